@@ -1,0 +1,169 @@
+#include "engine/base/exceptions.h"
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace zelmar {
+
+namespace {
+
+const char *const InternalErrorPrefix =
+  "Internal error occured. Please submit a bugreport providing this information to the developers: ";
+
+std::string SystemErrorText(int Code)
+{
+  char buf[256];
+  // GNU strerror_r returns the text, possibly not in buf.
+  return strerror_r(Code, buf, sizeof(buf));
+}
+
+bool SameTextAscii(const std::string &A, const std::string &B)
+{
+  if (A.size() != B.size())
+    return false;
+  for (size_t i = 0; i < A.size(); ++i) {
+    unsigned char a = static_cast<unsigned char>(A[i]), b = static_cast<unsigned char>(B[i]);
+    if (a >= 'A' && a <= 'Z') a += 32;
+    if (b >= 'A' && b <= 'Z') b += 32;
+    if (a != b)
+      return false;
+  }
+  return true;
+}
+
+TZelmarApplicationMode GApplicationMode = TZelmarApplicationMode::appRunning;
+
+const char *const PlatformNames[] = {"Desktop", "Android", "iOS", "Nintendo Switch", "Web"};
+
+} // namespace
+
+EInternalError::EInternalError(const std::string &Message) : Exception(InternalErrorPrefix + Message) {}
+
+EInternalError EInternalError::CreateFromCode(Integer Code)
+{
+  return EInternalError(std::to_string(Code));
+}
+
+void Check(bool Condition, const std::string &Message)
+{
+  if (!Condition)
+    throw ECheckFailed(Message);
+}
+
+void RaiseLastOSError(int ErrorCode, const std::string &Additional)
+{
+  std::string msg = "System error, (OS Code " + std::to_string(ErrorCode) + "):\n" + SystemErrorText(ErrorCode);
+  if (!Additional.empty())
+    msg = Additional + ": " + msg;
+  throw EOSError(msg, ErrorCode);
+}
+
+void OSCheck(bool Value)
+{
+  if (!Value)
+    RaiseLastOSError(errno);
+}
+
+void OSCheck(bool Value, const std::string &Additional)
+{
+  if (!Value)
+    RaiseLastOSError(errno, Additional);
+}
+
+std::string ExceptionDescription(const std::exception &E)
+{
+  const auto *engineException = dynamic_cast<const Exception *>(&E);
+  std::string message = E.what();
+  std::string className = engineException ? engineException->ClassName() : "std::exception";
+
+  if (const auto *io = dynamic_cast<const EInOutError *>(&E)) {
+    const int c = io->ErrorCode();
+    std::string t;
+    if (c >= 1 && c <= 99)
+      t = SystemErrorText(c);
+    else {
+      switch (c) {
+        case 100: t = "End of File"; break;
+        case 101: t = "Disk Full"; break;
+        case 102: t = "File variable not assigned"; break;
+        case 103: t = "File not open"; break;
+        case 104: t = "File not open for input"; break;
+        case 105: t = "File not open for output"; break;
+        case 106: t = "Error in formatted input"; break;
+        case 107: t = "File already open"; break;
+        default: break;
+      }
+    }
+    if (!t.empty())
+      message += " (" + t + ")";
+  }
+
+  if (dynamic_cast<const EShortErrorMessage *>(&E) && !message.empty())
+    return message;
+
+  std::string result = "Exception \"" + className + "\"";
+  if (!message.empty())
+    result += ":\n" + message;
+  return result;
+}
+
+std::string ExceptionDescriptionUnknown()
+{
+  return "Exception \"unknown\"";
+}
+
+void TNoParameterlessContructor::RaiseParameterless(const std::string &ClassNameOfObject)
+{
+  throw Exception("Parameterless constructor of " + ClassNameOfObject + " should never be called");
+}
+
+TZelmarPlatform CurrentPlatform() { return TZelmarPlatform::cpDesktop; }
+
+std::string PlatformToStr(TZelmarPlatform Platform)
+{
+  return PlatformNames[static_cast<int>(Platform)];
+}
+
+TZelmarPlatform StrToPlatform(const std::string &Name)
+{
+  for (int i = 0; i < 5; ++i)
+    if (SameTextAscii(Name, PlatformNames[i]))
+      return static_cast<TZelmarPlatform>(i);
+  throw Exception("Invalid platform name \"" + Name + "\"");
+}
+
+TZelmarApplicationMode ApplicationMode() { return GApplicationMode; }
+void SetApplicationMode(TZelmarApplicationMode Value) { GApplicationMode = Value; }
+bool InsideEditor() { return GApplicationMode != TZelmarApplicationMode::appRunning; }
+
+std::string &EditorDataUrl()
+{
+  static std::string url;
+  return url;
+}
+
+std::string CompilerDescription()
+{
+#ifdef ZELMAR_COMPILER_DESCRIPTION
+  return ZELMAR_COMPILER_DESCRIPTION;
+#else
+  return "GNU C++ " __VERSION__;
+#endif
+}
+
+std::string PlatformDescription()
+{
+  return PlatformToStr(CurrentPlatform()) + ", OS: Linux, CPU: x86_64 (code compiled for " +
+    std::to_string(sizeof(void *) * 8) + "-bit architecture)";
+}
+
+std::string VersionInformationText(const std::string &ApplicationName, const std::string &Version)
+{
+  return ApplicationName + " version " + Version + ".\n" +
+    "Using Zelmar Game Engine ( " + ZelmarEngineWebsite + " ) version " + ZelmarEngineVersion + ".\n" +
+    "Compiled with " + CompilerDescription() + ".\n" +
+    "Platform: " + PlatformDescription() + ".";
+}
+
+} // namespace zelmar

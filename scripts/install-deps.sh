@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build, the tests and the program need.
+# Skips apt entirely when everything is already there.
+set -euo pipefail
+
+PACKAGES=(
+  build-essential cmake ninja-build ccache pkg-config git
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libglm-dev libeigen3-dev
+  zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libxpm-dev libstb-dev
+  libcurl4-openssl-dev libzip-dev libpugixml-dev nlohmann-json3-dev nettle-dev
+  libx11-dev libxxf86vm-dev libxmu-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
+  libopenal-dev libopenal1 libvorbis-dev libfreetype-dev
+  xvfb xauth x11-utils locales libxml2-utils imagemagick netpbm gzip python3
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+
+if [ "${#missing[@]}" -gt 0 ]; then
+  SUDO=""
+  [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,48 @@
+#pragma once
+// Helpers shared by the test suites.
+
+#include <string>
+#include <vector>
+
+namespace zelmar::test {
+
+/* Points HOME and XDG_CONFIG_HOME at a fresh private temporary directory
+   (created once per process, removed at exit). */
+void SandboxUserDirectories();
+
+/* A private temporary directory removed with everything in it when the object dies. */
+class TTempDir {
+public:
+  TTempDir();
+  ~TTempDir();
+  TTempDir(const TTempDir &) = delete;
+  TTempDir &operator=(const TTempDir &) = delete;
+  /* The directory, without a trailing slash. */
+  const std::string &Path() const { return FPath; }
+  /* Path() + "/" + Name. */
+  std::string File(const std::string &Name) const { return FPath + "/" + Name; }
+private:
+  std::string FPath;
+};
+
+/* Writes Contents to FileName, raising std::runtime_error on failure. */
+void WriteFile(const std::string &FileName, const std::string &Contents);
+/* Reads the whole file, raising std::runtime_error on failure. */
+std::string ReadFile(const std::string &FileName);
+
+struct TProcessResult {
+  int ExitStatus = -1; // exit code, or -1 when the program did not exit normally
+  std::string Output;   // standard output
+  std::string Error;    // standard error
+};
+
+/* Runs Program with Args (no shell), feeding Input to its standard input,
+   with extra environment entries "NAME=VALUE" (added to or replacing the current ones). */
+TProcessResult RunProcess(const std::string &Program, const std::vector<std::string> &Args,
+  const std::string &Input = "", const std::vector<std::string> &Env = {},
+  const std::string &WorkingDirectory = "");
+
+/* The zelmar tool built with the tests. */
+inline const char *ZelmarToolPath() { return ZELMAR_TOOL_PATH; }
+
+} // namespace zelmar::test

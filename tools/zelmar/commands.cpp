@@ -1,0 +1,21 @@
+#include "tools/zelmar/commands.h"
+
+#include <cstdio>
+
+namespace zelmar::tool {
+
+const std::vector<TCommand> &Commands()
+{
+  static const std::vector<TCommand> commands = {
+    {"info", "print the application properties and where the log goes", &RunInfo},
+  };
+  return commands;
+}
+
+int Fail(const std::string &Message)
+{
+  std::fprintf(stderr, "zelmar: %s\n", Message.c_str());
+  return 1;
+}
+
+} // namespace zelmar::tool

@@ -1,0 +1,27 @@
+#pragma once
+// The zelmar tool's subcommands. Each takes the arguments after its own name
+// and returns the process exit code.
+
+#include <string>
+#include <vector>
+
+namespace zelmar::tool {
+
+using TArgs = std::vector<std::string>;
+
+struct TCommand {
+  const char *Name;
+  const char *Summary; // one line for "zelmar --help"
+  int (*Run)(const TArgs &Args);
+};
+
+/* Every subcommand, in the order "zelmar --help" lists them. */
+const std::vector<TCommand> &Commands();
+
+/* Prints "zelmar: " + Message to standard error and returns 1. */
+int Fail(const std::string &Message);
+
+// Subcommands, one file each (cmd_<name>.cpp).
+int RunInfo(const TArgs &Args);
+
+} // namespace zelmar::tool
