@@ -186,7 +186,9 @@ Integer FindInText(std::string_view Sub, std::string_view Text, Integer Start, I
   const bool IgnoreCase = !Options.Contains(ftoMatchCase);
   const Int64 SubLen = static_cast<Int64>(Sub.size());
   const Int64 TextLen = static_cast<Int64>(Text.size());
-  const Int64 LastOffset = static_cast<Int64>(Count) - SubLen + 1;
+  // Offsets past the end of the text cannot match, so a huge Count costs nothing.
+  const Int64 LastOffset =
+      std::min<Int64>(static_cast<Int64>(Count), static_cast<Int64>(Window.size())) - SubLen + 1;
 
   auto Matches = [&](Int64 I) {
     if (!MatchesAt(Window, static_cast<std::size_t>(I - 1), Sub, IgnoreCase))

@@ -93,6 +93,8 @@ TEST(StringUtils, FindInText)
       {"abc", "ab", 1, 2, {}, Borders, 0},
       // The window is larger than what remains of the text.
       {"b", "ab", 2, 10, {}, Borders, 2},
+      {"b", "abab", 1, 2147483647, {ftoBackwards}, Borders, 4},
+      {"", "ab", 1, 2147483647, {ftoBackwards}, Borders, 3},
   };
   for (const TCase &C : Cases)
     EXPECT_EQ(FindInText(C.Sub, C.Text, C.Start, C.Count, C.Options, C.Borders), C.Expected)
