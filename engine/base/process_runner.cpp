@@ -425,7 +425,10 @@ void LogProgramCall(const std::string &Executable, const std::vector<std::string
   for (const std::string &p : Parameters)
     safe.push_back(UrlForLog(p));
   LogStub("Calling " + UrlForLog(Executable));
-  LogStub(JoinLines(safe));
+  std::string lines = JoinLines(safe);
+  if (!lines.empty())
+    lines.pop_back();
+  LogStub(lines);
 }
 
 namespace {
