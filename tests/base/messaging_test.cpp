@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/log.h"
 #include "engine/base/messaging.h"
 
 namespace zelmar {
@@ -53,6 +54,32 @@ TEST(Messaging, DeliverCallsEveryReceiver)
   EXPECT_EQ(r1.Calls, 3);
   EXPECT_EQ(r2.Calls, 1);
   EXPECT_EQ(r1.Last, std::vector<std::string>{"second"});
+}
+
+std::string Newest()
+{
+  return RecentLogLineCount() > 0 ? RecentLogLine(0) : "";
+}
+
+TEST(Messaging, Logging)
+{
+  TMessaging m;
+  m.SetLog(true);
+  m.Send({"vibrate", "200"});
+  EXPECT_NE(Newest().find("Messaging: Native code sends a message to service: vibrate#1200"),
+            std::string::npos)
+      << Newest();
+  const std::string before = Newest();
+  m.Send({});
+  EXPECT_EQ(Newest(), before);
+
+  m.SetLog(false);
+  m.DeliverFromService("permission-granted", nullptr); // needs no receiver
+  EXPECT_EQ(Newest(), before);
+  m.DeliverFromService(std::string("odd\x01"
+                                   "part"),
+                       nullptr);
+  EXPECT_NE(Newest().find("Unhandled message from service:\nodd\npart\n"), std::string::npos) << Newest();
 }
 
 TEST(Messaging, Values)
