@@ -10,7 +10,9 @@
 #include <random>
 #include <vector>
 
+#include "engine/base/application_properties.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/base/process_runner.h"
 #include "engine/base/streams.h"
 #include "engine/base/url_services.h"
@@ -18,19 +20,6 @@
 namespace zelmar {
 
 namespace {
-
-// Until the engine log is available here, log lines go to standard error.
-void LogStub(const std::string &Category, const std::string &Message)
-{
-  if (Category.empty())
-    std::fprintf(stderr, "%s\n", Message.c_str());
-  else
-    std::fprintf(stderr, "%s: %s\n", Category.c_str(), Message.c_str());
-}
-void WarningStub(const std::string &Category, const std::string &Message)
-{
-  LogStub(Category, "Warning: " + Message);
-}
 
 // Private copies of file-name helpers that the text utilities will offer.
 std::string EnsureTrailingSlash(const std::string &Path)
@@ -42,11 +31,6 @@ std::string ExtractFilePath(const std::string &FileName)
 {
   const size_t slash = FileName.rfind('/');
   return slash == std::string::npos ? "" : FileName.substr(0, slash + 1);
-}
-std::string ExtractFileName(const std::string &FileName)
-{
-  const size_t slash = FileName.rfind('/');
-  return slash == std::string::npos ? FileName : FileName.substr(slash + 1);
 }
 std::string Trim(const std::string &S)
 {
@@ -108,7 +92,7 @@ std::string TemporaryNameBase()
 void CheckedFailure(const std::string &Message, bool WarningOnly)
 {
   if (WarningOnly)
-    WarningStub("File", Message);
+    WriteWarning("File", Message);
   else
     throw ERemoveFailed(Message);
 }
@@ -168,7 +152,7 @@ void InitializeFileUtils(const std::string &ProgramParameter0)
   if (n > 0 && static_cast<size_t>(n) < buf.size())
     s.ExeName.assign(buf.data(), static_cast<size_t>(n));
   else
-    WarningStub("", "Cannot read \"" + link + "\" (to get ExeName on Linux)");
+    WriteWarningUncategorized("Cannot read \"" + link + "\" (to get ExeName on Linux)");
 }
 
 void FinalizeFileUtils()
@@ -189,18 +173,7 @@ std::string ExeName()
 
 std::string ProgramApplicationName()
 {
-  // The application properties will install the name they are given; until
-  // then the executable's name without its extension.
-  std::string name;
-  try {
-    name = ExtractFileName(ExeName());
-  } catch (const EExeNameNotAvailable &) {
-    return "";
-  }
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0)
-    name.erase(dot);
-  return name;
+  return GetApplicationName();
 }
 
 std::string ApplicationDataUrl(const std::string &Path)
@@ -282,7 +255,7 @@ std::string XdgUserDirectory(const std::string &Kind)
     status = -1;
   }
   if (status != 0) {
-    WarningStub("", "xdg-user-dir call failed");
+    WriteWarningUncategorized("xdg-user-dir call failed");
     return result;
   }
   output = Trim(output);
@@ -354,9 +327,9 @@ void MoveFileOrCopy(const std::string &SourceFileName, const std::string &DestFi
 {
   if (std::rename(SourceFileName.c_str(), DestFileName.c_str()) == 0)
     return;
-  LogStub("File",
-          "Cannot rename/move from \"" + SourceFileName + "\" to \"" + DestFileName +
-              "\", assuming it's because they are on different disks, trying slower copy+delete approach");
+  WriteLog("File",
+           "Cannot rename/move from \"" + SourceFileName + "\" to \"" + DestFileName +
+               "\", assuming it's because they are on different disks, trying slower copy+delete approach");
   CopyFileContents(SourceFileName, DestFileName);
   DeleteFileChecked(SourceFileName, false);
 }

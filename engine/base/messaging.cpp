@@ -6,16 +6,11 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 
 namespace zelmar {
 
 namespace {
-
-// Until the engine log is available here, log lines go to standard error.
-void LogStub(const std::string &Category, const std::string &Message)
-{
-  std::fprintf(stderr, "%s: %s\n", Category.c_str(), Message.c_str());
-}
 
 constexpr char Separator = '\x01';
 
@@ -73,15 +68,15 @@ void TMessaging::Send(const std::vector<std::string> &Parts)
   // No transport on this platform.
   FLastSent = message;
   if (FLog)
-    LogStub("Messaging", "Native code sends a message to service: " + MessageReadable(message));
+    WriteLog("Messaging", "Native code sends a message to service: " + MessageReadable(message));
 }
 
 void TMessaging::DeliverFromService(const std::string &Message, TMemoryStream *Stream)
 {
   if (FLog)
-    LogStub("Messaging", "Native code received a message from service: " + MessageReadable(Message));
+    WriteLog("Messaging", "Native code received a message from service: " + MessageReadable(Message));
   if (Message.empty())
-    LogStub("Messaging", "Warning: Native code received an empty message");
+    WriteWarning("Messaging", "Native code received an empty message");
   std::vector<std::string> parts;
   size_t start = 0;
   for (;;) {
@@ -106,7 +101,7 @@ void TMessaging::DispatchReceived(const std::vector<std::string> &Received, TMem
     std::string text;
     for (const std::string &s : Received)
       text += s + "\n";
-    LogStub("Messaging", "Warning: Unhandled message from service:\n" + text);
+    WriteWarning("Messaging", "Unhandled message from service:\n" + text);
   }
 }
 

@@ -14,18 +14,13 @@
 
 #include "engine/base/file_utils.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 
 extern char **environ;
 
 namespace zelmar {
 
 namespace {
-
-// Until the engine log is available here, log lines go to standard error.
-void LogStub(const std::string &Message)
-{
-  std::fprintf(stderr, "%s\n", Message.c_str());
-}
 
 constexpr Integer CaptureChunk = 65536;
 
@@ -424,11 +419,11 @@ void LogProgramCall(const std::string &Executable, const std::vector<std::string
   safe.reserve(Parameters.size());
   for (const std::string &p : Parameters)
     safe.push_back(UrlForLog(p));
-  LogStub("Calling " + UrlForLog(Executable));
+  WriteLogUncategorized("Calling " + UrlForLog(Executable));
   std::string lines = JoinLines(safe);
   if (!lines.empty())
     lines.pop_back();
-  LogStub(lines);
+  WriteLogUncategorized(lines);
 }
 
 namespace {

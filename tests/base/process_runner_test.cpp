@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/log.h"
 #include "engine/base/process_runner.h"
 #include "support/test_env.h"
 
@@ -187,6 +188,21 @@ TEST(ProcessRunner, UrlForLog)
   };
   for (const auto &c : cases)
     EXPECT_EQ(UrlForLog(c.Text), c.Expected) << c.Text;
+}
+
+TEST(ProcessRunner, CallingLinesHideUrlSecrets)
+{
+  std::string output;
+  int status = -1;
+  RunCommandCapture("", "printf", {"%s", "https://user:secret@example.com/x?token=abc#part"}, output, status);
+  EXPECT_EQ(output, "https://user:secret@example.com/x?token=abc#part"); // the program gets it whole
+  ASSERT_GE(RecentLogLineCount(), 2);
+  const std::string calling = RecentLogLine(1), parameters = RecentLogLine(0);
+  EXPECT_NE(calling.find("Calling /"), std::string::npos) << calling;
+  EXPECT_NE(calling.find("printf"), std::string::npos) << calling;
+  EXPECT_NE(parameters.find("%s\nhttps://example.com/x#part"), std::string::npos) << parameters;
+  EXPECT_EQ(parameters.find("secret"), std::string::npos);
+  EXPECT_EQ(parameters.find("token"), std::string::npos);
 }
 
 } // namespace
