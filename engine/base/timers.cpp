@@ -11,6 +11,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/base/numeric_utils.h"
 #include "engine/base/profiler.h"
 
 namespace zelmar {
@@ -25,15 +26,6 @@ TProcessTimerResult GProcessTimerBegin;
 std::mutex GTickMutex;
 QWord GLastTickCount64 = 0;
 
-std::mutex GRandomMutex;
-std::unique_ptr<std::mt19937_64> GRandom; // created on first use or by seeding
-
-std::mt19937_64 &RandomGenerator()
-{
-  if (!GRandom)
-    GRandom = std::make_unique<std::mt19937_64>(static_cast<QWord>(std::time(nullptr)));
-  return *GRandom;
-}
 
 /* Days from 1970-01-01 to the civil date (proleptic Gregorian). */
 Int64 DaysFromCivil(Int64 Y, unsigned M, unsigned D)
@@ -283,37 +275,6 @@ std::string TFramesPerSecond::ToString() const
 
 // Random ----------------------------------------------------------------------------------
 
-double Random()
-{
-  std::lock_guard lock(GRandomMutex);
-  return static_cast<double>(RandomGenerator()() >> 11) * 0x1.0p-53;
-}
-
-Integer Random(Integer N)
-{
-  if (N <= 0)
-    return 0;
-  std::lock_guard lock(GRandomMutex);
-  return std::uniform_int_distribution<Integer>(0, N - 1)(RandomGenerator());
-}
-
-Int64 Random(Int64 N)
-{
-  if (N <= 0)
-    return 0;
-  std::lock_guard lock(GRandomMutex);
-  return std::uniform_int_distribution<Int64>(0, N - 1)(RandomGenerator());
-}
-
-void SetRandomSeed(QWord Seed)
-{
-  std::lock_guard lock(GRandomMutex);
-  if (GRandom)
-    GRandom->seed(Seed);
-  else
-    GRandom = std::make_unique<std::mt19937_64>(Seed);
-}
-
 void Randomize()
 {
   SetRandomSeed(static_cast<QWord>(std::time(nullptr)));
@@ -327,8 +288,6 @@ void InitializeTimeUtils()
 void FinalizeTimeUtils()
 {
   FinalizeProfilers();
-  std::lock_guard lock(GRandomMutex);
-  GRandom.reset();
 }
 
 } // namespace zelmar

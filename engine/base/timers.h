@@ -129,16 +129,9 @@ private:
   static inline QWord FRenderFrameNumber = 1;
 };
 
-/* The process-wide pseudo-random generator (thread-safe). */
-/* A uniform float in [0, 1). */
-double Random();
-/* A uniform integer in [0, N); 0 when N <= 0. */
-Integer Random(Integer N);
-Int64 Random(Int64 N);
-/* Seeds the generator with the current time in whole seconds since the Unix epoch. */
+/* Seeds the process-wide random generator (Random, SetRandomSeed in numeric_utils.h)
+   with the current time in whole seconds since the Unix epoch. */
 void Randomize();
-/* Seeds the generator with Seed (repeatable sequences). */
-void SetRandomSeed(QWord Seed);
 
 /* Start-up of the time utilities: seeds the random generator. */
 void InitializeTimeUtils();
