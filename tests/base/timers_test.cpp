@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <set>
+#include <ctime>
 #include <string>
-#include <thread>
-#include <vector>
 
 #include "engine/base/application_properties.h"
 #include "engine/base/log.h"
+#include "engine/base/numeric_utils.h"
 #include "engine/base/timers.h"
 
 using namespace zelmar;
@@ -196,39 +195,19 @@ TEST(FramesPerSecond, RatesOverOneMeasuringSecond)
   EXPECT_FALSE(fps.WasSleeping());
 }
 
-TEST(Random, RangesSeedsAndThreads)
+TEST(TimeUtilsStartUp, SeedsTheRandomGeneratorWithTheTimeInSeconds)
 {
-  SetRandomSeed(42);
-  std::vector<double> first;
-  for (int i = 0; i < 100; ++i) {
-    const double r = Random();
-    EXPECT_GE(r, 0.0);
-    EXPECT_LT(r, 1.0);
-    first.push_back(r);
+  // Retry when a second boundary falls between the two time reads.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    const std::time_t before = std::time(nullptr);
+    InitializeTimeUtils();
+    const double a = Random(), b = Random();
+    if (std::time(nullptr) != before)
+      continue;
+    SetRandomSeed(static_cast<QWord>(before));
+    EXPECT_EQ(Random(), a);
+    EXPECT_EQ(Random(), b);
+    return;
   }
-  SetRandomSeed(42);
-  for (int i = 0; i < 100; ++i)
-    EXPECT_EQ(Random(), first[static_cast<size_t>(i)]);
-
-  std::set<Integer> seen;
-  for (int i = 0; i < 1000; ++i) {
-    const Integer v = Random(Integer(5));
-    ASSERT_TRUE(v >= 0 && v < 5);
-    seen.insert(v);
-  }
-  EXPECT_EQ(seen.size(), 5u);
-  EXPECT_EQ(Random(Integer(0)), 0);
-  EXPECT_EQ(Random(Integer(-3)), 0);
-  EXPECT_LT(Random(Int64(1) << 40), Int64(1) << 40);
-
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([] {
-      for (int i = 0; i < 2000; ++i)
-        (void)Random(Integer(100));
-    });
-  for (auto &t : threads)
-    t.join();
-  InitializeTimeUtils();
-  EXPECT_LT(Random(), 1.0);
+  FAIL() << "the clock kept crossing second boundaries";
 }
