@@ -8,6 +8,7 @@ const std::vector<TCommand> &Commands()
 {
   static const std::vector<TCommand> commands = {
     {"info", "print the application properties and where the log goes", &RunInfo},
+    {"url", "combine, resolve, type and read URLs (combine, resolve, mime, tofile)", &RunUrl},
   };
   return commands;
 }
