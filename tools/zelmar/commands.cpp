@@ -8,7 +8,8 @@ const std::vector<TCommand> &Commands()
 {
   static const std::vector<TCommand> commands = {
     {"info", "print the application properties and where the log goes", &RunInfo},
-    {"url", "combine, resolve, type and read URLs (combine, resolve, mime, tofile)", &RunUrl},
+    {"url", "combine, resolve, type and read URLs (combine, resolve, mime, tofile, cat)", &RunUrl},
+    {"gzip", "compress (-c) or decompress (-d) standard input to standard output", &RunGzip},
   };
   return commands;
 }
