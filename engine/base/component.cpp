@@ -9,7 +9,10 @@ namespace zelmar {
 
 namespace {
 
-char AsciiLower(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + ('a' - 'A')) : C; }
+char AsciiLower(char C)
+{
+  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + ('a' - 'A')) : C;
+}
 
 bool SameTextAscii(std::string_view A, std::string_view B)
 {
@@ -44,10 +47,10 @@ void NotifyRemovalSafely(TComponent *C, TComponent *Dying, void (*Call)(TCompone
     Call(C, Dying);
   } catch (const std::exception &E) {
     detail::WriteComponentWarning(
-      Format("Exception while notifying that component \"%s\" is freed: %s", {Dying->Name(), E.what()}));
+        Format("Exception while notifying that component \"%s\" is freed: %s", {Dying->Name(), E.what()}));
   } catch (...) {
     detail::WriteComponentWarning(
-      Format("Exception while notifying that component \"%s\" is freed", {Dying->Name()}));
+        Format("Exception while notifying that component \"%s\" is freed", {Dying->Name()}));
   }
 }
 
@@ -92,7 +95,8 @@ TComponent::~TComponent()
   SendFreeNotifications();
   DestroyComponents();
   if (FOwner)
-    NotifyRemovalSafely(FOwner, this, [](TComponent *Owner, TComponent *Dying) { Owner->RemoveComponent(Dying); });
+    NotifyRemovalSafely(FOwner, this,
+                        [](TComponent *Owner, TComponent *Dying) { Owner->RemoveComponent(Dying); });
   // Links requested while the owned components were freed.
   SendFreeNotifications();
 }
@@ -127,7 +131,8 @@ void TComponent::SendFreeNotifications()
     FFreeNotifies.pop_back();
     C->UnlinkFreeNotification(this);
     if (FComponentState.Contains(csDestroying))
-      NotifyRemovalSafely(C, this, [](TComponent *Target, TComponent *Dying) { Target->Notification(Dying, opRemove); });
+      NotifyRemovalSafely(
+          C, this, [](TComponent *Target, TComponent *Dying) { Target->Notification(Dying, opRemove); });
     else
       C->Notification(this, opRemove);
   }
@@ -177,9 +182,15 @@ void TComponent::Notification(TComponent *AComponent, TOperation Operation)
   }
 }
 
-void TComponent::Loading() { FComponentState.Include(csLoading); }
+void TComponent::Loading()
+{
+  FComponentState.Include(csLoading);
+}
 
-void TComponent::Loaded() { FComponentState.Exclude(csLoading); }
+void TComponent::Loaded()
+{
+  FComponentState.Exclude(csLoading);
+}
 
 TComponent *TComponent::Components(Integer Index) const
 {
@@ -206,7 +217,8 @@ TComponent *TComponent::FindComponent(std::string_view AName) const
   return nullptr;
 }
 
-void TComponent::ValidateRename(TComponent *AComponent, const std::string &CurName, const std::string &NewName)
+void TComponent::ValidateRename(TComponent *AComponent, const std::string &CurName,
+                                const std::string &NewName)
 {
   if (AComponent && !SameTextAscii(CurName, NewName) && AComponent->FOwner == this) {
     const TComponent *Existing = FindComponent(NewName);
@@ -302,7 +314,10 @@ private:
 
 TComponentList::TComponentList() : FNotifier(std::make_unique<TNotifier>(*this)) {}
 
-TComponentList::~TComponentList() { Clear(); }
+TComponentList::~TComponentList()
+{
+  Clear();
+}
 
 TComponent *TComponentList::Items(Integer Index) const
 {
@@ -362,7 +377,10 @@ void TComponentList::Unwatch(TComponent *Component)
     FNotifier->RemoveFreeNotification(Component);
 }
 
-void TComponentList::ComponentFreed(TComponent *Component) { EraseAll(FItems, Component); }
+void TComponentList::ComponentFreed(TComponent *Component)
+{
+  EraseAll(FItems, Component);
+}
 
 // TNonVisualComponentsEnumerator -------------------------------------------------
 
@@ -372,15 +390,24 @@ bool TNonVisualComponentsEnumerator::MoveNext()
   return Position < Parent->NonVisualComponentsCount();
 }
 
-TComponent *TNonVisualComponentsEnumerator::GetCurrent() const { return Parent->GetNonVisualComponent(Position); }
+TComponent *TNonVisualComponentsEnumerator::GetCurrent() const
+{
+  return Parent->GetNonVisualComponent(Position);
+}
 
 // TZelmarComponent ----------------------------------------------------------------
 
 TZelmarComponent::TZelmarComponent(TComponent *AOwner) : TComponent(AOwner) {}
 
-TZelmarComponent::~TZelmarComponent() { FNonVisualComponents.reset(); }
+TZelmarComponent::~TZelmarComponent()
+{
+  FNonVisualComponents.reset();
+}
 
-std::string TZelmarComponent::GetMainText() const { return ""; }
+std::string TZelmarComponent::GetMainText() const
+{
+  return "";
+}
 
 void TZelmarComponent::SetMainText(const std::string &) {}
 
@@ -388,10 +415,11 @@ void TZelmarComponent::TranslateProperties(const TTranslatePropertyEvent &) {}
 
 void TZelmarComponent::SerializeExtras(TSerializationProcess &SerializationProcess)
 {
-  SerializationProcess.SerializeList("NonVisualComponents",
-    TSerializationProcess::TListEnumerateEvent::Method<&TZelmarComponent::NonVisualEnumerate>(this),
-    TSerializationProcess::TListAddEvent::Method<&TZelmarComponent::NonVisualAdd>(this),
-    TSerializationProcess::TListClearEvent::Method<&TZelmarComponent::NonVisualClear>(this));
+  SerializationProcess.SerializeList(
+      "NonVisualComponents",
+      TSerializationProcess::TListEnumerateEvent::Method<&TZelmarComponent::NonVisualEnumerate>(this),
+      TSerializationProcess::TListAddEvent::Method<&TZelmarComponent::NonVisualAdd>(this),
+      TSerializationProcess::TListClearEvent::Method<&TZelmarComponent::NonVisualClear>(this));
 }
 
 TPropertySections TZelmarComponent::PropertySections(const std::string &PropertyName) const
@@ -403,7 +431,10 @@ TPropertySections TZelmarComponent::PropertySections(const std::string &Property
   return {};
 }
 
-bool TZelmarComponent::ShouldSaveValue() const { return true; }
+bool TZelmarComponent::ShouldSaveValue() const
+{
+  return true;
+}
 
 void TZelmarComponent::CollectDesignInfo(std::vector<std::string> &) {}
 
@@ -415,13 +446,16 @@ void TZelmarComponent::SetName(const std::string &NewName)
     return;
   const auto *OwnerComponent = dynamic_cast<const TZelmarComponent *>(Owner());
   const bool MainTextFollows =
-    !FIsLoading && GetMainText() == Name() && !(OwnerComponent && OwnerComponent->IsLoading());
+      !FIsLoading && GetMainText() == Name() && !(OwnerComponent && OwnerComponent->IsLoading());
   TComponent::SetName(NewName);
   if (MainTextFollows)
     SetMainText(NewName);
 }
 
-void TZelmarComponent::MarkTransient() { IncludeComponentStyle(csTransient); }
+void TZelmarComponent::MarkTransient()
+{
+  IncludeComponentStyle(csTransient);
+}
 
 void TZelmarComponent::StartLoading()
 {
@@ -484,7 +518,10 @@ void TZelmarComponent::NonVisualEnumerate(const TSerializationProcess::TGetChild
   }
 }
 
-void TZelmarComponent::NonVisualAdd(TComponent *NewComponent) { AddNonVisualComponent(NewComponent); }
+void TZelmarComponent::NonVisualAdd(TComponent *NewComponent)
+{
+  AddNonVisualComponent(NewComponent);
+}
 
 void TZelmarComponent::NonVisualClear()
 {
@@ -502,7 +539,8 @@ void TZelmarComponent::NonVisualClear()
 
 // Free routines --------------------------------------------------------------------
 
-std::string ProposeComponentName(const TClassInfo &ComponentClass, TComponent *Container, const std::string &BaseName)
+std::string ProposeComponentName(const TClassInfo &ComponentClass, TComponent *Container,
+                                 const std::string &BaseName)
 {
   std::string Base = BaseName;
   if (Base.empty()) {
@@ -590,9 +628,15 @@ bool TComponentMap::TryGetValue(const std::string &Key, TComponent *&Value) cons
   return true;
 }
 
-bool TComponentMap::ContainsKey(const std::string &Key) const { return FItems.count(Key) != 0; }
+bool TComponentMap::ContainsKey(const std::string &Key) const
+{
+  return FItems.count(Key) != 0;
+}
 
-void TComponentMap::Remove(const std::string &Key) { FItems.erase(Key); }
+void TComponentMap::Remove(const std::string &Key)
+{
+  FItems.erase(Key);
+}
 
 // Translation --------------------------------------------------------------------
 
@@ -620,8 +664,9 @@ void TTranslatePropertiesOnChildren::SerializeSubComponent(const std::string &, 
   TranslateAllProperties(Value, FTranslatePropertyEvent);
 }
 
-void TTranslatePropertiesOnChildren::SerializeList(const std::string &, const TListEnumerateEvent &ListEnumerate,
-  const TListAddEvent &, const TListClearEvent &)
+void TTranslatePropertiesOnChildren::SerializeList(const std::string &,
+                                                   const TListEnumerateEvent &ListEnumerate,
+                                                   const TListAddEvent &, const TListClearEvent &)
 {
   ListEnumerate(TGetChildProc::Method<&TTranslatePropertiesOnChildren::TranslateChild>(this));
 }

@@ -159,7 +159,7 @@ class TZelmarComponent;
 
 /* Called with a component, a property name and its current value; may change the value. */
 using TTranslatePropertyEvent =
-  TDelegate<void(TZelmarComponent *Sender, const std::string &PropertyName, std::string &PropertyValue)>;
+    TDelegate<void(TZelmarComponent *Sender, const std::string &PropertyName, std::string &PropertyValue)>;
 
 /* The interface through which a component's SerializeExtras reads or writes
    what its published properties do not cover. A reading process sets Value
@@ -183,7 +183,7 @@ public:
   /* A list of child components: reading calls ListClear, then ListAdd with each
      created child; writing calls ListEnumerate with a procedure writing each child. */
   virtual void SerializeList(const std::string &Key, const TListEnumerateEvent &ListEnumerate,
-    const TListAddEvent &ListAdd, const TListClearEvent &ListClear) = 0;
+                             const TListAddEvent &ListAdd, const TListClearEvent &ListClear) = 0;
   /* Whether a non-empty array is stored under Key (reading only). */
   virtual bool InternalHasNonEmptySet(const std::string &Key) = 0;
 };
@@ -283,11 +283,10 @@ private:
 /* A name proposal not yet used among Container's components: BaseName (or a
    base made from the class name: "TZelmarButton" gives "Button") followed by 1, 2, 3... */
 std::string ProposeComponentName(const TClassInfo &ComponentClass, TComponent *Container,
-  const std::string &BaseName = "");
+                                 const std::string &BaseName = "");
 
 /* Creates the component with Owner when Component is nullptr. */
-template <class T>
-void CreateIfNeeded(T *&Component, TComponent *Owner)
+template <class T> void CreateIfNeeded(T *&Component, TComponent *Owner)
 {
   if (!Component)
     Component = new T(Owner);
@@ -333,14 +332,17 @@ void TranslateAllProperties(TComponent *Component, const TTranslatePropertyEvent
 class TTranslatePropertiesOnChildren : public TSerializationProcess {
   ZELMAR_CLASS_NAME(TTranslatePropertiesOnChildren)
 public:
-  explicit TTranslatePropertiesOnChildren(const TTranslatePropertyEvent &Event) : FTranslatePropertyEvent(Event) {}
+  explicit TTranslatePropertiesOnChildren(const TTranslatePropertyEvent &Event)
+      : FTranslatePropertyEvent(Event)
+  {
+  }
   void SerializeInteger(const std::string &, Integer &, bool) override {}
   void SerializeBoolean(const std::string &, bool &, bool) override {}
   void SerializeString(const std::string &, std::string &, bool) override {}
   void SerializeSingle(const std::string &, Single &, bool) override {}
   void SerializeSubComponent(const std::string &Key, TComponent *Value, bool IsStored) override;
-  void SerializeList(const std::string &Key, const TListEnumerateEvent &ListEnumerate, const TListAddEvent &ListAdd,
-    const TListClearEvent &ListClear) override;
+  void SerializeList(const std::string &Key, const TListEnumerateEvent &ListEnumerate,
+                     const TListAddEvent &ListAdd, const TListClearEvent &ListClear) override;
   bool InternalHasNonEmptySet(const std::string &) override { return false; }
 
 private:

@@ -11,11 +11,13 @@ TFreeNotificationObserver::TFreeNotificationObserver(TComponent *AOwner) : TComp
 TFreeNotificationObserver::~TFreeNotificationObserver()
 {
   if (FInsideNotification)
-    detail::WriteComponentWarning(
-      "TFreeNotificationObserver is being freed while processing OnFreeNotification. This will lead to undefined "
-      "behavior later, as our instance will be invalid when OnFreeNotification ends. To fix this, either change "
-      "TFreeNotificationObserver.EnableFreeingFromNotification to true, or make sure to not free this instance from "
-      "inside OnFreeNotification.");
+    detail::WriteComponentWarning("TFreeNotificationObserver is being freed while processing "
+                                  "OnFreeNotification. This will lead to undefined "
+                                  "behavior later, as our instance will be invalid when OnFreeNotification "
+                                  "ends. To fix this, either change "
+                                  "TFreeNotificationObserver.EnableFreeingFromNotification to true, or make "
+                                  "sure to not free this instance from "
+                                  "inside OnFreeNotification.");
   if (FDestroyedFlag)
     *FDestroyedFlag = true;
   SetObserved(nullptr);
@@ -51,9 +53,13 @@ void TFreeNotificationObserver::Notification(TComponent *AComponent, TOperation 
     FObserved = nullptr; // the dying component needs no withdrawal
     return;
   }
-  if (FInsideNotification)
-    throw EInternalError("We got TFreeNotificationObserver.Notification during OnFreeNotification on the same "
-                         "instance. This is invalid, as it could cause infinite recursion in event processing.");
+  if (FInsideNotification) {
+    // The component is being freed whatever happens next: never keep it.
+    FObserved = nullptr;
+    throw EInternalError(
+        "We got TFreeNotificationObserver.Notification during OnFreeNotification on the same "
+        "instance. This is invalid, as it could cause infinite recursion in event processing.");
+  }
 
   // The handler may free this observer; the flag tells us so afterwards.
   bool Destroyed = false;
@@ -99,7 +105,7 @@ void TZelmarComponentNotification::AddCallback(TComponent *CallbackObject, const
 {
   if (!CallbackObject || Callback.Object() != static_cast<void *>(CallbackObject))
     throw EZelmarComponentNotification(
-      "You can only add callbacks from TComponent instances to TZelmarComponentNotification.");
+        "You can only add callbacks from TComponent instances to TZelmarComponentNotification.");
   FList.push_back({Callback, CallbackObject});
   CallbackObject->FreeNotification(this);
 }

@@ -64,8 +64,7 @@ public:
      for nullptr, raises EZelmarComponentNotification); a callback already
      listed is listed again. */
   void AddCallback(TComponent *CallbackObject, const TComponentEvent &Callback);
-  template <auto Method, class C>
-  void AddCallback(C *Object)
+  template <auto Method, class C> void AddCallback(C *Object)
   {
     static_assert(std::is_base_of_v<TComponent, C>, "callbacks must belong to components");
     AddCallback(Object, TComponentEvent::Method<Method>(Object));
@@ -73,8 +72,7 @@ public:
   /* Deletes every entry equal to Callback. The free notification of its object
      is withdrawn only when no other callback of that object remains. */
   void RemoveCallback(const TComponentEvent &Callback);
-  template <auto Method, class C>
-  void RemoveCallback(C *Object)
+  template <auto Method, class C> void RemoveCallback(C *Object)
   {
     RemoveCallback(TComponentEvent::Method<Method>(Object));
   }

@@ -14,7 +14,10 @@ namespace {
 
 std::vector<TClassInfo **> *ClassInfoSlots = nullptr;
 
-char AsciiLower(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + ('a' - 'A')) : C; }
+char AsciiLower(char C)
+{
+  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + ('a' - 'A')) : C;
+}
 
 bool SameTextAscii(std::string_view A, std::string_view B)
 {
@@ -98,23 +101,20 @@ void SetOrd(TObject *Instance, const TPropInfo *PropInfo, Int64 Value)
 bool TPropInfo::IsWritable() const
 {
   return std::visit(
-    [](const auto &A) -> bool {
-      using A_t = std::decay_t<decltype(A)>;
-      if constexpr (std::is_same_v<A_t, std::monostate> || std::is_same_v<A_t, TMethodAccess>)
-        return false;
-      else
-        return static_cast<bool>(A.Set);
-    },
-    Access);
+      [](const auto &A) -> bool {
+        using A_t = std::decay_t<decltype(A)>;
+        if constexpr (std::is_same_v<A_t, std::monostate> || std::is_same_v<A_t, TMethodAccess>)
+          return false;
+        else
+          return static_cast<bool>(A.Set);
+      },
+      Access);
 }
 
-TClassInfo::TClassInfo(std::string Name, const TClassInfo *Parent, TCreateFunc Create, TIsInstanceFunc IsInstance,
-  bool OverridesShouldSaveValue) :
-  FName(std::move(Name)),
-  FParent(Parent),
-  FCreate(Create),
-  FIsInstance(IsInstance),
-  FOverridesShouldSaveValue(OverridesShouldSaveValue)
+TClassInfo::TClassInfo(std::string Name, const TClassInfo *Parent, TCreateFunc Create,
+                       TIsInstanceFunc IsInstance, bool OverridesShouldSaveValue)
+    : FName(std::move(Name)), FParent(Parent), FCreate(Create), FIsInstance(IsInstance),
+      FOverridesShouldSaveValue(OverridesShouldSaveValue)
 {
 }
 
@@ -136,7 +136,7 @@ bool TClassInfo::InheritsFrom(const TClassInfo &Other) const
 const TPropInfo *TClassInfo::FindProperty(std::string_view PropName) const
 {
   const auto It = std::lower_bound(FProperties.begin(), FProperties.end(), PropName,
-    [](const TPropInfo *P, std::string_view N) { return P->Name < N; });
+                                   [](const TPropInfo *P, std::string_view N) { return P->Name < N; });
   if (It != FProperties.end() && (*It)->Name == PropName)
     return *It;
   return nullptr;
@@ -170,7 +170,10 @@ TPropInfo &TClassInfo::AddProperty(std::string PropName)
   return *FOwnProperties.back();
 }
 
-void TClassInfo::AddField(TFieldInfo Field) { FOwnFields.push_back(std::move(Field)); }
+void TClassInfo::AddField(TFieldInfo Field)
+{
+  FOwnFields.push_back(std::move(Field));
+}
 
 void TClassInfo::FinishBuilding()
 {
@@ -183,15 +186,16 @@ void TClassInfo::FinishBuilding()
   FProperties.clear();
   if (FParent)
     for (const TPropInfo *P : FParent->FProperties) {
-      const bool Replaced = std::any_of(FOwnProperties.begin(), FOwnProperties.end(),
-        [P](const std::unique_ptr<TPropInfo> &Own) { return SameTextAscii(Own->Name, P->Name); });
+      const bool Replaced = std::any_of(
+          FOwnProperties.begin(), FOwnProperties.end(),
+          [P](const std::unique_ptr<TPropInfo> &Own) { return SameTextAscii(Own->Name, P->Name); });
       if (!Replaced)
         FProperties.push_back(P);
     }
   for (const auto &P : FOwnProperties)
     FProperties.push_back(P.get());
   std::sort(FProperties.begin(), FProperties.end(),
-    [](const TPropInfo *A, const TPropInfo *B) { return A->Name < B->Name; });
+            [](const TPropInfo *A, const TPropInfo *B) { return A->Name < B->Name; });
 }
 
 namespace detail {
@@ -206,10 +210,11 @@ void RegisterClassInfoSlot(TClassInfo **Slot)
 void RaiseBadPropertyClass(const std::string &PropName, const TObject *Value, const TClassInfo &Expected)
 {
   throw EPropertyError(Format("Invalid value of class %s for property \"%s\" of class %s",
-    {Value ? Value->ClassName() : std::string("nil"), PropName, Expected.Name()}));
+                              {Value ? Value->ClassName() : std::string("nil"), PropName, Expected.Name()}));
 }
 
-void RaiseBadPropertyDeclaration(const std::string &ClassName, const std::string &PropName, const char *Problem)
+void RaiseBadPropertyDeclaration(const std::string &ClassName, const std::string &PropName,
+                                 const char *Problem)
 {
   throw EInternalError(Format("Published property %s.%s %s", {ClassName, PropName, Problem}));
 }
@@ -248,12 +253,15 @@ void TPersistent::Assign(TPersistent *Source)
     AssignError(nullptr);
 }
 
-void TPersistent::AssignTo(TPersistent *Dest) { Dest->AssignError(this); }
+void TPersistent::AssignTo(TPersistent *Dest)
+{
+  Dest->AssignError(this);
+}
 
 void TPersistent::AssignError(const TPersistent *Source)
 {
-  throw EConvertError(
-    Format("Cannot assign a %s to a %s.", {Source ? Source->ClassName() : std::string("nil"), ClassName()}));
+  throw EConvertError(Format("Cannot assign a %s to a %s.",
+                             {Source ? Source->ClassName() : std::string("nil"), ClassName()}));
 }
 
 // Typed access ----------------------------------------------------------------
@@ -261,22 +269,22 @@ void TPersistent::AssignError(const TPersistent *Source)
 TPropertyType PropertyType(const TPropInfo *PropInfo)
 {
   switch (PropInfo->Kind) {
-    case tkInteger:
-    case tkInt64:
-    case tkQWord:
-      return ptInteger;
-    case tkFloat:
-      return ptFloat;
-    case tkAString:
-      return ptString;
-    case tkBool:
-      return ptBoolean;
-    case tkClass:
-      return ptInstance;
-    case tkEnumeration:
-      return ptEnumeration;
-    default:
-      return ptOther;
+  case tkInteger:
+  case tkInt64:
+  case tkQWord:
+    return ptInteger;
+  case tkFloat:
+    return ptFloat;
+  case tkAString:
+    return ptString;
+  case tkBool:
+    return ptBoolean;
+  case tkClass:
+    return ptInstance;
+  case tkEnumeration:
+    return ptEnumeration;
+  default:
+    return ptOther;
   }
 }
 
@@ -294,7 +302,10 @@ void PropertySetInteger(TObject *Instance, const TPropInfo *PropInfo, Int64 Valu
   SetOrd(Instance, PropInfo, Value);
 }
 
-bool PropertyGetBoolean(const TObject *Instance, const TPropInfo *PropInfo) { return GetOrd(Instance, PropInfo) != 0; }
+bool PropertyGetBoolean(const TObject *Instance, const TPropInfo *PropInfo)
+{
+  return GetOrd(Instance, PropInfo) != 0;
+}
 
 void PropertySetBoolean(TObject *Instance, const TPropInfo *PropInfo, bool Value)
 {
@@ -363,9 +374,15 @@ void PropertySetInstance(TObject *Instance, const TPropInfo *PropInfo, TObject *
   A->Set(*Instance, Value);
 }
 
-const TClassInfo *PropertyInstanceClass(const TObject *, const TPropInfo *PropInfo) { return PropInfo->DeclaredClass(); }
+const TClassInfo *PropertyInstanceClass(const TObject *, const TPropInfo *PropInfo)
+{
+  return PropInfo->DeclaredClass();
+}
 
-Int64 PropertyGetEnumOrdinal(const TObject *Instance, const TPropInfo *PropInfo) { return GetOrd(Instance, PropInfo); }
+Int64 PropertyGetEnumOrdinal(const TObject *Instance, const TPropInfo *PropInfo)
+{
+  return GetOrd(Instance, PropInfo);
+}
 
 std::string PropertyGetEnumName(const TObject *Instance, const TPropInfo *PropInfo)
 {
@@ -379,9 +396,10 @@ void PropertySetEnumOrdinal(TObject *Instance, const TPropInfo *PropInfo, Intege
 {
   const auto Count = static_cast<Integer>(PropInfo->EnumNames.size());
   if (Value < 0 || Value >= Count)
-    throw Exception(Format("Setting enumerated property \"%s\" to a value %d that seems outside of the possible enum "
-                           "range (GetEnumNameCount is %d)",
-      {PropInfo->Name, Value, Count}));
+    throw Exception(
+        Format("Setting enumerated property \"%s\" to a value %d that seems outside of the possible enum "
+               "range (GetEnumNameCount is %d)",
+               {PropInfo->Name, Value, Count}));
   SetOrd(Instance, PropInfo, Value);
 }
 
@@ -392,17 +410,21 @@ void PropertySetEnumName(TObject *Instance, const TPropInfo *PropInfo, const std
       SetOrd(Instance, PropInfo, static_cast<Int64>(I));
       return;
     }
-  throw Exception(
-    Format("Setting enumerated property \"%s\" to \"%s\" that is not a valid enum value", {PropInfo->Name, Value}));
+  throw Exception(Format("Setting enumerated property \"%s\" to \"%s\" that is not a valid enum value",
+                         {PropInfo->Name, Value}));
 }
 
-Int64 PropertyGetOrdinal(const TObject *Instance, const TPropInfo *PropInfo) { return GetOrd(Instance, PropInfo); }
+Int64 PropertyGetOrdinal(const TObject *Instance, const TPropInfo *PropInfo)
+{
+  return GetOrd(Instance, PropInfo);
+}
 
 void PropertySetOrdinal(TObject *Instance, const TPropInfo *PropInfo, Int64 Value)
 {
   if (PropInfo->Kind == tkEnumeration &&
       (Value < 0 || Value >= static_cast<Int64>(PropInfo->EnumNames.size())))
-    throw ERangeError(Format("Value %d out of range for enumerated property \"%s\"", {Value, PropInfo->Name}));
+    throw ERangeError(
+        Format("Value %d out of range for enumerated property \"%s\"", {Value, PropInfo->Name}));
   SetOrd(Instance, PropInfo, Value);
 }
 
@@ -434,46 +456,47 @@ bool HasShouldSaveValueOverride(const TObject *Object)
   return C && C->ClassInfo().OverridesShouldSaveValue();
 }
 
-bool PropertyValueIsDefault(const TObject *Instance, const TPropInfo *PropInfo, bool TreatSubComponentAsDefault)
+bool PropertyValueIsDefault(const TObject *Instance, const TPropInfo *PropInfo,
+                            bool TreatSubComponentAsDefault)
 {
   if (!PropInfo->HasDefault && PropInfo->Kind != tkClass)
     return false;
   switch (PropInfo->Kind) {
-    case tkInteger:
-    case tkChar:
-    case tkEnumeration:
-    case tkSet:
-      return GetOrd(Instance, PropInfo) == PropInfo->OrdDefault;
-    case tkBool:
-      return (GetOrd(Instance, PropInfo) != 0) == (PropInfo->OrdDefault != 0);
-    case tkFloat: {
-      const Extended V = PropertyGetFloatExtended(Instance, PropInfo);
-      if (PropInfo->FloatType == ftSingle)
-        return static_cast<Single>(V) == PropInfo->FloatDefault;
-      return V == static_cast<Extended>(PropInfo->FloatDefault);
-    }
-    case tkMethod:
-      return !PropertyMethodAssigned(Instance, PropInfo);
-    case tkAString:
-      return PropertyGetString(Instance, PropInfo).empty();
-    case tkInt64:
-    case tkQWord:
-      return GetOrd(Instance, PropInfo) == 0;
-    case tkClass: {
-      const TObject *O = PropertyGetInstance(Instance, PropInfo);
-      if (!O)
+  case tkInteger:
+  case tkChar:
+  case tkEnumeration:
+  case tkSet:
+    return GetOrd(Instance, PropInfo) == PropInfo->OrdDefault;
+  case tkBool:
+    return (GetOrd(Instance, PropInfo) != 0) == (PropInfo->OrdDefault != 0);
+  case tkFloat: {
+    const Extended V = PropertyGetFloatExtended(Instance, PropInfo);
+    if (PropInfo->FloatType == ftSingle)
+      return static_cast<Single>(V) == PropInfo->FloatDefault;
+    return V == static_cast<Extended>(PropInfo->FloatDefault);
+  }
+  case tkMethod:
+    return !PropertyMethodAssigned(Instance, PropInfo);
+  case tkAString:
+    return PropertyGetString(Instance, PropInfo).empty();
+  case tkInt64:
+  case tkQWord:
+    return GetOrd(Instance, PropInfo) == 0;
+  case tkClass: {
+    const TObject *O = PropertyGetInstance(Instance, PropInfo);
+    if (!O)
+      return true;
+    if (TreatSubComponentAsDefault) {
+      const auto *Comp = dynamic_cast<const TComponent *>(O);
+      if (Comp && Comp->ComponentStyle().Contains(csSubComponent) && !HasShouldSaveValueOverride(O))
         return true;
-      if (TreatSubComponentAsDefault) {
-        const auto *Comp = dynamic_cast<const TComponent *>(O);
-        if (Comp && Comp->ComponentStyle().Contains(csSubComponent) && !HasShouldSaveValueOverride(O))
-          return true;
-      }
-      if (const auto *ZC = dynamic_cast<const TZelmarComponent *>(O))
-        return !ZC->ShouldSaveValue();
-      return false;
     }
-    default:
-      return false;
+    if (const auto *ZC = dynamic_cast<const TZelmarComponent *>(O))
+      return !ZC->ShouldSaveValue();
+    return false;
+  }
+  default:
+    return false;
   }
 }
 
@@ -481,44 +504,45 @@ bool PropertyGet(const TObject *Instance, const TPropInfo *PropInfo, std::string
 {
   Name = PropInfo->Name;
   switch (PropertyType(PropInfo)) {
-    case ptInteger:
-      Value = std::to_string(PropertyGetInteger(Instance, PropInfo));
-      if (PropInfo->Kind == tkQWord)
-        Value = std::to_string(static_cast<QWord>(PropertyGetInteger(Instance, PropInfo)));
-      return true;
-    case ptFloat:
-      Value = FloatToStrWithDotPrivate(PropInfo->FloatType == ftSingle ? PropertyGetFloat(Instance, PropInfo)
-                                                                       : PropertyGetFloatExtended(Instance, PropInfo));
-      return true;
-    case ptString:
-      Value = PropertyGetString(Instance, PropInfo);
-      return true;
-    case ptBoolean:
-      Value = PropertyGetBoolean(Instance, PropInfo) ? "True" : "False";
-      return true;
-    case ptEnumeration:
-      Value = PropertyGetEnumName(Instance, PropInfo);
-      return true;
-    case ptInstance: {
-      const TObject *O = PropertyGetInstance(Instance, PropInfo);
-      if (!O)
-        Value = "nil";
-      else if (HasShouldSaveValueOverride(O)) {
-        Value = static_cast<const TPersistent *>(static_cast<const TZelmarComponent *>(O))->ToString();
-        if (EndsWithIgnoreCase(Name, "persistent"))
-          Name.resize(Name.size() - std::strlen("persistent"));
-      } else if (const auto *C = dynamic_cast<const TComponent *>(O))
-        Value = C->Name() + ": " + C->ClassName();
-      else
-        Value = O->ClassName();
+  case ptInteger:
+    Value = std::to_string(PropertyGetInteger(Instance, PropInfo));
+    if (PropInfo->Kind == tkQWord)
+      Value = std::to_string(static_cast<QWord>(PropertyGetInteger(Instance, PropInfo)));
+    return true;
+  case ptFloat:
+    Value = FloatToStrWithDotPrivate(PropInfo->FloatType == ftSingle
+                                         ? PropertyGetFloat(Instance, PropInfo)
+                                         : PropertyGetFloatExtended(Instance, PropInfo));
+    return true;
+  case ptString:
+    Value = PropertyGetString(Instance, PropInfo);
+    return true;
+  case ptBoolean:
+    Value = PropertyGetBoolean(Instance, PropInfo) ? "True" : "False";
+    return true;
+  case ptEnumeration:
+    Value = PropertyGetEnumName(Instance, PropInfo);
+    return true;
+  case ptInstance: {
+    const TObject *O = PropertyGetInstance(Instance, PropInfo);
+    if (!O)
+      Value = "nil";
+    else if (HasShouldSaveValueOverride(O)) {
+      Value = static_cast<const TPersistent *>(static_cast<const TZelmarComponent *>(O))->ToString();
+      if (EndsWithIgnoreCase(Name, "persistent"))
+        Name.resize(Name.size() - std::strlen("persistent"));
+    } else if (const auto *C = dynamic_cast<const TComponent *>(O))
+      Value = C->Name() + ": " + C->ClassName();
+    else
+      Value = O->ClassName();
+    return true;
+  }
+  case ptOther:
+    if (PropInfo->Kind == tkChar) {
+      Value = std::string(1, static_cast<char>(GetOrd(Instance, PropInfo)));
       return true;
     }
-    case ptOther:
-      if (PropInfo->Kind == tkChar) {
-        Value = std::string(1, static_cast<char>(GetOrd(Instance, PropInfo)));
-        return true;
-      }
-      return false;
+    return false;
   }
   return false;
 }

@@ -58,8 +58,8 @@ enum TTypeKind {
   tkBool,
   tkInt64,
   tkQWord,
-  tkStringList,  // lines (std::vector<std::string>), stored in designs as an array of strings
-  tkRecord       // any other value type: published for show, not readable by kind
+  tkStringList, // lines (std::vector<std::string>), stored in designs as an array of strings
+  tkRecord      // any other value type: published for show, not readable by kind
 };
 using TTypeKinds = TEnumSet<TTypeKind>;
 
@@ -108,7 +108,7 @@ public:
     std::function<bool(const TObject &)> Assigned;
   };
   using TAccess = std::variant<std::monostate, TOrdAccess, TFloatAccess, TStringAccess, TObjectAccess,
-    TLinesAccess, TMethodAccess>;
+                               TLinesAccess, TMethodAccess>;
 
   std::string Name;
   TTypeKind Kind = tkUnknown;
@@ -156,7 +156,7 @@ public:
   using TIsInstanceFunc = bool (*)(const TObject *);
 
   TClassInfo(std::string Name, const TClassInfo *Parent, TCreateFunc Create, TIsInstanceFunc IsInstance,
-    bool OverridesShouldSaveValue);
+             bool OverridesShouldSaveValue);
   TClassInfo(const TClassInfo &) = delete;
   TClassInfo &operator=(const TClassInfo &) = delete;
 
@@ -203,32 +203,31 @@ private:
 
 namespace detail {
 
-template <class M>
-struct TMemberClass;
-template <class R, class C>
-struct TMemberClass<R C::*> {
+template <class M> struct TMemberClass;
+template <class R, class C> struct TMemberClass<R C::*> {
   using Type = C;
 };
 
-template <class T>
-struct TIsEnumSet : std::false_type {};
-template <class E>
-struct TIsEnumSet<TEnumSet<E>> : std::true_type {
+template <class T> struct TIsEnumSet : std::false_type {
+};
+template <class E> struct TIsEnumSet<TEnumSet<E>> : std::true_type {
   using TElement = E;
 };
 
-template <class T>
-struct TIsDelegate : std::false_type {};
-template <class S>
-struct TIsDelegate<TDelegate<S>> : std::true_type {};
-
-template <class E>
-concept HasEnumTypeInfo = requires(E Value) {
-  { EnumTypeInfo(Value) } -> std::convertible_to<TEnumTypeInfo>;
+template <class T> struct TIsDelegate : std::false_type {
+};
+template <class S> struct TIsDelegate<TDelegate<S>> : std::true_type {
 };
 
-template <class T>
-constexpr bool ShouldSaveValueOverridden()
+template <class E>
+concept HasEnumTypeInfo = requires(E Value)
+{
+  {
+    EnumTypeInfo(Value)
+    } -> std::convertible_to<TEnumTypeInfo>;
+};
+
+template <class T> constexpr bool ShouldSaveValueOverridden()
 {
   if constexpr (requires { &T::ShouldSaveValue; }) {
     using TDeclaring = typename TMemberClass<decltype(&T::ShouldSaveValue)>::Type;
@@ -239,13 +238,12 @@ constexpr bool ShouldSaveValueOverridden()
 
 /* Registers a lazily built class info slot so FinalizePublishedProperties can free it. */
 void RegisterClassInfoSlot(TClassInfo **Slot);
-[[noreturn]] void RaiseBadPropertyClass(const std::string &PropName, const TObject *Value, const TClassInfo &Expected);
+[[noreturn]] void RaiseBadPropertyClass(const std::string &PropName, const TObject *Value,
+                                        const TClassInfo &Expected);
 [[noreturn]] void RaiseBadPropertyDeclaration(const std::string &ClassName, const std::string &PropName,
-  const char *Problem);
+                                              const char *Problem);
 
-
-template <class T>
-T &InstanceAs(const TObject &Instance)
+template <class T> T &InstanceAs(const TObject &Instance)
 {
   return const_cast<T &>(static_cast<const T &>(Instance));
 }
@@ -277,14 +275,12 @@ void SetOrdAccess(TPropInfo &P, G Getter, S Setter)
 } // namespace detail
 
 /* The declaration of one property, returned by TPropertyBuilder::Property for chaining. */
-template <class T>
-class TPropertyDeclaration {
+template <class T> class TPropertyDeclaration {
 public:
   explicit TPropertyDeclaration(TPropInfo &Info) : FInfo(Info) {}
 
   /* Declared default: a value of the property's type. */
-  template <class V>
-  TPropertyDeclaration &Default(V Value)
+  template <class V> TPropertyDeclaration &Default(V Value)
   {
     FInfo.HasDefault = true;
     if constexpr (std::is_floating_point_v<V>)
@@ -302,8 +298,7 @@ public:
     return *this;
   }
   /* Stored predicate: a const member function of T, or any callable taking const T &. */
-  template <class F>
-  TPropertyDeclaration &Stored(F Predicate)
+  template <class F> TPropertyDeclaration &Stored(F Predicate)
   {
     FInfo.StoredFunc = [Predicate](const TObject &Instance) -> bool {
       return std::invoke(Predicate, static_cast<const T &>(Instance));
@@ -340,8 +335,7 @@ private:
 };
 
 /* Builds the property table of class T (inside T::PublishProperties). */
-template <class T>
-class TPropertyBuilder {
+template <class T> class TPropertyBuilder {
 public:
   explicit TPropertyBuilder(TClassInfo &Info) : FInfo(Info) {}
 
@@ -354,8 +348,7 @@ public:
   TPropertyDeclaration<T> Property(std::string Name, G Getter, S Setter = nullptr);
 
   /* A published component field: a design binds the component of that name into it. */
-  template <class C>
-  void Field(std::string Name, C *T::*Member)
+  template <class C> void Field(std::string Name, C *T::*Member)
   {
     static_assert(std::is_base_of_v<TComponent, C>, "published fields hold components");
     TFieldInfo F;
@@ -385,7 +378,9 @@ TPropertyDeclaration<T> TPropertyBuilder<T>::Property(std::string Name, G Getter
   using R = std::remove_cvref_t<std::invoke_result_t<G, T &>>;
   constexpr bool HasSetter = !std::is_same_v<S, std::nullptr_t>;
   TPropInfo &P = FInfo.AddProperty(std::move(Name));
-  auto Self = [](const TObject &Instance) -> T & { return const_cast<T &>(static_cast<const T &>(Instance)); };
+  auto Self = [](const TObject &Instance) -> T & {
+    return const_cast<T &>(static_cast<const T &>(Instance));
+  };
 
   if constexpr (std::is_same_v<R, bool>) {
     P.Kind = tkBool;
@@ -433,7 +428,9 @@ TPropertyDeclaration<T> TPropertyBuilder<T>::Property(std::string Name, G Getter
     P.FloatType = std::is_same_v<R, float> ? ftSingle : (std::is_same_v<R, double> ? ftDouble : ftExtended);
     P.TypeName = std::is_same_v<R, float> ? "Single" : (std::is_same_v<R, double> ? "Double" : "Extended");
     TPropInfo::TFloatAccess A;
-    A.Get = [Getter, Self](const TObject &I) -> Extended { return static_cast<Extended>(std::invoke(Getter, Self(I))); };
+    A.Get = [Getter, Self](const TObject &I) -> Extended {
+      return static_cast<Extended>(std::invoke(Getter, Self(I)));
+    };
     if constexpr (HasSetter)
       A.Set = [Setter, Self](TObject &I, Extended V) { std::invoke(Setter, Self(I), static_cast<R>(V)); };
     P.Access = std::move(A);
@@ -450,17 +447,24 @@ TPropertyDeclaration<T> TPropertyBuilder<T>::Property(std::string Name, G Getter
     P.Kind = tkStringList;
     P.TypeName = "TStrings";
     TPropInfo::TLinesAccess A;
-    A.Get = [Getter, Self](const TObject &I) -> std::vector<std::string> { return std::invoke(Getter, Self(I)); };
+    A.Get = [Getter, Self](const TObject &I) -> std::vector<std::string> {
+      return std::invoke(Getter, Self(I));
+    };
     if constexpr (HasSetter)
-      A.Set = [Setter, Self](TObject &I, const std::vector<std::string> &V) { std::invoke(Setter, Self(I), V); };
+      A.Set = [Setter, Self](TObject &I, const std::vector<std::string> &V) {
+        std::invoke(Setter, Self(I), V);
+      };
     P.Access = std::move(A);
-  } else if constexpr (std::is_pointer_v<R> && std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<R>>>) {
+  } else if constexpr (std::is_pointer_v<R> &&
+                       std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<R>>>) {
     using C = std::remove_cv_t<std::remove_pointer_t<R>>;
     P.Kind = tkClass;
     P.TypeName = C::StaticClassName();
     P.PropClass = &C::StaticClassInfo;
     TPropInfo::TObjectAccess A;
-    A.Get = [Getter, Self](const TObject &I) -> TObject * { return const_cast<C *>(std::invoke(Getter, Self(I))); };
+    A.Get = [Getter, Self](const TObject &I) -> TObject * {
+      return const_cast<C *>(std::invoke(Getter, Self(I)));
+    };
     if constexpr (HasSetter)
       A.Set = [Setter, Self](TObject &I, TObject *V) {
         C *Typed = nullptr;
@@ -489,8 +493,7 @@ TPropertyDeclaration<T> TPropertyBuilder<T>::Property(std::string Name, G Getter
 namespace detail {
 
 /* Builds the class info of T (parent P) into Slot on first use. */
-template <class T, class P>
-const TClassInfo &ClassInfoOf(TClassInfo *&Slot)
+template <class T, class P> const TClassInfo &ClassInfoOf(TClassInfo *&Slot)
 {
   if (!Slot) {
     const TClassInfo *ParentInfo = nullptr;
@@ -500,11 +503,13 @@ const TClassInfo &ClassInfoOf(TClassInfo *&Slot)
     if constexpr (std::is_base_of_v<TComponent, T> && !std::is_abstract_v<T> &&
                   std::is_constructible_v<T, TComponent *>)
       Create = [](TComponent *Owner) -> TComponent * { return new T(Owner); };
-    TClassInfo::TIsInstanceFunc IsInstance = [](const TObject *O) { return dynamic_cast<const T *>(O) != nullptr; };
+    TClassInfo::TIsInstanceFunc IsInstance = [](const TObject *O) {
+      return dynamic_cast<const T *>(O) != nullptr;
+    };
     auto Info = std::make_unique<TClassInfo>(T::StaticClassName(), ParentInfo, Create, IsInstance,
-      ShouldSaveValueOverridden<T>());
+                                             ShouldSaveValueOverridden<T>());
     TPropertyBuilder<T> Builder(*Info);
-    if constexpr (requires(TPropertyBuilder<T> &B) { T::PublishProperties(B); })
+    if constexpr (requires(TPropertyBuilder<T> & B) { T::PublishProperties(B); })
       T::PublishProperties(Builder);
     Info->FinishBuilding();
     Slot = Info.release();
@@ -522,16 +527,19 @@ const TClassInfo &ClassInfoOf(TClassInfo *&Slot)
    ClassInfo(). The class publishes its own properties in a public
      static void PublishProperties(TPropertyBuilder<Name> &P);
    (optional when it publishes nothing new). */
-#define ZELMAR_PUBLISHED(Name, Parent)                                                                  \
-  ZELMAR_CLASS_NAME(Name)                                                                               \
-public:                                                                                                 \
-  static const ::zelmar::TClassInfo &StaticClassInfo()                                                  \
-  {                                                                                                     \
-    static ::zelmar::TClassInfo *Info = nullptr;                                                        \
-    return ::zelmar::detail::ClassInfoOf<Name, Parent>(Info);                                           \
-  }                                                                                                     \
-  const ::zelmar::TClassInfo &ClassInfo() const override { return StaticClassInfo(); }                  \
-                                                                                                        \
+#define ZELMAR_PUBLISHED(Name, Parent)                                                                       \
+  ZELMAR_CLASS_NAME(Name)                                                                                    \
+public:                                                                                                      \
+  static const ::zelmar::TClassInfo &StaticClassInfo()                                                       \
+  {                                                                                                          \
+    static ::zelmar::TClassInfo *Info = nullptr;                                                             \
+    return ::zelmar::detail::ClassInfoOf<Name, Parent>(Info);                                                \
+  }                                                                                                          \
+  const ::zelmar::TClassInfo &ClassInfo() const override                                                     \
+  {                                                                                                          \
+    return StaticClassInfo();                                                                                \
+  }                                                                                                          \
+                                                                                                             \
 private:
 
 namespace zelmar {
@@ -572,8 +580,7 @@ protected:
 };
 
 /* Whether Object is an instance of class T (a published class) or of a descendant. */
-template <class T>
-bool InheritsFromClass(const TObject *Object)
+template <class T> bool InheritsFromClass(const TObject *Object)
 {
   return dynamic_cast<const T *>(Object) != nullptr;
 }
@@ -612,7 +619,8 @@ void PropertySetLines(TObject *Instance, const TPropInfo *PropInfo, const std::v
 bool PropertyMethodAssigned(const TObject *Instance, const TPropInfo *PropInfo);
 
 /* Whether the property holds its declared default. */
-bool PropertyValueIsDefault(const TObject *Instance, const TPropInfo *PropInfo, bool TreatSubComponentAsDefault);
+bool PropertyValueIsDefault(const TObject *Instance, const TPropInfo *PropInfo,
+                            bool TreatSubComponentAsDefault);
 /* The property's name and its value as text; false when the kind has no text form. */
 bool PropertyGet(const TObject *Instance, const TPropInfo *PropInfo, std::string &Name, std::string &Value);
 /* Whether Object is a TZelmarComponent whose class provides its own ShouldSaveValue. */

@@ -45,7 +45,8 @@ public:
   {
     FLog.push_back(Name() + (ComponentState().Contains(csDestroying) ? " destroying" : " not destroying"));
     if (Owner())
-      FLog.push_back(std::string("owner ") + (Owner()->ComponentState().Contains(csDestroying) ? "destroying" : "alive"));
+      FLog.push_back(std::string("owner ") +
+                     (Owner()->ComponentState().Contains(csDestroying) ? "destroying" : "alive"));
   }
 
 private:
@@ -117,7 +118,10 @@ public:
     FButton->SetName("Inner");
     FButton->SetCaption("Hello");
   }
-  static void PublishProperties(TPropertyBuilder<TPlainHolder> &P) { P.Property("Button", &TPlainHolder::Button); }
+  static void PublishProperties(TPropertyBuilder<TPlainHolder> &P)
+  {
+    P.Property("Button", &TPlainHolder::Button);
+  }
   TTestButton *Button() const { return FButton; }
 
 private:
@@ -136,7 +140,7 @@ public:
   void SerializeSingle(const std::string &, Single &, bool) override {}
   void SerializeSubComponent(const std::string &, TComponent *, bool) override {}
   void SerializeList(const std::string &Key, const TListEnumerateEvent &ListEnumerate, const TListAddEvent &,
-    const TListClearEvent &ListClear) override
+                     const TListClearEvent &ListClear) override
   {
     Keys.push_back(Key);
     if (Clear)
@@ -371,7 +375,7 @@ TEST(Component, SerializeExtrasSkipsAndKeepsTransientAndSubComponents)
   Sub->SetSubComponent(true);
   auto *Plain2 = new TZelmarComponent(&Root);
   for (TComponent *C : {static_cast<TComponent *>(Plain), static_cast<TComponent *>(Transient),
-         static_cast<TComponent *>(Sub), static_cast<TComponent *>(Plain2)})
+                        static_cast<TComponent *>(Sub), static_cast<TComponent *>(Plain2)})
     Parent->AddNonVisualComponent(C);
 
   TRecordingProcess Writer;
@@ -434,7 +438,9 @@ TEST(Component, ComponentListDropsFreedComponents)
 TEST(Component, ProposeComponentName)
 {
   auto Never = [](const TObject *) { return false; };
-  auto Info = [&](const char *Name) { return std::make_unique<TClassInfo>(Name, nullptr, nullptr, +Never, false); };
+  auto Info = [&](const char *Name) {
+    return std::make_unique<TClassInfo>(Name, nullptr, nullptr, +Never, false);
+  };
   TComponent Container(nullptr);
   EXPECT_EQ(ProposeComponentName(*Info("TZelmarButton"), &Container), "Button1");
   (new TComponent(&Container))->SetName("Button1");
@@ -480,12 +486,12 @@ TEST(Component, ComponentMap)
     const char *Message;
   };
   const TCase Cases[] = {
-    {[&] { Map.Add("", A); }, "Cannot add empty key to TComponentMap"},
-    {[&] { Map.AddOrSetValue("", A); }, "Cannot add empty key to TComponentMap"},
-    {[&] { Map.Add("X", nullptr); }, "Cannot add nil value to TComponentMap"},
-    {[&] { Map.AddOrSetValue("X", nullptr); }, "Cannot add nil value to TComponentMap"},
-    {[&] { Map.Items("Missing"); }, "Dictionary key does not exist"},
-    {[&] { Map.Add("button1", A); }, "Duplicates not allowed in dictionary"},
+      {[&] { Map.Add("", A); }, "Cannot add empty key to TComponentMap"},
+      {[&] { Map.AddOrSetValue("", A); }, "Cannot add empty key to TComponentMap"},
+      {[&] { Map.Add("X", nullptr); }, "Cannot add nil value to TComponentMap"},
+      {[&] { Map.AddOrSetValue("X", nullptr); }, "Cannot add nil value to TComponentMap"},
+      {[&] { Map.Items("Missing"); }, "Dictionary key does not exist"},
+      {[&] { Map.Add("button1", A); }, "Duplicates not allowed in dictionary"},
   };
   for (const TCase &C : Cases) {
     try {

@@ -16,7 +16,10 @@ namespace {
 
 enum TAlign { alLeft, alMiddle, alRight };
 inline constexpr const char *AlignNames[] = {"alLeft", "alMiddle", "alRight"};
-constexpr TEnumTypeInfo EnumTypeInfo(TAlign) { return {"TAlign", AlignNames}; }
+constexpr TEnumTypeInfo EnumTypeInfo(TAlign)
+{
+  return {"TAlign", AlignNames};
+}
 
 enum TLayer : Byte {};
 
@@ -33,7 +36,9 @@ public:
   explicit TTestVector(TComponent *AOwner) : TZelmarComponent(AOwner) { SetSubComponent(true); }
   static void PublishProperties(TPropertyBuilder<TTestVector> &P)
   {
-    P.Property("X", &TTestVector::X, &TTestVector::SetX).Stored(&TTestVector::XStored).Sections({psBasic, psLayout});
+    P.Property("X", &TTestVector::X, &TTestVector::SetX)
+        .Stored(&TTestVector::XStored)
+        .Sections({psBasic, psLayout});
   }
   float X() const { return FX; }
   void SetX(float V) { FX = V; }
@@ -182,9 +187,9 @@ TEST(PublishedProperties, TableChainsToParentSortedByName)
   const TClassInfo &C = TSample::StaticClassInfo();
   EXPECT_EQ(C.Name(), "TSample");
   EXPECT_EQ(C.Parent(), &TZelmarComponent::StaticClassInfo());
-  EXPECT_THAT(Names(C), ElementsAre("Align", "Big", "Caption", "Count", "Layers", "Letter", "Lines", "Link", "Name",
-                          "OnChange", "PlainSub", "Point", "Precise", "Tag", "Typed", "Unsigned", "Vector", "Visible",
-                          "Width"));
+  EXPECT_THAT(Names(C), ElementsAre("Align", "Big", "Caption", "Count", "Layers", "Letter", "Lines", "Link",
+                                    "Name", "OnChange", "PlainSub", "Point", "Precise", "Tag", "Typed",
+                                    "Unsigned", "Vector", "Visible", "Width"));
   EXPECT_EQ(C.FindProperty("width"), nullptr);
   EXPECT_EQ(C.FindPropertyIgnoreCase("width"), C.FindProperty("Width"));
 
@@ -212,21 +217,14 @@ TEST(PublishedProperties, KindsFollowTheGetterTypes)
     const char *TypeName;
   };
   const TCase Cases[] = {
-    {"Visible", tkBool, ptBoolean, "Boolean"},
-    {"Count", tkInteger, ptInteger, "Integer"},
-    {"Unsigned", tkInteger, ptInteger, "Cardinal"},
-    {"Big", tkInt64, ptInteger, "Int64"},
-    {"Width", tkFloat, ptFloat, "Single"},
-    {"Precise", tkFloat, ptFloat, "Double"},
-    {"Caption", tkAString, ptString, "String"},
-    {"Align", tkEnumeration, ptEnumeration, "TAlign"},
-    {"Layers", tkSet, ptOther, "TLayers"},
-    {"Letter", tkChar, ptOther, "Char"},
-    {"Lines", tkStringList, ptOther, "TStrings"},
-    {"Vector", tkClass, ptInstance, "TTestVector"},
-    {"Link", tkClass, ptInstance, "TComponent"},
-    {"Point", tkRecord, ptOther, "record"},
-    {"OnChange", tkMethod, ptOther, "TMethod"},
+      {"Visible", tkBool, ptBoolean, "Boolean"},      {"Count", tkInteger, ptInteger, "Integer"},
+      {"Unsigned", tkInteger, ptInteger, "Cardinal"}, {"Big", tkInt64, ptInteger, "Int64"},
+      {"Width", tkFloat, ptFloat, "Single"},          {"Precise", tkFloat, ptFloat, "Double"},
+      {"Caption", tkAString, ptString, "String"},     {"Align", tkEnumeration, ptEnumeration, "TAlign"},
+      {"Layers", tkSet, ptOther, "TLayers"},          {"Letter", tkChar, ptOther, "Char"},
+      {"Lines", tkStringList, ptOther, "TStrings"},   {"Vector", tkClass, ptInstance, "TTestVector"},
+      {"Link", tkClass, ptInstance, "TComponent"},    {"Point", tkRecord, ptOther, "record"},
+      {"OnChange", tkMethod, ptOther, "TMethod"},
   };
   for (const TCase &C : Cases) {
     const TPropInfo *P = Prop(S, C.Name);
@@ -277,7 +275,6 @@ TEST(PublishedProperties, TypedAccess)
   EXPECT_THROW(PropertySetInstance(&S, Prop(S, "Vector"), nullptr), EPropertyError); // read-only
 }
 
-
 TEST(PublishedProperties, KindChecksRaiseWithThePropertyName)
 {
   TSample S(nullptr);
@@ -286,10 +283,14 @@ TEST(PublishedProperties, KindChecksRaiseWithThePropertyName)
     const char *Text;
   };
   const TCase Cases[] = {
-    {[&] { PropertyGetInteger(&S, Prop(S, "Caption")); }, "PropertyGetInteger called for non-integer property \"Caption\""},
-    {[&] { PropertySetInteger(&S, Prop(S, "Width"), 1); }, "PropertySetInteger called for non-integer property \"Width\""},
-    {[&] { PropertyGetString(&S, Prop(S, "Count")); }, "PropertyGetString called for non-string property \"Count\""},
-    {[&] { PropertySetString(&S, Prop(S, "Lines"), ""); }, "PropertySetString called for non-string property \"Lines\""},
+      {[&] { PropertyGetInteger(&S, Prop(S, "Caption")); },
+       "PropertyGetInteger called for non-integer property \"Caption\""},
+      {[&] { PropertySetInteger(&S, Prop(S, "Width"), 1); },
+       "PropertySetInteger called for non-integer property \"Width\""},
+      {[&] { PropertyGetString(&S, Prop(S, "Count")); },
+       "PropertyGetString called for non-string property \"Count\""},
+      {[&] { PropertySetString(&S, Prop(S, "Lines"), ""); },
+       "PropertySetString called for non-string property \"Lines\""},
   };
   for (const TCase &C : Cases) {
     try {
@@ -314,7 +315,7 @@ TEST(PublishedProperties, Enumerations)
       ADD_FAILURE();
     } catch (const Exception &E) {
       EXPECT_EQ(E.Message(), "Setting enumerated property \"Align\" to a value " + std::to_string(Bad) +
-                               " that seems outside of the possible enum range (GetEnumNameCount is 3)");
+                                 " that seems outside of the possible enum range (GetEnumNameCount is 3)");
     }
   }
   EXPECT_EQ(S.Align(), alLeft);
@@ -325,7 +326,8 @@ TEST(PublishedProperties, Enumerations)
     PropertySetEnumName(&S, Align, "alTop");
     ADD_FAILURE();
   } catch (const Exception &E) {
-    EXPECT_EQ(E.Message(), "Setting enumerated property \"Align\" to \"alTop\" that is not a valid enum value");
+    EXPECT_EQ(E.Message(),
+              "Setting enumerated property \"Align\" to \"alTop\" that is not a valid enum value");
   }
   EXPECT_THROW(PropertySetOrdinal(&S, Align, 7), ERangeError);
 }
@@ -337,8 +339,8 @@ TEST(PublishedProperties, ValueIsDefault)
     return PropertyValueIsDefault(&S, Prop(S, Name), TreatSub);
   };
   // Fresh values equal their declared defaults.
-  for (const char *Name : {"Visible", "Width", "Precise", "Caption", "Align", "Big", "Unsigned", "Letter", "Vector",
-         "Link", "OnChange", "Tag"})
+  for (const char *Name : {"Visible", "Width", "Precise", "Caption", "Align", "Big", "Unsigned", "Letter",
+                           "Vector", "Link", "OnChange", "Tag"})
     EXPECT_TRUE(IsDefault(Name)) << Name;
   // No default: never default, whatever the value; records and string lists neither.
   for (const char *Name : {"Count", "Layers", "Point", "Lines"})
@@ -398,16 +400,10 @@ TEST(PublishedProperties, TextForms)
     const char *Value;
   };
   const TCase Cases[] = {
-    {"Count", "-7"},
-    {"Unsigned", "4294967295"},
-    {"Width", "0.5"},
-    {"Precise", "0.1"},
-    {"Visible", "True"},
-    {"Align", "alMiddle"},
-    {"Vector", "vec 2"},
-    {"Link", "Sample1: TSample"},
-    {"PlainSub", ": TZelmarComponent"},
-    {"Letter", "Q"},
+      {"Count", "-7"},     {"Unsigned", "4294967295"},   {"Width", "0.5"},
+      {"Precise", "0.1"},  {"Visible", "True"},          {"Align", "alMiddle"},
+      {"Vector", "vec 2"}, {"Link", "Sample1: TSample"}, {"PlainSub", ": TZelmarComponent"},
+      {"Letter", "Q"},
   };
   for (const TCase &C : Cases) {
     std::string Name, Value;
