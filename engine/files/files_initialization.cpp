@@ -1,6 +1,8 @@
 #include "engine/files/files_initialization.h"
 
 #include "engine/files/data_locations.h"
+#include "engine/files/http_reader.h"
+#include "engine/files/memory_filesystem.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/url_protocols.h"
 
@@ -14,8 +16,10 @@ void InitializeZelmarFiles()
 
 void FinalizeZelmarFiles()
 {
+  FinalizeHttpReader();
   FinalizeUriMimeExtensions();
   FinalizeDataLocations();
+  FinalizeWebConfig();
   FinalizeRegisteredProtocols();
 }
 
