@@ -38,8 +38,9 @@ void TZelmarDownload::SetHttpMethod(THttpMethod Value)
 
 void TZelmarDownload::SetOnFinish(TDownloadFinishedEvent Value)
 {
-  CheckNotDownloading(!(Value == FOnFinish),
-                      "Cannot change OnFinish when downloading, you have to set it before Start to be reliable");
+  CheckNotDownloading(
+      !(Value == FOnFinish),
+      "Cannot change OnFinish when downloading, you have to set it before Start to be reliable");
   FOnFinish = Value;
 }
 
@@ -96,7 +97,8 @@ void TZelmarDownload::StartReader(std::unique_ptr<TUrlAsynchronousReader> Reader
     // Never stay "downloading" with nothing running.
     FReader.reset();
     FStatus = TDownloadStatus::dsError;
-    FErrorMessage = FormatWithDot("Error when downloading \"%s\": ", {UriDisplay(FUrl)}) + ExceptionDescription(E);
+    FErrorMessage =
+        FormatWithDot("Error when downloading \"%s\": ", {UriDisplay(FUrl)}) + ExceptionDescription(E);
     DoFinish();
     return;
   }
@@ -113,9 +115,10 @@ void TZelmarDownload::FixGenericMimeType()
   if (!FWarnedGenericMimeType) {
     FWarnedGenericMimeType = true;
     files_internal::WriteWarning(
-        "", FormatWithDot("Server reports generic MIME type \"%s\" for URL \"%s\", using instead MIME type \"%s\" "
-                          "from the URL extension",
-                          {FMimeType, UriDisplay(FFinalUrl), FUrlExtensionMimeType}));
+        "", FormatWithDot(
+                "Server reports generic MIME type \"%s\" for URL \"%s\", using instead MIME type \"%s\" "
+                "from the URL extension",
+                {FMimeType, UriDisplay(FFinalUrl), FUrlExtensionMimeType}));
   }
   FMimeType = FUrlExtensionMimeType;
 }

@@ -166,7 +166,8 @@ bool StartsWithIgnoreCase(const std::string &S, const char *Prefix)
 
 std::string SynchronousRefusedMessage()
 {
-  return "Downloading network resources (from \"http\" or \"https\"  protocols) synchronously is not enabled. "
+  return "Downloading network resources (from \"http\" or \"https\"  protocols) synchronously is not "
+         "enabled. "
          "Set global EnableBlockingDownloads:=true to enable it or use asynchronous TZelmarDownload.";
 }
 
@@ -183,7 +184,8 @@ void TFpHttpClientJob::Execute() noexcept
     ErrorMessage = FormatWithDot("Error when downloading \"%s\": ", {DisplayUrl}) + ExceptionDescription(E);
   } catch (...) {
     Success = false;
-    ErrorMessage = FormatWithDot("Error when downloading \"%s\": ", {DisplayUrl}) + ExceptionDescriptionUnknown();
+    ErrorMessage =
+        FormatWithDot("Error when downloading \"%s\": ", {DisplayUrl}) + ExceptionDescriptionUnknown();
   }
 }
 
@@ -234,33 +236,33 @@ void TFpHttpClientJob::Run()
     h.Headers = curl_slist_append(h.Headers, (value.empty() ? name + ";" : name + ": " + value).c_str());
 
   const bool sendBody = HasRequestBody || HttpMethod == THttpMethod::hmPost;
-  const std::string &body = (HttpMethod == THttpMethod::hmPost && !HasRequestBody && HasFormData) ? FormData
-                                                                                                  : RequestBody;
+  const std::string &body =
+      (HttpMethod == THttpMethod::hmPost && !HasRequestBody && HasFormData) ? FormData : RequestBody;
   switch (HttpMethod) {
-    case THttpMethod::hmGet:
-      curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
-      break;
-    case THttpMethod::hmPost:
-      curl_easy_setopt(c, CURLOPT_POST, 1L);
-      break;
-    case THttpMethod::hmPut:
-      curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-      curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadCallback);
-      curl_easy_setopt(c, CURLOPT_READDATA, this);
-      curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(RequestBody.size()));
-      h.Headers = curl_slist_append(h.Headers, "Expect:");
-      break;
-    case THttpMethod::hmDelete:
-      curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "DELETE");
-      break;
-    case THttpMethod::hmOptions:
-      curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "OPTIONS");
-      break;
-    case THttpMethod::hmHead:
-      curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
-      break;
-    default:
-      throw EInternalError("HttpMethod=?");
+  case THttpMethod::hmGet:
+    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    break;
+  case THttpMethod::hmPost:
+    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    break;
+  case THttpMethod::hmPut:
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadCallback);
+    curl_easy_setopt(c, CURLOPT_READDATA, this);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(RequestBody.size()));
+    h.Headers = curl_slist_append(h.Headers, "Expect:");
+    break;
+  case THttpMethod::hmDelete:
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "DELETE");
+    break;
+  case THttpMethod::hmOptions:
+    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "OPTIONS");
+    break;
+  case THttpMethod::hmHead:
+    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    break;
+  default:
+    throw EInternalError("HttpMethod=?");
   }
   if (sendBody && HttpMethod != THttpMethod::hmPut) {
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
@@ -284,7 +286,8 @@ void TFpHttpClientJob::Run()
   }
 
   if (FTooLarge || result == CURLE_FILESIZE_EXCEEDED)
-    throw EHttpClient(FormatWithDot("Response body exceeds the limit of %d bytes (MaxDownloadSize)", {MaxBodySize}));
+    throw EHttpClient(
+        FormatWithDot("Response body exceeds the limit of %d bytes (MaxDownloadSize)", {MaxBodySize}));
   if (Terminated && (result == CURLE_ABORTED_BY_CALLBACK || result == CURLE_WRITE_ERROR))
     throw EHttpClient("Download interrupted");
   if (!FCallbackError.empty())
@@ -455,14 +458,16 @@ void TFpHttpClientReader::Start()
   if (HttpHeadersKeys)
     for (Integer i = 0; i < HttpHeadersKeys->Count(); ++i)
       job->Headers.emplace_back(HttpHeadersKeys->Strings(i),
-                                HttpHeadersValues && i < HttpHeadersValues->Count() ? HttpHeadersValues->Strings(i)
-                                                                                    : std::string());
+                                HttpHeadersValues && i < HttpHeadersValues->Count()
+                                    ? HttpHeadersValues->Strings(i)
+                                    : std::string());
   if (HttpPostData) {
     job->HasFormData = true;
     for (Integer i = 0; i < HttpPostData->Count(); ++i) {
       if (i > 0)
         job->FormData += '&';
-      job->FormData += UriEncodeForm(HttpPostData->Names(i)) + "=" + UriEncodeForm(HttpPostData->ValueFromIndex(i));
+      job->FormData +=
+          UriEncodeForm(HttpPostData->Names(i)) + "=" + UriEncodeForm(HttpPostData->ValueFromIndex(i));
     }
   }
   if (HttpRequestBody && HttpRequestBody->Size() > 0) {
@@ -516,8 +521,9 @@ void TFpHttpClientReader::TakeResults(TFpHttpClientJob &Job)
   HttpResponseHeaders = std::move(Job.HttpResponseHeaders);
   if (Job.Success) {
     Status = TDownloadStatus::dsSuccess;
-    WriteLog("Network", FormatWithDot("Successfully downloaded \"%s\", MIME type \"%s\", HTTP response code %d",
-                                      {UriDisplay(Url), MimeType, HttpResponseCode}));
+    WriteLog("Network",
+             FormatWithDot("Successfully downloaded \"%s\", MIME type \"%s\", HTTP response code %d",
+                           {UriDisplay(Url), MimeType, HttpResponseCode}));
   } else {
     Status = TDownloadStatus::dsError;
     ErrorMessage = Job.ErrorMessage;
@@ -553,8 +559,9 @@ void FinalizeHttpReader()
     if (e.Job->Finished)
       e.Thread.join();
     else {
-      WriteWarning("Network", FormatWithDot("Download of \"%s\" did not stop in %d seconds, leaving its thread running",
-                                            {e.Job->DisplayUrl, HttpShutdownTimeout}));
+      WriteWarning("Network",
+                   FormatWithDot("Download of \"%s\" did not stop in %d seconds, leaving its thread running",
+                                 {e.Job->DisplayUrl, HttpShutdownTimeout}));
       e.Thread.detach();
       leftRunning = true;
     }

@@ -119,9 +119,8 @@ TStreamPtr TZelmarMemoryFileSystem::ReadUrl(const std::string &Url, std::string 
   const std::string path = UrlToPathInArchive(Url);
   const TFile *f = FindFile(path);
   if (!f)
-    throw EDownloadError(
-        FormatWithDot("Cannot read URL \"%s\", path \"%s\" not found in TZelmarMemoryFileSystem",
-                      {UriDisplay(Url), path}));
+    throw EDownloadError(FormatWithDot(
+        "Cannot read URL \"%s\", path \"%s\" not found in TZelmarMemoryFileSystem", {UriDisplay(Url), path}));
   auto result = std::make_unique<TMemoryStream>();
   result->WriteBuffer(f->Contents->Memory(), f->Contents->Size());
   result->SetPosition(0);

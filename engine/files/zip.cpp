@@ -43,55 +43,55 @@ zip_int64_t StreamSourceCallback(void *UserData, void *Data, zip_uint64_t Length
   auto *s = static_cast<TStreamSource *>(UserData);
   try {
     switch (Command) {
-      case ZIP_SOURCE_OPEN:
-        s->Position = 0;
+    case ZIP_SOURCE_OPEN:
+      s->Position = 0;
+      return 0;
+    case ZIP_SOURCE_READ: {
+      if (s->Position >= s->Size)
         return 0;
-      case ZIP_SOURCE_READ: {
-        if (s->Position >= s->Size)
-          return 0;
-        const zip_uint64_t want = std::min<zip_uint64_t>(Length, s->Size - s->Position);
-        s->Stream->SetPosition(static_cast<Int64>(s->Position));
-        const Int64 n = s->Stream->Read(Data, static_cast<Int64>(want));
-        if (n < 0) {
-          zip_error_set(&s->Error, ZIP_ER_READ, EIO);
-          return -1;
-        }
-        s->Position += static_cast<zip_uint64_t>(n);
-        return n;
-      }
-      case ZIP_SOURCE_CLOSE:
-        return 0;
-      case ZIP_SOURCE_STAT: {
-        if (Length < sizeof(zip_stat_t)) {
-          zip_error_set(&s->Error, ZIP_ER_INVAL, 0);
-          return -1;
-        }
-        auto *st = static_cast<zip_stat_t *>(Data);
-        zip_stat_init(st);
-        st->size = s->Size;
-        st->valid |= ZIP_STAT_SIZE;
-        return sizeof(zip_stat_t);
-      }
-      case ZIP_SOURCE_ERROR:
-        return zip_error_to_data(&s->Error, Data, Length);
-      case ZIP_SOURCE_FREE:
-        return 0;
-      case ZIP_SOURCE_SEEK: {
-        const zip_int64_t p = zip_source_seek_compute_offset(s->Position, s->Size, Data, Length, &s->Error);
-        if (p < 0)
-          return -1;
-        s->Position = static_cast<zip_uint64_t>(p);
-        return 0;
-      }
-      case ZIP_SOURCE_TELL:
-        return static_cast<zip_int64_t>(s->Position);
-      case ZIP_SOURCE_SUPPORTS:
-        return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
-                                              ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
-                                              -1);
-      default:
-        zip_error_set(&s->Error, ZIP_ER_OPNOTSUPP, 0);
+      const zip_uint64_t want = std::min<zip_uint64_t>(Length, s->Size - s->Position);
+      s->Stream->SetPosition(static_cast<Int64>(s->Position));
+      const Int64 n = s->Stream->Read(Data, static_cast<Int64>(want));
+      if (n < 0) {
+        zip_error_set(&s->Error, ZIP_ER_READ, EIO);
         return -1;
+      }
+      s->Position += static_cast<zip_uint64_t>(n);
+      return n;
+    }
+    case ZIP_SOURCE_CLOSE:
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      if (Length < sizeof(zip_stat_t)) {
+        zip_error_set(&s->Error, ZIP_ER_INVAL, 0);
+        return -1;
+      }
+      auto *st = static_cast<zip_stat_t *>(Data);
+      zip_stat_init(st);
+      st->size = s->Size;
+      st->valid |= ZIP_STAT_SIZE;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return zip_error_to_data(&s->Error, Data, Length);
+    case ZIP_SOURCE_FREE:
+      return 0;
+    case ZIP_SOURCE_SEEK: {
+      const zip_int64_t p = zip_source_seek_compute_offset(s->Position, s->Size, Data, Length, &s->Error);
+      if (p < 0)
+        return -1;
+      s->Position = static_cast<zip_uint64_t>(p);
+      return 0;
+    }
+    case ZIP_SOURCE_TELL:
+      return static_cast<zip_int64_t>(s->Position);
+    case ZIP_SOURCE_SUPPORTS:
+      return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
+                                            ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE,
+                                            ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL, -1);
+    default:
+      zip_error_set(&s->Error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
     }
   } catch (const std::exception &E) {
     s->Message = ExceptionDescription(E);
@@ -166,7 +166,8 @@ struct TZelmarZip::TReader {
 
 // TMemoryStreamSaveOnDestroy ------------------------------------------------------
 
-TZelmarZip::TMemoryStreamSaveOnDestroy::TMemoryStreamSaveOnDestroy(const std::string &PathInZip, TZelmarZip *Zip)
+TZelmarZip::TMemoryStreamSaveOnDestroy::TMemoryStreamSaveOnDestroy(const std::string &PathInZip,
+                                                                   TZelmarZip *Zip)
     : FPathInZip(PathInZip), FZip(Zip)
 {
 }
@@ -196,8 +197,9 @@ TZelmarZip::TZelmarZip() = default;
 TZelmarZip::~TZelmarZip()
 {
   for (TMemoryStreamSaveOnDestroy *s : FUnfinishedWrites) {
-    WriteWarning("", FormatWithDot("Unfinished writing to ZIP file \"%s\", aborting because TZelmarZip is destroyed",
-                                   {s->FPathInZip}));
+    WriteWarning(
+        "", FormatWithDot("Unfinished writing to ZIP file \"%s\", aborting because TZelmarZip is destroyed",
+                          {s->FPathInZip}));
     s->FZip = nullptr;
   }
   FUnfinishedWrites.clear();
@@ -318,8 +320,9 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
                                        {PathInZip, std::string(zip_strerror(FReader->Archive))}));
   const Int64 limit = MaxDecompressedSize;
   auto tooLarge = [&]() {
-    return EDownloadError(FormatWithDot(
-        "File \"%s\" in the ZIP archive exceeds the limit of %d bytes (MaxDecompressedSize)", {PathInZip, limit}));
+    return EDownloadError(
+        FormatWithDot("File \"%s\" in the ZIP archive exceeds the limit of %d bytes (MaxDecompressedSize)",
+                      {PathInZip, limit}));
   };
   if ((st.valid & ZIP_STAT_SIZE) && limit >= 0 && st.size > static_cast<zip_uint64_t>(limit))
     throw tooLarge();
@@ -334,8 +337,8 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
     for (;;) {
       const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
       if (n < 0)
-        throw EDownloadError(FormatWithDot("Cannot read \"%s\" from ZIP: %s",
-                                           {PathInZip, std::string(zip_file_strerror(f))}));
+        throw EDownloadError(
+            FormatWithDot("Cannot read \"%s\" from ZIP: %s", {PathInZip, std::string(zip_file_strerror(f))}));
       if (n == 0)
         break;
       if (limit >= 0 && result->Size() + n > limit)
@@ -417,7 +420,8 @@ void TZelmarZip::Save(const std::string &Url)
   };
   for (const TPendingEntry &e : FPending) {
     if (e.Name.ends_with("/")) {
-      if (zip_dir_add(za, e.Name.c_str(), ZIP_FL_ENC_UTF_8) < 0 && zip_get_error(za)->zip_err != ZIP_ER_EXISTS)
+      if (zip_dir_add(za, e.Name.c_str(), ZIP_FL_ENC_UTF_8) < 0 &&
+          zip_get_error(za)->zip_err != ZIP_ER_EXISTS)
         fail(FormatWithDot("Cannot add directory \"%s\" to ZIP", {e.Name}));
       continue;
     }
@@ -449,8 +453,9 @@ void TZelmarZip::RegisterUrlProtocol(const std::string &Protocol)
   if (!FRegisteredProtocol.empty())
     throw Exception(FormatWithDot("Cannot register ZIP as URL protocol \"%s\", already registered \"%s\"",
                                   {Protocol, FRegisteredProtocol}));
-  TRegisteredProtocol *p = zelmar::RegisterUrlProtocol(Protocol, TUrlReadEvent::Method<&TZelmarZip::ReadUrl>(this),
-                                                       TUrlWriteEvent::Method<&TZelmarZip::WriteUrl>(this), true);
+  TRegisteredProtocol *p =
+      zelmar::RegisterUrlProtocol(Protocol, TUrlReadEvent::Method<&TZelmarZip::ReadUrl>(this),
+                                  TUrlWriteEvent::Method<&TZelmarZip::WriteUrl>(this), true);
   p->ExistsEvent = TUrlExistsEvent::Method<&TZelmarZip::UrlExists>(this);
   p->FindFilesEvent = TUrlFindFilesEvent::Method<&TZelmarZip::FindFiles>(this);
   FRegisteredProtocol = Protocol;
@@ -542,7 +547,8 @@ void TZelmarZip::FindFiles(const std::string &UrlPath, const std::string &Mask, 
     }
   }
   for (const std::string &d : directories)
-    if (d.starts_with(prefix) && reportDirectory(d.substr(prefix.size(), d.find('/', prefix.size()) - prefix.size())))
+    if (d.starts_with(prefix) &&
+        reportDirectory(d.substr(prefix.size(), d.find('/', prefix.size()) - prefix.size())))
       return;
 }
 
@@ -566,15 +572,17 @@ void ZipDirectory(const std::string &ZipUrl, const std::string &DirectoryUrl, bo
 
   TZelmarZip zip;
   zip.OpenEmpty();
-  std::unique_ptr<TFileInfoList> files(FindFilesList(FilenameToUriSafe(directory), "*", false, {TFindFilesOption::ffRecursive}));
+  std::unique_ptr<TFileInfoList> files(
+      FindFilesList(FilenameToUriSafe(directory), "*", false, {TFindFilesOption::ffRecursive}));
   for (const TFileInfo &f : *files) {
     std::error_code ec;
-    if (!zipFile.empty() &&
-        (fs::absolute(f.AbsoluteName).lexically_normal().string() == zipFile || fs::equivalent(f.AbsoluteName, zipFile, ec))) {
+    if (!zipFile.empty() && (fs::absolute(f.AbsoluteName).lexically_normal().string() == zipFile ||
+                             fs::equivalent(f.AbsoluteName, zipFile, ec))) {
       files_internal::WriteWarning(
-          "Package", FormatWithDot("Directory to zip contains also the target zip file \"%s\", not packing (to "
-                                   "avoid possible reading and writing the file at the same time)",
-                                   {f.AbsoluteName}));
+          "Package",
+          FormatWithDot("Directory to zip contains also the target zip file \"%s\", not packing (to "
+                        "avoid possible reading and writing the file at the same time)",
+                        {f.AbsoluteName}));
       continue;
     }
     const std::string base = IncludeDirectoryName ? parent : directory + "/";
