@@ -8,6 +8,7 @@ const std::vector<TCommand> &Commands()
 {
   static const std::vector<TCommand> commands = {
     {"info", "print the application properties and where the log goes", &RunInfo},
+    {"run", "run a program (-- PROGRAM ARGS...) and show its captured output and exit status", &RunRun},
   };
   return commands;
 }

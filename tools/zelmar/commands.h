@@ -23,5 +23,6 @@ int Fail(const std::string &Message);
 
 // Subcommands, one file each (cmd_<name>.cpp).
 int RunInfo(const TArgs &Args);
+int RunRun(const TArgs &Args);
 
 } // namespace zelmar::tool
