@@ -177,7 +177,7 @@ TQuaternion SLerp(Single A, const TQuaternion &Q1, const TQuaternion &Q2)
 TVector4 SLerp(Single A, const TVector4 &Rot1, const TVector4 &Rot2)
 {
   if (TVector3::PerfectlyEquals(Rot1.XYZ, Rot2.XYZ))
-    return {Rot1.X, Rot1.Y, Rot1.Z, math_internal::AngleLerp(A, Rot1.W, Rot2.W)};
+    return {Rot1.X, Rot1.Y, Rot1.Z, AngleLerp(A, Rot1.W, Rot2.W)};
   return SLerp(A, QuatFromAxisAngle(Rot1, true), QuatFromAxisAngle(Rot2, true)).ToAxisAngle();
 }
 

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/base/log.h"
+
 #include "engine/math/math_internal.h"
 #include "engine/math/quaternions.h"
 
@@ -87,7 +89,7 @@ void TTransformation::Multiply(const TMatrix4 &Matrix)
   if (TryMatrixInverse(Matrix, MInverse))
     InverseTransform = MInverse * InverseTransform;
   else {
-    math_internal::WriteLogMultiline("Matrix", "Cannot invert matrix:\n" + Matrix.ToRawString("  ", "%g"));
+    WriteLogMultiline("Matrix", "Cannot invert matrix:\n" + Matrix.ToRawString("  ", "%g"));
     InverseTransformValid = false;
   }
   Scale *= Approximate3DScale(Matrix);

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/log.h"
 #include "engine/base/format.h"
 #include "engine/math/math_internal.h"
 #include "engine/math/vectors.h"
@@ -139,7 +140,7 @@ TVector3 RotatePointAroundAxisRad(Single Angle, const TVector3 &Point, const TVe
   const Single L = std::sqrt(Axis.X * Axis.X + Axis.Y * Axis.Y + Axis.Z * Axis.Z);
   if (L == 0) {
     if (Angle != 0)
-      math_internal::WriteWarningUncategorized(
+      WriteWarningUncategorized(
           FormatWithDot("RotatePointAroundAxisRad called with rotation Axis = zero (%s) but non-zero "
                         "rotation Angle (%g), this "
                         "is invalid",
@@ -163,7 +164,7 @@ TVector3 RotatePointAroundAxis90(const TVector3 &Point, const TVector3 &Axis)
 {
   const Single L = std::sqrt(Axis.X * Axis.X + Axis.Y * Axis.Y + Axis.Z * Axis.Z);
   if (L == 0) {
-    math_internal::WriteWarningUncategorized(FormatWithDot(
+    WriteWarningUncategorized(FormatWithDot(
         "RotatePointAroundAxis90 called with rotation Axis = zero (%s) but non-zero rotation Angle "
         "(90, implied by name), this is invalid",
         {Axis.ToRawString("%g")}));
@@ -176,7 +177,7 @@ TVector3 RotatePointAroundAxisMinus90(const TVector3 &Point, const TVector3 &Axi
 {
   const Single L = std::sqrt(Axis.X * Axis.X + Axis.Y * Axis.Y + Axis.Z * Axis.Z);
   if (L == 0) {
-    math_internal::WriteWarningUncategorized(FormatWithDot(
+    WriteWarningUncategorized(FormatWithDot(
         "RotatePointAroundAxisMinus90 called with rotation Axis = zero (%s) but non-zero rotation "
         "Angle (-90, implied by name), this is invalid",
         {Axis.ToRawString("%g")}));
@@ -241,7 +242,7 @@ void SortAbsVectorCoord(const TVector3 &V, T3DAxis &Max, T3DAxis &Middle, T3DAxi
 {
   Max = MaxAbsVectorCoord(V);
   Integer L, H;
-  math_internal::OtherTwoAxes(Max, L, H);
+  OtherTwoAxes(Max, L, H);
   const Single AH = std::fabs(V.Data[H]), AL = std::fabs(V.Data[L]);
   if (AH > AL || std::isunordered(AH, AL)) {
     Middle = H;
@@ -264,7 +265,7 @@ bool VectorsParallel(const TVector3 &V1, const TVector3 &V2)
     return true;
   const Single S = V2.Data[I] / V1.Data[I];
   Integer A, B;
-  math_internal::OtherTwoAxes(I, A, B);
+  OtherTwoAxes(I, A, B);
   return ScalarSameValue(V1.Data[A] * S, V2.Data[A]) && ScalarSameValue(V1.Data[B] * S, V2.Data[B]);
 }
 

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/string_utils.h"
 #include "engine/math/math_internal.h"
 #include "engine/math/vectors.h"
 
@@ -21,16 +22,16 @@ std::string JoinIntegers(const Int64 *Values, int Count)
 
 namespace {
 
-constexpr std::string_view VectorDelimiters("\t\n\r ", 4);
+constexpr TSetOfChars VectorDelimiters{'\t', '\n', '\r', ' '};
 
 template <class TVec> TVec VectorFromString(const std::string &S)
 {
   TVec Result;
-  size_t Position = 1;
+  Integer Position = 1;
   for (int I = 0; I < TVec::Count; ++I)
-    Result.Data[I] = static_cast<Single>(
-        math_internal::StrToFloatWithDot(math_internal::NextToken(S, Position, VectorDelimiters)));
-  if (!math_internal::NextToken(S, Position, VectorDelimiters).empty())
+    Result.Data[I] =
+        static_cast<Single>(math_internal::StrToFloatWithDot(NextToken(S, Position, VectorDelimiters)));
+  if (!NextToken(S, Position, VectorDelimiters).empty())
     throw EConvertError("Expected end of data when reading vector from string");
   return Result;
 }

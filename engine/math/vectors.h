@@ -8,13 +8,11 @@
 #include <utility>
 
 #include "engine/base/base_types.h"
+#include "engine/base/numeric_utils.h"
 #include "engine/math/integer_vectors.h"
 #include "engine/math/vectors_generic.h"
 
 namespace zelmar {
-
-/* Index of a 3D coordinate: 0 = X, 1 = Y, 2 = Z. */
-using T3DAxis = Integer;
 
 // ---------------------------------------------------------------------------
 // Construction, conversion, interpolation
