@@ -10,6 +10,7 @@ const std::vector<TCommand> &Commands()
     {"info", "print the application properties and where the log goes", &RunInfo},
     {"url", "combine, resolve, type and read URLs (combine, resolve, mime, tofile, cat)", &RunUrl},
     {"gzip", "compress (-c) or decompress (-d) standard input to standard output", &RunGzip},
+    {"run", "run a program (-- PROGRAM ARGS...) and show its captured output and exit status", &RunRun},
   };
   return commands;
 }

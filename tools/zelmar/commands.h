@@ -25,5 +25,6 @@ int Fail(const std::string &Message);
 int RunInfo(const TArgs &Args);
 int RunUrl(const TArgs &Args);
 int RunGzip(const TArgs &Args);
+int RunRun(const TArgs &Args);
 
 } // namespace zelmar::tool
