@@ -1,6 +1,5 @@
 #include "engine/files/files_support.h"
 
-#include <atomic>
 #include <cstdio>
 #include <mutex>
 
@@ -16,7 +15,6 @@ namespace {
 std::mutex LogMutex;
 TLogListener Listener = nullptr;
 bool LogToStderr = false;
-std::atomic<bool> AccessSafe{true};
 
 } // namespace
 
@@ -65,11 +63,11 @@ std::string ApplicationName()
 
 bool FileAccessSafe()
 {
-  return AccessSafe.load();
+  return ApplicationProperties().FileAccessReliable();
 }
 void SetFileAccessSafe(bool Value)
 {
-  AccessSafe.store(Value);
+  ApplicationProperties().SetFileAccessReliable(Value);
 }
 
 } // namespace zelmar::files_internal

@@ -23,7 +23,8 @@ void SetLogToStderr(bool Value);
 /* The application name of the application properties. */
 std::string ApplicationName();
 
-/* False while files may not be opened reliably (set by the window layer). */
+/* ApplicationProperties().FileAccessReliable(): false while files may not be
+   opened reliably (between the window layer's start-up and the first window). */
 bool FileAccessSafe();
 void SetFileAccessSafe(bool Value);
 

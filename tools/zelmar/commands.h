@@ -26,8 +26,5 @@ int RunInfo(const TArgs &Args);
 int RunRun(const TArgs &Args);
 int RunUrl(const TArgs &Args);
 int RunGzip(const TArgs &Args);
-int RunUrl(const TArgs &Args);
-int RunGzip(const TArgs &Args);
-int RunRun(const TArgs &Args);
 
 } // namespace zelmar::tool
