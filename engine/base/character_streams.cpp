@@ -1,6 +1,13 @@
 #include "engine/base/character_streams.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace zelmar {
 
@@ -45,7 +52,21 @@ void TPeekCharStream::CountBytes(const Byte *Bytes, Int64 Count) const
 {
   // Same result as counting byte by byte: LF -> next line, column 1; CR -> column 1; other -> column + 1.
   Int64 LineFeeds = 0;
-  for (Int64 I = 0; I < Count; ++I)
+  Int64 I = 0;
+#if defined(__SSE2__)
+  const __m128i LineFeed = _mm_set1_epi8(10);
+  while (Count - I >= 16) {
+    // Per-lane counts (at most 255 blocks), then summed with psadbw.
+    const Int64 Blocks = std::min<Int64>((Count - I) / 16, 255);
+    __m128i Lanes = _mm_setzero_si128();
+    for (Int64 B = 0; B < Blocks; ++B, I += 16)
+      Lanes = _mm_sub_epi8(
+          Lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(Bytes + I)), LineFeed));
+    const __m128i Sums = _mm_sad_epu8(Lanes, _mm_setzero_si128());
+    LineFeeds += _mm_cvtsi128_si32(Sums) + _mm_cvtsi128_si32(_mm_srli_si128(Sums, 8));
+  }
+#endif
+  for (; I < Count; ++I)
     LineFeeds += Bytes[I] == 10;
   FLine += LineFeeds;
   Int64 AfterBreak = Count;
@@ -76,21 +97,106 @@ std::string TPeekCharStream::ReadUpto(const TSetOfChars &EndingChars)
   return Result;
 }
 
+const TPeekCharStream::TRunScanner &TPeekCharStream::Scanner(const TSetOfChars &Chars)
+{
+  static_assert(sizeof(TSetOfChars) == 32 && std::is_trivially_copyable_v<TSetOfChars>);
+  // The set's 256 bits, read in place.
+  const auto *Bits = reinterpret_cast<const std::uint64_t *>(&Chars);
+  for (const TRunScanner &S : FScanners)
+    if (((S.SetBits[0] ^ Bits[0]) | (S.SetBits[1] ^ Bits[1]) | (S.SetBits[2] ^ Bits[2]) |
+         (S.SetBits[3] ^ Bits[3])) == 0 &&
+        S.MemberCount != TRunScanner::Unused)
+      return S;
+  return NewScanner(Chars);
+}
+
+const TPeekCharStream::TRunScanner &TPeekCharStream::NewScanner(const TSetOfChars &Chars)
+{
+  std::uint64_t Bits[4];
+  std::memcpy(Bits, &Chars, sizeof(Bits));
+  TRunScanner &S = FScanners[FNextScanner];
+  FNextScanner ^= 1;
+  std::memcpy(S.SetBits, Bits, sizeof(Bits));
+  Integer Count = 0;
+  for (std::uint64_t W : Bits)
+    Count += std::popcount(W);
+  S.MembersAreComplement = Count > 8;
+  if (S.MembersAreComplement)
+    Count = 256 - Count;
+  if (Count > 8) {
+    S.MemberCount = TRunScanner::ByteByByte;
+    return S;
+  }
+  S.MemberCount = 0;
+  for (int I = 0; I < 4; ++I)
+    for (std::uint64_t W = S.MembersAreComplement ? ~Bits[I] : Bits[I]; W != 0; W &= W - 1)
+      std::memset(S.Broadcast[S.MemberCount++], I * 64 + std::countr_zero(W), 16);
+  return S;
+}
+
+const Byte *TPeekCharStream::FindRunEnd(const Byte *P, const Byte *End, const TSetOfChars &Chars,
+                                        bool StopInSet)
+{
+#if defined(__SSE2__)
+  if (End - P >= 16) {
+    const TRunScanner &S = Scanner(Chars);
+    if (S.MemberCount >= 0) {
+      // Stop at a byte equal to a member when the members are the stopping bytes, else at a byte equal to
+      // none.
+      const bool StopAtMember = StopInSet != S.MembersAreComplement;
+      do {
+        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i *>(P));
+        __m128i Equal = _mm_setzero_si128();
+        for (Integer I = 0; I < S.MemberCount; ++I)
+          Equal = _mm_or_si128(
+              Equal, _mm_cmpeq_epi8(V, _mm_load_si128(reinterpret_cast<const __m128i *>(S.Broadcast[I]))));
+        unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Equal));
+        if (!StopAtMember)
+          Mask ^= 0xFFFF;
+        if (Mask != 0)
+          return P + std::countr_zero(Mask);
+        P += 16;
+      } while (End - P >= 16);
+    }
+  }
+#endif
+  while (P < End && Chars.Contains(static_cast<char>(*P)) != StopInSet)
+    ++P;
+  return P;
+}
+
 void TPeekCharStream::ReadUpto(const TSetOfChars &EndingChars, std::string &Result)
 {
-  const TSetOfChars Ending = EndingChars;
   Result.clear();
   for (;;) {
     if (FCur == FEnd && PeekCharSlow() == -1)
       return;
-    const Byte *P = FCur;
-    while (P < FEnd && !Ending.Contains(static_cast<char>(*P)))
-      ++P;
+    const Byte *P = FindRunEnd(FCur, FEnd, EndingChars, true);
     Result.append(reinterpret_cast<const char *>(FCur), static_cast<std::size_t>(P - FCur));
     FCur = P;
     if (P < FEnd)
       return; // the ending character stays unconsumed
   }
+}
+
+Int64 TPeekCharStream::SkipChars(const TSetOfChars &Chars)
+{
+  Int64 Result = 0;
+  for (;;) {
+    if (FCur == FEnd && PeekCharSlow() == -1)
+      return Result;
+    const Byte *P = FindRunEnd(FCur, FEnd, Chars, false);
+    Result += P - FCur;
+    FCur = P;
+    if (P < FEnd)
+      return Result;
+  }
+}
+
+void TPeekCharStream::RaiseConsumeError(Int64 Count) const
+{
+  throw EArgumentOutOfRangeException("TPeekCharStream.Consume: " + std::to_string(Count) +
+                                     " bytes asked, the window holds " + std::to_string(FEnd - FCur));
 }
 
 Int64 TPeekCharStream::Write(const void *, Int64)

@@ -13,7 +13,9 @@
 // lazily over the consumed bytes (before the window is refilled, and when asked),
 // with the same result as counting byte by byte.
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "engine/base/base_types.h"
@@ -60,6 +62,26 @@ public:
   std::string ReadUpto(const TSetOfChars &EndingChars);
   /* The same into Result (reusing its storage). */
   void ReadUpto(const TSetOfChars &EndingChars, std::string &Result);
+  /* Consumes the characters that are in Chars (e.g. white space before a token);
+     returns how many. */
+  Int64 SkipChars(const TSetOfChars &Chars);
+
+  /* The unconsumed bytes already in memory, for hot loops that scan them in place
+     (read the source when none are); empty at the end of the stream. Valid until the
+     next operation on the stream. */
+  std::span<const Byte> Window()
+  {
+    if (FCur == FEnd)
+      PeekCharSlow();
+    return {FCur, static_cast<std::size_t>(FEnd - FCur)};
+  }
+  /* Consumes the first Count bytes of Window(); more raises EArgumentOutOfRangeException. */
+  void Consume(Int64 Count)
+  {
+    if (Count < 0 || Count > FEnd - FCur) [[unlikely]]
+      RaiseConsumeError(Count);
+    FCur += Count;
+  }
 
   /* Line and column of the next character to read, both from 1. A line feed starts a new
      line; a carriage return only resets the column. */
@@ -103,8 +125,25 @@ protected:
   Int64 FWindowPosition = 0;
 
 private:
+  /* How ReadUpto and SkipChars find the end of a run for one set of characters: a set (or
+     its complement) of at most 8 members is searched 16 bytes at a time. */
+  struct TRunScanner {
+    std::uint64_t SetBits[4] = {0, 0, 0, 0};
+    static constexpr Integer Unused = -2, ByteByByte = -1;
+    Integer MemberCount = Unused; // members held in Broadcast
+    bool MembersAreComplement = false;
+    alignas(16) Byte Broadcast[8][16];
+  };
+  /* The first byte in [P, End) that is in Chars (StopInSet) or not in Chars, or End. */
+  const Byte *FindRunEnd(const Byte *P, const Byte *End, const TSetOfChars &Chars, bool StopInSet);
+  const TRunScanner &Scanner(const TSetOfChars &Chars);
+  [[noreturn]] void RaiseConsumeError(Int64 Count) const;
+  [[gnu::noinline]] const TRunScanner &NewScanner(const TSetOfChars &Chars);
+
   TStream *FSource;
   bool FOwnsSource;
+  TRunScanner FScanners[2]; // the two sets used last
+  Integer FNextScanner = 0;
   // Line counting: bytes of the window before FCounted are counted.
   mutable const Byte *FCounted = nullptr;
   mutable Int64 FLine = 1;

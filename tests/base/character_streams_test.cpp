@@ -161,6 +161,24 @@ TEST_P(CharacterStreams, ReadUpto)
   EXPECT_EQ(S->Position(), 11);
   EXPECT_EQ(S->Column(), 12);
 
+  // Long runs, against sets of few members, few non-members, and many of both.
+  const std::string Run(40, 'a');
+  struct TCase {
+    TSetOfChars Set;
+    std::string Text, Expected;
+  } Cases[] = {
+      {TSetOfChars{'b'}, Run + "b" + Run, Run},
+      {AllChars - TSetOfChars{'a'}, Run + "c" + Run, Run},
+      {TSetOfChars::Range('b', 'z'), Run + "q", Run},
+      {TSetOfChars{'b'}, Run, Run},
+  };
+  for (const auto &C : Cases) {
+    auto R = Create(C.Text);
+    EXPECT_EQ(R->ReadUpto(C.Set), C.Expected);
+    EXPECT_EQ(R->SkipChars(AllChars - C.Set), 0);
+    EXPECT_EQ(R->SkipChars(C.Set), Int64(C.Text.size() - C.Expected.size() > 0 ? 1 : 0));
+  }
+
   // Bytes are kept unchanged, including 0 and high bytes.
   auto T = Create(std::string_view("\x00\xff\xc3\xa9;", 5));
   EXPECT_EQ(T->ReadUpto(TSetOfChars{';'}), std::string("\x00\xff\xc3\xa9", 4));
@@ -202,12 +220,22 @@ TEST_P(CharacterStreams, MixedOperationsMatchByteByByteCounting)
 {
   std::mt19937 Random(12345);
   const char Alphabet[] = "ab \n\r\t;";
+  // Ending sets of each kind: few members, few non-members, many of both.
+  const TSetOfChars Sets[] = {
+      TSetOfChars{'\n', ';'}, AllChars - TSetOfChars{'a'},
+      TSetOfChars::Range('0', '9') + TSetOfChars::Range('A', 'Z') + TSetOfChars{'b', ' '}, WhiteSpaces};
   for (int Round = 0; Round < 20; ++Round) {
     std::string Text;
     const int Length = std::uniform_int_distribution<int>(0, 3000)(Random);
-    for (int I = 0; I < Length; ++I)
-      Text += Alphabet[std::uniform_int_distribution<int>(0, 6)(Random)];
-    auto S = Create(Text, std::uniform_int_distribution<int>(1, 9)(Random));
+    while (int(Text.size()) < Length) { // runs of one byte, some longer than 16
+      const char C = Alphabet[std::uniform_int_distribution<int>(0, 6)(Random)];
+      Text.append(std::uniform_int_distribution<int>(0, 3)(Random)
+                      ? 1
+                      : std::uniform_int_distribution<int>(1, 40)(Random),
+                  C);
+    }
+    // Short reads from the source in half of the rounds; whole blocks in the others.
+    auto S = Create(Text, Round % 2 ? std::uniform_int_distribution<int>(1, 9)(Random) : 1 << 30);
     TLineColumn Expected;
     std::size_t Pos = 0;
     auto Consume = [&](const std::string &Got) {
@@ -217,7 +245,7 @@ TEST_P(CharacterStreams, MixedOperationsMatchByteByByteCounting)
       Pos += Got.size();
     };
     while (true) {
-      const int Op = std::uniform_int_distribution<int>(0, 5)(Random);
+      const int Op = std::uniform_int_distribution<int>(0, 7)(Random);
       if (Op == 0) {
         const Integer C = S->PeekChar();
         ASSERT_EQ(C, Pos < Text.size() ? Integer(Byte(Text[Pos])) : -1);
@@ -231,13 +259,31 @@ TEST_P(CharacterStreams, MixedOperationsMatchByteByByteCounting)
         const Int64 N = S->Read(Buf, std::uniform_int_distribution<int>(0, 32)(Random));
         Consume(std::string(Buf, N));
       } else if (Op == 3) {
-        Consume(S->ReadUpto(TSetOfChars{'\n', ';'}));
+        const TSetOfChars &Set = Sets[std::uniform_int_distribution<int>(0, 3)(Random)];
+        std::size_t RunEnd = Pos;
+        while (RunEnd < Text.size() && !Set.Contains(Text[RunEnd]))
+          ++RunEnd;
+        const std::string Got = S->ReadUpto(Set);
+        ASSERT_EQ(Got.size(), RunEnd - Pos);
+        Consume(Got);
+      } else if (Op == 4) {
+        const TSetOfChars &Set = Sets[std::uniform_int_distribution<int>(0, 3)(Random)];
+        const std::size_t Start = Pos;
+        while (Pos < Text.size() && Set.Contains(Text[Pos]))
+          Expected.Count(Text[Pos++]);
+        ASSERT_EQ(S->SkipChars(Set), Int64(Pos - Start));
+      } else if (Op == 5) {
+        const auto W = S->Window();
+        ASSERT_LE(W.size(), Text.size() - Pos);
+        const std::size_t N = std::uniform_int_distribution<std::size_t>(0, W.size())(Random);
+        S->Consume(Int64(N));
+        Consume(std::string(reinterpret_cast<const char *>(W.data()), N));
       } else {
         ASSERT_EQ(S->Line(), Expected.Line);
         ASSERT_EQ(S->Column(), Expected.Column);
         ASSERT_EQ(S->Position(), Int64(Pos));
       }
-      if (Pos == Text.size() && Op == 5)
+      if (Pos == Text.size() && Op == 7)
         break;
     }
     EXPECT_EQ(S->ReadChar(), -1);
@@ -320,4 +366,36 @@ TEST(CharacterStreams, OwnershipOfTheSource)
     EXPECT_FALSE(Destroyed2);
   }
   EXPECT_TRUE(Destroyed2);
+}
+
+TEST(CharacterStreams, WindowAndConsume)
+{
+  TStringStream Source("abcdef");
+  TBufferedReadStream S(&Source, false, 4);
+  auto W = S.Window();
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(W.data()), W.size()), "abcd");
+  S.Consume(3);
+  EXPECT_EQ(S.PeekChar(), 'd');
+  EXPECT_THROW(S.Consume(2), EArgumentOutOfRangeException);
+  S.Consume(1);
+  W = S.Window();
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(W.data()), W.size()), "ef");
+  S.Consume(2);
+  EXPECT_TRUE(S.Window().empty());
+  EXPECT_EQ(S.Position(), 6);
+  EXPECT_EQ(S.Column(), 7);
+}
+
+TEST(CharacterStreams, LinesCountedOverLongRuns)
+{
+  std::string Text;
+  for (int I = 0; I < 300; ++I)
+    Text += I % 3 ? "ab\n" : "cd\r\n";
+  Text += "tail";
+  TStringStream Source(Text);
+  TBufferedReadStream S(&Source, false, 1 << 16);
+  std::string All(Text.size(), ' ');
+  S.ReadBuffer(All.data(), Int64(All.size()));
+  EXPECT_EQ(S.Line(), 301);
+  EXPECT_EQ(S.Column(), 5);
 }
