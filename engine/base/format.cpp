@@ -1,5 +1,6 @@
 #include "engine/base/format.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,325 +21,463 @@ namespace {
   throw EConvertError("Invalid argument index in format \"" + std::string(Fmt) + "\"");
 }
 
-void AppendUnsigned(std::string &Dest, std::uint64_t V, int Base, bool Upper)
+/* Output of the formatter: a stack block that moves to the heap only when it
+   overflows, so a short result costs one allocation at most (none within the
+   string's small-string buffer). */
+class TOutput {
+public:
+  TOutput() = default;
+  TOutput(const TOutput &) = delete;
+  TOutput &operator=(const TOutput &) = delete;
+
+  size_t Size() const { return FSize; }
+  const char *Data() const { return FData; }
+  char *Data() { return FData; }
+
+  /* Room for N more bytes; returns where they go. Commit them with Advance. */
+  char *Reserve(size_t N)
+  {
+    if (FSize + N > FCapacity)
+      GrowTo(FSize + N);
+    return FData + FSize;
+  }
+  void Advance(size_t N) { FSize += N; }
+  void SetSize(size_t N) { FSize = N; }
+
+  void Append(const char *P, size_t N)
+  {
+    std::memcpy(Reserve(N), P, N);
+    FSize += N;
+  }
+  void Append(std::string_view S) { Append(S.data(), S.size()); }
+  void Push(char C)
+  {
+    *Reserve(1) = C;
+    ++FSize;
+  }
+  void Fill(size_t N, char C)
+  {
+    std::memset(Reserve(N), C, N);
+    FSize += N;
+  }
+  /* Inserts N copies of C at Pos. */
+  void InsertFill(size_t Pos, size_t N, char C)
+  {
+    Reserve(N);
+    std::memmove(FData + Pos + N, FData + Pos, FSize - Pos);
+    std::memset(FData + Pos, C, N);
+    FSize += N;
+  }
+
+private:
+  void GrowTo(size_t Needed)
+  {
+    const size_t capacity = std::max(Needed, FCapacity * 2);
+    if (FData == FInline) {
+      FHeap.resize(capacity);
+      std::memcpy(FHeap.data(), FInline, FSize);
+    } else {
+      FHeap.resize(capacity);
+    }
+    FData = FHeap.data();
+    FCapacity = capacity;
+  }
+
+  char FInline[256];
+  char *FData = FInline;
+  size_t FSize = 0;
+  size_t FCapacity = sizeof(FInline);
+  std::string FHeap;
+};
+
+void AppendUnsigned(TOutput &Out, std::uint64_t V, int Base)
 {
-  char buf[72];
-  auto r = std::to_chars(buf, buf + sizeof(buf), V, Base);
-  if (Upper)
-    for (char *p = buf; p < r.ptr; ++p)
-      if (*p >= 'a' && *p <= 'z')
-        *p = static_cast<char>(*p - 32);
-  Dest.append(buf, r.ptr);
+  char *p = Out.Reserve(64);
+  char *end = std::to_chars(p, p + 64, V, Base).ptr;
+  if (Base == 16)
+    for (char *c = p; c < end; ++c)
+      if (*c >= 'a')
+        *c = static_cast<char>(*c - ('a' - 'A'));
+  Out.Advance(static_cast<size_t>(end - p));
 }
 
-/* Significant digits (without trailing zeros) and decimal exponent of |V|,
-   rounded to Precision significant digits. V must be finite. */
-void DecimalDigits(double V, int Precision, std::string &Digits, int &Exponent)
+/* Decimal digits of |V| rounded to Precision (1..17) significant digits,
+   without trailing zeros (at least one digit), and the decimal exponent. */
+struct TDecimal {
+  char Digits[24];
+  int Count = 0;
+  int Exponent = 0;
+  bool IsZero() const { return Count == 1 && Digits[0] == '0'; }
+};
+
+void ToDecimal(double V, int Precision, TDecimal &D)
 {
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof(buf), std::fabs(V), std::chars_format::scientific, Precision - 1);
-  const char *e = static_cast<const char *>(std::memchr(buf, 'e', static_cast<size_t>(r.ptr - buf)));
-  Digits.clear();
-  for (const char *p = buf; p < e; ++p)
+  char buf[48];
+  const char *end =
+      std::to_chars(buf, buf + sizeof(buf), std::fabs(V), std::chars_format::scientific, Precision - 1).ptr;
+  const char *p = buf;
+  D.Count = 0;
+  while (*p != 'e') {
     if (*p != '.')
-      Digits.push_back(*p);
-  while (Digits.size() > 1 && Digits.back() == '0')
-    Digits.pop_back();
-  std::from_chars(e + (e[1] == '+' ? 2 : 1), r.ptr, Exponent);
+      D.Digits[D.Count++] = *p;
+    ++p;
+  }
+  while (D.Count > 1 && D.Digits[D.Count - 1] == '0')
+    --D.Count;
+  ++p; // 'e'
+  const bool negative = *p == '-';
+  ++p;
+  int e = 0;
+  for (; p < end; ++p)
+    e = e * 10 + (*p - '0');
+  D.Exponent = negative ? -e : e;
 }
 
-bool AppendNonFinite(std::string &Dest, double V)
+bool AppendNonFinite(TOutput &Out, double V)
 {
   if (std::isnan(V)) {
-    Dest += "Nan";
+    Out.Append("Nan", 3);
     return true;
   }
   if (std::isinf(V)) {
-    Dest += V > 0 ? "+Inf" : "-Inf";
+    Out.Append(V > 0 ? "+Inf" : "-Inf", 4);
     return true;
   }
   return false;
 }
 
-/* General format with Precision significant digits. */
-void AppendGeneral(std::string &Dest, double V, int Precision)
+void AppendExponent(TOutput &Out, int Exponent, bool AlwaysSign, int MinDigits)
 {
-  if (AppendNonFinite(Dest, V))
+  if (Exponent < 0)
+    Out.Push('-');
+  else if (AlwaysSign)
+    Out.Push('+');
+  char buf[8];
+  const char *end = std::to_chars(buf, buf + sizeof(buf), Exponent < 0 ? -Exponent : Exponent).ptr;
+  const int n = static_cast<int>(end - buf);
+  if (n < MinDigits)
+    Out.Fill(static_cast<size_t>(MinDigits - n), '0');
+  Out.Append(buf, static_cast<size_t>(n));
+}
+
+/* General format: Precision significant digits, trailing zeros removed; plain
+   notation when -6 < exponent < Precision, else "1.5E20" with at least
+   ExponentDigits exponent digits. */
+void AppendGeneral(TOutput &Out, double V, int Precision, int ExponentDigits = 0)
+{
+  if (AppendNonFinite(Out, V))
     return;
-  std::string digits;
-  int exp;
-  DecimalDigits(V, Precision, digits, exp);
-  if (std::signbit(V) && !(digits == "0"))
-    Dest.push_back('-');
-  if (digits == "0") {
-    Dest.push_back('0');
+  TDecimal d;
+  ToDecimal(V, Precision, d);
+  if (d.IsZero()) {
+    Out.Push('0');
     return;
   }
+  if (std::signbit(V))
+    Out.Push('-');
+  const int exp = d.Exponent;
   if (exp > -6 && exp < Precision) {
     if (exp >= 0) {
-      const size_t intLen = static_cast<size_t>(exp) + 1;
-      if (digits.size() <= intLen) {
-        Dest += digits;
-        Dest.append(intLen - digits.size(), '0');
+      const int intLen = exp + 1;
+      if (d.Count <= intLen) {
+        Out.Append(d.Digits, static_cast<size_t>(d.Count));
+        Out.Fill(static_cast<size_t>(intLen - d.Count), '0');
       } else {
-        Dest.append(digits, 0, intLen);
-        Dest.push_back('.');
-        Dest.append(digits, intLen, std::string::npos);
+        Out.Append(d.Digits, static_cast<size_t>(intLen));
+        Out.Push('.');
+        Out.Append(d.Digits + intLen, static_cast<size_t>(d.Count - intLen));
       }
     } else {
-      Dest += "0.";
-      Dest.append(static_cast<size_t>(-exp - 1), '0');
-      Dest += digits;
+      Out.Append("0.", 2);
+      Out.Fill(static_cast<size_t>(-exp - 1), '0');
+      Out.Append(d.Digits, static_cast<size_t>(d.Count));
     }
   } else {
-    Dest.push_back(digits[0]);
-    if (digits.size() > 1) {
-      Dest.push_back('.');
-      Dest.append(digits, 1, std::string::npos);
+    Out.Push(d.Digits[0]);
+    if (d.Count > 1) {
+      Out.Push('.');
+      Out.Append(d.Digits + 1, static_cast<size_t>(d.Count - 1));
     }
-    Dest.push_back('E');
-    if (exp < 0)
-      Dest.push_back('-');
-    AppendUnsigned(Dest, static_cast<std::uint64_t>(exp < 0 ? -exp : exp), 10, false);
+    Out.Push('E');
+    AppendExponent(Out, exp, false, ExponentDigits);
   }
 }
 
-void AppendFixed(std::string &Dest, double V, int Decimals)
+/* Fixed notation with Decimals (0..18) digits after the point. */
+void AppendFixed(TOutput &Out, double V, int Decimals)
 {
-  if (AppendNonFinite(Dest, V))
+  if (AppendNonFinite(Out, V))
     return;
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof(buf), V, std::chars_format::fixed, Decimals);
-  if (r.ec != std::errc()) {
-    AppendGeneral(Dest, V, 17);
-    return;
+  // The largest double has 309 integer digits.
+  char *p = Out.Reserve(340);
+  const char *end = std::to_chars(p, p + 340, V, std::chars_format::fixed, Decimals).ptr;
+  size_t n = static_cast<size_t>(end - p);
+  // A negative value that rounds to zero prints without sign.
+  if (p[0] == '-' && std::all_of(p + 1, p + n, [](char c) { return c == '0' || c == '.'; })) {
+    std::memmove(p, p + 1, n - 1);
+    --n;
   }
-  // Negative zero after rounding prints without sign.
-  const char *start = buf;
-  if (buf[0] == '-') {
-    bool allZero = true;
-    for (const char *p = buf + 1; p < r.ptr; ++p)
-      if (*p != '0' && *p != '.')
-        allZero = false;
-    if (allZero)
-      start = buf + 1;
-  }
-  Dest.append(start, static_cast<size_t>(r.ptr - start));
+  Out.Advance(n);
 }
 
-/* Scientific: Precision significant digits, "E", sign, at least 3 exponent digits. */
-void AppendScientific(std::string &Dest, double V, int Precision)
+/* Scientific notation: Precision significant digits, "E", a sign, at least
+   ExponentDigits exponent digits. */
+void AppendScientific(TOutput &Out, double V, int Precision, int ExponentDigits)
 {
-  if (AppendNonFinite(Dest, V))
+  if (AppendNonFinite(Out, V))
     return;
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof(buf), V, std::chars_format::scientific, Precision - 1);
-  char *e = static_cast<char *>(std::memchr(buf, 'e', static_cast<size_t>(r.ptr - buf)));
-  Dest.append(buf, e);
-  Dest.push_back('E');
-  Dest.push_back(e[1] == '-' ? '-' : '+');
-  std::string_view expDigits(e + 2, static_cast<size_t>(r.ptr - (e + 2)));
-  if (expDigits.size() < 3)
-    Dest.append(3 - expDigits.size(), '0');
-  Dest.append(expDigits);
+  char buf[48];
+  const char *end =
+      std::to_chars(buf, buf + sizeof(buf), V, std::chars_format::scientific, Precision - 1).ptr;
+  const char *e = static_cast<const char *>(std::memchr(buf, 'e', static_cast<size_t>(end - buf)));
+  Out.Append(buf, static_cast<size_t>(e - buf));
+  Out.Push('E');
+  int exp = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, exp);
+  AppendExponent(Out, exp, true, ExponentDigits);
 }
 
-} // namespace
-
-std::string FloatToStrG17(double Value)
+int ClampPrecision(int Precision)
 {
-  std::string s;
-  AppendGeneral(s, Value, 17);
-  return s;
+  return std::clamp(Precision, 1, 17);
 }
 
-void FormatAppend(std::string &Dest, std::string_view Fmt, TFormatArgs Args)
+void FormatCore(TOutput &Out, std::string_view Fmt, TFormatArgs Args)
 {
+  using K = TFormatArg::TKind;
   size_t argIndex = 0;
+  const char *const fmt = Fmt.data();
   const size_t n = Fmt.size();
   size_t i = 0;
-  std::string item;
   while (i < n) {
-    const char *pct = static_cast<const char *>(std::memchr(Fmt.data() + i, '%', n - i));
+    const char *pct = static_cast<const char *>(std::memchr(fmt + i, '%', n - i));
     if (!pct) {
-      Dest.append(Fmt.data() + i, n - i);
+      Out.Append(fmt + i, n - i);
       break;
     }
-    const size_t p = static_cast<size_t>(pct - Fmt.data());
-    Dest.append(Fmt.data() + i, p - i);
+    const size_t p = static_cast<size_t>(pct - fmt);
+    if (p > i)
+      Out.Append(fmt + i, p - i);
     i = p + 1;
     if (i >= n)
       RaiseInvalid(Fmt);
-    if (Fmt[i] == '%') {
-      Dest.push_back('%');
+    if (fmt[i] == '%') {
+      Out.Push('%');
       ++i;
       continue;
     }
 
     // %[index:][-][width][.precision]type; width and precision may be "*".
     auto readNumber = [&](int &Value) -> bool {
-      if (i < n && Fmt[i] == '*') {
+      if (fmt[i] == '*') {
         if (argIndex >= Args.size())
           RaiseNoArgument(Fmt);
         const TFormatArg &a = Args[argIndex++];
-        if (a.Kind() == TFormatArg::TKind::Integer)
-          Value = static_cast<int>(a.AsInteger());
-        else if (a.Kind() == TFormatArg::TKind::Unsigned)
-          Value = static_cast<int>(a.AsUnsigned());
+        if (a.Kind() == K::Integer)
+          Value = static_cast<int>(std::clamp<std::int64_t>(a.AsInteger(), -100000, 100000));
+        else if (a.Kind() == K::Unsigned)
+          Value = static_cast<int>(std::min<std::uint64_t>(a.AsUnsigned(), 100000));
         else
           RaiseInvalid(Fmt);
         ++i;
         return true;
       }
-      if (i < n && Fmt[i] >= '0' && Fmt[i] <= '9') {
-        long v = 0;
-        while (i < n && Fmt[i] >= '0' && Fmt[i] <= '9') {
-          v = v * 10 + (Fmt[i] - '0');
+      if (fmt[i] >= '0' && fmt[i] <= '9') {
+        int v = 0;
+        while (i < n && fmt[i] >= '0' && fmt[i] <= '9') {
+          v = v * 10 + (fmt[i] - '0');
           if (v > 100000)
             RaiseInvalid(Fmt);
           ++i;
         }
-        Value = static_cast<int>(v);
+        Value = v;
         return true;
       }
       return false;
     };
 
-    int width = -1, precision = -1;
+    int width = -1, precision = -1, number = 0;
     bool leftAlign = false;
-    int number;
-    const size_t save = i;
-    if (readNumber(number) && i < n && Fmt[i] == ':') {
-      argIndex = static_cast<size_t>(number);
-      ++i;
-    } else {
-      i = save;
+    if (fmt[i] >= '0' && fmt[i] <= '9') {
+      const size_t save = i;
+      if (readNumber(number) && i < n && fmt[i] == ':') {
+        argIndex = static_cast<size_t>(number);
+        ++i;
+      } else {
+        i = save;
+      }
     }
-    if (i < n && Fmt[i] == '-') {
+    if (i < n && fmt[i] == '-') {
       leftAlign = true;
       ++i;
     }
-    if (readNumber(number))
+    if (i < n && readNumber(number))
       width = number;
-    if (i < n && Fmt[i] == '.') {
+    if (i < n && fmt[i] == '.') {
       ++i;
-      if (!readNumber(precision))
+      if (i >= n || !readNumber(precision))
         precision = 0;
     }
     if (i >= n)
       RaiseInvalid(Fmt);
-    char type = Fmt[i++];
+    char type = fmt[i++];
     if (type >= 'A' && type <= 'Z')
-      type = static_cast<char>(type + 32);
+      type = static_cast<char>(type + ('a' - 'A'));
     if (argIndex >= Args.size())
       RaiseNoArgument(Fmt);
     const TFormatArg &arg = Args[argIndex++];
-    using K = TFormatArg::TKind;
 
-    item.clear();
+    const size_t start = Out.Size();
     switch (type) {
-      case 'd':
-      case 'u': {
-        std::uint64_t mag;
-        bool negative = false;
-        if (arg.Kind() == K::Integer) {
-          std::int64_t v = arg.AsInteger();
-          if (type == 'u' && v < 0) {
-            mag = arg.Bits() < 64 ? (static_cast<std::uint64_t>(v) & ((std::uint64_t(1) << arg.Bits()) - 1))
-                                  : static_cast<std::uint64_t>(v);
-          } else {
-            negative = v < 0;
-            mag = negative ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-          }
-        } else if (arg.Kind() == K::Unsigned) {
-          mag = arg.AsUnsigned();
-        } else {
-          RaiseInvalid(Fmt);
-        }
-        if (negative)
-          item.push_back('-');
-        const size_t start = item.size();
-        AppendUnsigned(item, mag, 10, false);
-        if (precision > 0 && item.size() - start < static_cast<size_t>(precision))
-          item.insert(start, static_cast<size_t>(precision) - (item.size() - start), '0');
-        break;
-      }
-      case 'x': {
-        std::uint64_t v;
-        if (arg.Kind() == K::Integer) {
-          v = static_cast<std::uint64_t>(arg.AsInteger());
+    case 'd':
+    case 'u': {
+      std::uint64_t mag;
+      if (arg.Kind() == K::Integer) {
+        const std::int64_t v = arg.AsInteger();
+        if (type == 'u' && v < 0) {
+          mag = static_cast<std::uint64_t>(v);
           if (arg.Bits() < 64)
-            v &= (std::uint64_t(1) << arg.Bits()) - 1;
-        } else if (arg.Kind() == K::Unsigned) {
-          v = arg.AsUnsigned();
+            mag &= (std::uint64_t(1) << arg.Bits()) - 1;
+        } else if (v < 0) {
+          Out.Push('-');
+          mag = 0 - static_cast<std::uint64_t>(v);
         } else {
-          RaiseInvalid(Fmt);
+          mag = static_cast<std::uint64_t>(v);
         }
-        AppendUnsigned(item, v, 16, true);
-        if (precision > 0 && item.size() < static_cast<size_t>(precision))
-          item.insert(0, static_cast<size_t>(precision) - item.size(), '0');
-        break;
-      }
-      case 'f':
-      case 'n':
-      case 'm':
-        if (arg.Kind() != K::Float)
-          RaiseInvalid(Fmt);
-        AppendFixed(item, arg.AsFloat(), precision < 0 ? 2 : precision);
-        break;
-      case 'g':
-        if (arg.Kind() != K::Float)
-          RaiseInvalid(Fmt);
-        AppendGeneral(item, arg.AsFloat(), precision <= 0 ? 17 : (precision > 17 ? 17 : precision));
-        break;
-      case 'e':
-        if (arg.Kind() != K::Float)
-          RaiseInvalid(Fmt);
-        AppendScientific(item, arg.AsFloat(), precision <= 0 ? 15 : (precision > 17 ? 17 : precision));
-        break;
-      case 's':
-        if (arg.Kind() == K::String) {
-          std::string_view s = arg.AsString();
-          if (precision >= 0 && s.size() > static_cast<size_t>(precision))
-            s = s.substr(0, static_cast<size_t>(precision));
-          item.append(s);
-        } else if (arg.Kind() == K::Char) {
-          item.push_back(arg.AsChar());
-        } else {
-          RaiseInvalid(Fmt);
-        }
-        break;
-      case 'p':
-        if (arg.Kind() != K::Pointer)
-          RaiseInvalid(Fmt);
-        AppendUnsigned(item, arg.AsPointer(), 16, true);
-        if (item.size() < sizeof(void *) * 2)
-          item.insert(0, sizeof(void *) * 2 - item.size(), '0');
-        break;
-      default:
-        RaiseInvalid(Fmt);
-    }
-    if (width > 0 && item.size() < static_cast<size_t>(width)) {
-      const size_t pad = static_cast<size_t>(width) - item.size();
-      if (leftAlign) {
-        Dest += item;
-        Dest.append(pad, ' ');
+      } else if (arg.Kind() == K::Unsigned) {
+        mag = arg.AsUnsigned();
       } else {
-        Dest.append(pad, ' ');
-        Dest += item;
+        RaiseInvalid(Fmt);
       }
-    } else {
-      Dest += item;
+      const size_t digitsStart = Out.Size();
+      AppendUnsigned(Out, mag, 10);
+      const size_t digits = Out.Size() - digitsStart;
+      if (precision > 0 && digits < static_cast<size_t>(precision))
+        Out.InsertFill(digitsStart, static_cast<size_t>(precision) - digits, '0');
+      break;
+    }
+    case 'x': {
+      std::uint64_t v;
+      if (arg.Kind() == K::Integer) {
+        v = static_cast<std::uint64_t>(arg.AsInteger());
+        if (arg.Bits() < 64)
+          v &= (std::uint64_t(1) << arg.Bits()) - 1;
+      } else if (arg.Kind() == K::Unsigned) {
+        v = arg.AsUnsigned();
+      } else {
+        RaiseInvalid(Fmt);
+      }
+      AppendUnsigned(Out, v, 16);
+      const size_t digits = Out.Size() - start;
+      if (precision > 0 && digits < static_cast<size_t>(precision))
+        Out.InsertFill(start, static_cast<size_t>(precision) - digits, '0');
+      break;
+    }
+    case 'f':
+    case 'n':
+    case 'm':
+      // No thousands separator: "%n" and "%m" are "%f".
+      if (arg.Kind() != K::Float)
+        RaiseInvalid(Fmt);
+      AppendFixed(Out, arg.AsFloat(), precision < 0 ? 2 : std::min(precision, 18));
+      break;
+    case 'g':
+      if (arg.Kind() != K::Float)
+        RaiseInvalid(Fmt);
+      AppendGeneral(Out, arg.AsFloat(), precision <= 0 ? 17 : ClampPrecision(precision));
+      break;
+    case 'e':
+      if (arg.Kind() != K::Float)
+        RaiseInvalid(Fmt);
+      AppendScientific(Out, arg.AsFloat(), precision <= 0 ? 15 : ClampPrecision(precision), 3);
+      break;
+    case 's':
+      if (arg.Kind() == K::String) {
+        std::string_view s = arg.AsString();
+        if (precision >= 0 && s.size() > static_cast<size_t>(precision))
+          s = s.substr(0, static_cast<size_t>(precision));
+        Out.Append(s);
+      } else if (arg.Kind() == K::Char) {
+        Out.Push(arg.AsChar());
+      } else {
+        RaiseInvalid(Fmt);
+      }
+      break;
+    case 'p': {
+      if (arg.Kind() != K::Pointer)
+        RaiseInvalid(Fmt);
+      AppendUnsigned(Out, arg.AsPointer(), 16);
+      const size_t digits = Out.Size() - start;
+      if (digits < sizeof(void *) * 2)
+        Out.InsertFill(start, sizeof(void *) * 2 - digits, '0');
+      break;
+    }
+    default:
+      RaiseInvalid(Fmt);
+    }
+    const size_t len = Out.Size() - start;
+    if (width > 0 && len < static_cast<size_t>(width)) {
+      const size_t pad = static_cast<size_t>(width) - len;
+      if (leftAlign)
+        Out.Fill(pad, ' ');
+      else
+        Out.InsertFill(start, pad, ' ');
     }
   }
 }
 
+} // namespace
+
+std::string FloatToStrG17(double Value)
+{
+  TOutput out;
+  AppendGeneral(out, Value, 17);
+  return std::string(out.Data(), out.Size());
+}
+
+std::string FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits)
+{
+  TOutput out;
+  const int fixedLimit = std::max(Precision, 1);
+  Precision = ClampPrecision(Precision);
+  const int exponentDigits = std::clamp(Digits, 0, 4);
+  switch (Format) {
+  case ffGeneral:
+    AppendGeneral(out, Value, Precision, exponentDigits);
+    break;
+  case ffExponent:
+    AppendScientific(out, Value, Precision, exponentDigits);
+    break;
+  case ffFixed:
+  case ffNumber: {
+    // More integer digits than Precision: general format instead.
+    if (std::isfinite(Value) && Value != 0) {
+      TDecimal d;
+      ToDecimal(Value, 17, d);
+      if (d.Exponent >= fixedLimit) {
+        AppendGeneral(out, Value, Precision);
+        break;
+      }
+    }
+    AppendFixed(out, Value, std::clamp(Digits, 0, 18));
+    break;
+  }
+  }
+  return std::string(out.Data(), out.Size());
+}
+
+void FormatAppend(std::string &Dest, std::string_view Fmt, TFormatArgs Args)
+{
+  TOutput out;
+  FormatCore(out, Fmt, Args);
+  Dest.append(out.Data(), out.Size());
+}
+
 std::string Format(std::string_view Fmt, TFormatArgs Args)
 {
-  std::string result;
-  result.reserve(Fmt.size() + 16);
-  FormatAppend(result, Fmt, Args);
-  return result;
+  TOutput out;
+  FormatCore(out, Fmt, Args);
+  return std::string(out.Data(), out.Size());
 }
 
 std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args)
@@ -346,7 +485,10 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args)
   return Format(Fmt, TFormatArgs(Args.begin(), Args.size()));
 }
 
-std::string FormatWithDot(std::string_view Fmt, TFormatArgs Args) { return Format(Fmt, Args); }
+std::string FormatWithDot(std::string_view Fmt, TFormatArgs Args)
+{
+  return Format(Fmt, Args);
+}
 
 std::string FormatWithDot(std::string_view Fmt, std::initializer_list<TFormatArg> Args)
 {

@@ -3,6 +3,12 @@
 // ("%d", "%5.2f", "%.8x", "%s", "%g", "%e", "%n", "%p", "%u", "%%", "%0:s", "%*d")
 // with "." as decimal separator and no thousands separator on every machine.
 // A format item that does not match its argument raises EConvertError.
+// "%d" signed decimal; "%.Nd" at least N digits; "%x" upper-case hexadecimal
+// (negative 8/16/32-bit arguments as their unsigned bits), "%.Nx" at least N digits;
+// "%f" two decimals unless a precision (at most 18) is given; "%n" and "%m" as "%f";
+// "%g" 17 significant digits (see FloatToStrG17), "%.Ng" N digits; "%e" 15 digits
+// and a signed three-digit exponent ("1.00000000000000E+000"); "%s" a string or
+// character, "%.Ns" at most N bytes; width pads with blanks, "-" on the right.
 
 #include <cstdint>
 #include <initializer_list>
@@ -20,20 +26,31 @@ class TFormatArg {
 public:
   enum class TKind : std::uint8_t { Integer, Unsigned, Float, Char, String, Pointer };
 
-  template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, char>, int> = 0>
-  constexpr TFormatArg(T V) : FKind(TKind::Integer), FBits(sizeof(T) * 8), FInt(V) {}
-  template <class T, std::enable_if_t<std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>, int> = 0>
-  constexpr TFormatArg(T V) : FKind(TKind::Unsigned), FBits(sizeof(T) * 8), FUInt(V) {}
+  template <class T, std::enable_if_t<
+                         std::is_integral_v<T> && std::is_signed_v<T> && !std::is_same_v<T, char>, int> = 0>
+  constexpr TFormatArg(T V) : FKind(TKind::Integer), FBits(sizeof(T) * 8), FInt(V)
+  {
+  }
+  template <class T, std::enable_if_t<
+                         std::is_integral_v<T> && std::is_unsigned_v<T> && !std::is_same_v<T, bool>, int> = 0>
+  constexpr TFormatArg(T V) : FKind(TKind::Unsigned), FBits(sizeof(T) * 8), FUInt(V)
+  {
+  }
   constexpr TFormatArg(bool V) : FKind(TKind::Integer), FBits(32), FInt(V ? 1 : 0) {}
   constexpr TFormatArg(char V) : FKind(TKind::Char), FBits(8), FChar(V) {}
   constexpr TFormatArg(float V) : FKind(TKind::Float), FFloat(V) {}
   constexpr TFormatArg(double V) : FKind(TKind::Float), FFloat(V) {}
   constexpr TFormatArg(long double V) : FKind(TKind::Float), FFloat(static_cast<double>(V)) {}
-  constexpr TFormatArg(const char *V) : FKind(TKind::String), FStr(V ? std::string_view(V) : std::string_view()) {}
+  constexpr TFormatArg(const char *V)
+      : FKind(TKind::String), FStr(V ? std::string_view(V) : std::string_view())
+  {
+  }
   constexpr TFormatArg(std::string_view V) : FKind(TKind::String), FStr(V) {}
   TFormatArg(const std::string &V) : FKind(TKind::String), FStr(V) {}
   template <class T, std::enable_if_t<!std::is_same_v<std::remove_cv_t<T>, char>, int> = 0>
-  constexpr TFormatArg(T *V) : FKind(TKind::Pointer), FPtr(reinterpret_cast<std::uintptr_t>(V)) {}
+  constexpr TFormatArg(T *V) : FKind(TKind::Pointer), FPtr(reinterpret_cast<std::uintptr_t>(V))
+  {
+  }
   constexpr TFormatArg(std::nullptr_t) : FKind(TKind::Pointer), FPtr(0) {}
 
   constexpr TKind Kind() const { return FKind; }
@@ -69,6 +86,22 @@ std::string FormatWithDot(std::string_view Fmt, std::initializer_list<TFormatArg
 std::string FormatWithDot(std::string_view Fmt, TFormatArgs Args);
 /* Appends the formatted text to Dest (no temporary string). */
 void FormatAppend(std::string &Dest, std::string_view Fmt, TFormatArgs Args);
+
+/* Float text formats of FloatToStrF. */
+enum TFloatFormat {
+  ffGeneral,  // Precision significant digits, trailing zeros removed; "1.5E20" beyond -6 < exponent <
+              // Precision
+  ffExponent, // "1.50000000000000E+020": Precision significant digits, signed exponent of at least Digits
+              // digits
+  ffFixed,    // Digits (0..18) decimals; general format when the integer part has more than Precision digits
+  ffNumber,   // ffFixed (this formatter writes no thousands separator)
+};
+
+/* A float as text with "." as decimal separator. Precision counts significant
+   digits (1..17); Digits is the number of decimals (ffFixed, ffNumber) or the
+   minimum exponent digits (ffGeneral, ffExponent, 0..4). NaN and infinities are
+   "Nan", "+Inf", "-Inf". */
+std::string FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits);
 
 /* Float text as "%g" without precision: 17 significant digits, plain notation
    when the decimal exponent e satisfies -6 < e < 17, else "1E20"-style. */

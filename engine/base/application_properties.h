@@ -1,0 +1,302 @@
+#pragma once
+// TZelmarApplicationProperties: the running application's identity (name,
+// caption, version), a few process-wide switches and the process-wide callback
+// lists. Reached through ApplicationProperties(). Main thread only, except
+// QueueInMainThread.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/base_types.h"
+#include "engine/base/callback_lists.h"
+#include "engine/base/delegate.h"
+#include "engine/base/object.h"
+
+namespace zelmar {
+
+class TComponent;
+class TComponentList;
+
+using TGLContextEvent = TDelegate<void()>;
+using TWarningEvent = TDelegate<void(const std::string &Category, const std::string &Message)>;
+using TLogEvent = TDelegate<void(const std::string &Message)>;
+
+/* A list of callbacks that may be changed while it is being called: a callback
+   removed (by any callback) during a call is not called afterwards, and every
+   other entry present when the call began is called exactly once. Entries added
+   during a call wait for the next call. */
+template <class T> class TChangeSafeCallbackList {
+public:
+  void Add(const T &Item) { Insert(Count(), Item); }
+  /* Inserts Item at Index (0 puts it at the front). */
+  void Insert(Integer Index, const T &Item)
+  {
+    if (Index < 0 || Index > Count())
+      RaiseListIndexError(Index, Count());
+    FItems.insert(FItems.begin() + Index, TEntry{Item, ++FLastId});
+    ++FChanges;
+  }
+  /* Deletes the first entry equal to Item; nothing when absent. */
+  void Remove(const T &Item)
+  {
+    const Integer i = IndexOf(Item);
+    if (i >= 0)
+      Delete(i);
+  }
+  void Delete(Integer Index)
+  {
+    CheckIndex(Index);
+    FItems.erase(FItems.begin() + Index);
+    ++FChanges;
+  }
+  void Clear()
+  {
+    FItems.clear();
+    ++FChanges;
+  }
+  Integer IndexOf(const T &Item) const
+  {
+    for (size_t i = 0; i < FItems.size(); ++i)
+      if (FItems[i].Callback == Item)
+        return static_cast<Integer>(i);
+    return -1;
+  }
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  bool Empty() const { return FItems.empty(); }
+  const T &Items(Integer Index) const
+  {
+    CheckIndex(Index);
+    return FItems[static_cast<size_t>(Index)].Callback;
+  }
+  const T &operator[](Integer Index) const { return Items(Index); }
+
+protected:
+  /* Calls the entries present now, first to last (or last to first). */
+  template <class... A> void Call(bool Backward, A &&...Args) const
+  {
+    const size_t n = FItems.size();
+    if (n == 0)
+      return;
+    // Identities of the entries to call; an entry gone by its turn is skipped.
+    std::vector<std::uint64_t> ids(n);
+    for (size_t i = 0; i < n; ++i)
+      ids[i] = FItems[i].Id;
+    const std::uint64_t changesAtStart = FChanges;
+    for (size_t k = 0; k < n; ++k) {
+      const size_t i = Backward ? n - 1 - k : k;
+      T callback;
+      if (FChanges == changesAtStart) {
+        callback = FItems[i].Callback;
+      } else {
+        const TEntry *e = Find(ids[i]);
+        if (!e)
+          continue;
+        callback = e->Callback;
+      }
+      if (callback)
+        callback(Args...);
+    }
+  }
+
+private:
+  struct TEntry {
+    T Callback;
+    std::uint64_t Id;
+  };
+  const TEntry *Find(std::uint64_t Id) const
+  {
+    for (const auto &e : FItems)
+      if (e.Id == Id)
+        return &e;
+    return nullptr;
+  }
+  void CheckIndex(Integer Index) const
+  {
+    if (Index < 0 || Index >= Count())
+      RaiseListIndexError(Index, Count());
+  }
+  std::vector<TEntry> FItems;
+  std::uint64_t FLastId = 0;
+  std::uint64_t FChanges = 0;
+};
+
+/* Plain procedures called when a rendering context opens or closes. */
+class TGLContextEventList : public TChangeSafeCallbackList<TGLContextEvent> {
+public:
+  void CallAll() const { Call(false); }
+  void CallBackward() const { Call(true); }
+};
+
+class TWarningEventList : public TChangeSafeCallbackList<TWarningEvent> {
+public:
+  void CallAll(const std::string &Category, const std::string &Message) const
+  {
+    Call(false, Category, Message);
+  }
+};
+
+class TLogEventList : public TChangeSafeCallbackList<TLogEvent> {
+public:
+  void CallAll(const std::string &Message) const { Call(false, Message); }
+};
+
+class TZelmarApplicationProperties : public TObject {
+  ZELMAR_CLASS_NAME(TZelmarApplicationProperties)
+public:
+  TZelmarApplicationProperties();
+  ~TZelmarApplicationProperties() override;
+  TZelmarApplicationProperties(const TZelmarApplicationProperties &) = delete;
+  TZelmarApplicationProperties &operator=(const TZelmarApplicationProperties &) = delete;
+
+  /* A rendering context is open. */
+  bool GLContextOpen() const { return FGLContextOpen; }
+  /* Reading data files and the user configuration is reliable now. */
+  bool FileAccessReliable() const { return FFileAccessReliable; }
+  void SetFileAccessReliable(bool Value) { FFileAccessReliable = Value; }
+
+  /* Called right after a window's rendering context is created. */
+  TGLContextEventList &OnGLContextEarlyOpen() { return FOnGLContextEarlyOpen; }
+  /* Called when the UI container's rendering context opens. */
+  TGLContextEventList &OnGLContextOpen() { return FOnGLContextOpen; }
+  /* Called, last to first, when it closes (after OnGLContextCloseObject). */
+  TGLContextEventList &OnGLContextClose() { return FOnGLContextClose; }
+  /* Called at the start of each main-loop step, Sender = this object. */
+  TNotifyEventList &OnUpdate() { return FOnUpdate; }
+  TNotifyEventList &OnInitializeJavaActivity() { return FOnInitializeJavaActivity; }
+  /* Called after OnGLContextOpen, Sender = this object. */
+  TNotifyEventList &OnGLContextOpenObject() { return FOnGLContextOpenObject; }
+  /* Called, last to first, before OnGLContextClose, Sender = this object. */
+  TNotifyEventList &OnGLContextCloseObject() { return FOnGLContextCloseObject; }
+  TNotifyEventList &OnPause() { return FOnPause; }
+  TNotifyEventList &OnResume() { return FOnResume; }
+  /* Called on every key or pointer press and release. */
+  TNotifyEventList &OnUserInteraction() { return FOnUserInteraction; }
+  /* Called for every warning the log writes (Category without the "Warning" prefix). */
+  TWarningEventList &OnWarning() { return FOnWarning; }
+  /* Called for every piece of text the log writes, on the thread that writes it,
+     with the log's lock held. */
+  TLogEventList &OnLog() { return FOnLog; }
+  /* Run once by InitializeDebug. */
+  const TProcedureList &OnInitializeDebug() const { return FOnInitializeDebug; }
+
+  const std::string &Version() const { return FVersion; }
+  void SetVersion(const std::string &Value) { FVersion = Value; }
+  /* The user interface runs on a touch screen. */
+  bool TouchDevice() const { return FTouchDevice; }
+  void SetTouchDevice(bool Value) { FTouchDevice = Value; }
+  /* Frames per second the main loop may render; 0 means no limit. */
+  Single FrameRateLimit() const { return FFrameRateLimit; }
+  void SetFrameRateLimit(Single Value) { FFrameRateLimit = Value; }
+  /* The application's human-readable title. */
+  const std::string &Caption() const { return FCaption; }
+  void SetCaption(const std::string &Value) { FCaption = Value; }
+  bool InitializedDebug() const { return FInitializedDebug; }
+  bool InitializedRelease() const { return FInitializedRelease; }
+
+  /* Components queued by FreeDelayed (not owned by the list); null until the first
+     FreeDelayed. */
+  TComponentList *PendingFree() const { return FPendingFree.get(); }
+
+  /* Sets GLContextOpen, then OnGLContextEarlyOpen. */
+  void NotifyGLContextEarlyOpen();
+  /* Sets GLContextOpen, then OnGLContextOpen, then OnGLContextOpenObject. */
+  void NotifyGLContextOpen();
+  /* OnGLContextCloseObject and OnGLContextClose backward, then clears GLContextOpen. */
+  void NotifyGLContextClose();
+  /* FreeDelayedComponents, OnUpdate, then the calls queued by other threads.
+     (Inline, like NotifyUpdateEnd: FreeDelayedComponents lives with the component
+     model, so only programs that run a main loop link it.) */
+  inline void NotifyUpdate();
+  /* FreeDelayedComponents. */
+  inline void NotifyUpdateEnd();
+  void NotifyJavaActivityInitialize();
+  void NotifyPause();
+  void NotifyResume();
+  void NotifyUserInteraction();
+  void NotifyWarning(const std::string &Category, const std::string &Message);
+  /* OnLog, only when it has entries. */
+  void NotifyLog(const std::string &Message);
+
+  /* Queues Component to be freed at the next NotifyUpdate or NotifyUpdateEnd (once,
+     even when queued twice). Use it for a component that would otherwise be
+     destroyed while it processes its own event. Defined with the component model. */
+  void FreeDelayed(TComponent *Component);
+  /* Frees the queued components. Defined with the component model. */
+  void FreeDelayedComponents();
+
+  /* A TWarningEvent writing "<name>: Warning: <Category>: <Message>" to standard error. */
+  void WarningToErrorOutput(const std::string &Category, const std::string &Message);
+  /* The version information text for the application name and Version. */
+  std::string VersionInformation() const;
+
+  /* Switch to debug mode once; raises Exception when debug or release mode was set already. */
+  void InitializeDebug();
+  /* Switch to release mode once; raises Exception when debug or release mode was set already. */
+  void InitializeRelease();
+  /* Appends Procedure to OnInitializeDebug, and calls it now when in debug mode. */
+  void AddInitializeDebugCallback(const TProcedure &Procedure);
+  /* Loading failures are raised as exceptions: always true. */
+  bool ExceptionsOnLoadErrors() const { return true; }
+
+private:
+  bool FGLContextOpen = false;
+  bool FFileAccessReliable = true;
+  TGLContextEventList FOnGLContextEarlyOpen;
+  TGLContextEventList FOnGLContextOpen;
+  TGLContextEventList FOnGLContextClose;
+  TNotifyEventList FOnUpdate;
+  TNotifyEventList FOnInitializeJavaActivity;
+  TNotifyEventList FOnGLContextOpenObject;
+  TNotifyEventList FOnGLContextCloseObject;
+  TNotifyEventList FOnPause;
+  TNotifyEventList FOnResume;
+  TNotifyEventList FOnUserInteraction;
+  TWarningEventList FOnWarning;
+  TLogEventList FOnLog;
+  TProcedureList FOnInitializeDebug;
+  std::string FVersion;
+  bool FTouchDevice = false;
+  Single FFrameRateLimit = 120.0f;
+  std::string FCaption;
+  bool FInitializedDebug = false;
+  bool FInitializedRelease = false;
+  // Created by FreeDelayed with std::make_shared, where TComponentList is complete,
+  // so it is destroyed correctly here without that type.
+  std::shared_ptr<TComponentList> FPendingFree;
+};
+
+/* The singleton, created on the first call. */
+TZelmarApplicationProperties &ApplicationProperties();
+/* The singleton; when none exists: created when CreateIfNotExisting, else null. */
+TZelmarApplicationProperties *ApplicationProperties(bool CreateIfNotExisting);
+/* Destroys the singleton and forgets the application name (base services shutdown). */
+void FinalizeApplicationProperties();
+
+/* The name given to SetApplicationName, or before that the executable's file name
+   without extension. Thread-safe. */
+std::string GetApplicationName();
+/* Sets the name every later GetApplicationName returns (and so the per-user
+   configuration directory and the log file name). */
+void SetApplicationName(const std::string &Name);
+
+/* Queues Call to run on the main thread at the next NotifyUpdate. Thread-safe. */
+void QueueInMainThread(std::function<void()> Call);
+/* Runs the calls queued by QueueInMainThread, without waiting. Main thread. */
+void CheckSynchronize();
+
+inline void TZelmarApplicationProperties::NotifyUpdate()
+{
+  FreeDelayedComponents();
+  FOnUpdate.CallAll(this);
+  CheckSynchronize();
+}
+
+inline void TZelmarApplicationProperties::NotifyUpdateEnd()
+{
+  FreeDelayedComponents();
+}
+
+} // namespace zelmar

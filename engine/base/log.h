@@ -1,0 +1,75 @@
+#pragma once
+// The engine's log: categorized lines, warnings and multi-line dumps. Lines
+// written before StartLog are remembered (the last 10) and replayed after the
+// header. Every text also goes to ApplicationProperties().OnLog, every warning
+// to OnWarning. Writing is thread-safe: one lock around the log's state, held
+// while a text is written to the target and handed to the OnLog callbacks.
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "engine/base/base_types.h"
+#include "engine/base/format.h"
+
+namespace zelmar {
+
+class TStream;
+
+enum TLogTimePrefix { ltNone, ltTime, ltDateTime };
+
+/* Time prefix of each line (default ltNone). */
+TLogTimePrefix LogTimePrefix();
+void SetLogTimePrefix(TLogTimePrefix Value);
+/* Append a dump of the call stack to every line (default false). */
+bool LogStackTrace();
+void SetLogStackTrace(bool Value);
+/* Standard output may be the log target (default true). */
+bool LogStandardOutputAllowed();
+void SetLogStandardOutputAllowed(bool Value);
+/* The file chosen by the "--log-file" option (default empty). */
+std::string LogFileName();
+void SetLogFileName(const std::string &Value);
+
+/* Chooses the target and writes the header; nothing when already started.
+   Target, first match: Stream when given ("<custom-stream>"); standard output when
+   ZELMAR_LOG is exactly "stdout"; LogFileName; standard output (a console program);
+   else <config dir>/<application name>.log. A file that cannot be created leaves
+   the log not started (with a remembered "Log" warning). Raises Exception when the
+   configuration directory cannot be created. The caller keeps Stream alive until
+   FinalizeLog. */
+void StartLog(TStream *Stream = nullptr);
+bool LogStarted();
+/* "<custom-stream>", "<stdout>" or the file name; "<logging-not-initialized>" before the start. */
+std::string LogOutput();
+/* Remembered texts (0 to 10); RecentLogLine(0) is the newest. */
+Integer RecentLogLineCount();
+std::string RecentLogLine(Integer Index);
+/* Shutdown: frees a file the log created, forgets the target and the remembered
+   texts; the log counts as not started. */
+void FinalizeLog();
+
+/* One line: time prefix, "Category: " (nothing for an empty Category), Message. */
+void WriteLog(const std::string &Category, const std::string &Message);
+void WriteLogUncategorized(const std::string &Message);
+void WriteLogFormat(const std::string &Category, std::string_view Format,
+                    std::initializer_list<TFormatArg> Args);
+void WriteLogUncategorizedFormat(std::string_view Format, std::initializer_list<TFormatArg> Args);
+/* Text framed by "-------------------- Category begin" and "... end" lines, one entry. */
+void WriteLogMultiline(const std::string &Category, const std::string &Text);
+
+/* A line under "Warning: Category" ("Warning" for an empty Category), then the
+   OnWarning callbacks with (Category, Message). */
+void WriteWarning(const std::string &Category, const std::string &Message);
+void WriteWarningUncategorized(const std::string &Message);
+void WriteWarningFormat(const std::string &Category, std::string_view Format,
+                        std::initializer_list<TFormatArg> Args);
+void WriteWarningUncategorizedFormat(std::string_view Format, std::initializer_list<TFormatArg> Args);
+/* When Done is false: the warning, then Done = true; else nothing. */
+void WriteWarningOnce(bool &Done, const std::string &Message);
+void WriteWarningOnce(bool &Done, const std::string &Category, const std::string &Message);
+void WriteWarningOnceFormat(bool &Done, std::string_view Format, std::initializer_list<TFormatArg> Args);
+void WriteWarningOnceFormat(bool &Done, const std::string &Category, std::string_view Format,
+                            std::initializer_list<TFormatArg> Args);
+
+} // namespace zelmar
