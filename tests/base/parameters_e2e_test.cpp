@@ -30,8 +30,7 @@ TEST(ToolOptions, HelpAndVersionGoThroughTheOptionParser)
   }
   // Options after the command belong to the command.
   const auto R = RunProcess(ZelmarToolPath(), {"info", "-v"});
-  EXPECT_EQ(R.ExitStatus, 0);
-  EXPECT_EQ(R.Output.rfind("zelmar version", 0), 0u);
+  EXPECT_EQ(R.Error, "zelmar: info: unknown argument \"-v\"\n");
   const auto Help = RunProcess(ZelmarToolPath(), {"--help"});
   EXPECT_NE(Help.Output.find("\n  -v / --version        Print the version number and exit.\n"),
             std::string::npos);
