@@ -4,48 +4,13 @@
 #include <memory>
 
 #include "engine/base/format.h"
+#include "engine/base/string_utils.h"
 
 namespace zelmar {
 
 namespace {
 
 std::unique_ptr<TParameters> GParameters;
-
-/* Word wrapping of help descriptions: lines longer than MaxColumn break at the last
-   BreakChars character (dropped), or are cut when there is none. */
-std::string WrapToWidth(const std::string &S, std::size_t MaxColumn, const TSetOfChars &BreakChars,
-                        const std::string &OnBreak, const std::string &AfterLineBreak)
-{
-  std::string Result;
-  const std::size_t Length = S.size();
-  std::size_t Done = 0; // characters of S already emitted
-  for (std::size_t I = 1; I <= Length; ++I) {
-    const char C = S[I - 1];
-    if (C == '\n' || C == '\r') {
-      if (I < Length && ((C == '\n' && S[I] == '\r') || (C == '\r' && S[I] == '\n')))
-        ++I;
-      Result.append(S, Done, I - Done);
-      Result += AfterLineBreak;
-      Done = I;
-    } else if (I - Done > MaxColumn) {
-      std::size_t J = I;
-      while (J > Done && !BreakChars.Contains(S[J - 1]))
-        --J;
-      if (J > Done) {
-        Result.append(S, Done, J - 1 - Done);
-        Done = J;
-      } else {
-        Result.append(S, Done, MaxColumn);
-        Done += MaxColumn;
-      }
-      Result += OnBreak;
-      Result += AfterLineBreak;
-    }
-  }
-  if (Done < Length)
-    Result.append(S, Done, std::string::npos);
-  return Result;
-}
 
 /* Splits an option parameter after its dashes (Skip of them) at the first "=". */
 void SplitOption(const std::string &S, std::size_t Skip, std::string &Name, bool &HasArgument,
