@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/base_initialization.h"
 #include "engine/base/exceptions.h"
+#include "engine/files/files_initialization.h"
 #include "engine/base/parameters.h"
 #include "tools/zelmar/commands.h"
 
@@ -58,7 +60,8 @@ int RunCommand(const std::string &Command, const tool::TArgs &Args)
 int main(int argc, char **argv)
 {
   try {
-    InitializeParameters(argc, argv);
+    InitializeZelmarBase(argc, argv);
+    InitializeZelmarFiles();
     // The tool's options: the parameters before the command.
     TParameters &Params = Parameters();
     Integer CommandIndex = 1;
@@ -81,7 +84,8 @@ int main(int argc, char **argv)
     } else
       Result = RunCommand(Params[CommandIndex],
                           tool::TArgs(Params.ToVector().begin() + CommandIndex + 1, Params.ToVector().end()));
-    FinalizeParameters();
+    FinalizeZelmarFiles();
+    FinalizeZelmarBase();
     return Result;
   } catch (const std::exception &e) {
     return tool::Fail(ExceptionDescription(e));
