@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/base/application_properties.h"
 #include "engine/base/string_utils.h"
 
 using namespace zelmar;
@@ -13,6 +14,13 @@ const TSetOfChars Comma{','};
 const TSetOfChars Whites{'\t', '\n', '\r', ' '};
 
 using TStrings = std::vector<std::string>;
+
+std::vector<std::string> Warnings;
+
+void RecordWarning(const std::string &Category, const std::string &Message)
+{
+  Warnings.push_back(Category + ": " + Message);
+}
 
 } // namespace
 
@@ -293,11 +301,13 @@ TEST(StringUtils, SCheckChars)
   } catch (const EInvalidChar &E) {
     EXPECT_STREQ(E.what(), "Invalid character \"1\" at position 3 in string \"ab1c2\"");
   }
-  testing::internal::CaptureStderr();
+  Warnings.clear();
+  const auto Recorder = TWarningEvent::Function(&RecordWarning);
+  ApplicationProperties().OnWarning().Add(Recorder);
   EXPECT_NO_THROW(SCheckChars("ab1c2", Letters, false));
-  const std::string Log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(Log.find("Invalid character \"1\" at position 3"), std::string::npos) << Log;
-  EXPECT_NE(Log.find("Invalid character \"2\" at position 5"), std::string::npos) << Log;
+  ApplicationProperties().OnWarning().Remove(Recorder);
+  EXPECT_EQ(Warnings, (TStrings{"SCheckChars: Invalid character \"1\" at position 3 in string \"ab1c2\"",
+                                "SCheckChars: Invalid character \"2\" at position 5 in string \"ab1c2\""}));
 }
 
 TEST(StringUtils, RandomLetterDigitName)
