@@ -5,6 +5,7 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric_utils.h"
+#include "engine/base/string_list.h"
 
 namespace zelmar {
 
@@ -358,6 +359,24 @@ std::string JoinStrings(std::span<const std::string> Items, std::string_view Sep
   return Result;
 }
 
+std::string JoinStrings(const TStringList &Items, char Separator)
+{
+  return JoinStrings(Items, std::string_view(&Separator, 1));
+}
+
+std::string JoinStrings(const TStringList &Items, std::string_view Separator)
+{
+  std::string Result;
+  bool First = true;
+  for (const std::string &Item : Items) {
+    if (!First)
+      Result += Separator;
+    Result += Item;
+    First = false;
+  }
+  return Result;
+}
+
 std::string AppendWithSeparator(std::string_view S, std::string_view Separator, std::string_view Part)
 {
   if (S.empty())
@@ -453,6 +472,18 @@ std::string ReplaceAllPatterns(std::string_view S, std::span<const std::string> 
     }
   }
   return Result;
+}
+
+std::string ReplaceAllPatterns(std::string_view S, const TStringStringMap &Patterns, bool IgnoreCase)
+{
+  return ReplaceAllPatterns(S, Patterns.Keys(), Patterns.Values(), IgnoreCase);
+}
+
+std::string ReplaceAllPatterns(std::string_view S, const TStringList &Patterns, const TStringList &Values,
+                               bool IgnoreCase)
+{
+  const std::vector<std::string> P(Patterns.begin(), Patterns.end()), V(Values.begin(), Values.end());
+  return ReplaceAllPatterns(S, P, V, IgnoreCase);
 }
 
 std::string EscapePercent(std::string_view S)

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/base/application_properties.h"
+#include "engine/base/string_list.h"
 #include "engine/base/string_utils.h"
 
 using namespace zelmar;
@@ -192,6 +193,10 @@ TEST(StringUtils, JoinAndAppend)
   EXPECT_EQ(JoinStrings(TStrings{}, ','), "");
   EXPECT_EQ(JoinStrings(TStrings{"x"}, ", "), "x");
   EXPECT_EQ(JoinStrings(SplitByChar(",a,", ','), ','), ",a,");
+  TZelmarStringList List{"a", "", "c"};
+  EXPECT_EQ(JoinStrings(List, ','), "a,,c");
+  EXPECT_EQ(JoinStrings(List, ", "), "a, , c");
+  EXPECT_EQ(JoinStrings(TZelmarStringList{}, ", "), "");
   EXPECT_EQ(AppendWithSeparator("", ";", "x"), "x");
   EXPECT_EQ(AppendWithSeparator("a", ";", "x"), "a;x");
 }
@@ -250,6 +255,16 @@ TEST(StringUtils, ReplaceAllPatterns)
   EXPECT_EQ(ReplaceAllPatterns("X${a}", Patterns, Values, true), "${A}1");
   EXPECT_EQ(ReplaceAllPatterns("X${a}", Patterns, Values, false), "X${a}");
   EXPECT_EQ(ReplaceAllPatterns("", Patterns, Values, false), "");
+
+  // The map's insertion order is the pattern order.
+  TStringStringMap Map;
+  Map.Add("${A}", "1");
+  Map.Add("${A}B", "2");
+  EXPECT_EQ(ReplaceAllPatterns("${A}B", Map, false), "1B");
+  TZelmarStringList ListPatterns{"${A}B", "${A}"}, ListValues{"2", "1"};
+  EXPECT_EQ(ReplaceAllPatterns("${a}b", ListPatterns, ListValues, true), "2");
+  ListValues.Add("3");
+  EXPECT_THROW(ReplaceAllPatterns("x", ListPatterns, ListValues, false), Exception);
   try {
     ReplaceAllPatterns("a", Patterns, TStrings{"1"}, false);
     FAIL() << "no exception";
