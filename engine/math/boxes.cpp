@@ -262,6 +262,11 @@ void TBox3D::Include(const TVector3 *Points, std::size_t Count)
   Include(CalculateBoundingBox(Points, Count, 0));
 }
 
+void TBox3D::Include(const TVector3List &Points)
+{
+  Include(Points.ItemsPointer(), Points.size());
+}
+
 bool TBox3D::Contains(const TVector3 &Point) const
 {
   if (IsEmpty())
@@ -894,6 +899,21 @@ TBox3D CalculateBoundingBoxFromIndices(const TGetIndexFromIndexNumFunc &GetVertI
   return CalculateBoundingBoxFromIndices(
       GetVertIndex, VertsIndicesCount,
       TGetVertexFromIndexFunc::Method<&TVertTransformCalculator::Get>(&Calculator));
+}
+
+TBox3D CalculateBoundingBox(const TVector3List &Verts)
+{
+  return CalculateBoundingBox(Verts.ItemsPointer(), Verts.size(), 0);
+}
+
+TBox3D CalculateBoundingBox(const TVector3List &Verts, const TMatrix4 &Transform)
+{
+  return CalculateBoundingBox(Verts.ItemsPointer(), Verts.size(), 0, Transform);
+}
+
+TBox3D Box3DFromPoints(const TVector3List &Points)
+{
+  return CalculateBoundingBox(Points);
 }
 
 TBox3D TriangleBoundingBox(const TTriangle3 &Triangle)

@@ -10,6 +10,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/math/rectangles.h"
 #include "engine/math/triangles.h"
+#include "engine/math/vector_lists.h"
 #include "engine/math/vectors.h"
 
 namespace zelmar {
@@ -63,8 +64,9 @@ struct TBox3D {
   TBox3D TranslateBack(const TVector3 &V) const;
   void Include(const TBox3D &Box2);
   void Include(const TVector3 &Point);
-  /* Every point of the list, as Include with a point. */
+  /* Every point, as Include with a point; an empty list changes nothing. */
   void Include(const TVector3 *Points, std::size_t Count);
+  void Include(const TVector3List &Points);
 
   bool Contains(const TVector3 &Point) const;
   bool Contains2D(const TVector2 &Point) const;
@@ -146,6 +148,10 @@ TBox3D CalculateBoundingBox(const TGetVertexFromIndexFunc &GetVertex, Cardinal V
 TBox3D CalculateBoundingBox(const TVector3 *Verts, std::size_t VertsCount, std::size_t VertsStride);
 TBox3D CalculateBoundingBox(const TVector3 *Verts, std::size_t VertsCount, std::size_t VertsStride,
                             const TMatrix4 &Transform);
+TBox3D CalculateBoundingBox(const TVector3List &Verts);
+TBox3D CalculateBoundingBox(const TVector3List &Verts, const TMatrix4 &Transform);
+/* The empty box for an empty list. */
+TBox3D Box3DFromPoints(const TVector3List &Points);
 TBox3D CalculateBoundingBoxFromIndices(const TGetIndexFromIndexNumFunc &GetVertIndex,
                                        Integer VertsIndicesCount, const TGetVertexFromIndexFunc &GetVertex);
 TBox3D CalculateBoundingBoxFromIndices(const TGetIndexFromIndexNumFunc &GetVertIndex,
