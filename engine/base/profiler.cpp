@@ -220,19 +220,15 @@ Integer TZelmarFrameProfiler::UserSlot(std::string_view Name)
   return FirstUserSlot + MaxUserMetrics * group + index;
 }
 
-void TZelmarFrameProfiler::StartUser(std::string_view Name)
+void TZelmarFrameProfiler::StartUserSlot(std::string_view Name)
 {
-  if (!FEnabled)
-    return;
   const Integer slot = UserSlot(Name);
   if (slot >= 0)
     StartSlot(slot);
 }
 
-void TZelmarFrameProfiler::StopUser(std::string_view Name)
+void TZelmarFrameProfiler::StopUserSlot(std::string_view Name)
 {
-  if (!FEnabled)
-    return;
   const Integer slot = UserSlot(Name);
   if (slot >= 0)
     StopSlot(slot);

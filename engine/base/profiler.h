@@ -149,8 +149,16 @@ public:
       StopSlot(Metric + 1);
   }
   /* Start / stop the user metric Name of the current group (render, update or other). */
-  void StartUser(std::string_view Name);
-  void StopUser(std::string_view Name);
+  void StartUser(std::string_view Name)
+  {
+    if (FEnabled)
+      StartUserSlot(Name);
+  }
+  void StopUser(std::string_view Name)
+  {
+    if (FEnabled)
+      StopUserSlot(Name);
+  }
   /* Ends the frame being measured and begins the next. */
   void StartFrame();
 
@@ -169,6 +177,8 @@ private:
     return FFrames[static_cast<size_t>(FCurrentFrame)][static_cast<size_t>(Slot)];
   }
   void StartSlot(Integer Slot);
+  void StartUserSlot(std::string_view Name);
+  void StopUserSlot(std::string_view Name);
   void StopSlot(Integer Slot);
   /* The slot of a user metric, allocating it; -1 (with a warning) when the group is full. */
   Integer UserSlot(std::string_view Name);

@@ -29,6 +29,8 @@ int RunInfo(const TArgs &Args)
   SetApplicationName("zelmar");
   app.SetCaption("Zelmar engine tool");
   app.SetVersion(ZelmarEngineVersion);
+  // Warnings also reach standard error, so a log that cannot start is reported.
+  app.OnWarning().Add(TWarningEvent::Method<&TZelmarApplicationProperties::WarningToErrorOutput>(&app));
 
   std::printf("%s", FormatWithDot("Application name: %s\n"
                                   "Caption: %s\n"
@@ -44,8 +46,6 @@ int RunInfo(const TArgs &Args)
   std::printf("Log: %s\n\n%s\n", LogOutput().c_str(), app.VersionInformation().c_str());
   std::fflush(stdout);
   const bool started = LogStarted();
-  if (!started && RecentLogLineCount() > 0)
-    std::fprintf(stderr, "zelmar: %s", RecentLogLine(0).c_str());
   FinalizeLog();
   FinalizeApplicationProperties();
   return started ? 0 : 1;

@@ -9,6 +9,8 @@ const std::vector<TCommand> &Commands()
   static const std::vector<TCommand> commands = {
     {"info", "print the application properties and where the log goes", &RunInfo},
     {"run", "run a program (-- PROGRAM ARGS...) and show its captured output and exit status", &RunRun},
+    {"url", "combine, resolve, type and read URLs (combine, resolve, mime, tofile, cat)", &RunUrl},
+    {"gzip", "compress (-c) or decompress (-d) standard input to standard output", &RunGzip},
   };
   return commands;
 }

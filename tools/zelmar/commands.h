@@ -24,5 +24,7 @@ int Fail(const std::string &Message);
 // Subcommands, one file each (cmd_<name>.cpp).
 int RunInfo(const TArgs &Args);
 int RunRun(const TArgs &Args);
+int RunUrl(const TArgs &Args);
+int RunGzip(const TArgs &Args);
 
 } // namespace zelmar::tool

@@ -1,0 +1,205 @@
+#include "engine/files/download.h"
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/format.h"
+#include "engine/files/data_locations.h"
+#include "engine/files/files_support.h"
+#include "engine/files/gzip_stream.h"
+#include "engine/files/mime_types.h"
+#include "engine/files/save_file_stream.h"
+
+namespace zelmar {
+
+bool LogAllLoading = false;
+Int64 MaxDecompressedSize = Int64(1) << 30;
+
+namespace {
+
+/* Copies Source to a new memory stream until a read gives 0 bytes (a
+   forward-only stream does not know its size); at most Limit bytes. */
+std::unique_ptr<TMemoryStream> ReadToMemory(TStream &Source, Int64 Limit, const std::string &Url)
+{
+  auto mem = std::make_unique<TMemoryStream>();
+  std::vector<Byte> buf(10000);
+  Int64 n;
+  while ((n = Source.Read(buf.data(), static_cast<Int64>(buf.size()))) > 0) {
+    if (Limit >= 0 && mem->Size() + n > Limit)
+      throw EDownloadError(
+          FormatWithDot("Decompressed data of \"%s\" exceeds the limit of %d bytes (MaxDecompressedSize)",
+                        {UriDisplay(Url), Limit}));
+    mem->WriteBuffer(buf.data(), n);
+  }
+  mem->SetPosition(0);
+  return mem;
+}
+
+TStreamPtr ApplyOptions(TStreamPtr S, TStreamOptions Options, const std::string &Url)
+{
+  if (Options.Contains(TStreamOption::soGzip)) {
+    auto gz = std::make_unique<TGZFileStream>(std::move(S), false);
+    if (Options.Contains(TStreamOption::soForceMemoryStream))
+      return ReadToMemory(*gz, MaxDecompressedSize, Url);
+    return gz;
+  }
+  if (Options.Contains(TStreamOption::soForceMemoryStream)) {
+    if (dynamic_cast<TMemoryStream *>(S.get()))
+      return S;
+    return ReadToMemory(*S, -1, Url);
+  }
+  return S;
+}
+
+} // namespace
+
+TZelmarDownload::~TZelmarDownload()
+{
+  ReleaseContents();
+}
+
+void TZelmarDownload::ReleaseContents()
+{
+  if (FOwnsContents)
+    delete FContents;
+  FContents = nullptr;
+}
+
+void TZelmarDownload::Fail(const std::string &Message)
+{
+  FStatus = TDownloadStatus::dsError;
+  FErrorMessage = Message;
+  throw EDownloadError(Message);
+}
+
+void TZelmarDownload::Start()
+{
+  ReleaseContents();
+  FErrorMessage.clear();
+  FMimeType.clear();
+  FTotalBytes = -1;
+  FDownloadedBytes = 0;
+  FStatus = TDownloadStatus::dsDownloading;
+
+  FFinalUrl = FUrl;
+  std::string protocol = UriProtocol(FFinalUrl);
+  if (protocol == "zelmar-data") {
+    FFinalUrl = ResolveZelmarDataUrl(FFinalUrl);
+    protocol = UriProtocol(FFinalUrl);
+  }
+  if (protocol == "zelmar-config") {
+    FFinalUrl = ResolveZelmarConfigUrl(FFinalUrl, true);
+    protocol = UriProtocol(FFinalUrl);
+  }
+  if (LogAllLoading)
+    files_internal::WriteLog("Loading", "Loading \"" + UriDisplay(FFinalUrl) + "\"");
+
+  const TRegisteredProtocol *p = FindUrlProtocol(protocol);
+  if (!p)
+    Fail(FormatWithDot("Downloading from protocol \"%s\" is not supported", {protocol}));
+  FUrlExtensionMimeType = p->MimeTypeFromUrlExtension() ? UriMimeType(FFinalUrl) : "";
+  if (!p->ReadEvent)
+    Fail(FormatWithDot("Cannot read URLs with protocol \"%s\"", {protocol}));
+
+  try {
+    std::string mime;
+    TStreamPtr s = p->ReadEvent(FFinalUrl, mime);
+    FMimeType = mime;
+    FContents = ApplyOptions(std::move(s), FOptions, FFinalUrl).release();
+    FStatus = TDownloadStatus::dsSuccess;
+    try {
+      FTotalBytes = FDownloadedBytes = FContents->Size();
+    } catch (const std::exception &) {
+      FTotalBytes = -1;
+      FDownloadedBytes = 0;
+    }
+  } catch (const std::exception &E) {
+    FStatus = TDownloadStatus::dsError;
+    FErrorMessage =
+        FormatWithDot("Error when downloading \"%s\": ", {UriDisplay(FUrl)}) + ExceptionDescription(E);
+  }
+  DoFinish();
+}
+
+void TZelmarDownload::WaitForFinish()
+{
+  // Every protocol registered here completes inside Start.
+}
+
+void TZelmarDownload::DoFinish()
+{
+  if (!FOnFinish)
+    return;
+  bool freeSender = false;
+  FOnFinish(this, freeSender);
+  if (freeSender)
+    delete this;
+}
+
+TStreamPtr DownloadWithMimeType(const std::string &Url, TStreamOptions Options, std::string &MimeType)
+{
+  MimeType.clear();
+  TZelmarDownload d;
+  d.SetOwnsContents(false);
+  d.SetUrl(Url);
+  d.SetOptions(Options);
+  d.SetForceSynchronous(true);
+  try {
+    d.Start();
+  } catch (...) {
+    d.SetOwnsContents(true);
+    throw;
+  }
+  d.WaitForFinish();
+  if (d.Status() == TDownloadStatus::dsError) {
+    d.SetOwnsContents(true);
+    throw EDownloadError(d.ErrorMessage());
+  }
+  MimeType = d.MimeType();
+  return TStreamPtr(d.Contents());
+}
+
+TStreamPtr Download(const std::string &Url, TStreamOptions Options)
+{
+  std::string mime;
+  return DownloadWithMimeType(Url, Options, mime);
+}
+
+TStreamPtr DownloadToMemory(const std::string &Url)
+{
+  return Download(Url, {TStreamOption::soForceMemoryStream});
+}
+
+TStreamPtr UrlSaveStream(const std::string &Url, TSaveStreamOptions Options)
+{
+  const std::string protocol = UriProtocol(Url);
+  if (protocol == "zelmar-data")
+    return UrlSaveStream(ResolveZelmarDataUrl(Url), Options);
+  if (protocol == "zelmar-config")
+    return UrlSaveStream(ResolveZelmarConfigUrl(Url, false), Options);
+  const TRegisteredProtocol *p = FindUrlProtocol(protocol);
+  if (!p)
+    throw ESaveError(FormatWithDot("Saving of URL with protocol \"%s\" not possible", {protocol}));
+  if (!p->WriteEvent)
+    throw ESaveError(FormatWithDot("Cannot write URLs with protocol \"%s\"", {protocol}));
+  TStreamPtr s = p->WriteEvent(Url);
+  if (Options.Contains(TSaveStreamOption::ssoGzip))
+    return std::make_unique<TGZFileStream>(std::move(s), true);
+  return s;
+}
+
+void StreamSaveToUrl(TStream &Stream, const std::string &Url)
+{
+  TStreamPtr dest = UrlSaveStream(Url);
+  if (auto *mem = dynamic_cast<TMemoryStream *>(&Stream)) {
+    dest->WriteBuffer(mem->Memory(), mem->Size());
+  } else {
+    std::vector<Byte> buf(100000);
+    Int64 n;
+    while ((n = Stream.Read(buf.data(), static_cast<Int64>(buf.size()))) > 0)
+      dest->WriteBuffer(buf.data(), n);
+  }
+  FinishStream(*dest);
+}
+
+} // namespace zelmar

@@ -1,0 +1,12 @@
+#pragma once
+// Start-up and shutdown of the data-access library.
+
+namespace zelmar {
+
+/* Registers the built-in URL protocols and installs the URL services used
+   by the base layer. */
+void InitializeZelmarFiles();
+/* Frees the MIME map, the detected data location and the protocol registry. */
+void FinalizeZelmarFiles();
+
+} // namespace zelmar

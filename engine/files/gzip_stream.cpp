@@ -1,0 +1,505 @@
+#include "engine/files/gzip_stream.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <exception>
+#include <memory>
+
+#include <zlib.h>
+
+#include "engine/files/files_support.h"
+
+namespace zelmar {
+
+namespace {
+
+constexpr uInt BufferSize = 16384;
+constexpr int HeadCrc = 0x02, ExtraField = 0x04, OrigName = 0x08, Comment = 0x10, Reserved = 0xE0;
+constexpr int EndOfInput = -1;
+
+} // namespace
+
+struct TGzStreamState {
+  z_stream Z{};
+  int ZErr = Z_OK;
+  bool ZEof = false;
+  TStream *Source = nullptr;
+  std::unique_ptr<Byte[]> InBuf;
+  std::unique_ptr<Byte[]> OutBuf;
+  uLong Crc = 0;
+  std::string Msg;        // the last error text
+  std::string OwnMessage; // set with ZErr by this layer (truncation, trailer)
+  bool Transparent = false;
+  bool WriteMode = false;
+  bool ZlibStarted = false;
+  Int64 StartPos = 0; // -1: the source cannot tell its position
+  Int64 TotalIn = 0;  // uncompressed bytes written (writing)
+  Int64 TotalOut = 0; // uncompressed bytes delivered (reading)
+
+  /* Refills InBuf when empty; sets ZEof at the end of the source. */
+  void Refill()
+  {
+    if (Z.avail_in != 0 || ZEof)
+      return;
+    const Int64 n = Source->Read(InBuf.get(), BufferSize);
+    if (n <= 0)
+      ZEof = true;
+    Z.next_in = InBuf.get();
+    Z.avail_in = n > 0 ? static_cast<uInt>(n) : 0;
+  }
+
+  int GetByte()
+  {
+    if (Z.avail_in == 0)
+      Refill();
+    if (Z.avail_in == 0)
+      return EndOfInput;
+    --Z.avail_in;
+    return *Z.next_in++;
+  }
+
+  /* Makes at least N unread bytes available in InBuf unless the input ends first. */
+  void EnsureInput(uInt N)
+  {
+    if (Z.avail_in >= N || ZEof)
+      return;
+    std::memmove(InBuf.get(), Z.next_in, Z.avail_in);
+    Z.next_in = InBuf.get();
+    while (Z.avail_in < N && !ZEof) {
+      const Int64 n = Source->Read(InBuf.get() + Z.avail_in, BufferSize - Z.avail_in);
+      if (n <= 0)
+        ZEof = true;
+      else
+        Z.avail_in += static_cast<uInt>(n);
+    }
+  }
+
+  void Fail(int Code, const std::string &Message)
+  {
+    ZErr = Code;
+    OwnMessage = Message;
+  }
+
+  void CheckHeader()
+  {
+    EnsureInput(2);
+    if (Z.avail_in < 2 || Z.next_in[0] != 0x1F || Z.next_in[1] != 0x8B) {
+      if (Z.avail_in > 0)
+        Transparent = true;
+      ZErr = Z.avail_in > 0 ? Z_OK : Z_STREAM_END;
+      return;
+    }
+    Z.next_in += 2;
+    Z.avail_in -= 2;
+    const int method = GetByte(), flags = GetByte();
+    if (method != Z_DEFLATED || flags == EndOfInput || (flags & Reserved) != 0) {
+      Fail(Z_DATA_ERROR, method == EndOfInput || flags == EndOfInput ? "unexpected end of gzip header" : "");
+      return;
+    }
+    bool ended = false;
+    auto skip = [&](int Count) {
+      for (int i = 0; i < Count && !ended; ++i)
+        ended = GetByte() == EndOfInput;
+    };
+    skip(6);
+    if (flags & ExtraField) {
+      const int lo = GetByte(), hi = GetByte();
+      if (lo == EndOfInput || hi == EndOfInput)
+        ended = true;
+      else
+        skip(lo | (hi << 8));
+    }
+    for (int field : {OrigName, Comment})
+      if (!ended && (flags & field)) {
+        int c;
+        while ((c = GetByte()) != 0 && c != EndOfInput) {
+        }
+        ended = c == EndOfInput;
+      }
+    if (flags & HeadCrc)
+      skip(2);
+    if (ended)
+      Fail(Z_DATA_ERROR, "unexpected end of gzip header");
+    else
+      ZErr = Z_OK;
+  }
+
+  /* After a member's deflate data: the trailer, then the next member, if any. */
+  void EndMember()
+  {
+    Cardinal crc = 0, isize = 0;
+    for (int i = 0; i < 8; ++i) {
+      const int c = GetByte();
+      if (c == EndOfInput) {
+        Fail(Z_DATA_ERROR, "unexpected end of compressed data (gzip trailer missing)");
+        return;
+      }
+      (i < 4 ? crc : isize) |= static_cast<Cardinal>(c) << (8 * (i % 4));
+    }
+    if (crc != static_cast<Cardinal>(Crc)) {
+      Fail(Z_DATA_ERROR, "incorrect data check");
+      return;
+    }
+    if (isize != static_cast<Cardinal>(Z.total_out)) {
+      Fail(Z_DATA_ERROR, "incorrect length check");
+      return;
+    }
+    CheckHeader();
+    if (ZErr == Z_OK && !Transparent) {
+      inflateReset(&Z);
+      Crc = crc32(0L, Z_NULL, 0);
+    }
+  }
+};
+
+TGzStreamState *GzStreamOpen(TStream &Source, bool WriteMode)
+{
+  auto s = std::make_unique<TGzStreamState>();
+  s->Crc = crc32(0L, Z_NULL, 0);
+  s->Source = &Source;
+  s->WriteMode = WriteMode;
+  int err;
+  if (WriteMode) {
+    err = deflateInit2(&s->Z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    s->OutBuf = std::make_unique<Byte[]>(BufferSize);
+    s->Z.next_out = s->OutBuf.get();
+  } else {
+    s->InBuf = std::make_unique<Byte[]>(BufferSize);
+    s->Z.next_in = s->InBuf.get();
+    err = inflateInit2(&s->Z, -MAX_WBITS);
+  }
+  if (err != Z_OK)
+    throw Exception("Error when opening gz stream");
+  s->ZlibStarted = true;
+  s->Z.avail_out = BufferSize;
+  if (WriteMode) {
+    static const Byte Header[10] = {0x1F, 0x8B, Z_DEFLATED, 0, 0, 0, 0, 0, 0, 3};
+    const Int64 n = Source.Write(Header, sizeof(Header));
+    if (n != sizeof(Header))
+      s->ZErr = Z_ERRNO;
+    s->StartPos = 10;
+  } else {
+    s->CheckHeader();
+    try {
+      s->StartPos = Source.Position() - s->Z.avail_in;
+    } catch (const EStreamError &) {
+      s->StartPos = -1; // a pipe: no rewinding
+    }
+    if (s->Transparent || s->ZErr == Z_STREAM_END)
+      s->StartPos = s->StartPos < 0 ? -1 : 0;
+  }
+  return s.release();
+}
+
+Int64 GzStreamRead(TGzStreamState *S, void *Buffer, Int64 Count)
+{
+  if (!S || S->WriteMode)
+    return -2;
+  if (S->ZErr == Z_DATA_ERROR || S->ZErr == Z_ERRNO || S->ZErr < 0)
+    return -1;
+  if (S->ZErr == Z_STREAM_END || Count <= 0)
+    return 0;
+  const uInt want = static_cast<uInt>(std::min<Int64>(Count, 1 << 30));
+  z_stream &z = S->Z;
+  z.next_out = static_cast<Byte *>(Buffer);
+  z.avail_out = want;
+  Byte *start = z.next_out;
+  while (z.avail_out != 0) {
+    if (S->Transparent) {
+      uInt n = std::min(z.avail_in, z.avail_out);
+      std::memcpy(z.next_out, z.next_in, n);
+      z.next_out += n;
+      z.next_in += n;
+      z.avail_in -= n;
+      z.avail_out -= n;
+      if (z.avail_out > 0) {
+        const Int64 r = S->Source->Read(z.next_out, z.avail_out);
+        if (r > 0) {
+          z.next_out += r;
+          z.avail_out -= static_cast<uInt>(r);
+        }
+      }
+      const Int64 produced = want - z.avail_out;
+      S->TotalOut += produced;
+      return produced;
+    }
+    if (z.avail_in == 0)
+      S->Refill();
+    S->ZErr = inflate(&z, Z_NO_FLUSH);
+    if (S->ZErr == Z_STREAM_END) {
+      S->Crc = crc32(S->Crc, start, static_cast<uInt>(z.next_out - start));
+      start = z.next_out;
+      S->EndMember();
+    } else if (S->ZErr == Z_OK || S->ZErr == Z_BUF_ERROR) {
+      // No more input and the deflate data has not ended: the stream is cut short.
+      if (S->ZEof && z.avail_in == 0 && z.avail_out != 0)
+        S->Fail(Z_DATA_ERROR, "unexpected end of compressed data (truncated gzip stream)");
+      else
+        S->ZErr = Z_OK;
+    } else if (S->ZErr > 0)
+      S->Fail(Z_DATA_ERROR, "");
+    if (S->ZErr != Z_OK)
+      break;
+  }
+  S->Crc = crc32(S->Crc, start, static_cast<uInt>(z.next_out - start));
+  const Int64 produced = want - z.avail_out;
+  S->TotalOut += produced;
+  // Damage met before any byte was produced raises at once, never reads as the end.
+  if (produced == 0 && S->ZErr < 0)
+    return -1;
+  return produced;
+}
+
+Int64 GzStreamWrite(TGzStreamState *S, const void *Buffer, Int64 Count)
+{
+  if (!S || !S->WriteMode)
+    return -2;
+  if (S->ZErr < 0)
+    return 0;
+  z_stream &z = S->Z;
+  const uInt len = static_cast<uInt>(std::min<Int64>(Count, 1 << 30));
+  z.next_in = static_cast<Bytef *>(const_cast<void *>(Buffer));
+  z.avail_in = len;
+  while (z.avail_in != 0) {
+    if (z.avail_out == 0) {
+      if (S->Source->Write(S->OutBuf.get(), BufferSize) != BufferSize) {
+        S->ZErr = Z_ERRNO;
+        break;
+      }
+      z.next_out = S->OutBuf.get();
+      z.avail_out = BufferSize;
+    }
+    S->ZErr = deflate(&z, Z_NO_FLUSH);
+    if (S->ZErr != Z_OK)
+      break;
+  }
+  const Int64 taken = len - z.avail_in;
+  S->Crc = crc32(S->Crc, static_cast<const Bytef *>(Buffer), static_cast<uInt>(taken));
+  S->TotalIn += taken;
+  return taken;
+}
+
+namespace {
+
+int FinishDeflate(TGzStreamState *S)
+{
+  z_stream &z = S->Z;
+  z.avail_in = 0;
+  bool done = false;
+  for (;;) {
+    const uInt len = BufferSize - z.avail_out;
+    if (len != 0) {
+      if (S->Source->Write(S->OutBuf.get(), len) != static_cast<Int64>(len)) {
+        S->ZErr = Z_ERRNO;
+        return Z_ERRNO;
+      }
+      z.next_out = S->OutBuf.get();
+      z.avail_out = BufferSize;
+    }
+    if (done)
+      break;
+    S->ZErr = deflate(&z, Z_FINISH);
+    if (len == 0 && S->ZErr == Z_BUF_ERROR)
+      S->ZErr = Z_OK;
+    done = z.avail_out != 0 || S->ZErr == Z_STREAM_END;
+    if (S->ZErr != Z_OK && S->ZErr != Z_STREAM_END)
+      break;
+  }
+  return S->ZErr == Z_STREAM_END ? Z_OK : S->ZErr;
+}
+
+/* Finishes the compressed data and writes the trailer; a negative result on failure. */
+int FinishWriting(TGzStreamState *S)
+{
+  if (S->ZErr < 0)
+    return S->ZErr;
+  const int r = FinishDeflate(S);
+  if (r != Z_OK)
+    return r;
+  Byte trailer[8];
+  const Cardinal crc = static_cast<Cardinal>(S->Crc), size = static_cast<Cardinal>(S->TotalIn);
+  for (int i = 0; i < 4; ++i) {
+    trailer[i] = static_cast<Byte>(crc >> (8 * i));
+    trailer[4 + i] = static_cast<Byte>(size >> (8 * i));
+  }
+  if (S->Source->Write(trailer, 8) != 8) {
+    S->ZErr = Z_ERRNO;
+    return Z_ERRNO;
+  }
+  return Z_OK;
+}
+
+void FreeState(TGzStreamState *S)
+{
+  if (S->ZlibStarted) {
+    if (S->WriteMode)
+      deflateEnd(&S->Z);
+    else
+      inflateEnd(&S->Z);
+  }
+  delete S;
+}
+
+bool Skip(TGzStreamState *S, Int64 Count)
+{
+  if (!S->OutBuf)
+    S->OutBuf = std::make_unique<Byte[]>(BufferSize);
+  while (Count > 0) {
+    const Int64 n = GzStreamRead(S, S->OutBuf.get(), std::min<Int64>(Count, BufferSize));
+    if (n <= 0)
+      return false;
+    Count -= n;
+  }
+  return true;
+}
+
+} // namespace
+
+Integer GzStreamRewind(TGzStreamState *S)
+{
+  if (!S || S->WriteMode || S->StartPos < 0)
+    return -1;
+  S->ZErr = Z_OK;
+  S->OwnMessage.clear();
+  S->ZEof = false;
+  S->Z.avail_in = 0;
+  S->Crc = crc32(0L, Z_NULL, 0);
+  S->TotalOut = 0;
+  if (S->StartPos == 0 && S->Transparent)
+    S->Source->SetPosition(0);
+  else {
+    S->Transparent = false;
+    inflateReset(&S->Z);
+    S->Source->SetPosition(S->StartPos);
+    if (S->StartPos == 0)
+      S->CheckHeader();
+  }
+  return 0;
+}
+
+Int64 GzStreamSeek(TGzStreamState *S, Int64 Offset, TSeekOrigin Origin)
+{
+  if (!S || Origin == TSeekOrigin::soEnd || S->ZErr == Z_ERRNO || S->ZErr == Z_DATA_ERROR)
+    return -1;
+  if (S->WriteMode) {
+    Int64 rel = Origin == TSeekOrigin::soBeginning ? Offset - S->TotalIn : Offset;
+    if (rel < 0)
+      return -1;
+    if (!S->InBuf)
+      S->InBuf = std::make_unique<Byte[]>(BufferSize); // zero-filled
+    while (rel > 0) {
+      const Int64 n = GzStreamWrite(S, S->InBuf.get(), std::min<Int64>(rel, BufferSize));
+      if (n <= 0)
+        return -1;
+      rel -= n;
+    }
+    return S->TotalIn;
+  }
+  const Int64 target = Origin == TSeekOrigin::soCurrent ? Offset + S->TotalOut : Offset;
+  if (target < 0)
+    return -1;
+  if (target == S->TotalOut)
+    return target;
+  if (S->Transparent && S->StartPos == 0) {
+    S->Z.avail_in = 0;
+    S->Source->SetPosition(target);
+    S->TotalOut = target;
+    return target;
+  }
+  if (target >= S->TotalOut) {
+    if (!Skip(S, target - S->TotalOut))
+      return -1;
+  } else if (GzStreamRewind(S) != 0 || !Skip(S, target))
+    return -1;
+  return S->TotalOut;
+}
+
+Integer GzStreamClose(TGzStreamState *S)
+{
+  if (!S)
+    return Z_STREAM_ERROR;
+  int r = Z_OK;
+  if (S->WriteMode)
+    r = FinishWriting(S);
+  FreeState(S);
+  return r;
+}
+
+std::string GzStreamErrorText(TGzStreamState *S)
+{
+  if (!S)
+    return zError(Z_STREAM_ERROR);
+  if (S->ZErr == Z_OK || S->ZErr == Z_STREAM_END)
+    return "";
+  std::string text = S->OwnMessage;
+  if (text.empty() && S->ZErr != Z_ERRNO && S->Z.msg)
+    text = S->Z.msg;
+  if (text.empty())
+    text = S->ZErr == Z_ERRNO ? "file error" : zError(S->ZErr);
+  S->Msg = text.substr(0, 79);
+  return S->Msg;
+}
+
+// TGZFileStream ----------------------------------------------------------------
+
+TGZFileStream::TGZFileStream(TStreamPtr Source, bool WriteMode)
+    : FSource(std::move(Source)), FWriteMode(WriteMode), FUncaughtAtStart(std::uncaught_exceptions())
+{
+  FState = GzStreamOpen(*FSource, WriteMode);
+}
+
+TGZFileStream::~TGZFileStream()
+{
+  if (FWriteMode && !FFinished && std::uncaught_exceptions() <= FUncaughtAtStart) {
+    try {
+      Finish();
+    } catch (const std::exception &E) {
+      files_internal::WriteWarning("", std::string("Writing gzip data failed: ") + E.what());
+    }
+  }
+  if (FState)
+    FreeState(FState);
+}
+
+Int64 TGZFileStream::Read(void *Buffer, Int64 Count)
+{
+  if (FWriteMode)
+    throw EZlibError("Compression streams are write-only");
+  const Int64 n = GzStreamRead(FState, Buffer, Count);
+  if (n < 0)
+    throw EZlibError("Gzip decompression error: " + GzStreamErrorText(FState));
+  return n;
+}
+
+Int64 TGZFileStream::Write(const void *Buffer, Int64 Count)
+{
+  if (!FWriteMode)
+    throw EZlibError("Decompression streams are read-only");
+  if (FFinished)
+    throw EZlibError("Gzip compression error: the stream is already finished");
+  const Int64 n = GzStreamWrite(FState, Buffer, Count);
+  if (n < 0)
+    throw EZlibError("Gzip compression error: " + GzStreamErrorText(FState));
+  return n;
+}
+
+Int64 TGZFileStream::Seek(Int64 Offset, TSeekOrigin Origin)
+{
+  const Int64 r = GzStreamSeek(FState, Offset, Origin);
+  if (r < 0)
+    throw EZlibError("Compression stream seek error");
+  return r;
+}
+
+void TGZFileStream::Finish()
+{
+  if (!FWriteMode || FFinished)
+    return;
+  FFinished = true;
+  if (FinishWriting(FState) != Z_OK)
+    throw EZlibError("Gzip compression error: " + GzStreamErrorText(FState));
+  FinishStream(*FSource);
+}
+
+} // namespace zelmar

@@ -1,0 +1,45 @@
+#pragma once
+// Writing a file so that a crash never leaves it half-written: the data goes
+// to a temporary file in the same directory, which is flushed, synced and
+// renamed over the target when the writing is finished.
+
+#include <string>
+
+#include "engine/base/streams.h"
+
+namespace zelmar {
+
+/* A stream whose writing completes with an explicit Finish that raises on
+   failure. Freeing such a stream without Finish finishes it too, reporting a
+   failure only as a warning. */
+class TFinishableStream {
+public:
+  virtual ~TFinishableStream() = default;
+  virtual void Finish() = 0;
+};
+
+/* Finishes Stream when it is a TFinishableStream; does nothing otherwise. */
+void FinishStream(TStream &Stream);
+
+class TSaveFileStream : public THandleStream, public TFinishableStream {
+  ZELMAR_CLASS_NAME(TSaveFileStream)
+public:
+  /* Creates the temporary file beside FileName; raises EFCreateError. */
+  explicit TSaveFileStream(const std::string &FileName);
+  /* Finishes, unless an exception is unwinding through the writer: then the
+     temporary file is removed and the previous file stays as it was. */
+  ~TSaveFileStream() override;
+  /* Syncs the data and renames the temporary file over the target; raises
+     EWriteError on failure (the target is then unchanged). */
+  void Finish() override;
+  const std::string &FileName() const { return FFileName; }
+
+private:
+  void Abort();
+  std::string FFileName;
+  std::string FTempName;
+  int FUncaughtAtStart;
+  bool FDone = false;
+};
+
+} // namespace zelmar

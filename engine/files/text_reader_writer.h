@@ -1,0 +1,65 @@
+#pragma once
+// Line- and token-oriented reading of any URL (read in 100-byte pieces, bytes
+// returned as they are) and its writing counterpart.
+
+#include <initializer_list>
+#include <string>
+
+#include "engine/base/format.h"
+#include "engine/base/streams.h"
+
+namespace zelmar {
+
+class TZelmarTextReaderWriter : public TObject {
+  ZELMAR_CLASS_NAME(TZelmarTextReaderWriter)
+public:
+  ~TZelmarTextReaderWriter() override;
+  TZelmarTextReaderWriter(const TZelmarTextReaderWriter &) = delete;
+  TZelmarTextReaderWriter &operator=(const TZelmarTextReaderWriter &) = delete;
+
+protected:
+  TZelmarTextReaderWriter(TStream *Stream, bool OwnsStream) : FOwnsStream(OwnsStream), FStream(Stream) {}
+  bool FOwnsStream;
+  TStream *FStream;
+};
+
+class TZelmarTextReader : public TZelmarTextReaderWriter {
+  ZELMAR_CLASS_NAME(TZelmarTextReader)
+public:
+  /* Reads Download(Url); download errors propagate. */
+  explicit TZelmarTextReader(const std::string &Url);
+  TZelmarTextReader(TStream *Stream, bool OwnsStream) : TZelmarTextReaderWriter(Stream, OwnsStream) {}
+  /* The next line without its break (CR, LF, CR LF or LF CR). */
+  std::string Readln();
+  /* The next token separated by tab, LF, CR or space; empty at the end. */
+  std::string Read();
+  /* The next token as an integer; raises EConvertError. */
+  Integer ReadInteger();
+  /* The next token as a float with "." as decimal point; raises EConvertError. */
+  Single ReadSingle();
+  bool Eof();
+
+private:
+  bool ReadMore();
+  std::string FBuffer;
+};
+
+class TZelmarTextWriter : public TZelmarTextReaderWriter {
+  ZELMAR_CLASS_NAME(TZelmarTextWriter)
+public:
+  /* Writes to UrlSaveStream(Url). */
+  explicit TZelmarTextWriter(const std::string &Url);
+  TZelmarTextWriter(TStream *Stream, bool OwnsStream) : TZelmarTextReaderWriter(Stream, OwnsStream) {}
+  void Write(const std::string &S);
+  void Writeln(const std::string &S = "");
+  void Write(std::string_view Fmt, std::initializer_list<TFormatArg> Args)
+  {
+    Write(FormatWithDot(Fmt, Args));
+  }
+  void Writeln(std::string_view Fmt, std::initializer_list<TFormatArg> Args)
+  {
+    Writeln(FormatWithDot(Fmt, Args));
+  }
+};
+
+} // namespace zelmar

@@ -1,0 +1,115 @@
+// The log of a real process: "zelmar info" starts it, to standard output or to a file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/test_env.h"
+
+using namespace zelmar::test;
+
+namespace {
+
+/* The lines of S (without "\n"). */
+std::vector<std::string> Lines(const std::string &S)
+{
+  std::vector<std::string> result;
+  size_t start = 0;
+  while (start < S.size()) {
+    size_t end = S.find('\n', start);
+    if (end == std::string::npos)
+      end = S.size();
+    result.push_back(S.substr(start, end - start));
+    start = end + 1;
+  }
+  return result;
+}
+
+/* The index of the first line equal to Line, or -1. */
+int Find(const std::vector<std::string> &L, const std::string &Line)
+{
+  for (size_t i = 0; i < L.size(); ++i)
+    if (L[i] == Line)
+      return static_cast<int>(i);
+  return -1;
+}
+
+/* Checks the header starting at line First and the two lines "zelmar info" writes. */
+void ExpectLog(const std::vector<std::string> &L, int First)
+{
+  ASSERT_GE(First, 0);
+  ASSERT_GE(L.size(), static_cast<size_t>(First) + 8);
+  const auto at = [&](int I) { return L[static_cast<size_t>(First + I)]; };
+  EXPECT_EQ(at(0), "Log for \"zelmar\".");
+  EXPECT_EQ(at(1), "  Version: 7.0-alpha.3.snapshot.");
+  EXPECT_EQ(at(2).rfind("  Started on ", 0), 0u);
+  EXPECT_EQ(at(3), "  Zelmar Game Engine version: 7.0-alpha.3.snapshot.");
+  EXPECT_EQ(at(4).rfind("  Compiled with ", 0), 0u);
+  EXPECT_EQ(at(5).rfind("  Platform: ", 0), 0u);
+  // Written before the start: replayed after the header.
+  EXPECT_EQ(at(6), "Info: Application properties printed");
+  EXPECT_EQ(at(7), "Info: Log started");
+}
+
+} // namespace
+
+TEST(LogProcess, PropertiesAndLogOnStandardOutputByDefault)
+{
+  const auto r = RunProcess(ZelmarToolPath(), {"info"}, "", {"ZELMAR_LOG="});
+  ASSERT_EQ(r.ExitStatus, 0) << r.Error;
+  const auto lines = Lines(r.Output);
+  EXPECT_EQ(lines.at(0), "Application name: zelmar");
+  EXPECT_EQ(lines.at(1), "Caption: Zelmar engine tool");
+  EXPECT_EQ(lines.at(2), "Version: 7.0-alpha.3.snapshot");
+  EXPECT_EQ(lines.at(3), "Frame-rate limit: 120.00");
+  ExpectLog(lines, Find(lines, "Log for \"zelmar\"."));
+  EXPECT_NE(Find(lines, "Log: <stdout>"), -1) << r.Output;
+}
+
+TEST(LogProcess, LogFileOptionSendsTheLogToTheFile)
+{
+  TTempDir dir;
+  for (const std::vector<std::string> &args :
+       {std::vector<std::string>{"info", "--log-file", dir.File("a.log")},
+        std::vector<std::string>{"info", "--log-file=" + dir.File("a.log")}}) {
+    const auto r = RunProcess(ZelmarToolPath(), args, "", {"ZELMAR_LOG="});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Error;
+    const auto out = Lines(r.Output);
+    EXPECT_NE(Find(out, "Log: " + dir.File("a.log")), -1) << r.Output;
+    EXPECT_EQ(Find(out, "Log for \"zelmar\"."), -1);
+    const auto file = Lines(ReadFile(dir.File("a.log")));
+    ExpectLog(file, 0);
+    EXPECT_EQ(file.size(), 8u);
+  }
+}
+
+TEST(LogProcess, ZelmarLogStdoutWinsOverTheLogFileButOnlyInLowerCase)
+{
+  TTempDir dir;
+  const std::string file = dir.File("b.log");
+  {
+    const auto r = RunProcess(ZelmarToolPath(), {"info", "--log-file", file}, "", {"ZELMAR_LOG=stdout"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Error;
+    const auto out = Lines(r.Output);
+    ExpectLog(out, Find(out, "Log for \"zelmar\"."));
+    EXPECT_NE(Find(out, "Log: <stdout>"), -1);
+  }
+  {
+    const auto r = RunProcess(ZelmarToolPath(), {"info", "--log-file", file}, "", {"ZELMAR_LOG=STDOUT"});
+    ASSERT_EQ(r.ExitStatus, 0) << r.Error;
+    EXPECT_NE(Find(Lines(r.Output), "Log: " + file), -1) << r.Output;
+    ExpectLog(Lines(ReadFile(file)), 0);
+  }
+}
+
+TEST(LogProcess, UnwritableLogFileLeavesTheLogNotStarted)
+{
+  TTempDir dir;
+  const std::string file = dir.File("no/such/dir/c.log");
+  const auto r = RunProcess(ZelmarToolPath(), {"info", "--log-file", file}, "", {"ZELMAR_LOG="});
+  EXPECT_EQ(r.ExitStatus, 1);
+  const auto out = Lines(r.Output);
+  EXPECT_NE(Find(out, "Log: <logging-not-initialized>"), -1) << r.Output;
+  EXPECT_EQ(Find(out, "Log for \"zelmar\"."), -1);
+  EXPECT_EQ(r.Error, "zelmar: Warning: Log: Cannot create log file \"" + file + "\"\n");
+}

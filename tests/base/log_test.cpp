@@ -1,0 +1,378 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/base/application_properties.h"
+#include "engine/base/exceptions.h"
+#include "engine/base/log.h"
+#include "engine/base/streams.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+
+namespace {
+
+/* Each test starts with a fresh log and application properties. */
+class LogTest : public testing::Test {
+protected:
+  void SetUp() override { Reset(); }
+  void TearDown() override { Reset(); }
+  static void Reset()
+  {
+    FinalizeLog();
+    FinalizeApplicationProperties();
+    SetLogTimePrefix(ltNone);
+    SetLogStackTrace(false);
+    SetLogStandardOutputAllowed(true);
+    SetLogFileName("");
+  }
+  /* S with every digit replaced by '9', to compare texts holding dates and times. */
+  static std::string Shape(std::string S)
+  {
+    for (char &c : S)
+      if (c >= '0' && c <= '9')
+        c = '9';
+    return S;
+  }
+  /* The log's output split into lines (each keeps no "\n"). */
+  static std::vector<std::string> Lines(const std::string &S)
+  {
+    std::vector<std::string> result;
+    size_t start = 0;
+    while (start < S.size()) {
+      size_t end = S.find('\n', start);
+      if (end == std::string::npos)
+        end = S.size();
+      result.push_back(S.substr(start, end - start));
+      start = end + 1;
+    }
+    return result;
+  }
+  static void ExpectHeader(const std::vector<std::string> &L, const std::string &Name,
+                           const std::string &Version)
+  {
+    size_t i = 0;
+    ASSERT_GE(L.size(), 5u);
+    EXPECT_EQ(L[i++], "Log for \"" + Name + "\".");
+    if (!Version.empty()) {
+      EXPECT_EQ(L[i++], "  Version: " + Version + ".");
+    }
+    EXPECT_EQ(Shape(L[i++]), "  Started on 9999-99-99 at 99:99:99.");
+    EXPECT_EQ(L[i++], "  Zelmar Game Engine version: 7.0-alpha.3.snapshot.");
+    EXPECT_EQ(L[i++], "  Compiled with " + CompilerDescription() + ".");
+    EXPECT_EQ(L[i++], "  Platform: " + PlatformDescription() + ".");
+  }
+};
+
+struct TWarningRecorder {
+  std::vector<std::string> Got;
+  void Warning(const std::string &Category, const std::string &Message)
+  {
+    Got.push_back(Category + "|" + Message);
+  }
+  void Attach()
+  {
+    ApplicationProperties().OnWarning().Add(TWarningEvent::Method<&TWarningRecorder::Warning>(this));
+  }
+};
+
+} // namespace
+
+TEST_F(LogTest, HeaderThenTheLastTenRememberedLinesOldestFirst)
+{
+  SetApplicationName("demo");
+  ApplicationProperties().SetVersion("1.2");
+  EXPECT_EQ(LogOutput(), "<logging-not-initialized>");
+  for (int i = 1; i <= 12; ++i)
+    WriteLog("Sound", "line " + std::to_string(i));
+  EXPECT_EQ(RecentLogLineCount(), 10);
+  EXPECT_EQ(RecentLogLine(0), "Sound: line 12\n");
+  EXPECT_EQ(RecentLogLine(9), "Sound: line 3\n");
+  EXPECT_THROW(RecentLogLine(10), EArgumentOutOfRangeException);
+
+  TStringStream target;
+  StartLog(&target);
+  EXPECT_TRUE(LogStarted());
+  EXPECT_EQ(LogOutput(), "<custom-stream>");
+  const auto lines = Lines(target.DataString());
+  ExpectHeader(lines, "demo", "1.2");
+  ASSERT_EQ(lines.size(), 16u);
+  for (int i = 0; i < 10; ++i)
+    EXPECT_EQ(lines[6 + static_cast<size_t>(i)], "Sound: line " + std::to_string(i + 3));
+
+  // After the start lines go to the target at once, and are still remembered.
+  WriteLog("Sound", "after");
+  EXPECT_EQ(Lines(target.DataString()).back(), "Sound: after");
+  EXPECT_EQ(RecentLogLine(0), "Sound: after\n");
+}
+
+TEST_F(LogTest, NoVersionLineWithoutVersionAndSecondStartKeepsTheTarget)
+{
+  SetApplicationName("demo");
+  TStringStream first, second;
+  StartLog(&first);
+  StartLog(&second);
+  WriteLogUncategorized("x");
+  EXPECT_EQ(second.Size(), 0);
+  const auto lines = Lines(first.DataString());
+  ExpectHeader(lines, "demo", "");
+  EXPECT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines.back(), "x");
+}
+
+TEST_F(LogTest, LineForms)
+{
+  struct TCase {
+    std::function<void()> Write;
+    std::string Line;
+    std::string Warning; // "Category|Message" given to OnWarning, empty for none
+  };
+  bool done = true, notDone = false;
+  const TCase cases[] = {
+      {[] { WriteLog("", "alone"); }, "alone\n", ""},
+      {[] { WriteLog("Cat", "msg"); }, "Cat: msg\n", ""},
+      {[] { WriteLogUncategorized("two\nlines"); }, "two\nlines\n", ""},
+      {[] {
+         WriteLogFormat("Cat", "%d and %f", {3, 1.5});
+       },
+       "Cat: 3 and 1.50\n", ""},
+      {[] { WriteLogUncategorizedFormat("%s!", {"hey"}); }, "hey!\n", ""},
+      {[] { WriteWarning("", "x"); }, "Warning: x\n", "|x"},
+      {[] { WriteWarning("Images", "x"); }, "Warning: Images: x\n", "Images|x"},
+      {[] { WriteWarningUncategorized("y"); }, "Warning: y\n", "|y"},
+      {[] { WriteWarningFormat("Sound", "%.1f s", {2.0}); }, "Warning: Sound: 2.0 s\n", "Sound|2.0 s"},
+      {[] { WriteWarningUncategorizedFormat("n=%d", {7}); }, "Warning: n=7\n", "|n=7"},
+      {[&] { WriteWarningOnce(notDone, "once"); }, "Warning: once\n", "|once"},
+      {[&] { WriteWarningOnce(done, "never"); }, "", ""},
+      {[&] { WriteWarningOnceFormat(done, "never %d", {1}); }, "", ""},
+  };
+  TWarningRecorder warnings;
+  warnings.Attach();
+  for (const auto &c : cases) {
+    const Integer countBefore = RecentLogLineCount();
+    const std::string before = countBefore ? RecentLogLine(0) : "";
+    warnings.Got.clear();
+    c.Write();
+    if (c.Line.empty()) {
+      EXPECT_EQ(RecentLogLineCount(), countBefore);
+    } else {
+      EXPECT_EQ(RecentLogLine(0), c.Line);
+    }
+    EXPECT_EQ(warnings.Got,
+              c.Warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Warning})
+        << c.Line;
+  }
+  EXPECT_TRUE(notDone);
+
+  bool d1 = false, d2 = false;
+  WriteWarningOnce(d1, "Cat", "msg");
+  EXPECT_EQ(RecentLogLine(0), "Warning: Cat: msg\n");
+  WriteWarningOnceFormat(d2, "Cat", "%d", {5});
+  EXPECT_EQ(RecentLogLine(0), "Warning: Cat: 5\n");
+  EXPECT_TRUE(d1 && d2);
+  // A format item that does not match raises instead of warning.
+  EXPECT_THROW(WriteWarningFormat("C", "%f", {1}), EConvertError);
+}
+
+TEST_F(LogTest, MultilineIsOneFramedEntry)
+{
+  struct TCase {
+    std::string Text, Expected;
+  };
+  const TCase cases[] = {
+      {"a\nb\n", "-------------------- Dump begin\na\nb\n-------------------- Dump end\n"},
+      {"a\nb", "-------------------- Dump begin\na\nb\n-------------------- Dump end\n"},
+      {"a\r\n", "-------------------- Dump begin\na\n-------------------- Dump end\n"},
+      {"a\n\n", "-------------------- Dump begin\na\n\n-------------------- Dump end\n"},
+      {"", "-------------------- Dump begin\n\n-------------------- Dump end\n"},
+  };
+  for (const auto &c : cases) {
+    WriteLogMultiline("Dump", c.Text);
+    EXPECT_EQ(RecentLogLine(0), c.Expected);
+  }
+}
+
+TEST_F(LogTest, TimePrefixes)
+{
+  SetLogTimePrefix(ltTime);
+  WriteLog("C", "m");
+  EXPECT_EQ(Shape(RecentLogLine(0)), "99:99:99> C: m\n");
+  WriteLogMultiline("Dump", "x\n");
+  EXPECT_EQ(Shape(RecentLogLine(1)), "99:99:99> \n");
+  EXPECT_EQ(RecentLogLine(0), "-------------------- Dump begin\nx\n-------------------- Dump end\n");
+  SetLogTimePrefix(ltDateTime);
+  WriteWarning("", "w");
+  EXPECT_EQ(Shape(RecentLogLine(0)), "9999-99-99 99:99:99> Warning: w\n");
+}
+
+TEST_F(LogTest, StackTraceIsAppended)
+{
+  SetLogStackTrace(true);
+  WriteLog("C", "m");
+  const std::string s = RecentLogLine(0);
+  EXPECT_EQ(s.rfind("C: m\n", 0), 0u);
+  EXPECT_GT(s.size(), 20u);
+  EXPECT_EQ(s.substr(s.size() - 2), "\n\n");
+}
+
+TEST_F(LogTest, EveryTextGoesToOnLog)
+{
+  SetApplicationName("demo");
+  static std::vector<std::string> got;
+  got.clear();
+  ApplicationProperties().OnLog().Add(TLogEvent::Function([](const std::string &M) { got.push_back(M); }));
+  WriteLog("Early", "one"); // not started: remembered only
+  EXPECT_TRUE(got.empty());
+  TStringStream target;
+  StartLog(&target);
+  ASSERT_EQ(got.size(), 6u); // five header lines (no version) and the replayed line
+  EXPECT_EQ(got[0], "Log for \"demo\".\n");
+  EXPECT_EQ(got[5], "Early: one\n");
+  WriteLogMultiline("M", "x");
+  EXPECT_EQ(got.back(), "-------------------- M begin\nx\n-------------------- M end\n");
+}
+
+TEST_F(LogTest, CallbackExceptionReachesTheWriter)
+{
+  TStringStream target;
+  StartLog(&target);
+  ApplicationProperties().OnLog().Add(
+      TLogEvent::Function([](const std::string &) { throw ECheckFailed("cb"); }));
+  EXPECT_THROW(WriteLog("C", "m"), ECheckFailed);
+  ApplicationProperties().OnLog().Clear();
+  WriteLog("C", "again"); // the log still works
+  EXPECT_EQ(Lines(target.DataString()).back(), "C: again");
+}
+
+TEST_F(LogTest, UnwritableLogFileLeavesTheLogNotStarted)
+{
+  TWarningRecorder warnings;
+  warnings.Attach();
+  test::TTempDir dir;
+  const std::string bad = dir.File("missing/sub/x.log");
+  SetLogFileName(bad);
+  EXPECT_NO_THROW(StartLog());
+  EXPECT_FALSE(LogStarted());
+  EXPECT_EQ(LogOutput(), "<logging-not-initialized>");
+  EXPECT_EQ(RecentLogLine(0), "Warning: Log: Cannot create log file \"" + bad + "\"\n");
+  EXPECT_EQ(warnings.Got, std::vector<std::string>{"Log|Cannot create log file \"" + bad + "\""});
+
+  // A later start with a good file replays the warning.
+  const std::string good = dir.File("good.log");
+  SetLogFileName(good);
+  StartLog();
+  EXPECT_TRUE(LogStarted());
+  EXPECT_EQ(LogOutput(), good);
+  WriteLog("After", "start");
+  FinalizeLog(); // closes the file
+  const auto lines = Lines(test::ReadFile(good));
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[lines.size() - 2], "Warning: Log: Cannot create log file \"" + bad + "\"");
+  EXPECT_EQ(lines.back(), "After: start");
+}
+
+TEST_F(LogTest, LogFileIsTruncated)
+{
+  test::TTempDir dir;
+  const std::string file = dir.File("app.log");
+  test::WriteFile(file, std::string(10000, 'z'));
+  SetLogFileName(file);
+  StartLog();
+  FinalizeLog();
+  const std::string s = test::ReadFile(file);
+  EXPECT_EQ(s.find('z'), std::string::npos);
+  EXPECT_EQ(s.rfind("Log for \"", 0), 0u);
+}
+
+namespace {
+/* Sets an environment variable for one scope. */
+class TEnvOverride {
+public:
+  TEnvOverride(const char *Name, const std::string &Value) : FName(Name)
+  {
+    const char *old = std::getenv(Name);
+    FHad = old != nullptr;
+    if (old)
+      FOld = old;
+    setenv(Name, Value.c_str(), 1);
+  }
+  ~TEnvOverride()
+  {
+    if (FHad)
+      setenv(FName, FOld.c_str(), 1);
+    else
+      unsetenv(FName);
+  }
+
+private:
+  const char *FName;
+  bool FHad;
+  std::string FOld;
+};
+} // namespace
+
+TEST_F(LogTest, DefaultFileInTheConfigurationDirectoryWhenStandardOutputIsNotAllowed)
+{
+  test::TTempDir dir;
+  TEnvOverride xdg("XDG_CONFIG_HOME", dir.Path());
+  SetApplicationName("demo_app");
+  SetLogStandardOutputAllowed(false);
+  StartLog();
+  const std::string expected = dir.Path() + "/demo_app/demo_app.log";
+  EXPECT_EQ(LogOutput(), expected);
+  WriteLog("C", "in file");
+  FinalizeLog();
+  const auto lines = Lines(test::ReadFile(expected));
+  ExpectHeader(lines, "demo_app", "");
+  EXPECT_EQ(lines.back(), "C: in file");
+}
+
+TEST_F(LogTest, ConfigurationDirectoryThatCannotBeCreatedRaises)
+{
+  test::TTempDir dir;
+  test::WriteFile(dir.File("plain"), "not a directory");
+  TEnvOverride xdg("XDG_CONFIG_HOME", dir.File("plain"));
+  SetApplicationName("demo_app");
+  SetLogStandardOutputAllowed(false);
+  try {
+    StartLog();
+    FAIL();
+  } catch (const Exception &E) {
+    EXPECT_EQ(std::string(E.what()),
+              "Cannot create directory for config file: \"" + dir.File("plain") + "/demo_app/\"");
+  }
+  EXPECT_FALSE(LogStarted());
+}
+
+TEST_F(LogTest, ConcurrentWritersNeverMixLines)
+{
+  TStringStream target;
+  StartLog(&target);
+  const int threads = 4, perThread = 500;
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([t] {
+      for (int i = 0; i < perThread; ++i)
+        WriteLog("T" + std::to_string(t),
+                 "line " + std::to_string(i) + " of a message long enough to interleave");
+    });
+  for (auto &w : workers)
+    w.join();
+  const auto lines = Lines(target.DataString());
+  ASSERT_EQ(lines.size(), 5u + threads * perThread);
+  std::vector<int> next(threads, 0);
+  for (size_t i = 5; i < lines.size(); ++i) {
+    int t = -1, n = -1;
+    char rest[64] = {};
+    ASSERT_EQ(std::sscanf(lines[i].c_str(), "T%d: line %d %63[^\n]", &t, &n, rest), 3) << lines[i];
+    ASSERT_TRUE(t >= 0 && t < threads) << lines[i];
+    EXPECT_EQ(std::string(rest), "of a message long enough to interleave");
+    EXPECT_EQ(n, next[static_cast<size_t>(t)]++); // each thread's lines in order
+  }
+  EXPECT_EQ(RecentLogLineCount(), 10);
+}

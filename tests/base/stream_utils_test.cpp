@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "engine/base/exceptions.h"
+#include "engine/base/stream_utils.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+
+namespace {
+
+/* A stream that cannot seek or tell its size and hands out at most MaxChunk
+   bytes per Read (like a pipe); it records the largest request. With Endless,
+   it never ends. */
+class TPipeLikeStream : public TStream {
+public:
+  explicit TPipeLikeStream(std::string Data, Int64 MaxChunk = 3, bool Endless = false)
+      : FData(std::move(Data)), FMaxChunk(MaxChunk), FEndless(Endless)
+  {
+  }
+  Int64 Read(void *Buffer, Int64 Count) override
+  {
+    LargestRequest = std::max(LargestRequest, Count);
+    if (FEndless) {
+      const Int64 n = std::min(Count, FMaxChunk);
+      std::memset(Buffer, 'e', static_cast<size_t>(n));
+      return n;
+    }
+    const Int64 n = std::min({Count, FMaxChunk, static_cast<Int64>(FData.size() - FPos)});
+    std::memcpy(Buffer, FData.data() + FPos, static_cast<size_t>(n));
+    FPos += static_cast<size_t>(n);
+    return n;
+  }
+  Int64 Write(const void *, Int64) override { throw EWriteError("read-only"); }
+  Int64 Seek(Int64, TSeekOrigin) override { throw EStreamError("TPipeLikeStream cannot seek"); }
+  Int64 LargestRequest = 0;
+
+private:
+  std::string FData;
+  size_t FPos = 0;
+  Int64 FMaxChunk;
+  bool FEndless;
+};
+
+std::string Bytes(std::initializer_list<int> B)
+{
+  std::string s;
+  for (int b : B)
+    s.push_back(static_cast<char>(b));
+  return s;
+}
+
+std::vector<std::string> Contents(const TStringList &L)
+{
+  return std::vector<std::string>(L.begin(), L.end());
+}
+using TV = std::vector<std::string>;
+
+} // namespace
+
+TEST(StreamUtils, Writing)
+{
+  TStringStream s;
+  StreamWriteLine(s, "");
+  EXPECT_EQ(s.DataString(), "\n");
+  StreamWriteString(s, "ab");
+  StreamWriteLine(s, "c");
+  EXPECT_EQ(s.DataString(), "\nabc\n");
+
+  TStringStream l;
+  StreamWriteLengthString(l, "");
+  StreamWriteLengthString(l, "abc");
+  EXPECT_EQ(l.DataString(), Bytes({0, 0, 0, 0, 3, 0, 0, 0, 97, 98, 99}));
+  l.SetPosition(0);
+  EXPECT_EQ(StreamReadLengthString(l), "");
+  EXPECT_EQ(StreamReadLengthString(l), "abc");
+
+  auto m = MemoryStreamFromString("hello", true);
+  EXPECT_EQ(m->Position(), 0);
+  EXPECT_EQ(m->DataString(), "hello");
+  EXPECT_EQ(MemoryStreamFromString("hello", false)->Position(), 5);
+  EXPECT_EQ(MemoryStreamFromString("", false)->Size(), 0);
+}
+
+TEST(StreamUtils, LengthStringChecksWhatRemains)
+{
+  // A negative length reads as empty.
+  TStringStream negative(Bytes({0xFF, 0xFF, 0xFF, 0xFF, 'x'}));
+  EXPECT_EQ(StreamReadLengthString(negative), "");
+
+  // A stream that knows its size: refused before anything is allocated.
+  TStringStream huge(Bytes({0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b', 'c'}));
+  try {
+    StreamReadLengthString(huge);
+    FAIL();
+  } catch (const EReadError &e) {
+    EXPECT_STREQ(e.what(),
+                 "Length-prefixed string of 2147483647 bytes is longer than the 3 bytes left in the stream");
+  }
+
+  // A stream that cannot tell its size: read in bounded chunks, fails at its end.
+  TPipeLikeStream pipe(Bytes({0xFF, 0xFF, 0xFF, 0x7F, 'a', 'b', 'c'}), 1 << 20);
+  EXPECT_THROW(StreamReadLengthString(pipe), EReadError);
+  EXPECT_LE(pipe.LargestRequest, 65536);
+
+  TPipeLikeStream ok(Bytes({5, 0, 0, 0}) + "hello!", 2);
+  EXPECT_EQ(StreamReadLengthString(ok), "hello");
+
+  // A real pipe: THandleStream cannot tell its size either.
+  int fds[2];
+  ASSERT_EQ(pipe2(fds, 0), 0);
+  const std::string data = Bytes({0, 0, 0, 0x40, 'x'});
+  ASSERT_EQ(write(fds[1], data.data(), data.size()), static_cast<ssize_t>(data.size()));
+  close(fds[1]);
+  THandleStream h(fds[0], true);
+  EXPECT_THROW(StreamReadLengthString(h), EReadError);
+}
+
+TEST(StreamUtils, ReadingDelimited)
+{
+  TStringStream s("ab,cd;ef");
+  char ending = 0;
+  EXPECT_EQ(StreamReadUpto(s, TSetOfChars{',', ';'}, true, ending), "ab");
+  EXPECT_EQ(ending, ',');
+  EXPECT_EQ(s.Position(), 2); // back at the ending character
+  EXPECT_EQ(StreamReadChar(s), ',');
+  EXPECT_EQ(StreamReadUpto(s, TSetOfChars{',', ';'}), "cd");
+  EXPECT_EQ(s.Position(), 6);
+  EXPECT_THROW(StreamReadUpto(s, TSetOfChars{','}), EReadError); // the end comes first
+
+  TStringStream z(std::string("one\0two", 7));
+  EXPECT_EQ(StreamReadZeroEndString(z), "one");
+  EXPECT_EQ(StreamReadUptoEof(z, TSetOfChars{'\0'}), "two");
+
+  TStringStream e("abc");
+  Integer code = 0;
+  EXPECT_EQ(StreamReadUptoEof(e, TSetOfChars{'x'}, true, code), "abc");
+  EXPECT_EQ(code, -1);
+  EXPECT_EQ(e.Position(), 3); // no moving back at the end
+  TStringStream h("a\xFF"
+                  "b");
+  EXPECT_EQ(StreamReadUptoEof(h, TSetOfChars{'\xFF'}, true, code), "a");
+  EXPECT_EQ(code, 255);
+  EXPECT_EQ(h.Position(), 1);
+
+  TStringStream empty;
+  EXPECT_THROW(StreamReadChar(empty), EReadError);
+  // Moving back needs a stream that can seek.
+  TPipeLikeStream pipe("a;");
+  EXPECT_THROW(StreamReadUpto(pipe, TSetOfChars{';'}, true), EStreamError);
+}
+
+TEST(StreamUtils, ReadingToTheEnd)
+{
+  std::string big(300000, 0);
+  for (size_t i = 0; i < big.size(); ++i)
+    big[i] = static_cast<char>(i * 7);
+  for (Int64 chunk : {Int64(1) << 20, Int64(1000)}) {
+    TPipeLikeStream p(big, chunk);
+    auto m = ReadGrowingStream(p);
+    EXPECT_EQ(m->Position(), 0);
+    EXPECT_EQ(m->DataString(), big);
+    TPipeLikeStream q(big, chunk);
+    EXPECT_EQ(ReadStreamToString(q), big);
+  }
+  TStringStream known(big);
+  known.SetPosition(100);
+  EXPECT_EQ(ReadStreamToString(known), big.substr(100));
+  TStringStream none;
+  EXPECT_EQ(ReadStreamToString(none), "");
+
+  // The caller's maximum ends an endless stream.
+  TPipeLikeStream endless("", 4096, true);
+  EXPECT_THROW(ReadStreamToString(endless, 100000), EReadError);
+  EXPECT_THROW(ReadGrowingStream(endless, 100000), EReadError);
+  TPipeLikeStream exact(std::string(1000, 'x'), 64);
+  EXPECT_EQ(ReadStreamToString(exact, 1000).size(), 1000u);
+  TPipeLikeStream over(std::string(1001, 'x'), 64);
+  EXPECT_THROW(ReadStreamToString(over, 1000), EReadError);
+  TStringStream knownOver(std::string(1001, 'x'));
+  EXPECT_THROW(ReadGrowingStream(knownOver, 1000), EReadError);
+
+  TStringStream whole("whole");
+  whole.SetPosition(3);
+  EXPECT_EQ(ReadWholeStreamFromStart(whole), "whole");
+}
+
+TEST(StreamUtils, CopyStreamToEnd)
+{
+  TStringStream empty;
+  TStringStream dest;
+  CopyStreamToEnd(empty, dest, true, 10000);
+  EXPECT_EQ(dest.Size(), 0);
+  EXPECT_EQ(dest.Position(), 0);
+
+  TPipeLikeStream src("0123456789abcdef", 5);
+  CopyStreamToEnd(src, dest, true, 4);
+  EXPECT_EQ(dest.DataString(), "0123456789abcdef");
+  EXPECT_EQ(dest.Position(), 0);
+  EXPECT_THROW(CopyStreamToEnd(src, dest, true, 0), EArgumentOutOfRangeException);
+}
+
+TEST(StreamUtils, StringLists)
+{
+  struct {
+    const char *S, *Splitter;
+    TV Parts;
+  } splits[] = {
+      {"a,,b", ",", {"a", "", "b"}}, {"", ",", {""}},      {"a--b", "--", {"a", "b"}},
+      {"a---b", "--", {"a", "-b"}},  {"abc", "", {"abc"}}, {",", ",", {"", ""}},
+  };
+  for (const auto &c : splits) {
+    TStringList l;
+    StringsAddSplit(l, c.S, c.Splitter);
+    EXPECT_EQ(Contents(l), c.Parts) << c.S;
+  }
+
+  TStringList l;
+  StringsAddRepeated(l, 2, "r");
+  StringsAddRepeated(l, 0, "never");
+  StringsAddArray({"x", "y"}, l);
+  EXPECT_EQ(Contents(l), (TV{"r", "r", "x", "y"}));
+  StringsTruncate(l, 10);
+  EXPECT_EQ(l.Count(), 4);
+  StringsTruncate(l, 1);
+  EXPECT_EQ(Contents(l), (TV{"r"}));
+  StringsTruncate(l, 0);
+  EXPECT_EQ(l.Count(), 0);
+
+  StringsSetText(l, "x");
+  EXPECT_EQ(Contents(l), (TV{"x"}));
+  StringsSetText(l, "\n"); // assigned as two line feeds: two empty lines
+  EXPECT_EQ(Contents(l), (TV{"", ""}));
+  StringsSetText(l, "a\nb");
+  EXPECT_EQ(Contents(l), (TV{"a", "b"}));
+}
+
+TEST(StreamUtils, StandardStreamsAndBacktrace)
+{
+  InitializeStreamUtils();
+  EXPECT_EQ(StdInStream().Handle(), 0);
+  EXPECT_EQ(StdOutStream().Handle(), 1);
+  EXPECT_EQ(StdErrStream().Handle(), 2);
+  FinalizeStreamUtils();
+  EXPECT_EQ(StdErrStream().Handle(), 2); // created again on use
+
+  const std::string stack = DumpStackToString();
+  EXPECT_GE(std::count(stack.begin(), stack.end(), '\n'), 2) << stack;
+  EXPECT_EQ(DumpExceptionBackTraceToString(), "");
+  try {
+    throw EReadError("x");
+  } catch (const EReadError &) {
+    EXPECT_FALSE(DumpExceptionBackTraceToString().empty());
+  }
+}

@@ -1,0 +1,248 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+
+#include "engine/files/data_locations.h"
+#include "engine/files/download.h"
+#include "engine/files/files_support.h"
+#include "engine/files/gzip_stream.h"
+#include "engine/files/save_file_stream.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+
+namespace {
+
+std::string ReadAll(TStream &S)
+{
+  std::string r;
+  char buf[4096];
+  Int64 n;
+  while ((n = S.Read(buf, sizeof(buf))) > 0)
+    r.append(buf, static_cast<size_t>(n));
+  return r;
+}
+
+std::string MessageOf(const std::function<void()> &F)
+{
+  try {
+    F();
+  } catch (const std::exception &e) {
+    return e.what();
+  }
+  return "<no exception>";
+}
+
+/* A protocol "scratch" keeping written files in memory. */
+struct TScratch {
+  static std::map<std::string, std::string> &Files()
+  {
+    static std::map<std::string, std::string> files;
+    return files;
+  }
+  class TWriter : public TMemoryStream {
+  public:
+    explicit TWriter(std::string Url) : FUrl(std::move(Url)) {}
+    ~TWriter() override { Files()[FUrl] = DataString(); }
+
+  private:
+    std::string FUrl;
+  };
+  static TStreamPtr Write(const std::string &Url) { return std::make_unique<TWriter>(Url); }
+  static TStreamPtr Read(const std::string &Url, std::string &MimeType)
+  {
+    MimeType = "text/x-scratch";
+    return std::make_unique<TStringStream>(Files().at(Url));
+  }
+};
+
+class Download_ : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    SetApplicationDataOverride(FilenameToUriSafe(FDir.Path()) + "/");
+    RegisterUrlProtocol("scratch", TUrlReadEvent::Function(&TScratch::Read),
+                        TUrlWriteEvent::Function(&TScratch::Write), false);
+  }
+  void TearDown() override
+  {
+    SetApplicationDataOverride("");
+    UnregisterUrlProtocol("scratch");
+    MaxDecompressedSize = Int64(1) << 30;
+  }
+  test::TTempDir FDir;
+};
+
+} // namespace
+
+TEST_F(Download_, ReadsEngineSchemesAndReportsMimeType)
+{
+  std::filesystem::create_directories(FDir.File("lvl"));
+  test::WriteFile(FDir.File("lvl/level 1.json"), "{}");
+  std::string mime;
+  TStreamPtr s = DownloadWithMimeType("zelmar-data:/lvl/level%201.json", {}, mime);
+  EXPECT_EQ(ReadAll(*s), "{}");
+  EXPECT_EQ(mime, "application/json");
+  EXPECT_NE(dynamic_cast<TFileStream *>(s.get()), nullptr); // not copied
+
+  TZelmarDownload d;
+  d.SetUrl("zelmar-data:/lvl/level%201.json");
+  d.Start();
+  EXPECT_EQ(d.Status(), TDownloadStatus::dsSuccess);
+  EXPECT_EQ(d.FinalUrl(), ApplicationDataOverride() + "lvl/level%201.json");
+  EXPECT_EQ(d.TotalBytes(), 2);
+  d.Start(); // a second start drops the first result
+  EXPECT_EQ(d.Status(), TDownloadStatus::dsSuccess);
+
+  EXPECT_EQ(ReadAll(*Download("data:;base64,aGk=")), "hi");
+  std::string scriptMime;
+  EXPECT_EQ(ReadAll(*DownloadWithMimeType("ecmascript:a:b", {}, scriptMime)), "a:b");
+  EXPECT_EQ(scriptMime, "application/javascript");
+}
+
+TEST_F(Download_, Errors)
+{
+  EXPECT_EQ(MessageOf([] { Download("NoSuch:/x"); }),
+            "Downloading from protocol \"nosuch\" is not supported");
+  EXPECT_EQ(MessageOf([] { Download("http://127.0.0.1:1/x"); }), "Cannot read URLs with protocol \"http\"");
+  const std::string missing = MessageOf([this] { Download("zelmar-data:/missing.txt"); });
+  EXPECT_TRUE(missing.starts_with("Error when downloading \"zelmar-data:/missing.txt\": ")) << missing;
+  EXPECT_NE(missing.find("Unable to open file"), std::string::npos) << missing;
+  EXPECT_EQ(MessageOf([] { Download("data:text/plain"); }).find("Invalid data: URI scheme") !=
+                std::string::npos,
+            true);
+  const std::string user = MessageOf([] { Download("file://user:secret@host/nonexistent/x"); });
+  EXPECT_EQ(user.find("secret"), std::string::npos) << user;
+  EXPECT_EQ(MessageOf([] { UrlSaveStream("http://h/x"); }), "Cannot write URLs with protocol \"http\"");
+  EXPECT_EQ(MessageOf([] { UrlSaveStream("nosuch:/x"); }),
+            "Saving of URL with protocol \"nosuch\" not possible");
+}
+
+TEST_F(Download_, ForceMemoryStreamReadsToTheEnd)
+{
+  test::WriteFile(FDir.File("f.bin"), std::string(25000, 'x') + "end");
+  TStreamPtr s = Download(FDir.File("f.bin"), {TStreamOption::soForceMemoryStream});
+  auto *mem = dynamic_cast<TMemoryStream *>(s.get());
+  ASSERT_NE(mem, nullptr);
+  EXPECT_EQ(mem->Position(), 0);
+  EXPECT_EQ(mem->Size(), 25003);
+  // A forward-only source (base64 decoding) has no size: read until it ends.
+  TStreamPtr d = Download("data:;base64,aGVsbG8gd29ybGQ=", {TStreamOption::soForceMemoryStream});
+  ASSERT_NE(dynamic_cast<TMemoryStream *>(d.get()), nullptr);
+  EXPECT_EQ(ReadAll(*d), "hello world");
+}
+
+TEST_F(Download_, GzipRoundTripAndPlainPassThrough)
+{
+  const std::string data(200000, 'z');
+  {
+    TStreamPtr w = UrlSaveStream("zelmar-data:/sub/dir/a.gz", {TSaveStreamOption::ssoGzip});
+    w->WriteBuffer(data.data(), static_cast<Int64>(data.size()));
+    FinishStream(*w);
+  }
+  EXPECT_LT(std::filesystem::file_size(FDir.File("sub/dir/a.gz")), 2000u);
+  EXPECT_EQ(ReadAll(*Download("zelmar-data:/sub/dir/a.gz", {TStreamOption::soGzip})), data);
+  TStreamPtr m =
+      Download("zelmar-data:/sub/dir/a.gz", {TStreamOption::soGzip, TStreamOption::soForceMemoryStream});
+  EXPECT_EQ(m->Size(), 200000);
+  test::WriteFile(FDir.File("plain.txt"), "plain");
+  EXPECT_EQ(ReadAll(*Download("zelmar-data:/plain.txt", {TStreamOption::soGzip})), "plain");
+  EXPECT_EQ(ReadAll(*Download("zelmar-data:/plain.txt",
+                              {TStreamOption::soGzip, TStreamOption::soForceMemoryStream})),
+            "plain");
+}
+
+TEST_F(Download_, DecompressionIntoMemoryIsCapped)
+{
+  {
+    TStreamPtr w = UrlSaveStream("zelmar-data:/bomb.gz", {TSaveStreamOption::ssoGzip});
+    const std::string zeros(1 << 20, '\0');
+    for (int i = 0; i < 4; ++i)
+      w->WriteBuffer(zeros.data(), static_cast<Int64>(zeros.size()));
+  }
+  MaxDecompressedSize = 1 << 20;
+  const std::string msg = MessageOf([] {
+    Download("zelmar-data:/bomb.gz", {TStreamOption::soGzip, TStreamOption::soForceMemoryStream});
+  });
+  EXPECT_NE(msg.find("exceeds the limit of 1048576 bytes"), std::string::npos) << msg;
+  // Streaming decompression is the caller's to bound.
+  TStreamPtr s = Download("zelmar-data:/bomb.gz", {TStreamOption::soGzip});
+  EXPECT_EQ(ReadAll(*s).size(), 4u << 20);
+}
+
+TEST_F(Download_, SavingCreatesDirectoriesAndReplacesAtomically)
+{
+  test::TTempDir cfg;
+  const char *old = getenv("XDG_CONFIG_HOME");
+  const std::string oldXdg = old ? old : "";
+  setenv("XDG_CONFIG_HOME", cfg.Path().c_str(), 1);
+  {
+    TStreamPtr w = UrlSaveStream("zelmar-config:/deep/er/a.conf");
+    w->WriteBuffer("new", 3);
+  }
+  const std::string file = cfg.Path() + "/" + files_internal::ApplicationName() + "/deep/er/a.conf";
+  EXPECT_EQ(test::ReadFile(file), "new");
+  setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
+
+  test::WriteFile(FDir.File("keep.txt"), "previous");
+  try {
+    TStreamPtr w = UrlSaveStream(FDir.File("keep.txt"));
+    w->WriteBuffer("half", 4);
+    throw std::runtime_error("crash while writing");
+  } catch (const std::runtime_error &) {
+  }
+  EXPECT_EQ(test::ReadFile(FDir.File("keep.txt")), "previous");
+  {
+    TStreamPtr w = UrlSaveStream(FDir.File("keep.txt"));
+    w->WriteBuffer("replaced", 8);
+    EXPECT_EQ(test::ReadFile(FDir.File("keep.txt")), "previous"); // not before finishing
+    FinishStream(*w);
+  }
+  EXPECT_EQ(test::ReadFile(FDir.File("keep.txt")), "replaced");
+  int files = 0;
+  for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(FDir.Path()))
+    ++files;
+  EXPECT_EQ(files, 1); // no temporary files left behind
+}
+
+TEST_F(Download_, StreamSaveToUrlGoesThroughTheProtocol)
+{
+  TStringStream mem("whole memory");
+  mem.SetPosition(6);
+  StreamSaveToUrl(mem, "scratch:/a.txt");
+  EXPECT_EQ(TScratch::Files()["scratch:/a.txt"], "whole memory");
+  EXPECT_EQ(ReadAll(*Download("scratch:/a.txt")), "whole memory");
+
+  test::WriteFile(FDir.File("src.txt"), "0123456789");
+  TFileStream f(FDir.File("src.txt"), fmOpenRead);
+  f.SetPosition(4);
+  StreamSaveToUrl(f, "zelmar-data:/new/dir/rest.txt");
+  EXPECT_EQ(test::ReadFile(FDir.File("new/dir/rest.txt")), "456789");
+
+  TGZFileStream forwardOnly(std::make_unique<TStringStream>("not compressed"), false);
+  StreamSaveToUrl(forwardOnly, "scratch:/b.txt");
+  EXPECT_EQ(TScratch::Files()["scratch:/b.txt"], "not compressed");
+}
+
+TEST(UrlProtocols, Registry)
+{
+  EXPECT_THROW(RegisterUrlProtocol("File", {}, {}, false), EProtocolAlreadyRegistered);
+  for (const char *bad : {"1abc", "a b", "a_b"}) {
+    const std::string msg = MessageOf([bad] { RegisterUrlProtocol(bad, {}, {}, false); });
+    EXPECT_NE(msg.find("is invalid (see URIValidProtocol"), std::string::npos) << msg;
+  }
+  TRegisteredProtocol *p = RegisterUrlProtocol("My.Proto+1", {}, {}, true);
+  EXPECT_EQ(p->Name, "my.proto+1");
+  EXPECT_TRUE(p->MimeTypeFromUrlExtension());
+  EXPECT_EQ(FindUrlProtocol("MY.PROTO+1"), p);
+  UnregisterUrlProtocol("my.proto+1");
+  EXPECT_FALSE(IsRegisteredUrlProtocol("my.proto+1"));
+  UnregisterUrlProtocol("never-registered");
+  EXPECT_EQ(FindUrlProtocol("HTTPS")->Name, "https");
+  EXPECT_EQ(FindUrlProtocol("")->Name, "");
+  EXPECT_TRUE(FindUrlProtocol("")->MimeTypeFromUrlExtension());
+  EXPECT_FALSE(FindUrlProtocol("data")->MimeTypeFromUrlExtension());
+  EXPECT_EQ(TUrlFile::Exists("http://h/x"), ueUnknown);
+}

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include "engine/files/dyn_lib.h"
+#include "engine/files/endian_streams.h"
+#include "engine/files/text_reader_writer.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+
+TEST(DynLib, LoadAndSymbols)
+{
+  EXPECT_EQ(TDynLib::Load("libdoes-not-exist.so.9", false), nullptr);
+  try {
+    TDynLib::Load("libdoes-not-exist.so.9", true);
+    FAIL();
+  } catch (const EDynLibError &e) {
+    EXPECT_STREQ(e.what(), "Cannot load dynamic library \"libdoes-not-exist.so.9\"");
+  }
+  auto z = TDynLib::Load("libz.so.1", false);
+  ASSERT_NE(z, nullptr);
+  EXPECT_NE(z->Symbol("inflate"), nullptr);
+  try {
+    z->Symbol("no_such_symbol");
+    FAIL();
+  } catch (const EDynLibError &e) {
+    EXPECT_STREQ(e.what(), "Symbol \"no_such_symbol\" not found in library \"libz.so.1\"");
+  }
+  z->SetSymbolError(seReturnNil);
+  EXPECT_EQ(z->Symbol("no_such_symbol"), nullptr);
+  z->SetSymbolError(seWarnAndReturnNil);
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(z->Symbol("no_such_symbol"), nullptr);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Symbol \"no_such_symbol\" not found in library \"libz.so.1\"\n");
+  EXPECT_NE(z->Symbol("deflate"), nullptr);
+
+  DisableDynamicLibraries = true;
+  EXPECT_EQ(TDynLib::Load("libz.so.1", false), nullptr);
+  DisableDynamicLibraries = false;
+  EXPECT_THROW(TDynLib("x", nullptr), ECheckFailed);
+}
+
+TEST(TextReader, Lines)
+{
+  TZelmarTextReader r(new TStringStream("a\r\nb\n\rc\r\rd"), true);
+  std::vector<std::string> lines;
+  while (!r.Eof())
+    lines.push_back(r.Readln());
+  EXPECT_EQ(lines, (std::vector<std::string>{"a", "b", "c", "", "d"}));
+  EXPECT_EQ(r.Readln(), "");
+
+  // A CR LF pair split across two 100-byte pieces is one break.
+  TZelmarTextReader split(new TStringStream(std::string(99, 'x') + "\r\nnext"), true);
+  EXPECT_EQ(split.Readln(), std::string(99, 'x'));
+  EXPECT_EQ(split.Readln(), "next");
+  EXPECT_TRUE(split.Eof());
+
+  TZelmarTextReader empty(new TStringStream(""), true);
+  EXPECT_TRUE(empty.Eof());
+  EXPECT_EQ(empty.Read(), "");
+}
+
+TEST(TextReader, Tokens)
+{
+  TZelmarTextReader r(new TStringStream("  12   3.5\nrest of line\n"), true);
+  EXPECT_EQ(r.ReadInteger(), 12);
+  EXPECT_EQ(r.ReadSingle(), 3.5f);
+  EXPECT_EQ(r.Readln(), "");
+  EXPECT_EQ(r.Read(), "rest");
+  EXPECT_EQ(r.Readln(), " of line");
+  EXPECT_EQ(r.Read(), "");
+  EXPECT_THROW(r.ReadInteger(), EConvertError);
+}
+
+TEST(TextReader, ThroughUrls)
+{
+  test::TTempDir dir;
+  {
+    TZelmarTextWriter w(dir.File("sub/t.txt"));
+    w.Writeln("first");
+    w.Write("%d-%s", {7, "x"});
+  }
+  TZelmarTextReader r(dir.File("sub/t.txt"));
+  EXPECT_EQ(r.Readln(), "first");
+  EXPECT_EQ(r.Readln(), "7-x");
+  EXPECT_TRUE(r.Eof());
+}
+
+TEST(EndianStreams, ReadAndWrite)
+{
+  TStringStream s(std::string("\x12\x34\x56\x78\xFF\xFE\x3F\x80\x00\x00\x00\x00\x80\x3F", 14));
+  std::uint32_t u = 0;
+  ReadBEUInt32(s, u);
+  EXPECT_EQ(u, 0x12345678u);
+  s.SetPosition(0);
+  ReadUInt32(s, u, true);
+  EXPECT_EQ(u, 0x78563412u);
+  std::int16_t i = 0;
+  ReadBEInt16(s, i);
+  EXPECT_EQ(i, -2);
+  Single f = 0;
+  ReadBESingle(s, f);
+  EXPECT_EQ(f, 1.0f);
+  ReadLESingle(s, f);
+  EXPECT_EQ(f, 1.0f);
+  EXPECT_THROW(ReadLEUInt32(s, u), EReadError);
+
+  TMemoryStream out;
+  WriteBEDouble(out, 1.0);
+  WriteLEUInt16(out, 0x0102);
+  WriteBEInt64(out, -2);
+  EXPECT_EQ(out.DataString(),
+            std::string("\x3F\xF0\0\0\0\0\0\0\x02\x01\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE", 18));
+  out.SetPosition(10);
+  std::int64_t v = 0;
+  ReadInt64(out, v, false);
+  EXPECT_EQ(v, -2);
+}

@@ -1,0 +1,76 @@
+#include <cstdio>
+#include <string>
+
+#include <vector>
+
+#include "engine/base/streams.h"
+#include "engine/files/data_locations.h"
+#include "engine/files/download.h"
+#include "engine/files/files_initialization.h"
+#include "engine/files/files_support.h"
+#include "engine/files/mime_types.h"
+#include "engine/files/uri.h"
+#include "tools/zelmar/commands.h"
+
+namespace zelmar::tool {
+
+namespace {
+
+int Usage()
+{
+  return Fail("usage: zelmar url combine BASE REL | resolve URL... | mime URL... | tofile URL... | cat URL");
+}
+
+void PrintLine(const std::string &S)
+{
+  std::printf("%s\n", S.c_str());
+}
+
+/* The real URL of an engine-scheme URL (zelmar-data:, zelmar-config:). */
+std::string Resolve(const std::string &Url)
+{
+  return ResolveZelmarConfigUrl(ResolveZelmarDataUrl(Url), true);
+}
+
+/* Writes the content of a URL, read through its protocol, to standard output. */
+int Cat(const std::string &Url)
+{
+  TStreamPtr in = Download(Url);
+  THandleStream out(1);
+  std::vector<Byte> buf(65536);
+  Int64 n;
+  while ((n = in->Read(buf.data(), static_cast<Int64>(buf.size()))) > 0)
+    out.WriteBuffer(buf.data(), n);
+  return 0;
+}
+
+} // namespace
+
+int RunUrl(const TArgs &Args)
+{
+  if (Args.empty())
+    return Usage();
+  const std::string &action = Args[0];
+  files_internal::SetLogToStderr(true); // the tool shows log lines on standard error
+  InitializeZelmarFiles();
+  int result = 0;
+  if (action == "combine" && Args.size() == 3)
+    PrintLine(CombineUri(Args[1], Args[2]));
+  else if (action == "resolve" && Args.size() >= 2)
+    for (size_t i = 1; i < Args.size(); ++i)
+      PrintLine(Resolve(Args[i]));
+  else if (action == "mime" && Args.size() >= 2)
+    for (size_t i = 1; i < Args.size(); ++i)
+      PrintLine(UriMimeType(Args[i]));
+  else if (action == "tofile" && Args.size() >= 2)
+    for (size_t i = 1; i < Args.size(); ++i)
+      PrintLine(UriToFilenameSafe(Args[i]));
+  else if (action == "cat" && Args.size() == 2)
+    result = Cat(Args[1]);
+  else
+    result = Usage();
+  FinalizeZelmarFiles();
+  return result;
+}
+
+} // namespace zelmar::tool
