@@ -4,6 +4,8 @@
 #include "engine/files/data_locations.h"
 #include "engine/files/download.h"
 #include "engine/files/find_files.h"
+#include "engine/files/http_reader.h"
+#include "engine/files/memory_filesystem.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/uri.h"
 #include "engine/files/url_protocols.h"
@@ -40,8 +42,10 @@ void InitializeZelmarFiles()
 void FinalizeZelmarFiles()
 {
   ResetUrlServices();
+  FinalizeHttpReader();
   FinalizeUriMimeExtensions();
   FinalizeDataLocations();
+  FinalizeWebConfig();
   FinalizeRegisteredProtocols();
 }
 
