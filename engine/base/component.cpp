@@ -1,9 +1,10 @@
 #include "engine/base/component.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/base/string_utils.h"
 
 namespace zelmar {
 
@@ -22,11 +23,6 @@ bool SameTextAscii(std::string_view A, std::string_view B)
     if (AsciiLower(A[I]) != AsciiLower(B[I]))
       return false;
   return true;
-}
-
-bool StartsWithIgnoreCase(std::string_view S, std::string_view Prefix)
-{
-  return S.size() >= Prefix.size() && SameTextAscii(S.substr(0, Prefix.size()), Prefix);
 }
 
 [[noreturn]] void RaiseListIndex(Integer Index)
@@ -60,8 +56,7 @@ namespace detail {
 
 void WriteComponentWarning(const std::string &Message)
 {
-  // The shared log is not available to this module yet.
-  std::fprintf(stderr, "Warning: %s\n", Message.c_str());
+  WriteWarningUncategorized(Message);
 }
 
 } // namespace detail
@@ -546,12 +541,12 @@ std::string ProposeComponentName(const TClassInfo &ComponentClass, TComponent *C
   if (Base.empty()) {
     Base = ComponentClass.Name();
     for (const char *Prefix : {"TZelmarUserInterface", "TZelmar", "T"})
-      if (StartsWithIgnoreCase(Base, Prefix)) {
-        Base.erase(0, std::string_view(Prefix).size());
+      if (HasPrefix(Prefix, Base, true)) {
+        Base = RemovePrefix(Prefix, Base, true);
         break;
       }
     for (const char *Dim : {"2D", "3D"})
-      if (StartsWithIgnoreCase(Base, Dim))
+      if (HasPrefix(Dim, Base, true))
         Base = Base.substr(2) + Base.substr(0, 2);
     if (Base.empty())
       Base = "Group";

@@ -1,12 +1,10 @@
 #include "engine/base/published_properties.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
-#include <cstring>
 
 #include "engine/base/component.h"
 #include "engine/base/format.h"
+#include "engine/base/string_utils.h"
 
 namespace zelmar {
 
@@ -29,38 +27,10 @@ bool SameTextAscii(std::string_view A, std::string_view B)
   return true;
 }
 
-bool EndsWithIgnoreCase(std::string_view S, std::string_view Suffix)
+/* The general float text ('.' as separator, 15 significant digits). */
+std::string FloatToStrWithDot(Extended Value)
 {
-  return S.size() >= Suffix.size() && SameTextAscii(S.substr(S.size() - Suffix.size()), Suffix);
-}
-
-/* Float text with '.' and 15 significant digits, as the general float format:
-   plain notation unless the exponent is below -4 or at least 15 ("1E20", "1E-5").
-   Private until the shared number-to-text routines are on main. */
-std::string FloatToStrWithDotPrivate(Extended Value)
-{
-  const double D = static_cast<double>(Value);
-  if (std::isnan(D))
-    return "Nan";
-  if (std::isinf(D))
-    return D > 0 ? "+Inf" : "-Inf";
-  char Buf[64];
-  const auto R = std::to_chars(Buf, Buf + sizeof(Buf), D, std::chars_format::general, 15);
-  std::string S(Buf, R.ptr);
-  const auto E = S.find('e');
-  if (E != std::string::npos) {
-    std::string Mantissa = S.substr(0, E);
-    std::string Exponent = S.substr(E + 1);
-    bool Negative = false;
-    if (!Exponent.empty() && (Exponent[0] == '+' || Exponent[0] == '-')) {
-      Negative = Exponent[0] == '-';
-      Exponent.erase(0, 1);
-    }
-    while (Exponent.size() > 1 && Exponent[0] == '0')
-      Exponent.erase(0, 1);
-    S = Mantissa + "E" + (Negative ? "-" : "") + Exponent;
-  }
-  return S;
+  return FloatToStrF(static_cast<double>(Value), ffGeneral, 15, 0);
 }
 
 [[noreturn]] void RaiseWrongKind(const char *Routine, const char *What, const TPropInfo *PropInfo)
@@ -510,9 +480,8 @@ bool PropertyGet(const TObject *Instance, const TPropInfo *PropInfo, std::string
       Value = std::to_string(static_cast<QWord>(PropertyGetInteger(Instance, PropInfo)));
     return true;
   case ptFloat:
-    Value = FloatToStrWithDotPrivate(PropInfo->FloatType == ftSingle
-                                         ? PropertyGetFloat(Instance, PropInfo)
-                                         : PropertyGetFloatExtended(Instance, PropInfo));
+    Value = FloatToStrWithDot(PropInfo->FloatType == ftSingle ? PropertyGetFloat(Instance, PropInfo)
+                                                              : PropertyGetFloatExtended(Instance, PropInfo));
     return true;
   case ptString:
     Value = PropertyGetString(Instance, PropInfo);
@@ -529,8 +498,7 @@ bool PropertyGet(const TObject *Instance, const TPropInfo *PropInfo, std::string
       Value = "nil";
     else if (HasShouldSaveValueOverride(O)) {
       Value = static_cast<const TPersistent *>(static_cast<const TZelmarComponent *>(O))->ToString();
-      if (EndsWithIgnoreCase(Name, "persistent"))
-        Name.resize(Name.size() - std::strlen("persistent"));
+      Name = RemoveSuffix("persistent", Name, true);
     } else if (const auto *C = dynamic_cast<const TComponent *>(O))
       Value = C->Name() + ": " + C->ClassName();
     else

@@ -20,9 +20,6 @@ namespace zelmar {
 using files_internal::WriteLog;
 using files_internal::WriteWarning;
 
-std::string ApplicationDataOverride;
-std::string ApplicationConfigOverride;
-std::string ApplicationConfigFallback;
 bool ZelmarDataIgnoreCase = false;
 
 namespace {
@@ -177,8 +174,8 @@ std::string NormalizeRelativePath(const std::string &Path)
 std::string ApplicationDataCore(const std::string &Path)
 {
   std::string location;
-  if (!ApplicationDataOverride.empty())
-    location = ApplicationDataOverride;
+  if (!ApplicationDataOverride().empty())
+    location = ApplicationDataOverride();
   else {
     if (Path.find('\\') != std::string::npos)
       WriteWarning(
@@ -211,8 +208,8 @@ std::string ResolveZelmarDataUrl(const std::string &Url)
 
 std::string ApplicationConfigCore(const std::string &Path)
 {
-  if (!ApplicationConfigOverride.empty())
-    return ApplicationConfigOverride + UriEncodePath(Path);
+  if (!ApplicationConfigOverride().empty())
+    return ApplicationConfigOverride() + UriEncodePath(Path);
   if (!files_internal::FileAccessSafe())
     WriteWarning("", FormatWithDot("Using zelmar-config with path \"%s\" before the Application.OnInitialize "
                                    "was called. This is not reliable "
@@ -231,10 +228,10 @@ std::string ResolveZelmarConfigUrl(const std::string &Url, bool ForReading)
     return Url;
   const std::string path = EnginePathOfUrl(Url);
   std::string result = ApplicationConfigCore(path);
-  if (ForReading && !ApplicationConfigFallback.empty() && UriProtocol(result) == "file" &&
-      UriProtocol(ApplicationConfigFallback) == "file" &&
+  if (ForReading && !ApplicationConfigFallback().empty() && UriProtocol(result) == "file" &&
+      UriProtocol(ApplicationConfigFallback()) == "file" &&
       !FileExistsFollowingLinks(UriToFilenameSafe(result))) {
-    const std::string candidate = ApplicationConfigFallback + UriEncodePath(path);
+    const std::string candidate = ApplicationConfigFallback() + UriEncodePath(path);
     if (FileExistsFollowingLinks(UriToFilenameSafe(candidate)))
       result = candidate;
   }

@@ -17,8 +17,6 @@
 namespace zelmar {
 
 ZELMAR_DECLARE_EXCEPTION(EProtocolAlreadyRegistered, Exception)
-ZELMAR_DECLARE_EXCEPTION(EDownloadError, Exception)
-ZELMAR_DECLARE_EXCEPTION(ESaveError, Exception)
 
 using TUrlReadEvent = TDelegate<TStreamPtr(const std::string &Url, std::string &MimeType)>;
 using TUrlWriteEvent = TDelegate<TStreamPtr(const std::string &Url)>;

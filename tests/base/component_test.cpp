@@ -4,12 +4,30 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/application_properties.h"
 #include "engine/base/component.h"
 
 using namespace zelmar;
 using ::testing::ElementsAre;
 
 namespace {
+
+/* Collects the warnings written while it lives. */
+class TWarningCollector {
+public:
+  TWarningCollector()
+  {
+    ApplicationProperties().OnWarning().Add(TWarningEvent::Method<&TWarningCollector::Warn>(this));
+  }
+  ~TWarningCollector()
+  {
+    ApplicationProperties().OnWarning().Remove(TWarningEvent::Method<&TWarningCollector::Warn>(this));
+  }
+  std::string Text;
+
+private:
+  void Warn(const std::string &, const std::string &Message) { Text += Message + "\n"; }
+};
 
 /* Records the removal notifications it gets and clears its reference. */
 class TWatcher : public TComponent {
@@ -273,9 +291,9 @@ TEST(Component, ExceptionInNotificationDuringFreeIsContained)
   auto *T = new TThrower(nullptr);
   auto *Target = new TComponent(nullptr);
   Target->FreeNotification(T);
-  testing::internal::CaptureStderr();
+  TWarningCollector Warnings;
   delete Target; // must not terminate
-  const std::string Err = testing::internal::GetCapturedStderr();
+  const std::string Err = Warnings.Text;
   EXPECT_THAT(Err, testing::HasSubstr("handler failed"));
   delete T;
 }
@@ -546,4 +564,46 @@ TEST(Component, TranslateAllPropertiesWalksTheTree)
   TPlainHolder Holder(nullptr);
   TranslateAllProperties(&Holder, Event);
   EXPECT_THAT(Seen, ElementsAre("Inner.Caption=Hello"));
+}
+
+TEST(Component, FreeDelayed)
+{
+  auto &App = ApplicationProperties();
+  App.FreeDelayedComponents(); // nothing queued yet, or left from elsewhere
+  std::vector<std::string> Log;
+  TComponent Owner(nullptr);
+  auto *A = new TDestroyProbe(&Owner, Log);
+  A->SetName("A");
+  auto *B = new TDestroyProbe(&Owner, Log);
+  B->SetName("B");
+  App.FreeDelayed(A);
+  App.FreeDelayed(A);
+  App.FreeDelayed(B);
+  ASSERT_NE(App.PendingFree(), nullptr);
+  EXPECT_EQ(App.PendingFree()->Count(), 2);
+  delete B; // freed elsewhere first: leaves the queue
+  EXPECT_EQ(App.PendingFree()->Count(), 1);
+  Log.clear();
+  App.NotifyUpdateEnd();
+  EXPECT_THAT(Log, ElementsAre("A destroying", "owner alive"));
+  EXPECT_EQ(App.PendingFree()->Count(), 0);
+  EXPECT_EQ(Owner.ComponentCount(), 0);
+
+  // A queued component whose destruction frees another queued one (and one
+  // queued earlier, below it): each is freed once and the queue ends empty.
+  auto *Parent = new TDestroyProbe(&Owner, Log);
+  Parent->SetName("Parent");
+  auto *Child = new TDestroyProbe(Parent, Log);
+  Child->SetName("Child");
+  auto *Other = new TDestroyProbe(&Owner, Log);
+  Other->SetName("Other");
+  App.FreeDelayed(Child);
+  App.FreeDelayed(Other);
+  App.FreeDelayed(Parent);
+  Log.clear();
+  App.NotifyUpdate();
+  EXPECT_THAT(Log, ElementsAre("Parent destroying", "owner alive", "Child destroying", "Other destroying",
+                               "owner alive"));
+  EXPECT_EQ(App.PendingFree()->Count(), 0);
+  EXPECT_EQ(Owner.ComponentCount(), 0);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/application_properties.h"
 #include "engine/base/free_notification.h"
 
 using namespace zelmar;
@@ -11,6 +12,23 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 
 namespace {
+
+/* Collects the warnings written while it lives. */
+class TWarningCollector {
+public:
+  TWarningCollector()
+  {
+    ApplicationProperties().OnWarning().Add(TWarningEvent::Method<&TWarningCollector::Warn>(this));
+  }
+  ~TWarningCollector()
+  {
+    ApplicationProperties().OnWarning().Remove(TWarningEvent::Method<&TWarningCollector::Warn>(this));
+  }
+  std::string Text;
+
+private:
+  void Warn(const std::string &, const std::string &Message) { Text += Message + "\n"; }
+};
 
 /* Handlers for the observer tests; each test sets what the handler does. */
 struct THandler {
@@ -111,9 +129,9 @@ TEST(FreeNotificationObserver, GuardedHandlerThatFreesTheObserverIsSafe)
   O->SetOnFreeNotification(H.Event());
   auto *Target = new TComponent(nullptr);
   O->SetObserved(Target);
-  testing::internal::CaptureStderr();
+  TWarningCollector Warnings;
   delete Target; // the observer is not written to after its handler freed it (ASan)
-  EXPECT_THAT(testing::internal::GetCapturedStderr(),
+  EXPECT_THAT(Warnings.Text,
               HasSubstr("TFreeNotificationObserver is being freed while processing OnFreeNotification."));
   EXPECT_EQ(H.Calls, 1);
 }
@@ -127,9 +145,9 @@ TEST(FreeNotificationObserver, FreeingModeHandler)
   O->SetOnFreeNotification(H.Event());
   auto *Target = new TComponent(nullptr);
   O->SetObserved(Target);
-  testing::internal::CaptureStderr();
+  TWarningCollector Warnings;
   delete Target;
-  EXPECT_EQ(testing::internal::GetCapturedStderr(), ""); // no warning in this mode
+  EXPECT_EQ(Warnings.Text, ""); // no warning in this mode
   EXPECT_EQ(H.Calls, 1);
   EXPECT_FALSE(H.SeenInside);
 
@@ -165,10 +183,10 @@ TEST(FreeNotificationObserver, GuardedModeRefusesReentryAndFlagChanges)
   O2.SetOnFreeNotification(H2.Event());
   auto *Target2 = new TComponent(nullptr);
   O2.SetObserved(Target2);
-  testing::internal::CaptureStderr();
+  TWarningCollector Warnings;
   delete Target2;
   EXPECT_THAT(
-      testing::internal::GetCapturedStderr(),
+      Warnings.Text,
       HasSubstr(
           "We got TFreeNotificationObserver.Notification during OnFreeNotification on the same instance."));
   EXPECT_EQ(H2.Calls, 1);

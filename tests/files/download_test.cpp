@@ -62,13 +62,13 @@ class Download_ : public testing::Test {
 protected:
   void SetUp() override
   {
-    ApplicationDataOverride = FilenameToUriSafe(FDir.Path()) + "/";
+    SetApplicationDataOverride(FilenameToUriSafe(FDir.Path()) + "/");
     RegisterUrlProtocol("scratch", TUrlReadEvent::Function(&TScratch::Read),
                         TUrlWriteEvent::Function(&TScratch::Write), false);
   }
   void TearDown() override
   {
-    ApplicationDataOverride.clear();
+    SetApplicationDataOverride("");
     UnregisterUrlProtocol("scratch");
     MaxDecompressedSize = Int64(1) << 30;
   }
@@ -91,7 +91,7 @@ TEST_F(Download_, ReadsEngineSchemesAndReportsMimeType)
   d.SetUrl("zelmar-data:/lvl/level%201.json");
   d.Start();
   EXPECT_EQ(d.Status(), TDownloadStatus::dsSuccess);
-  EXPECT_EQ(d.FinalUrl(), ApplicationDataOverride + "lvl/level%201.json");
+  EXPECT_EQ(d.FinalUrl(), ApplicationDataOverride() + "lvl/level%201.json");
   EXPECT_EQ(d.TotalBytes(), 2);
   d.Start(); // a second start drops the first result
   EXPECT_EQ(d.Status(), TDownloadStatus::dsSuccess);

@@ -12,6 +12,8 @@ const std::vector<TCommand> &Commands()
     {"url", "combine, resolve, type and read URLs (combine, resolve, mime, tofile, cat, get)", &RunUrl},
     {"gzip", "compress (-c) or decompress (-d) standard input to standard output", &RunGzip},
     {"zip", "list the files of a ZIP archive (ls FILE)", &RunZip},
+    {"config", "read (get FILE PATH) and write (set FILE PATH VALUE) XML configuration values", &RunConfig},
+    {"design", "load a design and write it back (roundtrip FILE) or its PO entries (po FILE|MASK)", &RunDesign},
   };
   return commands;
 }
