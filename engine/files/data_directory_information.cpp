@@ -46,8 +46,8 @@ void LoadDataInformation()
   const std::string url = ResolveZelmarDataUrl("zelmar-data:/auto_generated/ZelmarDataInformation.xml");
   const std::string protocol = UriProtocol(url);
   std::unique_ptr<TDirectoryInformation> info;
-  if (protocol == "file" || protocol == "zelmar-nx-contents" || protocol == "zelmar-internal-web-data-packed" ||
-      protocol.empty()) {
+  if (protocol == "file" || protocol == "zelmar-nx-contents" ||
+      protocol == "zelmar-internal-web-data-packed" || protocol.empty()) {
     TNesting nesting;
     if (UriFileExists(url)) {
       info = std::make_unique<TDirectoryInformation>();
@@ -67,9 +67,10 @@ void LoadDataInformation()
     QWord dirs, files, size;
     info->Sum(dirs, files, size);
     files_internal::WriteLog(
-        "", FormatWithDot("Loaded ZelmarDataInformation.xml information. Data contains %d directories, %d files, "
-                          "total (uncompressed) size %s.",
-                          {static_cast<Int64>(dirs), static_cast<Int64>(files), FormatByteSize(size)}));
+        "",
+        FormatWithDot("Loaded ZelmarDataInformation.xml information. Data contains %d directories, %d files, "
+                      "total (uncompressed) size %s.",
+                      {static_cast<Int64>(dirs), static_cast<Int64>(files), FormatByteSize(size)}));
   }
   DataInformation = std::move(info);
   DataInformationLoaded = true;
@@ -182,7 +183,8 @@ void TDirectoryInformation::LoadFromFile(const std::string &Url)
   std::unique_ptr<TXMLDocument> doc = UrlReadXml(Url);
   const TDOMElement rootElement = doc->DocumentElement();
   if (!rootElement || rootElement.TagNameUtf8() != "directory_information")
-    throw Exception("Cannot load TDirectoryInformation from file, XML root element must be <directory_information>");
+    throw Exception(
+        "Cannot load TDirectoryInformation from file, XML root element must be <directory_information>");
   const TDOMElement directory = rootElement.ChildElement("directory", true);
   auto root = std::make_unique<TDirectory>();
   root->ReadFromElement(directory);
