@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/application_properties.h"
+
 #include <filesystem>
 #include <functional>
 
