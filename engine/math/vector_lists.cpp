@@ -209,6 +209,7 @@ public:
     FSlots.assign(Capacity, TSlot{0, 0, 0});
     FBits.assign(BitmapWords, 0);
     FMovedBits.assign(BitmapWords, 0);
+    FMultiBits.assign(BitmapWords, 0);
     for (std::size_t I = 0; I < KeyedPoints.size();) {
       std::size_t End = I + 1;
       while (End < KeyedPoints.size() && KeyedPoints[End].first == KeyedPoints[I].first)
@@ -222,6 +223,8 @@ public:
       FSlots[S] = TSlot{Key, static_cast<std::uint32_t>(Single ? KeyedPoints[I].second : Int64(I)),
                         static_cast<std::uint32_t>(End - I)};
       SetBit(Key);
+      if (End - I > 1)
+        FMultiBits[(Key >> 6) & (BitmapWords - 1)] |= QWord(1) << (Key & 63);
       I = End;
     }
   }
@@ -246,6 +249,14 @@ public:
         for (const Int64 J : It->second)
           Visit(J);
     }
+  }
+
+  /* Whether the cell may hold a point (false: certainly empty). */
+  bool Occupied(QWord Key) const { return FBits[(Key >> 6) & (BitmapWords - 1)] & (QWord(1) << (Key & 63)); }
+  /* Whether the cell may hold two or more points. */
+  bool Multiple(QWord Key) const
+  {
+    return FMultiBits[(Key >> 6) & (BitmapWords - 1)] & (QWord(1) << (Key & 63));
   }
 
   /* Starts loading the occupancy bit of the cell; later PrefetchSlot can consult it. */
@@ -276,7 +287,7 @@ private:
   std::vector<TSlot> FSlots;
   std::size_t FMask = 0;
   bool FDirect = true;
-  std::vector<QWord> FBits, FMovedBits;
+  std::vector<QWord> FBits, FMovedBits, FMultiBits;
   std::unordered_map<QWord, std::vector<Int64>> FMoved;
 };
 
@@ -320,26 +331,42 @@ Cardinal TVector3List::MergeNearbyPoints(Single MergeDistance)
           CellKey(CX + ((Corner & 4) ? NX : 0), CY + ((Corner & 2) ? NY : 0), CZ + ((Corner & 1) ? NZ : 0));
   };
   constexpr Int64 PrefetchDistance = 12;
-  Cardinal Result = 0;
-  std::vector<Int64> Candidates;
-  for (Int64 I = 0; I < N - 1; ++I) {
-    // Points are visited in index order, their cells at random: load the occupancy bits of a
-    // later point's cells, and the table slots of the occupied cells of a nearer one.
-    if (I + 2 * PrefetchDistance < N && IsFinite(P[I + 2 * PrefetchDistance])) {
+
+  // A point with no other point in its 8 cells is inert: every position a point ever takes is
+  // the starting position of some point, and none is within the distance of this one, so it
+  // neither merges nor is merged. Most points of sparse data are inert and are skipped below.
+  std::vector<char> Inert(static_cast<std::size_t>(N), 1);
+  for (Int64 I = 0; I < N; ++I) {
+    if (I + PrefetchDistance < N && IsFinite(P[I + PrefetchDistance])) {
       QWord Ahead[8];
-      NeighbourCells(P[I + 2 * PrefetchDistance], Ahead);
+      NeighbourCells(P[I + PrefetchDistance], Ahead);
       for (const QWord Key : Ahead)
         Grid.PrefetchBit(Key);
     }
-    if (I + PrefetchDistance < N && IsFinite(P[I + PrefetchDistance])) {
+    if (!IsFinite(P[I]))
+      continue;
+    QWord Keys[8];
+    NeighbourCells(P[I], Keys);
+    bool Alone = !Grid.Multiple(Keys[0]);
+    for (int K = 1; K < 8 && Alone; ++K)
+      Alone = !Grid.Occupied(Keys[K]);
+    Inert[I] = Alone;
+  }
+
+  Cardinal Result = 0;
+  std::vector<Int64> Candidates;
+  for (Int64 I = 0; I < N - 1; ++I) {
+    if (Inert[I])
+      continue;
+    // Points are visited in index order, their cells at random: load the table slots of the
+    // occupied cells of a later point.
+    if (I + PrefetchDistance < N && !Inert[I + PrefetchDistance]) {
       QWord Ahead[8];
       NeighbourCells(P[I + PrefetchDistance], Ahead);
       for (const QWord Key : Ahead)
         Grid.PrefetchSlot(Key);
     }
     const TVector3 PI = P[I];
-    if (!IsFinite(PI))
-      continue;
     QWord Keys[8];
     NeighbourCells(PI, Keys);
     const QWord Home = Keys[0];
