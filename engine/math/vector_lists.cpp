@@ -209,7 +209,6 @@ public:
     FSlots.assign(Capacity, TSlot{0, 0, 0});
     FBits.assign(BitmapWords, 0);
     FMovedBits.assign(BitmapWords, 0);
-    FMultiBits.assign(BitmapWords, 0);
     for (std::size_t I = 0; I < KeyedPoints.size();) {
       std::size_t End = I + 1;
       while (End < KeyedPoints.size() && KeyedPoints[End].first == KeyedPoints[I].first)
@@ -223,8 +222,6 @@ public:
       FSlots[S] = TSlot{Key, static_cast<std::uint32_t>(Single ? KeyedPoints[I].second : Int64(I)),
                         static_cast<std::uint32_t>(End - I)};
       SetBit(Key);
-      if (End - I > 1)
-        FMultiBits[(Key >> 6) & (BitmapWords - 1)] |= QWord(1) << (Key & 63);
       I = End;
     }
   }
@@ -251,16 +248,6 @@ public:
     }
   }
 
-  /* Whether the cell may hold a point (false: certainly empty). */
-  bool Occupied(QWord Key) const { return FBits[(Key >> 6) & (BitmapWords - 1)] & (QWord(1) << (Key & 63)); }
-  /* Whether the cell may hold two or more points. */
-  bool Multiple(QWord Key) const
-  {
-    return FMultiBits[(Key >> 6) & (BitmapWords - 1)] & (QWord(1) << (Key & 63));
-  }
-
-  /* Starts loading the occupancy bit of the cell; later PrefetchSlot can consult it. */
-  void PrefetchBit(QWord Key) const { __builtin_prefetch(&FBits[(Key >> 6) & (BitmapWords - 1)]); }
   /* Starts loading the cell's table slot when the cell is occupied. */
   void PrefetchSlot(QWord Key) const
   {
@@ -287,9 +274,78 @@ private:
   std::vector<TSlot> FSlots;
   std::size_t FMask = 0;
   bool FDirect = true;
-  std::vector<QWord> FBits, FMovedBits, FMultiBits;
+  std::vector<QWord> FBits, FMovedBits;
   std::unordered_map<QWord, std::vector<Int64>> FMoved;
 };
+
+/* Marks the points that have another point closer than the merge distance (squared D), at
+   the starting positions. The points are sorted by cells of at least MinCellSize, packed in
+   one 64-bit key (21 bits per axis, the cells widened when the data is too large for that);
+   for every cell the 9 rows of neighbour cells are scanned by cursors that only move forward,
+   so memory is read in order. */
+std::vector<char> PointsWithNeighbours(const TVector3 *P, Int64 N, Single D, Double MinCellSize)
+{
+  constexpr Int64 AxisCells = Int64(1) << 21;
+  Double Lo[3] = {0, 0, 0}, Hi[3] = {0, 0, 0};
+  bool Any = false;
+  for (Int64 I = 0; I < N; ++I)
+    if (IsFinite(P[I]))
+      for (int A = 0; A < 3; ++A) {
+        const Double V = P[I].Data[A];
+        Lo[A] = Any ? std::fmin(Lo[A], V) : V;
+        Hi[A] = Any ? std::fmax(Hi[A], V) : V;
+        Any = Any || A == 2;
+      }
+  Double CellSize = MinCellSize;
+  for (int A = 0; A < 3; ++A)
+    CellSize = std::fmax(CellSize, (Hi[A] - Lo[A]) / Double(AxisCells - 4));
+  auto Coord = [&](Single V, int A) {
+    const Int64 C = static_cast<Int64>(std::floor((Double(V) - Lo[A]) / CellSize));
+    return std::clamp<Int64>(C, 0, AxisCells - 1);
+  };
+  auto Pack = [](Int64 Z, Int64 Y, Int64 X) { return (QWord(Z) << 42) | (QWord(Y) << 21) | QWord(X); };
+
+  struct TEntry {
+    QWord Key;
+    Int64 Index;
+    TVector3 Position; // a copy, so the sweep reads memory in order
+    bool operator<(const TEntry &O) const { return Key != O.Key ? Key < O.Key : Index < O.Index; }
+  };
+  std::vector<TEntry> S;
+  S.reserve(static_cast<std::size_t>(N));
+  for (Int64 I = 0; I < N; ++I)
+    if (IsFinite(P[I]))
+      S.push_back({Pack(Coord(P[I].Z, 2), Coord(P[I].Y, 1), Coord(P[I].X, 0)), I, P[I]});
+  std::sort(S.begin(), S.end());
+
+  std::vector<char> Has(static_cast<std::size_t>(N), 0);
+  std::size_t Cursor[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  for (std::size_t CellStart = 0; CellStart < S.size();) {
+    const QWord Key = S[CellStart].Key;
+    std::size_t CellEnd = CellStart + 1;
+    while (CellEnd < S.size() && S[CellEnd].Key == Key)
+      ++CellEnd;
+    const Int64 CZ = Int64(Key >> 42), CY = Int64((Key >> 21) & (AxisCells - 1)),
+                CX = Int64(Key & (AxisCells - 1));
+    for (int Row = 0; Row < 9; ++Row) {
+      const Int64 Z = CZ + Row / 3 - 1, Y = CY + Row % 3 - 1;
+      if (Z < 0 || Y < 0 || Z >= AxisCells || Y >= AxisCells)
+        continue;
+      const QWord First = Pack(Z, Y, CX > 0 ? CX - 1 : 0), Last = Pack(Z, Y, std::min(CX + 1, AxisCells - 1));
+      std::size_t &K = Cursor[Row];
+      while (K < S.size() && S[K].Key < First)
+        ++K;
+      for (std::size_t J = K; J < S.size() && S[J].Key <= Last; ++J)
+        for (std::size_t I = CellStart; I < CellEnd; ++I)
+          if (S[I].Index != S[J].Index && PointsDistanceSqr(S[I].Position, S[J].Position) < D) {
+            Has[S[I].Index] = 1;
+            Has[S[J].Index] = 1;
+          }
+    }
+    CellStart = CellEnd;
+  }
+  return Has;
+}
 
 } // namespace
 
@@ -305,12 +361,16 @@ Cardinal TVector3List::MergeNearbyPoints(Single MergeDistance)
   // every axis, so 8 cells are searched.
   const Double CellSize = Double(std::fabs(MergeDistance)) * 2.02;
 
+  // A point with no other point within the distance at the starting positions is inert:
+  // every position a point ever takes is the starting position of some point, so it neither
+  // merges nor is merged. Most points of sparse data are inert and are left out below.
+  const std::vector<char> Active = PointsWithNeighbours(P, N, D, Double(std::fabs(MergeDistance)) * 1.01);
+
   std::vector<QWord> PointCell(static_cast<std::size_t>(N), 0);
   std::vector<std::pair<QWord, Int64>> KeyedPoints;
-  KeyedPoints.reserve(static_cast<std::size_t>(N));
   for (Int64 I = 0; I < N; ++I) {
-    if (!IsFinite(P[I]))
-      continue; // never closer than anything
+    if (!Active[I])
+      continue;
     Int64 NX, NY, NZ;
     PointCell[I] = CellKey(CellCoord(P[I].X, CellSize, NX), CellCoord(P[I].Y, CellSize, NY),
                            CellCoord(P[I].Z, CellSize, NZ));
@@ -332,35 +392,14 @@ Cardinal TVector3List::MergeNearbyPoints(Single MergeDistance)
   };
   constexpr Int64 PrefetchDistance = 12;
 
-  // A point with no other point in its 8 cells is inert: every position a point ever takes is
-  // the starting position of some point, and none is within the distance of this one, so it
-  // neither merges nor is merged. Most points of sparse data are inert and are skipped below.
-  std::vector<char> Inert(static_cast<std::size_t>(N), 1);
-  for (Int64 I = 0; I < N; ++I) {
-    if (I + PrefetchDistance < N && IsFinite(P[I + PrefetchDistance])) {
-      QWord Ahead[8];
-      NeighbourCells(P[I + PrefetchDistance], Ahead);
-      for (const QWord Key : Ahead)
-        Grid.PrefetchBit(Key);
-    }
-    if (!IsFinite(P[I]))
-      continue;
-    QWord Keys[8];
-    NeighbourCells(P[I], Keys);
-    bool Alone = !Grid.Multiple(Keys[0]);
-    for (int K = 1; K < 8 && Alone; ++K)
-      Alone = !Grid.Occupied(Keys[K]);
-    Inert[I] = Alone;
-  }
-
   Cardinal Result = 0;
   std::vector<Int64> Candidates;
   for (Int64 I = 0; I < N - 1; ++I) {
-    if (Inert[I])
+    if (!Active[I])
       continue;
     // Points are visited in index order, their cells at random: load the table slots of the
     // occupied cells of a later point.
-    if (I + PrefetchDistance < N && !Inert[I + PrefetchDistance]) {
+    if (I + PrefetchDistance < N && Active[I + PrefetchDistance]) {
       QWord Ahead[8];
       NeighbourCells(P[I + PrefetchDistance], Ahead);
       for (const QWord Key : Ahead)
