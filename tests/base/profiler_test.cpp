@@ -150,7 +150,7 @@ TEST_F(ProfilerTest, LogSummaryOnlyForLongMeasurements)
 {
   TZelmarProfiler &p = Profiler();
   p.SetEnabled(true);
-  p.Stop(Aged(p.Start("Short"), 0.005), true, true);
+  p.Stop(p.Start("Short"), true, true); // real time only: far below the threshold
   EXPECT_EQ(RecentLogLineCount(), 0);
   p.Stop(Aged(p.Start("Long"), 0.02), true, true);
   ASSERT_EQ(RecentLogLineCount(), 1);
