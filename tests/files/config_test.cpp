@@ -109,7 +109,8 @@ TEST(Config, RequiredScalars)
   EXPECT_EQ(c.GetFloat("a/f"), 1.25L);
   EXPECT_THROW(c.GetFloat("a/bad"), EConvertError);
   EXPECT_TRUE(c.GetBoolean("a/t"));
-  EXPECT_EQ(MessageOf([&] { c.GetBoolean("a/y"); }), "Invalid boolean value \"yes\" in XML attribute \"a/y\"");
+  EXPECT_EQ(MessageOf([&] { c.GetBoolean("a/y"); }),
+            "Invalid boolean value \"yes\" in XML attribute \"a/y\"");
   EXPECT_TRUE(c.GetValueBoolean("a/y", true)); // the base form gives its default
 }
 
@@ -234,9 +235,10 @@ TEST(Config, SaveListenersStreamsAndNoUrl)
   TZelmarConfig c(nullptr);
   TLogLines log;
   c.Save();
-  EXPECT_EQ(log.Count("Warning: Config: Configuration was not saved, because no URL is specified. Call "
-                      "TZelmarConfig.Load or explicitly set TZelmarConfig.Url before calling TZelmarConfig.Save."),
-            1);
+  EXPECT_EQ(
+      log.Count("Warning: Config: Configuration was not saved, because no URL is specified. Call "
+                "TZelmarConfig.Load or explicitly set TZelmarConfig.Url before calling TZelmarConfig.Save."),
+      1);
 
   struct TStore {
     static void Store(TZelmarConfig &Config) { Config.SetValue("stored/by", "listener"); }
@@ -282,7 +284,8 @@ TEST(Config, CorruptedFileIsRenamedWithWarning)
     EXPECT_EQ(c.GetValue("a", "default"), "default");
     EXPECT_FALSE(fs::exists(name));
     EXPECT_EQ(log.Count("UserConfig: Renamed corrupted user config file \"" + name + "\" to \""), 1);
-    EXPECT_EQ(log.Count("Warning: UserConfig: User config in \"" + url + "\" corrupted (will load defaults): "), 1)
+    EXPECT_EQ(
+        log.Count("Warning: UserConfig: User config in \"" + url + "\" corrupted (will load defaults): "), 1)
         << log.All();
     if (std::string(content).starts_with("this"))
       EXPECT_EQ(log.Count(" (in file " + UriDisplay(url) + "\")"), 1) << log.All();
@@ -321,7 +324,8 @@ TEST(Config, UnreadableFileIsKeptAndNeverOverwritten)
       EXPECT_TRUE(c.IsLoaded());
       EXPECT_EQ(load.Calls, 1);
       EXPECT_TRUE(c.WriteSuspended());
-      EXPECT_EQ(log.Count("Warning: UserConfig: User config in \"" + url + "\" cannot be read"), 1) << log.All();
+      EXPECT_EQ(log.Count("Warning: UserConfig: User config in \"" + url + "\" cannot be read"), 1)
+          << log.All();
       EXPECT_EQ(log.Count("Renamed corrupted"), 0);
 
       c.SetValue("slot1/progress", "lost if written");

@@ -114,17 +114,22 @@ TEST(XmlUtils, RequiredFormsNameAttributeAndElement)
   auto doc = ParseText("<elem/>");
   const TDOMElement e = doc->DocumentElement();
   const std::vector<std::pair<std::function<void()>, std::string>> cases = {
-      {[&] { e.AttributeStringRequired("a"); }, "Missing required (string) attribute \"a\" on element \"elem\""},
-      {[&] { e.AttributeUrlRequired("a", ""); }, "Missing required (URL) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeStringRequired("a"); },
+       "Missing required (string) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeUrlRequired("a", ""); },
+       "Missing required (URL) attribute \"a\" on element \"elem\""},
       {[&] { e.AttributeCardinalRequired("a"); },
        "Missing required (unsigned integer) attribute \"a\" on element \"elem\""},
-      {[&] { e.AttributeIntegerRequired("a"); }, "Missing required (integer) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeIntegerRequired("a"); },
+       "Missing required (integer) attribute \"a\" on element \"elem\""},
       {[&] { e.AttributeInt64Required("a"); },
        "Missing required (64-bit integer) attribute \"a\" on element \"elem\""},
       {[&] { e.AttributeQWordRequired("a"); },
        "Missing required (unsigned 64-bit integer) attribute \"a\" on element \"elem\""},
-      {[&] { e.AttributeSingleRequired("a"); }, "Missing required (float) attribute \"a\" on element \"elem\""},
-      {[&] { e.AttributeFloatRequired("a"); }, "Missing required (float) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeSingleRequired("a"); },
+       "Missing required (float) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeFloatRequired("a"); },
+       "Missing required (float) attribute \"a\" on element \"elem\""},
   };
   for (const auto &[call, message] : cases) {
     EXPECT_EQ(MessageOf(call), message);
