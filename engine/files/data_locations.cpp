@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include <strings.h>
@@ -12,21 +13,20 @@
 #include "engine/files/find_files.h"
 #include "engine/files/files_support.h"
 #include "engine/files/uri.h"
+#include "engine/files/zip.h"
 
 namespace zelmar {
 
 using files_internal::WriteLog;
 using files_internal::WriteWarning;
 
-std::string ApplicationDataOverride;
-std::string ApplicationConfigOverride;
-std::string ApplicationConfigFallback;
 bool ZelmarDataIgnoreCase = false;
 
 namespace {
 
 bool DataDetected = false;
 std::string DataLocation;
+std::unique_ptr<TZelmarZip> PackedDataZip;
 
 bool DirectoryExists(const std::string &Name)
 {
@@ -60,6 +60,22 @@ std::string CurrentDirectoryWithSlash()
   return WithSlash(ec ? "/" : d);
 }
 
+/* Opens Dir + <application name>_data.zip, when it is a file, as the
+   protocol "zelmar-internal-data-packed"; returns that protocol's root URL,
+   or empty when there is no such file. */
+std::string OpenPackedDataZip(const std::string &Dir)
+{
+  const std::string fileName = Dir + files_internal::ApplicationName() + "_data.zip";
+  if (!FileExistsFollowingLinks(fileName))
+    return "";
+  auto zip = std::make_unique<TZelmarZip>();
+  zip->Open(FilenameToUriSafe(fileName));
+  PackedDataZip.reset(); // a previous detection's archive
+  zip->RegisterUrlProtocol("zelmar-internal-data-packed");
+  PackedDataZip = std::move(zip);
+  return "zelmar-internal-data-packed:/";
+}
+
 std::string DetectDataPath()
 {
   const std::string name = files_internal::ApplicationName();
@@ -72,7 +88,9 @@ std::string DetectDataPath()
   for (const auto &c : candidates)
     if (DirectoryExists(c))
       return c;
-  // The packed data archive is opened here once ZIP archives can be read.
+  const std::string packed = OpenPackedDataZip(CurrentDirectoryWithSlash());
+  if (!packed.empty())
+    return packed;
   return CurrentDirectoryWithSlash();
 }
 
@@ -156,8 +174,8 @@ std::string NormalizeRelativePath(const std::string &Path)
 std::string ApplicationDataCore(const std::string &Path)
 {
   std::string location;
-  if (!ApplicationDataOverride.empty())
-    location = ApplicationDataOverride;
+  if (!ApplicationDataOverride().empty())
+    location = ApplicationDataOverride();
   else {
     if (Path.find('\\') != std::string::npos)
       WriteWarning(
@@ -190,8 +208,8 @@ std::string ResolveZelmarDataUrl(const std::string &Url)
 
 std::string ApplicationConfigCore(const std::string &Path)
 {
-  if (!ApplicationConfigOverride.empty())
-    return ApplicationConfigOverride + UriEncodePath(Path);
+  if (!ApplicationConfigOverride().empty())
+    return ApplicationConfigOverride() + UriEncodePath(Path);
   if (!files_internal::FileAccessSafe())
     WriteWarning("", FormatWithDot("Using zelmar-config with path \"%s\" before the Application.OnInitialize "
                                    "was called. This is not reliable "
@@ -210,10 +228,10 @@ std::string ResolveZelmarConfigUrl(const std::string &Url, bool ForReading)
     return Url;
   const std::string path = EnginePathOfUrl(Url);
   std::string result = ApplicationConfigCore(path);
-  if (ForReading && !ApplicationConfigFallback.empty() && UriProtocol(result) == "file" &&
-      UriProtocol(ApplicationConfigFallback) == "file" &&
+  if (ForReading && !ApplicationConfigFallback().empty() && UriProtocol(result) == "file" &&
+      UriProtocol(ApplicationConfigFallback()) == "file" &&
       !FileExistsFollowingLinks(UriToFilenameSafe(result))) {
-    const std::string candidate = ApplicationConfigFallback + UriEncodePath(path);
+    const std::string candidate = ApplicationConfigFallback() + UriEncodePath(path);
     if (FileExistsFollowingLinks(UriToFilenameSafe(candidate)))
       result = candidate;
   }
@@ -272,6 +290,7 @@ bool StripBuildOutputDirs(const std::string &Dir, std::string &BaseDir)
 
 void FinalizeDataLocations()
 {
+  PackedDataZip.reset();
   DataDetected = false;
   DataLocation.clear();
 }

@@ -5,17 +5,10 @@
 
 #include <string>
 
+#include "engine/base/file_utils.h"
+
 namespace zelmar {
 
-/* When not empty, the URL (ending with "/") used instead of the detected data
-   location; must not be a zelmar-data: URL. */
-extern std::string ApplicationDataOverride;
-/* When not empty, the URL (ending with "/") used instead of the configuration
-   directory; must not be a zelmar-config: URL. */
-extern std::string ApplicationConfigOverride;
-/* When not empty, a read-only configuration location (URL ending with "/")
-   consulted for reading files missing in the user's location. */
-extern std::string ApplicationConfigFallback;
 /* Look every component of a zelmar-data path up ignoring letter case. */
 extern bool ZelmarDataIgnoreCase;
 

@@ -1,21 +1,56 @@
 #include "engine/files/files_initialization.h"
 
+#include "engine/base/url_services.h"
 #include "engine/files/data_locations.h"
+#include "engine/files/design_translation.h"
+#include "engine/files/download.h"
+#include "engine/files/find_files.h"
+#include "engine/files/http_reader.h"
+#include "engine/files/memory_filesystem.h"
 #include "engine/files/mime_types.h"
+#include "engine/files/serializable_components.h"
+#include "engine/files/uri.h"
 #include "engine/files/url_protocols.h"
 
 namespace zelmar {
+
+namespace {
+
+TUrlServices FilesUrlServices()
+{
+  TUrlServices s;
+  s.UriExists = &UriExists;
+  s.FindFiles = static_cast<Integer (*)(const std::string &, const std::string &, bool, TFoundFileProc,
+                                        void *, TFindFilesOptions)>(&FindFiles);
+  s.DownloadWithMimeType = [](const std::string &Url, std::string &MimeType) {
+    return zelmar::DownloadWithMimeType(Url, {}, MimeType);
+  };
+  s.UrlSaveStream = [](const std::string &Url) { return zelmar::UrlSaveStream(Url); };
+  s.UriExtractAnchor = &UriExtractAnchor;
+  s.UriToFilenameSafe = &UriToFilenameSafe;
+  s.ExtractUriName = &ExtractUriName;
+  return s;
+}
+
+} // namespace
 
 void InitializeZelmarFiles()
 {
   RegisteredProtocols();
   UriMimeExtensions();
+  SetUrlServices(FilesUrlServices());
+  InitializeSerializableComponents();
 }
 
 void FinalizeZelmarFiles()
 {
+  FinalizeDesignTranslation();
+  FinalizeSerializableComponents();
+  ResetUrlServices();
+  FinalizeHttpReader();
   FinalizeUriMimeExtensions();
   FinalizeDataLocations();
+  FinalizeWebConfig();
   FinalizeRegisteredProtocols();
 }
 

@@ -1,11 +1,12 @@
 #include "engine/files/files_support.h"
 
-#include <atomic>
 #include <cstdio>
 #include <mutex>
 
-#include <limits.h>
 #include <unistd.h>
+
+#include "engine/base/application_properties.h"
+#include "engine/base/log.h"
 
 namespace zelmar::files_internal {
 
@@ -13,14 +14,13 @@ namespace {
 
 std::mutex LogMutex;
 TLogListener Listener = nullptr;
-bool LogToStderr = true;
-std::string ExplicitApplicationName;
-std::atomic<bool> AccessSafe{true};
+bool LogToStderr = false;
 
 } // namespace
 
 void WriteLog(const std::string &Category, const std::string &Message)
 {
+  zelmar::WriteLog(Category, Message);
   std::string line = Category.empty() ? Message : Category + ": " + Message;
   std::lock_guard<std::mutex> lock(LogMutex);
   if (LogToStderr) {
@@ -33,7 +33,15 @@ void WriteLog(const std::string &Category, const std::string &Message)
 
 void WriteWarning(const std::string &Category, const std::string &Message)
 {
-  WriteLog(Category.empty() ? "Warning" : "Warning: " + Category, Message);
+  zelmar::WriteWarning(Category, Message);
+  const std::string line = (Category.empty() ? "Warning" : "Warning: " + Category) + ": " + Message;
+  std::lock_guard<std::mutex> lock(LogMutex);
+  if (LogToStderr) {
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+  }
+  if (Listener)
+    Listener(line);
 }
 
 void SetLogListener(TLogListener Value)
@@ -50,32 +58,16 @@ void SetLogToStderr(bool Value)
 
 std::string ApplicationName()
 {
-  if (!ExplicitApplicationName.empty())
-    return ExplicitApplicationName;
-  char buf[PATH_MAX];
-  const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-  if (n <= 0)
-    return "zelmar";
-  std::string name(buf, static_cast<size_t>(n));
-  name = name.substr(name.rfind('/') + 1);
-  const size_t dot = name.rfind('.');
-  if (dot != std::string::npos && dot > 0)
-    name.erase(dot);
-  return name;
-}
-
-void SetApplicationName(const std::string &Value)
-{
-  ExplicitApplicationName = Value;
+  return GetApplicationName();
 }
 
 bool FileAccessSafe()
 {
-  return AccessSafe.load();
+  return ApplicationProperties().FileAccessReliable();
 }
 void SetFileAccessSafe(bool Value)
 {
-  AccessSafe.store(Value);
+  ApplicationProperties().SetFileAccessReliable(Value);
 }
 
 } // namespace zelmar::files_internal

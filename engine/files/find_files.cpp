@@ -239,13 +239,13 @@ Integer Recursive(const std::string &Path, const std::string &Mask, TSearch &S, 
 Integer Run(const std::string &Path, const std::string &Mask, bool FindDirectories,
             TFoundFileMethod FileMethod, TFindFilesOptions Options)
 {
-  if (Options.Contains(TFindFilesOption::ffReadAllFirst)) {
+  if (Options.Contains(ffReadAllFirst)) {
     TFileInfoList list;
     struct TCollect {
       TFileInfoList *List;
       void Found(const TFileInfo &Info, bool &) { List->push_back(Info); }
     } collect{&list};
-    Options.Exclude(TFindFilesOption::ffReadAllFirst);
+    Options.Exclude(ffReadAllFirst);
     Run(Path, Mask, FindDirectories, TFoundFileMethod::Method<&TCollect::Found>(&collect), Options);
     if (FileMethod) {
       bool stop = false;
@@ -259,8 +259,8 @@ Integer Run(const std::string &Path, const std::string &Mask, bool FindDirectori
   }
   bool stop = false;
   TSearch s{FindDirectories, FileMethod, {}};
-  if (Options.Contains(TFindFilesOption::ffRecursive))
-    return Recursive(Path, Mask, s, Options.Contains(TFindFilesOption::ffDirContentsLast), stop);
+  if (Options.Contains(ffRecursive))
+    return Recursive(Path, Mask, s, Options.Contains(ffDirContentsLast), stop);
   return NonRecursive(Path, Mask, s, stop);
 }
 

@@ -9,29 +9,15 @@
 
 #include "engine/base/base_types.h"
 #include "engine/base/delegate.h"
+#include "engine/base/url_services.h"
 
 namespace zelmar {
-
-struct TFileInfo {
-  std::string Name;         // without any directory
-  std::string AbsoluteName; // local file name; empty when not from the local file system
-  std::string Url;
-  bool Directory = false; // also true for a symbolic link to a directory
-  bool Symlink = false;
-  QWord Size = 0;
-};
 
 class TFileInfoList : public std::vector<TFileInfo> {
 public:
   /* Sorts by Name (locale-aware, case-sensitive). */
   void SortByName();
 };
-
-using TFoundFileProc = void (*)(const TFileInfo &FileInfo, void *Data, bool &StopSearch);
-using TFoundFileMethod = TDelegate<void(const TFileInfo &FileInfo, bool &StopSearch)>;
-
-enum class TFindFilesOption { ffRecursive, ffDirContentsLast, ffReadAllFirst };
-using TFindFilesOptions = TEnumSet<TFindFilesOption>;
 
 /* Reports the entries of Path matching Mask; returns how many matched.
    Directories are reported only with FindDirectories (and are descended

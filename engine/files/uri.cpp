@@ -94,7 +94,7 @@ std::string HomeDirectory()
 }
 
 /* An absolute file name with "." and ".." resolved lexically; a trailing "/" is kept. */
-std::string ExpandFileName(const std::string &FileName)
+std::string ExpandToAbsolute(const std::string &FileName)
 {
   std::string name = FileName;
   if (name == "~" || name.starts_with("~/"))
@@ -518,7 +518,7 @@ std::string AbsoluteUri(const std::string &Url)
 std::string FilenameToUriSafe(const std::string &FileName)
 {
   const std::string full =
-      FileName.empty() ? ExpandFileName(CurrentDirectory() + "/") : ExpandFileName(FileName);
+      FileName.empty() ? ExpandToAbsolute(CurrentDirectory() + "/") : ExpandToAbsolute(FileName);
   return std::string("file:") + (full.starts_with("/") ? "//" : "///") + UriEncodePath(full);
 }
 
@@ -561,8 +561,8 @@ std::string UriToFilenameSafe(const std::string &Url)
     if (UriProtocol(resolved) == "zelmar-data")
       throw EInternalError(FormatWithDot(
           "ResolveZelmarDataUrl cannot return URL with zelmar-data protocol. This probably indicates that "
-          "ApplicationDataOverride (%s) contains zelmar-data protocol, which it should not.",
-          {ApplicationDataOverride}));
+          "ApplicationDataOverride() (%s) contains zelmar-data protocol, which it should not.",
+          {ApplicationDataOverride()}));
     return UriToFilenameSafe(resolved);
   }
   if (protocol == "zelmar-config") {
@@ -571,8 +571,8 @@ std::string UriToFilenameSafe(const std::string &Url)
       throw EInternalError(FormatWithDot(
           "ResolveZelmarConfigUrl cannot return URL with zelmar-config protocol. This probably indicates "
           "that "
-          "ApplicationConfigOverride (%s) contains zelmar-config protocol, which it should not.",
-          {ApplicationConfigOverride}));
+          "ApplicationConfigOverride() (%s) contains zelmar-config protocol, which it should not.",
+          {ApplicationConfigOverride()}));
     return UriToFilenameSafe(resolved);
   }
   return "";

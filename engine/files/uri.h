@@ -9,14 +9,13 @@
 #include <string_view>
 
 #include "engine/base/base_types.h"
+#include "engine/base/url_services.h"
 
 namespace zelmar {
 
 /* Settings and parameters taken from URLs (exact, case-sensitive keys).
    Stands for the engine's string dictionary until the base layer offers one. */
 using TUrlStringMap = std::map<std::string, std::string>;
-
-enum TUriExists { ueNotExists, ueFile, ueDirectory, ueUnknown };
 
 /* The parts of a URL as ParseUri gives them and EncodeUri takes them. */
 struct TUriParts {

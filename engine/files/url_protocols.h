@@ -17,8 +17,6 @@
 namespace zelmar {
 
 ZELMAR_DECLARE_EXCEPTION(EProtocolAlreadyRegistered, Exception)
-ZELMAR_DECLARE_EXCEPTION(EDownloadError, Exception)
-ZELMAR_DECLARE_EXCEPTION(ESaveError, Exception)
 
 using TUrlReadEvent = TDelegate<TStreamPtr(const std::string &Url, std::string &MimeType)>;
 using TUrlWriteEvent = TDelegate<TStreamPtr(const std::string &Url)>;
@@ -27,11 +25,17 @@ using TUrlFindFilesEvent = TDelegate<void(const std::string &UrlPath, const std:
                                           TFoundFileMethod FileEvent, bool &StopSearch)>;
 using TUrlMimeTypeEvent = TDelegate<std::string(const std::string &Url, bool &Gzipped)>;
 
+class TUrlAsynchronousReader;
+/* Creates the asynchronous reader of a protocol (its "class reference"). */
+using TUrlAsynchronousReaderClass = std::unique_ptr<TUrlAsynchronousReader> (*)();
+
 class TRegisteredProtocol : public TObject {
   ZELMAR_CLASS_NAME(TRegisteredProtocol)
 public:
   TUrlReadEvent ReadEvent;
   TUrlWriteEvent WriteEvent;
+  /* When set, downloads run through a reader it creates instead of ReadEvent. */
+  TUrlAsynchronousReaderClass AsynchronousReader = nullptr;
   TUrlExistsEvent ExistsEvent;
   TUrlFindFilesEvent FindFilesEvent;
   std::string Name; // lower case; empty for plain file names

@@ -62,13 +62,13 @@ class Download_ : public testing::Test {
 protected:
   void SetUp() override
   {
-    ApplicationDataOverride = FilenameToUriSafe(FDir.Path()) + "/";
+    SetApplicationDataOverride(FilenameToUriSafe(FDir.Path()) + "/");
     RegisterUrlProtocol("scratch", TUrlReadEvent::Function(&TScratch::Read),
                         TUrlWriteEvent::Function(&TScratch::Write), false);
   }
   void TearDown() override
   {
-    ApplicationDataOverride.clear();
+    SetApplicationDataOverride("");
     UnregisterUrlProtocol("scratch");
     MaxDecompressedSize = Int64(1) << 30;
   }
@@ -91,7 +91,7 @@ TEST_F(Download_, ReadsEngineSchemesAndReportsMimeType)
   d.SetUrl("zelmar-data:/lvl/level%201.json");
   d.Start();
   EXPECT_EQ(d.Status(), TDownloadStatus::dsSuccess);
-  EXPECT_EQ(d.FinalUrl(), ApplicationDataOverride + "lvl/level%201.json");
+  EXPECT_EQ(d.FinalUrl(), ApplicationDataOverride() + "lvl/level%201.json");
   EXPECT_EQ(d.TotalBytes(), 2);
   d.Start(); // a second start drops the first result
   EXPECT_EQ(d.Status(), TDownloadStatus::dsSuccess);
@@ -106,7 +106,13 @@ TEST_F(Download_, Errors)
 {
   EXPECT_EQ(MessageOf([] { Download("NoSuch:/x"); }),
             "Downloading from protocol \"nosuch\" is not supported");
-  EXPECT_EQ(MessageOf([] { Download("http://127.0.0.1:1/x"); }), "Cannot read URLs with protocol \"http\"");
+  // http is read asynchronously: Download refuses it without making a connection.
+  EXPECT_EQ(MessageOf([] { Download("http://127.0.0.1:1/x"); }),
+            "Downloading network resources (from \"http\" or \"https\"  protocols) synchronously is not "
+            "enabled. Set global EnableBlockingDownloads:=true to enable it or use asynchronous TZelmarDownload.");
+  RegisterUrlProtocol("noread", {}, {}, false);
+  EXPECT_EQ(MessageOf([] { Download("noread:/x"); }), "Cannot read URLs with protocol \"noread\"");
+  UnregisterUrlProtocol("noread");
   const std::string missing = MessageOf([this] { Download("zelmar-data:/missing.txt"); });
   EXPECT_TRUE(missing.starts_with("Error when downloading \"zelmar-data:/missing.txt\": ")) << missing;
   EXPECT_NE(missing.find("Unable to open file"), std::string::npos) << missing;

@@ -64,12 +64,11 @@ TEST_F(FindFiles_, MasksAndDirectories)
 TEST_F(FindFiles_, RecursionOrderAndStopping)
 {
   const std::string dir = FDir.Path() + "/";
-  const TFindFilesOptions rec{TFindFilesOption::ffRecursive};
+  const TFindFilesOptions rec{ffRecursive};
   EXPECT_EQ(Sorted(Names(dir, "*.txt", false, rec)),
             (std::vector<std::string>{"deep.txt", "inner.txt", "top.txt"}));
   EXPECT_EQ(Names(dir, "*.txt", false, rec).front(), "top.txt");
-  EXPECT_EQ(Names(dir, "*.txt", false, rec + TFindFilesOptions{TFindFilesOption::ffDirContentsLast}).back(),
-            "top.txt");
+  EXPECT_EQ(Names(dir, "*.txt", false, rec + TFindFilesOptions{ffDirContentsLast}).back(), "top.txt");
   EXPECT_EQ(Sorted(Names(dir, "*e*", true, rec)),
             (std::vector<std::string>{"Other.PNG", "deep.txt", "deeper", "inner.txt"}));
 
@@ -85,7 +84,7 @@ TEST_F(FindFiles_, RecursionOrderAndStopping)
   EXPECT_EQ(stopper.Calls, 1);
   stopper.Calls = 0;
   EXPECT_EQ(FindFiles(dir, "*.txt", false, TFoundFileMethod::Method<&TStopper::Found>(&stopper),
-                      rec + TFindFilesOptions{TFindFilesOption::ffReadAllFirst}),
+                      rec + TFindFilesOptions{ffReadAllFirst}),
             3);
   EXPECT_EQ(stopper.Calls, 1);
 }
@@ -101,18 +100,18 @@ TEST_F(FindFiles_, SymbolicLinksAndCycles)
   EXPECT_TRUE(link->Directory);
   EXPECT_TRUE(link->Symlink);
   // The recursive search ends, and visits each real directory once.
-  const auto deep = Names(FDir.Path() + "/", "deep.txt", false, {TFindFilesOption::ffRecursive});
+  const auto deep = Names(FDir.Path() + "/", "deep.txt", false, {ffRecursive});
   EXPECT_EQ(deep, (std::vector<std::string>{"deep.txt"}));
 }
 
 TEST_F(FindFiles_, ConfigSearchReportsConfigUrls)
 {
-  ApplicationConfigOverride = FilenameToUriSafe(FDir.Path()) + "/";
+  SetApplicationConfigOverride(FilenameToUriSafe(FDir.Path()) + "/");
   const auto list = FindFilesList("zelmar-config:/sub/", "*.txt", false, {});
   ASSERT_EQ(list->size(), 1u);
   EXPECT_EQ((*list)[0].Url, "zelmar-config:/sub/inner.txt");
   EXPECT_EQ((*list)[0].AbsoluteName, FDir.File("sub/inner.txt"));
-  ApplicationConfigOverride.clear();
+  SetApplicationConfigOverride("");
 }
 
 TEST_F(FindFiles_, SearchFileHardRepairsCase)

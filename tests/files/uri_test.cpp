@@ -308,41 +308,41 @@ TEST(DataLocations, ConfigDirectoryFromEnvironment)
 TEST(DataLocations, ConfigFallbackOnlyForReading)
 {
   test::TTempDir user, ro;
-  ApplicationConfigOverride = FilenameToUriSafe(user.Path()) + "/";
-  ApplicationConfigFallback = FilenameToUriSafe(ro.Path()) + "/";
+  SetApplicationConfigOverride(FilenameToUriSafe(user.Path()) + "/");
+  SetApplicationConfigFallback(FilenameToUriSafe(ro.Path()) + "/");
   test::WriteFile(ro.File("a.conf"), "ro");
-  EXPECT_EQ(ResolveZelmarConfigUrl("zelmar-config:/a.conf", true), ApplicationConfigFallback + "a.conf");
-  EXPECT_EQ(ResolveZelmarConfigUrl("zelmar-config:/a.conf", false), ApplicationConfigOverride + "a.conf");
+  EXPECT_EQ(ResolveZelmarConfigUrl("zelmar-config:/a.conf", true), ApplicationConfigFallback() + "a.conf");
+  EXPECT_EQ(ResolveZelmarConfigUrl("zelmar-config:/a.conf", false), ApplicationConfigOverride() + "a.conf");
   test::WriteFile(user.File("a.conf"), "user");
-  EXPECT_EQ(ResolveZelmarConfigUrl("zelmar-config:/a.conf", true), ApplicationConfigOverride + "a.conf");
-  EXPECT_EQ(ResolveZelmarConfigUrl("zelmar-config:/b.conf", true), ApplicationConfigOverride + "b.conf");
-  ApplicationConfigOverride.clear();
-  ApplicationConfigFallback.clear();
+  EXPECT_EQ(ResolveZelmarConfigUrl("zelmar-config:/a.conf", true), ApplicationConfigOverride() + "a.conf");
+  EXPECT_EQ(ResolveZelmarConfigUrl("zelmar-config:/b.conf", true), ApplicationConfigOverride() + "b.conf");
+  SetApplicationConfigOverride("");
+  SetApplicationConfigFallback("");
 }
 
 TEST(DataLocations, OverrideAndReverseMappings)
 {
   test::TTempDir data;
-  ApplicationDataOverride = FilenameToUriSafe(data.Path()) + "/";
+  SetApplicationDataOverride(FilenameToUriSafe(data.Path()) + "/");
   EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:/gfx/my%20cat.png"),
-            ApplicationDataOverride + "gfx/my%20cat.png");
-  EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:gfx/a.png"), ApplicationDataOverride + "gfx/a.png");
-  EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:/a.png#anchor"), ApplicationDataOverride + "a.png");
-  EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:/../../etc/passwd"), ApplicationDataOverride + "etc/passwd");
-  EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:/a/%2E%2E/%2e%2e/%2e%2e/b"), ApplicationDataOverride + "b");
-  EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:/gfx/./x/../"), ApplicationDataOverride + "gfx/");
+            ApplicationDataOverride() + "gfx/my%20cat.png");
+  EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:gfx/a.png"), ApplicationDataOverride() + "gfx/a.png");
+  EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:/a.png#anchor"), ApplicationDataOverride() + "a.png");
+  EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:/../../etc/passwd"), ApplicationDataOverride() + "etc/passwd");
+  EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:/a/%2E%2E/%2e%2e/%2e%2e/b"), ApplicationDataOverride() + "b");
+  EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:/gfx/./x/../"), ApplicationDataOverride() + "gfx/");
   EXPECT_EQ(UriToFilenameSafe("zelmar-data:/../../../etc/passwd"), data.Path() + "/etc/passwd");
-  EXPECT_EQ(MaybeUseDataProtocol(ApplicationDataOverride + "gfx/a.png"), "zelmar-data:/gfx/a.png");
+  EXPECT_EQ(MaybeUseDataProtocol(ApplicationDataOverride() + "gfx/a.png"), "zelmar-data:/gfx/a.png");
   EXPECT_EQ(MaybeUseDataProtocol("http://h/a.png"), "http://h/a.png");
   bool inData = false;
-  EXPECT_EQ(RelativeToZelmarDataUrl(ApplicationDataOverride + "gfx/a.png", inData), "gfx/a.png");
+  EXPECT_EQ(RelativeToZelmarDataUrl(ApplicationDataOverride() + "gfx/a.png", inData), "gfx/a.png");
   EXPECT_TRUE(inData);
   EXPECT_EQ(RelativeToZelmarDataUrl("http://h/a.png", inData), "http://h/a.png");
   EXPECT_FALSE(inData);
 
-  ApplicationDataOverride = "zelmar-data:/loop/";
+  SetApplicationDataOverride("zelmar-data:/loop/");
   EXPECT_THROW(UriToFilenameSafe("zelmar-data:/x"), EInternalError);
-  ApplicationDataOverride.clear();
+  SetApplicationDataOverride("");
 }
 
 TEST(DataLocations, IgnoreCaseLookup)
@@ -352,9 +352,9 @@ TEST(DataLocations, IgnoreCaseLookup)
   test::WriteFile(data.File("GFX/Hero.PNG"), "x");
   test::WriteFile(data.File("GFX/Two.png"), "x");
   test::WriteFile(data.File("GFX/TWO.png"), "x");
-  ApplicationDataOverride = FilenameToUriSafe(data.Path()) + "/";
+  SetApplicationDataOverride(FilenameToUriSafe(data.Path()) + "/");
   ZelmarDataIgnoreCase = true;
-  EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:/gfx/hero.png"), ApplicationDataOverride + "GFX/Hero.PNG");
+  EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:/gfx/hero.png"), ApplicationDataOverride() + "GFX/Hero.PNG");
   EXPECT_THROW(
       {
         try {
@@ -367,7 +367,7 @@ TEST(DataLocations, IgnoreCaseLookup)
       Exception);
   EXPECT_THROW(ResolveZelmarDataUrl("zelmar-data:/gfx/none.png"), Exception);
   ZelmarDataIgnoreCase = false;
-  ApplicationDataOverride.clear();
+  SetApplicationDataOverride("");
 }
 
 TEST(DataLocations, BackslashWarningAndBuildDirs)

@@ -1,0 +1,20 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/url_services.h"
+#include "engine/files/files_initialization.h"
+
+using namespace zelmar;
+
+TEST(FilesInitialization, InstallsAndRemovesTheUrlServices)
+{
+  InitializeZelmarFiles();
+  // Only the protocol registry knows data: URIs and their content.
+  EXPECT_EQ(UrlServices().UriExists("data:,x"), ueFile);
+  std::string mime;
+  TStreamPtr s = UrlServices().DownloadWithMimeType("data:text/x-a,hi", mime);
+  EXPECT_EQ(mime, "text/x-a");
+  EXPECT_EQ(s->Size(), 2);
+  EXPECT_EQ(UrlServices().UriToFilenameSafe("file:///a%20b"), "/a b");
+  FinalizeZelmarFiles();
+  EXPECT_EQ(UrlServices().UriExists, FileOnlyUrlServices().UriExists);
+}
