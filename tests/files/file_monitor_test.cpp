@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "engine/base/application_properties.h"
+#include "engine/base/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/file_monitor.h"
@@ -143,13 +144,13 @@ TEST_F(FileMonitorTest, WhatCanBeWatched)
   EXPECT_TRUE(FileMonitor().Watch(url, w.Event()));
 
   // A zelmar-data: URL shares the entry of the file it resolves to.
-  const std::string oldOverride = ApplicationDataOverride;
-  ApplicationDataOverride = FilenameToUriSafe(dir.Path()) + "/";
+  const std::string oldOverride = ApplicationDataOverride();
+  SetApplicationDataOverride(FilenameToUriSafe(dir.Path()) + "/");
   EXPECT_TRUE(FileMonitor().Watch("zelmar-data:/a.txt", w.Event()));
   EXPECT_EQ(FileMonitor().Files().size(), 1u);
   EXPECT_EQ(FileMonitor().Files().begin()->second->OnChanged.Count(), 2);
   TZelmarFileMonitor::Unwatch("zelmar-data:/a.txt", w.Event());
-  ApplicationDataOverride = oldOverride;
+  SetApplicationDataOverride(oldOverride);
   EXPECT_EQ(FileMonitor().Files().begin()->second->OnChanged.Count(), 1);
 }
 
