@@ -238,7 +238,7 @@ TEST(XmlUtils, ParseErrorsAndHostileInput)
 {
   EXPECT_THROW(ParseText("<a><b></a>"), EXMLReadError);
   const std::string m = MessageOf([] { ParseText("<a>\n<b x=></b></a>"); });
-  EXPECT_NE(m.find("line 2"), std::string::npos) << m;
+  EXPECT_NE(m.find("at byte offset 9"), std::string::npos) << m;
 
   // Entities declared in a DOCTYPE are never expanded, nothing is loaded.
   auto doc = ParseText("<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">"
