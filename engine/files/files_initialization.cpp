@@ -5,6 +5,7 @@
 #include "engine/files/data_locations.h"
 #include "engine/files/design_translation.h"
 #include "engine/files/download.h"
+#include "engine/files/file_monitor.h"
 #include "engine/files/find_files.h"
 #include "engine/files/http_reader.h"
 #include "engine/files/memory_filesystem.h"
@@ -12,6 +13,7 @@
 #include "engine/files/serializable_components.h"
 #include "engine/files/uri.h"
 #include "engine/files/url_protocols.h"
+#include "engine/files/user_config.h"
 
 namespace zelmar {
 
@@ -45,6 +47,9 @@ void InitializeZelmarFiles()
 
 void FinalizeZelmarFiles()
 {
+  // The user configuration is written first: its final save notifies the file monitor.
+  FinalizeUserConfig();
+  FinalizeFileMonitor();
   FinalizeDesignTranslation();
   FinalizeSerializableComponents();
   ResetUrlServices();
