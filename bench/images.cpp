@@ -1,6 +1,7 @@
 // Image throughput, each next to memcpy of the same number of bytes:
 // Assign between byte formats, run-length decoding of a 4 MB block, and
-// DrawFrom blending of RGBA onto RGBA next to a plain loop with the same formula.
+// DrawFrom blending of RGBA onto RGBA next to a plain loop with the same formula, and of
+// sprite-like RGBA (mostly opaque or transparent) onto RGBA and of RGBA onto RGB.
 // Bytes per second count the larger of the bytes read and written.
 #include <benchmark/benchmark.h>
 
@@ -101,6 +102,45 @@ void BM_DrawFromBlend(benchmark::State &State)
   State.SetItemsProcessed(Int64(State.iterations()) * Side * Side);
 }
 
+/* A sprite's alphas: runs of transparent and opaque pixels with a few translucent edge pixels. */
+void MakeSpriteAlpha(TRGBAlphaImage &Sprite)
+{
+  std::mt19937 Random(7);
+  Byte *P = Sprite.RawPixels();
+  for (Cardinal I = 0; I < Sprite.Width() * Sprite.Height(); I++) {
+    const unsigned Phase = (I % Side + I / Side) % 64;
+    P[I * 4 + 3] = Phase < 24 ? 0 : Phase == 24 || Phase == 63 ? Byte(Random()) : 255;
+  }
+}
+
+void BM_DrawFromBlendSprite(benchmark::State &State)
+{
+  TRGBAlphaImage Canvas(Side, Side), Sprite(Side, Side);
+  FillRandom(Canvas);
+  FillRandom(Sprite);
+  MakeSpriteAlpha(Sprite);
+  for (auto _ : State) {
+    Canvas.DrawFrom(Sprite, 0, 0, dmBlend);
+    benchmark::DoNotOptimize(Canvas.RawPixels());
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(Int64(State.iterations()) * Side * Side);
+}
+
+void BM_DrawFromBlendOntoRGB(benchmark::State &State)
+{
+  TRGBImage Canvas(Side, Side);
+  TRGBAlphaImage Sprite(Side, Side);
+  FillRandom(Canvas);
+  FillRandom(Sprite);
+  for (auto _ : State) {
+    Canvas.DrawFrom(Sprite, 0, 0, dmBlend);
+    benchmark::DoNotOptimize(Canvas.RawPixels());
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(Int64(State.iterations()) * Side * Side);
+}
+
 /* The same formula in a plain loop over the whole block. */
 void BM_PlainLoopBlend(benchmark::State &State)
 {
@@ -124,6 +164,8 @@ void BM_PlainLoopBlend(benchmark::State &State)
 } // namespace
 
 BENCHMARK(BM_DrawFromBlend);
+BENCHMARK(BM_DrawFromBlendSprite);
+BENCHMARK(BM_DrawFromBlendOntoRGB);
 BENCHMARK(BM_PlainLoopBlend);
 BENCHMARK(BM_Memcpy)->Arg(Side *Side * 3)->Arg(Side *Side * 4)->Arg(Side *Side);
 BENCHMARK(BM_Assign<TRGBAlphaImage, TRGBImage>);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/format.h"
+#include "engine/images/image_draw_kernels.h"
 #include "engine/images/image_internal.h"
 #include "engine/images/images.h"
 
@@ -153,6 +154,16 @@ bool DrawFromByteSource(TZelmarImage &Dest, const TZelmarImage &Source, Integer 
   const bool SameClass = Source.ClassType() == Dest.ClassType();
 
   if (auto S = As<TRGBAlphaImage>(Source)) {
+    // dmBlend of colour over colour (and dmBlendSmart, the same formula without a destination
+    // alpha) runs whole rows through the vector kernels. Those read blocks of pixels before
+    // writing them, so an image drawn onto itself keeps the pixel-by-pixel order below.
+    if (NC == 3 && (Mode == dmBlend || (!DA && Mode == dmBlendSmart)) && &Source != &Dest) {
+      const auto Kernel = DA ? BlendRowRGBAOntoRGBA : BlendRowRGBAOntoRGB;
+      for (Integer Row = 0; Row < H; Row++)
+        Kernel(Dest.PixelPtr(Cardinal(X), Cardinal(Y + Row)),
+               Source.PixelPtr(Cardinal(SourceX), Cardinal(SourceY + Row)), std::size_t(W));
+      return true;
+    }
     Draw(true, S->PremultipliedAlpha(), [](const Byte *P, Byte *C, Byte &A) {
       if constexpr (NC == 3)
         std::memcpy(C, P, 3);
