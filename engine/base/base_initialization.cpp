@@ -4,6 +4,7 @@
 #include "engine/base/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/base/messaging.h"
+#include "engine/base/parameters.h"
 #include "engine/base/published_properties.h"
 #include "engine/base/stream_utils.h"
 #include "engine/base/timers.h"
@@ -21,6 +22,7 @@ void InitializeZelmarBase(int Argc, char **Argv)
   GBaseInitialized = true;
   InitializeStreamUtils();
   InitializeTimeUtils();
+  InitializeParameters(Argc, Argv);
   InitializeFileUtils(Argc > 0 && Argv && Argv[0] ? Argv[0] : "");
   InitializePublishedProperties();
   InitializeMessaging();
@@ -34,6 +36,7 @@ void FinalizeZelmarBase()
   FinalizeMessaging();
   FinalizePublishedProperties();
   FinalizeFileUtils();
+  FinalizeParameters();
   FinalizeLog();
   FinalizeApplicationProperties();
   FinalizeTimeUtils();

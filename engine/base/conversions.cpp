@@ -1,11 +1,11 @@
 #include "engine/base/conversions.h"
 
-#include <charconv>
 #include <cstring>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/string_utils.h"
+#include "engine/base/text_utils.h"
 
 namespace zelmar {
 
@@ -36,28 +36,6 @@ std::string DigitsInBase(QWord Value, Integer Base)
     Value /= B;
   }
   return std::string(Buffer + Pos, sizeof(Buffer) - Pos);
-}
-
-// Locale-independent decimal float text: optional leading blanks and sign, no trailing text.
-bool TryParseFloat(std::string_view S, Extended &Value)
-{
-  std::size_t i = 0;
-  while (i < S.size() && (S[i] == ' ' || S[i] == '\t'))
-    ++i;
-  bool Negative = false;
-  if (i < S.size() && (S[i] == '+' || S[i] == '-')) {
-    Negative = S[i] == '-';
-    ++i;
-  }
-  if (i >= S.size() || S[i] == '+' || S[i] == '-')
-    return false;
-  Extended V = 0;
-  const char *First = S.data() + i, *Last = S.data() + S.size();
-  const auto R = std::from_chars(First, Last, V);
-  if (R.ec != std::errc() || R.ptr != Last)
-    return false;
-  Value = Negative ? -V : V;
-  return true;
 }
 
 } // namespace
@@ -228,8 +206,7 @@ Int64 StrHexToInt(std::string_view S)
 
 Extended StrToFloatOrDefault(std::string_view S, Extended Default)
 {
-  Extended Value;
-  return TryParseFloat(S, Value) ? Value : Default;
+  return StrToFloatDefWithDot(S, Default);
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "engine/base/conversions.h"
 #include "engine/base/format.h"
 #include "engine/base/string_utils.h"
+#include "engine/base/text_utils.h"
 
 namespace zelmar {
 
@@ -41,23 +42,6 @@ Integer StrToInt32(const std::string &S)
   if (Digits.empty() || Digits[0] == '+' || R.ec != std::errc() || R.ptr != Digits.data() + Digits.size())
     throw EConvertError(Quoted(S) + " is an invalid integer");
   return Value;
-}
-
-// Decimal float with '.' as decimal point whatever the locale; EConvertError otherwise.
-Extended StrToFloatDot(const std::string &S)
-{
-  std::string_view Digits = S;
-  bool Negative = false;
-  if (!Digits.empty() && (Digits[0] == '+' || Digits[0] == '-')) {
-    Negative = Digits[0] == '-';
-    Digits.remove_prefix(1);
-  }
-  Extended Value = 0;
-  const auto R = std::from_chars(Digits.data(), Digits.data() + Digits.size(), Value);
-  if (Digits.empty() || Digits[0] == '+' || Digits[0] == '-' || R.ec != std::errc() ||
-      R.ptr != Digits.data() + Digits.size())
-    throw EConvertError(Quoted(S) + " is an invalid float");
-  return Negative ? -Value : Value;
 }
 
 template <class T> T NarrowFloat(Extended V)
@@ -182,7 +166,7 @@ private:
   void ReadFloat(TDeformatTarget::TKind Kind)
   {
     const TDeformatTarget &T = Target(Kind);
-    const Extended Value = StrToFloatDot(ReadFloatText());
+    const Extended Value = StrToFloatWithDot(ReadFloatText());
     switch (Kind) {
     case TDeformatTarget::TKind::Single:
       *static_cast<Single *>(T.Pointer()) = NarrowFloat<Single>(Value);

@@ -1,11 +1,11 @@
 #include "engine/base/string_utils.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <mutex>
-#include <random>
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/base/numeric_utils.h"
+#include "engine/base/string_list.h"
 
 namespace zelmar {
 
@@ -56,14 +56,6 @@ Integer ToPosition(std::size_t ZeroBased)
 {
   return static_cast<Integer>(ZeroBased + 1);
 }
-
-// Until the log is merged in, warnings go to standard error in the log's line format.
-void WarnCategory(const std::string &Category, const std::string &Message)
-{
-  std::fprintf(stderr, "Warning: %s: %s\n", Category.c_str(), Message.c_str());
-}
-
-std::mutex RandomMutex;
 
 } // namespace
 
@@ -367,6 +359,24 @@ std::string JoinStrings(std::span<const std::string> Items, std::string_view Sep
   return Result;
 }
 
+std::string JoinStrings(const TStringList &Items, char Separator)
+{
+  return JoinStrings(Items, std::string_view(&Separator, 1));
+}
+
+std::string JoinStrings(const TStringList &Items, std::string_view Separator)
+{
+  std::string Result;
+  bool First = true;
+  for (const std::string &Item : Items) {
+    if (!First)
+      Result += Separator;
+    Result += Item;
+    First = false;
+  }
+  return Result;
+}
+
 std::string AppendWithSeparator(std::string_view S, std::string_view Separator, std::string_view Part)
 {
   if (S.empty())
@@ -462,6 +472,18 @@ std::string ReplaceAllPatterns(std::string_view S, std::span<const std::string> 
     }
   }
   return Result;
+}
+
+std::string ReplaceAllPatterns(std::string_view S, const TStringStringMap &Patterns, bool IgnoreCase)
+{
+  return ReplaceAllPatterns(S, Patterns.Keys(), Patterns.Values(), IgnoreCase);
+}
+
+std::string ReplaceAllPatterns(std::string_view S, const TStringList &Patterns, const TStringList &Values,
+                               bool IgnoreCase)
+{
+  const std::vector<std::string> P(Patterns.begin(), Patterns.end()), V(Values.begin(), Values.end());
+  return ReplaceAllPatterns(S, P, V, IgnoreCase);
 }
 
 std::string EscapePercent(std::string_view S)
@@ -591,20 +613,18 @@ void SCheckChars(std::string_view S, const TSetOfChars &AllowedChars, bool Raise
                                        {std::string(1, S[i]), ToPosition(i), S});
     if (RaiseOnInvalid)
       throw EInvalidChar(Message);
-    WarnCategory("SCheckChars", Message);
+    WriteWarning("SCheckChars", Message);
   }
 }
 
 std::string RandomLetterDigitName()
 {
-  std::lock_guard Lock(RandomMutex);
-  static std::mt19937 Generator{std::random_device{}()};
   std::string Result;
-  const int Letters = std::uniform_int_distribution<int>(0, 9)(Generator);
-  for (int i = 0; i < Letters; ++i)
-    Result += static_cast<char>('A' + std::uniform_int_distribution<int>(0, 25)(Generator));
+  const Int64 Letters = Random(10);
+  for (Int64 i = 0; i < Letters; ++i)
+    Result += static_cast<char>('A' + Random(26));
   for (int i = 0; i < 3; ++i)
-    Result += static_cast<char>('0' + std::uniform_int_distribution<int>(0, 9)(Generator));
+    Result += static_cast<char>('0' + Random(10));
   return Result;
 }
 

@@ -13,6 +13,9 @@
 
 namespace zelmar {
 
+class TStringList;
+class TStringStringMap;
+
 ZELMAR_DECLARE_EXCEPTION(EInvalidChar, Exception)
 
 // ---------------------------------------------------------------------------
@@ -96,6 +99,8 @@ std::vector<std::string> SplitByChar(std::string_view S, char Delimiter);
 Integer CountTokens(std::string_view S, const TSetOfChars &Delimiters);
 std::string JoinStrings(std::span<const std::string> Items, char Separator);
 std::string JoinStrings(std::span<const std::string> Items, std::string_view Separator);
+std::string JoinStrings(const TStringList &Items, char Separator);
+std::string JoinStrings(const TStringList &Items, std::string_view Separator);
 /* Part when S is empty, else S + Separator + Part. */
 std::string AppendWithSeparator(std::string_view S, std::string_view Separator, std::string_view Part);
 
@@ -113,6 +118,10 @@ std::string TranslateChars(std::string_view S, std::string_view FromChars, std::
    by the value of the same index. Raises Exception when the counts differ. */
 std::string ReplaceAllPatterns(std::string_view S, std::span<const std::string> Patterns,
                                std::span<const std::string> Values, bool IgnoreCase);
+/* The map's keys are the patterns and its values the replacements, in its order. */
+std::string ReplaceAllPatterns(std::string_view S, const TStringStringMap &Patterns, bool IgnoreCase);
+std::string ReplaceAllPatterns(std::string_view S, const TStringList &Patterns, const TStringList &Values,
+                               bool IgnoreCase);
 /* Every "%" doubled, for passing arbitrary text as a format. */
 std::string EscapePercent(std::string_view S);
 /* S up to its first "#". */

@@ -5,6 +5,8 @@
 #include "engine/files/design_translation.h"
 #include "engine/files/download.h"
 #include "engine/files/find_files.h"
+#include "engine/files/http_reader.h"
+#include "engine/files/memory_filesystem.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/serializable_components.h"
 #include "engine/files/uri.h"
@@ -45,8 +47,10 @@ void FinalizeZelmarFiles()
   FinalizeDesignTranslation();
   FinalizeSerializableComponents();
   ResetUrlServices();
+  FinalizeHttpReader();
   FinalizeUriMimeExtensions();
   FinalizeDataLocations();
+  FinalizeWebConfig();
   FinalizeRegisteredProtocols();
 }
 

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "engine/base/application_properties.h"
+#include "engine/base/string_list.h"
 #include "engine/base/string_utils.h"
 
 using namespace zelmar;
@@ -13,6 +15,13 @@ const TSetOfChars Comma{','};
 const TSetOfChars Whites{'\t', '\n', '\r', ' '};
 
 using TStrings = std::vector<std::string>;
+
+std::vector<std::string> Warnings;
+
+void RecordWarning(const std::string &Category, const std::string &Message)
+{
+  Warnings.push_back(Category + ": " + Message);
+}
 
 } // namespace
 
@@ -184,6 +193,10 @@ TEST(StringUtils, JoinAndAppend)
   EXPECT_EQ(JoinStrings(TStrings{}, ','), "");
   EXPECT_EQ(JoinStrings(TStrings{"x"}, ", "), "x");
   EXPECT_EQ(JoinStrings(SplitByChar(",a,", ','), ','), ",a,");
+  TZelmarStringList List{"a", "", "c"};
+  EXPECT_EQ(JoinStrings(List, ','), "a,,c");
+  EXPECT_EQ(JoinStrings(List, ", "), "a, , c");
+  EXPECT_EQ(JoinStrings(TZelmarStringList{}, ", "), "");
   EXPECT_EQ(AppendWithSeparator("", ";", "x"), "x");
   EXPECT_EQ(AppendWithSeparator("a", ";", "x"), "a;x");
 }
@@ -242,6 +255,16 @@ TEST(StringUtils, ReplaceAllPatterns)
   EXPECT_EQ(ReplaceAllPatterns("X${a}", Patterns, Values, true), "${A}1");
   EXPECT_EQ(ReplaceAllPatterns("X${a}", Patterns, Values, false), "X${a}");
   EXPECT_EQ(ReplaceAllPatterns("", Patterns, Values, false), "");
+
+  // The map's insertion order is the pattern order.
+  TStringStringMap Map;
+  Map.Add("${A}", "1");
+  Map.Add("${A}B", "2");
+  EXPECT_EQ(ReplaceAllPatterns("${A}B", Map, false), "1B");
+  TZelmarStringList ListPatterns{"${A}B", "${A}"}, ListValues{"2", "1"};
+  EXPECT_EQ(ReplaceAllPatterns("${a}b", ListPatterns, ListValues, true), "2");
+  ListValues.Add("3");
+  EXPECT_THROW(ReplaceAllPatterns("x", ListPatterns, ListValues, false), Exception);
   try {
     ReplaceAllPatterns("a", Patterns, TStrings{"1"}, false);
     FAIL() << "no exception";
@@ -293,11 +316,13 @@ TEST(StringUtils, SCheckChars)
   } catch (const EInvalidChar &E) {
     EXPECT_STREQ(E.what(), "Invalid character \"1\" at position 3 in string \"ab1c2\"");
   }
-  testing::internal::CaptureStderr();
+  Warnings.clear();
+  const auto Recorder = TWarningEvent::Function(&RecordWarning);
+  ApplicationProperties().OnWarning().Add(Recorder);
   EXPECT_NO_THROW(SCheckChars("ab1c2", Letters, false));
-  const std::string Log = testing::internal::GetCapturedStderr();
-  EXPECT_NE(Log.find("Invalid character \"1\" at position 3"), std::string::npos) << Log;
-  EXPECT_NE(Log.find("Invalid character \"2\" at position 5"), std::string::npos) << Log;
+  ApplicationProperties().OnWarning().Remove(Recorder);
+  EXPECT_EQ(Warnings, (TStrings{"SCheckChars: Invalid character \"1\" at position 3 in string \"ab1c2\"",
+                                "SCheckChars: Invalid character \"2\" at position 5 in string \"ab1c2\""}));
 }
 
 TEST(StringUtils, RandomLetterDigitName)

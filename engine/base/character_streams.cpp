@@ -1,0 +1,353 @@
+#include "engine/base/character_streams.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace zelmar {
+
+// TPeekCharStream ----------------------------------------------------------------
+
+TPeekCharStream::TPeekCharStream(TStream *SourceStream, bool OwnsSourceStream)
+    : FSource(SourceStream), FOwnsSource(OwnsSourceStream)
+{
+}
+
+TPeekCharStream::TPeekCharStream(TStreamPtr SourceStream) : TPeekCharStream(SourceStream.release(), true) {}
+
+TPeekCharStream::~TPeekCharStream()
+{
+  // Frees the source when owned.
+  const std::unique_ptr<TStream> Owned(FOwnsSource ? FSource : nullptr);
+}
+
+void TPeekCharStream::SetSourceStream(TStream *Value)
+{
+  FSource = Value;
+}
+
+void TPeekCharStream::SetWindow(const Byte *Begin, const Byte *End, Int64 Position)
+{
+  FWindowBegin = Begin;
+  FCur = Begin;
+  FEnd = End;
+  FCounted = Begin;
+  FWindowPosition = Position;
+}
+
+void TPeekCharStream::CountConsumed() const
+{
+  if (FCounted < FCur) {
+    CountBytes(FCounted, FCur - FCounted);
+    FCounted = FCur;
+  }
+}
+
+void TPeekCharStream::CountBytes(const Byte *Bytes, Int64 Count) const
+{
+  // Same result as counting byte by byte: LF -> next line, column 1; CR -> column 1; other -> column + 1.
+  Int64 LineFeeds = 0;
+  Int64 I = 0;
+#if defined(__SSE2__)
+  const __m128i LineFeed = _mm_set1_epi8(10);
+  while (Count - I >= 16) {
+    // Per-lane counts (at most 255 blocks), then summed with psadbw.
+    const Int64 Blocks = std::min<Int64>((Count - I) / 16, 255);
+    __m128i Lanes = _mm_setzero_si128();
+    for (Int64 B = 0; B < Blocks; ++B, I += 16)
+      Lanes = _mm_sub_epi8(
+          Lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(Bytes + I)), LineFeed));
+    const __m128i Sums = _mm_sad_epu8(Lanes, _mm_setzero_si128());
+    LineFeeds += _mm_cvtsi128_si32(Sums) + _mm_cvtsi128_si32(_mm_srli_si128(Sums, 8));
+  }
+#endif
+  for (; I < Count; ++I)
+    LineFeeds += Bytes[I] == 10;
+  FLine += LineFeeds;
+  Int64 AfterBreak = Count;
+  while (AfterBreak > 0 && Bytes[AfterBreak - 1] != 10 && Bytes[AfterBreak - 1] != 13)
+    --AfterBreak;
+  if (AfterBreak == 0)
+    FColumn += Count;
+  else
+    FColumn = 1 + (Count - AfterBreak);
+}
+
+Int64 TPeekCharStream::Line() const
+{
+  CountConsumed();
+  return FLine;
+}
+
+Int64 TPeekCharStream::Column() const
+{
+  CountConsumed();
+  return FColumn;
+}
+
+std::string TPeekCharStream::ReadUpto(const TSetOfChars &EndingChars)
+{
+  std::string Result;
+  ReadUpto(EndingChars, Result);
+  return Result;
+}
+
+const TPeekCharStream::TRunScanner &TPeekCharStream::Scanner(const TSetOfChars &Chars)
+{
+  static_assert(sizeof(TSetOfChars) == 32 && std::is_trivially_copyable_v<TSetOfChars>);
+  // The set's 256 bits, read in place.
+  const auto *Bits = reinterpret_cast<const std::uint64_t *>(&Chars);
+  for (const TRunScanner &S : FScanners)
+    if (((S.SetBits[0] ^ Bits[0]) | (S.SetBits[1] ^ Bits[1]) | (S.SetBits[2] ^ Bits[2]) |
+         (S.SetBits[3] ^ Bits[3])) == 0 &&
+        S.MemberCount != TRunScanner::Unused)
+      return S;
+  return NewScanner(Chars);
+}
+
+const TPeekCharStream::TRunScanner &TPeekCharStream::NewScanner(const TSetOfChars &Chars)
+{
+  std::uint64_t Bits[4];
+  std::memcpy(Bits, &Chars, sizeof(Bits));
+  TRunScanner &S = FScanners[FNextScanner];
+  FNextScanner ^= 1;
+  std::memcpy(S.SetBits, Bits, sizeof(Bits));
+  Integer Count = 0;
+  for (std::uint64_t W : Bits)
+    Count += std::popcount(W);
+  S.MembersAreComplement = Count > 8;
+  if (S.MembersAreComplement)
+    Count = 256 - Count;
+  if (Count > 8) {
+    S.MemberCount = TRunScanner::ByteByByte;
+    return S;
+  }
+  S.MemberCount = 0;
+  for (int I = 0; I < 4; ++I)
+    for (std::uint64_t W = S.MembersAreComplement ? ~Bits[I] : Bits[I]; W != 0; W &= W - 1)
+      std::memset(S.Broadcast[S.MemberCount++], I * 64 + std::countr_zero(W), 16);
+  return S;
+}
+
+const Byte *TPeekCharStream::FindRunEnd(const Byte *P, const Byte *End, const TSetOfChars &Chars,
+                                        bool StopInSet)
+{
+#if defined(__SSE2__)
+  if (End - P >= 16) {
+    const TRunScanner &S = Scanner(Chars);
+    if (S.MemberCount >= 0) {
+      // Stop at a byte equal to a member when the members are the stopping bytes, else at a byte equal to
+      // none.
+      const bool StopAtMember = StopInSet != S.MembersAreComplement;
+      do {
+        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i *>(P));
+        __m128i Equal = _mm_setzero_si128();
+        for (Integer I = 0; I < S.MemberCount; ++I)
+          Equal = _mm_or_si128(
+              Equal, _mm_cmpeq_epi8(V, _mm_load_si128(reinterpret_cast<const __m128i *>(S.Broadcast[I]))));
+        unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Equal));
+        if (!StopAtMember)
+          Mask ^= 0xFFFF;
+        if (Mask != 0)
+          return P + std::countr_zero(Mask);
+        P += 16;
+      } while (End - P >= 16);
+    }
+  }
+#endif
+  while (P < End && Chars.Contains(static_cast<char>(*P)) != StopInSet)
+    ++P;
+  return P;
+}
+
+void TPeekCharStream::ReadUpto(const TSetOfChars &EndingChars, std::string &Result)
+{
+  Result.clear();
+  for (;;) {
+    if (FCur == FEnd && PeekCharSlow() == -1)
+      return;
+    const Byte *P = FindRunEnd(FCur, FEnd, EndingChars, true);
+    Result.append(reinterpret_cast<const char *>(FCur), static_cast<std::size_t>(P - FCur));
+    FCur = P;
+    if (P < FEnd)
+      return; // the ending character stays unconsumed
+  }
+}
+
+Int64 TPeekCharStream::SkipChars(const TSetOfChars &Chars)
+{
+  Int64 Result = 0;
+  for (;;) {
+    if (FCur == FEnd && PeekCharSlow() == -1)
+      return Result;
+    const Byte *P = FindRunEnd(FCur, FEnd, Chars, false);
+    Result += P - FCur;
+    FCur = P;
+    if (P < FEnd)
+      return Result;
+  }
+}
+
+void TPeekCharStream::RaiseConsumeError(Int64 Count) const
+{
+  throw EArgumentOutOfRangeException("TPeekCharStream.Consume: " + std::to_string(Count) +
+                                     " bytes asked, the window holds " + std::to_string(FEnd - FCur));
+}
+
+Int64 TPeekCharStream::Write(const void *, Int64)
+{
+  throw EStreamNotImplementedWrite("TPeekCharStream.Write not supported");
+}
+
+Int64 TPeekCharStream::Seek(Int64 Offset, TSeekOrigin Origin)
+{
+  if (Offset == 0 && Origin == TSeekOrigin::soCurrent)
+    return CurrentPosition();
+  throw EStreamNotImplementedSeek("TPeekCharStream.Seek not supported");
+}
+
+Int64 TPeekCharStream::Size()
+{
+  return FSource->Size();
+}
+
+void TPeekCharStream::SetSize(Int64)
+{
+  throw EStreamNotImplementedSetSize("TPeekCharStream.SetSize not supported");
+}
+
+// TSimplePeekCharStream ------------------------------------------------------------
+// The window is FPeekedByte: one byte read ahead, or empty.
+
+Integer TSimplePeekCharStream::PeekCharSlow()
+{
+  if (FEndPeeked)
+    return -1;
+  CountConsumed();
+  const Int64 Position = CurrentPosition();
+  if (SourceStream()->Read(&FPeekedByte, 1) == 1) {
+    SetWindow(&FPeekedByte, &FPeekedByte + 1, Position);
+    return FPeekedByte;
+  }
+  FEndPeeked = true;
+  SetWindow(nullptr, nullptr, Position);
+  return -1;
+}
+
+Integer TSimplePeekCharStream::ReadCharSlow()
+{
+  if (FEndPeeked) {
+    FEndPeeked = false;
+    return -1;
+  }
+  CountConsumed();
+  const Int64 Position = CurrentPosition();
+  if (SourceStream()->Read(&FPeekedByte, 1) == 1) {
+    SetWindow(&FPeekedByte, &FPeekedByte + 1, Position);
+    FCur = FEnd; // consumed, counted lazily
+    return FPeekedByte;
+  }
+  return -1;
+}
+
+Int64 TSimplePeekCharStream::Read(void *Buffer, Int64 Count)
+{
+  if (Count <= 0 || FEndPeeked)
+    return 0; // a peeked end stays peeked
+  Byte *Out = static_cast<Byte *>(Buffer);
+  Int64 Delivered = 0;
+  if (FCur < FEnd) {
+    *Out = *FCur++;
+    Delivered = 1;
+  }
+  if (Count > Delivered) {
+    CountConsumed();
+    const Int64 Position = CurrentPosition();
+    Int64 N = SourceStream()->Read(Out + Delivered, Count - Delivered);
+    if (N < 0)
+      N = 0;
+    CountBytes(Out + Delivered, N);
+    SetWindow(nullptr, nullptr, Position + N);
+    Delivered += N;
+  }
+  return Delivered;
+}
+
+// TBufferedReadStream ----------------------------------------------------------------
+
+TBufferedReadStream::TBufferedReadStream(TStream *SourceStream, bool OwnsSourceStream, Cardinal BufferSize)
+    : TPeekCharStream(SourceStream, OwnsSourceStream), FBufferSize(BufferSize)
+{
+  if (BufferSize < 1)
+    throw EArgumentOutOfRangeException("TBufferedReadStream: BufferSize must be at least 1");
+  FBuffer = std::make_unique_for_overwrite<Byte[]>(BufferSize);
+  SetWindow(FBuffer.get(), FBuffer.get(), 0);
+}
+
+TBufferedReadStream::TBufferedReadStream(TStreamPtr SourceStream, Cardinal BufferSize)
+    : TBufferedReadStream(SourceStream.release(), true, BufferSize)
+{
+}
+
+void TBufferedReadStream::FillBuffer()
+{
+  CountConsumed();
+  const Int64 Position = CurrentPosition();
+  Int64 N = SourceStream()->Read(FBuffer.get(), FBufferSize);
+  if (N < 0)
+    N = 0;
+  SetWindow(FBuffer.get(), FBuffer.get() + N, Position);
+}
+
+Integer TBufferedReadStream::PeekCharSlow()
+{
+  FillBuffer();
+  return FCur < FEnd ? *FCur : -1;
+}
+
+Integer TBufferedReadStream::ReadCharSlow()
+{
+  FillBuffer();
+  return FCur < FEnd ? *FCur++ : -1;
+}
+
+Int64 TBufferedReadStream::Read(void *Buffer, Int64 Count)
+{
+  if (Count <= 0)
+    return 0;
+  Byte *Out = static_cast<Byte *>(Buffer);
+  const Int64 Available = FEnd - FCur;
+  if (Available >= Count) {
+    std::memcpy(Out, FCur, static_cast<std::size_t>(Count));
+    FCur += Count;
+    return Count;
+  }
+  if (Available > 0)
+    std::memcpy(Out, FCur, static_cast<std::size_t>(Available));
+  FCur = FEnd;
+  const Int64 Rest = Count - Available;
+  if (Rest < FBufferSize) {
+    FillBuffer();
+    const Int64 N = std::min<Int64>(Rest, FEnd - FCur);
+    if (N > 0)
+      std::memcpy(Out + Available, FCur, static_cast<std::size_t>(N));
+    FCur += N;
+    return Available + N;
+  }
+  // Large request: straight from the source into the caller's memory.
+  CountConsumed();
+  const Int64 Position = CurrentPosition();
+  Int64 N = SourceStream()->Read(Out + Available, Rest);
+  if (N < 0)
+    N = 0;
+  CountBytes(Out + Available, N);
+  SetWindow(FCur, FCur, Position + N);
+  return Available + N;
+}
+
+} // namespace zelmar

@@ -1,0 +1,256 @@
+#include "engine/math/vectors_generic.h"
+
+#include "engine/base/exceptions.h"
+#include "engine/base/format.h"
+#include "engine/math/math_internal.h"
+
+namespace zelmar {
+
+namespace {
+
+template <class TVec> std::string VectorToString(const TVec &V)
+{
+  std::string S;
+  for (int I = 0; I < TVec::Count; ++I) {
+    if (I > 0)
+      S += ' ';
+    S += math_internal::FloatToStrFixedTrimmed(V.Data[I], 5);
+  }
+  return S;
+}
+
+template <class TVec> std::string VectorToRawString(const TVec &V, const std::string &FloatFormat)
+{
+  std::string S;
+  for (int I = 0; I < TVec::Count; ++I) {
+    if (I > 0)
+      S += ' ';
+    S += FormatWithDot(FloatFormat, {static_cast<Double>(V.Data[I])});
+  }
+  return S;
+}
+
+template <class T, int N, class TElementText>
+std::string MatrixText(const T (&Data)[N][N], const std::string &LineIndent, TElementText ElementText)
+{
+  std::string S;
+  for (int Row = 0; Row < N; ++Row) {
+    if (Row > 0)
+      S += '\n';
+    S += LineIndent;
+    for (int C = 0; C < N; ++C) {
+      if (C > 0)
+        S += ' ';
+      S += ElementText(Data[C][Row]);
+    }
+  }
+  return S;
+}
+
+template <class T> T Det2(T A, T B, T C, T D)
+{
+  return A * D - B * C;
+}
+
+/* 3x3 determinant of the elements M(c, r) by the rule expanded along column 0. */
+template <class T, class TGet> T Det3(TGet M)
+{
+  return M(0, 0) * Det2(M(1, 1), M(2, 1), M(1, 2), M(2, 2)) -
+         M(0, 1) * Det2(M(1, 0), M(2, 0), M(1, 2), M(2, 2)) +
+         M(0, 2) * Det2(M(1, 0), M(2, 0), M(1, 1), M(2, 1));
+}
+
+/* The adjugate of a 4x4 matrix through the 2x2 minors of the column pairs (0,1) and (2,3).
+   Written with a[i][j] = M[i][j]; the formula holds for the transpose as well. */
+template <class T> struct TLanes {
+  typedef T V4 __attribute__((vector_size(4 * sizeof(T))));
+};
+template <class T> using TVector4Lanes = typename TLanes<T>::V4;
+
+template <class T> inline void Adjugate4(const T (&M)[4][4], TVector4Lanes<T> (&Cols)[4])
+{
+  const T S0 = M[0][0] * M[1][1] - M[1][0] * M[0][1];
+  const T S1 = M[0][0] * M[1][2] - M[1][0] * M[0][2];
+  const T S2 = M[0][0] * M[1][3] - M[1][0] * M[0][3];
+  const T S3 = M[0][1] * M[1][2] - M[1][1] * M[0][2];
+  const T S4 = M[0][1] * M[1][3] - M[1][1] * M[0][3];
+  const T S5 = M[0][2] * M[1][3] - M[1][2] * M[0][3];
+  const T C5 = M[2][2] * M[3][3] - M[3][2] * M[2][3];
+  const T C4 = M[2][1] * M[3][3] - M[3][1] * M[2][3];
+  const T C3 = M[2][1] * M[3][2] - M[3][1] * M[2][2];
+  const T C2 = M[2][0] * M[3][3] - M[3][0] * M[2][3];
+  const T C1 = M[2][0] * M[3][2] - M[3][0] * M[2][2];
+  const T C0 = M[2][0] * M[3][1] - M[3][0] * M[2][1];
+  // Each column of the adjugate as one vector expression a * X - b * Y + c * Z, lane by lane
+  // the same products and sums as the scalar cofactor formulas.
+  using V4 = TVector4Lanes<T>;
+  const V4 X01 = {C5, C5, S5, S5}, Y01 = {C4, C4, S4, S4}, Z01 = {C3, C3, S3, S3};
+  const V4 X1 = {C5, C5, S5, S5}, Y1 = {C2, C2, S2, S2}, Z1 = {C1, C1, S1, S1};
+  const V4 X2 = {C4, C4, S4, S4}, Y2 = {C2, C2, S2, S2}, Z2 = {C0, C0, S0, S0};
+  const V4 X3 = {C3, C3, S3, S3}, Y3 = {C1, C1, S1, S1}, Z3 = {C0, C0, S0, S0};
+  Cols[0] = V4{M[1][1], -M[0][1], M[3][1], -M[2][1]} * X01 - V4{M[1][2], -M[0][2], M[3][2], -M[2][2]} * Y01 +
+            V4{M[1][3], -M[0][3], M[3][3], -M[2][3]} * Z01;
+  Cols[1] = V4{-M[1][0], M[0][0], -M[3][0], M[2][0]} * X1 - V4{-M[1][2], M[0][2], -M[3][2], M[2][2]} * Y1 +
+            V4{-M[1][3], M[0][3], -M[3][3], M[2][3]} * Z1;
+  Cols[2] = V4{M[1][0], -M[0][0], M[3][0], -M[2][0]} * X2 - V4{M[1][1], -M[0][1], M[3][1], -M[2][1]} * Y2 +
+            V4{M[1][3], -M[0][3], M[3][3], -M[2][3]} * Z2;
+  Cols[3] = V4{-M[1][0], M[0][0], -M[3][0], M[2][0]} * X3 - V4{-M[1][1], M[0][1], -M[3][1], M[2][1]} * Y3 +
+            V4{-M[1][2], M[0][2], -M[3][2], M[2][2]} * Z3;
+}
+
+} // namespace
+
+template <class T> std::string TGenericVector2<T>::ToString() const
+{
+  return VectorToString(*this);
+}
+template <class T> std::string TGenericVector2<T>::ToRawString(const std::string &FloatFormat) const
+{
+  return VectorToRawString(*this, FloatFormat);
+}
+template <class T> std::string TGenericVector3<T>::ToString() const
+{
+  return VectorToString(*this);
+}
+template <class T> std::string TGenericVector3<T>::ToRawString(const std::string &FloatFormat) const
+{
+  return VectorToRawString(*this, FloatFormat);
+}
+template <class T> std::string TGenericVector4<T>::ToString() const
+{
+  return VectorToString(*this);
+}
+template <class T> std::string TGenericVector4<T>::ToRawString(const std::string &FloatFormat) const
+{
+  return VectorToRawString(*this, FloatFormat);
+}
+
+template <class Derived, class T, int N, class TVec>
+T TGenericMatrixOps<Derived, T, N, TVec>::Determinant() const
+{
+  const auto &D = Self().Data;
+  if constexpr (N == 2) {
+    return D[0][0] * D[1][1] - D[1][0] * D[0][1];
+  } else if constexpr (N == 3) {
+    return Det3<T>([&](int C, int R) { return D[C][R]; });
+  } else {
+    // Di: the 3x3 determinant of columns 1..3 without row i.
+    T Minor[4];
+    for (int I = 0; I < 4; ++I) {
+      int Rows[3], K = 0;
+      for (int R = 0; R < 4; ++R)
+        if (R != I)
+          Rows[K++] = R;
+      Minor[I] = Det3<T>([&](int C, int R) { return D[C + 1][Rows[R]]; });
+    }
+    return D[0][0] * Minor[0] - D[0][1] * Minor[1] + D[0][2] * Minor[2] - D[0][3] * Minor[3];
+  }
+}
+
+template <class Derived, class T, int N, class TVec>
+Derived TGenericMatrixOps<Derived, T, N, TVec>::Inverse(T Determinant) const
+{
+  const auto &M = Self().Data;
+  const T R = 1 / Determinant;
+  Derived Result;
+  auto &Inv = Result.Data;
+  if constexpr (N == 2) {
+    Inv[0][0] = M[1][1] * R;
+    Inv[0][1] = -M[0][1] * R;
+    Inv[1][0] = -M[1][0] * R;
+    Inv[1][1] = M[0][0] * R;
+  } else if constexpr (N == 3) {
+    Inv[0][0] = (M[1][1] * M[2][2] - M[2][1] * M[1][2]) * R;
+    Inv[0][1] = -(M[0][1] * M[2][2] - M[2][1] * M[0][2]) * R;
+    Inv[0][2] = (M[0][1] * M[1][2] - M[1][1] * M[0][2]) * R;
+    Inv[1][0] = -(M[1][0] * M[2][2] - M[2][0] * M[1][2]) * R;
+    Inv[1][1] = (M[0][0] * M[2][2] - M[2][0] * M[0][2]) * R;
+    Inv[1][2] = -(M[0][0] * M[1][2] - M[1][0] * M[0][2]) * R;
+    Inv[2][0] = (M[1][0] * M[2][1] - M[2][0] * M[1][1]) * R;
+    Inv[2][1] = -(M[0][0] * M[2][1] - M[2][0] * M[0][1]) * R;
+    Inv[2][2] = (M[0][0] * M[1][1] - M[1][0] * M[0][1]) * R;
+  } else {
+    TVector4Lanes<T> Cols[4];
+    Adjugate4(M, Cols);
+    for (int C = 0; C < 4; ++C) {
+      const TVector4Lanes<T> Scaled = Cols[C] * R;
+      std::memcpy(Inv[C], &Scaled, sizeof(Scaled));
+    }
+  }
+  return Result;
+}
+
+template <class Derived, class T, int N, class TVec>
+bool TGenericMatrixOps<Derived, T, N, TVec>::TryInverse(Derived &Inverted) const
+{
+  if constexpr (N == 4) {
+    // The adjugate's column 0 holds the signed minors D0, -D1, D2, -D3 of the determinant's
+    // expansion along column 0, computed by the same 3x3 rule: the determinant costs four products.
+    const auto &M = Self().Data;
+    TVector4Lanes<T> Cols[4];
+    Adjugate4(M, Cols);
+    const T D = M[0][0] * Cols[0][0] + M[0][1] * Cols[1][0] + M[0][2] * Cols[2][0] + M[0][3] * Cols[3][0];
+    if (ScalarIsZero(D))
+      return false;
+    const T R = 1 / D;
+    for (int C = 0; C < 4; ++C) {
+      const TVector4Lanes<T> Scaled = Cols[C] * R;
+      std::memcpy(Inverted.Data[C], &Scaled, sizeof(Scaled));
+    }
+    return true;
+  } else {
+    const T D = Determinant();
+    if (ScalarIsZero(D))
+      return false;
+    Inverted = Inverse(D);
+    return true;
+  }
+}
+
+template <class Derived, class T, int N, class TVec>
+std::string TGenericMatrixOps<Derived, T, N, TVec>::ToString(const std::string &LineIndent) const
+{
+  return MatrixText<T, N>(Self().Data, LineIndent,
+                          [](T X) { return math_internal::FloatToStrFixedTrimmed(X, 5); });
+}
+
+template <class Derived, class T, int N, class TVec>
+std::string TGenericMatrixOps<Derived, T, N, TVec>::ToRawString(const std::string &LineIndent,
+                                                                const std::string &FloatFormat) const
+{
+  return MatrixText<T, N>(Self().Data, LineIndent,
+                          [&](T X) { return FormatWithDot(FloatFormat, {static_cast<Double>(X)}); });
+}
+
+template <class T> void TGenericMatrix4<T>::RaisePointToDirection(T Divisor) const
+{
+  throw ETransformedResultInvalid(
+      Format("3D point transformed by 4x4 matrix to a direction, with divisor = %f (%g), with matrix:",
+             {static_cast<Double>(Divisor), static_cast<Double>(Divisor)}) +
+      "\n" + this->ToString(""));
+}
+
+template <class T> void TGenericMatrix4<T>::RaiseDirectionToPoint(T Divisor) const
+{
+  throw ETransformedResultInvalid(
+      Format("3D direction transformed by 4x4 matrix to a point, with divisor = %f (%g), with matrix:",
+             {static_cast<Double>(Divisor), static_cast<Double>(Divisor)}) +
+      "\n" + this->ToString(""));
+}
+
+template struct TGenericVector2<Single>;
+template struct TGenericVector3<Single>;
+template struct TGenericVector4<Single>;
+template struct TGenericVector2<Double>;
+template struct TGenericVector3<Double>;
+template struct TGenericVector4<Double>;
+template struct TGenericMatrixOps<TMatrix2, Single, 2, TVector2>;
+template struct TGenericMatrixOps<TMatrix3, Single, 3, TVector3>;
+template struct TGenericMatrixOps<TMatrix4, Single, 4, TVector4>;
+template struct TGenericMatrixOps<TMatrix2Double, Double, 2, TVector2Double>;
+template struct TGenericMatrixOps<TMatrix3Double, Double, 3, TVector3Double>;
+template struct TGenericMatrixOps<TMatrix4Double, Double, 4, TVector4Double>;
+template struct TGenericMatrix4<Single>;
+template struct TGenericMatrix4<Double>;
+
+} // namespace zelmar
