@@ -246,8 +246,8 @@ std::string GenerateGetTextPo(const std::string &FileMask)
   const auto Files = FindFilesList(FileMask, false, TFindFilesOptions{ffRecursive});
   std::string Result;
   for (const TFileInfo &File : *Files) {
-    const std::unique_ptr<TComponent> Owner(new TComponent(nullptr));
-    TComponent *Root = ComponentLoad(File.Url, Owner.get());
+    TComponent Owner(nullptr);
+    TComponent *Root = ComponentLoad(File.Url, &Owner);
     const auto Dot = File.Name.rfind('.');
     Result += GenerateGetTextPo(Root, Dot == std::string::npos ? File.Name : File.Name.substr(0, Dot));
   }

@@ -1,7 +1,5 @@
 #include "engine/files/persistent_vectors.h"
 
-#include <memory>
-
 namespace zelmar {
 
 namespace detail {
@@ -56,11 +54,11 @@ template <class T, class V>
 void SerializeThroughWrapper(TSerializationProcess &Process, const std::string &Key, V &Value,
                              const V &DefaultValue, bool IsStored)
 {
-  const std::unique_ptr<T> Wrapper(new T(nullptr));
-  Wrapper->StoredValue = Value;
-  Wrapper->SetDefaultValue(DefaultValue);
-  Process.SerializeSubComponent(Key, Wrapper.get(), IsStored);
-  Value = Wrapper->StoredValue;
+  T Wrapper(nullptr);
+  Wrapper.StoredValue = Value;
+  Wrapper.SetDefaultValue(DefaultValue);
+  Process.SerializeSubComponent(Key, &Wrapper, IsStored);
+  Value = Wrapper.StoredValue;
 }
 
 } // namespace

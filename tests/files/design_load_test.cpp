@@ -291,12 +291,19 @@ TEST_F(DesignLoad, NestingDepthIsBounded)
   EXPECT_NO_THROW(ComponentLoadFromString(NestedLists(100), Owner.get()));
   std::unique_ptr<TComponent> O(new TComponent(nullptr));
   try {
-    ComponentLoadFromString(NestedLists(10000), O.get());
+    ComponentLoadFromString(NestedLists(500), O.get());
     ADD_FAILURE() << "no exception";
   } catch (const EInvalidComponentFile &E) {
     EXPECT_STREQ(E.what(), "Component JSON file nests objects deeper than 200");
   }
   EXPECT_EQ(O->ComponentCount(), 0);
+  // Far deeper text is refused while parsing.
+  try {
+    ComponentLoadFromString(NestedLists(100000), O.get());
+    ADD_FAILURE() << "no exception";
+  } catch (const EInvalidComponentFile &E) {
+    EXPECT_STREQ(E.what(), "Component JSON file is nested too deeply");
+  }
   // Deep property objects count too.
   std::string Deep;
   for (int I = 0; I < 300; ++I)
