@@ -10,20 +10,7 @@ namespace zelmar {
 
 namespace {
 
-char AsciiLower(char C)
-{
-  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + ('a' - 'A')) : C;
-}
 
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-  if (A.size() != B.size())
-    return false;
-  for (std::size_t I = 0; I < A.size(); ++I)
-    if (AsciiLower(A[I]) != AsciiLower(B[I]))
-      return false;
-  return true;
-}
 
 [[noreturn]] void RaiseListIndex(Integer Index)
 {
@@ -207,7 +194,7 @@ TComponent *TComponent::FindComponent(std::string_view AName) const
   if (AName.empty())
     return nullptr;
   for (TComponent *C : FComponents)
-    if (SameTextAscii(C->FName, AName))
+    if (SameTexts(C->FName, AName, true))
       return C;
   return nullptr;
 }
@@ -215,7 +202,7 @@ TComponent *TComponent::FindComponent(std::string_view AName) const
 void TComponent::ValidateRename(TComponent *AComponent, const std::string &CurName,
                                 const std::string &NewName)
 {
-  if (AComponent && !SameTextAscii(CurName, NewName) && AComponent->FOwner == this) {
+  if (AComponent && !SameTexts(CurName, NewName, true) && AComponent->FOwner == this) {
     const TComponent *Existing = FindComponent(NewName);
     if (Existing && Existing != AComponent)
       throw EComponentError(Format("Duplicate component name: \"%s\"", {NewName}));
@@ -572,7 +559,7 @@ Cardinal TComponentMap::HashKey(std::string_view Key)
 {
   Cardinal H = 2166136261u;
   for (char C : Key) {
-    H ^= static_cast<Byte>(AsciiLower(C));
+    H ^= static_cast<Byte>(AsciiLowerChar(C));
     H *= 16777619u;
   }
   return H;
@@ -580,7 +567,7 @@ Cardinal TComponentMap::HashKey(std::string_view Key)
 
 bool TComponentMap::TEqual::operator()(const std::string &A, const std::string &B) const
 {
-  return SameTextAscii(A, B);
+  return SameTexts(A, B, true);
 }
 
 void TComponentMap::CheckKeyValue(const std::string &Key, TComponent *Value) const

@@ -1,4 +1,5 @@
 #include "engine/base/exceptions.h"
+#include "engine/base/string_utils.h"
 
 #include <cerrno>
 #include <cstring>
@@ -18,19 +19,6 @@ std::string SystemErrorText(int Code)
   return strerror_r(Code, buf, sizeof(buf));
 }
 
-bool SameTextAscii(const std::string &A, const std::string &B)
-{
-  if (A.size() != B.size())
-    return false;
-  for (size_t i = 0; i < A.size(); ++i) {
-    unsigned char a = static_cast<unsigned char>(A[i]), b = static_cast<unsigned char>(B[i]);
-    if (a >= 'A' && a <= 'Z') a += 32;
-    if (b >= 'A' && b <= 'Z') b += 32;
-    if (a != b)
-      return false;
-  }
-  return true;
-}
 
 TZelmarApplicationMode GApplicationMode = TZelmarApplicationMode::appRunning;
 
@@ -128,7 +116,7 @@ std::string PlatformToStr(TZelmarPlatform Platform)
 TZelmarPlatform StrToPlatform(const std::string &Name)
 {
   for (int i = 0; i < 5; ++i)
-    if (SameTextAscii(Name, PlatformNames[i]))
+    if (SameTexts(Name, PlatformNames[i], true))
       return static_cast<TZelmarPlatform>(i);
   throw Exception("Invalid platform name \"" + Name + "\"");
 }

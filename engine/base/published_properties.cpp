@@ -12,20 +12,7 @@ namespace {
 
 std::vector<TClassInfo **> *ClassInfoSlots = nullptr;
 
-char AsciiLower(char C)
-{
-  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + ('a' - 'A')) : C;
-}
 
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-  if (A.size() != B.size())
-    return false;
-  for (std::size_t I = 0; I < A.size(); ++I)
-    if (AsciiLower(A[I]) != AsciiLower(B[I]))
-      return false;
-  return true;
-}
 
 /* The general float text ('.' as separator, 15 significant digits). */
 std::string FloatToStrWithDot(Extended Value)
@@ -115,7 +102,7 @@ const TPropInfo *TClassInfo::FindProperty(std::string_view PropName) const
 const TPropInfo *TClassInfo::FindPropertyIgnoreCase(std::string_view PropName) const
 {
   for (const TPropInfo *P : FProperties)
-    if (SameTextAscii(P->Name, PropName))
+    if (SameTexts(P->Name, PropName, true))
       return P;
   return nullptr;
 }
@@ -124,7 +111,7 @@ const TFieldInfo *TClassInfo::FindField(std::string_view FieldName) const
 {
   for (const TClassInfo *C = this; C; C = C->FParent)
     for (const TFieldInfo &F : C->FOwnFields)
-      if (SameTextAscii(F.Name, FieldName))
+      if (SameTexts(F.Name, FieldName, true))
         return &F;
   return nullptr;
 }
@@ -132,7 +119,7 @@ const TFieldInfo *TClassInfo::FindField(std::string_view FieldName) const
 TPropInfo &TClassInfo::AddProperty(std::string PropName)
 {
   for (const auto &P : FOwnProperties)
-    if (SameTextAscii(P->Name, PropName))
+    if (SameTexts(P->Name, PropName, true))
       detail::RaiseBadPropertyDeclaration(FName, PropName, "is published twice");
   auto P = std::make_unique<TPropInfo>();
   P->Name = std::move(PropName);
@@ -158,7 +145,7 @@ void TClassInfo::FinishBuilding()
     for (const TPropInfo *P : FParent->FProperties) {
       const bool Replaced = std::any_of(
           FOwnProperties.begin(), FOwnProperties.end(),
-          [P](const std::unique_ptr<TPropInfo> &Own) { return SameTextAscii(Own->Name, P->Name); });
+          [P](const std::unique_ptr<TPropInfo> &Own) { return SameTexts(Own->Name, P->Name, true); });
       if (!Replaced)
         FProperties.push_back(P);
     }
@@ -376,7 +363,7 @@ void PropertySetEnumOrdinal(TObject *Instance, const TPropInfo *PropInfo, Intege
 void PropertySetEnumName(TObject *Instance, const TPropInfo *PropInfo, const std::string &Value)
 {
   for (std::size_t I = 0; I < PropInfo->EnumNames.size(); ++I)
-    if (SameTextAscii(PropInfo->EnumNames[I], Value)) {
+    if (SameTexts(PropInfo->EnumNames[I], Value, true)) {
       SetOrd(Instance, PropInfo, static_cast<Int64>(I));
       return;
     }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/string_utils.h"
 
 namespace zelmar {
 
@@ -93,27 +94,12 @@ Extended StrToFloatDefWithDot(std::string_view S, Extended Default)
 
 namespace {
 
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-  if (A.size() != B.size())
-    return false;
-  for (size_t i = 0; i < A.size(); ++i) {
-    char a = A[i], b = B[i];
-    if (a >= 'a' && a <= 'z')
-      a = static_cast<char>(a - ('a' - 'A'));
-    if (b >= 'a' && b <= 'z')
-      b = static_cast<char>(b - ('a' - 'A'));
-    if (a != b)
-      return false;
-  }
-  return true;
-}
 
 template <class TRange> Integer IndexOf(std::string_view Value, const TRange &Values, bool IgnoreCase)
 {
   Integer i = 0;
   for (const auto &v : Values) {
-    if (IgnoreCase ? SameTextAscii(Value, v) : std::string_view(v) == Value)
+    if (IgnoreCase ? SameTexts(Value, v, true) : std::string_view(v) == Value)
       return i;
     ++i;
   }

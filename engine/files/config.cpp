@@ -7,6 +7,7 @@
 #include "engine/base/text_utils.h"
 #include "engine/files/uri.h"
 #include "engine/files/xml_internal.h"
+#include "engine/math/colors.h"
 
 namespace zelmar {
 
@@ -98,6 +99,163 @@ void TZelmarConfig::SetFloat(const std::string &APath, Extended AValue)
 void TZelmarConfig::SetDeleteFloat(const std::string &APath, Extended AValue, Extended ADefault)
 {
   SetDeleteValue(APath, FloatToStrWithDot(AValue), FloatToStrWithDot(ADefault));
+}
+
+namespace {
+
+constexpr const char *VectorParts[] = {"/x", "/y", "/z", "/w"};
+constexpr const char *ColorParts[] = {"/red", "/green", "/blue", "/alpha"};
+
+Single ClampColorComponent(Extended Value)
+{
+  // A NaN stays NaN.
+  return static_cast<Single>(Value < 0 ? 0 : (Value > 1 ? 1 : Value));
+}
+
+} // namespace
+
+template <class V> V TZelmarConfig::GetVectorCore(const std::string &APath, const V *ADefault) const
+{
+  V result;
+  for (int i = 0; i < V::Count; ++i)
+    result.Data[i] = static_cast<Single>(ADefault ? GetFloat(APath + VectorParts[i], ADefault->Data[i])
+                                                  : GetFloat(APath + VectorParts[i]));
+  return result;
+}
+
+template <class V>
+void TZelmarConfig::SetVectorCore(const std::string &APath, const V &AValue, const V *ADefault)
+{
+  for (int i = 0; i < V::Count; ++i) {
+    if (ADefault)
+      SetDeleteFloat(APath + VectorParts[i], AValue.Data[i], ADefault->Data[i]);
+    else
+      SetFloat(APath + VectorParts[i], AValue.Data[i]);
+  }
+}
+
+template <class V> V TZelmarConfig::GetColorCore(const std::string &APath, const V *ADefault) const
+{
+  std::string text = GetValue(APath + "/hex", "");
+  if (text.empty())
+    text = GetValue(APath, "");
+  if (!text.empty()) {
+    if constexpr (V::Count == 3)
+      return HexToColorRGB(text);
+    else
+      return HexToColor(text);
+  }
+  V result;
+  for (int i = 0; i < V::Count; ++i)
+    result.Data[i] = ClampColorComponent(ADefault ? GetFloat(APath + ColorParts[i], ADefault->Data[i])
+                                                  : GetFloat(APath + ColorParts[i]));
+  return result;
+}
+
+template <class V>
+void TZelmarConfig::SetColorCore(const std::string &APath, const V &AValue, const V *ADefault)
+{
+  auto hex = [](const V &C) {
+    if constexpr (V::Count == 3)
+      return ColorRGBToHex(C);
+    else
+      return ColorToHex(C);
+  };
+  if (ADefault)
+    SetDeleteValue(APath + "/hex", hex(AValue), hex(*ADefault));
+  else
+    SetValue(APath + "/hex", hex(AValue));
+  for (int i = 0; i < V::Count; ++i)
+    DeleteValue(APath + ColorParts[i]);
+}
+
+TVector2 TZelmarConfig::GetVector2(const std::string &APath, const TVector2 &ADefault) const
+{
+  return GetVectorCore(APath, &ADefault);
+}
+TVector2 TZelmarConfig::GetVector2(const std::string &APath) const
+{
+  return GetVectorCore<TVector2>(APath, nullptr);
+}
+void TZelmarConfig::SetVector2(const std::string &APath, const TVector2 &AValue)
+{
+  SetVectorCore<TVector2>(APath, AValue, nullptr);
+}
+void TZelmarConfig::SetDeleteVector2(const std::string &APath, const TVector2 &AValue,
+                                     const TVector2 &ADefault)
+{
+  SetVectorCore(APath, AValue, &ADefault);
+}
+
+TVector3 TZelmarConfig::GetVector3(const std::string &APath, const TVector3 &ADefault) const
+{
+  return GetVectorCore(APath, &ADefault);
+}
+TVector3 TZelmarConfig::GetVector3(const std::string &APath) const
+{
+  return GetVectorCore<TVector3>(APath, nullptr);
+}
+void TZelmarConfig::SetVector3(const std::string &APath, const TVector3 &AValue)
+{
+  SetVectorCore<TVector3>(APath, AValue, nullptr);
+}
+void TZelmarConfig::SetDeleteVector3(const std::string &APath, const TVector3 &AValue,
+                                     const TVector3 &ADefault)
+{
+  SetVectorCore(APath, AValue, &ADefault);
+}
+
+TVector4 TZelmarConfig::GetVector4(const std::string &APath, const TVector4 &ADefault) const
+{
+  return GetVectorCore(APath, &ADefault);
+}
+TVector4 TZelmarConfig::GetVector4(const std::string &APath) const
+{
+  return GetVectorCore<TVector4>(APath, nullptr);
+}
+void TZelmarConfig::SetVector4(const std::string &APath, const TVector4 &AValue)
+{
+  SetVectorCore<TVector4>(APath, AValue, nullptr);
+}
+void TZelmarConfig::SetDeleteVector4(const std::string &APath, const TVector4 &AValue,
+                                     const TVector4 &ADefault)
+{
+  SetVectorCore(APath, AValue, &ADefault);
+}
+
+TVector3 TZelmarConfig::GetColorRGB(const std::string &APath, const TVector3 &ADefault) const
+{
+  return GetColorCore(APath, &ADefault);
+}
+TVector3 TZelmarConfig::GetColorRGB(const std::string &APath) const
+{
+  return GetColorCore<TVector3>(APath, nullptr);
+}
+void TZelmarConfig::SetColorRGB(const std::string &APath, const TVector3 &AValue)
+{
+  SetColorCore<TVector3>(APath, AValue, nullptr);
+}
+void TZelmarConfig::SetDeleteColorRGB(const std::string &APath, const TVector3 &AValue,
+                                      const TVector3 &ADefault)
+{
+  SetColorCore(APath, AValue, &ADefault);
+}
+
+TVector4 TZelmarConfig::GetColor(const std::string &APath, const TVector4 &ADefault) const
+{
+  return GetColorCore(APath, &ADefault);
+}
+TVector4 TZelmarConfig::GetColor(const std::string &APath) const
+{
+  return GetColorCore<TVector4>(APath, nullptr);
+}
+void TZelmarConfig::SetColor(const std::string &APath, const TVector4 &AValue)
+{
+  SetColorCore<TVector4>(APath, AValue, nullptr);
+}
+void TZelmarConfig::SetDeleteColor(const std::string &APath, const TVector4 &AValue, const TVector4 &ADefault)
+{
+  SetColorCore(APath, AValue, &ADefault);
 }
 
 TDOMElement TZelmarConfig::PathElement(const std::string &APath, bool Required) const

@@ -14,6 +14,7 @@
 #include "engine/base/delegate.h"
 #include "engine/base/exceptions.h"
 #include "engine/files/xml_config.h"
+#include "engine/math/vectors_generic.h"
 
 namespace zelmar {
 
@@ -54,6 +55,35 @@ public:
   void SetFloat(const std::string &APath, Extended AValue);
   /* Deleted when the texts of value and default are equal. */
   void SetDeleteFloat(const std::string &APath, Extended AValue, Extended ADefault);
+
+  // Vectors: the path names an element, its components are the attributes x,
+  // y, z, w (floats). Required forms raise for the first absent component.
+  TVector2 GetVector2(const std::string &APath, const TVector2 &ADefault) const;
+  TVector2 GetVector2(const std::string &APath) const;
+  void SetVector2(const std::string &APath, const TVector2 &AValue);
+  /* Each component is stored, or deleted when equal to its default, on its own. */
+  void SetDeleteVector2(const std::string &APath, const TVector2 &AValue, const TVector2 &ADefault);
+  TVector3 GetVector3(const std::string &APath, const TVector3 &ADefault) const;
+  TVector3 GetVector3(const std::string &APath) const;
+  void SetVector3(const std::string &APath, const TVector3 &AValue);
+  void SetDeleteVector3(const std::string &APath, const TVector3 &AValue, const TVector3 &ADefault);
+  TVector4 GetVector4(const std::string &APath, const TVector4 &ADefault) const;
+  TVector4 GetVector4(const std::string &APath) const;
+  void SetVector4(const std::string &APath, const TVector4 &AValue);
+  void SetDeleteVector4(const std::string &APath, const TVector4 &AValue, const TVector4 &ADefault);
+
+  // Colours, read from (in this order) the attribute "hex" of the path's
+  // element, a hex attribute named by the path itself, or the float attributes
+  // red, green, blue (and alpha), each clamped to 0..1. Written as "hex", the
+  // component attributes removed. Bad hex text raises EConvertError.
+  TVector3 GetColorRGB(const std::string &APath, const TVector3 &ADefault) const;
+  TVector3 GetColorRGB(const std::string &APath) const;
+  void SetColorRGB(const std::string &APath, const TVector3 &AValue);
+  void SetDeleteColorRGB(const std::string &APath, const TVector3 &AValue, const TVector3 &ADefault);
+  TVector4 GetColor(const std::string &APath, const TVector4 &ADefault) const;
+  TVector4 GetColor(const std::string &APath) const;
+  void SetColor(const std::string &APath, const TVector4 &AValue);
+  void SetDeleteColor(const std::string &APath, const TVector4 &AValue, const TVector4 &ADefault);
 
   // Element paths: names used unchanged (no escaping), empty parts skipped.
   /* The element, or null; a missing one raises Exception "Missing element "%s"
@@ -110,6 +140,12 @@ public:
   static void RenameCorruptedFile(const std::string &AUrl);
 
 private:
+  /* Vectors and colours, with a default (not null) or required (null). */
+  template <class V> V GetVectorCore(const std::string &APath, const V *ADefault) const;
+  template <class V> void SetVectorCore(const std::string &APath, const V &AValue, const V *ADefault);
+  template <class V> V GetColorCore(const std::string &APath, const V *ADefault) const;
+  template <class V> void SetColorCore(const std::string &APath, const V &AValue, const V *ADefault);
+
   /* After a completed load: the load listeners, IsLoaded, the log line. */
   void FinishLoad(const std::string &LogMessage);
 

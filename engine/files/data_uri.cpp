@@ -6,6 +6,7 @@
 #include "engine/base/format.h"
 #include "engine/files/files_support.h"
 #include "engine/files/uri.h"
+#include "engine/base/string_utils.h"
 
 namespace zelmar {
 
@@ -30,21 +31,6 @@ int Base64Value(Byte C)
   return -1;
 }
 
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-  if (A.size() != B.size())
-    return false;
-  for (size_t i = 0; i < A.size(); ++i) {
-    char a = A[i], b = B[i];
-    if (a >= 'A' && a <= 'Z')
-      a = static_cast<char>(a + 32);
-    if (b >= 'A' && b <= 'Z')
-      b = static_cast<char>(b + 32);
-    if (a != b)
-      return false;
-  }
-  return true;
-}
 
 } // namespace
 
@@ -194,7 +180,7 @@ void TDataURI::SetUri(const std::string &Value, bool Quiet)
       const std::string param = Value.substr(d + 1, e - d - 1);
       if (param == "base64")
         base64 = true;
-      else if (param.size() >= 8 && SameTextAscii(std::string_view(param).substr(0, 8), "charset="))
+      else if (param.size() >= 8 && SameTexts(std::string_view(param).substr(0, 8), "charset=", true))
         charset = param.substr(8);
       else
         warn(FormatWithDot("Invalid part \"%s\" (expected \"base64\" or \"charset=...\")", {param}));

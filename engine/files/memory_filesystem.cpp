@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/base/conversions.h"
 #include "engine/base/format.h"
 #include "engine/files/files_support.h"
 #include "engine/files/mime_types.h"
@@ -16,20 +17,6 @@ using files_internal::WriteWarning;
 namespace {
 
 std::unique_ptr<TZelmarMemoryFileSystem> WebConfigStore;
-
-/* Byte counts as people read them: "512 bytes", "1.50 KB", "2.00 MB". */
-std::string FormatByteSize(Int64 Bytes)
-{
-  if (Bytes < 0)
-    return FormatWithDot("%d", {Bytes});
-  if (Bytes < 1024)
-    return FormatWithDot("%d bytes", {Bytes});
-  if (Bytes < 1024 * 1024)
-    return FormatWithDot("%.2f KB", {static_cast<double>(Bytes) / 1024});
-  if (Bytes < 1024 * 1024 * 1024)
-    return FormatWithDot("%.2f MB", {static_cast<double>(Bytes) / (1024 * 1024)});
-  return FormatWithDot("%.2f GB", {static_cast<double>(Bytes) / (1024.0 * 1024 * 1024)});
-}
 
 } // namespace
 
@@ -155,7 +142,7 @@ void TZelmarMemoryFileSystem::StoreFile(const std::string &Path, TStream &Stream
   f->Contents->SetPosition(0);
   WriteLog("", FormatWithDot("Stored \"%s\" (size %s) in TZelmarMemoryFileSystem, total size of "
                              "TZelmarMemoryFileSystem now: %s",
-                             {Path, FormatByteSize(f->Contents->Size()), FormatByteSize(TotalSize())}));
+                             {Path, SizeToText(f->Contents->Size()), SizeToText(TotalSize())}));
 }
 
 Int64 TZelmarMemoryFileSystem::TotalSize() const

@@ -14,6 +14,7 @@
 #include "engine/files/data_uri.h"
 #include "engine/files/files_support.h"
 #include "engine/files/url_protocols.h"
+#include "engine/base/string_utils.h"
 
 namespace zelmar {
 
@@ -47,15 +48,6 @@ std::string LowerCaseAscii(std::string_view S)
   return r;
 }
 
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-  if (A.size() != B.size())
-    return false;
-  for (size_t i = 0; i < A.size(); ++i)
-    if (LowerAscii(A[i]) != LowerAscii(B[i]))
-      return false;
-  return true;
-}
 
 int HexValue(char C)
 {
@@ -183,7 +175,7 @@ bool UriProtocolIs(std::string_view Url, std::string_view Protocol, Integer &Col
 {
   Integer first;
   return UriProtocolIndex(Url, first, Colon) && static_cast<size_t>(Colon - first) == Protocol.size() &&
-         SameTextAscii(Url.substr(first - 1, Colon - first), Protocol);
+         SameTexts(Url.substr(first - 1, Colon - first), Protocol, true);
 }
 
 bool UriProtocolIs(std::string_view Url, std::string_view Protocol)
@@ -525,7 +517,7 @@ std::string FilenameToUriSafe(const std::string &FileName)
 bool UriToFilenameRaw(const std::string &Url, std::string &FileName)
 {
   const TUriParts p = ParseUri(Url, true);
-  if (SameTextAscii(p.Protocol, "file")) {
+  if (SameTexts(p.Protocol, "file", true)) {
     if (p.Path.size() > 2 && p.Path[0] == '/' && p.Path[2] == ':')
       FileName = p.Path.substr(1);
     else

@@ -20,43 +20,26 @@ namespace {
 // entities beyond the five predefined ones and character references.
 constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_comments;
 
-/* Line and column (from 1) of byte Offset in Text. */
-std::string PositionText(const std::string &Text, ptrdiff_t Offset)
-{
-  if (Offset < 0)
-    Offset = 0;
-  const size_t end = std::min(static_cast<size_t>(Offset), Text.size());
-  Integer line = 1;
-  size_t lineStart = 0;
-  for (size_t i = 0; i < end; ++i)
-    if (Text[i] == '\n') {
-      ++line;
-      lineStart = i + 1;
-    }
-  return FormatWithDot("line %d, column %d", {line, static_cast<Int64>(end - lineStart + 1)});
-}
+/* Finds the deepest element nesting (pugixml walks the tree itself). */
+class TDepthWalker : public pugi::xml_tree_walker {
+public:
+  bool for_each(pugi::xml_node &) override
+  {
+    if (depth() > MaxDepth)
+      MaxDepth = depth();
+    return MaxDepth < XmlMaxNestingDepth;
+  }
+  int MaxDepth = 0;
+};
 
 /* Raises EXMLReadError when elements nest deeper than XmlMaxNestingDepth. */
-void CheckNestingDepth(const pugi::xml_node &Root)
+void CheckNestingDepth(pugi::xml_document &Doc)
 {
-  Integer depth = 0;
-  pugi::xml_node n = Root.first_child();
-  while (n) {
-    if (n.first_child()) {
-      n = n.first_child();
-      if (++depth > XmlMaxNestingDepth)
-        throw EXMLReadError(
-            FormatWithDot("XML elements nest deeper than the maximum of %d levels", {XmlMaxNestingDepth}));
-      continue;
-    }
-    while (n && n != Root && !n.next_sibling()) {
-      n = n.parent();
-      --depth;
-    }
-    if (!n || n == Root)
-      break;
-    n = n.next_sibling();
-  }
+  TDepthWalker walker;
+  Doc.traverse(walker);
+  if (walker.MaxDepth >= XmlMaxNestingDepth)
+    throw EXMLReadError(
+        FormatWithDot("XML elements nest deeper than the maximum of %d levels", {XmlMaxNestingDepth}));
 }
 
 /* Passes pugixml's output to a stream; an exception of the stream is kept and
@@ -139,11 +122,14 @@ TDOMElement TXMLDocument::ReplaceDocumentElement(const std::string &TagName, boo
 void TXMLDocument::Parse(std::string Text)
 {
   FImpl->Doc.reset();
-  const pugi::xml_parse_result r =
-      FImpl->Doc.load_buffer(Text.data(), Text.size(), ParseOptions, pugi::encoding_auto);
+  FImpl->Buffer = std::move(Text);
+  const pugi::xml_parse_result r = FImpl->Doc.load_buffer_inplace(FImpl->Buffer.data(), FImpl->Buffer.size(),
+                                                                  ParseOptions, pugi::encoding_auto);
   if (!r)
-    throw EXMLReadError(
-        FormatWithDot("XML parse error: %s at %s", {r.description(), PositionText(Text, r.offset)}));
+    // The buffer was parsed in place (no copy), so only the byte offset is
+    // exact: text before it may have been decoded.
+    throw EXMLReadError(FormatWithDot("XML parse error: %s at byte offset %d",
+                                      {r.description(), static_cast<Int64>(r.offset)}));
   CheckNestingDepth(FImpl->Doc);
 }
 

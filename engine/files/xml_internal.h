@@ -14,7 +14,7 @@
 namespace zelmar {
 
 struct TXMLDocumentImpl {
-  /* The parsed text, kept alive for the in-place parse. */
+  /* The text parsed in place: the document's strings point into it. */
   std::string Buffer;
   pugi::xml_document Doc;
 };

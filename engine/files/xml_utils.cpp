@@ -7,9 +7,12 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/stream_utils.h"
+#include "engine/base/string_utils.h"
 #include "engine/base/text_utils.h"
 #include "engine/files/uri.h"
 #include "engine/files/xml_internal.h"
+#include "engine/math/colors.h"
+#include "engine/math/vectors.h"
 
 namespace zelmar {
 
@@ -451,6 +454,137 @@ bool TDOMElement::AttributeBooleanDef(const std::string &AttrName, bool Default)
   return v;
 }
 
+namespace {
+
+constexpr TSetOfChars TokenDelimiters{'\t', '\n', '\r', ' '};
+
+} // namespace
+
+bool TDOMElement::AttributeColor(const std::string &AttrName, TVector4 &Value) const
+{
+  std::string v;
+  if (!AttributeString(AttrName, v))
+    return false;
+  Value = CountTokens(v, TokenDelimiters) == 4 ? Vector4FromString(v) : HexToColor(v);
+  return true;
+}
+
+TVector4 TDOMElement::AttributeColorRequired(const std::string &AttrName) const
+{
+  TVector4 v;
+  if (!AttributeColor(AttrName, v))
+    RaiseMissing("Missing (or has an invalid value) required (color) attribute \"%s\" on element \"%s\"",
+                 AttrName, *this);
+  return v;
+}
+
+TVector4 TDOMElement::AttributeColorDef(const std::string &AttrName, const TVector4 &Default) const
+{
+  TVector4 v = Default;
+  AttributeColor(AttrName, v);
+  return v;
+}
+
+bool TDOMElement::AttributeColorRGB(const std::string &AttrName, TVector3 &Value) const
+{
+  std::string v;
+  if (!AttributeString(AttrName, v))
+    return false;
+  Value = CountTokens(v, TokenDelimiters) == 3 ? Vector3FromString(v) : HexToColorRGB(v);
+  return true;
+}
+
+TVector3 TDOMElement::AttributeColorRGBRequired(const std::string &AttrName) const
+{
+  TVector3 v;
+  if (!AttributeColorRGB(AttrName, v))
+    RaiseMissing("Missing (or has an invalid value) required (RGB color) attribute \"%s\" on element \"%s\"",
+                 AttrName, *this);
+  return v;
+}
+
+TVector3 TDOMElement::AttributeColorRGBDef(const std::string &AttrName, const TVector3 &Default) const
+{
+  TVector3 v = Default;
+  AttributeColorRGB(AttrName, v);
+  return v;
+}
+
+bool TDOMElement::AttributeVector2(const std::string &AttrName, TVector2 &Value) const
+{
+  std::string v;
+  if (!AttributeString(AttrName, v))
+    return false;
+  Value = Vector2FromString(v);
+  return true;
+}
+
+TVector2 TDOMElement::AttributeVector2Required(const std::string &AttrName) const
+{
+  TVector2 v;
+  if (!AttributeVector2(AttrName, v))
+    RaiseMissing("Missing (or has an invalid value) required (vector2) attribute \"%s\" on element \"%s\"",
+                 AttrName, *this);
+  return v;
+}
+
+TVector2 TDOMElement::AttributeVector2Def(const std::string &AttrName, const TVector2 &Default) const
+{
+  TVector2 v = Default;
+  AttributeVector2(AttrName, v);
+  return v;
+}
+
+bool TDOMElement::AttributeVector3(const std::string &AttrName, TVector3 &Value) const
+{
+  std::string v;
+  if (!AttributeString(AttrName, v))
+    return false;
+  Value = Vector3FromString(v);
+  return true;
+}
+
+TVector3 TDOMElement::AttributeVector3Required(const std::string &AttrName) const
+{
+  TVector3 v;
+  if (!AttributeVector3(AttrName, v))
+    RaiseMissing("Missing (or has an invalid value) required (vector3) attribute \"%s\" on element \"%s\"",
+                 AttrName, *this);
+  return v;
+}
+
+TVector3 TDOMElement::AttributeVector3Def(const std::string &AttrName, const TVector3 &Default) const
+{
+  TVector3 v = Default;
+  AttributeVector3(AttrName, v);
+  return v;
+}
+
+bool TDOMElement::AttributeVector4(const std::string &AttrName, TVector4 &Value) const
+{
+  std::string v;
+  if (!AttributeString(AttrName, v))
+    return false;
+  Value = Vector4FromString(v);
+  return true;
+}
+
+TVector4 TDOMElement::AttributeVector4Required(const std::string &AttrName) const
+{
+  TVector4 v;
+  if (!AttributeVector4(AttrName, v))
+    RaiseMissing("Missing (or has an invalid value) required (vector4) attribute \"%s\" on element \"%s\"",
+                 AttrName, *this);
+  return v;
+}
+
+TVector4 TDOMElement::AttributeVector4Def(const std::string &AttrName, const TVector4 &Default) const
+{
+  TVector4 v = Default;
+  AttributeVector4(AttrName, v);
+  return v;
+}
+
 // Attribute writers -----------------------------------------------------------------
 
 void TDOMElement::AttributeSetString(const std::string &AttrName, const std::string &Value)
@@ -490,6 +624,31 @@ void TDOMElement::AttributeSetQWord(const std::string &AttrName, QWord Value)
 void TDOMElement::AttributeSetSingle(const std::string &AttrName, Single Value)
 {
   AttributeSetString(AttrName, FloatToStrWithDot(static_cast<Extended>(Value)));
+}
+
+void TDOMElement::AttributeSetVector2(const std::string &AttrName, const TVector2 &Value)
+{
+  AttributeSetString(AttrName, Value.ToRawString("%g"));
+}
+
+void TDOMElement::AttributeSetVector3(const std::string &AttrName, const TVector3 &Value)
+{
+  AttributeSetString(AttrName, Value.ToRawString("%g"));
+}
+
+void TDOMElement::AttributeSetVector4(const std::string &AttrName, const TVector4 &Value)
+{
+  AttributeSetString(AttrName, Value.ToRawString("%g"));
+}
+
+void TDOMElement::AttributeSetColor(const std::string &AttrName, const TVector4 &Value)
+{
+  AttributeSetString(AttrName, ColorToHex(Value));
+}
+
+void TDOMElement::AttributeSetColorRGB(const std::string &AttrName, const TVector3 &Value)
+{
+  AttributeSetString(AttrName, ColorRGBToHex(Value));
 }
 
 bool TDOMElement::HasAttribute(const std::string &AttrName) const

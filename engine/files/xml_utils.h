@@ -18,6 +18,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/object.h"
 #include "engine/base/streams.h"
+#include "engine/math/vectors_generic.h"
 
 namespace pugi {
 struct xml_node_struct;
@@ -136,6 +137,26 @@ public:
   bool AttributeBooleanRequired(const std::string &AttrName) const;
   bool AttributeBooleanDef(const std::string &AttrName, bool Default) const;
 
+  /* RGBA colour: 4 numbers (Vector4FromString), else hex RRGGBB or RRGGBBAA (HexToColor). */
+  bool AttributeColor(const std::string &AttrName, TVector4 &Value) const;
+  TVector4 AttributeColorRequired(const std::string &AttrName) const;
+  TVector4 AttributeColorDef(const std::string &AttrName, const TVector4 &Default) const;
+  /* RGB colour: 3 numbers, else hex RRGGBB (or RRGGBBAA, alpha ignored). */
+  bool AttributeColorRGB(const std::string &AttrName, TVector3 &Value) const;
+  TVector3 AttributeColorRGBRequired(const std::string &AttrName) const;
+  TVector3 AttributeColorRGBDef(const std::string &AttrName, const TVector3 &Default) const;
+
+  /* Exactly 2, 3 or 4 numbers separated by white space. */
+  bool AttributeVector2(const std::string &AttrName, TVector2 &Value) const;
+  TVector2 AttributeVector2Required(const std::string &AttrName) const;
+  TVector2 AttributeVector2Def(const std::string &AttrName, const TVector2 &Default) const;
+  bool AttributeVector3(const std::string &AttrName, TVector3 &Value) const;
+  TVector3 AttributeVector3Required(const std::string &AttrName) const;
+  TVector3 AttributeVector3Def(const std::string &AttrName, const TVector3 &Default) const;
+  bool AttributeVector4(const std::string &AttrName, TVector4 &Value) const;
+  TVector4 AttributeVector4Required(const std::string &AttrName) const;
+  TVector4 AttributeVector4Def(const std::string &AttrName, const TVector4 &Default) const;
+
   // Attribute writers: create or replace the attribute.
   void AttributeSetString(const std::string &AttrName, const std::string &Value);
   /* "True" or "False". */
@@ -146,6 +167,14 @@ public:
   void AttributeSetQWord(const std::string &AttrName, QWord Value);
   /* FloatToStrWithDot of the value widened to extended precision. */
   void AttributeSetSingle(const std::string &AttrName, Single Value);
+  /* The components with "%g", separated by single spaces. */
+  void AttributeSetVector2(const std::string &AttrName, const TVector2 &Value);
+  void AttributeSetVector3(const std::string &AttrName, const TVector3 &Value);
+  void AttributeSetVector4(const std::string &AttrName, const TVector4 &Value);
+  /* ColorToHex: RRGGBB, then AA only when the alpha byte is not 255. */
+  void AttributeSetColor(const std::string &AttrName, const TVector4 &Value);
+  /* ColorRGBToHex: RRGGBB. */
+  void AttributeSetColorRGB(const std::string &AttrName, const TVector3 &Value);
 
   bool HasAttribute(const std::string &AttrName) const;
   /* Removes the attribute; false when there was none. */

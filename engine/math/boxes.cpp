@@ -819,7 +819,8 @@ TBox3D CalculateBoundingBox(const TGetVertexFromIndexFunc &GetVertex, Cardinal V
 
 namespace {
 
-/* The box of Count vertices read through a byte stride; Get maps a vertex before it is included. */
+/* The box of Count vertices read through a byte stride; Get maps a vertex before it is included.
+   The coordinates are read as floats, not copied as records, so the loop stays in registers. */
 template <class TGet>
 TBox3D StridedBox(const TVector3 *Verts, std::size_t Count, std::size_t Stride, TGet Get)
 {
@@ -828,10 +829,14 @@ TBox3D StridedBox(const TVector3 *Verts, std::size_t Count, std::size_t Stride, 
   if (Stride == 0)
     Stride = sizeof(TVector3);
   const auto *Bytes = reinterpret_cast<const unsigned char *>(Verts);
-  const TVector3 First = Get(*reinterpret_cast<const TVector3 *>(Bytes));
+  auto Read = [&](std::size_t I) {
+    const auto *F = reinterpret_cast<const Single *>(Bytes + I * Stride);
+    return Get(F[0], F[1], F[2]);
+  };
+  const TVector3 First = Read(0);
   Single MinX = First.X, MinY = First.Y, MinZ = First.Z, MaxX = MinX, MaxY = MinY, MaxZ = MinZ;
   for (std::size_t I = 1; I < Count; ++I) {
-    const TVector3 V = Get(*reinterpret_cast<const TVector3 *>(Bytes + I * Stride));
+    const TVector3 V = Read(I);
     // The exact comparisons of the per-vertex rule; a NaN coordinate is never taken.
     MinX = MinX > V.X ? V.X : MinX;
     MinY = MinY > V.Y ? V.Y : MinY;
@@ -847,14 +852,15 @@ TBox3D StridedBox(const TVector3 *Verts, std::size_t Count, std::size_t Stride, 
 
 TBox3D CalculateBoundingBox(const TVector3 *Verts, std::size_t VertsCount, std::size_t VertsStride)
 {
-  return StridedBox(Verts, VertsCount, VertsStride, [](const TVector3 &V) { return V; });
+  return StridedBox(Verts, VertsCount, VertsStride,
+                    [](Single X, Single Y, Single Z) { return TVector3(X, Y, Z); });
 }
 
 TBox3D CalculateBoundingBox(const TVector3 *Verts, std::size_t VertsCount, std::size_t VertsStride,
                             const TMatrix4 &Transform)
 {
   return StridedBox(Verts, VertsCount, VertsStride,
-                    [&](const TVector3 &V) { return Transform.MultPoint(V); });
+                    [&](Single X, Single Y, Single Z) { return Transform.MultPoint(TVector3(X, Y, Z)); });
 }
 
 TBox3D CalculateBoundingBoxFromIndices(const TGetIndexFromIndexNumFunc &GetVertIndex,

@@ -2,6 +2,7 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/string_utils.h"
+#include "engine/base/text_utils.h"
 #include "engine/math/math_internal.h"
 #include "engine/math/vectors.h"
 
@@ -29,8 +30,7 @@ template <class TVec> TVec VectorFromString(const std::string &S)
   TVec Result;
   Integer Position = 1;
   for (int I = 0; I < TVec::Count; ++I)
-    Result.Data[I] =
-        static_cast<Single>(math_internal::StrToFloatWithDot(NextToken(S, Position, VectorDelimiters)));
+    Result.Data[I] = static_cast<Single>(StrToFloatWithDot(NextToken(S, Position, VectorDelimiters)));
   if (!NextToken(S, Position, VectorDelimiters).empty())
     throw EConvertError("Expected end of data when reading vector from string");
   return Result;

@@ -2,6 +2,7 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/text_utils.h"
 #include "engine/math/math_internal.h"
 
 namespace zelmar {
@@ -14,7 +15,7 @@ template <class TVec> std::string VectorToString(const TVec &V)
   for (int I = 0; I < TVec::Count; ++I) {
     if (I > 0)
       S += ' ';
-    S += math_internal::FloatToStrFixedTrimmed(V.Data[I], 5);
+    S += FloatToStrFixedTrimmed(V.Data[I], 5);
   }
   return S;
 }
@@ -210,8 +211,7 @@ bool TGenericMatrixOps<Derived, T, N, TVec>::TryInverse(Derived &Inverted) const
 template <class Derived, class T, int N, class TVec>
 std::string TGenericMatrixOps<Derived, T, N, TVec>::ToString(const std::string &LineIndent) const
 {
-  return MatrixText<T, N>(Self().Data, LineIndent,
-                          [](T X) { return math_internal::FloatToStrFixedTrimmed(X, 5); });
+  return MatrixText<T, N>(Self().Data, LineIndent, [](T X) { return FloatToStrFixedTrimmed(X, 5); });
 }
 
 template <class Derived, class T, int N, class TVec>

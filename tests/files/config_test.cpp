@@ -11,6 +11,7 @@
 #include "engine/files/config.h"
 #include "engine/files/uri.h"
 #include "engine/files/user_config.h"
+#include "engine/math/vectors.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -21,6 +22,12 @@ using zelmar::test::WriteFile;
 namespace fs = std::filesystem;
 
 namespace {
+
+/* The components of a vector, for comparisons. */
+template <class V> std::vector<Single> Parts(const V &Value)
+{
+  return std::vector<Single>(std::begin(Value.Data), std::end(Value.Data));
+}
 
 std::string MessageOf(const std::function<void()> &F)
 {
@@ -109,7 +116,8 @@ TEST(Config, RequiredScalars)
   EXPECT_EQ(c.GetFloat("a/f"), 1.25L);
   EXPECT_THROW(c.GetFloat("a/bad"), EConvertError);
   EXPECT_TRUE(c.GetBoolean("a/t"));
-  EXPECT_EQ(MessageOf([&] { c.GetBoolean("a/y"); }), "Invalid boolean value \"yes\" in XML attribute \"a/y\"");
+  EXPECT_EQ(MessageOf([&] { c.GetBoolean("a/y"); }),
+            "Invalid boolean value \"yes\" in XML attribute \"a/y\"");
   EXPECT_TRUE(c.GetValueBoolean("a/y", true)); // the base form gives its default
 }
 
@@ -234,9 +242,10 @@ TEST(Config, SaveListenersStreamsAndNoUrl)
   TZelmarConfig c(nullptr);
   TLogLines log;
   c.Save();
-  EXPECT_EQ(log.Count("Warning: Config: Configuration was not saved, because no URL is specified. Call "
-                      "TZelmarConfig.Load or explicitly set TZelmarConfig.Url before calling TZelmarConfig.Save."),
-            1);
+  EXPECT_EQ(
+      log.Count("Warning: Config: Configuration was not saved, because no URL is specified. Call "
+                "TZelmarConfig.Load or explicitly set TZelmarConfig.Url before calling TZelmarConfig.Save."),
+      1);
 
   struct TStore {
     static void Store(TZelmarConfig &Config) { Config.SetValue("stored/by", "listener"); }
@@ -282,7 +291,8 @@ TEST(Config, CorruptedFileIsRenamedWithWarning)
     EXPECT_EQ(c.GetValue("a", "default"), "default");
     EXPECT_FALSE(fs::exists(name));
     EXPECT_EQ(log.Count("UserConfig: Renamed corrupted user config file \"" + name + "\" to \""), 1);
-    EXPECT_EQ(log.Count("Warning: UserConfig: User config in \"" + url + "\" corrupted (will load defaults): "), 1)
+    EXPECT_EQ(
+        log.Count("Warning: UserConfig: User config in \"" + url + "\" corrupted (will load defaults): "), 1)
         << log.All();
     if (std::string(content).starts_with("this"))
       EXPECT_EQ(log.Count(" (in file " + UriDisplay(url) + "\")"), 1) << log.All();
@@ -321,7 +331,8 @@ TEST(Config, UnreadableFileIsKeptAndNeverOverwritten)
       EXPECT_TRUE(c.IsLoaded());
       EXPECT_EQ(load.Calls, 1);
       EXPECT_TRUE(c.WriteSuspended());
-      EXPECT_EQ(log.Count("Warning: UserConfig: User config in \"" + url + "\" cannot be read"), 1) << log.All();
+      EXPECT_EQ(log.Count("Warning: UserConfig: User config in \"" + url + "\" cannot be read"), 1)
+          << log.All();
       EXPECT_EQ(log.Count("Renamed corrupted"), 0);
 
       c.SetValue("slot1/progress", "lost if written");
@@ -400,4 +411,59 @@ TEST(Config, UserConfigWritesAtShutdown)
   EXPECT_EQ(log.Count("Warning: Config: Cannot save configuration to"), 1) << log.All();
   EXPECT_EQ(ReadFile(dir.File("d")), "now a file");
   fs::remove(file);
+}
+
+TEST(Config, VectorsAndColours)
+{
+  TZelmarConfig c(nullptr);
+  c.SetVector3("camera/pos", Vector3(1, 2, 3));
+  const TDOMElement pos = c.PathElement("camera/pos", true);
+  EXPECT_EQ(pos.AttributeStringRequired("x"), "1");
+  EXPECT_EQ(pos.AttributeStringRequired("y"), "2");
+  EXPECT_EQ(pos.AttributeStringRequired("z"), "3");
+  EXPECT_EQ(Parts(c.GetVector3("camera/pos", Vector3(0, 0, 0))), Parts(Vector3(1, 2, 3)));
+  c.DeleteValue("camera/pos/y");
+  EXPECT_EQ(Parts(c.GetVector3("camera/pos", Vector3(0, 0, 0))), Parts(Vector3(1, 0, 3)));
+  EXPECT_EQ(MessageOf([&] { c.GetVector3("camera/pos"); }), "Missing attribute \"camera/pos/y\" in XML file");
+  c.SetVector2("v2", Vector2(0.1f, 5));
+  EXPECT_EQ(Parts(c.GetVector2("v2")), Parts(Vector2(0.1f, 5))); // the single value survives its text
+  c.SetVector4("v4", Vector4(1, 2, 3, 4));
+  EXPECT_EQ(Parts(c.GetVector4("v4", Vector4(0, 0, 0, 0))), Parts(Vector4(1, 2, 3, 4)));
+
+  c.SetValue("p/x", "9");
+  c.SetDeleteVector2("p", Vector2(1, 5), Vector2(1, 0));
+  EXPECT_EQ(c.GetValue("p/x", "absent"), "absent");
+  EXPECT_EQ(c.GetValue("p/y", "absent"), "5");
+
+  c.SetValue("ui/bg/red", "0.5");
+  c.SetValue("ui/bg/green", "0.5");
+  c.SetColorRGB("ui/bg", Vector3(1, 0, 0));
+  const TDOMElement bg = c.PathElement("ui/bg", true);
+  EXPECT_EQ(bg.AttributeStringRequired("hex"), "FF0000");
+  EXPECT_FALSE(bg.HasAttribute("red"));
+  EXPECT_FALSE(bg.HasAttribute("green"));
+  EXPECT_EQ(Parts(c.GetColorRGB("ui/bg")), Parts(Vector3(1, 0, 0)));
+  c.SetDeleteColorRGB("ui/bg", Vector3(0, 0, 0), Vector3(0, 0, 0));
+  EXPECT_FALSE(bg.HasAttribute("hex"));
+
+  // The other stored forms: components (clamped) and a hex attribute under the path.
+  TZelmarConfig d(nullptr);
+  d.LoadFromString("<CONFIG><comp red=\"2\" green=\"-1\" blue=\"0.5\"/><ui bg=\"00FF00\"/>"
+                   "<bad hex=\"12345\"/></CONFIG>",
+                   "");
+  EXPECT_EQ(Parts(d.GetColorRGB("comp", Vector3(0, 0, 0))), Parts(Vector3(1, 0, 0.5f)));
+  EXPECT_EQ(Parts(d.GetColor("comp", Vector4(0, 0, 0, 0.25f))), Parts(Vector4(1, 0, 0.5f, 0.25f)));
+  EXPECT_EQ(MessageOf([&] { d.GetColor("comp"); }), "Missing attribute \"comp/alpha\" in XML file");
+  EXPECT_EQ(Parts(d.GetColorRGB("ui/bg", Vector3(0, 0, 0))), Parts(Vector3(0, 1, 0)));
+  EXPECT_EQ(Parts(d.GetColorRGB("ui/bg")), Parts(Vector3(0, 1, 0)));
+  EXPECT_EQ(Parts(d.GetColor("ui/bg")), Parts(Vector4(0, 1, 0, 1)));
+  EXPECT_EQ(MessageOf([&] { d.GetColorRGB("none"); }), "Missing attribute \"none/red\" in XML file");
+  EXPECT_THROW(d.GetColorRGB("bad", Vector3(0, 0, 0)), EConvertError);
+
+  d.SetColor("rgba", Vector4(1, 0, 0, 0.5f));
+  EXPECT_EQ(d.GetValue("rgba/hex", ""), "FF000080");
+  d.SetColor("rgba", Vector4(1, 1, 1, 1));
+  EXPECT_EQ(d.GetValue("rgba/hex", ""), "FFFFFF");
+  d.SetDeleteColor("rgba", Vector4(1, 1, 1, 1), Vector4(1, 1, 1, 1));
+  EXPECT_EQ(d.GetValue("rgba/hex", "absent"), "absent");
 }

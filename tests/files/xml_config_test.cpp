@@ -162,7 +162,7 @@ TEST(XmlConfig, DeleteValueDeletePathClearAndRootName)
 
   c.SetRootName("OTHER");
   EXPECT_EQ(Root(c).TagNameUtf8(), "OTHER");
-  EXPECT_EQ(c.GetValue("a/c/v", "d"), "3");       // children kept
+  EXPECT_EQ(c.GetValue("a/c/v", "d"), "3");          // children kept
   EXPECT_EQ(c.GetValue("rootattr", "gone"), "gone"); // root attributes dropped
 
   c.Clear();
@@ -258,7 +258,8 @@ TEST(XmlConfig, DestructorNeverRaises)
   }
   ApplicationProperties().OnWarning().Remove(TWarningEvent::Function(&TCollect::Add));
   ASSERT_FALSE(warnings.empty());
-  EXPECT_NE(warnings.back().find("Config: Cannot save configuration to"), std::string::npos) << warnings.back();
+  EXPECT_NE(warnings.back().find("Config: Cannot save configuration to"), std::string::npos)
+      << warnings.back();
   EXPECT_EQ(ReadFile(dir.File("file")), "not a directory");
 }
 

@@ -11,6 +11,7 @@
 #include "engine/files/download.h"
 #include "engine/files/uri.h"
 #include "engine/files/xml_utils.h"
+#include "engine/math/vectors.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -19,6 +20,12 @@ using zelmar::test::TTempDir;
 using zelmar::test::WriteFile;
 
 namespace {
+
+/* The components of a vector, for comparisons. */
+template <class V> std::vector<Single> Parts(const V &Value)
+{
+  return std::vector<Single>(std::begin(Value.Data), std::end(Value.Data));
+}
 
 std::string MessageOf(const std::function<void()> &F)
 {
@@ -114,17 +121,22 @@ TEST(XmlUtils, RequiredFormsNameAttributeAndElement)
   auto doc = ParseText("<elem/>");
   const TDOMElement e = doc->DocumentElement();
   const std::vector<std::pair<std::function<void()>, std::string>> cases = {
-      {[&] { e.AttributeStringRequired("a"); }, "Missing required (string) attribute \"a\" on element \"elem\""},
-      {[&] { e.AttributeUrlRequired("a", ""); }, "Missing required (URL) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeStringRequired("a"); },
+       "Missing required (string) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeUrlRequired("a", ""); },
+       "Missing required (URL) attribute \"a\" on element \"elem\""},
       {[&] { e.AttributeCardinalRequired("a"); },
        "Missing required (unsigned integer) attribute \"a\" on element \"elem\""},
-      {[&] { e.AttributeIntegerRequired("a"); }, "Missing required (integer) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeIntegerRequired("a"); },
+       "Missing required (integer) attribute \"a\" on element \"elem\""},
       {[&] { e.AttributeInt64Required("a"); },
        "Missing required (64-bit integer) attribute \"a\" on element \"elem\""},
       {[&] { e.AttributeQWordRequired("a"); },
        "Missing required (unsigned 64-bit integer) attribute \"a\" on element \"elem\""},
-      {[&] { e.AttributeSingleRequired("a"); }, "Missing required (float) attribute \"a\" on element \"elem\""},
-      {[&] { e.AttributeFloatRequired("a"); }, "Missing required (float) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeSingleRequired("a"); },
+       "Missing required (float) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeFloatRequired("a"); },
+       "Missing required (float) attribute \"a\" on element \"elem\""},
   };
   for (const auto &[call, message] : cases) {
     EXPECT_EQ(MessageOf(call), message);
@@ -226,7 +238,7 @@ TEST(XmlUtils, ParseErrorsAndHostileInput)
 {
   EXPECT_THROW(ParseText("<a><b></a>"), EXMLReadError);
   const std::string m = MessageOf([] { ParseText("<a>\n<b x=></b></a>"); });
-  EXPECT_NE(m.find("line 2"), std::string::npos) << m;
+  EXPECT_NE(m.find("at byte offset 9"), std::string::npos) << m;
 
   // Entities declared in a DOCTYPE are never expanded, nothing is loaded.
   auto doc = ParseText("<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">"
@@ -334,4 +346,45 @@ TEST(XmlUtils, EncryptedForm)
 
   const std::string m = MessageOf([&] { UrlReadXmlEncrypted(url, "wrong phrase"); });
   EXPECT_TRUE(m.ends_with(" (in file " + UriDisplay(url) + "\", encrypted)")) << m;
+}
+
+TEST(XmlUtils, ColoursAndVectors)
+{
+  auto doc = ParseText(R"(<e four="1 0 0 1" hex8="FF000080" three="1 0 0" hex6="00FF00" rgb8="0000FFAA"
+       v2="1 2" v3=" 1	2
+3 " bad="1 2 3" />)");
+  TDOMElement e = doc->DocumentElement();
+  EXPECT_EQ(Parts(e.AttributeColorRequired("four")), Parts(Vector4(1, 0, 0, 1)));
+  EXPECT_EQ(Parts(e.AttributeColorRequired("hex8")), Parts(Vector4(1, 0, 0, 128 / 255.0f)));
+  EXPECT_EQ(Parts(e.AttributeColorDef("hex6", Vector4(0, 0, 0, 0))), Parts(Vector4(0, 1, 0, 1)));
+  // Three numbers are not an RGBA colour: the hex parser rejects them.
+  EXPECT_THROW(e.AttributeColorDef("three", Vector4(0, 0, 0, 0)), EConvertError);
+  EXPECT_EQ(Parts(e.AttributeColorRGBRequired("three")), Parts(Vector3(1, 0, 0)));
+  EXPECT_EQ(Parts(e.AttributeColorRGBRequired("rgb8")), Parts(Vector3(0, 0, 1)));
+  EXPECT_EQ(MessageOf([&] { e.AttributeColorRequired("none"); }),
+            "Missing (or has an invalid value) required (color) attribute \"none\" on element \"e\"");
+  EXPECT_EQ(MessageOf([&] { e.AttributeColorRGBRequired("none"); }),
+            "Missing (or has an invalid value) required (RGB color) attribute \"none\" on element \"e\"");
+
+  EXPECT_EQ(Parts(e.AttributeVector2Required("v2")), Parts(Vector2(1, 2)));
+  EXPECT_EQ(Parts(e.AttributeVector3Required("v3")), Parts(Vector3(1, 2, 3)));
+  EXPECT_EQ(Parts(e.AttributeVector4Def("none", Vector4(1, 2, 3, 4))), Parts(Vector4(1, 2, 3, 4)));
+  EXPECT_EQ(MessageOf([&] { e.AttributeVector2Def("bad", Vector2(0, 0)); }),
+            "Expected end of data when reading vector from string");
+  EXPECT_THROW(e.AttributeVector4Required("bad"), EConvertError);
+  EXPECT_EQ(MessageOf([&] { e.AttributeVector3Required("none"); }),
+            "Missing (or has an invalid value) required (vector3) attribute \"none\" on element \"e\"");
+
+  e.AttributeSetColor("c", Vector4(1, 0, 0, 1));
+  EXPECT_EQ(e.AttributeStringRequired("c"), "FF0000");
+  e.AttributeSetColor("c", Vector4(1, 0, 0, 0.5f)); // 127.5 rounds to the even 128
+  EXPECT_EQ(e.AttributeStringRequired("c"), "FF000080");
+  e.AttributeSetColorRGB("c", Vector3(0, 0.5f, 1));
+  EXPECT_EQ(e.AttributeStringRequired("c"), "0080FF");
+  e.AttributeSetVector3("v", Vector3(1, 2.5f, -3));
+  EXPECT_EQ(e.AttributeStringRequired("v"), "1 2.5 -3");
+  e.AttributeSetVector2("v", Vector2(0.25f, 0));
+  EXPECT_EQ(Parts(e.AttributeVector2Required("v")), Parts(Vector2(0.25f, 0)));
+  e.AttributeSetVector4("v", Vector4(1, 2, 3, 4));
+  EXPECT_EQ(e.AttributeStringRequired("v"), "1 2 3 4");
 }

@@ -174,6 +174,8 @@ TEST(VectorLists, MergeNearbyPointsAgreesWithPairwiseLoop)
     }
     if (Case == 7)
       Points.push_back(TVector3(std::numeric_limits<float>::quiet_NaN(), 0, 0));
+    if (Case == 11) // an extent too large for the packed cells
+      Points.push_back(TVector3(3e38f, -3e38f, 1e30f));
     std::vector<TVector3> Expected = Points;
     const Cardinal ExpectedCount = MergeQuadratic(Expected, Distance);
     TVector3List List(Points);
