@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/base/format.h"
 #include "engine/files/component_json_internal.h"
@@ -168,6 +170,100 @@ std::string JsonErrorText(const std::exception &E)
   return S;
 }
 
+/* Builds the document from the parser's events. The library's own builder
+   checks every new member against all earlier ones (quadratic in the members
+   of one object); this one indexes the keys of large objects. A repeated key
+   keeps its first position and takes the last value, as the library does. */
+class TDocumentBuilder {
+public:
+  using string_t = TJson::string_t;
+  using binary_t = TJson::binary_t;
+
+  explicit TDocumentBuilder(TJson &Root) : FRoot(Root) {}
+
+  bool null() { return Add(TJson()); }
+  bool boolean(bool V) { return Add(TJson(V)); }
+  bool number_integer(TJson::number_integer_t V) { return Add(TJson(V)); }
+  bool number_unsigned(TJson::number_unsigned_t V) { return Add(TJson(V)); }
+  bool number_float(TJson::number_float_t V, const string_t &) { return Add(TJson(V)); }
+  bool string(string_t &V) { return Add(TJson(std::move(V))); }
+  bool binary(binary_t &V) { return Add(TJson::binary(std::move(V))); }
+  bool start_object(std::size_t) { return Open(TJson::object()); }
+  bool start_array(std::size_t) { return Open(TJson::array()); }
+  bool end_object() { return Close(); }
+  bool end_array() { return Close(); }
+  bool key(string_t &V)
+  {
+    FKey = std::move(V);
+    return true;
+  }
+  bool parse_error(std::size_t, const std::string &, const TJson::exception &E)
+  {
+    throw EInvalidComponentFile("Invalid JSON in component file: " + JsonErrorText(E));
+  }
+
+private:
+  struct TOpen {
+    TJson *Value;
+    std::unordered_map<std::string, std::size_t> Keys; // filled once the object is large
+  };
+  static constexpr std::size_t IndexFrom = 16;
+
+  TJson *Add(TJson &&V)
+  {
+    if (FOpen.empty()) {
+      FRoot = std::move(V);
+      return &FRoot;
+    }
+    TOpen &Top = FOpen.back();
+    if (Top.Value->is_array()) {
+      auto &Array = *Top.Value->get_ptr<TJson::array_t *>();
+      Array.push_back(std::move(V));
+      return &Array.back();
+    }
+    TJson::object_t::Container &Object = *Top.Value->get_ptr<TJson::object_t *>();
+    if (Object.size() >= IndexFrom && Top.Keys.empty())
+      for (std::size_t I = 0; I < Object.size(); ++I)
+        Top.Keys.emplace(Object[I].first, I);
+    std::size_t Existing = Object.size();
+    if (!Top.Keys.empty()) {
+      const auto It = Top.Keys.find(FKey);
+      if (It != Top.Keys.end())
+        Existing = It->second;
+    } else
+      for (std::size_t I = 0; I < Object.size(); ++I)
+        if (Object[I].first == FKey) {
+          Existing = I;
+          break;
+        }
+    if (Existing < Object.size()) {
+      Object[Existing].second = std::move(V);
+      return &Object[Existing].second;
+    }
+    if (!Top.Keys.empty())
+      Top.Keys.emplace(FKey, Object.size());
+    Object.emplace_back(std::move(FKey), std::move(V));
+    return &Object.back().second;
+  }
+  bool Open(TJson &&V)
+  {
+    if (FOpen.size() >= static_cast<std::size_t>(MaxTextNesting))
+      throw EInvalidComponentFile("Component JSON file is nested too deeply");
+    TJson *Added = Add(std::move(V));
+    FOpen.push_back({Added, {}});
+    return true;
+  }
+  bool Close()
+  {
+    FOpen.pop_back();
+    return true;
+  }
+
+  TJson &FRoot;
+  std::vector<TOpen> FOpen;
+  std::string FKey;
+};
+
 } // namespace
 
 TDesignLoadLimits &DesignLoadLimits()
@@ -206,8 +302,9 @@ const char *JsonTypeName(const TJson &Value)
 TDesignJsonPtr ParseDesignJson(std::string_view Text)
 {
   TJson Value;
+  TDocumentBuilder Builder(Value);
   try {
-    Value = TJson::parse(Text.begin(), Text.end());
+    TJson::sax_parse(Text.begin(), Text.end(), &Builder);
   } catch (const TJson::exception &E) {
     throw EInvalidComponentFile("Invalid JSON in component file: " + JsonErrorText(E));
   }

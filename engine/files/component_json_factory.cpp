@@ -38,11 +38,6 @@ void AssociateFields(TComponent *Target, const TComponentMap &Loaded)
   }
 }
 
-std::unique_ptr<TZelmarComponentFactory> NewFactory()
-{
-  return std::unique_ptr<TZelmarComponentFactory>(new TZelmarComponentFactory(nullptr));
-}
-
 } // namespace
 
 // TZelmarComponentFactory -----------------------------------------------------------
@@ -125,23 +120,23 @@ TPropertySections TZelmarComponentFactory::PropertySections(const std::string &P
 
 TComponent *ComponentLoad(const std::string &Url, TComponent *Owner)
 {
-  const auto Factory = NewFactory();
-  Factory->SetUrl(Url);
-  return Factory->ComponentLoad(Owner);
+  TZelmarComponentFactory Factory(nullptr);
+  Factory.SetUrl(Url);
+  return Factory.ComponentLoad(Owner);
 }
 
 TComponent *ComponentLoad(TStream &Stream, TComponent *Owner)
 {
-  const auto Factory = NewFactory();
-  Factory->LoadFromStream(Stream, "");
-  return Factory->ComponentLoad(Owner);
+  TZelmarComponentFactory Factory(nullptr);
+  Factory.LoadFromStream(Stream, "");
+  return Factory.ComponentLoad(Owner);
 }
 
 TComponent *ComponentLoadFromString(const std::string &Text, TComponent *Owner)
 {
-  const auto Factory = NewFactory();
-  Factory->LoadFromString(Text);
-  return Factory->ComponentLoad(Owner);
+  TZelmarComponentFactory Factory(nullptr);
+  Factory.LoadFromString(Text);
+  return Factory.ComponentLoad(Owner);
 }
 
 void ComponentSave(TComponent *Component, const std::string &Url)
@@ -162,9 +157,9 @@ void ComponentSave(TComponent *Component, TStream &Stream)
 
 TComponent *ComponentClone(TComponent *Component, TComponent *Owner)
 {
-  const auto Factory = NewFactory();
-  Factory->LoadFromComponent(Component);
-  return Factory->ComponentLoad(Owner);
+  TZelmarComponentFactory Factory(nullptr);
+  Factory.LoadFromComponent(Component);
+  return Factory.ComponentLoad(Owner);
 }
 
 void CopyComponent(TComponent *Destination, TComponent *Source)

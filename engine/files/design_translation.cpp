@@ -246,9 +246,10 @@ std::string GenerateGetTextPo(const std::string &FileMask)
   const auto Files = FindFilesList(FileMask, false, TFindFilesOptions{ffRecursive});
   std::string Result;
   for (const TFileInfo &File : *Files) {
-    const std::unique_ptr<TComponent> Owner(new TComponent(nullptr));
-    TComponent *Root = ComponentLoad(File.Url, Owner.get());
-    Result += GenerateGetTextPo(Root, UriDeleteExt(File.Name));
+    TComponent Owner(nullptr);
+    TComponent *Root = ComponentLoad(File.Url, &Owner);
+    const auto Dot = File.Name.rfind('.');
+    Result += GenerateGetTextPo(Root, Dot == std::string::npos ? File.Name : File.Name.substr(0, Dot));
   }
   files_internal::WriteLog("", Format("Generated GetText PO for %d files matching \"%s\"",
                                       {static_cast<Integer>(Files->size()), FileMask}));

@@ -49,6 +49,12 @@ private:
   bool FSwapped;
 };
 
+/* The msgid of a source string: plural entries hold "msgid\0msgid_plural". */
+std::string_view MsgId(const std::string &Source)
+{
+  return std::string_view(Source).substr(0, Source.find('\0'));
+}
+
 } // namespace
 
 TMOFile::TMOFile(std::string Data)
@@ -139,7 +145,7 @@ Integer TMOFile::IndexOf(std::string_view Key) const
       if (Entry == 0)
         return -1;
       const Cardinal StringIndex = Entry - 1;
-      if (StringIndex < FSources.size() && FSources[StringIndex] == Key)
+      if (StringIndex < FSources.size() && MsgId(FSources[StringIndex]) == Key)
         return static_cast<Integer>(StringIndex);
       Index = (Index >= Size - Step) ? Index - (Size - Step) : Index + Step;
     }
@@ -147,8 +153,8 @@ Integer TMOFile::IndexOf(std::string_view Key) const
   }
   // Source strings are sorted in a well-formed catalogue.
   const auto It = std::lower_bound(FSources.begin(), FSources.end(), Key,
-                                   [](const std::string &A, std::string_view B) { return A < B; });
-  if (It != FSources.end() && *It == Key)
+                                   [](const std::string &A, std::string_view B) { return MsgId(A) < B; });
+  if (It != FSources.end() && MsgId(*It) == Key)
     return static_cast<Integer>(It - FSources.begin());
   return -1;
 }

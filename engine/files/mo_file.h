@@ -32,9 +32,9 @@ public:
   /* The translation at Index (plural forms separated by NUL characters). */
   const std::string &Translation(Integer Index) const;
 
-  /* Finds Key among the source strings through the hash table (or, in a file
-     without one, by binary search) and stores its translation (the singular
-     form). */
+  /* Finds Key among the msgids (a plural entry by its singular msgid) through
+     the hash table (or, in a file without one, by binary search) and stores
+     its translation (the singular form). */
   bool Find(std::string_view Key, std::string &Translated) const;
   /* The translation of Key, or the empty string when the catalogue lacks it. */
   std::string Translate(std::string_view Key) const;

@@ -400,6 +400,22 @@ TEST_F(ComponentJson, FloatsAndStringsInTheWrittenForm)
   EXPECT_EQ(W->Ratio(), 2.5);
 }
 
+TEST_F(ComponentJson, ObjectsWithManyMembers)
+{
+  // Parsing stays linear in the members of one object; a repeated key keeps
+  // its first place and takes the last value.
+  std::string Json = R"({"$$ClassName": "TTestWidget", "Count": 1)";
+  for (int I = 0; I < 200000; ++I)
+    Json += ",\"k" + std::to_string(I) + "\":0";
+  Json += R"(, "Count": 2, "k5": "x"})";
+  const TDesignJsonPtr Doc = ParseDesignJson(Json);
+  const std::string Text = DesignJsonToText(*Doc);
+  EXPECT_EQ(Text.substr(0, 62), "{\n  \"$$ClassName\" : \"TTestWidget\",\n  \"Count\" : 2,\n  \"k0\" : 0,\n");
+  EXPECT_NE(Text.find("\"k5\" : \"x\",\n  \"k6\""), std::string::npos);
+  auto *W = dynamic_cast<TTestWidget *>(ComponentLoadFromString(Json, Owner.get()));
+  EXPECT_EQ(W->Count(), 2);
+}
+
 TEST_F(ComponentJson, DocumentTextLayout)
 {
   const TDesignJsonPtr Json = ParseDesignJson(R"({"a":{},"b":[],"c":[{"d":null,"e":true}],"f":"\/é\u001f"})");

@@ -34,16 +34,16 @@ int RunDesign(const TArgs &Args)
   const std::string Url = AbsoluteUri(Args[1]);
   files_internal::SetLogToStderr(true); // the tool shows log lines on standard error
   InitializeZelmarFiles();
-  const std::unique_ptr<TComponent> Owner(new TComponent(nullptr));
+  TComponent Owner(nullptr);
   if (Action == "roundtrip") {
-    Print(ComponentToJsonText(ComponentLoad(Url, Owner.get())));
+    Print(ComponentToJsonText(ComponentLoad(Url, &Owner)));
     return 0;
   }
   if (Action == "po") {
     if (Args[1].find_first_of("*?") != std::string::npos)
       Print(GenerateGetTextPo(Args[1]));
     else
-      Print(GenerateGetTextPo(ComponentLoad(Url, Owner.get()), UriDeleteExt(ExtractUriName(Url))));
+      Print(GenerateGetTextPo(ComponentLoad(Url, &Owner), UriDeleteExt(ExtractUriName(Url))));
     return 0;
   }
   return Usage();
