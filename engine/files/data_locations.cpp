@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <vector>
 
 #include <strings.h>
@@ -12,6 +13,7 @@
 #include "engine/files/find_files.h"
 #include "engine/files/files_support.h"
 #include "engine/files/uri.h"
+#include "engine/files/zip.h"
 
 namespace zelmar {
 
@@ -24,6 +26,7 @@ namespace {
 
 bool DataDetected = false;
 std::string DataLocation;
+std::unique_ptr<TZelmarZip> PackedDataZip;
 
 bool DirectoryExists(const std::string &Name)
 {
@@ -57,6 +60,22 @@ std::string CurrentDirectoryWithSlash()
   return WithSlash(ec ? "/" : d);
 }
 
+/* Opens Dir + <application name>_data.zip, when it is a file, as the
+   protocol "zelmar-internal-data-packed"; returns that protocol's root URL,
+   or empty when there is no such file. */
+std::string OpenPackedDataZip(const std::string &Dir)
+{
+  const std::string fileName = Dir + files_internal::ApplicationName() + "_data.zip";
+  if (!FileExistsFollowingLinks(fileName))
+    return "";
+  auto zip = std::make_unique<TZelmarZip>();
+  zip->Open(FilenameToUriSafe(fileName));
+  PackedDataZip.reset(); // a previous detection's archive
+  zip->RegisterUrlProtocol("zelmar-internal-data-packed");
+  PackedDataZip = std::move(zip);
+  return "zelmar-internal-data-packed:/";
+}
+
 std::string DetectDataPath()
 {
   const std::string name = files_internal::ApplicationName();
@@ -69,7 +88,9 @@ std::string DetectDataPath()
   for (const auto &c : candidates)
     if (DirectoryExists(c))
       return c;
-  // The packed data archive is opened here once ZIP archives can be read.
+  const std::string packed = OpenPackedDataZip(CurrentDirectoryWithSlash());
+  if (!packed.empty())
+    return packed;
   return CurrentDirectoryWithSlash();
 }
 
@@ -269,6 +290,7 @@ bool StripBuildOutputDirs(const std::string &Dir, std::string &BaseDir)
 
 void FinalizeDataLocations()
 {
+  PackedDataZip.reset();
   DataDetected = false;
   DataLocation.clear();
 }

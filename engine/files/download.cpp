@@ -3,7 +3,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/application_properties.h"
+#include "engine/base/callback_lists.h"
 #include "engine/base/format.h"
+#include "engine/files/async_download.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/files_support.h"
 #include "engine/files/gzip_stream.h"
@@ -14,6 +17,7 @@ namespace zelmar {
 
 bool LogAllLoading = false;
 Int64 MaxDecompressedSize = Int64(1) << 30;
+Int64 MaxDownloadSize = Int64(1) << 30;
 
 namespace {
 
@@ -53,9 +57,22 @@ TStreamPtr ApplyOptions(TStreamPtr S, TStreamOptions Options, const std::string 
 
 } // namespace
 
+TZelmarDownload::TZelmarDownload(TComponent *AOwner) : TZelmarComponent(AOwner) {}
+
 TZelmarDownload::~TZelmarDownload()
 {
+  if (FDestroyedFlag)
+    *FDestroyedFlag = true;
   ReleaseContents();
+  FreeReader();
+  if (FRegisteredForUpdates)
+    if (TZelmarApplicationProperties *app = ApplicationProperties(false))
+      app->OnUpdate().Remove(TNotifyEvent::Method<&TZelmarDownload::UpdateEvent>(this));
+}
+
+void TZelmarDownload::SetContentsWithOptions(TStreamPtr S)
+{
+  FContents = ApplyOptions(std::move(S), FOptions, FFinalUrl).release();
 }
 
 void TZelmarDownload::ReleaseContents()
@@ -75,11 +92,16 @@ void TZelmarDownload::Fail(const std::string &Message)
 void TZelmarDownload::Start()
 {
   ReleaseContents();
+  FreeReader();
   FErrorMessage.clear();
   FMimeType.clear();
   FTotalBytes = -1;
   FDownloadedBytes = 0;
   FStatus = TDownloadStatus::dsDownloading;
+  if (!FRegisteredForUpdates) {
+    ApplicationProperties().OnUpdate().Add(TNotifyEvent::Method<&TZelmarDownload::UpdateEvent>(this));
+    FRegisteredForUpdates = true;
+  }
 
   FFinalUrl = FUrl;
   std::string protocol = UriProtocol(FFinalUrl);
@@ -98,6 +120,10 @@ void TZelmarDownload::Start()
   if (!p)
     Fail(FormatWithDot("Downloading from protocol \"%s\" is not supported", {protocol}));
   FUrlExtensionMimeType = p->MimeTypeFromUrlExtension() ? UriMimeType(FFinalUrl) : "";
+  if (p->AsynchronousReader) {
+    StartReader(p->AsynchronousReader());
+    return;
+  }
   if (!p->ReadEvent)
     Fail(FormatWithDot("Cannot read URLs with protocol \"%s\"", {protocol}));
 
@@ -105,7 +131,7 @@ void TZelmarDownload::Start()
     std::string mime;
     TStreamPtr s = p->ReadEvent(FFinalUrl, mime);
     FMimeType = mime;
-    FContents = ApplyOptions(std::move(s), FOptions, FFinalUrl).release();
+    SetContentsWithOptions(std::move(s));
     FStatus = TDownloadStatus::dsSuccess;
     try {
       FTotalBytes = FDownloadedBytes = FContents->Size();
@@ -119,11 +145,6 @@ void TZelmarDownload::Start()
         FormatWithDot("Error when downloading \"%s\": ", {UriDisplay(FUrl)}) + ExceptionDescription(E);
   }
   DoFinish();
-}
-
-void TZelmarDownload::WaitForFinish()
-{
-  // Every protocol registered here completes inside Start.
 }
 
 void TZelmarDownload::DoFinish()

@@ -3,12 +3,15 @@
 // the protocol registry (with its MIME type, optionally into memory or
 // decompressed), UrlSaveStream opens a URL for writing.
 
+#include <memory>
 #include <string>
 
 #include "engine/base/base_types.h"
+#include "engine/base/component.h"
 #include "engine/base/delegate.h"
 #include "engine/base/object.h"
 #include "engine/base/streams.h"
+#include "engine/base/string_list.h"
 #include "engine/files/url_protocols.h"
 
 namespace zelmar {
@@ -20,34 +23,43 @@ using TSaveStreamOptions = TEnumSet<TSaveStreamOption>;
 
 /* Every Download logs the URL it loads (category "Loading"). */
 extern bool LogAllLoading;
-/* The most bytes that gzip data read into memory may decompress to
-   (soGzip with soForceMemoryStream); more raises EDownloadError. */
+/* The most bytes that compressed data read into memory may decompress to
+   (gzip with soForceMemoryStream, members of ZIP archives); more raises
+   EDownloadError. */
 extern Int64 MaxDecompressedSize;
+/* The most bytes an http or https response body may have; a larger declared
+   length or more received bytes end the download with an error. */
+extern Int64 MaxDownloadSize;
 
 enum class THttpMethod { hmGet, hmPost, hmPut, hmDelete, hmOptions, hmHead };
 enum class TDownloadStatus { dsNotStarted, dsDownloading, dsError, dsSuccess };
 
 class TZelmarDownload;
+class TUrlAsynchronousReader;
 using TDownloadFinishedEvent = TDelegate<void(TZelmarDownload *Sender, bool &FreeSender)>;
 
-/* A download by URL. Protocols with a read event complete inside Start. */
-class TZelmarDownload : public TObject {
-  ZELMAR_CLASS_NAME(TZelmarDownload)
+/* A download by URL. Protocols with a read event complete inside Start;
+   protocols with an asynchronous reader (http, https) run in the background
+   and are polled every frame (ApplicationProperties().OnUpdate) or by
+   WaitForFinish, which report progress and finally call OnFinish.
+   Main thread only. */
+class TZelmarDownload : public TZelmarComponent {
+  ZELMAR_PUBLISHED(TZelmarDownload, TZelmarComponent)
 public:
-  TZelmarDownload() = default;
+  explicit TZelmarDownload(TComponent *AOwner = nullptr);
   ~TZelmarDownload() override;
-  TZelmarDownload(const TZelmarDownload &) = delete;
-  TZelmarDownload &operator=(const TZelmarDownload &) = delete;
 
+  /* Url, HttpMethod, OnFinish and Options cannot change while downloading
+     (Exception; setting the current value is allowed). */
   const std::string &Url() const { return FUrl; }
-  void SetUrl(const std::string &Value) { FUrl = Value; }
+  void SetUrl(const std::string &Value);
   const std::string &FinalUrl() const { return FFinalUrl; }
   THttpMethod HttpMethod() const { return FHttpMethod; }
-  void SetHttpMethod(THttpMethod Value) { FHttpMethod = Value; }
+  void SetHttpMethod(THttpMethod Value);
   TDownloadFinishedEvent OnFinish() const { return FOnFinish; }
-  void SetOnFinish(TDownloadFinishedEvent Value) { FOnFinish = Value; }
+  void SetOnFinish(TDownloadFinishedEvent Value);
   TStreamOptions Options() const { return FOptions; }
-  void SetOptions(TStreamOptions Value) { FOptions = Value; }
+  void SetOptions(TStreamOptions Value);
   bool ForceSynchronous() const { return FForceSynchronous; }
   void SetForceSynchronous(bool Value) { FForceSynchronous = Value; }
   bool OwnsContents() const { return FOwnsContents; }
@@ -60,10 +72,25 @@ public:
   Int64 TotalBytes() const { return FTotalBytes; }
   Int64 DownloadedBytes() const { return FDownloadedBytes; }
 
-  /* Resolves the URL, picks the protocol and reads. Raises EDownloadError for
-     an unknown protocol or one that cannot be read. */
+  /* Form fields ("name=value") of a POST; created empty on first use. */
+  TStringList &HttpPostData();
+  /* Adds a request header. */
+  void HttpHeader(const std::string &Key, const std::string &Value);
+  /* The request body; created empty on first use. */
+  TMemoryStream &HttpRequestBody();
+  /* The HTTP status of the last finished asynchronous download, 0 before. */
+  Integer HttpResponseCode() const { return FHttpResponseCode; }
+  /* The response headers ("Name: value") of the last finished asynchronous
+     download; null before. */
+  TStringList *HttpResponseHeaders() const { return FHttpResponseHeaders.get(); }
+
+  /* Resolves the URL, picks the protocol and reads (or starts the reader).
+     Raises EDownloadError for an unknown protocol or one that cannot be read.
+     The request settings are copied: they may change, and the component may
+     be freed, as soon as Start returns. */
   void Start();
-  /* Returns when Status is no longer dsDownloading. */
+  /* Polls until Status is no longer dsDownloading. Returns at once when
+     OnFinish freed the component. */
   void WaitForFinish();
 
 protected:
@@ -71,7 +98,16 @@ protected:
 
 private:
   void ReleaseContents();
+  void FreeReader();
   [[noreturn]] void Fail(const std::string &Message);
+  void SetContentsWithOptions(TStreamPtr S);
+  void StartReader(std::unique_ptr<TUrlAsynchronousReader> Reader);
+  /* The per-frame poll of a running reader. */
+  void Update();
+  void UpdateEvent(TObject *) { Update(); }
+  void FixGenericMimeType();
+  void CheckNotDownloading(bool Changes, const char *Message) const;
+
   std::string FUrl, FFinalUrl;
   THttpMethod FHttpMethod = THttpMethod::hmGet;
   TDownloadFinishedEvent FOnFinish;
@@ -82,8 +118,16 @@ private:
   TStreamOptions FOptions;
   Int64 FTotalBytes = -1, FDownloadedBytes = 0;
   std::string FMimeType, FUrlExtensionMimeType;
+  std::unique_ptr<TUrlAsynchronousReader> FReader;
+  bool FRegisteredForUpdates = false;
+  std::unique_ptr<TZelmarStringList> FHttpPostData, FHttpHeadersKeys, FHttpHeadersValues;
+  std::unique_ptr<TMemoryStream> FHttpRequestBody;
+  Integer FHttpResponseCode = 0;
+  std::unique_ptr<TZelmarStringList> FHttpResponseHeaders;
+  bool FWarnedGenericMimeType = false;
   bool FForceSynchronous = false;
-  bool FFreed = false;
+  /* Set by the destructor: lets WaitForFinish notice that OnFinish freed it. */
+  bool *FDestroyedFlag = nullptr;
 };
 
 /* Opens a URL for reading; the caller owns the stream. Raises EDownloadError. */

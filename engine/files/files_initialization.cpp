@@ -2,9 +2,13 @@
 
 #include "engine/base/url_services.h"
 #include "engine/files/data_locations.h"
+#include "engine/files/design_translation.h"
 #include "engine/files/download.h"
 #include "engine/files/find_files.h"
+#include "engine/files/http_reader.h"
+#include "engine/files/memory_filesystem.h"
 #include "engine/files/mime_types.h"
+#include "engine/files/serializable_components.h"
 #include "engine/files/uri.h"
 #include "engine/files/url_protocols.h"
 
@@ -35,13 +39,18 @@ void InitializeZelmarFiles()
   RegisteredProtocols();
   UriMimeExtensions();
   SetUrlServices(FilesUrlServices());
+  InitializeSerializableComponents();
 }
 
 void FinalizeZelmarFiles()
 {
+  FinalizeDesignTranslation();
+  FinalizeSerializableComponents();
   ResetUrlServices();
+  FinalizeHttpReader();
   FinalizeUriMimeExtensions();
   FinalizeDataLocations();
+  FinalizeWebConfig();
   FinalizeRegisteredProtocols();
 }
 

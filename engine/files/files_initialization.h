@@ -4,9 +4,10 @@
 namespace zelmar {
 
 /* Registers the built-in URL protocols and installs the URL services used
-   by the base layer. */
+   by the base layer; registers the engine's component classes for designs. */
 void InitializeZelmarFiles();
-/* Frees the MIME map, the detected data location and the protocol registry. */
+/* Frees the design catalogue, the component class registry, the MIME map,
+   the detected data location and the protocol registry. */
 void FinalizeZelmarFiles();
 
 } // namespace zelmar

@@ -9,6 +9,7 @@
 #include "engine/files/data_locations.h"
 #include "engine/files/data_uri.h"
 #include "engine/files/files_support.h"
+#include "engine/files/http_reader.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/save_file_stream.h"
 
@@ -39,8 +40,11 @@ void RegisterBuiltInProtocols(TRegisteredProtocols &R)
   using W_ = TUrlWriteEvent;
   using E_ = TUrlExistsEvent;
   using M_ = TUrlMimeTypeEvent;
-  R.Add("http")->SetMimeTypeFromUrlExtension(true);
-  R.Add("https")->SetMimeTypeFromUrlExtension(true);
+  for (const char *name : {"http", "https"}) {
+    TRegisteredProtocol *p = R.Add(name);
+    p->AsynchronousReader = &TFpHttpClientReader::Create;
+    p->SetMimeTypeFromUrlExtension(true);
+  }
   for (const char *name : {"", "file"}) {
     TRegisteredProtocol *p = R.Add(name);
     p->ReadEvent = R_::Function(&TUrlFile::Read);

@@ -25,11 +25,17 @@ using TUrlFindFilesEvent = TDelegate<void(const std::string &UrlPath, const std:
                                           TFoundFileMethod FileEvent, bool &StopSearch)>;
 using TUrlMimeTypeEvent = TDelegate<std::string(const std::string &Url, bool &Gzipped)>;
 
+class TUrlAsynchronousReader;
+/* Creates the asynchronous reader of a protocol (its "class reference"). */
+using TUrlAsynchronousReaderClass = std::unique_ptr<TUrlAsynchronousReader> (*)();
+
 class TRegisteredProtocol : public TObject {
   ZELMAR_CLASS_NAME(TRegisteredProtocol)
 public:
   TUrlReadEvent ReadEvent;
   TUrlWriteEvent WriteEvent;
+  /* When set, downloads run through a reader it creates instead of ReadEvent. */
+  TUrlAsynchronousReaderClass AsynchronousReader = nullptr;
   TUrlExistsEvent ExistsEvent;
   TUrlFindFilesEvent FindFilesEvent;
   std::string Name; // lower case; empty for plain file names

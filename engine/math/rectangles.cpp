@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/base/format.h"
+#include "engine/math/vector_lists.h"
 
 namespace zelmar {
 
@@ -644,6 +645,34 @@ TFloatRectangle operator*(const TFloatRectangle &A, const TFloatRectangle &B)
   if (Right >= Left && Top >= Bottom)
     return {Left, Bottom, std::max(Right - Left, 0.0f), std::max(Top - Bottom, 0.0f)};
   return TFloatRectangle::Empty();
+}
+
+void TFloatRectangle::AddToPoints(TVector2List &Points) const
+{
+  Points.AddRange(
+      {TVector2(Left, Bottom), TVector2(Right(), Bottom), TVector2(Right(), Top()), TVector2(Left, Top())});
+}
+
+void TFloatRectangle::AddToPoints(TVector3List &Points, Single Z) const
+{
+  Points.AddRange({TVector3(Left, Bottom, Z), TVector3(Right(), Bottom, Z), TVector3(Right(), Top(), Z),
+                   TVector3(Left, Top(), Z)});
+}
+
+Int64 TRectangleList::FindRectangle(Integer X, Integer Y) const
+{
+  for (Int64 I = 0; I < Count(); ++I)
+    if (ItemsPointer()[I].Contains(X, Y))
+      return I;
+  return -1;
+}
+
+Int64 TRectangleList::FindRectangle(const TVector2 &P) const
+{
+  for (Int64 I = 0; I < Count(); ++I)
+    if (ItemsPointer()[I].Contains(P))
+      return I;
+  return -1;
 }
 
 } // namespace zelmar

@@ -6,9 +6,13 @@
 #include <type_traits>
 
 #include "engine/base/base_types.h"
+#include "engine/base/struct_list.h"
 #include "engine/math/vectors.h"
 
 namespace zelmar {
+
+class TVector2List;
+class TVector3List;
 
 enum THorizontalPosition { hpLeft, hpMiddle, hpRight };
 enum TVerticalPosition { vpBottom, vpMiddle, vpTop };
@@ -154,6 +158,9 @@ struct TFloatRectangle {
   /* Default tolerance per field (SameValue); Epsilon 0 selects it too. */
   bool Equals(const TFloatRectangle &Other) const;
   bool Equals(const TFloatRectangle &Other, Single Epsilon) const;
+  /* Appends the four corners counter-clockwise from (Left, Bottom). */
+  void AddToPoints(TVector2List &Points) const;
+  void AddToPoints(TVector3List &Points, Single Z) const;
   std::string ToString() const;
 };
 
@@ -182,6 +189,17 @@ constexpr TFloatRectangle FloatRectangle(const TRectangle &R)
 }
 
 static_assert(std::is_trivially_copyable_v<TRectangle> && sizeof(TRectangle) == 16);
+
+class TRectangleList : public TStructList<TRectangle> {
+  ZELMAR_CLASS_NAME(TRectangleList)
+public:
+  using TStructList::TStructList;
+  /* Index of the first rectangle containing the point, -1 when none. */
+  Int64 FindRectangle(Integer X, Integer Y) const;
+  Int64 FindRectangle(const TVector2 &P) const;
+};
+
+using TFloatRectangleList = TStructList<TFloatRectangle>;
 static_assert(std::is_trivially_copyable_v<TFloatRectangle> && sizeof(TFloatRectangle) == 16);
 
 } // namespace zelmar

@@ -106,7 +106,13 @@ TEST_F(Download_, Errors)
 {
   EXPECT_EQ(MessageOf([] { Download("NoSuch:/x"); }),
             "Downloading from protocol \"nosuch\" is not supported");
-  EXPECT_EQ(MessageOf([] { Download("http://127.0.0.1:1/x"); }), "Cannot read URLs with protocol \"http\"");
+  // http is read asynchronously: Download refuses it without making a connection.
+  EXPECT_EQ(MessageOf([] { Download("http://127.0.0.1:1/x"); }),
+            "Downloading network resources (from \"http\" or \"https\"  protocols) synchronously is not "
+            "enabled. Set global EnableBlockingDownloads:=true to enable it or use asynchronous TZelmarDownload.");
+  RegisterUrlProtocol("noread", {}, {}, false);
+  EXPECT_EQ(MessageOf([] { Download("noread:/x"); }), "Cannot read URLs with protocol \"noread\"");
+  UnregisterUrlProtocol("noread");
   const std::string missing = MessageOf([this] { Download("zelmar-data:/missing.txt"); });
   EXPECT_TRUE(missing.starts_with("Error when downloading \"zelmar-data:/missing.txt\": ")) << missing;
   EXPECT_NE(missing.find("Unable to open file"), std::string::npos) << missing;

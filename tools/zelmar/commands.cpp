@@ -11,6 +11,8 @@ const std::vector<TCommand> &Commands()
     {"run", "run a program (-- PROGRAM ARGS...) and show its captured output and exit status", &RunRun},
     {"url", "combine, resolve, type and read URLs (combine, resolve, mime, tofile, cat)", &RunUrl},
     {"gzip", "compress (-c) or decompress (-d) standard input to standard output", &RunGzip},
+    {"config", "read (get FILE PATH) and write (set FILE PATH VALUE) XML configuration values", &RunConfig},
+    {"design", "load a design and write it back (roundtrip FILE) or its PO entries (po FILE|MASK)", &RunDesign},
   };
   return commands;
 }

@@ -1,0 +1,60 @@
+#pragma once
+// Reading http and https URLs through libcurl: TFpHttpClientReader, the
+// asynchronous reader of those protocols. Each asynchronous request runs in a
+// thread of its own and publishes its progress under a lock; a forced
+// synchronous request runs in the calling thread. Redirects are followed (to
+// http and https only, at most 10 hops); https verifies the peer's
+// certificate and host name. The response body is limited to MaxDownloadSize
+// (download.h). The main thread starts, polls and frees readers.
+
+#include <memory>
+#include <string>
+
+#include "engine/base/base_types.h"
+#include "engine/base/exceptions.h"
+#include "engine/files/async_download.h"
+
+namespace zelmar {
+
+ZELMAR_DECLARE_EXCEPTION(EHttpClient, Exception)
+
+/* Synchronous http and https downloads (Download, ForceSynchronous) are
+   refused unless this is true. */
+extern bool EnableBlockingDownloads;
+/* Seconds to wait for a connection to be made. */
+extern Integer HttpConnectTimeout;
+/* A transfer slower than 1 byte per second for this many seconds ends with an error. */
+extern Integer HttpLowSpeedTime;
+/* Seconds FinalizeHttpReader waits for running downloads to end. */
+extern Integer HttpShutdownTimeout;
+
+class TFpHttpClientJob;
+
+class TFpHttpClientReader : public TUrlAsynchronousReader {
+  ZELMAR_CLASS_NAME(TFpHttpClientReader)
+public:
+  TFpHttpClientReader() = default;
+  /* A running request is told to stop and left to end on its own thread
+     (FinalizeHttpReader waits for it); this returns at once. */
+  ~TFpHttpClientReader() override;
+
+  /* Copies the request into a job and runs it (in a new thread, or here
+     when ForceSynchronous). */
+  void Start() override;
+  void Update() override;
+
+  static std::unique_ptr<TUrlAsynchronousReader> Create();
+
+private:
+  void TakeResults(TFpHttpClientJob &Job);
+  std::shared_ptr<TFpHttpClientJob> FJob; // of the running thread
+};
+
+/* The number of download threads not joined yet (for tests). */
+Integer RunningHttpDownloads();
+/* Asks every running download to stop and joins the threads, waiting at most
+   HttpShutdownTimeout seconds; a thread that does not end by then is left
+   running with a warning. Program end. */
+void FinalizeHttpReader();
+
+} // namespace zelmar

@@ -1,0 +1,173 @@
+#include "engine/files/mo_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/format.h"
+#include "engine/base/stream_utils.h"
+
+namespace zelmar {
+
+namespace {
+
+constexpr Cardinal MoMagic = 0x950412de;
+constexpr Cardinal MoMagicSwapped = 0xde120495;
+
+Cardinal SwapBytes(Cardinal V)
+{
+  return (V >> 24) | ((V >> 8) & 0xFF00) | ((V << 8) & 0xFF0000) | (V << 24);
+}
+
+class TMoReader {
+public:
+  TMoReader(const std::string &Data, bool Swapped) : FData(Data), FSwapped(Swapped) {}
+
+  Cardinal Word(QWord Offset, const char *What) const
+  {
+    if (Offset + 4 > FData.size())
+      throw EMOFileError(Format("Invalid .mo file: %s at offset %d is outside the file (%d bytes)",
+                                {What, static_cast<Int64>(Offset), static_cast<Int64>(FData.size())}));
+    Cardinal V;
+    std::memcpy(&V, FData.data() + Offset, 4);
+    return FSwapped ? SwapBytes(V) : V;
+  }
+
+  /* The string described by the length/offset pair at Entry. */
+  std::string String(QWord Entry, const char *What) const
+  {
+    const QWord Length = Word(Entry, What);
+    const QWord Offset = Word(Entry + 4, What);
+    if (Offset > FData.size() || Length > FData.size() - Offset)
+      throw EMOFileError(Format(
+          "Invalid .mo file: %s (%d bytes at offset %d) is outside the file (%d bytes)",
+          {What, static_cast<Int64>(Length), static_cast<Int64>(Offset), static_cast<Int64>(FData.size())}));
+    return FData.substr(Offset, Length);
+  }
+
+private:
+  const std::string &FData;
+  bool FSwapped;
+};
+
+} // namespace
+
+TMOFile::TMOFile(std::string Data)
+{
+  Parse(Data);
+}
+
+TMOFile::TMOFile(TStream &Stream)
+{
+  Parse(ReadStreamToString(Stream));
+}
+
+void TMOFile::Parse(const std::string &Data)
+{
+  if (Data.size() < 28)
+    throw EMOFileError("Invalid .mo file: too short for the header");
+  Cardinal Magic;
+  std::memcpy(&Magic, Data.data(), 4);
+  if (Magic != MoMagic && Magic != MoMagicSwapped)
+    throw EMOFileError("Invalid .mo file: wrong magic number");
+  const TMoReader R(Data, Magic == MoMagicSwapped);
+  const Cardinal Revision = R.Word(4, "revision");
+  if ((Revision >> 16) > 1)
+    throw EMOFileError(Format("Unsupported .mo file revision %d", {static_cast<Int64>(Revision)}));
+  const QWord N = R.Word(8, "string count");
+  const QWord SourcesTable = R.Word(12, "source table offset");
+  const QWord TranslationsTable = R.Word(16, "translation table offset");
+  const QWord HashSize = R.Word(20, "hash table size");
+  const QWord HashOffset = R.Word(24, "hash table offset");
+  // Each table entry takes 8 bytes: the count cannot exceed what the file holds.
+  if (N > Data.size() / 8 || SourcesTable + N * 8 > Data.size() || TranslationsTable + N * 8 > Data.size())
+    throw EMOFileError(Format("Invalid .mo file: %d strings do not fit in the file (%d bytes)",
+                              {static_cast<Int64>(N), static_cast<Int64>(Data.size())}));
+  FSources.reserve(N);
+  FTranslations.reserve(N);
+  for (QWord I = 0; I < N; ++I) {
+    FSources.push_back(R.String(SourcesTable + I * 8, "source string"));
+    FTranslations.push_back(R.String(TranslationsTable + I * 8, "translated string"));
+  }
+  if (HashSize > 2) {
+    if (HashSize > Data.size() / 4 || HashOffset + HashSize * 4 > Data.size())
+      throw EMOFileError("Invalid .mo file: the hash table is outside the file");
+    FHashTable.reserve(HashSize);
+    for (QWord I = 0; I < HashSize; ++I)
+      FHashTable.push_back(R.Word(HashOffset + I * 4, "hash table entry"));
+  }
+}
+
+const std::string &TMOFile::Source(Integer Index) const
+{
+  if (Index < 0 || Index >= Count())
+    throw EListError(Format("List index (%d) out of bounds", {Index}));
+  return FSources[static_cast<std::size_t>(Index)];
+}
+
+const std::string &TMOFile::Translation(Integer Index) const
+{
+  if (Index < 0 || Index >= Count())
+    throw EListError(Format("List index (%d) out of bounds", {Index}));
+  return FTranslations[static_cast<std::size_t>(Index)];
+}
+
+Cardinal TMOFile::HashString(std::string_view S)
+{
+  // The hashpjw function that msgfmt uses to build the table.
+  Cardinal H = 0;
+  for (char C : S) {
+    H = (H << 4) + static_cast<unsigned char>(C);
+    const Cardinal G = H & 0xF0000000u;
+    if (G) {
+      H ^= G >> 24;
+      H ^= G;
+    }
+  }
+  return H;
+}
+
+Integer TMOFile::IndexOf(std::string_view Key) const
+{
+  if (!FHashTable.empty()) {
+    const auto Size = static_cast<Cardinal>(FHashTable.size());
+    const Cardinal H = HashString(Key);
+    Cardinal Index = H % Size;
+    const Cardinal Step = 1 + H % (Size - 2);
+    // A table probes each slot at most once; a corrupt one cannot loop forever.
+    for (Cardinal Probe = 0; Probe < Size; ++Probe) {
+      const Cardinal Entry = FHashTable[Index];
+      if (Entry == 0)
+        return -1;
+      const Cardinal StringIndex = Entry - 1;
+      if (StringIndex < FSources.size() && FSources[StringIndex] == Key)
+        return static_cast<Integer>(StringIndex);
+      Index = (Index >= Size - Step) ? Index - (Size - Step) : Index + Step;
+    }
+    return -1;
+  }
+  // Source strings are sorted in a well-formed catalogue.
+  const auto It = std::lower_bound(FSources.begin(), FSources.end(), Key,
+                                   [](const std::string &A, std::string_view B) { return A < B; });
+  if (It != FSources.end() && *It == Key)
+    return static_cast<Integer>(It - FSources.begin());
+  return -1;
+}
+
+bool TMOFile::Find(std::string_view Key, std::string &Translated) const
+{
+  const Integer Index = IndexOf(Key);
+  if (Index < 0)
+    return false;
+  const std::string &T = FTranslations[static_cast<std::size_t>(Index)];
+  Translated = T.substr(0, T.find('\0'));
+  return true;
+}
+
+std::string TMOFile::Translate(std::string_view Key) const
+{
+  std::string Result;
+  Find(Key, Result);
+  return Result;
+}
+
+} // namespace zelmar

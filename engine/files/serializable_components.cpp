@@ -1,0 +1,101 @@
+#include "engine/files/serializable_components.h"
+
+#include "engine/base/component.h"
+#include "engine/base/format.h"
+#include "engine/base/string_utils.h"
+#include "engine/files/component_json_factory.h"
+#include "engine/files/files_support.h"
+
+namespace zelmar {
+
+namespace {
+
+std::vector<std::unique_ptr<TRegisteredComponent>> *Registry = nullptr;
+bool EngineClassesRegistered = false;
+
+std::vector<std::unique_ptr<TRegisteredComponent>> &RegistryList()
+{
+  if (!Registry)
+    Registry = new std::vector<std::unique_ptr<TRegisteredComponent>>();
+  return *Registry;
+}
+
+} // namespace
+
+const std::vector<std::unique_ptr<TRegisteredComponent>> &SerializableComponentRegistry()
+{
+  return RegistryList();
+}
+
+void RegisterSerializableComponent(const TClassInfo &ComponentClass, const std::string &Caption)
+{
+  RegisterSerializableComponent(ComponentClass, std::vector<std::string>{Caption});
+}
+
+void RegisterSerializableComponent(const TClassInfo &ComponentClass,
+                                   const std::vector<std::string> &CaptionPath)
+{
+  auto Entry = std::make_unique<TRegisteredComponent>();
+  Entry->ComponentClass = &ComponentClass;
+  Entry->Caption = CaptionPath;
+  RegistryList().push_back(std::move(Entry));
+}
+
+std::string SerializableComponentPlaceholderCaption(const std::string &ClassName)
+{
+  std::string Name = ClassName;
+  if (HasPrefix("T", Name, true))
+    Name = RemovePrefix("T", Name, true);
+  if (HasPrefix("Zelmar", Name, true))
+    Name = RemovePrefix("Zelmar", Name, true);
+  std::string Result;
+  for (std::size_t I = 0; I < Name.size(); ++I) {
+    if (I > 0 && Name[I] >= 'A' && Name[I] <= 'Z')
+      Result += ' ';
+    Result += Name[I];
+  }
+  return Result;
+}
+
+void RegisterSerializableComponentInfo(std::unique_ptr<TRegisteredComponent> Entry)
+{
+  if (!Entry || !Entry->ComponentClass)
+    throw EInvalidComponentRegistration("RegisterSerializableComponent: ComponentClass not assigned");
+  if (Entry->Caption.empty() || Entry->Caption[0].empty()) {
+    const std::string Placeholder = SerializableComponentPlaceholderCaption(Entry->ComponentClass->Name());
+    Entry->Caption = {Placeholder};
+    files_internal::WriteWarning(
+        "", Format("RegisterSerializableComponent: component Caption at registration cannot be empty, "
+                   "setting a placeholder \"%s\"",
+                   {Placeholder}));
+  }
+  RegistryList().push_back(std::move(Entry));
+}
+
+const TClassInfo *FindSerializableClass(const std::string &ClassName)
+{
+  for (const auto &Entry : RegistryList())
+    if (Entry->ComponentClass->Name() == ClassName)
+      return Entry->ComponentClass;
+  files_internal::WriteWarning("", "Cannot find component class \"" + ClassName +
+                                       "\", (de)serialization of it will fail");
+  return nullptr;
+}
+
+void InitializeSerializableComponents()
+{
+  if (EngineClassesRegistered)
+    return;
+  EngineClassesRegistered = true;
+  RegisterSerializableComponent(TZelmarComponent::StaticClassInfo(), "Component (Group)");
+  RegisterSerializableComponent(TZelmarComponentFactory::StaticClassInfo(), "Factory");
+}
+
+void FinalizeSerializableComponents()
+{
+  delete Registry;
+  Registry = nullptr;
+  EngineClassesRegistered = false;
+}
+
+} // namespace zelmar

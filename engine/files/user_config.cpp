@@ -1,0 +1,30 @@
+#include "engine/files/user_config.h"
+
+#include <memory>
+
+namespace zelmar {
+
+namespace {
+
+std::unique_ptr<TZelmarConfig> GUserConfig;
+
+} // namespace
+
+TZelmarConfig &UserConfig()
+{
+  if (!GUserConfig)
+    GUserConfig = std::make_unique<TZelmarConfig>(nullptr);
+  return *GUserConfig;
+}
+
+TZelmarConfig &UserConfigFile()
+{
+  return UserConfig();
+}
+
+void FinalizeUserConfig()
+{
+  GUserConfig.reset();
+}
+
+} // namespace zelmar

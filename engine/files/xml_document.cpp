@@ -1,0 +1,246 @@
+// TXMLDocument over pugixml, and XML documents read from and written to URLs.
+
+#include <exception>
+
+#include "engine/base/format.h"
+#include "engine/base/stream_utils.h"
+#include "engine/files/download.h"
+#include "engine/files/file_monitor.h"
+#include "engine/files/mime_types.h"
+#include "engine/files/save_file_stream.h"
+#include "engine/files/uri.h"
+#include "engine/files/xml_internal.h"
+#include "engine/files/xml_utils.h"
+
+namespace zelmar {
+
+namespace {
+
+// pugixml is parsed without DOCTYPE handling: it loads no DTD and expands no
+// entities beyond the five predefined ones and character references.
+constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_comments;
+
+/* Line and column (from 1) of byte Offset in Text. */
+std::string PositionText(const std::string &Text, ptrdiff_t Offset)
+{
+  if (Offset < 0)
+    Offset = 0;
+  const size_t end = std::min(static_cast<size_t>(Offset), Text.size());
+  Integer line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < end; ++i)
+    if (Text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  return FormatWithDot("line %d, column %d", {line, static_cast<Int64>(end - lineStart + 1)});
+}
+
+/* Raises EXMLReadError when elements nest deeper than XmlMaxNestingDepth. */
+void CheckNestingDepth(const pugi::xml_node &Root)
+{
+  Integer depth = 0;
+  pugi::xml_node n = Root.first_child();
+  while (n) {
+    if (n.first_child()) {
+      n = n.first_child();
+      if (++depth > XmlMaxNestingDepth)
+        throw EXMLReadError(
+            FormatWithDot("XML elements nest deeper than the maximum of %d levels", {XmlMaxNestingDepth}));
+      continue;
+    }
+    while (n && n != Root && !n.next_sibling()) {
+      n = n.parent();
+      --depth;
+    }
+    if (!n || n == Root)
+      break;
+    n = n.next_sibling();
+  }
+}
+
+/* Passes pugixml's output to a stream; an exception of the stream is kept and
+   raised after pugixml returns. */
+class TStreamXmlWriter : public pugi::xml_writer {
+public:
+  explicit TStreamXmlWriter(TStream &Stream) : FStream(Stream) {}
+  void write(const void *Data, size_t Size) override
+  {
+    if (FError)
+      return;
+    try {
+      FStream.WriteBuffer(Data, static_cast<Int64>(Size));
+    } catch (...) {
+      FError = std::current_exception();
+    }
+  }
+  void RethrowError() const
+  {
+    if (FError)
+      std::rethrow_exception(FError);
+  }
+
+private:
+  TStream &FStream;
+  std::exception_ptr FError;
+};
+
+class TStringXmlWriter : public pugi::xml_writer {
+public:
+  explicit TStringXmlWriter(std::string &Text) : FText(Text) {}
+  void write(const void *Data, size_t Size) override { FText.append(static_cast<const char *>(Data), Size); }
+
+private:
+  std::string &FText;
+};
+
+constexpr char Declaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
+constexpr unsigned SaveOptions = pugi::format_indent | pugi::format_no_declaration;
+
+void AppendFileToMessage(Exception &E, const std::string &Url, const char *Suffix)
+{
+  E.SetMessage(E.Message() + " (in file " + UriDisplay(Url) + Suffix);
+}
+
+} // namespace
+
+TXMLDocument::TXMLDocument() : FImpl(std::make_unique<TXMLDocumentImpl>()) {}
+
+TXMLDocument::~TXMLDocument() = default;
+
+TDOMNode TXMLDocument::DocumentNode() const
+{
+  return TDOMNode(FImpl->Doc.internal_object());
+}
+
+TDOMElement TXMLDocument::DocumentElement() const
+{
+  return xml_internal::Element(FImpl->Doc.document_element());
+}
+
+TDOMElement TXMLDocument::CreateDocumentElement(const std::string &TagName)
+{
+  return xml_internal::Element(FImpl->Doc.append_child(TagName.c_str()));
+}
+
+TDOMElement TXMLDocument::ReplaceDocumentElement(const std::string &TagName, bool MoveChildren)
+{
+  pugi::xml_node oldRoot = FImpl->Doc.document_element();
+  if (!oldRoot)
+    return CreateDocumentElement(TagName);
+  pugi::xml_node newRoot = FImpl->Doc.insert_child_before(TagName.c_str(), oldRoot);
+  if (MoveChildren)
+    while (pugi::xml_node c = oldRoot.first_child())
+      newRoot.append_move(c);
+  FImpl->Doc.remove_child(oldRoot);
+  return xml_internal::Element(newRoot);
+}
+
+void TXMLDocument::Parse(std::string Text)
+{
+  FImpl->Doc.reset();
+  const pugi::xml_parse_result r =
+      FImpl->Doc.load_buffer(Text.data(), Text.size(), ParseOptions, pugi::encoding_auto);
+  if (!r)
+    throw EXMLReadError(
+        FormatWithDot("XML parse error: %s at %s", {r.description(), PositionText(Text, r.offset)}));
+  CheckNestingDepth(FImpl->Doc);
+}
+
+void TXMLDocument::LoadFromStream(TStream &Stream)
+{
+  Parse(ReadStreamToString(Stream, XmlMaxReadSize));
+}
+
+void TXMLDocument::SaveToStream(TStream &Stream) const
+{
+  Stream.WriteBuffer(Declaration, sizeof(Declaration) - 1);
+  TStreamXmlWriter writer(Stream);
+  FImpl->Doc.save(writer, "  ", SaveOptions, pugi::encoding_utf8);
+  writer.RethrowError();
+}
+
+std::string TXMLDocument::SaveToString() const
+{
+  std::string result = Declaration;
+  TStringXmlWriter writer(result);
+  FImpl->Doc.save(writer, "  ", SaveOptions, pugi::encoding_utf8);
+  return result;
+}
+
+// By URL -------------------------------------------------------------------------------
+
+void UrlReadXmlInto(std::unique_ptr<TXMLDocument> &Document, const std::string &Url)
+{
+  Document.reset();
+  bool gzipped = false;
+  UriMimeTypeWithGzip(Url, gzipped);
+  TStreamOptions options;
+  if (gzipped)
+    options.Include(TStreamOption::soGzip);
+  TStreamPtr stream = Download(Url, options);
+  Document = std::make_unique<TXMLDocument>();
+  try {
+    Document->LoadFromStream(*stream);
+  } catch (EXMLReadError &E) {
+    AppendFileToMessage(E, Url, "\")");
+    throw;
+  }
+}
+
+std::unique_ptr<TXMLDocument> UrlReadXml(const std::string &Url)
+{
+  std::unique_ptr<TXMLDocument> result;
+  UrlReadXmlInto(result, Url);
+  return result;
+}
+
+void UrlReadXmlEncryptedInto(std::unique_ptr<TXMLDocument> &Document, const std::string &Url,
+                             const std::string &KeyPhrase)
+{
+  Document.reset();
+  std::string text;
+  {
+    TStreamPtr stream = Download(Url);
+    text = XmlDecrypt(ReadStreamToString(*stream, XmlMaxReadSize), KeyPhrase);
+  }
+  Document = std::make_unique<TXMLDocument>();
+  try {
+    Document->Parse(std::move(text));
+  } catch (EXMLReadError &E) {
+    AppendFileToMessage(E, Url, "\", encrypted)");
+    throw;
+  }
+}
+
+std::unique_ptr<TXMLDocument> UrlReadXmlEncrypted(const std::string &Url, const std::string &KeyPhrase)
+{
+  std::unique_ptr<TXMLDocument> result;
+  UrlReadXmlEncryptedInto(result, Url, KeyPhrase);
+  return result;
+}
+
+void UrlWriteXml(const TXMLDocument &Document, const std::string &Url)
+{
+  bool gzipped = false;
+  UriMimeTypeWithGzip(Url, gzipped);
+  TSaveStreamOptions options;
+  if (gzipped)
+    options.Include(TSaveStreamOption::ssoGzip);
+  {
+    TStreamPtr stream = UrlSaveStream(Url, options);
+    Document.SaveToStream(*stream);
+    FinishStream(*stream);
+  }
+  FileMonitor().Changed(Url);
+}
+
+void UrlWriteXmlEncrypted(const TXMLDocument &Document, const std::string &Url, const std::string &KeyPhrase)
+{
+  const std::string data = XmlEncrypt(Document.SaveToString(), KeyPhrase);
+  TStreamPtr stream = UrlSaveStream(Url);
+  stream->WriteBuffer(data.data(), static_cast<Int64>(data.size()));
+  FinishStream(*stream);
+}
+
+} // namespace zelmar

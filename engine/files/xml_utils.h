@@ -1,0 +1,304 @@
+#pragma once
+// The engine's layer over the XML DOM: light handles to nodes and elements with
+// typed attribute readers and writers, child lookup, text data, iterators over
+// child elements and CDATA sections, and reading and writing XML documents by
+// URL (plain, gzip-compressed when the URL's MIME type says so, or encrypted
+// with Blowfish and a key phrase). Names and values are UTF-8 text.
+//
+// The DOM itself (pugixml) stays inside the .cpp files: a handle holds only a
+// pointer to the DOM's node, valid while the document owning it lives and the
+// node is not removed. Main thread only.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/base_types.h"
+#include "engine/base/exceptions.h"
+#include "engine/base/object.h"
+#include "engine/base/streams.h"
+
+namespace pugi {
+struct xml_node_struct;
+}
+
+namespace zelmar {
+
+ZELMAR_DECLARE_EXCEPTION(EDOMAttributeMissing, Exception)
+ZELMAR_DECLARE_EXCEPTION(EDOMChildElementError, Exception)
+/* Malformed XML text; the message says what and where (line and column). */
+ZELMAR_DECLARE_EXCEPTION(EXMLReadError, Exception)
+
+/* The most bytes that reading an XML document takes from its stream (after
+   gzip decompression or decryption); more raises EReadError. */
+extern Int64 XmlMaxReadSize;
+/* The deepest element nesting a read document may have; deeper raises EXMLReadError. */
+extern Integer XmlMaxNestingDepth;
+
+/* DOM node types, by their standard numbers. */
+enum TDOMNodeType : Integer {
+  ntNone = 0,
+  ntElement = 1,
+  ntAttribute = 2,
+  ntText = 3,
+  ntCDataSection = 4,
+  ntProcessingInstruction = 7,
+  ntComment = 8,
+  ntDocument = 9,
+  ntDocumentType = 10
+};
+
+class TDOMElement;
+class TXMLElementIterator;
+class TXMLElementFilteringIterator;
+
+/* A handle to a DOM node of any kind, or none (false in a test). */
+class TDOMNode {
+public:
+  TDOMNode() = default;
+  explicit TDOMNode(pugi::xml_node_struct *Node) : FNode(Node) {}
+
+  explicit operator bool() const { return FNode != nullptr; }
+  bool operator==(const TDOMNode &Other) const { return FNode == Other.FNode; }
+  pugi::xml_node_struct *Internal() const { return FNode; }
+
+  TDOMNodeType NodeType() const;
+  /* The tag name of an element; "#text", "#cdata-section", "#comment" and
+     "#document" for the other kinds; a processing instruction's target. */
+  std::string NodeNameUtf8() const;
+  /* The text of a text, CDATA, comment or processing-instruction node; empty
+     for elements and documents. */
+  std::string NodeValueUtf8() const;
+  void SetNodeValueUtf8(const std::string &Value);
+  /* The character data of a text or CDATA node. */
+  std::string DataUtf8() const { return NodeValueUtf8(); }
+
+  TDOMNode ParentNode() const;
+  TDOMNode FirstChild() const;
+  TDOMNode NextSibling() const;
+  /* This node as an element handle; none when it is not an element. */
+  TDOMElement AsElement() const;
+
+protected:
+  pugi::xml_node_struct *FNode = nullptr;
+};
+
+/* A handle to an element. */
+class TDOMElement : public TDOMNode {
+public:
+  TDOMElement() = default;
+  /* Node must be an element or null. */
+  explicit TDOMElement(pugi::xml_node_struct *Node) : TDOMNode(Node) {}
+
+  std::string TagNameUtf8() const { return NodeNameUtf8(); }
+
+  // Attribute readers. The plain form returns whether the attribute exists and
+  // leaves Value unchanged when it does not; the Required form raises
+  // EDOMAttributeMissing; the Def form returns Default. Bad text raises the
+  // conversion error (EConvertError) in every form, except for booleans, where
+  // it counts as absent.
+  bool AttributeString(const std::string &AttrName, std::string &Value) const;
+  std::string AttributeStringRequired(const std::string &AttrName) const;
+  std::string AttributeStringDef(const std::string &AttrName, const std::string &Default) const;
+
+  /* The attribute's text resolved against BaseUrl (CombineUri). */
+  bool AttributeUrl(const std::string &AttrName, const std::string &BaseUrl, std::string &Url) const;
+  std::string AttributeUrlRequired(const std::string &AttrName, const std::string &BaseUrl) const;
+
+  /* Integer text taken as 64-bit; only its low 32 bits are kept ("-1" is 4294967295). */
+  bool AttributeCardinal(const std::string &AttrName, Cardinal &Value) const;
+  Cardinal AttributeCardinalRequired(const std::string &AttrName) const;
+  Cardinal AttributeCardinalDef(const std::string &AttrName, Cardinal Default) const;
+
+  bool AttributeInteger(const std::string &AttrName, Integer &Value) const;
+  Integer AttributeIntegerRequired(const std::string &AttrName) const;
+  Integer AttributeIntegerDef(const std::string &AttrName, Integer Default) const;
+
+  bool AttributeInt64(const std::string &AttrName, Int64 &Value) const;
+  Int64 AttributeInt64Required(const std::string &AttrName) const;
+  Int64 AttributeInt64Def(const std::string &AttrName, Int64 Default) const;
+
+  bool AttributeQWord(const std::string &AttrName, QWord &Value) const;
+  QWord AttributeQWordRequired(const std::string &AttrName) const;
+  QWord AttributeQWordDef(const std::string &AttrName, QWord Default) const;
+
+  bool AttributeSingle(const std::string &AttrName, Single &Value) const;
+  Single AttributeSingleRequired(const std::string &AttrName) const;
+  Single AttributeSingleDef(const std::string &AttrName, Single Default) const;
+
+  bool AttributeFloat(const std::string &AttrName, Extended &Value) const;
+  Extended AttributeFloatRequired(const std::string &AttrName) const;
+  Extended AttributeFloatDef(const std::string &AttrName, Extended Default) const;
+
+  /* "TRUE" or "FALSE" in any letter case; other text counts as absent. */
+  bool AttributeBoolean(const std::string &AttrName, bool &Value) const;
+  bool AttributeBooleanRequired(const std::string &AttrName) const;
+  bool AttributeBooleanDef(const std::string &AttrName, bool Default) const;
+
+  // Attribute writers: create or replace the attribute.
+  void AttributeSetString(const std::string &AttrName, const std::string &Value);
+  /* "True" or "False". */
+  void AttributeSetBoolean(const std::string &AttrName, bool Value);
+  void AttributeSetInteger(const std::string &AttrName, Integer Value);
+  void AttributeSetInt64(const std::string &AttrName, Int64 Value);
+  void AttributeSetCardinal(const std::string &AttrName, Cardinal Value);
+  void AttributeSetQWord(const std::string &AttrName, QWord Value);
+  /* FloatToStrWithDot of the value widened to extended precision. */
+  void AttributeSetSingle(const std::string &AttrName, Single Value);
+
+  bool HasAttribute(const std::string &AttrName) const;
+  /* Removes the attribute; false when there was none. */
+  bool RemoveAttribute(const std::string &AttrName);
+
+  /* The child element named ChildName. A second one: EDOMChildElementError
+     "Child "%s" occurs more than once" when Required, else (with WarnOnDuplicates)
+     a warning, and none either way. None found and Required: EDOMChildElementError
+     "Child "%s" not found". */
+  TDOMElement ChildElement(const std::string &ChildName, bool Required = false,
+                           bool WarnOnDuplicates = true) const;
+  /* The concatenated text-node children; an element child raises Exception
+     "Child elements not allowed within element <%s>, but found %s". */
+  std::string TextData() const;
+  /* All text and CDATA below the element, at any depth, concatenated. */
+  std::string TextContent() const;
+  /* A new element appended as the last child. */
+  TDOMElement CreateChild(const std::string &TagName);
+  /* Removes Child (a child of this element) with everything below it. */
+  void RemoveChild(const TDOMNode &Child);
+  /* All elements named TagName below this one, at any depth, in document order. */
+  std::vector<TDOMElement> ElementsByTagName(const std::string &TagName) const;
+  /* Number of child nodes of every kind. */
+  Integer ChildNodeCount() const;
+
+  /* New iterators over the child elements (all of them, or those named TagName). */
+  std::unique_ptr<TXMLElementIterator> ChildrenIterator() const;
+  std::unique_ptr<TXMLElementFilteringIterator> ChildrenIteratorNamed(const std::string &TagName) const;
+};
+
+/* DOMGetChildElement: the same as TDOMElement::ChildElement. */
+TDOMElement DOMGetChildElement(const TDOMElement &Element, const std::string &ChildName, bool Required,
+                               bool WarnOnDuplicates);
+/* TextData of the required, unique child named ChildName. */
+std::string ChildTextData(const TDOMElement &Element, const std::string &ChildName);
+
+// The common readers as free functions.
+bool AttributeString(const TDOMElement &Element, const std::string &AttrName, std::string &Value);
+bool AttributeCardinal(const TDOMElement &Element, const std::string &AttrName, Cardinal &Value);
+bool AttributeInteger(const TDOMElement &Element, const std::string &AttrName, Integer &Value);
+bool AttributeSingle(const TDOMElement &Element, const std::string &AttrName, Single &Value);
+bool AttributeFloat(const TDOMElement &Element, const std::string &AttrName, Extended &Value);
+bool AttributeBoolean(const TDOMElement &Element, const std::string &AttrName, bool &Value);
+std::string TextData(const TDOMElement &Element);
+
+/* Iterates over the child elements of one element, in document order. Must
+   not outlive the element. */
+class TXMLElementIterator : public TObject {
+  ZELMAR_CLASS_NAME(TXMLElementIterator)
+public:
+  explicit TXMLElementIterator(const TDOMElement &ParentElement);
+  /* Advances to the next child element; false (and again false) at the end. */
+  virtual bool GetNext();
+  void Rewind();
+  /* The number of child nodes of every kind. */
+  Integer Count() const;
+  /* The element found by the last GetNext that returned true. */
+  const TDOMElement &Current() const { return FCurrent; }
+
+protected:
+  TDOMElement FParent;
+  TDOMNode FNode; // the child node at the index; none before the first
+  Integer FIndex = -1;
+  TDOMElement FCurrent;
+};
+
+/* Iterates over the child elements named TagName. */
+class TXMLElementFilteringIterator : public TXMLElementIterator {
+  ZELMAR_CLASS_NAME(TXMLElementFilteringIterator)
+public:
+  TXMLElementFilteringIterator(const TDOMElement &ParentElement, const std::string &TagName);
+  bool GetNext() override;
+  const std::string &TagName() const { return FTagName; }
+
+private:
+  std::string FTagName;
+};
+
+/* Iterates over the CDATA section children of one element. */
+class TXMLCDataIterator : public TObject {
+  ZELMAR_CLASS_NAME(TXMLCDataIterator)
+public:
+  explicit TXMLCDataIterator(const TDOMElement &ParentElement);
+  bool GetNext();
+  const std::string &Current() const { return FCurrent; }
+
+private:
+  TDOMElement FParent;
+  TDOMNode FNode;
+  Integer FIndex = -1;
+  std::string FCurrent;
+};
+
+struct TXMLDocumentImpl;
+
+/* An XML document: the DOM's document node and everything below it. */
+class TXMLDocument : public TObject {
+  ZELMAR_CLASS_NAME(TXMLDocument)
+public:
+  /* An empty document (no root element). */
+  TXMLDocument();
+  ~TXMLDocument() override;
+  TXMLDocument(const TXMLDocument &) = delete;
+  TXMLDocument &operator=(const TXMLDocument &) = delete;
+
+  /* The document node. */
+  TDOMNode DocumentNode() const;
+  /* The root element, or none. */
+  TDOMElement DocumentElement() const;
+  /* Appends a root element (the document must not have one). */
+  TDOMElement CreateDocumentElement(const std::string &TagName);
+  /* Replaces the root element by a new one named TagName; with MoveChildren, the
+     child nodes of the old root move to it in order (its attributes do not). */
+  TDOMElement ReplaceDocumentElement(const std::string &TagName, bool MoveChildren);
+
+  /* Parses Text (UTF-8), replacing the content. Raises EXMLReadError; the
+     document then holds what was parsed before the error. */
+  void Parse(std::string Text);
+  /* Parses the rest of Stream, at most XmlMaxReadSize bytes. */
+  void LoadFromStream(TStream &Stream);
+  /* Writes an XML declaration naming version 1.0 and UTF-8, then the tree. */
+  void SaveToStream(TStream &Stream) const;
+  std::string SaveToString() const;
+
+  TXMLDocumentImpl &Impl() const { return *FImpl; }
+
+private:
+  std::unique_ptr<TXMLDocumentImpl> FImpl;
+};
+
+/* Reads and parses a document by URL (gzip-decompressed when the URL's MIME type
+   says so). Document is reset first; after a failure it may hold a partly built
+   document. A parse error gets " (in file " + UriDisplay(Url) + "\")" appended;
+   a failed download raises its own error. */
+void UrlReadXmlInto(std::unique_ptr<TXMLDocument> &Document, const std::string &Url);
+std::unique_ptr<TXMLDocument> UrlReadXml(const std::string &Url);
+/* The same for a file encrypted with KeyPhrase. */
+void UrlReadXmlEncryptedInto(std::unique_ptr<TXMLDocument> &Document, const std::string &Url,
+                             const std::string &KeyPhrase);
+std::unique_ptr<TXMLDocument> UrlReadXmlEncrypted(const std::string &Url, const std::string &KeyPhrase);
+/* Writes the document (gzip-compressed when the URL's MIME type says so)
+   through UrlSaveStream, finished so that failures raise, then tells the file
+   monitor. */
+void UrlWriteXml(const TXMLDocument &Document, const std::string &Url);
+/* Writes the document encrypted with KeyPhrase (never gzip-compressed). */
+void UrlWriteXmlEncrypted(const TXMLDocument &Document, const std::string &Url, const std::string &KeyPhrase);
+
+/* Blowfish in ECB mode over 8-byte blocks whose two halves are little-endian
+   32-bit integers, with the first 56 bytes of KeyPhrase as key. Encrypting
+   pads the last block with zero bytes; decrypting pads a short last block with
+   zero bytes first and strips every trailing zero byte after. An empty key
+   phrase raises Exception. */
+std::string XmlEncrypt(std::string_view Text, const std::string &KeyPhrase);
+std::string XmlDecrypt(std::string_view Data, const std::string &KeyPhrase);
+
+} // namespace zelmar

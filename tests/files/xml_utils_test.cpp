@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/application_properties.h"
+#include "engine/base/exceptions.h"
+#include "engine/base/streams.h"
+#include "engine/files/download.h"
+#include "engine/files/uri.h"
+#include "engine/files/xml_utils.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using zelmar::test::ReadFile;
+using zelmar::test::TTempDir;
+using zelmar::test::WriteFile;
+
+namespace {
+
+std::string MessageOf(const std::function<void()> &F)
+{
+  try {
+    F();
+  } catch (const std::exception &E) {
+    return E.what();
+  }
+  return "<no exception>";
+}
+
+std::unique_ptr<TXMLDocument> ParseText(const std::string &Text)
+{
+  auto doc = std::make_unique<TXMLDocument>();
+  doc->Parse(Text);
+  return doc;
+}
+
+/* Warnings written while it lives. */
+class TWarnings {
+public:
+  TWarnings()
+  {
+    Lines().clear();
+    ApplicationProperties().OnWarning().Add(TWarningEvent::Function(&Add));
+  }
+  ~TWarnings() { ApplicationProperties().OnWarning().Remove(TWarningEvent::Function(&Add)); }
+  const std::vector<std::string> &All() const { return Lines(); }
+
+private:
+  static std::vector<std::string> &Lines()
+  {
+    static std::vector<std::string> lines;
+    return lines;
+  }
+  static void Add(const std::string &Category, const std::string &Message)
+  {
+    Lines().push_back(Category + ": " + Message);
+  }
+};
+
+} // namespace
+
+TEST(XmlUtils, AttributeReadersTheThreeForms)
+{
+  auto doc = ParseText(R"(<e s="" i="-12" bad="12abc" c="-1" big="4294967297" q="18446744073709551615"
+       t="true" f="False" y="yes" x="1.5" hex="$1F" />)");
+  const TDOMElement e = doc->DocumentElement();
+
+  std::string s = "unchanged";
+  EXPECT_FALSE(e.AttributeString("missing", s));
+  EXPECT_EQ(s, "unchanged");
+  EXPECT_TRUE(e.AttributeString("s", s));
+  EXPECT_EQ(s, "");
+  EXPECT_EQ(e.AttributeStringRequired("s"), "");
+  EXPECT_EQ(e.AttributeStringDef("missing", "d"), "d");
+
+  EXPECT_EQ(e.AttributeIntegerRequired("i"), -12);
+  EXPECT_EQ(e.AttributeIntegerDef("hex", 0), 31);
+  EXPECT_EQ(e.AttributeIntegerDef("missing", 7), 7);
+  // Bad text is an error in every form, also with a default.
+  EXPECT_EQ(MessageOf([&] { e.AttributeIntegerDef("s", 7); }), "\"\" is an invalid integer");
+  EXPECT_EQ(MessageOf([&] { e.AttributeIntegerDef("bad", 7); }), "\"12abc\" is an invalid integer");
+  EXPECT_THROW(e.AttributeIntegerRequired("big"), EConvertError);
+
+  EXPECT_EQ(e.AttributeCardinalRequired("c"), 4294967295u);
+  EXPECT_EQ(e.AttributeCardinalRequired("big"), 1u);
+  EXPECT_EQ(e.AttributeInt64Required("big"), 4294967297);
+  EXPECT_EQ(e.AttributeQWordRequired("q"), 18446744073709551615ull);
+  EXPECT_THROW(e.AttributeQWordRequired("i"), EConvertError);
+
+  EXPECT_EQ(e.AttributeSingleRequired("x"), 1.5f);
+  EXPECT_EQ(e.AttributeFloatDef("x", 0), 1.5L);
+  EXPECT_THROW(e.AttributeSingleDef("bad", 0), EConvertError);
+
+  EXPECT_TRUE(e.AttributeBooleanRequired("t"));
+  EXPECT_FALSE(e.AttributeBooleanDef("f", true));
+  // Bad boolean text counts as absent.
+  bool b = true;
+  EXPECT_FALSE(e.AttributeBoolean("y", b));
+  EXPECT_TRUE(e.AttributeBooleanDef("y", true));
+  EXPECT_EQ(MessageOf([&] { e.AttributeBooleanRequired("y"); }),
+            "Missing (or has an invalid value) required (boolean) attribute \"y\" on element \"e\"");
+
+  std::string url;
+  EXPECT_TRUE(e.AttributeUrl("s", "http://example.com/dir/file.xml", url));
+  EXPECT_EQ(url, "http://example.com/dir/file.xml");
+  EXPECT_EQ(e.AttributeUrlRequired("x", "http://example.com/dir/file.xml"), "http://example.com/dir/1.5");
+}
+
+TEST(XmlUtils, RequiredFormsNameAttributeAndElement)
+{
+  auto doc = ParseText("<elem/>");
+  const TDOMElement e = doc->DocumentElement();
+  const std::vector<std::pair<std::function<void()>, std::string>> cases = {
+      {[&] { e.AttributeStringRequired("a"); }, "Missing required (string) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeUrlRequired("a", ""); }, "Missing required (URL) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeCardinalRequired("a"); },
+       "Missing required (unsigned integer) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeIntegerRequired("a"); }, "Missing required (integer) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeInt64Required("a"); },
+       "Missing required (64-bit integer) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeQWordRequired("a"); },
+       "Missing required (unsigned 64-bit integer) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeSingleRequired("a"); }, "Missing required (float) attribute \"a\" on element \"elem\""},
+      {[&] { e.AttributeFloatRequired("a"); }, "Missing required (float) attribute \"a\" on element \"elem\""},
+  };
+  for (const auto &[call, message] : cases) {
+    EXPECT_EQ(MessageOf(call), message);
+    EXPECT_THROW(call(), EDOMAttributeMissing);
+  }
+}
+
+TEST(XmlUtils, AttributeWritersAndFreeFunctions)
+{
+  auto doc = ParseText("<e a=\"old\"/>");
+  TDOMElement e = doc->DocumentElement();
+  e.AttributeSetString("a", "new");
+  e.AttributeSetBoolean("b", true);
+  e.AttributeSetInteger("i", -5);
+  e.AttributeSetInt64("l", -9000000000);
+  e.AttributeSetCardinal("c", 4294967295u);
+  e.AttributeSetQWord("q", 18446744073709551615ull);
+  e.AttributeSetSingle("s", 0.5f);
+  EXPECT_EQ(e.AttributeStringRequired("a"), "new");
+  EXPECT_EQ(e.AttributeStringRequired("b"), "True");
+  EXPECT_EQ(e.AttributeStringRequired("i"), "-5");
+  EXPECT_EQ(e.AttributeStringRequired("l"), "-9000000000");
+  EXPECT_EQ(e.AttributeStringRequired("c"), "4294967295");
+  EXPECT_EQ(e.AttributeStringRequired("q"), "18446744073709551615");
+  EXPECT_EQ(e.AttributeStringRequired("s"), "0.5");
+
+  Integer i = 0;
+  EXPECT_TRUE(AttributeInteger(e, "i", i));
+  EXPECT_EQ(i, -5);
+  bool b = false;
+  EXPECT_TRUE(AttributeBoolean(e, "b", b));
+  EXPECT_TRUE(b);
+  EXPECT_TRUE(e.RemoveAttribute("a"));
+  EXPECT_FALSE(e.HasAttribute("a"));
+  EXPECT_FALSE(e.RemoveAttribute("a"));
+}
+
+TEST(XmlUtils, ChildElementsDuplicatesAndText)
+{
+  auto doc = ParseText("<r><a>x<!-- c -->y</a><b/><b/><c>x<![CDATA[z]]></c><d>t<e/></d></r>");
+  const TDOMElement r = doc->DocumentElement();
+
+  EXPECT_EQ(r.ChildElement("a").TextData(), "xy");
+  EXPECT_EQ(ChildTextData(r, "a"), "xy");
+  EXPECT_EQ(r.ChildElement("c").TextData(), "x");
+  EXPECT_FALSE(r.ChildElement("missing"));
+  EXPECT_EQ(MessageOf([&] { r.ChildElement("missing", true); }), "Child \"missing\" not found");
+  EXPECT_EQ(MessageOf([&] { r.ChildElement("d").TextData(); }),
+            "Child elements not allowed within element <d>, but found e");
+
+  {
+    TWarnings warnings;
+    EXPECT_FALSE(DOMGetChildElement(r, "b", false, true));
+    ASSERT_EQ(warnings.All().size(), 1u);
+    EXPECT_EQ(warnings.All()[0], "XML: Child \"b\" occurs more than once, ignoring all occurences");
+    EXPECT_FALSE(DOMGetChildElement(r, "b", false, false));
+    EXPECT_EQ(warnings.All().size(), 1u);
+  }
+  EXPECT_THROW(r.ChildElement("b", true), EDOMChildElementError);
+  EXPECT_EQ(MessageOf([&] { r.ChildElement("b", true); }), "Child \"b\" occurs more than once");
+
+  TDOMElement created = doc->DocumentElement().CreateChild("new");
+  EXPECT_EQ(created.ParentNode(), r);
+  EXPECT_EQ(created.NodeType(), ntElement);
+  EXPECT_EQ(r.ChildElement("a").FirstChild().NodeNameUtf8(), "#text");
+}
+
+TEST(XmlUtils, Iterators)
+{
+  auto doc = ParseText("<p><a n=\"1\"/>text<b/><!-- c --><a n=\"2\"/><![CDATA[one]]><![CDATA[two]]></p>");
+  const TDOMElement p = doc->DocumentElement();
+
+  auto all = p.ChildrenIterator();
+  std::vector<std::string> names;
+  while (all->GetNext())
+    names.push_back(all->Current().TagNameUtf8());
+  EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "a"}));
+  EXPECT_FALSE(all->GetNext()); // stays at the end
+  EXPECT_EQ(all->Count(), 7);   // every child node, not only elements
+  all->Rewind();
+  ASSERT_TRUE(all->GetNext());
+  EXPECT_EQ(all->Current().TagNameUtf8(), "a");
+
+  auto named = p.ChildrenIteratorNamed("a");
+  std::vector<std::string> values;
+  while (named->GetNext())
+    values.push_back(named->Current().AttributeStringRequired("n"));
+  EXPECT_EQ(values, (std::vector<std::string>{"1", "2"}));
+
+  TXMLCDataIterator cdata(p);
+  std::vector<std::string> sections;
+  while (cdata.GetNext())
+    sections.push_back(cdata.Current());
+  EXPECT_EQ(sections, (std::vector<std::string>{"one", "two"}));
+  EXPECT_FALSE(cdata.GetNext());
+}
+
+TEST(XmlUtils, ParseErrorsAndHostileInput)
+{
+  EXPECT_THROW(ParseText("<a><b></a>"), EXMLReadError);
+  const std::string m = MessageOf([] { ParseText("<a>\n<b x=></b></a>"); });
+  EXPECT_NE(m.find("line 2"), std::string::npos) << m;
+
+  // Entities declared in a DOCTYPE are never expanded, nothing is loaded.
+  auto doc = ParseText("<!DOCTYPE r [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;\">"
+                       "<!ENTITY ext SYSTEM \"file:///etc/passwd\">]><r>&b;&ext;&lt;</r>");
+  EXPECT_EQ(doc->DocumentElement().TextData(), "&b;&ext;<");
+
+  const Integer oldDepth = XmlMaxNestingDepth;
+  XmlMaxNestingDepth = 50;
+  std::string deep;
+  for (int i = 0; i < 60; ++i)
+    deep += "<a>";
+  for (int i = 0; i < 60; ++i)
+    deep += "</a>";
+  EXPECT_THROW(ParseText(deep), EXMLReadError);
+  XmlMaxNestingDepth = 100;
+  EXPECT_NO_THROW(ParseText(deep));
+  XmlMaxNestingDepth = oldDepth;
+}
+
+TEST(XmlUtils, DocumentsByUrlPlainAndGzip)
+{
+  TTempDir dir;
+  auto doc = ParseText("<root><item/></root>");
+  doc->DocumentElement().ChildElement("item").AttributeSetString("v", "a \"quoted\" <value>\nnext\tline\r");
+  for (const char *name : {"plain.xml", "packed.xml.gz"}) {
+    SCOPED_TRACE(name);
+    const std::string url = FilenameToUriSafe(dir.File(name));
+    UrlWriteXml(*doc, url);
+    const std::string bytes = ReadFile(dir.File(name));
+    if (std::string(name).ends_with(".gz")) {
+      ASSERT_GE(bytes.size(), 2u);
+      EXPECT_EQ(static_cast<unsigned char>(bytes[0]), 0x1F);
+      EXPECT_EQ(static_cast<unsigned char>(bytes[1]), 0x8B);
+    } else {
+      EXPECT_TRUE(bytes.starts_with("<?xml version=\"1.0\" encoding=\"utf-8\"?>")) << bytes;
+    }
+    auto back = UrlReadXml(url);
+    EXPECT_EQ(back->DocumentElement().ChildElement("item").AttributeStringRequired("v"),
+              "a \"quoted\" <value>\nnext\tline\r");
+    EXPECT_EQ(back->SaveToString(), doc->SaveToString());
+  }
+}
+
+TEST(XmlUtils, ReadErrorsNameTheFile)
+{
+  TTempDir dir;
+  WriteFile(dir.File("bad.xml"), "<a>");
+  const std::string url = FilenameToUriSafe(dir.File("bad.xml"));
+  const std::string m = MessageOf([&] { UrlReadXml(url); });
+  EXPECT_TRUE(m.ends_with(" (in file " + UriDisplay(url) + "\")")) << m;
+
+  std::unique_ptr<TXMLDocument> partial;
+  EXPECT_THROW(UrlReadXmlInto(partial, url), EXMLReadError);
+  EXPECT_NE(partial, nullptr); // what was parsed, for the caller to free
+
+  // A failed download is not a parse error.
+  try {
+    UrlReadXml(FilenameToUriSafe(dir.File("missing.xml")));
+    FAIL();
+  } catch (const EXMLReadError &) {
+    FAIL() << "a missing file is not a parse error";
+  } catch (const std::exception &) {
+  }
+
+  const Int64 oldMax = XmlMaxReadSize;
+  XmlMaxReadSize = 100;
+  WriteFile(dir.File("big.xml"), "<a>" + std::string(200, 'x') + "</a>");
+  EXPECT_THROW(UrlReadXml(FilenameToUriSafe(dir.File("big.xml"))), EReadError);
+  XmlMaxReadSize = oldMax;
+}
+
+TEST(XmlUtils, EncryptedForm)
+{
+  // Little-endian halves: the all-zero block under the all-zero 8-byte key is
+  // the published 4EF997456198DD78 with each 4-byte half reversed.
+  const std::string zeros(8, '\0');
+  const std::string expected = "\x45\x97\xF9\x4E\x78\xDD\x98\x61";
+  EXPECT_EQ(XmlEncrypt(zeros, zeros), expected);
+  // Decrypting strips every trailing zero byte, here the whole block.
+  EXPECT_EQ(XmlDecrypt(expected, zeros), "");
+
+  const std::string text = "<a>12345</a>\n"; // 13 bytes
+  ASSERT_EQ(text.size(), 13u);
+  const std::string data = XmlEncrypt(text, "key phrase");
+  EXPECT_EQ(data.size(), 16u);
+  EXPECT_EQ(XmlDecrypt(data, "key phrase"), text);
+  // Only the first 56 bytes of the key phrase count.
+  std::string longKey;
+  for (int i = 0; i < 56; ++i)
+    longKey += static_cast<char>('A' + i % 26 + (i / 26) * 32 % 64);
+  EXPECT_EQ(XmlEncrypt(text, longKey), XmlEncrypt(text, longKey + "ignored"));
+  EXPECT_NE(XmlEncrypt(text, longKey), XmlEncrypt(text, longKey.substr(0, 55)));
+  EXPECT_THROW(XmlEncrypt(text, ""), Exception);
+
+  TTempDir dir;
+  const std::string url = FilenameToUriSafe(dir.File("secret.xml.gz"));
+  auto doc = ParseText("<root secret=\"value\"/>");
+  UrlWriteXmlEncrypted(*doc, url, "phrase");
+  const std::string bytes = ReadFile(dir.File("secret.xml.gz"));
+  EXPECT_EQ(bytes.size() % 8, 0u);
+  EXPECT_EQ(bytes.find("secret"), std::string::npos);
+  EXPECT_EQ(XmlDecrypt(bytes, "phrase"), doc->SaveToString()); // never gzip-compressed
+  auto back = UrlReadXmlEncrypted(url, "phrase");
+  EXPECT_EQ(back->DocumentElement().AttributeStringRequired("secret"), "value");
+
+  const std::string m = MessageOf([&] { UrlReadXmlEncrypted(url, "wrong phrase"); });
+  EXPECT_TRUE(m.ends_with(" (in file " + UriDisplay(url) + "\", encrypted)")) << m;
+}

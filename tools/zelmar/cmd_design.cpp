@@ -1,0 +1,52 @@
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/base/component.h"
+#include "engine/files/component_json_factory.h"
+#include "engine/files/design_translation.h"
+#include "engine/files/files_initialization.h"
+#include "engine/files/files_support.h"
+#include "engine/files/uri.h"
+#include "tools/zelmar/commands.h"
+
+namespace zelmar::tool {
+
+namespace {
+
+int Usage()
+{
+  return Fail("usage: zelmar design roundtrip FILE | po FILE-OR-MASK");
+}
+
+void Print(const std::string &S)
+{
+  std::fwrite(S.data(), 1, S.size(), stdout);
+}
+
+} // namespace
+
+int RunDesign(const TArgs &Args)
+{
+  if (Args.size() != 2)
+    return Usage();
+  const std::string &Action = Args[0];
+  const std::string Url = AbsoluteUri(Args[1]);
+  files_internal::SetLogToStderr(true); // the tool shows log lines on standard error
+  InitializeZelmarFiles();
+  const std::unique_ptr<TComponent> Owner(new TComponent(nullptr));
+  if (Action == "roundtrip") {
+    Print(ComponentToJsonText(ComponentLoad(Url, Owner.get())));
+    return 0;
+  }
+  if (Action == "po") {
+    if (Args[1].find_first_of("*?") != std::string::npos)
+      Print(GenerateGetTextPo(Args[1]));
+    else
+      Print(GenerateGetTextPo(ComponentLoad(Url, Owner.get()), UriDeleteExt(ExtractUriName(Url))));
+    return 0;
+  }
+  return Usage();
+}
+
+} // namespace zelmar::tool
