@@ -87,8 +87,44 @@ void BM_RleDecompress(benchmark::State &State)
   State.counters["compressed_bytes"] = double(Compressed.Size());
 }
 
+/* Translucent RGBA sprites blended onto an RGBA canvas, in pixels per second. */
+void BM_DrawFromBlend(benchmark::State &State)
+{
+  TRGBAlphaImage Canvas(Side, Side), Sprite(Side, Side);
+  FillRandom(Canvas);
+  FillRandom(Sprite);
+  for (auto _ : State) {
+    Canvas.DrawFrom(Sprite, 0, 0, dmBlend);
+    benchmark::DoNotOptimize(Canvas.RawPixels());
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(Int64(State.iterations()) * Side * Side);
+}
+
+/* The same formula in a plain loop over the whole block. */
+void BM_PlainLoopBlend(benchmark::State &State)
+{
+  TRGBAlphaImage Canvas(Side, Side), Sprite(Side, Side);
+  FillRandom(Canvas);
+  FillRandom(Sprite);
+  for (auto _ : State) {
+    Byte *D = Canvas.RawPixels();
+    const Byte *S = Sprite.RawPixels();
+    for (std::size_t I = 0; I < std::size_t(Side) * Side; I++, D += 4, S += 4) {
+      const unsigned A = S[3];
+      for (int C = 0; C < 3; C++)
+        D[C] = Byte(std::min(255u, D[C] * (255 - A) / 255 + A * S[C] / 255));
+    }
+    benchmark::DoNotOptimize(Canvas.RawPixels());
+    benchmark::ClobberMemory();
+  }
+  State.SetItemsProcessed(Int64(State.iterations()) * Side * Side);
+}
+
 } // namespace
 
+BENCHMARK(BM_DrawFromBlend);
+BENCHMARK(BM_PlainLoopBlend);
 BENCHMARK(BM_Memcpy)->Arg(Side *Side * 3)->Arg(Side *Side * 4)->Arg(Side *Side);
 BENCHMARK(BM_Assign<TRGBAlphaImage, TRGBImage>);
 BENCHMARK(BM_Assign<TRGBImage, TRGBAlphaImage>);

@@ -1,6 +1,7 @@
 #include "engine/files/files_initialization.h"
 
 #include "engine/base/url_services.h"
+#include "engine/files/data_directory_information.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/design_translation.h"
 #include "engine/files/download.h"
@@ -51,6 +52,7 @@ void FinalizeZelmarFiles()
   FinalizeUriMimeExtensions();
   FinalizeDataLocations();
   FinalizeWebConfig();
+  FinalizeDataDirectoryInformation();
   FinalizeRegisteredProtocols();
 }
 

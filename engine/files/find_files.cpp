@@ -12,7 +12,9 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/files/data_directory_information.h"
 #include "engine/files/data_locations.h"
+#include "engine/files/memory_filesystem.h"
 #include "engine/files/files_support.h"
 #include "engine/files/uri.h"
 #include "engine/files/url_protocols.h"
@@ -119,13 +121,47 @@ void LogNoListing(const std::string &Protocol, const std::string &Path, bool Reg
                     {Protocol, UriCaption(Path)}));
 }
 
+/* Lists a zelmar-data: directory from the data directory information. */
+Integer SearchDataInformation(const std::string &Path, const std::string &Mask, TSearch &S, bool &StopSearch)
+{
+  const auto *dir = dynamic_cast<const TDirectoryInformation::TDirectory *>(
+      DataDirectoryInformation()->FindEntry(UrlToPathInArchive(Path)));
+  if (!dir)
+    return 0;
+  Integer count = 0;
+  auto report = [&](const std::string &Name, bool Directory, QWord Size) {
+    if (!MatchesMask(Name, Mask))
+      return false;
+    TFileInfo info;
+    info.Name = Name;
+    info.Url = UriIncludeSlash(Path) + UriEncodePath(Name);
+    info.Directory = Directory;
+    info.Size = Size;
+    ++count;
+    Report(S, info, StopSearch);
+    return StopSearch;
+  };
+  if (S.FindDirectories)
+    for (const auto &d : dir->Directories)
+      if (report(d->Name, true, 0))
+        return count;
+  for (const auto &f : dir->Files)
+    if (report(f->Name, false, f->Size))
+      return count;
+  return count;
+}
+
 Integer NonRecursive(const std::string &Path, const std::string &Mask, TSearch &S, bool &StopSearch)
 {
   const std::string protocol = UriProtocol(Path);
   if (protocol.empty() || protocol == "file")
     return SearchLocal(Path, Mask, S, StopSearch);
-  if (protocol == "zelmar-data")
-    return SearchLocal(ResolveZelmarDataUrl(Path), Mask, S, StopSearch);
+  if (protocol == "zelmar-data") {
+    if (UseDataDirectoryInformation())
+      return SearchDataInformation(Path, Mask, S, StopSearch);
+    // The resolved location may be a directory or the packed data archive.
+    return NonRecursive(ResolveZelmarDataUrl(Path), Mask, S, StopSearch);
+  }
   if (protocol == "zelmar-config") {
     const std::string resolved = ResolveZelmarConfigUrl(Path, false);
     return ThroughConfigProxy(S,
@@ -182,6 +218,23 @@ Integer Subdirectories(const std::string &Path, const std::string &Mask, TSearch
     }
     return count;
   }
+  if (protocol == "zelmar-data") {
+    if (!UseDataDirectoryInformation())
+      throw EInternalError("This case should cause recursive exit earlier in FindFiles_Recursive");
+    const auto *dir = dynamic_cast<const TDirectoryInformation::TDirectory *>(
+        DataDirectoryInformation()->FindEntry(UrlToPathInArchive(Path)));
+    if (!dir)
+      return 0;
+    std::vector<std::string> names;
+    for (const auto &d : dir->Directories)
+      names.push_back(d->Name);
+    for (const auto &name : names) {
+      if (StopSearch)
+        break;
+      count += Recursive(UriIncludeSlash(Path) + name, Mask, S, DirContentsLast, StopSearch);
+    }
+    return count;
+  }
   const TRegisteredProtocol *p = FindUrlProtocol(protocol);
   if (!p || !p->FindFilesEvent) {
     LogNoListing(protocol, Path, p != nullptr);
@@ -211,7 +264,7 @@ Integer Recursive(const std::string &Path, const std::string &Mask, TSearch &S, 
                   bool &StopSearch)
 {
   const std::string protocol = UriProtocol(Path);
-  if (protocol == "zelmar-data")
+  if (protocol == "zelmar-data" && !UseDataDirectoryInformation())
     return Recursive(ResolveZelmarDataUrl(Path), Mask, S, DirContentsLast, StopSearch);
   if (protocol == "zelmar-config") {
     const std::string resolved = ResolveZelmarConfigUrl(Path, false);

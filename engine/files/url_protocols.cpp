@@ -6,10 +6,12 @@
 #include <sys/stat.h>
 
 #include "engine/base/format.h"
+#include "engine/files/data_directory_information.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/data_uri.h"
 #include "engine/files/files_support.h"
 #include "engine/files/http_reader.h"
+#include "engine/files/memory_filesystem.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/save_file_stream.h"
 
@@ -265,7 +267,12 @@ std::string TUrlFile::MimeType(const std::string &Url, bool &Gzipped)
 
 TUriExists TUrlZelmarData::Exists(const std::string &Url)
 {
-  // The data directory information (a generated listing) is consulted here once it exists.
+  if (UseDataDirectoryInformation()) {
+    const TDirectoryInformation::TEntry *e = DataDirectoryInformation()->FindEntry(UrlToPathInArchive(Url));
+    if (!e)
+      return ueNotExists;
+    return dynamic_cast<const TDirectoryInformation::TDirectory *>(e) ? ueDirectory : ueFile;
+  }
   return UriExists(ResolveZelmarDataUrl(Url));
 }
 

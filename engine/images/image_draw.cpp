@@ -54,12 +54,6 @@ template <int NC> inline void Smart(Byte *D, Byte &DA, const Byte *S, Byte A)
   DA = RoundClampByte(255 * OutA);
 }
 
-/* How a source class is read: its colour as NC components (luminance for one) and its alpha. */
-struct TSourceRead {
-  bool HasAlpha;
-  bool Premultiplied;
-};
-
 /* The destination's pixel layout: NC colour bytes, then an alpha byte when DA. */
 template <int NC, bool DA, TDrawMode Mode, bool SA, class TRead>
 void DrawRows(TZelmarImage &Dest, const TZelmarImage &Source, Integer X, Integer Y, Integer SourceX,

@@ -107,9 +107,10 @@ TEST_F(Download_, Errors)
   EXPECT_EQ(MessageOf([] { Download("NoSuch:/x"); }),
             "Downloading from protocol \"nosuch\" is not supported");
   // http is read asynchronously: Download refuses it without making a connection.
-  EXPECT_EQ(MessageOf([] { Download("http://127.0.0.1:1/x"); }),
-            "Downloading network resources (from \"http\" or \"https\"  protocols) synchronously is not "
-            "enabled. Set global EnableBlockingDownloads:=true to enable it or use asynchronous TZelmarDownload.");
+  EXPECT_EQ(
+      MessageOf([] { Download("http://127.0.0.1:1/x"); }),
+      "Downloading network resources (from \"http\" or \"https\"  protocols) synchronously is not "
+      "enabled. Set global EnableBlockingDownloads:=true to enable it or use asynchronous TZelmarDownload.");
   RegisterUrlProtocol("noread", {}, {}, false);
   EXPECT_EQ(MessageOf([] { Download("noread:/x"); }), "Cannot read URLs with protocol \"noread\"");
   UnregisterUrlProtocol("noread");

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "engine/base/application_properties.h"
+
 #include <filesystem>
 #include <functional>
 
 #include <unistd.h>
 
+#include "engine/base/application_properties.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/download.h"
 #include "engine/files/files_support.h"
@@ -285,7 +288,8 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
 )",
          {Dir.File(name + "_data.zip")});
   const std::string oldCwd = std::filesystem::current_path().string();
-  files_internal::SetApplicationName(name);
+  const std::string oldName = GetApplicationName();
+  SetApplicationName(name);
   ASSERT_EQ(chdir(Dir.Path().c_str()), 0);
   FinalizeDataLocations();
   EXPECT_EQ(ResolveZelmarDataUrl("zelmar-data:/gfx/a.json"), "zelmar-internal-data-packed:/gfx/a.json");
@@ -298,5 +302,5 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
   FinalizeDataLocations();
   EXPECT_FALSE(IsRegisteredUrlProtocol("zelmar-internal-data-packed"));
   ASSERT_EQ(chdir(oldCwd.c_str()), 0);
-  files_internal::SetApplicationName("");
+  SetApplicationName(oldName);
 }

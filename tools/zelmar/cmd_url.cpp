@@ -18,7 +18,8 @@ namespace {
 
 int Usage()
 {
-  return Fail("usage: zelmar url combine BASE REL | resolve URL... | mime URL... | tofile URL... | cat URL");
+  return Fail("usage: zelmar url combine BASE REL | resolve URL... | mime URL... | tofile URL... | cat URL | "
+              "get URL");
 }
 
 void PrintLine(const std::string &S)
@@ -41,6 +42,23 @@ int Cat(const std::string &Url)
   Int64 n;
   while ((n = in->Read(buf.data(), static_cast<Int64>(buf.size()))) > 0)
     out.WriteBuffer(buf.data(), n);
+  return 0;
+}
+
+/* Downloads a URL (http and https in the background, polled) and prints the
+   final URL, the MIME type and the size. */
+int Get(const std::string &Url)
+{
+  TZelmarDownload d;
+  d.SetUrl(AbsoluteUri(Url));
+  d.SetOptions({TStreamOption::soForceMemoryStream});
+  d.Start();
+  d.WaitForFinish();
+  if (d.Status() != TDownloadStatus::dsSuccess)
+    return Fail(d.ErrorMessage());
+  PrintLine("Final URL: " + UriDisplay(d.FinalUrl()));
+  PrintLine("MIME type: " + d.MimeType());
+  PrintLine("Size: " + std::to_string(d.Contents() ? d.Contents()->Size() : 0));
   return 0;
 }
 
@@ -67,6 +85,8 @@ int RunUrl(const TArgs &Args)
       PrintLine(UriToFilenameSafe(Args[i]));
   else if (action == "cat" && Args.size() == 2)
     result = Cat(Args[1]);
+  else if (action == "get" && Args.size() == 2)
+    result = Get(Args[1]);
   else
     result = Usage();
   FinalizeZelmarFiles();

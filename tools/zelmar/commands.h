@@ -26,6 +26,7 @@ int RunInfo(const TArgs &Args);
 int RunRun(const TArgs &Args);
 int RunUrl(const TArgs &Args);
 int RunGzip(const TArgs &Args);
+int RunZip(const TArgs &Args);
 int RunConfig(const TArgs &Args);
 int RunDesign(const TArgs &Args);
 
