@@ -2,6 +2,7 @@
 // over the whole text (the reader pulls 100-byte pieces).
 // Input: operation count, the operations (one byte each), then the text.
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -73,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Input, std::size_t Siz
   TZelmarTextReader R(new TStringStream(Text), true);
   TModel M{Text};
   for (Byte Op : Ops) {
-    switch (Op % 5) {
+    switch (Op % 6) {
     case 0:
       ZELMAR_FUZZ_CHECK(R.Readln() == M.Readln());
       break;
@@ -94,6 +95,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Input, std::size_t Siz
       }
       M.Read();
       break;
+    case 4: {
+      // As three ReadSingle calls on a twin reader at the same place.
+      TZelmarTextReader Twin(new TStringStream(M.Rest), true);
+      bool Failed = false, TwinFailed = false;
+      TVector3 V, W;
+      try {
+        V = R.ReadVector3();
+      } catch (const EConvertError &) {
+        Failed = true;
+      }
+      for (int I = 0; I < 3 && !TwinFailed; ++I) {
+        M.Read();
+        try {
+          W.Data[I] = Twin.ReadSingle();
+        } catch (const EConvertError &) {
+          TwinFailed = true;
+        }
+      }
+      ZELMAR_FUZZ_CHECK(Failed == TwinFailed);
+      if (!Failed)
+        ZELMAR_FUZZ_CHECK(std::memcmp(&V, &W, sizeof(V)) == 0);
+      break;
+    }
     default:
       ZELMAR_FUZZ_CHECK(R.Eof() == M.Rest.empty());
       break;
