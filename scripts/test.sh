@@ -37,3 +37,8 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 ctest --preset ci -j "$JOBS" "$@"
+
+# A short libFuzzer run of every fuzz target, when asked for (CI time budget).
+if [ "${ZELMAR_FUZZ_SMOKE:-}" = 1 ]; then
+  bash scripts/fuzz.sh 5
+fi

@@ -168,8 +168,11 @@ void TStringList::Move(Integer CurIndex, Integer NewIndex)
 void TStringList::AddStrings(const TStringList &Source)
 {
   if (&Source == this) {
-    const TStringList copy = Source;
-    AddStrings(copy);
+    // Adding a list to itself reads what it held before.
+    const std::vector<std::string> strings = FStrings;
+    const std::vector<TObject *> objects = FObjects;
+    for (size_t i = 0; i < strings.size(); ++i)
+      AddObject(strings[i], objects[i]);
     return;
   }
   for (Integer i = 0; i < Source.Count(); ++i)
@@ -182,6 +185,14 @@ void TStringList::Assign(const TStringList &Source)
     return;
   Clear();
   AddStrings(Source);
+}
+
+void TStringList::Assign(TPersistent *Source)
+{
+  if (const auto *List = dynamic_cast<const TStringList *>(Source))
+    Assign(*List);
+  else
+    TPersistent::Assign(Source);
 }
 
 int TStringList::CompareStrings(std::string_view S1, std::string_view S2) const

@@ -14,6 +14,7 @@
 
 #include "engine/base/base_types.h"
 #include "engine/base/object.h"
+#include "engine/base/published_properties.h"
 
 namespace zelmar {
 
@@ -23,8 +24,8 @@ enum TDuplicates { dupIgnore, dupAccept, dupError };
 /* An ordered list of strings, each with an optional object (not owned).
    Searching and sorting compare bytes exactly when CaseSensitive, else ignoring
    ASCII letter case. Index errors raise EListError "List index (%d) out of bounds". */
-class TStringList : public TObject {
-  ZELMAR_CLASS_NAME(TStringList)
+class TStringList : public TPersistent {
+  ZELMAR_PUBLISHED(TStringList, TPersistent)
 public:
   using TCompare = int (*)(const TStringList &List, Integer Index1, Integer Index2);
 
@@ -58,6 +59,8 @@ public:
   void AddStrings(const TStringList &Source);
   /* Replaces the strings and objects by those of Source (settings are kept). */
   void Assign(const TStringList &Source);
+  /* Assign of a string list; other sources raise EConvertError "Cannot assign a ...". */
+  void Assign(TPersistent *Source) override;
 
   /* Index of the first string equal to S under this list's comparison, -1 when none. */
   Integer IndexOf(std::string_view S) const;
@@ -113,11 +116,17 @@ private:
   TDuplicates FDuplicates = dupIgnore;
 };
 
-/* A string list whose CaseSensitive is true from creation. */
+/* A string list whose CaseSensitive is true from creation; publishes
+   CaseSensitive with the default true. */
 class TStringListCaseSens : public TStringList {
-  ZELMAR_CLASS_NAME(TStringListCaseSens)
+  ZELMAR_PUBLISHED(TStringListCaseSens, TStringList)
 public:
   TStringListCaseSens() { SetCaseSensitive(true); }
+  static void PublishProperties(TPropertyBuilder<TStringListCaseSens> &P)
+  {
+    P.Property("CaseSensitive", &TStringListCaseSens::CaseSensitive, &TStringListCaseSens::SetCaseSensitive)
+        .Default(true);
+  }
 };
 
 /* The engine's string list: case-sensitive from creation. */

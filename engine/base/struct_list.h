@@ -445,8 +445,11 @@ private:
       struct_list_internal::RaiseIndexError(ClassName(), Method, Index, FCount);
   }
 
+  // A member template, so that explicit instantiations of the class do not instantiate it
+  // for item types without a lerp (clang does, despite the constraint).
+  template <class U = T>
   void LerpInto(Single Fraction, const TStructList &V1, const TStructList &V2, Int64 Index1, Int64 Index2,
-                Int64 Count) requires StructListItemLerpable<T>
+                Int64 Count) requires StructListItemLerpable<U>
   {
     SetCount(Count);
     const T *A = V1.FItems + Index1;

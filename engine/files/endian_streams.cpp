@@ -63,4 +63,25 @@ ZELMAR_ENDIAN_ROUTINES(Int64, std::int64_t)
 ZELMAR_ENDIAN_ROUTINES(Single, Single)
 ZELMAR_ENDIAN_ROUTINES(Double, Double)
 
+void ReadLEVector2(TStream &Stream, TVector2 &Value)
+{
+  ReadLESingle(Stream, Value.X);
+  ReadLESingle(Stream, Value.Y);
+}
+
+void ReadLEVector3(TStream &Stream, TVector3 &Value)
+{
+  ReadLESingle(Stream, Value.X);
+  ReadLESingle(Stream, Value.Y);
+  ReadLESingle(Stream, Value.Z);
+}
+
+void ReadLEVector4(TStream &Stream, TVector4 &Value)
+{
+  ReadLESingle(Stream, Value.X);
+  ReadLESingle(Stream, Value.Y);
+  ReadLESingle(Stream, Value.Z);
+  ReadLESingle(Stream, Value.W);
+}
+
 } // namespace zelmar

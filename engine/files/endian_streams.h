@@ -1,10 +1,11 @@
 #pragma once
-// Fixed-width numbers read from and written to streams in little- or
-// big-endian order. Reads raise EReadError "Stream read error" when the
+// Fixed-width numbers and float vectors read from and written to streams in
+// little- or big-endian order. Reads raise EReadError "Stream read error" when the
 // stream ends early; writes raise EWriteError "Stream write error".
 
 #include "engine/base/base_types.h"
 #include "engine/base/streams.h"
+#include "engine/math/vectors_generic.h"
 
 namespace zelmar {
 
@@ -25,5 +26,10 @@ ZELMAR_ENDIAN_ROUTINES(Single, Single)
 ZELMAR_ENDIAN_ROUTINES(Double, Double)
 
 #undef ZELMAR_ENDIAN_ROUTINES
+
+/* The components one after another (X, Y, Z, W), each a little-endian Single. */
+void ReadLEVector2(TStream &Stream, TVector2 &Value);
+void ReadLEVector3(TStream &Stream, TVector3 &Value);
+void ReadLEVector4(TStream &Stream, TVector4 &Value);
 
 } // namespace zelmar

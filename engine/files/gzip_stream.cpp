@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <memory>
 
 #include <zlib.h>
@@ -383,6 +384,8 @@ Int64 GzStreamSeek(TGzStreamState *S, Int64 Offset, TSeekOrigin Origin)
   if (!S || Origin == TSeekOrigin::soEnd || S->ZErr == Z_ERRNO || S->ZErr == Z_DATA_ERROR)
     return -1;
   if (S->WriteMode) {
+    if (Origin == TSeekOrigin::soBeginning && Offset < 0)
+      return -1;
     Int64 rel = Origin == TSeekOrigin::soBeginning ? Offset - S->TotalIn : Offset;
     if (rel < 0)
       return -1;
@@ -396,6 +399,9 @@ Int64 GzStreamSeek(TGzStreamState *S, Int64 Offset, TSeekOrigin Origin)
     }
     return S->TotalIn;
   }
+  // A target past the largest position cannot be reached (and its sum would overflow).
+  if (Origin == TSeekOrigin::soCurrent && Offset > std::numeric_limits<Int64>::max() - S->TotalOut)
+    return -1;
   const Int64 target = Origin == TSeekOrigin::soCurrent ? Offset + S->TotalOut : Offset;
   if (target < 0)
     return -1;

@@ -104,6 +104,15 @@ Single TZelmarTextReader::ReadSingle()
   return v;
 }
 
+TVector3 TZelmarTextReader::ReadVector3()
+{
+  TVector3 Result;
+  Result.X = ReadSingle();
+  Result.Y = ReadSingle();
+  Result.Z = ReadSingle();
+  return Result;
+}
+
 bool TZelmarTextReader::Eof()
 {
   return FBuffer.empty() && !ReadMore();

@@ -7,6 +7,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/streams.h"
+#include "engine/math/vectors_generic.h"
 
 namespace zelmar {
 
@@ -37,6 +38,8 @@ public:
   Integer ReadInteger();
   /* The next token as a float with "." as decimal point; raises EConvertError. */
   Single ReadSingle();
+  /* Three ReadSingle calls: X, Y, Z. */
+  TVector3 ReadVector3();
   bool Eof();
 
 private:

@@ -283,7 +283,7 @@ void TZelmarImage::FlipHorizontal()
 
 std::unique_ptr<TZelmarImage> TZelmarImage::MakeTiled(Cardinal TileX, Cardinal TileY) const
 {
-  QWord NewW, NewH;
+  QWord NewW = 0, NewH = 0;
   if (__builtin_mul_overflow(QWord(Width()), QWord(std::max(TileX, 1u)), &NewW) ||
       __builtin_mul_overflow(QWord(Height()), QWord(std::max(TileY, 1u)), &NewH) || NewW > 0xFFFFFFFFu ||
       NewH > 0xFFFFFFFFu)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -215,4 +216,57 @@ TEST(StringStringMap, SetValueKeepPrevious)
   m.SetValueKeepPrevious("generator", "B"); // same value: nothing changes
   EXPECT_EQ(m.Items("generator-previous"), "A");
   EXPECT_EQ(m.Count(), 2);
+}
+
+TEST(StringListCaseSens, PublishesCaseSensitiveWithDefaultTrue)
+{
+  TStringListCaseSens L;
+  EXPECT_TRUE(L.CaseSensitive());
+  EXPECT_EQ(L.ClassInfo().Name(), "TStringListCaseSens");
+  const TPropInfo *P = L.ClassInfo().FindProperty("CaseSensitive");
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->Kind, tkBool);
+  EXPECT_TRUE(P->HasDefault);
+  EXPECT_TRUE(PropertyValueIsDefault(&L, P, false));
+
+  L.Add("Abc");
+  EXPECT_EQ(L.IndexOf("ABC"), -1);
+  PropertySetBoolean(&L, P, false);
+  EXPECT_FALSE(L.CaseSensitive());
+  EXPECT_FALSE(PropertyValueIsDefault(&L, P, false));
+  EXPECT_EQ(L.IndexOf("ABC"), 0);
+  std::string Name, Value;
+  ASSERT_TRUE(PropertyGet(&L, P, Name, Value));
+  EXPECT_EQ(Name, "CaseSensitive");
+
+  // The plain list publishes nothing of its own.
+  TStringList Plain;
+  EXPECT_EQ(Plain.ClassInfo().FindProperty("CaseSensitive"), nullptr);
+  EXPECT_TRUE(TStringListCaseSens::StaticClassInfo().InheritsFrom(TStringList::StaticClassInfo()));
+}
+
+TEST(StringList, AssignFromPersistentAndAddToItself)
+{
+  TStringList Source{"a", "b"};
+  TStringListCaseSens Dest;
+  Dest.Add("old");
+  Dest.Assign(static_cast<TPersistent *>(&Source));
+  EXPECT_EQ(Contents(Dest), (TV{"a", "b"}));
+  EXPECT_TRUE(Dest.CaseSensitive()); // settings are kept
+
+  TPersistent Other;
+  try {
+    Dest.Assign(&Other);
+    FAIL();
+  } catch (const EConvertError &E) {
+    EXPECT_STREQ(E.what(), "Cannot assign a TPersistent to a TStringListCaseSens.");
+  }
+
+  Dest.AddStrings(Dest);
+  EXPECT_EQ(Contents(Dest), (TV{"a", "b", "a", "b"}));
+
+  // Freed through the base pointer (the persistent's destroying delete).
+  std::unique_ptr<TStringList> Owned = std::make_unique<TStringListCaseSens>();
+  Owned->Add("x");
+  Owned.reset();
 }

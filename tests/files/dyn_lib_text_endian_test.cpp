@@ -116,3 +116,40 @@ TEST(EndianStreams, ReadAndWrite)
   ReadInt64(out, v, false);
   EXPECT_EQ(v, -2);
 }
+
+TEST(EndianStreams, LittleEndianVectors)
+{
+  // 1.0, -2.0, 0.5, 3.0 as little-endian Singles, then one spare byte.
+  const std::string Bytes("\x00\x00\x80\x3F\x00\x00\x00\xC0\x00\x00\x00\x3F\x00\x00\x40\x40\x7F", 17);
+  TStringStream s(Bytes);
+  TVector3 v3;
+  ReadLEVector3(s, v3);
+  EXPECT_EQ(s.Position(), 12);
+  EXPECT_TRUE(TVector3::PerfectlyEquals(v3, TVector3(1.0f, -2.0f, 0.5f)));
+  s.SetPosition(0);
+  TVector2 v2;
+  ReadLEVector2(s, v2);
+  EXPECT_EQ(s.Position(), 8);
+  EXPECT_TRUE(TVector2::PerfectlyEquals(v2, TVector2(1.0f, -2.0f)));
+  s.SetPosition(0);
+  TVector4 v4;
+  ReadLEVector4(s, v4);
+  EXPECT_EQ(s.Position(), 16);
+  EXPECT_TRUE(TVector4::PerfectlyEquals(v4, TVector4(1.0f, -2.0f, 0.5f, 3.0f)));
+  // 1 byte left: a vector cannot be completed.
+  EXPECT_THROW(ReadLEVector2(s, v2), EReadError);
+  s.SetPosition(8);
+  EXPECT_THROW(ReadLEVector3(s, v3), EReadError);
+}
+
+TEST(TextReader, ReadVector3)
+{
+  TZelmarTextReader r(new TStringStream("v 1 -2.5\t3e2\n0.25 x 7"), true);
+  EXPECT_EQ(r.Read(), "v");
+  const TVector3 v = r.ReadVector3();
+  EXPECT_TRUE(TVector3::PerfectlyEquals(v, TVector3(1.0f, -2.5f, 300.0f)));
+  // The token that is no number raises; the components before it were consumed.
+  EXPECT_THROW(r.ReadVector3(), EConvertError);
+  EXPECT_EQ(r.Read(), "7");
+  EXPECT_THROW(r.ReadVector3(), EConvertError); // the end of the data
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "engine/files/gzip_stream.h"
@@ -209,6 +210,27 @@ TEST(Gzip, WrongDirectionAndSeeking)
   w.WriteBuffer("c", 1);
   w.Finish();
   EXPECT_EQ(Decompress(raw->DataString()), std::string("ab\0\0\0c", 6));
+}
+
+TEST(Gzip, SeekingPastTheLargestPositionRaises)
+{
+  // The target of a relative seek would not fit in 64 bits.
+  constexpr Int64 Max = std::numeric_limits<Int64>::max();
+  TGZFileStream r(std::make_unique<TStringStream>(Compress("hello world")), false);
+  char buf[5];
+  r.ReadBuffer(buf, 5);
+  EXPECT_THROW(r.Seek(Max, TSeekOrigin::soCurrent), EZlibError);
+  EXPECT_THROW(r.Seek(Max - 4, TSeekOrigin::soCurrent), EZlibError);
+  EXPECT_EQ(r.Position(), 5);
+  EXPECT_EQ(ReadAll(r), " world");
+  // Plain data passed through unchanged seeks its source.
+  TGZFileStream plain(std::make_unique<TStringStream>("plain text"), false);
+  plain.ReadBuffer(buf, 5);
+  EXPECT_THROW(plain.Seek(Max, TSeekOrigin::soCurrent), EZlibError);
+
+  TGZFileStream w(std::make_unique<TMemoryStream>(), true);
+  w.WriteBuffer("ab", 2);
+  EXPECT_THROW(w.Seek(std::numeric_limits<Int64>::min(), TSeekOrigin::soBeginning), EZlibError);
 }
 
 namespace {

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset (clang, libFuzzer, ASan + UBSan) and runs every
+# fuzz/fuzz_<name> target for SECONDS (default 10) on a temporary copy of its
+# seed corpus fuzz/corpus/fuzz_<name>/, with the dictionary fuzz/fuzz_<name>.dict
+# and the generated seeds of fuzz/fuzz_<name>.seeds.sh when they exist.
+# Inputs that crash are kept in build/fuzz/artifacts/fuzz_<name>/; exits non-zero
+# when any target found one.
+#   scripts/fuzz.sh [SECONDS]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+SECONDS_PER_TARGET="${1:-10}"
+case "$SECONDS_PER_TARGET" in
+  '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2 ;;
+esac
+
+export CCACHE_BASEDIR="$PWD"
+export CCACHE_NOHASHDIR=1
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "${ZELMAR_FUZZ_JOBS:-$(nproc)}"
+
+WORK="$(mktemp -d)"
+trap 'rm -rf "$WORK"' EXIT
+export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+failed=()
+summary=()
+for exe in build/fuzz/fuzz/fuzz_*; do
+  [ -f "$exe" ] && [ -x "$exe" ] || continue
+  name="$(basename "$exe")"
+  corpus="$WORK/$name"
+  mkdir -p "$corpus"
+  if [ -d "fuzz/corpus/$name" ]; then
+    cp -R "fuzz/corpus/$name/." "$corpus/"
+  fi
+  if [ -f "fuzz/$name.seeds.sh" ]; then
+    bash "fuzz/$name.seeds.sh" "$corpus"
+  fi
+  artifacts="build/fuzz/artifacts/$name"
+  mkdir -p "$artifacts"
+  args=(-max_total_time="$SECONDS_PER_TARGET" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
+        -artifact_prefix="$artifacts/")
+  [ -f "fuzz/$name.dict" ] && args+=(-dict="fuzz/$name.dict")
+
+  echo "== $name: ${SECONDS_PER_TARGET}s"
+  log="$WORK/$name.log"
+  if "$exe" "${args[@]}" "$corpus" >"$log" 2>&1; then
+    result="ok"
+  else
+    result="FAILED (inputs in $artifacts/)"
+    failed+=("$name")
+    tail -n 60 "$log"
+  fi
+  runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)"
+  speed="$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log" | tail -n 1)"
+  summary+=("$(printf '%-28s %10s runs %8s exec/s  %s' "$name" "${runs:-?}" "${speed:-?}" "$result")")
+done
+
+echo
+printf '%s\n' "${summary[@]}"
+if [ "${#summary[@]}" -eq 0 ]; then
+  echo "no fuzz targets were built" >&2
+  exit 1
+fi
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "fuzzing found problems in: ${failed[*]}" >&2
+  exit 1
+fi
