@@ -1,0 +1,122 @@
+#pragma once
+// The root of the image class tree: TEncodedImage holds the size, the URL and one
+// block of raw data. Image classes are named at run time by TImageClass, the
+// engine's form of a class reference ("metaclass").
+
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/base/base_types.h"
+#include "engine/base/object.h"
+
+namespace zelmar {
+
+class TEncodedImage;
+class TZelmarImage;
+class TInternalZelmarFpImage;
+
+/* How an image's alpha must be rendered; acAuto lets the image decide. */
+enum TAutoAlphaChannel { acAuto, acNone, acTest, acBlending };
+/* The subrange acNone..acBlending. */
+using TAlphaChannel = TAutoAlphaChannel;
+inline constexpr const char *AlphaToString[4] = {"AUTO", "NONE", "TEST", "BLENDING"};
+
+/* Sets A to B when B is greater in the order acNone < acTest < acBlending. */
+inline void AlphaMaxVar(TAlphaChannel &A, TAlphaChannel B)
+{
+  if (B > A)
+    A = B;
+}
+
+/* The texts of AlphaToString, case-insensitive, plus the deprecated "SIMPLE_YES_NO"
+   and "FULL_RANGE"; anything else is acAuto. The deprecation and invalid-value
+   warnings are written once, while WarningDone is false. */
+TAutoAlphaChannel StringToAlpha(const std::string &S, bool &WarningDone);
+
+/* One image class: its name, its parent and what callers need without an instance. */
+struct TImageClassInfo {
+  const char *Name;
+  const TImageClassInfo *Parent;
+  /* The virtual constructor CreateEmpty; null for classes that cannot be made empty. */
+  std::unique_ptr<TZelmarImage> (*CreateEmpty)();
+  /* Bytes per pixel and colour components; 0 for classes without a pixel format. */
+  Cardinal PixelSize;
+  Cardinal ColorComponentsCount;
+
+  const char *ClassName() const { return Name; }
+  /* Whether this class is Ancestor or descends from it. */
+  bool InheritsFrom(const TImageClassInfo *Ancestor) const;
+};
+using TImageClass = const TImageClassInfo *;
+
+/* The class record of TEncodedImage; descendants name it as their parent. */
+extern const TImageClassInfo EncodedImageClassInfo;
+
+/* True when ImageClass is one of ImageClasses or descends from one. */
+bool InImageClasses(TImageClass ImageClass, std::span<const TImageClass> ImageClasses);
+bool InImageClasses(const TEncodedImage &Image, std::span<const TImageClass> ImageClasses);
+/* Same length and the same class at every index. */
+bool ImageClassesEqual(std::span<const TImageClass> Classes1, std::span<const TImageClass> Classes2);
+
+class TEncodedImage : public TObject {
+  ZELMAR_CLASS_NAME(TEncodedImage)
+public:
+  static TImageClass StaticClass();
+  /* The class of this object. */
+  virtual TImageClass ClassType() const { return StaticClass(); }
+  bool InheritsFrom(TImageClass Ancestor) const { return ClassType()->InheritsFrom(Ancestor); }
+
+  TEncodedImage() = default;
+  TEncodedImage(const TEncodedImage &) = delete;
+  TEncodedImage &operator=(const TEncodedImage &) = delete;
+  ~TEncodedImage() override = default;
+
+  Cardinal Width() const { return FWidth; }
+  Cardinal Height() const { return FHeight; }
+  Cardinal Depth() const { return FDepth; }
+  const std::string &Url() const { return FUrl; }
+  void SetUrl(const std::string &Value) { FUrl = Value; }
+
+  /* The data block; null when the image is empty. */
+  Byte *RawPixels() { return FRawPixels.get(); }
+  const Byte *RawPixels() const { return FRawPixels.get(); }
+
+  /* Frees the data and sets Width, Height and Depth to 0. */
+  void Empty();
+  bool IsEmpty() const { return FRawPixels == nullptr; }
+
+  /* Fills the image from a picture of the image kit. */
+  virtual void FromFpImage(const TInternalZelmarFpImage &Picture);
+  /* Bytes of data. */
+  virtual Cardinal Size() const = 0;
+  virtual bool HasAlpha() const { return false; }
+  virtual TAlphaChannel AlphaChannel(Byte AlphaTolerance = 0) const;
+  /* A new image of the same class with equal size, pixels and Url. */
+  virtual std::unique_ptr<TEncodedImage> MakeCopy() const = 0;
+  /* Mirrors the rows in place. */
+  virtual void FlipVertical() = 0;
+  /* A new picture of the image kit; raises EImageSaveError for classes without it. */
+  virtual std::unique_ptr<TInternalZelmarFpImage> ToFpImage() const;
+
+protected:
+  /* Raises EInternalError "<Operation> method not implemented for the image class <class>". */
+  [[noreturn]] void NotImplemented(const char *Operation) const;
+  /* Replaces the data block by a new, uninitialised one of Bytes bytes (none for 0). */
+  void AllocateData(QWord Bytes);
+  void SetDimensions(Cardinal AWidth, Cardinal AHeight, Cardinal ADepth)
+  {
+    FWidth = AWidth;
+    FHeight = AHeight;
+    FDepth = ADepth;
+  }
+  /* Takes a new data block of the given size (used by in-place resizing). */
+  void ReplaceData(std::unique_ptr<Byte[]> Data, Cardinal AWidth, Cardinal AHeight, Cardinal ADepth);
+
+private:
+  Cardinal FWidth = 0, FHeight = 0, FDepth = 0;
+  std::string FUrl;
+  std::unique_ptr<Byte[]> FRawPixels;
+};
+
+} // namespace zelmar

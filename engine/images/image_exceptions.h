@@ -1,0 +1,29 @@
+#pragma once
+// The exception classes of the image library.
+
+#include "engine/base/exceptions.h"
+
+namespace zelmar {
+
+// Class tree and pixel operations.
+ZELMAR_DECLARE_EXCEPTION(EImagePosOutOfRange, Exception)
+ZELMAR_DECLARE_EXCEPTION(EImageLerpError, Exception)
+ZELMAR_DECLARE_EXCEPTION(EImageLerpInvalidClasses, EImageLerpError)
+ZELMAR_DECLARE_EXCEPTION(EImageLerpDifferentSizes, EImageLerpError)
+ZELMAR_DECLARE_EXCEPTION(EImageAssignmentError, Exception)
+ZELMAR_DECLARE_EXCEPTION(EImageCannotConvertFpImage, Exception)
+ZELMAR_DECLARE_EXCEPTION(EImageDrawError, Exception)
+
+// Loading and saving.
+ZELMAR_DECLARE_EXCEPTION(EImageLoadError, Exception)
+ZELMAR_DECLARE_EXCEPTION(EInvalidImageFormat, EImageLoadError)
+ZELMAR_DECLARE_EXCEPTION(EUnableToLoadImage, EImageLoadError)
+/* Image dimensions beyond the pixel budget (image_budget.h), raised before allocating. */
+ZELMAR_DECLARE_EXCEPTION(EImageTooLarge, EImageLoadError)
+ZELMAR_DECLARE_EXCEPTION(EImageFormatNotSupported, Exception)
+ZELMAR_DECLARE_EXCEPTION(EImageSaveError, Exception)
+
+// GPU-compressed images.
+ZELMAR_DECLARE_EXCEPTION(ECannotDecompressTexture, Exception)
+
+} // namespace zelmar
