@@ -8,7 +8,7 @@
 
 namespace zelmar {
 
-constinit const TImageClassInfo EncodedImageClassInfo{"TEncodedImage", nullptr, nullptr, 0, 0};
+constinit const TImageClassInfo EncodedImageClassInfo{"TEncodedImage", nullptr, nullptr, 0, 0, nullptr};
 
 namespace {
 

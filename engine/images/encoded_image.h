@@ -3,12 +3,15 @@
 // block of raw data. Image classes are named at run time by TImageClass, the
 // engine's form of a class reference ("metaclass").
 
+#include <array>
 #include <memory>
 #include <span>
 #include <string>
 
 #include "engine/base/base_types.h"
 #include "engine/base/object.h"
+#include "engine/math/rectangles.h"
+#include "engine/math/vectors.h"
 
 namespace zelmar {
 
@@ -34,6 +37,12 @@ inline void AlphaMaxVar(TAlphaChannel &A, TAlphaChannel B)
    warnings are written once, while WarningDone is false. */
 TAutoAlphaChannel StringToAlpha(const std::string &S, bool &WarningDone);
 
+/* Four pixels that MixColors reads. */
+using TMixColorsPointers = std::array<const void *, 4>;
+/* Writes into OutputColor the sum of the four pixels at AColors weighted by Weights. */
+using TMixColorsFunction = void (*)(void *OutputColor, const TVector4 &Weights,
+                                    const TMixColorsPointers &AColors);
+
 /* One image class: its name, its parent and what callers need without an instance. */
 struct TImageClassInfo {
   const char *Name;
@@ -43,6 +52,8 @@ struct TImageClassInfo {
   /* Bytes per pixel and colour components; 0 for classes without a pixel format. */
   Cardinal PixelSize;
   Cardinal ColorComponentsCount;
+  /* The class's MixColors; null for classes without it (resampling then raises). */
+  TMixColorsFunction MixColors;
 
   const char *ClassName() const { return Name; }
   /* Whether this class is Ancestor or descends from it. */
@@ -75,6 +86,10 @@ public:
   Cardinal Width() const { return FWidth; }
   Cardinal Height() const { return FHeight; }
   Cardinal Depth() const { return FDepth; }
+  /* (0, 0, Width, Height). */
+  TRectangle Rect() const { return {0, 0, FWidth, FHeight}; }
+  /* (Width, Height, Depth). */
+  TVector3Cardinal Dimensions() const { return {FWidth, FHeight, FDepth}; }
   const std::string &Url() const { return FUrl; }
   void SetUrl(const std::string &Value) { FUrl = Value; }
 

@@ -16,8 +16,8 @@ TDecompressTextureFunction DecompressTexture = nullptr;
 
 namespace {
 
-constinit const TImageClassInfo GPUCompressedImageClass{"TGPUCompressedImage", &EncodedImageClassInfo,
-                                                        nullptr, 0, 0};
+constinit const TImageClassInfo GPUCompressedImageClass{
+    "TGPUCompressedImage", &EncodedImageClassInfo, nullptr, 0, 0, nullptr};
 
 std::string LowerAscii(std::string S)
 {

@@ -8,6 +8,7 @@
 #include "engine/images/gpu_compressed_image.h"
 #include "engine/images/image_budget.h"
 #include "engine/images/image_exceptions.h"
+#include "engine/images/images.h"
 #include "warning_capture.h"
 
 using namespace zelmar;
@@ -158,6 +159,18 @@ TEST(GPUCompressedImage, FlipThatCannotBeDoneWarns)
   ASSERT_EQ(Capture.Warnings.size(), 4u);
   EXPECT_EQ(Capture.Warnings[1], "GPU compression: Cannot flip image compressed with ASTC_4x4_RGBA, the "
                                  "image \"x.ktx\" is left upside down");
+}
+
+TEST(GPUCompressedImage, DecompressWithoutDecompressor)
+{
+  TGPUCompressedImage Image(4, 4, 1, tcDxt1_RGB);
+  ASSERT_EQ(DecompressTexture, nullptr);
+  try {
+    Image.Decompress();
+    FAIL();
+  } catch (const ECannotDecompressTexture &E) {
+    EXPECT_EQ(E.Message(), "Cannot decompress GPU-compressed texture: no decompressor initialized");
+  }
 }
 
 TEST(ImageBudget, ChecksIn64Bits)
