@@ -11,6 +11,7 @@ const std::vector<TCommand> &Commands()
     {"run", "run a program (-- PROGRAM ARGS...) and show its captured output and exit status", &RunRun},
     {"url", "combine, resolve, type and read URLs (combine, resolve, mime, tofile, cat)", &RunUrl},
     {"gzip", "compress (-c) or decompress (-d) standard input to standard output", &RunGzip},
+    {"image", "show (info FILE) and convert (convert IN OUT) image files", &RunImage},
   };
   return commands;
 }

@@ -26,5 +26,6 @@ int RunInfo(const TArgs &Args);
 int RunRun(const TArgs &Args);
 int RunUrl(const TArgs &Args);
 int RunGzip(const TArgs &Args);
+int RunImage(const TArgs &Args);
 
 } // namespace zelmar::tool
