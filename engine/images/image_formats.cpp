@@ -10,7 +10,9 @@
 #include "engine/files/download.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/uri.h"
+#include "engine/images/astc_image.h"
 #include "engine/images/codec_kit.h"
+#include "engine/images/composite_image.h"
 #include "engine/images/gpu_compressed_image.h"
 #include "engine/images/png_image.h"
 
@@ -95,9 +97,9 @@ const std::array<TImageFormatInfo, ImageFormatCount> Formats = {{
     {"PNM image", 7, {"image/x-portable-anymap", "image/x-portable-graymap", "image/x-pgm", "image/x-portable-bitmap",
                       "image/pbm", "image/x-pbm", "image/x-portable-pixmap"},
      4, {"pnm", "pgm", "pbm", "ppm"}, LoadKit, SavePNM, nullptr},
-    {"DDS image", 1, {"image/x-dds"}, 1, {"dds"}, nullptr, nullptr, nullptr},
-    {"Khronos KTX image", 1, {"image/ktx"}, 1, {"ktx"}, nullptr, nullptr, nullptr},
-    {"ASTC image", 1, {"image/astc"}, 1, {"astc"}, nullptr, nullptr, nullptr},
+    {"DDS image", 1, {"image/x-dds"}, 1, {"dds"}, LoadDDS, SaveDDS, nullptr},
+    {"Khronos KTX image", 1, {"image/ktx"}, 1, {"ktx"}, LoadKTX, SaveKTX, nullptr},
+    {"ASTC image", 1, {"image/astc"}, 1, {"astc"}, LoadASTC, nullptr, nullptr},
     {"RGBE (Radiance, HDR) image", 1, {"image/vnd.radiance"}, 3, {"rgbe", "pic", "hdr"}, LoadKit, SaveRGBE, nullptr},
 }};
 // clang-format on
