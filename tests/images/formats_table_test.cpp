@@ -275,3 +275,40 @@ TEST_F(ImageFormatsFiles, SixteenBitKitFormatsBecomeFloatImages)
                            std::string::npos;
   EXPECT_TRUE(Logged);
 }
+
+/* Damaged files (flipped bytes, cut short) end in the engine's exceptions: never a
+   crash, a hang or a sanitizer report. */
+TEST(ImageFormatsDamage, DamagedFilesEndInExceptions)
+{
+  auto Source = SampleRGBA(13, 9);
+  Cardinal Seed = 7;
+  for (TImageFormat Format : {ifPNG, ifBMP, ifJPEG, ifGIF, ifTGA, ifXPM, ifPNM, ifDDS, ifKTX, ifRGBE}) {
+    SCOPED_TRACE(Formats[Format].FormatName);
+    TMemoryStream S;
+    if (Format == ifRGBE) {
+      TRGBFloatImage F(13, 9);
+      for (Cardinal Y = 0; Y < 9; Y++)
+        for (Cardinal X = 0; X < 13; X++)
+          *F.PixelPtr(X, Y) = TVector3{float(X), float(Y), 0.5f};
+      SaveImageToStreamFormat(F, Format, S);
+    } else
+      SaveImageToStreamFormat(*Source, Format, S);
+    std::string Good = S.DataString();
+    for (int Round = 0; Round < 300; Round++) {
+      std::string Bad = Good;
+      Seed = Seed * 1103515245 + 12345;
+      if (Round % 3 == 0)
+        Bad.resize((Seed >> 8) % Bad.size());
+      else
+        for (int K = 0; K < 1 + Round % 4; K++) {
+          Seed = Seed * 1103515245 + 12345;
+          Bad[(Seed >> 8) % Bad.size()] = char(Seed >> 24);
+        }
+      TReadOnlyMemoryStream In(Bad.data(), Int64(Bad.size()));
+      try {
+        LoadEncodedImageFromStreamFormat(In, Format, {});
+      } catch (const Exception &) {
+      }
+    }
+  }
+}
