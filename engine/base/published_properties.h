@@ -573,6 +573,10 @@ public:
   virtual void BeforeDestruction() {}
 
   void operator delete(TPersistent *Object, std::destroying_delete_t);
+  /* The global allocation, paired with a usual deallocation that frees the memory
+     when a constructor raises (the destroying delete cannot serve there). */
+  static void *operator new(std::size_t Size) { return ::operator new(Size); }
+  static void operator delete(void *Memory) noexcept { ::operator delete(Memory); }
 
 protected:
   virtual void AssignTo(TPersistent *Dest);

@@ -160,7 +160,11 @@ void TZelmarDownload::WaitForFinish()
         Self->FDestroyedFlag = nullptr;
     }
   } watch{this, destroyed};
+  // The flag lives until this function returns; TWatch clears the member first.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
   FDestroyedFlag = &destroyed;
+#pragma GCC diagnostic pop
   while (FStatus == TDownloadStatus::dsDownloading && FReader) {
     FReader->WaitStep();
     Update();

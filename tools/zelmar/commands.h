@@ -29,5 +29,6 @@ int RunGzip(const TArgs &Args);
 int RunZip(const TArgs &Args);
 int RunConfig(const TArgs &Args);
 int RunDesign(const TArgs &Args);
+int RunImage(const TArgs &Args);
 
 } // namespace zelmar::tool

@@ -1,0 +1,27 @@
+// Fuzz target: the pnm reader through the format table.
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+
+#include "engine/base/streams.h"
+#include "engine/images/image_budget.h"
+#include "engine/images/image_formats.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
+{
+  using namespace zelmar;
+  static bool Initialized = [] {
+    InitializeImageFormats();
+    SetMaxImagePixels(QWord(1) << 22); // keep each run small
+    return true;
+  }();
+  (void)Initialized;
+  TReadOnlyMemoryStream Stream(Data, Int64(Size));
+  try {
+    LoadEncodedImageFromStream(Stream, "image/x-portable-anymap", {});
+  } catch (const Exception &) {
+    // Rejected input is the expected outcome.
+  }
+  return 0;
+}
