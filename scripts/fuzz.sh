@@ -4,31 +4,46 @@
 # seed corpus fuzz/corpus/fuzz_<name>/, with the dictionary fuzz/fuzz_<name>.dict
 # and the generated seeds of fuzz/fuzz_<name>.seeds.sh when they exist.
 # Inputs that crash are kept in build/fuzz/artifacts/fuzz_<name>/; exits non-zero
-# when any target found one.
-#   scripts/fuzz.sh [SECONDS]
+# when any target found one; each run's log is build/fuzz/logs/fuzz_<name>.log. Naming targets runs only those (and builds only those).
+#   scripts/fuzz.sh [SECONDS] [fuzz_<name>...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+usage() { echo "usage: scripts/fuzz.sh [SECONDS] [fuzz_<name>...]" >&2; exit 2; }
 SECONDS_PER_TARGET="${1:-10}"
 case "$SECONDS_PER_TARGET" in
-  '' | *[!0-9]*) echo "usage: scripts/fuzz.sh [SECONDS]" >&2; exit 2 ;;
+  '' | *[!0-9]*) usage ;;
 esac
+[ "$#" -gt 0 ] && shift
+targets=()
+for name in "$@"; do
+  name="$(basename "$name" .cpp)"
+  [ -f "fuzz/$name.cpp" ] || { echo "scripts/fuzz.sh: no fuzz target fuzz/$name.cpp" >&2; usage; }
+  targets+=("$name")
+done
 
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${ZELMAR_FUZZ_JOBS:-$(nproc)}"
+if [ "${#targets[@]}" -gt 0 ]; then
+  cmake --build build/fuzz -j "${ZELMAR_FUZZ_JOBS:-$(nproc)}" --target "${targets[@]}"
+else
+  cmake --build --preset fuzz -j "${ZELMAR_FUZZ_JOBS:-$(nproc)}"
+  for exe in build/fuzz/fuzz/fuzz_*; do
+    [ -f "$exe" ] && [ -x "$exe" ] && targets+=("$(basename "$exe")")
+  done
+fi
 
 WORK="$(mktemp -d)"
 trap 'rm -rf "$WORK"' EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 
+mkdir -p build/fuzz/logs
 failed=()
 summary=()
-for exe in build/fuzz/fuzz/fuzz_*; do
-  [ -f "$exe" ] && [ -x "$exe" ] || continue
-  name="$(basename "$exe")"
+for name in "${targets[@]}"; do
+  exe="build/fuzz/fuzz/$name"
   corpus="$WORK/$name"
   mkdir -p "$corpus"
   if [ -d "fuzz/corpus/$name" ]; then
@@ -44,7 +59,7 @@ for exe in build/fuzz/fuzz/fuzz_*; do
   [ -f "fuzz/$name.dict" ] && args+=(-dict="fuzz/$name.dict")
 
   echo "== $name: ${SECONDS_PER_TARGET}s"
-  log="$WORK/$name.log"
+  log="build/fuzz/logs/$name.log"
   if "$exe" "${args[@]}" "$corpus" >"$log" 2>&1; then
     result="ok"
   else

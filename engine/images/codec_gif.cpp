@@ -64,7 +64,9 @@ private:
 
 [[noreturn]] void GifFail(int Error)
 {
-  throw ECodecKitError(std::string("GIF error: ") + GifErrorString(Error));
+  // giflib has no text (a null pointer) for some codes, 0 among them.
+  const char *Text = GifErrorString(Error);
+  throw ECodecKitError(Text ? std::string("GIF error: ") + Text : "GIF error: code " + std::to_string(Error));
 }
 
 } // namespace

@@ -93,8 +93,10 @@ void ReadTGA(std::span<const Byte> Data, TKitImage &Image)
 
   std::vector<TRGBA> Palette;
   bool PaletteAlpha = false;
-  if (H.ColorMapType == 1) {
-    Cardinal EntryBytes = (H.MapEntryBits + 7) / 8;
+  Cardinal EntryBytes = (H.MapEntryBits + 7) / 8;
+  if (H.ColorMapType == 1 && Base != 1)
+    R.Skip(QWord(H.MapLength) * EntryBytes); // a map beside true-colour or gray pixels is unused
+  else if (H.ColorMapType == 1) {
     bool UseAlpha = H.MapEntryBits == 32 || (H.MapEntryBits == 16 && AlphaBits > 0);
     for (Cardinal I = 0; I < H.MapLength; I++) {
       TRGBA C = DecodeTrueColor(R.Take(EntryBytes), H.MapEntryBits, UseAlpha);

@@ -37,6 +37,7 @@ namespace {
   X(png_set_longjmp_fn)                                                                                      \
   X(png_longjmp)                                                                                             \
   X(png_set_user_limits)                                                                                     \
+  X(png_set_keep_unknown_chunks)                                                                             \
   X(png_read_info)                                                                                           \
   X(png_get_image_width)                                                                                     \
   X(png_get_image_height)                                                                                    \
@@ -162,6 +163,10 @@ bool GuardedReadInfo(TPngContext *C, png_uint_32 MaxWidth, png_uint_32 MaxHeight
     return false;
   const TPngFunctions &F = Png().Fn;
   F.png_set_user_limits(C->Png, MaxWidth, MaxHeight);
+  // Chunks whose whole data libpng buffers at the size their header claims (a few bytes
+  // of file can ask for 2 GiB); the loader reads none of them, so libpng skips them.
+  static const png_byte Skipped[] = "tEXt\0zTXt\0iTXt\0sPLT\0pCAL\0sCAL\0eXIf";
+  F.png_set_keep_unknown_chunks(C->Png, PNG_HANDLE_CHUNK_NEVER, Skipped, int(sizeof(Skipped) / 5));
   F.png_set_read_fn(C->Png, C, PngReadCallback);
   F.png_read_info(C->Png, C->Info);
   return true;

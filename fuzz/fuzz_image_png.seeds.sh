@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# Adds tiny png seeds to the corpus directory $1 (made by image_seeds.sh).
+exec bash "$(dirname "$0")/image_seeds.sh" png "$1"

@@ -1,0 +1,137 @@
+// Inputs found by the fuzz targets (fuzz/fuzz_image_*), minimized: each must end
+// in the engine's exception (or load), with no out-of-bounds read and no giant
+// allocation.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+// From the AddressSanitizer run time (GCC ships no header for it).
+extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const volatile void *, std::size_t),
+                                                         void (*Free)(const volatile void *));
+#endif
+
+#include "engine/base/streams.h"
+#include "engine/images/image_budget.h"
+#include "engine/images/image_formats.h"
+
+using namespace zelmar;
+
+namespace {
+
+std::unique_ptr<TEncodedImage> Load(const std::string &Bytes, const std::string &MimeType)
+{
+  InitializeImageFormats();
+  TReadOnlyMemoryStream S(Bytes.data(), Int64(Bytes.size()));
+  return LoadEncodedImageFromStream(S, MimeType, {});
+}
+
+/* The message of the exception loading raises; "loaded" when it loads. */
+std::string ErrorOf(const std::string &Bytes, const std::string &MimeType)
+{
+  try {
+    Load(Bytes, MimeType);
+  } catch (const Exception &E) {
+    return E.what();
+  }
+  return "loaded";
+}
+
+class TPixelBudget {
+public:
+  explicit TPixelBudget(QWord Pixels) : FOld(MaxImagePixels()) { SetMaxImagePixels(Pixels); }
+  ~TPixelBudget() { SetMaxImagePixels(FOld); }
+
+private:
+  QWord FOld;
+};
+
+std::string PngChunk(const std::string &Type, const std::string &Data, std::size_t ClaimedLength)
+{
+  auto Big32 = [](std::uint32_t V) {
+    return std::string{char(V >> 24), char(V >> 16), char(V >> 8), char(V)};
+  };
+  std::string Body = Type + Data;
+  std::uint32_t Crc = 0xFFFFFFFFu;
+  for (unsigned char C : Body) {
+    Crc ^= C;
+    for (int K = 0; K < 8; K++)
+      Crc = (Crc >> 1) ^ (0xEDB88320u & (0u - (Crc & 1u)));
+  }
+  return Big32(std::uint32_t(ClaimedLength)) + Body + Big32(~Crc);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+std::atomic<std::size_t> LargestAllocation{0};
+void RecordAllocation(const volatile void *, std::size_t Size)
+{
+  std::size_t Old = LargestAllocation.load();
+  while (Size > Old && !LargestAllocation.compare_exchange_weak(Old, Size)) {
+  }
+}
+void IgnoreFree(const volatile void *) {}
+#endif
+
+} // namespace
+
+TEST(ReaderFuzzFindings, GifErrorWithoutTextInGiflib)
+{
+  // A frame descriptor cut short: giflib gives an error code it has no text for.
+  const std::string Gif("GIF89a\x05\x00\x03\x00\xf1\x00\x00\x00\x00\xff\x2a\x00\xd5\x00\x00\x00\x00\x00\x00"
+                        "\x21\xf9\x04\x01\x00\x00\x02\x00\x2c\x00\x00\x94\x1d\x99\xc0\x5c\x00\x3b",
+                        43);
+  std::string Error = ErrorOf(Gif, "image/gif");
+  EXPECT_EQ(Error.rfind("GIF error: ", 0), 0u) << Error;
+}
+
+TEST(ReaderFuzzFindings, TgaColourMapOfNonPalettedImageIsSkipped)
+{
+  // True-colour RLE with a colour map of 0-bit entries (32258 of them, 0 bytes): the
+  // entries were decoded 4 bytes at a time past the end of the data.
+  const std::string Found("\x00\x01\x0a\x0a\xff\x02\x7e\x00\x20\x20\x6d\x7e\x00\x20\x20\x20\x20\x32\x20\x02",
+                          20);
+  {
+    TPixelBudget Budget(1 << 20);
+    std::string Error = ErrorOf(Found, "image/x-targa");
+    EXPECT_NE(Error.find("exceeds the budget"), std::string::npos) << Error;
+  }
+  // Gray 1x1 with a map of 3-bit entries, and true-colour 1x1 with a 24-bit map: the map
+  // is unused and skipped, the pixel is read after it.
+  std::string Gray("\x00\x01\x03\x00\x00\x02\x00\x03\x00\x00\x00\x00\x01\x00\x01\x00\x08\x20"
+                   "\x11\x22\x7f",
+                   21);
+  auto G = Load(Gray, "image/x-targa");
+  ASSERT_EQ(G->Width(), 1u);
+  EXPECT_EQ(G->RawPixels()[0], 0x7f);
+  std::string Rgb("\x00\x01\x02\x00\x00\x01\x00\x18\x00\x00\x00\x00\x01\x00\x01\x00\x18\x20"
+                  "\xaa\xbb\xcc\x01\x02\x03",
+                  24);
+  auto C = Load(Rgb, "image/x-targa");
+  const Byte *P = C->RawPixels();
+  EXPECT_EQ(P[0], 3);
+  EXPECT_EQ(P[1], 2);
+  EXPECT_EQ(P[2], 1);
+  EXPECT_EQ(ErrorOf(Rgb.substr(0, 23), "image/x-targa"), "Read error: unexpected end of TGA data");
+}
+
+TEST(ReaderFuzzFindings, PngTextChunkClaimingGigabytesIsNotBuffered)
+{
+  // A tEXt chunk header claiming 1.3 GB: libpng allocated it before reading a byte.
+  std::string Png("\x89PNG\r\n\x1a\n", 8);
+  Png += PngChunk("IHDR", std::string("\x00\x00\x00\x01\x00\x00\x00\x01\x08\x00\x00\x00\x00", 13), 13);
+  Png += PngChunk("tEXt", "date", 0x50002500);
+  Png += PngChunk("IDAT", std::string("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10), 10);
+  Png += PngChunk("IEND", "", 0);
+#if defined(__SANITIZE_ADDRESS__)
+  static bool Installed = __sanitizer_install_malloc_and_free_hooks(RecordAllocation, IgnoreFree) != 0;
+  ASSERT_TRUE(Installed);
+  LargestAllocation = 0;
+#endif
+  std::string Error = ErrorOf(Png, "image/png");
+  EXPECT_NE(Error, "loaded");
+#if defined(__SANITIZE_ADDRESS__)
+  EXPECT_LT(LargestAllocation.load(), std::size_t(1) << 24);
+#endif
+}
