@@ -54,7 +54,9 @@ for name in "${targets[@]}"; do
   fi
   artifacts="build/fuzz/artifacts/$name"
   mkdir -p "$artifacts"
-  args=(-max_total_time="$SECONDS_PER_TARGET" -timeout=20 -rss_limit_mb=2048 -print_final_stats=1
+  # One allocation above 512 MiB is reported with the input asking for it (the targets'
+  # own budgets stay far below); a process above 2 GiB is reported too.
+  args=(-max_total_time="$SECONDS_PER_TARGET" -timeout=20 -rss_limit_mb=2048 -malloc_limit_mb=512 -print_final_stats=1
         -artifact_prefix="$artifacts/")
   [ -f "fuzz/$name.dict" ] && args+=(-dict="fuzz/$name.dict")
 

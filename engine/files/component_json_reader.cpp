@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -83,6 +84,16 @@ double AsFloat(const TJson &V)
   if (!V.is_number())
     RaiseConvert(V);
   return V.get<double>();
+}
+
+/* A number for a Single: one beyond its range would become infinity, which a design
+   cannot store (it would be written as null). */
+Single AsSingle(const TJson &V)
+{
+  const double D = AsFloat(V);
+  if (std::fabs(D) > static_cast<double>(std::numeric_limits<Single>::max()))
+    throw EInvalidComponentFile(Format("Number %g is out of the single precision range", {D}));
+  return static_cast<Single>(D);
 }
 
 bool AsBoolean(const TJson &V)
@@ -260,7 +271,7 @@ public:
   void SerializeSingle(const std::string &Key, Single &Value, bool) override
   {
     if (const TJson *V = Member(Key))
-      Value = static_cast<Single>(AsFloat(*V));
+      Value = AsSingle(*V);
   }
   void SerializeSubComponent(const std::string &Key, TComponent *Value, bool) override
   {
@@ -452,7 +463,8 @@ void TZelmarJsonReader::TImpl::ReadProperty(TPersistent *Instance, TComponent *C
     PropertySetBoolean(Instance, P, AsBoolean(V));
     break;
   case tkFloat:
-    PropertySetFloatExtended(Instance, P, static_cast<Extended>(AsFloat(V)));
+    PropertySetFloatExtended(Instance, P,
+                             P->FloatType == ftSingle ? AsSingle(V) : static_cast<Extended>(AsFloat(V)));
     break;
   case tkSet:
     PropertySetOrdinal(Instance, P, static_cast<Int64>(ReadSetBits(P, V)));

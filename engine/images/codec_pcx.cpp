@@ -38,7 +38,13 @@ void ReadPCX(std::span<const Byte> Data, TKitImage &Image)
 
   // The whole coded picture: H lines of Planes x BytesPerLine bytes.
   std::size_t LineBytes = std::size_t(Planes) * BytesPerLine;
-  std::vector<Byte> Lines(LineBytes * H);
+  // The data left must be able to hold them: plain, or as runs of at most 63 bytes
+  // coded in 2 bytes each.
+  QWord Coded = QWord(LineBytes) * H;
+  QWord MostDecoded = Encoding == 0 ? QWord(R.Remaining()) : QWord(R.Remaining()) / 2 * 63 + R.Remaining() % 2;
+  if (Coded > MostDecoded)
+    R.EndOfData();
+  std::vector<Byte> Lines(static_cast<std::size_t>(Coded));
   std::size_t Done = 0;
   if (Encoding == 0)
     R.ReadBytes(Lines.data(), Lines.size());

@@ -135,7 +135,7 @@ void ReadPSD(std::span<const Byte> Data, TKitImage &Image)
     for (Cardinal X = 0; X < W; X++, D += OutSize) {
       if (Mode == 0) {
         Byte Bit = (Planes[std::size_t(QWord(Y) * RowBytes + X / 8)] >> (7 - X % 8)) & 1;
-        D[0] = D[1] = D[2] = Bit ? 0 : 255;
+        D[0] = Bit ? 0 : 255; // Gray8
       } else if (Mode == 2) {
         Byte I = Sample8(0, X, Y);
         D[2] = Palette[I];

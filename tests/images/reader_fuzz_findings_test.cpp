@@ -74,6 +74,23 @@ void RecordAllocation(const volatile void *, std::size_t Size)
 void IgnoreFree(const volatile void *) {}
 #endif
 
+/* The largest single allocation while Call runs (0 without AddressSanitizer, whose
+   hooks see them). */
+template <class F> std::size_t LargestAllocationDuring(F Call)
+{
+#if defined(__SANITIZE_ADDRESS__)
+  static const bool Installed = __sanitizer_install_malloc_and_free_hooks(RecordAllocation, IgnoreFree) != 0;
+  EXPECT_TRUE(Installed);
+  LargestAllocation = 0;
+#endif
+  Call();
+#if defined(__SANITIZE_ADDRESS__)
+  return LargestAllocation.load();
+#else
+  return 0;
+#endif
+}
+
 } // namespace
 
 TEST(ReaderFuzzFindings, GifErrorWithoutTextInGiflib)
@@ -124,14 +141,54 @@ TEST(ReaderFuzzFindings, PngTextChunkClaimingGigabytesIsNotBuffered)
   Png += PngChunk("tEXt", "date", 0x50002500);
   Png += PngChunk("IDAT", std::string("\x78\x9c\x63\x60\x00\x00\x00\x02\x00\x01", 10), 10);
   Png += PngChunk("IEND", "", 0);
-#if defined(__SANITIZE_ADDRESS__)
-  static bool Installed = __sanitizer_install_malloc_and_free_hooks(RecordAllocation, IgnoreFree) != 0;
-  ASSERT_TRUE(Installed);
-  LargestAllocation = 0;
-#endif
-  std::string Error = ErrorOf(Png, "image/png");
+  std::string Error;
+  EXPECT_LT(LargestAllocationDuring([&] { Error = ErrorOf(Png, "image/png"); }), std::size_t(1) << 24);
   EXPECT_NE(Error, "loaded");
-#if defined(__SANITIZE_ADDRESS__)
-  EXPECT_LT(LargestAllocation.load(), std::size_t(1) << 24);
-#endif
+}
+
+TEST(ReaderFuzzFindings, PsdBitmapWritesOneGrayByte)
+{
+  // Bitmap mode (1 bit, one channel) gives gray pixels: the reader wrote three bytes a
+  // pixel, past the end of the picture at its last pixel.
+  std::string Psd("8BPS\x00\x01\x00\x00\x00\x00\x00\x00\x00\x01"
+                  "\x00\x00\x00\x01\x00\x00\x00\x09\x00\x01\x00\x00"
+                  "\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00"
+                  "\x80\x00",
+                  42);
+  auto I = Load(Psd, "image/psd");
+  ASSERT_EQ(I->Width(), 9u);
+  ASSERT_EQ(I->Height(), 1u);
+  const std::string Pixels(reinterpret_cast<const char *>(I->RawPixels()), 9);
+  EXPECT_EQ(Pixels, std::string(1, '\0') + std::string(8, '\xff'));
+}
+
+TEST(ReaderFuzzFindings, PcxLinesAreCheckedAgainstTheDataBeforeAllocating)
+{
+  // 1 x 1024 pixels in 4 planes of 65535-byte lines: 268 MB of lines were allocated
+  // for a file of 130 bytes.
+  std::string Pcx(128, '\0');
+  Pcx[0] = 0x0A;
+  Pcx[1] = 5;
+  Pcx[2] = 1;
+  Pcx[3] = 8;
+  Pcx[10] = char(0xFF); // YMax 1023
+  Pcx[11] = 3;
+  Pcx[65] = 4;                    // planes
+  Pcx[66] = Pcx[67] = char(0xFF); // bytes per line
+  Pcx += "\xff\x00";
+  std::string Error;
+  EXPECT_LT(LargestAllocationDuring([&] { Error = ErrorOf(Pcx, "image/pcx"); }), std::size_t(1) << 24);
+  EXPECT_EQ(Error, "Read error: unexpected end of PCX data");
+  // Run-length coded lines: too few bytes, then one run giving all 6.
+  std::string Small(128, '\0');
+  Small[0] = 0x0A;
+  Small[1] = 5;
+  Small[2] = 1;
+  Small[3] = 8;
+  Small[8] = 1; // XMax: 2 pixels
+  Small[65] = 3;
+  Small[66] = 2;
+  EXPECT_EQ(ErrorOf(Small + std::string(5, '\x10'), "image/pcx"), "Read error: unexpected end of PCX data");
+  auto Coded = Load(Small + "\xc6\x07", "image/pcx");
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(Coded->RawPixels()), 6), std::string(6, '\x07'));
 }
