@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/format.h"
+#include "engine/base/string_utils.h"
 #include "engine/files/component_json_internal.h"
 #include "engine/files/files_support.h"
 #include "engine/files/serializable_components.h"
@@ -21,31 +22,20 @@ Integer ActiveReaders = 0;
 Integer ObjectDepth = 0;
 Integer ComponentsCreated = 0;
 
-char AsciiLower(char C)
-{
-  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + ('a' - 'A')) : C;
-}
-
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(),
-                                            [](char X, char Y) { return AsciiLower(X) == AsciiLower(Y); });
-}
-
 struct TIgnoreCaseHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view S) const
   {
     std::size_t H = 1469598103934665603ull;
     for (char C : S)
-      H = (H ^ static_cast<unsigned char>(AsciiLower(C))) * 1099511628211ull;
+      H = (H ^ static_cast<unsigned char>(AsciiLowerChar(C))) * 1099511628211ull;
     return H;
   }
 };
 
 struct TIgnoreCaseEqual {
   using is_transparent = void;
-  bool operator()(std::string_view A, std::string_view B) const { return SameTextAscii(A, B); }
+  bool operator()(std::string_view A, std::string_view B) const { return SameTexts(A, B, true); }
 };
 
 /* Published properties of one class by name, ignoring ASCII case: index into Properties(). */
@@ -56,7 +46,7 @@ using TPropertyIndex = std::unordered_map<std::string, std::size_t, TIgnoreCaseH
   if (V.is_null())
     throw EInvalidComponentFile("Cannot convert data from Null value");
   std::string Type = JsonTypeName(V);
-  Type[0] = AsciiLower(Type[0]);
+  Type[0] = AsciiLowerChar(Type[0]);
   throw EInvalidComponentFile(Format("Cannot convert data from %s value", {Type}));
 }
 
@@ -136,7 +126,7 @@ QWord SetMemberBitByName(const TPropInfo *P, std::string_view Name)
     return SetMemberBit(P, Ordinal);
   }
   for (std::size_t I = 0; I < P->EnumNames.size(); ++I)
-    if (SameTextAscii(P->EnumNames[I], Name))
+    if (SameTexts(P->EnumNames[I], Name, true))
       return QWord(1) << I;
   throw EInvalidComponentFile(
       Format("Invalid set member \"%s\" for property \"%s\"", {std::string(Name), P->Name}));
