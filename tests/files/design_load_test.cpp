@@ -4,7 +4,7 @@
 
 #include "engine/base/format.h"
 #include "files/component_json_test_classes.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace zelmar::test {

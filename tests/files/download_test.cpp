@@ -12,6 +12,7 @@
 #include "support/test_env.h"
 
 using namespace zelmar;
+using zelmar::test::MessageOf;
 
 namespace {
 
@@ -23,16 +24,6 @@ std::string ReadAll(TStream &S)
   while ((n = S.Read(buf, sizeof(buf))) > 0)
     r.append(buf, static_cast<size_t>(n));
   return r;
-}
-
-std::string MessageOf(const std::function<void()> &F)
-{
-  try {
-    F();
-  } catch (const std::exception &e) {
-    return e.what();
-  }
-  return "<no exception>";
 }
 
 /* A protocol "scratch" keeping written files in memory. */
@@ -182,16 +173,15 @@ TEST_F(Download_, DecompressionIntoMemoryIsCapped)
 TEST_F(Download_, SavingCreatesDirectoriesAndReplacesAtomically)
 {
   test::TTempDir cfg;
-  const char *old = getenv("XDG_CONFIG_HOME");
-  const std::string oldXdg = old ? old : "";
-  setenv("XDG_CONFIG_HOME", cfg.Path().c_str(), 1);
   {
-    TStreamPtr w = UrlSaveStream("zelmar-config:/deep/er/a.conf");
-    w->WriteBuffer("new", 3);
+    test::TScopedEnv xdg("XDG_CONFIG_HOME", cfg.Path());
+    {
+      TStreamPtr w = UrlSaveStream("zelmar-config:/deep/er/a.conf");
+      w->WriteBuffer("new", 3);
+    }
+    const std::string file = cfg.Path() + "/" + files_internal::ApplicationName() + "/deep/er/a.conf";
+    EXPECT_EQ(test::ReadFile(file), "new");
   }
-  const std::string file = cfg.Path() + "/" + files_internal::ApplicationName() + "/deep/er/a.conf";
-  EXPECT_EQ(test::ReadFile(file), "new");
-  setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
 
   test::WriteFile(FDir.File("keep.txt"), "previous");
   try {

@@ -9,7 +9,7 @@
 #include "engine/files/http_reader.h"
 #include "engine/files/url_protocols.h"
 #include "files/http_test_server.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using zelmar::test::THttpRequest;

@@ -13,8 +13,10 @@
 #include "engine/files/xml_utils.h"
 #include "engine/math/vectors.h"
 #include "support/test_env.h"
+#include "support/warning_capture.h"
 
 using namespace zelmar;
+using zelmar::test::MessageOf;
 using zelmar::test::ReadFile;
 using zelmar::test::TTempDir;
 using zelmar::test::WriteFile;
@@ -27,45 +29,12 @@ template <class V> std::vector<Single> Parts(const V &Value)
   return std::vector<Single>(std::begin(Value.Data), std::end(Value.Data));
 }
 
-std::string MessageOf(const std::function<void()> &F)
-{
-  try {
-    F();
-  } catch (const std::exception &E) {
-    return E.what();
-  }
-  return "<no exception>";
-}
-
 std::unique_ptr<TXMLDocument> ParseText(const std::string &Text)
 {
   auto doc = std::make_unique<TXMLDocument>();
   doc->Parse(Text);
   return doc;
 }
-
-/* Warnings written while it lives. */
-class TWarnings {
-public:
-  TWarnings()
-  {
-    Lines().clear();
-    ApplicationProperties().OnWarning().Add(TWarningEvent::Function(&Add));
-  }
-  ~TWarnings() { ApplicationProperties().OnWarning().Remove(TWarningEvent::Function(&Add)); }
-  const std::vector<std::string> &All() const { return Lines(); }
-
-private:
-  static std::vector<std::string> &Lines()
-  {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  static void Add(const std::string &Category, const std::string &Message)
-  {
-    Lines().push_back(Category + ": " + Message);
-  }
-};
 
 } // namespace
 
@@ -188,12 +157,12 @@ TEST(XmlUtils, ChildElementsDuplicatesAndText)
             "Child elements not allowed within element <d>, but found e");
 
   {
-    TWarnings warnings;
+    test::TWarningCapture warnings;
     EXPECT_FALSE(DOMGetChildElement(r, "b", false, true));
-    ASSERT_EQ(warnings.All().size(), 1u);
-    EXPECT_EQ(warnings.All()[0], "XML: Child \"b\" occurs more than once, ignoring all occurences");
+    ASSERT_EQ(warnings.Warnings.size(), 1u);
+    EXPECT_EQ(warnings.Warnings[0], "XML: Child \"b\" occurs more than once, ignoring all occurences");
     EXPECT_FALSE(DOMGetChildElement(r, "b", false, false));
-    EXPECT_EQ(warnings.All().size(), 1u);
+    EXPECT_EQ(warnings.Warnings.size(), 1u);
   }
   EXPECT_THROW(r.ChildElement("b", true), EDOMChildElementError);
   EXPECT_EQ(MessageOf([&] { r.ChildElement("b", true); }), "Child \"b\" occurs more than once");

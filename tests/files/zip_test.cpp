@@ -13,10 +13,11 @@
 #include "engine/files/files_support.h"
 #include "engine/files/find_files.h"
 #include "engine/files/zip.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
+using zelmar::test::MessageOf;
 
 namespace {
 
@@ -25,16 +26,6 @@ std::string ReadAll(TStream &S)
   std::string r(static_cast<size_t>(S.Size() - S.Position()), '\0');
   S.ReadBuffer(r.data(), static_cast<Int64>(r.size()));
   return r;
-}
-
-std::string MessageOf(const std::function<void()> &F)
-{
-  try {
-    F();
-  } catch (const std::exception &e) {
-    return e.what();
-  }
-  return "<no exception>";
 }
 
 /* Runs a Python script with the arguments; fails the test on error. */

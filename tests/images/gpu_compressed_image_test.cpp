@@ -9,7 +9,7 @@
 #include "engine/images/image_budget.h"
 #include "engine/images/image_exceptions.h"
 #include "engine/images/images.h"
-#include "warning_capture.h"
+#include "support/warning_capture.h"
 
 using namespace zelmar;
 using zelmar::test::TWarningCapture;

@@ -10,7 +10,7 @@
 #include "engine/images/image_budget.h"
 #include "engine/images/png_image.h"
 #include "support/test_env.h"
-#include "warning_capture.h"
+#include "support/warning_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
