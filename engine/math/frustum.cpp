@@ -94,7 +94,9 @@ struct TBoxPlaneBits {
   int Outside, Inside, Rejects;
 };
 
-template <bool NeedNearest> TBoxPlaneBits ClassifyBoxByPlanes(const TVector4 (&Planes)[6], const TBox3D &Box)
+template <bool NeedNearest>
+[[gnu::always_inline]] inline TBoxPlaneBits ClassifyBoxByPlanes(const TVector4 (&Planes)[6],
+                                                                const TBox3D &Box)
 {
   __m128 X0 = _mm_loadu_ps(Planes[0].Data), Y0 = _mm_loadu_ps(Planes[1].Data),
          Z0 = _mm_loadu_ps(Planes[2].Data), W0 = _mm_loadu_ps(Planes[3].Data);
@@ -145,9 +147,10 @@ TFrustumCollisionPossible TFrustum::Box3DCollisionPossible(const TBox3D &Box) co
   // The planes fpLeft .. LastPlane; with the far plane at infinity it counts as passed.
   const int Used = FarPlaneAtInfinity ? 0x1F : 0x3F;
   const TBoxPlaneBits Bits = ClassifyBoxByPlanes<true>(Planes, Box);
-  if (Bits.Inside & Used)
-    return fcNoCollision;
-  return (Bits.Outside & Used) == Used ? fcInsideFrustum : fcSomeCollisionPossible;
+  // fcNoCollision when some plane has the whole box outside, else fcInsideFrustum when every plane
+  // has it inside, else fcSomeCollisionPossible; computed without branches.
+  const int NotRejected = (Bits.Inside & Used) == 0, AllInside = (Bits.Outside & Used) == Used;
+  return static_cast<TFrustumCollisionPossible>(NotRejected * (fcSomeCollisionPossible + AllInside));
 }
 
 bool TFrustum::Box3DCollisionPossibleSimple(const TBox3D &Box) const
