@@ -38,7 +38,6 @@ void TPeekCharStream::SetWindow(const Byte *Begin, const Byte *End, Int64 Positi
   FEnd = End;
   FCounted = Begin;
   FWindowPosition = Position;
-  FMaskScanner = -1; // the window's memory changes
 }
 
 void TPeekCharStream::CountConsumed() const
@@ -112,8 +111,6 @@ const TPeekCharStream::TRunScanner &TPeekCharStream::NewScanner(const TSetOfChar
 {
   std::uint64_t Bits[4];
   std::memcpy(Bits, &Chars, sizeof(Bits));
-  if (FMaskScanner == FNextScanner)
-    FMaskScanner = -1;
   TRunScanner &S = FScanners[FNextScanner];
   FNextScanner ^= 1;
   std::memcpy(S.SetBits, Bits, sizeof(Bits));
@@ -162,49 +159,6 @@ template <int N> bool ScanBlocks(const Byte (*Broadcast)[16], const Byte *&P, co
   return false;
 }
 
-/* Bit I set when P[I] equals one of the N members, for the 64 bytes at P. */
-template <int N> std::uint64_t MemberMask64(const Byte (*Broadcast)[16], const Byte *P)
-{
-  __m128i Members[N > 0 ? N : 1];
-#pragma GCC unroll 8
-  for (int I = 0; I < N; ++I)
-    Members[I] = _mm_load_si128(reinterpret_cast<const __m128i *>(Broadcast[I]));
-  std::uint64_t Result = 0;
-#pragma GCC unroll 4
-  for (int B = 0; B < 4; ++B) {
-    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i *>(P + 16 * B));
-    __m128i Equal = _mm_setzero_si128();
-#pragma GCC unroll 8
-    for (int I = 0; I < N; ++I)
-      Equal = _mm_or_si128(Equal, _mm_cmpeq_epi8(V, Members[I]));
-    Result |= std::uint64_t(static_cast<unsigned>(_mm_movemask_epi8(Equal))) << (16 * B);
-  }
-  return Result;
-}
-
-std::uint64_t MemberMask64(const Byte (*Broadcast)[16], Integer MemberCount, const Byte *P)
-{
-  switch (MemberCount) {
-  case 0:
-    return 0;
-  case 1:
-    return MemberMask64<1>(Broadcast, P);
-  case 2:
-    return MemberMask64<2>(Broadcast, P);
-  case 3:
-    return MemberMask64<3>(Broadcast, P);
-  case 4:
-    return MemberMask64<4>(Broadcast, P);
-  case 5:
-    return MemberMask64<5>(Broadcast, P);
-  case 6:
-    return MemberMask64<6>(Broadcast, P);
-  case 7:
-    return MemberMask64<7>(Broadcast, P);
-  default:
-    return MemberMask64<8>(Broadcast, P);
-  }
-}
 #endif
 
 const Byte *FindRunEndByteByByte(const Byte *P, const Byte *End, const TSetOfChars &Chars, bool StopInSet)
@@ -222,24 +176,7 @@ const Byte *TPeekCharStream::FindRunEnd(const TRunScanner &S, const Byte *P, con
 #if defined(__SSE2__)
   if (End - P >= 16 && S.MemberCount >= 0) {
     // Stop at a byte equal to a member when the members are the stopping bytes, else at a byte equal to none.
-    const bool StopAtMember = StopInSet != S.MembersAreComplement;
-    const Integer Index = static_cast<Integer>(&S - FScanners);
-    for (;;) {
-      if (FMaskScanner == Index && P >= FMaskBase && P - FMaskBase < 64) {
-        const std::uint64_t Stops = (StopAtMember ? FMemberMask : ~FMemberMask) >> (P - FMaskBase);
-        if (Stops != 0)
-          return P + std::countr_zero(Stops);
-        P = FMaskBase + 64;
-      }
-      if (End - P < 64)
-        break;
-      FMaskBase = P;
-      FMemberMask = MemberMask64(S.Broadcast, S.MemberCount, P);
-      FMaskScanner = Index;
-    }
-    if (End - P < 16)
-      return FindRunEndByteByByte(P, End, Chars, StopInSet);
-    const unsigned Flip = StopAtMember ? 0 : 0xFFFF;
+    const unsigned Flip = StopInSet != S.MembersAreComplement ? 0 : 0xFFFF;
     bool Found;
     switch (S.MemberCount) {
     case 0:

@@ -144,8 +144,8 @@ private:
     alignas(16) Byte Broadcast[8][16];
   };
   /* The first byte in [P, End) that is in Chars (StopInSet) or not in Chars, or End. */
-  const Byte *FindRunEnd(const TRunScanner &S, const Byte *P, const Byte *End, const TSetOfChars &Chars,
-                         bool StopInSet);
+  static const Byte *FindRunEnd(const TRunScanner &S, const Byte *P, const Byte *End,
+                                const TSetOfChars &Chars, bool StopInSet);
   const TRunScanner &Scanner(const TSetOfChars &Chars);
   /* The window after the cursor's state is handed back and the window refilled
      (consuming the character read when Consume). */
@@ -161,11 +161,6 @@ private:
   bool FOwnsSource;
   TRunScanner FScanners[2]; // the two sets used last
   Integer FNextScanner = 0;
-  // Token runs are short: one 64-byte block of the window is compared with a scanner's members at
-  // once, and the following runs in it are found from the bit mask (bit I: byte FMaskBase[I] is a member).
-  const Byte *FMaskBase = nullptr;
-  std::uint64_t FMemberMask = 0;
-  Integer FMaskScanner = -1; // index in FScanners, -1 when no mask is valid
   // Line counting: bytes of the window before FCounted are counted.
   mutable const Byte *FCounted = nullptr;
   mutable Int64 FLine = 1;
