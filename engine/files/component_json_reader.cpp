@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/base/string_utils.h"
 #include "engine/files/component_json_internal.h"
 #include "engine/files/files_support.h"
@@ -178,9 +179,9 @@ class TObjectDepthScope {
 public:
   TObjectDepthScope()
   {
-    if (ObjectDepth >= DesignLoadLimits().MaxObjectDepth)
+    if (ObjectDepth >= Limits().DesignMaxObjectDepth)
       throw EInvalidComponentFile(
-          Format("Component JSON file nests objects deeper than %d", {DesignLoadLimits().MaxObjectDepth}));
+          Format("Component JSON file nests objects deeper than %d", {Limits().DesignMaxObjectDepth}));
     ++ObjectDepth;
   }
   ~TObjectDepthScope() { --ObjectDepth; }
@@ -307,9 +308,9 @@ const TPropertyIndex &TZelmarJsonReader::TImpl::IndexOf(const TClassInfo &Class)
 
 TComponent *TZelmarJsonReader::TImpl::CreateOfClass(const TClassInfo &Class, TComponent *AOwner)
 {
-  if (ComponentsCreated >= DesignLoadLimits().MaxComponents)
+  if (ComponentsCreated >= Limits().DesignMaxComponents)
     throw EInvalidComponentFile(
-        Format("Component JSON file creates more than %d components", {DesignLoadLimits().MaxComponents}));
+        Format("Component JSON file creates more than %d components", {Limits().DesignMaxComponents}));
   TComponent *C = Class.CreateComponent(AOwner);
   ++ComponentsCreated;
   Created.push_back(C);
@@ -576,9 +577,9 @@ void TZelmarJsonReader::TImpl::FreeCreatedComponents()
 
 TZelmarJsonReader::TZelmarJsonReader()
 {
-  if (ActiveReaders >= DesignLoadLimits().MaxNestedLoads)
+  if (ActiveReaders >= Limits().DesignMaxNestedLoads)
     throw EInvalidComponentFile(Format("Designs are nested more than %d deep (a design loads itself?)",
-                                       {DesignLoadLimits().MaxNestedLoads}));
+                                       {Limits().DesignMaxNestedLoads}));
   FImpl = std::make_unique<TImpl>();
   if (ActiveReaders == 0)
     ComponentsCreated = 0;

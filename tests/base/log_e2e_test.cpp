@@ -31,9 +31,12 @@ void ExpectLog(const std::vector<std::string> &L, int First)
   EXPECT_EQ(at(3), "  Zelmar Game Engine version: 7.0-alpha.3.snapshot.");
   EXPECT_EQ(at(4).rfind("  Compiled with ", 0), 0u);
   EXPECT_EQ(at(5).rfind("  Platform: ", 0), 0u);
-  // Written before the start: replayed after the header.
-  EXPECT_EQ(at(6), "Info: Application properties printed");
-  EXPECT_EQ(at(7), "Info: Log started");
+  // Written before the start: replayed after the header, after what start-up logged.
+  const int Printed = Find(L, "Info: Application properties printed");
+  EXPECT_GE(Printed, First + 6);
+  ASSERT_GE(Printed, 0);
+  ASSERT_LT(static_cast<size_t>(Printed) + 1, L.size());
+  EXPECT_EQ(L[static_cast<size_t>(Printed) + 1], "Info: Log started");
 }
 
 } // namespace
@@ -64,7 +67,7 @@ TEST(LogProcess, LogFileOptionSendsTheLogToTheFile)
     EXPECT_EQ(Find(out, "Log for \"zelmar\"."), -1);
     const auto file = SplitLines(ReadFile(dir.File("a.log")));
     ExpectLog(file, 0);
-    EXPECT_EQ(file.size(), 8u);
+    EXPECT_EQ(file.back(), "Info: Log started"); // nothing written after the replay
   }
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/base/limits.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/download.h"
 #include "engine/files/files_support.h"
@@ -61,8 +62,9 @@ protected:
   {
     SetApplicationDataOverride("");
     UnregisterUrlProtocol("scratch");
-    MaxDecompressedSize = Int64(1) << 30;
+    Limits() = SavedLimits;
   }
+  const TZelmarLimits SavedLimits = Limits();
   test::TTempDir FDir;
 };
 
@@ -160,7 +162,7 @@ TEST_F(Download_, DecompressionIntoMemoryIsCapped)
     for (int i = 0; i < 4; ++i)
       w->WriteBuffer(zeros.data(), static_cast<Int64>(zeros.size()));
   }
-  MaxDecompressedSize = 1 << 20;
+  Limits().MaxDecompressedSize = 1 << 20;
   const std::string msg = MessageOf([] {
     Download("zelmar-data:/bomb.gz", {TStreamOption::soGzip, TStreamOption::soForceMemoryStream});
   });

@@ -7,6 +7,7 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
+#include "engine/base/limits.h"
 #include "engine/base/streams.h"
 #include "engine/files/download.h"
 #include "engine/files/uri.h"
@@ -214,17 +215,17 @@ TEST(XmlUtils, ParseErrorsAndHostileInput)
                        "<!ENTITY ext SYSTEM \"file:///etc/passwd\">]><r>&b;&ext;&lt;</r>");
   EXPECT_EQ(doc->DocumentElement().TextData(), "&b;&ext;<");
 
-  const Integer oldDepth = XmlMaxNestingDepth;
-  XmlMaxNestingDepth = 50;
+  const Integer oldDepth = Limits().XmlMaxNestingDepth;
+  Limits().XmlMaxNestingDepth = 50;
   std::string deep;
   for (int i = 0; i < 60; ++i)
     deep += "<a>";
   for (int i = 0; i < 60; ++i)
     deep += "</a>";
   EXPECT_THROW(ParseText(deep), EXMLReadError);
-  XmlMaxNestingDepth = 100;
+  Limits().XmlMaxNestingDepth = 100;
   EXPECT_NO_THROW(ParseText(deep));
-  XmlMaxNestingDepth = oldDepth;
+  Limits().XmlMaxNestingDepth = oldDepth;
 }
 
 TEST(XmlUtils, DocumentsByUrlPlainAndGzip)
@@ -272,11 +273,11 @@ TEST(XmlUtils, ReadErrorsNameTheFile)
   } catch (const std::exception &) {
   }
 
-  const Int64 oldMax = XmlMaxReadSize;
-  XmlMaxReadSize = 100;
+  const Int64 oldMax = Limits().XmlMaxReadSize;
+  Limits().XmlMaxReadSize = 100;
   WriteFile(dir.File("big.xml"), "<a>" + std::string(200, 'x') + "</a>");
   EXPECT_THROW(UrlReadXml(FilenameToUriSafe(dir.File("big.xml"))), EReadError);
-  XmlMaxReadSize = oldMax;
+  Limits().XmlMaxReadSize = oldMax;
 }
 
 TEST(XmlUtils, EncryptedForm)

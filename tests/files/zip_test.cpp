@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/base/application_properties.h"
+#include "engine/base/limits.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/download.h"
 #include "engine/files/files_support.h"
@@ -64,7 +65,8 @@ protected:
     Sample = Dir.File("sample.zip");
     Python(MakeSample, {Sample});
   }
-  void TearDown() override { MaxDecompressedSize = Int64(1) << 30; }
+  void TearDown() override { Limits() = SavedLimits; }
+  const TZelmarLimits SavedLimits = Limits();
   test::TTempDir Dir;
   std::string Sample;
   test::TLogCapture Log;
@@ -212,7 +214,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 )",
          {bomb});
   EXPECT_LT(std::filesystem::file_size(bomb), 100000u);
-  MaxDecompressedSize = 1000000;
+  Limits().MaxDecompressedSize = 1000000;
   TZelmarZip zip;
   zip.Open(FilenameToUriSafe(bomb));
   EXPECT_EQ(MessageOf([&] { zip.Read("zeros.bin"); }),
