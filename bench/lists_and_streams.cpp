@@ -221,6 +221,74 @@ void BM_BufferedReadLines(benchmark::State &State)
 }
 BENCHMARK(BM_BufferedReadLines)->Unit(benchmark::kMillisecond);
 
+/* The per-character forms through a TPeekCharCursor, which keeps the read position in registers. */
+void BM_CursorReadChar(benchmark::State &State)
+{
+  const std::string &T = Text();
+  for (auto _ : State) {
+    TReadOnlyMemoryStream Source(T.data(), Int64(T.size()));
+    TBufferedReadStream S(&Source, false, DefaultReadBufferSize);
+    Int64 Sum = 0;
+    {
+      TPeekCharCursor C(S);
+      Integer Ch;
+      while ((Ch = C.ReadChar()) != -1)
+        Sum += Ch;
+    }
+    benchmark::DoNotOptimize(Sum);
+    benchmark::DoNotOptimize(S.Line());
+  }
+  State.SetBytesProcessed(Int64(State.iterations()) * Int64(T.size()));
+}
+BENCHMARK(BM_CursorReadChar)->Unit(benchmark::kMillisecond);
+
+void BM_CursorPeekThenRead(benchmark::State &State)
+{
+  const std::string &T = Text();
+  for (auto _ : State) {
+    TReadOnlyMemoryStream Source(T.data(), Int64(T.size()));
+    TBufferedReadStream S(&Source, false, DefaultReadBufferSize);
+    Int64 Digits = 0;
+    TPeekCharCursor C(S);
+    Integer Ch;
+    while ((Ch = C.PeekChar()) != -1) {
+      Digits += Ch >= '0' && Ch <= '9';
+      C.ReadChar();
+    }
+    benchmark::DoNotOptimize(Digits);
+  }
+  State.SetBytesProcessed(Int64(State.iterations()) * Int64(T.size()));
+}
+BENCHMARK(BM_CursorPeekThenRead)->Unit(benchmark::kMillisecond);
+
+/* NextToken through a cursor: white space skipped per character, the token read with ReadUpto. */
+void BM_CursorTokenize(benchmark::State &State)
+{
+  const std::string &T = Text();
+  for (auto _ : State) {
+    TReadOnlyMemoryStream Source(T.data(), Int64(T.size()));
+    TBufferedReadStream S(&Source, false, DefaultReadBufferSize);
+    std::string Token;
+    Int64 Length = 0;
+    TPeekCharCursor C(S);
+    for (;;) {
+      Integer Ch = C.PeekChar();
+      while (Ch != -1 && WhiteSpaces.Contains(char(Ch))) {
+        C.ReadChar();
+        Ch = C.PeekChar();
+      }
+      if (Ch == -1)
+        break;
+      C.ReadUpto(WhiteSpaces, Token);
+      Length += Int64(Token.size());
+    }
+    benchmark::DoNotOptimize(Length);
+    benchmark::DoNotOptimize(C.Line());
+  }
+  State.SetBytesProcessed(Int64(State.iterations()) * Int64(T.size()));
+}
+BENCHMARK(BM_CursorTokenize)->Unit(benchmark::kMillisecond);
+
 /* The unbuffered stream on the first 8 MB, for reference. */
 void BM_SimpleReadChar8MB(benchmark::State &State)
 {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/limits.h"
 #include "engine/base/streams.h"
 #include "engine/files/data_uri.h"
 #include "engine/files/download.h"
@@ -54,7 +55,7 @@ void DownloadIntoMemory(const std::string &Data)
   try {
     const TStreamPtr S = Download(Url, {TStreamOption::soGzip, TStreamOption::soForceMemoryStream});
     ZELMAR_FUZZ_CHECK(dynamic_cast<TMemoryStream *>(S.get()) != nullptr);
-    ZELMAR_FUZZ_CHECK(S->Size() <= MaxDecompressedSize && S->Position() == 0);
+    ZELMAR_FUZZ_CHECK(S->Size() <= Limits().MaxDecompressedSize && S->Position() == 0);
   } catch (const Exception &) {
   }
 }
@@ -83,7 +84,7 @@ void RoundTrip(const std::string &Data)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
   fuzz::InitializeEngine();
-  MaxDecompressedSize = FuzzMaxDecompressedSize;
+  Limits().MaxDecompressedSize = FuzzMaxDecompressedSize;
   return 0;
 }
 

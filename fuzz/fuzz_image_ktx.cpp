@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
   using namespace zelmar;
   static bool Initialized = [] {
     InitializeImageFormats();
-    SetMaxImagePixels(QWord(1) << 22); // keep each run small
+    Limits().MaxImagePixels = QWord(1) << 22; // keep each run small
     return true;
   }();
   (void)Initialized;

@@ -100,12 +100,9 @@ std::string TPeekCharStream::ReadUpto(const TSetOfChars &EndingChars)
 const TPeekCharStream::TRunScanner &TPeekCharStream::Scanner(const TSetOfChars &Chars)
 {
   static_assert(sizeof(TSetOfChars) == 32 && std::is_trivially_copyable_v<TSetOfChars>);
-  // The set's 256 bits, read in place.
-  const auto *Bits = reinterpret_cast<const std::uint64_t *>(&Chars);
+  // Unused scanners hold an empty set with MemberCount Unused, so a match needs the second test.
   for (const TRunScanner &S : FScanners)
-    if (((S.SetBits[0] ^ Bits[0]) | (S.SetBits[1] ^ Bits[1]) | (S.SetBits[2] ^ Bits[2]) |
-         (S.SetBits[3] ^ Bits[3])) == 0 &&
-        S.MemberCount != TRunScanner::Unused)
+    if (std::memcmp(S.SetBits, &Chars, sizeof(S.SetBits)) == 0 && S.MemberCount != TRunScanner::Unused)
       return S;
   return NewScanner(Chars);
 }
@@ -134,63 +131,124 @@ const TPeekCharStream::TRunScanner &TPeekCharStream::NewScanner(const TSetOfChar
   return S;
 }
 
-const Byte *TPeekCharStream::FindRunEnd(const Byte *P, const Byte *End, const TSetOfChars &Chars,
-                                        bool StopInSet)
-{
+namespace {
+
 #if defined(__SSE2__)
-  if (End - P >= 16) {
-    const TRunScanner &S = Scanner(Chars);
-    if (S.MemberCount >= 0) {
-      // Stop at a byte equal to a member when the members are the stopping bytes, else at a byte equal to
-      // none.
-      const bool StopAtMember = StopInSet != S.MembersAreComplement;
-      do {
-        const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i *>(P));
-        __m128i Equal = _mm_setzero_si128();
-        for (Integer I = 0; I < S.MemberCount; ++I)
-          Equal = _mm_or_si128(
-              Equal, _mm_cmpeq_epi8(V, _mm_load_si128(reinterpret_cast<const __m128i *>(S.Broadcast[I]))));
-        unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Equal));
-        if (!StopAtMember)
-          Mask ^= 0xFFFF;
-        if (Mask != 0)
-          return P + std::countr_zero(Mask);
-        P += 16;
-      } while (End - P >= 16);
+/* Scans whole 16-byte blocks of [P, End) for the first byte equal to one of the N members
+   (Flip 0) or to none of them (Flip 0xFFFF). True with P at that byte, or false with P at the
+   last partial block. */
+template <int N> bool ScanBlocks(const Byte (*Broadcast)[16], const Byte *&P, const Byte *End, unsigned Flip)
+{
+  __m128i Members[N > 0 ? N : 1];
+#pragma GCC unroll 8
+  for (int I = 0; I < N; ++I)
+    Members[I] = _mm_load_si128(reinterpret_cast<const __m128i *>(Broadcast[I]));
+  while (End - P >= 16) {
+    const __m128i V = _mm_loadu_si128(reinterpret_cast<const __m128i *>(P));
+    __m128i Equal = _mm_setzero_si128();
+#pragma GCC unroll 8
+    for (int I = 0; I < N; ++I)
+      Equal = _mm_or_si128(Equal, _mm_cmpeq_epi8(V, Members[I]));
+    const unsigned Mask = static_cast<unsigned>(_mm_movemask_epi8(Equal)) ^ Flip;
+    if (Mask != 0) {
+      P += std::countr_zero(Mask);
+      return true;
     }
+    P += 16;
   }
+  return false;
+}
+
 #endif
+
+const Byte *FindRunEndByteByByte(const Byte *P, const Byte *End, const TSetOfChars &Chars, bool StopInSet)
+{
   while (P < End && Chars.Contains(static_cast<char>(*P)) != StopInSet)
     ++P;
   return P;
 }
 
+} // namespace
+
+const Byte *TPeekCharStream::FindRunEnd(const TRunScanner &S, const Byte *P, const Byte *End,
+                                        const TSetOfChars &Chars, bool StopInSet)
+{
+#if defined(__SSE2__)
+  if (End - P >= 16 && S.MemberCount >= 0) {
+    // Stop at a byte equal to a member when the members are the stopping bytes, else at a byte equal to none.
+    const unsigned Flip = StopInSet != S.MembersAreComplement ? 0 : 0xFFFF;
+    bool Found;
+    switch (S.MemberCount) {
+    case 0:
+      Found = ScanBlocks<0>(S.Broadcast, P, End, Flip);
+      break;
+    case 1:
+      Found = ScanBlocks<1>(S.Broadcast, P, End, Flip);
+      break;
+    case 2:
+      Found = ScanBlocks<2>(S.Broadcast, P, End, Flip);
+      break;
+    case 3:
+      Found = ScanBlocks<3>(S.Broadcast, P, End, Flip);
+      break;
+    case 4:
+      Found = ScanBlocks<4>(S.Broadcast, P, End, Flip);
+      break;
+    case 5:
+      Found = ScanBlocks<5>(S.Broadcast, P, End, Flip);
+      break;
+    case 6:
+      Found = ScanBlocks<6>(S.Broadcast, P, End, Flip);
+      break;
+    case 7:
+      Found = ScanBlocks<7>(S.Broadcast, P, End, Flip);
+      break;
+    default:
+      Found = ScanBlocks<8>(S.Broadcast, P, End, Flip);
+      break;
+    }
+    if (Found)
+      return P;
+  }
+#endif
+  return FindRunEndByteByByte(P, End, Chars, StopInSet);
+}
+
 void TPeekCharStream::ReadUpto(const TSetOfChars &EndingChars, std::string &Result)
 {
   Result.clear();
+  if (FCur == FEnd && PeekCharSlow() == -1)
+    return;
+  const TRunScanner &S = Scanner(EndingChars);
   for (;;) {
-    if (FCur == FEnd && PeekCharSlow() == -1)
-      return;
-    const Byte *P = FindRunEnd(FCur, FEnd, EndingChars, true);
+    const Byte *P = FindRunEnd(S, FCur, FEnd, EndingChars, true);
     Result.append(reinterpret_cast<const char *>(FCur), static_cast<std::size_t>(P - FCur));
     FCur = P;
-    if (P < FEnd)
+    if (P < FEnd || PeekCharSlow() == -1)
       return; // the ending character stays unconsumed
   }
 }
 
 Int64 TPeekCharStream::SkipChars(const TSetOfChars &Chars)
 {
+  if (FCur == FEnd && PeekCharSlow() == -1)
+    return 0;
+  const TRunScanner &S = Scanner(Chars);
   Int64 Result = 0;
   for (;;) {
-    if (FCur == FEnd && PeekCharSlow() == -1)
-      return Result;
-    const Byte *P = FindRunEnd(FCur, FEnd, Chars, false);
+    const Byte *P = FindRunEnd(S, FCur, FEnd, Chars, false);
     Result += P - FCur;
     FCur = P;
-    if (P < FEnd)
+    if (P < FEnd || PeekCharSlow() == -1)
       return Result;
   }
+}
+
+TPeekCharStream::TRefill TPeekCharStream::RefillFromCursor(const Byte *Cur, bool Consume)
+{
+  FCur = Cur;
+  const Integer Char = Consume ? ReadCharSlow() : PeekCharSlow();
+  return {Char, FCur, FEnd};
 }
 
 void TPeekCharStream::RaiseConsumeError(Int64 Count) const

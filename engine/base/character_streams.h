@@ -12,6 +12,13 @@
 // only call a virtual when the window is empty. Line and Column are counted
 // lazily over the consumed bytes (before the window is refilled, and when asked),
 // with the same result as counting byte by byte.
+//
+// A loop calling S.ReadChar() keeps the read position in the stream object, so each
+// character costs a store and a dependent load. Per-character lexers should read
+// through a TPeekCharCursor, which holds the position in registers:
+//
+//   TPeekCharCursor C(S);
+//   for (Integer Ch = C.PeekChar(); Ch != -1 && Ch != ';'; Ch = C.PeekChar()) C.ReadChar();
 
 #include <cstdint>
 #include <memory>
@@ -107,6 +114,8 @@ public:
   void SetSize(Int64 NewSize) override;
 
 protected:
+  friend class TPeekCharCursor;
+
   /* Called when the window is empty. */
   virtual Integer PeekCharSlow() = 0;
   virtual Integer ReadCharSlow() = 0;
@@ -135,8 +144,16 @@ private:
     alignas(16) Byte Broadcast[8][16];
   };
   /* The first byte in [P, End) that is in Chars (StopInSet) or not in Chars, or End. */
-  const Byte *FindRunEnd(const Byte *P, const Byte *End, const TSetOfChars &Chars, bool StopInSet);
+  static const Byte *FindRunEnd(const TRunScanner &S, const Byte *P, const Byte *End,
+                                const TSetOfChars &Chars, bool StopInSet);
   const TRunScanner &Scanner(const TSetOfChars &Chars);
+  /* The window after the cursor's state is handed back and the window refilled
+     (consuming the character read when Consume). */
+  struct TRefill {
+    Integer Char;
+    const Byte *Cur, *End;
+  };
+  [[gnu::noinline]] TRefill RefillFromCursor(const Byte *Cur, bool Consume);
   [[noreturn]] void RaiseConsumeError(Int64 Count) const;
   [[gnu::noinline]] const TRunScanner &NewScanner(const TSetOfChars &Chars);
 
@@ -148,6 +165,85 @@ private:
   mutable const Byte *FCounted = nullptr;
   mutable Int64 FLine = 1;
   mutable Int64 FColumn = 1;
+};
+
+/* A read position on a TPeekCharStream held in the cursor (in registers when the cursor is a
+   local), for per-character loops: PeekChar and ReadChar do not touch the stream's memory until
+   the window is empty. While a cursor is alive, read the stream only through it; its destructor
+   hands the position back. Reads exactly what the stream's own operations would read. */
+class TPeekCharCursor {
+public:
+  explicit TPeekCharCursor(TPeekCharStream &Stream) : FStream(Stream), FCur(Stream.FCur), FEnd(Stream.FEnd) {}
+  ~TPeekCharCursor() { FStream.FCur = FCur; }
+  TPeekCharCursor(const TPeekCharCursor &) = delete;
+  TPeekCharCursor &operator=(const TPeekCharCursor &) = delete;
+
+  Integer PeekChar()
+  {
+    if (FCur < FEnd) [[likely]]
+      return *FCur;
+    return Refill(false);
+  }
+  Integer ReadChar()
+  {
+    if (FCur < FEnd) [[likely]]
+      return *FCur++;
+    return Refill(true);
+  }
+  /* As the stream's ReadUpto, SkipChars, Line and Column. */
+  void ReadUpto(const TSetOfChars &EndingChars, std::string &Result)
+  {
+    Sync();
+    FStream.ReadUpto(EndingChars, Result);
+    Load();
+  }
+  std::string ReadUpto(const TSetOfChars &EndingChars)
+  {
+    std::string Result;
+    ReadUpto(EndingChars, Result);
+    return Result;
+  }
+  Int64 SkipChars(const TSetOfChars &Chars)
+  {
+    Sync();
+    const Int64 Result = FStream.SkipChars(Chars);
+    Load();
+    return Result;
+  }
+  Int64 Line()
+  {
+    Sync();
+    return FStream.Line();
+  }
+  Int64 Column()
+  {
+    Sync();
+    return FStream.Column();
+  }
+  Int64 Position()
+  {
+    Sync();
+    return FStream.CurrentPosition();
+  }
+  /* Hands the position back to the stream (the destructor does this too). */
+  void Sync() { FStream.FCur = FCur; }
+
+private:
+  Integer Refill(bool Consume)
+  {
+    const TPeekCharStream::TRefill R = FStream.RefillFromCursor(FCur, Consume);
+    FCur = R.Cur;
+    FEnd = R.End;
+    return R.Char;
+  }
+  void Load()
+  {
+    FCur = FStream.FCur;
+    FEnd = FStream.FEnd;
+  }
+  TPeekCharStream &FStream;
+  const Byte *FCur;
+  const Byte *FEnd;
 };
 
 /* Unbuffered: peeking reads one byte from the source. */

@@ -15,23 +15,14 @@
 #include "engine/base/log.h"
 #include "engine/base/process_runner.h"
 #include "engine/base/streams.h"
+#include "engine/base/text_utils.h"
 #include "engine/base/url_services.h"
 
 namespace zelmar {
 
 namespace {
 
-// Private copies of file-name helpers that the text utilities will offer.
-std::string EnsureTrailingSlash(const std::string &Path)
-{
-  return !Path.empty() && Path.back() == '/' ? Path : Path + "/";
-}
-/* Everything up to and including the last "/", or "". */
-std::string ExtractFilePath(const std::string &FileName)
-{
-  const size_t slash = FileName.rfind('/');
-  return slash == std::string::npos ? "" : FileName.substr(0, slash + 1);
-}
+/* S without the control characters and spaces at both ends. */
 std::string Trim(const std::string &S)
 {
   size_t b = 0, e = S.size();
@@ -76,7 +67,7 @@ bool DirectoryExists(const std::string &Name)
 std::string TemporaryDirectory()
 {
   const char *dir = std::getenv("TMPDIR");
-  return EnsureTrailingSlash(dir && *dir ? dir : "/tmp");
+  return EnsureTrailingPathDelimiter(dir && *dir ? dir : "/tmp");
 }
 
 /* The application name made safe to use inside a file name. */
@@ -221,7 +212,7 @@ void SetApplicationConfigFallback(const std::string &Value)
 std::string UserHomePath()
 {
   const char *home = std::getenv("HOME");
-  return EnsureTrailingSlash(home ? home : "");
+  return EnsureTrailingPathDelimiter(home ? home : "");
 }
 
 std::string ExpandTilde(const std::string &S)
@@ -260,7 +251,7 @@ std::string XdgUserDirectory(const std::string &Kind)
   }
   output = Trim(output);
   if (!output.empty() && DirectoryExists(output))
-    result = EnsureTrailingSlash(output);
+    result = EnsureTrailingPathDelimiter(output);
   return result;
 }
 
@@ -345,8 +336,9 @@ void RemoveDirRecursively(const std::string &DirName, bool WarningOnly)
 void CopyDirectoryTree(const std::string &SourcePath, const std::string &DestinationPath)
 {
   TCopyDirectoryHandler handler;
-  handler.SourcePath = EnsureTrailingSlash(ExpandFileName(EnsureTrailingSlash(SourcePath)));
-  handler.DestinationPath = EnsureTrailingSlash(ExpandFileName(EnsureTrailingSlash(DestinationPath)));
+  handler.SourcePath = EnsureTrailingPathDelimiter(ExpandFileName(EnsureTrailingPathDelimiter(SourcePath)));
+  handler.DestinationPath =
+      EnsureTrailingPathDelimiter(ExpandFileName(EnsureTrailingPathDelimiter(DestinationPath)));
   UrlServices().FindFiles(handler.SourcePath, "*", false, &CopyDirectoryEntry, &handler,
                           {ffRecursive, ffReadAllFirst});
 }
@@ -398,7 +390,7 @@ std::string ExpandFileName(const std::string &FileName)
 {
   std::string name = FileName;
   if (name.empty() || name[0] != '/')
-    name = EnsureTrailingSlash(CurrentDirectory()) + name;
+    name = EnsureTrailingPathDelimiter(CurrentDirectory()) + name;
   const bool trailing = name.size() > 1 && name.back() == '/';
   std::vector<std::string> parts;
   size_t pos = 1;
@@ -456,7 +448,7 @@ std::string CombineFilePaths(const std::string &BasePath, const std::string &Rel
   }
   if (base.empty())
     return relative;
-  return EnsureTrailingSlash(base) + relative;
+  return EnsureTrailingPathDelimiter(base) + relative;
 }
 
 std::string SearchInPath(const std::string &FileName, bool IncludeCurrentDir)
@@ -476,7 +468,7 @@ std::string SearchInPath(const std::string &FileName, bool IncludeCurrentDir)
     pos = colon + 1;
     if (dir.empty())
       continue;
-    const std::string candidate = EnsureTrailingSlash(dir) + FileName;
+    const std::string candidate = EnsureTrailingPathDelimiter(dir) + FileName;
     if (IsRegularFile(candidate))
       return candidate;
   }

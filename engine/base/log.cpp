@@ -6,13 +6,13 @@
 #include <memory>
 #include <mutex>
 
-#include <execinfo.h>
 #include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
+#include "engine/base/stream_utils.h"
 #include "engine/base/streams.h"
 #include "engine/base/timers.h"
 
@@ -33,8 +33,7 @@ std::string GLogFileName;
 
 bool GLogStarted = false;
 TStream *GTarget = nullptr;
-std::unique_ptr<TStream> GOwnedTarget;  // a file the log created
-std::unique_ptr<THandleStream> GStdOut; // standard output, created when first used
+std::unique_ptr<TStream> GOwnedTarget; // a file the log created
 std::string GDestination;
 
 std::array<std::string, MaxRecentLogLines> GRecent;
@@ -44,13 +43,6 @@ Integer GRecentIndex = 0;
 bool StandardOutputExists()
 {
   return fcntl(1, F_GETFD) != -1;
-}
-
-TStream *StandardOutputStream()
-{
-  if (!GStdOut)
-    GStdOut = std::make_unique<THandleStream>(1);
-  return GStdOut.get();
 }
 
 std::string TimePrefix()
@@ -67,20 +59,6 @@ std::string TimePrefix()
   }
 }
 
-std::string DumpStack()
-{
-  void *frames[64];
-  const int n = backtrace(frames, 64);
-  std::string result;
-  char **symbols = backtrace_symbols(frames, n);
-  for (int i = 0; i < n; ++i) {
-    result += symbols ? symbols[i] : "?";
-    result += '\n';
-  }
-  std::free(symbols);
-  return result;
-}
-
 /* Hands Text to the OnLog callbacks and the target. */
 void RawWrite(const std::string &Text)
 {
@@ -94,7 +72,7 @@ void WriteLogCore(std::string Text)
 {
   std::lock_guard lock(GLogMutex);
   if (GLogStackTrace)
-    Text += DumpStack() + "\n";
+    Text += DumpStackToString() + "\n";
   if (GLogStarted)
     RawWrite(Text);
   GRecentIndex = GRecentIndex == 0 ? MaxRecentLogLines - 1 : GRecentIndex - 1;
@@ -204,14 +182,14 @@ void StartLog(TStream *Stream)
     GTarget = Stream;
     GDestination = "<custom-stream>";
   } else if (stdoutRequested && standardAllowed && StandardOutputExists()) {
-    GTarget = StandardOutputStream();
+    GTarget = &StdOutStream();
     GDestination = "<stdout>";
   } else if (!GLogFileName.empty()) {
     if (!CreateLogFile(GLogFileName))
       return;
   } else if (standardAllowed) {
     // Every program counts as a console program on this platform.
-    GTarget = StandardOutputExists() ? StandardOutputStream() : nullptr;
+    GTarget = StandardOutputExists() ? &StdOutStream() : nullptr;
     GDestination = "<stdout>";
   } else {
     const std::string dir = ApplicationConfigDirectory();
@@ -276,7 +254,6 @@ void FinalizeLog()
   GLogStarted = false;
   GTarget = nullptr;
   GOwnedTarget.reset();
-  GStdOut.reset();
   GDestination.clear();
   for (auto &s : GRecent)
     s.clear();

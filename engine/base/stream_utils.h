@@ -11,13 +11,11 @@
 #include <string_view>
 
 #include "engine/base/base_types.h"
+#include "engine/base/limits.h"
 #include "engine/base/streams.h"
 #include "engine/base/string_list.h"
 
 namespace zelmar {
-
-/* The most a read-to-the-end routine accepts unless its caller says otherwise. */
-inline constexpr Int64 DefaultMaxReadToEndSize = Int64(1) << 31; // 2 GiB
 
 // Standard streams (descriptors 0, 1, 2; never closed). Created on first use,
 // destroyed by FinalizeStreamUtils; safe to reach from any thread.
@@ -71,10 +69,10 @@ std::string StreamReadLengthString(TStream &Stream);
 
 /* Everything Source.Read yields until it returns 0, in a new memory stream at
    position 0; for streams that cannot tell their size. More than MaxSize bytes
-   raise EReadError. */
-std::unique_ptr<TMemoryStream> ReadGrowingStream(TStream &Source, Int64 MaxSize = DefaultMaxReadToEndSize);
+   (by default Limits().MaxReadToEndSize) raise EReadError. */
+std::unique_ptr<TMemoryStream> ReadGrowingStream(TStream &Source, Int64 MaxSize = Limits().MaxReadToEndSize);
 /* The same bytes as a string. */
-std::string ReadStreamToString(TStream &Source, Int64 MaxSize = DefaultMaxReadToEndSize);
+std::string ReadStreamToString(TStream &Source, Int64 MaxSize = Limits().MaxReadToEndSize);
 /* Stream.Size bytes from position 0 (a seekable stream of known size). */
 std::string ReadWholeStreamFromStart(TStream &Stream);
 /* Copies Source from its position to its end into Dest through a buffer of

@@ -161,10 +161,14 @@ void TZelmarDownload::WaitForFinish()
     }
   } watch{this, destroyed};
   // The flag lives until this function returns; TWatch clears the member first.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdangling-pointer"
+#endif
   FDestroyedFlag = &destroyed;
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
+#endif
   while (FStatus == TDownloadStatus::dsDownloading && FReader) {
     FReader->WaitStep();
     Update();

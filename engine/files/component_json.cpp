@@ -7,15 +7,12 @@
 #include <vector>
 
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/files/component_json_internal.h"
 
 namespace zelmar {
 
 namespace {
-
-/* Nesting beyond which the text writer refuses a document (its recursion is
-   small per level; documents made by the design writer stay far below). */
-constexpr Integer MaxTextNesting = 2000;
 
 void AppendIndent(std::string &Out, Integer Indent)
 {
@@ -91,7 +88,9 @@ void AppendFloat(std::string &Out, double V)
 
 void AppendValue(std::string &Out, const TJson &V, Integer Indent, Integer Nesting)
 {
-  if (Nesting > MaxTextNesting)
+  // The writer's recursion is small per level; designs made by the design
+  // writer stay far below the budget.
+  if (Nesting > Limits().JsonMaxNestingDepth)
     throw EInvalidComponentFile("Design JSON is nested too deeply to write");
   switch (V.type()) {
   case TJson::value_t::object: {
@@ -247,7 +246,7 @@ private:
   }
   bool Open(TJson &&V)
   {
-    if (FOpen.size() >= static_cast<std::size_t>(MaxTextNesting))
+    if (FOpen.size() >= static_cast<std::size_t>(Limits().JsonMaxNestingDepth))
       throw EInvalidComponentFile("Component JSON file is nested too deeply");
     TJson *Added = Add(std::move(V));
     FOpen.push_back({Added, {}});
@@ -265,12 +264,6 @@ private:
 };
 
 } // namespace
-
-TDesignLoadLimits &DesignLoadLimits()
-{
-  static TDesignLoadLimits Limits;
-  return Limits;
-}
 
 void TDesignJsonDeleter::operator()(TDesignJson *Json) const
 {

@@ -30,21 +30,10 @@ namespace zelmar {
    the wrong JSON type, or beyond the load budgets. */
 ZELMAR_DECLARE_EXCEPTION(EInvalidComponentFile, Exception)
 
-/* Budgets of design reading, so that a small document cannot make a load
-   recurse or create components without bound. Generous defaults; a design
-   beyond them raises EInvalidComponentFile. */
-struct TDesignLoadLimits {
-  /* Objects nested in objects (components, sub-components, list elements,
-     plain property objects), counted across designs loaded while reading others. */
-  Integer MaxObjectDepth = 200;
-  /* Designs loaded while another design is being read (a component whose
-     property loads a design, which loads a design...). */
-  Integer MaxNestedLoads = 16;
-  /* Components created by one load, nested loads included. */
-  Integer MaxComponents = 100000;
-};
-/* The process-wide budgets (change them before loading). */
-TDesignLoadLimits &DesignLoadLimits();
+// Budgets of design reading (limits.h), so that a small document cannot make
+// a load recurse or create components without bound: Limits().JsonMaxNestingDepth,
+// DesignMaxObjectDepth, DesignMaxNestedLoads and DesignMaxComponents. A design
+// beyond them raises EInvalidComponentFile.
 
 /* A parsed or written design document: a JSON object. Opaque here (the JSON
    library stays out of headers); the caller owns it. */
@@ -70,7 +59,7 @@ class TZelmarJsonReader : public TObject {
   ZELMAR_CLASS_NAME(TZelmarJsonReader)
 public:
   /* Raises EInvalidComponentFile when designs are already nested
-     DesignLoadLimits().MaxNestedLoads deep. */
+     Limits().DesignMaxNestedLoads deep. */
   TZelmarJsonReader();
   ~TZelmarJsonReader() override;
   TZelmarJsonReader(const TZelmarJsonReader &) = delete;

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
+#include "engine/base/string_utils.h"
 #include "engine/files/component_json_internal.h"
 #include "engine/files/files_support.h"
 #include "engine/files/serializable_components.h"
@@ -22,31 +24,20 @@ Integer ActiveReaders = 0;
 Integer ObjectDepth = 0;
 Integer ComponentsCreated = 0;
 
-char AsciiLower(char C)
-{
-  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + ('a' - 'A')) : C;
-}
-
-bool SameTextAscii(std::string_view A, std::string_view B)
-{
-  return A.size() == B.size() && std::equal(A.begin(), A.end(), B.begin(),
-                                            [](char X, char Y) { return AsciiLower(X) == AsciiLower(Y); });
-}
-
 struct TIgnoreCaseHash {
   using is_transparent = void;
   std::size_t operator()(std::string_view S) const
   {
     std::size_t H = 1469598103934665603ull;
     for (char C : S)
-      H = (H ^ static_cast<unsigned char>(AsciiLower(C))) * 1099511628211ull;
+      H = (H ^ static_cast<unsigned char>(AsciiLowerChar(C))) * 1099511628211ull;
     return H;
   }
 };
 
 struct TIgnoreCaseEqual {
   using is_transparent = void;
-  bool operator()(std::string_view A, std::string_view B) const { return SameTextAscii(A, B); }
+  bool operator()(std::string_view A, std::string_view B) const { return SameTexts(A, B, true); }
 };
 
 /* Published properties of one class by name, ignoring ASCII case: index into Properties(). */
@@ -57,7 +48,7 @@ using TPropertyIndex = std::unordered_map<std::string, std::size_t, TIgnoreCaseH
   if (V.is_null())
     throw EInvalidComponentFile("Cannot convert data from Null value");
   std::string Type = JsonTypeName(V);
-  Type[0] = AsciiLower(Type[0]);
+  Type[0] = AsciiLowerChar(Type[0]);
   throw EInvalidComponentFile(Format("Cannot convert data from %s value", {Type}));
 }
 
@@ -147,7 +138,7 @@ QWord SetMemberBitByName(const TPropInfo *P, std::string_view Name)
     return SetMemberBit(P, Ordinal);
   }
   for (std::size_t I = 0; I < P->EnumNames.size(); ++I)
-    if (SameTextAscii(P->EnumNames[I], Name))
+    if (SameTexts(P->EnumNames[I], Name, true))
       return QWord(1) << I;
   throw EInvalidComponentFile(
       Format("Invalid set member \"%s\" for property \"%s\"", {std::string(Name), P->Name}));
@@ -199,9 +190,9 @@ class TObjectDepthScope {
 public:
   TObjectDepthScope()
   {
-    if (ObjectDepth >= DesignLoadLimits().MaxObjectDepth)
+    if (ObjectDepth >= Limits().DesignMaxObjectDepth)
       throw EInvalidComponentFile(
-          Format("Component JSON file nests objects deeper than %d", {DesignLoadLimits().MaxObjectDepth}));
+          Format("Component JSON file nests objects deeper than %d", {Limits().DesignMaxObjectDepth}));
     ++ObjectDepth;
   }
   ~TObjectDepthScope() { --ObjectDepth; }
@@ -328,9 +319,9 @@ const TPropertyIndex &TZelmarJsonReader::TImpl::IndexOf(const TClassInfo &Class)
 
 TComponent *TZelmarJsonReader::TImpl::CreateOfClass(const TClassInfo &Class, TComponent *AOwner)
 {
-  if (ComponentsCreated >= DesignLoadLimits().MaxComponents)
+  if (ComponentsCreated >= Limits().DesignMaxComponents)
     throw EInvalidComponentFile(
-        Format("Component JSON file creates more than %d components", {DesignLoadLimits().MaxComponents}));
+        Format("Component JSON file creates more than %d components", {Limits().DesignMaxComponents}));
   TComponent *C = Class.CreateComponent(AOwner);
   ++ComponentsCreated;
   Created.push_back(C);
@@ -598,9 +589,9 @@ void TZelmarJsonReader::TImpl::FreeCreatedComponents()
 
 TZelmarJsonReader::TZelmarJsonReader()
 {
-  if (ActiveReaders >= DesignLoadLimits().MaxNestedLoads)
+  if (ActiveReaders >= Limits().DesignMaxNestedLoads)
     throw EInvalidComponentFile(Format("Designs are nested more than %d deep (a design loads itself?)",
-                                       {DesignLoadLimits().MaxNestedLoads}));
+                                       {Limits().DesignMaxNestedLoads}));
   FImpl = std::make_unique<TImpl>();
   if (ActiveReaders == 0)
     ComponentsCreated = 0;

@@ -6,6 +6,7 @@
 #include "engine/base/application_properties.h"
 #include "engine/base/callback_lists.h"
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/files/async_download.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/files_support.h"
@@ -16,8 +17,6 @@
 namespace zelmar {
 
 bool LogAllLoading = false;
-Int64 MaxDecompressedSize = Int64(1) << 30;
-Int64 MaxDownloadSize = Int64(1) << 30;
 
 namespace {
 
@@ -44,7 +43,7 @@ TStreamPtr ApplyOptions(TStreamPtr S, TStreamOptions Options, const std::string 
   if (Options.Contains(TStreamOption::soGzip)) {
     auto gz = std::make_unique<TGZFileStream>(std::move(S), false);
     if (Options.Contains(TStreamOption::soForceMemoryStream))
-      return ReadToMemory(*gz, MaxDecompressedSize, Url);
+      return ReadToMemory(*gz, Limits().MaxDecompressedSize, Url);
     return gz;
   }
   if (Options.Contains(TStreamOption::soForceMemoryStream)) {

@@ -23,13 +23,6 @@ using TSaveStreamOptions = TEnumSet<TSaveStreamOption>;
 
 /* Every Download logs the URL it loads (category "Loading"). */
 extern bool LogAllLoading;
-/* The most bytes that compressed data read into memory may decompress to
-   (gzip with soForceMemoryStream, members of ZIP archives); more raises
-   EDownloadError. */
-extern Int64 MaxDecompressedSize;
-/* The most bytes an http or https response body may have; a larger declared
-   length or more received bytes end the download with an error. */
-extern Int64 MaxDownloadSize;
 
 enum class THttpMethod { hmGet, hmPost, hmPut, hmDelete, hmOptions, hmHead };
 enum class TDownloadStatus { dsNotStarted, dsDownloading, dsError, dsSuccess };

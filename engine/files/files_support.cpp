@@ -16,32 +16,30 @@ std::mutex LogMutex;
 TLogListener Listener = nullptr;
 bool LogToStderr = false;
 
+/* Line to standard error (when asked) and to the listener. */
+void Echo(const std::string &Line)
+{
+  std::lock_guard<std::mutex> lock(LogMutex);
+  if (LogToStderr) {
+    std::fwrite(Line.data(), 1, Line.size(), stderr);
+    std::fputc('\n', stderr);
+  }
+  if (Listener)
+    Listener(Line);
+}
+
 } // namespace
 
 void WriteLog(const std::string &Category, const std::string &Message)
 {
   zelmar::WriteLog(Category, Message);
-  std::string line = Category.empty() ? Message : Category + ": " + Message;
-  std::lock_guard<std::mutex> lock(LogMutex);
-  if (LogToStderr) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-  }
-  if (Listener)
-    Listener(line);
+  Echo(Category.empty() ? Message : Category + ": " + Message);
 }
 
 void WriteWarning(const std::string &Category, const std::string &Message)
 {
   zelmar::WriteWarning(Category, Message);
-  const std::string line = (Category.empty() ? "Warning" : "Warning: " + Category) + ": " + Message;
-  std::lock_guard<std::mutex> lock(LogMutex);
-  if (LogToStderr) {
-    std::fwrite(line.data(), 1, line.size(), stderr);
-    std::fputc('\n', stderr);
-  }
-  if (Listener)
-    Listener(line);
+  Echo((Category.empty() ? "Warning" : "Warning: " + Category) + ": " + Message);
 }
 
 void SetLogListener(TLogListener Value)

@@ -12,6 +12,7 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/string_utils.h"
 #include "engine/files/data_directory_information.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/memory_filesystem.h"
@@ -30,11 +31,6 @@ struct TSearch {
   TFoundFileMethod FileMethod;
   std::set<std::pair<dev_t, ino_t>> Visited;
 };
-
-char Lower(char C)
-{
-  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
-}
 
 std::string LocalDirectory(const std::string &Path)
 {
@@ -336,7 +332,9 @@ bool MatchesMask(const std::string &Name, const std::string &Mask, bool IgnoreCa
 {
   // Iterative wildcard match with backtracking to the last "*".
   size_t n = 0, m = 0, starM = std::string::npos, starN = 0;
-  auto eq = [IgnoreCase](char A, char B) { return IgnoreCase ? Lower(A) == Lower(B) : A == B; };
+  auto eq = [IgnoreCase](char A, char B) {
+    return IgnoreCase ? AsciiLowerChar(A) == AsciiLowerChar(B) : A == B;
+  };
   while (n < Name.size()) {
     if (m < Mask.size() && (Mask[m] == '?' || (Mask[m] != '*' && eq(Mask[m], Name[n])))) {
       ++n;

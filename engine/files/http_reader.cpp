@@ -11,6 +11,7 @@
 #include <curl/curl.h>
 
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/files/files_support.h"
 #include "engine/files/url_protocols.h"
 
@@ -20,9 +21,6 @@ using files_internal::WriteLog;
 using files_internal::WriteWarning;
 
 bool EnableBlockingDownloads = false;
-Integer HttpConnectTimeout = 30;
-Integer HttpLowSpeedTime = 60;
-Integer HttpShutdownTimeout = 5;
 
 /* One request with its inputs (copied on the main thread), its progress
    (guarded by Lock while it runs) and its results (read by the main thread
@@ -37,7 +35,7 @@ public:
   bool HasRequestBody = false;
   std::string RequestBody;
   Int64 MaxBodySize = -1;
-  long ConnectTimeout = 30, LowSpeedTime = 60;
+  long MaxRedirects = 10, ConnectTimeout = 30, LowSpeedTime = 60;
 
   std::mutex Lock;
   Int64 DownloadedBytes = 0; // guarded by Lock
@@ -215,7 +213,7 @@ void TFpHttpClientJob::Run()
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, 10L);
+  curl_easy_setopt(c, CURLOPT_MAXREDIRS, MaxRedirects);
   curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, ConnectTimeout);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
@@ -478,9 +476,12 @@ void TFpHttpClientReader::Start()
     HttpRequestBody->ReadBuffer(job->RequestBody.data(), static_cast<Int64>(job->RequestBody.size()));
     HttpRequestBody->SetPosition(position);
   }
-  job->MaxBodySize = MaxDownloadSize;
-  job->ConnectTimeout = HttpConnectTimeout;
-  job->LowSpeedTime = HttpLowSpeedTime;
+  // The job's thread never reads Limits(): it gets its budgets here.
+  const TZelmarLimits &limits = Limits();
+  job->MaxBodySize = limits.MaxDownloadSize;
+  job->MaxRedirects = limits.HttpMaxRedirects;
+  job->ConnectTimeout = limits.HttpConnectTimeout;
+  job->LowSpeedTime = limits.HttpLowSpeedTime;
 
   if (ForceSynchronous) {
     job->Execute();
@@ -545,9 +546,10 @@ void FinalizeHttpReader()
   TDownloadThreads &t = Threads();
   for (auto &e : t.Entries)
     e.Job->Terminated = true;
+  const Integer timeout = std::max(Limits().HttpShutdownTimeout, 0);
   {
     std::unique_lock<std::mutex> lock(t.Mutex);
-    t.Done.wait_for(lock, std::chrono::seconds(std::max(HttpShutdownTimeout, 0)), [&t] {
+    t.Done.wait_for(lock, std::chrono::seconds(timeout), [&t] {
       for (const auto &e : t.Entries)
         if (!e.Job->Finished)
           return false;
@@ -561,7 +563,7 @@ void FinalizeHttpReader()
     else {
       WriteWarning("Network",
                    FormatWithDot("Download of \"%s\" did not stop in %d seconds, leaving its thread running",
-                                 {e.Job->DisplayUrl, HttpShutdownTimeout}));
+                                 {e.Job->DisplayUrl, timeout}));
       e.Thread.detach();
       leftRunning = true;
     }

@@ -3,9 +3,10 @@
 // asynchronous reader of those protocols. Each asynchronous request runs in a
 // thread of its own and publishes its progress under a lock; a forced
 // synchronous request runs in the calling thread. Redirects are followed (to
-// http and https only, at most 10 hops); https verifies the peer's
-// certificate and host name. The response body is limited to MaxDownloadSize
-// (download.h). The main thread starts, polls and frees readers.
+// http and https only); https verifies the peer's certificate and host name.
+// Redirects, timeouts and the response body size are bounded by Limits()
+// (limits.h), read when a request starts. The main thread starts, polls and
+// frees readers.
 
 #include <memory>
 #include <string>
@@ -21,12 +22,6 @@ ZELMAR_DECLARE_EXCEPTION(EHttpClient, Exception)
 /* Synchronous http and https downloads (Download, ForceSynchronous) are
    refused unless this is true. */
 extern bool EnableBlockingDownloads;
-/* Seconds to wait for a connection to be made. */
-extern Integer HttpConnectTimeout;
-/* A transfer slower than 1 byte per second for this many seconds ends with an error. */
-extern Integer HttpLowSpeedTime;
-/* Seconds FinalizeHttpReader waits for running downloads to end. */
-extern Integer HttpShutdownTimeout;
 
 class TFpHttpClientJob;
 
@@ -53,7 +48,7 @@ private:
 /* The number of download threads not joined yet (for tests). */
 Integer RunningHttpDownloads();
 /* Asks every running download to stop and joins the threads, waiting at most
-   HttpShutdownTimeout seconds; a thread that does not end by then is left
+   Limits().HttpShutdownTimeout seconds; a thread that does not end by then is left
    running with a warning. Program end. */
 void FinalizeHttpReader();
 

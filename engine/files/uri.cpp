@@ -35,16 +35,11 @@ const char *const WindowsFileUrlWarning = "Error when parsing URL. This usually 
                                           "Windows \"file:\" URL (it should have *three* slashes, "
                                           "like \"file:///c:/blah...\"): \"%s\"";
 
-char LowerAscii(char C)
-{
-  return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + 32) : C;
-}
-
 std::string LowerCaseAscii(std::string_view S)
 {
   std::string r(S);
   for (char &c : r)
-    c = LowerAscii(c);
+    c = AsciiLowerChar(c);
   return r;
 }
 

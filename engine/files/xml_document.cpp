@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/base/stream_utils.h"
 #include "engine/files/download.h"
 #include "engine/files/file_monitor.h"
@@ -27,19 +28,19 @@ public:
   {
     if (depth() > MaxDepth)
       MaxDepth = depth();
-    return MaxDepth < XmlMaxNestingDepth;
+    return MaxDepth < Limits().XmlMaxNestingDepth;
   }
   int MaxDepth = 0;
 };
 
-/* Raises EXMLReadError when elements nest deeper than XmlMaxNestingDepth. */
+/* Raises EXMLReadError when elements nest deeper than Limits().XmlMaxNestingDepth. */
 void CheckNestingDepth(pugi::xml_document &Doc)
 {
   TDepthWalker walker;
   Doc.traverse(walker);
-  if (walker.MaxDepth >= XmlMaxNestingDepth)
-    throw EXMLReadError(
-        FormatWithDot("XML elements nest deeper than the maximum of %d levels", {XmlMaxNestingDepth}));
+  const Integer maxDepth = Limits().XmlMaxNestingDepth;
+  if (walker.MaxDepth >= maxDepth)
+    throw EXMLReadError(FormatWithDot("XML elements nest deeper than the maximum of %d levels", {maxDepth}));
 }
 
 /* Passes pugixml's output to a stream; an exception of the stream is kept and
@@ -135,7 +136,7 @@ void TXMLDocument::Parse(std::string Text)
 
 void TXMLDocument::LoadFromStream(TStream &Stream)
 {
-  Parse(ReadStreamToString(Stream, XmlMaxReadSize));
+  Parse(ReadStreamToString(Stream, Limits().XmlMaxReadSize));
 }
 
 void TXMLDocument::SaveToStream(TStream &Stream) const
@@ -188,7 +189,7 @@ void UrlReadXmlEncryptedInto(std::unique_ptr<TXMLDocument> &Document, const std:
   std::string text;
   {
     TStreamPtr stream = Download(Url);
-    text = XmlDecrypt(ReadStreamToString(*stream, XmlMaxReadSize), KeyPhrase);
+    text = XmlDecrypt(ReadStreamToString(*stream, Limits().XmlMaxReadSize), KeyPhrase);
   }
   Document = std::make_unique<TXMLDocument>();
   try {

@@ -16,9 +16,6 @@
 
 namespace zelmar {
 
-Int64 XmlMaxReadSize = Int64(256) * 1024 * 1024;
-Integer XmlMaxNestingDepth = 10000;
-
 using xml_internal::Element;
 using xml_internal::Node;
 

@@ -31,11 +31,9 @@ ZELMAR_DECLARE_EXCEPTION(EDOMChildElementError, Exception)
 /* Malformed XML text; the message says what and where (line and column). */
 ZELMAR_DECLARE_EXCEPTION(EXMLReadError, Exception)
 
-/* The most bytes that reading an XML document takes from its stream (after
-   gzip decompression or decryption); more raises EReadError. */
-extern Int64 XmlMaxReadSize;
-/* The deepest element nesting a read document may have; deeper raises EXMLReadError. */
-extern Integer XmlMaxNestingDepth;
+// Reading a document takes at most Limits().XmlMaxReadSize bytes from its stream
+// (more raises EReadError) and accepts elements nested at most
+// Limits().XmlMaxNestingDepth deep (deeper raises EXMLReadError).
 
 /* DOM node types, by their standard numbers. */
 enum TDOMNodeType : Integer {
@@ -293,7 +291,7 @@ public:
   /* Parses Text (UTF-8), replacing the content. Raises EXMLReadError; the
      document then holds what was parsed before the error. */
   void Parse(std::string Text);
-  /* Parses the rest of Stream, at most XmlMaxReadSize bytes. */
+  /* Parses the rest of Stream, at most Limits().XmlMaxReadSize bytes. */
   void LoadFromStream(TStream &Stream);
   /* Writes an XML declaration naming version 1.0 and UTF-8, then the tree. */
   void SaveToStream(TStream &Stream) const;

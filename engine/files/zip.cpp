@@ -10,6 +10,7 @@
 #include <zip.h>
 
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/base/stream_utils.h"
 #include "engine/files/download.h"
 #include "engine/files/files_support.h"
@@ -318,7 +319,7 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
   if (zip_stat_index(FReader->Archive, i, 0, &st) != 0)
     throw EDownloadError(FormatWithDot("Cannot read \"%s\" from ZIP: %s",
                                        {PathInZip, std::string(zip_strerror(FReader->Archive))}));
-  const Int64 limit = MaxDecompressedSize;
+  const Int64 limit = Limits().MaxDecompressedSize;
   auto tooLarge = [&]() {
     return EDownloadError(
         FormatWithDot("File \"%s\" in the ZIP archive exceeds the limit of %d bytes (MaxDecompressedSize)",

@@ -4,7 +4,7 @@
 // are read, written, tested and listed by URL, and pack a directory tree into
 // a new archive. Member names are UTF-8, "/"-separated, case-sensitive
 // everywhere (reading, existence and listing). Members read into memory are
-// limited to MaxDecompressedSize bytes (download.h). Main thread only.
+// limited to Limits().MaxDecompressedSize bytes. Main thread only.
 
 #include <memory>
 #include <string>
@@ -68,7 +68,7 @@ public:
 
   /* A new memory stream with the member's data. Raises EZipNotOpen when not
      open for reading, EDownloadError when there is no such member, when it is
-     larger than MaxDecompressedSize or when it cannot be read. */
+     larger than Limits().MaxDecompressedSize or when it cannot be read. */
   TStreamPtr Read(const std::string &PathInZip);
   /* Adds a member from a stream (from its position; copied unless OwnsStream).
      A path ending with "/" adds a directory entry. Raises EZipNotOpen. */

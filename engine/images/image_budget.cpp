@@ -1,15 +1,11 @@
 #include "engine/images/image_budget.h"
 
-#include <atomic>
-
 #include "engine/base/format.h"
 #include "engine/images/image_exceptions.h"
 
 namespace zelmar {
 
 namespace {
-
-std::atomic<QWord> GMaxImagePixels{DefaultMaxImagePixels};
 
 bool CheckedMul(QWord A, QWord B, QWord &Result)
 {
@@ -21,39 +17,29 @@ bool CheckedMul(QWord A, QWord B, QWord &Result)
   throw EImageTooLarge(
       FormatWithDot("Image size %d x %d x %d (%d bytes per pixel) exceeds the budget of %d pixels "
                     "and %d bytes",
-                    {Int64(Width), Int64(Height), Int64(Depth), Int64(PixelSize), Int64(MaxImagePixels()),
-                     Int64(MaxImageDataBytes)}));
+                    {Int64(Width), Int64(Height), Int64(Depth), Int64(PixelSize),
+                     Int64(Limits().MaxImagePixels), Int64(MaxImageDataBytes)}));
 }
 
 } // namespace
-
-QWord MaxImagePixels()
-{
-  return GMaxImagePixels.load(std::memory_order_relaxed);
-}
-
-void SetMaxImagePixels(QWord Value)
-{
-  GMaxImagePixels.store(Value == 0 ? DefaultMaxImagePixels : Value, std::memory_order_relaxed);
-}
 
 QWord CheckImageSize(QWord Width, QWord Height, QWord Depth, QWord PixelSize)
 {
   if (Width == 0 || Height == 0 || Depth == 0 || PixelSize == 0)
     return 0;
   QWord Pixels, Bytes;
-  if (!CheckedMul(Width, Height, Pixels) || !CheckedMul(Pixels, Depth, Pixels) || Pixels > MaxImagePixels() ||
-      !CheckedMul(Pixels, PixelSize, Bytes) || Bytes > MaxImageDataBytes)
+  if (!CheckedMul(Width, Height, Pixels) || !CheckedMul(Pixels, Depth, Pixels) ||
+      Pixels > Limits().MaxImagePixels || !CheckedMul(Pixels, PixelSize, Bytes) || Bytes > MaxImageDataBytes)
     RaiseTooLarge(Width, Height, Depth, PixelSize);
   return Bytes;
 }
 
 void CheckImageDataSize(QWord Pixels, QWord Bytes)
 {
-  if (Pixels > MaxImagePixels() || Bytes > MaxImageDataBytes)
-    throw EImageTooLarge(
-        FormatWithDot("Image of %d pixels and %d bytes exceeds the budget of %d pixels and %d bytes",
-                      {Int64(Pixels), Int64(Bytes), Int64(MaxImagePixels()), Int64(MaxImageDataBytes)}));
+  if (Pixels > Limits().MaxImagePixels || Bytes > MaxImageDataBytes)
+    throw EImageTooLarge(FormatWithDot(
+        "Image of %d pixels and %d bytes exceeds the budget of %d pixels and %d bytes",
+        {Int64(Pixels), Int64(Bytes), Int64(Limits().MaxImagePixels), Int64(MaxImageDataBytes)}));
 }
 
 } // namespace zelmar

@@ -1,25 +1,19 @@
 #pragma once
-// The pixel budget: the one place that bounds the size of an image in memory.
-// Every allocation of image data, and every reader of image headers, checks the
+// The checks of the pixel budget (Limits().MaxImagePixels, limits.h): every
+// allocation of image data, and every reader of image headers, checks the
 // dimensions here before allocating anything.
 
 #include "engine/base/base_types.h"
+#include "engine/base/limits.h"
 
 namespace zelmar {
 
-/* Default budget: 256 Mi pixels (a 16384 x 16384 picture). */
-constexpr QWord DefaultMaxImagePixels = QWord(1) << 28;
-
-/* Largest data block of one image: 2 GiB - 1 bytes (offsets fit in 32 bits). */
+/* Largest data block of one image: 2 GiB - 1 bytes. Not a setting: image sizes
+   and offsets are 32-bit (TEncodedImage::Size, the embedded data routines). */
 constexpr QWord MaxImageDataBytes = (QWord(1) << 31) - 1;
 
-/* The most pixels (width x height x depth) one image may have. */
-QWord MaxImagePixels();
-/* Changes the budget; 0 restores the default. */
-void SetMaxImagePixels(QWord Value);
-
 /* Width x Height x Depth x PixelSize in 64 bits. Raises EImageTooLarge when a product
-   overflows, the pixel count exceeds MaxImagePixels or the bytes exceed
+   overflows, the pixel count exceeds Limits().MaxImagePixels or the bytes exceed
    MaxImageDataBytes. Zero dimensions give 0 and never raise. */
 QWord CheckImageSize(QWord Width, QWord Height, QWord Depth, QWord PixelSize);
 

@@ -461,7 +461,7 @@ std::unique_ptr<TZelmarImage> LoadPNGWithLibPng(TStream &Stream, TImageClasses A
   Check(C.Info != nullptr, "png_create_info_struct failed");
 
   // The pixel budget bounds each dimension before libpng allocates anything.
-  QWord Budget = std::min<QWord>(MaxImagePixels(), PNG_UINT_31_MAX);
+  QWord Budget = std::min<QWord>(Limits().MaxImagePixels, PNG_UINT_31_MAX);
   if (!GuardedReadInfo(&C, png_uint_32(Budget), png_uint_32(Budget)))
     RaiseFailure(C);
   Cardinal Width = F.png_get_image_width(C.Png, C.Info), Height = F.png_get_image_height(C.Png, C.Info);

@@ -2,6 +2,10 @@
 
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/numeric_utils.h"
 #include "engine/math/planes_lines.h"
 
@@ -401,6 +405,22 @@ TBox3D TBox3D::Transform(const TMatrix4 &Matrix) const
     return Empty();
   const auto &M = Matrix.Data;
   if (M[0][3] == 0 && M[1][3] == 0 && M[2][3] == 0 && M[3][3] == 1) {
+#if defined(__SSE2__)
+    // All result coordinates at once, one column per source coordinate: lane I of column J is
+    // M[J][I]. min(A, B) is "B > A ? A : B" and max(B, A) is "B > A ? B : A", NaN included.
+    __m128 NewMin = _mm_loadu_ps(M[3]), NewMax = NewMin;
+    for (int J = 0; J < 3; ++J) {
+      const __m128 Column = _mm_loadu_ps(M[J]);
+      const __m128 A = _mm_mul_ps(Column, _mm_set1_ps(Data[0].Data[J]));
+      const __m128 B = _mm_mul_ps(Column, _mm_set1_ps(Data[1].Data[J]));
+      NewMin = _mm_add_ps(NewMin, _mm_min_ps(A, B));
+      NewMax = _mm_add_ps(NewMax, _mm_max_ps(B, A));
+    }
+    alignas(16) Single Lo[4], Hi[4];
+    _mm_store_ps(Lo, NewMin);
+    _mm_store_ps(Hi, NewMax);
+    return {{TVector3(Lo[0], Lo[1], Lo[2]), TVector3(Hi[0], Hi[1], Hi[2])}};
+#else
     TVector3 NewMin(M[3][0], M[3][1], M[3][2]), NewMax = NewMin;
     for (int I = 0; I < 3; ++I)
       for (int J = 0; J < 3; ++J) {
@@ -414,6 +434,7 @@ TBox3D TBox3D::Transform(const TMatrix4 &Matrix) const
         }
       }
     return {{NewMin, NewMax}};
+#endif
   }
   TBoxCorners C;
   Corners(C);
@@ -848,10 +869,72 @@ TBox3D StridedBox(const TVector3 *Verts, std::size_t Count, std::size_t Stride, 
   return {{TVector3(MinX, MinY, MinZ), TVector3(MaxX, MaxY, MaxZ)}};
 }
 
+#if defined(__SSE2__)
+/* The box of Count >= 1 packed vertices, four vertices (three vectors of coordinates) per step.
+   Every lane starts at vertex 0's coordinate, so a NaN there stays as in the per-vertex rule;
+   min(V, Acc) is "Acc > V ? V : Acc" and max(V, Acc) is "Acc < V ? V : Acc". */
+TBox3D PackedBox(const Single *F, std::size_t Count)
+{
+  __m128 Min0 = _mm_setr_ps(F[0], F[1], F[2], F[0]), Min1 = _mm_setr_ps(F[1], F[2], F[0], F[1]),
+         Min2 = _mm_setr_ps(F[2], F[0], F[1], F[2]);
+  __m128 Max0 = Min0, Max1 = Min1, Max2 = Min2;
+  std::size_t I = 0;
+  for (; I + 4 <= Count; I += 4) {
+    const Single *Group = F + 3 * I;
+    const __m128 V0 = _mm_loadu_ps(Group), V1 = _mm_loadu_ps(Group + 4), V2 = _mm_loadu_ps(Group + 8);
+    Min0 = _mm_min_ps(V0, Min0);
+    Min1 = _mm_min_ps(V1, Min1);
+    Min2 = _mm_min_ps(V2, Min2);
+    Max0 = _mm_max_ps(V0, Max0);
+    Max1 = _mm_max_ps(V1, Max1);
+    Max2 = _mm_max_ps(V2, Max2);
+  }
+  // Linear position K of the stored lanes holds coordinate K mod 3.
+  alignas(16) Single Lo[12], Hi[12];
+  _mm_store_ps(Lo, Min0);
+  _mm_store_ps(Lo + 4, Min1);
+  _mm_store_ps(Lo + 8, Min2);
+  _mm_store_ps(Hi, Max0);
+  _mm_store_ps(Hi + 4, Max1);
+  _mm_store_ps(Hi + 8, Max2);
+  TBox3D R;
+  for (int C = 0; C < 3; ++C) {
+    Single MinC = Lo[C], MaxC = Hi[C];
+    for (int K = C + 3; K < 12; K += 3) {
+      MinC = MinC > Lo[K] ? Lo[K] : MinC;
+      MaxC = MaxC < Hi[K] ? Hi[K] : MaxC;
+    }
+    for (std::size_t Tail = I; Tail < Count; ++Tail) {
+      const Single V = F[3 * Tail + C];
+      MinC = MinC > V ? V : MinC;
+      MaxC = MaxC < V ? V : MaxC;
+    }
+    // The per-vertex rule keeps the first vertex that reaches the extreme; the values agree, and
+    // only a zero can differ (in sign): take it from the first vertex whose coordinate is zero.
+    if (MinC == 0 || MaxC == 0) {
+      std::size_t First = 0;
+      while (F[3 * First + C] != 0)
+        ++First;
+      if (MinC == 0)
+        MinC = F[3 * First + C];
+      if (MaxC == 0)
+        MaxC = F[3 * First + C];
+    }
+    R.Data[0].Data[C] = MinC;
+    R.Data[1].Data[C] = MaxC;
+  }
+  return R;
+}
+#endif
+
 } // namespace
 
 TBox3D CalculateBoundingBox(const TVector3 *Verts, std::size_t VertsCount, std::size_t VertsStride)
 {
+#if defined(__SSE2__)
+  if (VertsCount != 0 && (VertsStride == 0 || VertsStride == sizeof(TVector3)))
+    return PackedBox(reinterpret_cast<const Single *>(Verts), VertsCount);
+#endif
   return StridedBox(Verts, VertsCount, VertsStride,
                     [](Single X, Single Y, Single Z) { return TVector3(X, Y, Z); });
 }

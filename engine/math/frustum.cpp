@@ -1,5 +1,9 @@
 #include "engine/math/frustum.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/math/planes_lines.h"
 
 namespace zelmar {
@@ -76,6 +80,89 @@ bool TFrustum::SphereCollisionPossibleSimple(const TVector3 &SphereCenter, Singl
   return true;
 }
 
+#if defined(__SSE2__)
+
+namespace {
+
+/* The six planes classified against a box at once, without branches. Bit P of Outside is set
+   when the box corner nearest to plane P's negative side has a value > 0 (ClassifyByPlane's
+   pcOutside), of Inside when that does not hold and the farthest corner's value is < 0 (pcInside),
+   of Rejects when the farthest corner's value is < 0 (the simple test). Values are summed as
+   ((A x + B y) + C z) + D, as the scalar forms do. Planes 0-3 go in the lanes of the first
+   vectors, planes 4-5 in lanes 0-1 of the second. */
+struct TBoxPlaneBits {
+  int Outside, Inside, Rejects;
+};
+
+template <bool NeedNearest>
+[[gnu::always_inline]] inline TBoxPlaneBits ClassifyBoxByPlanes(const TVector4 (&Planes)[6],
+                                                                const TBox3D &Box)
+{
+  __m128 X0 = _mm_loadu_ps(Planes[0].Data), Y0 = _mm_loadu_ps(Planes[1].Data),
+         Z0 = _mm_loadu_ps(Planes[2].Data), W0 = _mm_loadu_ps(Planes[3].Data);
+  _MM_TRANSPOSE4_PS(X0, Y0, Z0, W0);
+  // Planes 4 and 5; lanes 2-3 repeat them and are masked off by the callers.
+  const __m128 P4 = _mm_loadu_ps(Planes[4].Data), P5 = _mm_loadu_ps(Planes[5].Data);
+  const __m128 X1 = _mm_unpacklo_ps(P4, P5), Z1 = _mm_unpackhi_ps(P4, P5);
+  const __m128 Y1 = _mm_movehl_ps(X1, X1), W1 = _mm_movehl_ps(Z1, Z1);
+  const __m128 Zero = _mm_setzero_ps();
+  const __m128 MinX = _mm_set1_ps(Box.Data[0].X), MinY = _mm_set1_ps(Box.Data[0].Y),
+               MinZ = _mm_set1_ps(Box.Data[0].Z), MaxX = _mm_set1_ps(Box.Data[1].X),
+               MaxY = _mm_set1_ps(Box.Data[1].Y), MaxZ = _mm_set1_ps(Box.Data[1].Z);
+  // Min xor Max: a corner coordinate is picked bit-exactly by xor-ing it under a lane mask.
+  const __m128 DiffX = _mm_xor_ps(MinX, MaxX), DiffY = _mm_xor_ps(MinY, MaxY), DiffZ = _mm_xor_ps(MinZ, MaxZ);
+  TBoxPlaneBits Bits{0, 0, 0};
+  auto Classify = [&](__m128 X, __m128 Y, __m128 Z, __m128 W, int Shift) {
+    // Lanes where the normal coordinate is >= 0 take Max for the farthest corner, Min for the nearest.
+    const __m128 FlipX = _mm_and_ps(_mm_cmpge_ps(X, Zero), DiffX),
+                 FlipY = _mm_and_ps(_mm_cmpge_ps(Y, Zero), DiffY),
+                 FlipZ = _mm_and_ps(_mm_cmpge_ps(Z, Zero), DiffZ);
+    const __m128 Farthest = _mm_add_ps(
+        _mm_add_ps(_mm_add_ps(_mm_mul_ps(X, _mm_xor_ps(MinX, FlipX)), _mm_mul_ps(Y, _mm_xor_ps(MinY, FlipY))),
+                   _mm_mul_ps(Z, _mm_xor_ps(MinZ, FlipZ))),
+        W);
+    const __m128 Rejects = _mm_cmplt_ps(Farthest, Zero);
+    Bits.Rejects |= _mm_movemask_ps(Rejects) << Shift;
+    if constexpr (NeedNearest) {
+      const __m128 Nearest = _mm_add_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(X, _mm_xor_ps(MaxX, FlipX)),
+                                                              _mm_mul_ps(Y, _mm_xor_ps(MaxY, FlipY))),
+                                                   _mm_mul_ps(Z, _mm_xor_ps(MaxZ, FlipZ))),
+                                        W);
+      const __m128 Outside = _mm_cmpgt_ps(Nearest, Zero);
+      Bits.Outside |= _mm_movemask_ps(Outside) << Shift;
+      Bits.Inside |= _mm_movemask_ps(_mm_andnot_ps(Outside, Rejects)) << Shift;
+    }
+  };
+  Classify(X0, Y0, Z0, W0, 0);
+  Classify(X1, Y1, Z1, W1, 4);
+  return Bits;
+}
+
+} // namespace
+
+TFrustumCollisionPossible TFrustum::Box3DCollisionPossible(const TBox3D &Box) const
+{
+  if (Box.IsEmpty())
+    return fcNoCollision;
+  // The planes fpLeft .. LastPlane; with the far plane at infinity it counts as passed.
+  const int Used = FarPlaneAtInfinity ? 0x1F : 0x3F;
+  const TBoxPlaneBits Bits = ClassifyBoxByPlanes<true>(Planes, Box);
+  // fcNoCollision when some plane has the whole box outside, else fcInsideFrustum when every plane
+  // has it inside, else fcSomeCollisionPossible; computed without branches.
+  const int NotRejected = (Bits.Inside & Used) == 0, AllInside = (Bits.Outside & Used) == Used;
+  return static_cast<TFrustumCollisionPossible>(NotRejected * (fcSomeCollisionPossible + AllInside));
+}
+
+bool TFrustum::Box3DCollisionPossibleSimple(const TBox3D &Box) const
+{
+  if (Box.IsEmpty())
+    return false;
+  const int Used = FarPlaneAtInfinity ? 0x1F : 0x3F;
+  return (ClassifyBoxByPlanes<false>(Planes, Box).Rejects & Used) == 0;
+}
+
+#else
+
 TFrustumCollisionPossible TFrustum::Box3DCollisionPossible(const TBox3D &Box) const
 {
   if (Box.IsEmpty())
@@ -109,6 +196,8 @@ bool TFrustum::Box3DCollisionPossibleSimple(const TBox3D &Box) const
   }
   return true;
 }
+
+#endif
 
 bool TFrustum::DirectionInside(const TVector3 &Direction) const
 {

@@ -14,6 +14,46 @@ namespace {
 
 constexpr Extended InsideLowerBound = -0.0001L;
 constexpr Single InsideUpperBound = 1.0001f;
+/* The smallest float not below InsideLowerBound: for a float X, X >= InsideLowerBoundSingle exactly
+   when X >= InsideLowerBound in extended precision, without the conversion to extended. */
+constexpr Single InsideLowerBoundSingle = -0x1.a36e2ep-14f;
+static_assert(Extended(InsideLowerBoundSingle) >= InsideLowerBound &&
+              Extended(-0x1.a36e30p-14f) < InsideLowerBound);
+
+/* The inside test of PointInTriangle, with every comparison evaluated (no early exits), so that
+   calls on unrelated triangles do not stall on mispredicted branches. */
+[[gnu::always_inline]] inline bool PointInTriangleFast(const TVector3 &Point, const TTriangle3 &Triangle,
+                                                       const TVector3 &TriangleDir)
+{
+  const TVector3 U = Triangle[1] - Triangle[0], W = Triangle[2] - Triangle[0], Q = Point - Triangle[0];
+  const TVector3 WN = TVector3::CrossProduct(W, TriangleDir), UN = TVector3::CrossProduct(U, TriangleDir);
+  const Single R = TVector3::DotProduct(Q, WN) / TVector3::DotProduct(U, WN);
+  const Single S = TVector3::DotProduct(Q, UN) / TVector3::DotProduct(W, UN);
+  // A NaN fails every comparison.
+  return (R >= InsideLowerBoundSingle) & (R <= InsideUpperBound) & (S >= InsideLowerBoundSingle) &
+         (R + S <= InsideUpperBound);
+}
+
+/* The plane intersection of the line Origin + T * Direction (T >= 0, and T <= 1 for a segment)
+   followed by the inside test; Intersection and T are written only on a hit. */
+template <bool IsSegment>
+inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
+                                  const TVector4 &Plane, const TVector3 &Origin, const TVector3 &Direction)
+{
+  const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
+  const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
+  const TVector3 P = Origin + Direction * Param;
+  // ScalarIsZero (K) through fabs, which needs no branch on the sign of K.
+  bool Hit = !(std::fabs(K) <= TScalarTraits<Single>::ZeroEpsilon) & (Param >= 0) &
+             PointInTriangleFast(P, Triangle, Plane.XYZ);
+  if constexpr (IsSegment)
+    Hit &= Param <= 1;
+  if (Hit) {
+    Intersection = P;
+    T = Param;
+  }
+  return Hit;
+}
 
 const TVector3 &VertexAt(const TVector3 *Verts, Integer Index, Integer Stride)
 {
@@ -250,15 +290,7 @@ bool CalculateTangent(bool IsTangent, TVector4 &Tangent, const TTriangle3 &Trian
 
 bool PointInTriangle(const TVector3 &Point, const TTriangle3 &Triangle, const TVector3 &TriangleDir)
 {
-  const TVector3 U = Triangle[1] - Triangle[0], W = Triangle[2] - Triangle[0], Q = Point - Triangle[0];
-  const TVector3 WN = TVector3::CrossProduct(W, TriangleDir), UN = TVector3::CrossProduct(U, TriangleDir);
-  const Single R = TVector3::DotProduct(Q, WN) / TVector3::DotProduct(U, WN);
-  if (!(Extended(R) >= InsideLowerBound && R <= InsideUpperBound))
-    return false;
-  const Single S = TVector3::DotProduct(Q, UN) / TVector3::DotProduct(W, UN);
-  if (!(Extended(S) >= InsideLowerBound))
-    return false;
-  return R + S <= InsideUpperBound;
+  return PointInTriangleFast(Point, Triangle, TriangleDir);
 }
 
 bool PointInTriangle2D(const TVector2 &P, const TTriangle2 &Triangle)
@@ -268,10 +300,10 @@ bool PointInTriangle2D(const TVector2 &P, const TTriangle2 &Triangle)
   const Single A = 0.5f * (X0 * (Y1 - Y2) + X1 * (Y2 - Y0) + X2 * (Y0 - Y1));
   const Single M = 1 / (2 * A);
   const Single S = ((X0 - X2) * P.Y + (Y2 - Y0) * P.X + (Y0 * X2 - X0 * Y2)) * M;
-  if (!(Extended(S) >= InsideLowerBound && S <= InsideUpperBound))
+  if (!(S >= InsideLowerBoundSingle && S <= InsideUpperBound))
     return false;
   const Single T = ((X1 - X0) * P.Y + (Y0 - Y1) * P.X + (X0 * Y1 - Y0 * X1)) * M;
-  if (!(Extended(T) >= InsideLowerBound))
+  if (!(T >= InsideLowerBoundSingle))
     return false;
   return S + T <= InsideUpperBound;
 }
@@ -298,14 +330,7 @@ bool TryTriangleSegmentDirCollision(TVector3 &Intersection, Single &T, const TTr
                                     const TVector4 &TrianglePlane, const TVector3 &Segment0,
                                     const TVector3 &SegmentVector)
 {
-  TVector3 P;
-  Single Param;
-  if (!TryPlaneSegmentDirIntersection(P, Param, TrianglePlane, Segment0, SegmentVector) ||
-      !PointInTriangle(P, Triangle, TrianglePlane.XYZ))
-    return false;
-  Intersection = P;
-  T = Param;
-  return true;
+  return TriangleLineCollision<true>(Intersection, T, Triangle, TrianglePlane, Segment0, SegmentVector);
 }
 
 bool TryTriangleSegmentDirCollision(TVector3 &Intersection, const TTriangle3 &Triangle,
@@ -326,14 +351,7 @@ bool TryTriangleRayCollision(TVector3 &Intersection, Single &T, const TTriangle3
                              const TVector4 &TrianglePlane, const TVector3 &RayOrigin,
                              const TVector3 &RayDirection)
 {
-  TVector3 P;
-  Single Param;
-  if (!TryPlaneRayIntersection(P, Param, TrianglePlane, RayOrigin, RayDirection) ||
-      !PointInTriangle(P, Triangle, TrianglePlane.XYZ))
-    return false;
-  Intersection = P;
-  T = Param;
-  return true;
+  return TriangleLineCollision<false>(Intersection, T, Triangle, TrianglePlane, RayOrigin, RayDirection);
 }
 
 bool TryTriangleRayCollision(TVector3 &Intersection, const TTriangle3 &Triangle,

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -398,4 +399,73 @@ TEST(CharacterStreams, LinesCountedOverLongRuns)
   S.ReadBuffer(All.data(), Int64(All.size()));
   EXPECT_EQ(S.Line(), 301);
   EXPECT_EQ(S.Column(), 5);
+}
+
+/* Token-shaped text (runs crossing 16- and 64-byte blocks and buffer ends) read through cursors
+   that come and go between the stream's own operations: the same bytes, position, line and
+   column as reading byte by byte. */
+TEST_P(CharacterStreams, CursorAndTokenRunsMatchByteByByteCounting)
+{
+  std::mt19937 Random(777);
+  const TSetOfChars Sets[] = {WhiteSpaces, TSetOfChars{'\n'}, AllChars - TSetOfChars{'x', 'y'},
+                              TSetOfChars::Range('0', '9') + TSetOfChars{'.', '-'}};
+  for (int Round = 0; Round < 12; ++Round) {
+    std::string Text;
+    const int Length = std::uniform_int_distribution<int>(0, 6000)(Random);
+    while (int(Text.size()) < Length) {
+      const int Kind = std::uniform_int_distribution<int>(0, 9)(Random);
+      if (Kind < 6)
+        Text.append(std::uniform_int_distribution<int>(1, Kind == 0 ? 150 : 9)(Random),
+                    "abxy19.-"[std::uniform_int_distribution<int>(0, 7)(Random)]);
+      else
+        Text += std::string(" \t\r\n\f\v")[std::uniform_int_distribution<int>(0, 5)(Random)];
+    }
+    auto S = Create(Text, Round % 2 ? std::uniform_int_distribution<int>(1, 200)(Random) : 1 << 30);
+    TLineColumn Expected;
+    std::size_t Pos = 0;
+    const auto Next = [&] { return Pos < Text.size() ? Integer(Byte(Text[Pos])) : -1; };
+    std::optional<TPeekCharCursor> Cursor;
+    std::string Got;
+    for (int Step = 0; Pos < Text.size() || Step % 50 != 0; ++Step) {
+      const int Op = std::uniform_int_distribution<int>(0, 9)(Random);
+      const TSetOfChars &Set = Sets[std::uniform_int_distribution<int>(0, 3)(Random)];
+      if (Op == 0) { // switch between cursor and stream
+        if (Cursor)
+          Cursor.reset();
+        else
+          Cursor.emplace(*S);
+      } else if (Op <= 2) {
+        ASSERT_EQ(Cursor ? Cursor->PeekChar() : S->PeekChar(), Next());
+      } else if (Op <= 4) {
+        ASSERT_EQ(Cursor ? Cursor->ReadChar() : S->ReadChar(), Next());
+        if (Pos < Text.size())
+          Expected.Count(Text[Pos++]);
+      } else if (Op <= 6) {
+        if (Cursor)
+          Cursor->ReadUpto(Set, Got);
+        else
+          S->ReadUpto(Set, Got);
+        std::size_t RunEnd = Pos;
+        while (RunEnd < Text.size() && !Set.Contains(Text[RunEnd]))
+          ++RunEnd;
+        ASSERT_EQ(Got, Text.substr(Pos, RunEnd - Pos));
+        for (; Pos < RunEnd; ++Pos)
+          Expected.Count(Text[Pos]);
+      } else if (Op <= 8) {
+        const std::size_t Start = Pos;
+        while (Pos < Text.size() && Set.Contains(Text[Pos]))
+          Expected.Count(Text[Pos++]);
+        ASSERT_EQ(Cursor ? Cursor->SkipChars(Set) : S->SkipChars(Set), Int64(Pos - Start));
+      } else {
+        ASSERT_EQ(Cursor ? Cursor->Line() : S->Line(), Expected.Line);
+        ASSERT_EQ(Cursor ? Cursor->Column() : S->Column(), Expected.Column);
+        ASSERT_EQ(Cursor ? Cursor->Position() : S->Position(), Int64(Pos));
+      }
+    }
+    Cursor.reset();
+    EXPECT_EQ(S->ReadChar(), -1);
+    EXPECT_EQ(S->Position(), Int64(Text.size()));
+    EXPECT_EQ(S->Line(), Expected.Line);
+    EXPECT_EQ(S->Column(), Expected.Column);
+  }
 }

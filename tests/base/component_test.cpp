@@ -6,28 +6,13 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/component.h"
+#include "support/warning_capture.h"
 
 using namespace zelmar;
 using ::testing::ElementsAre;
+using zelmar::test::TWarningCapture;
 
 namespace {
-
-/* Collects the warnings written while it lives. */
-class TWarningCollector {
-public:
-  TWarningCollector()
-  {
-    ApplicationProperties().OnWarning().Add(TWarningEvent::Method<&TWarningCollector::Warn>(this));
-  }
-  ~TWarningCollector()
-  {
-    ApplicationProperties().OnWarning().Remove(TWarningEvent::Method<&TWarningCollector::Warn>(this));
-  }
-  std::string Text;
-
-private:
-  void Warn(const std::string &, const std::string &Message) { Text += Message + "\n"; }
-};
 
 /* Records the removal notifications it gets and clears its reference. */
 class TWatcher : public TComponent {
@@ -291,7 +276,7 @@ TEST(Component, ExceptionInNotificationDuringFreeIsContained)
   auto *T = new TThrower(nullptr);
   auto *Target = new TComponent(nullptr);
   Target->FreeNotification(T);
-  TWarningCollector Warnings;
+  TWarningCapture Warnings;
   delete Target; // must not terminate
   const std::string Err = Warnings.Text;
   EXPECT_THAT(Err, testing::HasSubstr("handler failed"));

@@ -6,22 +6,10 @@
 
 #include "engine/base/conversions.h"
 #include "engine/base/exceptions.h"
+#include "support/test_env.h"
 
 using namespace zelmar;
-
-namespace {
-
-template <class E, class F> std::string MessageOf(F &&Call)
-{
-  try {
-    Call();
-  } catch (const E &Error) {
-    return Error.Message();
-  }
-  return "(no exception)";
-}
-
-} // namespace
+using zelmar::test::MessageOf;
 
 TEST(Conversions, PaddingAndDigits)
 {

@@ -16,46 +16,10 @@ namespace zelmar {
 namespace {
 
 using test::ReadFile;
+using test::TScopedChdir;
+using test::TScopedEnv;
 using test::TTempDir;
 using test::WriteFile;
-
-/* Sets an environment variable for the scope, restoring it afterwards. */
-class TScopedEnv {
-public:
-  TScopedEnv(const char *Name, const std::string &Value) : FName(Name)
-  {
-    const char *old = std::getenv(Name);
-    FHad = old != nullptr;
-    if (FHad)
-      FOld = old;
-    setenv(Name, Value.c_str(), 1);
-  }
-  ~TScopedEnv()
-  {
-    if (FHad)
-      setenv(FName, FOld.c_str(), 1);
-    else
-      unsetenv(FName);
-  }
-
-private:
-  const char *FName;
-  bool FHad;
-  std::string FOld;
-};
-
-/* Changes the current directory for the scope. */
-class TScopedChdir {
-public:
-  explicit TScopedChdir(const std::string &Dir) : FOld(std::filesystem::current_path())
-  {
-    std::filesystem::current_path(Dir);
-  }
-  ~TScopedChdir() { std::filesystem::current_path(FOld); }
-
-private:
-  std::filesystem::path FOld;
-};
 
 void WriteScript(const std::string &FileName, const std::string &Body)
 {

@@ -4,22 +4,10 @@
 #include <cmath>
 
 #include "engine/base/formatted_parsing.h"
+#include "support/test_env.h"
 
 using namespace zelmar;
-
-namespace {
-
-template <class E, class F> std::string MessageOf(F &&Call)
-{
-  try {
-    Call();
-  } catch (const E &Error) {
-    return Error.Message();
-  }
-  return "(no exception)";
-}
-
-} // namespace
+using zelmar::test::MessageOf;
 
 TEST(ParseFormatted, ReadsValues)
 {

@@ -6,29 +6,14 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/free_notification.h"
+#include "support/warning_capture.h"
 
 using namespace zelmar;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using zelmar::test::TWarningCapture;
 
 namespace {
-
-/* Collects the warnings written while it lives. */
-class TWarningCollector {
-public:
-  TWarningCollector()
-  {
-    ApplicationProperties().OnWarning().Add(TWarningEvent::Method<&TWarningCollector::Warn>(this));
-  }
-  ~TWarningCollector()
-  {
-    ApplicationProperties().OnWarning().Remove(TWarningEvent::Method<&TWarningCollector::Warn>(this));
-  }
-  std::string Text;
-
-private:
-  void Warn(const std::string &, const std::string &Message) { Text += Message + "\n"; }
-};
 
 /* Handlers for the observer tests; each test sets what the handler does. */
 struct THandler {
@@ -129,7 +114,7 @@ TEST(FreeNotificationObserver, GuardedHandlerThatFreesTheObserverIsSafe)
   O->SetOnFreeNotification(H.Event());
   auto *Target = new TComponent(nullptr);
   O->SetObserved(Target);
-  TWarningCollector Warnings;
+  TWarningCapture Warnings;
   delete Target; // the observer is not written to after its handler freed it (ASan)
   EXPECT_THAT(Warnings.Text,
               HasSubstr("TFreeNotificationObserver is being freed while processing OnFreeNotification."));
@@ -145,7 +130,7 @@ TEST(FreeNotificationObserver, FreeingModeHandler)
   O->SetOnFreeNotification(H.Event());
   auto *Target = new TComponent(nullptr);
   O->SetObserved(Target);
-  TWarningCollector Warnings;
+  TWarningCapture Warnings;
   delete Target;
   EXPECT_EQ(Warnings.Text, ""); // no warning in this mode
   EXPECT_EQ(H.Calls, 1);
@@ -183,7 +168,7 @@ TEST(FreeNotificationObserver, GuardedModeRefusesReentryAndFlagChanges)
   O2.SetOnFreeNotification(H2.Event());
   auto *Target2 = new TComponent(nullptr);
   O2.SetObserved(Target2);
-  TWarningCollector Warnings;
+  TWarningCapture Warnings;
   delete Target2;
   EXPECT_THAT(
       Warnings.Text,

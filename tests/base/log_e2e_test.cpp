@@ -10,21 +10,6 @@ using namespace zelmar::test;
 
 namespace {
 
-/* The lines of S (without "\n"). */
-std::vector<std::string> Lines(const std::string &S)
-{
-  std::vector<std::string> result;
-  size_t start = 0;
-  while (start < S.size()) {
-    size_t end = S.find('\n', start);
-    if (end == std::string::npos)
-      end = S.size();
-    result.push_back(S.substr(start, end - start));
-    start = end + 1;
-  }
-  return result;
-}
-
 /* The index of the first line equal to Line, or -1. */
 int Find(const std::vector<std::string> &L, const std::string &Line)
 {
@@ -46,9 +31,12 @@ void ExpectLog(const std::vector<std::string> &L, int First)
   EXPECT_EQ(at(3), "  Zelmar Game Engine version: 7.0-alpha.3.snapshot.");
   EXPECT_EQ(at(4).rfind("  Compiled with ", 0), 0u);
   EXPECT_EQ(at(5).rfind("  Platform: ", 0), 0u);
-  // Written before the start: replayed after the header.
-  EXPECT_EQ(at(6), "Info: Application properties printed");
-  EXPECT_EQ(at(7), "Info: Log started");
+  // Written before the start: replayed after the header, after what start-up logged.
+  const int Printed = Find(L, "Info: Application properties printed");
+  EXPECT_GE(Printed, First + 6);
+  ASSERT_GE(Printed, 0);
+  ASSERT_LT(static_cast<size_t>(Printed) + 1, L.size());
+  EXPECT_EQ(L[static_cast<size_t>(Printed) + 1], "Info: Log started");
 }
 
 } // namespace
@@ -57,7 +45,7 @@ TEST(LogProcess, PropertiesAndLogOnStandardOutputByDefault)
 {
   const auto r = RunProcess(ZelmarToolPath(), {"info"}, "", {"ZELMAR_LOG="});
   ASSERT_EQ(r.ExitStatus, 0) << r.Error;
-  const auto lines = Lines(r.Output);
+  const auto lines = SplitLines(r.Output);
   EXPECT_EQ(lines.at(0), "Application name: zelmar");
   EXPECT_EQ(lines.at(1), "Caption: Zelmar engine tool");
   EXPECT_EQ(lines.at(2), "Version: 7.0-alpha.3.snapshot");
@@ -74,12 +62,12 @@ TEST(LogProcess, LogFileOptionSendsTheLogToTheFile)
         std::vector<std::string>{"info", "--log-file=" + dir.File("a.log")}}) {
     const auto r = RunProcess(ZelmarToolPath(), args, "", {"ZELMAR_LOG="});
     ASSERT_EQ(r.ExitStatus, 0) << r.Error;
-    const auto out = Lines(r.Output);
+    const auto out = SplitLines(r.Output);
     EXPECT_NE(Find(out, "Log: " + dir.File("a.log")), -1) << r.Output;
     EXPECT_EQ(Find(out, "Log for \"zelmar\"."), -1);
-    const auto file = Lines(ReadFile(dir.File("a.log")));
+    const auto file = SplitLines(ReadFile(dir.File("a.log")));
     ExpectLog(file, 0);
-    EXPECT_EQ(file.size(), 8u);
+    EXPECT_EQ(file.back(), "Info: Log started"); // nothing written after the replay
   }
 }
 
@@ -90,15 +78,15 @@ TEST(LogProcess, ZelmarLogStdoutWinsOverTheLogFileButOnlyInLowerCase)
   {
     const auto r = RunProcess(ZelmarToolPath(), {"info", "--log-file", file}, "", {"ZELMAR_LOG=stdout"});
     ASSERT_EQ(r.ExitStatus, 0) << r.Error;
-    const auto out = Lines(r.Output);
+    const auto out = SplitLines(r.Output);
     ExpectLog(out, Find(out, "Log for \"zelmar\"."));
     EXPECT_NE(Find(out, "Log: <stdout>"), -1);
   }
   {
     const auto r = RunProcess(ZelmarToolPath(), {"info", "--log-file", file}, "", {"ZELMAR_LOG=STDOUT"});
     ASSERT_EQ(r.ExitStatus, 0) << r.Error;
-    EXPECT_NE(Find(Lines(r.Output), "Log: " + file), -1) << r.Output;
-    ExpectLog(Lines(ReadFile(file)), 0);
+    EXPECT_NE(Find(SplitLines(r.Output), "Log: " + file), -1) << r.Output;
+    ExpectLog(SplitLines(ReadFile(file)), 0);
   }
 }
 
@@ -108,7 +96,7 @@ TEST(LogProcess, UnwritableLogFileLeavesTheLogNotStarted)
   const std::string file = dir.File("no/such/dir/c.log");
   const auto r = RunProcess(ZelmarToolPath(), {"info", "--log-file", file}, "", {"ZELMAR_LOG="});
   EXPECT_EQ(r.ExitStatus, 1);
-  const auto out = Lines(r.Output);
+  const auto out = SplitLines(r.Output);
   EXPECT_NE(Find(out, "Log: <logging-not-initialized>"), -1) << r.Output;
   EXPECT_EQ(Find(out, "Log for \"zelmar\"."), -1);
   EXPECT_EQ(r.Error, "zelmar: Warning: Log: Cannot create log file \"" + file + "\"\n");

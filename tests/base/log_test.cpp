@@ -39,20 +39,6 @@ protected:
         c = '9';
     return S;
   }
-  /* The log's output split into lines (each keeps no "\n"). */
-  static std::vector<std::string> Lines(const std::string &S)
-  {
-    std::vector<std::string> result;
-    size_t start = 0;
-    while (start < S.size()) {
-      size_t end = S.find('\n', start);
-      if (end == std::string::npos)
-        end = S.size();
-      result.push_back(S.substr(start, end - start));
-      start = end + 1;
-    }
-    return result;
-  }
   static void ExpectHeader(const std::vector<std::string> &L, const std::string &Name,
                            const std::string &Version)
   {
@@ -99,7 +85,7 @@ TEST_F(LogTest, HeaderThenTheLastTenRememberedLinesOldestFirst)
   StartLog(&target);
   EXPECT_TRUE(LogStarted());
   EXPECT_EQ(LogOutput(), "<custom-stream>");
-  const auto lines = Lines(target.DataString());
+  const auto lines = test::SplitLines(target.DataString());
   ExpectHeader(lines, "demo", "1.2");
   ASSERT_EQ(lines.size(), 16u);
   for (int i = 0; i < 10; ++i)
@@ -107,7 +93,7 @@ TEST_F(LogTest, HeaderThenTheLastTenRememberedLinesOldestFirst)
 
   // After the start lines go to the target at once, and are still remembered.
   WriteLog("Sound", "after");
-  EXPECT_EQ(Lines(target.DataString()).back(), "Sound: after");
+  EXPECT_EQ(test::SplitLines(target.DataString()).back(), "Sound: after");
   EXPECT_EQ(RecentLogLine(0), "Sound: after\n");
 }
 
@@ -119,7 +105,7 @@ TEST_F(LogTest, NoVersionLineWithoutVersionAndSecondStartKeepsTheTarget)
   StartLog(&second);
   WriteLogUncategorized("x");
   EXPECT_EQ(second.Size(), 0);
-  const auto lines = Lines(first.DataString());
+  const auto lines = test::SplitLines(first.DataString());
   ExpectHeader(lines, "demo", "");
   EXPECT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines.back(), "x");
@@ -246,7 +232,7 @@ TEST_F(LogTest, CallbackExceptionReachesTheWriter)
   EXPECT_THROW(WriteLog("C", "m"), ECheckFailed);
   ApplicationProperties().OnLog().Clear();
   WriteLog("C", "again"); // the log still works
-  EXPECT_EQ(Lines(target.DataString()).back(), "C: again");
+  EXPECT_EQ(test::SplitLines(target.DataString()).back(), "C: again");
 }
 
 TEST_F(LogTest, UnwritableLogFileLeavesTheLogNotStarted)
@@ -270,7 +256,7 @@ TEST_F(LogTest, UnwritableLogFileLeavesTheLogNotStarted)
   EXPECT_EQ(LogOutput(), good);
   WriteLog("After", "start");
   FinalizeLog(); // closes the file
-  const auto lines = Lines(test::ReadFile(good));
+  const auto lines = test::SplitLines(test::ReadFile(good));
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "Warning: Log: Cannot create log file \"" + bad + "\"");
   EXPECT_EQ(lines.back(), "After: start");
@@ -289,37 +275,10 @@ TEST_F(LogTest, LogFileIsTruncated)
   EXPECT_EQ(s.rfind("Log for \"", 0), 0u);
 }
 
-namespace {
-/* Sets an environment variable for one scope. */
-class TEnvOverride {
-public:
-  TEnvOverride(const char *Name, const std::string &Value) : FName(Name)
-  {
-    const char *old = std::getenv(Name);
-    FHad = old != nullptr;
-    if (old)
-      FOld = old;
-    setenv(Name, Value.c_str(), 1);
-  }
-  ~TEnvOverride()
-  {
-    if (FHad)
-      setenv(FName, FOld.c_str(), 1);
-    else
-      unsetenv(FName);
-  }
-
-private:
-  const char *FName;
-  bool FHad;
-  std::string FOld;
-};
-} // namespace
-
 TEST_F(LogTest, DefaultFileInTheConfigurationDirectoryWhenStandardOutputIsNotAllowed)
 {
   test::TTempDir dir;
-  TEnvOverride xdg("XDG_CONFIG_HOME", dir.Path());
+  test::TScopedEnv xdg("XDG_CONFIG_HOME", dir.Path());
   SetApplicationName("demo_app");
   SetLogStandardOutputAllowed(false);
   StartLog();
@@ -327,7 +286,7 @@ TEST_F(LogTest, DefaultFileInTheConfigurationDirectoryWhenStandardOutputIsNotAll
   EXPECT_EQ(LogOutput(), expected);
   WriteLog("C", "in file");
   FinalizeLog();
-  const auto lines = Lines(test::ReadFile(expected));
+  const auto lines = test::SplitLines(test::ReadFile(expected));
   ExpectHeader(lines, "demo_app", "");
   EXPECT_EQ(lines.back(), "C: in file");
 }
@@ -336,7 +295,7 @@ TEST_F(LogTest, ConfigurationDirectoryThatCannotBeCreatedRaises)
 {
   test::TTempDir dir;
   test::WriteFile(dir.File("plain"), "not a directory");
-  TEnvOverride xdg("XDG_CONFIG_HOME", dir.File("plain"));
+  test::TScopedEnv xdg("XDG_CONFIG_HOME", dir.File("plain"));
   SetApplicationName("demo_app");
   SetLogStandardOutputAllowed(false);
   try {
@@ -363,7 +322,7 @@ TEST_F(LogTest, ConcurrentWritersNeverMixLines)
     });
   for (auto &w : workers)
     w.join();
-  const auto lines = Lines(target.DataString());
+  const auto lines = test::SplitLines(target.DataString());
   ASSERT_EQ(lines.size(), 5u + threads * perThread);
   std::vector<int> next(threads, 0);
   for (size_t i = 5; i < lines.size(); ++i) {

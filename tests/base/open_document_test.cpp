@@ -19,6 +19,8 @@ namespace zelmar {
 namespace {
 
 using test::ReadFile;
+using test::TScopedChdir;
+using test::TScopedEnv;
 using test::TTempDir;
 using test::WriteFile;
 
@@ -27,18 +29,9 @@ using test::WriteFile;
 class OpenDocumentTest : public testing::Test {
 protected:
   TTempDir Bin, Records, Files;
-  std::string OldPath;
+  TScopedEnv Path{"PATH", Bin.Path()};
 
-  void SetUp() override
-  {
-    OldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("PATH", Bin.Path().c_str(), 1);
-  }
-  void TearDown() override
-  {
-    setenv("PATH", OldPath.c_str(), 1);
-    ReapFinishedProcesses();
-  }
+  void TearDown() override { ReapFinishedProcesses(); }
 
   void AddOpener(const std::string &Name, const std::string &Dir = "")
   {
@@ -156,13 +149,13 @@ TEST_F(OpenDocumentTest, ProgramsInTheCurrentDirectoryAreNeverUsed)
   TTempDir cwd;
   AddOpener("firefox", cwd.Path());
   AddOpener("xdg-open", cwd.Path());
-  const auto old = std::filesystem::current_path();
-  std::filesystem::current_path(cwd.Path());
-  std::string browser;
-  EXPECT_FALSE(FindBrowser(browser));
-  EXPECT_FALSE(OpenUrl("http://example.com/"));
-  EXPECT_FALSE(OpenDocument(Document("a.txt")));
-  std::filesystem::current_path(old);
+  {
+    TScopedChdir cd(cwd.Path());
+    std::string browser;
+    EXPECT_FALSE(FindBrowser(browser));
+    EXPECT_FALSE(OpenUrl("http://example.com/"));
+    EXPECT_FALSE(OpenDocument(Document("a.txt")));
+  }
   EXPECT_TRUE(NothingStarted());
 }
 

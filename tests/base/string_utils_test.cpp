@@ -5,6 +5,7 @@
 #include "engine/base/application_properties.h"
 #include "engine/base/string_list.h"
 #include "engine/base/string_utils.h"
+#include "support/warning_capture.h"
 
 using namespace zelmar;
 
@@ -15,13 +16,6 @@ const TSetOfChars Comma{','};
 const TSetOfChars Whites{'\t', '\n', '\r', ' '};
 
 using TStrings = std::vector<std::string>;
-
-std::vector<std::string> Warnings;
-
-void RecordWarning(const std::string &Category, const std::string &Message)
-{
-  Warnings.push_back(Category + ": " + Message);
-}
 
 } // namespace
 
@@ -316,13 +310,11 @@ TEST(StringUtils, SCheckChars)
   } catch (const EInvalidChar &E) {
     EXPECT_STREQ(E.what(), "Invalid character \"1\" at position 3 in string \"ab1c2\"");
   }
-  Warnings.clear();
-  const auto Recorder = TWarningEvent::Function(&RecordWarning);
-  ApplicationProperties().OnWarning().Add(Recorder);
+  test::TWarningCapture Capture;
   EXPECT_NO_THROW(SCheckChars("ab1c2", Letters, false));
-  ApplicationProperties().OnWarning().Remove(Recorder);
-  EXPECT_EQ(Warnings, (TStrings{"SCheckChars: Invalid character \"1\" at position 3 in string \"ab1c2\"",
-                                "SCheckChars: Invalid character \"2\" at position 5 in string \"ab1c2\""}));
+  EXPECT_EQ(Capture.Warnings,
+            (TStrings{"SCheckChars: Invalid character \"1\" at position 3 in string \"ab1c2\"",
+                      "SCheckChars: Invalid character \"2\" at position 5 in string \"ab1c2\""}));
 }
 
 TEST(StringUtils, RandomLetterDigitName)

@@ -9,24 +9,15 @@
 #include "engine/files/http_reader.h"
 #include "engine/files/url_protocols.h"
 #include "files/http_test_server.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
+using zelmar::test::MessageOf;
 using zelmar::test::THttpRequest;
 using zelmar::test::THttpTestServer;
 
 namespace {
-
-std::string MessageOf(const std::function<void()> &F)
-{
-  try {
-    F();
-  } catch (const std::exception &e) {
-    return e.what();
-  }
-  return "<no exception>";
-}
 
 void Frame()
 {

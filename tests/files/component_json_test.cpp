@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "files/component_json_test_classes.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace zelmar::test {

@@ -15,6 +15,7 @@
 #include "support/test_env.h"
 
 using namespace zelmar;
+using zelmar::test::MessageOf;
 using zelmar::test::ReadFile;
 using zelmar::test::TTempDir;
 using zelmar::test::WriteFile;
@@ -27,16 +28,6 @@ namespace {
 template <class V> std::vector<Single> Parts(const V &Value)
 {
   return std::vector<Single>(std::begin(Value.Data), std::end(Value.Data));
-}
-
-std::string MessageOf(const std::function<void()> &F)
-{
-  try {
-    F();
-  } catch (const std::exception &E) {
-    return E.what();
-  }
-  return "<no exception>";
 }
 
 /* The log lines written while it lives (the log goes to memory in this program). */

@@ -12,23 +12,14 @@
 #include "engine/files/data_locations.h"
 #include "engine/files/find_files.h"
 #include "engine/files/uri.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
+using zelmar::test::MessageOf;
 using TInfo = TDirectoryInformation;
 
 namespace {
-
-std::string MessageOf(const std::function<void()> &F)
-{
-  try {
-    F();
-  } catch (const std::exception &e) {
-    return e.what();
-  }
-  return "<no exception>";
-}
 
 void Sums(const TInfo &I, QWord &Dirs, QWord &Files, QWord &Size)
 {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/files/data_uri.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 

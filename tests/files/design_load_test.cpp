@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "files/component_json_test_classes.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace zelmar::test {
@@ -13,7 +14,8 @@ namespace {
 class DesignLoad : public ::testing::Test {
 protected:
   void SetUp() override { RegisterDesignTestClasses(); }
-  void TearDown() override { DesignLoadLimits() = TDesignLoadLimits(); }
+  void TearDown() override { Limits() = SavedLimits; }
+  const TZelmarLimits SavedLimits = Limits();
   std::unique_ptr<TComponent> Owner{new TComponent(nullptr)};
 };
 
@@ -313,11 +315,20 @@ TEST_F(DesignLoad, NestingDepthIsBounded)
     Deep += "}";
   EXPECT_THROW(ComponentLoadFromString(Deep, O.get()), EInvalidComponentFile);
   EXPECT_EQ(O->ComponentCount(), 0);
+  // The text nesting budget is a setting.
+  Limits().JsonMaxNestingDepth = 50;
+  try {
+    ComponentLoadFromString(NestedLists(30), O.get());
+    ADD_FAILURE() << "no exception";
+  } catch (const EInvalidComponentFile &E) {
+    EXPECT_STREQ(E.what(), "Component JSON file is nested too deeply");
+  }
+  EXPECT_EQ(O->ComponentCount(), 0);
 }
 
 TEST_F(DesignLoad, ComponentCountIsBounded)
 {
-  DesignLoadLimits().MaxComponents = 50;
+  Limits().DesignMaxComponents = 50;
   std::string Json = R"({"$$ClassName": "TTestWidget", "$Children": [)";
   for (int I = 0; I < 60; ++I)
     Json += std::string(I ? "," : "") + R"({"$$ClassName": "TTestWidget"})";
@@ -348,9 +359,9 @@ TEST_F(DesignLoad, DesignThatLoadsItselfIsBounded)
   }
   EXPECT_EQ(Owner->ComponentCount(), 0);
   // Shallow nesting with a wide tree hits the component budget instead.
-  DesignLoadLimits().MaxNestedLoads = 1000;
-  DesignLoadLimits().MaxObjectDepth = 100000;
-  DesignLoadLimits().MaxComponents = 500;
+  Limits().DesignMaxNestedLoads = 1000;
+  Limits().DesignMaxObjectDepth = 100000;
+  Limits().DesignMaxComponents = 500;
   EXPECT_THROW(ComponentLoad(File, Owner.get()), EInvalidComponentFile);
   EXPECT_EQ(Owner->ComponentCount(), 0);
 }

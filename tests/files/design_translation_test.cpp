@@ -5,7 +5,7 @@
 
 #include "engine/files/design_translation.h"
 #include "files/component_json_test_classes.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 namespace zelmar::test {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "engine/base/limits.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/download.h"
 #include "engine/files/files_support.h"
@@ -12,6 +13,7 @@
 #include "support/test_env.h"
 
 using namespace zelmar;
+using zelmar::test::MessageOf;
 
 namespace {
 
@@ -23,16 +25,6 @@ std::string ReadAll(TStream &S)
   while ((n = S.Read(buf, sizeof(buf))) > 0)
     r.append(buf, static_cast<size_t>(n));
   return r;
-}
-
-std::string MessageOf(const std::function<void()> &F)
-{
-  try {
-    F();
-  } catch (const std::exception &e) {
-    return e.what();
-  }
-  return "<no exception>";
 }
 
 /* A protocol "scratch" keeping written files in memory. */
@@ -70,8 +62,9 @@ protected:
   {
     SetApplicationDataOverride("");
     UnregisterUrlProtocol("scratch");
-    MaxDecompressedSize = Int64(1) << 30;
+    Limits() = SavedLimits;
   }
+  const TZelmarLimits SavedLimits = Limits();
   test::TTempDir FDir;
 };
 
@@ -169,7 +162,7 @@ TEST_F(Download_, DecompressionIntoMemoryIsCapped)
     for (int i = 0; i < 4; ++i)
       w->WriteBuffer(zeros.data(), static_cast<Int64>(zeros.size()));
   }
-  MaxDecompressedSize = 1 << 20;
+  Limits().MaxDecompressedSize = 1 << 20;
   const std::string msg = MessageOf([] {
     Download("zelmar-data:/bomb.gz", {TStreamOption::soGzip, TStreamOption::soForceMemoryStream});
   });
@@ -182,16 +175,15 @@ TEST_F(Download_, DecompressionIntoMemoryIsCapped)
 TEST_F(Download_, SavingCreatesDirectoriesAndReplacesAtomically)
 {
   test::TTempDir cfg;
-  const char *old = getenv("XDG_CONFIG_HOME");
-  const std::string oldXdg = old ? old : "";
-  setenv("XDG_CONFIG_HOME", cfg.Path().c_str(), 1);
   {
-    TStreamPtr w = UrlSaveStream("zelmar-config:/deep/er/a.conf");
-    w->WriteBuffer("new", 3);
+    test::TScopedEnv xdg("XDG_CONFIG_HOME", cfg.Path());
+    {
+      TStreamPtr w = UrlSaveStream("zelmar-config:/deep/er/a.conf");
+      w->WriteBuffer("new", 3);
+    }
+    const std::string file = cfg.Path() + "/" + files_internal::ApplicationName() + "/deep/er/a.conf";
+    EXPECT_EQ(test::ReadFile(file), "new");
   }
-  const std::string file = cfg.Path() + "/" + files_internal::ApplicationName() + "/deep/er/a.conf";
-  EXPECT_EQ(test::ReadFile(file), "new");
-  setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
 
   test::WriteFile(FDir.File("keep.txt"), "previous");
   try {

@@ -15,60 +15,23 @@
 #include "engine/files/uri.h"
 #include "engine/files/xml_utils.h"
 #include "support/test_env.h"
+#include "support/warning_capture.h"
 
 using namespace zelmar;
+using zelmar::test::MessageOf;
 using zelmar::test::TTempDir;
 using zelmar::test::WriteFile;
 
 namespace {
 
-std::string MessageOf(const std::function<void()> &F)
+/* Log lines are remembered even before the log starts. */
+bool RecentLogContains(const std::string &Text)
 {
-  try {
-    F();
-  } catch (const std::exception &E) {
-    return E.what();
-  }
-  return "<no exception>";
+  for (Integer i = 0; i < RecentLogLineCount(); ++i)
+    if (RecentLogLine(i).find(Text) != std::string::npos)
+      return true;
+  return false;
 }
-
-/* Warnings and log lines written while it lives. */
-class TMessages {
-public:
-  TMessages()
-  {
-    Lines().clear();
-    ApplicationProperties().OnWarning().Add(TWarningEvent::Function(&AddWarning));
-  }
-  ~TMessages() { ApplicationProperties().OnWarning().Remove(TWarningEvent::Function(&AddWarning)); }
-  int Count(const std::string &Text) const
-  {
-    int n = 0;
-    for (const auto &l : Lines())
-      if (l.find(Text) != std::string::npos)
-        ++n;
-    return n;
-  }
-  /* Log lines are remembered even before the log starts. */
-  static bool RecentLogContains(const std::string &Text)
-  {
-    for (Integer i = 0; i < RecentLogLineCount(); ++i)
-      if (RecentLogLine(i).find(Text) != std::string::npos)
-        return true;
-    return false;
-  }
-
-private:
-  static std::vector<std::string> &Lines()
-  {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  static void AddWarning(const std::string &Category, const std::string &Message)
-  {
-    Lines().push_back(Category + ": " + Message);
-  }
-};
 
 /* A watcher counting its calls. */
 struct TWatcher {
@@ -167,8 +130,8 @@ TEST_F(FileMonitorTest, ChangesFireEveryWatcherOnce)
   FileMonitor().CheckChanges();
   EXPECT_EQ(one.Calls, 1);
   EXPECT_EQ(two.Calls, 1);
-  EXPECT_TRUE(TMessages::RecentLogContains("File Monitor: Notified about change of URL \"" + UriDisplay(url) +
-                                           "\" because last modification time changed"));
+  EXPECT_TRUE(RecentLogContains("File Monitor: Notified about change of URL \"" + UriDisplay(url) +
+                                "\" because last modification time changed"));
   FileMonitor().CheckChanges();
   EXPECT_EQ(one.Calls, 1);
 
@@ -226,8 +189,8 @@ TEST_F(FileMonitorTest, ExplicitChangesAndXmlWrites)
   doc.CreateDocumentElement("root");
   UrlWriteXml(doc, xmlUrl);
   EXPECT_EQ(w.Calls, 1);
-  EXPECT_TRUE(TMessages::RecentLogContains("Notified about change of URL \"" + xmlUrl +
-                                           "\" because changed explicitly by the editor"));
+  EXPECT_TRUE(RecentLogContains("Notified about change of URL \"" + xmlUrl +
+                                "\" because changed explicitly by the editor"));
   FileMonitor().CheckChanges(); // the new time was stored: no second call
   EXPECT_EQ(w.Calls, 1);
   FileMonitor().Changed(url); // not watched: nothing
@@ -238,17 +201,16 @@ TEST_F(FileMonitorTest, UnwatchWarningsAndShutdown)
 {
   TWatcher w;
   {
-    TMessages m;
+    test::TWarningCapture m;
     TZelmarFileMonitor::Unwatch(url, w.Event());
     EXPECT_EQ(m.Count("File Monitor: Cannot unwatch URL \"" + UriDisplay(url) + "\" (resolves to \""), 1);
   }
 
   FinalizeFileMonitor();
   TZelmarFileMonitor::Unwatch(url, w.Event());
-  EXPECT_TRUE(
-      TMessages::RecentLogContains("File Monitor: Unwatching URL \"" + url +
-                                   "\" after finalization of this unit is done, this is normal -> ignoring"));
-  TMessages m;
+  EXPECT_TRUE(RecentLogContains("File Monitor: Unwatching URL \"" + url +
+                                "\" after finalization of this unit is done, this is normal -> ignoring"));
+  test::TWarningCapture m;
   FileMonitor();
   FileMonitor();
   EXPECT_EQ(m.Count("Accessing FileMonitor singleton after finalization of this unit is done."), 1);

@@ -5,11 +5,12 @@
 #include <thread>
 
 #include "engine/base/application_properties.h"
+#include "engine/base/limits.h"
 #include "engine/files/download.h"
 #include "engine/files/http_reader.h"
 #include "engine/files/url_protocols.h"
 #include "files/http_test_server.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using zelmar::test::THttpRequest;
@@ -111,7 +112,7 @@ protected:
   }
   void TearDown() override
   {
-    MaxDownloadSize = Int64(1) << 30;
+    Limits() = SavedLimits;
     EnableBlockingDownloads = false;
     FinalizeHttpReader();
   }
@@ -129,6 +130,7 @@ protected:
 
   THttpTestServer S;
   test::TLogCapture Log;
+  const TZelmarLimits SavedLimits = Limits();
 };
 
 } // namespace
@@ -160,6 +162,17 @@ TEST_F(Http, RedirectChainEndsAtLastDestination)
   EXPECT_EQ(Log.CountContaining("Following HTTP redirect to"), 3);
   EXPECT_EQ(Log.CountContaining("Following HTTP redirect to \"" + S.Url("/r1") + "\""), 1);
   EXPECT_EQ(S.RequestCount(), 4);
+}
+
+TEST_F(Http, RedirectBudgetIsASetting)
+{
+  Limits().HttpMaxRedirects = 2;
+  auto d = Get(S.Url("/r3")); // three hops
+  EXPECT_EQ(d->Status(), TDownloadStatus::dsError);
+  EXPECT_EQ(S.RequestCount(), 3); // the first request and 2 hops
+  Limits().HttpMaxRedirects = 3;
+  auto ok = Get(S.Url("/r3"));
+  EXPECT_EQ(ok->Status(), TDownloadStatus::dsSuccess) << ok->ErrorMessage();
 }
 
 TEST_F(Http, RedirectsAreLimited)
@@ -330,7 +343,7 @@ TEST_F(Http, ShutdownJoinsRunningDownloads)
 
 TEST_F(Http, BodySizeIsCapped)
 {
-  MaxDownloadSize = 1000;
+  Limits().MaxDownloadSize = 1000;
   auto declared = Get(S.Url("/big")); // refused from its Content-Length
   EXPECT_EQ(declared->Status(), TDownloadStatus::dsError);
   EXPECT_NE(declared->ErrorMessage().find("exceeds the limit of 1000 bytes (MaxDownloadSize)"),

@@ -6,7 +6,7 @@
 #include "engine/files/find_files.h"
 #include "engine/files/memory_filesystem.h"
 #include "engine/files/save_file_stream.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 

@@ -2,7 +2,7 @@
 
 #include "engine/files/mime_types.h"
 #include "engine/files/url_protocols.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 

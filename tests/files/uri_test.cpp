@@ -6,27 +6,10 @@
 #include "engine/base/exceptions.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/uri.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
-
-namespace {
-
-/* Runs the test body with the working directory set to Dir. */
-class TCurrentDir {
-public:
-  explicit TCurrentDir(const std::string &Dir) : FOld(std::filesystem::current_path())
-  {
-    std::filesystem::current_path(Dir);
-  }
-  ~TCurrentDir() { std::filesystem::current_path(FOld); }
-
-private:
-  std::filesystem::path FOld;
-};
-
-} // namespace
 
 TEST(UriProtocol, FindsAndLowerCases)
 {
@@ -170,7 +153,7 @@ TEST(CombineUri, UnparsableRelativeUrlIsReturnedWithAWarning)
 TEST(FileNames, AbsoluteUriAndBack)
 {
   test::TTempDir dir;
-  TCurrentDir cd(dir.Path());
+  test::TScopedChdir cd(dir.Path());
   const std::string cwd = std::filesystem::current_path().string();
   EXPECT_EQ(AbsoluteUri("gfx/a.png"), "file://" + cwd + "/gfx/a.png");
   EXPECT_EQ(AbsoluteUri(""), "file://" + cwd + "/");
@@ -287,10 +270,9 @@ TEST(UriExists, ByProtocol)
 TEST(DataLocations, ConfigDirectoryFromEnvironment)
 {
   test::TTempDir dir;
-  const std::string oldXdg = getenv("XDG_CONFIG_HOME") ? getenv("XDG_CONFIG_HOME") : "";
   const std::string home = getenv("HOME");
   const std::string app = files_internal::ApplicationName();
-  setenv("XDG_CONFIG_HOME", (dir.Path() + "/cfg").c_str(), 1);
+  test::TScopedEnv xdg("XDG_CONFIG_HOME", dir.Path() + "/cfg");
   EXPECT_EQ(ResolveZelmarConfigUrl("zelmar-config:/a.conf", false),
             "file://" + dir.Path() + "/cfg/" + app + "/a.conf");
   EXPECT_EQ(ResolveZelmarConfigUrl("zelmar-config:/../../x/a%20b.conf#f", false),
@@ -302,7 +284,6 @@ TEST(DataLocations, ConfigDirectoryFromEnvironment)
   EXPECT_EQ(ResolveZelmarConfigUrl("zelmar-config:a.conf", false),
             "file://" + home + "/.config/" + app + "/a.conf");
   EXPECT_EQ(ResolveZelmarConfigUrl("http://h/a", false), "http://h/a");
-  setenv("XDG_CONFIG_HOME", oldXdg.c_str(), 1);
 }
 
 TEST(DataLocations, ConfigFallbackOnlyForReading)

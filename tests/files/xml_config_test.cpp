@@ -11,23 +11,15 @@
 #include "engine/files/xml_config.h"
 #include "engine/files/xml_utils.h"
 #include "support/test_env.h"
+#include "support/warning_capture.h"
 
 using namespace zelmar;
+using zelmar::test::MessageOf;
 using zelmar::test::ReadFile;
 using zelmar::test::TTempDir;
 using zelmar::test::WriteFile;
 
 namespace {
-
-std::string MessageOf(const std::function<void()> &F)
-{
-  try {
-    F();
-  } catch (const std::exception &E) {
-    return E.what();
-  }
-  return "<no exception>";
-}
 
 std::string Text(const TXMLConfig &Config)
 {
@@ -235,28 +227,16 @@ TEST(XmlConfig, DestructorNeverRaises)
   TTempDir dir;
   WriteFile(dir.File("file"), "not a directory");
   std::vector<std::string> warnings;
-  struct TCollect {
-    static std::vector<std::string> *&Target()
-    {
-      static std::vector<std::string> *t = nullptr;
-      return t;
-    }
-    static void Add(const std::string &Category, const std::string &Message)
-    {
-      Target()->push_back(Category + ": " + Message);
-    }
-  };
-  TCollect::Target() = &warnings;
-  ApplicationProperties().OnWarning().Add(TWarningEvent::Function(&TCollect::Add));
   {
+    test::TWarningCapture capture;
     auto *c = new TXMLConfig(nullptr);
     c->SetUrl(FilenameToUriSafe(dir.File("file") + "/cfg.xml"));
     c->SetValue("a", "b");
     EXPECT_THROW(c->Flush(), std::exception);
     EXPECT_TRUE(c->Modified());
     delete c; // the failure is logged
+    warnings = capture.Warnings;
   }
-  ApplicationProperties().OnWarning().Remove(TWarningEvent::Function(&TCollect::Add));
   ASSERT_FALSE(warnings.empty());
   EXPECT_NE(warnings.back().find("Config: Cannot save configuration to"), std::string::npos)
       << warnings.back();

@@ -7,14 +7,17 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
+#include "engine/base/limits.h"
 #include "engine/base/streams.h"
 #include "engine/files/download.h"
 #include "engine/files/uri.h"
 #include "engine/files/xml_utils.h"
 #include "engine/math/vectors.h"
 #include "support/test_env.h"
+#include "support/warning_capture.h"
 
 using namespace zelmar;
+using zelmar::test::MessageOf;
 using zelmar::test::ReadFile;
 using zelmar::test::TTempDir;
 using zelmar::test::WriteFile;
@@ -27,45 +30,12 @@ template <class V> std::vector<Single> Parts(const V &Value)
   return std::vector<Single>(std::begin(Value.Data), std::end(Value.Data));
 }
 
-std::string MessageOf(const std::function<void()> &F)
-{
-  try {
-    F();
-  } catch (const std::exception &E) {
-    return E.what();
-  }
-  return "<no exception>";
-}
-
 std::unique_ptr<TXMLDocument> ParseText(const std::string &Text)
 {
   auto doc = std::make_unique<TXMLDocument>();
   doc->Parse(Text);
   return doc;
 }
-
-/* Warnings written while it lives. */
-class TWarnings {
-public:
-  TWarnings()
-  {
-    Lines().clear();
-    ApplicationProperties().OnWarning().Add(TWarningEvent::Function(&Add));
-  }
-  ~TWarnings() { ApplicationProperties().OnWarning().Remove(TWarningEvent::Function(&Add)); }
-  const std::vector<std::string> &All() const { return Lines(); }
-
-private:
-  static std::vector<std::string> &Lines()
-  {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  static void Add(const std::string &Category, const std::string &Message)
-  {
-    Lines().push_back(Category + ": " + Message);
-  }
-};
 
 } // namespace
 
@@ -188,12 +158,12 @@ TEST(XmlUtils, ChildElementsDuplicatesAndText)
             "Child elements not allowed within element <d>, but found e");
 
   {
-    TWarnings warnings;
+    test::TWarningCapture warnings;
     EXPECT_FALSE(DOMGetChildElement(r, "b", false, true));
-    ASSERT_EQ(warnings.All().size(), 1u);
-    EXPECT_EQ(warnings.All()[0], "XML: Child \"b\" occurs more than once, ignoring all occurences");
+    ASSERT_EQ(warnings.Warnings.size(), 1u);
+    EXPECT_EQ(warnings.Warnings[0], "XML: Child \"b\" occurs more than once, ignoring all occurences");
     EXPECT_FALSE(DOMGetChildElement(r, "b", false, false));
-    EXPECT_EQ(warnings.All().size(), 1u);
+    EXPECT_EQ(warnings.Warnings.size(), 1u);
   }
   EXPECT_THROW(r.ChildElement("b", true), EDOMChildElementError);
   EXPECT_EQ(MessageOf([&] { r.ChildElement("b", true); }), "Child \"b\" occurs more than once");
@@ -245,17 +215,17 @@ TEST(XmlUtils, ParseErrorsAndHostileInput)
                        "<!ENTITY ext SYSTEM \"file:///etc/passwd\">]><r>&b;&ext;&lt;</r>");
   EXPECT_EQ(doc->DocumentElement().TextData(), "&b;&ext;<");
 
-  const Integer oldDepth = XmlMaxNestingDepth;
-  XmlMaxNestingDepth = 50;
+  const Integer oldDepth = Limits().XmlMaxNestingDepth;
+  Limits().XmlMaxNestingDepth = 50;
   std::string deep;
   for (int i = 0; i < 60; ++i)
     deep += "<a>";
   for (int i = 0; i < 60; ++i)
     deep += "</a>";
   EXPECT_THROW(ParseText(deep), EXMLReadError);
-  XmlMaxNestingDepth = 100;
+  Limits().XmlMaxNestingDepth = 100;
   EXPECT_NO_THROW(ParseText(deep));
-  XmlMaxNestingDepth = oldDepth;
+  Limits().XmlMaxNestingDepth = oldDepth;
 }
 
 TEST(XmlUtils, DocumentsByUrlPlainAndGzip)
@@ -303,11 +273,11 @@ TEST(XmlUtils, ReadErrorsNameTheFile)
   } catch (const std::exception &) {
   }
 
-  const Int64 oldMax = XmlMaxReadSize;
-  XmlMaxReadSize = 100;
+  const Int64 oldMax = Limits().XmlMaxReadSize;
+  Limits().XmlMaxReadSize = 100;
   WriteFile(dir.File("big.xml"), "<a>" + std::string(200, 'x') + "</a>");
   EXPECT_THROW(UrlReadXml(FilenameToUriSafe(dir.File("big.xml"))), EReadError);
-  XmlMaxReadSize = oldMax;
+  Limits().XmlMaxReadSize = oldMax;
 }
 
 TEST(XmlUtils, EncryptedForm)

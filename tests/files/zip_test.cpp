@@ -8,15 +8,17 @@
 #include <unistd.h>
 
 #include "engine/base/application_properties.h"
+#include "engine/base/limits.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/download.h"
 #include "engine/files/files_support.h"
 #include "engine/files/find_files.h"
 #include "engine/files/zip.h"
-#include "files/log_capture.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
+using zelmar::test::MessageOf;
 
 namespace {
 
@@ -25,16 +27,6 @@ std::string ReadAll(TStream &S)
   std::string r(static_cast<size_t>(S.Size() - S.Position()), '\0');
   S.ReadBuffer(r.data(), static_cast<Int64>(r.size()));
   return r;
-}
-
-std::string MessageOf(const std::function<void()> &F)
-{
-  try {
-    F();
-  } catch (const std::exception &e) {
-    return e.what();
-  }
-  return "<no exception>";
 }
 
 /* Runs a Python script with the arguments; fails the test on error. */
@@ -73,7 +65,8 @@ protected:
     Sample = Dir.File("sample.zip");
     Python(MakeSample, {Sample});
   }
-  void TearDown() override { MaxDecompressedSize = Int64(1) << 30; }
+  void TearDown() override { Limits() = SavedLimits; }
+  const TZelmarLimits SavedLimits = Limits();
   test::TTempDir Dir;
   std::string Sample;
   test::TLogCapture Log;
@@ -221,7 +214,7 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
 )",
          {bomb});
   EXPECT_LT(std::filesystem::file_size(bomb), 100000u);
-  MaxDecompressedSize = 1000000;
+  Limits().MaxDecompressedSize = 1000000;
   TZelmarZip zip;
   zip.Open(FilenameToUriSafe(bomb));
   EXPECT_EQ(MessageOf([&] { zip.Read("zeros.bin"); }),

@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/limits.h"
 #include "engine/images/gpu_compressed_image.h"
 #include "engine/images/image_budget.h"
 #include "engine/images/image_exceptions.h"
 #include "engine/images/images.h"
-#include "warning_capture.h"
+#include "support/warning_capture.h"
 
 using namespace zelmar;
 using zelmar::test::TWarningCapture;
@@ -180,8 +181,8 @@ TEST(ImageBudget, ChecksIn64Bits)
   EXPECT_THROW(CheckImageSize(0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 16), EImageTooLarge);
   EXPECT_THROW(CheckImageSize(65536, 65536, 1, 1), EImageLoadError); // 4 Gi pixels, over the default budget
   EXPECT_THROW(CheckImageSize(16384, 16384, 1, 16), EImageTooLarge); // within pixels, over 2 GiB
-  const QWord Old = MaxImagePixels();
-  SetMaxImagePixels(100);
+  const TZelmarLimits Old = Limits();
+  Limits().MaxImagePixels = 100;
   EXPECT_EQ(CheckImageSize(10, 10, 1, 4), 400u);
   try {
     CheckImageSize(11, 10, 1, 4);
@@ -190,7 +191,7 @@ TEST(ImageBudget, ChecksIn64Bits)
     EXPECT_EQ(E.Message(), "Image size 11 x 10 x 1 (4 bytes per pixel) exceeds the budget of 100 pixels and "
                            "2147483647 bytes");
   }
-  SetMaxImagePixels(0);
-  EXPECT_EQ(MaxImagePixels(), DefaultMaxImagePixels);
-  SetMaxImagePixels(Old);
+  Limits() = TZelmarLimits();
+  EXPECT_EQ(Limits().MaxImagePixels, QWord(16384) * 16384);
+  Limits() = Old;
 }

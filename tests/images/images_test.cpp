@@ -9,9 +9,11 @@
 #include "engine/images/gpu_compressed_image.h"
 #include "engine/images/image_budget.h"
 #include "engine/images/images.h"
-#include "warning_capture.h"
+#include "support/test_env.h"
+#include "support/warning_capture.h"
 
 using namespace zelmar;
+using zelmar::test::MessageOf;
 using zelmar::test::TWarningCapture;
 
 namespace {
@@ -22,16 +24,6 @@ template <class TVec> testing::AssertionResult SameVector(const TVec &A, const T
   if (TVec::PerfectlyEquals(A, B))
     return testing::AssertionSuccess();
   return testing::AssertionFailure() << A.ToString() << " != " << B.ToString();
-}
-
-template <class TException, class TFunc> std::string MessageOf(TFunc Func)
-{
-  try {
-    Func();
-  } catch (const TException &E) {
-    return E.Message();
-  }
-  return "(nothing raised)";
 }
 
 TMatrix3 Diagonal(Single V)

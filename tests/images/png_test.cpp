@@ -5,12 +5,13 @@
 
 #include <unistd.h>
 
+#include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/base/streams.h"
 #include "engine/images/image_budget.h"
 #include "engine/images/png_image.h"
 #include "support/test_env.h"
-#include "warning_capture.h"
+#include "support/warning_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -211,11 +212,12 @@ TEST_F(PngTest, Failures)
 TEST_F(PngTest, DimensionsPastThePixelBudgetAreRefusedBeforeAllocation)
 {
   std::string Png = Make(Rgba4x3(), {"PNG32:"});
-  SetMaxImagePixels(8);
+  const QWord Old = Limits().MaxImagePixels;
+  Limits().MaxImagePixels = 8;
   EXPECT_THROW(Load(Png), EImageLoadError);
-  SetMaxImagePixels(3);
+  Limits().MaxImagePixels = 3;
   EXPECT_THROW(Load(Png), EInvalidPNG); // libpng's user limit on the width
-  SetMaxImagePixels(0);
+  Limits().MaxImagePixels = Old;
   EXPECT_NO_THROW(Load(Png));
 }
 

@@ -61,6 +61,58 @@ TTempDir::~TTempDir()
   std::filesystem::remove_all(FPath, ec);
 }
 
+TScopedEnv::TScopedEnv(const char *Name, const std::string &Value) : FName(Name)
+{
+  const char *old = std::getenv(Name);
+  FHad = old != nullptr;
+  if (FHad)
+    FOld = old;
+  setenv(Name, Value.c_str(), 1);
+}
+
+TScopedEnv::~TScopedEnv()
+{
+  if (FHad)
+    setenv(FName, FOld.c_str(), 1);
+  else
+    unsetenv(FName);
+}
+
+TScopedChdir::TScopedChdir(const std::string &Dir) : FOld(std::filesystem::current_path())
+{
+  std::filesystem::current_path(Dir);
+}
+
+TScopedChdir::~TScopedChdir()
+{
+  std::error_code ec;
+  std::filesystem::current_path(FOld, ec);
+}
+
+std::string MessageOf(const std::function<void()> &F)
+{
+  try {
+    F();
+  } catch (const std::exception &E) {
+    return E.what();
+  }
+  return "<no exception>";
+}
+
+std::vector<std::string> SplitLines(const std::string &S)
+{
+  std::vector<std::string> result;
+  size_t start = 0;
+  while (start < S.size()) {
+    size_t end = S.find('\n', start);
+    if (end == std::string::npos)
+      end = S.size();
+    result.push_back(S.substr(start, end - start));
+    start = end + 1;
+  }
+  return result;
+}
+
 void WriteFile(const std::string &FileName, const std::string &Contents)
 {
   std::ofstream f(FileName, std::ios::binary | std::ios::trunc);

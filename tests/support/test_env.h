@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the test suites.
 
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,48 @@ public:
 private:
   std::string FPath;
 };
+
+/* Sets an environment variable for the scope, restoring (or removing) it afterwards. */
+class TScopedEnv {
+public:
+  TScopedEnv(const char *Name, const std::string &Value);
+  ~TScopedEnv();
+  TScopedEnv(const TScopedEnv &) = delete;
+  TScopedEnv &operator=(const TScopedEnv &) = delete;
+
+private:
+  const char *FName;
+  bool FHad = false;
+  std::string FOld;
+};
+
+/* Changes the current directory for the scope. */
+class TScopedChdir {
+public:
+  explicit TScopedChdir(const std::string &Dir);
+  ~TScopedChdir();
+  TScopedChdir(const TScopedChdir &) = delete;
+  TScopedChdir &operator=(const TScopedChdir &) = delete;
+
+private:
+  std::filesystem::path FOld;
+};
+
+/* The message of the std::exception F raises, or "<no exception>". */
+std::string MessageOf(const std::function<void()> &F);
+/* The Message() of the exception of class E that Call raises, or "(no exception)". */
+template <class E, class F> std::string MessageOf(F &&Call)
+{
+  try {
+    Call();
+  } catch (const E &Error) {
+    return Error.Message();
+  }
+  return "(no exception)";
+}
+
+/* The lines of S, each without its "\n" (a last line without "\n" counts too). */
+std::vector<std::string> SplitLines(const std::string &S);
 
 /* Writes Contents to FileName, raising std::runtime_error on failure. */
 void WriteFile(const std::string &FileName, const std::string &Contents);

@@ -1,6 +1,9 @@
 // zelmar image: inspect and convert image files.
 //   zelmar image info FILE       class, width, height and depth of the loaded image
 //   zelmar image convert IN OUT  load IN and save it as OUT (format by extension)
+//   zelmar image resize IN WxH FILTER OUT
+//                                resample IN to W x H with FILTER (nearest, bilinear,
+//                                mitchel, ..., lanczos, ..., hamming) and save it as OUT
 
 #include <cstdio>
 #include <string>
@@ -50,6 +53,57 @@ int ImageConvert(const TArgs &Args)
   return 0;
 }
 
+/* Filter names in TResizeInterpolation order. */
+const char *const ResizeFilterNames[] = {"nearest", "bilinear", "mitchel", "blackman", "blackman-sinc",
+                                         "blackman-bessel", "gaussian", "hermite", "lanczos", "quadratic",
+                                         "cubic", "catrom", "hanning", "hamming"};
+
+bool ParseSize(const std::string &S, Cardinal &W, Cardinal &H)
+{
+  const size_t x = S.find('x');
+  if (x == std::string::npos || x == 0 || x + 1 >= S.size())
+    return false;
+  unsigned long long w = 0, h = 0;
+  for (size_t i = 0; i < S.size(); ++i) {
+    if (i == x)
+      continue;
+    if (S[i] < '0' || S[i] > '9')
+      return false;
+    unsigned long long &v = i < x ? w : h;
+    v = v * 10 + static_cast<unsigned>(S[i] - '0');
+    if (v > 1000000)
+      return false;
+  }
+  W = static_cast<Cardinal>(w);
+  H = static_cast<Cardinal>(h);
+  return W > 0 && H > 0;
+}
+
+int ImageResize(const TArgs &Args)
+{
+  if (Args.size() != 4)
+    return Fail("usage: zelmar image resize IN WxH FILTER OUT");
+  Cardinal W, H;
+  if (!ParseSize(Args[1], W, H))
+    return Fail("invalid size \"" + Args[1] + "\", expected WIDTHxHEIGHT, e.g. 64x32");
+  int Filter = -1;
+  std::string Names;
+  for (int I = 0; I < static_cast<int>(std::size(ResizeFilterNames)); ++I) {
+    if (Args[2] == ResizeFilterNames[I])
+      Filter = I;
+    Names += (I ? ", " : "") + std::string(ResizeFilterNames[I]);
+  }
+  if (Filter < 0)
+    return Fail("unknown filter \"" + Args[2] + "\", expected one of: " + Names);
+  std::unique_ptr<TEncodedImage> Loaded = LoadEncodedImage(Args[0]);
+  auto *Image = dynamic_cast<TZelmarImage *>(Loaded.get());
+  if (!Image)
+    return Fail("cannot resize " + Loaded->ClassName() + " (a GPU-compressed image)");
+  Image->Resize(W, H, static_cast<TResizeInterpolation>(Filter));
+  SaveImage(*Image, Args[3]);
+  return 0;
+}
+
 struct TImageCommand {
   const char *Name;
   int (*Run)(const TArgs &Args);
@@ -58,6 +112,7 @@ struct TImageCommand {
 const TImageCommand ImageCommands[] = {
     {"info", ImageInfo},
     {"convert", ImageConvert},
+    {"resize", ImageResize},
 };
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/base/base_initialization.h"
 #include "engine/base/exceptions.h"
 #include "engine/files/files_initialization.h"
+#include "engine/images/images_initialization.h"
 #include "engine/base/parameters.h"
 #include "tools/zelmar/commands.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char **argv)
   try {
     InitializeZelmarBase(argc, argv);
     InitializeZelmarFiles();
+    InitializeZelmarImages();
     // The tool's options: the parameters before the command.
     TParameters &Params = Parameters();
     Integer CommandIndex = 1;
@@ -84,6 +86,7 @@ int main(int argc, char **argv)
     } else
       Result = RunCommand(Params[CommandIndex],
                           tool::TArgs(Params.ToVector().begin() + CommandIndex + 1, Params.ToVector().end()));
+    FinalizeZelmarImages();
     FinalizeZelmarFiles();
     FinalizeZelmarBase();
     return Result;

@@ -1,5 +1,5 @@
 #pragma once
-// Collects the log lines of the data-access library during one test.
+// Collects the log lines of the data-access library (engine/files) during one test.
 
 #include <string>
 #include <vector>

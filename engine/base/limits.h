@@ -1,0 +1,66 @@
+#pragma once
+// Budgets for outside data: the one place that bounds how much memory, depth
+// and time a file, a URL or a server may make a reader spend. Each reader
+// checks its budget before allocating or recursing and ends in an exception
+// (or a failed download) beyond it. The defaults are generous: real data stays
+// far below them.
+//
+//   Limits().MaxImagePixels = QWord(1) << 22; // a small budget for a tool
+//   Limits() = TZelmarLimits();                // every budget back to its default
+//
+// Main-thread settings: change them before starting the loads and downloads
+// they should affect. No other thread reads them: a download copies the
+// budgets it needs into its request when it starts, so a change affects later
+// downloads only.
+
+#include "engine/base/base_types.h"
+
+namespace zelmar {
+
+struct TZelmarLimits {
+  // Streams ------------------------------------------------------------------
+
+  /* Bytes a read-to-the-end of a stream (ReadGrowingStream, ReadStreamToString) accepts by default. */
+  Int64 MaxReadToEndSize = Int64(1) << 31;
+
+  // Downloads ----------------------------------------------------------------
+
+  /* Bytes compressed data read into memory may decompress to (gzip with soForceMemoryStream, ZIP members). */
+  Int64 MaxDecompressedSize = Int64(1) << 30;
+  /* Bytes of an http or https response body, declared or received. */
+  Int64 MaxDownloadSize = Int64(1) << 30;
+  /* Redirects an http or https request follows. */
+  Integer HttpMaxRedirects = 10;
+  /* Seconds to wait for an http or https connection to be made. */
+  Integer HttpConnectTimeout = 30;
+  /* Seconds a transfer may stay slower than 1 byte per second before it ends with an error. */
+  Integer HttpLowSpeedTime = 60;
+  /* Seconds FinalizeHttpReader waits for running downloads to end. */
+  Integer HttpShutdownTimeout = 5;
+
+  // Images -------------------------------------------------------------------
+
+  /* Pixels (width x height x depth) of one image: 256 Mi, a 16384 x 16384 picture. */
+  QWord MaxImagePixels = QWord(1) << 28;
+
+  // Documents ----------------------------------------------------------------
+
+  /* Bytes an XML document takes from its stream (after gzip decompression or decryption). */
+  Int64 XmlMaxReadSize = Int64(256) * 1024 * 1024;
+  /* Levels of XML element nesting. */
+  Integer XmlMaxNestingDepth = 10000;
+  /* Levels of JSON array and object nesting in a design document (read or written). */
+  Integer JsonMaxNestingDepth = 2000;
+  /* Levels of objects in objects while reading designs (components, sub-components, list
+     elements, plain property objects), counted across designs loaded while reading others. */
+  Integer DesignMaxObjectDepth = 200;
+  /* Designs loaded while another design is being read (a design loading a design...). */
+  Integer DesignMaxNestedLoads = 16;
+  /* Components created by one design load, nested loads included. */
+  Integer DesignMaxComponents = 100000;
+};
+
+/* The process-wide budgets. */
+TZelmarLimits &Limits();
+
+} // namespace zelmar

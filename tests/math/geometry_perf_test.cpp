@@ -1,0 +1,381 @@
+// The branch-free and vectorised forms of ray/segment-triangle, box transform, frustum box
+// tests and bounding boxes of packed vertices, compared bit for bit with the straightforward
+// per-step forms they replace (kept here as references).
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "engine/base/exceptions.h"
+#include "engine/math/boxes.h"
+#include "engine/math/frustum.h"
+#include "engine/math/planes_lines.h"
+#include "engine/math/projection.h"
+#include "engine/math/triangles.h"
+#include "math_test_utils.h"
+
+using namespace zelmar;
+using math_test::TRandom;
+
+namespace {
+
+// References --------------------------------------------------------------------
+
+bool RefPointInTriangle(const TVector3 &Point, const TTriangle3 &Triangle, const TVector3 &TriangleDir)
+{
+  const TVector3 U = Triangle[1] - Triangle[0], W = Triangle[2] - Triangle[0], Q = Point - Triangle[0];
+  const TVector3 WN = TVector3::CrossProduct(W, TriangleDir), UN = TVector3::CrossProduct(U, TriangleDir);
+  const Single R = TVector3::DotProduct(Q, WN) / TVector3::DotProduct(U, WN);
+  if (!(Extended(R) >= -0.0001L && R <= 1.0001f))
+    return false;
+  const Single S = TVector3::DotProduct(Q, UN) / TVector3::DotProduct(W, UN);
+  if (!(Extended(S) >= -0.0001L))
+    return false;
+  return R + S <= 1.0001f;
+}
+
+bool RefTriangleRay(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle, const TVector4 &Plane,
+                    const TVector3 &Origin, const TVector3 &Direction)
+{
+  TVector3 P;
+  Single Param;
+  if (!TryPlaneRayIntersection(P, Param, Plane, Origin, Direction) ||
+      !RefPointInTriangle(P, Triangle, Plane.XYZ))
+    return false;
+  Intersection = P;
+  T = Param;
+  return true;
+}
+
+bool RefTriangleSegment(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle, const TVector4 &Plane,
+                        const TVector3 &Segment0, const TVector3 &SegmentVector)
+{
+  TVector3 P;
+  Single Param;
+  if (!TryPlaneSegmentDirIntersection(P, Param, Plane, Segment0, SegmentVector) ||
+      !RefPointInTriangle(P, Triangle, Plane.XYZ))
+    return false;
+  Intersection = P;
+  T = Param;
+  return true;
+}
+
+TBox3D RefTransform(const TBox3D &Box, const TMatrix4 &Matrix)
+{
+  if (Box.IsEmpty())
+    return TBox3D::Empty();
+  const auto &M = Matrix.Data;
+  if (M[0][3] == 0 && M[1][3] == 0 && M[2][3] == 0 && M[3][3] == 1) {
+    TVector3 NewMin(M[3][0], M[3][1], M[3][2]), NewMax = NewMin;
+    for (int I = 0; I < 3; ++I)
+      for (int J = 0; J < 3; ++J) {
+        const Single A = M[J][I] * Box.Data[0].Data[J], B = M[J][I] * Box.Data[1].Data[J];
+        if (B > A) {
+          NewMin.Data[I] += A;
+          NewMax.Data[I] += B;
+        } else {
+          NewMin.Data[I] += B;
+          NewMax.Data[I] += A;
+        }
+      }
+    return {{NewMin, NewMax}};
+  }
+  TBoxCorners C;
+  Box.Corners(C);
+  const TVector3 First = Matrix.MultPoint(C[0]);
+  TBox3D R{{First, First}};
+  for (int I = 1; I < 8; ++I) {
+    const TVector3 P = Matrix.MultPoint(C[I]);
+    for (int K = 0; K < 3; ++K) {
+      if (P.Data[K] < R.Data[0].Data[K])
+        R.Data[0].Data[K] = P.Data[K];
+      if (P.Data[K] > R.Data[1].Data[K])
+        R.Data[1].Data[K] = P.Data[K];
+    }
+  }
+  return R;
+}
+
+TFrustumCollisionPossible RefBoxCollision(const TFrustum &F, const TBox3D &Box)
+{
+  if (Box.IsEmpty())
+    return fcNoCollision;
+  int Count = F.FarPlaneAtInfinity ? 1 : 0;
+  for (int P = fpLeft; P <= F.LastPlane(); ++P) {
+    switch (Box.ClassifyByPlane(F.Planes[P])) {
+    case pcOutside:
+      ++Count;
+      break;
+    case pcInside:
+      return fcNoCollision;
+    default:
+      break;
+    }
+  }
+  return Count == 6 ? fcInsideFrustum : fcSomeCollisionPossible;
+}
+
+bool RefBoxCollisionSimple(const TFrustum &F, const TBox3D &Box)
+{
+  if (Box.IsEmpty())
+    return false;
+  const TVector3 &Min = Box.Data[0], &Max = Box.Data[1];
+  for (int P = fpLeft; P <= F.LastPlane(); ++P) {
+    const TVector4 &Plane = F.Planes[P];
+    const Single X = Plane.X >= 0 ? Max.X : Min.X, Y = Plane.Y >= 0 ? Max.Y : Min.Y,
+                 Z = Plane.Z >= 0 ? Max.Z : Min.Z;
+    if ((Plane.X * X + Plane.Y * Y) + Plane.Z * Z + Plane.W < 0)
+      return false;
+  }
+  return true;
+}
+
+TBox3D RefBoundingBox(const TVector3 *Verts, std::size_t Count)
+{
+  if (Count == 0)
+    return TBox3D::Empty();
+  TBox3D R{{Verts[0], Verts[0]}};
+  for (std::size_t I = 1; I < Count; ++I)
+    for (int K = 0; K < 3; ++K) {
+      if (R.Data[0].Data[K] > Verts[I].Data[K])
+        R.Data[0].Data[K] = Verts[I].Data[K];
+      if (R.Data[1].Data[K] < Verts[I].Data[K])
+        R.Data[1].Data[K] = Verts[I].Data[K];
+    }
+  return R;
+}
+
+// Inputs ------------------------------------------------------------------------
+
+/* Float for float the same bits; any NaN matches any NaN (the compiler may commute the operands
+   of an addition or product, which picks another NaN's sign or payload). */
+template <class T> bool SameBits(const T &A, const T &B)
+{
+  static_assert(sizeof(T) % sizeof(Single) == 0);
+  Single FA[sizeof(T) / sizeof(Single)], FB[sizeof(T) / sizeof(Single)];
+  std::memcpy(FA, &A, sizeof(T));
+  std::memcpy(FB, &B, sizeof(T));
+  for (std::size_t I = 0; I < sizeof(T) / sizeof(Single); ++I)
+    if (std::memcmp(&FA[I], &FB[I], sizeof(Single)) != 0 && !(std::isnan(FA[I]) && std::isnan(FB[I])))
+      return false;
+  return true;
+}
+
+/* Mostly ordinary values, often small grid values that land exactly on edges, faces and planes,
+   sometimes signed zeros, infinities and NaN. */
+class TValues {
+public:
+  explicit TValues(unsigned Seed) : FRandom(Seed) {}
+  Single Value(Single Range, bool Special = true)
+  {
+    const int Kind = FRandom.Int(0, 99);
+    if (Kind < 45)
+      return FRandom.Float(-Range, Range);
+    if (Kind < 90 || !Special)
+      return FRandom.Int(-4, 4) * 0.5f;
+    switch (Kind) {
+    case 90:
+    case 91:
+    case 92:
+      return 0.0f;
+    case 93:
+    case 94:
+    case 95:
+      return -0.0f;
+    case 96:
+      return std::numeric_limits<Single>::infinity();
+    case 97:
+      return -std::numeric_limits<Single>::infinity();
+    default:
+      return std::numeric_limits<Single>::quiet_NaN();
+    }
+  }
+  TVector3 Vector(Single Range, bool Special = true)
+  {
+    return {Value(Range, Special), Value(Range, Special), Value(Range, Special)};
+  }
+  TRandom &Random() { return FRandom; }
+
+private:
+  TRandom FRandom;
+};
+
+const TVector3 Sentinel3(12345, -777, 0.125f);
+constexpr Single SentinelT = -4242;
+
+// Tests -------------------------------------------------------------------------
+
+TEST(GeometryFastPaths, RayAndSegmentTriangleMatchReference)
+{
+  TValues V(101);
+  int Hits = 0;
+  for (int I = 0; I < 300000; ++I) {
+    const bool Special = I % 4 == 0;
+    const TTriangle3 Triangle = Triangle3(V.Vector(2, Special), V.Vector(2, Special), V.Vector(2, Special));
+    TVector4 Plane = I % 3 == 0 ? Triangle.DirectionPlane() : Triangle.Plane();
+    if (I % 50 == 0)
+      Plane = Vector4(V.Vector(1), V.Value(1));
+    const TVector3 Origin = V.Vector(3, Special), Direction = V.Vector(2, Special);
+
+    TVector3 FastP = Sentinel3, RefP = Sentinel3;
+    Single FastT = SentinelT, RefT = SentinelT;
+    const bool Fast = TryTriangleRayCollision(FastP, FastT, Triangle, Plane, Origin, Direction);
+    const bool Ref = RefTriangleRay(RefP, RefT, Triangle, Plane, Origin, Direction);
+    ASSERT_EQ(Fast, Ref) << "ray " << I;
+    ASSERT_TRUE(SameBits(FastP, RefP) && SameBits(FastT, RefT)) << "ray " << I;
+    Hits += Fast;
+
+    FastP = RefP = Sentinel3;
+    FastT = RefT = SentinelT;
+    ASSERT_EQ(TryTriangleSegmentDirCollision(FastP, FastT, Triangle, Plane, Origin, Direction),
+              RefTriangleSegment(RefP, RefT, Triangle, Plane, Origin, Direction))
+        << "segment " << I;
+    ASSERT_TRUE(SameBits(FastP, RefP) && SameBits(FastT, RefT)) << "segment " << I;
+
+    const TVector3 Point = I % 2 ? V.Vector(2, Special) : Origin + Direction * V.Value(1, false);
+    ASSERT_EQ(PointInTriangle(Point, Triangle, Plane.XYZ), RefPointInTriangle(Point, Triangle, Plane.XYZ))
+        << "point " << I;
+  }
+  EXPECT_GT(Hits, 5000);
+}
+
+TEST(GeometryFastPaths, PointInTriangleLowerBoundNeighbours)
+{
+  // Weights R just around -0.0001: the triangle (0,0,0), (1,0,0), (0,1,0) gives R = X for points (X, Y, 0).
+  const TTriangle3 T = Triangle3({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+  Single X = -0.0001f;
+  for (int I = 0; I < 8; ++I)
+    X = std::nextafter(X, -1.0f);
+  for (int I = 0; I < 16; ++I, X = std::nextafter(X, 1.0f)) {
+    EXPECT_EQ(PointInTriangle({X, 0.5f, 0}, T, {0, 0, 1}), RefPointInTriangle({X, 0.5f, 0}, T, {0, 0, 1}));
+    EXPECT_EQ(PointInTriangle({0.5f, X, 0}, T, {0, 0, 1}), RefPointInTriangle({0.5f, X, 0}, T, {0, 0, 1}));
+    EXPECT_EQ(PointInTriangle2D(TVector2(X, 0.5f), T), Extended(X) >= -0.0001L);
+  }
+}
+
+TEST(GeometryFastPaths, BoxTransformMatchesReference)
+{
+  TValues V(202);
+  for (int I = 0; I < 100000; ++I) {
+    const bool Special = I % 5 == 0;
+    TMatrix4 M;
+    for (auto &Column : M.Data)
+      for (auto &E : Column)
+        E = V.Value(3, Special);
+    if (I % 4 != 0) { // mostly affine matrices, the common case
+      M.Data[0][3] = I % 8 == 1 ? -0.0f : 0;
+      M.Data[1][3] = M.Data[2][3] = 0;
+      M.Data[3][3] = 1;
+    }
+    TVector3 A = V.Vector(5, Special), B = V.Vector(5, Special);
+    if (I % 7 != 0)
+      for (int K = 0; K < 3; ++K)
+        if (A.Data[K] > B.Data[K])
+          std::swap(A.Data[K], B.Data[K]);
+    const TBox3D Box{{A, B}};
+    TBox3D Fast, Ref;
+    bool FastRaised = false, RefRaised = false;
+    try {
+      Fast = Box.Transform(M);
+    } catch (const ETransformedResultInvalid &) {
+      FastRaised = true;
+    }
+    try {
+      Ref = RefTransform(Box, M);
+    } catch (const ETransformedResultInvalid &) {
+      RefRaised = true;
+    }
+    ASSERT_EQ(FastRaised, RefRaised) << I;
+    if (!FastRaised) {
+      ASSERT_TRUE(SameBits(Fast, Ref)) << I << ": " << Fast.ToString() << " / " << Ref.ToString();
+    }
+  }
+}
+
+TEST(GeometryFastPaths, FrustumBoxTestsMatchReference)
+{
+  TValues V(303);
+  TRandom &R = V.Random();
+  int Counts[3] = {0, 0, 0};
+  for (int I = 0; I < 2000; ++I) {
+    TFrustum F;
+    const TMatrix4 View = LookAtMatrix(R.Vector3(-10, 10), R.Vector3(-2, 2), R.UnitVector());
+    switch (I % 4) {
+    case 0:
+      F.Init(PerspectiveProjectionMatrixRad(R.Float(0.3f, 2), R.Float(0.5f, 2), R.Float(0.1f, 1),
+                                            R.Float(5, 100)),
+             View);
+      break;
+    case 1:
+      F.Init(PerspectiveProjectionMatrixRad(R.Float(0.3f, 2), R.Float(0.5f, 2), R.Float(0.1f, 1),
+                                            0), // far plane at infinity
+             View);
+      break;
+    case 2:
+      F.Init(OrthoProjectionMatrix(FloatRectangle(-4, -3, 8, 6), -5, 20), View);
+      break;
+    default: // arbitrary planes, with zeros, infinities and NaN among the coefficients
+      for (auto &Plane : F.Planes)
+        Plane = Vector4(V.Vector(1), V.Value(3));
+      F.FarPlaneAtInfinity = R.Int(0, 1) == 1;
+      break;
+    }
+    for (int J = 0; J < 200; ++J) {
+      const bool Special = J % 10 == 0;
+      TVector3 A = V.Vector(8, Special), B = A + V.Vector(6, Special);
+      if (J % 13 == 0)
+        std::swap(A, B);
+      if (J % 17 == 0) {
+        A = V.Vector(40, false);
+        B = A + TVector3(R.Float(0, 3), R.Float(0, 3), R.Float(0, 3));
+      }
+      const TBox3D Box{{A, B}};
+      const TFrustumCollisionPossible Fast = F.Box3DCollisionPossible(Box);
+      ASSERT_EQ(Fast, RefBoxCollision(F, Box)) << I << " " << J;
+      ASSERT_EQ(F.Box3DCollisionPossibleSimple(Box), RefBoxCollisionSimple(F, Box)) << I << " " << J;
+      ++Counts[Fast];
+    }
+  }
+  for (int C : Counts)
+    EXPECT_GT(C, 1000);
+}
+
+TEST(GeometryFastPaths, PackedBoundingBoxMatchesReference)
+{
+  TValues V(404);
+  TRandom &R = V.Random();
+  std::vector<TVector3> Verts;
+  for (int I = 0; I < 20000; ++I) {
+    const int Count = I % 100 == 0 ? R.Int(0, 5000) : R.Int(0, 40);
+    const int Mode = R.Int(0, 3);
+    Verts.resize(Count);
+    for (auto &P : Verts) {
+      switch (Mode) {
+      case 0:
+        P = V.Vector(100, false);
+        break;
+      case 1: // many equal extremes, both signed zeros among them
+        for (auto &C : P.Data)
+          C = R.Int(0, 3) == 0 ? 0.0f : R.Int(0, 2) == 0 ? -0.0f : R.Int(-2, 2) * 0.5f;
+        break;
+      default:
+        P = V.Vector(100, Mode == 3);
+        break;
+      }
+    }
+    const TBox3D Ref = RefBoundingBox(Verts.data(), Verts.size());
+    const TBox3D Packed = CalculateBoundingBox(Verts.data(), Verts.size(), 0);
+    ASSERT_TRUE(SameBits(Packed, Ref)) << I << ": " << Packed.ToString() << " / " << Ref.ToString();
+    ASSERT_TRUE(SameBits(CalculateBoundingBox(Verts.data(), Verts.size(), sizeof(TVector3)), Ref)) << I;
+    if (Count > 1) { // a start that is not 16-byte aligned
+      ASSERT_TRUE(SameBits(CalculateBoundingBox(Verts.data() + 1, Verts.size() - 1, 0),
+                           RefBoundingBox(Verts.data() + 1, Verts.size() - 1)))
+          << I;
+    }
+  }
+}
+
+} // namespace
