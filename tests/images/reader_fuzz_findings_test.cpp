@@ -13,6 +13,7 @@ extern "C" int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const vo
                                                          void (*Free)(const volatile void *));
 #endif
 
+#include "engine/base/limits.h"
 #include "engine/base/streams.h"
 #include "engine/images/image_budget.h"
 #include "engine/images/image_formats.h"
@@ -41,8 +42,8 @@ std::string ErrorOf(const std::string &Bytes, const std::string &MimeType)
 
 class TPixelBudget {
 public:
-  explicit TPixelBudget(QWord Pixels) : FOld(MaxImagePixels()) { SetMaxImagePixels(Pixels); }
-  ~TPixelBudget() { SetMaxImagePixels(FOld); }
+  explicit TPixelBudget(QWord Pixels) : FOld(Limits().MaxImagePixels) { Limits().MaxImagePixels = Pixels; }
+  ~TPixelBudget() { Limits().MaxImagePixels = FOld; }
 
 private:
   QWord FOld;
