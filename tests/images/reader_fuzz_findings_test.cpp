@@ -41,8 +41,8 @@ std::string ErrorOf(const std::string &Bytes, const std::string &MimeType)
 
 class TPixelBudget {
 public:
-  explicit TPixelBudget(QWord Pixels) : FOld(MaxImagePixels()) { SetMaxImagePixels(Pixels); }
-  ~TPixelBudget() { SetMaxImagePixels(FOld); }
+  explicit TPixelBudget(QWord Pixels) : FOld(Limits().MaxImagePixels) { Limits().MaxImagePixels = Pixels; }
+  ~TPixelBudget() { Limits().MaxImagePixels = FOld; }
 
 private:
   QWord FOld;
