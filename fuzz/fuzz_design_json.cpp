@@ -13,6 +13,7 @@
 
 #include "engine/base/component.h"
 #include "engine/base/exceptions.h"
+#include "engine/base/limits.h"
 #include "engine/files/component_json.h"
 #include "engine/files/component_json_factory.h"
 #include "engine/files/serializable_components.h"
@@ -48,8 +49,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
   RegisterSerializableComponent(test::TTestButton::StaticClassInfo(), "Button");
   RegisterSerializableComponent(test::TTestFailing::StaticClassInfo(), "Failing");
   RegisterSerializableComponent(test::TTestWithRecord::StaticClassInfo(), "With Record");
-  DesignLoadLimits().MaxComponents = 2000;
-  DesignLoadLimits().MaxObjectDepth = 100;
+  Limits().DesignMaxComponents = 2000;
+  Limits().DesignMaxObjectDepth = 100;
   return 0;
 }
 

@@ -12,6 +12,7 @@
 
 #include "engine/base/component.h"
 #include "engine/base/exceptions.h"
+#include "engine/base/limits.h"
 #include "engine/base/streams.h"
 #include "engine/files/config.h"
 #include "engine/files/xml_utils.h"
@@ -144,7 +145,7 @@ void Config(const std::string &Text, const std::vector<std::string> &Paths)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
   fuzz::InitializeEngine();
-  XmlMaxReadSize = 1 << 20;
+  Limits().XmlMaxReadSize = 1 << 20;
   return 0;
 }
 

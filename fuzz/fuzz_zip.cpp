@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/limits.h"
 #include "engine/base/streams.h"
-#include "engine/files/download.h"
 #include "engine/files/find_files.h"
 #include "engine/files/zip.h"
 #include "fuzz/fuzz_support.h"
@@ -37,7 +37,7 @@ void FoundFile(const TFileInfo &Info, bool &)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
   fuzz::InitializeEngine();
-  MaxDecompressedSize = 8 << 20; // keep each run small
+  Limits().MaxDecompressedSize = 8 << 20; // keep each run small
   return 0;
 }
 
@@ -57,7 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     try {
       TStreamPtr Member = Zip.Read(Name);
       ZELMAR_FUZZ_CHECK(Member != nullptr);
-      ZELMAR_FUZZ_CHECK(Member->Size() <= MaxDecompressedSize);
+      ZELMAR_FUZZ_CHECK(Member->Size() <= Limits().MaxDecompressedSize);
       ReadAll(*Member);
     } catch (const Exception &) {
     }
