@@ -44,8 +44,9 @@ inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTria
   const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
   const TVector3 P = Origin + Direction * Param;
   // ScalarIsZero (K) through fabs, which needs no branch on the sign of K.
-  bool Hit = !(std::fabs(K) <= TScalarTraits<Single>::ZeroEpsilon) & (Param >= 0) &
-             PointInTriangleFast(P, Triangle, Plane.XYZ);
+  // Bitwise & on 0/1 integers: every condition is evaluated, no branch between them.
+  bool Hit = int(!(std::fabs(K) <= TScalarTraits<Single>::ZeroEpsilon)) & int(Param >= 0) &
+             int(PointInTriangleFast(P, Triangle, Plane.XYZ));
   if constexpr (IsSegment)
     Hit &= Param <= 1;
   if (Hit) {
