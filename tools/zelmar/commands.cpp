@@ -14,7 +14,7 @@ const std::vector<TCommand> &Commands()
     {"zip", "list the files of a ZIP archive (ls FILE)", &RunZip},
     {"config", "read (get FILE PATH) and write (set FILE PATH VALUE) XML configuration values", &RunConfig},
     {"design", "load a design and write it back (roundtrip FILE) or its PO entries (po FILE|MASK)", &RunDesign},
-    {"image", "show (info FILE) and convert (convert IN OUT) image files", &RunImage},
+    {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images", &RunImage},
   };
   return commands;
 }
