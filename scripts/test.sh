@@ -36,9 +36,10 @@ trap cleanup EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-ctest --preset ci -j "$JOBS" "$@"
-
-# A short libFuzzer run of every fuzz target, when asked for (CI time budget).
-if [ "${ZELMAR_FUZZ_SMOKE:-}" = 1 ]; then
-  bash scripts/fuzz.sh 5
+# A short libFuzzer run of every reader of outside data (3 s each; ZELMAR_FUZZ_SMOKE=0
+# skips it, and so does asking ctest for a subset).
+if [ "${ZELMAR_FUZZ_SMOKE:-1}" != 0 ] && [ "$#" -eq 0 ]; then
+  bash scripts/fuzz.sh 3
 fi
+
+ctest --preset ci -j "$JOBS" "$@"
