@@ -429,48 +429,49 @@ void TTriangle::Init(TObject *AShape, const TTriangle3 &Position, const TTriangl
   CacheDistance = 0;
 }
 
+namespace {
+
+/* The answer cached under Tag when there is one; otherwise runs Test (one counted
+   triangle test) and caches its answer under Tag. */
+template <class TTest>
+bool CachedHit(TTriangle &T, TVector3 &Intersection, Single &Distance, Int64 Tag, TTest Test)
+{
+  if (Tag == T.CacheTag) {
+    if (T.CacheHit) {
+      Intersection = T.CacheIntersection;
+      Distance = T.CacheDistance;
+    }
+    return T.CacheHit;
+  }
+  const bool Hit = Test();
+  ++TriangleTestsCounter;
+  T.CacheTag = Tag;
+  T.CacheHit = Hit;
+  if (Hit) {
+    T.CacheIntersection = Intersection;
+    T.CacheDistance = Distance;
+  }
+  return Hit;
+}
+
+} // namespace
+
 bool TTriangle::SegmentDirHit(TVector3 &Intersection, Single &Distance, const TVector3 &Segment0,
                               const TVector3 &SegmentVector, Int64 Tag)
 {
-  if (Tag == CacheTag) {
-    if (CacheHit) {
-      Intersection = CacheIntersection;
-      Distance = CacheDistance;
-    }
-    return CacheHit;
-  }
-  const bool Hit = TryTriangleSegmentDirCollision(Intersection, Distance, LocalGeometry.Position,
-                                                  LocalGeometry.Plane, Segment0, SegmentVector);
-  ++TriangleTestsCounter;
-  CacheTag = Tag;
-  CacheHit = Hit;
-  if (Hit) {
-    CacheIntersection = Intersection;
-    CacheDistance = Distance;
-  }
-  return Hit;
+  return CachedHit(*this, Intersection, Distance, Tag, [&] {
+    return TryTriangleSegmentDirCollision(Intersection, Distance, LocalGeometry.Position, LocalGeometry.Plane,
+                                          Segment0, SegmentVector);
+  });
 }
 
 bool TTriangle::RayHit(TVector3 &Intersection, Single &Distance, const TVector3 &RayOrigin,
                        const TVector3 &RayDirection, Int64 Tag)
 {
-  if (Tag == CacheTag) {
-    if (CacheHit) {
-      Intersection = CacheIntersection;
-      Distance = CacheDistance;
-    }
-    return CacheHit;
-  }
-  const bool Hit = TryTriangleRayCollision(Intersection, Distance, LocalGeometry.Position,
-                                           LocalGeometry.Plane, RayOrigin, RayDirection);
-  ++TriangleTestsCounter;
-  CacheTag = Tag;
-  CacheHit = Hit;
-  if (Hit) {
-    CacheIntersection = Intersection;
-    CacheDistance = Distance;
-  }
-  return Hit;
+  return CachedHit(*this, Intersection, Distance, Tag, [&] {
+    return TryTriangleRayCollision(Intersection, Distance, LocalGeometry.Position, LocalGeometry.Plane,
+                                   RayOrigin, RayDirection);
+  });
 }
 
 TVector3 TTriangle::InterpolatedNormalRaw(const TVector3 &Point) const
