@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
-# Reports C++ files changed since the previous commit that clang-format would change.
+# Fails when clang-format is missing or when any tracked C++ file differs from .clang-format.
+set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v clang-format >/dev/null || exit 0
-files=$(git diff --name-only HEAD~1 2>/dev/null | grep -E '\.(h|cpp)$' || true)
-status=0
-for f in $files; do
-  [ -f "$f" ] || continue
-  if ! clang-format --dry-run --Werror "$f" >/dev/null 2>&1; then
-    echo "format: $f differs from .clang-format" >&2
-    status=1
-  fi
-done
-exit $status
+if ! command -v clang-format >/dev/null; then
+  echo "format: clang-format is not installed" >&2
+  exit 1
+fi
+if ! git ls-files -z '*.h' '*.cpp' | xargs -0 -n 64 -P "$(nproc)" clang-format --dry-run --Werror >/dev/null 2>/tmp/zelmar-format.$$; then
+  grep -o '^[^:]*\.\(h\|cpp\)' /tmp/zelmar-format.$$ | sort -u | sed 's/^/format: differs from .clang-format (run clang-format -i): /' >&2
+  rm -f /tmp/zelmar-format.$$
+  exit 1
+fi
+rm -f /tmp/zelmar-format.$$

@@ -5,7 +5,7 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
-  clang libclang-rt-14-dev
+  clang clang-format libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libglm-dev libeigen3-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libxpm-dev libstb-dev

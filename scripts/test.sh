@@ -15,7 +15,7 @@ JOBS="$(nproc)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$JOBS"
 
-bash scripts/check-format.sh || true
+bash scripts/check-format.sh
 
 # Tests with a display run under a private Xvfb server.
 XVFB_PID=""

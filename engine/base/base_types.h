@@ -25,9 +25,9 @@ using PtrUInt = std::uintptr_t;
 
 /* A set of values of an enumeration with at most 64 members, as a bit mask.
    TEnumSet<TFoo>{TFoo::A, TFoo::B}; Contains, Include, Exclude, set operators. */
-template <class E>
-class TEnumSet {
+template <class E> class TEnumSet {
   static_assert(std::is_enum_v<E>, "TEnumSet holds enumeration values");
+
 public:
   using TBits = std::uint64_t;
 
@@ -37,7 +37,12 @@ public:
     for (E v : Values)
       FBits |= Bit(v);
   }
-  static constexpr TEnumSet FromBits(TBits Bits) { TEnumSet s; s.FBits = Bits; return s; }
+  static constexpr TEnumSet FromBits(TBits Bits)
+  {
+    TEnumSet s;
+    s.FBits = Bits;
+    return s;
+  }
 
   constexpr bool Contains(E Value) const { return (FBits & Bit(Value)) != 0; }
   constexpr void Include(E Value) { FBits |= Bit(Value); }
@@ -48,9 +53,21 @@ public:
   constexpr TEnumSet operator+(TEnumSet Other) const { return FromBits(FBits | Other.FBits); }
   constexpr TEnumSet operator-(TEnumSet Other) const { return FromBits(FBits & ~Other.FBits); }
   constexpr TEnumSet operator*(TEnumSet Other) const { return FromBits(FBits & Other.FBits); }
-  constexpr TEnumSet &operator+=(TEnumSet Other) { FBits |= Other.FBits; return *this; }
-  constexpr TEnumSet &operator-=(TEnumSet Other) { FBits &= ~Other.FBits; return *this; }
-  constexpr TEnumSet &operator*=(TEnumSet Other) { FBits &= Other.FBits; return *this; }
+  constexpr TEnumSet &operator+=(TEnumSet Other)
+  {
+    FBits |= Other.FBits;
+    return *this;
+  }
+  constexpr TEnumSet &operator-=(TEnumSet Other)
+  {
+    FBits &= ~Other.FBits;
+    return *this;
+  }
+  constexpr TEnumSet &operator*=(TEnumSet Other)
+  {
+    FBits &= Other.FBits;
+    return *this;
+  }
   constexpr bool operator==(const TEnumSet &) const = default;
   /* Whether every member of this set is in Other. */
   constexpr bool SubsetOf(TEnumSet Other) const { return (FBits & ~Other.FBits) == 0; }

@@ -10,8 +10,6 @@ namespace zelmar {
 
 namespace {
 
-
-
 [[noreturn]] void RaiseListIndex(Integer Index)
 {
   throw EListError(Format("List index (%d) out of bounds", {Index}));

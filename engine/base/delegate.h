@@ -12,11 +12,9 @@
 
 namespace zelmar {
 
-template <class Signature>
-class TDelegate;
+template <class Signature> class TDelegate;
 
-template <class R, class... A>
-class TDelegate<R(A...)> {
+template <class R, class... A> class TDelegate<R(A...)> {
 public:
   using TFunction = R (*)(A...);
 
@@ -24,8 +22,7 @@ public:
   constexpr TDelegate(std::nullptr_t) {}
 
   /* A member function bound to Object. Method is a pointer to a member of C. */
-  template <auto M, class C>
-  static TDelegate Method(C *Object)
+  template <auto M, class C> static TDelegate Method(C *Object)
   {
     TDelegate d;
     d.FObject = const_cast<void *>(static_cast<const void *>(Object));
@@ -60,8 +57,7 @@ public:
 private:
   using TInvoke = R (*)(const TDelegate &, A...);
 
-  template <auto M, class C>
-  static R InvokeMethod(const TDelegate &D, A... Args)
+  template <auto M, class C> static R InvokeMethod(const TDelegate &D, A... Args)
   {
     return (static_cast<C *>(D.FObject)->*M)(static_cast<A &&>(Args)...);
   }
@@ -73,7 +69,9 @@ private:
 };
 
 /* Whether two delegates call the same code on the same object. */
-template <class S>
-bool MethodsEqual(const TDelegate<S> &M1, const TDelegate<S> &M2) { return M1 == M2; }
+template <class S> bool MethodsEqual(const TDelegate<S> &M1, const TDelegate<S> &M2)
+{
+  return M1 == M2;
+}
 
 } // namespace zelmar

@@ -10,7 +10,7 @@ namespace zelmar {
 namespace {
 
 const char *const InternalErrorPrefix =
-  "Internal error occured. Please submit a bugreport providing this information to the developers: ";
+    "Internal error occured. Please submit a bugreport providing this information to the developers: ";
 
 std::string SystemErrorText(int Code)
 {
@@ -18,7 +18,6 @@ std::string SystemErrorText(int Code)
   // GNU strerror_r returns the text, possibly not in buf.
   return strerror_r(Code, buf, sizeof(buf));
 }
-
 
 TZelmarApplicationMode GApplicationMode = TZelmarApplicationMode::appRunning;
 
@@ -41,7 +40,8 @@ void Check(bool Condition, const std::string &Message)
 
 void RaiseLastOSError(int ErrorCode, const std::string &Additional)
 {
-  std::string msg = "System error, (OS Code " + std::to_string(ErrorCode) + "):\n" + SystemErrorText(ErrorCode);
+  std::string msg =
+      "System error, (OS Code " + std::to_string(ErrorCode) + "):\n" + SystemErrorText(ErrorCode);
   if (!Additional.empty())
     msg = Additional + ": " + msg;
   throw EOSError(msg, ErrorCode);
@@ -72,15 +72,32 @@ std::string ExceptionDescription(const std::exception &E)
       t = SystemErrorText(c);
     else {
       switch (c) {
-        case 100: t = "End of File"; break;
-        case 101: t = "Disk Full"; break;
-        case 102: t = "File variable not assigned"; break;
-        case 103: t = "File not open"; break;
-        case 104: t = "File not open for input"; break;
-        case 105: t = "File not open for output"; break;
-        case 106: t = "Error in formatted input"; break;
-        case 107: t = "File already open"; break;
-        default: break;
+      case 100:
+        t = "End of File";
+        break;
+      case 101:
+        t = "Disk Full";
+        break;
+      case 102:
+        t = "File variable not assigned";
+        break;
+      case 103:
+        t = "File not open";
+        break;
+      case 104:
+        t = "File not open for input";
+        break;
+      case 105:
+        t = "File not open for output";
+        break;
+      case 106:
+        t = "Error in formatted input";
+        break;
+      case 107:
+        t = "File already open";
+        break;
+      default:
+        break;
       }
     }
     if (!t.empty())
@@ -106,7 +123,10 @@ void TNoParameterlessContructor::RaiseParameterless(const std::string &ClassName
   throw Exception("Parameterless constructor of " + ClassNameOfObject + " should never be called");
 }
 
-TZelmarPlatform CurrentPlatform() { return TZelmarPlatform::cpDesktop; }
+TZelmarPlatform CurrentPlatform()
+{
+  return TZelmarPlatform::cpDesktop;
+}
 
 std::string PlatformToStr(TZelmarPlatform Platform)
 {
@@ -121,9 +141,18 @@ TZelmarPlatform StrToPlatform(const std::string &Name)
   throw Exception("Invalid platform name \"" + Name + "\"");
 }
 
-TZelmarApplicationMode ApplicationMode() { return GApplicationMode; }
-void SetApplicationMode(TZelmarApplicationMode Value) { GApplicationMode = Value; }
-bool InsideEditor() { return GApplicationMode != TZelmarApplicationMode::appRunning; }
+TZelmarApplicationMode ApplicationMode()
+{
+  return GApplicationMode;
+}
+void SetApplicationMode(TZelmarApplicationMode Value)
+{
+  GApplicationMode = Value;
+}
+bool InsideEditor()
+{
+  return GApplicationMode != TZelmarApplicationMode::appRunning;
+}
 
 std::string &EditorDataUrl()
 {
@@ -143,15 +172,14 @@ std::string CompilerDescription()
 std::string PlatformDescription()
 {
   return PlatformToStr(CurrentPlatform()) + ", OS: Linux, CPU: x86_64 (code compiled for " +
-    std::to_string(sizeof(void *) * 8) + "-bit architecture)";
+         std::to_string(sizeof(void *) * 8) + "-bit architecture)";
 }
 
 std::string VersionInformationText(const std::string &ApplicationName, const std::string &Version)
 {
-  return ApplicationName + " version " + Version + ".\n" +
-    "Using Zelmar Game Engine ( " + ZelmarEngineWebsite + " ) version " + ZelmarEngineVersion + ".\n" +
-    "Compiled with " + CompilerDescription() + ".\n" +
-    "Platform: " + PlatformDescription() + ".";
+  return ApplicationName + " version " + Version + ".\n" + "Using Zelmar Game Engine ( " +
+         ZelmarEngineWebsite + " ) version " + ZelmarEngineVersion + ".\n" + "Compiled with " +
+         CompilerDescription() + ".\n" + "Platform: " + PlatformDescription() + ".";
 }
 
 } // namespace zelmar

@@ -17,6 +17,7 @@ public:
   const std::string &Message() const { return FMessage; }
   void SetMessage(std::string Value) { FMessage = std::move(Value); }
   virtual std::string ClassName() const { return "Exception"; }
+
 private:
   std::string FMessage;
 };
@@ -24,11 +25,11 @@ private:
 } // namespace zelmar
 
 /* Declares an exception class Name deriving from Parent with Parent's constructors. */
-#define ZELMAR_DECLARE_EXCEPTION(Name, Parent)                               \
-  class Name : public Parent {                                               \
-  public:                                                                    \
-    using Parent::Parent;                                                    \
-    std::string ClassName() const override { return #Name; }                 \
+#define ZELMAR_DECLARE_EXCEPTION(Name, Parent)                                                               \
+  class Name : public Parent {                                                                               \
+  public:                                                                                                    \
+    using Parent::Parent;                                                                                    \
+    std::string ClassName() const override { return #Name; }                                                 \
   };
 
 namespace zelmar {
@@ -51,9 +52,12 @@ ZELMAR_DECLARE_EXCEPTION(EFCreateError, EStreamError)
 /* Input/output error with the platform's numeric error code. */
 class EInOutError : public Exception {
 public:
-  EInOutError(std::string Message, Integer ErrorCode) : Exception(std::move(Message)), FErrorCode(ErrorCode) {}
+  EInOutError(std::string Message, Integer ErrorCode) : Exception(std::move(Message)), FErrorCode(ErrorCode)
+  {
+  }
   Integer ErrorCode() const { return FErrorCode; }
   std::string ClassName() const override { return "EInOutError"; }
+
 private:
   Integer FErrorCode;
 };
@@ -64,6 +68,7 @@ public:
   EOSError(std::string Message, Integer ErrorCode) : Exception(std::move(Message)), FErrorCode(ErrorCode) {}
   Integer ErrorCode() const { return FErrorCode; }
   std::string ClassName() const override { return "EOSError"; }
+
 private:
   Integer FErrorCode;
 };
@@ -103,6 +108,7 @@ class TNoParameterlessContructor {
 public:
   virtual ~TNoParameterlessContructor() = default;
   virtual std::string ClassName() const { return "TNoParameterlessContructor"; }
+
 protected:
   /* Call from a derived parameterless constructor: raises with the class name given. */
   [[noreturn]] static void RaiseParameterless(const std::string &ClassNameOfObject);

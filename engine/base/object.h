@@ -20,8 +20,15 @@ public:
 
 /* Inside a class body: declares ClassName() and the static StaticClassName()
    answering the class's own name. */
-#define ZELMAR_CLASS_NAME(Name)                                              \
-public:                                                                      \
-  static const char *StaticClassName() { return #Name; }                     \
-  std::string ClassName() const override { return #Name; }                   \
+#define ZELMAR_CLASS_NAME(Name)                                                                              \
+public:                                                                                                      \
+  static const char *StaticClassName()                                                                       \
+  {                                                                                                          \
+    return #Name;                                                                                            \
+  }                                                                                                          \
+  std::string ClassName() const override                                                                     \
+  {                                                                                                          \
+    return #Name;                                                                                            \
+  }                                                                                                          \
+                                                                                                             \
 private:

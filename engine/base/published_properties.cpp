@@ -12,8 +12,6 @@ namespace {
 
 std::vector<TClassInfo **> *ClassInfoSlots = nullptr;
 
-
-
 /* The general float text ('.' as separator, 15 significant digits). */
 std::string FloatToStrWithDot(Extended Value)
 {

@@ -101,7 +101,9 @@ Int64 THandleStream::Write(const void *Buffer, Int64 Count)
 
 Int64 THandleStream::Seek(Int64 Offset, TSeekOrigin Origin)
 {
-  const int whence = Origin == TSeekOrigin::soBeginning ? SEEK_SET : Origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
+  const int whence = Origin == TSeekOrigin::soBeginning ? SEEK_SET
+                     : Origin == TSeekOrigin::soCurrent ? SEEK_CUR
+                                                        : SEEK_END;
   const off_t r = lseek(FHandle, static_cast<off_t>(Offset), whence);
   if (r < 0)
     throw EStreamError(ClassName() + " cannot seek: " + std::strerror(errno));
@@ -132,9 +134,15 @@ int OpenFile(const std::string &FileName, Word Mode)
     return ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   int flags = O_CLOEXEC;
   switch (Mode & 0x3) {
-    case fmOpenWrite: flags |= O_WRONLY; break;
-    case fmOpenReadWrite: flags |= O_RDWR; break;
-    default: flags |= O_RDONLY; break;
+  case fmOpenWrite:
+    flags |= O_WRONLY;
+    break;
+  case fmOpenReadWrite:
+    flags |= O_RDWR;
+    break;
+  default:
+    flags |= O_RDONLY;
+    break;
   }
   return ::open(FileName.c_str(), flags);
 }
@@ -142,7 +150,7 @@ int OpenFile(const std::string &FileName, Word Mode)
 } // namespace
 
 TFileStream::TFileStream(const std::string &FileName, Word Mode)
-  : THandleStream(-1, true), FFileName(FileName)
+    : THandleStream(-1, true), FFileName(FileName)
 {
   FHandle = OpenFile(FileName, Mode);
   if (FHandle < 0) {
@@ -219,7 +227,9 @@ Int64 TMemoryStream::Write(const void *Buffer, Int64 Count)
 
 Int64 TMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin)
 {
-  Int64 p = Origin == TSeekOrigin::soBeginning ? Offset : Origin == TSeekOrigin::soCurrent ? FPosition + Offset : FSize + Offset;
+  Int64 p = Origin == TSeekOrigin::soBeginning ? Offset
+            : Origin == TSeekOrigin::soCurrent ? FPosition + Offset
+                                               : FSize + Offset;
   if (p < 0)
     p = 0;
   FPosition = p;
@@ -295,7 +305,9 @@ Int64 TReadOnlyMemoryStream::Write(const void *, Int64)
 
 Int64 TReadOnlyMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin)
 {
-  Int64 p = Origin == TSeekOrigin::soBeginning ? Offset : Origin == TSeekOrigin::soCurrent ? FPosition + Offset : FSize + Offset;
+  Int64 p = Origin == TSeekOrigin::soBeginning ? Offset
+            : Origin == TSeekOrigin::soCurrent ? FPosition + Offset
+                                               : FSize + Offset;
   FPosition = std::clamp<Int64>(p, 0, FSize);
   return FPosition;
 }

@@ -55,6 +55,7 @@ public:
   Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
   Int64 Size() override;
   void SetSize(Int64 NewSize) override;
+
 protected:
   int FHandle;
   bool FOwnsHandle;
@@ -80,6 +81,7 @@ public:
   const std::string &FileName() const { return FFileName; }
   /* Flushes the file's data to the disk (fsync); raises EWriteError on failure. */
   void Sync();
+
 private:
   std::string FFileName;
 };
@@ -108,7 +110,11 @@ public:
   void LoadFromFile(const std::string &FileName);
   void SaveToFile(const std::string &FileName);
   /* The content as a string of bytes. */
-  std::string DataString() const { return std::string(reinterpret_cast<const char *>(FMemory), static_cast<size_t>(FSize)); }
+  std::string DataString() const
+  {
+    return std::string(reinterpret_cast<const char *>(FMemory), static_cast<size_t>(FSize));
+  }
+
 private:
   void Reserve(Int64 NewCapacity);
   Byte *FMemory = nullptr;
@@ -134,6 +140,7 @@ public:
   Int64 Write(const void *Buffer, Int64 Count) override;
   Int64 Seek(Int64 Offset, TSeekOrigin Origin) override;
   Int64 Size() override { return FSize; }
+
 private:
   const Byte *FData;
   Int64 FSize;

@@ -94,7 +94,6 @@ Extended StrToFloatDefWithDot(std::string_view S, Extended Default)
 
 namespace {
 
-
 template <class TRange> Integer IndexOf(std::string_view Value, const TRange &Values, bool IgnoreCase)
 {
   Integer i = 0;

@@ -26,7 +26,6 @@ TProcessTimerResult GProcessTimerBegin;
 std::mutex GTickMutex;
 QWord GLastTickCount64 = 0;
 
-
 /* Days from 1970-01-01 to the civil date (proleptic Gregorian). */
 Int64 DaysFromCivil(Int64 Y, unsigned M, unsigned D)
 {

@@ -57,10 +57,10 @@ void LoadDataInformation()
     QWord dirs, files, size;
     info->Sum(dirs, files, size);
     files_internal::WriteLog(
-        "",
-        FormatWithDot("Loaded ZelmarDataInformation.xml information. Data contains %d directories, %d files, "
-                      "total (uncompressed) size %s.",
-                      {static_cast<Int64>(dirs), static_cast<Int64>(files), SizeToText(static_cast<Int64>(size))}));
+        "", FormatWithDot(
+                "Loaded ZelmarDataInformation.xml information. Data contains %d directories, %d files, "
+                "total (uncompressed) size %s.",
+                {static_cast<Int64>(dirs), static_cast<Int64>(files), SizeToText(static_cast<Int64>(size))}));
   }
   DataInformation = std::move(info);
   DataInformationLoaded = true;

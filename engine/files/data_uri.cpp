@@ -31,7 +31,6 @@ int Base64Value(Byte C)
   return -1;
 }
 
-
 } // namespace
 
 // TBase64DecodingStream ------------------------------------------------------

@@ -43,7 +43,6 @@ std::string LowerCaseAscii(std::string_view S)
   return r;
 }
 
-
 int HexValue(char C)
 {
   if (C >= '0' && C <= '9')

@@ -41,7 +41,8 @@ void ReadPCX(std::span<const Byte> Data, TKitImage &Image)
   // The data left must be able to hold them: plain, or as runs of at most 63 bytes
   // coded in 2 bytes each.
   QWord Coded = QWord(LineBytes) * H;
-  QWord MostDecoded = Encoding == 0 ? QWord(R.Remaining()) : QWord(R.Remaining()) / 2 * 63 + R.Remaining() % 2;
+  QWord MostDecoded =
+      Encoding == 0 ? QWord(R.Remaining()) : QWord(R.Remaining()) / 2 * 63 + R.Remaining() % 2;
   if (Coded > MostDecoded)
     R.EndOfData();
   std::vector<Byte> Lines(static_cast<std::size_t>(Coded));

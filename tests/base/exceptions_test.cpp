@@ -7,7 +7,8 @@ using namespace zelmar;
 TEST(Exceptions, InternalErrorMessages)
 {
   EXPECT_EQ(EInternalError::CreateFromCode(2018081901).Message(),
-    "Internal error occured. Please submit a bugreport providing this information to the developers: 2018081901");
+            "Internal error occured. Please submit a bugreport providing this information to the developers: "
+            "2018081901");
   EXPECT_EQ(EInternalError("x").ClassName(), "EInternalError");
 }
 

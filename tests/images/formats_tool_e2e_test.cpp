@@ -48,13 +48,14 @@ TEST(ImageTool, Resize)
     for (int X = 0; X < 4; X++)
       Ppm += std::string(3, X < 2 ? char(0) : char(255));
   WriteFile(Dir.File("in.ppm"), Ppm);
-  TProcessResult R =
-      RunProcess(ZelmarToolPath(), {"image", "resize", Dir.File("in.ppm"), "2x1", "nearest", Dir.File("out.ppm")});
+  TProcessResult R = RunProcess(
+      ZelmarToolPath(), {"image", "resize", Dir.File("in.ppm"), "2x1", "nearest", Dir.File("out.ppm")});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;
   // Nearest keeps one black and one white pixel; the writer may choose text or binary PPM.
   R = RunProcess(ZelmarToolPath(), {"image", "info", Dir.File("out.ppm")});
   EXPECT_EQ(R.Output, "class: TRGBImage\nwidth: 2\nheight: 1\ndepth: 1\n");
-  R = RunProcess(ZelmarToolPath(), {"image", "resize", Dir.File("in.ppm"), "8x4", "lanczos", Dir.File("big.png")});
+  R = RunProcess(ZelmarToolPath(),
+                 {"image", "resize", Dir.File("in.ppm"), "8x4", "lanczos", Dir.File("big.png")});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;
   R = RunProcess(ZelmarToolPath(), {"image", "info", Dir.File("big.png")});
   EXPECT_EQ(R.Output, "class: TRGBImage\nwidth: 8\nheight: 4\ndepth: 1\n");
@@ -65,7 +66,8 @@ TEST(ImageTool, Resize)
   } Bad[] = {
       {{"image", "resize", Dir.File("in.ppm"), "8", "nearest", Dir.File("x.png")}, "invalid size \"8\""},
       {{"image", "resize", Dir.File("in.ppm"), "0x4", "nearest", Dir.File("x.png")}, "invalid size \"0x4\""},
-      {{"image", "resize", Dir.File("in.ppm"), "8x4", "blurry", Dir.File("x.png")}, "unknown filter \"blurry\""},
+      {{"image", "resize", Dir.File("in.ppm"), "8x4", "blurry", Dir.File("x.png")},
+       "unknown filter \"blurry\""},
       {{"image", "resize", Dir.File("in.ppm"), "8x4"}, "usage: zelmar image resize IN WxH FILTER OUT"},
   };
   for (const auto &B : Bad) {

@@ -134,8 +134,8 @@ std::string ReadFile(const std::string &FileName)
 }
 
 TProcessResult RunProcess(const std::string &Program, const std::vector<std::string> &Args,
-  const std::string &Input, const std::vector<std::string> &Env,
-  const std::string &WorkingDirectory)
+                          const std::string &Input, const std::vector<std::string> &Env,
+                          const std::string &WorkingDirectory)
 {
   int inPipe[2], outPipe[2], errPipe[2];
   if (pipe2(inPipe, O_CLOEXEC) || pipe2(outPipe, O_CLOEXEC) || pipe2(errPipe, O_CLOEXEC))
@@ -202,9 +202,12 @@ TProcessResult RunProcess(const std::string &Program, const std::vector<std::str
   while (outFd >= 0 || errFd >= 0 || inFd >= 0) {
     pollfd fds[3];
     int n = 0;
-    if (outFd >= 0) fds[n++] = {outFd, POLLIN, 0};
-    if (errFd >= 0) fds[n++] = {errFd, POLLIN, 0};
-    if (inFd >= 0) fds[n++] = {inFd, POLLOUT, 0};
+    if (outFd >= 0)
+      fds[n++] = {outFd, POLLIN, 0};
+    if (errFd >= 0)
+      fds[n++] = {errFd, POLLIN, 0};
+    if (inFd >= 0)
+      fds[n++] = {inFd, POLLOUT, 0};
     if (poll(fds, n, -1) < 0) {
       if (errno == EINTR)
         continue;

@@ -23,6 +23,7 @@ public:
   const std::string &Path() const { return FPath; }
   /* Path() + "/" + Name. */
   std::string File(const std::string &Name) const { return FPath + "/" + Name; }
+
 private:
   std::string FPath;
 };
@@ -76,17 +77,20 @@ std::string ReadFile(const std::string &FileName);
 
 struct TProcessResult {
   int ExitStatus = -1; // exit code, or -1 when the program did not exit normally
-  std::string Output;   // standard output
-  std::string Error;    // standard error
+  std::string Output;  // standard output
+  std::string Error;   // standard error
 };
 
 /* Runs Program with Args (no shell), feeding Input to its standard input,
    with extra environment entries "NAME=VALUE" (added to or replacing the current ones). */
 TProcessResult RunProcess(const std::string &Program, const std::vector<std::string> &Args,
-  const std::string &Input = "", const std::vector<std::string> &Env = {},
-  const std::string &WorkingDirectory = "");
+                          const std::string &Input = "", const std::vector<std::string> &Env = {},
+                          const std::string &WorkingDirectory = "");
 
 /* The zelmar tool built with the tests. */
-inline const char *ZelmarToolPath() { return ZELMAR_TOOL_PATH; }
+inline const char *ZelmarToolPath()
+{
+  return ZELMAR_TOOL_PATH;
+}
 
 } // namespace zelmar::test

@@ -54,9 +54,9 @@ int ImageConvert(const TArgs &Args)
 }
 
 /* Filter names in TResizeInterpolation order. */
-const char *const ResizeFilterNames[] = {"nearest", "bilinear", "mitchel", "blackman", "blackman-sinc",
-                                         "blackman-bessel", "gaussian", "hermite", "lanczos", "quadratic",
-                                         "cubic", "catrom", "hanning", "hamming"};
+const char *const ResizeFilterNames[] = {
+    "nearest", "bilinear", "mitchel",   "blackman", "blackman-sinc", "blackman-bessel", "gaussian",
+    "hermite", "lanczos",  "quadratic", "cubic",    "catrom",        "hanning",         "hamming"};
 
 bool ParseSize(const std::string &S, Cardinal &W, Cardinal &H)
 {
