@@ -1,4 +1,6 @@
-// Fuzz target: the pcx reader through the format table.
+// Fuzz target: one image reader through the format table. fuzz/CMakeLists.txt builds this
+// source once per format as fuzz_image_<format>, with ZELMAR_FUZZ_IMAGE_MIME_TYPE set to the
+// MIME type that picks the reader.
 
 #include <cstddef>
 #include <cstdint>
@@ -7,6 +9,10 @@
 #include "engine/base/streams.h"
 #include "engine/images/image_budget.h"
 #include "engine/images/image_formats.h"
+
+#ifndef ZELMAR_FUZZ_IMAGE_MIME_TYPE
+#error "ZELMAR_FUZZ_IMAGE_MIME_TYPE must name the MIME type of the format to read"
+#endif
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
@@ -19,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
   (void)Initialized;
   TReadOnlyMemoryStream Stream(Data, Int64(Size));
   try {
-    LoadEncodedImageFromStream(Stream, "image/pcx", {});
+    LoadEncodedImageFromStream(Stream, ZELMAR_FUZZ_IMAGE_MIME_TYPE, {});
   } catch (const Exception &) {
     // Rejected input is the expected outcome.
   }
