@@ -85,12 +85,16 @@ std::string IntToStrZeroPad(Integer Value, Integer MinLength)
 
 std::string IntToStrInBase(QWord Value, Integer Base)
 {
+  if (Base == 10)
+    return IntToStrInBase10(Value);
   CheckBase(Base);
   return SignedDigits(false, Value, Base, 0);
 }
 
 std::string IntToStrInBase(Int64 Value, Integer Base)
 {
+  if (Base == 10)
+    return IntToStrInBase10(Value);
   CheckBase(Base);
   return SignedDigits(Value < 0, Magnitude(Value), Base, 0);
 }

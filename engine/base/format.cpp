@@ -524,6 +524,20 @@ void FormatAppend(std::string &Dest, std::string_view Fmt, TFormatArgs Args)
 
 std::string Format(std::string_view Fmt, TFormatArgs Args)
 {
+  // "%d" or "%s" alone, the most frequent formats, need no parsing.
+  if (Fmt.size() == 2 && Fmt[0] == '%' && Args.size() == 1) {
+    using K = TFormatArg::TKind;
+    const TFormatArg &arg = Args[0];
+    if (Fmt[1] == 'd' && (arg.Kind() == K::Integer || arg.Kind() == K::Unsigned)) {
+      char buf[24];
+      const char *end = arg.Kind() == K::Integer
+                            ? std::to_chars(buf, buf + sizeof(buf), arg.AsInteger()).ptr
+                            : std::to_chars(buf, buf + sizeof(buf), arg.AsUnsigned()).ptr;
+      return std::string(buf, static_cast<size_t>(end - buf));
+    }
+    if (Fmt[1] == 's' && arg.Kind() == K::String)
+      return std::string(arg.AsString());
+  }
   TOutput out;
   FormatCore(out, Fmt, Args);
   return std::string(out.Data(), out.Size());

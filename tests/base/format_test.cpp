@@ -34,6 +34,12 @@ TEST(Format, Items)
       {"9.5367431640625E-7", Format("%g", {9.5367431640625e-7})},
       {"1.00000000000000E+000", Format("%e", {1.0})},
       {"x", Format("%s", {'x'})},
+      // "%d" and "%s" alone take a shorter path.
+      {"-9223372036854775808", Format("%d", {std::numeric_limits<std::int64_t>::min()})},
+      {"18446744073709551615", Format("%d", {std::numeric_limits<std::uint64_t>::max()})},
+      {"-128", FormatWithDot("%d", {std::int8_t(-128)})},
+      {"text", FormatWithDot("%s", {"text"})},
+      {"", Format("%s", {""})},
   };
   for (const auto &c : cases)
     EXPECT_EQ(c.Got, c.Expected);
