@@ -8,6 +8,7 @@
 #endif
 
 #include "engine/base/numeric_utils.h"
+#include "engine/math/geometry_kernels.h"
 #include "engine/math/planes_lines.h"
 
 namespace zelmar {
@@ -63,16 +64,39 @@ template <int I0, int I1, int I2, int I3> [[gnu::always_inline]] inline __m128 S
 #endif
 
 /* The plane intersection of the line Origin + T * Direction (T >= 0, and T <= 1 for a segment)
-   followed by the inside test; Intersection and T are written only on a hit. With SSE2 the
-   inside test runs on vectors: every lane does the scalar form's operations in its order
-   (no fused or reordered arithmetic), so the answers are the same to the bit. */
+   followed by the inside test; Intersection and T are written only on a hit. The portable form. */
+template <bool IsSegment>
+inline bool TriangleLineCollisionPlain(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
+                                       const TVector4 &Plane, const TVector3 &Origin,
+                                       const TVector3 &Direction)
+{
+  const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
+  const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
+  const TVector3 P = Origin + Direction * Param;
+  // ScalarIsZero (K) through fabs, which needs no branch on the sign of K.
+  // Bitwise & on 0/1 integers: every condition is evaluated, no branch between them.
+  bool Hit = int(!(std::fabs(K) <= TScalarTraits<Single>::ZeroEpsilon)) & int(Param >= 0) &
+             int(PointInTriangleFast(P, Triangle, Plane.XYZ));
+  if constexpr (IsSegment)
+    Hit &= Param <= 1;
+  if (Hit) {
+    Intersection = P;
+    T = Param;
+  }
+  return Hit;
+}
+
+#if defined(__SSE2__)
+
+/* TriangleLineCollisionPlain with the inside test on vectors: every lane does the portable
+   form's operations in its order (no fused or reordered arithmetic), so the answers are the
+   same to the bit. */
 template <bool IsSegment>
 inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
                                   const TVector4 &Plane, const TVector3 &Origin, const TVector3 &Direction)
 {
   const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
   const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
-#if defined(__SSE2__)
   // The vertices: 36 contiguous bytes, read as three overlapping 16-byte blocks.
   const float *V = &Triangle.Data[0].X;
   const __m128 T0 = _mm_loadu_ps(V);
@@ -104,21 +128,18 @@ inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTria
     T = Param;
   }
   return Hit;
-#else
-  const TVector3 P = Origin + Direction * Param;
-  // ScalarIsZero (K) through fabs, which needs no branch on the sign of K.
-  // Bitwise & on 0/1 integers: every condition is evaluated, no branch between them.
-  bool Hit = int(!(std::fabs(K) <= TScalarTraits<Single>::ZeroEpsilon)) & int(Param >= 0) &
-             int(PointInTriangleFast(P, Triangle, Plane.XYZ));
-  if constexpr (IsSegment)
-    Hit &= Param <= 1;
-  if (Hit) {
-    Intersection = P;
-    T = Param;
-  }
-  return Hit;
-#endif
 }
+
+#else
+
+template <bool IsSegment>
+inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
+                                  const TVector4 &Plane, const TVector3 &Origin, const TVector3 &Direction)
+{
+  return TriangleLineCollisionPlain<IsSegment>(Intersection, T, Triangle, Plane, Origin, Direction);
+}
+
+#endif
 
 const TVector3 &VertexAt(const TVector3 *Verts, Integer Index, Integer Stride)
 {
@@ -426,6 +447,24 @@ bool TryTriangleRayCollision(TVector3 &Intersection, const TTriangle3 &Triangle,
   Single T;
   return TryTriangleRayCollision(Intersection, T, Triangle, TrianglePlane, RayOrigin, RayDirection);
 }
+
+namespace math_internal {
+
+bool TriangleRayCollisionPlain(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
+                               const TVector4 &TrianglePlane, const TVector3 &RayOrigin,
+                               const TVector3 &RayDirection)
+{
+  return TriangleLineCollisionPlain<false>(Intersection, T, Triangle, TrianglePlane, RayOrigin, RayDirection);
+}
+
+bool TriangleSegmentDirCollisionPlain(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
+                                      const TVector4 &TrianglePlane, const TVector3 &Segment0,
+                                      const TVector3 &SegmentVector)
+{
+  return TriangleLineCollisionPlain<true>(Intersection, T, Triangle, TrianglePlane, Segment0, SegmentVector);
+}
+
+} // namespace math_internal
 
 bool IsTriangleSphereCollision(const TTriangle3 &Triangle, const TVector4 &TrianglePlane,
                                const TVector3 &SphereCenter, Single SphereRadius)
