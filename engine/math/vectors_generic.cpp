@@ -1,5 +1,9 @@
 #include "engine/math/vectors_generic.h"
 
+#include <cmath>
+#include <cstring>
+#include <type_traits>
+
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/text_utils.h"
@@ -181,31 +185,65 @@ Derived TGenericMatrixOps<Derived, T, N, TVec>::Inverse(T Determinant) const
   return Result;
 }
 
+/* Whether a matrix with determinant D is singular at its own scale. |D| is at most the product of
+   the column lengths (Hadamard), with equality for orthogonal columns, so the zero tolerance is
+   applied to the ratio: a uniformly scaled matrix is as regular as the unscaled one, and the
+   rounding error of an exactly singular matrix's determinant, which grows with that product,
+   stays below it. The product is computed in a wider type that neither overflows nor underflows. */
+template <class T, int N> bool SingularAtScale(T D, const T (&M)[N][N])
+{
+  if (!std::isfinite(D))
+    return true; // overflowed: 1 / D would be 0 or NaN
+  using TWide = std::conditional_t<std::is_same_v<T, Single>, Double, Extended>;
+  TWide Product = 1;
+  for (int C = 0; C < N; ++C) {
+    TWide Sum = 0;
+    for (int R = 0; R < N; ++R)
+      Sum += static_cast<TWide>(M[C][R]) * M[C][R];
+    Product *= std::sqrt(Sum);
+  }
+  // Written so that a NaN anywhere counts as singular.
+  return !(std::fabs(static_cast<TWide>(D)) > static_cast<TWide>(TScalarTraits<T>::ZeroEpsilon) * Product);
+}
+
+template <class T, int N> bool AllFinite(const T (&M)[N][N])
+{
+  for (int C = 0; C < N; ++C)
+    for (int R = 0; R < N; ++R)
+      if (!std::isfinite(M[C][R]))
+        return false;
+  return true;
+}
+
 template <class Derived, class T, int N, class TVec>
 bool TGenericMatrixOps<Derived, T, N, TVec>::TryInverse(Derived &Inverted) const
 {
+  const auto &M = Self().Data;
+  Derived Result;
   if constexpr (N == 4) {
     // The adjugate's column 0 holds the signed minors D0, -D1, D2, -D3 of the determinant's
     // expansion along column 0, computed by the same 3x3 rule: the determinant costs four products.
-    const auto &M = Self().Data;
     TVector4Lanes<T> Cols[4];
     Adjugate4(M, Cols);
     const T D = M[0][0] * Cols[0][0] + M[0][1] * Cols[1][0] + M[0][2] * Cols[2][0] + M[0][3] * Cols[3][0];
-    if (ScalarIsZero(D))
+    if (SingularAtScale<T, N>(D, M))
       return false;
     const T R = 1 / D;
     for (int C = 0; C < 4; ++C) {
       const TVector4Lanes<T> Scaled = Cols[C] * R;
-      std::memcpy(Inverted.Data[C], &Scaled, sizeof(Scaled));
+      std::memcpy(Result.Data[C], &Scaled, sizeof(Scaled));
     }
-    return true;
   } else {
     const T D = Determinant();
-    if (ScalarIsZero(D))
+    if (SingularAtScale<T, N>(D, M))
       return false;
-    Inverted = Inverse(D);
-    return true;
+    Result = Inverse(D);
   }
+  // An adjugate that overflowed, or 1 / D beyond the range, gives infinities or NaN: no inverse.
+  if (!AllFinite<T, N>(Result.Data))
+    return false;
+  Inverted = Result;
+  return true;
 }
 
 template <class Derived, class T, int N, class TVec>
