@@ -270,3 +270,43 @@ TEST(Transformation, DecomposeAgreesWithEigen)
     }
   }
 }
+
+TEST(Transformation, DecomposeFlattenedMatrices)
+{
+  // One axis scaled to zero: the rotation is still the one that built the matrix, and
+  // recomposing gives the matrix back. Two or three zero axes: some proper rotation that
+  // recomposes the matrix.
+  TRandom Random(43);
+  for (int I = 0; I < 3000; ++I) {
+    const TVector3 Translation = Random.Vector3(-10, 10);
+    TVector3 Scale = Random.Vector3(0.2f, 5);
+    const int Flat = I % 3 == 0 ? 1 : I % 3 == 1 ? 2 : (I % 60 == 2 ? 3 : 1);
+    const int First = Random.Int(0, 2);
+    for (int K = 0; K < Flat; ++K)
+      Scale.Data[(First + K) % 3] = 0;
+    const TVector3 Axis = Random.UnitVector();
+    const float Angle = Random.Float(0.01f, Pi - 0.01f);
+    const TMatrix4 Rotated = RotationMatrixRad(Angle, Axis);
+    const TMatrix4 M = TranslationMatrix(Translation) * Rotated * ScalingMatrix(Scale);
+
+    TVector3 T, S;
+    TVector4 Rotation;
+    MatrixDecompose(M, T, Rotation, S);
+    EXPECT_TRUE(VectorNear(Translation, T, 1e-4f));
+    EXPECT_TRUE(VectorNear(Scale, S, 1e-4f)) << I;
+    const TMatrix4 R = RotationMatrixRad(Rotation);
+    ASSERT_TRUE(MatrixNear(TMatrix4::Identity(), R * R.Transpose(), 1e-4)) << I;
+    EXPECT_GT(R.Determinant(), 0.99f);
+    EXPECT_TRUE(MatrixNear(M, TranslationMatrix(T) * R * ScalingMatrix(S), 1e-3)) << I;
+    if (Flat == 1)
+      ASSERT_TRUE(MatrixNear(Rotated, R, 1e-4)) << I;
+  }
+  // A flattened axis that was never rotated stays where it was.
+  TVector3 T, S;
+  TVector4 Rotation;
+  MatrixDecompose(ScalingMatrix({0, 0, 3}), T, Rotation, S);
+  EXPECT_TRUE(MatrixNear(TMatrix4::Identity(), RotationMatrixRad(Rotation), 1e-6));
+  MatrixDecompose(TMatrix4::Zero(), T, Rotation, S);
+  EXPECT_TRUE(MatrixNear(TMatrix4::Identity(), RotationMatrixRad(Rotation), 1e-6));
+  EXPECT_TRUE(VectorNear({0, 0, 0}, S, 0));
+}
