@@ -189,21 +189,34 @@ Derived TGenericMatrixOps<Derived, T, N, TVec>::Inverse(T Determinant) const
    the column lengths (Hadamard), with equality for orthogonal columns, so the zero tolerance is
    applied to the ratio: a uniformly scaled matrix is as regular as the unscaled one, and the
    rounding error of an exactly singular matrix's determinant, which grows with that product,
-   stays below it. The product is computed in a wider type that neither overflows nor underflows. */
+   stays below it. Compared as squares (no square roots) in a wider type, whose range holds them
+   wherever D itself is finite and not zero. */
 template <class T, int N> bool SingularAtScale(T D, const T (&M)[N][N])
 {
   if (!std::isfinite(D))
     return true; // overflowed: 1 / D would be 0 or NaN
   using TWide = std::conditional_t<std::is_same_v<T, Single>, Double, Extended>;
   TWide Product = 1;
-  for (int C = 0; C < N; ++C) {
-    TWide Sum = 0;
-    for (int R = 0; R < N; ++R)
-      Sum += static_cast<TWide>(M[C][R]) * M[C][R];
-    Product *= std::sqrt(Sum);
+  if constexpr (N == 4 && std::is_same_v<T, Single>) {
+    // The four column sums side by side, one row at a time.
+    typedef Double V4 __attribute__((vector_size(4 * sizeof(Double))));
+    V4 Sums = {0, 0, 0, 0};
+    for (int R = 0; R < 4; ++R) {
+      const V4 Row = {M[0][R], M[1][R], M[2][R], M[3][R]};
+      Sums += Row * Row;
+    }
+    Product = (Sums[0] * Sums[1]) * (Sums[2] * Sums[3]);
+  } else {
+    for (int C = 0; C < N; ++C) {
+      TWide Sum = 0;
+      for (int R = 0; R < N; ++R)
+        Sum += static_cast<TWide>(M[C][R]) * M[C][R];
+      Product *= Sum;
+    }
   }
+  const TWide Z = TScalarTraits<T>::ZeroEpsilon, WideD = D;
   // Written so that a NaN anywhere counts as singular.
-  return !(std::fabs(static_cast<TWide>(D)) > static_cast<TWide>(TScalarTraits<T>::ZeroEpsilon) * Product);
+  return !(WideD * WideD > Z * Z * Product);
 }
 
 template <class T, int N> bool AllFinite(const T (&M)[N][N])
@@ -219,7 +232,6 @@ template <class Derived, class T, int N, class TVec>
 bool TGenericMatrixOps<Derived, T, N, TVec>::TryInverse(Derived &Inverted) const
 {
   const auto &M = Self().Data;
-  Derived Result;
   if constexpr (N == 4) {
     // The adjugate's column 0 holds the signed minors D0, -D1, D2, -D3 of the determinant's
     // expansion along column 0, computed by the same 3x3 rule: the determinant costs four products.
@@ -229,21 +241,26 @@ bool TGenericMatrixOps<Derived, T, N, TVec>::TryInverse(Derived &Inverted) const
     if (SingularAtScale<T, N>(D, M))
       return false;
     const T R = 1 / D;
+    TVector4Lanes<T> Scaled[4], Check = {0, 0, 0, 0};
     for (int C = 0; C < 4; ++C) {
-      const TVector4Lanes<T> Scaled = Cols[C] * R;
-      std::memcpy(Result.Data[C], &Scaled, sizeof(Scaled));
+      Scaled[C] = Cols[C] * R;
+      Check += Scaled[C] * 0; // NaN in a lane where an element is not finite
     }
+    // An adjugate that overflowed, or 1 / D beyond the range, gives infinities or NaN: no inverse.
+    if (!(Check[0] == 0 && Check[1] == 0 && Check[2] == 0 && Check[3] == 0))
+      return false;
+    std::memcpy(Inverted.Data, Scaled, sizeof(Scaled));
+    return true;
   } else {
     const T D = Determinant();
     if (SingularAtScale<T, N>(D, M))
       return false;
-    Result = Inverse(D);
+    const Derived Result = Inverse(D);
+    if (!AllFinite<T, N>(Result.Data))
+      return false;
+    Inverted = Result;
+    return true;
   }
-  // An adjugate that overflowed, or 1 / D beyond the range, gives infinities or NaN: no inverse.
-  if (!AllFinite<T, N>(Result.Data))
-    return false;
-  Inverted = Result;
-  return true;
 }
 
 template <class Derived, class T, int N, class TVec>

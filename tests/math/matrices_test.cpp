@@ -170,8 +170,9 @@ TEST(MatrixRecords, InverseOfScaledMatricesAgreesWithEigen)
       TMatrix4 Inv;
       ASSERT_TRUE(TryMatrixInverse(M, Inv)) << Scale;
       ASSERT_TRUE(InverseAgreesWithEigen(M, Inv, 1e-4)) << Scale;
-      if (M.TryInverse(Inv))
+      if (M.TryInverse(Inv)) {
         ASSERT_TRUE(InverseAgreesWithEigen(M, Inv, 1e-3)) << Scale;
+      }
     }
   }
   for (const float Scale : {1e-13f, 1e13f, 1e30f}) {

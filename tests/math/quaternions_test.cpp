@@ -326,8 +326,9 @@ TEST(Transformation, DecomposeFlattenedMatrices)
     ASSERT_TRUE(MatrixNear(TMatrix4::Identity(), R * R.Transpose(), 1e-4)) << I;
     EXPECT_GT(R.Determinant(), 0.99f);
     EXPECT_TRUE(MatrixNear(M, TranslationMatrix(T) * R * ScalingMatrix(S), 1e-3)) << I;
-    if (Flat == 1)
+    if (Flat == 1) {
       ASSERT_TRUE(MatrixNear(Rotated, R, 1e-4)) << I;
+    }
   }
   // A flattened axis that was never rotated stays where it was.
   TVector3 T, S;
