@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <type_traits>
 
 #include "engine/base/exceptions.h"
@@ -72,7 +73,8 @@ template <class T> struct TLanes {
 };
 template <class T> using TVector4Lanes = typename TLanes<T>::V4;
 
-template <class T> inline void Adjugate4(const T (&M)[4][4], TVector4Lanes<T> (&Cols)[4])
+template <class T>
+[[gnu::always_inline]] inline void Adjugate4(const T (&M)[4][4], TVector4Lanes<T> (&Cols)[4])
 {
   const T S0 = M[0][0] * M[1][1] - M[1][0] * M[0][1];
   const T S1 = M[0][0] * M[1][2] - M[1][0] * M[0][2];
@@ -191,22 +193,36 @@ Derived TGenericMatrixOps<Derived, T, N, TVec>::Inverse(T Determinant) const
    rounding error of an exactly singular matrix's determinant, which grows with that product,
    stays below it. Compared as squares (no square roots) in a wider type, whose range holds them
    wherever D itself is finite and not zero. */
-template <class T, int N> bool SingularAtScale(T D, const T (&M)[N][N])
+template <class T, int N> [[gnu::always_inline]] inline bool SingularAtScale(T D, const T (&M)[N][N])
 {
   if (!std::isfinite(D))
     return true; // overflowed: 1 / D would be 0 or NaN
   using TWide = std::conditional_t<std::is_same_v<T, Single>, Double, Extended>;
   TWide Product = 1;
+  bool Done = false;
   if constexpr (N == 4 && std::is_same_v<T, Single>) {
-    // The four column sums side by side, one row at a time.
-    typedef Double V4 __attribute__((vector_size(4 * sizeof(Double))));
-    V4 Sums = {0, 0, 0, 0};
-    for (int R = 0; R < 4; ++R) {
-      const V4 Row = {M[0][R], M[1][R], M[2][R], M[3][R]};
-      Sums += Row * Row;
+    // The usual case, fast: the four column sums side by side in single precision, one row at
+    // a time, when none of them overflowed or lost its precision.
+    using V4 = TVector4Lanes<T>;
+    using I4 = std::int32_t __attribute__((vector_size(16)));
+    V4 Sq[4];
+    for (int C = 0; C < 4; ++C) {
+      std::memcpy(&Sq[C], M[C], sizeof(V4));
+      Sq[C] *= Sq[C];
     }
-    Product = (Sums[0] * Sums[1]) * (Sums[2] * Sums[3]);
-  } else {
+    // Lane sums of the four columns: pairs first, then the pairs of pairs.
+    const V4 S01 =
+        __builtin_shuffle(Sq[0], Sq[1], I4{0, 4, 1, 5}) + __builtin_shuffle(Sq[0], Sq[1], I4{2, 6, 3, 7});
+    const V4 S23 =
+        __builtin_shuffle(Sq[2], Sq[3], I4{0, 4, 1, 5}) + __builtin_shuffle(Sq[2], Sq[3], I4{2, 6, 3, 7});
+    const V4 Sums = __builtin_shuffle(S01, S23, I4{0, 1, 4, 5}) + __builtin_shuffle(S01, S23, I4{2, 3, 6, 7});
+    Done = true;
+    for (int C = 0; C < 4; ++C)
+      Done = Done && Sums[C] >= std::numeric_limits<T>::min() && Sums[C] <= std::numeric_limits<T>::max();
+    if (Done)
+      Product = (TWide(Sums[0]) * Sums[1]) * (TWide(Sums[2]) * Sums[3]);
+  }
+  if (!Done) {
     for (int C = 0; C < N; ++C) {
       TWide Sum = 0;
       for (int R = 0; R < N; ++R)

@@ -175,6 +175,15 @@ TEST(MatrixRecords, InverseOfScaledMatricesAgreesWithEigen)
       }
     }
   }
+  // Far translations make the translation column long beside the others: the single-precision
+  // test may give up, the double retry inverts.
+  for (const float Far : {1e3f, 1e5f, 1e7f}) {
+    const TMatrix4 M = TranslationMatrix(Far, -Far / 3, Far / 7) * RotationMatrixRad(0.7f, {1, 2, 3}) *
+                       ScalingMatrix({0.5f, 2, 3});
+    TMatrix4 Inv;
+    ASSERT_TRUE(TryMatrixInverse(M, Inv)) << Far;
+    EXPECT_TRUE(InverseAgreesWithEigen(M, Inv, 1e-5)) << Far;
+  }
   for (const float Scale : {1e-13f, 1e13f, 1e30f}) {
     const TMatrix4 M = ScalingMatrix({Scale, Scale, Scale});
     TMatrix4 Inv;
