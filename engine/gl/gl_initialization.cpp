@@ -7,14 +7,26 @@
 
 namespace zelmar {
 
+namespace {
+
+bool Initialized = false;
+
+} // namespace
+
 void InitializeZelmarGl()
 {
+  if (Initialized)
+    return;
+  Initialized = true;
   InstallXErrorHandler();
   ApplicationProperties().OnGLContextClose().Insert(0, TGLContextEvent::Function(&FreeGLGlobals));
 }
 
 void FinalizeZelmarGl()
 {
+  if (!Initialized)
+    return;
+  Initialized = false;
   if (ApplicationProperties(false))
     ApplicationProperties().OnGLContextClose().Remove(TGLContextEvent::Function(&FreeGLGlobals));
   FreeGLGlobals();

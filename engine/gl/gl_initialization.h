@@ -6,9 +6,10 @@ namespace zelmar {
 /* Installs the X error handler and registers FreeGLGlobals at the front of the
    application properties' OnGLContextClose (so it runs after every other close
    callback). Opens nothing: libGL is loaded when the first context needs it.
-   After InitializeZelmarImages. */
+   After InitializeZelmarImages; a second call does nothing. */
 void InitializeZelmarGl();
-/* Undoes InitializeZelmarGl; frees what is left of the GL globals. */
+/* Undoes InitializeZelmarGl (nothing when not initialized); frees what is left of
+   the GL globals. */
 void FinalizeZelmarGl();
 
 } // namespace zelmar
