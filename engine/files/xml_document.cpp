@@ -81,6 +81,16 @@ private:
 constexpr char Declaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 constexpr unsigned SaveOptions = pugi::format_indent | pugi::format_no_declaration;
 
+/* The indentation of a saved document: none for one nested deeper than 32
+   levels, so that the text written stays linear in the depth. */
+const char *IndentFor(pugi::xml_document &Doc)
+{
+  struct TShallowWalker : pugi::xml_tree_walker {
+    bool for_each(pugi::xml_node &) override { return depth() < 32; }
+  } walker;
+  return Doc.traverse(walker) ? "  " : "";
+}
+
 void AppendFileToMessage(Exception &E, const std::string &Url, const char *Suffix)
 {
   E.SetMessage(E.Message() + " (in file " + UriDisplay(Url) + Suffix);
@@ -143,7 +153,7 @@ void TXMLDocument::SaveToStream(TStream &Stream) const
 {
   Stream.WriteBuffer(Declaration, sizeof(Declaration) - 1);
   TStreamXmlWriter writer(Stream);
-  FImpl->Doc.save(writer, "  ", SaveOptions, pugi::encoding_utf8);
+  FImpl->Doc.save(writer, IndentFor(FImpl->Doc), SaveOptions, pugi::encoding_utf8);
   writer.RethrowError();
 }
 
@@ -151,7 +161,7 @@ std::string TXMLDocument::SaveToString() const
 {
   std::string result = Declaration;
   TStringXmlWriter writer(result);
-  FImpl->Doc.save(writer, "  ", SaveOptions, pugi::encoding_utf8);
+  FImpl->Doc.save(writer, IndentFor(FImpl->Doc), SaveOptions, pugi::encoding_utf8);
   return result;
 }
 

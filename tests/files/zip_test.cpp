@@ -218,7 +218,8 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
   TZelmarZip zip;
   zip.Open(FilenameToUriSafe(bomb));
   EXPECT_EQ(MessageOf([&] { zip.Read("zeros.bin"); }),
-            "File \"zeros.bin\" in the ZIP archive exceeds the limit of 1000000 bytes (MaxDecompressedSize)");
+            "File \"zeros.bin\" in the ZIP archive \"" + FilenameToUriSafe(bomb) +
+                "\" exceeds the limit of 1000000 bytes (MaxDecompressedSize)");
   EXPECT_EQ(ReadAll(*zip.Read("small.txt")), "ok");
 }
 
