@@ -362,8 +362,7 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
   const zip_uint64_t i = static_cast<zip_uint64_t>(index);
   const std::string archive = FUrl.empty() ? std::string() : " \"" + UriDisplay(FUrl) + "\"";
   auto damaged = [&](const std::string &What) {
-    return EDownloadError(
-        FormatWithDot("Cannot read \"%s\" from ZIP%s: %s", {PathInZip, InArchive(), What}));
+    return EDownloadError(FormatWithDot("Cannot read \"%s\" from ZIP%s: %s", {PathInZip, InArchive(), What}));
   };
 
   zip_stat_t st;
@@ -371,9 +370,9 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
     throw damaged(zip_strerror(FReader->Archive));
   const Int64 limit = std::max<Int64>(Limits().MaxDecompressedSize, 0);
   auto tooLarge = [&]() {
-    return EDownloadError(FormatWithDot(
-        "File \"%s\" in the ZIP archive%s exceeds the limit of %d bytes (MaxDecompressedSize)",
-        {PathInZip, archive, limit}));
+    return EDownloadError(
+        FormatWithDot("File \"%s\" in the ZIP archive%s exceeds the limit of %d bytes (MaxDecompressedSize)",
+                      {PathInZip, archive, limit}));
   };
   // The central directory declares the size and CRC-32: data that disagrees is
   // damaged (or made to expand), and is never returned.
