@@ -128,7 +128,7 @@ std::string Pcx()
   s += char(3); // planes
   Put16LE(s, Side);
   s.resize(128, '\0');
-  s += "\xC1\x00"; // one byte of data
+  s += std::string("\xC1\x00", 2); // one byte of data
   return s;
 }
 
@@ -137,7 +137,7 @@ std::string Gif()
   std::string s = "GIF89a";
   Put16LE(s, Side);
   Put16LE(s, Side);
-  s += "\x80\x00\x00"; // a global table of 2 colours
+  s += std::string("\x80\x00\x00", 3); // a global table of 2 colours
   s += std::string("\0\0\0\xFF\xFF\xFF", 6);
   s += ',';
   Put16LE(s, 0);
