@@ -182,6 +182,9 @@ void UrlReadXmlInto(std::unique_ptr<TXMLDocument> &Document, const std::string &
   } catch (EXMLReadError &E) {
     AppendFileToMessage(E, Url, "\")");
     throw;
+  } catch (EReadError &E) { // XmlMaxReadSize
+    AppendFileToMessage(E, Url, "\")");
+    throw;
   }
 }
 
@@ -199,7 +202,12 @@ void UrlReadXmlEncryptedInto(std::unique_ptr<TXMLDocument> &Document, const std:
   std::string text;
   {
     TStreamPtr stream = Download(Url);
-    text = XmlDecrypt(ReadStreamToString(*stream, Limits().XmlMaxReadSize), KeyPhrase);
+    try {
+      text = XmlDecrypt(ReadStreamToString(*stream, Limits().XmlMaxReadSize), KeyPhrase);
+    } catch (EReadError &E) { // XmlMaxReadSize
+      AppendFileToMessage(E, Url, "\", encrypted)");
+      throw;
+    }
   }
   Document = std::make_unique<TXMLDocument>();
   try {
