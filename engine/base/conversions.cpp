@@ -188,16 +188,10 @@ Int64 StrHexToInt(std::string_view S)
   QWord Value = 0; // 64-bit wrap-around arithmetic
   for (std::size_t i = Start; i < S.size(); ++i) {
     const char c = S[i];
-    QWord D;
-    if (c >= '0' && c <= '9')
-      D = static_cast<QWord>(c - '0');
-    else if (c >= 'A' && c <= 'F')
-      D = static_cast<QWord>(c - 'A' + 10);
-    else if (c >= 'a' && c <= 'f')
-      D = static_cast<QWord>(c - 'a' + 10);
-    else
+    const int D = HexDigitValue(c);
+    if (D < 0)
       throw EConvertError("Character \"" + std::string(1, c) + "\" is not a hexadecimal digit");
-    Value = Value * 16 + D;
+    Value = Value * 16 + static_cast<QWord>(D);
   }
   if (Negative)
     Value = QWord(0) - Value;

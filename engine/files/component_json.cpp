@@ -8,6 +8,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
+#include "engine/base/string_utils.h"
 #include "engine/files/component_json_internal.h"
 
 namespace zelmar {
@@ -21,7 +22,6 @@ void AppendIndent(std::string &Out, Integer Indent)
 
 void AppendQuoted(std::string &Out, const std::string &S)
 {
-  static const char Hex[] = "0123456789ABCDEF";
   Out += '"';
   for (char C : S) {
     switch (C) {
@@ -49,8 +49,8 @@ void AppendQuoted(std::string &Out, const std::string &S)
     default:
       if (static_cast<unsigned char>(C) < 0x20) {
         Out += "\\u00";
-        Out += Hex[(static_cast<unsigned char>(C) >> 4) & 0xF];
-        Out += Hex[static_cast<unsigned char>(C) & 0xF];
+        Out += HexDigitChar((static_cast<unsigned char>(C) >> 4) & 0xF);
+        Out += HexDigitChar(static_cast<unsigned char>(C) & 0xF);
       } else
         Out += C;
     }

@@ -3,6 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/string_utils.h"
 #include "engine/images/codec_internal.h"
 
 namespace zelmar::codec_kit {
@@ -38,17 +39,6 @@ std::vector<std::string> StringLiterals(TByteReader &R)
       I++;
   }
   return Result;
-}
-
-int HexDigit(char C)
-{
-  if (C >= '0' && C <= '9')
-    return C - '0';
-  if (C >= 'a' && C <= 'f')
-    return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F')
-    return C - 'A' + 10;
-  return -1;
 }
 
 struct TNamedColor {
@@ -92,7 +82,7 @@ bool ParseColor(const std::string &Text, Byte *Out)
     for (int C = 0; C < 3; C++) {
       Cardinal V = 0;
       for (std::size_t K = 0; K < Per; K++) {
-        int H = HexDigit(T[1 + C * Per + K]);
+        int H = HexDigitValue(T[1 + C * Per + K]);
         if (H < 0)
           return false;
         V = V * 16 + Cardinal(H);
