@@ -167,10 +167,9 @@ struct TTemporaryFile {
 
 struct TZelmarZip::TReader {
   zip_t *Archive = nullptr;
-  TStreamSource Source;
-  /* The stream read: OwnedSource when the archive owns it, else borrowed. */
-  TStreamPtr OwnedSource;
-  TStream *SourceStream = nullptr;
+  TStreamSource Context;
+  /* The stream read, owned or borrowed. */
+  TStreamHolder Source;
   /* Member name (as UTF-8) to index, first entry of each name. */
   std::map<std::string, zip_uint64_t> Members;
   /* Entry names in archive order. */
@@ -228,25 +227,25 @@ TZelmarZip::~TZelmarZip()
 
 void TZelmarZip::Open(const std::string &Url)
 {
-  OpenSource(Download(Url), nullptr, Url);
+  OpenSource(Download(Url), Url);
 }
 
 void TZelmarZip::Open(TStream *Stream, bool OwnsStream)
 {
   if (OwnsStream)
-    OpenSource(TStreamPtr(Stream), nullptr, "");
+    OpenSource(TStreamPtr(Stream), "");
   else
-    OpenSource(nullptr, Stream, "");
+    OpenSource(*Stream, "");
 }
 
-void TZelmarZip::Open(TStreamPtr Stream)
+void TZelmarZip::Open(TStreamHolder Stream)
 {
-  OpenSource(std::move(Stream), nullptr, "");
+  OpenSource(std::move(Stream), "");
 }
 
 bool TZelmarZip::OwnsSourceStream() const
 {
-  return FReader && FReader->OwnedSource;
+  return FReader && FReader->Source.Owns();
 }
 
 std::string TZelmarZip::InArchive() const
@@ -254,20 +253,17 @@ std::string TZelmarZip::InArchive() const
   return FUrl.empty() ? std::string() : " (\"" + UriDisplay(FUrl) + "\")";
 }
 
-void TZelmarZip::OpenSource(TStreamPtr Owned, TStream *Borrowed, const std::string &Url)
+void TZelmarZip::OpenSource(TStreamHolder Stream, const std::string &Url)
 {
   Close();
   FUrl = Url;
   auto reader = std::make_unique<TReader>();
-  reader->SourceStream = Owned ? Owned.get() : Borrowed;
-  reader->OwnedSource = std::move(Owned);
-  if (reader->SourceStream->Size() < 0) {
+  reader->Source = std::move(Stream);
+  if (reader->Source->Size() < 0)
     // libzip seeks to the central directory: keep a seekable copy.
-    reader->OwnedSource = ReadGrowingStream(*reader->SourceStream);
-    reader->SourceStream = reader->OwnedSource.get();
-  }
+    reader->Source = ReadGrowingStream(*reader->Source);
 
-  zip_source_t *src = CreateStreamSource(reader->Source, *reader->SourceStream);
+  zip_source_t *src = CreateStreamSource(reader->Context, *reader->Source);
   zip_error_t error;
   zip_error_init(&error);
   // ZIP_CHECKCONS compares each central directory entry with its local header,
@@ -278,9 +274,9 @@ void TZelmarZip::OpenSource(TStreamPtr Owned, TStream *Borrowed, const std::stri
     std::string message = ZipErrorText(&error);
     const int code = zip_error_code_zip(&error);
     zip_error_fini(&error);
-    if (!reader->Source.Message.empty())
-      message += " (" + reader->Source.Message + ")";
-    if ((code == ZIP_ER_INCONS || code == ZIP_ER_NOZIP) && HasEndOfCentralDirectory(*reader->SourceStream))
+    if (!reader->Context.Message.empty())
+      message += " (" + reader->Context.Message + ")";
+    if ((code == ZIP_ER_INCONS || code == ZIP_ER_NOZIP) && HasEndOfCentralDirectory(*reader->Source))
       message = "the central directory is damaged, " + message;
     throw EDownloadError("Cannot open ZIP archive: " + message + InArchive());
   }

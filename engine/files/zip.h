@@ -13,6 +13,7 @@
 #include "engine/base/base_types.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/object.h"
+#include "engine/base/owned_or_borrowed.h"
 #include "engine/base/streams.h"
 #include "engine/files/find_files.h"
 #include "engine/files/save_file_stream.h"
@@ -54,7 +55,7 @@ public:
      size is read into memory first). Raises EDownloadError for data that is
      not a ZIP archive or whose central directory is damaged. */
   void Open(TStream *Stream, bool OwnsStream);
-  void Open(TStreamPtr Stream);
+  void Open(TStreamHolder Stream);
   /* Starts a new archive for writing. */
   void OpenEmpty();
   void Close();
@@ -104,7 +105,7 @@ private:
     std::unique_ptr<TStream> Data; // null for a local file or a directory
     std::string LocalFile;
   };
-  void OpenSource(TStreamPtr Owned, TStream *Borrowed, const std::string &Url);
+  void OpenSource(TStreamHolder Stream, const std::string &Url);
   void AddPending(const std::string &PathInZip, TStreamPtr Data);
   /* " (\"URL\")" of the archive opened by URL, for messages; empty otherwise. */
   std::string InArchive() const;
