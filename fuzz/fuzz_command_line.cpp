@@ -57,10 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     P.ParseOptions(Options, &OnOption, &Seen, OnlyKnown);
   } catch (const EInvalidParams &) {
   }
-  // Options only ever remove parameters, never the program name.
+  // Options only ever remove parameters, never the program name; each call
+  // stands for at least one character of the command line ("-xv" is two).
   ZELMAR_FUZZ_CHECK(P.Count() >= 1 && P.Count() <= Before);
   ZELMAR_FUZZ_CHECK(P[0] == "program");
-  ZELMAR_FUZZ_CHECK(Seen.Calls <= std::size_t(Before));
+  ZELMAR_FUZZ_CHECK(Seen.Calls <= Size);
   try {
     P.CheckHighAtMost(3);
   } catch (const EInvalidParams &) {

@@ -183,3 +183,27 @@ TEST(CodecHeaderBudget, HeadersWithoutTheirDataAllocateNothingLarge)
   }
   Limits() = Saved;
 }
+
+TEST(CodecHeaderBudget, PngChunkLongerThanTheFileIsRefused)
+{
+  // stb_image would size its buffer from the IDAT length (1 GiB) before reading.
+  std::string png = "\x89PNG\r\n\x1A\n";
+  Put32BE(png, 13);
+  png += "IHDR";
+  Put32BE(png, 16);
+  Put32BE(png, 16);
+  png += std::string("\x08\x00\x00\x00\x00", 5);
+  Put32BE(png, 0); // CRC (not checked by the kit)
+  Put32BE(png, 0x3FFFFFFF);
+  png += "IDAT";
+  png += std::string("\x78\x9C\x63\x00", 4);
+  TStringStream stream(png);
+  TKitImage image;
+  try {
+    KitLoadImage(stream, image);
+    ADD_FAILURE() << "no exception";
+  } catch (const ECodecKitError &E) {
+    EXPECT_NE(std::string(E.what()).find("a chunk is longer than the data left"), std::string::npos)
+        << E.what();
+  }
+}
