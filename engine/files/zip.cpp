@@ -259,9 +259,14 @@ void TZelmarZip::OpenSource(TStreamHolder Stream, const std::string &Url)
   FUrl = Url;
   auto reader = std::make_unique<TReader>();
   reader->Source = std::move(Stream);
-  if (reader->Source->Size() < 0)
+  if (reader->Source->Size() < 0) {
     // libzip seeks to the central directory: keep a seekable copy.
-    reader->Source = ReadGrowingStream(*reader->Source);
+    try {
+      reader->Source = ReadGrowingStream(*reader->Source);
+    } catch (const EReadError &E) { // MaxReadToEndSize
+      throw EDownloadError("Cannot open ZIP archive: " + std::string(E.what()) + InArchive());
+    }
+  }
 
   zip_source_t *src = CreateStreamSource(reader->Context, *reader->Source);
   zip_error_t error;

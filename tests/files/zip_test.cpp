@@ -292,6 +292,18 @@ write('offset.zip', lambda b: struct.pack_into('<I', b, end + 16, cd + 3))
   }
 }
 
+TEST_F(Zip, UnsizedSourceFollowsTheReadToEndBudget)
+{
+  // A data: URL cannot tell its size: it is read into memory, within the budget.
+  Limits().MaxReadToEndSize = 10;
+  TZelmarZip zip;
+  const std::string msg =
+      MessageOf([&] { zip.Open("data:application/zip;base64,UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA=="); });
+  EXPECT_NE(msg.find("Cannot open ZIP archive: "), std::string::npos) << msg;
+  EXPECT_NE(msg.find("\"data:application/zip"), std::string::npos) << msg;
+  EXPECT_FALSE(zip.IsOpen());
+}
+
 TEST_F(Zip, SourceStreamOwnership)
 {
   TZelmarZip zip;
