@@ -1,7 +1,6 @@
 #pragma once
-// Unit-level services of the user interface: the main-container hook,
-// loading and saving control trees as designs, and rendering one control
-// into an image off-screen.
+// Unit-level services of the user interface: the main-container hook and
+// loading and saving control trees as designs.
 
 #include <memory>
 #include <string>
@@ -16,7 +15,6 @@ namespace zelmar {
 class TComponent;
 class TZelmarContainer;
 class TZelmarUserInterface;
-class TRGBAlphaImage;
 
 ZELMAR_DECLARE_EXCEPTION(EInvalidCast, Exception)
 
@@ -31,12 +29,5 @@ TZelmarContainer *MainContainer();
    Another root is freed and raises EInvalidCast. */
 TZelmarUserInterface *UserInterfaceLoad(const std::string &Url, TComponent *Owner);
 void UserInterfaceSave(TZelmarUserInterface *C, const std::string &Url);
-
-/* What Control draws into a new image of ViewportRect's size, on BackgroundColor.
-   Needs Container's rendering context to be current. */
-std::unique_ptr<TRGBAlphaImage> RenderControlToImage(TZelmarContainer &Container,
-                                                     TZelmarUserInterface *Control,
-                                                     const TRectangle &ViewportRect,
-                                                     const TVector4 &BackgroundColor);
 
 } // namespace zelmar
