@@ -320,7 +320,7 @@ public:
 
 TEST(ContainerDispatch, ControlFreedInItsOwnHandlerIsFreedAfterTheDispatch)
 {
-  TWarningRecorder Warnings;
+  TWarningCapture Warnings;
   THeadlessContainer C;
   TLog Log;
   auto *Button = new TSelfFreeingControl(Log, "Button");

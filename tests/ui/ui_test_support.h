@@ -8,44 +8,25 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/timers.h"
+#include "engine/files/files_initialization.h"
+#include "engine/ui/ui_initialization.h"
+#include "support/warning_capture.h"
 #include "engine/ui/container.h"
 #include "engine/ui/user_interface.h"
 #include "engine/ui/view.h"
 
 namespace zelmar::test {
 
-/* Collects the warnings written while it lives, as "Category: Message". */
-class TWarningRecorder {
-public:
-  TWarningRecorder()
-  {
-    Current = this;
-    ApplicationProperties().OnWarning().Add(TWarningEvent::Function(&Record));
-  }
-  ~TWarningRecorder()
-  {
-    ApplicationProperties().OnWarning().Remove(TWarningEvent::Function(&Record));
-    Current = nullptr;
-  }
-  /* How many warnings contain Part. */
-  int Count(const std::string &Part) const
-  {
-    int N = 0;
-    for (const std::string &M : Messages)
-      if (M.find(Part) != std::string::npos)
-        ++N;
-    return N;
-  }
-  std::vector<std::string> Messages;
-
-private:
-  static void Record(const std::string &Category, const std::string &Message)
-  {
-    if (Current)
-      Current->Messages.push_back(Category + ": " + Message);
-  }
-  static inline TWarningRecorder *Current = nullptr;
-};
+/* Starts the files and UI libraries once (design class registrations). */
+inline void EnsureUiInitialized()
+{
+  static bool Done = false;
+  if (Done)
+    return;
+  Done = true;
+  InitializeZelmarFiles();
+  InitializeZelmarUi();
+}
 
 /* A clock the tests move by hand. */
 struct TTestClock {
