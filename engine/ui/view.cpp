@@ -48,27 +48,30 @@ public:
   TZelmarView *View;
 
 protected:
-  /* Keeps the view's published fields in step when designed components go or are renamed. */
+  /* Keeps the view's published fields in step when designed components go or
+     are renamed (binding at load is the factory's, through the property table). */
   void Notification(TComponent *AComponent, TOperation Operation) override
   {
     TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent->Owner() == this && !AComponent->Name().empty())
-      if (const TFieldInfo *Field = View->ClassInfo().FindField(AComponent->Name()))
-        Field->Set(*View, nullptr);
+    if (Operation == opRemove)
+      ClearField(AComponent->Name());
   }
   void ValidateRename(TComponent *AComponent, const std::string &CurName, const std::string &NewName) override
   {
     TComponent::ValidateRename(AComponent, CurName, NewName);
-    if (!CurName.empty())
-      if (const TFieldInfo *Field = View->ClassInfo().FindField(CurName))
-        Field->Set(*View, nullptr);
+    ClearField(CurName);
     if (!NewName.empty())
       if (const TFieldInfo *Field = View->ClassInfo().FindField(NewName))
-        if (!Field->Set(*View, AComponent))
-          WriteWarning("TZelmarView",
-                       Format("Cannot bind component \"%s\" of class %s to the published field "
-                              "\"%s\" of %s",
-                              {NewName, AComponent->ClassName(), Field->Name, View->ClassName()}));
+        Field->Set(*View, AComponent);
+  }
+
+public:
+  void ClearField(const std::string &FieldName)
+  {
+    if (FieldName.empty())
+      return;
+    if (const TFieldInfo *Field = View->ClassInfo().FindField(FieldName))
+      Field->Set(*View, nullptr);
   }
 };
 
@@ -286,9 +289,20 @@ void TZelmarView::LoadDesign()
 void TZelmarView::UnloadDesign()
 {
   FDesignRoot = nullptr;
-  TComponent *Owner = FDesignOwner;
+  auto *Owner = static_cast<TDesignOwner *>(FDesignOwner);
   FDesignOwner = nullptr;
+  if (!Owner)
+    return;
+  for (Integer I = 0; I < Owner->ComponentCount(); ++I)
+    Owner->ClearField(Owner->Components(I)->Name());
   delete Owner;
+}
+
+void TZelmarView::BeforeDestruction()
+{
+  // While the whole object exists, so that Pause and Stop of descendants run.
+  RemoveFromStack();
+  TZelmarUserInterface::BeforeDestruction();
 }
 
 TComponent *TZelmarView::DesignedComponent(const std::string &AName, bool Required) const

@@ -100,6 +100,8 @@ public:
   /* Log the lifecycle. */
   static bool Log;
 
+  void BeforeDestruction() override;
+
 protected:
   void Notification(TComponent *AComponent, TOperation Operation) override;
 
