@@ -183,11 +183,15 @@ void TZelmarContainer::DetachControl(TZelmarUserInterface *Control)
     Control->SetTooltipExists(false);
     FTooltipShownControl = nullptr;
   }
-  if (FFocus.Contains(Control)) {
-    Control->SetFocused(false);
+  if (Control->FFocusMark != 0 && Control->FFocusMark == FFocusGeneration) {
+    Control->FFocusMark = 0;
     FFocus.Remove(Control);
+    Control->SetFocused(false);
   }
-  FNewFocus.Remove(Control);
+  if (Control->FNewFocusMark != 0 && Control->FNewFocusMark == FNewFocusGeneration) {
+    Control->FNewFocusMark = 0;
+    FNewFocus.Remove(Control);
+  }
   ReleaseCapture(Control);
 }
 
@@ -583,12 +587,17 @@ void TZelmarContainer::RecursiveFocus(TZelmarUserInterface *C, bool &AnythingFor
   if (C->Cursor() == mcForceNone)
     AnythingForcesNoneCursor = true;
   FNewFocus.Add(C);
+  C->FNewFocusMark = FNewFocusGeneration;
   for (Integer I = 0; I < C->ControlsCount(); ++I)
     RecursiveFocus(C->Controls(I), AnythingForcesNoneCursor);
 }
 
 void TZelmarContainer::UpdateFocusAndMouseCursor()
 {
+  // Membership of Focus and NewFocus is a mark on each control (the
+  // generation of the list it was put in), so the comparison is linear.
+  static QWord Generations = 0;
+  FNewFocusGeneration = ++Generations;
   FNewFocus.Clear();
   bool AnythingForcesNoneCursor = false;
   if (!ComponentState().Contains(csDestroying)) {
@@ -597,8 +606,10 @@ void TZelmarContainer::UpdateFocusAndMouseCursor()
     auto MoveToEnd = [this, &AnythingForcesNoneCursor](TZelmarUserInterface *C) {
       if (!ControlAlive(C))
         return;
-      FNewFocus.Remove(C);
+      if (C->FNewFocusMark == FNewFocusGeneration)
+        FNewFocus.Remove(C);
       FNewFocus.Add(C);
+      C->FNewFocusMark = FNewFocusGeneration;
       if (C->Cursor() == mcForceNone)
         AnythingForcesNoneCursor = true;
     };
@@ -609,18 +620,33 @@ void TZelmarContainer::UpdateFocusAndMouseCursor()
     if (IsValidControl(FActiveEdit))
       MoveToEnd(FActiveEdit);
     if (!ApplicationProperties().TouchDevice()) {
-      // Handlers of SetFocused may change the tree; work on copies.
-      const TZelmarUserInterfaceList NewFocus = FNewFocus;
-      for (TZelmarUserInterface *C : NewFocus)
-        if (!FFocus.Contains(C) && ControlAlive(C))
+      // Handlers of SetFocused may change the tree, and so both lists
+      // (DetachControl): walk the live lists by index.
+      for (Integer I = 0; I < FNewFocus.Count(); ++I) {
+        TZelmarUserInterface *C = FNewFocus[I];
+        const bool InFocus = C->FFocusMark != 0 && C->FFocusMark == FFocusGeneration;
+        if (!InFocus && ControlAlive(C)) {
+          TControlHold Hold(C);
           C->SetFocused(true);
-      const TZelmarUserInterfaceList OldFocus = FFocus;
-      for (TZelmarUserInterface *C : OldFocus)
-        if (!NewFocus.Contains(C) && FFocus.Contains(C))
+        }
+      }
+      for (Integer I = 0; I < FFocus.Count(); ++I) {
+        TZelmarUserInterface *C = FFocus[I];
+        if (C->FNewFocusMark != FNewFocusGeneration) {
+          TControlHold Hold(C);
           C->SetFocused(false);
+        }
+      }
     }
   }
+  for (TZelmarUserInterface *C : FFocus)
+    C->FFocusMark = 0;
   FFocus.Swap(FNewFocus);
+  FFocusGeneration = FNewFocusGeneration;
+  for (TZelmarUserInterface *C : FFocus)
+    C->FFocusMark = FFocusGeneration;
+  FNewFocusGeneration = 0;
+  FNewFocus.Clear();
 
   TMouseCursor Cursor = mcDefault;
   for (Integer I = FFocus.Count() - 1; I >= 0; --I)

@@ -301,6 +301,8 @@ private:
   std::unique_ptr<TInternalChildrenControls> FControls;
   TZelmarUserInterfaceList FFocus;
   TZelmarUserInterfaceList FNewFocus;
+  QWord FFocusGeneration = 0;
+  QWord FNewFocusGeneration = 0;
   std::map<Cardinal, TZelmarUserInterface *> FCapturedControls;
   TZelmarUserInterface *FActiveEdit = nullptr;
   std::unique_ptr<TZelmarAbstractPointerLock> FPointerLock;

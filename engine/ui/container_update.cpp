@@ -337,10 +337,10 @@ void TZelmarContainer::EventOpen(Integer OpenWindowsCount)
 void TZelmarContainer::EventClose(Integer OpenWindowsCount)
 {
   FHasPendingMotion = false;
-  const TZelmarUserInterfaceList OldFocus = FFocus;
-  for (TZelmarUserInterface *C : OldFocus)
-    if (FFocus.Contains(C))
-      C->SetFocused(false);
+  for (Integer I = 0; I < FFocus.Count(); ++I) {
+    TControlHold Hold(FFocus[I]);
+    FFocus[I]->SetFocused(false);
+  }
   {
     TDepthScope Depth(FEventsDepth);
     for (Integer I = FControls->Count() - 1; I >= 0; --I)

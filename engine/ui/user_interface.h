@@ -446,6 +446,9 @@ private:
   /* Greater than zero while a dispatch holds this control. */
   Integer FHoldDepth = 0;
   bool FFreeDeferred = false;
+  /* Generation marks of the container's focus lists this control is in. */
+  QWord FFocusMark = 0;
+  QWord FNewFocusMark = 0;
 };
 
 } // namespace zelmar
