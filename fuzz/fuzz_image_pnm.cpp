@@ -7,12 +7,13 @@
 #include "engine/base/streams.h"
 #include "engine/images/image_budget.h"
 #include "engine/images/image_formats.h"
+#include "fuzz/fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
   using namespace zelmar;
   static bool Initialized = [] {
-    InitializeImageFormats();
+    fuzz::InitializeEngine();
     Limits().MaxImagePixels = QWord(1) << 22; // keep each run small
     return true;
   }();

@@ -12,6 +12,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 JOBS="$(nproc)"
 
+bash scripts/check-layers.sh
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$JOBS"
 
