@@ -3,12 +3,31 @@
 // then the engine libraries the executable links start, as in a program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/engine_initialization.h"
 #include "support/test_env.h"
+
+namespace {
+
+/* ctest runs each executable in shards (tests/CMakeLists.txt). The shard variables
+   are read when the run starts; processes the tests start (the test executable
+   itself, for one disabled child test) must not inherit them. */
+class TForgetShard : public testing::Environment {
+public:
+  void SetUp() override
+  {
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
+  }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
   testing::InitGoogleTest(&argc, argv);
+  testing::AddGlobalTestEnvironment(new TForgetShard); // owned by Google Test
   zelmar::test::SandboxUserDirectories();
   zelmar::InitializeZelmarEngine(argc, argv);
   const int Result = RUN_ALL_TESTS();
