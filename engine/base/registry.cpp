@@ -1,0 +1,82 @@
+#include "engine/base/registry.h"
+
+#include <algorithm>
+
+#include "engine/base/format.h"
+#include "engine/base/string_utils.h"
+
+namespace zelmar {
+
+namespace {
+
+const char *const KeyNames[] = {"Name", "MIME type", "Extension"};
+
+std::string IndexKey(std::string_view Value, bool IgnoreCase)
+{
+  std::string Result(Value);
+  if (IgnoreCase)
+    for (char &C : Result)
+      C = AsciiLowerChar(C);
+  return Result;
+}
+
+} // namespace
+
+void TRegistryIndex::Insert(void *Entry, const TRegistryKeys &Keys)
+{
+  struct TFiled {
+    TRegistryKey Key;
+    const std::string *Value;
+  };
+  std::vector<TFiled> All;
+  if (Keys.Name)
+    All.push_back({rkName, &*Keys.Name});
+  for (const std::string &M : Keys.MimeTypes)
+    All.push_back({rkMimeType, &M});
+  for (const std::string &E : Keys.Extensions)
+    All.push_back({rkExtension, &E});
+
+  // Check every unique key first, so that a refused entry leaves no trace.
+  for (const TFiled &F : All)
+    if (IsUnique(F.Key) && Lookup(F.Key, *F.Value)) {
+      if (FRaiseDuplicate)
+        FRaiseDuplicate(F.Key, *F.Value);
+      throw ERegistryError(Format("%s \"%s\" is already registered", {KeyNames[F.Key], *F.Value}));
+    }
+
+  for (const TFiled &F : All) {
+    std::vector<void *> &Filed = FIndex[F.Key][IndexKey(*F.Value, IgnoresCase(F.Key))];
+    // An entry that gives one key twice is filed once.
+    if (Filed.empty() || Filed.back() != Entry)
+      Filed.push_back(Entry);
+  }
+}
+
+void TRegistryIndex::Erase(const void *Entry)
+{
+  for (TIndex &Index : FIndex)
+    for (auto It = Index.begin(); It != Index.end();) {
+      std::erase(It->second, Entry);
+      It = It->second.empty() ? Index.erase(It) : std::next(It);
+    }
+}
+
+void TRegistryIndex::ClearIndex()
+{
+  for (TIndex &Index : FIndex)
+    Index.clear();
+}
+
+const std::vector<void *> *TRegistryIndex::Lookup(TRegistryKey Key, std::string_view Value) const
+{
+  const TIndex &Index = FIndex[Key];
+  const auto It = IgnoresCase(Key) ? Index.find(IndexKey(Value, true)) : Index.find(Value);
+  return It == Index.end() ? nullptr : &It->second;
+}
+
+void TRegistryIndex::RaiseNullEntry()
+{
+  throw EInternalError("TRegistry.Add: the entry is null");
+}
+
+} // namespace zelmar
