@@ -156,7 +156,7 @@ std::string ImageClassListText(TImageClasses Classes)
     return "all";
   std::string S;
   for (std::size_t I = 0; I < Classes.size(); I++)
-    S += (I ? ", " : "") + std::string(Classes[I]->ClassName());
+    S += (I ? ", " : "") + Classes[I]->Name();
   return S;
 }
 
