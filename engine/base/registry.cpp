@@ -1,6 +1,7 @@
 #include "engine/base/registry.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/base/format.h"
 #include "engine/base/string_utils.h"
@@ -20,7 +21,29 @@ std::string IndexKey(std::string_view Value, bool IgnoreCase)
   return Result;
 }
 
+struct THash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view S) const { return std::hash<std::string_view>()(S); }
+};
+struct TEqual {
+  using is_transparent = void;
+  bool operator()(std::string_view A, std::string_view B) const { return A == B; }
+};
+using TIndex = std::unordered_map<std::string, std::vector<void *>, THash, TEqual>;
+
 } // namespace
+
+/* One index per key kind, TRegistryKey order. */
+struct TRegistryIndex::TIndexes {
+  TIndex ByKey[3];
+};
+
+TRegistryIndex::TRegistryIndex(TRegistryRules Rules, TRaiseDuplicateFunc RaiseDuplicate)
+    : FRules(Rules), FRaiseDuplicate(RaiseDuplicate), FIndexes(std::make_unique<TIndexes>())
+{
+}
+
+TRegistryIndex::~TRegistryIndex() = default;
 
 void TRegistryIndex::Insert(void *Entry, const TRegistryKeys &Keys)
 {
@@ -45,7 +68,7 @@ void TRegistryIndex::Insert(void *Entry, const TRegistryKeys &Keys)
     }
 
   for (const TFiled &F : All) {
-    std::vector<void *> &Filed = FIndex[F.Key][IndexKey(*F.Value, IgnoresCase(F.Key))];
+    std::vector<void *> &Filed = FIndexes->ByKey[F.Key][IndexKey(*F.Value, IgnoresCase(F.Key))];
     // An entry that gives one key twice is filed once.
     if (Filed.empty() || Filed.back() != Entry)
       Filed.push_back(Entry);
@@ -54,7 +77,7 @@ void TRegistryIndex::Insert(void *Entry, const TRegistryKeys &Keys)
 
 void TRegistryIndex::Erase(const void *Entry)
 {
-  for (TIndex &Index : FIndex)
+  for (TIndex &Index : FIndexes->ByKey)
     for (auto It = Index.begin(); It != Index.end();) {
       std::erase(It->second, Entry);
       It = It->second.empty() ? Index.erase(It) : std::next(It);
@@ -63,13 +86,13 @@ void TRegistryIndex::Erase(const void *Entry)
 
 void TRegistryIndex::ClearIndex()
 {
-  for (TIndex &Index : FIndex)
+  for (TIndex &Index : FIndexes->ByKey)
     Index.clear();
 }
 
 const std::vector<void *> *TRegistryIndex::Lookup(TRegistryKey Key, std::string_view Value) const
 {
-  const TIndex &Index = FIndex[Key];
+  const TIndex &Index = FIndexes->ByKey[Key];
   const auto It = IgnoresCase(Key) ? Index.find(IndexKey(Value, true)) : Index.find(Value);
   return It == Index.end() ? nullptr : &It->second;
 }

@@ -19,12 +19,10 @@
 // start-up (URL protocols also when an archive is mounted) and read afterwards.
 
 #include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -86,10 +84,8 @@ using TRaiseDuplicateFunc = void (*)(TRegistryKey Key, const std::string &Value)
 class TRegistryIndex {
 public:
   /* RaiseDuplicate null: a taken unique key raises ERegistryError. */
-  explicit TRegistryIndex(TRegistryRules Rules, TRaiseDuplicateFunc RaiseDuplicate)
-      : FRules(Rules), FRaiseDuplicate(RaiseDuplicate)
-  {
-  }
+  TRegistryIndex(TRegistryRules Rules, TRaiseDuplicateFunc RaiseDuplicate);
+  ~TRegistryIndex();
   TRegistryIndex(const TRegistryIndex &) = delete;
   TRegistryIndex &operator=(const TRegistryIndex &) = delete;
 
@@ -108,15 +104,11 @@ protected:
   [[noreturn]] static void RaiseNullEntry();
 
 private:
-  struct THash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view S) const { return std::hash<std::string_view>()(S); }
-  };
-  using TIndex = std::unordered_map<std::string, std::vector<void *>, THash, std::equal_to<>>;
+  struct TIndexes;
 
   TRegistryRules FRules;
   TRaiseDuplicateFunc FRaiseDuplicate;
-  TIndex FIndex[3];
+  std::unique_ptr<TIndexes> FIndexes;
 };
 
 /* Owned entries of type T in registration order, found by their keys. T has a
