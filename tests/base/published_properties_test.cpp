@@ -502,11 +502,12 @@ TEST(PublishedProperties, ClassReferencesOutliveTheirTables)
 {
   const TClassInfo *Child = &TSampleChild::StaticClassInfo();
   ASSERT_NE(Child->FindProperty("Width"), nullptr);
+  const float WidthDefault = Child->FindProperty("Width")->FloatDefault;
   FinalizePublishedProperties();
   // The class reference is the same object; its table is built again on use.
   EXPECT_EQ(&TSampleChild::StaticClassInfo(), Child);
   EXPECT_EQ(Child->Parent(), &TSample::StaticClassInfo());
-  EXPECT_EQ(Child->FindProperty("Width")->FloatDefault, 1.0f);
+  EXPECT_EQ(Child->FindProperty("Width")->FloatDefault, WidthDefault);
   EXPECT_NE(Child->FindField("LinkField"), nullptr);
 
   // The virtual constructor takes only components as owners.
