@@ -200,6 +200,11 @@ template <class T, int N> [[gnu::always_inline]] inline bool SingularAtScale(T D
   using TWide = std::conditional_t<std::is_same_v<T, Single>, Double, Extended>;
   TWide Product = 1;
   bool Done = false;
+  // With a last row (0, 0, 0, w) the determinant is w times the upper 3x3 one, so the translation
+  // column counts only by w: a far translation does not make a matrix nearly singular.
+  bool Affine = false;
+  if constexpr (N == 4)
+    Affine = M[0][3] == 0 && M[1][3] == 0 && M[2][3] == 0;
   if constexpr (N == 4 && std::is_same_v<T, Single>) {
     // The usual case, fast: the four column sums side by side in single precision, one row at
     // a time, when none of them overflowed or lost its precision.
@@ -215,7 +220,9 @@ template <class T, int N> [[gnu::always_inline]] inline bool SingularAtScale(T D
         __builtin_shuffle(Sq[0], Sq[1], I4{0, 4, 1, 5}) + __builtin_shuffle(Sq[0], Sq[1], I4{2, 6, 3, 7});
     const V4 S23 =
         __builtin_shuffle(Sq[2], Sq[3], I4{0, 4, 1, 5}) + __builtin_shuffle(Sq[2], Sq[3], I4{2, 6, 3, 7});
-    const V4 Sums = __builtin_shuffle(S01, S23, I4{0, 1, 4, 5}) + __builtin_shuffle(S01, S23, I4{2, 3, 6, 7});
+    V4 Sums = __builtin_shuffle(S01, S23, I4{0, 1, 4, 5}) + __builtin_shuffle(S01, S23, I4{2, 3, 6, 7});
+    if (Affine)
+      Sums[3] = M[3][3] * M[3][3];
     Done = true;
     for (int C = 0; C < 4; ++C)
       Done = Done && Sums[C] >= std::numeric_limits<T>::min() && Sums[C] <= std::numeric_limits<T>::max();
@@ -225,7 +232,7 @@ template <class T, int N> [[gnu::always_inline]] inline bool SingularAtScale(T D
   if (!Done) {
     for (int C = 0; C < N; ++C) {
       TWide Sum = 0;
-      for (int R = 0; R < N; ++R)
+      for (int R = (Affine && C == N - 1) ? N - 1 : 0; R < N; ++R)
         Sum += static_cast<TWide>(M[C][R]) * M[C][R];
       Product *= Sum;
     }

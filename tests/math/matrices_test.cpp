@@ -233,6 +233,23 @@ TEST(MatrixRecords, ExactlySingularMatricesHaveNoInverse)
   }
 }
 
+TEST(MatrixRecords, FarTranslationsStayInvertible)
+{
+  // The translation column does not change the determinant of an affine matrix, so it must not
+  // count towards the matrix's scale: scene transforms sit far from the origin.
+  const TVector3 Cases[] = {{1e4f, 0, 0}, {1e5f, -3e5f, 2e6f}, {0, 0, -1e7f}};
+  for (const TVector3 &T : Cases) {
+    const TMatrix4 M = TranslationMatrix(T) * ScalingMatrix(TVector3(0.5f, 2, 3));
+    TMatrix4 Inv;
+    ASSERT_TRUE(M.TryInverse(Inv)) << T.ToString();
+    const TVector3 P(7, -2, 5);
+    const TVector3 Back = Inv.MultPoint(M.MultPoint(P));
+    EXPECT_NEAR(Back.X, P.X, 1e-3f * std::max(1.0f, T.Length() * 1e-3f)) << T.ToString();
+    TMatrix4Double InvD;
+    EXPECT_TRUE(Matrix4Double(M).TryInverse(InvD)) << T.ToString();
+  }
+}
+
 TEST(MatrixRecords, WorkedExamples)
 {
   EXPECT_EQ(TMatrix4::Identity().ToString(""), "1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1");
