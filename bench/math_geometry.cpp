@@ -63,7 +63,7 @@ bool MollerTrumbore(const TVector3 &Origin, const TVector3 &Direction, const TTr
   return Distance >= 0;
 }
 
-void BM_RayTriangle_Zelmar(benchmark::State &State)
+template <bool Plain> void BM_RayTriangle_Zelmar(benchmark::State &State)
 {
   const auto Cases = RayCases();
   int I = 0;
@@ -71,13 +71,16 @@ void BM_RayTriangle_Zelmar(benchmark::State &State)
     const TRayCase &C = Cases[I];
     TVector3 Intersection;
     Single T;
-    bool Hit = TryTriangleRayCollision(Intersection, T, C.Triangle, C.Plane, C.Origin, C.Direction);
+    bool Hit = Plain ? math_internal::TriangleRayCollisionPlain(Intersection, T, C.Triangle, C.Plane,
+                                                                C.Origin, C.Direction)
+                     : TryTriangleRayCollision(Intersection, T, C.Triangle, C.Plane, C.Origin, C.Direction);
     benchmark::DoNotOptimize(Hit);
     benchmark::DoNotOptimize(Intersection);
     I = (I + 1) & (Count - 1);
   }
 }
-BENCHMARK(BM_RayTriangle_Zelmar);
+BENCHMARK(BM_RayTriangle_Zelmar<false>)->Name("BM_RayTriangle_Zelmar");
+BENCHMARK(BM_RayTriangle_Zelmar<true>)->Name("BM_RayTriangle_Zelmar_Plain");
 
 void BM_RayTriangle_MollerTrumbore(benchmark::State &State)
 {

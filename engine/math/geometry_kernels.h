@@ -7,6 +7,7 @@
 
 #include "engine/math/boxes.h"
 #include "engine/math/frustum.h"
+#include "engine/math/triangles.h"
 
 namespace zelmar::math_internal {
 
@@ -17,5 +18,12 @@ TBox3D BoundingBoxPlain(const TVector3 *Verts, std::size_t Count);
 /* TFrustum::Box3DCollisionPossible and Box3DCollisionPossibleSimple. */
 TFrustumCollisionPossible FrustumBoxCollisionPlain(const TFrustum &Frustum, const TBox3D &Box);
 bool FrustumBoxCollisionSimplePlain(const TFrustum &Frustum, const TBox3D &Box);
+/* TryTriangleRayCollision and TryTriangleSegmentDirCollision (with T). */
+bool TriangleRayCollisionPlain(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
+                               const TVector4 &TrianglePlane, const TVector3 &RayOrigin,
+                               const TVector3 &RayDirection);
+bool TriangleSegmentDirCollisionPlain(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
+                                      const TVector4 &TrianglePlane, const TVector3 &Segment0,
+                                      const TVector3 &SegmentVector);
 
 } // namespace zelmar::math_internal

@@ -153,7 +153,7 @@ TPic KitDecode(const std::string &Bytes, TKitDataFormat *Format = nullptr)
   TPic P;
   P.W = K.Width;
   P.H = K.Height;
-  P.Rgba = K.Data;
+  P.Rgba.assign(K.Data.begin(), K.Data.end());
   for (std::size_t I = 0; I < P.Rgba.size(); I += 4)
     std::swap(P.Rgba[I], P.Rgba[I + 2]);
   return P;
@@ -163,7 +163,7 @@ TKitImage KitFromPic(const TPic &P, TKitDataFormat Format)
 {
   TKitImage K;
   K.Allocate(P.W, P.H, kfA8R8G8B8);
-  K.Data = P.Rgba;
+  K.Data.assign(P.Rgba.begin(), P.Rgba.end());
   for (std::size_t I = 0; I < K.Data.size(); I += 4)
     std::swap(K.Data[I], K.Data[I + 2]);
   EXPECT_TRUE(KitConvertImage(K, Format));

@@ -144,6 +144,12 @@ TEST(GeometryFastPaths, RayAndSegmentTriangleMatchReference)
     ASSERT_EQ(Fast, Ref) << "ray " << I;
     ASSERT_TRUE(SameBits(FastP, RefP) && SameBits(FastT, RefT)) << "ray " << I;
     Hits += Fast;
+    TVector3 PlainP = Sentinel3;
+    Single PlainT = SentinelT;
+    ASSERT_EQ(math_internal::TriangleRayCollisionPlain(PlainP, PlainT, Triangle, Plane, Origin, Direction),
+              Ref)
+        << "plain ray " << I;
+    ASSERT_TRUE(SameBits(PlainP, RefP) && SameBits(PlainT, RefT)) << "plain ray " << I;
 
     FastP = RefP = Sentinel3;
     FastT = RefT = SentinelT;
