@@ -120,9 +120,13 @@ protected:
   /* A fresh configuration file (none on disk) loaded into the user configuration. */
   void FreshConfig()
   {
+    ForgetConfig();
     std::remove(GameConfigFile().c_str());
     UserConfig().Load();
   }
+  /* Detaches the user configuration from its file (written first when modified), so
+     that the next load reads the file again. */
+  static void ForgetConfig() { UserConfig().SetUrl(""); }
 };
 
 } // namespace zelmar::game::test
