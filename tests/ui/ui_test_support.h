@@ -8,25 +8,12 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/timers.h"
-#include "engine/files/files_initialization.h"
-#include "engine/ui/ui_initialization.h"
 #include "support/warning_capture.h"
 #include "engine/ui/container.h"
 #include "engine/ui/user_interface.h"
 #include "engine/ui/view.h"
 
 namespace zelmar::test {
-
-/* Starts the files and UI libraries once (design class registrations). */
-inline void EnsureUiInitialized()
-{
-  static bool Done = false;
-  if (Done)
-    return;
-  Done = true;
-  InitializeZelmarFiles();
-  InitializeZelmarUi();
-}
 
 /* A clock the tests move by hand. */
 struct TTestClock {

@@ -327,7 +327,6 @@ TEST(ChildrenLists, MoveToFrontAndMakeSingle)
 
 TEST(UserInterfacePersistence, ChildrenRoundTrip)
 {
-  EnsureUiInitialized();
   TComponent Owner(nullptr);
   auto *Root = new TZelmarUserInterface(&Owner);
   Root->SetName("Root");
@@ -359,7 +358,6 @@ TEST(UserInterfacePersistence, ChildrenRoundTrip)
 
 TEST(UserInterfacePersistence, LegacyValuesAndWarnings)
 {
-  EnsureUiInitialized();
   TWarningCapture Warnings;
   TComponent Owner(nullptr);
   auto *Loaded = dynamic_cast<TZelmarUserInterface *>(ComponentLoadFromString(
@@ -373,7 +371,6 @@ TEST(UserInterfacePersistence, LegacyValuesAndWarnings)
 
 TEST(UserInterfacePersistence, UserInterfaceLoadRefusesOtherRoots)
 {
-  EnsureUiInitialized();
   const std::string Dir = ::testing::TempDir();
   TComponent Owner(nullptr);
   auto *Plain = new TZelmarComponent(&Owner);

@@ -217,7 +217,6 @@ public:
 
 TEST(ViewStack, DesignFillsPublishedFields)
 {
-  EnsureUiInitialized();
   TWarningCapture Warnings;
   const std::string Url = "file://" + ::testing::TempDir() + "view-design.zelmar-user-interface";
   {
