@@ -7,7 +7,13 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/base/exceptions.h"
 #include "engine/base/parameters.h"
+#include "engine/files/persistent_vectors.h"
+#include "engine/gl/drawable_image_cache.h"
+#include "engine/gl/image_persistent.h"
+#include "engine/images/image_formats.h"
+#include "support/test_env.h"
 #include "engine/gl/drawable_image.h"
 #include "engine/gl/glsl_program.h"
 #include "engine/gl/primitives_2d.h"
@@ -206,4 +212,115 @@ TEST(TextureMemoryProfiler, RecordsReplaceAndReport)
             "Texture memory used: 1.27 KB (1300 bytes in 2 textures)\n"
             "  0.77 - c.png (size 1000 : format TRGBImage, dimensions 20 x 10 x 1, mipmaps: False)\n"
             "  0.23 - b.png (size 300 : format TRGBAlphaImage, dimensions 4 x 4 x 1, mipmaps: True)\n");
+}
+
+namespace {
+
+/* A w x h PPM file in Dir. */
+std::string SavePpm(const test::TTempDir &Dir, const std::string &Name, Cardinal W, Cardinal H)
+{
+  TRGBImage I(W, H);
+  I.Clear(TVector4Byte(10, 20, 30, 255));
+  const std::string File = Dir.File(Name);
+  SaveImage(I, File);
+  return File;
+}
+
+} // namespace
+
+TEST(DrawableImageCache, SharesByExactUrlAndCountsReferences)
+{
+  test::TTempDir Dir;
+  const std::string A = SavePpm(Dir, "a.ppm", 3, 2), UpperA = SavePpm(Dir, "A.ppm", 3, 2);
+  TDrawableImageCache Cache;
+  TDrawableImage *First = Cache.AcquireDrawableImage(A);
+  TDrawableImage *Second = Cache.AcquireDrawableImage(A);
+  EXPECT_EQ(First, Second);
+  EXPECT_EQ(First->Width(), 3u);
+  TDrawableImage *Other = Cache.AcquireDrawableImage(UpperA);
+  EXPECT_NE(Other, First);
+  EXPECT_EQ(Cache.Count(), 2);
+  Cache.FreeDrawableImage(First);
+  EXPECT_EQ(First, nullptr);
+  EXPECT_EQ(Cache.Count(), 2);
+  Cache.FreeDrawableImage(Second);
+  EXPECT_EQ(Cache.Count(), 1);
+  TDrawableImage *None = nullptr;
+  Cache.FreeDrawableImage(None);
+  TDrawableImage Stranger(TOwnedOrBorrowed<TEncodedImage>(), true);
+  TDrawableImage *StrangerPtr = &Stranger;
+  EXPECT_THROW(Cache.FreeDrawableImage(StrangerPtr), EInternalError);
+  EXPECT_THROW(Cache.AcquireDrawableImage(Dir.File("missing.ppm")), Exception);
+  EXPECT_EQ(Cache.Count(), 1);
+  Cache.FreeDrawableImage(Other);
+  EXPECT_EQ(Cache.Count(), 0);
+}
+
+TEST(ImagePersistent, ScaleFromUrl)
+{
+  struct {
+    const char *Url;
+    Single Scale;
+  } Cases[] = {{"gfx/button@2x.png", 2},
+               {"button@1.5x.png", 1.5f},
+               {"button.png", 1},
+               {"button@x.png", 1},
+               {"button@-2x.png", 1},
+               {"@2x.png", 1},
+               {"a@2x", 2},
+               {"dir@3x/b.png", 1}};
+  for (const auto &c : Cases)
+    EXPECT_EQ(ScaleFromUrlName(c.Url), c.Scale) << c.Url;
+}
+
+TEST(ImagePersistent, UrlCacheRegionAndFailedLoad)
+{
+  test::TTempDir Dir;
+  const std::string Url = SavePpm(Dir, "img@2x.ppm", 100, 100);
+  int Changes = 0;
+  struct TCounter {
+    int *Count;
+    void Changed(TObject *) { ++*Count; }
+  } Counter{&Changes};
+  auto A = std::make_unique<TZelmarImagePersistent>();
+  auto B = std::make_unique<TZelmarImagePersistent>();
+  A->OnChange = TNotifyEvent::Method<&TCounter::Changed>(&Counter);
+  A->SetUrl(Url);
+  EXPECT_EQ(Changes, 1);
+  A->SetUrl(Url); // the same URL: nothing
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(A->ScaleFromUrl(), 2);
+  B->SetUrl(Url);
+  EXPECT_EQ(A->DrawableImage(), B->DrawableImage());
+  B->SetCache(false);
+  EXPECT_NE(A->DrawableImage(), B->DrawableImage());
+  EXPECT_EQ(B->Width(), 100u);
+
+  A->SetRegion(FloatRectangle(10, 10, 500, 20));
+  EXPECT_EQ(A->Width(), 100u);
+  EXPECT_EQ(A->Height(), 20u);
+  A->ProtectedSides()->SetAllSides(8);
+  EXPECT_EQ(Changes, 3);
+
+  // A URL that fails to load keeps the URL and no image: sizes 0, drawing nothing.
+  EXPECT_THROW(A->SetUrl(Dir.File("missing.png")), Exception);
+  EXPECT_EQ(A->Url(), Dir.File("missing.png"));
+  EXPECT_EQ(A->DrawableImage(), nullptr);
+  EXPECT_EQ(A->Width(), 0u);
+  EXPECT_EQ(A->Height(), 0u);
+  EXPECT_TRUE(A->ImageEmpty());
+  A->Draw(FloatRectangle(0, 0, 10, 10));
+  A->SetUrl("");
+  ASSERT_NE(A->DrawableImage(), nullptr);
+  EXPECT_EQ(A->Width(), 0u);
+
+  EXPECT_THROW(A->SetDrawableImage(static_cast<TDrawableImage *>(nullptr)), Exception);
+  // Defaults are not stored.
+  EXPECT_FALSE(B->ColorPersistent()->ShouldSaveValue());
+  B->SetColor(TVector4(1, 0, 0, 1));
+  EXPECT_TRUE(B->ColorPersistent()->ShouldSaveValue());
+  B.reset();
+  A.reset();
+  EXPECT_EQ(DrawableImageCache().Count(), 0);
+  FreeDrawableImageCache();
 }
