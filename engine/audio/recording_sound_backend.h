@@ -56,6 +56,8 @@ public:
   bool Playing() const { return FPlaying; }
   /* The sound ended by itself (a looping one too, for the test's sake). */
   void Finish() { FPlaying = false; }
+  /* Sets what PlayingOrPaused answers. */
+  void SetPlaying(bool Value) { FPlaying = Value; }
   TSoundBufferBackend *Buffer() const { return FBuffer; }
   bool Loop() const { return FLoop; }
   bool Spatial() const { return FSpatial; }
