@@ -17,6 +17,7 @@ const std::vector<TCommand> &Commands()
        &RunDesign},
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
+      {"sound", "show the format of a sound file (info FILE)", &RunSound},
   };
   return commands;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/audio/audio_initialization.h"
 #include "engine/base/base_initialization.h"
 #include "engine/base/exceptions.h"
 #include "engine/files/files_initialization.h"
@@ -64,6 +65,7 @@ int main(int argc, char **argv)
     InitializeZelmarBase(argc, argv);
     InitializeZelmarFiles();
     InitializeZelmarImages();
+    InitializeZelmarAudio();
     // The tool's options: the parameters before the command.
     TParameters &Params = Parameters();
     Integer CommandIndex = 1;
@@ -86,6 +88,7 @@ int main(int argc, char **argv)
     } else
       Result = RunCommand(Params[CommandIndex],
                           tool::TArgs(Params.ToVector().begin() + CommandIndex + 1, Params.ToVector().end()));
+    FinalizeZelmarAudio();
     FinalizeZelmarImages();
     FinalizeZelmarFiles();
     FinalizeZelmarBase();
