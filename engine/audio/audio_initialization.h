@@ -3,9 +3,12 @@
 
 namespace zelmar {
 
-/* Registers TZelmarSound for designs ("Sound"). */
+/* Masks the floating-point traps, loads OpenAL and vorbisfile when present
+   (sound stays silent, or Ogg Vorbis files fail to load, without them),
+   registers the Ogg Vorbis reader ("audio/ogg") and TZelmarSound for designs
+   ("Sound"). Nothing else: the engine opens its context on demand. */
 void InitializeZelmarAudio();
-/* Destroys the sound engine and frees the sound format registry. */
+/* Destroys the sound engine, unloads the libraries and frees the format registry. */
 void FinalizeZelmarAudio();
 
 } // namespace zelmar

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/audio/openal_sound_backend.h"
 #include "engine/audio/repo_sound_engine.h"
+#include "engine/audio/vorbis_decoder.h"
 #include "engine/base/application_properties.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -24,29 +26,6 @@ enum TSoundOption : Integer { soAudioDevice, soNoSound };
 constexpr TOption SoundOptions[] = {
     {0, "audio-device", oaRequired},
     {0, "no-sound", oaNone},
-};
-
-/* A back end without a library: every open fails. */
-class TNoSoundEngineBackend : public TSoundEngineBackend {
-public:
-  bool ContextOpen(const std::string &, std::string &Information, std::string &InformationSummary) override
-  {
-    Information = InformationSummary = "No sound backend";
-    return false;
-  }
-  void ContextClose() override {}
-  std::unique_ptr<TSoundBufferBackend> CreateBuffer(TSoundLoading) override
-  {
-    throw EInternalError("TNoSoundEngineBackend.CreateBuffer");
-  }
-  std::unique_ptr<TSoundSourceBackend> CreateSource() override
-  {
-    throw EInternalError("TNoSoundEngineBackend.CreateSource");
-  }
-  void SetVolume(Single) override {}
-  void SetDistanceModel(TSoundDistanceModel) override {}
-  void SetDopplerFactor(Single) override {}
-  void SetListener(const TVector3 &, const TVector3 &, const TVector3 &) override {}
 };
 
 } // namespace
@@ -73,7 +52,7 @@ void FinalizeSoundEngine()
 
 TSoundEngine::TSoundEngine()
 {
-  FBackend = std::make_unique<TNoSoundEngineBackend>();
+  FBackend = std::make_unique<TOpenALSoundEngineBackend>();
   TZelmarApplicationProperties &App = ApplicationProperties();
   App.OnInitializeJavaActivity().Add(TNotifyEvent::Method<&TSoundEngine::ApplicationResume>(this));
   App.OnResume().Add(TNotifyEvent::Method<&TSoundEngine::ApplicationResume>(this));
@@ -137,7 +116,7 @@ void TSoundEngine::DoContextOpen()
           "Sound backend initialized successfully:\n" + BackendInformation + "\n" + "\n" +
           FormatWithDot(
               "Allocated sound sources: min %d, max %d\n\nLibrary to decode OggVorbis available: %s",
-              {MinAllocatedSources(), MaxAllocatedSources(), "False"});
+              {MinAllocatedSources(), MaxAllocatedSources(), VorbisFileInitialized() ? "True" : "False"});
       FInformationSummary = "Initialized: " + BackendSummary;
       try {
         FBackend->SetVolume(FVolume);
