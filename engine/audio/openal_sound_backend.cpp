@@ -363,6 +363,8 @@ void TOpenALSoundSourceBackend::SetLoop(bool Value)
 {
   FLoop.store(Value, std::memory_order_relaxed);
   UpdateLooping();
+  if (FStreaming)
+    FStreaming->LoopChanged();
 }
 
 void TOpenALSoundSourceBackend::SetBuffer(TSoundBufferBackend *Value)

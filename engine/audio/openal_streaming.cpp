@@ -147,6 +147,20 @@ void TOpenALStreaming::Cleanup()
   FDecodeBuffer.clear();
 }
 
+void TOpenALStreaming::LoopChanged()
+{
+  if (FFeedThread || !FSource->Loop() || FInitiallyQueued == 0)
+    return;
+  while (FInitiallyQueued < BufferCount) {
+    const Cardinal Buffer = FALBuffers[FInitiallyQueued];
+    if (FillBuffer(Buffer) <= 0)
+      break;
+    ALuint Name = Buffer;
+    alSourceQueueBuffers(FSource->ALSource(), 1, &Name);
+    ++FInitiallyQueued;
+  }
+}
+
 void TOpenALStreaming::StartFeedThread()
 {
   if (FFeedThread) {

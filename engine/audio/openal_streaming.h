@@ -81,6 +81,10 @@ public:
   TOpenALStreaming(const TOpenALStreaming &) = delete;
   TOpenALStreaming &operator=(const TOpenALStreaming &) = delete;
 
+  /* The source's Loop changed. Before the feed thread runs, a looping stream
+     shorter than the queue fills the rest of it (the engine sets Loop after the
+     buffer, when the first chunks are queued already). */
+  void LoopChanged();
   /* Replaces the feed thread by a new one (called right after the source starts). */
   void StartFeedThread();
   /* Decodes the next chunk into the OpenAL buffer (rewinding a looping stream at
@@ -91,7 +95,7 @@ public:
   TOpenALSoundSourceBackend &Source() const { return *FSource; }
   /* The feed thread, or null. */
   TOpenALStreamFeedThread *FeedThread() const { return FFeedThread.get(); }
-  /* Buffers queued by the construction (1 to 4). */
+  /* Buffers queued before the feed thread started (0 to 4). */
   Integer InitiallyQueued() const { return FInitiallyQueued; }
 
 private:
