@@ -17,7 +17,8 @@ const std::vector<TCommand> &Commands()
        &RunDesign},
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
-      {"sound", "show the format of a sound file (info FILE)", &RunSound},
+      {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
+       &RunSound},
   };
   return commands;
 }
