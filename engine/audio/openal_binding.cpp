@@ -254,6 +254,8 @@ void ClearEntryPoints()
     *E.Address = nullptr;
 }
 
+Integer GOpenALLibraryLoads = 0;
+
 /* The vendor text of the old OpenAL sample implementation. */
 constexpr const char *OldSampleImplementationVendor = "J. Valenzuela";
 
@@ -293,6 +295,7 @@ void LoadOpenALLibrary()
     }
   }
   OpenALLibrary() = std::move(Library);
+  ++GOpenALLibraryLoads;
   ALCEnums = TALCEnums();
   if (IsOldSampleImplementation()) {
     ALCEnums.Frequency = 0x100;
@@ -312,6 +315,11 @@ void UnloadOpenALLibrary()
 {
   ClearEntryPoints();
   OpenALLibrary().reset();
+}
+
+Integer OpenALLibraryLoads()
+{
+  return GOpenALLibraryLoads;
 }
 
 bool ALLibraryAvailable()

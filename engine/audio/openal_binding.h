@@ -182,6 +182,8 @@ void UnloadOpenALLibrary();
 bool ALLibraryAvailable();
 /* Unloads, waits 500 ms and loads again (before opening another device). */
 void OpenALRestart();
+/* How many times the library was loaded successfully in this process. */
+Integer OpenALLibraryLoads();
 /* The loaded library is the old OpenAL sample implementation (by its vendor text). */
 bool IsOldSampleImplementation();
 /* Masks every floating-point exception trap (invalid, denormal, division by

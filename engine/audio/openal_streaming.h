@@ -50,6 +50,8 @@ public:
   bool Terminated() const { return FTerminated.load(); }
   /* The thread's loop has ended (by itself or when asked). Thread-safe. */
   bool Finished() const { return FFinished.load(); }
+  /* The system's handle of the running thread (for its CPU clock). */
+  pthread_t NativeHandle() const { return FThread; }
 
 private:
   static void *ThreadProc(void *Self);

@@ -2,6 +2,7 @@
 
 #include "engine/audio/repo_sound_engine.h"
 #include "engine/audio/sound_engine.h"
+#include "engine/base/log.h"
 #include "engine/files/data_uri.h"
 
 namespace zelmar {
@@ -23,8 +24,14 @@ TZelmarSound::TZelmarSound(TComponent *AOwner) : TZelmarComponent(AOwner) {}
 TZelmarSound::~TZelmarSound()
 {
   DoChange(scBeforeBufferDestroyed);
-  if (TSoundEngine *Engine = SoundEngineIfExists())
-    Engine->FreeBuffer(FBuffer);
+  if (TSoundEngine *Engine = SoundEngineIfExists()) {
+    // A destructor cannot raise: a buffer of an engine that ended is only reported.
+    try {
+      Engine->FreeBuffer(FBuffer);
+    } catch (const std::exception &E) {
+      WriteWarning("Sound", E.what());
+    }
+  }
 }
 
 void TZelmarSound::PublishProperties(TPropertyBuilder<TZelmarSound> &P)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <chrono>
 #include <cmath>
 #include <dirent.h>
@@ -94,6 +95,9 @@ protected:
 
 TEST_F(OpenALTest, EveryEntryPointIsBound)
 {
+  feenableexcept(FE_DIVBYZERO);
+  MaskFloatingPointTraps();
+  EXPECT_EQ(fegetexcept(), 0); // every trap masked
   EXPECT_NE(zelmar::alEnable, nullptr);
   EXPECT_NE(zelmar::alSourceUnqueueBuffers, nullptr);
   EXPECT_NE(zelmar::alcGetIntegerv, nullptr);
@@ -111,6 +115,16 @@ TEST_F(OpenALTest, ContextOpensOnTheNullOutput)
   EXPECT_EQ(E.Sources()->Count(), 4);
   EXPECT_GE(E.Devices().Count(), 2); // the default and what OpenAL lists
   const std::string Missing = "no such device";
+  EXPECT_TRUE(Backend().EFXSupported());
+  // Another device restarts the library once; the same one again does not.
+  const std::string Named = E.Devices()[1].Name;
+  const Integer Loads = OpenALLibraryLoads();
+  E.SetDevice(Named);
+  EXPECT_TRUE(E.IsContextOpenSuccess()) << E.Information();
+  EXPECT_EQ(OpenALLibraryLoads(), Loads + 1);
+  E.ContextClose();
+  E.ContextOpen();
+  EXPECT_EQ(OpenALLibraryLoads(), Loads + 1);
   E.SetDevice(Missing);
   EXPECT_FALSE(E.IsContextOpenSuccess());
   EXPECT_EQ(E.InformationSummary(), "Failed: OpenAL audio device \"no such device\" is not available");
@@ -230,6 +244,7 @@ TEST_F(OpenALTest, UnsupportedChannelCountLeavesAnEmptyBuffer)
   TWarningCapture Warnings;
   TInternalSoundBuffer *B = E.LoadBuffer(File, false);
   EXPECT_FALSE(B->BackendIsOpen());
+  EXPECT_EQ(static_cast<TOpenALSoundBufferBackend &>(B->Backend()).ALBuffer(), 0u);
   EXPECT_EQ(Warnings.Count("OpenAL backend supports only 1 or 2 channels (got 3)"), 1) << Warnings.Text;
   EXPECT_EQ(Play(B), nullptr);
   E.FreeBuffer(B);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <type_traits>
 #include <vector>
 
@@ -300,6 +301,20 @@ TEST_F(SoundEngineTest, FreeingTheLastReferenceStopsItsSources)
   EXPECT_FALSE(S->Used());
   EXPECT_EQ(S->Buffer(), nullptr);
   EXPECT_EQ(ReleasedSources.size(), 1u);
+}
+
+TEST_F(SoundEngineTest, AStreamedBufferReadsItsFormatOnce)
+{
+  TSoundEngine &E = SoundEngine();
+  const std::string FileName = Wav("streamed.wav");
+  TInternalSoundBuffer *B = E.LoadBuffer(FileName, slStreaming);
+  ASSERT_TRUE(B->BackendIsOpen());      // a streamed buffer opens nothing
+  EXPECT_DOUBLE_EQ(B->Duration(), 0.1); // opens the file once for its format
+  std::remove(FileName.c_str());
+  EXPECT_DOUBLE_EQ(B->Duration(), 0.1); // not again
+  EXPECT_EQ(B->Channels(), 1u);
+  EXPECT_EQ(B->Frequency(), 8000.0f);
+  E.FreeBuffer(B);
 }
 
 TEST_F(SoundEngineTest, UnreadableFilesLeaveEmptyBuffers)
