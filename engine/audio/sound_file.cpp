@@ -27,23 +27,30 @@ Cardinal SampleSize(TSoundSampleFormat Format)
 
 // Registry ------------------------------------------------------------------
 
+namespace {
+
+void RaiseFormatAlreadyRegistered(TRegistryKey, const std::string &MimeType)
+{
+  throw ESoundFormatAlreadyRegistered(FormatWithDot("Sound format \"%s\" is already registered", {MimeType}));
+}
+
+} // namespace
+
+TRegisteredSoundFormats::TRegisteredSoundFormats() : FItems({rrMimeTypeUnique}, &RaiseFormatAlreadyRegistered)
+{
+}
+
 void TRegisteredSoundFormats::Add(const std::string &MimeType, TSoundReadEvent ReadEvent)
 {
-  if (Find(MimeType))
-    throw ESoundFormatAlreadyRegistered(
-        FormatWithDot("Sound format \"%s\" is already registered", {MimeType}));
   auto F = std::make_unique<TRegisteredSoundFormat>();
   F->MimeType = MimeType;
   F->ReadEvent = ReadEvent;
-  FItems.push_back(std::move(F));
+  FItems.Add(std::move(F));
 }
 
 const TRegisteredSoundFormat *TRegisteredSoundFormats::Find(const std::string &MimeType) const
 {
-  for (const auto &F : FItems)
-    if (F->MimeType == MimeType)
-      return F.get();
-  return nullptr;
+  return FItems.FindMimeType(MimeType);
 }
 
 namespace {

@@ -19,6 +19,7 @@
 #include "engine/base/base_types.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/object.h"
+#include "engine/base/registry.h"
 #include "engine/base/streams.h"
 
 namespace zelmar {
@@ -47,21 +48,24 @@ using TSoundReadEvent = TStreamPtr (*)(const std::string &Url, TStream &Stream,
 struct TRegisteredSoundFormat {
   std::string MimeType;
   TSoundReadEvent ReadEvent = nullptr;
+
+  TRegistryKeys RegistryKeys() const { return TRegistryKeys::OfMimeType(MimeType); }
 };
 
 /* The readers in registration order, found by MIME type (compared exactly). */
 class TRegisteredSoundFormats : public TObject {
   ZELMAR_CLASS_NAME(TRegisteredSoundFormats)
 public:
+  TRegisteredSoundFormats();
   /* Raises ESoundFormatAlreadyRegistered when MimeType is taken. */
   void Add(const std::string &MimeType, TSoundReadEvent ReadEvent);
   /* The format registered for MimeType, or null. */
   const TRegisteredSoundFormat *Find(const std::string &MimeType) const;
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
-  const TRegisteredSoundFormat &Items(Integer Index) const { return *FItems.at(static_cast<size_t>(Index)); }
+  Integer Count() const { return static_cast<Integer>(FItems.Count()); }
+  const TRegisteredSoundFormat &Items(Integer Index) const { return FItems[static_cast<size_t>(Index)]; }
 
 private:
-  std::vector<std::unique_ptr<TRegisteredSoundFormat>> FItems;
+  TRegistry<TRegisteredSoundFormat> FItems;
 };
 
 /* The registry, created on first use with the WAV reader in it. */

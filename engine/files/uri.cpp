@@ -433,22 +433,28 @@ bool ResolveRelativeUri(const std::string &Base, const std::string &Relative, st
   if (base.Protocol.empty() && rel.Protocol.empty())
     return false;
   TUriParts res = rel;
-  if (!rel.Path.empty() || !rel.Document.empty() || !rel.Protocol.empty() || !rel.Host.empty()) {
+  if (!rel.Path.empty() || !rel.Document.empty() || !rel.Protocol.empty() || rel.HasAuthority) {
     if (!rel.Protocol.empty()) {
       Result = Relative;
       return true;
     }
     res.Protocol = base.Protocol;
-    if (rel.Host.empty()) {
+    if (!rel.HasAuthority) {
       res.Host = base.Host;
       res.Port = base.Port;
       res.Username = base.Username;
       res.Password = base.Password;
       res.HasAuthority = base.HasAuthority;
-      if (!rel.Path.starts_with("/"))
-        res.Path = base.Path + rel.Path;
-      RemoveDotSegments(res.Path);
+      if (!rel.Path.starts_with("/")) {
+        // RFC 3986 section 5.2.3: against an authority with an empty path the merged path
+        // starts with "/", so that the reference never becomes part of the host.
+        if (base.HasAuthority && base.Path.empty())
+          res.Path = "/" + rel.Path;
+        else
+          res.Path = base.Path + rel.Path;
+      }
     }
+    RemoveDotSegments(res.Path);
     Result = EncodeUri(res);
   } else {
     if (!rel.Params.empty())
@@ -523,6 +529,12 @@ std::string UriToFilenameSafe(const std::string &Url)
       std::string name;
       if (!UriToFilenameRaw(Url, name))
         return "";
+      if (name.find('\0') != std::string::npos) {
+        // A file name ends at its first NUL: "%00" would name another file.
+        WriteWarning("URL", FormatWithDot("URL \"%s\" holds a NUL character (%%00), it names no file",
+                                          {UriStripUserInfo(Url)}));
+        return "";
+      }
       return name;
     } catch (const EConvertError &) {
       WriteWarning("URL", FormatWithDot(WindowsFileUrlWarning, {UriStripUserInfo(Url)}));

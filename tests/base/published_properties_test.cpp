@@ -269,7 +269,12 @@ TEST(PublishedProperties, TypedAccess)
   EXPECT_EQ(S.Link(), &Other);
   PropertySetInstance(&S, Prop(S, "Link"), nullptr);
   EXPECT_EQ(S.Link(), nullptr);
-  EXPECT_THROW(PropertySetInstance(&S, Prop(S, "Typed"), &Other), EPropertyError);
+  try {
+    PropertySetInstance(&S, Prop(S, "Typed"), &Other);
+    FAIL();
+  } catch (const EPropertyError &E) {
+    EXPECT_EQ(E.Message(), "Invalid value of class TComponent for property \"Typed\" of class TTestVector");
+  }
   PropertySetInstance(&S, Prop(S, "Typed"), S.Vector());
   EXPECT_EQ(S.Typed(), S.Vector());
   EXPECT_THROW(PropertySetInstance(&S, Prop(S, "Vector"), nullptr), EPropertyError); // read-only
@@ -491,4 +496,22 @@ TEST(PublishedProperties, AssignErrorAndFinalize)
   // Rebuilt on next use.
   EXPECT_EQ(TSample::StaticClassInfo().FindProperty("Width")->FloatDefault, 1.0f);
   EXPECT_EQ(&A.ClassInfo(), &TZelmarComponent::StaticClassInfo());
+}
+
+TEST(PublishedProperties, ClassReferencesOutliveTheirTables)
+{
+  const TClassInfo *Child = &TSampleChild::StaticClassInfo();
+  ASSERT_NE(Child->FindProperty("Width"), nullptr);
+  const float WidthDefault = Child->FindProperty("Width")->FloatDefault;
+  FinalizePublishedProperties();
+  // The class reference is the same object; its table is built again on use.
+  EXPECT_EQ(&TSampleChild::StaticClassInfo(), Child);
+  EXPECT_EQ(Child->Parent(), &TSample::StaticClassInfo());
+  EXPECT_EQ(Child->FindProperty("Width")->FloatDefault, WidthDefault);
+  EXPECT_NE(Child->FindField("LinkField"), nullptr);
+
+  // The virtual constructor takes only components as owners.
+  TPersistent NotAnOwner;
+  EXPECT_THROW(Child->Create(&NotAnOwner), EInvalidOperation);
+  EXPECT_EQ(Child->ClassData<int>(), nullptr);
 }
