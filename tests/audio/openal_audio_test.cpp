@@ -342,6 +342,54 @@ TEST_F(OpenALTest, PlayingSoundsThroughTheEngine)
   SoundEngine().Play(&Sound);
 }
 
+TEST_F(OpenALTest, LoopedStreamedMusicBesideEffects)
+{
+  // What a game does: short effects played and forgotten, and music that is a
+  // streamed WAV looping far past its own length, at a volume that can change.
+  const std::string MusicFile = Dir.File("music.wav"), EffectFile = Dir.File("click.wav");
+  MakeSine(MusicFile, 0.3, 44100, 2, 440, {"-b", "16"});
+  MakeSine(EffectFile, 0.05, 44100, 1, 880, {"-b", "16"});
+  TSoundEngine &E = OpenEngine();
+  const int Before = ThreadCount();
+  TZelmarSound Music(nullptr), Effect(nullptr);
+  Music.SetStream(true);
+  Music.SetUrl("file://" + MusicFile);
+  Effect.SetUrl(EffectFile);
+  ASSERT_TRUE(Music.Buffer() && Effect.Buffer() && Effect.Buffer()->BackendIsOpen());
+  TZelmarPlayingSound Playing(nullptr);
+  Playing.SetSound(&Music);
+  Playing.SetLoop(true);
+  Playing.SetVolume(0.5f);
+  E.Play(&Playing);
+  ASSERT_TRUE(Playing.Playing());
+  TInternalSoundSource *Source = nullptr;
+  for (Integer i = 0; i < E.Sources()->Count(); ++i)
+    if ((*E.Sources())[i]->Used() && (*E.Sources())[i]->Buffer() == Music.Buffer())
+      Source = (*E.Sources())[i];
+  ASSERT_NE(Source, nullptr);
+  const ALuint ALSource = AL(Source).ALSource();
+  EXPECT_FLOAT_EQ(zelmar::alGetSource1f(ALSource, AL_GAIN), 0.5f);
+
+  // Ten effects over a second, while the music goes round more than three times.
+  for (int i = 0; i < 10; ++i) {
+    E.Play(&Effect);
+    WaitFor([] { return false; }, 0.1);
+  }
+  EXPECT_TRUE(Playing.Playing());
+  EXPECT_TRUE(AL(Source).PlayingOrPaused());
+  EXPECT_EQ(ThreadCount(), Before + 1); // the music's feed thread only
+
+  Playing.SetVolume(0.25f);
+  EXPECT_FLOAT_EQ(zelmar::alGetSource1f(ALSource, AL_GAIN), 0.25f);
+  Music.SetVolume(0.5f);
+  EXPECT_FLOAT_EQ(zelmar::alGetSource1f(ALSource, AL_GAIN), 0.125f);
+
+  Playing.Stop();
+  EXPECT_FALSE(Playing.Playing());
+  EXPECT_EQ(ThreadCount(), Before);
+  CheckAL("the test", false);
+}
+
 TEST_F(OpenALTest, WithoutTheLibraryEverythingIsSilent)
 {
   const std::string File = Dir.File("a.wav");
