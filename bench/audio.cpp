@@ -2,8 +2,9 @@
 // beside a bare ov_read loop over the same bytes in memory, and the CPU time
 // the process spends while a streamed sound plays for 10 s to OpenAL Soft's
 // null output (the feed thread's own share reported beside it), with a
-// complete sound played the same way as the reference. The Ogg file is made
-// by sox at start.
+// complete sound played the same way as the reference, and the CPU time of a
+// thread that only wakes every 10 ms (the floor of any 10 ms feed period on the
+// machine). The Ogg file is made by sox at start.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -14,7 +15,10 @@
 #include <unistd.h>
 #include <vorbis/vorbisfile.h>
 
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -195,5 +199,38 @@ void BM_CompleteProcessCpu(benchmark::State &State)
   PlayFor10Seconds(State, false);
 }
 BENCHMARK(BM_CompleteProcessCpu)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+
+/* A thread that waits 10 ms at a time and does nothing else, measured like the feed thread. */
+void BM_WakeEvery10msFloor(benchmark::State &State)
+{
+  for (auto _ : State) {
+    std::atomic<bool> Stop{false};
+    std::mutex Mutex;
+    std::condition_variable Wake;
+    std::thread Waker([&] {
+      while (!Stop.load()) {
+        std::unique_lock<std::mutex> Lock(Mutex);
+        Wake.wait_for(Lock, std::chrono::milliseconds(10), [&] { return Stop.load(); });
+      }
+    });
+    clockid_t Clock{};
+    pthread_getcpuclockid(Waker.native_handle(), &Clock);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double Cpu0 = CpuSeconds(Clock);
+    const auto Wall0 = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const double Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - Wall0).count();
+    const double Cpu = CpuSeconds(Clock) - Cpu0;
+    {
+      std::lock_guard<std::mutex> Lock(Mutex);
+      Stop.store(true);
+    }
+    Wake.notify_all();
+    Waker.join();
+    State.SetIterationTime(Wall);
+    State.counters["thread_cpu_percent"] = 100 * Cpu / Wall;
+  }
+}
+BENCHMARK(BM_WakeEvery10msFloor)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
