@@ -14,7 +14,7 @@ void InitializeZelmarAudio()
   MaskFloatingPointTraps();
   LoadOpenALLibrary();
   LoadVorbisFileLibrary();
-  if (!RegisteredSoundFormats().Find("audio/ogg"))
+  if (!RegisteredSoundFormats().FindMimeType("audio/ogg"))
     RegisterSoundFormat("audio/ogg", &ReadOggVorbis);
   RegisterSerializableComponent(TZelmarSound::StaticClassInfo(), "Sound");
 }

@@ -34,27 +34,6 @@ void RaiseFormatAlreadyRegistered(TRegistryKey, const std::string &MimeType)
   throw ESoundFormatAlreadyRegistered(FormatWithDot("Sound format \"%s\" is already registered", {MimeType}));
 }
 
-} // namespace
-
-TRegisteredSoundFormats::TRegisteredSoundFormats() : FItems({rrMimeTypeUnique}, &RaiseFormatAlreadyRegistered)
-{
-}
-
-void TRegisteredSoundFormats::Add(const std::string &MimeType, TSoundReadEvent ReadEvent)
-{
-  auto F = std::make_unique<TRegisteredSoundFormat>();
-  F->MimeType = MimeType;
-  F->ReadEvent = ReadEvent;
-  FItems.Add(std::move(F));
-}
-
-const TRegisteredSoundFormat *TRegisteredSoundFormats::Find(const std::string &MimeType) const
-{
-  return FItems.FindMimeType(MimeType);
-}
-
-namespace {
-
 std::unique_ptr<TRegisteredSoundFormats> &FormatsInstance()
 {
   static std::unique_ptr<TRegisteredSoundFormats> Instance;
@@ -64,7 +43,7 @@ std::unique_ptr<TRegisteredSoundFormats> &FormatsInstance()
 /* The reader for MimeType; raises the not-recognized error when there is none. */
 TSoundReadEvent FindReader(const std::string &MimeType, const std::string &Url)
 {
-  const TRegisteredSoundFormat *F = RegisteredSoundFormats().Find(MimeType);
+  const TRegisteredSoundFormat *F = RegisteredSoundFormats().FindMimeType(MimeType);
   if (!F)
     throw ESoundFileError(FormatWithDot(
         "Not recognized (not supported) sound file format: %s for file \"%s\"", {MimeType, UriDisplay(Url)}));
@@ -93,16 +72,20 @@ TRegisteredSoundFormats &RegisteredSoundFormats()
 {
   auto &Instance = FormatsInstance();
   if (!Instance) {
-    Instance = std::make_unique<TRegisteredSoundFormats>();
-    Instance->Add("audio/x-wav", &ReadWav);
-    Instance->Add("audio/wav", &ReadWav);
+    Instance = std::make_unique<TRegisteredSoundFormats>(TRegistryRules{rrMimeTypeUnique},
+                                                         &RaiseFormatAlreadyRegistered);
+    RegisterSoundFormat("audio/x-wav", &ReadWav);
+    RegisterSoundFormat("audio/wav", &ReadWav);
   }
   return *Instance;
 }
 
 void RegisterSoundFormat(const std::string &MimeType, TSoundReadEvent ReadEvent)
 {
-  RegisteredSoundFormats().Add(MimeType, ReadEvent);
+  auto F = std::make_unique<TRegisteredSoundFormat>();
+  F->MimeType = MimeType;
+  F->ReadEvent = ReadEvent;
+  RegisteredSoundFormats().Add(std::move(F));
 }
 
 void FinalizeSoundFormats()

@@ -52,21 +52,9 @@ struct TRegisteredSoundFormat {
   TRegistryKeys RegistryKeys() const { return TRegistryKeys::OfMimeType(MimeType); }
 };
 
-/* The readers in registration order, found by MIME type (compared exactly). */
-class TRegisteredSoundFormats : public TObject {
-  ZELMAR_CLASS_NAME(TRegisteredSoundFormats)
-public:
-  TRegisteredSoundFormats();
-  /* Raises ESoundFormatAlreadyRegistered when MimeType is taken. */
-  void Add(const std::string &MimeType, TSoundReadEvent ReadEvent);
-  /* The format registered for MimeType, or null. */
-  const TRegisteredSoundFormat *Find(const std::string &MimeType) const;
-  Integer Count() const { return static_cast<Integer>(FItems.Count()); }
-  const TRegisteredSoundFormat &Items(Integer Index) const { return FItems[static_cast<size_t>(Index)]; }
-
-private:
-  TRegistry<TRegisteredSoundFormat> FItems;
-};
+/* The readers in registration order, found by MIME type (compared exactly); a
+   taken MIME type raises ESoundFormatAlreadyRegistered. */
+using TRegisteredSoundFormats = TRegistry<TRegisteredSoundFormat>;
 
 /* The registry, created on first use with the WAV reader in it. */
 TRegisteredSoundFormats &RegisteredSoundFormats();

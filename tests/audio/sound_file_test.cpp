@@ -199,9 +199,9 @@ TEST_F(SoundFileTest, UnknownMimeTypeNamesIt)
 
 TEST_F(SoundFileTest, RegistryByMimeType)
 {
-  EXPECT_NE(RegisteredSoundFormats().Find("audio/x-wav"), nullptr);
-  EXPECT_NE(RegisteredSoundFormats().Find("audio/wav"), nullptr);
-  EXPECT_EQ(RegisteredSoundFormats().Find("audio/WAV"), nullptr); // exact comparison
+  EXPECT_NE(RegisteredSoundFormats().FindMimeType("audio/x-wav"), nullptr);
+  EXPECT_NE(RegisteredSoundFormats().FindMimeType("audio/wav"), nullptr);
+  EXPECT_EQ(RegisteredSoundFormats().FindMimeType("audio/WAV"), nullptr); // exact comparison
   EXPECT_EQ(MessageOf<ESoundFormatAlreadyRegistered>([] { RegisterSoundFormat("audio/wav", &ReadWav); }),
             "Sound format \"audio/wav\" is already registered");
   // A data: URL carries its own MIME type.
