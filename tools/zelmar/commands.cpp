@@ -18,6 +18,8 @@ const std::vector<TCommand> &Commands()
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
       {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
+      {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
+       &RunSound},
   };
   return commands;
 }
