@@ -66,15 +66,17 @@ public:
         R.Coverage.push_back(S->bitmap.buffer[Y * S->bitmap.pitch + X]);
     return R;
   }
-  /* Text printed with its baseline's left end at (X, Y) (Y up) into a gray image
-     of coverage (overlaps keep the larger value). */
+  /* Text printed at pen (X, Y) (Y up) into a gray image of coverage (overlaps keep
+     the larger value). As in the engine's glyph metrics (a glyph's Y is its bitmap
+     height - 1 - its top bearing), the bottom row of a glyph standing on the
+     baseline lands on row Y + 1. */
   void Print(TGrayscaleImage &Image, Integer X, Integer Y, std::string_view Text)
   {
     for (Cardinal C : UTF8ToCodePoints(Text)) {
       const TReferenceGlyph G = Glyph(C);
       for (Integer Row = 0; Row < G.Rows; ++Row)
         for (Integer Col = 0; Col < G.Width; ++Col) {
-          const Integer PX = X + G.Left + Col, PY = Y + G.Top - 1 - Row;
+          const Integer PX = X + G.Left + Col, PY = Y + G.Top - Row;
           if (PX < 0 || PY < 0 || PX >= Integer(Image.Width()) || PY >= Integer(Image.Height()))
             continue;
           Byte &P = *Image.PixelPtr(Cardinal(PX), Cardinal(PY));
