@@ -137,10 +137,8 @@ void TZelmarBitmapFont::GLContextClose()
 
 void TZelmarBitmapFont::PrepareResources()
 {
-  // The screen path draws the grid image through the drawable image of the gl library.
   if (FImage && !FScreen)
-    if (auto *Gray = dynamic_cast<TGrayscaleImage *>(FImage.get()))
-      FScreen = std::make_unique<TFontScreenResources>(*Gray, false);
+    FScreen = std::make_unique<TFontScreenResources>(*FImage, false, Size() != CellHeight());
 }
 
 void TZelmarBitmapFont::Print(Single X, Single Y, const TVector4 &Color, std::string_view S)

@@ -11,15 +11,19 @@
 
 namespace zelmar {
 
+class TZelmarImage;
 class TGrayscaleImage;
 
 class TFontScreenResources {
 public:
-  TFontScreenResources(TGrayscaleImage &Atlas, bool DistanceField);
+  /* A drawable image over Atlas (borrowed); with DistanceField the distance-field
+     shader (always smooth scaling). Needs the GL context current. */
+  TFontScreenResources(TZelmarImage &Atlas, bool DistanceField, bool SmoothScaling = true);
   ~TFontScreenResources();
   TFontScreenResources(const TFontScreenResources &) = delete;
   TFontScreenResources &operator=(const TFontScreenResources &) = delete;
 
+  void SetSmoothScaling(bool Value);
   /* One draw of every quad in Color. */
   void Draw(const TVector4 &Color, std::span<const TFloatRectangle> Dest,
             std::span<const TFloatRectangle> Source);

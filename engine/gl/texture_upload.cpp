@@ -151,7 +151,7 @@ bool LoadMipmapsFromComposite(const TCompositeImage *Composite, bool Level0Loade
       UploadCompressed(Level, *C, TextureMemory);
     else
       throw EInvalidImageForOpenGLTexture(
-          Format("Cannot load to OpenGL texture image class %s", {L->ClassType()->ClassName()}));
+          Format("Cannot load to OpenGL texture image class %s", {L->ClassType()->Name()}));
   }
   return true;
 }
@@ -172,7 +172,7 @@ std::unique_ptr<TZelmarImage> DecompressThroughGPU(const TGPUCompressedImage &Im
     } catch (const ECannotLoadCompressedTexture &E) {
       throw ECannotDecompressTexture("Cannot decompress texture: " + E.Message());
     }
-    TextureMemoryProfiler().Allocate(Texture, Image.Url(), Image.ClassType()->ClassName(), Memory, false,
+    TextureMemoryProfiler().Allocate(Texture, Image.Url(), Image.ClassType()->Name(), Memory, false,
                                      Integer(Image.Width()), Integer(Image.Height()), 1);
     std::unique_ptr<TZelmarImage> Result;
     if (Image.HasAlpha())
@@ -256,7 +256,7 @@ void GLFormatsOf(const TEncodedImage &Image, Cardinal &Format, Cardinal &Interna
     InternalFormat = Modern ? GL_RGBA32F : GL_RGBA;
   } else
     throw EImageClassNotSupportedForOpenGL(
-        zelmar::Format("Image class %s cannot be loaded to OpenGL", {Image.ClassType()->ClassName()}));
+        zelmar::Format("Image class %s cannot be loaded to OpenGL", {Image.ClassType()->Name()}));
   if (!Modern && F.EnableFixedFunction) {
     const bool GrayAlpha = IsClass(Image, TGrayscaleImage::StaticClass()) &&
                            static_cast<const TGrayscaleImage &>(Image).TreatAsAlpha();
@@ -298,7 +298,7 @@ Cardinal GLPixelTypeOf(const TEncodedImage &Image)
       IsClass(Image, TGrayscaleImage::StaticClass()) || IsClass(Image, TGrayscaleAlphaImage::StaticClass()))
     return GL_UNSIGNED_BYTE;
   throw EImageClassNotSupportedForOpenGL(
-      Format("Image class %s cannot be loaded to OpenGL", {Image.ClassType()->ClassName()}));
+      Format("Image class %s cannot be loaded to OpenGL", {Image.ClassType()->Name()}));
 }
 
 void SetTextureFilter(Cardinal Target, const TTextureFilter &Filter)
@@ -410,7 +410,7 @@ void UploadImageToTexture(Cardinal TextureId, const TEncodedImage &Image, TTextu
       }
     } else
       UploadSized(0, *U, Sizing, TextureMemory, W, H);
-    TextureMemoryProfiler().Allocate(TextureId, Image.Url(), Image.ClassType()->ClassName(), TextureMemory,
+    TextureMemoryProfiler().Allocate(TextureId, Image.Url(), Image.ClassType()->Name(), TextureMemory,
                                      Mipmaps, Integer(W), Integer(H), 1);
   } else if (const auto *C = dynamic_cast<const TGPUCompressedImage *>(&Image)) {
     UploadCompressed(0, *C, TextureMemory);
@@ -422,11 +422,11 @@ void UploadImageToTexture(Cardinal TextureId, const TEncodedImage &Image, TTextu
                        C->Url());
       Mipmaps = false;
     }
-    TextureMemoryProfiler().Allocate(TextureId, Image.Url(), Image.ClassType()->ClassName(), TextureMemory,
+    TextureMemoryProfiler().Allocate(TextureId, Image.Url(), Image.ClassType()->Name(), TextureMemory,
                                      Mipmaps, Integer(C->Width()), Integer(C->Height()), 1);
   } else
     throw EInvalidImageForOpenGLTexture(
-        Format("Cannot load to OpenGL texture image class %s", {Image.ClassType()->ClassName()}));
+        Format("Cannot load to OpenGL texture image class %s", {Image.ClassType()->Name()}));
 }
 
 Cardinal CreateGLTextureFromImage(const TEncodedImage &Image, const TTextureFilter &Filter,
@@ -519,14 +519,14 @@ std::unique_ptr<TZelmarImage> ConvertToRGBAWhenNoSwizzle(const TZelmarImage &Ima
     NewClass = TRGBAlphaFloatImage::StaticClass();
   if (!NewClass)
     return nullptr;
-  std::string OriginalFormat = Image.ClassType()->ClassName();
+  std::string OriginalFormat = Image.ClassType()->Name();
   if (IsClass(Image, TGrayscaleImage::StaticClass()))
     OriginalFormat += std::string("[TreatAsAlpha=") +
                       (static_cast<const TGrayscaleImage &>(Image).TreatAsAlpha() ? "True" : "False") + "]";
   WriteWarningFormat("",
                      "Converting to RGBA (because renderer does not support texture swizzle but uses shaders "
                      "-- normal with WebGL): %s (original format %s, new format %s)",
-                     {UriDisplay(Image.Url()), OriginalFormat, NewClass->ClassName()});
+                     {UriDisplay(Image.Url()), OriginalFormat, NewClass->Name()});
   std::unique_ptr<TZelmarImage> Result = TZelmarImage::CreateEmpty(NewClass);
   Result->Assign(Image);
   return Result;

@@ -487,7 +487,7 @@ TEST(TextureUpload, SizesAlignmentFormatsAndProfiler)
         CreateGLTextureFromImage(*I, TextureFilter(minNearest, magNearest), ClampToEdge2D(), nullptr, true);
     std::unique_ptr<TZelmarImage> Read = TZelmarImage::Create(C, 5, 3);
     ReadTextureIntoImage(*Read, T);
-    EXPECT_TRUE(Read->IsEqual(*I)) << C->ClassName();
+    EXPECT_TRUE(Read->IsEqual(*I)) << C->Name();
     FreeGLTextureId(T);
   }
   // A class GL cannot take.
