@@ -17,6 +17,11 @@ namespace {
 
 std::unique_ptr<TDynLib> Library;
 bool Tried = false;
+std::vector<std::string> &LibraryNames()
+{
+  static std::vector<std::string> Names{"libfreetype.so", "libfreetype.so.6"};
+  return Names;
+}
 
 void ClearEntryPoints()
 {
@@ -31,9 +36,9 @@ bool FreeTypeLibraryLoaded()
 {
   if (!Tried) {
     Tried = true;
-    Library = TDynLib::Load("libfreetype.so", false);
-    if (!Library)
-      Library = TDynLib::Load("libfreetype.so.6", false);
+    for (const std::string &Name : LibraryNames())
+      if (!Library)
+        Library = TDynLib::Load(Name, false);
     if (Library) {
       try {
 #define ZELMAR_FREETYPE_RESOLVE(Name)                                                                        \
@@ -55,6 +60,12 @@ void UnloadFreeTypeLibrary()
   ClearEntryPoints();
   Library.reset();
   Tried = false;
+}
+
+void SetFreeTypeLibraryNames(const std::vector<std::string> &Names)
+{
+  UnloadFreeTypeLibrary();
+  LibraryNames() = Names;
 }
 
 } // namespace zelmar

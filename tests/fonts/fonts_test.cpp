@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/fonts/embedded_fonts.h"
+#include "engine/fonts/font_manager.h"
 #include "engine/fonts/fonts.h"
 #include "fonts/font_test_support.h"
 #include "support/warning_capture.h"
@@ -262,4 +263,23 @@ TEST(CustomizedFont, LoadsEverySize)
   // The 40-pixel atlas printed at its own size matches FreeType at 40 pixels.
   C.SetSize(40);
   EXPECT_LE(Diff(PrintToImage(C, 2, 20, "Big"), ReferenceImage(DejaVuSans, 40, 2, 20, "Big")), 1);
+}
+
+TEST(TextureFont, WithoutFreeTypeFontFilesStayEmpty)
+{
+  FreeGlobalFontManager();
+  SetFreeTypeLibraryNames({"libzelmar-no-such-freetype.so"});
+  {
+    TWarningCapture W;
+    TZelmarFont Font(nullptr);
+    Font.SetUrl(DejaVuSans);
+    EXPECT_FALSE(Font.FontLoaded());
+    EXPECT_EQ(W.Count("TZelmarFont: Failed to load font"), 1);
+    EXPECT_EQ(W.Count("Cannot load FreeType library, loading font files not possible"), 1);
+    EXPECT_THROW(TTextureFontData(DejaVuSans, 20, true), EFreeTypeLibraryNotFound);
+    // The compiled-in font needs no FreeType.
+    Font.Load(&Font_DefaultUi(), false, true);
+    EXPECT_EQ(Font.TextWidth("A"), 14);
+  }
+  SetFreeTypeLibraryNames({"libfreetype.so", "libfreetype.so.6"});
 }
