@@ -51,6 +51,18 @@ TZelmarAbstractFont::~TZelmarAbstractFont()
         "middle of rendering");
 }
 
+void TZelmarAbstractFont::PublishProperties(TPropertyBuilder<TZelmarAbstractFont> &P)
+{
+  P.Property("MeasureHeight", &TZelmarAbstractFont::MeasureHeight, &TZelmarAbstractFont::SetMeasureHeight)
+      .Stored([](const TZelmarAbstractFont &F) { return F.MeasureHeight() != "AOHIypq"; });
+  P.Property("MeasureCapHeight", &TZelmarAbstractFont::MeasureCapHeight,
+             &TZelmarAbstractFont::SetMeasureCapHeight)
+      .Stored([](const TZelmarAbstractFont &F) { return F.MeasureCapHeight() != "HI"; });
+  P.Property("MeasureDescenderHeight", &TZelmarAbstractFont::MeasureDescenderHeight,
+             &TZelmarAbstractFont::SetMeasureDescenderHeight)
+      .Stored([](const TZelmarAbstractFont &F) { return F.MeasureDescenderHeight() != "ya"; });
+}
+
 void TZelmarAbstractFont::SetSize(Single Value)
 {
   if (FSize != Value)

@@ -14,6 +14,7 @@
 
 #include "engine/base/callback_lists.h"
 #include "engine/base/component.h"
+#include "engine/base/published_properties.h"
 #include "engine/math/rectangles.h"
 #include "engine/math/vectors.h"
 
@@ -25,9 +26,10 @@ class TZelmarImage;
 std::vector<std::string> SplitTextLines(std::string_view Text);
 
 class TZelmarAbstractFont : public TZelmarComponent {
-  ZELMAR_CLASS_NAME(TZelmarAbstractFont)
+  ZELMAR_PUBLISHED(TZelmarAbstractFont, TZelmarComponent)
 public:
   explicit TZelmarAbstractFont(TComponent *AOwner);
+  static void PublishProperties(TPropertyBuilder<TZelmarAbstractFont> &P);
   ~TZelmarAbstractFont() override;
 
   // Settings -----------------------------------------------------------------

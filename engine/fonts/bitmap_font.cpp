@@ -32,6 +32,17 @@ Integer RoundToInteger(Single V)
 
 TZelmarBitmapFont::TZelmarBitmapFont(TComponent *AOwner) : TZelmarAbstractFont(AOwner) {}
 
+void TZelmarBitmapFont::PublishProperties(TPropertyBuilder<TZelmarBitmapFont> &P)
+{
+  P.Property("ImageUrl", &TZelmarBitmapFont::ImageUrl, &TZelmarBitmapFont::SetImageUrl);
+  P.Property("ImageColumns", &TZelmarBitmapFont::ImageColumns, &TZelmarBitmapFont::SetImageColumns)
+      .Default(8);
+  P.Property("ImageRows", &TZelmarBitmapFont::ImageRows, &TZelmarBitmapFont::SetImageRows).Default(8);
+  P.Property("ImageMargin", &TZelmarBitmapFont::ImageMargin, &TZelmarBitmapFont::SetImageMargin).Default(0);
+  P.Property("DisplayMargin", &TZelmarBitmapFont::DisplayMargin, &TZelmarBitmapFont::SetDisplayMargin)
+      .Default(2.0f);
+}
+
 TZelmarBitmapFont::~TZelmarBitmapFont()
 {
   GLContextClose();

@@ -15,9 +15,10 @@ class TFontScreenResources;
 ZELMAR_DECLARE_EXCEPTION(EBitmapFontError, Exception)
 
 class TZelmarBitmapFont : public TZelmarAbstractFont {
-  ZELMAR_CLASS_NAME(TZelmarBitmapFont)
+  ZELMAR_PUBLISHED(TZelmarBitmapFont, TZelmarAbstractFont)
 public:
   explicit TZelmarBitmapFont(TComponent *AOwner);
+  static void PublishProperties(TPropertyBuilder<TZelmarBitmapFont> &P);
   ~TZelmarBitmapFont() override;
 
   const std::string &ImageUrl() const { return FImageUrl; }

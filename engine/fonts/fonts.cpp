@@ -17,6 +17,17 @@ namespace zelmar {
 
 TZelmarFont::TZelmarFont(TComponent *AOwner) : TZelmarAbstractFont(AOwner) {}
 
+void TZelmarFont::PublishProperties(TPropertyBuilder<TZelmarFont> &P)
+{
+  P.Property("Url", &TZelmarFont::Url, &TZelmarFont::SetUrl);
+  P.Property("OptimalSize", &TZelmarFont::OptimalSize, &TZelmarFont::SetOptimalSize).Default(20);
+  P.Property("AntiAliased", &TZelmarFont::AntiAliased, &TZelmarFont::SetAntiAliased).Default(true);
+  P.Property("LoadBasicCharacters", &TZelmarFont::LoadBasicCharacters, &TZelmarFont::SetLoadBasicCharacters)
+      .Default(true);
+  P.Property("LoadCharacters", &TZelmarFont::LoadCharacters, &TZelmarFont::SetLoadCharacters);
+  P.Property("DistanceField", &TZelmarFont::DistanceField, &TZelmarFont::SetDistanceField).Default(false);
+}
+
 TZelmarFont::TZelmarFont(const std::string &AUrl, Integer ASize, bool AAntiAliased,
                          const TUnicodeCharSet *Characters)
     : TZelmarAbstractFont(nullptr)
@@ -290,6 +301,14 @@ QWord TZelmarFont::ScreenDrawCount()
 // TZelmarFontFamily ------------------------------------------------------------
 
 TZelmarFontFamily::TZelmarFontFamily(TComponent *AOwner) : TZelmarAbstractFont(AOwner) {}
+
+void TZelmarFontFamily::PublishProperties(TPropertyBuilder<TZelmarFontFamily> &P)
+{
+  P.Property("Regular", &TZelmarFontFamily::Regular, &TZelmarFontFamily::SetRegular);
+  P.Property("Bold", &TZelmarFontFamily::Bold, &TZelmarFontFamily::SetBold);
+  P.Property("Italic", &TZelmarFontFamily::Italic, &TZelmarFontFamily::SetItalic);
+  P.Property("BoldItalic", &TZelmarFontFamily::BoldItalic, &TZelmarFontFamily::SetBoldItalic);
+}
 
 TZelmarFontFamily::~TZelmarFontFamily()
 {

@@ -15,9 +15,10 @@ namespace zelmar {
 class TFontScreenResources;
 
 class TZelmarFont : public TZelmarAbstractFont {
-  ZELMAR_CLASS_NAME(TZelmarFont)
+  ZELMAR_PUBLISHED(TZelmarFont, TZelmarAbstractFont)
 public:
   explicit TZelmarFont(TComponent *AOwner);
+  static void PublishProperties(TPropertyBuilder<TZelmarFont> &P);
   /* A font without owner loaded from Url (Characters nil: 32..126). */
   TZelmarFont(const std::string &AUrl, Integer ASize, bool AAntiAliased,
               const TUnicodeCharSet *Characters = nullptr);
@@ -78,9 +79,10 @@ private:
 };
 
 class TZelmarFontFamily : public TZelmarAbstractFont {
-  ZELMAR_CLASS_NAME(TZelmarFontFamily)
+  ZELMAR_PUBLISHED(TZelmarFontFamily, TZelmarAbstractFont)
 public:
   explicit TZelmarFontFamily(TComponent *AOwner);
+  static void PublishProperties(TPropertyBuilder<TZelmarFontFamily> &P);
   ~TZelmarFontFamily() override;
 
   TZelmarAbstractFont *Regular() const { return FRegular; }
@@ -128,7 +130,7 @@ private:
 };
 
 class TCustomizedFont : public TZelmarAbstractFont {
-  ZELMAR_CLASS_NAME(TCustomizedFont)
+  ZELMAR_PUBLISHED(TCustomizedFont, TZelmarAbstractFont)
 public:
   explicit TCustomizedFont(TComponent *AOwner);
   ~TCustomizedFont() override;

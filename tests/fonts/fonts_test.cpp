@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/fonts/embedded_fonts.h"
+#include "engine/files/component_json.h"
+#include "engine/files/serializable_components.h"
+#include "engine/fonts/bitmap_font.h"
 #include "engine/fonts/font_manager.h"
 #include "engine/fonts/fonts.h"
 #include "fonts/font_test_support.h"
@@ -282,4 +285,19 @@ TEST(TextureFont, WithoutFreeTypeFontFilesStayEmpty)
     EXPECT_EQ(Font.TextWidth("A"), 14);
   }
   SetFreeTypeLibraryNames({"libfreetype.so", "libfreetype.so.6"});
+}
+
+TEST(FontDesigns, RegisteredAndWrittenWithTheirProperties)
+{
+  EXPECT_EQ(FindSerializableClass("TZelmarFont"), &TZelmarFont::StaticClassInfo());
+  EXPECT_EQ(FindSerializableClass("TZelmarFontFamily"), &TZelmarFontFamily::StaticClassInfo());
+  EXPECT_EQ(FindSerializableClass("TZelmarBitmapFont"), &TZelmarBitmapFont::StaticClassInfo());
+  TZelmarFont Font(nullptr);
+  Font.SetName("UiFont");
+  Font.SetMeasureCapHeight("X");
+  const std::string Json = ComponentToJsonText(&Font);
+  EXPECT_NE(Json.find("\"MeasureCapHeight\" : \"X\""), std::string::npos) << Json;
+  EXPECT_EQ(Json.find("MeasureHeight"), std::string::npos) << Json;
+  EXPECT_EQ(Json.find("OptimalSize"), std::string::npos) << Json;
+  EXPECT_TRUE(Font.PropertySections("Url").Contains(psBasic));
 }
