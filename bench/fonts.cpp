@@ -72,7 +72,6 @@ static void BM_BareFreeTypeLoop20px(benchmark::State &State)
     State.SkipWithError("fonts-dejavu-core or FreeType missing");
     return;
   }
-  using namespace freetype;
   const TUnicodeCharSet Chars = EmbeddedFontCharacters();
   std::vector<std::vector<unsigned char>> Bitmaps(std::size_t(Chars.Count()));
   for (auto _ : State) {
@@ -80,18 +79,18 @@ static void BM_BareFreeTypeLoop20px(benchmark::State &State)
     const std::string File((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
     FT_Library Library;
     FT_Face Face;
-    FT_Init_FreeType(&Library);
-    FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte *>(File.data()), FT_Long(File.size()), 0,
-                       &Face);
-    FT_Set_Char_Size(Face, 20 * 64, 20 * 64, 0, 0);
+    freetype::FT_Init_FreeType(&Library);
+    freetype::FT_New_Memory_Face(Library, reinterpret_cast<const FT_Byte *>(File.data()),
+                                 FT_Long(File.size()), 0, &Face);
+    freetype::FT_Set_Char_Size(Face, 20 * 64, 20 * 64, 0, 0);
     for (Integer I = 0; I < Chars.Count(); ++I) {
-      FT_Load_Char(Face, Chars[I], FT_LOAD_RENDER);
+      freetype::FT_Load_Char(Face, Chars[I], FT_LOAD_RENDER);
       const FT_Bitmap &B = Face->glyph->bitmap;
       Bitmaps[std::size_t(I)].assign(B.buffer,
                                      B.buffer + std::size_t(B.rows) * std::size_t(std::abs(B.pitch)));
     }
-    FT_Done_Face(Face);
-    FT_Done_FreeType(Library);
+    freetype::FT_Done_Face(Face);
+    freetype::FT_Done_FreeType(Library);
     benchmark::DoNotOptimize(Bitmaps.data());
   }
 }
@@ -110,6 +109,12 @@ THiddenGLWindow *Window()
     if (D && *D && Started()) {
       Requirements = std::make_unique<TGLContextRequirements>(nullptr);
       W = std::make_unique<THiddenGLWindow>(*Requirements, 1024, 768);
+      // Closed before the engine's statics go: the context first, then the engine.
+      std::atexit([] {
+        W.reset();
+        Requirements.reset();
+        FinalizeZelmarEngine();
+      });
       RenderContext()->SetViewport(Rectangle(0, 0, 1024, 768));
       OrthoProjection(FloatRectangle(0, 0, 1024, 768), -1, 1);
     }
@@ -134,6 +139,10 @@ static void BM_Print10000GlyphsPerFrame(benchmark::State &State)
       "The quick brown fox jumps over the lazy dog; Admiral Fudge's Crumb Bastion holds! 0123456789 "
       "ABCDEFGH";
   const TVector4 Palette[] = {{1, 1, 1, 1}, {1, 0.8f, 0.2f, 1}, {0.4f, 1, 0.4f, 1}, {0.5f, 0.7f, 1, 1}};
+  // The first print uploads the atlas and compiles the program: not timed.
+  Font.Print(0, 0, Palette[0], "warm up");
+  TDrawableImage::FlushBatch();
+  glFinish();
   Integer Frames = 0;
   TDrawableImage::Statistics() = {};
   for (auto _ : State) {
@@ -146,8 +155,10 @@ static void BM_Print10000GlyphsPerFrame(benchmark::State &State)
     glFinish();
     ++Frames;
   }
+  // Frames per second of wall time (the benchmark runs with UseRealTime: llvmpipe
+  // renders in its own threads, glFinish waits for them).
   State.counters["fps"] = benchmark::Counter(double(Frames), benchmark::Counter::kIsRate);
   State.counters["draw_calls_per_frame"] = double(TDrawableImage::Statistics().DrawCalls) / double(Frames);
   State.counters["glyphs_per_frame"] = 100.0 * 100.0;
 }
-BENCHMARK(BM_Print10000GlyphsPerFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Print10000GlyphsPerFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -32,6 +32,8 @@ struct TFaceGlyph {
   Cardinal Character = 0;
   Cardinal GlyphIndex = 0;
   FT_Glyph Glyph = nullptr;
+  /* The outline's size in whole pixels (rounded up), measured when it was loaded. */
+  Int64 PixelWidth = 0, PixelHeight = 0;
 };
 
 struct TFaceSize {
@@ -54,12 +56,22 @@ public:
   TMgrFont(TFontManager &AManager, const std::string &AUrl, Integer AFaceIndex) : Manager(AManager), Url(AUrl)
   {
     // The download goes through the URL layer's budget (Limits().MaxReadToEndSize).
-    TStreamPtr Stream = Download(Url, TStreamOptions{TStreamOption::soForceMemoryStream});
-    Contents = ReadStreamToString(*Stream);
+    Stream = Download(Url, TStreamOptions{TStreamOption::soForceMemoryStream});
+    // A memory stream is read in place; any other is copied once.
+    const Byte *Memory;
+    Int64 Size;
+    if (auto *M = dynamic_cast<TMemoryStream *>(Stream.get())) {
+      Memory = M->Memory();
+      Size = M->Size();
+    } else {
+      Contents = ReadStreamToString(*Stream);
+      Stream.reset();
+      Memory = reinterpret_cast<const Byte *>(Contents.data());
+      Size = Int64(Contents.size());
+    }
     FaceIndex = AFaceIndex;
     FT_Face NewFace = nullptr;
-    Check(FT_New_Memory_Face(Manager.FLibrary, reinterpret_cast<const FT_Byte *>(Contents.data()),
-                             FT_Long(Contents.size()), AFaceIndex, &NewFace),
+    Check(FT_New_Memory_Face(Manager.FLibrary, Memory, FT_Long(Size), AFaceIndex, &NewFace),
           Format("loading font %d from file %s", {AFaceIndex, Url}));
     Face = NewFace;
   }
@@ -77,7 +89,9 @@ public:
   std::string Url;
   Integer FaceIndex = 0;
   TFaceSize *LastSize = nullptr;
-  /* The whole font file: FreeType reads the face from it for the face's life. */
+  /* The whole font file (the downloaded memory stream, or a copy of another
+     stream): FreeType reads the face from it for the face's life. */
+  TStreamPtr Stream;
   std::string Contents;
 };
 
@@ -194,6 +208,8 @@ const TFaceGlyph &GetGlyph(FT_Face Face, TFaceSize &Size, Cardinal C)
   G.GlyphIndex = FT_Get_Char_Index(Face, C);
   Check(FT_Load_Glyph(Face, G.GlyphIndex, FT_LOAD_DEFAULT), Format("loading glyph %d (FT_Load_Glyph)", {C}));
   Check(FT_Get_Glyph(Face->glyph, &G.Glyph), Format("getting glyph %d (FT_Get_Glyph)", {C}));
+  G.PixelWidth = (Int64(Face->glyph->metrics.width) + 63) / 64 + 2;
+  G.PixelHeight = (Int64(Face->glyph->metrics.height) + 63) / 64 + 2;
   Size.Order.push_back(C);
   return Size.Glyphs[C] = G;
 }
@@ -237,19 +253,14 @@ std::unique_ptr<TStringBitMaps> TFontManager::RenderText(Integer FontId, const s
       Pen.x += Delta.x;
     }
     // A face may claim huge glyph boxes: refuse them before FreeType allocates the bitmap.
-    FT_BBox Box;
-    FT_Glyph_Get_CBox(G.Glyph, FT_GLYPH_BBOX_PIXELS, &Box);
-    if (Int64(Box.xMax) - Box.xMin > MaxSide || Int64(Box.yMax) - Box.yMin > MaxSide)
+    if (G.PixelWidth > MaxSide || G.PixelHeight > MaxSide)
       throw FreeTypeException(
           Format("Glyph of character %d is larger than %dx%d pixels (Limits().FontMaxGlyphSize)",
                  {Codes[I], MaxSide, MaxSide}));
-    FT_Glyph Copy = nullptr;
-    Check(FT_Glyph_Copy(G.Glyph, &Copy), "making string bitmaps step 1");
-    const FT_Error Error = FT_Glyph_To_Bitmap(&Copy, FT_Render_Mode(FRenderMode), &Pen, 1);
-    if (Error != 0) {
-      FT_Done_Glyph(Copy);
-      Check(Error, "making string bitmaps step 4");
-    }
+    // Converting without destroying the source makes a new bitmap glyph and leaves
+    // the cached outline as it was: no copy of the outline is needed.
+    FT_Glyph Copy = G.Glyph;
+    Check(FT_Glyph_To_Bitmap(&Copy, FT_Render_Mode(FRenderMode), &Pen, 0), "making string bitmaps step 4");
     auto *BG = reinterpret_cast<FT_BitmapGlyph>(Copy);
     TGlyphBitmap &R = Result->Bitmaps[I];
     R.AdvanceX = Integer(Copy->advance.x >> 6);
@@ -271,7 +282,9 @@ std::unique_ptr<TStringBitMaps> TFontManager::RenderText(Integer FontId, const s
     Pen.x += Copy->advance.x >> 10;
     if (Pen.x < PreviousPenX)
       Pen.x = PreviousPenX;
-    FT_Done_Glyph(Copy);
+    // A glyph that was a bitmap already comes back as itself: it stays cached.
+    if (Copy != G.Glyph)
+      FT_Done_Glyph(Copy);
     PreviousIndex = G.GlyphIndex;
   }
   Result->Text = Text;
