@@ -35,5 +35,7 @@ int RunImageDraw(const TArgs &Args);
 int RunGl(const TArgs &Args);
 int RunSound(const TArgs &Args);
 int RunFont(const TArgs &Args);
+int RunThemeImages(const TArgs &Args);
+int RunUi(const TArgs &Args);
 
 } // namespace zelmar::tool
