@@ -110,6 +110,14 @@ template <class V> void TZelmarButton::ChangeRender(V &Field, const V &Value)
   }
 }
 
+// The inline setters of the header use these.
+template void TZelmarButton::ChangeRect(bool &, const bool &);
+template void TZelmarButton::ChangeRect(Single &, const Single &);
+template void TZelmarButton::ChangeRect(TZelmarButtonImageLayout &, const TZelmarButtonImageLayout &);
+template void TZelmarButton::ChangeRender(bool &, const bool &);
+template void TZelmarButton::ChangeRender(THorizontalPosition &, const THorizontalPosition &);
+template void TZelmarButton::ChangeRender(TVerticalPosition &, const TVerticalPosition &);
+
 void TZelmarButton::SetCaption(const std::string &Value)
 {
   ChangeRect(FCaption, Value);

@@ -167,6 +167,10 @@ template <class V> void TZelmarShape::Change(V &Field, const V &Value)
   }
 }
 
+template void TZelmarShape::Change(TShapeType &, const TShapeType &);
+template void TZelmarShape::Change(bool &, const bool &);
+template void TZelmarShape::Change(Single &, const Single &);
+
 void TZelmarShape::SetColor(const TVector4 &Value)
 {
   if (!TVector4::PerfectlyEquals(FColor, Value)) {

@@ -158,8 +158,7 @@ void TZelmarUserInterfaceFont::Notification(TComponent *AComponent, TOperation O
 {
   TZelmarUserInterface::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FCustomFont) {
-    FCustomFont->RemoveFontSizeChangeNotification(
-        TNotifyEvent::Method<&TZelmarUserInterfaceFont::CustomFontSizeChanged>(this));
+    // The font is being freed, with its size-change list.
     FCustomFont = nullptr;
     if (!ComponentState().Contains(csDestroying))
       FontChanged();
