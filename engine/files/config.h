@@ -27,7 +27,7 @@ using TZelmarConfigEvent = TDelegate<void(TZelmarConfig &Config)>;
 
 class TZelmarConfigEventList : public TCallbackList<TZelmarConfigEvent> {
 public:
-  /* Calls every listener first to last; the count is taken once, before the first call. */
+  /* Calls every listener first to last (changes during the call: callback_lists.h). */
   void ExecuteAll(TZelmarConfig &Config) const;
 };
 

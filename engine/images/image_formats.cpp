@@ -106,20 +106,6 @@ const std::array<TImageFormatInfo, ImageFormatCount> Formats = {{
 
 // Callbacks ---------------------------------------------------------------------
 
-void TLoadImageEventList::Remove(TLoadImageEvent Event)
-{
-  auto It = std::find(FItems.begin(), FItems.end(), Event);
-  if (It != FItems.end())
-    FItems.erase(It);
-}
-
-void TLoadImageEventList::Execute(std::string &Url) const
-{
-  for (std::size_t I = 0; I < FItems.size(); I++)
-    if (FItems[I])
-      FItems[I](Url);
-}
-
 TLoadImageEventList &LoadImageEvents()
 {
   if (!State().Events)
