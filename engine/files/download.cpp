@@ -7,9 +7,9 @@
 #include "engine/base/callback_lists.h"
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
+#include "engine/base/log.h"
 #include "engine/files/async_download.h"
 #include "engine/files/data_locations.h"
-#include "engine/files/files_support.h"
 #include "engine/files/gzip_stream.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/save_file_stream.h"
@@ -113,7 +113,7 @@ void TZelmarDownload::Start()
     protocol = UriProtocol(FFinalUrl);
   }
   if (LogAllLoading)
-    files_internal::WriteLog("Loading", "Loading \"" + UriDisplay(FFinalUrl) + "\"");
+    WriteLog("Loading", "Loading \"" + UriDisplay(FFinalUrl) + "\"");
 
   const TRegisteredProtocol *p = FindUrlProtocol(protocol);
   if (!p)

@@ -12,13 +12,10 @@
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
-#include "engine/files/files_support.h"
+#include "engine/base/log.h"
 #include "engine/files/url_protocols.h"
 
 namespace zelmar {
-
-using files_internal::WriteLog;
-using files_internal::WriteWarning;
 
 bool EnableBlockingDownloads = false;
 

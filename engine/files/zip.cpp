@@ -11,16 +11,14 @@
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
+#include "engine/base/log.h"
 #include "engine/base/stream_utils.h"
 #include "engine/files/download.h"
-#include "engine/files/files_support.h"
 #include "engine/files/memory_filesystem.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/url_protocols.h"
 
 namespace zelmar {
-
-using files_internal::WriteWarning;
 
 namespace {
 
@@ -579,11 +577,10 @@ void ZipDirectory(const std::string &ZipUrl, const std::string &DirectoryUrl, bo
     std::error_code ec;
     if (!zipFile.empty() && (fs::absolute(f.AbsoluteName).lexically_normal().string() == zipFile ||
                              fs::equivalent(f.AbsoluteName, zipFile, ec))) {
-      files_internal::WriteWarning(
-          "Package",
-          FormatWithDot("Directory to zip contains also the target zip file \"%s\", not packing (to "
-                        "avoid possible reading and writing the file at the same time)",
-                        {f.AbsoluteName}));
+      WriteWarning("Package",
+                   FormatWithDot("Directory to zip contains also the target zip file \"%s\", not packing (to "
+                                 "avoid possible reading and writing the file at the same time)",
+                                 {f.AbsoluteName}));
       continue;
     }
     const std::string base = IncludeDirectoryName ? parent : directory + "/";

@@ -7,7 +7,6 @@
 #include "engine/files/data_locations.h"
 #include "engine/files/download.h"
 #include "engine/files/files_initialization.h"
-#include "engine/files/files_support.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/uri.h"
 #include "tools/zelmar/commands.h"
@@ -69,7 +68,7 @@ int RunUrl(const TArgs &Args)
   if (Args.empty())
     return Usage();
   const std::string &action = Args[0];
-  files_internal::SetLogToStderr(true); // the tool shows log lines on standard error
+  ShowLogOnErrorOutput();
   InitializeZelmarFiles();
   int result = 0;
   if (action == "combine" && Args.size() == 3)
