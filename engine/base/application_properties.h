@@ -81,7 +81,7 @@ public:
      prefix), on the thread that writes it, with the log's lock held. Adding,
      removing and calling are thread-safe; see TLogLock. */
   TWarningEventList &OnWarning() { return FOnWarning; }
-  /* Called for every piece of text the log writes once started, on the thread
+  /* Called for every text the log writes once started, on the thread
      that writes it, with the log's lock held. Thread-safe like OnWarning. */
   TLogEventList &OnLog() { return FOnLog; }
   /* Run once by InitializeDebug. */

@@ -1,6 +1,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/string_utils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -24,6 +25,44 @@ TZelmarApplicationMode GApplicationMode = TZelmarApplicationMode::appRunning;
 const char *const PlatformNames[] = {"Desktop", "Android", "iOS", "Nintendo Switch", "Web"};
 
 } // namespace
+
+TDataPosition TDataPosition::AtOffset(Int64 Offset)
+{
+  TDataPosition p;
+  p.Offset = Offset;
+  return p;
+}
+
+TDataPosition TDataPosition::AtLine(Int64 Line, Int64 Column, Int64 Offset)
+{
+  TDataPosition p;
+  p.Line = Line;
+  p.Column = Column;
+  p.Offset = Offset;
+  return p;
+}
+
+TDataPosition TDataPosition::InText(std::string_view Text, Int64 Offset)
+{
+  const size_t end = Offset < 0 ? 0 : std::min(static_cast<size_t>(Offset), Text.size());
+  Int64 line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < end; ++i)
+    if (Text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  return AtLine(line, static_cast<Int64>(end - lineStart) + 1, static_cast<Int64>(end));
+}
+
+std::string TDataPosition::ToString() const
+{
+  if (Line >= 0)
+    return "line " + std::to_string(Line) + (Column >= 0 ? ", column " + std::to_string(Column) : "");
+  if (Offset >= 0)
+    return "byte offset " + std::to_string(Offset);
+  return "";
+}
 
 EInternalError::EInternalError(const std::string &Message) : Exception(InternalErrorPrefix + Message) {}
 

@@ -19,7 +19,7 @@
 namespace zelmar {
 
 /* Reading a URL failed. */
-ZELMAR_DECLARE_EXCEPTION(EDownloadError, Exception)
+ZELMAR_DECLARE_DATA_ERROR(EDownloadError, EDataError, TDataFailure::dfNotFound)
 /* Writing to a URL failed, or its scheme cannot be written. */
 ZELMAR_DECLARE_EXCEPTION(ESaveError, Exception)
 

@@ -196,9 +196,11 @@ public:
     FKey = std::move(V);
     return true;
   }
-  bool parse_error(std::size_t, const std::string &, const TJson::exception &E)
+  bool parse_error(std::size_t Position, const std::string &, const TJson::exception &E)
   {
-    throw EInvalidComponentFile("Invalid JSON in component file: " + JsonErrorText(E));
+    // Position counts bytes from 1.
+    throw EInvalidComponentFile("Invalid JSON in component file: " + JsonErrorText(E), "",
+                                TDataPosition::AtOffset(Position > 0 ? static_cast<Int64>(Position) - 1 : 0));
   }
 
 private:
@@ -300,6 +302,10 @@ TDesignJsonPtr ParseDesignJson(std::string_view Text)
     TJson::sax_parse(Text.begin(), Text.end(), &Builder);
   } catch (const TJson::exception &E) {
     throw EInvalidComponentFile("Invalid JSON in component file: " + JsonErrorText(E));
+  } catch (EInvalidComponentFile &E) {
+    if (E.Position().Offset >= 0)
+      E.SetPosition(TDataPosition::InText(Text, E.Position().Offset));
+    throw;
   }
   if (!Value.is_object())
     throw EInvalidComponentFile("Component JSON file should contain an object");

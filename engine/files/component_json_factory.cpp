@@ -60,7 +60,12 @@ void TZelmarComponentFactory::SetUrl(const std::string &Value)
   FTranslationGroupName.clear();
   if (!Value.empty()) {
     TStreamPtr Stream = Download(Value);
-    LoadFromStream(*Stream, UriDeleteExt(ExtractUriName(Value)));
+    try {
+      LoadFromStream(*Stream, UriDeleteExt(ExtractUriName(Value)));
+    } catch (EDataError &E) {
+      E.SetUrlWhenUnknown(Value);
+      throw;
+    }
   }
 }
 

@@ -18,7 +18,7 @@
 
 namespace zelmar {
 
-ZELMAR_DECLARE_EXCEPTION(EMissingAttribute, Exception)
+ZELMAR_DECLARE_EXCEPTION(EMissingAttribute, EDataError)
 
 class TZelmarConfig;
 

@@ -116,7 +116,11 @@ void TranslateWithDesignCatalogue(TComponent *Component, const std::string &Grou
 
 // TZelmarMOFile ---------------------------------------------------------------------
 
-TZelmarMOFile::TZelmarMOFile(const std::string &Url) : TMOFile(ReadWholeUrl(Url)) {}
+TZelmarMOFile::TZelmarMOFile(const std::string &Url)
+try : TMOFile(ReadWholeUrl(Url)) {
+} catch (EDataError &E) {
+  E.SetUrlWhenUnknown(Url);
+}
 
 bool TZelmarMOFile::ContainsKey(const std::string &Key) const
 {

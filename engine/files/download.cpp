@@ -31,7 +31,8 @@ std::unique_ptr<TMemoryStream> ReadToMemory(TStream &Source, Int64 Limit, const 
     if (Limit >= 0 && mem->Size() + n > Limit)
       throw EDownloadError(
           FormatWithDot("Decompressed data of \"%s\" exceeds the limit of %d bytes (MaxDecompressedSize)",
-                        {UriDisplay(Url), Limit}));
+                        {UriDisplay(Url), Limit}),
+          TDataFailure::dfTooLarge);
     mem->WriteBuffer(buf.data(), n);
   }
   mem->SetPosition(0);
@@ -93,6 +94,8 @@ void TZelmarDownload::Start()
   ReleaseContents();
   FreeReader();
   FErrorMessage.clear();
+  FErrorFailure = TDataFailure::dfNotFound;
+  FErrorPosition = TDataPosition();
   FMimeType.clear();
   FTotalBytes = -1;
   FDownloadedBytes = 0;
@@ -142,6 +145,10 @@ void TZelmarDownload::Start()
     FStatus = TDownloadStatus::dsError;
     FErrorMessage =
         FormatWithDot("Error when downloading \"%s\": ", {UriDisplay(FUrl)}) + ExceptionDescription(E);
+    if (const auto *data = dynamic_cast<const EDataError *>(&E)) {
+      FErrorFailure = data->Failure();
+      FErrorPosition = data->Position();
+    }
   }
   DoFinish();
 }
@@ -166,6 +173,10 @@ TStreamPtr DownloadWithMimeType(const std::string &Url, TStreamOptions Options, 
   d.SetForceSynchronous(true);
   try {
     d.Start();
+  } catch (EDataError &E) {
+    d.SetOwnsContents(true);
+    E.SetUrlWhenUnknown(Url);
+    throw;
   } catch (...) {
     d.SetOwnsContents(true);
     throw;
@@ -173,7 +184,7 @@ TStreamPtr DownloadWithMimeType(const std::string &Url, TStreamOptions Options, 
   d.WaitForFinish();
   if (d.Status() == TDownloadStatus::dsError) {
     d.SetOwnsContents(true);
-    throw EDownloadError(d.ErrorMessage());
+    throw EDownloadError(d.ErrorMessage(), Url, d.ErrorPosition(), d.ErrorFailure());
   }
   MimeType = d.MimeType();
   return TStreamPtr(d.Contents());

@@ -60,6 +60,10 @@ public:
 
   TDownloadStatus Status() const { return FStatus; }
   const std::string &ErrorMessage() const { return FErrorMessage; }
+  /* Of a failed download: what went wrong and where, when the reader said so
+     (dfNotFound and an unknown position otherwise). */
+  TDataFailure ErrorFailure() const { return FErrorFailure; }
+  const TDataPosition &ErrorPosition() const { return FErrorPosition; }
   TStream *Contents() const { return FContents; }
   const std::string &MimeType() const { return FMimeType; }
   Int64 TotalBytes() const { return FTotalBytes; }
@@ -106,6 +110,8 @@ private:
   TDownloadFinishedEvent FOnFinish;
   TDownloadStatus FStatus = TDownloadStatus::dsNotStarted;
   std::string FErrorMessage;
+  TDataFailure FErrorFailure = TDataFailure::dfNotFound;
+  TDataPosition FErrorPosition;
   TStream *FContents = nullptr;
   bool FOwnsContents = true;
   TStreamOptions FOptions;

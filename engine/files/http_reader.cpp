@@ -282,7 +282,8 @@ void TFpHttpClientJob::Run()
 
   if (FTooLarge || result == CURLE_FILESIZE_EXCEEDED)
     throw EHttpClient(
-        FormatWithDot("Response body exceeds the limit of %d bytes (MaxDownloadSize)", {MaxBodySize}));
+        FormatWithDot("Response body exceeds the limit of %d bytes (MaxDownloadSize)", {MaxBodySize}),
+        TDataFailure::dfTooLarge);
   if (Terminated && (result == CURLE_ABORTED_BY_CALLBACK || result == CURLE_WRITE_ERROR))
     throw EHttpClient("Download interrupted");
   if (!FCallbackError.empty())

@@ -130,7 +130,8 @@ void TXMLDocument::Parse(std::string Text)
     // The buffer was parsed in place (no copy), so only the byte offset is
     // exact: text before it may have been decoded.
     throw EXMLReadError(FormatWithDot("XML parse error: %s at byte offset %d",
-                                      {r.description(), static_cast<Int64>(r.offset)}));
+                                      {r.description(), static_cast<Int64>(r.offset)}),
+                        "", TDataPosition::AtOffset(static_cast<Int64>(r.offset)));
   CheckNestingDepth(FImpl->Doc);
 }
 
@@ -171,6 +172,10 @@ void UrlReadXmlInto(std::unique_ptr<TXMLDocument> &Document, const std::string &
     Document->LoadFromStream(*stream);
   } catch (EXMLReadError &E) {
     AppendFileToMessage(E, Url, "\")");
+    E.SetUrlWhenUnknown(Url);
+    throw;
+  } catch (EDataError &E) {
+    E.SetUrlWhenUnknown(Url);
     throw;
   }
 }
@@ -196,6 +201,7 @@ void UrlReadXmlEncryptedInto(std::unique_ptr<TXMLDocument> &Document, const std:
     Document->Parse(std::move(text));
   } catch (EXMLReadError &E) {
     AppendFileToMessage(E, Url, "\", encrypted)");
+    E.SetUrlWhenUnknown(Url);
     throw;
   }
 }

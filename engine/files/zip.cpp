@@ -210,7 +210,12 @@ void TZelmarZip::Open(const std::string &Url)
 {
   TStreamPtr s = Download(Url);
   TStream *raw = s.release();
-  Open(raw, true);
+  try {
+    Open(raw, true);
+  } catch (EDataError &E) {
+    E.SetUrlWhenUnknown(Url);
+    throw;
+  }
 }
 
 void TZelmarZip::Open(TStream *Stream, bool OwnsStream)
@@ -238,7 +243,7 @@ void TZelmarZip::Open(TStream *Stream, bool OwnsStream)
     zip_error_fini(&error);
     if (!reader->Source.Message.empty())
       message += " (" + reader->Source.Message + ")";
-    throw EDownloadError("Cannot open ZIP archive: " + message);
+    throw EDownloadError("Cannot open ZIP archive: " + message, TDataFailure::dfBroken);
   }
   zip_error_fini(&error);
 
@@ -316,12 +321,14 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
   zip_stat_t st;
   if (zip_stat_index(FReader->Archive, i, 0, &st) != 0)
     throw EDownloadError(FormatWithDot("Cannot read \"%s\" from ZIP: %s",
-                                       {PathInZip, std::string(zip_strerror(FReader->Archive))}));
+                                       {PathInZip, std::string(zip_strerror(FReader->Archive))}),
+                         TDataFailure::dfBroken);
   const Int64 limit = Limits().MaxDecompressedSize;
   auto tooLarge = [&]() {
     return EDownloadError(
         FormatWithDot("File \"%s\" in the ZIP archive exceeds the limit of %d bytes (MaxDecompressedSize)",
-                      {PathInZip, limit}));
+                      {PathInZip, limit}),
+        TDataFailure::dfTooLarge);
   };
   if ((st.valid & ZIP_STAT_SIZE) && limit >= 0 && st.size > static_cast<zip_uint64_t>(limit))
     throw tooLarge();
@@ -329,7 +336,8 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
   zip_file_t *f = zip_fopen_index(FReader->Archive, i, 0);
   if (!f)
     throw EDownloadError(FormatWithDot("Cannot read \"%s\" from ZIP: %s",
-                                       {PathInZip, std::string(zip_strerror(FReader->Archive))}));
+                                       {PathInZip, std::string(zip_strerror(FReader->Archive))}),
+                         TDataFailure::dfBroken);
   auto result = std::make_unique<TMemoryStream>();
   std::vector<Byte> buf(65536);
   try {
@@ -337,7 +345,8 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
       const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
       if (n < 0)
         throw EDownloadError(
-            FormatWithDot("Cannot read \"%s\" from ZIP: %s", {PathInZip, std::string(zip_file_strerror(f))}));
+            FormatWithDot("Cannot read \"%s\" from ZIP: %s", {PathInZip, std::string(zip_file_strerror(f))}),
+            TDataFailure::dfBroken);
       if (n == 0)
         break;
       if (limit >= 0 && result->Size() + n > limit)

@@ -266,6 +266,8 @@ LoadEncodedImageClasses(const std::string &Url, TImageClasses AllowedImageClasse
     if (dynamic_cast<EReadError *>(&E) || dynamic_cast<EImageLoadError *>(&E) ||
         dynamic_cast<EImageFormatNotSupported *>(&E))
       E.SetMessage(Format("Error loading image from URL \"%s\": %s", {UriDisplay(Processed), E.Message()}));
+    if (auto *data = dynamic_cast<EDataError *>(&E))
+      data->SetUrlWhenUnknown(Processed);
     Profiler().Stop(Time, false, false);
     throw;
   }
