@@ -1,5 +1,5 @@
 // Loading a 40 KB component design, beside a bare parse of the same text by
-// the JSON library (ordered and plain), and saving it.
+// the JSON library (ordered and plain) and the engine's parse alone, and saving it.
 #include <benchmark/benchmark.h>
 
 #include <nlohmann/json.hpp>
@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/files/component_json.h"
 #include "engine/files/component_json_factory.h"
 #include "engine/files/files_initialization.h"
 #include "engine/files/persistent_vectors.h"
@@ -170,6 +171,18 @@ void BM_ParseJson(benchmark::State &State)
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Text.size()));
 }
 BENCHMARK(BM_ParseJson);
+
+// The engine's own parse of the design text into the same ordered document.
+void BM_ParseDesignJson(benchmark::State &State)
+{
+  const std::string &Text = DesignText();
+  for (auto _ : State) {
+    auto J = ParseDesignJson(Text);
+    benchmark::DoNotOptimize(J);
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Text.size()));
+}
+BENCHMARK(BM_ParseDesignJson);
 
 void BM_LoadDesign(benchmark::State &State)
 {

@@ -1,10 +1,14 @@
 // FormatWithDot against snprintf with the same values and the same output text.
 // FormatWithDot returns a new std::string; snprintf only fills a stack buffer.
+// FormatWithDot("%d"), IntToStrInBase(v, 10) and FloatToStrF(ffFixed) also beside
+// std::to_chars into a stack buffer, then a new std::string of the result.
 #include <benchmark/benchmark.h>
 
+#include <charconv>
 #include <cstdio>
 #include <string>
 
+#include "engine/base/conversions.h"
 #include "engine/base/format.h"
 
 using namespace zelmar;
@@ -14,6 +18,8 @@ namespace {
 constexpr int Count = 8;
 const int Ints[Count] = {0, 7, -42, 1234, -98765, 2147483647, 31415926, -1};
 const double Floats[Count] = {0.0, 1.5, -2.25, 3.14159265358979, 1e-3, 123456.789, -0.1, 6.02214076e23};
+// Values that ffFixed with precision 15 prints in fixed notation.
+const double FixedFloats[Count] = {0.0, 1.5, -2.25, 3.14159265358979, 1e-3, 123456.789, -0.1, 98765.4321};
 const std::string Strings[Count] = {"",
                                     "a",
                                     "hello",
@@ -39,6 +45,48 @@ void BM_snprintf_d(benchmark::State &State)
   for (auto _ : State) {
     benchmark::DoNotOptimize(std::snprintf(buf, sizeof(buf), "%d", Ints[i++ & (Count - 1)]));
     benchmark::DoNotOptimize(buf);
+  }
+}
+
+void BM_IntToStrInBase10(benchmark::State &State)
+{
+  int i = 0;
+  for (auto _ : State) {
+    std::string s = IntToStrInBase(Ints[i++ & (Count - 1)], 10);
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+void BM_to_chars_d(benchmark::State &State)
+{
+  int i = 0;
+  for (auto _ : State) {
+    char buf[24];
+    const char *end = std::to_chars(buf, buf + sizeof(buf), Ints[i++ & (Count - 1)]).ptr;
+    std::string s(buf, static_cast<std::size_t>(end - buf));
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+void BM_FloatToStrF_Fixed(benchmark::State &State)
+{
+  int i = 0;
+  for (auto _ : State) {
+    std::string s = FloatToStrF(FixedFloats[i++ & (Count - 1)], ffFixed, 15, 2);
+    benchmark::DoNotOptimize(s);
+  }
+}
+
+void BM_to_chars_fixed(benchmark::State &State)
+{
+  int i = 0;
+  for (auto _ : State) {
+    char buf[340];
+    const char *end =
+        std::to_chars(buf, buf + sizeof(buf), FixedFloats[i++ & (Count - 1)], std::chars_format::fixed, 2)
+            .ptr;
+    std::string s(buf, static_cast<std::size_t>(end - buf));
+    benchmark::DoNotOptimize(s);
   }
 }
 
@@ -130,6 +178,10 @@ void BM_snprintf_mixed(benchmark::State &State)
 
 BENCHMARK(BM_FormatWithDot_d);
 BENCHMARK(BM_snprintf_d);
+BENCHMARK(BM_IntToStrInBase10);
+BENCHMARK(BM_to_chars_d);
+BENCHMARK(BM_FloatToStrF_Fixed);
+BENCHMARK(BM_to_chars_fixed);
 BENCHMARK(BM_FormatWithDot_f);
 BENCHMARK(BM_snprintf_f);
 BENCHMARK(BM_FormatWithDot_g);

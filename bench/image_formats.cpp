@@ -1,13 +1,19 @@
 // Loading a 2048 x 2048 RGBA PNG held in memory: through the engine's format
 // table, through a bare libpng png_read_image loop, and through stb_image.
+// Loading a 2048 x 2048 JPEG photo held in memory: through the engine's format
+// table and through a bare libjpeg-turbo jpeg_read_scanlines loop (RGB rows,
+// bottom first like the engine's images, into a buffer allocated per image).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstdio>
 #include <cstring>
 #include <dlfcn.h>
 #include <vector>
 
+#include <jpeglib.h>
 #include <png.h>
 #include <stb/stb_image.h>
 
@@ -129,5 +135,71 @@ void StbImageLoadPng(benchmark::State &State)
   State.SetBytesProcessed(State.iterations() * 2048 * 2048 * 4);
 }
 BENCHMARK(StbImageLoadPng)->Unit(benchmark::kMillisecond);
+
+/* A photo-like picture: smooth shading, edges and fine noise, quality 90, 4:2:0. */
+const std::string &TestJpeg()
+{
+  static std::string Jpeg = [] {
+    InitializeImageFormats();
+    TRGBImage I(2048, 2048);
+    Cardinal Seed = 7;
+    for (Cardinal Y = 0; Y < 2048; Y++)
+      for (Cardinal X = 0; X < 2048; X++) {
+        Seed = Seed * 1664525 + 1013904223;
+        const int Noise = int(Seed >> 28) - 8;
+        const int Shade = int((X * 3 + Y * 5) / 32) + ((X / 300 + Y / 170) % 2) * 60;
+        Byte *P = reinterpret_cast<Byte *>(I.RowPtr(Y) + X);
+        P[0] = Byte(std::clamp(Shade + Noise, 0, 255));
+        P[1] = Byte(std::clamp(Shade / 2 + 40 + Noise, 0, 255));
+        P[2] = Byte(std::clamp(200 - Shade / 3 + Noise, 0, 255));
+      }
+    TMemoryStream S;
+    SaveImageToStream(I, "image/jpeg", S);
+    return S.DataString();
+  }();
+  return Jpeg;
+}
+
+void EngineLoadJpeg(benchmark::State &State)
+{
+  const std::string &Jpeg = TestJpeg();
+  for (auto _ : State) {
+    TReadOnlyMemoryStream S(Jpeg.data(), Int64(Jpeg.size()));
+    std::unique_ptr<TZelmarImage> I = LoadImageFromStream(S, "image/jpeg");
+    benchmark::DoNotOptimize(I->RawPixels());
+  }
+  State.SetBytesProcessed(State.iterations() * 2048 * 2048 * 3);
+  State.counters["jpeg_bytes"] = double(Jpeg.size());
+}
+BENCHMARK(EngineLoadJpeg)->Unit(benchmark::kMillisecond);
+
+void BareLibjpegLoadJpeg(benchmark::State &State)
+{
+  const std::string &Jpeg = TestJpeg();
+  for (auto _ : State) {
+    jpeg_decompress_struct Info;
+    jpeg_error_mgr Error;
+    Info.err = jpeg_std_error(&Error);
+    jpeg_create_decompress(&Info);
+    jpeg_mem_src(&Info, reinterpret_cast<const unsigned char *>(Jpeg.data()),
+                 static_cast<unsigned long>(Jpeg.size()));
+    jpeg_read_header(&Info, TRUE);
+    Info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&Info);
+    const std::size_t W = Info.output_width, H = Info.output_height;
+    std::unique_ptr<Byte[]> Pixels(new Byte[W * H * 3]);
+    while (Info.output_scanline < H) {
+      JSAMPROW Rows[4];
+      for (int K = 0; K < 4; K++)
+        Rows[K] = Pixels.get() + (H - 1 - std::min<std::size_t>(Info.output_scanline + K, H - 1)) * W * 3;
+      jpeg_read_scanlines(&Info, Rows, 4);
+    }
+    jpeg_finish_decompress(&Info);
+    jpeg_destroy_decompress(&Info);
+    benchmark::DoNotOptimize(Pixels.get());
+  }
+  State.SetBytesProcessed(State.iterations() * 2048 * 2048 * 3);
+}
+BENCHMARK(BareLibjpegLoadJpeg)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,7 +1,7 @@
 // Image throughput, each next to memcpy of the same number of bytes:
 // Assign between byte formats, run-length decoding of a 4 MB block, and
-// DrawFrom blending of RGBA onto RGBA next to a plain loop with the same formula, and of
-// sprite-like RGBA (mostly opaque or transparent) onto RGBA and of RGBA onto RGB.
+// DrawFrom blending of RGBA onto RGBA, of sprite-like RGBA (mostly opaque or transparent)
+// onto RGBA and of RGBA onto RGB, each next to the portable row kernels (*_Plain).
 // Bytes per second count the larger of the bytes read and written.
 #include <benchmark/benchmark.h>
 
@@ -12,6 +12,7 @@
 
 #include "engine/base/streams.h"
 #include "engine/images/embedded_data.h"
+#include "engine/images/image_draw_kernels.h"
 #include "engine/images/images.h"
 
 using namespace zelmar;
@@ -88,20 +89,6 @@ void BM_RleDecompress(benchmark::State &State)
   State.counters["compressed_bytes"] = double(Compressed.Size());
 }
 
-/* Translucent RGBA sprites blended onto an RGBA canvas, in pixels per second. */
-void BM_DrawFromBlend(benchmark::State &State)
-{
-  TRGBAlphaImage Canvas(Side, Side), Sprite(Side, Side);
-  FillRandom(Canvas);
-  FillRandom(Sprite);
-  for (auto _ : State) {
-    Canvas.DrawFrom(Sprite, 0, 0, dmBlend);
-    benchmark::DoNotOptimize(Canvas.RawPixels());
-    benchmark::ClobberMemory();
-  }
-  State.SetItemsProcessed(Int64(State.iterations()) * Side * Side);
-}
-
 /* A sprite's alphas: runs of transparent and opaque pixels with a few translucent edge pixels. */
 void MakeSpriteAlpha(TRGBAlphaImage &Sprite)
 {
@@ -113,48 +100,25 @@ void MakeSpriteAlpha(TRGBAlphaImage &Sprite)
   }
 }
 
-void BM_DrawFromBlendSprite(benchmark::State &State)
+/* RGBA pixels blended (dmBlend) onto a TCanvas, in pixels per second: random alphas, or a
+   sprite's. Plain runs the portable row kernels over the same rows in place of DrawFrom. */
+template <class TCanvas, bool Sprite, bool Plain> void BM_DrawFromBlend(benchmark::State &State)
 {
-  TRGBAlphaImage Canvas(Side, Side), Sprite(Side, Side);
+  TCanvas Canvas(Side, Side);
+  TRGBAlphaImage Source(Side, Side);
   FillRandom(Canvas);
-  FillRandom(Sprite);
-  MakeSpriteAlpha(Sprite);
+  FillRandom(Source);
+  if (Sprite)
+    MakeSpriteAlpha(Source);
+  const std::size_t DestSize = Canvas.PixelSize();
+  const auto Kernel =
+      DestSize == 4 ? image_internal::BlendRowRGBAOntoRGBAScalar : image_internal::BlendRowRGBAOntoRGBScalar;
   for (auto _ : State) {
-    Canvas.DrawFrom(Sprite, 0, 0, dmBlend);
-    benchmark::DoNotOptimize(Canvas.RawPixels());
-    benchmark::ClobberMemory();
-  }
-  State.SetItemsProcessed(Int64(State.iterations()) * Side * Side);
-}
-
-void BM_DrawFromBlendOntoRGB(benchmark::State &State)
-{
-  TRGBImage Canvas(Side, Side);
-  TRGBAlphaImage Sprite(Side, Side);
-  FillRandom(Canvas);
-  FillRandom(Sprite);
-  for (auto _ : State) {
-    Canvas.DrawFrom(Sprite, 0, 0, dmBlend);
-    benchmark::DoNotOptimize(Canvas.RawPixels());
-    benchmark::ClobberMemory();
-  }
-  State.SetItemsProcessed(Int64(State.iterations()) * Side * Side);
-}
-
-/* The same formula in a plain loop over the whole block. */
-void BM_PlainLoopBlend(benchmark::State &State)
-{
-  TRGBAlphaImage Canvas(Side, Side), Sprite(Side, Side);
-  FillRandom(Canvas);
-  FillRandom(Sprite);
-  for (auto _ : State) {
-    Byte *D = Canvas.RawPixels();
-    const Byte *S = Sprite.RawPixels();
-    for (std::size_t I = 0; I < std::size_t(Side) * Side; I++, D += 4, S += 4) {
-      const unsigned A = S[3];
-      for (int C = 0; C < 3; C++)
-        D[C] = Byte(std::min(255u, D[C] * (255 - A) / 255 + A * S[C] / 255));
-    }
+    if (Plain)
+      for (std::size_t Row = 0; Row < Side; Row++)
+        Kernel(Canvas.RawPixels() + Row * Side * DestSize, Source.RawPixels() + Row * Side * 4, Side);
+    else
+      Canvas.DrawFrom(Source, 0, 0, dmBlend);
     benchmark::DoNotOptimize(Canvas.RawPixels());
     benchmark::ClobberMemory();
   }
@@ -163,10 +127,12 @@ void BM_PlainLoopBlend(benchmark::State &State)
 
 } // namespace
 
-BENCHMARK(BM_DrawFromBlend);
-BENCHMARK(BM_DrawFromBlendSprite);
-BENCHMARK(BM_DrawFromBlendOntoRGB);
-BENCHMARK(BM_PlainLoopBlend);
+BENCHMARK(BM_DrawFromBlend<TRGBAlphaImage, false, false>)->Name("BM_DrawFromBlend");
+BENCHMARK(BM_DrawFromBlend<TRGBAlphaImage, false, true>)->Name("BM_DrawFromBlend_Plain");
+BENCHMARK(BM_DrawFromBlend<TRGBAlphaImage, true, false>)->Name("BM_DrawFromBlendSprite");
+BENCHMARK(BM_DrawFromBlend<TRGBAlphaImage, true, true>)->Name("BM_DrawFromBlendSprite_Plain");
+BENCHMARK(BM_DrawFromBlend<TRGBImage, false, false>)->Name("BM_DrawFromBlendOntoRGB");
+BENCHMARK(BM_DrawFromBlend<TRGBImage, false, true>)->Name("BM_DrawFromBlendOntoRGB_Plain");
 BENCHMARK(BM_Memcpy)->Arg(Side *Side * 3)->Arg(Side *Side * 4)->Arg(Side *Side);
 BENCHMARK(BM_Assign<TRGBAlphaImage, TRGBImage>);
 BENCHMARK(BM_Assign<TRGBImage, TRGBAlphaImage>);

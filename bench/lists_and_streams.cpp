@@ -1,5 +1,6 @@
 // Character streams over a 100 MB generated text (byte reading, lexer-style peek/read,
-// token reading with ReadUpto) beside a plain memchr scan of the same buffer, and
+// token reading with ReadUpto) beside a plain memchr scan of the same buffer, their
+// scanning kernels (SSE2) beside the portable forms (the *_Plain benchmarks), and
 // TStructList::Add beside std::vector::push_back.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/character_stream_kernels.h"
 #include "engine/base/character_streams.h"
 #include "engine/base/typed_lists.h"
 
@@ -121,6 +123,47 @@ void BM_BufferedWindowMemchr(benchmark::State &State)
   State.SetBytesProcessed(Int64(State.iterations()) * Int64(T.size()));
 }
 BENCHMARK(BM_BufferedWindowMemchr)->Unit(benchmark::kMillisecond);
+
+/* The line counting behind Line and Column, over the whole text. */
+template <bool Plain> void BM_CountLineFeeds(benchmark::State &State)
+{
+  const std::string &T = Text();
+  const auto *Bytes = reinterpret_cast<const Byte *>(T.data());
+  for (auto _ : State) {
+    const Int64 Lines = Plain ? character_streams_internal::CountLineFeedsPlain(Bytes, Int64(T.size()))
+                              : character_streams_internal::CountLineFeeds(Bytes, Int64(T.size()));
+    benchmark::DoNotOptimize(Lines);
+  }
+  State.SetBytesProcessed(Int64(State.iterations()) * Int64(T.size()));
+}
+BENCHMARK(BM_CountLineFeeds<false>)->Name("BM_CountLineFeeds")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CountLineFeeds<true>)->Name("BM_CountLineFeeds_Plain")->Unit(benchmark::kMillisecond);
+
+/* The run scanning behind ReadUpto and SkipChars: Arg 0 splits the text into tokens and white
+   space (short runs), Arg 1 into lines (long runs). */
+template <bool Plain> void BM_FindRunEnd(benchmark::State &State)
+{
+  using namespace character_streams_internal;
+  const std::string &T = Text();
+  const bool Lines = State.range(0) == 1;
+  const TSetOfChars Set = Lines ? TSetOfChars{'\n'} : WhiteSpaces;
+  TRunScanner S;
+  PrepareRunScanner(S, Set);
+  const auto *Begin = reinterpret_cast<const Byte *>(T.data());
+  const Byte *End = Begin + T.size();
+  for (auto _ : State) {
+    Int64 Runs = 0;
+    for (const Byte *P = Begin; P < End; ++Runs) {
+      // A run up to the set (a token or line), then the members (white space or the line feed).
+      P = Plain ? FindRunEndPlain(P, End, Set, true) : FindRunEnd(S, P, End, Set, true);
+      P = Lines ? P + 1 : Plain ? FindRunEndPlain(P, End, Set, false) : FindRunEnd(S, P, End, Set, false);
+    }
+    benchmark::DoNotOptimize(Runs);
+  }
+  State.SetBytesProcessed(Int64(State.iterations()) * Int64(T.size()));
+}
+BENCHMARK(BM_FindRunEnd<false>)->Name("BM_FindRunEnd")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindRunEnd<true>)->Name("BM_FindRunEnd_Plain")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 /* A lexer's per-byte loop over Window(): counts tokens (runs of non-white-space bytes). */
 void BM_BufferedWindowScan(benchmark::State &State)

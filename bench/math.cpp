@@ -7,8 +7,10 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "engine/math/quaternions.h"
 #include "engine/math/vectors.h"
 
 using namespace zelmar;
@@ -127,5 +129,45 @@ void BM_Inverse_Glm(benchmark::State &State)
   }
 }
 BENCHMARK(BM_Inverse_Glm);
+
+std::vector<TQuaternion> RandomQuaternions()
+{
+  std::mt19937 Engine(7);
+  std::uniform_real_distribution<float> D(-1, 1);
+  std::vector<TQuaternion> Result(Count);
+  for (auto &Q : Result)
+    Q = QuatFromAxisAngle(TVector3(D(Engine), D(Engine), D(Engine)), 3 * D(Engine), true);
+  return Result;
+}
+
+void BM_SLerp_Zelmar(benchmark::State &State)
+{
+  const auto Qs = RandomQuaternions();
+  int I = 0;
+  float A = 0;
+  for (auto _ : State) {
+    TQuaternion R = SLerp(A, Qs[I], Qs[(I + 1) & (Count - 1)]);
+    benchmark::DoNotOptimize(R);
+    I = (I + 1) & (Count - 1);
+    A = A < 1 ? A + 0.0625f : 0;
+  }
+}
+BENCHMARK(BM_SLerp_Zelmar);
+
+void BM_SLerp_Glm(benchmark::State &State)
+{
+  std::vector<glm::quat> Qs;
+  for (const TQuaternion &Q : RandomQuaternions())
+    Qs.emplace_back(Q.Real, Q.Vector.X, Q.Vector.Y, Q.Vector.Z);
+  int I = 0;
+  float A = 0;
+  for (auto _ : State) {
+    glm::quat R = glm::slerp(Qs[I], Qs[(I + 1) & (Count - 1)], A);
+    benchmark::DoNotOptimize(R);
+    I = (I + 1) & (Count - 1);
+    A = A < 1 ? A + 0.0625f : 0;
+  }
+}
+BENCHMARK(BM_SLerp_Glm);
 
 } // namespace

@@ -1,5 +1,6 @@
 // Geometry queries: ray-triangle, box transform, frustum box test, bounding boxes of large
-// vertex arrays and the merge of nearby points.
+// vertex arrays and the merge of nearby points. The vectorised routines run next to their
+// portable forms (the *_Plain benchmarks), which they must beat to be kept.
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +10,7 @@
 
 #include "engine/math/boxes.h"
 #include "engine/math/frustum.h"
+#include "engine/math/geometry_kernels.h"
 #include "engine/math/projection.h"
 #include "engine/math/triangles.h"
 #include "engine/math/vector_lists.h"
@@ -61,7 +63,7 @@ bool MollerTrumbore(const TVector3 &Origin, const TVector3 &Direction, const TTr
   return Distance >= 0;
 }
 
-void BM_RayTriangle_Zelmar(benchmark::State &State)
+template <bool Plain> void BM_RayTriangle_Zelmar(benchmark::State &State)
 {
   const auto Cases = RayCases();
   int I = 0;
@@ -69,13 +71,16 @@ void BM_RayTriangle_Zelmar(benchmark::State &State)
     const TRayCase &C = Cases[I];
     TVector3 Intersection;
     Single T;
-    bool Hit = TryTriangleRayCollision(Intersection, T, C.Triangle, C.Plane, C.Origin, C.Direction);
+    bool Hit = Plain ? math_internal::TriangleRayCollisionPlain(Intersection, T, C.Triangle, C.Plane,
+                                                                C.Origin, C.Direction)
+                     : TryTriangleRayCollision(Intersection, T, C.Triangle, C.Plane, C.Origin, C.Direction);
     benchmark::DoNotOptimize(Hit);
     benchmark::DoNotOptimize(Intersection);
     I = (I + 1) & (Count - 1);
   }
 }
-BENCHMARK(BM_RayTriangle_Zelmar);
+BENCHMARK(BM_RayTriangle_Zelmar<false>)->Name("BM_RayTriangle_Zelmar");
+BENCHMARK(BM_RayTriangle_Zelmar<true>)->Name("BM_RayTriangle_Zelmar_Plain");
 
 void BM_RayTriangle_MollerTrumbore(benchmark::State &State)
 {
@@ -93,10 +98,11 @@ void BM_RayTriangle_MollerTrumbore(benchmark::State &State)
 }
 BENCHMARK(BM_RayTriangle_MollerTrumbore);
 
-std::vector<TBox3D> RandomBoxes()
+/* Boxes all around the scene, or (Near) around the point the frustum looks at, mostly visible. */
+std::vector<TBox3D> RandomBoxes(bool Near = false)
 {
   std::mt19937 Engine(4);
-  std::uniform_real_distribution<float> P(-120, 120), S(0.1f, 20);
+  std::uniform_real_distribution<float> P(Near ? -6 : -120, Near ? 6 : 120), S(0.1f, Near ? 2 : 20);
   std::vector<TBox3D> Result(Count);
   for (auto &B : Result) {
     const TVector3 Min(P(Engine), P(Engine), P(Engine));
@@ -105,47 +111,58 @@ std::vector<TBox3D> RandomBoxes()
   return Result;
 }
 
-void BM_BoxTransform(benchmark::State &State)
+template <bool Plain> void BM_BoxTransform(benchmark::State &State)
 {
   const auto Boxes = RandomBoxes();
   const TMatrix4 M =
       TranslationMatrix(1, 2, 3) * RotationMatrixRad(0.7f, {1, 2, 3}) * ScalingMatrix({2, 1, 3});
   int I = 0;
   for (auto _ : State) {
-    TBox3D R = Boxes[I].Transform(M);
+    TBox3D R = Plain ? math_internal::BoxTransformPlain(Boxes[I], M) : Boxes[I].Transform(M);
     benchmark::DoNotOptimize(R);
     I = (I + 1) & (Count - 1);
   }
 }
-BENCHMARK(BM_BoxTransform);
+BENCHMARK(BM_BoxTransform<false>)->Name("BM_BoxTransform");
+BENCHMARK(BM_BoxTransform<true>)->Name("BM_BoxTransform_Plain");
 
-void BM_FrustumBox(benchmark::State &State)
+TFrustum BenchFrustum()
 {
-  const auto Boxes = RandomBoxes();
   TFrustum F;
   F.Init(PerspectiveProjectionMatrixRad(1, 1.6f, 0.5f, 100), LookAtMatrix({3, 4, 20}, {0, 0, 0}, {0, 1, 0}));
-  int I = 0;
-  for (auto _ : State) {
-    auto R = F.Box3DCollisionPossible(Boxes[I]);
-    benchmark::DoNotOptimize(R);
-    I = (I + 1) & (Count - 1);
-  }
+  return F;
 }
-BENCHMARK(BM_FrustumBox);
 
-void BM_FrustumBoxSimple(benchmark::State &State)
+/* Arg 0: boxes all around (most culled at the first planes), 1: boxes in view. */
+template <bool Plain> void BM_FrustumBox(benchmark::State &State)
 {
-  const auto Boxes = RandomBoxes();
-  TFrustum F;
-  F.Init(PerspectiveProjectionMatrixRad(1, 1.6f, 0.5f, 100), LookAtMatrix({3, 4, 20}, {0, 0, 0}, {0, 1, 0}));
+  const auto Boxes = RandomBoxes(State.range(0) == 1);
+  const TFrustum F = BenchFrustum();
   int I = 0;
   for (auto _ : State) {
-    bool R = F.Box3DCollisionPossibleSimple(Boxes[I]);
+    auto R =
+        Plain ? math_internal::FrustumBoxCollisionPlain(F, Boxes[I]) : F.Box3DCollisionPossible(Boxes[I]);
     benchmark::DoNotOptimize(R);
     I = (I + 1) & (Count - 1);
   }
 }
-BENCHMARK(BM_FrustumBoxSimple);
+BENCHMARK(BM_FrustumBox<false>)->Name("BM_FrustumBox")->Arg(0)->Arg(1);
+BENCHMARK(BM_FrustumBox<true>)->Name("BM_FrustumBox_Plain")->Arg(0)->Arg(1);
+
+template <bool Plain> void BM_FrustumBoxSimple(benchmark::State &State)
+{
+  const auto Boxes = RandomBoxes(State.range(0) == 1);
+  const TFrustum F = BenchFrustum();
+  int I = 0;
+  for (auto _ : State) {
+    bool R = Plain ? math_internal::FrustumBoxCollisionSimplePlain(F, Boxes[I])
+                   : F.Box3DCollisionPossibleSimple(Boxes[I]);
+    benchmark::DoNotOptimize(R);
+    I = (I + 1) & (Count - 1);
+  }
+}
+BENCHMARK(BM_FrustumBoxSimple<false>)->Name("BM_FrustumBoxSimple")->Arg(0)->Arg(1);
+BENCHMARK(BM_FrustumBoxSimple<true>)->Name("BM_FrustumBoxSimple_Plain")->Arg(0)->Arg(1);
 
 constexpr std::size_t BigCount = 10000000;
 
@@ -162,16 +179,22 @@ const std::vector<TVector3> &BigVertices()
   return Vertices;
 }
 
-void BM_CalculateBoundingBox10M(benchmark::State &State)
+template <bool Plain> void BM_CalculateBoundingBox10M(benchmark::State &State)
 {
   const auto &V = BigVertices();
   for (auto _ : State) {
-    TBox3D B = CalculateBoundingBox(V.data(), V.size(), 0);
+    TBox3D B = Plain ? math_internal::BoundingBoxPlain(V.data(), V.size())
+                     : CalculateBoundingBox(V.data(), V.size(), 0);
     benchmark::DoNotOptimize(B);
   }
   State.SetBytesProcessed(int64_t(State.iterations()) * int64_t(BigCount * sizeof(TVector3)));
 }
-BENCHMARK(BM_CalculateBoundingBox10M)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalculateBoundingBox10M<false>)
+    ->Name("BM_CalculateBoundingBox10M")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalculateBoundingBox10M<true>)
+    ->Name("BM_CalculateBoundingBox10M_Plain")
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy10MVertices(benchmark::State &State)
 {

@@ -71,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Input, std::size_t Siz
     Ops.push_back(In.Byte());
   const std::string Text = In.Rest();
 
-  TZelmarTextReader R(new TStringStream(Text), true);
+  TZelmarTextReader R(std::make_unique<TStringStream>(Text));
   TModel M{Text};
   for (Byte Op : Ops) {
     switch (Op % 6) {
@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Input, std::size_t Siz
       break;
     case 4: {
       // As three ReadSingle calls on a twin reader at the same place.
-      TZelmarTextReader Twin(new TStringStream(M.Rest), true);
+      TZelmarTextReader Twin(std::make_unique<TStringStream>(M.Rest));
       bool Failed = false, TwinFailed = false;
       TVector3 V, W;
       try {

@@ -18,7 +18,9 @@ esac
 targets=()
 for name in "$@"; do
   name="$(basename "$name" .cpp)"
-  [ -f "fuzz/$name.cpp" ] || { echo "scripts/fuzz.sh: no fuzz target fuzz/$name.cpp" >&2; usage; }
+  # fuzz_image_<format> is built from fuzz/image_reader.cpp; each has its seeds script.
+  [ -f "fuzz/$name.cpp" ] || { [[ "$name" == fuzz_image_* ]] && [ -f "fuzz/$name.seeds.sh" ]; } ||
+    { echo "scripts/fuzz.sh: no fuzz target fuzz/$name.cpp" >&2; usage; }
   targets+=("$name")
 done
 

@@ -6,6 +6,7 @@
 #include "engine/base/messaging.h"
 #include "engine/base/parameters.h"
 #include "engine/base/published_properties.h"
+#include "engine/base/resource_strings.h"
 #include "engine/base/stream_utils.h"
 #include "engine/base/timers.h"
 
@@ -34,6 +35,7 @@ void FinalizeZelmarBase()
     return;
   GBaseInitialized = false;
   FinalizeMessaging();
+  FinalizeResourceStrings();
   FinalizePublishedProperties();
   FinalizeFileUtils();
   FinalizeParameters();

@@ -26,6 +26,7 @@
 #include <string>
 
 #include "engine/base/base_types.h"
+#include "engine/base/character_stream_kernels.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/streams.h"
 
@@ -136,18 +137,8 @@ protected:
   Int64 FWindowPosition = 0;
 
 private:
-  /* How ReadUpto and SkipChars find the end of a run for one set of characters: a set (or
-     its complement) of at most 8 members is searched 16 bytes at a time. */
-  struct TRunScanner {
-    std::uint64_t SetBits[4] = {0, 0, 0, 0};
-    static constexpr Integer Unused = -2, ByteByByte = -1;
-    Integer MemberCount = Unused; // members held in Broadcast
-    bool MembersAreComplement = false;
-    alignas(16) Byte Broadcast[8][16];
-  };
-  /* The first byte in [P, End) that is in Chars (StopInSet) or not in Chars, or End. */
-  static const Byte *FindRunEnd(const TRunScanner &S, const Byte *P, const Byte *End,
-                                const TSetOfChars &Chars, bool StopInSet);
+  // How ReadUpto and SkipChars find the end of a run (character_stream_kernels.h).
+  using TRunScanner = character_streams_internal::TRunScanner;
   const TRunScanner &Scanner(const TSetOfChars &Chars);
   /* The window after the cursor's state is handed back and the window refilled
      (consuming the character read when Consume). */

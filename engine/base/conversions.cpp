@@ -1,5 +1,6 @@
 #include "engine/base/conversions.h"
 
+#include <charconv>
 #include <cstring>
 
 #include "engine/base/exceptions.h"
@@ -23,19 +24,36 @@ QWord Magnitude(Int64 Value)
   return Value < 0 ? QWord(0) - static_cast<QWord>(Value) : static_cast<QWord>(Value);
 }
 
-std::string DigitsInBase(QWord Value, Integer Base)
+/* Writes the digits of Value in Base (2 .. 36, upper-case letters) at Dest, which has
+   room for 64; returns their count. */
+std::size_t WriteDigits(char *Dest, QWord Value, Integer Base)
 {
-  if (Value == 0)
-    return "0";
-  char Buffer[64];
-  std::size_t Pos = sizeof(Buffer);
-  const QWord B = static_cast<QWord>(Base);
-  while (Value != 0) {
-    const auto D = static_cast<int>(Value % B);
-    Buffer[--Pos] = static_cast<char>(D < 10 ? '0' + D : 55 + D);
-    Value /= B;
-  }
-  return std::string(Buffer + Pos, sizeof(Buffer) - Pos);
+  const char *End = std::to_chars(Dest, Dest + 64, Value, Base).ptr;
+  const auto Count = static_cast<std::size_t>(End - Dest);
+  if (Base > 10)
+    for (std::size_t I = 0; I < Count; ++I)
+      if (Dest[I] >= 'a')
+        Dest[I] = static_cast<char>(Dest[I] - ('a' - 'A'));
+  return Count;
+}
+
+/* "-" when Negative, then the digits of Magnitude in Base zero-filled to MinLength. */
+std::string SignedDigits(bool Negative, QWord Magnitude, Integer Base, Integer MinLength)
+{
+  char Digits[64];
+  const std::size_t Count = WriteDigits(Digits, Magnitude, Base);
+  const std::size_t Fill = MinLength > 0 && static_cast<std::size_t>(MinLength) > Count
+                               ? static_cast<std::size_t>(MinLength) - Count
+                               : 0;
+  if (Fill == 0 && !Negative)
+    return std::string(Digits, Count);
+  std::string Result;
+  Result.reserve(Negative + Fill + Count);
+  if (Negative)
+    Result.push_back('-');
+  Result.append(Fill, '0');
+  Result.append(Digits, Count);
+  return Result;
 }
 
 } // namespace
@@ -59,8 +77,7 @@ std::string ZeroPadLeft(std::string_view S, Integer Length)
 
 std::string IntToStrZeroPad(Integer Value, Integer MinLength)
 {
-  const std::string Digits = ZeroPadLeft(DigitsInBase(Magnitude(Value), 10), MinLength);
-  return Value < 0 ? "-" + Digits : Digits;
+  return SignedDigits(Value < 0, Magnitude(Value), 10, MinLength);
 }
 
 // ---------------------------------------------------------------------------
@@ -68,26 +85,30 @@ std::string IntToStrZeroPad(Integer Value, Integer MinLength)
 
 std::string IntToStrInBase(QWord Value, Integer Base)
 {
+  if (Base == 10)
+    return IntToStrInBase10(Value);
   CheckBase(Base);
-  return DigitsInBase(Value, Base);
+  return SignedDigits(false, Value, Base, 0);
 }
 
 std::string IntToStrInBase(Int64 Value, Integer Base)
 {
-  return IntToStrInBase(Value, Base, 0);
+  if (Base == 10)
+    return IntToStrInBase10(Value);
+  CheckBase(Base);
+  return SignedDigits(Value < 0, Magnitude(Value), Base, 0);
 }
 
 std::string IntToStrInBase(Int64 Value, Integer Base, Integer MinLength)
 {
   CheckBase(Base);
-  const std::string Digits = ZeroPadLeft(DigitsInBase(Magnitude(Value), Base), MinLength);
-  return Value < 0 ? "-" + Digits : Digits;
+  return SignedDigits(Value < 0, Magnitude(Value), Base, MinLength);
 }
 
 std::string IntToStrInBase(QWord Value, Integer Base, Integer MinLength)
 {
   CheckBase(Base);
-  return ZeroPadLeft(DigitsInBase(Value, Base), MinLength);
+  return SignedDigits(false, Value, Base, MinLength);
 }
 
 std::string IntToHexText(Int64 Value, Integer MinLength)
@@ -188,16 +209,10 @@ Int64 StrHexToInt(std::string_view S)
   QWord Value = 0; // 64-bit wrap-around arithmetic
   for (std::size_t i = Start; i < S.size(); ++i) {
     const char c = S[i];
-    QWord D;
-    if (c >= '0' && c <= '9')
-      D = static_cast<QWord>(c - '0');
-    else if (c >= 'A' && c <= 'F')
-      D = static_cast<QWord>(c - 'A' + 10);
-    else if (c >= 'a' && c <= 'f')
-      D = static_cast<QWord>(c - 'a' + 10);
-    else
+    const int D = HexDigitValue(c);
+    if (D < 0)
       throw EConvertError("Character \"" + std::string(1, c) + "\" is not a hexadecimal digit");
-    Value = Value * 16 + D;
+    Value = Value * 16 + static_cast<QWord>(D);
   }
   if (Negative)
     Value = QWord(0) - Value;

@@ -4,6 +4,7 @@
 // and the UTF-8 <-> UTF-16 conversions. Digits above 9 are 'A' .. 'Z'.
 // Number text never depends on the C locale.
 
+#include <charconv>
 #include <concepts>
 #include <string>
 #include <string_view>
@@ -40,6 +41,14 @@ std::string IntToStrZeroPad(Integer Value, Integer MinLength);
    (a "-" goes in front and is not counted). */
 std::string IntToStrInBase(QWord Value, Integer Base);
 std::string IntToStrInBase(Int64 Value, Integer Base);
+/* Base 10, the usual case, written in place. */
+template <std::integral T>
+requires(!std::is_same_v<T, bool>) std::string IntToStrInBase10(T Value)
+{
+  char Buffer[24];
+  const char *End = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value).ptr;
+  return std::string(Buffer, static_cast<std::size_t>(End - Buffer));
+}
 std::string IntToStrInBase(Int64 Value, Integer Base, Integer MinLength);
 std::string IntToStrInBase(QWord Value, Integer Base, Integer MinLength);
 
@@ -48,6 +57,8 @@ template <std::integral T>
 requires(!std::is_same_v<T, Int64> && !std::is_same_v<T, QWord> && !std::is_same_v<T, bool>) std::string
     IntToStrInBase(T Value, Integer Base)
 {
+  if (Base == 10)
+    return IntToStrInBase10(Value);
   if constexpr (std::is_signed_v<T>)
     return IntToStrInBase(static_cast<Int64>(Value), Base);
   else

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "engine/base/exceptions.h"
 
@@ -101,18 +102,32 @@ void AppendUnsigned(TOutput &Out, std::uint64_t V, int Base)
   Out.Advance(static_cast<size_t>(end - p));
 }
 
-/* Decimal digits of |V| rounded to Precision (1..17) significant digits,
-   without trailing zeros (at least one digit), and the decimal exponent. */
+/* Precision limits of the float types: the significant digits that read back to
+   the same value, and room for the longest fixed-notation text (integer digits of
+   the largest value, sign, point and 18 decimals). */
+template <class T> struct TFloatLimits;
+template <> struct TFloatLimits<double> {
+  static constexpr int MaxPrecision = 17;
+  static constexpr size_t MaxFixedLength = 309 + 21;
+};
+template <> struct TFloatLimits<long double> {
+  static constexpr int MaxPrecision = 21;
+  static constexpr size_t MaxFixedLength = 4933 + 21;
+};
+
+/* Decimal digits of |V| rounded to Precision significant digits (at most the
+   type's MaxPrecision), without trailing zeros (at least one digit), and the
+   decimal exponent. */
 struct TDecimal {
-  char Digits[24];
+  char Digits[32];
   int Count = 0;
   int Exponent = 0;
   bool IsZero() const { return Count == 1 && Digits[0] == '0'; }
 };
 
-void ToDecimal(double V, int Precision, TDecimal &D)
+template <class T> void ToDecimal(T V, int Precision, TDecimal &D)
 {
-  char buf[48];
+  char buf[64];
   const char *end =
       std::to_chars(buf, buf + sizeof(buf), std::fabs(V), std::chars_format::scientific, Precision - 1).ptr;
   const char *p = buf;
@@ -133,7 +148,7 @@ void ToDecimal(double V, int Precision, TDecimal &D)
   D.Exponent = negative ? -e : e;
 }
 
-bool AppendNonFinite(TOutput &Out, double V)
+template <class T> bool AppendNonFinite(TOutput &Out, T V)
 {
   if (std::isnan(V)) {
     Out.Append("Nan", 3);
@@ -163,7 +178,7 @@ void AppendExponent(TOutput &Out, int Exponent, bool AlwaysSign, int MinDigits)
 /* General format: Precision significant digits, trailing zeros removed; plain
    notation when -6 < exponent < Precision, else "1.5E20" with at least
    ExponentDigits exponent digits. */
-void AppendGeneral(TOutput &Out, double V, int Precision, int ExponentDigits = 0)
+template <class T> void AppendGeneral(TOutput &Out, T V, int Precision, int ExponentDigits = 0)
 {
   if (AppendNonFinite(Out, V))
     return;
@@ -204,13 +219,17 @@ void AppendGeneral(TOutput &Out, double V, int Precision, int ExponentDigits = 0
 }
 
 /* Fixed notation with Decimals (0..18) digits after the point. */
-void AppendFixed(TOutput &Out, double V, int Decimals)
+template <class T> void AppendFixed(TOutput &Out, T V, int Decimals)
 {
   if (AppendNonFinite(Out, V))
     return;
-  // The largest double has 309 integer digits.
-  char *p = Out.Reserve(340);
-  const char *end = std::to_chars(p, p + 340, V, std::chars_format::fixed, Decimals).ptr;
+  // Most values have few integer digits: reserve for the longest text only when
+  // the value may need it, so that the inline block of TOutput suffices.
+  const size_t room = std::fabs(V) < T(1e40)
+                          ? size_t(40 + 21)
+                          : TFloatLimits<T>::MaxFixedLength + static_cast<size_t>(Decimals);
+  char *p = Out.Reserve(room);
+  const char *end = std::to_chars(p, p + room, V, std::chars_format::fixed, Decimals).ptr;
   size_t n = static_cast<size_t>(end - p);
   // A negative value that rounds to zero prints without sign.
   if (p[0] == '-' && std::all_of(p + 1, p + n, [](char c) { return c == '0' || c == '.'; })) {
@@ -222,11 +241,11 @@ void AppendFixed(TOutput &Out, double V, int Decimals)
 
 /* Scientific notation: Precision significant digits, "E", a sign, at least
    ExponentDigits exponent digits. */
-void AppendScientific(TOutput &Out, double V, int Precision, int ExponentDigits)
+template <class T> void AppendScientific(TOutput &Out, T V, int Precision, int ExponentDigits)
 {
   if (AppendNonFinite(Out, V))
     return;
-  char buf[48];
+  char buf[64];
   const char *end =
       std::to_chars(buf, buf + sizeof(buf), V, std::chars_format::scientific, Precision - 1).ptr;
   const char *e = static_cast<const char *>(std::memchr(buf, 'e', static_cast<size_t>(end - buf)));
@@ -237,9 +256,61 @@ void AppendScientific(TOutput &Out, double V, int Precision, int ExponentDigits)
   AppendExponent(Out, exp, true, ExponentDigits);
 }
 
-int ClampPrecision(int Precision)
+template <class T> int ClampPrecision(int Precision)
 {
-  return std::clamp(Precision, 1, 17);
+  return std::clamp(Precision, 1, TFloatLimits<T>::MaxPrecision);
+}
+
+/* "%f", "%g" or "%e" of a float argument, at the argument's own precision. */
+template <class T> void AppendFloatItem(TOutput &Out, char Type, T V, int Precision)
+{
+  switch (Type) {
+  case 'g':
+    AppendGeneral(Out, V, Precision <= 0 ? TFloatLimits<T>::MaxPrecision : ClampPrecision<T>(Precision));
+    break;
+  case 'e':
+    AppendScientific(Out, V, Precision <= 0 ? 15 : ClampPrecision<T>(Precision), 3);
+    break;
+  default:
+    AppendFixed(Out, V, Precision < 0 ? 2 : std::min(Precision, 18));
+    break;
+  }
+}
+
+/* FloatToStrF for both float types. */
+template <class T> void AppendFloatF(TOutput &Out, T Value, TFloatFormat Format, int Precision, int Digits)
+{
+  const int fixedLimit = std::max(Precision, 1);
+  Precision = ClampPrecision<T>(Precision);
+  const int exponentDigits = std::clamp(Digits, 0, 4);
+  switch (Format) {
+  case ffGeneral:
+    AppendGeneral(Out, Value, Precision, exponentDigits);
+    break;
+  case ffExponent:
+    AppendScientific(Out, Value, Precision, exponentDigits);
+    break;
+  case ffFixed:
+  case ffNumber: {
+    // More integer digits than Precision: general format instead. Below 10^(limit - 1)
+    // that cannot be, whatever the rounding, so only large values pay for the digits.
+    if (std::isfinite(Value) && Value != 0) {
+      T smallBound = 1;
+      for (int i = 1; i < fixedLimit && smallBound < std::numeric_limits<T>::max() / 10; ++i)
+        smallBound *= 10;
+      if (!(std::fabs(Value) < smallBound)) {
+        TDecimal d;
+        ToDecimal(Value, TFloatLimits<T>::MaxPrecision, d);
+        if (d.Exponent >= fixedLimit) {
+          AppendGeneral(Out, Value, Precision);
+          break;
+        }
+      }
+    }
+    AppendFixed(Out, Value, std::clamp(Digits, 0, 18));
+    break;
+  }
+  }
 }
 
 void FormatCore(TOutput &Out, std::string_view Fmt, TFormatArgs Args)
@@ -376,20 +447,15 @@ void FormatCore(TOutput &Out, std::string_view Fmt, TFormatArgs Args)
     case 'f':
     case 'n':
     case 'm':
+    case 'g':
+    case 'e':
       // No thousands separator: "%n" and "%m" are "%f".
       if (arg.Kind() != K::Float)
         RaiseInvalid(Fmt);
-      AppendFixed(Out, arg.AsFloat(), precision < 0 ? 2 : std::min(precision, 18));
-      break;
-    case 'g':
-      if (arg.Kind() != K::Float)
-        RaiseInvalid(Fmt);
-      AppendGeneral(Out, arg.AsFloat(), precision <= 0 ? 17 : ClampPrecision(precision));
-      break;
-    case 'e':
-      if (arg.Kind() != K::Float)
-        RaiseInvalid(Fmt);
-      AppendScientific(Out, arg.AsFloat(), precision <= 0 ? 15 : ClampPrecision(precision), 3);
+      if (arg.IsExtended())
+        AppendFloatItem(Out, type, arg.AsExtended(), precision);
+      else
+        AppendFloatItem(Out, type, arg.AsFloat(), precision);
       break;
     case 's':
       if (arg.Kind() == K::String) {
@@ -438,31 +504,14 @@ std::string FloatToStrG17(double Value)
 std::string FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits)
 {
   TOutput out;
-  const int fixedLimit = std::max(Precision, 1);
-  Precision = ClampPrecision(Precision);
-  const int exponentDigits = std::clamp(Digits, 0, 4);
-  switch (Format) {
-  case ffGeneral:
-    AppendGeneral(out, Value, Precision, exponentDigits);
-    break;
-  case ffExponent:
-    AppendScientific(out, Value, Precision, exponentDigits);
-    break;
-  case ffFixed:
-  case ffNumber: {
-    // More integer digits than Precision: general format instead.
-    if (std::isfinite(Value) && Value != 0) {
-      TDecimal d;
-      ToDecimal(Value, 17, d);
-      if (d.Exponent >= fixedLimit) {
-        AppendGeneral(out, Value, Precision);
-        break;
-      }
-    }
-    AppendFixed(out, Value, std::clamp(Digits, 0, 18));
-    break;
-  }
-  }
+  AppendFloatF(out, Value, Format, Precision, Digits);
+  return std::string(out.Data(), out.Size());
+}
+
+std::string FloatToStrF(long double Value, TFloatFormat Format, int Precision, int Digits)
+{
+  TOutput out;
+  AppendFloatF(out, Value, Format, Precision, Digits);
   return std::string(out.Data(), out.Size());
 }
 
@@ -475,6 +524,20 @@ void FormatAppend(std::string &Dest, std::string_view Fmt, TFormatArgs Args)
 
 std::string Format(std::string_view Fmt, TFormatArgs Args)
 {
+  // "%d" or "%s" alone, the most frequent formats, need no parsing.
+  if (Fmt.size() == 2 && Fmt[0] == '%' && Args.size() == 1) {
+    using K = TFormatArg::TKind;
+    const TFormatArg &arg = Args[0];
+    if (Fmt[1] == 'd' && (arg.Kind() == K::Integer || arg.Kind() == K::Unsigned)) {
+      char buf[24];
+      const char *end = arg.Kind() == K::Integer
+                            ? std::to_chars(buf, buf + sizeof(buf), arg.AsInteger()).ptr
+                            : std::to_chars(buf, buf + sizeof(buf), arg.AsUnsigned()).ptr;
+      return std::string(buf, static_cast<size_t>(end - buf));
+    }
+    if (Fmt[1] == 's' && arg.Kind() == K::String)
+      return std::string(arg.AsString());
+  }
   TOutput out;
   FormatCore(out, Fmt, Args);
   return std::string(out.Data(), out.Size());

@@ -7,7 +7,9 @@
 // (negative 8/16/32-bit arguments as their unsigned bits), "%.Nx" at least N digits;
 // "%f" two decimals unless a precision (at most 18) is given; "%n" and "%m" as "%f";
 // "%g" 17 significant digits (see FloatToStrG17), "%.Ng" N digits; "%e" 15 digits
-// and a signed three-digit exponent ("1.00000000000000E+000"); "%s" a string or
+// and a signed three-digit exponent ("1.00000000000000E+000"). A long double
+// argument is formatted at its own precision: "%g" gives it 21 significant digits
+// (enough to read the same value back) and "%.Ng" / "%.Ne" up to 21; "%s" a string or
 // character, "%.Ns" at most N bytes; width pads with blanks, "-" on the right.
 
 #include <cstdint>
@@ -40,7 +42,7 @@ public:
   constexpr TFormatArg(char V) : FKind(TKind::Char), FBits(8), FChar(V) {}
   constexpr TFormatArg(float V) : FKind(TKind::Float), FFloat(V) {}
   constexpr TFormatArg(double V) : FKind(TKind::Float), FFloat(V) {}
-  constexpr TFormatArg(long double V) : FKind(TKind::Float), FFloat(static_cast<double>(V)) {}
+  constexpr TFormatArg(long double V) : FKind(TKind::Float), FExtended(true), FLongDouble(V) {}
   constexpr TFormatArg(const char *V)
       : FKind(TKind::String), FStr(V ? std::string_view(V) : std::string_view())
   {
@@ -58,22 +60,28 @@ public:
   constexpr unsigned Bits() const { return FBits; }
   constexpr std::int64_t AsInteger() const { return FInt; }
   constexpr std::uint64_t AsUnsigned() const { return FUInt; }
-  constexpr double AsFloat() const { return FFloat; }
+  /* A float argument as double (a long double one rounded). */
+  constexpr double AsFloat() const { return FExtended ? static_cast<double>(FLongDouble) : FFloat; }
+  /* Whether a float argument is a long double (kept at its own precision). */
+  constexpr bool IsExtended() const { return FExtended; }
+  constexpr long double AsExtended() const { return FExtended ? FLongDouble : FFloat; }
   constexpr char AsChar() const { return FChar; }
-  constexpr std::string_view AsString() const { return FStr; }
+  constexpr std::string_view AsString() const { return FKind == TKind::String ? FStr : std::string_view(); }
   constexpr std::uintptr_t AsPointer() const { return FPtr; }
 
 private:
   TKind FKind;
+  bool FExtended = false;
   unsigned FBits = 64;
   union {
     std::int64_t FInt;
     std::uint64_t FUInt;
     double FFloat;
+    long double FLongDouble;
     char FChar;
     std::uintptr_t FPtr;
+    std::string_view FStr;
   };
-  std::string_view FStr;
 };
 
 using TFormatArgs = std::span<const TFormatArg>;
@@ -98,10 +106,11 @@ enum TFloatFormat {
 };
 
 /* A float as text with "." as decimal separator. Precision counts significant
-   digits (1..17); Digits is the number of decimals (ffFixed, ffNumber) or the
-   minimum exponent digits (ffGeneral, ffExponent, 0..4). NaN and infinities are
-   "Nan", "+Inf", "-Inf". */
+   digits (1..17 for double, 1..21 for long double); Digits is the number of
+   decimals (ffFixed, ffNumber) or the minimum exponent digits (ffGeneral,
+   ffExponent, 0..4). NaN and infinities are "Nan", "+Inf", "-Inf". */
 std::string FloatToStrF(double Value, TFloatFormat Format, int Precision, int Digits);
+std::string FloatToStrF(long double Value, TFloatFormat Format, int Precision, int Digits);
 
 /* Float text as "%g" without precision: 17 significant digits, plain notation
    when the decimal exponent e satisfies -6 < e < 17, else "1E20"-style. */

@@ -31,6 +31,19 @@ std::vector<pid_t> &Unreaped()
   return list;
 }
 
+/* Why Dir cannot be a child's working directory (strerror text), or "" when it can. The
+   spawn reports a failed chdir with the same errno as a missing program. */
+std::string WorkingDirectoryProblem(const std::string &Dir)
+{
+  const int fd = open(Dir.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0)
+    return std::strerror(errno);
+  close(fd);
+  if (access(Dir.c_str(), X_OK) != 0)
+    return std::strerror(errno);
+  return std::string();
+}
+
 void CloseFd(int &Fd)
 {
   if (Fd >= 0)
@@ -122,6 +135,16 @@ void TZelmarProcess::Execute()
     envp.push_back(nullptr);
   }
 
+  const auto checkDirectory = [this]() {
+    if (FCurrentDirectory.empty())
+      return;
+    const std::string problem = WorkingDirectoryProblem(FCurrentDirectory);
+    if (!problem.empty())
+      throw EProcess(Format("Cannot use the working directory \"%s\" to execute \"%s\": %s",
+                            {FCurrentDirectory, FExecutable, problem}));
+  };
+  checkDirectory();
+
   int in[2] = {-1, -1}, out[2] = {-1, -1}, err[2] = {-1, -1};
   const bool usePipes = FOptions.Contains(poUsePipes);
   const bool separateStderr = usePipes && !FOptions.Contains(poStderrToOutPut);
@@ -156,6 +179,7 @@ void TZelmarProcess::Execute()
   posix_spawn_file_actions_destroy(&actions);
   if (rc != 0) {
     closeAll();
+    checkDirectory(); // the directory may have gone since the check above
     throw EProcess(Format("Failed to execute \"%s\": %s", {FExecutable, std::strerror(rc)}));
   }
 

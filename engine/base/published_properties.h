@@ -466,12 +466,12 @@ TPropertyDeclaration<T> TPropertyBuilder<T>::Property(std::string Name, G Getter
       return const_cast<C *>(std::invoke(Getter, Self(I)));
     };
     if constexpr (HasSetter)
-      A.Set = [Setter, Self](TObject &I, TObject *V) {
+      A.Set = [Setter, Self, PropName = P.Name](TObject &I, TObject *V) {
         C *Typed = nullptr;
         if (V) {
           Typed = dynamic_cast<C *>(V);
           if (!Typed)
-            detail::RaiseBadPropertyClass(std::string(C::StaticClassName()), V, C::StaticClassInfo());
+            detail::RaiseBadPropertyClass(PropName, V, C::StaticClassInfo());
         }
         std::invoke(Setter, Self(I), Typed);
       };

@@ -1,7 +1,9 @@
 #include "engine/base/string_list.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <numeric>
+#include <typeinfo>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
@@ -274,13 +276,60 @@ void ApplyOrder(std::vector<std::string> &Strings, std::vector<TObject *> &Objec
 
 } // namespace
 
+namespace {
+
+/* One string while sorting: the first eight bytes as a big-endian number (upper-cased
+   when case is ignored, zero-filled), so that most comparisons need neither the
+   string's bytes nor a call. Ties fall back to the whole strings, then to the index,
+   which keeps equal strings in their order. */
+struct TSortEntry {
+  std::uint64_t Key;
+  const std::string *S;
+  Integer Index;
+};
+
+std::uint64_t SortKey(const std::string &S, bool CaseSensitive)
+{
+  std::uint64_t Key = 0;
+  const size_t n = std::min<size_t>(S.size(), 8);
+  for (size_t i = 0; i < n; ++i) {
+    const char c = CaseSensitive ? S[i] : UpperAscii(S[i]);
+    Key |= std::uint64_t(static_cast<unsigned char>(c)) << (56 - 8 * i);
+  }
+  return Key;
+}
+
+} // namespace
+
 void TStringList::Sort()
 {
+  // The keys order strings as CompareStrings of this class does; a descendant that
+  // overrides it is sorted through its own comparison.
+  const std::type_info &type = typeid(*this);
+  const bool ownCompare =
+      type == typeid(TStringList) || type == typeid(TStringListCaseSens) || type == typeid(TZelmarStringList);
   std::vector<Integer> order(FStrings.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [this](Integer a, Integer b) {
-    return CompareStrings(FStrings[static_cast<size_t>(a)], FStrings[static_cast<size_t>(b)]) < 0;
-  });
+  if (ownCompare) {
+    std::vector<TSortEntry> entries;
+    entries.reserve(FStrings.size());
+    for (size_t i = 0; i < FStrings.size(); ++i)
+      entries.push_back({SortKey(FStrings[i], FCaseSensitive), &FStrings[i], static_cast<Integer>(i)});
+    const bool caseSensitive = FCaseSensitive;
+    // A total order (the index breaks ties), so the unstable sort gives the stable result.
+    std::sort(entries.begin(), entries.end(), [caseSensitive](const TSortEntry &a, const TSortEntry &b) {
+      if (a.Key != b.Key)
+        return a.Key < b.Key;
+      const int c = caseSensitive ? a.S->compare(*b.S) : CompareTextAscii(*a.S, *b.S);
+      return c != 0 ? c < 0 : a.Index < b.Index;
+    });
+    for (size_t i = 0; i < entries.size(); ++i)
+      order[i] = entries[i].Index;
+  } else {
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [this](Integer a, Integer b) {
+      return CompareStrings(FStrings[static_cast<size_t>(a)], FStrings[static_cast<size_t>(b)]) < 0;
+    });
+  }
   ApplyOrder(FStrings, FObjects, order);
 }
 

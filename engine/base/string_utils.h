@@ -38,6 +38,22 @@ constexpr char AsciiLowerChar(char Ch)
 {
   return (Ch >= 'A' && Ch <= 'Z') ? static_cast<char>(Ch + 32) : Ch;
 }
+/* The value of the hexadecimal digit Ch (0-9, A-F, a-f), or -1 for any other byte. */
+constexpr int HexDigitValue(char Ch)
+{
+  if (Ch >= '0' && Ch <= '9')
+    return Ch - '0';
+  if (Ch >= 'A' && Ch <= 'F')
+    return Ch - 'A' + 10;
+  if (Ch >= 'a' && Ch <= 'f')
+    return Ch - 'a' + 10;
+  return -1;
+}
+/* The upper-case hexadecimal digit of the low 4 bits of Value. */
+constexpr char HexDigitChar(unsigned Value)
+{
+  return "0123456789ABCDEF"[Value & 15];
+}
 
 // ---------------------------------------------------------------------------
 // Searching

@@ -18,22 +18,28 @@ namespace zelmar {
 
 std::string FloatToStrWithDot(Extended Value)
 {
-  return FloatToStrF(static_cast<double>(Value), ffGeneral, 15, 0);
+  return FloatToStrF(Value, ffGeneral, 15, 0);
 }
 
 std::string FloatToStrFormatWithDot(Extended Value, TFloatFormat Format, Integer Precision, Integer Digits)
 {
-  return FloatToStrF(static_cast<double>(Value), Format, Precision, Digits);
+  return FloatToStrF(Value, Format, Precision, Digits);
 }
 
 std::string FloatToStrFixedTrimmed(Extended Value, Byte Digits)
 {
   std::string s = FloatToStrFormatWithDot(Value, ffFixed, 20, Digits);
-  if (s.find('.') != std::string::npos) {
-    while (!s.empty() && s.back() == '0')
-      s.pop_back();
-    if (!s.empty() && s.back() == '.')
-      s.pop_back();
+  // Only the fraction is trimmed: a large value comes in general format ("1.5E30"),
+  // whose exponent keeps its zeros.
+  const size_t exponent = s.find('E');
+  const size_t mantissaEnd = exponent == std::string::npos ? s.size() : exponent;
+  if (s.find('.') < mantissaEnd) {
+    size_t n = mantissaEnd;
+    while (n > 0 && s[n - 1] == '0')
+      --n;
+    if (n > 0 && s[n - 1] == '.')
+      --n;
+    s.erase(n, mantissaEnd - n);
   }
   return s;
 }

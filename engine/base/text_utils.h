@@ -19,10 +19,13 @@ namespace zelmar {
 
 /* General float format with up to 15 significant digits: "0.1", "1E20". */
 std::string FloatToStrWithDot(Extended Value);
-/* The float formatting of FloatToStrF with the given kind, precision and digits. */
+/* The float formatting of FloatToStrF with the given kind, precision (up to 21
+   significant digits) and digits, at long double precision. */
 std::string FloatToStrFormatWithDot(Extended Value, TFloatFormat Format, Integer Precision, Integer Digits);
-/* Fixed notation with Digits decimals, then (only when the text has a ".") trailing
-   "0" characters and a trailing "." removed: 2.50 gives "2.5", 100 gives "100". */
+/* Fixed notation with Digits decimals (general format with 20 significant digits
+   from 1E20 up), then (only when the text has a ".") trailing "0" characters and a
+   trailing "." removed from the fraction: 2.50 gives "2.5", 100 gives "100",
+   1.5E30 stays "1.5E30". The value is formatted at long double precision. */
 std::string FloatToStrFixedTrimmed(Extended Value, Byte Digits);
 
 /* Parses S with "." as decimal point, an optional sign and exponent; the whole text

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/base/string_utils.h"
+
 namespace zelmar {
 
 namespace {
@@ -38,24 +40,13 @@ bool SameText(const std::string &A, const char *B)
   return i == A.size() && B[i] == 0;
 }
 
-int HexValue(char C)
-{
-  if (C >= '0' && C <= '9')
-    return C - '0';
-  if (C >= 'a' && C <= 'f')
-    return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F')
-    return C - 'A' + 10;
-  return -1;
-}
-
 std::string PercentDecode(const std::string &S)
 {
   std::string result;
   result.reserve(S.size());
   for (size_t i = 0; i < S.size(); ++i) {
     if (S[i] == '%' && i + 2 < S.size()) {
-      const int h = HexValue(S[i + 1]), l = HexValue(S[i + 2]);
+      const int h = HexDigitValue(S[i + 1]), l = HexDigitValue(S[i + 2]);
       if (h >= 0 && l >= 0) {
         result += static_cast<char>(h * 16 + l);
         i += 2;
@@ -70,7 +61,6 @@ std::string PercentDecode(const std::string &S)
 /* Percent-encodes the characters of a path that a URL cannot hold literally. */
 std::string PercentEncodePath(const std::string &S)
 {
-  static const char Hex[] = "0123456789ABCDEF";
   std::string result;
   for (const char c : S) {
     const auto u = static_cast<unsigned char>(c);
@@ -78,8 +68,8 @@ std::string PercentEncodePath(const std::string &S)
       result += c;
     else {
       result += '%';
-      result += Hex[u >> 4];
-      result += Hex[u & 15];
+      result += HexDigitChar(u >> 4);
+      result += HexDigitChar(u & 15);
     }
   }
   return result;

@@ -2,12 +2,16 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <limits>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
+#include "engine/base/string_utils.h"
 #include "engine/files/component_json_internal.h"
 
 namespace zelmar {
@@ -21,7 +25,6 @@ void AppendIndent(std::string &Out, Integer Indent)
 
 void AppendQuoted(std::string &Out, const std::string &S)
 {
-  static const char Hex[] = "0123456789ABCDEF";
   Out += '"';
   for (char C : S) {
     switch (C) {
@@ -49,8 +52,8 @@ void AppendQuoted(std::string &Out, const std::string &S)
     default:
       if (static_cast<unsigned char>(C) < 0x20) {
         Out += "\\u00";
-        Out += Hex[(static_cast<unsigned char>(C) >> 4) & 0xF];
-        Out += Hex[static_cast<unsigned char>(C) & 0xF];
+        Out += HexDigitChar((static_cast<unsigned char>(C) >> 4) & 0xF);
+        Out += HexDigitChar(static_cast<unsigned char>(C) & 0xF);
       } else
         Out += C;
     }
@@ -157,26 +160,13 @@ void AppendValue(std::string &Out, const TJson &V, Integer Indent, Integer Nesti
   }
 }
 
-/* The library's message without its "[json.exception.x.y] " prefix. */
-std::string JsonErrorText(const std::exception &E)
-{
-  std::string S = E.what();
-  if (!S.empty() && S[0] == '[') {
-    const auto Close = S.find("] ");
-    if (Close != std::string::npos)
-      S.erase(0, Close + 2);
-  }
-  return S;
-}
-
-/* Builds the document from the parser's events. The library's own builder
+/* Builds the document from the scanner's events. The JSON library's builder
    checks every new member against all earlier ones (quadratic in the members
    of one object); this one indexes the keys of large objects. A repeated key
    keeps its first position and takes the last value, as the library does. */
 class TDocumentBuilder {
 public:
   using string_t = TJson::string_t;
-  using binary_t = TJson::binary_t;
 
   explicit TDocumentBuilder(TJson &Root) : FRoot(Root) {}
 
@@ -186,7 +176,6 @@ public:
   bool number_unsigned(TJson::number_unsigned_t V) { return Add(TJson(V)); }
   bool number_float(TJson::number_float_t V, const string_t &) { return Add(TJson(V)); }
   bool string(string_t &V) { return Add(TJson(std::move(V))); }
-  bool binary(binary_t &V) { return Add(TJson::binary(std::move(V))); }
   bool start_object(std::size_t) { return Open(TJson::object()); }
   bool start_array(std::size_t) { return Open(TJson::array()); }
   bool end_object() { return Close(); }
@@ -195,12 +184,6 @@ public:
   {
     FKey = std::move(V);
     return true;
-  }
-  bool parse_error(std::size_t Position, const std::string &, const TJson::exception &E)
-  {
-    // Position counts bytes from 1.
-    throw EInvalidComponentFile("Invalid JSON in component file: " + JsonErrorText(E), "",
-                                TDataPosition::AtOffset(Position > 0 ? static_cast<Int64>(Position) - 1 : 0));
   }
 
 private:
@@ -265,6 +248,393 @@ private:
   std::string FKey;
 };
 
+/* The JSON text (RFC 8259) read in one pass over the bytes, driving the document
+   builder. It accepts what the JSON library's own parser accepts: a UTF-8 byte order
+   mark at the start, strict number syntax, valid UTF-8 and escapes (surrogates in
+   pairs) in strings; integers become signed (negative) or unsigned numbers, or
+   floats when they do not fit; a float beyond the double range is an error. */
+class TJsonScanner {
+public:
+  TJsonScanner(std::string_view Text, TDocumentBuilder &Builder)
+      : FBegin(Text.data()), FP(Text.data()), FEnd(Text.data() + Text.size()), FBuilder(Builder)
+  {
+  }
+
+  void Parse()
+  {
+    if (FEnd - FP >= 3 && std::memcmp(FP, "\xEF\xBB\xBF", 3) == 0)
+      FP += 3;
+    // Open containers, innermost last: true for an object. The builder bounds the nesting.
+    std::vector<bool> open;
+    for (;;) {
+      SkipSpace();
+      if (FP == FEnd)
+        Fail("unexpected end of input; expected a value");
+      bool complete = true;
+      switch (*FP) {
+      case '{':
+        ++FP;
+        FBuilder.start_object(std::size_t(-1));
+        SkipSpace();
+        if (FP < FEnd && *FP == '}') {
+          ++FP;
+          FBuilder.end_object();
+        } else {
+          open.push_back(true);
+          ReadKey();
+          complete = false;
+        }
+        break;
+      case '[':
+        ++FP;
+        FBuilder.start_array(std::size_t(-1));
+        SkipSpace();
+        if (FP < FEnd && *FP == ']') {
+          ++FP;
+          FBuilder.end_array();
+        } else {
+          open.push_back(false);
+          complete = false;
+        }
+        break;
+      case '"':
+        ReadString(FString);
+        FBuilder.string(FString);
+        break;
+      case 't':
+        ReadLiteral("true");
+        FBuilder.boolean(true);
+        break;
+      case 'f':
+        ReadLiteral("false");
+        FBuilder.boolean(false);
+        break;
+      case 'n':
+        ReadLiteral("null");
+        FBuilder.null();
+        break;
+      default:
+        if (*FP == '-' || (*FP >= '0' && *FP <= '9'))
+          ReadNumber();
+        else
+          Fail("unexpected character; expected a value");
+      }
+      if (!complete)
+        continue;
+      // A value is complete: close what ends after it, up to the next value.
+      for (;;) {
+        SkipSpace();
+        if (open.empty()) {
+          if (FP != FEnd)
+            Fail("unexpected content after the value");
+          return;
+        }
+        if (FP == FEnd)
+          Fail(open.back() ? "unexpected end of input; expected ',' or '}'"
+                           : "unexpected end of input; expected ',' or ']'");
+        if (*FP == ',') {
+          ++FP;
+          if (open.back())
+            ReadKey();
+          break;
+        }
+        if (*FP == (open.back() ? '}' : ']')) {
+          ++FP;
+          if (open.back())
+            FBuilder.end_object();
+          else
+            FBuilder.end_array();
+          open.pop_back();
+          continue;
+        }
+        Fail(open.back() ? "expected ',' or '}'" : "expected ',' or ']'");
+      }
+    }
+  }
+
+private:
+  [[noreturn]] void Fail(const char *What) const
+  {
+    throw EInvalidComponentFile(
+        Format("Invalid JSON in component file: syntax error at byte %d: %s",
+               {static_cast<Int64>(FP - FBegin), What}),
+        "", TDataPosition::InText(std::string_view(FBegin, static_cast<size_t>(FEnd - FBegin)), FP - FBegin));
+  }
+
+  void SkipSpace()
+  {
+    while (FP < FEnd && (*FP == ' ' || *FP == '\n' || *FP == '\r' || *FP == '\t'))
+      ++FP;
+  }
+
+  /* A member name and its colon; the value follows. */
+  void ReadKey()
+  {
+    SkipSpace();
+    if (FP == FEnd || *FP != '"')
+      Fail("expected a member name in double quotes");
+    ReadString(FString);
+    FBuilder.key(FString);
+    SkipSpace();
+    if (FP == FEnd || *FP != ':')
+      Fail("expected ':' after the member name");
+    ++FP;
+  }
+
+  void ReadLiteral(const char *Word)
+  {
+    const std::size_t n = std::strlen(Word);
+    if (static_cast<std::size_t>(FEnd - FP) < n || std::memcmp(FP, Word, n) != 0)
+      Fail("invalid literal");
+    FP += n;
+  }
+
+  static bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+  void ReadNumber()
+  {
+    const char *start = FP;
+    const bool negative = *FP == '-';
+    if (negative)
+      ++FP;
+    if (FP < FEnd && *FP == '0')
+      ++FP;
+    else if (FP < FEnd && IsDigit(*FP))
+      while (FP < FEnd && IsDigit(*FP))
+        ++FP;
+    else
+      Fail("invalid number; expected a digit");
+    bool isFloat = false;
+    if (FP < FEnd && *FP == '.') {
+      ++FP;
+      if (FP == FEnd || !IsDigit(*FP))
+        Fail("invalid number; expected a digit after '.'");
+      while (FP < FEnd && IsDigit(*FP))
+        ++FP;
+      isFloat = true;
+    }
+    if (FP < FEnd && (*FP == 'e' || *FP == 'E')) {
+      ++FP;
+      if (FP < FEnd && (*FP == '+' || *FP == '-'))
+        ++FP;
+      if (FP == FEnd || !IsDigit(*FP))
+        Fail("invalid number; expected a digit in the exponent");
+      while (FP < FEnd && IsDigit(*FP))
+        ++FP;
+      isFloat = true;
+    }
+    if (!isFloat) {
+      if (negative) {
+        std::int64_t v;
+        if (std::from_chars(start, FP, v).ec == std::errc()) {
+          FBuilder.number_integer(v);
+          return;
+        }
+      } else {
+        std::uint64_t v;
+        if (std::from_chars(start, FP, v).ec == std::errc()) {
+          FBuilder.number_unsigned(v);
+          return;
+        }
+      }
+    }
+    double v;
+    const auto r = std::from_chars(start, FP, v);
+    if (r.ec == std::errc::result_out_of_range) {
+      // Beyond the double range: an error above it, zero (with its sign) below it.
+      if (DecimalMagnitude(start, FP) > 0)
+        Fail("number overflow");
+      v = negative ? -0.0 : 0.0;
+    }
+    FBuilder.number_float(v, FString);
+  }
+
+  /* The decimal exponent of the first significant digit of a number that is not
+     zero (1.5e3 gives 3, 0.02 gives -2), the exponent saturated. */
+  static Int64 DecimalMagnitude(const char *First, const char *Last)
+  {
+    const char *p = First;
+    if (*p == '-')
+      ++p;
+    Int64 digitsBefore = 0, zerosAfter = 0;
+    bool significant = false;
+    for (; p < Last && IsDigit(*p); ++p)
+      if (significant || *p != '0') {
+        significant = true;
+        ++digitsBefore;
+      }
+    if (p < Last && *p == '.')
+      for (++p; p < Last && IsDigit(*p) && !significant; ++p) {
+        if (*p != '0')
+          significant = true;
+        else
+          ++zerosAfter;
+      }
+    while (p < Last && IsDigit(*p))
+      ++p;
+    Int64 exponent = 0;
+    if (p < Last && (*p == 'e' || *p == 'E')) {
+      ++p;
+      const bool negative = *p == '-';
+      if (*p == '-' || *p == '+')
+        ++p;
+      for (; p < Last; ++p)
+        exponent = std::min<Int64>(exponent * 10 + (*p - '0'), Int64(1) << 40);
+      if (negative)
+        exponent = -exponent;
+    }
+    return (digitsBefore > 0 ? digitsBefore - 1 : -zerosAfter - 1) + exponent;
+  }
+
+  static int HexDigit(char C)
+  {
+    if (C >= '0' && C <= '9')
+      return C - '0';
+    if (C >= 'a' && C <= 'f')
+      return C - 'a' + 10;
+    if (C >= 'A' && C <= 'F')
+      return C - 'A' + 10;
+    return -1;
+  }
+
+  /* Four hexadecimal digits after "\u". */
+  char32_t ReadHex4()
+  {
+    if (FEnd - FP < 4)
+      Fail("invalid string: '\\u' must be followed by 4 hexadecimal digits");
+    char32_t code = 0;
+    for (int i = 0; i < 4; ++i) {
+      const int d = HexDigit(FP[i]);
+      if (d < 0)
+        Fail("invalid string: '\\u' must be followed by 4 hexadecimal digits");
+      code = code * 16 + static_cast<char32_t>(d);
+    }
+    FP += 4;
+    return code;
+  }
+
+  static void AppendUtf8(std::string &Out, char32_t Code)
+  {
+    if (Code < 0x80)
+      Out += static_cast<char>(Code);
+    else if (Code < 0x800) {
+      Out += static_cast<char>(0xC0 | (Code >> 6));
+      Out += static_cast<char>(0x80 | (Code & 0x3F));
+    } else if (Code < 0x10000) {
+      Out += static_cast<char>(0xE0 | (Code >> 12));
+      Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+      Out += static_cast<char>(0x80 | (Code & 0x3F));
+    } else {
+      Out += static_cast<char>(0xF0 | (Code >> 18));
+      Out += static_cast<char>(0x80 | ((Code >> 12) & 0x3F));
+      Out += static_cast<char>(0x80 | ((Code >> 6) & 0x3F));
+      Out += static_cast<char>(0x80 | (Code & 0x3F));
+    }
+  }
+
+  /* Length of the valid UTF-8 sequence at FP (first byte 0x80 or above), else fails. */
+  std::size_t Utf8SequenceLength() const
+  {
+    const auto b = [this](std::ptrdiff_t i) {
+      return FP + i < FEnd ? static_cast<unsigned char>(FP[i]) : 0u;
+    };
+    const unsigned c = b(0);
+    auto in = [](unsigned v, unsigned lo, unsigned hi) { return v >= lo && v <= hi; };
+    if (in(c, 0xC2, 0xDF) && in(b(1), 0x80, 0xBF))
+      return 2;
+    if (((c == 0xE0 && in(b(1), 0xA0, 0xBF)) || (in(c, 0xE1, 0xEC) && in(b(1), 0x80, 0xBF)) ||
+         (c == 0xED && in(b(1), 0x80, 0x9F)) || (in(c, 0xEE, 0xEF) && in(b(1), 0x80, 0xBF))) &&
+        in(b(2), 0x80, 0xBF))
+      return 3;
+    if (((c == 0xF0 && in(b(1), 0x90, 0xBF)) || (in(c, 0xF1, 0xF3) && in(b(1), 0x80, 0xBF)) ||
+         (c == 0xF4 && in(b(1), 0x80, 0x8F))) &&
+        in(b(2), 0x80, 0xBF) && in(b(3), 0x80, 0xBF))
+      return 4;
+    Fail("invalid string: ill-formed UTF-8 byte");
+  }
+
+  /* The string at FP (its opening quote) into Out. */
+  void ReadString(std::string &Out)
+  {
+    Out.clear();
+    ++FP;
+    for (;;) {
+      // Plain ASCII runs are appended whole.
+      const char *run = FP;
+      while (FP < FEnd) {
+        const auto c = static_cast<unsigned char>(*FP);
+        if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+          break;
+        ++FP;
+      }
+      Out.append(run, static_cast<std::size_t>(FP - run));
+      if (FP == FEnd)
+        Fail("invalid string: missing closing quote");
+      const auto c = static_cast<unsigned char>(*FP);
+      if (c == '"') {
+        ++FP;
+        return;
+      }
+      if (c < 0x20)
+        Fail("invalid string: control character must be escaped");
+      if (c >= 0x80) {
+        const std::size_t n = Utf8SequenceLength();
+        Out.append(FP, n);
+        FP += n;
+        continue;
+      }
+      // An escape.
+      ++FP;
+      if (FP == FEnd)
+        Fail("invalid string: missing closing quote");
+      const char e = *FP++;
+      switch (e) {
+      case '"':
+      case '\\':
+      case '/':
+        Out += e;
+        break;
+      case 'b':
+        Out += '\b';
+        break;
+      case 'f':
+        Out += '\f';
+        break;
+      case 'n':
+        Out += '\n';
+        break;
+      case 'r':
+        Out += '\r';
+        break;
+      case 't':
+        Out += '\t';
+        break;
+      case 'u': {
+        char32_t code = ReadHex4();
+        if (code >= 0xD800 && code <= 0xDBFF) {
+          if (FEnd - FP < 2 || FP[0] != '\\' || FP[1] != 'u')
+            Fail("invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF");
+          FP += 2;
+          const char32_t low = ReadHex4();
+          if (low < 0xDC00 || low > 0xDFFF)
+            Fail("invalid string: surrogate U+D800..U+DBFF must be followed by U+DC00..U+DFFF");
+          code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+        } else if (code >= 0xDC00 && code <= 0xDFFF)
+          Fail("invalid string: surrogate U+DC00..U+DFFF must follow U+D800..U+DBFF");
+        AppendUtf8(Out, code);
+        break;
+      }
+      default:
+        Fail("invalid string: forbidden character after backslash");
+      }
+    }
+  }
+
+  const char *FBegin, *FP, *FEnd;
+  TDocumentBuilder &FBuilder;
+  std::string FString;
+};
+
 } // namespace
 
 void TDesignJsonDeleter::operator()(TDesignJson *Json) const
@@ -298,15 +668,7 @@ TDesignJsonPtr ParseDesignJson(std::string_view Text)
 {
   TJson Value;
   TDocumentBuilder Builder(Value);
-  try {
-    TJson::sax_parse(Text.begin(), Text.end(), &Builder);
-  } catch (const TJson::exception &E) {
-    throw EInvalidComponentFile("Invalid JSON in component file: " + JsonErrorText(E));
-  } catch (EInvalidComponentFile &E) {
-    if (E.Position().Offset >= 0)
-      E.SetPosition(TDataPosition::InText(Text, E.Position().Offset));
-    throw;
-  }
+  TJsonScanner(Text, Builder).Parse();
   if (!Value.is_object())
     throw EInvalidComponentFile("Component JSON file should contain an object");
   return MakeDesignJson(std::move(Value));

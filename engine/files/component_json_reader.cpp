@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
@@ -371,7 +372,15 @@ void TZelmarJsonReader::TImpl::ReadObject(const TJson &Json, TPersistent *Instan
     const auto &Props = Class.Properties();
     const TPropertyIndex &Index = IndexOf(Class);
     // The first member matching each property, then the properties in their sorted order.
-    std::vector<const TJson *> Matched(Props.size(), nullptr);
+    // Few classes have more than 64 properties: their slots need no allocation.
+    const TJson *Inline[64];
+    std::vector<const TJson *> Heap;
+    const TJson **Matched = Inline;
+    if (Props.size() > std::size(Inline)) {
+      Heap.resize(Props.size());
+      Matched = Heap.data();
+    }
+    std::fill_n(Matched, Props.size(), nullptr);
     for (auto It = Json.begin(); It != Json.end(); ++It) {
       const auto Found = Index.find(std::string_view(It.key()));
       if (Found != Index.end() && !Matched[Found->second])

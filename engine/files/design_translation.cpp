@@ -1,7 +1,12 @@
 #include "engine/files/design_translation.h"
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/base/resource_strings.h"
 #include "engine/base/stream_utils.h"
 #include "engine/files/component_json_factory.h"
 #include "engine/files/download.h"
@@ -174,6 +179,47 @@ void TranslateDesignProperties(TComponent *Component, const std::string &GroupNa
   TTranslateDesignHelper Helper(Catalogue, GroupName);
   TranslateAllProperties(Component,
                          TTranslatePropertyEvent::Method<&TTranslateDesignHelper::Translate>(&Helper));
+}
+
+// Resource strings ---------------------------------------------------------------------
+
+void TranslateResourceStrings(const TMOFile &Catalogue)
+{
+  std::string Translated;
+  for (TResourceString *S : ResourceStrings()) {
+    // The entry with the string's name as context wins over the plain one.
+    if ((Catalogue.Find(ContextKey(S->Name(), S->Original()), Translated) ||
+         Catalogue.Find(S->Original(), Translated)) &&
+        !Translated.empty())
+      S->SetText(Translated);
+    else
+      S->SetText(S->Original());
+  }
+}
+
+void TranslateResourceStringsFromUrl(const std::string &Url)
+{
+  const std::unique_ptr<TZelmarMOFile> Catalogue = OpenMoFile(Url);
+  TranslateResourceStrings(*Catalogue);
+}
+
+std::string GenerateResourceStringsPo()
+{
+  // One entry per original text (a catalogue holds each msgid once), naming every string
+  // that has it.
+  std::vector<std::pair<std::string, std::string>> Entries; // original, names
+  std::map<std::string, std::size_t> IndexOfOriginal;
+  for (const TResourceString *S : ResourceStrings()) {
+    const auto [It, Added] = IndexOfOriginal.emplace(S->Original(), Entries.size());
+    if (Added)
+      Entries.push_back({S->Original(), S->Name()});
+    else
+      Entries[It->second].second += " " + S->Name();
+  }
+  std::string Result;
+  for (const auto &[Original, Names] : Entries)
+    Result += "#: " + Names + "\nmsgid " + PoQuoteString(Original) + "\nmsgstr \"\"\n\n";
+  return Result;
 }
 
 void FinalizeDesignTranslation()

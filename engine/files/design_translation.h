@@ -6,6 +6,7 @@
 //
 //   UseDesignTranslations("zelmar-data:/translations/de.mo");  // designs loaded from now on are translated
 //   std::string Po = GenerateGetTextPo("zelmar-data:/*.zelmar-user-interface");
+//   TranslateResourceStringsFromUrl("zelmar-data:/translations/de.mo"); // captions, messages
 //
 // Main-thread only.
 
@@ -67,6 +68,18 @@ std::string FormatPoEntry(const std::string &Context, const std::string &Id, con
                           bool ContextForm);
 /* Text in PO quotes: carriage returns removed, backslash, line feed and double quote escaped. */
 std::string PoQuoteString(const std::string &Text);
+
+/* Translates the program's resource strings (engine/base/resource_strings.h) from a
+   catalogue: a string takes the translation of the entry whose msgctxt is its name and msgid
+   its original text, else of the entry whose msgid is its original text; a string the
+   catalogue lacks (or leaves untranslated) gets its original back. */
+void TranslateResourceStrings(const TMOFile &Catalogue);
+/* The same from the catalogue at Url, then frees it. Raises EDownloadError or EMOFileError
+   before changing any string. */
+void TranslateResourceStringsFromUrl(const std::string &Url);
+/* The PO entries of the registered resource strings, for translators: one per original text,
+   "#: " and the names of the strings that have it, msgid the text, msgstr empty. */
+std::string GenerateResourceStringsPo();
 
 /* Frees the design catalogue and clears the translation hook. */
 void FinalizeDesignTranslation();

@@ -17,16 +17,9 @@ bool IsWhite(char C)
 
 } // namespace
 
-TZelmarTextReaderWriter::~TZelmarTextReaderWriter()
-{
-  if (FOwnsStream)
-    delete FStream;
-}
+TZelmarTextReaderWriter::~TZelmarTextReaderWriter() = default;
 
-TZelmarTextReader::TZelmarTextReader(const std::string &Url) : TZelmarTextReaderWriter(nullptr, true)
-{
-  FStream = Download(Url).release();
-}
+TZelmarTextReader::TZelmarTextReader(const std::string &Url) : TZelmarTextReaderWriter(Download(Url)) {}
 
 bool TZelmarTextReader::ReadMore()
 {
@@ -119,10 +112,7 @@ bool TZelmarTextReader::Eof()
   return FBuffer.empty() && !ReadMore();
 }
 
-TZelmarTextWriter::TZelmarTextWriter(const std::string &Url) : TZelmarTextReaderWriter(nullptr, true)
-{
-  FStream = UrlSaveStream(Url).release();
-}
+TZelmarTextWriter::TZelmarTextWriter(const std::string &Url) : TZelmarTextReaderWriter(UrlSaveStream(Url)) {}
 
 void TZelmarTextWriter::Write(const std::string &S)
 {

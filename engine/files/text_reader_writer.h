@@ -7,6 +7,7 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/owned_or_borrowed.h"
 #include "engine/base/streams.h"
 #include "engine/math/vectors_generic.h"
 
@@ -19,10 +20,13 @@ public:
   TZelmarTextReaderWriter(const TZelmarTextReaderWriter &) = delete;
   TZelmarTextReaderWriter &operator=(const TZelmarTextReaderWriter &) = delete;
 
+  /* Whether the stream is freed with this object. */
+  bool OwnsStream() const { return FStream.Owns(); }
+  TStream &Stream() const { return *FStream; }
+
 protected:
-  TZelmarTextReaderWriter(TStream *Stream, bool OwnsStream) : FOwnsStream(OwnsStream), FStream(Stream) {}
-  bool FOwnsStream;
-  TStream *FStream;
+  explicit TZelmarTextReaderWriter(TStreamHolder Stream) : FStream(std::move(Stream)) {}
+  TStreamHolder FStream;
 };
 
 class TZelmarTextReader : public TZelmarTextReaderWriter {
@@ -30,7 +34,8 @@ class TZelmarTextReader : public TZelmarTextReaderWriter {
 public:
   /* Reads Download(Url); download errors propagate. */
   explicit TZelmarTextReader(const std::string &Url);
-  TZelmarTextReader(TStream *Stream, bool OwnsStream) : TZelmarTextReaderWriter(Stream, OwnsStream) {}
+  /* Reads Stream: owned when given as a std::unique_ptr, else borrowed (it must outlive the reader). */
+  explicit TZelmarTextReader(TStreamHolder Stream) : TZelmarTextReaderWriter(std::move(Stream)) {}
   /* The next line without its break (CR, LF, CR LF or LF CR). */
   std::string Readln();
   /* The next token separated by tab, LF, CR or space; empty at the end. */
@@ -59,7 +64,8 @@ class TZelmarTextWriter : public TZelmarTextReaderWriter {
 public:
   /* Writes to UrlSaveStream(Url). */
   explicit TZelmarTextWriter(const std::string &Url);
-  TZelmarTextWriter(TStream *Stream, bool OwnsStream) : TZelmarTextReaderWriter(Stream, OwnsStream) {}
+  /* Writes to Stream: owned when given as a std::unique_ptr, else borrowed. */
+  explicit TZelmarTextWriter(TStreamHolder Stream) : TZelmarTextReaderWriter(std::move(Stream)) {}
   void Write(const std::string &S);
   void Writeln(const std::string &S = "");
   void Write(std::string_view Fmt, std::initializer_list<TFormatArg> Args)

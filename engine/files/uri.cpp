@@ -40,17 +40,6 @@ std::string LowerCaseAscii(std::string_view S)
   return r;
 }
 
-int HexValue(char C)
-{
-  if (C >= '0' && C <= '9')
-    return C - '0';
-  if (C >= 'A' && C <= 'F')
-    return C - 'A' + 10;
-  if (C >= 'a' && C <= 'f')
-    return C - 'a' + 10;
-  return -1;
-}
-
 std::string TrimSpaces(std::string_view S)
 {
   size_t b = 0, e = S.size();
@@ -110,15 +99,14 @@ std::string ExpandToAbsolute(const std::string &FileName)
 /* Appends S percent-encoded with the path-safe set. */
 void AppendEncoded(std::string &Dest, const std::string &S)
 {
-  static const char Hex[] = "0123456789ABCDEF";
   for (char c : S) {
     if (PathSafe.Contains(c))
       Dest += c;
     else {
       const auto u = static_cast<unsigned char>(c);
       Dest += '%';
-      Dest += Hex[u >> 4];
-      Dest += Hex[u & 15];
+      Dest += HexDigitChar(u >> 4);
+      Dest += HexDigitChar(u & 15);
     }
   }
 }
@@ -203,7 +191,6 @@ std::string UriPercentEncode(const std::string &S, const TSetOfChars &Allowed, b
       ++change;
   if (change == 0)
     return S;
-  static const char Hex[] = "0123456789ABCDEF";
   std::string r;
   r.reserve(S.size() + 2 * change);
   for (char c : S) {
@@ -214,8 +201,8 @@ std::string UriPercentEncode(const std::string &S, const TSetOfChars &Allowed, b
     else {
       const auto u = static_cast<unsigned char>(c);
       r += '%';
-      r += Hex[u >> 4];
-      r += Hex[u & 15];
+      r += HexDigitChar(u >> 4);
+      r += HexDigitChar(u & 15);
     }
   }
   return r;
@@ -238,8 +225,8 @@ std::string UriPercentDecode(std::string_view S)
   r.reserve(S.size());
   for (size_t i = 0; i < S.size();) {
     if (S[i] == '%') {
-      const int h1 = i + 1 < S.size() ? HexValue(S[i + 1]) : -1;
-      const int h2 = i + 2 < S.size() ? HexValue(S[i + 2]) : -1;
+      const int h1 = i + 1 < S.size() ? HexDigitValue(S[i + 1]) : -1;
+      const int h2 = i + 2 < S.size() ? HexDigitValue(S[i + 2]) : -1;
       r += static_cast<char>(16 * (h1 < 0 ? 0 : h1) + (h2 < 0 ? 0 : h2));
       i += 3;
     } else
@@ -261,13 +248,13 @@ std::string UriDecodeChecked(std::string_view S)
       WriteWarning("URI", FormatWithDot("URI \"%s\" incorrectly encoded, %%xx sequence ends unexpectedly",
                                         {UriStripUserInfo(std::string(S))}));
       r += S[i++];
-    } else if (HexValue(S[i + 1]) < 0 || HexValue(S[i + 2]) < 0) {
+    } else if (HexDigitValue(S[i + 1]) < 0 || HexDigitValue(S[i + 2]) < 0) {
       WriteWarning("URI",
                    FormatWithDot("URI \"%s\" incorrectly encoded, %s if not a valid hexadecimal number",
                                  {UriStripUserInfo(std::string(S)), S.substr(i + 1, 2)}));
       r += S[i++];
     } else {
-      r += static_cast<char>(16 * HexValue(S[i + 1]) + HexValue(S[i + 2]));
+      r += static_cast<char>(16 * HexDigitValue(S[i + 1]) + HexDigitValue(S[i + 2]));
       i += 3;
     }
   }
@@ -443,22 +430,28 @@ bool ResolveRelativeUri(const std::string &Base, const std::string &Relative, st
   if (base.Protocol.empty() && rel.Protocol.empty())
     return false;
   TUriParts res = rel;
-  if (!rel.Path.empty() || !rel.Document.empty() || !rel.Protocol.empty() || !rel.Host.empty()) {
+  if (!rel.Path.empty() || !rel.Document.empty() || !rel.Protocol.empty() || rel.HasAuthority) {
     if (!rel.Protocol.empty()) {
       Result = Relative;
       return true;
     }
     res.Protocol = base.Protocol;
-    if (rel.Host.empty()) {
+    if (!rel.HasAuthority) {
       res.Host = base.Host;
       res.Port = base.Port;
       res.Username = base.Username;
       res.Password = base.Password;
       res.HasAuthority = base.HasAuthority;
-      if (!rel.Path.starts_with("/"))
-        res.Path = base.Path + rel.Path;
-      RemoveDotSegments(res.Path);
+      if (!rel.Path.starts_with("/")) {
+        // RFC 3986 section 5.2.3: against an authority with an empty path the merged path
+        // starts with "/", so that the reference never becomes part of the host.
+        if (base.HasAuthority && base.Path.empty())
+          res.Path = "/" + rel.Path;
+        else
+          res.Path = base.Path + rel.Path;
+      }
     }
+    RemoveDotSegments(res.Path);
     Result = EncodeUri(res);
   } else {
     if (!rel.Params.empty())

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/base/log.h"
+#include "engine/base/string_utils.h"
 #include "engine/files/uri.h"
 #include "engine/files/xml_internal.h"
 
@@ -67,7 +68,6 @@ std::string TXMLConfig::Escape(const std::string &Segment) const
     return Segment;
   if (!FUseEscaping)
     throw EXMLConfigError("Invalid pathname, escaping must be enabled");
-  static constexpr char Hex[] = "0123456789ABCDEF";
   std::string result = "_";
   for (size_t i = 0; i < Segment.size(); ++i) {
     const unsigned char c = s[i];
@@ -75,8 +75,8 @@ std::string TXMLConfig::Escape(const std::string &Segment) const
       result += static_cast<char>(c);
     } else {
       result += '_';
-      result += Hex[c >> 4];
-      result += Hex[c & 15];
+      result += HexDigitChar(c >> 4);
+      result += HexDigitChar(c & 15);
     }
   }
   return result;

@@ -1,6 +1,9 @@
 // TXMLDocument over pugixml, and XML documents read from and written to URLs.
 
+#include <algorithm>
+#include <cstring>
 #include <exception>
+#include <new>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -21,26 +24,92 @@ namespace {
 // entities beyond the five predefined ones and character references.
 constexpr unsigned ParseOptions = pugi::parse_default | pugi::parse_comments;
 
-/* Finds the deepest element nesting (pugixml walks the tree itself). */
-class TDepthWalker : public pugi::xml_tree_walker {
-public:
-  bool for_each(pugi::xml_node &) override
-  {
-    if (depth() > MaxDepth)
-      MaxDepth = depth();
-    return MaxDepth < Limits().XmlMaxNestingDepth;
-  }
-  int MaxDepth = 0;
-};
-
-/* Raises EXMLReadError when elements nest deeper than Limits().XmlMaxNestingDepth. */
+/* Raises EXMLReadError when elements nest deeper than Limits().XmlMaxNestingDepth.
+   A plain walk over the node links (no callbacks), stopping at the limit. */
 void CheckNestingDepth(pugi::xml_document &Doc)
 {
-  TDepthWalker walker;
-  Doc.traverse(walker);
   const Integer maxDepth = Limits().XmlMaxNestingDepth;
-  if (walker.MaxDepth >= maxDepth)
+  auto raise = [maxDepth] {
     throw EXMLReadError(FormatWithDot("XML elements nest deeper than the maximum of %d levels", {maxDepth}));
+  };
+  if (maxDepth <= 0)
+    raise();
+  Integer depth = 0;
+  pugi::xml_node node = Doc.first_child();
+  while (node) {
+    if (pugi::xml_node child = node.first_child()) {
+      if (++depth >= maxDepth)
+        raise();
+      node = child;
+      continue;
+    }
+    while (!node.next_sibling() && depth > 0) {
+      node = node.parent();
+      --depth;
+    }
+    node = node.next_sibling();
+  }
+}
+
+/* A block from pugixml's allocator, freed unless handed to pugixml. */
+struct TPugiBuffer {
+  void *Data = nullptr;
+  ~TPugiBuffer()
+  {
+    if (Data)
+      pugi::get_memory_deallocation_function()(Data);
+  }
+};
+
+/* Reads Stream to its end (at most MaxSize bytes, else EReadError) into Buffer,
+   without first zeroing it; returns the number of bytes read. */
+size_t ReadStreamToPugiBuffer(TStream &Stream, Int64 MaxSize, TPugiBuffer &Buffer)
+{
+  constexpr Int64 InitialChunk = 65536;
+  MaxSize = std::max<Int64>(MaxSize, 0);
+  // What the stream says it holds (a compressed stream cannot tell); one byte more,
+  // so the final zero-byte read fits without growing.
+  Int64 remaining = -1;
+  try {
+    const Int64 size = Stream.Size();
+    if (size >= 0)
+      remaining = std::max<Int64>(0, size - Stream.Position());
+  } catch (const EStreamError &) {
+  }
+  Int64 capacity = std::min(remaining >= 0 ? remaining + 1 : InitialChunk, MaxSize + 1);
+  Int64 readSoFar = 0;
+  Buffer.Data = pugi::get_memory_allocation_function()(static_cast<size_t>(capacity));
+  if (!Buffer.Data)
+    throw std::bad_alloc();
+  for (;;) {
+    if (readSoFar == capacity) {
+      if (capacity > MaxSize)
+        throw EReadError(FormatWithDot("Stream is larger than the maximum of %d bytes", {MaxSize}),
+                         TDataFailure::dfTooLarge);
+      const Int64 grown = std::min(std::max(capacity * 2, InitialChunk), MaxSize + 1);
+      void *p = pugi::get_memory_allocation_function()(static_cast<size_t>(grown));
+      if (!p)
+        throw std::bad_alloc();
+      std::memcpy(p, Buffer.Data, static_cast<size_t>(readSoFar));
+      pugi::get_memory_deallocation_function()(Buffer.Data);
+      Buffer.Data = p;
+      capacity = grown;
+    }
+    const Int64 n = Stream.Read(static_cast<char *>(Buffer.Data) + readSoFar, capacity - readSoFar);
+    if (n <= 0)
+      break;
+    readSoFar += n;
+  }
+  return static_cast<size_t>(readSoFar);
+}
+
+[[noreturn]] void RaiseParseError(const pugi::xml_parse_result &R)
+{
+  // The buffer was parsed in place (no copy), so only the byte offset is
+  // exact: text before it may have been decoded.
+  throw EXMLReadError(
+      FormatWithDot("XML parse error: %s at byte offset %d", {R.description(), static_cast<Int64>(R.offset)}),
+      "", TDataPosition::AtOffset(static_cast<Int64>(R.offset)));
 }
 
 /* Passes pugixml's output to a stream; an exception of the stream is kept and
@@ -127,17 +196,26 @@ void TXMLDocument::Parse(std::string Text)
   const pugi::xml_parse_result r = FImpl->Doc.load_buffer_inplace(FImpl->Buffer.data(), FImpl->Buffer.size(),
                                                                   ParseOptions, pugi::encoding_auto);
   if (!r)
-    // The buffer was parsed in place (no copy), so only the byte offset is
-    // exact: text before it may have been decoded.
-    throw EXMLReadError(FormatWithDot("XML parse error: %s at byte offset %d",
-                                      {r.description(), static_cast<Int64>(r.offset)}),
-                        "", TDataPosition::AtOffset(static_cast<Int64>(r.offset)));
+    RaiseParseError(r);
   CheckNestingDepth(FImpl->Doc);
 }
 
 void TXMLDocument::LoadFromStream(TStream &Stream)
 {
-  Parse(ReadStreamToString(Stream, Limits().XmlMaxReadSize));
+  // The text goes to a block that the document then owns and parses in place:
+  // read once, never copied nor zeroed first.
+  TPugiBuffer buffer;
+  const size_t size = ReadStreamToPugiBuffer(Stream, Limits().XmlMaxReadSize, buffer);
+  FImpl->Doc.reset();
+  FImpl->Buffer.clear();
+  FImpl->Buffer.shrink_to_fit();
+  void *data = buffer.Data;
+  buffer.Data = nullptr; // pugixml frees it, also when parsing fails
+  const pugi::xml_parse_result r =
+      FImpl->Doc.load_buffer_inplace_own(data, size, ParseOptions, pugi::encoding_auto);
+  if (!r)
+    RaiseParseError(r);
+  CheckNestingDepth(FImpl->Doc);
 }
 
 void TXMLDocument::SaveToStream(TStream &Stream) const

@@ -49,18 +49,10 @@ bool ParseIntegerText(std::string_view S, bool &Negative, QWord &Magnitude)
     return false;
   QWord v = 0;
   for (; i < S.size(); ++i) {
-    const char c = S[i];
-    unsigned d;
-    if (c >= '0' && c <= '9')
-      d = static_cast<unsigned>(c - '0');
-    else if (c >= 'a' && c <= 'f')
-      d = static_cast<unsigned>(c - 'a' + 10);
-    else if (c >= 'A' && c <= 'F')
-      d = static_cast<unsigned>(c - 'A' + 10);
-    else
+    const int digit = HexDigitValue(S[i]);
+    if (digit < 0 || static_cast<unsigned>(digit) >= base)
       return false;
-    if (d >= base)
-      return false;
+    const unsigned d = static_cast<unsigned>(digit);
     if (v > (std::numeric_limits<QWord>::max() - d) / base)
       return false;
     v = v * base + d;
@@ -233,6 +225,8 @@ TDOMElement TDOMNode::AsElement() const
 }
 
 // Attribute readers ---------------------------------------------------------------
+// Every reader is ReadAttribute with a kind: the value type, how text becomes a value (false:
+// counts as absent; a conversion error propagates) and the message of the Required form.
 
 namespace {
 
@@ -241,345 +235,325 @@ namespace {
   throw EDOMAttributeMissing(FormatWithDot(Fmt, {AttrName, E.TagNameUtf8()}));
 }
 
+/* A kind whose text converts through Convert (raising on bad text). */
+template <class T, T (*Convert)(const std::string &)> struct TConvertedKind {
+  using TValue = T;
+  const char *Missing;
+  bool Parse(const std::string &Text, T &Value) const
+  {
+    Value = Convert(Text);
+    return true;
+  }
+};
+
+template <class TKind>
+bool ReadAttribute(const TDOMElement &E, const std::string &AttrName, const TKind &Kind,
+                   typename TKind::TValue &Value)
+{
+  const pugi::xml_attribute a = Node(E).attribute(AttrName.c_str());
+  return a && Kind.Parse(std::string(a.value()), Value);
+}
+
+template <class TKind>
+typename TKind::TValue ReadAttributeRequired(const TDOMElement &E, const std::string &AttrName,
+                                             const TKind &Kind)
+{
+  typename TKind::TValue v{};
+  if (!ReadAttribute(E, AttrName, Kind, v))
+    RaiseMissing(Kind.Missing, AttrName, E);
+  return v;
+}
+
+template <class TKind>
+typename TKind::TValue ReadAttributeDef(const TDOMElement &E, const std::string &AttrName, const TKind &Kind,
+                                        const typename TKind::TValue &Default)
+{
+  typename TKind::TValue v = Default;
+  ReadAttribute(E, AttrName, Kind, v);
+  return v;
+}
+
+std::string TextAsString(const std::string &Text)
+{
+  return Text;
+}
+Cardinal TextAsCardinal(const std::string &Text)
+{
+  // Taken as 64-bit; only the low 32 bits are kept.
+  return static_cast<Cardinal>(static_cast<QWord>(xml_internal::StrToInt64(Text)));
+}
+Integer TextAsInteger(const std::string &Text)
+{
+  return xml_internal::StrToInt(Text);
+}
+Int64 TextAsInt64(const std::string &Text)
+{
+  return xml_internal::StrToInt64(Text);
+}
+QWord TextAsQWord(const std::string &Text)
+{
+  return xml_internal::StrToQWord(Text);
+}
+Single TextAsSingle(const std::string &Text)
+{
+  return static_cast<Single>(StrToFloatWithDot(Text));
+}
+Extended TextAsFloat(const std::string &Text)
+{
+  return StrToFloatWithDot(Text);
+}
+
+constexpr TSetOfChars TokenDelimiters{'\t', '\n', '\r', ' '};
+
+TVector4 TextAsColor(const std::string &Text)
+{
+  return CountTokens(Text, TokenDelimiters) == 4 ? Vector4FromString(Text) : HexToColor(Text);
+}
+TVector3 TextAsColorRGB(const std::string &Text)
+{
+  return CountTokens(Text, TokenDelimiters) == 3 ? Vector3FromString(Text) : HexToColorRGB(Text);
+}
+TVector2 TextAsVector2(const std::string &Text)
+{
+  return Vector2FromString(Text);
+}
+TVector3 TextAsVector3(const std::string &Text)
+{
+  return Vector3FromString(Text);
+}
+TVector4 TextAsVector4(const std::string &Text)
+{
+  return Vector4FromString(Text);
+}
+
+const TConvertedKind<std::string, TextAsString> StringKind{
+    "Missing required (string) attribute \"%s\" on element \"%s\""};
+const TConvertedKind<Cardinal, TextAsCardinal> CardinalKind{
+    "Missing required (unsigned integer) attribute \"%s\" on element \"%s\""};
+const TConvertedKind<Integer, TextAsInteger> IntegerKind{
+    "Missing required (integer) attribute \"%s\" on element \"%s\""};
+const TConvertedKind<Int64, TextAsInt64> Int64Kind{
+    "Missing required (64-bit integer) attribute \"%s\" on element \"%s\""};
+const TConvertedKind<QWord, TextAsQWord> QWordKind{
+    "Missing required (unsigned 64-bit integer) attribute \"%s\" on element \"%s\""};
+const TConvertedKind<Single, TextAsSingle> SingleKind{
+    "Missing required (float) attribute \"%s\" on element \"%s\""};
+const TConvertedKind<Extended, TextAsFloat> FloatKind{
+    "Missing required (float) attribute \"%s\" on element \"%s\""};
+const TConvertedKind<TVector4, TextAsColor> ColorKind{
+    "Missing (or has an invalid value) required (color) attribute \"%s\" on element \"%s\""};
+const TConvertedKind<TVector3, TextAsColorRGB> ColorRGBKind{
+    "Missing (or has an invalid value) required (RGB color) attribute \"%s\" on element \"%s\""};
+const TConvertedKind<TVector2, TextAsVector2> Vector2Kind{
+    "Missing (or has an invalid value) required (vector2) attribute \"%s\" on element \"%s\""};
+const TConvertedKind<TVector3, TextAsVector3> Vector3Kind{
+    "Missing (or has an invalid value) required (vector3) attribute \"%s\" on element \"%s\""};
+const TConvertedKind<TVector4, TextAsVector4> Vector4Kind{
+    "Missing (or has an invalid value) required (vector4) attribute \"%s\" on element \"%s\""};
+
+/* Text that is neither "TRUE" nor "FALSE" (any case) counts as absent. */
+struct TBooleanKind {
+  using TValue = bool;
+  const char *Missing =
+      "Missing (or has an invalid value) required (boolean) attribute \"%s\" on element \"%s\"";
+  bool Parse(const std::string &Text, bool &Value) const
+  {
+    return xml_internal::TryStrToBoolean(Text, Value);
+  }
+};
+const TBooleanKind BooleanKind{};
+
+/* The text resolved against BaseUrl. */
+struct TUrlKind {
+  using TValue = std::string;
+  const std::string &BaseUrl;
+  const char *Missing = "Missing required (URL) attribute \"%s\" on element \"%s\"";
+  bool Parse(const std::string &Text, std::string &Value) const
+  {
+    Value = CombineUri(BaseUrl, Text);
+    return true;
+  }
+};
+
 } // namespace
 
 bool TDOMElement::AttributeString(const std::string &AttrName, std::string &Value) const
 {
-  const pugi::xml_attribute a = Node(*this).attribute(AttrName.c_str());
-  if (!a)
-    return false;
-  Value = a.value();
-  return true;
+  return ReadAttribute(*this, AttrName, StringKind, Value);
 }
-
 std::string TDOMElement::AttributeStringRequired(const std::string &AttrName) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    RaiseMissing("Missing required (string) attribute \"%s\" on element \"%s\"", AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, StringKind);
 }
-
 std::string TDOMElement::AttributeStringDef(const std::string &AttrName, const std::string &Default) const
 {
-  std::string v;
-  return AttributeString(AttrName, v) ? v : Default;
+  return ReadAttributeDef(*this, AttrName, StringKind, Default);
 }
 
 bool TDOMElement::AttributeUrl(const std::string &AttrName, const std::string &BaseUrl,
                                std::string &Url) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    return false;
-  Url = CombineUri(BaseUrl, v);
-  return true;
+  return ReadAttribute(*this, AttrName, TUrlKind{BaseUrl}, Url);
 }
-
 std::string TDOMElement::AttributeUrlRequired(const std::string &AttrName, const std::string &BaseUrl) const
 {
-  std::string v;
-  if (!AttributeUrl(AttrName, BaseUrl, v))
-    RaiseMissing("Missing required (URL) attribute \"%s\" on element \"%s\"", AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, TUrlKind{BaseUrl});
 }
 
 bool TDOMElement::AttributeCardinal(const std::string &AttrName, Cardinal &Value) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    return false;
-  Value = static_cast<Cardinal>(static_cast<QWord>(xml_internal::StrToInt64(v)));
-  return true;
+  return ReadAttribute(*this, AttrName, CardinalKind, Value);
 }
-
 Cardinal TDOMElement::AttributeCardinalRequired(const std::string &AttrName) const
 {
-  Cardinal v = 0;
-  if (!AttributeCardinal(AttrName, v))
-    RaiseMissing("Missing required (unsigned integer) attribute \"%s\" on element \"%s\"", AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, CardinalKind);
 }
-
 Cardinal TDOMElement::AttributeCardinalDef(const std::string &AttrName, Cardinal Default) const
 {
-  Cardinal v = Default;
-  AttributeCardinal(AttrName, v);
-  return v;
+  return ReadAttributeDef(*this, AttrName, CardinalKind, Default);
 }
 
 bool TDOMElement::AttributeInteger(const std::string &AttrName, Integer &Value) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    return false;
-  Value = xml_internal::StrToInt(v);
-  return true;
+  return ReadAttribute(*this, AttrName, IntegerKind, Value);
 }
-
 Integer TDOMElement::AttributeIntegerRequired(const std::string &AttrName) const
 {
-  Integer v = 0;
-  if (!AttributeInteger(AttrName, v))
-    RaiseMissing("Missing required (integer) attribute \"%s\" on element \"%s\"", AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, IntegerKind);
 }
-
 Integer TDOMElement::AttributeIntegerDef(const std::string &AttrName, Integer Default) const
 {
-  Integer v = Default;
-  AttributeInteger(AttrName, v);
-  return v;
+  return ReadAttributeDef(*this, AttrName, IntegerKind, Default);
 }
 
 bool TDOMElement::AttributeInt64(const std::string &AttrName, Int64 &Value) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    return false;
-  Value = xml_internal::StrToInt64(v);
-  return true;
+  return ReadAttribute(*this, AttrName, Int64Kind, Value);
 }
-
 Int64 TDOMElement::AttributeInt64Required(const std::string &AttrName) const
 {
-  Int64 v = 0;
-  if (!AttributeInt64(AttrName, v))
-    RaiseMissing("Missing required (64-bit integer) attribute \"%s\" on element \"%s\"", AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, Int64Kind);
 }
-
 Int64 TDOMElement::AttributeInt64Def(const std::string &AttrName, Int64 Default) const
 {
-  Int64 v = Default;
-  AttributeInt64(AttrName, v);
-  return v;
+  return ReadAttributeDef(*this, AttrName, Int64Kind, Default);
 }
 
 bool TDOMElement::AttributeQWord(const std::string &AttrName, QWord &Value) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    return false;
-  Value = xml_internal::StrToQWord(v);
-  return true;
+  return ReadAttribute(*this, AttrName, QWordKind, Value);
 }
-
 QWord TDOMElement::AttributeQWordRequired(const std::string &AttrName) const
 {
-  QWord v = 0;
-  if (!AttributeQWord(AttrName, v))
-    RaiseMissing("Missing required (unsigned 64-bit integer) attribute \"%s\" on element \"%s\"", AttrName,
-                 *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, QWordKind);
 }
-
 QWord TDOMElement::AttributeQWordDef(const std::string &AttrName, QWord Default) const
 {
-  QWord v = Default;
-  AttributeQWord(AttrName, v);
-  return v;
+  return ReadAttributeDef(*this, AttrName, QWordKind, Default);
 }
 
 bool TDOMElement::AttributeSingle(const std::string &AttrName, Single &Value) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    return false;
-  Value = static_cast<Single>(StrToFloatWithDot(v));
-  return true;
+  return ReadAttribute(*this, AttrName, SingleKind, Value);
 }
-
 Single TDOMElement::AttributeSingleRequired(const std::string &AttrName) const
 {
-  Single v = 0;
-  if (!AttributeSingle(AttrName, v))
-    RaiseMissing("Missing required (float) attribute \"%s\" on element \"%s\"", AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, SingleKind);
 }
-
 Single TDOMElement::AttributeSingleDef(const std::string &AttrName, Single Default) const
 {
-  Single v = Default;
-  AttributeSingle(AttrName, v);
-  return v;
+  return ReadAttributeDef(*this, AttrName, SingleKind, Default);
 }
 
 bool TDOMElement::AttributeFloat(const std::string &AttrName, Extended &Value) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    return false;
-  Value = StrToFloatWithDot(v);
-  return true;
+  return ReadAttribute(*this, AttrName, FloatKind, Value);
 }
-
 Extended TDOMElement::AttributeFloatRequired(const std::string &AttrName) const
 {
-  Extended v = 0;
-  if (!AttributeFloat(AttrName, v))
-    RaiseMissing("Missing required (float) attribute \"%s\" on element \"%s\"", AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, FloatKind);
 }
-
 Extended TDOMElement::AttributeFloatDef(const std::string &AttrName, Extended Default) const
 {
-  Extended v = Default;
-  AttributeFloat(AttrName, v);
-  return v;
+  return ReadAttributeDef(*this, AttrName, FloatKind, Default);
 }
 
 bool TDOMElement::AttributeBoolean(const std::string &AttrName, bool &Value) const
 {
-  std::string v;
-  return AttributeString(AttrName, v) && xml_internal::TryStrToBoolean(v, Value);
+  return ReadAttribute(*this, AttrName, BooleanKind, Value);
 }
-
 bool TDOMElement::AttributeBooleanRequired(const std::string &AttrName) const
 {
-  bool v = false;
-  if (!AttributeBoolean(AttrName, v))
-    RaiseMissing("Missing (or has an invalid value) required (boolean) attribute \"%s\" on element \"%s\"",
-                 AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, BooleanKind);
 }
-
 bool TDOMElement::AttributeBooleanDef(const std::string &AttrName, bool Default) const
 {
-  bool v = Default;
-  AttributeBoolean(AttrName, v);
-  return v;
+  return ReadAttributeDef(*this, AttrName, BooleanKind, Default);
 }
-
-namespace {
-
-constexpr TSetOfChars TokenDelimiters{'\t', '\n', '\r', ' '};
-
-} // namespace
 
 bool TDOMElement::AttributeColor(const std::string &AttrName, TVector4 &Value) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    return false;
-  Value = CountTokens(v, TokenDelimiters) == 4 ? Vector4FromString(v) : HexToColor(v);
-  return true;
+  return ReadAttribute(*this, AttrName, ColorKind, Value);
 }
-
 TVector4 TDOMElement::AttributeColorRequired(const std::string &AttrName) const
 {
-  TVector4 v;
-  if (!AttributeColor(AttrName, v))
-    RaiseMissing("Missing (or has an invalid value) required (color) attribute \"%s\" on element \"%s\"",
-                 AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, ColorKind);
 }
-
 TVector4 TDOMElement::AttributeColorDef(const std::string &AttrName, const TVector4 &Default) const
 {
-  TVector4 v = Default;
-  AttributeColor(AttrName, v);
-  return v;
+  return ReadAttributeDef(*this, AttrName, ColorKind, Default);
 }
 
 bool TDOMElement::AttributeColorRGB(const std::string &AttrName, TVector3 &Value) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    return false;
-  Value = CountTokens(v, TokenDelimiters) == 3 ? Vector3FromString(v) : HexToColorRGB(v);
-  return true;
+  return ReadAttribute(*this, AttrName, ColorRGBKind, Value);
 }
-
 TVector3 TDOMElement::AttributeColorRGBRequired(const std::string &AttrName) const
 {
-  TVector3 v;
-  if (!AttributeColorRGB(AttrName, v))
-    RaiseMissing("Missing (or has an invalid value) required (RGB color) attribute \"%s\" on element \"%s\"",
-                 AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, ColorRGBKind);
 }
-
 TVector3 TDOMElement::AttributeColorRGBDef(const std::string &AttrName, const TVector3 &Default) const
 {
-  TVector3 v = Default;
-  AttributeColorRGB(AttrName, v);
-  return v;
+  return ReadAttributeDef(*this, AttrName, ColorRGBKind, Default);
 }
 
 bool TDOMElement::AttributeVector2(const std::string &AttrName, TVector2 &Value) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    return false;
-  Value = Vector2FromString(v);
-  return true;
+  return ReadAttribute(*this, AttrName, Vector2Kind, Value);
 }
-
 TVector2 TDOMElement::AttributeVector2Required(const std::string &AttrName) const
 {
-  TVector2 v;
-  if (!AttributeVector2(AttrName, v))
-    RaiseMissing("Missing (or has an invalid value) required (vector2) attribute \"%s\" on element \"%s\"",
-                 AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, Vector2Kind);
 }
-
 TVector2 TDOMElement::AttributeVector2Def(const std::string &AttrName, const TVector2 &Default) const
 {
-  TVector2 v = Default;
-  AttributeVector2(AttrName, v);
-  return v;
+  return ReadAttributeDef(*this, AttrName, Vector2Kind, Default);
 }
 
 bool TDOMElement::AttributeVector3(const std::string &AttrName, TVector3 &Value) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    return false;
-  Value = Vector3FromString(v);
-  return true;
+  return ReadAttribute(*this, AttrName, Vector3Kind, Value);
 }
-
 TVector3 TDOMElement::AttributeVector3Required(const std::string &AttrName) const
 {
-  TVector3 v;
-  if (!AttributeVector3(AttrName, v))
-    RaiseMissing("Missing (or has an invalid value) required (vector3) attribute \"%s\" on element \"%s\"",
-                 AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, Vector3Kind);
 }
-
 TVector3 TDOMElement::AttributeVector3Def(const std::string &AttrName, const TVector3 &Default) const
 {
-  TVector3 v = Default;
-  AttributeVector3(AttrName, v);
-  return v;
+  return ReadAttributeDef(*this, AttrName, Vector3Kind, Default);
 }
 
 bool TDOMElement::AttributeVector4(const std::string &AttrName, TVector4 &Value) const
 {
-  std::string v;
-  if (!AttributeString(AttrName, v))
-    return false;
-  Value = Vector4FromString(v);
-  return true;
+  return ReadAttribute(*this, AttrName, Vector4Kind, Value);
 }
-
 TVector4 TDOMElement::AttributeVector4Required(const std::string &AttrName) const
 {
-  TVector4 v;
-  if (!AttributeVector4(AttrName, v))
-    RaiseMissing("Missing (or has an invalid value) required (vector4) attribute \"%s\" on element \"%s\"",
-                 AttrName, *this);
-  return v;
+  return ReadAttributeRequired(*this, AttrName, Vector4Kind);
 }
-
 TVector4 TDOMElement::AttributeVector4Def(const std::string &AttrName, const TVector4 &Default) const
 {
-  TVector4 v = Default;
-  AttributeVector4(AttrName, v);
-  return v;
+  return ReadAttributeDef(*this, AttrName, Vector4Kind, Default);
 }
 
 // Attribute writers -----------------------------------------------------------------

@@ -2,8 +2,11 @@
 // must not return; it jumps back to a setjmp taken in a small function that owns
 // no destructible objects, so no C++ exception crosses libjpeg's frames.
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -46,8 +49,9 @@ struct TJpegRead {
   TJpegError Error;
   const Byte *Data;
   unsigned long Size;
-  Byte *Output; // rows of Stride bytes, top first
-  std::size_t Stride;
+  J_COLOR_SPACE ColorOrder; // JCS_EXT_RGB or JCS_EXT_BGR
+  Byte *TopRow;             // rows reached from the top one by Stride bytes
+  std::ptrdiff_t Stride;
   bool Created;
 };
 
@@ -73,22 +77,97 @@ bool JpegStart(TJpegRead *C)
   else if (C->Info.jpeg_color_space == JCS_CMYK || C->Info.jpeg_color_space == JCS_YCCK)
     C->Info.out_color_space = JCS_CMYK;
   else
-    C->Info.out_color_space = JCS_EXT_BGR; // the kit's R8G8B8 byte order
+    C->Info.out_color_space = C->ColorOrder;
   jpeg_start_decompress(&C->Info);
   return true;
 }
 
-/* Reads every scanline into Output; false after a libjpeg error. */
+/* Reads every scanline into the rows, several at a time (as libjpeg prefers: a
+   single row costs an extra copy with merged upsampling); false after a libjpeg
+   error. */
 bool JpegReadRows(TJpegRead *C)
 {
   if (setjmp(C->Error.Jump))
     return false;
-  while (C->Info.output_scanline < C->Info.output_height) {
-    JSAMPROW Row = C->Output + C->Stride * C->Info.output_scanline;
-    jpeg_read_scanlines(&C->Info, &Row, 1);
+  const JDIMENSION Height = C->Info.output_height;
+  while (C->Info.output_scanline < Height) {
+    JSAMPROW Rows[16];
+    const JDIMENSION Count = std::min<JDIMENSION>(16, Height - C->Info.output_scanline);
+    for (JDIMENSION K = 0; K < Count; K++)
+      Rows[K] = C->TopRow + C->Stride * std::ptrdiff_t(C->Info.output_scanline + K);
+    jpeg_read_scanlines(&C->Info, Rows, Count);
   }
   jpeg_finish_decompress(&C->Info);
   return true;
+}
+
+/* Decodes Data. Place(Width, Height, Gray) is called once, after the header passed
+   the pixel budget, and returns where the rows go (TKitDirectRows); colour rows are
+   written in ColorOrder (JCS_EXT_RGB or JCS_EXT_BGR). Every row is written, also
+   for damaged data that libjpeg decodes as far as it can (with a warning logged). */
+template <class TPlace> void DecodeJpeg(std::span<const Byte> Data, J_COLOR_SPACE ColorOrder, TPlace Place)
+{
+  TJpegRead C{};
+  InitError(C.Error);
+  C.Info.err = &C.Error.Manager;
+  C.Data = Data.data();
+  C.Size = static_cast<unsigned long>(Data.size());
+  C.ColorOrder = ColorOrder;
+  std::string Failure;
+  std::unique_ptr<Byte[]> Cmyk;
+  TKitDirectRows Target{};
+  bool Started = JpegReadHeader(&C);
+  if (Started) {
+    try {
+      // The budget applies before libjpeg allocates its whole-image buffers.
+      CheckImageSize(C.Info.image_width, C.Info.image_height, 1, 3);
+    } catch (...) {
+      jpeg_destroy_decompress(&C.Info);
+      throw;
+    }
+    Started = JpegStart(&C);
+  }
+  if (Started) {
+    try {
+      const Cardinal W = C.Info.output_width, H = C.Info.output_height;
+      Target = Place(W, H, C.Info.out_color_space == JCS_GRAYSCALE);
+      if (C.Info.out_color_space == JCS_CMYK) {
+        Cmyk = std::make_unique_for_overwrite<Byte[]>(std::size_t(W) * H * 4);
+        C.TopRow = Cmyk.get();
+        C.Stride = std::ptrdiff_t(W) * 4;
+      } else {
+        C.TopRow = Target.TopRow;
+        C.Stride = Target.RowStride;
+      }
+    } catch (...) {
+      jpeg_destroy_decompress(&C.Info);
+      throw;
+    }
+    if (!JpegReadRows(&C))
+      Failure = C.Error.Message;
+  } else
+    Failure = C.Error.Message;
+  const long Warnings = C.Error.Manager.num_warnings;
+  const Cardinal Width = C.Info.output_width, Height = C.Info.output_height;
+  if (C.Created)
+    jpeg_destroy_decompress(&C.Info);
+  if (!Failure.empty())
+    throw ECodecKitError("JPEG error: " + Failure);
+  if (Warnings > 0)
+    WriteWarning("JPEG", "Corrupt JPEG data, decoded as far as possible");
+  if (Cmyk) {
+    // Adobe files store inverted CMYK: 255 is no ink.
+    const int Red = ColorOrder == JCS_EXT_RGB ? 0 : 2, Blue = 2 - Red;
+    for (Cardinal Y = 0; Y < Height; Y++) {
+      const Byte *S = Cmyk.get() + std::size_t(Y) * Width * 4;
+      Byte *D = Target.TopRow + Target.RowStride * std::ptrdiff_t(Y);
+      for (Cardinal X = 0; X < Width; X++, S += 4, D += 3) {
+        D[Red] = Byte(S[0] * S[3] / 255);
+        D[1] = Byte(S[1] * S[3] / 255);
+        D[Blue] = Byte(S[2] * S[3] / 255);
+      }
+    }
+  }
 }
 
 struct TJpegWrite {
@@ -129,62 +208,18 @@ bool JpegCompress(TJpegWrite *C)
 
 void ReadJPEG(std::span<const Byte> Data, TKitImage &Image)
 {
-  TJpegRead C{};
-  InitError(C.Error);
-  C.Info.err = &C.Error.Manager;
-  C.Data = Data.data();
-  C.Size = static_cast<unsigned long>(Data.size());
-  std::string Failure;
-  std::vector<Byte> Cmyk;
-  bool Started = JpegReadHeader(&C);
-  if (Started) {
-    try {
-      // The budget applies before libjpeg allocates its whole-image buffers.
-      CheckImageSize(C.Info.image_width, C.Info.image_height, 1, 3);
-    } catch (...) {
-      jpeg_destroy_decompress(&C.Info);
-      throw;
-    }
-    Started = JpegStart(&C);
-  }
-  if (Started) {
-    try {
-      TKitDataFormat Format = C.Info.out_color_space == JCS_GRAYSCALE ? kfGray8 : kfR8G8B8;
-      Image.Allocate(C.Info.output_width, C.Info.output_height, Format);
-      if (C.Info.out_color_space == JCS_CMYK) {
-        Cmyk.resize(std::size_t(C.Info.output_width) * C.Info.output_height * 4);
-        C.Output = Cmyk.data();
-        C.Stride = std::size_t(C.Info.output_width) * 4;
-      } else {
-        C.Output = Image.Data.data();
-        C.Stride = std::size_t(C.Info.output_width) * KitPixelSize(Format);
-      }
-    } catch (...) {
-      jpeg_destroy_decompress(&C.Info);
-      throw;
-    }
-    if (!JpegReadRows(&C))
-      Failure = C.Error.Message;
-  } else
-    Failure = C.Error.Message;
-  long Warnings = C.Error.Manager.num_warnings;
-  if (C.Created)
-    jpeg_destroy_decompress(&C.Info);
-  if (!Failure.empty())
-    throw ECodecKitError("JPEG error: " + Failure);
-  if (Warnings > 0)
-    WriteWarning("JPEG", "Corrupt JPEG data, decoded as far as possible");
-  if (!Cmyk.empty()) {
-    // Adobe files store inverted CMYK: 255 is no ink.
-    std::size_t Count = std::size_t(Image.Width) * Image.Height;
-    for (std::size_t I = 0; I < Count; I++) {
-      const Byte *S = &Cmyk[4 * I];
-      Byte *D = &Image.Data[3 * I];
-      D[2] = Byte(S[0] * S[3] / 255);
-      D[1] = Byte(S[1] * S[3] / 255);
-      D[0] = Byte(S[2] * S[3] / 255);
-    }
-  }
+  DecodeJpeg(Data, JCS_EXT_BGR, [&Image](Cardinal Width, Cardinal Height, bool Gray) {
+    // libjpeg writes every row: no need to zero the data first.
+    Image.AllocateForOverwrite(Width, Height, Gray ? kfGray8 : kfR8G8B8);
+    return TKitDirectRows{Image.Data.data(), std::ptrdiff_t(Width) * (Gray ? 1 : 3)};
+  });
+}
+
+void KitLoadJPEGDirect(std::span<const Byte> Data, TKitDirectTarget &Target)
+{
+  DecodeJpeg(Data, JCS_EXT_RGB, [&Target](Cardinal Width, Cardinal Height, bool Gray) {
+    return Target.Allocate(Width, Height, Gray);
+  });
 }
 
 bool WriteJPEG(const TKitImage &Image, std::string &Out)

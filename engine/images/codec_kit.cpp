@@ -336,9 +336,24 @@ void TKitImage::Allocate(Cardinal AWidth, Cardinal AHeight, TKitDataFormat AForm
   Format = AFormat;
 }
 
-void KitLoadImage(TStream &Stream, TKitImage &Image)
+void TKitImage::AllocateForOverwrite(Cardinal AWidth, Cardinal AHeight, TKitDataFormat AFormat)
 {
-  std::vector<Byte> Bytes;
+  QWord Bytes;
+  if (IsBlockFormat(AFormat)) {
+    CheckImageSize(AWidth, AHeight, 1, 1);
+    Bytes = KitDataSize(AFormat, AWidth, AHeight);
+  } else
+    Bytes = CheckImageSize(AWidth, AHeight, 1, KitPixelSize(AFormat));
+  Data.clear();
+  Data.resize(std::size_t(Bytes));
+  Width = AWidth;
+  Height = AHeight;
+  Format = AFormat;
+}
+
+TKitBytes KitReadStream(TStream &Stream)
+{
+  TKitBytes Bytes;
   Int64 Start = Stream.Position();
   Int64 Size = Stream.Size();
   if (Size >= Start) {
@@ -353,11 +368,26 @@ void KitLoadImage(TStream &Stream, TKitImage &Image)
       Bytes.insert(Bytes.end(), Buffer, Buffer + N);
     }
   }
-  std::span<const Byte> Data(Bytes);
+  return Bytes;
+}
+
+bool KitLooksLikeJPEG(std::span<const Byte> Data)
+{
+  return Data.size() >= 3 && Data[0] == 0xFF && Data[1] == 0xD8 && Data[2] == 0xFF;
+}
+
+void KitLoadImage(TStream &Stream, TKitImage &Image)
+{
+  const TKitBytes Bytes = KitReadStream(Stream);
+  KitLoadImage(std::span<const Byte>(Bytes.data(), Bytes.size()), Image);
+}
+
+void KitLoadImage(std::span<const Byte> Data, TKitImage &Image)
+{
   Image = TKitImage();
   if (StartsWith(Data, "\x89PNG"))
     ReadPNGFallback(Data, Image);
-  else if (Data.size() >= 3 && Data[0] == 0xFF && Data[1] == 0xD8 && Data[2] == 0xFF)
+  else if (KitLooksLikeJPEG(Data))
     ReadJPEG(Data, Image);
   else if (StartsWith(Data, "GIF87a") || StartsWith(Data, "GIF89a"))
     ReadGIF(Data, Image);
@@ -386,7 +416,8 @@ bool KitConvertImage(TKitImage &Image, TKitDataFormat Target)
   if (!Image.Valid() || IsBlockFormat(Image.Format) || !IsEncodable(Target))
     return false;
   TKitImage Result;
-  Result.Allocate(Image.Width, Image.Height, Target);
+  // Every pixel is encoded below.
+  Result.AllocateForOverwrite(Image.Width, Image.Height, Target);
   Cardinal SrcSize = KitPixelSize(Image.Format), DstSize = KitPixelSize(Target);
   std::size_t Count = std::size_t(Image.Width) * Image.Height;
   const Byte *S = Image.Data.data();

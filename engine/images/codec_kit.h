@@ -10,7 +10,12 @@
 // blue, green, red; kfA8R8G8B8 blue, green, red, alpha; kfB32G32R32F the floats
 // red, green, blue.
 
+#include <cstddef>
+#include <memory>
+#include <span>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/base/base_types.h"
@@ -58,16 +63,39 @@ Cardinal KitPixelSize(TKitDataFormat Format);
 /* Bytes of data of a Width x Height picture in Format, in 64 bits. */
 QWord KitDataSize(TKitDataFormat Format, Cardinal Width, Cardinal Height);
 
+/* An allocator whose resize leaves new bytes uninitialised (value-initialisation
+   becomes default-initialisation), for buffers that are written whole right after. */
+template <class T> struct TOverwriteAllocator : std::allocator<T> {
+  template <class U> struct rebind {
+    using other = TOverwriteAllocator<U>;
+  };
+  TOverwriteAllocator() = default;
+  template <class U> TOverwriteAllocator(const TOverwriteAllocator<U> &) noexcept {}
+  template <class U> void construct(U *P) noexcept(std::is_nothrow_default_constructible_v<U>)
+  {
+    ::new (static_cast<void *>(P)) U;
+  }
+  template <class U, class... TArgs> void construct(U *P, TArgs &&...Args)
+  {
+    ::new (static_cast<void *>(P)) U(std::forward<TArgs>(Args)...);
+  }
+};
+
+/* Bytes that resize does not zero. */
+using TKitBytes = std::vector<Byte, TOverwriteAllocator<Byte>>;
+
 struct TKitImage {
   Cardinal Width = 0, Height = 0;
   TKitDataFormat Format = kfUnknown;
   /* KitDataSize bytes, rows top first. */
-  std::vector<Byte> Data;
+  TKitBytes Data;
 
   bool Valid() const { return Format != kfUnknown && Data.size() == KitDataSize(Format, Width, Height); }
   /* Sets the size and format and allocates the data (zeroed), after checking the pixel
      budget. */
   void Allocate(Cardinal AWidth, Cardinal AHeight, TKitDataFormat AFormat);
+  /* Allocate without zeroing, for a reader that then writes every byte. */
+  void AllocateForOverwrite(Cardinal AWidth, Cardinal AHeight, TKitDataFormat AFormat);
   Byte *Row(Cardinal Y) { return Data.data() + std::size_t(Y) * Width * KitPixelSize(Format); }
   const Byte *Row(Cardinal Y) const { return Data.data() + std::size_t(Y) * Width * KitPixelSize(Format); }
 };
@@ -76,6 +104,31 @@ struct TKitImage {
    the data. Raises ECodecKitError for data it cannot decode, EImageTooLarge past the
    pixel budget. */
 void KitLoadImage(TStream &Stream, TKitImage &Image);
+/* The same for a file held in memory. */
+void KitLoadImage(std::span<const Byte> Data, TKitImage &Image);
+/* The bytes from the stream's position to its end. */
+TKitBytes KitReadStream(TStream &Stream);
+
+/* Rows of a picture owned by the caller: row Y starts at TopRow + Y * RowStride
+   (a negative stride for storage that is bottom row first). */
+struct TKitDirectRows {
+  Byte *TopRow;
+  std::ptrdiff_t RowStride;
+};
+/* Where a reader that decodes straight into the caller's picture puts its rows. */
+class TKitDirectTarget {
+public:
+  /* Called once, after the pixel budget check: creates a Width x Height picture of
+     1 byte (Gray) or 3 bytes (red, green, blue) per pixel and returns its rows. */
+  virtual TKitDirectRows Allocate(Cardinal Width, Cardinal Height, bool Gray) = 0;
+
+protected:
+  ~TKitDirectTarget() = default;
+};
+/* Whether Data starts like a JPEG file. */
+bool KitLooksLikeJPEG(std::span<const Byte> Data);
+/* Decodes a JPEG file straight into Target, every row written; raises like KitLoadImage. */
+void KitLoadJPEGDirect(std::span<const Byte> Data, TKitDirectTarget &Target);
 /* Converts the picture in place; false (picture unchanged) when the kit cannot
    convert between the two formats (block-compressed data). */
 bool KitConvertImage(TKitImage &Image, TKitDataFormat Target);

@@ -77,7 +77,7 @@ bool WritePNGFallback(const TKitImage &Image, std::string &Out)
   }
   if (QWord(Image.Width) * Comp > INT_MAX || Image.Height > INT_MAX)
     return false;
-  std::vector<Byte> Rgb(Image.Data);
+  std::vector<Byte> Rgb(Image.Data.begin(), Image.Data.end());
   if (Comp >= 3)
     for (std::size_t I = 0; I < Rgb.size(); I += std::size_t(Comp))
       std::swap(Rgb[I], Rgb[I + 2]);

@@ -1,9 +1,11 @@
-// XPM 3: the C source form, colours as hexadecimal, "None" and a few names.
+// XPM 3: the C source form, colours as hexadecimal, "None" and the X11 colour names.
 
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/string_utils.h"
 #include "engine/images/codec_internal.h"
+#include "engine/images/x11_colors.h"
 
 namespace zelmar::codec_kit {
 
@@ -40,31 +42,6 @@ std::vector<std::string> StringLiterals(TByteReader &R)
   return Result;
 }
 
-int HexDigit(char C)
-{
-  if (C >= '0' && C <= '9')
-    return C - '0';
-  if (C >= 'a' && C <= 'f')
-    return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F')
-    return C - 'A' + 10;
-  return -1;
-}
-
-struct TNamedColor {
-  const char *Name;
-  Byte R, G, B;
-};
-constexpr TNamedColor NamedColors[] = {
-    {"black", 0, 0, 0},        {"white", 255, 255, 255},    {"red", 255, 0, 0},
-    {"green", 0, 255, 0},      {"blue", 0, 0, 255},         {"yellow", 255, 255, 0},
-    {"cyan", 0, 255, 255},     {"magenta", 255, 0, 255},    {"gray", 190, 190, 190},
-    {"grey", 190, 190, 190},   {"orange", 255, 165, 0},     {"brown", 165, 42, 42},
-    {"purple", 160, 32, 240},  {"pink", 255, 192, 203},     {"gray50", 127, 127, 127},
-    {"grey50", 127, 127, 127}, {"darkgray", 169, 169, 169}, {"lightgray", 211, 211, 211},
-    {"navy", 0, 0, 128},       {"maroon", 176, 48, 96},
-};
-
 std::string LowerTrimmed(const std::string &S)
 {
   std::size_t B = S.find_first_not_of(" \t"), E = S.find_last_not_of(" \t");
@@ -92,7 +69,7 @@ bool ParseColor(const std::string &Text, Byte *Out)
     for (int C = 0; C < 3; C++) {
       Cardinal V = 0;
       for (std::size_t K = 0; K < Per; K++) {
-        int H = HexDigit(T[1 + C * Per + K]);
+        int H = HexDigitValue(T[1 + C * Per + K]);
         if (H < 0)
           return false;
         V = V * 16 + Cardinal(H);
@@ -102,18 +79,7 @@ bool ParseColor(const std::string &Text, Byte *Out)
     }
     return true;
   }
-  std::string Compact;
-  for (char C : T)
-    if (C != ' ')
-      Compact.push_back(C);
-  for (const TNamedColor &N : NamedColors)
-    if (Compact == N.Name) {
-      Out[0] = N.B;
-      Out[1] = N.G;
-      Out[2] = N.R;
-      return true;
-    }
-  return false;
+  return FindX11Color(T, Out[2], Out[1], Out[0]);
 }
 
 } // namespace

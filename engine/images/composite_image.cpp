@@ -17,17 +17,16 @@ int CubeMapSideFilePosition(TCubeMapSide Side)
   return Positions[Side];
 }
 
-TCompositeImage::~TCompositeImage()
-{
-  Clear();
-}
+TCompositeImage::~TCompositeImage() = default;
 
 void TCompositeImage::Clear()
 {
-  for (std::size_t I = 0; I < Images.size(); I++)
-    if (I > 0 || OwnsFirstImage)
-      delete Images[I];
   Images.clear();
+}
+
+std::unique_ptr<TEncodedImage> TCompositeImage::TakeFirstImage()
+{
+  return Images.empty() ? nullptr : Images[0].Release();
 }
 
 TCubeMapSides TCompositeImage::CubeMapSides() const
@@ -59,15 +58,15 @@ TEncodedImage *TCompositeImage::CubeMapImage(TCubeMapSide Side, Cardinal Level) 
   QWord Index = Mipmaps ? Before * MipmapsCount + Level : Before;
   if (Mipmaps && Level >= MipmapsCount)
     return nullptr;
-  return Index < Images.size() ? Images[std::size_t(Index)] : nullptr;
+  return Index < Images.size() ? Images[std::size_t(Index)].get() : nullptr;
 }
 
-void TCompositeImage::AddCubeMapImages(const TCubeMapImages &AImages)
+void TCompositeImage::AddCubeMapImages(TCubeMapImages AImages)
 {
-  std::size_t Base = Images.size();
-  Images.resize(Base + 6, nullptr);
+  const std::size_t Base = Images.size();
+  Images.resize(Base + 6);
   for (int S = 0; S < 6; S++)
-    Images[Base + std::size_t(CubeMapSideFilePosition(TCubeMapSide(S)))] = AImages[std::size_t(S)];
+    Images[Base + std::size_t(CubeMapSideFilePosition(TCubeMapSide(S)))] = std::move(AImages[std::size_t(S)]);
 }
 
 namespace {
@@ -91,7 +90,7 @@ void TCompositeImage::LoadFromStream(TStream &Stream, const std::string &Url, co
   std::string Mime = MimeType.empty() ? UriMimeType(Url) : MimeType;
   HandlerFor(*this, Mime)->LoadFromStream(Stream, Url);
   if (Options.Contains(liFlipVertically))
-    for (TEncodedImage *I : Images)
+    for (TCompositeLayer &I : Images)
       I->FlipVertical();
 }
 
@@ -125,38 +124,26 @@ void TCompositeImage::Flatten3d()
 {
   if (CompositeType != ctVolume || Depth <= 1)
     return;
-  std::vector<TEncodedImage *> Slices;
-  try {
-    for (TEncodedImage *Layer : Images) {
-      auto *Z = dynamic_cast<TZelmarImage *>(Layer);
-      if (!Z)
-        throw Exception(Format("Cannot do Flatten3d on this image class: %s", {Layer->ClassName()}));
-      for (Cardinal S = 0; S < Z->Depth(); S++) {
-        std::unique_ptr<TZelmarImage> Slice =
-            TZelmarImage::Create(Z->ClassType(), Z->Width(), Z->Height(), 1);
-        std::memcpy(Slice->RawPixels(), Z->PixelPtr(0, 0, S),
-                    std::size_t(Z->PixelSize()) * Z->Width() * Z->Height());
-        Slices.push_back(Slice.release());
-      }
+  std::vector<TCompositeLayer> Slices;
+  for (TCompositeLayer &Layer : Images) {
+    auto *Z = dynamic_cast<TZelmarImage *>(Layer.get());
+    if (!Z)
+      throw Exception(Format("Cannot do Flatten3d on this image class: %s", {Layer->ClassName()}));
+    for (Cardinal S = 0; S < Z->Depth(); S++) {
+      std::unique_ptr<TZelmarImage> Slice = TZelmarImage::Create(Z->ClassType(), Z->Width(), Z->Height(), 1);
+      std::memcpy(Slice->RawPixels(), Z->PixelPtr(0, 0, S),
+                  std::size_t(Z->PixelSize()) * Z->Width() * Z->Height());
+      Slices.emplace_back(std::move(Slice));
     }
-  } catch (...) {
-    for (TEncodedImage *S : Slices)
-      delete S;
-    throw;
   }
-  Clear();
-  Images = std::move(Slices);
+  Images = std::move(Slices); // frees the owned layers
 }
 
 void TCompositeImage::DecompressLayers()
 {
-  for (std::size_t I = 0; I < Images.size(); I++)
-    if (auto *C = dynamic_cast<TGPUCompressedImage *>(Images[I])) {
-      std::unique_ptr<TZelmarImage> D = C->Decompress();
-      if (I > 0 || OwnsFirstImage)
-        delete C;
-      Images[I] = D.release();
-    }
+  for (TCompositeLayer &Layer : Images)
+    if (auto *C = dynamic_cast<TGPUCompressedImage *>(Layer.get()))
+      Layer = C->Decompress(); // frees the compressed layer when owned
 }
 
 // The format table's entries ----------------------------------------------------
@@ -165,10 +152,10 @@ std::unique_ptr<TEncodedImage> LoadCompositeFirstImage(TStream &Stream, const st
 {
   TCompositeImage C;
   C.LoadFromStream(Stream, "", MimeType);
-  if (C.Images.empty())
+  std::unique_ptr<TEncodedImage> First = C.TakeFirstImage();
+  if (!First)
     throw EInvalidCompositeImage("Composite image has no layers");
-  C.OwnsFirstImage = false;
-  return std::unique_ptr<TEncodedImage>(C.Images[0]);
+  return First;
 }
 
 void SaveAsComposite(const TEncodedImage &Image, TStream &Stream, const std::string &MimeType)
@@ -180,8 +167,7 @@ void SaveAsComposite(const TEncodedImage &Image, TStream &Stream, const std::str
   C.CompositeType = ctTexture;
   C.Mipmaps = false;
   C.MipmapsCount = 1;
-  C.Images.push_back(const_cast<TEncodedImage *>(&Image));
-  C.OwnsFirstImage = false;
+  C.Images.emplace_back(const_cast<TEncodedImage &>(Image)); // lent; the writers only read it
   C.SaveToStream(Stream, MimeType);
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/base_types.h"
+#include "engine/base/owned_or_borrowed.h"
 #include "engine/base/streams.h"
 #include "engine/images/gpu_compressed_image.h"
 #include "engine/images/image_formats.h"
@@ -22,7 +23,10 @@ ZELMAR_DECLARE_EXCEPTION(EInvalidKTX, EInvalidCompositeImage)
 enum TCompositeType { ctTexture, ctCubeMap, ctVolume };
 enum TCubeMapSide { csPositiveX, csNegativeX, csPositiveY, csNegativeY, csPositiveZ, csNegativeZ };
 using TCubeMapSides = TEnumSet<TCubeMapSide>;
-using TCubeMapImages = std::array<TEncodedImage *, 6>;
+/* One image per side, indexed by TCubeMapSide. */
+using TCubeMapImages = std::array<std::unique_ptr<TEncodedImage>, 6>;
+/* A layer: owned by the composite, or lent by the caller (who frees it). */
+using TCompositeLayer = TOwnedOrBorrowed<TEncodedImage>;
 
 /* The file position (0..5, the DDS flag order) of a side, and back: the Y sides swap. */
 int CubeMapSideFilePosition(TCubeMapSide Side);
@@ -35,20 +39,24 @@ public:
   TCompositeImage(const TCompositeImage &) = delete;
   TCompositeImage &operator=(const TCompositeImage &) = delete;
 
-  /* The layers, in the order the formats read and write them. Clear and the destructor
-     free them (all but the first when OwnsFirstImage is false). */
-  std::vector<TEncodedImage *> Images;
+  /* The layers, in the order the formats read and write them. Clear and the destructor free
+     the owned ones; the readers add owned layers. */
+  std::vector<TCompositeLayer> Images;
   Cardinal Width = 0, Height = 0, Depth = 1;
   TCompositeType CompositeType = ctTexture;
   bool Mipmaps = false;
   Cardinal MipmapsCount = 1;
-  bool OwnsFirstImage = true;
 
   /* Reads the DX10 files whose DXGI format is 0 as this kind when set. */
   static bool AutomaticCompression;
   static TTextureCompression AutomaticCompressionType;
 
   void Clear();
+  /* Whether the first layer is freed with the composite (true when there is none). */
+  bool OwnsFirstImage() const { return Images.empty() || Images[0].Owns(); }
+  /* Gives the first layer to the caller; it stays in Images, borrowed, so the caller keeps it
+     alive while the composite is used. Null when there is no layer or it is not owned. */
+  std::unique_ptr<TEncodedImage> TakeFirstImage();
   TCubeMapSides CubeMapSides() const;
   void SetCubeMapSides(TCubeMapSides Value);
   /* The sides present, by file position (bit 0 = position 0). */
@@ -58,8 +66,8 @@ public:
   /* The layer of a side and level, or null when the side is missing or the layer
      does not exist. Sides missing from the file do not shift the others. */
   TEncodedImage *CubeMapImage(TCubeMapSide Side, Cardinal Level = 0) const;
-  /* Appends six layers in file order. */
-  void AddCubeMapImages(const TCubeMapImages &AImages);
+  /* Appends six layers in file order (null sides stay null layers). */
+  void AddCubeMapImages(TCubeMapImages AImages);
 
   void LoadFromStream(TStream &Stream, const std::string &Url, const std::string &MimeType,
                       TLoadImageOptions Options = {});

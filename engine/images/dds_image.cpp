@@ -367,9 +367,9 @@ TEncodedImage *TDDSReader::ReadLayer(Cardinal W, Cardinal H_, Cardinal D, Cardin
     Image = ReadUncompressed(W, H_, D, Level, false, false);
   }
   Image->SetUrl(Url + "[subimage]");
-  TEncodedImage *Raw = Image.release();
-  C.Images.push_back(Raw);
-  return Raw;
+  TEncodedImage *Result = Image.get();
+  C.Images.emplace_back(std::move(Image));
+  return Result;
 }
 
 void TDDSReader::ReadLevels(Cardinal Depth)
@@ -431,7 +431,7 @@ void TDDSHandler::SaveToStream(TStream &Stream)
   default:
     throw EInternalError("CompositeType");
   }
-  TEncodedImage *First = C.Images[0];
+  TEncodedImage *First = C.Images[0].get();
   auto *Z = dynamic_cast<TZelmarImage *>(First);
   auto *G = dynamic_cast<TGPUCompressedImage *>(First);
   if (Z) {
@@ -501,8 +501,8 @@ void TDDSHandler::SaveToStream(TStream &Stream)
                      Caps2, Cardinal(0), Cardinal(0), Cardinal(0)})
     PutLE32(Header, V);
   Stream.WriteBuffer(Header.data(), Int64(Header.size()));
-  for (TEncodedImage *Layer : C.Images) {
-    if (auto *LZ = dynamic_cast<TZelmarImage *>(Layer)) {
+  for (const TCompositeLayer &Layer : C.Images) {
+    if (auto *LZ = dynamic_cast<TZelmarImage *>(Layer.get())) {
       std::size_t RowBytes = std::size_t(LZ->PixelSize()) * LZ->Width();
       bool SwapRB =
           LZ->InheritsFrom(TRGBImage::StaticClass()) || LZ->InheritsFrom(TRGBAlphaImage::StaticClass());

@@ -538,10 +538,33 @@ void KitConvert(TKitImage &K, TKitDataFormat Target)
 
 } // namespace
 
+namespace {
+
+/* A JPEG file decodes straight into the engine's image, bottom row first. */
+class TEngineImageRows : public TKitDirectTarget {
+public:
+  TKitDirectRows Allocate(Cardinal Width, Cardinal Height, bool Gray) override
+  {
+    Image = TZelmarImage::Create(Gray ? TGrayscaleImage::StaticClass() : TRGBImage::StaticClass(), Width,
+                                 Height, 1);
+    return {Image->RowPtr(Height - 1), -std::ptrdiff_t(std::size_t(Image->PixelSize()) * Width)};
+  }
+  std::unique_ptr<TZelmarImage> Image;
+};
+
+} // namespace
+
 std::unique_ptr<TEncodedImage> CodecKitLoadImage(TStream &Stream, TImageClasses)
 {
+  const TKitBytes Bytes = KitReadStream(Stream);
+  const std::span<const Byte> Data(Bytes.data(), Bytes.size());
+  if (KitLooksLikeJPEG(Data)) {
+    TEngineImageRows Rows;
+    KitLoadJPEGDirect(Data, Rows);
+    return std::move(Rows.Image);
+  }
   TKitImage K;
-  KitLoadImage(Stream, K);
+  KitLoadImage(Data, K);
   if (!K.Valid())
     throw EImageLoadError("Reading image using the image codec kit failed, unknown or unsupported format");
   TImageClass Class;
@@ -608,8 +631,6 @@ std::unique_ptr<TEncodedImage> CodecKitLoadImage(TStream &Stream, TImageClasses)
     Class = TRGBAlphaImage::StaticClass();
     break;
   }
-  if (NeedsExchange(K.Format))
-    ExchangeChannels02(K);
   std::unique_ptr<TZelmarImage> Image = TZelmarImage::Create(Class, K.Width, K.Height, 1);
   std::size_t RowBytes = std::size_t(Image->PixelSize()) * K.Width;
   // The engine is bottom row first, the kit top first.
@@ -617,8 +638,24 @@ std::unique_ptr<TEncodedImage> CodecKitLoadImage(TStream &Stream, TImageClasses)
     throw EImageLoadError(
         Format("Reading image using the image codec kit failed, pixel size of %s does not match %s",
                {KitFormatName(K.Format), Image->ClassName()}));
-  for (Cardinal Y = 0; Y < K.Height; Y++)
-    std::memcpy(Image->RowPtr(K.Height - 1 - Y), K.Row(Y), RowBytes);
+  if (K.Format == kfR8G8B8 || K.Format == kfA8R8G8B8) {
+    // Swap blue and red while copying: one pass over the pixels.
+    const std::size_t Size = KitPixelSize(K.Format);
+    for (Cardinal Y = 0; Y < K.Height; Y++) {
+      const Byte *S = K.Row(Y);
+      Byte *D = Image->RowPtr(K.Height - 1 - Y);
+      for (std::size_t I = 0; I < RowBytes; I += Size) {
+        std::memcpy(D + I, S + I, Size);
+        D[I] = S[I + 2];
+        D[I + 2] = S[I];
+      }
+    }
+  } else {
+    if (NeedsExchange(K.Format))
+      ExchangeChannels02(K);
+    for (Cardinal Y = 0; Y < K.Height; Y++)
+      std::memcpy(Image->RowPtr(K.Height - 1 - Y), K.Row(Y), RowBytes);
+  }
   if (ToGrayAlpha) {
     std::unique_ptr<TZelmarImage> G = TZelmarImage::Create(TGrayscaleAlphaFloatImage::StaticClass(), 0, 0, 1);
     G->Assign(*Image);

@@ -169,11 +169,12 @@ double BlackmanWindow(double X)
   return 0.42 + 0.5 * std::cos(Pi * X) + 0.08 * std::cos(2 * Pi * X);
 }
 
+/* Even in X; std::cyl_bessel_j takes no negative argument, so it gets |X|. */
 double Jinc(double X)
 {
   if (X == 0)
     return 1;
-  const double PX = Pi * X;
+  const double PX = Pi * std::fabs(X);
   return 2 * std::cyl_bessel_j(1.0, PX) / PX;
 }
 

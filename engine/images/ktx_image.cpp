@@ -249,32 +249,27 @@ void TKTXReader::Read()
     // Every level holds at least one byte per image: a count the stream cannot hold is refused.
     NeedBytes(S, QWord(C.MipmapsCount) * (4 + QWord(Elements) * (Cube ? 6 : 1)));
 
-    std::vector<std::vector<TEncodedImage *>> Faces(Cube ? 6 : 0);
-    try {
-      for (Cardinal L = 0; L < C.MipmapsCount; L++) {
-        Cardinal W = L >= 32 ? 1 : std::max<Cardinal>(1, C.Width >> L);
-        Cardinal H = L >= 32 ? 1 : std::max<Cardinal>(1, C.Height >> L);
-        Cardinal D = L >= 32 ? 1 : std::max<Cardinal>(1, C.Depth >> L);
-        ReadU32(); // imageSize
-        if (Cube) {
-          for (int F = 0; F < 6; F++)
-            Faces[std::size_t(F)].push_back(ReadImage(W, H, D).release());
-        } else
-          for (Cardinal E = 0; E < Elements; E++)
-            C.Images.push_back(ReadImage(W, H, D).release());
-      }
-    } catch (...) {
-      for (auto &F : Faces)
-        for (TEncodedImage *I : F)
-          delete I;
-      throw;
+    // The file holds a cube map's six faces within each level; collected per face until the end.
+    std::vector<std::vector<std::unique_ptr<TEncodedImage>>> Faces(Cube ? 6 : 0);
+    for (Cardinal L = 0; L < C.MipmapsCount; L++) {
+      Cardinal W = L >= 32 ? 1 : std::max<Cardinal>(1, C.Width >> L);
+      Cardinal H = L >= 32 ? 1 : std::max<Cardinal>(1, C.Height >> L);
+      Cardinal D = L >= 32 ? 1 : std::max<Cardinal>(1, C.Depth >> L);
+      ReadU32(); // imageSize
+      if (Cube) {
+        for (int F = 0; F < 6; F++)
+          Faces[std::size_t(F)].push_back(ReadImage(W, H, D));
+      } else
+        for (Cardinal E = 0; E < Elements; E++)
+          C.Images.emplace_back(ReadImage(W, H, D));
     }
     if (Cube) {
       // Each side followed by its own levels.
       C.CompositeType = ctCubeMap;
       C.SetStoredSides(0x3F);
       for (auto &F : Faces)
-        C.Images.insert(C.Images.end(), F.begin(), F.end());
+        for (auto &Image : F)
+          C.Images.emplace_back(std::move(Image));
     }
   } catch (const EReadError &E) {
     throw EInvalidKTX("Read error: " + E.Message());

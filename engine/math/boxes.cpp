@@ -7,6 +7,7 @@
 #endif
 
 #include "engine/base/numeric_utils.h"
+#include "engine/math/geometry_kernels.h"
 #include "engine/math/planes_lines.h"
 
 namespace zelmar {
@@ -401,11 +402,9 @@ Integer CompareByMinZ(const TBox3D &A, const TBox3D &B)
 
 TBox3D TBox3D::Transform(const TMatrix4 &Matrix) const
 {
-  if (IsEmpty())
-    return Empty();
-  const auto &M = Matrix.Data;
-  if (M[0][3] == 0 && M[1][3] == 0 && M[2][3] == 0 && M[3][3] == 1) {
 #if defined(__SSE2__)
+  const auto &M = Matrix.Data;
+  if (!IsEmpty() && M[0][3] == 0 && M[1][3] == 0 && M[2][3] == 0 && M[3][3] == 1) {
     // All result coordinates at once, one column per source coordinate: lane I of column J is
     // M[J][I]. min(A, B) is "B > A ? A : B" and max(B, A) is "B > A ? B : A", NaN included.
     __m128 NewMin = _mm_loadu_ps(M[3]), NewMax = NewMin;
@@ -420,11 +419,21 @@ TBox3D TBox3D::Transform(const TMatrix4 &Matrix) const
     _mm_store_ps(Lo, NewMin);
     _mm_store_ps(Hi, NewMax);
     return {{TVector3(Lo[0], Lo[1], Lo[2]), TVector3(Hi[0], Hi[1], Hi[2])}};
-#else
+  }
+#endif
+  return math_internal::BoxTransformPlain(*this, Matrix);
+}
+
+TBox3D math_internal::BoxTransformPlain(const TBox3D &Box, const TMatrix4 &Matrix)
+{
+  if (Box.IsEmpty())
+    return TBox3D::Empty();
+  const auto &M = Matrix.Data;
+  if (M[0][3] == 0 && M[1][3] == 0 && M[2][3] == 0 && M[3][3] == 1) {
     TVector3 NewMin(M[3][0], M[3][1], M[3][2]), NewMax = NewMin;
     for (int I = 0; I < 3; ++I)
       for (int J = 0; J < 3; ++J) {
-        const Single A = M[J][I] * Data[0].Data[J], B = M[J][I] * Data[1].Data[J];
+        const Single A = M[J][I] * Box.Data[0].Data[J], B = M[J][I] * Box.Data[1].Data[J];
         if (B > A) {
           NewMin.Data[I] += A;
           NewMax.Data[I] += B;
@@ -434,10 +443,9 @@ TBox3D TBox3D::Transform(const TMatrix4 &Matrix) const
         }
       }
     return {{NewMin, NewMax}};
-#endif
   }
   TBoxCorners C;
-  Corners(C);
+  Box.Corners(C);
   const TVector3 First = Matrix.MultPoint(C[0]);
   TBox3D R{{First, First}};
   for (int I = 1; I < 8; ++I) {
@@ -936,6 +944,12 @@ TBox3D CalculateBoundingBox(const TVector3 *Verts, std::size_t VertsCount, std::
     return PackedBox(reinterpret_cast<const Single *>(Verts), VertsCount);
 #endif
   return StridedBox(Verts, VertsCount, VertsStride,
+                    [](Single X, Single Y, Single Z) { return TVector3(X, Y, Z); });
+}
+
+TBox3D math_internal::BoundingBoxPlain(const TVector3 *Verts, std::size_t Count)
+{
+  return StridedBox(Verts, Count, sizeof(TVector3),
                     [](Single X, Single Y, Single Z) { return TVector3(X, Y, Z); });
 }
 

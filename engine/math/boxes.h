@@ -114,6 +114,12 @@ struct TBox3D {
 
 static_assert(std::is_trivially_copyable_v<TBox3D> && sizeof(TBox3D) == 24);
 
+/* The two corners of a box indexed by a Boolean: [false] the minimum, [true] the maximum. It
+   names the storage of TBox3D::Data, so that per coordinate the corner is picked by the result
+   of a comparison: const TBox3DBool &B = Box.Data; Far.X = B[Normal.X >= 0].X. */
+using TBox3DBool = TVector3[2];
+static_assert(std::is_same_v<decltype(TBox3D::Data), TBox3DBool>);
+
 using PBox3D = TBox3D *;
 using TBox3DEvent = TDelegate<TBox3D()>;
 

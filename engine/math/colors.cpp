@@ -6,6 +6,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric_utils.h"
+#include "engine/base/string_utils.h"
 
 namespace zelmar {
 
@@ -21,12 +22,10 @@ Byte ColorComponentByte(Single C)
   return static_cast<Byte>(P);
 }
 
-const char HexDigits[] = "0123456789ABCDEF";
-
 void AppendHexByte(std::string &S, Byte B)
 {
-  S += HexDigits[B >> 4];
-  S += HexDigits[B & 15];
+  S += HexDigitChar(B >> 4);
+  S += HexDigitChar(B);
 }
 
 Single HexPair(const std::string &S, size_t Start)

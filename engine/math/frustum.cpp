@@ -4,6 +4,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "engine/math/geometry_kernels.h"
 #include "engine/math/planes_lines.h"
 
 namespace zelmar {
@@ -140,8 +141,11 @@ template <bool NeedNearest>
 
 } // namespace
 
+#endif
+
 TFrustumCollisionPossible TFrustum::Box3DCollisionPossible(const TBox3D &Box) const
 {
+#if defined(__SSE2__)
   if (Box.IsEmpty())
     return fcNoCollision;
   // The planes fpLeft .. LastPlane; with the far plane at infinity it counts as passed.
@@ -151,25 +155,30 @@ TFrustumCollisionPossible TFrustum::Box3DCollisionPossible(const TBox3D &Box) co
   // has it inside, else fcSomeCollisionPossible; computed without branches.
   const int NotRejected = (Bits.Inside & Used) == 0, AllInside = (Bits.Outside & Used) == Used;
   return static_cast<TFrustumCollisionPossible>(NotRejected * (fcSomeCollisionPossible + AllInside));
+#else
+  return math_internal::FrustumBoxCollisionPlain(*this, Box);
+#endif
 }
 
 bool TFrustum::Box3DCollisionPossibleSimple(const TBox3D &Box) const
 {
+#if defined(__SSE2__)
   if (Box.IsEmpty())
     return false;
   const int Used = FarPlaneAtInfinity ? 0x1F : 0x3F;
   return (ClassifyBoxByPlanes<false>(Planes, Box).Rejects & Used) == 0;
+#else
+  return math_internal::FrustumBoxCollisionSimplePlain(*this, Box);
+#endif
 }
 
-#else
-
-TFrustumCollisionPossible TFrustum::Box3DCollisionPossible(const TBox3D &Box) const
+TFrustumCollisionPossible math_internal::FrustumBoxCollisionPlain(const TFrustum &Frustum, const TBox3D &Box)
 {
   if (Box.IsEmpty())
     return fcNoCollision;
-  int Count = FarPlaneAtInfinity ? 1 : 0;
-  for (int P = fpLeft; P <= LastPlane(); ++P) {
-    switch (Box.ClassifyByPlane(Planes[P])) {
+  int Count = Frustum.FarPlaneAtInfinity ? 1 : 0;
+  for (int P = fpLeft; P <= Frustum.LastPlane(); ++P) {
+    switch (Box.ClassifyByPlane(Frustum.Planes[P])) {
     case pcOutside:
       ++Count;
       break;
@@ -182,13 +191,13 @@ TFrustumCollisionPossible TFrustum::Box3DCollisionPossible(const TBox3D &Box) co
   return Count == 6 ? fcInsideFrustum : fcSomeCollisionPossible;
 }
 
-bool TFrustum::Box3DCollisionPossibleSimple(const TBox3D &Box) const
+bool math_internal::FrustumBoxCollisionSimplePlain(const TFrustum &Frustum, const TBox3D &Box)
 {
   if (Box.IsEmpty())
     return false;
   const TVector3 &Min = Box.Data[0], &Max = Box.Data[1];
-  for (int P = fpLeft; P <= LastPlane(); ++P) {
-    const TVector4 &Plane = Planes[P];
+  for (int P = fpLeft; P <= Frustum.LastPlane(); ++P) {
+    const TVector4 &Plane = Frustum.Planes[P];
     const Single X = Plane.X >= 0 ? Max.X : Min.X, Y = Plane.Y >= 0 ? Max.Y : Min.Y,
                  Z = Plane.Z >= 0 ? Max.Z : Min.Z;
     if ((Plane.X * X + Plane.Y * Y) + Plane.Z * Z + Plane.W < 0)
@@ -196,8 +205,6 @@ bool TFrustum::Box3DCollisionPossibleSimple(const TBox3D &Box) const
   }
   return true;
 }
-
-#endif
 
 bool TFrustum::DirectionInside(const TVector3 &Direction) const
 {

@@ -54,6 +54,8 @@ constexpr TQuaternion QuatFromVector4(const TVector4 &V)
   return {V.X, V.Y, V.Z, V.W};
 }
 
+/* Spherical linear interpolation the shorter way (Q1 negated when the dot product is
+   negative); unit quaternions give unit quaternions, not normalized beyond that. */
 TQuaternion SLerp(Single A, const TQuaternion &Q1, const TQuaternion &Q2);
 TVector4 SLerp(Single A, const TVector4 &Rot1, const TVector4 &Rot2);
 TQuaternion NLerp(Single A, const TQuaternion &Q1, const TQuaternion &Q2, bool ForceShortestPath);

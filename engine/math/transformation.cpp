@@ -154,23 +154,57 @@ void MatrixDecompose(const TMatrix4 &M, TVector3 &Translation, TVector4 &Rotatio
 {
   Translation = TranslationFromMatrix(M);
   Scale = ScaleFromMatrix(M);
+  TVector3 Axes[3];
+  for (int C = 0; C < 3; ++C)
+    Axes[C] = {M.Data[C][0], M.Data[C][1], M.Data[C][2]};
+  // A mirroring matrix: take the mirror into the X scale so that the rotation stays proper.
+  if (TVector3::DotProduct(Axes[0], TVector3::CrossProduct(Axes[1], Axes[2])) < 0)
+    Scale.X = -Scale.X;
+  int Zero[3], ZeroCount = 0;
+  for (int C = 0; C < 3; ++C) {
+    if (Scale.Data[C] == 0)
+      Zero[ZeroCount++] = C;
+    else
+      Axes[C] /= Scale.Data[C];
+  }
+  // A flattened axis carries no rotation of its own. It is completed to a right-handed frame
+  // perpendicular to the axes that remain, so that the rotation found is that of the axes
+  // that remain, and T(Translation) x R(Rotation) x S(Scale) is M again.
+  if (ZeroCount == 1) {
+    const int C = Zero[0];
+    const TVector3 Cross = TVector3::CrossProduct(Axes[(C + 1) % 3], Axes[(C + 2) % 3]);
+    const Single Length = Cross.Length();
+    if (Length > 0)
+      Axes[C] = Cross / Length;
+    else {
+      // The other two are parallel: one direction remains.
+      Zero[ZeroCount++] = (C + 1) % 3;
+    }
+  }
+  if (ZeroCount == 2) {
+    // Only axis K remains. The next one is the identity's next axis made perpendicular to K
+    // (the one after it when that is nearly parallel to K), the last their cross product:
+    // a matrix that was never rotated gives no rotation.
+    const int K = 3 - Zero[0] - Zero[1];
+    const TVector3 V = Axes[K];
+    TVector3 Next;
+    for (int Try = 1; Try <= 2; ++Try) {
+      TVector3 Unit(0, 0, 0);
+      Unit.Data[(K + Try) % 3] = 1;
+      Next = Unit - V * TVector3::DotProduct(Unit, V);
+      if (Next.Length() > 0.5f)
+        break;
+    }
+    Axes[(K + 1) % 3] = Next.Normalize();
+    Axes[(K + 2) % 3] = TVector3::CrossProduct(V, Axes[(K + 1) % 3]);
+  } else if (ZeroCount == 3) {
+    for (int C = 0; C < 3; ++C)
+      Axes[C] = {C == 0 ? 1.0f : 0.0f, C == 1 ? 1.0f : 0.0f, C == 2 ? 1.0f : 0.0f};
+  }
   TMatrix3 R;
   for (int C = 0; C < 3; ++C)
     for (int I = 0; I < 3; ++I)
-      R.Data[C][I] = M.Data[C][I];
-  // A mirroring matrix: take the mirror into the X scale so that R stays a proper rotation.
-  if (R.Determinant() < 0)
-    Scale.X = -Scale.X;
-  for (int C = 0; C < 3; ++C) {
-    if (Scale.Data[C] == 0) {
-      // A flattened axis carries no rotation: use the unit axis in its place.
-      for (int I = 0; I < 3; ++I)
-        R.Data[C][I] = C == I ? 1 : 0;
-      continue;
-    }
-    for (int I = 0; I < 3; ++I)
-      R.Data[C][I] /= Scale.Data[C];
-  }
+      R.Data[C][I] = Axes[C].Data[I];
   Rotation = QuatFromRotationMatrix(R).ToAxisAngle();
 }
 

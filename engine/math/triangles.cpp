@@ -3,7 +3,12 @@
 #include <cmath>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/numeric_utils.h"
+#include "engine/math/geometry_kernels.h"
 #include "engine/math/planes_lines.h"
 
 namespace zelmar {
@@ -34,11 +39,36 @@ static_assert(Extended(InsideLowerBoundSingle) >= InsideLowerBound &&
          (R + S <= InsideUpperBound);
 }
 
+#if defined(__SSE2__)
+
+/* (X, Y, Z, 0) of a 3-component vector, reading only its 12 bytes. */
+[[gnu::always_inline]] inline __m128 Load3(const TVector3 &V)
+{
+  const __m128 XY = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64 *>(&V.X));
+  return _mm_movelh_ps(XY, _mm_load_ss(&V.Z));
+}
+
+template <int I0, int I1, int I2, int I3> [[gnu::always_inline]] inline __m128 Shuffle(__m128 V)
+{
+  return _mm_shuffle_ps(V, V, _MM_SHUFFLE(I3, I2, I1, I0));
+}
+
+/* CrossProduct in the lanes X, Y, Z: the same products and differences, so the
+   same bits. */
+[[gnu::always_inline]] inline __m128 Cross(__m128 A, __m128 B)
+{
+  return _mm_sub_ps(_mm_mul_ps(Shuffle<1, 2, 0, 3>(A), Shuffle<2, 0, 1, 3>(B)),
+                    _mm_mul_ps(Shuffle<2, 0, 1, 3>(A), Shuffle<1, 2, 0, 3>(B)));
+}
+
+#endif
+
 /* The plane intersection of the line Origin + T * Direction (T >= 0, and T <= 1 for a segment)
-   followed by the inside test; Intersection and T are written only on a hit. */
+   followed by the inside test; Intersection and T are written only on a hit. The portable form. */
 template <bool IsSegment>
-inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
-                                  const TVector4 &Plane, const TVector3 &Origin, const TVector3 &Direction)
+inline bool TriangleLineCollisionPlain(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
+                                       const TVector4 &Plane, const TVector3 &Origin,
+                                       const TVector3 &Direction)
 {
   const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
   const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
@@ -55,6 +85,61 @@ inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTria
   }
   return Hit;
 }
+
+#if defined(__SSE2__)
+
+/* TriangleLineCollisionPlain with the inside test on vectors: every lane does the portable
+   form's operations in its order (no fused or reordered arithmetic), so the answers are the
+   same to the bit. */
+template <bool IsSegment>
+inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
+                                  const TVector4 &Plane, const TVector3 &Origin, const TVector3 &Direction)
+{
+  const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
+  const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
+  // The vertices: 36 contiguous bytes, read as three overlapping 16-byte blocks.
+  const float *V = &Triangle.Data[0].X;
+  const __m128 T0 = _mm_loadu_ps(V);
+  const __m128 T1 = _mm_loadu_ps(V + 3);
+  const __m128 T2 = Shuffle<1, 2, 3, 3>(_mm_loadu_ps(V + 5));
+  const __m128 N = _mm_loadu_ps(&Plane.X);
+  const __m128 P = _mm_add_ps(Load3(Origin), _mm_mul_ps(Load3(Direction), _mm_set1_ps(Param)));
+  const __m128 U = _mm_sub_ps(T1, T0), W = _mm_sub_ps(T2, T0), Q = _mm_sub_ps(P, T0);
+  const __m128 WN = Cross(W, N), UN = Cross(U, N);
+  // Four dot products at once: (Q.WN, U.WN, Q.UN, W.UN), each summed as X + Y, then + Z.
+  __m128 D0 = _mm_mul_ps(Q, WN), D1 = _mm_mul_ps(U, WN), D2 = _mm_mul_ps(Q, UN), D3 = _mm_mul_ps(W, UN);
+  _MM_TRANSPOSE4_PS(D0, D1, D2, D3);
+  const __m128 Dots = _mm_add_ps(_mm_add_ps(D0, D1), D2);
+  const __m128 RS = _mm_div_ps(Shuffle<0, 2, 0, 2>(Dots), Shuffle<1, 3, 1, 3>(Dots)); // (R, S, R, S)
+  // (R, S, upper, upper) >= (lower, lower, R, R + S), as four ordered comparisons (NaN fails).
+  const __m128 Sum = _mm_add_ps(RS, Shuffle<1, 0, 1, 0>(RS));
+  const __m128 Left = _mm_movelh_ps(RS, _mm_set1_ps(InsideUpperBound));
+  const __m128 Right = _mm_movelh_ps(_mm_set1_ps(InsideLowerBoundSingle), _mm_unpacklo_ps(RS, Sum));
+  const bool Inside = _mm_movemask_ps(_mm_cmpge_ps(Left, Right)) == 15;
+  // ScalarIsZero (K) through fabs, which needs no branch on the sign of K.
+  // Bitwise & on 0/1 integers: every condition is evaluated, no branch between them.
+  bool Hit = int(!(std::fabs(K) <= TScalarTraits<Single>::ZeroEpsilon)) & int(Param >= 0) & int(Inside);
+  if constexpr (IsSegment)
+    Hit &= Param <= 1;
+  if (Hit) {
+    alignas(16) float Point[4];
+    _mm_store_ps(Point, P);
+    Intersection = TVector3(Point[0], Point[1], Point[2]);
+    T = Param;
+  }
+  return Hit;
+}
+
+#else
+
+template <bool IsSegment>
+inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
+                                  const TVector4 &Plane, const TVector3 &Origin, const TVector3 &Direction)
+{
+  return TriangleLineCollisionPlain<IsSegment>(Intersection, T, Triangle, Plane, Origin, Direction);
+}
+
+#endif
 
 const TVector3 &VertexAt(const TVector3 *Verts, Integer Index, Integer Stride)
 {
@@ -362,6 +447,24 @@ bool TryTriangleRayCollision(TVector3 &Intersection, const TTriangle3 &Triangle,
   Single T;
   return TryTriangleRayCollision(Intersection, T, Triangle, TrianglePlane, RayOrigin, RayDirection);
 }
+
+namespace math_internal {
+
+bool TriangleRayCollisionPlain(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
+                               const TVector4 &TrianglePlane, const TVector3 &RayOrigin,
+                               const TVector3 &RayDirection)
+{
+  return TriangleLineCollisionPlain<false>(Intersection, T, Triangle, TrianglePlane, RayOrigin, RayDirection);
+}
+
+bool TriangleSegmentDirCollisionPlain(TVector3 &Intersection, Single &T, const TTriangle3 &Triangle,
+                                      const TVector4 &TrianglePlane, const TVector3 &Segment0,
+                                      const TVector3 &SegmentVector)
+{
+  return TriangleLineCollisionPlain<true>(Intersection, T, Triangle, TrianglePlane, Segment0, SegmentVector);
+}
+
+} // namespace math_internal
 
 bool IsTriangleSphereCollision(const TTriangle3 &Triangle, const TVector4 &TrianglePlane,
                                const TVector3 &SphereCenter, Single SphereRadius)

@@ -1,5 +1,10 @@
 #include "engine/math/vectors_generic.h"
 
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/text_utils.h"
@@ -68,7 +73,8 @@ template <class T> struct TLanes {
 };
 template <class T> using TVector4Lanes = typename TLanes<T>::V4;
 
-template <class T> inline void Adjugate4(const T (&M)[4][4], TVector4Lanes<T> (&Cols)[4])
+template <class T>
+[[gnu::always_inline]] inline void Adjugate4(const T (&M)[4][4], TVector4Lanes<T> (&Cols)[4])
 {
   const T S0 = M[0][0] * M[1][1] - M[1][0] * M[0][1];
   const T S1 = M[0][0] * M[1][2] - M[1][0] * M[0][2];
@@ -181,29 +187,101 @@ Derived TGenericMatrixOps<Derived, T, N, TVec>::Inverse(T Determinant) const
   return Result;
 }
 
+/* Whether a matrix with determinant D is singular at its own scale. |D| is at most the product of
+   the column lengths (Hadamard), with equality for orthogonal columns, so the zero tolerance is
+   applied to the ratio: a uniformly scaled matrix is as regular as the unscaled one, and the
+   rounding error of an exactly singular matrix's determinant, which grows with that product,
+   stays below it. Compared as squares (no square roots) in a wider type, whose range holds them
+   wherever D itself is finite and not zero. */
+template <class T, int N> [[gnu::always_inline]] inline bool SingularAtScale(T D, const T (&M)[N][N])
+{
+  if (!std::isfinite(D))
+    return true; // overflowed: 1 / D would be 0 or NaN
+  using TWide = std::conditional_t<std::is_same_v<T, Single>, Double, Extended>;
+  TWide Product = 1;
+  bool Done = false;
+  // With a last row (0, 0, 0, w) the determinant is w times the upper 3x3 one, so the translation
+  // column counts only by w: a far translation does not make a matrix nearly singular.
+  bool Affine = false;
+  if constexpr (N == 4)
+    Affine = M[0][3] == 0 && M[1][3] == 0 && M[2][3] == 0;
+  if constexpr (N == 4 && std::is_same_v<T, Single>) {
+    // The usual case, fast: the four column sums side by side in single precision, one row at
+    // a time, when none of them overflowed or lost its precision.
+    using V4 = TVector4Lanes<T>;
+    using I4 = std::int32_t __attribute__((vector_size(16)));
+    V4 Sq[4];
+    for (int C = 0; C < 4; ++C) {
+      std::memcpy(&Sq[C], M[C], sizeof(V4));
+      Sq[C] *= Sq[C];
+    }
+    // Lane sums of the four columns: pairs first, then the pairs of pairs.
+    const V4 S01 =
+        __builtin_shuffle(Sq[0], Sq[1], I4{0, 4, 1, 5}) + __builtin_shuffle(Sq[0], Sq[1], I4{2, 6, 3, 7});
+    const V4 S23 =
+        __builtin_shuffle(Sq[2], Sq[3], I4{0, 4, 1, 5}) + __builtin_shuffle(Sq[2], Sq[3], I4{2, 6, 3, 7});
+    V4 Sums = __builtin_shuffle(S01, S23, I4{0, 1, 4, 5}) + __builtin_shuffle(S01, S23, I4{2, 3, 6, 7});
+    if (Affine)
+      Sums[3] = M[3][3] * M[3][3];
+    Done = true;
+    for (int C = 0; C < 4; ++C)
+      Done = Done && Sums[C] >= std::numeric_limits<T>::min() && Sums[C] <= std::numeric_limits<T>::max();
+    if (Done)
+      Product = (TWide(Sums[0]) * Sums[1]) * (TWide(Sums[2]) * Sums[3]);
+  }
+  if (!Done) {
+    for (int C = 0; C < N; ++C) {
+      TWide Sum = 0;
+      for (int R = (Affine && C == N - 1) ? N - 1 : 0; R < N; ++R)
+        Sum += static_cast<TWide>(M[C][R]) * M[C][R];
+      Product *= Sum;
+    }
+  }
+  const TWide Z = TScalarTraits<T>::ZeroEpsilon, WideD = D;
+  // Written so that a NaN anywhere counts as singular.
+  return !(WideD * WideD > Z * Z * Product);
+}
+
+template <class T, int N> bool AllFinite(const T (&M)[N][N])
+{
+  for (int C = 0; C < N; ++C)
+    for (int R = 0; R < N; ++R)
+      if (!std::isfinite(M[C][R]))
+        return false;
+  return true;
+}
+
 template <class Derived, class T, int N, class TVec>
 bool TGenericMatrixOps<Derived, T, N, TVec>::TryInverse(Derived &Inverted) const
 {
+  const auto &M = Self().Data;
   if constexpr (N == 4) {
     // The adjugate's column 0 holds the signed minors D0, -D1, D2, -D3 of the determinant's
     // expansion along column 0, computed by the same 3x3 rule: the determinant costs four products.
-    const auto &M = Self().Data;
     TVector4Lanes<T> Cols[4];
     Adjugate4(M, Cols);
     const T D = M[0][0] * Cols[0][0] + M[0][1] * Cols[1][0] + M[0][2] * Cols[2][0] + M[0][3] * Cols[3][0];
-    if (ScalarIsZero(D))
+    if (SingularAtScale<T, N>(D, M))
       return false;
     const T R = 1 / D;
+    TVector4Lanes<T> Scaled[4], Check = {0, 0, 0, 0};
     for (int C = 0; C < 4; ++C) {
-      const TVector4Lanes<T> Scaled = Cols[C] * R;
-      std::memcpy(Inverted.Data[C], &Scaled, sizeof(Scaled));
+      Scaled[C] = Cols[C] * R;
+      Check += Scaled[C] * 0; // NaN in a lane where an element is not finite
     }
+    // An adjugate that overflowed, or 1 / D beyond the range, gives infinities or NaN: no inverse.
+    if (!(Check[0] == 0 && Check[1] == 0 && Check[2] == 0 && Check[3] == 0))
+      return false;
+    std::memcpy(Inverted.Data, Scaled, sizeof(Scaled));
     return true;
   } else {
     const T D = Determinant();
-    if (ScalarIsZero(D))
+    if (SingularAtScale<T, N>(D, M))
       return false;
-    Inverted = Inverse(D);
+    const Derived Result = Inverse(D);
+    if (!AllFinite<T, N>(Result.Data))
+      return false;
+    Inverted = Result;
     return true;
   }
 }

@@ -476,7 +476,9 @@ template <class Derived, class T, int N, class TVec> struct TGenericMatrixOps {
   T Determinant() const;
   /* The adjugate times 1 / Determinant; the determinant is not tested. */
   Derived Inverse(T Determinant) const;
-  /* False (Inverted untouched) when IsZero(Determinant); else true with the inverse. */
+  /* False (Inverted untouched) when the matrix is singular at its scale (abs(Determinant) within
+     the zero tolerance of the product of its column lengths) or the inverse is not finite;
+     else true with the inverse. */
   bool TryInverse(Derived &Inverted) const;
 
   /* Rows top to bottom, elements as FloatToStrFixedTrimmed(x, 5), each row after LineIndent. */

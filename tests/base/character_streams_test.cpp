@@ -5,7 +5,9 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
+#include "engine/base/character_stream_kernels.h"
 #include "engine/base/character_streams.h"
 
 using namespace zelmar;
@@ -470,4 +472,42 @@ TEST_P(CharacterStreams, CursorAndTokenRunsMatchByteByByteCounting)
     EXPECT_EQ(S->Line(), Expected.Line);
     EXPECT_EQ(S->Column(), Expected.Column);
   }
+}
+
+/* The SSE2 kernels against their portable forms on random bytes, at every start and length
+   around the 16-byte blocks, for sets of few members, of few non-members and of many of both. */
+TEST(CharacterStreamKernels, MatchThePortableForms)
+{
+  using namespace character_streams_internal;
+  std::mt19937 Random(4242);
+  const TSetOfChars Sets[] = {TSetOfChars{},
+                              TSetOfChars{'\n'},
+                              WhiteSpaces,
+                              TSetOfChars{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'},
+                              AllChars - TSetOfChars{'a'},
+                              AllChars - TSetOfChars{'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'},
+                              AllChars,
+                              TSetOfChars::Range('0', '9') + TSetOfChars{'\xFF', '\x80', '.', '-'}};
+  std::vector<Byte> Bytes(700);
+  for (int Round = 0; Round < 40; ++Round) {
+    // Bytes from a small alphabet so that runs of members and non-members both occur.
+    const std::string Alphabet = Round % 2 ? std::string("ab \n\r\t0.") : std::string("a\xFF\x80\n9");
+    for (Byte &B : Bytes)
+      B = Random() % 7 == 0 ? Byte(Random()) : Byte(Alphabet[Random() % Alphabet.size()]);
+    for (std::size_t Start = 0; Start < 40; ++Start)
+      for (std::size_t Length : {0, 1, 15, 16, 17, 31, 33, 64, 255, 600}) {
+        const Byte *P = Bytes.data() + Start, *End = P + Length;
+        ASSERT_EQ(CountLineFeeds(P, Int64(Length)), CountLineFeedsPlain(P, Int64(Length)));
+        for (const TSetOfChars &Set : Sets) {
+          TRunScanner S;
+          PrepareRunScanner(S, Set);
+          for (bool StopInSet : {false, true})
+            ASSERT_EQ(FindRunEnd(S, P, End, Set, StopInSet) - P, FindRunEndPlain(P, End, Set, StopInSet) - P)
+                << "round " << Round << " start " << Start << " length " << Length;
+        }
+      }
+  }
+  // More than 255 blocks of line feeds (the per-lane counters are summed every 255 blocks).
+  std::vector<Byte> Feeds(16 * 600 + 5, Byte(10));
+  EXPECT_EQ(CountLineFeeds(Feeds.data(), Int64(Feeds.size())), Int64(Feeds.size()));
 }

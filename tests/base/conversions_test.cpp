@@ -40,6 +40,10 @@ TEST(Conversions, IntToStrInBase)
       {IntToStrInBase(Int64(36), 36), "10"},
       {IntToStrInBase(Int64(5), 2), "101"},
       {IntToStrInBase(MinInt64, 16), "-8000000000000000"},
+      {IntToStrInBase(MinInt64, 10), "-9223372036854775808"},
+      {IntToStrInBase(std::numeric_limits<QWord>::max(), 10), "18446744073709551615"},
+      {IntToStrInBase(std::int16_t(-32768), 10), "-32768"},
+      {IntToStrInBase(Int64(-42), 10, 5), "-00042"},
       {IntToStrInBase(std::numeric_limits<QWord>::max(), 2), std::string(64, '1')},
       // Plain int and unsigned arguments go to the matching 64-bit form.
       {IntToStrInBase(-10, 10), "-10"},

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
@@ -32,6 +34,12 @@ TEST(Format, Items)
       {"9.5367431640625E-7", Format("%g", {9.5367431640625e-7})},
       {"1.00000000000000E+000", Format("%e", {1.0})},
       {"x", Format("%s", {'x'})},
+      // "%d" and "%s" alone take a shorter path.
+      {"-9223372036854775808", Format("%d", {std::numeric_limits<std::int64_t>::min()})},
+      {"18446744073709551615", Format("%d", {std::numeric_limits<std::uint64_t>::max()})},
+      {"-128", FormatWithDot("%d", {std::int8_t(-128)})},
+      {"text", FormatWithDot("%s", {"text"})},
+      {"", Format("%s", {""})},
   };
   for (const auto &c : cases)
     EXPECT_EQ(c.Got, c.Expected);
@@ -99,6 +107,39 @@ TEST(Format, RulesCallersRelyOn)
   };
   for (const auto &c : cases)
     EXPECT_EQ(c.Got, c.Expected);
+}
+
+TEST(Format, LongDoubleAtItsOwnPrecision)
+{
+  struct TCase {
+    std::string Expected, Got;
+  } cases[] = {
+      {"0.1", Format("%.20g", {0.1L})},
+      {"0.100000000000000000001", Format("%g", {0.1L})},
+      {"0.333333333333333333342", Format("%g", {1.0L / 3})},
+      {"0.333333333333333333342", Format("%.25g", {1.0L / 3})}, // at most 21 digits
+      {"0.333333333333333333", Format("%.18f", {1.0L / 3})},
+      {"1.10000000000000000002E+000", Format("%.21e", {1.1L})},
+      {"123456789012345678.25", Format("%.2f", {123456789012345678.25L})},
+      {"1E4000", Format("%.15g", {1e4000L})},
+      {"-Inf", Format("%g", {-HUGE_VALL})},
+      // Doubles keep their 17 digits.
+      {"0.10000000000000001", Format("%g", {0.1})},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(c.Got, c.Expected);
+  // "%g" reads back to the same long double.
+  const long double largest = std::numeric_limits<long double>::max();
+  for (long double v : {0.1L, 1.0L / 3, 6.02214076e23L, -1e-4000L, largest}) {
+    const std::string text = Format("%g", {v});
+    long double back = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), back);
+    EXPECT_TRUE(r.ec == std::errc() && back == v) << text;
+  }
+  // The largest long double in fixed notation has 4933 integer digits.
+  const std::string huge = Format("%.1f", {largest});
+  EXPECT_EQ(huge.size(), 4933u + 2);
+  EXPECT_EQ(huge.substr(0, 8), "11897314");
 }
 
 TEST(Format, LongOutputAndAppend)

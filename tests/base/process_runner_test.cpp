@@ -147,6 +147,24 @@ TEST(ProcessRunner, ProgramNotFound)
   EXPECT_THROW(RunCommandWait("", "/nonexistent/zelmar-program", {}, status), EProcess);
 }
 
+TEST(ProcessRunner, MissingWorkingDirectoryIsNamed)
+{
+  TTempDir dir;
+  const std::string missing = dir.Path() + "/no-such-dir";
+  const std::string file = dir.Path() + "/plain-file";
+  test::WriteFile(file, "x");
+  for (const std::string &Bad : {missing, file}) {
+    int status = -1;
+    try {
+      RunCommandWait(Bad, "true", {}, status);
+      FAIL() << Bad;
+    } catch (const EProcess &e) {
+      EXPECT_NE(e.Message().find("working directory \"" + Bad + "\""), std::string::npos) << e.Message();
+      EXPECT_EQ(e.Message().find("Failed to execute"), std::string::npos) << e.Message();
+    }
+  }
+}
+
 TEST(ProcessRunner, WaitAndWaitOrFail)
 {
   int status = -1;

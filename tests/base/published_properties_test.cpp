@@ -269,7 +269,12 @@ TEST(PublishedProperties, TypedAccess)
   EXPECT_EQ(S.Link(), &Other);
   PropertySetInstance(&S, Prop(S, "Link"), nullptr);
   EXPECT_EQ(S.Link(), nullptr);
-  EXPECT_THROW(PropertySetInstance(&S, Prop(S, "Typed"), &Other), EPropertyError);
+  try {
+    PropertySetInstance(&S, Prop(S, "Typed"), &Other);
+    FAIL();
+  } catch (const EPropertyError &E) {
+    EXPECT_EQ(E.Message(), "Invalid value of class TComponent for property \"Typed\" of class TTestVector");
+  }
   PropertySetInstance(&S, Prop(S, "Typed"), S.Vector());
   EXPECT_EQ(S.Typed(), S.Vector());
   EXPECT_THROW(PropertySetInstance(&S, Prop(S, "Vector"), nullptr), EPropertyError); // read-only

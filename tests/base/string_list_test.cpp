@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,52 @@ TEST(StringList, SortedDuplicatesAndCase)
   TStringList u{"b", "a", "c"};
   u.CustomSort([](const TStringList &L, Integer I1, Integer I2) { return L.CompareStrings(L[I2], L[I1]); });
   EXPECT_EQ(Contents(u), (TV{"c", "b", "a"}));
+}
+
+namespace {
+/* Orders by the reverse of the default comparison, to check that Sort uses it. */
+class TReversedList : public TStringList {
+public:
+  int CompareStrings(std::string_view S1, std::string_view S2) const override
+  {
+    return TStringList::CompareStrings(S2, S1);
+  }
+};
+} // namespace
+
+TEST(StringList, SortMatchesStableSortByComparison)
+{
+  // Short and long strings, shared prefixes of eight bytes and more, letter case,
+  // bytes above 127 and zero bytes, many duplicates.
+  std::mt19937 random(7);
+  const std::string alphabet = std::string("aAbBzZ_09", 9) + std::string("\0\xC3\x84", 3);
+  auto randomString = [&] {
+    std::string s = random() % 3 == 0 ? "prefix12" : "";
+    const size_t n = random() % 14;
+    for (size_t i = 0; i < n; ++i)
+      s += alphabet[random() % alphabet.size()];
+    return s;
+  };
+  for (bool caseSensitive : {false, true})
+    for (bool reversed : {false, true}) {
+      std::unique_ptr<TStringList> l =
+          reversed ? std::make_unique<TReversedList>() : std::make_unique<TStringList>();
+      l->SetCaseSensitive(caseSensitive);
+      std::vector<std::pair<std::string, Integer>> expected;
+      for (Integer i = 0; i < 3000; ++i) {
+        expected.emplace_back(randomString(), i);
+        l->AddObject(expected.back().first, reinterpret_cast<TObject *>(static_cast<std::intptr_t>(i + 1)));
+      }
+      std::stable_sort(expected.begin(), expected.end(),
+                       [&](const auto &a, const auto &b) { return l->CompareStrings(a.first, b.first) < 0; });
+      l->Sort();
+      ASSERT_EQ(l->Count(), 3000);
+      for (Integer i = 0; i < l->Count(); ++i) {
+        ASSERT_EQ(l->Strings(i), expected[static_cast<size_t>(i)].first) << i;
+        ASSERT_EQ(reinterpret_cast<std::intptr_t>(l->Objects(i)), expected[static_cast<size_t>(i)].second + 1)
+            << i;
+      }
+    }
 }
 
 TEST(StringList, TextAndValues)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "engine/base/application_properties.h"
@@ -335,4 +336,20 @@ TEST(StringUtils, RandomLetterDigitName)
   }
   EXPECT_TRUE(SawLetters);
   EXPECT_TRUE(SawNoLetters);
+}
+
+TEST(StringUtils, HexDigits)
+{
+  for (int C = 0; C < 256; ++C) {
+    const char Ch = static_cast<char>(C);
+    const char Text[2] = {Ch, 0};
+    char *End;
+    const long Parsed = std::strtol(Text, &End, 16);
+    const bool IsDigit = C != 0 && *End == 0; // strtol took the whole one-byte text
+    EXPECT_EQ(HexDigitValue(Ch), IsDigit ? int(Parsed) : -1) << C;
+  }
+  for (unsigned V = 0; V < 16; ++V)
+    EXPECT_EQ(HexDigitValue(HexDigitChar(V)), int(V));
+  EXPECT_EQ(HexDigitChar(0x1B), 'B');
+  EXPECT_EQ(std::string(1, HexDigitChar(10)) + HexDigitChar(15), "AF");
 }

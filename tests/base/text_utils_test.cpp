@@ -109,6 +109,38 @@ TEST(TextUtils, FloatConversionsIgnoreCommaLocale)
   CheckFloatConversions();
 }
 
+TEST(TextUtils, FixedTrimmedTrimsOnlyTheFraction)
+{
+  struct {
+    Extended Value;
+    int Digits;
+    std::string Expected;
+  } cases[] = {
+      {1.5e30L, 5, "1.5E30"},
+      {1e30L, 2, "1E30"},
+      {-2.5e20L, 0, "-2.5E20"},
+      {1e20L, 3, "1E20"},
+      {1.0e-30L, 5, "0"},
+      {2.50L, 3, "2.5"},
+      {100, 0, "100"},
+      // Long double digits survive: a double would give 123456789012345680.
+      {123456789012345678.25L, 2, "123456789012345678.25"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(FloatToStrFixedTrimmed(c.Value, Byte(c.Digits)), c.Expected) << double(c.Value);
+}
+
+TEST(TextUtils, ExtendedKeepsItsPrecision)
+{
+  EXPECT_EQ(FloatToStrFormatWithDot(0.1L, ffGeneral, 20, 0), "0.1");
+  EXPECT_EQ(FloatToStrFormatWithDot(1.0L / 3, ffGeneral, 20, 0), "0.33333333333333333334");
+  EXPECT_EQ(FloatToStrFormatWithDot(1.0L / 3, ffExponent, 21, 3), "3.33333333333333333342E-001");
+  EXPECT_EQ(FloatToStrFormatWithDot(2.0L / 3, ffFixed, 20, 18), "0.666666666666666667");
+  // A double argument is still formatted exactly.
+  EXPECT_EQ(FloatToStrFormatWithDot(0.1, ffGeneral, 20, 0), "0.10000000000000000555");
+  EXPECT_EQ(FloatToStrWithDot(1.0L / 3), "0.333333333333333");
+}
+
 TEST(TextUtils, StrToFloatWithDotMessage)
 {
   try {

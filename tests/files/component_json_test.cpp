@@ -1,6 +1,11 @@
 // The design document: layout and order as written, and the reader's leniencies.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
+#include "engine/files/component_json_internal.h"
+
 #include "files/component_json_test_classes.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -421,6 +426,120 @@ TEST_F(ComponentJson, DocumentTextLayout)
   EXPECT_EQ(DesignJsonToText(*Json),
             "{\n  \"a\" : {},\n  \"b\" : [\n  ],\n  \"c\" : [\n    {\n      \"d\" : null,\n"
             "      \"e\" : true\n    }\n  ],\n  \"f\" : \"/é\\u001F\"\n}");
+}
+
+/* Whether the JSON library accepts Text as an object, and the value it reads. */
+bool LibraryReads(const std::string &Text, TJson &Value)
+{
+  try {
+    Value = TJson::parse(Text);
+  } catch (const TJson::exception &) {
+    return false;
+  }
+  return Value.is_object();
+}
+
+/* Whether the design parser reads Text, and the value it reads. */
+bool DesignParserReads(const std::string &Text, TJson &Value)
+{
+  try {
+    Value = ParseDesignJson(Text)->Value;
+  } catch (const EInvalidComponentFile &) {
+    return false;
+  }
+  return true;
+}
+
+TEST(DesignJsonText, ReadsWhatTheJsonLibraryReads)
+{
+  const std::string Cases[] = {
+      R"({})",
+      "\xEF\xBB\xBF{\"a\": 1}",
+      R"( { "a" : [ 1 , -0 , 0.5 , -1.5e-3 , 1E+2 , 18446744073709551615 , 18446744073709551616 ,
+           -9223372036854775808 , -9223372036854775809 , 1e308 , 4.9e-324 , 1e-400 , true , false , null ] } )",
+      R"({"s": "\"\\\/\b\f\n\r\t\u0041\u00e9\u20AC\ud83d\ude00\u0000"})",
+      "{\"u\": \"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\"}",
+      R"({"nested": {"a": [[], {}, [[{"b": "c"}]]]}})",
+      // Rejected by both.
+      R"({"a": 01})",
+      R"({"a": 1.})",
+      R"({"a": .5})",
+      R"({"a": +1})",
+      R"({"a": 1e})",
+      R"({"a": -})",
+      R"({"a": 1e400})",
+      R"({"a": -1e400})",
+      R"({"a": tru})",
+      R"({"a": nul})",
+      R"({"a": 1,})",
+      R"({"a" 1})",
+      R"({a: 1})",
+      R"({"a": 1} x)",
+      R"({"a": [1 2]})",
+      R"({"a": "\x"})",
+      R"({"a": "\u12G4"})",
+      R"({"a": "\ud83d"})",
+      R"({"a": "\ude00"})",
+      R"({"a": "\ud83d\u0041"})",
+      "{\"a\": \"\t\"}",
+      "{\"a\": \"\xC0\xAF\"}",
+      "{\"a\": \"\xED\xA0\x80\"}",
+      "{\"a\": \"\xF4\x90\x80\x80\"}",
+      "{\"a\": \"\xE2\x82\"}",
+      "{\"a\": \"\x80\"}",
+      R"({"a": "open)",
+      R"({"a": [)",
+      "",
+      " ",
+      R"([1])",
+      R"("text")",
+      R"(12)",
+  };
+  for (const std::string &C : Cases) {
+    TJson Library, Ours;
+    const bool LibraryOk = LibraryReads(C, Library);
+    EXPECT_EQ(DesignParserReads(C, Ours), LibraryOk) << C;
+    if (LibraryOk)
+      EXPECT_EQ(Ours, Library) << C;
+  }
+  // Random damage to a design: both accept and reject the same texts, and read the same values.
+  std::string Base = R"({"$$ClassName": "TTestWidget", "Name": "Root", "Width": 0.9, "Count": -5,
+    "Caption": "Hi \"there\"\n\u00e9\ud83d\ude00", "Options": ["toBold", "toUnderline"], "Enabled": false,
+    "$Children": [{"$$ClassName": "TTestButton", "Huge": 18446744073709551615, "Ratio": 1e-3}, {"X": null}]})";
+  const char Pieces[] = "{}[],:\"\\ -+.eE0123456789tfnu/\x80\xC3\xA9\xED\xF0";
+  std::uint32_t Seed = 1;
+  auto Next = [&Seed] {
+    Seed = Seed * 1664525u + 1013904223u;
+    return Seed >> 8;
+  };
+  int Accepted = 0;
+  for (int I = 0; I < 20000; ++I) {
+    std::string T = Base;
+    for (int K = 1 + Next() % 3; K > 0; --K) {
+      const std::size_t At = Next() % (T.size() + 1);
+      const char Piece = Pieces[Next() % (sizeof(Pieces) - 1)];
+      switch (Next() % 3) {
+      case 0:
+        T.insert(T.begin() + static_cast<std::ptrdiff_t>(At), Piece);
+        break;
+      case 1:
+        if (At < T.size())
+          T.erase(At, 1);
+        break;
+      default:
+        if (At < T.size())
+          T[At] = Piece;
+      }
+    }
+    TJson Library, Ours;
+    const bool LibraryOk = LibraryReads(T, Library);
+    ASSERT_EQ(DesignParserReads(T, Ours), LibraryOk) << T;
+    if (LibraryOk) {
+      ASSERT_EQ(Ours, Library) << T;
+      ++Accepted;
+    }
+  }
+  EXPECT_GT(Accepted, 2000);
 }
 
 } // namespace

@@ -60,6 +60,26 @@ TEST_F(DesignLoad, ForwardReferenceIsAssignedWhenItsComponentFinishesReading)
   EXPECT_EQ(Root->Target(), Root->Child(0));
 }
 
+TEST_F(DesignLoad, ReferenceToAComponentOfTheWrongClassNamesTheProperty)
+{
+  // Target holds a TTestWidget; the names refer to a plain design component,
+  // read before (resolved at once) and after (resolved when it is read).
+  for (const char *Json : {
+           R"({"$$ClassName": "TTestWidget", "Name": "Root", "$Children": [
+             {"$$ClassName": "TTestDesign", "Name": "Picture"},
+             {"$$ClassName": "TTestWidget", "Name": "W", "Target": "Picture"}]})",
+           R"({"$$ClassName": "TTestWidget", "Name": "Root", "Target": "Picture", "$Children": [
+             {"$$ClassName": "TTestDesign", "Name": "Picture"}]})"}) {
+    try {
+      ComponentLoadFromString(Json, Owner.get());
+      FAIL() << Json;
+    } catch (const EPropertyError &E) {
+      EXPECT_EQ(E.Message(),
+                "Invalid value of class TTestDesign for property \"Target\" of class TTestWidget");
+    }
+  }
+}
+
 TEST_F(DesignLoad, InstancesIntoOneOwnerGetUniqueNames)
 {
   const char *Json = R"({"$$ClassName": "TTestWidget", "Name": "Button1", "Caption": "Button1",

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "engine/base/resource_strings.h"
 #include "engine/files/design_translation.h"
 #include "files/component_json_test_classes.h"
 #include "support/log_capture.h"
@@ -132,6 +133,69 @@ TEST_F(DesignTranslation, TranslatesDesignsLoadedFromFiles)
   EXPECT_EQ(After->Caption(), "Start Game");
   EXPECT_THROW(UseDesignTranslations(Dir.File("missing.mo")), Exception);
   EXPECT_EQ(TranslateDesignHook, nullptr);
+}
+
+TEST(ResourceStringTranslation, TranslatesFromACatalogueMadeByMsgfmt)
+{
+  TTempDir Dir;
+  const TResourceString &Ok = RegisterResourceString("test_files.SOk", "OK");
+  const TResourceString &Cancel = RegisterResourceString("test_files.SCancel", "Cancel");
+  const TResourceString &Open = RegisterResourceString("test_files.SOpen", "Open");
+  const TResourceString &OpenFile = RegisterResourceString("test_files.SOpenFile", "Open");
+  const TResourceString &Message =
+      RegisterResourceString("test_files.SCannotLoad", "Cannot load \"%s\":\n%s");
+  const TResourceString &Untranslated = RegisterResourceString("test_files.SKeep", "Keep me");
+
+  // The template: one entry per text, naming every string with it.
+  const std::string Po = GenerateResourceStringsPo();
+  EXPECT_NE(Po.find("#: test_files.SOk\nmsgid \"OK\"\nmsgstr \"\"\n\n"), std::string::npos) << Po;
+  EXPECT_NE(Po.find("#: test_files.SOpen test_files.SOpenFile\nmsgid \"Open\"\nmsgstr \"\"\n\n"),
+            std::string::npos)
+      << Po;
+  EXPECT_NE(Po.find("msgid \"Cannot load \\\"%s\\\":\\n%s\"\n"), std::string::npos) << Po;
+
+  // A translator fills it in; one string gets its own translation through its name as context.
+  std::string De = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n" + Po;
+  const auto Fill = [&De](const std::string &Id, const std::string &Str) {
+    const std::string From = "msgid \"" + Id + "\"\nmsgstr \"\"";
+    const auto At = De.find(From);
+    ASSERT_NE(At, std::string::npos) << Id;
+    De.replace(At, From.size(), "msgid \"" + Id + "\"\nmsgstr \"" + Str + "\"");
+  };
+  Fill("OK", "Gut");
+  Fill("Cancel", "Abbrechen");
+  Fill("Open", "Öffnen");
+  Fill("Cannot load \\\"%s\\\":\\n%s", "Kann \\\"%s\\\" nicht laden:\\n%s");
+  De += "msgctxt \"test_files.SOpenFile\"\nmsgid \"Open\"\nmsgstr \"Datei öffnen\"\n\n";
+  WriteFile(Dir.File("de.po"), De);
+  TProcessResult R = RunProcess("msgfmt", {"-o", Dir.File("de.mo"), Dir.File("de.po")});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+
+  TranslateResourceStringsFromUrl(Dir.File("de.mo"));
+  EXPECT_EQ(Ok.Text(), "Gut");
+  EXPECT_EQ(ResourceString("test_files.SCancel"), "Abbrechen");
+  EXPECT_EQ(Open.Text(), "Öffnen");
+  EXPECT_EQ(OpenFile.Text(), "Datei öffnen");
+  EXPECT_EQ(Message.Text(), "Kann \"%s\" nicht laden:\n%s");
+  EXPECT_EQ(Untranslated.Text(), "Keep me");
+
+  // Another catalogue starts from the original texts: what it lacks is English again.
+  WriteFile(Dir.File("fr.po"), "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n"
+                               "msgid \"Cancel\"\nmsgstr \"Annuler\"\n\n");
+  R = RunProcess("msgfmt", {"-o", Dir.File("fr.mo"), Dir.File("fr.po")});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  TranslateResourceStringsFromUrl("file://" + Dir.File("fr.mo"));
+  EXPECT_EQ(Cancel.Text(), "Annuler");
+  EXPECT_EQ(Ok.Text(), "OK");
+  EXPECT_EQ(OpenFile.Text(), "Open");
+
+  // A catalogue that cannot be read changes nothing.
+  EXPECT_THROW(TranslateResourceStringsFromUrl(Dir.File("missing.mo")), Exception);
+  WriteFile(Dir.File("bad.mo"), "not a catalogue");
+  EXPECT_THROW(TranslateResourceStringsFromUrl(Dir.File("bad.mo")), EMOFileError);
+  EXPECT_EQ(Cancel.Text(), "Annuler");
+  ResetResourceStrings();
+  EXPECT_EQ(Cancel.Text(), "Cancel");
 }
 
 TEST_F(DesignTranslation, PoGenerationStopsAtADesignThatCannotLoad)

@@ -42,7 +42,7 @@ TEST(DynLib, LoadAndSymbols)
 
 TEST(TextReader, Lines)
 {
-  TZelmarTextReader r(new TStringStream("a\r\nb\n\rc\r\rd"), true);
+  TZelmarTextReader r(std::make_unique<TStringStream>("a\r\nb\n\rc\r\rd"));
   std::vector<std::string> lines;
   while (!r.Eof())
     lines.push_back(r.Readln());
@@ -50,19 +50,19 @@ TEST(TextReader, Lines)
   EXPECT_EQ(r.Readln(), "");
 
   // A CR LF pair split across two 100-byte pieces is one break.
-  TZelmarTextReader split(new TStringStream(std::string(99, 'x') + "\r\nnext"), true);
+  TZelmarTextReader split(std::make_unique<TStringStream>(std::string(99, 'x') + "\r\nnext"));
   EXPECT_EQ(split.Readln(), std::string(99, 'x'));
   EXPECT_EQ(split.Readln(), "next");
   EXPECT_TRUE(split.Eof());
 
-  TZelmarTextReader empty(new TStringStream(""), true);
+  TZelmarTextReader empty(std::make_unique<TStringStream>(""));
   EXPECT_TRUE(empty.Eof());
   EXPECT_EQ(empty.Read(), "");
 }
 
 TEST(TextReader, Tokens)
 {
-  TZelmarTextReader r(new TStringStream("  12   3.5\nrest of line\n"), true);
+  TZelmarTextReader r(std::make_unique<TStringStream>("  12   3.5\nrest of line\n"));
   EXPECT_EQ(r.Position(), TDataPosition::AtOffset(0));
   EXPECT_EQ(r.ReadInteger(), 12);
   EXPECT_EQ(r.Position(), TDataPosition::AtOffset(4)); // after the token, not after what was buffered
@@ -87,6 +87,30 @@ TEST(TextReader, ThroughUrls)
   EXPECT_EQ(r.Readln(), "first");
   EXPECT_EQ(r.Readln(), "7-x");
   EXPECT_TRUE(r.Eof());
+}
+
+/* A stream given as a std::unique_ptr is owned (freed with the reader or writer); one given by
+   reference is borrowed and stays usable after (the sanitizers catch a wrong free). */
+TEST(TextReader, OwnedOrBorrowedStream)
+{
+  TStringStream Borrowed("a b");
+  {
+    TZelmarTextReader R(Borrowed);
+    EXPECT_FALSE(R.OwnsStream());
+    EXPECT_EQ(&R.Stream(), &Borrowed);
+    EXPECT_EQ(R.Read(), "a");
+  }
+  EXPECT_EQ(Borrowed.Position(), 3);
+  TStringStream Output;
+  {
+    TZelmarTextWriter W(Output);
+    EXPECT_FALSE(W.OwnsStream());
+    W.Writeln("x");
+  }
+  EXPECT_EQ(Output.DataString(), "x\n");
+  TZelmarTextReader Owning(std::make_unique<TStringStream>("y"));
+  EXPECT_TRUE(Owning.OwnsStream());
+  EXPECT_EQ(Owning.Readln(), "y");
 }
 
 TEST(EndianStreams, ReadAndWrite)
@@ -147,7 +171,7 @@ TEST(EndianStreams, LittleEndianVectors)
 
 TEST(TextReader, ReadVector3)
 {
-  TZelmarTextReader r(new TStringStream("v 1 -2.5\t3e2\n0.25 x 7"), true);
+  TZelmarTextReader r(std::make_unique<TStringStream>("v 1 -2.5\t3e2\n0.25 x 7"));
   EXPECT_EQ(r.Read(), "v");
   const TVector3 v = r.ReadVector3();
   EXPECT_TRUE(TVector3::PerfectlyEquals(v, TVector3(1.0f, -2.5f, 300.0f)));

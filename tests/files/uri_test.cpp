@@ -136,6 +136,80 @@ TEST(CombineUri, ResolvesRelativeReferences)
     EXPECT_EQ(CombineUri(base, rel), result) << base << " + " << rel;
 }
 
+TEST(CombineUri, Rfc3986Examples)
+{
+  // RFC 3986 section 5.4, normal and abnormal examples, base http://a/b/c/d;p?q.
+  // "http:g" takes the strict reading: a reference with a scheme stays whole.
+  const std::pair<const char *, const char *> cases[] = {
+      {"g:h", "g:h"},
+      {"g", "http://a/b/c/g"},
+      {"./g", "http://a/b/c/g"},
+      {"g/", "http://a/b/c/g/"},
+      {"/g", "http://a/g"},
+      {"//g", "http://g"},
+      {"?y", "http://a/b/c/d;p?y"},
+      {"g?y", "http://a/b/c/g?y"},
+      {"#s", "http://a/b/c/d;p?q#s"},
+      {"g#s", "http://a/b/c/g#s"},
+      {"g?y#s", "http://a/b/c/g?y#s"},
+      {";x", "http://a/b/c/;x"},
+      {"g;x", "http://a/b/c/g;x"},
+      {"g;x?y#s", "http://a/b/c/g;x?y#s"},
+      {"", "http://a/b/c/d;p?q"},
+      {".", "http://a/b/c/"},
+      {"./", "http://a/b/c/"},
+      {"..", "http://a/b/"},
+      {"../", "http://a/b/"},
+      {"../g", "http://a/b/g"},
+      {"../..", "http://a/"},
+      {"../../", "http://a/"},
+      {"../../g", "http://a/g"},
+      {"../../../g", "http://a/g"},
+      {"../../../../g", "http://a/g"},
+      {"/./g", "http://a/g"},
+      {"/../g", "http://a/g"},
+      {"g.", "http://a/b/c/g."},
+      {".g", "http://a/b/c/.g"},
+      {"g..", "http://a/b/c/g.."},
+      {"..g", "http://a/b/c/..g"},
+      {"./../g", "http://a/b/g"},
+      {"./g/.", "http://a/b/c/g/"},
+      {"g/./h", "http://a/b/c/g/h"},
+      {"g/../h", "http://a/b/c/h"},
+      {"g;x=1/./y", "http://a/b/c/g;x=1/y"},
+      {"g;x=1/../y", "http://a/b/c/y"},
+      {"g?y/./x", "http://a/b/c/g?y/./x"},
+      {"g?y/../x", "http://a/b/c/g?y/../x"},
+      {"g#s/./x", "http://a/b/c/g#s/./x"},
+      {"g#s/../x", "http://a/b/c/g#s/../x"},
+      {"http:g", "http:g"},
+  };
+  for (const auto &[rel, result] : cases)
+    EXPECT_EQ(CombineUri("http://a/b/c/d;p?q", rel), result) << rel;
+}
+
+TEST(CombineUri, BaseWithAnAuthorityAndAnEmptyPath)
+{
+  // The merged path gets a "/" in front: the reference never joins the host.
+  const std::tuple<const char *, const char *, const char *> cases[] = {
+      {"http://a", "g", "http://a/g"},
+      {"http://a", "evil.com/x", "http://a/evil.com/x"},
+      {"http://a", "./g", "http://a/g"},
+      {"http://a", "../g", "http://a/g"},
+      {"http://a:8080", "g/h", "http://a:8080/g/h"},
+      {"http://u@a", "g", "http://u@a/g"},
+      {"http://a?q", "g", "http://a/g"},
+      {"http://a#f", "g", "http://a/g"},
+      {"http://a", "?y", "http://a?y"},
+      {"http://a", "#s", "http://a#s"},
+      {"http://a", "", "http://a"},
+      {"http://a", "/g", "http://a/g"},
+      {"http://a/", "g", "http://a/g"},
+  };
+  for (const auto &[base, rel, result] : cases)
+    EXPECT_EQ(CombineUri(base, rel), result) << base << " + " << rel;
+}
+
 TEST(CombineUri, DotSegmentsStayInsideTheDataScheme)
 {
   EXPECT_EQ(CombineUri("zelmar-data:/gfx/a.png", "../b.png"), "zelmar-data:/b.png");

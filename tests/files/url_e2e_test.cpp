@@ -93,6 +93,8 @@ TEST(UrlTool, CombineMimeAndToFile)
   TScenario s;
   EXPECT_EQ(s.Run({"url", "combine", "http://h/a/b/c.x3d", "../d.png"}).Output, "http://h/a/d.png\n");
   EXPECT_EQ(s.Run({"url", "combine", "file:///x/y.wrl", "../../../z.png"}).Output, "file:///z.png\n");
+  EXPECT_EQ(s.Run({"url", "combine", "http://a", "g"}).Output, "http://a/g\n");
+  EXPECT_EQ(s.Run({"url", "combine", "http://a", "evil.com/x"}).Output, "http://a/evil.com/x\n");
   EXPECT_EQ(s.Run({"url", "mime", "scene.x3d.gz"}).Output, "model/x3d+xml\n");
   EXPECT_EQ(s.Run({"url", "mime", "noext"}).Output, "\n");
   EXPECT_EQ(s.Run({"url", "tofile", "file:///tmp/a%20b.png"}).Output, "/tmp/a b.png\n");

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <sstream>
 #include <unistd.h>
 
 #include "engine/base/streams.h"
@@ -153,7 +156,7 @@ TPic KitDecode(const std::string &Bytes, TKitDataFormat *Format = nullptr)
   TPic P;
   P.W = K.Width;
   P.H = K.Height;
-  P.Rgba = K.Data;
+  P.Rgba.assign(K.Data.begin(), K.Data.end());
   for (std::size_t I = 0; I < P.Rgba.size(); I += 4)
     std::swap(P.Rgba[I], P.Rgba[I + 2]);
   return P;
@@ -163,7 +166,7 @@ TKitImage KitFromPic(const TPic &P, TKitDataFormat Format)
 {
   TKitImage K;
   K.Allocate(P.W, P.H, kfA8R8G8B8);
-  K.Data = P.Rgba;
+  K.Data.assign(P.Rgba.begin(), P.Rgba.end());
   for (std::size_t I = 0; I < K.Data.size(); I += 4)
     std::swap(K.Data[I], K.Data[I + 2]);
   EXPECT_TRUE(KitConvertImage(K, Format));
@@ -457,6 +460,88 @@ TEST_F(CodecKitTest, WritesFilesThatImageMagickReads)
     TPic Ours = KitDecode(S.DataString());
     EXPECT_LE(MaxDifference(Ours, Source, Case.Alpha, Where), Case.Tolerance) << "read back: " << Where;
   }
+}
+
+/* An XPM of one row, one pixel per colour name. */
+std::string XpmOfNames(const std::vector<std::string> &Names)
+{
+  const char Chars[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  const std::size_t N = sizeof(Chars) - 1;
+  std::string Pixels, Text = "/* XPM */\nstatic char *names[] = {\n\"" + std::to_string(Names.size()) +
+                             " 1 " + std::to_string(Names.size()) + " 2\",\n";
+  for (std::size_t I = 0; I < Names.size(); I++) {
+    const std::string Key = {Chars[I / N % N], Chars[I % N]};
+    Text += "\"" + Key + " c " + Names[I] + "\",\n";
+    Pixels += Key;
+  }
+  return Text + "\"" + Pixels + "\"};\n";
+}
+
+TEST_F(CodecKitTest, XpmColourNamesAgreeWithImageMagick)
+{
+  // ImageMagick's colour table, its X11 entries (its XPM reader takes those marked XPM).
+  struct TEntry {
+    std::string Name;
+    Byte R, G, B;
+    bool Xpm;
+  };
+  std::vector<TEntry> Entries;
+  std::istringstream List(RunTool(ConvertPath, {"-list", "color"}));
+  for (std::string Line; std::getline(List, Line);) {
+    char Name[64];
+    int R, G, B, Used = 0;
+    if (std::sscanf(Line.c_str(), "%63s srgb(%d,%d,%d)%n", Name, &R, &G, &B, &Used) != 4 || Used == 0)
+      continue;
+    const std::string Compliance = Line.substr(std::size_t(Used));
+    if (Compliance.find("X11") == std::string::npos && Compliance.find("XPM") == std::string::npos)
+      continue;
+    Entries.push_back({Name, Byte(R), Byte(G), Byte(B), Compliance.find("XPM") != std::string::npos});
+  }
+  ASSERT_GT(Entries.size(), 600u);
+
+  // Every X11 name, in the case ImageMagick writes it, as the kit reads it. Two names of old
+  // X11 releases are no longer in X11's table; "None" is no colour but transparency.
+  std::vector<std::string> Names, XpmNames;
+  std::vector<const TEntry *> Expected;
+  for (const TEntry &E : Entries) {
+    std::string Lower = E.Name;
+    std::transform(Lower.begin(), Lower.end(), Lower.begin(),
+                   [](unsigned char C) { return std::tolower(C); });
+    if (Lower == "mediumforestgreen" || Lower == "mediumgoldenrod" || Lower == "none") // "None": below
+      continue;
+    Names.push_back(E.Name);
+    Expected.push_back(&E);
+    if (E.Xpm)
+      XpmNames.push_back(E.Name);
+  }
+  const TPic Kit = KitDecode(XpmOfNames(Names));
+  ASSERT_EQ(Kit.W, Names.size());
+  for (std::size_t I = 0; I < Names.size(); I++) {
+    const Byte *P = &Kit.Rgba[4 * I];
+    EXPECT_EQ(P[0], Expected[I]->R) << Names[I];
+    EXPECT_EQ(P[1], Expected[I]->G) << Names[I];
+    EXPECT_EQ(P[2], Expected[I]->B) << Names[I];
+    EXPECT_EQ(P[3], 255) << Names[I];
+  }
+
+  // The names ImageMagick's XPM reader accepts, read by both from one file.
+  ASSERT_GT(XpmNames.size(), 200u);
+  const std::string File = Dir.File("names.xpm");
+  WriteFile(File, XpmOfNames(XpmNames));
+  const TPic Im = ImDecode(File, Cardinal(XpmNames.size()), 1);
+  std::string Where;
+  EXPECT_EQ(MaxDifference(Im, KitDecode(XpmOfNames(XpmNames)), true, Where), 0) << Where;
+
+  // Case and spaces do not matter; unknown names are refused.
+  const TPic Spelled = KitDecode(XpmOfNames({"gray85", "GRAY85", "steelblue1", "Steel Blue 1", "firebrick",
+                                             "Fire Brick", "light goldenrod yellow", "None"}));
+  const Byte Want[][4] = {{217, 217, 217, 255}, {217, 217, 217, 255}, {99, 184, 255, 255},
+                          {99, 184, 255, 255},  {178, 34, 34, 255},   {178, 34, 34, 255},
+                          {250, 250, 210, 255}, {0, 0, 0, 0}};
+  for (std::size_t I = 0; I < 8; I++)
+    EXPECT_EQ(std::memcmp(&Spelled.Rgba[4 * I], Want[I], 4), 0) << I;
+  EXPECT_THROW(KitDecode(XpmOfNames({"steelblue5"})), ECodecKitError);
+  EXPECT_THROW(KitDecode(XpmOfNames({"grey101"})), ECodecKitError);
 }
 
 TEST(CodecKit, RefusesWhatItCannotWrite)

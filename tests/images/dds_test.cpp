@@ -210,7 +210,7 @@ TEST_F(DDSImageMagick, CompressedWithMipmaps)
     Load(C, Convert(Ppm(64, 32), Options));
     ASSERT_EQ(C.Images.size(), 4u);
     for (Cardinal L = 0; L < 4; L++) {
-      auto *G = dynamic_cast<TGPUCompressedImage *>(C.Images[L]);
+      auto *G = dynamic_cast<TGPUCompressedImage *>(C.Images[L].get());
       ASSERT_NE(G, nullptr);
       EXPECT_EQ(G->Compression(), std::string(Kind) == "dxt1" ? tcDxt1_RGBA : tcDxt5);
       EXPECT_EQ(G->Width(), 64u >> L);
@@ -238,7 +238,7 @@ TEST_F(DDSImageMagick, UncompressedMatchesTheSource)
   TCompositeImage C;
   Load(C, Convert(Source, {"-define", "dds:compression=none", "-define", "dds:mipmaps=2"}));
   ASSERT_EQ(C.Images.size(), 3u);
-  auto *I = dynamic_cast<TZelmarImage *>(C.Images[0]);
+  auto *I = dynamic_cast<TZelmarImage *>(C.Images[0].get());
   ASSERT_NE(I, nullptr);
   std::string Pixels = Source.substr(Source.size() - 16 * 8 * 3);
   for (Cardinal Y = 0; Y < 8; Y++)
@@ -310,11 +310,11 @@ TEST(DDS, CubeMapOfSixSidesWritesAllSideFlags)
   C.SetCubeMapSides({csPositiveX, csNegativeX, csPositiveY, csNegativeY, csPositiveZ, csNegativeZ});
   TCubeMapImages Sides;
   for (int S = 0; S < 6; S++) {
-    auto *I = new TGrayscaleImage(2, 2);
+    auto I = std::make_unique<TGrayscaleImage>(2, 2);
     I->Clear(Byte(S * 10));
-    Sides[std::size_t(S)] = I;
+    Sides[std::size_t(S)] = std::move(I);
   }
-  C.AddCubeMapImages(Sides);
+  C.AddCubeMapImages(std::move(Sides));
   TMemoryStream S;
   C.SaveToStream(S, "image/x-dds");
   Cardinal Caps2;

@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include <unistd.h>
 
 #include "support/test_env.h"
@@ -37,6 +43,58 @@ TEST(ImageTool, InfoAndConvert)
   R = RunProcess(ZelmarToolPath(), {"image", "frobnicate"});
   EXPECT_NE(R.ExitStatus, 0);
   EXPECT_NE(R.Error.find("usage: zelmar image info | convert | resize"), std::string::npos);
+}
+
+TEST(ImageTool, ConvertsSixteenBitImagesToBytes)
+{
+  // 16-bit files load as float images; formats that store bytes get them rounded and
+  // clamped, alpha kept. Sources made by ImageMagick, results compared with its 8-bit reading.
+  const std::string Convert = "/usr/bin/convert-im6.q16";
+  if (access(Convert.c_str(), X_OK) != 0)
+    GTEST_SKIP() << "ImageMagick convert is not installed";
+  TTempDir Dir;
+  const int W = 13, H = 7;
+  std::string Pam = "P7\nWIDTH 13\nHEIGHT 7\nDEPTH 4\nMAXVAL 65535\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
+  std::string Pgm = "P5\n13 7\n65535\n";
+  for (int Y = 0; Y < H; Y++)
+    for (int X = 0; X < W; X++) {
+      const unsigned Samples[4] = {unsigned(X * 5000 + 123), unsigned(Y * 9000 + 77),
+                                   unsigned((X * Y * 997) % 65536), unsigned(65535 - X * 4000)};
+      for (unsigned V : Samples)
+        Pam += std::string{char(V >> 8), char(V & 0xFF)};
+      Pgm += std::string{char(Samples[0] >> 8), char(Samples[0] & 0xFF)};
+    }
+  WriteFile(Dir.File("in.pam"), Pam);
+  WriteFile(Dir.File("in16.pgm"), Pgm);
+  auto Run = [](const std::string &Program, const std::vector<std::string> &Args) {
+    TProcessResult R = RunProcess(Program, Args);
+    EXPECT_EQ(R.ExitStatus, 0) << Program << " " << Args[0] << ": " << R.Error;
+    return R.Output;
+  };
+  Run(Convert, {Dir.File("in.pam"), "PNG64:" + Dir.File("in16a.png")});
+  Run(Convert, {Dir.File("in.pam"), "-depth", "16", Dir.File("in16.psd")});
+  ASSERT_NE(Run(Convert, {Dir.File("in16a.png"), "-format", "%z", "info:"}), "8");
+
+  // Each file with the source it was made from (ImageMagick's reading of its own 16-bit PSD
+  // composite differs from that source: the source is compared).
+  const std::pair<const char *, const char *> Files[] = {
+      {"in16a.png", "in.pam"}, {"in16.pgm", "in16.pgm"}, {"in16.psd", "in.pam"}};
+  for (const auto &[In, Source] : Files)
+    for (const char *Out : {"out.png", "out.tga"}) {
+      SCOPED_TRACE(std::string(In) + " -> " + Out);
+      const TProcessResult R =
+          RunProcess(ZelmarToolPath(), {"image", "convert", Dir.File(In), Dir.File(Out)});
+      ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+      const std::string Expected = Run(Convert, {Dir.File(Source), "-depth", "8", "rgba:-"});
+      const std::string Actual = Run(Convert, {Dir.File(Out), "-auto-orient", "-depth", "8", "rgba:-"});
+      ASSERT_EQ(Actual.size(), std::size_t(W * H * 4));
+      ASSERT_EQ(Expected.size(), Actual.size());
+      int Max = 0;
+      for (std::size_t I = 0; I < Actual.size(); I++)
+        Max = std::max(Max, std::abs(int(static_cast<unsigned char>(Expected[I])) -
+                                     int(static_cast<unsigned char>(Actual[I]))));
+      EXPECT_LE(Max, 1);
+    }
 }
 
 TEST(ImageTool, Resize)

@@ -67,6 +67,34 @@ TEST(Resize, KeepsEveryLayerAndFloatPrecision)
   EXPECT_NEAR(Gray.Pixels()[20], 0.123456f, 1e-6);
 }
 
+TEST(Resize, EveryFilterKeepsAFlatImageFlat)
+{
+  // Every kit filter, enlarging and shrinking: its weights are finite and sum to 1. The
+  // Blackman-Bessel kernel is even: it takes negative distances as well as positive ones.
+  TRGBFloatImage Float(9, 5);
+  Float.Clear(TVector3(0.25f, 1.5f, 0.0f));
+  for (int I = riMitchel; I <= riHamming; I++) {
+    const auto Interpolation = static_cast<TResizeInterpolation>(I);
+    for (const auto &[W, H] : {std::pair{23, 11}, std::pair{4, 2}}) {
+      std::unique_ptr<TZelmarImage> Resized;
+      ASSERT_NO_THROW(Resized = Float.MakeResized(W, H, Interpolation)) << Interpolation;
+      for (Cardinal Y = 0; Y < Resized->Height(); Y++)
+        for (Cardinal X = 0; X < Resized->Width(); X++) {
+          const TVector3 P = *static_cast<TRGBFloatImage &>(*Resized).PixelPtr(X, Y);
+          ASSERT_NEAR(P.X, 0.25f, 1e-5) << Interpolation << " " << X << "," << Y;
+          ASSERT_NEAR(P.Y, 1.5f, 1e-5) << Interpolation << " " << X << "," << Y;
+        }
+    }
+  }
+  // And it blurs an edge without overshooting far.
+  TGrayscaleImage Edge(8, 1);
+  for (Cardinal X = 0; X < 8; X++)
+    Edge.Pixels()[X] = X < 4 ? 0 : 200;
+  auto Bessel = Edge.MakeResized(16, 1, riBlackmanBessel);
+  EXPECT_LT(Bessel->RawPixels()[2], 20);
+  EXPECT_GT(Bessel->RawPixels()[13], 180);
+}
+
 TEST(Resize, ThreeByThree)
 {
   TRGBImage Image(100, 100);

@@ -1,6 +1,7 @@
 // The branch-free and vectorised forms of ray/segment-triangle, box transform, frustum box
 // tests and bounding boxes of packed vertices, compared bit for bit with the straightforward
-// per-step forms they replace (kept here as references).
+// per-step forms: the engine's portable forms (geometry_kernels.h) for the boxes and the
+// frustum, references kept here for the triangles.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/math/boxes.h"
 #include "engine/math/frustum.h"
+#include "engine/math/geometry_kernels.h"
 #include "engine/math/planes_lines.h"
 #include "engine/math/projection.h"
 #include "engine/math/triangles.h"
@@ -61,91 +63,6 @@ bool RefTriangleSegment(TVector3 &Intersection, Single &T, const TTriangle3 &Tri
   Intersection = P;
   T = Param;
   return true;
-}
-
-TBox3D RefTransform(const TBox3D &Box, const TMatrix4 &Matrix)
-{
-  if (Box.IsEmpty())
-    return TBox3D::Empty();
-  const auto &M = Matrix.Data;
-  if (M[0][3] == 0 && M[1][3] == 0 && M[2][3] == 0 && M[3][3] == 1) {
-    TVector3 NewMin(M[3][0], M[3][1], M[3][2]), NewMax = NewMin;
-    for (int I = 0; I < 3; ++I)
-      for (int J = 0; J < 3; ++J) {
-        const Single A = M[J][I] * Box.Data[0].Data[J], B = M[J][I] * Box.Data[1].Data[J];
-        if (B > A) {
-          NewMin.Data[I] += A;
-          NewMax.Data[I] += B;
-        } else {
-          NewMin.Data[I] += B;
-          NewMax.Data[I] += A;
-        }
-      }
-    return {{NewMin, NewMax}};
-  }
-  TBoxCorners C;
-  Box.Corners(C);
-  const TVector3 First = Matrix.MultPoint(C[0]);
-  TBox3D R{{First, First}};
-  for (int I = 1; I < 8; ++I) {
-    const TVector3 P = Matrix.MultPoint(C[I]);
-    for (int K = 0; K < 3; ++K) {
-      if (P.Data[K] < R.Data[0].Data[K])
-        R.Data[0].Data[K] = P.Data[K];
-      if (P.Data[K] > R.Data[1].Data[K])
-        R.Data[1].Data[K] = P.Data[K];
-    }
-  }
-  return R;
-}
-
-TFrustumCollisionPossible RefBoxCollision(const TFrustum &F, const TBox3D &Box)
-{
-  if (Box.IsEmpty())
-    return fcNoCollision;
-  int Count = F.FarPlaneAtInfinity ? 1 : 0;
-  for (int P = fpLeft; P <= F.LastPlane(); ++P) {
-    switch (Box.ClassifyByPlane(F.Planes[P])) {
-    case pcOutside:
-      ++Count;
-      break;
-    case pcInside:
-      return fcNoCollision;
-    default:
-      break;
-    }
-  }
-  return Count == 6 ? fcInsideFrustum : fcSomeCollisionPossible;
-}
-
-bool RefBoxCollisionSimple(const TFrustum &F, const TBox3D &Box)
-{
-  if (Box.IsEmpty())
-    return false;
-  const TVector3 &Min = Box.Data[0], &Max = Box.Data[1];
-  for (int P = fpLeft; P <= F.LastPlane(); ++P) {
-    const TVector4 &Plane = F.Planes[P];
-    const Single X = Plane.X >= 0 ? Max.X : Min.X, Y = Plane.Y >= 0 ? Max.Y : Min.Y,
-                 Z = Plane.Z >= 0 ? Max.Z : Min.Z;
-    if ((Plane.X * X + Plane.Y * Y) + Plane.Z * Z + Plane.W < 0)
-      return false;
-  }
-  return true;
-}
-
-TBox3D RefBoundingBox(const TVector3 *Verts, std::size_t Count)
-{
-  if (Count == 0)
-    return TBox3D::Empty();
-  TBox3D R{{Verts[0], Verts[0]}};
-  for (std::size_t I = 1; I < Count; ++I)
-    for (int K = 0; K < 3; ++K) {
-      if (R.Data[0].Data[K] > Verts[I].Data[K])
-        R.Data[0].Data[K] = Verts[I].Data[K];
-      if (R.Data[1].Data[K] < Verts[I].Data[K])
-        R.Data[1].Data[K] = Verts[I].Data[K];
-    }
-  return R;
 }
 
 // Inputs ------------------------------------------------------------------------
@@ -227,6 +144,12 @@ TEST(GeometryFastPaths, RayAndSegmentTriangleMatchReference)
     ASSERT_EQ(Fast, Ref) << "ray " << I;
     ASSERT_TRUE(SameBits(FastP, RefP) && SameBits(FastT, RefT)) << "ray " << I;
     Hits += Fast;
+    TVector3 PlainP = Sentinel3;
+    Single PlainT = SentinelT;
+    ASSERT_EQ(math_internal::TriangleRayCollisionPlain(PlainP, PlainT, Triangle, Plane, Origin, Direction),
+              Ref)
+        << "plain ray " << I;
+    ASSERT_TRUE(SameBits(PlainP, RefP) && SameBits(PlainT, RefT)) << "plain ray " << I;
 
     FastP = RefP = Sentinel3;
     FastT = RefT = SentinelT;
@@ -284,7 +207,7 @@ TEST(GeometryFastPaths, BoxTransformMatchesReference)
       FastRaised = true;
     }
     try {
-      Ref = RefTransform(Box, M);
+      Ref = math_internal::BoxTransformPlain(Box, M);
     } catch (const ETransformedResultInvalid &) {
       RefRaised = true;
     }
@@ -334,8 +257,9 @@ TEST(GeometryFastPaths, FrustumBoxTestsMatchReference)
       }
       const TBox3D Box{{A, B}};
       const TFrustumCollisionPossible Fast = F.Box3DCollisionPossible(Box);
-      ASSERT_EQ(Fast, RefBoxCollision(F, Box)) << I << " " << J;
-      ASSERT_EQ(F.Box3DCollisionPossibleSimple(Box), RefBoxCollisionSimple(F, Box)) << I << " " << J;
+      ASSERT_EQ(Fast, math_internal::FrustumBoxCollisionPlain(F, Box)) << I << " " << J;
+      ASSERT_EQ(F.Box3DCollisionPossibleSimple(Box), math_internal::FrustumBoxCollisionSimplePlain(F, Box))
+          << I << " " << J;
       ++Counts[Fast];
     }
   }
@@ -366,13 +290,13 @@ TEST(GeometryFastPaths, PackedBoundingBoxMatchesReference)
         break;
       }
     }
-    const TBox3D Ref = RefBoundingBox(Verts.data(), Verts.size());
+    const TBox3D Ref = math_internal::BoundingBoxPlain(Verts.data(), Verts.size());
     const TBox3D Packed = CalculateBoundingBox(Verts.data(), Verts.size(), 0);
     ASSERT_TRUE(SameBits(Packed, Ref)) << I << ": " << Packed.ToString() << " / " << Ref.ToString();
     ASSERT_TRUE(SameBits(CalculateBoundingBox(Verts.data(), Verts.size(), sizeof(TVector3)), Ref)) << I;
     if (Count > 1) { // a start that is not 16-byte aligned
       ASSERT_TRUE(SameBits(CalculateBoundingBox(Verts.data() + 1, Verts.size() - 1, 0),
-                           RefBoundingBox(Verts.data() + 1, Verts.size() - 1)))
+                           math_internal::BoundingBoxPlain(Verts.data() + 1, Verts.size() - 1)))
           << I;
     }
   }

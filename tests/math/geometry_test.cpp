@@ -251,6 +251,28 @@ TEST(Boxes, WorkedExamples)
   EXPECT_THROW(R.Radius2D(3), EInternalError);
 }
 
+TEST(Boxes, BoolIndexedCorners)
+{
+  TBox3D Box = Box3D({-1, -2, -3}, {4, 5, 6});
+  TBox3DBool &B = Box.Data;
+  EXPECT_TRUE(TVector3::PerfectlyEquals(B[false], TVector3(-1, -2, -3)));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(B[true], TVector3(4, 5, 6)));
+  // The corner farthest along a direction, picked per coordinate by a comparison, is the one of
+  // the eight corners with the largest dot product.
+  TRandom Random(55);
+  for (int I = 0; I < 100; ++I) {
+    const TVector3 N = Random.Vector3(-1, 1);
+    const TVector3 Far(B[N.X >= 0].X, B[N.Y >= 0].Y, B[N.Z >= 0].Z);
+    TBoxCorners Corners;
+    Box.Corners(Corners);
+    for (const TVector3 &C : Corners)
+      EXPECT_LE(TVector3::DotProduct(C, N), TVector3::DotProduct(Far, N));
+  }
+  // The same storage: writing through it changes the box.
+  B[true].Y = 7;
+  EXPECT_EQ(Box.Max().Y, 7);
+}
+
 TEST(Boxes, CollisionsWorkedExamples)
 {
   const TBox3D Unit = Box3D({0, 0, 0}, {1, 1, 1});

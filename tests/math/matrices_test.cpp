@@ -140,6 +140,116 @@ TEST(MatrixRecords, InverseAndDeterminantAgreeWithEigen)
   EXPECT_TRUE(MatrixNear(TMatrix2::Identity(), M2 * I2, 1e-6));
 }
 
+/* Whether Inv is Eigen's inverse of M (computed in double), element by element relative to the
+   inverse's largest element. */
+::testing::AssertionResult InverseAgreesWithEigen(const TMatrix4 &M, const TMatrix4 &Inv, double Tolerance)
+{
+  const Eigen::Matrix4d EInv = ToEigen(M).inverse();
+  const double Scale = EInv.cwiseAbs().maxCoeff();
+  for (int C = 0; C < 4; ++C)
+    for (int R = 0; R < 4; ++R)
+      if (!std::isfinite(Inv.Data[C][R]) || !(std::fabs(Inv.Data[C][R] - EInv(R, C)) <= Tolerance * Scale))
+        return ::testing::AssertionFailure() << "element [" << C << ", " << R << "]: " << Inv.Data[C][R]
+                                             << ", Eigen " << EInv(R, C) << "\nof\n"
+                                             << M.ToString("  ");
+  return ::testing::AssertionSuccess();
+}
+
+TEST(MatrixRecords, InverseOfScaledMatricesAgreesWithEigen)
+{
+  // Scale changes the determinant by Scale^4, far out of the single range at both ends: a
+  // determinant that overflows or underflows is no singularity, and never yields a zero or NaN
+  // inverse reported as success.
+  TRandom Random(21);
+  for (const double Scale : {1e-30, 1e-13, 1e-9, 1e-4, 1e-2, 1e2, 1e4, 1e9, 1e13, 1e30}) {
+    for (int I = 0; I < 50; ++I) {
+      TMatrix4 M = RandomRegular(Random, I % 2 == 0);
+      for (auto &Column : M.Data)
+        for (auto &E : Column)
+          E = static_cast<float>(E * Scale);
+      TMatrix4 Inv;
+      ASSERT_TRUE(TryMatrixInverse(M, Inv)) << Scale;
+      ASSERT_TRUE(InverseAgreesWithEigen(M, Inv, 1e-4)) << Scale;
+      if (M.TryInverse(Inv)) {
+        ASSERT_TRUE(InverseAgreesWithEigen(M, Inv, 1e-3)) << Scale;
+      }
+    }
+  }
+  // Far translations make the translation column long beside the others: the single-precision
+  // test may give up, the double retry inverts.
+  for (const float Far : {1e3f, 1e5f, 1e7f}) {
+    const TMatrix4 M = TranslationMatrix(Far, -Far / 3, Far / 7) * RotationMatrixRad(0.7f, {1, 2, 3}) *
+                       ScalingMatrix({0.5f, 2, 3});
+    TMatrix4 Inv;
+    ASSERT_TRUE(TryMatrixInverse(M, Inv)) << Far;
+    EXPECT_TRUE(InverseAgreesWithEigen(M, Inv, 1e-5)) << Far;
+  }
+  for (const float Scale : {1e-13f, 1e13f, 1e30f}) {
+    const TMatrix4 M = ScalingMatrix({Scale, Scale, Scale});
+    TMatrix4 Inv;
+    ASSERT_TRUE(TryMatrixInverse(M, Inv)) << Scale;
+    EXPECT_TRUE(InverseAgreesWithEigen(M, Inv, 1e-6)) << Scale;
+    EXPECT_NE(Inv.Data[0][0], 0) << Scale;
+  }
+}
+
+TEST(MatrixRecords, ExactlySingularMatricesHaveNoInverse)
+{
+  // Integer matrices of rank 3 (one column a combination of the others) whose float
+  // determinant rounds to non-zero: the entries reach 1e3, the products 1e12 > 2^24.
+  TRandom Random(22);
+  int RoundedToNonZero = 0;
+  for (int I = 0; I < 2000; ++I) {
+    TMatrix4 M;
+    for (int C = 0; C < 3; ++C)
+      for (int R = 0; R < 4; ++R)
+        M.Data[C][R] = static_cast<float>(Random.Int(-1000, 1000));
+    const int A = Random.Int(-3, 3), B = Random.Int(-3, 3), K = Random.Int(-3, 3);
+    for (int R = 0; R < 4; ++R)
+      M.Data[3][R] = A * M.Data[0][R] + B * M.Data[1][R] + K * M.Data[2][R];
+    const int Swap = Random.Int(0, 3); // the dependent column anywhere
+    for (int R = 0; R < 4; ++R)
+      std::swap(M.Data[Swap][R], M.Data[3][R]);
+    ASSERT_LT(Eigen::FullPivLU<Eigen::Matrix4d>(ToEigen(M)).rank(), 4);
+    if (M.Determinant() != 0)
+      ++RoundedToNonZero;
+    TMatrix4 Inv;
+    TMatrix4Double InvD;
+    EXPECT_FALSE(M.TryInverse(Inv)) << M.ToString("  ");
+    EXPECT_FALSE(Matrix4Double(M).TryInverse(InvD)) << M.ToString("  ");
+    EXPECT_FALSE(TryMatrixInverse(M, Inv)) << M.ToString("  ");
+  }
+  EXPECT_GT(RoundedToNonZero, 100); // the cases the test is about
+  // 3x3 the same way.
+  for (int I = 0; I < 500; ++I) {
+    TMatrix3 M3;
+    for (int C = 0; C < 2; ++C)
+      for (int R = 0; R < 3; ++R)
+        M3.Data[C][R] = static_cast<float>(Random.Int(-30000, 30000));
+    for (int R = 0; R < 3; ++R)
+      M3.Data[2][R] = 3 * M3.Data[0][R] - 7 * M3.Data[1][R];
+    TMatrix3 Inv3;
+    EXPECT_FALSE(M3.TryInverse(Inv3)) << M3.ToString("  ");
+  }
+}
+
+TEST(MatrixRecords, FarTranslationsStayInvertible)
+{
+  // The translation column does not change the determinant of an affine matrix, so it must not
+  // count towards the matrix's scale: scene transforms sit far from the origin.
+  const TVector3 Cases[] = {{1e4f, 0, 0}, {1e5f, -3e5f, 2e6f}, {0, 0, -1e7f}};
+  for (const TVector3 &T : Cases) {
+    const TMatrix4 M = TranslationMatrix(T) * ScalingMatrix(TVector3(0.5f, 2, 3));
+    TMatrix4 Inv;
+    ASSERT_TRUE(M.TryInverse(Inv)) << T.ToString();
+    const TVector3 P(7, -2, 5);
+    const TVector3 Back = Inv.MultPoint(M.MultPoint(P));
+    EXPECT_NEAR(Back.X, P.X, 1e-3f * std::max(1.0f, T.Length() * 1e-3f)) << T.ToString();
+    TMatrix4Double InvD;
+    EXPECT_TRUE(Matrix4Double(M).TryInverse(InvD)) << T.ToString();
+  }
+}
+
 TEST(MatrixRecords, WorkedExamples)
 {
   EXPECT_EQ(TMatrix4::Identity().ToString(""), "1 0 0 0\n0 1 0 0\n0 0 1 0\n0 0 0 1");
@@ -173,18 +283,23 @@ TEST(MatrixRecords, WorkedExamples)
   EXPECT_TRUE(
       TVector2::PerfectlyEquals(TranslationMatrix(1, 2, 3).MultDirection(TVector2(1, 1)), TVector2(1, 1)));
 
+  // The singularity test is relative to the matrix's scale: a small uniform scaling is regular
+  // in both families (its determinant, 6.4e-5, is below the absolute tolerance of 1e-4).
   const TMatrix4 S = ScalingMatrix({0.04f, 0.04f, 0.04f});
   TMatrix4 Untouched = TMatrix4::Zero();
   Untouched.Data[1][2] = 7;
   TMatrix4 Out = Untouched;
-  EXPECT_FALSE(S.TryInverse(Out));
-  EXPECT_TRUE(TMatrix4::PerfectlyEquals(Out, Untouched));
-  TMatrix4Double OutD;
-  EXPECT_TRUE(Matrix4Double(S).TryInverse(OutD));
-  EXPECT_TRUE(TryMatrixInverse(S, Out));
+  EXPECT_TRUE(S.TryInverse(Out));
   TMatrix4 Expected = ScalingMatrix({25, 25, 25});
   EXPECT_TRUE(MatrixNear(Expected, Out, 1e-4));
+  TMatrix4Double OutD;
+  EXPECT_TRUE(Matrix4Double(S).TryInverse(OutD));
   Out = Untouched;
+  EXPECT_TRUE(TryMatrixInverse(S, Out));
+  EXPECT_TRUE(MatrixNear(Expected, Out, 1e-4));
+  Out = Untouched;
+  EXPECT_FALSE(TMatrix4::Zero().TryInverse(Out));
+  EXPECT_TRUE(TMatrix4::PerfectlyEquals(Out, Untouched));
   EXPECT_FALSE(TryMatrixInverse(TMatrix4::Zero(), Out));
   EXPECT_TRUE(TMatrix4::PerfectlyEquals(Out, Untouched));
   EXPECT_TRUE(TranslationMatrix(1, 2, 3).TryInverse(Out));

@@ -99,9 +99,10 @@ TEST(Quaternions, InterpolationExamples)
   EXPECT_TRUE(TVector4::Equals(SLerp(0, Q1, NegQ2).Data(), (-Q1.Data())));
   for (float A : {0.0f, 0.3f, 1.0f})
     EXPECT_TRUE(TVector4::Equals(SLerp(A, Q1, Q1).Data(), Q1.Data()));
+  // Q and -Q are the same rotation: every point between is that rotation, as a unit quaternion.
   const TQuaternion NegQ1 = QuatFromVector4(-Q1.Data());
-  EXPECT_TRUE(SLerp(0.5f, Q1, NegQ1).Data().IsZero());
-  EXPECT_TRUE(TVector4::Equals(SLerp(0.25f, Q1, NegQ1).Data(), Q1.Data() * 0.5f));
+  for (float A : {0.0f, 0.25f, 0.5f, 0.75f, 1.0f})
+    EXPECT_TRUE(SameRotation(SLerp(A, Q1, NegQ1), Q1, 1e-6f)) << A;
   const TVector4 R = SLerp(0.5f, TVector4(0, 0, 1, 0), TVector4(0, 0, 1, Pi / 2));
   EXPECT_TRUE(TVector4::Equals(R, TVector4(0, 0, 1, Pi / 4)));
   for (float A : {0.0f, 0.5f, 1.0f})
@@ -144,6 +145,33 @@ TEST(Quaternions, AgreeWithGlmAndEigen)
     const float A = Random.Float(0, 1);
     const glm::quat G2(Q2.Real, Q2.Vector.X, Q2.Vector.Y, Q2.Vector.Z);
     EXPECT_TRUE(SameRotation(FromGlm(glm::slerp(G, G2, A)), SLerp(A, Q, Q2), 2e-4f));
+  }
+}
+
+TEST(Quaternions, SLerpOfNearlyOppositeQuaternionsAgreesWithGlmAndEigen)
+{
+  // Q2 is -Q1 turned by a tiny angle: the shorter way is nearly no turn at all, and every point
+  // of it is a unit quaternion. Down to angles where the dot product rounds to -1.
+  TRandom Random(23);
+  for (int I = 0; I < 2000; ++I) {
+    const TQuaternion Q1 = QuatFromAxisAngle(Random.UnitVector(), Random.Float(-3, 3), true);
+    const float Tiny = std::pow(10.0f, Random.Float(-9, -3));
+    TQuaternion Q2 = QuatFromAxisAngle(Random.UnitVector(), Tiny, true) * Q1;
+    Q2 = QuatFromVector4(-Q2.Data());
+    if (I % 4 == 0) { // one unit in the last place off -Q1
+      Q2 = QuatFromVector4(-Q1.Data());
+      Q2.Real = std::nextafter(Q2.Real, 0.0f);
+    }
+    const float A = I % 5 == 0 ? 0.5f : Random.Float(0, 1);
+    const TQuaternion R = SLerp(A, Q1, Q2);
+    ASSERT_NEAR(R.Data().Length(), 1, 1e-5) << I;
+    const glm::quat G = glm::slerp(glm::quat(Q1.Real, Q1.Vector.X, Q1.Vector.Y, Q1.Vector.Z),
+                                   glm::quat(Q2.Real, Q2.Vector.X, Q2.Vector.Y, Q2.Vector.Z), A);
+    EXPECT_TRUE(SameRotation(FromGlm(G), R, 1e-5f)) << I;
+    const Eigen::Quaternionf E =
+        Eigen::Quaternionf(Q1.Real, Q1.Vector.X, Q1.Vector.Y, Q1.Vector.Z)
+            .slerp(A, Eigen::Quaternionf(Q2.Real, Q2.Vector.X, Q2.Vector.Y, Q2.Vector.Z));
+    EXPECT_TRUE(SameRotation(TQuaternion(E.x(), E.y(), E.z(), E.w()), R, 1e-5f)) << I;
   }
 }
 
@@ -269,4 +297,45 @@ TEST(Transformation, DecomposeAgreesWithEigen)
           EXPECT_NEAR(R.Data[C][Row], ERotation(Row, C), 1e-4);
     }
   }
+}
+
+TEST(Transformation, DecomposeFlattenedMatrices)
+{
+  // One axis scaled to zero: the rotation is still the one that built the matrix, and
+  // recomposing gives the matrix back. Two or three zero axes: some proper rotation that
+  // recomposes the matrix.
+  TRandom Random(43);
+  for (int I = 0; I < 3000; ++I) {
+    const TVector3 Translation = Random.Vector3(-10, 10);
+    TVector3 Scale = Random.Vector3(0.2f, 5);
+    const int Flat = I % 3 == 0 ? 1 : I % 3 == 1 ? 2 : (I % 60 == 2 ? 3 : 1);
+    const int First = Random.Int(0, 2);
+    for (int K = 0; K < Flat; ++K)
+      Scale.Data[(First + K) % 3] = 0;
+    const TVector3 Axis = Random.UnitVector();
+    const float Angle = Random.Float(0.01f, Pi - 0.01f);
+    const TMatrix4 Rotated = RotationMatrixRad(Angle, Axis);
+    const TMatrix4 M = TranslationMatrix(Translation) * Rotated * ScalingMatrix(Scale);
+
+    TVector3 T, S;
+    TVector4 Rotation;
+    MatrixDecompose(M, T, Rotation, S);
+    EXPECT_TRUE(VectorNear(Translation, T, 1e-4f));
+    EXPECT_TRUE(VectorNear(Scale, S, 1e-4f)) << I;
+    const TMatrix4 R = RotationMatrixRad(Rotation);
+    ASSERT_TRUE(MatrixNear(TMatrix4::Identity(), R * R.Transpose(), 1e-4)) << I;
+    EXPECT_GT(R.Determinant(), 0.99f);
+    EXPECT_TRUE(MatrixNear(M, TranslationMatrix(T) * R * ScalingMatrix(S), 1e-3)) << I;
+    if (Flat == 1) {
+      ASSERT_TRUE(MatrixNear(Rotated, R, 1e-4)) << I;
+    }
+  }
+  // A flattened axis that was never rotated stays where it was.
+  TVector3 T, S;
+  TVector4 Rotation;
+  MatrixDecompose(ScalingMatrix({0, 0, 3}), T, Rotation, S);
+  EXPECT_TRUE(MatrixNear(TMatrix4::Identity(), RotationMatrixRad(Rotation), 1e-6));
+  MatrixDecompose(TMatrix4::Zero(), T, Rotation, S);
+  EXPECT_TRUE(MatrixNear(TMatrix4::Identity(), RotationMatrixRad(Rotation), 1e-6));
+  EXPECT_TRUE(VectorNear({0, 0, 0}, S, 0));
 }

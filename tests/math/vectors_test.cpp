@@ -91,6 +91,16 @@ TEST(VectorRecords, TextForms)
   EXPECT_EQ(TVector4(1, 2, 3, 4).ToRawString("%.1f"), "1.0 2.0 3.0 4.0");
 }
 
+TEST(VectorRecords, TextOfLargeCoordinatesKeepsExponents)
+{
+  // From 1E20 up the coordinates come in general format; trimming the zeros of the
+  // fraction must leave the exponent whole.
+  const TVector3 V(1e30f, 2e20f, -1.5e25f);
+  EXPECT_EQ(V.ToString(), "1.0000000150474662199E30 2.0000000400817546854E20 -1.4999999919496041675E25");
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Vector3FromString(V.ToString()), V));
+  EXPECT_EQ(TVector3Double(1e30, 0, 1e21).ToString(), "1.0000000000000000199E30 0 1E21");
+}
+
 TEST(VectorText, Parsing)
 {
   EXPECT_TRUE(TVector3::PerfectlyEquals(Vector3FromString("1 2 3"), TVector3(1, 2, 3)));

@@ -10,6 +10,7 @@
 
 #include "engine/base/format.h"
 #include "engine/images/gpu_compressed_image.h"
+#include "engine/images/image_exceptions.h"
 #include "engine/images/image_formats.h"
 #include "tools/zelmar/commands.h"
 
@@ -27,6 +28,20 @@ int ImageInfo(const TArgs &Args)
   if (auto *C = dynamic_cast<TGPUCompressedImage *>(Image.get()))
     std::printf("compression: %s\n", CompressionName(C->Compression()).c_str());
   return 0;
+}
+
+/* A copy of Source in class Target, pixel by pixel through GetColor and SetColor: float
+   components become bytes rounded and clamped to 0..1. */
+std::unique_ptr<TZelmarImage> CopyByColors(const TZelmarImage &Source, TImageClass Target)
+{
+  std::unique_ptr<TZelmarImage> Result = TZelmarImage::CreateEmpty(Target);
+  Result->SetSize(Source);
+  for (Cardinal Z = 0; Z < Source.Depth(); Z++)
+    for (Cardinal Y = 0; Y < Source.Height(); Y++)
+      for (Cardinal X = 0; X < Source.Width(); X++)
+        Result->SetColor(X, Y, Z, Source.GetColor(X, Y, Z));
+  Result->SetUrl(Source.Url());
+  return Result;
 }
 
 int ImageConvert(const TArgs &Args)
@@ -47,7 +62,12 @@ int ImageConvert(const TArgs &Args)
     if (Z->ClassType() == Target)
       throw;
     std::unique_ptr<TZelmarImage> Converted = TZelmarImage::CreateEmpty(Target);
-    Converted->Assign(*Z);
+    try {
+      Converted->Assign(*Z);
+    } catch (const EImageAssignmentError &) {
+      // Assign leaves out some pairs (float images with alpha or grey to bytes): copy colours.
+      Converted = CopyByColors(*Z, Target);
+    }
     SaveImage(*Converted, Args[1]);
   }
   return 0;
