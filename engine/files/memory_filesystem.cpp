@@ -6,6 +6,7 @@
 #include "engine/base/conversions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/base/global_owner.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/url_protocols.h"
 
@@ -13,7 +14,7 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TZelmarMemoryFileSystem> WebConfigStore;
+TGlobalOwner<TZelmarMemoryFileSystem> WebConfigStore;
 
 } // namespace
 

@@ -6,7 +6,6 @@
 #include "engine/base/streams.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/download.h"
-#include "engine/files/files_initialization.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/uri.h"
 #include "tools/zelmar/commands.h"
@@ -69,7 +68,6 @@ int RunUrl(const TArgs &Args)
     return Usage();
   const std::string &action = Args[0];
   ShowLogOnErrorOutput();
-  InitializeZelmarFiles();
   int result = 0;
   if (action == "combine" && Args.size() == 3)
     PrintLine(CombineUri(Args[1], Args[2]));
@@ -88,7 +86,6 @@ int RunUrl(const TArgs &Args)
     result = Get(Args[1]);
   else
     result = Usage();
-  FinalizeZelmarFiles();
   return result;
 }
 
