@@ -1,10 +1,12 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/string_utils.h"
+#include "engine/base/url_services.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace zelmar {
 
@@ -63,6 +65,42 @@ std::string TDataPosition::ToString() const
     return "byte offset " + std::to_string(Offset);
   return "";
 }
+
+std::string EDataError::Location() const
+{
+  std::string result;
+  if (!FUrl.empty())
+    result = "\"" + UrlServices().UriDisplay(FUrl) + "\"";
+  const std::string position = FPosition.ToString();
+  if (!position.empty())
+    result += (result.empty() ? "" : ", ") + position;
+  return result;
+}
+
+namespace {
+
+/* The line ExceptionDescription adds to a data error's message: the URL and the
+   position that the message does not name yet. */
+std::string DataErrorLocationLine(const EDataError &E)
+{
+  std::vector<std::string> parts;
+  if (!E.Url().empty()) {
+    const std::string url = UrlServices().UriDisplay(E.Url());
+    if (E.Message().find(url) == std::string::npos)
+      parts.push_back("in \"" + url + "\"");
+  }
+  const std::string position = E.Position().ToString();
+  if (!position.empty() && E.Message().find(position) == std::string::npos)
+    parts.push_back("at " + position);
+  if (parts.empty())
+    return "";
+  std::string result = "(" + parts[0];
+  for (size_t i = 1; i < parts.size(); ++i)
+    result += ", " + parts[i];
+  return result + ")";
+}
+
+} // namespace
 
 EInternalError::EInternalError(const std::string &Message) : Exception(InternalErrorPrefix + Message) {}
 
@@ -141,6 +179,15 @@ std::string ExceptionDescription(const std::exception &E)
     }
     if (!t.empty())
       message += " (" + t + ")";
+  }
+
+  if (const auto *data = dynamic_cast<const EDataError *>(&E)) {
+    try {
+      const std::string location = DataErrorLocationLine(*data);
+      if (!location.empty())
+        message += (message.empty() ? "" : "\n") + location;
+    } catch (...) { // never raises: the message alone
+    }
   }
 
   if (dynamic_cast<const EShortErrorMessage *>(&E) && !message.empty())

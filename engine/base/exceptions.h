@@ -94,6 +94,9 @@ public:
   void SetPosition(const TDataPosition &Value) { FPosition = Value; }
   TDataFailure Failure() const { return FFailure; }
   void SetFailure(TDataFailure Value) { FFailure = Value; }
+  /* Where reading failed, for people: the URL (as UriDisplay shows it) in
+     quotes and the position, joined by ", "; "" when neither is known. */
+  std::string Location() const;
 
 protected:
   /* For the class defaults of ZELMAR_DECLARE_DATA_ERROR. */
@@ -217,7 +220,9 @@ void OSCheck(bool Value, const std::string &Additional);
 /* Raises EOSError for the given errno value, prefixed like OSCheck. */
 [[noreturn]] void RaiseLastOSError(int ErrorCode, const std::string &Additional = "");
 
-/* The text shown to users for a caught exception. Never raises. */
+/* The text shown to users for a caught exception. Never raises. For an
+   EDataError it ends with a line naming the URL and position, each unless the
+   message names it already: "(in \"file:///a.xml\", at line 3, column 7)". */
 std::string ExceptionDescription(const std::exception &E);
 /* For an exception that is not a std::exception (catch (...)). */
 std::string ExceptionDescriptionUnknown();

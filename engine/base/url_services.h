@@ -76,6 +76,10 @@ struct TUrlServices {
 
   /* The last path component (percent-encoded) of Url made absolute, without its anchor. */
   std::string (*ExtractUriName)(const std::string &Url);
+
+  /* Url as shown in messages: without user name and password, a data: URI
+     without its contents, cut at a line break. */
+  std::string (*UriDisplay)(const std::string &Url);
 };
 
 /* The services in use (the file-only defaults until engine/files installs its own). */

@@ -173,8 +173,9 @@ void TDirectoryInformation::LoadFromFile(const std::string &Url)
   std::unique_ptr<TXMLDocument> doc = UrlReadXml(Url);
   const TDOMElement rootElement = doc->DocumentElement();
   if (!rootElement || rootElement.TagNameUtf8() != "directory_information")
-    throw Exception(
-        "Cannot load TDirectoryInformation from file, XML root element must be <directory_information>");
+    throw EXMLReadError(
+        "Cannot load TDirectoryInformation from file, XML root element must be <directory_information>", Url,
+        {}, TDataFailure::dfNotRecognized);
   const TDOMElement directory = rootElement.ChildElement("directory", true);
   auto root = std::make_unique<TDirectory>();
   root->ReadFromElement(directory);

@@ -116,7 +116,9 @@ TEST(DataErrors, ClassesKeepTheirKindMessageAndPlace)
       EXPECT_EQ(E.ClassName(), C.Class);
       EXPECT_EQ(E.Message(), "m");
       EXPECT_EQ(static_cast<int>(D->Failure()), static_cast<int>(C.Failure));
-      EXPECT_EQ(ExceptionDescription(E), "Exception \"" + C.Class + "\":\nm");
+      if (D->Url().empty() && !D->Position().Known()) {
+        EXPECT_EQ(ExceptionDescription(E), "Exception \"" + C.Class + "\":\nm");
+      }
     }
   }
 
@@ -126,4 +128,33 @@ TEST(DataErrors, ClassesKeepTheirKindMessageAndPlace)
   E.SetUrlWhenUnknown("file:///b");
   EXPECT_EQ(E.Url(), "file:///a");
   EXPECT_EQ(E.Position(), TDataPosition::AtOffset(7));
+}
+
+TEST(DataErrors, DescriptionNamesWhereReadingFailed)
+{
+  // The description adds the URL (without the password) and the position the
+  // message does not name yet; the message itself stays the reader's.
+  struct TCase {
+    EDataError Error;
+    std::string Location, Description;
+  };
+  const TCase Cases[] = {
+      {EDataError("m"), "", "Exception \"EDataError\":\nm"},
+      {EDataError("m", "file:///a.xml", TDataPosition::AtLine(3, 7, 40)),
+       "\"file:///a.xml\", line 3, column 7",
+       "Exception \"EDataError\":\nm\n(in \"file:///a.xml\", at line 3, column 7)"},
+      {EDataError("m", "http://user:pw@h/x.json"), "\"http://h/x.json\"",
+       "Exception \"EDataError\":\nm\n(in \"http://h/x.json\")"},
+      {EDataError("broken at byte offset 12", "", TDataPosition::AtOffset(12)), "byte offset 12",
+       "Exception \"EDataError\":\nbroken at byte offset 12"},
+      {EDataError("Cannot read \"file:///b.zip\"", "file:///b.zip", TDataPosition::AtOffset(4)),
+       "\"file:///b.zip\", byte offset 4",
+       "Exception \"EDataError\":\nCannot read \"file:///b.zip\"\n(at byte offset 4)"},
+      {EDataError("", "data:text/plain,secret"), "\"data:text/plain,...\"",
+       "Exception \"EDataError\":\n(in \"data:text/plain,...\")"},
+  };
+  for (const TCase &C : Cases) {
+    EXPECT_EQ(C.Error.Location(), C.Location) << C.Error.Message();
+    EXPECT_EQ(ExceptionDescription(C.Error), C.Description) << C.Error.Message();
+  }
 }
