@@ -21,6 +21,7 @@ const std::vector<TCommand> &Commands()
        &RunDesign},
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
+      {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
   };
   return commands;
 }

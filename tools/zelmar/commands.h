@@ -34,5 +34,6 @@ int RunZip(const TArgs &Args);
 int RunConfig(const TArgs &Args);
 int RunDesign(const TArgs &Args);
 int RunImage(const TArgs &Args);
+int RunGl(const TArgs &Args);
 
 } // namespace zelmar::tool
