@@ -282,7 +282,8 @@ void TZelmarZip::OpenSource(TStreamHolder Stream, const std::string &Url)
       message += " (" + reader->Context.Message + ")";
     if ((code == ZIP_ER_INCONS || code == ZIP_ER_NOZIP) && HasEndOfCentralDirectory(*reader->Source))
       message = "the central directory is damaged, " + message;
-    throw EDownloadError("Cannot open ZIP archive: " + message + InArchive(), FUrl, {}, TDataFailure::dfBroken);
+    throw EDownloadError("Cannot open ZIP archive: " + message + InArchive(), FUrl, {},
+                         TDataFailure::dfBroken);
   }
   zip_error_fini(&error);
 
@@ -363,8 +364,8 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
   const zip_uint64_t i = static_cast<zip_uint64_t>(index);
   const std::string archive = FUrl.empty() ? std::string() : " \"" + UriDisplay(FUrl) + "\"";
   auto damaged = [&](const std::string &What) {
-    return EDownloadError(FormatWithDot("Cannot read \"%s\" from ZIP%s: %s", {PathInZip, InArchive(), What}), FUrl,
-                          {}, TDataFailure::dfBroken);
+    return EDownloadError(FormatWithDot("Cannot read \"%s\" from ZIP%s: %s", {PathInZip, InArchive(), What}),
+                          FUrl, {}, TDataFailure::dfBroken);
   };
 
   zip_stat_t st;
