@@ -360,7 +360,7 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
     throw EZipNotOpen("Cannot read from ZIP, it is not open for reading");
   const Int64 index = PathInZip.ends_with("/") ? -1 : FindMember(PathInZip);
   if (index < 0)
-    throw EDownloadError(FormatWithDot("File \"%s\" not found in the ZIP archive", {PathInZip}), FUrl);
+    throw EDownloadError(FormatWithDot("File \"%s\" not found in the ZIP archive", {PathInZip}));
   const zip_uint64_t i = static_cast<zip_uint64_t>(index);
   const std::string archive = FUrl.empty() ? std::string() : " \"" + UriDisplay(FUrl) + "\"";
   auto damaged = [&](const std::string &What) {
