@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/base/application_properties.h"
+#include "engine/base/log.h"
+#include "engine/base/streams.h"
+
 namespace zelmar::tool {
 
 const std::vector<TCommand> &Commands()
@@ -28,6 +32,30 @@ int Fail(const std::string &Message)
 {
   std::fprintf(stderr, "zelmar: %s\n", Message.c_str());
   return 1;
+}
+
+namespace {
+
+/* A log target that keeps nothing: the tool shows the texts through OnLog. */
+class TDiscardStream : public TStream {
+public:
+  Int64 Read(void *, Int64) override { return 0; }
+  Int64 Write(const void *, Int64 Count) override { return Count; }
+  Int64 Seek(Int64, TSeekOrigin) override { return 0; }
+};
+
+void LogToErrorOutput(const std::string &Text)
+{
+  std::fwrite(Text.data(), 1, Text.size(), stderr);
+}
+
+} // namespace
+
+void ShowLogOnErrorOutput()
+{
+  static TStream *const Target = new TDiscardStream(); // lives as long as the process's log
+  StartLog(Target);
+  ApplicationProperties().OnLog().Add(TLogEvent::Function(&LogToErrorOutput));
 }
 
 } // namespace zelmar::tool
