@@ -18,6 +18,7 @@ const std::vector<TCommand> &Commands()
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
       {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
+      {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow},
   };
   return commands;
 }

@@ -1,0 +1,81 @@
+#pragma once
+// TWindowContainer: the UI container of one TZelmarWindow. It answers the
+// container's questions about its host window (size, focus, cursor, pointer) and
+// forwards its requests to it. The window owns it.
+
+#include <memory>
+
+#include "engine/base/callback_lists.h"
+#include "engine/base/component.h"
+#include "engine/base/timers.h"
+#include "engine/math/rectangles.h"
+#include "engine/math/vectors.h"
+#include "engine/ui/keys_mouse.h"
+
+namespace zelmar {
+
+class TRenderContext;
+class TZelmarWindow;
+
+/* Until the UI container lands, the parts of it the window drives. */
+class TZelmarContainer : public TComponent {
+  ZELMAR_CLASS_NAME(TZelmarContainer)
+public:
+  explicit TZelmarContainer(TComponent *AOwner);
+  ~TZelmarContainer() override;
+
+  TRenderContext &RenderContext() { return *FRenderContext; }
+  TKeysPressed &Pressed() { return FPressed; }
+  TZelmarMouseButtons MousePressed;
+  TVector2 MousePosition{1, 1};
+  TFramesPerSecond &Fps() { return FFps; }
+  Single Dpi = 96;
+  bool BackgroundEnable = true;
+  TVector4 BackgroundColor{0.1f, 0.1f, 0.1f, 1.0f};
+
+  virtual void EventOpen(Integer OpenWindowsCount);
+  virtual void EventClose(Integer OpenWindowsCount);
+  virtual void EventResize();
+  virtual void EventUpdate();
+  virtual void EventBeforeRender();
+  virtual void EventRender();
+  virtual bool EventPress(const TInputPressRelease &Event);
+  virtual bool EventRelease(const TInputPressRelease &Event);
+  virtual bool EventMotion(const TInputMotion &Event);
+  virtual bool AllowSuspendForInput() const { return true; }
+
+  virtual TRectangle Rect() const = 0;
+  virtual void Invalidate() = 0;
+
+  TDelegate<void(TZelmarContainer &Container, const TInputPressRelease &Event)> OnPress, OnRelease;
+  TDelegate<void(TZelmarContainer &Container, const TInputMotion &Event)> OnMotion;
+  TDelegate<void(TZelmarContainer &Container)> OnUpdate, OnRender, OnOpen, OnClose, OnResize;
+
+private:
+  std::unique_ptr<TRenderContext> FRenderContext;
+  TKeysPressed FPressed;
+  TFramesPerSecond FFps;
+};
+
+class TWindowContainer : public TZelmarContainer {
+  ZELMAR_CLASS_NAME(TWindowContainer)
+public:
+  explicit TWindowContainer(TZelmarWindow &AWindow);
+
+  TZelmarWindow &Window() const { return FWindow; }
+
+  void ApplyCursor(TMouseCursor Value);
+  void MovePointer(const TVector2 &Position);
+  bool PointerLockMotionValid(const TVector2 &) const { return true; }
+  void Invalidate() override;
+  bool GLInitialized() const;
+  Integer Width() const;
+  Integer Height() const;
+  TRectangle Rect() const override;
+  bool Focused() const;
+
+private:
+  TZelmarWindow &FWindow;
+};
+
+} // namespace zelmar

@@ -1,0 +1,84 @@
+// zelmar window [--fullscreen | --window | --geometry WxH+X+Y] [--display NAME] ...
+// Opens a window, clears it to a colour, writes every key and mouse press to the
+// standard output and the log, and quits on Escape (or when the window is closed).
+// The first program to run on a new machine: it shows that X11, GLX and input work.
+#include <cstdio>
+#include <string>
+
+#include "engine/base/application_properties.h"
+#include "engine/base/log.h"
+#include "engine/base/parameters.h"
+#include "engine/ui/keys_mouse.h"
+#include "engine/window/application.h"
+#include "engine/window/window.h"
+#include "engine/window/window_container.h"
+#include "engine/window/window_initialization.h"
+#include "tools/zelmar/commands.h"
+
+namespace zelmar::tool {
+
+namespace {
+
+void Report(const std::string &Line)
+{
+  std::printf("%s\n", Line.c_str());
+  std::fflush(stdout);
+  WriteLog("Input", Line);
+}
+
+void Press(TZelmarContainer &Container, const TInputPressRelease &Event)
+{
+  Report("press: " + Event.Description());
+  if (Event.IsKey(keyEscape))
+    static_cast<TWindowContainer &>(Container).Window().Close();
+}
+
+void Release(TZelmarContainer &, const TInputPressRelease &Event)
+{
+  Report("release: " + Event.Description());
+}
+
+void Opened(TZelmarContainer &Container)
+{
+  const TZelmarWindow &W = static_cast<TWindowContainer &>(Container).Window();
+  Report("open: " + std::to_string(W.Width()) + "x" + std::to_string(W.Height()) + " at " +
+         std::to_string(W.Left()) + "," + std::to_string(W.Top()));
+}
+
+} // namespace
+
+int RunWindow(const TArgs &Args)
+{
+  // The window and application options come from the subcommand's arguments.
+  std::vector<std::string> Items{Parameters()[0]};
+  Items.insert(Items.end(), Args.begin(), Args.end());
+  Parameters().Assign(Items);
+
+  InitializeZelmarWindow();
+  int Result = 0;
+  {
+    TZelmarApplication &App = *Application();
+    TZelmarWindow Window(nullptr);
+    Window.SetCaption("Zelmar window - press keys, Escape quits");
+    Window.SetWidth(640);
+    Window.SetHeight(480);
+    Window.SetAutoRedisplay(false);
+    Window.Container().BackgroundColor = TVector4(0.1f, 0.35f, 0.45f, 1.0f);
+    Window.Container().OnPress = decltype(Window.Container().OnPress)::Function(&Press);
+    Window.Container().OnRelease = decltype(Window.Container().OnRelease)::Function(&Release);
+    Window.Container().OnOpen = decltype(Window.Container().OnOpen)::Function(&Opened);
+    App.SetMainWindow(&Window);
+    App.ParseStandardOptions();
+    if (Parameters().High() > 0) {
+      Result = Fail("window: unknown argument \"" + Parameters()[1] + "\"");
+    } else {
+      Window.OpenThenRun();
+      Report("closed");
+    }
+    App.SetMainWindow(nullptr);
+  }
+  FinalizeZelmarWindow();
+  return Result;
+}
+
+} // namespace zelmar::tool
