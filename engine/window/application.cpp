@@ -1,6 +1,5 @@
 #include "engine/window/application.h"
 
-#include <execinfo.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "engine/base/log.h"
 #include "engine/base/parameters.h"
 #include "engine/base/profiler.h"
+#include "engine/base/stream_utils.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/xlib_support.h"
 #include "engine/window/window.h"
@@ -327,9 +327,14 @@ bool TZelmarApplication::ProcessEvents(bool WaitForEvent, bool WaitToLimitFps)
   bool Wait = false;
   Display *D = FX11->XDisplay;
   XEvent Event;
-  if (D && (XCheckMaskEvent(D, WindowEventMask, &Event) || XCheckTypedEvent(D, ClientMessage, &Event))) {
+  // MappingNotify cannot be selected by a mask either: take it too, so that a loop
+  // that never blocks still refreshes its keyboard mapping.
+  if (D && (XCheckMaskEvent(D, WindowEventMask, &Event) || XCheckTypedEvent(D, ClientMessage, &Event) ||
+            XCheckTypedEvent(D, MappingNotify, &Event))) {
     WasAnyEvent = true;
     DispatchEvent(&Event);
+    // X errors of the requests made by the handlers surface here, as exceptions of this step.
+    CheckXlibErrors();
   } else {
     const bool WasAnyRendering = UpdateAndRenderAll();
     if (FTerminated)
@@ -343,6 +348,7 @@ bool TZelmarApplication::ProcessEvents(bool WaitForEvent, bool WaitToLimitFps)
       DispatchEvent(&Event);
     } else if (D)
       XFlush(D);
+    CheckXlibErrors();
   }
   if (FTerminated)
     return false;
@@ -494,21 +500,6 @@ void TZelmarApplication::ApplicationInitialize()
 
 // Exceptions -----------------------------------------------------------------
 
-std::string StackTraceText()
-{
-  void *Frames[64];
-  const int Count = backtrace(Frames, 64);
-  std::string Result;
-  char **Symbols = backtrace_symbols(Frames, Count);
-  for (int i = 0; i < Count; ++i) {
-    if (!Result.empty())
-      Result += '\n';
-    Result += Symbols ? Symbols[i] : Format("%p", {Frames[i]});
-  }
-  std::free(Symbols);
-  return Result;
-}
-
 std::string ExceptionClassAndMessage(std::exception_ptr E)
 {
   try {
@@ -582,7 +573,7 @@ void TZelmarApplication::HandleException(TObject *Sender, std::exception_ptr E)
 
 void TZelmarApplication::ExceptionReport(std::exception_ptr E)
 {
-  const std::string Text = DescriptionOf(E) + "\n\n" + StackTraceText();
+  const std::string Text = DescriptionOf(E) + "\n\n" + DumpStackToString();
   WriteLogMultiline("Exception", Text);
   TZelmarWindow *W = MainOrOnlyWindow();
   if (!W || W->Closed() || FErrorDialogShowing || !GAskYesNo)
@@ -783,6 +774,12 @@ TXDisplay *TZelmarApplication::XDisplay()
 bool TZelmarApplication::XDisplayOpen() const
 {
   return FX11->XDisplay != nullptr;
+}
+
+void TZelmarApplication::CloseXDisplay()
+{
+  Check(OpenWindowsCount() == 0, "Cannot close the X display while windows are open");
+  FX11->CloseDisplay();
 }
 
 int TZelmarApplication::XScreen()

@@ -140,6 +140,8 @@ public:
      "XOpenDisplay could not open display "NAME"". */
   TXDisplay *XDisplay();
   bool XDisplayOpen() const;
+  /* Closes the connection (with the cursors); only while no window is open. */
+  void CloseXDisplay();
   int XScreen();
   /* The desktop size (of the switched video mode when one is switched). */
   Integer ScreenWidth();
@@ -189,7 +191,5 @@ TZelmarApplication *Application();
 [[noreturn]] void DefaultExceptionReportAndHalt(std::exception_ptr E);
 /* "ClassName: message" of the exception (for the default report). */
 std::string ExceptionClassAndMessage(std::exception_ptr E);
-/* The stack of the calling code as text, one frame a line. */
-std::string StackTraceText();
 
 } // namespace zelmar
