@@ -522,7 +522,7 @@ void TZelmarWindow::OpenBackend()
   MakeCurrent();
   const double WidthMM = XDisplayWidthMM(D, Screen);
   if (WidthMM > 0)
-    FContainer->Dpi = static_cast<Single>(XDisplayWidth(D, Screen) / (WidthMM / 25.4));
+    FContainer->SetDpi(static_cast<Single>(XDisplayWidth(D, Screen) / (WidthMM / 25.4)));
   SyncAndCheckXlibErrors(D);
 }
 

@@ -44,7 +44,7 @@ void TZelmarContainer::EventRender()
 {
   RenderContext().SetViewport(Rect());
   if (BackgroundEnable)
-    RenderContext().Clear(TClearBuffers{cbColor}, BackgroundColor);
+    RenderContext().Clear(TClearBuffers{cbColor}, FBackgroundColor);
   if (OnRender)
     OnRender(*this);
 }
@@ -52,8 +52,8 @@ void TZelmarContainer::EventRender()
 bool TZelmarContainer::EventPress(const TInputPressRelease &Event)
 {
   if (Event.EventType == itMouseButton) {
-    MousePressed.Include(Event.MouseButton);
-    MousePosition = Event.Position;
+    FMousePressed.Include(Event.MouseButton);
+    FMousePosition = Event.Position;
   }
   if (OnPress)
     OnPress(*this, Event);
@@ -63,20 +63,19 @@ bool TZelmarContainer::EventPress(const TInputPressRelease &Event)
 bool TZelmarContainer::EventRelease(const TInputPressRelease &Event)
 {
   if (Event.EventType == itMouseButton) {
-    MousePressed.Exclude(Event.MouseButton);
-    MousePosition = Event.Position;
+    FMousePressed.Exclude(Event.MouseButton);
+    FMousePosition = Event.Position;
   }
   if (OnRelease)
     OnRelease(*this, Event);
   return false;
 }
 
-bool TZelmarContainer::EventMotion(const TInputMotion &Event)
+void TZelmarContainer::EventMotion(const TInputMotion &Event)
 {
-  MousePosition = Event.Position;
+  FMousePosition = Event.Position;
   if (OnMotion)
     OnMotion(*this, Event);
-  return false;
 }
 
 TWindowContainer::TWindowContainer(TZelmarWindow &AWindow) : TZelmarContainer(nullptr), FWindow(AWindow) {}

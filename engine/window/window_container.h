@@ -26,12 +26,14 @@ public:
 
   TRenderContext &RenderContext() { return *FRenderContext; }
   TKeysPressed &Pressed() { return FPressed; }
-  TZelmarMouseButtons MousePressed;
-  TVector2 MousePosition{1, 1};
+  TZelmarMouseButtons MousePressed() const { return FMousePressed; }
+  const TVector2 &MousePosition() const { return FMousePosition; }
   TFramesPerSecond &Fps() { return FFps; }
-  Single Dpi = 96;
+  Single Dpi() const { return FDpi; }
+  void SetDpi(Single Value) { FDpi = Value; }
   bool BackgroundEnable = true;
-  TVector4 BackgroundColor{0.1f, 0.1f, 0.1f, 1.0f};
+  const TVector4 &BackgroundColor() const { return FBackgroundColor; }
+  void SetBackgroundColor(const TVector4 &Value) { FBackgroundColor = Value; }
 
   virtual void EventOpen(Integer OpenWindowsCount);
   virtual void EventClose(Integer OpenWindowsCount);
@@ -41,7 +43,7 @@ public:
   virtual void EventRender();
   virtual bool EventPress(const TInputPressRelease &Event);
   virtual bool EventRelease(const TInputPressRelease &Event);
-  virtual bool EventMotion(const TInputMotion &Event);
+  virtual void EventMotion(const TInputMotion &Event);
   virtual bool AllowSuspendForInput() const { return true; }
 
   virtual TRectangle Rect() const = 0;
@@ -55,6 +57,10 @@ private:
   std::unique_ptr<TRenderContext> FRenderContext;
   TKeysPressed FPressed;
   TFramesPerSecond FFps;
+  TZelmarMouseButtons FMousePressed;
+  TVector2 FMousePosition{1, 1};
+  Single FDpi = 96;
+  TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1.0f};
 };
 
 class TWindowContainer : public TZelmarContainer {

@@ -106,7 +106,7 @@ void TZelmarWindow::HandleXEvent(void *Event)
   case MotionNotify: {
     const TVector2 Position(static_cast<Single>(E->xmotion.x),
                             static_cast<Single>(FRealHeight - 1 - E->xmotion.y));
-    DoMotion(InputMotion(FContainer->MousePosition, Position, FContainer->MousePressed, 0));
+    DoMotion(InputMotion(FContainer->MousePosition(), Position, FContainer->MousePressed(), 0));
     break;
   }
   case FocusIn:
@@ -178,7 +178,7 @@ void TZelmarWindow::HandleKey(void *KeyEvent, bool Press)
 void TZelmarWindow::DoKeyDown(TKey Key, const std::string &KeyString)
 {
   TKeysPressed &Pressed = FContainer->Pressed();
-  TInputPressRelease Event = InputKey(FContainer->MousePosition, Key, KeyString, Pressed.ModifiersDown());
+  TInputPressRelease Event = InputKey(FContainer->MousePosition(), Key, KeyString, Pressed.ModifiersDown());
   const bool Repeated = (Key != keyNone || !KeyString.empty()) && (Key == keyNone || Pressed.Keys(Key)) &&
                         (KeyString.empty() || Pressed.Strings(KeyString));
   Pressed.KeyDown(Key, KeyString);
@@ -198,7 +198,7 @@ void TZelmarWindow::DoKeyUp(TKey Key)
     return;
   const std::string KeyString = Pressed.KeyUp(Key);
   MakeCurrent();
-  FContainer->EventRelease(InputKey(FContainer->MousePosition, Key, KeyString, Pressed.ModifiersDown()));
+  FContainer->EventRelease(InputKey(FContainer->MousePosition(), Key, KeyString, Pressed.ModifiersDown()));
 }
 
 void TZelmarWindow::DoMouseDown(const TVector2 &Position, TZelmarMouseButton Button)
@@ -217,7 +217,7 @@ void TZelmarWindow::DoMouseWheel(Single Scroll, bool Vertical)
 {
   MakeCurrent();
   FContainer->EventPress(
-      InputMouseWheel(FContainer->MousePosition, Scroll, Vertical, FContainer->Pressed().ModifiersDown()));
+      InputMouseWheel(FContainer->MousePosition(), Scroll, Vertical, FContainer->Pressed().ModifiersDown()));
 }
 
 void TZelmarWindow::DoMotion(const TInputMotion &Event)
@@ -264,8 +264,8 @@ void TZelmarWindow::ReleaseAllKeysAndMouse()
     if (FContainer->Pressed().Keys(static_cast<TKey>(K)))
       DoKeyUp(static_cast<TKey>(K));
   for (int B = buttonLeft; B <= buttonExtra2; ++B)
-    if (FContainer->MousePressed.Contains(static_cast<TZelmarMouseButton>(B)))
-      DoMouseUp(FContainer->MousePosition, static_cast<TZelmarMouseButton>(B));
+    if (FContainer->MousePressed().Contains(static_cast<TZelmarMouseButton>(B)))
+      DoMouseUp(FContainer->MousePosition(), static_cast<TZelmarMouseButton>(B));
 }
 
 } // namespace zelmar

@@ -31,6 +31,7 @@
 #include "engine/window/window_container.h"
 #include "engine/window/window_initialization.h"
 #include "gl/gl_test_support.h"
+#include "window/private_x_server.h"
 #include "engine/base/log.h"
 
 namespace zelmar {
@@ -132,95 +133,6 @@ struct TRecorder {
   }
 };
 
-/* Xvfb on a display number it picks itself, optionally with openbox: for the
-   full-screen paths, which grab input and must not disturb the shared display. */
-class TPrivateXServer {
-public:
-  explicit TPrivateXServer(bool WithWindowManager)
-  {
-    int Fds[2];
-    if (pipe(Fds) != 0)
-      return;
-    FServer = fork();
-    if (FServer == 0) {
-      close(Fds[0]);
-      const std::string Fd = std::to_string(Fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-             static_cast<char *>(nullptr));
-      _exit(127);
-    }
-    close(Fds[1]);
-    char Buffer[32] = {};
-    size_t Got = 0;
-    while (Got < sizeof(Buffer) - 1) {
-      const ssize_t N = read(Fds[0], Buffer + Got, sizeof(Buffer) - 1 - Got);
-      if (N <= 0 || std::string(Buffer, Got + static_cast<size_t>(N)).find('\n') != std::string::npos) {
-        if (N > 0)
-          Got += static_cast<size_t>(N);
-        break;
-      }
-      Got += static_cast<size_t>(N);
-    }
-    close(Fds[0]);
-    const std::string Number(Buffer, Got);
-    if (Number.empty() || Number[0] < '0' || Number[0] > '9')
-      return;
-    Name = ":" + Number.substr(0, Number.find('\n'));
-    // Keep one connection, so the server does not reset between clients.
-    FKeepAlive = XOpenDisplay(Name.c_str());
-    if (!FKeepAlive)
-      return;
-    if (WithWindowManager) {
-      FWindowManager = fork();
-      if (FWindowManager == 0) {
-        const int Null = open("/dev/null", O_WRONLY);
-        dup2(Null, 1);
-        dup2(Null, 2);
-        setenv("DISPLAY", Name.c_str(), 1);
-        execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
-        _exit(127);
-      }
-      // Ready when it announces the EWMH atoms on the root window.
-      const Atom Supported = XInternAtom(FKeepAlive, "_NET_SUPPORTED", False);
-      for (int i = 0; i < 1000 && !WindowManagerReady; ++i) {
-        Atom Type;
-        int Format;
-        unsigned long Count = 0, After;
-        unsigned char *Data = nullptr;
-        if (XGetWindowProperty(FKeepAlive, DefaultRootWindow(FKeepAlive), Supported, 0, 1024, False, XA_ATOM,
-                               &Type, &Format, &Count, &After, &Data) == Success &&
-            Count > 0)
-          WindowManagerReady = true;
-        if (Data)
-          XFree(Data);
-        if (!WindowManagerReady)
-          std::this_thread::sleep_for(10ms);
-      }
-    }
-  }
-  ~TPrivateXServer()
-  {
-    Stop(FWindowManager);
-    if (FKeepAlive)
-      XCloseDisplay(FKeepAlive);
-    Stop(FServer);
-  }
-  bool Ready() const { return FKeepAlive != nullptr; }
-  std::string Name;
-  bool WindowManagerReady = false;
-
-private:
-  static void Stop(pid_t Pid)
-  {
-    if (Pid <= 0)
-      return;
-    kill(Pid, SIGTERM);
-    waitpid(Pid, nullptr, 0);
-  }
-  pid_t FServer = -1, FWindowManager = -1;
-  Display *FKeepAlive = nullptr;
-};
-
 class WindowGL : public testing::Test {
 protected:
   void SetUp() override
@@ -257,7 +169,7 @@ protected:
     WindowGL::SetUp();
     if (IsSkipped())
       return;
-    FServer = std::make_unique<TPrivateXServer>(false);
+    FServer = std::make_unique<test::TPrivateXServer>(false);
     if (!FServer->Ready())
       GTEST_SKIP() << "Xvfb could not be started";
     Application()->XDisplayName = FServer->Name;
@@ -268,7 +180,7 @@ protected:
     FServer.reset();
   }
   std::string ServerName() const { return FServer->Name; }
-  std::unique_ptr<TPrivateXServer> FServer;
+  std::unique_ptr<test::TPrivateXServer> FServer;
 };
 
 TEST_F(WindowGL, OpensAndClosesWithTheApplication)
@@ -595,7 +507,7 @@ TEST_F(WindowGL, StandardOptionsPlaceTheMainWindow)
 
 TEST_F(WindowGL, FullScreenThroughEwmhWithAWindowManager)
 {
-  TPrivateXServer Server(true);
+  test::TPrivateXServer Server(true);
   if (!Server.Ready() || !Server.WindowManagerReady)
     GTEST_SKIP() << "Xvfb with openbox could not be started";
   Application()->XDisplayName = Server.Name;
@@ -633,7 +545,7 @@ TEST_F(WindowGL, FullScreenThroughEwmhWithAWindowManager)
 
 TEST_F(WindowGL, FullScreenOverrideRedirectWithoutWindowManagerAndToggleBack)
 {
-  TPrivateXServer Server(false);
+  test::TPrivateXServer Server(false);
   if (!Server.Ready())
     GTEST_SKIP() << "Xvfb could not be started";
   Application()->XDisplayName = Server.Name;

@@ -63,7 +63,7 @@ int RunWindow(const TArgs &Args)
     Window.SetWidth(640);
     Window.SetHeight(480);
     Window.SetAutoRedisplay(false);
-    Window.Container().BackgroundColor = TVector4(0.1f, 0.35f, 0.45f, 1.0f);
+    Window.Container().SetBackgroundColor(TVector4(0.1f, 0.35f, 0.45f, 1.0f));
     Window.Container().OnPress = decltype(Window.Container().OnPress)::Function(&Press);
     Window.Container().OnRelease = decltype(Window.Container().OnRelease)::Function(&Release);
     Window.Container().OnOpen = decltype(Window.Container().OnOpen)::Function(&Opened);
