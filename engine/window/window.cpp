@@ -5,6 +5,8 @@
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
+#include "engine/base/messaging.h"
+#include "engine/base/streams.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_context_glx.h"
 #include "engine/gl/gl_entry_points.h"
@@ -78,6 +80,17 @@ TZelmarWindow::TZelmarWindow(TComponent *AOwner)
   if (FCaption[cpPublic].empty())
     FCaption[cpPublic] = GetApplicationName();
   FContainer = std::make_unique<TWindowContainer>(*this);
+  if (TMessaging *M = Messaging())
+    M->OnReceive().Add(TMessageReceivedEvent::Method<&TZelmarWindow::MessageReceived>(this));
+}
+
+bool TZelmarWindow::MessageReceived(const std::vector<std::string> &Received, TMemoryStream *)
+{
+  if (Received.size() == 2 && Received[0] == "open-associated-url") {
+    DoDropFiles({Received[1]});
+    return true;
+  }
+  return false;
 }
 
 TZelmarWindow::~TZelmarWindow()
@@ -87,6 +100,8 @@ TZelmarWindow::~TZelmarWindow()
   } catch (const std::exception &E) {
     WriteWarning("Window", std::string("Closing a destroyed window: ") + E.what());
   }
+  if (TMessaging *M = Messaging())
+    M->OnReceive().Remove(TMessageReceivedEvent::Method<&TZelmarWindow::MessageReceived>(this));
   FContainer.reset();
   FContextRequirements.reset();
 }

@@ -24,6 +24,7 @@
 namespace zelmar {
 
 class TGLContextGlx;
+class TMemoryStream;
 class TGLContextRequirements;
 class TWindowContainer;
 class TZelmarContainer;
@@ -194,6 +195,8 @@ protected:
   void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
+  /* "open-associated-url", URL: the URL goes to the drop handler. */
+  bool MessageReceived(const std::vector<std::string> &Received, TMemoryStream *ReceivedStream);
   void OpenCore();
   void OpenBackend();
   void CloseBackend();

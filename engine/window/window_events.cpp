@@ -1,6 +1,7 @@
 // Translation of the X events of a window into input records and callbacks.
 #include "engine/base/application_properties.h"
 #include "engine/base/log.h"
+#include "engine/files/file_monitor.h"
 #include "engine/window/application.h"
 #include "engine/window/window.h"
 #include "engine/window/window_container.h"
@@ -248,7 +249,9 @@ void TZelmarWindow::SetFocused(bool Value)
   FFocused = Value;
   if (FInsideBackendOpen || FInsideBackendClose)
     return;
-  if (!Value)
+  if (Value)
+    FileMonitor().CheckChanges();
+  else
     ReleaseAllKeysAndMouse();
 }
 

@@ -33,6 +33,7 @@
 #include "gl/gl_test_support.h"
 #include "window/private_x_server.h"
 #include "engine/base/log.h"
+#include "engine/base/messaging.h"
 
 namespace zelmar {
 namespace {
@@ -203,6 +204,47 @@ TEST_F(WindowGL, OpensAndClosesWithTheApplication)
   EXPECT_TRUE(W->Rect().IsEmpty());
   EXPECT_EQ(Application()->OpenWindowsCount(), 0);
   W->Close(); // closed: nothing
+}
+
+std::vector<std::string> GDropped;
+void Dropped(TZelmarContainer &, const std::vector<std::string> &Files)
+{
+  GDropped = Files;
+}
+
+TEST_F(WindowGL, CaptionCursorAndChangesWhileOpen)
+{
+  auto W = OpenSmallWindow();
+  W->SetCaption("First");
+  W->SetCaption(cpFps, " - FPS: 60");
+  SyncAndCheckXlibErrors(Application()->XDisplay()); // the loop flushes at each step
+  TUser User;
+  char *Name = nullptr;
+  ASSERT_NE(XFetchName(User.D, W->WindowXID(), &Name), 0);
+  EXPECT_STREQ(Name, "First - FPS: 60");
+  XFree(Name);
+
+  // Every cursor shape is made and applied without an X error.
+  for (int C = mcDefault; C <= mcResizeBottomRight; ++C)
+    W->SetCursor(static_cast<TMouseCursor>(C));
+  SyncAndCheckXlibErrors(Application()->XDisplay());
+
+  // Geometry set while open is kept for the next open, with a warning.
+  const Integer Before = RecentLogLineCount();
+  W->SetWidth(321);
+  EXPECT_EQ(W->Width(), 321);
+  EXPECT_EQ(User.Attributes(W->WindowXID()).width, 200);
+  EXPECT_GT(RecentLogLineCount(), Before);
+  EXPECT_NE(
+      RecentLogLine(0).find("Changing TZelmarWindow.Width when the window is open is not supported now"),
+      std::string::npos)
+      << RecentLogLine(0);
+
+  // Files given to the program through the messaging service go to the drop handler.
+  W->OnDropFiles = TDropFilesFunc::Function(&Dropped);
+  GDropped.clear();
+  EXPECT_TRUE(Messaging()->OnReceive().ExecuteAll({"open-associated-url", "file:///tmp/a.x3d"}, nullptr));
+  EXPECT_EQ(GDropped, std::vector<std::string>{"file:///tmp/a.x3d"});
 }
 
 TEST_F(WindowGL, RunWithoutWindowsReturnsAtOnce)
