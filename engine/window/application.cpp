@@ -329,8 +329,11 @@ bool TZelmarApplication::ProcessEvents(bool WaitForEvent, bool WaitToLimitFps)
   XEvent Event;
   // MappingNotify cannot be selected by a mask either: take it too, so that a loop
   // that never blocks still refreshes its keyboard mapping.
-  if (D && (XCheckMaskEvent(D, WindowEventMask, &Event) || XCheckTypedEvent(D, ClientMessage, &Event) ||
-            XCheckTypedEvent(D, MappingNotify, &Event))) {
+  // One read of the connection per step (each check that finds nothing would read it
+  // again; on an idle connection those reads are most of the step's cost).
+  if (D && XEventsQueued(D, QueuedAfterReading) > 0 &&
+      (XCheckMaskEvent(D, WindowEventMask, &Event) || XCheckTypedEvent(D, ClientMessage, &Event) ||
+       XCheckTypedEvent(D, MappingNotify, &Event))) {
     WasAnyEvent = true;
     DispatchEvent(&Event);
     // X errors of the requests made by the handlers surface here, as exceptions of this step.
