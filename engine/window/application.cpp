@@ -16,6 +16,7 @@
 #include "engine/base/stream_utils.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/xlib_support.h"
+#include "engine/ui/ui_services.h"
 #include "engine/window/window.h"
 #include "engine/window/window_container.h"
 #include "engine/window/window_initialization.h"
@@ -235,10 +236,18 @@ TZelmarApplication::TZelmarApplication(TComponent *AOwner)
     : TComponent(AOwner), FOpenWindows(std::make_unique<TWindowList>()),
       FX11(std::make_unique<TApplicationX11>())
 {
+  OnMainContainer = TOnMainContainer::Method<&TZelmarApplication::MainWindowContainer>(this);
+}
+
+TZelmarContainer *TZelmarApplication::MainWindowContainer()
+{
+  return FMainWindow ? &FMainWindow->Container() : nullptr;
 }
 
 TZelmarApplication::~TZelmarApplication()
 {
+  if (OnMainContainer == TOnMainContainer::Method<&TZelmarApplication::MainWindowContainer>(this))
+    OnMainContainer = nullptr;
   Quit();
   SetMainWindow(nullptr);
   if (GApplication == this)

@@ -21,6 +21,7 @@
 namespace zelmar {
 
 class TZelmarWindow;
+class TZelmarContainer;
 class TApplicationX11;
 
 /* Non-owning list of windows, in the order they were opened. */
@@ -165,6 +166,8 @@ protected:
 
 private:
   friend class TZelmarWindow;
+  /* The hook through which MainContainer() finds the main window's container. */
+  TZelmarContainer *MainWindowContainer();
   void DispatchEvent(void *XEvent);
   bool UpdateAndRenderAll();
   bool AllowSuspend() const;

@@ -1,82 +1,10 @@
 #include "engine/window/window_container.h"
 
-#include "engine/gl/render_context.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/images/images.h"
 #include "engine/window/window.h"
 
 namespace zelmar {
-
-TZelmarContainer::TZelmarContainer(TComponent *AOwner)
-    : TComponent(AOwner), FRenderContext(std::make_unique<TRenderContext>(nullptr))
-{
-}
-
-TZelmarContainer::~TZelmarContainer() = default;
-
-void TZelmarContainer::EventOpen(Integer)
-{
-  if (OnOpen)
-    OnOpen(*this);
-}
-
-void TZelmarContainer::EventClose(Integer)
-{
-  if (OnClose)
-    OnClose(*this);
-}
-
-void TZelmarContainer::EventResize()
-{
-  RenderContext().SetViewport(Rect());
-  if (OnResize)
-    OnResize(*this);
-}
-
-void TZelmarContainer::EventUpdate()
-{
-  FFps.UpdateStep();
-  if (OnUpdate)
-    OnUpdate(*this);
-}
-
-void TZelmarContainer::EventBeforeRender() {}
-
-void TZelmarContainer::EventRender()
-{
-  RenderContext().SetViewport(Rect());
-  if (BackgroundEnable)
-    RenderContext().Clear(TClearBuffers{cbColor}, FBackgroundColor);
-  if (OnRender)
-    OnRender(*this);
-}
-
-bool TZelmarContainer::EventPress(const TInputPressRelease &Event)
-{
-  if (Event.EventType == itMouseButton) {
-    FMousePressed.Include(Event.MouseButton);
-    FMousePosition = Event.Position;
-  }
-  if (OnPress)
-    OnPress(*this, Event);
-  return false;
-}
-
-bool TZelmarContainer::EventRelease(const TInputPressRelease &Event)
-{
-  if (Event.EventType == itMouseButton) {
-    FMousePressed.Exclude(Event.MouseButton);
-    FMousePosition = Event.Position;
-  }
-  if (OnRelease)
-    OnRelease(*this, Event);
-  return false;
-}
-
-void TZelmarContainer::EventMotion(const TInputMotion &Event)
-{
-  FMousePosition = Event.Position;
-  if (OnMotion)
-    OnMotion(*this, Event);
-}
 
 TWindowContainer::TWindowContainer(TZelmarWindow &AWindow) : TZelmarContainer(nullptr), FWindow(AWindow) {}
 
@@ -88,6 +16,11 @@ void TWindowContainer::ApplyCursor(TMouseCursor Value)
 void TWindowContainer::MovePointer(const TVector2 &Position)
 {
   FWindow.SetMousePosition(Position);
+}
+
+bool TWindowContainer::PointerLockMotionValid(const TVector2 &)
+{
+  return true;
 }
 
 void TWindowContainer::Invalidate()
@@ -118,6 +51,21 @@ TRectangle TWindowContainer::Rect() const
 bool TWindowContainer::Focused() const
 {
   return FWindow.Focused();
+}
+
+std::unique_ptr<TRGBImage> TWindowContainer::SaveScreenRect(const TRectangle &SaveRect)
+{
+  EventBeforeRender();
+  EventRender();
+  auto Result = std::make_unique<TRGBImage>(SaveRect.Width, SaveRect.Height);
+  if (glReadPixels && !SaveRect.IsEmpty()) {
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (glReadBuffer)
+      glReadBuffer(FWindow.DoubleBufferAtOpen() ? GL_BACK : GL_FRONT);
+    glReadPixels(SaveRect.Left, SaveRect.Bottom, static_cast<GLsizei>(SaveRect.Width),
+                 static_cast<GLsizei>(SaveRect.Height), GL_RGB, GL_UNSIGNED_BYTE, Result->RawPixels());
+  }
+  return Result;
 }
 
 } // namespace zelmar

@@ -30,6 +30,9 @@
 #include "engine/window/window.h"
 #include "engine/window/window_container.h"
 #include "engine/window/window_initialization.h"
+#include "engine/images/images.h"
+#include "engine/ui/ui_services.h"
+#include "engine/ui/user_interface.h"
 #include "gl/gl_test_support.h"
 #include "window/private_x_server.h"
 #include "engine/base/log.h"
@@ -113,19 +116,39 @@ public:
   Display *D = nullptr;
 };
 
-/* Records what reaches the container. */
-struct TRecorder {
+/* A control over the whole window that records what reaches it. */
+class TRecorder : public TZelmarUserInterface {
+public:
+  TRecorder() : TZelmarUserInterface(nullptr) { SetFullSize(true); }
   std::vector<TInputPressRelease> Presses, Releases;
   std::vector<TInputMotion> Motions;
-  void Attach(TZelmarContainer &C)
+  Integer Opens = 0, Closes = 0;
+  void Attach(TZelmarContainer &C) { C.Controls().InsertFront(this); }
+  bool Press(const TInputPressRelease &E) override
   {
-    C.OnPress = decltype(C.OnPress)::Method<&TRecorder::Press>(this);
-    C.OnRelease = decltype(C.OnRelease)::Method<&TRecorder::Release>(this);
-    C.OnMotion = decltype(C.OnMotion)::Method<&TRecorder::Motion>(this);
+    Presses.push_back(E);
+    return true;
   }
-  void Press(TZelmarContainer &, const TInputPressRelease &E) { Presses.push_back(E); }
-  void Release(TZelmarContainer &, const TInputPressRelease &E) { Releases.push_back(E); }
-  void Motion(TZelmarContainer &, const TInputMotion &E) { Motions.push_back(E); }
+  bool Release(const TInputPressRelease &E) override
+  {
+    Releases.push_back(E);
+    return true;
+  }
+  bool Motion(const TInputMotion &E) override
+  {
+    Motions.push_back(E);
+    return true;
+  }
+  void GLContextOpen() override
+  {
+    TZelmarUserInterface::GLContextOpen();
+    ++Opens;
+  }
+  void GLContextClose() override
+  {
+    ++Closes;
+    TZelmarUserInterface::GLContextClose();
+  }
   void Clear()
   {
     Presses.clear();
@@ -245,6 +268,33 @@ TEST_F(WindowGL, CaptionCursorAndChangesWhileOpen)
   GDropped.clear();
   EXPECT_TRUE(Messaging()->OnReceive().ExecuteAll({"open-associated-url", "file:///tmp/a.x3d"}, nullptr));
   EXPECT_EQ(GDropped, std::vector<std::string>{"file:///tmp/a.x3d"});
+}
+
+TEST_F(WindowGL, ContainerAnswersForItsWindow)
+{
+  auto W = OpenSmallWindow();
+  TWindowContainer &C = W->Container();
+  EXPECT_EQ(&C.Window(), W.get());
+  EXPECT_TRUE(C.GLInitialized());
+  EXPECT_EQ(C.Width(), 200);
+  EXPECT_EQ(C.Height(), 150);
+  EXPECT_EQ(MainContainer(), nullptr); // no main window yet
+  Application()->SetMainWindow(W.get());
+  EXPECT_EQ(MainContainer(), &C);
+  C.SetBackgroundColor(TVector4(1, 0.5f, 0, 1));
+  W->MakeCurrent();
+  const std::unique_ptr<TRGBImage> Shot = C.SaveScreenRect(Rectangle(10, 10, 4, 3));
+  ASSERT_EQ(Shot->Width(), 4u);
+  const auto *Pixel = reinterpret_cast<const Byte *>(Shot->PixelPtr(2, 1));
+  EXPECT_EQ(Pixel[0], 255);
+  EXPECT_NEAR(Pixel[1], 128, 1);
+  EXPECT_EQ(Pixel[2], 0);
+  C.ApplyCursor(mcHand);
+  EXPECT_EQ(W->Cursor(), mcHand);
+
+  W->Close();
+  EXPECT_FALSE(C.GLInitialized());
+  EXPECT_TRUE(C.Rect().IsEmpty());
 }
 
 TEST_F(WindowGL, RunWithoutWindowsReturnsAtOnce)
@@ -599,17 +649,9 @@ TEST_F(WindowGL, FullScreenOverrideRedirectWithoutWindowManagerAndToggleBack)
     W.SetHeight(200);
     W.FullScreenToggleKey = keyF11;
     TRecorder R;
-    Integer Opens = 0, Closes = 0;
-    W.Container().OnOpen = decltype(W.Container().OnOpen)::Function(nullptr);
-    struct TCount {
-      Integer *Opens, *Closes;
-      void Open(TZelmarContainer &) { ++*Opens; }
-      void Close(TZelmarContainer &) { ++*Closes; }
-    } Count{&Opens, &Closes};
-    W.Container().OnOpen = decltype(W.Container().OnOpen)::Method<&TCount::Open>(&Count);
-    W.Container().OnClose = decltype(W.Container().OnClose)::Method<&TCount::Close>(&Count);
+    R.Attach(W.Container());
     W.Open();
-    ASSERT_EQ(Opens, 1);
+    ASSERT_EQ(R.Opens, 1);
 
     W.DoKeyDown(keyF11, ""); // to full screen, applied at the next update
     W.DoKeyUp(keyF11);
@@ -624,8 +666,8 @@ TEST_F(WindowGL, FullScreenOverrideRedirectWithoutWindowManagerAndToggleBack)
     EXPECT_TRUE(A.override_redirect);
     EXPECT_EQ(A.width, 800);
     EXPECT_EQ(A.height, 600);
-    EXPECT_EQ(Opens, 2);
-    EXPECT_EQ(Closes, 1);
+    EXPECT_EQ(R.Opens, 2);
+    EXPECT_EQ(R.Closes, 1);
 
     W.DoKeyDown(keyF11, ""); // and back to the saved geometry
     W.DoKeyUp(keyF11);
@@ -636,8 +678,8 @@ TEST_F(WindowGL, FullScreenOverrideRedirectWithoutWindowManagerAndToggleBack)
     EXPECT_EQ(W.Height(), 200);
     EXPECT_EQ(W.Left(), 15);
     EXPECT_EQ(W.Top(), 25);
-    EXPECT_EQ(Opens, 3);
-    EXPECT_EQ(Closes, 2);
+    EXPECT_EQ(R.Opens, 3);
+    EXPECT_EQ(R.Closes, 2);
     W.Close();
   }
   Application()->CloseXDisplay();

@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/base/parameters.h"
 #include "engine/ui/keys_mouse.h"
+#include "engine/ui/user_interface.h"
 #include "engine/window/application.h"
 #include "engine/window/window.h"
 #include "engine/window/window_container.h"
@@ -26,24 +27,29 @@ void Report(const std::string &Line)
   WriteLog("Input", Line);
 }
 
-void Press(TZelmarContainer &Container, const TInputPressRelease &Event)
-{
-  Report("press: " + Event.Description());
-  if (Event.IsKey(keyEscape))
-    static_cast<TWindowContainer &>(Container).Window().Close();
-}
+/* Covers the window and reports every press and release; Escape closes the window. */
+class TInputReporter : public TZelmarUserInterface {
+public:
+  explicit TInputReporter(TZelmarWindow &AWindow) : TZelmarUserInterface(nullptr), FWindow(AWindow)
+  {
+    SetFullSize(true);
+  }
+  bool Press(const TInputPressRelease &Event) override
+  {
+    Report("press: " + Event.Description());
+    if (Event.IsKey(keyEscape))
+      FWindow.Close();
+    return true;
+  }
+  bool Release(const TInputPressRelease &Event) override
+  {
+    Report("release: " + Event.Description());
+    return true;
+  }
 
-void Release(TZelmarContainer &, const TInputPressRelease &Event)
-{
-  Report("release: " + Event.Description());
-}
-
-void Opened(TZelmarContainer &Container)
-{
-  const TZelmarWindow &W = static_cast<TWindowContainer &>(Container).Window();
-  Report("open: " + std::to_string(W.Width()) + "x" + std::to_string(W.Height()) + " at " +
-         std::to_string(W.Left()) + "," + std::to_string(W.Top()));
-}
+private:
+  TZelmarWindow &FWindow;
+};
 
 } // namespace
 
@@ -64,15 +70,17 @@ int RunWindow(const TArgs &Args)
     Window.SetHeight(480);
     Window.SetAutoRedisplay(false);
     Window.Container().SetBackgroundColor(TVector4(0.1f, 0.35f, 0.45f, 1.0f));
-    Window.Container().OnPress = decltype(Window.Container().OnPress)::Function(&Press);
-    Window.Container().OnRelease = decltype(Window.Container().OnRelease)::Function(&Release);
-    Window.Container().OnOpen = decltype(Window.Container().OnOpen)::Function(&Opened);
+    TInputReporter Reporter(Window);
+    Window.Container().Controls().InsertFront(&Reporter);
     App.SetMainWindow(&Window);
     App.ParseStandardOptions();
     if (Parameters().High() > 0) {
       Result = Fail("window: unknown argument \"" + Parameters()[1] + "\"");
     } else {
-      Window.OpenThenRun();
+      Window.Open();
+      Report("open: " + std::to_string(Window.Width()) + "x" + std::to_string(Window.Height()) + " at " +
+             std::to_string(Window.Left()) + "," + std::to_string(Window.Top()));
+      App.Run();
       Report("closed");
     }
     App.SetMainWindow(nullptr);
