@@ -13,7 +13,6 @@
 #include "engine/window/application.h"
 #include "engine/window/window.h"
 #include "engine/window/window_container.h"
-#include "engine/window/window_initialization.h"
 #include "tools/zelmar/commands.h"
 
 namespace zelmar::tool {
@@ -60,7 +59,6 @@ int RunWindow(const TArgs &Args)
   Items.insert(Items.end(), Args.begin(), Args.end());
   Parameters().Assign(Items);
 
-  InitializeZelmarWindow();
   int Result = 0;
   {
     TZelmarApplication &App = *Application();
@@ -85,7 +83,6 @@ int RunWindow(const TArgs &Args)
     }
     App.SetMainWindow(nullptr);
   }
-  FinalizeZelmarWindow();
   return Result;
 }
 
