@@ -7,6 +7,7 @@
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
+#include "engine/base/text_utils.h"
 
 namespace zelmar {
 
@@ -98,8 +99,8 @@ void ScriptLoopIteration()
       Budget.Deadline = Now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                   std::chrono::duration<double>(Limits().ScriptMaxExecuteSeconds));
     } else if (Now > Budget.Deadline)
-      throw EZelScriptLimitError(
-          Format("ZelmarScript execution exceeded %g seconds", {Double(Limits().ScriptMaxExecuteSeconds)}));
+      throw EZelScriptLimitError("ZelmarScript execution exceeded " +
+                                 FloatToStrWithDot(Limits().ScriptMaxExecuteSeconds) + " seconds");
   }
 }
 

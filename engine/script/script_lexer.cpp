@@ -237,7 +237,7 @@ std::string TZelScriptLexer::TokenDescription() const
     Result += Format(" %d", {FTokenInteger});
     break;
   case tokFloat:
-    Result += Format(" %g", {FTokenFloat});
+    Result += " " + FloatToStrWithDot(FTokenFloat);
     break;
   case tokBoolean:
     Result += FTokenBoolean ? " True" : " False";

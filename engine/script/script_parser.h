@@ -22,19 +22,19 @@ extern bool ErrorsIncludeExpressionText;
 
 /* A full expression: sequences and assignments allowed everywhere. */
 TZelScriptExpressionOwner ParseExpression(const std::string &Text,
-                                          std::span<TZelScriptValue *const> Variables);
+                                          std::span<TZelScriptValue *const> Variables = {});
 /* An expression without sequences and assignments, also inside parentheses and arguments. */
 TZelScriptExpressionOwner ParseNonAssignmentExpression(const std::string &Text,
-                                                       std::span<TZelScriptValue *const> Variables);
+                                                       std::span<TZelScriptValue *const> Variables = {});
 /* ParseNonAssignmentExpression wrapped in a call of "float", "int", "string" or "bool". */
 TZelScriptExpressionOwner ParseFloatExpression(const std::string &Text,
-                                               std::span<TZelScriptValue *const> Variables);
+                                               std::span<TZelScriptValue *const> Variables = {});
 TZelScriptExpressionOwner ParseIntExpression(const std::string &Text,
-                                             std::span<TZelScriptValue *const> Variables);
+                                             std::span<TZelScriptValue *const> Variables = {});
 TZelScriptExpressionOwner ParseStringExpression(const std::string &Text,
-                                                std::span<TZelScriptValue *const> Variables);
+                                                std::span<TZelScriptValue *const> Variables = {});
 TZelScriptExpressionOwner ParseBoolExpression(const std::string &Text,
-                                              std::span<TZelScriptValue *const> Variables);
+                                              std::span<TZelScriptValue *const> Variables = {});
 
 /* The value of a float expression without variables. A syntax error gets the
    prefix "Error when parsing constant float expression: " (or becomes "Empty
@@ -45,7 +45,7 @@ Int64 ParseConstantIntExpression(const std::string &Text);
 
 /* Zero or more user functions ("function name(params) body"). */
 std::unique_ptr<TZelScriptProgram> ParseProgram(const std::string &Text,
-                                                std::span<TZelScriptValue *const> Variables);
+                                                std::span<TZelScriptValue *const> Variables = {});
 std::unique_ptr<TZelScriptProgram> ParseProgram(const std::string &Text,
                                                 const TZelScriptValueList &Variables);
 
