@@ -17,6 +17,10 @@ const std::vector<TCommand> &Commands()
        &RunDesign},
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
+      {"script",
+       "evaluate a ZelmarScript expression (eval EXPR) or run a program's function "
+       "(run FILE [FUNCTION ARGS...])",
+       &RunScript},
   };
   return commands;
 }
