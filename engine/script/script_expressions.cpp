@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cfenv>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -23,35 +22,6 @@ template <class T> TObject *CreateValue(TObject *)
   return new T(false);
 }
 
-constinit TClassInfo ValueClass("TZelScriptValue", &detail::ZelScriptExpressionClass, nullptr,
-                                &IsInstanceOf<TZelScriptValue>);
-constinit TClassInfo ParameterValueClass("TZelScriptParameterValue", &ValueClass,
-                                         &CreateValue<TZelScriptParameterValue>,
-                                         &IsInstanceOf<TZelScriptParameterValue>);
-constinit TClassInfo IntegerClass("TZelScriptInteger", &ValueClass, &CreateValue<TZelScriptInteger>,
-                                  &IsInstanceOf<TZelScriptInteger>);
-constinit TClassInfo FloatClass("TZelScriptFloat", &ValueClass, &CreateValue<TZelScriptFloat>,
-                                &IsInstanceOf<TZelScriptFloat>);
-constinit TClassInfo BooleanClass("TZelScriptBoolean", &ValueClass, &CreateValue<TZelScriptBoolean>,
-                                  &IsInstanceOf<TZelScriptBoolean>);
-constinit TClassInfo StringClass("TZelScriptString", &ValueClass, &CreateValue<TZelScriptString>,
-                                 &IsInstanceOf<TZelScriptString>);
-
-/* Clears the pending floating-point exception flags. On x86-64 without the
-   environment round trip of feclearexcept, which would cost more than a small
-   expression's whole evaluation. */
-inline void ClearFloatExceptionFlags()
-{
-#if defined(__x86_64__)
-  unsigned Csr;
-  __asm__ volatile("fnclex\n\tstmxcsr %0" : "=m"(Csr));
-  Csr &= ~0x3Fu;
-  __asm__ volatile("ldmxcsr %0" : : "m"(Csr));
-#else
-  std::feclearexcept(FE_ALL_EXCEPT);
-#endif
-}
-
 // The running execution's budget. Main thread only, like the rest of the language.
 struct TBudget {
   int Depth = 0;
@@ -66,6 +36,19 @@ constinit TBudget Budget;
 namespace detail {
 constinit TClassInfo ZelScriptExpressionClass("TZelScriptExpression", nullptr, nullptr,
                                               &IsInstanceOf<TZelScriptExpression>);
+constinit TClassInfo ZelScriptValueClass("TZelScriptValue", &ZelScriptExpressionClass, nullptr,
+                                         &IsInstanceOf<TZelScriptValue>);
+constinit TClassInfo ZelScriptParameterValueClass("TZelScriptParameterValue", &ZelScriptValueClass,
+                                                  &CreateValue<TZelScriptParameterValue>,
+                                                  &IsInstanceOf<TZelScriptParameterValue>);
+constinit TClassInfo ZelScriptIntegerClass("TZelScriptInteger", &ZelScriptValueClass,
+                                           &CreateValue<TZelScriptInteger>, &IsInstanceOf<TZelScriptInteger>);
+constinit TClassInfo ZelScriptFloatClass("TZelScriptFloat", &ZelScriptValueClass,
+                                         &CreateValue<TZelScriptFloat>, &IsInstanceOf<TZelScriptFloat>);
+constinit TClassInfo ZelScriptBooleanClass("TZelScriptBoolean", &ZelScriptValueClass,
+                                           &CreateValue<TZelScriptBoolean>, &IsInstanceOf<TZelScriptBoolean>);
+constinit TClassInfo ZelScriptStringClass("TZelScriptString", &ZelScriptValueClass,
+                                          &CreateValue<TZelScriptString>, &IsInstanceOf<TZelScriptString>);
 } // namespace detail
 
 TZelScriptMessage ScriptMessageHandler = nullptr;
@@ -113,11 +96,6 @@ void CheckScriptStringLength(std::size_t Length)
 
 // TZelScriptExpression --------------------------------------------------------
 
-const TClassInfo &TZelScriptExpression::StaticClassInfo()
-{
-  return detail::ZelScriptExpressionClass;
-}
-
 TZelScriptValue *TZelScriptExpression::Execute()
 {
   TZelScriptBudgetScope Scope;
@@ -127,8 +105,13 @@ TZelScriptValue *TZelScriptExpression::Execute()
   } catch (const EDivByZero &E) {
     throw EZelScriptAnyMathError(Format("Integer error %s: %s", {E.ClassName(), E.Message()}));
   }
-  ClearFloatExceptionFlags();
-  if (Result && Result->ClassInfo().InheritsFrom(FloatClass) &&
+  // Every floating-point exception is masked (the C++ default, never changed
+  // in the engine), so the flags a fault leaves only record and never trap:
+  // nothing to clear here, and reading them would cost more than a small
+  // expression's whole evaluation.
+  if (Result &&
+      (&Result->ClassInfo() == &detail::ZelScriptFloatClass ||
+       Result->ClassInfo().InheritsFrom(detail::ZelScriptFloatClass)) &&
       !std::isfinite(static_cast<TZelScriptFloat *>(Result)->Value()))
     throw EZelScriptAnyMathError("Floating point error");
   return Result;
@@ -194,20 +177,10 @@ void FreeOwnedExpression(TZelScriptExpression *Expression)
 
 // Values ----------------------------------------------------------------------
 
-const TClassInfo &TZelScriptValue::StaticClassInfo()
-{
-  return ValueClass;
-}
-
 void TZelScriptValue::RaiseAssignError(const TZelScriptValue &Source) const
 {
   throw EZelScriptAssignError(
       Format("Assignment from %s to %s not possible", {Source.ClassName(), ClassName()}));
-}
-
-const TClassInfo &TZelScriptParameterValue::StaticClassInfo()
-{
-  return ParameterValueClass;
 }
 
 TZelScriptValue *TZelScriptParameterValue::Evaluate()
@@ -222,11 +195,6 @@ void TZelScriptParameterValue::AssignValue(TZelScriptValue &Source)
   if (!FValue)
     throw EZelScriptError(Format("ZelmarScript parameter \"%s\" is not bound", {Name()}));
   FValue->AssignValue(Source);
-}
-
-const TClassInfo &TZelScriptInteger::StaticClassInfo()
-{
-  return IntegerClass;
 }
 
 TZelScriptInteger::~TZelScriptInteger()
@@ -250,11 +218,6 @@ TZelScriptFloat &TZelScriptInteger::PromoteToFloat()
   return *FPromotedFloat;
 }
 
-const TClassInfo &TZelScriptFloat::StaticClassInfo()
-{
-  return FloatClass;
-}
-
 void TZelScriptFloat::AssignValue(TZelScriptValue &Source)
 {
   if (auto F = dynamic_cast<TZelScriptFloat *>(&Source))
@@ -265,22 +228,12 @@ void TZelScriptFloat::AssignValue(TZelScriptValue &Source)
     RaiseAssignError(Source);
 }
 
-const TClassInfo &TZelScriptBoolean::StaticClassInfo()
-{
-  return BooleanClass;
-}
-
 void TZelScriptBoolean::AssignValue(TZelScriptValue &Source)
 {
   if (auto B = dynamic_cast<TZelScriptBoolean *>(&Source))
     SetValue(B->Value());
   else
     RaiseAssignError(Source);
-}
-
-const TClassInfo &TZelScriptString::StaticClassInfo()
-{
-  return StringClass;
 }
 
 void TZelScriptString::SetConcatenation(std::string_view A, std::string_view B)

@@ -28,6 +28,16 @@ ZELMAR_DECLARE_EXCEPTION(EZelScriptLimitError, EZelScriptError)
 class TZelScriptValue;
 class TZelScriptFloat;
 
+namespace detail {
+extern constinit TClassInfo ZelScriptExpressionClass;
+extern constinit TClassInfo ZelScriptValueClass;
+extern constinit TClassInfo ZelScriptParameterValueClass;
+extern constinit TClassInfo ZelScriptIntegerClass;
+extern constinit TClassInfo ZelScriptFloatClass;
+extern constinit TClassInfo ZelScriptBooleanClass;
+extern constinit TClassInfo ZelScriptStringClass;
+} // namespace detail
+
 /* Per-program data shared by its expressions. */
 class TZelScriptEnvironment {
 public:
@@ -43,7 +53,7 @@ using TZelScriptValuesArray = std::vector<TZelScriptValue *>;
 
 class TZelScriptExpression : public TObject {
 public:
-  static const TClassInfo &StaticClassInfo();
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptExpressionClass; }
   /* The class reference of this object. */
   virtual const TClassInfo &ClassInfo() const = 0;
   std::string ClassName() const override { return ClassInfo().Name(); }
@@ -74,10 +84,6 @@ private:
   TZelScriptEnvironment *FEnvironment = nullptr;
 };
 
-namespace detail {
-extern constinit TClassInfo ZelScriptExpressionClass;
-} // namespace detail
-
 /* Frees Expression unless it is null or a value with OwnedByParent false. */
 void FreeOwnedExpression(TZelScriptExpression *Expression);
 
@@ -90,7 +96,7 @@ using TZelScriptExpressionOwner = std::unique_ptr<TZelScriptExpression, TFreeOwn
 /* An expression whose evaluation is the object itself. */
 class TZelScriptValue : public TZelScriptExpression {
 public:
-  static const TClassInfo &StaticClassInfo();
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptValueClass; }
 
   explicit TZelScriptValue(bool Writeable) : FWriteable(Writeable) {}
   TZelScriptValue *Evaluate() override { return this; }
@@ -125,7 +131,7 @@ private:
 /* One parameter of a user function, bound to the caller's value during a call. */
 class TZelScriptParameterValue : public TZelScriptValue {
 public:
-  static const TClassInfo &StaticClassInfo();
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptParameterValueClass; }
   const TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
   explicit TZelScriptParameterValue(bool Writeable = false) : TZelScriptValue(Writeable) {}
 
@@ -143,7 +149,7 @@ private:
 
 class TZelScriptInteger : public TZelScriptValue {
 public:
-  static const TClassInfo &StaticClassInfo();
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptIntegerClass; }
   const TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
   explicit TZelScriptInteger(bool Writeable = false, Int64 Value = 0)
       : TZelScriptValue(Writeable), FValue(Value)
@@ -169,7 +175,7 @@ private:
 
 class TZelScriptFloat : public TZelScriptValue {
 public:
-  static const TClassInfo &StaticClassInfo();
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptFloatClass; }
   const TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
   explicit TZelScriptFloat(bool Writeable = false, Extended Value = 0.0L)
       : TZelScriptValue(Writeable), FValue(Value)
@@ -191,7 +197,7 @@ private:
 
 class TZelScriptBoolean : public TZelScriptValue {
 public:
-  static const TClassInfo &StaticClassInfo();
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptBooleanClass; }
   const TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
   explicit TZelScriptBoolean(bool Writeable = false, bool Value = false)
       : TZelScriptValue(Writeable), FValue(Value)
@@ -212,7 +218,7 @@ private:
 
 class TZelScriptString : public TZelScriptValue {
 public:
-  static const TClassInfo &StaticClassInfo();
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptStringClass; }
   const TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
   explicit TZelScriptString(bool Writeable = false, std::string Value = "")
       : TZelScriptValue(Writeable), FValue(std::move(Value))

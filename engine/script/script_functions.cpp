@@ -1,7 +1,6 @@
 #include "engine/script/script_functions.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/base/format.h"
 
@@ -18,7 +17,12 @@ std::unique_ptr<TZelScriptFunctionHandlers> GFunctionHandlers;
 
 bool SameClasses(std::span<const TZelScriptValueClass> A, std::span<const TZelScriptValueClass> B)
 {
-  return A.size() == B.size() && (A.empty() || std::memcmp(A.data(), B.data(), A.size() * sizeof(A[0])) == 0);
+  if (A.size() != B.size())
+    return false;
+  for (std::size_t i = 0; i < A.size(); i++)
+    if (A[i] != B[i])
+      return false;
+  return true;
 }
 
 bool Accepts(const TZelScriptRegisteredHandler &H, std::span<const TZelScriptValueClass> C)
@@ -236,42 +240,58 @@ TZelScriptValue *TZelScriptFunction::Evaluate()
   const std::size_t N = FArguments.size();
   const int E = FData->EagerArgumentsCount;
   const std::size_t Eager = E == -1 ? N : std::min(N, std::size_t(E));
+  // The usual case, checked while evaluating: the classes found by the last
+  // successful search without promotion.
+  bool Cached = FHandlerCache.IsCached && FHandlerCache.Found;
   for (std::size_t i = 0; i < Eager; i++) {
     TZelScriptValue *V = FArguments[i]->Evaluate();
+    const TClassInfo *C = &V->ClassInfo();
     FArgumentValues[i] = V;
-    FArgumentClasses[i] = &V->ClassInfo();
+    FArgumentClasses[i] = C;
+    Cached = Cached && FHandlerCache.ArgumentClasses[i] == C;
   }
   for (std::size_t i = Eager; i < N; i++) {
     FArgumentValues[i] = nullptr;
     FArgumentClasses[i] = nullptr;
+    Cached = Cached && FHandlerCache.ArgumentClasses[i] == nullptr;
   }
 
+  TZelScriptRegisteredHandler *Handler;
+  if (Cached && FHandlerCache.Handlers == FHandlers)
+    Handler = FHandlerCache.Handler;
+  else
+    Handler = SearchHandler();
+  Handler->Handler.Code(Handler->Handler.Context, *this, FArgumentValues, FLastResult, FParentOfResult);
+  return FLastResult;
+}
+
+TZelScriptRegisteredHandler *TZelScriptFunction::SearchHandler()
+{
   TZelScriptFunctionHandlers &Registry = FunctionHandlers();
   TZelScriptRegisteredHandler *Handler;
   Integer Index;
-  if (!Registry.SearchArgumentClasses(*FHandlers, FArgumentClasses, Handler, Index, FHandlerCache)) {
-    const TClassInfo &IntegerClass = TZelScriptInteger::StaticClassInfo();
-    const TClassInfo &FloatClass = TZelScriptFloat::StaticClassInfo();
-    for (auto &C : FArgumentClasses)
-      if (C && C->InheritsFrom(IntegerClass))
-        C = &FloatClass;
-    if (!Registry.SearchArgumentClasses(*FHandlers, FArgumentClasses, Handler, Index, FFloatHandlerCache)) {
-      std::string List = "(";
-      for (std::size_t i = 0; i < N; i++) {
-        if (i > 0)
-          List += ", ";
-        List += FArgumentClasses[i] ? FArgumentClasses[i]->Name() : "anything";
-      }
-      List += ")";
-      throw EZelScriptFunctionNoHandler(
-          Format("Function \"%s\" is not defined for this combination of arguments: %s", {Name(), List}));
+  if (Registry.SearchArgumentClasses(*FHandlers, FArgumentClasses, Handler, Index, FHandlerCache))
+    return Handler;
+  const TClassInfo &IntegerClass = TZelScriptInteger::StaticClassInfo();
+  const TClassInfo &FloatClass = TZelScriptFloat::StaticClassInfo();
+  for (auto &C : FArgumentClasses)
+    if (C && C->InheritsFrom(IntegerClass))
+      C = &FloatClass;
+  if (!Registry.SearchArgumentClasses(*FHandlers, FArgumentClasses, Handler, Index, FFloatHandlerCache)) {
+    std::string List = "(";
+    for (std::size_t i = 0; i < FArgumentClasses.size(); i++) {
+      if (i > 0)
+        List += ", ";
+      List += FArgumentClasses[i] ? FArgumentClasses[i]->Name() : "anything";
     }
-    for (auto &V : FArgumentValues)
-      if (V && V->ClassInfo().InheritsFrom(IntegerClass))
-        V = &static_cast<TZelScriptInteger *>(V)->PromoteToFloat();
+    List += ")";
+    throw EZelScriptFunctionNoHandler(
+        Format("Function \"%s\" is not defined for this combination of arguments: %s", {Name(), List}));
   }
-  Handler->Handler.Code(Handler->Handler.Context, *this, FArgumentValues, FLastResult, FParentOfResult);
-  return FLastResult;
+  for (auto &V : FArgumentValues)
+    if (V && V->ClassInfo().InheritsFrom(IntegerClass))
+      V = &static_cast<TZelScriptInteger *>(V)->PromoteToFloat();
+  return Handler;
 }
 
 } // namespace zelmar

@@ -138,7 +138,8 @@ void SetBorrowedResult(TZelScriptValue *&AResult, bool &ParentOfResult, TZelScri
 /* A handler producing a new value of kind T: CreateValueIfNeeded, answering the result. */
 template <class T> T &CreateResult(TZelScriptValue *&AResult, bool &ParentOfResult)
 {
-  CreateValueIfNeeded(AResult, ParentOfResult, T::StaticClassInfo());
+  if (!(AResult && ParentOfResult && &AResult->ClassInfo() == &T::StaticClassInfo()))
+    CreateValueIfNeeded(AResult, ParentOfResult, T::StaticClassInfo());
   return static_cast<T &>(*AResult);
 }
 
@@ -179,6 +180,8 @@ protected:
 
 private:
   void CheckArguments();
+  /* The registry search through both caches (with promotion); raises when nothing matches. */
+  TZelScriptRegisteredHandler *SearchHandler();
 
   const TClassInfo *FClass;
   const TZelScriptFunctionClassData *FData;
