@@ -177,6 +177,15 @@ void FreeOwnedExpression(TZelScriptExpression *Expression)
 
 // Values ----------------------------------------------------------------------
 
+TZelScriptValue *CreateScriptValue(const TClassInfo &ValueClass, bool Writeable)
+{
+  if (!ValueClass.InheritsFrom(detail::ZelScriptValueClass))
+    throw EInvalidOperation(Format("CreateScriptValue: %s is no script value class", {ValueClass.Name()}));
+  auto *V = static_cast<TZelScriptValue *>(ValueClass.Create());
+  V->SetWriteable(Writeable);
+  return V;
+}
+
 void TZelScriptValue::RaiseAssignError(const TZelScriptValue &Source) const
 {
   throw EZelScriptAssignError(

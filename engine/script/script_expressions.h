@@ -128,6 +128,11 @@ private:
   std::string FName;
 };
 
+/* The virtual constructor of the value kinds: a new value of ValueClass (a
+   TZelScriptValue descendant) holding the kind's zero value. Raises
+   EInvalidOperation for a class that cannot be created. */
+TZelScriptValue *CreateScriptValue(const TClassInfo &ValueClass, bool Writeable);
+
 /* One parameter of a user function, bound to the caller's value during a call. */
 class TZelScriptParameterValue : public TZelScriptValue {
 public:

@@ -96,6 +96,22 @@ TEST(ScriptValues, PromoteToFloatKeepsOneObject)
   EXPECT_FALSE(F.Writeable());
 }
 
+TEST(ScriptValues, VirtualConstructor)
+{
+  for (const TClassInfo *C : {&TZelScriptInteger::StaticClassInfo(), &TZelScriptFloat::StaticClassInfo(),
+                              &TZelScriptBoolean::StaticClassInfo(), &TZelScriptString::StaticClassInfo()}) {
+    std::unique_ptr<TZelScriptValue> V(CreateScriptValue(*C, true));
+    EXPECT_EQ(&V->ClassInfo(), C);
+    EXPECT_TRUE(V->Writeable());
+    EXPECT_TRUE(V->OwnedByParent());
+    EXPECT_FALSE(V->ValueAssigned());
+  }
+  std::unique_ptr<TZelScriptValue> S(CreateScriptValue(TZelScriptString::StaticClassInfo(), false));
+  EXPECT_EQ(DescribeScriptValue(S.get()), "string ''");
+  EXPECT_THROW(CreateScriptValue(TZelScriptValue::StaticClassInfo(), false), EInvalidOperation);
+  EXPECT_THROW(CreateScriptValue(TZelScriptSin::StaticClassInfo(), false), EInvalidOperation);
+}
+
 TEST(ScriptValues, ValueListFindsNamesExactly)
 {
   TZelScriptValueList List;

@@ -139,6 +139,18 @@ TEST(ScriptParser, PrecedenceAndResults)
     EXPECT_EQ(EvalScript(C.Text), C.Expected) << C.Text;
 }
 
+TEST(ScriptParser, DivStartsAnyWordThatBeginsWithIt)
+{
+  // "divide" is the operator "div" and the variable "ide"; "DIVIDE" is one name.
+  TZelScriptInteger Ide(false, 4), Upper(false, 9);
+  Ide.SetName("ide");
+  Upper.SetName("DIVIDE");
+  TZelScriptValue *Vars[] = {&Ide, &Upper};
+  EXPECT_EQ(EvalScript("12 divide", Vars), "integer 3");
+  EXPECT_EQ(EvalScript("DIVIDE", Vars), "integer 9");
+  EXPECT_EQ(EvalScript("divide", Vars), "EZelScriptParserError: Incorrect expression factor: \"div\"");
+}
+
 TEST(ScriptParser, TreeShapes)
 {
   TZelScriptExpressionOwner Sum = ParseExpression("1 + 2 + 3", {});
