@@ -21,6 +21,7 @@ const std::vector<TCommand> &Commands()
        "evaluate a ZelmarScript expression (eval EXPR) or run a program's function "
        "(run FILE [FUNCTION ARGS...])",
        &RunScript},
+      {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
   };
   return commands;
 }

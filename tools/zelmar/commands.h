@@ -31,5 +31,6 @@ int RunConfig(const TArgs &Args);
 int RunDesign(const TArgs &Args);
 int RunImage(const TArgs &Args);
 int RunScript(const TArgs &Args);
+int RunGl(const TArgs &Args);
 
 } // namespace zelmar::tool
