@@ -21,6 +21,10 @@ const std::vector<TCommand> &Commands()
        &RunDesign},
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
+      {"script",
+       "evaluate a ZelmarScript expression (eval EXPR) or run a program's function "
+       "(run FILE [FUNCTION ARGS...])",
+       &RunScript},
       {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
       {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
        &RunSound},

@@ -36,6 +36,7 @@ int RunDesign(const TArgs &Args);
 int RunImage(const TArgs &Args);
 /* "zelmar image draw" (cmd_image_draw.cpp). */
 int RunImageDraw(const TArgs &Args);
+int RunScript(const TArgs &Args);
 int RunGl(const TArgs &Args);
 int RunSound(const TArgs &Args);
 int RunWindow(const TArgs &Args);
