@@ -29,7 +29,6 @@ namespace {
 TZelmarApplication *GApplication = nullptr;
 bool GFinalizationBegun = false;
 TAskYesNoFunc GAskYesNo = nullptr;
-std::vector<TApplicationOptionParser> GOptionParsers;
 
 // Every event mask bit the windows select.
 constexpr long WindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
@@ -70,16 +69,6 @@ void TWindowList::Update()
 }
 
 // Hooks ----------------------------------------------------------------------
-
-void RegisterApplicationOptionParser(const TApplicationOptionParser &Parser)
-{
-  GOptionParsers.push_back(Parser);
-}
-
-void UnregisterApplicationOptionParsers()
-{
-  GOptionParsers.clear();
-}
 
 void SetAskYesNoHandler(TAskYesNoFunc Handler)
 {
@@ -658,14 +647,15 @@ std::string TZelmarApplication::OptionsHelp()
 
 std::string TZelmarApplication::HelpText() const
 {
-  std::string SoundHelp;
-  for (const TApplicationOptionParser &P : GOptionParsers)
+  // The options of other libraries (the sound engine's), between ours and the window's.
+  std::string LibraryHelp;
+  for (const TStandardOptionParser &P : ApplicationProperties().StandardOptionParsers())
     if (P.Help) {
-      if (!SoundHelp.empty())
-        SoundHelp += "\n";
-      SoundHelp += P.Help();
+      if (!LibraryHelp.empty())
+        LibraryHelp += "\n";
+      LibraryHelp += P.Help();
     }
-  return GetApplicationName() + "\n\nAvailable command-line options:\n" + OptionsHelp() + "\n" + SoundHelp +
+  return GetApplicationName() + "\n\nAvailable command-line options:\n" + OptionsHelp() + "\n" + LibraryHelp +
          "\n" + TZelmarWindow::WindowOptionsHelp() + "\n\nTZelmarWindow backend: " + BackendName + ".\n\n" +
          ApplicationProperties().VersionInformation();
 }
@@ -708,7 +698,9 @@ void TZelmarApplication::ApplicationOptionProc(Integer OptionNum, bool, const st
 
 void TZelmarApplication::ParseStandardOptions()
 {
-  for (const TApplicationOptionParser &P : GOptionParsers)
+  // A copy: a parser may add or remove entries.
+  const std::vector<TStandardOptionParser> Parsers = ApplicationProperties().StandardOptionParsers();
+  for (const TStandardOptionParser &P : Parsers)
     if (P.Parse)
       P.Parse();
   if (FMainWindow)
