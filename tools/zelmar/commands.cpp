@@ -25,11 +25,11 @@ const std::vector<TCommand> &Commands()
        "evaluate a ZelmarScript expression (eval EXPR) or run a program's function "
        "(run FILE [FUNCTION ARGS...])",
        &RunScript},
+      {"font", "print text with a font into an image (render FONT SIZE TEXT OUT) and make embedded fonts",
+       &RunFont},
       {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
       {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
        &RunSound},
-      {"font", "print text with a font into an image (render FONT SIZE TEXT OUT) and make embedded fonts",
-       &RunFont},
       {"theme-images", "draw the default theme's images and write them as C++ source (OUT.cpp)",
        &RunThemeImages},
       {"ui", "render a JSON design of controls offscreen (render DESIGN.json OUT.png [WxH])", &RunUi},

@@ -39,9 +39,9 @@ int RunImageDraw(const TArgs &Args);
 int RunScript(const TArgs &Args);
 int RunGl(const TArgs &Args);
 int RunSound(const TArgs &Args);
-int RunFont(const TArgs &Args);
 int RunThemeImages(const TArgs &Args);
 int RunUi(const TArgs &Args);
 int RunWindow(const TArgs &Args);
+int RunFont(const TArgs &Args);
 
 } // namespace zelmar::tool
