@@ -40,5 +40,6 @@ int RunScript(const TArgs &Args);
 int RunGl(const TArgs &Args);
 int RunSound(const TArgs &Args);
 int RunWindow(const TArgs &Args);
+int RunFont(const TArgs &Args);
 
 } // namespace zelmar::tool
