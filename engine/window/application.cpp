@@ -613,36 +613,9 @@ void TZelmarApplication::DoLog(const std::string &Msg)
 
 // Options --------------------------------------------------------------------
 
-namespace {
-
-constexpr TOption ApplicationOptions[] = {
-    {'h', "help", oaNone},
-    {'v', "version", oaNone},
-    {0, "log-file", oaRequired},
-    {0, "display", oaRequired},
-    {0, "no-limit-fps", oaNone},
-    {0, "capabilities", oaRequired},
-    {0, "pretend-touch-device", oaNone},
-};
-
-} // namespace
-
 std::string TZelmarApplication::OptionsHelp()
 {
-  return OptionDescription("-h / --help", "Print this help message and exit.") + "\n" +
-         OptionDescription("-v / --version", "Print the version number and exit.") + "\n" +
-         OptionDescription("--log-file FILE-NAME", "Write log to given file.") + "\n" +
-         OptionDescription("--display X-DISPLAY-NAME", "(Unix) Display window on given X display.") + "\n" +
-         OptionDescription("--no-limit-fps",
-                           "Disable FPS limit. (We cap FPS by default, to save CPU and laptop battery.) Use "
-                           "this along with disabled V-Sync to see the maximum possible FPS.") +
-         "\n" +
-         OptionDescription("--capabilities automatic|force-fixed-function|force-modern",
-                           "Force OpenGL context to have specific capabilities, to test rendering on modern "
-                           "or ancient GPUs.") +
-         "\n" +
-         OptionDescription("--pretend-touch-device",
-                           "Pretend this is a device with a touch screen, for debugging purposes.");
+  return StandardOptionsHelp();
 }
 
 std::string TZelmarApplication::HelpText() const
@@ -706,7 +679,7 @@ void TZelmarApplication::ParseStandardOptions()
   if (FMainWindow)
     FMainWindow->ParseWindowOptions();
   Parameters().ParseOptions(
-      ApplicationOptions,
+      StandardOptions(),
       [](Integer OptionNum, bool HasArgument, const std::string &Argument, const TSeparateArgs &,
          void *Data) {
         static_cast<TZelmarApplication *>(Data)->ApplicationOptionProc(OptionNum, HasArgument, Argument);
