@@ -226,7 +226,7 @@ void TZelmarButton::Render()
   const Single U = UIScale();
 
   if (!CustomBackground) {
-    Theme().DrawColored(SR, StateImages[S], U, Tint);
+    ThemeOf(*this).DrawColored(SR, StateImages[S], U, Tint);
   } else {
     TZelmarImagePersistent *Background = FCustomBackgrounds[S].get();
     if (Background->ImageEmpty())
@@ -292,7 +292,7 @@ void TZelmarButton::Render()
     default:
       throw EInternalError("TZelmarButton.Render: Alignment?");
     }
-    TVector4 TextColor = FEnabled ? Theme().TextColor : Theme().DisabledTextColor;
+    TVector4 TextColor = FEnabled ? ThemeOf(*this).TextColor : ThemeOf(*this).DisabledTextColor;
     if (CustomTextColorUse)
       TextColor = CustomTextColor;
     if (FHtml || FCaption.find_first_of("\r\n") != std::string::npos) {

@@ -4,10 +4,12 @@
 #include "engine/controls/image_control.h"
 #include "engine/controls/label.h"
 #include "engine/controls/panels.h"
+#include "engine/controls/project_settings.h"
 #include "engine/controls/theme.h"
 #include "engine/controls/theme_images.h"
 #include "engine/controls/ui_font.h"
 #include "engine/files/serializable_components.h"
+#include "engine/ui/container.h"
 
 namespace zelmar {
 
@@ -20,10 +22,15 @@ void InitializeZelmarControls()
   RegisterSerializableComponent(TZelmarRectangleControl::StaticClassInfo(), "Color Rectangle");
   RegisterSerializableComponent(TZelmarShape::StaticClassInfo(), "Shape");
   RegisterSerializableComponent(TZelmarSimpleBackground::StaticClassInfo(), "Simple Background");
+  ContainerHooks().LoadSettingsFile = [](TZelmarContainer *Container, const std::string &SettingsUrl) {
+    LoadSettingsFile(*Container, SettingsUrl);
+  };
 }
 
 void FinalizeZelmarControls()
 {
+  ContainerHooks().LoadSettingsFile = nullptr;
+  FreeWarmupCacheFormats();
   FreeThemes();
   FreeDefaultUIFont();
   FreeThemeImages();

@@ -300,7 +300,7 @@ void TZelmarLabel::Render()
   const Single LS = U * FLineSpacing;
   const TFloatRectangle SR = RenderRect();
   if (FFrame)
-    Theme().DrawColored(SR, tiLabel, U, FFrameColor);
+    ThemeOf(*this).DrawColored(SR, tiLabel, U, FFrameColor);
   Single X;
   switch (FAlignment) {
   case hpLeft:

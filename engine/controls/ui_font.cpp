@@ -3,7 +3,10 @@
 #include "engine/base/profiler.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/fonts/embedded_fonts.h"
+#include "engine/controls/theme.h"
 #include "engine/fonts/fonts.h"
+#include "engine/ui/container.h"
+#include "engine/ui/ui_services.h"
 
 namespace zelmar {
 
@@ -52,6 +55,7 @@ void FreeDefaultUIFont()
 
 void UseFallbackThemeAndFont(TZelmarUserInterface *Control)
 {
+  Control->SetCustomTheme(&FallbackTheme());
   if (auto *F = dynamic_cast<TZelmarUserInterfaceFont *>(Control))
     F->SetCustomFont(DefaultUIFont());
   for (Integer I = 0; I < Control->ControlsCount(); ++I)
@@ -165,11 +169,21 @@ void TZelmarUserInterfaceFont::Notification(TComponent *AComponent, TOperation O
   }
 }
 
+TZelmarAbstractFont *TZelmarUserInterfaceFont::ContainerDefaultFont() const
+{
+  // A control outside any container follows the main container's default font.
+  TZelmarContainer *C = Container() ? Container() : MainContainer();
+  return C ? dynamic_cast<TZelmarAbstractFont *>(C->DefaultFont()) : nullptr;
+}
+
 TZelmarAbstractFont *TZelmarUserInterfaceFont::Font()
 {
   TZelmarAbstractFont *Base = nullptr;
   if (FCustomFont != nullptr && FCustomFont->FontLoaded())
     Base = FCustomFont;
+  else if (TZelmarAbstractFont *ContainerFont = ContainerDefaultFont();
+           ContainerFont && ContainerFont->FontLoaded())
+    Base = ContainerFont;
   else
     Base = UIFont();
   if (Base == nullptr)
@@ -225,9 +239,13 @@ void TZelmarUserInterfaceFont::UIScaleChanged()
 void TZelmarUserInterfaceFont::Render()
 {
   TZelmarUserInterface::Render();
-  if (FCustomFont == nullptr && UIFont() != FLastSeenUIFont) {
-    FLastSeenUIFont = UIFont();
-    FontChanged();
+  if (FCustomFont == nullptr) {
+    TZelmarAbstractFont *ContainerFont = ContainerDefaultFont();
+    if (UIFont() != FLastSeenUIFont || ContainerFont != FLastSeenContainerFont) {
+      FLastSeenUIFont = UIFont();
+      FLastSeenContainerFont = ContainerFont;
+      FontChanged();
+    }
   }
 }
 

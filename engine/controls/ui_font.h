@@ -61,6 +61,7 @@ private:
   TVector4 GetOutlineColorValue() { return FOutlineColor; }
   void SetOutlineColorValue(const TVector4 &Value) { SetOutlineColor(Value); }
   template <class V> void ChangeFontSetting(V &Field, const V &Value);
+  TZelmarAbstractFont *ContainerDefaultFont() const;
 
   std::string FTooltip;
   TZelmarAbstractFont *FCustomFont = nullptr;
@@ -72,6 +73,7 @@ private:
   bool FSmallFont = false;
   std::unique_ptr<TZelmarFontFamily> FCustomizedFont;
   TZelmarAbstractFont *FLastSeenUIFont = nullptr;
+  TZelmarAbstractFont *FLastSeenContainerFont = nullptr;
 };
 
 /* The embedded 20 px UI font, made on first call. */

@@ -127,6 +127,7 @@ void TZelmarUserInterface::PublishProperties(TPropertyBuilder<TZelmarUserInterfa
   P.Property("ClipChildren", &T::ClipChildren, &T::SetClipChildren).Default(false);
   P.Property("Border", [](T &Self) { return &Self.Border(); }).Sections({psLayout});
   P.Property("TooltipControl", &T::TooltipControl, &T::SetTooltipControl);
+  P.Property("CustomTheme", &T::CustomTheme, &T::SetCustomTheme);
   P.Property("EditorSelectOnHover", &T::EditorSelectOnHover, &T::SetEditorSelectOnHover).Default(true);
   P.Property("BorderColorPersistent", &T::BorderColorPersistent).Sections({psLayout});
   P.Property("TranslationPersistent", &T::TranslationPersistent).Sections({psLayout});
@@ -315,6 +316,23 @@ void TZelmarUserInterface::Notification(TComponent *AComponent, TOperation Opera
   TZelmarComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FTooltipControl)
     FTooltipControl = nullptr;
+  if (Operation == opRemove && AComponent == FCustomTheme) {
+    FCustomTheme = nullptr;
+    if (!ComponentState().Contains(csDestroying))
+      VisibleChange({chRender});
+  }
+}
+
+void TZelmarUserInterface::SetCustomTheme(TComponent *Value)
+{
+  if (FCustomTheme == Value)
+    return;
+  if (FCustomTheme)
+    FCustomTheme->RemoveFreeNotification(this);
+  FCustomTheme = Value;
+  if (FCustomTheme)
+    FCustomTheme->FreeNotification(this);
+  VisibleChange({chRender});
 }
 
 // Virtual operations -----------------------------------------------------------------

@@ -136,6 +136,26 @@ TEST(Theme, CornersImagesAndDialogFont)
   EXPECT_TRUE(TVector4::PerfectlyEquals(T.DialogTextColor, {0, 0, 0, 1}));
 }
 
+TEST(Theme, CustomThemeAndFallback)
+{
+  TZelmarPanel Panel(nullptr);
+  auto *Label = new TZelmarLabel(&Panel);
+  Panel.InsertFront(Label);
+  EXPECT_EQ(&ThemeOf(*Label), &Theme());
+  UseFallbackThemeAndFont(&Panel);
+  EXPECT_EQ(&ThemeOf(Panel), &FallbackTheme());
+  EXPECT_EQ(&ThemeOf(*Label), &FallbackTheme());
+  EXPECT_EQ(Label->CustomFont(), DefaultUIFont());
+
+  // A freed custom theme is forgotten: the global theme again.
+  auto *Own = new TZelmarTheme(nullptr);
+  Label->SetCustomTheme(Own);
+  EXPECT_EQ(&ThemeOf(*Label), Own);
+  delete Own;
+  EXPECT_EQ(Label->CustomTheme(), nullptr);
+  EXPECT_EQ(&ThemeOf(*Label), &Theme());
+}
+
 TEST(FontControl, EffectiveFont)
 {
   TZelmarLabel L(nullptr);
