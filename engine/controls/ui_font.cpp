@@ -3,7 +3,10 @@
 #include "engine/base/profiler.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/fonts/embedded_fonts.h"
+#include "engine/controls/image_control.h"
+#include "engine/controls/label.h"
 #include "engine/controls/theme.h"
+#include "engine/gl/image_persistent.h"
 #include "engine/fonts/fonts.h"
 #include "engine/ui/container.h"
 #include "engine/ui/ui_services.h"
@@ -252,6 +255,51 @@ void TZelmarUserInterfaceFont::Render()
 bool TZelmarUserInterfaceFont::HasTooltip()
 {
   return TooltipControl() != nullptr || !FTooltip.empty();
+}
+
+void TZelmarUserInterfaceFont::SetTooltipExists(bool Value)
+{
+  TZelmarUserInterface::SetTooltipExists(Value);
+  if (FTooltipBackground)
+    FTooltipBackground->SetExists(Value);
+}
+
+void TZelmarUserInterfaceFont::PositionTooltip(const TVector2 &TooltipPosition)
+{
+  TZelmarUserInterface::PositionTooltip(TooltipPosition);
+  TZelmarContainer *C = Container();
+  if (TooltipControl() || !C)
+    return;
+  if (!FTooltipBackground) {
+    FTooltipBackground = new TZelmarImageControl(this);
+    TZelmarImagePersistent *ThemeImage = ThemeOf(*this).ImagePersistent(tiTooltip);
+    if (ThemeImage->DrawableImage()) {
+      FTooltipBackground->Content()->SetDrawableImage(ThemeImage->DrawableImage()); // the theme keeps it
+      FTooltipBackground->Content()->ProtectedSides()->Assign(ThemeImage->ProtectedSides());
+    }
+    FTooltipBackground->SetAutoSizeToChildren(true);
+    FTooltipBackground->SetAutoSizeToChildrenPaddingRight(5);
+    FTooltipBackground->SetAutoSizeToChildrenPaddingTop(5);
+    FTooltipBackground->MarkTransient();
+    C->Controls().InsertFront(FTooltipBackground);
+  }
+  if (!FTooltipLabel) {
+    FTooltipLabel = new TZelmarLabelTooltip(this);
+    FTooltipLabel->AnchorHorizontal(hpLeft, 5);
+    FTooltipLabel->AnchorVertical(vpBottom, 5);
+    FTooltipBackground->InsertFront(FTooltipLabel);
+  }
+  FTooltipLabel->SetColor(ThemeOf(*this).TooltipTextColor);
+  FTooltipLabel->SetCaption(FTooltip);
+
+  const Single W = FTooltipBackground->EffectiveWidth();
+  const Single H = FTooltipBackground->EffectiveHeight();
+  const Single S = FTooltipBackground->UIScale();
+  Single X = TooltipPosition.X / S;
+  Single Y = TooltipPosition.Y / S;
+  X = std::min(X, Single(C->Width()) / S - W);
+  Y = std::min(Y, Single(C->Height()) / S - H);
+  FTooltipBackground->SetTranslation({std::max(X, 0.0f), std::max(Y, 0.0f)});
 }
 
 TPropertySections TZelmarUserInterfaceFont::PropertySections(const std::string &PropertyName) const

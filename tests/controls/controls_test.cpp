@@ -247,6 +247,42 @@ TEST(Label, SizeChangesReportRectangle)
   }
 }
 
+TEST(FontControl, TooltipBoxStaysInsideTheContainer)
+{
+  THeadlessContainer C(800, 600);
+  auto *Button = new TZelmarButton(&C);
+  C.Controls().InsertFront(Button);
+  Button->SetTooltip("Fire the cannon");
+  Button->PositionTooltip({790, 590});
+  TZelmarImageControl *Box = Button->TooltipBackground();
+  ASSERT_NE(Box, nullptr);
+  EXPECT_EQ(C.Controls().Items(C.Controls().Count() - 1), Box);
+  EXPECT_TRUE(Box->ComponentStyle().Contains(csTransient));
+  EXPECT_EQ(Button->TooltipLabel()->Caption(), "Fire the cannon");
+  EXPECT_TRUE(TVector4::PerfectlyEquals(Button->TooltipLabel()->Color(), Theme().TooltipTextColor));
+  // The box is the label and 5 pixels around it, moved back inside the container.
+  const Single W = Box->EffectiveWidth(), H = Box->EffectiveHeight();
+  EXPECT_EQ(W, Button->TooltipLabel()->EffectiveWidth() + 10);
+  EXPECT_EQ(H, Button->TooltipLabel()->EffectiveHeight() + 10);
+  EXPECT_TRUE(TVector2::PerfectlyEquals(Box->Translation(), TVector2(800 - W, 600 - H)));
+  Button->PositionTooltip({-20, 30});
+  EXPECT_TRUE(TVector2::PerfectlyEquals(Box->Translation(), TVector2(0, 30)));
+  // UI scale 2: the position is divided by it.
+  C.SetUIScaling(usExplicitScale);
+  C.SetUIExplicitScale(2);
+  Box->CheckUIScaleChanged(); // the render pass does this before the tooltip
+  Button->PositionTooltip({100, 40});
+  EXPECT_TRUE(TVector2::PerfectlyEquals(Box->Translation(), TVector2(50, 20)));
+
+  Button->SetTooltipExists(false);
+  EXPECT_FALSE(Box->Exists());
+  Button->SetTooltipExists(true);
+  EXPECT_TRUE(Box->Exists());
+  // The box goes with its control.
+  delete Button;
+  EXPECT_EQ(C.Controls().Count(), 0);
+}
+
 TEST(Label, WhiteTextFromThemeAtCreation)
 {
   Theme().LabelTextWhite = true;
