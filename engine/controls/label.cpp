@@ -52,6 +52,8 @@ void TZelmarLabel::PublishProperties(TPropertyBuilder<TZelmarLabel> &P)
   P.Property("Padding", &T::Padding, &T::SetPadding).Default(0.0f);
   P.Property("LineSpacing", &T::LineSpacing, &T::SetLineSpacing).Default(2.0f).Sections({psBasic, psLayout});
   P.Property("Html", &T::Html, &T::SetHtml).Default(false).Sections({psBasic});
+  // The older name of Html: read from old designs, never written.
+  P.Property("Tags", &T::Html, &T::SetHtml).Default(false).Stored(false);
   P.Property("Frame", &T::Frame, &T::SetFrame).Default(false);
   P.Property("MaxWidth", &T::MaxWidth, &T::SetMaxWidth).Default(0.0f).Sections({psBasic});
   P.Property("Alignment", &T::Alignment, &T::SetAlignment).Default(hpLeft).Sections({psBasic, psLayout});

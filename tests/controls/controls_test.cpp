@@ -13,6 +13,8 @@
 #include "engine/controls/theme.h"
 #include "engine/controls/theme_images.h"
 #include "engine/controls/theme_images_data.h"
+#include "engine/files/component_json.h"
+#include "engine/files/component_json_factory.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/fonts/fonts.h"
 #include "engine/gl/image_persistent.h"
@@ -281,6 +283,62 @@ TEST(FontControl, TooltipBoxStaysInsideTheContainer)
   // The box goes with its control.
   delete Button;
   EXPECT_EQ(C.Controls().Count(), 0);
+}
+
+TEST(Designs, ControlsKeepTheirPublishedPropertiesThroughADesign)
+{
+  TComponent Owner(nullptr);
+  auto *Panel = new TZelmarPanel(&Owner);
+  Panel->SetName("Root");
+  auto *B = new TZelmarButton(&Owner);
+  B->SetName("Fire");
+  B->SetCaption("Fire");
+  B->SetTooltip("Fire the cannon");
+  B->MinImageWidth = 12;
+  B->CaptionTranslate = false;
+  B->TintPersistent(TZelmarButton::bsPressed)->SetValue({1, 0, 0, 1});
+  B->CustomColorPersistent(TZelmarButton::bsNormal)->SetValue({0, 1, 0, 0.5f});
+  B->CustomTextColorPersistent()->SetValue({0, 0, 1, 1});
+  Panel->InsertFront(B);
+  auto *I = new TZelmarImageControl(&Owner);
+  I->SetName("Picture");
+  I->Content()->SetFlipHorizontal(true);
+  I->Content()->SetRotation(0.5f);
+  I->Content()->ColorPersistent()->SetValue({0.5f, 0.5f, 0.5f, 1});
+  I->ProtectedSides()->SetAllSides(3);
+  Panel->InsertFront(I);
+  auto *L = new TZelmarLabel(&Owner);
+  L->SetName("Note");
+  L->SetHtml(true);
+  Panel->InsertFront(L);
+
+  const std::string Text = ComponentToJsonText(Panel);
+  EXPECT_NE(Text.find("\"TintPressedPersistent\""), std::string::npos) << Text;
+  EXPECT_EQ(Text.find("\"TintNormalPersistent\""), std::string::npos) << Text; // default: not written
+  EXPECT_EQ(Text.find("\"Tags\""), std::string::npos) << Text;
+
+  TComponent Owner2(nullptr);
+  auto *Loaded = dynamic_cast<TZelmarPanel *>(ComponentLoadFromString(Text, &Owner2));
+  ASSERT_NE(Loaded, nullptr);
+  ASSERT_EQ(Loaded->ControlsCount(), 3);
+  auto *B2 = dynamic_cast<TZelmarButton *>(Loaded->Controls(0));
+  ASSERT_NE(B2, nullptr);
+  EXPECT_EQ(B2->Tooltip(), "Fire the cannon");
+  EXPECT_EQ(B2->MinImageWidth, 12);
+  EXPECT_FALSE(B2->CaptionTranslate);
+  EXPECT_TRUE(TVector4::PerfectlyEquals(B2->Tints[TZelmarButton::bsPressed], {1, 0, 0, 1}));
+  EXPECT_TRUE(TVector4::PerfectlyEquals(B2->Tints[TZelmarButton::bsNormal], {1, 1, 1, 1}));
+  EXPECT_TRUE(TVector4::PerfectlyEquals(B2->CustomColor(TZelmarButton::bsNormal), {0, 1, 0, 0.5f}));
+  EXPECT_TRUE(TVector4::PerfectlyEquals(B2->CustomTextColor, {0, 0, 1, 1}));
+  auto *I2 = dynamic_cast<TZelmarImageControl *>(Loaded->Controls(1));
+  ASSERT_NE(I2, nullptr);
+  EXPECT_TRUE(I2->Content()->FlipHorizontal());
+  EXPECT_EQ(I2->Content()->Rotation(), 0.5f);
+  EXPECT_TRUE(TVector4::PerfectlyEquals(I2->Color(), {0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(I2->ProtectedSides()->AllSides(), 3);
+  auto *L2 = dynamic_cast<TZelmarLabel *>(Loaded->Controls(2));
+  ASSERT_NE(L2, nullptr);
+  EXPECT_TRUE(L2->Html());
 }
 
 TEST(Label, WhiteTextFromThemeAtCreation)
