@@ -30,6 +30,7 @@ TZelmarLabel::TZelmarLabel(TComponent *AOwner) : TZelmarUserInterfaceFont(AOwner
       TZelmarColorPersistent::TGetEvent::Method<&TZelmarLabel::GetColorValue>(this));
   FColorPersistent->SetSetValueCallback(
       TZelmarColorPersistent::TSetEvent::Method<&TZelmarLabel::SetColorValue>(this));
+  FColorPersistent->SetDefaultValue(FColor);
   FFrameColorPersistent = new TZelmarColorPersistent(this);
   FFrameColorPersistent->SetSubComponent(true);
   FFrameColorPersistent->SetName("FrameColorPersistent");
@@ -37,6 +38,7 @@ TZelmarLabel::TZelmarLabel(TComponent *AOwner) : TZelmarUserInterfaceFont(AOwner
       TZelmarColorPersistent::TGetEvent::Method<&TZelmarLabel::GetFrameColorValue>(this));
   FFrameColorPersistent->SetSetValueCallback(
       TZelmarColorPersistent::TSetEvent::Method<&TZelmarLabel::SetFrameColorValue>(this));
+  FFrameColorPersistent->SetDefaultValue(FFrameColor);
 }
 
 TZelmarLabel::~TZelmarLabel() = default;

@@ -20,6 +20,7 @@ TZelmarColorPersistent *MakeColorPersistent(TZelmarUserInterface *Owner, const c
   P->SetName(Name);
   P->SetGetValueCallback(Get);
   P->SetSetValueCallback(Set);
+  P->SetDefaultValue(P->Value()); // unchanged values are not saved
   return P;
 }
 

@@ -74,6 +74,7 @@ TZelmarUserInterfaceFont::TZelmarUserInterfaceFont(TComponent *AOwner) : TZelmar
       TZelmarColorPersistent::TGetEvent::Method<&TZelmarUserInterfaceFont::GetOutlineColorValue>(this));
   FOutlineColorPersistent->SetSetValueCallback(
       TZelmarColorPersistent::TSetEvent::Method<&TZelmarUserInterfaceFont::SetOutlineColorValue>(this));
+  FOutlineColorPersistent->SetDefaultValue(FOutlineColor);
 }
 
 TZelmarUserInterfaceFont::~TZelmarUserInterfaceFont()

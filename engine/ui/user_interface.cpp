@@ -43,6 +43,7 @@ TZelmarUserInterface::TZelmarUserInterface(TComponent *AOwner) : TZelmarComponen
       TZelmarColorPersistent::TGetEvent::Method<&TZelmarUserInterface::GetBorderColorValue>(this));
   FBorderColorPersistent->SetSetValueCallback(
       TZelmarColorPersistent::TSetEvent::Method<&TZelmarUserInterface::SetBorderColorValue>(this));
+  FBorderColorPersistent->SetDefaultValue(FBorderColor);
 
   FTranslationPersistent = new TZelmarVector2Persistent(this);
   FTranslationPersistent->SetSubComponent(true);

@@ -311,6 +311,11 @@ TEST(Designs, ControlsKeepTheirPublishedPropertiesThroughADesign)
   L->SetName("Note");
   L->SetHtml(true);
   Panel->InsertFront(L);
+  // A colour differing from the default in only some components.
+  auto *R = new TZelmarRectangleControl(&Owner);
+  R->SetName("Red");
+  R->SetColor({1, 0, 0, 1});
+  Panel->InsertFront(R);
 
   const std::string Text = ComponentToJsonText(Panel);
   EXPECT_NE(Text.find("\"TintPressedPersistent\""), std::string::npos) << Text;
@@ -320,7 +325,7 @@ TEST(Designs, ControlsKeepTheirPublishedPropertiesThroughADesign)
   TComponent Owner2(nullptr);
   auto *Loaded = dynamic_cast<TZelmarPanel *>(ComponentLoadFromString(Text, &Owner2));
   ASSERT_NE(Loaded, nullptr);
-  ASSERT_EQ(Loaded->ControlsCount(), 3);
+  ASSERT_EQ(Loaded->ControlsCount(), 4);
   auto *B2 = dynamic_cast<TZelmarButton *>(Loaded->Controls(0));
   ASSERT_NE(B2, nullptr);
   EXPECT_EQ(B2->Tooltip(), "Fire the cannon");
@@ -339,6 +344,9 @@ TEST(Designs, ControlsKeepTheirPublishedPropertiesThroughADesign)
   auto *L2 = dynamic_cast<TZelmarLabel *>(Loaded->Controls(2));
   ASSERT_NE(L2, nullptr);
   EXPECT_TRUE(L2->Html());
+  auto *R2 = dynamic_cast<TZelmarRectangleControl *>(Loaded->Controls(3));
+  ASSERT_NE(R2, nullptr);
+  EXPECT_TRUE(TVector4::PerfectlyEquals(R2->Color(), {1, 0, 0, 1}));
 }
 
 TEST(Label, WhiteTextFromThemeAtCreation)
