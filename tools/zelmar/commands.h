@@ -34,5 +34,6 @@ int RunImage(const TArgs &Args);
 int RunImageDraw(const TArgs &Args);
 int RunGl(const TArgs &Args);
 int RunSound(const TArgs &Args);
+int RunVideo(const TArgs &Args);
 
 } // namespace zelmar::tool
