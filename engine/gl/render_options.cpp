@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/base/log.h"
+#include "engine/files/persistent_vectors.h"
 
 namespace zelmar {
 
@@ -140,12 +141,12 @@ ZELMAR_RELEASE_BEFORE_SETTER(TBumpMapping, BumpMapping)
 ZELMAR_PLAIN_SETTER(Single, BumpMappingParallaxHeight)
 ZELMAR_PLAIN_SETTER(TRenderingMode, Mode)
 ZELMAR_PLAIN_SETTER(bool, DepthTest)
-ZELMAR_PLAIN_SETTER(TVector3, SolidColor)
+ZELMAR_PLAIN_SETTER(const TVector3 &, SolidColor)
 ZELMAR_PLAIN_SETTER(Cardinal, MaxLightsPerShape)
 ZELMAR_PLAIN_SETTER(bool, Blending)
 ZELMAR_PLAIN_SETTER(TBlendingSourceFactor, BlendingSourceFactor)
 ZELMAR_PLAIN_SETTER(TBlendingDestinationFactor, BlendingDestinationFactor)
-ZELMAR_PLAIN_SETTER(TVector3, WireframeColor)
+ZELMAR_PLAIN_SETTER(const TVector3 &, WireframeColor)
 ZELMAR_PLAIN_SETTER(TWireframeEffect, WireframeEffect)
 ZELMAR_PLAIN_SETTER(Single, SolidWireframeScale)
 ZELMAR_PLAIN_SETTER(Single, SolidWireframeBias)

@@ -5,14 +5,18 @@
 // ReleaseDependentResources) when a change makes prepared GL resources stale.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/base/component.h"
+#include "engine/base/published_properties.h"
 #include "engine/gl/rendering_types.h"
 #include "engine/gl/texture_upload.h"
 #include "engine/math/vectors.h"
 
 namespace zelmar {
+
+class TZelmarColorRGBPersistent;
 
 enum TShaderType { stVertex, stGeometry, stFragment };
 enum TUniformMissing { umWarning, umIgnore };
@@ -59,8 +63,9 @@ enum TRenderLayer { rlParent, rlBack, rlFront };
 enum TPrimitiveMaterial { pmPhysical, pmPhong, pmUnlit };
 
 class TZelmarRenderOptions : public TZelmarComponent {
-  ZELMAR_CLASS_NAME(TZelmarRenderOptions)
+  ZELMAR_PUBLISHED(TZelmarRenderOptions, TZelmarComponent)
 public:
+  static void PublishProperties(TPropertyBuilder<TZelmarRenderOptions> &P);
   explicit TZelmarRenderOptions(TComponent *AOwner);
   ~TZelmarRenderOptions() override;
 
@@ -77,6 +82,9 @@ public:
 
   void SerializeExtras(TSerializationProcess &SerializationProcess) override;
   TPropertySections PropertySections(const std::string &PropertyName) const override;
+
+  /* The published face of WireframeColor (a sub-component). */
+  TZelmarColorRGBPersistent *WireframeColorPersistent() const { return FWireframeColorPersistent.get(); }
 
   /* 32-bit summary of the values, kept in step by the constructor and the setters. */
   std::int32_t Hash() const { return FHash; }
@@ -101,12 +109,20 @@ public:
   ZELMAR_RENDER_OPTION(TShadowSampling, ShadowSampling)
   ZELMAR_RENDER_OPTION(bool, DepthTest)
   ZELMAR_RENDER_OPTION(bool, PhongShading)
-  ZELMAR_RENDER_OPTION(TVector3, SolidColor)
+  TVector3 SolidColor() const
+  {
+    return FSolidColor;
+  }
+  void SetSolidColor(const TVector3 &Value);
   ZELMAR_RENDER_OPTION(Cardinal, MaxLightsPerShape)
   ZELMAR_RENDER_OPTION(bool, Blending)
   ZELMAR_RENDER_OPTION(TBlendingSourceFactor, BlendingSourceFactor)
   ZELMAR_RENDER_OPTION(TBlendingDestinationFactor, BlendingDestinationFactor)
-  ZELMAR_RENDER_OPTION(TVector3, WireframeColor)
+  TVector3 WireframeColor() const
+  {
+    return FWireframeColor;
+  }
+  void SetWireframeColor(const TVector3 &Value);
   ZELMAR_RENDER_OPTION(TWireframeEffect, WireframeEffect)
   ZELMAR_RENDER_OPTION(Single, SolidWireframeScale)
   ZELMAR_RENDER_OPTION(Single, SolidWireframeBias)
@@ -141,6 +157,7 @@ private:
   TColorChannels FColorChannels = AllColorChannels;
   bool FSkinnedAnimationShaders = true;
   std::int32_t FHash = 0;
+  std::unique_ptr<TZelmarColorRGBPersistent> FWireframeColorPersistent;
 
   void UpdateHash();
   bool SameValues(const TZelmarRenderOptions &Other) const;

@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/files/persistent_vectors.h"
 #include "engine/gl/render_options.h"
 #include "support/warning_capture.h"
 
@@ -143,6 +144,8 @@ TEST(RenderOptions, SameForShapeCacheLooksAtTexturesOnly)
 TEST(RenderOptions, PropertySections)
 {
   TZelmarRenderOptions A(nullptr);
+  A.WireframeColorPersistent()->SetValue(TVector3(0.25f, 0.5f, 1));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(A.WireframeColor(), TVector3(0.25f, 0.5f, 1)));
   EXPECT_TRUE(A.PropertySections("WireframeColorPersistent").Contains(psBasic));
   EXPECT_TRUE(A.PropertySections("ColorChannels").Contains(psBasic));
   EXPECT_FALSE(A.PropertySections("SkinnedAnimationShaders").Contains(psBasic));
