@@ -6,7 +6,7 @@
 
 #include "engine/files/persistent_vectors.h"
 #include "engine/gl/render_options.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -157,28 +157,28 @@ TEST(RenderOptions, LegacyKeysWarnAndAreNeverWritten)
   Scene.SetName("Castle");
   TZelmarRenderOptions A(&Scene);
   {
-    TWarningCapture Warnings;
+    TLogCapture Warnings;
     TMapReader Reader;
     Reader.Values["OcclusionSort"] = "false";
     A.SerializeExtras(Reader);
-    EXPECT_EQ(Warnings.Count("OcclusionSort"), 0);
+    EXPECT_EQ(Warnings.CountWarnings("OcclusionSort"), 0);
     EXPECT_FALSE(Reader.StoredFlags["OcclusionSort"]);
     EXPECT_FALSE(Reader.StoredFlags["BlendingSort"]);
     EXPECT_FALSE(Reader.StoredFlags["OcclusionQuery"]);
   }
   {
-    TWarningCapture Warnings;
+    TLogCapture Warnings;
     TMapReader Reader;
     Reader.Values["OcclusionSort"] = "true";
     Reader.Values["BlendingSort"] = "2D";
     A.SerializeExtras(Reader);
-    EXPECT_EQ(Warnings.Count("Scene \"Castle\" uses \"OcclusionSort\""), 1);
-    EXPECT_EQ(Warnings.Count("uses \"BlendingSort\" = \"2D\""), 1);
+    EXPECT_EQ(Warnings.CountWarnings("Scene \"Castle\" uses \"OcclusionSort\""), 1);
+    EXPECT_EQ(Warnings.CountWarnings("uses \"BlendingSort\" = \"2D\""), 1);
   }
   TZelmarRenderOptions Unowned(nullptr);
-  TWarningCapture Warnings;
+  TLogCapture Warnings;
   TMapReader Reader;
   Reader.Values["OcclusionQuery"] = "true";
   Unowned.SerializeExtras(Reader);
-  EXPECT_EQ(Warnings.Count("RenderOptions (in unnamed scene) uses \"OcclusionQuery\""), 1);
+  EXPECT_EQ(Warnings.CountWarnings("RenderOptions (in unnamed scene) uses \"OcclusionQuery\""), 1);
 }
