@@ -91,9 +91,85 @@ constexpr std::array<std::string_view, 25> BasicProperties{"Lighting",
 TZelmarRenderOptions::TZelmarRenderOptions(TComponent *AOwner) : TZelmarComponent(AOwner)
 {
   UpdateHash();
+  FWireframeColorPersistent = std::make_unique<TZelmarColorRGBPersistent>(nullptr);
+  FWireframeColorPersistent->SetSubComponent(true);
+  FWireframeColorPersistent->SetGetValueCallback(
+      TZelmarColorRGBPersistent::TGetEvent::Method<&TZelmarRenderOptions::WireframeColor>(this));
+  FWireframeColorPersistent->SetSetValueCallback(
+      TZelmarColorRGBPersistent::TSetEvent::Method<&TZelmarRenderOptions::SetWireframeColor>(this));
+  FWireframeColorPersistent->SetDefaultValue(FWireframeColor);
 }
 
 TZelmarRenderOptions::~TZelmarRenderOptions() = default;
+
+void TZelmarRenderOptions::PublishProperties(TPropertyBuilder<TZelmarRenderOptions> &P)
+{
+  using T = TZelmarRenderOptions;
+  P.Property("Lighting", &T::Lighting, &T::SetLighting).Default(true);
+  P.Property("ReceiveSceneLights", &T::ReceiveSceneLights, &T::SetReceiveSceneLights).Default(true);
+  P.Property("ReceiveGlobalLights", &T::ReceiveGlobalLights, &T::SetReceiveGlobalLights).Default(true);
+  P.Property("Textures", &T::Textures, &T::SetTextures).Default(true);
+  P.Property("MinificationFilter", &T::MinificationFilter, &T::SetMinificationFilter)
+      .Enum("TAutoMinificationFilter",
+            {"minNearest", "minLinear", "minNearestMipmapNearest", "minNearestMipmapLinear",
+             "minLinearMipmapNearest", "minLinearMipmapLinear", "minDefault", "minFastest", "minNicest"})
+      .Default(minDefault);
+  P.Property("MagnificationFilter", &T::MagnificationFilter, &T::SetMagnificationFilter)
+      .Enum("TAutoMagnificationFilter", {"magNearest", "magLinear", "magDefault", "magFastest", "magNicest"})
+      .Default(magDefault);
+  P.Property("PointSize", &T::PointSize, &T::SetPointSize).Stored([](const T &O) {
+    return O.PointSize() != 3.0f;
+  });
+  P.Property("LineWidth", &T::LineWidth, &T::SetLineWidth).Stored([](const T &O) {
+    return O.LineWidth() != 2.0f;
+  });
+  P.Property("BumpMapping", &T::BumpMapping, &T::SetBumpMapping)
+      .Enum("TBumpMapping",
+            {"bmNone", "bmBasic", "bmParallax", "bmSteepParallax", "bmSteepParallaxShadowing"})
+      .Default(bmBasic);
+  P.Property("BumpMappingParallaxHeight", &T::BumpMappingParallaxHeight, &T::SetBumpMappingParallaxHeight)
+      .Stored([](const T &O) { return O.BumpMappingParallaxHeight() != 0.01f; });
+  P.Property("ShadowSampling", &T::ShadowSampling, &T::SetShadowSampling)
+      .Enum("TShadowSampling", {"ssSimple", "ssPCF4", "ssPCF4Bilinear", "ssPCF16", "ssVarianceShadowMaps"})
+      .Default(ssPCF16);
+  P.Property("PhongShading", &T::PhongShading, &T::SetPhongShading).Default(true);
+  P.Property("MaxLightsPerShape", &T::MaxLightsPerShape, &T::SetMaxLightsPerShape).Default(Cardinal(64));
+  P.Property("Blending", &T::Blending, &T::SetBlending).Default(true);
+  P.Property("BlendingSourceFactor", &T::BlendingSourceFactor, &T::SetBlendingSourceFactor)
+      .Enum("TBlendingSourceFactor",
+            {"bsSrcAlpha", "bsOneMinusSrcAlpha", "bsZero", "bsOne", "bsDstColor", "bsSrcColor", "bsDstAlpha",
+             "bsOneMinusDstColor", "bsOneMinusSrcColor", "bsOneMinusDstAlpha", "bsSrcAlphaSaturate",
+             "bsConstantColor", "bsOneMinusConstantColor", "bsConstantAlpha", "bsOneMinusConstantAlpha"})
+      .Default(bsSrcAlpha);
+  P.Property("BlendingDestinationFactor", &T::BlendingDestinationFactor, &T::SetBlendingDestinationFactor)
+      .Enum("TBlendingDestinationFactor",
+            {"bdSrcAlpha", "bdOneMinusSrcAlpha", "bdZero", "bdOne", "bdDstColor", "bdSrcColor", "bdDstAlpha",
+             "bdOneMinusDstColor", "bdOneMinusSrcColor", "bdOneMinusDstAlpha", "bdConstantColor",
+             "bdOneMinusConstantColor", "bdConstantAlpha", "bdOneMinusConstantAlpha"})
+      .Default(bdOneMinusSrcAlpha);
+  P.Property("WireframeEffect", &T::WireframeEffect, &T::SetWireframeEffect)
+      .Enum("TWireframeEffect", {"weNormal", "weWireframeOnly", "weSolidWireframe", "weSilhouette"})
+      .Default(weNormal);
+  P.Property("SolidWireframeScale", &T::SolidWireframeScale, &T::SetSolidWireframeScale)
+      .Stored([](const T &O) { return O.SolidWireframeScale() != 1.0f; });
+  P.Property("SolidWireframeBias", &T::SolidWireframeBias, &T::SetSolidWireframeBias).Stored([](const T &O) {
+    return O.SolidWireframeBias() != 1.0f;
+  });
+  P.Property("SilhouetteScale", &T::SilhouetteScale, &T::SetSilhouetteScale).Stored([](const T &O) {
+    return O.SilhouetteScale() != 5.0f;
+  });
+  P.Property("SilhouetteBias", &T::SilhouetteBias, &T::SetSilhouetteBias).Stored([](const T &O) {
+    return O.SilhouetteBias() != 5.0f;
+  });
+  P.Property("RobustNegativeScale", &T::RobustNegativeScale, &T::SetRobustNegativeScale).Default(false);
+  P.Property("WholeSceneManifold", &T::WholeSceneManifold, &T::SetWholeSceneManifold).Default(false);
+  P.Property("ColorChannels", &T::ColorChannels, &T::SetColorChannels)
+      .TypeName("TColorChannels")
+      .Default(AllColorChannels);
+  P.Property("SkinnedAnimationShaders", &T::SkinnedAnimationShaders, &T::SetSkinnedAnimationShaders)
+      .Default(true);
+  P.Property("WireframeColorPersistent", &T::WireframeColorPersistent);
+}
 
 void TZelmarRenderOptions::UpdateHash()
 {

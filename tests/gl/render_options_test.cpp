@@ -4,6 +4,7 @@
 #include <map>
 #include <string>
 
+#include "engine/files/component_json.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/gl/render_options.h"
 #include "support/log_capture.h"
@@ -181,4 +182,38 @@ TEST(RenderOptions, LegacyKeysWarnAndAreNeverWritten)
   Reader.Values["OcclusionQuery"] = "true";
   Unowned.SerializeExtras(Reader);
   EXPECT_EQ(Warnings.CountWarnings("RenderOptions (in unnamed scene) uses \"OcclusionQuery\""), 1);
+}
+
+TEST(RenderOptions, DesignWritesOnlyChangedValuesAndReadsThemBack)
+{
+  TZelmarRenderOptions A(nullptr);
+  const std::string Plain = ComponentToJsonText(&A);
+  for (const char *Key :
+       {"PointSize", "Lighting", "ColorChannels", "MinificationFilter", "Wireframe", "Sort"})
+    EXPECT_EQ(Plain.find(Key), std::string::npos) << Key << " in " << Plain;
+
+  A.SetPointSize(4.5f);
+  A.SetLighting(false);
+  A.SetMinificationFilter(AutoMinification(minLinear));
+  A.SetColorChannels(TColorChannels{TColorChannel::Red, TColorChannel::Alpha});
+  A.SetWireframeColor(TVector3(0, 0.5f, 0));
+  const std::string Text = ComponentToJsonText(&A);
+  EXPECT_NE(Text.find("\"MinificationFilter\" : \"minLinear\""), std::string::npos) << Text;
+  EXPECT_NE(Text.find("\"Green\" : 5.0"), std::string::npos) << Text;
+
+  TZelmarRenderOptions B(nullptr);
+  TZelmarJsonReader Reader;
+  TLogCapture Warnings;
+  auto Json = ParseDesignJson(Text);
+  Reader.ReadObject(*Json, &B);
+  EXPECT_TRUE(A == B);
+  EXPECT_EQ(B.ColorChannels(), (TColorChannels{TColorChannel::Red, TColorChannel::Alpha}));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(B.WireframeColor(), TVector3(0, 0.5f, 0)));
+  EXPECT_EQ(Warnings.Warnings().size(), 0u);
+
+  // Older designs may carry keys the options no longer hold.
+  auto Legacy = ParseDesignJson(R"({"OcclusionQuery": true, "PointSize": 6})");
+  Reader.ReadObject(*Legacy, &B);
+  EXPECT_EQ(B.PointSize(), 6.0f);
+  EXPECT_EQ(Warnings.CountWarnings("uses \"OcclusionQuery\""), 1);
 }
