@@ -52,12 +52,36 @@ TGLVideo3D::~TGLVideo3D()
 }
 
 TGLVideo2D::TGLVideo2D(std::shared_ptr<const TVideo> Video, bool SmoothScaling)
-    : TGLVideo(*Video), FVideo(std::move(Video))
+    : TGLVideo(Video ? *Video : throw EArgumentException("TGLVideo2D needs a video")),
+      FVideo(std::move(Video))
 {
   Items.reserve(std::size_t(Count));
   for (Integer I = 0; I < Count; ++I)
     Items.push_back(
         std::make_unique<TDrawableImage>(TOwnedOrBorrowed<TEncodedImage>(FVideo->Items(I)), SmoothScaling));
+}
+
+namespace {
+
+std::shared_ptr<const TVideo> LoadVideo(const std::string &Url, Cardinal ResizeToX, Cardinal ResizeToY,
+                                        TResizeInterpolation Interpolation)
+{
+  auto Video = std::make_shared<TVideo>();
+  Video->LoadFromFile(Url, ResizeToX, ResizeToY, Interpolation);
+  return Video;
+}
+
+} // namespace
+
+TGLVideo2D::TGLVideo2D(const std::string &Url, bool SmoothScaling)
+    : TGLVideo2D(LoadVideo(Url, 0, 0, riBilinear), SmoothScaling)
+{
+}
+
+TGLVideo2D::TGLVideo2D(const std::string &Url, Cardinal ResizeToX, Cardinal ResizeToY,
+                       TResizeInterpolation Interpolation)
+    : TGLVideo2D(LoadVideo(Url, ResizeToX, ResizeToY, Interpolation), true)
+{
 }
 
 TGLVideo2D::~TGLVideo2D()

@@ -16,6 +16,7 @@
 #include "engine/base/base_types.h"
 #include "engine/base/object.h"
 #include "engine/gl/texture_upload.h"
+#include "engine/images/image_kit.h"
 #include "engine/math/rectangles.h"
 #include "engine/math/vectors.h"
 
@@ -58,6 +59,11 @@ class TGLVideo2D : public TGLVideo {
   ZELMAR_CLASS_NAME(TGLVideo2D)
 public:
   TGLVideo2D(std::shared_ptr<const TVideo> Video, bool SmoothScaling);
+  /* Loads the video from Url (no resizing) and keeps it for the frames. */
+  TGLVideo2D(const std::string &Url, bool SmoothScaling);
+  /* Loads the video from Url resized to ResizeToX x ResizeToY (0: keep), with smooth scaling. */
+  TGLVideo2D(const std::string &Url, Cardinal ResizeToX, Cardinal ResizeToY,
+             TResizeInterpolation Interpolation);
   ~TGLVideo2D() override;
   TDrawableImage &DrawableImageFromTime(double Time) const
   {

@@ -50,7 +50,14 @@ std::unique_ptr<TEncodedImage> LoadTextureImage(const std::string &Url, TLoadIma
   return LoadTextureImage(Url, Composite, LoadOptions);
 }
 
-TTexturesVideosCache::~TTexturesVideosCache() = default; // images still referenced are not freed
+TTexturesVideosCache::~TTexturesVideosCache()
+{
+  // Images still referenced are left to their holders.
+  for (auto &Entry : CachedTextures) {
+    (void)Entry->Image.release();
+    (void)Entry->Composite.release();
+  }
+}
 
 TEncodedImage *TTexturesVideosCache::TextureImage_IncReference(const std::string &Url,
                                                                TCompositeImage *&Composite,
@@ -62,9 +69,9 @@ TEncodedImage *TTexturesVideosCache::TextureImage_IncReference(const std::string
       ++Entry->References;
       if (LogTextureCache)
         WriteLogFormat("++", "Texture image %s: %d", {UriDisplay(Url), Entry->References});
-      Composite = Entry->Composite;
+      Composite = Entry->Composite.get();
       AlphaChannel = Entry->AlphaChannel;
-      return Entry->Image;
+      return Entry->Image.get();
     }
 
   std::unique_ptr<TCompositeImage> LoadedComposite;
@@ -82,11 +89,11 @@ TEncodedImage *TTexturesVideosCache::TextureImage_IncReference(const std::string
     WriteLogFormat("++", "Texture image %s: %d%s", {UriDisplay(Url), 1, Suffix});
   }
   CachedTextures.reserve(CachedTextures.size() + 1);
-  Entry->Image = Image.release();
-  Entry->Composite = LoadedComposite.release();
-  Composite = Entry->Composite;
+  Entry->Image = std::move(Image);
+  Entry->Composite = std::move(LoadedComposite);
+  Composite = Entry->Composite.get();
   AlphaChannel = Entry->AlphaChannel;
-  TEncodedImage *Result = Entry->Image;
+  TEncodedImage *Result = Entry->Image.get();
   CachedTextures.push_back(std::move(Entry));
   return Result;
 }
@@ -110,15 +117,16 @@ void TTexturesVideosCache::TextureImage_DecReference(TEncodedImage *&Image, TCom
 {
   for (std::size_t I = 0; I < CachedTextures.size(); ++I) {
     TCachedTexture &Entry = *CachedTextures[I];
-    if (Entry.Image != Image)
+    if (Entry.Image.get() != Image)
       continue;
     if (LogTextureCache)
       WriteLogFormat("--", "Texture image %s: %d", {UriDisplay(Entry.Url), Entry.References - 1});
     Image = nullptr;
     Composite = nullptr;
     if (Entry.References == 1) {
-      delete Entry.Image;
-      delete Entry.Composite;
+      // The image first, then its composite.
+      Entry.Image.reset();
+      Entry.Composite.reset();
       CachedTextures.erase(CachedTextures.begin() + std::ptrdiff_t(I));
       CheckEmpty();
     } else

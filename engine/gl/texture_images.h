@@ -32,8 +32,8 @@ public:
     Integer References = 0;
     std::string Url;
     TLoadImageOptions LoadOptions;
-    TEncodedImage *Image = nullptr;       // freed by the cache with the last reference
-    TCompositeImage *Composite = nullptr; // likewise
+    std::unique_ptr<TEncodedImage> Image; // freed with the last reference
+    std::unique_ptr<TCompositeImage> Composite;
     TAlphaChannel AlphaChannel = acNone;
   };
 

@@ -133,6 +133,13 @@ TEST(Sprites, StepsWithoutPositiveDurationDoNotHang)
   Sprite.Update(1e6);
   EXPECT_LT(Sprite.CurrentFrame(), 5u);
   Sprite.Update(std::numeric_limits<double>::infinity());
+  // Durations too small to move the start time at this magnitude.
+  const TSpriteAnimationFrame Tiny[] = {{5, 0}, {6, 1e-30f}};
+  Sprite.SetTime(0);
+  Sprite.SelectSequence(Sprite.AddSequence(Tiny));
+  Sprite.Update(1e6 + 0.3);
+  Sprite.Update(0.7);
+  EXPECT_TRUE(Sprite.CurrentFrame() == 5u || Sprite.CurrentFrame() == 6u);
   Sprite.SetFramesPerSecond(0);
   const Cardinal Cells[] = {1, 2};
   Sprite.SelectSequence(Sprite.AddSequence(Cells));
