@@ -30,6 +30,9 @@ const std::vector<TCommand> &Commands()
       {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
       {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
        &RunSound},
+      {"theme-images", "draw the default theme's images and write them as C++ source (OUT.cpp)",
+       &RunThemeImages},
+      {"ui", "render a JSON design of controls offscreen (render DESIGN.json OUT.png [WxH])", &RunUi},
       {"video", "show a video (info URL) or write its frames as PNG files (frames URL OUTDIR)", &RunVideo},
       {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow},
   };

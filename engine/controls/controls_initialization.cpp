@@ -1,0 +1,39 @@
+#include "engine/controls/controls_initialization.h"
+
+#include "engine/controls/button.h"
+#include "engine/controls/image_control.h"
+#include "engine/controls/label.h"
+#include "engine/controls/panels.h"
+#include "engine/controls/project_settings.h"
+#include "engine/controls/theme.h"
+#include "engine/controls/theme_images.h"
+#include "engine/controls/ui_font.h"
+#include "engine/files/serializable_components.h"
+#include "engine/ui/container.h"
+
+namespace zelmar {
+
+void InitializeZelmarControls()
+{
+  RegisterSerializableComponent(TZelmarLabel::StaticClassInfo(), "Label");
+  RegisterSerializableComponent(TZelmarButton::StaticClassInfo(), "Button");
+  RegisterSerializableComponent(TZelmarImageControl::StaticClassInfo(), "Image");
+  RegisterSerializableComponent(TZelmarPanel::StaticClassInfo(), "Panel");
+  RegisterSerializableComponent(TZelmarRectangleControl::StaticClassInfo(), "Color Rectangle");
+  RegisterSerializableComponent(TZelmarShape::StaticClassInfo(), "Shape");
+  RegisterSerializableComponent(TZelmarSimpleBackground::StaticClassInfo(), "Simple Background");
+  ContainerHooks().LoadSettingsFile = [](TZelmarContainer *Container, const std::string &SettingsUrl) {
+    LoadSettingsFile(*Container, SettingsUrl);
+  };
+}
+
+void FinalizeZelmarControls()
+{
+  ContainerHooks().LoadSettingsFile = nullptr;
+  FreeWarmupCacheFormats();
+  FreeThemes();
+  FreeDefaultUIFont();
+  FreeThemeImages();
+}
+
+} // namespace zelmar
