@@ -1,9 +1,17 @@
 #include "engine/controls/controls_initialization.h"
 
 #include "engine/controls/button.h"
+#include "engine/controls/checkbox.h"
+#include "engine/controls/clipboard.h"
+#include "engine/controls/crosshair.h"
+#include "engine/controls/design.h"
+#include "engine/controls/edits.h"
 #include "engine/controls/image_control.h"
 #include "engine/controls/label.h"
+#include "engine/controls/packed_groups.h"
 #include "engine/controls/panels.h"
+#include "engine/controls/scroll_view.h"
+#include "engine/controls/sliders.h"
 #include "engine/controls/theme.h"
 #include "engine/controls/theme_images.h"
 #include "engine/controls/ui_font.h"
@@ -20,10 +28,26 @@ void InitializeZelmarControls()
   RegisterSerializableComponent(TZelmarRectangleControl::StaticClassInfo(), "Color Rectangle");
   RegisterSerializableComponent(TZelmarShape::StaticClassInfo(), "Shape");
   RegisterSerializableComponent(TZelmarSimpleBackground::StaticClassInfo(), "Simple Background");
+  RegisterSerializableComponent(TZelmarIntegerSlider::StaticClassInfo(), "Integer Slider");
+  RegisterSerializableComponent(TZelmarFloatSlider::StaticClassInfo(), "Float Slider");
+  RegisterSerializableComponent(TZelmarTimer::StaticClassInfo(), "Timer");
+  RegisterSerializableComponent(TZelmarEdit::StaticClassInfo(), "Edit");
+  RegisterSerializableComponent(TZelmarFloatEdit::StaticClassInfo(), "Edit (Float)");
+  RegisterSerializableComponent(TZelmarIntegerEdit::StaticClassInfo(), "Edit (Integer)");
+  RegisterSerializableComponent(TZelmarVerticalGroup::StaticClassInfo(), "Vertical Group");
+  RegisterSerializableComponent(TZelmarHorizontalGroup::StaticClassInfo(), "Horizontal Group");
+  RegisterSerializableComponent(TZelmarCrosshair::StaticClassInfo(), "Crosshair");
+  RegisterSerializableComponent(TZelmarScrollView::StaticClassInfo(), "Scroll View");
+  RegisterSerializableComponent(TZelmarScrollViewManual::StaticClassInfo(), "Scroll View Manual");
+  RegisterSerializableComponent(TZelmarCheckbox::StaticClassInfo(), "Checkbox");
+  RegisterSerializableComponent(TZelmarDesign::StaticClassInfo(),
+                                "Design (Use Another zelmar-user-interface File)");
+  RegisterSerializableComponent(TZelmarMask::StaticClassInfo(), "Mask");
 }
 
 void FinalizeZelmarControls()
 {
+  FreeClipboard();
   FreeThemes();
   FreeDefaultUIFont();
   FreeThemeImages();
