@@ -10,12 +10,14 @@
 #include "engine/controls/label.h"
 #include "engine/controls/packed_groups.h"
 #include "engine/controls/panels.h"
+#include "engine/controls/project_settings.h"
 #include "engine/controls/scroll_view.h"
 #include "engine/controls/sliders.h"
 #include "engine/controls/theme.h"
 #include "engine/controls/theme_images.h"
 #include "engine/controls/ui_font.h"
 #include "engine/files/serializable_components.h"
+#include "engine/ui/container.h"
 
 namespace zelmar {
 
@@ -43,11 +45,16 @@ void InitializeZelmarControls()
   RegisterSerializableComponent(TZelmarDesign::StaticClassInfo(),
                                 "Design (Use Another zelmar-user-interface File)");
   RegisterSerializableComponent(TZelmarMask::StaticClassInfo(), "Mask");
+  ContainerHooks().LoadSettingsFile = [](TZelmarContainer *Container, const std::string &SettingsUrl) {
+    LoadSettingsFile(*Container, SettingsUrl);
+  };
 }
 
 void FinalizeZelmarControls()
 {
   FreeClipboard();
+  ContainerHooks().LoadSettingsFile = nullptr;
+  FreeWarmupCacheFormats();
   FreeThemes();
   FreeDefaultUIFont();
   FreeThemeImages();
