@@ -1,6 +1,9 @@
 #include "engine/window/window_initialization.h"
 
+#include <memory>
+
 #include "engine/window/application.h"
+#include "engine/window/x11_clipboard.h"
 
 namespace zelmar {
 
@@ -19,6 +22,7 @@ void InitializeZelmarWindow()
     return;
   Initialized = true;
   RestartApplication();
+  RegisterClipboard(std::make_unique<TX11Clipboard>());
 }
 
 void FinalizeZelmarWindow()
@@ -26,6 +30,7 @@ void FinalizeZelmarWindow()
   if (!Initialized)
     return;
   Initialized = false;
+  RegisterClipboard(nullptr); // before the display closes
   FinalizeApplication();
   SetAskYesNoHandler(nullptr);
 }
