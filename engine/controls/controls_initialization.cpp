@@ -1,6 +1,7 @@
 #include "engine/controls/controls_initialization.h"
 
 #include "engine/controls/button.h"
+#include "engine/controls/game_controllers.h"
 #include "engine/controls/image_control.h"
 #include "engine/controls/label.h"
 #include "engine/controls/panels.h"
@@ -20,10 +21,13 @@ void InitializeZelmarControls()
   RegisterSerializableComponent(TZelmarRectangleControl::StaticClassInfo(), "Color Rectangle");
   RegisterSerializableComponent(TZelmarShape::StaticClassInfo(), "Shape");
   RegisterSerializableComponent(TZelmarSimpleBackground::StaticClassInfo(), "Simple Background");
+  ContainerHooks().UpdateGameControllers = &UpdateGameControllers;
 }
 
 void FinalizeZelmarControls()
 {
+  ContainerHooks().UpdateGameControllers = nullptr;
+  FreeGameControllers();
   FreeThemes();
   FreeDefaultUIFont();
   FreeThemeImages();

@@ -1,6 +1,7 @@
 #include "engine/window/window_initialization.h"
 
 #include "engine/window/application.h"
+#include "engine/window/window_menus.h"
 
 namespace zelmar {
 
@@ -28,6 +29,7 @@ void FinalizeZelmarWindow()
   Initialized = false;
   FinalizeApplication();
   SetAskYesNoHandler(nullptr);
+  FreeMenuItemRegistry();
 }
 
 } // namespace zelmar
