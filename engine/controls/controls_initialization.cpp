@@ -1,6 +1,7 @@
 #include "engine/controls/controls_initialization.h"
 
 #include "engine/controls/button.h"
+#include "engine/controls/dialog_views.h"
 #include "engine/controls/game_controllers.h"
 #include "engine/controls/image_control.h"
 #include "engine/controls/label.h"
@@ -22,6 +23,7 @@ void InitializeZelmarControls()
   RegisterSerializableComponent(TZelmarShape::StaticClassInfo(), "Shape");
   RegisterSerializableComponent(TZelmarSimpleBackground::StaticClassInfo(), "Simple Background");
   ContainerHooks().UpdateGameControllers = &UpdateGameControllers;
+  RegisterDialogResourceStrings();
 }
 
 void FinalizeZelmarControls()

@@ -1,6 +1,7 @@
 #include "engine/window/window_initialization.h"
 
 #include "engine/window/application.h"
+#include "engine/window/message_dialogs.h"
 #include "engine/window/window_menus.h"
 
 namespace zelmar {
@@ -20,6 +21,7 @@ void InitializeZelmarWindow()
     return;
   Initialized = true;
   RestartApplication();
+  InitializeMessageDialogs();
 }
 
 void FinalizeZelmarWindow()
