@@ -7,8 +7,10 @@
 #include "engine/base/owned_or_borrowed.h"
 #include "engine/base/resource_strings.h"
 #include "engine/controls/button.h"
+#include "engine/controls/clipboard.h"
 #include "engine/controls/image_control.h"
 #include "engine/controls/panels.h"
+#include "engine/controls/scroll_view.h"
 #include "engine/controls/theme.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/fonts/abstract_font.h"
@@ -101,30 +103,6 @@ std::string DialogCaptionCancel()
 
 // The scrolled text ----------------------------------------------------------------
 
-/* The text window of the box: clips the area that prints the text, which is
-   anchored to its top. */
-class TViewDialog::TDialog::TDialogScrollView : public TZelmarUserInterface {
-public:
-  explicit TDialogScrollView(TComponent *AOwner) : TZelmarUserInterface(AOwner)
-  {
-    SetClipChildren(true);
-    FScrollArea = new TZelmarUserInterface(this);
-    FScrollArea->AnchorVertical(vpTop, 0);
-    InsertFront(FScrollArea);
-  }
-  TZelmarUserInterface *ScrollArea() const { return FScrollArea; }
-  bool EnableDragging = true;
-  /* Unscaled; 0 means the theme's. */
-  Single ScrollBarWidth = 0;
-  Single EffectiveScrollBarWidth() const
-  {
-    return ScrollBarWidth != 0 ? ScrollBarWidth : Theme().ScrollBarWidth;
-  }
-
-private:
-  TZelmarUserInterface *FScrollArea;
-};
-
 /* Prints the input lines and the message. */
 class TViewDialog::TDialog::TDialogScrollArea : public TZelmarUserInterface {
 public:
@@ -144,7 +122,7 @@ TViewDialog::TDialog::TDialog(TComponent *AOwner) : TZelmarUserInterfaceFont(AOw
     SetCustomFont(Theme().DialogFont());
   AnchorHorizontal(hpMiddle, 0);
   AnchorVertical(vpMiddle, 0);
-  FScrollView = new TDialogScrollView(this);
+  FScrollView = new TZelmarScrollView(this);
   FScrollView->EnableDragging = true;
   FScrollArea = new TDialogScrollArea(this, *this);
   FScrollView->ScrollArea()->InsertFront(FScrollArea);
@@ -153,11 +131,6 @@ TViewDialog::TDialog::TDialog(TComponent *AOwner) : TZelmarUserInterfaceFont(AOw
 }
 
 TViewDialog::TDialog::~TDialog() = default;
-
-TZelmarUserInterface *TViewDialog::TDialog::ScrollView() const
-{
-  return FScrollView;
-}
 
 TZelmarUserInterface *TViewDialog::TDialog::ScrollArea() const
 {
@@ -581,6 +554,22 @@ bool TViewDialogInput::Press(const TInputPressRelease &Event)
       Cancelled = true;
       DoAnswered();
     }
+    return true;
+  }
+  if (Event.IsKey(keyC, {mkCtrl}) || Event.IsKey(keyX, {mkCtrl})) {
+    if (!Text.empty()) {
+      Clipboard().SetAsText(Text);
+      if (Event.Key == keyX)
+        SetInputText("");
+    }
+    return true;
+  }
+  if (Event.IsKey(keyV, {mkCtrl})) {
+    std::string Pasted;
+    for (char C : Clipboard().AsText())
+      if (AllowedChars.Contains(C))
+        Pasted += C;
+    SetInputText(Pasted);
     return true;
   }
   if (!Event.KeyString.empty()) {

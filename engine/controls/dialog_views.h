@@ -19,6 +19,7 @@ class TRGBImage;
 class TRichText;
 class TZelmarButton;
 class TZelmarColorPersistent;
+class TZelmarScrollView;
 
 class TViewDialog : public TZelmarView {
   ZELMAR_PUBLISHED(TViewDialog, TZelmarView)
@@ -94,7 +95,7 @@ public:
   Integer AllLinesCount() const { return FAllLinesCount; }
   const std::vector<std::string> &InputLines() const { return FInputLines; }
   /* The scroll view holding the text. */
-  TZelmarUserInterface *ScrollView() const;
+  TZelmarScrollView *ScrollView() const { return FScrollView; }
   /* The control inside the scroll view that prints the text. */
   TZelmarUserInterface *ScrollArea() const;
 
@@ -111,7 +112,6 @@ public:
 
 private:
   class TDialogScrollArea;
-  class TDialogScrollView;
   friend class TDialogScrollArea;
   /* Rebuilds the wrapped text and places the scroll view and buttons. */
   void UpdateLayout();
@@ -129,7 +129,7 @@ private:
   std::vector<TZelmarButton *> FButtons;
   double FLifeTime = 0;
   bool FHtml = false;
-  TDialogScrollView *FScrollView = nullptr;
+  TZelmarScrollView *FScrollView = nullptr;
   TDialogScrollArea *FScrollArea = nullptr;
 };
 
