@@ -414,5 +414,47 @@ TEST_F(ModalDialogsGL, ClosingTheWindowEndsADialog)
   EXPECT_FALSE(Script.TimedOut);
 }
 
+TEST_F(ModalDialogsGL, MenuShortcutsFromTheKeyboard)
+{
+  Window->Close(false);
+  auto *Menu = new TMenu("Main");
+  auto *File = new TMenu("_File");
+  auto *Save = new TMenuItem("_Save", 7, keyS);
+  Save->Modifiers = {mkCtrl};
+  File->Append(Save);
+  auto *Grid = new TMenuItemChecked("_Grid", 8, "g", false, true);
+  File->Append(Grid);
+  Menu->Append(File);
+  Window->SetMainMenu(Menu);
+  Window->Open();
+  EXPECT_TRUE(Window->MenuInitialized());
+  std::vector<Integer> Clicked;
+  struct TSpy {
+    std::vector<Integer> &Ids;
+    void Click(TMenuItem *Item) { Ids.push_back(Item->IntData); }
+  } Spy{Clicked};
+  Window->OnMenuItemClick = TMenuItemClickEvent::Method<&TSpy::Click>(&Spy);
+  TRecorder R;
+  Window->Container().Controls().InsertFront(&R);
+
+  XTestFakeKeyEvent(User->D, XKeysymToKeycode(User->D, XK_Control_L), True, CurrentTime);
+  User->Tap(XK_s);
+  XTestFakeKeyEvent(User->D, XKeysymToKeycode(User->D, XK_Control_L), False, CurrentTime);
+  User->Tap(XK_g);
+  User->Tap(XK_h);
+  const auto Deadline = std::chrono::steady_clock::now() + 10s;
+  while (R.Releases.size() < 4 && std::chrono::steady_clock::now() < Deadline) {
+    Application()->ProcessEvents(false, false);
+    std::this_thread::sleep_for(1ms);
+  }
+  EXPECT_EQ(Clicked, (std::vector<Integer>{7, 8}));
+  EXPECT_TRUE(Grid->Checked());
+  // Only Ctrl and H reached the controls as presses; every release did.
+  ASSERT_EQ(R.Presses.size(), 2u);
+  EXPECT_TRUE(R.Presses[0].IsKey(keyCtrl));
+  EXPECT_TRUE(R.Presses[1].IsKey(keyH));
+  Window->Container().Controls().Remove(&R);
+}
+
 } // namespace
 } // namespace zelmar
