@@ -34,7 +34,18 @@ TZelmarDesign::TZelmarDesign(TComponent *AOwner) : TZelmarUserInterface(AOwner)
   FDesignObserver->SetOnFreeNotification(TFreeNotificationEvent::Method<&TZelmarDesign::DesignFreed>(this));
 }
 
-TZelmarDesign::~TZelmarDesign() = default;
+TZelmarDesign::~TZelmarDesign()
+{
+  // Owned components are freed by the base destructors, after this class is
+  // gone: the observer must not call back into it then.
+  FDesignObserver->SetObserved(nullptr);
+  FDesign = nullptr;
+  if (FDesignOwner) {
+    TComponent *OldOwner = FDesignOwner;
+    FDesignOwner = nullptr;
+    delete OldOwner;
+  }
+}
 
 void TZelmarDesign::PublishProperties(TPropertyBuilder<TZelmarDesign> &P)
 {
