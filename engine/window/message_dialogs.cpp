@@ -9,6 +9,7 @@
 #include "engine/base/text_utils.h"
 #include "engine/controls/dialog_views.h"
 #include "engine/files/uri.h"
+#include "engine/images/image_formats.h"
 #include "engine/math/colors.h"
 #include "engine/script/script_lexer.h"
 #include "engine/script/script_parser.h"
@@ -421,6 +422,20 @@ bool TZelmarWindow::AskFileNameUrl(const std::string &Title, std::string &Url, b
   TFileFilterList Filters;
   Filters.AddFiltersFromString(FileFilters);
   return AskFileNameUrl(Title, Url, OpenDialog, &Filters);
+}
+
+void TZelmarWindow::SaveScreenDialog(const std::string &DefaultUrl)
+{
+  std::string Url = DefaultUrl;
+  if (!AskFileNameUrl("Save screen to file", Url, false, &SaveableImageFilters()))
+    return;
+  try {
+    FContainer->SaveScreen(Url);
+  } catch (const Exception &E) {
+    ShowMessageOK("Unable to save screen: " + E.Message(), mtError);
+  } catch (const std::exception &E) {
+    ShowMessageOK(std::string("Unable to save screen: ") + E.what(), mtError);
+  }
 }
 
 bool TZelmarWindow::AskColor(TVector4 &Color)

@@ -227,6 +227,9 @@ public:
                       TFileFilterList *FileFilters = nullptr);
   bool AskFileNameUrl(const std::string &Title, std::string &Url, bool OpenDialog,
                       const std::string &FileFilters);
+  /* Asks a file name (starting from DefaultUrl) and saves the screen there; a
+     failure to save is shown as a message. */
+  void SaveScreenDialog(const std::string &DefaultUrl);
   /* Four questions, red to alpha; false (and Color unchanged) at the first cancel. */
   bool AskColor(TVector4 &Color);
   bool AskColor(TVector3 &Color);
