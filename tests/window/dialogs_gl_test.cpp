@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -454,6 +455,24 @@ TEST_F(ModalDialogsGL, MenuShortcutsFromTheKeyboard)
   EXPECT_TRUE(R.Presses[0].IsKey(keyCtrl));
   EXPECT_TRUE(R.Presses[1].IsKey(keyH));
   Window->Container().Controls().Remove(&R);
+}
+
+TEST_F(ModalDialogsGL, SaveScreenDialogSavesWhereTheUserSays)
+{
+  const std::string File = testing::TempDir() + "dialogs_saved_screen.png";
+  std::remove(File.c_str());
+  std::vector<std::string> Questions;
+  TScript Script(*Window, {[&](TViewDialog &D) {
+    Questions.push_back(D.Caption() + " = " + static_cast<TViewDialogInput &>(D).InputText());
+    User->Tap(XK_Return);
+  }});
+  Window->SaveScreenDialog("file://" + File);
+  ASSERT_EQ(Questions.size(), 1u);
+  EXPECT_EQ(Questions[0], "Save screen to file = " + File);
+  std::unique_ptr<TEncodedImage> Saved = LoadEncodedImage("file://" + File);
+  ASSERT_TRUE(Saved);
+  EXPECT_EQ(Saved->Width(), 400u);
+  std::remove(File.c_str());
 }
 
 } // namespace
