@@ -83,6 +83,8 @@ struct TZelmarLimits {
   Integer FontMaxCharacters = 65536;
   /* Glyph outlines the font manager keeps per face and size (oldest dropped first). */
   Integer FontMaxCachedGlyphs = 4096;
+  /* Sizes one font of a project settings file is prepared at ("sizes_at_load"). */
+  Integer FontMaxSizesAtLoad = 32;
 };
 
 /* The process-wide budgets. */

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/controls/theme.h"
+#include "engine/files/persistent_vectors.h"
 #include "engine/fonts/abstract_font.h"
 #include "engine/fonts/rich_text.h"
 #include "engine/gl/image_persistent.h"
@@ -47,6 +48,45 @@ TZelmarButton::TZelmarButton(TComponent *AOwner) : TZelmarUserInterfaceFont(AOwn
     Background = std::make_unique<TZelmarImagePersistent>();
     Background->OnChange = TNotifyEvent::Method<&TZelmarButton::BackgroundChanged>(this);
   }
+  using TGet = TZelmarColorPersistent::TGetEvent;
+  using TSet = TZelmarColorPersistent::TSetEvent;
+  const char *const TintNames[4] = {"TintPressedPersistent", "TintDisabledPersistent",
+                                    "TintFocusedPersistent", "TintNormalPersistent"};
+  const char *const ColorNames[4] = {"CustomColorPressedPersistent", "CustomColorDisabledPersistent",
+                                     "CustomColorFocusedPersistent", "CustomColorNormalPersistent"};
+  for (Integer I = 0; I < 4; ++I) {
+    FTintPersistents[I] = MakeColorPersistent(TintNames[I], Tints[I]);
+    FCustomColorPersistents[I] = MakeColorPersistent(ColorNames[I], FCustomColors[I]);
+  }
+  FTintPersistents[0]->SetGetValueCallback(TGet::Method<&TZelmarButton::GetTint<0>>(this));
+  FTintPersistents[1]->SetGetValueCallback(TGet::Method<&TZelmarButton::GetTint<1>>(this));
+  FTintPersistents[2]->SetGetValueCallback(TGet::Method<&TZelmarButton::GetTint<2>>(this));
+  FTintPersistents[3]->SetGetValueCallback(TGet::Method<&TZelmarButton::GetTint<3>>(this));
+  FTintPersistents[0]->SetSetValueCallback(TSet::Method<&TZelmarButton::SetTint<0>>(this));
+  FTintPersistents[1]->SetSetValueCallback(TSet::Method<&TZelmarButton::SetTint<1>>(this));
+  FTintPersistents[2]->SetSetValueCallback(TSet::Method<&TZelmarButton::SetTint<2>>(this));
+  FTintPersistents[3]->SetSetValueCallback(TSet::Method<&TZelmarButton::SetTint<3>>(this));
+  FCustomColorPersistents[0]->SetGetValueCallback(TGet::Method<&TZelmarButton::GetCustomColorValue<0>>(this));
+  FCustomColorPersistents[1]->SetGetValueCallback(TGet::Method<&TZelmarButton::GetCustomColorValue<1>>(this));
+  FCustomColorPersistents[2]->SetGetValueCallback(TGet::Method<&TZelmarButton::GetCustomColorValue<2>>(this));
+  FCustomColorPersistents[3]->SetGetValueCallback(TGet::Method<&TZelmarButton::GetCustomColorValue<3>>(this));
+  FCustomColorPersistents[0]->SetSetValueCallback(TSet::Method<&TZelmarButton::SetCustomColorValue<0>>(this));
+  FCustomColorPersistents[1]->SetSetValueCallback(TSet::Method<&TZelmarButton::SetCustomColorValue<1>>(this));
+  FCustomColorPersistents[2]->SetSetValueCallback(TSet::Method<&TZelmarButton::SetCustomColorValue<2>>(this));
+  FCustomColorPersistents[3]->SetSetValueCallback(TSet::Method<&TZelmarButton::SetCustomColorValue<3>>(this));
+  FCustomTextColorPersistent = MakeColorPersistent("CustomTextColorPersistent", CustomTextColor);
+  FCustomTextColorPersistent->SetGetValueCallback(TGet::Method<&TZelmarButton::GetCustomTextColor>(this));
+  FCustomTextColorPersistent->SetSetValueCallback(
+      TSet::Method<&TZelmarButton::SetCustomTextColorValue>(this));
+}
+
+TZelmarColorPersistent *TZelmarButton::MakeColorPersistent(const char *Name, const TVector4 &Default)
+{
+  auto *Result = new TZelmarColorPersistent(this);
+  Result->SetSubComponent(true);
+  Result->SetName(Name);
+  Result->SetDefaultValue(Default);
+  return Result;
 }
 
 TZelmarButton::~TZelmarButton()
@@ -59,12 +99,33 @@ TZelmarButton::~TZelmarButton()
 void TZelmarButton::PublishProperties(TPropertyBuilder<TZelmarButton> &P)
 {
   using T = TZelmarButton;
+  P.Property(
+       "MinImageWidth", [](T &Self) { return Self.MinImageWidth; },
+       [](T &Self, Single V) { Self.ChangeRect(Self.MinImageWidth, V); })
+      .Default(0.0f);
+  P.Property(
+       "MinImageHeight", [](T &Self) { return Self.MinImageHeight; },
+       [](T &Self, Single V) { Self.ChangeRect(Self.MinImageHeight, V); })
+      .Default(0.0f);
   P.Property("TextAlignment", &T::TextAlignment, &T::SetTextAlignment).Default(hpMiddle);
   P.Property("Alignment", &T::Alignment, &T::SetAlignment).Default(hpMiddle);
   P.Property("VerticalAlignment", &T::VerticalAlignment, &T::SetVerticalAlignment).Default(vpMiddle);
   P.Property("LineSpacing", &T::LineSpacing, &T::SetLineSpacing).Default(2.0f);
   P.Property("Html", &T::Html, &T::SetHtml).Default(false);
+  P.Property(
+       "CustomBackground", [](T &Self) { return Self.CustomBackground; },
+       [](T &Self, bool V) { Self.ChangeRender(Self.CustomBackground, V); })
+      .Default(false);
+  P.Property("Image", &T::Image);
   P.Property("ImageScale", &T::ImageScale, &T::SetImageScale).Default(1.0f);
+  P.Property("CustomBackgroundPressed", [](T &Self) { return Self.CustomBackgroundImage(bsPressed); });
+  P.Property("CustomBackgroundDisabled", [](T &Self) { return Self.CustomBackgroundImage(bsDisabled); });
+  P.Property("CustomBackgroundFocused", [](T &Self) { return Self.CustomBackgroundImage(bsFocused); });
+  P.Property("CustomBackgroundNormal", [](T &Self) { return Self.CustomBackgroundImage(bsNormal); });
+  P.Property(
+       "CustomTextColorUse", [](T &Self) { return Self.CustomTextColorUse; },
+       [](T &Self, bool V) { Self.ChangeRender(Self.CustomTextColorUse, V); })
+      .Default(false);
   P.Property("PaddingHorizontal", &T::PaddingHorizontal, &T::SetPaddingHorizontal).Default(10.0f);
   P.Property("PaddingVertical", &T::PaddingVertical, &T::SetPaddingVertical).Default(10.0f);
   P.Property("AutoSize", &T::AutoSize, &T::SetAutoSize).Default(true);
@@ -72,7 +133,12 @@ void TZelmarButton::PublishProperties(TPropertyBuilder<TZelmarButton> &P)
   P.Property("AutoSizeHeight", &T::AutoSizeHeight, &T::SetAutoSizeHeight).Default(true);
   P.Property("MinWidth", &T::MinWidth, &T::SetMinWidth).Default(0.0f);
   P.Property("MinHeight", &T::MinHeight, &T::SetMinHeight).Default(0.0f);
+  P.Property("OnClick", [](T &Self) { return Self.OnClick; });
   P.Property("Caption", &T::Caption, &T::SetCaption);
+  P.Property(
+       "CaptionTranslate", [](T &Self) { return Self.CaptionTranslate; },
+       [](T &Self, bool V) { Self.CaptionTranslate = V; })
+      .Default(true);
   P.Property(
        "Toggle", [](T &Self) { return Self.Toggle; }, [](T &Self, bool V) { Self.Toggle = V; })
       .Default(false);
@@ -81,17 +147,18 @@ void TZelmarButton::PublishProperties(TPropertyBuilder<TZelmarButton> &P)
   P.Property("ImageMargin", &T::ImageMargin, &T::SetImageMargin).Default(10.0f);
   P.Property("Enabled", &T::Enabled, &T::SetEnabled).Default(true);
   P.Property(
-       "CustomTextColorUse", [](T &Self) { return Self.CustomTextColorUse; },
-       [](T &Self, bool V) { Self.CustomTextColorUse = V; })
-      .Default(false);
-  P.Property(
-       "CustomBackground", [](T &Self) { return Self.CustomBackground; },
-       [](T &Self, bool V) { Self.CustomBackground = V; })
-      .Default(false);
-  P.Property(
        "EnableParentDragging", [](T &Self) { return Self.EnableParentDragging; },
        [](T &Self, bool V) { Self.EnableParentDragging = V; })
       .Default(false);
+  P.Property("TintPressedPersistent", [](T &Self) { return Self.TintPersistent(bsPressed); });
+  P.Property("TintDisabledPersistent", [](T &Self) { return Self.TintPersistent(bsDisabled); });
+  P.Property("TintFocusedPersistent", [](T &Self) { return Self.TintPersistent(bsFocused); });
+  P.Property("TintNormalPersistent", [](T &Self) { return Self.TintPersistent(bsNormal); });
+  P.Property("CustomTextColorPersistent", &T::CustomTextColorPersistent);
+  P.Property("CustomColorPressedPersistent", [](T &Self) { return Self.CustomColorPersistent(bsPressed); });
+  P.Property("CustomColorDisabledPersistent", [](T &Self) { return Self.CustomColorPersistent(bsDisabled); });
+  P.Property("CustomColorFocusedPersistent", [](T &Self) { return Self.CustomColorPersistent(bsFocused); });
+  P.Property("CustomColorNormalPersistent", [](T &Self) { return Self.CustomColorPersistent(bsNormal); });
 }
 
 template <class V> void TZelmarButton::ChangeRect(V &Field, const V &Value)
@@ -115,6 +182,7 @@ template void TZelmarButton::ChangeRect(bool &, const bool &);
 template void TZelmarButton::ChangeRect(Single &, const Single &);
 template void TZelmarButton::ChangeRect(TZelmarButtonImageLayout &, const TZelmarButtonImageLayout &);
 template void TZelmarButton::ChangeRender(bool &, const bool &);
+template void TZelmarButton::ChangeRender(TVector4 &, const TVector4 &);
 template void TZelmarButton::ChangeRender(THorizontalPosition &, const THorizontalPosition &);
 template void TZelmarButton::ChangeRender(TVerticalPosition &, const TVerticalPosition &);
 
@@ -226,7 +294,7 @@ void TZelmarButton::Render()
   const Single U = UIScale();
 
   if (!CustomBackground) {
-    Theme().DrawColored(SR, StateImages[S], U, Tint);
+    ThemeOf(*this).DrawColored(SR, StateImages[S], U, Tint);
   } else {
     TZelmarImagePersistent *Background = FCustomBackgrounds[S].get();
     if (Background->ImageEmpty())
@@ -292,7 +360,7 @@ void TZelmarButton::Render()
     default:
       throw EInternalError("TZelmarButton.Render: Alignment?");
     }
-    TVector4 TextColor = FEnabled ? Theme().TextColor : Theme().DisabledTextColor;
+    TVector4 TextColor = FEnabled ? ThemeOf(*this).TextColor : ThemeOf(*this).DisabledTextColor;
     if (CustomTextColorUse)
       TextColor = CustomTextColor;
     if (FHtml || FCaption.find_first_of("\r\n") != std::string::npos) {

@@ -13,6 +13,7 @@
 namespace zelmar {
 
 class TZelmarImagePersistent;
+class TZelmarColorPersistent;
 
 enum TZelmarButtonImageLayout : Byte { ilTop, ilBottom, ilLeft, ilRight };
 inline constexpr const char *ButtonImageLayoutNames[] = {"ilTop", "ilBottom", "ilLeft", "ilRight"};
@@ -84,6 +85,11 @@ public:
     return FCustomBackgrounds[State].get();
   }
 
+  /* The published wrappers of Tints, CustomColor and CustomTextColor. */
+  TZelmarColorPersistent *TintPersistent(TState State) const { return FTintPersistents[State]; }
+  TZelmarColorPersistent *CustomColorPersistent(TState State) const { return FCustomColorPersistents[State]; }
+  TZelmarColorPersistent *CustomTextColorPersistent() const { return FCustomTextColorPersistent; }
+
   TNotifyEvent OnClick;
   virtual void Clicked();
 
@@ -115,6 +121,13 @@ private:
   void CancelClick();
   void ImageChanged(TObject *) { VisibleChange({chRectangle}); }
   void BackgroundChanged(TObject *) { VisibleChange({chRender}); }
+  TZelmarColorPersistent *MakeColorPersistent(const char *Name, const TVector4 &Default);
+  template <int I> TVector4 GetTint() { return Tints[I]; }
+  template <int I> void SetTint(const TVector4 &Value) { ChangeRender(Tints[I], Value); }
+  template <int I> TVector4 GetCustomColorValue() { return FCustomColors[I]; }
+  template <int I> void SetCustomColorValue(const TVector4 &Value) { SetCustomColor(TState(I), Value); }
+  TVector4 GetCustomTextColor() { return CustomTextColor; }
+  void SetCustomTextColorValue(const TVector4 &Value) { ChangeRender(CustomTextColor, Value); }
 
   std::string FCaption;
   bool FAutoSize = true, FAutoSizeWidth = true, FAutoSizeHeight = true;
@@ -132,6 +145,9 @@ private:
   TVector4 FCustomColors[4] = {};
   std::unique_ptr<TZelmarImagePersistent> FImage;
   std::unique_ptr<TZelmarImagePersistent> FCustomBackgrounds[4];
+  TZelmarColorPersistent *FTintPersistents[4] = {};        // owned as components
+  TZelmarColorPersistent *FCustomColorPersistents[4] = {}; // owned as components
+  TZelmarColorPersistent *FCustomTextColorPersistent = nullptr;
 
   Single FCaptionWidth = 0, FCaptionHeight = 0;
   Single FLayoutWidth = 0, FLayoutHeight = 0;

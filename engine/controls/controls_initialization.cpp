@@ -12,12 +12,14 @@
 #include "engine/controls/label.h"
 #include "engine/controls/packed_groups.h"
 #include "engine/controls/panels.h"
+#include "engine/controls/project_settings.h"
 #include "engine/controls/scroll_view.h"
 #include "engine/controls/sliders.h"
 #include "engine/controls/theme.h"
 #include "engine/controls/theme_images.h"
 #include "engine/controls/ui_font.h"
 #include "engine/files/serializable_components.h"
+#include "engine/ui/container.h"
 
 namespace zelmar {
 
@@ -47,6 +49,9 @@ void InitializeZelmarControls()
   RegisterSerializableComponent(TZelmarMask::StaticClassInfo(), "Mask");
   ContainerHooks().UpdateGameControllers = &UpdateGameControllers;
   RegisterDialogResourceStrings();
+  ContainerHooks().LoadSettingsFile = [](TZelmarContainer *Container, const std::string &SettingsUrl) {
+    LoadSettingsFile(*Container, SettingsUrl);
+  };
 }
 
 void FinalizeZelmarControls()
@@ -54,6 +59,8 @@ void FinalizeZelmarControls()
   ContainerHooks().UpdateGameControllers = nullptr;
   FreeGameControllers();
   FreeClipboard();
+  ContainerHooks().LoadSettingsFile = nullptr;
+  FreeWarmupCacheFormats();
   FreeThemes();
   FreeDefaultUIFont();
   FreeThemeImages();

@@ -22,12 +22,48 @@ TZelmarImageControl::~TZelmarImageControl()
 void TZelmarImageControl::PublishProperties(TPropertyBuilder<TZelmarImageControl> &P)
 {
   using T = TZelmarImageControl;
+  // Most properties live in Content and are published here too, in this order.
+  P.Property("Content", &T::Content);
   P.Property("Url", &T::Url, &T::SetUrl).Sections({psBasic});
+  P.Property(
+       "AlphaChannel", [](T &Self) { return Self.Content()->AlphaChannel(); },
+       [](T &Self, TAutoAlphaChannel V) { Self.Content()->SetAlphaChannel(V); })
+      .Enum("TAutoAlphaChannel", {"acAuto", "acNone", "acTest", "acBlending"})
+      .Default(acAuto);
+  P.Property(
+       "SmoothScaling", [](T &Self) { return Self.Content()->SmoothScaling(); },
+       [](T &Self, bool V) { Self.Content()->SetSmoothScaling(V); })
+      .Default(true);
   P.Property("Stretch", &T::Stretch, &T::SetStretch).Default(false).Sections({psBasic});
   P.Property("ProportionalScaling", &T::ProportionalScaling, &T::SetProportionalScaling)
       .Default(psNone)
       .Sections({psBasic});
+  P.Property(
+       "Cache", [](T &Self) { return Self.Content()->Cache(); },
+       [](T &Self, bool V) { Self.Content()->SetCache(V); })
+      .Default(true);
+  P.Property(
+       "FlipHorizontal", [](T &Self) { return Self.Content()->FlipHorizontal(); },
+       [](T &Self, bool V) { Self.Content()->SetFlipHorizontal(V); })
+      .Default(false);
+  P.Property(
+       "FlipVertical", [](T &Self) { return Self.Content()->FlipVertical(); },
+       [](T &Self, bool V) { Self.Content()->SetFlipVertical(V); })
+      .Default(false);
+  P.Property("ProtectedSides", &T::ProtectedSides);
   P.Property("DetectScaleFromUrl", &T::DetectScaleFromUrl, &T::SetDetectScaleFromUrl).Default(false);
+  P.Property(
+       "Rotation", [](T &Self) { return Self.Content()->Rotation(); },
+       [](T &Self, Single V) { Self.Content()->SetRotation(V); })
+      .Default(0.0f);
+  P.Property(
+       "Clip", [](T &Self) { return Self.Content()->Clip(); },
+       [](T &Self, bool V) { Self.Content()->SetClip(V); })
+      .Default(false);
+  P.Property("ColorPersistent", [](T &Self) { return Self.Content()->ColorPersistent(); });
+  P.Property("ClipLinePersistent", [](T &Self) { return Self.Content()->ClipLinePersistent(); });
+  P.Property("RotationCenterPersistent", [](T &Self) { return Self.Content()->RotationCenterPersistent(); });
+  P.Property("RegionPersistent", [](T &Self) { return Self.Content()->RegionPersistent(); });
 }
 
 const std::string &TZelmarImageControl::Url() const

@@ -30,6 +30,7 @@ TZelmarLabel::TZelmarLabel(TComponent *AOwner) : TZelmarUserInterfaceFont(AOwner
       TZelmarColorPersistent::TGetEvent::Method<&TZelmarLabel::GetColorValue>(this));
   FColorPersistent->SetSetValueCallback(
       TZelmarColorPersistent::TSetEvent::Method<&TZelmarLabel::SetColorValue>(this));
+  FColorPersistent->SetDefaultValue(FColor);
   FFrameColorPersistent = new TZelmarColorPersistent(this);
   FFrameColorPersistent->SetSubComponent(true);
   FFrameColorPersistent->SetName("FrameColorPersistent");
@@ -37,6 +38,7 @@ TZelmarLabel::TZelmarLabel(TComponent *AOwner) : TZelmarUserInterfaceFont(AOwner
       TZelmarColorPersistent::TGetEvent::Method<&TZelmarLabel::GetFrameColorValue>(this));
   FFrameColorPersistent->SetSetValueCallback(
       TZelmarColorPersistent::TSetEvent::Method<&TZelmarLabel::SetFrameColorValue>(this));
+  FFrameColorPersistent->SetDefaultValue(FFrameColor);
 }
 
 TZelmarLabel::~TZelmarLabel() = default;
@@ -52,6 +54,8 @@ void TZelmarLabel::PublishProperties(TPropertyBuilder<TZelmarLabel> &P)
   P.Property("Padding", &T::Padding, &T::SetPadding).Default(0.0f);
   P.Property("LineSpacing", &T::LineSpacing, &T::SetLineSpacing).Default(2.0f).Sections({psBasic, psLayout});
   P.Property("Html", &T::Html, &T::SetHtml).Default(false).Sections({psBasic});
+  // The older name of Html: read from old designs, never written.
+  P.Property("Tags", &T::Html, &T::SetHtml).Default(false).Stored(false);
   P.Property("Frame", &T::Frame, &T::SetFrame).Default(false);
   P.Property("MaxWidth", &T::MaxWidth, &T::SetMaxWidth).Default(0.0f).Sections({psBasic});
   P.Property("Alignment", &T::Alignment, &T::SetAlignment).Default(hpLeft).Sections({psBasic, psLayout});
@@ -300,7 +304,7 @@ void TZelmarLabel::Render()
   const Single LS = U * FLineSpacing;
   const TFloatRectangle SR = RenderRect();
   if (FFrame)
-    Theme().DrawColored(SR, tiLabel, U, FFrameColor);
+    ThemeOf(*this).DrawColored(SR, tiLabel, U, FFrameColor);
   Single X;
   switch (FAlignment) {
   case hpLeft:

@@ -20,6 +20,7 @@ TZelmarColorPersistent *MakeColorPersistent(TZelmarUserInterface *Owner, const c
   P->SetName(Name);
   P->SetGetValueCallback(Get);
   P->SetSetValueCallback(Set);
+  P->SetDefaultValue(P->Value()); // unchanged values are not saved
   return P;
 }
 
@@ -52,13 +53,14 @@ void TZelmarPanel::Render()
   TZelmarUserInterface::Render();
   const Single U = UIScale();
   const TFloatRectangle R = RenderRect();
-  Theme().Draw(R, tiPanel, U);
+  ThemeOf(*this).Draw(R, tiPanel, U);
   const Single M = 8 * U;
   if (R.Height <= 2 * M)
     return;
-  const Single W = Single(Theme().ImagePersistent(tiPanelSeparator)->Width());
+  const Single W = Single(ThemeOf(*this).ImagePersistent(tiPanelSeparator)->Width());
   for (Single S : VerticalSeparators)
-    Theme().Draw(TFloatRectangle{R.Left + U * S, R.Bottom + M, W, R.Height - 2 * M}, tiPanelSeparator, U);
+    ThemeOf(*this).Draw(TFloatRectangle{R.Left + U * S, R.Bottom + M, W, R.Height - 2 * M}, tiPanelSeparator,
+                        U);
 }
 
 TZelmarRectangleControl::TZelmarRectangleControl(TComponent *AOwner) : TZelmarUserInterface(AOwner)
@@ -109,7 +111,7 @@ void TZelmarRectangleControl::Render()
 {
   TZelmarUserInterface::Render();
   if (FUseThemeImage)
-    Theme().DrawColored(RenderRect(), FThemeImage, UIScale(), FColor);
+    ThemeOf(*this).DrawColored(RenderRect(), FThemeImage, UIScale(), FColor);
   else
     DrawRectangle(RenderRect(), FColor);
 }

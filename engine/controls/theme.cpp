@@ -162,6 +162,13 @@ void TZelmarTheme::UseLightDialogs()
   SetImages(tiLabel, FrameYellowBlack());
 }
 
+TZelmarTheme &ThemeOf(const TZelmarUserInterface &Control)
+{
+  if (auto *Custom = dynamic_cast<TZelmarTheme *>(Control.CustomTheme()))
+    return *Custom;
+  return Theme();
+}
+
 TZelmarTheme &Theme()
 {
   if (!GlobalTheme)

@@ -135,6 +135,8 @@ private:
 
 /* The global theme of every control without CustomTheme. */
 TZelmarTheme &Theme();
+/* The theme Control draws with: its CustomTheme when that is a theme, else Theme(). */
+TZelmarTheme &ThemeOf(const TZelmarUserInterface &Control);
 /* The theme internal tools switch to; the program never changes it. */
 TZelmarTheme &FallbackTheme();
 /* Frees both themes (the controls library's finalization). */

@@ -3,7 +3,13 @@
 #include "engine/base/profiler.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/fonts/embedded_fonts.h"
+#include "engine/controls/image_control.h"
+#include "engine/controls/label.h"
+#include "engine/controls/theme.h"
+#include "engine/gl/image_persistent.h"
 #include "engine/fonts/fonts.h"
+#include "engine/ui/container.h"
+#include "engine/ui/ui_services.h"
 
 namespace zelmar {
 
@@ -52,6 +58,7 @@ void FreeDefaultUIFont()
 
 void UseFallbackThemeAndFont(TZelmarUserInterface *Control)
 {
+  Control->SetCustomTheme(&FallbackTheme());
   if (auto *F = dynamic_cast<TZelmarUserInterfaceFont *>(Control))
     F->SetCustomFont(DefaultUIFont());
   for (Integer I = 0; I < Control->ControlsCount(); ++I)
@@ -67,6 +74,7 @@ TZelmarUserInterfaceFont::TZelmarUserInterfaceFont(TComponent *AOwner) : TZelmar
       TZelmarColorPersistent::TGetEvent::Method<&TZelmarUserInterfaceFont::GetOutlineColorValue>(this));
   FOutlineColorPersistent->SetSetValueCallback(
       TZelmarColorPersistent::TSetEvent::Method<&TZelmarUserInterfaceFont::SetOutlineColorValue>(this));
+  FOutlineColorPersistent->SetDefaultValue(FOutlineColor);
 }
 
 TZelmarUserInterfaceFont::~TZelmarUserInterfaceFont()
@@ -165,11 +173,21 @@ void TZelmarUserInterfaceFont::Notification(TComponent *AComponent, TOperation O
   }
 }
 
+TZelmarAbstractFont *TZelmarUserInterfaceFont::ContainerDefaultFont() const
+{
+  // A control outside any container follows the main container's default font.
+  TZelmarContainer *C = Container() ? Container() : MainContainer();
+  return C ? dynamic_cast<TZelmarAbstractFont *>(C->DefaultFont()) : nullptr;
+}
+
 TZelmarAbstractFont *TZelmarUserInterfaceFont::Font()
 {
   TZelmarAbstractFont *Base = nullptr;
   if (FCustomFont != nullptr && FCustomFont->FontLoaded())
     Base = FCustomFont;
+  else if (TZelmarAbstractFont *ContainerFont = ContainerDefaultFont();
+           ContainerFont && ContainerFont->FontLoaded())
+    Base = ContainerFont;
   else
     Base = UIFont();
   if (Base == nullptr)
@@ -225,15 +243,64 @@ void TZelmarUserInterfaceFont::UIScaleChanged()
 void TZelmarUserInterfaceFont::Render()
 {
   TZelmarUserInterface::Render();
-  if (FCustomFont == nullptr && UIFont() != FLastSeenUIFont) {
-    FLastSeenUIFont = UIFont();
-    FontChanged();
+  if (FCustomFont == nullptr) {
+    TZelmarAbstractFont *ContainerFont = ContainerDefaultFont();
+    if (UIFont() != FLastSeenUIFont || ContainerFont != FLastSeenContainerFont) {
+      FLastSeenUIFont = UIFont();
+      FLastSeenContainerFont = ContainerFont;
+      FontChanged();
+    }
   }
 }
 
 bool TZelmarUserInterfaceFont::HasTooltip()
 {
   return TooltipControl() != nullptr || !FTooltip.empty();
+}
+
+void TZelmarUserInterfaceFont::SetTooltipExists(bool Value)
+{
+  TZelmarUserInterface::SetTooltipExists(Value);
+  if (FTooltipBackground)
+    FTooltipBackground->SetExists(Value);
+}
+
+void TZelmarUserInterfaceFont::PositionTooltip(const TVector2 &TooltipPosition)
+{
+  TZelmarUserInterface::PositionTooltip(TooltipPosition);
+  TZelmarContainer *C = Container();
+  if (TooltipControl() || !C)
+    return;
+  if (!FTooltipBackground) {
+    FTooltipBackground = new TZelmarImageControl(this);
+    TZelmarImagePersistent *ThemeImage = ThemeOf(*this).ImagePersistent(tiTooltip);
+    if (ThemeImage->DrawableImage()) {
+      FTooltipBackground->Content()->SetDrawableImage(ThemeImage->DrawableImage()); // the theme keeps it
+      FTooltipBackground->Content()->ProtectedSides()->Assign(ThemeImage->ProtectedSides());
+    }
+    FTooltipBackground->SetAutoSizeToChildren(true);
+    FTooltipBackground->SetAutoSizeToChildrenPaddingRight(5);
+    FTooltipBackground->SetAutoSizeToChildrenPaddingTop(5);
+    FTooltipBackground->MarkTransient();
+    C->Controls().InsertFront(FTooltipBackground);
+  }
+  if (!FTooltipLabel) {
+    FTooltipLabel = new TZelmarLabelTooltip(this);
+    FTooltipLabel->AnchorHorizontal(hpLeft, 5);
+    FTooltipLabel->AnchorVertical(vpBottom, 5);
+    FTooltipBackground->InsertFront(FTooltipLabel);
+  }
+  FTooltipLabel->SetColor(ThemeOf(*this).TooltipTextColor);
+  FTooltipLabel->SetCaption(FTooltip);
+
+  const Single W = FTooltipBackground->EffectiveWidth();
+  const Single H = FTooltipBackground->EffectiveHeight();
+  const Single S = FTooltipBackground->UIScale();
+  Single X = TooltipPosition.X / S;
+  Single Y = TooltipPosition.Y / S;
+  X = std::min(X, Single(C->Width()) / S - W);
+  Y = std::min(Y, Single(C->Height()) / S - H);
+  FTooltipBackground->SetTranslation({std::max(X, 0.0f), std::max(Y, 0.0f)});
 }
 
 TPropertySections TZelmarUserInterfaceFont::PropertySections(const std::string &PropertyName) const

@@ -15,6 +15,8 @@ namespace zelmar {
 class TZelmarAbstractFont;
 class TZelmarFontFamily;
 class TZelmarColorPersistent;
+class TZelmarImageControl;
+class TZelmarLabelTooltip;
 
 class TZelmarUserInterfaceFont : public TZelmarUserInterface {
   ZELMAR_PUBLISHED(TZelmarUserInterfaceFont, TZelmarUserInterface)
@@ -51,6 +53,13 @@ public:
   void UIScaleChanged() override;
   void Render() override;
   bool HasTooltip() override;
+  void SetTooltipExists(bool Value) override;
+  /* Shows Tooltip in a box of the theme's tooltip image at TooltipPosition (container
+     pixels), kept inside the container; nothing when TooltipControl is set. */
+  void PositionTooltip(const TVector2 &TooltipPosition) override;
+  /* The tooltip box and its label, made at the first PositionTooltip (nullptr before). */
+  TZelmarImageControl *TooltipBackground() const { return FTooltipBackground; }
+  TZelmarLabelTooltip *TooltipLabel() const { return FTooltipLabel; }
   TPropertySections PropertySections(const std::string &PropertyName) const override;
 
 protected:
@@ -61,6 +70,7 @@ private:
   TVector4 GetOutlineColorValue() { return FOutlineColor; }
   void SetOutlineColorValue(const TVector4 &Value) { SetOutlineColor(Value); }
   template <class V> void ChangeFontSetting(V &Field, const V &Value);
+  TZelmarAbstractFont *ContainerDefaultFont() const;
 
   std::string FTooltip;
   TZelmarAbstractFont *FCustomFont = nullptr;
@@ -72,6 +82,9 @@ private:
   bool FSmallFont = false;
   std::unique_ptr<TZelmarFontFamily> FCustomizedFont;
   TZelmarAbstractFont *FLastSeenUIFont = nullptr;
+  TZelmarAbstractFont *FLastSeenContainerFont = nullptr;
+  TZelmarImageControl *FTooltipBackground = nullptr; // owned as a component
+  TZelmarLabelTooltip *FTooltipLabel = nullptr;      // owned as a component
 };
 
 /* The embedded 20 px UI font, made on first call. */

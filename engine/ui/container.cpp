@@ -127,6 +127,26 @@ void TZelmarContainer::Notification(TComponent *AComponent, TOperation Operation
     FActiveEdit = nullptr;
   if (AComponent == FInspector)
     FInspector = nullptr;
+  if (AComponent == FDefaultFont)
+    FDefaultFont = nullptr;
+}
+
+void TZelmarContainer::SetDefaultFont(TComponent *Value)
+{
+  if (FDefaultFont == Value)
+    return;
+  if (FDefaultFont)
+    FDefaultFont->RemoveFreeNotification(this);
+  FDefaultFont = Value;
+  if (FDefaultFont)
+    FDefaultFont->FreeNotification(this);
+}
+
+void TZelmarContainer::LoadProjectSettings(const std::string &SettingsUrl)
+{
+  if (!ContainerHooks().LoadSettingsFile)
+    throw EInternalError("Project settings need the controls library started");
+  ContainerHooks().LoadSettingsFile(this, SettingsUrl);
 }
 
 TZelmarUserInterface *TZelmarContainer::FocusFront() const

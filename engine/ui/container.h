@@ -70,6 +70,8 @@ struct TContainerHooks {
   void (*PositionTooltip)(TZelmarUserInterface *Control, const TVector2 &Position) = nullptr;
   /* Polls the game controllers and sends their button changes to Container. */
   void (*UpdateGameControllers)(TZelmarContainer *Container) = nullptr;
+  /* Reads a project settings file and applies it to Container (LoadProjectSettings). */
+  void (*LoadSettingsFile)(TZelmarContainer *Container, const std::string &SettingsUrl) = nullptr;
 };
 TContainerHooks &ContainerHooks();
 
@@ -224,6 +226,15 @@ public:
   TZelmarUserInterface *Inspector() const { return FInspector; }
   void ToggleInspector();
 
+  /* The font of this container's controls that have no font of their own (a
+     font component of the fonts library; nullptr when none). Not owned here; a
+     freed font leaves nullptr. Font controls notice a change at their next render. */
+  TComponent *DefaultFont() const { return FDefaultFont; }
+  void SetDefaultFont(TComponent *Value);
+  /* Applies a project settings file (UI scaling, default font, warm-up) through
+     the controls library; raises EInternalError when that is not linked. */
+  void LoadProjectSettings(const std::string &SettingsUrl);
+
   /* Prepares 2D drawing into ViewportRect (depth test off, viewport, orthographic projection). */
   static void RenderControlPrepare(const TRectangle &ViewportRect);
   /* Renders one control outside the normal pass, attached to this container for the duration. */
@@ -318,6 +329,7 @@ private:
   TInputMotion FPendingMotion;
   Integer FEventsDepth = 0;
   TZelmarUserInterface *FInspector = nullptr;
+  TComponent *FDefaultFont = nullptr;
 
   std::unique_ptr<TFramesPerSecond> FFps;
   TRenderContext *FRenderContext = nullptr;

@@ -43,6 +43,7 @@ TZelmarUserInterface::TZelmarUserInterface(TComponent *AOwner) : TZelmarComponen
       TZelmarColorPersistent::TGetEvent::Method<&TZelmarUserInterface::GetBorderColorValue>(this));
   FBorderColorPersistent->SetSetValueCallback(
       TZelmarColorPersistent::TSetEvent::Method<&TZelmarUserInterface::SetBorderColorValue>(this));
+  FBorderColorPersistent->SetDefaultValue(FBorderColor);
 
   FTranslationPersistent = new TZelmarVector2Persistent(this);
   FTranslationPersistent->SetSubComponent(true);
@@ -127,6 +128,7 @@ void TZelmarUserInterface::PublishProperties(TPropertyBuilder<TZelmarUserInterfa
   P.Property("ClipChildren", &T::ClipChildren, &T::SetClipChildren).Default(false);
   P.Property("Border", [](T &Self) { return &Self.Border(); }).Sections({psLayout});
   P.Property("TooltipControl", &T::TooltipControl, &T::SetTooltipControl);
+  P.Property("CustomTheme", &T::CustomTheme, &T::SetCustomTheme);
   P.Property("EditorSelectOnHover", &T::EditorSelectOnHover, &T::SetEditorSelectOnHover).Default(true);
   P.Property("BorderColorPersistent", &T::BorderColorPersistent).Sections({psLayout});
   P.Property("TranslationPersistent", &T::TranslationPersistent).Sections({psLayout});
@@ -315,6 +317,23 @@ void TZelmarUserInterface::Notification(TComponent *AComponent, TOperation Opera
   TZelmarComponent::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FTooltipControl)
     FTooltipControl = nullptr;
+  if (Operation == opRemove && AComponent == FCustomTheme) {
+    FCustomTheme = nullptr;
+    if (!ComponentState().Contains(csDestroying))
+      VisibleChange({chRender});
+  }
+}
+
+void TZelmarUserInterface::SetCustomTheme(TComponent *Value)
+{
+  if (FCustomTheme == Value)
+    return;
+  if (FCustomTheme)
+    FCustomTheme->RemoveFreeNotification(this);
+  FCustomTheme = Value;
+  if (FCustomTheme)
+    FCustomTheme->FreeNotification(this);
+  VisibleChange({chRender});
 }
 
 // Virtual operations -----------------------------------------------------------------

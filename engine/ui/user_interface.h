@@ -271,6 +271,10 @@ public:
   TBorder &Border() const { return *FBorder; }
   TZelmarUserInterface *TooltipControl() const { return FTooltipControl; }
   void SetTooltipControl(TZelmarUserInterface *Value);
+  /* The theme of this control (a theme component of the controls library, which
+     resolves it); nullptr means the global theme. A freed theme leaves nullptr. */
+  TComponent *CustomTheme() const { return FCustomTheme; }
+  void SetCustomTheme(TComponent *Value);
   bool EditorSelectOnHover() const { return FEditorSelectOnHover; }
   void SetEditorSelectOnHover(bool Value) { FEditorSelectOnHover = Value; }
   const TVector2 &Translation() const { return FTranslation; }
@@ -415,6 +419,7 @@ private:
   bool FClipChildren = false;
   TBorder *FBorder = nullptr;
   TZelmarUserInterface *FTooltipControl = nullptr;
+  TComponent *FCustomTheme = nullptr;
   bool FEditorSelectOnHover = true;
   TVector2 FTranslation{};
   TVector4 FBorderColor{};

@@ -13,6 +13,8 @@
 #include "engine/controls/theme.h"
 #include "engine/controls/theme_images.h"
 #include "engine/controls/theme_images_data.h"
+#include "engine/files/component_json.h"
+#include "engine/files/component_json_factory.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/fonts/fonts.h"
 #include "engine/gl/image_persistent.h"
@@ -136,6 +138,26 @@ TEST(Theme, CornersImagesAndDialogFont)
   EXPECT_TRUE(TVector4::PerfectlyEquals(T.DialogTextColor, {0, 0, 0, 1}));
 }
 
+TEST(Theme, CustomThemeAndFallback)
+{
+  TZelmarPanel Panel(nullptr);
+  auto *Label = new TZelmarLabel(&Panel);
+  Panel.InsertFront(Label);
+  EXPECT_EQ(&ThemeOf(*Label), &Theme());
+  UseFallbackThemeAndFont(&Panel);
+  EXPECT_EQ(&ThemeOf(Panel), &FallbackTheme());
+  EXPECT_EQ(&ThemeOf(*Label), &FallbackTheme());
+  EXPECT_EQ(Label->CustomFont(), DefaultUIFont());
+
+  // A freed custom theme is forgotten: the global theme again.
+  auto *Own = new TZelmarTheme(nullptr);
+  Label->SetCustomTheme(Own);
+  EXPECT_EQ(&ThemeOf(*Label), Own);
+  delete Own;
+  EXPECT_EQ(Label->CustomTheme(), nullptr);
+  EXPECT_EQ(&ThemeOf(*Label), &Theme());
+}
+
 TEST(FontControl, EffectiveFont)
 {
   TZelmarLabel L(nullptr);
@@ -225,6 +247,106 @@ TEST(Label, SizeChangesReportRectangle)
     ASSERT_EQ(L.Changes.size(), 1u) << "setter " << I;
     EXPECT_TRUE(L.Changes[0].Contains(chRectangle)) << "setter " << I;
   }
+}
+
+TEST(FontControl, TooltipBoxStaysInsideTheContainer)
+{
+  THeadlessContainer C(800, 600);
+  auto *Button = new TZelmarButton(&C);
+  C.Controls().InsertFront(Button);
+  Button->SetTooltip("Fire the cannon");
+  Button->PositionTooltip({790, 590});
+  TZelmarImageControl *Box = Button->TooltipBackground();
+  ASSERT_NE(Box, nullptr);
+  EXPECT_EQ(C.Controls().Items(C.Controls().Count() - 1), Box);
+  EXPECT_TRUE(Box->ComponentStyle().Contains(csTransient));
+  EXPECT_EQ(Button->TooltipLabel()->Caption(), "Fire the cannon");
+  EXPECT_TRUE(TVector4::PerfectlyEquals(Button->TooltipLabel()->Color(), Theme().TooltipTextColor));
+  // The box is the label and 5 pixels around it, moved back inside the container.
+  const Single W = Box->EffectiveWidth(), H = Box->EffectiveHeight();
+  EXPECT_EQ(W, Button->TooltipLabel()->EffectiveWidth() + 10);
+  EXPECT_EQ(H, Button->TooltipLabel()->EffectiveHeight() + 10);
+  EXPECT_TRUE(TVector2::PerfectlyEquals(Box->Translation(), TVector2(800 - W, 600 - H)));
+  Button->PositionTooltip({-20, 30});
+  EXPECT_TRUE(TVector2::PerfectlyEquals(Box->Translation(), TVector2(0, 30)));
+  // UI scale 2: the position is divided by it.
+  C.SetUIScaling(usExplicitScale);
+  C.SetUIExplicitScale(2);
+  Box->CheckUIScaleChanged(); // the render pass does this before the tooltip
+  Button->PositionTooltip({100, 40});
+  EXPECT_TRUE(TVector2::PerfectlyEquals(Box->Translation(), TVector2(50, 20)));
+
+  Button->SetTooltipExists(false);
+  EXPECT_FALSE(Box->Exists());
+  Button->SetTooltipExists(true);
+  EXPECT_TRUE(Box->Exists());
+  // The box goes with its control.
+  delete Button;
+  EXPECT_EQ(C.Controls().Count(), 0);
+}
+
+TEST(Designs, ControlsKeepTheirPublishedPropertiesThroughADesign)
+{
+  TComponent Owner(nullptr);
+  auto *Panel = new TZelmarPanel(&Owner);
+  Panel->SetName("Root");
+  auto *B = new TZelmarButton(&Owner);
+  B->SetName("Fire");
+  B->SetCaption("Fire");
+  B->SetTooltip("Fire the cannon");
+  B->MinImageWidth = 12;
+  B->CaptionTranslate = false;
+  B->TintPersistent(TZelmarButton::bsPressed)->SetValue({1, 0, 0, 1});
+  B->CustomColorPersistent(TZelmarButton::bsNormal)->SetValue({0, 1, 0, 0.5f});
+  B->CustomTextColorPersistent()->SetValue({0, 0, 1, 1});
+  Panel->InsertFront(B);
+  auto *I = new TZelmarImageControl(&Owner);
+  I->SetName("Picture");
+  I->Content()->SetFlipHorizontal(true);
+  I->Content()->SetRotation(0.5f);
+  I->Content()->ColorPersistent()->SetValue({0.5f, 0.5f, 0.5f, 1});
+  I->ProtectedSides()->SetAllSides(3);
+  Panel->InsertFront(I);
+  auto *L = new TZelmarLabel(&Owner);
+  L->SetName("Note");
+  L->SetHtml(true);
+  Panel->InsertFront(L);
+  // A colour differing from the default in only some components.
+  auto *R = new TZelmarRectangleControl(&Owner);
+  R->SetName("Red");
+  R->SetColor({1, 0, 0, 1});
+  Panel->InsertFront(R);
+
+  const std::string Text = ComponentToJsonText(Panel);
+  EXPECT_NE(Text.find("\"TintPressedPersistent\""), std::string::npos) << Text;
+  EXPECT_EQ(Text.find("\"TintNormalPersistent\""), std::string::npos) << Text; // default: not written
+  EXPECT_EQ(Text.find("\"Tags\""), std::string::npos) << Text;
+
+  TComponent Owner2(nullptr);
+  auto *Loaded = dynamic_cast<TZelmarPanel *>(ComponentLoadFromString(Text, &Owner2));
+  ASSERT_NE(Loaded, nullptr);
+  ASSERT_EQ(Loaded->ControlsCount(), 4);
+  auto *B2 = dynamic_cast<TZelmarButton *>(Loaded->Controls(0));
+  ASSERT_NE(B2, nullptr);
+  EXPECT_EQ(B2->Tooltip(), "Fire the cannon");
+  EXPECT_EQ(B2->MinImageWidth, 12);
+  EXPECT_FALSE(B2->CaptionTranslate);
+  EXPECT_TRUE(TVector4::PerfectlyEquals(B2->Tints[TZelmarButton::bsPressed], {1, 0, 0, 1}));
+  EXPECT_TRUE(TVector4::PerfectlyEquals(B2->Tints[TZelmarButton::bsNormal], {1, 1, 1, 1}));
+  EXPECT_TRUE(TVector4::PerfectlyEquals(B2->CustomColor(TZelmarButton::bsNormal), {0, 1, 0, 0.5f}));
+  EXPECT_TRUE(TVector4::PerfectlyEquals(B2->CustomTextColor, {0, 0, 1, 1}));
+  auto *I2 = dynamic_cast<TZelmarImageControl *>(Loaded->Controls(1));
+  ASSERT_NE(I2, nullptr);
+  EXPECT_TRUE(I2->Content()->FlipHorizontal());
+  EXPECT_EQ(I2->Content()->Rotation(), 0.5f);
+  EXPECT_TRUE(TVector4::PerfectlyEquals(I2->Color(), {0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(I2->ProtectedSides()->AllSides(), 3);
+  auto *L2 = dynamic_cast<TZelmarLabel *>(Loaded->Controls(2));
+  ASSERT_NE(L2, nullptr);
+  EXPECT_TRUE(L2->Html());
+  auto *R2 = dynamic_cast<TZelmarRectangleControl *>(Loaded->Controls(3));
+  ASSERT_NE(R2, nullptr);
+  EXPECT_TRUE(TVector4::PerfectlyEquals(R2->Color(), {1, 0, 0, 1}));
 }
 
 TEST(Label, WhiteTextFromThemeAtCreation)
