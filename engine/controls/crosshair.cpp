@@ -58,7 +58,8 @@ void TZelmarCrosshair::SetShape(TZelmarCrosshairShape Value)
 void TZelmarCrosshair::Render()
 {
   TZelmarUserInterface::Render();
-  Theme().DrawColored(RenderRect(), FShape == csCross ? tiCrosshair1 : tiCrosshair2, UIScale(), FColor);
+  ThemeOf(*this).DrawColored(RenderRect(), FShape == csCross ? tiCrosshair1 : tiCrosshair2, UIScale(),
+                             FColor);
 }
 
 TPropertySections TZelmarCrosshair::PropertySections(const std::string &PropertyName) const

@@ -276,7 +276,7 @@ void TZelmarEdit::ComputePreferredSize(Single &PreferredWidth, Single &Preferred
   TZelmarAbstractFont *F = Font();
   PreferredHeight = (FPaddingVertical + FPadding) * U * 2 + (F ? F->Height() : 0);
   if (FFrame) {
-    const TVector4 Corners = Theme().Corners(tiEdit);
+    const TVector4 Corners = ThemeOf(*this).Corners(tiEdit);
     PreferredHeight += (Corners[0] + Corners[2]) * U;
   }
 }
@@ -288,12 +288,12 @@ void TZelmarEdit::Render()
   const Single U = UIScale();
   TFloatRectangle Inner = R;
   if (FFrame) {
-    const TVector4 Corners = Theme().Corners(tiEdit); // top, right, bottom, left
+    const TVector4 Corners = ThemeOf(*this).Corners(tiEdit); // top, right, bottom, left
     Inner = Inner.RemoveTop(Corners[0] * U)
                 .RemoveRight(Corners[1] * U)
                 .RemoveBottom(Corners[2] * U)
                 .RemoveLeft(Corners[3] * U);
-    Theme().Draw(R, tiEdit, U);
+    ThemeOf(*this).Draw(R, tiEdit, U);
   }
   DrawRectangle(Inner, FBackgroundColor);
 

@@ -123,7 +123,7 @@ void TZelmarPackedGroup::Render()
 {
   TZelmarUserInterface::Render();
   if (FFrame)
-    Theme().DrawColored(RenderRect(), tiGroup, UIScale(), FFrameColor);
+    ThemeOf(*this).DrawColored(RenderRect(), tiGroup, UIScale(), FFrameColor);
 }
 
 void TZelmarPackedGroup::Loaded()

@@ -102,7 +102,7 @@ void TZelmarScrollViewCustom::SetTintScrollBarInactive(const TVector4 &Value)
 
 Single TZelmarScrollViewCustom::EffectiveScrollBarWidth() const
 {
-  return ScrollBarWidth != 0 ? ScrollBarWidth : Theme().ScrollBarWidth;
+  return ScrollBarWidth != 0 ? ScrollBarWidth : ThemeOf(*this).ScrollBarWidth;
 }
 
 void TZelmarScrollViewCustom::MakeScrollbarActive()
@@ -151,7 +151,7 @@ void TZelmarScrollViewCustom::Update(Single SecondsPassed, bool &HandleInput)
     FScrollbarVisible = false;
   else {
     Single SliderHeight = GetPageSize() * Track.Height / Complete;
-    SliderHeight = std::max(SliderHeight, Theme().ScrollBarSliderMinimumHeight * U);
+    SliderHeight = std::max(SliderHeight, ThemeOf(*this).ScrollBarSliderMinimumHeight * U);
     SliderHeight = std::min(SliderHeight, EffectiveHeightWithoutBorder() * U);
     FScrollbarSliderRect.Height = SliderHeight;
     FScrollbarVisible = Track.Height > SliderHeight + 0.0001f;
@@ -310,7 +310,7 @@ void TZelmarScrollViewCustom::DrawScrollbarImage(TZelmarImagePersistent *Own, In
                                                  const TFloatRectangle &Rect, const TVector4 &Color)
 {
   TZelmarImagePersistent *Image =
-      Own->ImageEmpty() ? Theme().ImagePersistent(static_cast<TThemeImage>(ThemeKind)) : Own;
+      Own->ImageEmpty() ? ThemeOf(*this).ImagePersistent(static_cast<TThemeImage>(ThemeKind)) : Own;
   Image->PushDrawSettings(UIScale());
   const TVector4 C = Image->Color();
   Image->SetColor({C[0] * Color[0], C[1] * Color[1], C[2] * Color[2], C[3] * Color[3]});

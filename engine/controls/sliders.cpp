@@ -109,7 +109,7 @@ void TZelmarAbstractSlider::DrawThumb(Single Fraction, const TFloatRectangle &R)
 {
   const TVector2 Size = ThumbSize(R);
   TZelmarImagePersistent *Image =
-      FThumb->ImageEmpty() ? Theme().ImagePersistent(tiSliderThumb) : FThumb.get();
+      FThumb->ImageEmpty() ? ThemeOf(*this).ImagePersistent(tiSliderThumb) : FThumb.get();
   Image->PushDrawSettings(UIScale());
   Single Offset = 0;
   if (R.Width - Size.X > 0 && !std::isnan(Fraction))
@@ -126,7 +126,7 @@ void TZelmarAbstractSlider::Render()
   TZelmarUserInterfaceFont::Render();
   const TFloatRectangle R = RenderRect();
   TZelmarImagePersistent *Bar =
-      FBackground->ImageEmpty() ? Theme().ImagePersistent(tiSliderBackground) : FBackground.get();
+      FBackground->ImageEmpty() ? ThemeOf(*this).ImagePersistent(tiSliderBackground) : FBackground.get();
   Bar->PushDrawSettings(UIScale());
   Bar->Draw(R);
   Bar->PopDrawSettings();

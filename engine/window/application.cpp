@@ -20,6 +20,7 @@
 #include "engine/window/window.h"
 #include "engine/window/window_container.h"
 #include "engine/window/window_initialization.h"
+#include "engine/window/x11_clipboard.h"
 #include "engine/window/x11_internal.h"
 
 namespace zelmar {
@@ -310,6 +311,9 @@ void TZelmarApplication::DispatchEvent(void *Event)
     XRefreshKeyboardMapping(&E->xmapping);
     return;
   }
+  if ((E->type == SelectionRequest || E->type == SelectionClear || E->type == SelectionNotify) &&
+      HandleClipboardXEvent(E))
+    return;
   for (Integer i = 0; i < OpenWindowsCount(); ++i) {
     TZelmarWindow *W = OpenWindows(i);
     if (W->WindowXID() == E->xany.window) {
@@ -331,7 +335,8 @@ bool TZelmarApplication::ProcessEvents(bool WaitForEvent, bool WaitToLimitFps)
   // again; on an idle connection those reads are most of the step's cost).
   if (D && XEventsQueued(D, QueuedAfterReading) > 0 &&
       (XCheckMaskEvent(D, WindowEventMask, &Event) || XCheckTypedEvent(D, ClientMessage, &Event) ||
-       XCheckTypedEvent(D, MappingNotify, &Event))) {
+       XCheckTypedEvent(D, MappingNotify, &Event) || XCheckTypedEvent(D, SelectionRequest, &Event) ||
+       XCheckTypedEvent(D, SelectionClear, &Event))) {
     WasAnyEvent = true;
     DispatchEvent(&Event);
     // X errors of the requests made by the handlers surface here, as exceptions of this step.

@@ -1,8 +1,11 @@
 #include "engine/window/window_initialization.h"
 
+#include <memory>
+
 #include "engine/window/application.h"
 #include "engine/window/message_dialogs.h"
 #include "engine/window/window_menus.h"
+#include "engine/window/x11_clipboard.h"
 
 namespace zelmar {
 
@@ -22,6 +25,7 @@ void InitializeZelmarWindow()
   Initialized = true;
   RestartApplication();
   InitializeMessageDialogs();
+  RegisterClipboard(std::make_unique<TX11Clipboard>());
 }
 
 void FinalizeZelmarWindow()
@@ -29,6 +33,7 @@ void FinalizeZelmarWindow()
   if (!Initialized)
     return;
   Initialized = false;
+  RegisterClipboard(nullptr); // before the display closes
   FinalizeApplication();
   SetAskYesNoHandler(nullptr);
   FreeMenuItemRegistry();

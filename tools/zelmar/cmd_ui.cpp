@@ -72,7 +72,12 @@ int RunUi(const TArgs &Args)
       TComponent Owner(nullptr);
       TZelmarUserInterface *Root = UserInterfaceLoad(Args[1], &Owner);
       TOffscreenContainer Container(W, H);
+      // One update first, as a window's first frame has: controls that lay
+      // themselves out there (scrollbars, packed groups) show as they will.
+      Container.Controls().InsertFront(Root);
+      Container.EventUpdate();
       Image = RenderControlToImage(Container, *Root, Rectangle(0, 0, W, H), TVector4(0.25f, 0.27f, 0.3f, 1));
+      Container.Controls().Remove(Root);
     }
     SaveImage(*Image, Args[2]);
   } catch (const std::exception &E) {
