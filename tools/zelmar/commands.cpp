@@ -33,6 +33,7 @@ const std::vector<TCommand> &Commands()
       {"theme-images", "draw the default theme's images and write them as C++ source (OUT.cpp)",
        &RunThemeImages},
       {"ui", "render a JSON design of controls offscreen (render DESIGN.json OUT.png [WxH])", &RunUi},
+      {"video", "show a video (info URL) or write its frames as PNG files (frames URL OUTDIR)", &RunVideo},
       {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow},
   };
   return commands;

@@ -44,6 +44,7 @@ int RunGl(const TArgs &Args);
 int RunSound(const TArgs &Args);
 int RunThemeImages(const TArgs &Args);
 int RunUi(const TArgs &Args);
+int RunVideo(const TArgs &Args);
 int RunWindow(const TArgs &Args);
 int RunFont(const TArgs &Args);
 
