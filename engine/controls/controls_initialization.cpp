@@ -5,7 +5,9 @@
 #include "engine/controls/clipboard.h"
 #include "engine/controls/crosshair.h"
 #include "engine/controls/design.h"
+#include "engine/controls/dialog_views.h"
 #include "engine/controls/edits.h"
+#include "engine/controls/game_controllers.h"
 #include "engine/controls/image_control.h"
 #include "engine/controls/label.h"
 #include "engine/controls/packed_groups.h"
@@ -45,6 +47,8 @@ void InitializeZelmarControls()
   RegisterSerializableComponent(TZelmarDesign::StaticClassInfo(),
                                 "Design (Use Another zelmar-user-interface File)");
   RegisterSerializableComponent(TZelmarMask::StaticClassInfo(), "Mask");
+  ContainerHooks().UpdateGameControllers = &UpdateGameControllers;
+  RegisterDialogResourceStrings();
   ContainerHooks().LoadSettingsFile = [](TZelmarContainer *Container, const std::string &SettingsUrl) {
     LoadSettingsFile(*Container, SettingsUrl);
   };
@@ -52,6 +56,8 @@ void InitializeZelmarControls()
 
 void FinalizeZelmarControls()
 {
+  ContainerHooks().UpdateGameControllers = nullptr;
+  FreeGameControllers();
   FreeClipboard();
   ContainerHooks().LoadSettingsFile = nullptr;
   FreeWarmupCacheFormats();

@@ -68,6 +68,8 @@ struct TContainerHooks {
   TZelmarUserInterface *(*CreateInspector)(TZelmarContainer *Container) = nullptr;
   /* Draws the text of a tooltip when the control has no tooltip control of its own. */
   void (*PositionTooltip)(TZelmarUserInterface *Control, const TVector2 &Position) = nullptr;
+  /* Polls the game controllers and sends their button changes to Container. */
+  void (*UpdateGameControllers)(TZelmarContainer *Container) = nullptr;
   /* Reads a project settings file and applies it to Container (LoadProjectSettings). */
   void (*LoadSettingsFile)(TZelmarContainer *Container, const std::string &SettingsUrl) = nullptr;
 };

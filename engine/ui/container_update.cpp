@@ -33,6 +33,8 @@ void TZelmarContainer::EventUpdate()
   if (!FFocusAndMouseCursorValid)
     UpdateFocusAndMouseCursor();
   Update3DMouse();
+  if (ContainerHooks().UpdateGameControllers)
+    ContainerHooks().UpdateGameControllers(this);
   {
     TDepthScope Depth(FEventsDepth);
     UpdateControls();

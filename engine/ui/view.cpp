@@ -105,6 +105,9 @@ TZelmarContainer *TZelmarView::Container() const
 {
   if (FStartContainer)
     return FStartContainer;
+  // A view shown without the stack (a modal dialog) belongs to the container it sits in.
+  if (TZelmarContainer *Own = TZelmarUserInterface::Container())
+    return Own;
   if (TZelmarContainer *Main = MainContainer())
     return Main;
   throw Exception(

@@ -68,7 +68,8 @@ public:
   bool ContainerSizeKnown() const override { return true; }
   Single UIScale() const override;
 
-  /* The container the view was started in, else MainContainer(); raises
+  /* The container the view was started in, else the one it sits in, else
+     MainContainer(); raises
      Exception when there is none. (Hides the control's plain Container.) */
   TZelmarContainer *Container() const;
   bool Active() const { return FActive; }

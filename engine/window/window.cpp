@@ -18,6 +18,7 @@
 #include "engine/gl/xlib_support.h"
 #include "engine/window/application.h"
 #include "engine/window/window_container.h"
+#include "engine/window/window_menus.h"
 #include "engine/window/x11_internal.h"
 
 namespace zelmar {
@@ -99,6 +100,13 @@ TZelmarWindow::~TZelmarWindow()
     Close(true);
   } catch (const std::exception &E) {
     WriteWarning("Window", std::string("Closing a destroyed window: ") + E.what());
+  }
+  if (FMainMenu) {
+    TMenu *Menu = FMainMenu;
+    FMainMenu = nullptr;
+    Menu->ParentWindow = nullptr;
+    if (OwnsMainMenu)
+      delete Menu;
   }
   if (TMessaging *M = Messaging())
     M->OnReceive().Remove(TMessageReceivedEvent::Method<&TZelmarWindow::MessageReceived>(this));
@@ -365,6 +373,7 @@ void TZelmarWindow::OpenCore()
       TFlag InsideBackendOpen(FInsideBackendOpen);
       OpenBackend();
     }
+    MenuInitialize();
 
     MakeCurrent();
     InitializeGLInformation();
@@ -567,6 +576,7 @@ void TZelmarWindow::Close(bool QuitWhenLastWindowClosed)
       Failure = std::current_exception();
     }
   }
+  MenuFinalize();
   {
     const bool Old = FInsideBackendClose;
     FInsideBackendClose = true;

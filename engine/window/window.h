@@ -23,8 +23,11 @@
 
 namespace zelmar {
 
+class TFileFilterList;
 class TGLContextGlx;
 class TMemoryStream;
+class TMenu;
+class TMenuItem;
 class TGLContextRequirements;
 class TWindowContainer;
 class TZelmarContainer;
@@ -32,6 +35,8 @@ class TZelmarWindow;
 
 enum TResizeAllowed { raNotAllowed, raOnlyAtOpen, raAllowed };
 enum TCaptionPart { cpPublic, cpFps };
+/* Kind of a message of ShowMessageOK and AskYesNo (no effect on X11). */
+enum TWindowMessageType { mtInfo, mtWarning, mtQuestion, mtError, mtOther };
 enum TAntiAliasing {
   aaNone,
   aa2SamplesFaster,
@@ -49,6 +54,8 @@ Cardinal AntiAliasingSamples(TAntiAliasing Value);
 /* Asked after EGLContextNotPossible; true: try to open again. */
 using TGLContextRetryOpenFunc = bool (*)(TZelmarWindow &Window);
 using TContainerEvent = TDelegate<void(TZelmarContainer &Container)>;
+using TMenuClickFunc = TDelegate<void(TZelmarContainer &Container, TMenuItem *Item)>;
+using TMenuItemClickEvent = TDelegate<void(TMenuItem *Item)>;
 using TDropFilesFunc =
     TDelegate<void(TZelmarContainer &Container, const std::vector<std::string> &FileNames)>;
 
@@ -188,6 +195,46 @@ public:
      16 bits (each logged); false when nothing is left. */
   static bool DefaultRetryOpen(TZelmarWindow &Window);
 
+  // Menu (window_menus.h). X11 never draws it; its shortcuts work.
+  TMenu *MainMenu() const { return FMainMenu; }
+  /* While open, only a menu may replace a menu (EInternalError otherwise). */
+  void SetMainMenu(TMenu *Value);
+  bool MainMenuVisible = true;
+  /* Destroying the window frees MainMenu. */
+  bool OwnsMainMenu = true;
+  TMenuClickFunc OnMenuClick;
+  TMenuItemClickEvent OnMenuItemClick;
+  void MenuUpdateBegin();
+  void MenuUpdateEnd();
+  void MenuInitialize();
+  void MenuFinalize();
+  /* The back end built the menu (a flag only on X11). */
+  bool MenuInitialized() const { return FMenuInitialized; }
+  /* Key presses are matched against the menu by the window itself. */
+  static constexpr bool RedirectKeyDownToMenuClick() { return true; }
+  /* Nothing when MainMenu is disabled; else Item's DoClick, then OnMenuClick
+     and OnMenuItemClick unless the item handled the click. */
+  void DoMenuClick(TMenuItem *Item);
+
+  // Questions, as modal dialogs over the open window (message_dialogs.h).
+  void ShowMessageOK(const std::string &Text, TWindowMessageType MessageType = mtInfo);
+  bool AskYesNo(const std::string &Text, TWindowMessageType MessageType = mtQuestion);
+  /* A plain text question; OpenDialog and FileFilters have no effect. */
+  bool AskFileName(const std::string &Title, std::string &FileName, bool OpenDialog,
+                   TFileFilterList *FileFilters = nullptr);
+  /* As AskFileName on the file name of Url (its directory when opening). */
+  bool AskFileNameUrl(const std::string &Title, std::string &Url, bool OpenDialog,
+                      TFileFilterList *FileFilters = nullptr);
+  bool AskFileNameUrl(const std::string &Title, std::string &Url, bool OpenDialog,
+                      const std::string &FileFilters);
+  /* Asks a file name (starting from DefaultUrl) and saves the screen there; a
+     failure to save is shown as a message. */
+  void SaveScreenDialog(const std::string &DefaultUrl);
+  /* Four questions, red to alpha; false (and Color unchanged) at the first cancel. */
+  bool AskColor(TVector4 &Color);
+  bool AskColor(TVector3 &Color);
+  bool AskColor(TVector3Byte &Color);
+
   /* Handles one X event of this window (an XEvent *). */
   void HandleXEvent(void *XEvent);
 
@@ -238,6 +285,11 @@ private:
   bool FGrabbed = false;
   /* Pressed flags of the left and right key of each modifier. */
   bool FModifierSide[3][2] = {};
+
+  TMenu *FMainMenu = nullptr;
+  Integer FMenuUpdateLevel = 0;
+  bool FMenuInitializePending = false;
+  bool FMenuInitialized = false;
 
   std::unique_ptr<TGLContextGlx> FContext;
   std::unique_ptr<TGLContextRequirements> FContextRequirements;

@@ -5,6 +5,7 @@
 #include "engine/window/application.h"
 #include "engine/window/window.h"
 #include "engine/window/window_container.h"
+#include "engine/window/window_menus.h"
 #include "engine/window/x11_internal.h"
 
 namespace zelmar {
@@ -183,6 +184,12 @@ void TZelmarWindow::DoKeyDown(TKey Key, const std::string &KeyString)
   const bool Repeated = (Key != keyNone || !KeyString.empty()) && (Key == keyNone || Pressed.Keys(Key)) &&
                         (KeyString.empty() || Pressed.Strings(KeyString));
   Pressed.KeyDown(Key, KeyString);
+  if (FMainMenu && FMainMenu->Enabled() && (RedirectKeyDownToMenuClick() || !MainMenuVisible)) {
+    if (TMenuItem *Item = FindMenuShortcut(*FMainMenu, Key, KeyString, Pressed.ModifiersDown())) {
+      DoMenuClick(Item);
+      return;
+    }
+  }
   MakeCurrent();
   Event.KeyRepeated = Repeated;
   FContainer->EventPress(Event);

@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "engine/window/application.h"
+#include "engine/window/message_dialogs.h"
+#include "engine/window/window_menus.h"
 #include "engine/window/x11_clipboard.h"
 
 namespace zelmar {
@@ -22,6 +24,7 @@ void InitializeZelmarWindow()
     return;
   Initialized = true;
   RestartApplication();
+  InitializeMessageDialogs();
   RegisterClipboard(std::make_unique<TX11Clipboard>());
 }
 
@@ -33,6 +36,7 @@ void FinalizeZelmarWindow()
   RegisterClipboard(nullptr); // before the display closes
   FinalizeApplication();
   SetAskYesNoHandler(nullptr);
+  FreeMenuItemRegistry();
 }
 
 } // namespace zelmar

@@ -296,11 +296,13 @@ TEST_F(WindowGL, CaptionCursorAndChangesWhileOpen)
   SyncAndCheckXlibErrors(Application()->XDisplay());
 
   // Geometry set while open is kept for the next open, with a warning.
+  // (The recent lines are a bounded list: once full, the count stays and the lines move.)
   const Integer Before = RecentLogLineCount();
+  const std::string NewestBefore = Before > 0 ? RecentLogLine(0) : std::string();
   W->SetWidth(321);
   EXPECT_EQ(W->Width(), 321);
   EXPECT_EQ(User.Attributes(W->WindowXID()).width, 200);
-  EXPECT_GT(RecentLogLineCount(), Before);
+  EXPECT_TRUE(RecentLogLineCount() > Before || RecentLogLine(0) != NewestBefore);
   EXPECT_NE(
       RecentLogLine(0).find("Changing TZelmarWindow.Width when the window is open is not supported now"),
       std::string::npos)
