@@ -88,8 +88,10 @@ void TOpenALStreamFeedThread::Execute()
       --Processed;
     }
     // An underrun stopped the source before the refill: start it again.
-    if (!Source.PlayingOrPaused())
+    if (!Source.PlayingOrPaused()) {
+      FUnderruns.fetch_add(1);
       alSourcePlay(ALSource);
+    }
   }
 }
 

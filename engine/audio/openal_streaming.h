@@ -55,6 +55,8 @@ public:
   bool Terminated() const { return FTerminated.load(); }
   /* The thread's loop has ended (by itself or when asked). Thread-safe. */
   bool Finished() const { return FFinished.load(); }
+  /* How often the thread found the source stopped by an underrun and restarted it. Thread-safe. */
+  Integer Underruns() const { return FUnderruns.load(); }
   /* The system's handle of the running thread (for its CPU clock). */
   pthread_t NativeHandle() const { return FThread; }
 
@@ -66,6 +68,7 @@ private:
   bool FStarted = false;
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};
+  std::atomic<Integer> FUnderruns{0};
   std::mutex FWakeMutex;
   std::condition_variable FWake;
 };
