@@ -42,6 +42,7 @@ int RunImageDraw(const TArgs &Args);
 int RunScript(const TArgs &Args);
 int RunGl(const TArgs &Args);
 int RunSound(const TArgs &Args);
+int RunVideo(const TArgs &Args);
 int RunWindow(const TArgs &Args);
 int RunFont(const TArgs &Args);
 
