@@ -1,5 +1,6 @@
 #include "engine/audio/openal_streaming.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -71,7 +72,7 @@ void TOpenALStreamFeedThread::Execute()
     {
       // Sleeps one period; a termination request wakes it at once.
       std::unique_lock<std::mutex> Lock(FWakeMutex);
-      FWake.wait_for(Lock, std::chrono::milliseconds(TOpenALStreaming::FeedPeriodMs),
+      FWake.wait_for(Lock, std::chrono::milliseconds(FStreaming->FeedPeriod()),
                      [this] { return FTerminated.load(); });
     }
     if (FTerminated.load())
@@ -87,8 +88,10 @@ void TOpenALStreamFeedThread::Execute()
       --Processed;
     }
     // An underrun stopped the source before the refill: start it again.
-    if (!Source.PlayingOrPaused())
+    if (!Source.PlayingOrPaused()) {
+      FUnderruns.fetch_add(1);
       alSourcePlay(ALSource);
+    }
   }
 }
 
@@ -100,6 +103,12 @@ TOpenALStreaming::TOpenALStreaming(TOpenALSoundSourceBackend &Source, TOpenALStr
   try {
     FStreamedFile = std::make_unique<TStreamedSoundFile>(Buffer.Url());
     Buffer.ReadInfo(*FStreamedFile);
+    // Half the playing time of a full chunk, within the bounds (read here, before the thread owns the file).
+    const double BytesPerSecond = double(FStreamedFile->Frequency()) * double(FStreamedFile->Channels()) *
+                                  (FStreamedFile->SampleFormat() == sfPcm8 ? 1.0 : 2.0);
+    if (BytesPerSecond > 0)
+      FFeedPeriod = static_cast<int>(std::clamp(500.0 * DecodeBufferSize / BytesPerSecond,
+                                                double(FeedPeriodMs), double(MaxFeedPeriodMs)));
     alCreateBuffers(BufferCount, FALBuffers);
     FBuffersGenerated = true;
     Integer Count = 0;

@@ -2,10 +2,15 @@
 // Streaming a long sound through OpenAL: TOpenALStreaming opens the file for
 // decoding on demand, decodes the first chunks into four OpenAL buffers and
 // queues them on its source; while the source plays, a feed thread
-// (TOpenALStreamFeedThread, 4 MiB stack) wakes every 10 ms, takes back the
+// (TOpenALStreamFeedThread, 4 MiB stack) wakes periodically, takes back the
 // buffers OpenAL has finished, refills them with the next chunks and queues
 // them again, restarting the source after an underrun. A looping stream
 // rewinds its file at the end.
+//
+// The period is half the playing time of one chunk (at least 10 ms, at most
+// 100 ms): a finished buffer waits at most that long for its refill while the
+// other three still play, so the queue never runs dry, and the thread wakes
+// about ten times a second for CD-quality stereo instead of a hundred times.
 //
 // Threads: after construction only the feed thread uses the file, the decode
 // block and the queue. The main thread asks the thread to end and joins it
@@ -50,6 +55,8 @@ public:
   bool Terminated() const { return FTerminated.load(); }
   /* The thread's loop has ended (by itself or when asked). Thread-safe. */
   bool Finished() const { return FFinished.load(); }
+  /* How often the thread found the source stopped by an underrun and restarted it. Thread-safe. */
+  Integer Underruns() const { return FUnderruns.load(); }
   /* The system's handle of the running thread (for its CPU clock). */
   pthread_t NativeHandle() const { return FThread; }
 
@@ -61,6 +68,7 @@ private:
   bool FStarted = false;
   std::atomic<bool> FTerminated{false};
   std::atomic<bool> FFinished{false};
+  std::atomic<Integer> FUnderruns{0};
   std::mutex FWakeMutex;
   std::condition_variable FWake;
 };
@@ -70,8 +78,9 @@ public:
   static constexpr Integer BufferCount = 4;
   /* Most decoded bytes put in one buffer. */
   static constexpr Integer DecodeBufferSize = 32768;
-  /* Milliseconds between two passes of the feed thread. */
+  /* Shortest and longest time between two passes of the feed thread, milliseconds. */
   static constexpr int FeedPeriodMs = 10;
+  static constexpr int MaxFeedPeriodMs = 100;
 
   /* Opens the buffer's file, decodes and queues the first chunks on Source (not
      playing yet). Raises what opening or decoding raises (ESoundFileError for
@@ -99,6 +108,8 @@ public:
   TOpenALStreamFeedThread *FeedThread() const { return FFeedThread.get(); }
   /* Buffers queued before the feed thread started (0 to 4). */
   Integer InitiallyQueued() const { return FInitiallyQueued; }
+  /* Milliseconds the feed thread sleeps between two passes (see above). */
+  int FeedPeriod() const { return FFeedPeriod; }
 
 private:
   Integer FillOnce(Cardinal ALBuffer);
@@ -112,6 +123,7 @@ private:
   std::vector<Byte> FDecodeBuffer;
   TOpenALSoundSourceBackend *FSource;
   Integer FInitiallyQueued = 0;
+  int FFeedPeriod = FeedPeriodMs;
 };
 
 } // namespace zelmar

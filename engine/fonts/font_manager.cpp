@@ -291,6 +291,49 @@ std::unique_ptr<TStringBitMaps> TFontManager::RenderText(Integer FontId, const s
   return Result;
 }
 
+bool TFontManager::RenderCharacter(Integer FontId, Cardinal Code, Integer Size, TBitmapMode Mode,
+                                   TGlyphBitmap &Bitmap)
+{
+  // Only a character whose UTF-8 text decodes back to itself alone renders as RenderText would.
+  char Text[4];
+  const Integer Length = UnicodeToUTF8Buf(Code, Text);
+  Integer DecodedLength = 0;
+  if (Length <= 0 || UTF8CharacterToUnicode(Text, Length, DecodedLength) != Code || DecodedLength != Length)
+    return false;
+  SelectFont(FontId, Size);
+  FT_Face Face = FCurrentFont->Face;
+  const FT_UInt GlyphIndex = FT_Get_Char_Index(Face, Code);
+  Check(FT_Load_Glyph(Face, GlyphIndex, FT_LOAD_DEFAULT), Format("loading glyph %d (FT_Load_Glyph)", {Code}));
+  FT_GlyphSlot Slot = Face->glyph;
+  // The same bound as RenderText, checked before FreeType allocates the bitmap.
+  const Integer MaxSide = Limits().FontMaxGlyphSize;
+  if ((Int64(Slot->metrics.width) + 63) / 64 + 2 > MaxSide ||
+      (Int64(Slot->metrics.height) + 63) / 64 + 2 > MaxSide)
+    throw FreeTypeException(
+        Format("Glyph of character %d is larger than %dx%d pixels (Limits().FontMaxGlyphSize)",
+               {Code, MaxSide, MaxSide}));
+  if (Slot->format != FT_GLYPH_FORMAT_BITMAP)
+    Check(FT_Render_Glyph(Slot, Mode == TBitmapMode::bmMono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL),
+          "making string bitmaps step 4");
+  // Advances as RenderText keeps them: 1/1024 pixel.
+  Bitmap.AdvanceX = Integer(Slot->advance.x * 16);
+  Bitmap.AdvanceY = Integer(Slot->advance.y * 16);
+  Bitmap.Height = Integer(Slot->bitmap.rows);
+  Bitmap.Width = Integer(Slot->bitmap.width);
+  Bitmap.X = Slot->bitmap_left;
+  Bitmap.Y = -Slot->bitmap_top;
+  const Integer Pitch = Slot->bitmap.pitch;
+  const Integer AbsPitch = Pitch < 0 ? -Pitch : Pitch;
+  Bitmap.Pitch = AbsPitch;
+  Bitmap.Data.resize(std::size_t(AbsPitch) * std::size_t(Bitmap.Height));
+  for (Integer Row = 0; Row < Bitmap.Height; ++Row) {
+    const Integer SourceRow = Pitch >= 0 ? Row : Bitmap.Height - 1 - Row;
+    std::copy_n(Slot->bitmap.buffer + std::size_t(SourceRow) * std::size_t(AbsPitch), std::size_t(AbsPitch),
+                Bitmap.Data.begin() + std::ptrdiff_t(std::size_t(Row) * std::size_t(AbsPitch)));
+  }
+  return true;
+}
+
 TFontManager &GlobalFontManager()
 {
   if (!TheManager)

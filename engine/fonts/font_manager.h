@@ -55,6 +55,12 @@ public:
   Integer OpenFont(const std::string &Url, Integer FaceIndex);
   std::unique_ptr<TStringBitMaps> RenderTextGray(Integer FontId, const std::string &Text, Integer Size);
   std::unique_ptr<TStringBitMaps> RenderTextMono(Integer FontId, const std::string &Text, Integer Size);
+  /* One character alone: the bitmap RenderTextGray (Mode bmGray) or RenderTextMono
+     give for its one-character text, rendered straight from FreeType's glyph
+     slot, without keeping the outline in the glyph cache. False, with Bitmap
+     untouched, when Code is no Unicode scalar value (the caller then renders
+     the text). Raises what RenderText raises. */
+  bool RenderCharacter(Integer FontId, Cardinal Code, Integer Size, TBitmapMode Mode, TGlyphBitmap &Bitmap);
   /* The FreeType face of an opened font (nil for an unknown id). */
   FT_FaceRec_ *GetFace(Integer FontId) const;
   Integer FontCount() const { return static_cast<Integer>(FFonts.size()); }

@@ -17,6 +17,7 @@ namespace zelmar::freetype {
   X(FT_Init_FreeType)                                                                                        \
   X(FT_Load_Char)                                                                                            \
   X(FT_Load_Glyph)                                                                                           \
+  X(FT_Render_Glyph)                                                                                         \
   X(FT_Open_Face)                                                                                            \
   X(FT_New_Memory_Face)                                                                                      \
   X(FT_Set_Char_Size)                                                                                        \

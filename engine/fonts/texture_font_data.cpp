@@ -131,21 +131,28 @@ TTextureFontData::TTextureFontData(const std::string &AUrl, Integer ASize, bool 
   Pending.reserve(std::size_t(Characters->Count()));
   Integer MaxWidth = 0, MaxHeight = 0;
   const TBitmapMode Mode = FAntiAliased ? TBitmapMode::bmGray : TBitmapMode::bmMono;
+  TStringBitMaps Single;
+  Single.Bitmaps.resize(1);
+  FGlyphs.reserve(std::size_t(Characters->Count()));
   for (Cardinal C : *Characters) {
     const std::string Text = UnicodeToUTF8(C);
-    std::unique_ptr<TStringBitMaps> Maps = FAntiAliased ? Manager.RenderTextGray(FontId, Text, FSize)
-                                                        : Manager.RenderTextMono(FontId, Text, FSize);
+    // Usually one glyph straight from FreeType; RenderText for what it cannot take.
+    std::unique_ptr<TStringBitMaps> Maps;
+    if (!Manager.RenderCharacter(FontId, C, FSize, Mode, Single.Bitmaps[0]))
+      Maps = FAntiAliased ? Manager.RenderTextGray(FontId, Text, FSize)
+                          : Manager.RenderTextMono(FontId, Text, FSize);
+    TStringBitMaps &Rendered = Maps ? *Maps : Single;
     std::unique_ptr<TGlyph> G;
-    if (Maps->Bitmaps.empty())
+    if (Rendered.Bitmaps.empty())
       WriteWarning("Font", Format("Font \"%s\" does not contain glyph for character \"%s\" (index %d)",
                                   {FUrl, Text, C}));
     else {
-      if (Maps->Bitmaps.size() > 1)
+      if (Rendered.Bitmaps.size() > 1)
         WriteWarning("Font",
                      Format("Font \"%s\" contains a sequence of glyphs (more than a single glyph) for a "
                             "single character \"%s\" (index %d)",
                             {FUrl, Text, C}));
-      TGlyphBitmap &B = Maps->Bitmaps[0];
+      TGlyphBitmap &B = Rendered.Bitmaps[0];
       if (B.Width < 0 || B.Height < 0)
         WriteWarning("Font",
                      Format("Font \"%s\" contains a glyphs with Width or Height < 0 for character \"%s\" "

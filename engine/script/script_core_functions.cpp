@@ -10,6 +10,7 @@
 #include "engine/base/numeric_utils.h"
 #include "engine/base/string_utils.h"
 #include "engine/base/text_utils.h"
+#include "engine/script/script_float_math.h"
 
 namespace zelmar {
 
@@ -329,62 +330,91 @@ ZELMAR_SCRIPT_HANDLER(IntOfStr)
 
 // Float handlers --------------------------------------------------------------
 
-ZELMAR_SCRIPT_HANDLER(AddFloat)
+// The float computations are written once, for the handlers (on value objects)
+// and for the float kernels (on plain numbers), so both give the same bits.
+using TFloats = std::span<const Extended>;
+inline Extended FloatAt(TArgs A, std::size_t i)
 {
-  Extended V = FloatOf(A[0]);
+  return FloatOf(A[i]);
+}
+inline Extended FloatAt(TFloats A, std::size_t i)
+{
+  return A[i];
+}
+
+template <class T> Extended SumOf(T A)
+{
+  Extended V = FloatAt(A, 0);
   for (std::size_t i = 1; i < A.size(); i++)
-    V += FloatOf(A[i]);
-  ResultFloat(R, P, V);
+    V += FloatAt(A, i);
+  return V;
 }
-ZELMAR_SCRIPT_HANDLER(SubtractFloat)
+template <class T> Extended DifferenceOf(T A)
 {
-  Extended V = FloatOf(A[0]);
+  Extended V = FloatAt(A, 0);
   for (std::size_t i = 1; i < A.size(); i++)
-    V -= FloatOf(A[i]);
-  ResultFloat(R, P, V);
+    V -= FloatAt(A, i);
+  return V;
 }
-ZELMAR_SCRIPT_HANDLER(MultiplyFloat)
+template <class T> Extended ProductOf(T A)
 {
-  Extended V = FloatOf(A[0]);
+  Extended V = FloatAt(A, 0);
   for (std::size_t i = 1; i < A.size(); i++)
-    V *= FloatOf(A[i]);
-  ResultFloat(R, P, V);
+    V *= FloatAt(A, i);
+  return V;
 }
-ZELMAR_SCRIPT_HANDLER(DivideFloat)
+template <class T> Extended QuotientOf(T A)
 {
-  Extended V = FloatOf(A[0]);
+  Extended V = FloatAt(A, 0);
   for (std::size_t i = 1; i < A.size(); i++)
-    V /= FloatOf(A[i]);
-  ResultFloat(R, P, V);
+    V /= FloatAt(A, i);
+  return V;
 }
-ZELMAR_SCRIPT_HANDLER(LerpFloat)
+template <class T> Extended LerpOf(T A)
 {
-  const auto T = static_cast<Double>(FloatOf(A[0]));
-  const auto X = static_cast<Double>(FloatOf(A[1]));
-  const auto Y = static_cast<Double>(FloatOf(A[2]));
-  ResultFloat(R, P, X + (Y - X) * T);
+  const auto T0 = static_cast<Double>(FloatAt(A, 0));
+  const auto X = static_cast<Double>(FloatAt(A, 1));
+  const auto Y = static_cast<Double>(FloatAt(A, 2));
+  return X + (Y - X) * T0;
 }
-ZELMAR_SCRIPT_HANDLER(NegateFloat)
+template <class T> Extended ModuloOf(T A)
 {
-  ResultFloat(R, P, -FloatOf(A[0]));
+  return FloatModulo(FloatAt(A, 0), FloatAt(A, 1));
 }
-ZELMAR_SCRIPT_HANDLER(ModuloFloat)
+
+/* The handler computing Compute on the arguments, and the matching float kernel. */
+template <Extended (*Compute)(TArgs)> ZELMAR_SCRIPT_HANDLER(FloatHandler)
 {
-  ResultFloat(R, P, FloatModulo(FloatOf(A[0]), FloatOf(A[1])));
+  ResultFloat(R, P, Compute(A));
 }
+template <Extended (*Compute)(TFloats)> Extended ComputeOnFloats(const Extended *A, std::size_t N)
+{
+  return Compute(TFloats(A, N));
+}
+template <Extended (*Compute)(TFloats)>
+constexpr TZelScriptFloatKernel FloatKernel{TZelScriptFloatKernel::foCompute, &ComputeOnFloats<Compute>,
+                                            nullptr};
+template <TZelScriptFloatKernel::TOperation Operation>
+constexpr TZelScriptFloatKernel ArithmeticKernel{Operation, nullptr, nullptr};
 
 template <Extended (*Func)(Extended)> ZELMAR_SCRIPT_HANDLER(FloatFunction)
 {
   ResultFloat(R, P, Func(FloatOf(A[0])));
 }
+template <Extended (*Func)(Extended)>
+constexpr TZelScriptFloatKernel FloatFunctionKernel{TZelScriptFloatKernel::foUnary, nullptr, Func};
 
+Extended NegateL(Extended X)
+{
+  return -X;
+}
 Extended SinL(Extended X)
 {
-  return std::sin(X);
+  return SinExtended(X);
 }
 Extended CosL(Extended X)
 {
-  return std::cos(X);
+  return CosExtended(X);
 }
 Extended TanL(Extended X)
 {
@@ -459,33 +489,33 @@ Extended DegL(Extended X)
   return DegreesToRadians(X);
 }
 
-ZELMAR_SCRIPT_HANDLER(LogFloat)
+template <class T> Extended LogOf(T A)
 {
-  ResultFloat(R, P, std::log(FloatOf(A[1])) / std::log(FloatOf(A[0])));
+  return std::log(FloatAt(A, 1)) / std::log(FloatAt(A, 0));
 }
-ZELMAR_SCRIPT_HANDLER(PowerFloat)
+template <class T> Extended PowerOf(T A)
 {
-  ResultFloat(R, P, FloatPower(FloatOf(A[0]), FloatOf(A[1])));
+  return FloatPower(FloatAt(A, 0), FloatAt(A, 1));
 }
-ZELMAR_SCRIPT_HANDLER(MaxFloat)
+template <class T> Extended MaxOf(T A)
 {
-  Extended V = FloatOf(A[0]);
+  Extended V = FloatAt(A, 0);
   for (std::size_t i = 1; i < A.size(); i++) {
-    const Extended X = FloatOf(A[i]);
+    const Extended X = FloatAt(A, i);
     if (X >= V || std::isunordered(X, V))
       V = X;
   }
-  ResultFloat(R, P, V);
+  return V;
 }
-ZELMAR_SCRIPT_HANDLER(MinFloat)
+template <class T> Extended MinOf(T A)
 {
-  Extended V = FloatOf(A[0]);
+  Extended V = FloatAt(A, 0);
   for (std::size_t i = 1; i < A.size(); i++) {
-    const Extended X = FloatOf(A[i]);
+    const Extended X = FloatAt(A, i);
     if (X <= V || std::isunordered(X, V))
       V = X;
   }
-  ResultFloat(R, P, V);
+  return V;
 }
 ZELMAR_SCRIPT_HANDLER(SgnFloat)
 {
@@ -661,8 +691,9 @@ void RegisterCoreHandlers()
   const TZelScriptValueClass B = &TZelScriptBoolean::StaticClassInfo();
   const TZelScriptValueClass S = &TZelScriptString::StaticClassInfo();
   auto Reg = [&H](TZelScriptHandlerCode Code, const TClassInfo &Function,
-                  std::initializer_list<TZelScriptValueClass> Classes, bool Variadic = false) {
-    H.RegisterHandler({Code}, Function,
+                  std::initializer_list<TZelScriptValueClass> Classes, bool Variadic = false,
+                  const TZelScriptFloatKernel *Kernel = nullptr) {
+    H.RegisterHandler({Code, nullptr, Kernel}, Function,
                       std::span<const TZelScriptValueClass>(Classes.begin(), Classes.size()), Variadic);
   };
   auto RegComparisons = [&Reg](TZelScriptValueClass C, TZelScriptHandlerCode Gt, TZelScriptHandlerCode Lt,
@@ -699,37 +730,55 @@ void RegisterCoreHandlers()
   Reg(&IntOfStr, TZelScriptInt::StaticClassInfo(), {S});
 
   // Floats.
-  Reg(&AddFloat, TZelScriptAdd::StaticClassInfo(), {Fl}, true);
-  Reg(&SubtractFloat, TZelScriptSubtract::StaticClassInfo(), {Fl}, true);
-  Reg(&MultiplyFloat, TZelScriptMultiply::StaticClassInfo(), {Fl}, true);
-  Reg(&DivideFloat, TZelScriptFloatDivide::StaticClassInfo(), {Fl}, true);
-  Reg(&LerpFloat, TZelScriptLerp::StaticClassInfo(), {Fl, Fl, Fl});
-  Reg(&NegateFloat, TZelScriptNegate::StaticClassInfo(), {Fl});
-  Reg(&ModuloFloat, TZelScriptModulo::StaticClassInfo(), {Fl, Fl});
-  Reg(&FloatFunction<&SinL>, TZelScriptSin::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&CosL>, TZelScriptCos::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&TanL>, TZelScriptTan::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&CotanL>, TZelScriptCotan::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&ArcSinL>, TZelScriptArcSin::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&ArcCosL>, TZelScriptArcCos::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&ArcTanL>, TZelScriptArcTan::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&ArcCotanL>, TZelScriptArcCotan::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&SinhL>, TZelScriptSinh::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&CoshL>, TZelScriptCosh::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&TanhL>, TZelScriptTanh::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&CotanhL>, TZelScriptCotanh::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&Log2L>, TZelScriptLog2::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&LnL>, TZelScriptLn::StaticClassInfo(), {Fl});
-  Reg(&LogFloat, TZelScriptLog::StaticClassInfo(), {Fl, Fl});
-  Reg(&FloatFunction<&Power2L>, TZelScriptPower2::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&ExpL>, TZelScriptExp::StaticClassInfo(), {Fl});
-  Reg(&PowerFloat, TZelScriptPower::StaticClassInfo(), {Fl, Fl});
-  Reg(&FloatFunction<&SqrL>, TZelScriptSqr::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&SqrtL>, TZelScriptSqrt::StaticClassInfo(), {Fl});
-  Reg(&MaxFloat, TZelScriptMax::StaticClassInfo(), {Fl}, true);
-  Reg(&MinFloat, TZelScriptMin::StaticClassInfo(), {Fl}, true);
+  Reg(&FloatHandler<&SumOf<TArgs>>, TZelScriptAdd::StaticClassInfo(), {Fl}, true,
+      &ArithmeticKernel<TZelScriptFloatKernel::foAdd>);
+  Reg(&FloatHandler<&DifferenceOf<TArgs>>, TZelScriptSubtract::StaticClassInfo(), {Fl}, true,
+      &ArithmeticKernel<TZelScriptFloatKernel::foSubtract>);
+  Reg(&FloatHandler<&ProductOf<TArgs>>, TZelScriptMultiply::StaticClassInfo(), {Fl}, true,
+      &ArithmeticKernel<TZelScriptFloatKernel::foMultiply>);
+  Reg(&FloatHandler<&QuotientOf<TArgs>>, TZelScriptFloatDivide::StaticClassInfo(), {Fl}, true,
+      &ArithmeticKernel<TZelScriptFloatKernel::foDivide>);
+  Reg(&FloatHandler<&LerpOf<TArgs>>, TZelScriptLerp::StaticClassInfo(), {Fl, Fl, Fl}, false,
+      &FloatKernel<&LerpOf<TFloats>>);
+  Reg(&FloatFunction<&NegateL>, TZelScriptNegate::StaticClassInfo(), {Fl}, false,
+      &FloatFunctionKernel<&NegateL>);
+  Reg(&FloatHandler<&ModuloOf<TArgs>>, TZelScriptModulo::StaticClassInfo(), {Fl, Fl}, false,
+      &FloatKernel<&ModuloOf<TFloats>>);
+  Reg(&FloatFunction<&SinL>, TZelScriptSin::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&SinL>);
+  Reg(&FloatFunction<&CosL>, TZelScriptCos::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&CosL>);
+  Reg(&FloatFunction<&TanL>, TZelScriptTan::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&TanL>);
+  Reg(&FloatFunction<&CotanL>, TZelScriptCotan::StaticClassInfo(), {Fl}, false,
+      &FloatFunctionKernel<&CotanL>);
+  Reg(&FloatFunction<&ArcSinL>, TZelScriptArcSin::StaticClassInfo(), {Fl}, false,
+      &FloatFunctionKernel<&ArcSinL>);
+  Reg(&FloatFunction<&ArcCosL>, TZelScriptArcCos::StaticClassInfo(), {Fl}, false,
+      &FloatFunctionKernel<&ArcCosL>);
+  Reg(&FloatFunction<&ArcTanL>, TZelScriptArcTan::StaticClassInfo(), {Fl}, false,
+      &FloatFunctionKernel<&ArcTanL>);
+  Reg(&FloatFunction<&ArcCotanL>, TZelScriptArcCotan::StaticClassInfo(), {Fl}, false,
+      &FloatFunctionKernel<&ArcCotanL>);
+  Reg(&FloatFunction<&SinhL>, TZelScriptSinh::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&SinhL>);
+  Reg(&FloatFunction<&CoshL>, TZelScriptCosh::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&CoshL>);
+  Reg(&FloatFunction<&TanhL>, TZelScriptTanh::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&TanhL>);
+  Reg(&FloatFunction<&CotanhL>, TZelScriptCotanh::StaticClassInfo(), {Fl}, false,
+      &FloatFunctionKernel<&CotanhL>);
+  Reg(&FloatFunction<&Log2L>, TZelScriptLog2::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&Log2L>);
+  Reg(&FloatFunction<&LnL>, TZelScriptLn::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&LnL>);
+  Reg(&FloatHandler<&LogOf<TArgs>>, TZelScriptLog::StaticClassInfo(), {Fl, Fl}, false,
+      &FloatKernel<&LogOf<TFloats>>);
+  Reg(&FloatFunction<&Power2L>, TZelScriptPower2::StaticClassInfo(), {Fl}, false,
+      &FloatFunctionKernel<&Power2L>);
+  Reg(&FloatFunction<&ExpL>, TZelScriptExp::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&ExpL>);
+  Reg(&FloatHandler<&PowerOf<TArgs>>, TZelScriptPower::StaticClassInfo(), {Fl, Fl}, false,
+      &FloatKernel<&PowerOf<TFloats>>);
+  Reg(&FloatFunction<&SqrL>, TZelScriptSqr::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&SqrL>);
+  Reg(&FloatFunction<&SqrtL>, TZelScriptSqrt::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&SqrtL>);
+  Reg(&FloatHandler<&MaxOf<TArgs>>, TZelScriptMax::StaticClassInfo(), {Fl}, true,
+      &FloatKernel<&MaxOf<TFloats>>);
+  Reg(&FloatHandler<&MinOf<TArgs>>, TZelScriptMin::StaticClassInfo(), {Fl}, true,
+      &FloatKernel<&MinOf<TFloats>>);
   Reg(&SgnFloat, TZelScriptSgn::StaticClassInfo(), {Fl});
-  Reg(&FloatFunction<&AbsL>, TZelScriptAbs::StaticClassInfo(), {Fl});
+  Reg(&FloatFunction<&AbsL>, TZelScriptAbs::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&AbsL>);
   Reg(&RandomFloat, TZelScriptRandom::StaticClassInfo(), {});
   Reg(&CeilFloat, TZelScriptCeil::StaticClassInfo(), {Fl});
   Reg(&FloorFloat, TZelScriptFloor::StaticClassInfo(), {Fl});
@@ -768,7 +817,7 @@ void RegisterCoreHandlers()
 
   // Others.
   Reg(&Shortcut, TZelScriptShortcut::StaticClassInfo(), {S});
-  Reg(&FloatFunction<&DegL>, TZelScriptDeg::StaticClassInfo(), {Fl});
+  Reg(&FloatFunction<&DegL>, TZelScriptDeg::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&DegL>);
 }
 
 } // namespace zelmar

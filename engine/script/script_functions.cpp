@@ -237,6 +237,10 @@ void TZelScriptFunction::CheckArguments()
 
 TZelScriptValue *TZelScriptFunction::Evaluate()
 {
+  if (FFloatKernel) {
+    static_cast<TZelScriptFloat *>(FLastResult)->SetValue(EvaluateFloat());
+    return FLastResult;
+  }
   const std::size_t N = FArguments.size();
   const int E = FData->EagerArgumentsCount;
   const std::size_t Eager = E == -1 ? N : std::min(N, std::size_t(E));
@@ -262,7 +266,89 @@ TZelScriptValue *TZelScriptFunction::Evaluate()
   else
     Handler = SearchHandler();
   Handler->Handler.Code(Handler->Handler.Context, *this, FArgumentValues, FLastResult, FParentOfResult);
+  if (!FFloatKernelChecked)
+    SetUpFloatKernel(*Handler);
   return FLastResult;
+}
+
+void TZelScriptFunction::SetUpFloatKernel(const TZelScriptRegisteredHandler &Handler)
+{
+  FFloatKernelChecked = true;
+  const TClassInfo &FloatClass = TZelScriptFloat::StaticClassInfo();
+  const TClassInfo &IntegerClass = TZelScriptInteger::StaticClassInfo();
+  const std::size_t N = FArguments.size();
+  const int E = FData->EagerArgumentsCount;
+  const TZelScriptFloatKernel *Kernel = Handler.Handler.FloatKernel;
+  if (!Kernel || N == 0 || (E != -1 && std::size_t(E) < N) || !FParentOfResult || !FLastResult ||
+      &FLastResult->ClassInfo() != &FloatClass ||
+      (Kernel->Operation == TZelScriptFloatKernel::foUnary     ? !Kernel->Unary || N != 1
+       : Kernel->Operation == TZelScriptFloatKernel::foCompute ? !Kernel->Compute
+                                                               : false))
+    return;
+  std::vector<TFloatOperand> Operands;
+  Operands.reserve(N);
+  for (TZelScriptExpression *A : FArguments) {
+    // Exactly these classes: a parameter may be bound to another kind next time.
+    const TClassInfo *C = &A->ClassInfo();
+    if (C == &FloatClass || C == &IntegerClass)
+      Operands.push_back({static_cast<TZelScriptValue *>(A), nullptr, C == &IntegerClass});
+    else if (auto *F = dynamic_cast<TZelScriptFunction *>(A); F && F->FFloatKernel)
+      Operands.push_back({nullptr, F, false});
+    else
+      return;
+  }
+  FFloatOperands = std::move(Operands);
+  if (Kernel->Operation == TZelScriptFloatKernel::foCompute)
+    FFloatArguments.assign(N, 0.0L);
+  FFloatKernel = Kernel;
+}
+
+inline Extended TZelScriptFunction::FloatOperand(std::size_t Index)
+{
+  const TFloatOperand &O = FFloatOperands[Index];
+  if (O.Function)
+    return O.Function->EvaluateFloat();
+  if (O.IsInteger)
+    return static_cast<Extended>(static_cast<TZelScriptInteger *>(O.Value)->Value());
+  return static_cast<TZelScriptFloat *>(O.Value)->Value();
+}
+
+Extended TZelScriptFunction::EvaluateFloat()
+{
+  // The four arithmetic operations stay in registers; the same order and
+  // rounding as their handlers.
+  const std::size_t N = FFloatOperands.size();
+  Extended V;
+  switch (FFloatKernel->Operation) {
+  case TZelScriptFloatKernel::foUnary:
+    return FFloatKernel->Unary(FloatOperand(0));
+  case TZelScriptFloatKernel::foAdd:
+    V = FloatOperand(0);
+    for (std::size_t i = 1; i < N; i++)
+      V += FloatOperand(i);
+    return V;
+  case TZelScriptFloatKernel::foSubtract:
+    V = FloatOperand(0);
+    for (std::size_t i = 1; i < N; i++)
+      V -= FloatOperand(i);
+    return V;
+  case TZelScriptFloatKernel::foMultiply:
+    V = FloatOperand(0);
+    for (std::size_t i = 1; i < N; i++)
+      V *= FloatOperand(i);
+    return V;
+  case TZelScriptFloatKernel::foDivide:
+    V = FloatOperand(0);
+    for (std::size_t i = 1; i < N; i++)
+      V /= FloatOperand(i);
+    return V;
+  case TZelScriptFloatKernel::foCompute:
+    break;
+  }
+  Extended *Values = FFloatArguments.data();
+  for (std::size_t i = 0; i < N; i++)
+    Values[i] = FloatOperand(i);
+  return FFloatKernel->Compute(Values, N);
 }
 
 TZelScriptRegisteredHandler *TZelScriptFunction::SearchHandler()

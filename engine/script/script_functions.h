@@ -54,9 +54,28 @@ std::string FunctionClassShortName(const TClassInfo &FunctionClass);
 using TZelScriptHandlerCode = void (*)(const void *Context, TZelScriptFunction &AFunction,
                                        std::span<TZelScriptValue *const> Arguments, TZelScriptValue *&AResult,
                                        bool &ParentOfResult);
+/* Optional beside a handler whose arguments are all floats (integers promoted)
+   and whose result is a float: the same computation on plain numbers, with no
+   other effect. Calls whose arguments are float or integer values, or calls
+   computed this way, then skip the value objects when evaluated again (only
+   the outermost such call stores its result in its LastResult). */
+struct TZelScriptFloatKernel {
+  enum TOperation : std::uint8_t {
+    foCompute, // Compute on all the arguments
+    foUnary,   // Unary on the one argument
+    foAdd,     // the arguments added, subtracted, multiplied or divided from left to right
+    foSubtract,
+    foMultiply,
+    foDivide
+  };
+  TOperation Operation = foCompute;
+  Extended (*Compute)(const Extended *Arguments, std::size_t Count) = nullptr;
+  Extended (*Unary)(Extended Argument) = nullptr;
+};
 struct TZelScriptFunctionHandler {
   TZelScriptHandlerCode Code = nullptr;
   const void *Context = nullptr;
+  const TZelScriptFloatKernel *FloatKernel = nullptr;
 };
 
 class TZelScriptRegisteredHandler {
@@ -182,6 +201,19 @@ private:
   void CheckArguments();
   /* The registry search through both caches (with promotion); raises when nothing matches. */
   TZelScriptRegisteredHandler *SearchHandler();
+  /* After the first evaluation: uses Handler's float kernel from now on when
+     the arguments allow it (their classes cannot change afterwards). */
+  void SetUpFloatKernel(const TZelScriptRegisteredHandler &Handler);
+  /* The value through the float kernels, touching no result object. */
+  Extended EvaluateFloat();
+  Extended FloatOperand(std::size_t Index);
+
+  /* One argument of a call computed by its float kernel: a float or integer value, or such a call. */
+  struct TFloatOperand {
+    TZelScriptValue *Value;
+    TZelScriptFunction *Function;
+    bool IsInteger;
+  };
 
   const TClassInfo *FClass;
   const TZelScriptFunctionClassData *FData;
@@ -193,6 +225,10 @@ private:
   TZelScriptValueClassArray FArgumentClasses;
   TZelScriptSearchArgumentClassesCache FHandlerCache;
   TZelScriptSearchArgumentClassesCache FFloatHandlerCache;
+  bool FFloatKernelChecked = false;
+  const TZelScriptFloatKernel *FFloatKernel = nullptr;
+  std::vector<TFloatOperand> FFloatOperands;
+  std::vector<Extended> FFloatArguments;
 };
 
 namespace detail {

@@ -301,6 +301,26 @@ TEST_F(OpenALTest, StoppingAStreamLeavesNoThread)
   E.FreeBuffer(Copy);
 }
 
+TEST_F(OpenALTest, StreamsPlayWithoutUnderruns)
+{
+  // The feed thread wakes every half chunk (32 KiB of 44.1 kHz 16-bit stereo
+  // is 186 ms), and the other three buffers carry the sound meanwhile.
+  const std::string File = Dir.File("music.ogg");
+  MakeSine(File, 4.0, 44100, 2);
+  TSoundEngine &E = OpenEngine();
+  TInternalSoundBuffer *B = E.LoadBuffer(File, slStreaming);
+  TInternalSoundSource *S = Play(B);
+  ASSERT_NE(S, nullptr);
+  ASSERT_NE(AL(S).Streaming(), nullptr);
+  EXPECT_EQ(AL(S).Streaming()->FeedPeriod(), 92);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // several refills of every buffer
+  EXPECT_TRUE(AL(S).PlayingOrPaused());
+  ASSERT_NE(AL(S).Streaming()->FeedThread(), nullptr);
+  EXPECT_EQ(AL(S).Streaming()->FeedThread()->Underruns(), 0);
+  S->Release();
+  E.FreeBuffer(B);
+}
+
 TEST_F(OpenALTest, StreamingOffsets)
 {
   const std::string File = Dir.File("loop.wav");

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "engine/base/log.h"
 #include "engine/script/script_core_functions.h"
+#include "engine/script/script_float_math.h"
 #include "support/test_env.h"
 #include "script/script_test_support.h"
 
@@ -139,6 +141,52 @@ TEST(ScriptCoreFunctions, FloatFunctions)
       {"sqr(1.5)", "float 2.25"},
       {"tanh(0)", "float 0"},
   });
+}
+
+TEST(ScriptCoreFunctions, ExtendedSineAndCosineMatchTheCLibrary)
+{
+  // Distance in units of the last place of the C library's value.
+  auto Ulps = [](Extended Got, Extended Want) {
+    if (Got == Want)
+      return 0.0L;
+    const Extended Magnitude = std::fabs(Want);
+    return std::fabs(Got - Want) / (std::nextafter(Magnitude, Extended(INFINITY)) - Magnitude);
+  };
+  struct TRange {
+    Extended Low, High;
+  };
+  const TRange Ranges[] = {{-1e-6L, 1e-6L}, {0, 0.8L},     {0.7L, 2.5L},       {-10, 10},
+                           {-1e3L, 1e3L},   {-1e5L, 1e5L}, {-1048575, 1048575}};
+  std::mt19937_64 Random(20261217);
+  for (const TRange &R : Ranges) {
+    std::uniform_real_distribution<Extended> Pick(R.Low, R.High);
+    Extended WorstSin = 0, WorstCos = 0;
+    for (int i = 0; i < 20000; i++) {
+      const Extended X = Pick(Random);
+      WorstSin = std::max(WorstSin, Ulps(SinExtended(X), std::sin(X)));
+      WorstCos = std::max(WorstCos, Ulps(CosExtended(X), std::cos(X)));
+    }
+    EXPECT_LE(WorstSin, 2) << R.Low << " .. " << R.High;
+    EXPECT_LE(WorstCos, 2) << R.Low << " .. " << R.High;
+  }
+  // Close to multiples of pi/2, where the reduction cancels most bits.
+  for (int K = 1; K < 2000; K += 7)
+    for (Extended Offset : {1e-4L, -3e-7L, 1e-9L, 0.0L}) {
+      const Extended X = K * 1.57079632679489661923132169163975144L + Offset;
+      EXPECT_LE(Ulps(SinExtended(X), std::sin(X)), 2) << X;
+      EXPECT_LE(Ulps(CosExtended(X), std::cos(X)), 2) << X;
+    }
+  EXPECT_EQ(SinExtended(0.0L), 0.0L);
+  EXPECT_FALSE(std::signbit(SinExtended(0.0L)));
+  EXPECT_TRUE(std::signbit(SinExtended(-0.0L)));
+  EXPECT_EQ(CosExtended(0.0L), 1.0L);
+  EXPECT_EQ(CosExtended(-0.0L), 1.0L);
+  EXPECT_EQ(SinExtended(1e10L), std::sin(1e10L));
+  EXPECT_EQ(CosExtended(-1e300L), std::cos(-1e300L));
+  for (Extended Bad : {Extended(INFINITY), -Extended(INFINITY), Extended(NAN)}) {
+    EXPECT_TRUE(std::isnan(SinExtended(Bad)));
+    EXPECT_TRUE(std::isnan(CosExtended(Bad)));
+  }
 }
 
 TEST(ScriptCoreFunctions, MaxMinAndRandom)

@@ -236,6 +236,53 @@ TEST(ScriptHandlers, CachesSearchOncePerArgumentClasses)
   EXPECT_EQ(static_cast<TZelScriptInteger *>(First)->Value(), 42);
 }
 
+TEST(ScriptHandlers, RepeatedFloatEvaluationMatchesTheFirst)
+{
+  // Evaluated again, a float expression skips the value objects: it must give
+  // the bits a freshly parsed tree gives on its first evaluation.
+  TZelScriptFloat A(true), B(true), C(true);
+  TZelScriptInteger N(true);
+  A.SetName("a");
+  B.SetName("b");
+  C.SetName("c");
+  N.SetName("n");
+  TZelScriptValue *Vars[] = {&A, &B, &C, &N};
+  const std::string Text = "a * b + sin(c) - max(a, 2, n) / (1 + n) + lerp(0.5, a, b) - cos(a) ^ 2 + "
+                           "(c % 0.75) * -b + sqrt(abs(a)) - min(c, 1) + deg(n) / 3";
+  TZelScriptExpressionOwner Reused = ParseExpression(Text, Vars);
+  struct TCase {
+    Extended A, B, C;
+    Int64 N;
+  };
+  const TCase Cases[] = {{1.5L, 2.5L, 0.25L, 3},
+                         {-7.25L, 1e3L, 12.5L, -4},
+                         {0, 0.1L, -3, 0},
+                         {1e-30L, -1e30L, 77, 10},
+                         {2.75L, 3.5L, 1e5L, 1 << 30}};
+  TZelScriptValue *Result = nullptr;
+  for (const TCase &Case : Cases) {
+    A.SetValue(Case.A);
+    B.SetValue(Case.B);
+    C.SetValue(Case.C);
+    N.SetValue(Case.N);
+    TZelScriptExpressionOwner Fresh = ParseExpression(Text, Vars);
+    const Extended Expected = static_cast<TZelScriptFloat *>(Fresh->Execute())->Value();
+    for (int Round = 0; Round < 2; Round++) {
+      TZelScriptValue *R = Reused->Execute();
+      if (!Result)
+        Result = R;
+      EXPECT_EQ(R, Result); // one result object throughout
+      EXPECT_EQ(static_cast<TZelScriptFloat *>(R)->Value(), Expected) << Case.A;
+    }
+  }
+  // A NaN on the way is still caught at the end.
+  A.SetValue(-1);
+  C.SetValue(std::numeric_limits<Extended>::quiet_NaN());
+  EXPECT_THROW(Reused->Execute(), EZelScriptAnyMathError);
+  C.SetValue(0.5L);
+  EXPECT_NO_THROW(Reused->Execute());
+}
+
 TEST(ScriptHandlers, ResultKindChangesDoNotOverwriteBorrowedValues)
 {
   FunctionHandlers().RegisterHandler({&Switch}, TZelScriptTestSwitch::StaticClassInfo(),
