@@ -29,7 +29,8 @@ done
 # DEPS of each engine library: the words after DEPS in zelmar_add_engine_library(<folder> ...).
 declare -A deps
 for dir in engine/*/; do
-  folder="$(basename "$dir")"
+  folder="${dir%/}"
+  folder="${folder##*/}"
   if [ -z "${position[$folder]+set}" ]; then
     problem "engine/$folder is not in ZELMAR_ENGINE_FOLDERS (cmake/Zelmar.cmake), so it is never built"
     continue
@@ -39,7 +40,8 @@ for dir in engine/*/; do
   [ -n "$call" ] || { problem "engine/$folder/CMakeLists.txt: no zelmar_add_engine_library($folder ...)"; continue; }
   list=""
   in_deps=0
-  for word in $(echo "$call" | sed -e 's/^zelmar_add_engine_library(//' -e 's/)$//'); do
+  words="${call#zelmar_add_engine_library(}"
+  for word in ${words%)}; do
     case "$word" in
       DEPS) in_deps=1 ;;
       PUBLIC | PRIVATE) in_deps=0 ;;
@@ -56,57 +58,126 @@ for dir in engine/*/; do
   done
 done
 
-# check_includes <file> <kind> <folder> [<note>]: every engine include of <file> is
-# <folder> or one of its DEPS. <kind> is "library" (engine/<folder>) or "test" (tests/<folder>).
-check_includes() {
-  local file="$1" kind="$2" folder="$3" note="${4:-}"
+# check_include <file> <number> <target> <kind> <folder> [<note>]: the engine include
+# <target> on line <number> of <file> is <folder> or one of its DEPS. <kind> is "library"
+# (engine/<folder>) or "test" (tests/<folder>).
+# The per-line work uses shell built-ins only: a process per include line made this
+# script take minutes on a busy machine.
+check_include() {
+  local file="$1" number="$2" target="$3" kind="$4" folder="$5" note="${6:-}"
   local allowed=" $folder ${deps[$folder]} "
-  local line number target area
-  while IFS= read -r line; do
+  if [ "$target" = "engine/engine_initialization.h" ]; then
+    [ "$kind" = test ] ||
+      problem "$file:$number: includes $target: engine libraries never call the engine start-up"
+    return 0
+  fi
+  local area="${target#*/}"
+  area="${area%%/*}"
+  [[ "$allowed" == *" $area "* ]] && return 0
+  if [ -z "${position[$area]+set}" ]; then
+    problem "$file:$number:$note includes $target, and engine/$area is no engine library"
+  elif [ "$kind" = library ]; then
+    problem "$file:$number: includes $target, but zelmar_$folder uses only$(printf ' %s' ${deps[$folder]:-(nothing)}) (its DEPS in engine/$folder/CMakeLists.txt)"
+  else
+    problem "$file:$number:$note includes $target, but test_$folder links only zelmar_$folder and its DEPS:$(printf ' %s' ${deps[$folder]:-(none)})"
+  fi
+}
+
+engine_include='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]engine/'
+include_target='^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]+)[">]'
+quoted_header='^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+\.h)"'
+
+# split_lines <text>: the non-empty lines of <text>, in lines[]. (The read and mapfile
+# built-ins take a pipe one byte at a time.)
+split_lines() {
+  local IFS=$'\n'
+  set -f
+  # shellcheck disable=SC2206
+  lines=($1)
+  set +f
+}
+
+# check_includes <kind> <folder> <note> <file>...: check_include for every engine include
+# of the files (one grep for all of them).
+check_includes() {
+  local kind="$1" folder="$2" note="$3"
+  shift 3
+  [ "$#" -gt 0 ] || return 0
+  local line file number text target lines
+  split_lines "$(grep -HnE "$engine_include" "$@" || true)"
+  for line in "${lines[@]}"; do
+    [ -n "$line" ] || continue
+    file="${line%%:*}"
+    line="${line#*:}"
     number="${line%%:*}"
-    target="$(echo "$line" | sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*["<]([^">]+)[">].*/\1/')"
-    if [ "$target" = "engine/engine_initialization.h" ]; then
-      [ "$kind" = test ] ||
-        problem "$file:$number: includes $target: engine libraries never call the engine start-up"
-      continue
-    fi
-    area="$(echo "$target" | cut -d/ -f2)"
-    [[ "$allowed" == *" $area "* ]] && continue
-    if [ -z "${position[$area]+set}" ]; then
-      problem "$file:$number:$note includes $target, and engine/$area is no engine library"
-    elif [ "$kind" = library ]; then
-      problem "$file:$number: includes $target, but zelmar_$folder uses only$(printf ' %s' ${deps[$folder]:-(nothing)}) (its DEPS in engine/$folder/CMakeLists.txt)"
-    else
-      problem "$file:$number:$note includes $target, but test_$folder links only zelmar_$folder and its DEPS:$(printf ' %s' ${deps[$folder]:-(none)})"
-    fi
-  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*["<]engine/' "$file" || true)
+    text="${line#*:}"
+    target="$text"
+    [[ "$text" =~ $include_target ]] && target="${BASH_REMATCH[1]}"
+    check_include "$file" "$number" "$target" "$kind" "$folder" "$note"
+  done
+}
+
+# existing_files <glob>...: the names that exist, in files[].
+existing_files() {
+  files=()
+  local f
+  for f in "$@"; do
+    [ -f "$f" ] && files+=("$f")
+  done
+  return 0
 }
 
 # Engine libraries.
 for folder in "${!deps[@]}"; do
-  for file in engine/"$folder"/*.h engine/"$folder"/*.cpp; do
-    [ -f "$file" ] || continue
-    check_includes "$file" library "$folder"
-  done
+  existing_files engine/"$folder"/*.h engine/"$folder"/*.cpp
+  check_includes library "$folder" "" "${files[@]}"
 done
 
 # Test areas of engine libraries, with the headers of other tests/ folders they
 # include (tests/support/...), each checked once per area.
-for dir in tests/*/; do
-  area="$(basename "$dir")"
-  [ -n "${deps[$area]+set}" ] || continue
-  declare -A seen=()
-  for file in "$dir"*.h "$dir"*.cpp; do
-    [ -f "$file" ] || continue
-    check_includes "$file" test "$area"
-    while IFS= read -r header; do
-      candidate="tests/$header"
-      if [ -f "$candidate" ] && [ "$(dirname "$candidate")/" != "$dir" ] && [ -z "${seen[$candidate]+set}" ]; then
-        seen[$candidate]=1
-        check_includes "$candidate" test "$area" " (included by $file)"
-      fi
-    done < <(sed -nE 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+\.h)".*/\1/p' "$file" | grep -v '^engine/' || true)
+
+# check_pending_headers: the tests/ headers in pending[] that $current includes.
+check_pending_headers() {
+  local header candidate
+  for header in "${pending[@]}"; do
+    candidate="tests/$header"
+    if [ -f "$candidate" ] && [ "${candidate%/*}/" != "$dir" ] && [ -z "${seen[$candidate]+set}" ]; then
+      seen[$candidate]=1
+      check_includes test "$area" " (included by $current)" "$candidate"
+    fi
   done
+  pending=()
+}
+
+for dir in tests/*/; do
+  area="${dir%/}"
+  area="${area##*/}"
+  [ -n "${deps[$area]+set}" ] || continue
+  existing_files "$dir"*.h "$dir"*.cpp
+  [ "${#files[@]}" -gt 0 ] || continue
+  declare -A seen=()
+  current=""
+  pending=()
+  split_lines "$(grep -HnE '^[[:space:]]*#[[:space:]]*include' "${files[@]}" || true)"
+  for line in "${lines[@]}"; do
+    [ -n "$line" ] || continue
+    file="${line%%:*}"
+    line="${line#*:}"
+    number="${line%%:*}"
+    text="${line#*:}"
+    if [ "$file" != "$current" ]; then
+      check_pending_headers
+      current="$file"
+    fi
+    if [[ "$text" =~ $engine_include ]]; then
+      target="$text"
+      [[ "$text" =~ $include_target ]] && target="${BASH_REMATCH[1]}"
+      check_include "$file" "$number" "$target" test "$area"
+    elif [[ "$text" =~ $quoted_header ]]; then
+      pending+=("${BASH_REMATCH[1]}")
+    fi
+  done
+  check_pending_headers
   unset seen
 done
 
