@@ -17,6 +17,8 @@ const std::vector<TCommand> &Commands()
        &RunDesign},
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
+      {"x3d", "print the tokens of a classic-encoding X3D or VRML file with their positions (tokens FILE)",
+       &RunX3D},
   };
   return commands;
 }

@@ -10,6 +10,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/files/files_initialization.h"
 #include "engine/images/images_initialization.h"
+#include "engine/x3d/x3d_initialization.h"
 #include "engine/base/parameters.h"
 #include "tools/zelmar/commands.h"
 
@@ -64,6 +65,7 @@ int main(int argc, char **argv)
     InitializeZelmarBase(argc, argv);
     InitializeZelmarFiles();
     InitializeZelmarImages();
+    InitializeZelmarX3D();
     // The tool's options: the parameters before the command.
     TParameters &Params = Parameters();
     Integer CommandIndex = 1;
@@ -86,6 +88,7 @@ int main(int argc, char **argv)
     } else
       Result = RunCommand(Params[CommandIndex],
                           tool::TArgs(Params.ToVector().begin() + CommandIndex + 1, Params.ToVector().end()));
+    FinalizeZelmarX3D();
     FinalizeZelmarImages();
     FinalizeZelmarFiles();
     FinalizeZelmarBase();

@@ -1,0 +1,109 @@
+#include "engine/x3d/x3d_reader_writer.h"
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+
+namespace zelmar {
+
+void AppendX3DFloat(std::string &Dest, Double Value)
+{
+  const TFormatArg Arg(Value);
+  FormatAppend(Dest, X3DFloatFormat, TFormatArgs(&Arg, 1));
+}
+
+std::string X3DFloatToString(Double Value)
+{
+  std::string Result;
+  AppendX3DFloat(Result, Value);
+  return Result;
+}
+
+// TX3DWriter ------------------------------------------------------------------------
+
+TX3DWriter::TX3DWriter(TStream &Stream, const TX3DVersion &Version, TX3DEncoding Encoding)
+    : FStream(Stream), FVersion(Version), FEncoding(Encoding)
+{
+}
+
+void TX3DWriter::Writeln(std::string_view S)
+{
+  Write(S);
+  Write("\n");
+}
+
+void TX3DWriter::WriteIndent(std::string_view S)
+{
+  if (FNextIndentDiscarded)
+    FNextIndentDiscarded = false;
+  else
+    Write(FIndent);
+  Write(S);
+}
+
+void TX3DWriter::WritelnIndent(std::string_view S)
+{
+  WriteIndent(S);
+  Write("\n");
+}
+
+// TX3DReader ------------------------------------------------------------------------
+
+TX3DReader::TX3DReader(const std::string &BaseUrl, const TX3DVersion &Version)
+    : FVersion(Version), FBaseUrl(BaseUrl)
+{
+}
+
+TX3DReader::TX3DReader(const TX3DReader &Source)
+    : TObject(), FVersion(Source.FVersion), FBaseUrl(Source.FBaseUrl),
+      FAngleConversionFactor(Source.FAngleConversionFactor),
+      FLengthConversionFactor(Source.FLengthConversionFactor)
+{
+}
+
+void TX3DReader::UnitConversion(const std::string &Category, const std::string &, Extended ConversionFactor)
+{
+  if (FVersion.Major < 3 || (FVersion.Major == 3 && FVersion.Minor < 3))
+    WriteWarning("X3D", "UNIT declaration found, but X3D version is < 3.3");
+  if (Category == "angle")
+    FAngleConversionFactor = ConversionFactor;
+  else if (Category == "length")
+    FLengthConversionFactor = ConversionFactor;
+  else if (Category != "force" && Category != "mass")
+    WriteWarning("X3D", FormatWithDot("UNIT category \"%s\" unknown. Only the categories listed in X3D "
+                                      "specification as base units are allowed",
+                                      {Category}));
+}
+
+// Value routines ----------------------------------------------------------------------
+
+Extended ParseFloat(TX3DLexer &Lexer)
+{
+  Lexer.CheckTokenIs(NumberTokens, "float number");
+  const Extended Result = Lexer.TokenFloat();
+  Lexer.NextToken();
+  return Result;
+}
+
+void ParseFloatArray(std::span<Single> Values, TX3DLexer &Lexer)
+{
+  for (Single &V : Values)
+    V = ExtendedToSingle(ParseFloat(Lexer));
+}
+
+void ParseFloatArray(std::span<Double> Values, TX3DLexer &Lexer)
+{
+  for (Double &V : Values)
+    V = ExtendedToDouble(ParseFloat(Lexer));
+}
+
+Cardinal ParseUnsigned32(TX3DLexer &Lexer)
+{
+  Lexer.CheckTokenIs(vtInteger);
+  const Int64 Value = Lexer.TokenInteger();
+  if (Value < 0 || Value > Int64(4294967295))
+    WriteWarning("X3D", FormatWithDot("Expected unsigned 32-bit integer, but got %d", {Value}));
+  Lexer.NextToken();
+  return static_cast<Cardinal>(static_cast<QWord>(Value));
+}
+
+} // namespace zelmar

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "engine/base/streams.h"
+#include "engine/x3d/x3d_reader_writer.h"
+#include "support/test_env.h"
+#include "support/warning_capture.h"
+
+using namespace zelmar;
+using zelmar::test::TWarningCapture;
+
+TEST(X3DWriter, IndentationAndLines)
+{
+  TStringStream S;
+  TX3DWriter W(S, {3, 0}, xeClassic);
+  EXPECT_EQ(W.Encoding(), xeClassic);
+  W.IncIndent();
+  W.WriteIndent("translation ");
+  W.Write("1 2 3");
+  W.Writeln();
+  W.DiscardNextIndent();
+  W.WriteIndent("a");
+  W.WritelnIndent("b");
+  W.IncIndent();
+  W.DecIndent();
+  W.IncIndent();
+  EXPECT_EQ(W.Indent(), "\t\t");
+  W.DecIndent();
+  W.Writeln("c");
+  EXPECT_EQ(S.DataString(), "\ttranslation 1 2 3\na\tb\nc\n");
+  W.DecIndent();
+  W.DecIndent();
+  EXPECT_EQ(W.Indent(), "");
+}
+
+TEST(X3DWriter, FloatFormat)
+{
+  struct TCase {
+    double Value;
+    const char *Text;
+  } Cases[] = {{1, "1"},
+               {0.5, "0.5"},
+               {100, "100"},
+               {double(0.1f), "0.10000000149011612"},
+               {0.1, "0.10000000000000001"},
+               {1e20, "1E20"},
+               {1e16, "10000000000000000"},
+               {1e17, "1E17"},
+               {1e-5, "0.000010000000000000001"},
+               {1e-6, "9.9999999999999995E-7"},
+               {0.0001, "0.0001"},
+               {std::ldexp(1.0, -20), "9.5367431640625E-7"},
+               {-2.5, "-2.5"},
+               {0, "0"}};
+  for (const TCase &C : Cases)
+    EXPECT_EQ(X3DFloatToString(C.Value), C.Text) << C.Value;
+}
+
+TEST(X3DReader, UnitConversion)
+{
+  TWarningCapture W;
+  TX3DReader R("file:///a/b.x3dv", {3, 3});
+  EXPECT_EQ(R.AngleConversionFactor(), 1);
+  R.UnitConversion("angle", "degree", 0.0174532925L);
+  EXPECT_EQ(R.AngleConversionFactor(), 0.0174532925L);
+  R.UnitConversion("length", "km", 1000);
+  R.UnitConversion("force", "x", 2);
+  R.UnitConversion("mass", "x", 2);
+  EXPECT_EQ(R.LengthConversionFactor(), 1000);
+  EXPECT_EQ(W.Warnings.size(), 0u);
+  R.UnitConversion("Length", "km", 5);
+  ASSERT_EQ(W.Warnings.size(), 1u);
+  EXPECT_EQ(W.Warnings[0], "X3D: UNIT category \"Length\" unknown. Only the categories listed in X3D "
+                           "specification as base units are allowed");
+  EXPECT_EQ(R.LengthConversionFactor(), 1000);
+
+  TX3DReader Copy(R);
+  EXPECT_EQ(Copy.BaseUrl(), "file:///a/b.x3dv");
+  EXPECT_EQ(Copy.AngleConversionFactor(), 0.0174532925L);
+  EXPECT_EQ(Copy.LengthConversionFactor(), 1000);
+
+  TX3DReader Old("", {3, 0});
+  Old.UnitConversion("angle", "degree", 2);
+  EXPECT_EQ(Old.AngleConversionFactor(), 2);
+  EXPECT_EQ(W.Count("UNIT declaration found, but X3D version is < 3.3"), 1);
+}
+
+TEST(X3DReader, ValueRoutines)
+{
+  TWarningCapture W;
+  TX3DLexer L("3 -1 4294967296 2.5 \"s\" 7", {3, 0});
+  EXPECT_EQ(ParseFloat(L), 3.0L);
+  EXPECT_EQ(ParseUnsigned32(L), 4294967295u);
+  EXPECT_EQ(ParseUnsigned32(L), 0u);
+  EXPECT_EQ(W.Warnings.size(), 2u);
+  EXPECT_EQ(W.Warnings[0], "X3D: Expected unsigned 32-bit integer, but got -1");
+  EXPECT_EQ(W.Warnings[1], "X3D: Expected unsigned 32-bit integer, but got 4294967296");
+  EXPECT_EQ(test::MessageOf<EX3DParserError>([&] { ParseUnsigned32(L); }),
+            "Error at line 1 column 20: Expected integer, got float 2.5");
+  EXPECT_EQ(ParseFloat(L), 2.5L);
+  EXPECT_EQ(test::MessageOf<EX3DParserError>([&] { ParseFloat(L); }),
+            "Error at line 1 column 24: Expected float number, got string \"s\"");
+
+  TX3DLexer A("1 2.5 3", {3, 0});
+  Single F[3];
+  ParseFloatArray(F, A);
+  EXPECT_EQ(F[1], 2.5f);
+  EXPECT_EQ(A.Token(), vtEnd);
+}
+
+TEST(X3DReader, ExtendedRoundsWithoutOverflowUB)
+{
+  EXPECT_EQ(ExtendedToSingle(1e400L), std::numeric_limits<float>::infinity());
+  EXPECT_EQ(ExtendedToSingle(-1e39L), -std::numeric_limits<float>::infinity());
+  EXPECT_EQ(ExtendedToSingle(Extended(std::numeric_limits<float>::max()) * (1 + 1e-9L)),
+            std::numeric_limits<float>::max());
+  EXPECT_EQ(ExtendedToDouble(1e400L), std::numeric_limits<double>::infinity());
+  EXPECT_EQ(ExtendedToDouble(0.1L), 0.1);
+  EXPECT_TRUE(std::isnan(ExtendedToSingle(std::numeric_limits<Extended>::quiet_NaN())));
+}
+
+TEST(X3DReader, PackPixels)
+{
+  Byte B[4] = {};
+  PackPixel3(0xFF8000, B);
+  EXPECT_EQ(B[0], 0xFF);
+  EXPECT_EQ(B[1], 0x80);
+  EXPECT_EQ(B[2], 0x00);
+  PackPixel2(0x1234, B);
+  EXPECT_EQ(B[0], 0x12);
+  EXPECT_EQ(B[1], 0x34);
+  PackPixel1(511, B);
+  EXPECT_EQ(B[0], 255);
+  PackPixel4(0x11223344, B);
+  EXPECT_EQ(B[3], 0x44);
+  EXPECT_EQ(B[0], 0x11);
+}
