@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     ZELMAR_FUZZ_CHECK(Mo.Count() <= static_cast<Integer>(Size));
     std::string Translated;
     for (Integer I = 0; I < Mo.Count(); ++I) {
-      const std::string &Source = Mo.Source(I);
+      const std::string_view Source = Mo.Source(I);
       Mo.Translation(I);
       Mo.Find(Source, Translated);
       Mo.Translate(Source);

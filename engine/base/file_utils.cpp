@@ -1,5 +1,6 @@
 #include "engine/base/file_utils.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -507,7 +508,7 @@ std::string NextFreeFileName(const std::string &SuffixFormat)
 std::string TemporaryFileNameChecked()
 {
   std::string name = TemporaryDirectory() + TemporaryNameBase() + "_XXXXXX";
-  const int fd = mkstemp(name.data()); // created new and private (0600)
+  const int fd = mkostemp(name.data(), O_CLOEXEC); // created new and private (0600)
   if (fd < 0)
     throw Exception("Cannot create temporary file \"" + name + "\": " + std::strerror(errno));
   close(fd);

@@ -20,21 +20,24 @@ namespace zelmar {
 struct TZelmarLimits {
   // Streams ------------------------------------------------------------------
 
-  /* Bytes a read-to-the-end of a stream (ReadGrowingStream, ReadStreamToString) accepts by default. */
-  Int64 MaxReadToEndSize = Int64(1) << 31;
+  /* Bytes a read-to-the-end of a stream accepts by default (ReadGrowingStream,
+     ReadStreamToString, and a download forced into memory). */
+  Int64 MaxReadToEndSize = Int64(256) * 1024 * 1024;
 
   // Downloads ----------------------------------------------------------------
 
   /* Bytes compressed data read into memory may decompress to (gzip with soForceMemoryStream, ZIP members). */
-  Int64 MaxDecompressedSize = Int64(1) << 30;
+  Int64 MaxDecompressedSize = Int64(256) * 1024 * 1024;
   /* Bytes of an http or https response body, declared or received. */
-  Int64 MaxDownloadSize = Int64(1) << 30;
+  Int64 MaxDownloadSize = Int64(256) * 1024 * 1024;
   /* Redirects an http or https request follows. */
   Integer HttpMaxRedirects = 10;
   /* Seconds to wait for an http or https connection to be made. */
   Integer HttpConnectTimeout = 30;
   /* Seconds a transfer may stay slower than 1 byte per second before it ends with an error. */
   Integer HttpLowSpeedTime = 60;
+  /* Seconds a whole http or https request may take, redirects included; 0 for no limit. */
+  Integer HttpTimeout = 600;
   /* Seconds FinalizeHttpReader waits for running downloads to end. */
   Integer HttpShutdownTimeout = 5;
 

@@ -288,7 +288,7 @@ void InitializeParameters(int Argc, const char *const *Argv)
 void InitializeParameters()
 {
   auto P = std::make_unique<TParameters>();
-  if (std::FILE *F = std::fopen("/proc/self/cmdline", "rb")) {
+  if (std::FILE *F = std::fopen("/proc/self/cmdline", "rbe")) {
     std::string All;
     char Buffer[4096];
     std::size_t N;

@@ -130,6 +130,11 @@ namespace {
 
 int OpenFile(const std::string &FileName, Word Mode)
 {
+  // The system would stop the name at the first NUL: another file.
+  if (FileName.find('\0') != std::string::npos) {
+    errno = EINVAL;
+    return -1;
+  }
   if ((Mode & 0xFF00) == fmCreate)
     return ::open(FileName.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   int flags = O_CLOEXEC;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include <unistd.h>
@@ -60,9 +62,18 @@ template <class T> bool ParseFloat(std::string_view S, T &Value)
   if (first == last)
     return false;
   T v;
-  const auto r = std::from_chars(first, last, v, std::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != last)
-    return false;
+  if constexpr (std::is_same_v<T, long double>) {
+    // libstdc++ 12 reads "inf" and "nan" of a long double up to a NUL byte,
+    // past the end of the text: parse a terminated copy.
+    const std::string text(first, last);
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != text.data() + text.size())
+      return false;
+  } else {
+    const auto r = std::from_chars(first, last, v, std::chars_format::general);
+    if (r.ec != std::errc() || r.ptr != last)
+      return false;
+  }
   Value = v;
   return true;
 }

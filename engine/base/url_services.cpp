@@ -120,7 +120,9 @@ std::string DefaultUriToFilenameSafe(const std::string &Url)
       return "";
     rest = slash == std::string::npos ? "/" : rest.substr(slash);
   }
-  return PercentDecode(rest);
+  std::string name = PercentDecode(rest);
+  // A file name ends at its first NUL: "%00" would name another file.
+  return name.find('\0') == std::string::npos ? name : std::string();
 }
 
 TUriExists DefaultUriExists(const std::string &Url)

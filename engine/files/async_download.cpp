@@ -148,31 +148,19 @@ void TZelmarDownload::Update()
   DoFinish();
 }
 
+void TZelmarDownload::UpdateEvent(TObject *)
+{
+  TCallScope scope(*this);
+  Update();
+}
+
 void TZelmarDownload::WaitForFinish()
 {
-  bool destroyed = false;
-  struct TWatch {
-    TZelmarDownload *Self;
-    bool &Destroyed;
-    ~TWatch()
-    {
-      if (!Destroyed)
-        Self->FDestroyedFlag = nullptr;
-    }
-  } watch{this, destroyed};
-  // The flag lives until this function returns; TWatch clears the member first.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wdangling-pointer"
-#endif
-  FDestroyedFlag = &destroyed;
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
+  TCallScope scope(*this);
   while (FStatus == TDownloadStatus::dsDownloading && FReader) {
     FReader->WaitStep();
     Update();
-    if (destroyed)
+    if (!scope.Usable())
       return;
     if (FStatus == TDownloadStatus::dsDownloading)
       std::this_thread::sleep_for(std::chrono::milliseconds(10));

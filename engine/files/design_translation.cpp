@@ -31,7 +31,7 @@ std::string ContextKey(const std::string &Context, const std::string &Id)
 }
 
 /* Decodes UTF-8, skipping bytes that do not start a valid sequence. */
-void ForEachCodePoint(const std::string &S, const std::function<void(Cardinal)> &Add)
+void ForEachCodePoint(std::string_view S, const std::function<void(Cardinal)> &Add)
 {
   std::size_t I = 0;
   while (I < S.size()) {

@@ -1,5 +1,6 @@
 #include "engine/files/download.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -21,17 +22,28 @@ bool LogAllLoading = false;
 namespace {
 
 /* Copies Source to a new memory stream until a read gives 0 bytes (a
-   forward-only stream does not know its size); at most Limit bytes. */
-std::unique_ptr<TMemoryStream> ReadToMemory(TStream &Source, Int64 Limit, const std::string &Url)
+   forward-only stream does not know its size, and a device or FIFO reports 0);
+   at most Limit bytes of the budget named Budget. */
+std::unique_ptr<TMemoryStream> ReadToMemory(TStream &Source, Int64 Limit, const char *Budget,
+                                            const std::string &Url)
 {
+  auto tooLarge = [&]() {
+    return EDownloadError(FormatWithDot("Data of \"%s\" exceeds the limit of %d bytes (%s)",
+                                        {UriDisplay(Url), Limit, std::string(Budget)}));
+  };
+  Int64 declared = -1;
+  try {
+    declared = Source.Size() - Source.Position();
+  } catch (const EStreamError &) {
+  }
+  if (declared > Limit)
+    throw tooLarge();
   auto mem = std::make_unique<TMemoryStream>();
   std::vector<Byte> buf(10000);
   Int64 n;
   while ((n = Source.Read(buf.data(), static_cast<Int64>(buf.size()))) > 0) {
-    if (Limit >= 0 && mem->Size() + n > Limit)
-      throw EDownloadError(
-          FormatWithDot("Decompressed data of \"%s\" exceeds the limit of %d bytes (MaxDecompressedSize)",
-                        {UriDisplay(Url), Limit}));
+    if (mem->Size() + n > Limit)
+      throw tooLarge();
     mem->WriteBuffer(buf.data(), n);
   }
   mem->SetPosition(0);
@@ -43,13 +55,13 @@ TStreamPtr ApplyOptions(TStreamPtr S, TStreamOptions Options, const std::string 
   if (Options.Contains(TStreamOption::soGzip)) {
     auto gz = std::make_unique<TGZFileStream>(std::move(S), false);
     if (Options.Contains(TStreamOption::soForceMemoryStream))
-      return ReadToMemory(*gz, Limits().MaxDecompressedSize, Url);
+      return ReadToMemory(*gz, std::max<Int64>(Limits().MaxDecompressedSize, 0), "MaxDecompressedSize", Url);
     return gz;
   }
   if (Options.Contains(TStreamOption::soForceMemoryStream)) {
     if (dynamic_cast<TMemoryStream *>(S.get()))
       return S;
-    return ReadToMemory(*S, -1, Url);
+    return ReadToMemory(*S, std::max<Int64>(Limits().MaxReadToEndSize, 0), "MaxReadToEndSize", Url);
   }
   return S;
 }
@@ -60,8 +72,7 @@ TZelmarDownload::TZelmarDownload(TComponent *AOwner) : TZelmarComponent(AOwner) 
 
 TZelmarDownload::~TZelmarDownload()
 {
-  if (FDestroyedFlag)
-    *FDestroyedFlag = true;
+  *FAlive = false;
   ReleaseContents();
   FreeReader();
   if (FRegisteredForUpdates)
@@ -71,14 +82,14 @@ TZelmarDownload::~TZelmarDownload()
 
 void TZelmarDownload::SetContentsWithOptions(TStreamPtr S)
 {
-  FContents = ApplyOptions(std::move(S), FOptions, FFinalUrl).release();
+  FContents = ApplyOptions(std::move(S), FOptions, FFinalUrl);
 }
 
 void TZelmarDownload::ReleaseContents()
 {
-  if (FOwnsContents)
-    delete FContents;
-  FContents = nullptr;
+  if (!FOwnsContents)
+    (void)FContents.release(); // the caller took it through Contents()
+  FContents.reset();
 }
 
 void TZelmarDownload::Fail(const std::string &Message)
@@ -90,6 +101,7 @@ void TZelmarDownload::Fail(const std::string &Message)
 
 void TZelmarDownload::Start()
 {
+  TCallScope scope(*this);
   ReleaseContents();
   FreeReader();
   FErrorMessage.clear();
@@ -153,30 +165,22 @@ void TZelmarDownload::DoFinish()
   bool freeSender = false;
   FOnFinish(this, freeSender);
   if (freeSender)
-    delete this;
+    FFreeRequested = true;
 }
 
 TStreamPtr DownloadWithMimeType(const std::string &Url, TStreamOptions Options, std::string &MimeType)
 {
   MimeType.clear();
   TZelmarDownload d;
-  d.SetOwnsContents(false);
   d.SetUrl(Url);
   d.SetOptions(Options);
   d.SetForceSynchronous(true);
-  try {
-    d.Start();
-  } catch (...) {
-    d.SetOwnsContents(true);
-    throw;
-  }
+  d.Start();
   d.WaitForFinish();
-  if (d.Status() == TDownloadStatus::dsError) {
-    d.SetOwnsContents(true);
+  if (d.Status() == TDownloadStatus::dsError)
     throw EDownloadError(d.ErrorMessage());
-  }
   MimeType = d.MimeType();
-  return TStreamPtr(d.Contents());
+  return d.ExtractContents();
 }
 
 TStreamPtr Download(const std::string &Url, TStreamOptions Options)

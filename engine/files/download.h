@@ -55,12 +55,18 @@ public:
   void SetOptions(TStreamOptions Value);
   bool ForceSynchronous() const { return FForceSynchronous; }
   void SetForceSynchronous(bool Value) { FForceSynchronous = Value; }
+  /* Whether the component frees Contents when it is freed or restarted; a
+     caller that keeps the stream sets it to false first (or takes it with
+     ExtractContents). */
   bool OwnsContents() const { return FOwnsContents; }
   void SetOwnsContents(bool Value) { FOwnsContents = Value; }
 
   TDownloadStatus Status() const { return FStatus; }
   const std::string &ErrorMessage() const { return FErrorMessage; }
-  TStream *Contents() const { return FContents; }
+  TStream *Contents() const { return FContents.get(); }
+  /* Gives Contents to the caller (null when there is none); the component
+     forgets it. */
+  TStreamPtr ExtractContents() { return std::move(FContents); }
   const std::string &MimeType() const { return FMimeType; }
   Int64 TotalBytes() const { return FTotalBytes; }
   Int64 DownloadedBytes() const { return FDownloadedBytes; }
@@ -87,9 +93,40 @@ public:
   void WaitForFinish();
 
 protected:
+  /* Calls OnFinish. When the handler sets FreeSender, the component is freed
+     as soon as the outermost Start, WaitForFinish or per-frame update running
+     on it returns (so an override may still use it after calling this one);
+     the caller must not touch it afterwards. */
   virtual void DoFinish();
 
 private:
+  /* Brackets every call into the component that may reach OnFinish. A
+     component that OnFinish asked to free is freed when the outermost of them
+     returns; one destroyed by anyone during such a call is not touched again. */
+  class TCallScope {
+  public:
+    explicit TCallScope(TZelmarDownload &Download) : FDownload(Download), FAlive(Download.FAlive)
+    {
+      ++Download.FCallDepth;
+    }
+    ~TCallScope()
+    {
+      if (!*FAlive || --FDownload.FCallDepth > 0 || !FDownload.FFreeRequested)
+        return;
+      // OnFinish handed the component back: it goes here, leaving its owner
+      // (if any) and the update callbacks.
+      std::unique_ptr<TZelmarDownload> freed(&FDownload);
+    }
+    TCallScope(const TCallScope &) = delete;
+    TCallScope &operator=(const TCallScope &) = delete;
+    /* False once the component was destroyed or is to be freed. */
+    bool Usable() const { return *FAlive && !FDownload.FFreeRequested; }
+
+  private:
+    TZelmarDownload &FDownload;
+    std::shared_ptr<bool> FAlive;
+  };
+
   void ReleaseContents();
   void FreeReader();
   [[noreturn]] void Fail(const std::string &Message);
@@ -97,7 +134,7 @@ private:
   void StartReader(std::unique_ptr<TUrlAsynchronousReader> Reader);
   /* The per-frame poll of a running reader. */
   void Update();
-  void UpdateEvent(TObject *) { Update(); }
+  void UpdateEvent(TObject *);
   void FixGenericMimeType();
   void CheckNotDownloading(bool Changes, const char *Message) const;
 
@@ -106,7 +143,8 @@ private:
   TDownloadFinishedEvent FOnFinish;
   TDownloadStatus FStatus = TDownloadStatus::dsNotStarted;
   std::string FErrorMessage;
-  TStream *FContents = nullptr;
+  /* Forgotten, not freed, when OwnsContents is false. */
+  TStreamPtr FContents;
   bool FOwnsContents = true;
   TStreamOptions FOptions;
   Int64 FTotalBytes = -1, FDownloadedBytes = 0;
@@ -119,8 +157,12 @@ private:
   std::unique_ptr<TZelmarStringList> FHttpResponseHeaders;
   bool FWarnedGenericMimeType = false;
   bool FForceSynchronous = false;
-  /* Set by the destructor: lets WaitForFinish notice that OnFinish freed it. */
-  bool *FDestroyedFlag = nullptr;
+  /* False once the component is destroyed: calls in progress (TCallScope)
+     hold a copy and never touch a component freed under them. */
+  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  Integer FCallDepth = 0;
+  /* OnFinish set FreeSender: freed when FCallDepth returns to 0. */
+  bool FFreeRequested = false;
 };
 
 /* Opens a URL for reading; the caller owns the stream. Raises EDownloadError. */

@@ -154,9 +154,9 @@ struct TGzStreamState {
   }
 };
 
-TGzStreamState *GzStreamOpen(TStream &Source, bool WriteMode)
+TGzStreamStatePtr GzStreamOpen(TStream &Source, bool WriteMode)
 {
-  auto s = std::make_unique<TGzStreamState>();
+  TGzStreamStatePtr s(new TGzStreamState);
   s->Crc = crc32(0L, Z_NULL, 0);
   s->Source = &Source;
   s->WriteMode = WriteMode;
@@ -190,7 +190,7 @@ TGzStreamState *GzStreamOpen(TStream &Source, bool WriteMode)
     if (s->Transparent || s->ZErr == Z_STREAM_END)
       s->StartPos = s->StartPos < 0 ? -1 : 0;
   }
-  return s.release();
+  return s;
 }
 
 Int64 GzStreamRead(TGzStreamState *S, void *Buffer, Int64 Count)
@@ -331,17 +331,6 @@ int FinishWriting(TGzStreamState *S)
   return Z_OK;
 }
 
-void FreeState(TGzStreamState *S)
-{
-  if (S->ZlibStarted) {
-    if (S->WriteMode)
-      deflateEnd(&S->Z);
-    else
-      inflateEnd(&S->Z);
-  }
-  delete S;
-}
-
 bool Skip(TGzStreamState *S, Int64 Count)
 {
   if (!S->OutBuf)
@@ -421,15 +410,22 @@ Int64 GzStreamSeek(TGzStreamState *S, Int64 Offset, TSeekOrigin Origin)
   return S->TotalOut;
 }
 
-Integer GzStreamClose(TGzStreamState *S)
+Integer GzStreamClose(TGzStreamStatePtr S)
 {
   if (!S)
     return Z_STREAM_ERROR;
-  int r = Z_OK;
-  if (S->WriteMode)
-    r = FinishWriting(S);
-  FreeState(S);
-  return r;
+  return S->WriteMode ? FinishWriting(S.get()) : Z_OK;
+}
+
+void TGzStreamStateDeleter::operator()(TGzStreamState *S) const
+{
+  if (S->ZlibStarted) {
+    if (S->WriteMode)
+      deflateEnd(&S->Z);
+    else
+      inflateEnd(&S->Z);
+  }
+  delete S;
 }
 
 std::string GzStreamErrorText(TGzStreamState *S)
@@ -464,17 +460,15 @@ TGZFileStream::~TGZFileStream()
       files_internal::WriteWarning("", std::string("Writing gzip data failed: ") + E.what());
     }
   }
-  if (FState)
-    FreeState(FState);
 }
 
 Int64 TGZFileStream::Read(void *Buffer, Int64 Count)
 {
   if (FWriteMode)
     throw EZlibError("Compression streams are write-only");
-  const Int64 n = GzStreamRead(FState, Buffer, Count);
+  const Int64 n = GzStreamRead(FState.get(), Buffer, Count);
   if (n < 0)
-    throw EZlibError("Gzip decompression error: " + GzStreamErrorText(FState));
+    throw EZlibError("Gzip decompression error: " + GzStreamErrorText(FState.get()));
   return n;
 }
 
@@ -484,15 +478,15 @@ Int64 TGZFileStream::Write(const void *Buffer, Int64 Count)
     throw EZlibError("Decompression streams are read-only");
   if (FFinished)
     throw EZlibError("Gzip compression error: the stream is already finished");
-  const Int64 n = GzStreamWrite(FState, Buffer, Count);
+  const Int64 n = GzStreamWrite(FState.get(), Buffer, Count);
   if (n < 0)
-    throw EZlibError("Gzip compression error: " + GzStreamErrorText(FState));
+    throw EZlibError("Gzip compression error: " + GzStreamErrorText(FState.get()));
   return n;
 }
 
 Int64 TGZFileStream::Seek(Int64 Offset, TSeekOrigin Origin)
 {
-  const Int64 r = GzStreamSeek(FState, Offset, Origin);
+  const Int64 r = GzStreamSeek(FState.get(), Offset, Origin);
   if (r < 0)
     throw EZlibError("Compression stream seek error");
   return r;
@@ -503,8 +497,8 @@ void TGZFileStream::Finish()
   if (!FWriteMode || FFinished)
     return;
   FFinished = true;
-  if (FinishWriting(FState) != Z_OK)
-    throw EZlibError("Gzip compression error: " + GzStreamErrorText(FState));
+  if (FinishWriting(FState.get()) != Z_OK)
+    throw EZlibError("Gzip compression error: " + GzStreamErrorText(FState.get()));
   FinishStream(*FSource);
 }
 

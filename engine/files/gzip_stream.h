@@ -4,6 +4,8 @@
 // members, and passes input that is not gzip through unchanged; writing
 // produces a fixed 10-byte header.
 
+#include <memory>
+
 #include "engine/base/exceptions.h"
 #include "engine/base/streams.h"
 #include "engine/files/save_file_stream.h"
@@ -14,11 +16,16 @@ ZELMAR_DECLARE_EXCEPTION(EZlibError, EStreamError)
 
 /* The state of one open gzip stream (the gzip layer below TGZFileStream). */
 struct TGzStreamState;
+/* Frees a state without finishing it (no trailer is written). */
+struct TGzStreamStateDeleter {
+  void operator()(TGzStreamState *State) const;
+};
+using TGzStreamStatePtr = std::unique_ptr<TGzStreamState, TGzStreamStateDeleter>;
 
 /* Opens the layer on Source (not owned). Writing writes the header at once;
    reading checks it at once (a bad header is reported by the first read).
    Raises Exception "Error when opening gz stream" when zlib cannot start. */
-TGzStreamState *GzStreamOpen(TStream &Source, bool WriteMode);
+TGzStreamStatePtr GzStreamOpen(TStream &Source, bool WriteMode);
 /* Uncompressed bytes delivered; 0 at the end; -1 after a data or I/O error
    (also for truncated input); -2 for a missing state or the wrong direction. */
 Int64 GzStreamRead(TGzStreamState *State, void *Buffer, Int64 Count);
@@ -29,7 +36,7 @@ Int64 GzStreamSeek(TGzStreamState *State, Int64 Offset, TSeekOrigin Origin);
 Integer GzStreamRewind(TGzStreamState *State);
 /* Writing: finishes the compressed data and writes the trailer. 0 or a
    negative zlib result. Frees the state either way. */
-Integer GzStreamClose(TGzStreamState *State);
+Integer GzStreamClose(TGzStreamStatePtr State);
 std::string GzStreamErrorText(TGzStreamState *State);
 
 class TGZFileStream : public TStream, public TFinishableStream {
@@ -56,7 +63,7 @@ public:
 private:
   TStreamPtr FSource;
   bool FWriteMode;
-  TGzStreamState *FState = nullptr;
+  TGzStreamStatePtr FState;
   bool FFinished = false;
   int FUncaughtAtStart;
 };

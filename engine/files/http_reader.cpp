@@ -1,5 +1,6 @@
 #include "engine/files/http_reader.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -7,6 +8,8 @@
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#include <sys/socket.h>
 
 #include <curl/curl.h>
 
@@ -35,7 +38,7 @@ public:
   bool HasRequestBody = false;
   std::string RequestBody;
   Int64 MaxBodySize = -1;
-  long MaxRedirects = 10, ConnectTimeout = 30, LowSpeedTime = 60;
+  long MaxRedirects = 10, ConnectTimeout = 30, LowSpeedTime = 60, Timeout = 0;
 
   std::mutex Lock;
   Int64 DownloadedBytes = 0; // guarded by Lock
@@ -65,6 +68,7 @@ private:
   static size_t HeaderCallback(char *Data, size_t Size, size_t Count, void *Job);
   static int ProgressCallback(void *Job, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
   static size_t ReadCallback(char *Buffer, size_t Size, size_t Count, void *Job);
+  static curl_socket_t OpenSocketCallback(void *Job, curlsocktype Purpose, curl_sockaddr *Address);
 
   CURL *FCurl = nullptr;
   long FStatus = 0;
@@ -218,6 +222,8 @@ void TFpHttpClientJob::Run()
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, ConnectTimeout);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, LowSpeedTime);
+  if (Timeout > 0)
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, Timeout);
   if (MaxBodySize >= 0)
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxBodySize));
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -228,6 +234,8 @@ void TFpHttpClientJob::Run()
   curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &ProgressCallback);
   curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
   curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &OpenSocketCallback);
+  curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
 
   for (const auto &[name, value] : Headers)
     // "Name;" is how libcurl sends a header with an empty value.
@@ -290,6 +298,13 @@ void TFpHttpClientJob::Run()
     throw EHttpClient("Download interrupted");
   if (!FCallbackError.empty())
     throw EHttpClient(FCallbackError);
+  if (result == CURLE_OPERATION_TIMEDOUT && Timeout > 0) {
+    double seconds = 0;
+    curl_easy_getinfo(c, CURLINFO_TOTAL_TIME, &seconds);
+    if (seconds >= static_cast<double>(Timeout))
+      throw EHttpClient(FormatWithDot("The request took longer than the limit of %d seconds (HttpTimeout)",
+                                      {static_cast<Int64>(Timeout)}));
+  }
   if (result != CURLE_OK)
     throw EHttpClient(errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(result)));
   if (code < 200 || code > 299)
@@ -416,6 +431,12 @@ size_t TFpHttpClientJob::ReadCallback(char *Buffer, size_t Size, size_t Count, v
   return n;
 }
 
+curl_socket_t TFpHttpClientJob::OpenSocketCallback(void *, curlsocktype, curl_sockaddr *Address)
+{
+  // Programs the engine starts must not inherit the connection.
+  return socket(Address->family, Address->socktype | SOCK_CLOEXEC, Address->protocol);
+}
+
 // TFpHttpClientReader ----------------------------------------------------------------
 
 std::unique_ptr<TUrlAsynchronousReader> TFpHttpClientReader::Create()
@@ -482,6 +503,7 @@ void TFpHttpClientReader::Start()
   job->MaxRedirects = limits.HttpMaxRedirects;
   job->ConnectTimeout = limits.HttpConnectTimeout;
   job->LowSpeedTime = limits.HttpLowSpeedTime;
+  job->Timeout = std::max(limits.HttpTimeout, 0);
 
   if (ForceSynchronous) {
     job->Execute();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/base/format.h"
 #include "engine/base/stream_utils.h"
@@ -32,16 +33,16 @@ public:
     return FSwapped ? SwapBytes(V) : V;
   }
 
-  /* The string described by the length/offset pair at Entry. */
-  std::string String(QWord Entry, const char *What) const
+  /* The length/offset pair at Entry, checked against the file. */
+  std::pair<Cardinal, Cardinal> String(QWord Entry, const char *What) const
   {
-    const QWord Length = Word(Entry, What);
-    const QWord Offset = Word(Entry + 4, What);
+    const Cardinal Length = Word(Entry, What);
+    const Cardinal Offset = Word(Entry + 4, What);
     if (Offset > FData.size() || Length > FData.size() - Offset)
       throw EMOFileError(Format(
           "Invalid .mo file: %s (%d bytes at offset %d) is outside the file (%d bytes)",
           {What, static_cast<Int64>(Length), static_cast<Int64>(Offset), static_cast<Int64>(FData.size())}));
-    return FData.substr(Offset, Length);
+    return {Offset, Length};
   }
 
 private:
@@ -50,25 +51,28 @@ private:
 };
 
 /* The msgid of a source string: plural entries hold "msgid\0msgid_plural". */
-std::string_view MsgId(const std::string &Source)
+std::string_view MsgId(std::string_view Source)
 {
-  return std::string_view(Source).substr(0, Source.find('\0'));
+  return Source.substr(0, Source.find('\0'));
 }
 
 } // namespace
 
-TMOFile::TMOFile(std::string Data)
+TMOFile::TMOFile(std::string Data) : FData(std::move(Data))
 {
-  Parse(Data);
+  Parse();
 }
 
-TMOFile::TMOFile(TStream &Stream)
+TMOFile::TMOFile(TStream &Stream) : FData(ReadStreamToString(Stream))
 {
-  Parse(ReadStreamToString(Stream));
+  Parse();
 }
 
-void TMOFile::Parse(const std::string &Data)
+void TMOFile::Parse()
 {
+  const std::string &Data = FData;
+  if (Data.size() > 0xFFFFFFFFu)
+    throw EMOFileError("Invalid .mo file: larger than 4 GiB");
   if (Data.size() < 28)
     throw EMOFileError("Invalid .mo file: too short for the header");
   Cardinal Magic;
@@ -90,9 +94,17 @@ void TMOFile::Parse(const std::string &Data)
                               {static_cast<Int64>(N), static_cast<Int64>(Data.size())}));
   FSources.reserve(N);
   FTranslations.reserve(N);
+  QWord Total = 0;
   for (QWord I = 0; I < N; ++I) {
-    FSources.push_back(R.String(SourcesTable + I * 8, "source string"));
-    FTranslations.push_back(R.String(TranslationsTable + I * 8, "translated string"));
+    const auto [SourceOffset, SourceLength] = R.String(SourcesTable + I * 8, "source string");
+    const auto [Offset, Length] = R.String(TranslationsTable + I * 8, "translated string");
+    Total += QWord(SourceLength) + Length;
+    if (Total > Data.size())
+      throw EMOFileError(Format("Invalid .mo file: its strings take more than the %d bytes of the file "
+                                "(entries share their bytes)",
+                                {static_cast<Int64>(Data.size())}));
+    FSources.push_back({SourceOffset, SourceLength});
+    FTranslations.push_back({Offset, Length});
   }
   if (HashSize > 2) {
     if (HashSize > Data.size() / 4 || HashOffset + HashSize * 4 > Data.size())
@@ -103,18 +115,18 @@ void TMOFile::Parse(const std::string &Data)
   }
 }
 
-const std::string &TMOFile::Source(Integer Index) const
+std::string_view TMOFile::Source(Integer Index) const
 {
   if (Index < 0 || Index >= Count())
     throw EListError(Format("List index (%d) out of bounds", {Index}));
-  return FSources[static_cast<std::size_t>(Index)];
+  return View(FSources[static_cast<std::size_t>(Index)]);
 }
 
-const std::string &TMOFile::Translation(Integer Index) const
+std::string_view TMOFile::Translation(Integer Index) const
 {
   if (Index < 0 || Index >= Count())
     throw EListError(Format("List index (%d) out of bounds", {Index}));
-  return FTranslations[static_cast<std::size_t>(Index)];
+  return View(FTranslations[static_cast<std::size_t>(Index)]);
 }
 
 Cardinal TMOFile::HashString(std::string_view S)
@@ -145,7 +157,7 @@ Integer TMOFile::IndexOf(std::string_view Key) const
       if (Entry == 0)
         return -1;
       const Cardinal StringIndex = Entry - 1;
-      if (StringIndex < FSources.size() && MsgId(FSources[StringIndex]) == Key)
+      if (StringIndex < FSources.size() && MsgId(View(FSources[StringIndex])) == Key)
         return static_cast<Integer>(StringIndex);
       Index = (Index >= Size - Step) ? Index - (Size - Step) : Index + Step;
     }
@@ -153,8 +165,8 @@ Integer TMOFile::IndexOf(std::string_view Key) const
   }
   // Source strings are sorted in a well-formed catalogue.
   const auto It = std::lower_bound(FSources.begin(), FSources.end(), Key,
-                                   [](const std::string &A, std::string_view B) { return MsgId(A) < B; });
-  if (It != FSources.end() && MsgId(*It) == Key)
+                                   [this](TSpan A, std::string_view B) { return MsgId(View(A)) < B; });
+  if (It != FSources.end() && MsgId(View(*It)) == Key)
     return static_cast<Integer>(It - FSources.begin());
   return -1;
 }
@@ -164,8 +176,8 @@ bool TMOFile::Find(std::string_view Key, std::string &Translated) const
   const Integer Index = IndexOf(Key);
   if (Index < 0)
     return false;
-  const std::string &T = FTranslations[static_cast<std::size_t>(Index)];
-  Translated = T.substr(0, T.find('\0'));
+  const std::string_view T = View(FTranslations[static_cast<std::size_t>(Index)]);
+  Translated = std::string(T.substr(0, T.find('\0')));
   return true;
 }
 

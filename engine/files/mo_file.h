@@ -1,8 +1,11 @@
 #pragma once
 // A reader of GNU gettext .mo catalogues (either byte order): the table of
 // source strings and their translations, and the catalogue's hashed lookup.
-// Every offset and length in the file is checked against its size; a
-// malformed file raises EMOFileError.
+// Every offset and length in the file is checked against its size, and the
+// strings together may not take more bytes than the file holds (entries that
+// share bytes would make every user of the table pay for them again); a
+// malformed file raises EMOFileError. The strings are views into the one copy
+// of the file that the catalogue keeps.
 
 #include <string>
 #include <string_view>
@@ -27,10 +30,11 @@ public:
 
   /* The number of strings. */
   Integer Count() const { return static_cast<Integer>(FSources.size()); }
-  /* The source string (msgid, with a context: context + character 4 + msgid) at Index. */
-  const std::string &Source(Integer Index) const;
+  /* The source string (msgid, with a context: context + character 4 + msgid)
+     at Index, valid while the catalogue lives. */
+  std::string_view Source(Integer Index) const;
   /* The translation at Index (plural forms separated by NUL characters). */
-  const std::string &Translation(Integer Index) const;
+  std::string_view Translation(Integer Index) const;
 
   /* Finds Key among the msgids (a plural entry by its singular msgid) through
      the hash table (or, in a file without one, by binary search) and stores
@@ -43,11 +47,17 @@ public:
   static Cardinal HashString(std::string_view S);
 
 private:
-  void Parse(const std::string &Data);
+  /* A string of the file: Length bytes at Offset. */
+  struct TSpan {
+    Cardinal Offset, Length;
+  };
+  void Parse();
   Integer IndexOf(std::string_view Key) const;
+  std::string_view View(TSpan Span) const { return std::string_view(FData).substr(Span.Offset, Span.Length); }
 
-  std::vector<std::string> FSources;
-  std::vector<std::string> FTranslations;
+  std::string FData;
+  std::vector<TSpan> FSources;
+  std::vector<TSpan> FTranslations;
   std::vector<Cardinal> FHashTable;
 };
 

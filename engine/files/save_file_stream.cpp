@@ -3,8 +3,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <exception>
-#include <fstream>
+#include <string>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,12 +21,45 @@ namespace {
 
 mode_t NewFileMode()
 {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.starts_with("Umask:"))
-      return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
-  return 0644;
+  // /proc/self/status tells the umask without changing it (umask() would, for
+  // every thread).
+  const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+  if (fd < 0)
+    return 0644;
+  std::string text(8192, '\0');
+  const ssize_t n = read(fd, text.data(), text.size());
+  close(fd);
+  text.resize(n > 0 ? static_cast<size_t>(n) : 0);
+  const size_t at = text.find("\nUmask:");
+  if (at == std::string::npos)
+    return 0644;
+  return static_cast<mode_t>(0666 & ~std::strtoul(text.c_str() + at + 7, nullptr, 8));
+}
+
+/* The file that saving to FileName replaces: FileName itself, or for a
+   symbolic link the file it leads to (which may not exist yet), so that the
+   link stays a link. */
+std::string SaveTarget(const std::string &FileName)
+{
+  std::string name = FileName;
+  for (int links = 0;; ++links) {
+    struct stat st;
+    if (lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return name;
+    if (links == 40)
+      throw EFCreateError("Unable to create file \"" + FileName + "\": " + std::strerror(ELOOP));
+    std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
+    const ssize_t n = readlink(name.c_str(), target.data(), target.size());
+    if (n < 0)
+      throw EFCreateError("Unable to create file \"" + FileName + "\": " + std::strerror(errno));
+    target.resize(static_cast<size_t>(n));
+    if (target.starts_with("/"))
+      name = target;
+    else {
+      const size_t slash = name.rfind('/');
+      name = (slash == std::string::npos ? std::string() : name.substr(0, slash + 1)) + target;
+    }
+  }
 }
 
 } // namespace
@@ -39,7 +73,11 @@ void FinishStream(TStream &Stream)
 TSaveFileStream::TSaveFileStream(const std::string &FileName)
     : THandleStream(-1, true), FFileName(FileName), FUncaughtAtStart(std::uncaught_exceptions())
 {
-  std::string templ = FileName + ".tmp-XXXXXX";
+  // The system would stop the name at the first NUL: another file.
+  if (FileName.find('\0') != std::string::npos)
+    throw EFCreateError("Unable to create file \"" + FileName + "\": " + std::strerror(EINVAL));
+  FTargetName = SaveTarget(FileName);
+  std::string templ = FTargetName + ".tmp-XXXXXX";
   std::vector<char> buf(templ.begin(), templ.end());
   buf.push_back('\0');
   FHandle = mkostemp(buf.data(), O_CLOEXEC);
@@ -47,7 +85,7 @@ TSaveFileStream::TSaveFileStream(const std::string &FileName)
     throw EFCreateError("Unable to create file \"" + FileName + "\": " + std::strerror(errno));
   FTempName = buf.data();
   struct stat st;
-  const mode_t mode = stat(FileName.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
+  const mode_t mode = stat(FTargetName.c_str(), &st) == 0 ? (st.st_mode & 07777) : NewFileMode();
   fchmod(FHandle, mode);
 }
 
@@ -86,7 +124,7 @@ void TSaveFileStream::Finish()
   if (close(FHandle) != 0 && err == 0)
     err = errno;
   FHandle = -1;
-  if (err == 0 && rename(FTempName.c_str(), FFileName.c_str()) != 0)
+  if (err == 0 && rename(FTempName.c_str(), FTargetName.c_str()) != 0)
     err = errno;
   if (err != 0) {
     Abort();
@@ -94,8 +132,9 @@ void TSaveFileStream::Finish()
   }
   FDone = true;
   // Make the rename itself durable.
-  const size_t slash = FFileName.rfind('/');
-  const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : FFileName.substr(0, slash));
+  const size_t slash = FTargetName.rfind('/');
+  const std::string dir =
+      slash == std::string::npos ? "." : (slash == 0 ? "/" : FTargetName.substr(0, slash));
   const int d = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (d >= 0) {
     fsync(d);

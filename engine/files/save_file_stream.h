@@ -1,7 +1,8 @@
 #pragma once
 // Writing a file so that a crash never leaves it half-written: the data goes
 // to a temporary file in the same directory, which is flushed, synced and
-// renamed over the target when the writing is finished.
+// renamed over the target when the writing is finished. Saving through a
+// symbolic link writes the file it leads to; the link stays.
 
 #include <string>
 
@@ -37,6 +38,8 @@ public:
 private:
   void Abort();
   std::string FFileName;
+  /* FileName, or the file a symbolic link at FileName leads to. */
+  std::string FTargetName;
   std::string FTempName;
   int FUncaughtAtStart;
   bool FDone = false;

@@ -529,6 +529,12 @@ std::string UriToFilenameSafe(const std::string &Url)
       std::string name;
       if (!UriToFilenameRaw(Url, name))
         return "";
+      if (name.find('\0') != std::string::npos) {
+        // A file name ends at its first NUL: "%00" would name another file.
+        WriteWarning("URL", FormatWithDot("URL \"%s\" holds a NUL character (%%00), it names no file",
+                                          {UriStripUserInfo(Url)}));
+        return "";
+      }
       return name;
     } catch (const EConvertError &) {
       WriteWarning("URL", FormatWithDot(WindowsFileUrlWarning, {UriStripUserInfo(Url)}));

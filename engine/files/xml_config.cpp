@@ -1,8 +1,11 @@
 #include "engine/files/xml_config.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
+#include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/base/string_utils.h"
 #include "engine/files/uri.h"
@@ -82,6 +85,19 @@ std::string TXMLConfig::Escape(const std::string &Segment) const
   return result;
 }
 
+void TXMLConfig::CheckPathDepth(const std::string &APath)
+{
+  // Each "/" adds an element below the root: the file must stay within the
+  // nesting its reader accepts.
+  const auto levels = static_cast<Int64>(std::count(APath.begin(), APath.end(), '/'));
+  const Integer maxDepth = Limits().XmlMaxNestingDepth;
+  if (levels >= maxDepth)
+    throw EXMLConfigError(FormatWithDot("Cannot set \"%s\": the path nests %d elements, a configuration is "
+                                        "read back with at most %d (XmlMaxNestingDepth)",
+                                        {APath.size() > 100 ? APath.substr(0, 100) + "..." : APath, levels,
+                                         static_cast<Int64>(maxDepth - 1)}));
+}
+
 TDOMElement TXMLConfig::RootElement() const
 {
   if (!FDocument)
@@ -113,6 +129,7 @@ std::string TXMLConfig::GetValue(const std::string &APath, const std::string &AD
 
 void TXMLConfig::SetValue(const std::string &APath, const std::string &AValue)
 {
+  CheckPathDepth(APath);
   pugi::xml_node node = Node(RootElement());
   size_t pos = 0;
   for (;;) {

@@ -34,6 +34,9 @@ public:
 
   // Values ---------------------------------------------------------------------
   std::string GetValue(const std::string &APath, const std::string &ADefault) const;
+  /* Raises EXMLConfigError, creating nothing, for a path that nests more
+     elements than a configuration file is read back with
+     (Limits().XmlMaxNestingDepth). */
   void SetValue(const std::string &APath, const std::string &AValue);
   /* Deletes the value when it equals ADefault, else sets it. */
   void SetDeleteValue(const std::string &APath, const std::string &AValue, const std::string &ADefault);
@@ -92,6 +95,7 @@ public:
   std::string Escape(const std::string &Segment) const;
 
 protected:
+  static void CheckPathDepth(const std::string &APath);
   void Loaded() override;
   /* The root element; raises EXMLConfigError when there is no document. */
   TDOMElement RootElement() const;

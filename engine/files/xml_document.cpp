@@ -148,6 +148,16 @@ private:
 constexpr char Declaration[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n";
 constexpr unsigned SaveOptions = pugi::format_indent | pugi::format_no_declaration;
 
+/* The indentation of a saved document: none for one nested deeper than 32
+   levels, so that the text written stays linear in the depth. */
+const char *IndentFor(pugi::xml_document &Doc)
+{
+  struct TShallowWalker : pugi::xml_tree_walker {
+    bool for_each(pugi::xml_node &) override { return depth() < 32; }
+  } walker;
+  return Doc.traverse(walker) ? "  " : "";
+}
+
 void AppendFileToMessage(Exception &E, const std::string &Url, const char *Suffix)
 {
   E.SetMessage(E.Message() + " (in file " + UriDisplay(Url) + Suffix);
@@ -220,7 +230,7 @@ void TXMLDocument::SaveToStream(TStream &Stream) const
 {
   Stream.WriteBuffer(Declaration, sizeof(Declaration) - 1);
   TStreamXmlWriter writer(Stream);
-  FImpl->Doc.save(writer, "  ", SaveOptions, pugi::encoding_utf8);
+  FImpl->Doc.save(writer, IndentFor(FImpl->Doc), SaveOptions, pugi::encoding_utf8);
   writer.RethrowError();
 }
 
@@ -228,7 +238,7 @@ std::string TXMLDocument::SaveToString() const
 {
   std::string result = Declaration;
   TStringXmlWriter writer(result);
-  FImpl->Doc.save(writer, "  ", SaveOptions, pugi::encoding_utf8);
+  FImpl->Doc.save(writer, IndentFor(FImpl->Doc), SaveOptions, pugi::encoding_utf8);
   return result;
 }
 
@@ -249,6 +259,9 @@ void UrlReadXmlInto(std::unique_ptr<TXMLDocument> &Document, const std::string &
   } catch (EXMLReadError &E) {
     AppendFileToMessage(E, Url, "\")");
     throw;
+  } catch (EReadError &E) { // XmlMaxReadSize
+    AppendFileToMessage(E, Url, "\")");
+    throw;
   }
 }
 
@@ -266,7 +279,12 @@ void UrlReadXmlEncryptedInto(std::unique_ptr<TXMLDocument> &Document, const std:
   std::string text;
   {
     TStreamPtr stream = Download(Url);
-    text = XmlDecrypt(ReadStreamToString(*stream, Limits().XmlMaxReadSize), KeyPhrase);
+    try {
+      text = XmlDecrypt(ReadStreamToString(*stream, Limits().XmlMaxReadSize), KeyPhrase);
+    } catch (EReadError &E) { // XmlMaxReadSize
+      AppendFileToMessage(E, Url, "\", encrypted)");
+      throw;
+    }
   }
   Document = std::make_unique<TXMLDocument>();
   try {

@@ -1,13 +1,16 @@
 #include "engine/files/zip.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <zip.h>
+#include <zlib.h>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -124,6 +127,22 @@ std::string ZipErrorText(zip_error_t *Error)
   return zip_error_strerror(Error);
 }
 
+/* Whether the last 64 KiB + 22 bytes of Stream hold an end of central
+   directory record: the data is meant to be a ZIP archive. */
+bool HasEndOfCentralDirectory(TStream &Stream)
+{
+  try {
+    const Int64 size = Stream.Size();
+    const Int64 tail = std::min<Int64>(size, 65535 + 22);
+    std::string data(static_cast<size_t>(tail), '\0');
+    Stream.SetPosition(size - tail);
+    Stream.ReadBuffer(data.data(), tail);
+    return data.find("PK\x05\x06") != std::string::npos;
+  } catch (const std::exception &) {
+    return false;
+  }
+}
+
 /* Removes the temporary file when it goes out of scope. */
 struct TTemporaryFile {
   std::string Name;
@@ -131,7 +150,7 @@ struct TTemporaryFile {
   {
     const char *dir = std::getenv("TMPDIR");
     std::string templ = std::string(dir && *dir ? dir : "/tmp") + "/zelmar-zip-XXXXXX";
-    const int fd = mkstemp(templ.data());
+    const int fd = mkostemp(templ.data(), O_CLOEXEC);
     if (fd < 0)
       RaiseLastOSError(errno, "Cannot create a temporary file for the ZIP archive");
     close(fd);
@@ -148,9 +167,9 @@ struct TTemporaryFile {
 
 struct TZelmarZip::TReader {
   zip_t *Archive = nullptr;
-  TStreamSource Source;
-  TStream *SourceStream = nullptr;
-  bool OwnsSourceStream = false;
+  TStreamSource Context;
+  /* The stream read, owned or borrowed. */
+  TStreamHolder Source;
   /* Member name (as UTF-8) to index, first entry of each name. */
   std::map<std::string, zip_uint64_t> Members;
   /* Entry names in archive order. */
@@ -160,8 +179,6 @@ struct TZelmarZip::TReader {
   {
     if (Archive)
       zip_discard(Archive);
-    if (OwnsSourceStream)
-      delete SourceStream;
   }
 };
 
@@ -210,37 +227,63 @@ TZelmarZip::~TZelmarZip()
 
 void TZelmarZip::Open(const std::string &Url)
 {
-  TStreamPtr s = Download(Url);
-  TStream *raw = s.release();
-  Open(raw, true);
+  OpenSource(Download(Url), Url);
 }
 
 void TZelmarZip::Open(TStream *Stream, bool OwnsStream)
 {
+  if (OwnsStream)
+    OpenSource(TStreamPtr(Stream), "");
+  else
+    OpenSource(*Stream, "");
+}
+
+void TZelmarZip::Open(TStreamHolder Stream)
+{
+  OpenSource(std::move(Stream), "");
+}
+
+bool TZelmarZip::OwnsSourceStream() const
+{
+  return FReader && FReader->Source.Owns();
+}
+
+std::string TZelmarZip::InArchive() const
+{
+  return FUrl.empty() ? std::string() : " (\"" + UriDisplay(FUrl) + "\")";
+}
+
+void TZelmarZip::OpenSource(TStreamHolder Stream, const std::string &Url)
+{
   Close();
+  FUrl = Url;
   auto reader = std::make_unique<TReader>();
-  reader->SourceStream = Stream;
-  reader->OwnsSourceStream = OwnsStream;
-  if (Stream->Size() < 0) {
+  reader->Source = std::move(Stream);
+  if (reader->Source->Size() < 0) {
     // libzip seeks to the central directory: keep a seekable copy.
-    std::unique_ptr<TMemoryStream> copy = ReadGrowingStream(*Stream);
-    if (OwnsStream)
-      delete Stream;
-    reader->SourceStream = copy.release();
-    reader->OwnsSourceStream = true;
+    try {
+      reader->Source = ReadGrowingStream(*reader->Source);
+    } catch (const EReadError &E) { // MaxReadToEndSize
+      throw EDownloadError("Cannot open ZIP archive: " + std::string(E.what()) + InArchive());
+    }
   }
 
-  zip_source_t *src = CreateStreamSource(reader->Source, *reader->SourceStream);
+  zip_source_t *src = CreateStreamSource(reader->Context, *reader->Source);
   zip_error_t error;
   zip_error_init(&error);
-  reader->Archive = zip_open_from_source(src, ZIP_RDONLY, &error);
+  // ZIP_CHECKCONS compares each central directory entry with its local header,
+  // so that a damaged directory fails here instead of losing members.
+  reader->Archive = zip_open_from_source(src, ZIP_RDONLY | ZIP_CHECKCONS, &error);
   if (!reader->Archive) {
     zip_source_free(src);
     std::string message = ZipErrorText(&error);
+    const int code = zip_error_code_zip(&error);
     zip_error_fini(&error);
-    if (!reader->Source.Message.empty())
-      message += " (" + reader->Source.Message + ")";
-    throw EDownloadError("Cannot open ZIP archive: " + message);
+    if (!reader->Context.Message.empty())
+      message += " (" + reader->Context.Message + ")";
+    if ((code == ZIP_ER_INCONS || code == ZIP_ER_NOZIP) && HasEndOfCentralDirectory(*reader->Source))
+      message = "the central directory is damaged, " + message;
+    throw EDownloadError("Cannot open ZIP archive: " + message + InArchive());
   }
   zip_error_fini(&error);
 
@@ -248,7 +291,10 @@ void TZelmarZip::Open(TStream *Stream, bool OwnsStream)
   for (zip_int64_t i = 0; i < count; ++i) {
     const char *name = zip_get_name(reader->Archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS);
     if (!name)
-      continue;
+      throw EDownloadError(
+          FormatWithDot("Cannot open ZIP archive: the central directory is damaged, entry %d: %s",
+                        {static_cast<Int64>(i), std::string(zip_strerror(reader->Archive))}) +
+          InArchive());
     reader->Names.emplace_back(name);
     reader->Members.emplace(name, static_cast<zip_uint64_t>(i));
   }
@@ -264,6 +310,7 @@ void TZelmarZip::OpenEmpty()
 
 void TZelmarZip::Close()
 {
+  FUrl.clear();
   FPending.clear();
   FWriting = false;
   FReader.reset();
@@ -314,43 +361,55 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
   if (index < 0)
     throw EDownloadError(FormatWithDot("File \"%s\" not found in the ZIP archive", {PathInZip}));
   const zip_uint64_t i = static_cast<zip_uint64_t>(index);
+  const std::string archive = FUrl.empty() ? std::string() : " \"" + UriDisplay(FUrl) + "\"";
+  auto damaged = [&](const std::string &What) {
+    return EDownloadError(FormatWithDot("Cannot read \"%s\" from ZIP%s: %s", {PathInZip, InArchive(), What}));
+  };
 
   zip_stat_t st;
   if (zip_stat_index(FReader->Archive, i, 0, &st) != 0)
-    throw EDownloadError(FormatWithDot("Cannot read \"%s\" from ZIP: %s",
-                                       {PathInZip, std::string(zip_strerror(FReader->Archive))}));
-  const Int64 limit = Limits().MaxDecompressedSize;
+    throw damaged(zip_strerror(FReader->Archive));
+  const Int64 limit = std::max<Int64>(Limits().MaxDecompressedSize, 0);
   auto tooLarge = [&]() {
     return EDownloadError(
-        FormatWithDot("File \"%s\" in the ZIP archive exceeds the limit of %d bytes (MaxDecompressedSize)",
-                      {PathInZip, limit}));
+        FormatWithDot("File \"%s\" in the ZIP archive%s exceeds the limit of %d bytes (MaxDecompressedSize)",
+                      {PathInZip, archive, limit}));
   };
-  if ((st.valid & ZIP_STAT_SIZE) && limit >= 0 && st.size > static_cast<zip_uint64_t>(limit))
+  // The central directory declares the size and CRC-32: data that disagrees is
+  // damaged (or made to expand), and is never returned.
+  const bool knownSize = (st.valid & ZIP_STAT_SIZE) != 0;
+  if (knownSize && st.size > static_cast<zip_uint64_t>(limit))
     throw tooLarge();
 
   zip_file_t *f = zip_fopen_index(FReader->Archive, i, 0);
   if (!f)
-    throw EDownloadError(FormatWithDot("Cannot read \"%s\" from ZIP: %s",
-                                       {PathInZip, std::string(zip_strerror(FReader->Archive))}));
+    throw damaged(zip_strerror(FReader->Archive));
+  struct TCloser {
+    zip_file_t *F;
+    ~TCloser() { zip_fclose(F); }
+  } closer{f};
   auto result = std::make_unique<TMemoryStream>();
   std::vector<Byte> buf(65536);
-  try {
-    for (;;) {
-      const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
-      if (n < 0)
-        throw EDownloadError(
-            FormatWithDot("Cannot read \"%s\" from ZIP: %s", {PathInZip, std::string(zip_file_strerror(f))}));
-      if (n == 0)
-        break;
-      if (limit >= 0 && result->Size() + n > limit)
-        throw tooLarge();
-      result->WriteBuffer(buf.data(), n);
-    }
-  } catch (...) {
-    zip_fclose(f);
-    throw;
+  uLong crc = crc32(0L, Z_NULL, 0);
+  for (;;) {
+    const zip_int64_t n = zip_fread(f, buf.data(), buf.size());
+    if (n < 0)
+      throw damaged(zip_file_strerror(f));
+    if (n == 0)
+      break;
+    if (knownSize && static_cast<zip_uint64_t>(result->Size() + n) > st.size)
+      throw damaged(FormatWithDot("its data is larger than the %d bytes its entry declares",
+                                  {static_cast<Int64>(st.size)}));
+    if (result->Size() + n > limit)
+      throw tooLarge();
+    crc = crc32(crc, buf.data(), static_cast<uInt>(n));
+    result->WriteBuffer(buf.data(), n);
   }
-  zip_fclose(f);
+  if (knownSize && static_cast<zip_uint64_t>(result->Size()) != st.size)
+    throw damaged(FormatWithDot("its data has %d bytes where its entry declares %d",
+                                {result->Size(), static_cast<Int64>(st.size)}));
+  if ((st.valid & ZIP_STAT_CRC) && static_cast<Cardinal>(crc) != st.crc)
+    throw damaged("its data does not match the CRC-32 its entry declares");
   result->SetPosition(0);
   return result;
 }
@@ -363,19 +422,29 @@ void TZelmarZip::CheckWritable(const char *Message) const
 
 void TZelmarZip::Write(const std::string &PathInZip, TStream *Stream, bool OwnsStream)
 {
-  std::unique_ptr<TStream> owned(OwnsStream ? Stream : nullptr);
+  if (OwnsStream) {
+    Write(PathInZip, TStreamPtr(Stream));
+    return;
+  }
   CheckWritable("Cannot write to ZIP, it is not open for writing");
+  auto copy = std::make_unique<TMemoryStream>();
+  if (!PathInZip.ends_with("/"))
+    CopyStreamToEnd(*Stream, *copy, true, 10000);
+  AddPending(PathInZip, std::move(copy));
+}
+
+void TZelmarZip::Write(const std::string &PathInZip, TStreamPtr Stream)
+{
+  CheckWritable("Cannot write to ZIP, it is not open for writing");
+  AddPending(PathInZip, std::move(Stream));
+}
+
+void TZelmarZip::AddPending(const std::string &PathInZip, TStreamPtr Data)
+{
   TPendingEntry e;
   e.Name = PathInZip;
-  if (!PathInZip.ends_with("/")) {
-    if (OwnsStream)
-      e.Data = std::move(owned);
-    else {
-      auto copy = std::make_unique<TMemoryStream>();
-      CopyStreamToEnd(*Stream, *copy, true, 10000);
-      e.Data = std::move(copy);
-    }
-  }
+  if (!PathInZip.ends_with("/"))
+    e.Data = std::move(Data);
   FPending.push_back(std::move(e));
   RebuildFiles();
 }
@@ -393,7 +462,7 @@ void TZelmarZip::Write(const std::string &PathInZip, const std::string &Url)
     return;
   }
   TStreamPtr s = Download(Url);
-  Write(PathInZip, s.release(), true);
+  Write(PathInZip, std::move(s));
 }
 
 void TZelmarZip::Save(const std::string &Url)

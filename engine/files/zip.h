@@ -13,6 +13,7 @@
 #include "engine/base/base_types.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/object.h"
+#include "engine/base/owned_or_borrowed.h"
 #include "engine/base/streams.h"
 #include "engine/files/find_files.h"
 #include "engine/files/save_file_stream.h"
@@ -52,8 +53,9 @@ public:
   void Open(const std::string &Url);
   /* Opens the archive in Stream for reading (a stream that cannot tell its
      size is read into memory first). Raises EDownloadError for data that is
-     not a ZIP archive. */
+     not a ZIP archive or whose central directory is damaged. */
   void Open(TStream *Stream, bool OwnsStream);
+  void Open(TStreamHolder Stream);
   /* Starts a new archive for writing. */
   void OpenEmpty();
   void Close();
@@ -61,6 +63,8 @@ public:
   bool IsOpenForReading() const { return FReader != nullptr; }
   bool IsOpenForWriting() const { return FWriting; }
   bool IsOpen() const { return IsOpenForReading() || IsOpenForWriting(); }
+  /* Whether the stream read from is freed with the archive (false when closed). */
+  bool OwnsSourceStream() const;
 
   /* The member file names (no directory entries): those added for writing,
      then those of the archive read, each in archive order. */
@@ -68,11 +72,13 @@ public:
 
   /* A new memory stream with the member's data. Raises EZipNotOpen when not
      open for reading, EDownloadError when there is no such member, when it is
-     larger than Limits().MaxDecompressedSize or when it cannot be read. */
+     larger than Limits().MaxDecompressedSize, when its data does not match the
+     size or CRC-32 its entry declares, or when it cannot be read. */
   TStreamPtr Read(const std::string &PathInZip);
   /* Adds a member from a stream (from its position; copied unless OwnsStream).
      A path ending with "/" adds a directory entry. Raises EZipNotOpen. */
   void Write(const std::string &PathInZip, TStream *Stream, bool OwnsStream);
+  void Write(const std::string &PathInZip, TStreamPtr Stream);
   /* Adds a member from a URL: a local file is read when the archive is saved. */
   void Write(const std::string &PathInZip, const std::string &Url);
   /* Writes the archive to a URL; it stays open for writing. Raises EZipNotOpen,
@@ -99,6 +105,10 @@ private:
     std::unique_ptr<TStream> Data; // null for a local file or a directory
     std::string LocalFile;
   };
+  void OpenSource(TStreamHolder Stream, const std::string &Url);
+  void AddPending(const std::string &PathInZip, TStreamPtr Data);
+  /* " (\"URL\")" of the archive opened by URL, for messages; empty otherwise. */
+  std::string InArchive() const;
   void RebuildFiles();
   void CheckWritable(const char *Message) const;
   void WriteFinished(TMemoryStreamSaveOnDestroy *Stream);
@@ -112,6 +122,8 @@ private:
   std::vector<std::string> FFiles;
   std::vector<std::string> FDirectories; // directory entries, without the trailing "/"
   std::unique_ptr<TReader> FReader;
+  /* The URL opened, for messages (empty when opened from a stream). */
+  std::string FUrl;
   bool FWriting = false;
   std::vector<TPendingEntry> FPending;
 };

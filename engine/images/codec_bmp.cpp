@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/images/codec_internal.h"
+#include "engine/images/image_budget.h"
 
 namespace zelmar::codec_kit {
 
@@ -142,8 +143,14 @@ void ReadBMP(std::span<const Byte> Data, TKitImage &Image)
   else if (!(Compression == 0 || (Compression == 1 && Bits == 8) || (Compression == 2 && Bits == 4)))
     R.Fail("unsupported compression");
 
-  Image.Allocate(W, H, Alpha ? kfA8R8G8B8 : kfR8G8B8);
+  const TKitDataFormat Format = Alpha ? kfA8R8G8B8 : kfR8G8B8;
+  CheckImageSize(W, H, 1, KitPixelSize(Format));
   R.Seek(DataOffset);
+  QWord Stride = ((QWord(W) * Bits + 31) / 32) * 4;
+  // Plain rows fill the data; run-length data may end early (the rest stays 0).
+  if (Compression != 1 && Compression != 2)
+    R.Need(Stride * (H - 1) + (QWord(W) * Bits + 7) / 8);
+  Image.Allocate(W, H, Format);
 
   if (Compression == 1 || Compression == 2) {
     std::vector<Byte> Indexes(std::size_t(W) * H, 0);
@@ -154,8 +161,6 @@ void ReadBMP(std::span<const Byte> Data, TKitImage &Image)
     return;
   }
 
-  QWord Stride = ((QWord(W) * Bits + 31) / 32) * 4;
-  R.Need(Stride * (H - 1) + (QWord(W) * Bits + 7) / 8);
   for (Cardinal Y = 0; Y < H; Y++) {
     const Byte *Src = R.Data() + R.Position() + Stride * Y;
     Cardinal Row = TopDown ? Y : H - 1 - Y;

@@ -113,6 +113,10 @@ void ReadGIF(std::span<const Byte> Data, TKitImage &Image)
     if (D.Width <= 0 || D.Height <= 0)
       throw ECodecKitError("GIF error: invalid frame size");
     CheckImageSize(Cardinal(D.Width), Cardinal(D.Height), 1, 1);
+    // LZW codes are at least 1 bit and stand for at most 4096 pixels: a frame
+    // larger than that allows for the data left is cut short.
+    if (QWord(D.Width) * QWord(D.Height) > QWord(In.Size - In.Pos) * 8 * 4096)
+      throw ECodecKitError("GIF error: the image data is shorter than the frame size needs");
     std::vector<GifPixelType> Raster(std::size_t(D.Width) * D.Height);
     if (D.Interlace) {
       static const int Offsets[4] = {0, 4, 2, 1}, Steps[4] = {8, 8, 4, 2};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/images/codec_internal.h"
+#include "engine/images/image_budget.h"
 
 namespace zelmar::codec_kit {
 
@@ -34,8 +35,8 @@ void ReadPCX(std::span<const Byte> Data, TKitImage &Image)
   if (QWord(BytesPerLine) * 8 < QWord(W) * Bits)
     R.Fail("line too short");
 
-  Image.Allocate(W, H, Planes == 4 && Bits == 8 ? kfA8R8G8B8 : kfR8G8B8);
-
+  const TKitDataFormat Format = Planes == 4 && Bits == 8 ? kfA8R8G8B8 : kfR8G8B8;
+  CheckImageSize(W, H, 1, KitPixelSize(Format));
   // The whole coded picture: H lines of Planes x BytesPerLine bytes.
   std::size_t LineBytes = std::size_t(Planes) * BytesPerLine;
   // The data left must be able to hold them: plain, or as runs of at most 63 bytes
@@ -45,6 +46,7 @@ void ReadPCX(std::span<const Byte> Data, TKitImage &Image)
       Encoding == 0 ? QWord(R.Remaining()) : QWord(R.Remaining()) / 2 * 63 + R.Remaining() % 2;
   if (Coded > MostDecoded)
     R.EndOfData();
+  Image.Allocate(W, H, Format);
   std::vector<Byte> Lines(static_cast<std::size_t>(Coded));
   std::size_t Done = 0;
   if (Encoding == 0)

@@ -22,12 +22,30 @@ void AppendToString(void *Context, void *Data, int Size)
   }
 }
 
+/* stb_image sizes its buffer for the image data from the chunk lengths before
+   it reads the chunks: every chunk must lie within the file. */
+void CheckChunkLengths(std::span<const Byte> Data)
+{
+  TByteReader R(Data, "PNG");
+  R.Skip(8); // the signature
+  while (!R.AtEnd()) {
+    const QWord Length = R.BE32();
+    const Cardinal Type = R.BE32();
+    if (Length + 4 > R.Remaining())
+      throw ECodecKitError("PNG error: a chunk is longer than the data left");
+    R.Skip(Length + 4);     // data and CRC
+    if (Type == 0x49454E44) // IEND
+      break;
+  }
+}
+
 } // namespace
 
 void ReadPNGFallback(std::span<const Byte> Data, TKitImage &Image)
 {
   if (Data.size() > std::size_t(INT_MAX))
     throw ECodecKitError("PNG error: file too large");
+  CheckChunkLengths(Data);
   const stbi_uc *P = Data.data();
   int Len = int(Data.size());
   int W, H, Channels;

@@ -2,6 +2,7 @@
 // 16 bits per sample. The first image of the file is read.
 
 #include "engine/images/codec_internal.h"
+#include "engine/images/image_budget.h"
 
 namespace zelmar::codec_kit {
 
@@ -63,7 +64,17 @@ void ReadPNM(std::span<const Byte> Data, TKitImage &Image)
   bool Raw = Kind >= '4';
   bool Wide = MaxVal > 255;
   Cardinal Channels = Color ? 3 : 1;
-  Image.Allocate(Width, Height, Color ? (Wide ? kfB16G16R16 : kfR8G8B8) : (Wide ? kfGray16 : kfGray8));
+  // The header fixes how many bytes must follow (at least one character per
+  // plain bit, a digit and a separator per plain number): check before allocating.
+  const TKitDataFormat Format = Color ? (Wide ? kfB16G16R16 : kfR8G8B8) : (Wide ? kfGray16 : kfGray8);
+  CheckImageSize(Width, Height, 1, KitPixelSize(Format));
+  QWord Samples64 = QWord(Width) * Height * Channels;
+  QWord Needed = Kind == '4'   ? 1 + QWord(Height) * ((QWord(Width) + 7) / 8)
+                 : Raw         ? 1 + Samples64 * (Wide ? 2 : 1)
+                 : Kind == '1' ? Samples64
+                               : 2 * Samples64 - 1;
+  R.Need(Needed);
+  Image.Allocate(Width, Height, Format);
   if (Raw) {
     // Exactly one whitespace byte ends the header.
     if (!IsSpace(R.U8()))

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/images/codec_internal.h"
+#include "engine/images/image_budget.h"
 
 namespace zelmar::codec_kit {
 
@@ -102,17 +103,28 @@ void ReadPSD(std::span<const Byte> Data, TKitImage &Image)
     Format = Wide ? (Alpha ? kfA16B16G16R16 : kfB16G16R16) : (Alpha ? kfA8R8G8B8 : kfR8G8B8);
   if (Wide && Mode == 4)
     R.Fail("unsupported 16-bit CMYK");
-  Image.Allocate(W, H, Format);
+  // Within the budget before the planes are allocated (the picture is as large).
+  CheckImageSize(W, H, 1, KitPixelSize(Format));
 
   QWord RowBytes = Depth == 1 ? (QWord(W) + 7) / 8 : QWord(W) * (Depth / 8);
+  // The data behind the header must hold the planes we use: whole when raw;
+  // PackBits codes at most 128 bytes in 2, so each row takes at least that.
+  const Byte *Counts = nullptr;
+  if (Compression == 0)
+    R.Need(RowBytes * H * Used);
+  else {
+    Counts = R.Take(QWord(H) * Channels * 2);
+    QWord Coded = 0;
+    for (QWord Index = 0; Index < QWord(H) * Used; Index++)
+      Coded += Word((Counts[2 * Index] << 8) | Counts[2 * Index + 1]);
+    if (Coded > R.Remaining() || Coded < QWord(H) * Used * 2 * ((RowBytes + 127) / 128))
+      R.EndOfData();
+  }
   // Planes of the channels we use, each H rows of RowBytes.
   std::vector<Byte> Planes(std::size_t(RowBytes * H * Used));
-  if (Compression == 0) {
-    R.Need(RowBytes * H * Used);
+  if (Compression == 0)
     R.ReadBytes(Planes.data(), Planes.size());
-  } else {
-    QWord Rows = QWord(H) * Channels;
-    const Byte *Counts = R.Take(Rows * 2);
+  else {
     for (Cardinal C = 0; C < Used; C++)
       for (Cardinal Y = 0; Y < H; Y++) {
         QWord Index = QWord(C) * H + Y;
@@ -122,6 +134,7 @@ void ReadPSD(std::span<const Byte> Data, TKitImage &Image)
       }
   }
 
+  Image.Allocate(W, H, Format);
   Cardinal OutSize = KitPixelSize(Format);
   auto Sample8 = [&](Cardinal C, Cardinal X, Cardinal Y) {
     return Planes[std::size_t((QWord(C) * H + Y) * RowBytes + X)];

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/images/codec_internal.h"
+#include "engine/images/image_budget.h"
 
 namespace zelmar::codec_kit {
 
@@ -115,10 +116,14 @@ void ReadTGA(std::span<const Byte> Data, TKitImage &Image)
     UseAlpha = H.PixelBits == 32 || (H.PixelBits == 16 && AlphaBits > 0);
     Format = UseAlpha ? kfA8R8G8B8 : kfR8G8B8;
   }
-  Image.Allocate(H.Width, H.Height, Format);
-
   Cardinal Bpp = (H.PixelBits + 7) / 8;
   std::size_t Count = std::size_t(H.Width) * H.Height;
+  CheckImageSize(H.Width, H.Height, 1, KitPixelSize(Format));
+  // The data behind the header must hold every pixel: plain, or in run-length
+  // packets of at most 128 pixels (a count byte and one pixel each).
+  R.Need(Rle ? (QWord(Count) + 127) / 128 * (1 + Bpp) : QWord(Count) * Bpp);
+  Image.Allocate(H.Width, H.Height, Format);
+
   // Raw file pixels in file order, then placed by the origin bits.
   std::vector<Byte> Raw;
   if (!Rle) {

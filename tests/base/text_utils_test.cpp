@@ -3,6 +3,8 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -96,6 +98,22 @@ void CheckFloatConversions()
 TEST(TextUtils, FloatConversions)
 {
   CheckFloatConversions();
+}
+
+TEST(TextUtils, FloatTextIsReadWithinItsBounds)
+{
+  // Texts without a NUL after them (the sanitizers see a read past the end).
+  for (const std::string_view text : {"Inf", "nan", "-Infinity", "1e5"}) {
+    const auto bytes = std::make_unique<char[]>(text.size());
+    std::memcpy(bytes.get(), text.data(), text.size());
+    Extended e;
+    EXPECT_TRUE(TryStrToFloatWithDot(std::string_view(bytes.get(), text.size()), e)) << text;
+  }
+  // A number followed by more digits outside the view is the number in the view.
+  const std::string longer = "Infinity";
+  Extended e;
+  EXPECT_TRUE(TryStrToFloatWithDot(std::string_view(longer.data(), 3), e));
+  EXPECT_TRUE(std::isinf(e));
 }
 
 TEST(TextUtils, FloatConversionsIgnoreCommaLocale)

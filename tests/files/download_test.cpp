@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <thread>
+
+#include <sys/stat.h>
 
 #include "engine/base/limits.h"
 #include "engine/files/data_locations.h"
@@ -167,6 +171,7 @@ TEST_F(Download_, DecompressionIntoMemoryIsCapped)
     Download("zelmar-data:/bomb.gz", {TStreamOption::soGzip, TStreamOption::soForceMemoryStream});
   });
   EXPECT_NE(msg.find("exceeds the limit of 1048576 bytes"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("bomb.gz"), std::string::npos) << msg;
   // Streaming decompression is the caller's to bound.
   TStreamPtr s = Download("zelmar-data:/bomb.gz", {TStreamOption::soGzip});
   EXPECT_EQ(ReadAll(*s).size(), 4u << 20);
@@ -204,6 +209,96 @@ TEST_F(Download_, SavingCreatesDirectoriesAndReplacesAtomically)
   for ([[maybe_unused]] const auto &e : std::filesystem::directory_iterator(FDir.Path()))
     ++files;
   EXPECT_EQ(files, 1); // no temporary files left behind
+}
+
+TEST_F(Download_, NulInAFileUrlNamesNoFile)
+{
+  // "%00" would end the name at "a.txt" while the URL claims a PNG.
+  test::WriteFile(FDir.File("a.txt"), "secret");
+  const std::string fileUrl = FilenameToUriSafe(FDir.File("a.txt"));
+  for (const std::string &url : {fileUrl + "%00.png", std::string("zelmar-data:/a.txt%00.png"),
+                                 std::string("zelmar-data:/a.txt%00")}) {
+    const std::string msg = MessageOf([&] { Download(url); });
+    EXPECT_NE(msg.find("Cannot convert URL"), std::string::npos) << url << ": " << msg;
+    EXPECT_EQ(UriToFilenameSafe(url), "") << url;
+  }
+  EXPECT_THROW(UrlSaveStream(fileUrl + "%00.png"), ESaveError);
+  EXPECT_EQ(test::ReadFile(FDir.File("a.txt")), "secret");
+  // Names given directly end in an error too, never in another file.
+  EXPECT_THROW(TFileStream(FDir.File("a.txt") + std::string(1, '\0') + ".png", fmOpenRead), EFOpenError);
+  EXPECT_THROW(TSaveFileStream(FDir.File("a.txt") + std::string(1, '\0') + ".png"), EFCreateError);
+  EXPECT_EQ(ReadAll(*Download(fileUrl)), "secret"); // the file itself still reads
+}
+
+TEST_F(Download_, ForcedMemoryCopyFollowsTheReadToEndBudget)
+{
+  Limits().MaxReadToEndSize = 1 << 20;
+  // A device without end: the copy stops at the budget with the URL named.
+  std::string msg = MessageOf([] { Download("file:///dev/zero", {TStreamOption::soForceMemoryStream}); });
+  EXPECT_NE(msg.find("\"file:///dev/zero\" exceeds the limit of 1048576 bytes (MaxReadToEndSize)"),
+            std::string::npos)
+      << msg;
+
+  // A FIFO whose writer sends more than the budget (and sees the pipe close).
+  struct TIgnoreSigPipe {
+    void (*Old)(int) = std::signal(SIGPIPE, SIG_IGN);
+    ~TIgnoreSigPipe() { std::signal(SIGPIPE, Old); }
+  } ignoreSigPipe;
+  const std::string fifo = FDir.File("pipe.bin");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::thread writer([&] {
+    TFileStream w(fifo, fmOpenWrite);
+    const std::string block(65536, 'f');
+    try {
+      for (int i = 0; i < 64; ++i)
+        w.WriteBuffer(block.data(), static_cast<Int64>(block.size()));
+    } catch (const std::exception &) {
+      // the reader stopped and closed the pipe
+    }
+  });
+  msg = MessageOf([&] { Download(FilenameToUriSafe(fifo), {TStreamOption::soForceMemoryStream}); });
+  writer.join();
+  EXPECT_NE(msg.find("exceeds the limit of 1048576 bytes (MaxReadToEndSize)"), std::string::npos) << msg;
+
+  // A regular file larger than the budget is refused before it is read.
+  test::WriteFile(FDir.File("big.bin"), std::string((1 << 20) + 1, 'b'));
+  msg = MessageOf([] { Download("zelmar-data:/big.bin", {TStreamOption::soForceMemoryStream}); });
+  EXPECT_NE(msg.find("big.bin\" exceeds the limit of 1048576 bytes (MaxReadToEndSize)"), std::string::npos)
+      << msg;
+  test::WriteFile(FDir.File("fits.bin"), std::string(1 << 20, 'f'));
+  EXPECT_EQ(Download("zelmar-data:/fits.bin", {TStreamOption::soForceMemoryStream})->Size(), 1 << 20);
+}
+
+TEST_F(Download_, SavingThroughASymbolicLinkWritesItsTarget)
+{
+  std::filesystem::create_directories(FDir.File("real"));
+  test::WriteFile(FDir.File("real/settings.xml"), "old");
+  std::filesystem::create_symlink("real/settings.xml", FDir.File("link.xml"));
+  std::filesystem::create_symlink(FDir.File("link.xml"), FDir.File("link2.xml")); // a chain, absolute
+  std::filesystem::create_symlink("real/new.xml", FDir.File("dangling.xml"));
+  {
+    TStreamPtr w = UrlSaveStream(FilenameToUriSafe(FDir.File("link2.xml")));
+    w->WriteBuffer("new", 3);
+    FinishStream(*w);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(FDir.File("link.xml")));
+  EXPECT_TRUE(std::filesystem::is_symlink(FDir.File("link2.xml")));
+  EXPECT_EQ(test::ReadFile(FDir.File("real/settings.xml")), "new");
+  {
+    TStreamPtr w = UrlSaveStream(FilenameToUriSafe(FDir.File("dangling.xml")));
+    w->WriteBuffer("created", 7);
+  }
+  EXPECT_TRUE(std::filesystem::is_symlink(FDir.File("dangling.xml")));
+  EXPECT_EQ(test::ReadFile(FDir.File("real/new.xml")), "created");
+  // No temporary files are left beside the link or the target.
+  int entries = 0;
+  for ([[maybe_unused]] const auto &e : std::filesystem::recursive_directory_iterator(FDir.Path()))
+    ++entries;
+  EXPECT_EQ(entries, 6);
+  // A loop of links is an error, not a hang.
+  std::filesystem::create_symlink(FDir.File("loop2"), FDir.File("loop1"));
+  std::filesystem::create_symlink(FDir.File("loop1"), FDir.File("loop2"));
+  EXPECT_THROW(TSaveFileStream(FDir.File("loop1")), EFCreateError);
 }
 
 TEST_F(Download_, StreamSaveToUrlGoesThroughTheProtocol)

@@ -350,11 +350,29 @@ TEST_F(Http, BodySizeIsCapped)
             std::string::npos);
   EXPECT_LE(declared->DownloadedBytes(), 1000);
 
-  auto streamed = Get(S.Url("/bigchunked")); // no length: stopped while receiving
+  auto streamed = Get("http://user:secret@" + S.Url("/bigchunked").substr(7)); // stopped while receiving
   EXPECT_EQ(streamed->Status(), TDownloadStatus::dsError);
   EXPECT_NE(streamed->ErrorMessage().find("exceeds the limit of 1000 bytes (MaxDownloadSize)"),
             std::string::npos);
+  // The message names the URL, without its user information.
+  EXPECT_NE(streamed->ErrorMessage().find("\"" + S.Url("/bigchunked") + "\""), std::string::npos)
+      << streamed->ErrorMessage();
+  EXPECT_EQ(streamed->ErrorMessage().find("secret"), std::string::npos) << streamed->ErrorMessage();
   EXPECT_LE(streamed->DownloadedBytes(), 1000);
+}
+
+TEST_F(Http, WholeRequestIsBoundedInTime)
+{
+  // "/slow" keeps sending (fast enough for the low-speed check) and never ends.
+  Limits().HttpTimeout = 1;
+  const std::string url = S.Url("/slow");
+  auto d = Get("http://user:secret@" + url.substr(7));
+  EXPECT_EQ(d->Status(), TDownloadStatus::dsError);
+  EXPECT_NE(d->ErrorMessage().find("took longer than the limit of 1 seconds (HttpTimeout)"),
+            std::string::npos)
+      << d->ErrorMessage();
+  EXPECT_NE(d->ErrorMessage().find("\"" + url + "\""), std::string::npos) << d->ErrorMessage();
+  EXPECT_EQ(d->ErrorMessage().find("secret"), std::string::npos) << d->ErrorMessage();
 }
 
 TEST_F(Http, SynchronousDownloadOnlyWhenEnabled)

@@ -80,7 +80,7 @@ public:
 
   THttpTestServer()
   {
-    FListen = ::socket(AF_INET, SOCK_STREAM, 0);
+    FListen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (FListen < 0)
       throw std::runtime_error("socket failed");
     const int one = 1;
@@ -142,7 +142,7 @@ private:
       pollfd p{FListen, POLLIN, 0};
       if (::poll(&p, 1, 50) <= 0)
         continue;
-      const int fd = ::accept(FListen, nullptr, nullptr);
+      const int fd = ::accept4(FListen, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0)
         continue;
       std::lock_guard<std::mutex> lock(FMutex);

@@ -148,5 +148,33 @@ TEST(MoFile, MalformedFilesRaise)
   EXPECT_EQ(TMOFile(Bad).Translate("missing"), "");
 }
 
+TEST(MoFile, EntriesSharingTheirBytesAreRefused)
+{
+  // Every entry names the whole file: the strings would take the square of its size.
+  const Cardinal N = 1000;
+  const Cardinal Size = 28 + 16 * N;
+  std::string Mo(Size, '\0');
+  for (Cardinal Offset : {0u, 8u, 12u, 16u})
+    Put32(Mo, Offset, Offset == 0 ? 0x950412de : Offset == 8 ? N : Offset == 12 ? 28 : 28 + 8 * N);
+  for (Cardinal I = 0; I < 2 * N; ++I) {
+    Put32(Mo, 28 + 8 * I, Size);
+    Put32(Mo, 28 + 8 * I + 4, 0);
+  }
+  try {
+    TMOFile Catalogue(Mo);
+    ADD_FAILURE() << "no exception";
+  } catch (const EMOFileError &E) {
+    EXPECT_NE(std::string(E.what()).find("its strings take more than the"), std::string::npos) << E.what();
+  }
+  // Strings that each have bytes of their own are fine, however many.
+  TTempDir Dir;
+  std::string Po = "msgid \"\"\nmsgstr \"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
+  for (int I = 0; I < 2000; ++I)
+    Po += Format("msgid \"k%d\"\nmsgstr \"same\"\n\n", {I});
+  const TMOFile Same(Compile(Dir, Po));
+  EXPECT_EQ(Same.Count(), 2001);
+  EXPECT_EQ(Same.Translate("k1999"), "same");
+}
+
 } // namespace
 } // namespace zelmar::test

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/application_properties.h"
+#include "engine/base/limits.h"
 #include "engine/base/streams.h"
 #include "engine/files/uri.h"
 #include "engine/files/xml_config.h"
@@ -292,4 +293,35 @@ TEST(XmlConfig, LoadedFromDesignReadsAfterLoading)
   EXPECT_EQ(c.Document(), nullptr);
   c.FinishLoading();
   EXPECT_EQ(c.GetValue("v", ""), "from file");
+}
+
+TEST(XmlConfig, PathsDeeperThanTheReaderAcceptsAreRefused)
+{
+  const TZelmarLimits Saved = Limits();
+  Limits().XmlMaxNestingDepth = 300;
+  TTempDir dir;
+  const std::string url = FilenameToUriSafe(dir.File("deep.xml"));
+  auto Path = [](int Levels) {
+    std::string p;
+    for (int i = 0; i < Levels; ++i)
+      p += "a/";
+    return p + "value";
+  };
+  {
+    TXMLConfig config(nullptr);
+    config.SetUrl(url);
+    // 300 elements below the root would nest 300 deep: never readable back.
+    const std::string msg = MessageOf([&] { config.SetValue(Path(300), "x"); });
+    EXPECT_NE(msg.find("XmlMaxNestingDepth"), std::string::npos) << msg;
+    EXPECT_FALSE(config.Modified());
+    EXPECT_FALSE(Root(config).FirstChild()) << "nothing was created";
+    config.SetValue(Path(299), "deepest");
+  }
+  // What was written reads back, and its size grows linearly with the depth.
+  const std::string text = ReadFile(dir.File("deep.xml"));
+  EXPECT_LT(text.size(), 300u * 16) << "indentation must not grow with the depth";
+  TXMLConfig again(nullptr);
+  again.SetUrl(url);
+  EXPECT_EQ(again.GetValue(Path(299), ""), "deepest");
+  Limits() = Saved;
 }

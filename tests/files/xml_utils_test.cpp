@@ -277,6 +277,9 @@ TEST(XmlUtils, ReadErrorsNameTheFile)
   Limits().XmlMaxReadSize = 100;
   WriteFile(dir.File("big.xml"), "<a>" + std::string(200, 'x') + "</a>");
   EXPECT_THROW(UrlReadXml(FilenameToUriSafe(dir.File("big.xml"))), EReadError);
+  // The budget's error names the file.
+  const std::string big = MessageOf([&] { UrlReadXml(FilenameToUriSafe(dir.File("big.xml"))); });
+  EXPECT_NE(big.find(UriDisplay(FilenameToUriSafe(dir.File("big.xml")))), std::string::npos) << big;
   Limits().XmlMaxReadSize = oldMax;
 }
 

@@ -218,8 +218,105 @@ with zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as z:
   TZelmarZip zip;
   zip.Open(FilenameToUriSafe(bomb));
   EXPECT_EQ(MessageOf([&] { zip.Read("zeros.bin"); }),
-            "File \"zeros.bin\" in the ZIP archive exceeds the limit of 1000000 bytes (MaxDecompressedSize)");
+            "File \"zeros.bin\" in the ZIP archive \"" + FilenameToUriSafe(bomb) +
+                "\" exceeds the limit of 1000000 bytes (MaxDecompressedSize)");
   EXPECT_EQ(ReadAll(*zip.Read("small.txt")), "ok");
+}
+
+TEST_F(Zip, MemberDataMustMatchItsEntry)
+{
+  // Python writes good archives; the script then changes what entries declare.
+  const char *Script = R"(
+import sys, struct, zipfile, zlib
+def archive(path, patch):
+    with zipfile.ZipFile(path, 'w', zipfile.ZIP_DEFLATED) as z:
+        z.writestr('big.txt', b'A' * 5000000)
+        z.writestr('ok.txt', 'fine')
+    b = bytearray(open(path, 'rb').read())
+    patch(b, b.find(b'PK\x01\x02'), b.find(b'PK\x05\x06'))
+    open(path, 'wb').write(b)
+d = sys.argv[1]
+# Declares 10 bytes (local header and central directory) for 5 MB of data.
+archive(d + '/liar.zip', lambda b, cd, end: (struct.pack_into('<I', b, 22, 10), struct.pack_into('<I', b, cd + 24, 10)))
+# Declares more than the data holds.
+archive(d + '/short.zip', lambda b, cd, end: (struct.pack_into('<I', b, 22, 6000000), struct.pack_into('<I', b, cd + 24, 6000000)))
+# A wrong CRC-32.
+archive(d + '/crc.zip', lambda b, cd, end: (struct.pack_into('<I', b, 14, 1234), struct.pack_into('<I', b, cd + 16, 1234)))
+)";
+  Python(Script, {Dir.Path()});
+  const struct {
+    const char *File, *Message;
+  } Cases[] = {
+      {"liar.zip", "its data is larger than the 10 bytes its entry declares"},
+      {"short.zip", "its data has 5000000 bytes where its entry declares 6000000"},
+      {"crc.zip", "CRC"},
+  };
+  for (const auto &c : Cases) {
+    TZelmarZip zip;
+    const std::string url = FilenameToUriSafe(Dir.File(c.File));
+    zip.Open(url);
+    const std::string msg = MessageOf([&] { zip.Read("big.txt"); });
+    EXPECT_NE(msg.find(std::string("Cannot read \"big.txt\" from ZIP (\"") + url + "\")"), std::string::npos)
+        << msg;
+    EXPECT_NE(msg.find(c.Message), std::string::npos) << c.File << ": " << msg;
+    EXPECT_EQ(ReadAll(*zip.Read("ok.txt")), "fine");
+  }
+}
+
+TEST_F(Zip, DamagedCentralDirectorySaysSo)
+{
+  const char *Script = R"(
+import sys, struct, zipfile
+d = sys.argv[1]
+with zipfile.ZipFile(d + '/good.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('a.txt', 'hello')
+    z.writestr('b.txt', 'world')
+good = open(d + '/good.zip', 'rb').read()
+cd = good.find(b'PK\x01\x02'); cd2 = good.find(b'PK\x01\x02', cd + 4); end = good.find(b'PK\x05\x06')
+def write(name, change):
+    b = bytearray(good); change(b); open(d + '/' + name, 'wb').write(b)
+write('name.zip', lambda b: b.__setitem__(slice(cd2 + 46, cd2 + 51), b'\xff\xfe\x00zz'))  # a name no header has
+write('signature.zip', lambda b: b.__setitem__(slice(cd2, cd2 + 4), b'XXXX'))
+write('count.zip', lambda b: struct.pack_into('<HH', b, end + 8, 3, 3))
+write('offset.zip', lambda b: struct.pack_into('<I', b, end + 16, cd + 3))
+)";
+  Python(Script, {Dir.Path()});
+  for (const char *name : {"name.zip", "signature.zip", "count.zip", "offset.zip"}) {
+    TZelmarZip zip;
+    const std::string url = FilenameToUriSafe(Dir.File(name));
+    const std::string msg = MessageOf([&] { zip.Open(url); });
+    EXPECT_NE(msg.find("Cannot open ZIP archive: the central directory is damaged"), std::string::npos)
+        << name << ": " << msg;
+    EXPECT_NE(msg.find(url), std::string::npos) << msg;
+    EXPECT_FALSE(zip.IsOpen());
+  }
+}
+
+TEST_F(Zip, UnsizedSourceFollowsTheReadToEndBudget)
+{
+  // A data: URL cannot tell its size: it is read into memory, within the budget.
+  Limits().MaxReadToEndSize = 10;
+  TZelmarZip zip;
+  const std::string msg =
+      MessageOf([&] { zip.Open("data:application/zip;base64,UEsFBgAAAAAAAAAAAAAAAAAAAAAAAA=="); });
+  EXPECT_NE(msg.find("Cannot open ZIP archive: "), std::string::npos) << msg;
+  EXPECT_NE(msg.find("\"data:application/zip"), std::string::npos) << msg;
+  EXPECT_FALSE(zip.IsOpen());
+}
+
+TEST_F(Zip, SourceStreamOwnership)
+{
+  TZelmarZip zip;
+  EXPECT_FALSE(zip.OwnsSourceStream());
+  TStreamPtr file = Download(FilenameToUriSafe(Sample));
+  zip.Open(file.get(), false);
+  EXPECT_FALSE(zip.OwnsSourceStream());
+  EXPECT_EQ(ReadAll(*zip.Read("c.txt")), "see");
+  zip.Close();
+  EXPECT_EQ(file->Size(), static_cast<Int64>(std::filesystem::file_size(Sample))); // still ours, still open
+  zip.Open(file.release(), true);
+  EXPECT_TRUE(zip.OwnsSourceStream());
+  EXPECT_EQ(ReadAll(*zip.Read("a/b.txt")), "bee");
 }
 
 TEST_F(Zip, NotAnArchive)
