@@ -184,6 +184,12 @@ void Run(TPeekCharStream &S, const std::vector<Byte> &Ops, const std::string &Da
 
 } // namespace
 
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+  fuzz::InitializeEngine();
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Input, std::size_t Size)
 {
   fuzz::TFuzzInput In(Input, Size);

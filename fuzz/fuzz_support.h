@@ -13,22 +13,17 @@
 #include <string>
 #include <string_view>
 
-#include "engine/base/base_initialization.h"
-#include "engine/files/files_initialization.h"
+#include "engine/engine_initialization.h"
 
 namespace zelmar::fuzz {
 
-/* Starts the base and files libraries (no log target: warnings stay in memory). */
+/* Starts the engine libraries the target links (no log target: warnings stay
+   in memory). Once per process; the process ends without shutting them down. */
 inline void InitializeEngine()
 {
-  static bool Done = false;
-  if (Done)
-    return;
-  Done = true;
   static char Name[] = "zelmar-fuzz";
   static char *Argv[] = {Name, nullptr};
-  InitializeZelmarBase(1, Argv);
-  InitializeZelmarFiles();
+  InitializeZelmarEngine(1, Argv);
 }
 
 /* Consumes the fuzzer's bytes from the front. */

@@ -9,6 +9,7 @@
 #include "engine/base/streams.h"
 #include "engine/images/image_budget.h"
 #include "engine/images/image_formats.h"
+#include "fuzz/fuzz_support.h"
 
 #ifndef ZELMAR_FUZZ_IMAGE_MIME_TYPE
 #error "ZELMAR_FUZZ_IMAGE_MIME_TYPE must name the MIME type of the format to read"
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *Data, size_t Size)
 {
   using namespace zelmar;
   static bool Initialized = [] {
-    InitializeImageFormats();
+    fuzz::InitializeEngine();
     Limits().MaxImagePixels = QWord(1) << 22; // keep each run small
     return true;
   }();

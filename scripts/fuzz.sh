@@ -6,6 +6,8 @@
 # Inputs that crash are kept in build/fuzz/artifacts/fuzz_<name>/; exits non-zero
 # when any target found one; each run's log is build/fuzz/logs/fuzz_<name>.log. Naming targets runs only those (and builds only those).
 #   scripts/fuzz.sh [SECONDS] [fuzz_<name>...]
+# The preset builds the fuzz targets and the libraries they link, nothing else.
+# The quick run in every test pass is scripts/fuzz-smoke.sh (the ci build, no clang).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -12,6 +12,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 JOBS="$(nproc)"
 
+bash scripts/check-layers.sh
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$JOBS"
 
@@ -36,10 +37,12 @@ trap cleanup EXIT
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
-# A short libFuzzer run of every reader of outside data (3 s each; ZELMAR_FUZZ_SMOKE=0
-# skips it, and so does asking ctest for a subset).
-if [ "${ZELMAR_FUZZ_SMOKE:-1}" != 0 ] && [ "$#" -eq 0 ]; then
-  bash scripts/fuzz.sh 3
+# The fuzz targets run as tests too (label fuzz: the seeds and a short deterministic
+# mutation loop, built with the standalone driver); ZELMAR_FUZZ_SMOKE=0 skips them.
+# scripts/fuzz.sh is the coverage-guided fuzzing (clang + libFuzzer).
+fuzz_args=()
+if [ "${ZELMAR_FUZZ_SMOKE:-1}" = 0 ]; then
+  fuzz_args=(-LE fuzz)
 fi
 
-ctest --preset ci -j "$JOBS" "$@"
+ctest --preset ci -j "$JOBS" "${fuzz_args[@]}" "$@"

@@ -10,7 +10,15 @@ namespace zelmar {
 
 namespace {
 
-std::vector<TClassInfo **> *ClassInfoSlots = nullptr;
+/* The tables built so far, in building order (parents before children), and the
+   classes whose table is being built. */
+struct TPublishedTables {
+  std::vector<std::unique_ptr<TPublishedTable>> Built;
+  std::vector<const TClassInfo *> Building;
+};
+std::unique_ptr<TPublishedTables> Tables;
+
+const std::vector<const TPropInfo *> NoProperties;
 
 /* The general float text ('.' as separator, 15 significant digits). */
 std::string FloatToStrWithDot(Extended Value)
@@ -66,40 +74,80 @@ bool TPropInfo::IsWritable() const
       Access);
 }
 
-TClassInfo::TClassInfo(std::string Name, const TClassInfo *Parent, TCreateFunc Create,
-                       TIsInstanceFunc IsInstance, bool OverridesShouldSaveValue)
-    : FName(std::move(Name)), FParent(Parent), FCreate(Create), FIsInstance(IsInstance),
-      FOverridesShouldSaveValue(OverridesShouldSaveValue)
-{
-}
+// TClassInfo -----------------------------------------------------------------
 
 TComponent *TClassInfo::CreateComponent(TComponent *Owner) const
 {
-  if (!FCreate)
+  if (!InheritsFrom(TComponent::StaticClassInfo()))
     throw EInvalidOperation(Format("Cannot create an instance of class %s", {FName}));
-  return FCreate(Owner);
+  return static_cast<TComponent *>(Create(Owner));
 }
 
-bool TClassInfo::InheritsFrom(const TClassInfo &Other) const
+const TPublishedTable *TClassInfo::Published() const
 {
-  for (const TClassInfo *C = this; C; C = C->FParent)
-    if (C == &Other)
-      return true;
-  return false;
+  if (FTable || !FPublish)
+    return FTable;
+  if (!Tables)
+    Tables = std::make_unique<TPublishedTables>();
+  TPublishedTables &T = *Tables;
+  if (std::find(T.Building.begin(), T.Building.end(), this) != T.Building.end())
+    throw EInternalError(
+        Format("Published properties of %s are used while they are being declared", {FName}));
+  const TPublishedTable *ParentTable = FParent ? FParent->Published() : nullptr;
+
+  auto Table = std::make_unique<TPublishedTable>(*this);
+  T.Building.push_back(this);
+  try {
+    FPublish(*Table);
+  } catch (...) {
+    T.Building.pop_back();
+    throw;
+  }
+  T.Building.pop_back();
+
+  for (const auto &P : Table->OwnProperties) {
+    if ((P->Kind == tkEnumeration) && P->EnumNames.empty())
+      detail::RaiseBadPropertyDeclaration(FName, P->Name, "is an enumeration without value names");
+    if (P->Kind == tkUnknown)
+      detail::RaiseBadPropertyDeclaration(FName, P->Name, "has no kind");
+  }
+  std::vector<const TPropInfo *> &All = Table->Properties;
+  if (ParentTable)
+    for (const TPropInfo *P : ParentTable->Properties) {
+      const bool Replaced = std::any_of(
+          Table->OwnProperties.begin(), Table->OwnProperties.end(),
+          [P](const std::unique_ptr<TPropInfo> &Own) { return SameTexts(Own->Name, P->Name, true); });
+      if (!Replaced)
+        All.push_back(P);
+    }
+  for (const auto &P : Table->OwnProperties)
+    All.push_back(P.get());
+  std::sort(All.begin(), All.end(), [](const TPropInfo *A, const TPropInfo *B) { return A->Name < B->Name; });
+
+  T.Built.push_back(std::move(Table));
+  FTable = T.Built.back().get();
+  return FTable;
+}
+
+const std::vector<const TPropInfo *> &TClassInfo::Properties() const
+{
+  const TPublishedTable *T = Published();
+  return T ? T->Properties : NoProperties;
 }
 
 const TPropInfo *TClassInfo::FindProperty(std::string_view PropName) const
 {
-  const auto It = std::lower_bound(FProperties.begin(), FProperties.end(), PropName,
+  const std::vector<const TPropInfo *> &All = Properties();
+  const auto It = std::lower_bound(All.begin(), All.end(), PropName,
                                    [](const TPropInfo *P, std::string_view N) { return P->Name < N; });
-  if (It != FProperties.end() && (*It)->Name == PropName)
+  if (It != All.end() && (*It)->Name == PropName)
     return *It;
   return nullptr;
 }
 
 const TPropInfo *TClassInfo::FindPropertyIgnoreCase(std::string_view PropName) const
 {
-  for (const TPropInfo *P : FProperties)
+  for (const TPropInfo *P : Properties())
     if (SameTexts(P->Name, PropName, true))
       return P;
   return nullptr;
@@ -108,64 +156,47 @@ const TPropInfo *TClassInfo::FindPropertyIgnoreCase(std::string_view PropName) c
 const TFieldInfo *TClassInfo::FindField(std::string_view FieldName) const
 {
   for (const TClassInfo *C = this; C; C = C->FParent)
-    for (const TFieldInfo &F : C->FOwnFields)
-      if (SameTexts(F.Name, FieldName, true))
-        return &F;
+    if (const TPublishedTable *T = C->Published())
+      for (const TFieldInfo &F : T->OwnFields)
+        if (SameTexts(F.Name, FieldName, true))
+          return &F;
   return nullptr;
 }
 
-TPropInfo &TClassInfo::AddProperty(std::string PropName)
+// TPublishedTable --------------------------------------------------------------
+
+TPropInfo &TPublishedTable::AddProperty(std::string PropName)
 {
-  for (const auto &P : FOwnProperties)
+  for (const auto &P : OwnProperties)
     if (SameTexts(P->Name, PropName, true))
-      detail::RaiseBadPropertyDeclaration(FName, PropName, "is published twice");
+      detail::RaiseBadPropertyDeclaration(Class.Name(), PropName, "is published twice");
   auto P = std::make_unique<TPropInfo>();
   P->Name = std::move(PropName);
-  FOwnProperties.push_back(std::move(P));
-  return *FOwnProperties.back();
+  OwnProperties.push_back(std::move(P));
+  return *OwnProperties.back();
 }
 
-void TClassInfo::AddField(TFieldInfo Field)
+void TPublishedTable::AddField(TFieldInfo Field)
 {
-  FOwnFields.push_back(std::move(Field));
-}
-
-void TClassInfo::FinishBuilding()
-{
-  for (const auto &P : FOwnProperties) {
-    if ((P->Kind == tkEnumeration) && P->EnumNames.empty())
-      detail::RaiseBadPropertyDeclaration(FName, P->Name, "is an enumeration without value names");
-    if (P->Kind == tkUnknown)
-      detail::RaiseBadPropertyDeclaration(FName, P->Name, "has no kind");
-  }
-  FProperties.clear();
-  if (FParent)
-    for (const TPropInfo *P : FParent->FProperties) {
-      const bool Replaced = std::any_of(
-          FOwnProperties.begin(), FOwnProperties.end(),
-          [P](const std::unique_ptr<TPropInfo> &Own) { return SameTexts(Own->Name, P->Name, true); });
-      if (!Replaced)
-        FProperties.push_back(P);
-    }
-  for (const auto &P : FOwnProperties)
-    FProperties.push_back(P.get());
-  std::sort(FProperties.begin(), FProperties.end(),
-            [](const TPropInfo *A, const TPropInfo *B) { return A->Name < B->Name; });
+  OwnFields.push_back(std::move(Field));
 }
 
 namespace detail {
-
-void RegisterClassInfoSlot(TClassInfo **Slot)
-{
-  if (!ClassInfoSlots)
-    ClassInfoSlots = new std::vector<TClassInfo **>();
-  ClassInfoSlots->push_back(Slot);
-}
 
 void RaiseBadPropertyClass(const std::string &PropName, const TObject *Value, const TClassInfo &Expected)
 {
   throw EPropertyError(Format("Invalid value of class %s for property \"%s\" of class %s",
                               {Value ? Value->ClassName() : std::string("nil"), PropName, Expected.Name()}));
+}
+
+TComponent *OwnerComponent(TObject *Owner)
+{
+  if (!Owner)
+    return nullptr;
+  if (auto *C = dynamic_cast<TComponent *>(Owner))
+    return C;
+  throw EInvalidOperation(
+      Format("The owner of a component must be a component, not %s", {Owner->ClassName()}));
 }
 
 void RaiseBadPropertyDeclaration(const std::string &ClassName, const std::string &PropName,
@@ -180,15 +211,14 @@ void InitializePublishedProperties() {}
 
 void FinalizePublishedProperties()
 {
-  if (!ClassInfoSlots)
+  if (!Tables)
     return;
-  // Children first: slots were registered after their parents were built.
-  for (auto It = ClassInfoSlots->rbegin(); It != ClassInfoSlots->rend(); ++It) {
-    delete **It;
-    **It = nullptr;
+  // Children first: a table refers to its parent's properties.
+  for (auto It = Tables->Built.rbegin(); It != Tables->Built.rend(); ++It) {
+    (*It)->Class.FTable = nullptr;
+    It->reset();
   }
-  delete ClassInfoSlots;
-  ClassInfoSlots = nullptr;
+  Tables.reset();
 }
 
 // TPersistent -----------------------------------------------------------------

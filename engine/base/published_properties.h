@@ -148,57 +148,22 @@ public:
   std::function<bool(TObject &, TComponent *)> Set;
 };
 
-/* Class information: the engine's class reference. Name, parent, the creator
-   of component classes ("virtual constructor") and the published properties. */
-class TClassInfo {
-public:
-  using TCreateFunc = TComponent *(*)(TComponent *Owner);
-  using TIsInstanceFunc = bool (*)(const TObject *);
+/* The published properties and fields of one class, built on first use of its
+   TClassInfo's table and freed by FinalizePublishedProperties. */
+struct TPublishedTable {
+  explicit TPublishedTable(const TClassInfo &AClass) : Class(AClass) {}
+  TPublishedTable(const TPublishedTable &) = delete;
+  TPublishedTable &operator=(const TPublishedTable &) = delete;
 
-  TClassInfo(std::string Name, const TClassInfo *Parent, TCreateFunc Create, TIsInstanceFunc IsInstance,
-             bool OverridesShouldSaveValue);
-  TClassInfo(const TClassInfo &) = delete;
-  TClassInfo &operator=(const TClassInfo &) = delete;
-
-  const std::string &Name() const { return FName; }
-  const TClassInfo *Parent() const { return FParent; }
-  /* Whether CreateComponent works (a component class with a public (Owner) constructor). */
-  bool CanCreate() const { return FCreate != nullptr; }
-  /* A new instance with Owner. Raises EInvalidOperation for a class that cannot be created. */
-  TComponent *CreateComponent(TComponent *Owner) const;
-  /* Whether Object is an instance of this class or of a descendant. */
-  bool IsInstance(const TObject *Object) const { return Object && FIsInstance(Object); }
-  /* Whether this class is Other or descends from it. */
-  bool InheritsFrom(const TClassInfo &Other) const;
-  /* Whether the class provides its own ShouldSaveValue (an override anywhere
-     between it and TZelmarComponent). */
-  bool OverridesShouldSaveValue() const { return FOverridesShouldSaveValue; }
-
-  /* Own and inherited properties, sorted by name in byte order. A class that
-     publishes a name again replaces the inherited entry (e.g. to change the default). */
-  const std::vector<const TPropInfo *> &Properties() const { return FProperties; }
-  /* The property with exactly this name, or nullptr. */
-  const TPropInfo *FindProperty(std::string_view PropName) const;
-  /* The property whose name equals PropName ignoring ASCII case, or nullptr. */
-  const TPropInfo *FindPropertyIgnoreCase(std::string_view PropName) const;
-  /* The published component field of this class or an ancestor whose name
-     equals FieldName ignoring ASCII case, or nullptr. */
-  const TFieldInfo *FindField(std::string_view FieldName) const;
+  const TClassInfo &Class;
+  std::vector<std::unique_ptr<TPropInfo>> OwnProperties;
+  std::vector<TFieldInfo> OwnFields;
+  /* Own and inherited properties, sorted by name (filled when building ends). */
+  std::vector<const TPropInfo *> Properties;
 
   // Used while the table is built (TPropertyBuilder).
   TPropInfo &AddProperty(std::string PropName);
   void AddField(TFieldInfo Field);
-  void FinishBuilding();
-
-private:
-  std::string FName;
-  const TClassInfo *FParent;
-  TCreateFunc FCreate;
-  TIsInstanceFunc FIsInstance;
-  bool FOverridesShouldSaveValue;
-  std::vector<std::unique_ptr<TPropInfo>> FOwnProperties;
-  std::vector<TFieldInfo> FOwnFields;
-  std::vector<const TPropInfo *> FProperties;
 };
 
 namespace detail {
@@ -236,12 +201,13 @@ template <class T> constexpr bool ShouldSaveValueOverridden()
     return false;
 }
 
-/* Registers a lazily built class info slot so FinalizePublishedProperties can free it. */
-void RegisterClassInfoSlot(TClassInfo **Slot);
 [[noreturn]] void RaiseBadPropertyClass(const std::string &PropName, const TObject *Value,
                                         const TClassInfo &Expected);
 [[noreturn]] void RaiseBadPropertyDeclaration(const std::string &ClassName, const std::string &PropName,
                                               const char *Problem);
+/* Owner as the owner of a new component; raises EInvalidOperation for an object
+   that is no component. */
+TComponent *OwnerComponent(TObject *Owner);
 
 template <class T> T &InstanceAs(const TObject &Instance)
 {
@@ -337,7 +303,7 @@ private:
 /* Builds the property table of class T (inside T::PublishProperties). */
 template <class T> class TPropertyBuilder {
 public:
-  explicit TPropertyBuilder(TClassInfo &Info) : FInfo(Info) {}
+  explicit TPropertyBuilder(TPublishedTable &Table) : FInfo(Table) {}
 
   /* A published property. Getter: a member function of T (or a callable taking
      T &); Setter: a member function of T taking the value (or a callable taking
@@ -368,7 +334,7 @@ public:
   }
 
 private:
-  TClassInfo &FInfo;
+  TPublishedTable &FInfo;
 };
 
 template <class T>
@@ -492,31 +458,40 @@ TPropertyDeclaration<T> TPropertyBuilder<T>::Property(std::string Name, G Getter
 
 namespace detail {
 
-/* Builds the class info of T (parent P) into Slot on first use. */
-template <class T, class P> const TClassInfo &ClassInfoOf(TClassInfo *&Slot)
+/* The creator of component class T, when it can be created. */
+template <class T> constexpr TClassInfo::TCreateFunc ComponentCreator()
 {
-  if (!Slot) {
-    const TClassInfo *ParentInfo = nullptr;
-    if constexpr (!std::is_void_v<P>)
-      ParentInfo = &P::StaticClassInfo();
-    TClassInfo::TCreateFunc Create = nullptr;
-    if constexpr (std::is_base_of_v<TComponent, T> && !std::is_abstract_v<T> &&
-                  std::is_constructible_v<T, TComponent *>)
-      Create = [](TComponent *Owner) -> TComponent * { return new T(Owner); };
-    TClassInfo::TIsInstanceFunc IsInstance = [](const TObject *O) {
-      return dynamic_cast<const T *>(O) != nullptr;
-    };
-    auto Info = std::make_unique<TClassInfo>(T::StaticClassName(), ParentInfo, Create, IsInstance,
-                                             ShouldSaveValueOverridden<T>());
-    TPropertyBuilder<T> Builder(*Info);
-    if constexpr (requires(TPropertyBuilder<T> & B) { T::PublishProperties(B); })
-      T::PublishProperties(Builder);
-    Info->FinishBuilding();
-    Slot = Info.release();
-    RegisterClassInfoSlot(&Slot);
-  }
-  return *Slot;
+  if constexpr (std::is_base_of_v<TComponent, T> && !std::is_abstract_v<T> &&
+                std::is_constructible_v<T, TComponent *>)
+    return [](TObject *Owner) -> TObject * { return new T(OwnerComponent(Owner)); };
+  else
+    return nullptr;
 }
+
+/* Fills the published table of T. */
+template <class T> void PublishTable(TPublishedTable &Table)
+{
+  if constexpr (requires(TPropertyBuilder<T> & B) { T::PublishProperties(B); }) {
+    TPropertyBuilder<T> Builder(Table);
+    T::PublishProperties(Builder);
+  }
+}
+
+template <class P> struct TParentClassInfo;
+
+/* The class info of published class T: a constant, its table built on first use. */
+template <class T>
+inline constinit TClassInfo PublishedClassInfo{
+    T::StaticClassName(),           TParentClassInfo<typename T::TZelmarPublishedParent>::Value,
+    ComponentCreator<T>(),          &InheritsFromClass<T>,
+    ShouldSaveValueOverridden<T>(), &PublishTable<T>};
+
+template <class P> struct TParentClassInfo {
+  static constexpr const TClassInfo *Value = &PublishedClassInfo<P>;
+};
+template <> struct TParentClassInfo<void> {
+  static constexpr const TClassInfo *Value = nullptr;
+};
 
 } // namespace detail
 
@@ -524,16 +499,24 @@ template <class T, class P> const TClassInfo &ClassInfoOf(TClassInfo *&Slot)
 
 /* Inside the body of every class with published properties (descendants of
    TPersistent): declares ClassName(), StaticClassName(), StaticClassInfo() and
-   ClassInfo(). The class publishes its own properties in a public
+   ClassInfo(). Parent is the nearest ancestor with published properties (it
+   has this macro too); the compiler checks that it is a base of Name. The
+   class publishes its own properties in a public
      static void PublishProperties(TPropertyBuilder<Name> &P);
    (optional when it publishes nothing new). */
 #define ZELMAR_PUBLISHED(Name, Parent)                                                                       \
   ZELMAR_CLASS_NAME(Name)                                                                                    \
 public:                                                                                                      \
+  using TZelmarPublishedClass [[maybe_unused]] = Name;                                                       \
+  using TZelmarPublishedParent [[maybe_unused]] = Parent;                                                    \
   static const ::zelmar::TClassInfo &StaticClassInfo()                                                       \
   {                                                                                                          \
-    static ::zelmar::TClassInfo *Info = nullptr;                                                             \
-    return ::zelmar::detail::ClassInfoOf<Name, Parent>(Info);                                                \
+    static_assert(std::is_base_of_v<Parent, Name> && !std::is_same_v<Parent, Name>,                          \
+                  "ZELMAR_PUBLISHED(" #Name ", " #Parent "): " #Parent " is not a base class of " #Name);    \
+    static_assert(std::is_same_v<typename Parent::TZelmarPublishedClass, Parent>,                            \
+                  "ZELMAR_PUBLISHED(" #Name ", " #Parent "): " #Parent                                       \
+                  " has no ZELMAR_PUBLISHED of its own");                                                    \
+    return ::zelmar::detail::PublishedClassInfo<Name>;                                                       \
   }                                                                                                          \
   const ::zelmar::TClassInfo &ClassInfo() const override                                                     \
   {                                                                                                          \
@@ -555,11 +538,9 @@ public:
   TPersistent &operator=(const TPersistent &) = delete;
   ~TPersistent() override = default;
 
-  static const TClassInfo &StaticClassInfo()
-  {
-    static TClassInfo *Info = nullptr;
-    return detail::ClassInfoOf<TPersistent, void>(Info);
-  }
+  using TZelmarPublishedClass = TPersistent;
+  using TZelmarPublishedParent = void;
+  static const TClassInfo &StaticClassInfo() { return detail::PublishedClassInfo<TPersistent>; }
   /* The class info of the object's class. */
   virtual const TClassInfo &ClassInfo() const { return StaticClassInfo(); }
 
@@ -582,12 +563,6 @@ protected:
   virtual void AssignTo(TPersistent *Dest);
   [[noreturn]] void AssignError(const TPersistent *Source);
 };
-
-/* Whether Object is an instance of class T (a published class) or of a descendant. */
-template <class T> bool InheritsFromClass(const TObject *Object)
-{
-  return dynamic_cast<const T *>(Object) != nullptr;
-}
 
 // Typed property access --------------------------------------------------------
 
@@ -647,8 +622,8 @@ private:
 /* Every type kind except tkMethod and tkUnknown. */
 TTypeKinds AllKindsExceptMethods();
 
-/* Start-up and shutdown of this module: shutdown frees every class info built
-   so far (they are rebuilt on next use). */
+/* Start-up and shutdown of this module: shutdown frees every property table
+   built so far (the class infos stay; their tables are rebuilt on next use). */
 void InitializePublishedProperties();
 void FinalizePublishedProperties();
 

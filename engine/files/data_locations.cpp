@@ -10,6 +10,7 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/files/find_files.h"
 #include "engine/files/files_support.h"
 #include "engine/files/uri.h"
@@ -26,7 +27,7 @@ namespace {
 
 bool DataDetected = false;
 std::string DataLocation;
-std::unique_ptr<TZelmarZip> PackedDataZip;
+TGlobalOwner<TZelmarZip> PackedDataZip;
 
 bool DirectoryExists(const std::string &Name)
 {

@@ -5,6 +5,7 @@
 
 #include "engine/base/conversions.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/files/files_support.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/url_protocols.h"
@@ -16,7 +17,7 @@ using files_internal::WriteWarning;
 
 namespace {
 
-std::unique_ptr<TZelmarMemoryFileSystem> WebConfigStore;
+TGlobalOwner<TZelmarMemoryFileSystem> WebConfigStore;
 
 } // namespace
 

@@ -1,7 +1,7 @@
 #include "engine/files/mime_types.h"
 
-#include <memory>
 #include <iterator>
+#include <memory>
 
 #include "engine/base/exceptions.h"
 #include "engine/files/url_protocols.h"
@@ -115,12 +115,44 @@ std::unique_ptr<TMimeExtensionMap> MimeExtensions;
 
 } // namespace
 
+// TMimeExtensionMap ----------------------------------------------------------
+
+std::string &TMimeExtensionMap::operator[](const std::string &Extension)
+{
+  if (TMimeExtension *E = FEntries.FindExtension(Extension))
+    return E->MimeType;
+  auto E = std::make_unique<TMimeExtension>();
+  E->Extension = Extension;
+  return FEntries.Add(std::move(E)).MimeType;
+}
+
+std::size_t TMimeExtensionMap::erase(const std::string &Extension)
+{
+  return FEntries.Remove(FEntries.FindExtension(Extension)) ? 1 : 0;
+}
+
+void TMimeExtensionMap::Add(const std::string &Extension, const std::string &MimeType)
+{
+  if (FEntries.FindExtension(Extension))
+    throw EListError("Duplicates not allowed in dictionary");
+  auto E = std::make_unique<TMimeExtension>();
+  E->Extension = Extension;
+  E->MimeType = MimeType;
+  FEntries.Add(std::move(E));
+}
+
+const std::string *TMimeExtensionMap::Find(std::string_view Extension) const
+{
+  const TMimeExtension *E = FEntries.FindExtension(Extension);
+  return E ? &E->MimeType : nullptr;
+}
+
+// The built-in table ---------------------------------------------------------
+
 void InitializeUriMimeExtensions(TMimeExtensionMap &Map)
 {
-  Map.reserve(Map.size() + std::size(BuiltInMimeTypes) + 32);
   for (const TMimeRow &r : BuiltInMimeTypes)
-    if (!Map.emplace(r.Extension, r.MimeType).second)
-      throw EListError("Duplicates not allowed in dictionary");
+    Map.Add(r.Extension, r.MimeType);
 }
 
 int BuiltInMimeExtensionCount()

@@ -10,13 +10,13 @@ namespace zelmar {
 
 namespace {
 
-std::vector<std::unique_ptr<TRegisteredComponent>> *Registry = nullptr;
+std::unique_ptr<TRegistry<TRegisteredComponent>> Registry;
 bool EngineClassesRegistered = false;
 
-std::vector<std::unique_ptr<TRegisteredComponent>> &RegistryList()
+TRegistry<TRegisteredComponent> &RegistryList()
 {
   if (!Registry)
-    Registry = new std::vector<std::unique_ptr<TRegisteredComponent>>();
+    Registry = std::make_unique<TRegistry<TRegisteredComponent>>();
   return *Registry;
 }
 
@@ -24,7 +24,7 @@ std::vector<std::unique_ptr<TRegisteredComponent>> &RegistryList()
 
 const std::vector<std::unique_ptr<TRegisteredComponent>> &SerializableComponentRegistry()
 {
-  return RegistryList();
+  return RegistryList().Entries();
 }
 
 void RegisterSerializableComponent(const TClassInfo &ComponentClass, const std::string &Caption)
@@ -38,7 +38,7 @@ void RegisterSerializableComponent(const TClassInfo &ComponentClass,
   auto Entry = std::make_unique<TRegisteredComponent>();
   Entry->ComponentClass = &ComponentClass;
   Entry->Caption = CaptionPath;
-  RegistryList().push_back(std::move(Entry));
+  RegistryList().Add(std::move(Entry));
 }
 
 std::string SerializableComponentPlaceholderCaption(const std::string &ClassName)
@@ -69,14 +69,13 @@ void RegisterSerializableComponentInfo(std::unique_ptr<TRegisteredComponent> Ent
                    "setting a placeholder \"%s\"",
                    {Placeholder}));
   }
-  RegistryList().push_back(std::move(Entry));
+  RegistryList().Add(std::move(Entry));
 }
 
 const TClassInfo *FindSerializableClass(const std::string &ClassName)
 {
-  for (const auto &Entry : RegistryList())
-    if (Entry->ComponentClass->Name() == ClassName)
-      return Entry->ComponentClass;
+  if (const TRegisteredComponent *Entry = RegistryList().FindName(ClassName))
+    return Entry->ComponentClass;
   files_internal::WriteWarning("", "Cannot find component class \"" + ClassName +
                                        "\", (de)serialization of it will fail");
   return nullptr;
@@ -93,8 +92,7 @@ void InitializeSerializableComponents()
 
 void FinalizeSerializableComponents()
 {
-  delete Registry;
-  Registry = nullptr;
+  Registry.reset();
   EngineClassesRegistered = false;
 }
 

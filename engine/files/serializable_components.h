@@ -11,6 +11,7 @@
 #include "engine/base/delegate.h"
 #include "engine/base/object.h"
 #include "engine/base/published_properties.h"
+#include "engine/base/registry.h"
 
 namespace zelmar {
 
@@ -27,6 +28,9 @@ public:
   TDelegate<void(TObject *Sender)> AfterCreate;
   /* The entry exists only so that old designs still load. */
   bool Obsolete = false;
+
+  /* Found by the class name, exactly; the first entry of a name wins. */
+  TRegistryKeys RegistryKeys() const { return TRegistryKeys::OfName(ComponentClass->Name()); }
 };
 
 /* The entries in registration order. */

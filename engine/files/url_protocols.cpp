@@ -1,6 +1,5 @@
 #include "engine/files/url_protocols.h"
 
-#include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -102,11 +101,7 @@ void TRegisteredProtocol::SetMimeTypeFromUrlExtension(bool Value)
 
 TRegisteredProtocol *TRegisteredProtocols::Find(const std::string &Name) const
 {
-  const std::string lower = LowerCaseAscii(Name);
-  for (const auto &p : FItems)
-    if (p->Name == lower)
-      return p.get();
-  return nullptr;
+  return FItems.FindName(Name);
 }
 
 TRegisteredProtocol *TRegisteredProtocols::Add(const std::string &Name)
@@ -119,13 +114,12 @@ TRegisteredProtocol *TRegisteredProtocols::Add(const std::string &Name)
         {Name}));
   auto p = std::make_unique<TRegisteredProtocol>();
   p->Name = LowerCaseAscii(Name);
-  FItems.push_back(std::move(p));
-  return FItems.back().get();
+  return &FItems.Add(std::move(p));
 }
 
 void TRegisteredProtocols::Remove(TRegisteredProtocol *Protocol)
 {
-  std::erase_if(FItems, [Protocol](const auto &p) { return p.get() == Protocol; });
+  FItems.Remove(Protocol);
 }
 
 TRegisteredProtocols &RegisteredProtocols()
@@ -248,19 +242,17 @@ std::string TUrlFile::MimeType(const std::string &Url, bool &Gzipped)
   const TMimeExtensionMap &map = UriMimeExtensions();
   if (ext == ".gz") {
     const std::string inner = extensionOf(name.substr(0, name.size() - 3));
-    if (!inner.empty()) {
-      const auto it = map.find(inner);
-      if (it != map.end()) {
+    if (!inner.empty())
+      if (const std::string *mime = map.Find(inner)) {
         Gzipped = true;
-        return it->second;
+        return *mime;
       }
-    }
   }
-  const auto it = map.find(ext);
-  if (it == map.end())
+  const std::string *mime = map.Find(ext);
+  if (!mime)
     return "";
   Gzipped = ext == ".wrz" || ext == ".x3dvz" || ext == ".x3dz" || ext == ".gz";
-  return it->second;
+  return *mime;
 }
 
 // Engine schemes ---------------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "engine/base/delegate.h"
 #include "engine/base/exceptions.h"
+#include "engine/base/registry.h"
 #include "engine/base/streams.h"
 #include "engine/files/find_files.h"
 #include "engine/files/uri.h"
@@ -26,7 +27,7 @@ using TUrlFindFilesEvent = TDelegate<void(const std::string &UrlPath, const std:
 using TUrlMimeTypeEvent = TDelegate<std::string(const std::string &Url, bool &Gzipped)>;
 
 class TUrlAsynchronousReader;
-/* Creates the asynchronous reader of a protocol (its "class reference"). */
+/* Creates the asynchronous reader of a protocol. */
 using TUrlAsynchronousReaderClass = std::unique_ptr<TUrlAsynchronousReader> (*)();
 
 class TRegisteredProtocol : public TObject {
@@ -44,6 +45,9 @@ public:
   /* Whether MimeTypeEvent is the built-in extension rule (TUrlFile::MimeType). */
   bool MimeTypeFromUrlExtension() const;
   void SetMimeTypeFromUrlExtension(bool Value);
+
+  /* Found by Name, ignoring ASCII case. */
+  TRegistryKeys RegistryKeys() const { return TRegistryKeys::OfName(Name); }
 };
 
 class TRegisteredProtocols : public TObject {
@@ -55,10 +59,10 @@ public:
      for a taken name and Exception for an invalid one. */
   TRegisteredProtocol *Add(const std::string &Name);
   void Remove(TRegisteredProtocol *Protocol);
-  size_t Count() const { return FItems.size(); }
+  size_t Count() const { return FItems.Count(); }
 
 private:
-  std::vector<std::unique_ptr<TRegisteredProtocol>> FItems;
+  TRegistry<TRegisteredProtocol> FItems{{rrNameIgnoreCase, rrNameUnique}};
 };
 
 /* The registry, created with the built-in protocols on the first call. */

@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "engine/base/global_owner.h"
+
 namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TZelmarConfig> GUserConfig;
+TGlobalOwner<TZelmarConfig> GUserConfig;
 
 } // namespace
 

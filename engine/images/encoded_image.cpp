@@ -8,7 +8,8 @@
 
 namespace zelmar {
 
-constinit const TImageClassInfo EncodedImageClassInfo{"TEncodedImage", nullptr, nullptr, 0, 0, nullptr};
+constinit const TClassInfo EncodedImageClassInfo{TEncodedImage::StaticClassName(), nullptr, nullptr,
+                                                 &InheritsFromClass<TEncodedImage>};
 
 namespace {
 
@@ -20,14 +21,6 @@ std::string UpperAscii(std::string S)
   return S;
 }
 } // namespace
-
-bool TImageClassInfo::InheritsFrom(const TImageClassInfo *Ancestor) const
-{
-  for (const TImageClassInfo *C = this; C != nullptr; C = C->Parent)
-    if (C == Ancestor)
-      return true;
-  return false;
-}
 
 bool InImageClasses(TImageClass ImageClass, std::span<const TImageClass> ImageClasses)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The root of the image class tree: TEncodedImage holds the size, the URL and one
 // block of raw data. Image classes are named at run time by TImageClass, the
-// engine's form of a class reference ("metaclass").
+// engine's class reference (TClassInfo) with the image data of each class.
 
 #include <array>
 #include <memory>
@@ -43,26 +43,30 @@ using TMixColorsPointers = std::array<const void *, 4>;
 using TMixColorsFunction = void (*)(void *OutputColor, const TVector4 &Weights,
                                     const TMixColorsPointers &AColors);
 
-/* One image class: its name, its parent and what callers need without an instance. */
-struct TImageClassInfo {
-  const char *Name;
-  const TImageClassInfo *Parent;
-  /* The virtual constructor CreateEmpty; null for classes that cannot be made empty. */
-  std::unique_ptr<TZelmarImage> (*CreateEmpty)();
+/* What an image class keeps per class, beside its name, parent and creator
+   (its TClassInfo's ClassData). */
+struct TImageClassData {
   /* Bytes per pixel and colour components; 0 for classes without a pixel format. */
-  Cardinal PixelSize;
-  Cardinal ColorComponentsCount;
+  Cardinal PixelSize = 0;
+  Cardinal ColorComponentsCount = 0;
   /* The class's MixColors; null for classes without it (resampling then raises). */
-  TMixColorsFunction MixColors;
-
-  const char *ClassName() const { return Name; }
-  /* Whether this class is Ancestor or descends from it. */
-  bool InheritsFrom(const TImageClassInfo *Ancestor) const;
+  TMixColorsFunction MixColors = nullptr;
 };
-using TImageClass = const TImageClassInfo *;
+
+/* An image class: the engine's class reference. Classes that can be made
+   empty have a creator (TZelmarImage::CreateEmpty). */
+using TImageClass = const TClassInfo *;
+
+/* The image data of a class; zeros for a class without any. */
+inline const TImageClassData &ImageClassData(TImageClass ImageClass)
+{
+  static constexpr TImageClassData None;
+  const TImageClassData *Data = ImageClass ? ImageClass->ClassData<TImageClassData>() : nullptr;
+  return Data ? *Data : None;
+}
 
 /* The class record of TEncodedImage; descendants name it as their parent. */
-extern const TImageClassInfo EncodedImageClassInfo;
+extern const TClassInfo EncodedImageClassInfo;
 
 /* True when ImageClass is one of ImageClasses or descends from one. */
 bool InImageClasses(TImageClass ImageClass, std::span<const TImageClass> ImageClasses);

@@ -16,8 +16,9 @@ TDecompressTextureFunction DecompressTexture = nullptr;
 
 namespace {
 
-constinit const TImageClassInfo GPUCompressedImageClass{
-    "TGPUCompressedImage", &EncodedImageClassInfo, nullptr, 0, 0, nullptr};
+constinit const TClassInfo GPUCompressedImageClass{TGPUCompressedImage::StaticClassName(),
+                                                   &EncodedImageClassInfo, nullptr,
+                                                   &InheritsFromClass<TGPUCompressedImage>};
 
 std::string LowerAscii(std::string S)
 {

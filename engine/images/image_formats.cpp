@@ -57,6 +57,7 @@ void SaveRGBE(const TEncodedImage &Image, TStream &Stream)
 }
 
 struct TFormatsState {
+  std::unique_ptr<TRegistry<TImageFormatInfo>> Formats;
   std::unique_ptr<TLoadImageEventList> Events;
   std::unique_ptr<TFileFilterList> Loadable, Saveable;
   bool Initialized = false;
@@ -82,27 +83,75 @@ bool Qualifies(const TImageFormatInfo &F, bool OnlyLoadable, bool OnlySaveable)
 
 } // namespace
 
-// clang-format off
-const std::array<TImageFormatInfo, ImageFormatCount> Formats = {{
-    {"PNG image", 1, {"image/png"}, 1, {"png"}, LoadPNG, SavePNG, DetectImageClassPng},
-    {"Windows BMP image", 1, {"image/bmp"}, 1, {"bmp"}, LoadKit, SaveBMP, nullptr},
-    {"JPEG image", 2, {"image/jpeg", "image/jpg"}, 3, {"jpg", "jpeg", "jpe"}, LoadKit, SaveJPEG, DetectImageClassJpeg},
-    {"GIF image", 1, {"image/gif"}, 1, {"gif"}, LoadKit, SaveGIF, nullptr},
-    {"TarGA image", 2, {"image/x-targa", "image/x-tga"}, 2, {"tga", "tpic"}, LoadKit, SaveTGA, nullptr},
-    {"XPM image", 1, {"image/x-xpixmap"}, 1, {"xpm"}, LoadKit, SaveXPM, nullptr},
-    {"PSD image", 4, {"image/photoshop", "image/x-photoshop", "image/psd", "application/photoshop"}, 1, {"psd"},
-     LoadKit, nullptr, nullptr},
-    {"ZSoft PCX image", 5, {"image/pcx", "application/pcx", "application/x-pcx", "image/x-pc-paintbrush", "image/x-pcx"},
-     1, {"pcx"}, LoadKit, nullptr, nullptr},
-    {"PNM image", 7, {"image/x-portable-anymap", "image/x-portable-graymap", "image/x-pgm", "image/x-portable-bitmap",
-                      "image/pbm", "image/x-pbm", "image/x-portable-pixmap"},
-     4, {"pnm", "pgm", "pbm", "ppm"}, LoadKit, SavePNM, nullptr},
-    {"DDS image", 1, {"image/x-dds"}, 1, {"dds"}, LoadDDS, SaveDDS, nullptr},
-    {"Khronos KTX image", 1, {"image/ktx"}, 1, {"ktx"}, LoadKTX, SaveKTX, nullptr},
-    {"ASTC image", 1, {"image/astc"}, 1, {"astc"}, LoadASTC, nullptr, nullptr},
-    {"RGBE (Radiance, HDR) image", 1, {"image/vnd.radiance"}, 3, {"rgbe", "pic", "hdr"}, LoadKit, SaveRGBE, nullptr},
-}};
-// clang-format on
+// The format table ----------------------------------------------------------------
+
+namespace {
+
+void AddFormat(TRegistry<TImageFormatInfo> &R, const char *FormatName, std::vector<std::string> MimeTypes,
+               std::vector<std::string> Exts, TImageLoadFunction Load, TImageSaveFunction Save,
+               TImageDetectClassFunction DetectClass = nullptr)
+{
+  auto F = std::make_unique<TImageFormatInfo>();
+  F->FormatName = FormatName;
+  F->MimeTypes = std::move(MimeTypes);
+  F->Exts = std::move(Exts);
+  F->Load = Load;
+  F->Save = Save;
+  F->DetectClass = DetectClass;
+  R.Add(std::move(F));
+}
+
+/* The built-in formats, in TImageFormat order. */
+std::unique_ptr<TRegistry<TImageFormatInfo>> NewFormatRegistry()
+{
+  auto R = std::make_unique<TRegistry<TImageFormatInfo>>(TRegistryRules{rrExtensionIgnoreCase});
+  // clang-format off
+  AddFormat(*R, "PNG image", {"image/png"}, {"png"}, LoadPNG, SavePNG, DetectImageClassPng);
+  AddFormat(*R, "Windows BMP image", {"image/bmp"}, {"bmp"}, LoadKit, SaveBMP);
+  AddFormat(*R, "JPEG image", {"image/jpeg", "image/jpg"}, {"jpg", "jpeg", "jpe"}, LoadKit, SaveJPEG, DetectImageClassJpeg);
+  AddFormat(*R, "GIF image", {"image/gif"}, {"gif"}, LoadKit, SaveGIF);
+  AddFormat(*R, "TarGA image", {"image/x-targa", "image/x-tga"}, {"tga", "tpic"}, LoadKit, SaveTGA);
+  AddFormat(*R, "XPM image", {"image/x-xpixmap"}, {"xpm"}, LoadKit, SaveXPM);
+  AddFormat(*R, "PSD image", {"image/photoshop", "image/x-photoshop", "image/psd", "application/photoshop"}, {"psd"},
+            LoadKit, nullptr);
+  AddFormat(*R, "ZSoft PCX image", {"image/pcx", "application/pcx", "application/x-pcx", "image/x-pc-paintbrush", "image/x-pcx"},
+            {"pcx"}, LoadKit, nullptr);
+  AddFormat(*R, "PNM image", {"image/x-portable-anymap", "image/x-portable-graymap", "image/x-pgm", "image/x-portable-bitmap",
+                              "image/pbm", "image/x-pbm", "image/x-portable-pixmap"},
+            {"pnm", "pgm", "pbm", "ppm"}, LoadKit, SavePNM);
+  AddFormat(*R, "DDS image", {"image/x-dds"}, {"dds"}, LoadDDS, SaveDDS);
+  AddFormat(*R, "Khronos KTX image", {"image/ktx"}, {"ktx"}, LoadKTX, SaveKTX);
+  AddFormat(*R, "ASTC image", {"image/astc"}, {"astc"}, LoadASTC, nullptr);
+  AddFormat(*R, "RGBE (Radiance, HDR) image", {"image/vnd.radiance"}, {"rgbe", "pic", "hdr"}, LoadKit, SaveRGBE);
+  // clang-format on
+  if (R->Count() != ImageFormatCount)
+    throw EInternalError("The image format table does not match TImageFormat");
+  return R;
+}
+
+} // namespace
+
+TRegistryKeys TImageFormatInfo::RegistryKeys() const
+{
+  TRegistryKeys Keys = TRegistryKeys::OfName(FormatName);
+  Keys.MimeTypes = MimeTypes;
+  for (const std::string &E : Exts)
+    Keys.Extensions.push_back("." + E);
+  return Keys;
+}
+
+const TRegistry<TImageFormatInfo> &ImageFormats()
+{
+  TFormatsState &S = State();
+  if (!S.Formats)
+    S.Formats = NewFormatRegistry();
+  return *S.Formats;
+}
+
+const TImageFormatInfo &TImageFormatTable::operator[](TImageFormat Format) const
+{
+  return ImageFormats()[std::size_t(Format)];
+}
 
 // Callbacks ---------------------------------------------------------------------
 
@@ -156,7 +205,7 @@ std::string ImageClassListText(TImageClasses Classes)
     return "all";
   std::string S;
   for (std::size_t I = 0; I < Classes.size(); I++)
-    S += (I ? ", " : "") + std::string(Classes[I]->ClassName());
+    S += (I ? ", " : "") + Classes[I]->Name();
   return S;
 }
 
@@ -362,17 +411,14 @@ void SaveImage(const TEncodedImage &Image, const std::string &Url)
 bool MimeTypeToImageFormat(const std::string &MimeType, bool OnlyLoadable, bool OnlySaveable,
                            TImageFormat &Format)
 {
-  for (int I = 0; I < ImageFormatCount; I++) {
-    const TImageFormatInfo &F = Formats[I];
-    if (!Qualifies(F, OnlyLoadable, OnlySaveable))
-      continue;
-    for (int M = 0; M < F.MimeTypesCount; M++)
-      if (MimeType == F.MimeTypes[M]) {
-        Format = TImageFormat(I);
-        return true;
-      }
-  }
-  return false;
+  const TRegistry<TImageFormatInfo> &R = ImageFormats();
+  const TImageFormatInfo *F = R.Find(rkMimeType, MimeType, [&](const TImageFormatInfo &Candidate) {
+    return Qualifies(Candidate, OnlyLoadable, OnlySaveable);
+  });
+  if (!F)
+    return false;
+  Format = TImageFormat(R.IndexOf(F));
+  return true;
 }
 
 bool IsImageMimeType(const std::string &MimeType, bool OnlyLoadable, bool OnlySaveable)
@@ -383,17 +429,8 @@ bool IsImageMimeType(const std::string &MimeType, bool OnlyLoadable, bool OnlySa
 
 std::string ImageExtensionToMimeType(const std::string &Extension)
 {
-  if (Extension.empty() || Extension[0] != '.')
-    return "";
-  std::string E = Extension.substr(1);
-  for (char &C : E)
-    if (C >= 'A' && C <= 'Z')
-      C = char(C - 'A' + 'a');
-  for (const TImageFormatInfo &F : Formats)
-    for (int I = 0; I < F.ExtsCount; I++)
-      if (E == F.Exts[I])
-        return F.MimeTypes[0];
-  return "";
+  const TImageFormatInfo *F = ImageFormats().FindExtension(Extension);
+  return F ? F->MimeTypes[0] : "";
 }
 
 TImageClass PreferredSaveImageClass(TImageFormat Format)
@@ -412,19 +449,19 @@ TImageClass PreferredSaveImageClass(const std::string &Url)
 
 void AddImageMimeTypes(std::vector<std::string> &List, bool OnlyLoadable, bool OnlySaveable)
 {
-  for (const TImageFormatInfo &F : Formats)
-    if (Qualifies(F, OnlyLoadable, OnlySaveable))
-      for (int I = 0; I < F.MimeTypesCount; I++)
-        if (std::find(List.begin(), List.end(), F.MimeTypes[I]) == List.end())
-          List.push_back(F.MimeTypes[I]);
+  for (const auto &F : ImageFormats())
+    if (Qualifies(*F, OnlyLoadable, OnlySaveable))
+      for (const std::string &M : F->MimeTypes)
+        if (std::find(List.begin(), List.end(), M) == List.end())
+          List.push_back(M);
 }
 
 void AddImageExtensions(std::vector<std::string> &List, bool OnlyLoadable, bool OnlySaveable)
 {
-  for (const TImageFormatInfo &F : Formats)
-    if (Qualifies(F, OnlyLoadable, OnlySaveable))
-      for (int I = 0; I < F.ExtsCount; I++) {
-        std::string E = std::string(".") + F.Exts[I];
+  for (const auto &F : ImageFormats())
+    if (Qualifies(*F, OnlyLoadable, OnlySaveable))
+      for (const std::string &Ext : F->Exts) {
+        std::string E = "." + Ext;
         if (std::find(List.begin(), List.end(), E) == List.end())
           List.push_back(E);
       }
@@ -433,15 +470,15 @@ void AddImageExtensions(std::vector<std::string> &List, bool OnlyLoadable, bool 
 std::string DescribeImageExtensions(bool OnlyLoadable, bool OnlySaveable, const std::string &LinePrefix)
 {
   std::string S;
-  for (const TImageFormatInfo &F : Formats) {
-    if (!Qualifies(F, OnlyLoadable, OnlySaveable))
+  for (const auto &F : ImageFormats()) {
+    if (!Qualifies(*F, OnlyLoadable, OnlySaveable))
       continue;
     if (!S.empty())
       S += '\n';
-    S += LinePrefix + F.Exts[0];
-    for (int I = 1; I < F.ExtsCount; I++)
-      S += std::string(", ") + F.Exts[I];
-    S += std::string(" - ") + F.FormatName;
+    S += LinePrefix + F->Exts[0];
+    for (std::size_t I = 1; I < F->Exts.size(); I++)
+      S += ", " + F->Exts[I];
+    S += " - " + F->FormatName;
   }
   return S;
 }
@@ -449,10 +486,10 @@ std::string DescribeImageExtensions(bool OnlyLoadable, bool OnlySaveable, const 
 std::string JoinImageExtensions(bool OnlyLoadable, bool OnlySaveable)
 {
   std::string S;
-  for (const TImageFormatInfo &F : Formats)
-    if (Qualifies(F, OnlyLoadable, OnlySaveable))
-      for (int I = 0; I < F.ExtsCount; I++)
-        S += (S.empty() ? "" : ", ") + std::string(F.Exts[I]);
+  for (const auto &F : ImageFormats())
+    if (Qualifies(*F, OnlyLoadable, OnlySaveable))
+      for (const std::string &E : F->Exts)
+        S += (S.empty() ? "" : ", ") + E;
   return S;
 }
 
@@ -751,9 +788,9 @@ std::unique_ptr<TFileFilterList> NewImageFileFilterList()
 void AddImageFileFilter(const TImageFormatInfo &F, TFileFilterList &List)
 {
   auto Filter = std::make_unique<TFileFilter>();
-  Filter->Name = std::string(F.FormatName) + " (";
-  for (int I = 0; I < F.ExtsCount; I++) {
-    std::string Pattern = std::string("*.") + F.Exts[I];
+  Filter->Name = F.FormatName + " (";
+  for (std::size_t I = 0; I < F.Exts.size(); I++) {
+    std::string Pattern = "*." + F.Exts[I];
     List[List.DefaultFilter].Patterns.push_back(Pattern);
     Filter->Patterns.push_back(Pattern);
     Filter->Name += (I ? ", " : "") + Pattern;
@@ -767,20 +804,20 @@ void AddImageFileFilter(const TImageFormatInfo &F, TFileFilterList &List)
 void AddImageMimeExtensions()
 {
   TMimeExtensionMap &Map = UriMimeExtensions();
-  for (const TImageFormatInfo &F : Formats)
-    for (int I = 0; I < F.ExtsCount; I++)
-      Map[std::string(".") + F.Exts[I]] = F.MimeTypes[0];
+  for (const auto &F : ImageFormats())
+    for (const std::string &E : F->Exts)
+      Map["." + E] = F->MimeTypes[0];
 }
 
 void CreateImageFileFilters()
 {
   State().Loadable = NewImageFileFilterList();
   State().Saveable = NewImageFileFilterList();
-  for (const TImageFormatInfo &F : Formats) {
-    if (Loadable(F))
-      AddImageFileFilter(F, *State().Loadable);
-    if (Saveable(F))
-      AddImageFileFilter(F, *State().Saveable);
+  for (const auto &F : ImageFormats()) {
+    if (Loadable(*F))
+      AddImageFileFilter(*F, *State().Loadable);
+    if (Saveable(*F))
+      AddImageFileFilter(*F, *State().Saveable);
   }
 }
 
@@ -826,6 +863,7 @@ void FinalizeImageFormats()
   S.Loadable.reset();
   S.Saveable.reset();
   S.Events.reset();
+  S.Formats.reset();
   FinalizePngLibrary();
   S.Initialized = false;
 }

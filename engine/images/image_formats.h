@@ -4,7 +4,6 @@
 // type, URL-rewriting callbacks, lookups of formats by MIME type and extension,
 // file-dialog filters and the glue to the image codec kit.
 
-#include <array>
 #include <memory>
 #include <span>
 #include <string>
@@ -13,6 +12,7 @@
 #include "engine/base/base_types.h"
 #include "engine/base/delegate.h"
 #include "engine/base/file_filters.h"
+#include "engine/base/registry.h"
 #include "engine/base/streams.h"
 #include "engine/images/image_exceptions.h"
 #include "engine/images/images.h"
@@ -46,18 +46,27 @@ using TImageSaveFunction = void (*)(const TEncodedImage &Image, TStream &Stream)
 using TImageDetectClassFunction = TImageClass (*)(TStream &Stream);
 
 struct TImageFormatInfo {
-  const char *FormatName;
-  int MimeTypesCount;                    // 1..7
-  std::array<const char *, 7> MimeTypes; // the first is the main type
-  int ExtsCount;                         // 1..4
-  std::array<const char *, 4> Exts;      // lower case, without the dot
-  TImageLoadFunction Load;               // null: cannot be loaded
-  TImageSaveFunction Save;               // null: cannot be saved
-  TImageDetectClassFunction DetectClass;
+  std::string FormatName;
+  std::vector<std::string> MimeTypes; // the first is the main type
+  std::vector<std::string> Exts;      // lower case, without the dot
+  TImageLoadFunction Load = nullptr;  // null: cannot be loaded
+  TImageSaveFunction Save = nullptr;  // null: cannot be saved
+  TImageDetectClassFunction DetectClass = nullptr;
+
+  /* Found by FormatName and MIME type exactly, and by "." + each of Exts
+     ignoring ASCII case; the first format in table order wins. */
+  TRegistryKeys RegistryKeys() const;
 };
 
-/* The table, indexed by TImageFormat. */
-extern const std::array<TImageFormatInfo, ImageFormatCount> Formats;
+/* The format registry, created with the built-in formats (in TImageFormat
+   order) on the first call and freed by FinalizeImageFormats. */
+const TRegistry<TImageFormatInfo> &ImageFormats();
+
+/* The format table, indexed by TImageFormat: Formats[ifPNG].FormatName. */
+struct TImageFormatTable {
+  const TImageFormatInfo &operator[](TImageFormat Format) const;
+};
+inline constexpr TImageFormatTable Formats{};
 
 enum TLoadImageOption { liFlipVertically };
 using TLoadImageOptions = TEnumSet<TLoadImageOption>;

@@ -116,7 +116,7 @@ void InternalResizeLayers(const TZelmarImage &Source, TZelmarImage &Dest, TResiz
   for (Cardinal Z = 0; Z < Source.Depth(); Z++)
     InternalResize(Source.PixelSize(), Source.RowPtr(0, Z), Source.Rect(), Source.Width(), Source.Height(),
                    Dest.RowPtr(0, Z), Dest.Rect(), Dest.Width(), Dest.Height(), Interpolation,
-                   Source.ClassType()->MixColors);
+                   ImageClassData(Source.ClassType()).MixColors);
 }
 
 } // namespace
@@ -187,7 +187,8 @@ void TZelmarImage::Resize3x3(Cardinal ResizeWidth, Cardinal ResizeHeight, TVecto
         const TRectangle DestPart{Integer(NewX[X]), Integer(NewY[Y]), Cardinal(NewX[X + 1] - NewX[X]),
                                   Cardinal(NewY[Y + 1] - NewY[Y])};
         InternalResize(PixelSize(), RowPtr(0, Z), SourcePart, Width(), Height(), Result->RowPtr(0, Z),
-                       DestPart, ResizeWidth, ResizeHeight, Interpolation, ClassType()->MixColors);
+                       DestPart, ResizeWidth, ResizeHeight, Interpolation,
+                       ImageClassData(ClassType()).MixColors);
       }
   const std::string OldUrl = Url();
   Assign(*Result);

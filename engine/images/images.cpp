@@ -16,36 +16,55 @@ using namespace image_internal;
 
 namespace {
 
-template <class TImage> std::unique_ptr<TZelmarImage> CreateEmptyOf()
+template <class TImage> TObject *CreateEmptyOf(TObject *)
 {
-  return std::make_unique<TImage>();
+  return new TImage();
 }
 
-} // namespace
+template <class TImage> constexpr TImageClassData DataOf(Cardinal PixelSize, Cardinal ColorComponentsCount)
+{
+  return {PixelSize, ColorComponentsCount, &TImage::MixColors};
+}
 
-// Class records: name, parent, virtual constructor, pixel size, components, MixColors.
-constinit const TImageClassInfo ZelmarImageClassInfo{
-    "TZelmarImage", &EncodedImageClassInfo, nullptr, 0, 0, &TZelmarImage::MixColors};
+// Pixel size, colour components and MixColors of each class.
+constexpr TImageClassData ZelmarImageData{0, 0, &TZelmarImage::MixColors};
+constexpr TImageClassData GrayscaleImageData = DataOf<TGrayscaleImage>(1, 1);
+constexpr TImageClassData GrayscaleAlphaImageData = DataOf<TGrayscaleAlphaImage>(2, 2);
+constexpr TImageClassData RGBImageData = DataOf<TRGBImage>(3, 3);
+constexpr TImageClassData RGBAlphaImageData = DataOf<TRGBAlphaImage>(4, 4);
+constexpr TImageClassData GrayscaleFloatImageData = DataOf<TGrayscaleFloatImage>(4, 1);
+constexpr TImageClassData GrayscaleAlphaFloatImageData = DataOf<TGrayscaleAlphaFloatImage>(8, 2);
+constexpr TImageClassData RGBFloatImageData = DataOf<TRGBFloatImage>(12, 3);
+constexpr TImageClassData RGBAlphaFloatImageData = DataOf<TRGBAlphaFloatImage>(16, 4);
 
-namespace {
-// clang-format off
-constinit const TImageClassInfo GrayscaleImageClassInfo{"TGrayscaleImage", &ZelmarImageClassInfo,
-  &CreateEmptyOf<TGrayscaleImage>, 1, 1, &TGrayscaleImage::MixColors};
-constinit const TImageClassInfo GrayscaleAlphaImageClassInfo{"TGrayscaleAlphaImage", &ZelmarImageClassInfo,
-  &CreateEmptyOf<TGrayscaleAlphaImage>, 2, 2, &TGrayscaleAlphaImage::MixColors};
-constinit const TImageClassInfo RGBImageClassInfo{"TRGBImage", &ZelmarImageClassInfo,
-  &CreateEmptyOf<TRGBImage>, 3, 3, &TRGBImage::MixColors};
-constinit const TImageClassInfo RGBAlphaImageClassInfo{"TRGBAlphaImage", &ZelmarImageClassInfo,
-  &CreateEmptyOf<TRGBAlphaImage>, 4, 4, &TRGBAlphaImage::MixColors};
-constinit const TImageClassInfo GrayscaleFloatImageClassInfo{"TGrayscaleFloatImage", &ZelmarImageClassInfo,
-  &CreateEmptyOf<TGrayscaleFloatImage>, 4, 1, &TGrayscaleFloatImage::MixColors};
-constinit const TImageClassInfo GrayscaleAlphaFloatImageClassInfo{"TGrayscaleAlphaFloatImage", &ZelmarImageClassInfo,
-  &CreateEmptyOf<TGrayscaleAlphaFloatImage>, 8, 2, &TGrayscaleAlphaFloatImage::MixColors};
-constinit const TImageClassInfo RGBFloatImageClassInfo{"TRGBFloatImage", &ZelmarImageClassInfo,
-  &CreateEmptyOf<TRGBFloatImage>, 12, 3, &TRGBFloatImage::MixColors};
-constinit const TImageClassInfo RGBAlphaFloatImageClassInfo{"TRGBAlphaFloatImage", &ZelmarImageClassInfo,
-  &CreateEmptyOf<TRGBAlphaFloatImage>, 16, 4, &TRGBAlphaFloatImage::MixColors};
-// clang-format on
+/* The class record of TImage, child of Parent. */
+template <class TImage>
+constexpr TClassInfo ImageClassInfo(const TClassInfo *Parent, const TImageClassData *Data,
+                                    bool Creatable = true)
+{
+  return TClassInfo(TImage::StaticClassName(), Parent, Creatable ? &CreateEmptyOf<TImage> : nullptr,
+                    &InheritsFromClass<TImage>, Data);
+}
+
+constinit const TClassInfo ZelmarImageClassInfo =
+    ImageClassInfo<TZelmarImage>(&EncodedImageClassInfo, &ZelmarImageData, false);
+constinit const TClassInfo GrayscaleImageClassInfo =
+    ImageClassInfo<TGrayscaleImage>(&ZelmarImageClassInfo, &GrayscaleImageData);
+constinit const TClassInfo GrayscaleAlphaImageClassInfo =
+    ImageClassInfo<TGrayscaleAlphaImage>(&ZelmarImageClassInfo, &GrayscaleAlphaImageData);
+constinit const TClassInfo RGBImageClassInfo =
+    ImageClassInfo<TRGBImage>(&ZelmarImageClassInfo, &RGBImageData);
+constinit const TClassInfo RGBAlphaImageClassInfo =
+    ImageClassInfo<TRGBAlphaImage>(&ZelmarImageClassInfo, &RGBAlphaImageData);
+constinit const TClassInfo GrayscaleFloatImageClassInfo =
+    ImageClassInfo<TGrayscaleFloatImage>(&ZelmarImageClassInfo, &GrayscaleFloatImageData);
+constinit const TClassInfo GrayscaleAlphaFloatImageClassInfo =
+    ImageClassInfo<TGrayscaleAlphaFloatImage>(&ZelmarImageClassInfo, &GrayscaleAlphaFloatImageData);
+constinit const TClassInfo RGBFloatImageClassInfo =
+    ImageClassInfo<TRGBFloatImage>(&ZelmarImageClassInfo, &RGBFloatImageData);
+constinit const TClassInfo RGBAlphaFloatImageClassInfo =
+    ImageClassInfo<TRGBAlphaFloatImage>(&ZelmarImageClassInfo, &RGBAlphaFloatImageData);
+
 } // namespace
 
 TImageClass TZelmarImage::StaticClass()
@@ -108,10 +127,10 @@ bool EqualRGB(const TVector3Byte &Color1, const TVector3Byte &Color2, Byte Toler
 
 std::unique_ptr<TZelmarImage> TZelmarImage::CreateEmpty(TImageClass ImageClass)
 {
-  if (ImageClass == nullptr || ImageClass->CreateEmpty == nullptr)
+  if (ImageClass == nullptr || !ImageClass->CanCreate() || !ImageClass->InheritsFrom(StaticClass()))
     throw EInternalError(std::string("Cannot create an empty image of class ") +
-                         (ImageClass != nullptr ? ImageClass->Name : "(none)"));
-  return ImageClass->CreateEmpty();
+                         (ImageClass != nullptr ? ImageClass->Name() : "(none)"));
+  return std::unique_ptr<TZelmarImage>(static_cast<TZelmarImage *>(ImageClass->Create()));
 }
 
 std::unique_ptr<TZelmarImage> TZelmarImage::Create(TImageClass ImageClass, Cardinal AWidth, Cardinal AHeight,

@@ -40,7 +40,7 @@ public:
   static TImageClass StaticClass();
   TImageClass ClassType() const override { return StaticClass(); }
 
-  /* A new empty image of a class known at run time (its CreateEmpty). Raises
+  /* A new empty image of a class known at run time (its creator). Raises
      EInternalError for a class without one. */
   static std::unique_ptr<TZelmarImage> CreateEmpty(TImageClass ImageClass);
   /* CreateEmpty, then SetSize. The pixels are not initialised. */
@@ -48,8 +48,8 @@ public:
                                               Cardinal ADepth = 1);
 
   /* Bytes per pixel and colour components of the class. */
-  Cardinal PixelSize() const { return ClassType()->PixelSize; }
-  Cardinal ColorComponentsCount() const { return ClassType()->ColorComponentsCount; }
+  Cardinal PixelSize() const { return ImageClassData(ClassType()).PixelSize; }
+  Cardinal ColorComponentsCount() const { return ImageClassData(ClassType()).ColorComponentsCount; }
 
   /* Nothing when the size is unchanged; otherwise drops the pixels and allocates
      uninitialised ones. Raises EImageTooLarge past the pixel budget, before freeing

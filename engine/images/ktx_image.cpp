@@ -149,8 +149,8 @@ std::unique_ptr<TEncodedImage> TKTXReader::ReadImage(Cardinal W, Cardinal H, Car
         L.Internal != Hd.GlInternalFormat || Hd.GlBaseInternalFormat != Hd.GlFormat)
       continue;
     TImageClass Class = L.Class();
-    Cardinal Components = Class->ColorComponentsCount;
-    QWord StoredPixel = L.TypeSize == 2 ? QWord(Components) * 2 : Class->PixelSize;
+    Cardinal Components = ImageClassData(Class).ColorComponentsCount;
+    QWord StoredPixel = L.TypeSize == 2 ? QWord(Components) * 2 : ImageClassData(Class).PixelSize;
     QWord RowBytes = QWord(W) * StoredPixel;
     Cardinal Pad = RowPadding(RowBytes);
     NeedBytes(S, (RowBytes + Pad) * H * D);

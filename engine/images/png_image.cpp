@@ -17,6 +17,7 @@
 #include <png.h>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/files/dyn_lib.h"
 #include "engine/images/image_budget.h"
@@ -72,7 +73,7 @@ struct TPngFunctions {
 };
 
 struct TPngState {
-  std::unique_ptr<TDynLib> PngLibrary, ZLibrary;
+  TGlobalOwner<TDynLib> PngLibrary, ZLibrary;
   TPngFunctions Fn;
   std::string Version;
   Cardinal Major = 0, Minor = 0, Release = 0;

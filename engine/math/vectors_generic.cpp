@@ -209,7 +209,6 @@ template <class T, int N> [[gnu::always_inline]] inline bool SingularAtScale(T D
     // The usual case, fast: the four column sums side by side in single precision, one row at
     // a time, when none of them overflowed or lost its precision.
     using V4 = TVector4Lanes<T>;
-    using I4 = std::int32_t __attribute__((vector_size(16)));
     V4 Sq[4];
     for (int C = 0; C < 4; ++C) {
       std::memcpy(&Sq[C], M[C], sizeof(V4));
@@ -217,10 +216,10 @@ template <class T, int N> [[gnu::always_inline]] inline bool SingularAtScale(T D
     }
     // Lane sums of the four columns: pairs first, then the pairs of pairs.
     const V4 S01 =
-        __builtin_shuffle(Sq[0], Sq[1], I4{0, 4, 1, 5}) + __builtin_shuffle(Sq[0], Sq[1], I4{2, 6, 3, 7});
+        __builtin_shufflevector(Sq[0], Sq[1], 0, 4, 1, 5) + __builtin_shufflevector(Sq[0], Sq[1], 2, 6, 3, 7);
     const V4 S23 =
-        __builtin_shuffle(Sq[2], Sq[3], I4{0, 4, 1, 5}) + __builtin_shuffle(Sq[2], Sq[3], I4{2, 6, 3, 7});
-    V4 Sums = __builtin_shuffle(S01, S23, I4{0, 1, 4, 5}) + __builtin_shuffle(S01, S23, I4{2, 3, 6, 7});
+        __builtin_shufflevector(Sq[2], Sq[3], 0, 4, 1, 5) + __builtin_shufflevector(Sq[2], Sq[3], 2, 6, 3, 7);
+    V4 Sums = __builtin_shufflevector(S01, S23, 0, 1, 4, 5) + __builtin_shufflevector(S01, S23, 2, 3, 6, 7);
     if (Affine)
       Sums[3] = M[3][3] * M[3][3];
     Done = true;

@@ -497,3 +497,21 @@ TEST(PublishedProperties, AssignErrorAndFinalize)
   EXPECT_EQ(TSample::StaticClassInfo().FindProperty("Width")->FloatDefault, 1.0f);
   EXPECT_EQ(&A.ClassInfo(), &TZelmarComponent::StaticClassInfo());
 }
+
+TEST(PublishedProperties, ClassReferencesOutliveTheirTables)
+{
+  const TClassInfo *Child = &TSampleChild::StaticClassInfo();
+  ASSERT_NE(Child->FindProperty("Width"), nullptr);
+  const float WidthDefault = Child->FindProperty("Width")->FloatDefault;
+  FinalizePublishedProperties();
+  // The class reference is the same object; its table is built again on use.
+  EXPECT_EQ(&TSampleChild::StaticClassInfo(), Child);
+  EXPECT_EQ(Child->Parent(), &TSample::StaticClassInfo());
+  EXPECT_EQ(Child->FindProperty("Width")->FloatDefault, WidthDefault);
+  EXPECT_NE(Child->FindField("LinkField"), nullptr);
+
+  // The virtual constructor takes only components as owners.
+  TPersistent NotAnOwner;
+  EXPECT_THROW(Child->Create(&NotAnOwner), EInvalidOperation);
+  EXPECT_EQ(Child->ClassData<int>(), nullptr);
+}

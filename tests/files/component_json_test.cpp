@@ -500,8 +500,9 @@ TEST(DesignJsonText, ReadsWhatTheJsonLibraryReads)
     TJson Library, Ours;
     const bool LibraryOk = LibraryReads(C, Library);
     EXPECT_EQ(DesignParserReads(C, Ours), LibraryOk) << C;
-    if (LibraryOk)
+    if (LibraryOk) {
       EXPECT_EQ(Ours, Library) << C;
+    }
   }
   // Random damage to a design: both accept and reject the same texts, and read the same values.
   std::string Base = R"({"$$ClassName": "TTestWidget", "Name": "Root", "Width": 0.9, "Count": -5,

@@ -23,7 +23,7 @@ const TImageClass AllClasses[] = {
 
 bool IsFloatClass(TImageClass C)
 {
-  return C->PixelSize != C->ColorComponentsCount;
+  return ImageClassData(C).PixelSize != ImageClassData(C).ColorComponentsCount;
 }
 
 /* A 1 x 1 x 2 image of the class with two sample pixels (one per layer). For a
@@ -163,11 +163,12 @@ bool Supported(TImageClass Dest, TImageClass Source)
 TEST(ImageAssign, ConversionTable)
 {
   for (const TAssignCase &C : AssignCases) {
-    SCOPED_TRACE(std::string(C.Source->Name) + " -> " + C.Dest->Name + (C.Treat ? " (treat as alpha)" : ""));
+    SCOPED_TRACE(std::string(C.Source->Name()) + " -> " + C.Dest->Name() +
+                 (C.Treat ? " (treat as alpha)" : ""));
     auto Source = MakeSample(C.Source, C.Treat);
     auto Dest = TZelmarImage::CreateEmpty(C.Dest);
     Dest->Assign(*Source);
-    EXPECT_EQ(Dest->ClassName(), C.Dest->Name);
+    EXPECT_EQ(Dest->ClassName(), C.Dest->Name());
     EXPECT_EQ(Dest->Width(), 1u);
     EXPECT_EQ(Dest->Height(), 1u);
     EXPECT_EQ(Dest->Depth(), 2u);
@@ -181,7 +182,7 @@ TEST(ImageAssign, ConversionTable)
     if (C.Dest == C.Source)
       EXPECT_EQ(Dest->Url(), "file:///sample.png");
     else
-      EXPECT_EQ(Dest->Url(), std::string("file:///sample.png[Assigned to ") + C.Dest->Name + "]");
+      EXPECT_EQ(Dest->Url(), std::string("file:///sample.png[Assigned to ") + C.Dest->Name() + "]");
   }
 }
 
@@ -190,7 +191,7 @@ TEST(ImageAssign, SameClassCopiesAndOtherPairsRaise)
   int Raised = 0;
   for (TImageClass SourceClass : AllClasses)
     for (TImageClass DestClass : AllClasses) {
-      SCOPED_TRACE(std::string(SourceClass->Name) + " -> " + DestClass->Name);
+      SCOPED_TRACE(std::string(SourceClass->Name()) + " -> " + DestClass->Name());
       auto Source = MakeSample(SourceClass);
       auto Dest = TZelmarImage::Create(DestClass, 3, 1, 1);
       Dest->SetUrl("dest");
@@ -204,8 +205,8 @@ TEST(ImageAssign, SameClassCopiesAndOtherPairsRaise)
           Dest->Assign(*Source);
           ADD_FAILURE() << "expected EImageAssignmentError";
         } catch (const EImageAssignmentError &E) {
-          EXPECT_EQ(E.Message(), std::string("Cannot copy image contents from ") + SourceClass->Name +
-                                     " to " + DestClass->Name);
+          EXPECT_EQ(E.Message(), std::string("Cannot copy image contents from ") + SourceClass->Name() +
+                                     " to " + DestClass->Name());
         }
         EXPECT_EQ(Dest->Width(), 3u);
         EXPECT_EQ(Dest->Url(), "dest");

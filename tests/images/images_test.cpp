@@ -75,13 +75,30 @@ TEST(ZelmarImage, CreationAndLayout)
                  {TRGBAlphaFloatImage::StaticClass(), 16, 4}};
   for (const auto &F : Formats) {
     auto I = TZelmarImage::Create(F.C, 2, 2);
-    EXPECT_EQ(I->ClassName(), F.C->Name);
+    EXPECT_EQ(I->ClassName(), F.C->Name());
     EXPECT_EQ(I->PixelSize(), F.PixelSize);
     EXPECT_EQ(I->ColorComponentsCount(), F.Components);
     EXPECT_TRUE(I->InheritsFrom(TZelmarImage::StaticClass()));
     EXPECT_TRUE(I->InheritsFrom(TEncodedImage::StaticClass()));
     EXPECT_FALSE(I->InheritsFrom(TGPUCompressedImage::StaticClass()));
   }
+}
+
+TEST(ZelmarImage, ImageClassesAreClassReferences)
+{
+  TImageClass C = TRGBAlphaImage::StaticClass();
+  EXPECT_EQ(C->Name(), "TRGBAlphaImage");
+  EXPECT_EQ(C->Parent(), TZelmarImage::StaticClass());
+  ASSERT_NE(C->ClassData<TImageClassData>(), nullptr);
+  EXPECT_EQ(C->ClassData<TImageClassData>()->PixelSize, 4u);
+  TRGBImage Rgb(1, 1);
+  EXPECT_TRUE(TZelmarImage::StaticClass()->IsInstance(&Rgb));
+  EXPECT_FALSE(C->IsInstance(&Rgb));
+  // Abstract and GPU-compressed classes have no creator; image classes are no components.
+  EXPECT_THROW(TZelmarImage::CreateEmpty(TZelmarImage::StaticClass()), EInternalError);
+  EXPECT_THROW(TZelmarImage::CreateEmpty(TGPUCompressedImage::StaticClass()), EInternalError);
+  EXPECT_THROW(C->CreateComponent(nullptr), EInvalidOperation);
+  EXPECT_EQ(ImageClassData(TGPUCompressedImage::StaticClass()).PixelSize, 0u);
 }
 
 TEST(ZelmarImage, SizeBeyondBudgetRaisesBeforeAllocating)

@@ -1,15 +1,36 @@
 // Common main of every test executable: the tests never see the real user
-// configuration, so HOME and XDG_CONFIG_HOME point at a private temporary directory.
+// configuration, so HOME and XDG_CONFIG_HOME point at a private temporary directory;
+// then the engine libraries the executable links start, as in a program.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <string>
 
+#include "engine/engine_initialization.h"
 #include "support/test_env.h"
+
+namespace {
+
+/* ctest runs each executable in shards (tests/CMakeLists.txt). The shard variables
+   are read when the run starts; processes the tests start (the test executable
+   itself, for one disabled child test) must not inherit them. */
+class TForgetShard : public testing::Environment {
+public:
+  void SetUp() override
+  {
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
+  }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
   testing::InitGoogleTest(&argc, argv);
+  testing::AddGlobalTestEnvironment(new TForgetShard); // owned by Google Test
   zelmar::test::SandboxUserDirectories();
-  return RUN_ALL_TESTS();
+  zelmar::InitializeZelmarEngine(argc, argv);
+  const int Result = RUN_ALL_TESTS();
+  zelmar::FinalizeZelmarEngine();
+  return Result;
 }

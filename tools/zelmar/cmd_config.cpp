@@ -2,7 +2,6 @@
 #include <string>
 
 #include "engine/files/config.h"
-#include "engine/files/files_initialization.h"
 #include "engine/files/uri.h"
 #include "tools/zelmar/commands.h"
 
@@ -34,7 +33,6 @@ int RunConfig(const TArgs &Args)
   const std::string &action = Args[0];
   if (!((action == "get" && Args.size() == 3) || (action == "set" && Args.size() == 4)))
     return Usage();
-  InitializeZelmarFiles();
   int result;
   {
     // Errors (unreadable file, not a configuration) raise here, so that the
@@ -49,7 +47,6 @@ int RunConfig(const TArgs &Args)
       result = 0;
     }
   }
-  FinalizeZelmarFiles();
   return result;
 }
 

@@ -6,7 +6,6 @@
 #include "engine/base/streams.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/download.h"
-#include "engine/files/files_initialization.h"
 #include "engine/files/files_support.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/uri.h"
@@ -70,7 +69,6 @@ int RunUrl(const TArgs &Args)
     return Usage();
   const std::string &action = Args[0];
   files_internal::SetLogToStderr(true); // the tool shows log lines on standard error
-  InitializeZelmarFiles();
   int result = 0;
   if (action == "combine" && Args.size() == 3)
     PrintLine(CombineUri(Args[1], Args[2]));
@@ -89,7 +87,6 @@ int RunUrl(const TArgs &Args)
     result = Get(Args[1]);
   else
     result = Usage();
-  FinalizeZelmarFiles();
   return result;
 }
 

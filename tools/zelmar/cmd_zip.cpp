@@ -1,7 +1,6 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/files/files_initialization.h"
 #include "engine/files/uri.h"
 #include "engine/files/zip.h"
 #include "tools/zelmar/commands.h"
@@ -13,14 +12,12 @@ int RunZip(const TArgs &Args)
 {
   if (Args.size() != 2 || Args[0] != "ls")
     return Fail("usage: zelmar zip ls FILE");
-  InitializeZelmarFiles();
   {
     TZelmarZip zip;
     zip.Open(AbsoluteUri(Args[1]));
     for (const std::string &name : zip.Files())
       std::printf("%s\n", name.c_str());
   }
-  FinalizeZelmarFiles();
   return 0;
 }
 

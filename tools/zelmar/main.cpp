@@ -3,15 +3,11 @@
 // The options before COMMAND are the tool's own (parsed with the engine's option
 // parser); everything after COMMAND belongs to the subcommand.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "engine/base/base_initialization.h"
 #include "engine/base/exceptions.h"
-#include "engine/files/files_initialization.h"
-#include "engine/images/images_initialization.h"
-#include "engine/x3d/x3d_initialization.h"
 #include "engine/base/parameters.h"
+#include "engine/engine_initialization.h"
 #include "tools/zelmar/commands.h"
 
 using namespace zelmar;
@@ -35,15 +31,18 @@ void PrintHelp()
               OptionDescription("-v / --version", "Print the version number and exit.").c_str());
 }
 
+/* Raised by the option parser's callback: --help or --version answer at once,
+   before the remaining options are parsed, and the engine still shuts down. */
+struct TAnswerAndStop {
+  Integer Option;
+};
+
 void ToolOptionProc(Integer OptionNum, bool, const std::string &, const TSeparateArgs &, void *)
 {
   switch (OptionNum) {
   case toHelp:
-    PrintHelp();
-    std::exit(0);
   case toVersion:
-    std::printf("zelmar %s\n", ZelmarEngineVersion);
-    std::exit(0);
+    throw TAnswerAndStop{OptionNum};
   default:
     throw EInternalError("ToolOptionProc: unhandled OptionNum");
   }
@@ -57,43 +56,56 @@ int RunCommand(const std::string &Command, const tool::TArgs &Args)
   return tool::Fail("unknown command \"" + Command + "\" (see zelmar --help)");
 }
 
+/* Everything between the engine's start-up and shutdown. */
+int Run()
+{
+  // The tool's options: the parameters before the command.
+  TParameters &Params = Parameters();
+  Integer CommandIndex = 1;
+  while (CommandIndex <= Params.High() && Params[CommandIndex].size() >= 2 &&
+         Params[CommandIndex][0] == '-') {
+    const bool EndOfOptions = Params[CommandIndex] == "--";
+    ++CommandIndex;
+    if (EndOfOptions)
+      break;
+  }
+  TParameters ToolParams;
+  for (Integer I = 0; I < CommandIndex; ++I)
+    ToolParams.Add(Params[I]);
+  try {
+    ToolParams.ParseOptions(ToolOptions, &ToolOptionProc, nullptr, false);
+  } catch (const TAnswerAndStop &Answer) {
+    if (Answer.Option == toHelp)
+      PrintHelp();
+    else
+      std::printf("zelmar %s\n", ZelmarEngineVersion);
+    return 0;
+  }
+
+  if (CommandIndex > Params.High()) {
+    PrintHelp();
+    return 1;
+  }
+  return RunCommand(Params[CommandIndex],
+                    tool::TArgs(Params.ToVector().begin() + CommandIndex + 1, Params.ToVector().end()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+  int Result;
   try {
-    InitializeZelmarBase(argc, argv);
-    InitializeZelmarFiles();
-    InitializeZelmarImages();
-    InitializeZelmarX3D();
-    // The tool's options: the parameters before the command.
-    TParameters &Params = Parameters();
-    Integer CommandIndex = 1;
-    while (CommandIndex <= Params.High() && Params[CommandIndex].size() >= 2 &&
-           Params[CommandIndex][0] == '-') {
-      const bool EndOfOptions = Params[CommandIndex] == "--";
-      ++CommandIndex;
-      if (EndOfOptions)
-        break;
-    }
-    TParameters ToolParams;
-    for (Integer I = 0; I < CommandIndex; ++I)
-      ToolParams.Add(Params[I]);
-    ToolParams.ParseOptions(ToolOptions, &ToolOptionProc, nullptr, false);
-
-    int Result;
-    if (CommandIndex > Params.High()) {
-      PrintHelp();
-      Result = 1;
-    } else
-      Result = RunCommand(Params[CommandIndex],
-                          tool::TArgs(Params.ToVector().begin() + CommandIndex + 1, Params.ToVector().end()));
-    FinalizeZelmarX3D();
-    FinalizeZelmarImages();
-    FinalizeZelmarFiles();
-    FinalizeZelmarBase();
-    return Result;
+    InitializeZelmarEngine(argc, argv);
+    Result = Run();
   } catch (const std::exception &e) {
-    return tool::Fail(ExceptionDescription(e));
+    Result = tool::Fail(ExceptionDescription(e));
   }
+  // Also after a failed command: nothing the engine holds is left to static destruction.
+  try {
+    FinalizeZelmarEngine();
+  } catch (const std::exception &e) {
+    Result = tool::Fail(ExceptionDescription(e));
+  }
+  return Result;
 }
