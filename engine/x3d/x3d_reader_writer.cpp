@@ -84,16 +84,34 @@ Extended ParseFloat(TX3DLexer &Lexer)
   return Result;
 }
 
+Single ParseFloatSingle(TX3DLexer &Lexer)
+{
+  if (!NumberTokens.Contains(Lexer.Token())) [[unlikely]]
+    Lexer.CheckTokenIs(NumberTokens, "float number");
+  const Single Result = Lexer.TokenSingle();
+  Lexer.NextToken();
+  return Result;
+}
+
+Double ParseFloatDouble(TX3DLexer &Lexer)
+{
+  if (!NumberTokens.Contains(Lexer.Token())) [[unlikely]]
+    Lexer.CheckTokenIs(NumberTokens, "float number");
+  const Double Result = Lexer.TokenDouble();
+  Lexer.NextToken();
+  return Result;
+}
+
 void ParseFloatArray(std::span<Single> Values, TX3DLexer &Lexer)
 {
   for (Single &V : Values)
-    V = ExtendedToSingle(ParseFloat(Lexer));
+    V = ParseFloatSingle(Lexer);
 }
 
 void ParseFloatArray(std::span<Double> Values, TX3DLexer &Lexer)
 {
   for (Double &V : Values)
-    V = ExtendedToDouble(ParseFloat(Lexer));
+    V = ParseFloatDouble(Lexer);
 }
 
 Cardinal ParseUnsigned32(TX3DLexer &Lexer)

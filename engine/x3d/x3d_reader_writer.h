@@ -102,6 +102,10 @@ private:
 /* The current number token (vtFloat or vtInteger, else EX3DParserError "Expected
    float number, got ..."), then the next token. */
 Extended ParseFloat(TX3DLexer &Lexer);
+/* ParseFloat rounded to single or double precision (ExtendedToSingle and
+   ExtendedToDouble of it), without extended arithmetic. */
+Single ParseFloatSingle(TX3DLexer &Lexer);
+Double ParseFloatDouble(TX3DLexer &Lexer);
 /* ParseFloat for every element, in order. */
 void ParseFloatArray(std::span<Single> Values, TX3DLexer &Lexer);
 void ParseFloatArray(std::span<Double> Values, TX3DLexer &Lexer);
