@@ -1,0 +1,88 @@
+// Every X3D field class parsing any text, from the classic encoding or from an XML
+// attribute. A value that parsed is written back in both encodings; the classic
+// text must read back to the same value, and the lexer must end where the value did.
+// Input: class byte, mode byte (bit 0: XML attribute; bits 1-2: the dialect),
+// then the text.
+
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "engine/base/streams.h"
+#include "engine/x3d/x3d_fields_scalar.h"
+#include "engine/x3d/x3d_fields_string.h"
+#include "engine/x3d/x3d_fields_vector.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace zelmar;
+
+namespace {
+
+std::string Written(TX3DField &Field, const TX3DVersion &Version, TX3DEncoding Encoding)
+{
+  TStringStream S;
+  TX3DWriter W(S, Version, Encoding);
+  Field.SaveToStreamValue(W);
+  return S.DataString();
+}
+
+constexpr const char *EnumNames[] = {"AUTO", "OPAQUE", "MASK", "BLEND"};
+
+std::unique_ptr<TX3DField> NewField(std::uint8_t Index)
+{
+  static TX3DFieldClass (*const Classes[])() = {
+      &TSFBool::StaticClass,     &TSFFloat::StaticClass,     &TSFDouble::StaticClass,
+      &TSFTime::StaticClass,     &TSFLong::StaticClass,      &TSFInt32::StaticClass,
+      &TSFString::StaticClass,   &TSFVec2f::StaticClass,     &TSFVec3f::StaticClass,
+      &TSFVec4f::StaticClass,    &TSFVec2d::StaticClass,     &TSFVec3d::StaticClass,
+      &TSFVec4d::StaticClass,    &TSFColor::StaticClass,     &TSFColorRGBA::StaticClass,
+      &TSFRotation::StaticClass, &TSFStringEnum::StaticClass};
+  const size_t Count = std::size(Classes);
+  if (Index % (Count + 1) == Count)
+    return std::make_unique<TSFStringEnum>(nullptr, true, "mode", EnumNames, 0);
+  return CreateUndefinedField(Classes[Index % (Count + 1)](), nullptr, true, "value");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size)
+{
+  fuzz::InitializeEngine();
+  fuzz::TFuzzInput In(Data, Size);
+  const std::uint8_t ClassIndex = In.Byte();
+  const std::uint8_t Mode = In.Byte();
+  const std::string Text = In.Rest();
+  static const TX3DVersion Versions[] = {{0, 0}, {1, 0}, {2, 0}, {3, 3}};
+  const TX3DVersion Version = Versions[(Mode >> 1) & 3];
+  const std::unique_ptr<TX3DField> Field = NewField(ClassIndex);
+  TX3DReader Reader("", Version);
+  if (Mode & 1) {
+    // Errors become warnings; the field keeps what was read.
+    Field->ParseXMLAttribute(Text, Reader);
+  } else {
+    try {
+      TX3DLexer L(Text, Version);
+      Field->ParseValue(L, Reader);
+    } catch (const EX3DClassicReadError &) {
+      return 0;
+    }
+  }
+  Written(*Field, Version, xeXML);
+  const std::string Classic = Written(*Field, Version, xeClassic);
+  // The classic text reads back to the same value. Infinities and NaN (a float
+  // that overflowed single precision) have no classic form to read.
+  for (const char *NotANumber : {"Inf", "inf", "NaN", "nan"})
+    if (Field->X3DType() != std::string("SFString") && Classic.find(NotANumber) != std::string::npos)
+      return 0;
+  const std::unique_ptr<TX3DField> Back = NewField(ClassIndex);
+  try {
+    TX3DLexer L(Classic, Version);
+    Back->ParseValue(L, Reader);
+    ZELMAR_FUZZ_CHECK(L.Token() == vtEnd);
+  } catch (const EX3DClassicReadError &E) {
+    fuzz::CheckFailed(("written value does not read back: " + Classic + ": " + E.Message()).c_str(), __FILE__,
+                      __LINE__);
+  }
+  ZELMAR_FUZZ_CHECK(Back->FastEqualsValue(*Field));
+  return 0;
+}
