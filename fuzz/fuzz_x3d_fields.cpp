@@ -9,9 +9,7 @@
 #include <string>
 
 #include "engine/base/streams.h"
-#include "engine/x3d/x3d_fields_scalar.h"
-#include "engine/x3d/x3d_fields_string.h"
-#include "engine/x3d/x3d_fields_vector.h"
+#include "engine/x3d/x3d_fields_multiple.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace zelmar;
@@ -31,12 +29,17 @@ constexpr const char *EnumNames[] = {"AUTO", "OPAQUE", "MASK", "BLEND"};
 std::unique_ptr<TX3DField> NewField(std::uint8_t Index)
 {
   static TX3DFieldClass (*const Classes[])() = {
-      &TSFBool::StaticClass,     &TSFFloat::StaticClass,     &TSFDouble::StaticClass,
-      &TSFTime::StaticClass,     &TSFLong::StaticClass,      &TSFInt32::StaticClass,
-      &TSFString::StaticClass,   &TSFVec2f::StaticClass,     &TSFVec3f::StaticClass,
-      &TSFVec4f::StaticClass,    &TSFVec2d::StaticClass,     &TSFVec3d::StaticClass,
-      &TSFVec4d::StaticClass,    &TSFColor::StaticClass,     &TSFColorRGBA::StaticClass,
-      &TSFRotation::StaticClass, &TSFStringEnum::StaticClass};
+      &TSFBool::StaticClass,      &TSFFloat::StaticClass,      &TSFDouble::StaticClass,
+      &TSFTime::StaticClass,      &TSFLong::StaticClass,       &TSFInt32::StaticClass,
+      &TSFString::StaticClass,    &TSFVec2f::StaticClass,      &TSFVec3f::StaticClass,
+      &TSFVec4f::StaticClass,     &TSFVec2d::StaticClass,      &TSFVec3d::StaticClass,
+      &TSFVec4d::StaticClass,     &TSFColor::StaticClass,      &TSFColorRGBA::StaticClass,
+      &TSFRotation::StaticClass,  &TSFStringEnum::StaticClass, &TMFBool::StaticClass,
+      &TMFLong::StaticClass,      &TMFInt32::StaticClass,      &TMFFloat::StaticClass,
+      &TMFDouble::StaticClass,    &TMFTime::StaticClass,       &TMFVec2f::StaticClass,
+      &TMFVec3f::StaticClass,     &TMFColor::StaticClass,      &TMFVec4f::StaticClass,
+      &TMFColorRGBA::StaticClass, &TMFVec2d::StaticClass,      &TMFVec3d::StaticClass,
+      &TMFVec4d::StaticClass,     &TMFRotation::StaticClass,   &TMFString::StaticClass};
   const size_t Count = std::size(Classes);
   if (Index % (Count + 1) == Count)
     return std::make_unique<TSFStringEnum>(nullptr, true, "mode", EnumNames, 0);
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   // The classic text reads back to the same value. Infinities and NaN (a float
   // that overflowed single precision) have no classic form to read.
   for (const char *NotANumber : {"Inf", "inf", "NaN", "nan"})
-    if (Field->X3DType() != std::string("SFString") && Classic.find(NotANumber) != std::string::npos)
+    if (!std::string(Field->X3DType()).ends_with("FString") && Classic.find(NotANumber) != std::string::npos)
       return 0;
   const std::unique_ptr<TX3DField> Back = NewField(ClassIndex);
   try {
@@ -83,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     fuzz::CheckFailed(("written value does not read back: " + Classic + ": " + E.Message()).c_str(), __FILE__,
                       __LINE__);
   }
-  ZELMAR_FUZZ_CHECK(Back->FastEqualsValue(*Field));
+  ZELMAR_FUZZ_CHECK(Back->FastEqualsValue(*Field) || (dynamic_cast<TX3DMultField *>(Field.get()) &&
+                                                      Back->Equals(*Field) && Field->Equals(*Back)));
   return 0;
 }

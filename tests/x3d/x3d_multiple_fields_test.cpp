@@ -1,0 +1,311 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <numbers>
+
+#include "engine/x3d/x3d_fields_multiple.h"
+#include "support/test_env.h"
+#include "support/warning_capture.h"
+#include "x3d/x3d_test_nodes.h"
+
+using namespace zelmar;
+using zelmar::test::ParseText;
+using zelmar::test::TTestNode;
+using zelmar::test::TTestScene;
+using zelmar::test::TWarningCapture;
+using zelmar::test::ValueText;
+
+namespace {
+
+std::string Saved(TX3DField &Field, TX3DEncoding Encoding)
+{
+  TStringStream S;
+  TX3DWriter W(S, {3, 3}, Encoding);
+  W.IncIndent();
+  Field.FieldSaveToStream(W, true);
+  return S.DataString();
+}
+
+} // namespace
+
+TEST(X3DMultipleFields, ClassesAndRoundTrips)
+{
+  struct TCase {
+    TX3DFieldClass Class;
+    const char *X3DType;
+    const char *Classic; // read, then written back as XML
+    const char *Xml;
+  } Cases[] = {
+      {TMFBool::StaticClass(), "MFBool", "[TRUE FALSE, TRUE]", "true false true"},
+      {TMFLong::StaticClass(), "MFLong", "[1 -2 0x10]", "1 -2 16"},
+      {TMFInt32::StaticClass(), "MFInt32", "7", "7"},
+      {TMFFloat::StaticClass(), "MFFloat", "[0 0.5 1]", "0 0.5 1"},
+      {TMFDouble::StaticClass(), "MFDouble", "[0.1]", "0.10000000000000001"},
+      {TMFTime::StaticClass(), "MFTime", "[]", ""},
+      {TMFVec2f::StaticClass(), "MFVec2f", "[1 2, 3 4]", "1 2 3 4"},
+      {TMFVec3f::StaticClass(), "MFVec3f", "[1 0.5 0.1]", "1 0.5 0.10000000149011612"},
+      {TMFColor::StaticClass(), "MFColor", "2 -1 0.5", "2 -1 0.5"},
+      {TMFVec4f::StaticClass(), "MFVec4f", "[1 2 3 4 5 6 7 8]", "1 2 3 4 5 6 7 8"},
+      {TMFColorRGBA::StaticClass(), "MFColorRGBA", "[1 1 1 0.5]", "1 1 1 0.5"},
+      {TMFVec2d::StaticClass(), "MFVec2d", "[0.1 1]", "0.10000000000000001 1"},
+      {TMFVec3d::StaticClass(), "MFVec3d", "[1 2 3]", "1 2 3"},
+      {TMFVec4d::StaticClass(), "MFVec4d", "[1 2 3 4]", "1 2 3 4"},
+      {TMFRotation::StaticClass(), "MFRotation", "[0 1 0 1.5, 1 0 0 0]", "0 1 0 1.5 1 0 0 0"},
+      {TMFString::StaticClass(), "MFString", "[\"a\" \"b c\"]", "'\"a\" \"b c\"'"},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.X3DType);
+    EXPECT_EQ(std::string(X3DTypeOf(C.Class)), C.X3DType);
+    EXPECT_TRUE(C.Class->InheritsFrom(TX3DMultField::StaticClass()));
+    const std::unique_ptr<TX3DField> F = CreateUndefinedField(C.Class, nullptr, true, "v");
+    EXPECT_EQ(F->EventOut()->FieldClass(), C.Class);
+    ParseText(*F, C.Classic);
+    EXPECT_EQ(ValueText(*F, xeXML), C.Xml);
+    // The classic text written reads back to an equal value; so does the XML text.
+    const std::unique_ptr<TX3DField> Back = CreateUndefinedField(C.Class, nullptr, true, "v");
+    ParseText(*Back, ValueText(*F, xeClassic));
+    EXPECT_TRUE(Back->Equals(*F)) << ValueText(*F, xeClassic);
+    const std::unique_ptr<TX3DField> FromXml = CreateUndefinedField(C.Class, nullptr, true, "v");
+    TX3DReader R("", {3, 3});
+    std::string Attribute = C.Xml;
+    if (C.Class == TMFString::StaticClass())
+      Attribute = "\"a\" \"b c\"";
+    FromXml->ParseXMLAttribute(Attribute, R);
+    EXPECT_TRUE(FromXml->Equals(*F));
+  }
+}
+
+TEST(X3DMultipleFields, BracketsAndVrml1Commas)
+{
+  TMFBool B(nullptr, false, "b");
+  ParseText(B, "[]");
+  EXPECT_EQ(B.Count(), 0);
+  ParseText(B, "TRUE");
+  EXPECT_EQ(B.Count(), 1);
+  ParseText(B, "[TRUE, FALSE,]", {1, 0});
+  EXPECT_EQ(B.Count(), 2);
+  EXPECT_EQ(test::MessageOf<EX3DParserError>([&] {
+              ParseText(B, "[TRUE FALSE]", {1, 0});
+            }),
+            "Error at line 1 column 12: Expected \",\", got keyword \"FALSE\"");
+  EXPECT_EQ(B.Count(), 1); // the items read before the error stay
+  EXPECT_THROW(ParseText(B, "[TRUE"), EX3DParserError);
+  TMFString S(nullptr, false, "url");
+  ParseText(S, "\"one.png\"");
+  EXPECT_EQ(S.Count(), 1);
+  EXPECT_THROW(ParseText(S, "[\"a\" \"b\"]", {1, 0}), EX3DParserError);
+  ParseText(S, "[\"a\", \"b\"]", {1, 0});
+  EXPECT_EQ(S.Count(), 2);
+}
+
+TEST(X3DMultipleFields, ClassicLayout)
+{
+  TMFBool B(nullptr, false, "b", {true, false, true});
+  EXPECT_EQ(Saved(B, xeClassic), "\tb [\n\t\tTRUE,\n\t\tFALSE,\n\t\tTRUE,\n\t]\n");
+  EXPECT_EQ(Saved(B, xeXML), "\n\tb=\"true false true\"");
+  TMFBool Empty(nullptr, false, "e");
+  EXPECT_EQ(Saved(Empty, xeClassic), "\te []\n");
+  TMFLong One(nullptr, false, "i", {-5});
+  One.SetBreakLineAfterNegative(true);
+  EXPECT_EQ(Saved(One, xeClassic), "\ti -5\n");
+
+  TMFInt32 Faces(nullptr, false, "coordIndex", {0, 1, 2, -1, 2, 3, 0, -1});
+  EXPECT_EQ(Saved(Faces, xeClassic), "\tcoordIndex [\n\t\t0, 1, 2, -1, 2, 3, 0, -1,\n\t]\n");
+  Faces.SetBreakLineAfterNegative(true);
+  EXPECT_EQ(Saved(Faces, xeClassic), "\tcoordIndex [\n\t\t0, 1, 2, -1,\n\t\t2, 3, 0, -1,\n\t]\n");
+  TMFInt32 Negatives(nullptr, false, "n", {-1, -1});
+  Negatives.SetBreakLineAfterNegative(true);
+  EXPECT_EQ(Saved(Negatives, xeClassic), "\tn [\n\t\t-1,\n\t\t-1,\n\t]\n");
+
+  // More than ten items: no indentation on the item lines.
+  TMFFloat Keys(nullptr, false, "key", {0, 0.5, 1});
+  EXPECT_EQ(Saved(Keys, xeClassic), "\tkey [\n\t\t0, 0.5, 1,\n\t]\n");
+  Keys.Items().AddRange({1, 2, 3, 4, 5, 6, 7, 8, 9});
+  EXPECT_EQ(Saved(Keys, xeClassic), "\tkey [\n0, 0.5, 1, 1, 2, 3, 4, 5, 6, 7, 8, 9,\n\t]\n");
+  TMFVec2f Ten(nullptr, false, "p");
+  for (int i = 0; i < 10; ++i)
+    Ten.Items().Add(TVector2(Single(i), 0));
+  EXPECT_EQ(test::SplitLines(Saved(Ten, xeClassic))[10], "\t\t9 0,");
+  Ten.Items().Add(TVector2(10, 0));
+  EXPECT_EQ(test::SplitLines(Saved(Ten, xeClassic))[11], "10 0,");
+
+  TMFString S(nullptr, false, "string", {"a\"b\\c", "it's <&>"});
+  EXPECT_EQ(Saved(S, xeClassic), "\tstring [\n\t\t\"a\\\"b\\\\c\",\n\t\t\"it's <&>\",\n\t]\n");
+  EXPECT_EQ(Saved(S, xeXML), "\n\tstring='\"a\\&quot;b\\\\c\" \"it&apos;s &lt;&amp;&gt;\"'");
+  TMFString NoStrings(nullptr, false, "s");
+  EXPECT_EQ(ValueText(NoStrings, xeXML), "''");
+  EXPECT_EQ(ValueText(NoStrings, xeClassic), "[]");
+}
+
+TEST(X3DMultipleFields, DefaultsAndComparisons)
+{
+  TMFVec3f None(nullptr, false, "p", {});
+  EXPECT_TRUE(None.EqualsDefaultValue());
+  None.Items().Add(TVector3(1, 2, 3));
+  EXPECT_FALSE(None.EqualsDefaultValue());
+  TMFVec3f One(nullptr, false, "p", {TVector3(1, 2, 3)});
+  EXPECT_TRUE(One.EqualsDefaultValue());
+  One.Items()[0].Y = 5;
+  EXPECT_FALSE(One.EqualsDefaultValue());
+  TMFVec3f Two(nullptr, false, "p", {TVector3(1, 2, 3), TVector3(4, 5, 6)});
+  EXPECT_FALSE(Two.EqualsDefaultValue());
+  TMFVec3d D(nullptr, false, "d", {TVector3Double(-0.0, 0, 0)});
+  D.Items()[0].X = 0;
+  EXPECT_TRUE(D.EqualsDefaultValue()); // double vectors compare components, 0 == -0
+
+  TMFVec3f A(nullptr, false, "p", {TVector3(1, 2, 3)}), B(nullptr, false, "p", {TVector3(1.00005f, 2, 3)});
+  EXPECT_TRUE(A.Equals(B));
+  EXPECT_FALSE(A.FastEqualsValue(A)); // generic lists never compare fast
+  TMFColor C(nullptr, false, "p", {TVector3(1, 2, 3)});
+  EXPECT_TRUE(A.Equals(C));
+  TMFVec3f Copy(nullptr, false, "x");
+  Copy.Assign(&C);
+  EXPECT_EQ(Copy.Count(), 1);
+  EXPECT_TRUE(Copy.EqualsDefaultValue());
+  TMFFloat F(nullptr, false, "f");
+  EXPECT_EQ(test::MessageOf<EX3DFieldAssignInvalidClass>([&] { Copy.AssignValue(F); }),
+            "Cannot assign VRML/X3D field p (MFVec3f) from f (MFFloat)");
+  EXPECT_THROW(Copy.Assign(&F), Exception);
+
+  TMFString S1(nullptr, false, "s", {"A"}), S2(nullptr, false, "s", {"a"});
+  EXPECT_FALSE(S1.Equals(S2));
+  EXPECT_TRUE(S1.EqualsDefaultValue());
+  TMFInt32 I(nullptr, false, "i", {1});
+  TMFLong L(nullptr, false, "l");
+  L.AssignValue(I);
+  EXPECT_EQ(L.Items()[0], 1);
+  EXPECT_FALSE(L.CanAssignLerp());
+  EXPECT_TRUE(F.CanAssignLerp());
+}
+
+TEST(X3DMultipleFields, CheckedAccessAndIndexWarnings)
+{
+  TMFVec3f V(nullptr, false, "point", {TVector3(1, 2, 3), TVector3(4, 5, 6), TVector3(7, 8, 9)});
+  TWarningCapture W;
+  EXPECT_EQ(V.ItemsChecked(1).Y, 5);
+  const TVector3 Zero = V.ItemsChecked(5);
+  EXPECT_EQ(Zero.X, 0);
+  EXPECT_EQ(W.Warnings,
+            std::vector<std::string>{
+                "X3D: Invalid index 5 (should be less than count 3) for field point (type: MFVec3f)"});
+  V.SetItemsChecked(-1, TVector3(1, 1, 1));
+  EXPECT_EQ(W.Warnings.size(), 1u);
+  TMFString S(nullptr, false, "url", {"a"});
+  EXPECT_EQ(S.ItemsChecked(1), "");
+  EXPECT_EQ(W.Warnings.size(), 2u);
+
+  TMFInt32 Index(nullptr, false, "coordIndex");
+  TMFInt32 Other(nullptr, false, "coordIndex");
+  TWarningCapture W2;
+  for (int i = 0; i < 12; ++i)
+    Index.WarningWrongVertexIndex("IndexedFaceSet", 7, 3);
+  Other.WarningWrongVertexIndex("IndexedLineSet", 7, 3);
+  ASSERT_EQ(W2.Warnings.size(), 11u);
+  EXPECT_EQ(W2.Warnings[8],
+            "X3D: Wrong vertex index in indexed node IndexedFaceSet (not enough points in Coordinate "
+            "node defined: index is 7, we have only 3 vertices)");
+  EXPECT_EQ(W2.Warnings[9],
+            "X3D: Wrong vertex index in indexed node IndexedFaceSet reported for the 10th time. "
+            "Further warnings regarding this field will not be reported (to avoid wasting time on "
+            "printing countless warnings...)");
+  EXPECT_NE(W2.Warnings[10].find("IndexedLineSet"), std::string::npos);
+  EXPECT_EQ(Index.WrongIndexWarnings(), 12);
+}
+
+TEST(X3DMultipleFields, InterpolationAndAngles)
+{
+  TMFVec3f A(nullptr, false, "a", {TVector3(0, 0, 0), TVector3(2, 2, 2)}),
+      B(nullptr, false, "b", {TVector3(2, 2, 2), TVector3(4, 4, 4)}), R(nullptr, false, "r");
+  R.AssignLerp(0.5, A, B);
+  ASSERT_EQ(R.Count(), 2);
+  EXPECT_EQ(R.Items()[1].Y, 3);
+  TMFVec3f Three(nullptr, false, "c", {TVector3(0, 0, 0), TVector3(0, 0, 0), TVector3(0, 0, 0)});
+  EXPECT_EQ(test::MessageOf<Exception>([&] { R.AssignLerp(0.5, A, Three); }),
+            "Different lists length: 2 and 3, cannot do AssignLerp on the lists");
+  EXPECT_EQ(R.Count(), 2);
+  TMFColor C(nullptr, false, "c", {TVector3(4, 4, 4), TVector3(4, 4, 4)});
+  R.AssignLerp(0.25, A, C);
+  EXPECT_EQ(R.Items()[0].X, 1);
+  TMFFloat F(nullptr, false, "f");
+  EXPECT_THROW(R.AssignLerp(0.5, A, F), EInvalidCast);
+
+  TMFRotation R1(nullptr, false, "r", {TVector4(1, 0, 0, 1)}),
+      R2(nullptr, false, "r", {TVector4(0, 1, 0, 1)}), RR(nullptr, false, "r");
+  RR.AssignLerp(0.5, R1, R2);
+  EXPECT_EQ(RR.Items()[0].X, 0.5f); // linear, not normalised
+  EXPECT_EQ(RR.Items()[0].Y, 0.5f);
+  TMFVec3d D1(nullptr, false, "d", {TVector3Double(0, 0, 0)}),
+      D2(nullptr, false, "d", {TVector3Double(1, 1, 1)}), DD(nullptr, false, "d");
+  DD.AssignLerp(0.1, D1, D2);
+  EXPECT_EQ(DD.Items()[0].X, 0.1); // the fraction stays double
+
+  TMFFloat Angles(nullptr, false, "skyAngle");
+  Angles.SetAngle(true);
+  TMFFloat Plain(nullptr, false, "key");
+  TX3DReader Reader("", {3, 3});
+  Reader.UnitConversion("angle", "degree", std::numbers::pi / 180);
+  for (TMFFloat *Field : {&Angles, &Plain}) {
+    TX3DLexer L("[90 45]", {3, 3});
+    Field->ParseValue(L, Reader);
+  }
+  EXPECT_NEAR(Angles.Items()[0], 1.5708, 1e-4);
+  EXPECT_EQ(Plain.Items()[0], 90);
+}
+
+TEST(X3DMultipleFields, SendingWholeValues)
+{
+  TTestScene Scene;
+  TTestNode Node;
+  TMFColor C(&Node, true, "color", {TVector3(1, 1, 1)});
+  const TVector3 Values[] = {TVector3(1, 1, 1)};
+  // Not in a scene: assigned directly, a change even for the same items (no scene to tell here).
+  C.SetValueFromIsClause(true);
+  C.SendArray(Values);
+  EXPECT_FALSE(C.ValueFromIsClause());
+  Node.SetScene(&Scene);
+  C.SendArray(Values);
+  EXPECT_EQ(Scene.Changes.size(), 1u); // lists never compare equal: always a change
+  TX3DFieldClass Sent = nullptr;
+  test::TTestReceiver R;
+  R.Action = [&](TX3DEvent &, const TX3DField &Value, const TX3DTime &) { Sent = Value.ClassType(); };
+  C.AddNotification(R.Receiver());
+  TVector3List List;
+  List.Add(TVector3(0, 1, 0));
+  List.Add(TVector3(0, 0, 1));
+  C.SendList(List);
+  EXPECT_EQ(Sent, TMFColor::StaticClass());
+  EXPECT_EQ(C.Count(), 2);
+
+  // MFString compares fast: an equal list is no change.
+  TMFString S(&Node, true, "url", {"a.png"});
+  const std::string Same[] = {"a.png"};
+  TMFString Temp(nullptr, false, "url", {"a.png"});
+  Scene.Changes.clear();
+  S.TX3DField::Send(Temp);
+  EXPECT_TRUE(Scene.Changes.empty());
+  Node.SetScene(nullptr);
+  S.SendArray(Same);
+  EXPECT_TRUE(Scene.Changes.empty());
+}
+
+TEST(X3DMultipleFields, StringAttributeRepairs)
+{
+  TMFString S(nullptr, false, "url");
+  TX3DReader R("", {3, 3});
+  TWarningCapture W;
+  S.ParseXMLAttribute("\"a.png\" \"b.png\"", R);
+  EXPECT_EQ(S.Count(), 2);
+  EXPECT_TRUE(W.Warnings.empty());
+  S.ParseXMLAttribute("a.png", R);
+  ASSERT_EQ(S.Count(), 1);
+  EXPECT_EQ(S.Items()[0], "a.png");
+  EXPECT_EQ(
+      W.Count(
+          "X3D: Error when reading MFString field \"url\" value. Possibly missing double quotes (treating "
+          "as a single string): "),
+      1);
+  S.ParseXMLAttribute("\"a.png\" \"b.png", R);
+  ASSERT_EQ(S.Count(), 1);
+  EXPECT_EQ(S.Items()[0], "\"a.png\" \"b.png");
+  EXPECT_EQ(W.Warnings.size(), 2u);
+}
