@@ -3,6 +3,7 @@
 #include <memory>
 #include <numbers>
 
+#include "engine/x3d/x3d_fields_manager.h"
 #include "engine/x3d/x3d_fields_multiple.h"
 #include "support/test_env.h"
 #include "support/warning_capture.h"
@@ -308,4 +309,29 @@ TEST(X3DMultipleFields, StringAttributeRepairs)
   ASSERT_EQ(S.Count(), 1);
   EXPECT_EQ(S.Items()[0], "\"a.png\" \"b.png");
   EXPECT_EQ(W.Warnings.size(), 2u);
+}
+
+TEST(X3DFieldsManager, LookupsAndOrder)
+{
+  TX3DFieldsManager &M = X3DFieldsManager();
+  EXPECT_EQ(&X3DFieldsManager(), &M);
+  EXPECT_EQ(M.X3DTypeToClass("SFVec3f"), TSFVec3f::StaticClass());
+  EXPECT_EQ(M.X3DTypeToClass("sfvec3f"), nullptr);
+  EXPECT_EQ(M.X3DTypeToClass("MFColorRGBA"), TMFColorRGBA::StaticClass());
+  EXPECT_EQ(M.X3DTypeToClass("SFNode"), nullptr);
+  EXPECT_EQ(M.Entries()[0].FieldClass, TSFBool::StaticClass());
+  // Every entry answers its own X3D type name, and creates a field of its class.
+  for (std::size_t i = 0; i < M.Entries().Count(); ++i) {
+    const TX3DFieldClass C = M.Entries()[i].FieldClass;
+    EXPECT_EQ(M.X3DTypeToClass(X3DTypeOf(C)), C);
+    EXPECT_EQ(CreateUndefinedField(C, nullptr, false, "f")->ClassType(), C);
+  }
+  // A second registration under a taken name keeps the first one winning.
+  TX3DFieldsManager Own;
+  const std::size_t Count = Own.Entries().Count();
+  Own.RegisterClass(TSFColor::StaticClass());
+  TX3DFieldClass Twice[] = {TMFTime::StaticClass()};
+  Own.RegisterClasses(Twice);
+  EXPECT_EQ(Own.Entries().Count(), Count + 2);
+  EXPECT_EQ(Own.X3DTypeToClass("SFColor"), TSFColor::StaticClass());
 }
