@@ -39,7 +39,10 @@ std::unique_ptr<TX3DField> NewField(std::uint8_t Index)
       &TMFDouble::StaticClass,    &TMFTime::StaticClass,       &TMFVec2f::StaticClass,
       &TMFVec3f::StaticClass,     &TMFColor::StaticClass,      &TMFVec4f::StaticClass,
       &TMFColorRGBA::StaticClass, &TMFVec2d::StaticClass,      &TMFVec3d::StaticClass,
-      &TMFVec4d::StaticClass,     &TMFRotation::StaticClass,   &TMFString::StaticClass};
+      &TMFVec4d::StaticClass,     &TMFRotation::StaticClass,   &TMFString::StaticClass,
+      &TSFMatrix3f::StaticClass,  &TSFMatrix3d::StaticClass,   &TSFMatrix4f::StaticClass,
+      &TSFMatrix4d::StaticClass,  &TSFMatrix::StaticClass,     &TMFMatrix3f::StaticClass,
+      &TMFMatrix3d::StaticClass,  &TMFMatrix4f::StaticClass,   &TMFMatrix4d::StaticClass};
   const size_t Count = std::size(Classes);
   if (Index % (Count + 1) == Count)
     return std::make_unique<TSFStringEnum>(nullptr, true, "mode", EnumNames, 0);
@@ -86,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
     fuzz::CheckFailed(("written value does not read back: " + Classic + ": " + E.Message()).c_str(), __FILE__,
                       __LINE__);
   }
-  ZELMAR_FUZZ_CHECK(Back->FastEqualsValue(*Field) || (dynamic_cast<TX3DMultField *>(Field.get()) &&
-                                                      Back->Equals(*Field) && Field->Equals(*Back)));
+  // Equal within the tolerance (a -0 element is written "-0" and read as the integer 0).
+  ZELMAR_FUZZ_CHECK(Back->FastEqualsValue(*Field) || (Back->Equals(*Field) && Field->Equals(*Back)));
   return 0;
 }

@@ -12,12 +12,15 @@ std::unique_ptr<TX3DFieldsManager> GFieldsManager;
 
 TX3DFieldsManager::TX3DFieldsManager()
 {
-  // The order of the X3D field types; the matrix, image, bit-mask and enumerated
-  // classes join them in their places when they exist.
+  // The order of the X3D field types; the image, bit-mask and enumerated classes
+  // join them in their places when they exist.
   const TX3DFieldClass Classes[] = {
       TSFBool::StaticClass(),      TMFBool::StaticClass(),     TSFFloat::StaticClass(),
       TMFFloat::StaticClass(),     TSFLong::StaticClass(),     TMFLong::StaticClass(),
-      TSFInt32::StaticClass(),     TMFInt32::StaticClass(),    TSFRotation::StaticClass(),
+      TSFInt32::StaticClass(),     TMFInt32::StaticClass(),    TSFMatrix3f::StaticClass(),
+      TMFMatrix3f::StaticClass(),  TSFMatrix::StaticClass(),   TSFMatrix3d::StaticClass(),
+      TMFMatrix3d::StaticClass(),  TSFMatrix4f::StaticClass(), TMFMatrix4f::StaticClass(),
+      TSFMatrix4d::StaticClass(),  TMFMatrix4d::StaticClass(), TSFRotation::StaticClass(),
       TMFRotation::StaticClass(),  TSFString::StaticClass(),   TMFString::StaticClass(),
       TSFDouble::StaticClass(),    TMFDouble::StaticClass(),   TSFTime::StaticClass(),
       TMFTime::StaticClass(),      TSFVec2f::StaticClass(),    TMFVec2f::StaticClass(),

@@ -11,6 +11,8 @@ namespace zelmar {
 
 namespace {
 
+/* The items of the double-precision vector and matrix lists: interpolated with a
+   double fraction, compared component by component. */
 template <class T> struct TIsDoubleVector : std::false_type {
 };
 template <> struct TIsDoubleVector<TVector2Double> : std::true_type {
@@ -18,6 +20,10 @@ template <> struct TIsDoubleVector<TVector2Double> : std::true_type {
 template <> struct TIsDoubleVector<TVector3Double> : std::true_type {
 };
 template <> struct TIsDoubleVector<TVector4Double> : std::true_type {
+};
+template <> struct TIsDoubleVector<TMatrix3Double> : std::true_type {
+};
+template <> struct TIsDoubleVector<TMatrix4Double> : std::true_type {
 };
 
 template <class TItem> void AppendItem(std::string &S, const TItem &Item, TX3DEncoding Encoding)
@@ -29,6 +35,8 @@ template <class TItem> void AppendItem(std::string &S, const TItem &Item, TX3DEn
     S += std::to_string(Item);
   else if constexpr (std::is_floating_point_v<TItem>)
     AppendX3DFloat(S, Item);
+  else if constexpr (requires { TItem::Size; })
+    S += X3DMatrixText(Item);
   else
     for (Integer i = 0; i < TItem::Count; ++i) {
       if (i > 0)
@@ -40,8 +48,11 @@ template <class TItem> void AppendItem(std::string &S, const TItem &Item, TX3DEn
 template <class TItem> bool SameItem(const TItem &A, const TItem &B)
 {
   if constexpr (TIsDoubleVector<TItem>::value) {
-    for (Integer i = 0; i < TItem::Count; ++i)
-      if (!(A[i] == B[i]))
+    // Component by component: 0 equals -0.
+    constexpr size_t N = sizeof(TItem) / sizeof(Double);
+    const Double *PA = reinterpret_cast<const Double *>(&A), *PB = reinterpret_cast<const Double *>(&B);
+    for (size_t i = 0; i < N; ++i)
+      if (!(PA[i] == PB[i]))
         return false;
     return true;
   } else
@@ -318,6 +329,10 @@ template class TX3DSimpleMultField<TVector2Double, TSFVec2d, TVector2DoubleList>
 template class TX3DSimpleMultField<TVector3Double, TSFVec3d, TVector3DoubleList>;
 template class TX3DSimpleMultField<TVector4Double, TSFVec4d, TVector4DoubleList>;
 template class TX3DSimpleMultField<TVector4, TSFRotation, TVector4List>;
+template class TX3DSimpleMultField<TMatrix3, TSFMatrix3f, TMatrix3List>;
+template class TX3DSimpleMultField<TMatrix3Double, TSFMatrix3d, TMatrix3DoubleList>;
+template class TX3DSimpleMultField<TMatrix4, TSFMatrix4f, TMatrix4List>;
+template class TX3DSimpleMultField<TMatrix4Double, TSFMatrix4d, TMatrix4DoubleList>;
 
 // The concrete classes ---------------------------------------------------------------------
 
@@ -336,6 +351,10 @@ ZELMAR_X3D_FIELD_CLASS_INFO(TMFVec2d, TX3DMultField, "MFVec2d", TMFVec2dEvent)
 ZELMAR_X3D_FIELD_CLASS_INFO(TMFVec3d, TX3DMultField, "MFVec3d", TMFVec3dEvent)
 ZELMAR_X3D_FIELD_CLASS_INFO(TMFVec4d, TX3DMultField, "MFVec4d", TMFVec4dEvent)
 ZELMAR_X3D_FIELD_CLASS_INFO(TMFRotation, TX3DMultField, "MFRotation", TMFRotationEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TMFMatrix3f, TX3DMultField, "MFMatrix3f", TMFMatrix3fEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TMFMatrix3d, TX3DMultField, "MFMatrix3d", TMFMatrix3dEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TMFMatrix4f, TX3DMultField, "MFMatrix4f", TMFMatrix4fEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TMFMatrix4d, TX3DMultField, "MFMatrix4d", TMFMatrix4dEvent)
 ZELMAR_X3D_FIELD_CLASS_INFO(TMFString, TX3DMultField, "MFString", TMFStringEvent)
 
 TMFLong::TMFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
@@ -630,6 +649,10 @@ ZELMAR_X3D_EVENT_CLASS_IMPL(TMFVec2dEvent, TMFVec2d)
 ZELMAR_X3D_EVENT_CLASS_IMPL(TMFVec3dEvent, TMFVec3d)
 ZELMAR_X3D_EVENT_CLASS_IMPL(TMFVec4dEvent, TMFVec4d)
 ZELMAR_X3D_EVENT_CLASS_IMPL(TMFRotationEvent, TMFRotation)
+ZELMAR_X3D_EVENT_CLASS_IMPL(TMFMatrix3fEvent, TMFMatrix3f)
+ZELMAR_X3D_EVENT_CLASS_IMPL(TMFMatrix3dEvent, TMFMatrix3d)
+ZELMAR_X3D_EVENT_CLASS_IMPL(TMFMatrix4fEvent, TMFMatrix4f)
+ZELMAR_X3D_EVENT_CLASS_IMPL(TMFMatrix4dEvent, TMFMatrix4d)
 ZELMAR_X3D_EVENT_CLASS_IMPL(TMFStringEvent, TMFString)
 
 } // namespace zelmar

@@ -2,7 +2,7 @@
 // The multiple-valued fields of plain values: one generic class over the item
 // type, the single field that parses one item and the item list
 // (TX3DSimpleMultField), and the concrete classes MFBool, MFLong, MFInt32, MFFloat,
-// MFDouble, MFTime, the vector and colour lists and MFRotation. MFString keeps its
+// MFDouble, MFTime, the vector and colour lists, MFRotation and the matrix lists. MFString keeps its
 // items in a string list.
 //
 // Classic text: "[ item item ... ]" or one item without brackets (in VRML 1.0 the
@@ -17,6 +17,7 @@
 #include "engine/base/string_list.h"
 #include "engine/base/typed_lists.h"
 #include "engine/math/vector_lists.h"
+#include "engine/x3d/x3d_fields_matrix.h"
 #include "engine/x3d/x3d_fields_scalar.h"
 #include "engine/x3d/x3d_fields_string.h"
 #include "engine/x3d/x3d_fields_vector.h"
@@ -102,6 +103,10 @@ using TX3DVec2dMultField = TX3DSimpleMultField<TVector2Double, TSFVec2d, TVector
 using TX3DVec3dMultField = TX3DSimpleMultField<TVector3Double, TSFVec3d, TVector3DoubleList>;
 using TX3DVec4dMultField = TX3DSimpleMultField<TVector4Double, TSFVec4d, TVector4DoubleList>;
 using TX3DRotationMultField = TX3DSimpleMultField<TVector4, TSFRotation, TVector4List>;
+using TX3DMatrix3fMultField = TX3DSimpleMultField<TMatrix3, TSFMatrix3f, TMatrix3List>;
+using TX3DMatrix3dMultField = TX3DSimpleMultField<TMatrix3Double, TSFMatrix3d, TMatrix3DoubleList>;
+using TX3DMatrix4fMultField = TX3DSimpleMultField<TMatrix4, TSFMatrix4f, TMatrix4List>;
+using TX3DMatrix4dMultField = TX3DSimpleMultField<TMatrix4Double, TSFMatrix4d, TMatrix4DoubleList>;
 
 extern template class TX3DSimpleMultField<bool, TSFBool, TBooleanList>;
 extern template class TX3DSimpleMultField<std::int32_t, TSFLong, TInt32List>;
@@ -114,6 +119,10 @@ extern template class TX3DSimpleMultField<TVector2Double, TSFVec2d, TVector2Doub
 extern template class TX3DSimpleMultField<TVector3Double, TSFVec3d, TVector3DoubleList>;
 extern template class TX3DSimpleMultField<TVector4Double, TSFVec4d, TVector4DoubleList>;
 extern template class TX3DSimpleMultField<TVector4, TSFRotation, TVector4List>;
+extern template class TX3DSimpleMultField<TMatrix3, TSFMatrix3f, TMatrix3List>;
+extern template class TX3DSimpleMultField<TMatrix3Double, TSFMatrix3d, TMatrix3DoubleList>;
+extern template class TX3DSimpleMultField<TMatrix4, TSFMatrix4f, TMatrix4List>;
+extern template class TX3DSimpleMultField<TMatrix4Double, TSFMatrix4d, TMatrix4DoubleList>;
 
 /* One concrete multiple-valued field class: the undefined constructor, the one with
    initial content (also the default when it has zero or one item), the one its
@@ -209,6 +218,11 @@ ZELMAR_X3D_MULT_FIELD(TMFVec3d, TX3DVec3dMultField, TVector3Double)
 ZELMAR_X3D_MULT_FIELD(TMFVec4d, TX3DVec4dMultField, TVector4Double)
 /* Axis and angle in radians per item; interpolated linearly, component by component. */
 ZELMAR_X3D_MULT_FIELD(TMFRotation, TX3DRotationMultField, TVector4)
+/* Matrices; an item is written one column per line. */
+ZELMAR_X3D_MULT_FIELD(TMFMatrix3f, TX3DMatrix3fMultField, TMatrix3)
+ZELMAR_X3D_MULT_FIELD(TMFMatrix3d, TX3DMatrix3dMultField, TMatrix3Double)
+ZELMAR_X3D_MULT_FIELD(TMFMatrix4f, TX3DMatrix4fMultField, TMatrix4)
+ZELMAR_X3D_MULT_FIELD(TMFMatrix4d, TX3DMatrix4dMultField, TMatrix4Double)
 
 /* Strings, in a string list; compared exactly, also by FastEqualsValue. */
 class TMFString : public TX3DMultField {
@@ -274,6 +288,10 @@ ZELMAR_X3D_EVENT_CLASS(TMFVec2dEvent)
 ZELMAR_X3D_EVENT_CLASS(TMFVec3dEvent)
 ZELMAR_X3D_EVENT_CLASS(TMFVec4dEvent)
 ZELMAR_X3D_EVENT_CLASS(TMFRotationEvent)
+ZELMAR_X3D_EVENT_CLASS(TMFMatrix3fEvent)
+ZELMAR_X3D_EVENT_CLASS(TMFMatrix3dEvent)
+ZELMAR_X3D_EVENT_CLASS(TMFMatrix4fEvent)
+ZELMAR_X3D_EVENT_CLASS(TMFMatrix4dEvent)
 ZELMAR_X3D_EVENT_CLASS(TMFStringEvent)
 
 } // namespace zelmar

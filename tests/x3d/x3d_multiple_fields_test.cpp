@@ -335,3 +335,64 @@ TEST(X3DFieldsManager, LookupsAndOrder)
   EXPECT_EQ(Own.Entries().Count(), Count + 2);
   EXPECT_EQ(Own.X3DTypeToClass("SFColor"), TSFColor::StaticClass());
 }
+
+TEST(X3DMatrixFields, SingleMatrices)
+{
+  TSFMatrix4f M(nullptr, false, "matrix", TMatrix4::Identity());
+  ParseText(M, "1 0 0 0 0 1 0 0 0 0 1 0 5 6 7 1");
+  EXPECT_EQ(M.Value().Data[3][0], 5);
+  EXPECT_EQ(M.Value().Data[3][2], 7);
+  EXPECT_EQ(Saved(M, xeClassic), "\tmatrix 1 0 0 0\n\t\t0 1 0 0\n\t\t0 0 1 0\n\t\t5 6 7 1\n\n");
+  EXPECT_EQ(test::MessageOf<EX3DParserError>([&] { ParseText(M, "1 2 x"); }),
+            "Error at line 1 column 6: Expected float number, got identifier (unquoted in X3D file) \"x\"");
+  EXPECT_EQ(M.Value().Data[0][1], 2); // read before the error
+
+  TSFMatrix3f A(nullptr, false, "m", TMatrix3::Identity());
+  EXPECT_TRUE(A.EqualsDefaultValue());
+  TMatrix3 NegZero = TMatrix3::Identity();
+  NegZero.Data[0][1] = -0.0f;
+  A.SetValue(NegZero);
+  EXPECT_FALSE(A.EqualsDefaultValue());
+  EXPECT_TRUE(A.Equals(TSFMatrix3f(nullptr, false, "m", TMatrix3::Identity())));
+  TMatrix3 Near = TMatrix3::Identity();
+  Near.Data[1][1] = 1.00001f;
+  TSFMatrix3f B(nullptr, false, "m", Near);
+  EXPECT_TRUE(A.Equals(B));
+  EXPECT_FALSE(A.FastEqualsValue(B));
+  TSFMatrix3f Zero(nullptr, false, "z", TMatrix3{}), Id(nullptr, false, "i", TMatrix3::Identity());
+  A.AssignLerp(0.5, Id, Zero);
+  EXPECT_EQ(A.Value().Data[2][2], 0.5f);
+  EXPECT_EQ(A.Value().Data[2][1], 0);
+  // Assign copies the value, not the default.
+  TSFMatrix3f Target(nullptr, false, "t", TMatrix3::Identity());
+  Target.Assign(&Id);
+  EXPECT_TRUE(Target.EqualsDefaultValue());
+  EXPECT_EQ(Target.Name(), "i");
+  TSFMatrix Vrml1(nullptr, false, "matrix");
+  EXPECT_EQ(std::string(Vrml1.X3DType()), "SFMatrix");
+  Vrml1.AssignValue(M);
+  EXPECT_EQ(Vrml1.Value().Data[3][1], 6);
+  EXPECT_THROW(Vrml1.AssignValue(A), EX3DFieldAssignInvalidClass);
+  TSFMatrix4d D(nullptr, false, "d");
+  ParseText(D, "0.1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1");
+  EXPECT_EQ(D.Value().Data[0][0], 0.1);
+  EXPECT_EQ(ValueText(D, xeXML), "0.10000000000000001 0 0 0\n\t0 1 0 0\n\t0 0 1 0\n\t0 0 0 1\n");
+}
+
+TEST(X3DMatrixFields, MatrixLists)
+{
+  TMFMatrix3f One(nullptr, false, "m", {TMatrix3::Identity()});
+  EXPECT_EQ(ValueText(One, xeClassic), "1 0 0\n0 1 0\n0 0 1");
+  TMFMatrix3f Two(nullptr, false, "m", {TMatrix3::Identity(), TMatrix3{}});
+  EXPECT_EQ(Saved(Two, xeClassic), "\tm [\n\t\t1 0 0\n0 1 0\n0 0 1,\n\t\t0 0 0\n0 0 0\n0 0 0,\n\t]\n");
+  TMFMatrix3f Back(nullptr, false, "m");
+  ParseText(Back, ValueText(Two, xeClassic));
+  EXPECT_TRUE(Back.Equals(Two));
+  TMFMatrix4d D1(nullptr, false, "d", {TMatrix4Double::Identity()}),
+      D2(nullptr, false, "d", {TMatrix4Double{}}), DD(nullptr, false, "d");
+  DD.AssignLerp(0.1, D1, D2);
+  EXPECT_EQ(DD.Items()[0].Data[0][0], 0.9);
+  EXPECT_EQ(std::string(TMFMatrix4d::StaticClass()->Name()), "TMFMatrix4d");
+  EXPECT_EQ(X3DFieldsManager().X3DTypeToClass("SFMatrix"), TSFMatrix::StaticClass());
+  EXPECT_EQ(X3DFieldsManager().X3DTypeToClass("MFMatrix4d"), TMFMatrix4d::StaticClass());
+}
