@@ -5,6 +5,7 @@
 
 #include "engine/x3d/x3d_fields_manager.h"
 #include "engine/x3d/x3d_fields_multiple.h"
+#include "engine/x3d/x3d_fields_vrml1.h"
 #include "support/test_env.h"
 #include "support/warning_capture.h"
 #include "x3d/x3d_test_nodes.h"
@@ -319,7 +320,8 @@ TEST(X3DFieldsManager, LookupsAndOrder)
   EXPECT_EQ(M.X3DTypeToClass("sfvec3f"), nullptr);
   EXPECT_EQ(M.X3DTypeToClass("MFColorRGBA"), TMFColorRGBA::StaticClass());
   EXPECT_EQ(M.X3DTypeToClass("SFNode"), nullptr);
-  EXPECT_EQ(M.Entries()[0].FieldClass, TSFBool::StaticClass());
+  EXPECT_EQ(M.Entries()[0].FieldClass, TSFBitMask::StaticClass());
+  EXPECT_EQ(M.Entries()[2].FieldClass, TSFBool::StaticClass());
   // Every entry answers its own X3D type name, and creates a field of its class.
   for (std::size_t i = 0; i < M.Entries().Count(); ++i) {
     const TX3DFieldClass C = M.Entries()[i].FieldClass;

@@ -3,10 +3,12 @@
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <typeinfo>
 
 #include "engine/x3d/x3d_fields_scalar.h"
 #include "engine/x3d/x3d_fields_string.h"
 #include "engine/x3d/x3d_fields_vector.h"
+#include "engine/x3d/x3d_fields_vrml1.h"
 #include "support/test_env.h"
 #include "support/warning_capture.h"
 #include "x3d/x3d_test_nodes.h"
@@ -335,4 +337,84 @@ TEST(X3DStringFields, Enumerations)
   EXPECT_EQ(U.Value(), "BLEND");
   EXPECT_EQ(U.EnumValue(), -1);
   EXPECT_EQ(W.Warnings.size(), 1u);
+}
+
+namespace {
+
+constexpr const char *CylinderParts[] = {"SIDES", "TOP", "BOTTOM"};
+constexpr bool NoParts[] = {false, false, false};
+constexpr const char *OnOff[] = {"DEFAULT", "ON", "OFF"};
+
+} // namespace
+
+TEST(X3DVrml1Fields, BitMasks)
+{
+  TSFBitMask M(nullptr, false, "parts", CylinderParts, "NONE", "ALL", NoParts);
+  struct TCase {
+    const char *Text;
+    const char *Written;
+  } Cases[] = {{"ALL", "ALL"},         {"NONE", "NONE"},
+               {"( NONE )", "NONE"},   {"( TOP | SIDES )", "(SIDES|TOP)"},
+               {"BOTTOM", "(BOTTOM)"}, {"(SIDES|TOP|BOTTOM)", "ALL"}};
+  for (const TCase &C : Cases) {
+    ParseText(M, C.Text, {1, 0});
+    EXPECT_EQ(ValueText(M, xeClassic, {1, 0}), C.Written) << C.Text;
+  }
+  TSFBitMask NoAll(nullptr, false, "parts", CylinderParts, "NONE", "", NoParts);
+  ParseText(NoAll, "(SIDES|TOP|BOTTOM)", {1, 0});
+  EXPECT_EQ(ValueText(NoAll, xeClassic, {1, 0}), "(SIDES|TOP|BOTTOM)");
+  EXPECT_EQ(
+      test::MessageOf<EX3DParserError>([&] {
+        ParseText(M, "top", {1, 0});
+      }),
+      "Error at line 1 column 4: Expected bit mask constant, got identifier (unquoted in X3D file) \"top\"");
+  EXPECT_NE(test::MessageOf<EX3DParserError>([&] {
+              ParseText(M, "( TOP | )", {1, 0});
+            }).find("Expected bit mask constant"),
+            std::string::npos);
+  EXPECT_THROW(ParseText(M, "( TOP SIDES )", {1, 0}), EX3DParserError);
+  EXPECT_TRUE(M.GetFlags(1)); // read before the error
+  EXPECT_FALSE(M.GetFlags(40));
+
+  TSFBitMask Copy(nullptr, false, "x");
+  Copy.Assign(&M);
+  EXPECT_TRUE(Copy.Equals(M));
+  EXPECT_FALSE(Copy.EqualsDefaultValue());
+  Copy.SetFlags(2, !Copy.GetFlags(2));
+  EXPECT_FALSE(Copy.Equals(M));
+  EXPECT_EQ(Copy.EventIn(), nullptr);
+  TSFBitMask Exposed(nullptr, true, "e");
+  EXPECT_EQ(typeid(*Exposed.EventIn()), typeid(TX3DEvent));
+  EXPECT_EQ(Exposed.EventIn()->FieldClass(), TSFBitMask::StaticClass());
+  // Without names: no word reads.
+  EXPECT_THROW(ParseText(Exposed, "ALL", {1, 0}), EX3DParserError);
+  EXPECT_EQ(ValueText(Exposed, xeClassic), "");
+}
+
+TEST(X3DVrml1Fields, Enumerations)
+{
+  TSFEnum E(nullptr, false, "mode", OnOff, 0);
+  ParseText(E, "ON", {1, 0});
+  EXPECT_EQ(E.Value(), 1);
+  EXPECT_EQ(ValueText(E, xeClassic), "ON");
+  EXPECT_FALSE(E.EqualsDefaultValue());
+  EXPECT_EQ(test::MessageOf<EX3DParserError>([&] {
+              ParseText(E, "on", {1, 0});
+            }),
+            "Error at line 1 column 3: Expected enumerated type constant, got identifier (unquoted in X3D "
+            "file) \"on\"");
+  EXPECT_THROW(ParseText(E, "1", {1, 0}), EX3DParserError);
+  static constexpr const char *Other[] = {"A", "B"};
+  TSFEnum F(nullptr, false, "mode", Other, 1);
+  EXPECT_TRUE(E.Equals(F)); // tables are not compared
+  TSFEnum Undefined(nullptr, false, "u");
+  EXPECT_THROW(ParseText(Undefined, "ON", {1, 0}), EX3DParserError);
+  Undefined.SetValue(5);
+  EXPECT_EQ(ValueText(Undefined, xeClassic), "5");
+  TTestScene Scene;
+  TTestNode Node(&Scene);
+  TSFEnum Sent(&Node, true, "mode", OnOff, 0);
+  Sent.Send(2);
+  EXPECT_EQ(Sent.Value(), 2);
+  EXPECT_EQ(ValueText(Sent, xeClassic), "OFF");
 }
