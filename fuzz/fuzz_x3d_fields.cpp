@@ -9,7 +9,9 @@
 #include <string>
 
 #include "engine/base/streams.h"
+#include "engine/x3d/x3d_fields_image.h"
 #include "engine/x3d/x3d_fields_multiple.h"
+#include "engine/x3d/x3d_fields_vrml1.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace zelmar;
@@ -42,11 +44,19 @@ std::unique_ptr<TX3DField> NewField(std::uint8_t Index)
       &TMFVec4d::StaticClass,     &TMFRotation::StaticClass,   &TMFString::StaticClass,
       &TSFMatrix3f::StaticClass,  &TSFMatrix3d::StaticClass,   &TSFMatrix4f::StaticClass,
       &TSFMatrix4d::StaticClass,  &TSFMatrix::StaticClass,     &TMFMatrix3f::StaticClass,
-      &TMFMatrix3d::StaticClass,  &TMFMatrix4f::StaticClass,   &TMFMatrix4d::StaticClass};
+      &TMFMatrix3d::StaticClass,  &TMFMatrix4f::StaticClass,   &TMFMatrix4d::StaticClass,
+      &TSFImage::StaticClass};
+  static constexpr const char *FlagNames[] = {"SIDES", "TOP", "BOTTOM"};
+  static constexpr bool Flags[] = {true, false, false};
   const size_t Count = std::size(Classes);
-  if (Index % (Count + 1) == Count)
-    return std::make_unique<TSFStringEnum>(nullptr, true, "mode", EnumNames, 0);
-  return CreateUndefinedField(Classes[Index % (Count + 1)](), nullptr, true, "value");
+  const size_t Chosen = Index % (Count + 3);
+  if (Chosen == Count)
+    return std::make_unique<TSFStringEnum>(nullptr, true, "value", EnumNames, 0);
+  if (Chosen == Count + 1)
+    return std::make_unique<TSFBitMask>(nullptr, true, "value", FlagNames, "NONE", "ALL", Flags);
+  if (Chosen == Count + 2)
+    return std::make_unique<TSFEnum>(nullptr, true, "value", EnumNames, 0);
+  return CreateUndefinedField(Classes[Chosen](), nullptr, true, "value");
 }
 
 } // namespace
@@ -59,8 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   const std::uint8_t Mode = In.Byte();
   const std::string Text = In.Rest();
   static const TX3DVersion Versions[] = {{0, 0}, {1, 0}, {2, 0}, {3, 3}};
-  const TX3DVersion Version = Versions[(Mode >> 1) & 3];
   const std::unique_ptr<TX3DField> Field = NewField(ClassIndex);
+  // The VRML 1.0 word fields are read in VRML 1.0 (brackets and bars are tokens there).
+  const bool Vrml1Field = dynamic_cast<TSFBitMask *>(Field.get()) || dynamic_cast<TSFEnum *>(Field.get());
+  const TX3DVersion Version = Vrml1Field ? TX3DVersion{1, 0} : Versions[(Mode >> 1) & 3];
   TX3DReader Reader("", Version);
   if (Mode & 1) {
     // Errors become warnings; the field keeps what was read.

@@ -1,5 +1,6 @@
 #include "engine/x3d/x3d_fields_manager.h"
 
+#include "engine/x3d/x3d_fields_image.h"
 #include "engine/x3d/x3d_fields_multiple.h"
 #include "engine/x3d/x3d_fields_vrml1.h"
 
@@ -13,24 +14,23 @@ std::unique_ptr<TX3DFieldsManager> GFieldsManager;
 
 TX3DFieldsManager::TX3DFieldsManager()
 {
-  // The order of the X3D field types; the image field joins them after MFFloat
-  // when it exists.
+  // The order of the X3D field types.
   const TX3DFieldClass Classes[] = {
-      TSFBitMask::StaticClass(),  TSFEnum::StaticClass(),     TSFBool::StaticClass(),
-      TMFBool::StaticClass(),     TSFFloat::StaticClass(),    TMFFloat::StaticClass(),
-      TSFLong::StaticClass(),     TMFLong::StaticClass(),     TSFInt32::StaticClass(),
-      TMFInt32::StaticClass(),    TSFMatrix3f::StaticClass(), TMFMatrix3f::StaticClass(),
-      TSFMatrix::StaticClass(),   TSFMatrix3d::StaticClass(), TMFMatrix3d::StaticClass(),
-      TSFMatrix4f::StaticClass(), TMFMatrix4f::StaticClass(), TSFMatrix4d::StaticClass(),
-      TMFMatrix4d::StaticClass(), TSFRotation::StaticClass(), TMFRotation::StaticClass(),
-      TSFString::StaticClass(),   TMFString::StaticClass(),   TSFDouble::StaticClass(),
-      TMFDouble::StaticClass(),   TSFTime::StaticClass(),     TMFTime::StaticClass(),
-      TSFVec2f::StaticClass(),    TMFVec2f::StaticClass(),    TSFVec3f::StaticClass(),
-      TMFVec3f::StaticClass(),    TSFColor::StaticClass(),    TMFColor::StaticClass(),
-      TSFVec4f::StaticClass(),    TMFVec4f::StaticClass(),    TSFVec2d::StaticClass(),
-      TMFVec2d::StaticClass(),    TSFVec3d::StaticClass(),    TMFVec3d::StaticClass(),
-      TSFVec4d::StaticClass(),    TMFVec4d::StaticClass(),    TSFColorRGBA::StaticClass(),
-      TMFColorRGBA::StaticClass()};
+      TSFBitMask::StaticClass(),   TSFEnum::StaticClass(),     TSFBool::StaticClass(),
+      TMFBool::StaticClass(),      TSFFloat::StaticClass(),    TMFFloat::StaticClass(),
+      TSFImage::StaticClass(),     TSFLong::StaticClass(),     TMFLong::StaticClass(),
+      TSFInt32::StaticClass(),     TMFInt32::StaticClass(),    TSFMatrix3f::StaticClass(),
+      TMFMatrix3f::StaticClass(),  TSFMatrix::StaticClass(),   TSFMatrix3d::StaticClass(),
+      TMFMatrix3d::StaticClass(),  TSFMatrix4f::StaticClass(), TMFMatrix4f::StaticClass(),
+      TSFMatrix4d::StaticClass(),  TMFMatrix4d::StaticClass(), TSFRotation::StaticClass(),
+      TMFRotation::StaticClass(),  TSFString::StaticClass(),   TMFString::StaticClass(),
+      TSFDouble::StaticClass(),    TMFDouble::StaticClass(),   TSFTime::StaticClass(),
+      TMFTime::StaticClass(),      TSFVec2f::StaticClass(),    TMFVec2f::StaticClass(),
+      TSFVec3f::StaticClass(),     TMFVec3f::StaticClass(),    TSFColor::StaticClass(),
+      TMFColor::StaticClass(),     TSFVec4f::StaticClass(),    TMFVec4f::StaticClass(),
+      TSFVec2d::StaticClass(),     TMFVec2d::StaticClass(),    TSFVec3d::StaticClass(),
+      TMFVec3d::StaticClass(),     TSFVec4d::StaticClass(),    TMFVec4d::StaticClass(),
+      TSFColorRGBA::StaticClass(), TMFColorRGBA::StaticClass()};
   RegisterClasses(Classes);
 }
 

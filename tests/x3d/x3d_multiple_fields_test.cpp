@@ -3,6 +3,8 @@
 #include <memory>
 #include <numbers>
 
+#include "engine/images/images.h"
+#include "engine/x3d/x3d_fields_image.h"
 #include "engine/x3d/x3d_fields_manager.h"
 #include "engine/x3d/x3d_fields_multiple.h"
 #include "engine/x3d/x3d_fields_vrml1.h"
@@ -397,4 +399,53 @@ TEST(X3DMatrixFields, MatrixLists)
   EXPECT_EQ(std::string(TMFMatrix4d::StaticClass()->Name()), "TMFMatrix4d");
   EXPECT_EQ(X3DFieldsManager().X3DTypeToClass("SFMatrix"), TSFMatrix::StaticClass());
   EXPECT_EQ(X3DFieldsManager().X3DTypeToClass("MFMatrix4d"), TMFMatrix4d::StaticClass());
+}
+
+TEST(X3DImageField, ReadWriteAndBudget)
+{
+  TSFImage F(nullptr, false, "image");
+  EXPECT_TRUE(F.Value().IsEmpty());
+  EXPECT_EQ(ValueText(F, xeClassic), "0 0 1");
+  ParseText(F, "0 5 7");
+  EXPECT_TRUE(F.Value().IsEmpty());
+  ParseText(F, "2 1 3 16711680 0xFF00");
+  ASSERT_NE(dynamic_cast<TRGBImage *>(&F.Value()), nullptr);
+  const Byte *P = F.Value().RawPixels();
+  EXPECT_EQ(std::vector<int>(P, P + 6), (std::vector<int>{255, 0, 0, 0, 255, 0}));
+  EXPECT_EQ(Saved(F, xeClassic), "\timage 2 1 3\n\t\t0xFF0000 0x00FF00 \n");
+  ParseText(F, "1 1 2 33023");
+  EXPECT_EQ(ValueText(F, xeClassic), "1 1 2\n\t0x80FF ");
+  ParseText(F, "1 1 1 511");
+  EXPECT_EQ(F.Value().RawPixels()[0], 255);
+  ParseText(F, "1 1 4 0x11223344");
+  EXPECT_EQ(ValueText(F, xeXML), "1 1 4\n\t0x11223344 ");
+  EXPECT_EQ(test::MessageOf<EX3DParserError>([&] { ParseText(F, "1 1 5 0"); }),
+            "Error at line 1 column 8: Invalid components count for SFImage : is 5, should be 1, 2, 3 or 4.");
+  // A huge header allocates nothing: over the budget it is refused, under it the
+  // input must hold every pixel.
+  EXPECT_NE(test::MessageOf<EX3DParserError>([&] {
+              ParseText(F, "4294967295 4294967295 4 1 2 3");
+            }).find("SFImage too large"),
+            std::string::npos);
+  EXPECT_THROW(ParseText(F, "10000 10000 4 1 2 3"), EX3DParserError);
+  EXPECT_TRUE(F.Value().IsEmpty());
+
+  // Equality looks at the pixels; Assign copies the image.
+  TSFImage A(nullptr, false, "i"), B(nullptr, false, "i");
+  ParseText(A, "2 1 3 1 2");
+  ParseText(B, "2 1 3 1 3");
+  EXPECT_FALSE(A.Equals(B));
+  ParseText(B, "2 1 3 1 2");
+  EXPECT_TRUE(A.Equals(B));
+  EXPECT_FALSE(A.FastEqualsValue(A));
+  TSFImage C(nullptr, false, "c");
+  C.Assign(&A);
+  A.Value().RawPixels()[0] = 99;
+  EXPECT_EQ(C.Value().RawPixels()[2], 1);
+  EXPECT_FALSE(A.Equals(C));
+  TEncodedImage *Same = &C.Value();
+  C.SetValue(nullptr);
+  EXPECT_EQ(&C.Value(), Same);
+  EXPECT_EQ(X3DFieldsManager().X3DTypeToClass("SFImage"), TSFImage::StaticClass());
+  EXPECT_EQ(X3DFieldsManager().Entries().Count(), 44u);
 }
