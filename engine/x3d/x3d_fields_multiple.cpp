@@ -69,35 +69,49 @@ void WarnInvalidIndex(bool &Reported, Integer Index, Integer Count, const TX3DFi
                                     {Index, Count, Field.DescriptiveName(), Field.X3DType()}));
 }
 
-/* The bracketed classic layout of Count items: Text(i) gives item i, NewLine(i)
-   whether a line break follows it. */
-template <class TText, class TNewLine>
-void WriteClassicList(TX3DWriter &Writer, Integer Count, TText &&Text, TNewLine &&NewLine)
+/* The bracketed classic layout of Count items: AppendText(S, i) appends item i to
+   S, NewLine(i) tells whether a line break follows it. The text goes to the writer
+   in blocks. */
+template <class TAppendText, class TNewLine>
+void WriteClassicList(TX3DWriter &Writer, Integer Count, TAppendText &&AppendText, TNewLine &&NewLine)
 {
+  std::string S;
   if (Count == 0) {
     Writer.Write("[]");
     return;
   }
   if (Count == 1) {
-    Writer.Write(Text(0));
+    AppendText(S, 0);
+    Writer.Write(S);
     return;
   }
   Writer.Writeln("[");
   Writer.IncIndent();
   const bool IndentLines = Count <= 10;
   bool NextIndent = IndentLines;
+  constexpr size_t BlockSize = 1 << 16;
+  S.reserve(BlockSize + 256);
   for (Integer i = 0; i < Count; ++i) {
-    if (NextIndent)
+    if (NextIndent) {
+      Writer.Write(S);
+      S.clear();
       Writer.WriteIndent("");
-    Writer.Write(Text(i) + ",");
+    }
+    AppendText(S, i);
+    S += ',';
     if (i == Count - 1 || NewLine(i)) {
-      Writer.Writeln();
+      S += '\n';
       NextIndent = IndentLines;
     } else {
-      Writer.Write(" ");
+      S += ' ';
       NextIndent = false;
     }
+    if (S.size() >= BlockSize) {
+      Writer.Write(S);
+      S.clear();
+    }
   }
+  Writer.Write(S);
   Writer.DecIndent();
   Writer.WriteIndent("]");
 }
@@ -179,7 +193,7 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::SaveToStreamValue(TX3DWriter &W
   switch (Writer.Encoding()) {
   case xeClassic:
     WriteClassicList(
-        Writer, Count(), [this](Integer i) { return RawItemToString(i, xeClassic); },
+        Writer, Count(), [this](std::string &S, Integer i) { AppendItem(S, FItems->Items(i), xeClassic); },
         [this](Integer i) { return SaveToStreamDoNewLineAfterRawItem(i); });
     break;
   case xeXML: {
@@ -187,7 +201,7 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::SaveToStreamValue(TX3DWriter &W
     for (Integer i = 0; i < Count(); ++i) {
       if (i > 0)
         S += ' ';
-      S += RawItemToString(i, xeXML);
+      AppendItem(S, FItems->Items(i), xeXML);
     }
     Writer.Write(S);
     break;
@@ -539,7 +553,7 @@ void TMFString::SaveToStreamValue(TX3DWriter &Writer)
   switch (Writer.Encoding()) {
   case xeClassic:
     WriteClassicList(
-        Writer, Count(), [this](Integer i) { return RawItemToString(i, xeClassic); },
+        Writer, Count(), [this](std::string &S, Integer i) { S += RawItemToString(i, xeClassic); },
         [](Integer) { return true; });
     break;
   case xeXML: {

@@ -69,8 +69,8 @@ public:
   virtual std::unique_ptr<TSingle> CreateItemBeforeParse() const;
   /* Appends the value of a parsed item. */
   virtual void AddToList(TList &List, const TSingle &ItemValue) const { List.Add(ItemValue.Value()); }
-  /* One item as text. */
-  virtual std::string RawItemToString(Integer ItemNum, TX3DEncoding Encoding) const;
+  /* One item as text, as the writer writes it. */
+  std::string RawItemToString(Integer ItemNum, TX3DEncoding Encoding) const;
   /* A line break follows the item in a bracketed classic list. */
   virtual bool SaveToStreamDoNewLineAfterRawItem(Integer) const { return true; }
 

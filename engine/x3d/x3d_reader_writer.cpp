@@ -1,5 +1,8 @@
 #include "engine/x3d/x3d_reader_writer.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 
@@ -7,8 +10,64 @@ namespace zelmar {
 
 void AppendX3DFloat(std::string &Dest, Double Value)
 {
-  const TFormatArg Arg(Value);
-  FormatAppend(Dest, X3DFloatFormat, TFormatArgs(&Arg, 1));
+  if (!std::isfinite(Value)) {
+    const TFormatArg Arg(Value);
+    FormatAppend(Dest, X3DFloatFormat, TFormatArgs(&Arg, 1));
+    return;
+  }
+  // "%g" of FormatWithDot, without parsing the format: 17 significant digits,
+  // trailing zeros removed, plain for decimal exponents -5 .. 16, else "1.5E20".
+  char Buf[40];
+  const char *End =
+      std::to_chars(Buf, Buf + sizeof(Buf), std::fabs(Value), std::chars_format::scientific, 16).ptr;
+  char Digits[20];
+  int Count = 0;
+  const char *P = Buf;
+  for (; *P != 'e'; ++P)
+    if (*P != '.')
+      Digits[Count++] = *P;
+  while (Count > 1 && Digits[Count - 1] == '0')
+    --Count;
+  ++P;
+  const bool NegativeExponent = *P == '-';
+  ++P;
+  int Exponent = 0;
+  for (; P < End; ++P)
+    Exponent = Exponent * 10 + (*P - '0');
+  if (NegativeExponent)
+    Exponent = -Exponent;
+  if (Count == 1 && Digits[0] == '0') {
+    Dest += '0';
+    return;
+  }
+  if (std::signbit(Value))
+    Dest += '-';
+  if (Exponent > -6 && Exponent < 17) {
+    if (Exponent >= 0) {
+      const int IntLength = Exponent + 1;
+      if (Count <= IntLength) {
+        Dest.append(Digits, size_t(Count));
+        Dest.append(size_t(IntLength - Count), '0');
+      } else {
+        Dest.append(Digits, size_t(IntLength));
+        Dest += '.';
+        Dest.append(Digits + IntLength, size_t(Count - IntLength));
+      }
+    } else {
+      Dest += "0.";
+      Dest.append(size_t(-Exponent - 1), '0');
+      Dest.append(Digits, size_t(Count));
+    }
+  } else {
+    Dest += Digits[0];
+    if (Count > 1) {
+      Dest += '.';
+      Dest.append(Digits + 1, size_t(Count - 1));
+    }
+    Dest += 'E';
+    char ExponentText[8];
+    Dest.append(ExponentText, std::to_chars(ExponentText, ExponentText + sizeof(ExponentText), Exponent).ptr);
+  }
 }
 
 std::string X3DFloatToString(Double Value)

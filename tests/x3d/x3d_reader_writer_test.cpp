@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <vector>
 
+#include "engine/base/format.h"
 #include "engine/base/streams.h"
 #include "engine/x3d/x3d_reader_writer.h"
 #include "support/test_env.h"
@@ -136,4 +140,36 @@ TEST(X3DReader, PackPixels)
   PackPixel4(0x11223344, B);
   EXPECT_EQ(B[3], 0x44);
   EXPECT_EQ(B[0], 0x11);
+}
+
+TEST(X3DWriter, FloatFormatAgreesWithFormatWithDot)
+{
+  // The writer's own "%g" against the engine's formatting routine.
+  std::uint64_t Seed = 99;
+  auto Next = [&Seed] {
+    Seed = Seed * 6364136223846793005u + 1442695040888963407u;
+    return Seed;
+  };
+  std::vector<double> Values = {0.0,
+                                -0.0,
+                                1e-6,
+                                1e-5,
+                                9.99999e-6,
+                                1e16,
+                                1e17,
+                                123456789012345678.0,
+                                std::numeric_limits<double>::max(),
+                                std::numeric_limits<double>::denorm_min(),
+                                std::numeric_limits<double>::infinity(),
+                                std::nan("")};
+  for (int i = 0; i < 20000; ++i) {
+    std::uint64_t Bits = Next();
+    double D;
+    std::memcpy(&D, &Bits, sizeof(D));
+    Values.push_back(D);
+    Values.push_back(double(float(D)));
+    Values.push_back(double(std::int64_t(Next() % 2000000) - 1000000) / 1000.0);
+  }
+  for (double V : Values)
+    ASSERT_EQ(X3DFloatToString(V), FormatWithDot("%g", {V})) << V;
 }
