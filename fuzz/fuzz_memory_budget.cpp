@@ -5,7 +5,17 @@
 // Input: the reader (1 byte), a repeat count (1 byte, 1 to 16), then the data,
 // which the reader gets that many times over.
 
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+// g++ ships no allocator header, but its libasan exports the same entry points.
+#include <cstddef>
+extern "C" {
+std::size_t __sanitizer_get_allocated_size(const volatile void *Pointer);
+int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const volatile void *, std::size_t),
+                                              void (*Free)(const volatile void *));
+}
+#endif
 
 #include <atomic>
 #include <cstddef>

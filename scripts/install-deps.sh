@@ -13,6 +13,7 @@ PACKAGES=(
   libx11-dev libxxf86vm-dev libxmu-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
   libopenal-dev libopenal1 libvorbis-dev libfreetype-dev
   xvfb xauth x11-utils locales libxml2-utils imagemagick netpbm gzip gettext python3 openssl
+  khronos-api
 )
 
 missing=()

@@ -23,10 +23,14 @@ XVFB_PID=""
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
   for n in $(seq 90 120); do
     if [ ! -e "/tmp/.X${n}-lock" ]; then
-      Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
       XVFB_PID=$!
       export DISPLAY=":${n}"
-      sleep 1
+      # Ready once its socket exists (at most 10 s).
+      for _ in $(seq 100); do
+        [ -S "/tmp/.X11-unix/X${n}" ] && break
+        sleep 0.1
+      done
       break
     fi
   done

@@ -60,9 +60,9 @@ using TImageClass = const TClassInfo *;
 /* The image data of a class; zeros for a class without any. */
 inline const TImageClassData &ImageClassData(TImageClass ImageClass)
 {
-  static constexpr TImageClassData None;
+  static constexpr TImageClassData NoData;
   const TImageClassData *Data = ImageClass ? ImageClass->ClassData<TImageClassData>() : nullptr;
-  return Data ? *Data : None;
+  return Data ? *Data : NoData;
 }
 
 /* The class record of TEncodedImage; descendants name it as their parent. */

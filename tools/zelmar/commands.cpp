@@ -17,6 +17,7 @@ const std::vector<TCommand> &Commands()
        &RunDesign},
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
+      {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
       {"x3d", "print the tokens of a classic-encoding X3D or VRML file with their positions (tokens FILE)",
        &RunX3D},
   };

@@ -30,6 +30,7 @@ int RunZip(const TArgs &Args);
 int RunConfig(const TArgs &Args);
 int RunDesign(const TArgs &Args);
 int RunImage(const TArgs &Args);
+int RunGl(const TArgs &Args);
 int RunX3D(const TArgs &Args);
 
 } // namespace zelmar::tool

@@ -1,0 +1,115 @@
+// Cost of the game's simulation: one step with 500 mice, 60 weapons and 200
+// shots in flight, and a whole frame at speed 4 (the longest frame, 0.1 s of
+// real time, is eleven steps at most). A frame must stay under 2 ms on one core.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "game/game_random.h"
+#include "game/save_store.h"
+#include "game/view_play.h"
+
+using namespace zelmar;
+using namespace zelmar::game;
+
+namespace {
+
+/* A wave in full swing on level 0: MouseCount mice spread along the path, WeaponCount
+   weapons on free cells, ShotCount shots far from their targets. */
+std::unique_ptr<TViewPlay> BusyView(int MouseCount, int WeaponCount, int ShotCount)
+{
+  SetGameRandomSeed(1);
+  SaveData = TSaveData{};
+  ResetSaveData();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->Map = 0;
+  V->Difficulty = dfNormal;
+  V->BuildLevel();
+  V->ResetGame();
+  V->Wave = 12;
+  V->State = gsWave;
+  V->WaveOrder.assign(100000, mkMouse);
+  V->Spawned = 0;
+  V->SpawnTimer = 1e9f;
+  V->Food = 1000000000;
+  const TWeaponKind Kinds[] = {wkYarn, wkLaser, wkTuna, wkCatnip, wkYarn, wkZapper, wkSquirt, wkTree};
+  int Built = 0;
+  for (Integer C = 0; C < BoardColumns && Built < WeaponCount; ++C)
+    for (Integer R = 0; R < BoardRows && Built < WeaponCount; ++R)
+      if (!V->Blocked[C][R]) {
+        V->SelectedWeapon = Kinds[Built % 8];
+        V->Coins = 1000;
+        V->BuildTower(C, R);
+        ++Built;
+      }
+  const auto &Path = V->Paths[0];
+  // The mix of a late wave: a few captains and queens, some medics and mamas.
+  const auto KindOf = [](int i) {
+    if (i % 160 == 7)
+      return i % 320 == 7 ? mkCaptain : mkQueen;
+    if (i % 25 == 3)
+      return mkMedic;
+    if (i % 25 == 11)
+      return mkMama;
+    const TMouseKind Common[] = {mkMouse, mkFast, mkMouse, mkBig, mkFast, mkArmor, mkMouse, mkFast};
+    return Common[i % 8];
+  };
+  for (int i = 0; i < MouseCount; ++i) {
+    const size_t Segment = 1 + static_cast<size_t>(i) % (Path.size() - 1);
+    const TVector2 A = Path[Segment - 1], B = Path[Segment];
+    const Single T = static_cast<Single>(i % 97) / 97;
+    TMouseObj *M = V->SpawnMouse(KindOf(i), A.X + (B.X - A.X) * T, A.Y + (B.Y - A.Y) * T,
+                                 static_cast<Integer>(Segment), static_cast<Single>(i), 0);
+    M->Health = M->MaxHealth = 1e9f;
+  }
+  for (int i = 0; i < ShotCount; ++i) {
+    auto S = std::make_unique<TShot>();
+    S->Kind = i % 2 ? wkTuna : wkYarn;
+    S->Target = V->Mice[static_cast<size_t>(i) % V->Mice.size()].get();
+    S->X = -2000;
+    S->Y = 360;
+    S->Damage = 3;
+    S->Splash = i % 2 ? 70.0f : 0.0f;
+    V->Shots.push_back(std::move(S));
+  }
+  V->Coins = 0;
+  V->GameSpeed = 4;
+  V->Menu = mmNone;
+  return V;
+}
+
+} // namespace
+
+static void BM_SimulateStep(benchmark::State &State)
+{
+  std::unique_ptr<TViewPlay> V;
+  int Steps = 0;
+  for (auto _ : State) {
+    // Rebuilt now and then, so that the crowd stays about the same size.
+    if (Steps++ % 40 == 0) {
+      State.PauseTiming();
+      V = BusyView(500, 60, 200);
+      State.ResumeTiming();
+    }
+    V->Simulate(0.04f);
+  }
+  State.counters["mice"] = static_cast<double>(V->Mice.size());
+  State.counters["shots"] = static_cast<double>(V->Shots.size());
+}
+BENCHMARK(BM_SimulateStep)->Unit(benchmark::kMicrosecond);
+
+static void BM_FrameAtSpeed4(benchmark::State &State)
+{
+  std::unique_ptr<TViewPlay> V;
+  int Frames = 0;
+  bool Handled = false;
+  for (auto _ : State) {
+    if (Frames++ % 4 == 0) {
+      State.PauseTiming();
+      V = BusyView(500, 60, 200);
+      State.ResumeTiming();
+    }
+    V->Update(0.1f, Handled);
+  }
+}
+BENCHMARK(BM_FrameAtSpeed4)->Unit(benchmark::kMicrosecond);

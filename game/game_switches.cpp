@@ -1,0 +1,100 @@
+#include "game/game_switches.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "engine/base/conversions.h"
+
+namespace zelmar::game {
+
+namespace {
+constexpr auto F = TSwitchKind::Flag;
+constexpr auto I = TSwitchKind::Integer;
+constexpr auto R = TSwitchKind::Real;
+constexpr auto T = TSwitchKind::Text;
+} // namespace
+
+// The speed of ADML_AUTOPLAY is capped: a frame runs 0.1 s x speed of game time
+// in 0.04 s steps, and past a few million the 32-bit remainder stops shrinking.
+const std::array<TGameSwitchInfo, GameSwitchCount> GameSwitches = {{
+    {"ADML_SEED", I, 1, false, false, 0, 0},      {"ADML_AUTOPLAY", R, 1, false, true, 0, 100},
+    {"ADML_SAVE", F, 0, false, false, 0, 0},      {"ADML_QUITAFTER", R, 0, false, false, 0, 0},
+    {"ADML_MAP", I, 0, true, true, 0, 7},         {"ADML_DIFF", I, 1, true, true, 0, 2},
+    {"ADML_SHOWPAUSE", F, 0, false, false, 0, 0}, {"ADML_PERKS", T, 0, true, true, 0, 3},
+    {"ADML_AVATAR", I, 0, true, true, 0, 3},      {"ADML_ALLWEAPONS", F, 0, false, false, 0, 0},
+    {"ADML_SHOP", T, 0, false, false, 0, 0},      {"ADML_STARS", T, 0, true, true, 0, 3},
+    {"ADML_SLOTACT", T, 0, false, false, 0, 0},   {"ADML_SAVERUN", I, 0, false, false, 0, 0},
+    {"ADML_RESUME", F, 0, false, false, 0, 0},    {"ADML_LEAVE", T, 0, false, false, 0, 0},
+    {"ADML_SLOTS", F, 0, false, false, 0, 0},     {"ADML_LEVELS", F, 0, false, false, 0, 0},
+    {"ADML_GUIDE", T, 0, false, false, 0, 0},     {"ADML_THEME", I, 0, true, true, 0, 6},
+    {"ADML_TWIST", I, 0, true, true, 0, 4},       {"ADML_ENDLESS", F, 0, false, false, 0, 0},
+    {"ADML_NOUPGRADE", F, 0, false, false, 0, 0}, {"ADML_MODE", I, 0, true, true, 0, 7},
+    {"ADML_PANEL", I, 0, true, true, 0, 7},       {"ADML_TREES", I, 0, false, true, 0, 2},
+    {"ADML_TRAPS", I, 0, false, true, 0, 4},      {"ADML_TOWERS", I, 99, false, false, 0, 0},
+    {"ADML_SWAPYARN", I, 0, true, true, 0, 7},    {"ADML_HOVERSHOP", F, 0, false, false, 0, 0},
+    {"ADML_HOVERBAR", I, 0, true, false, 0, 0},
+}};
+
+std::string SwitchText(TGameSwitch Switch)
+{
+  const char *Value = std::getenv(GameSwitches[Switch].Name);
+  return Value ? std::string(Value) : std::string();
+}
+
+bool SwitchSet(TGameSwitch Switch)
+{
+  const char *Value = std::getenv(GameSwitches[Switch].Name);
+  return Value && *Value;
+}
+
+std::optional<Integer> ParseDecimalInteger(const std::string &Text)
+{
+  const char *First = Text.data();
+  const char *Last = First + Text.size();
+  if (First != Last && *First == '+')
+    ++First;
+  Integer Value = 0;
+  const auto [End, Error] = std::from_chars(First, Last, Value);
+  if (Error != std::errc() || End != Last || First == Last)
+    return std::nullopt;
+  return Value;
+}
+
+Integer DigitAt(const std::string &Text, size_t Position, Integer Default)
+{
+  if (Position < 1 || Position > Text.size())
+    return Default;
+  const char C = Text[Position - 1];
+  return (C >= '0' && C <= '9') ? C - '0' : Default;
+}
+
+Integer SwitchInteger(TGameSwitch Switch)
+{
+  const TGameSwitchInfo &Info = GameSwitches[Switch];
+  Integer Value = ParseDecimalInteger(SwitchText(Switch)).value_or(static_cast<Integer>(Info.Default));
+  if (Info.HasMin && Value < Info.Min)
+    Value = static_cast<Integer>(Info.Min);
+  if (Info.HasMax && Value > Info.Max)
+    Value = static_cast<Integer>(Info.Max);
+  return Value;
+}
+
+Single SwitchReal(TGameSwitch Switch)
+{
+  const TGameSwitchInfo &Info = GameSwitches[Switch];
+  const std::string Text = SwitchText(Switch);
+  double Value = Text.empty() ? Info.Default : static_cast<double>(StrToFloatOrDefault(Text, Info.Default));
+  if (!std::isfinite(Value))
+    Value = Info.Default;
+  if (Info.HasMin && Value < Info.Min)
+    Value = Info.Min;
+  if (Info.HasMax && Value > Info.Max)
+    Value = Info.Max;
+  const double Largest = std::numeric_limits<Single>::max();
+  return static_cast<Single>(std::clamp(Value, -Largest, Largest));
+}
+
+} // namespace zelmar::game

@@ -1,0 +1,132 @@
+#pragma once
+// Shared set-up of the game's tests: no ADML_ switch from the caller's
+// environment, the application name of the game, fresh save data, a seeded
+// generator, and views built on a level without GL or a window.
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/base/application_properties.h"
+#include "engine/base/log.h"
+#include "engine/base/streams.h"
+#include "engine/files/data_locations.h"
+#include "engine/files/uri.h"
+#include "engine/files/user_config.h"
+#include "game/game_random.h"
+#include "game/game_switches.h"
+#include "game/save_store.h"
+#include "game/view_play.h"
+#include "support/test_env.h"
+
+namespace zelmar::game::test {
+
+/* The file behind zelmar-config:/admiral_fudge.conf in the sandboxed HOME. */
+inline std::string GameConfigFile()
+{
+  return UriToFilenameSafe(ResolveZelmarConfigUrl("zelmar-config:/admiral_fudge.conf", false));
+}
+
+/* The components of a 2D vector, for comparisons. */
+inline std::pair<float, float> XY(const TVector2 &V)
+{
+  return {V.X, V.Y};
+}
+
+/* Cells of a "|"-separated table row. */
+inline std::vector<std::string> Cells(const std::string &Row)
+{
+  std::vector<std::string> Result;
+  std::stringstream In(Row);
+  std::string Cell;
+  while (std::getline(In, Cell, '|'))
+    Result.push_back(Cell);
+  return Result;
+}
+inline float F(const std::string &Text)
+{
+  return std::stof(Text);
+}
+inline int I(const std::string &Text)
+{
+  return std::stoi(Text);
+}
+
+/* Collects the log texts written while it lives. */
+class TLogLines {
+public:
+  TLogLines()
+  {
+    // The log hands texts to its listeners once it has started: start it into memory.
+    if (!LogStarted()) {
+      static TMemoryStream *Sink = new TMemoryStream;
+      StartLog(Sink);
+    }
+    ApplicationProperties().OnLog().Add(TLogEvent::Method<&TLogLines::Add>(this));
+  }
+  ~TLogLines() { ApplicationProperties().OnLog().Remove(TLogEvent::Method<&TLogLines::Add>(this)); }
+  TLogLines(const TLogLines &) = delete;
+  TLogLines &operator=(const TLogLines &) = delete;
+  std::vector<std::string> Lines;
+  /* How many texts contain Part. */
+  int Count(const std::string &Part) const
+  {
+    int N = 0;
+    for (const auto &L : Lines)
+      N += L.find(Part) != std::string::npos;
+    return N;
+  }
+
+private:
+  void Add(const std::string &Message) { Lines.push_back(Message); }
+};
+
+class TGameTest : public testing::Test {
+protected:
+  void SetUp() override
+  {
+    for (const TGameSwitchInfo &S : GameSwitches)
+      unsetenv(S.Name);
+    SetApplicationName("admiral_fudge");
+    ResetSaveData();
+    SaveData.ActiveSlot = 0;
+    SaveData.SfxOn = true;
+    SaveData.MusicOn = true;
+    SaveData.TwistsOn = false;
+    SetGameRandomSeed(12345);
+  }
+  void TearDown() override
+  {
+    ResetSaveData();
+    SaveData.TwistsOn = true;
+  }
+
+  /* A fresh game on Level and Difficulty (no twist, themes as rolled). */
+  std::unique_ptr<TViewPlay> NewView(Integer Level = 0, TDifficulty Diff = dfNormal)
+  {
+    auto View = std::make_unique<TViewPlay>(nullptr);
+    View->Map = Level;
+    View->Difficulty = Diff;
+    View->BuildLevel();
+    View->ResetGame();
+    return View;
+  }
+
+  /* A fresh configuration file (none on disk) loaded into the user configuration. */
+  void FreshConfig()
+  {
+    ForgetConfig();
+    std::remove(GameConfigFile().c_str());
+    UserConfig().Load();
+  }
+  /* Detaches the user configuration from its file (written first when modified), so
+     that the next load reads the file again. */
+  static void ForgetConfig() { UserConfig().SetUrl(""); }
+};
+
+} // namespace zelmar::game::test
