@@ -14,6 +14,7 @@ PACKAGES=(
   libopenal-dev libopenal1 libvorbis-dev libfreetype-dev
   xvfb xauth x11-utils locales libxml2-utils imagemagick netpbm gzip gettext python3 openssl
   khronos-api
+  sox libsox-fmt-base vorbis-tools
 )
 
 missing=()

@@ -26,7 +26,8 @@ struct TZelmarLimits {
 
   // Downloads ----------------------------------------------------------------
 
-  /* Bytes compressed data read into memory may decompress to (gzip with soForceMemoryStream, ZIP members). */
+  /* Bytes compressed data read into memory may decompress to (gzip with soForceMemoryStream, ZIP members,
+     a compressed sound decoded whole). */
   Int64 MaxDecompressedSize = Int64(256) * 1024 * 1024;
   /* Bytes of an http or https response body, declared or received. */
   Int64 MaxDownloadSize = Int64(256) * 1024 * 1024;

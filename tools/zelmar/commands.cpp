@@ -20,6 +20,8 @@ const std::vector<TCommand> &Commands()
       {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
       {"x3d", "print the tokens of a classic-encoding X3D or VRML file with their positions (tokens FILE)",
        &RunX3D},
+      {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
+       &RunSound},
   };
   return commands;
 }

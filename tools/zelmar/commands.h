@@ -32,5 +32,6 @@ int RunDesign(const TArgs &Args);
 int RunImage(const TArgs &Args);
 int RunGl(const TArgs &Args);
 int RunX3D(const TArgs &Args);
+int RunSound(const TArgs &Args);
 
 } // namespace zelmar::tool
