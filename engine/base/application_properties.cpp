@@ -84,6 +84,10 @@ TZelmarApplicationProperties &ApplicationProperties()
 void FinalizeApplicationProperties()
 {
   {
+    // The log reaches the instance from any thread while it holds its lock;
+    // take it first, as the log does.
+    TLogLock logLock;
+    std::lock_guard logGuard(logLock);
     std::lock_guard lock(GApplicationPropertiesCreation);
     delete GApplicationProperties.exchange(nullptr);
   }

@@ -62,6 +62,18 @@ struct TZelmarLimits {
   Integer DesignMaxNestedLoads = 16;
   /* Components created by one design load, nested loads included. */
   Integer DesignMaxComponents = 100000;
+
+  // Scripts ------------------------------------------------------------------
+
+  /* Levels of nesting in a parsed script expression tree (parentheses, calls,
+     unary minus and chains of binary operators all count). */
+  Integer ScriptMaxNestingDepth = 1000;
+  /* Loop iterations ("while", "for") one script execution may run. */
+  Int64 ScriptMaxLoopIterations = Int64(100) * 1000 * 1000;
+  /* Seconds one script execution may spend in its loops. */
+  Double ScriptMaxExecuteSeconds = 10;
+  /* Bytes of one string a script may build. */
+  Int64 ScriptMaxStringLength = Int64(64) * 1024 * 1024;
 };
 
 /* The process-wide budgets. */

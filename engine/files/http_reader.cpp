@@ -15,13 +15,10 @@
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
-#include "engine/files/files_support.h"
+#include "engine/base/log.h"
 #include "engine/files/url_protocols.h"
 
 namespace zelmar {
-
-using files_internal::WriteLog;
-using files_internal::WriteWarning;
 
 bool EnableBlockingDownloads = false;
 
@@ -293,7 +290,8 @@ void TFpHttpClientJob::Run()
 
   if (FTooLarge || result == CURLE_FILESIZE_EXCEEDED)
     throw EHttpClient(
-        FormatWithDot("Response body exceeds the limit of %d bytes (MaxDownloadSize)", {MaxBodySize}));
+        FormatWithDot("Response body exceeds the limit of %d bytes (MaxDownloadSize)", {MaxBodySize}),
+        TDataFailure::dfTooLarge);
   if (Terminated && (result == CURLE_ABORTED_BY_CALLBACK || result == CURLE_WRITE_ERROR))
     throw EHttpClient("Download interrupted");
   if (!FCallbackError.empty())

@@ -23,7 +23,7 @@
 #include "engine/base/numeric_utils.h"
 #include "engine/files/dyn_lib.h"
 #include "engine/files/uri.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -158,13 +158,13 @@ TEST_F(OpenALTest, CheckALReportsAPendingErrorOnce)
 {
   OpenEngine();
   zelmar::alSourcef(987654, AL_GAIN, 1); // no such source: AL_INVALID_NAME
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   CheckAL("testing", true);
-  ASSERT_EQ(Warnings.Warnings.size(), 1u);
-  EXPECT_EQ(Warnings.Warnings[0].rfind(": OpenAL error when doing testing: (40961) ", 0), 0u)
-      << Warnings.Warnings[0];
+  ASSERT_EQ(Warnings.Warnings().size(), 1u);
+  EXPECT_EQ(Warnings.Warnings()[0].rfind(": OpenAL error when doing testing: (40961) ", 0), 0u)
+      << Warnings.Warnings()[0];
   CheckAL("testing again", true);
-  EXPECT_EQ(Warnings.Warnings.size(), 1u);
+  EXPECT_EQ(Warnings.Warnings().size(), 1u);
   zelmar::alSourcef(987654, AL_GAIN, 1);
   try {
     CheckAL("raising");
@@ -208,11 +208,11 @@ TEST_F(OpenALTest, StereoSoundsWarnWhenPlayedSpatially)
   MakeSine(File, 0.1, 8000, 2, 440, {"-b", "8"});
   TSoundEngine &E = OpenEngine();
   TInternalSoundBuffer *B = E.LoadBuffer(File);
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   Play(B, false, true);
   Play(B, false, true);
   Play(B, false, false);
-  EXPECT_EQ(Warnings.Count("Stereo sound files are *never* played as spatial by OpenAL"), 2);
+  EXPECT_EQ(Warnings.CountWarnings("Stereo sound files are *never* played as spatial by OpenAL"), 2);
   E.FreeBuffer(B);
 }
 
@@ -225,14 +225,14 @@ TEST_F(OpenALTest, PitchAndOffsets)
   TInternalSoundSource *S = Play(B, true, false, 0.5f);
   ASSERT_NE(S, nullptr);
   EXPECT_GE(S->Offset(), 0.5f);
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   S->SetPitch(0);
-  EXPECT_EQ(Warnings.Count("Invalid pitch value 0.00, should be > 0"), 1);
+  EXPECT_EQ(Warnings.CountWarnings("Invalid pitch value 0.00, should be > 0"), 1);
   EXPECT_FLOAT_EQ(zelmar::alGetSource1f(AL(S).ALSource(), AL_PITCH), 0.001f);
   // An offset past the end is ignored with a log line, playback goes on.
   S->SetOffset(50);
   EXPECT_TRUE(AL(S).PlayingOrPaused());
-  EXPECT_EQ(Warnings.Warnings.size(), 1u);
+  EXPECT_EQ(Warnings.Warnings().size(), 1u);
   E.FreeBuffer(B);
 }
 
@@ -241,11 +241,11 @@ TEST_F(OpenALTest, UnsupportedChannelCountLeavesAnEmptyBuffer)
   const std::string File = Dir.File("three.wav");
   RunSox({"-n", "-r", "8000", "-c", "3", "-b", "16", "-t", "wavpcm", File, "synth", "0.1", "sine", "440"});
   TSoundEngine &E = OpenEngine();
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   TInternalSoundBuffer *B = E.LoadBuffer(File, false);
   EXPECT_FALSE(B->BackendIsOpen());
   EXPECT_EQ(static_cast<TOpenALSoundBufferBackend &>(B->Backend()).ALBuffer(), 0u);
-  EXPECT_EQ(Warnings.Count("OpenAL backend supports only 1 or 2 channels (got 3)"), 1) << Warnings.Text;
+  EXPECT_EQ(Warnings.CountWarnings("OpenAL backend supports only 1 or 2 channels (got 3)"), 1) << Warnings.WarningText();
   EXPECT_EQ(Play(B), nullptr);
   E.FreeBuffer(B);
 }
@@ -306,14 +306,14 @@ TEST_F(OpenALTest, StreamingOffsets)
   MakeSine(File, 0.25, 8000, 1, 440, {"-b", "16"});
   TSoundEngine &E = OpenEngine();
   TInternalSoundBuffer *B = E.LoadBuffer(File, slStreaming);
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   TInternalSoundSource *S = Play(B, true, false, 3.0f);
   ASSERT_NE(S, nullptr);
   const double Start = Backend().SecondsSinceOpen();
   EXPECT_EQ(
-      Warnings.Count("Starting streaming sound with non-zero offset is not supported by OpenAL backend"), 1);
+      Warnings.CountWarnings("Starting streaming sound with non-zero offset is not supported by OpenAL backend"), 1);
   S->SetOffset(1); // warned once per source already
-  EXPECT_EQ(Warnings.Warnings.size(), 1u);
+  EXPECT_EQ(Warnings.Warnings().size(), 1u);
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   // The position of a looping stream follows the clock, modulo its duration.
   const double Expected = FloatModulo(Backend().SecondsSinceOpen() - Start, 0.25);
@@ -403,10 +403,10 @@ TEST_F(OpenALTest, WithoutTheLibraryEverythingIsSilent)
   EXPECT_TRUE(Logged);
   EXPECT_FALSE(ALLibraryAvailable());
   {
-    TWarningCapture Warnings;
+    test::TLogCapture Warnings;
     TSoundEngine &E = SoundEngine();
     EXPECT_EQ(E.Devices().Count(), 1);
-    EXPECT_EQ(Warnings.Count("OpenAL is not available, cannot list available audio devices"), 1);
+    EXPECT_EQ(Warnings.CountWarnings("OpenAL is not available, cannot list available audio devices"), 1);
     TZelmarSound Sound(nullptr);
     Sound.SetUrl(File);
     EXPECT_EQ(E.InformationSummary(), "Failed: OpenAL library is not available");

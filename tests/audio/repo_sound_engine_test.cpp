@@ -12,7 +12,7 @@
 #include "engine/files/uri.h"
 #include "engine/files/xml_utils.h"
 #include "sound_test_support.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -44,7 +44,7 @@ TEST_F(RepoSoundEngineTest, GroupsPrefixNamesAndChooseDirectories)
   Wav("footsteps/step.wav");
   Wav("click.wav");
   Wav("other.wav");
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   Repo().SetRepositoryUrl(Repository(R"(
     <sound name="click" volume="0.5" min_gain="0.1" max_gain="0.9" priority="0.75" />
     <sound name="named" url="other.wav" stream="TRUE" />
@@ -56,7 +56,7 @@ TEST_F(RepoSoundEngineTest, GroupsPrefixNamesAndChooseDirectories)
     </group>
     <alias name="x"><target name="click" /></alias>
     <alias name="player/deep/../x"><target name="click" /></alias>)"));
-  EXPECT_EQ(Warnings.Count("No matching sound file found for sound \"missing\""), 1);
+  EXPECT_EQ(Warnings.CountWarnings("No matching sound file found for sound \"missing\""), 1);
   ASSERT_EQ(Repo().SoundCount(), 9);
   EXPECT_EQ(Repo().Sounds(0)->Name(), "");
   TZelmarSound *Step = Repo().SoundFromName("player/step");
@@ -87,7 +87,7 @@ TEST_F(RepoSoundEngineTest, GroupsPrefixNamesAndChooseDirectories)
 
 TEST_F(RepoSoundEngineTest, AttributesThatOnlyWarn)
 {
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   Repo().SetRepositoryUrl(Repository(R"(
     <sound name="old" gain="0.25" max_gain="2" />
     <sound name="p" default_importance="player" />
@@ -96,23 +96,23 @@ TEST_F(RepoSoundEngineTest, AttributesThatOnlyWarn)
     <alias name="two"><target name="p" /><target name="l" /></alias>)"));
   EXPECT_EQ(Repo().SoundFromName("old")->Volume(), 0.25f);
   EXPECT_EQ(Repo().SoundFromName("old")->MaxGain(), 1.0f);
-  EXPECT_EQ(Warnings.Count(": Sound \"old\": \"gain\" has been deprecated in sounds XML, use \"volume\" now"),
+  EXPECT_EQ(Warnings.CountWarnings(": Sound \"old\": \"gain\" has been deprecated in sounds XML, use \"volume\" now"),
             1);
-  EXPECT_EQ(Warnings.Count(": Sound \"old\": \"max_gain\" max value is 1.0"), 1);
-  EXPECT_EQ(Warnings.Count("Use \"priority\" (float, in 0..1 range) instead of \"importance\""), 3);
+  EXPECT_EQ(Warnings.CountWarnings(": Sound \"old\": \"max_gain\" max value is 1.0"), 1);
+  EXPECT_EQ(Warnings.CountWarnings("Use \"priority\" (float, in 0..1 range) instead of \"importance\""), 3);
   EXPECT_NEAR(Repo().SoundFromName("p")->Priority(), 0.316228f, 1e-5);
   EXPECT_FLOAT_EQ(Repo().SoundFromName("l")->Priority(), 1.0f);
   EXPECT_NEAR(Repo().SoundFromName("n")->Priority(), 0.0632456f, 1e-6);
-  EXPECT_EQ(Warnings.Count("Choosing sound at random is no longer supported, alias \"two\""), 1);
+  EXPECT_EQ(Warnings.CountWarnings("Choosing sound at random is no longer supported, alias \"two\""), 1);
   TZelmarSound *Two = Repo().SoundFromName("two");
   EXPECT_TRUE(Two == Repo().SoundFromName("p") || Two == Repo().SoundFromName("l"));
   // Unknown names: a warning when required, none for the empty name.
   EXPECT_EQ(Repo().SoundFromName("", true), nullptr);
   EXPECT_EQ(Repo().SoundFromName("zzz", false), nullptr);
-  const size_t Before = Warnings.Warnings.size();
+  const size_t Before = Warnings.Warnings().size();
   EXPECT_EQ(Repo().SoundFromName("zzz"), nullptr);
-  ASSERT_EQ(Warnings.Warnings.size(), Before + 1);
-  EXPECT_EQ(Warnings.Warnings.back(), "Sound: Unknown sound name \"zzz\"");
+  ASSERT_EQ(Warnings.Warnings().size(), Before + 1);
+  EXPECT_EQ(Warnings.Warnings().back(), "Sound: Unknown sound name \"zzz\"");
 }
 
 TEST_F(RepoSoundEngineTest, BadFilesRaise)
@@ -256,14 +256,14 @@ TEST_F(RepoSoundEngineTest, LoopingChannelsKeepTheirSoundPlaying)
   ASSERT_NE(Repo().PlaySound(P), nullptr);
   EXPECT_EQ(Channel->Source(), nullptr);
   // No source to restart on: a warning.
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   Repo().ContextClose();
   Repo().ContextOpen();
   Repo().PlaySound(P);
   Channel->SetSound(nullptr);
   Channel->SetSound(&Music);
-  EXPECT_EQ(Warnings.Count("Could not allocate sound source, to play looping sound Music"), 1)
-      << Warnings.Text;
+  EXPECT_EQ(Warnings.CountWarnings("Could not allocate sound source, to play looping sound Music"), 1)
+      << Warnings.WarningText();
 }
 
 TEST_F(RepoSoundEngineTest, FreeingTheLoopedSoundEmptiesTheChannel)

@@ -11,7 +11,7 @@
 #include "engine/base/parameters.h"
 #include "engine/files/uri.h"
 #include "sound_test_support.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -230,13 +230,13 @@ TEST_F(SoundEngineTest, PlaySoundDrivesTheSourceInOrder)
 
 TEST_F(SoundEngineTest, PriorityOutsideTheRangeWarnsAndClamps)
 {
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   TPlaySoundParameters P;
   P.SetPriority(1.5f);
   EXPECT_EQ(P.Priority(), 1.0f);
   P.SetPriority(-0.25f);
   EXPECT_EQ(P.Priority(), 0.0f);
-  EXPECT_EQ(Warnings.Warnings,
+  EXPECT_EQ(Warnings.Warnings(),
             (std::vector<std::string>{": Sound priority must be within 0..1 range, but is 1.50",
                                       ": Sound priority must be within 0..1 range, but is -0.25"}));
 }
@@ -321,18 +321,18 @@ TEST_F(SoundEngineTest, UnreadableFilesLeaveEmptyBuffers)
 {
   TSoundEngine &E = SoundEngine();
   const std::string Missing = Dir.File("missing.wav");
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   TInternalSoundBuffer *B = E.LoadBuffer(Missing, false);
   ASSERT_NE(B, nullptr);
   EXPECT_FALSE(B->BackendIsOpen());
   EXPECT_EQ(B->Duration(), -1);
   EXPECT_EQ(B->Channels(), 0u);
-  ASSERT_EQ(Warnings.Warnings.size(), 1u);
-  EXPECT_EQ(Warnings.Warnings[0].rfind("Sound: Sound file \"" + UriDisplay(B->Url()) +
+  ASSERT_EQ(Warnings.Warnings().size(), 1u);
+  EXPECT_EQ(Warnings.Warnings()[0].rfind("Sound: Sound file \"" + UriDisplay(B->Url()) +
                                            "\" cannot be loaded: Error while opening URL",
                                        0),
             0u)
-      << Warnings.Warnings[0];
+      << Warnings.Warnings()[0];
   TPlaySoundParameters P;
   P.Buffer = B;
   EXPECT_EQ(E.PlaySound(P), nullptr);
@@ -388,12 +388,12 @@ TEST_F(SoundEngineTest, AFailingSetUpIsAFailedOpenNotAnException)
 {
   TSoundEngine &E = SoundEngine();
   Backend->MaxSources = 2; // the pool wants 4
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   EXPECT_NO_THROW(E.ContextOpen());
   EXPECT_TRUE(E.IsContextOpen());
   EXPECT_FALSE(E.IsContextOpenSuccess());
   EXPECT_EQ(E.InformationSummary(), "Failed: No more sound sources available");
-  EXPECT_EQ(Warnings.Count("Sound: Failed: No more sound sources available"), 1);
+  EXPECT_EQ(Warnings.CountWarnings("Sound: Failed: No more sound sources available"), 1);
   EXPECT_EQ(Backend->OpenSources(), 0);
   EXPECT_FALSE(Backend->ContextIsOpen());
   EXPECT_EQ(E.Sources(), nullptr);

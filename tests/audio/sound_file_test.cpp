@@ -13,7 +13,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/files/uri.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 #include "wav_builder.h"
 
 using namespace zelmar;
@@ -117,10 +117,10 @@ TEST_F(SoundFileTest, RiffLengthEqualToFileSizeWarns)
 {
   const std::string Body = TWavBuilder().Format(1, 1, 8000, 16).Data(Pcm16({5, 6})).Build();
   std::string Wav = TWavBuilder().Format(1, 1, 8000, 16).Data(Pcm16({5, 6})).Build(Body.size());
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   TSoundFile F(Put("riff.wav", Wav));
   EXPECT_EQ(F.DataSize(), 4);
-  ASSERT_EQ(Warnings.Count("WAV: Invalid WAV file: Riff.Header.Len equals Stream.Size"), 1);
+  ASSERT_EQ(Warnings.CountWarnings("WAV: Invalid WAV file: Riff.Header.Len equals Stream.Size"), 1);
 }
 
 TEST_F(SoundFileTest, BadFilesRaiseTheirMessages)
@@ -233,14 +233,14 @@ TEST_F(SoundFileTest, ConvertTo16bit)
 {
   TSoundFile F(
       Put("8.wav", TWavBuilder().Format(1, 1, 8000, 8).Data(std::string("\x00\x80\xff\x01", 4)).Build()));
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   F.ConvertTo16bit();
-  EXPECT_EQ(Warnings.Count("Sound: Converting to 16-bit \"" + UriDisplay(F.Url()) + "\"."), 1);
+  EXPECT_EQ(Warnings.CountWarnings("Sound: Converting to 16-bit \"" + UriDisplay(F.Url()) + "\"."), 1);
   EXPECT_EQ(F.SampleFormat(), sfPcm16);
   EXPECT_EQ(Bytes(F), Pcm16({-32768, 0, 32512, -32512}));
   // Already 16-bit: nothing, and no warning.
   F.ConvertTo16bit();
-  EXPECT_EQ(Warnings.Warnings.size(), 1u);
+  EXPECT_EQ(Warnings.Warnings().size(), 1u);
   EXPECT_EQ(F.DataSize(), 8);
 }
 

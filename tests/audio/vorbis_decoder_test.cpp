@@ -12,7 +12,7 @@
 #include "engine/audio/vorbis_decoder.h"
 #include "engine/base/limits.h"
 #include "engine/files/dyn_lib.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 #if __has_include(<vorbis/vorbisfile.h>)
 #include <vorbis/vorbisfile.h>
@@ -152,10 +152,10 @@ TEST_F(VorbisDecoderTest, AHoleIsSkippedWithAWarning)
   const std::string Holed = Data.substr(0, Pages[Cut]) + Data.substr(Pages[Cut + 1]);
   const std::string HoledFile = Dir.File("holed.ogg");
   WriteFile(HoledFile, Holed);
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   auto S = Open(HoledFile);
   const std::string Decoded = ReadAll(*S);
-  EXPECT_EQ(Warnings.Count("has a hole (missing or corrupt data), skipping it"), 1) << Warnings.Text;
+  EXPECT_EQ(Warnings.CountWarnings("has a hole (missing or corrupt data), skipping it"), 1) << Warnings.WarningText();
   // Decoding went on after the hole, to (nearly) the whole length.
   EXPECT_GT(Decoded.size(), 4.0 * 44100 * 2 * 0.8);
   EXPECT_LT(Decoded.size(), 4.0 * 44100 * 2);

@@ -11,7 +11,7 @@
 #include "engine/audio/zelmar_sound.h"
 #include "engine/base/component.h"
 #include "sound_test_support.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -266,9 +266,9 @@ TEST_F(ZelmarSoundTest, OffsetOnlyWhilePlaying)
 TEST_F(ZelmarSoundTest, UnreadableSoundPlaysNothing)
 {
   TZelmarSound S(nullptr);
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   S.SetUrl(Dir.File("missing.wav"));
-  EXPECT_EQ(Warnings.Count("cannot be loaded"), 1);
+  EXPECT_EQ(Warnings.CountWarnings("cannot be loaded"), 1);
   ASSERT_NE(S.Buffer(), nullptr);
   EXPECT_EQ(S.Duration(), -1);
   auto *P = NewPlaying(&S, true);

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/base/application_properties.h"
+#include "engine/base/log.h"
+#include "engine/base/streams.h"
+
 namespace zelmar::tool {
 
 const std::vector<TCommand> &Commands()
@@ -17,11 +21,16 @@ const std::vector<TCommand> &Commands()
        &RunDesign},
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
+      {"script",
+       "evaluate a ZelmarScript expression (eval EXPR) or run a program's function "
+       "(run FILE [FUNCTION ARGS...])",
+       &RunScript},
       {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
       {"x3d", "print the tokens of a classic-encoding X3D or VRML file with their positions (tokens FILE)",
        &RunX3D},
       {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
        &RunSound},
+      {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow},
   };
   return commands;
 }
@@ -30,6 +39,30 @@ int Fail(const std::string &Message)
 {
   std::fprintf(stderr, "zelmar: %s\n", Message.c_str());
   return 1;
+}
+
+namespace {
+
+/* A log target that keeps nothing: the tool shows the texts through OnLog. */
+class TDiscardStream : public TStream {
+public:
+  Int64 Read(void *, Int64) override { return 0; }
+  Int64 Write(const void *, Int64 Count) override { return Count; }
+  Int64 Seek(Int64, TSeekOrigin) override { return 0; }
+};
+
+void LogToErrorOutput(const std::string &Text)
+{
+  std::fwrite(Text.data(), 1, Text.size(), stderr);
+}
+
+} // namespace
+
+void ShowLogOnErrorOutput()
+{
+  static TStream *const Target = new TDiscardStream(); // lives as long as the process's log
+  StartLog(Target);
+  ApplicationProperties().OnLog().Add(TLogEvent::Function(&LogToErrorOutput));
 }
 
 } // namespace zelmar::tool

@@ -21,6 +21,10 @@ const std::vector<TCommand> &Commands();
 /* Prints "zelmar: " + Message to standard error and returns 1. */
 int Fail(const std::string &Message);
 
+/* From now on every text of the engine's log (lines and warnings) is shown on
+   standard error; the log is started when it was not (without a file). */
+void ShowLogOnErrorOutput();
+
 // Subcommands, one file each (cmd_<name>.cpp).
 int RunInfo(const TArgs &Args);
 int RunRun(const TArgs &Args);
@@ -30,8 +34,12 @@ int RunZip(const TArgs &Args);
 int RunConfig(const TArgs &Args);
 int RunDesign(const TArgs &Args);
 int RunImage(const TArgs &Args);
+/* "zelmar image draw" (cmd_image_draw.cpp). */
+int RunImageDraw(const TArgs &Args);
+int RunScript(const TArgs &Args);
 int RunGl(const TArgs &Args);
 int RunX3D(const TArgs &Args);
 int RunSound(const TArgs &Args);
+int RunWindow(const TArgs &Args);
 
 } // namespace zelmar::tool
