@@ -11,10 +11,8 @@ namespace zelmar {
 
 void TZelmarSoundChangeEventList::ExecuteBackward(TZelmarSound *Sender, TSoundChange Change) const
 {
-  // The count is read again at each step: a listener may remove itself (or others).
-  for (Integer i = Count() - 1; i >= 0; --i)
-    if (i < Count())
-      CallAt(i, Sender, Change);
+  // A listener may remove itself (or others): the list skips removed entries.
+  CallEach(true, Sender, Change);
 }
 
 // TZelmarSound --------------------------------------------------------------
