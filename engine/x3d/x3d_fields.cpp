@@ -385,10 +385,15 @@ void TX3DField::ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, co
 
 void TX3DField::Parse(TX3DLexer &Lexer, TX3DReader &Reader, bool IsClauseAllowed)
 {
-  if (IsClauseAllowed && Lexer.TokenIsKeyword(vkIS))
-    ParseIsClause(Lexer);
-  else
-    ParseValue(Lexer, Reader);
+  try {
+    if (IsClauseAllowed && Lexer.TokenIsKeyword(vkIS))
+      ParseIsClause(Lexer);
+    else
+      ParseValue(Lexer, Reader);
+  } catch (EX3DClassicReadError &E) {
+    E.SetUrlWhenUnknown(Reader.BaseUrl());
+    throw;
+  }
 }
 
 void TX3DField::ParseXMLAttributeLexer(TX3DLexer &Lexer, TX3DReader &Reader)

@@ -461,13 +461,20 @@ const char *KeywordText(TX3DKeyword Keyword)
 // Exceptions ------------------------------------------------------------------------
 
 EX3DClassicReadError::EX3DClassicReadError(const TX3DLexer &Lexer, const std::string &Message)
-    : EX3DClassicReadError(Lexer.Stream().Line(), Lexer.Stream().Column(), Message)
+    : EX3DClassicReadError(Lexer.Stream().DataPosition(), Message, Lexer.Url())
 {
 }
 
-EX3DClassicReadError::EX3DClassicReadError(Int64 Line, Int64 Column, const std::string &Message)
-    : EX3DError(FormatWithDot("Error at line %d column %d: ", {Line, Column}) + Message), FLine(Line),
-      FColumn(Column)
+EX3DClassicReadError::EX3DClassicReadError(Int64 Line, Int64 Column, const std::string &Message,
+                                           const std::string &Url)
+    : EX3DClassicReadError(TDataPosition::AtLine(Line, Column), Message, Url)
+{
+}
+
+EX3DClassicReadError::EX3DClassicReadError(const TDataPosition &Position, const std::string &Message,
+                                           const std::string &Url)
+    : EX3DError(FormatWithDot("Error at line %d column %d: ", {Position.Line, Position.Column}) + Message,
+                Url, Position)
 {
 }
 

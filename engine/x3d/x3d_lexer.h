@@ -98,21 +98,22 @@ inline constexpr Integer X3DKeywordCount = vkInitializeOnly + 1;
 /* The keyword as written in files ("DEF", "exposedField" ...). */
 const char *KeywordText(TX3DKeyword Keyword);
 
-/* Base of the X3D reading errors. */
-ZELMAR_DECLARE_EXCEPTION(EX3DError, Exception)
+/* Base of the X3D reading errors: data errors with the URL and position when known. */
+ZELMAR_DECLARE_EXCEPTION(EX3DError, EDataError)
 
 /* An error while reading the classic encoding. The message is "Error at line %d
-   column %d: " + Message, with the position the lexer's stream reports (from 1). */
+   column %d: " + Message, with the position the lexer's stream reports (from 1);
+   the URL is the lexer's. */
 class EX3DClassicReadError : public EX3DError {
 public:
   EX3DClassicReadError(const TX3DLexer &Lexer, const std::string &Message);
-  EX3DClassicReadError(Int64 Line, Int64 Column, const std::string &Message);
-  Int64 Line() const { return FLine; }
-  Int64 Column() const { return FColumn; }
+  EX3DClassicReadError(Int64 Line, Int64 Column, const std::string &Message, const std::string &Url = "");
+  Int64 Line() const { return Position().Line; }
+  Int64 Column() const { return Position().Column; }
   std::string ClassName() const override { return "EX3DClassicReadError"; }
 
 private:
-  Int64 FLine, FColumn;
+  EX3DClassicReadError(const TDataPosition &Position, const std::string &Message, const std::string &Url);
 };
 
 /* The input cannot be split into tokens. */
@@ -159,6 +160,10 @@ public:
   TX3DLexer &operator=(const TX3DLexer &) = delete;
 
   const TX3DVersion &Version() const { return FVersion; }
+  /* The URL of the input, for the errors raised from now on (errors of the
+     constructor get it from the caller: EDataError::SetUrlWhenUnknown). */
+  const std::string &Url() const { return FUrl; }
+  void SetUrl(const std::string &Value) { FUrl = Value; }
   TX3DToken Token() const { return FToken; }
   /* The keyword, when Token is vtKeyword. */
   TX3DKeyword TokenKeyword() const { return FTokenKeyword; }
@@ -235,6 +240,7 @@ private:
   std::unique_ptr<TPeekCharStream> FTextStream; // the in-place stream of a string fragment
   TOwnedOrBorrowed<TPeekCharStream> FStream;
   TX3DVersion FVersion;
+  std::string FUrl;
   TX3DToken FToken = vtEnd;
   TX3DKeyword FTokenKeyword = vkDEF;
   std::string FTokenName;

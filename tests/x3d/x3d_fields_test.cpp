@@ -7,14 +7,14 @@
 #include "engine/base/streams.h"
 #include "engine/x3d/x3d_fields_scalar.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 #include "x3d/x3d_test_nodes.h"
 
 using namespace zelmar;
 using zelmar::test::ParseText;
+using zelmar::test::TLogCapture;
 using zelmar::test::TTestNode;
 using zelmar::test::TTestScene;
-using zelmar::test::TWarningCapture;
 using zelmar::test::ValueText;
 
 namespace {
@@ -124,17 +124,37 @@ TEST(X3DScalarFields, ParseAndWriteBothEncodings)
   }
 }
 
+TEST(X3DScalarFields, ParseErrorsCarryUrlAndPosition)
+{
+  // The reader's URL reaches errors of a lexer that has none; a lexer's own URL wins.
+  TSFFloat F(nullptr, false, "f");
+  TX3DReader R("file:///scenes/a.x3dv", {3, 3});
+  for (const char *LexerUrl : {"", "file:///scenes/b.x3dv"}) {
+    TX3DLexer L("\n  TRUE", {3, 3});
+    L.SetUrl(LexerUrl);
+    try {
+      F.Parse(L, R, false);
+      FAIL();
+    } catch (const EDataError &E) {
+      EXPECT_EQ(E.Url(), *LexerUrl ? LexerUrl : R.BaseUrl());
+      EXPECT_EQ(E.Position().Line, 2);
+      EXPECT_EQ(E.Position().Column, 7);
+      EXPECT_NE(dynamic_cast<const EX3DParserError *>(&E), nullptr);
+    }
+  }
+}
+
 TEST(X3DScalarFields, BooleanDialects)
 {
   TSFBool B(nullptr, false, "b");
   {
-    TWarningCapture W;
+    TLogCapture W;
     ParseText(B, "1", {1, 0});
     EXPECT_TRUE(B.Value());
-    EXPECT_TRUE(W.Warnings.empty());
+    EXPECT_TRUE(W.Warnings().empty());
     ParseText(B, "0", {2, 0});
     EXPECT_FALSE(B.Value());
-    EXPECT_EQ(W.Count("X3D: In X3D and VRML >= 2.0 you cannot express boolean values as 0"), 1);
+    EXPECT_EQ(W.CountWarnings("X3D: In X3D and VRML >= 2.0 you cannot express boolean values as 0"), 1);
   }
   // "true" is a name in VRML 2.0.
   EXPECT_THROW(ParseText(B, "true", {2, 0}), EX3DParserError);
@@ -150,37 +170,38 @@ TEST(X3DScalarFields, NonNegativeAndAngles)
 {
   TSFFloat F(nullptr, false, "ambientIntensity", -1);
   {
-    TWarningCapture W;
+    TLogCapture W;
     F.SetMustBeNonnegative(true);
     EXPECT_EQ(F.Value(), 1);
-    EXPECT_EQ(W.Count("Float field ambientIntensity cannot have value < 0 (has: -1.00), fixing"), 1);
+    EXPECT_EQ(W.CountWarnings("Float field ambientIntensity cannot have value < 0 (has: -1.00), fixing"), 1);
     F.SetValue(-2.5f);
     EXPECT_EQ(F.Value(), 2.5f);
-    EXPECT_EQ(W.Count("Setting float field ambientIntensity to value < 0 (given: -2.50) is invalid"), 1);
+    EXPECT_EQ(W.CountWarnings("Setting float field ambientIntensity to value < 0 (given: -2.50) is invalid"),
+              1);
     F.SetValue(std::numeric_limits<Single>::quiet_NaN());
     EXPECT_TRUE(std::isnan(F.Value()));
-    EXPECT_EQ(W.Warnings.size(), 2u);
+    EXPECT_EQ(W.Warnings().size(), 2u);
     F.SetValue(3);
     F.SetMustBeNonnegative(false);
     F.SetMustBeNonnegative(true);
     EXPECT_EQ(F.Value(), 3);
-    EXPECT_EQ(W.Warnings.size(), 2u);
+    EXPECT_EQ(W.Warnings().size(), 2u);
   }
   TSFInt32 I(nullptr, false, "anisotropicDegree");
   I.SetMustBeNonnegative(true);
   {
-    TWarningCapture W;
+    TLogCapture W;
     ParseText(I, "-7");
     EXPECT_EQ(I.Value(), 7);
-    EXPECT_EQ(W.Warnings.size(), 1u);
-    EXPECT_NE(W.Text.find("-7"), std::string::npos);
-    EXPECT_NE(W.Text.find("anisotropicDegree"), std::string::npos);
+    EXPECT_EQ(W.Warnings().size(), 1u);
+    EXPECT_NE(W.WarningText().find("-7"), std::string::npos);
+    EXPECT_NE(W.WarningText().find("anisotropicDegree"), std::string::npos);
   }
   {
-    TWarningCapture W;
+    TLogCapture W;
     ParseText(I, "4294967296");
     EXPECT_EQ(I.Value(), 1); // -1 through the non-negative setter
-    EXPECT_EQ(W.Count("X3D: Integer in the file is out of 32-bit range: 4294967296"), 1);
+    EXPECT_EQ(W.CountWarnings("X3D: Integer in the file is out of 32-bit range: 4294967296"), 1);
   }
   TSFInt32 Plain(nullptr, false, "i");
   ParseText(Plain, "-2147483649");
@@ -357,13 +378,13 @@ TEST(X3DFieldBase, XmlAttributeErrorsBecomeWarnings)
 {
   TSFInt32 I(nullptr, false, "count", 4);
   TX3DReader R("", {3, 3});
-  TWarningCapture W;
+  TLogCapture W;
   I.ParseXMLAttribute("abc", R);
   EXPECT_EQ(I.Value(), 4);
-  ASSERT_EQ(W.Warnings.size(), 1u);
-  EXPECT_EQ(W.Warnings[0], "VRML/X3D: Error when reading field \"count\" value: Error at line 1 column 4: "
-                           "Expected integer, got identifier "
-                           "(unquoted in X3D file) \"abc\"");
+  ASSERT_EQ(W.Warnings().size(), 1u);
+  EXPECT_EQ(W.Warnings()[0], "VRML/X3D: Error when reading field \"count\" value: Error at line 1 column 4: "
+                             "Expected integer, got identifier "
+                             "(unquoted in X3D file) \"abc\"");
 }
 
 TEST(X3DFieldBase, FileItemListOrder)
@@ -505,15 +526,15 @@ TEST(X3DFieldBase, BlendingPartials)
 
   // Over 1.01 warns; a plain assignment ends the blending.
   {
-    TWarningCapture W;
+    TLogCapture W;
     P1.SetPartial(1.02f);
     In.Send(0, {1, 3}, &P1);
     F.ApplyPartials();
-    EXPECT_EQ(W.Count("During animation blending, the partials sum in > 1"), 1);
+    EXPECT_EQ(W.CountWarnings("During animation blending, the partials sum in > 1"), 1);
     P1.SetPartial(1.01f);
     In.Send(0, {1, 4}, &P1);
     F.ApplyPartials();
-    EXPECT_EQ(W.Warnings.size(), 1u);
+    EXPECT_EQ(W.Warnings().size(), 1u);
   }
   In.Send(1, {1, 5});
   EXPECT_EQ(F.PartialReceived(), nullptr);
@@ -523,10 +544,10 @@ TEST(X3DFieldBase, BlendingPartials)
   // Without a reset value the first partial takes one, with a warning.
   TSFFloat G(&Node, true, "g", 2);
   {
-    TWarningCapture W;
+    TLogCapture W;
     P1.SetPartial(0.5);
     static_cast<TSFFloatEvent &>(*G.EventIn()).Send(6, {2, 0}, &P1);
-    EXPECT_EQ(W.Count("Initializing field \"Node.g\" reset value"), 1);
+    EXPECT_EQ(W.CountWarnings("Initializing field \"Node.g\" reset value"), 1);
   }
   ASSERT_NE(G.ResetValue(), nullptr);
   G.ApplyPartials();

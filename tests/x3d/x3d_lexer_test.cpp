@@ -13,10 +13,10 @@
 #include "engine/base/streams.h"
 #include "engine/x3d/x3d_lexer.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
-using zelmar::test::TWarningCapture;
+using zelmar::test::TLogCapture;
 
 namespace {
 
@@ -351,7 +351,7 @@ TEST(X3DLexer, NumberErrors)
 
 TEST(X3DLexer, StringsAndEscapes)
 {
-  TWarningCapture W;
+  TLogCapture W;
   TX3DLexer L("\"a\\\"b\\\\c\" \"line\nbreak\" \"\" \"x\\ny\"", X3D3);
   EXPECT_EQ(L.Token(), vtString);
   EXPECT_EQ(L.TokenString(), "a\"b\\c");
@@ -359,13 +359,14 @@ TEST(X3DLexer, StringsAndEscapes)
   EXPECT_EQ(L.TokenString(), "line\nbreak");
   L.NextToken();
   EXPECT_EQ(L.TokenString(), "");
-  EXPECT_EQ(W.Warnings.size(), 0u);
+  EXPECT_EQ(W.Warnings().size(), 0u);
   L.NextToken();
   EXPECT_EQ(L.TokenString(), "x\\ny");
-  ASSERT_EQ(W.Warnings.size(), 1u);
-  EXPECT_EQ(W.Warnings[0], "X3D: Invalid X3D file: Invalid sequence in a string: \"\\n\". Backslash must be "
-                           "followed by another backslash or double quote, for SFString and MFString (in X3D "
-                           "classic (VRML) encoding) and for MFString (in X3D XML encoding).");
+  ASSERT_EQ(W.Warnings().size(), 1u);
+  EXPECT_EQ(W.Warnings()[0],
+            "X3D: Invalid X3D file: Invalid sequence in a string: \"\\n\". Backslash must be "
+            "followed by another backslash or double quote, for SFString and MFString (in X3D "
+            "classic (VRML) encoding) and for MFString (in X3D XML encoding).");
   EXPECT_EQ(L.DescribeToken(), "string \"x\\ny\"");
   EXPECT_EQ(LexError("\"abc", X3D3),
             "Error at line 1 column 5: Unexpected end of file in the middle of string token");
@@ -398,6 +399,21 @@ TEST(X3DLexer, ForcedNamesAndStrings)
     FAIL();
   } catch (const EX3DParserError &E) {
     EXPECT_EQ(E.Message(), "Error at line 1 column 40: Expected name, got end of stream");
+    // A data error: the position, with the byte offset, and the URL the lexer was given.
+    const EDataError &Data = E;
+    EXPECT_EQ(Data.Position(), TDataPosition::AtLine(1, 40, 39));
+    EXPECT_EQ(Data.Url(), "");
+    EXPECT_EQ(Data.Failure(), TDataFailure::dfBroken);
+  }
+  L.SetUrl("file:///models/box.x3dv");
+  try {
+    L.NextTokenAsName();
+    FAIL();
+  } catch (const EX3DError &E) {
+    EXPECT_EQ(E.Url(), "file:///models/box.x3dv");
+    EXPECT_EQ(E.Position().Line, 1);
+    EXPECT_EQ(E.Position().Column, 40);
+    EXPECT_NE(E.Location().find("box.x3dv"), std::string::npos) << E.Location();
   }
   EXPECT_THROW(L.NextTokenAsString(), EX3DParserError);
 }
@@ -467,7 +483,7 @@ TEST(X3DLexer, PositionsCountLinesAndColumns)
 
 TEST(X3DLexer, LogsTokensWhenAsked)
 {
-  TWarningCapture W;
+  TLogCapture W;
   LogLexerTokens = true;
   TX3DLexer L("a 1", X3D3);
   L.NextToken();

@@ -9,14 +9,14 @@
 #include "engine/x3d/x3d_fields_multiple.h"
 #include "engine/x3d/x3d_fields_vrml1.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 #include "x3d/x3d_test_nodes.h"
 
 using namespace zelmar;
 using zelmar::test::ParseText;
+using zelmar::test::TLogCapture;
 using zelmar::test::TTestNode;
 using zelmar::test::TTestScene;
-using zelmar::test::TWarningCapture;
 using zelmar::test::ValueText;
 
 namespace {
@@ -185,34 +185,34 @@ TEST(X3DMultipleFields, DefaultsAndComparisons)
 TEST(X3DMultipleFields, CheckedAccessAndIndexWarnings)
 {
   TMFVec3f V(nullptr, false, "point", {TVector3(1, 2, 3), TVector3(4, 5, 6), TVector3(7, 8, 9)});
-  TWarningCapture W;
+  TLogCapture W;
   EXPECT_EQ(V.ItemsChecked(1).Y, 5);
   const TVector3 Zero = V.ItemsChecked(5);
   EXPECT_EQ(Zero.X, 0);
-  EXPECT_EQ(W.Warnings,
+  EXPECT_EQ(W.Warnings(),
             std::vector<std::string>{
                 "X3D: Invalid index 5 (should be less than count 3) for field point (type: MFVec3f)"});
   V.SetItemsChecked(-1, TVector3(1, 1, 1));
-  EXPECT_EQ(W.Warnings.size(), 1u);
+  EXPECT_EQ(W.Warnings().size(), 1u);
   TMFString S(nullptr, false, "url", {"a"});
   EXPECT_EQ(S.ItemsChecked(1), "");
-  EXPECT_EQ(W.Warnings.size(), 2u);
+  EXPECT_EQ(W.Warnings().size(), 2u);
 
   TMFInt32 Index(nullptr, false, "coordIndex");
   TMFInt32 Other(nullptr, false, "coordIndex");
-  TWarningCapture W2;
+  TLogCapture W2;
   for (int i = 0; i < 12; ++i)
     Index.WarningWrongVertexIndex("IndexedFaceSet", 7, 3);
   Other.WarningWrongVertexIndex("IndexedLineSet", 7, 3);
-  ASSERT_EQ(W2.Warnings.size(), 11u);
-  EXPECT_EQ(W2.Warnings[8],
+  ASSERT_EQ(W2.Warnings().size(), 11u);
+  EXPECT_EQ(W2.Warnings()[8],
             "X3D: Wrong vertex index in indexed node IndexedFaceSet (not enough points in Coordinate "
             "node defined: index is 7, we have only 3 vertices)");
-  EXPECT_EQ(W2.Warnings[9],
+  EXPECT_EQ(W2.Warnings()[9],
             "X3D: Wrong vertex index in indexed node IndexedFaceSet reported for the 10th time. "
             "Further warnings regarding this field will not be reported (to avoid wasting time on "
             "printing countless warnings...)");
-  EXPECT_NE(W2.Warnings[10].find("IndexedLineSet"), std::string::npos);
+  EXPECT_NE(W2.Warnings()[10].find("IndexedLineSet"), std::string::npos);
   EXPECT_EQ(Index.WrongIndexWarnings(), 12);
 }
 
@@ -296,22 +296,22 @@ TEST(X3DMultipleFields, StringAttributeRepairs)
 {
   TMFString S(nullptr, false, "url");
   TX3DReader R("", {3, 3});
-  TWarningCapture W;
+  TLogCapture W;
   S.ParseXMLAttribute("\"a.png\" \"b.png\"", R);
   EXPECT_EQ(S.Count(), 2);
-  EXPECT_TRUE(W.Warnings.empty());
+  EXPECT_TRUE(W.Warnings().empty());
   S.ParseXMLAttribute("a.png", R);
   ASSERT_EQ(S.Count(), 1);
   EXPECT_EQ(S.Items()[0], "a.png");
   EXPECT_EQ(
-      W.Count(
+      W.CountWarnings(
           "X3D: Error when reading MFString field \"url\" value. Possibly missing double quotes (treating "
           "as a single string): "),
       1);
   S.ParseXMLAttribute("\"a.png\" \"b.png", R);
   ASSERT_EQ(S.Count(), 1);
   EXPECT_EQ(S.Items()[0], "\"a.png\" \"b.png");
-  EXPECT_EQ(W.Warnings.size(), 2u);
+  EXPECT_EQ(W.Warnings().size(), 2u);
 }
 
 TEST(X3DFieldsManager, LookupsAndOrder)

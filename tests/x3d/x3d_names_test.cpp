@@ -4,10 +4,10 @@
 
 #include "engine/x3d/x3d_names.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
-using zelmar::test::TWarningCapture;
+using zelmar::test::TLogCapture;
 
 namespace {
 const std::string P = "ZelmarEncoded_";
@@ -27,48 +27,48 @@ TEST(X3DNames, Validity)
 
 TEST(X3DNames, EncodeAndDecodeExamples)
 {
-  TWarningCapture W;
+  TLogCapture W;
   EXPECT_EQ(EncodeX3DName("Cube"), "Cube");
   EXPECT_EQ(EncodeX3DName("my box"), P + "my$32$box");
   EXPECT_EQ(EncodeX3DName("a.b"), P + "a$46$b");
   EXPECT_EQ(EncodeX3DName("1st"), P + "1st");
   EXPECT_EQ(EncodeX3DName("caf\xC3\xA9 x"), P + "caf$233$$32$x");
   EXPECT_EQ(EncodeX3DName("$ a"), P + "$36$$32$a");
-  EXPECT_EQ(W.Warnings.size(), 0u);
+  EXPECT_EQ(W.Warnings().size(), 0u);
 
   EXPECT_EQ(DecodeX3DName(P + "my$32$box"), "my box");
   EXPECT_EQ(DecodeX3DName("plain$32$"), "plain$32$");
-  EXPECT_EQ(W.Warnings.size(), 0u);
+  EXPECT_EQ(W.Warnings().size(), 0u);
   EXPECT_EQ(DecodeX3DName(P + "a$46b"), "a$46b");
   EXPECT_EQ(DecodeX3DName(P + "a$x$b"), "a$x$b");
-  ASSERT_EQ(W.Warnings.size(), 2u);
-  EXPECT_EQ(W.Warnings[0], ": No matching $ found in encoded X3D name a$46b. Invalid encoding of X3D name, "
-                           "assuming not encoded at all.");
-  EXPECT_EQ(W.Warnings[1], ": Invalid UTF-8 code in encoded X3D name a$x$b. Invalid encoding of X3D name, "
-                           "assuming not encoded at all.");
+  ASSERT_EQ(W.Warnings().size(), 2u);
+  EXPECT_EQ(W.Warnings()[0], ": No matching $ found in encoded X3D name a$46b. Invalid encoding of X3D name, "
+                             "assuming not encoded at all.");
+  EXPECT_EQ(W.Warnings()[1], ": Invalid UTF-8 code in encoded X3D name a$x$b. Invalid encoding of X3D name, "
+                             "assuming not encoded at all.");
 }
 
 TEST(X3DNames, EncodingTwiceWarns)
 {
-  TWarningCapture W;
+  TLogCapture W;
   EXPECT_EQ(EncodeX3DName(P + "abc"), P + "abc");
-  ASSERT_EQ(W.Warnings.size(), 1u);
-  EXPECT_NE(W.Warnings[0].find("it seems like you encode it twice (EncodeX3DName)"), std::string::npos);
+  ASSERT_EQ(W.Warnings().size(), 1u);
+  EXPECT_NE(W.Warnings()[0].find("it seems like you encode it twice (EncodeX3DName)"), std::string::npos);
 }
 
 TEST(X3DNames, CodesOutsideUnicodeAreInvalid)
 {
-  TWarningCapture W;
+  TLogCapture W;
   for (const char *Code : {"$1114112$", "$55296$", "$57343$", "$-5$", "$$", "$99999999999$", "$b256$", "$b$"})
     EXPECT_EQ(DecodeX3DName(P + "a" + Code), std::string("a") + Code) << Code;
-  EXPECT_EQ(W.Count("Invalid UTF-8 code in encoded X3D name"), 8);
+  EXPECT_EQ(W.CountWarnings("Invalid UTF-8 code in encoded X3D name"), 8);
   EXPECT_EQ(DecodeX3DName(P + "$1114111$$55295$$57344$$0$"),
             std::string("\xF4\x8F\xBF\xBF\xED\x9F\xBF\xEE\x80\x80") + std::string(1, '\0'));
 }
 
 TEST(X3DNames, EveryKindOfCharacterRoundTrips)
 {
-  TWarningCapture W;
+  TLogCapture W;
   std::string AllAscii;
   for (int c = 0; c < 128; ++c)
     AllAscii.push_back(static_cast<char>(c));
@@ -103,8 +103,8 @@ TEST(X3DNames, EveryKindOfCharacterRoundTrips)
                           "a"),
             P + "x$32$$b255$a");
   EXPECT_EQ(EncodeX3DName("valid\xFF"), "valid\xFF");
-  EXPECT_EQ(W.Count("it is not valid UTF-8"), 8);
-  EXPECT_EQ(W.Count("Invalid UTF-8 code"), 0);
+  EXPECT_EQ(W.CountWarnings("it is not valid UTF-8"), 8);
+  EXPECT_EQ(W.CountWarnings("Invalid UTF-8 code"), 0);
 }
 
 TEST(X3DNames, SlashesAndAverageScale)
@@ -123,15 +123,15 @@ TEST(X3DNames, SearchTextureFile)
   test::WriteFile(Dir.File("lower.jpg"), "x");
   const std::string Model = "file://" + Dir.Path() + "/model.3ds";
 
-  TWarningCapture W;
+  TLogCapture W;
   EXPECT_EQ(SearchTextureFile(Model, "Exact.png"), "Exact.png");
-  EXPECT_EQ(W.Warnings.size(), 0u);
+  EXPECT_EQ(W.Warnings().size(), 0u);
   EXPECT_EQ(SearchTextureFile(Model, "C:\\art\\Wood.PNG"), "textures/wood.png");
-  ASSERT_EQ(W.Warnings.size(), 1u);
-  EXPECT_EQ(W.Warnings[0],
+  ASSERT_EQ(W.Warnings().size(), 1u);
+  EXPECT_EQ(W.Warnings()[0],
             "Texture: Exact texture URL \"C:/art/Wood.PNG\" not found, using instead \"textures/wood.png\"");
   EXPECT_EQ(SearchTextureFile(Model, "LOWER.JPG"), "lower.jpg");
   EXPECT_EQ(SearchTextureFile(Model, "sub\\missing.png"), "sub/missing.png");
-  EXPECT_EQ(W.Warnings.size(), 2u);
+  EXPECT_EQ(W.Warnings().size(), 2u);
   EXPECT_EQ(SearchTextureFile(Dir.Path() + "/model.obj", "wood.png"), "textures/wood.png");
 }

@@ -10,10 +10,10 @@
 #include "engine/base/streams.h"
 #include "engine/x3d/x3d_reader_writer.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
-using zelmar::test::TWarningCapture;
+using zelmar::test::TLogCapture;
 
 TEST(X3DWriter, IndentationAndLines)
 {
@@ -64,7 +64,7 @@ TEST(X3DWriter, FloatFormat)
 
 TEST(X3DReader, UnitConversion)
 {
-  TWarningCapture W;
+  TLogCapture W;
   TX3DReader R("file:///a/b.x3dv", {3, 3});
   EXPECT_EQ(R.AngleConversionFactor(), 1);
   R.UnitConversion("angle", "degree", 0.0174532925L);
@@ -73,11 +73,11 @@ TEST(X3DReader, UnitConversion)
   R.UnitConversion("force", "x", 2);
   R.UnitConversion("mass", "x", 2);
   EXPECT_EQ(R.LengthConversionFactor(), 1000);
-  EXPECT_EQ(W.Warnings.size(), 0u);
+  EXPECT_EQ(W.Warnings().size(), 0u);
   R.UnitConversion("Length", "km", 5);
-  ASSERT_EQ(W.Warnings.size(), 1u);
-  EXPECT_EQ(W.Warnings[0], "X3D: UNIT category \"Length\" unknown. Only the categories listed in X3D "
-                           "specification as base units are allowed");
+  ASSERT_EQ(W.Warnings().size(), 1u);
+  EXPECT_EQ(W.Warnings()[0], "X3D: UNIT category \"Length\" unknown. Only the categories listed in X3D "
+                             "specification as base units are allowed");
   EXPECT_EQ(R.LengthConversionFactor(), 1000);
 
   TX3DReader Copy(R);
@@ -88,19 +88,19 @@ TEST(X3DReader, UnitConversion)
   TX3DReader Old("", {3, 0});
   Old.UnitConversion("angle", "degree", 2);
   EXPECT_EQ(Old.AngleConversionFactor(), 2);
-  EXPECT_EQ(W.Count("UNIT declaration found, but X3D version is < 3.3"), 1);
+  EXPECT_EQ(W.CountWarnings("UNIT declaration found, but X3D version is < 3.3"), 1);
 }
 
 TEST(X3DReader, ValueRoutines)
 {
-  TWarningCapture W;
+  TLogCapture W;
   TX3DLexer L("3 -1 4294967296 2.5 \"s\" 7", {3, 0});
   EXPECT_EQ(ParseFloat(L), 3.0L);
   EXPECT_EQ(ParseUnsigned32(L), 4294967295u);
   EXPECT_EQ(ParseUnsigned32(L), 0u);
-  EXPECT_EQ(W.Warnings.size(), 2u);
-  EXPECT_EQ(W.Warnings[0], "X3D: Expected unsigned 32-bit integer, but got -1");
-  EXPECT_EQ(W.Warnings[1], "X3D: Expected unsigned 32-bit integer, but got 4294967296");
+  EXPECT_EQ(W.Warnings().size(), 2u);
+  EXPECT_EQ(W.Warnings()[0], "X3D: Expected unsigned 32-bit integer, but got -1");
+  EXPECT_EQ(W.Warnings()[1], "X3D: Expected unsigned 32-bit integer, but got 4294967296");
   EXPECT_EQ(test::MessageOf<EX3DParserError>([&] { ParseUnsigned32(L); }),
             "Error at line 1 column 20: Expected integer, got float 2.5");
   EXPECT_EQ(ParseFloat(L), 2.5L);

@@ -10,7 +10,7 @@
 #include "engine/x3d/x3d_fields_vector.h"
 #include "engine/x3d/x3d_fields_vrml1.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 #include "x3d/x3d_test_nodes.h"
 
 namespace zelmar {
@@ -27,10 +27,10 @@ static bool operator==(const TVector4 &A, const TVector4 &B)
 
 using namespace zelmar;
 using zelmar::test::ParseText;
+using zelmar::test::TLogCapture;
 using zelmar::test::TTestNode;
 using zelmar::test::TTestReceiver;
 using zelmar::test::TTestScene;
-using zelmar::test::TWarningCapture;
 using zelmar::test::ValueText;
 
 TEST(X3DVectorFields, ParseAndWriteBothEncodings)
@@ -79,10 +79,10 @@ TEST(X3DVectorFields, PartialValuesAndErrors)
   TX3DReader R("", {3, 3});
   V.ParseXMLAttribute("4 5 6 7", R);
   EXPECT_EQ(V.Value(), TVector3(4, 5, 6));
-  TWarningCapture W;
+  TLogCapture W;
   V.ParseXMLAttribute("1 2", R);
   EXPECT_EQ(V.Value(), TVector3(1, 2, 6));
-  EXPECT_EQ(W.Count("VRML/X3D: Error when reading field \"v\" value:"), 1);
+  EXPECT_EQ(W.CountWarnings("VRML/X3D: Error when reading field \"v\" value:"), 1);
 }
 
 TEST(X3DVectorFields, EqualityDefaultsAndAssign)
@@ -183,9 +183,10 @@ TEST(X3DRotationField, ValuesAndUnits)
   EXPECT_NEAR(P.Y, 1, 1e-6);
   TTestNode Node;
   TSFRotation Zero(&Node, false, "rotation", {0, 0, 0}, 1);
-  TWarningCapture W;
+  TLogCapture W;
   EXPECT_EQ(Zero.RotatedPoint({1, 0, 0}), TVector3(1, 0, 0));
-  EXPECT_EQ(W.Count("X3D: SFRotation field (Node.rotation) specifies rotation around zero vector"), 1);
+  EXPECT_EQ(W.CountWarnings("X3D: SFRotation field (Node.rotation) specifies rotation around zero vector"),
+            1);
 }
 
 TEST(X3DRotationField, CompareAssignAndInterpolate)
@@ -255,18 +256,18 @@ TEST(X3DStringFields, EncodingsAndRepairs)
 
   TX3DReader R("", {3, 3});
   {
-    TWarningCapture Warnings;
+    TLogCapture Warnings;
     S.ParseXMLAttribute("\"\"", R);
     EXPECT_EQ(S.Value(), "");
-    EXPECT_EQ(
-        Warnings.Count("X3D: X3D XML: found extra quotes around SFString value. Assuming this is a mistake, "
-                       "and stripping quotes from '\"\"'."),
-        1);
+    EXPECT_EQ(Warnings.CountWarnings(
+                  "X3D: X3D XML: found extra quotes around SFString value. Assuming this is a mistake, "
+                  "and stripping quotes from '\"\"'."),
+              1);
     S.ParseXMLAttribute("\"", R);
     EXPECT_EQ(S.Value(), "\"");
     S.ParseXMLAttribute("no \"quotes\" around", R);
     EXPECT_EQ(S.Value(), "no \"quotes\" around");
-    EXPECT_EQ(Warnings.Warnings.size(), 1u);
+    EXPECT_EQ(Warnings.Warnings().size(), 1u);
   }
 
   TSFString A(nullptr, false, "n", "Abc"), B(nullptr, false, "n", "abc");
@@ -296,18 +297,18 @@ TEST(X3DStringFields, Enumerations)
   EXPECT_EQ(Mode.ExposedEventsFieldClass(), TSFString::StaticClass());
   EXPECT_EQ(Mode.EventIn()->FieldClass(), TSFString::StaticClass());
   {
-    TWarningCapture W;
+    TLogCapture W;
     ParseText(Mode, "\"blend\"");
     EXPECT_EQ(Mode.EnumValue(), 3);
     EXPECT_EQ(Mode.Value(), "blend");
     EXPECT_EQ(ValueText(Mode, xeClassic), "\"blend\"");
-    EXPECT_EQ(W.Warnings, std::vector<std::string>{
-                              "X3D: Field \"alphaMode\" value should be uppercase, but is not: \"blend\""});
+    EXPECT_EQ(W.Warnings(), std::vector<std::string>{
+                                "X3D: Field \"alphaMode\" value should be uppercase, but is not: \"blend\""});
     ParseText(Mode, "\"foo\"");
     EXPECT_EQ(Mode.EnumValue(), 0);
     EXPECT_EQ(Mode.Value(), "foo");
-    EXPECT_EQ(W.Count("X3D: Unknown \"alphaMode\" field value: \"foo\""), 1);
-    EXPECT_EQ(W.Warnings.size(), 3u);
+    EXPECT_EQ(W.CountWarnings("X3D: Unknown \"alphaMode\" field value: \"foo\""), 1);
+    EXPECT_EQ(W.Warnings().size(), 3u);
   }
   // Received values recompute the index.
   Mode.Send("MASK");
@@ -324,11 +325,11 @@ TEST(X3DStringFields, Enumerations)
 
   TSFStringEnum Mixed(nullptr, false, "m", MixedNames, 1);
   EXPECT_FALSE(Mixed.AllNamesUppercase());
-  TWarningCapture W;
+  TLogCapture W;
   Mixed.SetValue("blend");
   EXPECT_EQ(Mixed.EnumValue(), 1); // the default index
-  EXPECT_EQ(W.Count("Unknown"), 1);
-  EXPECT_EQ(W.Count("uppercase"), 0);
+  EXPECT_EQ(W.CountWarnings("Unknown"), 1);
+  EXPECT_EQ(W.CountWarnings("uppercase"), 0);
   // Made without a table: the text only.
   const std::unique_ptr<TX3DField> Undefined =
       CreateUndefinedField(TSFStringEnum::StaticClass(), nullptr, false, "u");
@@ -336,7 +337,7 @@ TEST(X3DStringFields, Enumerations)
   U.AssignValue(Plain);
   EXPECT_EQ(U.Value(), "BLEND");
   EXPECT_EQ(U.EnumValue(), -1);
-  EXPECT_EQ(W.Warnings.size(), 1u);
+  EXPECT_EQ(W.Warnings().size(), 1u);
 }
 
 namespace {

@@ -23,10 +23,16 @@ int PrintTokens(const std::string &Url)
   };
   std::unique_ptr<TX3DLexer> Lexer;
   try {
-    Lexer = std::make_unique<TX3DLexer>(Open(false));
-  } catch (const EGzipCompressed &) {
-    Lexer = std::make_unique<TX3DLexer>(Open(true));
+    try {
+      Lexer = std::make_unique<TX3DLexer>(Open(false));
+    } catch (const EGzipCompressed &) {
+      Lexer = std::make_unique<TX3DLexer>(Open(true));
+    }
+  } catch (EX3DClassicReadError &E) {
+    E.SetUrlWhenUnknown(Url);
+    throw;
   }
+  Lexer->SetUrl(Url);
   std::printf("version %d.%d\n", Lexer->Version().Major, Lexer->Version().Minor);
   for (; Lexer->Token() != vtEnd; Lexer->NextToken())
     std::printf("%lld:%lld %s\n", static_cast<long long>(Lexer->Stream().Line()),
