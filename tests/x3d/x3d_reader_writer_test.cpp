@@ -160,7 +160,6 @@ TEST(X3DWriter, FloatFormatAgreesWithFormatWithDot)
                                 123456789012345678.0,
                                 std::numeric_limits<double>::max(),
                                 std::numeric_limits<double>::denorm_min(),
-                                std::numeric_limits<double>::infinity(),
                                 std::nan("")};
   for (int i = 0; i < 20000; ++i) {
     std::uint64_t Bits = Next();
@@ -169,7 +168,41 @@ TEST(X3DWriter, FloatFormatAgreesWithFormatWithDot)
     Values.push_back(D);
     Values.push_back(double(float(D)));
     Values.push_back(double(std::int64_t(Next() % 2000000) - 1000000) / 1000.0);
+    // Magnitudes from 1E-14 to 1E40, where the digits come from exact integer products.
+    const double Moderate = std::ldexp(double(Next() >> 11), int(Next() % 180) - 100);
+    Values.push_back(Moderate);
+    Values.push_back(double(float(Moderate)));
   }
-  for (double V : Values)
+  // Powers of ten and their neighbours, where the exponent and the rounding up to
+  // the next power are decided; values whose 18th digit is an exact 5.
+  for (int E = -15; E <= 40; ++E) {
+    const double P = std::pow(10.0, E);
+    Values.insert(Values.end(), {P, std::nextafter(P, 0.0), std::nextafter(P, 1e300), double(float(P)),
+                                 double(std::nextafter(float(P), 0.0f))});
+  }
+  for (int Shift = 1; Shift < 60; ++Shift)
+    for (std::uint64_t M : {1u, 3u, 5u, 9u, 15u, 25u, 125u})
+      Values.push_back(std::ldexp(double(M), -Shift));
+  for (double V : Values) {
+    if (std::isinf(V))
+      continue; // written as numbers that read back (InfinitiesReadBack)
     ASSERT_EQ(X3DFloatToString(V), FormatWithDot("%g", {V})) << V;
+  }
+}
+
+TEST(X3DWriter, InfinitiesReadBack)
+{
+  // A number beyond the single range reads as infinity; what is written reads back.
+  for (const char *Text : {"1e39", "-1e39", "1e400", "-1E99999"}) {
+    TX3DLexer L(Text, {3, 3});
+    const Single S = ParseFloatSingle(L);
+    ASSERT_TRUE(std::isinf(S)) << Text;
+    const std::string Written = X3DFloatToString(S);
+    TX3DLexer Again(Written, {3, 3});
+    const Single Back = ParseFloatSingle(Again);
+    EXPECT_EQ(Back, S) << Written;
+    TX3DLexer AgainDouble(Written, {3, 3});
+    EXPECT_EQ(ParseFloatDouble(AgainDouble), Double(S)) << Written;
+  }
+  EXPECT_EQ(X3DFloatToString(-std::numeric_limits<double>::infinity()), "-1E99999");
 }
