@@ -95,4 +95,48 @@ void BM_WriteMFVec3f(benchmark::State &State)
 }
 BENCHMARK(BM_WriteMFVec3f)->Unit(benchmark::kMillisecond);
 
+// The same into one stream used again (its memory already there), and the float
+// formatting alone: what the writing costs besides growing fresh memory.
+void BM_WriteMFVec3fReusedStream(benchmark::State &State)
+{
+  const TGenerated &G = Generated();
+  TMFVec3f Field(nullptr, false, "point");
+  TX3DReader Reader("", {3, 3});
+  TX3DLexer Lexer(G.Text, {3, 3});
+  Field.ParseValue(Lexer, Reader);
+  TStringStream S;
+  Int64 Bytes = 0;
+  for (auto _ : State) {
+    S.SetSize(0);
+    TX3DWriter W(S, {3, 3}, xeClassic);
+    Field.SaveToStreamValue(W);
+    Bytes += S.Size();
+  }
+  State.SetBytesProcessed(Bytes);
+}
+BENCHMARK(BM_WriteMFVec3fReusedStream)->Unit(benchmark::kMillisecond);
+
+void BM_FormatFloats(benchmark::State &State)
+{
+  const TGenerated &G = Generated();
+  std::vector<float> Values;
+  for (const auto &[Offset, Length] : G.Numbers) {
+    float V;
+    std::from_chars(G.Text.data() + Offset, G.Text.data() + Offset + Length, V);
+    Values.push_back(V);
+  }
+  std::string Text;
+  Int64 Bytes = 0;
+  for (auto _ : State) {
+    Text.clear();
+    for (float V : Values) {
+      AppendX3DFloat(Text, V);
+      Text += ' ';
+    }
+    Bytes += Int64(Text.size());
+  }
+  State.SetBytesProcessed(Bytes);
+}
+BENCHMARK(BM_FormatFloats)->Unit(benchmark::kMillisecond);
+
 } // namespace
