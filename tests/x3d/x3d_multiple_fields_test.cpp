@@ -322,6 +322,7 @@ TEST(X3DFieldsManager, LookupsAndOrder)
   EXPECT_EQ(M.X3DTypeToClass("sfvec3f"), nullptr);
   EXPECT_EQ(M.X3DTypeToClass("MFColorRGBA"), TMFColorRGBA::StaticClass());
   EXPECT_EQ(M.X3DTypeToClass("SFNode"), nullptr);
+  EXPECT_EQ(M.Entries().Count(), 44u);
   EXPECT_EQ(M.Entries()[0].FieldClass, TSFBitMask::StaticClass());
   EXPECT_EQ(M.Entries()[2].FieldClass, TSFBool::StaticClass());
   // Every entry answers its own X3D type name, and creates a field of its class.
