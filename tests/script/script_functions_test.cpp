@@ -10,14 +10,14 @@
 #include "engine/script/script_core_functions.h"
 #include "script/script_test_support.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
 
 TEST(ScriptValues, TypedResultsWarnAndReturnTheDefault)
 {
-  TWarningCapture Warnings;
+  TLogCapture Warnings;
   TZelScriptExpressionOwner One = ParseExpression("1", {});
   EXPECT_EQ(One->AsFloat(2.5L), 2.5L);
   EXPECT_EQ(One->AsInt(7), 1);
@@ -25,13 +25,13 @@ TEST(ScriptValues, TypedResultsWarnAndReturnTheDefault)
   EXPECT_EQ(One->AsBool(true), true);
   TZelScriptExpressionOwner Bad = ParseExpression("1 div 0", {});
   EXPECT_EQ(Bad->AsInt(9), 9);
-  EXPECT_EQ(Warnings.Warnings, (std::vector<std::string>{
-                                   "ZelmarScript: ZelmarScript expression result is not float",
-                                   "ZelmarScript: ZelmarScript expression result is not string",
-                                   "ZelmarScript: ZelmarScript expression result is not boolean",
-                                   "ZelmarScript: Error when executing ZelmarScript expression: Integer "
-                                   "error EDivByZero: Division by zero",
-                               }));
+  EXPECT_EQ(Warnings.Warnings(), (std::vector<std::string>{
+                                     "ZelmarScript: ZelmarScript expression result is not float",
+                                     "ZelmarScript: ZelmarScript expression result is not string",
+                                     "ZelmarScript: ZelmarScript expression result is not boolean",
+                                     "ZelmarScript: Error when executing ZelmarScript expression: Integer "
+                                     "error EDivByZero: Division by zero",
+                                 }));
 }
 
 TEST(ScriptValues, Assignment)

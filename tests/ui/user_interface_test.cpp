@@ -107,7 +107,7 @@ TEST(UserInterfaceLayout, AutoSizeToChildren)
 
 TEST(UserInterfaceLayout, SizeLoopIsReported)
 {
-  TWarningCapture Warnings;
+  TLogCapture Warnings;
   THeadlessContainer C;
   TZelmarUserInterface Parent(nullptr), Child(nullptr);
   Parent.SetAutoSizeToChildren(true);
@@ -116,7 +116,7 @@ TEST(UserInterfaceLayout, SizeLoopIsReported)
   C.Controls().InsertFront(&Parent);
   EXPECT_TRUE(Parent.Rect().IsEmpty());
   EXPECT_TRUE(Child.Rect().IsEmpty());
-  EXPECT_GE(Warnings.Count("encountered an endless loop"), 1);
+  EXPECT_GE(Warnings.CountWarnings("encountered an endless loop"), 1);
 }
 
 TEST(UserInterfaceLayout, WithoutOpenContextNoAnchoredRectangle)
@@ -358,7 +358,7 @@ TEST(UserInterfacePersistence, ChildrenRoundTrip)
 
 TEST(UserInterfacePersistence, LegacyValuesAndWarnings)
 {
-  TWarningCapture Warnings;
+  TLogCapture Warnings;
   TComponent Owner(nullptr);
   auto *Loaded = dynamic_cast<TZelmarUserInterface *>(ComponentLoadFromString(
       R"({"$$ClassName": "TZelmarUserInterface", "Name": "Old", "HorizontalAnchorDelta": 15, "Left": 3})",
@@ -366,7 +366,7 @@ TEST(UserInterfacePersistence, LegacyValuesAndWarnings)
   ASSERT_NE(Loaded, nullptr);
   EXPECT_FLOAT_EQ(Loaded->Translation().X, 15);
   EXPECT_FLOAT_EQ(Loaded->Left(), 3);
-  EXPECT_EQ(Warnings.Count("Left is deprecated (on TZelmarUserInterface \"Old\")"), 1);
+  EXPECT_EQ(Warnings.CountWarnings("Left is deprecated (on TZelmarUserInterface \"Old\")"), 1);
 }
 
 TEST(UserInterfacePersistence, UserInterfaceLoadRefusesOtherRoots)
