@@ -299,7 +299,8 @@ void TFpHttpClientJob::Run()
   if (result == CURLE_OPERATION_TIMEDOUT && Timeout > 0) {
     double seconds = 0;
     curl_easy_getinfo(c, CURLINFO_TOTAL_TIME, &seconds);
-    if (seconds >= static_cast<double>(Timeout))
+    // curl ends at the limit by its own clock, which may read a little under it.
+    if (seconds + 0.25 >= static_cast<double>(Timeout))
       throw EHttpClient(FormatWithDot("The request took longer than the limit of %d seconds (HttpTimeout)",
                                       {static_cast<Int64>(Timeout)}));
   }

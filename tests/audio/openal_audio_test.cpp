@@ -245,7 +245,8 @@ TEST_F(OpenALTest, UnsupportedChannelCountLeavesAnEmptyBuffer)
   TInternalSoundBuffer *B = E.LoadBuffer(File, false);
   EXPECT_FALSE(B->BackendIsOpen());
   EXPECT_EQ(static_cast<TOpenALSoundBufferBackend &>(B->Backend()).ALBuffer(), 0u);
-  EXPECT_EQ(Warnings.CountWarnings("OpenAL backend supports only 1 or 2 channels (got 3)"), 1) << Warnings.WarningText();
+  EXPECT_EQ(Warnings.CountWarnings("OpenAL backend supports only 1 or 2 channels (got 3)"), 1)
+      << Warnings.WarningText();
   EXPECT_EQ(Play(B), nullptr);
   E.FreeBuffer(B);
 }
@@ -310,8 +311,9 @@ TEST_F(OpenALTest, StreamingOffsets)
   TInternalSoundSource *S = Play(B, true, false, 3.0f);
   ASSERT_NE(S, nullptr);
   const double Start = Backend().SecondsSinceOpen();
-  EXPECT_EQ(
-      Warnings.CountWarnings("Starting streaming sound with non-zero offset is not supported by OpenAL backend"), 1);
+  EXPECT_EQ(Warnings.CountWarnings(
+                "Starting streaming sound with non-zero offset is not supported by OpenAL backend"),
+            1);
   S->SetOffset(1); // warned once per source already
   EXPECT_EQ(Warnings.Warnings().size(), 1u);
   std::this_thread::sleep_for(std::chrono::milliseconds(600));

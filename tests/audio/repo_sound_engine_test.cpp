@@ -96,7 +96,8 @@ TEST_F(RepoSoundEngineTest, AttributesThatOnlyWarn)
     <alias name="two"><target name="p" /><target name="l" /></alias>)"));
   EXPECT_EQ(Repo().SoundFromName("old")->Volume(), 0.25f);
   EXPECT_EQ(Repo().SoundFromName("old")->MaxGain(), 1.0f);
-  EXPECT_EQ(Warnings.CountWarnings(": Sound \"old\": \"gain\" has been deprecated in sounds XML, use \"volume\" now"),
+  EXPECT_EQ(Warnings.CountWarnings(
+                ": Sound \"old\": \"gain\" has been deprecated in sounds XML, use \"volume\" now"),
             1);
   EXPECT_EQ(Warnings.CountWarnings(": Sound \"old\": \"max_gain\" max value is 1.0"), 1);
   EXPECT_EQ(Warnings.CountWarnings("Use \"priority\" (float, in 0..1 range) instead of \"importance\""), 3);

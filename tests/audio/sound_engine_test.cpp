@@ -329,8 +329,8 @@ TEST_F(SoundEngineTest, UnreadableFilesLeaveEmptyBuffers)
   EXPECT_EQ(B->Channels(), 0u);
   ASSERT_EQ(Warnings.Warnings().size(), 1u);
   EXPECT_EQ(Warnings.Warnings()[0].rfind("Sound: Sound file \"" + UriDisplay(B->Url()) +
-                                           "\" cannot be loaded: Error while opening URL",
-                                       0),
+                                             "\" cannot be loaded: Error while opening URL",
+                                         0),
             0u)
       << Warnings.Warnings()[0];
   TPlaySoundParameters P;

@@ -155,7 +155,8 @@ TEST_F(VorbisDecoderTest, AHoleIsSkippedWithAWarning)
   test::TLogCapture Warnings;
   auto S = Open(HoledFile);
   const std::string Decoded = ReadAll(*S);
-  EXPECT_EQ(Warnings.CountWarnings("has a hole (missing or corrupt data), skipping it"), 1) << Warnings.WarningText();
+  EXPECT_EQ(Warnings.CountWarnings("has a hole (missing or corrupt data), skipping it"), 1)
+      << Warnings.WarningText();
   // Decoding went on after the hole, to (nearly) the whole length.
   EXPECT_GT(Decoded.size(), 4.0 * 44100 * 2 * 0.8);
   EXPECT_LT(Decoded.size(), 4.0 * 44100 * 2);

@@ -319,7 +319,7 @@ TEST(Primitives2D, PointBlockOnlyGrowsAndViewportWarningOnce)
   EXPECT_THROW(DrawCircleOutline(TVector2(5, 5), 3, 3, TVector4(1, 1, 1, 1), 1, 1), EInvalidParams);
   DrawFadeRectangleDark(Rectangle(0, 0, 10, 10), TVector4(1, 0, 0, 1), 0);
 
-  TLogCapture Warnings;
+  test::TLogCapture Warnings;
   RenderContext()->SetViewport(Rectangle(10, 0, 40, 40));
   TDrawableImage Image(Quadrants(), false);
   for (int i = 0; i < 3; ++i) {
@@ -365,7 +365,7 @@ TEST(GLSLProgram, CompileErrorsLinkRulesAndLookups)
                        "void main(void) { gl_Position = vec4(vertex + shift, 0.0, 1.0); }\n");
   P.Link();
 
-  TLogCapture Warnings;
+  test::TLogCapture Warnings;
   SetGLCallCounting(true);
   ResetGLCallCounts();
   P.SetUniform("missing", 1.0f);

@@ -17,7 +17,7 @@ using namespace zelmar::test;
 
 TEST(ScriptValues, TypedResultsWarnAndReturnTheDefault)
 {
-  TLogCapture Warnings;
+  test::TLogCapture Warnings;
   TZelScriptExpressionOwner One = ParseExpression("1", {});
   EXPECT_EQ(One->AsFloat(2.5L), 2.5L);
   EXPECT_EQ(One->AsInt(7), 1);

@@ -320,7 +320,7 @@ public:
 
 TEST(ContainerDispatch, ControlFreedInItsOwnHandlerIsFreedAfterTheDispatch)
 {
-  TLogCapture Warnings;
+  test::TLogCapture Warnings;
   THeadlessContainer C;
   TLog Log;
   auto *Button = new TSelfFreeingControl(Log, "Button");

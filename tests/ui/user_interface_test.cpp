@@ -107,7 +107,7 @@ TEST(UserInterfaceLayout, AutoSizeToChildren)
 
 TEST(UserInterfaceLayout, SizeLoopIsReported)
 {
-  TLogCapture Warnings;
+  test::TLogCapture Warnings;
   THeadlessContainer C;
   TZelmarUserInterface Parent(nullptr), Child(nullptr);
   Parent.SetAutoSizeToChildren(true);
@@ -358,7 +358,7 @@ TEST(UserInterfacePersistence, ChildrenRoundTrip)
 
 TEST(UserInterfacePersistence, LegacyValuesAndWarnings)
 {
-  TLogCapture Warnings;
+  test::TLogCapture Warnings;
   TComponent Owner(nullptr);
   auto *Loaded = dynamic_cast<TZelmarUserInterface *>(ComponentLoadFromString(
       R"({"$$ClassName": "TZelmarUserInterface", "Name": "Old", "HorizontalAnchorDelta": 15, "Left": 3})",

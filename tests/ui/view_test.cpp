@@ -108,7 +108,7 @@ TEST(ViewStack, FirstViewStartsAtOnceEvenInsideAnUpdate)
 
 TEST(ViewStack, WarningsAndLifecycleErrors)
 {
-  TLogCapture Warnings;
+  test::TLogCapture Warnings;
   THeadlessContainer C;
   TLog Log;
   TRecordingView A(Log, "A"), B(Log, "B");
@@ -218,7 +218,7 @@ public:
 
 TEST(ViewStack, DesignFillsPublishedFields)
 {
-  TLogCapture Warnings;
+  test::TLogCapture Warnings;
   const std::string Url = "file://" + ::testing::TempDir() + "view-design.zelmar-user-interface";
   {
     TComponent Owner(nullptr);

@@ -25,6 +25,8 @@ const std::vector<TCommand> &Commands()
        "evaluate a ZelmarScript expression (eval EXPR) or run a program's function "
        "(run FILE [FUNCTION ARGS...])",
        &RunScript},
+      {"font", "print text with a font into an image (render FONT SIZE TEXT OUT) and make embedded fonts",
+       &RunFont},
       {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
       {"x3d", "print the tokens of a classic-encoding X3D or VRML file with their positions (tokens FILE)",
        &RunX3D},

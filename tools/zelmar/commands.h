@@ -41,5 +41,6 @@ int RunGl(const TArgs &Args);
 int RunX3D(const TArgs &Args);
 int RunSound(const TArgs &Args);
 int RunWindow(const TArgs &Args);
+int RunFont(const TArgs &Args);
 
 } // namespace zelmar::tool
