@@ -1,5 +1,6 @@
 #include "engine/base/application_properties.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -222,6 +223,18 @@ void TZelmarApplicationProperties::AddInitializeDebugCallback(const TProcedure &
   FOnInitializeDebug.Add(Procedure);
   if (FInitializedDebug && Procedure)
     Procedure();
+}
+
+void TZelmarApplicationProperties::AddStandardOptionParser(const TStandardOptionParser &Parser)
+{
+  if (std::find(FStandardOptionParsers.begin(), FStandardOptionParsers.end(), Parser) ==
+      FStandardOptionParsers.end())
+    FStandardOptionParsers.push_back(Parser);
+}
+
+void TZelmarApplicationProperties::RemoveStandardOptionParser(const TStandardOptionParser &Parser)
+{
+  std::erase(FStandardOptionParsers, Parser);
 }
 
 } // namespace zelmar

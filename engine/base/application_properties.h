@@ -46,6 +46,16 @@ public:
   void CallAll(const std::string &Message) const { CallEach(false, Message); }
 };
 
+/* Options of a library that the application's standard options include (the
+   sound engine's, added by its library's start-up). */
+struct TStandardOptionParser {
+  /* Takes its options out of Parameters(), leaving the others. */
+  void (*Parse)() = nullptr;
+  /* Its help lines, without a final line break. */
+  std::string (*Help)() = nullptr;
+  bool operator==(const TStandardOptionParser &) const = default;
+};
+
 class TZelmarApplicationProperties : public TObject {
   ZELMAR_CLASS_NAME(TZelmarApplicationProperties)
 public:
@@ -146,6 +156,13 @@ public:
   /* Loading failures are raised as exceptions: always true. */
   bool ExceptionsOnLoadErrors() const { return true; }
 
+  /* The options that libraries add to the application's standard options, in the
+     order added; the application parses them before its own and lists their help
+     lines in its help text. Adding one already there does nothing. */
+  void AddStandardOptionParser(const TStandardOptionParser &Parser);
+  void RemoveStandardOptionParser(const TStandardOptionParser &Parser);
+  const std::vector<TStandardOptionParser> &StandardOptionParsers() const { return FStandardOptionParsers; }
+
 private:
   bool FGLContextOpen = false;
   bool FFileAccessReliable = true;
@@ -171,6 +188,7 @@ private:
   // Created by FreeDelayed with std::make_shared, where TComponentList is complete,
   // so it is destroyed correctly here without that type.
   std::shared_ptr<TComponentList> FPendingFree;
+  std::vector<TStandardOptionParser> FStandardOptionParsers;
 };
 
 /* The singleton, created on the first call. */

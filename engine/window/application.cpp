@@ -29,7 +29,6 @@ namespace {
 TZelmarApplication *GApplication = nullptr;
 bool GFinalizationBegun = false;
 TAskYesNoFunc GAskYesNo = nullptr;
-std::vector<TApplicationOptionParser> GOptionParsers;
 
 // Every event mask bit the windows select.
 constexpr long WindowEventMask = KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
@@ -70,16 +69,6 @@ void TWindowList::Update()
 }
 
 // Hooks ----------------------------------------------------------------------
-
-void RegisterApplicationOptionParser(const TApplicationOptionParser &Parser)
-{
-  GOptionParsers.push_back(Parser);
-}
-
-void UnregisterApplicationOptionParsers()
-{
-  GOptionParsers.clear();
-}
 
 void SetAskYesNoHandler(TAskYesNoFunc Handler)
 {
@@ -624,48 +613,22 @@ void TZelmarApplication::DoLog(const std::string &Msg)
 
 // Options --------------------------------------------------------------------
 
-namespace {
-
-constexpr TOption ApplicationOptions[] = {
-    {'h', "help", oaNone},
-    {'v', "version", oaNone},
-    {0, "log-file", oaRequired},
-    {0, "display", oaRequired},
-    {0, "no-limit-fps", oaNone},
-    {0, "capabilities", oaRequired},
-    {0, "pretend-touch-device", oaNone},
-};
-
-} // namespace
-
 std::string TZelmarApplication::OptionsHelp()
 {
-  return OptionDescription("-h / --help", "Print this help message and exit.") + "\n" +
-         OptionDescription("-v / --version", "Print the version number and exit.") + "\n" +
-         OptionDescription("--log-file FILE-NAME", "Write log to given file.") + "\n" +
-         OptionDescription("--display X-DISPLAY-NAME", "(Unix) Display window on given X display.") + "\n" +
-         OptionDescription("--no-limit-fps",
-                           "Disable FPS limit. (We cap FPS by default, to save CPU and laptop battery.) Use "
-                           "this along with disabled V-Sync to see the maximum possible FPS.") +
-         "\n" +
-         OptionDescription("--capabilities automatic|force-fixed-function|force-modern",
-                           "Force OpenGL context to have specific capabilities, to test rendering on modern "
-                           "or ancient GPUs.") +
-         "\n" +
-         OptionDescription("--pretend-touch-device",
-                           "Pretend this is a device with a touch screen, for debugging purposes.");
+  return StandardOptionsHelp();
 }
 
 std::string TZelmarApplication::HelpText() const
 {
-  std::string SoundHelp;
-  for (const TApplicationOptionParser &P : GOptionParsers)
+  // The options of other libraries (the sound engine's), between ours and the window's.
+  std::string LibraryHelp;
+  for (const TStandardOptionParser &P : ApplicationProperties().StandardOptionParsers())
     if (P.Help) {
-      if (!SoundHelp.empty())
-        SoundHelp += "\n";
-      SoundHelp += P.Help();
+      if (!LibraryHelp.empty())
+        LibraryHelp += "\n";
+      LibraryHelp += P.Help();
     }
-  return GetApplicationName() + "\n\nAvailable command-line options:\n" + OptionsHelp() + "\n" + SoundHelp +
+  return GetApplicationName() + "\n\nAvailable command-line options:\n" + OptionsHelp() + "\n" + LibraryHelp +
          "\n" + TZelmarWindow::WindowOptionsHelp() + "\n\nTZelmarWindow backend: " + BackendName + ".\n\n" +
          ApplicationProperties().VersionInformation();
 }
@@ -708,13 +671,15 @@ void TZelmarApplication::ApplicationOptionProc(Integer OptionNum, bool, const st
 
 void TZelmarApplication::ParseStandardOptions()
 {
-  for (const TApplicationOptionParser &P : GOptionParsers)
+  // A copy: a parser may add or remove entries.
+  const std::vector<TStandardOptionParser> Parsers = ApplicationProperties().StandardOptionParsers();
+  for (const TStandardOptionParser &P : Parsers)
     if (P.Parse)
       P.Parse();
   if (FMainWindow)
     FMainWindow->ParseWindowOptions();
   Parameters().ParseOptions(
-      ApplicationOptions,
+      StandardOptions(),
       [](Integer OptionNum, bool HasArgument, const std::string &Argument, const TSeparateArgs &,
          void *Data) {
         static_cast<TZelmarApplication *>(Data)->ApplicationOptionProc(OptionNum, HasArgument, Argument);

@@ -41,17 +41,6 @@ private:
   std::vector<TZelmarWindow *> FItems;
 };
 
-/* Options of another library that the standard options include (the sound
-   engine's, added by its start-up step): parsed before the window's options. */
-struct TApplicationOptionParser {
-  /* Takes its options out of Parameters() (ParseOptions with only known options). */
-  void (*Parse)() = nullptr;
-  /* Its help lines. */
-  std::string (*Help)() = nullptr;
-};
-void RegisterApplicationOptionParser(const TApplicationOptionParser &Parser);
-void UnregisterApplicationOptionParsers();
-
 /* A modal yes/no question over a window (the modal dialogs fill it). Without one,
    the exception report writes its text to the error output and ends the program. */
 using TAskYesNoFunc = bool (*)(TZelmarWindow &Window, const std::string &Message);

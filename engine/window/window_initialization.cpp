@@ -27,7 +27,6 @@ void FinalizeZelmarWindow()
     return;
   Initialized = false;
   FinalizeApplication();
-  UnregisterApplicationOptionParsers();
   SetAskYesNoHandler(nullptr);
 }
 

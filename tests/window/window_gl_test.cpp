@@ -229,6 +229,49 @@ TEST_F(WindowGL, OpensAndClosesWithTheApplication)
   W->Close(); // closed: nothing
 }
 
+/* Counts the loop's update notifications (what the sound engine's periodic check hangs on). */
+int GNotifiedUpdates = 0;
+void CountUpdate(TObject *)
+{
+  ++GNotifiedUpdates;
+}
+
+/* Counts the frames of its window's update pass and ends the loop after Frames. */
+class TFrameCounter : public TZelmarUserInterface {
+public:
+  explicit TFrameCounter(int AFrames) : TZelmarUserInterface(nullptr), Frames(AFrames) {}
+  int Frames;
+  int Updates = 0;
+  int UpdatesNotifiedBefore = 0;
+  void Update(Single SecondsPassed, bool &HandleInput) override
+  {
+    TZelmarUserInterface::Update(SecondsPassed, HandleInput);
+    ++Updates;
+    // The notification of this frame came before the window's update.
+    if (GNotifiedUpdates == Updates)
+      ++UpdatesNotifiedBefore;
+    if (Updates == Frames)
+      Application()->Terminate();
+  }
+};
+
+TEST_F(WindowGL, LoopNotifiesUpdateOncePerFrameEvenWhenIdle)
+{
+  auto W = OpenSmallWindow();
+  // Nothing to redraw: only a listener of the update notification keeps the loop stepping.
+  W->SetAutoRedisplay(false);
+  TFrameCounter Counter(10);
+  W->Container().Controls().InsertFront(&Counter);
+  GNotifiedUpdates = 0;
+  ApplicationProperties().OnUpdate().Add(TNotifyEvent::Function(&CountUpdate));
+  Application()->Run();
+  ApplicationProperties().OnUpdate().Remove(TNotifyEvent::Function(&CountUpdate));
+  W->Container().Controls().Remove(&Counter);
+  EXPECT_EQ(Counter.Updates, 10);
+  EXPECT_EQ(GNotifiedUpdates, 10);
+  EXPECT_EQ(Counter.UpdatesNotifiedBefore, 10);
+}
+
 std::vector<std::string> GDropped;
 void Dropped(TZelmarContainer &, const std::vector<std::string> &Files)
 {

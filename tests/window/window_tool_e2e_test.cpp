@@ -51,6 +51,33 @@ TEST(WindowTool, HelpListsTheStandardAndWindowOptions)
       << Bad.Error;
 }
 
+TEST(WindowTool, StandardOptionsIncludeTheSoundOptions)
+{
+  // The sound engine's options come right after the application's own, before the window's.
+  const std::vector<std::string> NullSound{"ALSOFT_DRIVERS=null"};
+  const TProcessResult r = RunProcess(ZelmarToolPath(), {"window", "--help"}, "", NullSound);
+  ASSERT_EQ(r.ExitStatus, 0) << r.Error;
+  EXPECT_TRUE(Has(r.Output, "debugging purposes.\n  --audio-device DEVICE-NAME\n"
+                            "                        Choose sound output device.\n"
+                            "                        Available devices ("))
+      << r.Output;
+  EXPECT_TRUE(Has(r.Output, "\n  --no-sound            Turn off sound.\n  --fullscreen  ")) << r.Output;
+
+  // Both are taken out of the arguments: only the unknown one is left over.
+  for (const std::vector<std::string> &Args :
+       {std::vector<std::string>{"window", "--no-sound", "--bogus"},
+        std::vector<std::string>{"window", "--audio-device", "No Such Device", "--bogus"},
+        std::vector<std::string>{"window", "--audio-device=No Such Device", "--no-sound", "--bogus"}}) {
+    const TProcessResult Left = RunProcess(ZelmarToolPath(), Args, "", NullSound);
+    EXPECT_NE(Left.ExitStatus, 0);
+    EXPECT_TRUE(Has(Left.Error, "window: unknown argument \"--bogus\"")) << Left.Error;
+  }
+  // A device name is required.
+  const TProcessResult Missing = RunProcess(ZelmarToolPath(), {"window", "--audio-device"}, "", NullSound);
+  EXPECT_NE(Missing.ExitStatus, 0);
+  EXPECT_TRUE(Has(Missing.Error, "audio-device")) << Missing.Error;
+}
+
 TEST(WindowTool, ShowsTypedKeysAndQuitsOnEscape)
 {
   if (RunProcess("xdotool", {"version"}).ExitStatus != 0)

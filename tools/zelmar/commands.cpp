@@ -67,4 +67,13 @@ void ShowLogOnErrorOutput()
   ApplicationProperties().OnLog().Add(TLogEvent::Function(&LogToErrorOutput));
 }
 
+bool OptionValue(const std::string &Arg, const char *Name, std::string &Value)
+{
+  const std::string Prefix = std::string(Name) + "=";
+  if (Arg.rfind(Prefix, 0) != 0)
+    return false;
+  Value = Arg.substr(Prefix.size());
+  return true;
+}
+
 } // namespace zelmar::tool

@@ -21,6 +21,9 @@ const std::vector<TCommand> &Commands();
 /* Prints "zelmar: " + Message to standard error and returns 1. */
 int Fail(const std::string &Message);
 
+/* Whether Arg is "Name=..."; then Value is what follows the "=". */
+bool OptionValue(const std::string &Arg, const char *Name, std::string &Value);
+
 /* From now on every text of the engine's log (lines and warnings) is shown on
    standard error; the log is started when it was not (without a file). */
 void ShowLogOnErrorOutput();
