@@ -1,6 +1,7 @@
 #include "engine/base/streams.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/memory_streams_usage.h"
 
 namespace zelmar {
 
@@ -198,6 +200,8 @@ namespace {
 constexpr Int64 MappedMemoryMinimum = Int64(2) << 20;
 constexpr Int64 HugePageSize = Int64(2) << 20;
 
+std::atomic<Int64> GMappedBytes{0};
+
 /* A 2 MiB-aligned private mapping of Size bytes (a multiple of HugePageSize). */
 Byte *MapMemory(Int64 Size)
 {
@@ -210,29 +214,34 @@ Byte *MapMemory(Int64 Size)
   const uintptr_t Start = (RawStart + Align - 1) & ~uintptr_t(Align - 1);
   if (Start > RawStart)
     munmap(Raw, Start - RawStart);
-  if (RawStart + Align > Start)
-    munmap(reinterpret_cast<void *>(Start + Length), RawStart + Align - Start);
+  munmap(reinterpret_cast<void *>(Start + Length), RawStart + Align - Start);
 #ifdef MADV_HUGEPAGE
   madvise(reinterpret_cast<void *>(Start), Length, MADV_HUGEPAGE); // a hint: failure is harmless
 #endif
+  GMappedBytes.fetch_add(Size, std::memory_order_relaxed);
   return reinterpret_cast<Byte *>(Start);
+}
+
+/* Frees a block of a memory stream, mapped or from the heap by its capacity. */
+void FreeMemoryStreamBlock(Byte *Memory, Int64 Capacity)
+{
+  if (Capacity >= MappedMemoryMinimum) {
+    munmap(Memory, static_cast<size_t>(Capacity));
+    GMappedBytes.fetch_sub(Capacity, std::memory_order_relaxed);
+  } else
+    std::free(Memory);
 }
 
 } // namespace
 
-TMemoryStream::~TMemoryStream()
+Int64 MemoryStreamsMappedBytes()
 {
-  FreeMemory();
+  return GMappedBytes.load(std::memory_order_relaxed);
 }
 
-void TMemoryStream::FreeMemory()
+TMemoryStream::~TMemoryStream()
 {
-  if (FCapacity >= MappedMemoryMinimum)
-    munmap(FMemory, static_cast<size_t>(FCapacity));
-  else
-    std::free(FMemory);
-  FMemory = nullptr;
-  FCapacity = 0;
+  FreeMemoryStreamBlock(FMemory, FCapacity);
 }
 
 void TMemoryStream::Reserve(Int64 NewCapacity)
@@ -241,6 +250,8 @@ void TMemoryStream::Reserve(Int64 NewCapacity)
     return;
   if (NewCapacity > std::numeric_limits<Int64>::max() / 4)
     throw std::bad_alloc();
+  // Doubling: a stream written piece by piece is copied at most about once in all.
+  NewCapacity = std::max({NewCapacity, FCapacity * 2, Int64(256)});
   if (NewCapacity < MappedMemoryMinimum) {
     void *p = std::realloc(FMemory, static_cast<size_t>(NewCapacity));
     if (!p)
@@ -253,23 +264,16 @@ void TMemoryStream::Reserve(Int64 NewCapacity)
   Byte *p = MapMemory(Capacity);
   if (FSize > 0)
     std::memcpy(p, FMemory, static_cast<size_t>(FSize));
-  FreeMemory();
+  FreeMemoryStreamBlock(FMemory, FCapacity);
   FMemory = p;
   FCapacity = Capacity;
-}
-
-void TMemoryStream::Grow(Int64 Needed)
-{
-  // Doubling: a stream written piece by piece is copied at most about once in all.
-  if (Needed > FCapacity)
-    Reserve(std::max({Needed, FCapacity * 2, Int64(256)}));
 }
 
 void TMemoryStream::SetSize(Int64 NewSize)
 {
   if (NewSize < 0)
     throw EStreamError("Invalid memory stream size");
-  Grow(NewSize);
+  Reserve(NewSize);
   if (NewSize > FSize)
     std::memset(FMemory + FSize, 0, static_cast<size_t>(NewSize - FSize));
   FSize = NewSize;
@@ -292,7 +296,8 @@ Int64 TMemoryStream::Write(const void *Buffer, Int64 Count)
   if (Count <= 0)
     return 0;
   const Int64 end = FPosition + Count;
-  Grow(end);
+  if (end > FCapacity)
+    Reserve(end);
   if (FPosition > FSize) // written after a seek beyond the end: the gap reads as zeros
     std::memset(FMemory + FSize, 0, static_cast<size_t>(FPosition - FSize));
   std::memcpy(FMemory + FPosition, Buffer, static_cast<size_t>(Count));
@@ -315,8 +320,9 @@ Int64 TMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin)
 
 void TMemoryStream::Clear()
 {
-  FreeMemory();
-  FSize = FPosition = 0;
+  FreeMemoryStreamBlock(FMemory, FCapacity);
+  FMemory = nullptr;
+  FSize = FCapacity = FPosition = 0;
 }
 
 void TMemoryStream::LoadFromStream(TStream &Source)

@@ -116,11 +116,7 @@ public:
   }
 
 private:
-  /* Capacity for at least NewCapacity bytes; large blocks are mapped memory. */
   void Reserve(Int64 NewCapacity);
-  void FreeMemory();
-  /* Room for Needed bytes, growing the capacity geometrically. */
-  void Grow(Int64 Needed);
   Byte *FMemory = nullptr;
   Int64 FSize = 0;
   Int64 FCapacity = 0;

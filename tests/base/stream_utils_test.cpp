@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/memory_streams_usage.h"
 #include "engine/base/stream_utils.h"
 #include "support/test_env.h"
 
@@ -92,6 +93,7 @@ TEST(StreamUtils, Writing)
 // beyond the end, and loading keep every byte.
 TEST(MemoryStream, GrowsAndKeepsItsContent)
 {
+  const Int64 MappedBefore = MemoryStreamsMappedBytes();
   std::string Expected;
   TMemoryStream m;
   for (int i = 0; Expected.size() < 5u << 20; ++i) {
@@ -101,6 +103,7 @@ TEST(MemoryStream, GrowsAndKeepsItsContent)
   }
   ASSERT_EQ(m.Size(), Int64(Expected.size()));
   EXPECT_TRUE(m.DataString() == Expected);
+  EXPECT_GE(MemoryStreamsMappedBytes() - MappedBefore, m.Size());
 
   m.SetSize(3);
   EXPECT_EQ(m.Position(), 3);
@@ -126,6 +129,9 @@ TEST(MemoryStream, GrowsAndKeepsItsContent)
   EXPECT_TRUE(Back == Expected);
 
   Loaded.Clear();
+  m.Clear();
+  Source.Clear();
+  EXPECT_EQ(MemoryStreamsMappedBytes(), MappedBefore);
   EXPECT_EQ(Loaded.Size(), 0);
   Loaded.WriteBuffer("again", 5);
   EXPECT_EQ(Loaded.DataString(), "again");
