@@ -12,7 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libzip-dev libpugixml-dev nlohmann-json3-dev nettle-dev
   libx11-dev libxxf86vm-dev libxmu-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
   libopenal-dev libopenal1 libvorbis-dev libfreetype-dev fonts-dejavu-core
-  xvfb xauth x11-utils locales libxml2-utils imagemagick netpbm gzip gettext python3 openssl
+  xvfb xauth x11-utils locales libxml2-utils imagemagick netpbm gzip gettext python3 openssl ffmpeg
   khronos-api
   sox libsox-fmt-base vorbis-tools
 )

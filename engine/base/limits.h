@@ -46,6 +46,10 @@ struct TZelmarLimits {
 
   /* Pixels (width x height x depth) of one image: 256 Mi, a 16384 x 16384 picture. */
   QWord MaxImagePixels = QWord(1) << 28;
+  /* Bytes of the decoded frames of one video (image sequence or movie): 1 GiB. */
+  Int64 MaxVideoBytes = Int64(1) << 30;
+  /* Seconds an external video converter may run before it is killed. */
+  Integer VideoConverterTimeout = 300;
 
   // Documents ----------------------------------------------------------------
 

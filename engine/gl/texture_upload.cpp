@@ -356,6 +356,11 @@ void ReplaceWithTextureSized(std::unique_ptr<TZelmarImage> &Image, TTextureSizin
     Image = ResizedForTexture(*Image, Sizing);
 }
 
+void UploadImageLevel(Cardinal Target, Cardinal Level, const TZelmarImage &Image, Int64 &TextureMemory)
+{
+  UploadUncompressed(Target, Level, Image, TextureMemory);
+}
+
 void GenerateMipmapsOnCpu(Cardinal Target, const TZelmarImage &Image, Int64 &TextureMemory)
 {
   if (Image.Depth() != 1)

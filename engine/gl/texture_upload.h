@@ -120,6 +120,9 @@ std::unique_ptr<TGrayscaleImage> ReadScreenDepth(const TRectangle &Rect);
 std::unique_ptr<TZelmarImage> ConvertToRGBAWhenNoSwizzle(const TZelmarImage &Image);
 
 /* Levels W x H (power-of-two sizes) down to 1 x 1, resized on the CPU. */
+/* glTexImage2D of one level of an uncompressed image at Target (a 2D target or a
+   cube-map side), with its row alignment and swizzle. */
+void UploadImageLevel(Cardinal Target, Cardinal Level, const TZelmarImage &Image, Int64 &TextureMemory);
 void GenerateMipmapsOnCpu(Cardinal Target, const TZelmarImage &Image, Int64 &TextureMemory);
 
 /* The context-open and context-close steps of this module (registered by the GL

@@ -32,6 +32,7 @@ const std::vector<TCommand> &Commands()
        &RunX3D},
       {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
        &RunSound},
+      {"video", "show a video (info URL) or write its frames as PNG files (frames URL OUTDIR)", &RunVideo},
       {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow},
   };
   return commands;

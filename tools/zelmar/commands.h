@@ -43,6 +43,7 @@ int RunScript(const TArgs &Args);
 int RunGl(const TArgs &Args);
 int RunX3D(const TArgs &Args);
 int RunSound(const TArgs &Args);
+int RunVideo(const TArgs &Args);
 int RunWindow(const TArgs &Args);
 int RunFont(const TArgs &Args);
 
