@@ -25,6 +25,7 @@ int __sanitizer_install_malloc_and_free_hooks(void (*Malloc)(const volatile void
 
 #include "engine/base/exceptions.h"
 #include "engine/base/limits.h"
+#include "engine/base/memory_streams_usage.h"
 #include "engine/base/streams.h"
 #include "engine/files/download.h"
 #include "engine/files/gzip_stream.h"
@@ -45,7 +46,9 @@ void OnMalloc(const volatile void *, std::size_t Size)
 {
   if (!GCounting.load(std::memory_order_relaxed))
     return;
-  const std::int64_t Held = GHeld.fetch_add(std::int64_t(Size)) + std::int64_t(Size);
+  // Large memory streams are mapped, not allocated: they count as held too.
+  const std::int64_t Held =
+      GHeld.fetch_add(std::int64_t(Size)) + std::int64_t(Size) + std::int64_t(MemoryStreamsMappedBytes());
   std::int64_t Peak = GPeak.load();
   while (Held > Peak && !GPeak.compare_exchange_weak(Peak, Held))
     ;

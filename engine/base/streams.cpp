@@ -1,16 +1,21 @@
 #include "engine/base/streams.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/memory_streams_usage.h"
 
 namespace zelmar {
 
@@ -187,20 +192,81 @@ void TFileStream::Sync()
 
 // TMemoryStream ---------------------------------------------------------------
 
+namespace {
+
+/* Memory of at least this size is mapped in whole huge pages: a fresh large buffer
+   then costs one page fault per 2 MiB instead of one per 4 KiB, which dominates the
+   time of filling new memory. */
+constexpr Int64 MappedMemoryMinimum = Int64(2) << 20;
+constexpr Int64 HugePageSize = Int64(2) << 20;
+
+std::atomic<Int64> GMappedBytes{0};
+
+/* A 2 MiB-aligned private mapping of Size bytes (a multiple of HugePageSize). */
+Byte *MapMemory(Int64 Size)
+{
+  const size_t Length = static_cast<size_t>(Size);
+  const size_t Align = static_cast<size_t>(HugePageSize);
+  void *Raw = mmap(nullptr, Length + Align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (Raw == MAP_FAILED)
+    throw std::bad_alloc();
+  const uintptr_t RawStart = reinterpret_cast<uintptr_t>(Raw);
+  const uintptr_t Start = (RawStart + Align - 1) & ~uintptr_t(Align - 1);
+  if (Start > RawStart)
+    munmap(Raw, Start - RawStart);
+  munmap(reinterpret_cast<void *>(Start + Length), RawStart + Align - Start);
+#ifdef MADV_HUGEPAGE
+  madvise(reinterpret_cast<void *>(Start), Length, MADV_HUGEPAGE); // a hint: failure is harmless
+#endif
+  GMappedBytes.fetch_add(Size, std::memory_order_relaxed);
+  return reinterpret_cast<Byte *>(Start);
+}
+
+/* Frees a block of a memory stream, mapped or from the heap by its capacity. */
+void FreeMemoryStreamBlock(Byte *Memory, Int64 Capacity)
+{
+  if (Capacity >= MappedMemoryMinimum) {
+    munmap(Memory, static_cast<size_t>(Capacity));
+    GMappedBytes.fetch_sub(Capacity, std::memory_order_relaxed);
+  } else
+    std::free(Memory);
+}
+
+} // namespace
+
+Int64 MemoryStreamsMappedBytes()
+{
+  return GMappedBytes.load(std::memory_order_relaxed);
+}
+
 TMemoryStream::~TMemoryStream()
 {
-  std::free(FMemory);
+  FreeMemoryStreamBlock(FMemory, FCapacity);
 }
 
 void TMemoryStream::Reserve(Int64 NewCapacity)
 {
   if (NewCapacity <= FCapacity)
     return;
-  void *p = std::realloc(FMemory, static_cast<size_t>(NewCapacity));
-  if (!p)
+  if (NewCapacity > std::numeric_limits<Int64>::max() / 4)
     throw std::bad_alloc();
-  FMemory = static_cast<Byte *>(p);
-  FCapacity = NewCapacity;
+  // Doubling: a stream written piece by piece is copied at most about once in all.
+  NewCapacity = std::max({NewCapacity, FCapacity * 2, Int64(256)});
+  if (NewCapacity < MappedMemoryMinimum) {
+    void *p = std::realloc(FMemory, static_cast<size_t>(NewCapacity));
+    if (!p)
+      throw std::bad_alloc();
+    FMemory = static_cast<Byte *>(p);
+    FCapacity = NewCapacity;
+    return;
+  }
+  const Int64 Capacity = (NewCapacity + HugePageSize - 1) / HugePageSize * HugePageSize;
+  Byte *p = MapMemory(Capacity);
+  if (FSize > 0)
+    std::memcpy(p, FMemory, static_cast<size_t>(FSize));
+  FreeMemoryStreamBlock(FMemory, FCapacity);
+  FMemory = p;
+  FCapacity = Capacity;
 }
 
 void TMemoryStream::SetSize(Int64 NewSize)
@@ -208,6 +274,8 @@ void TMemoryStream::SetSize(Int64 NewSize)
   if (NewSize < 0)
     throw EStreamError("Invalid memory stream size");
   Reserve(NewSize);
+  if (NewSize > FSize)
+    std::memset(FMemory + FSize, 0, static_cast<size_t>(NewSize - FSize));
   FSize = NewSize;
   if (FPosition > FSize)
     FPosition = FSize;
@@ -229,7 +297,9 @@ Int64 TMemoryStream::Write(const void *Buffer, Int64 Count)
     return 0;
   const Int64 end = FPosition + Count;
   if (end > FCapacity)
-    Reserve(std::max(end, FCapacity + FCapacity / 2 + 256));
+    Reserve(end);
+  if (FPosition > FSize) // written after a seek beyond the end: the gap reads as zeros
+    std::memset(FMemory + FSize, 0, static_cast<size_t>(FPosition - FSize));
   std::memcpy(FMemory + FPosition, Buffer, static_cast<size_t>(Count));
   FPosition = end;
   if (end > FSize)
@@ -250,7 +320,7 @@ Int64 TMemoryStream::Seek(Int64 Offset, TSeekOrigin Origin)
 
 void TMemoryStream::Clear()
 {
-  std::free(FMemory);
+  FreeMemoryStreamBlock(FMemory, FCapacity);
   FMemory = nullptr;
   FSize = FCapacity = FPosition = 0;
 }
@@ -261,9 +331,10 @@ void TMemoryStream::LoadFromStream(TStream &Source)
   const Int64 size = Source.Size();
   if (size >= 0) {
     Source.SetPosition(0);
-    SetSize(size);
+    Reserve(size);
     if (size > 0)
       Source.ReadBuffer(FMemory, size);
+    FSize = size;
   } else {
     Byte buf[65536];
     Int64 r;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/memory_streams_usage.h"
 #include "engine/base/stream_utils.h"
 #include "support/test_env.h"
 
@@ -86,6 +87,54 @@ TEST(StreamUtils, Writing)
   EXPECT_EQ(m->DataString(), "hello");
   EXPECT_EQ(MemoryStreamFromString("hello", false)->Position(), 5);
   EXPECT_EQ(MemoryStreamFromString("", false)->Size(), 0);
+}
+
+// Growing from small blocks to large mapped ones, shrinking, writing after a seek
+// beyond the end, and loading keep every byte.
+TEST(MemoryStream, GrowsAndKeepsItsContent)
+{
+  const Int64 MappedBefore = MemoryStreamsMappedBytes();
+  std::string Expected;
+  TMemoryStream m;
+  for (int i = 0; Expected.size() < 5u << 20; ++i) {
+    const std::string Piece(size_t(1 + i % 70000), char('a' + i % 26));
+    m.WriteBuffer(Piece.data(), Int64(Piece.size()));
+    Expected += Piece;
+  }
+  ASSERT_EQ(m.Size(), Int64(Expected.size()));
+  EXPECT_TRUE(m.DataString() == Expected);
+  EXPECT_GE(MemoryStreamsMappedBytes() - MappedBefore, m.Size());
+
+  m.SetSize(3);
+  EXPECT_EQ(m.Position(), 3);
+  EXPECT_EQ(m.DataString(), Expected.substr(0, 3));
+  m.SetSize(6);
+  EXPECT_EQ(m.DataString(), Expected.substr(0, 3) + std::string(3, '\0'));
+
+  m.Seek(3u << 20, TSeekOrigin::soBeginning);
+  m.WriteBuffer("z", 1);
+  const std::string Data = m.DataString();
+  ASSERT_EQ(Data.size(), (3u << 20) + 1);
+  EXPECT_EQ(Data.find_first_not_of('\0', 3), Data.size() - 1); // the gap reads as zeros
+  EXPECT_EQ(Data.back(), 'z');
+
+  TStringStream Source(Expected);
+  TMemoryStream Loaded;
+  Loaded.WriteBuffer("old", 3);
+  Loaded.LoadFromStream(Source);
+  EXPECT_EQ(Loaded.Position(), 0);
+  EXPECT_TRUE(Loaded.DataString() == Expected);
+  std::string Back(Expected.size(), ' ');
+  Loaded.ReadBuffer(Back.data(), Int64(Back.size()));
+  EXPECT_TRUE(Back == Expected);
+
+  Loaded.Clear();
+  m.Clear();
+  Source.Clear();
+  EXPECT_EQ(MemoryStreamsMappedBytes(), MappedBefore);
+  EXPECT_EQ(Loaded.Size(), 0);
+  Loaded.WriteBuffer("again", 5);
+  EXPECT_EQ(Loaded.DataString(), "again");
 }
 
 TEST(StreamUtils, LengthStringChecksWhatRemains)

@@ -41,6 +41,7 @@ int RunImage(const TArgs &Args);
 int RunImageDraw(const TArgs &Args);
 int RunScript(const TArgs &Args);
 int RunGl(const TArgs &Args);
+int RunX3D(const TArgs &Args);
 int RunSound(const TArgs &Args);
 int RunThemeImages(const TArgs &Args);
 int RunUi(const TArgs &Args);

@@ -1,0 +1,82 @@
+// Sending an SFVec3f event to 10 receivers: the typed send (the event's reusable
+// value carrier) and the field send through an exposed field's events. Each reports
+// the heap allocations per send in steady state ("allocs/send"), which must be 0
+// for the typed send.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "engine/x3d/x3d_fields_vector.h"
+
+using namespace zelmar;
+
+namespace {
+
+std::atomic<long> Allocations{0};
+
+struct TReceiver {
+  Single Sum = 0;
+  void Receive(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+  {
+    Sum += static_cast<const TSFVec3f &>(Value).Value().X;
+  }
+};
+
+void BM_SFVec3fTypedSendTo10(benchmark::State &State)
+{
+  TSFVec3fEvent Event(nullptr, "translation_changed", false);
+  TReceiver Receivers[10];
+  for (TReceiver &R : Receivers)
+    Event.AddNotification(TX3DEventReceive::Method<&TReceiver::Receive>(&R));
+  Event.Send(TVector3(0, 0, 0), {0, 0}); // the carrier is made once
+  Cardinal Tick = 0;
+  const long Before = Allocations.load();
+  for (auto _ : State) {
+    Event.Send(TVector3(1, 2, 3), {1, ++Tick});
+    benchmark::ClobberMemory();
+  }
+  State.counters["allocs/send"] =
+      benchmark::Counter(double(Allocations.load() - Before) / double(State.iterations()));
+  benchmark::DoNotOptimize(Receivers[9].Sum);
+}
+BENCHMARK(BM_SFVec3fTypedSendTo10);
+
+void BM_SFVec3fEventSendTo10(benchmark::State &State)
+{
+  TSFVec3fEvent Event(nullptr, "translation_changed", false);
+  TReceiver Receivers[10];
+  for (TReceiver &R : Receivers)
+    Event.AddNotification(TX3DEventReceive::Method<&TReceiver::Receive>(&R));
+  const TSFVec3f Value(nullptr, false, "translation", {1, 2, 3});
+  const long Before = Allocations.load();
+  for (auto _ : State) {
+    Event.Send(Value, {1, 0});
+    benchmark::ClobberMemory();
+  }
+  State.counters["allocs/send"] =
+      benchmark::Counter(double(Allocations.load() - Before) / double(State.iterations()));
+  benchmark::DoNotOptimize(Receivers[9].Sum);
+}
+BENCHMARK(BM_SFVec3fEventSendTo10);
+
+} // namespace
+
+void *operator new(std::size_t Size)
+{
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void *P = std::malloc(Size ? Size : 1))
+    return P;
+  throw std::bad_alloc();
+}
+
+void operator delete(void *P) noexcept
+{
+  std::free(P);
+}
+
+void operator delete(void *P, std::size_t) noexcept
+{
+  std::free(P);
+}
