@@ -100,6 +100,50 @@ struct TPropImage {
   TDrawableImage *Image = nullptr;
 };
 
+/* A key or button press as the game reads it; Position is in canvas units. */
+enum TGameButton : Integer { gbNone, gbLeft, gbRight };
+enum TGameKey : Integer {
+  gkNone,
+  gk1,
+  gk2,
+  gk3,
+  gk4,
+  gk5,
+  gk6,
+  gk7,
+  gk8,
+  gkE,
+  gkF,
+  gkG,
+  gkP,
+  gkR,
+  gkS,
+  gkT,
+  gkU,
+  gkX,
+  gkEscape,
+  gkSpace,
+  gkEnter,
+  gkBackSpace,
+  gkTab,
+  gkArrowLeft,
+  gkArrowUp,
+  gkArrowRight,
+  gkArrowDown
+};
+struct TGamePress {
+  TGameButton Button = gbNone;
+  TGameKey Key = gkNone;
+  TVector2 Position;
+};
+
+// The colours every screen shares.
+constexpr TVector4 ColorPanel(0.11f, 0.11f, 0.15f, 1);
+constexpr TVector4 ColorText(0.96f, 0.94f, 0.88f, 1);
+constexpr TVector4 ColorGold(1, 0.82f, 0.25f, 1);
+constexpr TVector4 ColorRed(0.9f, 0.25f, 0.22f, 1);
+constexpr TVector4 ColorGreen(0.35f, 0.85f, 0.4f, 1);
+
 template <class T> using TOwningList = std::vector<std::unique_ptr<T>>;
 
 class TViewPlay : public TZelmarComponent {
@@ -222,6 +266,63 @@ public:
   TFloatRectangle UpgradeButtonRect() const;
   TFloatRectangle SellButtonRect() const;
 
+  // Drawing, in canvas units (view_play_render.cpp, view_play_hud.cpp, the screens) ---
+  /* Every screen of the current frame, in their order. */
+  void RenderScreens();
+  void RenderPlayfield();
+  void RenderHud();
+  void RenderOverlays();
+  void RenderMenuScreen();
+  void RenderSlots();
+  void RenderLevels();
+  void RenderShop();
+  void RenderGuide();
+  TVector2 CanvasToWindow(Single X, Single Y) const;
+  void FillRect(Single Left, Single Bottom, Single Width, Single Height, const TVector4 &Color);
+  void FillRect(const TFloatRectangle &Rect, const TVector4 &Color);
+  /* LineWidth is in window pixels, not scaled. */
+  void OutlineRect(Single Left, Single Bottom, Single Width, Single Height, const TVector4 &Color,
+                   Single LineWidth);
+  void OutlineRect(const TFloatRectangle &Rect, const TVector4 &Color, Single LineWidth);
+  void FillCircle(Single X, Single Y, Single Radius, const TVector4 &Color);
+  void OutlineCircle(Single X, Single Y, Single Radius, const TVector4 &Color, Single LineWidth);
+  /* LineWidth is scaled with the canvas. */
+  void DrawLine(Single X1, Single Y1, Single X2, Single Y2, const TVector4 &Color, Single LineWidth);
+  void DrawSprite(TDrawableImage *Image, Single X, Single Y, Single Width, Single Height, Single Rotation);
+  Single CanvasTextWidth(const std::string &Text, Single Size);
+  void DrawText(const std::string &Text, Single X, Single Y, Single Size, const TVector4 &Color);
+  void DrawTextCentered(const std::string &Text, Single X, Single Y, Single Size, const TVector4 &Color);
+  void DrawButton(bool Highlighted, const TFloatRectangle &Rect, const TVector4 &Fill);
+  void DrawCatWithHat(Integer Cat, Integer Costume, Single X, Single Y, Single Size, Single Rotation);
+  /* Word-wrapped text; returns the y of the line after the last one. */
+  Single DrawWrappedText(const std::string &Text, Single X, Single Y, Single MaxWidth, Single Size,
+                         const TVector4 &Color);
+  void DrawStar(Single X, Single Y, Single Size, const TVector4 &Color);
+  void DrawStars(Integer Count, Single X, Single Y, Single Size);
+  TDrawableImage *PropImage(const TObstacle &Prop);
+  /* A 12-unit-high bar; Fraction clamped to 0.03 .. 1, so an empty stat shows a sliver. */
+  void DrawStatBar(Single X, Single Y, Single Width, Single Fraction, const TVector4 &Color);
+
+  // Input (view_play_input.cpp and the screens) ------------------------------------
+  /* The pointer in window pixels (the container's, or the one a test set). */
+  TVector2 PointerPosition() const { return FPointer; }
+  void SetPointerPosition(const TVector2 &Value) { FPointer = Value; }
+  TVector2 PointerOnCanvas();
+  /* Whether the pointer moved since the previous call: hovering a list menu selects
+     an entry only then, so that the arrow keys work with the pointer resting on it. */
+  bool PointerMoved();
+  /* A press of any screen; true when it was used. */
+  bool GamePress(const TGamePress &Event);
+  bool MenuPress(const TGamePress &Event);
+  bool SlotsPress(const TGamePress &Event);
+  bool LevelsPress(const TGamePress &Event);
+  bool ShopPress(const TGamePress &Event);
+  bool GuidePress(const TGamePress &Event);
+  static TFloatRectangle ShopButtonRect();
+  static TFloatRectangle EndlessButtonRect();
+  TFloatRectangle MenuItemRect(Integer I) const;
+  std::string MenuItemLabel(TMenuAction Action) const;
+
   // Difficulty, twist and tin ------------------------------------------------------
   const TDiffInfo &DiffInfo() const;
   Single TwistHealthMult() const;
@@ -335,6 +436,8 @@ private:
   void RemoveTower(TTowerObj *T);
   void RestoreTowers(const std::string &Text);
   Single FContainerWidth = 0, FContainerHeight = 0;
+  TVector2 FPointer = TVector2(-1000, -1000);
+  TVector2 FLastPointer = TVector2(-1000, -1000);
   bool FTerminateRequested = false;
 };
 
