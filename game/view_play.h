@@ -101,7 +101,7 @@ struct TPropImage {
 };
 
 /* A key or button press as the game reads it; Position is in canvas units. */
-enum TGameButton : Integer { gbNone, gbLeft, gbRight };
+enum TGameMouseButton : Integer { gmbNone, gmbLeft, gmbRight };
 enum TGameKey : Integer {
   gkNone,
   gk1,
@@ -132,7 +132,7 @@ enum TGameKey : Integer {
   gkArrowDown
 };
 struct TGamePress {
-  TGameButton Button = gbNone;
+  TGameMouseButton Button = gmbNone;
   TGameKey Key = gkNone;
   TVector2 Position;
 };

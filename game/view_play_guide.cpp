@@ -149,7 +149,7 @@ bool TViewPlay::GuidePress(const TGamePress &Event)
 {
   const Integer Tab = std::clamp(GuideTab, 0, GuideTabCount - 1);
   const Integer Count = GuideRowCount[Tab];
-  if (Event.Button == gbLeft) {
+  if (Event.Button == gmbLeft) {
     if (InRect(GuideBackButtonRect, Event.Position)) {
       CloseGuide();
       return true;
@@ -171,7 +171,7 @@ bool TViewPlay::GuidePress(const TGamePress &Event)
       }
     return true;
   }
-  if (Event.Button != gbNone)
+  if (Event.Button != gmbNone)
     return false;
   switch (Event.Key) {
   case gkEscape:

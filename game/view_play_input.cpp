@@ -80,7 +80,7 @@ bool TViewPlay::GamePress(const TGamePress &Event)
   if (Menu != mmNone)
     return MenuPress(Event);
 
-  if (Event.Button == gbLeft) {
+  if (Event.Button == gmbLeft) {
     const TVector2 P = Event.Position;
     if (State == gsBuild || State == gsWave) {
       for (Integer I = 0; I < OwnedWeaponCount(); ++I)
@@ -135,7 +135,7 @@ bool TViewPlay::GamePress(const TGamePress &Event)
     return true;
   }
 
-  if (Event.Button == gbRight) {
+  if (Event.Button == gmbRight) {
     Integer Column, Row;
     if (GameToCell(Event.Position, Column, Row))
       SellTower(Column, Row);
@@ -230,7 +230,7 @@ bool TViewPlay::MenuPress(const TGamePress &Event)
     break;
   }
   const Integer Count = Integer(MenuItems.size());
-  if (Event.Button == gbLeft) {
+  if (Event.Button == gmbLeft) {
     for (Integer I = 0; I < Count; ++I)
       if (InRect(MenuItemRect(I), Event.Position)) {
         MenuCursor = I;
@@ -239,7 +239,7 @@ bool TViewPlay::MenuPress(const TGamePress &Event)
       }
     return true;
   }
-  if (Event.Button != gbNone)
+  if (Event.Button != gmbNone)
     return false;
   switch (Event.Key) {
   case gkArrowDown:

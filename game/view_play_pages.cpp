@@ -61,7 +61,7 @@ Single CentreX(const TFloatRectangle &R)
 bool TViewPlay::SlotsPress(const TGamePress &Event)
 {
   bool Back = false;
-  if (Event.Button == gbLeft) {
+  if (Event.Button == gmbLeft) {
     if (InRect(SlotsBackButtonRect, Event.Position))
       Back = true;
     else {
@@ -78,7 +78,7 @@ bool TViewPlay::SlotsPress(const TGamePress &Event)
       SlotToErase = -1;
       return true;
     }
-  } else if (Event.Button == gbNone && (Event.Key == gkEscape || Event.Key == gkBackSpace))
+  } else if (Event.Button == gmbNone && (Event.Key == gkEscape || Event.Key == gkBackSpace))
     Back = true;
   if (!Back)
     return false;
@@ -138,7 +138,7 @@ void TViewPlay::RenderSlots()
 
 bool TViewPlay::LevelsPress(const TGamePress &Event)
 {
-  if (Event.Button == gbLeft) {
+  if (Event.Button == gmbLeft) {
     if (InRect(LevelsBackButtonRect, Event.Position)) {
       SetMenu(mmTitle);
       PlaySfx(sfxClick);
@@ -161,7 +161,7 @@ bool TViewPlay::LevelsPress(const TGamePress &Event)
       }
     return true;
   }
-  if (Event.Button == gbNone && (Event.Key == gkEscape || Event.Key == gkBackSpace)) {
+  if (Event.Button == gmbNone && (Event.Key == gkEscape || Event.Key == gkBackSpace)) {
     SetMenu(mmTitle);
     PlaySfx(sfxClick);
     return true;
@@ -220,7 +220,7 @@ void TViewPlay::RenderLevels()
 
 bool TViewPlay::ShopPress(const TGamePress &Event)
 {
-  if (Event.Button == gbLeft) {
+  if (Event.Button == gmbLeft) {
     if (InRect(ShopBackButtonRect, Event.Position)) {
       CloseShop();
       return true;
@@ -240,7 +240,7 @@ bool TViewPlay::ShopPress(const TGamePress &Event)
       }
     return true;
   }
-  if (Event.Button != gbNone)
+  if (Event.Button != gmbNone)
     return false;
   switch (Event.Key) {
   case gkEscape:
