@@ -4,6 +4,9 @@
 //   zelmar image resize IN WxH FILTER OUT
 //                                resample IN to W x H with FILTER (nearest, bilinear,
 //                                mitchel, ..., lanczos, ..., hamming) and save it as OUT
+//   zelmar image draw IN OUT [options]
+//                                render IN through the drawable image offscreen and
+//                                save the picture as OUT (cmd_image_draw.cpp)
 
 #include <cstdio>
 #include <string>
@@ -133,6 +136,7 @@ const TImageCommand ImageCommands[] = {
     {"info", ImageInfo},
     {"convert", ImageConvert},
     {"resize", ImageResize},
+    {"draw", RunImageDraw},
 };
 
 } // namespace

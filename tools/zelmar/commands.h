@@ -30,6 +30,8 @@ int RunZip(const TArgs &Args);
 int RunConfig(const TArgs &Args);
 int RunDesign(const TArgs &Args);
 int RunImage(const TArgs &Args);
+/* "zelmar image draw" (cmd_image_draw.cpp). */
+int RunImageDraw(const TArgs &Args);
 int RunGl(const TArgs &Args);
 
 } // namespace zelmar::tool

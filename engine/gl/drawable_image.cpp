@@ -1,0 +1,927 @@
+#include "engine/gl/drawable_image.h"
+
+#include <cmath>
+#include <optional>
+
+#include "engine/base/application_properties.h"
+#include "engine/base/callback_lists.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/base/profiler.h"
+#include "engine/gl/fixed_function_2d.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
+#include "engine/gl/gl_utils.h"
+#include "engine/gl/glsl_program.h"
+#include "engine/gl/primitives_2d.h"
+#include "engine/gl/render_context.h"
+#include "engine/gl/render_to_texture.h"
+#include "engine/gl/texture_memory_profiler.h"
+#include "engine/gl/texture_upload.h"
+#include "engine/images/gpu_compressed_image.h"
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
+
+namespace zelmar {
+
+std::string TDrawableImageRenderStatistics::ToString() const
+{
+  return Format("Draw calls: %d, Image draws: %d", {DrawCalls, ImageDraws});
+}
+
+// Plain geometry ------------------------------------------------------------
+
+void ImageQuadPoints(const TFloatRectangle &S, const TFloatRectangle &I, Single W, Single H, Single Rotation,
+                     const TVector2 &Center, std::span<TDrawableImagePoint, 4> P)
+{
+  P[0] = {{S.Left, S.Bottom}, {I.Left / W, I.Bottom / H}};
+  P[1] = {{S.Left + S.Width, S.Bottom}, {(I.Left + I.Width) / W, I.Bottom / H}};
+  P[2] = {{S.Left + S.Width, S.Bottom + S.Height}, {(I.Left + I.Width) / W, (I.Bottom + I.Height) / H}};
+  P[3] = {{S.Left, S.Bottom + S.Height}, {I.Left / W, (I.Bottom + I.Height) / H}};
+  if (Rotation != 0)
+    for (TDrawableImagePoint &p : P)
+      p.Position = Center + RotatePoint2D(p.Position - Center, Rotation);
+}
+
+namespace {
+
+/* Fits the corners (A, B) into Size. */
+void FitCorners(Single &A, Single &B, Single Size)
+{
+  const Single Sum = A + B;
+  if (Size < Sum && Sum > 0) {
+    A = Size * A / Sum;
+    B = Size * B / Sum;
+  }
+}
+
+} // namespace
+
+void NineSlicePieces(const TFloatRectangle &S, Single CornerTop, Single CornerRight, Single CornerBottom,
+                     Single CornerLeft, TFloatRectangle I, Single ImageWidth, Single ImageHeight,
+                     Single CornerScale, bool SmoothScaling, std::span<TFloatRectangle, 9> SR,
+                     std::span<TFloatRectangle, 9> IR)
+{
+  const Single Epsilon = SmoothScaling ? 0.51f : 0.01f;
+  if (I.Width < 0 || I.Height < 0)
+    I = FloatRectangle(0, 0, ImageWidth, ImageHeight);
+  Single cT = CornerTop, cR = CornerRight, cB = CornerBottom, cL = CornerLeft;
+  FitCorners(cL, cR, I.Width);
+  FitCorners(cB, cT, I.Height);
+  Single sT = cT * CornerScale, sR = cR * CornerScale, sB = cB * CornerScale, sL = cL * CornerScale;
+  FitCorners(sL, sR, S.Width);
+  FitCorners(sB, sT, S.Height);
+  const Single XS = S.Left + S.Width - sR, YS = S.Bottom + S.Height - sT;
+  const Single XI = I.Left + I.Width - cR, YI = I.Bottom + I.Height - cT;
+  const Single eL = cL > 0 ? Epsilon : 0, eR = cR > 0 ? Epsilon : 0;
+  const Single eB = cB > 0 ? Epsilon : 0, eT = cT > 0 ? Epsilon : 0;
+  SR[0] = {S.Left, S.Bottom, sL, sB};
+  IR[0] = {I.Left, I.Bottom, cL, cB};
+  SR[1] = {XS, S.Bottom, sR, sB};
+  IR[1] = {XI, I.Bottom, cR, cB};
+  SR[2] = {XS, YS, sR, sT};
+  IR[2] = {XI, YI, cR, cT};
+  SR[3] = {S.Left, YS, sL, sT};
+  IR[3] = {I.Left, YI, cL, cT};
+  SR[4] = {S.Left + sL, S.Bottom, S.Width - sL - sR, sB};
+  IR[4] = {I.Left + cL, I.Bottom, I.Width - cL - cR, cB};
+  SR[5] = {S.Left + sL, YS, S.Width - sL - sR, sT};
+  IR[5] = {I.Left + cL, YI, I.Width - cL - cR, cT};
+  SR[6] = {S.Left, S.Bottom + sB, sL, S.Height - sT - sB};
+  IR[6] = {I.Left, I.Bottom + cB, cL, I.Height - cT - cB};
+  SR[7] = {XS, S.Bottom + sB, sR, S.Height - sT - sB};
+  IR[7] = {XI, I.Bottom + cB, cR, I.Height - cT - cB};
+  SR[8] = {S.Left + sL, S.Bottom + sB, S.Width - sL - sR, S.Height - sT - sB};
+  IR[8] = {I.Left + cL + eL, I.Bottom + cB + eB, I.Width - cL - cR - (eL + eR),
+           I.Height - cT - cB - (eT + eB)};
+}
+
+// Shared state --------------------------------------------------------------
+
+namespace {
+
+struct TImageProgram {
+  std::unique_ptr<TGLSLProgram> Program;
+  TGLSLUniform UniformViewportSize, UniformColor, UniformClipLine;
+  TGLSLAttribute AttribVertex, AttribTexCoord;
+};
+
+struct TVboStorage {
+  Cardinal PointBuffer = 0, IndexBuffer = 0;
+  Cardinal PointAllocated = 0, IndexAllocated = 0;
+  std::unique_ptr<TVertexArrayObject> Vao;
+};
+
+constexpr Integer VboStorageCount = 10;
+
+struct TSharedState {
+  Integer BatchingLevel = 0;
+  TDrawableImage *BatchedImage = nullptr;
+  std::vector<TFloatRectangle> BatchScreenRects, BatchImageRects;
+  TDrawableImageRenderStatistics Statistics;
+  TImageProgram Programs[2][2][3];
+  std::array<TVboStorage, VboStorageCount> Storages;
+  Integer NextStorage = 0;
+  std::vector<TDrawableImagePoint> Points;
+  std::vector<Cardinal> Indexes;
+  bool Prepared = false;
+  bool ViewportWarningDone = false;
+};
+
+TSharedState &Shared()
+{
+  static TSharedState S;
+  return S;
+}
+
+const char *const ImageVertexSource =
+    "attribute vec2 vertex;\n"
+    "attribute vec2 tex_coord;\n"
+    "uniform vec2 viewport_size;\n"
+    "varying vec2 tex_coord_frag;\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "  gl_Position = vec4(vertex * 2.0 / viewport_size - vec2(1.0), 0.0, 1.0);\n"
+    "  tex_coord_frag = tex_coord;\n"
+    "}\n";
+
+const char *const ImageFragmentSource =
+    "varying vec2 tex_coord_frag;\n"
+    "uniform sampler2D image_texture;\n"
+    "#ifdef COLOR_UNIFORM\n"
+    "uniform vec4 color;\n"
+    "#endif\n"
+    "#ifdef CLIP_LINE\n"
+    "uniform vec3 clip_line;\n"
+    "#endif\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "#ifdef COLOR_UNIFORM\n"
+    "  gl_FragColor = color;\n"
+    "  #ifdef TEXTURE_HAS_ONLY_ALPHA\n"
+    "  gl_FragColor.a *= texture2D(image_texture, tex_coord_frag).a;\n"
+    "  #else\n"
+    "  gl_FragColor *= texture2D(image_texture, tex_coord_frag);\n"
+    "  #endif\n"
+    "#else\n"
+    "  gl_FragColor = texture2D(image_texture, tex_coord_frag);\n"
+    "#endif\n"
+    "#ifdef ALPHA_TEST\n"
+    "  if (gl_FragColor.a < 0.5) discard;\n"
+    "#endif\n"
+    "#ifdef CLIP_LINE\n"
+    "  if (dot(clip_line.xy, tex_coord_frag) + clip_line.z < 0.0) discard;\n"
+    "#endif\n"
+    "}\n";
+
+/* Looks the inputs of Program up; the treatment and clip decide which uniforms. */
+void LookUpInputs(TImageProgram &P, TGLSLProgram &Program, bool Clip, TColorTreatment Treatment)
+{
+  P.UniformViewportSize = Program.Uniform("viewport_size");
+  P.UniformColor = Treatment != ctPureTexture ? Program.Uniform("color") : TGLSLUniform::NotExisting();
+  P.UniformClipLine = Clip ? Program.Uniform("clip_line") : TGLSLUniform::NotExisting();
+  P.AttribVertex = Program.Attribute("vertex");
+  P.AttribTexCoord = Program.Attribute("tex_coord");
+}
+
+void BuildProgram(TImageProgram &P, bool AlphaTest, bool Clip, TColorTreatment Treatment)
+{
+  std::string VertexPrefix = Clip ? "#define CLIP_LINE\n" : "";
+  std::string FragmentPrefix;
+  if (AlphaTest)
+    FragmentPrefix += "#define ALPHA_TEST\n";
+  if (Clip)
+    FragmentPrefix += "#define CLIP_LINE\n";
+  if (Treatment != ctPureTexture)
+    FragmentPrefix += "#define COLOR_UNIFORM\n";
+  if (Treatment == ctColorMultipliesTextureAlpha)
+    FragmentPrefix += "#define TEXTURE_HAS_ONLY_ALPHA\n";
+  auto Program = std::make_unique<TGLSLProgram>();
+  Program->Name = "TDrawableImage";
+  Program->AttachVertexShader(VertexPrefix + ImageVertexSource);
+  Program->AttachFragmentShader(FragmentPrefix + ImageFragmentSource);
+  Program->Link();
+  LookUpInputs(P, *Program, Clip, Treatment);
+  P.Program = std::move(Program);
+}
+
+void PrepareStaticResources()
+{
+  TSharedState &S = Shared();
+  if (!GLFeatures()->EnableFixedFunction) {
+    for (TVboStorage &V : S.Storages) {
+      if (V.PointBuffer == 0)
+        V.PointBuffer = NewGLBufferId();
+      if (V.IndexBuffer == 0)
+        V.IndexBuffer = NewGLBufferId();
+      if (!V.Vao)
+        V.Vao = std::make_unique<TVertexArrayObject>(nullptr);
+    }
+    for (int a = 0; a < 2; ++a)
+      for (int c = 0; c < 2; ++c)
+        for (int t = 0; t < 3; ++t)
+          if (!S.Programs[a][c][t].Program)
+            BuildProgram(S.Programs[a][c][t], a != 0, c != 0, TColorTreatment(t));
+  }
+  S.Prepared = true;
+}
+
+/* Uploads Bytes from Data into Buffer (bound to Target), growing it when needed. */
+void UploadToBuffer(TBufferTarget Target, Cardinal Buffer, Cardinal &Allocated, const void *Data,
+                    Cardinal Bytes)
+{
+  RenderContext()->BindBuffer(Target, Buffer);
+  const GLenum GLTarget = Target == btArray ? GL_ARRAY_BUFFER : GL_ELEMENT_ARRAY_BUFFER;
+  if (Allocated >= Bytes)
+    glBufferSubData(GLTarget, 0, Bytes, Data);
+  else {
+    glBufferData(GLTarget, Bytes, Data, GL_DYNAMIC_DRAW);
+    Allocated = Bytes;
+  }
+}
+
+bool IsConstantFactor(TBlendingSourceFactor F)
+{
+  return F == bsConstantColor || F == bsOneMinusConstantColor || F == bsConstantAlpha ||
+         F == bsOneMinusConstantAlpha;
+}
+
+bool IsConstantFactor(TBlendingDestinationFactor F)
+{
+  return F == bdConstantColor || F == bdOneMinusConstantColor || F == bdConstantAlpha ||
+         F == bdOneMinusConstantAlpha;
+}
+
+const TImageClass TextureClasses[] = {TRGBImage::StaticClass(),
+                                      TRGBAlphaImage::StaticClass(),
+                                      TGrayscaleImage::StaticClass(),
+                                      TGrayscaleAlphaImage::StaticClass(),
+                                      TGPUCompressedImage::StaticClass(),
+                                      TGrayscaleFloatImage::StaticClass(),
+                                      TGrayscaleAlphaFloatImage::StaticClass(),
+                                      TRGBFloatImage::StaticClass(),
+                                      TRGBAlphaFloatImage::StaticClass()};
+
+} // namespace
+
+// TDrawableImage ------------------------------------------------------------
+
+TDrawableImage::TDrawableImage(TOwnedOrBorrowed<TEncodedImage> AImage, bool ASmoothScaling)
+{
+  Init(ASmoothScaling);
+  Load(std::move(AImage));
+}
+
+TDrawableImage::TDrawableImage(Cardinal AWidth, Cardinal AHeight, TImageClass ImageClass, bool ASmoothScaling)
+{
+  Init(ASmoothScaling);
+  Load(TOwnedOrBorrowed<TEncodedImage>(TZelmarImage::Create(ImageClass, AWidth, AHeight)));
+}
+
+void TDrawableImage::Init(bool ASmoothScaling)
+{
+  FSmoothScaling = ASmoothScaling;
+  ApplicationProperties().OnGLContextCloseObject().Add(
+      TNotifyEvent::Method<&TDrawableImage::GLContextClose>(this));
+}
+
+std::unique_ptr<TDrawableImage> TDrawableImage::CreateFromUrl(const std::string &Url, bool ASmoothScaling,
+                                                              std::span<const TImageClass> LoadAsClass)
+{
+  std::unique_ptr<TEncodedImage> Loaded = LoadEncodedImageClasses(
+      Url, LoadAsClass.empty() ? std::span<const TImageClass>(TextureClasses) : LoadAsClass);
+  auto Result =
+      std::make_unique<TDrawableImage>(TOwnedOrBorrowed<TEncodedImage>(std::move(Loaded)), ASmoothScaling);
+  Result->FUrl = Url;
+  return Result;
+}
+
+std::unique_ptr<TDrawableImage> TDrawableImage::CreateFromUrl(const std::string &Url,
+                                                              std::span<const TImageClass> LoadAsClass,
+                                                              Cardinal ResizeToX, Cardinal ResizeToY,
+                                                              TResizeInterpolation Interpolation)
+{
+  std::unique_ptr<TZelmarImage> Loaded =
+      LoadImageResized(Url, LoadAsClass.empty() ? std::span<const TImageClass>(TextureClasses) : LoadAsClass,
+                       ResizeToX, ResizeToY, Interpolation);
+  auto Result = std::make_unique<TDrawableImage>(TOwnedOrBorrowed<TEncodedImage>(std::move(Loaded)), true);
+  Result->FUrl = Url;
+  return Result;
+}
+
+TDrawableImage::~TDrawableImage()
+{
+  FlushBatchIfThis();
+  if (Shared().BatchedImage == this)
+    Shared().BatchedImage = nullptr;
+  ApplicationProperties().OnGLContextCloseObject().Remove(
+      TNotifyEvent::Method<&TDrawableImage::GLContextClose>(this));
+  FRenderTarget.reset();
+  FreeGLTextureId(FTexture);
+}
+
+void TDrawableImage::GLContextClose(TObject *)
+{
+  FRenderTarget.reset();
+  FreeGLTextureId(FTexture);
+}
+
+void TDrawableImage::Load(TOwnedOrBorrowed<TEncodedImage> NewImage)
+{
+  FlushBatchIfThis();
+  // The same object again (a re-upload after its pixels changed) keeps the holder.
+  if (NewImage.get() != FImage.get() || !NewImage.get())
+    FImage = std::move(NewImage);
+  else if (NewImage.Owns() && !FImage.Owns())
+    FImage = std::move(NewImage);
+  else
+    (void)NewImage.Release(); // the same object, already held: never free it twice
+  TEncodedImage *I = FImage.get();
+  if (I) {
+    FWidth = I->Width();
+    FHeight = I->Height();
+    FImageAlpha = I->AlphaChannel(5);
+  } else {
+    FWidth = FHeight = 0;
+    FImageAlpha = acNone;
+  }
+  const auto *Gray = dynamic_cast<const TGrayscaleImage *>(I);
+  FTextureHasOnlyAlpha = Gray && Gray->TreatAsAlpha();
+  if (ApplicationProperties().GLContextOpen() && GLFeatures()) {
+    if (I)
+      LoadTextureFromImage();
+    if (!Shared().Prepared)
+      PrepareStaticResources();
+  }
+}
+
+void TDrawableImage::LoadTextureFromImage()
+{
+  if (FTexture == 0)
+    FTexture = NewGLTextureId();
+  const TTextureFilter Filter =
+      FSmoothScaling ? TextureFilter(minLinear, magLinear) : TextureFilter(minNearest, magNearest);
+  const Cardinal Clamp = GLFeatures()->ClampToEdgeMode;
+  const TTextureWrap2D Wrap = {FRepeatHorizontally ? Cardinal(GL_REPEAT) : Clamp,
+                               FRepeatVertically ? Cardinal(GL_REPEAT) : Clamp};
+  UploadImageToTexture(FTexture, *FImage, Filter, Wrap, nullptr, true);
+}
+
+void TDrawableImage::SetUrl(const std::string &Value)
+{
+  if (Value == FUrl)
+    return;
+  if (!Value.empty()) {
+    std::unique_ptr<TEncodedImage> Loaded = LoadEncodedImage(Value);
+    FUrl = Value;
+    Load(TOwnedOrBorrowed<TEncodedImage>(std::move(Loaded)));
+  } else {
+    Load(TOwnedOrBorrowed<TEncodedImage>());
+    FUrl.clear();
+  }
+}
+
+void TDrawableImage::PrepareResources()
+{
+  if (!ApplicationProperties().GLContextOpen() || !GLFeatures())
+    return;
+  if (!Shared().Prepared)
+    PrepareStaticResources();
+  if (FTexture == 0 && FImage.get())
+    LoadTextureFromImage();
+}
+
+std::unique_ptr<TZelmarImage> TDrawableImage::ReadContents(TImageClass ImageClass)
+{
+  PrepareResources();
+  if (FTexture == 0)
+    throw ECannotSaveTextureContents("TDrawableImage texture was not created for some reason");
+  std::unique_ptr<TZelmarImage> Result = TZelmarImage::Create(ImageClass, FWidth, FHeight);
+  ReadTextureIntoImage(*Result, FTexture);
+  return Result;
+}
+
+// Parameters ----------------------------------------------------------------
+
+void TDrawableImage::SetAlphaMode(TAutoAlphaChannel Value)
+{
+  if (FAlphaMode != Value) {
+    FlushBatchIfThis();
+    FAlphaMode = Value;
+  }
+}
+
+void TDrawableImage::SetColor(const TVector4 &Value)
+{
+  if (!TVector4::PerfectlyEquals(FColor, Value)) {
+    FlushBatchIfThis();
+    FColor = Value;
+  }
+}
+
+void TDrawableImage::SetSmoothScaling(bool Value)
+{
+  if (FSmoothScaling == Value)
+    return;
+  FlushBatchIfThis();
+  FSmoothScaling = Value;
+  if (FTexture != 0) {
+    glBindTexture(GL_TEXTURE_2D, FTexture);
+    SetTextureFilter(GL_TEXTURE_2D,
+                     Value ? TextureFilter(minLinear, magLinear) : TextureFilter(minNearest, magNearest));
+  }
+}
+
+void TDrawableImage::SetRotation(Single Value)
+{
+  if (FRotation != Value) {
+    FlushBatchIfThis();
+    FRotation = Value;
+  }
+}
+
+void TDrawableImage::SetRotationCenter(const TVector2 &Value)
+{
+  if (!TVector2::PerfectlyEquals(FRotationCenter, Value)) {
+    FlushBatchIfThis();
+    FRotationCenter = Value;
+  }
+}
+
+void TDrawableImage::SetClip(bool Value)
+{
+  if (FClip != Value) {
+    FlushBatchIfThis();
+    FClip = Value;
+  }
+}
+
+void TDrawableImage::SetClipLine(const TVector3 &Value)
+{
+  if (!TVector3::PerfectlyEquals(FClipLine, Value)) {
+    FlushBatchIfThis();
+    FClipLine = Value;
+  }
+}
+
+void TDrawableImage::SetBlendingSourceFactor(TBlendingSourceFactor Value)
+{
+  if (FBlendingSourceFactor != Value) {
+    FlushBatchIfThis();
+    FBlendingSourceFactor = Value;
+  }
+}
+
+void TDrawableImage::SetBlendingDestinationFactor(TBlendingDestinationFactor Value)
+{
+  if (FBlendingDestinationFactor != Value) {
+    FlushBatchIfThis();
+    FBlendingDestinationFactor = Value;
+  }
+}
+
+void TDrawableImage::SetBlendingConstantColor(const TVector4 &Value)
+{
+  if (!TVector4::PerfectlyEquals(FBlendingConstantColor, Value)) {
+    FlushBatchIfThis();
+    FBlendingConstantColor = Value;
+  }
+}
+
+void TDrawableImage::ApplyWrap()
+{
+  if (FTexture == 0)
+    return;
+  const Cardinal Clamp = GLFeatures()->ClampToEdgeMode;
+  glBindTexture(GL_TEXTURE_2D, FTexture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(FRepeatHorizontally ? Cardinal(GL_REPEAT) : Clamp));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(FRepeatVertically ? Cardinal(GL_REPEAT) : Clamp));
+}
+
+void TDrawableImage::SetRepeatHorizontally(bool Value)
+{
+  if (FRepeatHorizontally != Value) {
+    FlushBatchIfThis();
+    FRepeatHorizontally = Value;
+    ApplyWrap();
+  }
+}
+
+void TDrawableImage::SetRepeatVertically(bool Value)
+{
+  if (FRepeatVertically != Value) {
+    FlushBatchIfThis();
+    FRepeatVertically = Value;
+    ApplyWrap();
+  }
+}
+
+TAlphaChannel TDrawableImage::EffectiveAlpha() const
+{
+  if (FAlphaMode != acAuto)
+    return FAlphaMode;
+  if (FColor.W < 1)
+    return acBlending;
+  return FImageAlpha;
+}
+
+TColorTreatment TDrawableImage::ColorTreatment() const
+{
+  if (FTextureHasOnlyAlpha)
+    return ctColorMultipliesTextureAlpha;
+  if (TVector4::PerfectlyEquals(FColor, TVector4(1, 1, 1, 1)))
+    return ctPureTexture;
+  return ctColorMultipliesTexture;
+}
+
+// Drawing -------------------------------------------------------------------
+
+void TDrawableImage::Draw(const TFloatRectangle *ScreenRects, const TFloatRectangle *ImageRects,
+                          Integer Count)
+{
+  TSharedState &S = Shared();
+  ++S.Statistics.ImageDraws;
+  if (S.BatchingLevel == 0) {
+    DrawNow(ScreenRects, ImageRects, Count);
+    return;
+  }
+  if (S.BatchedImage != this) {
+    FlushBatch();
+    S.BatchedImage = this;
+  }
+  S.BatchScreenRects.insert(S.BatchScreenRects.end(), ScreenRects, ScreenRects + Count);
+  S.BatchImageRects.insert(S.BatchImageRects.end(), ImageRects, ImageRects + Count);
+}
+
+void TDrawableImage::DrawNow(const TFloatRectangle *ScreenRects, const TFloatRectangle *ImageRects,
+                             Integer Count)
+{
+  if (Count <= 0)
+    return;
+  if (Count == 1 && (ScreenRects[0].Width == 0 || ScreenRects[0].Height == 0))
+    return;
+  TRenderContext *R = RenderContext();
+  const TGLFeatures *F = GLFeatures();
+  if (!R || !F)
+    throw EInternalError("TDrawableImage.Draw: no OpenGL context is current");
+  TSharedState &S = Shared();
+  FrameProfiler().Start(fmDrawImage);
+  PrepareResources();
+  if (F->UseMultiTexturing)
+    glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, FTexture);
+  GLEnableTexture(et2D);
+
+  const std::size_t N = std::size_t(Count);
+  if (Count > 1) {
+    if (S.Indexes.size() < 6 * N)
+      S.Indexes.resize(6 * N);
+    for (std::size_t i = 0; i < N; ++i) {
+      const Cardinal b = Cardinal(4 * i);
+      Cardinal *Ix = &S.Indexes[6 * i];
+      Ix[0] = b, Ix[1] = b + 1, Ix[2] = b + 2, Ix[3] = b, Ix[4] = b + 2, Ix[5] = b + 3;
+    }
+  }
+  if (S.Points.size() < 4 * N)
+    S.Points.resize(4 * N);
+  // An empty image would divide by zero: its (meaningless) coordinates stay finite.
+  const Single W = FWidth ? Single(FWidth) : 1, H = FHeight ? Single(FHeight) : 1;
+  for (std::size_t i = 0; i < N; ++i) {
+    const TFloatRectangle &Scr = ScreenRects[i];
+    const TVector2 Center = FScreenRotationCenterSet ? FScreenRotationCenter
+                                                     : TVector2(FRotationCenter.X * Scr.Width + Scr.Left,
+                                                                FRotationCenter.Y * Scr.Height + Scr.Bottom);
+    ImageQuadPoints(Scr, ImageRects[i], W, H, FRotation, Center,
+                    std::span<TDrawableImagePoint, 4>(&S.Points[4 * i], 4));
+  }
+
+  const TAlphaChannel Alpha = EffectiveAlpha();
+  AlphaBegin(Alpha);
+  const bool Fixed = F->EnableFixedFunction;
+  TImageProgram CustomInputs;
+  TImageProgram *P = nullptr;
+  std::optional<TFixedFunction2DProjection> Projection;
+  if (Fixed) {
+    Projection.emplace(R->Viewport());
+    GLColor(FColor);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(TDrawableImagePoint), &S.Points[0].Position);
+    glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+    glTexCoordPointer(2, GL_FLOAT, sizeof(TDrawableImagePoint), &S.Points[0].TexCoord);
+  } else {
+    TVboStorage &V = S.Storages[std::size_t(S.NextStorage)];
+    S.NextStorage = (S.NextStorage + 1) % VboStorageCount;
+    R->SetCurrentVao(V.Vao.get());
+    UploadToBuffer(btArray, V.PointBuffer, V.PointAllocated, S.Points.data(),
+                   Cardinal(sizeof(TDrawableImagePoint) * 4 * N));
+    if (Count > 1)
+      UploadToBuffer(btElementArray, V.IndexBuffer, V.IndexAllocated, S.Indexes.data(),
+                     Cardinal(sizeof(Cardinal) * 6 * N));
+    const TColorTreatment Treatment = ColorTreatment();
+    if (ShaderOverride) {
+      LookUpInputs(CustomInputs, *ShaderOverride, FClip, Treatment);
+      P = &CustomInputs;
+      R->SetCurrentProgram(ShaderOverride);
+    } else {
+      P = &S.Programs[Alpha == acTest ? 1 : 0][FClip ? 1 : 0][Treatment];
+      R->SetCurrentProgram(P->Program.get());
+    }
+    P->AttribVertex.EnableArrayVector2(V.Vao.get(), sizeof(TDrawableImagePoint), 0);
+    P->AttribTexCoord.EnableArrayVector2(V.Vao.get(), sizeof(TDrawableImagePoint), sizeof(TVector2));
+    const TRectangle &Viewport = R->Viewport();
+    if (Viewport.Left != 0 || Viewport.Bottom != 0)
+      WriteWarningOnce(S.ViewportWarningDone,
+                       "Drawing TDrawableImage when viewport (left,bottom) is not (0,0) is undefined now");
+    P->UniformViewportSize.SetValue(TVector2(Single(Viewport.Width), Single(Viewport.Height)));
+    if (Treatment != ctPureTexture)
+      P->UniformColor.SetValue(FColor);
+    if (FClip)
+      P->UniformClipLine.SetValue(FClipLine);
+  }
+
+  ++S.Statistics.DrawCalls;
+  if (Count == 1)
+    glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  else
+    glDrawElements(GL_TRIANGLES, GLsizei(6 * N), GL_UNSIGNED_INT, Fixed ? S.Indexes.data() : nullptr);
+
+  if (Fixed) {
+    glDisableClientState(GL_VERTEX_ARRAY);
+    glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    GLEnableTexture(etNone);
+  } else {
+    P->AttribVertex.DisableArray();
+    P->AttribTexCoord.DisableArray();
+    R->BindBuffer(btArray, 0);
+    if (Count > 1)
+      R->BindBuffer(btElementArray, 0);
+  }
+  AlphaEnd(Alpha);
+  FrameProfiler().Stop(fmDrawImage);
+}
+
+void TDrawableImage::AlphaBegin(TAlphaChannel Alpha)
+{
+  TRenderContext *R = RenderContext();
+  if (Alpha == acTest)
+    R->EnableFixedFunctionAlphaTest(0.5f);
+  else if (Alpha == acBlending) {
+    if (GLFeatures()->BlendConstant &&
+        (IsConstantFactor(FBlendingSourceFactor) || IsConstantFactor(FBlendingDestinationFactor)))
+      glBlendColor(FBlendingConstantColor.X, FBlendingConstantColor.Y, FBlendingConstantColor.Z,
+                   FBlendingConstantColor.W);
+    R->EnableBlending(FBlendingSourceFactor, FBlendingDestinationFactor);
+  }
+}
+
+void TDrawableImage::AlphaEnd(TAlphaChannel Alpha)
+{
+  if (Alpha == acTest)
+    RenderContext()->DisableFixedFunctionAlphaTest();
+  else if (Alpha == acBlending)
+    RenderContext()->DisableBlending();
+}
+
+void TDrawableImage::Draw(Single X, Single Y)
+{
+  Draw(FloatRectangle(X, Y, Single(FWidth), Single(FHeight)), FloatRect());
+}
+
+void TDrawableImage::Draw(Single X, Single Y, Single DrawWidth, Single DrawHeight)
+{
+  Draw(FloatRectangle(X, Y, DrawWidth, DrawHeight), FloatRect());
+}
+
+void TDrawableImage::Draw(const TVector2Integer &Position)
+{
+  Draw(Single(Position.X), Single(Position.Y));
+}
+
+void TDrawableImage::Draw(Single X, Single Y, Single DrawWidth, Single DrawHeight, Single ImageX,
+                          Single ImageY, Single ImageWidth, Single ImageHeight)
+{
+  Draw(FloatRectangle(X, Y, DrawWidth, DrawHeight), FloatRectangle(ImageX, ImageY, ImageWidth, ImageHeight));
+}
+
+void TDrawableImage::Draw(const TRectangle &ScreenRect)
+{
+  Draw(FloatRectangle(ScreenRect), FloatRect());
+}
+
+void TDrawableImage::Draw(const TFloatRectangle &ScreenRect)
+{
+  Draw(ScreenRect, FloatRect());
+}
+
+void TDrawableImage::Draw(const TRectangle &ScreenRect, Single ImageX, Single ImageY, Single ImageWidth,
+                          Single ImageHeight)
+{
+  Draw(FloatRectangle(ScreenRect), FloatRectangle(ImageX, ImageY, ImageWidth, ImageHeight));
+}
+
+void TDrawableImage::Draw(const TRectangle &ScreenRect, const TRectangle &ImageRect)
+{
+  Draw(FloatRectangle(ScreenRect), FloatRectangle(ImageRect));
+}
+
+void TDrawableImage::Draw(const TFloatRectangle &ScreenRect, const TFloatRectangle &ImageRect)
+{
+  Draw(&ScreenRect, &ImageRect, 1);
+}
+
+void TDrawableImage::DrawMirrored(const TFloatRectangle &ScreenRect, bool FlipHorizontal, bool FlipVertical)
+{
+  DrawMirrored(ScreenRect, FloatRect(), FlipHorizontal, FlipVertical);
+}
+
+void TDrawableImage::DrawMirrored(const TFloatRectangle &ScreenRect, TFloatRectangle ImageRect,
+                                  bool FlipHorizontal, bool FlipVertical)
+{
+  if (FlipHorizontal) {
+    ImageRect.Left += ImageRect.Width;
+    ImageRect.Width = -ImageRect.Width;
+  }
+  if (FlipVertical) {
+    ImageRect.Bottom += ImageRect.Height;
+    ImageRect.Height = -ImageRect.Height;
+  }
+  Draw(ScreenRect, ImageRect);
+}
+
+void TDrawableImage::DrawNineSlice(const TFloatRectangle &ScreenRect, Single CornerTop, Single CornerRight,
+                                   Single CornerBottom, Single CornerLeft, const TFloatRectangle &ImageRect)
+{
+  std::array<TFloatRectangle, 9> Screen, Image;
+  NineSlicePieces(ScreenRect, CornerTop, CornerRight, CornerBottom, CornerLeft, ImageRect, Single(FWidth),
+                  Single(FHeight), CornerScale, FSmoothScaling, Screen, Image);
+  if (FRotation != 0) {
+    FScreenRotationCenter = TVector2(FRotationCenter.X * ScreenRect.Width + ScreenRect.Left,
+                                     FRotationCenter.Y * ScreenRect.Height + ScreenRect.Bottom);
+    FScreenRotationCenterSet = true;
+  }
+  try {
+    Draw(Screen.data(), Image.data(), 9);
+  } catch (...) {
+    FScreenRotationCenterSet = false;
+    throw;
+  }
+  FScreenRotationCenterSet = false;
+}
+
+void TDrawableImage::DrawNineSlice(Single X, Single Y, Single DrawWidth, Single DrawHeight,
+                                   const TVector4Integer &Corner, const TFloatRectangle &ImageRect)
+{
+  DrawNineSlice(FloatRectangle(X, Y, DrawWidth, DrawHeight), Single(Corner.X), Single(Corner.Y),
+                Single(Corner.Z), Single(Corner.W), ImageRect);
+}
+
+void TDrawableImage::DrawNineSlice(const TRectangle &ScreenRect, const TVector4Integer &Corner,
+                                   const TFloatRectangle &ImageRect)
+{
+  DrawNineSlice(FloatRectangle(ScreenRect), Corner, ImageRect);
+}
+
+void TDrawableImage::DrawNineSlice(const TFloatRectangle &ScreenRect, const TVector4Integer &Corner,
+                                   const TFloatRectangle &ImageRect)
+{
+  DrawNineSlice(ScreenRect, Single(Corner.X), Single(Corner.Y), Single(Corner.Z), Single(Corner.W),
+                ImageRect);
+}
+
+void TDrawableImage::DrawNineSlice(const TFloatRectangle &ScreenRect, const TVector4 &Corner,
+                                   const TFloatRectangle &ImageRect)
+{
+  DrawNineSlice(ScreenRect, Corner.X, Corner.Y, Corner.Z, Corner.W, ImageRect);
+}
+
+// Batching ------------------------------------------------------------------
+
+void TDrawableImage::BatchingBegin()
+{
+  ++Shared().BatchingLevel;
+}
+
+void TDrawableImage::BatchingEnd()
+{
+  TSharedState &S = Shared();
+  if (S.BatchingLevel == 0)
+    throw Exception("Calling BatchingEnd without matching BatchingBegin");
+  if (S.BatchingLevel == 1)
+    FlushBatch();
+  --S.BatchingLevel;
+}
+
+void TDrawableImage::FlushBatch()
+{
+  TSharedState &S = Shared();
+  TDrawableImage *Image = S.BatchedImage;
+  if (!Image)
+    return;
+  S.BatchedImage = nullptr;
+  // The lists are swapped out so that a draw raising leaves an empty batch, and
+  // their capacity returns for the next batch.
+  std::vector<TFloatRectangle> Screen, Img;
+  Screen.swap(S.BatchScreenRects);
+  Img.swap(S.BatchImageRects);
+  try {
+    Image->DrawNow(Screen.data(), Img.data(), Integer(Img.size()));
+  } catch (...) {
+    Screen.clear(), Img.clear();
+    S.BatchScreenRects.swap(Screen);
+    S.BatchImageRects.swap(Img);
+    throw;
+  }
+  Screen.clear(), Img.clear();
+  S.BatchScreenRects.swap(Screen);
+  S.BatchImageRects.swap(Img);
+}
+
+void TDrawableImage::FlushBatchIfThis()
+{
+  if (Shared().BatchingLevel > 0 && Shared().BatchedImage == this)
+    FlushBatch();
+}
+
+Integer TDrawableImage::BatchingLevel()
+{
+  return Shared().BatchingLevel;
+}
+
+TDrawableImageRenderStatistics &TDrawableImage::Statistics()
+{
+  return Shared().Statistics;
+}
+
+void TDrawableImage::ReleaseStaticResources()
+{
+  TSharedState &S = Shared();
+  for (TVboStorage &V : S.Storages) {
+    FreeGLBufferId(V.PointBuffer);
+    FreeGLBufferId(V.IndexBuffer);
+    V.Vao.reset();
+    V.PointAllocated = V.IndexAllocated = 0;
+  }
+  for (auto &A : S.Programs)
+    for (auto &C : A)
+      for (TImageProgram &P : C)
+        P = TImageProgram();
+  S.NextStorage = 0;
+  S.Prepared = false;
+}
+
+void TDrawableImage::FinalizeStaticResources()
+{
+  TSharedState &S = Shared();
+  S.Points = {};
+  S.Indexes = {};
+  S.BatchScreenRects = {};
+  S.BatchImageRects = {};
+  S.BatchedImage = nullptr;
+  S.BatchingLevel = 0;
+}
+
+// Rendering into the image --------------------------------------------------
+
+void TDrawableImage::BeginDrawingInto(bool SetAndRestoreViewport)
+{
+  FlushBatch();
+  PrepareResources();
+  if (!FRenderTarget || FRenderTarget->Width() != Integer(FWidth) ||
+      FRenderTarget->Height() != Integer(FHeight)) {
+    FRenderTarget.reset();
+    auto Target = std::make_unique<TGLRenderToTexture>(Integer(FWidth), Integer(FHeight));
+    Target->Attachments = tbColor;
+    Target->SetTexture(FTexture, GL_TEXTURE_2D);
+    Target->GLContextOpen();
+    FRenderTarget = std::move(Target);
+  }
+  FRenderTarget->RenderBegin();
+  FViewportSaved = SetAndRestoreViewport;
+  if (SetAndRestoreViewport) {
+    FSavedViewport = RenderContext()->Viewport();
+    RenderContext()->SetViewport(Rect());
+  }
+}
+
+void TDrawableImage::EndDrawingInto()
+{
+  FlushBatch();
+  FRenderTarget->RenderEnd(false);
+  if (FViewportSaved) {
+    RenderContext()->SetViewport(FSavedViewport);
+    FViewportSaved = false;
+  }
+}
+
+void TDrawableImage::PaintFrom(TDrawableImage &Source, const TFloatRectangle &DestinationRect,
+                               const TFloatRectangle &SourceRect)
+{
+  BeginDrawingInto(true);
+  Source.Draw(DestinationRect, SourceRect);
+  EndDrawingInto();
+}
+
+} // namespace zelmar

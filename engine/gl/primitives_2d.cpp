@@ -1,0 +1,403 @@
+#include "engine/gl/primitives_2d.h"
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <numbers>
+#include <optional>
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/base/parameters.h"
+#include "engine/base/profiler.h"
+#include "engine/gl/drawable_image.h"
+#include "engine/gl/fixed_function_2d.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
+#include "engine/gl/gl_utils.h"
+#include "engine/gl/glsl_program.h"
+#include "engine/gl/render_context.h"
+#include "engine/math/colors.h"
+
+namespace zelmar {
+
+// TVertexArrayObject --------------------------------------------------------
+
+TVertexArrayObject::TVertexArrayObject(TComponent *AOwner) : TComponent(AOwner) {}
+
+TVertexArrayObject::~TVertexArrayObject()
+{
+  const TGLFeatures *F = GLFeatures();
+  for (auto &[Context, Name] : FNames) {
+    RemoveFreeNotification(Context);
+    if (F && F->VertexArrayObject && Name != 0)
+      DeleteGLVertexArrayId(Name);
+  }
+  FNames.clear();
+  if (TRenderContext *R = RenderContext(); R && R->CurrentVao() == this)
+    R->SetCurrentVao(nullptr);
+}
+
+Cardinal TVertexArrayObject::InternalCreate(TComponent *Context)
+{
+  auto It = FNames.find(Context);
+  if (It != FNames.end())
+    return It->second;
+  const TGLFeatures *F = GLFeatures();
+  const Cardinal Name = (F && F->VertexArrayObject) ? NewGLVertexArrayId() : 0;
+  if (Context)
+    FreeNotification(Context);
+  FNames.emplace(Context, Name);
+  return Name;
+}
+
+void TVertexArrayObject::Notification(TComponent *AComponent, TOperation Operation)
+{
+  TComponent::Notification(AComponent, Operation);
+  if (Operation != opRemove)
+    return;
+  auto It = FNames.find(AComponent);
+  if (It == FNames.end())
+    return;
+  Cardinal Name = It->second;
+  // The context key goes away with its GL context: delete only while one is open.
+  if (Name != 0 && GLFeatures())
+    FreeGLVertexArrayId(Name);
+  FNames.erase(It);
+}
+
+// Point builders ------------------------------------------------------------
+
+std::vector<TVector2> RectanglePoints(const TFloatRectangle &Rect)
+{
+  return {{Rect.Left, Rect.Bottom},
+          {Rect.Left + Rect.Width, Rect.Bottom},
+          {Rect.Left + Rect.Width, Rect.Bottom + Rect.Height},
+          {Rect.Left, Rect.Bottom + Rect.Height}};
+}
+
+namespace {
+
+TVector2 Rim(const TVector2 &Center, Single RadiusX, Single RadiusY, double Angle)
+{
+  return {Center.X + Single(std::sin(Angle)) * RadiusX, Center.Y + Single(std::cos(Angle)) * RadiusY};
+}
+
+} // namespace
+
+std::vector<TVector2> CirclePoints(const TVector2 &Center, Single RadiusX, Single RadiusY, Cardinal Segments)
+{
+  std::vector<TVector2> Points;
+  Points.reserve(std::size_t(Segments) * 3);
+  auto Angle = [Segments](Cardinal i) { return i == Segments ? 0.0 : i * 2 * std::numbers::pi / Segments; };
+  for (Cardinal i = 1; i <= Segments; ++i) {
+    Points.push_back(Center);
+    Points.push_back(Rim(Center, RadiusX, RadiusY, Angle(i - 1)));
+    Points.push_back(Rim(Center, RadiusX, RadiusY, Angle(i)));
+  }
+  return Points;
+}
+
+std::vector<TVector2> CircleOutlinePoints(const TVector2 &Center, Single RadiusX, Single RadiusY,
+                                          Cardinal Segments)
+{
+  // One segment would divide by zero below; it could not close an outline anyway.
+  if (Segments < 2)
+    throw EInvalidParams(Format("DrawCircleOutline: Segments must be at least 2, got %d", {Segments}));
+  std::vector<TVector2> Points;
+  Points.reserve(Segments);
+  for (Cardinal i = 0; i < Segments; ++i)
+    Points.push_back(Rim(Center, RadiusX, RadiusY, i * 2 * std::numbers::pi / (Segments - 1)));
+  return Points;
+}
+
+// Drawing -------------------------------------------------------------------
+
+namespace {
+
+class TPrimitive2DResources {
+public:
+  ~TPrimitive2DResources()
+  {
+    FreeGLBufferId(Vbo);
+    Vao.reset();
+    Program.reset();
+  }
+  std::unique_ptr<TGLSLProgram> Program;
+  TGLSLUniform UniformViewportSize;
+  TGLSLUniform UniformColor;
+  TGLSLAttribute AttribVertex;
+  Cardinal Vbo = 0;
+  std::unique_ptr<TVertexArrayObject> Vao;
+  std::vector<TVector2> Points;
+  Integer PointsAllocated = 0;
+};
+
+std::unique_ptr<TPrimitive2DResources> &Resources()
+{
+  static std::unique_ptr<TPrimitive2DResources> R;
+  return R;
+}
+
+bool ViewportWarningDone = false;
+
+const char *const VertexSource = "attribute vec2 vertex;\n"
+                                 "uniform vec2 viewport_size;\n"
+                                 "\n"
+                                 "/* Simple GLSL shader to draw 2D primitive (like a rectangle). */\n"
+                                 "\n"
+                                 "void main(void)\n"
+                                 "{\n"
+                                 "  gl_Position = vec4(vertex * 2.0 / viewport_size - vec2(1.0), 0.0, 1.0);\n"
+                                 "}\n";
+const char *const FragmentSource = "uniform vec4 color;\n"
+                                   "\n"
+                                   "void main(void)\n"
+                                   "{\n"
+                                   "  gl_FragColor = color;\n"
+                                   "}\n";
+
+const GLenum PrimitiveModes[] = {GL_POINTS,         GL_LINE_STRIP,   GL_LINE_LOOP, GL_LINES,
+                                 GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_TRIANGLES};
+
+void DrawPrimitive2DCore(TPrimitiveMode Mode, std::span<const TVector2> Points, const TVector4 &Color,
+                         TBlendingSourceFactor BlendingSourceFactor,
+                         TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending,
+                         Single LineWidth, Cardinal PointSize, const TLineStipple *LineStipple)
+{
+  TDrawableImage::FlushBatch();
+  TRenderContext *R = RenderContext();
+  const TGLFeatures *F = GLFeatures();
+  if (!R || !F)
+    throw EInternalError("DrawPrimitive2D: no OpenGL context is current");
+  FrameProfiler().Start(fmDrawPrimitive2D);
+  const bool Modern = !F->EnableFixedFunction;
+  auto &Res = Resources();
+  if (!Res)
+    Res = std::make_unique<TPrimitive2DResources>();
+  if (Modern) {
+    if (!Res->Program) {
+      auto Program = std::make_unique<TGLSLProgram>();
+      Program->Name = "DrawPrimitive2D";
+      Program->AttachVertexShader(VertexSource);
+      Program->AttachFragmentShader(FragmentSource);
+      Program->Link();
+      Res->UniformViewportSize = Program->Uniform("viewport_size");
+      Res->UniformColor = Program->Uniform("color");
+      Res->AttribVertex = Program->Attribute("vertex");
+      Res->Program = std::move(Program);
+    }
+    if (Res->Vbo == 0)
+      Res->Vbo = NewGLBufferId();
+    if (!Res->Vao)
+      Res->Vao = std::make_unique<TVertexArrayObject>(nullptr);
+  }
+
+  R->SetLineWidth(LineWidth);
+  R->SetPointSize(Single(PointSize));
+  const bool Blending = ForceBlending || Color.W < 1;
+  if (Blending)
+    R->EnableBlending(BlendingSourceFactor, BlendingDestinationFactor);
+
+  const Integer Size = Integer(Points.size() * sizeof(TVector2));
+  if (Res->PointsAllocated < Size) {
+    Res->Points.assign(Points.size(), TVector2());
+    Res->PointsAllocated = Size;
+  }
+  if (!Points.empty())
+    std::memcpy(Res->Points.data(), Points.data(), std::size_t(Size));
+
+  std::optional<TFixedFunction2DProjection> Projection;
+  if (Modern) {
+    R->SetCurrentProgram(Res->Program.get());
+    R->SetCurrentVao(Res->Vao.get());
+    R->BindBuffer(btArray, Res->Vbo);
+    glBufferData(GL_ARRAY_BUFFER, Size, Res->Points.data(), GL_DYNAMIC_DRAW);
+    Res->AttribVertex.EnableArrayVector2(Res->Vao.get(), sizeof(TVector2), 0);
+    const TRectangle &Viewport = R->Viewport();
+    if (!R->MaskStencilActive && (Viewport.Left != 0 || Viewport.Bottom != 0))
+      WriteWarningOnce(ViewportWarningDone, "Drawing DrawPrimitive2D (DrawRectangle etc.) when viewport "
+                                            "(left,bottom) is not (0,0) is undefined now");
+    Res->UniformViewportSize.SetValue(TVector2(Single(Viewport.Width), Single(Viewport.Height)));
+    Res->UniformColor.SetValue(Color);
+  } else {
+    Projection.emplace(R->Viewport());
+    GLColor(Color);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(2, GL_FLOAT, sizeof(TVector2), Res->Points.data());
+    if (LineStipple) {
+      glLineStipple(1, LineStipple->Pattern);
+      glEnable(GL_LINE_STIPPLE);
+    }
+  }
+
+  glDrawArrays(PrimitiveModes[Mode], 0, GLsizei(Points.size()));
+
+  if (Modern) {
+    Res->AttribVertex.DisableArray();
+    R->BindBuffer(btArray, 0);
+  } else {
+    if (LineStipple)
+      glDisable(GL_LINE_STIPPLE);
+    glDisableClientState(GL_VERTEX_ARRAY);
+  }
+  if (Blending)
+    R->DisableBlending();
+  FrameProfiler().Stop(fmDrawPrimitive2D);
+}
+
+} // namespace
+
+void DrawPrimitive2D(TPrimitiveMode Mode, std::span<const TVector2> Points, const TVector4 &Color,
+                     TBlendingSourceFactor BlendingSourceFactor,
+                     TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending,
+                     Single LineWidth, Cardinal PointSize)
+{
+  DrawPrimitive2DCore(Mode, Points, Color, BlendingSourceFactor, BlendingDestinationFactor, ForceBlending,
+                      LineWidth, PointSize, nullptr);
+}
+
+void DrawPrimitive2D(TPrimitiveMode Mode, std::span<const TVector2SmallInt> Points, const TVector4 &Color,
+                     TBlendingSourceFactor BlendingSourceFactor,
+                     TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending,
+                     Single LineWidth, Cardinal PointSize)
+{
+  std::vector<TVector2> Floats;
+  Floats.reserve(Points.size());
+  for (const TVector2SmallInt &p : Points)
+    Floats.push_back({Single(p.X), Single(p.Y)});
+  DrawPrimitive2DCore(Mode, Floats, Color, BlendingSourceFactor, BlendingDestinationFactor, ForceBlending,
+                      LineWidth, PointSize, nullptr);
+}
+
+void DrawPrimitive2D(TPrimitiveMode Mode, std::span<const TVector2> Points, const TVector4 &Color,
+                     TBlendingSourceFactor BlendingSourceFactor,
+                     TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending,
+                     Single LineWidth, Cardinal PointSize, const TLineStipple &LineStipple)
+{
+  DrawPrimitive2DCore(Mode, Points, Color, BlendingSourceFactor, BlendingDestinationFactor, ForceBlending,
+                      LineWidth, PointSize, &LineStipple);
+}
+
+void DrawRectangle(const TFloatRectangle &Rect, const TVector4 &Color,
+                   TBlendingSourceFactor BlendingSourceFactor,
+                   TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending)
+{
+  DrawPrimitive2D(pmTriangleFan, RectanglePoints(Rect), Color, BlendingSourceFactor,
+                  BlendingDestinationFactor, ForceBlending, 1, 1);
+}
+
+void DrawRectangle(const TRectangle &Rect, const TVector4 &Color, TBlendingSourceFactor BlendingSourceFactor,
+                   TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending)
+{
+  DrawRectangle(FloatRectangle(Rect), Color, BlendingSourceFactor, BlendingDestinationFactor, ForceBlending);
+}
+
+void DrawRectangle(Integer X1, Integer Y1, Integer X2, Integer Y2, TBlendingSourceFactor BlendingSourceFactor,
+                   TBlendingDestinationFactor BlendingDestinationFactor, const TVector4 &Color)
+{
+  DrawRectangle(FloatRectangle(Single(X1), Single(Y1), Single(X2 - X1), Single(Y2 - Y1)), Color,
+                BlendingSourceFactor, BlendingDestinationFactor, true);
+}
+
+void DrawRectangle(const TRectangle &Rect, const TVector4 &Color)
+{
+  DrawRectangle(Rect, Color, bsOne, bdSrcAlpha, true);
+}
+
+void DrawRectangleOutline(const TFloatRectangle &Rect, const TVector4 &Color, Single LineWidth,
+                          TBlendingSourceFactor BlendingSourceFactor,
+                          TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending)
+{
+  DrawPrimitive2D(pmLineLoop, RectanglePoints(Rect), Color, BlendingSourceFactor, BlendingDestinationFactor,
+                  ForceBlending, LineWidth, 1);
+}
+
+void DrawRectangleOutline(const TRectangle &Rect, const TVector4 &Color, Single LineWidth,
+                          TBlendingSourceFactor BlendingSourceFactor,
+                          TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending)
+{
+  DrawRectangleOutline(FloatRectangle(Rect), Color, LineWidth, BlendingSourceFactor,
+                       BlendingDestinationFactor, ForceBlending);
+}
+
+void DrawCircle(const TVector2 &Center, Single RadiusX, Single RadiusY, const TVector4 &Color,
+                Cardinal Segments, TBlendingSourceFactor BlendingSourceFactor,
+                TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending)
+{
+  DrawPrimitive2D(pmTriangleFan, CirclePoints(Center, RadiusX, RadiusY, Segments), Color,
+                  BlendingSourceFactor, BlendingDestinationFactor, ForceBlending, 1, 1);
+}
+
+void DrawCircle(const TVector2Integer &Center, Single RadiusX, Single RadiusY, const TVector4 &Color,
+                Cardinal Segments, TBlendingSourceFactor BlendingSourceFactor,
+                TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending)
+{
+  DrawCircle(TVector2(Single(Center.X), Single(Center.Y)), RadiusX, RadiusY, Color, Segments,
+             BlendingSourceFactor, BlendingDestinationFactor, ForceBlending);
+}
+
+void DrawCircleOutline(const TVector2 &Center, Single RadiusX, Single RadiusY, const TVector4 &Color,
+                       Single LineWidth, Cardinal Segments, TBlendingSourceFactor BlendingSourceFactor,
+                       TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending)
+{
+  DrawPrimitive2D(pmLineLoop, CircleOutlinePoints(Center, RadiusX, RadiusY, Segments), Color,
+                  BlendingSourceFactor, BlendingDestinationFactor, ForceBlending, LineWidth, 1);
+}
+
+void DrawCircleOutline(const TVector2Integer &Center, Single RadiusX, Single RadiusY, const TVector4 &Color,
+                       Single LineWidth, Cardinal Segments, TBlendingSourceFactor BlendingSourceFactor,
+                       TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending)
+{
+  DrawCircleOutline(TVector2(Single(Center.X), Single(Center.Y)), RadiusX, RadiusY, Color, LineWidth,
+                    Segments, BlendingSourceFactor, BlendingDestinationFactor, ForceBlending);
+}
+
+void DrawFadeRectangleDark(const TRectangle &Rect, const TVector4 &Color, Single FadeIntensity)
+{
+  if (FadeIntensity > 0)
+    DrawRectangle(Rect, DarkeningFadeColor(Color, FadeIntensity), bsZero, bdSrcColor, true);
+}
+
+void DrawFadeRectangleDark(const TFloatRectangle &Rect, const TVector4 &Color, Single FadeIntensity)
+{
+  DrawFadeRectangleDark(Rect.Round(), Color, FadeIntensity);
+}
+
+void DrawFadeRectangleDark(Integer X1, Integer Y1, Integer X2, Integer Y2, const TVector3 &Color,
+                           Single FadeIntensity)
+{
+  DrawFadeRectangleDark(Rectangle(X1, Y1, Cardinal(X2 - X1), Cardinal(Y2 - Y1)), Vector4(Color, 1.0f),
+                        FadeIntensity);
+}
+
+void DrawFadeRectangleLight(const TRectangle &Rect, const TVector4 &Color, Single FadeIntensity)
+{
+  if (FadeIntensity > 0)
+    DrawRectangle(Rect, AlphaFadeColor(Color, FadeIntensity), bsSrcAlpha, bdOneMinusSrcAlpha, true);
+}
+
+void DrawFadeRectangleLight(const TFloatRectangle &Rect, const TVector4 &Color, Single FadeIntensity)
+{
+  DrawFadeRectangleLight(Rect.Round(), Color, FadeIntensity);
+}
+
+void DrawFadeRectangleLight(Integer X1, Integer Y1, Integer X2, Integer Y2, const TVector3 &Color,
+                            Single FadeIntensity)
+{
+  DrawFadeRectangleLight(Rectangle(X1, Y1, Cardinal(X2 - X1), Cardinal(Y2 - Y1)), Vector4(Color, 1.0f),
+                         FadeIntensity);
+}
+
+Integer Primitive2DPointsAllocated()
+{
+  return Resources() ? Resources()->PointsAllocated : 0;
+}
+
+void FreePrimitive2DResources()
+{
+  Resources().reset();
+}
+
+} // namespace zelmar
