@@ -1,0 +1,70 @@
+#pragma once
+// Helpers shared by the container's sources: holding a control during a
+// dispatch (so that freeing it is deferred), the event scope that names the
+// operation being called, and the deferred frees.
+
+#include "engine/ui/user_interface.h"
+
+namespace zelmar {
+
+/* Whether Control may still receive calls: not being destroyed, no free requested. */
+inline bool ControlAlive(const TZelmarUserInterface *Control)
+{
+  return Control && !Control->FreeDeferred() && !Control->ComponentState().Contains(csDestroying);
+}
+
+/* Keeps Control alive while a dispatch uses it: freeing it meanwhile is deferred. */
+class TControlHold {
+public:
+  explicit TControlHold(TZelmarUserInterface *AControl) : FControl(AControl) { ++FControl->FHoldDepth; }
+  ~TControlHold() { --FControl->FHoldDepth; }
+  TControlHold(const TControlHold &) = delete;
+  TControlHold &operator=(const TControlHold &) = delete;
+
+private:
+  TZelmarUserInterface *FControl;
+};
+
+/* Marks that the container is inside Control's operation Name. */
+class TControlEventScope {
+public:
+  TControlEventScope(TZelmarUserInterface *AControl, const char *Name)
+      : FControl(AControl), FOldName(AControl->FEventName)
+  {
+    ++FControl->FEventDepth;
+    FControl->FEventName = Name;
+  }
+  ~TControlEventScope()
+  {
+    --FControl->FEventDepth;
+    FControl->FEventName = FOldName;
+  }
+  TControlEventScope(const TControlEventScope &) = delete;
+  TControlEventScope &operator=(const TControlEventScope &) = delete;
+
+private:
+  TZelmarUserInterface *FControl;
+  const char *FOldName;
+};
+
+/* Calls Call() (an operation of Control named Name) inside an event scope and
+   a hold; a control whose free was requested by the call counts as handled. */
+template <class F> bool CallControlEvent(TZelmarUserInterface *Control, const char *Name, F &&Call)
+{
+  TControlHold Hold(Control);
+  TControlEventScope Scope(Control, Name);
+  const bool Result = Call();
+  return Result || Control->FreeDeferred();
+}
+
+/* Increments a depth counter for its lifetime. */
+struct TDepthScope {
+  explicit TDepthScope(Integer &ADepth) : Depth(ADepth) { ++Depth; }
+  ~TDepthScope() { --Depth; }
+  Integer &Depth;
+};
+
+/* Frees the controls whose free was deferred, once no dispatch holds them. */
+void FreeDeferredControls();
+
+} // namespace zelmar
