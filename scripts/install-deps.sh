@@ -11,7 +11,7 @@ PACKAGES=(
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libxpm-dev libstb-dev
   libcurl4-openssl-dev libzip-dev libpugixml-dev nlohmann-json3-dev nettle-dev
   libx11-dev libxxf86vm-dev libxmu-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
-  libopenal-dev libopenal1 libvorbis-dev libfreetype-dev
+  libopenal-dev libopenal1 libvorbis-dev libfreetype-dev fonts-dejavu-core
   xvfb xauth x11-utils locales libxml2-utils imagemagick netpbm gzip gettext python3 openssl
   khronos-api
 )

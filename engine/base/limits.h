@@ -61,6 +61,15 @@ struct TZelmarLimits {
   Integer DesignMaxNestedLoads = 16;
   /* Components created by one design load, nested loads included. */
   Integer DesignMaxComponents = 100000;
+  // Fonts --------------------------------------------------------------------
+  /* Pixel size a font file is rendered at, and the side of one glyph bitmap. */
+  Integer FontMaxGlyphSize = 1024;
+  /* Side of a glyph atlas when no GL context tells its maximum texture size. */
+  Integer FontMaxAtlasSize = 8192;
+  /* Characters one glyph atlas is built for. */
+  Integer FontMaxCharacters = 65536;
+  /* Glyph outlines the font manager keeps per face and size (oldest dropped first). */
+  Integer FontMaxCachedGlyphs = 4096;
 };
 
 /* The process-wide budgets. */

@@ -17,6 +17,8 @@ const std::vector<TCommand> &Commands()
        &RunDesign},
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
+      {"font", "print text with a font into an image (render FONT SIZE TEXT OUT) and make embedded fonts",
+       &RunFont},
       {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
   };
   return commands;

@@ -33,5 +33,6 @@ int RunImage(const TArgs &Args);
 /* "zelmar image draw" (cmd_image_draw.cpp). */
 int RunImageDraw(const TArgs &Args);
 int RunGl(const TArgs &Args);
+int RunFont(const TArgs &Args);
 
 } // namespace zelmar::tool
