@@ -33,7 +33,7 @@ std::string CostumeImageName(Integer N)
   return FormatWithDot("costume_%d.png", {N});
 }
 
-TViewPlay::TViewPlay(TComponent *AOwner) : TZelmarComponent(AOwner) {}
+TViewPlay::TViewPlay(TComponent *AOwner) : TZelmarView(AOwner) {}
 
 TViewPlay::~TViewPlay()
 {
@@ -96,12 +96,6 @@ void TViewPlay::RequestTerminate()
     OnTerminate();
 }
 
-void TViewPlay::LoadImages() {}
-
-void TViewPlay::FreeImages()
-{
-  PropImages.clear();
-}
 
 void TViewPlay::ResetGame()
 {

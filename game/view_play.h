@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/component.h"
+#include "engine/ui/view.h"
 #include "engine/math/rectangles.h"
 #include "engine/math/vectors_generic.h"
 #include "game/game_tables.h"
@@ -146,8 +146,8 @@ constexpr TVector4 ColorGreen(0.35f, 0.85f, 0.4f, 1);
 
 template <class T> using TOwningList = std::vector<std::unique_ptr<T>>;
 
-class TViewPlay : public TZelmarComponent {
-  ZELMAR_PUBLISHED(TViewPlay, TZelmarComponent)
+class TViewPlay : public TZelmarView {
+  ZELMAR_PUBLISHED(TViewPlay, TZelmarView)
 public:
   explicit TViewPlay(TComponent *AOwner);
   ~TViewPlay() override;
@@ -230,11 +230,15 @@ public:
 
   // Lifecycle ------------------------------------------------------------------
   /* Seeds the generator, builds the level, loads the save store, applies the switches, opens the title. */
-  void Start();
+  void Start() override;
   /* Stores a resumed unfinished run, banks the score, frees the images. */
-  void Stop();
+  void Stop() override;
   /* One frame: clocks, switches, the bot and the simulation steps. */
-  void Update(Single SecondsPassed, bool &HandleInput);
+  void Update(Single SecondsPassed, bool &HandleInput) override;
+  /* Every key and click of every screen (GamePress after the view's own handlers). */
+  bool Press(const TInputPressRelease &Event) override;
+  /* The screens of the frame (RenderScreens after the inherited render). */
+  void Render() override;
   /* One simulation step of at most 0.04 s (virtual so tests can watch the steps). */
   virtual void Simulate(Single Dt);
   /* A fresh game on the current Map and Difficulty. */
@@ -247,8 +251,10 @@ public:
   /* Called by RequestTerminate; null: only TerminateRequested is set. */
   void (*OnTerminate)() = nullptr;
 
-  // Images (loaded and freed by the drawing code) ------------------------------
+  // Images ---------------------------------------------------------------------
+  /* Every image of the view from "zelmar-data:/gfx/", smooth; raises when one cannot be read. */
   void LoadImages();
+  /* Frees the images, the cached prop images and the canvas font. */
   void FreeImages();
 
   // Canvas and screen geometry ---------------------------------------------------
@@ -305,7 +311,7 @@ public:
 
   // Input (view_play_input.cpp and the screens) ------------------------------------
   /* The pointer in window pixels (the container's, or the one a test set). */
-  TVector2 PointerPosition() const { return FPointer; }
+  TVector2 PointerPosition() const;
   void SetPointerPosition(const TVector2 &Value) { FPointer = Value; }
   TVector2 PointerOnCanvas();
   /* Whether the pointer moved since the previous call: hovering a list menu selects
@@ -433,6 +439,8 @@ public:
 
 private:
   void ClearGameLists();
+  /* The container's size, when the view is in one. */
+  void SyncContainerSize();
   void RemoveTower(TTowerObj *T);
   void RestoreTowers(const std::string &Text);
   Single FContainerWidth = 0, FContainerHeight = 0;

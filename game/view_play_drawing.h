@@ -31,5 +31,7 @@ void CanvasPrintText(const std::string &Text, Single X, Single Y, Single Size, c
  */
 TDrawableImage *LoadGameImage(const std::string &Url);
 void FreeGameImage(TDrawableImage *&Image);
+/* Frees the font of the canvas texts (made again on the next use). */
+void FreeGameFont();
 
 } // namespace zelmar::game
