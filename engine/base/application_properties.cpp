@@ -1,5 +1,6 @@
 #include "engine/base/application_properties.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -84,6 +85,10 @@ TZelmarApplicationProperties &ApplicationProperties()
 void FinalizeApplicationProperties()
 {
   {
+    // The log reaches the instance from any thread while it holds its lock;
+    // take it first, as the log does.
+    TLogLock logLock;
+    std::lock_guard logGuard(logLock);
     std::lock_guard lock(GApplicationPropertiesCreation);
     delete GApplicationProperties.exchange(nullptr);
   }
@@ -218,6 +223,18 @@ void TZelmarApplicationProperties::AddInitializeDebugCallback(const TProcedure &
   FOnInitializeDebug.Add(Procedure);
   if (FInitializedDebug && Procedure)
     Procedure();
+}
+
+void TZelmarApplicationProperties::AddStandardOptionParser(const TStandardOptionParser &Parser)
+{
+  if (std::find(FStandardOptionParsers.begin(), FStandardOptionParsers.end(), Parser) ==
+      FStandardOptionParsers.end())
+    FStandardOptionParsers.push_back(Parser);
+}
+
+void TZelmarApplicationProperties::RemoveStandardOptionParser(const TStandardOptionParser &Parser)
+{
+  std::erase(FStandardOptionParsers, Parser);
 }
 
 } // namespace zelmar

@@ -2,9 +2,8 @@
 // TZelmarApplicationProperties: the running application's identity (name,
 // caption, version), a few process-wide switches and the process-wide callback
 // lists. Reached through ApplicationProperties(). Main thread only, except
-// QueueInMainThread.
+// QueueInMainThread and the OnLog and OnWarning lists.
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +12,7 @@
 #include "engine/base/base_types.h"
 #include "engine/base/callback_lists.h"
 #include "engine/base/delegate.h"
+#include "engine/base/log.h"
 #include "engine/base/object.h"
 
 namespace zelmar {
@@ -24,123 +24,36 @@ using TGLContextEvent = TDelegate<void()>;
 using TWarningEvent = TDelegate<void(const std::string &Category, const std::string &Message)>;
 using TLogEvent = TDelegate<void(const std::string &Message)>;
 
-/* A list of callbacks that may be changed while it is being called: a callback
-   removed (by any callback) during a call is not called afterwards, and every
-   other entry present when the call began is called exactly once. Entries added
-   during a call wait for the next call. */
-template <class T> class TChangeSafeCallbackList {
-public:
-  void Add(const T &Item) { Insert(Count(), Item); }
-  /* Inserts Item at Index (0 puts it at the front). */
-  void Insert(Integer Index, const T &Item)
-  {
-    if (Index < 0 || Index > Count())
-      RaiseListIndexError(Index, Count());
-    FItems.insert(FItems.begin() + Index, TEntry{Item, ++FLastId});
-    ++FChanges;
-  }
-  /* Deletes the first entry equal to Item; nothing when absent. */
-  void Remove(const T &Item)
-  {
-    const Integer i = IndexOf(Item);
-    if (i >= 0)
-      Delete(i);
-  }
-  void Delete(Integer Index)
-  {
-    CheckIndex(Index);
-    FItems.erase(FItems.begin() + Index);
-    ++FChanges;
-  }
-  void Clear()
-  {
-    FItems.clear();
-    ++FChanges;
-  }
-  Integer IndexOf(const T &Item) const
-  {
-    for (size_t i = 0; i < FItems.size(); ++i)
-      if (FItems[i].Callback == Item)
-        return static_cast<Integer>(i);
-    return -1;
-  }
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
-  bool Empty() const { return FItems.empty(); }
-  const T &Items(Integer Index) const
-  {
-    CheckIndex(Index);
-    return FItems[static_cast<size_t>(Index)].Callback;
-  }
-  const T &operator[](Integer Index) const { return Items(Index); }
-
-protected:
-  /* Calls the entries present now, first to last (or last to first). */
-  template <class... A> void Call(bool Backward, A &&...Args) const
-  {
-    const size_t n = FItems.size();
-    if (n == 0)
-      return;
-    // Identities of the entries to call; an entry gone by its turn is skipped.
-    std::vector<std::uint64_t> ids(n);
-    for (size_t i = 0; i < n; ++i)
-      ids[i] = FItems[i].Id;
-    const std::uint64_t changesAtStart = FChanges;
-    for (size_t k = 0; k < n; ++k) {
-      const size_t i = Backward ? n - 1 - k : k;
-      T callback;
-      if (FChanges == changesAtStart) {
-        callback = FItems[i].Callback;
-      } else {
-        const TEntry *e = Find(ids[i]);
-        if (!e)
-          continue;
-        callback = e->Callback;
-      }
-      if (callback)
-        callback(Args...);
-    }
-  }
-
-private:
-  struct TEntry {
-    T Callback;
-    std::uint64_t Id;
-  };
-  const TEntry *Find(std::uint64_t Id) const
-  {
-    for (const auto &e : FItems)
-      if (e.Id == Id)
-        return &e;
-    return nullptr;
-  }
-  void CheckIndex(Integer Index) const
-  {
-    if (Index < 0 || Index >= Count())
-      RaiseListIndexError(Index, Count());
-  }
-  std::vector<TEntry> FItems;
-  std::uint64_t FLastId = 0;
-  std::uint64_t FChanges = 0;
-};
-
 /* Plain procedures called when a rendering context opens or closes. */
-class TGLContextEventList : public TChangeSafeCallbackList<TGLContextEvent> {
+class TGLContextEventList : public TCallbackList<TGLContextEvent> {
 public:
-  void CallAll() const { Call(false); }
-  void CallBackward() const { Call(true); }
+  void CallAll() const { CallEach(false); }
+  void CallBackward() const { CallEach(true); }
 };
 
-class TWarningEventList : public TChangeSafeCallbackList<TWarningEvent> {
+/* The warning listeners: thread-safe (they share the log's lock). */
+class TWarningEventList : public TCallbackList<TWarningEvent, TLogLock> {
 public:
   void CallAll(const std::string &Category, const std::string &Message) const
   {
-    Call(false, Category, Message);
+    CallEach(false, Category, Message);
   }
 };
 
-class TLogEventList : public TChangeSafeCallbackList<TLogEvent> {
+/* The log listeners: thread-safe (they share the log's lock). */
+class TLogEventList : public TCallbackList<TLogEvent, TLogLock> {
 public:
-  void CallAll(const std::string &Message) const { Call(false, Message); }
+  void CallAll(const std::string &Message) const { CallEach(false, Message); }
+};
+
+/* Options of a library that the application's standard options include (the
+   sound engine's, added by its library's start-up). */
+struct TStandardOptionParser {
+  /* Takes its options out of Parameters(), leaving the others. */
+  void (*Parse)() = nullptr;
+  /* Its help lines, without a final line break. */
+  std::string (*Help)() = nullptr;
+  bool operator==(const TStandardOptionParser &) const = default;
 };
 
 class TZelmarApplicationProperties : public TObject {
@@ -174,10 +87,12 @@ public:
   TNotifyEventList &OnResume() { return FOnResume; }
   /* Called on every key or pointer press and release. */
   TNotifyEventList &OnUserInteraction() { return FOnUserInteraction; }
-  /* Called for every warning the log writes (Category without the "Warning" prefix). */
+  /* Called for every warning the log writes (Category without the "Warning"
+     prefix), on the thread that writes it, with the log's lock held. Adding,
+     removing and calling are thread-safe; see TLogLock. */
   TWarningEventList &OnWarning() { return FOnWarning; }
-  /* Called for every piece of text the log writes, on the thread that writes it,
-     with the log's lock held. */
+  /* Called for every text the log writes once started, on the thread
+     that writes it, with the log's lock held. Thread-safe like OnWarning. */
   TLogEventList &OnLog() { return FOnLog; }
   /* Run once by InitializeDebug. */
   const TProcedureList &OnInitializeDebug() const { return FOnInitializeDebug; }
@@ -241,6 +156,13 @@ public:
   /* Loading failures are raised as exceptions: always true. */
   bool ExceptionsOnLoadErrors() const { return true; }
 
+  /* The options that libraries add to the application's standard options, in the
+     order added; the application parses them before its own and lists their help
+     lines in its help text. Adding one already there does nothing. */
+  void AddStandardOptionParser(const TStandardOptionParser &Parser);
+  void RemoveStandardOptionParser(const TStandardOptionParser &Parser);
+  const std::vector<TStandardOptionParser> &StandardOptionParsers() const { return FStandardOptionParsers; }
+
 private:
   bool FGLContextOpen = false;
   bool FFileAccessReliable = true;
@@ -266,6 +188,7 @@ private:
   // Created by FreeDelayed with std::make_shared, where TComponentList is complete,
   // so it is destroyed correctly here without that type.
   std::shared_ptr<TComponentList> FPendingFree;
+  std::vector<TStandardOptionParser> FStandardOptionParsers;
 };
 
 /* The singleton, created on the first call. */

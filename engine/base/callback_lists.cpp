@@ -11,45 +11,6 @@ void RaiseListIndexError(Integer Index, Integer Count)
   throw EArgumentOutOfRangeException(Format("List index (%d) out of bounds (count %d)", {Index, Count}));
 }
 
-void TNotifyEventList::CallAll(TObject *Sender) const
-{
-  const Integer n = Count();
-  for (Integer i = 0; i < n; ++i)
-    CallAt(i, Sender);
-}
-
-void TNotifyEventList::CallBackward(TObject *Sender) const
-{
-  for (Integer i = Count() - 1; i >= 0; --i)
-    CallAt(i, Sender);
-}
-
-void TSimpleNotifyEventList::CallAll() const
-{
-  const Integer n = Count();
-  for (Integer i = 0; i < n; ++i)
-    CallAt(i);
-}
-
-void TSimpleNotifyEventList::SafeRemove(const TSimpleNotifyEvent &Callback)
-{
-  for (auto &item : FItems)
-    if (item == Callback)
-      item = TSimpleNotifyEvent();
-}
-
-void TSimpleNotifyEventList::Pack()
-{
-  std::erase_if(FItems, [](const TSimpleNotifyEvent &e) { return !e; });
-}
-
-void TProcedureList::CallAll() const
-{
-  const Integer n = Count();
-  for (Integer i = 0; i < n; ++i)
-    CallAt(i);
-}
-
 // TZelmarObjectList ----------------------------------------------------------
 
 TZelmarObjectList::TZelmarObjectList(bool FreeObjects, std::initializer_list<TObject *> Items)

@@ -1,12 +1,24 @@
 #pragma once
-// Callback lists (TNotifyEventList, TSimpleNotifyEventList, TProcedureList) and
+// Callback lists (TCallbackList and its instances TNotifyEventList,
+// TSimpleNotifyEventList, TProcedureList and the lists of other libraries) and
 // the object containers (TZelmarObjectList, TZelmarObjectStack, TZelmarObjectQueue).
 //
-// The call operations take the count once: a callback may delete entries of the
-// list it is called from (indexes no longer below the count are skipped; entries
-// that moved down to an index already passed are not called in this pass) and
-// may append entries (not called in this pass). Main thread only.
+// Changes while a list is being called, the one behaviour of every callback list:
+// - A call ("pass") calls the entries present when it began, in order, each once.
+// - An entry removed during a pass (by Remove, Delete, Clear, by any callback,
+//   also in a nested pass) is skipped by every running pass from then on. It is
+//   marked and leaves the list's storage when the outermost pass ends; Count,
+//   Items and IndexOf no longer see it at once.
+// - An entry added or inserted during a pass, or replaced by SetItems, is not
+//   called by the passes running then; a pass that begins later calls it.
+// - A callback may call the list again (a nested pass, same rules).
+// - An exception from a callback ends its pass and leaves the list consistent.
+// - A callback may destroy the list: its running passes end at once.
+// Unassigned entries are kept and skipped. Main thread only, unless the lock
+// policy says otherwise (the log's listener lists).
 
+#include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <vector>
 
@@ -27,105 +39,311 @@ using TProcedure = TDelegate<void()>;
 /* Raises EArgumentOutOfRangeException for an index outside a list of Count items. */
 [[noreturn]] void RaiseListIndexError(Integer Index, Integer Count);
 
-/* An ordered list of callback values: duplicates allowed, entries may be unassigned. */
-template <class T> class TCallbackList {
+/* The lock policy of lists used by one thread: nothing to lock. */
+struct TNoCallbackLock {
+  static void lock() {}
+  static void unlock() {}
+};
+
+/* An ordered list of callback values: duplicates allowed, entries may be
+   unassigned; see the top of this file for changes during calls. TLock has
+   static lock() and unlock() (recursive when callbacks may use the list on the
+   calling thread); it is held by every operation, and during a pass also while
+   the callbacks run, so once Remove returns on one thread the removed callback
+   is not running on another. */
+template <class T, class TLock = TNoCallbackLock> class TCallbackList {
 public:
   using TItem = T;
 
-  void Add(const T &Item) { FItems.push_back(Item); }
+  TCallbackList() = default;
+  /* Copies the entries, not the running passes. */
+  TCallbackList(const TCallbackList &Source) { AddRange(Source); }
+  TCallbackList &operator=(const TCallbackList &Source)
+  {
+    if (this != &Source) {
+      const std::vector<T> items = Source.Snapshot();
+      TGuard guard;
+      Clear();
+      for (const T &item : items)
+        Add(item);
+    }
+    return *this;
+  }
+  ~TCallbackList()
+  {
+    TGuard guard;
+    for (TPass *p = FPasses; p; p = p->Outer)
+      p->ListGone = true;
+  }
+
+  void Add(const T &Item)
+  {
+    TGuard guard;
+    FItems.push_back(TEntry{Item, FNextSerial++, false});
+  }
+  /* Inserts Item at Index (0 puts it first; Count appends). */
   void Insert(Integer Index, const T &Item)
   {
+    TGuard guard;
     if (Index < 0 || Index > Count())
       RaiseListIndexError(Index, Count());
-    FItems.insert(FItems.begin() + Index, Item);
+    const std::ptrdiff_t at = PhysicalInsertIndex(Index);
+    FItems.insert(FItems.begin() + at, TEntry{Item, FNextSerial++, false});
+    // Keep the running passes on the entries they were about to reach.
+    for (TPass *p = FPasses; p; p = p->Outer)
+      if (p->Backward ? at <= p->Next : at < p->Next)
+        ++p->Next;
   }
   /* Deletes the first entry equal to Item; returns its former index, or -1 when absent. */
   Integer Remove(const T &Item)
   {
+    TGuard guard;
     const Integer i = IndexOf(Item);
     if (i >= 0)
-      FItems.erase(FItems.begin() + i);
+      Erase(Physical(i));
     return i;
+  }
+  /* Deletes every entry equal to Item; returns how many. */
+  Integer RemoveAll(const T &Item)
+  {
+    return RemoveWhere([&Item](const T &Entry) { return Entry == Item; });
+  }
+  /* Deletes every entry for which Condition(entry) is true; returns how many. */
+  template <class P> Integer RemoveWhere(P &&Condition)
+  {
+    TGuard guard;
+    Integer n = 0;
+    for (size_t i = FItems.size(); i-- > 0;)
+      if (!FItems[i].Removed && Condition(static_cast<const T &>(FItems[i].Callback))) {
+        Erase(i);
+        ++n;
+      }
+    return n;
   }
   /* The index of the first entry equal to Item, -1 when absent. */
   Integer IndexOf(const T &Item) const
   {
-    for (size_t i = 0; i < FItems.size(); ++i)
-      if (FItems[i] == Item)
-        return static_cast<Integer>(i);
+    TGuard guard;
+    Integer index = 0;
+    for (const TEntry &e : FItems) {
+      if (e.Removed)
+        continue;
+      if (e.Callback == Item)
+        return index;
+      ++index;
+    }
     return -1;
   }
   void Delete(Integer Index)
   {
+    TGuard guard;
     CheckIndex(Index);
-    FItems.erase(FItems.begin() + Index);
+    Erase(Physical(Index));
   }
-  void Clear() { FItems.clear(); }
-  /* Appends every entry of Source in order. */
+  void Clear()
+  {
+    TGuard guard;
+    if (!FPasses) {
+      FItems.clear();
+      FRemoved = 0;
+      return;
+    }
+    for (TEntry &e : FItems)
+      if (!e.Removed)
+        MarkRemoved(e);
+  }
+  /* Appends every entry of Source in order (Source may be this list). */
   void AddRange(const TCallbackList &Source)
   {
-    FItems.insert(FItems.end(), Source.FItems.begin(), Source.FItems.end());
+    const std::vector<T> items = Source.Snapshot();
+    TGuard guard;
+    for (const T &item : items)
+      Add(item);
   }
 
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
-  bool Empty() const { return FItems.empty(); }
-  const T &Items(Integer Index) const
+  Integer Count() const
   {
-    CheckIndex(Index);
-    return FItems[static_cast<size_t>(Index)];
+    TGuard guard;
+    return static_cast<Integer>(FItems.size()) - FRemoved;
   }
+  bool Empty() const { return Count() == 0; }
+  T Items(Integer Index) const
+  {
+    TGuard guard;
+    CheckIndex(Index);
+    return FItems[Physical(Index)].Callback;
+  }
+  /* Replaces the entry at Index; the new value counts as added (see the top of the file). */
   void SetItems(Integer Index, const T &Item)
   {
+    TGuard guard;
     CheckIndex(Index);
-    FItems[static_cast<size_t>(Index)] = Item;
+    TEntry &e = FItems[Physical(Index)];
+    e.Callback = Item;
+    e.Serial = FNextSerial++;
   }
-  const T &operator[](Integer Index) const { return Items(Index); }
+  T operator[](Integer Index) const { return Items(Index); }
 
 protected:
+  /* One pass: Visit(Callback) for every assigned entry present at the start and
+     not removed by its turn, first to last (or last to first). */
+  template <class F> void ForEach(bool Backward, F &&Visit) const
+  {
+    TGuard guard;
+    TPass pass;
+    pass.Backward = Backward;
+    pass.Next = Backward ? static_cast<std::ptrdiff_t>(FItems.size()) - 1 : 0;
+    pass.Limit = FNextSerial;
+    pass.Outer = FPasses;
+    FPasses = &pass;
+    TPassEnd end{this, &pass};
+    for (;;) {
+      const std::ptrdiff_t i = Backward ? pass.Next-- : pass.Next++;
+      if (i < 0 || i >= static_cast<std::ptrdiff_t>(FItems.size()))
+        break;
+      const TEntry &e = FItems[static_cast<size_t>(i)];
+      if (e.Removed || e.Serial >= pass.Limit || !e.Callback)
+        continue;
+      const T callback = e.Callback; // the entry may move while it runs
+      Visit(callback);
+      if (pass.ListGone)
+        return;
+    }
+  }
+  /* Calls every entry with Args (ForEach). */
+  template <class... A> void CallEach(bool Backward, A &&...Args) const
+  {
+    ForEach(Backward, [&](const T &Callback) { Callback(Args...); });
+  }
+  /* Makes every entry equal to Item unassigned, without deleting it. */
+  void ClearEntries(const T &Item)
+  {
+    TGuard guard;
+    for (TEntry &e : FItems)
+      if (!e.Removed && e.Callback == Item)
+        e.Callback = T();
+  }
   void CheckIndex(Integer Index) const
   {
     if (Index < 0 || Index >= Count())
       RaiseListIndexError(Index, Count());
   }
-  /* Calls the entry at Index when it still exists and is assigned (a copy, so the
-     callback may change the list). */
-  template <class... A> void CallAt(Integer Index, A &&...Args) const
+
+private:
+  struct TEntry {
+    T Callback;
+    std::uint64_t Serial; // order of addition; a pass calls the serials below its limit
+    bool Removed;         // removed during a pass, erased after the outermost one
+  };
+  struct TPass {
+    std::ptrdiff_t Next = 0; // storage index the pass examines next
+    std::uint64_t Limit = 0;
+    bool Backward = false;
+    bool ListGone = false;
+    TPass *Outer = nullptr;
+  };
+  struct TGuard {
+    TGuard() { TLock::lock(); }
+    ~TGuard() { TLock::unlock(); }
+    TGuard(const TGuard &) = delete;
+    TGuard &operator=(const TGuard &) = delete;
+  };
+  /* Unlinks a pass when it ends, also by an exception; the outermost one compacts. */
+  struct TPassEnd {
+    const TCallbackList *List;
+    TPass *Pass;
+    ~TPassEnd()
+    {
+      if (Pass->ListGone)
+        return;
+      List->FPasses = Pass->Outer;
+      if (!List->FPasses && List->FRemoved > 0)
+        List->Compact();
+    }
+  };
+
+  std::vector<T> Snapshot() const
   {
-    if (Index >= Count())
-      return;
-    const T item = FItems[static_cast<size_t>(Index)];
-    if (item)
-      item(static_cast<A &&>(Args)...);
+    TGuard guard;
+    std::vector<T> result;
+    result.reserve(FItems.size());
+    for (const TEntry &e : FItems)
+      if (!e.Removed)
+        result.push_back(e.Callback);
+    return result;
+  }
+  /* The storage index of the live entry Index (0 <= Index < Count). */
+  size_t Physical(Integer Index) const
+  {
+    if (FRemoved == 0)
+      return static_cast<size_t>(Index);
+    Integer live = -1;
+    for (size_t i = 0; i < FItems.size(); ++i)
+      if (!FItems[i].Removed && ++live == Index)
+        return i;
+    return FItems.size();
+  }
+  /* The storage index at which an entry inserted at live index Index goes. */
+  std::ptrdiff_t PhysicalInsertIndex(Integer Index) const
+  {
+    if (Index == Count())
+      return static_cast<std::ptrdiff_t>(FItems.size());
+    return static_cast<std::ptrdiff_t>(Physical(Index));
+  }
+  void MarkRemoved(TEntry &Entry) const
+  {
+    Entry.Removed = true;
+    Entry.Callback = T();
+    ++FRemoved;
+  }
+  void Erase(size_t StorageIndex)
+  {
+    if (FPasses)
+      MarkRemoved(FItems[StorageIndex]);
+    else
+      FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(StorageIndex));
+  }
+  void Compact() const
+  {
+    std::erase_if(FItems, [](const TEntry &e) { return e.Removed; });
+    FRemoved = 0;
   }
 
-  std::vector<T> FItems;
+  // Mutable: calling a list (a const operation) records its passes and compacts.
+  mutable std::vector<TEntry> FItems;
+  mutable Integer FRemoved = 0;
+  std::uint64_t FNextSerial = 0;
+  mutable TPass *FPasses = nullptr;
 };
 
 class TNotifyEventList : public TCallbackList<TNotifyEvent> {
 public:
   /* Calls every assigned entry, first to last, with Sender. */
-  void CallAll(TObject *Sender) const;
+  void CallAll(TObject *Sender) const { CallEach(false, Sender); }
   /* The same as CallAll. */
   void CallForward(TObject *Sender) const { CallAll(Sender); }
   /* Calls every assigned entry, last to first, with Sender. */
-  void CallBackward(TObject *Sender) const;
+  void CallBackward(TObject *Sender) const { CallEach(true, Sender); }
 };
 
 class TSimpleNotifyEventList : public TCallbackList<TSimpleNotifyEvent> {
 public:
   /* Calls every assigned entry, first to last. */
-  void CallAll() const;
-  /* Makes every entry equal to Callback unassigned without deleting it, so that
-     indexes do not move while the list is being called. */
-  void SafeRemove(const TSimpleNotifyEvent &Callback);
+  void CallAll() const { CallEach(false); }
+  /* Makes every entry equal to Callback unassigned without deleting it (the
+     count and the indexes do not change). */
+  void SafeRemove(const TSimpleNotifyEvent &Callback) { ClearEntries(Callback); }
   /* Deletes the unassigned entries, keeping the order of the others. */
-  void Pack();
+  void Pack()
+  {
+    RemoveWhere([](const TSimpleNotifyEvent &e) { return !e; });
+  }
 };
 
 class TProcedureList : public TCallbackList<TProcedure> {
 public:
   /* Calls every assigned procedure, first to last. */
-  void CallAll() const;
+  void CallAll() const { CallEach(false); }
 };
 
 enum TListNotification { lnAdded, lnExtracted, lnDeleted };

@@ -103,6 +103,8 @@ public:
 
   /* Bytes consumed so far. */
   Int64 CurrentPosition() const { return FWindowPosition + (FCur - FWindowBegin); }
+  /* Line, column and byte offset of the next character, for the errors of readers (EDataError). */
+  TDataPosition DataPosition() const { return TDataPosition::AtLine(Line(), Column(), CurrentPosition()); }
 
   /* Raises EStreamNotImplementedWrite "TPeekCharStream.Write not supported". */
   Int64 Write(const void *Buffer, Int64 Count) override;

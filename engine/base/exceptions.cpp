@@ -1,9 +1,12 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/string_utils.h"
+#include "engine/base/url_services.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace zelmar {
 
@@ -22,6 +25,80 @@ std::string SystemErrorText(int Code)
 TZelmarApplicationMode GApplicationMode = TZelmarApplicationMode::appRunning;
 
 const char *const PlatformNames[] = {"Desktop", "Android", "iOS", "Nintendo Switch", "Web"};
+
+} // namespace
+
+TDataPosition TDataPosition::AtOffset(Int64 Offset)
+{
+  TDataPosition p;
+  p.Offset = Offset;
+  return p;
+}
+
+TDataPosition TDataPosition::AtLine(Int64 Line, Int64 Column, Int64 Offset)
+{
+  TDataPosition p;
+  p.Line = Line;
+  p.Column = Column;
+  p.Offset = Offset;
+  return p;
+}
+
+TDataPosition TDataPosition::InText(std::string_view Text, Int64 Offset)
+{
+  const size_t end = Offset < 0 ? 0 : std::min(static_cast<size_t>(Offset), Text.size());
+  Int64 line = 1;
+  size_t lineStart = 0;
+  for (size_t i = 0; i < end; ++i)
+    if (Text[i] == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+  return AtLine(line, static_cast<Int64>(end - lineStart) + 1, static_cast<Int64>(end));
+}
+
+std::string TDataPosition::ToString() const
+{
+  if (Line >= 0)
+    return "line " + std::to_string(Line) + (Column >= 0 ? ", column " + std::to_string(Column) : "");
+  if (Offset >= 0)
+    return "byte offset " + std::to_string(Offset);
+  return "";
+}
+
+std::string EDataError::Location() const
+{
+  std::string result;
+  if (!FUrl.empty())
+    result = "\"" + UrlServices().UriDisplay(FUrl) + "\"";
+  const std::string position = FPosition.ToString();
+  if (!position.empty())
+    result += (result.empty() ? "" : ", ") + position;
+  return result;
+}
+
+namespace {
+
+/* The line ExceptionDescription adds to a data error's message: the URL and the
+   position that the message does not name yet. */
+std::string DataErrorLocationLine(const EDataError &E)
+{
+  std::vector<std::string> parts;
+  if (!E.Url().empty()) {
+    const std::string url = UrlServices().UriDisplay(E.Url());
+    if (E.Message().find(url) == std::string::npos)
+      parts.push_back("in \"" + url + "\"");
+  }
+  const std::string position = E.Position().ToString();
+  if (!position.empty() && E.Message().find(position) == std::string::npos)
+    parts.push_back("at " + position);
+  if (parts.empty())
+    return "";
+  std::string result = "(" + parts[0];
+  for (size_t i = 1; i < parts.size(); ++i)
+    result += ", " + parts[i];
+  return result + ")";
+}
 
 } // namespace
 
@@ -102,6 +179,15 @@ std::string ExceptionDescription(const std::exception &E)
     }
     if (!t.empty())
       message += " (" + t + ")";
+  }
+
+  if (const auto *data = dynamic_cast<const EDataError *>(&E)) {
+    try {
+      const std::string location = DataErrorLocationLine(*data);
+      if (!location.empty())
+        message += (message.empty() ? "" : "\n") + location;
+    } catch (...) { // never raises: the message alone
+    }
   }
 
   if (dynamic_cast<const EShortErrorMessage *>(&E) && !message.empty())

@@ -4,6 +4,7 @@
 
 #include <exception>
 #include <string>
+#include <string_view>
 
 #include "engine/base/base_types.h"
 
@@ -34,6 +35,123 @@ private:
 
 namespace zelmar {
 
+/* A place in outside data: the line and column of a text (both from 1, the
+   column in bytes) and the byte offset (from 0); -1 where unknown. */
+struct TDataPosition {
+  Int64 Line = -1;
+  Int64 Column = -1;
+  Int64 Offset = -1;
+
+  static TDataPosition AtOffset(Int64 Offset);
+  static TDataPosition AtLine(Int64 Line, Int64 Column = -1, Int64 Offset = -1);
+  /* The line and column of byte Offset of Text (Offset is clamped to the text). */
+  static TDataPosition InText(std::string_view Text, Int64 Offset);
+  bool Known() const { return Line >= 0 || Offset >= 0; }
+  /* "line 3, column 7", "line 3", "byte offset 120", or "" when unknown. */
+  std::string ToString() const;
+  bool operator==(const TDataPosition &) const = default;
+};
+
+/* What went wrong with outside data. Readers keep these apart, so that a caller
+   can tell "not mine" from "not found" from "broken at offset N". */
+enum class TDataFailure {
+  dfBroken,        // the data is damaged or ends early (at Position, when known)
+  dfNotRecognized, // no reader takes it: not this format, an unknown type or revision
+  dfNotFound,      // it cannot be reached: no such file, member or resource, or access refused
+  dfTooLarge,      // it exceeds a budget of Limits()
+};
+
+/* Base of the errors about outside data: the load errors of every reader, and
+   the stream errors (a short read is data that ends early). Besides the message,
+   which stays the reader's own text, it carries the URL (empty when the reader
+   did not know it, filled by the caller that did), the position where reading
+   stopped, and the kind of failure (a default per class). */
+class EDataError : public Exception {
+public:
+  explicit EDataError(std::string Message = "") : Exception(std::move(Message)) {}
+  EDataError(std::string Message, TDataFailure Failure) : Exception(std::move(Message)), FFailure(Failure) {}
+  EDataError(std::string Message, std::string Url, TDataPosition Position = {})
+      : Exception(std::move(Message)), FUrl(std::move(Url)), FPosition(Position)
+  {
+  }
+  EDataError(std::string Message, std::string Url, TDataPosition Position, TDataFailure Failure)
+      : Exception(std::move(Message)), FUrl(std::move(Url)), FPosition(Position), FFailure(Failure)
+  {
+  }
+  std::string ClassName() const override { return "EDataError"; }
+
+  /* The URL as given to the reader (show it with UriDisplay). */
+  const std::string &Url() const { return FUrl; }
+  void SetUrl(std::string Value) { FUrl = std::move(Value); }
+  /* Sets the URL unless one is known: for callers that read a URL through a
+     reader that only saw a stream. */
+  void SetUrlWhenUnknown(const std::string &Value)
+  {
+    if (FUrl.empty())
+      FUrl = Value;
+  }
+  const TDataPosition &Position() const { return FPosition; }
+  void SetPosition(const TDataPosition &Value) { FPosition = Value; }
+  TDataFailure Failure() const { return FFailure; }
+  void SetFailure(TDataFailure Value) { FFailure = Value; }
+  /* Where reading failed, for people: the URL (as UriDisplay shows it) in
+     quotes and the position, joined by ", "; "" when neither is known. */
+  std::string Location() const;
+
+protected:
+  /* For the class defaults of ZELMAR_DECLARE_DATA_ERROR. */
+  struct TDefaultFailure {
+    TDataFailure Value;
+  };
+  EDataError(TDefaultFailure Default, std::string Message, std::string Url, TDataPosition Position)
+      : Exception(std::move(Message)), FUrl(std::move(Url)), FPosition(Position), FFailure(Default.Value)
+  {
+  }
+
+private:
+  std::string FUrl;
+  TDataPosition FPosition;
+  TDataFailure FFailure = TDataFailure::dfBroken;
+};
+
+} // namespace zelmar
+
+/* Declares a data error class Name deriving from Parent (EDataError or one of
+   its descendants) whose failure is DefaultFailure unless a constructor is
+   given another. Classes declared from it by ZELMAR_DECLARE_EXCEPTION keep it. */
+#define ZELMAR_DECLARE_DATA_ERROR(Name, Parent, DefaultFailure)                                              \
+  class Name : public Parent {                                                                               \
+  public:                                                                                                    \
+    explicit Name(std::string Message = "")                                                                  \
+        : Parent(TDefaultFailure{DefaultFailure}, std::move(Message), std::string(),                         \
+                 ::zelmar::TDataPosition())                                                                  \
+    {                                                                                                        \
+    }                                                                                                        \
+    Name(std::string Message, ::zelmar::TDataFailure Failure) : Name(std::move(Message))                     \
+    {                                                                                                        \
+      SetFailure(Failure);                                                                                   \
+    }                                                                                                        \
+    Name(std::string Message, std::string Url, ::zelmar::TDataPosition Position = {})                        \
+        : Parent(TDefaultFailure{DefaultFailure}, std::move(Message), std::move(Url), Position)              \
+    {                                                                                                        \
+    }                                                                                                        \
+    Name(std::string Message, std::string Url, ::zelmar::TDataPosition Position,                             \
+         ::zelmar::TDataFailure Failure)                                                                     \
+        : Name(std::move(Message), std::move(Url), Position)                                                 \
+    {                                                                                                        \
+      SetFailure(Failure);                                                                                   \
+    }                                                                                                        \
+    std::string ClassName() const override { return #Name; }                                                 \
+                                                                                                             \
+  protected:                                                                                                 \
+    Name(TDefaultFailure Default, std::string Message, std::string Url, ::zelmar::TDataPosition Position)    \
+        : Parent(Default, std::move(Message), std::move(Url), Position)                                      \
+    {                                                                                                        \
+    }                                                                                                        \
+  };
+
+namespace zelmar {
+
 // General exceptions of the platform layer.
 ZELMAR_DECLARE_EXCEPTION(EConvertError, Exception)
 ZELMAR_DECLARE_EXCEPTION(EArgumentException, Exception)
@@ -43,10 +161,14 @@ ZELMAR_DECLARE_EXCEPTION(ERangeError, Exception)
 ZELMAR_DECLARE_EXCEPTION(EDivByZero, Exception)
 ZELMAR_DECLARE_EXCEPTION(EInvalidOperation, Exception)
 ZELMAR_DECLARE_EXCEPTION(ENotImplemented, Exception)
-ZELMAR_DECLARE_EXCEPTION(EStreamError, Exception)
+// Stream errors are data errors: a stream carries outside data (the failure of a
+// writing error has no meaning).
+ZELMAR_DECLARE_EXCEPTION(EStreamError, EDataError)
+/* Reading failed: the data ends early (ReadBuffer: at Position), or exceeds a
+   budget (dfTooLarge). */
 ZELMAR_DECLARE_EXCEPTION(EReadError, EStreamError)
 ZELMAR_DECLARE_EXCEPTION(EWriteError, EStreamError)
-ZELMAR_DECLARE_EXCEPTION(EFOpenError, EStreamError)
+ZELMAR_DECLARE_DATA_ERROR(EFOpenError, EStreamError, TDataFailure::dfNotFound)
 ZELMAR_DECLARE_EXCEPTION(EFCreateError, EStreamError)
 
 /* Input/output error with the platform's numeric error code. */
@@ -98,7 +220,9 @@ void OSCheck(bool Value, const std::string &Additional);
 /* Raises EOSError for the given errno value, prefixed like OSCheck. */
 [[noreturn]] void RaiseLastOSError(int ErrorCode, const std::string &Additional = "");
 
-/* The text shown to users for a caught exception. Never raises. */
+/* The text shown to users for a caught exception. Never raises. For an
+   EDataError it ends with a line naming the URL and position, each unless the
+   message names it already: "(in \"file:///a.xml\", at line 3, column 7)". */
 std::string ExceptionDescription(const std::exception &E);
 /* For an exception that is not a std::exception (catch (...)). */
 std::string ExceptionDescriptionUnknown();

@@ -1,7 +1,5 @@
 #include "engine/base/free_notification.h"
 
-#include <algorithm>
-
 namespace zelmar {
 
 // TFreeNotificationObserver ------------------------------------------------------
@@ -96,9 +94,9 @@ TZelmarComponentNotification::TZelmarComponentNotification(TComponent *AOwner) :
 
 TZelmarComponentNotification::~TZelmarComponentNotification()
 {
-  for (const TEntry &E : FList)
-    E.Object->RemoveFreeNotification(this);
-  FList.clear();
+  for (Integer I = 0; I < FList.Count(); ++I)
+    ObjectOf(FList.Items(I))->RemoveFreeNotification(this);
+  FList.Clear();
 }
 
 void TZelmarComponentNotification::AddCallback(TComponent *CallbackObject, const TComponentEvent &Callback)
@@ -106,46 +104,38 @@ void TZelmarComponentNotification::AddCallback(TComponent *CallbackObject, const
   if (!CallbackObject || Callback.Object() != static_cast<void *>(CallbackObject))
     throw EZelmarComponentNotification(
         "You can only add callbacks from TComponent instances to TZelmarComponentNotification.");
-  FList.push_back({Callback, CallbackObject});
+  FList.Add(Callback);
   CallbackObject->FreeNotification(this);
 }
 
 bool TZelmarComponentNotification::HasEntryOf(const TComponent *Object) const
 {
-  return std::any_of(FList.begin(), FList.end(), [Object](const TEntry &E) { return E.Object == Object; });
+  for (Integer I = 0; I < FList.Count(); ++I)
+    if (ObjectOf(FList.Items(I)) == Object)
+      return true;
+  return false;
 }
 
 void TZelmarComponentNotification::RemoveCallback(const TComponentEvent &Callback)
 {
-  TComponent *Object = nullptr;
-  for (auto I = FList.size(); I-- > 0;)
-    if (FList[I].Callback == Callback) {
-      Object = FList[I].Object;
-      FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(I));
-    }
+  if (FList.RemoveAll(Callback) == 0)
+    return;
   // The link with the object is shared by all of its callbacks.
-  if (Object && !HasEntryOf(Object))
+  TComponent *Object = ObjectOf(Callback);
+  if (!HasEntryOf(Object))
     Object->RemoveFreeNotification(this);
 }
 
 void TZelmarComponentNotification::NotifyAll(TComponent *Component)
 {
-  const std::size_t Count = FList.size();
-  for (std::size_t I = 0; I < Count; ++I) {
-    if (I >= FList.size())
-      break; // entries removed during this pass
-    const TComponentEvent Callback = FList[I].Callback;
-    Callback(Component);
-  }
+  FList.CallAll(Component);
 }
 
 void TZelmarComponentNotification::Notification(TComponent *AComponent, TOperation Operation)
 {
   TComponent::Notification(AComponent, Operation);
   if (Operation == opRemove)
-    for (auto I = FList.size(); I-- > 0;)
-      if (FList[I].Object == AComponent)
-        FList.erase(FList.begin() + static_cast<std::ptrdiff_t>(I));
+    FList.RemoveWhere([AComponent](const TComponentEvent &E) { return ObjectOf(E) == AComponent; });
 }
 
 } // namespace zelmar

@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/base/callback_lists.h"
 #include "engine/base/component.h"
 
 namespace zelmar {
@@ -76,21 +77,26 @@ public:
   {
     RemoveCallback(TComponentEvent::Method<Method>(Object));
   }
-  /* Calls the callbacks first to last with Component, over the count taken at
-     the start; entries that are gone when their turn comes are skipped. */
+  /* Calls the callbacks first to last with Component (changes during the call,
+     also by freeing a callback's component: see callback_lists.h). */
   void NotifyAll(TComponent *Component);
-  Integer Count() const { return static_cast<Integer>(FList.size()); }
+  Integer Count() const { return FList.Count(); }
 
 protected:
   void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
-  struct TEntry {
-    TComponentEvent Callback;
-    TComponent *Object;
+  class TComponentEventList : public TCallbackList<TComponentEvent> {
+  public:
+    void CallAll(TComponent *Component) const { CallEach(false, Component); }
   };
+  /* The component a listed callback belongs to (AddCallback checked it). */
+  static TComponent *ObjectOf(const TComponentEvent &Callback)
+  {
+    return static_cast<TComponent *>(Callback.Object());
+  }
   bool HasEntryOf(const TComponent *Object) const;
-  std::vector<TEntry> FList;
+  TComponentEventList FList;
 };
 
 } // namespace zelmar

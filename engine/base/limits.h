@@ -26,7 +26,8 @@ struct TZelmarLimits {
 
   // Downloads ----------------------------------------------------------------
 
-  /* Bytes compressed data read into memory may decompress to (gzip with soForceMemoryStream, ZIP members). */
+  /* Bytes compressed data read into memory may decompress to (gzip with soForceMemoryStream, ZIP members,
+     a compressed sound decoded whole). */
   Int64 MaxDecompressedSize = Int64(256) * 1024 * 1024;
   /* Bytes of an http or https response body, declared or received. */
   Int64 MaxDownloadSize = Int64(256) * 1024 * 1024;
@@ -61,6 +62,18 @@ struct TZelmarLimits {
   Integer DesignMaxNestedLoads = 16;
   /* Components created by one design load, nested loads included. */
   Integer DesignMaxComponents = 100000;
+
+  // Scripts ------------------------------------------------------------------
+
+  /* Levels of nesting in a parsed script expression tree (parentheses, calls,
+     unary minus and chains of binary operators all count). */
+  Integer ScriptMaxNestingDepth = 1000;
+  /* Loop iterations ("while", "for") one script execution may run. */
+  Int64 ScriptMaxLoopIterations = Int64(100) * 1000 * 1000;
+  /* Seconds one script execution may spend in its loops. */
+  Double ScriptMaxExecuteSeconds = 10;
+  /* Bytes of one string a script may build. */
+  Int64 ScriptMaxStringLength = Int64(64) * 1024 * 1024;
   // Fonts --------------------------------------------------------------------
   /* Pixel size a font file is rendered at, and the side of one glyph bitmap. */
   Integer FontMaxGlyphSize = 1024;

@@ -22,9 +22,13 @@ namespace {
 
 constexpr Integer MaxRecentLogLines = 10;
 
-// Everything below is guarded by GLogMutex. It is recursive: an OnLog callback
-// or a warning written while the log starts writes lines itself.
+// Everything below, and the OnLog and OnWarning lists, are guarded by GLogMutex.
+// It is recursive: a listener, or a warning written while the log starts,
+// writes lines itself.
 std::recursive_mutex GLogMutex;
+
+// An OnLog listener is running (on the thread that holds GLogMutex).
+bool GInsideOnLog = false;
 
 TLogTimePrefix GLogTimePrefix = ltNone;
 bool GLogStackTrace = false;
@@ -59,10 +63,19 @@ std::string TimePrefix()
   }
 }
 
-/* Hands Text to the OnLog callbacks and the target. */
+/* Hands Text to the OnLog callbacks and the target. A text that a callback
+   writes only goes to the target: handing it to the callbacks again would
+   never end when a callback logs what it receives. */
 void RawWrite(const std::string &Text)
 {
-  ApplicationProperties().NotifyLog(Text);
+  TZelmarApplicationProperties *app = ApplicationProperties(false);
+  if (app && !GInsideOnLog) {
+    struct TInside {
+      TInside() { GInsideOnLog = true; }
+      ~TInside() { GInsideOnLog = false; }
+    } inside;
+    app->NotifyLog(Text);
+  }
   if (GTarget)
     GTarget->WriteBuffer(Text.data(), static_cast<Int64>(Text.size()));
 }
@@ -116,6 +129,16 @@ std::string ApplicationConfigDirectory()
 }
 
 } // namespace
+
+void TLogLock::lock()
+{
+  GLogMutex.lock();
+}
+
+void TLogLock::unlock()
+{
+  GLogMutex.unlock();
+}
 
 TLogTimePrefix LogTimePrefix()
 {
@@ -301,8 +324,10 @@ void WriteLogMultiline(const std::string &Category, const std::string &Text)
 
 void WriteWarning(const std::string &Category, const std::string &Message)
 {
+  std::lock_guard lock(GLogMutex);
   WriteLog(Category.empty() ? std::string("Warning") : "Warning: " + Category, Message);
-  ApplicationProperties().NotifyWarning(Category, Message);
+  if (TZelmarApplicationProperties *app = ApplicationProperties(false))
+    app->NotifyWarning(Category, Message);
 }
 
 void WriteWarningUncategorized(const std::string &Message)

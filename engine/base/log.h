@@ -2,8 +2,13 @@
 // The engine's log: categorized lines, warnings and multi-line dumps. Lines
 // written before StartLog are remembered (the last 10) and replayed after the
 // header. Every text also goes to ApplicationProperties().OnLog, every warning
-// to OnWarning. Writing is thread-safe: one lock around the log's state, held
-// while a text is written to the target and handed to the OnLog callbacks.
+// to OnWarning. Writing is thread-safe: one recursive lock around the log's
+// state, held while a text is written to the target and handed to the OnLog or
+// OnWarning callbacks. The two listener lists share that lock, so listeners may
+// be added and removed from any thread, also by a listener itself; a listener
+// may write to the log (a text written by an OnLog listener is not handed to
+// the OnLog listeners again). A listener must not wait for another thread that
+// writes to the log.
 
 #include <initializer_list>
 #include <string>
@@ -15,6 +20,12 @@
 namespace zelmar {
 
 class TStream;
+
+/* The log's lock as the lock policy of callback lists (TCallbackList). */
+struct TLogLock {
+  static void lock();
+  static void unlock();
+};
 
 enum TLogTimePrefix { ltNone, ltTime, ltDateTime };
 

@@ -30,26 +30,14 @@ bool &Finalized()
 
 // TMessageReceivedEventList ------------------------------------------------
 
-void TMessageReceivedEventList::Remove(const TMessageReceivedEvent &Event)
-{
-  for (auto &item : FItems)
-    if (item == Event) {
-      item = TMessageReceivedEvent(); // cleared, dropped after the running call
-      break;
-    }
-}
-
 bool TMessageReceivedEventList::ExecuteAll(const std::vector<std::string> &Received,
-                                           TMemoryStream *ReceivedStream)
+                                           TMemoryStream *ReceivedStream) const
 {
   bool handled = false;
-  const size_t count = FItems.size();
-  for (size_t i = 0; i < count && i < FItems.size(); ++i) {
-    const TMessageReceivedEvent event = FItems[i];
-    if (event && event(Received, ReceivedStream))
+  ForEach(false, [&](const TMessageReceivedEvent &Event) {
+    if (Event(Received, ReceivedStream))
       handled = true;
-  }
-  std::erase_if(FItems, [](const TMessageReceivedEvent &e) { return !e; });
+  });
   return handled;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/callback_lists.h"
 #include "engine/base/delegate.h"
 #include "engine/base/object.h"
 #include "engine/base/streams.h"
@@ -20,18 +21,12 @@ namespace zelmar {
 using TMessageReceivedEvent =
     TDelegate<bool(const std::vector<std::string> &Received, TMemoryStream *ReceivedStream)>;
 
-/* Receivers, called in order of registration; the count is taken once per call,
-   and a receiver removed during a call is skipped. */
-class TMessageReceivedEventList {
+/* Receivers, called in order of registration (changes during a call: see
+   callback_lists.h). */
+class TMessageReceivedEventList : public TCallbackList<TMessageReceivedEvent> {
 public:
-  void Add(const TMessageReceivedEvent &Event) { FItems.push_back(Event); }
-  void Remove(const TMessageReceivedEvent &Event);
-  size_t Count() const { return FItems.size(); }
   /* Calls every receiver; true when any returned true. */
-  bool ExecuteAll(const std::vector<std::string> &Received, TMemoryStream *ReceivedStream);
-
-private:
-  std::vector<TMessageReceivedEvent> FItems;
+  bool ExecuteAll(const std::vector<std::string> &Received, TMemoryStream *ReceivedStream) const;
 };
 
 class TMessaging : public TObject {

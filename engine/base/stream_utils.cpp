@@ -252,7 +252,8 @@ Int64 ReadToEnd(TStream &Source, Int64 MaxSize, TResize Resize, TData Data)
   for (;;) {
     if (readSoFar == capacity) {
       if (capacity > MaxSize)
-        throw EReadError(Format("Stream is larger than the maximum of %d bytes", {MaxSize}));
+        throw EReadError(Format("Stream is larger than the maximum of %d bytes", {MaxSize}),
+                         TDataFailure::dfTooLarge);
       capacity = std::min(std::max(capacity * 2, InitialChunk), MaxSize + 1);
       Resize(capacity);
     }

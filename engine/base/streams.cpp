@@ -32,8 +32,15 @@ void TStream::ReadBuffer(void *Buffer, Int64 Count)
   auto *p = static_cast<Byte *>(Buffer);
   while (Count > 0) {
     const Int64 r = Read(p, Count);
-    if (r <= 0)
-      throw EReadError("Stream read error");
+    if (r <= 0) {
+      // The data ends here: say where, when the stream can tell.
+      TDataPosition end;
+      try {
+        end = TDataPosition::AtOffset(Position());
+      } catch (const EStreamError &) {
+      }
+      throw EReadError("Stream read error", "", end);
+    }
     p += r;
     Count -= r;
   }

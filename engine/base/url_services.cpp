@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <memory>
@@ -186,6 +187,27 @@ std::string DefaultExtractUriName(const std::string &Url)
   return slash == std::string::npos ? url : url.substr(slash + 1);
 }
 
+std::string DefaultUriDisplay(const std::string &Url)
+{
+  std::string result = Url;
+  const size_t br = result.find_first_of("\r\n");
+  if (br != std::string::npos)
+    result = result.substr(0, br) + "...";
+  if (SameText(SchemeOf(result), "data")) {
+    const size_t comma = result.find(',');
+    return comma == std::string::npos ? result : result.substr(0, comma) + ",...";
+  }
+  // The user information ends at the authority's last "@".
+  const size_t authority = result.find("//");
+  if (authority == std::string::npos || authority != SchemeOf(result).size() + 1)
+    return result;
+  const size_t end = std::min(result.find('/', authority + 2), result.size());
+  const size_t at = result.rfind('@', end - 1);
+  if (at != std::string::npos && at >= authority + 2)
+    result.erase(authority + 2, at + 1 - (authority + 2));
+  return result;
+}
+
 /* Wildcard match with "*" (any run) and "?" (one character), case-sensitive. */
 bool WildcardMatches(const char *Mask, const char *Name)
 {
@@ -331,7 +353,7 @@ Integer DefaultFindFiles(const std::string &Path, const std::string &Mask, bool 
 
 constexpr TUrlServices DefaultServices = {
     &DefaultUriExists,        &DefaultFindFiles,         &DefaultDownloadWithMimeType, &DefaultUrlSaveStream,
-    &DefaultUriExtractAnchor, &DefaultUriToFilenameSafe, &DefaultExtractUriName,
+    &DefaultUriExtractAnchor, &DefaultUriToFilenameSafe, &DefaultExtractUriName,       &DefaultUriDisplay,
 };
 
 constinit TUrlServices CurrentServices = DefaultServices;
@@ -360,7 +382,7 @@ void SetUrlServices(const TUrlServices &Services)
 {
   if (!Services.UriExists || !Services.FindFiles || !Services.DownloadWithMimeType ||
       !Services.UrlSaveStream || !Services.UriExtractAnchor || !Services.UriToFilenameSafe ||
-      !Services.ExtractUriName)
+      !Services.ExtractUriName || !Services.UriDisplay)
     throw EInternalError("SetUrlServices: every URL service must be set");
   CurrentServices = Services;
 }

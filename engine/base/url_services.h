@@ -19,7 +19,7 @@
 namespace zelmar {
 
 /* Reading a URL failed. */
-ZELMAR_DECLARE_EXCEPTION(EDownloadError, Exception)
+ZELMAR_DECLARE_DATA_ERROR(EDownloadError, EDataError, TDataFailure::dfNotFound)
 /* Writing to a URL failed, or its scheme cannot be written. */
 ZELMAR_DECLARE_EXCEPTION(ESaveError, Exception)
 
@@ -76,6 +76,10 @@ struct TUrlServices {
 
   /* The last path component (percent-encoded) of Url made absolute, without its anchor. */
   std::string (*ExtractUriName)(const std::string &Url);
+
+  /* Url as shown in messages: without user name and password, a data: URI
+     without its contents, cut at a line break. */
+  std::string (*UriDisplay)(const std::string &Url);
 };
 
 /* The services in use (the file-only defaults until engine/files installs its own). */

@@ -5,7 +5,7 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/format.h"
-#include "engine/files/files_support.h"
+#include "engine/base/log.h"
 #include "engine/files/mime_types.h"
 
 namespace zelmar {
@@ -114,11 +114,11 @@ void TZelmarDownload::FixGenericMimeType()
     return;
   if (!FWarnedGenericMimeType) {
     FWarnedGenericMimeType = true;
-    files_internal::WriteWarning(
-        "", FormatWithDot(
-                "Server reports generic MIME type \"%s\" for URL \"%s\", using instead MIME type \"%s\" "
-                "from the URL extension",
-                {FMimeType, UriDisplay(FFinalUrl), FUrlExtensionMimeType}));
+    WriteWarning("",
+                 FormatWithDot(
+                     "Server reports generic MIME type \"%s\" for URL \"%s\", using instead MIME type \"%s\" "
+                     "from the URL extension",
+                     {FMimeType, UriDisplay(FFinalUrl), FUrlExtensionMimeType}));
   }
   FMimeType = FUrlExtensionMimeType;
 }

@@ -355,8 +355,10 @@ public:
 private:
   [[noreturn]] void Fail(const char *What) const
   {
-    throw EInvalidComponentFile(Format("Invalid JSON in component file: syntax error at byte %d: %s",
-                                       {static_cast<Int64>(FP - FBegin), What}));
+    throw EInvalidComponentFile(
+        Format("Invalid JSON in component file: syntax error at byte %d: %s",
+               {static_cast<Int64>(FP - FBegin), What}),
+        "", TDataPosition::InText(std::string_view(FBegin, static_cast<size_t>(FEnd - FBegin)), FP - FBegin));
   }
 
   void SkipSpace()

@@ -28,7 +28,7 @@ namespace zelmar {
 
 /* A malformed design: not JSON, not an object, an unknown class, a value of
    the wrong JSON type, or beyond the load budgets. */
-ZELMAR_DECLARE_EXCEPTION(EInvalidComponentFile, Exception)
+ZELMAR_DECLARE_EXCEPTION(EInvalidComponentFile, EDataError)
 
 // Budgets of design reading (limits.h), so that a small document cannot make
 // a load recurse or create components without bound: Limits().JsonMaxNestingDepth,

@@ -1,10 +1,10 @@
 #include "engine/files/component_json_factory.h"
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/base/stream_utils.h"
 #include "engine/files/component_json_internal.h"
 #include "engine/files/download.h"
-#include "engine/files/files_support.h"
 #include "engine/files/save_file_stream.h"
 #include "engine/files/uri.h"
 
@@ -29,7 +29,7 @@ void AssociateFields(TComponent *Target, const TComponentMap &Loaded)
     if (!Field)
       continue;
     if (!Field->Set(*Target, Component))
-      files_internal::WriteWarning(
+      WriteWarning(
           "",
           Format("Cannot bind component \"%s\" of class %s to the published field \"%s\" of %s, which holds "
                  "a %s; the field is left unchanged",
@@ -60,7 +60,12 @@ void TZelmarComponentFactory::SetUrl(const std::string &Value)
   FTranslationGroupName.clear();
   if (!Value.empty()) {
     TStreamPtr Stream = Download(Value);
-    LoadFromStream(*Stream, UriDeleteExt(ExtractUriName(Value)));
+    try {
+      LoadFromStream(*Stream, UriDeleteExt(ExtractUriName(Value)));
+    } catch (EDataError &E) {
+      E.SetUrlWhenUnknown(Value);
+      throw;
+    }
   }
 }
 

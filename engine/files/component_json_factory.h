@@ -19,7 +19,8 @@
 
 namespace zelmar {
 
-ZELMAR_DECLARE_EXCEPTION(EComponentNotFound, Exception)
+/* A design has no component of the name asked for. */
+ZELMAR_DECLARE_DATA_ERROR(EComponentNotFound, EDataError, TDataFailure::dfNotFound)
 
 /* Called for every design instantiated through a factory with a translation
    group (set by UseDesignTranslations); nullptr: designs are not translated. */

@@ -10,9 +10,9 @@
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
+#include "engine/base/log.h"
 #include "engine/base/string_utils.h"
 #include "engine/files/component_json_internal.h"
-#include "engine/files/files_support.h"
 #include "engine/files/serializable_components.h"
 
 namespace zelmar {
@@ -568,8 +568,7 @@ void TZelmarJsonReader::TImpl::ResolvePendingReferences()
     if (!Loaded->TryGetValue(Entry.Name, Target) && Owner)
       Target = Owner->FindComponent(Entry.Name);
     if (!Target)
-      files_internal::WriteWarning(
-          "", Format("Cannot resolve component name \"%s\", it will be set to nil", {Entry.Name}));
+      WriteWarning("", Format("Cannot resolve component name \"%s\", it will be set to nil", {Entry.Name}));
     PropertySetInstance(Entry.Instance, Entry.Prop, Target);
   }
 }

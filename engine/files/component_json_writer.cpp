@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/files/component_json_internal.h"
-#include "engine/files/files_support.h"
 
 namespace zelmar {
 
@@ -49,9 +49,9 @@ public:
     const auto It = FJson->find(Key);
     const bool Result = It != FJson->end() && It->is_array() && !It->empty();
     if (Result)
-      files_internal::WriteWarning(
-          "", "InternalHasNonEmptySet is only used for \"Spatial\" backward compatibility now, and at "
-              "writing the \"Spatial\" should never be present.");
+      WriteWarning("",
+                   "InternalHasNonEmptySet is only used for \"Spatial\" backward compatibility now, and at "
+                   "writing the \"Spatial\" should never be present.");
     return Result;
   }
 

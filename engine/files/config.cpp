@@ -267,7 +267,8 @@ TDOMElement TZelmarConfig::PathElement(const std::string &APath, bool Required) 
       break;
   }
   if (!result && Required)
-    throw Exception(FormatWithDot("Missing element \"%s\" in file \"%s\"", {APath, Url()}));
+    throw EMissingAttribute(FormatWithDot("Missing element \"%s\" in file \"%s\"", {APath, Url()}), Url(), {},
+                            TDataFailure::dfNotFound);
   return result;
 }
 

@@ -18,7 +18,7 @@
 
 namespace zelmar {
 
-ZELMAR_DECLARE_EXCEPTION(EMissingAttribute, Exception)
+ZELMAR_DECLARE_EXCEPTION(EMissingAttribute, EDataError)
 
 class TZelmarConfig;
 
@@ -27,7 +27,7 @@ using TZelmarConfigEvent = TDelegate<void(TZelmarConfig &Config)>;
 
 class TZelmarConfigEventList : public TCallbackList<TZelmarConfigEvent> {
 public:
-  /* Calls every listener first to last; the count is taken once, before the first call. */
+  /* Calls every listener first to last (changes during the call: callback_lists.h). */
   void ExecuteAll(TZelmarConfig &Config) const;
 };
 

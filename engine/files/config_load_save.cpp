@@ -42,9 +42,7 @@ void CheckConfigFileReadable(const std::string &Url)
 
 void TZelmarConfigEventList::ExecuteAll(TZelmarConfig &Config) const
 {
-  const Integer n = Count();
-  for (Integer i = 0; i < n; ++i)
-    CallAt(i, Config);
+  CallEach(false, Config);
 }
 
 TZelmarConfig::TZelmarConfig(TComponent *AOwner) : TXMLConfig(AOwner) {}

@@ -3,8 +3,8 @@
 #include "engine/base/conversions.h"
 #include "engine/base/file_utils.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/files/data_locations.h"
-#include "engine/files/files_support.h"
 #include "engine/files/find_files.h"
 #include "engine/files/uri.h"
 
@@ -49,14 +49,14 @@ void LoadDataInformation()
       info = std::make_unique<TDirectoryInformation>();
       info->LoadFromFile(url);
     } catch (const std::exception &E) {
-      files_internal::WriteLog("", "Cannot read ZelmarDataInformation.xml: " + ExceptionDescription(E));
+      WriteLog("", "Cannot read ZelmarDataInformation.xml: " + ExceptionDescription(E));
       info.reset();
     }
   }
   if (info) {
     QWord dirs, files, size;
     info->Sum(dirs, files, size);
-    files_internal::WriteLog(
+    WriteLog(
         "", FormatWithDot(
                 "Loaded ZelmarDataInformation.xml information. Data contains %d directories, %d files, "
                 "total (uncompressed) size %s.",
@@ -173,8 +173,9 @@ void TDirectoryInformation::LoadFromFile(const std::string &Url)
   std::unique_ptr<TXMLDocument> doc = UrlReadXml(Url);
   const TDOMElement rootElement = doc->DocumentElement();
   if (!rootElement || rootElement.TagNameUtf8() != "directory_information")
-    throw Exception(
-        "Cannot load TDirectoryInformation from file, XML root element must be <directory_information>");
+    throw EXMLReadError(
+        "Cannot load TDirectoryInformation from file, XML root element must be <directory_information>", Url,
+        {}, TDataFailure::dfNotRecognized);
   const TDOMElement directory = rootElement.ChildElement("directory", true);
   auto root = std::make_unique<TDirectory>();
   root->ReadFromElement(directory);

@@ -8,18 +8,16 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/base/global_owner.h"
 #include "engine/files/find_files.h"
-#include "engine/files/files_support.h"
 #include "engine/files/uri.h"
 #include "engine/files/zip.h"
 
 namespace zelmar {
-
-using files_internal::WriteLog;
-using files_internal::WriteWarning;
 
 bool ZelmarDataIgnoreCase = false;
 
@@ -66,7 +64,7 @@ std::string CurrentDirectoryWithSlash()
    or empty when there is no such file. */
 std::string OpenPackedDataZip(const std::string &Dir)
 {
-  const std::string fileName = Dir + files_internal::ApplicationName() + "_data.zip";
+  const std::string fileName = Dir + GetApplicationName() + "_data.zip";
   if (!FileExistsFollowingLinks(fileName))
     return "";
   auto zip = std::make_unique<TZelmarZip>();
@@ -79,7 +77,7 @@ std::string OpenPackedDataZip(const std::string &Dir)
 
 std::string DetectDataPath()
 {
-  const std::string name = files_internal::ApplicationName();
+  const std::string name = GetApplicationName();
   const std::string candidates[] = {
       HomeWithSlash() + ".local/share/" + name + "/",
       "/usr/local/share/" + name + "/",
@@ -211,7 +209,7 @@ std::string ApplicationConfigCore(const std::string &Path)
 {
   if (!ApplicationConfigOverride().empty())
     return ApplicationConfigOverride() + UriEncodePath(Path);
-  if (!files_internal::FileAccessSafe())
+  if (!ApplicationProperties().FileAccessReliable())
     WriteWarning("", FormatWithDot("Using zelmar-config with path \"%s\" before the Application.OnInitialize "
                                    "was called. This is not reliable "
                                    "on mobile platforms (Android, iOS). This usually happens if you open a "
@@ -220,7 +218,7 @@ std::string ApplicationConfigCore(const std::string &Path)
                                    {Path}));
   const char *xdg = std::getenv("XDG_CONFIG_HOME");
   const std::string base = (xdg && *xdg) ? WithSlash(xdg) : HomeWithSlash() + ".config/";
-  return FilenameToUriSafe(base + files_internal::ApplicationName() + "/" + Path);
+  return FilenameToUriSafe(base + GetApplicationName() + "/" + Path);
 }
 
 std::string ResolveZelmarConfigUrl(const std::string &Url, bool ForReading)

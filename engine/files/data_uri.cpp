@@ -4,13 +4,11 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
-#include "engine/files/files_support.h"
-#include "engine/files/uri.h"
+#include "engine/base/log.h"
 #include "engine/base/string_utils.h"
+#include "engine/files/uri.h"
 
 namespace zelmar {
-
-using files_internal::WriteWarning;
 
 namespace {
 

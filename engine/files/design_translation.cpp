@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/base/resource_strings.h"
 #include "engine/base/stream_utils.h"
 #include "engine/files/component_json_factory.h"
 #include "engine/files/download.h"
-#include "engine/files/files_support.h"
 #include "engine/files/find_files.h"
 #include "engine/files/uri.h"
 
@@ -84,7 +84,7 @@ public:
     if (FCatalogue.ContainsKey(Key))
       PropertyValue = FCatalogue.Translate(Key);
     else
-      files_internal::WriteWarning(
+      WriteWarning(
           "",
           Format("Translation id \"%s\" is not present in the GetText MO file. Translation was done for an "
                  "outdated UI file, add new keys to the GetText PO files and translate them and recreate MO "
@@ -121,7 +121,11 @@ void TranslateWithDesignCatalogue(TComponent *Component, const std::string &Grou
 
 // TZelmarMOFile ---------------------------------------------------------------------
 
-TZelmarMOFile::TZelmarMOFile(const std::string &Url) : TMOFile(ReadWholeUrl(Url)) {}
+TZelmarMOFile::TZelmarMOFile(const std::string &Url)
+try : TMOFile(ReadWholeUrl(Url)) {
+} catch (EDataError &E) {
+  E.SetUrlWhenUnknown(Url);
+}
 
 bool TZelmarMOFile::ContainsKey(const std::string &Key) const
 {
@@ -297,8 +301,8 @@ std::string GenerateGetTextPo(const std::string &FileMask)
     const auto Dot = File.Name.rfind('.');
     Result += GenerateGetTextPo(Root, Dot == std::string::npos ? File.Name : File.Name.substr(0, Dot));
   }
-  files_internal::WriteLog("", Format("Generated GetText PO for %d files matching \"%s\"",
-                                      {static_cast<Integer>(Files->size()), FileMask}));
+  WriteLog("", Format("Generated GetText PO for %d files matching \"%s\"",
+                      {static_cast<Integer>(Files->size()), FileMask}));
   return Result;
 }
 

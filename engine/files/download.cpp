@@ -8,9 +8,9 @@
 #include "engine/base/callback_lists.h"
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
+#include "engine/base/log.h"
 #include "engine/files/async_download.h"
 #include "engine/files/data_locations.h"
-#include "engine/files/files_support.h"
 #include "engine/files/gzip_stream.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/save_file_stream.h"
@@ -29,7 +29,8 @@ std::unique_ptr<TMemoryStream> ReadToMemory(TStream &Source, Int64 Limit, const 
 {
   auto tooLarge = [&]() {
     return EDownloadError(FormatWithDot("Data of \"%s\" exceeds the limit of %d bytes (%s)",
-                                        {UriDisplay(Url), Limit, std::string(Budget)}));
+                                        {UriDisplay(Url), Limit, std::string(Budget)}),
+                          TDataFailure::dfTooLarge);
   };
   Int64 declared = -1;
   try {
@@ -105,6 +106,8 @@ void TZelmarDownload::Start()
   ReleaseContents();
   FreeReader();
   FErrorMessage.clear();
+  FErrorFailure = TDataFailure::dfNotFound;
+  FErrorPosition = TDataPosition();
   FMimeType.clear();
   FTotalBytes = -1;
   FDownloadedBytes = 0;
@@ -125,7 +128,7 @@ void TZelmarDownload::Start()
     protocol = UriProtocol(FFinalUrl);
   }
   if (LogAllLoading)
-    files_internal::WriteLog("Loading", "Loading \"" + UriDisplay(FFinalUrl) + "\"");
+    WriteLog("Loading", "Loading \"" + UriDisplay(FFinalUrl) + "\"");
 
   const TRegisteredProtocol *p = FindUrlProtocol(protocol);
   if (!p)
@@ -154,6 +157,10 @@ void TZelmarDownload::Start()
     FStatus = TDownloadStatus::dsError;
     FErrorMessage =
         FormatWithDot("Error when downloading \"%s\": ", {UriDisplay(FUrl)}) + ExceptionDescription(E);
+    if (const auto *data = dynamic_cast<const EDataError *>(&E)) {
+      FErrorFailure = data->Failure();
+      FErrorPosition = data->Position();
+    }
   }
   DoFinish();
 }
@@ -175,10 +182,15 @@ TStreamPtr DownloadWithMimeType(const std::string &Url, TStreamOptions Options, 
   d.SetUrl(Url);
   d.SetOptions(Options);
   d.SetForceSynchronous(true);
-  d.Start();
+  try {
+    d.Start();
+  } catch (EDataError &E) {
+    E.SetUrlWhenUnknown(Url);
+    throw;
+  }
   d.WaitForFinish();
   if (d.Status() == TDownloadStatus::dsError)
-    throw EDownloadError(d.ErrorMessage());
+    throw EDownloadError(d.ErrorMessage(), Url, d.ErrorPosition(), d.ErrorFailure());
   MimeType = d.MimeType();
   return d.ExtractContents();
 }

@@ -63,6 +63,10 @@ public:
 
   TDownloadStatus Status() const { return FStatus; }
   const std::string &ErrorMessage() const { return FErrorMessage; }
+  /* Of a failed download: what went wrong and where, when the reader said so
+     (dfNotFound and an unknown position otherwise). */
+  TDataFailure ErrorFailure() const { return FErrorFailure; }
+  const TDataPosition &ErrorPosition() const { return FErrorPosition; }
   TStream *Contents() const { return FContents.get(); }
   /* Gives Contents to the caller (null when there is none); the component
      forgets it. */
@@ -143,6 +147,8 @@ private:
   TDownloadFinishedEvent FOnFinish;
   TDownloadStatus FStatus = TDownloadStatus::dsNotStarted;
   std::string FErrorMessage;
+  TDataFailure FErrorFailure = TDataFailure::dfNotFound;
+  TDataPosition FErrorPosition;
   /* Forgotten, not freed, when OwnsContents is false. */
   TStreamPtr FContents;
   bool FOwnsContents = true;

@@ -4,7 +4,7 @@
 
 #include <dlfcn.h>
 
-#include "engine/files/files_support.h"
+#include "engine/base/log.h"
 
 namespace zelmar {
 
@@ -18,7 +18,7 @@ TDynLib::TDynLib(const std::string &Name, void *Handle) : FHandle(Handle), FName
 TDynLib::~TDynLib()
 {
   if (dlclose(FHandle) != 0)
-    files_internal::WriteWarning("", "Unloading library " + FName + " failed");
+    WriteWarning("", "Unloading library " + FName + " failed");
 }
 
 std::unique_ptr<TDynLib> TDynLib::Load(const std::string &Name, bool RaiseExceptionOnError)

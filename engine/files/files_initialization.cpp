@@ -32,6 +32,7 @@ TUrlServices FilesUrlServices()
   s.UriExtractAnchor = &UriExtractAnchor;
   s.UriToFilenameSafe = &UriToFilenameSafe;
   s.ExtractUriName = &ExtractUriName;
+  s.UriDisplay = [](const std::string &Url) { return zelmar::UriDisplay(Url); };
   return s;
 }
 

@@ -12,11 +12,11 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/base/string_utils.h"
 #include "engine/files/data_directory_information.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/memory_filesystem.h"
-#include "engine/files/files_support.h"
 #include "engine/files/uri.h"
 #include "engine/files/url_protocols.h"
 
@@ -109,12 +109,11 @@ template <class F> Integer ThroughConfigProxy(TSearch &S, F Search)
 
 void LogNoListing(const std::string &Protocol, const std::string &Path, bool Registered)
 {
-  files_internal::WriteLog(
-      "FindFiles",
-      FormatWithDot(Registered
-                        ? "Searching inside filesystem with protocol %s not possible, ignoring path \"%s\""
-                        : "URL protocol %s not known, not searching inside \"%s\"",
-                    {Protocol, UriCaption(Path)}));
+  WriteLog("FindFiles",
+           FormatWithDot(
+               Registered ? "Searching inside filesystem with protocol %s not possible, ignoring path \"%s\""
+                          : "URL protocol %s not known, not searching inside \"%s\"",
+               {Protocol, UriCaption(Path)}));
 }
 
 /* Lists a zelmar-data: directory from the data directory information. */

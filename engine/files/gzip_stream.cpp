@@ -9,7 +9,7 @@
 
 #include <zlib.h>
 
-#include "engine/files/files_support.h"
+#include "engine/base/log.h"
 
 namespace zelmar {
 
@@ -457,7 +457,7 @@ TGZFileStream::~TGZFileStream()
     try {
       Finish();
     } catch (const std::exception &E) {
-      files_internal::WriteWarning("", std::string("Writing gzip data failed: ") + E.what());
+      WriteWarning("", std::string("Writing gzip data failed: ") + E.what());
     }
   }
 }

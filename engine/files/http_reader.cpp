@@ -15,13 +15,10 @@
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
-#include "engine/files/files_support.h"
+#include "engine/base/log.h"
 #include "engine/files/url_protocols.h"
 
 namespace zelmar {
-
-using files_internal::WriteLog;
-using files_internal::WriteWarning;
 
 bool EnableBlockingDownloads = false;
 
@@ -293,7 +290,8 @@ void TFpHttpClientJob::Run()
 
   if (FTooLarge || result == CURLE_FILESIZE_EXCEEDED)
     throw EHttpClient(
-        FormatWithDot("Response body exceeds the limit of %d bytes (MaxDownloadSize)", {MaxBodySize}));
+        FormatWithDot("Response body exceeds the limit of %d bytes (MaxDownloadSize)", {MaxBodySize}),
+        TDataFailure::dfTooLarge);
   if (Terminated && (result == CURLE_ABORTED_BY_CALLBACK || result == CURLE_WRITE_ERROR))
     throw EHttpClient("Download interrupted");
   if (!FCallbackError.empty())
@@ -301,7 +299,8 @@ void TFpHttpClientJob::Run()
   if (result == CURLE_OPERATION_TIMEDOUT && Timeout > 0) {
     double seconds = 0;
     curl_easy_getinfo(c, CURLINFO_TOTAL_TIME, &seconds);
-    if (seconds >= static_cast<double>(Timeout))
+    // curl ends at the limit by its own clock, which may read a little under it.
+    if (seconds + 0.25 >= static_cast<double>(Timeout))
       throw EHttpClient(FormatWithDot("The request took longer than the limit of %d seconds (HttpTimeout)",
                                       {static_cast<Int64>(Timeout)}));
   }

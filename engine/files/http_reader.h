@@ -17,7 +17,7 @@
 
 namespace zelmar {
 
-ZELMAR_DECLARE_EXCEPTION(EHttpClient, Exception)
+ZELMAR_DECLARE_DATA_ERROR(EHttpClient, EDataError, TDataFailure::dfNotFound)
 
 /* Synchronous http and https downloads (Download, ForceSynchronous) are
    refused unless this is true. */

@@ -5,15 +5,12 @@
 
 #include "engine/base/conversions.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/base/global_owner.h"
-#include "engine/files/files_support.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/url_protocols.h"
 
 namespace zelmar {
-
-using files_internal::WriteLog;
-using files_internal::WriteWarning;
 
 namespace {
 

@@ -27,7 +27,8 @@ public:
   {
     if (Offset + 4 > FData.size())
       throw EMOFileError(Format("Invalid .mo file: %s at offset %d is outside the file (%d bytes)",
-                                {What, static_cast<Int64>(Offset), static_cast<Int64>(FData.size())}));
+                                {What, static_cast<Int64>(Offset), static_cast<Int64>(FData.size())}),
+                         "", TDataPosition::AtOffset(static_cast<Int64>(Offset)));
     Cardinal V;
     std::memcpy(&V, FData.data() + Offset, 4);
     return FSwapped ? SwapBytes(V) : V;
@@ -39,9 +40,10 @@ public:
     const Cardinal Length = Word(Entry, What);
     const Cardinal Offset = Word(Entry + 4, What);
     if (Offset > FData.size() || Length > FData.size() - Offset)
-      throw EMOFileError(Format(
-          "Invalid .mo file: %s (%d bytes at offset %d) is outside the file (%d bytes)",
-          {What, static_cast<Int64>(Length), static_cast<Int64>(Offset), static_cast<Int64>(FData.size())}));
+      throw EMOFileError(Format("Invalid .mo file: %s (%d bytes at offset %d) is outside the file (%d bytes)",
+                                {What, static_cast<Int64>(Length), static_cast<Int64>(Offset),
+                                 static_cast<Int64>(FData.size())}),
+                         "", TDataPosition::AtOffset(static_cast<Int64>(Entry)));
     return {Offset, Length};
   }
 
@@ -74,15 +76,18 @@ void TMOFile::Parse()
   if (Data.size() > 0xFFFFFFFFu)
     throw EMOFileError("Invalid .mo file: larger than 4 GiB");
   if (Data.size() < 28)
-    throw EMOFileError("Invalid .mo file: too short for the header");
+    throw EMOFileError("Invalid .mo file: too short for the header", "",
+                       TDataPosition::AtOffset(static_cast<Int64>(Data.size())));
   Cardinal Magic;
   std::memcpy(&Magic, Data.data(), 4);
   if (Magic != MoMagic && Magic != MoMagicSwapped)
-    throw EMOFileError("Invalid .mo file: wrong magic number");
+    throw EMOFileError("Invalid .mo file: wrong magic number", "", TDataPosition::AtOffset(0),
+                       TDataFailure::dfNotRecognized);
   const TMoReader R(Data, Magic == MoMagicSwapped);
   const Cardinal Revision = R.Word(4, "revision");
   if ((Revision >> 16) > 1)
-    throw EMOFileError(Format("Unsupported .mo file revision %d", {static_cast<Int64>(Revision)}));
+    throw EMOFileError(Format("Unsupported .mo file revision %d", {static_cast<Int64>(Revision)}), "",
+                       TDataPosition::AtOffset(4), TDataFailure::dfNotRecognized);
   const QWord N = R.Word(8, "string count");
   const QWord SourcesTable = R.Word(12, "source table offset");
   const QWord TranslationsTable = R.Word(16, "translation table offset");
@@ -91,7 +96,8 @@ void TMOFile::Parse()
   // Each table entry takes 8 bytes: the count cannot exceed what the file holds.
   if (N > Data.size() / 8 || SourcesTable + N * 8 > Data.size() || TranslationsTable + N * 8 > Data.size())
     throw EMOFileError(Format("Invalid .mo file: %d strings do not fit in the file (%d bytes)",
-                              {static_cast<Int64>(N), static_cast<Int64>(Data.size())}));
+                              {static_cast<Int64>(N), static_cast<Int64>(Data.size())}),
+                       "", TDataPosition::AtOffset(8));
   FSources.reserve(N);
   FTranslations.reserve(N);
   QWord Total = 0;
@@ -108,7 +114,8 @@ void TMOFile::Parse()
   }
   if (HashSize > 2) {
     if (HashSize > Data.size() / 4 || HashOffset + HashSize * 4 > Data.size())
-      throw EMOFileError("Invalid .mo file: the hash table is outside the file");
+      throw EMOFileError("Invalid .mo file: the hash table is outside the file", "",
+                         TDataPosition::AtOffset(20));
     FHashTable.reserve(HashSize);
     for (QWord I = 0; I < HashSize; ++I)
       FHashTable.push_back(R.Word(HashOffset + I * 4, "hash table entry"));

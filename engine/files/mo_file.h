@@ -18,7 +18,7 @@
 
 namespace zelmar {
 
-ZELMAR_DECLARE_EXCEPTION(EMOFileError, Exception)
+ZELMAR_DECLARE_EXCEPTION(EMOFileError, EDataError)
 
 class TMOFile : public TObject {
   ZELMAR_CLASS_NAME(TMOFile)

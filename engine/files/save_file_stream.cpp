@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "engine/base/exceptions.h"
-#include "engine/files/files_support.h"
+#include "engine/base/log.h"
 
 namespace zelmar {
 
@@ -100,7 +100,7 @@ TSaveFileStream::~TSaveFileStream()
   try {
     Finish();
   } catch (const std::exception &E) {
-    files_internal::WriteWarning("", std::string("Saving failed, the previous file is kept: ") + E.what());
+    WriteWarning("", std::string("Saving failed, the previous file is kept: ") + E.what());
   }
 }
 

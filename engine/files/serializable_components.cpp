@@ -2,9 +2,9 @@
 
 #include "engine/base/component.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/base/string_utils.h"
 #include "engine/files/component_json_factory.h"
-#include "engine/files/files_support.h"
 
 namespace zelmar {
 
@@ -64,10 +64,10 @@ void RegisterSerializableComponentInfo(std::unique_ptr<TRegisteredComponent> Ent
   if (Entry->Caption.empty() || Entry->Caption[0].empty()) {
     const std::string Placeholder = SerializableComponentPlaceholderCaption(Entry->ComponentClass->Name());
     Entry->Caption = {Placeholder};
-    files_internal::WriteWarning(
-        "", Format("RegisterSerializableComponent: component Caption at registration cannot be empty, "
-                   "setting a placeholder \"%s\"",
-                   {Placeholder}));
+    WriteWarning("",
+                 Format("RegisterSerializableComponent: component Caption at registration cannot be empty, "
+                        "setting a placeholder \"%s\"",
+                        {Placeholder}));
   }
   RegistryList().Add(std::move(Entry));
 }
@@ -76,8 +76,7 @@ const TClassInfo *FindSerializableClass(const std::string &ClassName)
 {
   if (const TRegisteredComponent *Entry = RegistryList().FindName(ClassName))
     return Entry->ComponentClass;
-  files_internal::WriteWarning("", "Cannot find component class \"" + ClassName +
-                                       "\", (de)serialization of it will fail");
+  WriteWarning("", "Cannot find component class \"" + ClassName + "\", (de)serialization of it will fail");
   return nullptr;
 }
 

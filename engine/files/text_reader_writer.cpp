@@ -27,6 +27,7 @@ bool TZelmarTextReader::ReadMore()
   FBuffer.resize(old + 100);
   const Int64 n = FStream->Read(FBuffer.data() + old, 100);
   FBuffer.resize(old + static_cast<size_t>(n > 0 ? n : 0));
+  FBytesRead += n > 0 ? n : 0;
   return n > 0;
 }
 

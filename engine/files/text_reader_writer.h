@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/owned_or_borrowed.h"
 #include "engine/base/streams.h"
@@ -46,10 +47,16 @@ public:
   /* Three ReadSingle calls: X, Y, Z. */
   TVector3 ReadVector3();
   bool Eof();
+  /* The byte offset of the next unread byte, for the errors of readers built on this one. */
+  TDataPosition Position() const
+  {
+    return TDataPosition::AtOffset(FBytesRead - static_cast<Int64>(FBuffer.size()));
+  }
 
 private:
   bool ReadMore();
   std::string FBuffer;
+  Int64 FBytesRead = 0; // taken from the stream into FBuffer so far
 };
 
 class TZelmarTextWriter : public TZelmarTextReaderWriter {

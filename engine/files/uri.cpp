@@ -10,16 +10,13 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/base/string_utils.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/data_uri.h"
-#include "engine/files/files_support.h"
 #include "engine/files/url_protocols.h"
-#include "engine/base/string_utils.h"
 
 namespace zelmar {
-
-using files_internal::WriteLog;
-using files_internal::WriteWarning;
 
 namespace {
 

@@ -4,19 +4,18 @@
 
 #include <sys/stat.h>
 
+#include "engine/base/application_properties.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/files/data_directory_information.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/data_uri.h"
-#include "engine/files/files_support.h"
 #include "engine/files/http_reader.h"
 #include "engine/files/memory_filesystem.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/save_file_stream.h"
 
 namespace zelmar {
-
-using files_internal::WriteWarning;
 
 namespace {
 
@@ -171,7 +170,7 @@ std::string ProtocolMimeType(const std::string &Url, bool &Gzipped)
 
 void CheckFileAccessSafe(const std::string &Url)
 {
-  if (!files_internal::FileAccessSafe())
+  if (!ApplicationProperties().FileAccessReliable())
     WriteWarning("", FormatWithDot("Opening file \"%s\" before the Application.OnInitialize was called. This "
                                    "is not reliable on mobile "
                                    "platforms (Android, iOS). This usually happens if you open a file from "

@@ -279,7 +279,7 @@ void TXMLConfig::CheckDocumentRoot()
   if (!root)
     FDocument->CreateDocumentElement(FRootName);
   else if (root.TagNameUtf8() != FRootName)
-    throw EXMLConfigError("XML file has wrong root element name");
+    throw EXMLConfigError("XML file has wrong root element name", FUrl, {}, TDataFailure::dfNotRecognized);
 }
 
 void TXMLConfig::ResetDocument(const std::string &AUrl)

@@ -19,7 +19,8 @@
 
 namespace zelmar {
 
-ZELMAR_DECLARE_EXCEPTION(EXMLConfigError, Exception)
+/* A configuration that is not one (its root element), or a path it cannot hold. */
+ZELMAR_DECLARE_EXCEPTION(EXMLConfigError, EDataError)
 
 class TXMLConfig : public TZelmarComponent {
   ZELMAR_PUBLISHED(TXMLConfig, TZelmarComponent)

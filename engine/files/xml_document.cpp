@@ -84,7 +84,8 @@ size_t ReadStreamToPugiBuffer(TStream &Stream, Int64 MaxSize, TPugiBuffer &Buffe
   for (;;) {
     if (readSoFar == capacity) {
       if (capacity > MaxSize)
-        throw EReadError(FormatWithDot("Stream is larger than the maximum of %d bytes", {MaxSize}));
+        throw EReadError(FormatWithDot("Stream is larger than the maximum of %d bytes", {MaxSize}),
+                         TDataFailure::dfTooLarge);
       const Int64 grown = std::min(std::max(capacity * 2, InitialChunk), MaxSize + 1);
       void *p = pugi::get_memory_allocation_function()(static_cast<size_t>(grown));
       if (!p)
@@ -106,8 +107,9 @@ size_t ReadStreamToPugiBuffer(TStream &Stream, Int64 MaxSize, TPugiBuffer &Buffe
 {
   // The buffer was parsed in place (no copy), so only the byte offset is
   // exact: text before it may have been decoded.
-  throw EXMLReadError(FormatWithDot("XML parse error: %s at byte offset %d",
-                                    {R.description(), static_cast<Int64>(R.offset)}));
+  throw EXMLReadError(
+      FormatWithDot("XML parse error: %s at byte offset %d", {R.description(), static_cast<Int64>(R.offset)}),
+      "", TDataPosition::AtOffset(static_cast<Int64>(R.offset)));
 }
 
 /* Passes pugixml's output to a stream; an exception of the stream is kept and
@@ -258,9 +260,14 @@ void UrlReadXmlInto(std::unique_ptr<TXMLDocument> &Document, const std::string &
     Document->LoadFromStream(*stream);
   } catch (EXMLReadError &E) {
     AppendFileToMessage(E, Url, "\")");
+    E.SetUrlWhenUnknown(Url);
     throw;
   } catch (EReadError &E) { // XmlMaxReadSize
     AppendFileToMessage(E, Url, "\")");
+    E.SetUrlWhenUnknown(Url);
+    throw;
+  } catch (EDataError &E) {
+    E.SetUrlWhenUnknown(Url);
     throw;
   }
 }
@@ -291,6 +298,7 @@ void UrlReadXmlEncryptedInto(std::unique_ptr<TXMLDocument> &Document, const std:
     Document->Parse(std::move(text));
   } catch (EXMLReadError &E) {
     AppendFileToMessage(E, Url, "\", encrypted)");
+    E.SetUrlWhenUnknown(Url);
     throw;
   }
 }

@@ -664,8 +664,9 @@ std::string TDOMElement::TextData() const
     if (c.type() == pugi::node_pcdata)
       result += c.value();
     else if (c.type() == pugi::node_element)
-      throw Exception(FormatWithDot("Child elements not allowed within element <%s>, but found %s",
-                                    {TagNameUtf8(), std::string(c.name())}));
+      throw EDOMChildElementError(
+          FormatWithDot("Child elements not allowed within element <%s>, but found %s",
+                        {TagNameUtf8(), std::string(c.name())}));
   }
   return result;
 }

@@ -26,10 +26,10 @@ struct xml_node_struct;
 
 namespace zelmar {
 
-ZELMAR_DECLARE_EXCEPTION(EDOMAttributeMissing, Exception)
-ZELMAR_DECLARE_EXCEPTION(EDOMChildElementError, Exception)
+ZELMAR_DECLARE_EXCEPTION(EDOMAttributeMissing, EDataError)
+ZELMAR_DECLARE_EXCEPTION(EDOMChildElementError, EDataError)
 /* Malformed XML text; the message says what and where (line and column). */
-ZELMAR_DECLARE_EXCEPTION(EXMLReadError, Exception)
+ZELMAR_DECLARE_EXCEPTION(EXMLReadError, EDataError)
 
 // Reading a document takes at most Limits().XmlMaxReadSize bytes from its stream
 // (more raises EReadError) and accepts elements nested at most

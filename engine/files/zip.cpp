@@ -14,16 +14,14 @@
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
+#include "engine/base/log.h"
 #include "engine/base/stream_utils.h"
 #include "engine/files/download.h"
-#include "engine/files/files_support.h"
 #include "engine/files/memory_filesystem.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/url_protocols.h"
 
 namespace zelmar {
-
-using files_internal::WriteWarning;
 
 namespace {
 
@@ -264,7 +262,8 @@ void TZelmarZip::OpenSource(TStreamHolder Stream, const std::string &Url)
     try {
       reader->Source = ReadGrowingStream(*reader->Source);
     } catch (const EReadError &E) { // MaxReadToEndSize
-      throw EDownloadError("Cannot open ZIP archive: " + std::string(E.what()) + InArchive());
+      throw EDownloadError("Cannot open ZIP archive: " + std::string(E.what()) + InArchive(), FUrl,
+                           E.Position(), E.Failure());
     }
   }
 
@@ -283,7 +282,8 @@ void TZelmarZip::OpenSource(TStreamHolder Stream, const std::string &Url)
       message += " (" + reader->Context.Message + ")";
     if ((code == ZIP_ER_INCONS || code == ZIP_ER_NOZIP) && HasEndOfCentralDirectory(*reader->Source))
       message = "the central directory is damaged, " + message;
-    throw EDownloadError("Cannot open ZIP archive: " + message + InArchive());
+    throw EDownloadError("Cannot open ZIP archive: " + message + InArchive(), FUrl, {},
+                         TDataFailure::dfBroken);
   }
   zip_error_fini(&error);
 
@@ -294,7 +294,8 @@ void TZelmarZip::OpenSource(TStreamHolder Stream, const std::string &Url)
       throw EDownloadError(
           FormatWithDot("Cannot open ZIP archive: the central directory is damaged, entry %d: %s",
                         {static_cast<Int64>(i), std::string(zip_strerror(reader->Archive))}) +
-          InArchive());
+              InArchive(),
+          FUrl, {}, TDataFailure::dfBroken);
     reader->Names.emplace_back(name);
     reader->Members.emplace(name, static_cast<zip_uint64_t>(i));
   }
@@ -363,7 +364,8 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
   const zip_uint64_t i = static_cast<zip_uint64_t>(index);
   const std::string archive = FUrl.empty() ? std::string() : " \"" + UriDisplay(FUrl) + "\"";
   auto damaged = [&](const std::string &What) {
-    return EDownloadError(FormatWithDot("Cannot read \"%s\" from ZIP%s: %s", {PathInZip, InArchive(), What}));
+    return EDownloadError(FormatWithDot("Cannot read \"%s\" from ZIP%s: %s", {PathInZip, InArchive(), What}),
+                          FUrl, {}, TDataFailure::dfBroken);
   };
 
   zip_stat_t st;
@@ -373,7 +375,8 @@ TStreamPtr TZelmarZip::Read(const std::string &PathInZip)
   auto tooLarge = [&]() {
     return EDownloadError(
         FormatWithDot("File \"%s\" in the ZIP archive%s exceeds the limit of %d bytes (MaxDecompressedSize)",
-                      {PathInZip, archive, limit}));
+                      {PathInZip, archive, limit}),
+        FUrl, {}, TDataFailure::dfTooLarge);
   };
   // The central directory declares the size and CRC-32: data that disagrees is
   // damaged (or made to expand), and is never returned.
@@ -648,11 +651,10 @@ void ZipDirectory(const std::string &ZipUrl, const std::string &DirectoryUrl, bo
     std::error_code ec;
     if (!zipFile.empty() && (fs::absolute(f.AbsoluteName).lexically_normal().string() == zipFile ||
                              fs::equivalent(f.AbsoluteName, zipFile, ec))) {
-      files_internal::WriteWarning(
-          "Package",
-          FormatWithDot("Directory to zip contains also the target zip file \"%s\", not packing (to "
-                        "avoid possible reading and writing the file at the same time)",
-                        {f.AbsoluteName}));
+      WriteWarning("Package",
+                   FormatWithDot("Directory to zip contains also the target zip file \"%s\", not packing (to "
+                                 "avoid possible reading and writing the file at the same time)",
+                                 {f.AbsoluteName}));
       continue;
     }
     const std::string base = IncludeDirectoryName ? parent : directory + "/";

@@ -10,20 +10,8 @@ namespace {
 
 QWord DrawCount = 0;
 
-// The drawable image's own image vertex shader, with a fragment shader that cuts
-// the distance field at 0.5.
-const char *const DistanceFieldVertexSource =
-    "attribute vec2 vertex;\n"
-    "attribute vec2 tex_coord;\n"
-    "uniform vec2 viewport_size;\n"
-    "varying vec2 tex_coord_frag;\n"
-    "\n"
-    "void main(void)\n"
-    "{\n"
-    "  gl_Position = vec4(vertex * 2.0 / viewport_size - vec2(1.0), 0.0, 1.0);\n"
-    "  tex_coord_frag = tex_coord;\n"
-    "}\n";
-
+// The drawable image's vertex shader (ImageVertexShaderSource), with a fragment
+// shader that cuts the distance field at 0.5.
 const char *const DistanceFieldFragmentSource = "varying vec2 tex_coord_frag;\n"
                                                 "uniform sampler2D image_texture;\n"
                                                 "uniform vec4 color;\n"
@@ -50,7 +38,7 @@ TFontScreenResources::TFontScreenResources(TZelmarImage &Atlas, bool DistanceFie
   if (DistanceField) {
     FImpl->Shader = std::make_unique<TGLSLProgram>();
     FImpl->Shader->Name = "DistanceFieldShader";
-    FImpl->Shader->AttachVertexShader(DistanceFieldVertexSource);
+    FImpl->Shader->AttachVertexShader(ImageVertexShaderSource);
     FImpl->Shader->AttachFragmentShader(DistanceFieldFragmentSource);
     FImpl->Shader->Link();
     FImpl->Image->ShaderOverride = FImpl->Shader.get();

@@ -187,6 +187,20 @@ Integer RoundToInteger(Single V)
                             double(std::numeric_limits<Integer>::max())));
 }
 
+/* Prints with Member, lending it Target (when set) as its target image for the call. */
+void PrintLendingTarget(TZelmarAbstractFont &Member, TZelmarImage *Target, Single X, Single Y,
+                        const TVector4 &Color, std::string_view S)
+{
+  struct TRestore {
+    TZelmarAbstractFont &Font;
+    TZelmarImage *Saved;
+    ~TRestore() { Font.SetTargetImage(Saved); }
+  } Restore{Member, Member.TargetImage()};
+  if (Target)
+    Member.SetTargetImage(Target);
+  Member.Print(X, Y, Color, S);
+}
+
 } // namespace
 
 void TZelmarFont::PrintPass(Single X, Single Y, const TVector4 &Color, std::string_view S,
@@ -394,16 +408,7 @@ void TZelmarFontFamily::Print(Single X, Single Y, const TVector4 &Color, std::st
   WithMember(
       [&](TZelmarAbstractFont &M) {
         // The family's target image goes to the member for this call.
-        TZelmarImage *Saved = M.TargetImage();
-        if (TargetImage())
-          M.SetTargetImage(TargetImage());
-        try {
-          M.Print(X, Y, Color, S);
-        } catch (...) {
-          M.SetTargetImage(Saved);
-          throw;
-        }
-        M.SetTargetImage(Saved);
+        PrintLendingTarget(M, TargetImage(), X, Y, Color, S);
         return 0;
       },
       0);
@@ -597,16 +602,7 @@ void TCustomizedFont::Print(Single X, Single Y, const TVector4 &Color, std::stri
 {
   WithUsed(
       [&](TZelmarAbstractFont &M) {
-        TZelmarImage *Saved = M.TargetImage();
-        if (TargetImage())
-          M.SetTargetImage(TargetImage());
-        try {
-          M.Print(X, Y, Color, S);
-        } catch (...) {
-          M.SetTargetImage(Saved);
-          throw;
-        }
-        M.SetTargetImage(Saved);
+        PrintLendingTarget(M, TargetImage(), X, Y, Color, S);
         return 0;
       },
       0);

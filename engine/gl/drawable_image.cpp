@@ -97,6 +97,18 @@ void NineSlicePieces(const TFloatRectangle &S, Single CornerTop, Single CornerRi
            I.Height - cT - cB - (eT + eB)};
 }
 
+const char *const ImageVertexShaderSource =
+    "attribute vec2 vertex;\n"
+    "attribute vec2 tex_coord;\n"
+    "uniform vec2 viewport_size;\n"
+    "varying vec2 tex_coord_frag;\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "  gl_Position = vec4(vertex * 2.0 / viewport_size - vec2(1.0), 0.0, 1.0);\n"
+    "  tex_coord_frag = tex_coord;\n"
+    "}\n";
+
 // Shared state --------------------------------------------------------------
 
 namespace {
@@ -134,18 +146,6 @@ TSharedState &Shared()
   static TSharedState S;
   return S;
 }
-
-const char *const ImageVertexSource =
-    "attribute vec2 vertex;\n"
-    "attribute vec2 tex_coord;\n"
-    "uniform vec2 viewport_size;\n"
-    "varying vec2 tex_coord_frag;\n"
-    "\n"
-    "void main(void)\n"
-    "{\n"
-    "  gl_Position = vec4(vertex * 2.0 / viewport_size - vec2(1.0), 0.0, 1.0);\n"
-    "  tex_coord_frag = tex_coord;\n"
-    "}\n";
 
 const char *const ImageFragmentSource =
     "varying vec2 tex_coord_frag;\n"
@@ -201,7 +201,7 @@ void BuildProgram(TImageProgram &P, bool AlphaTest, bool Clip, TColorTreatment T
     FragmentPrefix += "#define TEXTURE_HAS_ONLY_ALPHA\n";
   auto Program = std::make_unique<TGLSLProgram>();
   Program->Name = "TDrawableImage";
-  Program->AttachVertexShader(VertexPrefix + ImageVertexSource);
+  Program->AttachVertexShader(VertexPrefix + ImageVertexShaderSource);
   Program->AttachFragmentShader(FragmentPrefix + ImageFragmentSource);
   Program->Link();
   LookUpInputs(P, *Program, Clip, Treatment);

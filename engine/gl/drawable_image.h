@@ -34,6 +34,10 @@ class TGLSLProgram;
 class TGLRenderToTexture;
 class TZelmarImage;
 
+/* The vertex shader of image drawing: window pixels to clip space, the texture
+   coordinate passed on (tex_coord_frag). Shaders that draw like an image reuse it. */
+extern const char *const ImageVertexShaderSource;
+
 /* Draws since the last reset: every Draw call, and every GL draw call issued. */
 struct TDrawableImageRenderStatistics {
   Integer ImageDraws = 0;

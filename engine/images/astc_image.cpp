@@ -12,11 +12,13 @@ std::unique_ptr<TEncodedImage> LoadASTC(TStream &Stream, TImageClasses)
   try {
     ReadLEUInt32(Stream, Magic);
   } catch (const EReadError &E) {
-    throw EInvalidASTC("Read error: " + E.Message());
+    throw EInvalidASTC("Read error: " + E.Message(), E.Url(), E.Position(), E.Failure());
   }
   if (Magic != 0x5CA1AB13)
-    throw Exception(
-        Format("Invalid ASTC header: $%.8x expected: $%.8x", {Cardinal(Magic), Cardinal(0x5CA1AB13)}));
+    // Not an ASTC file at all: no EInvalidASTC, which is for damaged ones.
+    throw EImageLoadError(
+        Format("Invalid ASTC header: $%.8x expected: $%.8x", {Cardinal(Magic), Cardinal(0x5CA1AB13)}), "",
+        TDataPosition::AtOffset(0), TDataFailure::dfNotRecognized);
   try {
     Byte H[12];
     Stream.ReadBuffer(H, 12);
@@ -40,7 +42,7 @@ std::unique_ptr<TEncodedImage> LoadASTC(TStream &Stream, TImageClasses)
     Stream.ReadBuffer(Image->RawPixels(), Image->Size());
     return Image;
   } catch (const EReadError &E) {
-    throw EInvalidASTC("Read error: " + E.Message());
+    throw EInvalidASTC("Read error: " + E.Message(), E.Url(), E.Position(), E.Failure());
   } catch (const ECheckFailed &E) {
     throw EInvalidASTC("Wrong ASTC: " + E.Message());
   }

@@ -391,7 +391,7 @@ void TDDSReader::Read()
   } catch (const ECheckFailed &E) {
     throw EInvalidDDS("Wrong DDS file: " + E.Message());
   } catch (const EReadError &E) {
-    throw EInvalidDDS("Read error: " + E.Message());
+    throw EInvalidDDS("Read error: " + E.Message(), E.Url(), E.Position(), E.Failure());
   }
 }
 

@@ -60,7 +60,7 @@ using TImageClass = const TClassInfo *;
 /* The image data of a class; zeros for a class without any. */
 inline const TImageClassData &ImageClassData(TImageClass ImageClass)
 {
-  static constexpr TImageClassData NoData;
+  static constexpr TImageClassData NoData; // not "None": Xlib defines that name as a macro
   const TImageClassData *Data = ImageClass ? ImageClass->ClassData<TImageClassData>() : nullptr;
   return Data ? *Data : NoData;
 }

@@ -155,20 +155,6 @@ const TImageFormatInfo &TImageFormatTable::operator[](TImageFormat Format) const
 
 // Callbacks ---------------------------------------------------------------------
 
-void TLoadImageEventList::Remove(TLoadImageEvent Event)
-{
-  auto It = std::find(FItems.begin(), FItems.end(), Event);
-  if (It != FItems.end())
-    FItems.erase(It);
-}
-
-void TLoadImageEventList::Execute(std::string &Url) const
-{
-  for (std::size_t I = 0; I < FItems.size(); I++)
-    if (FItems[I])
-      FItems[I](Url);
-}
-
 TLoadImageEventList &LoadImageEvents()
 {
   if (!State().Events)
@@ -329,6 +315,8 @@ LoadEncodedImageClasses(const std::string &Url, TImageClasses AllowedImageClasse
     if (dynamic_cast<EReadError *>(&E) || dynamic_cast<EImageLoadError *>(&E) ||
         dynamic_cast<EImageFormatNotSupported *>(&E))
       E.SetMessage(Format("Error loading image from URL \"%s\": %s", {UriDisplay(Processed), E.Message()}));
+    if (auto *data = dynamic_cast<EDataError *>(&E))
+      data->SetUrlWhenUnknown(Processed);
     Profiler().Stop(Time, false, false);
     throw;
   }

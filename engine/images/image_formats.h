@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/base_types.h"
+#include "engine/base/callback_lists.h"
 #include "engine/base/delegate.h"
 #include "engine/base/file_filters.h"
 #include "engine/base/registry.h"
@@ -74,19 +75,11 @@ using TLoadImageOptions = TEnumSet<TLoadImageOption>;
 /* May rewrite the URL of every image before it is opened. */
 using TLoadImageEvent = TDelegate<void(std::string &Url)>;
 
-class TLoadImageEventList : public TObject {
+class TLoadImageEventList : public TObject, public TCallbackList<TLoadImageEvent> {
   ZELMAR_CLASS_NAME(TLoadImageEventList)
 public:
-  void Add(TLoadImageEvent Event) { FItems.push_back(Event); }
-  /* Removes the first equal entry; nothing when absent. */
-  void Remove(TLoadImageEvent Event);
-  Integer Count() const { return Integer(FItems.size()); }
-  TLoadImageEvent operator[](Integer Index) const { return FItems.at(std::size_t(Index)); }
   /* Calls every callback, first to last, each with the URL the previous one left. */
-  void Execute(std::string &Url) const;
-
-private:
-  std::vector<TLoadImageEvent> FItems;
+  void Execute(std::string &Url) const { CallEach(false, Url); }
 };
 
 /* The process-wide list (created by InitializeImageFormats, or on first use). */

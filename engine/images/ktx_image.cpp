@@ -272,7 +272,7 @@ void TKTXReader::Read()
           C.Images.emplace_back(std::move(Image));
     }
   } catch (const EReadError &E) {
-    throw EInvalidKTX("Read error: " + E.Message());
+    throw EInvalidKTX("Read error: " + E.Message(), E.Url(), E.Position(), E.Failure());
   }
 }
 

@@ -295,6 +295,25 @@ bool TZelmarContainer::EventPress(const TInputPressRelease &Event)
   return Result;
 }
 
+namespace {
+
+/* The edited control, the pointer-locking one or a captured one: preview, then the event. */
+bool CallPress(TZelmarUserInterface *C, const TInputPressRelease &Event)
+{
+  TControlHold Hold(C);
+  return CallControlEvent(C, "PreviewPress", [&] { return C->PreviewPress(Event); }) ||
+         (ControlAlive(C) && CallControlEvent(C, "Press", [&] { return C->Press(Event); }));
+}
+
+bool CallRelease(TZelmarUserInterface *C, const TInputPressRelease &Event)
+{
+  TControlHold Hold(C);
+  return CallControlEvent(C, "PreviewRelease", [&] { return C->PreviewRelease(Event); }) ||
+         (ControlAlive(C) && CallControlEvent(C, "Release", [&] { return C->Release(Event); }));
+}
+
+} // namespace
+
 bool TZelmarContainer::DispatchPress(const TInputPressRelease &Event)
 {
   if (InputInspector().IsPressed(Event)) {
@@ -302,19 +321,11 @@ bool TZelmarContainer::DispatchPress(const TInputPressRelease &Event)
     return true;
   }
   TZelmarUserInterface *Edit = IsValidControl(FActiveEdit) ? FActiveEdit : nullptr;
-  if (Edit) {
-    TControlHold Hold(Edit);
-    if (CallControlEvent(Edit, "PreviewPress", [&] { return Edit->PreviewPress(Event); }) ||
-        (ControlAlive(Edit) && CallControlEvent(Edit, "Press", [&] { return Edit->Press(Event); })))
-      return true;
-  }
+  if (Edit && CallPress(Edit, Event))
+    return true;
   TZelmarUserInterface *Lock = PointerLockControl(*this);
-  if (Lock && Lock != Edit) {
-    TControlHold Hold(Lock);
-    if (CallControlEvent(Lock, "PreviewPress", [&] { return Lock->PreviewPress(Event); }) ||
-        (ControlAlive(Lock) && CallControlEvent(Lock, "Press", [&] { return Lock->Press(Event); })))
-      return true;
-  }
+  if (Lock && Lock != Edit && CallPress(Lock, Event))
+    return true;
   for (Integer I = FControls->Count() - 1; I >= 0; --I) {
     if (I >= FControls->Count())
       continue;
@@ -372,17 +383,6 @@ bool TZelmarContainer::EventRelease(const TInputPressRelease &Event)
   EndEvent();
   return Result;
 }
-
-namespace {
-
-bool CallRelease(TZelmarUserInterface *C, const TInputPressRelease &Event)
-{
-  TControlHold Hold(C);
-  return CallControlEvent(C, "PreviewRelease", [&] { return C->PreviewRelease(Event); }) ||
-         (ControlAlive(C) && CallControlEvent(C, "Release", [&] { return C->Release(Event); }));
-}
-
-} // namespace
 
 bool TZelmarContainer::DispatchRelease(const TInputPressRelease &Event)
 {

@@ -68,8 +68,6 @@ struct TContainerHooks {
   TZelmarUserInterface *(*CreateInspector)(TZelmarContainer *Container) = nullptr;
   /* Draws the text of a tooltip when the control has no tooltip control of its own. */
   void (*PositionTooltip)(TZelmarUserInterface *Control, const TVector2 &Position) = nullptr;
-  /* Fills a rectangle (container pixels) with a colour, for the border strips of controls. */
-  void (*DrawRectangle)(const TFloatRectangle &Rect, const TVector4 &Color) = nullptr;
 };
 TContainerHooks &ContainerHooks();
 

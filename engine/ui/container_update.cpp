@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/base/process_runner.h"
 #include "engine/files/uri.h"
+#include "engine/gl/drawable_image.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/render_context.h"
 #include "engine/images/image_formats.h"
@@ -259,7 +260,18 @@ void TZelmarContainer::EventRender()
   if (FBackgroundEnable)
     if (TRenderContext *Context = zelmar::RenderContext())
       Context->Clear({cbColor}, FBackgroundColor);
-  RenderControlsPass();
+  TDrawableImage::Statistics() = TDrawableImageRenderStatistics{};
+  if (FUserInterfaceBatching) {
+    TDrawableImage::BatchingBegin();
+    try {
+      RenderControlsPass();
+    } catch (...) {
+      TDrawableImage::BatchingEnd();
+      throw;
+    }
+    TDrawableImage::BatchingEnd();
+  } else
+    RenderControlsPass();
 }
 
 void TZelmarContainer::RenderControl(TZelmarUserInterface *Control, const TRectangle &ViewportRect)

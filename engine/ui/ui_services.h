@@ -1,6 +1,6 @@
 #pragma once
-// Unit-level services of the user interface: the main-container hook and
-// loading and saving control trees as designs.
+// Unit-level services of the user interface: the main-container hook, loading
+// and saving control trees as designs, and rendering one control off-screen.
 
 #include <memory>
 #include <string>
@@ -13,6 +13,7 @@
 namespace zelmar {
 
 class TComponent;
+class TRGBAlphaImage;
 class TZelmarContainer;
 class TZelmarUserInterface;
 
@@ -29,5 +30,13 @@ TZelmarContainer *MainContainer();
    Another root is freed and raises EInvalidCast. */
 TZelmarUserInterface *UserInterfaceLoad(const std::string &Url, TComponent *Owner);
 void UserInterfaceSave(TZelmarUserInterface *C, const std::string &Url);
+
+/* What Control draws into ViewportRect, rendered into a texture and read back as
+   a new image of the viewport's size; pixels it leaves are BackgroundColor.
+   Container's rendering context must be current. */
+std::unique_ptr<TRGBAlphaImage> RenderControlToImage(TZelmarContainer &Container,
+                                                     TZelmarUserInterface &Control,
+                                                     const TRectangle &ViewportRect,
+                                                     const TVector4 &BackgroundColor);
 
 } // namespace zelmar

@@ -7,6 +7,7 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/files/persistent_vectors.h"
+#include "engine/gl/primitives_2d.h"
 #include "engine/gl/render_context.h"
 #include "engine/ui/container.h"
 #include "engine/ui/container_internal.h"
@@ -975,14 +976,14 @@ void TZelmarUserInterface::RenderWithChildren(const TRectangle &ViewportRect)
   if (!FVisible)
     return;
 
-  if (FBorderColor.W != 0 && FBorder->Exists() && ContainerHooks().DrawRectangle) {
+  if (FBorderColor.W != 0 && FBorder->Exists() && zelmar::RenderContext()) {
     TZelmarContainer::RenderControlPrepare(ViewportRect);
     const Single S = UIScale();
     const Single Top = S * FBorder->TotalTop(), Bottom = S * FBorder->TotalBottom();
     const Single Right = S * FBorder->TotalRight(), Left = S * FBorder->TotalLeft();
     auto Draw = [this](const TFloatRectangle &Strip) {
       if (!Strip.IsEmpty() && Strip.Width > 0 && Strip.Height > 0)
-        ContainerHooks().DrawRectangle(Strip, FBorderColor);
+        DrawRectangle(Strip, FBorderColor);
     };
     Draw(R.TopPart(Top));
     Draw(R.BottomPart(Bottom));

@@ -312,3 +312,38 @@ TEST_F(ApplicationPropertiesTest, CallsQueuedByOtherThreadsRunOnTheMainThread)
   CheckSynchronize();
   EXPECT_EQ(later, 1);
 }
+
+namespace {
+
+void ParseA()
+{
+  GCalls.push_back("ParseA");
+}
+std::string HelpA()
+{
+  return "  --a";
+}
+void ParseB()
+{
+  GCalls.push_back("ParseB");
+}
+
+} // namespace
+
+TEST_F(ApplicationPropertiesTest, StandardOptionParsersKeepTheirOrderOnce)
+{
+  TZelmarApplicationProperties &app = ApplicationProperties();
+  const TStandardOptionParser A{&ParseA, &HelpA}, B{&ParseB, nullptr};
+  EXPECT_TRUE(app.StandardOptionParsers().empty());
+  app.AddStandardOptionParser(A);
+  app.AddStandardOptionParser(B);
+  app.AddStandardOptionParser(A); // a library started twice adds nothing more
+  ASSERT_EQ(app.StandardOptionParsers(), (std::vector<TStandardOptionParser>{A, B}));
+  GCalls.clear();
+  for (const TStandardOptionParser &P : app.StandardOptionParsers())
+    P.Parse();
+  EXPECT_EQ(GCalls, (std::vector<std::string>{"ParseA", "ParseB"}));
+  app.RemoveStandardOptionParser(A);
+  app.RemoveStandardOptionParser(A);
+  EXPECT_EQ(app.StandardOptionParsers(), (std::vector<TStandardOptionParser>{B}));
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,7 +31,7 @@ struct TRecorder {
 
 } // namespace
 
-TEST(NotifyEventList, CallAllWhileDeletingTakesTheCountOnce)
+TEST(NotifyEventList, CallAllWhileDeletingSkipsOnlyTheDeleted)
 {
   struct TCase {
     int Deleter; // index of the callback that deletes
@@ -38,14 +39,14 @@ TEST(NotifyEventList, CallAllWhileDeletingTakesTheCountOnce)
     std::vector<std::string> Expected;
   };
   const TCase cases[] = {
-      // First deletes Second: Third moves to index 1 and is still called.
+      // First deletes Second: Second is skipped, Third is still called.
       {0, 1, {"First", "Third"}},
-      // Second deletes First: Third moves to index 1, already passed.
-      {1, 0, {"First", "Second"}},
+      // Second deletes First (already called): Third is still called.
+      {1, 0, {"First", "Second", "Third"}},
       // Third deletes First: nothing left to skip.
       {2, 0, {"First", "Second", "Third"}},
-      // First deletes itself: Second moves to index 0 (passed), Third to 1.
-      {0, 0, {"First", "Third"}},
+      // First deletes itself: the others are still called.
+      {0, 0, {"First", "Second", "Third"}},
   };
   for (const auto &c : cases) {
     std::vector<std::string> log;
@@ -59,6 +60,165 @@ TEST(NotifyEventList, CallAllWhileDeletingTakesTheCountOnce)
     EXPECT_EQ(log, c.Expected) << "deleter " << c.Deleter << " deleted " << c.Deleted;
     EXPECT_EQ(list.Count(), 2);
   }
+}
+
+namespace {
+
+/* A named callback that logs its calls and runs Action (once, when Once). */
+struct TScripted {
+  TScripted(std::vector<std::string> *ALog, std::string AName) : Log(ALog), Name(std::move(AName)) {}
+  std::vector<std::string> *Log;
+  std::string Name;
+  std::function<void()> Action;
+  bool Once = true;
+  void Call(TObject *)
+  {
+    Log->push_back(Name);
+    if (Action) {
+      auto action = Action;
+      if (Once)
+        Action = nullptr;
+      action();
+    }
+  }
+  TNotifyEvent Event() { return TNotifyEvent::Method<&TScripted::Call>(this); }
+};
+
+} // namespace
+
+TEST(NotifyEventList, ChangesDuringNestedPasses)
+{
+  std::vector<std::string> log;
+  TNotifyEventList list;
+  TScripted a{&log, "A"}, b{&log, "B"}, c{&log, "C"}, x{&log, "X"};
+  for (TScripted *e : {&a, &b, &c})
+    list.Add(e->Event());
+
+  // A starts a nested pass in which B removes C: neither pass calls C, and the
+  // count drops at once; B's second removal finds nothing.
+  int countInside = -1;
+  a.Action = [&] { list.CallAll(nullptr); };
+  b.Once = false;
+  b.Action = [&] {
+    list.Remove(c.Event());
+    countInside = list.Count();
+  };
+  list.CallAll(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "A", "B", "B"}));
+  EXPECT_EQ(countInside, 2);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_TRUE(list.Items(1) == b.Event());
+  EXPECT_EQ(list.IndexOf(c.Event()), -1);
+
+  // An entry added during a pass is reached by a nested pass that begins
+  // afterwards, not by the running one.
+  log.clear();
+  b.Action = nullptr;
+  a.Action = [&] {
+    list.Add(x.Event());
+    list.CallAll(nullptr);
+  };
+  list.CallAll(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "A", "B", "X", "B"}));
+  EXPECT_EQ(list.Count(), 3);
+}
+
+TEST(NotifyEventList, InsertAndReplaceDuringAPass)
+{
+  struct TCase {
+    const char *Name;
+    bool Backward;
+    int Changer; // index of the callback that changes the list
+    int At;      // where it inserts X, or -1
+    int Replace; // index it replaces by X, or -1
+    std::vector<std::string> Expected;
+    std::vector<std::string> Next; // the next forward pass
+  };
+  const TCase cases[] = {
+      {"front, forward", false, 1, 0, -1, {"A", "B", "C"}, {"X", "A", "B", "C"}},
+      {"behind the caller, forward", false, 1, 1, -1, {"A", "B", "C"}, {"A", "X", "B", "C"}},
+      {"after the caller, forward", false, 1, 2, -1, {"A", "B", "C"}, {"A", "B", "X", "C"}},
+      {"end, forward", false, 0, 3, -1, {"A", "B", "C"}, {"A", "B", "C", "X"}},
+      {"front, backward", true, 1, 0, -1, {"C", "B", "A"}, {"X", "A", "B", "C"}},
+      {"behind the caller, backward", true, 1, 2, -1, {"C", "B", "A"}, {"A", "B", "X", "C"}},
+      {"before the caller, backward", true, 1, 1, -1, {"C", "B", "A"}, {"A", "X", "B", "C"}},
+      {"replace a later one", false, 0, -1, 2, {"A", "B"}, {"A", "B", "X"}},
+      {"replace itself", false, 1, -1, 1, {"A", "B", "C"}, {"A", "X", "C"}},
+  };
+  for (const auto &c : cases) {
+    std::vector<std::string> log;
+    TNotifyEventList list;
+    TScripted e[3] = {{&log, "A"}, {&log, "B"}, {&log, "C"}};
+    TScripted x{&log, "X"};
+    for (auto &entry : e)
+      list.Add(entry.Event());
+    e[c.Changer].Action = [&] {
+      if (c.At >= 0)
+        list.Insert(c.At, x.Event());
+      else
+        list.SetItems(c.Replace, x.Event());
+    };
+    if (c.Backward)
+      list.CallBackward(nullptr);
+    else
+      list.CallAll(nullptr);
+    EXPECT_EQ(log, c.Expected) << c.Name;
+    log.clear();
+    list.CallAll(nullptr);
+    EXPECT_EQ(log, c.Next) << c.Name;
+  }
+}
+
+TEST(NotifyEventList, RemovedThenAddedAgainWaitsForTheNextPass)
+{
+  std::vector<std::string> log;
+  TNotifyEventList list;
+  TScripted a{&log, "A"}, b{&log, "B"}, c{&log, "C"};
+  for (TScripted *e : {&a, &b, &c})
+    list.Add(e->Event());
+  a.Action = [&] {
+    list.Remove(b.Event());
+    list.Add(b.Event());
+  };
+  list.CallAll(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "C"}));
+  log.clear();
+  list.CallAll(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "C", "B"}));
+}
+
+TEST(NotifyEventList, ExceptionEndsThePassAndAppliesItsRemovals)
+{
+  std::vector<std::string> log;
+  TNotifyEventList list;
+  TScripted a{&log, "A"}, b{&log, "B"}, c{&log, "C"};
+  for (TScripted *e : {&a, &b, &c})
+    list.Add(e->Event());
+  a.Action = [&] { list.Remove(b.Event()); };
+  c.Action = [&] { throw ECheckFailed("C failed"); };
+  EXPECT_THROW(list.CallAll(nullptr), ECheckFailed);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "C"}));
+  log.clear();
+  list.CallAll(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "C"}));
+  EXPECT_EQ(list.Count(), 2);
+}
+
+TEST(NotifyEventList, CallbackMayDestroyTheList)
+{
+  std::vector<std::string> log;
+  auto *list = new TNotifyEventList;
+  TScripted a{&log, "A"}, b{&log, "B"};
+  a.Action = [&] {
+    list->CallAll(nullptr); // a nested pass is running too when the list dies
+  };
+  b.Action = [&] { delete list; };
+  list->Add(a.Event());
+  list->Add(b.Event());
+  list->Add(a.Event());
+  list->CallAll(nullptr);
+  // Outer A, nested A (its action ran once), nested B destroys the list: both passes end.
+  EXPECT_EQ(log, (std::vector<std::string>{"A", "A", "B"}));
 }
 
 TEST(NotifyEventList, SkipsUnassignedAndDoesNotCallAddedInThisPass)

@@ -107,6 +107,8 @@ TEST_P(CharacterStreams, LineAndColumnOfCrLf)
     EXPECT_EQ(S->Column(), Step.Column);
   }
   EXPECT_EQ(S->Position(), 4);
+  // The place a reader's error reports.
+  EXPECT_EQ(S->DataPosition(), TDataPosition::AtLine(2, 2, 4));
 }
 
 TEST_P(CharacterStreams, PeekDoesNotConsume)

@@ -6,11 +6,11 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/component.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using ::testing::ElementsAre;
-using zelmar::test::TWarningCapture;
+using zelmar::test::TLogCapture;
 
 namespace {
 
@@ -276,9 +276,9 @@ TEST(Component, ExceptionInNotificationDuringFreeIsContained)
   auto *T = new TThrower(nullptr);
   auto *Target = new TComponent(nullptr);
   Target->FreeNotification(T);
-  TWarningCapture Warnings;
+  TLogCapture Warnings;
   delete Target; // must not terminate
-  const std::string Err = Warnings.Text;
+  const std::string Err = Warnings.WarningText();
   EXPECT_THAT(Err, testing::HasSubstr("handler failed"));
   delete T;
 }

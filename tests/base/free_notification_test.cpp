@@ -6,12 +6,12 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/free_notification.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
-using zelmar::test::TWarningCapture;
+using zelmar::test::TLogCapture;
 
 namespace {
 
@@ -114,9 +114,9 @@ TEST(FreeNotificationObserver, GuardedHandlerThatFreesTheObserverIsSafe)
   O->SetOnFreeNotification(H.Event());
   auto *Target = new TComponent(nullptr);
   O->SetObserved(Target);
-  TWarningCapture Warnings;
+  TLogCapture Warnings;
   delete Target; // the observer is not written to after its handler freed it (ASan)
-  EXPECT_THAT(Warnings.Text,
+  EXPECT_THAT(Warnings.WarningText(),
               HasSubstr("TFreeNotificationObserver is being freed while processing OnFreeNotification."));
   EXPECT_EQ(H.Calls, 1);
 }
@@ -130,9 +130,9 @@ TEST(FreeNotificationObserver, FreeingModeHandler)
   O->SetOnFreeNotification(H.Event());
   auto *Target = new TComponent(nullptr);
   O->SetObserved(Target);
-  TWarningCapture Warnings;
+  TLogCapture Warnings;
   delete Target;
-  EXPECT_EQ(Warnings.Text, ""); // no warning in this mode
+  EXPECT_EQ(Warnings.WarningText(), ""); // no warning in this mode
   EXPECT_EQ(H.Calls, 1);
   EXPECT_FALSE(H.SeenInside);
 
@@ -168,10 +168,10 @@ TEST(FreeNotificationObserver, GuardedModeRefusesReentryAndFlagChanges)
   O2.SetOnFreeNotification(H2.Event());
   auto *Target2 = new TComponent(nullptr);
   O2.SetObserved(Target2);
-  TWarningCapture Warnings;
+  TLogCapture Warnings;
   delete Target2;
   EXPECT_THAT(
-      Warnings.Text,
+      Warnings.WarningText(),
       HasSubstr(
           "We got TFreeNotificationObserver.Notification during OnFreeNotification on the same instance."));
   EXPECT_EQ(H2.Calls, 1);

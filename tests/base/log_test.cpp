@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/streams.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -52,18 +55,6 @@ protected:
     EXPECT_EQ(L[i++], "  Zelmar Game Engine version: 7.0-alpha.3.snapshot.");
     EXPECT_EQ(L[i++], "  Compiled with " + CompilerDescription() + ".");
     EXPECT_EQ(L[i++], "  Platform: " + PlatformDescription() + ".");
-  }
-};
-
-struct TWarningRecorder {
-  std::vector<std::string> Got;
-  void Warning(const std::string &Category, const std::string &Message)
-  {
-    Got.push_back(Category + "|" + Message);
-  }
-  void Attach()
-  {
-    ApplicationProperties().OnWarning().Add(TWarningEvent::Method<&TWarningRecorder::Warning>(this));
   }
 };
 
@@ -116,7 +107,7 @@ TEST_F(LogTest, LineForms)
   struct TCase {
     std::function<void()> Write;
     std::string Line;
-    std::string Warning; // "Category|Message" given to OnWarning, empty for none
+    std::string Warning; // "Category: Message" given to OnWarning, empty for none
   };
   bool done = true, notDone = false;
   const TCase cases[] = {
@@ -128,28 +119,27 @@ TEST_F(LogTest, LineForms)
        },
        "Cat: 3 and 1.50\n", ""},
       {[] { WriteLogUncategorizedFormat("%s!", {"hey"}); }, "hey!\n", ""},
-      {[] { WriteWarning("", "x"); }, "Warning: x\n", "|x"},
-      {[] { WriteWarning("Images", "x"); }, "Warning: Images: x\n", "Images|x"},
-      {[] { WriteWarningUncategorized("y"); }, "Warning: y\n", "|y"},
-      {[] { WriteWarningFormat("Sound", "%.1f s", {2.0}); }, "Warning: Sound: 2.0 s\n", "Sound|2.0 s"},
-      {[] { WriteWarningUncategorizedFormat("n=%d", {7}); }, "Warning: n=7\n", "|n=7"},
-      {[&] { WriteWarningOnce(notDone, "once"); }, "Warning: once\n", "|once"},
+      {[] { WriteWarning("", "x"); }, "Warning: x\n", ": x"},
+      {[] { WriteWarning("Images", "x"); }, "Warning: Images: x\n", "Images: x"},
+      {[] { WriteWarningUncategorized("y"); }, "Warning: y\n", ": y"},
+      {[] { WriteWarningFormat("Sound", "%.1f s", {2.0}); }, "Warning: Sound: 2.0 s\n", "Sound: 2.0 s"},
+      {[] { WriteWarningUncategorizedFormat("n=%d", {7}); }, "Warning: n=7\n", ": n=7"},
+      {[&] { WriteWarningOnce(notDone, "once"); }, "Warning: once\n", ": once"},
       {[&] { WriteWarningOnce(done, "never"); }, "", ""},
       {[&] { WriteWarningOnceFormat(done, "never %d", {1}); }, "", ""},
   };
-  TWarningRecorder warnings;
-  warnings.Attach();
+  test::TLogCapture warnings(test::TLogCapture::lsLeaveLog);
   for (const auto &c : cases) {
     const Integer countBefore = RecentLogLineCount();
     const std::string before = countBefore ? RecentLogLine(0) : "";
-    warnings.Got.clear();
+    warnings.Clear();
     c.Write();
     if (c.Line.empty()) {
       EXPECT_EQ(RecentLogLineCount(), countBefore);
     } else {
       EXPECT_EQ(RecentLogLine(0), c.Line);
     }
-    EXPECT_EQ(warnings.Got,
+    EXPECT_EQ(warnings.Warnings(),
               c.Warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.Warning})
         << c.Line;
   }
@@ -237,8 +227,7 @@ TEST_F(LogTest, CallbackExceptionReachesTheWriter)
 
 TEST_F(LogTest, UnwritableLogFileLeavesTheLogNotStarted)
 {
-  TWarningRecorder warnings;
-  warnings.Attach();
+  test::TLogCapture warnings(test::TLogCapture::lsLeaveLog);
   test::TTempDir dir;
   const std::string bad = dir.File("missing/sub/x.log");
   SetLogFileName(bad);
@@ -246,7 +235,7 @@ TEST_F(LogTest, UnwritableLogFileLeavesTheLogNotStarted)
   EXPECT_FALSE(LogStarted());
   EXPECT_EQ(LogOutput(), "<logging-not-initialized>");
   EXPECT_EQ(RecentLogLine(0), "Warning: Log: Cannot create log file \"" + bad + "\"\n");
-  EXPECT_EQ(warnings.Got, std::vector<std::string>{"Log|Cannot create log file \"" + bad + "\""});
+  EXPECT_EQ(warnings.Warnings(), std::vector<std::string>{"Log: Cannot create log file \"" + bad + "\""});
 
   // A later start with a good file replays the warning.
   const std::string good = dir.File("good.log");
@@ -334,4 +323,97 @@ TEST_F(LogTest, ConcurrentWritersNeverMixLines)
     EXPECT_EQ(n, next[static_cast<size_t>(t)]++); // each thread's lines in order
   }
   EXPECT_EQ(RecentLogLineCount(), 10);
+}
+
+namespace {
+
+/* A listener object that the main thread creates, registers, removes and frees
+   while other threads log: a call after its removal would touch freed memory. */
+struct TShortLivedListener {
+  std::atomic<int> Calls{0};
+  void Line(const std::string &) { ++Calls; }
+  void Warning(const std::string &, const std::string &) { ++Calls; }
+  /* Removes itself from OnLog on whichever thread calls it. */
+  void LineOnce(const std::string &)
+  {
+    ++Calls;
+    ApplicationProperties().OnLog().Remove(TLogEvent::Method<&TShortLivedListener::LineOnce>(this));
+  }
+};
+
+std::atomic<int> GPermanentLines{0};
+std::atomic<int> GPermanentWarnings{0};
+
+} // namespace
+
+TEST_F(LogTest, ListenersChangeWhileOtherThreadsLog)
+{
+  TStringStream target;
+  StartLog(&target);
+  GPermanentLines = 0;
+  GPermanentWarnings = 0;
+  TZelmarApplicationProperties &app = ApplicationProperties();
+  app.OnLog().Add(TLogEvent::Function([](const std::string &) { ++GPermanentLines; }));
+  // A warning listener that logs, and a log listener that logs (its own lines
+  // go to the target only).
+  app.OnWarning().Add(TWarningEvent::Function([](const std::string &, const std::string &M) {
+    ++GPermanentWarnings;
+    WriteLog("Listener", "saw " + M);
+  }));
+  app.OnLog().Add(TLogEvent::Function([](const std::string &) { WriteLog("Echo", "a line went by"); }));
+
+  const int threads = 4, perThread = 300;
+  std::atomic<int> running{threads};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < threads; ++t)
+    workers.emplace_back([&running] {
+      for (int i = 0; i < perThread; ++i) {
+        WriteLog("Worker", "line");
+        WriteWarning("Worker", "warning");
+      }
+      --running;
+    });
+  int rounds = 0;
+  while (running > 0 || rounds < 50) {
+    auto listener = std::make_unique<TShortLivedListener>();
+    app.OnLog().Add(TLogEvent::Method<&TShortLivedListener::Line>(listener.get()));
+    app.OnWarning().Add(TWarningEvent::Method<&TShortLivedListener::Warning>(listener.get()));
+    app.OnLog().Add(TLogEvent::Method<&TShortLivedListener::LineOnce>(listener.get()));
+    std::this_thread::yield();
+    app.OnLog().Remove(TLogEvent::Method<&TShortLivedListener::Line>(listener.get()));
+    app.OnWarning().Remove(TWarningEvent::Method<&TShortLivedListener::Warning>(listener.get()));
+    app.OnLog().Remove(TLogEvent::Method<&TShortLivedListener::LineOnce>(listener.get()));
+    listener.reset(); // no call may be running or follow
+    ++rounds;
+  }
+  for (auto &w : workers)
+    w.join();
+
+  // Every text: the workers' lines and warnings and the warning listener's lines.
+  EXPECT_EQ(GPermanentLines, threads * perThread * 3);
+  EXPECT_EQ(GPermanentWarnings, threads * perThread);
+  EXPECT_EQ(app.OnLog().Count(), 2);
+  EXPECT_EQ(app.OnWarning().Count(), 1);
+  const auto lines = test::SplitLines(target.DataString());
+  EXPECT_EQ(lines.size(), 5u + 2 * threads * perThread * 3); // each text and its echo
+}
+
+TEST_F(LogTest, ListenerRemovingItselfAndOthersWhileCalled)
+{
+  TStringStream target;
+  StartLog(&target);
+  TShortLivedListener once, other;
+  TZelmarApplicationProperties &app = ApplicationProperties();
+  static TShortLivedListener *victim;
+  victim = &other;
+  app.OnLog().Add(TLogEvent::Method<&TShortLivedListener::LineOnce>(&once));
+  app.OnLog().Add(TLogEvent::Function([](const std::string &) {
+    ApplicationProperties().OnLog().Remove(TLogEvent::Method<&TShortLivedListener::Line>(victim));
+  }));
+  app.OnLog().Add(TLogEvent::Method<&TShortLivedListener::Line>(&other));
+  WriteLog("C", "first");
+  WriteLog("C", "second");
+  EXPECT_EQ(once.Calls, 1);
+  EXPECT_EQ(other.Calls, 0);
+  EXPECT_EQ(app.OnLog().Count(), 1);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/profiler.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 
@@ -20,15 +22,17 @@ protected:
     FinalizeProfilers();
     FinalizeLog();
     FinalizeApplicationProperties();
-    ApplicationProperties().OnWarning().Add(TWarningEvent::Method<&ProfilerTest::Warning>(this));
+    Capture.emplace(test::TLogCapture::lsLeaveLog);
   }
   void TearDown() override
   {
+    Capture.reset();
     FinalizeProfilers();
     FinalizeLog();
     FinalizeApplicationProperties();
   }
-  void Warning(const std::string &, const std::string &Message) { Warnings.push_back(Message); }
+  /* The messages of the warnings so far. */
+  std::vector<std::string> Warnings() const { return Capture->WarningMessages(); }
   /* A record whose measurement seems to have started Seconds (and ProcessTicks) ago. */
   static TZelmarProfilerTime Aged(TZelmarProfilerTime T, double Seconds, QWord ProcessTicks = 0)
   {
@@ -36,7 +40,7 @@ protected:
     T.ProcessStart.Value -= ProcessTicks;
     return T;
   }
-  std::vector<std::string> Warnings;
+  std::optional<test::TLogCapture> Capture;
 };
 
 /* S with every digit replaced by '9'. */
@@ -118,15 +122,15 @@ TEST_F(ProfilerTest, MismatchedStopWarnsAndEmptiesTheStack)
   const auto a = p.Start("A");
   const auto b = p.Start("B");
   p.Stop(a);
-  EXPECT_EQ(Warnings,
+  EXPECT_EQ(Warnings(),
             std::vector<std::string>{
                 "Mismatched Profiler.Start/Stop calls, the currently stopped time measurement (A) is not the "
                 "last measurement started (B). Use try...finally to always run \"Profiler.Stop\" for each "
                 "\"Profiler.Start\"."});
   EXPECT_TRUE(p.Stack().empty());
-  Warnings.clear();
+  Capture->Clear();
   p.Stop(b);
-  EXPECT_EQ(Warnings,
+  EXPECT_EQ(Warnings(),
             std::vector<std::string>{"Cannot find in stack the start of \"B\", profiler information is "
                                      "corrupt, possible Access Violations errors later"});
   EXPECT_EQ(RecentLogLine(0).rfind("Warning: Cannot find in stack", 0), 0u);
@@ -140,8 +144,8 @@ TEST_F(ProfilerTest, StopTwiceWarnsAndTakesTheLongerTime)
   p.Stop(a);
   const double first = a.Time->Time;
   p.Stop(Aged(a, 1.0));
-  EXPECT_EQ(Warnings.size(), 2u); // "multiple times", then the stack no longer holds it
-  EXPECT_EQ(Warnings.at(0), "Called Stop on the same TZelmarProfilerTime instance (A) multiple times");
+  EXPECT_EQ(Warnings().size(), 2u); // "multiple times", then the stack no longer holds it
+  EXPECT_EQ(Warnings().at(0), "Called Stop on the same TZelmarProfilerTime instance (A) multiple times");
   EXPECT_GT(a.Time->Time, first);
   EXPECT_GE(a.Time->Time, 1.0);
 }
@@ -170,7 +174,7 @@ TEST_F(ProfilerTest, FrameMetricMisuseWarns)
   EXPECT_EQ(&f, &FrameProfiler());
   f.Start(fmRender); // disabled: nothing
   f.Stop(fmUpdate);
-  EXPECT_TRUE(Warnings.empty());
+  EXPECT_TRUE(Warnings().empty());
 
   f.SetEnabled(true);
   f.StartFrame();
@@ -178,21 +182,21 @@ TEST_F(ProfilerTest, FrameMetricMisuseWarns)
   f.Start(fmRender);
   f.Stop(fmRender);
   f.Stop(fmUpdatePhysics);
-  EXPECT_EQ(Warnings,
+  EXPECT_EQ(Warnings(),
             (std::vector<std::string>{
                 "Frame metric 2 not stopped yet (but started again). Possible causes: mismatched Start/Stop "
                 "calls, or broken by exception",
                 "Frame metric 13 not started. Possible cause: called FrameProfiler.Enabled between "
                 "Start/Stop, this can be ignored."}));
-  Warnings.clear();
+  Capture->Clear();
   f.Start(fmUpdate);
   f.StartFrame(); // ends the frame with fmUpdate still running
-  EXPECT_EQ(Warnings,
+  EXPECT_EQ(Warnings(),
             std::vector<std::string>{"Frame metric 10 not stopped within this frame. Possible causes: "
                                      "mismatched Start/Stop calls, or broken by exception"});
-  Warnings.clear();
+  Capture->Clear();
   f.Stop(fmUpdate); // the new frame cleared the started flags
-  EXPECT_EQ(Warnings.size(), 1u);
+  EXPECT_EQ(Warnings().size(), 1u);
 }
 
 TEST_F(ProfilerTest, NothingElseIsMeasuredWhileGeneratedTexturesUpdate)
@@ -206,12 +210,12 @@ TEST_F(ProfilerTest, NothingElseIsMeasuredWhileGeneratedTexturesUpdate)
   f.Stop(fmRender);
   f.StartUser("inner");
   f.Stop(fmUpdateGeneratedTextures);
-  EXPECT_TRUE(Warnings.empty());
+  EXPECT_TRUE(Warnings().empty());
   EXPECT_EQ(f.MetricTime(fmRender), 0);
   EXPECT_GE(f.MetricTime(fmUpdateGeneratedTextures), 0);
   f.Start(fmRender); // measured again now
   f.Stop(fmRender);
-  EXPECT_TRUE(Warnings.empty());
+  EXPECT_TRUE(Warnings().empty());
 }
 
 TEST_F(ProfilerTest, UserMetricSlotsPerGroup)
@@ -223,14 +227,14 @@ TEST_F(ProfilerTest, UserMetricSlotsPerGroup)
     f.StartUser("m" + std::to_string(i));
     f.StopUser("m" + std::to_string(i));
   }
-  EXPECT_TRUE(Warnings.empty());
+  EXPECT_TRUE(Warnings().empty());
   f.StartUser("m16");
-  EXPECT_EQ(Warnings,
+  EXPECT_EQ(Warnings(),
             std::vector<std::string>{
                 "Cannot find slot to store user metrics m16. Increase MaxUserMetrics in ZelmarTimeUtils."});
   f.StartUser("m3"); // an existing name reuses its slot
   f.StopUser("m3");
-  EXPECT_EQ(Warnings.size(), 1u);
+  EXPECT_EQ(Warnings().size(), 1u);
   EXPECT_GE(f.UserMetricTime("m3"), 0);
   try {
     f.UserMetricTime("m17");
@@ -239,12 +243,12 @@ TEST_F(ProfilerTest, UserMetricSlotsPerGroup)
     EXPECT_STREQ(E.what(), "Cannot find user metric \"m17\"");
   }
   // The render group has its own 16 slots.
-  Warnings.clear();
+  Capture->Clear();
   f.Start(fmRender);
   f.StartUser("r0");
   f.StopUser("r0");
   f.Stop(fmRender);
-  EXPECT_TRUE(Warnings.empty());
+  EXPECT_TRUE(Warnings().empty());
 }
 
 TEST_F(ProfilerTest, SummaryEverySixtyFramesAndNotAtTheWrap)

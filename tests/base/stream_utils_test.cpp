@@ -191,6 +191,37 @@ TEST(StreamUtils, ReadingToTheEnd)
   EXPECT_EQ(ReadWholeStreamFromStart(whole), "whole");
 }
 
+TEST(StreamUtils, ReadErrorsSayWhereAndWhy)
+{
+  // A short read: the data ends, at the offset the stream reached when it can tell.
+  TStringStream known("abc");
+  char buf[8];
+  try {
+    known.ReadBuffer(buf, 5);
+    FAIL();
+  } catch (const EReadError &E) {
+    EXPECT_EQ(E.Message(), "Stream read error");
+    EXPECT_EQ(E.Failure(), TDataFailure::dfBroken);
+    EXPECT_EQ(E.Position(), TDataPosition::AtOffset(3));
+  }
+  TPipeLikeStream pipe("abc", 2);
+  try {
+    pipe.ReadBuffer(buf, 5);
+    FAIL();
+  } catch (const EReadError &E) {
+    EXPECT_EQ(E.Failure(), TDataFailure::dfBroken);
+    EXPECT_FALSE(E.Position().Known()); // a pipe cannot tell
+  }
+  // Over the caller's maximum: a budget, not broken data.
+  TPipeLikeStream endless("", 4096, true);
+  try {
+    ReadStreamToString(endless, 100000);
+    FAIL();
+  } catch (const EReadError &E) {
+    EXPECT_EQ(E.Failure(), TDataFailure::dfTooLarge);
+  }
+}
+
 TEST(StreamUtils, CopyStreamToEnd)
 {
   TStringStream empty;

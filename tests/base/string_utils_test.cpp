@@ -6,7 +6,7 @@
 #include "engine/base/application_properties.h"
 #include "engine/base/string_list.h"
 #include "engine/base/string_utils.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 
@@ -311,9 +311,9 @@ TEST(StringUtils, SCheckChars)
   } catch (const EInvalidChar &E) {
     EXPECT_STREQ(E.what(), "Invalid character \"1\" at position 3 in string \"ab1c2\"");
   }
-  test::TWarningCapture Capture;
+  test::TLogCapture Capture;
   EXPECT_NO_THROW(SCheckChars("ab1c2", Letters, false));
-  EXPECT_EQ(Capture.Warnings,
+  EXPECT_EQ(Capture.Warnings(),
             (TStrings{"SCheckChars: Invalid character \"1\" at position 3 in string \"ab1c2\"",
                       "SCheckChars: Invalid character \"2\" at position 5 in string \"ab1c2\""}));
 }

@@ -127,11 +127,10 @@ TEST_F(AsyncDownload, PolledEveryFrame)
   EXPECT_EQ(r.Calls, 1);
   EXPECT_EQ(r.StatusSeen, TDownloadStatus::dsSuccess);
   EXPECT_EQ(d->MimeType(), "application/json"); // generic type replaced by the extension's
-  EXPECT_EQ(
-      Log.CountContaining("Server reports generic MIME type \"application/octet-stream\" for URL "
-                          "\"slow:/model.json\", using instead MIME type \"application/json\" from the URL "
-                          "extension"),
-      1);
+  EXPECT_EQ(Log.CountLines("Server reports generic MIME type \"application/octet-stream\" for URL "
+                           "\"slow:/model.json\", using instead MIME type \"application/json\" from the URL "
+                           "extension"),
+            1);
   Frame(); // nothing more happens
   EXPECT_EQ(r.Calls, 1);
 

@@ -367,8 +367,7 @@ TEST_F(ComponentJson, WriterAnswersHasNonEmptySetFromWhatItWrote)
   ComponentToJsonText(Probe);
   EXPECT_TRUE(Probe->Before);
   EXPECT_FALSE(Probe->Missing);
-  EXPECT_EQ(Log.CountContaining("InternalHasNonEmptySet is only used for \"Spatial\" backward compatibility"),
-            1);
+  EXPECT_EQ(Log.CountLines("InternalHasNonEmptySet is only used for \"Spatial\" backward compatibility"), 1);
 }
 
 TEST_F(ComponentJson, WriterRefusesRecords)

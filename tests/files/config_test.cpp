@@ -12,6 +12,7 @@
 #include "engine/files/uri.h"
 #include "engine/files/user_config.h"
 #include "engine/math/vectors.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -29,44 +30,6 @@ template <class V> std::vector<Single> Parts(const V &Value)
 {
   return std::vector<Single>(std::begin(Value.Data), std::end(Value.Data));
 }
-
-/* The log lines written while it lives (the log goes to memory in this program). */
-class TLogLines {
-public:
-  TLogLines()
-  {
-    if (!LogStarted()) {
-      static TMemoryStream *target = new TMemoryStream();
-      StartLog(target);
-    }
-    Lines().clear();
-    ApplicationProperties().OnLog().Add(TLogEvent::Function(&Add));
-  }
-  ~TLogLines() { ApplicationProperties().OnLog().Remove(TLogEvent::Function(&Add)); }
-  int Count(const std::string &Text) const
-  {
-    int n = 0;
-    for (const auto &l : Lines())
-      if (l.find(Text) != std::string::npos)
-        ++n;
-    return n;
-  }
-  std::string All() const
-  {
-    std::string r;
-    for (const auto &l : Lines())
-      r += l;
-    return r;
-  }
-
-private:
-  static std::vector<std::string> &Lines()
-  {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  static void Add(const std::string &Line) { Lines().push_back(Line); }
-};
 
 /* Counts the calls of a load or save listener. */
 struct TListener {
@@ -148,10 +111,10 @@ TEST(Config, ElementPathsUrlsAndMultilineText)
   EXPECT_EQ(MessageOf([&] { c.PathElement("a/none", true); }),
             "Missing element \"a/none\" in file \"file:///home/u/cfg.xml\"");
   {
-    TLogLines log;
+    test::TLogCapture log;
     EXPECT_EQ(MessageOf([&] { c.PathElement("a/b", true); }),
               "Missing element \"a/b\" in file \"file:///home/u/cfg.xml\"");
-    EXPECT_EQ(log.Count("Child \"b\" occurs more than once, ignoring all occurences"), 1);
+    EXPECT_EQ(log.CountLines("Child \"b\" occurs more than once, ignoring all occurences"), 1);
   }
 
   std::vector<std::string> all;
@@ -195,18 +158,18 @@ TEST(Config, FirstRunThenSaveOnlyChanges)
   TZelmarConfig c(nullptr);
   TListener load;
   c.AddLoadListener(load.Event());
-  TLogLines log;
+  test::TLogCapture log;
   c.Load(url);
   EXPECT_TRUE(c.IsLoaded());
   EXPECT_EQ(load.Calls, 1);
-  EXPECT_EQ(log.Count("Config: Loaded configuration from \"" + url + "\""), 1);
+  EXPECT_EQ(log.CountLines("Config: Loaded configuration from \"" + url + "\""), 1);
   c.Save();
-  EXPECT_EQ(log.Count("No changes in config to save"), 1);
+  EXPECT_EQ(log.CountLines("No changes in config to save"), 1);
   EXPECT_FALSE(fs::exists(dir.File("sub/game.conf")));
 
   c.SetValue("k", "v");
   c.Save();
-  EXPECT_EQ(log.Count("Config: Saving configuration to \"" + UriDisplay(url) + "\""), 1);
+  EXPECT_EQ(log.CountLines("Config: Saving configuration to \"" + UriDisplay(url) + "\""), 1);
   EXPECT_NE(ReadFile(dir.File("sub/game.conf")).find("k=\"v\""), std::string::npos);
   // The atomic save leaves no temporary file behind.
   EXPECT_EQ(DirEntries(dir.File("sub")), (std::vector<std::string>{"game.conf"}));
@@ -231,12 +194,12 @@ TEST(Config, FirstRunThenSaveOnlyChanges)
 TEST(Config, SaveListenersStreamsAndNoUrl)
 {
   TZelmarConfig c(nullptr);
-  TLogLines log;
+  test::TLogCapture log;
   c.Save();
-  EXPECT_EQ(
-      log.Count("Warning: Config: Configuration was not saved, because no URL is specified. Call "
+  EXPECT_EQ(log.CountLines(
+                "Warning: Config: Configuration was not saved, because no URL is specified. Call "
                 "TZelmarConfig.Load or explicitly set TZelmarConfig.Url before calling TZelmarConfig.Save."),
-      1);
+            1);
 
   struct TStore {
     static void Store(TZelmarConfig &Config) { Config.SetValue("stored/by", "listener"); }
@@ -244,7 +207,7 @@ TEST(Config, SaveListenersStreamsAndNoUrl)
   c.AddSaveListener(TZelmarConfigEvent::Function(&TStore::Store));
   const std::string text = c.SaveToString();
   EXPECT_NE(text.find("by=\"listener\""), std::string::npos);
-  EXPECT_EQ(log.Count("Config: Saving configuration to stream"), 1);
+  EXPECT_EQ(log.CountLines("Config: Saving configuration to stream"), 1);
   EXPECT_TRUE(c.Modified()); // saving to a stream keeps the flag
 
   TTempDir dir;
@@ -257,10 +220,11 @@ TEST(Config, SaveListenersStreamsAndNoUrl)
   EXPECT_TRUE(fs::exists(dir.File("s.conf")));
 
   c.LoadFromString("not xml", "file:///pretend.conf");
-  EXPECT_EQ(log.Count("Warning: UserConfig: User config in stream corrupted (will load defaults): "), 1);
+  EXPECT_EQ(log.CountLines("Warning: UserConfig: User config in stream corrupted (will load defaults): "), 1);
   EXPECT_EQ(c.Url(), "file:///pretend.conf");
   EXPECT_EQ(c.GetValue("x", "empty"), "empty");
-  EXPECT_EQ(log.Count("Loaded configuration from stream, pretending the Url is \"file:///pretend.conf\""), 1);
+  EXPECT_EQ(
+      log.CountLines("Loaded configuration from stream, pretending the Url is \"file:///pretend.conf\""), 1);
 }
 
 TEST(Config, CorruptedFileIsRenamedWithWarning)
@@ -275,20 +239,21 @@ TEST(Config, CorruptedFileIsRenamedWithWarning)
     TZelmarConfig c(nullptr);
     TListener load;
     c.AddLoadListener(load.Event());
-    TLogLines log;
+    test::TLogCapture log;
     c.Load(url);
     EXPECT_TRUE(c.IsLoaded());
     EXPECT_EQ(load.Calls, 1);
     EXPECT_EQ(c.GetValue("a", "default"), "default");
     EXPECT_FALSE(fs::exists(name));
-    EXPECT_EQ(log.Count("UserConfig: Renamed corrupted user config file \"" + name + "\" to \""), 1);
-    EXPECT_EQ(
-        log.Count("Warning: UserConfig: User config in \"" + url + "\" corrupted (will load defaults): "), 1)
-        << log.All();
+    EXPECT_EQ(log.CountLines("UserConfig: Renamed corrupted user config file \"" + name + "\" to \""), 1);
+    EXPECT_EQ(log.CountLines("Warning: UserConfig: User config in \"" + url +
+                             "\" corrupted (will load defaults): "),
+              1)
+        << log.LogText();
     if (std::string(content).starts_with("this"))
-      EXPECT_EQ(log.Count(" (in file " + UriDisplay(url) + "\")"), 1) << log.All();
+      EXPECT_EQ(log.CountLines(" (in file " + UriDisplay(url) + "\")"), 1) << log.LogText();
     else
-      EXPECT_EQ(log.Count("XML file has wrong root element name"), 1);
+      EXPECT_EQ(log.CountLines("XML file has wrong root element name"), 1);
 
     c.Save(); // nothing changed
     EXPECT_FALSE(fs::exists(name));
@@ -313,7 +278,7 @@ TEST(Config, UnreadableFileIsKeptAndNeverOverwritten)
   for (const std::string &name : {dir.File("user.conf"), dir.File("plain") + "/user.conf"}) {
     SCOPED_TRACE(name);
     const std::string url = FilenameToUriSafe(name);
-    TLogLines log;
+    test::TLogCapture log;
     {
       TZelmarConfig c(nullptr);
       TListener load;
@@ -322,13 +287,13 @@ TEST(Config, UnreadableFileIsKeptAndNeverOverwritten)
       EXPECT_TRUE(c.IsLoaded());
       EXPECT_EQ(load.Calls, 1);
       EXPECT_TRUE(c.WriteSuspended());
-      EXPECT_EQ(log.Count("Warning: UserConfig: User config in \"" + url + "\" cannot be read"), 1)
-          << log.All();
-      EXPECT_EQ(log.Count("Renamed corrupted"), 0);
+      EXPECT_EQ(log.CountLines("Warning: UserConfig: User config in \"" + url + "\" cannot be read"), 1)
+          << log.LogText();
+      EXPECT_EQ(log.CountLines("Renamed corrupted"), 0);
 
       c.SetValue("slot1/progress", "lost if written");
       c.Save();
-      EXPECT_EQ(log.Count("Warning: Config: Configuration was not saved to"), 1) << log.All();
+      EXPECT_EQ(log.CountLines("Warning: Config: Configuration was not saved to"), 1) << log.LogText();
       EXPECT_FALSE(c.Flush());
     } // nor at destruction
     EXPECT_TRUE(fs::is_directory(dir.File("user.conf")));
@@ -357,7 +322,7 @@ TEST(Config, KeyPhraseNeverLogged)
 {
   TTempDir dir;
   const std::string url = FilenameToUriSafe(dir.File("enc.conf"));
-  TLogLines log;
+  test::TLogCapture log;
   {
     TZelmarConfig c(nullptr);
     c.SetBlowFishKeyPhrase("hunter2-secret");
@@ -368,15 +333,15 @@ TEST(Config, KeyPhraseNeverLogged)
   TZelmarConfig wrong(nullptr);
   wrong.SetBlowFishKeyPhrase("other-secret");
   wrong.Load(url); // a wrong key phrase reads as garbage: treated as corrupted
-  EXPECT_EQ(log.All().find("secret"), std::string::npos) << log.All();
-  EXPECT_EQ(log.Count("corrupted (will load defaults)"), 1);
+  EXPECT_EQ(log.LogText().find("secret"), std::string::npos) << log.LogText();
+  EXPECT_EQ(log.CountLines("corrupted (will load defaults)"), 1);
 }
 
 TEST(Config, UserConfigWritesAtShutdown)
 {
   SetApplicationName("config_test_app");
   {
-    TLogLines log;
+    test::TLogCapture log;
     UserConfig().Load();
     EXPECT_EQ(&UserConfig(), &UserConfigFile());
     EXPECT_EQ(UserConfig().Url(), "zelmar-config:/config_test_app.conf");
@@ -397,9 +362,9 @@ TEST(Config, UserConfigWritesAtShutdown)
   UserConfig().SetValue("a", "b");
   fs::remove_all(dir.File("d"));
   WriteFile(dir.File("d"), "now a file");
-  TLogLines log;
+  test::TLogCapture log;
   FinalizeUserConfig();
-  EXPECT_EQ(log.Count("Warning: Config: Cannot save configuration to"), 1) << log.All();
+  EXPECT_EQ(log.CountLines("Warning: Config: Cannot save configuration to"), 1) << log.LogText();
   EXPECT_EQ(ReadFile(dir.File("d")), "now a file");
   fs::remove(file);
 }

@@ -139,7 +139,7 @@ TEST_F(DirectoryInformation, DataLocationUsesListing)
     test::TLogCapture log;
     EXPECT_EQ(DataDirectoryInformation(), nullptr);
     EXPECT_FALSE(UseDataDirectoryInformation());
-    EXPECT_EQ(log.CountContaining("ZelmarDataInformation"), 0);
+    EXPECT_EQ(log.CountLines("ZelmarDataInformation"), 0);
   }
   std::filesystem::create_directories(data + "/auto_generated");
   test::WriteFile(data + "/auto_generated/ZelmarDataInformation.xml",
@@ -150,10 +150,9 @@ TEST_F(DirectoryInformation, DataLocationUsesListing)
   FinalizeDataDirectoryInformation();
   test::TLogCapture log;
   EXPECT_TRUE(UseDataDirectoryInformation());
-  EXPECT_EQ(
-      log.CountContaining("Loaded ZelmarDataInformation.xml information. Data contains 2 directories, 1 "
-                          "files, total (uncompressed) size 10 bytes."),
-      1);
+  EXPECT_EQ(log.CountLines("Loaded ZelmarDataInformation.xml information. Data contains 2 directories, 1 "
+                           "files, total (uncompressed) size 10 bytes."),
+            1);
   EXPECT_EQ(UriExists("zelmar-data:/gfx/listed.json"), ueFile); // from the listing, not the disk
   EXPECT_EQ(UriExists("zelmar-data:/gfx"), ueDirectory);
   EXPECT_EQ(UriExists("zelmar-data:/auto_generated"), ueNotExists);

@@ -59,9 +59,9 @@ TEST(DataURI, ParsesHeadersAndContent)
     EXPECT_EQ(d.Charset(), c.Charset) << c.Uri;
     EXPECT_EQ(Content(d), c.Content) << c.Uri;
     if (*c.Warning)
-      EXPECT_EQ(log.CountContaining(std::string("Warning: Data URI: ") + c.Warning), 1) << c.Uri;
+      EXPECT_EQ(log.CountLines(std::string("Warning: Data URI: ") + c.Warning), 1) << c.Uri;
     else
-      EXPECT_TRUE(log.Captured().empty()) << c.Uri;
+      EXPECT_TRUE(log.Lines().empty()) << c.Uri;
   }
 }
 

@@ -48,7 +48,7 @@ TEST_F(DesignLoad, ReferencesResolveForwardBackwardAndAtTheEnd)
   EXPECT_EQ(Widget(Root->Child(1))->Target(), Root->Child(0)); // read earlier
   EXPECT_EQ(Widget(Root->Child(2))->Target(), nullptr);
   EXPECT_EQ(Widget(Root->Child(3))->Target(), Existing); // among the owner's components
-  EXPECT_EQ(Log.CountContaining("Cannot resolve component name \"Nowhere\", it will be set to nil"), 1);
+  EXPECT_EQ(Log.CountLines("Cannot resolve component name \"Nowhere\", it will be set to nil"), 1);
 }
 
 TEST_F(DesignLoad, ForwardReferenceIsAssignedWhenItsComponentFinishesReading)
@@ -140,10 +140,9 @@ TEST_F(DesignLoad, AssociateReferencesBindsFieldsByDesignNameAndChecksTheirClass
   EXPECT_EQ(Target.ButtonOK->Name(), "ButtonOk1");
   // "Panel" is a TZelmarComponent, the field wants a TTestWidget: left alone, with a warning.
   EXPECT_EQ(Target.Panel, &Keep);
-  EXPECT_EQ(
-      Log.CountContaining("Cannot bind component \"Panel\" of class TZelmarComponent to the published field "
-                          "\"Panel\" of TTestWidget"),
-      1);
+  EXPECT_EQ(Log.CountLines("Cannot bind component \"Panel\" of class TZelmarComponent to the published field "
+                           "\"Panel\" of TTestWidget"),
+            1);
 }
 
 TEST_F(DesignLoad, FactoryUrl)
@@ -271,8 +270,8 @@ TEST_F(DesignLoad, Registry)
   Entry->ComponentClass = &TTestWidget::StaticClassInfo();
   RegisterSerializableComponentInfo(std::move(Entry));
   EXPECT_EQ(SerializableComponentRegistry().back()->Caption, std::vector<std::string>{"Test Widget"});
-  EXPECT_EQ(Log.CountContaining("component Caption at registration cannot be empty, setting a placeholder "
-                                "\"Test Widget\""),
+  EXPECT_EQ(Log.CountLines("component Caption at registration cannot be empty, setting a placeholder "
+                           "\"Test Widget\""),
             1);
   try {
     RegisterSerializableComponentInfo(std::make_unique<TRegisteredComponent>());
@@ -284,9 +283,8 @@ TEST_F(DesignLoad, Registry)
   // Registered twice: found, the same class.
   EXPECT_EQ(FindSerializableClass("TTestWidget"), &TTestWidget::StaticClassInfo());
   EXPECT_EQ(FindSerializableClass("TTESTWIDGET"), nullptr);
-  EXPECT_EQ(
-      Log.CountContaining("Cannot find component class \"TTESTWIDGET\", (de)serialization of it will fail"),
-      1);
+  EXPECT_EQ(Log.CountLines("Cannot find component class \"TTESTWIDGET\", (de)serialization of it will fail"),
+            1);
   EXPECT_EQ(FindSerializableClass("TZelmarComponent"), &TZelmarComponent::StaticClassInfo());
   EXPECT_EQ(FindSerializableClass("TZelmarComponentFactory"), &TZelmarComponentFactory::StaticClassInfo());
   EXPECT_EQ(SerializableComponentPlaceholderCaption("TZelmarTiledMapControl"), "Tiled Map Control");

@@ -83,7 +83,7 @@ TEST_F(DesignTranslation, TranslatesDesignsLoadedFromFiles)
   TLogCapture Log;
   const std::string Po = GenerateGetTextPo(Dir.Path() + "/*.zelmar-user-interface");
   EXPECT_EQ(Po, DesignPo);
-  EXPECT_EQ(Log.CountContaining("Generated GetText PO for 1 files matching"), 1);
+  EXPECT_EQ(Log.CountLines("Generated GetText PO for 1 files matching"), 1);
   // Drop the entry of "Quote": it stays untranslated, with a warning.
   std::string Partial = Translated(Po);
   const auto QuoteStart = Partial.find("msgctxt \"zelmar-components\"\nmsgid \"main.Quote.Caption\"");
@@ -107,10 +107,9 @@ TEST_F(DesignTranslation, TranslatesDesignsLoadedFromFiles)
   EXPECT_EQ(dynamic_cast<TTestWidget *>(Root->Child(0))->Caption(), "Say \"hi\"\r\nback\\slash");
   EXPECT_EQ(dynamic_cast<TTestWidget *>(Root->Child(1))->Caption(), "Namenlos");
   EXPECT_EQ(dynamic_cast<TTestWidget *>(Root->GetNonVisualComponent(0))->Caption(), "Zusatz ✓");
-  EXPECT_EQ(
-      Log.CountContaining("Translation id \"zelmar-components\x04main.Quote.Caption\" is not present in the "
-                          "GetText MO file."),
-      1);
+  EXPECT_EQ(Log.CountLines("Translation id \"zelmar-components\x04main.Quote.Caption\" is not present in the "
+                           "GetText MO file."),
+            1);
   // Text designs have no translation group.
   TTestWidget *FromText = dynamic_cast<TTestWidget *>(ComponentLoadFromString(Design, Owner.get()));
   EXPECT_EQ(FromText->Caption(), "Start Game");

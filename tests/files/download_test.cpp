@@ -8,10 +8,10 @@
 
 #include <sys/stat.h>
 
+#include "engine/base/application_properties.h"
 #include "engine/base/limits.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/download.h"
-#include "engine/files/files_support.h"
 #include "engine/files/gzip_stream.h"
 #include "engine/files/save_file_stream.h"
 #include "support/test_env.h"
@@ -186,7 +186,7 @@ TEST_F(Download_, SavingCreatesDirectoriesAndReplacesAtomically)
       TStreamPtr w = UrlSaveStream("zelmar-config:/deep/er/a.conf");
       w->WriteBuffer("new", 3);
     }
-    const std::string file = cfg.Path() + "/" + files_internal::ApplicationName() + "/deep/er/a.conf";
+    const std::string file = cfg.Path() + "/" + GetApplicationName() + "/deep/er/a.conf";
     EXPECT_EQ(test::ReadFile(file), "new");
   }
 

@@ -63,9 +63,12 @@ TEST(TextReader, Lines)
 TEST(TextReader, Tokens)
 {
   TZelmarTextReader r(std::make_unique<TStringStream>("  12   3.5\nrest of line\n"));
+  EXPECT_EQ(r.Position(), TDataPosition::AtOffset(0));
   EXPECT_EQ(r.ReadInteger(), 12);
+  EXPECT_EQ(r.Position(), TDataPosition::AtOffset(4)); // after the token, not after what was buffered
   EXPECT_EQ(r.ReadSingle(), 3.5f);
   EXPECT_EQ(r.Readln(), "");
+  EXPECT_EQ(r.Position(), TDataPosition::AtOffset(11));
   EXPECT_EQ(r.Read(), "rest");
   EXPECT_EQ(r.Readln(), " of line");
   EXPECT_EQ(r.Read(), "");

@@ -14,8 +14,8 @@
 #include "engine/files/file_monitor.h"
 #include "engine/files/uri.h"
 #include "engine/files/xml_utils.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
 
 using namespace zelmar;
 using zelmar::test::MessageOf;
@@ -201,19 +201,20 @@ TEST_F(FileMonitorTest, UnwatchWarningsAndShutdown)
 {
   TWatcher w;
   {
-    test::TWarningCapture m;
+    test::TLogCapture m;
     TZelmarFileMonitor::Unwatch(url, w.Event());
-    EXPECT_EQ(m.Count("File Monitor: Cannot unwatch URL \"" + UriDisplay(url) + "\" (resolves to \""), 1);
+    EXPECT_EQ(m.CountWarnings("File Monitor: Cannot unwatch URL \"" + UriDisplay(url) + "\" (resolves to \""),
+              1);
   }
 
   FinalizeFileMonitor();
   TZelmarFileMonitor::Unwatch(url, w.Event());
   EXPECT_TRUE(RecentLogContains("File Monitor: Unwatching URL \"" + url +
                                 "\" after finalization of this unit is done, this is normal -> ignoring"));
-  test::TWarningCapture m;
+  test::TLogCapture m;
   FileMonitor();
   FileMonitor();
-  EXPECT_EQ(m.Count("Accessing FileMonitor singleton after finalization of this unit is done."), 1);
+  EXPECT_EQ(m.CountWarnings("Accessing FileMonitor singleton after finalization of this unit is done."), 1);
 }
 
 TEST_F(FileMonitorTest, UrlWatchFollowsTheComponentUrl)

@@ -147,9 +147,9 @@ TEST_F(Http, GetReportsMimeTypeHeadersAndLogs)
   EXPECT_EQ(d->TotalBytes(), 11);
   ASSERT_NE(d->HttpResponseHeaders(), nullptr);
   EXPECT_GE(d->HttpResponseHeaders()->IndexOf("X-Test: 1"), 0);
-  EXPECT_EQ(Log.CountContaining("Network: Downloading \"" + S.Url("/hello.txt") + "\""), 1);
-  EXPECT_EQ(Log.CountContaining("Network: Successfully downloaded \"" + S.Url("/hello.txt") +
-                                "\", MIME type \"text/plain\", HTTP response code 200"),
+  EXPECT_EQ(Log.CountLines("Network: Downloading \"" + S.Url("/hello.txt") + "\""), 1);
+  EXPECT_EQ(Log.CountLines("Network: Successfully downloaded \"" + S.Url("/hello.txt") +
+                           "\", MIME type \"text/plain\", HTTP response code 200"),
             1);
 }
 
@@ -159,8 +159,8 @@ TEST_F(Http, RedirectChainEndsAtLastDestination)
   ASSERT_EQ(d->Status(), TDownloadStatus::dsSuccess) << d->ErrorMessage();
   EXPECT_EQ(d->FinalUrl(), S.Url("/hello.txt"));
   EXPECT_EQ(ContentsOf(*d), "hello world"); // not a redirect's body
-  EXPECT_EQ(Log.CountContaining("Following HTTP redirect to"), 3);
-  EXPECT_EQ(Log.CountContaining("Following HTTP redirect to \"" + S.Url("/r1") + "\""), 1);
+  EXPECT_EQ(Log.CountLines("Following HTTP redirect to"), 3);
+  EXPECT_EQ(Log.CountLines("Following HTTP redirect to \"" + S.Url("/r1") + "\""), 1);
   EXPECT_EQ(S.RequestCount(), 4);
 }
 
@@ -195,9 +195,8 @@ TEST_F(Http, ErrorStatusKeepsResponse)
   ASSERT_NE(d->HttpResponseHeaders(), nullptr);
   EXPECT_GE(d->HttpResponseHeaders()->IndexOf("X-Why: gone"), 0);
   EXPECT_NE(d->ErrorMessage().find("Unexpected response status code: 404"), std::string::npos);
-  EXPECT_EQ(Log.CountContaining("Network: Failed to download \"" + S.Url("/missing") +
-                                "\", HTTP response code 404"),
-            1);
+  EXPECT_EQ(
+      Log.CountLines("Network: Failed to download \"" + S.Url("/missing") + "\", HTTP response code 404"), 1);
 }
 
 TEST_F(Http, EverySuccessStatusSucceeds)
@@ -254,11 +253,11 @@ TEST_F(Http, MimeTypeFromUrlExtension)
   d.Start();
   d.WaitForFinish();
   EXPECT_EQ(d.MimeType(), "application/json");
-  EXPECT_EQ(Log.CountContaining("Server reports generic MIME type \"application/octet-stream\""), 1);
+  EXPECT_EQ(Log.CountLines("Server reports generic MIME type \"application/octet-stream\""), 1);
   d.Start();
   d.WaitForFinish();
   EXPECT_EQ(d.MimeType(), "application/json");
-  EXPECT_EQ(Log.CountContaining("Server reports generic MIME type"), 1); // warned once per component
+  EXPECT_EQ(Log.CountLines("Server reports generic MIME type"), 1); // warned once per component
 
   auto unknown = Get(S.Url("/generic.unknownext"));
   EXPECT_EQ(unknown->MimeType(), "application/octet-stream");
@@ -321,8 +320,7 @@ TEST_F(Http, FreeingDuringTransferInterruptsIt)
   ASSERT_TRUE(WaitUntil([&] { return d->DownloadedBytes() > 0; }));
   EXPECT_EQ(d->TotalBytes(), 100000000);
   d.reset(); // returns without waiting for the transfer
-  EXPECT_EQ(Log.CountContaining("Network: Interrupting download in-progress of \"" + S.Url("/slow") + "\""),
-            1);
+  EXPECT_EQ(Log.CountLines("Network: Interrupting download in-progress of \"" + S.Url("/slow") + "\""), 1);
   ASSERT_TRUE(
       WaitUntil([&] { return RunningHttpDownloads() == 0 && S.FinishedConnections() == S.RequestCount(); }));
   EXPECT_FALSE(finished);
@@ -405,8 +403,8 @@ TEST_F(Http, UserInformationNeverLogged)
   auto d = Get(url);
   EXPECT_EQ(d->Status(), TDownloadStatus::dsError);
   EXPECT_EQ(d->ErrorMessage().find("s3cret"), std::string::npos);
-  ASSERT_FALSE(Log.Captured().empty());
-  for (const std::string &line : Log.Captured())
+  ASSERT_FALSE(Log.Lines().empty());
+  for (const std::string &line : Log.Lines())
     EXPECT_EQ(line.find("s3cret"), std::string::npos) << line;
 }
 

@@ -51,9 +51,9 @@ TEST_F(MemoryFileSystem, WriteReadBack)
   // Not visible until the write finishes.
   EXPECT_THROW(Download("scratch:/dir/a.txt"), EDownloadError);
   w.reset();
-  EXPECT_EQ(Log.CountContaining("Stored \"dir/a.txt\" (size 5 bytes) in TZelmarMemoryFileSystem, total size "
-                                "of TZelmarMemoryFileSystem "
-                                "now: 5 bytes"),
+  EXPECT_EQ(Log.CountLines("Stored \"dir/a.txt\" (size 5 bytes) in TZelmarMemoryFileSystem, total size "
+                           "of TZelmarMemoryFileSystem "
+                           "now: 5 bytes"),
             1);
   std::string mime;
   TStreamPtr r = DownloadWithMimeType("scratch:/dir/a.txt", {}, mime);
@@ -70,7 +70,7 @@ TEST_F(MemoryFileSystem, WriteReadBack)
   WriteUrl("scratch:/a%20b.txt", std::string(2048, 'x')); // decoded name
   EXPECT_EQ(ReadUrl("scratch:/a b.txt").size(), 2048u);
   EXPECT_EQ(Fs.TotalSize(), 6 + 2048);
-  EXPECT_EQ(Log.CountContaining("(size 2.00 KB)"), 1);
+  EXPECT_EQ(Log.CountLines("(size 2.00 KB)"), 1);
 
   try {
     Download("scratch:/nothing.txt");
@@ -130,13 +130,12 @@ TEST_F(MemoryFileSystem, FreedWithWriteOpen)
     w = UrlSaveStream("other:/x.txt");
     w->WriteBuffer("x", 1);
   }
-  EXPECT_EQ(
-      Log.CountContaining("Unfinished writing to TZelmarMemoryFileSystem file \"x.txt\", aborting because "
-                          "TZelmarMemoryFileSystem is destroyed"),
-      1);
+  EXPECT_EQ(Log.CountLines("Unfinished writing to TZelmarMemoryFileSystem file \"x.txt\", aborting because "
+                           "TZelmarMemoryFileSystem is destroyed"),
+            1);
   EXPECT_FALSE(IsRegisteredUrlProtocol("other"));
   w.reset(); // stores nothing, does not fail
-  EXPECT_EQ(Log.CountContaining("Stored"), 0);
+  EXPECT_EQ(Log.CountLines("Stored"), 0);
 }
 
 TEST_F(MemoryFileSystem, Registration)

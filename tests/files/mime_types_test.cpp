@@ -65,5 +65,5 @@ TEST(MimeTypes, UnknownProtocolWarns)
   bool gz = true;
   EXPECT_EQ(UriMimeTypeWithGzip("nosuch:/a.png", gz), "");
   EXPECT_FALSE(gz);
-  EXPECT_EQ(log.CountContaining("Warning: Querying MIME type for URL protocol \"nosuch\" not supported"), 1);
+  EXPECT_EQ(log.CountLines("Warning: Querying MIME type for URL protocol \"nosuch\" not supported"), 1);
 }

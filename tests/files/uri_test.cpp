@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <unistd.h>
 
+#include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/uri.h"
@@ -58,8 +59,8 @@ TEST(UriEncoding, CheckedDecodeWarnsAndKeepsBadEscapes)
 {
   test::TLogCapture log;
   EXPECT_EQ(UriDecodeChecked("a%41%zz%4"), "aA%zz%4");
-  EXPECT_EQ(log.CountContaining("Warning: URI: URI \"a%41%zz%4\" incorrectly encoded, zz if not a valid"), 1);
-  EXPECT_EQ(log.CountContaining("%xx sequence ends unexpectedly"), 1);
+  EXPECT_EQ(log.CountLines("Warning: URI: URI \"a%41%zz%4\" incorrectly encoded, zz if not a valid"), 1);
+  EXPECT_EQ(log.CountLines("%xx sequence ends unexpectedly"), 1);
 }
 
 TEST(ParseUri, SplitsAllPartsAndJoinsBack)
@@ -219,8 +220,8 @@ TEST(CombineUri, UnparsableRelativeUrlIsReturnedWithAWarning)
 {
   test::TLogCapture log;
   EXPECT_EQ(CombineUri("http://u:pw@h:99999/a", "b"), "b");
-  ASSERT_EQ(log.CountContaining("Warning: URL: Error when parsing URL."), 1);
-  for (const auto &line : log.Captured())
+  ASSERT_EQ(log.CountLines("Warning: URL: Error when parsing URL."), 1);
+  for (const auto &line : log.Lines())
     EXPECT_EQ(line.find("pw"), std::string::npos) << line;
 }
 
@@ -263,7 +264,7 @@ TEST(Anchors, ExtractAndSettings)
   TUrlStringMap settings;
   UriGetSettingsFromAnchor("s.png#fps:10,,loop", settings);
   EXPECT_EQ(settings, (TUrlStringMap{{"fps", "10"}, {"loop", ""}}));
-  EXPECT_EQ(log.CountContaining("Empty setting (loop) in anchor of \"s.png#fps:10,,loop\""), 1);
+  EXPECT_EQ(log.CountLines("Empty setting (loop) in anchor of \"s.png#fps:10,,loop\""), 1);
   try {
     UriGetSettingsFromAnchor("s.png#a:1,a:2", settings);
     FAIL() << "expected a duplicate-key error";
@@ -278,7 +279,7 @@ TEST(Anchors, PageUrlParameters)
   test::TLogCapture log;
   EXPECT_EQ(ParsePageUrlParameters("?a=1&b&a=2&=x&c=d+e%21"),
             (TUrlStringMap{{"a", "1"}, {"b", ""}, {"c", "d e!"}}));
-  EXPECT_EQ(log.CountContaining("Duplicate page URL parameter \"a\""), 1);
+  EXPECT_EQ(log.CountLines("Duplicate page URL parameter \"a\""), 1);
 }
 
 TEST(NamesAndExtensions, Cases)
@@ -345,7 +346,7 @@ TEST(DataLocations, ConfigDirectoryFromEnvironment)
 {
   test::TTempDir dir;
   const std::string home = getenv("HOME");
-  const std::string app = files_internal::ApplicationName();
+  const std::string app = GetApplicationName();
   test::TScopedEnv xdg("XDG_CONFIG_HOME", dir.Path() + "/cfg");
   EXPECT_EQ(ResolveZelmarConfigUrl("zelmar-config:/a.conf", false),
             "file://" + dir.Path() + "/cfg/" + app + "/a.conf");
@@ -431,7 +432,7 @@ TEST(DataLocations, BackslashWarningAndBuildDirs)
     test::TLogCapture log;
     const std::string url = ApplicationDataCore("gfx\\a.png");
     EXPECT_TRUE(url.ends_with("gfx%5Ca.png")) << url;
-    EXPECT_EQ(log.CountContaining("Warning: ResolveZelmarDataUrl: Do not use backslashes"), 1);
+    EXPECT_EQ(log.CountLines("Warning: ResolveZelmarDataUrl: Do not use backslashes"), 1);
   }
   std::string base;
   EXPECT_TRUE(StripBuildOutputDirs("/p/linux64/Release/", base));

@@ -11,8 +11,8 @@
 #include "engine/files/uri.h"
 #include "engine/files/xml_config.h"
 #include "engine/files/xml_utils.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
 
 using namespace zelmar;
 using zelmar::test::MessageOf;
@@ -229,14 +229,14 @@ TEST(XmlConfig, DestructorNeverRaises)
   WriteFile(dir.File("file"), "not a directory");
   std::vector<std::string> warnings;
   {
-    test::TWarningCapture capture;
+    test::TLogCapture capture;
     auto *c = new TXMLConfig(nullptr);
     c->SetUrl(FilenameToUriSafe(dir.File("file") + "/cfg.xml"));
     c->SetValue("a", "b");
     EXPECT_THROW(c->Flush(), std::exception);
     EXPECT_TRUE(c->Modified());
     delete c; // the failure is logged
-    warnings = capture.Warnings;
+    warnings = capture.Warnings();
   }
   ASSERT_FALSE(warnings.empty());
   EXPECT_NE(warnings.back().find("Config: Cannot save configuration to"), std::string::npos)

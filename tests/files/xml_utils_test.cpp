@@ -13,8 +13,8 @@
 #include "engine/files/uri.h"
 #include "engine/files/xml_utils.h"
 #include "engine/math/vectors.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
 
 using namespace zelmar;
 using zelmar::test::MessageOf;
@@ -158,12 +158,12 @@ TEST(XmlUtils, ChildElementsDuplicatesAndText)
             "Child elements not allowed within element <d>, but found e");
 
   {
-    test::TWarningCapture warnings;
+    test::TLogCapture warnings;
     EXPECT_FALSE(DOMGetChildElement(r, "b", false, true));
-    ASSERT_EQ(warnings.Warnings.size(), 1u);
-    EXPECT_EQ(warnings.Warnings[0], "XML: Child \"b\" occurs more than once, ignoring all occurences");
+    ASSERT_EQ(warnings.Warnings().size(), 1u);
+    EXPECT_EQ(warnings.Warnings()[0], "XML: Child \"b\" occurs more than once, ignoring all occurences");
     EXPECT_FALSE(DOMGetChildElement(r, "b", false, false));
-    EXPECT_EQ(warnings.Warnings.size(), 1u);
+    EXPECT_EQ(warnings.Warnings().size(), 1u);
   }
   EXPECT_THROW(r.ChildElement("b", true), EDOMChildElementError);
   EXPECT_EQ(MessageOf([&] { r.ChildElement("b", true); }), "Child \"b\" occurs more than once");

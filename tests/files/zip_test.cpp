@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "engine/base/application_properties.h"
-
 #include <filesystem>
 #include <functional>
 
@@ -11,7 +9,6 @@
 #include "engine/base/limits.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/download.h"
-#include "engine/files/files_support.h"
 #include "engine/files/find_files.h"
 #include "engine/files/zip.h"
 #include "support/log_capture.h"
@@ -196,9 +193,9 @@ TEST_F(Zip, UnfinishedProtocolWriteIsDropped)
     w = UrlSaveStream("gone:/late.txt");
     w->WriteBuffer("x", 1);
   }
-  EXPECT_EQ(Log.CountContaining(
-                "Unfinished writing to ZIP file \"late.txt\", aborting because TZelmarZip is destroyed"),
-            1);
+  EXPECT_EQ(
+      Log.CountLines("Unfinished writing to ZIP file \"late.txt\", aborting because TZelmarZip is destroyed"),
+      1);
   EXPECT_FALSE(IsRegisteredUrlProtocol("gone"));
   w.reset();
 }
@@ -357,8 +354,8 @@ TEST_F(Zip, ZipDirectory)
   // The archive inside the directory it packs is skipped.
   ZipDirectory(FilenameToUriSafe(data + "/self.zip"), FilenameToUriSafe(data), false);
   ZipDirectory(FilenameToUriSafe(data + "/self.zip"), FilenameToUriSafe(data), false);
-  EXPECT_EQ(Log.CountContaining("Warning: Package: Directory to zip contains also the target zip file \"" +
-                                data + "/self.zip\""),
+  EXPECT_EQ(Log.CountLines("Warning: Package: Directory to zip contains also the target zip file \"" + data +
+                           "/self.zip\""),
             1);
   zip.Open(FilenameToUriSafe(data + "/self.zip"));
   EXPECT_EQ(zip.Files().size(), 2u);
@@ -388,7 +385,7 @@ with zipfile.ZipFile(sys.argv[1], 'w') as z:
   EXPECT_EQ(mime, "application/json");
   EXPECT_EQ(UriExists("zelmar-data:/gfx"), ueDirectory);
   EXPECT_EQ(UriExists("zelmar-data:/gfx/b.json"), ueNotExists);
-  EXPECT_EQ(Log.CountContaining("Program data path detected as \"zelmar-internal-data-packed:/\""), 1);
+  EXPECT_EQ(Log.CountLines("Program data path detected as \"zelmar-internal-data-packed:/\""), 1);
   FinalizeDataLocations();
   EXPECT_FALSE(IsRegisteredUrlProtocol("zelmar-internal-data-packed"));
   ASSERT_EQ(chdir(oldCwd.c_str()), 0);

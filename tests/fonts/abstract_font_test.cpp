@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fonts/font_test_support.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -56,13 +56,14 @@ TEST(AbstractFont, MetricsAreCachedPerSize)
   EXPECT_EQ(F.Height(), 40);
   F.FontSizeChanged();
   EXPECT_EQ(F.Height(), 40 * 30 / 30.0f);
-  TWarningCapture W;
+  test::TLogCapture W;
   F.SetMeasureDescenderHeight("");
   EXPECT_EQ(F.DescenderHeight(), 0);
-  EXPECT_TRUE(W.Warnings.empty());
+  EXPECT_TRUE(W.Warnings().empty());
   F.SetMeasureDescenderHeight("abc");
   EXPECT_EQ(F.DescenderHeight(), 0);
-  EXPECT_EQ(W.Count("MeasureDescenderHeight must have 0 or 2 Unicode characters, but has 3: \"abc\""), 1);
+  EXPECT_EQ(W.CountWarnings("MeasureDescenderHeight must have 0 or 2 Unicode characters, but has 3: \"abc\""),
+            1);
 }
 
 TEST(AbstractFont, PushPopAndTheGuard)

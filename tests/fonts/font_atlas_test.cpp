@@ -7,7 +7,7 @@
 #include "engine/fonts/font_manager.h"
 #include "engine/fonts/texture_font_data.h"
 #include "fonts/font_test_support.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -179,16 +179,16 @@ TEST(TextureFontData, MeasuringAndMissingGlyphWarnings)
             A->Height - A->Y + std::min(0, -A->Y) - std::min(0, -A->Y) + (A->Y > 0 ? A->Y : 0));
   EXPECT_EQ(D.TextHeightBase("A"), A->Height - A->Y);
   EXPECT_EQ(D.TextMove("AA"), TVector2Integer(2 * A->AdvanceX, 0));
-  TWarningCapture W;
+  test::TLogCapture W;
   // Twelve characters outside the atlas: ten warnings and the closing one.
   const std::string Absent =
       "\xC4\x80\xC4\x81\xC4\x82\xC4\x83\xC4\x84\xC4\x85\xC4\x86\xC4\x87\xC4\x88\xC4\x89"
       "\xC4\x8A\xC4\x8B";
   EXPECT_EQ(D.TextWidth(Absent), 12 * D.Glyph('?')->AdvanceX);
-  EXPECT_EQ(W.Count("Font is missing glyph for character"), 10);
-  EXPECT_EQ(W.Count("No further warnings about missing glyphs"), 1);
+  EXPECT_EQ(W.CountWarnings("Font is missing glyph for character"), 10);
+  EXPECT_EQ(W.CountWarnings("No further warnings about missing glyphs"), 1);
   D.TextWidth(Absent);
-  EXPECT_EQ(W.Warnings.size(), 11u);
+  EXPECT_EQ(W.Warnings().size(), 11u);
 }
 
 TEST(TextureFontData, AdoptedGlyphsAndFallbackChoice)
@@ -275,9 +275,9 @@ TEST(EmbeddedFonts, DefaultUiFont)
   EXPECT_EQ(D.TextHeight("A"), 16);
   EXPECT_EQ(D.TextWidth(" "), 6);
   EXPECT_EQ(D.TextHeight(" "), 1);
-  TWarningCapture W;
+  test::TLogCapture W;
   EXPECT_EQ(D.TextWidth("\xE4\xB8\x80"), D.Glyph('?')->AdvanceX);
-  EXPECT_EQ(W.Count("U+4E00") + W.Count("19968"), 1);
+  EXPECT_EQ(W.CountWarnings("U+4E00") + W.CountWarnings("19968"), 1);
 }
 
 TEST(EmbeddedFonts, Text3DFontAndTheAtlasMatchesFreeType)

@@ -7,7 +7,7 @@
 #include "engine/fonts/font_manager.h"
 #include "engine/fonts/fonts.h"
 #include "fonts/font_test_support.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -136,7 +136,7 @@ TEST(TextureFont, SpacesMissingCharactersAndColour)
   const TVector4Integer X2 = InkBox(PrintToImage(Font, 0, 10, " I"));
   EXPECT_EQ(X2.X - X1.X, 6);
   // An absent character prints as the question mark.
-  TWarningCapture W;
+  test::TLogCapture W;
   EXPECT_EQ(Diff(PrintToImage(Font, 0, 10, "\xE4\xB8\x80"), PrintToImage(Font, 0, 10, "?")), 0);
   // Printing into a colour image uses the colour.
   TRGBImage Rgb(40, 30);
@@ -273,12 +273,12 @@ TEST(TextureFont, WithoutFreeTypeFontFilesStayEmpty)
   FreeGlobalFontManager();
   SetFreeTypeLibraryNames({"libzelmar-no-such-freetype.so"});
   {
-    TWarningCapture W;
+    test::TLogCapture W;
     TZelmarFont Font(nullptr);
     Font.SetUrl(DejaVuSans);
     EXPECT_FALSE(Font.FontLoaded());
-    EXPECT_EQ(W.Count("TZelmarFont: Failed to load font"), 1);
-    EXPECT_EQ(W.Count("Cannot load FreeType library, loading font files not possible"), 1);
+    EXPECT_EQ(W.CountWarnings("TZelmarFont: Failed to load font"), 1);
+    EXPECT_EQ(W.CountWarnings("Cannot load FreeType library, loading font files not possible"), 1);
     EXPECT_THROW(TTextureFontData(DejaVuSans, 20, true), EFreeTypeLibraryNotFound);
     // The compiled-in font needs no FreeType.
     Font.Load(&Font_DefaultUi(), false, true);

@@ -6,7 +6,7 @@
 #include "engine/fonts/fonts.h"
 #include "engine/fonts/rich_text.h"
 #include "fonts/font_test_support.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -97,12 +97,12 @@ TEST(RichText, ColoursAndSizes)
 TEST(RichText, MismatchedClosingTagsWarn)
 {
   TFixedWidthFont F;
-  TWarningCapture W;
+  test::TLogCapture W;
   TRichText T(&F, "</b>x</i><font color=\"#ff00\">y</font>", true);
   T.Print(0, 0, TVector4(1, 1, 1, 1), 0, hpLeft, -1);
-  EXPECT_EQ(W.Count("HTML: Mismatched </b>"), 1);
-  EXPECT_EQ(W.Count("HTML: Mismatched </i>"), 1);
-  EXPECT_EQ(W.Count("HTML: Mismatched </font> or </small>"), 1);
+  EXPECT_EQ(W.CountWarnings("HTML: Mismatched </b>"), 1);
+  EXPECT_EQ(W.CountWarnings("HTML: Mismatched </i>"), 1);
+  EXPECT_EQ(W.CountWarnings("HTML: Mismatched </font> or </small>"), 1);
 }
 
 TEST(RichText, BoldSwitchesTheFamilyMember)

@@ -57,35 +57,6 @@ inline int I(const std::string &Text)
   return std::stoi(Text);
 }
 
-/* Collects the log texts written while it lives. */
-class TLogLines {
-public:
-  TLogLines()
-  {
-    // The log hands texts to its listeners once it has started: start it into memory.
-    if (!LogStarted()) {
-      static TMemoryStream *Sink = new TMemoryStream;
-      StartLog(Sink);
-    }
-    ApplicationProperties().OnLog().Add(TLogEvent::Method<&TLogLines::Add>(this));
-  }
-  ~TLogLines() { ApplicationProperties().OnLog().Remove(TLogEvent::Method<&TLogLines::Add>(this)); }
-  TLogLines(const TLogLines &) = delete;
-  TLogLines &operator=(const TLogLines &) = delete;
-  std::vector<std::string> Lines;
-  /* How many texts contain Part. */
-  int Count(const std::string &Part) const
-  {
-    int N = 0;
-    for (const auto &L : Lines)
-      N += L.find(Part) != std::string::npos;
-    return N;
-  }
-
-private:
-  void Add(const std::string &Message) { Lines.push_back(Message); }
-};
-
 class TGameTest : public testing::Test {
 protected:
   void SetUp() override

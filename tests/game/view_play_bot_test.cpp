@@ -6,6 +6,7 @@
 #include "game/game_switches.h"
 #include "game/view_play.h"
 #include "game_test_support.h"
+#include "support/log_capture.h"
 
 namespace zelmar::game::test {
 
@@ -31,7 +32,7 @@ protected:
 TEST_F(Bot, FirstWaveOnTheLivingRoomRug)
 {
   auto V = BotView(0);
-  TLogLines Log;
+  zelmar::test::TLogCapture Log;
   V->RunBot();
   ASSERT_EQ(V->Towers.size(), 2u);
   EXPECT_EQ(V->TowerAt[5][3]->Kind, wkYarn);
@@ -40,10 +41,10 @@ TEST_F(Bot, FirstWaveOnTheLivingRoomRug)
   EXPECT_EQ(V->Coins, 50);
   EXPECT_EQ(V->State, gsWave);
   EXPECT_EQ(V->SelectedTower, V->Towers[1].get());
-  EXPECT_EQ(
-      Log.Count("AutoPlay: Starting wave 1: coins 50, tin 20/20, towers 2, traps 0, pushes 0, zap hits 0"),
-      1);
-  EXPECT_EQ(Log.Count("AutoPlay: Wave 1: plain"), 1);
+  EXPECT_EQ(Log.CountLines(
+                "AutoPlay: Starting wave 1: coins 50, tin 20/20, towers 2, traps 0, pushes 0, zap hits 0"),
+            1);
+  EXPECT_EQ(Log.CountLines("AutoPlay: Wave 1: plain"), 1);
   V->RunBot(); // during the wave the bot does nothing
   EXPECT_EQ(V->Towers.size(), 2u);
   FinishWave(*V);
@@ -421,13 +422,13 @@ TEST_F(StartSwitches, SaveRunStoresMidWaveAndQuits)
   TScopedEnv Run("ADML_SAVERUN", "3");
   TScopedEnv Seed("ADML_SEED", "5");
   auto V = Started();
-  TLogLines Log;
+  zelmar::test::TLogCapture Log;
   bool Handled = false;
   for (int i = 0; i < 100000 && !V->TerminateRequested(); ++i)
     V->Update(0.05f, Handled);
   ASSERT_TRUE(V->TerminateRequested());
   EXPECT_EQ(V->Message, "Level saved at wave 3.");
-  EXPECT_EQ(Log.Count("AutoPlay: Saving mid-wave 3 (treats now "), 1);
+  EXPECT_EQ(Log.CountLines("AutoPlay: Saving mid-wave 3 (treats now "), 1);
   TRunSnap Snap;
   ASSERT_TRUE(LoadRun(Snap));
   EXPECT_EQ(Snap.Wave, 3);

@@ -6,6 +6,7 @@
 #include "engine/base/application_properties.h"
 #include "game/view_play.h"
 #include "game_test_support.h"
+#include "support/log_capture.h"
 
 namespace zelmar::game::test {
 
@@ -184,9 +185,9 @@ TEST_F(Mice, BitesEmptyTheTinAndLose)
   const Integer Last = static_cast<Integer>(Path.size()) - 1;
   TMouseObj *King = V->SpawnMouse(mkKing, Path[Last].X - 1, Path[Last].Y, Last, 500, 0);
   TMouseObj *Second = V->SpawnMouse(mkMouse, Path[Last].X - 1, Path[Last].Y, Last, 500, 0);
-  TLogLines Log;
+  zelmar::test::TLogCapture Log;
   V->UpdateMice(0.1f);
-  EXPECT_EQ(Log.Count("AutoPlay: LOST on wave 1"), 2);
+  EXPECT_EQ(Log.CountLines("AutoPlay: LOST on wave 1"), 2);
   EXPECT_FALSE(King->Alive);
   EXPECT_FALSE(Second->Alive); // further arrivals in the same step still bite
   EXPECT_EQ(V->Food, 0);

@@ -5,6 +5,7 @@
 #include "engine/files/user_config.h"
 #include "game/view_play.h"
 #include "game_test_support.h"
+#include "support/log_capture.h"
 
 namespace zelmar::game::test {
 
@@ -116,7 +117,7 @@ TEST_F(Score, SaveMidWaveAndResume)
   EXPECT_EQ(SaveData.Tokens, 0); // the score stays in the stored run
   ASSERT_EQ(V->MenuItems.front(), maContinue);
 
-  TLogLines Log;
+  zelmar::test::TLogCapture Log;
   V->AutoPlay = true;
   V->ResumeRun();
   EXPECT_EQ(V->Wave, 9);
@@ -128,8 +129,8 @@ TEST_F(Score, SaveMidWaveAndResume)
   ASSERT_NE(V->TowerAt[10][4], nullptr);
   EXPECT_EQ(V->TowerAt[10][4]->Kind, wkTuna);
   EXPECT_EQ(V->Message, "Welcome back! Wave 9 - press Space when you are ready.");
-  EXPECT_EQ(Log.Count("AutoPlay: Resumed Living Room Rug wave 9, treats " + std::to_string(StartCoins) +
-                      ", tin 20, score 777, banked 0, towers 1: 3,10,4,1,0,150;"),
+  EXPECT_EQ(Log.CountLines("AutoPlay: Resumed Living Room Rug wave 9, treats " + std::to_string(StartCoins) +
+                           ", tin 20, score 777, banked 0, towers 1: 3,10,4,1,0,150;"),
             1);
   // Leaving the resumed run stores it again, unpaid.
   V->Coins = 5;

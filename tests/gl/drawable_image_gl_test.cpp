@@ -29,7 +29,7 @@
 #include "engine/images/gpu_compressed_image.h"
 #include "engine/images/images.h"
 #include "gl/gl_test_support.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -319,14 +319,14 @@ TEST(Primitives2D, PointBlockOnlyGrowsAndViewportWarningOnce)
   EXPECT_THROW(DrawCircleOutline(TVector2(5, 5), 3, 3, TVector4(1, 1, 1, 1), 1, 1), EInvalidParams);
   DrawFadeRectangleDark(Rectangle(0, 0, 10, 10), TVector4(1, 0, 0, 1), 0);
 
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   RenderContext()->SetViewport(Rectangle(10, 0, 40, 40));
   TDrawableImage Image(Quadrants(), false);
   for (int i = 0; i < 3; ++i) {
     DrawRectangle(FloatRectangle(0, 0, 5, 5), TVector4(1, 1, 1, 1));
     Image.Draw(0.0f, 0.0f);
   }
-  EXPECT_EQ(Warnings.Count("when viewport (left,bottom) is not (0,0) is undefined now"), 2);
+  EXPECT_EQ(Warnings.CountWarnings("when viewport (left,bottom) is not (0,0) is undefined now"), 2);
 }
 
 // GLSL programs ---------------------------------------------------------------
@@ -365,7 +365,7 @@ TEST(GLSLProgram, CompileErrorsLinkRulesAndLookups)
                        "void main(void) { gl_Position = vec4(vertex + shift, 0.0, 1.0); }\n");
   P.Link();
 
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   SetGLCallCounting(true);
   ResetGLCallCounts();
   P.SetUniform("missing", 1.0f);
@@ -379,8 +379,8 @@ TEST(GLSLProgram, CompileErrorsLinkRulesAndLookups)
   EXPECT_EQ(GLCallCount("glUniform2fv"), 2u);
   EXPECT_EQ(GLCallCount("glGetUniformLocation"), 3u); // one per name
   SetGLCallCounting(false);
-  ASSERT_EQ(Warnings.Warnings.size(), 1u);
-  EXPECT_EQ(Warnings.Warnings[0],
+  ASSERT_EQ(Warnings.Warnings().size(), 1u);
+  EXPECT_EQ(Warnings.Warnings()[0],
             "GLSL: Uniform variable \"missing\" not found (or not used) in the shader source code");
 
   EXPECT_GE(P.Attribute("vertex").Location, 0);

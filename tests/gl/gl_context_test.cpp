@@ -5,7 +5,7 @@
 
 #include "engine/gl/gl_context.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -104,10 +104,10 @@ TEST(GLContext, LifecycleAndSharing)
   TRecordingContext a, b;
   EXPECT_EQ(TGLContext::SharedContext(), nullptr);
   {
-    TWarningCapture w;
+    zelmar::test::TLogCapture w;
     a.Finalize(); // never initialized: nothing
     EXPECT_TRUE(a.Calls.empty());
-    EXPECT_TRUE(w.Warnings.empty());
+    EXPECT_TRUE(w.Warnings().empty());
   }
   a.Initialize(r);
   a.Initialize(r); // already: nothing
@@ -134,13 +134,13 @@ TEST(GLContext, FailedCreateIsCleanedUpAndNotListed)
 TEST(GLContext, DestroyingAnInitializedContextWarns)
 {
   TGLContextRequirements r(nullptr);
-  TWarningCapture w;
+  zelmar::test::TLogCapture w;
   {
     TRecordingContext c;
     c.Initialize(r);
   }
-  ASSERT_EQ(w.Warnings.size(), 1u);
-  EXPECT_EQ(w.Warnings[0],
+  ASSERT_EQ(w.Warnings().size(), 1u);
+  EXPECT_EQ(w.Warnings()[0],
             "TGLContext: Destroying TGLContext instance with initialized OpenGL context; you should "
             "call Finalize first");
   EXPECT_EQ(TGLContext::SharedContext(), nullptr);

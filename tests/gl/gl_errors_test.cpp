@@ -2,7 +2,7 @@
 
 #include "engine/gl/gl_errors.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -32,10 +32,10 @@ TEST(GLErrors, OpenGLErrorCarriesCodeAndText)
 TEST(GLErrors, OutOfMemoryWarnsOrRaises)
 {
   {
-    TWarningCapture w;
+    zelmar::test::TLogCapture w;
     GLOutOfMemory("loading");
-    ASSERT_EQ(w.Warnings.size(), 1u);
-    EXPECT_EQ(w.Warnings[0],
+    ASSERT_EQ(w.Warnings().size(), 1u);
+    EXPECT_EQ(w.Warnings()[0],
               "OpenGL: loading\nRendering error GL_OUT_OF_MEMORY (1285): There is not enough memory "
               "left to execute the command.");
   }

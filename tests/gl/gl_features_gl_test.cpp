@@ -12,7 +12,7 @@
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/rendering_types.h"
 #include "gl/gl_test_support.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -257,10 +257,10 @@ TEST(GLFeaturesOnMesa, Version12HasNoCubeMapsNorNewBlendFactors)
   EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
   EXPECT_FALSE(glIsEnabled(GL_TEXTURE_3D));
 
-  TWarningCapture Warnings;
+  zelmar::test::TLogCapture Warnings;
   GLBlendFunction(bsSrcColor, bdDstColor);
   EXPECT_EQ(
-      Warnings.Warnings,
+      Warnings.Warnings(),
       (std::vector<std::string>{"Blending: Blending factor \"SRC_COLOR\" as \"source\" requires OpenGL 1.4",
                                 "Blending: Blending factor \"DST_COLOR\" as \"destination\" requires OpenGL "
                                 "1.4"}));

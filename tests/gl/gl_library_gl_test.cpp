@@ -8,7 +8,7 @@
 #include "engine/gl/glx_entry_points.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "gl/gl_test_support.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -62,12 +62,12 @@ TEST(GLErrorsOnAContext, OneErrorIsReportedOnce)
   ZELMAR_REQUIRE_DISPLAY();
   TGLContextRequirements r(nullptr);
   THiddenGLWindow w(r);
-  TWarningCapture warnings;
+  zelmar::test::TLogCapture warnings;
   glEnable(0xFFFF); // not a capability
   CheckGLErrors("after glEnable");
   CheckGLErrors("nothing left");
-  ASSERT_EQ(warnings.Warnings.size(), 1u);
-  EXPECT_EQ(warnings.Warnings[0],
+  ASSERT_EQ(warnings.Warnings().size(), 1u);
+  EXPECT_EQ(warnings.Warnings()[0],
             "OpenGL: after glEnable\nRendering error GL_INVALID_ENUM (1280): An unacceptable "
             "value is specified for an enumerated argument.");
 }

@@ -96,6 +96,9 @@ inline bool RunningInChild(const std::vector<std::string> &Env)
   Self[n] = 0;
   std::vector<std::string> ChildEnv = Env;
   ChildEnv.push_back("ZELMAR_GL_TEST_CHILD=" + Name);
+  // The leak check stops every llvmpipe thread; on a loaded machine that can fail
+  // with a fatal error of the checker itself. The parent process keeps it.
+  ChildEnv.push_back("ASAN_OPTIONS=detect_leaks=0");
   const TProcessResult r = RunProcess(Self, {"--gtest_filter=" + Name}, "", ChildEnv);
   EXPECT_EQ(r.ExitStatus, 0) << r.Output << r.Error;
   EXPECT_NE(r.Output.find("[  PASSED  ] 1 test"), std::string::npos) << r.Output << r.Error;

@@ -12,7 +12,7 @@
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/render_context.h"
 #include "gl/gl_test_support.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -233,23 +233,23 @@ TEST_F(RenderContextTest, ScissorOfAnotherContextLeavesItWhenDestroyed)
 
 TEST_F(RenderContextTest, OversizeViewportWarnsOnce)
 {
-  TWarningCapture Warnings;
+  zelmar::test::TLogCapture Warnings;
   const TVector2Integer Max = GLFeatures()->MaxViewportDimensions;
   R().SetViewport(Rectangle(0, 0, Cardinal(Max.X + 1), 10));
   R().SetViewport(Rectangle(0, 0, 10, Cardinal(Max.Y + 2)));
   EXPECT_EQ(Calls("glViewport"), 2u);
-  ASSERT_EQ(Warnings.Warnings.size(), 1u);
-  EXPECT_EQ(Warnings.Warnings[0], ": Setting viewport to TRectangle: 0x0 " + std::to_string(Max.X + 1) +
-                                      "x10, which has dimensions larger than maximum allowed " +
-                                      std::to_string(Max.X) + " " + std::to_string(Max.Y) +
-                                      ". (Further warnings of the same type will not be shown.)");
+  ASSERT_EQ(Warnings.Warnings().size(), 1u);
+  EXPECT_EQ(Warnings.Warnings()[0], ": Setting viewport to TRectangle: 0x0 " + std::to_string(Max.X + 1) +
+                                        "x10, which has dimensions larger than maximum allowed " +
+                                        std::to_string(Max.X) + " " + std::to_string(Max.Y) +
+                                        ". (Further warnings of the same type will not be shown.)");
   glGetError(); // the driver may refuse such a viewport
   R().SetViewport(Rectangle(0, 0, 64, 48));
 }
 
 TEST_F(RenderContextTest, CallsOnAContextThatIsNotCurrentWarnOncePerKind)
 {
-  TWarningCapture Warnings;
+  zelmar::test::TLogCapture Warnings;
   TRenderContext Other(nullptr);
   Other.SetLineWidth(2);
   Other.SetLineWidth(3);
@@ -258,14 +258,14 @@ TEST_F(RenderContextTest, CallsOnAContextThatIsNotCurrentWarnOncePerKind)
   Other.SetLineWidth(1);
   // Still performed.
   EXPECT_EQ(Calls("glLineWidth"), 3u);
-  EXPECT_EQ(
-      Warnings.Count("RenderContext: Do not access TRenderContext properties and methods when this context "
-                     "is not the \"current\" one."),
-      2);
+  EXPECT_EQ(Warnings.CountWarnings(
+                "RenderContext: Do not access TRenderContext properties and methods when this context "
+                "is not the \"current\" one."),
+            2);
   // Operations that do not check stay quiet.
   Other.EnableBlending(bsOne, bdOne);
   Other.DisableBlending();
-  EXPECT_EQ(Warnings.Warnings.size(), 2u);
+  EXPECT_EQ(Warnings.Warnings().size(), 2u);
   R().SetLineWidth(1);
 }
 

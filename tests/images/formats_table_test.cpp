@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/base/streams.h"
 #include "engine/files/mime_types.h"
@@ -212,6 +213,46 @@ TEST_F(ImageFormatsFiles, ErrorsNameTheUrlAndKeepTheirClass)
                  "Cannot save image with format TGrayscaleAlphaFloatImage using the image codec kit");
   }
   EXPECT_THROW(SaveImageToStream(*Image, "image/psd", S), EImageSaveError);
+}
+
+TEST_F(ImageFormatsFiles, LoadErrorsAreDataErrorsOfTheirKind)
+{
+  struct TCase {
+    const char *Name;
+    const char *Contents;
+    TDataFailure Failure;
+  };
+  const std::string Gray8x8 = "P5 8 8 255\n" + std::string(64, '\x80');
+  const TCase Cases[] = {
+      {"broken.png", "not a png", TDataFailure::dfBroken},
+      {"image.unknownext", "data", TDataFailure::dfNotRecognized},
+      {"big.pgm", Gray8x8.c_str(), TDataFailure::dfTooLarge}, // over the budget set below
+  };
+  const TZelmarLimits Saved = Limits();
+  Limits().MaxImagePixels = 16;
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::string Url = Dir.File(C.Name);
+    WriteFile(Url, C.Contents);
+    try {
+      LoadImage(Url);
+      ADD_FAILURE() << "no exception";
+    } catch (const EDataError &E) {
+      EXPECT_EQ(static_cast<int>(E.Failure()), static_cast<int>(C.Failure))
+          << E.ClassName() << ": " << E.what();
+      EXPECT_EQ(E.Url(), Url);
+    }
+  }
+  Limits() = Saved;
+  // Without a URL the error says nothing about one.
+  TMemoryStream S;
+  try {
+    LoadEncodedImageFromStream(S, "image/nothing", {});
+    FAIL();
+  } catch (const EImageFormatNotSupported &E) {
+    EXPECT_EQ(E.Failure(), TDataFailure::dfNotRecognized);
+    EXPECT_EQ(E.Url(), "");
+  }
 }
 
 TEST_F(ImageFormatsFiles, KitFormatsRoundTripThroughTheTable)

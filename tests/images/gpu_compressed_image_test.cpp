@@ -10,10 +10,10 @@
 #include "engine/images/image_budget.h"
 #include "engine/images/image_exceptions.h"
 #include "engine/images/images.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
-using zelmar::test::TWarningCapture;
+using zelmar::test::TLogCapture;
 
 TEST(TextureCompression, NamesAndConstants)
 {
@@ -138,14 +138,14 @@ TEST(GPUCompressedImage, FlipPartialBlockRows)
 
 TEST(GPUCompressedImage, FlipThatCannotBeDoneWarns)
 {
-  TWarningCapture Capture;
+  TLogCapture Capture;
   TGPUCompressedImage Dxt1(4, 6, 1, tcDxt1_RGB);
   std::iota(Dxt1.RawPixels(), Dxt1.RawPixels() + Dxt1.Size(), Byte(0));
   const std::vector<Byte> Before = Data(Dxt1);
   Dxt1.FlipVertical();
   EXPECT_EQ(Data(Dxt1), Before);
-  ASSERT_EQ(Capture.Warnings.size(), 1u);
-  EXPECT_EQ(Capture.Warnings[0],
+  ASSERT_EQ(Capture.Warnings().size(), 1u);
+  EXPECT_EQ(Capture.Warnings()[0],
             "S3TC: Cannot flip image compressed with S3TC when image height is not a multiple "
             "of 4 (or 1, 2, 3). Image height is 6");
 
@@ -157,9 +157,9 @@ TEST(GPUCompressedImage, FlipThatCannotBeDoneWarns)
     Image.FlipVertical();
     EXPECT_EQ(Data(Image), Unchanged);
   }
-  ASSERT_EQ(Capture.Warnings.size(), 4u);
-  EXPECT_EQ(Capture.Warnings[1], "GPU compression: Cannot flip image compressed with ASTC_4x4_RGBA, the "
-                                 "image \"x.ktx\" is left upside down");
+  ASSERT_EQ(Capture.Warnings().size(), 4u);
+  EXPECT_EQ(Capture.Warnings()[1], "GPU compression: Cannot flip image compressed with ASTC_4x4_RGBA, the "
+                                   "image \"x.ktx\" is left upside down");
 }
 
 TEST(GPUCompressedImage, DecompressWithoutDecompressor)

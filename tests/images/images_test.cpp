@@ -9,12 +9,12 @@
 #include "engine/images/gpu_compressed_image.h"
 #include "engine/images/image_budget.h"
 #include "engine/images/images.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
 
 using namespace zelmar;
 using zelmar::test::MessageOf;
-using zelmar::test::TWarningCapture;
+using zelmar::test::TLogCapture;
 
 namespace {
 
@@ -170,7 +170,7 @@ TEST(ZelmarImage, FloatAlphaDetection)
 
 TEST(ZelmarImage, StringToAlpha)
 {
-  TWarningCapture Capture;
+  TLogCapture Capture;
   bool Done = false;
   EXPECT_EQ(StringToAlpha("blending", Done), acBlending);
   EXPECT_FALSE(Done);
@@ -186,7 +186,7 @@ TEST(ZelmarImage, StringToAlpha)
       "alphaChannel: \"alphaChannel\" value \"FULL_RANGE\" is deprecated, use \"BLENDING\" instead",
       "alphaChannel: \"alphaChannel\" value \"SIMPLE_YES_NO\" is deprecated, use \"TEST\" instead",
       "alphaChannel: Invalid \"alphaChannel\" value \"BOGUS\""};
-  EXPECT_EQ(Capture.Warnings, Expected);
+  EXPECT_EQ(Capture.Warnings(), Expected);
   TAlphaChannel A = acTest;
   AlphaMaxVar(A, acNone);
   EXPECT_EQ(A, acTest);

@@ -10,8 +10,8 @@
 #include "engine/base/streams.h"
 #include "engine/images/image_budget.h"
 #include "engine/images/png_image.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
-#include "support/warning_capture.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -225,11 +225,11 @@ TEST(PngLibrary, VersionCheckFallsBackToTheKit)
 {
   FinalizeImageFormats();
   SetPngVersionNumberOverride(20000);
-  TWarningCapture W;
+  TLogCapture W;
   InitializeImageFormats();
   EXPECT_FALSE(PngLibraryAvailable());
-  ASSERT_FALSE(W.Warnings.empty());
-  EXPECT_EQ(W.Warnings[0], ": LibPng dynamic library exists, but has incompatible version: 2.0.0");
+  ASSERT_FALSE(W.Warnings().empty());
+  EXPECT_EQ(W.Warnings()[0], ": LibPng dynamic library exists, but has incompatible version: 2.0.0");
   TRGBAlphaImage I(3, 2);
   I.Clear(TVector4Byte{1, 2, 3, 4});
   TMemoryStream S;

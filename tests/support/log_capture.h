@@ -1,38 +1,58 @@
 #pragma once
-// Collects the log lines of the data-access library (engine/files) during one test.
+// The one way tests capture what the engine logs: the texts the log writes
+// (OnLog) and the warnings (OnWarning) while an object of this class lives,
+// from every thread.
 
+#include <mutex>
 #include <string>
 #include <vector>
 
-#include "engine/files/files_support.h"
+#include "engine/base/streams.h"
 
 namespace zelmar::test {
 
 class TLogCapture {
 public:
-  TLogCapture()
-  {
-    Lines().clear();
-    files_internal::SetLogListener(&Add);
-  }
-  ~TLogCapture() { files_internal::SetLogListener(nullptr); }
-  const std::vector<std::string> &Captured() const { return Lines(); }
-  int CountContaining(const std::string &Text) const
-  {
-    int n = 0;
-    for (const auto &l : Lines())
-      if (l.find(Text) != std::string::npos)
-        ++n;
-    return n;
-  }
+  enum TLogStart {
+    lsStartLog, // a log not started yet is started into memory, and finalized at the end
+    lsLeaveLog  // the log is left alone: only warnings, and texts once the test starts the log
+  };
+  /* The log hands texts to OnLog only once started, hence lsStartLog by default;
+     tests of the log itself use lsLeaveLog. */
+  explicit TLogCapture(TLogStart Start = lsStartLog);
+  ~TLogCapture();
+  TLogCapture(const TLogCapture &) = delete;
+  TLogCapture &operator=(const TLogCapture &) = delete;
+
+  /* Every text the log wrote, in order, as written (a line ends with "\n"). */
+  std::vector<std::string> Lines() const;
+  /* The texts joined. */
+  std::string LogText() const;
+  /* How many texts contain Part. */
+  int CountLines(const std::string &Part) const;
+
+  /* "Category: Message" of every warning, in order. */
+  std::vector<std::string> Warnings() const;
+  /* The messages alone, in order. */
+  std::vector<std::string> WarningMessages() const;
+  /* The messages, each followed by "\n". */
+  std::string WarningText() const;
+  /* How many warnings ("Category: Message") contain Part. */
+  int CountWarnings(const std::string &Part) const;
+
+  /* Forgets what was captured so far. */
+  void Clear();
 
 private:
-  static std::vector<std::string> &Lines()
-  {
-    static std::vector<std::string> lines;
-    return lines;
-  }
-  static void Add(const std::string &Line) { Lines().push_back(Line); }
+  void Line(const std::string &Text);
+  void Warning(const std::string &Category, const std::string &Message);
+
+  mutable std::mutex FMutex;
+  std::vector<std::string> FLines;
+  std::vector<std::string> FWarnings;
+  std::vector<std::string> FMessages;
+  TMemoryStream FTarget;
+  bool FStartedLog = false;
 };
 
 } // namespace zelmar::test

@@ -320,7 +320,7 @@ public:
 
 TEST(ContainerDispatch, ControlFreedInItsOwnHandlerIsFreedAfterTheDispatch)
 {
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   THeadlessContainer C;
   TLog Log;
   auto *Button = new TSelfFreeingControl(Log, "Button");
@@ -343,7 +343,7 @@ TEST(ContainerDispatch, ControlFreedInItsOwnHandlerIsFreedAfterTheDispatch)
   EXPECT_TRUE(Freed);
   EXPECT_EQ(C.Controls().Count(), 0);
   EXPECT_EQ(C.CapturedControl(0), nullptr);
-  EXPECT_EQ(Warnings.Count("is being destroyed while processing its own event \"Press\""), 1);
+  EXPECT_EQ(Warnings.CountWarnings("is being destroyed while processing its own event \"Press\""), 1);
 }
 
 TEST(ContainerDispatch, ParentFreedByChildHandlerIsFreedAfterTheDispatch)

@@ -8,7 +8,7 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/timers.h"
-#include "support/warning_capture.h"
+#include "support/log_capture.h"
 #include "engine/ui/container.h"
 #include "engine/ui/user_interface.h"
 #include "engine/ui/view.h"

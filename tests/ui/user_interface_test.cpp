@@ -107,7 +107,7 @@ TEST(UserInterfaceLayout, AutoSizeToChildren)
 
 TEST(UserInterfaceLayout, SizeLoopIsReported)
 {
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   THeadlessContainer C;
   TZelmarUserInterface Parent(nullptr), Child(nullptr);
   Parent.SetAutoSizeToChildren(true);
@@ -116,7 +116,7 @@ TEST(UserInterfaceLayout, SizeLoopIsReported)
   C.Controls().InsertFront(&Parent);
   EXPECT_TRUE(Parent.Rect().IsEmpty());
   EXPECT_TRUE(Child.Rect().IsEmpty());
-  EXPECT_GE(Warnings.Count("encountered an endless loop"), 1);
+  EXPECT_GE(Warnings.CountWarnings("encountered an endless loop"), 1);
 }
 
 TEST(UserInterfaceLayout, WithoutOpenContextNoAnchoredRectangle)
@@ -177,13 +177,10 @@ TEST(UserInterfaceLayout, DesignTimeResizeReasons)
   EXPECT_EQ(A.PropertySections("Width"), TPropertySections({psLayout}));
 }
 
-struct TDrawnRectangles {
-  static inline std::vector<TFloatRectangle> Items;
-  static void Draw(const TFloatRectangle &R, const TVector4 &) { Items.push_back(R); }
-};
-
-TEST(UserInterfaceRender, BorderStripsAndRenderOrder)
+TEST(UserInterfaceRender, RenderOrderWithBorder)
 {
+  // Without a rendering context the border strips are skipped (their pixels are
+  // checked in container_render_gl_test.cpp); the controls still render in order.
   THeadlessContainer C(64, 48);
   TLog Log;
   TRecordingControl Parent(Log, "Parent"), Child(Log, "Child"), Top(Log, "Top");
@@ -197,25 +194,9 @@ TEST(UserInterfaceRender, BorderStripsAndRenderOrder)
   Parent.InsertFront(&Child);
   C.Controls().InsertFront(&Parent);
   C.Controls().InsertFront(&Top);
-  TDrawnRectangles::Items.clear();
-  ContainerHooks().DrawRectangle = &TDrawnRectangles::Draw;
   C.EventRender();
-  ContainerHooks().DrawRectangle = nullptr;
-  // Top, bottom, then right and left of what lies between them.
-  ASSERT_EQ(TDrawnRectangles::Items.size(), 4u);
-  ExpectRect(TDrawnRectangles::Items[0], 8, 21, 30, 3);
-  ExpectRect(TDrawnRectangles::Items[1], 8, 4, 30, 2);
-  ExpectRect(TDrawnRectangles::Items[2], 36, 6, 2, 15);
-  ExpectRect(TDrawnRectangles::Items[3], 8, 6, 2, 15);
   EXPECT_EQ(Log, (TLog{"Parent.Render", "Child.Render", "Top.Render"}));
   ExpectRect(Child.RenderRectWithBorder(), 10, 6, 100, 100);
-  // A transparent border draws nothing.
-  Parent.SetBorderColor(TVector4(1, 1, 1, 0));
-  TDrawnRectangles::Items.clear();
-  ContainerHooks().DrawRectangle = &TDrawnRectangles::Draw;
-  C.EventRender();
-  ContainerHooks().DrawRectangle = nullptr;
-  EXPECT_TRUE(TDrawnRectangles::Items.empty());
 }
 
 // Children lists --------------------------------------------------------------------------
@@ -358,7 +339,7 @@ TEST(UserInterfacePersistence, ChildrenRoundTrip)
 
 TEST(UserInterfacePersistence, LegacyValuesAndWarnings)
 {
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   TComponent Owner(nullptr);
   auto *Loaded = dynamic_cast<TZelmarUserInterface *>(ComponentLoadFromString(
       R"({"$$ClassName": "TZelmarUserInterface", "Name": "Old", "HorizontalAnchorDelta": 15, "Left": 3})",
@@ -366,7 +347,7 @@ TEST(UserInterfacePersistence, LegacyValuesAndWarnings)
   ASSERT_NE(Loaded, nullptr);
   EXPECT_FLOAT_EQ(Loaded->Translation().X, 15);
   EXPECT_FLOAT_EQ(Loaded->Left(), 3);
-  EXPECT_EQ(Warnings.Count("Left is deprecated (on TZelmarUserInterface \"Old\")"), 1);
+  EXPECT_EQ(Warnings.CountWarnings("Left is deprecated (on TZelmarUserInterface \"Old\")"), 1);
 }
 
 TEST(UserInterfacePersistence, UserInterfaceLoadRefusesOtherRoots)

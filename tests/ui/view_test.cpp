@@ -108,28 +108,29 @@ TEST(ViewStack, FirstViewStartsAtOnceEvenInsideAnUpdate)
 
 TEST(ViewStack, WarningsAndLifecycleErrors)
 {
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   THeadlessContainer C;
   TLog Log;
   TRecordingView A(Log, "A"), B(Log, "B");
   C.SetQueueViewChangesOnly(true);
   C.PushView(&A);
   C.PushView(&A);
-  EXPECT_EQ(Warnings.Count("Cannot push UI view TZelmarView, it is already in the stack"), 1);
+  EXPECT_EQ(Warnings.CountWarnings("Cannot push UI view TZelmarView, it is already in the stack"), 1);
   C.PopView(&B);
-  EXPECT_EQ(Warnings.Count("front (top-most) view is expected to be TZelmarView, but is TZelmarView"), 1);
+  EXPECT_EQ(Warnings.CountWarnings("front (top-most) view is expected to be TZelmarView, but is TZelmarView"),
+            1);
   C.SetQueueViewChangesOnly(false);
   C.ProcessViewChanges();
   EXPECT_EQ(C.ViewStackCount(), 1);
   C.PushView(nullptr);
-  EXPECT_EQ(Warnings.Count("Doing PushView(nil)"), 1);
+  EXPECT_EQ(Warnings.CountWarnings("Doing PushView(nil)"), 1);
 
   TPushingView P(Log, "P");
   P.PushInStart = true;
   P.ToPush = &B;
   EXPECT_THROW(C.PushView(&P), EInternalError);
   // The stack stays consistent: the difference is reported and repaired.
-  EXPECT_EQ(Warnings.Count("the actual view stack is different than expected view stack"), 0);
+  EXPECT_EQ(Warnings.CountWarnings("the actual view stack is different than expected view stack"), 0);
   EXPECT_EQ(C.ViewStackCount(), 2);
   EXPECT_EQ(C.ViewStackExpectedCount(), 2);
 }
@@ -217,7 +218,7 @@ public:
 
 TEST(ViewStack, DesignFillsPublishedFields)
 {
-  TWarningCapture Warnings;
+  test::TLogCapture Warnings;
   const std::string Url = "file://" + ::testing::TempDir() + "view-design.zelmar-user-interface";
   {
     TComponent Owner(nullptr);
@@ -241,7 +242,7 @@ TEST(ViewStack, DesignFillsPublishedFields)
   ASSERT_NE(V.Panel, nullptr);
   EXPECT_EQ(V.Panel->Name(), "Panel");
   EXPECT_EQ(V.Mismatch, nullptr);
-  EXPECT_EQ(Warnings.Count("Cannot bind component \"Mismatch\""), 1);
+  EXPECT_EQ(Warnings.CountWarnings("Cannot bind component \"Mismatch\""), 1);
   EXPECT_EQ(V.DesignedComponent("Panel"), V.Panel);
   EXPECT_EQ(V.DesignedComponent("Nothing", false), nullptr);
   EXPECT_EQ(V.ControlsCount(), 1);

@@ -5,7 +5,6 @@
 #include "engine/base/component.h"
 #include "engine/files/component_json_factory.h"
 #include "engine/files/design_translation.h"
-#include "engine/files/files_support.h"
 #include "engine/files/uri.h"
 #include "tools/zelmar/commands.h"
 
@@ -31,7 +30,7 @@ int RunDesign(const TArgs &Args)
     return Usage();
   const std::string &Action = Args[0];
   const std::string Url = AbsoluteUri(Args[1]);
-  files_internal::SetLogToStderr(true); // the tool shows log lines on standard error
+  ShowLogOnErrorOutput();
   TComponent Owner(nullptr);
   if (Action == "roundtrip") {
     Print(ComponentToJsonText(ComponentLoad(Url, &Owner)));

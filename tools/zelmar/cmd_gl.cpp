@@ -20,15 +20,6 @@ namespace zelmar::tool {
 
 namespace {
 
-bool OptionValue(const std::string &Arg, const char *Name, std::string &Value)
-{
-  const std::string Prefix = std::string(Name) + "=";
-  if (Arg.rfind(Prefix, 0) != 0)
-    return false;
-  Value = Arg.substr(Prefix.size());
-  return true;
-}
-
 int RunGlInfo(const TArgs &Args)
 {
   std::string DisplayName, Value;

@@ -31,15 +31,6 @@ namespace zelmar::tool {
 
 namespace {
 
-bool OptionValue(const std::string &Arg, const char *Name, std::string &Value)
-{
-  const std::string Prefix = std::string(Name) + "=";
-  if (Arg.rfind(Prefix, 0) != 0)
-    return false;
-  Value = Arg.substr(Prefix.size());
-  return true;
-}
-
 /* Count comma-separated floats; false on anything else. */
 bool ParseFloats(const std::string &S, std::size_t Count, std::vector<Single> &Out)
 {

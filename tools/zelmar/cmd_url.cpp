@@ -6,7 +6,6 @@
 #include "engine/base/streams.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/download.h"
-#include "engine/files/files_support.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/uri.h"
 #include "tools/zelmar/commands.h"
@@ -68,7 +67,7 @@ int RunUrl(const TArgs &Args)
   if (Args.empty())
     return Usage();
   const std::string &action = Args[0];
-  files_internal::SetLogToStderr(true); // the tool shows log lines on standard error
+  ShowLogOnErrorOutput();
   int result = 0;
   if (action == "combine" && Args.size() == 3)
     PrintLine(CombineUri(Args[1], Args[2]));

@@ -2,6 +2,10 @@
 
 #include <cstdio>
 
+#include "engine/base/application_properties.h"
+#include "engine/base/log.h"
+#include "engine/base/streams.h"
+
 namespace zelmar::tool {
 
 const std::vector<TCommand> &Commands()
@@ -17,9 +21,16 @@ const std::vector<TCommand> &Commands()
        &RunDesign},
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
+      {"script",
+       "evaluate a ZelmarScript expression (eval EXPR) or run a program's function "
+       "(run FILE [FUNCTION ARGS...])",
+       &RunScript},
       {"font", "print text with a font into an image (render FONT SIZE TEXT OUT) and make embedded fonts",
        &RunFont},
       {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
+      {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
+       &RunSound},
+      {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow},
   };
   return commands;
 }
@@ -28,6 +39,39 @@ int Fail(const std::string &Message)
 {
   std::fprintf(stderr, "zelmar: %s\n", Message.c_str());
   return 1;
+}
+
+namespace {
+
+/* A log target that keeps nothing: the tool shows the texts through OnLog. */
+class TDiscardStream : public TStream {
+public:
+  Int64 Read(void *, Int64) override { return 0; }
+  Int64 Write(const void *, Int64 Count) override { return Count; }
+  Int64 Seek(Int64, TSeekOrigin) override { return 0; }
+};
+
+void LogToErrorOutput(const std::string &Text)
+{
+  std::fwrite(Text.data(), 1, Text.size(), stderr);
+}
+
+} // namespace
+
+void ShowLogOnErrorOutput()
+{
+  static TStream *const Target = new TDiscardStream(); // lives as long as the process's log
+  StartLog(Target);
+  ApplicationProperties().OnLog().Add(TLogEvent::Function(&LogToErrorOutput));
+}
+
+bool OptionValue(const std::string &Arg, const char *Name, std::string &Value)
+{
+  const std::string Prefix = std::string(Name) + "=";
+  if (Arg.rfind(Prefix, 0) != 0)
+    return false;
+  Value = Arg.substr(Prefix.size());
+  return true;
 }
 
 } // namespace zelmar::tool

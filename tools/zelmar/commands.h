@@ -21,6 +21,13 @@ const std::vector<TCommand> &Commands();
 /* Prints "zelmar: " + Message to standard error and returns 1. */
 int Fail(const std::string &Message);
 
+/* Whether Arg is "Name=..."; then Value is what follows the "=". */
+bool OptionValue(const std::string &Arg, const char *Name, std::string &Value);
+
+/* From now on every text of the engine's log (lines and warnings) is shown on
+   standard error; the log is started when it was not (without a file). */
+void ShowLogOnErrorOutput();
+
 // Subcommands, one file each (cmd_<name>.cpp).
 int RunInfo(const TArgs &Args);
 int RunRun(const TArgs &Args);
@@ -32,7 +39,10 @@ int RunDesign(const TArgs &Args);
 int RunImage(const TArgs &Args);
 /* "zelmar image draw" (cmd_image_draw.cpp). */
 int RunImageDraw(const TArgs &Args);
+int RunScript(const TArgs &Args);
 int RunGl(const TArgs &Args);
+int RunSound(const TArgs &Args);
+int RunWindow(const TArgs &Args);
 int RunFont(const TArgs &Args);
 
 } // namespace zelmar::tool

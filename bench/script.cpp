@@ -1,0 +1,186 @@
+// ZelmarScript evaluation beside muParser, in one binary, with the heap
+// allocations of the script's steady state counted.
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+#include <new>
+
+#ifdef ZELMAR_BENCH_MUPARSER
+#include <muParser.h>
+#endif
+
+#include "engine/engine_initialization.h"
+#include "engine/script/script_parser.h"
+
+using namespace zelmar;
+
+namespace {
+
+std::atomic<long> Allocations{0};
+
+struct TEngine {
+  TEngine()
+  {
+    static char Name[] = "bench_script";
+    static char *Argv[] = {Name, nullptr};
+    InitializeZelmarEngine(1, Argv);
+  }
+};
+
+void StartEngine()
+{
+  static TEngine Engine;
+}
+
+/* Runs Execute of Text N times after one warm-up run, counting allocations. */
+void ExecuteSteadily(benchmark::State &State, const char *Text)
+{
+  StartEngine();
+  TZelScriptFloat A(true), B(true), C(true);
+  A.SetName("a");
+  B.SetName("b");
+  C.SetName("c");
+  TZelScriptValue *Vars[] = {&A, &B, &C};
+  TZelScriptExpressionOwner E = ParseExpression(Text, Vars);
+  A.SetValue(1.5L);
+  B.SetValue(2.5L);
+  C.SetValue(0.25L);
+  E->Execute();
+  const long Before = Allocations.load();
+  long double Sum = 0;
+  long double X = 0;
+  for (auto _ : State) {
+    A.SetValue(X);
+    X += 0.001L;
+    Sum += static_cast<TZelScriptFloat *>(E->Execute())->Value();
+  }
+  benchmark::DoNotOptimize(Sum);
+  const long Count = Allocations.load() - Before;
+  State.counters["allocations"] = static_cast<double>(Count);
+  if (Count != 0)
+    State.SkipWithError("Execute allocated in the steady state");
+}
+
+void BM_ScriptExecute(benchmark::State &State)
+{
+  ExecuteSteadily(State, "a*b+sin(c)");
+}
+BENCHMARK(BM_ScriptExecute);
+
+void BM_ScriptExecuteNoSin(benchmark::State &State)
+{
+  ExecuteSteadily(State, "a*b+c");
+}
+BENCHMARK(BM_ScriptExecuteNoSin);
+
+void BM_ScriptExecuteMixedKinds(benchmark::State &State)
+{
+  // Integers promoted to floats, comparisons and a branch.
+  ExecuteSteadily(State, "if(a * 2 > 1, max(a, 3) + b * 2 - 1, c)");
+}
+BENCHMARK(BM_ScriptExecuteMixedKinds);
+
+void BM_ScriptLoop(benchmark::State &State)
+{
+  StartEngine();
+  TZelScriptInteger I(true), N(true);
+  I.SetName("i");
+  N.SetName("n");
+  TZelScriptValue *Vars[] = {&I, &N};
+  TZelScriptExpressionOwner E = ParseExpression("n := 0; for(i, 1, 1000, n := n + i * i)", Vars);
+  E->Execute();
+  const long Before = Allocations.load();
+  for (auto _ : State)
+    benchmark::DoNotOptimize(E->Execute());
+  State.counters["allocations"] = static_cast<double>(Allocations.load() - Before);
+  State.SetItemsProcessed(State.iterations() * 1000);
+}
+BENCHMARK(BM_ScriptLoop);
+
+void BM_ScriptParse(benchmark::State &State)
+{
+  StartEngine();
+  TZelScriptFloat A(true), B(true), C(true);
+  A.SetName("a");
+  B.SetName("b");
+  C.SetName("c");
+  TZelScriptValue *Vars[] = {&A, &B, &C};
+  for (auto _ : State)
+    benchmark::DoNotOptimize(ParseExpression("a*b+sin(c) - max(a, b, 2) / (1 + c ^ 2)", Vars));
+}
+BENCHMARK(BM_ScriptParse);
+
+#ifdef ZELMAR_BENCH_MUPARSER
+void BM_MuParserEval(benchmark::State &State)
+{
+  double A = 1.5, B = 2.5, C = 0.25;
+  mu::Parser P;
+  P.DefineVar("a", &A);
+  P.DefineVar("b", &B);
+  P.DefineVar("c", &C);
+  P.SetExpr("a*b+sin(c)");
+  P.Eval();
+  double Sum = 0, X = 0;
+  for (auto _ : State) {
+    A = X;
+    X += 0.001;
+    Sum += P.Eval();
+  }
+  benchmark::DoNotOptimize(Sum);
+}
+BENCHMARK(BM_MuParserEval);
+
+void BM_MuParserEvalNoSin(benchmark::State &State)
+{
+  double A = 1.5, B = 2.5, C = 0.25;
+  mu::Parser P;
+  P.DefineVar("a", &A);
+  P.DefineVar("b", &B);
+  P.DefineVar("c", &C);
+  P.SetExpr("a*b+c");
+  P.Eval();
+  double Sum = 0, X = 0;
+  for (auto _ : State) {
+    A = X;
+    X += 0.001;
+    Sum += P.Eval();
+  }
+  benchmark::DoNotOptimize(Sum);
+}
+BENCHMARK(BM_MuParserEvalNoSin);
+
+void BM_LongDoubleSin(benchmark::State &State)
+{
+  // The extended-precision sine the script's Sin computes, alone.
+  long double X = 0.25L, Sum = 0;
+  for (auto _ : State) {
+    Sum += std::sin(X);
+    X += 0.001L;
+  }
+  benchmark::DoNotOptimize(Sum);
+}
+BENCHMARK(BM_LongDoubleSin);
+#endif
+
+} // namespace
+
+void *operator new(std::size_t Size)
+{
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void *P = std::malloc(Size ? Size : 1))
+    return P;
+  throw std::bad_alloc();
+}
+
+void operator delete(void *P) noexcept
+{
+  std::free(P);
+}
+
+void operator delete(void *P, std::size_t) noexcept
+{
+  std::free(P);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// ZelmarScript control functions (sequence, assignment, if, when, while, for,
+// coalesce), whose handlers choose which arguments to evaluate, and programs:
+// named user functions with parameters, run by ExecuteFunction.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/script/script_functions.h"
+
+namespace zelmar {
+
+ZELMAR_DECLARE_EXCEPTION(EZelScriptMissingFunction, EZelScriptError)
+
+ZELMAR_DECLARE_SCRIPT_FUNCTION(TZelScriptSequence)
+ZELMAR_DECLARE_SCRIPT_FUNCTION(TZelScriptAssignment)
+ZELMAR_DECLARE_SCRIPT_FUNCTION(TZelScriptIf)
+ZELMAR_DECLARE_SCRIPT_FUNCTION(TZelScriptWhen)
+ZELMAR_DECLARE_SCRIPT_FUNCTION(TZelScriptWhile)
+ZELMAR_DECLARE_SCRIPT_FUNCTION(TZelScriptFor)
+ZELMAR_DECLARE_SCRIPT_FUNCTION(TZelScriptCoalesce)
+
+/* A named entry point of a program. */
+class TZelScriptUserFunction {
+public:
+  TZelScriptUserFunction() = default;
+  ~TZelScriptUserFunction();
+  TZelScriptUserFunction(const TZelScriptUserFunction &) = delete;
+  TZelScriptUserFunction &operator=(const TZelScriptUserFunction &) = delete;
+
+  std::string Name;
+  /* One writeable TZelScriptParameterValue per parameter, in declaration order. */
+  TZelScriptValueList Parameters;
+  /* Owned; released with FreeOwnedExpression. */
+  TZelScriptExpression *Body = nullptr;
+};
+
+class TZelScriptUserFunctionList : public std::vector<std::unique_ptr<TZelScriptUserFunction>> {
+public:
+  /* The first function whose Name equals Name ignoring ASCII case, or -1. */
+  Integer IndexOfName(std::string_view Name) const;
+};
+
+class TZelScriptProgram {
+public:
+  TZelScriptUserFunctionList Functions;
+  /* Given to every expression of the program. */
+  TZelScriptEnvironment &Environment() { return FEnvironment; }
+
+  /* Runs the named user function (name ignoring ASCII case) with Parameters
+     bound by reference, through Execute. A missing function is ignored when
+     IgnoreMissingFunction, else raises EZelScriptMissingFunction; a wrong
+     count raises EZelScriptError. The bindings are undone on every exit. */
+  void ExecuteFunction(const std::string &FunctionName, std::span<TZelScriptValue *const> Parameters,
+                       bool IgnoreMissingFunction);
+
+private:
+  TZelScriptEnvironment FEnvironment;
+};
+
+/* Registers the handlers of the control functions (the first step of the script library's start-up). */
+void RegisterControlHandlers();
+
+} // namespace zelmar

@@ -1,0 +1,301 @@
+#pragma once
+// ZelmarScript expressions and the four scalar values (integer, float, boolean,
+// string), the parameter value of user functions, the lists of expressions and
+// values, the program environment, the script exceptions and the execution
+// budget.
+//
+// Ownership: an expression tree owns its nodes; FreeOwnedExpression frees a
+// node unless it is a value whose OwnedByParent is false (variables handed to
+// the parser). Evaluate and Execute return borrowed values. Main thread only.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/base/base_types.h"
+#include "engine/base/exceptions.h"
+#include "engine/base/object.h"
+
+namespace zelmar {
+
+ZELMAR_DECLARE_EXCEPTION(EZelScriptError, Exception)
+ZELMAR_DECLARE_EXCEPTION(EZelScriptAssignError, EZelScriptError)
+ZELMAR_DECLARE_EXCEPTION(EZelScriptAnyMathError, EZelScriptError)
+/* A loop, time or size budget of Limits() exceeded while executing. */
+ZELMAR_DECLARE_EXCEPTION(EZelScriptLimitError, EZelScriptError)
+
+class TZelScriptValue;
+class TZelScriptFloat;
+
+namespace detail {
+extern constinit TClassInfo ZelScriptExpressionClass;
+extern constinit TClassInfo ZelScriptValueClass;
+extern constinit TClassInfo ZelScriptParameterValueClass;
+extern constinit TClassInfo ZelScriptIntegerClass;
+extern constinit TClassInfo ZelScriptFloatClass;
+extern constinit TClassInfo ZelScriptBooleanClass;
+extern constinit TClassInfo ZelScriptStringClass;
+} // namespace detail
+
+/* Per-program data shared by its expressions. */
+class TZelScriptEnvironment {
+public:
+  /* Against which relative URLs inside scripts are resolved. */
+  std::string BaseUrl;
+};
+
+/* A class reference to a TZelScriptValue descendant (TClassInfo::Create gives a
+   new, not writeable value holding the kind's zero value). */
+using TZelScriptValueClass = const TClassInfo *;
+using TZelScriptValueClassArray = std::vector<TZelScriptValueClass>;
+using TZelScriptValuesArray = std::vector<TZelScriptValue *>;
+
+class TZelScriptExpression : public TObject {
+public:
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptExpressionClass; }
+  /* The class reference of this object. */
+  virtual const TClassInfo &ClassInfo() const = 0;
+  std::string ClassName() const override { return ClassInfo().Name(); }
+
+  /* The program environment the parser gave, or null. Not owned. */
+  TZelScriptEnvironment *Environment() const { return FEnvironment; }
+  void SetEnvironment(TZelScriptEnvironment *Value) { FEnvironment = Value; }
+
+  /* Computes the expression. The result is borrowed: valid until the next
+     evaluation of this expression. Arithmetic faults are not translated. */
+  virtual TZelScriptValue *Evaluate() = 0;
+
+  /* Evaluates under the execution budget (Limits()). Integer faults become
+     EZelScriptAnyMathError "Integer error %s: %s"; a NaN or infinite float
+     result raises EZelScriptAnyMathError "Floating point error". */
+  TZelScriptValue *Execute();
+  /* Execute, but null for EZelScriptAnyMathError. */
+  TZelScriptValue *TryExecute();
+
+  /* The scalar result; on a script error or a result of another kind, logs a
+     warning under "ZelmarScript" and returns Default. No conversion. */
+  Extended AsFloat(Extended Default = 0.0L);
+  Int64 AsInt(Int64 Default = 0);
+  std::string AsString(const std::string &Default = "");
+  bool AsBool(bool Default = false);
+
+private:
+  TZelScriptEnvironment *FEnvironment = nullptr;
+};
+
+/* Frees Expression unless it is null or a value with OwnedByParent false. */
+void FreeOwnedExpression(TZelScriptExpression *Expression);
+
+/* Deleter for expressions the caller owns (parse results). */
+struct TFreeOwnedExpression {
+  void operator()(TZelScriptExpression *Expression) const { FreeOwnedExpression(Expression); }
+};
+using TZelScriptExpressionOwner = std::unique_ptr<TZelScriptExpression, TFreeOwnedExpression>;
+
+/* An expression whose evaluation is the object itself. */
+class TZelScriptValue : public TZelScriptExpression {
+public:
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptValueClass; }
+
+  explicit TZelScriptValue(bool Writeable) : FWriteable(Writeable) {}
+  TZelScriptValue *Evaluate() override { return this; }
+
+  /* Whether the expression containing this value frees it (true after creation). */
+  bool OwnedByParent() const { return FOwnedByParent; }
+  void SetOwnedByParent(bool Value) { FOwnedByParent = Value; }
+  /* The variable name, empty for constants and results. */
+  const std::string &Name() const { return FName; }
+  void SetName(const std::string &Value) { FName = Value; }
+  /* Set by every value setter; cleared only by its users. */
+  bool ValueAssigned() const { return FValueAssigned; }
+  void SetValueAssigned(bool Value) { FValueAssigned = Value; }
+  /* Whether the value may be the target of an assignment or a "for" loop. */
+  bool Writeable() const { return FWriteable; }
+  void SetWriteable(bool Value) { FWriteable = Value; }
+
+  /* Copies Source's value in through this kind's setter. Raises
+     EZelScriptAssignError "Assignment from %s to %s not possible". */
+  virtual void AssignValue(TZelScriptValue &Source) = 0;
+
+protected:
+  [[noreturn]] void RaiseAssignError(const TZelScriptValue &Source) const;
+
+private:
+  bool FOwnedByParent = true;
+  bool FValueAssigned = false;
+  bool FWriteable;
+  std::string FName;
+};
+
+/* The virtual constructor of the value kinds: a new value of ValueClass (a
+   TZelScriptValue descendant) holding the kind's zero value. Raises
+   EInvalidOperation for a class that cannot be created. */
+TZelScriptValue *CreateScriptValue(const TClassInfo &ValueClass, bool Writeable);
+
+/* One parameter of a user function, bound to the caller's value during a call. */
+class TZelScriptParameterValue : public TZelScriptValue {
+public:
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptParameterValueClass; }
+  const TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+  explicit TZelScriptParameterValue(bool Writeable = false) : TZelScriptValue(Writeable) {}
+
+  /* The bound value, null between calls. Not owned. */
+  TZelScriptValue *Value() const { return FValue; }
+  void SetValue(TZelScriptValue *Value) { FValue = Value; }
+
+  /* The bound value's evaluation; EZelScriptError when unbound. */
+  TZelScriptValue *Evaluate() override;
+  void AssignValue(TZelScriptValue &Source) override;
+
+private:
+  TZelScriptValue *FValue = nullptr;
+};
+
+class TZelScriptInteger : public TZelScriptValue {
+public:
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptIntegerClass; }
+  const TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+  explicit TZelScriptInteger(bool Writeable = false, Int64 Value = 0)
+      : TZelScriptValue(Writeable), FValue(Value)
+  {
+  }
+  ~TZelScriptInteger() override;
+
+  Int64 Value() const { return FValue; }
+  void SetValue(Int64 Value)
+  {
+    FValue = Value;
+    SetValueAssigned(true);
+  }
+  void AssignValue(TZelScriptValue &Source) override;
+  /* The same not writeable float on every call (owned by this value), holding
+     this integer's current value. */
+  TZelScriptFloat &PromoteToFloat();
+
+private:
+  Int64 FValue;
+  TZelScriptFloat *FPromotedFloat = nullptr;
+};
+
+class TZelScriptFloat : public TZelScriptValue {
+public:
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptFloatClass; }
+  const TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+  explicit TZelScriptFloat(bool Writeable = false, Extended Value = 0.0L)
+      : TZelScriptValue(Writeable), FValue(Value)
+  {
+  }
+
+  Extended Value() const { return FValue; }
+  void SetValue(Extended Value)
+  {
+    FValue = Value;
+    SetValueAssigned(true);
+  }
+  /* Accepts a float or an integer (converted exactly). */
+  void AssignValue(TZelScriptValue &Source) override;
+
+private:
+  Extended FValue;
+};
+
+class TZelScriptBoolean : public TZelScriptValue {
+public:
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptBooleanClass; }
+  const TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+  explicit TZelScriptBoolean(bool Writeable = false, bool Value = false)
+      : TZelScriptValue(Writeable), FValue(Value)
+  {
+  }
+
+  bool Value() const { return FValue; }
+  void SetValue(bool Value)
+  {
+    FValue = Value;
+    SetValueAssigned(true);
+  }
+  void AssignValue(TZelScriptValue &Source) override;
+
+private:
+  bool FValue;
+};
+
+class TZelScriptString : public TZelScriptValue {
+public:
+  static const TClassInfo &StaticClassInfo() { return detail::ZelScriptStringClass; }
+  const TClassInfo &ClassInfo() const override { return StaticClassInfo(); }
+  explicit TZelScriptString(bool Writeable = false, std::string Value = "")
+      : TZelScriptValue(Writeable), FValue(std::move(Value))
+  {
+  }
+
+  const std::string &Value() const { return FValue; }
+  void SetValue(const std::string &Value)
+  {
+    FValue = Value;
+    SetValueAssigned(true);
+  }
+  void SetValue(std::string &&Value)
+  {
+    FValue = std::move(Value);
+    SetValueAssigned(true);
+  }
+  /* Sets A followed by B, reusing the storage held. */
+  void SetConcatenation(std::string_view A, std::string_view B);
+  void AssignValue(TZelScriptValue &Source) override;
+
+private:
+  std::string FValue;
+};
+
+/* Expressions, not owned by the list. */
+class TZelScriptExpressionList : public std::vector<TZelScriptExpression *> {
+public:
+  /* FreeOwnedExpression on every item, each item set to null (the count stays). */
+  void FreeContents();
+};
+
+/* Values, owned by the list unless created with OwnsObjects false. */
+class TZelScriptValueList {
+public:
+  explicit TZelScriptValueList(bool OwnsObjects = true) : FOwnsObjects(OwnsObjects) {}
+  ~TZelScriptValueList();
+  TZelScriptValueList(const TZelScriptValueList &) = delete;
+  TZelScriptValueList &operator=(const TZelScriptValueList &) = delete;
+
+  void Add(TZelScriptValue *Value) { FItems.push_back(Value); }
+  std::size_t Count() const { return FItems.size(); }
+  TZelScriptValue *operator[](std::size_t Index) const { return FItems[Index]; }
+  std::span<TZelScriptValue *const> Items() const { return FItems; }
+  /* The first item whose Name equals Name byte for byte, or null. */
+  TZelScriptValue *FindByName(const std::string &Name) const;
+
+private:
+  bool FOwnsObjects;
+  std::vector<TZelScriptValue *> FItems;
+};
+
+/* Receives the text of writeln. */
+using TZelScriptMessage = void (*)(const std::string &Text);
+/* Where writeln sends its text; unset (null) by default: then it goes to the log. */
+extern TZelScriptMessage ScriptMessageHandler;
+
+/* Counts one loop iteration against the budget of the running execution
+   (Limits().ScriptMaxLoopIterations and ScriptMaxExecuteSeconds); raises
+   EZelScriptLimitError beyond it. */
+void ScriptLoopIteration();
+/* Raises EZelScriptLimitError when a string of Length bytes exceeds Limits().ScriptMaxStringLength. */
+void CheckScriptStringLength(std::size_t Length);
+
+/* Opens the execution budget for its lifetime when no execution is running;
+   nested scopes share the outermost one. */
+class TZelScriptBudgetScope {
+public:
+  TZelScriptBudgetScope();
+  ~TZelScriptBudgetScope();
+  TZelScriptBudgetScope(const TZelScriptBudgetScope &) = delete;
+  TZelScriptBudgetScope &operator=(const TZelScriptBudgetScope &) = delete;
+};
+
+} // namespace zelmar

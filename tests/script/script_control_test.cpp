@@ -1,0 +1,170 @@
+// Control functions, programs with user functions, and the execution budget.
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "engine/base/limits.h"
+#include "engine/script/script_core_functions.h"
+#include "script/script_test_support.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using namespace zelmar::test;
+
+namespace {
+
+/* Writeable integer variables i, n and a string s for the tables. */
+struct TVariables {
+  TZelScriptInteger I{true}, N{true};
+  TZelScriptString S{true};
+  TZelScriptFloat F{true};
+  TZelScriptValue *Items[4] = {&I, &N, &S, &F};
+  TVariables()
+  {
+    I.SetName("i");
+    N.SetName("n");
+    S.SetName("s");
+    F.SetName("f");
+  }
+};
+
+/* Restores the budgets after a test that narrows them. */
+struct TLimitsGuard {
+  TZelmarLimits Saved = Limits();
+  ~TLimitsGuard() { Limits() = Saved; }
+};
+
+} // namespace
+
+TEST(ScriptControl, Table)
+{
+  struct TCase {
+    const char *Text;
+    const char *Expected;
+  } Cases[] = {
+      {"if(1 < 2, 'yes', 'no')", "string 'yes'"},
+      {"if(false, 1 div 0, 5)", "integer 5"},
+      {"when(true, 7)", "integer 7"},
+      {"when(false, 7)", "boolean false"},
+      {"while(false, 1)", "boolean false"},
+      {"while(1, 1)", "EZelScriptError: \"while\" function \"condition\" must return a boolean value"},
+      {"n := 0; while(n < 5, n := n + 1)", "integer 5"},
+      {"for(i, 5, 1, 7)", "boolean false"},
+      {"n := 0; for(i, 1, 3, n := n + i); n * 100 + i", "integer 603"},
+      {"for(i, 1, 3, i := 10)", "integer 10"},
+      {"n := 0; for(i, 1, 3, i := 10; n := n + 1); n", "integer 3"},
+      {"for(i, 4294967297, 4294967298, i)", "integer 2"},
+      {"coalesce('', 'a', 'b')", "string 'a'"},
+      {"coalesce('', '')", "string ''"},
+      {"coalesce('', 5)", "integer 5"},
+      {"coalesce(5, '')",
+       "EZelScriptError: Invalid type conversion: argument 0 of \"coalesce\" must be a string, "
+       "but is TZelScriptInteger"},
+      {"coalesce()",
+       "EZelScriptFunctionNoHandler: Function \"coalesce\" is not defined for this combination of "
+       "arguments: ()"},
+      {"1; 2; 'three'", "string 'three'"},
+      {"i := n := 5; i + n", "integer 10"},
+      {"f := 3; f", "float 3"},
+      {"i := 3.5",
+       "EZelScriptAssignError: Assignment from TZelScriptFloat to TZelScriptInteger not possible"},
+      {"s := 'a'; s := s + s; s := s + s", "string 'aaaa'"},
+  };
+  for (const TCase &C : Cases) {
+    TVariables V;
+    EXPECT_EQ(EvalScript(C.Text, V.Items), C.Expected) << C.Text;
+  }
+}
+
+TEST(ScriptControl, ForEndsAtTheIntegerMaximum)
+{
+  TVariables V;
+  V.N.SetValue(0);
+  EXPECT_EQ(EvalScript("for(i, 2147483645, 2147483647, n := n + 1); n", V.Items), "integer 3");
+  EXPECT_EQ(V.I.Value(), 2147483647);
+  // Bounds keep their low 32 bits: -1 as the last value of a range from 2^31 - 1 runs nothing.
+  EXPECT_EQ(EvalScript("for(i, 2147483647, 4294967295, 1)", V.Items), "boolean false");
+  EXPECT_EQ(EvalScript("for(1, 1, 2, 3)", V.Items),
+            "EZelScriptParserError: Argument 0 of function for must be a writeable operand (but is not)");
+}
+
+TEST(ScriptControl, BudgetEndsRunawayLoops)
+{
+  TLimitsGuard Guard;
+  TVariables V;
+  Limits().ScriptMaxLoopIterations = 1000;
+  EXPECT_EQ(EvalScript("while(true, 1)", V.Items),
+            "EZelScriptLimitError: ZelmarScript execution exceeded 1000 loop iterations");
+  // Nested loops share one budget per execution, and the next execution starts afresh.
+  EXPECT_EQ(EvalScript("for(i, 1, 40, for(n, 1, 40, 0))", V.Items),
+            "EZelScriptLimitError: ZelmarScript execution exceeded 1000 loop iterations");
+  EXPECT_EQ(EvalScript("for(i, 1, 30, for(n, 1, 30, 0)); i", V.Items), "integer 30");
+  EXPECT_EQ(EvalScript("for(i, 1, 30, for(n, 1, 30, 0)); i", V.Items), "integer 30");
+
+  Limits().ScriptMaxLoopIterations = std::numeric_limits<Int64>::max();
+  Limits().ScriptMaxExecuteSeconds = 0.05;
+  EXPECT_EQ(EvalScript("while(true, 1)", V.Items),
+            "EZelScriptLimitError: ZelmarScript execution exceeded 0.05 seconds");
+
+  Limits().ScriptMaxStringLength = 1000;
+  EXPECT_EQ(EvalScript("s := 'ab'; while(true, s := s + s)", V.Items),
+            "EZelScriptLimitError: ZelmarScript string of 1024 bytes exceeds the limit of 1000 bytes");
+}
+
+TEST(ScriptPrograms, ExecuteFunction)
+{
+  TZelScriptInteger Total(true, 0);
+  Total.SetName("total");
+  TZelScriptValue *Vars[] = {&Total};
+  std::unique_ptr<TZelScriptProgram> P = ParseProgram("function add(x) total := total + x\n"
+                                                      "function twice(a, b) a := a * 2; b := b * 2\n"
+                                                      "function fail(x) x div 0",
+                                                      Vars);
+  ASSERT_EQ(P->Functions.size(), 3u);
+  EXPECT_EQ(P->Functions[0]->Name, "add");
+  EXPECT_EQ(P->Functions.IndexOfName("TWICE"), 1);
+
+  TZelScriptInteger Five(true, 5);
+  TZelScriptValue *One[] = {&Five};
+  P->ExecuteFunction("ADD", One, false);
+  P->ExecuteFunction("add", One, false);
+  EXPECT_EQ(Total.Value(), 10);
+
+  // Parameters are passed by reference.
+  TZelScriptInteger A(true, 3);
+  TZelScriptFloat B(true, 1.5L);
+  TZelScriptValue *Two[] = {&A, &B};
+  P->ExecuteFunction("twice", Two, false);
+  EXPECT_EQ(A.Value(), 6);
+  EXPECT_EQ(B.Value(), 3.0L);
+
+  EXPECT_EQ(MessageOf<EZelScriptError>([&] { P->ExecuteFunction("add", Two, false); }),
+            "ZelmarScript function \"add\" requires 1 parameters, but passed 2 parameters");
+  EXPECT_EQ(MessageOf<EZelScriptMissingFunction>([&] { P->ExecuteFunction("nothing", One, false); }),
+            "ZelmarScript function \"nothing\" is not defined");
+  P->ExecuteFunction("nothing", One, true);
+
+  // The bindings are undone when the body raises.
+  EXPECT_EQ(MessageOf<EZelScriptAnyMathError>([&] { P->ExecuteFunction("fail", One, false); }),
+            "Integer error EDivByZero: Division by zero");
+  for (const auto &F : P->Functions)
+    for (TZelScriptValue *Param : F->Parameters.Items())
+      EXPECT_EQ(static_cast<TZelScriptParameterValue *>(Param)->Value(), nullptr);
+  EXPECT_EQ(MessageOf<EZelScriptError>([&] { P->Functions[0]->Body->Execute(); }),
+            "ZelmarScript parameter \"x\" is not bound");
+}
+
+TEST(ScriptPrograms, EnvironmentReachesEveryExpression)
+{
+  std::unique_ptr<TZelScriptProgram> P = ParseProgram("function f(x) sin(x) + 1");
+  P->Environment().BaseUrl = "file:///scene/";
+  auto *Body = dynamic_cast<TZelScriptFunction *>(P->Functions[0]->Body);
+  ASSERT_NE(Body, nullptr);
+  EXPECT_EQ(Body->Environment(), &P->Environment());
+  EXPECT_EQ(Body->Arguments()[0]->Environment(), &P->Environment());
+  EXPECT_EQ(Body->Arguments()[1]->Environment(), &P->Environment());
+  EXPECT_EQ(P->Functions[0]->Parameters[0]->Environment(), &P->Environment());
+  TZelScriptExpressionOwner Loose = ParseExpression("1 + 2", {});
+  EXPECT_EQ(Loose->Environment(), nullptr);
+}

@@ -1,0 +1,109 @@
+#pragma once
+// An Xvfb of the test's own, on a display number the server picks (-displayfd),
+// optionally with the openbox window manager: for tests that grab input, move the
+// pointer or need a window manager, which must not disturb the shared display.
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace zelmar::test {
+
+/* Xvfb on a display number it picks itself, optionally with openbox: for the
+   full-screen paths, which grab input and must not disturb the shared display. */
+class TPrivateXServer {
+public:
+  explicit TPrivateXServer(bool WithWindowManager)
+  {
+    int Fds[2];
+    if (pipe(Fds) != 0)
+      return;
+    FServer = fork();
+    if (FServer == 0) {
+      close(Fds[0]);
+      const std::string Fd = std::to_string(Fds[1]);
+      execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+             static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    close(Fds[1]);
+    char Buffer[32] = {};
+    size_t Got = 0;
+    while (Got < sizeof(Buffer) - 1) {
+      const ssize_t N = read(Fds[0], Buffer + Got, sizeof(Buffer) - 1 - Got);
+      if (N <= 0 || std::string(Buffer, Got + static_cast<size_t>(N)).find('\n') != std::string::npos) {
+        if (N > 0)
+          Got += static_cast<size_t>(N);
+        break;
+      }
+      Got += static_cast<size_t>(N);
+    }
+    close(Fds[0]);
+    const std::string Number(Buffer, Got);
+    if (Number.empty() || Number[0] < '0' || Number[0] > '9')
+      return;
+    Name = ":" + Number.substr(0, Number.find('\n'));
+    // Keep one connection, so the server does not reset between clients.
+    FKeepAlive = XOpenDisplay(Name.c_str());
+    if (!FKeepAlive)
+      return;
+    if (WithWindowManager) {
+      FWindowManager = fork();
+      if (FWindowManager == 0) {
+        const int Null = open("/dev/null", O_WRONLY);
+        dup2(Null, 1);
+        dup2(Null, 2);
+        setenv("DISPLAY", Name.c_str(), 1);
+        execlp("openbox", "openbox", "--sm-disable", static_cast<char *>(nullptr));
+        _exit(127);
+      }
+      // Ready when it announces the EWMH atoms on the root window.
+      const Atom Supported = XInternAtom(FKeepAlive, "_NET_SUPPORTED", False);
+      for (int i = 0; i < 1000 && !WindowManagerReady; ++i) {
+        Atom Type;
+        int Format;
+        unsigned long Count = 0, After;
+        unsigned char *Data = nullptr;
+        if (XGetWindowProperty(FKeepAlive, DefaultRootWindow(FKeepAlive), Supported, 0, 1024, False, XA_ATOM,
+                               &Type, &Format, &Count, &After, &Data) == Success &&
+            Count > 0)
+          WindowManagerReady = true;
+        if (Data)
+          XFree(Data);
+        if (!WindowManagerReady)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+  }
+  ~TPrivateXServer()
+  {
+    Stop(FWindowManager);
+    if (FKeepAlive)
+      XCloseDisplay(FKeepAlive);
+    Stop(FServer);
+  }
+  bool Ready() const { return FKeepAlive != nullptr; }
+  std::string Name;
+  bool WindowManagerReady = false;
+
+private:
+  static void Stop(pid_t Pid)
+  {
+    if (Pid <= 0)
+      return;
+    kill(Pid, SIGTERM);
+    waitpid(Pid, nullptr, 0);
+  }
+  pid_t FServer = -1, FWindowManager = -1;
+  Display *FKeepAlive = nullptr;
+};
+
+} // namespace zelmar::test
