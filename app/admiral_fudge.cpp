@@ -3,13 +3,18 @@
 
 #include <cstdio>
 #include <exception>
+#include <filesystem>
+#include <string>
 
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
+#include "engine/base/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/engine_initialization.h"
+#include "engine/files/uri.h"
 #include "engine/window/application.h"
 #include "engine/window/window.h"
+#include "engine/window/window_container.h"
 #include "game/game_initialization.h"
 #include "game/view_play.h"
 
@@ -23,7 +28,20 @@ game::TViewPlay *ViewPlay = nullptr;
 void ApplicationInitialize()
 {
   ViewPlay = new game::TViewPlay(Application());
-  Window->Container()->SetView(ViewPlay);
+  Window->Container().SetView(ViewPlay);
+}
+
+/* Run from the build tree too: without an installed data folder or a data/ folder in the current
+   directory, read the source tree's data. */
+void UseSourceDataWhenNotInstalled()
+{
+  const std::string name = GetApplicationName();
+  for (const std::string &Dir : {UserHomePath() + ".local/share/" + name, "/usr/local/share/" + name,
+                                 "/usr/share/" + name, std::string("data")})
+    if (std::filesystem::is_directory(Dir))
+      return;
+  if (std::filesystem::is_directory(ADML_SOURCE_DATA))
+    SetApplicationDataOverride(FilenameToUriSafe(ADML_SOURCE_DATA));
 }
 
 void ProjectSettings()
@@ -33,12 +51,13 @@ void ProjectSettings()
   ApplicationProperties().SetVersion("0.14");
   Application()->ParseStandardOptions();
   StartLog();
+  UseSourceDataWhenNotInstalled();
   ApplicationProperties().InitializeRelease();
 }
 
 void GameStartup()
 {
-  Application()->OnInitialize = &ApplicationInitialize;
+  Application()->OnInitialize = TProcedure::Function(&ApplicationInitialize);
   Window = new TZelmarWindow(Application());
   Application()->SetMainWindow(Window);
   Window->SetWidth(1280);
