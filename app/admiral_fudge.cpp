@@ -28,6 +28,7 @@ game::TViewPlay *ViewPlay = nullptr;
 void ApplicationInitialize()
 {
   ViewPlay = new game::TViewPlay(Application());
+  ViewPlay->OnTerminate = [] { Application()->Terminate(); };
   Window->Container().SetView(ViewPlay);
 }
 

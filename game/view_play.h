@@ -226,6 +226,7 @@ public:
   Integer BotBuilt = 0;
   Single QuitAfter = 0;
   Single RunTime = 0;
+  Single FrameTime = 0; // ADML_FRAMETIME, 0 for the real frame time
   bool SaveAllowed = false;
 
   // Lifecycle ------------------------------------------------------------------

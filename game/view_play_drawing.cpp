@@ -31,7 +31,8 @@ void CanvasFillRect(Single X, Single Y, Single Width, Single Height, const TVect
   DrawRectangle(FloatRectangle(X, Y, Width, Height), Color);
 }
 
-void CanvasOutlineRect(Single X, Single Y, Single Width, Single Height, const TVector4 &Color, Single LineWidth)
+void CanvasOutlineRect(Single X, Single Y, Single Width, Single Height, const TVector4 &Color,
+                       Single LineWidth)
 {
   DrawRectangleOutline(FloatRectangle(X, Y, Width, Height), Color, LineWidth);
 }
