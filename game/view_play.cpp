@@ -39,6 +39,7 @@ TViewPlay::TViewPlay(TComponent *AOwner) : TZelmarView(AOwner) {}
 
 TViewPlay::~TViewPlay()
 {
+  FreeImages();
   ClearGameLists();
 }
 

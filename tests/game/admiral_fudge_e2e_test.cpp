@@ -78,6 +78,21 @@ bool Near(unsigned Color, unsigned Expected, int Tolerance = 24)
   return true;
 }
 
+/* Captures the display into File every half second while the game runs, until
+   Ready holds for the capture; the last capture, or null. */
+template <class TReady>
+std::unique_ptr<TZelmarImage> CaptureWhen(const std::string &Display, const std::string &File,
+                                          std::future<TProcessResult> &Game, TReady Ready)
+{
+  std::unique_ptr<TZelmarImage> Shot;
+  while (Game.wait_for(500ms) == std::future_status::timeout) {
+    Shot = Capture(Display, File);
+    if (Shot && Shot->Width() == 1280 && Shot->Height() == 720 && Ready(*Shot))
+      break;
+  }
+  return Shot;
+}
+
 /* Polls the log file until it holds Text, or the time is up. */
 bool WaitForLog(const std::string &File, const std::string &Text, std::chrono::seconds Limit)
 {

@@ -20,6 +20,7 @@
 #include "engine/base/file_utils.h"
 #include "engine/files/uri.h"
 #include "game/game_sound.h"
+#include "game_test_support.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -28,13 +29,7 @@ using namespace zelmar::game;
 
 namespace {
 
-/* The game's data directory in the source tree, as a URL ending in "/". */
-std::string SourceDataUrl()
-{
-  const std::filesystem::path Dir =
-      std::filesystem::weakly_canonical(std::filesystem::path(ZELMAR_TEST_DATA_DIR) / ".." / ".." / "data");
-  return FilenameToUriSafe(Dir.string()) + "/";
-}
+using game::test::GameDataUrl;
 
 /* Raises a plain error for every source past the first Allowed. */
 class TFailingSourcesBackend : public TRecordingSoundBackend {
@@ -51,10 +46,10 @@ public:
 
 /* Points the data location at Data, holding links to the game's sound files but
    Missing and AlsoMissing. */
-void UseDataWithout(const test::TTempDir &Data, const std::string &Missing,
+void UseDataWithout(const zelmar::test::TTempDir &Data, const std::string &Missing,
                     const std::string &AlsoMissing = "")
 {
-  const std::filesystem::path Source = UriToFilenameSafe(SourceDataUrl()) + "sfx";
+  const std::filesystem::path Source = UriToFilenameSafe(GameDataUrl()) + "sfx";
   std::filesystem::create_directory(Data.File("sfx"));
   for (const auto &Entry : std::filesystem::directory_iterator(Source)) {
     const std::string Name = Entry.path().filename().string();
@@ -69,7 +64,7 @@ protected:
   void SetUp() override
   {
     Clock = 1000000;
-    SetApplicationDataOverride(SourceDataUrl());
+    SetApplicationDataOverride(GameDataUrl());
     UseBackend(new TRecordingSoundBackend);
     SoundEngine().SetTimerFunction(&FakeNow);
   }
@@ -135,7 +130,7 @@ protected:
 
 TEST_F(GameSoundTest, EveryEffectHasItsFileInTheGameData)
 {
-  const std::string Dir = UriToFilenameSafe(SourceDataUrl()) + "sfx/";
+  const std::string Dir = UriToFilenameSafe(GameDataUrl()) + "sfx/";
   for (Integer I = 0; I < SfxCount; ++I)
     EXPECT_TRUE(std::filesystem::is_regular_file(Dir + SfxNames[I] + ".wav")) << SfxNames[I];
   EXPECT_TRUE(std::filesystem::is_regular_file(Dir + "music.wav"));
@@ -151,7 +146,7 @@ TEST_F(GameSoundTest, ThrottleTable)
     const TSfx Sfx = static_cast<TSfx>(I);
     const Single Interval = SfxMinInterval[I];
     FinalizeGameSound();
-    test::TLogCapture Log;
+    zelmar::test::TLogCapture Log;
     InitSounds();
     EXPECT_EQ(Log.Warnings(), std::vector<std::string>{});
     EXPECT_EQ(SfxLastPlayed(Sfx), -100.0f);
@@ -313,7 +308,7 @@ TEST_F(GameSoundTest, ABurstOfEffectsNeverTakesTheMusicsSource)
 TEST_F(GameSoundTest, RequestsNeverRaiseWhenTheContextCannotOpen)
 {
   Backend->OpenSucceeds = false;
-  test::TLogCapture Log;
+  zelmar::test::TLogCapture Log;
   EXPECT_NO_THROW(InitSounds());
   EXPECT_NO_THROW(SetMusicEnabled(true));
   for (Integer I = 0; I < SfxCount; ++I)
@@ -329,7 +324,7 @@ TEST_F(GameSoundTest, RequestsNeverRaiseWhenTheBackEndFails)
 {
   // The pool opens with its first sources, then the device refuses every new one.
   UseBackend(new TFailingSourcesBackend(static_cast<Integer>(SoundEngine().MinAllocatedSources())));
-  test::TLogCapture Log;
+  zelmar::test::TLogCapture Log;
   InitSounds();
   for (Integer I = 0; I < SfxCount; ++I)
     EXPECT_NO_THROW(PlaySfx(static_cast<TSfx>(I)));
@@ -340,9 +335,9 @@ TEST_F(GameSoundTest, RequestsNeverRaiseWhenTheBackEndFails)
 
 TEST_F(GameSoundTest, AMissingFileLeavesItsEffectSilentAndTheOthersPlay)
 {
-  test::TTempDir Data;
+  zelmar::test::TTempDir Data;
   UseDataWithout(Data, "squeak.wav");
-  test::TLogCapture Log;
+  zelmar::test::TLogCapture Log;
   EXPECT_NO_THROW(InitSounds());
   EXPECT_EQ(Log.CountWarnings("squeak.wav"), 1);
   EXPECT_NO_THROW(PlaySfx(sfxSqueak, 1.8f));
@@ -360,7 +355,7 @@ protected:
   void SetUp() override
   {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    SetApplicationDataOverride(SourceDataUrl());
+    SetApplicationDataOverride(GameDataUrl());
   }
   void TearDown() override
   {
@@ -390,9 +385,9 @@ TEST_F(GameSoundOpenALTest, ABurstKeepsTheStreamedMusicPlaying)
 
 TEST_F(GameSoundOpenALTest, MissingFilesNeverRaise)
 {
-  test::TTempDir Data;
+  zelmar::test::TTempDir Data;
   UseDataWithout(Data, "squeak.wav", "music.wav");
-  test::TLogCapture Log;
+  zelmar::test::TLogCapture Log;
   EXPECT_NO_THROW(InitSounds());
   EXPECT_NO_THROW(SetMusicEnabled(true));
   EXPECT_NO_THROW(PlaySfx(sfxSqueak));
