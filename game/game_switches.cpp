@@ -97,4 +97,13 @@ Single SwitchReal(TGameSwitch Switch)
   return static_cast<Single>(std::clamp(Value, -Largest, Largest));
 }
 
+Single FixedFrameTime()
+{
+  const char *Text = std::getenv("ADML_FRAMETIME");
+  if (Text == nullptr || *Text == 0)
+    return 0;
+  const double Value = StrToFloatOrDefault(Text, 0);
+  return std::isfinite(Value) && Value > 0 ? static_cast<Single>(std::min(Value, 1.0)) : 0;
+}
+
 } // namespace zelmar::game

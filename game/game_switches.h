@@ -72,6 +72,11 @@ Integer SwitchInteger(TGameSwitch Switch);
    clamped into the switch's range. */
 Single SwitchReal(TGameSwitch Switch);
 
+/* ADML_FRAMETIME, beside the switches above for tests: every frame counts as
+   this many seconds (at most 1), so that a run's outcome does not depend on the
+   machine's speed. 0 (unset, not a number, not above 0) keeps the real frame time. */
+Single FixedFrameTime();
+
 /* Decimal integer text with an optional sign, nothing else; empty when it is not one. */
 std::optional<Integer> ParseDecimalInteger(const std::string &Text);
 /* The digit at the 1-based Position of Text as a number, Default when there is

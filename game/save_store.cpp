@@ -1,5 +1,6 @@
 #include "game/save_store.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "engine/base/format.h"
@@ -346,6 +347,12 @@ void ClearRun()
 {
   UserConfig().DeletePath(SlotKey(SaveData.ActiveSlot, "run"));
   UserConfig().Save();
+}
+
+const TBest &BestOf(Integer Level, Integer Difficulty)
+{
+  return SaveData
+      .Best[std::clamp(Level, 0, SaveLevelCount - 1)][std::clamp(Difficulty, 0, SaveDifficultyCount - 1)];
 }
 
 } // namespace zelmar::game

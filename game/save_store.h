@@ -92,6 +92,8 @@ void LoadProgress();
 void SaveProgress();
 /* The summary of any slot; SaveData stays as it was. */
 TSlotInfo GetSlotInfo(Integer Slot);
+/* SaveData.Best of a level and difficulty, both clamped into their ranges. */
+const TBest &BestOf(Integer Level, Integer Difficulty);
 /* Makes another slot active: stores the old slot, loads the new one, saves the file. */
 void SetActiveSlot(Integer Slot);
 /* Erases a slot: its values, its snapshot and, for slot 0, the legacy keys; saves the file. */

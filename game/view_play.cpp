@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <bit>
 
+#include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/window/application.h"
 #include "game/game_numbers.h"
 #include "game/game_random.h"
 #include "game/game_sound.h"
@@ -33,10 +35,11 @@ std::string CostumeImageName(Integer N)
   return FormatWithDot("costume_%d.png", {N});
 }
 
-TViewPlay::TViewPlay(TComponent *AOwner) : TZelmarComponent(AOwner) {}
+TViewPlay::TViewPlay(TComponent *AOwner) : TZelmarView(AOwner) {}
 
 TViewPlay::~TViewPlay()
 {
+  FreeImages();
   ClearGameLists();
 }
 
@@ -60,7 +63,16 @@ void TViewPlay::Start()
     SetGameRandomSeed(SwitchInteger(swSeed));
   else
     RandomizeGame();
-  LoadImages();
+  FrameTime = FixedFrameTime();
+  try {
+    LoadImages();
+  } catch (const std::exception &E) {
+    // Nobody answers the exception dialog of an unattended run: log and end it.
+    if (!SwitchSet(swAutoPlay))
+      throw;
+    WriteLog("AutoPlay", "Cannot load the game's images: " + ExceptionDescription(E));
+    DefaultExceptionReportAndHalt(std::current_exception());
+  }
   BuildLevel();
   ResetGame();
   SaveAllowed = !SwitchSet(swAutoPlay) || SwitchSet(swSave);
@@ -94,13 +106,6 @@ void TViewPlay::RequestTerminate()
   FTerminateRequested = true;
   if (OnTerminate)
     OnTerminate();
-}
-
-void TViewPlay::LoadImages() {}
-
-void TViewPlay::FreeImages()
-{
-  PropImages.clear();
 }
 
 void TViewPlay::ResetGame()
@@ -160,6 +165,8 @@ void TViewPlay::Announce(const std::string &Text, Single Seconds)
 void TViewPlay::Update(Single SecondsPassed, bool &HandleInput)
 {
   (void)HandleInput;
+  if (FrameTime > 0)
+    SecondsPassed = FrameTime;
   const Single Dt = std::min(SecondsPassed, 0.1f);
   AdvanceSfxClock(Dt);
   RunTime += SecondsPassed;

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/base/component.h"
+#include "engine/ui/view.h"
 #include "engine/math/rectangles.h"
 #include "engine/math/vectors_generic.h"
 #include "game/game_tables.h"
@@ -100,10 +100,54 @@ struct TPropImage {
   TDrawableImage *Image = nullptr;
 };
 
+/* A key or button press as the game reads it; Position is in canvas units. */
+enum TGameMouseButton : Integer { gmbNone, gmbLeft, gmbRight };
+enum TGameKey : Integer {
+  gkNone,
+  gk1,
+  gk2,
+  gk3,
+  gk4,
+  gk5,
+  gk6,
+  gk7,
+  gk8,
+  gkE,
+  gkF,
+  gkG,
+  gkP,
+  gkR,
+  gkS,
+  gkT,
+  gkU,
+  gkX,
+  gkEscape,
+  gkSpace,
+  gkEnter,
+  gkBackSpace,
+  gkTab,
+  gkArrowLeft,
+  gkArrowUp,
+  gkArrowRight,
+  gkArrowDown
+};
+struct TGamePress {
+  TGameMouseButton Button = gmbNone;
+  TGameKey Key = gkNone;
+  TVector2 Position;
+};
+
+// The colours every screen shares.
+constexpr TVector4 ColorPanel(0.11f, 0.11f, 0.15f, 1);
+constexpr TVector4 ColorText(0.96f, 0.94f, 0.88f, 1);
+constexpr TVector4 ColorGold(1, 0.82f, 0.25f, 1);
+constexpr TVector4 ColorRed(0.9f, 0.25f, 0.22f, 1);
+constexpr TVector4 ColorGreen(0.35f, 0.85f, 0.4f, 1);
+
 template <class T> using TOwningList = std::vector<std::unique_ptr<T>>;
 
-class TViewPlay : public TZelmarComponent {
-  ZELMAR_PUBLISHED(TViewPlay, TZelmarComponent)
+class TViewPlay : public TZelmarView {
+  ZELMAR_PUBLISHED(TViewPlay, TZelmarView)
 public:
   explicit TViewPlay(TComponent *AOwner);
   ~TViewPlay() override;
@@ -182,15 +226,20 @@ public:
   Integer BotBuilt = 0;
   Single QuitAfter = 0;
   Single RunTime = 0;
+  Single FrameTime = 0; // ADML_FRAMETIME, 0 for the real frame time
   bool SaveAllowed = false;
 
   // Lifecycle ------------------------------------------------------------------
   /* Seeds the generator, builds the level, loads the save store, applies the switches, opens the title. */
-  void Start();
+  void Start() override;
   /* Stores a resumed unfinished run, banks the score, frees the images. */
-  void Stop();
+  void Stop() override;
   /* One frame: clocks, switches, the bot and the simulation steps. */
-  void Update(Single SecondsPassed, bool &HandleInput);
+  void Update(Single SecondsPassed, bool &HandleInput) override;
+  /* Every key and click of every screen (GamePress after the view's own handlers). */
+  bool Press(const TInputPressRelease &Event) override;
+  /* The screens of the frame (RenderScreens after the inherited render). */
+  void Render() override;
   /* One simulation step of at most 0.04 s (virtual so tests can watch the steps). */
   virtual void Simulate(Single Dt);
   /* A fresh game on the current Map and Difficulty. */
@@ -203,8 +252,10 @@ public:
   /* Called by RequestTerminate; null: only TerminateRequested is set. */
   void (*OnTerminate)() = nullptr;
 
-  // Images (loaded and freed by the drawing code) ------------------------------
+  // Images ---------------------------------------------------------------------
+  /* Every image of the view from "zelmar-data:/gfx/", smooth; raises when one cannot be read. */
   void LoadImages();
+  /* Frees the images, the cached prop images and the canvas font. */
   void FreeImages();
 
   // Canvas and screen geometry ---------------------------------------------------
@@ -221,6 +272,63 @@ public:
   TFloatRectangle TargetButtonRect() const;
   TFloatRectangle UpgradeButtonRect() const;
   TFloatRectangle SellButtonRect() const;
+
+  // Drawing, in canvas units (view_play_render.cpp, view_play_hud.cpp, the screens) ---
+  /* Every screen of the current frame, in their order. */
+  void RenderScreens();
+  void RenderPlayfield();
+  void RenderHud();
+  void RenderOverlays();
+  void RenderMenuScreen();
+  void RenderSlots();
+  void RenderLevels();
+  void RenderShop();
+  void RenderGuide();
+  TVector2 CanvasToWindow(Single X, Single Y) const;
+  void FillRect(Single Left, Single Bottom, Single Width, Single Height, const TVector4 &Color);
+  void FillRect(const TFloatRectangle &Rect, const TVector4 &Color);
+  /* LineWidth is in window pixels, not scaled. */
+  void OutlineRect(Single Left, Single Bottom, Single Width, Single Height, const TVector4 &Color,
+                   Single LineWidth);
+  void OutlineRect(const TFloatRectangle &Rect, const TVector4 &Color, Single LineWidth);
+  void FillCircle(Single X, Single Y, Single Radius, const TVector4 &Color);
+  void OutlineCircle(Single X, Single Y, Single Radius, const TVector4 &Color, Single LineWidth);
+  /* LineWidth is scaled with the canvas. */
+  void DrawLine(Single X1, Single Y1, Single X2, Single Y2, const TVector4 &Color, Single LineWidth);
+  void DrawSprite(TDrawableImage *Image, Single X, Single Y, Single Width, Single Height, Single Rotation);
+  Single CanvasTextWidth(const std::string &Text, Single Size);
+  void DrawText(const std::string &Text, Single X, Single Y, Single Size, const TVector4 &Color);
+  void DrawTextCentered(const std::string &Text, Single X, Single Y, Single Size, const TVector4 &Color);
+  void DrawButton(bool Highlighted, const TFloatRectangle &Rect, const TVector4 &Fill);
+  void DrawCatWithHat(Integer Cat, Integer Costume, Single X, Single Y, Single Size, Single Rotation);
+  /* Word-wrapped text; returns the y of the line after the last one. */
+  Single DrawWrappedText(const std::string &Text, Single X, Single Y, Single MaxWidth, Single Size,
+                         const TVector4 &Color);
+  void DrawStar(Single X, Single Y, Single Size, const TVector4 &Color);
+  void DrawStars(Integer Count, Single X, Single Y, Single Size);
+  TDrawableImage *PropImage(const TObstacle &Prop);
+  /* A 12-unit-high bar; Fraction clamped to 0.03 .. 1, so an empty stat shows a sliver. */
+  void DrawStatBar(Single X, Single Y, Single Width, Single Fraction, const TVector4 &Color);
+
+  // Input (view_play_input.cpp and the screens) ------------------------------------
+  /* The pointer in window pixels (the container's, or the one a test set). */
+  TVector2 PointerPosition() const;
+  void SetPointerPosition(const TVector2 &Value) { FPointer = Value; }
+  TVector2 PointerOnCanvas();
+  /* Whether the pointer moved since the previous call: hovering a list menu selects
+     an entry only then, so that the arrow keys work with the pointer resting on it. */
+  bool PointerMoved();
+  /* A press of any screen; true when it was used. */
+  bool GamePress(const TGamePress &Event);
+  bool MenuPress(const TGamePress &Event);
+  bool SlotsPress(const TGamePress &Event);
+  bool LevelsPress(const TGamePress &Event);
+  bool ShopPress(const TGamePress &Event);
+  bool GuidePress(const TGamePress &Event);
+  static TFloatRectangle ShopButtonRect();
+  static TFloatRectangle EndlessButtonRect();
+  TFloatRectangle MenuItemRect(Integer I) const;
+  std::string MenuItemLabel(TMenuAction Action) const;
 
   // Difficulty, twist and tin ------------------------------------------------------
   const TDiffInfo &DiffInfo() const;
@@ -332,9 +440,13 @@ public:
 
 private:
   void ClearGameLists();
+  /* The container's size, when the view is in one. */
+  void SyncContainerSize();
   void RemoveTower(TTowerObj *T);
   void RestoreTowers(const std::string &Text);
   Single FContainerWidth = 0, FContainerHeight = 0;
+  TVector2 FPointer = TVector2(-1000, -1000);
+  TVector2 FLastPointer = TVector2(-1000, -1000);
   bool FTerminateRequested = false;
 };
 

@@ -1,5 +1,9 @@
 #!/usr/bin/env bash
-# Sets up a Debian 12 machine, builds the release preset and runs the program.
+# Sets up a Debian 12 machine, builds the release preset and starts the game.
+#   scripts/run.sh [game options]      the game: in a window when DISPLAY is set;
+#                                      without a display, an autoplay run under Xvfb
+#                                      that saves a screenshot and the log
+#   scripts/run.sh <subcommand> ...    the engine tool (scripts/run.sh --help lists them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,9 +11,44 @@ bash scripts/install-deps.sh
 export CCACHE_BASEDIR="$PWD"
 export CCACHE_NOHASHDIR=1
 cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+cmake --build --preset release -j "$(nproc)" --target admiral_fudge zelmar
 
-if [ "$#" -eq 0 ]; then
-  set -- info
+case "${1:-}" in
+  "" | -*) ;;
+  *) exec ./build/release/tools/zelmar/zelmar "$@" ;;
+esac
+if [ "${1:-}" = "--help" ]; then
+  exec ./build/release/tools/zelmar/zelmar --help
 fi
-exec ./build/release/tools/zelmar/zelmar "$@"
+
+GAME=./build/release/app/admiral_fudge
+if [ -n "${DISPLAY:-}" ]; then
+  exec "$GAME" "$@"
+fi
+
+# No display: play a game by itself under a private Xvfb and keep what it showed.
+OUT="$PWD/build/release/headless-run"
+mkdir -p "$OUT"
+for n in $(seq 90 120); do
+  [ -e "/tmp/.X${n}-lock" ] && continue
+  Xvfb ":${n}" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  export DISPLAY=":${n}"
+  for _ in $(seq 100); do
+    [ -S "/tmp/.X11-unix/X${n}" ] && break
+    sleep 0.1
+  done
+  break
+done
+trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
+echo "No DISPLAY: the game plays itself under Xvfb ($DISPLAY) for about 40 seconds."
+ADML_SEED="${ADML_SEED:-1}" ADML_AUTOPLAY="${ADML_AUTOPLAY:-3}" ADML_QUITAFTER="${ADML_QUITAFTER:-40}" \
+  "$GAME" --log-file "$OUT/admiral_fudge.log" "$@" &
+GAME_PID=$!
+sleep 15
+import -window root "$OUT/screenshot.png" || echo "Could not take the screenshot."
+wait "$GAME_PID"
+echo "Log:        $OUT/admiral_fudge.log"
+echo "Screenshot: $OUT/screenshot.png"
+grep "AutoPlay" "$OUT/admiral_fudge.log" | tail -n 3 || true

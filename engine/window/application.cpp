@@ -258,7 +258,9 @@ TZelmarApplication *Application()
 void FinalizeApplication()
 {
   GFinalizationBegun = true;
-  std::unique_ptr<TZelmarApplication> App(GApplication);
+  // Application() stays valid while the destructor closes the windows: closing
+  // needs the display connection. The destructor clears it afterwards.
+  delete GApplication;
   GApplication = nullptr;
 }
 

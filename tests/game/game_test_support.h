@@ -4,6 +4,7 @@
 // generator, and views built on a level without GL or a window.
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/base/application_properties.h"
+#include "engine/base/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/base/streams.h"
 #include "engine/files/data_locations.h"
@@ -57,13 +59,23 @@ inline int I(const std::string &Text)
   return std::stoi(Text);
 }
 
+/* The game's data folder in the source tree, as a URL ending with "/". */
+inline std::string GameDataUrl()
+{
+  const std::filesystem::path Dir =
+      std::filesystem::weakly_canonical(std::filesystem::path(ZELMAR_TEST_DATA_DIR) / ".." / ".." / "data");
+  return FilenameToUriSafe(Dir.string()) + "/";
+}
+
 class TGameTest : public testing::Test {
 protected:
   void SetUp() override
   {
     for (const TGameSwitchInfo &S : GameSwitches)
       unsetenv(S.Name);
+    unsetenv("ADML_FRAMETIME");
     SetApplicationName("admiral_fudge");
+    SetApplicationDataOverride(GameDataUrl());
     ResetSaveData();
     SaveData.ActiveSlot = 0;
     SaveData.SfxOn = true;
@@ -75,6 +87,7 @@ protected:
   {
     ResetSaveData();
     SaveData.TwistsOn = true;
+    SetApplicationDataOverride("");
   }
 
   /* A fresh game on Level and Difficulty (no twist, themes as rolled). */

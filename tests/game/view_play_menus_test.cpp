@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/files/user_config.h"
 #include "game/view_play.h"
 #include "game_test_support.h"
@@ -158,6 +160,27 @@ TEST_F(ViewRules, SlotsWithSavingAllowed)
   SaveData.Stars[0] = 1;
   EXPECT_TRUE(V->LevelUnlocked(1));
   EXPECT_FALSE(V->LevelUnlocked(8));
+}
+
+TEST_F(ViewRules, EveryScreenIsOneClickFromTheTitle)
+{
+  const struct {
+    TMenuAction Action;
+    TMenuMode Screen;
+  } Cases[] = {{maLevels, mmLevels}, {maProfiles, mmSlots},  {maShop, mmShop},
+               {maGuide, mmGuide},   {maOptions, mmOptions}, {maPlay, mmNone}};
+  for (const auto &C : Cases) {
+    auto V = NewView(0);
+    V->SetMenu(mmTitle);
+    const auto Item = std::find(V->MenuItems.begin(), V->MenuItems.end(), C.Action);
+    ASSERT_NE(Item, V->MenuItems.end());
+    const TFloatRectangle R = V->MenuItemRect(static_cast<Integer>(Item - V->MenuItems.begin()));
+    TGamePress Click;
+    Click.Button = gmbLeft;
+    Click.Position = TVector2(R.Left + R.Width / 2, R.Bottom + R.Height / 2);
+    EXPECT_TRUE(V->GamePress(Click));
+    EXPECT_EQ(V->Menu, C.Screen) << V->MenuItemLabel(C.Action);
+  }
 }
 
 } // namespace zelmar::game::test

@@ -21,7 +21,7 @@ namespace zelmar::test {
    full-screen paths, which grab input and must not disturb the shared display. */
 class TPrivateXServer {
 public:
-  explicit TPrivateXServer(bool WithWindowManager)
+  explicit TPrivateXServer(bool WithWindowManager, const char *Screen = "800x600x24")
   {
     int Fds[2];
     if (pipe(Fds) != 0)
@@ -30,7 +30,7 @@ public:
     if (FServer == 0) {
       close(Fds[0]);
       const std::string Fd = std::to_string(Fds[1]);
-      execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+      execlp("Xvfb", "Xvfb", "-displayfd", Fd.c_str(), "-screen", "0", Screen, "-nolisten", "tcp",
              static_cast<char *>(nullptr));
       _exit(127);
     }

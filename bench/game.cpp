@@ -1,9 +1,23 @@
-// Cost of the game's simulation: one step with 500 mice, 60 weapons and 200
-// shots in flight, and a whole frame at speed 4 (the longest frame, 0.1 s of
-// real time, is eleven steps at most). A frame must stay under 2 ms on one core.
+// The game's busiest frame, 500 mice, 60 weapons and 200 shots in flight:
+// - the simulation: one step, and a whole frame at speed 4 (the longest frame,
+//   0.1 s of real time, is eleven steps at most), under 2 ms on one core;
+// - the drawing: the playfield and HUD at 1280 x 720 on a real context (Mesa
+//   under $DISPLAY), each frame finished by reading one pixel back and presented;
+//   counters: frames per second and GL draw calls per frame (every glDrawArrays
+//   and glDrawElements).
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
+
+#include "engine/base/file_utils.h"
+#include "engine/files/uri.h"
+#include "engine/gl/gl_context.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_initialization.h"
+#include "engine/gl/hidden_gl_window.h"
+#include "engine/gl/render_context.h"
+#include "engine/gl/gl_utils.h"
 
 #include "game/game_random.h"
 #include "game/save_store.h"
@@ -78,7 +92,81 @@ std::unique_ptr<TViewPlay> BusyView(int MouseCount, int WeaponCount, int ShotCou
   return V;
 }
 
+/* One 1280 x 720 context for the drawing; null without a display. */
+THiddenGLWindow *Window()
+{
+  static std::unique_ptr<TGLContextRequirements> Requirements;
+  static std::unique_ptr<THiddenGLWindow> W;
+  static bool Tried = false;
+  if (!Tried) {
+    Tried = true;
+    const char *D = std::getenv("DISPLAY");
+    if (D && *D) {
+      InitializeZelmarGl();
+      Requirements = std::make_unique<TGLContextRequirements>(nullptr);
+      W = std::make_unique<THiddenGLWindow>(*Requirements, 1280, 720);
+    }
+  }
+  if (W)
+    W->MakeCurrent();
+  return W.get();
+}
+
+// Draw calls, counted by wrapping the two entry points the 2D drawing uses.
+long DrawCalls = 0;
+PFN_glDrawArrays RealDrawArrays = nullptr;
+PFN_glDrawElements RealDrawElements = nullptr;
+void APIENTRY CountedDrawArrays(GLenum Mode, GLint First, GLsizei Count)
+{
+  ++DrawCalls;
+  RealDrawArrays(Mode, First, Count);
+}
+void APIENTRY CountedDrawElements(GLenum Mode, GLsizei Count, GLenum Type, const void *Indices)
+{
+  ++DrawCalls;
+  RealDrawElements(Mode, Count, Type, Indices);
+}
+
 } // namespace
+
+static void BM_PlayfieldFrame(benchmark::State &State)
+{
+  if (!Window()) {
+    State.SkipWithError("no X display (DISPLAY is not set)");
+    return;
+  }
+  SetApplicationName("admiral_fudge");
+  SetApplicationDataOverride(FilenameToUriSafe(ADML_SOURCE_DATA));
+  std::unique_ptr<TViewPlay> V = BusyView(500, 60, 200);
+  // The shots spread over the field, where they are drawn.
+  for (size_t i = 0; i < V->Shots.size(); ++i) {
+    V->Shots[i]->X = 40.0f + static_cast<Single>(i * 37 % 1100);
+    V->Shots[i]->Y = 100.0f + static_cast<Single>(i * 53 % 520);
+  }
+  V->SetContainerSize(1280, 720);
+  V->LoadImages();
+  TRenderContext &R = Window()->Render();
+  R.SetViewport(Rectangle(0, 0, 1280, 720));
+  OrthoProjection(FloatRectangle(0, 0, 1280, 720), -1, 1);
+  RealDrawArrays = glDrawArrays;
+  RealDrawElements = glDrawElements;
+  glDrawArrays = &CountedDrawArrays;
+  glDrawElements = &CountedDrawElements;
+  DrawCalls = 0;
+  for (auto _ : State) {
+    V->RenderScreens();
+    Byte Pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, Pixel);
+    Window()->SwapBuffers();
+  }
+  glDrawArrays = RealDrawArrays;
+  glDrawElements = RealDrawElements;
+  State.counters["fps"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+  State.counters["draw_calls_per_frame"] = double(DrawCalls) / double(State.iterations());
+  State.counters["mice"] = static_cast<double>(V->Mice.size());
+  V->FreeImages();
+}
+BENCHMARK(BM_PlayfieldFrame)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 
 static void BM_SimulateStep(benchmark::State &State)
 {

@@ -1,0 +1,37 @@
+#pragma once
+// The engine calls behind the play view's canvas operations: window pixels,
+// y upward. Only view_play_render.cpp uses them.
+
+#include <string>
+#include <vector>
+
+#include "engine/base/base_types.h"
+#include "engine/math/vectors_generic.h"
+
+namespace zelmar {
+class TDrawableImage;
+}
+
+namespace zelmar::game {
+
+void CanvasFillRect(Single X, Single Y, Single Width, Single Height, const TVector4 &Color);
+void CanvasOutlineRect(Single X, Single Y, Single Width, Single Height, const TVector4 &Color,
+                       Single LineWidth);
+void CanvasFillCircle(const TVector2 &Center, Single Radius, const TVector4 &Color);
+void CanvasOutlineCircle(const TVector2 &Center, Single Radius, const TVector4 &Color, Single LineWidth);
+void CanvasLine(const TVector2 &From, const TVector2 &To, const TVector4 &Color, Single LineWidth);
+void CanvasTriangleFan(const std::vector<TVector2> &Points, const TVector4 &Color);
+/* The whole image stretched into the rectangle, rotated around its middle; nothing for a null image. */
+void CanvasImage(TDrawableImage *Image, Single X, Single Y, Single Width, Single Height, Single Rotation);
+void SetImageColor(TDrawableImage *Image, const TVector4 &Color);
+/* The default UI font at Size pixels. */
+Single CanvasMeasureText(const std::string &Text, Single Size);
+void CanvasPrintText(const std::string &Text, Single X, Single Y, Single Size, const TVector4 &Color);
+/* A drawable image with smooth scaling, owned by the caller (FreeGameImage); raises when it cannot be read.
+ */
+TDrawableImage *LoadGameImage(const std::string &Url);
+void FreeGameImage(TDrawableImage *&Image);
+/* Frees the font of the canvas texts (made again on the next use). */
+void FreeGameFont();
+
+} // namespace zelmar::game

@@ -1,0 +1,302 @@
+// The interface over the playfield: the top and bottom bars, the weapon panel,
+// the wave banner, the pause shade, the end-of-level screen and the list menus.
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/base/application_properties.h"
+#include "engine/base/format.h"
+#include "game/game_switches.h"
+#include "game/game_numbers.h"
+#include "game/view_play.h"
+
+namespace zelmar::game {
+
+namespace {
+
+constexpr Integer CampaignWaves = 20;
+
+std::string TowerStats(const TViewPlay &View, const TTowerObj &T, std::string &SecondLine)
+{
+  const Single L = Single(T.TowerLevel);
+  const Single Damage = View.TowerDamage(T), Range = View.TowerRange(T), Extra = View.TowerExtra(T);
+  switch (T.Kind) {
+  case wkLaser:
+    return FormatWithDot("Damage %.0f/s   Range %.0f", {Damage, Range});
+  case wkCatnip:
+    return FormatWithDot("Slow %.1fs  Dmg %.1f  Radius %.0f", {0.5f * L + 2, Damage, Extra});
+  case wkTree:
+    SecondLine = FormatWithDot("Radius %.0f", {Range});
+    return FormatWithDot("Aura: +%.0f%% damage, +%.0f%% fire rate",
+                         {(0.1f * (L - 1) + 0.3f) * 100, (0.05f * (L - 1) + 0.15f) * 100});
+  case wkSquirt:
+    return FormatWithDot("Dmg %.1f  Push %.0f  Range %.0f", {Damage, (0.15f * (L - 1) + 1) * 45, Range});
+  case wkZapper:
+    return FormatWithDot("Dmg %.1f  Hits %d mice  Range %.0f", {Damage, T.TowerLevel + 2, Range});
+  case wkTrap:
+    return FormatWithDot("Snap %.0f dmg  Stun %.1fs  Radius %.0f", {Damage, 0.3f * (L - 1) + 1.5f, Extra});
+  case wkYarn:
+  case wkTuna:
+    break;
+  }
+  const Single Cooldown = View.TowerCooldown(T);
+  return FormatWithDot("Dmg %.1f  Range %.0f  Rate %.1f/s",
+                       {Damage, Range, Cooldown > 0 ? 1 / Cooldown : 0.0f});
+}
+
+} // namespace
+
+void TViewPlay::RenderHud()
+{
+  // Top bar.
+  FillRect(0, 648, 1280, 72, ColorPanel);
+  DrawText("Admiral Fudge's Crumb Bastion", 14, 685, 26, ColorGold);
+  std::string Line = DiffInfo().Name;
+  if (Twist != twNone)
+    Line += std::string(" | ") + TwistNames[Twist];
+  DrawText(Line + " - keep the Zibbly tin safe!", 14, 656, 16, ColorText);
+  if (Wave <= CampaignWaves)
+    DrawText(FormatWithDot("Wave %d / %d", {Wave, CampaignWaves}), 440, 684, 24, ColorText);
+  else
+    DrawText(FormatWithDot("Endless %d", {Wave}), 440, 684, 24, ColorGold);
+  DrawText(FormatWithDot("Treats: %d", {Coins}), 440, 656, 18, ColorGold);
+  DrawText(FormatWithDot("Score: %d", {WeightedScore()}), 620, 684, 22, ColorText);
+  DrawText("Tin:", 790, 684, 18, ColorText);
+  const Integer Max = std::max(TinMax(), 1);
+  const Single Pip = std::min(410.0f / Single(Max), 20.0f);
+  for (Integer I = 0; I < Max; ++I) {
+    if (I < Food)
+      FillRect(840 + Single(I) * Pip, 678, Pip - 3, Pip - 3, ColorGold);
+    else
+      OutlineRect(840 + Single(I) * Pip, 678, Pip - 3, Pip - 3, TVector4(0.5f, 0.4f, 0.2f, 1), 1);
+  }
+  if (GameSpeed > 1.5f)
+    DrawText(FormatWithDot("FAST x%d  +%d%% score",
+                           {RoundHalfEven(GameSpeed), RoundHalfEven((SpeedScoreFactor() - 1) * 100)}),
+             620, 656, 18, ColorGreen);
+  DrawText("Click tower: upgrade | F speed | P pause | G guide | Esc menu", 840, 656, 14,
+           TVector4(0.65f, 0.65f, 0.7f, 1));
+
+  // Bottom bar and the weapon buttons.
+  FillRect(0, 0, 1280, 72, ColorPanel);
+  const TVector2 Pointer = PointerOnCanvas();
+  const Integer Count = OwnedWeaponCount();
+  Integer Hovered = -1;
+  for (Integer I = 0; I < Count; ++I) {
+    const TFloatRectangle R = WeaponButtonRect(I);
+    const TWeaponKind K = OwnedWeaponAt(I);
+    const TWeaponInfo &Info = WeaponInfos[K];
+    const bool Affordable = Coins >= Info.Cost;
+    DrawButton(K == SelectedWeapon, R, TVector4(0.2f, 0.2f, 0.26f, 1));
+    const TVector4 TextColor = Affordable ? ColorText : TVector4(0.6f, 0.55f, 0.55f, 1);
+    const TVector4 PriceColor = Affordable ? ColorGold : ColorRed;
+    if (R.Width >= 190) {
+      DrawSprite(WeaponImages[K], R.Left + 34, R.Bottom + 30, 48, 48, 0);
+      DrawText(FormatWithDot("%d %s", {I + 1, Info.Name}), R.Left + 66, R.Bottom + 36,
+               R.Width >= 230 ? 18 : 15, TextColor);
+      DrawText(R.Width >= 230 ? FormatWithDot("%d treats, %s", {Info.Cost, Info.Tag})
+                              : FormatWithDot("%d treats", {Info.Cost}),
+               R.Left + 66, R.Bottom + 10, 14, PriceColor);
+    } else {
+      DrawSprite(WeaponImages[K], R.Left + 28, R.Bottom + 30, 42, 42, 0);
+      DrawText(FormatWithDot("%d", {I + 1}), R.Left + 56, R.Bottom + 36, 20, TextColor);
+      DrawText(FormatWithDot("%d", {Info.Cost}), R.Left + 56, R.Bottom + 10, 16, PriceColor);
+    }
+    if (InRect(R, Pointer))
+      Hovered = I;
+  }
+  if (const char *HoverBar = std::getenv("ADML_HOVERBAR"); HoverBar && Count > 0)
+    Hovered = std::min(Count - 1, std::max(ParseDecimalInteger(HoverBar).value_or(0), 0));
+  if (Hovered >= 0) {
+    const TWeaponInfo &Info = WeaponInfos[OwnedWeaponAt(Hovered)];
+    const Single X = std::clamp(WeaponButtonRect(Hovered).Left, 8.0f, 760.0f);
+    FillRect(X, 76, 510, 62, TVector4(0.06f, 0.06f, 0.1f, 0.96f));
+    OutlineRect(X, 76, 510, 62, ColorGold, 2);
+    DrawText(FormatWithDot("%s  -  %d treats", {Info.Name, Info.Cost}), X + 10, 112, 19, ColorGold);
+    DrawText(Info.Desc, X + 10, 86, 15, ColorText);
+  }
+
+  // Start-wave button.
+  const char *WaveLabel = "Play again [Space]";
+  TVector4 WaveFill(0.3f, 0.3f, 0.5f, 1);
+  if (State == gsBuild) {
+    WaveLabel = "Start Wave  [Space]";
+    WaveFill = TVector4(0.2f, 0.45f, 0.25f, 1);
+  } else if (State == gsWave) {
+    WaveLabel = "Wave in progress...";
+    WaveFill = TVector4(0.25f, 0.25f, 0.3f, 1);
+  }
+  DrawButton(false, WaveButtonRect(), WaveFill);
+  DrawTextCentered(WaveLabel, 1166, 28, 18, ColorText);
+
+  // The selected weapon's panel.
+  if (const TTowerObj *W = SelectedTower) {
+    const TWeaponInfo &Info = WeaponInfos[W->Kind];
+    const TFloatRectangle P = PanelRect();
+    const Single Top = P.Bottom + P.Height;
+    FillRect(P, TVector4(0.08f, 0.08f, 0.12f, 0.95f));
+    OutlineRect(P, ColorGold, 2);
+    DrawText(FormatWithDot("%s  Lv %d/%d", {Info.Name, W->TowerLevel, 3}), P.Left + 10, Top - 30, 20,
+             ColorGold);
+    std::string Second;
+    const std::string Stats = TowerStats(*this, *W, Second);
+    if (W->Kind == wkTree) {
+      DrawText(Stats, P.Left + 10, Top - 54, 15, ColorText);
+      DrawText(Second, P.Left + 10, Top - 72, 15, ColorText);
+    } else
+      DrawWrappedText(Stats, P.Left + 10, Top - 54, 320, 15, ColorText);
+
+    const TFloatRectangle T = TargetButtonRect();
+    if (HasTargeting(W->Kind)) {
+      DrawButton(false, T, TVector4(0.18f, 0.22f, 0.34f, 1));
+      DrawTextCentered(FormatWithDot("Target: %s  [T]", {TargetModeNames[W->TargetMode]}),
+                       T.Left + T.Width / 2, T.Bottom + 9, 16, ColorText);
+    } else {
+      const char *Note = W->Kind == wkCatnip ? "Hits every mouse in range"
+                         : W->Kind == wkTrap ? "Snaps once, on the first mouse that steps on it"
+                                             : "Towers inside the aura hit harder and fire faster";
+      DrawWrappedText(Note, T.Left, T.Bottom + 19, 320, 15, TVector4(0.75f, 0.85f, 0.75f, 1));
+    }
+
+    const TFloatRectangle U = UpgradeButtonRect();
+    if (W->TowerLevel < 3) {
+      const Integer Price = UpgradeCost(*W);
+      DrawButton(false, U, Coins >= Price ? TVector4(0.2f, 0.45f, 0.25f, 1) : TVector4(0.3f, 0.2f, 0.2f, 1));
+      DrawTextCentered(FormatWithDot("Upgrade %d [U]", {Price}), U.Left + U.Width / 2, U.Bottom + 11, 16,
+                       ColorText);
+    } else {
+      DrawButton(false, U, TVector4(0.2f, 0.2f, 0.26f, 1));
+      DrawTextCentered("MAX LEVEL", U.Left + U.Width / 2, U.Bottom + 11, 16, ColorGold);
+    }
+
+    const TFloatRectangle S = SellButtonRect();
+    DrawButton(false, S, TVector4(0.35f, 0.22f, 0.15f, 1));
+    DrawTextCentered(FormatWithDot("Sell +%d [X]", {W->Invested * 6 / 10}), S.Left + S.Width / 2,
+                     S.Bottom + 11, 16, ColorText);
+  }
+
+  // Next-wave hint and the message line.
+  if (State == gsBuild) {
+    const std::string Title = WaveTitleFor(Wave);
+    if (!Title.empty())
+      DrawTextCentered("Next wave: " + Title, 640, 590, 20, ColorGold);
+  }
+  if (MessageTime > 0 && !Message.empty())
+    DrawTextCentered(Message, 640, 618, 20, TVector4(1, 1, 1, std::min(MessageTime, 1.0f)));
+}
+
+void TViewPlay::RenderOverlays()
+{
+  if (WaveBanner > 0 && State == gsWave) {
+    const Single A = std::min(WaveBanner, 1.0f);
+    DrawTextCentered(FormatWithDot("Wave %d", {Wave}), 640, 340, 54, TVector4(1, 0.95f, 0.7f, A));
+    if (!WaveTitle.empty())
+      DrawTextCentered(WaveTitle, 640, 296, 32, TVector4(1, 0.8f, 0.3f, A));
+  }
+  if (Paused) {
+    FillRect(0, 0, 1280, 720, TVector4(0, 0, 0, 0.5f));
+    DrawTextCentered("Paused", 640, 340, 54, ColorText);
+  }
+  if (State != gsWon && State != gsLost)
+    return;
+
+  const TBest &B = BestOf(Map, Difficulty);
+  const char *Level = MapInfoOf(Map).Name;
+  const char *Diff = DiffInfo().Name;
+  std::string BestLine;
+  if (Wave > CampaignWaves)
+    BestLine = FormatWithDot("%s on %s, %s: wave %d", {NewBestWave ? "New endless best" : "Best endless wave",
+                                                       Level, Diff, B.BestEndless});
+  else
+    BestLine =
+        FormatWithDot(NewBestWave ? "New best wave on %s, %s: %d / %d!" : "Best wave on %s, %s: %d / %d",
+                      {Level, Diff, B.BestWave, CampaignWaves});
+
+  FillRect(0, 0, 1280, 720, TVector4(0, 0, 0, 0.6f));
+  if (State == gsWon) {
+    DrawTextCentered("The crumb is safe!", 640, 400, 60, ColorGold);
+    DrawTextCentered(
+        Food == TinMax()
+            ? std::string("Flawless! Not a single mouse got a nibble.")
+            : FormatWithDot("Admiral Fudge is victorious, with %d bites left in the tin.", {Food}),
+        640, 340, 28, ColorText);
+  } else {
+    DrawTextCentered("The tin has been eaten!", 640, 400, 60, ColorRed);
+    DrawTextCentered(FormatWithDot("Admiral Fudge is very cross. Reached wave %d.", {Wave}), 640, 340, 28,
+                     ColorText);
+  }
+  DrawTextCentered(BestLine, 640, 300, 24, ColorGold);
+  DrawTextCentered(FormatWithDot("Score: %d%s   (best %d)",
+                                 {WeightedScore(), NewBestScore ? "  - new best!" : "", B.BestScore}),
+                   640, 262, 26, ColorText);
+  DrawTextCentered(FormatWithDot("+%d Tuna Tokens earned   (%d in the jar - spend them in the Shop)",
+                                 {TokensWon, SaveData.Tokens}),
+                   640, 226, 22, ColorGold);
+  if (State == gsWon) {
+    DrawStars(StarsWon, 640, 160, 18);
+    if (!UnlockText.empty())
+      DrawTextCentered(UnlockText, 640, 118, 22, ColorGreen);
+  }
+  DrawTextCentered("Click or press Space to play again  |  Esc for the menu", 640, 76, 20, ColorText);
+  if (State == gsWon) {
+    const TFloatRectangle R = EndlessButtonRect();
+    if (AllLevelsBeaten()) {
+      DrawButton(InRect(R, PointerOnCanvas()), R, TVector4(0.2f, 0.45f, 0.25f, 1));
+      DrawTextCentered("Keep going: endless mode  [E]", 640, 31, 22, ColorText);
+    } else {
+      FillRect(400, 18, 480, 44, TVector4(0.08f, 0.08f, 0.12f, 0.95f));
+      DrawTextCentered(
+          FormatWithDot("Beat all %d levels to unlock endless mode  (%d done)", {LevelCount, LevelsBeaten()}),
+          640, 33, 18, TVector4(0.75f, 0.75f, 0.8f, 1));
+    }
+  }
+}
+
+void TViewPlay::RenderMenuScreen()
+{
+  FillRect(0, 0, 1280, 720, TVector4(0.04f, 0.04f, 0.08f, 0.9f));
+  if (Menu == mmTitle) {
+    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, 640, 545, 130, 0);
+    DrawTextCentered("Admiral Fudge's Crumb Bastion", 640, 650, 50, ColorGold);
+    DrawTextCentered("Guard the square tin of Zibbly from the mice!", 640, 452, 22, ColorText);
+    DrawText(FormatWithDot("Game slot %d", {SaveData.ActiveSlot + 1}), 24, 690, 20,
+             TVector4(0.8f, 0.85f, 0.9f, 1));
+    const std::string Tokens = FormatWithDot("Tuna Tokens: %d", {SaveData.Tokens});
+    DrawText(Tokens, 1256 - CanvasTextWidth(Tokens, 22), 690, 22, ColorGold);
+    const TBest &B = BestOf(Map, Difficulty);
+    if (B.BestWave <= 0)
+      DrawTextCentered("No best wave here yet - go set one!", 640, 420, 20, ColorText);
+    else {
+      std::string Extra;
+      if (B.Wins > 0)
+        Extra = FormatWithDot("     Best tin: %d / %d", {B.BestTin, TinMax()});
+      if (B.BestEndless > 0)
+        Extra += FormatWithDot("     Endless: %d", {B.BestEndless});
+      DrawTextCentered(
+          FormatWithDot("%s, %s best: %d / %d     Wins: %d%s",
+                        {MapInfoOf(Map).Name, DiffInfo().Name, B.BestWave, CampaignWaves, B.Wins, Extra}),
+          640, 420, 20, ColorGold);
+    }
+  } else
+    DrawTextCentered(Menu == mmPause ? "Paused" : "Options", 640, 610, 54, ColorText);
+
+  const TVector2 Pointer = PointerOnCanvas();
+  if (PointerMoved())
+    for (Integer I = 0; I < Integer(MenuItems.size()); ++I)
+      if (InRect(MenuItemRect(I), Pointer))
+        MenuCursor = I;
+  for (Integer I = 0; I < Integer(MenuItems.size()); ++I) {
+    const TFloatRectangle R = MenuItemRect(I);
+    DrawButton(I == MenuCursor, R,
+               I == MenuCursor ? TVector4(0.28f, 0.5f, 0.3f, 1) : TVector4(0.18f, 0.18f, 0.24f, 1));
+    DrawTextCentered(MenuItemLabel(MenuItems[I]), R.Left + R.Width / 2, R.Bottom + R.Height / 2 - 7,
+                     Menu == mmTitle ? 19 : 20, ColorText);
+  }
+  if (Menu == mmTitle)
+    DrawTextCentered("Click, or Up/Down + Enter  |  Left/Right changes difficulty", 640, 24, 16,
+                     TVector4(0.65f, 0.65f, 0.7f, 1));
+  const std::string Version = "Version " + ApplicationProperties().Version();
+  DrawText(Version, 1264 - CanvasTextWidth(Version, 18), 22, 18, TVector4(0.8f, 0.8f, 0.85f, 1));
+}
+
+} // namespace zelmar::game

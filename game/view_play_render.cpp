@@ -1,0 +1,363 @@
+// The play view's render: the screens stacked in their order, the canvas
+// drawing operations every screen uses, and the playfield's layers.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "engine/base/format.h"
+#include "game/game_numbers.h"
+#include "game/game_switches.h"
+#include "game/view_play.h"
+#include "game/view_play_drawing.h"
+
+namespace zelmar::game {
+
+// Canvas drawing operations -------------------------------------------------------
+
+TVector2 TViewPlay::CanvasToWindow(Single X, Single Y) const
+{
+  return TVector2(X * ViewScale + ViewOffsetX, Y * ViewScale + ViewOffsetY);
+}
+
+void TViewPlay::FillRect(Single Left, Single Bottom, Single Width, Single Height, const TVector4 &Color)
+{
+  const TVector2 P = CanvasToWindow(Left, Bottom);
+  CanvasFillRect(P.X, P.Y, Width * ViewScale, Height * ViewScale, Color);
+}
+
+void TViewPlay::FillRect(const TFloatRectangle &Rect, const TVector4 &Color)
+{
+  FillRect(Rect.Left, Rect.Bottom, Rect.Width, Rect.Height, Color);
+}
+
+void TViewPlay::OutlineRect(Single Left, Single Bottom, Single Width, Single Height, const TVector4 &Color,
+                            Single LineWidth)
+{
+  const TVector2 P = CanvasToWindow(Left, Bottom);
+  CanvasOutlineRect(P.X, P.Y, Width * ViewScale, Height * ViewScale, Color, LineWidth);
+}
+
+void TViewPlay::OutlineRect(const TFloatRectangle &Rect, const TVector4 &Color, Single LineWidth)
+{
+  OutlineRect(Rect.Left, Rect.Bottom, Rect.Width, Rect.Height, Color, LineWidth);
+}
+
+void TViewPlay::FillCircle(Single X, Single Y, Single Radius, const TVector4 &Color)
+{
+  CanvasFillCircle(CanvasToWindow(X, Y), Radius * ViewScale, Color);
+}
+
+void TViewPlay::OutlineCircle(Single X, Single Y, Single Radius, const TVector4 &Color, Single LineWidth)
+{
+  CanvasOutlineCircle(CanvasToWindow(X, Y), Radius * ViewScale, Color, LineWidth);
+}
+
+void TViewPlay::DrawLine(Single X1, Single Y1, Single X2, Single Y2, const TVector4 &Color, Single LineWidth)
+{
+  CanvasLine(CanvasToWindow(X1, Y1), CanvasToWindow(X2, Y2), Color, LineWidth * ViewScale);
+}
+
+void TViewPlay::DrawSprite(TDrawableImage *Image, Single X, Single Y, Single Width, Single Height,
+                           Single Rotation)
+{
+  const TVector2 P = CanvasToWindow(X - Width / 2, Y - Height / 2);
+  CanvasImage(Image, P.X, P.Y, Width * ViewScale, Height * ViewScale, Rotation);
+}
+
+Single TViewPlay::CanvasTextWidth(const std::string &Text, Single Size)
+{
+  return CanvasMeasureText(Text, Size * ViewScale) / ViewScale;
+}
+
+void TViewPlay::DrawText(const std::string &Text, Single X, Single Y, Single Size, const TVector4 &Color)
+{
+  const TVector2 P = CanvasToWindow(X, Y);
+  CanvasPrintText(Text, P.X, P.Y, Size * ViewScale, Color);
+}
+
+void TViewPlay::DrawTextCentered(const std::string &Text, Single X, Single Y, Single Size,
+                                 const TVector4 &Color)
+{
+  DrawText(Text, X - CanvasTextWidth(Text, Size) / 2, Y, Size, Color);
+}
+
+void TViewPlay::DrawButton(bool Highlighted, const TFloatRectangle &Rect, const TVector4 &Fill)
+{
+  FillRect(Rect, Fill);
+  if (Highlighted)
+    OutlineRect(Rect, ColorGold, 3);
+  else
+    OutlineRect(Rect, TVector4(0.4f, 0.4f, 0.45f, 1), 2);
+}
+
+void TViewPlay::DrawCatWithHat(Integer Cat, Integer Costume, Single X, Single Y, Single Size, Single Rotation)
+{
+  DrawSprite(CatImages[ClampInteger(Cat, 0, Integer(CatImages.size()) - 1)], X, Y, Size, Size, Rotation);
+  if (Costume >= 0 && Costume < Integer(CostumeImages.size()) && CostumeImages[Costume])
+    DrawSprite(CostumeImages[Costume], X, Y, Size, Size, Rotation);
+}
+
+Single TViewPlay::DrawWrappedText(const std::string &Text, Single X, Single Y, Single MaxWidth, Single Size,
+                                  const TVector4 &Color)
+{
+  std::string Line;
+  const std::string Padded = Text + ' ';
+  std::size_t Start = 0;
+  for (std::size_t Space = Padded.find(' '); Space != std::string::npos;
+       Start = Space + 1, Space = Padded.find(' ', Start)) {
+    const std::string Word = Padded.substr(Start, Space - Start);
+    if (Line.empty())
+      Line = Word;
+    else if (CanvasTextWidth(Line + ' ' + Word, Size) <= MaxWidth)
+      Line += ' ' + Word;
+    else {
+      DrawText(Line, X, Y, Size, Color);
+      Y -= 1.3f * Size;
+      Line = Word;
+    }
+  }
+  if (!Line.empty()) {
+    DrawText(Line, X, Y, Size, Color);
+    Y -= 1.3f * Size;
+  }
+  return Y;
+}
+
+void TViewPlay::DrawStar(Single X, Single Y, Single Size, const TVector4 &Color)
+{
+  std::vector<TVector2> Points;
+  Points.reserve(12);
+  Points.push_back(CanvasToWindow(X, Y));
+  for (Integer K = 0; K <= 10; ++K) {
+    const double Angle = (K % 10) * std::numbers::pi / 5 + std::numbers::pi / 2;
+    const Single Distance = (K % 2 == 0) ? Size : 0.42f * Size;
+    Points.push_back(
+        CanvasToWindow(X + Single(std::cos(Angle)) * Distance, Y + Single(std::sin(Angle)) * Distance));
+  }
+  CanvasTriangleFan(Points, Color);
+}
+
+void TViewPlay::DrawStars(Integer Count, Single X, Single Y, Single Size)
+{
+  for (Integer K = 0; K < 3; ++K)
+    DrawStar(X + (K - 1) * 2.4f * Size, Y, Size, K < Count ? ColorGold : TVector4(0.28f, 0.26f, 0.2f, 1));
+}
+
+// The screens ---------------------------------------------------------------------
+
+void TViewPlay::RenderScreens()
+{
+  UpdateViewFit();
+  FillRect(-2000, -2000, 5000, 5000, ColorPanel);
+  RenderPlayfield();
+  if (Menu == mmNone || Menu == mmPause) {
+    RenderHud();
+    RenderOverlays();
+  }
+  switch (Menu) {
+  case mmGuide:
+    RenderGuide();
+    break;
+  case mmShop:
+    RenderShop();
+    break;
+  case mmLevels:
+    RenderLevels();
+    break;
+  case mmSlots:
+    RenderSlots();
+    break;
+  case mmTitle:
+  case mmPause:
+  case mmOptions:
+    RenderMenuScreen();
+    break;
+  case mmNone:
+    break;
+  }
+}
+
+TVector2 TViewPlay::PointerOnCanvas()
+{
+  return ScreenToGame(PointerPosition());
+}
+
+bool TViewPlay::PointerMoved()
+{
+  const bool Moved = FPointer.X != FLastPointer.X || FPointer.Y != FLastPointer.Y;
+  FLastPointer = FPointer;
+  return Moved;
+}
+
+// The playfield ---------------------------------------------------------------------
+
+TDrawableImage *TViewPlay::PropImage(const TObstacle &Prop)
+{
+  const std::string Key = PropImageKey(Prop);
+  for (const TPropImage &Cached : PropImages)
+    if (Cached.Key == Key)
+      return Cached.Image;
+  TDrawableImage *Image = LoadGameImage(PropImageUrl(Key));
+  PropImages.push_back({Key, Image});
+  return Image;
+}
+
+void TViewPlay::RenderPlayfield()
+{
+  const TMapInfo &Info = MapInfoOf(Map);
+  // Floor and path edges.
+  for (Integer Column = 0; Column < BoardColumns; ++Column)
+    for (Integer Row = 0; Row < BoardRows; ++Row) {
+      const TVector4 &Color =
+          PathCells[Column][Row] ? Info.Color3 : ((Column + Row) % 2 == 1 ? Info.Color2 : Info.Color1);
+      FillRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Color);
+    }
+  for (Integer Column = 0; Column < BoardColumns; ++Column)
+    for (Integer Row = 0; Row < BoardRows; ++Row)
+      if (PathCells[Column][Row])
+        OutlineRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Info.Color4, 1);
+
+  for (const TObstacle &Prop : Obstacles)
+    DrawSprite(PropImage(Prop), (Prop.X + Prop.W / 2.0f) * 64, (9 - Prop.Y - Prop.H / 2.0f) * 64 + 72,
+               Prop.W * 64.0f, Prop.H * 64.0f, 0);
+
+  for (const auto &Path : Paths)
+    if (!Path.empty())
+      DrawText("MOUSE HOLE", 6, Path.front().Y - 8, 16, TVector4(0.3f, 0.2f, 0.1f, 1));
+
+  const TVector2 Tin = TinCenter(Map);
+  if (TinShake > 0)
+    FillRect(Tin.X - 70, Tin.Y - 70, 140, 140, TVector4(0.95f, 0.2f, 0.2f, 0.5f));
+  DrawSprite(TinImage, Tin.X, Tin.Y, 128, 128, 0);
+
+  const TVector2 Cat = CatCenter(Map);
+  const Single Bob = std::sin(2 * GameTime) * 1.5f;
+  if (SwatAnim > 0)
+    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X - 14, Cat.Y - 4 + Bob, 122, 0.18f);
+  else
+    DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X, Cat.Y - 4 + Bob, 118, 0);
+
+  DrawSprite(ShopImage, 1216, 136, 128, 128, 0);
+  DrawTextCentered(FormatWithDot("%d", {SaveData.Tokens}), 1233, 116, 20, TVector4(0.42f, 0.22f, 0.04f, 1));
+  if (AnythingAffordable()) {
+    FillCircle(1166, 186, std::sin(6 * GameTime + 1) * 1.5f + 13, ColorGold);
+    DrawTextCentered("!", 1166, 179, 22, TVector4(0.45f, 0.1f, 0.1f, 1));
+  }
+
+  const TVector2 Pointer = PointerOnCanvas();
+  const char *HoverShop = std::getenv("ADML_HOVERSHOP");
+  if (Menu == mmNone && (InRect(ShopButtonRect(), Pointer) || (HoverShop && *HoverShop))) {
+    OutlineRect(ShopButtonRect(), ColorGold, 3);
+    FillRect(1066, 206, 214, 26, TVector4(0.06f, 0.06f, 0.1f, 0.95f));
+    DrawTextCentered("Open the Shop  [S]", 1173, 212, 16, ColorText);
+  }
+
+  Integer Column, Row;
+  if (GameToCell(Pointer, Column, Row)) {
+    if (SelectedWeapon >= 0 && SelectedWeapon < WeaponKindCount && (State == gsBuild || State == gsWave)) {
+      const TWeaponInfo &I = WeaponInfos[SelectedWeapon];
+      const TVector2 P = CellCenter(Column, Row);
+      const bool Refused = (SelectedWeapon == wkTrap && !PathCells[Column][Row]) ||
+                           (SelectedWeapon != wkTrap && Blocked[Column][Row]) || TowerAt[Column][Row] ||
+                           Coins < I.Cost;
+      const Single R = Refused ? 1 : 0.3f, G = Refused ? 0.2f : 1, B = Refused ? 0.2f : 0.4f;
+      FillRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, TVector4(R, G, B, Refused ? 0.35f : 0.3f));
+      FillCircle(P.X, P.Y, I.Range, TVector4(R, G, B, 0.15f));
+      OutlineCircle(P.X, P.Y, I.Range, TVector4(R, G, B, 0.8f), 2);
+      TDrawableImage *Image = WeaponImages[SelectedWeapon];
+      SetImageColor(Image, TVector4(1, 1, 1, 0.6f));
+      DrawSprite(Image, P.X, P.Y, 56, 56, 0);
+      SetImageColor(Image, TVector4(1, 1, 1, 1));
+    } else if (const TTowerObj *T = TowerAt[Column][Row])
+      OutlineCircle(T->X, T->Y, TowerRange(*T), TVector4(1, 1, 1, 0.6f), 2);
+  }
+
+  for (const auto &T : Towers) {
+    if (T.get() == SelectedTower) {
+      OutlineCircle(T->X, T->Y, TowerRange(*T), TVector4(1, 0.9f, 0.4f, 0.7f), 2);
+      OutlineRect(T->X - 32, T->Y - 32, 64, 64, ColorGold, 3);
+    }
+    TDrawableImage *Image = WeaponImages[T->Kind];
+    if (T->Kind == wkTrap)
+      DrawSprite(Image, T->X, T->Y, 50, 50, 0);
+    else if (T->Kind == wkTree)
+      DrawSprite(Image, T->X, T->Y, 58, 58, 0);
+    else
+      DrawSprite(Image, T->X, T->Y, 58, 58, T->Aim);
+    for (Integer K = 1; K <= T->TowerLevel; ++K)
+      FillRect(T->X - 30 + 9.0f * (K - 1), T->Y - 30, 7, 7, ColorGold);
+    if (T->Kind != wkTree && TreeDamageBonus(*T) > 0) {
+      const TVector4 Arrow(1, 0.85f, 0.2f, 1);
+      DrawLine(T->X + 24, T->Y + 14, T->X + 24, T->Y + 26, Arrow, 3);
+      DrawLine(T->X + 24, T->Y + 26, T->X + 19, T->Y + 21, Arrow, 3);
+      DrawLine(T->X + 24, T->Y + 26, T->X + 29, T->Y + 21, Arrow, 3);
+    }
+    if (T->TargetMode != tmFirst && HasTargeting(T->Kind))
+      DrawText(TargetModeShortNames[T->TargetMode], T->X - 30, T->Y + 18, 13, TVector4(0.7f, 0.85f, 1, 1));
+    if (const TMouseObj *Target = T->BeamTarget) {
+      DrawLine(T->X + 26 * std::cos(T->Aim), T->Y + 26 * std::sin(T->Aim), Target->X, Target->Y,
+               TVector4(1, 0.15f, 0.15f, 0.9f), 3);
+      FillCircle(Target->X, Target->Y, 5, TVector4(1, 0.6f, 0.6f, 0.9f));
+    }
+  }
+
+  for (const auto &M : Mice) {
+    if (!M->Alive)
+      continue;
+    const Single S = MouseInfos[M->Kind].Size;
+    if (M->Kind == mkCaptain)
+      OutlineCircle(M->X, M->Y, 130, TVector4(1, 0.35f, 0.3f, std::sin(5 * GameTime) * 0.1f + 0.28f), 2);
+    else if (M->Kind == mkMedic)
+      OutlineCircle(M->X, M->Y, 110, TVector4(0.4f, 1, 0.5f, std::sin(4 * GameTime) * 0.1f + 0.25f), 2);
+    TDrawableImage *Image = MouseImages[M->Kind];
+    const TVector4 Tint = M->StunTime > 0   ? TVector4(1, 1, 0.5f, 1)
+                          : M->SlowTime > 0 ? TVector4(0.55f, 1, 0.55f, 1)
+                                            : TVector4(1, 1, 1, 1);
+    SetImageColor(Image, Tint);
+    DrawSprite(Image, M->X, M->Y, S, S, M->Facing + 0.12f * std::sin(3 * M->Wobble));
+    SetImageColor(Image, TVector4(1, 1, 1, 1));
+    if (M->Health < M->MaxHealth) {
+      const Single W = 0.7f * S;
+      const Single Fraction = M->MaxHealth > 0 ? std::max(0.0f, M->Health / M->MaxHealth) : 0;
+      FillRect(M->X - W / 2, M->Y + S / 2, W, 5, TVector4(0, 0, 0, 0.7f));
+      FillRect(M->X - W / 2, M->Y + S / 2, W * Fraction, 5, TVector4(0.4f, 0.9f, 0.3f, 1));
+    }
+  }
+
+  for (const auto &Shot : Shots) {
+    if (Shot->Kind == wkYarn) {
+      FillCircle(Shot->X, Shot->Y, 8, TVector4(0.93f, 0.35f, 0.55f, 1));
+      OutlineCircle(Shot->X, Shot->Y, 8, TVector4(1, 0.75f, 0.85f, 1), 1);
+    } else if (Shot->Kind == wkTuna) {
+      FillCircle(Shot->X, Shot->Y, 11, TVector4(0.92f, 0.55f, 0.6f, 1));
+      OutlineCircle(Shot->X, Shot->Y, 11, TVector4(0.5f, 0.25f, 0.3f, 1), 2);
+    }
+  }
+
+  for (const auto &Fx : Effects) {
+    const Single F = Fx->LifeSpan > 0 ? Fx->Life / Fx->LifeSpan : 0;
+    TVector4 Color = Fx->Color;
+    switch (Fx->Kind) {
+    case fxRing:
+      Color.W = F;
+      OutlineCircle(Fx->X, Fx->Y, (1.15f - 0.5f * F) * Fx->Radius, Color, 3);
+      break;
+    case fxText:
+      Color.W = std::min(2 * F, 1.0f);
+      DrawTextCentered(Fx->Text, Fx->X, Fx->Y, 20, Color);
+      break;
+    case fxLine: {
+      Color.W = F;
+      const Single MX = (Fx->X + Fx->X2) / 2 + (Fx->Y2 - Fx->Y) * Fx->Radius / 100;
+      const Single MY = (Fx->Y + Fx->Y2) / 2 - (Fx->X2 - Fx->X) * Fx->Radius / 100;
+      DrawLine(Fx->X, Fx->Y, MX, MY, Color, 3);
+      DrawLine(MX, MY, Fx->X2, Fx->Y2, Color, 3);
+      break;
+    }
+    }
+  }
+}
+
+} // namespace zelmar::game

@@ -1,0 +1,136 @@
+// The play view inside a UI container: its images, its press and render
+// overrides, and the container's size and pointer.
+
+#include <algorithm>
+
+#include "engine/ui/container.h"
+#include "engine/ui/keys_mouse.h"
+#include "game/view_play.h"
+#include "game/view_play_drawing.h"
+
+namespace zelmar::game {
+
+namespace {
+
+const std::string GfxUrl = "zelmar-data:/gfx/";
+
+struct TKeyMapping {
+  TKey Key;
+  TGameKey GameKey;
+};
+
+constexpr TKeyMapping KeyMappings[] = {
+    {key1, gk1},
+    {key2, gk2},
+    {key3, gk3},
+    {key4, gk4},
+    {key5, gk5},
+    {key6, gk6},
+    {key7, gk7},
+    {key8, gk8},
+    {keyE, gkE},
+    {keyF, gkF},
+    {keyG, gkG},
+    {keyP, gkP},
+    {keyR, gkR},
+    {keyS, gkS},
+    {keyT, gkT},
+    {keyU, gkU},
+    {keyX, gkX},
+    {keyEscape, gkEscape},
+    {keySpace, gkSpace},
+    {keyEnter, gkEnter},
+    {keyBackSpace, gkBackSpace},
+    {keyTab, gkTab},
+    {keyArrowLeft, gkArrowLeft},
+    {keyArrowUp, gkArrowUp},
+    {keyArrowRight, gkArrowRight},
+    {keyArrowDown, gkArrowDown},
+};
+
+} // namespace
+
+void TViewPlay::LoadImages()
+{
+  FreeImages();
+  TinImage = LoadGameImage(GfxUrl + "tin.png");
+  for (Integer N = 0; N < Integer(CatImages.size()); ++N)
+    CatImages[N] = LoadGameImage(GfxUrl + CatImageName(N));
+  for (Integer N = 0; N < Integer(PerkImages.size()); ++N)
+    PerkImages[N] = LoadGameImage(GfxUrl + PerkImageNames[N]);
+  ShopImage = LoadGameImage(GfxUrl + "shopfront.png");
+  // Costume 0, the pirate hat, is drawn too: the shop sells it as a hat to wear.
+  for (Integer N = 0; N < Integer(CostumeImages.size()); ++N)
+    CostumeImages[N] = LoadGameImage(GfxUrl + CostumeImageName(N));
+  for (Integer K = 0; K < WeaponKindCount; ++K)
+    WeaponImages[K] = LoadGameImage(GfxUrl + WeaponImageNames[K]);
+  for (Integer K = 0; K < MouseKindCount; ++K)
+    MouseImages[K] = LoadGameImage(GfxUrl + MouseImageNames[K]);
+}
+
+void TViewPlay::FreeImages()
+{
+  FreeGameImage(TinImage);
+  for (TDrawableImage *&Image : CatImages)
+    FreeGameImage(Image);
+  for (TDrawableImage *&Image : PerkImages)
+    FreeGameImage(Image);
+  FreeGameImage(ShopImage);
+  for (TDrawableImage *&Image : CostumeImages)
+    FreeGameImage(Image);
+  for (TDrawableImage *&Image : WeaponImages)
+    FreeGameImage(Image);
+  for (TDrawableImage *&Image : MouseImages)
+    FreeGameImage(Image);
+  for (TPropImage &Prop : PropImages)
+    FreeGameImage(Prop.Image);
+  PropImages.clear();
+  FreeGameFont();
+}
+
+void TViewPlay::SyncContainerSize()
+{
+  if (TZelmarContainer *C = TZelmarUserInterface::Container())
+    SetContainerSize(Single(C->Width()), Single(C->Height()));
+}
+
+TVector2 TViewPlay::PointerPosition() const
+{
+  if (TZelmarContainer *C = TZelmarUserInterface::Container())
+    return C->MousePosition();
+  return FPointer;
+}
+
+bool TViewPlay::Press(const TInputPressRelease &Event)
+{
+  if (TZelmarView::Press(Event))
+    return true;
+  SyncContainerSize();
+  TGamePress P;
+  if (Event.EventType == itMouseButton) {
+    if (Event.MouseButton == buttonLeft)
+      P.Button = gmbLeft;
+    else if (Event.MouseButton == buttonRight)
+      P.Button = gmbRight;
+    else
+      return false;
+    P.Position = ScreenToGame(Event.Position);
+  } else if (Event.EventType == itKey) {
+    const auto *Mapping = std::find_if(std::begin(KeyMappings), std::end(KeyMappings),
+                                       [&](const TKeyMapping &M) { return Event.IsKey(M.Key); });
+    if (Mapping == std::end(KeyMappings))
+      return false;
+    P.Key = Mapping->GameKey;
+  } else
+    return false;
+  return GamePress(P);
+}
+
+void TViewPlay::Render()
+{
+  TZelmarView::Render();
+  SyncContainerSize();
+  RenderScreens();
+}
+
+} // namespace zelmar::game
