@@ -16,6 +16,7 @@
 #include "engine/base/base_types.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/object.h"
+#include "engine/gl/rendering_types.h"
 #include "engine/math/integer_vectors.h"
 #include "engine/math/vectors.h"
 
@@ -33,11 +34,8 @@ class TVector4List;
 class TMatrix3List;
 class TMatrix4List;
 
-enum TShaderType { stVertex, stGeometry, stFragment };
 /* "Vertex", "Geometry", "Fragment". */
 const char *ShaderTypeName(TShaderType ShaderType);
-
-enum TUniformMissing { umWarning, umIgnore };
 
 ZELMAR_DECLARE_EXCEPTION(EGLSLError, Exception)
 ZELMAR_DECLARE_EXCEPTION(EGLSLShaderCompileError, EGLSLError)

@@ -18,8 +18,6 @@ namespace zelmar {
 
 class TZelmarColorRGBPersistent;
 
-enum TShaderType { stVertex, stGeometry, stFragment };
-enum TUniformMissing { umWarning, umIgnore };
 enum TColorMode { cmReplace, cmModulate };
 enum TToneMapping { tmNone, tmUncharted, tmHejlRichard, tmACES };
 enum TColorSpace { csSRGB, csLinearWhenPhysicalMaterial, csLinear };

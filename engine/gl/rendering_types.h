@@ -6,6 +6,9 @@
 
 namespace zelmar {
 
+enum TShaderType { stVertex, stGeometry, stFragment };
+enum TUniformMissing { umWarning, umIgnore };
+
 enum TDepthRange { drFull, drNear, drFar };
 
 enum TLineType { ltSolid, ltDashed, ltDotted, ltDashedDotted, ltDashDotDot };
