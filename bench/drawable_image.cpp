@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 
+#include "bench_gl_window.h"
 #include "engine/gl/drawable_image.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
@@ -43,23 +44,9 @@ bool HaveDisplay()
   return d && *d;
 }
 
-/* One context for the engine's benchmarks; null without a display. */
 THiddenGLWindow *Window()
 {
-  static std::unique_ptr<TGLContextRequirements> Requirements;
-  static std::unique_ptr<THiddenGLWindow> W;
-  static bool Tried = false;
-  if (!Tried) {
-    Tried = true;
-    if (HaveDisplay()) {
-      InitializeZelmarGl();
-      Requirements = std::make_unique<TGLContextRequirements>(nullptr);
-      W = std::make_unique<THiddenGLWindow>(*Requirements, WindowWidth, WindowHeight);
-    }
-  }
-  if (W)
-    W->MakeCurrent();
-  return W.get();
+  return bench::GLWindow(WindowWidth, WindowHeight);
 }
 
 /* The atlas: 16 x 16 cells, each a disc of its own colour on transparency. */

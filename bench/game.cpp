@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench_gl_window.h"
+#include "engine/base/application_properties.h"
 #include "engine/base/file_utils.h"
 #include "engine/files/uri.h"
 #include "engine/gl/gl_context.h"
@@ -92,36 +94,21 @@ std::unique_ptr<TViewPlay> BusyView(int MouseCount, int WeaponCount, int ShotCou
   return V;
 }
 
-/* One 1280 x 720 context for the drawing; null without a display. */
 THiddenGLWindow *Window()
 {
-  static std::unique_ptr<TGLContextRequirements> Requirements;
-  static std::unique_ptr<THiddenGLWindow> W;
-  static bool Tried = false;
-  if (!Tried) {
-    Tried = true;
-    const char *D = std::getenv("DISPLAY");
-    if (D && *D) {
-      InitializeZelmarGl();
-      Requirements = std::make_unique<TGLContextRequirements>(nullptr);
-      W = std::make_unique<THiddenGLWindow>(*Requirements, 1280, 720);
-    }
-  }
-  if (W)
-    W->MakeCurrent();
-  return W.get();
+  return bench::GLWindow(1280, 720);
 }
 
 // Draw calls, counted by wrapping the two entry points the 2D drawing uses.
 long DrawCalls = 0;
 PFN_glDrawArrays RealDrawArrays = nullptr;
 PFN_glDrawElements RealDrawElements = nullptr;
-void APIENTRY CountedDrawArrays(GLenum Mode, GLint First, GLsizei Count)
+void CountedDrawArrays(GLenum Mode, GLint First, GLsizei Count)
 {
   ++DrawCalls;
   RealDrawArrays(Mode, First, Count);
 }
-void APIENTRY CountedDrawElements(GLenum Mode, GLsizei Count, GLenum Type, const void *Indices)
+void CountedDrawElements(GLenum Mode, GLsizei Count, GLenum Type, const void *Indices)
 {
   ++DrawCalls;
   RealDrawElements(Mode, Count, Type, Indices);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "bench_gl_window.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_initialization.h"
 #include "engine/gl/gl_library.h"
@@ -16,22 +17,9 @@ using namespace zelmar;
 
 namespace {
 
-/* One context for the whole program; null without a display. */
 THiddenGLWindow *Window()
 {
-  static std::unique_ptr<TGLContextRequirements> Requirements;
-  static std::unique_ptr<THiddenGLWindow> W;
-  static bool Tried = false;
-  if (!Tried) {
-    Tried = true;
-    const char *d = std::getenv("DISPLAY");
-    if (d && *d) {
-      InitializeZelmarGl();
-      Requirements = std::make_unique<TGLContextRequirements>(nullptr);
-      W = std::make_unique<THiddenGLWindow>(*Requirements, 256, 256);
-    }
-  }
-  return W.get();
+  return bench::GLWindow(256, 256);
 }
 
 void SetState(TRenderContext &R, const TRectangle &Clip)
