@@ -1,0 +1,102 @@
+// Each screen the test switches open (ADML_SLOTS, ADML_LEVELS, ADML_SHOP,
+// ADML_GUIDE), started like the program starts the view and drawn at 1280 x 720
+// on Mesa under the display; the pictures are kept under "artifacts/" in the
+// tests' build folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "engine/files/uri.h"
+#include "engine/gl/drawable_image.h"
+#include "engine/gl/gl_context.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_utils.h"
+#include "engine/gl/hidden_gl_window.h"
+#include "engine/gl/render_context.h"
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
+#include "game/game_sound.h"
+#include "game_test_support.h"
+#include "gl/gl_test_support.h"
+
+namespace zelmar::game::test {
+
+namespace {
+
+constexpr Integer W = 1280, H = 720;
+
+/* The back buffer as an image (row 0 at the bottom). */
+std::unique_ptr<TRGBImage> ReadScreen()
+{
+  TDrawableImage::FlushBatch();
+  auto Result = std::make_unique<TRGBImage>(W, H);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, W, H, GL_RGB, GL_UNSIGNED_BYTE, Result->Pixels());
+  return Result;
+}
+
+/* The colour at (X, Y) counted from the top left, as 0xRRGGBB. */
+unsigned PixelAt(const TRGBImage &Image, Integer X, Integer Y)
+{
+  const TVector3Byte P = Image.Pixels()[(H - 1 - Y) * W + X];
+  return (unsigned(P.X) << 16) | (unsigned(P.Y) << 8) | P.Z;
+}
+
+} // namespace
+
+class ScreensGL : public TGameTest {};
+
+TEST_F(ScreensGL, EachSwitchOpensItsScreen)
+{
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window(Requirements, W, H);
+  TRenderContext &R = *RenderContext();
+  R.SetViewport(Rectangle(0, 0, W, H));
+  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  std::filesystem::create_directories("artifacts");
+
+  const struct {
+    const char *Switch;
+    const char *Value;
+    TMenuMode Screen;
+  } Cases[] = {{nullptr, "", mmTitle},
+               {"ADML_SLOTS", "1", mmSlots},
+               {"ADML_LEVELS", "1", mmLevels},
+               {"ADML_SHOP", "1", mmShop},
+               {"ADML_GUIDE", "1", mmGuide}};
+  std::set<std::vector<unsigned>> Seen;
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Switch ? C.Switch : "title");
+    FreshConfig();
+    std::unique_ptr<zelmar::test::TScopedEnv> Env;
+    if (C.Switch)
+      Env = std::make_unique<zelmar::test::TScopedEnv>(C.Switch, C.Value);
+    auto V = std::make_unique<TViewPlay>(nullptr);
+    V->Start();
+    EXPECT_EQ(V->Menu, C.Screen);
+    V->SetContainerSize(W, H);
+    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
+    V->RenderScreens();
+    const std::unique_ptr<TRGBImage> Shot = ReadScreen();
+    SaveImage(*Shot, FilenameToUriSafe(std::filesystem::absolute(std::string("artifacts/screen_") +
+                                                                 (C.Switch ? C.Switch : "TITLE") + ".png")
+                                           .string()));
+    // The whole canvas is drawn (no clear colour left) and the screen is its own.
+    std::vector<unsigned> Samples;
+    for (Integer Y = 20; Y < H; Y += 100)
+      for (Integer X = 20; X < W; X += 100) {
+        EXPECT_NE(PixelAt(*Shot, X, Y), 0xff00ffu) << X << "," << Y;
+        Samples.push_back(PixelAt(*Shot, X, Y));
+      }
+    EXPECT_GT(std::set<unsigned>(Samples.begin(), Samples.end()).size(), 3u);
+    EXPECT_TRUE(Seen.insert(Samples).second) << "the same picture as another screen";
+    V->Stop();
+  }
+  FinalizeGameSound();
+}
+
+} // namespace zelmar::game::test
