@@ -286,8 +286,8 @@ void TX3DReader::UnitConversion(const std::string &Category, const std::string &
   else if (Category == "length")
     FLengthConversionFactor = ConversionFactor;
   else if (Category != "force" && Category != "mass")
-    WriteWarning("X3D", FormatWithDot("UNIT category \"%s\" unknown. Only the categories listed in X3D "
-                                      "specification as base units are allowed",
+    WriteWarning("X3D", FormatWithDot("UNIT category \"%s\" unknown. Only the categories the X3D standard "
+                                      "lists as base units are allowed",
                                       {Category}));
 }
 

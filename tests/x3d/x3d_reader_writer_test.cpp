@@ -76,8 +76,8 @@ TEST(X3DReader, UnitConversion)
   EXPECT_EQ(W.Warnings().size(), 0u);
   R.UnitConversion("Length", "km", 5);
   ASSERT_EQ(W.Warnings().size(), 1u);
-  EXPECT_EQ(W.Warnings()[0], "X3D: UNIT category \"Length\" unknown. Only the categories listed in X3D "
-                             "specification as base units are allowed");
+  EXPECT_EQ(W.Warnings()[0], "X3D: UNIT category \"Length\" unknown. Only the categories the X3D standard "
+                             "lists as base units are allowed");
   EXPECT_EQ(R.LengthConversionFactor(), 1000);
 
   TX3DReader Copy(R);
