@@ -11,6 +11,7 @@
 #include "engine/base/file_utils.h"
 #include "engine/base/log.h"
 #include "engine/engine_initialization.h"
+#include "engine/files/data_locations.h"
 #include "engine/files/uri.h"
 #include "engine/window/application.h"
 #include "engine/window/window.h"
@@ -32,15 +33,13 @@ void ApplicationInitialize()
   Window->Container().SetView(ViewPlay);
 }
 
-/* Run from the build tree too: without an installed data folder or a data/ folder in the current
-   directory, read the source tree's data. */
+/* Run from the build tree too: when the detected data location holds no game
+   data, read the source tree's. */
 void UseSourceDataWhenNotInstalled()
 {
-  const std::string name = GetApplicationName();
-  for (const std::string &Dir : {UserHomePath() + ".local/share/" + name, "/usr/local/share/" + name,
-                                 "/usr/share/" + name, std::string("data")})
-    if (std::filesystem::is_directory(Dir))
-      return;
+  const std::string Detected = UriToFilenameSafe(ResolveZelmarDataUrl("zelmar-data:/gfx/tin.png"));
+  if (!Detected.empty() && std::filesystem::exists(Detected))
+    return;
   if (std::filesystem::is_directory(ADML_SOURCE_DATA))
     SetApplicationDataOverride(FilenameToUriSafe(ADML_SOURCE_DATA));
 }

@@ -29,18 +29,8 @@ fi
 # No display: play a game by itself under a private Xvfb and keep what it showed.
 OUT="$PWD/build/release/headless-run"
 mkdir -p "$OUT"
-for n in $(seq 90 120); do
-  [ -e "/tmp/.X${n}-lock" ] && continue
-  Xvfb ":${n}" -screen 0 1280x720x24 -nolisten tcp >/dev/null 2>&1 &
-  XVFB_PID=$!
-  export DISPLAY=":${n}"
-  for _ in $(seq 100); do
-    [ -S "/tmp/.X11-unix/X${n}" ] && break
-    sleep 0.1
-  done
-  break
-done
-trap 'kill "$XVFB_PID" 2>/dev/null || true' EXIT
+source scripts/xvfb.sh
+start_xvfb 1280x720x24
 export ALSOFT_DRIVERS="${ALSOFT_DRIVERS:-null}"
 echo "No DISPLAY: the game plays itself under Xvfb ($DISPLAY) for about 40 seconds."
 ADML_SEED="${ADML_SEED:-1}" ADML_AUTOPLAY="${ADML_AUTOPLAY:-3}" ADML_QUITAFTER="${ADML_QUITAFTER:-40}" \

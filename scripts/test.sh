@@ -19,24 +19,10 @@ cmake --build --preset ci -j "$JOBS"
 bash scripts/check-format.sh
 
 # Tests with a display run under a private Xvfb server.
-XVFB_PID=""
+source scripts/xvfb.sh
 if [ -z "${DISPLAY:-}" ] && command -v Xvfb >/dev/null; then
-  for n in $(seq 90 120); do
-    if [ ! -e "/tmp/.X${n}-lock" ]; then
-      Xvfb ":${n}" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-      XVFB_PID=$!
-      export DISPLAY=":${n}"
-      # Ready once its socket exists (at most 10 s).
-      for _ in $(seq 100); do
-        [ -S "/tmp/.X11-unix/X${n}" ] && break
-        sleep 0.1
-      done
-      break
-    fi
-  done
+  start_xvfb 1280x1024x24
 fi
-cleanup() { [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null || true; }
-trap cleanup EXIT
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
