@@ -29,8 +29,8 @@
 // (RemoveParentField, VRML1ChildRemove ...), unless a keep-alive bracket
 // (KeepAliveBegin/End) or a pending NodeRelease (WaitForRelease) marks it as held
 // by code. A node that was never placed anywhere belongs to its creator, who ends
-// it with FreeIfUnused (or FreeIfUnusedAndNil, NodeRelease). Never `delete` a node:
-// the destruction notifications must see the whole object.
+// it with FreeIfUnused (or FreeIfUnusedAndNil, NodeRelease). Node destructors are
+// protected: the destruction notifications must see the whole object.
 //
 // Main thread only.
 
@@ -148,15 +148,18 @@ using TNodeDestructionNotification = TDelegate<void(TX3DNode &Node)>;
 class TNodeDestructionNotificationList {
 public:
   void Add(const TNodeDestructionNotification &Item) { FItems.push_back(Item); }
-  /* Removes the first registration of Item; one not registered is ignored. */
+  /* Removes the first registration of Item; one not registered is ignored. During
+     ExecuteAll the entry is only blanked (and skipped), and leaves when the walk ends. */
   void Remove(const TNodeDestructionNotification &Item);
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
-  /* Calls each item in list order with Node. The count is read once; an item
-     removed meanwhile shortens the walk instead of reading past the end. */
+  Integer Count() const;
+  /* Calls each item in list order with Node. The count is read once: items added
+     meanwhile wait for the next walk; items removed meanwhile are not called. */
   void ExecuteAll(TX3DNode &Node);
 
 private:
   std::vector<TNodeDestructionNotification> FItems;
+  Integer FWalking = 0;
+  bool FBlanked = false;
 };
 
 /* Told about every node destroyed; exists between the start-up and the shutdown of
@@ -539,8 +542,9 @@ template <class T> TX3DNode *CreateX3DNodeOf(const std::string &X3DName, const s
 } // namespace detail
 
 /* Inside a node class Class derived from Parent: its class name, its class
-   reference StaticClass(), ClassX3DType(), the creator Create(X3DName, BaseUrl) and
-   the inherited constructor. */
+   reference StaticClass(), ClassX3DType(), the creator Create(X3DName, BaseUrl), the
+   inherited constructor and a protected destructor (nodes are freed by the lifetime
+   operations only). */
 #define ZELMAR_X3D_NODE_CLASS(Class, Parent)                                                                 \
   ZELMAR_CLASS_NAME(Class)                                                                                   \
 public:                                                                                                      \
@@ -558,6 +562,9 @@ public:                                                                         
   {                                                                                                          \
     return TX3DNode::CreateNode<Class>(X3DName, BaseUrl);                                                    \
   }                                                                                                          \
+                                                                                                             \
+protected:                                                                                                   \
+  ~Class() override = default;                                                                               \
                                                                                                              \
 private:
 

@@ -16,6 +16,18 @@
 using namespace zelmar;
 using zelmar::test::TTestScene;
 
+namespace zelmar {
+
+/* A node that writes its name: the node writer stands in for the layout tests. */
+class TTestWrittenNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TTestWrittenNode, TAbstractChildNode)
+public:
+  void SaveToStream(TX3DWriter &Writer) override { Writer.WriteIndent(X3DName()); }
+};
+ZELMAR_X3D_NODE_CLASS_INFO(TTestWrittenNode, TAbstractChildNode, "TestWritten")
+
+} // namespace zelmar
+
 namespace {
 
 /* Counts the destructions of the nodes it watches. */
@@ -38,10 +50,12 @@ class TTestFunctionality : public TNodeFunctionality {
   ZELMAR_NODE_FUNCTIONALITY_CLASS(TTestFunctionality, TNodeFunctionality)
 };
 
-std::string Written(TX3DField &Field, TX3DEncoding Encoding = xeClassic)
+std::string Written(TX3DField &Field, TX3DEncoding Encoding = xeClassic, bool Indented = false)
 {
   TStringStream S;
   TX3DWriter W(S, {3, 3}, Encoding);
+  if (Indented)
+    W.IncIndent();
   Field.SaveToStreamValue(W);
   return S.DataString();
 }
@@ -331,4 +345,106 @@ TEST(X3DNodeList, AutoRemove)
   }
   List.Clear();
   B->FreeIfUnused();
+}
+
+TEST(X3DNodeFields, WriteLayout)
+{
+  TMetadataSetNode *Set = TMetadataSetNode::Create();
+  TMFNode *F = Set->FdValue;
+  EXPECT_EQ(Written(*F, xeClassic, true), "[]");
+  F->Add(TTestWrittenNode::Create("A"));
+  EXPECT_EQ(Written(*F, xeClassic, true), "A"); // one item: no brackets, no indentation before it
+  F->Add(TTestWrittenNode::Create("B"));
+  EXPECT_EQ(Written(*F, xeClassic, true), "[\n\t\tA\n\t\tB\n\t]");
+  EXPECT_EQ(Written(*F, xeXML), "AB");
+  EXPECT_EQ(F->SaveToXmlValue(), sxChildElement);
+  Set->FdMetadata->SetValue(TTestWrittenNode::Create("C"));
+  EXPECT_EQ(Written(*Set->FdMetadata, xeClassic, true), "C");
+  EXPECT_EQ(Set->FdMetadata->SaveToXmlValue(), sxChildElement);
+  Set->FreeIfUnused();
+}
+
+namespace {
+
+/* A scene that records the shape-association moves it is asked for. */
+class TMovesScene : public TTestScene {
+public:
+  std::vector<std::string> Moves;
+  void MoveShapeAssociations(TX3DNode *OldNode, TX3DNode *NewNode, TObject *ShapeAssociations) override
+  {
+    Moves.push_back((OldNode ? OldNode->X3DName() : "nil") + "->" + (NewNode ? NewNode->X3DName() : "nil") +
+                    (ShapeAssociations ? " with shapes" : ""));
+  }
+};
+
+} // namespace
+
+TEST(X3DNodeFields, SceneLinks)
+{
+  TMovesScene Scene;
+  TMetadataSetNode *Root = TMetadataSetNode::Create("Root");
+  TMetadataSetNode *A = TMetadataSetNode::Create("A");
+  TMetadataSetNode *B = TMetadataSetNode::Create("B");
+  TMetadataSetNode *Weak = TMetadataSetNode::Create("Weak");
+  Root->FdValue->Add(A);
+  A->FdValue->Add(B);
+  B->FdValue->Add(A); // a cycle: each node is visited once
+  A->FdMetadata->SetWeakLink(true);
+  A->FdMetadata->SetValue(Weak);
+  for (TX3DNode *N : {(TX3DNode *)Root, (TX3DNode *)A, (TX3DNode *)B, (TX3DNode *)Weak})
+    N->SetScene(&Scene);
+  Root->UnsetSceneInSubtree();
+  EXPECT_EQ(Root->Scene(), nullptr);
+  EXPECT_EQ(A->Scene(), nullptr);
+  EXPECT_EQ(B->Scene(), nullptr);
+  EXPECT_EQ(Weak->Scene(), &Scene); // weak links are not children
+
+  // The handler that node definitions install on some SFNode fields.
+  TObject Shapes;
+  Root->SetScene(&Scene);
+  Root->SetInternalSceneShape(&Shapes);
+  Root->FdMetadata->SetOnBeforeValueChange(
+      TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(static_cast<TX3DNode *>(Root)));
+  TMetadataStringNode *M1 = TMetadataStringNode::Create("M1");
+  Root->FdMetadata->SetValue(M1);
+  Root->SetScene(nullptr);
+  Root->FdMetadata->SetValue(nullptr); // no scene: nothing to move
+  EXPECT_EQ(Scene.Moves, (std::vector<std::string>{"nil->M1 with shapes"}));
+
+  // Walking the notifications of every destroyed node while one removes another.
+  std::vector<std::string> Calls;
+  struct TObserver {
+    std::vector<std::string> *Calls;
+    std::string Name;
+    TNodeDestructionNotification Other;
+    void Destroyed(TX3DNode &)
+    {
+      Calls->push_back(Name);
+      if (Other)
+        AnyNodeDestructionNotifications()->Remove(Other);
+    }
+  } First{&Calls, "first", {}}, Second{&Calls, "second", {}};
+  const auto FirstEvent = TNodeDestructionNotification::Method<&TObserver::Destroyed>(&First);
+  const auto SecondEvent = TNodeDestructionNotification::Method<&TObserver::Destroyed>(&Second);
+  First.Other = SecondEvent; // removed while the walk runs: not called, and nothing read past the end
+  AnyNodeDestructionNotifications()->Add(FirstEvent);
+  AnyNodeDestructionNotifications()->Add(SecondEvent);
+  Weak->FreeIfUnused();
+  AnyNodeDestructionNotifications()->Remove(FirstEvent);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"first"}));
+  EXPECT_EQ(AnyNodeDestructionNotifications()->Count(), 0);
+  // Removing itself: the others are still called.
+  First.Other = FirstEvent;
+  AnyNodeDestructionNotifications()->Add(FirstEvent);
+  AnyNodeDestructionNotifications()->Add(SecondEvent);
+  TMetadataStringNode::Create()->FreeIfUnused();
+  AnyNodeDestructionNotifications()->Remove(SecondEvent);
+  EXPECT_EQ(Calls, (std::vector<std::string>{"first", "first", "second"}));
+  EXPECT_EQ(AnyNodeDestructionNotifications()->Count(), 0);
+  EXPECT_EQ(A->FdMetadata->Value(), nullptr);
+
+  Root->FdValue->Clear(); // A and B keep each other: end the cycle from outside
+  EXPECT_FALSE(A->IsUnused());
+  A->FreeDetachingFromParents();
+  Root->FreeIfUnused();
 }
