@@ -500,8 +500,9 @@ void TMFNode::WarningIfChildNotAllowed(const TX3DNode *Child) const
 void *TMFNode::Enumerate(const TEnumerateChildrenFunction &Func) const
 {
   for (Integer I = 0; I < FItems.Count(); ++I)
-    if (void *R = Func(FParentNode, FItems.Items(I)))
-      return R;
+    if (TX3DNode *Child = FItems.Items(I))
+      if (void *R = Func(FParentNode, Child))
+        return R;
   return nullptr;
 }
 

@@ -194,7 +194,8 @@ public:
   bool ChildAllowed(const TX3DNode *Child) const;
   void WarningIfChildNotAllowed(const TX3DNode *Child) const;
 
-  /* Func(ParentNode, item) for each item in order; the first non-empty result. */
+  /* Func(ParentNode, item) for each item in order (nil entries skipped); the first
+     non-null result. */
   void *Enumerate(const TEnumerateChildrenFunction &Func) const;
 
   /* Walks the items by index; the count is read at each step, so items removed

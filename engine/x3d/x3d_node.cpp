@@ -371,13 +371,23 @@ TX3DNode::~TX3DNode()
   FFieldsMFNode.reset();
   FFunctionalities.clear();
   ForgetFunctionalities();
+  // The lists are emptied before their items are freed: freeing a node field
+  // releases its nodes, which may free them in turn, and what runs then must not
+  // find freed fields or events here.
+  std::vector<TX3DEvent *> Events;
   for (Integer I = 0; I < FEvents.Count(); ++I)
-    if (!FEvents.Items(I)->InterfaceDeclaration())
-      delete FEvents.Items(I);
-  // Freeing a node field releases its nodes, which may free them in turn.
+    Events.push_back(FEvents.Items(I));
+  FEvents.Clear();
+  for (TX3DEvent *E : Events)
+    if (!E->InterfaceDeclaration())
+      delete E;
+  std::vector<TX3DField *> Fields;
   for (Integer I = 0; I < FFields.Count(); ++I)
-    if (!FFields.Items(I)->InterfaceDeclaration())
-      delete FFields.Items(I);
+    Fields.push_back(FFields.Items(I));
+  FFields.Clear();
+  for (TX3DField *F : Fields)
+    if (!F->InterfaceDeclaration())
+      delete F;
 }
 
 void TX3DNode::ForgetFunctionalities()

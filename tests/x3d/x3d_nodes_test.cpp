@@ -298,6 +298,24 @@ TEST(X3DNodeLifetime, DestructionNotifications)
   EXPECT_EQ(Capture.CountWarnings("Calling AddDestructionNotification on TX3DNode MetadataSet(A) while we "
                                   "iterate over its destruction notifications"),
             1);
+
+  // A child freed by its parent's destruction finds no freed field on the parent.
+  TMetadataSetNode *Parent = Set(Log, "Parent");
+  TMetadataSetNode *Child = Set(Log, "Child");
+  Parent->FdValue->Add(Child);
+  Parent->FdMetadata->SetValue(TMetadataStringNode::Create("Meta"));
+  struct TLook {
+    TMetadataSetNode *Parent;
+    std::string Seen;
+    void Destroyed(TX3DNode &)
+    {
+      Seen =
+          std::to_string(Parent->FieldsCount()) + (Parent->FieldByName("value", false) ? " value" : " none");
+    }
+  } Look{Parent, ""};
+  Child->AddDestructionNotification(TNodeDestructionNotification::Method<&TLook::Destroyed>(&Look));
+  Parent->FreeIfUnused();
+  EXPECT_EQ(Look.Seen, "0 none");
 }
 
 // VRML 1.0 children ------------------------------------------------------------------------------------
