@@ -438,6 +438,12 @@ std::string TX3DNode::ContainerFieldForParent(const TX3DVersion &, TX3DNode *) c
 
 void TX3DNode::ListUsedExtensions(TZelmarStringList &) const {}
 
+void TX3DNode::ListExtensionField(TZelmarStringList &List, const TX3DField &Field) const
+{
+  if (!Field.EqualsDefaultValue())
+    List.Add(X3DType() + "." + Field.Name());
+}
+
 void TX3DNode::SaveToStream(TX3DWriter &)
 {
   throw EInternalError("Writing the node " + DescriptiveName() + " needs the scene writer");

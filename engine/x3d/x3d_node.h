@@ -302,7 +302,8 @@ public:
   /* The containerField inside ParentNode in a file of Version; DefaultContainerField here. */
   virtual std::string ContainerFieldForParent(const TX3DVersion &Version, TX3DNode *ParentNode) const;
   /* Appends the engine extensions the node uses ("Type.field", or "Type" for an
-     extension node type); nothing here. */
+     extension node type); nothing here. A class with extension fields calls the
+     inherited one, then ListExtensionField for each of them in creation order. */
   virtual void ListUsedExtensions(TZelmarStringList &List) const;
   /* Writing nodes belongs to the scene writer; raises EInternalError until a node
      class or the writer provides it. */
@@ -456,6 +457,9 @@ public:
 protected:
   /* Freed only through the lifetime operations above. */
   ~TX3DNode() override;
+  /* For ListUsedExtensions: appends X3DType + "." + the field's name when the field
+     differs from its default. */
+  void ListExtensionField(TZelmarStringList &List, const TX3DField &Field) const;
   /* Creates the class's fields and events; each class calls the inherited one first. */
   virtual void CreateFieldsAndEvents() {}
   /* Runs after CreateFieldsAndEvents of the whole class: what a class's constructor

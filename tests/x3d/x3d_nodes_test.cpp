@@ -12,9 +12,11 @@
 #include "engine/x3d/x3d_fields_manager.h"
 #include "engine/x3d/x3d_fields_multiple.h"
 #include "engine/x3d/x3d_fields_node.h"
+#include "engine/x3d/x3d_fields_scalar.h"
 #include "engine/x3d/x3d_nodes_core.h"
 #include "engine/x3d/x3d_nodes_manager.h"
 #include "support/log_capture.h"
+#include "x3d/x3d_test_nodes.h"
 
 using namespace zelmar;
 
@@ -43,6 +45,31 @@ class TTestNurbsNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TTestNurbsNode, TAbstractChildNode)
 };
 ZELMAR_X3D_NODE_CLASS_INFO_EX(TTestNurbsNode, TAbstractChildNode, "TestNurbs", &X3DVersionAtLeast3, true)
+
+/* An extension node type with one extension field, the way such classes list them. */
+class TTestExtensionNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TTestExtensionNode, TAbstractChildNode)
+public:
+  TSFBool *FdCcw = nullptr;
+  TSFFloat *FdSize = nullptr;
+  void ListUsedExtensions(TZelmarStringList &List) const override
+  {
+    TAbstractChildNode::ListUsedExtensions(List);
+    List.Add(X3DType());
+    ListExtensionField(List, *FdCcw);
+  }
+
+protected:
+  void CreateFieldsAndEvents() override
+  {
+    TAbstractChildNode::CreateFieldsAndEvents();
+    FdCcw = AddField(new TSFBool(this, false, "ccw", true), chGeometry);
+    FdSize = AddField(new TSFFloat(this, true, "size", 2), chGeometry);
+    FdSize->SetMustBeNonnegative(true);
+    SetDefaultContainerField("geometry");
+  }
+};
+ZELMAR_X3D_NODE_CLASS_INFO(TTestExtensionNode, TAbstractChildNode, "TestExtension")
 
 /* A class whose construction fails after some fields exist. */
 class TTestFailingNode : public TAbstractNode {
@@ -646,6 +673,36 @@ TEST(X3DNodesManager, StartUpAndCreation)
   EXPECT_TRUE(Log.Freed("Held"));
 }
 
+TEST(X3DNodeDefinition, ExtensionsAndSettings)
+{
+  TTestExtensionNode *N = TTestExtensionNode::Create();
+  EXPECT_EQ(N->DefaultContainerField(), "geometry");
+  EXPECT_EQ(N->FdSize->ExecuteChange(), chGeometry);
+  EXPECT_TRUE(N->FdSize->MustBeNonnegative());
+  TZelmarStringList List;
+  N->ListUsedExtensions(List);
+  EXPECT_EQ(List.Count(), 1);
+  EXPECT_EQ(List[0], "TestExtension");
+  N->FdCcw->Send(false);
+  List.Clear();
+  N->ListUsedExtensions(List);
+  ASSERT_EQ(List.Count(), 2);
+  EXPECT_EQ(List[1], "TestExtension.ccw");
+  // The field order is the creation order: inherited fields first.
+  EXPECT_EQ(N->IndexOfField("metadata"), 0);
+  EXPECT_EQ(N->IndexOfField("ccw"), 1);
+  EXPECT_EQ(N->IndexOfField("size"), 2);
+  // The copy has its own fields with the same values.
+  TX3DNode *Copy = N->DeepCopy();
+  auto *C = dynamic_cast<TTestExtensionNode *>(Copy);
+  ASSERT_NE(C, nullptr);
+  EXPECT_NE(C->FdCcw, N->FdCcw);
+  EXPECT_FALSE(C->FdCcw->Value());
+  EXPECT_TRUE(C->FdSize->EqualsDefaultValue());
+  Copy->FreeIfUnused();
+  N->FreeIfUnused();
+}
+
 TEST(X3DCoreNodes, Accessors)
 {
   TWorldInfoNode *W = TWorldInfoNode::Create();
@@ -678,4 +735,22 @@ TEST(X3DCoreNodes, Accessors)
   EXPECT_EQ(W->FdMetadata->Value(), Inner);
   W->FreeIfUnused();
   S->FreeIfUnused();
+
+  // An accessor of a node in a scene writes an exposed field through its input event.
+  test::TTestScene Scene;
+  TMetadataStringNode *M = TMetadataStringNode::Create();
+  std::vector<std::string> Got;
+  struct TReceiver {
+    std::vector<std::string> *Got;
+    void Receive(TX3DEvent &Event, const TX3DField &, const TX3DTime &) { Got->push_back(Event.Name()); }
+  } Receiver{&Got};
+  M->FdName->EventOut()->AddNotification(TX3DEventReceive::Method<&TReceiver::Receive>(&Receiver));
+  M->SetName("outside");
+  EXPECT_TRUE(Got.empty()); // no scene: assigned at once
+  M->SetScene(&Scene);
+  M->SetName("inside");
+  EXPECT_EQ(M->Name(), "inside");
+  EXPECT_EQ(Got, (std::vector<std::string>{"name_changed"}));
+  M->SetScene(nullptr);
+  M->FreeIfUnused();
 }
