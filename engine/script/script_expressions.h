@@ -187,12 +187,15 @@ public:
   {
   }
 
-  Extended Value() const { return FValue; }
+  /* By reference, so that the number can be read in place (see SinExtended). */
+  const Extended &Value() const { return FValue; }
   void SetValue(Extended Value)
   {
     FValue = Value;
     SetValueAssigned(true);
   }
+  /* Whether Value is neither infinite nor NaN; reads only the exponent bits. */
+  bool IsFinite() const;
   /* Accepts a float or an integer (converted exactly). */
   void AssignValue(TZelScriptValue &Source) override;
 
