@@ -6,10 +6,10 @@ namespace zelmar {
 
 namespace {
 
-// The routines below keep every intermediate in x87 registers and read only
-// double constants: on current processors loading or storing an 80-bit value
-// costs several times an arithmetic operation, so the only 80-bit access is
-// the argument itself.
+// The routines below read only double constants and keep every extended
+// intermediate in x87 registers: on current processors loading or storing an
+// 80-bit value costs several times an arithmetic operation, so the only 80-bit
+// access is the argument itself.
 
 /* sin(j / 64) and cos(j / 64) for j = 0 .. 51 as a double rounded to nearest
    plus the rest rounded to double (together within 2^-106 of the exact value;
@@ -94,12 +94,16 @@ constexpr double SmallestReduced = 0x1p-30;
 /* For 0 <= T <= pi/4 plus a rounding error and a tiny Low: T = j / 64 + D with
    |D| <= 1/128, and sin(a + D) = sin a + cos a * D + sin a * (cos D - 1) +
    cos a * (sin D - D), cos(a + D) = cos a - sin a * D + cos a * (cos D - 1) -
-   sin a * (sin D - D). The last two terms are below 2^-14 of the result, so
-   double coefficients are plenty for them, and their series end where the
-   next term falls below 2^-70 of the result. */
+   sin a * (sin D - D). The first two terms are computed in extended
+   precision; the others are below 2^-14 of the result, so they are computed
+   in double precision (SSE registers, shorter latencies than x87 ones), and
+   their series end where the next term falls below 2^-70 of the result. */
 struct TKernelParts {
   const TSinCosEntry *E;
-  Extended D, SinDMinusD, CosDMinus1;
+  Extended D;
+  double d, z;
+  /* (sin D - D) / D^3 and (cos D - 1) / D^2. */
+  double SinSeries, CosSeries;
 };
 
 [[gnu::always_inline]] inline TKernelParts KernelParts(Extended T)
@@ -108,48 +112,41 @@ struct TKernelParts {
   const Extended Rounded = (T + TableShift) - TableShift;
   P.E = &SinCosTable[static_cast<int>(static_cast<double>(Rounded) * 64.0)];
   P.D = T - Rounded; // exact
-  // Pairs of terms side by side: shorter chains of dependent operations.
-  const Extended z = P.D * P.D;
-  const Extended z2 = z * z;
-  P.SinDMinusD = (P.D * z) * ((-1.0 / 6 + z * (1.0 / 120)) + z2 * (-1.0 / 5040));
-  P.CosDMinus1 = z * ((-0.5 + z * (1.0 / 24)) + z2 * (-1.0 / 720));
+  P.d = static_cast<double>(P.D);
+  P.z = P.d * P.d;
+  const double z2 = P.z * P.z;
+  P.SinSeries = (-1.0 / 6 + P.z * (1.0 / 120)) + z2 * (-1.0 / 5040);
+  P.CosSeries = (-0.5 + P.z * (1.0 / 24)) + z2 * (-1.0 / 720);
   return P;
 }
 
 /* sin(T + Low). */
-[[gnu::always_inline]] inline Extended SinKernel(Extended T, Extended Low)
+[[gnu::always_inline]] inline Extended SinKernel(Extended T, double Low)
 {
   const TKernelParts P = KernelParts(T);
   const TSinCosEntry &E = *P.E;
-  const Extended Small =
-      (E.SinLow + E.CosLow * P.D + E.SinHigh * P.CosDMinus1) + E.CosHigh * (P.SinDMinusD + Low);
-  return E.SinHigh + (E.CosHigh * P.D + Small);
-}
-[[gnu::always_inline]] inline Extended SinKernel(Extended T)
-{
-  const TKernelParts P = KernelParts(T);
-  const TSinCosEntry &E = *P.E;
-  const Extended Small = (E.SinLow + E.CosLow * P.D + E.SinHigh * P.CosDMinus1) + E.CosHigh * P.SinDMinusD;
+  const double Small = ((E.SinLow + E.CosLow * P.d + E.CosHigh * Low) + (E.SinHigh * P.z) * P.CosSeries) +
+                       (E.CosHigh * (P.d * P.z)) * P.SinSeries;
   return E.SinHigh + (E.CosHigh * P.D + Small);
 }
 
 /* cos(T + Low). */
-[[gnu::always_inline]] inline Extended CosKernel(Extended T, Extended Low)
+[[gnu::always_inline]] inline Extended CosKernel(Extended T, double Low)
 {
   const TKernelParts P = KernelParts(T);
   const TSinCosEntry &E = *P.E;
-  const Extended Small =
-      (E.CosLow - E.SinLow * P.D + E.CosHigh * P.CosDMinus1) - E.SinHigh * (P.SinDMinusD + Low);
+  const double Small = ((E.CosLow - E.SinLow * P.d - E.SinHigh * Low) + (E.CosHigh * P.z) * P.CosSeries) -
+                       (E.SinHigh * (P.d * P.z)) * P.SinSeries;
   return E.CosHigh + (Small - E.SinHigh * P.D);
 }
 
 /* Sine (Quadrant 0), cosine (1), minus sine (2) or minus cosine (3) of R + Low, |R| <= pi/4 (plus rounding).
  */
-[[gnu::always_inline]] inline Extended QuadrantValue(Extended R, Extended Low, unsigned Quadrant)
+[[gnu::always_inline]] inline Extended QuadrantValue(Extended R, double Low, unsigned Quadrant)
 {
   const bool Negative = R < 0;
   const Extended T = Negative ? -R : R;
-  const Extended TLow = Negative ? -Low : Low;
+  const double TLow = Negative ? -Low : Low;
   Extended V;
   if (Quadrant & 1)
     V = CosKernel(T, TLow); // cosine is even
@@ -162,7 +159,7 @@ struct TKernelParts {
 }
 
 /* X reduced to R + Low = X - K * pi/2 with |R| <= pi/4; false when the C library should compute instead. */
-[[gnu::always_inline]] inline bool Reduce(Extended X, Extended &R, Extended &Low, unsigned &Quadrant)
+[[gnu::always_inline]] inline bool Reduce(Extended X, Extended &R, double &Low, unsigned &Quadrant)
 {
   if (!(std::fabs(X) < ReductionLimit))
     return false; // large, infinite or NaN
@@ -173,7 +170,7 @@ struct TKernelParts {
   if (std::fabs(R) < SmallestReduced)
     return false;
   const Extended Error = (W - R) - KP2; // what the subtraction rounded away
-  Low = Error - K * PiOver2Part3;
+  Low = static_cast<double>(Error - K * PiOver2Part3);
   Quadrant = static_cast<unsigned>(static_cast<long>(static_cast<double>(K))) & 3u;
   return true;
 }
@@ -187,10 +184,11 @@ Extended SinExtended(const Extended &X)
     if (X == 0)
       return X; // keeps the sign of zero
     const bool Negative = X < 0;
-    const Extended V = SinKernel(T);
+    const Extended V = SinKernel(T, 0.0);
     return Negative ? -V : V;
   }
-  Extended R, Low;
+  Extended R;
+  double Low;
   unsigned Quadrant;
   if (!Reduce(X, R, Low, Quadrant))
     return std::sin(X);
@@ -201,8 +199,9 @@ Extended CosExtended(const Extended &X)
 {
   const Extended T = std::fabs(X);
   if (T <= PiOver4)
-    return CosKernel(T, 0.0L);
-  Extended R, Low;
+    return CosKernel(T, 0.0);
+  Extended R;
+  double Low;
   unsigned Quadrant;
   if (!Reduce(X, R, Low, Quadrant))
     return std::cos(X);

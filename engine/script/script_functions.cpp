@@ -241,6 +241,11 @@ TZelScriptValue *TZelScriptFunction::Evaluate()
     static_cast<TZelScriptFloat *>(FLastResult)->SetValue(FFloatCode(*this));
     return FLastResult;
   }
+  return EvaluateThroughHandler();
+}
+
+TZelScriptValue *TZelScriptFunction::EvaluateThroughHandler()
+{
   const std::size_t N = FArguments.size();
   const int E = FData->EagerArgumentsCount;
   const std::size_t Eager = E == -1 ? N : std::min(N, std::size_t(E));

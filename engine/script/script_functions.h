@@ -199,6 +199,9 @@ protected:
 
 private:
   void CheckArguments();
+  /* Evaluate when the call has no float kernel routine (kept apart: the fast
+     path then saves no registers). */
+  TZelScriptValue *EvaluateThroughHandler();
   /* The registry search through both caches (with promotion); raises when nothing matches. */
   TZelScriptRegisteredHandler *SearchHandler();
   /* After the first evaluation: uses Handler's float kernel from now on when
