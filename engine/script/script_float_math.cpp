@@ -1,6 +1,10 @@
 #include "engine/script/script_float_math.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace zelmar {
 
@@ -106,34 +110,93 @@ struct TKernelParts {
   double SinSeries, CosSeries;
 };
 
-[[gnu::always_inline]] inline TKernelParts KernelParts(Extended T)
+/* The parts for the entry E and D (d: D rounded to double). */
+[[gnu::always_inline]] inline TKernelParts KernelParts(const TSinCosEntry *E, Extended D, double d)
 {
   TKernelParts P;
-  const Extended Rounded = (T + TableShift) - TableShift;
-  P.E = &SinCosTable[static_cast<int>(static_cast<double>(Rounded) * 64.0)];
-  P.D = T - Rounded; // exact
-  P.d = static_cast<double>(P.D);
-  P.z = P.d * P.d;
+  P.E = E;
+  P.D = D;
+  P.d = d;
+  P.z = d * d;
   const double z2 = P.z * P.z;
   P.SinSeries = (-1.0 / 6 + P.z * (1.0 / 120)) + z2 * (-1.0 / 5040);
   P.CosSeries = (-0.5 + P.z * (1.0 / 24)) + z2 * (-1.0 / 720);
   return P;
 }
 
-/* sin(T + Low). */
-[[gnu::always_inline]] inline Extended SinKernel(Extended T, double Low)
+/* The parts for T, reduced in x87 registers. */
+[[gnu::always_inline]] inline TKernelParts KernelParts(Extended T)
 {
-  const TKernelParts P = KernelParts(T);
+  const Extended Rounded = (T + TableShift) - TableShift;
+  const Extended D = T - Rounded; // exact
+  return KernelParts(&SinCosTable[static_cast<int>(static_cast<double>(Rounded) * 64.0)], D,
+                     static_cast<double>(D));
+}
+
+/* The x87 extended format: a 64-bit significand M with its leading bit, then
+   the sign and the 15-bit exponent E biased by 16383: |X| = M * 2^(E - 16446). */
+static_assert(std::numeric_limits<Extended>::digits == 64 &&
+              std::numeric_limits<Extended>::max_exponent == 16384 &&
+              std::endian::native == std::endian::little);
+struct TExtendedBits {
+  std::uint64_t M;
+  int E;
+  bool Negative;
+};
+
+[[gnu::always_inline]] inline TExtendedBits BitsOf(const Extended &X)
+{
+  TExtendedBits B;
+  std::uint16_t SignAndExponent;
+  std::memcpy(&B.M, &X, sizeof B.M);
+  std::memcpy(&SignAndExponent, reinterpret_cast<const unsigned char *>(&X) + 8, sizeof SignAndExponent);
+  B.E = SignAndExponent & 0x7FFF;
+  B.Negative = (SignAndExponent & 0x8000) != 0;
+  return B;
+}
+
+// The exponents of 2^-7 and of 2^-1: the integer reduction below handles
+// 2^-7 <= |X| <= PiOver4.
+constexpr int LowestTableExponent = 16383 - 7;
+constexpr int HighestTableExponent = 16383 - 1;
+// PiOver4's significand (its exponent is the highest above).
+constexpr std::uint64_t PiOver4Significand = 0xC90FDAA22168C000u;
+static_assert(static_cast<Extended>(PiOver4Significand) * 0x1p-64L == PiOver4);
+// 2^(E - 16446) for E = LowestTableExponent .. HighestTableExponent.
+constexpr double SignificandUnits[] = {0x1p-70, 0x1p-69, 0x1p-68, 0x1p-67, 0x1p-66, 0x1p-65, 0x1p-64};
+
+[[gnu::always_inline]] inline bool ReducibleAsInteger(const TExtendedBits &B)
+{
+  return B.E >= LowestTableExponent &&
+         (B.E < HighestTableExponent || (B.E == HighestTableExponent && B.M <= PiOver4Significand));
+}
+
+/* The parts for |X| when ReducibleAsInteger: the table index and D come from
+   integer operations on the significand, with no 80-bit load and no chain of
+   x87 roundings before the lookup. */
+[[gnu::always_inline]] inline TKernelParts KernelParts(const TExtendedBits &B)
+{
+  // |X| * 64 = M / 2^Shift, Shift in 58 .. 64; J is it rounded (computed without overflow).
+  const int Shift = 16440 - B.E;
+  const std::uint64_t J = ((B.M >> (Shift - 1)) + 1) >> 1;
+  // D = |X| - J / 64 = Dm * 2^(E - 16446) exactly; |Dm| <= 2^(Shift - 1) fits (wrapping shift for 64).
+  const auto Dm = static_cast<std::int64_t>(B.M - ((J << (Shift - 1)) << 1));
+  const double Unit = SignificandUnits[B.E - LowestTableExponent];
+  return KernelParts(&SinCosTable[J], static_cast<Extended>(Dm) * Unit, static_cast<double>(Dm) * Unit);
+}
+
+/* sin(a + D + Low). */
+[[gnu::always_inline]] inline Extended SinKernel(const TKernelParts &P, double Low)
+{
   const TSinCosEntry &E = *P.E;
   const double Small = ((E.SinLow + E.CosLow * P.d + E.CosHigh * Low) + (E.SinHigh * P.z) * P.CosSeries) +
                        (E.CosHigh * (P.d * P.z)) * P.SinSeries;
   return E.SinHigh + (E.CosHigh * P.D + Small);
 }
 
-/* cos(T + Low). */
-[[gnu::always_inline]] inline Extended CosKernel(Extended T, double Low)
+/* cos(a + D + Low). */
+[[gnu::always_inline]] inline Extended CosKernel(const TKernelParts &P, double Low)
 {
-  const TKernelParts P = KernelParts(T);
   const TSinCosEntry &E = *P.E;
   const double Small = ((E.CosLow - E.SinLow * P.d - E.SinHigh * Low) + (E.CosHigh * P.z) * P.CosSeries) -
                        (E.SinHigh * (P.d * P.z)) * P.SinSeries;
@@ -149,9 +212,9 @@ struct TKernelParts {
   const double TLow = Negative ? -Low : Low;
   Extended V;
   if (Quadrant & 1)
-    V = CosKernel(T, TLow); // cosine is even
+    V = CosKernel(KernelParts(T), TLow); // cosine is even
   else {
-    V = SinKernel(T, TLow);
+    V = SinKernel(KernelParts(T), TLow);
     if (Negative) // sine is odd
       V = -V;
   }
@@ -179,13 +242,17 @@ struct TKernelParts {
 
 Extended SinExtended(const Extended &X)
 {
+  const TExtendedBits B = BitsOf(X);
+  if (ReducibleAsInteger(B)) {
+    const Extended V = SinKernel(KernelParts(B), 0.0);
+    return B.Negative ? -V : V;
+  }
   const Extended T = std::fabs(X);
   if (T <= PiOver4) {
     if (X == 0)
       return X; // keeps the sign of zero
-    const bool Negative = X < 0;
-    const Extended V = SinKernel(T, 0.0);
-    return Negative ? -V : V;
+    const Extended V = SinKernel(KernelParts(T), 0.0);
+    return B.Negative ? -V : V;
   }
   Extended R;
   double Low;
@@ -197,9 +264,12 @@ Extended SinExtended(const Extended &X)
 
 Extended CosExtended(const Extended &X)
 {
+  const TExtendedBits B = BitsOf(X);
+  if (ReducibleAsInteger(B))
+    return CosKernel(KernelParts(B), 0.0);
   const Extended T = std::fabs(X);
   if (T <= PiOver4)
-    return CosKernel(T, 0.0);
+    return CosKernel(KernelParts(T), 0.0);
   Extended R;
   double Low;
   unsigned Quadrant;
