@@ -408,14 +408,6 @@ Extended NegateL(const Extended &X)
 {
   return -X;
 }
-Extended SinL(const Extended &X)
-{
-  return SinExtended(X);
-}
-Extended CosL(const Extended &X)
-{
-  return CosExtended(X);
-}
 Extended TanL(const Extended &X)
 {
   return std::tan(X);
@@ -744,8 +736,10 @@ void RegisterCoreHandlers()
       &FloatFunctionKernel<&NegateL>);
   Reg(&FloatHandler<&ModuloOf<TArgs>>, TZelScriptModulo::StaticClassInfo(), {Fl, Fl}, false,
       &FloatKernel<&ModuloOf<TFloats>>);
-  Reg(&FloatFunction<&SinL>, TZelScriptSin::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&SinL>);
-  Reg(&FloatFunction<&CosL>, TZelScriptCos::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&CosL>);
+  Reg(&FloatFunction<&SinExtended>, TZelScriptSin::StaticClassInfo(), {Fl}, false,
+      &FloatFunctionKernel<&SinExtended>);
+  Reg(&FloatFunction<&CosExtended>, TZelScriptCos::StaticClassInfo(), {Fl}, false,
+      &FloatFunctionKernel<&CosExtended>);
   Reg(&FloatFunction<&TanL>, TZelScriptTan::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&TanL>);
   Reg(&FloatFunction<&CotanL>, TZelScriptCotan::StaticClassInfo(), {Fl}, false,
       &FloatFunctionKernel<&CotanL>);

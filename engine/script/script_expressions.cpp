@@ -113,10 +113,7 @@ TZelScriptValue *TZelScriptExpression::Execute()
   // in the engine), so the flags a fault leaves only record and never trap:
   // nothing to clear here, and reading them would cost more than a small
   // expression's whole evaluation.
-  if (Result &&
-      (&Result->ClassInfo() == &detail::ZelScriptFloatClass ||
-       Result->ClassInfo().InheritsFrom(detail::ZelScriptFloatClass)) &&
-      !static_cast<TZelScriptFloat *>(Result)->IsFinite())
+  if (Result && Result->IsFloatValue() && !static_cast<TZelScriptFloat *>(Result)->IsFinite())
     throw EZelScriptAnyMathError("Floating point error");
   return Result;
 }

@@ -118,8 +118,13 @@ public:
      EZelScriptAssignError "Assignment from %s to %s not possible". */
   virtual void AssignValue(TZelScriptValue &Source) = 0;
 
+  /* Whether this is a TZelScriptFloat or a descendant (no virtual call). */
+  bool IsFloatValue() const { return FIsFloatValue; }
+
 protected:
   [[noreturn]] void RaiseAssignError(const TZelScriptValue &Source) const;
+  /* Set by TZelScriptFloat's constructor. */
+  bool FIsFloatValue = false;
 
 private:
   bool FOwnedByParent = true;
@@ -185,6 +190,7 @@ public:
   explicit TZelScriptFloat(bool Writeable = false, Extended Value = 0.0L)
       : TZelScriptValue(Writeable), FValue(Value)
   {
+    FIsFloatValue = true;
   }
 
   /* By reference, so that the number can be read in place (see SinExtended). */
