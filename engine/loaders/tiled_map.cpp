@@ -530,7 +530,7 @@ private:
     }
 
     QWord TileCount = T.TileCount;
-    if (T.Columns == 0 || TileCount == 0) {
+    if ((T.Columns == 0 || TileCount == 0) && (T.Image.Width != 0 || T.Image.Height != 0)) {
       if (T.TileWidth == 0 || T.TileHeight == 0)
         Warn(FormatWithDot(
             "Tileset \"%s\" has a tile width or height of 0: its columns and tile count cannot be "
@@ -666,12 +666,12 @@ private:
 
     bool Full = false;
     bool Chunks = false;
+    ForEachChildElement(E,
+                        [&](const TDOMElement &Child) { Chunks = Chunks || Child.TagNameUtf8() == "chunk"; });
     switch (Data.Encoding) {
     case TEncodingType::etNone:
       ForEachChildElement(E, [&](const TDOMElement &Child) {
-        const std::string Tag = Child.TagNameUtf8();
-        Chunks = Chunks || Tag == "chunk";
-        if (Tag != "tile" || Full)
+        if (Full || Child.TagNameUtf8() != "tile")
           return;
         Cardinal Gid = 0;
         Unsigned(Child, "gid", Gid);
@@ -706,20 +706,20 @@ private:
       TBase64DecodingStream Decoder(std::make_unique<TStringStream>(DirectText(E)));
       std::string Bytes = ReadStreamToString(Decoder, Limits().XmlMaxReadSize);
       const Int64 MaxBytes = std::min<Int64>(MaxValues, Limits().TiledMaxDataValues) * 4;
+      bool Truncated = false;
       if (Data.Compression != TCompressionType::ctNone) {
-        bool Truncated;
         std::string Error;
         Bytes = Inflate(Bytes, Data.Compression == TCompressionType::ctGzip, MaxBytes, Truncated, Error);
         if (!Error.empty())
           Fail(E, FormatWithDot("Invalid %s data in Tiled map: %s",
                                 {Data.Compression == TCompressionType::ctGzip ? "gzip" : "zlib", Error}));
-        Full = Truncated;
       }
       const size_t Whole = Bytes.size() / 4 * 4;
       for (size_t I = 0; I < Whole && !Full; I += 4) {
         const auto B = [&](size_t K) { return static_cast<Cardinal>(static_cast<Byte>(Bytes[I + K])); };
         AddValue(E, Data, MaxValues, B(0) | B(1) << 8 | B(2) << 16 | B(3) << 24, Full);
       }
+      Full = Full || Truncated;
       if (Whole != Bytes.size() && !Full)
         Warn(FormatWithDot("Tiled data ends with %d bytes that make no whole tile id; they are ignored",
                            {Int64(Bytes.size() - Whole)}));
@@ -729,7 +729,7 @@ private:
     if (Full)
       Warn(FormatWithDot("Tiled data holds more than %d tile ids (the cells of the map); the rest is ignored",
                          {MaxValues}));
-    if (Chunks || (Data.Encoding != TEncodingType::etNone && E.ChildElement("chunk", false, false)))
+    if (Chunks)
       Warn("Tiled data in chunks (of an infinite map) is not read");
   }
 
