@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <limits>
+#include <map>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -153,6 +154,7 @@ public:
 
   void ReadMapText(const std::string &Text, const std::string &Url)
   {
+    FBytesRead += static_cast<Int64>(Text.size());
     TDocumentScope Scope(*this, Url, Text);
     const std::unique_ptr<TXMLDocument> Doc = Parse(Text, Url);
     const TDOMElement Root = Doc->DocumentElement();
@@ -352,7 +354,9 @@ private:
     const std::string *FOldText;
   };
 
-  static std::string ReadUrlText(const std::string &Url)
+  /* The text at Url. All the documents of one map together take at most
+     Limits().XmlMaxReadSize bytes, however often tilesets name the same file. */
+  std::string ReadUrlText(const std::string &Url)
   {
     bool Gzipped = false;
     UriMimeTypeWithGzip(Url, Gzipped);
@@ -361,7 +365,10 @@ private:
       Options.Include(TStreamOption::soGzip);
     try {
       const TStreamPtr Stream = Download(Url, Options);
-      return ReadStreamToString(*Stream, Limits().XmlMaxReadSize);
+      std::string Text =
+          ReadStreamToString(*Stream, std::max<Int64>(0, Limits().XmlMaxReadSize - FBytesRead));
+      FBytesRead += static_cast<Int64>(Text.size());
+      return Text;
     } catch (EDataError &E) {
       E.SetUrlWhenUnknown(Url);
       throw;
@@ -522,11 +529,17 @@ private:
     });
 
     if (T.Image.Width == 0 && T.Image.Height == 0 && !T.Image.Url.empty()) {
-      WriteLog(Category, "Determining image size by loading it. It is more efficient to store image size in "
-                         "TMX file.");
-      const std::unique_ptr<TZelmarImage> Image = LoadImage(T.Image.Url);
-      T.Image.Width = Image->Width();
-      T.Image.Height = Image->Height();
+      // Each image is loaded once per map, however many tilesets use it.
+      auto Known = FImageSizes.find(T.Image.Url);
+      if (Known == FImageSizes.end()) {
+        WriteLog(Category,
+                 "Determining image size by loading it. It is more efficient to store image size in "
+                 "TMX file.");
+        const std::unique_ptr<TZelmarImage> Image = LoadImage(T.Image.Url);
+        Known = FImageSizes.emplace(T.Image.Url, std::make_pair(Image->Width(), Image->Height())).first;
+      }
+      T.Image.Width = Known->second.first;
+      T.Image.Height = Known->second.second;
     }
 
     QWord TileCount = T.TileCount;
@@ -738,8 +751,10 @@ private:
   const std::string *FText = nullptr;
   /* URLs of the external tilesets being read, outermost first. */
   std::vector<std::string> FTilesetChain;
-  Int64 FTiles = 0;      // tiles of all tilesets
-  Int64 FDataValues = 0; // tile ids of all data
+  std::map<std::string, std::pair<Cardinal, Cardinal>> FImageSizes; // of tileset images loaded
+  Int64 FBytesRead = 0;                                             // of the documents read by URL
+  Int64 FTiles = 0;                                                 // tiles of all tilesets
+  Int64 FDataValues = 0;                                            // tile ids of all data
 };
 
 void TLayer::LoadLayerPart(const TDOMElement &E, TTiledMapReader &Reader)

@@ -636,3 +636,45 @@ TEST(TiledMap, TilesetWithoutTileSizeWarns)
             "be computed from its image\n"
             "Tile id 0 is outside of allowed range 0..-1\n");
 }
+
+TEST(TiledMap, DocumentsOfOneMapShareTheReadBudget)
+{
+  TTempDir Dir;
+  const std::string Set =
+      "<tileset name=\"big\" tilecount=\"1\"><!--" + std::string(600, 'x') + "--></tileset>";
+  WriteFile(Dir.File("big.tsx"), Set);
+  std::string Body;
+  for (int I = 0; I < 4; ++I)
+    Body += "<tileset firstgid=\"" + std::to_string(I + 1) + "\" source=\"big.tsx\"/>";
+  WriteFile(Dir.File("map.tmx"), Tmx(Body));
+  const std::string Url = FilenameToUriSafe(Dir.File("map.tmx"));
+  EXPECT_EQ(TZelmarTiledMapData(Url).Tilesets.size(), 4u);
+  const Int64 Saved = Limits().XmlMaxReadSize;
+  Limits().XmlMaxReadSize = 2000; // less than the map and its four tilesets together
+  try {
+    TZelmarTiledMapData Map(Url);
+    ADD_FAILURE() << "no exception";
+  } catch (const EDataError &E) {
+    EXPECT_EQ(E.Failure(), TDataFailure::dfTooLarge);
+    EXPECT_EQ(E.Url(), FilenameToUriSafe(Dir.File("big.tsx")));
+  }
+  Limits().XmlMaxReadSize = Saved;
+}
+
+TEST(TiledMap, TilesetImageSizeIsLoadedOncePerImage)
+{
+  TTempDir Dir;
+  {
+    TRGBImage Image(64, 32, 1);
+    SaveImage(Image, FilenameToUriSafe(Dir.File("t.png")));
+  }
+  WriteFile(Dir.File("map.tmx"), Tmx("<tileset firstgid=\"1\" tilewidth=\"16\" tileheight=\"16\"><image "
+                                     "source=\"t.png\"/></tileset><tileset firstgid=\"9\" tilewidth=\"32\" "
+                                     "tileheight=\"32\"><image source=\"t.png\"/></tileset>"));
+  TLogCapture Log;
+  const TZelmarTiledMapData Map(FilenameToUriSafe(Dir.File("map.tmx")));
+  EXPECT_EQ(Map.Tilesets[0]->TileCount, 8u);
+  EXPECT_EQ(Map.Tilesets[1]->TileCount, 2u);
+  EXPECT_EQ(Map.Tilesets[1]->Image.Width, 64u);
+  EXPECT_EQ(Log.CountLines("Determining image size by loading it"), 1);
+}
