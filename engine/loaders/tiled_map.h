@@ -12,7 +12,7 @@
 // data beyond the budgets of Limits() ("Tiled maps") raise ETiledMapReadError
 // with the URL of the file and the position of the element. Main thread only.
 //
-//   TZelmarTiledMapData Map("castle-data:/level1.tmx");
+//   TZelmarTiledMapData Map("zelmar-data:/maps/level1.tmx");
 //   const TTileset *Tileset; Integer Frame; bool H, V, D;
 //   if (Map.TileRenderData({3, 4}, *Map.Layers[0], Tileset, Frame, H, V, D)) ...
 
