@@ -2,6 +2,7 @@
 
 #include "engine/script/script_control.h"
 #include "engine/script/script_core_functions.h"
+#include "engine/script/script_vectors.h"
 
 namespace zelmar {
 
@@ -10,6 +11,7 @@ void InitializeZelmarScript()
   FreeFunctionHandlers();
   RegisterControlHandlers();
   RegisterCoreHandlers();
+  RegisterVectorHandlers();
 }
 
 void FinalizeZelmarScript()
