@@ -7,6 +7,7 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/limits.h"
+#include "engine/script/script_arrays.h"
 #include "engine/script/script_parser.h"
 #include "fuzz/fuzz_support.h"
 
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   Limits().ScriptMaxLoopIterations = 20000;
   Limits().ScriptMaxExecuteSeconds = 1;
   Limits().ScriptMaxStringLength = 1 << 16;
+  Limits().ScriptMaxArrayBytes = 1 << 16;
   const std::string Text(reinterpret_cast<const char *>(Data), Size);
 
   TZelScriptInteger I(true, 3), N(true, 0);
@@ -41,7 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   F.SetName("f");
   B.SetName("b");
   S.SetName("s");
-  TZelScriptValue *Vars[] = {&I, &N, &F, &B, &S};
+  TZelScriptVec3f V(true);
+  TZelScriptMatrix4f M(true);
+  TZelScriptInt32Array A(true);
+  TZelScriptSingleArray FA(true);
+  V.SetName("v");
+  M.SetName("m");
+  A.SetName("a");
+  FA.SetName("fa");
+  TZelScriptValue *Vars[] = {&I, &N, &F, &B, &S, &V, &M, &A, &FA};
 
   Try([&] {
     TZelScriptExpressionOwner E = ParseExpression(Text, Vars);

@@ -1,5 +1,6 @@
 #include "engine/script/script_initialization.h"
 
+#include "engine/script/script_arrays.h"
 #include "engine/script/script_control.h"
 #include "engine/script/script_core_functions.h"
 #include "engine/script/script_vectors.h"
@@ -12,6 +13,7 @@ void InitializeZelmarScript()
   RegisterControlHandlers();
   RegisterCoreHandlers();
   RegisterVectorHandlers();
+  RegisterArrayHandlers();
 }
 
 void FinalizeZelmarScript()

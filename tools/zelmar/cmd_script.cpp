@@ -7,6 +7,7 @@
 #include "engine/base/file_utils.h"
 #include "engine/base/text_utils.h"
 #include "engine/files/uri.h"
+#include "engine/script/script_arrays.h"
 #include "engine/script/script_parser.h"
 #include "engine/script/script_vectors.h"
 #include "tools/zelmar/commands.h"
@@ -32,7 +33,7 @@ std::string ValueText(TZelScriptValue *V)
   if (auto S = dynamic_cast<TZelScriptString *>(V))
     return S->Value();
   std::string Text;
-  if (ScriptVectorValueText(V, Text))
+  if (ScriptVectorValueText(V, Text) || ScriptArrayValueText(V, Text))
     return Text;
   return V->ClassName();
 }
