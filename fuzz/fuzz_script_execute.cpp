@@ -8,6 +8,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/limits.h"
 #include "engine/script/script_arrays.h"
+#include "engine/script/script_images.h"
 #include "engine/script/script_parser.h"
 #include "fuzz/fuzz_support.h"
 
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   Limits().ScriptMaxExecuteSeconds = 1;
   Limits().ScriptMaxStringLength = 1 << 16;
   Limits().ScriptMaxArrayBytes = 1 << 16;
+  Limits().MaxImagePixels = 1 << 16;
+  Limits().MaxDownloadSize = 1 << 20;
   const std::string Text(reinterpret_cast<const char *>(Data), Size);
 
   TZelScriptInteger I(true, 3), N(true, 0);
@@ -51,7 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   M.SetName("m");
   A.SetName("a");
   FA.SetName("fa");
-  TZelScriptValue *Vars[] = {&I, &N, &F, &B, &S, &V, &M, &A, &FA};
+  TZelScriptImage Img(true);
+  Img.SetName("img");
+  TZelScriptValue *Vars[] = {&I, &N, &F, &B, &S, &V, &M, &A, &FA, &Img};
 
   Try([&] {
     TZelScriptExpressionOwner E = ParseExpression(Text, Vars);

@@ -3,6 +3,7 @@
 #include "engine/script/script_arrays.h"
 #include "engine/script/script_control.h"
 #include "engine/script/script_core_functions.h"
+#include "engine/script/script_images.h"
 #include "engine/script/script_vectors.h"
 
 namespace zelmar {
@@ -13,6 +14,7 @@ void InitializeZelmarScript()
   RegisterControlHandlers();
   RegisterCoreHandlers();
   RegisterVectorHandlers();
+  RegisterImageHandlers();
   RegisterArrayHandlers();
 }
 

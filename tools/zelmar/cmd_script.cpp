@@ -8,6 +8,7 @@
 #include "engine/base/text_utils.h"
 #include "engine/files/uri.h"
 #include "engine/script/script_arrays.h"
+#include "engine/script/script_images.h"
 #include "engine/script/script_parser.h"
 #include "engine/script/script_vectors.h"
 #include "tools/zelmar/commands.h"
@@ -33,7 +34,7 @@ std::string ValueText(TZelScriptValue *V)
   if (auto S = dynamic_cast<TZelScriptString *>(V))
     return S->Value();
   std::string Text;
-  if (ScriptVectorValueText(V, Text) || ScriptArrayValueText(V, Text))
+  if (ScriptVectorValueText(V, Text) || ScriptArrayValueText(V, Text) || ScriptImageValueText(V, Text))
     return Text;
   return V->ClassName();
 }
