@@ -268,7 +268,7 @@ template <class TList> ZELMAR_ARRAY_HANDLER(HandleAdd)
   }
   auto &Result = CreateResult<TArr>(R, P);
   TList &L = Result.Value();
-  L.Clear();
+  ListResize(L, 0); // keeps the storage for the next evaluation
   for (TZelScriptValue *V : A)
     ListAppend(L, static_cast<TArr *>(V)->Value());
   Result.SetValueAssigned(true);
@@ -372,22 +372,36 @@ template <class TFunction> Single SplineOf(TArgs A, TFunction Spline)
                 static_cast<TZelScriptSingleArray *>(A[3])->Value());
 }
 
+// The routines' count errors reach the script's caller as script errors, with their message.
+template <class TCompute> Single ScriptSpline(TCompute Compute)
+{
+  try {
+    return Compute();
+  } catch (const EZelScriptError &) {
+    throw;
+  } catch (const Exception &E) {
+    throw EZelScriptError(E.Message());
+  }
+}
+
 ZELMAR_ARRAY_HANDLER(HandleCatmullRomSpline)
 {
-  CreateResult<TZelScriptFloat>(R, P).SetValue(SplineOf(A, &CatmullRomSpline));
+  CreateResult<TZelScriptFloat>(R, P).SetValue(ScriptSpline([A] { return SplineOf(A, &CatmullRomSpline); }));
 }
 ZELMAR_ARRAY_HANDLER(HandleHermiteSpline)
 {
   const auto X = static_cast<Single>(FloatOf(A[0]));
   const bool Loop = static_cast<TZelScriptBoolean *>(A[1])->Value();
-  CreateResult<TZelScriptFloat>(R, P).SetValue(
-      HermiteSpline(X, Loop, static_cast<TZelScriptSingleArray *>(A[2])->Value(),
-                    static_cast<TZelScriptSingleArray *>(A[3])->Value(),
-                    static_cast<TZelScriptSingleArray *>(A[4])->Value()));
+  CreateResult<TZelScriptFloat>(R, P).SetValue(ScriptSpline([&] {
+    return HermiteSpline(X, Loop, static_cast<TZelScriptSingleArray *>(A[2])->Value(),
+                         static_cast<TZelScriptSingleArray *>(A[3])->Value(),
+                         static_cast<TZelScriptSingleArray *>(A[4])->Value());
+  }));
 }
 ZELMAR_ARRAY_HANDLER(HandleHermiteTenseSpline)
 {
-  CreateResult<TZelScriptFloat>(R, P).SetValue(SplineOf(A, &HermiteTenseSpline));
+  CreateResult<TZelScriptFloat>(R, P).SetValue(
+      ScriptSpline([A] { return SplineOf(A, &HermiteTenseSpline); }));
 }
 
 void Register(TZelScriptHandlerCode Code, const TClassInfo &Function,

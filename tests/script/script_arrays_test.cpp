@@ -177,11 +177,11 @@ TEST(ScriptArrays, Splines)
        "catmull_rom_spline(1.5, true, array(0, 1, 2.0), array(3, 4, 3.0))",
        "boolean true"},
       {"catmull_rom_spline(0.5, false, array(0, 1.0), array(1.0))",
-       "Exception: CatmullRomSpline: Arguments and Values lists must have equal count"},
+       "EZelScriptError: CatmullRomSpline: Arguments and Values lists must have equal count"},
       {"hermite_spline(0.5, false, array(0, 1.0), array(1, 2.0), array(1.0))",
-       "Exception: HermiteSpline: Arguments and Values and Tangents lists must have equal count"},
+       "EZelScriptError: HermiteSpline: Arguments and Values and Tangents lists must have equal count"},
       {"hermite_tense_spline(0.5, false, array(0, 1.0), array(1.0))",
-       "Exception: HermiteTenseSpline: Arguments and Values lists must have equal count"},
+       "EZelScriptError: HermiteTenseSpline: Arguments and Values lists must have equal count"},
       {"catmull_rom_spline(0.5, false, array_d(0, 1), array_d(1, 2))",
        (ArrNoHandler + "\"catmull_rom_spline\" is not defined for this combination of arguments: "
                        "(TZelScriptFloat, TZelScriptBoolean, TZelScriptDoubleArray, TZelScriptDoubleArray)")
