@@ -7,6 +7,8 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/limits.h"
+#include "engine/script/script_arrays.h"
+#include "engine/script/script_images.h"
 #include "engine/script/script_parser.h"
 #include "fuzz/fuzz_support.h"
 
@@ -30,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   Limits().ScriptMaxLoopIterations = 20000;
   Limits().ScriptMaxExecuteSeconds = 1;
   Limits().ScriptMaxStringLength = 1 << 16;
+  Limits().ScriptMaxArrayBytes = 1 << 16;
+  Limits().MaxImagePixels = 1 << 16;
+  Limits().MaxDownloadSize = 1 << 20;
   const std::string Text(reinterpret_cast<const char *>(Data), Size);
 
   TZelScriptInteger I(true, 3), N(true, 0);
@@ -41,7 +46,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size
   F.SetName("f");
   B.SetName("b");
   S.SetName("s");
-  TZelScriptValue *Vars[] = {&I, &N, &F, &B, &S};
+  TZelScriptVec3f V(true);
+  TZelScriptMatrix4f M(true);
+  TZelScriptInt32Array A(true);
+  TZelScriptSingleArray FA(true);
+  V.SetName("v");
+  M.SetName("m");
+  A.SetName("a");
+  FA.SetName("fa");
+  TZelScriptImage Img(true);
+  Img.SetName("img");
+  TZelScriptValue *Vars[] = {&I, &N, &F, &B, &S, &V, &M, &A, &FA, &Img};
 
   Try([&] {
     TZelScriptExpressionOwner E = ParseExpression(Text, Vars);

@@ -94,6 +94,8 @@ struct TZelmarLimits {
   Double ScriptMaxExecuteSeconds = 10;
   /* Bytes of one string a script may build. */
   Int64 ScriptMaxStringLength = Int64(64) * 1024 * 1024;
+  /* Bytes of the items of one array a script may build (the texts of string items included). */
+  Int64 ScriptMaxArrayBytes = Int64(256) * 1024 * 1024;
   // Fonts --------------------------------------------------------------------
   /* Pixel size a font file is rendered at, and the side of one glyph bitmap. */
   Integer FontMaxGlyphSize = 1024;

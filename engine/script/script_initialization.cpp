@@ -1,7 +1,10 @@
 #include "engine/script/script_initialization.h"
 
+#include "engine/script/script_arrays.h"
 #include "engine/script/script_control.h"
 #include "engine/script/script_core_functions.h"
+#include "engine/script/script_images.h"
+#include "engine/script/script_vectors.h"
 
 namespace zelmar {
 
@@ -10,6 +13,9 @@ void InitializeZelmarScript()
   FreeFunctionHandlers();
   RegisterControlHandlers();
   RegisterCoreHandlers();
+  RegisterVectorHandlers();
+  RegisterImageHandlers();
+  RegisterArrayHandlers();
 }
 
 void FinalizeZelmarScript()

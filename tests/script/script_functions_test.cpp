@@ -7,7 +7,9 @@
 #include <limits>
 #include <memory>
 
+#include "engine/script/script_control.h"
 #include "engine/script/script_core_functions.h"
+#include "engine/script/script_initialization.h"
 #include "script/script_test_support.h"
 #include "support/test_env.h"
 #include "support/log_capture.h"
@@ -149,7 +151,15 @@ TEST(ScriptHandlers, LookupIgnoresCase)
 
 TEST(ScriptHandlers, RegistrationOrderAndCount)
 {
-  // 103 registrations: one list per function class, in order of first registration.
+  // 103 registrations of the control functions and the core library: one list
+  // per function class, in order of first registration. Counted on a registry
+  // holding only those two (the vector, array and image groups extend some lists).
+  FreeFunctionHandlers();
+  RegisterControlHandlers();
+  RegisterCoreHandlers();
+  struct TRestore {
+    ~TRestore() { InitializeZelmarScript(); }
+  } Restore;
   const auto &Lists = FunctionHandlers().Lists();
   ASSERT_GE(Lists.Count(), 60u);
   std::size_t Count = 0;

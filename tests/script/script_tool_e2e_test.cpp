@@ -20,6 +20,9 @@ TEST(ScriptTool, Eval)
       {"7 / 2", 0, "3.5\n", ""},
       {"'a' + 'b'", 0, "ab\n", ""},
       {"1 < 2", 0, "true\n", ""},
+      {"vector(1, 2, 3) + vector(1, 1, 1)", 0, "vector(2 3 4)\n", ""},
+      {"array(1, 2) + array(3)", 0, "array(1 2 3)\n", ""},
+      {"image(3, 2, 4)", 0, "image(3 2 4)\n", ""},
       {"1 div 0", 1, "", "zelmar: Integer error EDivByZero: Division by zero\n"},
       {"1 +", 1, "", "zelmar: Incorrect expression factor: \"end of stream\"\n"},
   };

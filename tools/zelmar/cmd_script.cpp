@@ -7,7 +7,10 @@
 #include "engine/base/file_utils.h"
 #include "engine/base/text_utils.h"
 #include "engine/files/uri.h"
+#include "engine/script/script_arrays.h"
+#include "engine/script/script_images.h"
 #include "engine/script/script_parser.h"
+#include "engine/script/script_vectors.h"
 #include "tools/zelmar/commands.h"
 
 namespace zelmar::tool {
@@ -30,6 +33,9 @@ std::string ValueText(TZelScriptValue *V)
     return B->Value() ? "true" : "false";
   if (auto S = dynamic_cast<TZelScriptString *>(V))
     return S->Value();
+  std::string Text;
+  if (ScriptVectorValueText(V, Text) || ScriptArrayValueText(V, Text) || ScriptImageValueText(V, Text))
+    return Text;
   return V->ClassName();
 }
 
