@@ -544,6 +544,7 @@ void TDrawableImage::Draw(const TFloatRectangle *ScreenRects, const TFloatRectan
 {
   TSharedState &S = Shared();
   ++S.Statistics.ImageDraws;
+  FlushPrimitive2DBatch();
   if (S.BatchingLevel == 0) {
     DrawNow(ScreenRects, ImageRects, Count);
     return;
@@ -816,6 +817,8 @@ void TDrawableImage::BatchingEnd()
 
 void TDrawableImage::FlushBatch()
 {
+  // At most one of the two is pending: each flushes the other before it collects.
+  FlushPrimitive2DBatch();
   TSharedState &S = Shared();
   TDrawableImage *Image = S.BatchedImage;
   if (!Image)

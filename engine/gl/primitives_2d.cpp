@@ -1,6 +1,7 @@
 #include "engine/gl/primitives_2d.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <numbers>
@@ -121,8 +122,11 @@ public:
   ~TPrimitive2DResources()
   {
     FreeGLBufferId(Vbo);
+    FreeGLBufferId(BatchVbo);
     Vao.reset();
+    BatchVao.reset();
     Program.reset();
+    BatchProgram.reset();
   }
   std::unique_ptr<TGLSLProgram> Program;
   TGLSLUniform UniformViewportSize;
@@ -132,7 +136,45 @@ public:
   std::unique_ptr<TVertexArrayObject> Vao;
   std::vector<TVector2> Points;
   Integer PointsAllocated = 0;
+
+  // The batch: its own program (colour per vertex), buffer and VAO.
+  std::unique_ptr<TGLSLProgram> BatchProgram;
+  TGLSLUniform BatchUniformViewportSize;
+  TGLSLAttribute BatchAttribVertex, BatchAttribColor;
+  Cardinal BatchVbo = 0;
+  std::unique_ptr<TVertexArrayObject> BatchVao;
 };
+
+/* One vertex of the batch. */
+struct TBatchVertex {
+  TVector2 Position;
+  TVector4 Color;
+};
+
+/* What the draws of one batch share: the GL primitive the modes become and the
+   state DrawPrimitive2D sets. */
+struct TBatchKey {
+  GLenum Mode = GL_TRIANGLES;
+  bool Blending = false;
+  TBlendingSourceFactor SourceFactor = bsSrcAlpha;
+  TBlendingDestinationFactor DestinationFactor = bdOneMinusSrcAlpha;
+  Single LineWidth = 1;
+  Single PointSize = 1;
+  bool operator==(const TBatchKey &) const = default;
+};
+
+/* Kept apart from the GL resources: the batch outlives a context close only empty. */
+struct TPrimitive2DBatch {
+  std::vector<TBatchVertex> Vertices;
+  TBatchKey Key;
+  bool Enabled = true;
+};
+
+TPrimitive2DBatch &Batch()
+{
+  static TPrimitive2DBatch B;
+  return B;
+}
 
 std::unique_ptr<TPrimitive2DResources> &Resources()
 {
@@ -158,21 +200,132 @@ const char *const FragmentSource = "uniform vec4 color;\n"
                                    "  gl_FragColor = color;\n"
                                    "}\n";
 
+const char *const BatchVertexSource =
+    "attribute vec2 vertex;\n"
+    "attribute vec4 color;\n"
+    "uniform vec2 viewport_size;\n"
+    "varying vec4 color_frag;\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "  gl_Position = vec4(vertex * 2.0 / viewport_size - vec2(1.0), 0.0, 1.0);\n"
+    "  color_frag = color;\n"
+    "}\n";
+const char *const BatchFragmentSource = "varying vec4 color_frag;\n"
+                                        "\n"
+                                        "void main(void)\n"
+                                        "{\n"
+                                        "  gl_FragColor = color_frag;\n"
+                                        "}\n";
+
 const GLenum PrimitiveModes[] = {GL_POINTS,         GL_LINE_STRIP,   GL_LINE_LOOP, GL_LINES,
                                  GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_TRIANGLES};
+
+const GLenum BatchModes[] = {GL_POINTS,    GL_LINES,     GL_LINES,    GL_LINES,
+                             GL_TRIANGLES, GL_TRIANGLES, GL_TRIANGLES};
+
+void PrepareBatchResources(TPrimitive2DResources &Res)
+{
+  if (!Res.BatchProgram) {
+    auto Program = std::make_unique<TGLSLProgram>();
+    Program->Name = "DrawPrimitive2D batch";
+    Program->AttachVertexShader(BatchVertexSource);
+    Program->AttachFragmentShader(BatchFragmentSource);
+    Program->Link();
+    Res.BatchUniformViewportSize = Program->Uniform("viewport_size");
+    Res.BatchAttribVertex = Program->Attribute("vertex");
+    Res.BatchAttribColor = Program->Attribute("color");
+    Res.BatchProgram = std::move(Program);
+  }
+  if (Res.BatchVbo == 0)
+    Res.BatchVbo = NewGLBufferId();
+  if (!Res.BatchVao)
+    Res.BatchVao = std::make_unique<TVertexArrayObject>(nullptr);
+}
+
+/* Appends the draw to the batch as separate points, lines or triangles, each
+   with the vertices in the order GL takes them from the strip, loop or fan. */
+void AddToBatch(TPrimitiveMode Mode, std::span<const TVector2> Points, const TVector4 &Color)
+{
+  std::vector<TBatchVertex> &V = Batch().Vertices;
+  const std::size_t N = Points.size();
+  auto Add = [&](std::size_t i) { V.push_back({Points[i], Color}); };
+  switch (Mode) {
+  case pmPoints:
+    for (std::size_t i = 0; i < N; ++i)
+      Add(i);
+    break;
+  case pmLines:
+    for (std::size_t i = 0; i + 1 < N; i += 2)
+      Add(i), Add(i + 1);
+    break;
+  case pmLineStrip:
+  case pmLineLoop:
+    for (std::size_t i = 0; i + 1 < N; ++i)
+      Add(i), Add(i + 1);
+    if (Mode == pmLineLoop && N >= 2)
+      Add(N - 1), Add(0);
+    break;
+  case pmTriangles:
+    for (std::size_t i = 0; i + 2 < N; i += 3)
+      Add(i), Add(i + 1), Add(i + 2);
+    break;
+  case pmTriangleStrip:
+    for (std::size_t i = 0; i + 2 < N; ++i)
+      if (i % 2 == 0)
+        Add(i), Add(i + 1), Add(i + 2);
+      else
+        Add(i + 1), Add(i), Add(i + 2);
+    break;
+  case pmTriangleFan:
+    for (std::size_t i = 1; i + 1 < N; ++i)
+      Add(0), Add(i), Add(i + 1);
+    break;
+  }
+}
 
 void DrawPrimitive2DCore(TPrimitiveMode Mode, std::span<const TVector2> Points, const TVector4 &Color,
                          TBlendingSourceFactor BlendingSourceFactor,
                          TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending,
                          Single LineWidth, Cardinal PointSize, const TLineStipple *LineStipple)
 {
-  TDrawableImage::FlushBatch();
   TRenderContext *R = RenderContext();
   const TGLFeatures *F = GLFeatures();
-  if (!R || !F)
+  if (!R || !F) {
+    TDrawableImage::FlushBatch();
     throw EInternalError("DrawPrimitive2D: no OpenGL context is current");
-  FrameProfiler().Start(fmDrawPrimitive2D);
+  }
   const bool Modern = !F->EnableFixedFunction;
+  const bool Blending = ForceBlending || Color.W < 1;
+
+  TPrimitive2DBatch &B = Batch();
+  if (Modern && !LineStipple && B.Enabled && TDrawableImage::BatchingLevel() > 0) {
+    TBatchKey Key;
+    Key.Mode = BatchModes[Mode];
+    Key.Blending = Blending;
+    if (Blending) {
+      Key.SourceFactor = BlendingSourceFactor;
+      Key.DestinationFactor = BlendingDestinationFactor;
+    }
+    Key.LineWidth = LineWidth;
+    Key.PointSize = Single(PointSize);
+    // A pending batch of the same key means no image is pending (an image draw
+    // flushes the primitives); anything else goes out first.
+    if (B.Vertices.empty() || !(B.Key == Key))
+      TDrawableImage::FlushBatch();
+    FrameProfiler().Start(fmDrawPrimitive2D);
+    const TRectangle &Viewport = R->Viewport();
+    if (!R->MaskStencilActive && (Viewport.Left != 0 || Viewport.Bottom != 0))
+      WriteWarningOnce(ViewportWarningDone, "Drawing DrawPrimitive2D (DrawRectangle etc.) when viewport "
+                                            "(left,bottom) is not (0,0) is undefined now");
+    B.Key = Key;
+    AddToBatch(Mode, Points, Color);
+    FrameProfiler().Stop(fmDrawPrimitive2D);
+    return;
+  }
+
+  TDrawableImage::FlushBatch();
+  FrameProfiler().Start(fmDrawPrimitive2D);
   auto &Res = Resources();
   if (!Res)
     Res = std::make_unique<TPrimitive2DResources>();
@@ -196,7 +349,6 @@ void DrawPrimitive2DCore(TPrimitiveMode Mode, std::span<const TVector2> Points, 
 
   R->SetLineWidth(LineWidth);
   R->SetPointSize(Single(PointSize));
-  const bool Blending = ForceBlending || Color.W < 1;
   if (Blending)
     R->EnableBlending(BlendingSourceFactor, BlendingDestinationFactor);
 
@@ -248,6 +400,71 @@ void DrawPrimitive2DCore(TPrimitiveMode Mode, std::span<const TVector2> Points, 
 }
 
 } // namespace
+
+bool Primitive2DBatching()
+{
+  return Batch().Enabled;
+}
+
+void SetPrimitive2DBatching(bool Value)
+{
+  if (!Value)
+    FlushPrimitive2DBatch();
+  Batch().Enabled = Value;
+}
+
+void FlushPrimitive2DBatch()
+{
+  TPrimitive2DBatch &B = Batch();
+  if (B.Vertices.empty())
+    return;
+  // Swapped out, so that the state changes below (which flush) find nothing
+  // pending and a draw that raises leaves an empty batch.
+  std::vector<TBatchVertex> Vertices;
+  Vertices.swap(B.Vertices);
+  const TBatchKey Key = B.Key;
+  struct TGiveBack {
+    std::vector<TBatchVertex> &From, &To;
+    ~TGiveBack()
+    {
+      From.clear();
+      if (To.empty())
+        To.swap(From);
+    }
+  } GiveBack{Vertices, B.Vertices};
+
+  TRenderContext *R = RenderContext();
+  if (!R || !GLFeatures())
+    throw EInternalError("DrawPrimitive2D: no OpenGL context is current");
+  FrameProfiler().Start(fmDrawPrimitive2D);
+  auto &Res = Resources();
+  if (!Res)
+    Res = std::make_unique<TPrimitive2DResources>();
+  PrepareBatchResources(*Res);
+  R->SetLineWidth(Key.LineWidth);
+  R->SetPointSize(Key.PointSize);
+  if (Key.Blending)
+    R->EnableBlending(Key.SourceFactor, Key.DestinationFactor);
+  R->SetCurrentProgram(Res->BatchProgram.get());
+  R->SetCurrentVao(Res->BatchVao.get());
+  R->BindBuffer(btArray, Res->BatchVbo);
+  // Fresh storage every time: GL need not wait for the draws still reading the last.
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(TBatchVertex)), Vertices.data(),
+               GL_STREAM_DRAW);
+  Res->BatchAttribVertex.EnableArrayVector2(Res->BatchVao.get(), sizeof(TBatchVertex),
+                                            offsetof(TBatchVertex, Position));
+  Res->BatchAttribColor.EnableArrayVector4(Res->BatchVao.get(), sizeof(TBatchVertex),
+                                           offsetof(TBatchVertex, Color));
+  const TRectangle &Viewport = R->Viewport();
+  Res->BatchUniformViewportSize.SetValue(TVector2(Single(Viewport.Width), Single(Viewport.Height)));
+  glDrawArrays(Key.Mode, 0, GLsizei(Vertices.size()));
+  Res->BatchAttribVertex.DisableArray();
+  Res->BatchAttribColor.DisableArray();
+  R->BindBuffer(btArray, 0);
+  if (Key.Blending)
+    R->DisableBlending();
+  FrameProfiler().Stop(fmDrawPrimitive2D);
+}
 
 void DrawPrimitive2D(TPrimitiveMode Mode, std::span<const TVector2> Points, const TVector4 &Color,
                      TBlendingSourceFactor BlendingSourceFactor,
@@ -397,6 +614,8 @@ Integer Primitive2DPointsAllocated()
 
 void FreePrimitive2DResources()
 {
+  // Draws still pending go with their context.
+  Batch().Vertices.clear();
   Resources().reset();
 }
 
