@@ -117,6 +117,12 @@ std::vector<TVector2> CircleOutlinePoints(const TVector2 &Center, Single RadiusX
 
 namespace {
 
+/* One vertex of the batch. */
+struct TBatchVertex {
+  TVector2 Position;
+  TVector4 Color;
+};
+
 class TPrimitive2DResources {
 public:
   ~TPrimitive2DResources()
@@ -143,12 +149,7 @@ public:
   TGLSLAttribute BatchAttribVertex, BatchAttribColor;
   Cardinal BatchVbo = 0;
   std::unique_ptr<TVertexArrayObject> BatchVao;
-};
-
-/* One vertex of the batch. */
-struct TBatchVertex {
-  TVector2 Position;
-  TVector4 Color;
+  std::vector<TBatchVertex> BatchVertices;
 };
 
 /* What the draws of one batch share: the GL primitive the modes become and the
@@ -163,12 +164,37 @@ struct TBatchKey {
   bool operator==(const TBatchKey &) const = default;
 };
 
-/* Kept apart from the GL resources: the batch outlives a context close only empty. */
-struct TPrimitive2DBatch {
-  std::vector<TBatchVertex> Vertices;
-  TBatchKey Key;
-  bool Enabled = true;
+/* Pixels a draw may touch, a little larger than its points' box. */
+struct TDrawBounds {
+  Single Left, Bottom, Right, Top;
+  bool Overlaps(const TDrawBounds &B) const
+  {
+    return Left <= B.Right && B.Left <= Right && Bottom <= B.Top && B.Bottom <= Top;
+  }
 };
+
+/* Draws of one key, sent in one GL call: Vertices [First, First + Count) of the batch. */
+struct TBatchRun {
+  TBatchKey Key;
+  std::vector<TBatchVertex> Vertices;
+  std::vector<TDrawBounds> Bounds; // one per draw
+  TDrawBounds Union;
+};
+
+/* Kept apart from the GL resources: the batch outlives a context close only empty.
+   Runs are sent in their order. A draw joins the last run of its key when it
+   overlaps no draw of the runs after that one (which it then passes), so every
+   pixel still gets its draws in the order they were made; otherwise it starts a
+   new run. Fill and outline of many small shapes become two GL calls. */
+struct TPrimitive2DBatch {
+  std::vector<TBatchRun> Runs; // the first RunCount are in use; the others keep their capacity
+  std::size_t RunCount = 0;
+  bool Enabled = true;
+  bool Empty() const { return RunCount == 0; }
+};
+
+/* Runs pending at most: each costs a GL call, and a draw is checked against the later ones. */
+constexpr std::size_t MaxBatchRuns = 8;
 
 TPrimitive2DBatch &Batch()
 {
@@ -244,12 +270,21 @@ void PrepareBatchResources(TPrimitive2DResources &Res)
 }
 
 /* Appends the draw to the batch as separate points, lines or triangles, each
-   with the vertices in the order GL takes them from the strip, loop or fan. */
-void AddToBatch(TPrimitiveMode Mode, std::span<const TVector2> Points, const TVector4 &Color)
+   with the vertices in the order GL takes them from the strip, loop or fan.
+   Triangles with two equal corners cover no pixel and are left out (a circle's
+   fan is two thirds such triangles). */
+void AddToBatch(std::vector<TBatchVertex> &V, TPrimitiveMode Mode, std::span<const TVector2> Points,
+                const TVector4 &Color)
 {
-  std::vector<TBatchVertex> &V = Batch().Vertices;
   const std::size_t N = Points.size();
   auto Add = [&](std::size_t i) { V.push_back({Points[i], Color}); };
+  auto Same = [&](std::size_t a, std::size_t b) {
+    return Points[a].X == Points[b].X && Points[a].Y == Points[b].Y;
+  };
+  auto AddTriangle = [&](std::size_t a, std::size_t b, std::size_t c) {
+    if (!Same(a, b) && !Same(b, c) && !Same(a, c))
+      Add(a), Add(b), Add(c);
+  };
   switch (Mode) {
   case pmPoints:
     for (std::size_t i = 0; i < N; ++i)
@@ -268,20 +303,76 @@ void AddToBatch(TPrimitiveMode Mode, std::span<const TVector2> Points, const TVe
     break;
   case pmTriangles:
     for (std::size_t i = 0; i + 2 < N; i += 3)
-      Add(i), Add(i + 1), Add(i + 2);
+      AddTriangle(i, i + 1, i + 2);
     break;
   case pmTriangleStrip:
     for (std::size_t i = 0; i + 2 < N; ++i)
       if (i % 2 == 0)
-        Add(i), Add(i + 1), Add(i + 2);
+        AddTriangle(i, i + 1, i + 2);
       else
-        Add(i + 1), Add(i), Add(i + 2);
+        AddTriangle(i + 1, i, i + 2);
     break;
   case pmTriangleFan:
     for (std::size_t i = 1; i + 1 < N; ++i)
-      Add(0), Add(i), Add(i + 1);
+      AddTriangle(0, i, i + 1);
     break;
   }
+}
+
+TDrawBounds DrawBounds(TPrimitiveMode Mode, std::span<const TVector2> Points, Single LineWidth,
+                       Cardinal PointSize)
+{
+  TDrawBounds B{0, 0, -1, -1};
+  if (Points.empty())
+    return B;
+  B = {Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
+  for (const TVector2 &P : Points) {
+    // Not a number anywhere: the draw may touch anything.
+    if (!(P.X == P.X) || !(P.Y == P.Y))
+      return {-1e30f, -1e30f, 1e30f, 1e30f};
+    B.Left = std::min(B.Left, P.X), B.Right = std::max(B.Right, P.X);
+    B.Bottom = std::min(B.Bottom, P.Y), B.Top = std::max(B.Top, P.Y);
+  }
+  Single Margin = 2;
+  if (Mode == pmPoints)
+    Margin += Single(PointSize);
+  else if (Mode == pmLines || Mode == pmLineStrip || Mode == pmLineLoop)
+    Margin += std::max(LineWidth, 1.0f);
+  return {B.Left - Margin, B.Bottom - Margin, B.Right + Margin, B.Top + Margin};
+}
+
+/* The run a draw of Key with Bounds goes to (see TPrimitive2DBatch); may flush. */
+TBatchRun &RunFor(const TBatchKey &Key, const TDrawBounds &Bounds)
+{
+  TPrimitive2DBatch &B = Batch();
+  std::size_t Join = B.RunCount;
+  for (std::size_t i = B.RunCount; i-- > 0;) {
+    if (B.Runs[i].Key == Key) {
+      Join = i;
+      break;
+    }
+    const TBatchRun &Later = B.Runs[i];
+    if (Later.Union.Overlaps(Bounds) && std::any_of(Later.Bounds.begin(), Later.Bounds.end(),
+                                                    [&](const TDrawBounds &D) { return D.Overlaps(Bounds); }))
+      break;
+  }
+  if (Join == B.RunCount) {
+    if (B.RunCount == MaxBatchRuns)
+      FlushPrimitive2DBatch();
+    if (B.Runs.size() == B.RunCount)
+      B.Runs.emplace_back();
+    TBatchRun &New = B.Runs[B.RunCount++];
+    New.Key = Key;
+    New.Vertices.clear();
+    New.Bounds.clear();
+    New.Union = Bounds;
+    Join = B.RunCount - 1;
+  }
+  TBatchRun &Run = B.Runs[Join];
+  Run.Bounds.push_back(Bounds);
+  Run.Union = {std::min(Run.Union.Left, Bounds.Left), std::min(Run.Union.Bottom, Bounds.Bottom),
+               std::max(Run.Union.Right, Bounds.Right), std::max(Run.Union.Top, Bounds.Top)};
+  return Run;
 }
 
 void DrawPrimitive2DCore(TPrimitiveMode Mode, std::span<const TVector2> Points, const TVector4 &Color,
@@ -299,7 +390,10 @@ void DrawPrimitive2DCore(TPrimitiveMode Mode, std::span<const TVector2> Points, 
   const bool Blending = ForceBlending || Color.W < 1;
 
   TPrimitive2DBatch &B = Batch();
-  if (Modern && !LineStipple && B.Enabled && TDrawableImage::BatchingLevel() > 0) {
+  // An opaque draw under blending someone else enabled keeps the per-call path,
+  // which draws it blended.
+  if (Modern && !LineStipple && B.Enabled && TDrawableImage::BatchingLevel() > 0 &&
+      (Blending || !R->BlendingEnabled())) {
     TBatchKey Key;
     Key.Mode = BatchModes[Mode];
     Key.Blending = Blending;
@@ -309,17 +403,16 @@ void DrawPrimitive2DCore(TPrimitiveMode Mode, std::span<const TVector2> Points, 
     }
     Key.LineWidth = LineWidth;
     Key.PointSize = Single(PointSize);
-    // A pending batch of the same key means no image is pending (an image draw
-    // flushes the primitives); anything else goes out first.
-    if (B.Vertices.empty() || !(B.Key == Key))
+    // Pending primitives mean no image is pending (an image draw flushes them).
+    if (B.Empty())
       TDrawableImage::FlushBatch();
     FrameProfiler().Start(fmDrawPrimitive2D);
     const TRectangle &Viewport = R->Viewport();
     if (!R->MaskStencilActive && (Viewport.Left != 0 || Viewport.Bottom != 0))
       WriteWarningOnce(ViewportWarningDone, "Drawing DrawPrimitive2D (DrawRectangle etc.) when viewport "
                                             "(left,bottom) is not (0,0) is undefined now");
-    B.Key = Key;
-    AddToBatch(Mode, Points, Color);
+    TBatchRun &Run = RunFor(Key, DrawBounds(Mode, Points, LineWidth, PointSize));
+    AddToBatch(Run.Vertices, Mode, Points, Color);
     FrameProfiler().Stop(fmDrawPrimitive2D);
     return;
   }
@@ -416,22 +509,22 @@ void SetPrimitive2DBatching(bool Value)
 void FlushPrimitive2DBatch()
 {
   TPrimitive2DBatch &B = Batch();
-  if (B.Vertices.empty())
+  if (B.Empty())
     return;
-  // Swapped out, so that the state changes below (which flush) find nothing
-  // pending and a draw that raises leaves an empty batch.
-  std::vector<TBatchVertex> Vertices;
-  Vertices.swap(B.Vertices);
-  const TBatchKey Key = B.Key;
+  // Taken out, so that the state changes below (which flush) find nothing pending
+  // and a draw that raises leaves an empty batch; the runs come back for their capacity.
+  std::vector<TBatchRun> Runs;
+  Runs.swap(B.Runs);
+  const std::size_t RunCount = B.RunCount;
+  B.RunCount = 0;
   struct TGiveBack {
-    std::vector<TBatchVertex> &From, &To;
+    std::vector<TBatchRun> &From, &To;
     ~TGiveBack()
     {
-      From.clear();
       if (To.empty())
         To.swap(From);
     }
-  } GiveBack{Vertices, B.Vertices};
+  } GiveBack{Runs, B.Runs};
 
   TRenderContext *R = RenderContext();
   if (!R || !GLFeatures())
@@ -441,28 +534,43 @@ void FlushPrimitive2DBatch()
   if (!Res)
     Res = std::make_unique<TPrimitive2DResources>();
   PrepareBatchResources(*Res);
-  R->SetLineWidth(Key.LineWidth);
-  R->SetPointSize(Key.PointSize);
-  if (Key.Blending)
-    R->EnableBlending(Key.SourceFactor, Key.DestinationFactor);
+  // All runs in one buffer, filled fresh: GL need not wait for draws still reading the last.
+  std::size_t Total = 0;
+  for (std::size_t i = 0; i < RunCount; ++i)
+    Total += Runs[i].Vertices.size();
+  std::vector<TBatchVertex> &All = Res->BatchVertices;
+  All.clear();
+  All.reserve(Total);
+  for (std::size_t i = 0; i < RunCount; ++i)
+    All.insert(All.end(), Runs[i].Vertices.begin(), Runs[i].Vertices.end());
   R->SetCurrentProgram(Res->BatchProgram.get());
   R->SetCurrentVao(Res->BatchVao.get());
   R->BindBuffer(btArray, Res->BatchVbo);
-  // Fresh storage every time: GL need not wait for the draws still reading the last.
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(Vertices.size() * sizeof(TBatchVertex)), Vertices.data(),
-               GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(All.size() * sizeof(TBatchVertex)), All.data(), GL_STREAM_DRAW);
   Res->BatchAttribVertex.EnableArrayVector2(Res->BatchVao.get(), sizeof(TBatchVertex),
                                             offsetof(TBatchVertex, Position));
   Res->BatchAttribColor.EnableArrayVector4(Res->BatchVao.get(), sizeof(TBatchVertex),
                                            offsetof(TBatchVertex, Color));
   const TRectangle &Viewport = R->Viewport();
   Res->BatchUniformViewportSize.SetValue(TVector2(Single(Viewport.Width), Single(Viewport.Height)));
-  glDrawArrays(Key.Mode, 0, GLsizei(Vertices.size()));
+  std::size_t First = 0;
+  for (std::size_t i = 0; i < RunCount; ++i) {
+    const TBatchKey &Key = Runs[i].Key;
+    const std::size_t Count = Runs[i].Vertices.size();
+    R->SetLineWidth(Key.LineWidth);
+    R->SetPointSize(Key.PointSize);
+    if (Key.Blending)
+      R->EnableBlending(Key.SourceFactor, Key.DestinationFactor);
+    else
+      R->DisableBlending();
+    if (Count > 0)
+      glDrawArrays(Key.Mode, GLint(First), GLsizei(Count));
+    First += Count;
+  }
   Res->BatchAttribVertex.DisableArray();
   Res->BatchAttribColor.DisableArray();
   R->BindBuffer(btArray, 0);
-  if (Key.Blending)
-    R->DisableBlending();
+  R->DisableBlending();
   FrameProfiler().Stop(fmDrawPrimitive2D);
 }
 
@@ -615,7 +723,7 @@ Integer Primitive2DPointsAllocated()
 void FreePrimitive2DResources()
 {
   // Draws still pending go with their context.
-  Batch().Vertices.clear();
+  Batch().RunCount = 0;
   Resources().reset();
 }
 

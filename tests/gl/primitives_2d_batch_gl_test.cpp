@@ -114,6 +114,16 @@ void DrawScene()
       R.SetViewport(Rectangle(0, 0, SceneSize, SceneSize));
     }
   }
+  // Fills and outlines of small shapes, apart and overlapping: the batch lets a
+  // draw pass earlier ones of another kind only where they do not overlap.
+  for (int k = 0; k < 10; ++k) {
+    const TVector2 C(8.5f + Single(k) * 15.3f, 100.25f + Single(k % 2) * 20);
+    DrawCircle(C, 5, 5, TVector4(0.9f, 0.3f, 0.5f, 1));
+    DrawCircleOutline(C, 5, 5, TVector4(1, 0.8f, 0.9f, 1), Single(1 + k % 2));
+    DrawCircle(C + TVector2(4, 3), 4, 4, TVector4(0.2f, 0.3f, 0.9f, 0.7f));
+    DrawPrimitive2D(pmPoints, std::span<const TVector2>(&C, 1), TVector4(0, 0, 0, 1), bsSrcAlpha,
+                    bdOneMinusSrcAlpha, false, 1, 4);
+  }
   CheckGLErrors("batch scene");
 }
 
@@ -216,6 +226,19 @@ TEST(Primitives2DBatch, FewerDrawCallsAndFlushedBeforeEveryChange)
   };
   EXPECT_EQ(Count(false), 150);
   EXPECT_EQ(Count(true), 1);
+  // Fill and outline of shapes apart: two calls; of shapes on each other: one each.
+  auto Pairs = [](Single Step) {
+    TCountDrawCalls Counting;
+    TDrawableImage::BatchingBegin();
+    for (int i = 0; i < 10; ++i) {
+      DrawCircle(TVector2(10 + Single(i) * Step, 80), 4, 4, TVector4(1, 0, 0, 1));
+      DrawCircleOutline(TVector2(10 + Single(i) * Step, 80), 4, 4, TVector4(1, 1, 1, 1));
+    }
+    TDrawableImage::BatchingEnd();
+    return BatchDrawCalls;
+  };
+  EXPECT_EQ(Pairs(14), 2);
+  EXPECT_EQ(Pairs(0), 20);
 
   // Nothing is drawn until something needs the picture; then it is drawn before
   // the change.
