@@ -23,13 +23,14 @@ protected:
   TTimerResult Now() const override { return {Clock}; }
 };
 
+} // namespace
+
+// Outside the anonymous namespace: the tests derive from it in the unity batch.
 class TimersTest : public testing::Test {
 protected:
   void SetUp() override { FinalizeLog(); }
   void TearDown() override { FinalizeLog(); }
 };
-
-} // namespace
 
 TEST_F(TimersTest, TimeTickSecondLater)
 {
