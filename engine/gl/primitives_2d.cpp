@@ -193,8 +193,10 @@ struct TPrimitive2DBatch {
   bool Empty() const { return RunCount == 0; }
 };
 
-/* Runs pending at most: each costs a GL call, and a draw is checked against the later ones. */
+/* Runs pending at most: each costs a GL call. A draw passes at most MaxPassedDraws
+   draws (it is checked against each), so that a batch costs linear time. */
 constexpr std::size_t MaxBatchRuns = 8;
+constexpr std::size_t MaxPassedDraws = 512;
 
 TPrimitive2DBatch &Batch()
 {
@@ -345,15 +347,17 @@ TDrawBounds DrawBounds(TPrimitiveMode Mode, std::span<const TVector2> Points, Si
 TBatchRun &RunFor(const TBatchKey &Key, const TDrawBounds &Bounds)
 {
   TPrimitive2DBatch &B = Batch();
-  std::size_t Join = B.RunCount;
+  std::size_t Join = B.RunCount, Passed = 0;
   for (std::size_t i = B.RunCount; i-- > 0;) {
     if (B.Runs[i].Key == Key) {
       Join = i;
       break;
     }
     const TBatchRun &Later = B.Runs[i];
-    if (Later.Union.Overlaps(Bounds) && std::any_of(Later.Bounds.begin(), Later.Bounds.end(),
-                                                    [&](const TDrawBounds &D) { return D.Overlaps(Bounds); }))
+    Passed += Later.Bounds.size();
+    if (Passed > MaxPassedDraws || (Later.Union.Overlaps(Bounds) &&
+                                    std::any_of(Later.Bounds.begin(), Later.Bounds.end(),
+                                                [&](const TDrawBounds &D) { return D.Overlaps(Bounds); })))
       break;
   }
   if (Join == B.RunCount) {
