@@ -163,9 +163,12 @@ TEST_F(TGameRun, TitleScreenAndPlayfieldMidWave)
                         Temp.Path());
     });
     ASSERT_TRUE(WaitForLog(Log, "Loaded configuration", 60s));
-    std::this_thread::sleep_for(1500ms);
+    // Captured until the title shows: on a loaded machine the first frame may come late.
     const std::string File = ArtifactDir + "/admiral_fudge_title.png";
-    const std::unique_ptr<TZelmarImage> Shot = Capture(Server.Name, File);
+    const std::unique_ptr<TZelmarImage> Shot =
+        CaptureWhen(Server.Name, File, Game, [](const TZelmarImage &S) {
+          return Near(PixelAt(S, 500, 330), 0x47804c) && Near(PixelAt(S, 30, 620), 0x111719);
+        });
     EXPECT_EQ(Game.get().ExitStatus, 0);
     ASSERT_NE(Shot, nullptr);
     ASSERT_EQ(Shot->Width(), 1280u);
