@@ -62,6 +62,8 @@ void GameStartup()
   Application()->SetMainWindow(Window);
   Window->SetWidth(1280);
   Window->SetHeight(720);
+  // Images and rectangles, circles and lines go to GL in batches.
+  Window->Container().SetUserInterfaceBatching(true);
   Window->ParseWindowOptions();
 }
 

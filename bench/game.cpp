@@ -2,12 +2,16 @@
 // - the simulation: one step, and a whole frame at speed 4 (the longest frame,
 //   0.1 s of real time, is eleven steps at most), under 2 ms on one core;
 // - the drawing: the playfield and HUD at 1280 x 720 on a real context (Mesa
-//   under $DISPLAY), each frame finished by reading one pixel back and presented;
-//   counters: frames per second and GL draw calls per frame (every glDrawArrays
-//   and glDrawElements).
+//   under $DISPLAY), each frame finished by reading one pixel back and presented,
+//   batched as the window's container draws the game, once with the 2D primitives
+//   drawn one GL call each and once batched too; counters: frames per second and
+//   GL draw calls per frame (every glDrawArrays and glDrawElements) and the CPU
+//   time per frame of every thread (Mesa's rasteriser threads too), which does not
+//   change with the machine's load as the frame rate does.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 
 #include "bench_gl_window.h"
@@ -20,6 +24,8 @@
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/render_context.h"
 #include "engine/gl/gl_utils.h"
+#include "engine/gl/drawable_image.h"
+#include "engine/gl/primitives_2d.h"
 
 #include "game/game_random.h"
 #include "game/save_store.h"
@@ -140,20 +146,40 @@ static void BM_PlayfieldFrame(benchmark::State &State)
   glDrawArrays = &CountedDrawArrays;
   glDrawElements = &CountedDrawElements;
   DrawCalls = 0;
+  // As the container renders the game: images and primitives batched.
+  const bool Batching = State.range(0) != 0;
+  const bool WasBatching = Primitive2DBatching();
+  SetPrimitive2DBatching(Batching);
+  timespec CpuStart, CpuEnd;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &CpuStart);
   for (auto _ : State) {
+    TDrawableImage::BatchingBegin();
     V->RenderScreens();
+    TDrawableImage::BatchingEnd();
     Byte Pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, Pixel);
     Window()->SwapBuffers();
   }
+  glFinish();
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &CpuEnd);
   glDrawArrays = RealDrawArrays;
   glDrawElements = RealDrawElements;
+  SetPrimitive2DBatching(WasBatching);
+  const double CpuMs =
+      double(CpuEnd.tv_sec - CpuStart.tv_sec) * 1e3 + double(CpuEnd.tv_nsec - CpuStart.tv_nsec) / 1e6;
+  State.counters["cpu_ms_per_frame"] = CpuMs / double(State.iterations());
   State.counters["fps"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
   State.counters["draw_calls_per_frame"] = double(DrawCalls) / double(State.iterations());
   State.counters["mice"] = static_cast<double>(V->Mice.size());
   V->FreeImages();
 }
-BENCHMARK(BM_PlayfieldFrame)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_PlayfieldFrame)
+    ->ArgName("primitive_batching")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime();
 
 static void BM_SimulateStep(benchmark::State &State)
 {

@@ -4,7 +4,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <ctime>
+#include <fstream>
 #include <limits>
+#include <sstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "engine/base/conversions.h"
 
@@ -95,6 +101,37 @@ Single SwitchReal(TGameSwitch Switch)
     Value = Info.Max;
   const double Largest = std::numeric_limits<Single>::max();
   return static_cast<Single>(std::clamp(Value, -Largest, Largest));
+}
+
+bool FirstFrameSwitch()
+{
+  const char *Text = std::getenv("ADML_FIRSTFRAME");
+  return Text != nullptr && *Text != 0;
+}
+
+double SecondsSinceProcessStart()
+{
+  // Field 22 of /proc/self/stat: the start in clock ticks after boot. The command
+  // name (field 2) may hold spaces and parentheses, so fields count from its last ')'.
+  std::ifstream Stat("/proc/self/stat");
+  std::string Line;
+  if (!std::getline(Stat, Line))
+    return -1;
+  const size_t Close = Line.rfind(')');
+  if (Close == std::string::npos)
+    return -1;
+  std::istringstream Fields(Line.substr(Close + 1));
+  std::string Field;
+  for (int N = 3; N <= 22 && Fields >> Field; ++N)
+    if (N == 22) {
+      const long Ticks = sysconf(_SC_CLK_TCK);
+      timespec Now;
+      if (Ticks <= 0 || clock_gettime(CLOCK_BOOTTIME, &Now) != 0)
+        return -1;
+      const double Started = std::strtod(Field.c_str(), nullptr) / double(Ticks);
+      return double(Now.tv_sec) + double(Now.tv_nsec) / 1e9 - Started;
+    }
+  return -1;
 }
 
 Single FixedFrameTime()

@@ -77,6 +77,13 @@ Single SwitchReal(TGameSwitch Switch);
    machine's speed. 0 (unset, not a number, not above 0) keeps the real frame time. */
 Single FixedFrameTime();
 
+/* ADML_FIRSTFRAME, beside the switches above for tests and benchmarks: when set,
+   the play view logs "First frame drawn N s after the program started" once its
+   first frame is on screen, and ends the program. */
+bool FirstFrameSwitch();
+/* Seconds since this process started (from /proc/self/stat); negative when unknown. */
+double SecondsSinceProcessStart();
+
 /* Decimal integer text with an optional sign, nothing else; empty when it is not one. */
 std::optional<Integer> ParseDecimalInteger(const std::string &Text);
 /* The digit at the 1-based Position of Text as a number, Default when there is

@@ -172,6 +172,13 @@ void TViewPlay::Update(Single SecondsPassed, bool &HandleInput)
   RunTime += SecondsPassed;
   if (QuitAfter > 0 && RunTime >= QuitAfter)
     RequestTerminate();
+  // The update after the first render comes once that frame is on screen.
+  if (FramesRendered == 1 && FirstFrameSwitch()) {
+    ++FramesRendered;
+    WriteLogFormat("Startup", "First frame drawn %.3f s after the program started",
+                   {SecondsSinceProcessStart()});
+    RequestTerminate();
+  }
   if (MessageTime > 0)
     MessageTime -= Dt;
   if (AutoPlay && State == gsWon && SwitchSet(swEndless))

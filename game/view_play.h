@@ -227,6 +227,7 @@ public:
   Single QuitAfter = 0;
   Single RunTime = 0;
   Single FrameTime = 0; // ADML_FRAMETIME, 0 for the real frame time
+  Integer FramesRendered = 0;
   bool SaveAllowed = false;
 
   // Lifecycle ------------------------------------------------------------------

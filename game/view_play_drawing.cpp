@@ -6,6 +6,7 @@
 #include "engine/fonts/fonts.h"
 #include "engine/gl/drawable_image.h"
 #include "engine/gl/primitives_2d.h"
+#include "engine/gl/render_context.h"
 #include "engine/math/rectangles.h"
 
 namespace zelmar::game {
@@ -25,6 +26,12 @@ TZelmarFont &GameFont()
 }
 
 } // namespace
+
+void CanvasClear(const TVector4 &Color)
+{
+  if (TRenderContext *R = RenderContext())
+    R->Clear({cbColor}, Color);
+}
 
 void CanvasFillRect(Single X, Single Y, Single Width, Single Height, const TVector4 &Color)
 {

@@ -14,6 +14,8 @@ class TDrawableImage;
 
 namespace zelmar::game {
 
+/* The whole viewport (within the scissors) filled with the opaque Color. */
+void CanvasClear(const TVector4 &Color);
 void CanvasFillRect(Single X, Single Y, Single Width, Single Height, const TVector4 &Color);
 void CanvasOutlineRect(Single X, Single Y, Single Width, Single Height, const TVector4 &Color,
                        Single LineWidth);

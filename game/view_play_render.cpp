@@ -150,7 +150,9 @@ void TViewPlay::DrawStars(Integer Count, Single X, Single Y, Single Size)
 void TViewPlay::RenderScreens()
 {
   UpdateViewFit();
-  FillRect(-2000, -2000, 5000, 5000, ColorPanel);
+  // The panel colour under everything, to the window's edges: a clear costs GL
+  // far less than a rectangle that size.
+  CanvasClear(ColorPanel);
   RenderPlayfield();
   if (Menu == mmNone || Menu == mmPause) {
     RenderHud();

@@ -131,6 +131,7 @@ void TViewPlay::Render()
   TZelmarView::Render();
   SyncContainerSize();
   RenderScreens();
+  ++FramesRendered;
 }
 
 } // namespace zelmar::game

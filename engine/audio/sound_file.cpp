@@ -9,6 +9,7 @@
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/base/profiler.h"
+#include "engine/base/streams.h"
 #include "engine/base/url_services.h"
 #include "engine/files/download.h"
 #include "engine/files/uri.h"
@@ -183,7 +184,12 @@ TStreamedSoundFile::TStreamedSoundFile(const std::string &Url) : FUrl(Url)
   try {
     TranslateErrors(Url, [&] {
       std::string MimeType;
-      FSourceStream = DownloadWithMimeType(Url, {TStreamOption::soForceMemoryStream}, MimeType);
+      // A file is read as the sound plays; other sources come whole into memory,
+      // where they can seek.
+      FSourceStream = DownloadWithMimeType(Url, {}, MimeType);
+      if (!dynamic_cast<TFileStream *>(FSourceStream.get()) &&
+          !dynamic_cast<TMemoryStream *>(FSourceStream.get()))
+        FSourceStream = DownloadWithMimeType(Url, {TStreamOption::soForceMemoryStream}, MimeType);
       const TSoundReadEvent Reader = FindReader(MimeType, Url);
       FDecodingStream = Reader(Url, *FSourceStream, FSampleFormat, FChannels, FFrequency, FDuration);
       if (TSoundEngine::LogVerbose())

@@ -220,11 +220,8 @@ void PrepareStaticResources()
       if (!V.Vao)
         V.Vao = std::make_unique<TVertexArrayObject>(nullptr);
     }
-    for (int a = 0; a < 2; ++a)
-      for (int c = 0; c < 2; ++c)
-        for (int t = 0; t < 3; ++t)
-          if (!S.Programs[a][c][t].Program)
-            BuildProgram(S.Programs[a][c][t], a != 0, c != 0, TColorTreatment(t));
+    // The programs are built at their first draw: most programs use a few of them,
+    // and each costs the GLSL compiler time at start-up.
   }
   S.Prepared = true;
 }
@@ -544,6 +541,7 @@ void TDrawableImage::Draw(const TFloatRectangle *ScreenRects, const TFloatRectan
 {
   TSharedState &S = Shared();
   ++S.Statistics.ImageDraws;
+  FlushPrimitive2DBatch();
   if (S.BatchingLevel == 0) {
     DrawNow(ScreenRects, ImageRects, Count);
     return;
@@ -627,6 +625,8 @@ void TDrawableImage::DrawNow(const TFloatRectangle *ScreenRects, const TFloatRec
       R->SetCurrentProgram(ShaderOverride);
     } else {
       P = &S.Programs[Alpha == acTest ? 1 : 0][FClip ? 1 : 0][Treatment];
+      if (!P->Program)
+        BuildProgram(*P, Alpha == acTest, FClip, Treatment);
       R->SetCurrentProgram(P->Program.get());
     }
     P->AttribVertex.EnableArrayVector2(V.Vao.get(), sizeof(TDrawableImagePoint), 0);
@@ -816,6 +816,8 @@ void TDrawableImage::BatchingEnd()
 
 void TDrawableImage::FlushBatch()
 {
+  // At most one of the two is pending: each flushes the other before it collects.
+  FlushPrimitive2DBatch();
   TSharedState &S = Shared();
   TDrawableImage *Image = S.BatchedImage;
   if (!Image)

@@ -5,8 +5,9 @@
 // image sub-rectangles to screen rectangles in one call, with tint, alpha test or
 // blending, rotation, flipping, a clip line and nine-slice drawing with protected
 // corners. Between BatchingBegin and BatchingEnd, consecutive draws of one image
-// are collected and sent in one GL call; drawing another image, a 2D primitive or
-// a scissor change flushes them first, so the drawing order holds. Image
+// are collected and sent in one GL call, and 2D primitives batch as well (see
+// primitives_2d.h); drawing another image, a 2D primitive or a change of the GL
+// state through the render context flushes them first, so the drawing order holds. Image
 // rectangles are pixels of the image with (0, 0) its bottom-left pixel.
 //
 // A drawable image may be made without a context: it then keeps the CPU image and
@@ -191,6 +192,8 @@ public:
   static void BatchingBegin();
   /* Raises Exception "Calling BatchingEnd without matching BatchingBegin" at level 0. */
   static void BatchingEnd();
+  /* Sends what is pending: the batched images and the batched 2D primitives
+     (FlushPrimitive2DBatch). Code that uses GL directly calls it first. */
   static void FlushBatch();
   static Integer BatchingLevel();
   static TDrawableImageRenderStatistics &Statistics();

@@ -9,6 +9,7 @@
 #include "engine/gl/gl_information.h"
 #include "engine/gl/gl_library.h"
 #include "engine/gl/glx_entry_points.h"
+#include "engine/gl/render_context.h"
 #include "engine/gl/xlib_support.h"
 
 namespace zelmar {
@@ -207,6 +208,8 @@ void TGLContextGlx::MakeCurrent()
 
 void TGLContextGlx::SwapBuffers()
 {
+  if (RenderContextHooks().FlushBatch)
+    RenderContextHooks().FlushBatch();
   glXSwapBuffers(Display, WindowXID);
 }
 

@@ -1,6 +1,7 @@
 #include "engine/gl/primitives_2d.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 #include <numbers>
@@ -116,13 +117,22 @@ std::vector<TVector2> CircleOutlinePoints(const TVector2 &Center, Single RadiusX
 
 namespace {
 
+/* One vertex of the batch. */
+struct TBatchVertex {
+  TVector2 Position;
+  TVector4 Color;
+};
+
 class TPrimitive2DResources {
 public:
   ~TPrimitive2DResources()
   {
     FreeGLBufferId(Vbo);
+    FreeGLBufferId(BatchVbo);
     Vao.reset();
+    BatchVao.reset();
     Program.reset();
+    BatchProgram.reset();
   }
   std::unique_ptr<TGLSLProgram> Program;
   TGLSLUniform UniformViewportSize;
@@ -132,7 +142,67 @@ public:
   std::unique_ptr<TVertexArrayObject> Vao;
   std::vector<TVector2> Points;
   Integer PointsAllocated = 0;
+
+  // The batch: its own program (colour per vertex), buffer and VAO.
+  std::unique_ptr<TGLSLProgram> BatchProgram;
+  TGLSLUniform BatchUniformViewportSize;
+  TGLSLAttribute BatchAttribVertex, BatchAttribColor;
+  Cardinal BatchVbo = 0;
+  std::unique_ptr<TVertexArrayObject> BatchVao;
+  std::vector<TBatchVertex> BatchVertices;
 };
+
+/* What the draws of one batch share: the GL primitive the modes become and the
+   state DrawPrimitive2D sets. */
+struct TBatchKey {
+  GLenum Mode = GL_TRIANGLES;
+  bool Blending = false;
+  TBlendingSourceFactor SourceFactor = bsSrcAlpha;
+  TBlendingDestinationFactor DestinationFactor = bdOneMinusSrcAlpha;
+  Single LineWidth = 1;
+  Single PointSize = 1;
+  bool operator==(const TBatchKey &) const = default;
+};
+
+/* Pixels a draw may touch, a little larger than its points' box. */
+struct TDrawBounds {
+  Single Left, Bottom, Right, Top;
+  bool Overlaps(const TDrawBounds &B) const
+  {
+    return Left <= B.Right && B.Left <= Right && Bottom <= B.Top && B.Bottom <= Top;
+  }
+};
+
+/* Draws of one key, sent in one GL call: Vertices [First, First + Count) of the batch. */
+struct TBatchRun {
+  TBatchKey Key;
+  std::vector<TBatchVertex> Vertices;
+  std::vector<TDrawBounds> Bounds; // one per draw
+  TDrawBounds Union;
+};
+
+/* Kept apart from the GL resources: the batch outlives a context close only empty.
+   Runs are sent in their order. A draw joins the last run of its key when it
+   overlaps no draw of the runs after that one (which it then passes), so every
+   pixel still gets its draws in the order they were made; otherwise it starts a
+   new run. Fill and outline of many small shapes become two GL calls. */
+struct TPrimitive2DBatch {
+  std::vector<TBatchRun> Runs; // the first RunCount are in use; the others keep their capacity
+  std::size_t RunCount = 0;
+  bool Enabled = true;
+  bool Empty() const { return RunCount == 0; }
+};
+
+/* Runs pending at most: each costs a GL call. A draw passes at most MaxPassedDraws
+   draws (it is checked against each), so that a batch costs linear time. */
+constexpr std::size_t MaxBatchRuns = 8;
+constexpr std::size_t MaxPassedDraws = 512;
+
+TPrimitive2DBatch &Batch()
+{
+  static TPrimitive2DBatch B;
+  return B;
+}
 
 std::unique_ptr<TPrimitive2DResources> &Resources()
 {
@@ -158,21 +228,201 @@ const char *const FragmentSource = "uniform vec4 color;\n"
                                    "  gl_FragColor = color;\n"
                                    "}\n";
 
+const char *const BatchVertexSource =
+    "attribute vec2 vertex;\n"
+    "attribute vec4 color;\n"
+    "uniform vec2 viewport_size;\n"
+    "varying vec4 color_frag;\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "  gl_Position = vec4(vertex * 2.0 / viewport_size - vec2(1.0), 0.0, 1.0);\n"
+    "  color_frag = color;\n"
+    "}\n";
+const char *const BatchFragmentSource = "varying vec4 color_frag;\n"
+                                        "\n"
+                                        "void main(void)\n"
+                                        "{\n"
+                                        "  gl_FragColor = color_frag;\n"
+                                        "}\n";
+
 const GLenum PrimitiveModes[] = {GL_POINTS,         GL_LINE_STRIP,   GL_LINE_LOOP, GL_LINES,
                                  GL_TRIANGLE_STRIP, GL_TRIANGLE_FAN, GL_TRIANGLES};
+
+const GLenum BatchModes[] = {GL_POINTS,    GL_LINES,     GL_LINES,    GL_LINES,
+                             GL_TRIANGLES, GL_TRIANGLES, GL_TRIANGLES};
+
+void PrepareBatchResources(TPrimitive2DResources &Res)
+{
+  if (!Res.BatchProgram) {
+    auto Program = std::make_unique<TGLSLProgram>();
+    Program->Name = "DrawPrimitive2D batch";
+    Program->AttachVertexShader(BatchVertexSource);
+    Program->AttachFragmentShader(BatchFragmentSource);
+    Program->Link();
+    Res.BatchUniformViewportSize = Program->Uniform("viewport_size");
+    Res.BatchAttribVertex = Program->Attribute("vertex");
+    Res.BatchAttribColor = Program->Attribute("color");
+    Res.BatchProgram = std::move(Program);
+  }
+  if (Res.BatchVbo == 0)
+    Res.BatchVbo = NewGLBufferId();
+  if (!Res.BatchVao)
+    Res.BatchVao = std::make_unique<TVertexArrayObject>(nullptr);
+}
+
+/* Appends the draw to the batch as separate points, lines or triangles, each
+   with the vertices in the order GL takes them from the strip, loop or fan.
+   Triangles with two equal corners cover no pixel and are left out (a circle's
+   fan is two thirds such triangles). */
+void AddToBatch(std::vector<TBatchVertex> &V, TPrimitiveMode Mode, std::span<const TVector2> Points,
+                const TVector4 &Color)
+{
+  const std::size_t N = Points.size();
+  auto Add = [&](std::size_t i) { V.push_back({Points[i], Color}); };
+  auto Same = [&](std::size_t a, std::size_t b) {
+    return Points[a].X == Points[b].X && Points[a].Y == Points[b].Y;
+  };
+  auto AddTriangle = [&](std::size_t a, std::size_t b, std::size_t c) {
+    if (!Same(a, b) && !Same(b, c) && !Same(a, c))
+      Add(a), Add(b), Add(c);
+  };
+  switch (Mode) {
+  case pmPoints:
+    for (std::size_t i = 0; i < N; ++i)
+      Add(i);
+    break;
+  case pmLines:
+    for (std::size_t i = 0; i + 1 < N; i += 2)
+      Add(i), Add(i + 1);
+    break;
+  case pmLineStrip:
+  case pmLineLoop:
+    for (std::size_t i = 0; i + 1 < N; ++i)
+      Add(i), Add(i + 1);
+    if (Mode == pmLineLoop && N >= 2)
+      Add(N - 1), Add(0);
+    break;
+  case pmTriangles:
+    for (std::size_t i = 0; i + 2 < N; i += 3)
+      AddTriangle(i, i + 1, i + 2);
+    break;
+  case pmTriangleStrip:
+    for (std::size_t i = 0; i + 2 < N; ++i)
+      if (i % 2 == 0)
+        AddTriangle(i, i + 1, i + 2);
+      else
+        AddTriangle(i + 1, i, i + 2);
+    break;
+  case pmTriangleFan:
+    for (std::size_t i = 1; i + 1 < N; ++i)
+      AddTriangle(0, i, i + 1);
+    break;
+  }
+}
+
+TDrawBounds DrawBounds(TPrimitiveMode Mode, std::span<const TVector2> Points, Single LineWidth,
+                       Cardinal PointSize)
+{
+  TDrawBounds B{0, 0, -1, -1};
+  if (Points.empty())
+    return B;
+  B = {Points[0].X, Points[0].Y, Points[0].X, Points[0].Y};
+  for (const TVector2 &P : Points) {
+    // Not a number anywhere: the draw may touch anything.
+    if (!(P.X == P.X) || !(P.Y == P.Y))
+      return {-1e30f, -1e30f, 1e30f, 1e30f};
+    B.Left = std::min(B.Left, P.X), B.Right = std::max(B.Right, P.X);
+    B.Bottom = std::min(B.Bottom, P.Y), B.Top = std::max(B.Top, P.Y);
+  }
+  Single Margin = 2;
+  if (Mode == pmPoints)
+    Margin += Single(PointSize);
+  else if (Mode == pmLines || Mode == pmLineStrip || Mode == pmLineLoop)
+    Margin += std::max(LineWidth, 1.0f);
+  return {B.Left - Margin, B.Bottom - Margin, B.Right + Margin, B.Top + Margin};
+}
+
+/* The run a draw of Key with Bounds goes to (see TPrimitive2DBatch); may flush. */
+TBatchRun &RunFor(const TBatchKey &Key, const TDrawBounds &Bounds)
+{
+  TPrimitive2DBatch &B = Batch();
+  std::size_t Join = B.RunCount, Passed = 0;
+  for (std::size_t i = B.RunCount; i-- > 0;) {
+    if (B.Runs[i].Key == Key) {
+      Join = i;
+      break;
+    }
+    const TBatchRun &Later = B.Runs[i];
+    Passed += Later.Bounds.size();
+    if (Passed > MaxPassedDraws || (Later.Union.Overlaps(Bounds) &&
+                                    std::any_of(Later.Bounds.begin(), Later.Bounds.end(),
+                                                [&](const TDrawBounds &D) { return D.Overlaps(Bounds); })))
+      break;
+  }
+  if (Join == B.RunCount) {
+    if (B.RunCount == MaxBatchRuns)
+      FlushPrimitive2DBatch();
+    if (B.Runs.size() == B.RunCount)
+      B.Runs.emplace_back();
+    TBatchRun &New = B.Runs[B.RunCount++];
+    New.Key = Key;
+    New.Vertices.clear();
+    New.Bounds.clear();
+    New.Union = Bounds;
+    Join = B.RunCount - 1;
+  }
+  TBatchRun &Run = B.Runs[Join];
+  Run.Bounds.push_back(Bounds);
+  Run.Union = {std::min(Run.Union.Left, Bounds.Left), std::min(Run.Union.Bottom, Bounds.Bottom),
+               std::max(Run.Union.Right, Bounds.Right), std::max(Run.Union.Top, Bounds.Top)};
+  return Run;
+}
 
 void DrawPrimitive2DCore(TPrimitiveMode Mode, std::span<const TVector2> Points, const TVector4 &Color,
                          TBlendingSourceFactor BlendingSourceFactor,
                          TBlendingDestinationFactor BlendingDestinationFactor, bool ForceBlending,
                          Single LineWidth, Cardinal PointSize, const TLineStipple *LineStipple)
 {
-  TDrawableImage::FlushBatch();
   TRenderContext *R = RenderContext();
   const TGLFeatures *F = GLFeatures();
-  if (!R || !F)
+  if (!R || !F) {
+    TDrawableImage::FlushBatch();
     throw EInternalError("DrawPrimitive2D: no OpenGL context is current");
-  FrameProfiler().Start(fmDrawPrimitive2D);
+  }
   const bool Modern = !F->EnableFixedFunction;
+  const bool Blending = ForceBlending || Color.W < 1;
+
+  TPrimitive2DBatch &B = Batch();
+  // An opaque draw under blending someone else enabled keeps the per-call path,
+  // which draws it blended.
+  if (Modern && !LineStipple && B.Enabled && TDrawableImage::BatchingLevel() > 0 &&
+      (Blending || !R->BlendingEnabled())) {
+    TBatchKey Key;
+    Key.Mode = BatchModes[Mode];
+    Key.Blending = Blending;
+    if (Blending) {
+      Key.SourceFactor = BlendingSourceFactor;
+      Key.DestinationFactor = BlendingDestinationFactor;
+    }
+    Key.LineWidth = LineWidth;
+    Key.PointSize = Single(PointSize);
+    // Pending primitives mean no image is pending (an image draw flushes them).
+    if (B.Empty())
+      TDrawableImage::FlushBatch();
+    FrameProfiler().Start(fmDrawPrimitive2D);
+    const TRectangle &Viewport = R->Viewport();
+    if (!R->MaskStencilActive && (Viewport.Left != 0 || Viewport.Bottom != 0))
+      WriteWarningOnce(ViewportWarningDone, "Drawing DrawPrimitive2D (DrawRectangle etc.) when viewport "
+                                            "(left,bottom) is not (0,0) is undefined now");
+    TBatchRun &Run = RunFor(Key, DrawBounds(Mode, Points, LineWidth, PointSize));
+    AddToBatch(Run.Vertices, Mode, Points, Color);
+    FrameProfiler().Stop(fmDrawPrimitive2D);
+    return;
+  }
+
+  TDrawableImage::FlushBatch();
+  FrameProfiler().Start(fmDrawPrimitive2D);
   auto &Res = Resources();
   if (!Res)
     Res = std::make_unique<TPrimitive2DResources>();
@@ -196,7 +446,6 @@ void DrawPrimitive2DCore(TPrimitiveMode Mode, std::span<const TVector2> Points, 
 
   R->SetLineWidth(LineWidth);
   R->SetPointSize(Single(PointSize));
-  const bool Blending = ForceBlending || Color.W < 1;
   if (Blending)
     R->EnableBlending(BlendingSourceFactor, BlendingDestinationFactor);
 
@@ -248,6 +497,86 @@ void DrawPrimitive2DCore(TPrimitiveMode Mode, std::span<const TVector2> Points, 
 }
 
 } // namespace
+
+bool Primitive2DBatching()
+{
+  return Batch().Enabled;
+}
+
+void SetPrimitive2DBatching(bool Value)
+{
+  if (!Value)
+    FlushPrimitive2DBatch();
+  Batch().Enabled = Value;
+}
+
+void FlushPrimitive2DBatch()
+{
+  TPrimitive2DBatch &B = Batch();
+  if (B.Empty())
+    return;
+  // Taken out, so that the state changes below (which flush) find nothing pending
+  // and a draw that raises leaves an empty batch; the runs come back for their capacity.
+  std::vector<TBatchRun> Runs;
+  Runs.swap(B.Runs);
+  const std::size_t RunCount = B.RunCount;
+  B.RunCount = 0;
+  struct TGiveBack {
+    std::vector<TBatchRun> &From, &To;
+    ~TGiveBack()
+    {
+      if (To.empty())
+        To.swap(From);
+    }
+  } GiveBack{Runs, B.Runs};
+
+  TRenderContext *R = RenderContext();
+  if (!R || !GLFeatures())
+    throw EInternalError("DrawPrimitive2D: no OpenGL context is current");
+  FrameProfiler().Start(fmDrawPrimitive2D);
+  auto &Res = Resources();
+  if (!Res)
+    Res = std::make_unique<TPrimitive2DResources>();
+  PrepareBatchResources(*Res);
+  // All runs in one buffer, filled fresh: GL need not wait for draws still reading the last.
+  std::size_t Total = 0;
+  for (std::size_t i = 0; i < RunCount; ++i)
+    Total += Runs[i].Vertices.size();
+  std::vector<TBatchVertex> &All = Res->BatchVertices;
+  All.clear();
+  All.reserve(Total);
+  for (std::size_t i = 0; i < RunCount; ++i)
+    All.insert(All.end(), Runs[i].Vertices.begin(), Runs[i].Vertices.end());
+  R->SetCurrentProgram(Res->BatchProgram.get());
+  R->SetCurrentVao(Res->BatchVao.get());
+  R->BindBuffer(btArray, Res->BatchVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(All.size() * sizeof(TBatchVertex)), All.data(), GL_STREAM_DRAW);
+  Res->BatchAttribVertex.EnableArrayVector2(Res->BatchVao.get(), sizeof(TBatchVertex),
+                                            offsetof(TBatchVertex, Position));
+  Res->BatchAttribColor.EnableArrayVector4(Res->BatchVao.get(), sizeof(TBatchVertex),
+                                           offsetof(TBatchVertex, Color));
+  const TRectangle &Viewport = R->Viewport();
+  Res->BatchUniformViewportSize.SetValue(TVector2(Single(Viewport.Width), Single(Viewport.Height)));
+  std::size_t First = 0;
+  for (std::size_t i = 0; i < RunCount; ++i) {
+    const TBatchKey &Key = Runs[i].Key;
+    const std::size_t Count = Runs[i].Vertices.size();
+    R->SetLineWidth(Key.LineWidth);
+    R->SetPointSize(Key.PointSize);
+    if (Key.Blending)
+      R->EnableBlending(Key.SourceFactor, Key.DestinationFactor);
+    else
+      R->DisableBlending();
+    if (Count > 0)
+      glDrawArrays(Key.Mode, GLint(First), GLsizei(Count));
+    First += Count;
+  }
+  Res->BatchAttribVertex.DisableArray();
+  Res->BatchAttribColor.DisableArray();
+  R->BindBuffer(btArray, 0);
+  R->DisableBlending();
+  FrameProfiler().Stop(fmDrawPrimitive2D);
+}
 
 void DrawPrimitive2D(TPrimitiveMode Mode, std::span<const TVector2> Points, const TVector4 &Color,
                      TBlendingSourceFactor BlendingSourceFactor,
@@ -397,6 +726,8 @@ Integer Primitive2DPointsAllocated()
 
 void FreePrimitive2DResources()
 {
+  // Draws still pending go with their context.
+  Batch().RunCount = 0;
   Resources().reset();
 }
 

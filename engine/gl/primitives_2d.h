@@ -3,7 +3,8 @@
 // the current viewport ((0, 0) its bottom-left corner), without textures.
 // DrawPrimitive2D is the one routine that talks to GL; rectangles, outlines,
 // circles and fades are built on it. Every draw flushes the drawable-image batch
-// first, so earlier batched images stay below. TVertexArrayObject: the engine's
+// first, so earlier batched images stay below; while images batch, the draws
+// batch too (Primitive2DBatching). TVertexArrayObject: the engine's
 // vertex array object, one GL name per render context. Main thread only, with a
 // context current.
 
@@ -130,6 +131,20 @@ void DrawFadeRectangleLight(const TRectangle &Rect, const TVector4 &Color, Singl
 void DrawFadeRectangleLight(const TFloatRectangle &Rect, const TVector4 &Color, Single FadeIntensity);
 void DrawFadeRectangleLight(Integer X1, Integer Y1, Integer X2, Integer Y2, const TVector3 &Color,
                             Single FadeIntensity);
+
+/* Batching of the draws above, on by default. Between TDrawableImage::BatchingBegin
+   and BatchingEnd (shader pipeline, no stipple) consecutive draws with the same
+   blending, line width and point size are collected, their colour per vertex, and
+   sent in one GL call as separate points, lines or triangles. An image draw, a
+   change of blending, line width, viewport, scissor, colour mask, depth test or
+   render target through the render context, a clear, a screen read and
+   TDrawableImage::FlushBatch send them first, so the picture is what the
+   per-call path draws. GL used directly calls TDrawableImage::FlushBatch first.
+   Switching off flushes. */
+bool Primitive2DBatching();
+void SetPrimitive2DBatching(bool Value);
+/* Sends the collected draws now; nothing when none. */
+void FlushPrimitive2DBatch();
 
 /* Bytes of the shared point block (it only grows); 0 before the first draw. */
 Integer Primitive2DPointsAllocated();

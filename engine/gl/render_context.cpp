@@ -98,6 +98,7 @@ bool TRenderContext::FixedFunction() const
 void TRenderContext::Clear(TClearBuffers Buffers, const TVector4 &ClearColor)
 {
   WarnIfNotCurrent(opClear);
+  FlushBatch();
   if (MaskStencilActive && Buffers.Contains(cbColor) && RenderContextHooks().DrawClearRectangle) {
     RenderContextHooks().DrawClearRectangle(FViewport, ClearColor);
     Buffers.Exclude(cbColor);
@@ -123,6 +124,7 @@ void TRenderContext::SetLineWidth(Single Value)
 {
   WarnIfNotCurrent(opSetLineWidth);
   if (FLineWidth != Value) {
+    FlushBatch();
     FLineWidth = Value;
     glLineWidth(Value);
   }
@@ -132,6 +134,7 @@ void TRenderContext::SetPointSize(Single Value)
 {
   WarnIfNotCurrent(opSetPointSize);
   if (FPointSize != Value) {
+    FlushBatch();
     FPointSize = Value;
     glPointSize(Value);
   }
@@ -179,6 +182,12 @@ void TRenderContext::ScissorDisable()
     FOwnScissor->SetEnabled(false);
 }
 
+void TRenderContext::FlushBatch()
+{
+  if (RenderContextHooks().FlushBatch)
+    RenderContextHooks().FlushBatch();
+}
+
 bool TRenderContext::FinalScissor(TRectangle &Rect) const
 {
   Rect = FFinalScissorRect;
@@ -205,8 +214,7 @@ void TRenderContext::RemoveScissor(TScissor *Scissor)
 void TRenderContext::UpdateScissors()
 {
   // Quads queued before the change are drawn with the old clipping.
-  if (RenderContextHooks().FlushBatch)
-    RenderContextHooks().FlushBatch();
+  FlushBatch();
   if (FScissors.empty()) {
     glDisable(GL_SCISSOR_TEST);
     return;
@@ -287,6 +295,7 @@ void TRenderContext::SetDepthTest(bool Value)
 {
   WarnIfNotCurrent(opSetDepthTest);
   if (FDepthTest != Value) {
+    FlushBatch();
     FDepthTest = Value;
     GLSetEnabled(GL_DEPTH_TEST, Value);
   }
@@ -310,6 +319,7 @@ void TRenderContext::SetColorChannels(TColorChannels Value)
 {
   WarnIfNotCurrent(opSetColorChannels);
   if (!(FColorChannels == Value)) {
+    FlushBatch();
     FColorChannels = Value;
     ApplyColorChannels();
   }
@@ -343,6 +353,7 @@ void TRenderContext::SetViewport(const TRectangle &Value)
   WarnIfNotCurrent(opSetViewport);
   if (FViewport.Equals(Value))
     return;
+  FlushBatch();
   FViewport = Value;
   if (const TGLFeatures *F = GLFeatures()) {
     const TVector2Integer Max = F->MaxViewportDimensions;
@@ -366,6 +377,7 @@ void TRenderContext::SetViewportDelta(const TVector2Integer &Value)
   WarnIfNotCurrent(opSetViewportDelta);
   if (FViewportDelta == Value)
     return;
+  FlushBatch();
   FViewportDelta = Value;
   ApplyViewport();
 }
@@ -412,10 +424,12 @@ void TRenderContext::EnableBlending(TBlendingSourceFactor SourceFactor,
                                     TBlendingDestinationFactor DestinationFactor)
 {
   if (!FBlendingEnabled) {
+    FlushBatch();
     FBlendingEnabled = true;
     glEnable(GL_BLEND);
   }
   if (FBlendingSourceFactor != SourceFactor || FBlendingDestinationFactor != DestinationFactor) {
+    FlushBatch();
     FBlendingSourceFactor = SourceFactor;
     FBlendingDestinationFactor = DestinationFactor;
     GLBlendFunction(SourceFactor, DestinationFactor);
@@ -425,6 +439,7 @@ void TRenderContext::EnableBlending(TBlendingSourceFactor SourceFactor,
 void TRenderContext::DisableBlending()
 {
   if (FBlendingEnabled) {
+    FlushBatch();
     FBlendingEnabled = false;
     glDisable(GL_BLEND);
   }
@@ -548,6 +563,7 @@ bool TRenderContext::ColorBufferHasAlpha() const
 
 void TRenderContext::ReapplyAll()
 {
+  FlushBatch();
   for (TScissor *s : FScissors) {
     s->FEnabled = false;
     s->FContext = nullptr;

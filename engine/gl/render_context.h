@@ -48,8 +48,8 @@ enum TBufferTarget { btArray, btElementArray };
 /* What the GLSL program, vertex array and 2D drawing modules plug into the render
    context. Each entry may stay null: with no UseProgram, a change to "no program"
    is glUseProgram(0) when shaders are used; with no VaoGLName, a VAO binds 0; with
-   no FlushBatch nothing is flushed; with no DrawClearRectangle, Clear clears the
-   colour buffer even while a stencil mask is active. */
+   no FlushBatch (the pending batched 2D draws) nothing is flushed; with no DrawClearRectangle, Clear clears
+   the colour buffer even while a stencil mask is active. */
 struct TRenderContextHooks {
   void (*UseProgram)(TGLSLProgram *Program) = nullptr;
   Cardinal (*VaoGLName)(TVertexArrayObject *Vao) = nullptr;
@@ -171,6 +171,12 @@ public:
 
   /* Set by the mask control while its masked children draw with the stencil test. */
   bool MaskStencilActive = false;
+
+  /* Sends the pending batched 2D draws (RenderContextHooks().FlushBatch). Every
+     change below of state they are drawn with calls it first: clear, line width,
+     point size, scissors, depth test, colour channels, viewport, blending, render
+     targets. */
+  void FlushBatch();
 
   /* Sends the whole cache to GL again (after code outside the cache changed GL
      state); the scissors are all disabled first. */

@@ -281,6 +281,9 @@ void TGLRenderToTexture::GLContextClose()
 
 void TGLRenderToTexture::RenderBegin()
 {
+  // Draws pending for the previous target go there first.
+  if (RenderContextHooks().FlushBatch)
+    RenderContextHooks().FlushBatch();
   ++Fbs().Nesting;
   if (FFramebuffer != 0 && !FBound) {
     PushFramebuffer(FFramebuffer);
@@ -294,6 +297,8 @@ void TGLRenderToTexture::RenderBegin()
 
 void TGLRenderToTexture::RenderEnd(bool RenderBeginFollows)
 {
+  if (RenderContextHooks().FlushBatch)
+    RenderContextHooks().FlushBatch();
   if (FFramebuffer != 0) {
     if (!RenderBeginFollows) {
       const Cardinal Buffer = PopFramebuffer();

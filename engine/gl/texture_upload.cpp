@@ -485,6 +485,7 @@ std::unique_ptr<TZelmarImage> ReadScreenImage(TImageClass ImageClass, const TRec
   std::unique_ptr<TZelmarImage> Image = TZelmarImage::Create(ImageClass, Rect.Width, Rect.Height);
   Image->SetUrl("save-screen");
   TRowAlignment Alignment(*Image, true);
+  TDrawableImage::FlushBatch();
   glReadBuffer(GLColorBuffer(ReadBuffer));
   glReadPixels(Rect.Left, Rect.Bottom, GLsizei(Rect.Width), GLsizei(Rect.Height), GLPixelFormatOf(*Image),
                GLPixelTypeOf(*Image), Image->RawPixels());
@@ -507,6 +508,7 @@ std::unique_ptr<TGrayscaleImage> ReadScreenDepth(const TRectangle &Rect)
 {
   auto Image = std::make_unique<TGrayscaleImage>(Rect.Width, Rect.Height);
   TRowAlignment Alignment(*Image, true);
+  TDrawableImage::FlushBatch();
   glReadPixels(Rect.Left, Rect.Bottom, GLsizei(Rect.Width), GLsizei(Rect.Height), GL_DEPTH_COMPONENT,
                GLPixelTypeOf(*Image), Image->RawPixels());
   return Image;

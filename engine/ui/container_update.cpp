@@ -557,6 +557,7 @@ std::unique_ptr<TRGBImage> TZelmarContainer::SaveScreenRect(const TRectangle &Sa
   EventRender();
   auto Result = std::make_unique<TRGBImage>(SaveRect.Width, SaveRect.Height);
   if (glReadPixels && !SaveRect.IsEmpty()) {
+    TDrawableImage::FlushBatch();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadBuffer(GL_BACK);
     glReadPixels(SaveRect.Left, SaveRect.Bottom, static_cast<GLsizei>(SaveRect.Width),

@@ -1,5 +1,6 @@
 #include "engine/window/window_container.h"
 
+#include "engine/gl/drawable_image.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/images/images.h"
 #include "engine/window/window.h"
@@ -59,6 +60,7 @@ std::unique_ptr<TRGBImage> TWindowContainer::SaveScreenRect(const TRectangle &Sa
   EventRender();
   auto Result = std::make_unique<TRGBImage>(SaveRect.Width, SaveRect.Height);
   if (glReadPixels && !SaveRect.IsEmpty()) {
+    TDrawableImage::FlushBatch();
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     if (glReadBuffer)
       glReadBuffer(FWindow.DoubleBufferAtOpen() ? GL_BACK : GL_FRONT);

@@ -15,6 +15,7 @@
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_utils.h"
 #include "engine/gl/hidden_gl_window.h"
+#include "engine/gl/primitives_2d.h"
 #include "engine/gl/render_context.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
@@ -96,6 +97,55 @@ TEST_F(ScreensGL, EachSwitchOpensItsScreen)
     EXPECT_TRUE(Seen.insert(Samples).second) << "the same picture as another screen";
     V->Stop();
   }
+  FinalizeGameSound();
+}
+
+// The window's container draws the game batched: a wave in full swing, paused
+// and under the title menu come out the same pixels batched as drawn one GL
+// call per rectangle, circle and line.
+TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
+{
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window(Requirements, W, H);
+  TRenderContext &R = *RenderContext();
+  R.SetViewport(Rectangle(0, 0, W, H));
+  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  std::filesystem::create_directories("artifacts");
+
+  zelmar::test::TScopedEnv Seed("ADML_SEED", "1"), Auto("ADML_AUTOPLAY", "4"), Map("ADML_MAP", "0");
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->Start();
+  V->SetContainerSize(W, H);
+  bool Handled = false;
+  for (int i = 0; i < 2000 && !(V->State == gsWave && V->Mice.size() >= 6 && !V->Shots.empty()); ++i)
+    V->Update(0.1f, Handled);
+  ASSERT_EQ(V->State, gsWave);
+  ASSERT_FALSE(V->Shots.empty());
+
+  const auto Draw = [&](bool Batched) {
+    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
+    SetPrimitive2DBatching(Batched);
+    TDrawableImage::BatchingBegin();
+    V->RenderScreens();
+    TDrawableImage::BatchingEnd();
+    SetPrimitive2DBatching(true);
+    return ReadScreen();
+  };
+  for (const TMenuMode Menu : {mmNone, mmPause, mmTitle}) {
+    SCOPED_TRACE(int(Menu));
+    V->Menu = Menu;
+    const std::unique_ptr<TRGBImage> PerCall = Draw(false), Batched = Draw(true);
+    SaveImage(*Batched, FilenameToUriSafe(std::filesystem::absolute("artifacts/screen_batched_" +
+                                                                    std::to_string(int(Menu)) + ".png")
+                                              .string()));
+    Integer Differ = 0;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X)
+        Differ += PixelAt(*PerCall, X, Y) != PixelAt(*Batched, X, Y);
+    EXPECT_EQ(Differ, 0);
+  }
+  V->Stop();
   FinalizeGameSound();
 }
 
