@@ -3,11 +3,9 @@
 
 #include "engine/base/format.h"
 #include "engine/ifc/ifc_json.h"
+#include "engine/ifc/ifc_publish.h"
 
 namespace zelmar {
-
-extern const TIfcClassInfoFunc IfcRegisteredClasses[];
-extern const std::size_t IfcRegisteredClassCount;
 
 namespace {
 

@@ -12,6 +12,10 @@
 
 namespace zelmar {
 
+/* The classes of the registry (ifc_registered_classes.cpp). */
+extern const TIfcClassInfoFunc IfcRegisteredClasses[];
+extern const std::size_t IfcRegisteredClassCount;
+
 template <class F> using TIfcField = F TIfcPersistent::*;
 
 template <class C, class F> constexpr TIfcField<F> IfcField(F C::*Member)

@@ -2,6 +2,7 @@
 
 #include "engine/ifc/ifc_classes.h"
 #include "engine/ifc/ifc_file.h"
+#include "engine/ifc/ifc_publish.h"
 
 namespace zelmar {
 
