@@ -580,6 +580,19 @@ private:
     return Placeholder;
   }
 
+  /* Resolved when it is of the class the reference expects; otherwise the
+     placeholder stays, no longer pending (a reference to an object of the wrong
+     class would otherwise change the model when written and read again). */
+  TIfcPersistent *Checked(TIfcPersistent *Placeholder, TIfcPersistent *AResolved, const TClassInfo &Class)
+  {
+    if (AResolved == Placeholder || Class.IsInstance(AResolved))
+      return AResolved;
+    WriteWarning(Category, Format("IFC reference \"%s\" to class %s is not of the expected class, ignoring",
+                                  {Placeholder->PendingRef(), Class.Name()}));
+    Placeholder->SetPendingRef("");
+    return Placeholder;
+  }
+
   void ResolveReferences()
   {
     std::unordered_set<const TIfcPersistent *> Visited;
@@ -588,12 +601,13 @@ private:
     if (FFile.Project())
       Stack.push_back(FFile.Project());
     auto ResolveList = [&](TIfcPersistentList &L) {
+      const TClassInfo *ItemClass = IfcListItemClass(L);
       for (Integer I = 0; I < L.Count(); ++I) {
         TIfcPersistent *Item = L.Item(I);
         if (!Item)
           continue;
         if (!Item->PendingRef().empty())
-          L.SetItem(I, Resolved(Item));
+          L.SetItem(I, Checked(Item, Resolved(Item), *ItemClass));
         else
           Stack.push_back(Item);
       }
@@ -615,14 +629,8 @@ private:
           else if (auto *E = dynamic_cast<TIfcPersistent *>(Value)) {
             if (!E->PendingRef().empty()) {
               TIfcPersistent *R = Resolved(E);
-              if (R != E && P->IsWritable()) {
-                if (P->DeclaredClass() && !P->DeclaredClass()->IsInstance(R))
-                  WriteWarning(Category,
-                               Format("IFC reference \"%s\" is not of the expected class %s, ignoring",
-                                      {R->GlobalId(), P->DeclaredClass()->Name()}));
-                else
-                  PropertySetInstance(O, P, R);
-              }
+              if (R != E && P->IsWritable() && P->DeclaredClass())
+                PropertySetInstance(O, P, Checked(E, R, *P->DeclaredClass()));
             } else
               Stack.push_back(E);
           }

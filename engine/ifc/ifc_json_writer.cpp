@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/format.h"
@@ -103,7 +104,8 @@ private:
       const TPropertyType Kind = PropertyType(P);
       if (!P->IsStored(*Obj))
         continue;
-      if (Kind != ptInstance && Kind != ptOther && PropertyValueIsDefault(Obj, P, false))
+      if (Kind != ptInstance && Kind != ptOther && PropertyValueIsDefault(Obj, P, false) &&
+          !DiffersFromNew(Obj, P))
         continue;
       const std::string Name = MemberName(P->Name);
       const std::string Path = Obj->IfcTypeName() + "." + P->Name;
@@ -142,6 +144,27 @@ private:
       }
     }
     return Result;
+  }
+
+  /* Whether a new object of Obj's class holds another value than Obj (a
+     constructor that sets a value other than the declared default: the name of
+     a project, the path of a text literal). Leaving such a value out would read
+     back as the constructor's value. */
+  bool DiffersFromNew(TIfcPersistent *Obj, const TPropInfo *P)
+  {
+    const TClassInfo *Class = &Obj->ClassInfo();
+    auto It = FNew.find(Class);
+    if (It == FNew.end())
+      It = FNew.emplace(Class, static_cast<TIfcPersistent *>(Class->CreateComponent(&FNewOwner))).first;
+    const TIfcPersistent *New = It->second;
+    switch (PropertyType(P)) {
+    case ptString:
+      return PropertyGetString(Obj, P) != PropertyGetString(New, P);
+    case ptFloat:
+      return PropertyGetFloat(Obj, P) != PropertyGetFloat(New, P);
+    default:
+      return PropertyGetOrdinal(Obj, P) != PropertyGetOrdinal(New, P);
+    }
   }
 
   static bool WriteContainer(TObject *Value, TJson &J)
@@ -202,6 +225,8 @@ private:
   std::unordered_set<const TIfcPersistent *> FInData;
   std::unordered_set<const TIfcPersistent *> FSaved;
   Integer FDepth = 0;
+  TComponent FNewOwner{nullptr};
+  std::unordered_map<const TClassInfo *, TIfcPersistent *> FNew;
 };
 
 } // namespace
