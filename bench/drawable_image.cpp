@@ -208,3 +208,5 @@ static void BM_UploadBareTexImage2D2048(benchmark::State &State)
   State.SetBytesProcessed(Int64(State.iterations()) * Image.Size());
 }
 BENCHMARK(BM_UploadBareTexImage2D2048)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+
+ZELMAR_BENCHMARK_MAIN_GL();

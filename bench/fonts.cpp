@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_gl_window.h"
 #include "engine/engine_initialization.h"
 #include "engine/fonts/embedded_fonts.h"
 #include "engine/fonts/font_manager.h"
@@ -98,28 +99,20 @@ BENCHMARK(BM_BareFreeTypeLoop20px)->Unit(benchmark::kMillisecond);
 
 namespace {
 
+/* The 1024 x 768 context with a 2D projection, for the engine started by Started(). */
 THiddenGLWindow *Window()
 {
-  static std::unique_ptr<TGLContextRequirements> Requirements;
-  static std::unique_ptr<THiddenGLWindow> W;
-  static bool Tried = false;
-  if (!Tried) {
-    Tried = true;
-    const char *D = std::getenv("DISPLAY");
-    if (D && *D && Started()) {
-      Requirements = std::make_unique<TGLContextRequirements>(nullptr);
-      W = std::make_unique<THiddenGLWindow>(*Requirements, 1024, 768);
-      // Closed before the engine's statics go: the context first, then the engine.
-      std::atexit([] {
-        W.reset();
-        Requirements.reset();
-        FinalizeZelmarEngine();
-      });
-      RenderContext()->SetViewport(Rectangle(0, 0, 1024, 768));
-      OrthoProjection(FloatRectangle(0, 0, 1024, 768), -1, 1);
-    }
+  static bool Prepared = false;
+  const char *D = std::getenv("DISPLAY");
+  if (!D || !*D || !Started())
+    return nullptr;
+  THiddenGLWindow *W = bench::GLWindow(1024, 768);
+  if (W && !Prepared) {
+    Prepared = true;
+    RenderContext()->SetViewport(Rectangle(0, 0, 1024, 768));
+    OrthoProjection(FloatRectangle(0, 0, 1024, 768), -1, 1);
   }
-  return W.get();
+  return W;
 }
 
 } // namespace
@@ -162,3 +155,5 @@ static void BM_Print10000GlyphsPerFrame(benchmark::State &State)
   State.counters["glyphs_per_frame"] = 100.0 * 100.0;
 }
 BENCHMARK(BM_Print10000GlyphsPerFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+ZELMAR_BENCHMARK_MAIN_GL();

@@ -188,3 +188,5 @@ static void BM_FrameAtSpeed4(benchmark::State &State)
   }
 }
 BENCHMARK(BM_FrameAtSpeed4)->Unit(benchmark::kMicrosecond);
+
+ZELMAR_BENCHMARK_MAIN_GL();

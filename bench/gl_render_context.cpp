@@ -87,3 +87,5 @@ static void BM_ChangingBlendDepthScissor(benchmark::State &State)
   R.ScissorDisable();
 }
 BENCHMARK(BM_ChangingBlendDepthScissor)->Iterations(100000)->Unit(benchmark::kNanosecond);
+
+ZELMAR_BENCHMARK_MAIN_GL();

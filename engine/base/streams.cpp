@@ -10,11 +10,11 @@
 #include <new>
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/large_blocks.h"
 #include "engine/base/memory_streams_usage.h"
 
 namespace zelmar {
@@ -194,39 +194,25 @@ void TFileStream::Sync()
 
 namespace {
 
-/* Memory of at least this size is mapped in whole huge pages: a fresh large buffer
-   then costs one page fault per 2 MiB instead of one per 4 KiB, which dominates the
-   time of filling new memory. */
-constexpr Int64 MappedMemoryMinimum = Int64(2) << 20;
-constexpr Int64 HugePageSize = Int64(2) << 20;
+/* Memory of at least this size is mapped in whole huge pages (large_blocks.h). */
+constexpr Int64 MappedMemoryMinimum = Int64(LargeBlockMinimum);
+constexpr Int64 HugePageSize = Int64(LargeBlockPageSize);
 
 std::atomic<Int64> GMappedBytes{0};
 
 /* A 2 MiB-aligned private mapping of Size bytes (a multiple of HugePageSize). */
 Byte *MapMemory(Int64 Size)
 {
-  const size_t Length = static_cast<size_t>(Size);
-  const size_t Align = static_cast<size_t>(HugePageSize);
-  void *Raw = mmap(nullptr, Length + Align, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (Raw == MAP_FAILED)
-    throw std::bad_alloc();
-  const uintptr_t RawStart = reinterpret_cast<uintptr_t>(Raw);
-  const uintptr_t Start = (RawStart + Align - 1) & ~uintptr_t(Align - 1);
-  if (Start > RawStart)
-    munmap(Raw, Start - RawStart);
-  munmap(reinterpret_cast<void *>(Start + Length), RawStart + Align - Start);
-#ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void *>(Start), Length, MADV_HUGEPAGE); // a hint: failure is harmless
-#endif
+  Byte *Result = MapLargeBlock(static_cast<size_t>(Size));
   GMappedBytes.fetch_add(Size, std::memory_order_relaxed);
-  return reinterpret_cast<Byte *>(Start);
+  return Result;
 }
 
 /* Frees a block of a memory stream, mapped or from the heap by its capacity. */
 void FreeMemoryStreamBlock(Byte *Memory, Int64 Capacity)
 {
   if (Capacity >= MappedMemoryMinimum) {
-    munmap(Memory, static_cast<size_t>(Capacity));
+    UnmapLargeBlock(Memory, static_cast<size_t>(Capacity));
     GMappedBytes.fetch_sub(Capacity, std::memory_order_relaxed);
   } else
     std::free(Memory);

@@ -205,8 +205,8 @@ TTextureFontData::TTextureFontData(const std::string &AUrl, Integer ASize, bool 
       "Creating image %dx%d to store glyphs of font \"%s\" (%d glyphs, max glyph size (including %d pixel "
       "padding) is %dx%d)",
       {Integer(ImageSize), Integer(ImageSize), FUrl, Integer(Count), 2, CellW, CellH});
-  FImage = std::make_unique<TGrayscaleImage>(Cardinal(ImageSize), Cardinal(ImageSize));
-  FImage->Clear(Byte(0));
+  FImage = std::make_unique<TGrayscaleImage>();
+  FImage->SetSizeZeroed(Cardinal(ImageSize), Cardinal(ImageSize));
   FImage->SetTreatAsAlpha(true);
   FImage->SetUrl(FUrl + Format("[font converted to a texture, size: %d, anti-aliased: %s]",
                                {FSize, std::string(FAntiAliased ? "True" : "False")}));

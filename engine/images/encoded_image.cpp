@@ -1,8 +1,11 @@
 #include "engine/images/encoded_image.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/large_blocks.h"
 #include "engine/base/log.h"
 #include "engine/images/image_exceptions.h"
 
@@ -93,18 +96,29 @@ void TEncodedImage::NotImplemented(const char *Operation) const
   throw EInternalError(std::string(Operation) + " method not implemented for the image class " + ClassName());
 }
 
-void TEncodedImage::AllocateData(QWord Bytes)
+void TImageDataFree::operator()(Byte *Data) const noexcept
 {
-  FRawPixels.reset();
-  if (Bytes > 0)
-    FRawPixels = std::make_unique_for_overwrite<Byte[]>(std::size_t(Bytes));
+  if (MappedLength > 0)
+    UnmapLargeBlock(Data, MappedLength);
+  else
+    std::free(Data);
 }
 
-void TEncodedImage::ReplaceData(std::unique_ptr<Byte[]> Data, Cardinal AWidth, Cardinal AHeight,
-                                Cardinal ADepth)
+void TEncodedImage::AllocateData(QWord Bytes, bool Zeroed)
 {
-  FRawPixels = std::move(Data);
-  SetDimensions(AWidth, AHeight, ADepth);
+  FRawPixels.reset();
+  if (Bytes == 0)
+    return;
+  const std::size_t Size = std::size_t(Bytes);
+  if (Zeroed && Size >= LargeBlockMinimum) {
+    const std::size_t Length = LargeBlockLength(Size);
+    FRawPixels = std::unique_ptr<Byte[], TImageDataFree>(MapLargeBlock(Length), TImageDataFree{Length});
+    return;
+  }
+  void *Data = Zeroed ? std::calloc(Size, 1) : std::malloc(Size);
+  if (Data == nullptr)
+    throw std::bad_alloc();
+  FRawPixels = std::unique_ptr<Byte[], TImageDataFree>(static_cast<Byte *>(Data));
 }
 
 } // namespace zelmar

@@ -4,6 +4,7 @@
 // engine's class reference (TClassInfo) with the image data of each class.
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -74,6 +75,12 @@ bool InImageClasses(const TEncodedImage &Image, std::span<const TImageClass> Ima
 /* Same length and the same class at every index. */
 bool ImageClassesEqual(std::span<const TImageClass> Classes1, std::span<const TImageClass> Classes2);
 
+/* Frees the data block of an image: from the heap, or a mapping of MappedLength bytes. */
+struct TImageDataFree {
+  std::size_t MappedLength = 0;
+  void operator()(Byte *Data) const noexcept;
+};
+
 class TEncodedImage : public TObject {
   ZELMAR_CLASS_NAME(TEncodedImage)
 public:
@@ -121,21 +128,22 @@ public:
 protected:
   /* Raises EInternalError "<Operation> method not implemented for the image class <class>". */
   [[noreturn]] void NotImplemented(const char *Operation) const;
-  /* Replaces the data block by a new, uninitialised one of Bytes bytes (none for 0). */
-  void AllocateData(QWord Bytes);
+  /* Replaces the data block by a new one of Bytes bytes (none for 0): uninitialised,
+     or every byte 0 when Zeroed. Zeroed memory is never cleared by hand: a large block
+     is a fresh mapping in huge pages (large_blocks.h), a smaller one comes from calloc,
+     so the pages no pixel is written to are never touched. */
+  void AllocateData(QWord Bytes, bool Zeroed = false);
   void SetDimensions(Cardinal AWidth, Cardinal AHeight, Cardinal ADepth)
   {
     FWidth = AWidth;
     FHeight = AHeight;
     FDepth = ADepth;
   }
-  /* Takes a new data block of the given size (used by in-place resizing). */
-  void ReplaceData(std::unique_ptr<Byte[]> Data, Cardinal AWidth, Cardinal AHeight, Cardinal ADepth);
 
 private:
   Cardinal FWidth = 0, FHeight = 0, FDepth = 0;
   std::string FUrl;
-  std::unique_ptr<Byte[]> FRawPixels;
+  std::unique_ptr<Byte[], TImageDataFree> FRawPixels;
 };
 
 } // namespace zelmar

@@ -141,6 +141,14 @@ std::unique_ptr<TZelmarImage> TZelmarImage::Create(TImageClass ImageClass, Cardi
   return Result;
 }
 
+std::unique_ptr<TZelmarImage> TZelmarImage::CreateZeroed(TImageClass ImageClass, Cardinal AWidth,
+                                                         Cardinal AHeight, Cardinal ADepth)
+{
+  auto Result = CreateEmpty(ImageClass);
+  Result->SetSizeZeroed(AWidth, AHeight, ADepth);
+  return Result;
+}
+
 void TZelmarImage::SetSize(Cardinal AWidth, Cardinal AHeight, Cardinal ADepth)
 {
   if (AWidth == Width() && AHeight == Height() && ADepth == Depth())
@@ -149,6 +157,20 @@ void TZelmarImage::SetSize(Cardinal AWidth, Cardinal AHeight, Cardinal ADepth)
   AllocateData(0);
   SetDimensions(AWidth, AHeight, ADepth);
   AllocateData(Bytes);
+}
+
+void TZelmarImage::SetSizeZeroed(Cardinal AWidth, Cardinal AHeight, Cardinal ADepth)
+{
+  if (AWidth == Width() && AHeight == Height() && ADepth == Depth()) {
+    if (!IsEmpty())
+      std::memset(RawPixels(), 0, PixelCount() * PixelSize());
+    return;
+  }
+  const QWord Bytes = CheckImageSize(AWidth, AHeight, ADepth, PixelSize());
+  // The old block goes first; a failed allocation leaves an empty image.
+  Empty();
+  AllocateData(Bytes, true);
+  SetDimensions(AWidth, AHeight, ADepth);
 }
 
 Cardinal TZelmarImage::Size() const

@@ -46,6 +46,9 @@ public:
   /* CreateEmpty, then SetSize. The pixels are not initialised. */
   static std::unique_ptr<TZelmarImage> Create(TImageClass ImageClass, Cardinal AWidth, Cardinal AHeight,
                                               Cardinal ADepth = 1);
+  /* CreateEmpty, then SetSizeZeroed. */
+  static std::unique_ptr<TZelmarImage> CreateZeroed(TImageClass ImageClass, Cardinal AWidth, Cardinal AHeight,
+                                                    Cardinal ADepth = 1);
 
   /* Bytes per pixel and colour components of the class. */
   Cardinal PixelSize() const { return ImageClassData(ClassType()).PixelSize; }
@@ -56,6 +59,10 @@ public:
      or allocating anything. */
   void SetSize(Cardinal AWidth, Cardinal AHeight, Cardinal ADepth = 1);
   void SetSize(const TEncodedImage &Source) { SetSize(Source.Width(), Source.Height(), Source.Depth()); }
+  /* SetSize with every byte 0 (black, transparent, 0.0). New pixels come zeroed from
+     the allocator, so pages that are never drawn on are never written; pixels of an
+     unchanged size are cleared. */
+  void SetSizeZeroed(Cardinal AWidth, Cardinal AHeight, Cardinal ADepth = 1);
 
   Cardinal Size() const override;
   /* Mirrors the rows of layer 0 in place. */

@@ -125,6 +125,7 @@ class TX3DEventList : public TObject {
   ZELMAR_CLASS_NAME(TX3DEventList)
 public:
   void Add(TX3DEvent *Event) { FItems.push_back(Event); }
+  void Clear() { FItems.clear(); }
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TX3DEvent *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
   TX3DEvent *operator[](Integer Index) const { return Items(Index); }

@@ -631,6 +631,23 @@ void TX3DFieldList::Clear()
   FItems.clear();
 }
 
+void TX3DFieldList::RemoveAt(Integer Index)
+{
+  if (Index < 0 || size_t(Index) >= FItems.size())
+    throw ERangeError(FormatWithDot("List index (%d) out of bounds", {Index}));
+  FItems.erase(FItems.begin() + Index);
+}
+
+Integer TX3DFieldList::Remove(const TX3DField *Field)
+{
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i] == Field) {
+      FItems.erase(FItems.begin() + std::ptrdiff_t(i));
+      return static_cast<Integer>(i);
+    }
+  return -1;
+}
+
 Integer TX3DFieldList::IndexOfName(std::string_view Name) const
 {
   for (size_t i = 0; i < FItems.size(); ++i)

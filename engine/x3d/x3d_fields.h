@@ -485,6 +485,10 @@ public:
   TX3DFieldList &operator=(const TX3DFieldList &) = delete;
 
   void Add(TX3DField *Field) { FItems.push_back(Field); }
+  /* Removes the entry at Index (not freeing it, even in an owning list). */
+  void RemoveAt(Integer Index);
+  /* Removes the first occurrence of Field (not freeing it); its former index or -1. */
+  Integer Remove(const TX3DField *Field);
   void Clear();
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TX3DField *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }

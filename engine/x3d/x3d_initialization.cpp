@@ -1,13 +1,25 @@
 #include "engine/x3d/x3d_initialization.h"
 
 #include "engine/x3d/x3d_fields_manager.h"
+#include "engine/x3d/x3d_fields_node.h"
+#include "engine/x3d/x3d_nodes_core.h"
+#include "engine/x3d/x3d_nodes_manager.h"
 
 namespace zelmar {
 
-void InitializeZelmarX3D() {}
+void InitializeZelmarX3D()
+{
+  CreateAnyNodeDestructionNotifications();
+  const TX3DFieldClass NodeFields[] = {TSFNode::StaticClass(), TMFNode::StaticClass()};
+  X3DFieldsManager().RegisterClasses(NodeFields);
+  CreateNodesManager();
+  RegisterCoreNodes();
+}
 
 void FinalizeZelmarX3D()
 {
+  FreeNodesManager();
+  FreeAnyNodeDestructionNotifications();
   FinalizeX3DFieldsManager();
 }
 

@@ -3,10 +3,12 @@
 
 namespace zelmar {
 
-/* After InitializeZelmarImages. The field layer needs no start-up work: its
-   registry is created on first use. */
+/* After InitializeZelmarImages. Creates the node layer's globals (the list of
+   destruction notifications, the node class registry NodesManager), registers the
+   SFNode and MFNode field classes and the node classes. The registries are only
+   read afterwards. */
 void InitializeZelmarX3D();
-/* Frees what the X3D library created (the field class registry). */
+/* Frees what the X3D library created, in the reverse order. */
 void FinalizeZelmarX3D();
 
 } // namespace zelmar

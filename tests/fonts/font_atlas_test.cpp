@@ -113,6 +113,46 @@ TEST(TextureFontData, AtlasFromFreeType)
   EXPECT_EQ(D.LoadedCharacters()[0], 32u);
 }
 
+TEST(TextureFontData, AtlasHoldsExactlyTheBitmapsOnZero)
+{
+  ZELMAR_REQUIRE_DEJAVU();
+  TUnicodeCharSet Ascii;
+  Ascii.AddRange(32, 126);
+  // A 256 x 256 atlas from the heap, and the embedded fonts' 2048 x 2048 one.
+  for (const TUnicodeCharSet &Chars : {Ascii, EmbeddedFontCharacters()}) {
+    SCOPED_TRACE(Chars.Count());
+    const Cardinal Side = Chars.Count() > 1000 ? 2048 : 256;
+    // Memory just freed after being filled is the likeliest to hold the new atlas.
+    for (int Round = 0; Round < 2; ++Round) {
+      auto Dirty = std::make_unique<TGrayscaleImage>(Side, Side);
+      Dirty->Clear(Byte(255));
+      Dirty.reset();
+      TTextureFontData D(DejaVuSans, 20, true, &Chars);
+      ASSERT_EQ(D.Image().Width(), Side);
+      // Every glyph's FreeType bitmap at its cell corner, bottom row up; 0 elsewhere.
+      TGrayscaleImage Expected(Side, Side);
+      Expected.Clear(Byte(0));
+      TReferenceFace Ref(DejaVuSans, 20);
+      for (Cardinal C : Chars) {
+        const TTextureFontData::TGlyph *G = D.Glyph(C, false);
+        ASSERT_NE(G, nullptr) << C;
+        const TReferenceGlyph R = Ref.Glyph(C);
+        ASSERT_EQ(G->Width, R.Width) << C;
+        ASSERT_EQ(G->Height, R.Rows) << C;
+        for (Integer Y = 0; Y < R.Rows; ++Y)
+          for (Integer X = 0; X < R.Width; ++X)
+            *Expected.PixelPtr(Cardinal(G->ImageX + X), Cardinal(G->ImageY + R.Rows - 1 - Y)) =
+                R.Coverage[std::size_t(Y * R.Width + X)];
+      }
+      Integer Differing = 0;
+      for (Cardinal Y = 0; Y < Side; ++Y)
+        for (Cardinal X = 0; X < Side; ++X)
+          Differing += *D.Image().PixelPtr(X, Y) != *Expected.PixelPtr(X, Y);
+      EXPECT_EQ(Differing, 0);
+    }
+  }
+}
+
 TEST(TextureFontData, MonochromeAndDistanceField)
 {
   ZELMAR_REQUIRE_DEJAVU();

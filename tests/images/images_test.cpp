@@ -113,6 +113,77 @@ TEST(ZelmarImage, SizeBeyondBudgetRaisesBeforeAllocating)
   EXPECT_THROW(TRGBAlphaFloatImage(16384, 16384), EImageTooLarge); // 4 GiB of data
 }
 
+namespace {
+
+/* Every byte of the pixel block is 0. */
+bool AllBytesZero(const TZelmarImage &Image)
+{
+  const Byte *P = Image.RawPixels();
+  const std::size_t N = Image.PixelCount() * Image.PixelSize();
+  for (std::size_t I = 0; I < N; ++I)
+    if (P[I] != 0)
+      return false;
+  return true;
+}
+
+} // namespace
+
+TEST(ZelmarImage, ZeroedImagesReadAsZeroAlsoInReusedMemory)
+{
+  const TImageClass Classes[] = {TGrayscaleImage::StaticClass(),
+                                 TGrayscaleAlphaImage::StaticClass(),
+                                 TRGBImage::StaticClass(),
+                                 TRGBAlphaImage::StaticClass(),
+                                 TGrayscaleFloatImage::StaticClass(),
+                                 TGrayscaleAlphaFloatImage::StaticClass(),
+                                 TRGBFloatImage::StaticClass(),
+                                 TRGBAlphaFloatImage::StaticClass()};
+  // Heap blocks, and blocks of 2 MiB and more (mapped apart from the heap).
+  const Cardinal Sides[] = {3, 64, 1024};
+  for (TImageClass C : Classes)
+    for (Cardinal Side : Sides) {
+      SCOPED_TRACE(std::string(C->Name()) + " " + std::to_string(Side));
+      // Fill a block, free it, and ask for one of the same size: the freed memory
+      // is the likeliest to come back.
+      for (int Round = 0; Round < 2; ++Round) {
+        auto Image = TZelmarImage::CreateZeroed(C, Side, Side);
+        ASSERT_EQ(Image->ClassType(), C);
+        ASSERT_EQ(Image->Width(), Side);
+        ASSERT_EQ(Image->Depth(), 1u);
+        EXPECT_TRUE(AllBytesZero(*Image));
+        std::memset(Image->RawPixels(), 0xA5, Image->PixelCount() * Image->PixelSize());
+      }
+      // In place: a new size, then the same size again over dirty pixels.
+      auto Image = TZelmarImage::Create(C, 5, 7, 2);
+      std::memset(Image->RawPixels(), 0x5A, Image->PixelCount() * Image->PixelSize());
+      Image->SetSizeZeroed(Side, Side);
+      EXPECT_EQ(Image->Dimensions(), TVector3Cardinal(Side, Side, 1));
+      EXPECT_TRUE(AllBytesZero(*Image));
+      std::memset(Image->RawPixels(), 0x5A, Image->PixelCount() * Image->PixelSize());
+      Image->SetSizeZeroed(Side, Side);
+      EXPECT_TRUE(AllBytesZero(*Image));
+      // Copies, reassignment and freeing of either kind of block.
+      Image->SetColor(1, 2, TVector4(1, 1, 1, 1));
+      auto Copy = Image->MakeCopyImage();
+      EXPECT_TRUE(Copy->IsEqual(*Image));
+      Image->SetSize(2, 2);
+      Image->Assign(*Copy);
+      EXPECT_TRUE(Image->IsEqual(*Copy));
+      Copy->Empty();
+      EXPECT_TRUE(Copy->IsEmpty());
+    }
+  // Zero sizes give an empty image; a size past the budget raises and changes nothing.
+  TRGBImage Image(2, 2);
+  Image.Clear(TVector4Byte(1, 2, 3, 4));
+  Image.SetSizeZeroed(0, 5);
+  EXPECT_TRUE(Image.IsEmpty());
+  Image.SetSizeZeroed(2, 2);
+  Image.Clear(TVector4Byte(1, 2, 3, 4));
+  EXPECT_THROW(Image.SetSizeZeroed(70000, 70000), EImageTooLarge);
+  EXPECT_EQ(Image.Width(), 2u);
+  EXPECT_TRUE(Image.IsClear(TVector4Byte(1, 2, 3, 0)));
+}
+
 TEST(ZelmarImage, ClassArrays)
 {
   const TImageClass RGBOnly[] = {TRGBImage::StaticClass()};

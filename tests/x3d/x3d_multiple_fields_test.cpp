@@ -7,6 +7,7 @@
 #include "engine/x3d/x3d_fields_image.h"
 #include "engine/x3d/x3d_fields_manager.h"
 #include "engine/x3d/x3d_fields_multiple.h"
+#include "engine/x3d/x3d_fields_node.h"
 #include "engine/x3d/x3d_fields_vrml1.h"
 #include "support/test_env.h"
 #include "support/log_capture.h"
@@ -321,8 +322,11 @@ TEST(X3DFieldsManager, LookupsAndOrder)
   EXPECT_EQ(M.X3DTypeToClass("SFVec3f"), TSFVec3f::StaticClass());
   EXPECT_EQ(M.X3DTypeToClass("sfvec3f"), nullptr);
   EXPECT_EQ(M.X3DTypeToClass("MFColorRGBA"), TMFColorRGBA::StaticClass());
-  EXPECT_EQ(M.X3DTypeToClass("SFNode"), nullptr);
-  EXPECT_EQ(M.Entries().Count(), 44u);
+  // The 44 field classes, then SFNode and MFNode, which the X3D start-up adds.
+  EXPECT_EQ(M.X3DTypeToClass("SFNode"), TSFNode::StaticClass());
+  EXPECT_EQ(M.X3DTypeToClass("MFNode"), TMFNode::StaticClass());
+  EXPECT_EQ(M.Entries().Count(), 46u);
+  EXPECT_EQ(M.Entries()[44].FieldClass, TSFNode::StaticClass());
   EXPECT_EQ(M.Entries()[0].FieldClass, TSFBitMask::StaticClass());
   EXPECT_EQ(M.Entries()[2].FieldClass, TSFBool::StaticClass());
   // Every entry answers its own X3D type name, and creates a field of its class.
@@ -448,5 +452,5 @@ TEST(X3DImageField, ReadWriteAndBudget)
   C.SetValue(nullptr);
   EXPECT_EQ(&C.Value(), Same);
   EXPECT_EQ(X3DFieldsManager().X3DTypeToClass("SFImage"), TSFImage::StaticClass());
-  EXPECT_EQ(X3DFieldsManager().Entries().Count(), 44u);
+  EXPECT_EQ(X3DFieldsManager().Entries().Count(), 46u);
 }
