@@ -1,6 +1,7 @@
 // Reading IFC JSON: driven by the published properties of the entity classes.
 
 #include <charconv>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <unordered_set>
@@ -32,6 +33,16 @@ std::string MemberString(const TJson &Obj, const char *Name)
 {
   const auto It = Obj.find(Name);
   return (It != Obj.end() && It->is_string()) ? It->get<std::string>() : std::string();
+}
+
+/* D in single precision; beyond its range an infinity (the plain conversion is undefined there). */
+Single ToSingle(double D)
+{
+  if (D > std::numeric_limits<Single>::max())
+    return std::numeric_limits<Single>::infinity();
+  if (D < -std::numeric_limits<Single>::max())
+    return -std::numeric_limits<Single>::infinity();
+  return static_cast<Single>(D);
 }
 
 bool TypeIn(const std::string &Type, std::initializer_list<const char *> Types)
@@ -247,7 +258,7 @@ private:
                  {"IfcPositiveLengthMeasure", "IfcNonNegativeLengthMeasure", "IfcLengthMeasure", "IfcReal",
                   "IfcAreaMeasure", "IfcParameterValue"})) {
         const auto It = V.find("value");
-        return (It != V.end() && It->is_number()) ? static_cast<Single>(It->get<double>()) : 0.0f;
+        return (It != V.end() && It->is_number()) ? ToSingle(It->get<double>()) : 0.0f;
       }
       WriteWarning(Category, Format("IFC field \"%s\" is a JSON object, but not of type \"IfcReal\" or "
                                     "\"IfcLengthMeasure\" or \"IfcPositiveLengthMeasure\", ignoring",
@@ -255,11 +266,11 @@ private:
       return 0;
     }
     if (V.is_number())
-      return static_cast<Single>(V.get<double>());
+      return ToSingle(V.get<double>());
     if (V.is_string()) {
       Double Result;
       if (TryStrToFloatWithDot(V.get<std::string>(), Result))
-        return static_cast<Single>(Result);
+        return ToSingle(Result);
     }
     throw EInvalidIfc(Format("Cannot convert JSON value %s to a float (field \"%s\")", {Short(V), Path}));
   }

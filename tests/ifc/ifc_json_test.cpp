@@ -153,6 +153,9 @@ TEST(IfcJson, TolerantReading)
   } Cases[] = {
       {R"({})", "should have \"type\" = \"IfcProject\", \"IFC.JSON\", \"ifcJSON\", but is \"\""},
       {R"({"type": "IfcProject", "NAME": "P", "unknownMember": 1})", ""},
+      {R"({"type": "IFC.JSON", "data": [{"type": "IfcProject"},
+          {"type": "IfcRectangleProfileDef", "xDim": 1e300, "yDim": {"type": "IfcReal", "value": -1e300}}]})",
+       ""},
       {R"({"type": "IFC.JSON", "data": [{"type": "IfcProject"}, {"type": "IfcNoSuchThing"}]})",
        "IfcNoSuchThing"},
       {R"({"type": "IfcProject", "data": [{"type": "IfcNoSuchThing"}]})", ""},
