@@ -35,7 +35,10 @@ void StartEngine()
   static TEngine Engine;
 }
 
-/* Runs Execute of Text N times after one warm-up run, counting allocations. */
+/* Runs Execute of Text N times after one warm-up run, counting allocations.
+   The loop around Execute is muParser's loop below, on doubles: long double
+   counters kept across the call would add two chains of 80-bit stores and
+   loads per iteration (several nanoseconds) that are no part of Execute. */
 void ExecuteSteadily(benchmark::State &State, const char *Text)
 {
   StartEngine();
@@ -50,12 +53,12 @@ void ExecuteSteadily(benchmark::State &State, const char *Text)
   C.SetValue(0.25L);
   E->Execute();
   const long Before = Allocations.load();
-  long double Sum = 0;
-  long double X = 0;
+  double Sum = 0;
+  double X = 0;
   for (auto _ : State) {
     A.SetValue(X);
-    X += 0.001L;
-    Sum += static_cast<TZelScriptFloat *>(E->Execute())->Value();
+    X += 0.001;
+    Sum += static_cast<double>(static_cast<TZelScriptFloat *>(E->Execute())->Value());
   }
   benchmark::DoNotOptimize(Sum);
   const long Count = Allocations.load() - Before;
@@ -82,6 +85,32 @@ void BM_ScriptExecuteMixedKinds(benchmark::State &State)
   ExecuteSteadily(State, "if(a * 2 > 1, max(a, 3) + b * 2 - 1, c)");
 }
 BENCHMARK(BM_ScriptExecuteMixedKinds);
+
+void BM_ScriptExecuteLongDoubleCounters(benchmark::State &State)
+{
+  // BM_ScriptExecute with the loop's counters in long double, as this
+  // benchmark first measured: the difference is the cost of those counters.
+  StartEngine();
+  TZelScriptFloat A(true), B(true), C(true);
+  A.SetName("a");
+  B.SetName("b");
+  C.SetName("c");
+  TZelScriptValue *Vars[] = {&A, &B, &C};
+  TZelScriptExpressionOwner E = ParseExpression("a*b+sin(c)", Vars);
+  A.SetValue(1.5L);
+  B.SetValue(2.5L);
+  C.SetValue(0.25L);
+  E->Execute();
+  long double Sum = 0;
+  long double X = 0;
+  for (auto _ : State) {
+    A.SetValue(X);
+    X += 0.001L;
+    Sum += static_cast<TZelScriptFloat *>(E->Execute())->Value();
+  }
+  benchmark::DoNotOptimize(Sum);
+}
+BENCHMARK(BM_ScriptExecuteLongDoubleCounters);
 
 void BM_ScriptLoop(benchmark::State &State)
 {

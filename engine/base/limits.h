@@ -71,6 +71,22 @@ struct TZelmarLimits {
   /* Entities (placeholders included) created by reading one IFC JSON document. */
   Integer IfcMaxEntities = 2000000;
 
+  // Tiled maps ---------------------------------------------------------------
+
+  /* Cells (width x height) of one Tiled map: 16 Mi, a 4096 x 4096 map. */
+  Int64 TiledMaxMapCells = Int64(1) << 24;
+  /* Tile ids one Tiled map holds in all its layer and image data together: 64 Mi
+     (256 MiB), so that many layers of a big map cannot add up without bound. */
+  Int64 TiledMaxDataValues = Int64(1) << 26;
+  /* Layers (tile, object and image layers) of one Tiled map. */
+  Integer TiledMaxLayers = 10000;
+  /* Tilesets of one Tiled map. */
+  Integer TiledMaxTilesets = 10000;
+  /* Tiles of all the tilesets of one Tiled map together (each gets an object). */
+  Int64 TiledMaxTiles = Int64(1) << 20;
+  /* Levels of external tilesets that refer to further external tilesets. */
+  Integer TiledMaxTilesetNesting = 8;
+
   // Scripts ------------------------------------------------------------------
 
   /* Levels of nesting in a parsed script expression tree (parentheses, calls,

@@ -219,6 +219,11 @@ TDOMNode TDOMNode::NextSibling() const
   return TDOMNode(Node(*this).next_sibling().internal_object());
 }
 
+Int64 TDOMNode::SourceOffset() const
+{
+  return FNode ? static_cast<Int64>(Node(*this).offset_debug()) : -1;
+}
+
 TDOMElement TDOMNode::AsElement() const
 {
   return Element(Node(*this));

@@ -78,6 +78,10 @@ public:
   TDOMNode NextSibling() const;
   /* This node as an element handle; none when it is not an element. */
   TDOMElement AsElement() const;
+  /* Byte offset of the node in the text it was parsed from (for an element,
+     of its name just after "<"); -1 when unknown (for example a node added
+     after parsing). */
+  Int64 SourceOffset() const;
 
 protected:
   pugi::xml_node_struct *FNode = nullptr;

@@ -82,7 +82,7 @@ inline Int64 IntOf(TZelScriptValue *V)
 {
   return static_cast<TZelScriptInteger *>(V)->Value();
 }
-inline Extended FloatOf(TZelScriptValue *V)
+inline const Extended &FloatOf(TZelScriptValue *V)
 {
   return static_cast<TZelScriptFloat *>(V)->Value();
 }
@@ -397,94 +397,86 @@ constexpr TZelScriptFloatKernel FloatKernel{TZelScriptFloatKernel::foCompute, &C
 template <TZelScriptFloatKernel::TOperation Operation>
 constexpr TZelScriptFloatKernel ArithmeticKernel{Operation, nullptr, nullptr};
 
-template <Extended (*Func)(Extended)> ZELMAR_SCRIPT_HANDLER(FloatFunction)
+template <Extended (*Func)(const Extended &)> ZELMAR_SCRIPT_HANDLER(FloatFunction)
 {
   ResultFloat(R, P, Func(FloatOf(A[0])));
 }
-template <Extended (*Func)(Extended)>
+template <Extended (*Func)(const Extended &)>
 constexpr TZelScriptFloatKernel FloatFunctionKernel{TZelScriptFloatKernel::foUnary, nullptr, Func};
 
-Extended NegateL(Extended X)
+Extended NegateL(const Extended &X)
 {
   return -X;
 }
-Extended SinL(Extended X)
-{
-  return SinExtended(X);
-}
-Extended CosL(Extended X)
-{
-  return CosExtended(X);
-}
-Extended TanL(Extended X)
+Extended TanL(const Extended &X)
 {
   return std::tan(X);
 }
-Extended CotanL(Extended X)
+Extended CotanL(const Extended &X)
 {
   return Cotangent(static_cast<Single>(X));
 }
-Extended ArcSinL(Extended X)
+Extended ArcSinL(const Extended &X)
 {
   return std::asin(X);
 }
-Extended ArcCosL(Extended X)
+Extended ArcCosL(const Extended &X)
 {
   return std::acos(X);
 }
-Extended ArcTanL(Extended X)
+Extended ArcTanL(const Extended &X)
 {
   return std::atan(X);
 }
-Extended ArcCotanL(Extended X)
+Extended ArcCotanL(const Extended &X)
 {
   return ArcCotangent(X);
 }
-Extended SinhL(Extended X)
+Extended SinhL(const Extended &X)
 {
   return std::sinh(X);
 }
-Extended CoshL(Extended X)
+Extended CoshL(const Extended &X)
 {
   return std::cosh(X);
 }
-Extended TanhL(Extended X)
+Extended TanhL(const Extended &X)
 {
   return std::tanh(X);
 }
-Extended CotanhL(Extended X)
+Extended CotanhL(const Extended &X)
 {
   return 1 / std::tanh(X);
 }
-Extended Log2L(Extended X)
+Extended Log2L(const Extended &X)
 {
   return std::log2(X);
 }
-Extended LnL(Extended X)
+Extended LnL(const Extended &X)
 {
   return std::log(X);
 }
-Extended Power2L(Extended X)
+Extended Power2L(const Extended &X)
 {
   return FloatPower(2, X);
 }
-Extended ExpL(Extended X)
+Extended ExpL(const Extended &X)
 {
   return std::exp(X);
 }
-Extended SqrL(Extended X)
+Extended SqrL(const Extended &X)
 {
   return X * X;
 }
-Extended SqrtL(Extended X)
+Extended SqrtL(const Extended &X)
 {
   return std::sqrt(X);
 }
-Extended AbsL(Extended X)
+Extended AbsL(const Extended &X)
 {
   return std::fabs(X);
 }
-Extended DegL(Extended X)
+Extended DegL(const Extended &X)
 {
   return DegreesToRadians(X);
 }
@@ -744,8 +736,10 @@ void RegisterCoreHandlers()
       &FloatFunctionKernel<&NegateL>);
   Reg(&FloatHandler<&ModuloOf<TArgs>>, TZelScriptModulo::StaticClassInfo(), {Fl, Fl}, false,
       &FloatKernel<&ModuloOf<TFloats>>);
-  Reg(&FloatFunction<&SinL>, TZelScriptSin::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&SinL>);
-  Reg(&FloatFunction<&CosL>, TZelScriptCos::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&CosL>);
+  Reg(&FloatFunction<&SinExtended>, TZelScriptSin::StaticClassInfo(), {Fl}, false,
+      &FloatFunctionKernel<&SinExtended>);
+  Reg(&FloatFunction<&CosExtended>, TZelScriptCos::StaticClassInfo(), {Fl}, false,
+      &FloatFunctionKernel<&CosExtended>);
   Reg(&FloatFunction<&TanL>, TZelScriptTan::StaticClassInfo(), {Fl}, false, &FloatFunctionKernel<&TanL>);
   Reg(&FloatFunction<&CotanL>, TZelScriptCotan::StaticClassInfo(), {Fl}, false,
       &FloatFunctionKernel<&CotanL>);

@@ -1,7 +1,11 @@
 #include "engine/script/script_expressions.h"
 
+#include <bit>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -109,10 +113,7 @@ TZelScriptValue *TZelScriptExpression::Execute()
   // in the engine), so the flags a fault leaves only record and never trap:
   // nothing to clear here, and reading them would cost more than a small
   // expression's whole evaluation.
-  if (Result &&
-      (&Result->ClassInfo() == &detail::ZelScriptFloatClass ||
-       Result->ClassInfo().InheritsFrom(detail::ZelScriptFloatClass)) &&
-      !std::isfinite(static_cast<TZelScriptFloat *>(Result)->Value()))
+  if (Result && Result->IsFloatValue() && !static_cast<TZelScriptFloat *>(Result)->IsFinite())
     throw EZelScriptAnyMathError("Floating point error");
   return Result;
 }
@@ -225,6 +226,17 @@ TZelScriptFloat &TZelScriptInteger::PromoteToFloat()
     FPromotedFloat = new TZelScriptFloat(false);
   FPromotedFloat->SetValue(static_cast<Extended>(FValue));
   return *FPromotedFloat;
+}
+
+bool TZelScriptFloat::IsFinite() const
+{
+  // The x87 extended format: a 64-bit significand, then the sign and the
+  // 15-bit exponent, all ones for infinities and NaNs. Loading the whole
+  // 80-bit value into a register would cost more than an addition.
+  static_assert(std::numeric_limits<Extended>::digits == 64 && std::endian::native == std::endian::little);
+  std::uint16_t SignAndExponent;
+  std::memcpy(&SignAndExponent, reinterpret_cast<const unsigned char *>(&FValue) + 8, sizeof SignAndExponent);
+  return (SignAndExponent & 0x7FFF) != 0x7FFF;
 }
 
 void TZelScriptFloat::AssignValue(TZelScriptValue &Source)

@@ -118,8 +118,13 @@ public:
      EZelScriptAssignError "Assignment from %s to %s not possible". */
   virtual void AssignValue(TZelScriptValue &Source) = 0;
 
+  /* Whether this is a TZelScriptFloat or a descendant (no virtual call). */
+  bool IsFloatValue() const { return FIsFloatValue; }
+
 protected:
   [[noreturn]] void RaiseAssignError(const TZelScriptValue &Source) const;
+  /* Set by TZelScriptFloat's constructor. */
+  bool FIsFloatValue = false;
 
 private:
   bool FOwnedByParent = true;
@@ -185,14 +190,18 @@ public:
   explicit TZelScriptFloat(bool Writeable = false, Extended Value = 0.0L)
       : TZelScriptValue(Writeable), FValue(Value)
   {
+    FIsFloatValue = true;
   }
 
-  Extended Value() const { return FValue; }
+  /* By reference, so that the number can be read in place (see SinExtended). */
+  const Extended &Value() const { return FValue; }
   void SetValue(Extended Value)
   {
     FValue = Value;
     SetValueAssigned(true);
   }
+  /* Whether Value is neither infinite nor NaN; reads only the exponent bits. */
+  bool IsFinite() const;
   /* Accepts a float or an integer (converted exactly). */
   void AssignValue(TZelScriptValue &Source) override;
 

@@ -1,198 +1,282 @@
 #include "engine/script/script_float_math.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 
 namespace zelmar {
 
 namespace {
 
-/* sin and cos of j / 64 for j = 0 .. 51: the value rounded to extended, the
-   remainder rounded to double, and the value rounded to double. Computed with
-   300-bit arithmetic. */
+// The routines below read only double constants and keep every extended
+// intermediate in x87 registers: on current processors loading or storing an
+// 80-bit value costs several times an arithmetic operation, so the only 80-bit
+// access is the argument itself.
+
+/* sin(j / 64) and cos(j / 64) for j = 0 .. 51 as a double rounded to nearest
+   plus the rest rounded to double (together within 2^-106 of the exact value;
+   derived from 300-bit computations). */
 struct TSinCosEntry {
-  Extended Sin, Cos;
-  double SinLow, CosLow;
-  double SinDouble, CosDouble;
+  double SinHigh, SinLow, CosHigh, CosLow;
+  /* SinHigh and CosHigh again, for the double computations: with their own
+     copies the compiler loads each straight into the registers that use it,
+     instead of moving one value between SSE and x87 registers through memory. */
+  double SinHighCopy, CosHighCopy;
 };
 
 constexpr TSinCosEntry SinCosTable[52] = {
-    {0.0L, 0x8000000000000000p-63L, 0.0, 0.0, 0.0, 0x10000000000000p-52},
-    {0xFFFD55577776A76Bp-70L, 0xFFF8000AAAA4FA51p-64L, -0x16C7353E0EEC23p-124, 0x114501D2F79AB4p-118,
-     0x1FFFAAAAEEEED5p-59, 0x1FFF000155549Fp-53},
-    {0xFFF5557777437465p-69L, 0xFFE000AAA93E9589p-64L, 0x1FC826EDA8F233p-123, 0x15DB693B25251Cp-118,
-     0x1FFEAAAEEEE86Fp-58, 0x1FFC00155527D3p-53},
-    {0xBFEE008197DD454Dp-68L, 0xFFB8035FEFCCF675p-64L, -0x1BDF46E99799DCp-123, -0x1DAB03246AF5F4p-119,
-     0x17FDC01032FBA9p-57, 0x1FF7006BFDF99Fp-53},
-    {0xFFD557776A76D5A6p-68L, 0xFF800AAA4FA69A65p-64L, -0x16D32684B695AAp-123, 0x1C3DCCA1378857p-122,
-     0x1FFAAAEEED4EDBp-57, 0x1FF0015549F4D3p-53},
-    {0x9FD658968BAAD4DCp-67L, 0xFF381A094F7B771Ap-64L, -0x1915299468B61Dp-122, 0x179906D20D2F82p-122,
-     0x13FACB12D1755Bp-56, 0x1FE7034129EF6Fp-53},
-    {0xBFB808192A8720D8p-67L, 0xFEE035FBF35CDA63p-64L, -0x1E973FFD7F2F80p-123, 0x102B535F8DB594p-119,
-     0x17F701032550E4p-56, 0x1FDC06BF7E6B9Bp-53},
-    {0xDF8DBC2B41C8EBD2p-67L, 0xFE78640074CD88F5p-64L, 0x1841DEA4CC7CA5p-122, 0x1EBC368C35611Bp-120,
-     0x1BF1B78568391Dp-56, 0x1FCF0C800E99B1p-53},
-    {0xFF5577743771AE50p-67L, 0xFE00AA93EADE9B6Dp-64L, 0x1A6A19C87E27E1p-122, 0x1E6A129DF6F18Dp-120,
-     0x1FEAAEEE86EE36p-56, 0x1FC015527D5BD3p-53},
-    {0x8F869EBD7E757522p-66L, 0xFD791131E25E97ABp-64L, 0x1ABD9A2596D28Cp-123, 0x1531ECC5D8974Bp-118,
-     0x11F0D3D7AFCEAFp-55, 0x1FAF22263C4BD3p-53},
-    {0x9F598962EB365A90p-66L, 0xFCE1A053E621438Bp-64L, -0x14CCA4C9A3782Ap-120, 0x1B5831DBA31170p-118,
-     0x13EB312C5D66CBp-55, 0x1F9C340A7CC428p-53},
-    {0xAF227E7D09379521p-66L, 0xFC3A6170F767AC73p-64L, 0x1DE7CE03B25149p-120, 0x1758F666A750E8p-118,
-     0x15E44FCFA126F3p-55, 0x1F874C2E1EECF6p-53},
-    {0xBEE0817DD795A8ADp-66L, 0xFB835EFCF670DD2Dp-64L, 0x16A1C4792F8562p-120, -0x190186DB968116p-120,
-     0x17DC102FBAF2B5p-55, 0x1F706BDF9ECE1Cp-53},
-    {0xCE9296867618919Cp-66L, 0xFABCA467FB3CB8F2p-64L, 0x10F602C44DF4FAp-120, -0x17CB07F138AE63p-119,
-     0x19D252D0CEC312p-55, 0x1F57948CFF6797p-53},
-    {0xDE37C276E30CCB38p-66L, 0xF9E63E1D9E8B6F6Fp-64L, 0x1A56A7B0CAB05Dp-121, 0x1714B5D72DAF6Dp-119,
-     0x1BC6F84EDC6199p-55, 0x1F3CC7C3B3D16Ep-53},
-    {0xEDCF0AFDAD2E7D9Ap-66L, 0xF90039843324F9B9p-64L, 0x1DF2933903E1B3p-121, 0x10105B06612DB3p-118,
-     0x1DB9E15FB5A5D0p-55, 0x1F20073086649Fp-53},
-    {0xFD5776A798ABB5D4p-66L, 0xF80AA4FBEF750BA8p-64L, 0x13BD7B8E6A3D16p-120, -0x1F0B30D1A81AC2p-118,
-     0x1FAAEED4F31577p-55, 0x1F01549F7DEEA1p-53},
-    {0x866806779B21ACC1p-65L, 0xF7058FDE0788DFC8p-64L, -0x1850649F15A3DEp-119, 0x16E3FA21E2793Dp-122,
-     0x10CD00CEF36436p-54, 0x1EE0B1FBC0F11Cp-53},
-    {0x8E1BEB2635C3B28Cp-65L, 0xF5F10A7BB77D3DFAp-64L, 0x1DBF8373FD1FF9p-122, 0x183B516AF084F0p-121,
-     0x11C37D64C6B876p-54, 0x1EBE214F76EFA8p-53},
-    {0x95C6EE21F5A4F915p-65L, 0xF4CD261D3E6C15BBp-64L, 0x14E267CB601A8Dp-119, 0x1B4E43AC318695p-119,
-     0x12B8DDC43EB49Fp-54, 0x1E99A4C3A7CD83p-53},
-    {0x9D6894BB4E9EC004p-65L, 0xF399F500C9E9FD38p-64L, 0x1EAA8243C1CD39p-122, -0x1459AA3670951Ep-118,
-     0x13AD129769D3D8p-54, 0x1E733EA0193D40p-53},
-    {0xA50064D879E90304p-65L, 0xF2578A595224DD2Ep-64L, 0x1DD35D84756416p-119, 0x1AFE8BACBE6732p-118,
-     0x14A00C9B0F3D20p-54, 0x1E4AF14B2A449Cp-53},
-    {0xAC8DE4FD17ACB97Cp-65L, 0xF105FA4D66B607A6p-64L, 0x1D2EB0FF832B91p-119, 0x1F5138109C9481p-118,
-     0x1591BC9FA2F597p-54, 0x1E20BF49ACD6C1p-53},
-    {0xB4109C51C6BFB44Fp-65L, 0xEFA559F5EC3AEC3Ap-64L, -0x12404889559C51p-121, 0x13AC0CC649E28Bp-118,
-     0x1682138A38D7F7p-54, 0x1DF4AB3EBD875Ep-53},
-    {0xBB8812ABB2109E91p-65L, 0xEE35BF5CCAC89053p-64L, 0x14A33AD124C6F3p-119, -0x1937112465962Ep-119,
-     0x17710255764214p-54, 0x1DC6B7EB995912p-53},
-    {0xC2F3D094134A4B15p-65L, 0xECB7417B8D4EE3FFp-64L, -0x1F8B250298FE0Dp-119, -0x1E42A2DFC62ADCp-119,
-     0x185E7A12826949p-54, 0x1D96E82F71A9DCp-53},
-    {0xCA535F4FAA36252Cp-65L, 0xEB29F839F201FD14p-64L, 0x18F60CBE054205p-119, -0x11B21A5F61BA56p-118,
-     0x194A6BE9F546C5p-54, 0x1D653F073E4040p-53},
-    {0xD1A648E628664F2Ep-65L, 0xE98DFC6C6BE031E6p-64L, 0x1DE3895E62666Fp-119, 0x1BA611397BA315p-121,
-     0x1A34C91CC50CCAp-54, 0x1D31BF8D8D7C06p-53},
-    {0xD8EC182990B0B4A4p-65L, 0xE7E367D2956CFB17p-64L, -0x12165CCFA8C9D7p-119, -0x12557B86AF98CCp-118,
-     0x1B1D8305321617p-54, 0x1CFC6CFA52AD9Fp-53},
-    {0xE02458BD8A05191Ap-65L, 0xE62A551594B970A7p-64L, -0x198A8160597E66p-125, 0x1C2C5750753039p-118,
-     0x1C048B17B140A3p-54, 0x1CC54AA2B2972Ep-53},
-    {0xE74E971EA528F6D0p-65L, 0xE462DFC670D421ABp-64L, 0x1BAF6928EB3FB0p-120, 0x1E8D0AC8091479p-119,
-     0x1CE9D2E3D4A51Fp-54, 0x1C8C5BF8CE1A84p-53},
-    {0xEE6A60A994E4D21Bp-65L, 0xE28D245C58BAEF72p-64L, -0x19C8F4701330CAp-119, 0x112F11955E001Ep-119,
-     0x1DCD4C15329C9Ap-54, 0x1C51A48B8B175Ep-53},
-    {0xF57743A2582F7F44p-65L, 0xE0A94032DBEA7CEEp-64L, -0x1368793604F909p-119, -0x1088989741414Ap-118,
-     0x1EAEE8744B05F0p-54, 0x1C1528065B7D50p-53},
-    {0xFC74CF3B55E4B8CFp-65L, 0xDEB7518814A7A932p-64L, -0x1ABD434BFD72F7p-120, -0x110CDDCFBD8CB0p-118,
-     0x1F8E99E76ABC97p-54, 0x1BD6EA310294F5p-53},
-    {0x81B149CE34CAA5A5p-64L, 0xDCB7777AC4207051p-64L, -0x19AF072F602B29p-120, 0x1A3CC78FADE034p-118,
-     0x10362939C69955p-53, 0x1B96EEEF58840Ep-53},
-    {0x852010F4F0800521p-64L, 0xDAA9D20860827064p-64L, 0x1BC5EC6EB0A3AAp-119, -0x10D71FB0BD50B3p-123,
-     0x10A4021E9E1001p-53, 0x1B553A410C104Ep-53},
-    {0x88868625B4E1DBB2p-64L, 0xD88E820B1526311Ep-64L, 0x18998809981129p-119, -0x154F0821F9F2B3p-119,
-     0x1110D0C4B69C3Bp-53, 0x1B11D04162A4C6p-53},
-    {0x8BE472F9776D809Bp-64L, 0xD665A937B4EF2B1Fp-64L, -0x1A8EFD1DB78538p-121, 0x1B546EB5B66229p-118,
-     0x117C8E5F2EEDB0p-53, 0x1ACCB526F69DE5p-53},
-    {0x8F39A191B2BA6123p-64L, 0xD42F6A1B9F0168CEp-64L, -0x17016C2F8A9700p-118, -0x1F9C7A1386E4DAp-121,
-     0x11E7343236574Cp-53, 0x1A85ED4373E02Dp-53},
-    {0x9285DC9BC45DD9EAp-64L, 0xD1EBE81A95EE752Ep-64L, 0x1E8122BDE672CEp-119, 0x12289AF34CB5BAp-118,
-     0x1250BB93788BBBp-53, 0x1A3D7D0352BDCFp-53},
-    {0x95C8EF544210EC0Cp-64L, 0xCF9B476C897C25C6p-64L, -0x1B8ED90B557D86p-118, -0x10062BC8B033DCp-118,
-     0x12B91DEA88421Ep-53, 0x19F368ED912F85p-53},
-    {0x9902A58A45E27BEDp-64L, 0xCD3DAD1B5328A2E4p-64L, 0x1A104AD09AD9D8p-118, 0x167E64FD3D4422p-118,
-     0x132054B148BC4Fp-53, 0x19A7B5A36A6514p-53},
-    {0x9C32CBA2B14156EFp-64L, 0xCAD33F00658FE5E8p-64L, 0x1495B13E15E647p-122, 0x1025DE079D3350p-119,
-     0x1386597456282Bp-53, 0x195A67E00CB1FDp-53},
-    {0x9F592E9B66A9CF90p-64L, 0xC85C23C26ED7B6F0p-64L, 0x1A8F1EA8F04066p-118, 0x14EF546C479297p-120,
-     0x13EB25D36CD53Ap-53, 0x190B84784DDAF7p-53},
-    {0xA2759C0E79C35582p-64L, 0xC5D882D2EE48030Cp-64L, 0x149F0CAD57D501p-118, 0x1F01F4A3A6078Dp-118,
-     0x144EB381CF386Bp-53, 0x18BB105A5DC900p-53},
-    {0xA587E23555BB0808p-64L, 0xC348846BBD363134p-64L, 0x1B40AE7198B375p-118, -0x1C007500588BB2p-118,
-     0x14B0FC46AAB761p-53, 0x1869108D77A6C6p-53},
-    {0xA88FCFEBD9A8DD48p-64L, 0xC0AC518C8B6AE711p-64L, -0x1D0C3891061DBCp-120, -0x1172170451BCD4p-118,
-     0x1511F9FD7B351Cp-53, 0x18158A31916D5Dp-53},
-    {0xAB8D34B36ACD9872p-64L, 0xBE0413F84F2A771Cp-64L, 0x10ED343EC65D7Ep-120, 0x185251AA232FD3p-118,
-     0x1571A6966D59B3p-53, 0x17C0827F09E54Fp-53},
-    {0xAE7FE0B5FC786B2Ep-64L, 0xBB4FF632A908F73Fp-64L, -0x1A6478A543AFD7p-118, -0x1F573E31A31336p-119,
-     0x15CFFC16BF8F0Dp-53, 0x1769FEC655211Fp-53},
-    {0xB167A4C90D63C424p-64L, 0xB890237D3BB3C285p-64L, 0x133D524EDF308Fp-118, -0x127AD7EB1BFA50p-118,
-     0x162CF49921AC79p-53, 0x1712046FA77678p-53},
-    {0xB44452709A597529p-64L, 0xB5C4C7D4F7DAE916p-64L, 0x1644DD950D2967p-122, -0x14E1E4CC2D396Ep-118,
-     0x16888A4E134B2Fp-53, 0x16B898FA9EFB5Dp-53},
-    {0xB715BBE205EF06F2p-64L, 0xB2EE0FEF5C65CF9Ap-64L, -0x1CA615FEB54C5Cp-118, 0x1F25C6641C45A0p-121,
-     0x16E2B77C40BDE1p-53, 0x165DC1FDEB8CBAp-53},
+    {0x0p+0, 0x0p+0, 0x1p+0, 0x0p+0, 0x0p+0, 0x1p+0},
+    {0x1.fffaaaaeeeed5p-7, -0x1.2ab639a9f0776p-63, 0x1.fff000155549fp-1, 0x1.28a28a03a5ef3p-55,
+     0x1.fffaaaaeeeed5p-7, 0x1.fff000155549fp-1},
+    {0x1.ffeaaaeeee86fp-6, -0x1.cd406fb224ae2p-60, 0x1.ffc00155527d3p-1, -0x1.3b54492d89b5bp-55,
+     0x1.ffeaaaeeee86fp-6, 0x1.ffc00155527d3p-1},
+    {0x1.7fdc01032fba9p-5, -0x1.599bdf46e997ap-59, 0x1.ff7006bfdf99fp-1, -0x1.8b3b560648d5fp-56,
+     0x1.7fdc01032fba9p-5, 0x1.ff7006bfdf99fp-1},
+    {0x1.ffaaaeeed4edbp-5, -0x1.2d16d32684b69p-59, 0x1.ff0015549f4d3p-1, 0x1.328387b99426fp-55,
+     0x1.ffaaaeeed4edbp-5, 0x1.ff0015549f4d3p-1},
+    {0x1.3facb12d1755bp-4, -0x1.921915299468bp-58, 0x1.fe7034129ef6fp-1, -0x1.cbf4337c96f97p-57,
+     0x1.3facb12d1755bp-4, 0x1.fe7034129ef6fp-1},
+    {0x1.7f701032550e4p-4, 0x1.afc2d1800501ap-60, 0x1.fdc06bf7e6b9bp-1, 0x1.31902b535f8dbp-55,
+     0x1.7f701032550e4p-4, 0x1.fdc06bf7e6b9bp-1},
+    {0x1.bf1b78568391dp-4, 0x1.e91841dea4cc8p-58, 0x1.fcf0c800e99b1p-1, 0x1.ea3d786d186acp-57,
+     0x1.bf1b78568391dp-4, 0x1.fcf0c800e99b1p-1},
+    {0x1.feaaeee86ee36p-4, -0x1.afcb2bcc6f03bp-59, 0x1.fc015527d5bd3p-1, 0x1.b68f35094efb8p-55,
+     0x1.feaaeee86ee36p-4, 0x1.fc015527d5bd3p-1},
+    {0x1.1f0d3d7afceafp-3, -0x1.6ef95099769a5p-57, 0x1.faf22263c4bd3p-1, -0x1.52ace133a2769p-58,
+     0x1.1f0d3d7afceafp-3, 0x1.faf22263c4bd3p-1},
+    {0x1.3eb312c5d66cbp-3, 0x1.47d666b66cb91p-57, 0x1.f9c340a7cc428p-1, 0x1.c5b6b063b7462p-55,
+     0x1.3eb312c5d66cbp-3, 0x1.f9c340a7cc428p-1},
+    {0x1.5e44fcfa126f3p-3, -0x1.6f443063f89b6p-57, 0x1.f874c2e1eecf6p-1, -0x1.c6514e1332b16p-55,
+     0x1.5e44fcfa126f3p-3, 0x1.f874c2e1eecf6p-1},
+    {0x1.7dc102fbaf2b5p-3, 0x1.5ab50e23c97c3p-59, 0x1.f706bdf9ece1cp-1, -0x1.698c80c36dcb4p-55,
+     0x1.7dc102fbaf2b5p-3, 0x1.f706bdf9ece1cp-1},
+    {0x1.9d252d0cec312p-3, 0x1.9c43d80b1137dp-58, 0x1.f57948cff6797p-1, 0x1.e3a0d3e03b1d4p-57,
+     0x1.9d252d0cec312p-3, 0x1.f57948cff6797p-1},
+    {0x1.bc6f84edc6199p-3, 0x1.9c1a56a7b0cabp-57, 0x1.f3cc7c3b3d16ep-1, -0x1.21a3ad28a3494p-57,
+     0x1.bc6f84edc6199p-3, 0x1.f3cc7c3b3d16ep-1},
+    {0x1.db9e15fb5a5dp-3, -0x1.32e20d6cc6fc2p-57, 0x1.f20073086649fp-1, 0x1.b940416c1984bp-56,
+     0x1.db9e15fb5a5dp-3, 0x1.f20073086649fp-1},
+    {0x1.faaeed4f31577p-3, -0x1.15d88508e32b8p-57, 0x1.f01549f7deea1p-1, 0x1.d3c1e99e5cafdp-55,
+     0x1.faaeed4f31577p-3, 0x1.f01549f7deea1p-1},
+    {0x1.0cd00cef36436p-2, -0x1.9fb0a0c93e2b4p-56, 0x1.ee0b1fbc0f11cp-1, -0x1.bfd2380bbc3b1p-59,
+     0x1.0cd00cef36436p-2, 0x1.ee0b1fbc0f11cp-1},
+    {0x1.1c37d64c6b876p-2, 0x1.46076fe0dcff4p-56, 0x1.ebe214f76efa8p-1, -0x1.02f9f12ba543ep-55,
+     0x1.1c37d64c6b876p-2, 0x1.ebe214f76efa8p-1},
+    {0x1.2b8ddc43eb49fp-2, 0x1.1553899f2d807p-57, 0x1.e99a4c3a7cd83p-1, -0x1.2264b1bc53ce8p-55,
+     0x1.2b8ddc43eb49fp-2, 0x1.e99a4c3a7cd83p-1},
+    {0x1.3ad129769d3d8p-2, 0x1.03d550487839ap-63, 0x1.e733ea0193d4p-1, -0x1.6428b3546ce13p-55,
+     0x1.3ad129769d3d8p-2, 0x1.e733ea0193d4p-1},
+    {0x1.4a00c9b0f3d2p-2, 0x1.823ba6bb08eadp-56, 0x1.e4af14b2a449cp-1, -0x1.68ca02e8a6833p-55,
+     0x1.4a00c9b0f3d2p-2, 0x1.e4af14b2a449cp-1},
+    {0x1.591bc9fa2f597p-2, 0x1.7c74bac3fe0cbp-57, 0x1.e20bf49acd6c1p-1, -0x1.660aec7ef636bp-58,
+     0x1.591bc9fa2f597p-2, 0x1.e20bf49acd6c1p-1},
+    {0x1.682138a38d7f7p-2, -0x1.d889202444aadp-56, 0x1.df4ab3ebd875ep-1, -0x1.e2d8a7e6736c4p-55,
+     0x1.682138a38d7f7p-2, 0x1.df4ab3ebd875ep-1},
+    {0x1.7710255764214p-2, -0x1.6ead7314bb6cep-57, 0x1.dc6b7eb995912p-1, 0x1.4b364776dcd35p-58,
+     0x1.7710255764214p-2, 0x1.dc6b7eb995912p-1},
+    {0x1.85e7a12826949p-2, 0x1.8a40e9b5facep-56, 0x1.d96e82f71a9dcp-1, 0x1.ff61bd5d2039dp-55,
+     0x1.85e7a12826949p-2, 0x1.d96e82f71a9dcp-1},
+    {0x1.94a6be9f546c5p-2, -0x1.69ce13e683f58p-56, 0x1.d653f073e404p-1, -0x1.76236434bec37p-55,
+     0x1.94a6be9f546c5p-2, 0x1.d653f073e404p-1},
+    {0x1.a34c91cc50ccap-2, -0x1.a310e3b50cecdp-58, 0x1.d31bf8d8d7c06p-1, 0x1.e60dd3089cbddp-56,
+     0x1.a34c91cc50ccap-2, 0x1.d31bf8d8d7c06p-1},
+    {0x1.b1d8305321617p-2, -0x1.ae242cb99f519p-56, 0x1.cfc6cfa52ad9fp-1, 0x1.8b5b5508f2a0dp-55,
+     0x1.b1d8305321617p-2, 0x1.cfc6cfa52ad9fp-1},
+    {0x1.c048b17b140a3p-2, 0x1.19fe6757e9fa7p-57, 0x1.cc54aa2b2972ep-1, 0x1.4ee162ba83a98p-57,
+     0x1.c048b17b140a3p-2, 0x1.cc54aa2b2972ep-1},
+    {0x1.ce9d2e3d4a51fp-2, -0x1.2fc8a12dae298p-57, 0x1.c8c5bf8ce1a84p-1, 0x1.ab3d1a1590123p-56,
+     0x1.ce9d2e3d4a51fp-2, 0x1.c8c5bf8ce1a84p-1},
+    {0x1.dcd4c15329c9ap-2, 0x1.0d4c6e171fd9ap-56, 0x1.c51a48b8b175ep-1, -0x1.1bbb43b9aa88p-57,
+     0x1.dcd4c15329c9ap-2, 0x1.c51a48b8b175ep-1},
+    {0x1.eaee8744b05fp-2, -0x1.789b43c9b027dp-58, 0x1.c1528065b7d5p-1, -0x1.892111312e828p-55,
+     0x1.eaee8744b05fp-2, 0x1.c1528065b7d5p-1},
+    {0x1.f8e99e76abc97p-2, 0x1.9d950af2d00a3p-58, 0x1.bd6ea310294f5p-1, 0x1.31bbcc88c109dp-56,
+     0x1.f8e99e76abc97p-2, 0x1.bd6ea310294f5p-1},
+    {0x1.0362939c69955p-1, -0x1.2d8cd78397b01p-55, 0x1.b96eeef58840ep-1, 0x1.45a3cc78fadep-58,
+     0x1.0362939c69955p-1, 0x1.b96eeef58840ep-1},
+    {0x1.0a4021e9e1001p-1, -0x1.6f643a13914f6p-55, 0x1.b553a410c104ep-1, 0x1.8ff7947027a15p-58,
+     0x1.0a4021e9e1001p-1, 0x1.b553a410c104ep-1},
+    {0x1.110d0c4b69c3bp-1, 0x1.d918998809981p-55, 0x1.b11d04162a4c6p-1, 0x1.1dd561efbc0c2p-56,
+     0x1.110d0c4b69c3bp-1, 0x1.b11d04162a4c6p-1},
+    {0x1.17c8e5f2eedbp-1, 0x1.35e57102e2488p-57, 0x1.accb526f69de5p-1, 0x1.8fb6a8dd6b6ccp-55,
+     0x1.17c8e5f2eedbp-1, 0x1.accb526f69de5p-1},
+    {0x1.1e7343236574cp-1, 0x1.22a3fa4f41d5ap-56, 0x1.a85ed4373e02dp-1, 0x1.9be06385ec792p-57,
+     0x1.1e7343236574cp-1, 0x1.a85ed4373e02dp-1},
+    {0x1.250bb93788bbbp-1, 0x1.ea3d02457bccep-56, 0x1.a3d7d0352bdcfp-1, -0x1.68dbaeca19669p-55,
+     0x1.250bb93788bbbp-1, 0x1.a3d7d0352bdcfp-1},
+    {0x1.2b91dea88421ep-1, -0x1.fa371db216abp-55, 0x1.9f368ed912f85p-1, -0x1.1d200c5791606p-55,
+     0x1.2b91dea88421ep-1, 0x1.9f368ed912f85p-1},
+    {0x1.32054b148bc4fp-1, 0x1.f6b42095a135bp-55, 0x1.9a7b5a36a6514p-1, 0x1.722cfcc9fa7a9p-55,
+     0x1.32054b148bc4fp-1, 0x1.9a7b5a36a6514p-1},
+    {0x1.386597456282bp-1, -0x1.10fada93b07a8p-56, 0x1.95a67e00cb1fdp-1, -0x1.0befda21f862dp-55,
+     0x1.386597456282bp-1, 0x1.95a67e00cb1fdp-1},
+    {0x1.3eb25d36cd53ap-1, -0x1.be570e1570fcp-58, 0x1.90b84784ddaf7p-1, -0x1.0feb10ab93b87p-56,
+     0x1.3eb25d36cd53ap-1, 0x1.90b84784ddaf7p-1},
+    {0x1.44eb381cf386bp-1, -0x1.3ed6c1e6a5505p-55, 0x1.8bb105a5dc9p-1, 0x1.863e03e9474c1p-55,
+     0x1.44eb381cf386bp-1, 0x1.8bb105a5dc9p-1},
+    {0x1.4b0fc46aab761p-1, 0x1.0da05738cc59cp-61, 0x1.869108d77a6c6p-1, 0x1.338ffe2bfe9ddp-56,
+     0x1.4b0fc46aab761p-1, 0x1.869108d77a6c6p-1},
+    {0x1.511f9fd7b351cp-1, -0x1.5c0e861c48831p-55, 0x1.8158a31916d5dp-1, -0x1.de8b90b8228dep-57,
+     0x1.511f9fd7b351cp-1, 0x1.8158a31916d5dp-1},
+    {0x1.571a6966d59b3p-1, 0x1.c843b4d0fb197p-58, 0x1.7c0827f09e54fp-1, -0x1.c73d6d72aee68p-57,
+     0x1.571a6966d59b3p-1, 0x1.7c0827f09e54fp-1},
+    {0x1.5cffc16bf8f0dp-1, 0x1.96cb370eb578ap-55, 0x1.769fec655211fp-1, -0x1.827d5cf8c68c5p-57,
+     0x1.5cffc16bf8f0dp-1, 0x1.769fec655211fp-1},
+    {0x1.62cf49921ac79p-1, -0x1.edd9855b6241ap-55, 0x1.712046fa77678p-1, 0x1.425b0a5029c81p-55,
+     0x1.62cf49921ac79p-1, 0x1.712046fa77678p-1},
+    {0x1.6888a4e134b2fp-1, -0x1.6b7d37644d5e6p-55, 0x1.6b898fa9efb5dp-1, 0x1.15ac786ccf4b2p-56,
+     0x1.6888a4e134b2fp-1, 0x1.6b898fa9efb5dp-1},
+    {0x1.6e2b77c40bde1p-1, -0x1.0e729857fad53p-56, 0x1.65dc1fdeb8cbap-1, -0x1.97c1b47337c77p-58,
+     0x1.6e2b77c40bde1p-1, 0x1.65dc1fdeb8cbap-1},
 };
 
-// pi/2 as P1 + P2 + P3: P1 and P2 have 40 significant bits each, so K * P1 and
-// K * P2 are exact for integers K below 2^24.
-constexpr Extended PiOver2Part1 = 0xC90FDAA221000000p-63L;
-constexpr Extended PiOver2Part2 = 0xD18469898C000000p-104L;
-constexpr Extended PiOver2Part3 = 0xC51701B839A25205p-144L;
-constexpr Extended TwoOverPi = 0xA2F9836E4E44152Ap-64L;
-constexpr Extended PiOver4 = 0xC90FDAA22168C235p-64L;
+// pi/2 as P1 + P2 + P3 (P3 rounded to double, 133 bits in all): P1 and P2
+// have 40 significant bits each, so K * P1 and K * P2 are exact for integers K
+// below 2^24.
+constexpr double PiOver2Part1 = 0xC90FDAA221000000p-63;
+constexpr double PiOver2Part2 = 0xD18469898C000000p-104;
+constexpr double PiOver2Part3 = 0xC51701B839A25205p-144;
+constexpr double TwoOverPi = 0.63661977236758134;
+// Slightly below pi/4: arguments up to it need no reduction.
+constexpr double PiOver4 = 0.78539816339744828;
 // Adding and subtracting it rounds a value below 2^62 in magnitude to an integer.
-constexpr Extended RoundingShift = 0xC000000000000000p0L;
+constexpr double RoundingShift = 0x1.8p63;
+// The same to a multiple of 1/64, for values below 2^56.
+constexpr double TableShift = 0x1.8p57;
 // Above it the reduction below loses precision: the C library takes over.
-constexpr Extended ReductionLimit = 1048576.0L;
+constexpr double ReductionLimit = 1048576.0;
 // A reduced argument this small may have lost bits to cancellation.
-constexpr Extended SmallestReduced = 0x8000000000000000p-93L;
+constexpr double SmallestReduced = 0x1p-30;
 
 /* For 0 <= T <= pi/4 plus a rounding error and a tiny Low: T = j / 64 + D with
    |D| <= 1/128, and sin(a + D) = sin a + cos a * D + sin a * (cos D - 1) +
    cos a * (sin D - D), cos(a + D) = cos a - sin a * D + cos a * (cos D - 1) -
    sin a * (sin D - D). The first two terms are computed in extended
-   precision; the others are below 2^-14 of the result, so double precision is
-   plenty for them, and their series end where the next term falls below
-   2^-70 of the result. */
+   precision; the others are below 2^-14 of the result, so they are computed
+   in double precision (SSE registers, shorter latencies than x87 ones), and
+   their series end where the next term falls below 2^-70 of the result. */
 struct TKernelParts {
   const TSinCosEntry *E;
   Extended D;
-  double d, SinDMinusD, CosDMinus1;
+  double d, z;
+  /* (sin D - D) / D^3 and (cos D - 1) / D^2. */
+  double SinSeries, CosSeries;
 };
 
-[[gnu::always_inline]] inline TKernelParts KernelParts(Extended T)
+/* The parts for the entry E and D (d: D rounded to double). */
+[[gnu::always_inline]] inline TKernelParts KernelParts(const TSinCosEntry *E, Extended D, double d)
 {
   TKernelParts P;
-  const auto J = static_cast<int>(static_cast<double>(T) * 64.0 + 0.5);
-  P.E = &SinCosTable[J];
-  P.D = T - static_cast<Extended>(J) * 0.015625L; // exact
-  P.d = static_cast<double>(P.D);
-  const double z = P.d * P.d;
-  P.SinDMinusD = P.d * z * (-1.0 / 6 + z * (1.0 / 120 + z * (-1.0 / 5040)));
-  P.CosDMinus1 = z * (-0.5 + z * (1.0 / 24 + z * (-1.0 / 720)));
+  P.E = E;
+  P.D = D;
+  P.d = d;
+  P.z = d * d;
+  const double z2 = P.z * P.z;
+  P.SinSeries = (-1.0 / 6 + P.z * (1.0 / 120)) + z2 * (-1.0 / 5040);
+  P.CosSeries = (-0.5 + P.z * (1.0 / 24)) + z2 * (-1.0 / 720);
   return P;
 }
 
-/* sin(T + Low). */
-[[gnu::always_inline]] inline Extended SinKernel(Extended T, double Low)
+/* The parts for T, reduced in x87 registers. */
+[[gnu::always_inline]] inline TKernelParts KernelParts(Extended T)
 {
-  const TKernelParts P = KernelParts(T);
-  const TSinCosEntry &E = *P.E;
-  const double Small =
-      E.SinLow + E.CosLow * P.d + E.CosDouble * (P.SinDMinusD + Low) + E.SinDouble * P.CosDMinus1;
-  return E.Sin + (E.Cos * P.D + static_cast<Extended>(Small));
+  const Extended Rounded = (T + TableShift) - TableShift;
+  const Extended D = T - Rounded; // exact
+  return KernelParts(&SinCosTable[static_cast<int>(static_cast<double>(Rounded) * 64.0)], D,
+                     static_cast<double>(D));
 }
 
-/* cos(T + Low). */
-[[gnu::always_inline]] inline Extended CosKernel(Extended T, double Low)
+/* The x87 extended format: a 64-bit significand M with its leading bit, then
+   the sign and the 15-bit exponent E biased by 16383: |X| = M * 2^(E - 16446). */
+static_assert(std::numeric_limits<Extended>::digits == 64 &&
+              std::numeric_limits<Extended>::max_exponent == 16384 &&
+              std::endian::native == std::endian::little);
+struct TExtendedBits {
+  std::uint64_t M;
+  int E;
+  bool Negative;
+};
+
+[[gnu::always_inline]] inline TExtendedBits BitsOf(const Extended &X)
 {
-  const TKernelParts P = KernelParts(T);
+  TExtendedBits B;
+  std::uint16_t SignAndExponent;
+  std::memcpy(&B.M, &X, sizeof B.M);
+  std::memcpy(&SignAndExponent, reinterpret_cast<const unsigned char *>(&X) + 8, sizeof SignAndExponent);
+  B.E = SignAndExponent & 0x7FFF;
+  B.Negative = (SignAndExponent & 0x8000) != 0;
+  return B;
+}
+
+// The exponents of 2^-7 and of 2^-1: the integer reduction below handles
+// 2^-7 <= |X| <= PiOver4.
+constexpr int LowestTableExponent = 16383 - 7;
+constexpr int HighestTableExponent = 16383 - 1;
+// PiOver4's significand (its exponent is the highest above).
+constexpr std::uint64_t PiOver4Significand = 0xC90FDAA22168C000u;
+static_assert(static_cast<Extended>(PiOver4Significand) * 0x1p-64L == PiOver4);
+// 2^(E - 16446) for E = LowestTableExponent .. HighestTableExponent.
+constexpr double SignificandUnits[] = {0x1p-70, 0x1p-69, 0x1p-68, 0x1p-67, 0x1p-66, 0x1p-65, 0x1p-64};
+// The same for the x87 side (see TSinCosEntry).
+constexpr double SignificandUnitsCopy[] = {0x1p-70, 0x1p-69, 0x1p-68, 0x1p-67, 0x1p-66, 0x1p-65, 0x1p-64};
+
+[[gnu::always_inline]] inline bool ReducibleAsInteger(const TExtendedBits &B)
+{
+  return B.E >= LowestTableExponent &&
+         (B.E < HighestTableExponent || (B.E == HighestTableExponent && B.M <= PiOver4Significand));
+}
+
+/* The parts for |X| when ReducibleAsInteger: the table index and D come from
+   integer operations on the significand, with no 80-bit load and no chain of
+   x87 roundings before the lookup. */
+[[gnu::always_inline]] inline TKernelParts KernelParts(const TExtendedBits &B)
+{
+  // |X| * 64 = M / 2^Shift, Shift in 58 .. 64; J is it rounded (computed without overflow).
+  const int Shift = 16440 - B.E;
+  const std::uint64_t J = ((B.M >> (Shift - 1)) + 1) >> 1;
+  // D = |X| - J / 64 = Dm * 2^(E - 16446) exactly; |Dm| <= 2^(Shift - 1) fits (wrapping shift for 64).
+  const auto Dm = static_cast<std::int64_t>(B.M - ((J << (Shift - 1)) << 1));
+  const int Index = B.E - LowestTableExponent;
+  return KernelParts(&SinCosTable[J], static_cast<Extended>(Dm) * SignificandUnitsCopy[Index],
+                     static_cast<double>(Dm) * SignificandUnits[Index]);
+}
+
+/* sin(a + D + Low), Low taken as zero unless WithLow. */
+template <bool WithLow> [[gnu::always_inline]] inline Extended SinKernel(const TKernelParts &P, double Low)
+{
   const TSinCosEntry &E = *P.E;
-  const double Small =
-      E.CosLow - E.SinLow * P.d - E.SinDouble * (P.SinDMinusD + Low) + E.CosDouble * P.CosDMinus1;
-  return E.Cos + (static_cast<Extended>(Small) - E.Sin * P.D);
+  double Small = E.SinLow + E.CosLow * P.d;
+  if constexpr (WithLow)
+    Small += E.CosHighCopy * Low;
+  Small = (Small + (E.SinHighCopy * P.z) * P.CosSeries) + (E.CosHighCopy * (P.d * P.z)) * P.SinSeries;
+  return E.SinHigh + (E.CosHigh * P.D + Small);
+}
+
+/* cos(a + D + Low), Low taken as zero unless WithLow. */
+template <bool WithLow> [[gnu::always_inline]] inline Extended CosKernel(const TKernelParts &P, double Low)
+{
+  const TSinCosEntry &E = *P.E;
+  double Small = E.CosLow - E.SinLow * P.d;
+  if constexpr (WithLow)
+    Small -= E.SinHighCopy * Low;
+  Small = (Small + (E.CosHighCopy * P.z) * P.CosSeries) - (E.SinHighCopy * (P.d * P.z)) * P.SinSeries;
+  return E.CosHigh + (Small - E.SinHigh * P.D);
 }
 
 /* Sine (Quadrant 0), cosine (1), minus sine (2) or minus cosine (3) of R + Low, |R| <= pi/4 (plus rounding).
  */
-Extended QuadrantValue(Extended R, double Low, unsigned Quadrant)
+[[gnu::always_inline]] inline Extended QuadrantValue(Extended R, double Low, unsigned Quadrant)
 {
   const bool Negative = R < 0;
   const Extended T = Negative ? -R : R;
   const double TLow = Negative ? -Low : Low;
   Extended V;
   if (Quadrant & 1)
-    V = CosKernel(T, TLow); // cosine is even
+    V = CosKernel<true>(KernelParts(T), TLow); // cosine is even
   else {
-    V = SinKernel(T, TLow);
+    V = SinKernel<true>(KernelParts(T), TLow);
     if (Negative) // sine is odd
       V = -V;
   }
@@ -200,7 +284,7 @@ Extended QuadrantValue(Extended R, double Low, unsigned Quadrant)
 }
 
 /* X reduced to R + Low = X - K * pi/2 with |R| <= pi/4; false when the C library should compute instead. */
-bool Reduce(Extended X, Extended &R, double &Low, unsigned &Quadrant)
+[[gnu::always_inline]] inline bool Reduce(Extended X, Extended &R, double &Low, unsigned &Quadrant)
 {
   if (!(std::fabs(X) < ReductionLimit))
     return false; // large, infinite or NaN
@@ -218,12 +302,19 @@ bool Reduce(Extended X, Extended &R, double &Low, unsigned &Quadrant)
 
 } // namespace
 
-Extended SinExtended(Extended X)
+Extended SinExtended(const Extended &X)
 {
-  if (std::fabs(X) <= PiOver4) {
+  const TExtendedBits B = BitsOf(X);
+  if (ReducibleAsInteger(B)) {
+    const Extended V = SinKernel<false>(KernelParts(B), 0.0);
+    return B.Negative ? -V : V;
+  }
+  const Extended T = std::fabs(X);
+  if (T <= PiOver4) {
     if (X == 0)
       return X; // keeps the sign of zero
-    return X < 0 ? -SinKernel(-X, 0.0) : SinKernel(X, 0.0);
+    const Extended V = SinKernel<false>(KernelParts(T), 0.0);
+    return B.Negative ? -V : V;
   }
   Extended R;
   double Low;
@@ -233,10 +324,14 @@ Extended SinExtended(Extended X)
   return QuadrantValue(R, Low, Quadrant);
 }
 
-Extended CosExtended(Extended X)
+Extended CosExtended(const Extended &X)
 {
-  if (std::fabs(X) <= PiOver4)
-    return CosKernel(std::fabs(X), 0.0);
+  const TExtendedBits B = BitsOf(X);
+  if (ReducibleAsInteger(B))
+    return CosKernel<false>(KernelParts(B), 0.0);
+  const Extended T = std::fabs(X);
+  if (T <= PiOver4)
+    return CosKernel<false>(KernelParts(T), 0.0);
   Extended R;
   double Low;
   unsigned Quadrant;

@@ -9,7 +9,9 @@
 
 namespace zelmar {
 
-Extended SinExtended(Extended X);
-Extended CosExtended(Extended X);
+/* The argument by reference: a value kept in memory (a script variable) is
+   read in place and not copied through the 80-bit argument slot. */
+Extended SinExtended(const Extended &X);
+Extended CosExtended(const Extended &X);
 
 } // namespace zelmar

@@ -237,10 +237,15 @@ void TZelScriptFunction::CheckArguments()
 
 TZelScriptValue *TZelScriptFunction::Evaluate()
 {
-  if (FFloatKernel) {
-    static_cast<TZelScriptFloat *>(FLastResult)->SetValue(EvaluateFloat());
+  if (FFloatCode) {
+    static_cast<TZelScriptFloat *>(FLastResult)->SetValue(FFloatCode(*this));
     return FLastResult;
   }
+  return EvaluateThroughHandler();
+}
+
+TZelScriptValue *TZelScriptFunction::EvaluateThroughHandler()
+{
   const std::size_t N = FArguments.size();
   const int E = FData->EagerArgumentsCount;
   const std::size_t Eager = E == -1 ? N : std::min(N, std::size_t(E));
@@ -271,6 +276,184 @@ TZelScriptValue *TZelScriptFunction::Evaluate()
   return FLastResult;
 }
 
+// The float kernels' routines. Values stay in x87 registers between the
+// operations; what costs is moving an 80-bit value through memory (many times
+// an addition on current processors), which happens only where a register
+// must survive a call. So a routine reads variables in place, computes a
+// call operand before loading a variable operand, and calls unary functions
+// with the variable's own storage. The operations are the handlers' own, in
+// the same order, so both give the same bits.
+struct TFloatCodes {
+  using TOperand = TZelScriptFunction::TFloatOperand;
+  using TCode = TZelScriptFunction::TFloatCode;
+  using TOperation = TZelScriptFloatKernel::TOperation;
+  /* okPair: a call of + - * / on two float values, computed in place by its caller. */
+  enum TKind { okFloat, okInteger, okCall, okPair };
+
+  template <TOperation Operation> [[gnu::always_inline]] static Extended Apply(Extended X, Extended Y)
+  {
+    if constexpr (Operation == TZelScriptFloatKernel::foAdd)
+      return X + Y;
+    else if constexpr (Operation == TZelScriptFloatKernel::foSubtract)
+      return X - Y;
+    else if constexpr (Operation == TZelScriptFloatKernel::foMultiply)
+      return X * Y;
+    else
+      return X / Y;
+  }
+
+  template <TKind Kind> [[gnu::always_inline]] static Extended Get(const TOperand &O)
+  {
+    if constexpr (Kind == okFloat)
+      return *O.Float;
+    else if constexpr (Kind == okInteger)
+      return static_cast<Extended>(O.Integer->Value());
+    else if constexpr (Kind == okCall)
+      return O.Function->FFloatCode(*O.Function);
+    else {
+      const TZelScriptFunction &Pair = *O.Function;
+      const TOperand *P = Pair.FFloatOperands.data();
+      switch (Pair.FFloatKernel->Operation) {
+      case TZelScriptFloatKernel::foAdd:
+        return Apply<TZelScriptFloatKernel::foAdd>(*P[0].Float, *P[1].Float);
+      case TZelScriptFloatKernel::foSubtract:
+        return Apply<TZelScriptFloatKernel::foSubtract>(*P[0].Float, *P[1].Float);
+      case TZelScriptFloatKernel::foMultiply:
+        return Apply<TZelScriptFloatKernel::foMultiply>(*P[0].Float, *P[1].Float);
+      default:
+        return Apply<TZelScriptFloatKernel::foDivide>(*P[0].Float, *P[1].Float);
+      }
+    }
+  }
+  static Extended Get(const TOperand &O)
+  {
+    if (O.Float)
+      return *O.Float;
+    if (O.Integer)
+      return static_cast<Extended>(O.Integer->Value());
+    return O.Function->FFloatCode(*O.Function);
+  }
+
+  template <TOperation Operation, TKind Kind0, TKind Kind1> static Extended Binary(TZelScriptFunction &F)
+  {
+    const TOperand *O = F.FFloatOperands.data();
+    if constexpr (Kind1 == okCall && Kind0 != okCall) {
+      const Extended Y = Get<Kind1>(O[1]);
+      return Apply<Operation>(Get<Kind0>(O[0]), Y);
+    } else {
+      const Extended X = Get<Kind0>(O[0]);
+      return Apply<Operation>(X, Get<Kind1>(O[1]));
+    }
+  }
+
+  template <TOperation Operation> static Extended Nary(TZelScriptFunction &F)
+  {
+    const TOperand *O = F.FFloatOperands.data();
+    const std::size_t N = F.FFloatOperands.size();
+    Extended V = Get(O[0]);
+    for (std::size_t i = 1; i < N; i++)
+      V = Apply<Operation>(V, Get(O[i]));
+    return V;
+  }
+
+  template <TKind Kind> static Extended Unary(TZelScriptFunction &F)
+  {
+    const TOperand &O = F.FFloatOperands[0];
+    if constexpr (Kind == okFloat)
+      return F.FFloatKernel->Unary(*O.Float);
+    else {
+      const Extended X = Get<Kind>(O);
+      return F.FFloatKernel->Unary(X);
+    }
+  }
+
+  static Extended Compute(TZelScriptFunction &F)
+  {
+    const std::size_t N = F.FFloatOperands.size();
+    Extended *Values = F.FFloatArguments.data();
+    for (std::size_t i = 0; i < N; i++)
+      Values[i] = Get(F.FFloatOperands[i]);
+    return F.FFloatKernel->Compute(Values, N);
+  }
+
+  static bool IsPair(TCode Code)
+  {
+    return Code == &Binary<TZelScriptFloatKernel::foAdd, okFloat, okFloat> ||
+           Code == &Binary<TZelScriptFloatKernel::foSubtract, okFloat, okFloat> ||
+           Code == &Binary<TZelScriptFloatKernel::foMultiply, okFloat, okFloat> ||
+           Code == &Binary<TZelScriptFloatKernel::foDivide, okFloat, okFloat>;
+  }
+  static TKind KindOf(const TOperand &O)
+  {
+    if (O.Float)
+      return okFloat;
+    if (O.Integer)
+      return okInteger;
+    return IsPair(O.Function->FFloatCode) ? okPair : okCall;
+  }
+
+  /* Code<Kind>() for the given kind. */
+  template <template <TKind> class TPick> static TCode ForKind(TKind Kind)
+  {
+    switch (Kind) {
+    case okFloat:
+      return TPick<okFloat>::Code();
+    case okInteger:
+      return TPick<okInteger>::Code();
+    case okPair:
+      return TPick<okPair>::Code();
+    case okCall:
+      break;
+    }
+    return TPick<okCall>::Code();
+  }
+  template <TKind Kind> struct TUnaryPick {
+    static TCode Code() { return &Unary<Kind>; }
+  };
+  template <TOperation Operation, TKind Kind1> struct TBinaryPick {
+    template <TKind Kind0> struct TFirst {
+      static TCode Code() { return &Binary<Operation, Kind0, Kind1>; }
+    };
+  };
+  template <TOperation Operation> static TCode ArithmeticFor(std::span<const TOperand> Operands)
+  {
+    if (Operands.size() != 2)
+      return &Nary<Operation>;
+    const TKind Kind0 = KindOf(Operands[0]);
+    switch (KindOf(Operands[1])) {
+    case okFloat:
+      return ForKind<TBinaryPick<Operation, okFloat>::template TFirst>(Kind0);
+    case okInteger:
+      return ForKind<TBinaryPick<Operation, okInteger>::template TFirst>(Kind0);
+    case okPair:
+      return ForKind<TBinaryPick<Operation, okPair>::template TFirst>(Kind0);
+    case okCall:
+      break;
+    }
+    return ForKind<TBinaryPick<Operation, okCall>::template TFirst>(Kind0);
+  }
+
+  /* The routine for Kernel on Operands. */
+  static TCode For(const TZelScriptFloatKernel &Kernel, std::span<const TOperand> Operands)
+  {
+    switch (Kernel.Operation) {
+    case TZelScriptFloatKernel::foUnary:
+      return ForKind<TUnaryPick>(KindOf(Operands[0]));
+    case TZelScriptFloatKernel::foAdd:
+      return ArithmeticFor<TZelScriptFloatKernel::foAdd>(Operands);
+    case TZelScriptFloatKernel::foSubtract:
+      return ArithmeticFor<TZelScriptFloatKernel::foSubtract>(Operands);
+    case TZelScriptFloatKernel::foMultiply:
+      return ArithmeticFor<TZelScriptFloatKernel::foMultiply>(Operands);
+    case TZelScriptFloatKernel::foDivide:
+      return ArithmeticFor<TZelScriptFloatKernel::foDivide>(Operands);
+    case TZelScriptFloatKernel::foCompute:
+      break;
+    }
+    return &Compute;
+  }
+};
+
 void TZelScriptFunction::SetUpFloatKernel(const TZelScriptRegisteredHandler &Handler)
 {
   FFloatKernelChecked = true;
@@ -290,10 +473,12 @@ void TZelScriptFunction::SetUpFloatKernel(const TZelScriptRegisteredHandler &Han
   for (TZelScriptExpression *A : FArguments) {
     // Exactly these classes: a parameter may be bound to another kind next time.
     const TClassInfo *C = &A->ClassInfo();
-    if (C == &FloatClass || C == &IntegerClass)
-      Operands.push_back({static_cast<TZelScriptValue *>(A), nullptr, C == &IntegerClass});
-    else if (auto *F = dynamic_cast<TZelScriptFunction *>(A); F && F->FFloatKernel)
-      Operands.push_back({nullptr, F, false});
+    if (C == &FloatClass)
+      Operands.push_back({&static_cast<TZelScriptFloat *>(A)->Value(), nullptr, nullptr});
+    else if (C == &IntegerClass)
+      Operands.push_back({nullptr, static_cast<TZelScriptInteger *>(A), nullptr});
+    else if (auto *F = dynamic_cast<TZelScriptFunction *>(A); F && F->FFloatCode)
+      Operands.push_back({nullptr, nullptr, F});
     else
       return;
   }
@@ -301,54 +486,7 @@ void TZelScriptFunction::SetUpFloatKernel(const TZelScriptRegisteredHandler &Han
   if (Kernel->Operation == TZelScriptFloatKernel::foCompute)
     FFloatArguments.assign(N, 0.0L);
   FFloatKernel = Kernel;
-}
-
-inline Extended TZelScriptFunction::FloatOperand(std::size_t Index)
-{
-  const TFloatOperand &O = FFloatOperands[Index];
-  if (O.Function)
-    return O.Function->EvaluateFloat();
-  if (O.IsInteger)
-    return static_cast<Extended>(static_cast<TZelScriptInteger *>(O.Value)->Value());
-  return static_cast<TZelScriptFloat *>(O.Value)->Value();
-}
-
-Extended TZelScriptFunction::EvaluateFloat()
-{
-  // The four arithmetic operations stay in registers; the same order and
-  // rounding as their handlers.
-  const std::size_t N = FFloatOperands.size();
-  Extended V;
-  switch (FFloatKernel->Operation) {
-  case TZelScriptFloatKernel::foUnary:
-    return FFloatKernel->Unary(FloatOperand(0));
-  case TZelScriptFloatKernel::foAdd:
-    V = FloatOperand(0);
-    for (std::size_t i = 1; i < N; i++)
-      V += FloatOperand(i);
-    return V;
-  case TZelScriptFloatKernel::foSubtract:
-    V = FloatOperand(0);
-    for (std::size_t i = 1; i < N; i++)
-      V -= FloatOperand(i);
-    return V;
-  case TZelScriptFloatKernel::foMultiply:
-    V = FloatOperand(0);
-    for (std::size_t i = 1; i < N; i++)
-      V *= FloatOperand(i);
-    return V;
-  case TZelScriptFloatKernel::foDivide:
-    V = FloatOperand(0);
-    for (std::size_t i = 1; i < N; i++)
-      V /= FloatOperand(i);
-    return V;
-  case TZelScriptFloatKernel::foCompute:
-    break;
-  }
-  Extended *Values = FFloatArguments.data();
-  for (std::size_t i = 0; i < N; i++)
-    Values[i] = FloatOperand(i);
-  return FFloatKernel->Compute(Values, N);
+  FFloatCode = TFloatCodes::For(*Kernel, FFloatOperands);
 }
 
 TZelScriptRegisteredHandler *TZelScriptFunction::SearchHandler()

@@ -70,7 +70,7 @@ struct TZelScriptFloatKernel {
   };
   TOperation Operation = foCompute;
   Extended (*Compute)(const Extended *Arguments, std::size_t Count) = nullptr;
-  Extended (*Unary)(Extended Argument) = nullptr;
+  Extended (*Unary)(const Extended &Argument) = nullptr;
 };
 struct TZelScriptFunctionHandler {
   TZelScriptHandlerCode Code = nullptr;
@@ -199,21 +199,25 @@ protected:
 
 private:
   void CheckArguments();
+  /* Evaluate when the call has no float kernel routine (kept apart: the fast
+     path then saves no registers). */
+  TZelScriptValue *EvaluateThroughHandler();
   /* The registry search through both caches (with promotion); raises when nothing matches. */
   TZelScriptRegisteredHandler *SearchHandler();
   /* After the first evaluation: uses Handler's float kernel from now on when
      the arguments allow it (their classes cannot change afterwards). */
   void SetUpFloatKernel(const TZelScriptRegisteredHandler &Handler);
-  /* The value through the float kernels, touching no result object. */
-  Extended EvaluateFloat();
-  Extended FloatOperand(std::size_t Index);
 
-  /* One argument of a call computed by its float kernel: a float or integer value, or such a call. */
+  /* One argument of a call computed by its float kernel: a float value's
+     number, an integer value, or such a call (exactly one is set). */
   struct TFloatOperand {
-    TZelScriptValue *Value;
+    const Extended *Float;
+    const TZelScriptInteger *Integer;
     TZelScriptFunction *Function;
-    bool IsInteger;
   };
+  /* Computes a call through its float kernel, touching no result object. */
+  using TFloatCode = Extended (*)(TZelScriptFunction &Function);
+  friend struct TFloatCodes;
 
   const TClassInfo *FClass;
   const TZelScriptFunctionClassData *FData;
@@ -227,6 +231,8 @@ private:
   TZelScriptSearchArgumentClassesCache FFloatHandlerCache;
   bool FFloatKernelChecked = false;
   const TZelScriptFloatKernel *FFloatKernel = nullptr;
+  /* Set together with FFloatKernel: the routine for this kernel and these operand kinds. */
+  TFloatCode FFloatCode = nullptr;
   std::vector<TFloatOperand> FFloatOperands;
   std::vector<Extended> FFloatArguments;
 };

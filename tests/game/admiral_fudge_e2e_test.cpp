@@ -154,18 +154,19 @@ TEST_F(TGameRun, AutoplayOnTheFirstLevelEndsWithItsVerdictAndRepeatsItself)
 
 TEST_F(TGameRun, TitleScreenAndPlayfieldMidWave)
 {
-  // The title: the program quits by itself after 120 frames.
+  // The title: the program quits by itself after 1000 frames.
   {
     const std::string Log = Temp.File("title.log");
     auto Game = std::async(std::launch::async, [&] {
       return RunProcess(ADMIRAL_FUDGE_PATH, {"--log-file", Log}, "",
-                        GameEnv(Server.Name, {"ADML_SEED=1", "ADML_FRAMETIME=0.1", "ADML_QUITAFTER=12"}),
+                        GameEnv(Server.Name, {"ADML_SEED=1", "ADML_FRAMETIME=0.1", "ADML_QUITAFTER=100"}),
                         Temp.Path());
     });
     ASSERT_TRUE(WaitForLog(Log, "Loaded configuration", 60s));
-    std::this_thread::sleep_for(1500ms);
+    // On a loaded machine the first frames come late: capture until the menu shows.
     const std::string File = ArtifactDir + "/admiral_fudge_title.png";
-    const std::unique_ptr<TZelmarImage> Shot = Capture(Server.Name, File);
+    const std::unique_ptr<TZelmarImage> Shot = CaptureWhen(
+        Server.Name, File, Game, [](const TZelmarImage &S) { return Near(PixelAt(S, 500, 330), 0x47804c); });
     EXPECT_EQ(Game.get().ExitStatus, 0);
     ASSERT_NE(Shot, nullptr);
     ASSERT_EQ(Shot->Width(), 1280u);
@@ -186,7 +187,8 @@ TEST_F(TGameRun, TitleScreenAndPlayfieldMidWave)
     ASSERT_TRUE(WaitForLog(Log, "AutoPlay: Wave 1:", 60s));
     std::this_thread::sleep_for(4s); // the first mice on the path
     const std::string File = ArtifactDir + "/admiral_fudge_wave.png";
-    const std::unique_ptr<TZelmarImage> Shot = Capture(Server.Name, File);
+    const std::unique_ptr<TZelmarImage> Shot = CaptureWhen(
+        Server.Name, File, Game, [](const TZelmarImage &S) { return Near(PixelAt(S, 30, 620), 0x548a4c); });
     EXPECT_EQ(Game.get().ExitStatus, 0);
     ASSERT_NE(Shot, nullptr);
     // No title menu any more, the floor in full colour.

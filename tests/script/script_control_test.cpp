@@ -6,6 +6,7 @@
 
 #include "engine/base/limits.h"
 #include "engine/script/script_core_functions.h"
+#include "engine/script/script_float_math.h"
 #include "script/script_test_support.h"
 #include "support/test_env.h"
 
@@ -153,6 +154,66 @@ TEST(ScriptPrograms, ExecuteFunction)
       EXPECT_EQ(static_cast<TZelScriptParameterValue *>(Param)->Value(), nullptr);
   EXPECT_EQ(MessageOf<EZelScriptError>([&] { P->Functions[0]->Body->Execute(); }),
             "ZelmarScript parameter \"x\" is not bound");
+}
+
+TEST(ScriptControl, BudgetEndsLoopsOverCompiledFloatCalls)
+{
+  // Bodies computed through the float kernels still count every iteration.
+  TLimitsGuard Guard;
+  TZelScriptFloat X(true), A(true, 1.5L), B(true, 0.5L);
+  X.SetName("x");
+  A.SetName("a");
+  B.SetName("b");
+  TZelScriptValue *Vars[] = {&X, &A, &B};
+  TZelScriptExpressionOwner E =
+      ParseExpression("x := 0; while(x < 1000000000, x := x + a * b - sin(b))", Vars);
+  Limits().ScriptMaxLoopIterations = 1000;
+  for (int Round = 0; Round < 2; Round++)
+    EXPECT_EQ(MessageOf<EZelScriptLimitError>([&] { E->Execute(); }),
+              "ZelmarScript execution exceeded 1000 loop iterations");
+  Limits().ScriptMaxLoopIterations = std::numeric_limits<Int64>::max();
+  Limits().ScriptMaxExecuteSeconds = 0.05;
+  EXPECT_EQ(MessageOf<EZelScriptLimitError>([&] { E->Execute(); }),
+            "ZelmarScript execution exceeded 0.05 seconds");
+}
+
+TEST(ScriptPrograms, ParameterKindsChangeBetweenCalls)
+{
+  // A parameter bound to an integer, then a float, then an integer again: every
+  // call site drops what it cached for the other kind.
+  TZelScriptFloat R(true);
+  R.SetName("r");
+  TZelScriptValue *Vars[] = {&R};
+  std::unique_ptr<TZelScriptProgram> P = ParseProgram("function f(x) r := x * 2 + sin(x) + 1\n"
+                                                      "function g(x) r := x div 2",
+                                                      Vars);
+  TZelScriptInteger Five(true, 5), Nine(true, 9);
+  TZelScriptFloat Quarter(true, 0.25L);
+  TZelScriptString Text(true, "a");
+  TZelScriptValue *IntegerArgument[] = {&Five}, *FloatArgument[] = {&Quarter}, *StringArgument[] = {&Text};
+  for (int Round = 0; Round < 3; Round++) {
+    P->ExecuteFunction("f", IntegerArgument, false);
+    EXPECT_EQ(R.Value(), 11 + SinExtended(5.0L));
+    P->ExecuteFunction("f", FloatArgument, false);
+    EXPECT_EQ(R.Value(), 0.5L + SinExtended(0.25L) + 1);
+  }
+  Quarter.SetValue(2.5L);
+  P->ExecuteFunction("f", FloatArgument, false);
+  EXPECT_EQ(R.Value(), 5 + SinExtended(2.5L) + 1);
+  EXPECT_EQ(MessageOf<EZelScriptFunctionNoHandler>([&] { P->ExecuteFunction("f", StringArgument, false); }),
+            "Function \"multiply (*)\" is not defined for this combination of arguments: (TZelScriptString, "
+            "TZelScriptFloat)");
+  P->ExecuteFunction("f", IntegerArgument, false);
+  EXPECT_EQ(R.Value(), 11 + SinExtended(5.0L));
+
+  TZelScriptValue *NineArgument[] = {&Nine};
+  P->ExecuteFunction("g", NineArgument, false);
+  EXPECT_EQ(R.Value(), 4);
+  EXPECT_EQ(MessageOf<EZelScriptFunctionNoHandler>([&] { P->ExecuteFunction("g", FloatArgument, false); }),
+            "Function \"int division (div)\" is not defined for this combination of arguments: "
+            "(TZelScriptFloat, TZelScriptFloat)");
+  P->ExecuteFunction("g", NineArgument, false);
+  EXPECT_EQ(R.Value(), 4);
 }
 
 TEST(ScriptPrograms, EnvironmentReachesEveryExpression)

@@ -283,6 +283,87 @@ TEST(ScriptHandlers, RepeatedFloatEvaluationMatchesTheFirst)
   EXPECT_NO_THROW(Reused->Execute());
 }
 
+TEST(ScriptHandlers, FloatCodesMatchTheHandlersForEveryOperandKind)
+{
+  // Float and integer variables, integer constants, calls of + - * / on two
+  // float variables (computed in place by their caller) and other calls, on
+  // either side; the result must be the bits of a fresh tree's first evaluation.
+  TZelScriptFloat A(true), B(true), C(true);
+  TZelScriptInteger N(true);
+  A.SetName("a");
+  B.SetName("b");
+  C.SetName("c");
+  N.SetName("n");
+  TZelScriptValue *Vars[] = {&A, &B, &C, &N};
+  const char *Texts[] = {
+      "a * b",
+      "a - b",
+      "a / b",
+      "a + b",
+      "(a + b) * (a - b)",
+      "a / b - c * a",
+      "sin(a * b)",
+      "cos(a - c) / b",
+      "n - a * b",
+      "a * b - n",
+      "n / a",
+      "a / n",
+      "2 - a",
+      "a - 2",
+      "(a / b) / (c / a)",
+      "a - sin(b)",
+      "sin(b) - a",
+      "n - sin(b)",
+      "sin(b) / n",
+      "sin(a) * cos(b)",
+      "a * b * c * n",
+      "a * b + c * a + b / c",
+      "-(a * b)",
+      "sqrt(abs(a / c))",
+      "max(a * b, c, n)",
+      "lerp(a / b, c - a, n * c)",
+      "(a * b) ^ 2",
+      "(a * b) % (c + 1)",
+  };
+  struct TCase {
+    Extended A, B, C;
+    Int64 N;
+  };
+  const TCase Cases[] = {{1.5L, 2.5L, 0.25L, 3},
+                         {-7.25L, 1e3L, 12.5L, -4},
+                         {0.1L, 3, 1e-300L, 7},
+                         {1e-30L, -1e30L, 77, 10},
+                         {2.75L, 3.5L, 1e5L, 1 << 30}};
+  for (const char *Text : Texts) {
+    TZelScriptExpressionOwner Reused = ParseExpression(Text, Vars);
+    for (const TCase &Case : Cases) {
+      A.SetValue(Case.A);
+      B.SetValue(Case.B);
+      C.SetValue(Case.C);
+      N.SetValue(Case.N);
+      // Outcomes as text (value or error) and, for floats, the exact bits.
+      auto Outcome = [](TZelScriptExpression &E, Extended &Bits) {
+        try {
+          TZelScriptValue *V = E.Execute();
+          if (auto F = dynamic_cast<TZelScriptFloat *>(V))
+            Bits = F->Value();
+          return DescribeScriptValue(V);
+        } catch (const EZelScriptError &Error) {
+          return Error.ClassName() + ": " + Error.Message();
+        }
+      };
+      TZelScriptExpressionOwner Fresh = ParseExpression(Text, Vars);
+      Extended Expected = 0;
+      const std::string ExpectedText = Outcome(*Fresh, Expected);
+      for (int Round = 0; Round < 2; Round++) {
+        Extended Got = 0;
+        EXPECT_EQ(Outcome(*Reused, Got), ExpectedText) << Text << " a=" << Case.A;
+        EXPECT_EQ(Got, Expected) << Text << " a=" << Case.A;
+      }
+    }
+  }
+}
+
 TEST(ScriptHandlers, ResultKindChangesDoNotOverwriteBorrowedValues)
 {
   FunctionHandlers().RegisterHandler({&Switch}, TZelScriptTestSwitch::StaticClassInfo(),
