@@ -66,6 +66,10 @@ struct TZelmarLimits {
   Integer DesignMaxNestedLoads = 16;
   /* Components created by one design load, nested loads included. */
   Integer DesignMaxComponents = 100000;
+  /* Levels of JSON nesting in an IFC JSON document, and of objects in objects while reading it. */
+  Integer IfcMaxNestingDepth = 500;
+  /* Entities (placeholders included) created by reading one IFC JSON document. */
+  Integer IfcMaxEntities = 2000000;
 
   // Tiled maps ---------------------------------------------------------------
 

@@ -36,6 +36,7 @@ const std::vector<TCommand> &Commands()
        &RunThemeImages},
       {"ui", "render a JSON design of controls offscreen (render DESIGN.json OUT.png [WxH])", &RunUi},
       {"video", "show a video (info URL) or write its frames as PNG files (frames URL OUTDIR)", &RunVideo},
+      {"ifc", "show an IFC JSON model (info FILE) or read and write it again (roundtrip IN OUT)", &RunIfc},
       {"tiled", "show a Tiled map: orientation, sizes, tilesets and layers (info MAP.tmx)", &RunTiled},
       {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow},
   };

@@ -48,6 +48,7 @@ int RunUi(const TArgs &Args);
 int RunVideo(const TArgs &Args);
 int RunWindow(const TArgs &Args);
 int RunFont(const TArgs &Args);
+int RunIfc(const TArgs &Args);
 int RunTiled(const TArgs &Args);
 
 } // namespace zelmar::tool
