@@ -24,19 +24,10 @@ ZELMAR_DEFINE_SCRIPT_FUNCTION(TZelScriptHermiteTenseSpline, "hermite_tense_splin
 
 namespace {
 
-template <class T> bool IsInstanceOf(const TObject *Object)
-{
-  return dynamic_cast<const T *>(Object) != nullptr;
-}
-template <class T> TObject *CreateValue(TObject *)
-{
-  return new T(false);
-}
-
 #define ZELMAR_SCRIPT_ARRAY_CLASS(List, Name)                                                                \
   constinit TClassInfo List##ArrayClass(Name, &detail::ZelScriptValueClass,                                  \
-                                        &CreateValue<TZelScriptArray<List>>,                                 \
-                                        &IsInstanceOf<TZelScriptArray<List>>);
+                                        &detail::CreateValue<TZelScriptArray<List>>,                         \
+                                        &detail::IsInstanceOf<TZelScriptArray<List>>);
 ZELMAR_SCRIPT_ARRAY_CLASS(TInt32List, "TZelScriptInt32Array")
 ZELMAR_SCRIPT_ARRAY_CLASS(TSingleList, "TZelScriptSingleArray")
 ZELMAR_SCRIPT_ARRAY_CLASS(TDoubleList, "TZelScriptDoubleArray")

@@ -16,16 +16,6 @@ namespace zelmar {
 
 namespace {
 
-template <class T> bool IsInstanceOf(const TObject *Object)
-{
-  return dynamic_cast<const T *>(Object) != nullptr;
-}
-
-template <class T> TObject *CreateValue(TObject *)
-{
-  return new T(false);
-}
-
 // The running execution's budget. Main thread only, like the rest of the language.
 struct TBudget {
   int Depth = 0;
@@ -39,20 +29,24 @@ constinit TBudget Budget;
 
 namespace detail {
 constinit TClassInfo ZelScriptExpressionClass("TZelScriptExpression", nullptr, nullptr,
-                                              &IsInstanceOf<TZelScriptExpression>);
+                                              &detail::IsInstanceOf<TZelScriptExpression>);
 constinit TClassInfo ZelScriptValueClass("TZelScriptValue", &ZelScriptExpressionClass, nullptr,
-                                         &IsInstanceOf<TZelScriptValue>);
+                                         &detail::IsInstanceOf<TZelScriptValue>);
 constinit TClassInfo ZelScriptParameterValueClass("TZelScriptParameterValue", &ZelScriptValueClass,
-                                                  &CreateValue<TZelScriptParameterValue>,
-                                                  &IsInstanceOf<TZelScriptParameterValue>);
+                                                  &detail::CreateValue<TZelScriptParameterValue>,
+                                                  &detail::IsInstanceOf<TZelScriptParameterValue>);
 constinit TClassInfo ZelScriptIntegerClass("TZelScriptInteger", &ZelScriptValueClass,
-                                           &CreateValue<TZelScriptInteger>, &IsInstanceOf<TZelScriptInteger>);
+                                           &detail::CreateValue<TZelScriptInteger>,
+                                           &detail::IsInstanceOf<TZelScriptInteger>);
 constinit TClassInfo ZelScriptFloatClass("TZelScriptFloat", &ZelScriptValueClass,
-                                         &CreateValue<TZelScriptFloat>, &IsInstanceOf<TZelScriptFloat>);
+                                         &detail::CreateValue<TZelScriptFloat>,
+                                         &detail::IsInstanceOf<TZelScriptFloat>);
 constinit TClassInfo ZelScriptBooleanClass("TZelScriptBoolean", &ZelScriptValueClass,
-                                           &CreateValue<TZelScriptBoolean>, &IsInstanceOf<TZelScriptBoolean>);
+                                           &detail::CreateValue<TZelScriptBoolean>,
+                                           &detail::IsInstanceOf<TZelScriptBoolean>);
 constinit TClassInfo ZelScriptStringClass("TZelScriptString", &ZelScriptValueClass,
-                                          &CreateValue<TZelScriptString>, &IsInstanceOf<TZelScriptString>);
+                                          &detail::CreateValue<TZelScriptString>,
+                                          &detail::IsInstanceOf<TZelScriptString>);
 } // namespace detail
 
 TZelScriptMessage ScriptMessageHandler = nullptr;

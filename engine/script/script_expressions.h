@@ -36,6 +36,16 @@ extern constinit TClassInfo ZelScriptIntegerClass;
 extern constinit TClassInfo ZelScriptFloatClass;
 extern constinit TClassInfo ZelScriptBooleanClass;
 extern constinit TClassInfo ZelScriptStringClass;
+
+// The class-reference hooks of a script value class T (constructed with T(false)).
+template <class T> bool IsInstanceOf(const TObject *Object)
+{
+  return dynamic_cast<const T *>(Object) != nullptr;
+}
+template <class T> TObject *CreateValue(TObject *)
+{
+  return new T(false);
+}
 } // namespace detail
 
 /* Per-program data shared by its expressions. */

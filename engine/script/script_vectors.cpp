@@ -35,35 +35,36 @@ ZELMAR_DEFINE_SCRIPT_FUNCTION(TZelScriptMatrixGetCount, "matrix_get_count", null
 
 namespace {
 
-template <class T> bool IsInstanceOf(const TObject *Object)
-{
-  return dynamic_cast<const T *>(Object) != nullptr;
-}
-template <class T> TObject *CreateValue(TObject *)
-{
-  return new T(false);
-}
-
 constinit TClassInfo Vec2fClass("TZelScriptVec2f", &detail::ZelScriptValueClass,
-                                &CreateValue<TZelScriptVec2f>, &IsInstanceOf<TZelScriptVec2f>);
+                                &detail::CreateValue<TZelScriptVec2f>,
+                                &detail::IsInstanceOf<TZelScriptVec2f>);
 constinit TClassInfo Vec3fClass("TZelScriptVec3f", &detail::ZelScriptValueClass,
-                                &CreateValue<TZelScriptVec3f>, &IsInstanceOf<TZelScriptVec3f>);
+                                &detail::CreateValue<TZelScriptVec3f>,
+                                &detail::IsInstanceOf<TZelScriptVec3f>);
 constinit TClassInfo Vec4fClass("TZelScriptVec4f", &detail::ZelScriptValueClass,
-                                &CreateValue<TZelScriptVec4f>, &IsInstanceOf<TZelScriptVec4f>);
+                                &detail::CreateValue<TZelScriptVec4f>,
+                                &detail::IsInstanceOf<TZelScriptVec4f>);
 constinit TClassInfo Vec2dClass("TZelScriptVec2d", &detail::ZelScriptValueClass,
-                                &CreateValue<TZelScriptVec2d>, &IsInstanceOf<TZelScriptVec2d>);
+                                &detail::CreateValue<TZelScriptVec2d>,
+                                &detail::IsInstanceOf<TZelScriptVec2d>);
 constinit TClassInfo Vec3dClass("TZelScriptVec3d", &detail::ZelScriptValueClass,
-                                &CreateValue<TZelScriptVec3d>, &IsInstanceOf<TZelScriptVec3d>);
+                                &detail::CreateValue<TZelScriptVec3d>,
+                                &detail::IsInstanceOf<TZelScriptVec3d>);
 constinit TClassInfo Vec4dClass("TZelScriptVec4d", &detail::ZelScriptValueClass,
-                                &CreateValue<TZelScriptVec4d>, &IsInstanceOf<TZelScriptVec4d>);
+                                &detail::CreateValue<TZelScriptVec4d>,
+                                &detail::IsInstanceOf<TZelScriptVec4d>);
 constinit TClassInfo Matrix3fClass("TZelScriptMatrix3f", &detail::ZelScriptValueClass,
-                                   &CreateValue<TZelScriptMatrix3f>, &IsInstanceOf<TZelScriptMatrix3f>);
+                                   &detail::CreateValue<TZelScriptMatrix3f>,
+                                   &detail::IsInstanceOf<TZelScriptMatrix3f>);
 constinit TClassInfo Matrix4fClass("TZelScriptMatrix4f", &detail::ZelScriptValueClass,
-                                   &CreateValue<TZelScriptMatrix4f>, &IsInstanceOf<TZelScriptMatrix4f>);
+                                   &detail::CreateValue<TZelScriptMatrix4f>,
+                                   &detail::IsInstanceOf<TZelScriptMatrix4f>);
 constinit TClassInfo Matrix3dClass("TZelScriptMatrix3d", &detail::ZelScriptValueClass,
-                                   &CreateValue<TZelScriptMatrix3d>, &IsInstanceOf<TZelScriptMatrix3d>);
+                                   &detail::CreateValue<TZelScriptMatrix3d>,
+                                   &detail::IsInstanceOf<TZelScriptMatrix3d>);
 constinit TClassInfo Matrix4dClass("TZelScriptMatrix4d", &detail::ZelScriptValueClass,
-                                   &CreateValue<TZelScriptMatrix4d>, &IsInstanceOf<TZelScriptMatrix4d>);
+                                   &detail::CreateValue<TZelScriptMatrix4d>,
+                                   &detail::IsInstanceOf<TZelScriptMatrix4d>);
 
 using TArgs = std::span<TZelScriptValue *const>;
 
