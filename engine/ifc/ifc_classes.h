@@ -3385,8 +3385,8 @@ class TIfcProperty : public TIfcPersistent {
 public:
   const std::string &Name() const { return FName; }
   void SetName(const std::string &Value) override { FName = Value; }
-  const std::string &Specification() const { return FSpecification; }
-  void SetSpecification(const std::string &Value) { FSpecification = Value; }
+  const std::string &Description() const { return FDescription; }
+  void SetDescription(const std::string &Value) { FDescription = Value; }
   TIfcGenericList<TIfcPropertySet> *PartOfPset() const { return FPartOfPset.get(); }
   /* Replaces the items with those of Value (nullptr: clears). */
   void SetPartOfPset(TIfcGenericList<TIfcPropertySet> *Value);
@@ -3399,13 +3399,10 @@ public:
     return FPropertyDependsOn.get();
   }
   TIfcComplexPropertyList *PartOfComplex() const { return FPartOfComplex.get(); }
-  /* Another name of Specification. */
-  const std::string &Description() const { return FSpecification; }
-  void SetDescription(const std::string &Value) { FSpecification = Value; }
 
 protected:
   std::string FName;
-  std::string FSpecification;
+  std::string FDescription;
   std::unique_ptr<TIfcGenericList<TIfcPropertySet>> FPartOfPset;
   std::unique_ptr<TIfcGenericList<TIfcPropertyDependencyRelationship>> FPropertyForDependance;
   std::unique_ptr<TIfcGenericList<TIfcPropertyDependencyRelationship>> FPropertyDependsOn;

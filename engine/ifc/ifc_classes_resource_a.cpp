@@ -1801,8 +1801,7 @@ TIfcProperty::~TIfcProperty() = default;
 void TIfcProperty::Publish(TPublishedTable &T)
 {
   IfcPublishString(T, "Name", IfcField(&TIfcProperty::FName));
-  IfcPublishString(T, "Specification", IfcField(&TIfcProperty::FSpecification));
-  IfcPublishString(T, "Description", IfcField(&TIfcProperty::FSpecification));
+  IfcPublishString(T, "Description", IfcField(&TIfcProperty::FDescription));
   IfcPublishContainer(T, "PartOfPset", IfcField(&TIfcProperty::FPartOfPset), "TObjectList<TIfcPropertySet>",
                       true);
   IfcPublishContainer(T, "PropertyForDependance", IfcField(&TIfcProperty::FPropertyForDependance),

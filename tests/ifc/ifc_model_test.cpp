@@ -133,10 +133,10 @@ TEST(IfcModel, DefaultsAndRepublishedProperties)
   EXPECT_EQ(Wall.FindProperty("Name")->Kind, tkAString);
   EXPECT_EQ(Wall.FindProperty("Tag")->Kind, tkAString);
   EXPECT_EQ(TIfcCartesianPoint::StaticClassInfo().FindProperty("Tag")->Kind, tkInt64);
-  // Specification and Description reach one field.
+  // The published Description reaches the property's field.
   auto *Prop = new TIfcPropertySingleValue(&File);
   PropertySetString(Prop, TIfcPropertySingleValue::StaticClassInfo().FindProperty("Description"), "d");
-  EXPECT_EQ(Prop->Specification(), "d");
+  EXPECT_EQ(Prop->Description(), "d");
   // Tessellated items publish LayerAssignment as a list.
   EXPECT_EQ(TIfcPolygonalFaceSet::StaticClassInfo().FindProperty("LayerAssignment")->TypeName,
             "TIfcPresentationLayerAssignmentList");
