@@ -150,8 +150,7 @@ void TViewPlay::DrawStars(Integer Count, Single X, Single Y, Single Size)
 void TViewPlay::RenderScreens()
 {
   UpdateViewFit();
-  // The panel colour under everything, to the window's edges: a clear costs GL
-  // far less than a rectangle that size.
+  // The panel colour under everything, to the window's edges.
   CanvasClear(ColorPanel);
   RenderPlayfield();
   if (Menu == mmNone || Menu == mmPause) {
