@@ -154,16 +154,19 @@ TEST_F(ProfilerTest, LogSummaryOnlyForLongMeasurements)
 {
   TZelmarProfiler &p = Profiler();
   p.SetEnabled(true);
-  p.Stop(p.Start("Short"), true, true); // real time only: far below the threshold
-  EXPECT_EQ(RecentLogLineCount(), 0);
+  const auto Short = p.Start("Short");
+  p.Stop(Short, true, true);
+  // Real time only: far below the threshold, unless the thread was preempted in between.
+  const Integer Logged = Short.Time->Time > 0.01 ? 1 : 0;
+  EXPECT_EQ(RecentLogLineCount(), Logged);
   p.Stop(Aged(p.Start("Long"), 0.02), true, true);
-  ASSERT_EQ(RecentLogLineCount(), 1);
+  ASSERT_EQ(RecentLogLineCount(), Logged + 1);
   EXPECT_EQ(Shape(RecentLogLine(0)),
             "-------------------- Long begin\n9.99 [9.99] - Long\n-------------------- Long end\n");
   p.Stop(Aged(p.Start("Any"), 0.001), true, false);
-  EXPECT_EQ(RecentLogLineCount(), 2);
+  EXPECT_EQ(RecentLogLineCount(), Logged + 2);
   p.Stop(Aged(p.Start("Quiet"), 1), false, false);
-  EXPECT_EQ(RecentLogLineCount(), 2);
+  EXPECT_EQ(RecentLogLineCount(), Logged + 2);
 }
 
 // Frame profiler ---------------------------------------------------------------

@@ -340,12 +340,14 @@ TEST(MaterialProperties, ImageUrlsAreRewritten)
     TLogCapture Log;
     EXPECT_EQ(ProcessImageUrl(Url), C.Expected) << C.Rule << " scale " << C.Scale;
     EXPECT_EQ(ProcessImageUrl("zelmar-data:/other/wall.png"), "zelmar-data:/other/wall.png");
-    if (!C.Log.empty())
+    if (!C.Log.empty()) {
       EXPECT_EQ(Log.CountLines(C.Log), 1) << Log.LogText();
-    if (C.Warning.empty())
+    }
+    if (C.Warning.empty()) {
       EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
-    else
+    } else {
       EXPECT_EQ(Log.CountWarnings(C.Warning), 1) << Log.WarningText();
+    }
   }
   // Freed rules leave image loading alone.
   TGpuState Gpu(true, {}, 2);
