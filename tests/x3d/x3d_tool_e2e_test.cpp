@@ -53,6 +53,10 @@ TEST(X3DTool, ListsNodeClassesWithFields)
   EXPECT_EQ(R.ExitStatus, 0) << R.Error;
   EXPECT_EQ(R.Output, "Switch TSwitchNode_1 < TAbstractChildNode containerField=children\n"
                       "  field SFNode inputOutput metadata NULL\n"
+                      "WorldInfo TWorldInfoNode < TAbstractInfoNode containerField=children\n"
+                      "  field SFNode inputOutput metadata NULL\n"
+                      "  field MFString initializeOnly info []\n"
+                      "  field SFString initializeOnly title \"\"\n"
                       "Switch TSwitchNode < TAbstractGroupingNode containerField=children\n"
                       "  field SFNode inputOutput metadata NULL\n"
                       "  field MFNode inputOutput children []\n"
@@ -62,11 +66,7 @@ TEST(X3DTool, ListsNodeClassesWithFields)
                       "  field SFBool inputOutput bboxDisplay FALSE\n"
                       "  field SFInt32 inputOutput whichChoice -1\n"
                       "  event MFNode inputOnly addChildren\n"
-                      "  event MFNode inputOnly removeChildren\n"
-                      "WorldInfo TWorldInfoNode < TAbstractInfoNode containerField=children\n"
-                      "  field SFNode inputOutput metadata NULL\n"
-                      "  field MFString initializeOnly info []\n"
-                      "  field SFString initializeOnly title \"\"\n");
+                      "  event MFNode inputOnly removeChildren\n");
 
   // Every registered class, one header line each, in registration order.
   const TProcessResult All = RunProcess(ZelmarToolPath(), {"x3d", "nodes"});
