@@ -158,7 +158,6 @@ protected:
 /* "X3DInfoNode". */
 class TAbstractInfoNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractInfoNode, TAbstractChildNode)
-public:
 };
 
 /* No type name of its own (answers "X3DChildNode"). */
@@ -228,7 +227,6 @@ protected:
 /* No type name of its own (answers "X3DInterpolatorNode"). */
 class TAbstractCommonInterpolatorNode : public TAbstractInterpolatorNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractCommonInterpolatorNode, TAbstractInterpolatorNode)
-public:
 };
 
 /* "X3DCubicBezierInterpolator". */
@@ -323,7 +321,6 @@ public:
 /* "X3DNetworkSensorNode". */
 class TAbstractNetworkSensorNode : public TAbstractSensorNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractNetworkSensorNode, TAbstractSensorNode)
-public:
 };
 
 /* "X3DPointingDeviceSensorNode". */
@@ -523,7 +520,6 @@ protected:
 /* "X3DTriggerNode". */
 class TAbstractTriggerNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractTriggerNode, TAbstractChildNode)
-public:
 };
 
 /* "X3DMetadataNode". */

@@ -11,10 +11,6 @@ namespace {
 const char *const ShaderLanguageNames[] = {"", "CG", "GLSL", "HLSL"};
 } // namespace
 
-namespace {
-const char *const AlphaChannelNames[] = {"AUTO", "NONE", "TEST", "BLENDING"};
-} // namespace
-
 ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractAppearanceChildNode, TAbstractNode, "X3DAppearanceChildNode")
 ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractMaterialNode, TAbstractAppearanceChildNode, "X3DMaterialNode")
 ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractOneSidedMaterialNode, TAbstractMaterialNode,
@@ -147,9 +143,19 @@ void TAbstractTextureNode::CreateFieldsAndEvents()
   SetDefaultContainerField("texture");
 }
 
+TAlphaChannel TAbstractTextureNode::AlphaChannelData() const
+{
+  return acNone;
+}
+
 std::string TAbstractTextureNode::TextureDescription() const
 {
   return X3DType();
+}
+
+TAlphaChannel TAbstractTextureNode::AlphaChannelFinal() const
+{
+  return AlphaChannelData();
 }
 
 void TAbstractSingleTextureNode::CreateFieldsAndEvents()
@@ -159,7 +165,7 @@ void TAbstractSingleTextureNode::CreateFieldsAndEvents()
   FdEffects = AddField(new TMFNode(this, false, "effects", {TEffectNode::StaticClass()}), chEverything);
   FdCrossOrigin = AddField(new TSFString(this, false, "crossOrigin", ""), chNone);
   FdAlphaChannel =
-      AddField(new TSFStringEnum(this, false, "alphaChannel", AlphaChannelNames, 0), chVisibleVRML1State);
+      AddField(new TSFStringEnum(this, false, "alphaChannel", AlphaToString, 0), chVisibleVRML1State);
 }
 
 std::string TAbstractSingleTextureNode::Description() const
@@ -203,6 +209,12 @@ void TAbstractSingleTextureNode::ListUsedExtensions(TZelmarStringList &List) con
   ListExtensionField(List, *FdEffects);
   ListExtensionField(List, *FdCrossOrigin);
   ListExtensionField(List, *FdAlphaChannel);
+}
+
+TAlphaChannel TAbstractSingleTextureNode::AlphaChannelFinal() const
+{
+  const TAutoAlphaChannel Result = AlphaChannel();
+  return Result != acAuto ? Result : AlphaChannelData();
 }
 
 void TAbstractTexture2DNode::CreateFieldsAndEvents()

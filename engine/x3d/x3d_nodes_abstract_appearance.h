@@ -32,7 +32,6 @@ enum TShaderLanguage { slDefault, slCG, slGLSL, slHLSL };
 /* "X3DAppearanceChildNode". */
 class TAbstractAppearanceChildNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractAppearanceChildNode, TAbstractNode)
-public:
 };
 
 /* "X3DMaterialNode". */
@@ -102,8 +101,12 @@ protected:
 class TAbstractTextureNode : public TAbstractAppearanceChildNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractTextureNode, TAbstractAppearanceChildNode)
 public:
+  /* The alpha channel detected from the loaded data; acNone here. */
+  virtual TAlphaChannel AlphaChannelData() const;
   /* Text naming the texture's source for messages; the node's type here. */
   virtual std::string TextureDescription() const;
+  /* The alpha channel to use; AlphaChannelData here. */
+  virtual TAlphaChannel AlphaChannelFinal() const;
 
 protected:
   void CreateFieldsAndEvents() override;
@@ -133,6 +136,8 @@ public:
   TAutoAlphaChannel AlphaChannel() const;
   void SetAlphaChannel(TAutoAlphaChannel Value);
   void ListUsedExtensions(TZelmarStringList &List) const override;
+  /* The alphaChannel field unless it is "AUTO", else AlphaChannelData. */
+  TAlphaChannel AlphaChannelFinal() const override;
 
 protected:
   void CreateFieldsAndEvents() override;
@@ -141,7 +146,6 @@ protected:
 /* "X3DEnvironmentTextureNode". */
 class TAbstractEnvironmentTextureNode : public TAbstractSingleTextureNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractEnvironmentTextureNode, TAbstractSingleTextureNode)
-public:
 };
 
 /* "X3DTexture2DNode". */
@@ -223,7 +227,6 @@ protected:
 /* "X3DAppearanceNode". */
 class TAbstractAppearanceNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractAppearanceNode, TAbstractNode)
-public:
 };
 
 } // namespace zelmar

@@ -185,6 +185,8 @@ TMFInt32 *TAbstractGeometryNode::CoordIndexField() const
   return nullptr;
 }
 
+void TAbstractGeometryNode::CoordPolygons(TX3DGraphTraverseState &, const TPolygonHandler &) {}
+
 bool TAbstractGeometryNode::InternalTexCoord(TX3DGraphTraverseState &, TX3DNode *&TexCoord)
 {
   TexCoord = nullptr;

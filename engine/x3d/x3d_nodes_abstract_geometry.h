@@ -43,13 +43,17 @@ class TAbstractGeometryNode;
 class TAbstractNormalNode;
 class TAbstractTextureCoordinateNode;
 
+/* Told one polygon: positions in the index list of a node that has one, else coordinate
+   numbers, in the order the face runs (valid during the call only). */
+using TPolygonHandler = TDelegate<void(std::span<const Cardinal> Polygon)>;
+
 /* The mode field of colour nodes ("REPLACE", "MODULATE"). */
 enum TColorMode { cmReplace, cmModulate };
 
 /* "X3DFontStyleNode". */
 class TAbstractFontStyleNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractFontStyleNode, TAbstractNode)
-public:
+
 protected:
   void CreateFieldsAndEvents() override;
 };
@@ -57,7 +61,6 @@ protected:
 /* "X3DGeometricPropertyNode". */
 class TAbstractGeometricPropertyNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractGeometricPropertyNode, TAbstractNode)
-public:
 };
 
 /* "X3DColorNode". */
@@ -87,7 +90,7 @@ protected:
 /* "X3DNormalNode". */
 class TAbstractNormalNode : public TAbstractGeometricPropertyNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractNormalNode, TAbstractGeometricPropertyNode)
-public:
+
 protected:
   void CreateFieldsAndEvents() override;
 };
@@ -95,7 +98,7 @@ protected:
 /* "X3DTextureCoordinateNode". */
 class TAbstractTextureCoordinateNode : public TAbstractGeometricPropertyNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractTextureCoordinateNode, TAbstractGeometricPropertyNode)
-public:
+
 protected:
   void CreateFieldsAndEvents() override;
 };
@@ -155,6 +158,9 @@ public:
   virtual TSFNode *TangentField() const;
   /* The index field ("coordIndex", "index"), or null (here). */
   virtual TMFInt32 *CoordIndexField() const;
+  /* Calls PolygonHandler once per polygon of the coordinates, with the polygon's positions
+     in order; nothing here. */
+  virtual void CoordPolygons(TX3DGraphTraverseState &State, const TPolygonHandler &PolygonHandler);
   /* The texture coordinate node in force; false here (no texture coordinates). */
   virtual bool InternalTexCoord(TX3DGraphTraverseState &State, TX3DNode *&TexCoord);
   /* The field holding the texture coordinate node, or null (here). */
@@ -251,7 +257,6 @@ protected:
 /* "X3DParametricGeometryNode". */
 class TAbstractParametricGeometryNode : public TAbstractGeometryNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractParametricGeometryNode, TAbstractGeometryNode)
-public:
 };
 
 /* "X3DNurbsSurfaceGeometryNode". */

@@ -182,7 +182,6 @@ protected:
 /* "X3DPointLightNode". */
 class TAbstractPointLightNode : public TAbstractPositionalLightNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractPointLightNode, TAbstractPositionalLightNode)
-public:
 };
 
 } // namespace zelmar

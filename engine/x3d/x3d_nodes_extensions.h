@@ -20,151 +20,126 @@ namespace zelmar {
 /* "CommonSurfaceShader". */
 class TCommonSurfaceShaderNode : public TAbstractShaderNode {
   ZELMAR_X3D_NODE_CLASS(TCommonSurfaceShaderNode, TAbstractShaderNode)
-public:
 };
 
 /* "GeneratedShadowMap". */
 class TGeneratedShadowMapNode : public TAbstractSingleTextureNode {
   ZELMAR_X3D_NODE_CLASS(TGeneratedShadowMapNode, TAbstractSingleTextureNode)
-public:
 };
 
 /* "RenderedTexture". */
 class TRenderedTextureNode : public TAbstractSingleTextureNode {
   ZELMAR_X3D_NODE_CLASS(TRenderedTextureNode, TAbstractSingleTextureNode)
-public:
 };
 
 /* "ShaderTexture". */
 class TShaderTextureNode : public TAbstractSingleTextureNode {
   ZELMAR_X3D_NODE_CLASS(TShaderTextureNode, TAbstractSingleTextureNode)
-public:
 };
 
 /* "BlendMode". */
 class TBlendModeNode : public TAbstractAppearanceChildNode {
   ZELMAR_X3D_NODE_CLASS(TBlendModeNode, TAbstractAppearanceChildNode)
-public:
 };
 
 /* "BrennAppearance". */
 class TBrennAppearanceNode : public TAppearanceNode {
   ZELMAR_X3D_NODE_CLASS(TBrennAppearanceNode, TAppearanceNode)
-public:
 };
 
 /* "ImageBackground". */
 class TImageBackgroundNode : public TAbstractBackgroundNode {
   ZELMAR_X3D_NODE_CLASS(TImageBackgroundNode, TAbstractBackgroundNode)
-public:
 };
 
 /* "Environment". */
 class TEnvironmentNode : public TAbstractBindableNode {
   ZELMAR_X3D_NODE_CLASS(TEnvironmentNode, TAbstractBindableNode)
-public:
 };
 
 /* "BrennNavigationInfo". */
 class TBrennNavigationInfoNode : public TNavigationInfoNode {
   ZELMAR_X3D_NODE_CLASS(TBrennNavigationInfoNode, TNavigationInfoNode)
-public:
 };
 
 /* "MatrixTransform". */
 class TMatrixTransformNode : public TAbstractGroupingNode {
   ZELMAR_X3D_NODE_CLASS(TMatrixTransformNode, TAbstractGroupingNode)
-public:
 };
 
 /* "BrennInline". */
 class TBrennInlineNode : public TInlineNode {
   ZELMAR_X3D_NODE_CLASS(TBrennInlineNode, TInlineNode)
-public:
 };
 
 /* "OrientationInterpolator2D"; interpolates SFRotation values. */
 class TOrientationInterpolator2DNode : public TAbstractCommonInterpolatorNode {
   ZELMAR_X3D_NODE_CLASS(TOrientationInterpolator2DNode, TAbstractCommonInterpolatorNode)
-public:
 };
 
 /* "Converter". */
 class TConverterNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TConverterNode, TAbstractChildNode)
-public:
 };
 
 /* "Effect". */
 class TEffectNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TEffectNode, TAbstractChildNode)
-public:
 };
 
 /* "Logger". */
 class TLoggerNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TLoggerNode, TAbstractChildNode)
-public:
 };
 
 /* "ScreenEffect". */
 class TScreenEffectNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TScreenEffectNode, TAbstractChildNode)
-public:
 };
 
 /* "Skin". */
 class TSkinNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TSkinNode, TAbstractChildNode)
-public:
 };
 
 /* "Toggler". */
 class TTogglerNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TTogglerNode, TAbstractChildNode)
-public:
 };
 
 /* "ProjectedTextureCoordinate". */
 class TProjectedTextureCoordinateNode : public TAbstractSingleTextureCoordinateNode {
   ZELMAR_X3D_NODE_CLASS(TProjectedTextureCoordinateNode, TAbstractSingleTextureCoordinateNode)
-public:
 };
 
 /* "MultiGeneratedTextureCoordinate". */
 class TMultiGeneratedTextureCoordinateNode : public TMultiTextureCoordinateNode {
   ZELMAR_X3D_NODE_CLASS(TMultiGeneratedTextureCoordinateNode, TMultiTextureCoordinateNode)
-public:
 };
 
 /* "Plane". */
 class TPlaneNode : public TAbstractGeometryNode {
   ZELMAR_X3D_NODE_CLASS(TPlaneNode, TAbstractGeometryNode)
-public:
 };
 
 /* "Teapot". */
 class TTeapotNode : public TAbstractGeometryNode {
   ZELMAR_X3D_NODE_CLASS(TTeapotNode, TAbstractGeometryNode)
-public:
 };
 
 /* "Text3D". */
 class TText3DNode : public TTextNode {
   ZELMAR_X3D_NODE_CLASS(TText3DNode, TTextNode)
-public:
 };
 
 /* "EffectPart". */
 class TEffectPartNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TEffectPartNode, TAbstractNode)
-public:
 };
 
 /* "ViewpointMirror". */
 class TViewpointMirrorNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TViewpointMirrorNode, TAbstractNode)
-public:
 };
 
 } // namespace zelmar

@@ -19,7 +19,6 @@ class TSFVec3f;
 /* "Group". */
 class TGroupNode : public TAbstractGroupingNode {
   ZELMAR_X3D_NODE_CLASS(TGroupNode, TAbstractGroupingNode)
-public:
 };
 
 /* "Switch". */

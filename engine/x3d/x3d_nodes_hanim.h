@@ -13,37 +13,31 @@ namespace zelmar {
 /* "HAnimJoint". */
 class THAnimJointNode : public TAbstractGroupingNode {
   ZELMAR_X3D_NODE_CLASS(THAnimJointNode, TAbstractGroupingNode)
-public:
 };
 
 /* "HAnimSegment". */
 class THAnimSegmentNode : public TAbstractGroupingNode {
   ZELMAR_X3D_NODE_CLASS(THAnimSegmentNode, TAbstractGroupingNode)
-public:
 };
 
 /* "HAnimSite". */
 class THAnimSiteNode : public TAbstractGroupingNode {
   ZELMAR_X3D_NODE_CLASS(THAnimSiteNode, TAbstractGroupingNode)
-public:
 };
 
 /* "HAnimHumanoid". */
 class THAnimHumanoidNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(THAnimHumanoidNode, TAbstractChildNode)
-public:
 };
 
 /* "HAnimMotion". */
 class THAnimMotionNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(THAnimMotionNode, TAbstractChildNode)
-public:
 };
 
 /* "HAnimDisplacer". */
 class THAnimDisplacerNode : public TAbstractGeometricPropertyNode {
   ZELMAR_X3D_NODE_CLASS(THAnimDisplacerNode, TAbstractGeometricPropertyNode)
-public:
 };
 
 } // namespace zelmar

@@ -13,85 +13,71 @@ namespace zelmar {
 /* "NurbsOrientationInterpolator". */
 class TNurbsOrientationInterpolatorNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TNurbsOrientationInterpolatorNode, TAbstractChildNode)
-public:
 };
 
 /* "NurbsPositionInterpolator". */
 class TNurbsPositionInterpolatorNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TNurbsPositionInterpolatorNode, TAbstractChildNode)
-public:
 };
 
 /* "NurbsSet". */
 class TNurbsSetNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TNurbsSetNode, TAbstractChildNode)
-public:
 };
 
 /* "NurbsSurfaceInterpolator". */
 class TNurbsSurfaceInterpolatorNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TNurbsSurfaceInterpolatorNode, TAbstractChildNode)
-public:
 };
 
 /* "CoordinateDouble". */
 class TCoordinateDoubleNode : public TAbstractCoordinateNode {
   ZELMAR_X3D_NODE_CLASS(TCoordinateDoubleNode, TAbstractCoordinateNode)
-public:
 };
 
 /* "NurbsPatchSurface". */
 class TNurbsPatchSurfaceNode : public TAbstractNurbsSurfaceGeometryNode {
   ZELMAR_X3D_NODE_CLASS(TNurbsPatchSurfaceNode, TAbstractNurbsSurfaceGeometryNode)
-public:
 };
 
 /* "NurbsTrimmedSurface". */
 class TNurbsTrimmedSurfaceNode : public TAbstractNurbsSurfaceGeometryNode {
   ZELMAR_X3D_NODE_CLASS(TNurbsTrimmedSurfaceNode, TAbstractNurbsSurfaceGeometryNode)
-public:
 };
 
 /* "NurbsCurve". */
 class TNurbsCurveNode : public TAbstractParametricGeometryNode {
   ZELMAR_X3D_NODE_CLASS(TNurbsCurveNode, TAbstractParametricGeometryNode)
-public:
 };
 
 /* "NurbsSweptSurface". */
 class TNurbsSweptSurfaceNode : public TAbstractParametricGeometryNode {
   ZELMAR_X3D_NODE_CLASS(TNurbsSweptSurfaceNode, TAbstractParametricGeometryNode)
-public:
 };
 
 /* "NurbsSwungSurface". */
 class TNurbsSwungSurfaceNode : public TAbstractParametricGeometryNode {
   ZELMAR_X3D_NODE_CLASS(TNurbsSwungSurfaceNode, TAbstractParametricGeometryNode)
-public:
 };
 
 /* "ContourPolyline2D". */
 class TContourPolyline2DNode : public TAbstractNurbsControlCurveNode {
   ZELMAR_X3D_NODE_CLASS(TContourPolyline2DNode, TAbstractNurbsControlCurveNode)
-public:
 };
 
 /* "NurbsCurve2D". */
 class TNurbsCurve2DNode : public TAbstractNurbsControlCurveNode {
   ZELMAR_X3D_NODE_CLASS(TNurbsCurve2DNode, TAbstractNurbsControlCurveNode)
-public:
 };
 
 /* "Contour2D". */
 class TContour2DNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TContour2DNode, TAbstractNode)
-public:
 };
 
 /* "NurbsTextureCoordinate". */
 class TNurbsTextureCoordinateNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TNurbsTextureCoordinateNode, TAbstractNode)
-public:
 };
 
 } // namespace zelmar

@@ -12,55 +12,46 @@ namespace zelmar {
 /* "Script". */
 class TScriptNode : public TAbstractScriptNode {
   ZELMAR_X3D_NODE_CLASS(TScriptNode, TAbstractScriptNode)
-public:
 };
 
 /* "BooleanSequencer". */
 class TBooleanSequencerNode : public TAbstractSequencerNode {
   ZELMAR_X3D_NODE_CLASS(TBooleanSequencerNode, TAbstractSequencerNode)
-public:
 };
 
 /* "IntegerSequencer". */
 class TIntegerSequencerNode : public TAbstractSequencerNode {
   ZELMAR_X3D_NODE_CLASS(TIntegerSequencerNode, TAbstractSequencerNode)
-public:
 };
 
 /* "BooleanTrigger". */
 class TBooleanTriggerNode : public TAbstractTriggerNode {
   ZELMAR_X3D_NODE_CLASS(TBooleanTriggerNode, TAbstractTriggerNode)
-public:
 };
 
 /* "IntegerTrigger". */
 class TIntegerTriggerNode : public TAbstractTriggerNode {
   ZELMAR_X3D_NODE_CLASS(TIntegerTriggerNode, TAbstractTriggerNode)
-public:
 };
 
 /* "TimeTrigger". */
 class TTimeTriggerNode : public TAbstractTriggerNode {
   ZELMAR_X3D_NODE_CLASS(TTimeTriggerNode, TAbstractTriggerNode)
-public:
 };
 
 /* "ValueTrigger". */
 class TValueTriggerNode : public TAbstractTriggerNode {
   ZELMAR_X3D_NODE_CLASS(TValueTriggerNode, TAbstractTriggerNode)
-public:
 };
 
 /* "BooleanFilter". */
 class TBooleanFilterNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TBooleanFilterNode, TAbstractChildNode)
-public:
 };
 
 /* "BooleanToggle". */
 class TBooleanToggleNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TBooleanToggleNode, TAbstractChildNode)
-public:
 };
 
 } // namespace zelmar

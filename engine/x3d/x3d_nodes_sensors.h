@@ -14,55 +14,46 @@ enum TKey : Byte;
 /* "ProximitySensor". */
 class TProximitySensorNode : public TAbstractEnvironmentalSensorNode {
   ZELMAR_X3D_NODE_CLASS(TProximitySensorNode, TAbstractEnvironmentalSensorNode)
-public:
 };
 
 /* "TransformSensor". */
 class TTransformSensorNode : public TAbstractEnvironmentalSensorNode {
   ZELMAR_X3D_NODE_CLASS(TTransformSensorNode, TAbstractEnvironmentalSensorNode)
-public:
 };
 
 /* "VisibilitySensor". */
 class TVisibilitySensorNode : public TAbstractEnvironmentalSensorNode {
   ZELMAR_X3D_NODE_CLASS(TVisibilitySensorNode, TAbstractEnvironmentalSensorNode)
-public:
 };
 
 /* "KeySensor". */
 class TKeySensorNode : public TAbstractKeyDeviceSensorNode {
   ZELMAR_X3D_NODE_CLASS(TKeySensorNode, TAbstractKeyDeviceSensorNode)
-public:
 };
 
 /* "StringSensor". */
 class TStringSensorNode : public TAbstractKeyDeviceSensorNode {
   ZELMAR_X3D_NODE_CLASS(TStringSensorNode, TAbstractKeyDeviceSensorNode)
-public:
 };
 
 /* "CylinderSensor". */
 class TCylinderSensorNode : public TAbstractDragSensorNode {
   ZELMAR_X3D_NODE_CLASS(TCylinderSensorNode, TAbstractDragSensorNode)
-public:
 };
 
 /* "PlaneSensor". */
 class TPlaneSensorNode : public TAbstractDragSensorNode {
   ZELMAR_X3D_NODE_CLASS(TPlaneSensorNode, TAbstractDragSensorNode)
-public:
 };
 
 /* "SphereSensor". */
 class TSphereSensorNode : public TAbstractDragSensorNode {
   ZELMAR_X3D_NODE_CLASS(TSphereSensorNode, TAbstractDragSensorNode)
-public:
 };
 
 /* "TouchSensor". */
 class TTouchSensorNode : public TAbstractTouchSensorNode {
   ZELMAR_X3D_NODE_CLASS(TTouchSensorNode, TAbstractTouchSensorNode)
-public:
 };
 
 } // namespace zelmar

@@ -15,49 +15,41 @@ namespace zelmar {
 /* "ComposedShader". */
 class TComposedShaderNode : public TAbstractShaderNode {
   ZELMAR_X3D_NODE_CLASS(TComposedShaderNode, TAbstractShaderNode)
-public:
 };
 
 /* "PackagedShader". */
 class TPackagedShaderNode : public TAbstractShaderNode {
   ZELMAR_X3D_NODE_CLASS(TPackagedShaderNode, TAbstractShaderNode)
-public:
 };
 
 /* "ProgramShader". */
 class TProgramShaderNode : public TAbstractShaderNode {
   ZELMAR_X3D_NODE_CLASS(TProgramShaderNode, TAbstractShaderNode)
-public:
 };
 
 /* "FloatVertexAttribute". */
 class TFloatVertexAttributeNode : public TAbstractVertexAttributeNode {
   ZELMAR_X3D_NODE_CLASS(TFloatVertexAttributeNode, TAbstractVertexAttributeNode)
-public:
 };
 
 /* "Matrix3VertexAttribute". */
 class TMatrix3VertexAttributeNode : public TAbstractVertexAttributeNode {
   ZELMAR_X3D_NODE_CLASS(TMatrix3VertexAttributeNode, TAbstractVertexAttributeNode)
-public:
 };
 
 /* "Matrix4VertexAttribute". */
 class TMatrix4VertexAttributeNode : public TAbstractVertexAttributeNode {
   ZELMAR_X3D_NODE_CLASS(TMatrix4VertexAttributeNode, TAbstractVertexAttributeNode)
-public:
 };
 
 /* "ShaderPart". */
 class TShaderPartNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TShaderPartNode, TAbstractNode)
-public:
 };
 
 /* "ShaderProgram". */
 class TShaderProgramNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TShaderProgramNode, TAbstractNode)
-public:
 };
 
 } // namespace zelmar

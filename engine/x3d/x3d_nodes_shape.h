@@ -14,61 +14,51 @@ namespace zelmar {
 /* "Material". */
 class TMaterialNode : public TAbstractOneSidedMaterialNode {
   ZELMAR_X3D_NODE_CLASS(TMaterialNode, TAbstractOneSidedMaterialNode)
-public:
 };
 
 /* "PhysicalMaterial". */
 class TPhysicalMaterialNode : public TAbstractOneSidedMaterialNode {
   ZELMAR_X3D_NODE_CLASS(TPhysicalMaterialNode, TAbstractOneSidedMaterialNode)
-public:
 };
 
 /* "UnlitMaterial". */
 class TUnlitMaterialNode : public TAbstractOneSidedMaterialNode {
   ZELMAR_X3D_NODE_CLASS(TUnlitMaterialNode, TAbstractOneSidedMaterialNode)
-public:
 };
 
 /* "TwoSidedMaterial". */
 class TTwoSidedMaterialNode : public TAbstractMaterialNode {
   ZELMAR_X3D_NODE_CLASS(TTwoSidedMaterialNode, TAbstractMaterialNode)
-public:
 };
 
 /* "AcousticProperties". */
 class TAcousticPropertiesNode : public TAbstractAppearanceChildNode {
   ZELMAR_X3D_NODE_CLASS(TAcousticPropertiesNode, TAbstractAppearanceChildNode)
-public:
 };
 
 /* "FillProperties". */
 class TFillPropertiesNode : public TAbstractAppearanceChildNode {
   ZELMAR_X3D_NODE_CLASS(TFillPropertiesNode, TAbstractAppearanceChildNode)
-public:
 };
 
 /* "LineProperties". */
 class TLinePropertiesNode : public TAbstractAppearanceChildNode {
   ZELMAR_X3D_NODE_CLASS(TLinePropertiesNode, TAbstractAppearanceChildNode)
-public:
 };
 
 /* "PointProperties". */
 class TPointPropertiesNode : public TAbstractAppearanceChildNode {
   ZELMAR_X3D_NODE_CLASS(TPointPropertiesNode, TAbstractAppearanceChildNode)
-public:
 };
 
 /* "Appearance". */
 class TAppearanceNode : public TAbstractAppearanceNode {
   ZELMAR_X3D_NODE_CLASS(TAppearanceNode, TAbstractAppearanceNode)
-public:
 };
 
 /* "Shape". */
 class TShapeNode : public TAbstractShapeNode {
   ZELMAR_X3D_NODE_CLASS(TShapeNode, TAbstractShapeNode)
-public:
 };
 
 } // namespace zelmar

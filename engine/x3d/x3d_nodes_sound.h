@@ -12,13 +12,11 @@ namespace zelmar {
 /* "Sound". */
 class TSoundNode : public TAbstractSoundNode {
   ZELMAR_X3D_NODE_CLASS(TSoundNode, TAbstractSoundNode)
-public:
 };
 
 /* "AudioClip". */
 class TAudioClipNode : public TAbstractSoundSourceNode {
   ZELMAR_X3D_NODE_CLASS(TAudioClipNode, TAbstractSoundSourceNode)
-public:
 };
 
 } // namespace zelmar

@@ -14,61 +14,51 @@ namespace zelmar {
 /* "ImageTexture". */
 class TImageTextureNode : public TAbstractTexture2DNode {
   ZELMAR_X3D_NODE_CLASS(TImageTextureNode, TAbstractTexture2DNode)
-public:
 };
 
 /* "MovieTexture". */
 class TMovieTextureNode : public TAbstractTexture2DNode {
   ZELMAR_X3D_NODE_CLASS(TMovieTextureNode, TAbstractTexture2DNode)
-public:
 };
 
 /* "PixelTexture". */
 class TPixelTextureNode : public TAbstractTexture2DNode {
   ZELMAR_X3D_NODE_CLASS(TPixelTextureNode, TAbstractTexture2DNode)
-public:
 };
 
 /* "MultiTexture". */
 class TMultiTextureNode : public TAbstractTextureNode {
   ZELMAR_X3D_NODE_CLASS(TMultiTextureNode, TAbstractTextureNode)
-public:
 };
 
 /* "TextureTransform". */
 class TTextureTransformNode : public TAbstractSingleTextureTransformNode {
   ZELMAR_X3D_NODE_CLASS(TTextureTransformNode, TAbstractSingleTextureTransformNode)
-public:
 };
 
 /* "MultiTextureTransform". */
 class TMultiTextureTransformNode : public TAbstractTextureTransformNode {
   ZELMAR_X3D_NODE_CLASS(TMultiTextureTransformNode, TAbstractTextureTransformNode)
-public:
 };
 
 /* "TextureCoordinateGenerator". */
 class TTextureCoordinateGeneratorNode : public TAbstractSingleTextureCoordinateNode {
   ZELMAR_X3D_NODE_CLASS(TTextureCoordinateGeneratorNode, TAbstractSingleTextureCoordinateNode)
-public:
 };
 
 /* "TextureCoordinate". */
 class TTextureCoordinateNode : public TAbstractSingleTextureCoordinateNode {
   ZELMAR_X3D_NODE_CLASS(TTextureCoordinateNode, TAbstractSingleTextureCoordinateNode)
-public:
 };
 
 /* "MultiTextureCoordinate". */
 class TMultiTextureCoordinateNode : public TAbstractTextureCoordinateNode {
   ZELMAR_X3D_NODE_CLASS(TMultiTextureCoordinateNode, TAbstractTextureCoordinateNode)
-public:
 };
 
 /* "TextureProperties". */
 class TTexturePropertiesNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TTexturePropertiesNode, TAbstractNode)
-public:
 };
 
 } // namespace zelmar

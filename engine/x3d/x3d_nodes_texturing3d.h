@@ -13,61 +13,51 @@ namespace zelmar {
 /* "ComposedCubeMapTexture". */
 class TComposedCubeMapTextureNode : public TAbstractEnvironmentTextureNode {
   ZELMAR_X3D_NODE_CLASS(TComposedCubeMapTextureNode, TAbstractEnvironmentTextureNode)
-public:
 };
 
 /* "GeneratedCubeMapTexture". */
 class TGeneratedCubeMapTextureNode : public TAbstractEnvironmentTextureNode {
   ZELMAR_X3D_NODE_CLASS(TGeneratedCubeMapTextureNode, TAbstractEnvironmentTextureNode)
-public:
 };
 
 /* "ImageCubeMapTexture". */
 class TImageCubeMapTextureNode : public TAbstractEnvironmentTextureNode {
   ZELMAR_X3D_NODE_CLASS(TImageCubeMapTextureNode, TAbstractEnvironmentTextureNode)
-public:
 };
 
 /* "ComposedTexture3D". */
 class TComposedTexture3DNode : public TAbstractTexture3DNode {
   ZELMAR_X3D_NODE_CLASS(TComposedTexture3DNode, TAbstractTexture3DNode)
-public:
 };
 
 /* "ImageTexture3D". */
 class TImageTexture3DNode : public TAbstractTexture3DNode {
   ZELMAR_X3D_NODE_CLASS(TImageTexture3DNode, TAbstractTexture3DNode)
-public:
 };
 
 /* "PixelTexture3D". */
 class TPixelTexture3DNode : public TAbstractTexture3DNode {
   ZELMAR_X3D_NODE_CLASS(TPixelTexture3DNode, TAbstractTexture3DNode)
-public:
 };
 
 /* "TextureTransform3D". */
 class TTextureTransform3DNode : public TAbstractSingleTextureTransformNode {
   ZELMAR_X3D_NODE_CLASS(TTextureTransform3DNode, TAbstractSingleTextureTransformNode)
-public:
 };
 
 /* "TextureTransformMatrix3D". */
 class TTextureTransformMatrix3DNode : public TAbstractSingleTextureTransformNode {
   ZELMAR_X3D_NODE_CLASS(TTextureTransformMatrix3DNode, TAbstractSingleTextureTransformNode)
-public:
 };
 
 /* "TextureCoordinate3D". */
 class TTextureCoordinate3DNode : public TAbstractSingleTextureCoordinateNode {
   ZELMAR_X3D_NODE_CLASS(TTextureCoordinate3DNode, TAbstractSingleTextureCoordinateNode)
-public:
 };
 
 /* "TextureCoordinate4D". */
 class TTextureCoordinate4DNode : public TAbstractSingleTextureCoordinateNode {
   ZELMAR_X3D_NODE_CLASS(TTextureCoordinate4DNode, TAbstractSingleTextureCoordinateNode)
-public:
 };
 
 } // namespace zelmar

@@ -652,8 +652,9 @@ TEST(X3DNodeClassTree, EveryClassHasItsBaseAndTypeName)
     EXPECT_EQ(C->Parent()->Name(), Row.Base);
     EXPECT_EQ(X3DNodeClassType(C), Row.X3DType);
     EXPECT_EQ(X3DNodeClassData(C).Create == nullptr, Row.Abstract);
-    if (Row.Abstract)
+    if (Row.Abstract) {
       EXPECT_THROW(CreateX3DNode(C), EInternalError);
+    }
   }
   EXPECT_EQ(Classes.size(), std::size(Tree) + 1); // and TX3DNode
 }
@@ -729,8 +730,9 @@ TEST(X3DNodeClassTree, EveryRegisteredClassStartsAtItsDefaults)
       EXPECT_TRUE(Names.insert(Field.Name()).second) << "two fields named " << Field.Name();
       // Multiple-valued fields remember a default of at most one item.
       const auto *Mult = dynamic_cast<const TX3DMultField *>(&Field);
-      if (!Mult || Mult->GetCount() <= 1)
+      if (!Mult || Mult->GetCount() <= 1) {
         EXPECT_TRUE(Field.EqualsDefaultValue()) << Field.Name();
+      }
       EXPECT_EQ(&Field, N->FieldByName(Field.Name()));
     }
     for (Integer E = 0; E < N->EventsCount(); ++E)
@@ -1066,8 +1068,12 @@ TEST(X3DAbstractNodeTypes, VirtualOperations)
   EXPECT_THROW(Mat->MaterialInfo(), EInternalError);
 
   // The bases that answer something.
-  TNewNode<TAbstractTextureNode> Tex("ImageTexture");
+  TNewNode<TAbstractSingleTextureNode> Tex("ImageTexture");
   EXPECT_EQ(Tex->TextureDescription(), "ImageTexture");
+  EXPECT_EQ(Tex->AlphaChannelData(), acNone);
+  EXPECT_EQ(Tex->AlphaChannelFinal(), acNone);
+  Tex->SetAlphaChannel(acBlending);
+  EXPECT_EQ(Tex->AlphaChannelFinal(), acBlending);
   TNewNode<TAbstractPositionalLightNode> Point("PointLight");
   EXPECT_TRUE(Point->HasRadius());
   Point->FdRadius->SetValue(-1);
