@@ -2,8 +2,8 @@
 
 #include "engine/x3d/x3d_fields_manager.h"
 #include "engine/x3d/x3d_fields_node.h"
-#include "engine/x3d/x3d_nodes_core.h"
 #include "engine/x3d/x3d_nodes_manager.h"
+#include "engine/x3d/x3d_nodes_registration.h"
 
 namespace zelmar {
 
@@ -13,7 +13,7 @@ void InitializeZelmarX3D()
   const TX3DFieldClass NodeFields[] = {TSFNode::StaticClass(), TMFNode::StaticClass()};
   X3DFieldsManager().RegisterClasses(NodeFields);
   CreateNodesManager();
-  RegisterCoreNodes();
+  RegisterX3DNodeClasses();
 }
 
 void FinalizeZelmarX3D()

@@ -438,6 +438,11 @@ std::string TX3DNode::ContainerFieldForParent(const TX3DVersion &, TX3DNode *) c
 
 void TX3DNode::ListUsedExtensions(TZelmarStringList &) const {}
 
+void TX3DNode::RaiseAbstract(const char *Operation) const
+{
+  throw EInternalError(ClassName() + "." + Operation + " is abstract");
+}
+
 void TX3DNode::ListExtensionField(TZelmarStringList &List, const TX3DField &Field) const
 {
   if (!Field.EqualsDefaultValue())

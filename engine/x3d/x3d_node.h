@@ -139,6 +139,14 @@ class TGeneratedTextureFunctionality : public TNodeFunctionality {
 class TBoundedNodeFunctionality : public TNodeFunctionality {
   ZELMAR_NODE_FUNCTIONALITY_CLASS(TBoundedNodeFunctionality, TNodeFunctionality)
 };
+/* Carried by the nodes that load content from URLs (what a LoadSensor may watch). */
+class TUrlFunctionality : public TNodeFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TUrlFunctionality, TNodeFunctionality)
+};
+/* Carried by the fog nodes. */
+class TFogFunctionality : public TNodeFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TFogFunctionality, TNodeFunctionality)
+};
 
 // Destruction notifications ------------------------------------------------------------------
 
@@ -466,6 +474,9 @@ protected:
      does with fields (alternative names, change kinds, functionalities, handlers).
      Each class calls the inherited one first. */
   virtual void AfterCreate() {}
+  /* The body of an operation that the node's class must override and does not: raises
+     EInternalError "<class>.<Operation> is abstract". */
+  [[noreturn]] void RaiseAbstract(const char *Operation) const;
 
 private:
   friend class TSFNode;

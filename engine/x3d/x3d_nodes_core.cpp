@@ -2,7 +2,6 @@
 
 #include "engine/x3d/x3d_fields_multiple.h"
 #include "engine/x3d/x3d_fields_node.h"
-#include "engine/x3d/x3d_nodes_manager.h"
 
 namespace zelmar {
 
@@ -110,14 +109,6 @@ std::string TWorldInfoNode::Title() const
 void TWorldInfoNode::SetTitle(const std::string &Value)
 {
   FdTitle->Send(Value);
-}
-
-void RegisterCoreNodes()
-{
-  NodesManager()->RegisterNodeClasses({TMetadataBooleanNode::StaticClass(),
-                                       TMetadataDoubleNode::StaticClass(), TMetadataFloatNode::StaticClass(),
-                                       TMetadataIntegerNode::StaticClass(), TMetadataSetNode::StaticClass(),
-                                       TMetadataStringNode::StaticClass(), TWorldInfoNode::StaticClass()});
 }
 
 } // namespace zelmar

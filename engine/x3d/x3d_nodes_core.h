@@ -113,7 +113,4 @@ protected:
   void CreateFieldsAndEvents() override;
 };
 
-/* Registers the Core component's node classes with NodesManager, in the order above. */
-void RegisterCoreNodes();
-
 } // namespace zelmar

@@ -46,3 +46,48 @@ TEST(X3DTool, ReadsGzipAndReportsErrors)
   EXPECT_EQ(U.ExitStatus, 1);
   EXPECT_NE(U.Error.find("usage: zelmar x3d tokens FILE"), std::string::npos);
 }
+
+TEST(X3DTool, ListsNodeClassesWithFields)
+{
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"x3d", "nodes", "Switch", "WorldInfo"});
+  EXPECT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_EQ(R.Output, "Switch TSwitchNode_1 < TAbstractChildNode containerField=children\n"
+                      "  field SFNode inputOutput metadata NULL\n"
+                      "WorldInfo TWorldInfoNode < TAbstractInfoNode containerField=children\n"
+                      "  field SFNode inputOutput metadata NULL\n"
+                      "  field MFString initializeOnly info []\n"
+                      "  field SFString initializeOnly title \"\"\n"
+                      "Switch TSwitchNode < TAbstractGroupingNode containerField=children\n"
+                      "  field SFNode inputOutput metadata NULL\n"
+                      "  field MFNode inputOutput children []\n"
+                      "  field SFVec3f initializeOnly bboxCenter 0 0 0\n"
+                      "  field SFVec3f initializeOnly bboxSize -1 -1 -1\n"
+                      "  field SFBool inputOutput visible TRUE\n"
+                      "  field SFBool inputOutput bboxDisplay FALSE\n"
+                      "  field SFInt32 inputOutput whichChoice -1\n"
+                      "  event MFNode inputOnly addChildren\n"
+                      "  event MFNode inputOnly removeChildren\n");
+
+  // Every registered class, one header line each, in registration order.
+  const TProcessResult All = RunProcess(ZelmarToolPath(), {"x3d", "nodes"});
+  EXPECT_EQ(All.ExitStatus, 0) << All.Error;
+  int Classes = 0;
+  std::string First;
+  for (size_t Start = 0; Start < All.Output.size();) {
+    const size_t End = All.Output.find('\n', Start);
+    const std::string Line = All.Output.substr(Start, End - Start);
+    if (!Line.starts_with(" ") && Classes++ == 0)
+      First = Line;
+    Start = End + 1;
+  }
+  EXPECT_EQ(Classes, 223);
+  EXPECT_EQ(First, "IndexedTriangleMesh TIndexedTriangleMeshNode_1 < TIndexedFacesOrTrianglesNode_1 "
+                   "containerField=geometry");
+  EXPECT_NE(All.Output.find("  field MFFloat inputOutput avatarSize [ 0.25, 1.6000000238418579, 0.75, ]\n"),
+            std::string::npos);
+
+  const TProcessResult U = RunProcess(ZelmarToolPath(), {"x3d", "nodes", "Cube", "transform"});
+  EXPECT_EQ(U.ExitStatus, 1);
+  EXPECT_EQ(U.Output, "");
+  EXPECT_EQ(U.Error, "zelmar: no node class is registered under the type name \"transform\"\n");
+}

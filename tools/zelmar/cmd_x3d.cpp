@@ -44,6 +44,8 @@ int PrintTokens(const std::string &Url)
 
 int RunX3D(const TArgs &Args)
 {
+  if (!Args.empty() && Args[0] == "nodes")
+    return RunX3DNodes(TArgs(Args.begin() + 1, Args.end()));
   if (Args.size() != 2 || Args[0] != "tokens")
     return Fail("usage: zelmar x3d tokens FILE   (a classic-encoding X3D, VRML or Inventor file or URL)");
   try {

@@ -28,7 +28,9 @@ const std::vector<TCommand> &Commands()
       {"font", "print text with a font into an image (render FONT SIZE TEXT OUT) and make embedded fonts",
        &RunFont},
       {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
-      {"x3d", "print the tokens of a classic-encoding X3D or VRML file with their positions (tokens FILE)",
+      {"x3d",
+       "print the tokens of a classic-encoding X3D or VRML file with their positions (tokens FILE) "
+       "or the registered node classes with their fields (nodes [TYPE...])",
        &RunX3D},
       {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
        &RunSound},
