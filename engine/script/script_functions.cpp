@@ -238,8 +238,8 @@ void TZelScriptFunction::CheckArguments()
 TZelScriptValue *TZelScriptFunction::Evaluate()
 {
   if (FFloatCode) {
-    static_cast<TZelScriptFloat *>(FLastResult)->SetValue(FFloatCode(*this));
-    return FLastResult;
+    FFloatResult->SetValue(FFloatCode(*this));
+    return FFloatResult;
   }
   return EvaluateThroughHandler();
 }
@@ -285,7 +285,7 @@ TZelScriptValue *TZelScriptFunction::EvaluateThroughHandler()
 // the same order, so both give the same bits.
 struct TFloatCodes {
   using TOperand = TZelScriptFunction::TFloatOperand;
-  using TCode = TZelScriptFunction::TFloatCode;
+  using TCode = TZelScriptExpression::TFloatCode;
   using TOperation = TZelScriptFloatKernel::TOperation;
   /* okPair: a call of + - * / on two float values, computed in place by its caller. */
   enum TKind { okFloat, okInteger, okCall, okPair };
@@ -334,8 +334,9 @@ struct TFloatCodes {
     return O.Function->FFloatCode(*O.Function);
   }
 
-  template <TOperation Operation, TKind Kind0, TKind Kind1> static Extended Binary(TZelScriptFunction &F)
+  template <TOperation Operation, TKind Kind0, TKind Kind1> static Extended Binary(TZelScriptExpression &E)
   {
+    auto &F = static_cast<TZelScriptFunction &>(E);
     const TOperand *O = F.FFloatOperands.data();
     if constexpr (Kind1 == okCall && Kind0 != okCall) {
       const Extended Y = Get<Kind1>(O[1]);
@@ -346,8 +347,9 @@ struct TFloatCodes {
     }
   }
 
-  template <TOperation Operation> static Extended Nary(TZelScriptFunction &F)
+  template <TOperation Operation> static Extended Nary(TZelScriptExpression &E)
   {
+    auto &F = static_cast<TZelScriptFunction &>(E);
     const TOperand *O = F.FFloatOperands.data();
     const std::size_t N = F.FFloatOperands.size();
     Extended V = Get(O[0]);
@@ -356,8 +358,9 @@ struct TFloatCodes {
     return V;
   }
 
-  template <TKind Kind> static Extended Unary(TZelScriptFunction &F)
+  template <TKind Kind> static Extended Unary(TZelScriptExpression &E)
   {
+    auto &F = static_cast<TZelScriptFunction &>(E);
     const TOperand &O = F.FFloatOperands[0];
     if constexpr (Kind == okFloat)
       return F.FFloatKernel->Unary(*O.Float);
@@ -367,8 +370,9 @@ struct TFloatCodes {
     }
   }
 
-  static Extended Compute(TZelScriptFunction &F)
+  static Extended Compute(TZelScriptExpression &E)
   {
+    auto &F = static_cast<TZelScriptFunction &>(E);
     const std::size_t N = F.FFloatOperands.size();
     Extended *Values = F.FFloatArguments.data();
     for (std::size_t i = 0; i < N; i++)
@@ -486,6 +490,7 @@ void TZelScriptFunction::SetUpFloatKernel(const TZelScriptRegisteredHandler &Han
   if (Kernel->Operation == TZelScriptFloatKernel::foCompute)
     FFloatArguments.assign(N, 0.0L);
   FFloatKernel = Kernel;
+  FFloatResult = static_cast<TZelScriptFloat *>(FLastResult);
   FFloatCode = TFloatCodes::For(*Kernel, FFloatOperands);
 }
 

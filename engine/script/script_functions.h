@@ -215,8 +215,6 @@ private:
     const TZelScriptInteger *Integer;
     TZelScriptFunction *Function;
   };
-  /* Computes a call through its float kernel, touching no result object. */
-  using TFloatCode = Extended (*)(TZelScriptFunction &Function);
   friend struct TFloatCodes;
 
   const TClassInfo *FClass;
@@ -230,9 +228,9 @@ private:
   TZelScriptSearchArgumentClassesCache FHandlerCache;
   TZelScriptSearchArgumentClassesCache FFloatHandlerCache;
   bool FFloatKernelChecked = false;
+  /* Set with FFloatCode (the routine for this kernel and these operand kinds)
+     and FFloatResult (FLastResult) when the call is computed by its kernel. */
   const TZelScriptFloatKernel *FFloatKernel = nullptr;
-  /* Set together with FFloatKernel: the routine for this kernel and these operand kinds. */
-  TFloatCode FFloatCode = nullptr;
   std::vector<TFloatOperand> FFloatOperands;
   std::vector<Extended> FFloatArguments;
 };
