@@ -287,8 +287,9 @@ struct TFloatCodes {
   using TOperand = TZelScriptFunction::TFloatOperand;
   using TCode = TZelScriptExpression::TFloatCode;
   using TOperation = TZelScriptFloatKernel::TOperation;
-  /* okPair: a call of + - * / on two float values, computed in place by its caller. */
-  enum TKind { okFloat, okInteger, okCall, okPair };
+  /* Computed in place by the caller: okPair, a call of + - * / on two float
+     values; okUnaryFloat, a call of a unary routine on a float value. */
+  enum TKind { okFloat, okInteger, okCall, okPair, okUnaryFloat };
 
   template <TOperation Operation> [[gnu::always_inline]] static Extended Apply(Extended X, Extended Y)
   {
@@ -310,35 +311,36 @@ struct TFloatCodes {
       return static_cast<Extended>(O.Integer->Value());
     else if constexpr (Kind == okCall)
       return O.Function->FFloatCode(*O.Function);
+    else if constexpr (Kind == okUnaryFloat)
+      return O.Unary(*O.Float);
     else {
-      const TZelScriptFunction &Pair = *O.Function;
-      const TOperand *P = Pair.FFloatOperands.data();
-      switch (Pair.FFloatKernel->Operation) {
+      switch (O.Operation) {
       case TZelScriptFloatKernel::foAdd:
-        return Apply<TZelScriptFloatKernel::foAdd>(*P[0].Float, *P[1].Float);
+        return Apply<TZelScriptFloatKernel::foAdd>(*O.Float, *O.Second);
       case TZelScriptFloatKernel::foSubtract:
-        return Apply<TZelScriptFloatKernel::foSubtract>(*P[0].Float, *P[1].Float);
+        return Apply<TZelScriptFloatKernel::foSubtract>(*O.Float, *O.Second);
       case TZelScriptFloatKernel::foMultiply:
-        return Apply<TZelScriptFloatKernel::foMultiply>(*P[0].Float, *P[1].Float);
+        return Apply<TZelScriptFloatKernel::foMultiply>(*O.Float, *O.Second);
       default:
-        return Apply<TZelScriptFloatKernel::foDivide>(*P[0].Float, *P[1].Float);
+        return Apply<TZelScriptFloatKernel::foDivide>(*O.Float, *O.Second);
       }
     }
   }
   static Extended Get(const TOperand &O)
   {
+    if (O.Function)
+      return O.Function->FFloatCode(*O.Function);
     if (O.Float)
       return *O.Float;
-    if (O.Integer)
-      return static_cast<Extended>(O.Integer->Value());
-    return O.Function->FFloatCode(*O.Function);
+    return static_cast<Extended>(O.Integer->Value());
   }
+  static constexpr bool Calls(TKind Kind) { return Kind == okCall || Kind == okUnaryFloat; }
 
   template <TOperation Operation, TKind Kind0, TKind Kind1> static Extended Binary(TZelScriptExpression &E)
   {
     auto &F = static_cast<TZelScriptFunction &>(E);
     const TOperand *O = F.FFloatOperands.data();
-    if constexpr (Kind1 == okCall && Kind0 != okCall) {
+    if constexpr (Calls(Kind1) && !Calls(Kind0)) {
       const Extended Y = Get<Kind1>(O[1]);
       return Apply<Operation>(Get<Kind0>(O[0]), Y);
     } else {
@@ -389,11 +391,29 @@ struct TFloatCodes {
   }
   static TKind KindOf(const TOperand &O)
   {
-    if (O.Float)
-      return okFloat;
-    if (O.Integer)
-      return okInteger;
-    return IsPair(O.Function->FFloatCode) ? okPair : okCall;
+    if (!O.Function)
+      return O.Float ? okFloat : okInteger;
+    if (IsPair(O.Function->FFloatCode))
+      return okPair;
+    return O.Function->FFloatCode == &Unary<okFloat> ? okUnaryFloat : okCall;
+  }
+  /* Copies into O what its caller needs to compute O's call in place. */
+  static void Flatten(TOperand &O)
+  {
+    const TZelScriptFunction &F = *O.Function;
+    switch (KindOf(O)) {
+    case okPair:
+      O.Float = F.FFloatOperands[0].Float;
+      O.Second = F.FFloatOperands[1].Float;
+      O.Operation = F.FFloatKernel->Operation;
+      break;
+    case okUnaryFloat:
+      O.Float = F.FFloatOperands[0].Float;
+      O.Unary = F.FFloatKernel->Unary;
+      break;
+    default:
+      break;
+    }
   }
 
   /* Code<Kind>() for the given kind. */
@@ -406,6 +426,8 @@ struct TFloatCodes {
       return TPick<okInteger>::Code();
     case okPair:
       return TPick<okPair>::Code();
+    case okUnaryFloat:
+      return TPick<okUnaryFloat>::Code();
     case okCall:
       break;
     }
@@ -431,6 +453,8 @@ struct TFloatCodes {
       return ForKind<TBinaryPick<Operation, okInteger>::template TFirst>(Kind0);
     case okPair:
       return ForKind<TBinaryPick<Operation, okPair>::template TFirst>(Kind0);
+    case okUnaryFloat:
+      return ForKind<TBinaryPick<Operation, okUnaryFloat>::template TFirst>(Kind0);
     case okCall:
       break;
     }
@@ -486,6 +510,9 @@ void TZelScriptFunction::SetUpFloatKernel(const TZelScriptRegisteredHandler &Han
     else
       return;
   }
+  for (TFloatOperand &O : Operands)
+    if (O.Function)
+      TFloatCodes::Flatten(O);
   FFloatOperands = std::move(Operands);
   if (Kernel->Operation == TZelScriptFloatKernel::foCompute)
     FFloatArguments.assign(N, 0.0L);

@@ -214,6 +214,12 @@ private:
     const Extended *Float;
     const TZelScriptInteger *Integer;
     TZelScriptFunction *Function;
+    /* Copied from Function when it is computed in place by the caller: the
+       numbers of its float value arguments (Float holds the first), and its
+       operation or its unary routine. */
+    const Extended *Second = nullptr;
+    TZelScriptFloatKernel::TOperation Operation = TZelScriptFloatKernel::foCompute;
+    Extended (*Unary)(const Extended &Argument) = nullptr;
   };
   friend struct TFloatCodes;
 
