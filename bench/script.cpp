@@ -13,6 +13,7 @@
 #endif
 
 #include "engine/engine_initialization.h"
+#include "engine/script/script_float_math.h"
 #include "engine/script/script_parser.h"
 
 using namespace zelmar;
@@ -193,6 +194,52 @@ void BM_LongDoubleSin(benchmark::State &State)
 }
 BENCHMARK(BM_LongDoubleSin);
 #endif
+
+/* The three sines alone, on arguments read from a table (no argument
+   computed just before the call): the script's own extended-precision sine,
+   the C library's long double sine and the double sine muParser calls. */
+struct TSineArguments {
+  long double Extended[1024];
+  double Double[1024];
+  TSineArguments()
+  {
+    for (int i = 0; i < 1024; i++) {
+      Extended[i] = 0.25L + i * 0.0005L;
+      Double[i] = static_cast<double>(Extended[i]);
+    }
+  }
+};
+const TSineArguments SineArguments;
+
+void BM_SinExtendedTable(benchmark::State &State)
+{
+  long double Sum = 0;
+  unsigned i = 0;
+  for (auto _ : State)
+    Sum += SinExtended(SineArguments.Extended[i++ & 1023]);
+  benchmark::DoNotOptimize(Sum);
+}
+BENCHMARK(BM_SinExtendedTable);
+
+void BM_LongDoubleSinTable(benchmark::State &State)
+{
+  long double Sum = 0;
+  unsigned i = 0;
+  for (auto _ : State)
+    Sum += std::sin(SineArguments.Extended[i++ & 1023]);
+  benchmark::DoNotOptimize(Sum);
+}
+BENCHMARK(BM_LongDoubleSinTable);
+
+void BM_DoubleSinTable(benchmark::State &State)
+{
+  double Sum = 0;
+  unsigned i = 0;
+  for (auto _ : State)
+    Sum += std::sin(SineArguments.Double[i++ & 1023]);
+  benchmark::DoNotOptimize(Sum);
+}
+BENCHMARK(BM_DoubleSinTable);
 
 } // namespace
 

@@ -96,6 +96,21 @@ void CheckScriptStringLength(std::size_t Length)
 
 TZelScriptValue *TZelScriptExpression::Execute()
 {
+  if (FFloatCode) {
+    // Nothing inside loops or raises: no budget, and the check is made on
+    // the number in its register rather than on the stored 80-bit value.
+    const Extended V = FFloatCode(*this);
+    FFloatResult->SetValue(V);
+    // V - V is 0 unless V is infinite or NaN (std::isfinite would load the 80-bit maximum).
+    if (!(V - V == 0)) [[unlikely]]
+      throw EZelScriptAnyMathError("Floating point error");
+    return FFloatResult;
+  }
+  return ExecuteThroughEvaluate();
+}
+
+TZelScriptValue *TZelScriptExpression::ExecuteThroughEvaluate()
+{
   TZelScriptBudgetScope Scope;
   TZelScriptValue *Result;
   try {

@@ -90,7 +90,19 @@ public:
   std::string AsString(const std::string &Default = "");
   bool AsBool(bool Default = false);
 
+protected:
+  /* Computes the expression's float result on plain numbers, with no other
+     effect: no loop, no error, no allocation. */
+  using TFloatCode = Extended (*)(TZelScriptExpression &Expression);
+  /* Set (with FFloatResult, the owned value Evaluate stores the number in) by
+     expressions that can be computed so; Execute then runs it directly. */
+  TFloatCode FFloatCode = nullptr;
+  TZelScriptFloat *FFloatResult = nullptr;
+
 private:
+  /* Execute for expressions without FFloatCode. */
+  TZelScriptValue *ExecuteThroughEvaluate();
+
   TZelScriptEnvironment *FEnvironment = nullptr;
 };
 

@@ -238,8 +238,8 @@ void TZelScriptFunction::CheckArguments()
 TZelScriptValue *TZelScriptFunction::Evaluate()
 {
   if (FFloatCode) {
-    static_cast<TZelScriptFloat *>(FLastResult)->SetValue(FFloatCode(*this));
-    return FLastResult;
+    FFloatResult->SetValue(FFloatCode(*this));
+    return FFloatResult;
   }
   return EvaluateThroughHandler();
 }
@@ -285,10 +285,11 @@ TZelScriptValue *TZelScriptFunction::EvaluateThroughHandler()
 // the same order, so both give the same bits.
 struct TFloatCodes {
   using TOperand = TZelScriptFunction::TFloatOperand;
-  using TCode = TZelScriptFunction::TFloatCode;
+  using TCode = TZelScriptExpression::TFloatCode;
   using TOperation = TZelScriptFloatKernel::TOperation;
-  /* okPair: a call of + - * / on two float values, computed in place by its caller. */
-  enum TKind { okFloat, okInteger, okCall, okPair };
+  /* Computed in place by the caller: okPair, a call of + - * / on two float
+     values; okUnaryFloat, a call of a unary routine on a float value. */
+  enum TKind { okFloat, okInteger, okCall, okPair, okUnaryFloat };
 
   template <TOperation Operation> [[gnu::always_inline]] static Extended Apply(Extended X, Extended Y)
   {
@@ -310,34 +311,36 @@ struct TFloatCodes {
       return static_cast<Extended>(O.Integer->Value());
     else if constexpr (Kind == okCall)
       return O.Function->FFloatCode(*O.Function);
+    else if constexpr (Kind == okUnaryFloat)
+      return O.Unary(*O.Float);
     else {
-      const TZelScriptFunction &Pair = *O.Function;
-      const TOperand *P = Pair.FFloatOperands.data();
-      switch (Pair.FFloatKernel->Operation) {
+      switch (O.Operation) {
       case TZelScriptFloatKernel::foAdd:
-        return Apply<TZelScriptFloatKernel::foAdd>(*P[0].Float, *P[1].Float);
+        return Apply<TZelScriptFloatKernel::foAdd>(*O.Float, *O.Second);
       case TZelScriptFloatKernel::foSubtract:
-        return Apply<TZelScriptFloatKernel::foSubtract>(*P[0].Float, *P[1].Float);
+        return Apply<TZelScriptFloatKernel::foSubtract>(*O.Float, *O.Second);
       case TZelScriptFloatKernel::foMultiply:
-        return Apply<TZelScriptFloatKernel::foMultiply>(*P[0].Float, *P[1].Float);
+        return Apply<TZelScriptFloatKernel::foMultiply>(*O.Float, *O.Second);
       default:
-        return Apply<TZelScriptFloatKernel::foDivide>(*P[0].Float, *P[1].Float);
+        return Apply<TZelScriptFloatKernel::foDivide>(*O.Float, *O.Second);
       }
     }
   }
   static Extended Get(const TOperand &O)
   {
+    if (O.Function)
+      return O.Function->FFloatCode(*O.Function);
     if (O.Float)
       return *O.Float;
-    if (O.Integer)
-      return static_cast<Extended>(O.Integer->Value());
-    return O.Function->FFloatCode(*O.Function);
+    return static_cast<Extended>(O.Integer->Value());
   }
+  static constexpr bool Calls(TKind Kind) { return Kind == okCall || Kind == okUnaryFloat; }
 
-  template <TOperation Operation, TKind Kind0, TKind Kind1> static Extended Binary(TZelScriptFunction &F)
+  template <TOperation Operation, TKind Kind0, TKind Kind1> static Extended Binary(TZelScriptExpression &E)
   {
+    auto &F = static_cast<TZelScriptFunction &>(E);
     const TOperand *O = F.FFloatOperands.data();
-    if constexpr (Kind1 == okCall && Kind0 != okCall) {
+    if constexpr (Calls(Kind1) && !Calls(Kind0)) {
       const Extended Y = Get<Kind1>(O[1]);
       return Apply<Operation>(Get<Kind0>(O[0]), Y);
     } else {
@@ -346,8 +349,9 @@ struct TFloatCodes {
     }
   }
 
-  template <TOperation Operation> static Extended Nary(TZelScriptFunction &F)
+  template <TOperation Operation> static Extended Nary(TZelScriptExpression &E)
   {
+    auto &F = static_cast<TZelScriptFunction &>(E);
     const TOperand *O = F.FFloatOperands.data();
     const std::size_t N = F.FFloatOperands.size();
     Extended V = Get(O[0]);
@@ -356,8 +360,9 @@ struct TFloatCodes {
     return V;
   }
 
-  template <TKind Kind> static Extended Unary(TZelScriptFunction &F)
+  template <TKind Kind> static Extended Unary(TZelScriptExpression &E)
   {
+    auto &F = static_cast<TZelScriptFunction &>(E);
     const TOperand &O = F.FFloatOperands[0];
     if constexpr (Kind == okFloat)
       return F.FFloatKernel->Unary(*O.Float);
@@ -367,8 +372,9 @@ struct TFloatCodes {
     }
   }
 
-  static Extended Compute(TZelScriptFunction &F)
+  static Extended Compute(TZelScriptExpression &E)
   {
+    auto &F = static_cast<TZelScriptFunction &>(E);
     const std::size_t N = F.FFloatOperands.size();
     Extended *Values = F.FFloatArguments.data();
     for (std::size_t i = 0; i < N; i++)
@@ -385,11 +391,29 @@ struct TFloatCodes {
   }
   static TKind KindOf(const TOperand &O)
   {
-    if (O.Float)
-      return okFloat;
-    if (O.Integer)
-      return okInteger;
-    return IsPair(O.Function->FFloatCode) ? okPair : okCall;
+    if (!O.Function)
+      return O.Float ? okFloat : okInteger;
+    if (IsPair(O.Function->FFloatCode))
+      return okPair;
+    return O.Function->FFloatCode == &Unary<okFloat> ? okUnaryFloat : okCall;
+  }
+  /* Copies into O what its caller needs to compute O's call in place. */
+  static void Flatten(TOperand &O)
+  {
+    const TZelScriptFunction &F = *O.Function;
+    switch (KindOf(O)) {
+    case okPair:
+      O.Float = F.FFloatOperands[0].Float;
+      O.Second = F.FFloatOperands[1].Float;
+      O.Operation = F.FFloatKernel->Operation;
+      break;
+    case okUnaryFloat:
+      O.Float = F.FFloatOperands[0].Float;
+      O.Unary = F.FFloatKernel->Unary;
+      break;
+    default:
+      break;
+    }
   }
 
   /* Code<Kind>() for the given kind. */
@@ -402,6 +426,8 @@ struct TFloatCodes {
       return TPick<okInteger>::Code();
     case okPair:
       return TPick<okPair>::Code();
+    case okUnaryFloat:
+      return TPick<okUnaryFloat>::Code();
     case okCall:
       break;
     }
@@ -427,6 +453,8 @@ struct TFloatCodes {
       return ForKind<TBinaryPick<Operation, okInteger>::template TFirst>(Kind0);
     case okPair:
       return ForKind<TBinaryPick<Operation, okPair>::template TFirst>(Kind0);
+    case okUnaryFloat:
+      return ForKind<TBinaryPick<Operation, okUnaryFloat>::template TFirst>(Kind0);
     case okCall:
       break;
     }
@@ -482,10 +510,14 @@ void TZelScriptFunction::SetUpFloatKernel(const TZelScriptRegisteredHandler &Han
     else
       return;
   }
+  for (TFloatOperand &O : Operands)
+    if (O.Function)
+      TFloatCodes::Flatten(O);
   FFloatOperands = std::move(Operands);
   if (Kernel->Operation == TZelScriptFloatKernel::foCompute)
     FFloatArguments.assign(N, 0.0L);
   FFloatKernel = Kernel;
+  FFloatResult = static_cast<TZelScriptFloat *>(FLastResult);
   FFloatCode = TFloatCodes::For(*Kernel, FFloatOperands);
 }
 

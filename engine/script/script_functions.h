@@ -214,9 +214,13 @@ private:
     const Extended *Float;
     const TZelScriptInteger *Integer;
     TZelScriptFunction *Function;
+    /* Copied from Function when it is computed in place by the caller: the
+       numbers of its float value arguments (Float holds the first), and its
+       operation or its unary routine. */
+    const Extended *Second = nullptr;
+    TZelScriptFloatKernel::TOperation Operation = TZelScriptFloatKernel::foCompute;
+    Extended (*Unary)(const Extended &Argument) = nullptr;
   };
-  /* Computes a call through its float kernel, touching no result object. */
-  using TFloatCode = Extended (*)(TZelScriptFunction &Function);
   friend struct TFloatCodes;
 
   const TClassInfo *FClass;
@@ -230,9 +234,9 @@ private:
   TZelScriptSearchArgumentClassesCache FHandlerCache;
   TZelScriptSearchArgumentClassesCache FFloatHandlerCache;
   bool FFloatKernelChecked = false;
+  /* Set with FFloatCode (the routine for this kernel and these operand kinds)
+     and FFloatResult (FLastResult) when the call is computed by its kernel. */
   const TZelScriptFloatKernel *FFloatKernel = nullptr;
-  /* Set together with FFloatKernel: the routine for this kernel and these operand kinds. */
-  TFloatCode FFloatCode = nullptr;
   std::vector<TFloatOperand> FFloatOperands;
   std::vector<Extended> FFloatArguments;
 };

@@ -334,16 +334,21 @@ TEST(ScriptHandlers, FloatCodesMatchTheHandlersForEveryOperandKind)
       "lerp(a / b, c - a, n * c)",
       "(a * b) ^ 2",
       "(a * b) % (c + 1)",
+      "a * b + sin(c)",
+      "sin(c) - a / b",
+      "n * sin(a)",
+      "sin(a) * cos(b)",
+      "sin(cos(a))",
+      "max(sin(a), a * b, n)",
+      "a + sin(b) + c",
   };
   struct TCase {
     Extended A, B, C;
     Int64 N;
   };
-  const TCase Cases[] = {{1.5L, 2.5L, 0.25L, 3},
-                         {-7.25L, 1e3L, 12.5L, -4},
-                         {0.1L, 3, 1e-300L, 7},
-                         {1e-30L, -1e30L, 77, 10},
-                         {2.75L, 3.5L, 1e5L, 1 << 30}};
+  const TCase Cases[] = {{1.5L, 2.5L, 0.25L, 3},       {-7.25L, 1e3L, 12.5L, -4},
+                         {0.1L, 3, 1e-300L, 7},        {1e-30L, -1e30L, 77, 10},
+                         {2.75L, 3.5L, 1e5L, 1 << 30}, {1e4000L, -1e4000L, 0.5L, 2}};
   for (const char *Text : Texts) {
     TZelScriptExpressionOwner Reused = ParseExpression(Text, Vars);
     for (const TCase &Case : Cases) {
