@@ -140,10 +140,6 @@ struct TSharedState {
   Integer BatchingLevel = 0;
   TDrawableImage *BatchedImage = nullptr;
   std::vector<TFloatRectangle> BatchScreenRects, BatchImageRects;
-  // A batch of DrawQuads (BatchIsQuads), all of the alpha treatment BatchQuadsAlpha.
-  bool BatchIsQuads = false;
-  TAlphaChannel BatchQuadsAlpha = acNone;
-  std::vector<TDrawableImageQuad> BatchQuads;
   TDrawableImageRenderStatistics Statistics;
   TImageProgram Programs[2][2][3];
   // The programs of DrawQuads, colour per vertex: [alpha test][clip][texture only alpha].
@@ -616,7 +612,7 @@ void TDrawableImage::Draw(const TFloatRectangle *ScreenRects, const TFloatRectan
     DrawNow(ScreenRects, ImageRects, Count);
     return;
   }
-  if (S.BatchedImage != this || S.BatchIsQuads) {
+  if (S.BatchedImage != this) {
     FlushBatch();
     S.BatchedImage = this;
   }
@@ -739,7 +735,8 @@ void TDrawableImage::DrawQuads(std::span<const TDrawableImageQuad> Quads)
 {
   TSharedState &S = Shared();
   ++S.Statistics.ImageDraws;
-  FlushPrimitive2DBatch();
+  if (S.BatchingLevel == 0)
+    FlushPrimitive2DBatch();
   const Integer Count = Integer(Quads.size());
   Integer First = 0;
   while (First < Count) {
@@ -751,13 +748,10 @@ void TDrawableImage::DrawQuads(std::span<const TDrawableImageQuad> Quads)
     if (S.BatchingLevel == 0)
       DrawQuadsNow(&Quads[std::size_t(First)], End - First, Alpha);
     else {
-      if (S.BatchedImage != this || !S.BatchIsQuads || S.BatchQuadsAlpha != Alpha) {
+      // Collected among the 2D primitives, after the plain draws of images.
+      if (S.BatchedImage)
         FlushBatch();
-        S.BatchedImage = this;
-        S.BatchIsQuads = true;
-        S.BatchQuadsAlpha = Alpha;
-      }
-      S.BatchQuads.insert(S.BatchQuads.end(), Quads.begin() + First, Quads.begin() + End);
+      AddImageQuadsToPrimitive2DBatch(*this, Alpha, &Quads[std::size_t(First)], End - First);
     }
     First = End;
   }
@@ -1015,22 +1009,6 @@ void TDrawableImage::FlushBatch()
   if (!Image)
     return;
   S.BatchedImage = nullptr;
-  if (S.BatchIsQuads) {
-    S.BatchIsQuads = false;
-    std::vector<TDrawableImageQuad> Quads;
-    Quads.swap(S.BatchQuads);
-    struct TGiveBack {
-      std::vector<TDrawableImageQuad> &From, &To;
-      ~TGiveBack()
-      {
-        From.clear();
-        if (To.empty())
-          To.swap(From);
-      }
-    } GiveBack{Quads, S.BatchQuads};
-    Image->DrawQuadsNow(Quads.data(), Integer(Quads.size()), S.BatchQuadsAlpha);
-    return;
-  }
   // The lists are swapped out so that a draw raising leaves an empty batch, and
   // their capacity returns for the next batch.
   std::vector<TFloatRectangle> Screen, Img;
@@ -1051,7 +1029,7 @@ void TDrawableImage::FlushBatch()
 
 void TDrawableImage::FlushBatchIfThis()
 {
-  if (Shared().BatchingLevel > 0 && Shared().BatchedImage == this)
+  if (Shared().BatchingLevel > 0 && (Shared().BatchedImage == this || Primitive2DBatchHolds(*this)))
     FlushBatch();
 }
 
@@ -1093,9 +1071,7 @@ void TDrawableImage::FinalizeStaticResources()
   S.Indexes = {};
   S.BatchScreenRects = {};
   S.BatchImageRects = {};
-  S.BatchQuads = {};
   S.QuadPoints = {};
-  S.BatchIsQuads = false;
   S.BatchedImage = nullptr;
   S.BatchingLevel = 0;
 }

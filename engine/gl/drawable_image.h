@@ -173,8 +173,9 @@ public:
      (one per run of quads needing the same alpha treatment: a translucent colour
      blends). The image's Rotation and Color are not used, its other parameters are.
      The pixels are those of drawing the quads one by one with their rotation and
-     colour set. Between BatchingBegin and BatchingEnd consecutive calls for one
-     image collect into one batch, which every other draw sends first. */
+     colour set. Between BatchingBegin and BatchingEnd the quads collect among the
+     2D primitives (see primitives_2d.h): quads of one image pass the draws made
+     since its last quads where they overlap none, and join those in one call. */
   void DrawQuads(std::span<const TDrawableImageQuad> Quads);
   /* The alpha treatment DrawQuads gives a quad of this colour. */
   TAlphaChannel EffectiveAlpha(const TVector4 &QuadColor) const;
@@ -228,6 +229,7 @@ private:
   void FlushBatchIfThis();
   void DrawNow(const TFloatRectangle *ScreenRects, const TFloatRectangle *ImageRects, Integer Count);
   void DrawQuadsNow(const TDrawableImageQuad *Quads, Integer Count, TAlphaChannel Alpha);
+  friend void FlushPrimitive2DBatch();
   void DrawQuadsOneByOne(const TDrawableImageQuad *Quads, Integer Count);
   void AlphaBegin(TAlphaChannel Alpha);
   void AlphaEnd(TAlphaChannel Alpha);

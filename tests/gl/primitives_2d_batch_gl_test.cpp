@@ -428,31 +428,48 @@ TEST(DrawableImageQuads, OneCallPerRunAndFlushedLikeOtherDraws)
   }
   EXPECT_EQ(TDrawableImage::Statistics().ImageDraws - Before.ImageDraws, 1 + Integer(Quads.size()) + 1 + 1);
   {
-    // Another image, a plain draw of the same image, a primitive, a setter: each
-    // sends the pending quads first.
+    // Quads collect among the primitives; a plain image draw, a setter of an image
+    // with quads waiting and freeing it send them.
     TCountDrawCalls Counting;
     TDrawableImage::BatchingBegin();
     Image->DrawQuads(Quads);
     Other->DrawQuads(Quads);
-    EXPECT_EQ(BatchDrawCalls, 1);
+    EXPECT_EQ(BatchDrawCalls, 0);
     Other->Draw(FloatRectangle(0, 0, 10, 10));
     EXPECT_EQ(BatchDrawCalls, 2);
     Other->DrawQuads(Quads);
+    EXPECT_EQ(BatchDrawCalls, 3);
     DrawRectangle(FloatRectangle(0, 0, 10, 10), TVector4(1, 1, 1, 1));
-    EXPECT_EQ(BatchDrawCalls, 4);
-    Other->DrawQuads(Quads);
+    Image->DrawQuads(Quads);
+    EXPECT_EQ(BatchDrawCalls, 3);
     Other->SetClip(true);
     EXPECT_EQ(BatchDrawCalls, 6);
     Other->SetClip(false);
-    Other->DrawQuads(Quads);
+    // Quads apart from the draws since the image's last quads join those.
+    TDrawableImageQuad Far;
+    Far.ScreenRect = FloatRectangle(100, 100, 20, 20);
+    Far.ImageRect = FloatRectangle(0, 0, 40, 24);
+    Far.Rotation = 0.5f;
+    Far.RotationCenter = TVector2(110, 110);
+    Image->DrawQuads(std::span<const TDrawableImageQuad>(&Far, 1));
+    DrawRectangle(FloatRectangle(0, 0, 5, 5), TVector4(1, 1, 1, 1));
+    Far.ScreenRect.Left += 30;
+    Far.RotationCenter.X += 30;
+    Image->DrawQuads(std::span<const TDrawableImageQuad>(&Far, 1));
     TDrawableImage::FlushBatch();
-    EXPECT_EQ(BatchDrawCalls, 7);
-    // Freed while pending: drawn first.
+    EXPECT_EQ(BatchDrawCalls, 8);
+    // Over the rectangle: after it.
+    Image->DrawQuads(std::span<const TDrawableImageQuad>(&Far, 1));
+    DrawRectangle(FloatRectangle(120, 100, 5, 5), TVector4(1, 1, 1, 1));
+    Image->DrawQuads(std::span<const TDrawableImageQuad>(&Far, 1));
+    TDrawableImage::FlushBatch();
+    EXPECT_EQ(BatchDrawCalls, 11);
+    // Freed while waiting: drawn first.
     Other->DrawQuads(Quads);
     Other.reset();
-    EXPECT_EQ(BatchDrawCalls, 8);
+    EXPECT_EQ(BatchDrawCalls, 12);
     TDrawableImage::BatchingEnd();
-    EXPECT_EQ(BatchDrawCalls, 8);
+    EXPECT_EQ(BatchDrawCalls, 12);
   }
   CheckGLErrors("quads batching");
 }
