@@ -127,6 +127,8 @@ namespace {
 
 /* The atlas width: the packed rows wrap before it. */
 constexpr Cardinal AtlasRowWidth = 512;
+/* A texture size every GL takes: a larger atlas is not made, its images draw alone. */
+constexpr Cardinal AtlasMaxSize = 2048;
 
 /* The pixels that are not transparent, and one more around them (smooth scaling
    mixes that one with them), within the image; empty when all are transparent. */
@@ -183,7 +185,10 @@ TSpriteAtlas *MakeSpriteAtlas(std::span<TDrawableImage *const> Images)
     Atlas->Sprites.push_back(Sprite);
   }
   const Cardinal Height = Y + RowHeight;
-  if (Width > 0 && Height > 0) {
+  if (Width > AtlasMaxSize || Height > AtlasMaxSize)
+    for (TSpriteAtlas::TSprite &Sprite : Atlas->Sprites)
+      Sprite.Packed = false;
+  else if (Width > 0 && Height > 0) {
     auto Packed = std::make_unique<TRGBAlphaImage>(Width, Height);
     std::fill(Packed->Pixels(), Packed->Pixels() + std::size_t(Width) * Height, TVector4Byte(0, 0, 0, 0));
     for (std::size_t i = 0; i < Images.size(); ++i) {
