@@ -190,19 +190,21 @@ TSpriteAtlas *MakeSpriteAtlas(std::span<TDrawableImage *const> Images)
       Sprite.Packed = false;
   else if (Width > 0 && Height > 0) {
     auto Packed = std::make_unique<TRGBAlphaImage>(Width, Height);
-    std::fill(Packed->Pixels(), Packed->Pixels() + std::size_t(Width) * Height, TVector4Byte(0, 0, 0, 0));
+    TVector4Byte *Out = Packed->Pixels();
+    std::fill(Out, Out + std::size_t(Width) * Height, TVector4Byte(0, 0, 0, 0));
     for (std::size_t i = 0; i < Images.size(); ++i) {
       if (!Atlas->Sprites[i].Packed)
         continue;
-      const TRGBAlphaImage &P = *Pictures[i];
-      const Integer W = Integer(P.Width()), H = Integer(P.Height());
-      for (Integer Row = -1; Row <= H; ++Row)
-        for (Integer Column = -1; Column <= W; ++Column) {
-          const Integer SX = std::clamp(Column, 0, W - 1), SY = std::clamp(Row, 0, H - 1);
-          Packed
-              ->Pixels()[std::size_t(Places[i].Y + 1 + Row) * Width + std::size_t(Places[i].X + 1 + Column)] =
-              P.Pixels()[SY * W + SX];
-        }
+      const TVector4Byte *In = Pictures[i]->Pixels();
+      const std::size_t W = Pictures[i]->Width(), H = Pictures[i]->Height();
+      // Rows -1 .. H, each with its first and last pixel once more on either side.
+      for (std::size_t Row = 0; Row < H + 2; ++Row) {
+        const TVector4Byte *From = In + std::clamp<std::size_t>(Row, 1, H) * W - W;
+        TVector4Byte *To = Out + (std::size_t(Places[i].Y) + Row) * Width + std::size_t(Places[i].X);
+        To[0] = From[0];
+        std::copy(From, From + W, To + 1);
+        To[W + 1] = From[W - 1];
+      }
     }
     Atlas->Image = std::make_unique<TDrawableImage>(TOwnedOrBorrowed<TEncodedImage>(std::move(Packed)), true);
   }
