@@ -8,6 +8,7 @@
 //   GL draw calls per frame (every glDrawArrays and glDrawElements) and the CPU
 //   time per frame of every thread (Mesa's rasteriser threads too), which does not
 //   change with the machine's load as the frame rate does.
+// BENCH_GAME_SCREENSHOT=file.png saves the batched frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -26,6 +27,9 @@
 #include "engine/gl/gl_utils.h"
 #include "engine/gl/drawable_image.h"
 #include "engine/gl/primitives_2d.h"
+#include "engine/gl/texture_upload.h"
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
 
 #include "game/game_random.h"
 #include "game/save_store.h"
@@ -162,6 +166,13 @@ static void BM_PlayfieldFrame(benchmark::State &State)
   }
   glFinish();
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &CpuEnd);
+  // BENCH_GAME_SCREENSHOT=file.png: the frame, to look at what is measured.
+  if (const char *Shot = std::getenv("BENCH_GAME_SCREENSHOT"); Shot && *Shot && Batching) {
+    TDrawableImage::BatchingBegin();
+    V->RenderScreens();
+    TDrawableImage::BatchingEnd();
+    SaveImage(*ReadScreenImage(TRGBImage::StaticClass(), Rectangle(0, 0, 1280, 720), cbBack), Shot);
+  }
   glDrawArrays = RealDrawArrays;
   glDrawElements = RealDrawElements;
   SetPrimitive2DBatching(WasBatching);

@@ -26,6 +26,8 @@ class TDrawableImage;
 
 namespace zelmar::game {
 
+class TSpriteAtlas;
+
 /* A mouse; a dead or arrived one stays in Mice (Alive false) until the wave ends. */
 class TMouseObj {
 public:
@@ -162,6 +164,9 @@ public:
   TDrawableImage *ShopImage = nullptr;
   std::array<TDrawableImage *, WeaponKindCount> WeaponImages{};
   std::array<TDrawableImage *, MouseKindCount> MouseImages{};
+  // The weapon and mouse images packed, for the playfield: one GL call for many.
+  TSpriteAtlas *WeaponAtlas = nullptr;
+  TSpriteAtlas *MouseAtlas = nullptr;
   std::vector<std::vector<TVector2>> Paths;
   TObstacleArray Obstacles;
   std::vector<TPropImage> PropImages;
@@ -297,6 +302,9 @@ public:
   /* LineWidth is scaled with the canvas. */
   void DrawLine(Single X1, Single Y1, Single X2, Single Y2, const TVector4 &Color, Single LineWidth);
   void DrawSprite(TDrawableImage *Image, Single X, Single Y, Single Width, Single Height, Single Rotation);
+  /* DrawSprite of image Index of the atlas, multiplied by Color. */
+  void DrawAtlasSprite(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Single Width, Single Height,
+                       Single Rotation, const TVector4 &Color);
   Single CanvasTextWidth(const std::string &Text, Single Size);
   void DrawText(const std::string &Text, Single X, Single Y, Single Size, const TVector4 &Color);
   void DrawTextCentered(const std::string &Text, Single X, Single Y, Single Size, const TVector4 &Color);

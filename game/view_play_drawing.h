@@ -2,6 +2,7 @@
 // The engine calls behind the play view's canvas operations: window pixels,
 // y upward. Only view_play_render.cpp uses them.
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,21 @@ void CanvasPrintText(const std::string &Text, Single X, Single Y, Single Size, c
  */
 TDrawableImage *LoadGameImage(const std::string &Url);
 void FreeGameImage(TDrawableImage *&Image);
+
+/* Images packed into one texture, so that many of them draw in one GL call
+   (TDrawableImage::DrawQuads; consecutive draws collect while images batch). Each
+   is framed by a copy of its edge pixels, so that smooth scaling reads what it
+   reads from the image alone, and drawn only within its visible bounds (its
+   non-transparent pixels and one more around), which saves rasterising the
+   transparent rest. */
+class TSpriteAtlas;
+/* The CPU images of Images packed (null entries, and images that are not RGBA
+   images, draw through their own image). */
+TSpriteAtlas *MakeSpriteAtlas(std::span<TDrawableImage *const> Images);
+void FreeSpriteAtlas(TSpriteAtlas *&Atlas);
+/* Image Index of the atlas as CanvasImage draws it, multiplied by Color. */
+void CanvasAtlasImage(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Single Width, Single Height,
+                      Single Rotation, const TVector4 &Color);
 /* Frees the font of the canvas texts (made again on the next use). */
 void FreeGameFont();
 

@@ -66,6 +66,13 @@ void TViewPlay::DrawSprite(TDrawableImage *Image, Single X, Single Y, Single Wid
   CanvasImage(Image, P.X, P.Y, Width * ViewScale, Height * ViewScale, Rotation);
 }
 
+void TViewPlay::DrawAtlasSprite(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Single Width,
+                                Single Height, Single Rotation, const TVector4 &Color)
+{
+  const TVector2 P = CanvasToWindow(X - Width / 2, Y - Height / 2);
+  CanvasAtlasImage(Atlas, Index, P.X, P.Y, Width * ViewScale, Height * ViewScale, Rotation, Color);
+}
+
 Single TViewPlay::CanvasTextWidth(const std::string &Text, Single Size)
 {
   return CanvasMeasureText(Text, Size * ViewScale) / ViewScale;
@@ -280,13 +287,13 @@ void TViewPlay::RenderPlayfield()
       OutlineCircle(T->X, T->Y, TowerRange(*T), TVector4(1, 0.9f, 0.4f, 0.7f), 2);
       OutlineRect(T->X - 32, T->Y - 32, 64, 64, ColorGold, 3);
     }
-    TDrawableImage *Image = WeaponImages[T->Kind];
+    const TVector4 White(1, 1, 1, 1);
     if (T->Kind == wkTrap)
-      DrawSprite(Image, T->X, T->Y, 50, 50, 0);
+      DrawAtlasSprite(WeaponAtlas, T->Kind, T->X, T->Y, 50, 50, 0, White);
     else if (T->Kind == wkTree)
-      DrawSprite(Image, T->X, T->Y, 58, 58, 0);
+      DrawAtlasSprite(WeaponAtlas, T->Kind, T->X, T->Y, 58, 58, 0, White);
     else
-      DrawSprite(Image, T->X, T->Y, 58, 58, T->Aim);
+      DrawAtlasSprite(WeaponAtlas, T->Kind, T->X, T->Y, 58, 58, T->Aim, White);
     for (Integer K = 1; K <= T->TowerLevel; ++K)
       FillRect(T->X - 30 + 9.0f * (K - 1), T->Y - 30, 7, 7, ColorGold);
     if (T->Kind != wkTree && TreeDamageBonus(*T) > 0) {
@@ -312,13 +319,10 @@ void TViewPlay::RenderPlayfield()
       OutlineCircle(M->X, M->Y, 130, TVector4(1, 0.35f, 0.3f, std::sin(5 * GameTime) * 0.1f + 0.28f), 2);
     else if (M->Kind == mkMedic)
       OutlineCircle(M->X, M->Y, 110, TVector4(0.4f, 1, 0.5f, std::sin(4 * GameTime) * 0.1f + 0.25f), 2);
-    TDrawableImage *Image = MouseImages[M->Kind];
     const TVector4 Tint = M->StunTime > 0   ? TVector4(1, 1, 0.5f, 1)
                           : M->SlowTime > 0 ? TVector4(0.55f, 1, 0.55f, 1)
                                             : TVector4(1, 1, 1, 1);
-    SetImageColor(Image, Tint);
-    DrawSprite(Image, M->X, M->Y, S, S, M->Facing + 0.12f * std::sin(3 * M->Wobble));
-    SetImageColor(Image, TVector4(1, 1, 1, 1));
+    DrawAtlasSprite(MouseAtlas, M->Kind, M->X, M->Y, S, S, M->Facing + 0.12f * std::sin(3 * M->Wobble), Tint);
     if (M->Health < M->MaxHealth) {
       const Single W = 0.7f * S;
       const Single Fraction = M->MaxHealth > 0 ? std::max(0.0f, M->Health / M->MaxHealth) : 0;

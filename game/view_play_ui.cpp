@@ -66,10 +66,14 @@ void TViewPlay::LoadImages()
     WeaponImages[K] = LoadGameImage(GfxUrl + WeaponImageNames[K]);
   for (Integer K = 0; K < MouseKindCount; ++K)
     MouseImages[K] = LoadGameImage(GfxUrl + MouseImageNames[K]);
+  WeaponAtlas = MakeSpriteAtlas(WeaponImages);
+  MouseAtlas = MakeSpriteAtlas(MouseImages);
 }
 
 void TViewPlay::FreeImages()
 {
+  FreeSpriteAtlas(WeaponAtlas);
+  FreeSpriteAtlas(MouseAtlas);
   FreeGameImage(TinImage);
   for (TDrawableImage *&Image : CatImages)
     FreeGameImage(Image);

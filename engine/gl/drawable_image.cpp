@@ -1,6 +1,7 @@
 #include "engine/gl/drawable_image.h"
 
 #include <cmath>
+#include <cstddef>
 #include <optional>
 
 #include "engine/base/application_properties.h"
@@ -117,6 +118,7 @@ struct TImageProgram {
   std::unique_ptr<TGLSLProgram> Program;
   TGLSLUniform UniformViewportSize, UniformColor, UniformClipLine;
   TGLSLAttribute AttribVertex, AttribTexCoord;
+  TGLSLAttribute AttribColor; // DrawQuads only
 };
 
 struct TVboStorage {
@@ -127,12 +129,22 @@ struct TVboStorage {
 
 constexpr Integer VboStorageCount = 10;
 
+/* One vertex of DrawQuads: position, texture coordinate and colour, 32 bytes. */
+struct TQuadPoint {
+  TVector2 Position;
+  TVector2 TexCoord;
+  TVector4 Color;
+};
+
 struct TSharedState {
   Integer BatchingLevel = 0;
   TDrawableImage *BatchedImage = nullptr;
   std::vector<TFloatRectangle> BatchScreenRects, BatchImageRects;
   TDrawableImageRenderStatistics Statistics;
   TImageProgram Programs[2][2][3];
+  // The programs of DrawQuads, colour per vertex: [alpha test][clip][texture only alpha].
+  TImageProgram QuadPrograms[2][2][2];
+  std::vector<TQuadPoint> QuadPoints;
   std::array<TVboStorage, VboStorageCount> Storages;
   Integer NextStorage = 0;
   std::vector<TDrawableImagePoint> Points;
@@ -150,8 +162,10 @@ TSharedState &Shared()
 const char *const ImageFragmentSource =
     "varying vec2 tex_coord_frag;\n"
     "uniform sampler2D image_texture;\n"
-    "#ifdef COLOR_UNIFORM\n"
+    "#if defined(COLOR_UNIFORM)\n"
     "uniform vec4 color;\n"
+    "#elif defined(COLOR_ATTRIBUTE)\n"
+    "varying vec4 color;\n"
     "#endif\n"
     "#ifdef CLIP_LINE\n"
     "uniform vec3 clip_line;\n"
@@ -159,7 +173,7 @@ const char *const ImageFragmentSource =
     "\n"
     "void main(void)\n"
     "{\n"
-    "#ifdef COLOR_UNIFORM\n"
+    "#if defined(COLOR_UNIFORM) || defined(COLOR_ATTRIBUTE)\n"
     "  gl_FragColor = color;\n"
     "  #ifdef TEXTURE_HAS_ONLY_ALPHA\n"
     "  gl_FragColor.a *= texture2D(image_texture, tex_coord_frag).a;\n"
@@ -175,6 +189,22 @@ const char *const ImageFragmentSource =
     "#ifdef CLIP_LINE\n"
     "  if (dot(clip_line.xy, tex_coord_frag) + clip_line.z < 0.0) discard;\n"
     "#endif\n"
+    "}\n";
+
+/* The vertex shader of DrawQuads: the image one with the colour per vertex. */
+const char *const QuadVertexShaderSource =
+    "attribute vec2 vertex;\n"
+    "attribute vec2 tex_coord;\n"
+    "attribute vec4 quad_color;\n"
+    "uniform vec2 viewport_size;\n"
+    "varying vec2 tex_coord_frag;\n"
+    "varying vec4 color;\n"
+    "\n"
+    "void main(void)\n"
+    "{\n"
+    "  gl_Position = vec4(vertex * 2.0 / viewport_size - vec2(1.0), 0.0, 1.0);\n"
+    "  tex_coord_frag = tex_coord;\n"
+    "  color = quad_color;\n"
     "}\n";
 
 /* Looks the inputs of Program up; the treatment and clip decide which uniforms. */
@@ -206,6 +236,42 @@ void BuildProgram(TImageProgram &P, bool AlphaTest, bool Clip, TColorTreatment T
   Program->Link();
   LookUpInputs(P, *Program, Clip, Treatment);
   P.Program = std::move(Program);
+}
+
+void BuildQuadProgram(TImageProgram &P, bool AlphaTest, bool Clip, bool OnlyAlpha)
+{
+  std::string VertexPrefix = Clip ? "#define CLIP_LINE\n" : "";
+  std::string FragmentPrefix = "#define COLOR_ATTRIBUTE\n";
+  if (AlphaTest)
+    FragmentPrefix += "#define ALPHA_TEST\n";
+  if (Clip)
+    FragmentPrefix += "#define CLIP_LINE\n";
+  if (OnlyAlpha)
+    FragmentPrefix += "#define TEXTURE_HAS_ONLY_ALPHA\n";
+  auto Program = std::make_unique<TGLSLProgram>();
+  Program->Name = "TDrawableImage.DrawQuads";
+  Program->AttachVertexShader(VertexPrefix + QuadVertexShaderSource);
+  Program->AttachFragmentShader(FragmentPrefix + ImageFragmentSource);
+  Program->Link();
+  P.UniformViewportSize = Program->Uniform("viewport_size");
+  P.UniformColor = TGLSLUniform::NotExisting();
+  P.UniformClipLine = Clip ? Program->Uniform("clip_line") : TGLSLUniform::NotExisting();
+  P.AttribVertex = Program->Attribute("vertex");
+  P.AttribTexCoord = Program->Attribute("tex_coord");
+  P.AttribColor = Program->Attribute("quad_color");
+  P.Program = std::move(Program);
+}
+
+/* The indexes of Count quads, two counter-clockwise triangles each. */
+void FillQuadIndexes(std::vector<Cardinal> &Indexes, std::size_t Count)
+{
+  if (Indexes.size() < 6 * Count)
+    Indexes.resize(6 * Count);
+  for (std::size_t i = 0; i < Count; ++i) {
+    const Cardinal b = Cardinal(4 * i);
+    Cardinal *Ix = &Indexes[6 * i];
+    Ix[0] = b, Ix[1] = b + 1, Ix[2] = b + 2, Ix[3] = b, Ix[4] = b + 2, Ix[5] = b + 3;
+  }
 }
 
 void PrepareStaticResources()
@@ -574,15 +640,8 @@ void TDrawableImage::DrawNow(const TFloatRectangle *ScreenRects, const TFloatRec
   GLEnableTexture(et2D);
 
   const std::size_t N = std::size_t(Count);
-  if (Count > 1) {
-    if (S.Indexes.size() < 6 * N)
-      S.Indexes.resize(6 * N);
-    for (std::size_t i = 0; i < N; ++i) {
-      const Cardinal b = Cardinal(4 * i);
-      Cardinal *Ix = &S.Indexes[6 * i];
-      Ix[0] = b, Ix[1] = b + 1, Ix[2] = b + 2, Ix[3] = b, Ix[4] = b + 2, Ix[5] = b + 3;
-    }
-  }
+  if (Count > 1)
+    FillQuadIndexes(S.Indexes, N);
   if (S.Points.size() < 4 * N)
     S.Points.resize(4 * N);
   // An empty image would divide by zero: its (meaningless) coordinates stay finite.
@@ -659,6 +718,133 @@ void TDrawableImage::DrawNow(const TFloatRectangle *ScreenRects, const TFloatRec
     if (Count > 1)
       R->BindBuffer(btElementArray, 0);
   }
+  AlphaEnd(Alpha);
+  FrameProfiler().Stop(fmDrawImage);
+}
+
+TAlphaChannel TDrawableImage::EffectiveAlpha(const TVector4 &QuadColor) const
+{
+  if (FAlphaMode != acAuto)
+    return FAlphaMode;
+  if (QuadColor.W < 1)
+    return acBlending;
+  return FImageAlpha;
+}
+
+void TDrawableImage::DrawQuads(std::span<const TDrawableImageQuad> Quads)
+{
+  TSharedState &S = Shared();
+  ++S.Statistics.ImageDraws;
+  if (S.BatchingLevel == 0)
+    FlushPrimitive2DBatch();
+  const Integer Count = Integer(Quads.size());
+  Integer First = 0;
+  while (First < Count) {
+    // A run of quads of one alpha treatment.
+    const TAlphaChannel Alpha = EffectiveAlpha(Quads[std::size_t(First)].Color);
+    Integer End = First + 1;
+    while (End < Count && EffectiveAlpha(Quads[std::size_t(End)].Color) == Alpha)
+      ++End;
+    if (S.BatchingLevel == 0)
+      DrawQuadsNow(&Quads[std::size_t(First)], End - First, Alpha);
+    else {
+      // Collected among the 2D primitives, after the plain draws of images.
+      if (S.BatchedImage)
+        FlushBatch();
+      AddImageQuadsToPrimitive2DBatch(*this, Alpha, &Quads[std::size_t(First)], End - First);
+    }
+    First = End;
+  }
+}
+
+void TDrawableImage::DrawQuadsOneByOne(const TDrawableImageQuad *Quads, Integer Count)
+{
+  // The image's own colour and rotation, lent to each quad and given back.
+  struct TRestore {
+    TDrawableImage &Image;
+    TVector4 Color;
+    Single Rotation;
+    ~TRestore()
+    {
+      Image.FColor = Color;
+      Image.FRotation = Rotation;
+      Image.FScreenRotationCenterSet = false;
+    }
+  } Restore{*this, FColor, FRotation};
+  for (Integer i = 0; i < Count; ++i) {
+    const TDrawableImageQuad &Q = Quads[i];
+    FColor = Q.Color;
+    FRotation = Q.Rotation;
+    FScreenRotationCenter = Q.RotationCenter;
+    FScreenRotationCenterSet = true;
+    DrawNow(&Q.ScreenRect, &Q.ImageRect, 1);
+  }
+}
+
+void TDrawableImage::DrawQuadsNow(const TDrawableImageQuad *Quads, Integer Count, TAlphaChannel Alpha)
+{
+  if (Count <= 0)
+    return;
+  TRenderContext *R = RenderContext();
+  const TGLFeatures *F = GLFeatures();
+  if (!R || !F)
+    throw EInternalError("TDrawableImage.Draw: no OpenGL context is current");
+  // The fixed-function pipeline and custom shaders have no colour per vertex.
+  if (F->EnableFixedFunction || ShaderOverride) {
+    DrawQuadsOneByOne(Quads, Count);
+    return;
+  }
+  TSharedState &S = Shared();
+  FrameProfiler().Start(fmDrawImage);
+  PrepareResources();
+  if (F->UseMultiTexturing)
+    glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, FTexture);
+
+  const std::size_t N = std::size_t(Count);
+  FillQuadIndexes(S.Indexes, N);
+  if (S.QuadPoints.size() < 4 * N)
+    S.QuadPoints.resize(4 * N);
+  const Single W = FWidth ? Single(FWidth) : 1, H = FHeight ? Single(FHeight) : 1;
+  for (std::size_t i = 0; i < N; ++i) {
+    const TDrawableImageQuad &Q = Quads[i];
+    std::array<TDrawableImagePoint, 4> P;
+    ImageQuadPoints(Q.ScreenRect, Q.ImageRect, W, H, Q.Rotation, Q.RotationCenter, P);
+    for (std::size_t k = 0; k < 4; ++k)
+      S.QuadPoints[4 * i + k] = {P[k].Position, P[k].TexCoord, Q.Color};
+  }
+
+  AlphaBegin(Alpha);
+  TVboStorage &V = S.Storages[std::size_t(S.NextStorage)];
+  S.NextStorage = (S.NextStorage + 1) % VboStorageCount;
+  R->SetCurrentVao(V.Vao.get());
+  UploadToBuffer(btArray, V.PointBuffer, V.PointAllocated, S.QuadPoints.data(),
+                 Cardinal(sizeof(TQuadPoint) * 4 * N));
+  UploadToBuffer(btElementArray, V.IndexBuffer, V.IndexAllocated, S.Indexes.data(),
+                 Cardinal(sizeof(Cardinal) * 6 * N));
+  TImageProgram &P = S.QuadPrograms[Alpha == acTest ? 1 : 0][FClip ? 1 : 0][FTextureHasOnlyAlpha ? 1 : 0];
+  if (!P.Program)
+    BuildQuadProgram(P, Alpha == acTest, FClip, FTextureHasOnlyAlpha);
+  R->SetCurrentProgram(P.Program.get());
+  P.AttribVertex.EnableArrayVector2(V.Vao.get(), sizeof(TQuadPoint), offsetof(TQuadPoint, Position));
+  P.AttribTexCoord.EnableArrayVector2(V.Vao.get(), sizeof(TQuadPoint), offsetof(TQuadPoint, TexCoord));
+  P.AttribColor.EnableArrayVector4(V.Vao.get(), sizeof(TQuadPoint), offsetof(TQuadPoint, Color));
+  const TRectangle &Viewport = R->Viewport();
+  if (Viewport.Left != 0 || Viewport.Bottom != 0)
+    WriteWarningOnce(S.ViewportWarningDone,
+                     "Drawing TDrawableImage when viewport (left,bottom) is not (0,0) is undefined now");
+  P.UniformViewportSize.SetValue(TVector2(Single(Viewport.Width), Single(Viewport.Height)));
+  if (FClip)
+    P.UniformClipLine.SetValue(FClipLine);
+
+  ++S.Statistics.DrawCalls;
+  glDrawElements(GL_TRIANGLES, GLsizei(6 * N), GL_UNSIGNED_INT, nullptr);
+
+  P.AttribVertex.DisableArray();
+  P.AttribTexCoord.DisableArray();
+  P.AttribColor.DisableArray();
+  R->BindBuffer(btArray, 0);
+  R->BindBuffer(btElementArray, 0);
   AlphaEnd(Alpha);
   FrameProfiler().Stop(fmDrawImage);
 }
@@ -843,7 +1029,7 @@ void TDrawableImage::FlushBatch()
 
 void TDrawableImage::FlushBatchIfThis()
 {
-  if (Shared().BatchingLevel > 0 && Shared().BatchedImage == this)
+  if (Shared().BatchingLevel > 0 && (Shared().BatchedImage == this || Primitive2DBatchHolds(*this)))
     FlushBatch();
 }
 
@@ -870,6 +1056,10 @@ void TDrawableImage::ReleaseStaticResources()
     for (auto &C : A)
       for (TImageProgram &P : C)
         P = TImageProgram();
+  for (auto &A : S.QuadPrograms)
+    for (auto &C : A)
+      for (TImageProgram &P : C)
+        P = TImageProgram();
   S.NextStorage = 0;
   S.Prepared = false;
 }
@@ -881,6 +1071,7 @@ void TDrawableImage::FinalizeStaticResources()
   S.Indexes = {};
   S.BatchScreenRects = {};
   S.BatchImageRects = {};
+  S.QuadPoints = {};
   S.BatchedImage = nullptr;
   S.BatchingLevel = 0;
 }

@@ -71,6 +71,17 @@ void NineSlicePieces(const TFloatRectangle &Screen, Single CornerTop, Single Cor
                      Single CornerScale, bool SmoothScaling, std::span<TFloatRectangle, 9> ScreenRects,
                      std::span<TFloatRectangle, 9> ImageRects);
 
+/* One quad of TDrawableImage::DrawQuads: the image rectangle drawn into the screen
+   rectangle, turned by Rotation (radians, counter-clockwise) around RotationCenter
+   (screen pixels), multiplied by Color. */
+struct TDrawableImageQuad {
+  TFloatRectangle ScreenRect;
+  TFloatRectangle ImageRect;
+  Single Rotation = 0;
+  TVector2 RotationCenter{0, 0};
+  TVector4 Color{1, 1, 1, 1};
+};
+
 class TDrawableImage : public TObject {
   ZELMAR_CLASS_NAME(TDrawableImage)
 public:
@@ -158,6 +169,16 @@ public:
             Single ImageHeight);
   void Draw(const TRectangle &ScreenRect, const TRectangle &ImageRect);
   void Draw(const TFloatRectangle &ScreenRect, const TFloatRectangle &ImageRect);
+  /* Many quads of this image, each with its own rotation and colour, in one GL call
+     (one per run of quads needing the same alpha treatment: a translucent colour
+     blends). The image's Rotation and Color are not used, its other parameters are.
+     The pixels are those of drawing the quads one by one with their rotation and
+     colour set. Between BatchingBegin and BatchingEnd the quads collect among the
+     2D primitives (see primitives_2d.h): quads of one image pass the draws made
+     since its last quads where they overlap none, and join those in one call. */
+  void DrawQuads(std::span<const TDrawableImageQuad> Quads);
+  /* The alpha treatment DrawQuads gives a quad of this colour. */
+  TAlphaChannel EffectiveAlpha(const TVector4 &QuadColor) const;
   void DrawMirrored(const TFloatRectangle &ScreenRect, bool FlipHorizontal, bool FlipVertical);
   void DrawMirrored(const TFloatRectangle &ScreenRect, TFloatRectangle ImageRect, bool FlipHorizontal,
                     bool FlipVertical);
@@ -207,6 +228,9 @@ private:
   void LoadTextureFromImage();
   void FlushBatchIfThis();
   void DrawNow(const TFloatRectangle *ScreenRects, const TFloatRectangle *ImageRects, Integer Count);
+  void DrawQuadsNow(const TDrawableImageQuad *Quads, Integer Count, TAlphaChannel Alpha);
+  friend void FlushPrimitive2DBatch();
+  void DrawQuadsOneByOne(const TDrawableImageQuad *Quads, Integer Count);
   void AlphaBegin(TAlphaChannel Alpha);
   void AlphaEnd(TAlphaChannel Alpha);
   void GLContextClose(TObject *Sender);

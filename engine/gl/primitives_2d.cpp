@@ -1,5 +1,6 @@
 #include "engine/gl/primitives_2d.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -155,6 +156,9 @@ public:
 /* What the draws of one batch share: the GL primitive the modes become and the
    state DrawPrimitive2D sets. */
 struct TBatchKey {
+  // Quads of an image (drawn by the image) instead of primitives.
+  const TDrawableImage *Image = nullptr;
+  TAlphaChannel ImageAlpha = acNone;
   GLenum Mode = GL_TRIANGLES;
   bool Blending = false;
   TBlendingSourceFactor SourceFactor = bsSrcAlpha;
@@ -177,7 +181,8 @@ struct TDrawBounds {
 struct TBatchRun {
   TBatchKey Key;
   std::vector<TBatchVertex> Vertices;
-  std::vector<TDrawBounds> Bounds; // one per draw
+  std::vector<TDrawableImageQuad> Quads; // of an image run
+  std::vector<TDrawBounds> Bounds;       // one per draw
   TDrawBounds Union;
 };
 
@@ -368,6 +373,7 @@ TBatchRun &RunFor(const TBatchKey &Key, const TDrawBounds &Bounds)
     TBatchRun &New = B.Runs[B.RunCount++];
     New.Key = Key;
     New.Vertices.clear();
+    New.Quads.clear();
     New.Bounds.clear();
     New.Union = Bounds;
     Join = B.RunCount - 1;
@@ -534,33 +540,61 @@ void FlushPrimitive2DBatch()
   if (!R || !GLFeatures())
     throw EInternalError("DrawPrimitive2D: no OpenGL context is current");
   FrameProfiler().Start(fmDrawPrimitive2D);
-  auto &Res = Resources();
-  if (!Res)
-    Res = std::make_unique<TPrimitive2DResources>();
-  PrepareBatchResources(*Res);
-  // All runs in one buffer, filled fresh: GL need not wait for draws still reading the last.
+  // All primitive runs in one buffer, filled fresh: GL need not wait for draws still reading the last.
   std::size_t Total = 0;
   for (std::size_t i = 0; i < RunCount; ++i)
     Total += Runs[i].Vertices.size();
-  std::vector<TBatchVertex> &All = Res->BatchVertices;
-  All.clear();
-  All.reserve(Total);
-  for (std::size_t i = 0; i < RunCount; ++i)
-    All.insert(All.end(), Runs[i].Vertices.begin(), Runs[i].Vertices.end());
-  R->SetCurrentProgram(Res->BatchProgram.get());
-  R->SetCurrentVao(Res->BatchVao.get());
-  R->BindBuffer(btArray, Res->BatchVbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(All.size() * sizeof(TBatchVertex)), All.data(), GL_STREAM_DRAW);
-  Res->BatchAttribVertex.EnableArrayVector2(Res->BatchVao.get(), sizeof(TBatchVertex),
-                                            offsetof(TBatchVertex, Position));
-  Res->BatchAttribColor.EnableArrayVector4(Res->BatchVao.get(), sizeof(TBatchVertex),
-                                           offsetof(TBatchVertex, Color));
-  const TRectangle &Viewport = R->Viewport();
-  Res->BatchUniformViewportSize.SetValue(TVector2(Single(Viewport.Width), Single(Viewport.Height)));
+  auto &Res = Resources();
+  if (!Res)
+    Res = std::make_unique<TPrimitive2DResources>();
+  if (Total > 0) {
+    PrepareBatchResources(*Res);
+    std::vector<TBatchVertex> &All = Res->BatchVertices;
+    All.clear();
+    All.reserve(Total);
+    for (std::size_t i = 0; i < RunCount; ++i)
+      All.insert(All.end(), Runs[i].Vertices.begin(), Runs[i].Vertices.end());
+  }
+  // Binds the primitives' program and buffer: first, and again after quads of an image.
+  bool Bound = false;
+  auto Bind = [&]() {
+    R->SetCurrentProgram(Res->BatchProgram.get());
+    R->SetCurrentVao(Res->BatchVao.get());
+    R->BindBuffer(btArray, Res->BatchVbo);
+    Res->BatchAttribVertex.EnableArrayVector2(Res->BatchVao.get(), sizeof(TBatchVertex),
+                                              offsetof(TBatchVertex, Position));
+    Res->BatchAttribColor.EnableArrayVector4(Res->BatchVao.get(), sizeof(TBatchVertex),
+                                             offsetof(TBatchVertex, Color));
+    const TRectangle &Viewport = R->Viewport();
+    Res->BatchUniformViewportSize.SetValue(TVector2(Single(Viewport.Width), Single(Viewport.Height)));
+    Bound = true;
+  };
+  auto Unbind = [&]() {
+    if (!Bound)
+      return;
+    Res->BatchAttribVertex.DisableArray();
+    Res->BatchAttribColor.DisableArray();
+    R->BindBuffer(btArray, 0);
+    Bound = false;
+  };
+  if (Total > 0) {
+    Bind();
+    const std::vector<TBatchVertex> &All = Res->BatchVertices;
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(All.size() * sizeof(TBatchVertex)), All.data(), GL_STREAM_DRAW);
+  }
   std::size_t First = 0;
   for (std::size_t i = 0; i < RunCount; ++i) {
     const TBatchKey &Key = Runs[i].Key;
+    if (Key.Image) {
+      Unbind();
+      R->DisableBlending();
+      const_cast<TDrawableImage *>(Key.Image)->DrawQuadsNow(Runs[i].Quads.data(),
+                                                            Integer(Runs[i].Quads.size()), Key.ImageAlpha);
+      continue;
+    }
     const std::size_t Count = Runs[i].Vertices.size();
+    if (!Bound)
+      Bind();
     R->SetLineWidth(Key.LineWidth);
     R->SetPointSize(Key.PointSize);
     if (Key.Blending)
@@ -571,11 +605,34 @@ void FlushPrimitive2DBatch()
       glDrawArrays(Key.Mode, GLint(First), GLsizei(Count));
     First += Count;
   }
-  Res->BatchAttribVertex.DisableArray();
-  Res->BatchAttribColor.DisableArray();
-  R->BindBuffer(btArray, 0);
+  Unbind();
   R->DisableBlending();
   FrameProfiler().Stop(fmDrawPrimitive2D);
+}
+
+void AddImageQuadsToPrimitive2DBatch(TDrawableImage &Image, TAlphaChannel Alpha,
+                                     const TDrawableImageQuad *Quads, Integer Count)
+{
+  TBatchKey Key;
+  Key.Image = &Image;
+  Key.ImageAlpha = Alpha;
+  const Single W = Image.Width() ? Single(Image.Width()) : 1, H = Image.Height() ? Single(Image.Height()) : 1;
+  for (Integer i = 0; i < Count; ++i) {
+    const TDrawableImageQuad &Q = Quads[i];
+    std::array<TDrawableImagePoint, 4> P;
+    ImageQuadPoints(Q.ScreenRect, Q.ImageRect, W, H, Q.Rotation, Q.RotationCenter, P);
+    const TVector2 Corners[4] = {P[0].Position, P[1].Position, P[2].Position, P[3].Position};
+    RunFor(Key, DrawBounds(pmTriangleFan, Corners, 1, 1)).Quads.push_back(Q);
+  }
+}
+
+bool Primitive2DBatchHolds(const TDrawableImage &Image)
+{
+  const TPrimitive2DBatch &B = Batch();
+  for (std::size_t i = 0; i < B.RunCount; ++i)
+    if (B.Runs[i].Key.Image == &Image)
+      return true;
+  return false;
 }
 
 void DrawPrimitive2D(TPrimitiveMode Mode, std::span<const TVector2> Points, const TVector4 &Color,

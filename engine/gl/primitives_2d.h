@@ -16,6 +16,7 @@
 #include "engine/base/component.h"
 #include "engine/base/published_properties.h"
 #include "engine/gl/rendering_types.h"
+#include "engine/images/encoded_image.h"
 #include "engine/math/integer_vectors.h"
 #include "engine/math/rectangles.h"
 #include "engine/math/vectors.h"
@@ -145,6 +146,17 @@ bool Primitive2DBatching();
 void SetPrimitive2DBatching(bool Value);
 /* Sends the collected draws now; nothing when none. */
 void FlushPrimitive2DBatch();
+
+class TDrawableImage;
+struct TDrawableImageQuad;
+/* Quads of one image among the collected draws, in their order (what
+   TDrawableImage::DrawQuads does between BatchingBegin and BatchingEnd): like a
+   draw, they join the last quads of the image and alpha treatment when they
+   overlap none of the draws after those. Sent by TDrawableImage::DrawQuadsNow. */
+void AddImageQuadsToPrimitive2DBatch(TDrawableImage &Image, TAlphaChannel Alpha,
+                                     const TDrawableImageQuad *Quads, Integer Count);
+/* Whether quads of Image wait in the batch. */
+bool Primitive2DBatchHolds(const TDrawableImage &Image);
 
 /* Bytes of the shared point block (it only grows); 0 before the first draw. */
 Integer Primitive2DPointsAllocated();

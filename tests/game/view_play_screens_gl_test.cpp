@@ -4,6 +4,8 @@
 // tests' build folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -20,6 +22,7 @@
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "game/game_sound.h"
+#include "game/view_play_drawing.h"
 #include "game_test_support.h"
 #include "gl/gl_test_support.h"
 
@@ -147,6 +150,67 @@ TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
   }
   V->Stop();
   FinalizeGameSound();
+}
+
+// The playfield draws weapons and mice from atlases: each sprite, turned, tinted
+// and translucent, comes out as its image alone draws it, but for texture
+// coordinates rounded a little differently (a step or two of a colour channel on
+// a few pixels).
+TEST_F(ScreensGL, AtlasSpritesDrawAsTheImagesAlone)
+{
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window(Requirements, W, H);
+  TRenderContext &R = *RenderContext();
+  R.SetViewport(Rectangle(0, 0, W, H));
+  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->LoadImages();
+  ASSERT_TRUE(V->MouseAtlas && V->WeaponAtlas);
+  auto Draw = [&](bool Atlas) {
+    R.Clear({cbColor}, TVector4(0.2f, 0.5f, 0.3f, 1));
+    TDrawableImage::BatchingBegin();
+    for (int Round = 0; Round < 4; ++Round) {
+      const TVector4 Tint = Round == 1   ? TVector4(1, 1, 0.5f, 1)
+                            : Round == 2 ? TVector4(0.55f, 1, 0.55f, 1)
+                            : Round == 3 ? TVector4(1, 1, 1, 0.6f)
+                                         : TVector4(1, 1, 1, 1);
+      auto One = [&](TSpriteAtlas *A, TDrawableImage *Image, Integer Index, Single X, Single Size) {
+        const Single Y = 60.25f + Single(Round) * 170, Rotation = 0.41f * Single(Index + Round);
+        if (Atlas)
+          CanvasAtlasImage(A, Index, X, Y, Size, Size, Rotation, Tint);
+        else {
+          SetImageColor(Image, Tint);
+          CanvasImage(Image, X, Y, Size, Size, Rotation);
+          SetImageColor(Image, TVector4(1, 1, 1, 1));
+        }
+      };
+      for (Integer K = 0; K < MouseKindCount; ++K)
+        One(V->MouseAtlas, V->MouseImages[K], K, 20.5f + Single(K) * 66.3f, 56 + Single(K % 3) * 13.5f);
+      for (Integer K = 0; K < WeaponKindCount; ++K)
+        One(V->WeaponAtlas, V->WeaponImages[K], K, 700.5f + Single(K) * 70.1f, 58);
+    }
+    TDrawableImage::BatchingEnd();
+    return ReadScreen();
+  };
+  const std::unique_ptr<TRGBImage> Alone = Draw(false), Packed = Draw(true);
+  Integer Differ = 0, Most = 0;
+  const TVector3Byte *A = Alone->Pixels(), *B = Packed->Pixels();
+  for (Integer I = 0; I < W * H; ++I)
+    for (int C = 0; C < 3; ++C) {
+      const Integer D = std::abs(Integer(A[I][C]) - Integer(B[I][C]));
+      Most = std::max(Most, D);
+      Differ += D != 0;
+    }
+  EXPECT_LE(Most, 2);
+  EXPECT_LT(Differ, 2000);
+  // The sprites are there: many colours.
+  std::set<unsigned> Colors;
+  for (Integer Y = 0; Y < H; Y += 2)
+    for (Integer X = 0; X < W; X += 2)
+      Colors.insert(PixelAt(*Packed, X, Y));
+  EXPECT_GT(Colors.size(), 2000u);
+  V->FreeImages();
 }
 
 } // namespace zelmar::game::test

@@ -149,6 +149,23 @@ void DrawingCases()
   Image.Draw(FloatRectangle(0, 0, 0, 8));
   EXPECT_EQ(TDrawableImage::Statistics().ImageDraws, Before.ImageDraws + 1);
   EXPECT_EQ(TDrawableImage::Statistics().DrawCalls, Before.DrawCalls);
+  // Quads with their own rotation and colour, in one call; the image's own stay.
+  R.Clear({cbColor}, TVector4(0, 0, 0, 1));
+  TDrawableImageQuad Quads[2];
+  Quads[0].ScreenRect = FloatRectangle(34, 34, 20, 20);
+  Quads[0].ImageRect = Image.FloatRect();
+  Quads[0].Rotation = Single(std::numbers::pi);
+  Quads[0].RotationCenter = TVector2(44, 44);
+  Quads[1].ScreenRect = FloatRectangle(10, 34, 20, 20);
+  Quads[1].ImageRect = Image.FloatRect();
+  Quads[1].Color = TVector4(1, 0, 1, 1);
+  Image.DrawQuads(Quads);
+  EXPECT_EQ(TDrawableImage::Statistics().DrawCalls,
+            Before.DrawCalls + (GLFeatures()->EnableFixedFunction ? 2 : 1));
+  ExpectQuadrants(34, 34, 20, {W_, B_, G_, R_});
+  ExpectQuadrants(10, 34, 20, {R_, TVector3Byte(0, 0, 0), B_, TVector3Byte(255, 0, 255)});
+  EXPECT_EQ(Image.Rotation(), 0);
+  EXPECT_EQ(Image.ColorTreatment(), ctPureTexture);
   R.Clear({cbColor}, TVector4(0, 0, 0, 1));
 
   // A grayscale image as alpha: the colour through the image's mask.

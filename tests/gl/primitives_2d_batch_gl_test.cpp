@@ -293,3 +293,183 @@ TEST(Primitives2DBatch, FewerDrawCallsAndFlushedBeforeEveryChange)
   EXPECT_EQ(BatchDrawCalls, Before + 1);
   CheckGLErrors("batch flushes");
 }
+
+namespace {
+
+/* A 40 x 24 picture with soft alpha, drawn smoothly: every quad below samples it
+   between pixels, where a texture coordinate off by a rounding shows. */
+std::unique_ptr<TDrawableImage> QuadsPicture(bool Opaque = false)
+{
+  if (Opaque) {
+    auto Picture = std::make_unique<TRGBImage>(40, 24);
+    for (Cardinal i = 0; i < 40 * 24; ++i)
+      Picture->Pixels()[i] = TVector3Byte(Byte(i), Byte(i * 3), Byte(i * 7));
+    return std::make_unique<TDrawableImage>(std::move(Picture), true);
+  }
+  auto Picture = std::make_unique<TRGBAlphaImage>(40, 24);
+  for (Cardinal y = 0; y < 24; ++y)
+    for (Cardinal x = 0; x < 40; ++x)
+      Picture->Pixels()[y * 40 + x] = TVector4Byte(Byte(x * 6), Byte(255 - y * 10), Byte((x * y) % 256),
+                                                   Byte(std::min<Cardinal>(255, x * y)));
+  return std::make_unique<TDrawableImage>(std::move(Picture), true);
+}
+
+/* Quads over each other: whole picture and parts of it, turned, tinted, some
+   translucent (those blend even where the picture is opaque). */
+std::vector<TDrawableImageQuad> SceneQuads()
+{
+  std::vector<TDrawableImageQuad> Quads;
+  const TVector4 Colors[] = {{1, 1, 1, 1}, {1, 1, 0.5f, 1}, {0.55f, 1, 0.55f, 1}, {1, 1, 1, 0.6f}};
+  for (int i = 0; i < 60; ++i) {
+    TDrawableImageQuad Q;
+    Q.ScreenRect = FloatRectangle(3.3f + Single(i % 10) * 14.7f, 4.6f + Single(i / 10) * 23.1f,
+                                  17.5f + Single(i % 4), 13.25f + Single(i % 3));
+    Q.ImageRect = i % 5 == 0 ? FloatRectangle(0, 0, 40, 24) : FloatRectangle(Single(i % 7), 2, 25, 17.5f);
+    Q.Rotation = i % 6 == 0 ? 0 : 0.37f * Single(i);
+    const TVector2 Fraction = i % 9 == 0 ? TVector2(0, 0) : TVector2(0.5f, 0.5f);
+    Q.RotationCenter = TVector2(Fraction.X * Q.ScreenRect.Width + Q.ScreenRect.Left,
+                                Fraction.Y * Q.ScreenRect.Height + Q.ScreenRect.Bottom);
+    Q.Color = Colors[i % 17 == 3 ? 3 : (i / 3) % 3];
+    Quads.push_back(Q);
+  }
+  return Quads;
+}
+
+/* The quads drawn: Way 0 one by one with the image's colour and rotation, 1 one
+   DrawQuads call each in a batching bracket, 2 all in one call, 3 all in one call
+   in a bracket, with a rectangle over them in the middle. */
+std::vector<Byte> QuadsSceneBytes(int Way)
+{
+  RenderContext()->Clear({cbColor}, TVector4(0.1f, 0.2f, 0.3f, 1));
+  std::unique_ptr<TDrawableImage> Image = QuadsPicture();
+  const std::vector<TDrawableImageQuad> Quads = SceneQuads();
+  const std::size_t Half = Quads.size() / 2;
+  if (Way == 1 || Way == 3)
+    TDrawableImage::BatchingBegin();
+  for (std::size_t i = 0; i < Quads.size(); ++i) {
+    const TDrawableImageQuad &Q = Quads[i];
+    if (i == Half)
+      DrawRectangle(FloatRectangle(20.5f, 30.25f, 90, 40), TVector4(0.9f, 0.4f, 0.1f, 0.5f));
+    if (Way == 0) {
+      const TVector2 Fraction = i % 9 == 0 ? TVector2(0, 0) : TVector2(0.5f, 0.5f);
+      Image->SetColor(Q.Color);
+      Image->SetRotation(Q.Rotation);
+      Image->SetRotationCenter(Fraction);
+      Image->Draw(Q.ScreenRect, Q.ImageRect);
+    } else if (Way == 1)
+      Image->DrawQuads(std::span<const TDrawableImageQuad>(&Q, 1));
+    else if (i == 0 || i == Half)
+      Image->DrawQuads(std::span<const TDrawableImageQuad>(Quads).subspan(i, Half));
+  }
+  if (Way == 1 || Way == 3)
+    TDrawableImage::BatchingEnd();
+  CheckGLErrors("quads scene");
+  return BatchScreenBytes();
+}
+
+} // namespace
+
+TEST(DrawableImageQuads, PicturesEqualTheOneByOnePictures)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TBatchWindow W;
+  const std::vector<Byte> OneByOne = QuadsSceneBytes(0);
+  for (int Way = 1; Way <= 3; ++Way) {
+    SCOPED_TRACE(Way);
+    const std::vector<Byte> Quads = QuadsSceneBytes(Way);
+    ASSERT_EQ(OneByOne.size(), Quads.size());
+    size_t Differ = 0, First = Quads.size();
+    for (size_t i = 0; i < Quads.size(); ++i)
+      if (OneByOne[i] != Quads[i]) {
+        ++Differ;
+        First = std::min(First, i);
+      }
+    EXPECT_EQ(Differ, 0u) << "first at pixel (" << (First / 4) % SceneSize << ", " << (First / 4) / SceneSize
+                          << ")";
+  }
+  std::set<unsigned> Colors;
+  for (size_t i = 0; i < OneByOne.size(); i += 4)
+    Colors.insert(unsigned(OneByOne[i]) << 16 | unsigned(OneByOne[i + 1]) << 8 | OneByOne[i + 2]);
+  EXPECT_GT(Colors.size(), 500u);
+}
+
+TEST(DrawableImageQuads, OneCallPerRunAndFlushedLikeOtherDraws)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TBatchWindow W;
+  std::unique_ptr<TDrawableImage> Image = QuadsPicture(true), Other = QuadsPicture(true);
+  std::vector<TDrawableImageQuad> Quads = SceneQuads();
+  for (TDrawableImageQuad &Q : Quads)
+    Q.Color.W = 1;
+  const TDrawableImageRenderStatistics Before = TDrawableImage::Statistics();
+  {
+    // Opaque colours of every tint: one call, also collected over many calls.
+    TCountDrawCalls Counting;
+    Image->DrawQuads(Quads);
+    EXPECT_EQ(BatchDrawCalls, 1);
+    TDrawableImage::BatchingBegin();
+    for (const TDrawableImageQuad &Q : Quads)
+      Image->DrawQuads(std::span<const TDrawableImageQuad>(&Q, 1));
+    EXPECT_EQ(BatchDrawCalls, 1);
+    TDrawableImage::BatchingEnd();
+    EXPECT_EQ(BatchDrawCalls, 2);
+    // On an opaque picture a translucent quad is a run of its own: it blends.
+    Quads[10].Color.W = 0.5f;
+    Image->DrawQuads(Quads);
+    EXPECT_EQ(BatchDrawCalls, 5);
+    Quads[10].Color.W = 1;
+    // With the alpha forced, the translucent colour joins the run.
+    Image->SetAlphaMode(acTest);
+    Quads[10].Color.W = 0.5f;
+    Image->DrawQuads(Quads);
+    EXPECT_EQ(BatchDrawCalls, 6);
+    Image->SetAlphaMode(acAuto);
+    Quads[10].Color.W = 1;
+  }
+  EXPECT_EQ(TDrawableImage::Statistics().ImageDraws - Before.ImageDraws, 1 + Integer(Quads.size()) + 1 + 1);
+  {
+    // Quads collect among the primitives; a plain image draw, a setter of an image
+    // with quads waiting and freeing it send them.
+    TCountDrawCalls Counting;
+    TDrawableImage::BatchingBegin();
+    Image->DrawQuads(Quads);
+    Other->DrawQuads(Quads);
+    EXPECT_EQ(BatchDrawCalls, 0);
+    Other->Draw(FloatRectangle(0, 0, 10, 10));
+    EXPECT_EQ(BatchDrawCalls, 2);
+    Other->DrawQuads(Quads);
+    EXPECT_EQ(BatchDrawCalls, 3);
+    DrawRectangle(FloatRectangle(0, 0, 10, 10), TVector4(1, 1, 1, 1));
+    Image->DrawQuads(Quads);
+    EXPECT_EQ(BatchDrawCalls, 3);
+    Other->SetClip(true);
+    EXPECT_EQ(BatchDrawCalls, 6);
+    Other->SetClip(false);
+    // Quads apart from the draws since the image's last quads join those.
+    TDrawableImageQuad Far;
+    Far.ScreenRect = FloatRectangle(100, 100, 20, 20);
+    Far.ImageRect = FloatRectangle(0, 0, 40, 24);
+    Far.Rotation = 0.5f;
+    Far.RotationCenter = TVector2(110, 110);
+    Image->DrawQuads(std::span<const TDrawableImageQuad>(&Far, 1));
+    DrawRectangle(FloatRectangle(0, 0, 5, 5), TVector4(1, 1, 1, 1));
+    Far.ScreenRect.Left += 30;
+    Far.RotationCenter.X += 30;
+    Image->DrawQuads(std::span<const TDrawableImageQuad>(&Far, 1));
+    TDrawableImage::FlushBatch();
+    EXPECT_EQ(BatchDrawCalls, 8);
+    // Over the rectangle: after it.
+    Image->DrawQuads(std::span<const TDrawableImageQuad>(&Far, 1));
+    DrawRectangle(FloatRectangle(120, 100, 5, 5), TVector4(1, 1, 1, 1));
+    Image->DrawQuads(std::span<const TDrawableImageQuad>(&Far, 1));
+    TDrawableImage::FlushBatch();
+    EXPECT_EQ(BatchDrawCalls, 11);
+    // Freed while waiting: drawn first.
+    Other->DrawQuads(Quads);
+    Other.reset();
+    EXPECT_EQ(BatchDrawCalls, 12);
+    TDrawableImage::BatchingEnd();
+    EXPECT_EQ(BatchDrawCalls, 12);
+  }
+  CheckGLErrors("quads batching");
+}
