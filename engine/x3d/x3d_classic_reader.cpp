@@ -1,5 +1,8 @@
 #include "engine/x3d/x3d_classic_reader.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "engine/base/character_streams.h"
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -262,7 +265,12 @@ TX3DKeywords InterfaceDeclarationKeywords(TX3DAccessTypes AccessTypes)
 
 TX3DRootNode *LoadX3DClassicFromStream(TStream &Stream, const std::string &BaseUrl)
 {
-  TBufferedReadStream Buffered(&Stream, false, ClassicReadBufferSize);
+  // Data already in memory needs no buffer larger than itself.
+  Cardinal BufferSize = ClassicReadBufferSize;
+  if (dynamic_cast<TMemoryStream *>(&Stream) || dynamic_cast<TReadOnlyMemoryStream *>(&Stream))
+    BufferSize =
+        Cardinal(std::clamp<Int64>(Stream.Size() - Stream.Position() + 1, 64, ClassicReadBufferSize));
+  TBufferedReadStream Buffered(&Stream, false, BufferSize);
   std::unique_ptr<TX3DLexer> Lexer;
   try {
     Lexer = std::make_unique<TX3DLexer>(TOwnedOrBorrowed<TPeekCharStream>(Buffered));
@@ -399,6 +407,7 @@ TX3DFileItem *ParseStatement(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DNode
 {
   TX3DFileItem *Result = nullptr;
   bool AfterEverything = false;
+  bool KeepPosition = false;
   if (Lexer.TokenIsKeyword(vkPROTO) || Lexer.TokenIsKeyword(vkEXTERNPROTO)) {
     if (!X3DClassicReaderHooks().ParsePrototype)
       RaiseNotSupported(Lexer, "Prototype declarations");
@@ -422,6 +431,9 @@ TX3DFileItem *ParseStatement(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DNode
     ParentNode->AddExport(Export.release());
     AfterEverything = true;
   } else {
+    // A USE gives a node that already has its place in the file: moving it to the
+    // USE would write its DEF after the statements that refer to it.
+    KeepPosition = Lexer.TokenIsKeyword(vkUSE);
     TX3DNode *Node = ParseNode(Lexer, Reader, false);
     Result = Node;
     if (auto *Root = dynamic_cast<TX3DRootNode *>(ParentNode))
@@ -434,7 +446,8 @@ TX3DFileItem *ParseStatement(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DNode
       throw EInternalError("ParseStatement: a node statement needs a root node or a parent field");
     }
   }
-  Result->SetPositionInParent(ParentField && AfterEverything ? PositionAfterEverything : Position);
+  if (!KeepPosition)
+    Result->SetPositionInParent(ParentField && AfterEverything ? PositionAfterEverything : Position);
   ++Position;
   return Result;
 }
