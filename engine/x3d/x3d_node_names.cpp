@@ -5,6 +5,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/files/xml_utils.h"
 #include "engine/x3d/x3d_classic_reader.h"
 #include "engine/x3d/x3d_names.h"
 
@@ -23,6 +24,15 @@ bool IsPrototypeNode(const TX3DNode *Node)
 }
 
 } // namespace
+
+bool AttributeX3DName(const TDOMElement &Element, const std::string &AttributeName, std::string &Value)
+{
+  std::string Raw;
+  if (!Element.AttributeString(AttributeName, Raw))
+    return false;
+  Value = DecodeX3DName(Raw);
+  return true;
+}
 
 // TX3DNodeNames ------------------------------------------------------------------------------------
 
@@ -209,6 +219,26 @@ void TX3DImport::Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader)
   Reader.DoImport(*this);
 }
 
+bool TX3DImport::ParseXML(const TDOMElement &Element, TX3DReaderNames &Reader)
+{
+  if (!AttributeX3DName(Element, "inlineDEF", InlineNodeName)) {
+    WriteWarning("VRML/X3D", "Missing IMPORT \"inlineDEF\" attribute");
+    return false;
+  }
+  if (!AttributeX3DName(Element, "importedDEF", ImportedNodeName)) {
+    WriteWarning("VRML/X3D", "Missing IMPORT \"importedDEF\" attribute, looking for older \"exportedDEF\"");
+    if (!AttributeX3DName(Element, "exportedDEF", ImportedNodeName)) {
+      WriteWarning("VRML/X3D",
+                   "Missing IMPORT attribute: neighter \"importedDEF\" nor older \"exportedDEF\" found");
+      return false;
+    }
+  }
+  if (!AttributeX3DName(Element, "AS", ImportedNodeAlias))
+    ImportedNodeAlias = ImportedNodeName;
+  Reader.DoImport(*this);
+  return true;
+}
+
 void TX3DImport::SaveToStream(TX3DWriter &Writer)
 {
   const bool HasAlias = ImportedNodeAlias != ImportedNodeName;
@@ -283,6 +313,19 @@ void TX3DExport::Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader)
   } else
     ExportedAlias.clear();
   Reader.DoExport(*this, NodeName);
+}
+
+bool TX3DExport::ParseXML(const TDOMElement &Element, TX3DReaderNames &Reader)
+{
+  std::string NodeName;
+  if (!AttributeX3DName(Element, "localDEF", NodeName)) {
+    WriteWarning("VRML/X3D", "Missing EXPORT \"localDEF\" attribute");
+    return false;
+  }
+  if (!AttributeX3DName(Element, "AS", ExportedAlias))
+    ExportedAlias.clear();
+  Reader.DoExport(*this, NodeName);
+  return true;
 }
 
 void TX3DExport::SaveToStream(TX3DWriter &Writer)

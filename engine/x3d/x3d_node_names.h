@@ -21,8 +21,13 @@
 
 namespace zelmar {
 
+class TDOMElement;
 class TX3DPrototypeBase;
 class TX3DReaderNames;
+
+/* Reads the attribute AttributeName of Element and, when present, decodes it with
+   DecodeX3DName. For the node names of the XML encoding (DEF, USE, IMPORT, EXPORT). */
+bool AttributeX3DName(const TDOMElement &Element, const std::string &AttributeName, std::string &Value);
 class TX3DExportList;
 
 /* One DEF-name record. */
@@ -119,6 +124,9 @@ public:
 
   /* Reads the statement (the lexer stands on IMPORT), then resolves it in Reader. */
   void Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader);
+  /* Reads an IMPORT element and resolves it; false (with a warning) when a required
+     attribute is missing: the statement is dropped. */
+  bool ParseXML(const TDOMElement &Element, TX3DReaderNames &Reader);
   void SaveToStream(TX3DWriter &Writer) override;
   std::unique_ptr<TX3DImport> DeepCopy(TX3DNodeDeepCopyState &CopyState) const;
 };
@@ -140,6 +148,9 @@ public:
 
   /* Reads the statement (the lexer stands on EXPORT), then resolves it in Reader. */
   void Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader);
+  /* Reads an EXPORT element and resolves it; false (with a warning) without
+     "localDEF": the statement is dropped. */
+  bool ParseXML(const TDOMElement &Element, TX3DReaderNames &Reader);
   /* Writes nothing (with a warning) without a node or for a node without a name. */
   void SaveToStream(TX3DWriter &Writer) override;
   /* The copy made once per CopyState (shared by every list that holds the export). */

@@ -10,6 +10,7 @@
 #include "engine/base/limits.h"
 #include "engine/base/streams.h"
 #include "engine/files/download.h"
+#include "engine/files/xml_utils.h"
 #include "engine/x3d/x3d_classic_reader.h"
 #include "engine/x3d/x3d_fields_multiple.h"
 #include "engine/x3d/x3d_fields_node.h"
@@ -565,6 +566,106 @@ TEST_F(X3DClassicIo, DeepCopySharesExports)
   EXPECT_EQ(Copy->Exports(0)->ExportedNode(), Copy->FdChildren->Items(0));
   EXPECT_EQ(Copy->ImportsCount(), 1);
   EXPECT_EQ(Save(*Copy, saX3DClassic), Save(*Root, saX3DClassic));
+}
+
+TEST_F(X3DClassicIo, XmlImportAndExportElements)
+{
+  TWorldInfoNode *Far = TWorldInfoNode::Create("Far");
+  TX3DNodeOwner<TIoGroupNode> Holder(TIoGroupNode::Create("Local_Node"));
+  Holder->FdSingle->SetValue(Far);
+  TX3DReaderNames Reader(true, "", {4, 0});
+  auto InlineNames = std::make_unique<TX3DNodeNames>(false);
+  InlineNames->Bind(Far, true, "E");
+  Reader.Importable().Bind("In", std::move(InlineNames));
+  Reader.Nodes().Bind(Holder.get(), true);
+
+  struct TCase {
+    const char *Element;
+    bool Read;
+    const char *Written; // classic; "" when nothing is written
+    std::vector<std::string> Warnings;
+  };
+  const TCase Cases[] = {
+      {"<IMPORT inlineDEF='In' importedDEF='E' AS='A' />", true, "IMPORT In.E AS A\n", {}},
+      {"<IMPORT inlineDEF='In' exportedDEF='E' />",
+       true,
+       "IMPORT In.E\n",
+       {"VRML/X3D: Missing IMPORT \"importedDEF\" attribute, looking for older \"exportedDEF\""}},
+      {"<IMPORT inlineDEF='In' />",
+       false,
+       "",
+       {"VRML/X3D: Missing IMPORT \"importedDEF\" attribute, looking for older \"exportedDEF\"",
+        "VRML/X3D: Missing IMPORT attribute: neighter \"importedDEF\" nor older \"exportedDEF\" found"}},
+      {"<IMPORT importedDEF='E' />", false, "", {"VRML/X3D: Missing IMPORT \"inlineDEF\" attribute"}},
+      {"<EXPORT localDEF='Local_Node' AS='Local_Node' />", true, "EXPORT Local_Node\n", {}},
+      {"<EXPORT localDEF='Local_Node' AS='Out' />", true, "EXPORT Local_Node AS Out\n", {}},
+      {"<EXPORT AS='Out' />", false, "", {"VRML/X3D: Missing EXPORT \"localDEF\" attribute"}},
+  };
+  std::vector<std::unique_ptr<TX3DFileItem>> Kept;
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Element);
+    TLogCapture Log;
+    TXMLDocument Doc;
+    Doc.Parse(C.Element);
+    std::unique_ptr<TX3DFileItem> Item;
+    bool Read = false;
+    if (Doc.DocumentElement().TagNameUtf8() == "IMPORT") {
+      auto Import = std::make_unique<TX3DImport>();
+      Read = Import->ParseXML(Doc.DocumentElement(), Reader);
+      Item = std::move(Import);
+    } else {
+      auto Export = std::make_unique<TX3DExport>();
+      Read = Export->ParseXML(Doc.DocumentElement(), Reader);
+      Item = std::move(Export);
+    }
+    EXPECT_EQ(Read, C.Read);
+    EXPECT_EQ(Log.Warnings(), C.Warnings);
+    if (Read) {
+      TStringStream Out;
+      TX3DWriterNames Writer(Out, {4, 0}, xeClassic);
+      Item->SaveToStream(Writer);
+      EXPECT_EQ(Out.DataString(), C.Written);
+    }
+    Kept.push_back(std::move(Item));
+  }
+  bool Finished = false;
+  EXPECT_EQ(Reader.Imported().Bound("A", Finished), Far);
+  EXPECT_EQ(Reader.Exported().Count(), 2);
+  // An export leaves the lists that hold it when it is destroyed.
+  Kept.clear();
+  EXPECT_EQ(Reader.Exported().Count(), 0);
+}
+
+TEST_F(X3DClassicIo, IsClausesAreWrittenAfterTheItems)
+{
+  TLogCapture Log;
+  TRoot Root = Read("#X3D V4.0 utf8\nPROFILE Interchange\n"
+                    "IoGroup { label IS outerLabel set_children IS add single WorldInfo { title IS t } }\n");
+  const std::string Classic = Save(*Root, saX3DClassic);
+  EXPECT_EQ(Classic.substr(Classic.find("IoGroup")), "IoGroup {\n"
+                                                     "\tsingle WorldInfo {\n"
+                                                     "\t\ttitle IS t\n"
+                                                     "\t}\n"
+                                                     "\tset_children IS add\n"
+                                                     "\tlabel IS outerLabel\n"
+                                                     "}\n");
+  const std::string Xml = Save(*Root, saX3DXml);
+  EXPECT_NE(Xml.find("\t<IoGroup>\n"
+                     "\t\t<WorldInfo containerField=\"single\">\n"
+                     "\t\t\t<IS>\n"
+                     "\t\t\t\t<connect nodeField=\"title\" protoField=\"t\" />\n"
+                     "\t\t\t</IS>\n"
+                     "\t\t</WorldInfo>\n"
+                     "\t\t<IS>\n"
+                     "\t\t\t<connect nodeField=\"set_children\" protoField=\"add\" />\n"
+                     "\t\t\t<connect nodeField=\"label\" protoField=\"outerLabel\" />\n"
+                     "\t\t</IS>\n"
+                     "\t</IoGroup>\n"),
+            std::string::npos)
+      << Xml;
+  TRoot Again = Read(Classic);
+  EXPECT_EQ(Save(*Again, saX3DClassic), Classic);
+  EXPECT_EQ(Log.WarningText(), "");
 }
 
 // Budgets ---------------------------------------------------------------------------------------------------
