@@ -220,25 +220,6 @@ void TX3DReaderNames::NodeCreated(TX3DLexer &Lexer)
   ++FNodesCreated;
 }
 
-/* The name tables that a dropped top-level statement may have filled with things
-   freed with it. */
-struct TX3DReaderNamesSnapshot {
-  explicit TX3DReaderNamesSnapshot(const TX3DReaderNames &Reader)
-      : Imported(Reader.FImported->Records()), ExportedCount(Reader.FExported->Count())
-  {
-    Prototypes.Assign(*Reader.FPrototypes);
-  }
-  void Restore(TX3DReaderNames &Reader) const
-  {
-    Reader.FImported->SetRecords(Imported);
-    Reader.FExported->Truncate(ExportedCount);
-    Reader.FPrototypes->Assign(Prototypes);
-  }
-  std::vector<TX3DNodeNameRec> Imported;
-  Integer ExportedCount;
-  TX3DPrototypeNames Prototypes;
-};
-
 // Hooks --------------------------------------------------------------------------------------------
 
 TX3DClassicReaderHooks &X3DClassicReaderHooks()
@@ -390,11 +371,11 @@ TX3DRootNode *ParseStatements(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DTok
       ParseStatement(Lexer, Reader, Root.get(), nullptr, TopLevel, Position);
       continue;
     }
-    const TX3DReaderNamesSnapshot Snapshot(Reader);
+    // What the failing statement freed leaves the name tables by itself: the names
+    // of its nodes (AutoRemove) and its exports (they leave their lists).
     try {
       ParseStatement(Lexer, Reader, Root.get(), nullptr, TopLevel, Position);
     } catch (const EX3DClassicReadError &E) {
-      Snapshot.Restore(Reader);
       WriteWarning("VRML/X3D", "Error when reading, will skip the rest of X3D file: " + E.Message());
       break;
     }

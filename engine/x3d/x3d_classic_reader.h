@@ -69,7 +69,6 @@ public:
   void NodeCreated(TX3DLexer &Lexer);
 
 private:
-  friend struct TX3DReaderNamesSnapshot;
   std::unique_ptr<TX3DNodeNames> FNodes;
   std::unique_ptr<TX3DPrototypeNames> FPrototypes;
   std::unique_ptr<TX3DNodeNames> FImported;

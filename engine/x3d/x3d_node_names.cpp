@@ -58,6 +58,7 @@ void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindT
   if (Found == FNameIndex.end()) {
     FNameIndex.emplace(BindToName, FItems.size());
     FNodeIndex.emplace(Node, FItems.size());
+    ++FNodeCount[Node];
     FItems.push_back({Node, BindToName, Finished});
     return;
   }
@@ -77,16 +78,12 @@ void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindT
           {BindToName, Rec.Node->X3DType(), Node->X3DType()}));
     const TX3DNode *Old = Rec.Node;
     Rec.Node = Node;
-    const auto OldIndex = FNodeIndex.find(Old);
-    if (OldIndex != FNodeIndex.end() && OldIndex->second == I) {
-      // Rare: the old node may still be held by a later record.
-      FNodeIndex.erase(OldIndex);
-      for (size_t J = I + 1; J < FItems.size(); ++J)
-        if (FItems[J].Node == Old) {
-          FNodeIndex.emplace(Old, J);
-          break;
-        }
-    }
+    ++FNodeCount[Node];
+    if (--FNodeCount[Old] == 0) {
+      FNodeCount.erase(Old);
+      FNodeIndex.erase(Old);
+    } else if (FNodeIndex[Old] == I)
+      FNodeIndex[Old] = FindNodeFrom(Old, I + 1); // rare: a node under several names
     const auto NewIndex = FNodeIndex.find(Node);
     if (NewIndex == FNodeIndex.end() || NewIndex->second > I)
       FNodeIndex[Node] = I;
@@ -124,25 +121,63 @@ Integer TX3DNodeNames::IndexOfName(const std::string &Name) const
 std::unique_ptr<TX3DNodeNames> TX3DNodeNames::DeepCopy(TX3DNodeDeepCopyState &CopyState) const
 {
   auto Result = std::make_unique<TX3DNodeNames>(FAutoRemove);
-  std::vector<TX3DNodeNameRec> Records;
-  for (const TX3DNodeNameRec &Rec : FItems)
-    Records.push_back({CopyState.DeepCopy(Rec.Node), Rec.Name, Rec.Finished});
-  Result->SetRecords(std::move(Records));
+  std::vector<TX3DNodeNameRec> Copies;
+  for (const TX3DNodeNameRec &Rec : Records())
+    Copies.push_back({CopyState.DeepCopy(Rec.Node), Rec.Name, Rec.Finished});
+  Result->SetRecords(std::move(Copies));
   return Result;
 }
 
 void TX3DNodeNames::DestructionNotification(TX3DNode &Node)
 {
-  const Integer I = IndexOfNode(&Node);
-  if (I == -1)
+  const auto Found = FNodeIndex.find(&Node);
+  if (Found == FNodeIndex.end())
     return;
-  FItems.erase(FItems.begin() + I);
-  Reindex();
+  size_t I = Found->second;
+  size_t Left = FNodeCount[&Node];
+  FNodeIndex.erase(Found);
+  FNodeCount.erase(&Node);
+  while (Left > 0 && I < FItems.size()) {
+    FNameIndex.erase(FItems[I].Name);
+    FItems[I] = TX3DNodeNameRec();
+    ++FRemoved;
+    if (--Left > 0)
+      I = FindNodeFrom(&Node, I + 1);
+  }
+  if (FRemoved * 2 > FItems.size())
+    Compact();
+}
+
+size_t TX3DNodeNames::FindNodeFrom(const TX3DNode *Node, size_t Start) const
+{
+  for (size_t J = Start; J < FItems.size(); ++J)
+    if (FItems[J].Node == Node)
+      return J;
+  return FItems.size();
 }
 
 void TX3DNodeNames::SetRecords(std::vector<TX3DNodeNameRec> Records)
 {
   FItems = std::move(Records);
+  FRemoved = 0;
+  Reindex();
+}
+
+std::vector<TX3DNodeNameRec> TX3DNodeNames::Records() const
+{
+  std::vector<TX3DNodeNameRec> Result;
+  for (const TX3DNodeNameRec &Rec : FItems)
+    if (!Rec.Name.empty())
+      Result.push_back(Rec);
+  return Result;
+}
+
+void TX3DNodeNames::Compact()
+{
+  if (FRemoved == 0)
+    return;
+  std::erase_if(FItems, [](const TX3DNodeNameRec &Rec) { return Rec.Name.empty(); });
+  FRemoved = 0;
   Reindex();
 }
 
@@ -150,9 +185,13 @@ void TX3DNodeNames::Reindex()
 {
   FNameIndex.clear();
   FNodeIndex.clear();
+  FNodeCount.clear();
   for (size_t I = 0; I < FItems.size(); ++I) {
+    if (FItems[I].Name.empty())
+      continue;
     FNameIndex.emplace(FItems[I].Name, I);
     FNodeIndex.emplace(FItems[I].Node, I);
+    ++FNodeCount[FItems[I].Node];
   }
 }
 

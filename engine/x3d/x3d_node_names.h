@@ -49,7 +49,10 @@ public:
   TX3DNodeNames &operator=(const TX3DNodeNames &) = delete;
 
   bool AutoRemove() const { return FAutoRemove; }
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  /* The records held. */
+  Integer Count() const { return static_cast<Integer>(FItems.size() - FRemoved); }
+  /* The record at Index, an index of IndexOfNode or IndexOfName (the records of
+     destroyed nodes may remain as empty records until the table compacts itself). */
   const TX3DNodeNameRec &Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
 
   /* Records Node under BindToName (nothing for an empty name). A name bound to
@@ -68,17 +71,25 @@ public:
   Integer IndexOfName(const std::string &Name) const;
   /* A new table with the same AutoRemove, each node copied through CopyState. */
   std::unique_ptr<TX3DNodeNames> DeepCopy(TX3DNodeDeepCopyState &CopyState) const;
-  /* Removes the first record holding Node. */
+  /* Removes the records holding Node (all of them: a destroyed node must not be
+     found under another name either). */
   void DestructionNotification(TX3DNode &Node);
   /* Every record, and their replacement (to undo the bindings of a dropped statement). */
-  const std::vector<TX3DNodeNameRec> &Records() const { return FItems; }
+  std::vector<TX3DNodeNameRec> Records() const;
   void SetRecords(std::vector<TX3DNodeNameRec> Records);
 
 private:
+  /* Drops the empty records that destructions leave (so that one costs constant
+     time) and renumbers the indexes. */
+  void Compact();
   void Reindex();
+  /* The first record from Start on holding Node, or FItems.size(). */
+  size_t FindNodeFrom(const TX3DNode *Node, size_t Start) const;
   std::vector<TX3DNodeNameRec> FItems;
   std::unordered_map<std::string, size_t> FNameIndex;
   std::unordered_map<const TX3DNode *, size_t> FNodeIndex; // the first record of each node
+  std::unordered_map<const TX3DNode *, size_t> FNodeCount; // records of each node
+  size_t FRemoved = 0;                                     // empty records in FItems
   bool FAutoRemove;
 };
 

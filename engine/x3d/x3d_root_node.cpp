@@ -74,7 +74,7 @@ void TX3DRootNode::AddRootNode(TX3DNode *Node, bool TopLevelCheck)
   }
   if (dynamic_cast<TAbstractMetadataNode *>(Node)) {
     auto *Set = dynamic_cast<TMetadataSetNode *>(Metadata());
-    if (!Set || Set->Name() != RootMetadataContainerName) {
+    if (!Set) {
       TX3DNodeOwner<TMetadataSetNode> NewSet(TMetadataSetNode::Create());
       NewSet->SetName(RootMetadataContainerName);
       if (TAbstractMetadataNode *Old = Metadata())

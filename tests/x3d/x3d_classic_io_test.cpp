@@ -463,11 +463,18 @@ TEST_F(X3DClassicIo, NodeNamesTable)
   // With AutoRemove a freed node leaves the table; without, its record stays.
   TX3DNodeNames Auto(true), Kept(false);
   TWorldInfoNode *C = TWorldInfoNode::Create("C");
+  TX3DNodeOwner<TWorldInfoNode> D(TWorldInfoNode::Create("D"));
   Auto.Bind(C, true);
+  Auto.Bind(D.get(), true);
+  Auto.Bind(C, true, "Alias"); // a freed node is found under no name
   Kept.Bind(C, true);
   C->FreeIfUnused();
   bool Finished = false;
   EXPECT_EQ(Auto.Bound("C", Finished), nullptr);
+  EXPECT_EQ(Auto.Bound("Alias", Finished), nullptr);
+  EXPECT_EQ(Auto.Bound("D", Finished), D.get());
+  EXPECT_EQ(Auto.Count(), 1);
+  EXPECT_EQ(Auto.Items(Auto.IndexOfName("D")).Node, D.get());
   EXPECT_EQ(Kept.Count(), 1);
 
   TX3DPrototypeNames Protos;
