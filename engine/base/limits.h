@@ -107,6 +107,11 @@ struct TZelmarLimits {
   Int64 ScriptMaxStringLength = Int64(64) * 1024 * 1024;
   /* Bytes of the items of one array a script may build (the texts of string items included). */
   Int64 ScriptMaxArrayBytes = Int64(256) * 1024 * 1024;
+  // X3D ----------------------------------------------------------------------
+  /* Nodes nested inside each other in one scene file (node bodies and prototype bodies). */
+  Integer X3DMaxNestingDepth = 256;
+  /* Nodes one scene file may create (USE references do not count). */
+  Integer X3DMaxNodes = 1000000;
   // Fonts --------------------------------------------------------------------
   /* Pixel size a font file is rendered at, and the side of one glyph bitmap. */
   Integer FontMaxGlyphSize = 1024;

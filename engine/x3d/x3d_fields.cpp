@@ -140,13 +140,18 @@ void TX3DFileItemList::Add(TX3DFileItem *Item)
 
 void TX3DFileItemList::SaveToStream(TX3DWriter &Writer)
 {
+  Sort();
+  for (TX3DFileItem *Item : FItems)
+    Item->SaveToStream(Writer);
+}
+
+void TX3DFileItemList::Sort()
+{
   std::stable_sort(FItems.begin(), FItems.end(), [](const TX3DFileItem *A, const TX3DFileItem *B) {
     if (A->PositionInParent() != B->PositionInParent())
       return A->PositionInParent() < B->PositionInParent();
     return A->PositionOnList() < B->PositionOnList();
   });
-  for (TX3DFileItem *Item : FItems)
-    Item->SaveToStream(Writer);
 }
 
 // TX3DFieldOrEvent --------------------------------------------------------------------------

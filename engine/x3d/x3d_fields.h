@@ -201,6 +201,8 @@ public:
   bool OwnsItems() const { return FOwnsItems; }
   /* Sorts the list, then writes every item in the new order. */
   void SaveToStream(TX3DWriter &Writer);
+  /* By PositionInParent (unknown first), ties by PositionOnList. */
+  void Sort();
 
 private:
   std::vector<TX3DFileItem *> FItems;

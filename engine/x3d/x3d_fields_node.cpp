@@ -2,6 +2,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/x3d/x3d_classic_reader.h"
 #include "engine/x3d/x3d_events_engine.h"
 
 namespace zelmar {
@@ -31,11 +32,14 @@ void WarnNotAllowed(const TX3DNode *Child, const std::string &FieldName, const T
   WriteWarning("X3D", Message);
 }
 
-[[noreturn]] void RaiseNodeReaderMissing(TX3DLexer &Lexer, const char *FieldType)
+TX3DReaderNames &NodeReader(TX3DLexer &Lexer, TX3DReader &Reader, const char *FieldType)
 {
-  throw EX3DParserError(Lexer, std::string("A node value of an ") + FieldType +
-                                   " field cannot be read here (no node reader), got " +
-                                   Lexer.DescribeToken());
+  auto *Names = dynamic_cast<TX3DReaderNames *>(&Reader);
+  if (!Names)
+    throw EX3DParserError(Lexer, std::string("A node value of an ") + FieldType +
+                                     " field cannot be read here (no node reader), got " +
+                                     Lexer.DescribeToken());
+  return *Names;
 }
 
 } // namespace
@@ -197,12 +201,35 @@ void *TSFNode::Enumerate(const TEnumerateChildrenFunction &Func) const
   return nullptr;
 }
 
-void TSFNode::ParseValue(TX3DLexer &Lexer, TX3DReader &)
+void TSFNode::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
 {
-  if (!Lexer.TokenIsKeyword(vkNULL))
-    RaiseNodeReaderMissing(Lexer, "SFNode");
-  SetValue(nullptr);
-  Lexer.NextToken();
+  if (Lexer.TokenIsKeyword(vkNULL)) {
+    SetValue(nullptr);
+    Lexer.NextToken();
+    return;
+  }
+  TX3DReaderNames &Names = NodeReader(Lexer, Reader, "SFNode");
+  bool CycleUsed = false;
+  TX3DNode *Node = ParseNode(Lexer, Names, true, FAutomaticWeakLink, CycleUsed);
+  if (CycleUsed && !FWeakLink) {
+    // The weak-link mode changes only without a node held.
+    SetValue(nullptr);
+    SetWeakLink(true);
+  }
+  SetValue(Node);
+  if (!Node)
+    return;
+  WarningIfChildNotAllowed(Node);
+  if (FWeakLink && Node->VRML1ParentsCount() == 0 && Node->ParentFieldsCount() == 0 &&
+      Node->KeepAliveCount() == 0 && !Node->WaitsForRelease() && !Names.Nodes().IsUnfinished(Node)) {
+    FValue = nullptr;
+    Node->RemoveDestructionNotification(WeakNotification());
+    Node->FreeIfUnused();
+    WriteWarning("X3D",
+                 FormatWithDot("A node inside the field \"%s\" must be already used elsewhere (use USE "
+                               "clause, do not declare a new node here)",
+                               {DescriptiveName()}));
+  }
 }
 
 void TSFNode::SaveToStreamValue(TX3DWriter &Writer)
@@ -213,7 +240,7 @@ void TSFNode::SaveToStreamValue(TX3DWriter &Writer)
   }
   if (Writer.Encoding() == xeClassic)
     Writer.DiscardNextIndent();
-  FValue->SaveToStream(Writer);
+  FValue->NodeSaveToStream(Writer, NameForVersion(Writer));
 }
 
 bool TSFNode::EqualsDefaultValue() const
@@ -518,12 +545,12 @@ void TMFNode::SaveToStreamValue(TX3DWriter &Writer)
       Writer.Write("[]");
     else if (Nodes.size() == 1) {
       Writer.DiscardNextIndent();
-      Nodes[0]->SaveToStream(Writer);
+      Nodes[0]->NodeSaveToStream(Writer, NameForVersion(Writer));
     } else {
       Writer.Writeln("[");
       Writer.IncIndent();
       for (TX3DNode *N : Nodes) {
-        N->SaveToStream(Writer);
+        N->NodeSaveToStream(Writer, NameForVersion(Writer));
         Writer.Writeln();
       }
       Writer.DecIndent();
@@ -532,21 +559,34 @@ void TMFNode::SaveToStreamValue(TX3DWriter &Writer)
     break;
   case xeXML:
     for (TX3DNode *N : Nodes)
-      N->SaveToStream(Writer);
+      N->NodeSaveToStream(Writer, NameForVersion(Writer));
     break;
   default:
     throw EInternalError("TMFNode.SaveToStreamValue Encoding?");
   }
 }
 
-void TMFNode::ParseValue(TX3DLexer &Lexer, TX3DReader &)
+void TMFNode::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
 {
   Clear();
-  if (Lexer.Token() != vtOpenSqBracket)
-    RaiseNodeReaderMissing(Lexer, "MFNode");
+  const auto ParseItem = [&]() {
+    TX3DReaderNames &Names = NodeReader(Lexer, Reader, "MFNode");
+    if (FParentNode) {
+      Integer Position = -1;
+      ParseStatement(Lexer, Names, FParentNode, this, false, Position);
+      return;
+    }
+    TX3DNode *Node = ParseNode(Lexer, Names, false);
+    Add(Node);
+    WarningIfChildNotAllowed(Node);
+  };
+  if (Lexer.Token() != vtOpenSqBracket) {
+    ParseItem();
+    return;
+  }
   Lexer.NextToken();
-  if (Lexer.Token() != vtCloseSqBracket)
-    RaiseNodeReaderMissing(Lexer, "MFNode");
+  while (Lexer.Token() != vtCloseSqBracket)
+    ParseItem();
   Lexer.NextToken();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/files/uri.h"
 #include "engine/x3d/x3d_events_engine.h"
 #include "engine/x3d/x3d_fields_node.h"
+#include "engine/x3d/x3d_node_names.h"
 
 namespace zelmar {
 
@@ -367,6 +368,10 @@ TX3DNode::~TX3DNode()
   } catch (const std::exception &E) {
     WriteWarning("X3D", std::string("Exception when freeing VRML 1.0 children: ") + E.what());
   }
+  FPrototypes.reset();
+  FRoutes.reset();
+  FImports.reset();
+  FExports.reset();
   FFieldsSFNode.reset();
   FFieldsMFNode.reset();
   FFunctionalities.clear();
@@ -449,9 +454,87 @@ void TX3DNode::ListExtensionField(TZelmarStringList &List, const TX3DField &Fiel
     List.Add(X3DType() + "." + Field.Name());
 }
 
-void TX3DNode::SaveToStream(TX3DWriter &)
+// Statements -------------------------------------------------------------------------------------
+
+namespace {
+
+TX3DFileItem *StatementAt(const std::unique_ptr<TX3DFileItemList> &List, const char *ListName, Integer Index)
 {
-  throw EInternalError("Writing the node " + DescriptiveName() + " needs the scene writer");
+  if (!List)
+    throw ERangeError(FormatWithDot("%s list is empty, but tried to access index %d", {ListName, Index}));
+  if (Index < 0 || Index >= List->Count())
+    RaiseIndex(Index);
+  return List->Items(Index);
+}
+
+void AddStatement(std::unique_ptr<TX3DFileItemList> &List, TX3DFileItem *Item)
+{
+  std::unique_ptr<TX3DFileItem> Owned(Item);
+  if (!List)
+    List = std::make_unique<TX3DFileItemList>(true);
+  List->Add(Owned.release());
+}
+
+} // namespace
+
+Integer TX3DNode::PrototypesCount() const
+{
+  return FPrototypes ? FPrototypes->Count() : 0;
+}
+
+TX3DFileItem *TX3DNode::Prototypes(Integer Index) const
+{
+  return StatementAt(FPrototypes, "Prototypes", Index);
+}
+
+void TX3DNode::AddPrototype(TX3DFileItem *Proto)
+{
+  AddStatement(FPrototypes, Proto);
+}
+
+Integer TX3DNode::RoutesCount() const
+{
+  return FRoutes ? FRoutes->Count() : 0;
+}
+
+TX3DFileItem *TX3DNode::Routes(Integer Index) const
+{
+  return StatementAt(FRoutes, "Routes", Index);
+}
+
+void TX3DNode::AddRoute(TX3DFileItem *Route)
+{
+  AddStatement(FRoutes, Route);
+}
+
+Integer TX3DNode::ImportsCount() const
+{
+  return FImports ? FImports->Count() : 0;
+}
+
+TX3DImport *TX3DNode::Imports(Integer Index) const
+{
+  return static_cast<TX3DImport *>(StatementAt(FImports, "Imports", Index));
+}
+
+void TX3DNode::AddImport(TX3DImport *Import)
+{
+  AddStatement(FImports, Import);
+}
+
+Integer TX3DNode::ExportsCount() const
+{
+  return FExports ? FExports->Count() : 0;
+}
+
+TX3DExport *TX3DNode::Exports(Integer Index) const
+{
+  return static_cast<TX3DExport *>(StatementAt(FExports, "Exports", Index));
+}
+
+void TX3DNode::AddExport(TX3DExport *Export)
+{
+  AddStatement(FExports, Export);
 }
 
 // Lifetime -------------------------------------------------------------------------------------
@@ -844,6 +927,11 @@ TX3DNode *TX3DNode::DeepCopyWithState(TX3DNodeDeepCopyState &CopyState)
       if (!Events(I)->InterfaceDeclaration())
         Result->Events(I)->AssignDeepCopy(Events(I), &CopyState);
     Result->FDefaultContainerField = FDefaultContainerField;
+    Result->FHasInterfaceDeclarations = FHasInterfaceDeclarations;
+    for (Integer I = 0; I < ImportsCount(); ++I)
+      Result->AddImport(Imports(I)->DeepCopy(CopyState).release());
+    for (Integer I = 0; I < ExportsCount(); ++I)
+      Result->AddExport(Exports(I)->DeepCopy(CopyState));
   } catch (...) {
     CopyState.CopiedNodes.erase(this);
     Result->FreeDetachingFromParents();

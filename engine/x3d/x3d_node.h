@@ -51,6 +51,13 @@ class TSFNode;
 class TMFNode;
 class TSingleList;
 class TZelmarStringList;
+class TX3DReaderNames;
+class TX3DImport;
+class TX3DExport;
+
+/* The access types of fields and events declared by a file (interface declarations). */
+enum TX3DAccessType { atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput };
+using TX3DAccessTypes = TEnumSet<TX3DAccessType>;
 
 /* An X3D or VRML node class: the engine's class reference, whose class data is a
    TX3DNodeClassData. */
@@ -313,9 +320,46 @@ public:
      extension node type); nothing here. A class with extension fields calls the
      inherited one, then ListExtensionField for each of them in creation order. */
   virtual void ListUsedExtensions(TZelmarStringList &List) const;
-  /* Writing nodes belongs to the scene writer; raises EInternalError until a node
-     class or the writer provides it. */
+  // Statements ------------------------------------------------------------------------
+
+  /* The PROTO, EXTERNPROTO, ROUTE, IMPORT and EXPORT statements held by the node
+     (owned). The accessors raise ERangeError "... list is empty, but tried to access
+     index %d" while a list was never created. */
+  Integer PrototypesCount() const;
+  TX3DFileItem *Prototypes(Integer Index) const;
+  void AddPrototype(TX3DFileItem *Proto);
+  Integer RoutesCount() const;
+  TX3DFileItem *Routes(Integer Index) const;
+  void AddRoute(TX3DFileItem *Route);
+  Integer ImportsCount() const;
+  TX3DImport *Imports(Integer Index) const;
+  void AddImport(TX3DImport *Import);
+  Integer ExportsCount() const;
+  TX3DExport *Exports(Integer Index) const;
+  void AddExport(TX3DExport *Export);
+  /* The access types for which the node accepts interface declarations (none by default). */
+  TX3DAccessTypes HasInterfaceDeclarations() const { return FHasInterfaceDeclarations; }
+  void SetAllowedInterfaceDeclarations(TX3DAccessTypes Value) { FHasInterfaceDeclarations = Value; }
+
+  // Reading and writing (x3d_classic_reader.cpp, x3d_writer.cpp) -------------------------
+
+  /* Reads the node body in braces from the classic encoding. */
+  virtual void Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader);
+  /* Reads one body item at the current token; false when the token starts nothing
+     the node knows. */
+  virtual bool ParseBodyItem(TX3DLexer &Lexer, TX3DReaderNames &Reader, Integer PositionInParent);
+  /* Called once the node is read, in either encoding. */
+  virtual void AfterParse(TX3DReaderNames &) {}
+  /* NodeSaveToStream with no container field; in the classic encoding a line feed follows. */
   void SaveToStream(TX3DWriter &Writer) override;
+  /* The node in the writer's encoding (which must be a TX3DWriterNames): in full with
+     DEF the first time, as USE after that. ContainerField is the field the node is
+     written into (XML containerField). */
+  virtual void NodeSaveToStream(TX3DWriter &Writer, const std::string &ContainerField);
+  /* The items to write (a list that does not own them). */
+  virtual std::unique_ptr<TX3DFileItemList> FileItemsToSave();
+  /* The IS clauses to write: pairs of field or event name and IS name. */
+  void GetIsClauses(const TX3DWriter &Writer, TZelmarStringList &Names, TZelmarStringList &IsNames) const;
 
   // Lifetime ------------------------------------------------------------------------
 
@@ -512,6 +556,11 @@ private:
   std::unique_ptr<TNodeDestructionNotificationList> FDestructionNotifications;
   TX3DEventsEngine *FScene = nullptr;
   TObject *FInternalSceneShape = nullptr;
+  std::unique_ptr<TX3DFileItemList> FPrototypes;
+  std::unique_ptr<TX3DFileItemList> FRoutes;
+  std::unique_ptr<TX3DFileItemList> FImports;
+  std::unique_ptr<TX3DFileItemList> FExports;
+  TX3DAccessTypes FHasInterfaceDeclarations;
 };
 
 /* Holds Node (may be null) alive for a scope. When the node had a holder at the

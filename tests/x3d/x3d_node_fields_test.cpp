@@ -22,7 +22,7 @@ namespace zelmar {
 class TTestWrittenNode : public TAbstractChildNode {
   ZELMAR_X3D_NODE_CLASS(TTestWrittenNode, TAbstractChildNode)
 public:
-  void SaveToStream(TX3DWriter &Writer) override { Writer.WriteIndent(X3DName()); }
+  void NodeSaveToStream(TX3DWriter &Writer, const std::string &) override { Writer.WriteIndent(X3DName()); }
 };
 ZELMAR_X3D_NODE_CLASS_INFO(TTestWrittenNode, TAbstractChildNode, "TestWritten")
 

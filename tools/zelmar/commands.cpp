@@ -29,8 +29,9 @@ const std::vector<TCommand> &Commands()
        &RunFont},
       {"gl", "open a rendering context on the display and print its capability report (info)", &RunGl},
       {"x3d",
-       "print the tokens of a classic-encoding X3D or VRML file with their positions (tokens FILE) "
-       "or the registered node classes with their fields (nodes [TYPE...])",
+       "read classic-encoding X3D or VRML: tokens FILE, read FILE (summary), convert FILE "
+       "OUT.x3dv|.wrl|.x3d; "
+       "list the registered node classes with their fields: nodes [TYPE...]",
        &RunX3D},
       {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
        &RunSound},

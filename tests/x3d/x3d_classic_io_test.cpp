@@ -1,0 +1,733 @@
+// Reading the classic encoding and writing nodes and files: headers, DEF/USE, name
+// scopes, IMPORT/EXPORT, error recovery and the reading budgets.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/character_streams.h"
+#include "engine/base/limits.h"
+#include "engine/base/streams.h"
+#include "engine/files/download.h"
+#include "engine/files/xml_utils.h"
+#include "engine/x3d/x3d_classic_reader.h"
+#include "engine/x3d/x3d_fields_multiple.h"
+#include "engine/x3d/x3d_fields_node.h"
+#include "engine/x3d/x3d_fields_string.h"
+#include "engine/x3d/x3d_nodes_core.h"
+#include "engine/x3d/x3d_nodes_manager.h"
+#include "engine/x3d/x3d_writer.h"
+#include "support/log_capture.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+
+namespace zelmar::test {
+
+/* A grouping node for the reading tests: children, one node, one weak node, a text. */
+class TIoGroupNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TIoGroupNode, TAbstractChildNode)
+public:
+  TMFNode *FdChildren = nullptr;
+  TSFNode *FdSingle = nullptr;
+  TSFNode *FdWeak = nullptr;
+  TSFString *FdLabel = nullptr;
+
+protected:
+  void CreateFieldsAndEvents() override
+  {
+    TAbstractChildNode::CreateFieldsAndEvents();
+    FdChildren = AddField(new TMFNode(this, true, "children", {TAbstractChildNode::StaticClass()}), chNone);
+    FdSingle = AddField(new TSFNode(this, true, "single", {TAbstractChildNode::StaticClass()}), chNone);
+    FdWeak = AddField(new TSFNode(this, true, "weak", {TAbstractChildNode::StaticClass()}), chNone);
+    FdWeak->SetAutomaticWeakLink(true);
+    FdLabel = AddField(new TSFString(this, true, "label", ""), chNone);
+  }
+};
+ZELMAR_X3D_NODE_CLASS_INFO(TIoGroupNode, TAbstractChildNode, "IoGroup")
+
+/* A VRML 1.0 node that reads child nodes in its body. */
+class TIoSeparatorNode_1 : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TIoSeparatorNode_1, TAbstractChildNode)
+public:
+  TSFString *FdLabel = nullptr;
+
+protected:
+  void CreateFieldsAndEvents() override
+  {
+    TAbstractChildNode::CreateFieldsAndEvents();
+    FdLabel = AddField(new TSFString(this, false, "label", ""), chNone);
+  }
+  void AfterCreate() override
+  {
+    TAbstractChildNode::AfterCreate();
+    SetVRML1ChildrenAllowed(true);
+    SetVRML1ChildrenParsingAllowed(true);
+  }
+};
+ZELMAR_X3D_NODE_CLASS_INFO_EX(TIoSeparatorNode_1, TAbstractChildNode, "IoSeparator", &X3DVersionIsVRML1, true)
+
+} // namespace zelmar::test
+
+using namespace zelmar::test;
+
+namespace {
+
+class X3DClassicIo : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    NodesManager()->RegisterNodeClasses({TIoGroupNode::StaticClass(), TIoSeparatorNode_1::StaticClass()});
+  }
+  void TearDown() override
+  {
+    NodesManager()->UnregisterNodeClass(TIoGroupNode::StaticClass());
+    NodesManager()->UnregisterNodeClass(TIoSeparatorNode_1::StaticClass());
+  }
+};
+
+using TRoot = TX3DNodeOwner<TX3DRootNode>;
+
+TRoot Read(const std::string &Text)
+{
+  return TRoot(LoadX3DClassicFromString(Text, "file:///models/test.x3dv"));
+}
+
+enum TSaveAs { saVRML, saX3DClassic, saX3DXml };
+
+std::string Save(TX3DRootNode &Root, TSaveAs As = saVRML, const TX3DSaveOptions *Options = nullptr)
+{
+  TStringStream Out;
+  switch (As) {
+  case saVRML:
+    SaveVRMLClassic(Root, Out, Options);
+    break;
+  case saX3DClassic:
+    SaveX3DClassic(Root, Out, Options);
+    break;
+  case saX3DXml:
+    SaveX3DXml(Root, Out, Options);
+    break;
+  }
+  return Out.DataString();
+}
+
+std::string DataFile(const std::string &Name)
+{
+  return std::string(ZELMAR_TEST_DATA_DIR) + "/x3d/" + Name;
+}
+
+std::vector<std::string> Lines(const std::string &S, size_t Count)
+{
+  std::vector<std::string> All = SplitLines(S);
+  if (All.size() > Count)
+    All.resize(Count);
+  return All;
+}
+
+// Round trips ---------------------------------------------------------------------------------------
+
+TEST_F(X3DClassicIo, RoundTripClassicAndXml)
+{
+  TLogCapture Log;
+  TRoot Root(LoadX3DClassic(DataFile("round_trip.x3dv")));
+  EXPECT_EQ(Log.WarningText(), "");
+  EXPECT_EQ(Root->ForceVersion, (TX3DVersion{4, 0}));
+  EXPECT_EQ(Root->Profile, "Immersive");
+  ASSERT_EQ(Root->FdChildren->Count(), 2);
+  ASSERT_TRUE(Root->ExportedNames);
+  ASSERT_EQ(Root->ExportedNames->Count(), 2);
+  EXPECT_EQ(Root->ExportedNames->Items(0)->ExportedAlias, "Scene");
+  EXPECT_EQ(Root->ExportedNames->Items(1)->ExportedNode()->X3DName(), "Info");
+  // USE gives the same object.
+  auto *Group = dynamic_cast<TIoGroupNode *>(Root->FdChildren->Items(0));
+  ASSERT_TRUE(Group);
+  EXPECT_EQ(Group->FdChildren->Items(0), Group->FdChildren->Items(2));
+
+  const std::string Classic = Save(*Root, saX3DClassic);
+  EXPECT_EQ(Classic, ReadFile(DataFile("round_trip_expected.x3dv")));
+  const std::string Xml = Save(*Root, saX3DXml);
+  EXPECT_EQ(Xml, ReadFile(DataFile("round_trip_expected.x3d")));
+
+  // What was written reads back to the same text.
+  TRoot Again = Read(Classic);
+  EXPECT_EQ(Save(*Again, saX3DClassic), Classic);
+  EXPECT_EQ(Log.WarningText(), "");
+}
+
+TEST_F(X3DClassicIo, DefUseAndContainerFields)
+{
+  // A named node shared twice: DEF once, USE after; an unnamed shared node: in full each time.
+  TRoot Root = Read("#X3D V4.0 utf8\nPROFILE Interchange\n"
+                    "IoGroup { children [ DEF N WorldInfo { } USE N ] single USE N }\n");
+  auto *Group = static_cast<TIoGroupNode *>(Root->FdChildren->Items(0));
+  TX3DNodeOwner<TWorldInfoNode> Plain(TWorldInfoNode::Create());
+  Group->FdWeak->SetValue(Plain.get());
+  Group->FdChildren->Add(Plain.release());
+  Group->FdWeak->SetValue(Group->FdChildren->Items(2));
+
+  EXPECT_EQ(Save(*Root, saX3DClassic), "#X3D V4.0 utf8\n\nPROFILE Interchange\n\n"
+                                       "IoGroup {\n"
+                                       "\tweak WorldInfo {\n\t}\n" // set in code: no file position, first
+                                       "\tchildren [\n"
+                                       "\t\tDEF N WorldInfo {\n\t\t}\n"
+                                       "\t\tUSE N\n"
+                                       "\t\tWorldInfo {\n\t\t}\n"
+                                       "\t]\n"
+                                       "\tsingle USE N\n"
+                                       "}\n");
+  const std::string Xml = Save(*Root, saX3DXml);
+  EXPECT_NE(Xml.find("<Scene>\n"
+                     "\t<IoGroup>\n"
+                     "\t\t<WorldInfo containerField=\"weak\" />\n"
+                     "\t\t<WorldInfo DEF=\"N\" />\n"
+                     "\t\t<WorldInfo USE=\"N\" />\n"
+                     "\t\t<WorldInfo />\n"
+                     "\t\t<WorldInfo USE=\"N\" containerField=\"single\" />\n"
+                     "\t</IoGroup>\n"
+                     "</Scene>\n"
+                     "</X3D>\n"),
+            std::string::npos)
+      << Xml;
+}
+
+// Headers ----------------------------------------------------------------------------------------------
+
+TEST_F(X3DClassicIo, Headers)
+{
+  struct TCase {
+    const char *Input;
+    TSaveAs As;
+    const char *Generator;
+    std::vector<std::string> ExpectedStart;
+    std::vector<std::string> Warnings;
+  };
+  const TCase Cases[] = {
+      // VRML 2.0 as VRML: its own header, the generator as a comment, never a PROFILE.
+      {"#VRML V2.0 utf8\nWorldInfo { }\n",
+       saVRML,
+       "gen\nerator",
+       {"#VRML V2.0 utf8", "", "# Generated by gen erator", "", "WorldInfo {", "}"},
+       {}},
+      // VRML 2.0 as X3D: switched to 4.1 Interchange.
+      {"#VRML V2.0 utf8\nWorldInfo { }\n",
+       saX3DClassic,
+       "",
+       {"#X3D V4.1 utf8", "", "PROFILE Interchange", ""},
+       {}},
+      // Inventor and VRML 1.0 as VRML.
+      {"#Inventor V1.0 ascii\n", saVRML, "", {"#VRML V1.0 ascii", ""}, {}},
+      {"#VRML V1.0 ascii\n", saVRML, "", {"#VRML V1.0 ascii", ""}, {}},
+      // X3D header statements come back; UNIT is applied, not written.
+      {"#X3D V3.3 utf8\nPROFILE Full COMPONENT Core:1 COMPONENT Core:2 COMPONENT H-Anim:1\n"
+       "UNIT length cm 0.01 META \"a\" \"b\\\"\"\n",
+       saX3DClassic,
+       "g",
+       {"#X3D V3.3 utf8", "", "PROFILE Full", "", "COMPONENT Core:2", "COMPONENT H-Anim:1", "",
+        "META \"a\" \"b\\\"\"", "META \"generator\" \"g\"", ""},
+       {}},
+      // Without PROFILE: a warning, and "Interchange" when written.
+      {"#X3D V4.0 utf8\nWorldInfo { }\n",
+       saX3DClassic,
+       "",
+       {"#X3D V4.0 utf8", "", "PROFILE Interchange", "", "WorldInfo {"},
+       {"VRML/X3D: X3D PROFILE statement missing"}},
+      // META in VRML: one warning, the entries kept (and written once the file is X3D).
+      {"#VRML V2.0 utf8\nMETA \"a\" \"1\" META \"b\" \"2\"\n",
+       saX3DXml,
+       "",
+       {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+        "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 4.1//EN\" "
+        "\"https://www.web3d.org/specifications/x3d-4.1.dtd\">",
+        "<X3D profile=\"Interchange\" version=\"4.1\"",
+        "     xmlns:xsd=\"http://www.w3.org/2001/XMLSchema-instance\"",
+        "     xsd:noNamespaceSchemaLocation=\"https://www.web3d.org/specifications/x3d-4.1.xsd\">", "<head>",
+        "\t<meta name=\"a\" content=\"1\" />", "\t<meta name=\"b\" content=\"2\" />", "</head>", "<Scene>",
+        "</Scene>", "</X3D>"},
+       {"VRML/X3D: META is not allowed in VRML, you should use X3D instead"}},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Input);
+    TLogCapture Log;
+    TRoot Root = Read(C.Input);
+    TX3DSaveOptions Options;
+    Options.Generator = C.Generator;
+    const std::string Out = Save(*Root, C.As, &Options);
+    EXPECT_EQ(Lines(Out, C.ExpectedStart.size()), C.ExpectedStart) << Out;
+    EXPECT_EQ(Log.Warnings(), C.Warnings);
+  }
+}
+
+TEST_F(X3DClassicIo, HeaderValuesAndGeneratorHistory)
+{
+  TRoot Root = Read("#X3D V3.3 utf8\nPROFILE Immersive\nUNIT length km 1000\nUNIT angle degree 0.0174\n");
+  EXPECT_EQ(Root->Scale, 1000.0f);
+  Integer Level = 0;
+  EXPECT_FALSE(Root->Components.TryGetValue("Core", Level));
+  TX3DSaveOptions First{"first", "a.wrl"};
+  TX3DSaveOptions Second{"second", "a.wrl"};
+  Save(*Root, saX3DClassic, &First);
+  Save(*Root, saX3DClassic, &Second);
+  EXPECT_EQ(Root->Meta.Items("generator"), "second");
+  EXPECT_EQ(Root->Meta.Items("generator-previous"), "first");
+  EXPECT_FALSE(Root->Meta.ContainsKey("source-previous"));
+
+  // A VRML root saved as X3D keeps forcing X3D 4.1 afterwards.
+  TRoot Vrml = Read("#VRML V2.0 utf8\n");
+  Save(*Vrml, saX3DXml);
+  EXPECT_EQ(Vrml->ForceVersion, (TX3DVersion{4, 1}));
+  EXPECT_EQ(Vrml->Profile, "Interchange");
+}
+
+TEST_F(X3DClassicIo, BrokenHeadersRaise)
+{
+  const std::pair<const char *, const char *> Cases[] = {
+      {"#X3D V3.0 utf8\nPROFILE Interchange COMPONENT Core 1\n",
+       "Error at line 2 column 37: Expected \":\", got integer 1"},
+      {"#X3D V3.0 utf8\nPROFILE \"x\"\n",
+       "Error at line 2 column 12: Expected X3D profile name, got string \"x\""},
+      {"#X3D V3.0 utf8\nPROFILE I META \"k\" v\n",
+       "Error at line 2 column 21: Expected X3D meta value, got identifier (unquoted in X3D file) \"v\""},
+  };
+  for (const auto &[Input, Message] : Cases)
+    EXPECT_EQ(MessageOf<EX3DParserError>([&] { Read(Input); }), Message) << Input;
+}
+
+// Error recovery ---------------------------------------------------------------------------------------
+
+TEST_F(X3DClassicIo, ErrorRecovery)
+{
+  struct TCase {
+    const char *Input;
+    Integer ChildrenKept;
+    std::vector<std::string> Warnings;
+  };
+  const std::string Skip = "VRML/X3D: Error when reading, will skip the rest of X3D file: ";
+  const TCase Cases[] = {
+      // The third statement is broken: the first two stay.
+      {"#VRML V2.0 utf8\nWorldInfo { }\nWorldInfo { }\nWorldInfo { title }\nWorldInfo { }\n",
+       2,
+       {Skip + "Error at line 4 column 20: Expected string, got \"}\""}},
+      // USE before DEF at statement level ends the reading.
+      {"#VRML V2.0 utf8\nWorldInfo { }\nUSE B\nDEF B WorldInfo { }\n",
+       1,
+       {Skip +
+        "Error at line 3 column 6: Incorrect USE clause: node name \"B\" undefined (possibly the USE clause "
+        "appears before the DEF for this node name)"}},
+      // A node inside itself, in an MFNode.
+      {"#VRML V2.0 utf8\nDEF A IoGroup { children USE A }\n",
+       0,
+       {Skip +
+        "Error at line 2 column 31: Cycles in VRML/X3D graph: USE clause inside node \"A\" refers to the "
+        "same node"}},
+      // Inside an SFNode value an unresolved USE is a warning and the value is NULL.
+      {"#VRML V2.0 utf8\nIoGroup { single USE Nothing label \"x\" }\nWorldInfo { }\n",
+       2,
+       {"VRML/X3D: Incorrect USE clause: node name \"Nothing\" undefined (possibly the USE clause appears "
+        "before "
+        "the DEF for this node name)"}},
+      // Content the node does not know.
+      {"#VRML V2.0 utf8\nWorldInfo { }\nWorldInfo { colour 1 }\n",
+       1,
+       {Skip +
+        "Error at line 3 column 19: Invalid X3D node content (probably unknown or not allowed field, "
+        "prototype or VRML 1.0-style children) inside \"WorldInfo\": got identifier (unquoted in X3D file) "
+        "\"colour\""}},
+      // NULL is no item of an MFNode.
+      {"#VRML V2.0 utf8\nIoGroup { children [ NULL ] }\n",
+       0,
+       {Skip + "Error at line 2 column 26: Expected node type or DEF or USE, got keyword \"NULL\""}},
+      // An unknown node type is skipped up to its matching brace, and the reading goes on.
+      {"#VRML V2.0 utf8\nDEF U Mystery { a [ 1 { b } ] c { [ ] } }\nWorldInfo { }\n",
+       2,
+       {"VRML/X3D: Unknown node of type \"Mystery\" (named \"U\")",
+        "VRML/X3D: Node \"Mystery\" is not allowed at the top level of the X3D file"}},
+      // The end of the file inside an unknown node.
+      {"#VRML V2.0 utf8\nWorldInfo { }\nMystery { [ \n",
+       1,
+       {Skip + "Error at line 4 column 1: Unexpected end of stream"}},
+      // Prototypes and routes are not read yet: the reading stops there.
+      {"#VRML V2.0 utf8\nWorldInfo { }\nPROTO P [ ] { WorldInfo { } }\n",
+       1,
+       {Skip +
+        "Error at line 3 column 6: Prototype declarations cannot be read: their support is not part of "
+        "this program"}},
+      {"#VRML V2.0 utf8\nDEF A WorldInfo { }\nROUTE A.title_changed TO A.set_title\n",
+       1,
+       {Skip + "Error at line 3 column 6: Routes cannot be read: their support is not part of this program"}},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Input);
+    TLogCapture Log;
+    TRoot Root = Read(C.Input);
+    EXPECT_EQ(Root->FdChildren->Count(), C.ChildrenKept);
+    EXPECT_EQ(Log.Warnings(), C.Warnings);
+  }
+}
+
+TEST_F(X3DClassicIo, UnknownNodeWritesItsTypeWithEmptyBody)
+{
+  TLogCapture Log;
+  TRoot Root = Read("#VRML V2.0 utf8\nDEF U Mystery { a [ 1 { b } ] }\nUSE U\n");
+  EXPECT_EQ(Save(*Root), "#VRML V2.0 utf8\n\nDEF U Mystery {\n}\nUSE U\n");
+  EXPECT_EQ(Log.CountWarnings("Unknown node of type \"Mystery\""), 1);
+}
+
+TEST_F(X3DClassicIo, CyclesAllowedInWeakFields)
+{
+  TLogCapture Log;
+  TRoot Root = Read("#VRML V2.0 utf8\nDEF A IoGroup { weak USE A }\n");
+  auto *A = static_cast<TIoGroupNode *>(Root->FdChildren->Items(0));
+  EXPECT_EQ(A->FdWeak->Value(), A);
+  EXPECT_TRUE(A->FdWeak->WeakLink());
+  EXPECT_EQ(Log.WarningText(), "");
+  EXPECT_EQ(Save(*Root), "#VRML V2.0 utf8\n\nDEF A IoGroup {\n\tweak USE A\n}\n");
+
+  // A new node in a weak field would have no other holder: it is dropped.
+  TRoot Stray = Read("#VRML V2.0 utf8\nDEF A IoGroup { weak USE A weak WorldInfo { } }\n");
+  EXPECT_EQ(static_cast<TIoGroupNode *>(Stray->FdChildren->Items(0))->FdWeak->Value(), nullptr);
+  EXPECT_EQ(Log.CountWarnings("A node inside the field \"IoGroup(A).weak\" must be already used elsewhere"),
+            1);
+}
+
+TEST_F(X3DClassicIo, RebindingNamesAndFreedNodes)
+{
+  TLogCapture Log;
+  // Two DEF A: a USE between them gets the first node, a USE after them the second.
+  TRoot Root = Read("#VRML V2.0 utf8\nDEF A WorldInfo { title \"1\" }\nIoGroup { single USE A }\n"
+                    "DEF A WorldInfo { title \"2\" }\nIoGroup { single USE A }\n");
+  ASSERT_EQ(Root->FdChildren->Count(), 4);
+  EXPECT_EQ(static_cast<TIoGroupNode *>(Root->FdChildren->Items(1))->FdSingle->Value(),
+            Root->FdChildren->Items(0));
+  EXPECT_EQ(static_cast<TIoGroupNode *>(Root->FdChildren->Items(3))->FdSingle->Value(),
+            Root->FdChildren->Items(2));
+  EXPECT_EQ(
+      Log.CountWarnings("Node name \"A\" used multiple times for different nodes (WorldInfo and WorldInfo)"),
+      1);
+
+  // A DEF node that a second value of its field freed is no longer found by USE.
+  Log.Clear();
+  TRoot Freed =
+      Read("#VRML V2.0 utf8\nIoGroup { single DEF B WorldInfo { } single NULL }\nIoGroup { single USE B }\n");
+  EXPECT_EQ(Freed->FdChildren->Count(), 2);
+  EXPECT_EQ(static_cast<TIoGroupNode *>(Freed->FdChildren->Items(1))->FdSingle->Value(), nullptr);
+  EXPECT_EQ(Log.CountWarnings("Incorrect USE clause: node name \"B\" undefined"), 1);
+}
+
+TEST_F(X3DClassicIo, Vrml1ChildrenAndUnquotedStrings)
+{
+  TLogCapture Log;
+  TRoot Root =
+      Read("#VRML V1.0 ascii\nDEF S IoSeparator { fields [ SFString label, MFNode x ] label unquoted "
+           "isA [ \"Group\" ] IoSeparator { } USE S_ }\n");
+  EXPECT_EQ(Root->FdChildren->Count(), 0);
+  EXPECT_EQ(Log.CountWarnings("Incorrect USE clause: node name \"S_\""), 1);
+
+  TRoot Ok = Read("#VRML V1.0 ascii\nDEF S IoSeparator { label unquoted IoSeparator { label \"x y\" } }\n");
+  ASSERT_EQ(Ok->FdChildren->Count(), 1);
+  auto *S = static_cast<TIoSeparatorNode_1 *>(Ok->FdChildren->Items(0));
+  EXPECT_EQ(S->FdLabel->Value(), "unquoted");
+  ASSERT_EQ(S->VRML1ChildrenCount(), 1);
+  EXPECT_EQ(Save(*Ok), "#VRML V1.0 ascii\n\nDEF S IoSeparator {\n\tlabel \"unquoted\"\n\tIoSeparator {\n"
+                       "\t\tlabel \"x y\"\n\t}\n}\n");
+
+  // In VRML 2.0 strings are quoted (and the node type there is unknown).
+  TRoot Vrml2 = Read("#VRML V2.0 utf8\nIoGroup { label unquoted }\n");
+  EXPECT_EQ(Vrml2->FdChildren->Count(), 0);
+}
+
+// Scopes, IMPORT and EXPORT -------------------------------------------------------------------------
+
+TEST_F(X3DClassicIo, NodeNamesTable)
+{
+  TLogCapture Log;
+  TX3DNodeOwner<TWorldInfoNode> A(TWorldInfoNode::Create("A")), B(TWorldInfoNode::Create("A"));
+  {
+    TX3DNodeNames Names(false);
+    Names.Bind(A.get(), false);
+    EXPECT_TRUE(Names.IsUnfinished(A.get()));
+    Names.Bind(A.get(), true);
+    EXPECT_FALSE(Names.IsUnfinished(A.get()));
+    EXPECT_FALSE(Names.IsUnfinished(B.get()));
+    EXPECT_EQ(Log.WarningText(), "");
+    Names.Bind(B.get(), true);
+    EXPECT_EQ(Log.CountWarnings("used multiple times"), 1);
+    bool Finished = false;
+    EXPECT_EQ(Names.Bound("A", Finished), B.get());
+    EXPECT_FALSE(Names.Bound(A.get()));
+    EXPECT_EQ(Names.Bound("a", Finished), nullptr);
+    Names.Bind(A.get(), true, "");
+    EXPECT_EQ(Names.Count(), 1);
+  }
+  // With AutoRemove a freed node leaves the table; without, its record stays.
+  TX3DNodeNames Auto(true), Kept(false);
+  TWorldInfoNode *C = TWorldInfoNode::Create("C");
+  TX3DNodeOwner<TWorldInfoNode> D(TWorldInfoNode::Create("D"));
+  Auto.Bind(C, true);
+  Auto.Bind(D.get(), true);
+  Auto.Bind(C, true, "Alias"); // a freed node is found under no name
+  Kept.Bind(C, true);
+  C->FreeIfUnused();
+  bool Finished = false;
+  EXPECT_EQ(Auto.Bound("C", Finished), nullptr);
+  EXPECT_EQ(Auto.Bound("Alias", Finished), nullptr);
+  EXPECT_EQ(Auto.Bound("D", Finished), D.get());
+  EXPECT_EQ(Auto.Count(), 1);
+  EXPECT_EQ(Auto.Items(Auto.IndexOfName("D")).Node, D.get());
+  EXPECT_EQ(Kept.Count(), 1);
+
+  TX3DPrototypeNames Protos;
+  auto *P1 = reinterpret_cast<TX3DPrototypeBase *>(&Auto);
+  auto *P2 = reinterpret_cast<TX3DPrototypeBase *>(&Kept);
+  Protos.Bind("P", P1);
+  Protos.Bind("Q", P1);
+  Protos.Bind("P", P2);
+  EXPECT_EQ(Protos.Count(), 2);
+  EXPECT_EQ(Protos.Names(0), "P");
+  EXPECT_EQ(Protos.Bound("P"), P2);
+  EXPECT_EQ(Protos.Bound("p"), nullptr);
+}
+
+TEST_F(X3DClassicIo, ImportAndExport)
+{
+  TLogCapture Log(TLogCapture::lsStartLog);
+  // What an Inline DEF-named "In" would register for the names its file exports.
+  // (The node ends in the graph read, which frees it.)
+  TWorldInfoNode *Exported = TWorldInfoNode::Create("Far");
+  auto InlineNames = std::make_unique<TX3DNodeNames>(false);
+  InlineNames->Bind(Exported, true, "Shown");
+
+  const std::string Text = "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                           "IMPORT In.Shown AS Local\n"
+                           "IMPORT In.Shown\n"
+                           "IMPORT In.Hidden\n"
+                           "IMPORT Other.Shown\n"
+                           "DEF A IoGroup { single USE Local EXPORT A AS Outer }\n"
+                           "EXPORT A\nEXPORT Nobody\n";
+  TX3DReaderNames Reader(true, "file:///x.x3dv", {4, 0});
+  Reader.Importable().Bind("In", std::move(InlineNames));
+  TStringStream Stream(Text);
+  TX3DLexer FileLexer{
+      TOwnedOrBorrowed<TPeekCharStream>(std::make_unique<TBufferedReadStream>(&Stream, false))};
+  TRoot Root(ParseStatements(FileLexer, Reader, vtEnd, true));
+  Reader.ExtractNames(Root->PrototypeNames, Root->ExportedNames, Root->ImportedNames);
+
+  EXPECT_EQ(Log.WarningMessages(),
+            (std::vector<std::string>{
+                "Imported node name \"Hidden\" not found in inline \"In\"",
+                "Inline node name \"Other\" not found (or nothing was EXPORTed from it), cannot IMPORT",
+                "Exported node name \"Nobody\" not found"}));
+  EXPECT_EQ(Log.CountLines("Reusing imported node \"Local\""), 1);
+  auto *A = static_cast<TIoGroupNode *>(Root->FdChildren->Items(0));
+  EXPECT_EQ(A->FdSingle->Value(), Exported);
+  bool Finished = false;
+  EXPECT_EQ(Root->ImportedNames->Bound("Local", Finished), Exported);
+  EXPECT_EQ(Root->ImportedNames->Bound("Shown", Finished), Exported);
+  ASSERT_EQ(Root->ExportedNames->Count(), 2);
+  EXPECT_EQ(Root->ExportedNames->Items(0)->ExportedAlias, "Outer");
+  EXPECT_EQ(Root->ExportedNames->Items(1)->ExportedAlias, "");
+
+  // Written back: aliases only where they differ; an EXPORT without node writes nothing.
+  const std::string Out = Save(*Root, saX3DClassic);
+  EXPECT_EQ(Out.substr(Out.find("IMPORT")), "IMPORT In.Shown AS Local\n"
+                                            "IMPORT In.Shown\n"
+                                            "IMPORT In.Hidden\n"
+                                            "IMPORT Other.Shown\n"
+                                            "DEF A IoGroup {\n"
+                                            "\tsingle DEF Far WorldInfo {\n\t}\n"
+                                            "\tEXPORT A AS Outer\n"
+                                            "}\n"
+                                            "EXPORT A\n");
+  EXPECT_EQ(Log.CountWarnings("Cannot save EXPORT statement to X3D: Exported node not set"), 1);
+  const std::string Xml = Save(*Root, saX3DXml);
+  EXPECT_NE(Xml.find("\t<IMPORT inlineDEF=\"In\" importedDEF=\"Shown\" AS=\"Local\" />\n"
+                     "\t<IMPORT inlineDEF=\"In\" importedDEF=\"Shown\" />\n"),
+            std::string::npos);
+  EXPECT_NE(
+      Xml.find("\t\t<EXPORT localDEF=\"A\" AS=\"Outer\" />\n\t</IoGroup>\n\t<EXPORT localDEF=\"A\" />\n"),
+      std::string::npos)
+      << Xml;
+}
+
+TEST_F(X3DClassicIo, ExportsOfDroppedStatementsAreForgotten)
+{
+  TLogCapture Log;
+  TRoot Root = Read("#X3D V4.0 utf8\nPROFILE Interchange\nDEF A WorldInfo { }\nEXPORT A AS Kept\n"
+                    "DEF B IoGroup { EXPORT B AS Lost children [ WorldInfo { } USE Missing ] }\n");
+  EXPECT_EQ(Log.CountWarnings("Error when reading, will skip the rest of X3D file"), 1);
+  ASSERT_EQ(Root->ExportedNames->Count(), 1);
+  EXPECT_EQ(Root->ExportedNames->Items(0)->ExportedAlias, "Kept");
+}
+
+TEST_F(X3DClassicIo, DeepCopySharesExports)
+{
+  TRoot Root = Read("#X3D V4.0 utf8\nPROFILE Interchange\nDEF A WorldInfo { }\nEXPORT A AS E\n"
+                    "IMPORT I.X\n");
+  TRoot Copy(static_cast<TX3DRootNode *>(Root->DeepCopy()));
+  ASSERT_EQ(Copy->ExportsCount(), 1);
+  ASSERT_TRUE(Copy->ExportedNames);
+  ASSERT_EQ(Copy->ExportedNames->Count(), 1);
+  EXPECT_EQ(Copy->ExportedNames->Items(0), Copy->Exports(0));
+  EXPECT_NE(Copy->Exports(0), Root->Exports(0));
+  EXPECT_EQ(Copy->Exports(0)->ExportedNode(), Copy->FdChildren->Items(0));
+  EXPECT_EQ(Copy->ImportsCount(), 1);
+  EXPECT_EQ(Save(*Copy, saX3DClassic), Save(*Root, saX3DClassic));
+}
+
+TEST_F(X3DClassicIo, XmlImportAndExportElements)
+{
+  TWorldInfoNode *Far = TWorldInfoNode::Create("Far");
+  TX3DNodeOwner<TIoGroupNode> Holder(TIoGroupNode::Create("Local_Node"));
+  Holder->FdSingle->SetValue(Far);
+  TX3DReaderNames Reader(true, "", {4, 0});
+  auto InlineNames = std::make_unique<TX3DNodeNames>(false);
+  InlineNames->Bind(Far, true, "E");
+  Reader.Importable().Bind("In", std::move(InlineNames));
+  Reader.Nodes().Bind(Holder.get(), true);
+
+  struct TCase {
+    const char *Element;
+    bool Read;
+    const char *Written; // classic; "" when nothing is written
+    std::vector<std::string> Warnings;
+  };
+  const TCase Cases[] = {
+      {"<IMPORT inlineDEF='In' importedDEF='E' AS='A' />", true, "IMPORT In.E AS A\n", {}},
+      {"<IMPORT inlineDEF='In' exportedDEF='E' />",
+       true,
+       "IMPORT In.E\n",
+       {"VRML/X3D: Missing IMPORT \"importedDEF\" attribute, looking for older \"exportedDEF\""}},
+      {"<IMPORT inlineDEF='In' />",
+       false,
+       "",
+       {"VRML/X3D: Missing IMPORT \"importedDEF\" attribute, looking for older \"exportedDEF\"",
+        "VRML/X3D: Missing IMPORT attribute: neighter \"importedDEF\" nor older \"exportedDEF\" found"}},
+      {"<IMPORT importedDEF='E' />", false, "", {"VRML/X3D: Missing IMPORT \"inlineDEF\" attribute"}},
+      {"<EXPORT localDEF='Local_Node' AS='Local_Node' />", true, "EXPORT Local_Node\n", {}},
+      {"<EXPORT localDEF='Local_Node' AS='Out' />", true, "EXPORT Local_Node AS Out\n", {}},
+      {"<EXPORT AS='Out' />", false, "", {"VRML/X3D: Missing EXPORT \"localDEF\" attribute"}},
+  };
+  std::vector<std::unique_ptr<TX3DFileItem>> Kept;
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Element);
+    TLogCapture Log;
+    TXMLDocument Doc;
+    Doc.Parse(C.Element);
+    std::unique_ptr<TX3DFileItem> Item;
+    bool Read = false;
+    if (Doc.DocumentElement().TagNameUtf8() == "IMPORT") {
+      auto Import = std::make_unique<TX3DImport>();
+      Read = Import->ParseXML(Doc.DocumentElement(), Reader);
+      Item = std::move(Import);
+    } else {
+      auto Export = std::make_unique<TX3DExport>();
+      Read = Export->ParseXML(Doc.DocumentElement(), Reader);
+      Item = std::move(Export);
+    }
+    EXPECT_EQ(Read, C.Read);
+    EXPECT_EQ(Log.Warnings(), C.Warnings);
+    if (Read) {
+      TStringStream Out;
+      TX3DWriterNames Writer(Out, {4, 0}, xeClassic);
+      Item->SaveToStream(Writer);
+      EXPECT_EQ(Out.DataString(), C.Written);
+    }
+    Kept.push_back(std::move(Item));
+  }
+  bool Finished = false;
+  EXPECT_EQ(Reader.Imported().Bound("A", Finished), Far);
+  EXPECT_EQ(Reader.Exported().Count(), 2);
+  // An export leaves the lists that hold it when it is destroyed.
+  Kept.clear();
+  EXPECT_EQ(Reader.Exported().Count(), 0);
+}
+
+TEST_F(X3DClassicIo, IsClausesAreWrittenAfterTheItems)
+{
+  TLogCapture Log;
+  TRoot Root = Read("#X3D V4.0 utf8\nPROFILE Interchange\n"
+                    "IoGroup { label IS outerLabel set_children IS add single WorldInfo { title IS t } }\n");
+  const std::string Classic = Save(*Root, saX3DClassic);
+  EXPECT_EQ(Classic.substr(Classic.find("IoGroup")), "IoGroup {\n"
+                                                     "\tsingle WorldInfo {\n"
+                                                     "\t\ttitle IS t\n"
+                                                     "\t}\n"
+                                                     "\tset_children IS add\n"
+                                                     "\tlabel IS outerLabel\n"
+                                                     "}\n");
+  const std::string Xml = Save(*Root, saX3DXml);
+  EXPECT_NE(Xml.find("\t<IoGroup>\n"
+                     "\t\t<WorldInfo containerField=\"single\">\n"
+                     "\t\t\t<IS>\n"
+                     "\t\t\t\t<connect nodeField=\"title\" protoField=\"t\" />\n"
+                     "\t\t\t</IS>\n"
+                     "\t\t</WorldInfo>\n"
+                     "\t\t<IS>\n"
+                     "\t\t\t<connect nodeField=\"set_children\" protoField=\"add\" />\n"
+                     "\t\t\t<connect nodeField=\"label\" protoField=\"outerLabel\" />\n"
+                     "\t\t</IS>\n"
+                     "\t</IoGroup>\n"),
+            std::string::npos)
+      << Xml;
+  TRoot Again = Read(Classic);
+  EXPECT_EQ(Save(*Again, saX3DClassic), Classic);
+  EXPECT_EQ(Log.WarningText(), "");
+}
+
+// Budgets ---------------------------------------------------------------------------------------------------
+
+TEST_F(X3DClassicIo, NestingLimit)
+{
+  const auto Nested = [](int Depth) {
+    std::string S = "#VRML V2.0 utf8\nWorldInfo { }\n";
+    for (int I = 1; I < Depth; ++I)
+      S += "IoGroup { children ";
+    S += "IoGroup { }";
+    for (int I = 1; I < Depth; ++I)
+      S += " }";
+    return S + "\n";
+  };
+  {
+    TLogCapture Log;
+    TRoot Root = Read(Nested(Limits().X3DMaxNestingDepth));
+    EXPECT_EQ(Root->FdChildren->Count(), 2);
+    EXPECT_EQ(Log.WarningText(), "");
+  }
+  TLogCapture Log;
+  TRoot Root = Read(Nested(100000));
+  EXPECT_EQ(Root->FdChildren->Count(), 1);
+  EXPECT_EQ(Log.WarningMessages(),
+            (std::vector<std::string>{
+                "Error when reading, will skip the rest of X3D file: Error at line 3 column " +
+                std::to_string(19 * 256 + 8) +
+                ": Nodes nested deeper than 256 levels (Limits().X3DMaxNestingDepth)"}));
+}
+
+TEST_F(X3DClassicIo, NodeCountLimit)
+{
+  const Integer Old = Limits().X3DMaxNodes;
+  Limits().X3DMaxNodes = 3;
+  TLogCapture Log;
+  TRoot Root = Read("#VRML V2.0 utf8\nDEF A WorldInfo { }\nUSE A USE A\nWorldInfo { }\nWorldInfo { }\n"
+                    "WorldInfo { }\n");
+  Limits().X3DMaxNodes = Old;
+  EXPECT_EQ(Root->FdChildren->Count(), 5);
+  EXPECT_EQ(Log.WarningMessages(),
+            (std::vector<std::string>{
+                "Error when reading, will skip the rest of X3D file: Error at line 6 column 12: "
+                "More than 3 nodes in one file (Limits().X3DMaxNodes)"}));
+}
+
+TEST_F(X3DClassicIo, GzipIsReadAgainDecompressed)
+{
+  TTempDir Dir;
+  WriteFile(Dir.File("a.wrl"), "#VRML V2.0 utf8\nWorldInfo { title \"z\" }\n");
+  ASSERT_EQ(RunProcess("gzip", {Dir.File("a.wrl")}).ExitStatus, 0);
+  TRoot Root(LoadX3DClassic(Dir.File("a.wrl.gz")));
+  ASSERT_EQ(Root->FdChildren->Count(), 1);
+  EXPECT_EQ(static_cast<TWorldInfoNode *>(Root->FdChildren->Items(0))->Title(), "z");
+  EXPECT_THROW(LoadX3DClassicFromStream(*Download(Dir.File("a.wrl.gz")), ""), EGzipCompressed);
+}
+
+} // namespace
