@@ -12,6 +12,16 @@ namespace {
 
 constexpr Single EarEpsilon = 0.0001f;
 
+/* Whether the triangle direction (P2 - P1) x (P0 - P1) of a triangle is zero: the sine of the
+   angle at P1 at most 1e-4. Relative to the edges, so that small but proper triangles of a
+   finely divided polygon count (an absolute tolerance on the cross product would drop
+   every ear whose edges are shorter than about 0.01, with its area). */
+bool DirectionIsZero(const TVector3 &Direction, const TVector3 &P0, const TVector3 &P1, const TVector3 &P2)
+{
+  const Single Limit = 1e-8f * (P0 - P1).LengthSqr() * (P2 - P1).LengthSqr();
+  return Direction.LengthSqr() <= Limit;
+}
+
 const char *const LogCategory = "Triangulator";
 
 /* Two vertices are equal within max(1e-4 * the smaller absolute value, 1e-4) per coordinate. */
@@ -96,8 +106,11 @@ public:
     B = Start;
     do {
       B = Next(B);
-      N = TriangleDirection(VA, VS, Vertex(B));
-    } while (B != A && N.IsZero());
+      const TVector3 VB = Vertex(B);
+      N = TriangleDirection(VA, VS, VB);
+      if (!DirectionIsZero(N, VA, VS, VB))
+        break;
+    } while (B != A);
     if (B == A) {
       WriteLog(LogCategory, "All vertexes of given polygon are collinear. So polygon doesn't contain any "
                             "non-empty triangles.");
@@ -130,7 +143,7 @@ public:
     return S >= 0 && S <= 1;
   }
 
-  /* For a vertex within EarEpsilon of the ear's border: whether the polygon's interior next
+  /* For a vertex within FEpsilon of the ear's border: whether the polygon's interior next
      to it reaches into the ear. */
   bool BorderVertexInside(Integer Position, const TVector3 (&V)[3], const Single (&D)[3]) const
   {
@@ -142,7 +155,7 @@ public:
     const TVector3 M = (Vertex(A) + P + Vertex(B)) * 0.33333334f;
     const TVector3 Dir = M - P;
     for (int k = 0; k < 3; ++k) {
-      if (D[k] > -EarEpsilon)
+      if (D[k] > -FEpsilon)
         continue;
       const TVector3 &O = V[k];
       const TVector3 &Other = V[(k + 1) % 3];
@@ -157,18 +170,20 @@ public:
   bool EarContainsVertex(Integer P0, Integer P1, Integer P2, const TVector3 (&V)[3],
                          const TVector3 &EarNormal) const
   {
-    const TVector3 E[3] = {TVector3::CrossProduct(EarNormal, V[0] - V[1]),
-                           TVector3::CrossProduct(EarNormal, V[1] - V[2]),
-                           TVector3::CrossProduct(EarNormal, V[2] - V[0])};
+    // Unit edge normals: D below is the distance from each edge, compared with a tolerance
+    // that follows the polygon's size, not the ear's.
+    const TVector3 E[3] = {TVector3::CrossProduct(EarNormal, V[0] - V[1]).Normalize(),
+                           TVector3::CrossProduct(EarNormal, V[1] - V[2]).Normalize(),
+                           TVector3::CrossProduct(EarNormal, V[2] - V[0]).Normalize()};
     for (Integer i = 0; i < FCount; ++i) {
       if (FCut[i] || i == P0 || i == P1 || i == P2)
         continue;
       const TVector3 VI = Vertex(i);
       const Single D[3] = {TVector3::DotProduct(E[0], VI - V[0]), TVector3::DotProduct(E[1], VI - V[1]),
                            TVector3::DotProduct(E[2], VI - V[2])};
-      if (D[0] <= -EarEpsilon && D[1] <= -EarEpsilon && D[2] <= -EarEpsilon)
+      if (D[0] <= -FEpsilon && D[1] <= -FEpsilon && D[2] <= -FEpsilon)
         return true;
-      if (D[0] <= EarEpsilon && D[1] <= EarEpsilon && D[2] <= EarEpsilon && BorderVertexInside(i, V, D))
+      if (D[0] <= FEpsilon && D[1] <= FEpsilon && D[2] <= FEpsilon && BorderVertexInside(i, V, D))
         return true;
     }
     return false;
@@ -213,8 +228,11 @@ public:
 
     Integer A, B;
     TVector3 PolygonNormal;
-    if (!NormalTriangle(MostDistantPosition(PolygonCenter), A, B, PolygonNormal))
+    const Integer Farthest = MostDistantPosition(PolygonCenter);
+    if (!NormalTriangle(Farthest, A, B, PolygonNormal))
       return;
+    // "Near the border" is within EarEpsilon of the polygon's radius.
+    FEpsilon = EarEpsilon * std::sqrt(PointsDistanceSqr(PolygonCenter, Vertex(Farthest)));
     PolygonNormal = PolygonNormal.Normalize();
 
     Integer Remaining = FCount;
@@ -243,7 +261,7 @@ public:
           break;
         }
         TVector3 EarNormal = TriangleDirection(V[0], V[1], V[2]);
-        if (EarNormal.IsZero())
+        if (DirectionIsZero(EarNormal, V[0], V[1], V[2]))
           break;
         EarNormal = EarNormal.Normalize();
         ValidEar = true;
@@ -264,6 +282,7 @@ private:
   const TGetVertex &FGetVertex;
   TBooleanList FCutList;
   bool *FCut = nullptr;
+  Single FEpsilon = EarEpsilon;
 };
 
 template <class TGetVertex>

@@ -277,3 +277,39 @@ TEST(Triangulation, ConcavePolygonNormal)
       IndexedConcavePolygonNormal(PastEnd.data(), 3, Points2D({{2, 1}, {1, 1}}).data(), 2, Incorrect),
       Vector3(0, 0, 1)));
 }
+
+TEST(Triangulation, FinelyDividedAndScaledPolygonsKeepTheirArea)
+{
+  // Small ears of a finely divided polygon are proper ears, whatever the polygon's scale.
+  test::TLogCapture Log;
+  for (int Count : {256, 1024}) {
+    for (float Scale : {0.01f, 1.0f, 1000.0f}) {
+      SCOPED_TRACE(Count);
+      SCOPED_TRACE(Scale);
+      std::vector<TVector3> Star;
+      for (int i = 0; i < Count; ++i) {
+        const float Angle = 2 * std::numbers::pi_v<float> * float(i) / float(Count);
+        const float Radius = (i % 2 ? 0.6f : 1.0f) * Scale;
+        Star.push_back(Vector3(Radius * std::cos(Angle), Radius * std::sin(Angle), 0));
+      }
+      const auto Triangles = Triangulate(Star);
+      EXPECT_EQ(Triangles.size(), std::size_t(Count - 2));
+      ExpectCoversPolygon(Star, Triangles);
+    }
+  }
+  // A comb of deep notches; vertices on the base may end on the edges of long triangles.
+  std::vector<TVector3> Comb = {Vector3(32, 0, 0)};
+  for (int t = 15; t >= 0; --t) {
+    const float X = float(2 * t);
+    Comb.push_back(Vector3(X + 1, 11, 0));
+    Comb.push_back(Vector3(X, 11, 0));
+    if (t > 0) {
+      Comb.push_back(Vector3(X, 1, 0));
+      Comb.push_back(Vector3(X - 1, 1, 0));
+    }
+  }
+  Comb.push_back(Vector3(0, 0, 0));
+  ExpectCoversPolygon(Comb, Triangulate(Comb));
+  EXPECT_EQ(Log.LogText(), "");
+  EXPECT_TRUE(Log.Warnings().empty());
+}
