@@ -111,6 +111,13 @@ struct TZelmarLimits {
   Integer FontMaxCachedGlyphs = 4096;
   /* Sizes one font of a project settings file is prepared at ("sizes_at_load"). */
   Integer FontMaxSizesAtLoad = 32;
+
+  // Geometry -----------------------------------------------------------------
+
+  /* Vertex tests the ear cutter may spend on one concave polygon (about a second's work); past
+     them it warns and cuts the rest as a fan. Ear cutting is quadratic in the polygon's size,
+     and worse on self-intersecting polygons. */
+  Int64 TriangulationMaxVertexTests = Int64(1) << 30;
 };
 
 /* The process-wide budgets. */

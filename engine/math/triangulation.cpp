@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/base/typed_lists.h"
 #include "engine/math/triangles.h"
@@ -238,7 +240,19 @@ public:
     Integer Remaining = FCount;
     Integer P0 = FCount - 1, P1 = 0, P2 = 0;
     bool Failed = false;
+    const Int64 MaxVertexTests = Limits().TriangulationMaxVertexTests;
+    Int64 VertexTests = 0;
     while (Remaining >= 3) {
+      if (VertexTests > MaxVertexTests) {
+        WriteWarning(LogCategory,
+                     Format("Triangulation of concave polygon with %d vertexes takes too long (more "
+                            "than %d vertex tests), the rest is cut as a convex fan.",
+                            {FCount, MaxVertexTests}));
+        const Integer First = Next(P0);
+        for (Integer A = Next(First), B = Next(A); B != First; A = B, B = Next(B))
+          Report(First, A, B);
+        return;
+      }
       const Integer Start = P0;
       bool ValidEar;
       bool SameOrientation;
@@ -266,8 +280,11 @@ public:
         EarNormal = EarNormal.Normalize();
         ValidEar = true;
         SameOrientation = PointsDistanceSqr(EarNormal, PolygonNormal) <= 1.0f;
-        if (SameOrientation && EarContainsVertex(P0, P1, P2, V, EarNormal))
-          SameOrientation = false;
+        if (SameOrientation) {
+          VertexTests += FCount;
+          if (EarContainsVertex(P0, P1, P2, V, EarNormal))
+            SameOrientation = false;
+        }
       } while (!SameOrientation);
       if (ValidEar)
         Report(P0, P1, P2);

@@ -6,6 +6,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/base/limits.h"
 #include "engine/math/triangles.h"
 #include "engine/math/triangulation.h"
 #include "engine/math/vectors.h"
@@ -312,4 +313,31 @@ TEST(Triangulation, FinelyDividedAndScaledPolygonsKeepTheirArea)
   ExpectCoversPolygon(Comb, Triangulate(Comb));
   EXPECT_EQ(Log.LogText(), "");
   EXPECT_TRUE(Log.Warnings().empty());
+}
+
+TEST(Triangulation, WorkBudgetEndsInAFan)
+{
+  std::vector<TVector3> Star;
+  for (int i = 0; i < 64; ++i) {
+    const float Angle = 2 * std::numbers::pi_v<float> * float(i) / 64;
+    Star.push_back(
+        Vector3((i % 2 ? 0.6f : 1.0f) * std::cos(Angle), (i % 2 ? 0.6f : 1.0f) * std::sin(Angle), 0));
+  }
+  const Int64 Saved = Limits().TriangulationMaxVertexTests;
+  Limits().TriangulationMaxVertexTests = 64 * 10;
+  test::TLogCapture Log;
+  const auto Triangles = Triangulate(Star);
+  Limits().TriangulationMaxVertexTests = Saved;
+  EXPECT_EQ(Triangles.size(), 62u);
+  EXPECT_EQ(Log.Warnings(),
+            std::vector<std::string>{
+                "Triangulator: Triangulation of concave polygon with 64 vertexes takes too long "
+                "(more than 640 vertex tests), the rest is cut as a convex fan."});
+  // Every position but the fan's centre is used by the triangles after the budget ran out.
+  std::vector<int> Uses(64, 0);
+  for (const TVector3Integer &T : Triangles)
+    for (Integer P : {T.X, T.Y, T.Z})
+      ++Uses[std::size_t(P)];
+  for (int p = 0; p < 64; ++p)
+    EXPECT_GT(Uses[std::size_t(p)], 0) << p;
 }
