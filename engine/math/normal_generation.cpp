@@ -3,6 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/base/format.h"
+#include "engine/base/limits.h"
+#include "engine/base/log.h"
 #include "engine/base/typed_lists.h"
 #include "engine/math/triangulation.h"
 #include "engine/math/vector_lists.h"
@@ -111,6 +114,28 @@ std::unique_ptr<TVector3List> CreateNormals(const TInt32List &CoordIndex, const 
   Result->SetCount(Count);
   TVector3 *Normals = Result->ItemsPointer();
   const TFace *FaceItems = Faces.ItemsPointer();
+
+  // Smoothing compares every pair of faces at a vertex: bounded, as one vertex shared by very
+  // many faces would make it quadratic in the whole mesh.
+  Int64 FacePairs = 0;
+  for (Integer v = 0; v < VerticesCount; ++v) {
+    const Int64 k = FirstFace[std::size_t(v) + 1] - FirstFace[v];
+    FacePairs += k * k;
+  }
+  if (FacePairs > Limits().CreaseNormalsMaxFacePairs) {
+    WriteWarning("Normals",
+                 Format("Crease angle normals would compare %d pairs of faces (more than %d), using "
+                        "the face normals instead.",
+                        {FacePairs, Limits().CreaseNormalsMaxFacePairs}));
+    for (Integer f = 0; f < Faces.Count(); ++f)
+      for (Integer p = FaceItems[f].StartIndex; p < FaceItems[f].StartIndex + FaceItems[f].IndicesCount; ++p)
+        if (Indexes[p] < VerticesCount)
+          Normals[p] = FaceItems[f].Normal;
+    if (!FromCcw)
+      Result->Negate();
+    return Result;
+  }
+
   for (Integer v = 0; v < VerticesCount; ++v) {
     const Integer First = FirstFace[v], End = FirstFace[std::size_t(v) + 1];
     for (Integer f = First; f < End; ++f) {

@@ -7,9 +7,11 @@
 #include <set>
 #include <tuple>
 
+#include "engine/base/limits.h"
 #include "engine/base/typed_lists.h"
 #include "engine/math/normal_generation.h"
 #include "engine/math/vector_lists.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 
@@ -186,4 +188,22 @@ TEST(NormalGeneration, SmoothNormalsCalculatorSumsPolygonNormals)
   Calculator.Polygon(Direct, 4);
   EXPECT_TRUE(Near(Few[0].Normalize(), Left));
   EXPECT_TRUE(Near(Few[1].Normalize(), Left));
+}
+
+TEST(NormalGeneration, FacePairBudgetKeepsFaceNormals)
+{
+  const TCube Cube;
+  const Int64 Saved = Limits().CreaseNormalsMaxFacePairs;
+  Limits().CreaseNormalsMaxFacePairs = 8 * 9 - 1; // each of the 8 corners has 3 faces
+  test::TLogCapture Log;
+  const auto Normals = CreateNormals(Cube.CoordIndex, Cube.Coord, std::numbers::pi_v<float>, true, true);
+  Limits().CreaseNormalsMaxFacePairs = Saved;
+  EXPECT_EQ(Log.Warnings(),
+            std::vector<std::string>{"Normals: Crease angle normals would compare 72 pairs of faces "
+                                     "(more than 71), using the face normals instead."});
+  for (Int64 p = 0; p < Cube.CoordIndex.Count(); ++p) {
+    if (Cube.CoordIndex[p] >= 0) {
+      EXPECT_TRUE(Near(Normals->Items(p), TCube::FaceNormal(int(p / 5)))) << p;
+    }
+  }
 }
