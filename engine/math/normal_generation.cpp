@@ -17,8 +17,8 @@ void TCoordinateNormalsCalculator::Polygon(const Integer *Indexes, Integer Count
   if (Count <= 0)
     return;
   // The polygon's coordinate numbers, so the normal routine and the sum see the same vertices.
-  std::vector<Integer> Numbers;
-  Numbers.reserve(std::size_t(Count));
+  std::vector<Integer> &Numbers = FNumbers;
+  Numbers.clear();
   for (Integer i = 0; i < Count; ++i) {
     if (CoordIndex) {
       if (Indexes[i] < 0 || Indexes[i] >= CoordIndex->Count())

@@ -6,6 +6,7 @@
 // oriented correctly when Convex is false.
 
 #include <memory>
+#include <vector>
 
 #include "engine/base/base_types.h"
 #include "engine/base/struct_list.h"
@@ -47,6 +48,9 @@ public:
      of Normals, as often as the polygon names it. Positions outside CoordIndex are
      skipped. */
   void Polygon(const Integer *Indexes, Integer Count);
+
+private:
+  std::vector<Integer> FNumbers;
 };
 
 /* One normal per polygon of CoordIndex, in order (the zero vector for an incorrect
