@@ -123,6 +123,16 @@ struct TZelmarLimits {
   Integer FontMaxCachedGlyphs = 4096;
   /* Sizes one font of a project settings file is prepared at ("sizes_at_load"). */
   Integer FontMaxSizesAtLoad = 32;
+
+  // Geometry -----------------------------------------------------------------
+
+  /* Vertex tests the ear cutter may spend on one concave polygon (about a second's work); past
+     them it warns and cuts the rest as a fan. Ear cutting is quadratic in the polygon's size,
+     and worse on self-intersecting polygons. */
+  Int64 TriangulationMaxVertexTests = Int64(1) << 30;
+  /* Pairs of faces sharing a vertex that crease-angle normals may compare (a vertex of k faces
+     makes k * k); past them the faces keep their own normals, with a warning. */
+  Int64 CreaseNormalsMaxFacePairs = Int64(1) << 30;
 };
 
 /* The process-wide budgets. */

@@ -1,0 +1,68 @@
+#pragma once
+// Normals for coordinate-based geometry that gives none: one per coordinate
+// (smooth), one per polygon (flat), or one per index position with smoothing
+// limited by a crease angle. Index lists use any negative value as a polygon
+// separator. Polygon normals come from triangulation.h, so concave polygons are
+// oriented correctly when Convex is false.
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/base_types.h"
+#include "engine/base/struct_list.h"
+#include "engine/math/vectors.h"
+
+namespace zelmar {
+
+class TInt32List;
+class TVector3List;
+
+/* One polygon of an index list: its first position, the number of indexes up to the
+   separator, and its normal. */
+struct TFace {
+  Integer StartIndex;
+  Integer IndicesCount;
+  TVector3 Normal;
+};
+
+class TFaceList : public TStructList<TFace> {
+  ZELMAR_CLASS_NAME(TFaceList)
+public:
+  using TStructList<TFace>::TStructList;
+};
+
+/* Adds the normal of every polygon it is given to the coordinates of that polygon: the
+   sum that smooth normals normalise. Normals must have one (zero-filled) item per
+   coordinate before the first Polygon. */
+class TCoordinateNormalsCalculator {
+public:
+  /* The output, one per coordinate; not owned. */
+  TVector3List *Normals = nullptr;
+  /* Maps positions to coordinate numbers; nullptr when positions are coordinate numbers. */
+  const TInt32List *CoordIndex = nullptr;
+  const TVector3List *Coord = nullptr;
+  bool Convex = false;
+
+  /* One polygon given by Count positions (through CoordIndex when set). Its normal (the zero
+     vector for an incorrect polygon) is added at every coordinate number below the count
+     of Normals, as often as the polygon names it. Positions outside CoordIndex are
+     skipped. */
+  void Polygon(const Integer *Indexes, Integer Count);
+
+private:
+  std::vector<Integer> FNumbers;
+};
+
+/* One normal per polygon of CoordIndex, in order (the zero vector for an incorrect
+   polygon); negated when not FromCcw. */
+std::unique_ptr<TVector3List> CreateFlatNormals(const TInt32List &CoordIndex, const TVector3List &Vertices,
+                                                bool FromCcw, bool Convex);
+
+/* One normal per position of CoordIndex (zero at separators): at each vertex of a face, the
+   face's normal plus the normals of the other faces using that vertex whose angle to it is
+   below CreaseAngleRad, normalised. An index past Vertices touches no face list and keeps
+   the zero normal. Negated when not FromCcw. */
+std::unique_ptr<TVector3List> CreateNormals(const TInt32List &CoordIndex, const TVector3List &Vertices,
+                                            Single CreaseAngleRad, bool FromCcw, bool Convex);
+
+} // namespace zelmar

@@ -1,0 +1,386 @@
+#include "engine/math/triangulation.h"
+
+#include <cmath>
+
+#include "engine/base/format.h"
+#include "engine/base/limits.h"
+#include "engine/base/log.h"
+#include "engine/base/typed_lists.h"
+#include "engine/math/triangles.h"
+
+namespace zelmar {
+
+namespace {
+
+constexpr Single EarEpsilon = 0.0001f;
+
+/* Whether the triangle direction (P2 - P1) x (P0 - P1) of a triangle is zero: the sine of the
+   angle at P1 at most 1e-4. Relative to the edges, so that small but proper triangles of a
+   finely divided polygon count (an absolute tolerance on the cross product would drop
+   every ear whose edges are shorter than about 0.01, with its area). */
+bool DirectionIsZero(const TVector3 &Direction, const TVector3 &P0, const TVector3 &P1, const TVector3 &P2)
+{
+  const Single Limit = 1e-8f * (P0 - P1).LengthSqr() * (P2 - P1).LengthSqr();
+  return Direction.LengthSqr() <= Limit;
+}
+
+const char *const LogCategory = "Triangulator";
+
+/* Two vertices are equal within max(1e-4 * the smaller absolute value, 1e-4) per coordinate. */
+bool VerticesEqual(const TVector3 &A, const TVector3 &B)
+{
+  return TVector3::Equals(A, B);
+}
+
+/* The state of one polygon being cut: its positions, the vertex of each and the
+   positions already cut off. */
+template <class TGetVertex> class TPolygonCutter {
+public:
+  TPolygonCutter(const Integer *AFaceIndices, Integer ACount, const TGetVertex &AGetVertex)
+      : FFaceIndices(AFaceIndices), FCount(ACount), FGetVertex(AGetVertex)
+  {
+  }
+
+  TVector3 Vertex(Integer Position) const
+  {
+    return FGetVertex(FFaceIndices ? FFaceIndices[Position] : Position);
+  }
+
+  /* Cyclic next position that is not cut off (Position itself when it is the only one). */
+  Integer Next(Integer Position) const
+  {
+    Integer Result = Position;
+    do {
+      Result = Result + 1 == FCount ? 0 : Result + 1;
+    } while (Result != Position && FCut[Result]);
+    return Result;
+  }
+
+  Integer Previous(Integer Position) const
+  {
+    Integer Result = Position;
+    do {
+      Result = Result == 0 ? FCount - 1 : Result - 1;
+    } while (Result != Position && FCut[Result]);
+    return Result;
+  }
+
+  /* First position (cut or not) with the strictly largest squared distance from Center. */
+  Integer MostDistantPosition(const TVector3 &Center) const
+  {
+    Integer Result = 0;
+    Single MaxDistance = PointsDistanceSqr(Center, Vertex(0));
+    for (Integer i = 1; i < FCount; ++i) {
+      const Single D = PointsDistanceSqr(Center, Vertex(i));
+      if (D > MaxDistance) {
+        MaxDistance = D;
+        Result = i;
+      }
+    }
+    return Result;
+  }
+
+  TVector3 Center() const
+  {
+    TVector3 Sum = TVector3::Zero();
+    for (Integer i = 0; i < FCount; ++i)
+      Sum += Vertex(i);
+    return Sum / Single(FCount);
+  }
+
+  /* The neighbours A, B of Start among the remaining positions that span a non-empty
+     triangle, and its (unnormalised) direction. False, with a log line, when every
+     vertex equals Start's or all are collinear. */
+  bool NormalTriangle(Integer Start, Integer &A, Integer &B, TVector3 &N) const
+  {
+    const TVector3 VS = Vertex(Start);
+    A = Start;
+    do
+      A = Previous(A);
+    while (A != Start && VerticesEqual(Vertex(A), VS));
+    if (A == Start) {
+      WriteLog(
+          LogCategory,
+          "All vertexes of given polygon are equal. So polygon doesn't contain any non-empty triangles.");
+      return false;
+    }
+    const TVector3 VA = Vertex(A);
+    B = Start;
+    do {
+      B = Next(B);
+      const TVector3 VB = Vertex(B);
+      N = TriangleDirection(VA, VS, VB);
+      if (!DirectionIsZero(N, VA, VS, VB))
+        break;
+    } while (B != A);
+    if (B == A) {
+      WriteLog(LogCategory, "All vertexes of given polygon are collinear. So polygon doesn't contain any "
+                            "non-empty triangles.");
+      return false;
+    }
+    return true;
+  }
+
+  /* Whether the ray from P along Dir crosses the edge segment from O along E; F goes from
+     O to the ear's third vertex. */
+  static bool RayCrossesEdge(const TVector3 &P, const TVector3 &Dir, const TVector3 &O, const TVector3 &E,
+                             const TVector3 &F)
+  {
+    const TVector3 Q = P - O;
+    const TVector3 W = OrthogonalizedVector(F, E);
+    const Single ELengthSqr = E.LengthSqr();
+    const Single WLengthSqr = W.LengthSqr();
+    if (ELengthSqr == 0 || WLengthSqr == 0)
+      return false;
+    const Single K1 = TVector3::DotProduct(Q, E) / ELengthSqr;
+    const Single K2 = TVector3::DotProduct(Q, W) / WLengthSqr;
+    const Single K3 = TVector3::DotProduct(Dir, E) / ELengthSqr;
+    const Single K4 = TVector3::DotProduct(Dir, W) / WLengthSqr;
+    if (std::fabs(K4) <= 1e-4f)
+      return false;
+    const Single T = -K2 / K4;
+    if (T < 0)
+      return false;
+    const Single S = K3 * T + K1;
+    return S >= 0 && S <= 1;
+  }
+
+  /* For a vertex within FEpsilon of the ear's border: whether the polygon's interior next
+     to it reaches into the ear. */
+  bool BorderVertexInside(Integer Position, const TVector3 (&V)[3], const Single (&D)[3]) const
+  {
+    Integer A, B;
+    TVector3 N;
+    if (!NormalTriangle(Position, A, B, N))
+      return true;
+    const TVector3 P = Vertex(Position);
+    const TVector3 M = (Vertex(A) + P + Vertex(B)) * 0.33333334f;
+    const TVector3 Dir = M - P;
+    for (int k = 0; k < 3; ++k) {
+      if (D[k] > -FEpsilon)
+        continue;
+      const TVector3 &O = V[k];
+      const TVector3 &Other = V[(k + 1) % 3];
+      const TVector3 &Third = V[(k + 2) % 3];
+      if (RayCrossesEdge(P, Dir, O, Other - O, Third - O))
+        return true;
+    }
+    return false;
+  }
+
+  /* Whether some remaining vertex other than the ear's own lies inside the ear. */
+  bool EarContainsVertex(Integer P0, Integer P1, Integer P2, const TVector3 (&V)[3],
+                         const TVector3 &EarNormal) const
+  {
+    // Unit edge normals: D below is the distance from each edge, compared with a tolerance
+    // that follows the polygon's size, not the ear's.
+    const TVector3 E[3] = {TVector3::CrossProduct(EarNormal, V[0] - V[1]).Normalize(),
+                           TVector3::CrossProduct(EarNormal, V[1] - V[2]).Normalize(),
+                           TVector3::CrossProduct(EarNormal, V[2] - V[0]).Normalize()};
+    for (Integer i = 0; i < FCount; ++i) {
+      if (FCut[i] || i == P0 || i == P1 || i == P2)
+        continue;
+      const TVector3 VI = Vertex(i);
+      const Single D[3] = {TVector3::DotProduct(E[0], VI - V[0]), TVector3::DotProduct(E[1], VI - V[1]),
+                           TVector3::DotProduct(E[2], VI - V[2])};
+      if (D[0] <= -FEpsilon && D[1] <= -FEpsilon && D[2] <= -FEpsilon)
+        return true;
+      if (D[0] <= FEpsilon && D[1] <= FEpsilon && D[2] <= FEpsilon && BorderVertexInside(i, V, D))
+        return true;
+    }
+    return false;
+  }
+
+  void Triangulate(const TTriangulatorProc &Proc, Integer AddToIndices)
+  {
+    auto Report = [&](Integer A, Integer B, Integer C) {
+      Proc(TVector3Integer(A + AddToIndices, B + AddToIndices, C + AddToIndices));
+    };
+
+    if (FCount < 3)
+      return;
+    if (FCount == 3) {
+      Report(0, 1, 2);
+      return;
+    }
+
+    FCutList.SetCount(FCount);
+    FCut = FCutList.ItemsPointer();
+    const TVector3 PolygonCenter = Center();
+
+    if (FCount == 4) {
+      const Integer P1 = MostDistantPosition(PolygonCenter);
+      const Integer P0 = Previous(P1);
+      const Integer P2 = Next(P1);
+      const Integer P3 = Next(P2);
+      // The vertex farthest from the center is convex, but in a concave quadrilateral it may
+      // be the one facing the reflex vertex: the diagonal P0-P2 then runs outside, and the
+      // two triangles face opposite ways. Cut along the other diagonal then.
+      const TVector3 N1 = TriangleDirection(Vertex(P0), Vertex(P1), Vertex(P2));
+      const TVector3 N2 = TriangleDirection(Vertex(P2), Vertex(P3), Vertex(P0));
+      if (TVector3::DotProduct(N1, N2) < 0) {
+        Report(P1, P2, P3);
+        Report(P3, P0, P1);
+      } else {
+        Report(P0, P1, P2);
+        Report(P2, P3, P0);
+      }
+      return;
+    }
+
+    Integer A, B;
+    TVector3 PolygonNormal;
+    const Integer Farthest = MostDistantPosition(PolygonCenter);
+    if (!NormalTriangle(Farthest, A, B, PolygonNormal))
+      return;
+    // "Near the border" is within EarEpsilon of the polygon's radius.
+    FEpsilon = EarEpsilon * std::sqrt(PointsDistanceSqr(PolygonCenter, Vertex(Farthest)));
+    PolygonNormal = PolygonNormal.Normalize();
+
+    Integer Remaining = FCount;
+    Integer P0 = FCount - 1, P1 = 0, P2 = 0;
+    bool Failed = false;
+    const Int64 MaxVertexTests = Limits().TriangulationMaxVertexTests;
+    Int64 VertexTests = 0;
+    while (Remaining >= 3) {
+      if (VertexTests > MaxVertexTests) {
+        WriteWarning(LogCategory,
+                     Format("Triangulation of concave polygon with %d vertexes takes too long (more "
+                            "than %d vertex tests), the rest is cut as a convex fan.",
+                            {FCount, MaxVertexTests}));
+        const Integer First = Next(P0);
+        for (Integer A = Next(First), B = Next(A); B != First; A = B, B = Next(B))
+          Report(First, A, B);
+        return;
+      }
+      const Integer Start = P0;
+      bool ValidEar;
+      bool SameOrientation;
+      do {
+        ValidEar = false;
+        SameOrientation = false;
+        P0 = Next(P0);
+        P1 = Next(P0);
+        P2 = Next(P1);
+        const TVector3 V[3] = {Vertex(P0), Vertex(P1), Vertex(P2)};
+        if (P0 == Start) {
+          if (!Failed) {
+            WriteWarning(LogCategory,
+                         "Triangulation of concave polygon failed. Polygon is probably self-intersecting "
+                         "(not allowed by VRML / X3D). You can use Zelmar Game Engine tool in "
+                         "zelmar_game_engine/examples/visualize_triangulation/ to easily observe the polygon "
+                         "vertexes and triangulation process.");
+            Failed = true;
+          }
+          break;
+        }
+        TVector3 EarNormal = TriangleDirection(V[0], V[1], V[2]);
+        if (DirectionIsZero(EarNormal, V[0], V[1], V[2]))
+          break;
+        EarNormal = EarNormal.Normalize();
+        ValidEar = true;
+        SameOrientation = PointsDistanceSqr(EarNormal, PolygonNormal) <= 1.0f;
+        if (SameOrientation) {
+          VertexTests += FCount;
+          if (EarContainsVertex(P0, P1, P2, V, EarNormal))
+            SameOrientation = false;
+        }
+      } while (!SameOrientation);
+      if (ValidEar)
+        Report(P0, P1, P2);
+      FCut[P1] = true;
+      --Remaining;
+    }
+  }
+
+private:
+  const Integer *FFaceIndices;
+  Integer FCount;
+  const TGetVertex &FGetVertex;
+  TBooleanList FCutList;
+  bool *FCut = nullptr;
+  Single FEpsilon = EarEpsilon;
+};
+
+template <class TGetVertex>
+void TriangulateFaceCore(const Integer *FaceIndices, Integer Count, const TGetVertex &GetVertex,
+                         const TTriangulatorProc &TriangulatorProc, Integer AddToIndices)
+{
+  TPolygonCutter<TGetVertex> Cutter(FaceIndices, Count, GetVertex);
+  Cutter.Triangulate(TriangulatorProc, AddToIndices);
+}
+
+} // namespace
+
+void TriangulateFace(const Integer *FaceIndices, Integer Count, const TVector3 *Vertices,
+                     Integer VerticesCount, const TTriangulatorProc &TriangulatorProc, Integer AddToIndices)
+{
+  const TVerticesGenerator Generator(Vertices, VerticesCount);
+  const auto GetVertex = [&Generator](Integer Index) { return Generator.GetVertex(Index); };
+  TriangulateFaceCore(FaceIndices, Count, GetVertex, TriangulatorProc, AddToIndices);
+}
+
+void TriangulateFace(const Integer *FaceIndices, Integer Count, const TGetVertexFromIndexFunc &Vertices,
+                     const TTriangulatorProc &TriangulatorProc, Integer AddToIndices)
+{
+  TriangulateFaceCore(FaceIndices, Count, Vertices, TriangulatorProc, AddToIndices);
+}
+
+void TriangulateConvexFace(Integer Count, const TTriangulatorProc &TriangulatorProc, Integer AddToIndices)
+{
+  for (Integer i = 0; i < Count - 2; ++i)
+    TriangulatorProc(TVector3Integer(AddToIndices, i + 1 + AddToIndices, i + 2 + AddToIndices));
+}
+
+TVector3 IndexedConcavePolygonNormal(const Integer *Indices, Integer Count, const TVector3 *Vertices,
+                                     Integer VerticesCount, const TVector3 &ResultForIncorrectPoly)
+{
+  if (Count <= 2)
+    return ResultForIncorrectPoly;
+  const TVerticesGenerator Generator(Vertices, VerticesCount);
+  auto Vertex = [&](Integer Position) { return Generator.GetVertex(Indices[Position]); };
+  auto Next = [Count](Integer Position) { return Position + 1 == Count ? 0 : Position + 1; };
+  auto Previous = [Count](Integer Position) { return Position == 0 ? Count - 1 : Position - 1; };
+
+  TVector3 Center = TVector3::Zero();
+  for (Integer i = 0; i < Count; ++i)
+    Center += Vertex(i);
+  Center = Center / Single(Count);
+  Integer F = 0;
+  Single MaxDistance = PointsDistanceSqr(Center, Vertex(0));
+  for (Integer i = 1; i < Count; ++i) {
+    const Single D = PointsDistanceSqr(Center, Vertex(i));
+    if (D > MaxDistance) {
+      MaxDistance = D;
+      F = i;
+    }
+  }
+
+  const TVector3 VF = Vertex(F);
+  Integer D = F;
+  do
+    D = Previous(D);
+  while (D != F && VerticesEqual(Vertex(D), VF));
+  if (D != F) {
+    const TVector3 VD = Vertex(D);
+    Integer E = F;
+    TVector3 N;
+    do {
+      E = Next(E);
+      N = TriangleDirection(VD, VF, Vertex(E));
+    } while (E != D && N.IsPerfectlyZero());
+    if (E != D)
+      return N.Normalize();
+  }
+  return ResultForIncorrectPoly;
+}
+
+TVector3 IndexedPolygonNormal(const Integer *Indices, Integer Count, const TVector3 *Vertices,
+                              Integer VerticesCount, const TVector3 &ResultForIncorrectPoly, bool Convex)
+{
+  if (Convex)
+    return IndexedPolygonNormal(Indices, Count, Vertices, VerticesCount, ResultForIncorrectPoly);
+  return IndexedConcavePolygonNormal(Indices, Count, Vertices, VerticesCount, ResultForIncorrectPoly);
+}
+
+} // namespace zelmar

@@ -1,0 +1,209 @@
+// Smooth, flat and crease-angle normals of indexed polygons.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <set>
+#include <tuple>
+
+#include "engine/base/limits.h"
+#include "engine/base/typed_lists.h"
+#include "engine/math/normal_generation.h"
+#include "engine/math/vector_lists.h"
+#include "support/log_capture.h"
+
+using namespace zelmar;
+
+namespace {
+
+bool Near(const TVector3 &A, const TVector3 &B)
+{
+  return TVector3::Equals(A, B);
+}
+
+/* A cube of side 2 around the origin: coordinate i has the signs of bits 0, 1, 2 of i; six
+   counter-clockwise (seen from outside) quads. */
+struct TCube {
+  TVector3List Coord;
+  TInt32List CoordIndex;
+  TCube()
+  {
+    for (int i = 0; i < 8; ++i)
+      Coord.Add(Vector3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1));
+    CoordIndex.Assign(
+        {0, 2, 3, 1, -1, 4, 5, 7, 6, -1, 0, 1, 5, 4, -1, 2, 6, 7, 3, -1, 0, 4, 6, 2, -1, 1, 3, 7, 5, -1});
+  }
+  static TVector3 FaceNormal(int Face)
+  {
+    static const TVector3 Normals[6] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+    return Normals[Face];
+  }
+};
+
+} // namespace
+
+TEST(NormalGeneration, CubeFlatAtZeroCreaseSmoothAtPi)
+{
+  const TCube Cube;
+  const auto Flat = CreateFlatNormals(Cube.CoordIndex, Cube.Coord, true, true);
+  ASSERT_EQ(Flat->Count(), 6);
+  for (int f = 0; f < 6; ++f)
+    EXPECT_TRUE(Near(Flat->Items(f), TCube::FaceNormal(f))) << f;
+
+  const auto Creased = CreateNormals(Cube.CoordIndex, Cube.Coord, 0, true, true);
+  ASSERT_EQ(Creased->Count(), Cube.CoordIndex.Count());
+  for (Int64 p = 0; p < Cube.CoordIndex.Count(); ++p) {
+    if (Cube.CoordIndex[p] < 0) {
+      EXPECT_TRUE(Creased->Items(p).IsPerfectlyZero());
+    } else {
+      EXPECT_TRUE(Near(Creased->Items(p), TCube::FaceNormal(int(p / 5)))) << p;
+    }
+  }
+
+  // At pi every face around a corner is smoothed in: the corner's direction.
+  const auto Smooth = CreateNormals(Cube.CoordIndex, Cube.Coord, std::numbers::pi_v<float>, true, true);
+  for (Int64 p = 0; p < Cube.CoordIndex.Count(); ++p) {
+    if (Cube.CoordIndex[p] >= 0) {
+      EXPECT_TRUE(Near(Smooth->Items(p), Cube.Coord[Cube.CoordIndex[p]].Normalize())) << p;
+    }
+  }
+
+  // At 0.5 rad a corner keeps three distinct normals at one coordinate.
+  const auto Half = CreateNormals(Cube.CoordIndex, Cube.Coord, 0.5f, true, true);
+  std::set<std::tuple<float, float, float>> AtCorner0;
+  for (Int64 p = 0; p < Cube.CoordIndex.Count(); ++p)
+    if (Cube.CoordIndex[p] == 0)
+      AtCorner0.insert({Half->Items(p).X, Half->Items(p).Y, Half->Items(p).Z});
+  EXPECT_EQ(AtCorner0.size(), 3u);
+
+  // Clockwise: every normal flips, the flat ones too.
+  const auto FlatCw = CreateFlatNormals(Cube.CoordIndex, Cube.Coord, false, true);
+  const auto SmoothCw = CreateNormals(Cube.CoordIndex, Cube.Coord, std::numbers::pi_v<float>, false, true);
+  for (int f = 0; f < 6; ++f)
+    EXPECT_TRUE(Near(FlatCw->Items(f), -TCube::FaceNormal(f)));
+  for (Int64 p = 0; p < Cube.CoordIndex.Count(); ++p)
+    EXPECT_TRUE(Near(SmoothCw->Items(p), -Smooth->Items(p)));
+}
+
+TEST(NormalGeneration, CreaseAngleSmoothsOnlyNeighbourFacesBelowTheAngle)
+{
+  // Two coplanar triangles and a third folded up by 60 degrees along the edge 1-2.
+  TVector3List Coord;
+  Coord.Assign({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 1, 0), Vector3(0, 1, 0),
+                Vector3(1.5f, 0.5f, 0.8660254f)});
+  TInt32List CoordIndex;
+  CoordIndex.Assign({0, 1, 2, -1, 0, 2, 3, -1, 1, 4, 2});
+  const auto Tiny = CreateNormals(CoordIndex, Coord, 0.01f, true, true);
+  // Coplanar faces share the normal at their common vertices for any angle above 0.
+  EXPECT_TRUE(Near(Tiny->Items(0), Vector3(0, 0, 1)));
+  EXPECT_TRUE(Near(Tiny->Items(2), Vector3(0, 0, 1)));
+  EXPECT_TRUE(Near(Tiny->Items(5), Vector3(0, 0, 1)));
+  // Below the fold angle the folded face stays apart; above it, it joins at the shared edge.
+  const TVector3 Folded = Tiny->Items(8);
+  EXPECT_TRUE(Near(Tiny->Items(9), Folded));
+  EXPECT_FALSE(Near(Tiny->Items(8), Tiny->Items(1)));
+  const auto Wide = CreateNormals(CoordIndex, Coord, 1.1f, true, true);
+  EXPECT_TRUE(Near(Wide->Items(1), Wide->Items(8)));
+  // At vertex 2 face 0 sums itself, face 1 (coplanar) and the folded face.
+  EXPECT_TRUE(Near(Wide->Items(2), (Vector3(0, 0, 2) + Folded).Normalize()));
+  // Vertex 4 is used only by the folded face.
+  EXPECT_TRUE(Near(Wide->Items(9), Folded));
+}
+
+TEST(NormalGeneration, IndexListEdgeCases)
+{
+  TVector3List Coord;
+  Coord.Assign({Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(1, 1, 0)});
+  TInt32List CoordIndex;
+  // No final separator: two faces.
+  CoordIndex.Assign({0, 1, 2, -1, 2, 1, 3});
+  const auto Flat = CreateFlatNormals(CoordIndex, Coord, true, false);
+  ASSERT_EQ(Flat->Count(), 2);
+  EXPECT_TRUE(Near(Flat->Items(0), Vector3(0, 0, 1)));
+  EXPECT_TRUE(Near(Flat->Items(1), Vector3(0, 0, 1)));
+
+  // An index past the vertices touches no face list: its position keeps the zero normal.
+  CoordIndex.Assign({0, 1, 9, 2, -1});
+  const auto Creased = CreateNormals(CoordIndex, Coord, 0.5f, true, false);
+  EXPECT_TRUE(Creased->Items(2).IsPerfectlyZero());
+  EXPECT_TRUE(Near(Creased->Items(0), Vector3(0, 0, 1)));
+  // An incorrect polygon: zero when flat, (0, 0, 1) in the crease version.
+  CoordIndex.Assign({0, 1, -1, 1, 0, 1});
+  const auto FlatBad = CreateFlatNormals(CoordIndex, Coord, true, false);
+  EXPECT_TRUE(FlatBad->Items(0).IsPerfectlyZero());
+  const auto CreasedBad = CreateNormals(CoordIndex, Coord, 0.5f, false, false);
+  EXPECT_TRUE(Near(CreasedBad->Items(0), Vector3(0, 0, -1)));
+  EXPECT_EQ(CreateFlatNormals(TInt32List(), Coord, true, true)->Count(), 0);
+}
+
+TEST(NormalGeneration, ConcaveFacesGetTheirTrueNormal)
+{
+  // An L-shaped face starting at its reflex vertex, the wrong way round on purpose for the
+  // convex routine's fan when Convex is false.
+  TVector3List Coord;
+  Coord.Assign({Vector3(1, 1, 0), Vector3(1, 2, 0), Vector3(0, 2, 0), Vector3(0, 0, 0), Vector3(2, 0, 0),
+                Vector3(2, 1, 0)});
+  TInt32List CoordIndex;
+  CoordIndex.Assign({0, 1, 2, 3, 4, 5, -1});
+  EXPECT_TRUE(Near(CreateFlatNormals(CoordIndex, Coord, true, false)->Items(0), Vector3(0, 0, 1)));
+  const auto Creased = CreateNormals(CoordIndex, Coord, 0.5f, true, false);
+  for (int p = 0; p < 6; ++p)
+    EXPECT_TRUE(Near(Creased->Items(p), Vector3(0, 0, 1)));
+}
+
+TEST(NormalGeneration, SmoothNormalsCalculatorSumsPolygonNormals)
+{
+  // A roof: two faces meeting at 90 degrees on the ridge 1-2; coordinate 5 is unused.
+  TVector3List Coord;
+  Coord.Assign({Vector3(0, 0, 0), Vector3(1, 0, 1), Vector3(1, 1, 1), Vector3(0, 1, 0), Vector3(2, 0, 0),
+                Vector3(9, 9, 9), Vector3(2, 1, 0)});
+  TInt32List CoordIndex;
+  CoordIndex.Assign({0, 1, 2, 3, -1, 1, 4, 6, 2, -1});
+  TVector3List Normals;
+  Normals.SetCount(Coord.Count());
+  TCoordinateNormalsCalculator Calculator;
+  Calculator.Normals = &Normals;
+  Calculator.CoordIndex = &CoordIndex;
+  Calculator.Coord = &Coord;
+  Calculator.Convex = false;
+  const Integer Face0[] = {0, 1, 2, 3};
+  const Integer Face1[] = {5, 6, 7, 8};
+  Calculator.Polygon(Face0, 4);
+  Calculator.Polygon(Face1, 4);
+  Normals.Normalize();
+  const TVector3 Left = Vector3(-1, 0, 1).Normalize(), Right = Vector3(1, 0, 1).Normalize();
+  EXPECT_TRUE(Near(Normals[0], Left));
+  EXPECT_TRUE(Near(Normals[4], Right));
+  EXPECT_TRUE(Near(Normals[1], Vector3(0, 0, 1)));
+  EXPECT_TRUE(Near(Normals[2], Vector3(0, 0, 1)));
+  EXPECT_TRUE(Normals[5].IsPerfectlyZero());
+
+  // Without an index list positions are coordinate numbers; numbers past the result are skipped.
+  TVector3List Few;
+  Few.SetCount(2);
+  Calculator.Normals = &Few;
+  Calculator.CoordIndex = nullptr;
+  const Integer Direct[] = {0, 1, 2, 3};
+  Calculator.Polygon(Direct, 4);
+  EXPECT_TRUE(Near(Few[0].Normalize(), Left));
+  EXPECT_TRUE(Near(Few[1].Normalize(), Left));
+}
+
+TEST(NormalGeneration, FacePairBudgetKeepsFaceNormals)
+{
+  const TCube Cube;
+  const Int64 Saved = Limits().CreaseNormalsMaxFacePairs;
+  Limits().CreaseNormalsMaxFacePairs = 8 * 9 - 1; // each of the 8 corners has 3 faces
+  test::TLogCapture Log;
+  const auto Normals = CreateNormals(Cube.CoordIndex, Cube.Coord, std::numbers::pi_v<float>, true, true);
+  Limits().CreaseNormalsMaxFacePairs = Saved;
+  EXPECT_EQ(Log.Warnings(),
+            std::vector<std::string>{"Normals: Crease angle normals would compare 72 pairs of faces "
+                                     "(more than 71), using the face normals instead."});
+  for (Int64 p = 0; p < Cube.CoordIndex.Count(); ++p) {
+    if (Cube.CoordIndex[p] >= 0) {
+      EXPECT_TRUE(Near(Normals->Items(p), TCube::FaceNormal(int(p / 5)))) << p;
+    }
+  }
+}
