@@ -106,6 +106,47 @@ TEST(TriangleOctree, RayAndSegmentMatchBruteForce)
   EXPECT_GT(Hits, 200);
 }
 
+TEST(TriangleOctree, FlatSceneMatchesBruteForce)
+{
+  // Every triangle in the plane y = 1 and the root box exactly around them: every node
+  // is flat on Y, so the line traversal visits both Y halves of each.
+  std::mt19937 Random(6);
+  std::uniform_real_distribution<float> Pos(-8, 8), Edge(-1.5f, 1.5f), Dir(-1, 1);
+  std::vector<TTriangle3> Triangles;
+  TBox3D Box = TBox3D::Empty();
+  for (int I = 0; I < 300; ++I) {
+    const TVector3 A(Pos(Random), 1, Pos(Random));
+    Triangles.push_back(Triangle3(A, A + TVector3(Edge(Random), 0, Edge(Random)),
+                                  A + TVector3(Edge(Random), 0, Edge(Random))));
+    Box.Include(TriangleBoundingBox(Triangles.back()));
+  }
+  TTriangleOctree Tree({6, 4}, Box);
+  for (const TTriangle3 &T : Triangles)
+    Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+  ASSERT_GT(Tree.TotalNonLeafNodes(), 1);
+  int Hits = 0;
+  for (int Query = 0; Query < 1000; ++Query) {
+    const bool Segment = Query % 2 == 1;
+    const TVector3 Origin(Pos(Random) * 1.2f, Query % 3 == 0 ? 1.0f : 4 * Dir(Random) + 1,
+                          Pos(Random) * 1.2f);
+    TVector3 Direction(Dir(Random), Dir(Random), Dir(Random));
+    if (Segment)
+      Direction = Direction * 10;
+    Single Expected = 0;
+    const bool Found = BruteRay(Triangles, Origin, Direction, Segment, Expected);
+    Single Distance;
+    const PTriangle Hit =
+        Segment ? Tree.SegmentCollision(Distance, Origin, Origin + Direction, true, nullptr, false, nullptr)
+                : Tree.RayCollision(Distance, Origin, Direction, true, nullptr, false, nullptr);
+    ASSERT_EQ(Found, Hit != nullptr) << "query " << Query;
+    if (Found) {
+      ++Hits;
+      EXPECT_FLOAT_EQ(Expected, Distance) << "query " << Query;
+    }
+  }
+  EXPECT_GT(Hits, 100);
+}
+
 TEST(TriangleOctree, VolumeQueriesMatchBruteForce)
 {
   TRandomScene Scene(2, 300, {6, 4});
