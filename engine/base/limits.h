@@ -87,6 +87,13 @@ struct TZelmarLimits {
   /* Levels of external tilesets that refer to further external tilesets. */
   Integer TiledMaxTilesetNesting = 8;
 
+  // Texture rules and records ------------------------------------------------
+
+  /* Entries one material properties file (rules, include and exclude paths,
+     compressions, scales) or one auto-generated textures record (textures and
+     generated versions) may hold, each file counted on its own. */
+  Integer TextureRulesMaxEntries = 1000000;
+
   // Scripts ------------------------------------------------------------------
 
   /* Levels of nesting in a parsed script expression tree (parentheses, calls,

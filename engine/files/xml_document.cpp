@@ -186,6 +186,16 @@ TDOMElement TXMLDocument::CreateDocumentElement(const std::string &TagName)
   return xml_internal::Element(FImpl->Doc.append_child(TagName.c_str()));
 }
 
+TDOMNode TXMLDocument::AppendComment(const std::string &Text)
+{
+  // "--" inside a comment, or a final "-", would end it early or make the XML malformed.
+  if (Text.find("--") != std::string::npos || (!Text.empty() && Text.back() == '-'))
+    throw EInvalidOperation("TXMLDocument.AppendComment: a comment cannot contain \"--\" or end with \"-\"");
+  pugi::xml_node Comment = FImpl->Doc.append_child(pugi::node_comment);
+  Comment.set_value(Text.c_str());
+  return TDOMNode(Comment.internal_object());
+}
+
 TDOMElement TXMLDocument::ReplaceDocumentElement(const std::string &TagName, bool MoveChildren)
 {
   pugi::xml_node oldRoot = FImpl->Doc.document_element();

@@ -288,6 +288,10 @@ public:
   TDOMElement DocumentElement() const;
   /* Appends a root element (the document must not have one). */
   TDOMElement CreateDocumentElement(const std::string &TagName);
+  /* Appends a comment node to the document (before the root element when the
+     root is created after it). Raises EInvalidOperation for text that contains
+     "--" or ends with "-", which no XML comment may hold. */
+  TDOMNode AppendComment(const std::string &Text);
   /* Replaces the root element by a new one named TagName; with MoveChildren, the
      child nodes of the old root move to it in order (its attributes do not). */
   TDOMElement ReplaceDocumentElement(const std::string &TagName, bool MoveChildren);

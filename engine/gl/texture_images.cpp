@@ -11,6 +11,7 @@
 namespace zelmar {
 
 bool LogTextureCache = false;
+Cardinal TextureLoadingScale = 1;
 TTexturesVideosCache *TexturesVideosCache = nullptr;
 
 TImageClasses TextureImageClasses()

@@ -16,6 +16,10 @@ namespace zelmar {
 TImageClasses TextureImageClasses();
 /* Log lines of the texture image cache (default false). */
 extern bool LogTextureCache;
+/* The downscaling the application asks for textures that have downscaled
+   auto-generated versions: 1 (the default) for full size, N to divide each
+   dimension by N. */
+extern Cardinal TextureLoadingScale;
 
 /* Loads a texture image. A DDS or KTX URL gives the composite's first image and
    the composite in Composite (which does not own that image); otherwise

@@ -1,9 +1,17 @@
 #include "engine/loaders/loaders_initialization.h"
 
+#include "engine/loaders/material_properties.h"
+
 namespace zelmar {
 
-void InitializeZelmarLoaders() {}
+void InitializeZelmarLoaders()
+{
+  InitializeMaterialPropertiesLoading();
+}
 
-void FinalizeZelmarLoaders() {}
+void FinalizeZelmarLoaders()
+{
+  FinalizeMaterialPropertiesLoading();
+}
 
 } // namespace zelmar

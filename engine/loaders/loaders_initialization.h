@@ -3,10 +3,10 @@
 
 namespace zelmar {
 
-/* Nothing to register yet: the model formats join the registry once it exists.
-   After InitializeZelmarImages. */
+/* Registers the loading of the material properties file each time a rendering
+   context opens. After InitializeZelmarImages and InitializeZelmarGl. */
 void InitializeZelmarLoaders();
-/* Undoes InitializeZelmarLoaders. */
+/* Undoes InitializeZelmarLoaders and frees the process-wide material properties. */
 void FinalizeZelmarLoaders();
 
 } // namespace zelmar

@@ -38,6 +38,9 @@ const std::vector<TCommand> &Commands()
       {"video", "show a video (info URL) or write its frames as PNG files (frames URL OUTDIR)", &RunVideo},
       {"ifc", "show an IFC JSON model (info FILE) or read and write it again (roundtrip IN OUT)", &RunIfc},
       {"tiled", "show a Tiled map: orientation, sizes, tilesets and layers (info MAP.tmx)", &RunTiled},
+      {"material-properties",
+       "show texture rules and what they cover (show FILE) or the generated textures record (record FILE)",
+       &RunMaterialProperties},
       {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow},
   };
   return commands;

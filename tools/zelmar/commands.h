@@ -50,5 +50,6 @@ int RunWindow(const TArgs &Args);
 int RunFont(const TArgs &Args);
 int RunIfc(const TArgs &Args);
 int RunTiled(const TArgs &Args);
+int RunMaterialProperties(const TArgs &Args);
 
 } // namespace zelmar::tool
