@@ -146,14 +146,6 @@ ZELMAR_DECLARE_SCRIPT_FUNCTION(TZelScriptCatmullRomSpline)
 ZELMAR_DECLARE_SCRIPT_FUNCTION(TZelScriptHermiteSpline)
 ZELMAR_DECLARE_SCRIPT_FUNCTION(TZelScriptHermiteTenseSpline)
 
-/* Splines through Values at the increasing Keys, in single precision. Raise
-   Exception when the counts differ; keys that do not increase give NaN or
-   infinities (reported by Execute). With Loop, X wraps into the key range. */
-Single CatmullRomSpline(Single X, bool Loop, const TSingleList &Keys, const TSingleList &Values);
-Single HermiteSpline(Single X, bool Loop, const TSingleList &Keys, const TSingleList &Values,
-                     const TSingleList &Tangents);
-Single HermiteTenseSpline(Single X, bool Loop, const TSingleList &Keys, const TSingleList &Values);
-
 /* Registers the array, spline and string-as-array handlers (after the vector handlers). */
 void RegisterArrayHandlers();
 

@@ -1,0 +1,111 @@
+// The triangle octree's closest-hit ray query beside a brute-force loop over the same
+// triangles, for a terrain-like mesh (a height field) of Size x Size x 2 triangles.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/scene/triangle_octree.h"
+
+using namespace zelmar;
+
+namespace {
+
+struct TMesh {
+  std::vector<TTriangle3> Triangles;
+  std::unique_ptr<TTriangleOctree> Tree;
+  std::vector<TVector3> Origins, Directions;
+};
+
+TMesh MakeMesh(int Size)
+{
+  TMesh M;
+  auto Height = [](float X, float Z) { return std::sin(X * 0.3f) * std::cos(Z * 0.2f) * 2; };
+  for (int X = 0; X < Size; ++X)
+    for (int Z = 0; Z < Size; ++Z) {
+      const TVector3 A(float(X), Height(float(X), float(Z)), float(Z));
+      const TVector3 B(float(X + 1), Height(float(X + 1), float(Z)), float(Z));
+      const TVector3 C(float(X), Height(float(X), float(Z + 1)), float(Z + 1));
+      const TVector3 D(float(X + 1), Height(float(X + 1), float(Z + 1)), float(Z + 1));
+      M.Triangles.push_back(Triangle3(A, B, C));
+      M.Triangles.push_back(Triangle3(B, D, C));
+    }
+  M.Tree = std::make_unique<TTriangleOctree>(
+      TOctreeLimits{10, 32}, Box3D(TVector3(0, -3, 0), TVector3(float(Size), 3, float(Size))));
+  M.Tree->Triangles().reserve(M.Triangles.size());
+  for (const TTriangle3 &T : M.Triangles)
+    M.Tree->AddItemTriangle(nullptr, T, TTriangle3{}, TTriangle4{}, TFaceIndex{-1, -1});
+  std::mt19937 Random(4);
+  std::uniform_real_distribution<float> P(0, float(Size)), Dir(-1, 1);
+  for (int I = 0; I < 1024; ++I) {
+    M.Origins.push_back(TVector3(P(Random), 5, P(Random)));
+    M.Directions.push_back(TVector3(Dir(Random), -1, Dir(Random)));
+  }
+  return M;
+}
+
+const TMesh &Mesh(int Size)
+{
+  static std::unique_ptr<TMesh> Cached;
+  static int CachedSize = -1;
+  if (CachedSize != Size) {
+    Cached = std::make_unique<TMesh>(MakeMesh(Size));
+    CachedSize = Size;
+  }
+  return *Cached;
+}
+
+void BM_RayClosest_Octree(benchmark::State &State)
+{
+  const TMesh &M = Mesh(int(State.range(0)));
+  std::size_t I = 0, Hits = 0;
+  for (auto _ : State) {
+    Single Distance;
+    Hits += M.Tree->RayCollision(Distance, M.Origins[I], M.Directions[I], true, nullptr, false, nullptr) !=
+            nullptr;
+    benchmark::DoNotOptimize(Distance);
+    I = (I + 1) % M.Origins.size();
+  }
+  State.counters["hits"] = double(Hits) / double(State.iterations());
+}
+
+void BM_RayClosest_BruteForce(benchmark::State &State)
+{
+  const TMesh &M = Mesh(int(State.range(0)));
+  std::vector<TVector4> Planes;
+  for (const TTriangle3 &T : M.Triangles)
+    Planes.push_back(T.Plane());
+  std::size_t I = 0, Hits = 0;
+  for (auto _ : State) {
+    bool Found = false;
+    Single Best = 0;
+    for (std::size_t K = 0; K < M.Triangles.size(); ++K) {
+      TVector3 Point;
+      Single T;
+      if (TryTriangleRayCollision(Point, T, M.Triangles[K], Planes[K], M.Origins[I], M.Directions[I]) &&
+          (!Found || T < Best)) {
+        Found = true;
+        Best = T;
+      }
+    }
+    Hits += Found;
+    benchmark::DoNotOptimize(Best);
+    I = (I + 1) % M.Origins.size();
+  }
+  State.counters["hits"] = double(Hits) / double(State.iterations());
+}
+
+void BM_Build_Octree(benchmark::State &State)
+{
+  for (auto _ : State)
+    benchmark::DoNotOptimize(MakeMesh(int(State.range(0))).Tree->TotalLeafNodes());
+}
+
+} // namespace
+
+BENCHMARK(BM_RayClosest_Octree)->Arg(32)->Arg(128);
+BENCHMARK(BM_RayClosest_BruteForce)->Arg(32)->Arg(128);
+BENCHMARK(BM_Build_Octree)->Arg(128)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,568 @@
+#include "engine/scene/base_triangle_octree.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/math/planes_lines.h"
+
+namespace zelmar {
+
+namespace {
+
+Int64 GOctreeQueryTag = 0;
+
+/* The box enlarged by 0.001 on every side contains P, compared in extended precision. */
+bool InsideEnlargedBox(const TBox3D &Box, const TVector3 &P)
+{
+  if (Box.IsEmpty())
+    return false;
+  constexpr Extended Margin = 0.001L;
+  for (Integer I = 0; I < 3; ++I)
+    if (Extended(P[I]) < Extended(Box.Data[0][I]) - Margin ||
+        Extended(P[I]) > Extended(Box.Data[1][I]) + Margin)
+      return false;
+  return true;
+}
+
+} // namespace
+
+Int64 NextOctreeQueryTag()
+{
+  return GOctreeQueryTag++;
+}
+
+// Node queries ------------------------------------------------------------------------
+
+PTriangle TBaseTrianglesOctreeNode::SphereCollision(const TVector3 &Pos, Single Radius,
+                                                    PTriangle TriangleToIgnore,
+                                                    const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return CommonSphere(Pos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctreeNode::IsSphereCollision(const TVector3 &Pos, Single Radius,
+                                                 PTriangle TriangleToIgnore,
+                                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return SphereCollision(Pos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc) != nullptr;
+}
+
+PTriangle TBaseTrianglesOctreeNode::SphereCollision2D(const TVector2 &Pos, Single Radius,
+                                                      PTriangle TriangleToIgnore,
+                                                      const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return CommonSphere2D(Pos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctreeNode::IsSphereCollision2D(const TVector2 &Pos, Single Radius,
+                                                   PTriangle TriangleToIgnore,
+                                                   const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return SphereCollision2D(Pos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc) != nullptr;
+}
+
+PTriangle TBaseTrianglesOctreeNode::PointCollision2D(const TVector2 &Point, PTriangle TriangleToIgnore,
+                                                     const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return CommonPoint2D(Point, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctreeNode::IsPointCollision2D(const TVector2 &Point, PTriangle TriangleToIgnore,
+                                                  const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return PointCollision2D(Point, TriangleToIgnore, TrianglesToIgnoreFunc) != nullptr;
+}
+
+PTriangle TBaseTrianglesOctreeNode::BoxCollision(const TBox3D &ABox, PTriangle TriangleToIgnore,
+                                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return CommonBox(ABox, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctreeNode::IsBoxCollision(const TBox3D &ABox, PTriangle TriangleToIgnore,
+                                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BoxCollision(ABox, TriangleToIgnore, TrianglesToIgnoreFunc) != nullptr;
+}
+
+PTriangle TBaseTrianglesOctreeNode::SegmentCollision(TVector3 &Intersection, Single &IntersectionDistance,
+                                                     const TVector3 &Pos1, const TVector3 &Pos2, Int64 Tag,
+                                                     bool ReturnClosestIntersection,
+                                                     PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                                                     const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return CommonSegment(Intersection, IntersectionDistance, Pos1, Pos2, Tag, ReturnClosestIntersection,
+                       TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctreeNode::IsSegmentCollision(const TVector3 &Pos1, const TVector3 &Pos2, Int64 Tag,
+                                                  PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                                                  const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  TVector3 Intersection;
+  Single Distance;
+  return SegmentCollision(Intersection, Distance, Pos1, Pos2, Tag, false, TriangleToIgnore,
+                          IgnoreMarginAtStart, TrianglesToIgnoreFunc) != nullptr;
+}
+
+PTriangle TBaseTrianglesOctreeNode::RayCollision(TVector3 &Intersection, Single &IntersectionDistance,
+                                                 const TVector3 &RayOrigin, const TVector3 &RayDirection,
+                                                 Int64 Tag, bool ReturnClosestIntersection,
+                                                 PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return CommonRay(Intersection, IntersectionDistance, RayOrigin, RayDirection, Tag,
+                   ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctreeNode::IsRayCollision(const TVector3 &RayOrigin, const TVector3 &RayDirection,
+                                              Int64 Tag, PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  TVector3 Intersection;
+  Single Distance;
+  return RayCollision(Intersection, Distance, RayOrigin, RayDirection, Tag, false, TriangleToIgnore,
+                      IgnoreMarginAtStart, TrianglesToIgnoreFunc) != nullptr;
+}
+
+// Shared traversals ---------------------------------------------------------------------
+
+template <class TVisit>
+PTriangle TBaseTrianglesOctreeNode::VolumeChildren(const TBox3D &QueryBox, bool TwoD, TVisit Visit)
+{
+  TOctreeSubnodeIndex Low, High;
+  if (TwoD)
+    SubnodesWithBox2D(QueryBox, Low, High);
+  else
+    SubnodesWithBox(QueryBox, Low, High);
+  for (Integer X = Low[0]; X <= Integer(High[0]); ++X)
+    for (Integer Y = Low[1]; Y <= Integer(High[1]); ++Y)
+      for (Integer Z = Low[2]; Z <= Integer(High[2]); ++Z)
+        if (const PTriangle Result = Visit(Child(4 * X + 2 * Y + Z)))
+          return Result;
+  return nullptr;
+}
+
+PTriangle TBaseTrianglesOctreeNode::CommonSphere(const TVector3 &Pos, Single Radius,
+                                                 PTriangle TriangleToIgnore,
+                                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  if (IsLeaf())
+    return CommonSphereLeaf(Pos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc);
+  const TVector3 R(Radius, Radius, Radius);
+  return VolumeChildren(Box3D(Pos - R, Pos + R), false, [&](TBaseTrianglesOctreeNode *C) {
+    return C->CommonSphere(Pos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc);
+  });
+}
+
+PTriangle TBaseTrianglesOctreeNode::CommonSphere2D(const TVector2 &Pos, Single Radius,
+                                                   PTriangle TriangleToIgnore,
+                                                   const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  if (IsLeaf())
+    return CommonSphere2DLeaf(Pos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc);
+  // Z of the query box plays no part: the range spans both Z halves.
+  const TBox3D QueryBox =
+      Box3D(TVector3(Pos.X - Radius, Pos.Y - Radius, 0), TVector3(Pos.X + Radius, Pos.Y + Radius, 0));
+  return VolumeChildren(QueryBox, true, [&](TBaseTrianglesOctreeNode *C) {
+    return C->CommonSphere2D(Pos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc);
+  });
+}
+
+PTriangle TBaseTrianglesOctreeNode::CommonPoint2D(const TVector2 &Point, PTriangle TriangleToIgnore,
+                                                  const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  if (IsLeaf())
+    return CommonPoint2DLeaf(Point, TriangleToIgnore, TrianglesToIgnoreFunc);
+  const TBox3D QueryBox = Box3D(TVector3(Point.X, Point.Y, 0), TVector3(Point.X, Point.Y, 0));
+  return VolumeChildren(QueryBox, true, [&](TBaseTrianglesOctreeNode *C) {
+    return C->CommonPoint2D(Point, TriangleToIgnore, TrianglesToIgnoreFunc);
+  });
+}
+
+PTriangle TBaseTrianglesOctreeNode::CommonBox(const TBox3D &ABox, PTriangle TriangleToIgnore,
+                                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  if (IsLeaf())
+    return CommonBoxLeaf(ABox, TriangleToIgnore, TrianglesToIgnoreFunc);
+  return VolumeChildren(ABox, false, [&](TBaseTrianglesOctreeNode *C) {
+    return C->BoxCollision(ABox, TriangleToIgnore, TrianglesToIgnoreFunc);
+  });
+}
+
+template <class TVisit>
+PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const TVector3 &Start,
+                                                 const TVector3 &Direction, bool IsSegment,
+                                                 const TVector3 &SegmentEnd, bool ReturnClosestIntersection,
+                                                 TVisit Visit)
+{
+  const TBox3D &NodeBox = Box();
+  TVector3 Entrance;
+  // A start inside the box is its own entrance. A segment's line is not cut at its end here.
+  if (!NodeBox.TryRayHit(Entrance, Start, Direction))
+    return nullptr;
+  TOctreeSubnodeIndex First = SubnodesWithPoint(Entrance);
+  const TVector3 &Middle = MiddlePoint();
+
+  bool Crossed[3] = {false, false, false};
+  Single T[3] = {0, 0, 0};
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    TVector3 Point;
+    Single Ti;
+    const bool Meets =
+        IsSegment ? TrySimplePlaneSegmentIntersection(Point, Ti, Axis, Middle[Axis], Entrance, SegmentEnd)
+                  : TrySimplePlaneRayIntersection(Point, Ti, Axis, Middle[Axis], Entrance, Direction);
+    if (ScalarSameValue(NodeBox.Data[1][Axis], NodeBox.Data[0][Axis])) {
+      // A flat node: visit both halves, the one the line comes from first.
+      Crossed[Axis] = true;
+      T[Axis] = Meets ? Ti : 0;
+      First[Axis] = Direction[Axis] <= 0;
+    } else if (std::fabs(Entrance[Axis] - Middle[Axis]) <= 0.0001f && !ScalarIsZero(Direction[Axis])) {
+      // Entering on the middle plane: the half the line goes into.
+      First[Axis] = Direction[Axis] > 0;
+    } else if (Meets && NodeBox.Contains(Point)) {
+      Crossed[Axis] = true;
+      T[Axis] = Ti;
+    }
+  }
+
+  Integer Order[3];
+  Integer Count = 0;
+  Integer Rest[3];
+  Integer RestCount = 0;
+  const Integer CrossedCount = Integer(Crossed[0]) + Integer(Crossed[1]) + Integer(Crossed[2]);
+  if (CrossedCount == 3) {
+    Integer Head;
+    if (T[1] <= T[0])
+      Head = T[1] <= T[2] ? 1 : 2;
+    else
+      Head = T[0] <= T[2] ? 0 : 2;
+    Order[Count++] = Head;
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      if (Axis != Head)
+        Rest[RestCount++] = Axis;
+  } else
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      if (Crossed[Axis])
+        Rest[RestCount++] = Axis;
+  if (RestCount == 2) {
+    const Integer A = Rest[0], B = Rest[1];
+    if (T[B] <= T[A]) {
+      Order[Count++] = B;
+      Order[Count++] = A;
+    } else {
+      Order[Count++] = A;
+      Order[Count++] = B;
+    }
+  } else if (RestCount == 1)
+    Order[Count++] = Rest[0];
+
+  PTriangle Result = nullptr;
+  TOctreeSubnodeIndex Current = First;
+  for (Integer Step = 0; Step <= Count; ++Step) {
+    if (Step > 0)
+      Current[Order[Step - 1]] = !Current[Order[Step - 1]];
+    TBaseTrianglesOctreeNode *C = Child(Current.Flat());
+    Result = Visit(C);
+    // With ReturnClosestIntersection, a hit beyond this child may have a nearer rival in the next one.
+    if (Result && (!ReturnClosestIntersection || InsideEnlargedBox(C->Box(), Intersection)))
+      return Result;
+  }
+  return Result;
+}
+
+PTriangle TBaseTrianglesOctreeNode::CommonSegment(TVector3 &Intersection, Single &IntersectionDistance,
+                                                  const TVector3 &Pos1, const TVector3 &Pos2, Int64 Tag,
+                                                  bool ReturnClosestIntersection, PTriangle TriangleToIgnore,
+                                                  bool IgnoreMarginAtStart,
+                                                  const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  if (IsLeaf())
+    return CommonSegmentLeaf(Intersection, IntersectionDistance, Pos1, Pos2, Tag, ReturnClosestIntersection,
+                             TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+  return LineChildren(Intersection, Pos1, Pos2 - Pos1, true, Pos2, ReturnClosestIntersection,
+                      [&](TBaseTrianglesOctreeNode *C) {
+                        return C->CommonSegment(Intersection, IntersectionDistance, Pos1, Pos2, Tag,
+                                                ReturnClosestIntersection, TriangleToIgnore,
+                                                IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+                      });
+}
+
+PTriangle TBaseTrianglesOctreeNode::CommonRay(TVector3 &Intersection, Single &IntersectionDistance,
+                                              const TVector3 &RayOrigin, const TVector3 &RayDirection,
+                                              Int64 Tag, bool ReturnClosestIntersection,
+                                              PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  if (IsLeaf())
+    return CommonRayLeaf(Intersection, IntersectionDistance, RayOrigin, RayDirection, Tag,
+                         ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart,
+                         TrianglesToIgnoreFunc);
+  return LineChildren(Intersection, RayOrigin, RayDirection, false, RayOrigin, ReturnClosestIntersection,
+                      [&](TBaseTrianglesOctreeNode *C) {
+                        return C->CommonRay(Intersection, IntersectionDistance, RayOrigin, RayDirection, Tag,
+                                            ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart,
+                                            TrianglesToIgnoreFunc);
+                      });
+}
+
+// Tree queries -------------------------------------------------------------------------
+
+PTriangle TBaseTrianglesOctree::SegmentCollision(TVector3 &Intersection, Single &IntersectionDistance,
+                                                 const TVector3 &Pos1, const TVector3 &Pos2,
+                                                 bool ReturnClosestIntersection, PTriangle TriangleToIgnore,
+                                                 bool IgnoreMarginAtStart,
+                                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BaseTreeRoot()->SegmentCollision(Intersection, IntersectionDistance, Pos1, Pos2,
+                                          NextOctreeQueryTag(), ReturnClosestIntersection, TriangleToIgnore,
+                                          IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+}
+
+PTriangle TBaseTrianglesOctree::SegmentCollision(TVector3 &Intersection, const TVector3 &Pos1,
+                                                 const TVector3 &Pos2, bool ReturnClosestIntersection,
+                                                 PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  Single Distance;
+  return SegmentCollision(Intersection, Distance, Pos1, Pos2, ReturnClosestIntersection, TriangleToIgnore,
+                          IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+}
+
+PTriangle TBaseTrianglesOctree::SegmentCollision(Single &IntersectionDistance, const TVector3 &Pos1,
+                                                 const TVector3 &Pos2, bool ReturnClosestIntersection,
+                                                 PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  TVector3 Intersection;
+  return SegmentCollision(Intersection, IntersectionDistance, Pos1, Pos2, ReturnClosestIntersection,
+                          TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+}
+
+PTriangle TBaseTrianglesOctree::SegmentCollision(const TVector3 &Pos1, const TVector3 &Pos2,
+                                                 bool ReturnClosestIntersection, PTriangle TriangleToIgnore,
+                                                 bool IgnoreMarginAtStart,
+                                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  TVector3 Intersection;
+  Single Distance;
+  return SegmentCollision(Intersection, Distance, Pos1, Pos2, ReturnClosestIntersection, TriangleToIgnore,
+                          IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctree::IsSegmentCollision(const TVector3 &Pos1, const TVector3 &Pos2,
+                                              PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BaseTreeRoot()->IsSegmentCollision(Pos1, Pos2, NextOctreeQueryTag(), TriangleToIgnore,
+                                            IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+}
+
+PTriangle TBaseTrianglesOctree::SphereCollision(const TVector3 &Pos, Single Radius,
+                                                PTriangle TriangleToIgnore,
+                                                const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BaseTreeRoot()->SphereCollision(Pos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctree::IsSphereCollision(const TVector3 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BaseTreeRoot()->IsSphereCollision(Pos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+PTriangle TBaseTrianglesOctree::SphereCollision2D(const TVector2 &Pos, Single Radius,
+                                                  PTriangle TriangleToIgnore,
+                                                  const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BaseTreeRoot()->SphereCollision2D(Pos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctree::IsSphereCollision2D(const TVector2 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                                               const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BaseTreeRoot()->IsSphereCollision2D(Pos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+PTriangle TBaseTrianglesOctree::PointCollision2D(const TVector2 &Point, PTriangle TriangleToIgnore,
+                                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BaseTreeRoot()->PointCollision2D(Point, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctree::IsPointCollision2D(const TVector2 &Point, PTriangle TriangleToIgnore,
+                                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BaseTreeRoot()->IsPointCollision2D(Point, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+PTriangle TBaseTrianglesOctree::BoxCollision(const TBox3D &ABox, PTriangle TriangleToIgnore,
+                                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BaseTreeRoot()->BoxCollision(ABox, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctree::IsBoxCollision(const TBox3D &ABox, PTriangle TriangleToIgnore,
+                                          const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BaseTreeRoot()->IsBoxCollision(ABox, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+PTriangle TBaseTrianglesOctree::RayCollision(TVector3 &Intersection, Single &IntersectionDistance,
+                                             const TVector3 &RayOrigin, const TVector3 &RayDirection,
+                                             bool ReturnClosestIntersection, PTriangle TriangleToIgnore,
+                                             bool IgnoreMarginAtStart,
+                                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BaseTreeRoot()->RayCollision(Intersection, IntersectionDistance, RayOrigin, RayDirection,
+                                      NextOctreeQueryTag(), ReturnClosestIntersection, TriangleToIgnore,
+                                      IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+}
+
+PTriangle TBaseTrianglesOctree::RayCollision(TVector3 &Intersection, const TVector3 &RayOrigin,
+                                             const TVector3 &RayDirection, bool ReturnClosestIntersection,
+                                             PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  Single Distance;
+  return RayCollision(Intersection, Distance, RayOrigin, RayDirection, ReturnClosestIntersection,
+                      TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+}
+
+PTriangle TBaseTrianglesOctree::RayCollision(Single &IntersectionDistance, const TVector3 &RayOrigin,
+                                             const TVector3 &RayDirection, bool ReturnClosestIntersection,
+                                             PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  TVector3 Intersection;
+  return RayCollision(Intersection, IntersectionDistance, RayOrigin, RayDirection, ReturnClosestIntersection,
+                      TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+}
+
+PTriangle TBaseTrianglesOctree::RayCollision(const TVector3 &RayOrigin, const TVector3 &RayDirection,
+                                             bool ReturnClosestIntersection, PTriangle TriangleToIgnore,
+                                             bool IgnoreMarginAtStart,
+                                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  TVector3 Intersection;
+  Single Distance;
+  return RayCollision(Intersection, Distance, RayOrigin, RayDirection, ReturnClosestIntersection,
+                      TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctree::IsRayCollision(const TVector3 &RayOrigin, const TVector3 &RayDirection,
+                                          PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                                          const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  return BaseTreeRoot()->IsRayCollision(RayOrigin, RayDirection, NextOctreeQueryTag(), TriangleToIgnore,
+                                        IgnoreMarginAtStart, TrianglesToIgnoreFunc);
+}
+
+// Movement -----------------------------------------------------------------------------
+
+bool TBaseTrianglesOctree::MoveCollision(const TVector3 &OldPos, const TVector3 &NewPos, bool IsRadius,
+                                         Single Radius, const TBox3D & /*OldBox*/, const TBox3D &NewBox,
+                                         PTriangle TriangleToIgnore,
+                                         const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  if (IsSegmentCollision(OldPos, NewPos, TriangleToIgnore, false, TrianglesToIgnoreFunc))
+    return false;
+  return IsRadius ? !IsSphereCollision(NewPos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc)
+                  : !IsBoxCollision(NewBox, TriangleToIgnore, TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctree::MoveCollision(const TVector3 &OldPos, const TVector3 &ProposedNewPos,
+                                         TVector3 &NewPos, bool IsRadius, Single Radius, const TBox3D &OldBox,
+                                         const TBox3D &NewBox, PTriangle TriangleToIgnore,
+                                         const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  if (!IsRadius) {
+    NewPos = ProposedNewPos;
+    return MoveCollision(OldPos, ProposedNewPos, IsRadius, Radius, OldBox, NewBox, TriangleToIgnore,
+                         TrianglesToIgnoreFunc);
+  }
+  TVector3 Intersection;
+  PTriangle Tri = SegmentCollision(Intersection, OldPos, ProposedNewPos, true, TriangleToIgnore, false,
+                                   TrianglesToIgnoreFunc);
+  if (Tri)
+    return Slide(Intersection, Tri, skAlongTheWay, OldPos, ProposedNewPos, NewPos, IsRadius, Radius, OldBox,
+                 NewBox, TriangleToIgnore, TrianglesToIgnoreFunc);
+  Tri = SphereCollision(ProposedNewPos, Radius, TriangleToIgnore, TrianglesToIgnoreFunc);
+  if (!Tri) {
+    NewPos = ProposedNewPos;
+    return true;
+  }
+  if (TryPlaneLineIntersection(Intersection, Tri->WorldGeometry.Plane, OldPos, ProposedNewPos - OldPos))
+    return Slide(Intersection, Tri, skAtDestination, OldPos, ProposedNewPos, NewPos, IsRadius, Radius, OldBox,
+                 NewBox, TriangleToIgnore, TrianglesToIgnoreFunc);
+  return PushOut(Tri, OldPos, ProposedNewPos, NewPos, IsRadius, Radius, OldBox, NewBox, TriangleToIgnore,
+                 TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctree::Slide(const TVector3 &Intersection, PTriangle Tri, TSlideKind Kind,
+                                 const TVector3 &OldPos, const TVector3 &ProposedNewPos, TVector3 &NewPos,
+                                 bool IsRadius, Single Radius, const TBox3D &OldBox, const TBox3D &NewBox,
+                                 PTriangle TriangleToIgnore, const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  const TVector4 &Plane = Tri->WorldGeometry.Plane;
+  TVector3 V = Kind == skAlongTheWay ? PointOnPlaneClosestToPoint(Plane, ProposedNewPos) - Intersection
+                                     : Intersection - PointOnPlaneClosestToPoint(Plane, OldPos);
+  if (V.IsZero())
+    return PushOut(Tri, OldPos, ProposedNewPos, NewPos, IsRadius, Radius, OldBox, NewBox, TriangleToIgnore,
+                   TrianglesToIgnoreFunc);
+  const Single MoveLength = (ProposedNewPos - OldPos).Length();
+  V = V * (MoveLength / V.Length());
+  NewPos = OldPos + V;
+  const bool Allowed = MoveCollision(OldPos, NewPos, IsRadius, Radius, OldBox, NewBox, TriangleToIgnore,
+                                     TrianglesToIgnoreFunc);
+  if (Allowed || Kind == skAlongTheWay)
+    return Allowed;
+
+  // Blocked at the destination: maybe a second wall, met in a corner.
+  const PTriangle Tri2 = RayCollision(OldPos, V, true, TriangleToIgnore, false, TrianglesToIgnoreFunc);
+  if (!Tri2 || Tri2 == Tri ||
+      !IsTriangleSphereCollision(Tri2->WorldGeometry.Position, Tri2->WorldGeometry.Plane, ProposedNewPos,
+                                 2 * Radius))
+    return false;
+  TVector3 Intersection2;
+  if (!TryPlaneLineIntersection(Intersection2, Tri2->WorldGeometry.Plane, OldPos, ProposedNewPos - OldPos))
+    return false;
+  TVector3 V2 = Intersection2 - PointOnPlaneClosestToPoint(Tri2->WorldGeometry.Plane, OldPos);
+  if (V2.IsZero())
+    return false;
+  V2 = V2 * (MoveLength / V2.Length());
+  NewPos = OldPos + V2;
+  return MoveCollision(OldPos, NewPos, IsRadius, Radius, OldBox, NewBox, TriangleToIgnore,
+                       TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctree::PushOut(PTriangle Tri, const TVector3 &OldPos, const TVector3 &ProposedNewPos,
+                                   TVector3 &NewPos, bool IsRadius, Single Radius, const TBox3D &OldBox,
+                                   const TBox3D &NewBox, PTriangle TriangleToIgnore,
+                                   const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
+{
+  const TVector4 &Plane = Tri->WorldGeometry.Plane;
+  const TVector3 Normal = Plane.XYZ;
+  const TVector3 Projected = PointOnPlaneClosestToPoint(Plane, ProposedNewPos);
+  const Single Distance = Single(Extended(Radius) * 1.01L);
+  if (VectorsSamePlaneDirections(ProposedNewPos - Projected, Normal, Plane))
+    NewPos = Projected + Normal * Distance;
+  else
+    NewPos = Projected - Normal * Distance;
+  return MoveCollision(OldPos, NewPos, IsRadius, Radius, OldBox, NewBox, TriangleToIgnore,
+                       TrianglesToIgnoreFunc);
+}
+
+bool TBaseTrianglesOctree::HeightCollision(const TVector3 &Position, const TVector3 &GravityUp,
+                                           PTriangle TriangleToIgnore,
+                                           const TTriangleIgnoreFunc &TrianglesToIgnoreFunc,
+                                           Single &AboveHeight, PTriangle &AboveGround)
+{
+  Single Distance;
+  AboveGround =
+      RayCollision(Distance, Position, -GravityUp, true, TriangleToIgnore, false, TrianglesToIgnoreFunc);
+  AboveHeight = AboveGround ? Distance : std::numeric_limits<Single>::max();
+  return AboveGround != nullptr;
+}
+
+} // namespace zelmar

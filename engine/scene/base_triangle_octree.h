@@ -1,0 +1,212 @@
+#pragma once
+// TBaseTrianglesOctree: the octree as a collision index whose answers are
+// triangles. The traversal of inner nodes is here; the test at a leaf is for the
+// descendant (the octree of a shape's triangles tests them, the octree of a
+// scene's shapes forwards to each shape's triangle octree).
+//
+// Queries: sphere, 2D circle, 2D point and box (first colliding triangle), segment
+// and ray (the first or, with ReturnClosestIntersection, the nearest hit), their
+// Boolean forms, and built on them movement with and without wall sliding and the
+// height above ground. Positions are in the items' coordinates. A segment's
+// distance is its parameter along Pos2 - Pos1; a ray's along RayDirection.
+//
+// Segment and ray queries stamp the triangles they test with a process-wide query
+// tag, so a triangle stored in several leaves is intersected once per query. The
+// counter and the triangles' caches are unsynchronised: queries run one at a time
+// on the main thread.
+
+#include "engine/math/triangles.h"
+#include "engine/scene/octree.h"
+
+namespace zelmar {
+
+using TEnumerateTriangleFunc = TDelegate<void(PTriangle Triangle)>;
+
+/* The next segment or ray query tag (0 first, then 1, 2 ...). */
+Int64 NextOctreeQueryTag();
+
+class TBaseTrianglesOctreeNode : public TOctreeNode {
+  ZELMAR_CLASS_NAME(TBaseTrianglesOctreeNode)
+public:
+  using TOctreeNode::TOctreeNode;
+
+  // The tests at a leaf.
+  virtual PTriangle CommonSphereLeaf(const TVector3 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                                     const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) = 0;
+  virtual PTriangle CommonSphere2DLeaf(const TVector2 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                                       const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) = 0;
+  virtual PTriangle CommonPoint2DLeaf(const TVector2 &Point, PTriangle TriangleToIgnore,
+                                      const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) = 0;
+  virtual PTriangle CommonBoxLeaf(const TBox3D &ABox, PTriangle TriangleToIgnore,
+                                  const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) = 0;
+  virtual PTriangle CommonSegmentLeaf(TVector3 &Intersection, Single &IntersectionDistance,
+                                      const TVector3 &Pos1, const TVector3 &Pos2, Int64 Tag,
+                                      bool ReturnClosestIntersection, PTriangle TriangleToIgnore,
+                                      bool IgnoreMarginAtStart,
+                                      const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) = 0;
+  virtual PTriangle CommonRayLeaf(TVector3 &Intersection, Single &IntersectionDistance,
+                                  const TVector3 &RayOrigin, const TVector3 &RayDirection, Int64 Tag,
+                                  bool ReturnClosestIntersection, PTriangle TriangleToIgnore,
+                                  bool IgnoreMarginAtStart,
+                                  const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) = 0;
+
+  // The node's queries. They run the shared traversals below; a descendant that must
+  // adjust the answer (bring a triangle into other coordinates) overrides them. The
+  // Boolean forms ask for any hit (not the closest) and tell whether one came back.
+  virtual PTriangle SphereCollision(const TVector3 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                                    const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  virtual bool IsSphereCollision(const TVector3 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  virtual PTriangle SphereCollision2D(const TVector2 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                                      const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  virtual bool IsSphereCollision2D(const TVector2 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                                   const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  virtual PTriangle PointCollision2D(const TVector2 &Point, PTriangle TriangleToIgnore,
+                                     const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  virtual bool IsPointCollision2D(const TVector2 &Point, PTriangle TriangleToIgnore,
+                                  const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  virtual PTriangle BoxCollision(const TBox3D &ABox, PTriangle TriangleToIgnore,
+                                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  virtual bool IsBoxCollision(const TBox3D &ABox, PTriangle TriangleToIgnore,
+                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  virtual PTriangle SegmentCollision(TVector3 &Intersection, Single &IntersectionDistance,
+                                     const TVector3 &Pos1, const TVector3 &Pos2, Int64 Tag,
+                                     bool ReturnClosestIntersection, PTriangle TriangleToIgnore,
+                                     bool IgnoreMarginAtStart,
+                                     const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  virtual bool IsSegmentCollision(const TVector3 &Pos1, const TVector3 &Pos2, Int64 Tag,
+                                  PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                                  const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  virtual PTriangle RayCollision(TVector3 &Intersection, Single &IntersectionDistance,
+                                 const TVector3 &RayOrigin, const TVector3 &RayDirection, Int64 Tag,
+                                 bool ReturnClosestIntersection, PTriangle TriangleToIgnore,
+                                 bool IgnoreMarginAtStart, const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  virtual bool IsRayCollision(const TVector3 &RayOrigin, const TVector3 &RayDirection, Int64 Tag,
+                              PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+
+  // The shared traversals: the leaf test at a leaf, else the children the query
+  // touches (volume queries: X, then Y, then Z, lower half first; segment and ray:
+  // the children the line passes through, nearest first).
+  PTriangle CommonSphere(const TVector3 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                         const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle CommonSphere2D(const TVector2 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                           const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle CommonPoint2D(const TVector2 &Point, PTriangle TriangleToIgnore,
+                          const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle CommonBox(const TBox3D &ABox, PTriangle TriangleToIgnore,
+                      const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle CommonSegment(TVector3 &Intersection, Single &IntersectionDistance, const TVector3 &Pos1,
+                          const TVector3 &Pos2, Int64 Tag, bool ReturnClosestIntersection,
+                          PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                          const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle CommonRay(TVector3 &Intersection, Single &IntersectionDistance, const TVector3 &RayOrigin,
+                      const TVector3 &RayDirection, Int64 Tag, bool ReturnClosestIntersection,
+                      PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                      const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+
+  TBaseTrianglesOctreeNode *Child(Integer FlatIndex) const
+  {
+    return static_cast<TBaseTrianglesOctreeNode *>(TreeSubNodesFlat(FlatIndex));
+  }
+
+private:
+  template <class TVisit> PTriangle VolumeChildren(const TBox3D &QueryBox, bool TwoD, TVisit Visit);
+  template <class TVisit>
+  PTriangle LineChildren(TVector3 &Intersection, const TVector3 &Start, const TVector3 &Direction,
+                         bool IsSegment, const TVector3 &SegmentEnd, bool ReturnClosestIntersection,
+                         TVisit Visit);
+};
+
+class TBaseTrianglesOctree : public TOctree {
+  ZELMAR_CLASS_NAME(TBaseTrianglesOctree)
+public:
+  using TOctree::TOctree;
+
+  /* Every triangle indexed, directly or through shapes, with its world geometry current. */
+  virtual void EnumerateTriangles(const TEnumerateTriangleFunc &Func) = 0;
+  virtual Cardinal TrianglesCount() const = 0;
+
+  TBaseTrianglesOctreeNode *BaseTreeRoot() const
+  {
+    return static_cast<TBaseTrianglesOctreeNode *>(TreeRoot());
+  }
+
+  // Segment and ray queries take a new tag each.
+  PTriangle SegmentCollision(TVector3 &Intersection, Single &IntersectionDistance, const TVector3 &Pos1,
+                             const TVector3 &Pos2, bool ReturnClosestIntersection, PTriangle TriangleToIgnore,
+                             bool IgnoreMarginAtStart, const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle SegmentCollision(TVector3 &Intersection, const TVector3 &Pos1, const TVector3 &Pos2,
+                             bool ReturnClosestIntersection, PTriangle TriangleToIgnore,
+                             bool IgnoreMarginAtStart, const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle SegmentCollision(Single &IntersectionDistance, const TVector3 &Pos1, const TVector3 &Pos2,
+                             bool ReturnClosestIntersection, PTriangle TriangleToIgnore,
+                             bool IgnoreMarginAtStart, const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle SegmentCollision(const TVector3 &Pos1, const TVector3 &Pos2, bool ReturnClosestIntersection,
+                             PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  bool IsSegmentCollision(const TVector3 &Pos1, const TVector3 &Pos2, PTriangle TriangleToIgnore,
+                          bool IgnoreMarginAtStart, const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+
+  PTriangle SphereCollision(const TVector3 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                            const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  bool IsSphereCollision(const TVector3 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                         const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle SphereCollision2D(const TVector2 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  bool IsSphereCollision2D(const TVector2 &Pos, Single Radius, PTriangle TriangleToIgnore,
+                           const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle PointCollision2D(const TVector2 &Point, PTriangle TriangleToIgnore,
+                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  bool IsPointCollision2D(const TVector2 &Point, PTriangle TriangleToIgnore,
+                          const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle BoxCollision(const TBox3D &ABox, PTriangle TriangleToIgnore,
+                         const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  bool IsBoxCollision(const TBox3D &ABox, PTriangle TriangleToIgnore,
+                      const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+
+  PTriangle RayCollision(TVector3 &Intersection, Single &IntersectionDistance, const TVector3 &RayOrigin,
+                         const TVector3 &RayDirection, bool ReturnClosestIntersection,
+                         PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                         const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle RayCollision(TVector3 &Intersection, const TVector3 &RayOrigin, const TVector3 &RayDirection,
+                         bool ReturnClosestIntersection, PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                         const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle RayCollision(Single &IntersectionDistance, const TVector3 &RayOrigin,
+                         const TVector3 &RayDirection, bool ReturnClosestIntersection,
+                         PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                         const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle RayCollision(const TVector3 &RayOrigin, const TVector3 &RayDirection,
+                         bool ReturnClosestIntersection, PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                         const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  bool IsRayCollision(const TVector3 &RayOrigin, const TVector3 &RayDirection, PTriangle TriangleToIgnore,
+                      bool IgnoreMarginAtStart, const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+
+  /* True when the move is allowed: nothing along the segment OldPos -> NewPos, and
+     nothing at the destination (the sphere NewPos, Radius when IsRadius, else NewBox). */
+  bool MoveCollision(const TVector3 &OldPos, const TVector3 &NewPos, bool IsRadius, Single Radius,
+                     const TBox3D &OldBox, const TBox3D &NewBox, PTriangle TriangleToIgnore,
+                     const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  /* As MoveCollision, but a sphere (IsRadius) blocked by a wall slides along it: NewPos
+     is where it may go (meaningful only when the result is true). */
+  bool MoveCollision(const TVector3 &OldPos, const TVector3 &ProposedNewPos, TVector3 &NewPos, bool IsRadius,
+                     Single Radius, const TBox3D &OldBox, const TBox3D &NewBox, PTriangle TriangleToIgnore,
+                     const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  /* The ground below Position (along -GravityUp): AboveHeight is the ray parameter
+     (the height for a unit GravityUp), the largest Single when there is no ground. */
+  bool HeightCollision(const TVector3 &Position, const TVector3 &GravityUp, PTriangle TriangleToIgnore,
+                       const TTriangleIgnoreFunc &TrianglesToIgnoreFunc, Single &AboveHeight,
+                       PTriangle &AboveGround);
+
+private:
+  enum TSlideKind { skAlongTheWay, skAtDestination };
+  bool Slide(const TVector3 &Intersection, PTriangle Tri, TSlideKind Kind, const TVector3 &OldPos,
+             const TVector3 &ProposedNewPos, TVector3 &NewPos, bool IsRadius, Single Radius,
+             const TBox3D &OldBox, const TBox3D &NewBox, PTriangle TriangleToIgnore,
+             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  bool PushOut(PTriangle Tri, const TVector3 &OldPos, const TVector3 &ProposedNewPos, TVector3 &NewPos,
+               bool IsRadius, Single Radius, const TBox3D &OldBox, const TBox3D &NewBox,
+               PTriangle TriangleToIgnore, const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+};
+
+} // namespace zelmar

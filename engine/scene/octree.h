@@ -1,0 +1,194 @@
+#pragma once
+// TOctree: a tree of axis-aligned boxes over integer item indexes, for collision
+// queries and frustum culling. It knows nothing of what an item is: a descendant
+// node class gives the box of an item and the rule that puts an item into the
+// eight children. The octree never owns the items; the descendant keeps them in
+// its own list and the octree stores their positions in it.
+//
+// Built once (create with a root box enclosing every item, then AddItem on the
+// root for each item), then only read. Main thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/delegate.h"
+#include "engine/base/exceptions.h"
+#include "engine/base/typed_lists.h"
+#include "engine/math/boxes.h"
+#include "engine/math/frustum.h"
+
+namespace zelmar {
+
+ZELMAR_DECLARE_EXCEPTION(EOctreeMaxDuplicationError, Exception)
+
+struct TOctreeLimits {
+  /* The deepest depth a node may have; the root has depth 0. */
+  Integer MaxDepth;
+  /* The item count at which a leaf is subdivided when one more item arrives. */
+  Integer LeafCapacity;
+};
+using POctreeLimits = TOctreeLimits *;
+
+/* One child of a node: per axis X, Y, Z, false the lower half, true the upper. */
+struct TOctreeSubnodeIndex {
+  bool Data[3];
+  bool &operator[](Integer I) { return Data[I]; }
+  bool operator[](Integer I) const { return Data[I]; }
+  /* The position in the flat child array: 4 X + 2 Y + Z. */
+  Integer Flat() const { return 4 * Data[0] + 2 * Data[1] + Data[2]; }
+};
+
+/* "False-True-False" and so on. */
+std::string OctreeSubnodeIndexToNiceStr(const TOctreeSubnodeIndex &Index);
+bool OctreeSubnodeIndexesEqual(const TOctreeSubnodeIndex &A, const TOctreeSubnodeIndex &B);
+
+using TEnumerateOctreeItemsFunc = TDelegate<void(Integer ItemIndex, bool CollidesForSure)>;
+
+class TOctree;
+class TOctreeNode;
+
+/* The class of every node of one tree: creates a node of that class. */
+using TOctreeNodeClass = std::unique_ptr<TOctreeNode> (*)(const TBox3D &Box, TOctree *ParentTree,
+                                                          TOctreeNode *ParentNode, Integer Depth,
+                                                          bool AsLeaf);
+
+/* The creator of node class T, whose constructor takes the arguments of TOctreeNode's. */
+template <class T>
+std::unique_ptr<TOctreeNode> CreateOctreeNode(const TBox3D &Box, TOctree *ParentTree, TOctreeNode *ParentNode,
+                                              Integer Depth, bool AsLeaf)
+{
+  return std::make_unique<T>(Box, ParentTree, ParentNode, Depth, AsLeaf);
+}
+
+class TOctreeNode : public TObject {
+  ZELMAR_CLASS_NAME(TOctreeNode)
+public:
+  /* A leaf with an empty item list, or (AsLeaf false) a node with eight leaf children
+     of the tree's node class. An empty Box is accepted for a leaf only: a non-leaf node
+     fails the engine check "TOctreeNode.Create error: attempt to create non-leaf node
+     with empty bounding box". */
+  TOctreeNode(const TBox3D &ABox, TOctree *AParentTree, TOctreeNode *AParentNode, Integer ADepth,
+              bool AsLeaf);
+  ~TOctreeNode() override;
+  TOctreeNode(const TOctreeNode &) = delete;
+  TOctreeNode &operator=(const TOctreeNode &) = delete;
+
+  /* The box of one item. */
+  virtual TBox3D ItemBoundingBox(Integer ItemIndex) = 0;
+  /* Adds the item to the right children of this non-leaf node (their AddItem). */
+  virtual void PutItemIntoSubNodes(Integer ItemIndex) = 0;
+
+  /* Inserts an item: a full leaf (LeafCapacity items, depth below MaxDepth, and some
+     item's box not containing the middle point) first checks the tree's duplication
+     limit (EOctreeMaxDuplicationError, leaving the leaf unchanged) and becomes a
+     non-leaf node. */
+  void AddItem(Integer ItemIndex);
+  Integer ItemsCount() const;
+
+  const TBox3D &Box() const { return FBox; }
+  const TVector3 &MiddlePoint() const { return FMiddlePoint; }
+  Integer Depth() const { return FDepth; }
+  TOctree *ParentTree() const { return FParentTree; }
+  TOctreeNode *ParentNode() const { return FParentNode; }
+  Single BoundingSphereRadiusSqr() const { return FBoundingSphereRadiusSqr; }
+  const TVector3 &BoundingSphereCenter() const { return FBoundingSphereCenter; }
+  /* The items of a leaf; of a non-leaf node the items below it when the tree keeps
+     items in non-leaf nodes, else nullptr. */
+  TInt32List *ItemsIndices() const { return FItemsIndices.get(); }
+  bool IsLeaf() const { return FIsLeaf; }
+  /* false turns a leaf into a non-leaf node; true on a non-leaf node is not supported
+     and raises. Setting the current value does nothing. */
+  void SetIsLeaf(bool Value);
+  /* nullptr in a leaf. */
+  TOctreeNode *TreeSubNodes(const TOctreeSubnodeIndex &Index) const { return FSubNodes[Index.Flat()].get(); }
+  TOctreeNode *TreeSubNodes(bool X, bool Y, bool Z) const { return FSubNodes[4 * X + 2 * Y + Z].get(); }
+  TOctreeNode *TreeSubNodesFlat(Integer Index) const { return FSubNodes[Index].get(); }
+
+  /* Per axis, P >= MiddlePoint. */
+  TOctreeSubnodeIndex SubnodesWithPoint(const TVector3 &P) const;
+  /* The range of children a box touches: per axis low..high, where a box whose maximum
+     equals the middle touches both halves and one whose minimum equals it only the upper. */
+  void SubnodesWithBox(const TBox3D &ABox, TOctreeSubnodeIndex &SubnodeLow,
+                       TOctreeSubnodeIndex &SubnodeHigh) const;
+  /* The same on X and Y; Z always spans both halves. */
+  void SubnodesWithBox2D(const TBox3D &ABox, TOctreeSubnodeIndex &SubnodeLow,
+                         TOctreeSubnodeIndex &SubnodeHigh) const;
+  /* The frustum may touch the bounding sphere and the box (the simple tests). */
+  bool FrustumCollisionPossible(const TFrustum &Frustum) const;
+  /* Reports the items in the frustum; items in several leaves may come more than once. */
+  void EnumerateCollidingOctreeItems(const TFrustum &Frustum, const TEnumerateOctreeItemsFunc &Func);
+  /* Append the children: nearest to Position first, farthest first, or in flat order. */
+  void PushChildrenFrontToBack(std::vector<TOctreeNode *> &List, const TVector3 &Position) const;
+  void PushChildrenBackToFront(std::vector<TOctreeNode *> &List, const TVector3 &Position) const;
+  void PushChildren(std::vector<TOctreeNode *> &List) const;
+
+private:
+  friend class TOctree;
+  void CreateTreeSubNodes();
+  void AddToStatistics();
+  void RemoveFromStatistics();
+  bool SubdivisionFutile();
+  void CheckDuplication() const;
+  void CollectStatistics(std::vector<Int64> &Leaves, std::vector<Int64> &ItemsInLeaves,
+                         std::vector<Int64> &NonLeaves) const;
+
+  TBox3D FBox;
+  TVector3 FMiddlePoint;
+  Integer FDepth;
+  TOctree *FParentTree;
+  TOctreeNode *FParentNode;
+  Single FBoundingSphereRadiusSqr;
+  TVector3 FBoundingSphereCenter;
+  std::unique_ptr<TInt32List> FItemsIndices;
+  bool FIsLeaf;
+  bool FCounted = false;
+  bool FSubdivisionFutile = false;
+  std::unique_ptr<TOctreeNode> FSubNodes[8];
+};
+
+class TOctree : public TObject {
+  ZELMAR_CLASS_NAME(TOctree)
+public:
+  /* The root: a leaf of NodeClass with RootBox, depth 0. */
+  TOctree(const TOctreeLimits &Limits, const TBox3D &RootBox, TOctreeNodeClass NodeClass,
+          bool AItemsInNonLeafNodes);
+  ~TOctree() override;
+  TOctree(const TOctree &) = delete;
+  TOctree &operator=(const TOctree &) = delete;
+
+  void EnumerateCollidingOctreeItems(const TFrustum &Frustum, const TEnumerateOctreeItemsFunc &Func);
+  /* A multi-line report of leaves, items and non-leaf nodes per depth. */
+  std::string Statistics() const;
+  /* Extra statistics of the descendant; empty here. */
+  virtual std::string ItemsStatistics() const;
+  /* The count of distinct items the descendant holds. */
+  virtual Int64 TotalItemsInOctree() const = 0;
+
+  TOctreeNode *TreeRoot() const { return FTreeRoot.get(); }
+  TOctreeNodeClass OctreeNodeFinalClass() const { return FOctreeNodeFinalClass; }
+  bool ItemsInNonLeafNodes() const { return FItemsInNonLeafNodes; }
+  Integer MaxDepth() const { return FMaxDepth; }
+  Integer LeafCapacity() const { return FLeafCapacity; }
+  /* The limit of TotalItemsInLeafs / TotalItemsInOctree; 10000 at creation. */
+  Single MaxLeafItemsDuplication() const { return FMaxLeafItemsDuplication; }
+  void SetMaxLeafItemsDuplication(Single Value) { FMaxLeafItemsDuplication = Value; }
+  Int64 TotalLeafNodes() const { return FTotalLeafNodes; }
+  Int64 TotalNonLeafNodes() const { return FTotalNonLeafNodes; }
+  /* Items of all leaves together: an item in three leaves counts three times. */
+  Int64 TotalItemsInLeafs() const { return FTotalItemsInLeafs; }
+
+private:
+  friend class TOctreeNode;
+  std::unique_ptr<TOctreeNode> FTreeRoot;
+  TOctreeNodeClass FOctreeNodeFinalClass;
+  bool FItemsInNonLeafNodes;
+  Integer FMaxDepth;
+  Integer FLeafCapacity;
+  Single FMaxLeafItemsDuplication = 10000.0f;
+  Int64 FTotalLeafNodes = 0;
+  Int64 FTotalNonLeafNodes = 0;
+  Int64 FTotalItemsInLeafs = 0;
+};
+
+} // namespace zelmar

@@ -1,0 +1,324 @@
+// The triangle octree's collision queries against a brute-force check over the same
+// triangles, and the movement, sliding and height queries built on them.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "engine/math/planes_lines.h"
+#include "engine/scene/triangle_octree.h"
+
+using namespace zelmar;
+
+namespace {
+
+const TTriangle3 NoNormals{};
+const TTriangle4 NoTexCoords{};
+const TFaceIndex NoFace{-1, -1};
+
+class TRandomScene {
+public:
+  explicit TRandomScene(unsigned Seed, int Count, const TOctreeLimits &Limits) : Random(Seed)
+  {
+    std::uniform_real_distribution<float> Pos(-9, 9), Edge(-2, 2);
+    for (int I = 0; I < Count; ++I) {
+      const TVector3 A(Pos(Random), Pos(Random), Pos(Random));
+      Triangles.push_back(Triangle3(A, A + TVector3(Edge(Random), Edge(Random), Edge(Random)),
+                                    A + TVector3(Edge(Random), Edge(Random), Edge(Random))));
+    }
+    Tree = std::make_unique<TTriangleOctree>(Limits, Box3D(TVector3(-12, -12, -12), TVector3(12, 12, 12)));
+    Tree->Triangles().reserve(Triangles.size());
+    for (const TTriangle3 &T : Triangles)
+      Tree->AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+  }
+
+  TVector3 Point(float Range)
+  {
+    std::uniform_real_distribution<float> D(-Range, Range);
+    return TVector3(D(Random), D(Random), D(Random));
+  }
+
+  std::mt19937 Random;
+  std::vector<TTriangle3> Triangles;
+  std::unique_ptr<TTriangleOctree> Tree;
+};
+
+/* The nearest hit over every triangle, through the same triangle test the leaves use. */
+bool BruteRay(const std::vector<TTriangle3> &Triangles, const TVector3 &Origin, const TVector3 &Direction,
+              bool Segment, Single &Best)
+{
+  bool Found = false;
+  for (const TTriangle3 &T : Triangles) {
+    TVector3 I;
+    Single D;
+    const bool Hit = Segment ? TryTriangleSegmentDirCollision(I, D, T, T.Plane(), Origin, Direction)
+                             : TryTriangleRayCollision(I, D, T, T.Plane(), Origin, Direction);
+    if (Hit && (!Found || D < Best)) {
+      Found = true;
+      Best = D;
+    }
+  }
+  return Found;
+}
+
+template <class TTest> bool BruteAny(const std::vector<TTriangle3> &Triangles, TTest Test)
+{
+  for (const TTriangle3 &T : Triangles)
+    if (Test(T))
+      return true;
+  return false;
+}
+
+} // namespace
+
+TEST(TriangleOctree, RayAndSegmentMatchBruteForce)
+{
+  TRandomScene Scene(1, 400, {6, 4});
+  ASSERT_GT(Scene.Tree->TotalNonLeafNodes(), 8);
+  int Hits = 0;
+  for (int Query = 0; Query < 1500; ++Query) {
+    const TVector3 Origin = Scene.Point(14);
+    const bool Segment = Query % 2 == 1;
+    const TVector3 Direction = Segment ? Scene.Point(14) - Origin : Scene.Point(1);
+    Single Expected = 0;
+    const bool Found = BruteRay(Scene.Triangles, Origin, Direction, Segment, Expected);
+    TVector3 Intersection;
+    Single Distance;
+    const PTriangle Closest =
+        Segment ? Scene.Tree->SegmentCollision(Intersection, Distance, Origin, Origin + Direction, true,
+                                               nullptr, false, nullptr)
+                : Scene.Tree->RayCollision(Intersection, Distance, Origin, Direction, true, nullptr, false,
+                                           nullptr);
+    ASSERT_EQ(Found, Closest != nullptr) << "query " << Query;
+    const bool Any = Segment
+                         ? Scene.Tree->IsSegmentCollision(Origin, Origin + Direction, nullptr, false, nullptr)
+                         : Scene.Tree->IsRayCollision(Origin, Direction, nullptr, false, nullptr);
+    EXPECT_EQ(Found, Any) << "query " << Query;
+    if (!Found)
+      continue;
+    ++Hits;
+    EXPECT_FLOAT_EQ(Expected, Distance) << "query " << Query;
+    EXPECT_TRUE(TVector3::Equals(Origin + Direction * Distance, Intersection));
+  }
+  EXPECT_GT(Hits, 200);
+}
+
+TEST(TriangleOctree, FlatSceneMatchesBruteForce)
+{
+  // Every triangle in the plane y = 1 and the root box exactly around them: every node
+  // is flat on Y, so the line traversal visits both Y halves of each.
+  std::mt19937 Random(6);
+  std::uniform_real_distribution<float> Pos(-8, 8), Edge(-1.5f, 1.5f), Dir(-1, 1);
+  std::vector<TTriangle3> Triangles;
+  TBox3D Box = TBox3D::Empty();
+  for (int I = 0; I < 300; ++I) {
+    const TVector3 A(Pos(Random), 1, Pos(Random));
+    Triangles.push_back(Triangle3(A, A + TVector3(Edge(Random), 0, Edge(Random)),
+                                  A + TVector3(Edge(Random), 0, Edge(Random))));
+    Box.Include(TriangleBoundingBox(Triangles.back()));
+  }
+  TTriangleOctree Tree({6, 4}, Box);
+  for (const TTriangle3 &T : Triangles)
+    Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+  ASSERT_GT(Tree.TotalNonLeafNodes(), 1);
+  int Hits = 0;
+  for (int Query = 0; Query < 1000; ++Query) {
+    const bool Segment = Query % 2 == 1;
+    const TVector3 Origin(Pos(Random) * 1.2f, Query % 3 == 0 ? 1.0f : 4 * Dir(Random) + 1,
+                          Pos(Random) * 1.2f);
+    TVector3 Direction(Dir(Random), Dir(Random), Dir(Random));
+    if (Segment)
+      Direction = Direction * 10;
+    Single Expected = 0;
+    const bool Found = BruteRay(Triangles, Origin, Direction, Segment, Expected);
+    Single Distance;
+    const PTriangle Hit =
+        Segment ? Tree.SegmentCollision(Distance, Origin, Origin + Direction, true, nullptr, false, nullptr)
+                : Tree.RayCollision(Distance, Origin, Direction, true, nullptr, false, nullptr);
+    ASSERT_EQ(Found, Hit != nullptr) << "query " << Query;
+    if (Found) {
+      ++Hits;
+      EXPECT_FLOAT_EQ(Expected, Distance) << "query " << Query;
+    }
+  }
+  EXPECT_GT(Hits, 100);
+}
+
+TEST(TriangleOctree, VolumeQueriesMatchBruteForce)
+{
+  TRandomScene Scene(2, 300, {6, 4});
+  int Hits[4] = {};
+  for (int Query = 0; Query < 1000; ++Query) {
+    const TVector3 P = Scene.Point(11);
+    std::uniform_real_distribution<float> R(0.05f, 1.5f);
+    const Single Radius = R(Scene.Random);
+
+    const bool Sphere = BruteAny(Scene.Triangles, [&](const TTriangle3 &T) {
+      return IsTriangleSphereCollision(T, T.Plane(), P, Radius);
+    });
+    const PTriangle SphereHit = Scene.Tree->SphereCollision(P, Radius, nullptr, nullptr);
+    ASSERT_EQ(Sphere, SphereHit != nullptr) << Query;
+    if (SphereHit) {
+      EXPECT_TRUE(IsTriangleSphereCollision(SphereHit->LocalGeometry.Position, SphereHit->LocalGeometry.Plane,
+                                            P, Radius));
+    }
+    EXPECT_EQ(Sphere, Scene.Tree->IsSphereCollision(P, Radius, nullptr, nullptr));
+
+    const TBox3D Box =
+        Box3D(P - TVector3(Radius, Radius * 0.5f, Radius * 2), P + TVector3(Radius, Radius, Radius));
+    const bool BoxHit =
+        BruteAny(Scene.Triangles, [&](const TTriangle3 &T) { return Box.OverlapsTriangle(T); });
+    EXPECT_EQ(BoxHit, Scene.Tree->IsBoxCollision(Box, nullptr, nullptr)) << Query;
+
+    const TVector2 P2(P.X, P.Y);
+    const bool Circle = BruteAny(Scene.Triangles, [&](const TTriangle3 &T) {
+      return IsTriangleSphereCollision2D(T, P2, Radius * 0.2f);
+    });
+    EXPECT_EQ(Circle, Scene.Tree->IsSphereCollision2D(P2, Radius * 0.2f, nullptr, nullptr)) << Query;
+    const bool Point =
+        BruteAny(Scene.Triangles, [&](const TTriangle3 &T) { return PointInTriangle2D(P2, T); });
+    EXPECT_EQ(Point, Scene.Tree->IsPointCollision2D(P2, nullptr, nullptr)) << Query;
+
+    Hits[0] += Sphere;
+    Hits[1] += BoxHit;
+    Hits[2] += Circle;
+    Hits[3] += Point;
+  }
+  for (int H : Hits) {
+    EXPECT_GT(H, 50);
+    EXPECT_LT(H, 990);
+  }
+}
+
+TEST(TriangleOctree, EachTriangleIsTestedOncePerQuery)
+{
+  // One large triangle lies in many leaves; small ones force the subdivision.
+  TTriangleOctree Tree({6, 2}, Box3D(TVector3(-10, -10, -10), TVector3(10, 10, 10)));
+  Tree.AddItemTriangle(nullptr, Triangle3(TVector3(-9, -9, 0), TVector3(9, -9, 0), TVector3(0, 9, 0)),
+                       NoNormals, NoTexCoords, NoFace);
+  for (int I = 0; I < 40; ++I) {
+    const TVector3 A(-9 + 0.45f * I, 5 - 0.2f * I, 3);
+    Tree.AddItemTriangle(nullptr, Triangle3(A, A + TVector3(0.1f, 0, 0), A + TVector3(0, 0.1f, 0)), NoNormals,
+                         NoTexCoords, NoFace);
+  }
+  ASSERT_GT(Tree.TotalItemsInLeafs(), Tree.TotalItemsInOctree() + 4);
+  const Integer Before = TriangleTestsCounter;
+  Single Distance;
+  // A ray grazing along the plane z = 0.001 crosses many leaves holding the large triangle.
+  EXPECT_EQ(nullptr, Tree.RayCollision(Distance, TVector3(-9.5f, -8, 0.001f), TVector3(1, 0.9f, 0), true,
+                                       nullptr, false, nullptr));
+  EXPECT_LE(TriangleTestsCounter - Before, Integer(Tree.TrianglesCount()));
+  // Degenerate triangles are skipped.
+  Tree.AddItemTriangle(nullptr, Triangle3(TVector3(1, 1, 1), TVector3(2, 2, 2), TVector3(3, 3, 3)), NoNormals,
+                       NoTexCoords, NoFace);
+  EXPECT_EQ(41u, Tree.TrianglesCount());
+}
+
+TEST(TriangleOctree, IgnoringTriangles)
+{
+  // Three parallel walls across the X axis at x = 1, 2 and 3.
+  TTriangleOctree Tree({4, 1}, Box3D(TVector3(-5, -5, -5), TVector3(5, 5, 5)));
+  for (float X : {1.f, 2.f, 3.f})
+    Tree.AddItemTriangle(nullptr, Triangle3(TVector3(X, -4, -4), TVector3(X, 4, -4), TVector3(X, 0, 4)),
+                         NoNormals, NoTexCoords, NoFace);
+  std::vector<TTriangle> &T = Tree.Triangles();
+  TVector3 Intersection;
+  Single Distance;
+  auto Ray = [&](const TVector3 &Origin, PTriangle Ignore, bool IgnoreMargin,
+                 const TTriangleIgnoreFunc &Func) {
+    return Tree.RayCollision(Intersection, Distance, Origin, TVector3(1, 0, 0), true, Ignore, IgnoreMargin,
+                             Func);
+  };
+  EXPECT_EQ(&T[0], Ray(TVector3(0, 0, 0), nullptr, false, nullptr));
+  EXPECT_FLOAT_EQ(1, Distance);
+  EXPECT_EQ(&T[1], Ray(TVector3(0, 0, 0), &T[0], false, nullptr));
+  // Starting on a wall: the hit at the start counts unless the margin is ignored.
+  EXPECT_EQ(&T[1], Ray(TVector3(2, 0, 0), nullptr, false, nullptr));
+  EXPECT_FLOAT_EQ(0, Distance);
+  EXPECT_EQ(&T[2], Ray(TVector3(2, 0, 0), nullptr, true, nullptr));
+  EXPECT_FLOAT_EQ(1, Distance);
+  struct TSkipFirstTwo {
+    std::vector<TTriangle> *List;
+    bool Ignore(TObject *, PTriangle Triangle) { return Triangle != &List->back(); }
+  } Skip{&T};
+  EXPECT_EQ(&T[2], Ray(TVector3(0, 0, 0), nullptr, false,
+                       TTriangleIgnoreFunc::Method<&TSkipFirstTwo::Ignore>(&Skip)));
+  EXPECT_EQ(nullptr, Tree.SphereCollision(TVector3(1.1f, 0, 0), 0.2f, &T[0], nullptr));
+  EXPECT_EQ(&T[0], Tree.SphereCollision(TVector3(1.1f, 0, 0), 0.2f, nullptr, nullptr));
+  // A segment ending before the second wall sees only the first.
+  EXPECT_EQ(nullptr,
+            Tree.SegmentCollision(TVector3(0, 0, 0), TVector3(1.5f, 0, 0), true, &T[0], false, nullptr));
+}
+
+TEST(TriangleOctree, HeightAndMovement)
+{
+  // A floor at y = 0 and a wall at x = 1 facing -X.
+  TTriangleOctree Tree({4, 1}, Box3D(TVector3(-10, -10, -10), TVector3(10, 10, 10)));
+  Tree.AddItemTriangle(nullptr, Triangle3(TVector3(-9, 0, -9), TVector3(-9, 0, 9), TVector3(9, 0, 0)),
+                       NoNormals, NoTexCoords, NoFace);
+  Tree.AddItemTriangle(nullptr, Triangle3(TVector3(1, -9, -9), TVector3(1, 9, -9), TVector3(1, 0, 9)),
+                       NoNormals, NoTexCoords, NoFace);
+  const TTriangleIgnoreFunc None;
+  Single Height;
+  PTriangle Ground;
+  EXPECT_TRUE(Tree.HeightCollision(TVector3(0, 2.5f, 0), TVector3(0, 1, 0), nullptr, None, Height, Ground));
+  EXPECT_FLOAT_EQ(2.5f, Height);
+  EXPECT_EQ(&Tree.Triangles()[0], Ground);
+  EXPECT_FALSE(Tree.HeightCollision(TVector3(0, -2.5f, 0), TVector3(0, 1, 0), nullptr, None, Height, Ground));
+  EXPECT_EQ(nullptr, Ground);
+  EXPECT_EQ(std::numeric_limits<Single>::max(), Height);
+
+  const TBox3D NoBox = TBox3D::Empty();
+  const Single R = 0.1f;
+  // Plain movement: blocked through the wall, allowed before it.
+  EXPECT_FALSE(
+      Tree.MoveCollision(TVector3(0, 1, 0), TVector3(2, 1, 0), true, R, NoBox, NoBox, nullptr, None));
+  EXPECT_TRUE(
+      Tree.MoveCollision(TVector3(0, 1, 0), TVector3(0.5f, 1, 0), true, R, NoBox, NoBox, nullptr, None));
+  EXPECT_FALSE(
+      Tree.MoveCollision(TVector3(0, 1, 0), TVector3(0.95f, 1, 0), true, R, NoBox, NoBox, nullptr, None));
+
+  TVector3 NewPos;
+  // A diagonal move into the wall slides along it, keeping the length of the move.
+  ASSERT_TRUE(
+      Tree.MoveCollision(TVector3(0, 1, 0), TVector3(2, 1, 1), NewPos, true, R, NoBox, NoBox, nullptr, None));
+  EXPECT_NEAR(0, NewPos.X, 1e-5);
+  EXPECT_NEAR(1, NewPos.Y, 1e-5);
+  EXPECT_NEAR(std::sqrt(5.0f), NewPos.Z, 1e-5);
+  // A destination whose sphere touches the wall: pushed out to 1.01 x Radius from the plane.
+  ASSERT_TRUE(Tree.MoveCollision(TVector3(0, 1, 0), TVector3(0.95f, 1, 0), NewPos, true, R, NoBox, NoBox,
+                                 nullptr, None));
+  EXPECT_NEAR(1 - 1.01f * R, NewPos.X, 1e-6);
+  // Straight into the wall: the pushed-out position is behind the wall, so the move is refused.
+  EXPECT_FALSE(
+      Tree.MoveCollision(TVector3(0, 1, 0), TVector3(2, 1, 0), NewPos, true, R, NoBox, NoBox, nullptr, None));
+  // Free space: the proposed position.
+  ASSERT_TRUE(Tree.MoveCollision(TVector3(0, 1, 0), TVector3(-1, 2, 0), NewPos, true, R, NoBox, NoBox,
+                                 nullptr, None));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(TVector3(-1, 2, 0), NewPos));
+  // Box mode never slides.
+  const TBox3D Near = Box3D(TVector3(1.8f, 0.9f, 0.8f), TVector3(2.2f, 1.1f, 1.2f));
+  EXPECT_FALSE(
+      Tree.MoveCollision(TVector3(0, 1, 0), TVector3(2, 1, 1), NewPos, false, R, NoBox, Near, nullptr, None));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(TVector3(2, 1, 1), NewPos));
+}
+
+TEST(TriangleOctree, StatisticsOfAnEmptyTree)
+{
+  TTriangleOctree Tree(Box3D(TVector3(0, 0, 0), TVector3(1, 1, 1)));
+  Tree.AddItemTriangle(nullptr, Triangle3(TVector3(0, 0, 0), TVector3(0, 0, 0), TVector3(1, 1, 1)), NoNormals,
+                       NoTexCoords, NoFace);
+  EXPECT_EQ(0u, Tree.TrianglesCount());
+  const std::string S = Tree.Statistics();
+  EXPECT_NE(std::string::npos,
+            S.find("max depth 10, leaf capacity 20.\n\n  Empty octree - no triangles defined.\n"))
+      << S;
+  Tree.AddItemTriangle(nullptr, Triangle3(TVector3(0, 0, 0), TVector3(1, 0, 0), TVector3(1, 1, 1)), NoNormals,
+                       NoTexCoords, NoFace);
+  EXPECT_NE(std::string::npos,
+            Tree.Statistics().find("  1 items (=triangles) defined for octree, 1 items in octree's leafs\n"
+                                   "  - so each triangle is present in tree about 1.00 times.\n"));
+}
