@@ -3,9 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 
 #include "engine/base/exceptions.h"
 #include "engine/files/xml_utils.h"
@@ -35,18 +33,8 @@ void ExpectVector(const TVector3 &Expected, const TVector3 &Actual, Single Toler
   EXPECT_NEAR(Expected.Z, Actual.Z, Tolerance);
 }
 
-void WriteFile(const std::string &Path, const std::string &Text)
-{
-  std::ofstream(Path, std::ios::binary) << Text;
-}
-
-std::string ReadFile(const std::string &Path)
-{
-  std::ifstream In(Path, std::ios::binary);
-  std::stringstream S;
-  S << In.rdbuf();
-  return S.str();
-}
+using test::ReadFile;
+using test::WriteFile;
 
 std::string CurvesFile(const std::string &Curves)
 {
