@@ -20,6 +20,7 @@
 #include "engine/files/mime_types.h"
 #include "engine/files/uri.h"
 #include "engine/files/xml_utils.h"
+#include "engine/loaders/xml_file_reading.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "engine/math/colors.h"
@@ -156,7 +157,7 @@ public:
   {
     FBytesRead += static_cast<Int64>(Text.size());
     TDocumentScope Scope(*this, Url, Text);
-    const std::unique_ptr<TXMLDocument> Doc = Parse(Text, Url);
+    const std::unique_ptr<TXMLDocument> Doc = ParseXmlFileText(Text, Url);
     const TDOMElement Root = Doc->DocumentElement();
     if (!Root || Root.TagNameUtf8() != "map")
       Fail(Root, "Root element of TMX file must be <map>");
@@ -375,20 +376,6 @@ private:
     }
   }
 
-  static std::unique_ptr<TXMLDocument> Parse(const std::string &Text, const std::string &Url)
-  {
-    auto Doc = std::make_unique<TXMLDocument>();
-    try {
-      Doc->Parse(Text);
-    } catch (EDataError &E) {
-      E.SetUrlWhenUnknown(Url);
-      if (E.Position().Offset >= 0 && E.Position().Line < 0)
-        E.SetPosition(TDataPosition::InText(Text, E.Position().Offset));
-      throw;
-    }
-    return Doc;
-  }
-
   template <class TEnum>
   void ReadEnum(const TDOMElement &E, const char *Name, std::initializer_list<const char *> Texts,
                 TEnum &Value, const char *WarningName)
@@ -490,7 +477,7 @@ private:
       const std::string Text = ReadUrlText(Url);
       TDocumentScope Scope(*this, Url, Text);
       FTilesetChain.push_back(Url);
-      const std::unique_ptr<TXMLDocument> Doc = Parse(Text, Url);
+      const std::unique_ptr<TXMLDocument> Doc = ParseXmlFileText(Text, Url);
       const TDOMElement Root = Doc->DocumentElement();
       if (!Root || Root.TagNameUtf8() != "tileset")
         Fail(Root, "Root element of TSX file must be <tileset>");

@@ -12,6 +12,31 @@ namespace zelmar {
 
 namespace {
 
+/* The mean of the Count vertices Vertex(0 .. Count - 1). */
+template <class TVertexAt> TVector3 CenterOf(Integer Count, const TVertexAt &Vertex)
+{
+  TVector3 Sum = TVector3::Zero();
+  for (Integer i = 0; i < Count; ++i)
+    Sum += Vertex(i);
+  return Sum / Single(Count);
+}
+
+/* First of the Count positions with the strictly largest squared distance from Center. */
+template <class TVertexAt>
+Integer MostDistantFrom(const TVector3 &Center, Integer Count, const TVertexAt &Vertex)
+{
+  Integer Result = 0;
+  Single MaxDistance = PointsDistanceSqr(Center, Vertex(0));
+  for (Integer i = 1; i < Count; ++i) {
+    const Single D = PointsDistanceSqr(Center, Vertex(i));
+    if (D > MaxDistance) {
+      MaxDistance = D;
+      Result = i;
+    }
+  }
+  return Result;
+}
+
 constexpr Single EarEpsilon = 0.0001f;
 
 /* Whether the triangle direction (P2 - P1) x (P0 - P1) of a triangle is zero: the sine of the
@@ -68,24 +93,12 @@ public:
   /* First position (cut or not) with the strictly largest squared distance from Center. */
   Integer MostDistantPosition(const TVector3 &Center) const
   {
-    Integer Result = 0;
-    Single MaxDistance = PointsDistanceSqr(Center, Vertex(0));
-    for (Integer i = 1; i < FCount; ++i) {
-      const Single D = PointsDistanceSqr(Center, Vertex(i));
-      if (D > MaxDistance) {
-        MaxDistance = D;
-        Result = i;
-      }
-    }
-    return Result;
+    return MostDistantFrom(Center, FCount, [this](Integer i) { return Vertex(i); });
   }
 
   TVector3 Center() const
   {
-    TVector3 Sum = TVector3::Zero();
-    for (Integer i = 0; i < FCount; ++i)
-      Sum += Vertex(i);
-    return Sum / Single(FCount);
+    return CenterOf(FCount, [this](Integer i) { return Vertex(i); });
   }
 
   /* The neighbours A, B of Start among the remaining positions that span a non-empty
@@ -342,19 +355,7 @@ TVector3 IndexedConcavePolygonNormal(const Integer *Indices, Integer Count, cons
   auto Next = [Count](Integer Position) { return Position + 1 == Count ? 0 : Position + 1; };
   auto Previous = [Count](Integer Position) { return Position == 0 ? Count - 1 : Position - 1; };
 
-  TVector3 Center = TVector3::Zero();
-  for (Integer i = 0; i < Count; ++i)
-    Center += Vertex(i);
-  Center = Center / Single(Count);
-  Integer F = 0;
-  Single MaxDistance = PointsDistanceSqr(Center, Vertex(0));
-  for (Integer i = 1; i < Count; ++i) {
-    const Single D = PointsDistanceSqr(Center, Vertex(i));
-    if (D > MaxDistance) {
-      MaxDistance = D;
-      F = i;
-    }
-  }
+  const Integer F = MostDistantFrom(CenterOf(Count, Vertex), Count, Vertex);
 
   const TVector3 VF = Vertex(F);
   Integer D = F;
