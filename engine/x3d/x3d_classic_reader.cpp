@@ -156,7 +156,7 @@ TX3DNode *TX3DReaderNames::Bound(const std::string &Name, bool &Finished, bool L
   TX3DNode *Result = FImported->Bound(Name, Finished);
   if (Result && LogReuseOfImported)
     WriteLogUncategorized(FormatWithDot("Reusing imported node \"%s\". This is not allowed by the X3D "
-                                        "specification, but is supported by Zelmar Game Engine",
+                                        "standard, but is supported by Zelmar Game Engine",
                                         {Name}));
   return Result;
 }

@@ -121,15 +121,16 @@ void WriteXmlHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TX3DSaveOptio
   const TX3DVersion &V = Writer.Version();
   auto *Root = dynamic_cast<TX3DRootNode *>(&Node);
   const std::string Profile = Root && !Root->Profile.empty() ? Root->Profile : "Interchange";
-  Writer.Writeln(Format(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-      "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D %0:d.%1:d//EN\" "
-      "\"https://www.web3d.org/specifications/x3d-%0:d.%1:d.dtd\">\n"
-      "<X3D profile=%2:s version=\"%0:d.%1:d\"\n"
-      "     xmlns:xsd=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
-      "     xsd:noNamespaceSchemaLocation=\"https://www.web3d.org/specifications/x3d-%0:d.%1:d.xsd\">\n"
-      "<head>",
-      {V.Major, V.Minor, EncodeXmlString(Profile)}));
+  // The DTD and schema go by their file names: validating tools find them through the
+  // public identifier in an XML catalog.
+  Writer.Writeln(Format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D %0:d.%1:d//EN\" "
+                        "\"x3d-%0:d.%1:d.dtd\">\n"
+                        "<X3D profile=%2:s version=\"%0:d.%1:d\"\n"
+                        "     xmlns:xsd=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
+                        "     xsd:noNamespaceSchemaLocation=\"x3d-%0:d.%1:d.xsd\">\n"
+                        "<head>",
+                        {V.Major, V.Minor, EncodeXmlString(Profile)}));
   Writer.IncIndent();
   if (Root) {
     StoreGeneratorAndSource(*Root, Options);

@@ -239,10 +239,10 @@ TEST_F(X3DClassicIo, Headers)
        "",
        {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
         "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 4.1//EN\" "
-        "\"https://www.web3d.org/specifications/x3d-4.1.dtd\">",
+        "\"x3d-4.1.dtd\">",
         "<X3D profile=\"Interchange\" version=\"4.1\"",
         "     xmlns:xsd=\"http://www.w3.org/2001/XMLSchema-instance\"",
-        "     xsd:noNamespaceSchemaLocation=\"https://www.web3d.org/specifications/x3d-4.1.xsd\">", "<head>",
+        "     xsd:noNamespaceSchemaLocation=\"x3d-4.1.xsd\">", "<head>",
         "\t<meta name=\"a\" content=\"1\" />", "\t<meta name=\"b\" content=\"2\" />", "</head>", "<Scene>",
         "</Scene>", "</X3D>"},
        {"VRML/X3D: META is not allowed in VRML, you should use X3D instead"}},

@@ -87,10 +87,10 @@ TEST(X3DTool, ConvertsByExtension)
       {"out.x3d",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
        "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 4.1//EN\" "
-       "\"https://www.web3d.org/specifications/x3d-4.1.dtd\">\n"
+       "\"x3d-4.1.dtd\">\n"
        "<X3D profile=\"Interchange\" version=\"4.1\"\n"
        "     xmlns:xsd=\"http://www.w3.org/2001/XMLSchema-instance\"\n"
-       "     xsd:noNamespaceSchemaLocation=\"https://www.web3d.org/specifications/x3d-4.1.xsd\">\n"
+       "     xsd:noNamespaceSchemaLocation=\"x3d-4.1.xsd\">\n"
        "<head>\n\t<meta name=\"generator\" content=\"zelmar x3d convert\" />\n"
        "\t<meta name=\"source\" content=\"in.wrl\" />\n</head>\n<Scene>\n"
        "\t<WorldInfo DEF=\"I\"\n\t\ttitle=\"a&lt;b\" />\n\t<WorldInfo USE=\"I\" />\n</Scene>\n</X3D>\n"},
