@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "engine/x3d/x3d_fields_vector.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
 
 using namespace zelmar;
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/base/streams.h"
-#include "engine/x3d/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
 
 using namespace zelmar;
 

@@ -11,7 +11,7 @@
 
 #include "engine/base/character_streams.h"
 #include "engine/base/streams.h"
-#include "engine/x3d/x3d_lexer.h"
+#include "engine/x3d/fields/x3d_lexer.h"
 
 using namespace zelmar;
 

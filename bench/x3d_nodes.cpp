@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/x3d/x3d_fields_node.h"
-#include "engine/x3d/x3d_nodes_core.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/nodes/x3d_nodes_core.h"
 
 using namespace zelmar;
 

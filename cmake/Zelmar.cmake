@@ -85,7 +85,7 @@ function(zelmar_add_engine_library folder)
   endforeach()
   zelmar_make_include_root(${_name} ${_paths})
 
-  file(GLOB _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(${_name} STATIC ${_src})
   target_include_directories(${_name} PUBLIC "${ZELMAR_INCLUDE_ROOT}")
   target_link_libraries(${_name} PUBLIC ${_links} ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})

@@ -12,7 +12,7 @@
 #include "engine/base/streams.h"
 #include "engine/files/memory_filesystem.h"
 #include "engine/files/url_protocols.h"
-#include "engine/x3d/x3d_curves.h"
+#include "engine/x3d/extras/x3d_curves.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace zelmar;

@@ -8,8 +8,8 @@
 
 #include "engine/base/limits.h"
 #include "engine/base/streams.h"
-#include "engine/x3d/x3d_classic_reader.h"
-#include "engine/x3d/x3d_writer.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_writer.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace zelmar;

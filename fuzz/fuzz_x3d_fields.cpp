@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/base/streams.h"
-#include "engine/x3d/x3d_fields_image.h"
-#include "engine/x3d/x3d_fields_multiple.h"
-#include "engine/x3d/x3d_fields_vrml1.h"
+#include "engine/x3d/fields/x3d_fields_image.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_vrml1.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace zelmar;

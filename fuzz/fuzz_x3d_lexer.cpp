@@ -10,7 +10,7 @@
 
 #include "engine/base/character_streams.h"
 #include "engine/base/streams.h"
-#include "engine/x3d/x3d_lexer.h"
+#include "engine/x3d/fields/x3d_lexer.h"
 #include "fuzz/fuzz_support.h"
 
 using namespace zelmar;

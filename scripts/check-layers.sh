@@ -9,6 +9,7 @@
 # The build enforces the same through per-library include roots; this check runs
 # without a build and names the rule that an include breaks.
 set -euo pipefail
+shopt -s globstar
 cd "$(dirname "$0")/.."
 
 fail=0
@@ -129,7 +130,7 @@ existing_files() {
 
 # Engine libraries.
 for folder in "${!deps[@]}"; do
-  existing_files engine/"$folder"/*.h engine/"$folder"/*.cpp
+  existing_files engine/"$folder"/**/*.h engine/"$folder"/**/*.cpp
   check_includes library "$folder" "" "${files[@]}"
 done
 

@@ -1,5 +1,7 @@
 #include "engine/gl/gl_context_glx.h"
 
+#include <dlfcn.h>
+
 #include <string>
 #include <vector>
 
@@ -33,8 +35,20 @@ TGLContextGlx::~TGLContextGlx()
   FreeVisual();
 }
 
+void HoldSoftwareGLDriverLoaded()
+{
+  static bool Done = false;
+  if (Done)
+    return;
+  Done = true;
+  for (const char *Driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
+    if (dlopen(Driver, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE))
+      break;
+}
+
 void TGLContextGlx::InitializeVisual(const TGLContextRequirements &Requirements)
 {
+  HoldSoftwareGLDriverLoaded();
   if (!GLLibraryLoaded())
     LoadGLLibrary();
 

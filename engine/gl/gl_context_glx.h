@@ -10,6 +10,13 @@
 
 namespace zelmar {
 
+/* Mesa's software driver keeps heap blocks referenced only from its own static
+   data, and libGL unloads the driver when a display closes; the leak checker of
+   sanitizer builds then reports those blocks. Holding the driver loaded for the
+   whole process keeps them reachable. Every GLX visual choice calls it first;
+   harmless when the driver is not there. */
+void HoldSoftwareGLDriverLoaded();
+
 class TGLContextGlx : public TGLContext {
   ZELMAR_CLASS_NAME(TGLContextGlx)
 public:

@@ -1,9 +1,9 @@
 #include "engine/x3d/x3d_initialization.h"
 
-#include "engine/x3d/x3d_fields_manager.h"
-#include "engine/x3d/x3d_fields_node.h"
-#include "engine/x3d/x3d_nodes_manager.h"
-#include "engine/x3d/x3d_nodes_registration.h"
+#include "engine/x3d/fields/x3d_fields_manager.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_nodes_manager.h"
+#include "engine/x3d/nodes/x3d_nodes_registration.h"
 
 namespace zelmar {
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include "engine/base/log.h"
@@ -34,13 +33,6 @@ class TGLTestEnvironment : public testing::Environment {
 public:
   void SetUp() override
   {
-    // Mesa's software driver keeps heap blocks referenced only from its own static
-    // data; libGL unloads it with each display, and the leak checker then reports
-    // those blocks. Holding the driver loaded for the whole program keeps them
-    // reachable.
-    for (const char *Driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-      if (dlopen(Driver, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE))
-        break;
     InitializeZelmarGl();
     if (HaveDisplay())
       FKeepAlive = XOpenDisplay(nullptr);

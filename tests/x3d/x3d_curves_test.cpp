@@ -9,8 +9,8 @@
 #include "engine/files/xml_utils.h"
 #include "engine/script/script_expressions.h"
 #include "engine/script/script_parser.h"
-#include "engine/x3d/x3d_curves.h"
-#include "engine/x3d/x3d_fields.h"
+#include "engine/x3d/extras/x3d_curves.h"
+#include "engine/x3d/fields/x3d_fields.h"
 #include "support/test_env.h"
 
 using namespace zelmar;

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "engine/x3d/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "support/test_env.h"
 #include "x3d/x3d_test_nodes.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "engine/base/streams.h"
-#include "engine/x3d/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "support/test_env.h"
 #include "support/log_capture.h"
 #include "x3d/x3d_test_nodes.h"

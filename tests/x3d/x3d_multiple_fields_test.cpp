@@ -4,11 +4,11 @@
 #include <numbers>
 
 #include "engine/images/images.h"
-#include "engine/x3d/x3d_fields_image.h"
-#include "engine/x3d/x3d_fields_manager.h"
-#include "engine/x3d/x3d_fields_multiple.h"
-#include "engine/x3d/x3d_fields_node.h"
-#include "engine/x3d/x3d_fields_vrml1.h"
+#include "engine/x3d/fields/x3d_fields_image.h"
+#include "engine/x3d/fields/x3d_fields_manager.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/fields/x3d_fields_vrml1.h"
 #include "support/test_env.h"
 #include "support/log_capture.h"
 #include "x3d/x3d_test_nodes.h"

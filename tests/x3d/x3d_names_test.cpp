@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/x3d/x3d_names.h"
+#include "engine/x3d/fields/x3d_names.h"
 #include "support/test_env.h"
 #include "support/log_capture.h"
 

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "engine/base/streams.h"
-#include "engine/x3d/x3d_fields_node.h"
-#include "engine/x3d/x3d_fields_string.h"
-#include "engine/x3d/x3d_lexer.h"
-#include "engine/x3d/x3d_nodes_core.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/fields/x3d_lexer.h"
+#include "engine/x3d/nodes/x3d_nodes_core.h"
 #include "support/log_capture.h"
 #include "x3d/x3d_test_nodes.h"
 

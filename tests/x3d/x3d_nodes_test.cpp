@@ -9,12 +9,12 @@
 
 #include "engine/base/string_list.h"
 #include "engine/base/typed_lists.h"
-#include "engine/x3d/x3d_fields_manager.h"
-#include "engine/x3d/x3d_fields_multiple.h"
-#include "engine/x3d/x3d_fields_node.h"
-#include "engine/x3d/x3d_fields_scalar.h"
-#include "engine/x3d/x3d_nodes_core.h"
-#include "engine/x3d/x3d_nodes_manager.h"
+#include "engine/x3d/fields/x3d_fields_manager.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_core.h"
+#include "engine/x3d/core/x3d_nodes_manager.h"
 #include "support/log_capture.h"
 #include "x3d/x3d_test_nodes.h"
 

@@ -8,7 +8,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/streams.h"
-#include "engine/x3d/x3d_reader_writer.h"
+#include "engine/x3d/fields/x3d_reader_writer.h"
 #include "support/test_env.h"
 #include "support/log_capture.h"
 

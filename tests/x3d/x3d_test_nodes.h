@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/base/streams.h"
-#include "engine/x3d/x3d_events.h"
-#include "engine/x3d/x3d_events_engine.h"
-#include "engine/x3d/x3d_lexer.h"
+#include "engine/x3d/fields/x3d_events.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
+#include "engine/x3d/fields/x3d_lexer.h"
 
 namespace zelmar::test {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/x3d/x3d_time.h"
+#include "engine/x3d/fields/x3d_time.h"
 
 using namespace zelmar;
 

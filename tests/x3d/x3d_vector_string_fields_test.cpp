@@ -5,10 +5,10 @@
 #include <numbers>
 #include <typeinfo>
 
-#include "engine/x3d/x3d_fields_scalar.h"
-#include "engine/x3d/x3d_fields_string.h"
-#include "engine/x3d/x3d_fields_vector.h"
-#include "engine/x3d/x3d_fields_vrml1.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/fields/x3d_fields_vrml1.h"
 #include "support/test_env.h"
 #include "support/log_capture.h"
 #include "x3d/x3d_test_nodes.h"

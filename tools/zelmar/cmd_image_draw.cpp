@@ -11,8 +11,6 @@
 #include <string>
 #include <vector>
 
-#include <dlfcn.h>
-
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/text_utils.h"
@@ -128,12 +126,6 @@ int RunImageDraw(const TArgs &Args)
       return Fail("image draw: the picture must be 1 to 8192 pixels wide and high; give --size");
   }
 
-  // Mesa's software driver keeps heap blocks referenced only from its own static
-  // data, and libGL unloads it when the display closes; held loaded, those blocks
-  // stay reachable for the leak checker of sanitizer builds.
-  for (const char *Driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-    if (dlopen(Driver, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE))
-      break;
   std::unique_ptr<TZelmarImage> Result;
   {
     TGLContextRequirements Requirements(nullptr);

@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-#include <dlfcn.h>
-
 #include "engine/base/component.h"
 #include "engine/base/exceptions.h"
 #include "engine/gl/gl_context.h"
@@ -59,11 +57,6 @@ int RunUi(const TArgs &Args)
     std::fprintf(stderr, "usage: zelmar ui render DESIGN.json OUT.png [WxH]\n");
     return 2;
   }
-  // Mesa's software driver keeps blocks reachable only from its own data; held
-  // loaded, the leak checker of sanitizer builds does not report them.
-  for (const char *Driver : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "swrast_dri.so"})
-    if (dlopen(Driver, RTLD_NOW | RTLD_GLOBAL | RTLD_NODELETE))
-      break;
   try {
     std::unique_ptr<TRGBAlphaImage> Image;
     {

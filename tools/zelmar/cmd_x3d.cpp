@@ -10,10 +10,10 @@
 #include "engine/files/download.h"
 #include "engine/files/save_file_stream.h"
 #include "engine/files/uri.h"
-#include "engine/x3d/x3d_classic_reader.h"
-#include "engine/x3d/x3d_fields_node.h"
-#include "engine/x3d/x3d_lexer.h"
-#include "engine/x3d/x3d_writer.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/fields/x3d_lexer.h"
+#include "engine/x3d/core/x3d_writer.h"
 #include "tools/zelmar/commands.h"
 
 namespace zelmar::tool {

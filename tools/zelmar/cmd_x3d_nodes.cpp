@@ -6,9 +6,9 @@
 #include <string>
 
 #include "engine/base/streams.h"
-#include "engine/x3d/x3d_events.h"
-#include "engine/x3d/x3d_node.h"
-#include "engine/x3d/x3d_nodes_manager.h"
+#include "engine/x3d/fields/x3d_events.h"
+#include "engine/x3d/core/x3d_node.h"
+#include "engine/x3d/core/x3d_nodes_manager.h"
 #include "tools/zelmar/commands.h"
 
 namespace zelmar::tool {

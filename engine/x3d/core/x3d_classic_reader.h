@@ -1,0 +1,143 @@
+#pragma once
+// Reading scene files in the classic encoding (Inventor 1.0, VRML 1.0, VRML 2.0 and
+// X3D classic) into a node graph under a TX3DRootNode:
+//
+//   TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassic("castle.x3dv"));
+//
+// TX3DReaderNames is the reading context of one name scope: DEF names, prototype
+// names, IMPORTed names, the file's EXPORTs and what each Inline exports. A syntax
+// error at file level ends the reading with the warning "Error when reading, will
+// skip the rest of X3D file: ..." and keeps every statement completed before it.
+//
+// Input is untrusted: node nesting and the count of nodes are bounded by Limits()
+// (X3DMaxNestingDepth, X3DMaxNodes); going beyond is a reading error.
+//
+// Prototypes, routes and interface declarations are read by the classes that own
+// them, through TX3DClassicReaderHooks; while a hook is not installed its statement
+// is a reading error.
+
+#include <memory>
+#include <string>
+
+#include "engine/base/streams.h"
+#include "engine/x3d/core/x3d_node_names.h"
+#include "engine/x3d/core/x3d_root_node.h"
+
+namespace zelmar {
+
+class TX3DPrototypeBase;
+
+/* The reading context of one name scope. */
+class TX3DReaderNames : public TX3DReader {
+  ZELMAR_CLASS_NAME(TX3DReaderNames)
+public:
+  TX3DReaderNames(bool AutoRemoveNodes, const std::string &BaseUrl, const TX3DVersion &Version);
+  /* Source's base URL, version and unit factors, with empty name tables. */
+  TX3DReaderNames(bool AutoRemoveNodes, const TX3DReader &Source);
+  ~TX3DReaderNames() override;
+
+  /* DEF names of this scope. */
+  TX3DNodeNames &Nodes() const { return *FNodes; }
+  /* Prototype names visible in this scope. */
+  TX3DPrototypeNames &Prototypes() const { return *FPrototypes; }
+  /* Names made visible by IMPORT (always finished). */
+  TX3DNodeNames &Imported() const { return *FImported; }
+  /* The resolved EXPORTs of the file (not owned). */
+  TX3DExportList &Exported() const { return *FExported; }
+  /* For each Inline DEF name, the names its file exports. */
+  TX3DImportableNames &Importable() const { return *FImportable; }
+  /* The node whose body is being read; null between statements. */
+  TX3DNode *ParentNode() const { return FParentNode; }
+  void SetParentNode(TX3DNode *Value) { FParentNode = Value; }
+
+  /* The node bound to Name in Nodes, else in Imported, else null. A node found in
+     Imported is logged when LogReuseOfImported. */
+  TX3DNode *Bound(const std::string &Name, bool &Finished, bool LogReuseOfImported);
+  /* Resolves an EXPORT of ExportedNodeName. */
+  void DoExport(TX3DExport &Export, const std::string &ExportedNodeName);
+  /* Resolves an IMPORT. */
+  void DoImport(TX3DImport &Import);
+  /* Hands over the prototype names, the exports and the imported names (the reader
+     forgets them). */
+  void ExtractNames(std::unique_ptr<TX3DPrototypeNames> &Prototypes,
+                    std::unique_ptr<TX3DExportList> &Exported, std::unique_ptr<TX3DNodeNames> &Imported);
+
+  /* Nesting guard: raises EX3DParserError beyond Limits().X3DMaxNestingDepth. */
+  void EnterNesting(TX3DLexer &Lexer);
+  void LeaveNesting() { --FNestingDepth; }
+  /* Counts one node made; raises EX3DParserError beyond Limits().X3DMaxNodes. */
+  void NodeCreated(TX3DLexer &Lexer);
+
+private:
+  std::unique_ptr<TX3DNodeNames> FNodes;
+  std::unique_ptr<TX3DPrototypeNames> FPrototypes;
+  std::unique_ptr<TX3DNodeNames> FImported;
+  std::unique_ptr<TX3DExportList> FExported;
+  std::unique_ptr<TX3DImportableNames> FImportable;
+  TX3DNode *FParentNode = nullptr;
+  Integer FNestingDepth = 0;
+  Integer FNodesCreated = 0;
+};
+
+/* What the classes of prototypes, routes and interface declarations plug into the
+   classic reader. A null entry makes its statement a reading error. */
+struct TX3DClassicReaderHooks {
+  /* Reads a PROTO (External false) or EXTERNPROTO statement; the lexer stands on the
+     keyword. The result is added to the parent node's prototypes. */
+  TX3DFileItem *(*ParsePrototype)(TX3DLexer &Lexer, TX3DReaderNames &Reader, bool External) = nullptr;
+  /* Reads a ROUTE statement; the lexer stands on the keyword. */
+  TX3DFileItem *(*ParseRoute)(TX3DLexer &Lexer, TX3DReaderNames &Reader) = nullptr;
+  /* Reads an interface declaration of Node (the lexer stands on its access-type keyword). */
+  void (*ParseInterfaceDeclaration)(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DNode &Node,
+                                    Integer PositionInParent) = nullptr;
+  /* The node for an instance of a prototype found in the reader's scope (unexpanded). */
+  TX3DNode *(*CreatePrototypeNode)(TX3DPrototypeBase &Proto, const std::string &NodeName,
+                                   TX3DReaderNames &Reader) = nullptr;
+  /* Expands a prototype instance read; returns the node that stands for it (the
+     instance itself when it cannot be expanded). */
+  TX3DNode *(*ExpandPrototypeNode)(TX3DNode &Instance) = nullptr;
+};
+TX3DClassicReaderHooks &X3DClassicReaderHooks();
+
+/* The keywords that may start an interface declaration of the given access types. */
+TX3DKeywords InterfaceDeclarationKeywords(TX3DAccessTypes AccessTypes);
+
+/* Reads the whole classic file in Stream (not owned). The caller owns the result.
+   Raises EGzipCompressed for gzip data, and the errors that end reading before the
+   first statement (a bad signature, a broken header). */
+TX3DRootNode *LoadX3DClassicFromStream(TStream &Stream, const std::string &BaseUrl);
+/* Downloads Url (decompressing gzip data when Gzipped, or when the data turns out
+   to be gzip) and reads it. */
+TX3DRootNode *LoadX3DClassic(const std::string &Url, bool Gzipped = false);
+TX3DRootNode *LoadX3DClassicFromString(const std::string &Contents, const std::string &BaseUrl);
+
+/* Reads statements until the current token is EndToken (not consumed). With EndToken
+   vtEnd a reading error ends the reading with a warning; otherwise errors pass. */
+TX3DRootNode *ParseStatements(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DToken EndToken, bool TopLevel);
+/* Reads one statement: a node goes to the root node (ParentNode a TX3DRootNode) or
+   to ParentField, other statements to ParentNode's lists. The item gets
+   PositionInParent := Position, which is incremented. */
+TX3DFileItem *ParseStatement(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DNode *ParentNode,
+                             TMFNode *ParentField, bool TopLevel, Integer &Position);
+/* Reads one node (DEF, USE or a plain node). With NilIfUnresolvedUSE an unresolved or
+   cyclic USE warns and gives null; with AllowCycles a USE of a node being read is
+   accepted and reported through CycleUsed. */
+TX3DNode *ParseNode(TX3DLexer &Lexer, TX3DReaderNames &Reader, bool NilIfUnresolvedUSE, bool AllowCycles,
+                    bool &CycleUsed);
+TX3DNode *ParseNode(TX3DLexer &Lexer, TX3DReaderNames &Reader, bool NilIfUnresolvedUSE);
+
+/* Skips tokens until both bracket levels are back to zero (the current token counts
+   first; the last closing bracket is consumed). Raises EX3DParserError "Unexpected
+   end of stream" at the end. */
+void ParseIgnoreToMatchingBracket(TX3DLexer &Lexer, Integer SquareLevel, Integer CurlyLevel);
+/* After a "[" or "{" already consumed. */
+inline void ParseIgnoreToMatchingSqBracket(TX3DLexer &Lexer)
+{
+  ParseIgnoreToMatchingBracket(Lexer, 1, 0);
+}
+inline void ParseIgnoreToMatchingCurlyBracket(TX3DLexer &Lexer)
+{
+  ParseIgnoreToMatchingBracket(Lexer, 0, 1);
+}
+
+} // namespace zelmar

@@ -1,0 +1,253 @@
+#pragma once
+// The node-valued fields SFNode (TSFNode) and MFNode (TMFNode) and their events.
+// They are the links from a node to its X3D children and keep the graph's books:
+// every node a node field holds lists the field among its ParentFields (once per
+// holding), and the field that lets go of a node's last holding frees the node
+// (see x3d_node.h). An SFNode in weak-link mode holds its node without keeping it
+// alive and becomes null when the node is destroyed elsewhere.
+//
+// The allowed classes (or functionality) of a field are advisory: setters store any
+// node, and readers warn through WarningIfChildNotAllowed.
+//
+// A field operation that frees nodes keeps the field's own node alive until it
+// returns (a child that held its parent could otherwise free the field under the
+// running operation); when that node lost its last holder meanwhile, it is freed
+// as the operation ends.
+
+#include <initializer_list>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "engine/x3d/core/x3d_node.h"
+
+namespace zelmar {
+
+/* Which nodes a node field accepts. */
+enum TAllowedChildren {
+  acAll,          // any node
+  acClasses,      // an instance of one of the listed classes (descendants included)
+  acFunctionality // a node carrying a functionality of the given class
+};
+
+/* Called before an SFNode field's node changes, with the field and the new node. */
+using TNodeChangeEvent = TDelegate<void(TSFNode &Sender, TX3DNode *NewNode)>;
+
+class TSFNode : public TX3DSingleField {
+  ZELMAR_X3D_FIELD_CLASS()
+public:
+  /* The undefined field: accepts every node, no node, no default, no ParentNode. */
+  TSFNode(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  /* Accepts AllowedChildren; Value is the node and the default. */
+  TSFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
+          std::initializer_list<TX3DNodeClass> AllowedChildren, TX3DNode *Value = nullptr);
+  TSFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
+          const TX3DNodeClassesList &AllowedChildren, TX3DNode *Value = nullptr);
+  /* Accepts the nodes carrying Functionality. */
+  static std::unique_ptr<TSFNode> CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
+                                                         const std::string &Name,
+                                                         TNodeFunctionalityClass Functionality,
+                                                         TX3DNode *Value = nullptr);
+  /* Releases the node and the default. */
+  ~TSFNode() override;
+
+  /* The node the field belongs to (null for an undefined field). */
+  TX3DNode *ParentNode() const { return FParentNode; }
+  TX3DNode *Value() const { return FValue; }
+  /* Nothing when NewNode is the current node; else OnBeforeValueChange, the old node
+     released (freed when unused), the new one held. */
+  void SetValue(TX3DNode *NewNode);
+  TX3DNode *DefaultValue() const { return FDefaultValue; }
+  void SetDefaultValue(TX3DNode *NewNode);
+  bool DefaultValueExists() const { return FDefaultValueExists; }
+  void SetDefaultValueExists(bool Value) { FDefaultValueExists = Value; }
+  /* A weak link holds its node without keeping it alive. Raises EInternalError when
+     changed while a node is held. */
+  bool WeakLink() const { return FWeakLink; }
+  void SetWeakLink(bool Value);
+  bool AutomaticWeakLink() const { return FAutomaticWeakLink; }
+  void SetAutomaticWeakLink(bool Value) { FAutomaticWeakLink = Value; }
+  const TNodeChangeEvent &OnBeforeValueChange() const { return FOnBeforeValueChange; }
+  void SetOnBeforeValueChange(const TNodeChangeEvent &Value) { FOnBeforeValueChange = Value; }
+  TAllowedChildren AllowedChildren() const { return FAllowedChildren; }
+  const TX3DNodeClassesList *AllowedChildrenClasses() const { return FAllowedChildrenClasses.get(); }
+  TNodeFunctionalityClass AllowedFunctionality() const { return FAllowedFunctionality; }
+
+  bool ChildAllowed(const TX3DNode *Child) const;
+  bool CurrentChildAllowed() const { return ChildAllowed(FValue); }
+  /* Warns (category "X3D") when Child is not allowed; Child stays. */
+  void WarningIfChildNotAllowed(const TX3DNode *Child) const;
+
+  /* Sends Node through the field (a temporary field with this field's ParentNode
+     and name); a node nothing else took is freed when the send ends. */
+  void Send(TX3DNode *Node);
+  using TX3DField::Send;
+
+  /* Func(ParentNode, Value) when a node is held and the field is no weak link. */
+  void *Enumerate(const TEnumerateChildrenFunction &Func) const;
+
+  /* NULL; reading a node needs the node reader, which raises EX3DParserError. */
+  void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  /* NULL without a node; a node by its node writer. */
+  void SaveToStreamValue(TX3DWriter &Writer) override;
+  TSaveToXmlMethod SaveToXmlValue() override { return FValue ? sxChildElement : sxAttribute; }
+  bool EqualsDefaultValue() const override;
+  bool Equals(const TX3DField &Other) const override;
+  bool FastEqualsValue(const TX3DField &Other) const override;
+  /* From a TSFNode: node, default and DefaultValueExists, then AssignCommon (not
+     WeakLink or the allowed children). */
+  void Assign(TPersistent *Source) override;
+  void AssignValue(const TX3DField &Source) override;
+  void AssignDefaultValueFromValue() override;
+  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  /* The node and default become their copies through CopyState. */
+  void AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *CopyState) override;
+
+protected:
+  TSFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+
+private:
+  friend class TX3DNode;
+  void Hold(TX3DNode *Node);
+  void Release(TX3DNode *Node);
+  void WeakNodeDestroyed(TX3DNode &Node);
+  TNodeDestructionNotification WeakNotification()
+  {
+    return TNodeDestructionNotification::Method<&TSFNode::WeakNodeDestroyed>(this);
+  }
+  /* Cleared by FreeDetachingFromParents: the node goes without bookkeeping. */
+  void DetachNode(const TX3DNode *Node);
+
+  TX3DNode *FParentNode = nullptr;
+  TNodeChangeEvent FOnBeforeValueChange;
+  TAllowedChildren FAllowedChildren = acAll;
+  std::unique_ptr<TX3DNodeClassesList> FAllowedChildrenClasses;
+  TNodeFunctionalityClass FAllowedFunctionality = nullptr;
+  TX3DNode *FDefaultValue = nullptr;
+  bool FDefaultValueExists = false;
+  bool FWeakLink = false;
+  bool FAutomaticWeakLink = false;
+  TX3DNode *FValue = nullptr;
+};
+
+class TMFNode : public TX3DMultField {
+  ZELMAR_X3D_FIELD_CLASS()
+public:
+  /* The undefined field: accepts every node, no default, no ParentNode. */
+  TMFNode(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  /* Accepts AllowedChildren; the empty list is the default. */
+  TMFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
+          std::initializer_list<TX3DNodeClass> AllowedChildren);
+  TMFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
+          const TX3DNodeClassesList &AllowedChildren);
+  /* Accepts the nodes carrying Functionality. */
+  static std::unique_ptr<TMFNode> CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
+                                                         const std::string &Name,
+                                                         TNodeFunctionalityClass Functionality);
+  /* Releases every item and default item. */
+  ~TMFNode() override;
+
+  TX3DNode *ParentNode() const { return FParentNode; }
+  Integer GetCount() const override { return FItems.Count(); }
+  /* Shrinking releases the dropped items in index order; growing appends nulls. */
+  void SetCount(Integer NewCount) override;
+  TX3DNode *Items(Integer Index) const { return FItems.Items(Index); }
+  TX3DNode *operator[](Integer Index) const { return Items(Index); }
+  const TX3DNodeList &ItemsList() const { return FItems; }
+  const TX3DNodeList &DefaultItems() const { return FDefaultItems; }
+  bool DefaultValueExists() const { return FDefaultValueExists; }
+  void SetDefaultValueExists(bool Value) { FDefaultValueExists = Value; }
+  TAllowedChildren AllowedChildren() const { return FAllowedChildren; }
+  const TX3DNodeClassesList *AllowedChildrenClasses() const { return FAllowedChildrenClasses.get(); }
+  TNodeFunctionalityClass AllowedFunctionality() const { return FAllowedFunctionality; }
+
+  /* Raise EX3DError for null. A node may be added twice. */
+  void Add(TX3DNode *Node);
+  void Insert(Integer Index, TX3DNode *Node);
+  /* The item is released (freed when unused), then its entry goes. */
+  void Delete(Integer Index);
+  /* Deletes the first occurrence; answers its index or -1. */
+  Integer Remove(TX3DNode *Node);
+  /* The entry goes and the node no longer lists this field, without being freed. */
+  TX3DNode *Extract(Integer Index);
+  /* Nothing when the entry is Node; else the old item released, Node held. */
+  void Replace(Integer Index, TX3DNode *Node);
+  /* Every item released in list order, then the list emptied. */
+  void Clear();
+  void ClearDefault();
+  void AssignItems(std::span<TX3DNode *const> Nodes);
+  void AssignItems(std::initializer_list<TX3DNode *> Nodes)
+  {
+    AssignItems(std::span<TX3DNode *const>(Nodes.begin(), Nodes.size()));
+  }
+  void AssignItemsList(const TX3DNodeList &List) { AssignItems(List.Vector()); }
+  void AssignDefaultItemsList(const TX3DNodeList &List);
+  /* Sends the nodes as the new value (assigned at once when the field does not send
+     by event). */
+  void SendArray(std::span<TX3DNode *const> Nodes);
+
+  TX3DNode *FindName(const std::string &Name) const { return FItems.FindName(Name); }
+  Integer IndexOfName(const std::string &Name) const { return FItems.IndexOfName(Name); }
+  Integer IndexOf(const TX3DNode *Node) const { return FItems.IndexOf(Node); }
+  bool Contains(const TX3DNode *Node) const { return FItems.Contains(Node); }
+
+  bool ChildAllowed(const TX3DNode *Child) const;
+  void WarningIfChildNotAllowed(const TX3DNode *Child) const;
+
+  /* Func(ParentNode, item) for each item in order (nil entries skipped); the first
+     non-null result. */
+  void *Enumerate(const TEnumerateChildrenFunction &Func) const;
+
+  /* Walks the items by index; the count is read at each step, so items removed
+     meanwhile end the walk early instead of reading past the end. */
+  class TEnumerator {
+  public:
+    explicit TEnumerator(const TMFNode &Field) : FField(Field) {}
+    TX3DNode *Current() const { return FField.Items(FIndex); }
+    bool MoveNext() { return ++FIndex < FField.Count(); }
+
+  private:
+    const TMFNode &FField;
+    Integer FIndex = -1;
+  };
+  TEnumerator GetEnumerator() const { return TEnumerator(*this); }
+
+  /* "[]", one item without brackets, or a bracketed list, one item per line. */
+  void SaveToStreamValue(TX3DWriter &Writer) override;
+  TSaveToXmlMethod SaveToXmlValue() override { return sxChildElement; }
+  /* "[ ]" or nothing; reading a node needs the node reader, which raises EX3DParserError. */
+  void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  bool EqualsDefaultValue() const override;
+  bool Equals(const TX3DField &Other) const override;
+  bool FastEqualsValue(const TX3DField &Other) const override;
+  void Assign(TPersistent *Source) override;
+  void AssignValue(const TX3DField &Source) override;
+  void AssignDefaultValueFromValue() override;
+  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  void AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *CopyState) override;
+
+protected:
+  TMFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+
+private:
+  friend class TX3DNode;
+  void ReleaseItem(TX3DNode *Node);
+  void CopyItems(const TX3DNodeList &Source, TX3DNodeList &Dest, TX3DNodeDeepCopyState *CopyState);
+  /* Cleared by FreeDetachingFromParents: the first occurrence goes without bookkeeping. */
+  void DetachNode(const TX3DNode *Node);
+
+  TX3DNodeList FDefaultItems;
+  bool FDefaultValueExists = false;
+  TX3DNode *FParentNode = nullptr;
+  TAllowedChildren FAllowedChildren = acAll;
+  std::unique_ptr<TX3DNodeClassesList> FAllowedChildrenClasses;
+  TNodeFunctionalityClass FAllowedFunctionality = nullptr;
+  TX3DNodeList FItems;
+};
+
+/* The SFNode event; its typed Send delivers a node. */
+ZELMAR_X3D_TYPED_EVENT_CLASS(TSFNodeEvent, TX3DNode *)
+/* The MFNode event. */
+ZELMAR_X3D_EVENT_CLASS(TMFNodeEvent)
+
+} // namespace zelmar

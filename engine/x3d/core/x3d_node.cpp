@@ -1,0 +1,967 @@
+#include "engine/x3d/core/x3d_node.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/base/string_list.h"
+#include "engine/base/string_utils.h"
+#include "engine/base/typed_lists.h"
+#include "engine/files/uri.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_node_names.h"
+
+namespace zelmar {
+
+namespace {
+
+std::unique_ptr<TNodeDestructionNotificationList> GAnyNodeDestructionNotifications;
+
+[[noreturn]] void RaiseIndex(Integer Index)
+{
+  throw ERangeError(FormatWithDot("List index (%d) out of bounds", {Index}));
+}
+
+} // namespace
+
+// Node classes ---------------------------------------------------------------------------
+
+const TX3DNodeClassData &X3DNodeClassData(TX3DNodeClass Class)
+{
+  const TX3DNodeClassData *Data = Class ? Class->ClassData<TX3DNodeClassData>() : nullptr;
+  if (!Data)
+    throw EInternalError("Not an X3D node class: " + (Class ? Class->Name() : std::string("nil")));
+  return *Data;
+}
+
+bool X3DNodeClassIsForVersion(TX3DNodeClass Class, const TX3DVersion &Version)
+{
+  const TX3DNodeClassData &Data = X3DNodeClassData(Class);
+  return !Data.IsForVersion || Data.IsForVersion(Version);
+}
+
+TX3DNode *CreateX3DNode(TX3DNodeClass Class, const std::string &X3DName, const std::string &BaseUrl)
+{
+  const TX3DNodeClassData &Data = X3DNodeClassData(Class);
+  if (!Data.Create)
+    throw EInternalError("Cannot create a node of the abstract class " + Class->Name());
+  return Data.Create(X3DName, BaseUrl);
+}
+
+bool X3DVersionIsVRML1(const TX3DVersion &Version)
+{
+  return Version.Major <= 1;
+}
+
+bool X3DVersionAtLeast2(const TX3DVersion &Version)
+{
+  return Version.Major >= 2;
+}
+
+bool X3DVersionAtLeast3(const TX3DVersion &Version)
+{
+  return Version.Major >= 3;
+}
+
+const TClassInfo *TNodeFunctionality::StaticClass()
+{
+  static const TClassInfo Info{"TNodeFunctionality", nullptr, nullptr,
+                               &InheritsFromClass<TNodeFunctionality>};
+  return &Info;
+}
+
+// Destruction notifications ----------------------------------------------------------------------
+
+void TNodeDestructionNotificationList::Remove(const TNodeDestructionNotification &Item)
+{
+  const auto It = std::find(FItems.begin(), FItems.end(), Item);
+  if (It == FItems.end())
+    return;
+  if (FWalking > 0) {
+    *It = TNodeDestructionNotification();
+    FBlanked = true;
+  } else
+    FItems.erase(It);
+}
+
+Integer TNodeDestructionNotificationList::Count() const
+{
+  return Integer(std::count_if(FItems.begin(), FItems.end(), [](const auto &I) { return bool(I); }));
+}
+
+void TNodeDestructionNotificationList::ExecuteAll(TX3DNode &Node)
+{
+  struct TWalk {
+    TNodeDestructionNotificationList &List;
+    explicit TWalk(TNodeDestructionNotificationList &L) : List(L) { ++List.FWalking; }
+    ~TWalk()
+    {
+      if (--List.FWalking == 0 && List.FBlanked) {
+        std::erase_if(List.FItems, [](const auto &I) { return !I; });
+        List.FBlanked = false;
+      }
+    }
+  } Walk(*this);
+  const size_t Count = FItems.size();
+  for (size_t I = 0; I < Count; ++I) {
+    const TNodeDestructionNotification Item = FItems[I];
+    if (Item)
+      Item(Node);
+  }
+}
+
+TNodeDestructionNotificationList *AnyNodeDestructionNotifications()
+{
+  return GAnyNodeDestructionNotifications.get();
+}
+
+void CreateAnyNodeDestructionNotifications()
+{
+  if (!GAnyNodeDestructionNotifications)
+    GAnyNodeDestructionNotifications = std::make_unique<TNodeDestructionNotificationList>();
+}
+
+void FreeAnyNodeDestructionNotifications()
+{
+  GAnyNodeDestructionNotifications.reset();
+}
+
+// TX3DNodeList -----------------------------------------------------------------------------------
+
+TX3DNodeList::~TX3DNodeList()
+{
+  if (FAutoRemove)
+    for (TX3DNode *N : FItems)
+      Unwatch(N);
+}
+
+void TX3DNodeList::Watch(TX3DNode *Node)
+{
+  if (FAutoRemove && Node)
+    Node->AddDestructionNotification(
+        TNodeDestructionNotification::Method<&TX3DNodeList::NodeDestroyed>(this));
+}
+
+void TX3DNodeList::Unwatch(TX3DNode *Node)
+{
+  if (FAutoRemove && Node)
+    Node->RemoveDestructionNotification(
+        TNodeDestructionNotification::Method<&TX3DNodeList::NodeDestroyed>(this));
+}
+
+void TX3DNodeList::NodeDestroyed(TX3DNode &Node)
+{
+  std::erase(FItems, &Node);
+}
+
+void TX3DNodeList::SetItem(Integer Index, TX3DNode *Node)
+{
+  if (Index < 0 || Index >= Count())
+    RaiseIndex(Index);
+  TX3DNode *&Slot = FItems[size_t(Index)];
+  if (Slot == Node)
+    return;
+  Watch(Node);
+  Unwatch(Slot);
+  Slot = Node;
+}
+
+void TX3DNodeList::Add(TX3DNode *Node)
+{
+  Insert(Count(), Node);
+}
+
+void TX3DNodeList::Insert(Integer Index, TX3DNode *Node)
+{
+  if (Index < 0 || Index > Count())
+    RaiseIndex(Index);
+  Watch(Node);
+  FItems.insert(FItems.begin() + Index, Node);
+}
+
+void TX3DNodeList::Delete(Integer Index)
+{
+  Extract(Index);
+}
+
+Integer TX3DNodeList::Remove(TX3DNode *Node)
+{
+  const Integer I = IndexOf(Node);
+  if (I >= 0)
+    Delete(I);
+  return I;
+}
+
+TX3DNode *TX3DNodeList::Extract(Integer Index)
+{
+  if (Index < 0 || Index >= Count())
+    RaiseIndex(Index);
+  TX3DNode *Node = FItems[size_t(Index)];
+  FItems.erase(FItems.begin() + Index);
+  Unwatch(Node);
+  return Node;
+}
+
+void TX3DNodeList::Clear()
+{
+  std::vector<TX3DNode *> Old;
+  Old.swap(FItems);
+  for (TX3DNode *N : Old)
+    Unwatch(N);
+}
+
+void TX3DNodeList::SetCount(Integer NewCount)
+{
+  if (NewCount < 0)
+    RaiseIndex(NewCount);
+  while (Count() > NewCount)
+    Extract(Count() - 1);
+  FItems.resize(size_t(NewCount), nullptr);
+}
+
+Integer TX3DNodeList::IndexOf(const TX3DNode *Node) const
+{
+  const auto It = std::find(FItems.begin(), FItems.end(), Node);
+  return It == FItems.end() ? -1 : Integer(It - FItems.begin());
+}
+
+Integer TX3DNodeList::IndexOfName(const std::string &Name) const
+{
+  if (Name.empty())
+    return -1;
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I] && FItems[I]->X3DName() == Name)
+      return Integer(I);
+  return -1;
+}
+
+TX3DNode *TX3DNodeList::FindName(const std::string &Name) const
+{
+  const Integer I = IndexOfName(Name);
+  return I < 0 ? nullptr : FItems[size_t(I)];
+}
+
+void TX3DNodeList::AddIfNotExists(TX3DNode *Node)
+{
+  if (!Contains(Node))
+    Add(Node);
+}
+
+void TX3DNodeList::Assign(const TX3DNodeList &Source)
+{
+  if (&Source == this)
+    return;
+  AssignArray(Source.FItems);
+}
+
+void TX3DNodeList::AssignArray(std::span<TX3DNode *const> Nodes)
+{
+  const std::vector<TX3DNode *> Copy(Nodes.begin(), Nodes.end());
+  Clear();
+  for (TX3DNode *N : Copy)
+    Add(N);
+}
+
+void TX3DNodeList::SetAutoRemove(bool Value)
+{
+  if (Value == FAutoRemove)
+    return;
+  if (!FItems.empty())
+    throw Exception("Cannot change TX3DNodeList.AutoRemove when list is not empty");
+  FAutoRemove = Value;
+}
+
+Integer TX3DNodeClassesList::IndexOfAnyAncestor(const TX3DNode *Node) const
+{
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I]->IsInstance(Node))
+      return Integer(I);
+  return -1;
+}
+
+// Deep copy ------------------------------------------------------------------------------------
+
+TX3DNode *TX3DNodeDeepCopyState::DeepCopy(TX3DNode *Source)
+{
+  if (!Source)
+    return nullptr;
+  const auto It = CopiedNodes.find(Source);
+  if (It != CopiedNodes.end())
+    return It->second;
+  return Source->DeepCopyWithState(*this);
+}
+
+// TX3DNode ---------------------------------------------------------------------------------------
+
+TX3DNodeClass TX3DNode::StaticClass()
+{
+  static constexpr TX3DNodeClassData Data{"", nullptr, nullptr, true};
+  static const TClassInfo Info{"TX3DNode", nullptr, nullptr, &InheritsFromClass<TX3DNode>, &Data};
+  return &Info;
+}
+
+TX3DNode::TX3DNode(TCreateKey, const std::string &X3DName, const std::string &BaseUrl)
+    : FX3DName(X3DName), FBaseUrl(BaseUrl)
+{
+}
+
+void TX3DNode::FinishCreation()
+{
+  try {
+    CreateFieldsAndEvents();
+    AfterCreate();
+  } catch (...) {
+    DestroyNow();
+    throw;
+  }
+}
+
+void TX3DNode::DestroyNow()
+{
+  FDestroying = true;
+  // A destruction cannot be undone halfway and C++ destructors cannot pass an
+  // exception on: a notification that raises is reported, and the destruction goes on.
+  try {
+    if (TNodeDestructionNotificationList *Any = AnyNodeDestructionNotifications())
+      Any->ExecuteAll(*this);
+  } catch (const std::exception &E) {
+    WriteWarning("X3D",
+                 "Exception in a node destruction notification of " + DescriptiveName() + ": " + E.what());
+  }
+  if (FDestructionNotifications) {
+    FDestructionNotificationsRunning = true;
+    try {
+      FDestructionNotifications->ExecuteAll(*this);
+    } catch (const std::exception &E) {
+      WriteWarning("X3D",
+                   "Exception in a node destruction notification of " + DescriptiveName() + ": " + E.what());
+    }
+    FDestructionNotificationsRunning = false;
+    FDestructionNotifications.reset();
+  }
+  delete this;
+}
+
+TX3DNode::~TX3DNode()
+{
+  if (!FDestroying) {
+    // Deleted without the lifetime operations: tell the notifications what can be told.
+    FDestroying = true;
+    if (TNodeDestructionNotificationList *Any = AnyNodeDestructionNotifications())
+      try {
+        Any->ExecuteAll(*this);
+      } catch (...) {
+      }
+    if (FDestructionNotifications)
+      try {
+        FDestructionNotificationsRunning = true;
+        FDestructionNotifications->ExecuteAll(*this);
+      } catch (...) {
+      }
+    FDestructionNotifications.reset();
+  }
+  try {
+    if (FVRML1Children)
+      VRML1ChildrenClear();
+  } catch (const std::exception &E) {
+    WriteWarning("X3D", std::string("Exception when freeing VRML 1.0 children: ") + E.what());
+  }
+  FPrototypes.reset();
+  FRoutes.reset();
+  FImports.reset();
+  FExports.reset();
+  FFieldsSFNode.reset();
+  FFieldsMFNode.reset();
+  FFunctionalities.clear();
+  ForgetFunctionalities();
+  // The lists are emptied before their items are freed: freeing a node field
+  // releases its nodes, which may free them in turn, and what runs then must not
+  // find freed fields or events here.
+  std::vector<TX3DEvent *> Events;
+  for (Integer I = 0; I < FEvents.Count(); ++I)
+    Events.push_back(FEvents.Items(I));
+  FEvents.Clear();
+  for (TX3DEvent *E : Events)
+    if (!E->InterfaceDeclaration())
+      delete E;
+  std::vector<TX3DField *> Fields;
+  for (Integer I = 0; I < FFields.Count(); ++I)
+    Fields.push_back(FFields.Items(I));
+  FFields.Clear();
+  for (TX3DField *F : Fields)
+    if (!F->InterfaceDeclaration())
+      delete F;
+}
+
+void TX3DNode::ForgetFunctionalities()
+{
+  FTransformFunctionality = nullptr;
+  FTimeFunctionality = nullptr;
+  FGenTexFunctionality = nullptr;
+  FBoundedFunctionality = nullptr;
+}
+
+// Names ----------------------------------------------------------------------------------------
+
+std::string TX3DNode::DescriptiveName() const
+{
+  const std::string Type = X3DType();
+  const std::string Class = ClassName();
+  std::string Result;
+  if (SameTexts(Class, "T" + Type + "Node", true))
+    Result = Type;
+  else if (Type.empty())
+    Result = Class;
+  else
+    Result = Type + ":" + Class;
+  if (!FX3DName.empty())
+    Result += "(" + FX3DName + ")";
+  return Result;
+}
+
+std::string TX3DNode::ResolveRelativeUrl(const std::string &Url) const
+{
+  if (Url.starts_with("//"))
+    return CombineUri(FBaseUrl, Url.substr(2));
+  return CombineUri(FBaseUrl, Url);
+}
+
+void TX3DNode::WarningOnce(bool &Done, const std::string &Message) const
+{
+  if (Done)
+    return;
+  WriteWarning(DescriptiveName(), Message);
+  Done = true;
+}
+
+std::string TX3DNode::ContainerFieldForParent(const TX3DVersion &, TX3DNode *) const
+{
+  return FDefaultContainerField;
+}
+
+void TX3DNode::ListUsedExtensions(TZelmarStringList &) const {}
+
+void TX3DNode::RaiseAbstract(const char *Operation) const
+{
+  throw EInternalError(ClassName() + "." + Operation + " is abstract");
+}
+
+void TX3DNode::ListExtensionField(TZelmarStringList &List, const TX3DField &Field) const
+{
+  if (!Field.EqualsDefaultValue())
+    List.Add(X3DType() + "." + Field.Name());
+}
+
+// Statements -------------------------------------------------------------------------------------
+
+namespace {
+
+TX3DFileItem *StatementAt(const std::unique_ptr<TX3DFileItemList> &List, const char *ListName, Integer Index)
+{
+  if (!List)
+    throw ERangeError(FormatWithDot("%s list is empty, but tried to access index %d", {ListName, Index}));
+  if (Index < 0 || Index >= List->Count())
+    RaiseIndex(Index);
+  return List->Items(Index);
+}
+
+void AddStatement(std::unique_ptr<TX3DFileItemList> &List, TX3DFileItem *Item)
+{
+  std::unique_ptr<TX3DFileItem> Owned(Item);
+  if (!List)
+    List = std::make_unique<TX3DFileItemList>(true);
+  List->Add(Owned.release());
+}
+
+} // namespace
+
+Integer TX3DNode::PrototypesCount() const
+{
+  return FPrototypes ? FPrototypes->Count() : 0;
+}
+
+TX3DFileItem *TX3DNode::Prototypes(Integer Index) const
+{
+  return StatementAt(FPrototypes, "Prototypes", Index);
+}
+
+void TX3DNode::AddPrototype(TX3DFileItem *Proto)
+{
+  AddStatement(FPrototypes, Proto);
+}
+
+Integer TX3DNode::RoutesCount() const
+{
+  return FRoutes ? FRoutes->Count() : 0;
+}
+
+TX3DFileItem *TX3DNode::Routes(Integer Index) const
+{
+  return StatementAt(FRoutes, "Routes", Index);
+}
+
+void TX3DNode::AddRoute(TX3DFileItem *Route)
+{
+  AddStatement(FRoutes, Route);
+}
+
+Integer TX3DNode::ImportsCount() const
+{
+  return FImports ? FImports->Count() : 0;
+}
+
+TX3DImport *TX3DNode::Imports(Integer Index) const
+{
+  return static_cast<TX3DImport *>(StatementAt(FImports, "Imports", Index));
+}
+
+void TX3DNode::AddImport(TX3DImport *Import)
+{
+  AddStatement(FImports, Import);
+}
+
+Integer TX3DNode::ExportsCount() const
+{
+  return FExports ? FExports->Count() : 0;
+}
+
+TX3DExport *TX3DNode::Exports(Integer Index) const
+{
+  return static_cast<TX3DExport *>(StatementAt(FExports, "Exports", Index));
+}
+
+void TX3DNode::AddExport(TX3DExport *Export)
+{
+  AddStatement(FExports, Export);
+}
+
+// Lifetime -------------------------------------------------------------------------------------
+
+bool TX3DNode::IsUnused() const
+{
+  return VRML1ParentsCount() == 0 && FParentFields.Count() == 0 && FKeepAliveCount == 0 && !FWaitsForRelease;
+}
+
+void TX3DNode::FreeIfUnused()
+{
+  if (!FDestroying && IsUnused())
+    DestroyNow();
+}
+
+void TX3DNode::FreeDetachingFromParents()
+{
+  if (FDestroying)
+    return;
+  for (Integer I = 0; I < VRML1ParentsCount(); ++I) {
+    TX3DNode *Parent = FVRML1Parents->Items(I);
+    if (Parent->FVRML1Children)
+      Parent->FVRML1Children->Remove(this);
+  }
+  for (Integer I = 0; I < FParentFields.Count(); ++I) {
+    TX3DField *F = FParentFields.Items(I);
+    if (TSFNode *SF = dynamic_cast<TSFNode *>(F))
+      SF->DetachNode(this);
+    else if (TMFNode *MF = dynamic_cast<TMFNode *>(F))
+      MF->DetachNode(this);
+    else
+      throw EInternalError("TX3DNode.ParentFields not SF or MF Node class");
+  }
+  FParentFields.Clear();
+  if (FVRML1Parents)
+    FVRML1Parents->Clear();
+  DestroyNow();
+}
+
+void TX3DNode::AddDestructionNotification(const TNodeDestructionNotification &Event)
+{
+  if (FDestructionNotificationsRunning)
+    throw Exception(
+        FormatWithDot("Calling AddDestructionNotification on TX3DNode %s while we iterate over its "
+                      "destruction notifications. This is not allowed, it is too late now to add "
+                      "more destruction notifications.",
+                      {DescriptiveName()}));
+  if (!FDestructionNotifications)
+    FDestructionNotifications = std::make_unique<TNodeDestructionNotificationList>();
+  FDestructionNotifications->Add(Event);
+}
+
+void TX3DNode::RemoveDestructionNotification(const TNodeDestructionNotification &Event)
+{
+  if (FDestructionNotificationsRunning || !FDestructionNotifications)
+    return;
+  FDestructionNotifications->Remove(Event);
+}
+
+TX3DNodeKeepAlive::TX3DNodeKeepAlive(TX3DNode *Node) : FNode(Node && !Node->Destroying() ? Node : nullptr)
+{
+  if (FNode) {
+    FWasUsed = !FNode->IsUnused();
+    FNode->KeepAliveBegin();
+  }
+}
+
+TX3DNodeKeepAlive::~TX3DNodeKeepAlive()
+{
+  if (!FNode)
+    return;
+  FNode->KeepAliveEnd();
+  if (FWasUsed)
+    FNode->FreeIfUnused();
+}
+
+void FreeIfUnusedAndNil(TX3DNode *&Node)
+{
+  TX3DNode *N = Node;
+  Node = nullptr;
+  if (N)
+    N->FreeIfUnused();
+}
+
+void NodeRelease(TX3DNode *&Node)
+{
+  if (!Node)
+    return;
+  if (!Node->WaitsForRelease())
+    WriteWarningUncategorized(FormatWithDot(
+        "NodeRelease called on a node that was not setup with Node.WaitForRelease: %s. This can happen if "
+        "node "
+        "was successfully created, but then exception occurred before you called \"Node.WaitForRelease\". To "
+        "avoid this, always call \"Node.WaitForRelease\" right after creating the node.",
+        {Node->DescriptiveName()}));
+  Node->FWaitsForRelease = false;
+  FreeIfUnusedAndNil(Node);
+}
+
+// Parent fields --------------------------------------------------------------------------------
+
+TX3DNode *TX3DNode::ParentFieldsNode(Integer Index) const
+{
+  TX3DField *F = FParentFields.Items(Index);
+  if (const TSFNode *SF = dynamic_cast<const TSFNode *>(F))
+    return SF->ParentNode();
+  if (const TMFNode *MF = dynamic_cast<const TMFNode *>(F))
+    return MF->ParentNode();
+  return nullptr;
+}
+
+void TX3DNode::RemoveParentFieldKeep(TX3DField *Field)
+{
+  const Integer Count = FParentFields.Count();
+  for (Integer I = 0; I < Count; ++I)
+    if (FParentFields.Items(I) == Field) {
+      FParentFields.RemoveAt(I);
+      return;
+    }
+  throw EInternalError(
+      FormatWithDot("RemoveParentField cannot find indicated parent, node %s, parent field %s",
+                    {DescriptiveName(), Field ? Field->DescriptiveName() : std::string("nil")}));
+}
+
+void TX3DNode::RemoveParentField(TX3DField *Field)
+{
+  RemoveParentFieldKeep(Field);
+  FreeIfUnused();
+}
+
+// VRML 1.0 children ------------------------------------------------------------------------------
+
+TX3DNode *TX3DNode::VRML1Children(Integer Index) const
+{
+  if (Index < 0 || Index >= VRML1ChildrenCount())
+    RaiseIndex(Index);
+  return FVRML1Children->Items(Index);
+}
+
+TX3DNode *TX3DNode::VRML1Parents(Integer Index) const
+{
+  if (Index < 0 || Index >= VRML1ParentsCount())
+    RaiseIndex(Index);
+  return FVRML1Parents->Items(Index);
+}
+
+void TX3DNode::CheckVRML1ChildAllowed(const TX3DNode *Child, bool Quoted) const
+{
+  if (FVRML1ChildrenAllowed)
+    return;
+  const std::string Type = Quoted ? "\"" + X3DType() + "\"" : X3DType();
+  Check(false, "Node " + Type + " is not allowed to have child node of type " + Child->X3DType());
+}
+
+void TX3DNode::VRML1ChildAdd(TX3DNode *Child)
+{
+  VRML1ChildInsert(VRML1ChildrenCount(), Child);
+}
+
+void TX3DNode::VRML1ChildInsert(Integer Index, TX3DNode *Child)
+{
+  if (!Child)
+    throw EInternalError("VRML1ChildInsert: nil child");
+  CheckVRML1ChildAllowed(Child, true);
+  if (Index < 0 || Index > VRML1ChildrenCount())
+    RaiseIndex(Index);
+  if (!Child->FVRML1Parents)
+    Child->FVRML1Parents = std::make_unique<TX3DNodeList>();
+  if (!FVRML1Children)
+    FVRML1Children = std::make_unique<TX3DNodeList>();
+  Child->FVRML1Parents->Add(this);
+  FVRML1Children->Insert(Index, Child);
+}
+
+void TX3DNode::SetVRML1Children(Integer Index, TX3DNode *Value)
+{
+  TX3DNode *Old = VRML1Children(Index);
+  if (Old == Value)
+    return;
+  if (!Value)
+    throw EInternalError("SetVRML1Children: nil child");
+  CheckVRML1ChildAllowed(Value, false);
+  // The new child is held before the old one goes: a node reachable only through
+  // the old child survives the swap.
+  TX3DNodeKeepAlive KeepSelf(this);
+  FVRML1Children->SetItem(Index, Value);
+  if (!Value->FVRML1Parents)
+    Value->FVRML1Parents = std::make_unique<TX3DNodeList>();
+  Value->FVRML1Parents->Add(this);
+  Old->FVRML1Parents->Remove(this);
+  Old->FreeIfUnused();
+}
+
+TX3DNode *TX3DNode::VRML1ChildExtract(Integer Index)
+{
+  TX3DNode *Child = VRML1Children(Index);
+  FVRML1Children->Delete(Index);
+  Child->FVRML1Parents->Remove(this);
+  return Child;
+}
+
+void TX3DNode::VRML1ChildRemove(Integer Index)
+{
+  TX3DNodeKeepAlive KeepSelf(this);
+  VRML1ChildExtract(Index)->FreeIfUnused();
+}
+
+void TX3DNode::VRML1ChildrenClear()
+{
+  TX3DNodeKeepAlive KeepSelf(this);
+  while (VRML1ChildrenCount() > 0)
+    VRML1ChildRemove(0);
+}
+
+// Fields and events ----------------------------------------------------------------------------
+
+void TX3DNode::AddField(TX3DField *Field)
+{
+  FFields.Add(Field);
+  if (dynamic_cast<TSFNode *>(Field)) {
+    if (!FFieldsSFNode)
+      FFieldsSFNode = std::make_unique<TX3DFieldList>(false);
+    FFieldsSFNode->Add(Field);
+  } else if (dynamic_cast<TMFNode *>(Field)) {
+    if (!FFieldsMFNode)
+      FFieldsMFNode = std::make_unique<TX3DFieldList>(false);
+    FFieldsMFNode->Add(Field);
+  }
+}
+
+void TX3DNode::AddEvent(TX3DEvent *Event)
+{
+  FEvents.Add(Event);
+}
+
+TSFNode *TX3DNode::FieldsSFNode(Integer Index) const
+{
+  if (Index < 0 || Index >= FieldsSFNodeCount())
+    RaiseIndex(Index);
+  return static_cast<TSFNode *>(FFieldsSFNode->Items(Index));
+}
+
+TMFNode *TX3DNode::FieldsMFNode(Integer Index) const
+{
+  if (Index < 0 || Index >= FieldsMFNodeCount())
+    RaiseIndex(Index);
+  return static_cast<TMFNode *>(FFieldsMFNode->Items(Index));
+}
+
+TX3DField *TX3DNode::FieldByName(std::string_view Name, bool RaiseOnError) const
+{
+  const Integer I = FFields.IndexOfName(Name);
+  if (I >= 0)
+    return FFields.Items(I);
+  if (RaiseOnError)
+    throw EX3DNotFound(FormatWithDot("Cannot find field \"%s\" on node \"%s\"", {Name, DescriptiveName()}));
+  return nullptr;
+}
+
+TX3DEvent *TX3DNode::EventByName(const std::string &Name, bool RaiseOnError) const
+{
+  TX3DEvent *Event = nullptr;
+  if (FFields.IndexOfExposedEvent(Name, Event) >= 0)
+    return Event;
+  const Integer I = FEvents.IndexOfName(Name);
+  if (I >= 0)
+    return FEvents.Items(I);
+  if (RaiseOnError)
+    throw EX3DNotFound(FormatWithDot("Cannot find event \"%s\" on node \"%s\"", {Name, DescriptiveName()}));
+  return nullptr;
+}
+
+TX3DFieldOrEvent *TX3DNode::FieldOrEventByName(const std::string &Name, bool RaiseOnError) const
+{
+  if (TX3DField *F = FieldByName(Name, false))
+    return F;
+  if (TX3DEvent *E = EventByName(Name, false))
+    return E;
+  if (RaiseOnError)
+    throw EX3DNotFound(
+        FormatWithDot("Cannot find field or event \"%s\" on node \"%s\"", {Name, DescriptiveName()}));
+  return nullptr;
+}
+
+TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
+{
+  for (Integer I = 0; I < FFields.Count(); ++I)
+    if (FFields.Items(I)->EventIn() == Event && Event)
+      return FFields.Items(I);
+  return nullptr;
+}
+
+TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
+{
+  for (Integer I = 0; I < FFields.Count(); ++I)
+    if (FFields.Items(I)->EventOut() == Event && Event)
+      return FFields.Items(I);
+  return nullptr;
+}
+
+// Functionalities ------------------------------------------------------------------------------
+
+void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
+{
+  FFunctionalities.push_back(std::move(F));
+  FTransformFunctionality =
+      static_cast<TTransformFunctionality *>(FindFunctionality(TTransformFunctionality::StaticClass()));
+  FTimeFunctionality = static_cast<TTimeDependentFunctionality *>(
+      FindFunctionality(TTimeDependentFunctionality::StaticClass()));
+  FGenTexFunctionality = static_cast<TGeneratedTextureFunctionality *>(
+      FindFunctionality(TGeneratedTextureFunctionality::StaticClass()));
+  FBoundedFunctionality =
+      static_cast<TBoundedNodeFunctionality *>(FindFunctionality(TBoundedNodeFunctionality::StaticClass()));
+}
+
+TNodeFunctionality *TX3DNode::FindFunctionality(TNodeFunctionalityClass C) const
+{
+  for (const auto &F : FFunctionalities)
+    if (C && C->IsInstance(F.get()))
+      return F.get();
+  return nullptr;
+}
+
+// Scene ----------------------------------------------------------------------------------------
+
+void TX3DNode::UnsetSceneInSubtree()
+{
+  std::unordered_set<TX3DNode *> Visited;
+  std::vector<TX3DNode *> Pending{this};
+  while (!Pending.empty()) {
+    TX3DNode *N = Pending.back();
+    Pending.pop_back();
+    if (!Visited.insert(N).second)
+      continue;
+    N->FScene = nullptr;
+    for (Integer I = 0; I < N->VRML1ChildrenCount(); ++I)
+      Pending.push_back(N->FVRML1Children->Items(I));
+    for (Integer I = 0; I < N->FieldsSFNodeCount(); ++I) {
+      const TSFNode *F = N->FieldsSFNode(I);
+      if (F->Value() && !F->WeakLink())
+        Pending.push_back(F->Value());
+    }
+    for (Integer I = 0; I < N->FieldsMFNodeCount(); ++I)
+      for (TX3DNode *Child : N->FieldsMFNode(I)->ItemsList())
+        if (Child)
+          Pending.push_back(Child);
+  }
+}
+
+void TX3DNode::MoveShapeAssociationsOnChange(TSFNode &Sender, TX3DNode *NewNode)
+{
+  if (FScene)
+    FScene->MoveShapeAssociations(Sender.Value(), NewNode, FInternalSceneShape);
+}
+
+// Deep copy --------------------------------------------------------------------------------------
+
+TX3DNode *TX3DNode::DeepCopy()
+{
+  TX3DNodeDeepCopyState CopyState;
+  return CopyState.DeepCopy(this);
+}
+
+TX3DNode *TX3DNode::CreateEmptyCopy() const
+{
+  return CreateX3DNode(ClassType(), FX3DName, FBaseUrl);
+}
+
+TX3DNode *TX3DNode::DeepCopyWithState(TX3DNodeDeepCopyState &CopyState)
+{
+  TX3DNode *Result = CreateEmptyCopy();
+  CopyState.CopiedNodes[this] = Result;
+  try {
+    for (Integer I = 0; I < VRML1ChildrenCount(); ++I)
+      Result->VRML1ChildAdd(CopyState.DeepCopy(FVRML1Children->Items(I)));
+    if (Result->FieldsCount() != FieldsCount() || Result->EventsCount() != EventsCount())
+      throw EInternalError("DeepCopy: the copy of " + DescriptiveName() + " has other fields or events");
+    for (Integer I = 0; I < FieldsCount(); ++I) {
+      TX3DField *Source = Fields(I);
+      if (Source->InterfaceDeclaration())
+        continue;
+      TX3DField *Dest = Result->Fields(I);
+      Dest->AssignDeepCopy(Source, &CopyState);
+      if (Dest->Exposed() && Source->Exposed()) {
+        Dest->EventIn()->AssignDeepCopy(Source->EventIn(), &CopyState);
+        Dest->EventOut()->AssignDeepCopy(Source->EventOut(), &CopyState);
+      }
+    }
+    for (Integer I = 0; I < EventsCount(); ++I)
+      if (!Events(I)->InterfaceDeclaration())
+        Result->Events(I)->AssignDeepCopy(Events(I), &CopyState);
+    Result->FDefaultContainerField = FDefaultContainerField;
+    Result->FHasInterfaceDeclarations = FHasInterfaceDeclarations;
+    for (Integer I = 0; I < ImportsCount(); ++I)
+      Result->AddImport(Imports(I)->DeepCopy(CopyState).release());
+    for (Integer I = 0; I < ExportsCount(); ++I)
+      Result->AddExport(Exports(I)->DeepCopy(CopyState));
+  } catch (...) {
+    CopyState.CopiedNodes.erase(this);
+    Result->FreeDetachingFromParents();
+    throw;
+  }
+  return Result;
+}
+
+// KeyRange ---------------------------------------------------------------------------------------
+
+Integer KeyRange(const TSingleList &Keys, Single Fraction, Single &T)
+{
+  const Integer Count = Integer(Keys.Count());
+  if (Count == 0)
+    throw EInternalError("KeyRange: no keys");
+  if (Fraction <= Keys[0])
+    return 0;
+  if (Fraction >= Keys[Count - 1])
+    return Count;
+  Integer A = 0;
+  Integer B = Count - 1;
+  while (B - A > 1) {
+    const Integer M = (A + B) / 2;
+    if (Keys[M] > Fraction)
+      B = M;
+    else
+      A = M;
+  }
+  T = Keys[A] < Keys[B] ? (Fraction - Keys[A]) / (Keys[B] - Keys[A]) : 0;
+  return B;
+}
+
+} // namespace zelmar

@@ -1,0 +1,658 @@
+#pragma once
+// TX3DNode: the base of every X3D and VRML node. A node owns its fields and
+// events, knows the node fields (TSFNode, TMFNode) and VRML 1.0 parents that hold
+// it, may carry VRML 1.0 children and pluggable behaviour objects
+// (TNodeFunctionality), and is told by the scene (TX3DEventsEngine) that uses it.
+//
+// Node classes are named at run time by TX3DNodeClass, the engine's class
+// reference; its class data (TX3DNodeClassData) holds the X3D type name, the
+// creator (the "virtual constructor" (X3DName, BaseUrl)) and the version test. A
+// node class is declared with two macros, one in its header and one in its .cpp:
+//
+//   class TWorldInfoNode : public TAbstractInfoNode {
+//     ZELMAR_X3D_NODE_CLASS(TWorldInfoNode, TAbstractInfoNode)
+//   public:
+//     TMFString *FdInfo = nullptr;
+//   protected:
+//     void CreateFieldsAndEvents() override; // in the .cpp
+//   };
+//   ZELMAR_X3D_NODE_CLASS_INFO(TWorldInfoNode, TAbstractInfoNode, "WorldInfo")
+//
+//   TWorldInfoNode *Info = TWorldInfoNode::Create("MyInfo");
+//
+// Creation runs the C++ constructor, then CreateFieldsAndEvents (each class calls
+// the inherited one first and adds its fields), then AfterCreate (the constructor's
+// work that needs every field). Node classes have no constructors of their own.
+//
+// Lifetime: a node is not reference-counted. It is held by the node fields and
+// VRML 1.0 parents that contain it, and frees itself when the last one lets go
+// (RemoveParentField, VRML1ChildRemove ...), unless a keep-alive bracket
+// (KeepAliveBegin/End) or a pending NodeRelease (WaitForRelease) marks it as held
+// by code. A node that was never placed anywhere belongs to its creator, who ends
+// it with FreeIfUnused (or FreeIfUnusedAndNil, NodeRelease). Node destructors are
+// protected: the destruction notifications must see the whole object.
+//
+// Main thread only.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/delegate.h"
+#include "engine/x3d/fields/x3d_events.h"
+#include "engine/x3d/fields/x3d_fields.h"
+
+namespace zelmar {
+
+class TX3DNode;
+class TSFNode;
+class TMFNode;
+class TSingleList;
+class TZelmarStringList;
+class TX3DReaderNames;
+class TX3DImport;
+class TX3DExport;
+
+/* The access types of fields and events declared by a file (interface declarations). */
+enum TX3DAccessType { atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput };
+using TX3DAccessTypes = TEnumSet<TX3DAccessType>;
+
+/* An X3D or VRML node class: the engine's class reference, whose class data is a
+   TX3DNodeClassData. */
+using TX3DNodeClass = const TClassInfo *;
+
+/* The constants of one node class. */
+struct TX3DNodeClassData {
+  /* The X3D type name ("Transform"); the abstract X3D name ("X3DNode") for the
+     abstract classes; "" for classes that cannot be registered. */
+  const char *X3DType;
+  /* The virtual constructor (X3DName, BaseUrl); null for an abstract class. */
+  TX3DNode *(*Create)(const std::string &X3DName, const std::string &BaseUrl);
+  /* Whether the class stands for its type name in a file of that version; null:
+     every version. */
+  bool (*IsForVersion)(const TX3DVersion &Version);
+  /* Whether VRML 1.0 children are written when saving. */
+  bool SavesVRML1Children;
+};
+
+/* The class data of a node class; raises EInternalError for a class that is no node class. */
+const TX3DNodeClassData &X3DNodeClassData(TX3DNodeClass Class);
+/* ClassX3DType of a node class. */
+inline std::string X3DNodeClassType(TX3DNodeClass Class)
+{
+  return X3DNodeClassData(Class).X3DType;
+}
+/* IsForVersion of a node class. */
+bool X3DNodeClassIsForVersion(TX3DNodeClass Class, const TX3DVersion &Version);
+/* A new node of Class (the virtual constructor); raises EInternalError for an
+   abstract class. The caller owns the node until it places it somewhere. */
+TX3DNode *CreateX3DNode(TX3DNodeClass Class, const std::string &X3DName = "",
+                        const std::string &BaseUrl = "");
+
+/* Called for a child node of Node during an enumeration; a non-null result ends it. */
+using TEnumerateChildrenFunction = TDelegate<void *(TX3DNode *Node, TX3DNode *Child)>;
+
+/* The version tests of the classes that share a type name across file versions. */
+bool X3DVersionIsVRML1(const TX3DVersion &Version);  // major <= 1
+bool X3DVersionAtLeast2(const TX3DVersion &Version); // major >= 2
+bool X3DVersionAtLeast3(const TX3DVersion &Version); // major >= 3
+
+// Functionalities -------------------------------------------------------------------------
+
+/* A behaviour object attached to a node, owned by it (AddFunctionality). */
+class TNodeFunctionality : public TObject {
+  ZELMAR_CLASS_NAME(TNodeFunctionality)
+public:
+  explicit TNodeFunctionality(TX3DNode *Parent) : FParent(Parent) {}
+  TNodeFunctionality(const TNodeFunctionality &) = delete;
+  TNodeFunctionality &operator=(const TNodeFunctionality &) = delete;
+  static const TClassInfo *StaticClass();
+  /* The node it belongs to. */
+  TX3DNode *Parent() const { return FParent; }
+
+private:
+  TX3DNode *FParent;
+};
+
+/* A functionality class (the engine's class reference). */
+using TNodeFunctionalityClass = const TClassInfo *;
+
+/* Inside a functionality class derived from Parent: its class name and StaticClass(). */
+#define ZELMAR_NODE_FUNCTIONALITY_CLASS(Class, Parent)                                                       \
+  ZELMAR_CLASS_NAME(Class)                                                                                   \
+public:                                                                                                      \
+  using Parent::Parent;                                                                                      \
+  static const TClassInfo *StaticClass()                                                                     \
+  {                                                                                                          \
+    static const TClassInfo Info{#Class, Parent::StaticClass(), nullptr, &InheritsFromClass<Class>};         \
+    return &Info;                                                                                            \
+  }                                                                                                          \
+                                                                                                             \
+private:
+
+/* The families whose first member a node keeps at hand; their behaviour is
+   defined with the node classes that use them. */
+class TTransformFunctionality : public TNodeFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TTransformFunctionality, TNodeFunctionality)
+};
+class TTimeDependentFunctionality : public TNodeFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TTimeDependentFunctionality, TNodeFunctionality)
+};
+class TGeneratedTextureFunctionality : public TNodeFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TGeneratedTextureFunctionality, TNodeFunctionality)
+};
+class TBoundedNodeFunctionality : public TNodeFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TBoundedNodeFunctionality, TNodeFunctionality)
+};
+/* Carried by the nodes that load content from URLs (what a LoadSensor may watch). */
+class TUrlFunctionality : public TNodeFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TUrlFunctionality, TNodeFunctionality)
+};
+/* Carried by the fog nodes. */
+class TFogFunctionality : public TNodeFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TFogFunctionality, TNodeFunctionality)
+};
+
+// Destruction notifications ------------------------------------------------------------------
+
+/* Told that Node is being destroyed (the whole node is still intact). */
+using TNodeDestructionNotification = TDelegate<void(TX3DNode &Node)>;
+
+class TNodeDestructionNotificationList {
+public:
+  void Add(const TNodeDestructionNotification &Item) { FItems.push_back(Item); }
+  /* Removes the first registration of Item; one not registered is ignored. During
+     ExecuteAll the entry is only blanked (and skipped), and leaves when the walk ends. */
+  void Remove(const TNodeDestructionNotification &Item);
+  Integer Count() const;
+  /* Calls each item in list order with Node. The count is read once: items added
+     meanwhile wait for the next walk; items removed meanwhile are not called. */
+  void ExecuteAll(TX3DNode &Node);
+
+private:
+  std::vector<TNodeDestructionNotification> FItems;
+  Integer FWalking = 0;
+  bool FBlanked = false;
+};
+
+/* Told about every node destroyed; exists between the start-up and the shutdown of
+   the X3D library (null otherwise). */
+TNodeDestructionNotificationList *AnyNodeDestructionNotifications();
+
+// Node lists -------------------------------------------------------------------------------
+
+/* Nodes, not owned, with lookup by name. With AutoRemove, a node destroyed while in
+   the list leaves it (every occurrence). */
+class TX3DNodeList : public TObject {
+  ZELMAR_CLASS_NAME(TX3DNodeList)
+public:
+  TX3DNodeList() = default;
+  ~TX3DNodeList() override;
+  TX3DNodeList(const TX3DNodeList &) = delete;
+  TX3DNodeList &operator=(const TX3DNodeList &) = delete;
+
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TX3DNode *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  TX3DNode *operator[](Integer Index) const { return Items(Index); }
+  void SetItem(Integer Index, TX3DNode *Node);
+  void Add(TX3DNode *Node);
+  void Insert(Integer Index, TX3DNode *Node);
+  void Delete(Integer Index);
+  /* Removes the first occurrence; answers its former index or -1. */
+  Integer Remove(TX3DNode *Node);
+  TX3DNode *Extract(Integer Index);
+  void Clear();
+  /* Grows with null entries or truncates. */
+  void SetCount(Integer NewCount);
+  Integer IndexOf(const TX3DNode *Node) const;
+  bool Contains(const TX3DNode *Node) const { return IndexOf(Node) != -1; }
+  /* The first node whose X3DName equals Name (case-sensitive); null for an empty Name. */
+  TX3DNode *FindName(const std::string &Name) const;
+  Integer IndexOfName(const std::string &Name) const;
+  void AddIfNotExists(TX3DNode *Node);
+  /* The same nodes in the same order. */
+  bool Equals(const TX3DNodeList &Other) const { return FItems == Other.FItems; }
+  void Assign(const TX3DNodeList &Source);
+  void AssignArray(std::span<TX3DNode *const> Nodes);
+  /* Changing it while the list is not empty raises Exception. */
+  bool AutoRemove() const { return FAutoRemove; }
+  void SetAutoRemove(bool Value);
+  const std::vector<TX3DNode *> &Vector() const { return FItems; }
+  auto begin() const { return FItems.begin(); }
+  auto end() const { return FItems.end(); }
+
+private:
+  void Watch(TX3DNode *Node);
+  void Unwatch(TX3DNode *Node);
+  void NodeDestroyed(TX3DNode &Node);
+
+  std::vector<TX3DNode *> FItems;
+  bool FAutoRemove = false;
+};
+
+/* The allowed classes of a node field. */
+class TX3DNodeClassesList {
+public:
+  void Add(TX3DNodeClass C) { FItems.push_back(C); }
+  void AssignArray(std::span<const TX3DNodeClass> Classes) { FItems.assign(Classes.begin(), Classes.end()); }
+  void AssignList(const TX3DNodeClassesList &Source) { FItems = Source.FItems; }
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TX3DNodeClass Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  /* The index of the first class of which Node is an instance (descendants
+     included), -1 when none. */
+  Integer IndexOfAnyAncestor(const TX3DNode *Node) const;
+
+private:
+  std::vector<TX3DNodeClass> FItems;
+};
+
+// Deep copy ----------------------------------------------------------------------------------
+
+/* The state of one deep copy: each source node (and EXPORT statement) with its copy. */
+class TX3DNodeDeepCopyState : public TObject {
+  ZELMAR_CLASS_NAME(TX3DNodeDeepCopyState)
+public:
+  TX3DNodeDeepCopyState() = default;
+  TX3DNodeDeepCopyState(const TX3DNodeDeepCopyState &) = delete;
+  TX3DNodeDeepCopyState &operator=(const TX3DNodeDeepCopyState &) = delete;
+
+  /* The copy already made of Source, else Source's DeepCopyWithState. Null stays null. */
+  TX3DNode *DeepCopy(TX3DNode *Source);
+  std::unordered_map<const TX3DNode *, TX3DNode *> CopiedNodes;
+  std::unordered_map<const TX3DFileItem *, TX3DFileItem *> CopiedExports;
+};
+
+// The node ------------------------------------------------------------------------------------
+
+class TX3DNode : public TX3DFileItem {
+  ZELMAR_CLASS_NAME(TX3DNode)
+
+protected:
+  /* The token that only the node creators make: node classes have no public constructors. */
+  class TCreateKey {
+    friend class TX3DNode;
+    TCreateKey() = default;
+  };
+
+public:
+  TX3DNode(TCreateKey, const std::string &X3DName, const std::string &BaseUrl);
+  TX3DNode(const TX3DNode &) = delete;
+  TX3DNode &operator=(const TX3DNode &) = delete;
+
+  static TX3DNodeClass StaticClass();
+  virtual TX3DNodeClass ClassType() const { return StaticClass(); }
+  /* A new node of class T (created, fields made, AfterCreate run); when a step raises,
+     the half-built node is freed and the exception goes on. */
+  template <class T> static T *CreateNode(const std::string &X3DName, const std::string &BaseUrl)
+  {
+    T *Node = new T(TCreateKey(), X3DName, BaseUrl);
+    Node->FinishCreation();
+    return Node;
+  }
+
+  // Names and types --------------------------------------------------------------------
+
+  const std::string &X3DName() const { return FX3DName; }
+  void SetX3DName(const std::string &Value) { FX3DName = Value; }
+  const std::string &BaseUrl() const { return FBaseUrl; }
+  void SetBaseUrl(const std::string &Value) { FBaseUrl = Value; }
+  /* The node's type name; the class's by default (prototype instances and unknown
+     nodes answer their own). */
+  virtual std::string X3DType() const { return X3DNodeClassType(ClassType()); }
+  /* The same as X3DType. */
+  std::string NodeTypeName() const { return X3DType(); }
+  /* X3DType, then ":" and the class name when that is not "T" + type + "Node"
+     (ignoring ASCII case), then "(" + X3DName + ")" for a named node. */
+  std::string DescriptiveName() const override;
+  /* Url (without a leading "//") resolved against BaseUrl. */
+  std::string ResolveRelativeUrl(const std::string &Url) const;
+  /* Writes Message once (Done) as a warning whose category is DescriptiveName. */
+  void WarningOnce(bool &Done, const std::string &Message) const;
+
+  /* The XML containerField under which the node goes into a parent by default. */
+  const std::string &DefaultContainerField() const { return FDefaultContainerField; }
+  void SetDefaultContainerField(const std::string &Value) { FDefaultContainerField = Value; }
+  /* The containerField inside ParentNode in a file of Version; DefaultContainerField here. */
+  virtual std::string ContainerFieldForParent(const TX3DVersion &Version, TX3DNode *ParentNode) const;
+  /* Appends the engine extensions the node uses ("Type.field", or "Type" for an
+     extension node type); nothing here. A class with extension fields calls the
+     inherited one, then ListExtensionField for each of them in creation order. */
+  virtual void ListUsedExtensions(TZelmarStringList &List) const;
+  // Statements ------------------------------------------------------------------------
+
+  /* The PROTO, EXTERNPROTO, ROUTE, IMPORT and EXPORT statements held by the node
+     (owned). The accessors raise ERangeError "... list is empty, but tried to access
+     index %d" while a list was never created. */
+  Integer PrototypesCount() const;
+  TX3DFileItem *Prototypes(Integer Index) const;
+  void AddPrototype(TX3DFileItem *Proto);
+  Integer RoutesCount() const;
+  TX3DFileItem *Routes(Integer Index) const;
+  void AddRoute(TX3DFileItem *Route);
+  Integer ImportsCount() const;
+  TX3DImport *Imports(Integer Index) const;
+  void AddImport(TX3DImport *Import);
+  Integer ExportsCount() const;
+  TX3DExport *Exports(Integer Index) const;
+  void AddExport(TX3DExport *Export);
+  /* The access types for which the node accepts interface declarations (none by default). */
+  TX3DAccessTypes HasInterfaceDeclarations() const { return FHasInterfaceDeclarations; }
+  void SetAllowedInterfaceDeclarations(TX3DAccessTypes Value) { FHasInterfaceDeclarations = Value; }
+
+  // Reading and writing (x3d_classic_reader.cpp, x3d_writer.cpp) -------------------------
+
+  /* Reads the node body in braces from the classic encoding. */
+  virtual void Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader);
+  /* Reads one body item at the current token; false when the token starts nothing
+     the node knows. */
+  virtual bool ParseBodyItem(TX3DLexer &Lexer, TX3DReaderNames &Reader, Integer PositionInParent);
+  /* Called once the node is read, in either encoding. */
+  virtual void AfterParse(TX3DReaderNames &) {}
+  /* NodeSaveToStream with no container field; in the classic encoding a line feed follows. */
+  void SaveToStream(TX3DWriter &Writer) override;
+  /* The node in the writer's encoding (which must be a TX3DWriterNames): in full with
+     DEF the first time, as USE after that. ContainerField is the field the node is
+     written into (XML containerField). */
+  virtual void NodeSaveToStream(TX3DWriter &Writer, const std::string &ContainerField);
+  /* The items to write (a list that does not own them). */
+  virtual std::unique_ptr<TX3DFileItemList> FileItemsToSave();
+  /* The IS clauses to write: pairs of field or event name and IS name. */
+  void GetIsClauses(const TX3DWriter &Writer, TZelmarStringList &Names, TZelmarStringList &IsNames) const;
+
+  // Lifetime ------------------------------------------------------------------------
+
+  /* No VRML 1.0 parent, no parent field, no keep-alive bracket, no pending NodeRelease. */
+  bool IsUnused() const;
+  /* Destroys the node when IsUnused (nothing while it is being destroyed). */
+  void FreeIfUnused();
+  /* Holds the node alive while code moves it between parents. */
+  void KeepAliveBegin() { ++FKeepAliveCount; }
+  /* Ends a bracket; frees nothing (a later removal or FreeIfUnused does). */
+  void KeepAliveEnd() { --FKeepAliveCount; }
+  Integer KeepAliveCount() const { return FKeepAliveCount; }
+  /* The node survives the loss of its last parent until NodeRelease. */
+  void WaitForRelease() { FWaitsForRelease = true; }
+  bool WaitsForRelease() const { return FWaitsForRelease; }
+  /* Destroys the node whatever holds it: it leaves its VRML 1.0 parents' children
+     lists and its parent fields (without notifications), then is destroyed. */
+  void FreeDetachingFromParents();
+  /* Told when this node is destroyed. Raises Exception while the node's own
+     notifications run. */
+  void AddDestructionNotification(const TNodeDestructionNotification &Event);
+  /* Nothing while the notifications run or when Event is not registered. */
+  void RemoveDestructionNotification(const TNodeDestructionNotification &Event);
+  /* True while the node is being destroyed. */
+  bool Destroying() const { return FDestroying; }
+
+  // Parent fields ----------------------------------------------------------------------
+
+  /* Every TSFNode or TMFNode holding this node, once per holding. */
+  Integer ParentFieldsCount() const { return FParentFields.Count(); }
+  TX3DField *ParentFields(Integer Index) const { return FParentFields.Items(Index); }
+  /* The node owning that field; null for a node field made without a node. */
+  TX3DNode *ParentFieldsNode(Integer Index) const;
+  /* Called by the node fields only. */
+  void AddParentField(TX3DField *Field) { FParentFields.Add(Field); }
+  /* Removes the first occurrence of Field, then FreeIfUnused. Raises EInternalError
+     when Field is not a parent field (the node is kept). */
+  void RemoveParentField(TX3DField *Field);
+  /* RemoveParentField without freeing (a node extracted from a field). */
+  void RemoveParentFieldKeep(TX3DField *Field);
+
+  // VRML 1.0 children -------------------------------------------------------------------
+
+  bool VRML1ChildrenAllowed() const { return FVRML1ChildrenAllowed; }
+  void SetVRML1ChildrenAllowed(bool Value) { FVRML1ChildrenAllowed = Value; }
+  bool VRML1ChildrenParsingAllowed() const { return FVRML1ChildrenParsingAllowed; }
+  void SetVRML1ChildrenParsingAllowed(bool Value) { FVRML1ChildrenParsingAllowed = Value; }
+  Integer VRML1ChildrenCount() const { return FVRML1Children ? FVRML1Children->Count() : 0; }
+  Integer VRML1ParentsCount() const { return FVRML1Parents ? FVRML1Parents->Count() : 0; }
+  TX3DNode *VRML1Children(Integer Index) const;
+  /* Replaces the child at Index (the old one is freed when unused). */
+  void SetVRML1Children(Integer Index, TX3DNode *Value);
+  TX3DNode *VRML1Parents(Integer Index) const;
+  void VRML1ChildAdd(TX3DNode *Child);
+  /* Raises ECheckFailed when the node allows no VRML 1.0 children. */
+  void VRML1ChildInsert(Integer Index, TX3DNode *Child);
+  /* Takes the child out; it is freed when unused. */
+  void VRML1ChildRemove(Integer Index);
+  /* Takes the child out without freeing it. */
+  TX3DNode *VRML1ChildExtract(Integer Index);
+  void VRML1ChildrenClear();
+
+  // Fields and events ---------------------------------------------------------------------
+
+  Integer FieldsCount() const { return FFields.Count(); }
+  TX3DField *Fields(Integer Index) const { return FFields.Items(Index); }
+  /* Takes ownership of Field and appends it (also to the SFNode or MFNode list). */
+  void AddField(TX3DField *Field);
+  /* AddField for a field just made (owned from now on), with its change kind;
+     answers the field:  FdTitle = AddField(new TSFString(this, false, "title", ""), chNone); */
+  template <class T> T *AddField(T *Field, TX3DChange Change)
+  {
+    std::unique_ptr<T> Owned(Field);
+    Owned->SetChangeKind(Change);
+    AddField(static_cast<TX3DField *>(Owned.get()));
+    return Owned.release();
+  }
+  template <class T> T *AddField(std::unique_ptr<T> Field, TX3DChange Change)
+  {
+    return AddField(Field.release(), Change);
+  }
+  Integer IndexOfField(std::string_view Name) const { return FFields.IndexOfName(Name); }
+  /* The field named Name (or an alternative name); EX3DNotFound or null when none. */
+  TX3DField *FieldByName(std::string_view Name, bool RaiseOnError = true) const;
+  Integer EventsCount() const { return FEvents.Count(); }
+  TX3DEvent *Events(Integer Index) const { return FEvents.Items(Index); }
+  /* Takes ownership of Event and appends it. */
+  void AddEvent(TX3DEvent *Event);
+  template <class T> T *AddEvent(T *Event)
+  {
+    std::unique_ptr<T> Owned(Event);
+    AddEvent(static_cast<TX3DEvent *>(Owned.get()));
+    return Owned.release();
+  }
+  Integer IndexOfEvent(std::string_view Name) const { return FEvents.IndexOfName(Name); }
+  /* An exposed event of a field ("set_x", "x_changed"), else an event of the node. */
+  TX3DEvent *EventByName(const std::string &Name, bool RaiseOnError = true) const;
+  /* A field, else an exposed event of a field, else an event of the node. */
+  TX3DFieldOrEvent *FieldOrEventByName(const std::string &Name, bool RaiseOnError = true) const;
+  /* The field whose exposed input event is Event, or null. */
+  virtual TX3DField *FieldSetByEvent(const TX3DEvent *Event) const;
+  /* The field whose exposed output event is Event, or null. */
+  virtual TX3DField *FieldSendingEvent(const TX3DEvent *Event) const;
+  /* Only the SFNode and MFNode fields, in field order (empty lists when none). */
+  Integer FieldsSFNodeCount() const { return FFieldsSFNode ? FFieldsSFNode->Count() : 0; }
+  TSFNode *FieldsSFNode(Integer Index) const;
+  Integer FieldsMFNodeCount() const { return FFieldsMFNode ? FFieldsMFNode->Count() : 0; }
+  TMFNode *FieldsMFNode(Integer Index) const;
+
+  // Functionalities ------------------------------------------------------------------------
+
+  /* Takes ownership of F. */
+  void AddFunctionality(std::unique_ptr<TNodeFunctionality> F);
+  /* The first functionality that is a C (descendants included), or null. */
+  TNodeFunctionality *FindFunctionality(TNodeFunctionalityClass C) const;
+  Integer FunctionalitiesCount() const { return static_cast<Integer>(FFunctionalities.size()); }
+  TTransformFunctionality *TransformFunctionality() const { return FTransformFunctionality; }
+  TTimeDependentFunctionality *TimeFunctionality() const { return FTimeFunctionality; }
+  TGeneratedTextureFunctionality *GenTexFunctionality() const { return FGenTexFunctionality; }
+  TBoundedNodeFunctionality *BoundedFunctionality() const { return FBoundedFunctionality; }
+
+  // Scene ---------------------------------------------------------------------------------
+
+  /* The scene that uses this node graph, or null. Set by the scene core. */
+  TX3DEventsEngine *Scene() const override { return FScene; }
+  void SetScene(TX3DEventsEngine *Value) { FScene = Value; }
+  /* Clears Scene on this node and on every node reachable through all its node
+     fields and VRML 1.0 children (each node once). */
+  void UnsetSceneInSubtree();
+  /* The scene core's shape associations of this node (opaque here). */
+  TObject *InternalSceneShape() const { return FInternalSceneShape; }
+  void SetInternalSceneShape(TObject *Value) { FInternalSceneShape = Value; }
+  /* A handler of SFNode fields: the scene moves its shape associations from the
+     field's current node to NewNode. */
+  void MoveShapeAssociationsOnChange(TSFNode &Sender, TX3DNode *NewNode);
+
+  // Deep copy -----------------------------------------------------------------------------
+
+  /* A copy of the node and of everything below it; nodes used twice are copied once,
+     cycles are copied without looping. The caller owns the copy. */
+  TX3DNode *DeepCopy();
+  /* Makes this node's copy within CopyState (recorded before any child is copied). */
+  virtual TX3DNode *DeepCopyWithState(TX3DNodeDeepCopyState &CopyState);
+  /* A new node of the same class with the same X3DName and BaseUrl, fields at defaults. */
+  virtual TX3DNode *CreateEmptyCopy() const;
+
+protected:
+  /* Freed only through the lifetime operations above. */
+  ~TX3DNode() override;
+  /* For ListUsedExtensions: appends X3DType + "." + the field's name when the field
+     differs from its default. */
+  void ListExtensionField(TZelmarStringList &List, const TX3DField &Field) const;
+  /* Creates the class's fields and events; each class calls the inherited one first. */
+  virtual void CreateFieldsAndEvents() {}
+  /* Runs after CreateFieldsAndEvents of the whole class: what a class's constructor
+     does with fields (alternative names, change kinds, functionalities, handlers).
+     Each class calls the inherited one first. */
+  virtual void AfterCreate() {}
+  /* The body of an operation that the node's class must override and does not: raises
+     EInternalError "<class>.<Operation> is abstract". */
+  [[noreturn]] void RaiseAbstract(const char *Operation) const;
+
+private:
+  friend class TSFNode;
+  friend class TMFNode;
+  friend void NodeRelease(TX3DNode *&Node);
+  void FinishCreation();
+  /* The destruction: notifications while the node is whole, then delete. */
+  void DestroyNow();
+  void CheckVRML1ChildAllowed(const TX3DNode *Child, bool Quoted) const;
+  void ForgetFunctionalities();
+
+  std::vector<std::unique_ptr<TNodeFunctionality>> FFunctionalities;
+  TTransformFunctionality *FTransformFunctionality = nullptr;
+  TTimeDependentFunctionality *FTimeFunctionality = nullptr;
+  TGeneratedTextureFunctionality *FGenTexFunctionality = nullptr;
+  TBoundedNodeFunctionality *FBoundedFunctionality = nullptr;
+  std::string FX3DName;
+  std::string FBaseUrl;
+  std::unique_ptr<TX3DNodeList> FVRML1Children;
+  std::unique_ptr<TX3DNodeList> FVRML1Parents;
+  bool FWaitsForRelease = false;
+  bool FDestroying = false;
+  bool FDestructionNotificationsRunning = false;
+  bool FVRML1ChildrenAllowed = false;
+  bool FVRML1ChildrenParsingAllowed = false;
+  Integer FKeepAliveCount = 0;
+  TX3DFieldList FParentFields{false};
+  TX3DFieldList FFields{false};
+  std::unique_ptr<TX3DFieldList> FFieldsSFNode;
+  std::unique_ptr<TX3DFieldList> FFieldsMFNode;
+  TX3DEventList FEvents;
+  std::string FDefaultContainerField;
+  std::unique_ptr<TNodeDestructionNotificationList> FDestructionNotifications;
+  TX3DEventsEngine *FScene = nullptr;
+  TObject *FInternalSceneShape = nullptr;
+  std::unique_ptr<TX3DFileItemList> FPrototypes;
+  std::unique_ptr<TX3DFileItemList> FRoutes;
+  std::unique_ptr<TX3DFileItemList> FImports;
+  std::unique_ptr<TX3DFileItemList> FExports;
+  TX3DAccessTypes FHasInterfaceDeclarations;
+};
+
+/* Holds Node (may be null) alive for a scope. When the node had a holder at the
+   start and has none at the end, it is freed then; a node unused from the start (its
+   creator's) is left alone. */
+class TX3DNodeKeepAlive {
+public:
+  explicit TX3DNodeKeepAlive(TX3DNode *Node);
+  ~TX3DNodeKeepAlive();
+  TX3DNodeKeepAlive(const TX3DNodeKeepAlive &) = delete;
+  TX3DNodeKeepAlive &operator=(const TX3DNodeKeepAlive &) = delete;
+
+private:
+  TX3DNode *FNode;
+  bool FWasUsed = false;
+};
+
+/* Start-up and shutdown of the list of AnyNodeDestructionNotifications. */
+void CreateAnyNodeDestructionNotifications();
+void FreeAnyNodeDestructionNotifications();
+
+/* Destroys Node when it is not null and unused, after setting the variable to null. */
+void FreeIfUnusedAndNil(TX3DNode *&Node);
+/* Ends a WaitForRelease: clears the mark (warning when it was not set) and frees the
+   node when unused; Node becomes null. Nothing for null. */
+void NodeRelease(TX3DNode *&Node);
+template <class T> void NodeRelease(T *&Node)
+{
+  TX3DNode *N = Node;
+  Node = nullptr;
+  NodeRelease(N);
+}
+
+/* The interpolator key search: 0 before the first key, Count after the last,
+   otherwise B with Keys[B-1] <= Fraction < Keys[B] and T the position between them. */
+Integer KeyRange(const TSingleList &Keys, Single Fraction, Single &T);
+
+namespace detail {
+template <class T> TX3DNode *CreateX3DNodeOf(const std::string &X3DName, const std::string &BaseUrl)
+{
+  return TX3DNode::CreateNode<T>(X3DName, BaseUrl);
+}
+} // namespace detail
+
+/* Inside a node class Class derived from Parent: its class name, its class
+   reference StaticClass(), ClassX3DType(), the creator Create(X3DName, BaseUrl), the
+   inherited constructor and a protected destructor (nodes are freed by the lifetime
+   operations only). */
+#define ZELMAR_X3D_NODE_CLASS(Class, Parent)                                                                 \
+  ZELMAR_CLASS_NAME(Class)                                                                                   \
+public:                                                                                                      \
+  using Parent::Parent;                                                                                      \
+  static TX3DNodeClass StaticClass();                                                                        \
+  TX3DNodeClass ClassType() const override                                                                   \
+  {                                                                                                          \
+    return StaticClass();                                                                                    \
+  }                                                                                                          \
+  static std::string ClassX3DType()                                                                          \
+  {                                                                                                          \
+    return X3DNodeClassType(StaticClass());                                                                  \
+  }                                                                                                          \
+  static Class *Create(const std::string &X3DName = "", const std::string &BaseUrl = "")                     \
+  {                                                                                                          \
+    return TX3DNode::CreateNode<Class>(X3DName, BaseUrl);                                                    \
+  }                                                                                                          \
+                                                                                                             \
+protected:                                                                                                   \
+  ~Class() override = default;                                                                               \
+                                                                                                             \
+private:
+
+/* In a .cpp: the class reference of a concrete node class with its type name, the
+   version test (null: every version) and whether it writes VRML 1.0 children. */
+#define ZELMAR_X3D_NODE_CLASS_INFO_EX(Class, Parent, X3DTypeName, IsForVersionFunc, SavesVRML1ChildrenValue) \
+  TX3DNodeClass Class::StaticClass()                                                                         \
+  {                                                                                                          \
+    static constexpr TX3DNodeClassData Data{X3DTypeName, &detail::CreateX3DNodeOf<Class>, IsForVersionFunc,  \
+                                            SavesVRML1ChildrenValue};                                        \
+    static const TClassInfo Info{#Class, Parent::StaticClass(), nullptr, &InheritsFromClass<Class>, &Data};  \
+    return &Info;                                                                                            \
+  }
+
+#define ZELMAR_X3D_NODE_CLASS_INFO(Class, Parent, X3DTypeName)                                               \
+  ZELMAR_X3D_NODE_CLASS_INFO_EX(Class, Parent, X3DTypeName, nullptr, true)
+
+/* In a .cpp: the class reference of an abstract node class (it cannot be created). */
+#define ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(Class, Parent, X3DTypeName)                                      \
+  TX3DNodeClass Class::StaticClass()                                                                         \
+  {                                                                                                          \
+    static constexpr TX3DNodeClassData Data{X3DTypeName, nullptr, nullptr, true};                            \
+    static const TClassInfo Info{#Class, Parent::StaticClass(), nullptr, &InheritsFromClass<Class>, &Data};  \
+    return &Info;                                                                                            \
+  }
+
+} // namespace zelmar

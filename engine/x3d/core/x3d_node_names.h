@@ -1,0 +1,207 @@
+#pragma once
+// Name scopes of scene files and the statements that carry names between files.
+//
+// TX3DNodeNames is one DEF-name scope: (name, node, finished) records. Readers bind
+// a node unfinished before its body is read and finished after, so a USE of a node
+// from inside itself is told from an ordinary one; writers bind the nodes already
+// written to choose between DEF and USE. TX3DPrototypeNames maps prototype names to
+// their declarations, TX3DImportableNames each Inline DEF name to the names its
+// file EXPORTs. TX3DImport and TX3DExport are the IMPORT and EXPORT statements,
+// kept in a node's Imports and Exports lists.
+//
+// Main thread only.
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/base/object.h"
+#include "engine/x3d/core/x3d_node.h"
+
+namespace zelmar {
+
+class TDOMElement;
+class TX3DPrototypeBase;
+class TX3DReaderNames;
+
+/* Reads the attribute AttributeName of Element and, when present, decodes it with
+   DecodeX3DName. For the node names of the XML encoding (DEF, USE, IMPORT, EXPORT). */
+bool AttributeX3DName(const TDOMElement &Element, const std::string &AttributeName, std::string &Value);
+class TX3DExportList;
+
+/* One DEF-name record. */
+struct TX3DNodeNameRec {
+  TX3DNode *Node = nullptr; // not owned
+  std::string Name;
+  bool Finished = false; // false while the node's own content is being read
+};
+
+/* A DEF-name scope. With AutoRemove the record of any node destroyed while the
+   table exists leaves it; without, records may point at freed nodes and the owner
+   must not use them then. Lookups by name and by node are hashed. */
+class TX3DNodeNames : public TObject {
+  ZELMAR_CLASS_NAME(TX3DNodeNames)
+public:
+  explicit TX3DNodeNames(bool AutoRemove);
+  ~TX3DNodeNames() override;
+  TX3DNodeNames(const TX3DNodeNames &) = delete;
+  TX3DNodeNames &operator=(const TX3DNodeNames &) = delete;
+
+  bool AutoRemove() const { return FAutoRemove; }
+  /* The records held. */
+  Integer Count() const { return static_cast<Integer>(FItems.size() - FRemoved); }
+  /* The record at Index, an index of IndexOfNode or IndexOfName (the records of
+     destroyed nodes may remain as empty records until the table compacts itself). */
+  const TX3DNodeNameRec &Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
+
+  /* Records Node under BindToName (nothing for an empty name). A name bound to
+     another node is rebound, with a warning unless one of the nodes is a prototype
+     instance: the latest binding wins. */
+  void Bind(TX3DNode *Node, bool Finished, const std::string &BindToName);
+  void Bind(TX3DNode *Node, bool Finished) { Bind(Node, Finished, Node->X3DName()); }
+  /* The node bound to exactly Name (case-sensitive), with its flag; null (Finished
+     untouched) when none. */
+  TX3DNode *Bound(const std::string &Name, bool &Finished) const;
+  /* Some record holds Node. */
+  bool Bound(const TX3DNode *Node) const { return IndexOfNode(Node) != -1; }
+  /* The first record holding Node is not finished; false when none holds it. */
+  bool IsUnfinished(const TX3DNode *Node) const;
+  Integer IndexOfNode(const TX3DNode *Node) const;
+  Integer IndexOfName(const std::string &Name) const;
+  /* A new table with the same AutoRemove, each node copied through CopyState. */
+  std::unique_ptr<TX3DNodeNames> DeepCopy(TX3DNodeDeepCopyState &CopyState) const;
+  /* Removes the records holding Node (all of them: a destroyed node must not be
+     found under another name either). */
+  void DestructionNotification(TX3DNode &Node);
+  /* Every record, and their replacement (to undo the bindings of a dropped statement). */
+  std::vector<TX3DNodeNameRec> Records() const;
+  void SetRecords(std::vector<TX3DNodeNameRec> Records);
+
+private:
+  /* Drops the empty records that destructions leave (so that one costs constant
+     time) and renumbers the indexes. */
+  void Compact();
+  void Reindex();
+  /* The first record from Start on holding Node, or FItems.size(). */
+  size_t FindNodeFrom(const TX3DNode *Node, size_t Start) const;
+  std::vector<TX3DNodeNameRec> FItems;
+  std::unordered_map<std::string, size_t> FNameIndex;
+  std::unordered_map<const TX3DNode *, size_t> FNodeIndex; // the first record of each node
+  std::unordered_map<const TX3DNode *, size_t> FNodeCount; // records of each node
+  size_t FRemoved = 0;                                     // empty records in FItems
+  bool FAutoRemove;
+};
+
+/* A prototype-name scope (case-sensitive, in binding order); the declarations are
+   not owned. */
+class TX3DPrototypeNames : public TObject {
+  ZELMAR_CLASS_NAME(TX3DPrototypeNames)
+public:
+  /* Replaces the declaration of an existing name (keeping its position), else appends. */
+  void Bind(const std::string &Name, TX3DPrototypeBase *Proto);
+  /* The declaration of the first entry named Name; null when none. */
+  TX3DPrototypeBase *Bound(const std::string &Name) const;
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  const std::string &Names(Integer Index) const { return FItems.at(static_cast<size_t>(Index)).first; }
+  void Assign(const TX3DPrototypeNames &Source) { FItems = Source.FItems; }
+
+private:
+  std::vector<std::pair<std::string, TX3DPrototypeBase *>> FItems;
+};
+
+/* For each Inline DEF name, the names its file EXPORTs (tables owned). */
+class TX3DImportableNames : public TObject {
+  ZELMAR_CLASS_NAME(TX3DImportableNames)
+public:
+  /* Takes Names; an existing entry's table is freed and replaced. */
+  void Bind(const std::string &InlineName, std::unique_ptr<TX3DNodeNames> Names);
+  /* The table of InlineName; null when none. */
+  TX3DNodeNames *Bound(const std::string &InlineName) const;
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+
+private:
+  std::vector<std::pair<std::string, std::unique_ptr<TX3DNodeNames>>> FItems;
+};
+
+/* IMPORT InlineNodeName.ImportedNodeName [AS ImportedNodeAlias]. */
+class TX3DImport : public TX3DFileItem {
+  ZELMAR_CLASS_NAME(TX3DImport)
+public:
+  std::string InlineNodeName;
+  std::string ImportedNodeName;
+  /* Equals ImportedNodeName when no alias was given. */
+  std::string ImportedNodeAlias;
+
+  /* Reads the statement (the lexer stands on IMPORT), then resolves it in Reader. */
+  void Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader);
+  /* Reads an IMPORT element and resolves it; false (with a warning) when a required
+     attribute is missing: the statement is dropped. */
+  bool ParseXML(const TDOMElement &Element, TX3DReaderNames &Reader);
+  void SaveToStream(TX3DWriter &Writer) override;
+  std::unique_ptr<TX3DImport> DeepCopy(TX3DNodeDeepCopyState &CopyState) const;
+};
+
+/* EXPORT NodeName [AS ExportedAlias]. */
+class TX3DExport : public TX3DFileItem {
+  ZELMAR_CLASS_NAME(TX3DExport)
+public:
+  TX3DExport() = default;
+  ~TX3DExport() override;
+  TX3DExport(const TX3DExport &) = delete;
+  TX3DExport &operator=(const TX3DExport &) = delete;
+
+  /* The exported node, not owned; cleared when the node is destroyed. */
+  TX3DNode *ExportedNode() const { return FExportedNode; }
+  void SetExportedNode(TX3DNode *Value);
+  /* The name the node is exported under; empty: the node's own name. */
+  std::string ExportedAlias;
+
+  /* Reads the statement (the lexer stands on EXPORT), then resolves it in Reader. */
+  void Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader);
+  /* Reads an EXPORT element and resolves it; false (with a warning) without
+     "localDEF": the statement is dropped. */
+  bool ParseXML(const TDOMElement &Element, TX3DReaderNames &Reader);
+  /* Writes nothing (with a warning) without a node or for a node without a name. */
+  void SaveToStream(TX3DWriter &Writer) override;
+  /* The copy made once per CopyState (shared by every list that holds the export). */
+  TX3DExport *DeepCopy(TX3DNodeDeepCopyState &CopyState) const;
+  void DestructionNotification(TX3DNode &Node);
+
+private:
+  friend class TX3DExportList;
+  TNodeDestructionNotification Notification()
+  {
+    return TNodeDestructionNotification::Method<&TX3DExport::DestructionNotification>(this);
+  }
+  TX3DNode *FExportedNode = nullptr;
+  /* The export lists holding this export: it leaves them when destroyed. */
+  std::vector<TX3DExportList *> FLists;
+};
+
+/* Exports not owned by the list (the nodes' Exports lists own them); an export
+   that is destroyed leaves the lists holding it. */
+class TX3DExportList : public TObject {
+  ZELMAR_CLASS_NAME(TX3DExportList)
+public:
+  TX3DExportList() = default;
+  ~TX3DExportList() override;
+  TX3DExportList(const TX3DExportList &) = delete;
+  TX3DExportList &operator=(const TX3DExportList &) = delete;
+
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TX3DExport *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  void Add(TX3DExport *Item);
+  /* Removes every occurrence of Item. */
+  void Remove(TX3DExport *Item);
+  /* Drops the items from NewCount on. */
+  void Truncate(Integer NewCount);
+  std::unique_ptr<TX3DExportList> DeepCopy(TX3DNodeDeepCopyState &CopyState) const;
+
+private:
+  friend class TX3DExport;
+  void Unregister(TX3DExport *Item);
+  std::vector<TX3DExport *> FItems;
+};
+
+} // namespace zelmar

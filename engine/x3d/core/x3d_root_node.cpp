@@ -1,0 +1,221 @@
+#include "engine/x3d/core/x3d_root_node.h"
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/nodes/x3d_nodes_core.h"
+#include "engine/x3d/nodes/x3d_nodes_vrml1.h"
+
+namespace zelmar {
+
+ZELMAR_X3D_NODE_CLASS_INFO(TX3DRootNode, TAbstractNode, "Group")
+ZELMAR_X3D_NODE_CLASS_INFO(TX3DUnknownNode, TX3DNode, "")
+
+namespace {
+
+/* The name of the MetadataSet that gathers the top-level metadata nodes of a file. */
+constexpr const char *RootMetadataContainerName = "ContainerForAllMetadataValues";
+
+/* The type name CreateUnknown passes to the node being made. */
+const std::string *GUnknownTypeBeingCreated = nullptr;
+
+} // namespace
+
+// TStringIntegerMap -------------------------------------------------------------------------------
+
+void TStringIntegerMap::SetValue(const std::string &Key, Integer Value)
+{
+  for (TPair &P : FPairs)
+    if (P.first == Key) {
+      P.second = Value;
+      return;
+    }
+  FPairs.emplace_back(Key, Value);
+}
+
+bool TStringIntegerMap::TryGetValue(const std::string &Key, Integer &Value) const
+{
+  for (const TPair &P : FPairs)
+    if (P.first == Key) {
+      Value = P.second;
+      return true;
+    }
+  return false;
+}
+
+// TX3DRootNode --------------------------------------------------------------------------------------
+
+void TX3DRootNode::CheckTopLevelNode(const TX3DNode *Node)
+{
+  if (dynamic_cast<const TAbstractChildNode *>(Node) || dynamic_cast<const TAbstractGeometryNode_1 *>(Node))
+    return;
+  // LayerSet and GeoOrigin also belong at the top level (their classes are not declared yet).
+  for (const TClassInfo *C = Node->ClassType(); C; C = C->Parent())
+    if (C->Name() == "TLayerSetNode" || C->Name() == "TGeoOriginNode")
+      return;
+  WriteWarningFormat("VRML/X3D", "Node \"%s\" is not allowed at the top level of the X3D file",
+                     {Node->X3DType()});
+}
+
+void TX3DRootNode::AddRootNode(TX3DNode *Node, bool TopLevelCheck)
+{
+  if (!TopLevelCheck) {
+    FdChildren->Add(Node);
+    return;
+  }
+  if (dynamic_cast<TAbstractMetadataNode *>(Node)) {
+    auto *Set = dynamic_cast<TMetadataSetNode *>(Metadata());
+    if (!Set) {
+      TX3DNodeOwner<TMetadataSetNode> NewSet(TMetadataSetNode::Create());
+      NewSet->SetName(RootMetadataContainerName);
+      if (TAbstractMetadataNode *Old = Metadata())
+        NewSet->FdValue->Add(Old);
+      Set = NewSet.get();
+      FdMetadata->SetValue(NewSet.release());
+    }
+    Set->FdValue->Add(Node);
+    return;
+  }
+  FdChildren->Add(Node);
+  CheckTopLevelNode(Node);
+}
+
+void TX3DRootNode::ForceSaveAsX3D(Integer AMajor, Integer AMinor, const std::string &AProfile)
+{
+  if (AMajor < 3)
+    throw Exception(
+        "ForceSaveAsX3D requires AMajor >= 3, since this is X3D version and X3D version numbering "
+        "starts at 3.0");
+  if (HasForceVersion && ForceVersion.Major <= 1)
+    WriteWarningUncategorized(
+        "Converting VRML 1.0 or Inventor to X3D is not implemented. You will get VRML 1.0/Inventor nodes "
+        "encoded "
+        "like for X3D, which is not much useful, nothing will be able to read this combination.");
+  if (HasForceVersion && ForceVersion.Major >= 3)
+    return;
+  HasForceVersion = true;
+  ForceVersion = {AMajor, AMinor};
+  Profile = AProfile;
+}
+
+void TX3DRootNode::AssignHeader(const TX3DRootNode &Source)
+{
+  HasForceVersion = Source.HasForceVersion;
+  ForceVersion = Source.ForceVersion;
+  Scale = Source.Scale;
+  Profile = Source.Profile;
+  Components.Assign(Source.Components);
+  Meta.Assign(Source.Meta);
+}
+
+void TX3DRootNode::ExportNodeAs(TX3DNode *Node, const std::string &ExportedName)
+{
+  if (Node->X3DName().empty())
+    throw Exception("You cannot export nodes with empty names");
+  auto Export = std::make_unique<TX3DExport>();
+  Export->SetExportedNode(Node);
+  if (ExportedName != Node->X3DName())
+    Export->ExportedAlias = ExportedName;
+  TX3DExport *E = Export.get();
+  AddExport(Export.release());
+  if (!ExportedNames)
+    ExportedNames = std::make_unique<TX3DExportList>();
+  ExportedNames->Add(E);
+}
+
+void TX3DRootNode::SaveToStream(TX3DWriter &Writer)
+{
+  if (!SaveAsRootNode) {
+    TGroupNode::SaveToStream(Writer);
+    return;
+  }
+  TX3DFileItemList Items(false);
+  for (Integer I = 0; I < PrototypesCount(); ++I)
+    Items.Add(Prototypes(I));
+  // The metadata read from the top level of a file goes back there (the readers
+  // gather it into the root's metadata, which has no statement of its own).
+  if (TAbstractMetadataNode *M = Metadata()) {
+    auto *Set = dynamic_cast<TMetadataSetNode *>(M);
+    if (Set && Set->Name() == RootMetadataContainerName) {
+      for (Integer I = 0; I < Set->FdValue->Count(); ++I)
+        if (TX3DNode *Item = Set->FdValue->Items(I))
+          Items.Add(Item);
+    } else
+      Items.Add(M);
+  }
+  for (Integer I = 0; I < FdChildren->Count(); ++I)
+    if (TX3DNode *Child = FdChildren->Items(I))
+      Items.Add(Child);
+  for (Integer I = 0; I < RoutesCount(); ++I)
+    Items.Add(Routes(I));
+  for (Integer I = 0; I < ImportsCount(); ++I)
+    Items.Add(Imports(I));
+  for (Integer I = 0; I < ExportsCount(); ++I)
+    Items.Add(Exports(I));
+  // Adding renumbers PositionOnList; the items keep their own numbers otherwise.
+  Items.SaveToStream(Writer);
+}
+
+TX3DNode *TX3DRootNode::DeepCopyWithState(TX3DNodeDeepCopyState &CopyState)
+{
+  auto *Result = static_cast<TX3DRootNode *>(TGroupNode::DeepCopyWithState(CopyState));
+  Result->AssignHeader(*this);
+  if (ExportedNames) {
+    // Only the exports that the copied nodes own (an export of a node outside the
+    // graph would have no owner).
+    Result->ExportedNames = std::make_unique<TX3DExportList>();
+    for (Integer I = 0; I < ExportedNames->Count(); ++I) {
+      const auto Found = CopyState.CopiedExports.find(ExportedNames->Items(I));
+      if (Found != CopyState.CopiedExports.end())
+        Result->ExportedNames->Add(static_cast<TX3DExport *>(Found->second));
+    }
+  }
+  if (ImportedNames)
+    Result->ImportedNames = ImportedNames->DeepCopy(CopyState);
+  return Result;
+}
+
+// TX3DUnknownNode ----------------------------------------------------------------------------------
+
+TX3DUnknownNode *TX3DUnknownNode::CreateUnknown(const std::string &X3DName, const std::string &BaseUrl,
+                                                const std::string &TypeName)
+{
+  GUnknownTypeBeingCreated = &TypeName;
+  try {
+    TX3DUnknownNode *Result = Create(X3DName, BaseUrl);
+    GUnknownTypeBeingCreated = nullptr;
+    return Result;
+  } catch (...) {
+    GUnknownTypeBeingCreated = nullptr;
+    throw;
+  }
+}
+
+void TX3DUnknownNode::CreateFieldsAndEvents()
+{
+  if (!GUnknownTypeBeingCreated)
+    throw Exception("You cannot create Unknown node using default constructor");
+  FX3DType = *GUnknownTypeBeingCreated;
+  GUnknownTypeBeingCreated = nullptr;
+  TX3DNode::CreateFieldsAndEvents();
+}
+
+TX3DNode *TX3DUnknownNode::CreateEmptyCopy() const
+{
+  return CreateUnknown(X3DName(), BaseUrl(), FX3DType);
+}
+
+void TX3DUnknownNode::Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader)
+{
+  SetVRML1ChildrenAllowed(false);
+  SetVRML1ChildrenParsingAllowed(false);
+  Lexer.CheckTokenIs(vtOpenCurlyBracket);
+  Lexer.NextToken();
+  ParseIgnoreToMatchingCurlyBracket(Lexer);
+  SetBaseUrl(Reader.BaseUrl());
+  WriteWarning("VRML/X3D", "Unknown node of type \"" + FX3DType + "\" (named \"" + X3DName() + "\")");
+}
+
+} // namespace zelmar

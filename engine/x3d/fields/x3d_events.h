@@ -1,0 +1,149 @@
+#pragma once
+// TX3DEvent: an X3D event (inputOnly / outputOnly, or one of the two events of an
+// exposed field) that delivers values of one field class, with a timestamp, to its
+// receivers.
+//
+// Delivery is re-entrant: a receiver may send the same event again and may add or
+// remove receivers while a delivery runs.
+// - The first receiver is kept in an inline slot (no list for the common case of
+//   one); it is always called first, the others in the order they were added.
+// - A delivery calls the receivers present when it began; one added meanwhile is
+//   first called by the next delivery.
+// - A receiver removed during a delivery (by itself, by another receiver, in a nested
+//   delivery) is marked at once and skipped by every running delivery; the marked
+//   entries leave the list when the outermost delivery ends. So a receiver whose
+//   owner was freed by another receiver is never called.
+// - An exception from a receiver ends the delivery and reaches the sender.
+// - A receiver may free the event itself: the running deliveries then end at once.
+// Sending allocates nothing once the receivers are registered. Main thread only.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/x3d/fields/x3d_fields.h"
+
+namespace zelmar {
+
+class TX3DEvent : public TX3DFieldOrEvent {
+  ZELMAR_CLASS_NAME(TX3DEvent)
+public:
+  TX3DEvent(TX3DFileItem *ParentNode, const std::string &Name, TX3DFieldClass FieldClass, bool InEvent);
+  ~TX3DEvent() override;
+
+  /* The class of the values the event carries. */
+  TX3DFieldClass FieldClass() const { return FFieldClass; }
+  /* An input event ("set_" or inputOnly); false for an output event. */
+  bool InEvent() const { return FInEvent; }
+  /* The exposed field whose event this is; null for an event declared by a node. */
+  TX3DField *ParentExposedField() const { return FParentExposedField; }
+  void SetParentExposedField(TX3DField *Value) { FParentExposedField = Value; }
+
+  /* From another event: the common part, FieldClass and InEvent (not receivers);
+     anything else is ignored. */
+  void Assign(TPersistent *Source) override;
+  /* An event writes nothing by itself. */
+  void SaveToStream(TX3DWriter &) override {}
+  TSaveToXmlMethod SaveToXml() override { return sxNone; }
+
+  /* An event in a node body: only an IS clause (other tokens are left unread). */
+  void Parse(TX3DLexer &Lexer) { ParseIsClause(Lexer); }
+
+  /* Adds a receiver (the same one twice is called twice). */
+  void AddNotification(const TX3DEventReceive &Receiver);
+  /* Removes the first registration of Receiver; one not registered is ignored. During
+     a delivery it is skipped from then on (see the top of this file). */
+  void RemoveNotification(const TX3DEventReceive &Receiver);
+  /* At least one receiver is registered. */
+  bool SendNeeded() const { return FLiveReceivers > 0; }
+
+  /* Delivers Value (a field of FieldClass, kept by the caller) with Time to every
+     receiver. */
+  void Send(const TX3DField &Value, const TX3DTime &Time);
+  /* Send at the scene's next event time when the parent node is in a scene; else nothing. */
+  void SendAtSceneTime(const TX3DField &Value);
+
+  /* A value carrier for typed sends: the event's cached field of FieldClass, or a new
+     one when the cached one is in use; PartialSend (may be null) attached to it. */
+  TX3DField *CreateTemp(TPartialSend *PartialSend);
+  /* Gives a carrier back: the cached one is marked free, another one is freed. */
+  void FreeTemp(TX3DField *Field);
+
+protected:
+  /* The typed sends: a carrier with PartialSend, Store(carrier) puts the value in, then
+     Send; the carrier is given back also when a receiver raises. */
+  template <class TStore> void SendStored(const TX3DTime &Time, TPartialSend *PartialSend, TStore &&Store)
+  {
+    TX3DField *Carrier = CreateTemp(PartialSend);
+    try {
+      Store(*Carrier);
+    } catch (...) {
+      FreeTemp(Carrier);
+      throw;
+    }
+    SendCarrier(Carrier, Time);
+  }
+  /* Send of a carrier from CreateTemp, then FreeTemp (also when a receiver raises or
+     frees the event). */
+  void SendCarrier(TX3DField *Carrier, const TX3DTime &Time);
+  /* The scene of the parent node, null when none. */
+  TX3DEventsEngine *ParentScene() const;
+
+private:
+  struct TEntry {
+    TX3DEventReceive Receiver;
+    bool Removed;
+  };
+  /* One running delivery or typed send, on the sender's stack. The destructor of the
+     event marks them, and gives a carrier in use to the typed send that holds it. */
+  struct TDelivery {
+    TDelivery *Outer = nullptr;
+    bool EventGone = false;
+    TX3DField *Carrier = nullptr;
+    std::unique_ptr<TX3DField> Adopted;
+  };
+  void RemoveNow(const TX3DEventReceive &Receiver);
+  void EndDelivery();
+
+  TX3DFieldClass FFieldClass;
+  bool FInEvent;
+  TX3DEventReceive FInlineReceiver;
+  bool FInlineRemoved = false;
+  std::vector<TEntry> FReceivers;
+  Integer FLiveReceivers = 0;
+  Integer FRemovedEntries = 0;
+  TX3DField *FParentExposedField = nullptr;
+  std::unique_ptr<TX3DField> FTemp;
+  bool FTempInUse = false;
+  Integer FSendingDepth = 0;
+  TDelivery *FDeliveries = nullptr;
+};
+
+/* Events (not owned), found by name. */
+class TX3DEventList : public TObject {
+  ZELMAR_CLASS_NAME(TX3DEventList)
+public:
+  void Add(TX3DEvent *Event) { FItems.push_back(Event); }
+  void Clear() { FItems.clear(); }
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TX3DEvent *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  TX3DEvent *operator[](Integer Index) const { return Items(Index); }
+  /* The index of the first event answering to Name (IsName), -1 when none. */
+  Integer IndexOfName(std::string_view Name) const;
+  /* That event; raises EX3DNotFound "Event name "%s" not found" when none. */
+  TX3DEvent *ByName(std::string_view Name) const;
+
+private:
+  std::vector<TX3DEvent *> FItems;
+};
+
+/* The event whose values are of any field class (TX3DField): an input event of this
+   class receives every type. */
+class TXFAnyEvent : public TX3DEvent {
+  ZELMAR_CLASS_NAME(TXFAnyEvent)
+public:
+  TXFAnyEvent(TX3DFileItem *ParentNode, const std::string &Name, bool InEvent);
+};
+
+} // namespace zelmar

@@ -1,0 +1,62 @@
+#pragma once
+// TX3DEventsEngine: the scene as the nodes, fields and events see it. The scene
+// core implements it; the operations that only the scene can answer have safe
+// defaults here (nothing to do, no stacks, time 0), so a graph works without a scene.
+
+#include <string>
+
+#include "engine/x3d/fields/x3d_fields.h"
+#include "engine/x3d/fields/x3d_time.h"
+
+namespace zelmar {
+
+class TX3DNode;
+class TZelmarRenderOptions;
+
+class TX3DEventsEngine {
+public:
+  TX3DEventsEngine() = default;
+  TX3DEventsEngine(const TX3DEventsEngine &) = delete;
+  TX3DEventsEngine &operator=(const TX3DEventsEngine &) = delete;
+  virtual ~TX3DEventsEngine() = default;
+
+  /* Runs the compiled-script handler registered under HandlerName with Value. */
+  virtual void ExecuteCompiledScript(const std::string &HandlerName, TX3DField *Value)
+  {
+    (void)HandlerName;
+    (void)Value;
+  }
+  /* Moves the node-to-shape associations of the given shape trees (the node's
+     InternalSceneShape) from OldNode to NewNode. */
+  virtual void MoveShapeAssociations(TX3DNode *OldNode, TX3DNode *NewNode, TObject *ShapeAssociations)
+  {
+    (void)OldNode;
+    (void)NewNode;
+    (void)ShapeAssociations;
+  }
+  /* The render options in force; null without a renderer. */
+  virtual TZelmarRenderOptions *EffectiveRenderOptions() { return nullptr; }
+  /* The bindable-node stacks; null without a scene core. */
+  virtual TObject *BackgroundStack() { return nullptr; }
+  virtual TObject *FogStack() { return nullptr; }
+  virtual TObject *NavigationInfoStack() { return nullptr; }
+  virtual TObject *ViewpointStack() { return nullptr; }
+  /* The current world time in seconds. */
+  virtual Double GetTime() { return 0; }
+  /* The timestamp for a new event: the world time, the tick counter incremented first,
+     so consecutive calls give increasing timestamps. */
+  virtual TX3DTime NextEventTime() = 0;
+  /* Rebuilds everything derived from the node graph. */
+  virtual void ChangedAll() {}
+  /* Drops node references and caches before nodes are freed. */
+  virtual void BeforeNodesFree() {}
+  /* Reacts to one field change. */
+  virtual void InternalChangedField(TX3DField &Field, TX3DChange Change) = 0;
+  /* Whether the scene's shapes cast shadow volumes. */
+  virtual bool CastsShadowVolumes() { return false; }
+
+  /* InternalChangedField with the field's own change kind (ExecuteChange). */
+  void ChangedField(TX3DField &Field) { InternalChangedField(Field, Field.ExecuteChange()); }
+};
+
+} // namespace zelmar

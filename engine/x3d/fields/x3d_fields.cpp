@@ -1,0 +1,691 @@
+#include "engine/x3d/fields/x3d_fields.h"
+
+#include <algorithm>
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/files/xml_utils.h"
+#include "engine/x3d/fields/x3d_events.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
+
+namespace zelmar {
+
+namespace {
+
+constexpr const char *ChangeDescriptions[] = {
+    "None",
+    "Visible Geometry",
+    "Visible Non-Geometry",
+    "Redisplay",
+    "Transform",
+    "Coordinate",
+    "Normal",
+    "Tangent",
+    "VRML 1.0 State (but not affecting geometry or Coordinate)",
+    "VRML 1.0 State (affecting geometry, but not Coordinate)",
+    "Light active property",
+    "Light location/direction",
+    "Light for shadow volumes",
+    "Switch choice",
+    "Color node",
+    "Texture coordinate",
+    "Texture transform",
+    "Geometry",
+    "Geometry + FontChanged",
+    "Environmental sensor bounds",
+    "Time stop/start/pause/resume",
+    "Viewpoint vectors",
+    "Viewpoint projection",
+    "Texture image",
+    "Texture renderer properties",
+    "TextureProperties node",
+    "Shadow caster",
+    "Generated texture update",
+    "FontStyle",
+    "FontStyle + FontChanged",
+    "HeadLight on",
+    "ClipPlane",
+    "X3DDragSensorNode.enabled",
+    "NavigationInfo",
+    "ScreenEffect.enabled",
+    "Background",
+    "Everything",
+    "Shadow maps",
+    "Wireframe",
+    "Children",
+    "Children added",
+    "BBox",
+    "Shapes Tree Visible",
+};
+static_assert(std::size(ChangeDescriptions) == chShapeTreeVisible + 1);
+
+/* Raised while a partial value is accumulated, so that the value carrier of the
+   accumulation does not blend again. */
+Integer PartialAssignmentDepth = 0;
+
+constexpr TX3DFieldClassData AbstractFieldData{"XFAny", nullptr, nullptr, nullptr};
+constinit const TClassInfo FieldClassInfo{"TX3DField", nullptr, nullptr, &InheritsFromClass<TX3DField>,
+                                          &AbstractFieldData};
+constinit const TClassInfo SingleFieldClassInfo{"TX3DSingleField", &FieldClassInfo, nullptr,
+                                                &InheritsFromClass<TX3DSingleField>, &AbstractFieldData};
+constinit const TClassInfo MultFieldClassInfo{"TX3DMultField", &FieldClassInfo, nullptr,
+                                              &InheritsFromClass<TX3DMultField>, &AbstractFieldData};
+
+} // namespace
+
+const char *ChangeDescription(TX3DChange Change)
+{
+  return ChangeDescriptions[Change];
+}
+
+std::string ChangesToText(TX3DChanges Changes)
+{
+  std::string Result = "[";
+  for (Integer c = 0; c <= chShapeTreeVisible; ++c)
+    if (Changes.Contains(TX3DChange(c))) {
+      if (Result.size() > 1)
+        Result += ',';
+      Result += ChangeDescriptions[c];
+    }
+  return Result + "]";
+}
+
+const TX3DFieldClassData &X3DFieldClassData(TX3DFieldClass Class)
+{
+  const TX3DFieldClassData *Data = Class ? Class->ClassData<TX3DFieldClassData>() : nullptr;
+  if (!Data)
+    throw EInternalError(
+        FormatWithDot("%s is no X3D field class", {Class ? Class->Name() : std::string("nil")}));
+  return *Data;
+}
+
+std::unique_ptr<TX3DField> CreateUndefinedField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed,
+                                                const std::string &Name)
+{
+  const TX3DFieldClassData &Data = X3DFieldClassData(Class);
+  if (!Data.CreateUndefined)
+    throw EInternalError(FormatWithDot("Cannot create a field of the abstract class %s", {Class->Name()}));
+  return Data.CreateUndefined(ParentNode, Exposed, Name);
+}
+
+TX3DFieldClass ExposedEventsFieldClass(TX3DFieldClass Class)
+{
+  const TX3DFieldClassData &Data = X3DFieldClassData(Class);
+  return Data.ExposedEvents ? Data.ExposedEvents() : Class;
+}
+
+std::unique_ptr<TX3DEvent> CreateFieldEvent(TX3DFieldClass Class, TX3DFileItem *ParentNode,
+                                            const std::string &Name, bool InEvent)
+{
+  const TX3DFieldClassData &Data = X3DFieldClassData(Class);
+  if (Data.CreateEvent)
+    return Data.CreateEvent(ParentNode, Name, InEvent);
+  return std::make_unique<TX3DEvent>(ParentNode, Name, ExposedEventsFieldClass(Class), InEvent);
+}
+
+// TX3DFileItemList ------------------------------------------------------------------------
+
+TX3DFileItemList::~TX3DFileItemList()
+{
+  if (FOwnsItems)
+    for (TX3DFileItem *Item : FItems)
+      delete Item;
+}
+
+void TX3DFileItemList::Add(TX3DFileItem *Item)
+{
+  Item->SetPositionOnList(Count());
+  FItems.push_back(Item);
+}
+
+void TX3DFileItemList::SaveToStream(TX3DWriter &Writer)
+{
+  Sort();
+  for (TX3DFileItem *Item : FItems)
+    Item->SaveToStream(Writer);
+}
+
+void TX3DFileItemList::Sort()
+{
+  std::stable_sort(FItems.begin(), FItems.end(), [](const TX3DFileItem *A, const TX3DFileItem *B) {
+    if (A->PositionInParent() != B->PositionInParent())
+      return A->PositionInParent() < B->PositionInParent();
+    return A->PositionOnList() < B->PositionOnList();
+  });
+}
+
+// TX3DFieldOrEvent --------------------------------------------------------------------------
+
+TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DFileItem *ParentNode, const std::string &Name)
+    : FParentNode(ParentNode), FName(Name)
+{
+}
+
+TX3DFieldOrEvent::~TX3DFieldOrEvent() = default;
+
+void TX3DFieldOrEvent::SetAlternativeName(Integer Major, const std::string &Name)
+{
+  if (Major < 0)
+    throw EInternalError(FormatWithDot("AddAlternativeName: invalid X3D major version %d", {Major}));
+  if (FAlternativeNames.size() < size_t(Major) + 1)
+    FAlternativeNames.resize(size_t(Major) + 1);
+  FAlternativeNames[size_t(Major)] = Name;
+}
+
+void TX3DFieldOrEvent::AddAlternativeName(const std::string &Name, Integer X3DMajorVersion)
+{
+  SetAlternativeName(X3DMajorVersion, Name);
+}
+
+void TX3DFieldOrEvent::RemoveAlternativeName(Integer Major)
+{
+  if (Major >= 0 && size_t(Major) < FAlternativeNames.size())
+    FAlternativeNames[size_t(Major)].clear();
+}
+
+void TX3DFieldOrEvent::AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *)
+{
+  Assign(Source);
+}
+
+TZelmarStringList &TX3DFieldOrEvent::IsClauseNames()
+{
+  if (!FIsClauseNames)
+    FIsClauseNames = std::make_unique<TZelmarStringList>();
+  return *FIsClauseNames;
+}
+
+const std::string &TX3DFieldOrEvent::IsClauseName(Integer Index) const
+{
+  if (!FIsClauseNames)
+    throw Exception(
+        FormatWithDot("IsClauseNames item index %d does not exist, because IsClauseNames is empty", {Index}));
+  return FIsClauseNames->Strings(Index);
+}
+
+void TX3DFieldOrEvent::IsClauseNamesAssign(const TStringList *List)
+{
+  if (List && List->Count() > 0)
+    IsClauseNames().Assign(*List);
+  else
+    FIsClauseNames.reset();
+}
+
+void TX3DFieldOrEvent::ParseIsClause(TX3DLexer &Lexer)
+{
+  if (!Lexer.TokenIsKeyword(vkIS))
+    return;
+  Lexer.NextToken();
+  AddIsClauseName(Lexer.TokenName());
+  Lexer.NextToken();
+}
+
+bool TX3DFieldOrEvent::IsName(std::string_view S) const
+{
+  if (S.empty())
+    return false;
+  if (S == FName)
+    return true;
+  return std::find(FAlternativeNames.begin(), FAlternativeNames.end(), S) != FAlternativeNames.end();
+}
+
+const std::string &TX3DFieldOrEvent::NameForVersion(Integer Major) const
+{
+  if (Major >= 0 && size_t(Major) < FAlternativeNames.size() && !FAlternativeNames[size_t(Major)].empty())
+    return FAlternativeNames[size_t(Major)];
+  return FName;
+}
+
+const std::string &TX3DFieldOrEvent::NameForVersion(const TX3DWriter &Writer) const
+{
+  return NameForVersion(Writer.Version().Major);
+}
+
+void TX3DFieldOrEvent::AssignCommon(const TX3DFieldOrEvent &Source)
+{
+  FName = Source.FName;
+  IsClauseNamesAssign(Source.FIsClauseNames.get());
+  SetPositionInParent(Source.PositionInParent());
+  FAlternativeNames = Source.FAlternativeNames;
+}
+
+std::string TX3DFieldOrEvent::DescriptiveName() const
+{
+  std::string Result;
+  if (FParentNode)
+    Result = FParentNode->DescriptiveName() + ".";
+  return Result + (FName.empty() ? std::string("<not named field>") : FName);
+}
+
+void TX3DFieldOrEvent::SaveIsClauses(TX3DWriter &Writer)
+{
+  for (Integer i = 0; i < IsClauseNamesCount(); ++i) {
+    const std::string &N = NameForVersion(Writer);
+    if (N.empty())
+      continue;
+    Writer.WriteIndent(N + " ");
+    Writer.Writeln("IS " + IsClauseName(i));
+  }
+}
+
+// TPartialSend -------------------------------------------------------------------------------
+
+TPartialSend::TPartialSend() : FAffectedFields(std::make_unique<TX3DFieldList>(false)) {}
+
+TPartialSend::~TPartialSend() = default;
+
+// TX3DField ------------------------------------------------------------------------------------
+
+TX3DFieldClass TX3DField::StaticClass()
+{
+  return &FieldClassInfo;
+}
+
+TX3DFieldClass TX3DSingleField::StaticClass()
+{
+  return &SingleFieldClassInfo;
+}
+
+TX3DFieldClass TX3DMultField::StaticClass()
+{
+  return &MultFieldClassInfo;
+}
+
+TX3DField::TX3DField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TX3DFieldOrEvent(ParentNode, Name), FClass(Class)
+{
+  SetExposed(Exposed);
+}
+
+TX3DField::~TX3DField()
+{
+  FEventOut.reset();
+  FEventIn.reset();
+  FPartialReceived.reset();
+  FResetValue.reset();
+}
+
+void TX3DField::RaiseInvalidCast()
+{
+  throw EInvalidCast("Invalid type cast");
+}
+
+void TX3DField::SetExposed(bool Value)
+{
+  if (Value == FExposed)
+    return;
+  FExposed = Value;
+  if (Value) {
+    FEventOut = CreateFieldEvent(FClass, ParentNode(), Name() + "_changed", false);
+    FEventIn = CreateFieldEvent(FClass, ParentNode(), "set_" + Name(), true);
+    FEventOut->SetParentExposedField(this);
+    FEventIn->SetParentExposedField(this);
+    for (size_t v = 0; v < AlternativeNames().size(); ++v) {
+      const std::string &N = AlternativeNames()[v];
+      if (!N.empty()) {
+        FEventOut->AddAlternativeName(N + "_changed", Integer(v));
+        FEventIn->AddAlternativeName("set_" + N, Integer(v));
+      }
+    }
+    if (FExposedEventsLinked)
+      FEventIn->AddNotification(OwnReceiver());
+  } else {
+    if (FExposedEventsLinked)
+      FEventIn->RemoveNotification(OwnReceiver());
+    FEventOut.reset();
+    FEventIn.reset();
+  }
+}
+
+void TX3DField::SetExposedEventsLinked(bool Value)
+{
+  if (Value == FExposedEventsLinked)
+    return;
+  FExposedEventsLinked = Value;
+  if (FExposed) {
+    if (Value)
+      FEventIn->AddNotification(OwnReceiver());
+    else
+      FEventIn->RemoveNotification(OwnReceiver());
+  }
+}
+
+void TX3DField::AddAlternativeName(const std::string &Name, Integer X3DMajorVersion)
+{
+  TX3DFieldOrEvent::AddAlternativeName(Name, X3DMajorVersion);
+  if (FExposed) {
+    FEventOut->AddAlternativeName(Name + "_changed", X3DMajorVersion);
+    FEventIn->AddAlternativeName("set_" + Name, X3DMajorVersion);
+  }
+}
+
+void TX3DField::AddNotification(const TX3DEventReceive &Receiver)
+{
+  if (!FExposed)
+    throw EInternalError(FormatWithDot("AddNotification: field %s is not exposed", {DescriptiveName()}));
+  FEventOut->AddNotification(Receiver);
+}
+
+void TX3DField::RemoveNotification(const TX3DEventReceive &Receiver)
+{
+  if (!FExposed)
+    throw EInternalError(FormatWithDot("RemoveNotification: field %s is not exposed", {DescriptiveName()}));
+  FEventOut->RemoveNotification(Receiver);
+}
+
+void TX3DField::ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
+{
+  if (FOnIgnoreInput && FOnIgnoreInput(*this, Event, Value, Time))
+    return;
+  if (IgnoresPartialSend(Value))
+    return;
+  const bool Differs = !FastEqualsValue(Value);
+  AssignValue(Value);
+  FEventOut->Send(Value, Time);
+  if (Differs && !(FPartialReceived && FPartialReceived->PartialValue))
+    Changed();
+}
+
+// Reading -------------------------------------------------------------------------------------
+
+void TX3DField::Parse(TX3DLexer &Lexer, TX3DReader &Reader, bool IsClauseAllowed)
+{
+  try {
+    if (IsClauseAllowed && Lexer.TokenIsKeyword(vkIS))
+      ParseIsClause(Lexer);
+    else
+      ParseValue(Lexer, Reader);
+  } catch (EX3DClassicReadError &E) {
+    E.SetUrlWhenUnknown(Reader.BaseUrl());
+    throw;
+  }
+}
+
+void TX3DField::ParseXMLAttributeLexer(TX3DLexer &Lexer, TX3DReader &Reader)
+{
+  ParseValue(Lexer, Reader);
+}
+
+void TX3DField::ParseXMLAttribute(const std::string &AttributeValue, TX3DReader &Reader)
+{
+  try {
+    TX3DLexer Lexer(AttributeValue, Reader.Version());
+    ParseXMLAttributeLexer(Lexer, Reader);
+  } catch (const EX3DClassicReadError &E) {
+    WriteWarning("VRML/X3D", "Error when reading field \"" + Name() + "\" value: " + E.Message());
+  }
+}
+
+void TX3DField::ParseXMLElement(const TDOMElement &Element, TX3DReader &)
+{
+  TXMLElementIterator Children(Element);
+  if (Children.GetNext())
+    WriteWarning(
+        "VRML/X3D",
+        FormatWithDot("X3D field \"%s\" is not SFNode or MFNode, but a node value (XML element \"%s\") "
+                      "is specified",
+                      {Name(), Children.Current().TagNameUtf8()}));
+}
+
+// Writing --------------------------------------------------------------------------------------
+
+TSaveToXmlMethod TX3DField::SaveToXml()
+{
+  if (FValueFromIsClause || EqualsDefaultValue())
+    return sxNone;
+  return SaveToXmlValue();
+}
+
+void TX3DField::FieldSaveToStream(TX3DWriter &Writer, bool FieldSaveWhenDefault,
+                                  bool XmlAvoidSavingNameBeforeValue)
+{
+  const std::string &N = NameForVersion(Writer);
+  if (FValueFromIsClause || (!FieldSaveWhenDefault && EqualsDefaultValue()))
+    return;
+  switch (Writer.Encoding()) {
+  case xeClassic:
+    if (!N.empty())
+      Writer.WriteIndent(N + " ");
+    SaveToStreamValue(Writer);
+    Writer.Writeln();
+    break;
+  case xeXML:
+    if (!N.empty() || XmlAvoidSavingNameBeforeValue) {
+      const TSaveToXmlMethod Method = SaveToXml();
+      if ((Method == sxAttribute || Method == sxAttributeCustomQuotes) && !XmlAvoidSavingNameBeforeValue) {
+        Writer.Writeln();
+        Writer.WriteIndent(N + "=");
+      }
+      if (Method == sxAttribute)
+        Writer.Write("\"");
+      SaveToStreamValue(Writer);
+      if (Method == sxAttribute)
+        Writer.Write("\"");
+    }
+    break;
+  default:
+    throw EInternalError("TX3DField.FieldSaveToStream Encoding?");
+  }
+}
+
+// Values ---------------------------------------------------------------------------------------
+
+bool TX3DField::Equals(const TX3DField &Other) const
+{
+  return Name() == Other.Name();
+}
+
+void TX3DField::AssignLerp(Double, const TX3DField &, const TX3DField &) {}
+
+void TX3DField::AssignCommon(const TX3DField &Source)
+{
+  const bool NameChanged = Name() != Source.Name();
+  const bool WasExposed = FExposed;
+  TX3DFieldOrEvent::AssignCommon(Source);
+  FValueFromIsClause = Source.FValueFromIsClause;
+  SetExposed(Source.FExposed);
+  if (!FExposed)
+    return;
+  if (NameChanged && WasExposed) {
+    FEventOut->SetName(Name() + "_changed");
+    FEventIn->SetName("set_" + Name());
+  }
+  for (size_t v = 0; v < AlternativeNames().size(); ++v) {
+    const std::string &N = AlternativeNames()[v];
+    if (!N.empty()) {
+      FEventOut->AddAlternativeName(N + "_changed", Integer(v));
+      FEventIn->AddAlternativeName("set_" + N, Integer(v));
+    } else {
+      FEventOut->RemoveAlternativeName(Integer(v));
+      FEventIn->RemoveAlternativeName(Integer(v));
+    }
+  }
+}
+
+void TX3DField::AssignValueRaiseInvalidClass(const TX3DField &Source) const
+{
+  throw EX3DFieldAssignInvalidClass(FormatWithDot("Cannot assign VRML/X3D field %s (%s) from %s (%s)",
+                                                  {Name(), X3DType(), Source.Name(), Source.X3DType()}));
+}
+
+void TX3DField::AssignValue(const TX3DField &Source)
+{
+  FValueFromIsClause = false;
+  if (Source.FPartialSend && PartialAssignmentDepth == 0 && CanAssignLerp()) {
+    ++PartialAssignmentDepth;
+    try {
+      AccumulatePartial(Source);
+    } catch (...) {
+      --PartialAssignmentDepth;
+      throw;
+    }
+    --PartialAssignmentDepth;
+  }
+  if (FPartialReceived && !Source.FPartialSend)
+    FPartialReceived.reset(); // a plain assignment ends the blending
+}
+
+void TX3DField::AccumulatePartial(const TX3DField &Source)
+{
+  TPartialSend &P = *Source.FPartialSend;
+  if (!FPartialReceived) {
+    FPartialReceived = std::make_unique<TPartialReceived>();
+    if (!FResetValue) {
+      WriteWarningUncategorized(FormatWithDot(
+          "Initializing field \"%s\" reset value when the animation starts. It is more reliable to set "
+          "TimeSensor.detectAffectedFields to TRUE to have animation blending (cross-fading) working "
+          "perfectly.",
+          {DescriptiveName()}));
+      SaveResetValue();
+    }
+  }
+  if (!FPartialReceived->PartialValue) {
+    FPartialReceived->PartialValue = CreateUndefinedField(FClass, nullptr, false, "");
+    FPartialReceived->PartialValue->AssignValue(Source);
+  } else {
+    const Single Total = FPartialReceived->PartialsTotal;
+    const Single T = 1 - Total / (Total + P.Partial());
+    FPartialReceived->PartialValue->AssignLerp(T, *FPartialReceived->PartialValue, Source);
+  }
+  FPartialReceived->PartialsTotal += P.Partial();
+  P.AffectedFields().Add(this);
+}
+
+// Sending and changes -----------------------------------------------------------------------------
+
+void TX3DField::Changed()
+{
+  if (TX3DFileItem *Node = ParentNode())
+    if (TX3DEventsEngine *Scene = Node->Scene())
+      Scene->ChangedField(*this);
+}
+
+bool TX3DField::SendsByEvent() const
+{
+  return FExposed && ParentNode() && ParentNode()->Scene();
+}
+
+void TX3DField::Send(const TX3DField &Value)
+{
+  if (SendsByEvent()) {
+    FEventIn->Send(Value, ParentNode()->Scene()->NextEventTime());
+    return;
+  }
+  if (IgnoresPartialSend(Value))
+    return;
+  const bool Differs = !FastEqualsValue(Value);
+  AssignValue(Value);
+  if (Differs)
+    Changed();
+}
+
+bool TX3DField::IgnoresPartialSend(const TX3DField &Value) const
+{
+  return Value.FPartialSend && Value.FPartialSend->IgnoreIfCannotLerp() && !CanAssignLerp();
+}
+
+// Blending cycles -----------------------------------------------------------------------------------
+
+void TX3DField::SaveResetValue()
+{
+  FResetValue.reset();
+  FResetValue = CreateUndefinedField(FClass, nullptr, false, "");
+  FResetValue->AssignValue(*this);
+}
+
+void TX3DField::RestoreResetValue()
+{
+  if (!FResetValue)
+    return;
+  AssignValue(*FResetValue);
+  Changed();
+}
+
+void TX3DField::ApplyPartials()
+{
+  if (!FPartialReceived || !FPartialReceived->PartialValue)
+    return;
+  const Single Total = FPartialReceived->PartialsTotal;
+  if (Total > 1.01f)
+    WriteWarningUncategorized(FormatWithDot(
+        "During animation blending, the partials sum in > 1: %f on field %s", {Total, DescriptiveName()}));
+  if (FResetValue)
+    AssignLerp(Total, *FResetValue, *FPartialReceived->PartialValue);
+  FPartialReceived->PartialsTotal = 0;
+  FPartialReceived->PartialValue.reset();
+  Changed();
+}
+
+void TX3DField::ForgetPartials()
+{
+  FPartialReceived.reset();
+}
+
+// TX3DFieldList ----------------------------------------------------------------------------------------
+
+TX3DFieldList::~TX3DFieldList()
+{
+  Clear();
+}
+
+void TX3DFieldList::Clear()
+{
+  if (FOwnsItems)
+    for (TX3DField *F : FItems)
+      delete F;
+  FItems.clear();
+}
+
+void TX3DFieldList::RemoveAt(Integer Index)
+{
+  if (Index < 0 || size_t(Index) >= FItems.size())
+    throw ERangeError(FormatWithDot("List index (%d) out of bounds", {Index}));
+  FItems.erase(FItems.begin() + Index);
+}
+
+Integer TX3DFieldList::Remove(const TX3DField *Field)
+{
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i] == Field) {
+      FItems.erase(FItems.begin() + std::ptrdiff_t(i));
+      return static_cast<Integer>(i);
+    }
+  return -1;
+}
+
+Integer TX3DFieldList::IndexOfName(std::string_view Name) const
+{
+  for (size_t i = 0; i < FItems.size(); ++i)
+    if (FItems[i]->IsName(Name))
+      return static_cast<Integer>(i);
+  return -1;
+}
+
+TX3DField *TX3DFieldList::ByName(std::string_view Name) const
+{
+  const Integer i = IndexOfName(Name);
+  if (i < 0)
+    throw EX3DNotFound(FormatWithDot("Field name \"%s\" not found", {Name}));
+  return FItems[static_cast<size_t>(i)];
+}
+
+Integer TX3DFieldList::IndexOfExposedEvent(const std::string &EventName, TX3DEvent *&Event) const
+{
+  std::string FieldName;
+  bool InEvent;
+  if (EventName.starts_with("set_")) {
+    FieldName = EventName.substr(4);
+    InEvent = true;
+  } else if (EventName.ends_with("_changed")) {
+    FieldName = EventName.substr(0, EventName.size() - 8);
+    InEvent = false;
+  } else
+    return -1;
+  const Integer i = IndexOfName(FieldName);
+  if (i < 0 || !FItems[size_t(i)]->Exposed())
+    return -1;
+  Event = FItems[size_t(i)]->ExposedEvents(InEvent);
+  return i;
+}
+
+} // namespace zelmar

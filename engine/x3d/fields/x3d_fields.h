@@ -1,0 +1,622 @@
+#pragma once
+// The base of everything written to a scene file (TX3DFileItem), of fields and events
+// (TX3DFieldOrEvent) and of every field class (TX3DField): names and alternative
+// names, IS clauses, the exposed events of an inputOutput field, reading and writing
+// in both encodings, assignment, comparison, interpolation, sending a value through
+// the event system, change reports to the scene and the blending of partial values
+// sent by animations.
+//
+// Field classes are named at run time by TX3DFieldClass, the engine's class
+// reference (TClassInfo); its class data holds the X3D type name and the creators
+// of a field ("CreateUndefined") and of an event for its values ("CreateEvent").
+// Each constructor of a concrete class passes its class down, so the exposed
+// events made by the base constructor already have the right class:
+//
+//   auto F = CreateUndefinedField(TSFVec3f::StaticClass(), Node, true, "translation");
+//   F->X3DType(); // "SFVec3f"
+//
+// Main thread only.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/base_types.h"
+#include "engine/base/delegate.h"
+#include "engine/base/exceptions.h"
+#include "engine/base/published_properties.h"
+#include "engine/base/string_list.h"
+#include "engine/x3d/fields/x3d_lexer.h"
+#include "engine/x3d/fields/x3d_reader_writer.h"
+#include "engine/x3d/fields/x3d_time.h"
+
+namespace zelmar {
+
+class TDOMElement;
+class TX3DEvent;
+class TX3DEventsEngine;
+class TX3DField;
+class TX3DFieldList;
+class TX3DFileItem;
+class TX3DInterfaceDeclaration;
+class TX3DNodeDeepCopyState;
+
+ZELMAR_DECLARE_EXCEPTION(EX3DFieldAssign, EX3DError)
+ZELMAR_DECLARE_EXCEPTION(EX3DFieldAssignInvalidClass, EX3DFieldAssign)
+/* A name looked up in a field or event list is not there. */
+ZELMAR_DECLARE_EXCEPTION(EX3DNotFound, EX3DError)
+/* Raised by the NURBS code. */
+ZELMAR_DECLARE_EXCEPTION(EInvalidNurbs, EX3DError)
+/* A checked conversion to a field class failed ("Invalid type cast"). */
+ZELMAR_DECLARE_EXCEPTION(EInvalidCast, Exception)
+
+/* How an item is written in the XML encoding. */
+enum TSaveToXmlMethod {
+  sxNone,                  // nothing
+  sxAttribute,             // an attribute; the writer puts the value between double quotes
+  sxAttributeCustomQuotes, // an attribute whose value writes its own quotes
+  sxChildElement           // one or more child elements
+};
+
+/* What a change of a field means to the scene. */
+enum TX3DChange {
+  chNone,
+  chVisibleGeometry,
+  chVisibleNonGeometry,
+  chRedisplay,
+  chTransform,
+  chCoordinate,
+  chNormal,
+  chTangent,
+  chVisibleVRML1State,
+  chGeometryVRML1State,
+  chLightInstanceProperty,
+  chLightLocationDirection,
+  chLightForShadowVolumes,
+  chSwitch2,
+  chColorNode,
+  chTextureCoordinate,
+  chTextureTransform,
+  chGeometry,
+  chGeometryFontChanged,
+  chEnvironmentalSensorBounds,
+  chTimeStopStart,
+  chViewpointVectors,
+  chViewpointProjection,
+  chTextureImage,
+  chTextureRendererProperties,
+  chTexturePropertiesNode,
+  chShadowCasters,
+  chGeneratedTextureUpdateNeeded,
+  chFontStyle,
+  chFontStyleFontChanged,
+  chHeadLightOn,
+  chClipPlane,
+  chDragSensorEnabled,
+  chNavigationInfo,
+  chScreenEffectEnabled,
+  chBackground,
+  chEverything,
+  chShadowMaps,
+  chWireframe,
+  chGroupChildren,
+  chGroupChildrenAdd,
+  chBBox,
+  chShapeTreeVisible
+};
+using TX3DChanges = TEnumSet<TX3DChange>;
+
+/* "None", "Visible Geometry", ... */
+const char *ChangeDescription(TX3DChange Change);
+/* "[" + the descriptions of the members in enumeration order joined by "," + "]". */
+std::string ChangesToText(TX3DChanges Changes);
+
+/* A field class: the engine's class reference, whose class data
+   (TX3DFieldClassData) holds what the field family keeps per class. */
+using TX3DFieldClass = const TClassInfo *;
+
+/* The constants of one field class. */
+struct TX3DFieldClassData {
+  const char *X3DType; // "SFVec3f"; "XFAny" for the abstract bases
+  /* The virtual constructor: a field with a zero, false or empty value and no
+     default; null for an abstract class. */
+  std::unique_ptr<TX3DField> (*CreateUndefined)(TX3DFileItem *ParentNode, bool Exposed,
+                                                const std::string &Name);
+  /* An event carrying values of this class (its typed event class); null: a plain
+     TX3DEvent of the exposed-events class. */
+  std::unique_ptr<TX3DEvent> (*CreateEvent)(TX3DFileItem *ParentNode, const std::string &Name, bool InEvent);
+  /* The class of the values the exposed events carry; null: this class. */
+  TX3DFieldClass (*ExposedEvents)();
+};
+
+/* The class data of a field class; raises EInternalError for a class that is no field class. */
+const TX3DFieldClassData &X3DFieldClassData(TX3DFieldClass Class);
+/* The X3D type name of a field class ("SFBool" ...). */
+inline const char *X3DTypeOf(TX3DFieldClass Class)
+{
+  return X3DFieldClassData(Class).X3DType;
+}
+/* Whether CreateUndefinedField works (the class is not abstract). */
+inline bool CanCreateField(TX3DFieldClass Class)
+{
+  return X3DFieldClassData(Class).CreateUndefined != nullptr;
+}
+/* The virtual constructor "CreateUndefined" of Class; raises EInternalError for an
+   abstract class. */
+std::unique_ptr<TX3DField> CreateUndefinedField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed,
+                                                const std::string &Name);
+/* The class carried by the exposed events of Class's fields. */
+TX3DFieldClass ExposedEventsFieldClass(TX3DFieldClass Class);
+/* The class function CreateEvent: the typed event of Class, or a plain one. */
+std::unique_ptr<TX3DEvent> CreateFieldEvent(TX3DFieldClass Class, TX3DFileItem *ParentNode,
+                                            const std::string &Name, bool InEvent);
+
+class TX3DWriter;
+
+/* Everything written to a scene file: fields, events, nodes, routes, imports,
+   exports, interface declarations. */
+class TX3DFileItem : public TPersistent {
+  ZELMAR_CLASS_NAME(TX3DFileItem)
+public:
+  TX3DFileItem() = default;
+
+  /* Position among the contents of the parent when read; -1 when unknown. */
+  Integer PositionInParent() const { return FPositionInParent; }
+  void SetPositionInParent(Integer Value) { FPositionInParent = Value; }
+  /* The count of the TX3DFileItemList just before the item was added to it. */
+  Integer PositionOnList() const { return FPositionOnList; }
+  void SetPositionOnList(Integer Value) { FPositionOnList = Value; }
+
+  /* Writes the item in the writer's encoding. */
+  virtual void SaveToStream(TX3DWriter &Writer) = 0;
+  /* How the item is written in the XML encoding; sxChildElement by default. */
+  virtual TSaveToXmlMethod SaveToXml() { return sxChildElement; }
+
+  /* For a node: the scene it belongs to (the node core overrides it); other items
+     belong to no scene. */
+  virtual TX3DEventsEngine *Scene() const { return nullptr; }
+  /* The text naming the item in messages. */
+  virtual std::string DescriptiveName() const { return ClassName(); }
+
+private:
+  Integer FPositionInParent = -1;
+  Integer FPositionOnList = 0;
+};
+
+/* File items, owned or not (chosen at creation). SaveToStream writes them sorted by
+   PositionInParent (unknown first), ties by PositionOnList. */
+class TX3DFileItemList : public TObject {
+  ZELMAR_CLASS_NAME(TX3DFileItemList)
+public:
+  explicit TX3DFileItemList(bool OwnsItems) : FOwnsItems(OwnsItems) {}
+  ~TX3DFileItemList() override;
+  TX3DFileItemList(const TX3DFileItemList &) = delete;
+  TX3DFileItemList &operator=(const TX3DFileItemList &) = delete;
+
+  /* Sets Item's PositionOnList to the count, then appends it. */
+  void Add(TX3DFileItem *Item);
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TX3DFileItem *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  bool OwnsItems() const { return FOwnsItems; }
+  /* Sorts the list, then writes every item in the new order. */
+  void SaveToStream(TX3DWriter &Writer);
+  /* By PositionInParent (unknown first), ties by PositionOnList. */
+  void Sort();
+
+private:
+  std::vector<TX3DFileItem *> FItems;
+  bool FOwnsItems;
+};
+
+/* The common base of fields and events. */
+class TX3DFieldOrEvent : public TX3DFileItem {
+  ZELMAR_CLASS_NAME(TX3DFieldOrEvent)
+public:
+  TX3DFieldOrEvent(TX3DFileItem *ParentNode, const std::string &Name);
+  ~TX3DFieldOrEvent() override;
+
+  /* The node the field or event belongs to; may be null. Not owned. */
+  TX3DFileItem *ParentNode() const { return FParentNode; }
+  void SetParentNode(TX3DFileItem *Value) { FParentNode = Value; }
+  /* The interface declaration (node core) that declared this; null for built-in fields. */
+  TX3DInterfaceDeclaration *InterfaceDeclaration() const { return FInterfaceDeclaration; }
+  void SetInterfaceDeclaration(TX3DInterfaceDeclaration *Value) { FInterfaceDeclaration = Value; }
+  /* The name; may be empty for temporary fields. */
+  const std::string &Name() const { return FName; }
+  void SetName(const std::string &Value) { FName = Value; }
+  /* Names to use instead of Name for files of a major version ("" = none). */
+  const std::vector<std::string> &AlternativeNames() const { return FAlternativeNames; }
+
+  /* Stores Name as the name for files of X3DMajorVersion. */
+  virtual void AddAlternativeName(const std::string &Name, Integer X3DMajorVersion);
+  /* Empties the alternative name for Major when there is one. */
+  void RemoveAlternativeName(Integer Major);
+  /* Copies a field or event when a node is copied; the base calls Assign. */
+  virtual void AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *CopyState);
+
+  /* The names given by IS clauses, created empty on first access. */
+  TZelmarStringList &IsClauseNames();
+  Integer IsClauseNamesCount() const { return FIsClauseNames ? FIsClauseNames->Count() : 0; }
+  /* Raises Exception "IsClauseNames item index %d does not exist, because
+     IsClauseNames is empty" when there are none. */
+  const std::string &IsClauseName(Integer Index) const;
+  void AddIsClauseName(const std::string &S) { IsClauseNames().Add(S); }
+  /* Copies List's names (List null or empty frees this object's list). */
+  void IsClauseNamesAssign(const TStringList *List);
+  /* When the current token is the keyword IS: reads the IS clause (the name after it). */
+  void ParseIsClause(TX3DLexer &Lexer);
+
+  /* S is not empty and equals Name or one of the alternative names. */
+  bool IsName(std::string_view S) const;
+  /* The alternative name for Major when there is one, else Name. */
+  const std::string &NameForVersion(Integer Major) const;
+  const std::string &NameForVersion(const TX3DWriter &Writer) const;
+  /* Copies Name, the IS clause names, PositionInParent and the alternative names. */
+  void AssignCommon(const TX3DFieldOrEvent &Source);
+  /* The parent node's descriptive name and "." (when there is a parent), then Name
+     or "<not named field>". */
+  std::string DescriptiveName() const override;
+  /* For each IS clause name: the name for the writer's version, a space, and
+     "IS " + the clause name on a line. */
+  void SaveIsClauses(TX3DWriter &Writer);
+
+protected:
+  void SetAlternativeName(Integer Major, const std::string &Name);
+
+private:
+  std::unique_ptr<TZelmarStringList> FIsClauseNames;
+  TX3DFileItem *FParentNode;
+  TX3DInterfaceDeclaration *FInterfaceDeclaration = nullptr;
+  std::string FName;
+  std::vector<std::string> FAlternativeNames;
+};
+
+/* The weight and the affected fields of a value sent by a fading animation. */
+class TPartialSend : public TObject {
+  ZELMAR_CLASS_NAME(TPartialSend)
+public:
+  TPartialSend();
+  ~TPartialSend() override;
+  TPartialSend(const TPartialSend &) = delete;
+  TPartialSend &operator=(const TPartialSend &) = delete;
+
+  /* The weight of the value, normally 0 to 1. */
+  Single Partial() const { return FPartial; }
+  void SetPartial(Single Value) { FPartial = Value; }
+  /* Every field that accumulated this value (not owned; a field may appear more than once). */
+  TX3DFieldList &AffectedFields() const { return *FAffectedFields; }
+  /* A field that cannot interpolate ignores the value instead of taking it. */
+  bool IgnoreIfCannotLerp() const { return FIgnoreIfCannotLerp; }
+  void SetIgnoreIfCannotLerp(bool Value) { FIgnoreIfCannotLerp = Value; }
+
+private:
+  Single FPartial = 0;
+  std::unique_ptr<TX3DFieldList> FAffectedFields;
+  bool FIgnoreIfCannotLerp = false;
+};
+
+/* The receiver of an event: a method of an object, or a function (TDelegate
+   compares them for removal). Value and Time are read-only; Value lives only during
+   the call. */
+using TX3DEventReceive = TDelegate<void(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)>;
+/* Lets the owner of a field veto a value arriving on its input event (true: ignore). */
+using TX3DFieldIgnoreInput =
+    TDelegate<bool(TX3DField &Field, TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)>;
+
+/* The base of every field class. */
+class TX3DField : public TX3DFieldOrEvent {
+public:
+  /* The blending state of a receiving field. */
+  struct TPartialReceived {
+    /* The sum of the weights received since the last blending cycle ended. */
+    Single PartialsTotal = 0;
+    /* The weighted mean of the partial values received so far; null when none. */
+    std::unique_ptr<TX3DField> PartialValue;
+  };
+
+  ~TX3DField() override;
+
+  static TX3DFieldClass StaticClass();
+  /* The class of this object. */
+  TX3DFieldClass ClassType() const { return FClass; }
+  std::string ClassName() const override { return FClass->Name(); }
+  /* The X3D type name ("SFBool", "MFVec3f" ...; "XFAny" for the base). */
+  const char *X3DType() const { return X3DTypeOf(FClass); }
+
+  // Events ----------------------------------------------------------------------------
+
+  /* The input event "set_" + name and the output event name + "_changed"; null unless Exposed. */
+  TX3DEvent *EventIn() const { return FEventIn.get(); }
+  TX3DEvent *EventOut() const { return FEventOut.get(); }
+  TX3DEvent *ExposedEvents(bool InEvent) const { return InEvent ? EventIn() : EventOut(); }
+  /* inputOutput: the field has the two events. Changing it creates or frees them. */
+  bool Exposed() const { return FExposed; }
+  void SetExposed(bool Value);
+  /* Values arriving on EventIn are delivered into the field (true at creation). */
+  bool ExposedEventsLinked() const { return FExposedEventsLinked; }
+  void SetExposedEventsLinked(bool Value);
+  /* Adds or removes a receiver on EventOut (exposed fields only). */
+  void AddNotification(const TX3DEventReceive &Receiver);
+  void RemoveNotification(const TX3DEventReceive &Receiver);
+  /* Stores the name and, when exposed, gives the events their names for that version. */
+  void AddAlternativeName(const std::string &Name, Integer X3DMajorVersion) override;
+  /* A field of this class never holds a value of another class; TX3DField::StaticClass()
+     for the base. The class carried by the exposed events. */
+  TX3DFieldClass ExposedEventsFieldClass() const { return zelmar::ExposedEventsFieldClass(FClass); }
+  /* Lets the owner veto values arriving on EventIn. */
+  const TX3DFieldIgnoreInput &OnIgnoreInput() const { return FOnIgnoreInput; }
+  void SetOnIgnoreInput(const TX3DFieldIgnoreInput &Value) { FOnIgnoreInput = Value; }
+
+  // State -----------------------------------------------------------------------------
+
+  /* What a change of this field means to the scene (chNone after creation). */
+  TX3DChange ChangeKind() const { return FChangeKind; }
+  void SetChangeKind(TX3DChange Value) { FChangeKind = Value; }
+  /* The change to report; ChangeKind. */
+  TX3DChange ExecuteChange() const { return FChangeKind; }
+  /* The value came from a prototype's interface through an IS clause (not written). */
+  bool ValueFromIsClause() const { return FValueFromIsClause; }
+  void SetValueFromIsClause(bool Value) { FValueFromIsClause = Value; }
+  /* Set only on a value being sent by a fading animation (not owned). */
+  TPartialSend *PartialSend() const { return FPartialSend; }
+  void SetPartialSend(TPartialSend *Value) { FPartialSend = Value; }
+  TPartialReceived *PartialReceived() const { return FPartialReceived.get(); }
+  TX3DField *ResetValue() const { return FResetValue.get(); }
+
+  // Reading ---------------------------------------------------------------------------
+
+  /* The classic encoding: an IS clause (when IsClauseAllowed and the token is IS) or the value. */
+  void Parse(TX3DLexer &Lexer, TX3DReader &Reader, bool IsClauseAllowed);
+  /* Reads the value from the classic encoding, from the current token on; the lexer
+     is left on the first token after it. */
+  virtual void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) = 0;
+  /* The value of an XML attribute from a lexer over its text; ParseValue by default. */
+  virtual void ParseXMLAttributeLexer(TX3DLexer &Lexer, TX3DReader &Reader);
+  /* The value from an XML attribute's text; a classic-reading error becomes the
+     warning "Error when reading field "NAME" value: MESSAGE" (category "VRML/X3D"). */
+  virtual void ParseXMLAttribute(const std::string &AttributeValue, TX3DReader &Reader);
+  /* The value from the child elements of Element; the base warns when there is one. */
+  virtual void ParseXMLElement(const TDOMElement &Element, TX3DReader &Reader);
+
+  // Writing ---------------------------------------------------------------------------
+
+  /* Writes only the value in the writer's encoding (no name, no line end). */
+  virtual void SaveToStreamValue(TX3DWriter &Writer) = 0;
+  /* How a value to be written goes to XML; sxAttribute by default. */
+  virtual TSaveToXmlMethod SaveToXmlValue() { return sxAttribute; }
+  /* sxNone for a value from an IS clause or equal to the default, else SaveToXmlValue. */
+  TSaveToXmlMethod SaveToXml() override;
+  /* The field with its name; skipped when its value comes from an IS clause, and,
+     unless FieldSaveWhenDefault, when it equals its default. */
+  void FieldSaveToStream(TX3DWriter &Writer, bool FieldSaveWhenDefault = false,
+                         bool XmlAvoidSavingNameBeforeValue = false);
+  void SaveToStream(TX3DWriter &Writer) override { FieldSaveToStream(Writer); }
+
+  // Values ------------------------------------------------------------------------------
+
+  /* The field stores a default and its value equals it (exactly). */
+  virtual bool EqualsDefaultValue() const { return false; }
+  /* The same name and (in concrete classes) a value of the same class equal within
+     the tolerance of the type. */
+  virtual bool Equals(const TX3DField &Other) const;
+  /* An exact comparison of values only; false when it cannot be told cheaply. */
+  virtual bool FastEqualsValue(const TX3DField &) const { return false; }
+  /* Assigns only the value (raises EX3DFieldAssignInvalidClass for another class). */
+  virtual void AssignValue(const TX3DField &Source);
+  /* Stores the current value as the default. */
+  virtual void AssignDefaultValueFromValue() {}
+  /* Marks the default as absent: the field is always written. */
+  virtual void UnassignDefaultValue() {}
+  /* Value1 + A x (Value2 - Value1), for classes that interpolate. */
+  virtual void AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2);
+  virtual bool CanAssignLerp() const { return false; }
+  /* The common part of every Assign: names, IS clauses, exposed state, alternative names. */
+  void AssignCommon(const TX3DField &Source);
+  /* Raises EX3DFieldAssignInvalidClass "Cannot assign VRML/X3D field %s (%s) from %s (%s)". */
+  [[noreturn]] void AssignValueRaiseInvalidClass(const TX3DField &Source) const;
+
+  // Sending and changes ------------------------------------------------------------------
+
+  /* Reports a change of the value to the scene of the parent node (if any). */
+  void Changed();
+  /* Exposed, with a parent node that belongs to a scene. */
+  bool SendsByEvent() const;
+  /* Sets the value of Value (a field of this class) the way an event would: through
+     EventIn at the scene's next event time, or assigned directly. Value stays the caller's. */
+  void Send(const TX3DField &Value);
+  /* Value carries a partial send that must be ignored by a field that cannot interpolate. */
+  bool IgnoresPartialSend(const TX3DField &Value) const;
+
+  // Blending cycles of animations (driven by the scene core) -------------------------------
+
+  void SaveResetValue();
+  void RestoreResetValue();
+  void ApplyPartials();
+  void ForgetPartials();
+
+protected:
+  /* The undefined field ("CreateUndefined") of the class Class: its constructors pass
+     their own class down, so that the exposed events are of that class's kind. */
+  TX3DField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  /* Raises EInvalidCast "Invalid type cast" unless Field is a T (or derived). */
+  template <class T> static const T &CheckedCast(const TX3DField &Field)
+  {
+    const T *Result = dynamic_cast<const T *>(&Field);
+    if (!Result)
+      RaiseInvalidCast();
+    return *Result;
+  }
+  [[noreturn]] static void RaiseInvalidCast();
+  /* The typed sends of the concrete classes: a new field of this field's own class
+     (with the parent node and name, not exposed), Set(field of class T) stores the
+     value, then Send; the field is freed afterwards. */
+  template <class T, class TSet> void SendNew(TSet &&Set, TPartialSend *PartialSend = nullptr)
+  {
+    const std::unique_ptr<TX3DField> Temp = CreateUndefinedField(FClass, ParentNode(), false, Name());
+    Set(static_cast<T &>(*Temp));
+    Temp->SetPartialSend(PartialSend);
+    Send(*Temp);
+  }
+
+private:
+  void ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  TX3DEventReceive OwnReceiver() { return TX3DEventReceive::Method<&TX3DField::ExposedEventReceive>(this); }
+  void AccumulatePartial(const TX3DField &Source);
+
+  TX3DFieldClass FClass;
+  std::unique_ptr<TX3DEvent> FEventOut;
+  std::unique_ptr<TX3DEvent> FEventIn;
+  TX3DChange FChangeKind = chNone;
+  bool FExposed = false;
+  bool FValueFromIsClause = false;
+  bool FExposedEventsLinked = true;
+  std::unique_ptr<TX3DField> FResetValue;
+  TPartialSend *FPartialSend = nullptr;
+  std::unique_ptr<TPartialReceived> FPartialReceived;
+  TX3DFieldIgnoreInput FOnIgnoreInput;
+};
+
+/* Fields, owned or not (chosen at creation), found by name and exposed-event name. */
+class TX3DFieldList : public TObject {
+  ZELMAR_CLASS_NAME(TX3DFieldList)
+public:
+  explicit TX3DFieldList(bool OwnsItems) : FOwnsItems(OwnsItems) {}
+  ~TX3DFieldList() override;
+  TX3DFieldList(const TX3DFieldList &) = delete;
+  TX3DFieldList &operator=(const TX3DFieldList &) = delete;
+
+  void Add(TX3DField *Field) { FItems.push_back(Field); }
+  /* Removes the entry at Index (not freeing it, even in an owning list). */
+  void RemoveAt(Integer Index);
+  /* Removes the first occurrence of Field (not freeing it); its former index or -1. */
+  Integer Remove(const TX3DField *Field);
+  void Clear();
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TX3DField *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  TX3DField *operator[](Integer Index) const { return Items(Index); }
+  bool OwnsItems() const { return FOwnsItems; }
+
+  /* The index of the first field answering to Name (IsName), -1 when none. */
+  Integer IndexOfName(std::string_view Name) const;
+  /* That field; raises EX3DNotFound "Field name "%s" not found" when none. */
+  TX3DField *ByName(std::string_view Name) const;
+  /* "set_" + field name or field name + "_changed" of an exposed field: its index, and
+     Event set to that event; -1 (Event unchanged) otherwise. */
+  Integer IndexOfExposedEvent(const std::string &EventName, TX3DEvent *&Event) const;
+
+private:
+  std::vector<TX3DField *> FItems;
+  bool FOwnsItems;
+};
+
+/* The single-valued field classes derive from it; it adds nothing. */
+class TX3DSingleField : public TX3DField {
+public:
+  static TX3DFieldClass StaticClass();
+
+protected:
+  using TX3DField::TX3DField;
+};
+
+/* The multiple-valued field classes derive from it: the item count. */
+class TX3DMultField : public TX3DField {
+public:
+  static TX3DFieldClass StaticClass();
+  virtual Integer GetCount() const = 0;
+  virtual void SetCount(Integer NewCount) = 0;
+  Integer Count() const { return GetCount(); }
+
+protected:
+  using TX3DField::TX3DField;
+};
+
+/* Inside a field class: declares StaticClass(), its class info. */
+#define ZELMAR_X3D_FIELD_CLASS()                                                                             \
+public:                                                                                                      \
+  static TX3DFieldClass StaticClass();                                                                       \
+                                                                                                             \
+private:
+
+namespace detail {
+template <class T>
+std::unique_ptr<TX3DField> CreateUndefinedFieldOf(TX3DFileItem *ParentNode, bool Exposed,
+                                                  const std::string &Name)
+{
+  return std::make_unique<T>(ParentNode, Exposed, Name);
+}
+template <class T> TObject *CreateFieldObjectOf(TObject *)
+{
+  return new T(nullptr, false, std::string());
+}
+template <class E>
+std::unique_ptr<TX3DEvent> CreateEventOf(TX3DFileItem *ParentNode, const std::string &Name, bool InEvent)
+{
+  return std::make_unique<E>(ParentNode, Name, InEvent);
+}
+} // namespace detail
+
+/* In a .cpp: defines Class::StaticClass() with the class's X3D type name, the creator
+   of an undefined field (the constructor (ParentNode, Exposed, Name)) and the creator
+   of its events (EventClass (ParentNode, Name, InEvent)). */
+#define ZELMAR_X3D_FIELD_CLASS_INFO(Class, ParentClass, X3DTypeName, EventClass)                             \
+  ZELMAR_X3D_FIELD_CLASS_INFO_EXPOSED(Class, ParentClass, X3DTypeName, EventClass, nullptr)
+
+/* The same, with the class whose values the exposed events carry (a function
+   answering it, or nullptr for the class itself). */
+#define ZELMAR_X3D_FIELD_CLASS_INFO_EXPOSED(Class, ParentClass, X3DTypeName, EventClass, ExposedEventsClass) \
+  TX3DFieldClass Class::StaticClass()                                                                        \
+  {                                                                                                          \
+    static constexpr TX3DFieldClassData Data{X3DTypeName, &detail::CreateUndefinedFieldOf<Class>,            \
+                                             &detail::CreateEventOf<EventClass>, ExposedEventsClass};        \
+    static const TClassInfo Info{#Class, ParentClass::StaticClass(), &detail::CreateFieldObjectOf<Class>,    \
+                                 &InheritsFromClass<Class>, &Data};                                          \
+    return &Info;                                                                                            \
+  }
+
+/* Declares a typed event class carrying values of a field class, without a typed Send. */
+#define ZELMAR_X3D_EVENT_CLASS(EventClass)                                                                   \
+  class EventClass : public TX3DEvent {                                                                      \
+    ZELMAR_CLASS_NAME(EventClass)                                                                            \
+  public:                                                                                                    \
+    EventClass(TX3DFileItem *ParentNode, const std::string &Name, bool InEvent);                             \
+  };
+
+/* Declares a typed event class with a typed Send of ValueType. */
+#define ZELMAR_X3D_TYPED_EVENT_CLASS(EventClass, ValueType)                                                  \
+  class EventClass : public TX3DEvent {                                                                      \
+    ZELMAR_CLASS_NAME(EventClass)                                                                            \
+  public:                                                                                                    \
+    EventClass(TX3DFileItem *ParentNode, const std::string &Name, bool InEvent);                             \
+    using TX3DEvent::Send;                                                                                   \
+    using TX3DEvent::SendAtSceneTime;                                                                        \
+    /* Delivers Value with Time (and PartialSend) to every receiver, in the event's                          \
+       reusable value carrier. */                                                                            \
+    void Send(ValueType Value, const TX3DTime &Time, TPartialSend *PartialSend = nullptr);                   \
+    /* Send at the scene's next event time; nothing when the parent node is in no scene. */                  \
+    void SendAtSceneTime(ValueType Value);                                                                   \
+  };
+
+/* In a .cpp: the constructor of EventClass, carrying FieldClassName values. */
+#define ZELMAR_X3D_EVENT_CLASS_IMPL(EventClass, FieldClassName)                                              \
+  EventClass::EventClass(TX3DFileItem *ParentNode, const std::string &Name, bool InEvent)                    \
+      : TX3DEvent(ParentNode, Name, FieldClassName::StaticClass(), InEvent)                                  \
+  {                                                                                                          \
+  }
+
+/* In a .cpp: the constructor and typed sends of EventClass; Store(Field, Value) puts
+   Value into a FieldClassName carrier. */
+#define ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(EventClass, FieldClassName, ValueType, Store)                      \
+  ZELMAR_X3D_EVENT_CLASS_IMPL(EventClass, FieldClassName)                                                    \
+  void EventClass::Send(ValueType Value, const TX3DTime &Time, TPartialSend *PartialSend)                    \
+  {                                                                                                          \
+    SendStored(Time, PartialSend,                                                                            \
+               [&](TX3DField &Carrier) { Store(static_cast<FieldClassName &>(Carrier), Value); });           \
+  }                                                                                                          \
+  void EventClass::SendAtSceneTime(ValueType Value)                                                          \
+  {                                                                                                          \
+    if (TX3DEventsEngine *Scene = ParentScene())                                                             \
+      Send(Value, Scene->NextEventTime());                                                                   \
+  }
+
+} // namespace zelmar

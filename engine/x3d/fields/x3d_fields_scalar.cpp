@@ -1,0 +1,480 @@
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+
+#include "engine/base/conversions.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/math/vectors_generic.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
+
+namespace zelmar {
+
+// TSFBool ---------------------------------------------------------------------------------
+
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFBool, TX3DSingleField, "SFBool", TSFBoolEvent)
+
+TSFBool::TSFBool(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TX3DSingleField(Class, ParentNode, Exposed, Name)
+{
+}
+
+TSFBool::TSFBool(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TSFBool(StaticClass(), ParentNode, Exposed, Name)
+{
+}
+
+TSFBool::TSFBool(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, bool Value)
+    : TSFBool(ParentNode, Exposed, Name)
+{
+  FValue = Value;
+  AssignDefaultValueFromValue();
+}
+
+void TSFBool::ParseValue(TX3DLexer &Lexer, TX3DReader &)
+{
+  const std::string Expected = "boolean constant (TRUE, FALSE)";
+  Lexer.CheckTokenIs(TX3DTokens{vtKeyword, vtInteger}, Expected);
+  if (Lexer.TokenIsKeyword(vkTRUE))
+    FValue = true;
+  else if (Lexer.TokenIsKeyword(vkFALSE))
+    FValue = false;
+  else if (Lexer.Token() == vtInteger && (Lexer.TokenInteger() == 0 || Lexer.TokenInteger() == 1)) {
+    FValue = Lexer.TokenInteger() == 1;
+    if (Lexer.Version().Major >= 2)
+      WriteWarning("X3D",
+                   "In X3D and VRML >= 2.0 you cannot express boolean values as 0 (instead of FALSE) or 1 "
+                   "(instead of TRUE)");
+  } else
+    throw EX3DParserError(Lexer, "Expected " + Expected + ", got " + Lexer.DescribeToken());
+  Lexer.NextToken();
+}
+
+void TSFBool::SaveToStreamValue(TX3DWriter &Writer)
+{
+  static const char *const Texts[2][2] = {{"FALSE", "TRUE"}, {"false", "true"}};
+  Writer.Write(Texts[Writer.Encoding() == xeXML][FValue]);
+}
+
+bool TSFBool::EqualsDefaultValue() const
+{
+  return FDefaultValueExists && FDefaultValue == FValue;
+}
+
+bool TSFBool::Equals(const TX3DField &Other) const
+{
+  const TSFBool *O = dynamic_cast<const TSFBool *>(&Other);
+  return O && TX3DField::Equals(Other) && O->FValue == FValue;
+}
+
+bool TSFBool::FastEqualsValue(const TX3DField &Other) const
+{
+  const TSFBool *O = dynamic_cast<const TSFBool *>(&Other);
+  return O && O->FValue == FValue;
+}
+
+void TSFBool::Assign(TPersistent *Source)
+{
+  const TSFBool *S = dynamic_cast<const TSFBool *>(Source);
+  if (!S) {
+    TX3DField::Assign(Source);
+    return;
+  }
+  FDefaultValue = S->FDefaultValue;
+  FDefaultValueExists = S->FDefaultValueExists;
+  FValue = S->FValue;
+  AssignCommon(*S);
+}
+
+void TSFBool::AssignValue(const TX3DField &Source)
+{
+  const TSFBool *S = dynamic_cast<const TSFBool *>(&Source);
+  if (!S)
+    AssignValueRaiseInvalidClass(Source);
+  TX3DField::AssignValue(Source);
+  FValue = S->FValue;
+}
+
+void TSFBool::AssignDefaultValueFromValue()
+{
+  FDefaultValue = FValue;
+  FDefaultValueExists = true;
+}
+
+void TSFBool::Send(bool Value, TPartialSend *PartialSend)
+{
+  SendNew<TSFBool>([Value](TSFBool &F) { F.FValue = Value; }, PartialSend);
+}
+
+// TSFFloat ---------------------------------------------------------------------------------
+
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFFloat, TX3DSingleField, "SFFloat", TSFFloatEvent)
+
+TSFFloat::TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TX3DSingleField(Class, ParentNode, Exposed, Name)
+{
+}
+
+TSFFloat::TSFFloat(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TSFFloat(StaticClass(), ParentNode, Exposed, Name)
+{
+}
+
+TSFFloat::TSFFloat(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Single Value)
+    : TSFFloat(ParentNode, Exposed, Name)
+{
+  FValue = Value;
+  AssignDefaultValueFromValue();
+}
+
+void TSFFloat::SetValue(Single Value)
+{
+  if (FMustBeNonnegative && Value < 0) {
+    WriteWarningUncategorized(FormatWithDot("Setting float field %s to value < 0 (given: %f) is invalid",
+                                            {DescriptiveName(), Value}));
+    FValue = -Value;
+  } else
+    FValue = Value;
+}
+
+void TSFFloat::SetMustBeNonnegative(bool Value)
+{
+  if (Value == FMustBeNonnegative)
+    return;
+  FMustBeNonnegative = Value;
+  if (Value && FValue < 0) {
+    WriteWarningUncategorized(
+        FormatWithDot("Float field %s cannot have value < 0 (has: %f), fixing", {DescriptiveName(), FValue}));
+    FValue = -FValue;
+  }
+}
+
+void TSFFloat::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
+{
+  SetValue(ParseFloatSingle(Lexer));
+  if (FAngle)
+    FValue = ExtendedToSingle(Extended(FValue) * Reader.AngleConversionFactor());
+}
+
+void TSFFloat::SaveToStreamValue(TX3DWriter &Writer)
+{
+  Writer.Write(X3DFloatToString(FValue));
+}
+
+bool TSFFloat::EqualsDefaultValue() const
+{
+  return FDefaultValueExists && FDefaultValue == FValue;
+}
+
+bool TSFFloat::Equals(const TX3DField &Other) const
+{
+  const TSFFloat *O = dynamic_cast<const TSFFloat *>(&Other);
+  return O && TX3DField::Equals(Other) && ScalarSameValue(O->FValue, FValue) &&
+         O->FMustBeNonnegative == FMustBeNonnegative;
+}
+
+bool TSFFloat::FastEqualsValue(const TX3DField &Other) const
+{
+  const TSFFloat *O = dynamic_cast<const TSFFloat *>(&Other);
+  return O && O->FValue == FValue;
+}
+
+void TSFFloat::Assign(TPersistent *Source)
+{
+  const TSFFloat *S = dynamic_cast<const TSFFloat *>(Source);
+  if (!S) {
+    TX3DField::Assign(Source);
+    return;
+  }
+  FDefaultValue = S->FDefaultValue;
+  FDefaultValueExists = S->FDefaultValueExists;
+  FValue = S->FValue;
+  FMustBeNonnegative = S->FMustBeNonnegative;
+  AssignCommon(*S);
+}
+
+void TSFFloat::AssignValue(const TX3DField &Source)
+{
+  const TSFFloat *S = dynamic_cast<const TSFFloat *>(&Source);
+  if (!S)
+    AssignValueRaiseInvalidClass(Source);
+  TX3DField::AssignValue(Source);
+  SetValue(S->FValue);
+}
+
+void TSFFloat::AssignDefaultValueFromValue()
+{
+  FDefaultValue = FValue;
+  FDefaultValueExists = true;
+}
+
+void TSFFloat::AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2)
+{
+  const Single V1 = CheckedCast<TSFFloat>(Value1).FValue;
+  const Single V2 = CheckedCast<TSFFloat>(Value2).FValue;
+  SetValue(V1 + (V2 - V1) * DoubleToSingle(A));
+}
+
+void TSFFloat::Send(Single Value)
+{
+  SendNew<TSFFloat>([Value](TSFFloat &F) { F.FValue = Value; });
+}
+
+// TSFDouble and TSFTime -----------------------------------------------------------------------
+
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFDouble, TX3DSingleField, "SFDouble", TSFDoubleEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFTime, TSFDouble, "SFTime", TSFTimeEvent)
+
+TSFDouble::TSFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TX3DSingleField(Class, ParentNode, Exposed, Name)
+{
+}
+
+TSFDouble::TSFDouble(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TSFDouble(StaticClass(), ParentNode, Exposed, Name)
+{
+}
+
+TSFDouble::TSFDouble(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Double Value)
+    : TSFDouble(ParentNode, Exposed, Name)
+{
+  FValue = Value;
+  AssignDefaultValueFromValue();
+}
+
+TSFTime::TSFTime(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TSFDouble(StaticClass(), ParentNode, Exposed, Name)
+{
+}
+
+TSFTime::TSFTime(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Double Value)
+    : TSFTime(ParentNode, Exposed, Name)
+{
+  SetValue(Value);
+  AssignDefaultValueFromValue();
+}
+
+void TSFDouble::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
+{
+  if (FAngle)
+    FValue = ExtendedToDouble(ParseFloat(Lexer) * Reader.AngleConversionFactor());
+  else
+    FValue = ParseFloatDouble(Lexer);
+}
+
+void TSFDouble::SaveToStreamValue(TX3DWriter &Writer)
+{
+  Writer.Write(X3DFloatToString(FValue));
+}
+
+bool TSFDouble::EqualsDefaultValue() const
+{
+  return FDefaultValueExists && FDefaultValue == FValue;
+}
+
+bool TSFDouble::Equals(const TX3DField &Other) const
+{
+  const TSFDouble *O = dynamic_cast<const TSFDouble *>(&Other);
+  return O && TX3DField::Equals(Other) && ScalarSameValue(O->FValue, FValue);
+}
+
+bool TSFDouble::FastEqualsValue(const TX3DField &Other) const
+{
+  const TSFDouble *O = dynamic_cast<const TSFDouble *>(&Other);
+  return O && O->FValue == FValue;
+}
+
+void TSFDouble::Assign(TPersistent *Source)
+{
+  const TSFDouble *S = dynamic_cast<const TSFDouble *>(Source);
+  if (!S) {
+    TX3DField::Assign(Source);
+    return;
+  }
+  FDefaultValue = S->FDefaultValue;
+  FDefaultValueExists = S->FDefaultValueExists;
+  FValue = S->FValue;
+  AssignCommon(*S);
+}
+
+void TSFDouble::AssignValue(const TX3DField &Source)
+{
+  const TSFDouble *S = dynamic_cast<const TSFDouble *>(&Source);
+  if (!S)
+    AssignValueRaiseInvalidClass(Source);
+  TX3DField::AssignValue(Source);
+  FValue = S->FValue;
+}
+
+void TSFDouble::AssignDefaultValueFromValue()
+{
+  FDefaultValue = FValue;
+  FDefaultValueExists = true;
+}
+
+void TSFDouble::AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2)
+{
+  const Double V1 = CheckedCast<TSFDouble>(Value1).FValue;
+  const Double V2 = CheckedCast<TSFDouble>(Value2).FValue;
+  FValue = V1 + (V2 - V1) * A;
+}
+
+void TSFDouble::Send(Double Value)
+{
+  SendNew<TSFDouble>([Value](TSFDouble &F) { F.FValue = Value; });
+}
+
+// TSFLong and TSFInt32 --------------------------------------------------------------------------
+
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFLong, TX3DSingleField, "SFLong", TSFLongEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFInt32, TSFLong, "SFInt32", TSFInt32Event)
+
+TSFLong::TSFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TX3DSingleField(Class, ParentNode, Exposed, Name)
+{
+}
+
+TSFLong::TSFLong(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TSFLong(StaticClass(), ParentNode, Exposed, Name)
+{
+}
+
+TSFLong::TSFLong(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Integer Value)
+    : TSFLong(ParentNode, Exposed, Name)
+{
+  FValue = Value;
+  AssignDefaultValueFromValue();
+}
+
+TSFInt32::TSFInt32(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TSFLong(StaticClass(), ParentNode, Exposed, Name)
+{
+}
+
+TSFInt32::TSFInt32(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Integer Value)
+    : TSFInt32(ParentNode, Exposed, Name)
+{
+  SetValue(Value);
+  AssignDefaultValueFromValue();
+}
+
+void TSFLong::SetValue(Integer Value)
+{
+  if (FMustBeNonnegative && Value < 0) {
+    WriteWarningUncategorized(FormatWithDot("Setting int32 field %s to value < 0 (given: %d) is invalid",
+                                            {DescriptiveName(), Value}));
+    // The negation of the smallest 32-bit integer does not exist: it becomes the largest.
+    FValue = Value == INT32_MIN ? INT32_MAX : -Value;
+  } else
+    FValue = Value;
+}
+
+void TSFLong::SetMustBeNonnegative(bool Value)
+{
+  if (Value == FMustBeNonnegative)
+    return;
+  FMustBeNonnegative = Value;
+  if (Value && FValue < 0) {
+    WriteWarningUncategorized(
+        FormatWithDot("Int32 field %s cannot have value < 0 (has: %d), fixing", {DescriptiveName(), FValue}));
+    FValue = FValue == INT32_MIN ? INT32_MAX : -FValue;
+  }
+}
+
+void TSFLong::ParseValue(TX3DLexer &Lexer, TX3DReader &)
+{
+  Lexer.CheckTokenIs(vtInteger);
+  const Int64 V = Lexer.TokenInteger();
+  if (V < INT32_MIN || V > INT32_MAX) {
+    WriteWarning("X3D", FormatWithDot("Integer in the file is out of 32-bit range: %d", {V}));
+    SetValue(-1);
+  } else
+    SetValue(static_cast<Integer>(V));
+  Lexer.NextToken();
+}
+
+void TSFLong::SaveToStreamValue(TX3DWriter &Writer)
+{
+  Writer.Write(IntToStrInBase10(FValue));
+}
+
+bool TSFLong::EqualsDefaultValue() const
+{
+  return FDefaultValueExists && FDefaultValue == FValue;
+}
+
+bool TSFLong::Equals(const TX3DField &Other) const
+{
+  const TSFLong *O = dynamic_cast<const TSFLong *>(&Other);
+  return O && TX3DField::Equals(Other) && O->FValue == FValue && O->FMustBeNonnegative == FMustBeNonnegative;
+}
+
+bool TSFLong::FastEqualsValue(const TX3DField &Other) const
+{
+  const TSFLong *O = dynamic_cast<const TSFLong *>(&Other);
+  return O && O->FValue == FValue;
+}
+
+void TSFLong::Assign(TPersistent *Source)
+{
+  const TSFLong *S = dynamic_cast<const TSFLong *>(Source);
+  if (!S) {
+    TX3DField::Assign(Source);
+    return;
+  }
+  FDefaultValue = S->FDefaultValue;
+  FDefaultValueExists = S->FDefaultValueExists;
+  FValue = S->FValue;
+  FMustBeNonnegative = S->FMustBeNonnegative;
+  AssignCommon(*S);
+}
+
+void TSFLong::AssignValue(const TX3DField &Source)
+{
+  const TSFLong *S = dynamic_cast<const TSFLong *>(&Source);
+  if (!S)
+    AssignValueRaiseInvalidClass(Source);
+  TX3DField::AssignValue(Source);
+  SetValue(S->FValue);
+}
+
+void TSFLong::AssignDefaultValueFromValue()
+{
+  FDefaultValue = FValue;
+  FDefaultValueExists = true;
+}
+
+void TSFLong::Send(Integer Value)
+{
+  SendNew<TSFLong>([Value](TSFLong &F) { F.FValue = Value; });
+}
+
+// Events ------------------------------------------------------------------------------------
+
+namespace {
+
+void StoreBool(TSFBool &F, bool V)
+{
+  F.SetValue(V);
+}
+void StoreFloat(TSFFloat &F, Single V)
+{
+  F.SetValue(V);
+}
+void StoreDouble(TSFDouble &F, Double V)
+{
+  F.SetValue(V);
+}
+void StoreLong(TSFLong &F, Integer V)
+{
+  F.SetValue(V);
+}
+
+} // namespace
+
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFBoolEvent, TSFBool, bool, StoreBool)
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFFloatEvent, TSFFloat, Single, StoreFloat)
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFDoubleEvent, TSFDouble, Double, StoreDouble)
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFTimeEvent, TSFTime, Double, StoreDouble)
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFLongEvent, TSFLong, Integer, StoreLong)
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFInt32Event, TSFInt32, Integer, StoreLong)
+
+} // namespace zelmar

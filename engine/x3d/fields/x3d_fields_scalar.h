@@ -1,0 +1,190 @@
+#pragma once
+// The single fields holding one scalar: SFBool, SFFloat, SFDouble, SFTime, SFLong
+// (the VRML 1.0 name of a 32-bit integer) and SFInt32, with their event classes.
+//
+// Each class has the undefined constructor (ParentNode, Exposed, Name) (value zero or
+// false, no default) and one taking the initial value, which is also the default.
+
+#include <string>
+
+#include "engine/x3d/fields/x3d_events.h"
+
+namespace zelmar {
+
+class TSFBool : public TX3DSingleField {
+  ZELMAR_X3D_FIELD_CLASS()
+public:
+  TSFBool(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFBool(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, bool Value);
+
+  bool Value() const { return FValue; }
+  void SetValue(bool Value) { FValue = Value; }
+  bool DefaultValue() const { return FDefaultValue; }
+  bool DefaultValueExists() const { return FDefaultValueExists; }
+
+  /* TRUE or FALSE (true or false in X3D); 1 and 0 too, with a warning from VRML 2.0 on. */
+  void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  /* "TRUE"/"FALSE" classic, "true"/"false" XML. */
+  void SaveToStreamValue(TX3DWriter &Writer) override;
+  bool EqualsDefaultValue() const override;
+  bool Equals(const TX3DField &Other) const override;
+  bool FastEqualsValue(const TX3DField &Other) const override;
+  void Assign(TPersistent *Source) override;
+  void AssignValue(const TX3DField &Source) override;
+  void AssignDefaultValueFromValue() override;
+  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  using TX3DField::Send;
+  /* Sends Value through the field (a new field of its class, with PartialSend). */
+  void Send(bool Value, TPartialSend *PartialSend = nullptr);
+
+protected:
+  TSFBool(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+
+private:
+  bool FValue = false;
+  bool FDefaultValue = false;
+  bool FDefaultValueExists = false;
+};
+
+class TSFFloat : public TX3DSingleField {
+  ZELMAR_X3D_FIELD_CLASS()
+public:
+  TSFFloat(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFFloat(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Single Value);
+
+  Single Value() const { return FValue; }
+  /* With MustBeNonnegative, a negative value is stored negated, with a warning. */
+  void SetValue(Single Value);
+  /* Stores Value as it is. */
+  void SetValueDirect(Single Value) { FValue = Value; }
+  bool MustBeNonnegative() const { return FMustBeNonnegative; }
+  /* Switching it on negates a negative value, with a warning. */
+  void SetMustBeNonnegative(bool Value);
+  /* The value is an angle: parsing multiplies it by the reader's angle factor. */
+  bool Angle() const { return FAngle; }
+  void SetAngle(bool Value) { FAngle = Value; }
+  Single DefaultValue() const { return FDefaultValue; }
+  bool DefaultValueExists() const { return FDefaultValueExists; }
+
+  void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  void SaveToStreamValue(TX3DWriter &Writer) override;
+  bool EqualsDefaultValue() const override;
+  bool Equals(const TX3DField &Other) const override;
+  bool FastEqualsValue(const TX3DField &Other) const override;
+  void Assign(TPersistent *Source) override;
+  void AssignValue(const TX3DField &Source) override;
+  void AssignDefaultValueFromValue() override;
+  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  void AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2) override;
+  bool CanAssignLerp() const override { return true; }
+  using TX3DField::Send;
+  void Send(Single Value);
+
+protected:
+  TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+
+private:
+  bool FMustBeNonnegative = false;
+  Single FValue = 0;
+  bool FAngle = false;
+  Single FDefaultValue = 0;
+  bool FDefaultValueExists = false;
+};
+
+class TSFDouble : public TX3DSingleField {
+  ZELMAR_X3D_FIELD_CLASS()
+public:
+  TSFDouble(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFDouble(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Double Value);
+
+  Double Value() const { return FValue; }
+  void SetValue(Double Value) { FValue = Value; }
+  bool Angle() const { return FAngle; }
+  void SetAngle(bool Value) { FAngle = Value; }
+  Double DefaultValue() const { return FDefaultValue; }
+  bool DefaultValueExists() const { return FDefaultValueExists; }
+
+  void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  void SaveToStreamValue(TX3DWriter &Writer) override;
+  bool EqualsDefaultValue() const override;
+  bool Equals(const TX3DField &Other) const override;
+  bool FastEqualsValue(const TX3DField &Other) const override;
+  void Assign(TPersistent *Source) override;
+  void AssignValue(const TX3DField &Source) override;
+  void AssignDefaultValueFromValue() override;
+  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  void AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2) override;
+  bool CanAssignLerp() const override { return true; }
+  using TX3DField::Send;
+  void Send(Double Value);
+
+protected:
+  TSFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+
+private:
+  Double FValue = 0;
+  bool FAngle = false;
+  Double FDefaultValue = 0;
+  bool FDefaultValueExists = false;
+};
+
+/* Seconds; a TSFDouble of another type name and event class. */
+class TSFTime : public TSFDouble {
+  ZELMAR_X3D_FIELD_CLASS()
+public:
+  TSFTime(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFTime(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Double Value);
+};
+
+class TSFLong : public TX3DSingleField {
+  ZELMAR_X3D_FIELD_CLASS()
+public:
+  TSFLong(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFLong(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Integer Value);
+
+  Integer Value() const { return FValue; }
+  /* With MustBeNonnegative, a negative value is stored negated, with a warning. */
+  void SetValue(Integer Value);
+  bool MustBeNonnegative() const { return FMustBeNonnegative; }
+  void SetMustBeNonnegative(bool Value);
+  Integer DefaultValue() const { return FDefaultValue; }
+  bool DefaultValueExists() const { return FDefaultValueExists; }
+
+  /* An integer token; outside the 32-bit range: a warning and -1. */
+  void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  void SaveToStreamValue(TX3DWriter &Writer) override;
+  bool EqualsDefaultValue() const override;
+  bool Equals(const TX3DField &Other) const override;
+  bool FastEqualsValue(const TX3DField &Other) const override;
+  void Assign(TPersistent *Source) override;
+  void AssignValue(const TX3DField &Source) override;
+  void AssignDefaultValueFromValue() override;
+  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  using TX3DField::Send;
+  void Send(Integer Value);
+
+protected:
+  TSFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+
+private:
+  bool FMustBeNonnegative = false;
+  Integer FValue = 0;
+  Integer FDefaultValue = 0;
+  bool FDefaultValueExists = false;
+};
+
+class TSFInt32 : public TSFLong {
+  ZELMAR_X3D_FIELD_CLASS()
+public:
+  TSFInt32(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFInt32(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Integer Value);
+};
+
+ZELMAR_X3D_TYPED_EVENT_CLASS(TSFBoolEvent, bool)
+ZELMAR_X3D_TYPED_EVENT_CLASS(TSFFloatEvent, Single)
+ZELMAR_X3D_TYPED_EVENT_CLASS(TSFDoubleEvent, Double)
+ZELMAR_X3D_TYPED_EVENT_CLASS(TSFTimeEvent, Double)
+ZELMAR_X3D_TYPED_EVENT_CLASS(TSFLongEvent, Integer)
+ZELMAR_X3D_TYPED_EVENT_CLASS(TSFInt32Event, Integer)
+
+} // namespace zelmar

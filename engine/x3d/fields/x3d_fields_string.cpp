@@ -1,0 +1,210 @@
+#include "engine/x3d/fields/x3d_fields_string.h"
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
+
+namespace zelmar {
+
+namespace {
+
+std::string AsciiUpper(std::string S)
+{
+  for (char &C : S)
+    if (C >= 'a' && C <= 'z')
+      C = char(C - 'a' + 'A');
+  return S;
+}
+
+} // namespace
+
+// TSFString ---------------------------------------------------------------------------------
+
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFString, TX3DSingleField, "SFString", TSFStringEvent)
+
+TSFString::TSFString(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TX3DSingleField(Class, ParentNode, Exposed, Name)
+{
+}
+
+TSFString::TSFString(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TSFString(StaticClass(), ParentNode, Exposed, Name)
+{
+}
+
+TSFString::TSFString(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name,
+                     const std::string &Value)
+    : TSFString(ParentNode, Exposed, Name)
+{
+  SetValue(Value);
+  AssignDefaultValueFromValue();
+}
+
+void TSFString::ParseValue(TX3DLexer &Lexer, TX3DReader &)
+{
+  Lexer.CheckTokenIs(vtString);
+  SetValue(Lexer.TokenString());
+  Lexer.NextToken();
+}
+
+void TSFString::ParseXMLAttribute(const std::string &AttributeValue, TX3DReader &)
+{
+  if (AttributeValue.size() >= 2 && AttributeValue.front() == '"' && AttributeValue.back() == '"') {
+    WriteWarning("X3D",
+                 "X3D XML: found extra quotes around SFString value. Assuming this is a mistake, and "
+                 "stripping quotes from '" +
+                     AttributeValue +
+                     "'. Fix your model: SFString field values should not be enclosed in extra quotes!");
+    SetValue(AttributeValue.substr(1, AttributeValue.size() - 2));
+  } else
+    SetValue(AttributeValue);
+}
+
+void TSFString::SaveToStreamValue(TX3DWriter &Writer)
+{
+  switch (Writer.Encoding()) {
+  case xeClassic:
+    Writer.Write(EncodeClassicString(FValue));
+    break;
+  case xeXML:
+    Writer.Write(EncodeXmlString(FValue));
+    break;
+  default:
+    throw EInternalError("TSFString.SaveToStreamValue Encoding?");
+  }
+}
+
+bool TSFString::EqualsDefaultValue() const
+{
+  return FDefaultValueExists && FDefaultValue == FValue;
+}
+
+bool TSFString::Equals(const TX3DField &Other) const
+{
+  const TSFString *O = dynamic_cast<const TSFString *>(&Other);
+  return O && TX3DField::Equals(Other) && O->FValue == FValue;
+}
+
+bool TSFString::FastEqualsValue(const TX3DField &Other) const
+{
+  const TSFString *O = dynamic_cast<const TSFString *>(&Other);
+  return O && O->FValue == FValue;
+}
+
+void TSFString::Assign(TPersistent *Source)
+{
+  const TSFString *S = dynamic_cast<const TSFString *>(Source);
+  if (!S) {
+    TX3DField::Assign(Source);
+    return;
+  }
+  SetDefaultValue(S->FDefaultValue);
+  FDefaultValueExists = S->FDefaultValueExists;
+  SetValue(S->FValue);
+  AssignCommon(*S);
+}
+
+void TSFString::AssignValue(const TX3DField &Source)
+{
+  const TSFString *S = dynamic_cast<const TSFString *>(&Source);
+  if (!S)
+    AssignValueRaiseInvalidClass(Source);
+  TX3DField::AssignValue(Source);
+  SetValue(S->FValue);
+}
+
+void TSFString::AssignDefaultValueFromValue()
+{
+  SetDefaultValue(FValue);
+  FDefaultValueExists = true;
+}
+
+void TSFString::Send(const std::string &Value)
+{
+  const TSFString Temp(ParentNode(), false, Name(), Value);
+  TX3DField::Send(Temp);
+}
+
+// TSFStringEnum -----------------------------------------------------------------------------
+
+ZELMAR_X3D_FIELD_CLASS_INFO_EXPOSED(TSFStringEnum, TSFString, "SFString", TSFStringEvent,
+                                    &TSFString::StaticClass)
+
+TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TSFString(StaticClass(), ParentNode, Exposed, Name)
+{
+}
+
+TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name,
+                             std::span<const char *const> EnumNames, Integer DefaultValue)
+    : TSFString(StaticClass(), ParentNode, Exposed, Name), FEnumNames(EnumNames)
+{
+  FAllNamesUppercase = true;
+  for (const char *N : FEnumNames)
+    if (AsciiUpper(N) != N)
+      FAllNamesUppercase = false;
+  SetValue(FEnumNames[size_t(DefaultValue)]);
+  AssignDefaultValueFromValue();
+}
+
+Integer TSFStringEnum::EnumIndexOf(const std::string &Text) const
+{
+  if (FEnumNames.empty())
+    return -1;
+  std::string Key = Text;
+  if (FAllNamesUppercase) {
+    Key = AsciiUpper(Text);
+    if (Key != Text)
+      WriteWarning(
+          "X3D", FormatWithDot("Field \"%s\" value should be uppercase, but is not: \"%s\"", {Name(), Text}));
+  }
+  for (size_t i = 0; i < FEnumNames.size(); ++i)
+    if (Key == FEnumNames[i])
+      return Integer(i);
+  WriteWarning("X3D", FormatWithDot("Unknown \"%s\" field value: \"%s\"", {Name(), Text}));
+  return FDefaultEnumValue;
+}
+
+void TSFStringEnum::SetValue(const std::string &Value)
+{
+  TSFString::SetValue(Value);
+  FEnumValue = EnumIndexOf(Value);
+}
+
+void TSFStringEnum::SetDefaultValue(const std::string &Value)
+{
+  TSFString::SetDefaultValue(Value);
+  FDefaultEnumValue = EnumIndexOf(Value);
+}
+
+void TSFStringEnum::SetEnumValue(Integer Index)
+{
+  TSFString::SetValue(FEnumNames[size_t(Index)]);
+  FEnumValue = Index;
+}
+
+void TSFStringEnum::SetDefaultEnumValue(Integer Index)
+{
+  TSFString::SetDefaultValue(FEnumNames[size_t(Index)]);
+  FDefaultEnumValue = Index;
+}
+
+void TSFStringEnum::SendEnumValue(Integer Index)
+{
+  Send(FEnumNames[size_t(Index)]);
+}
+
+// Events ------------------------------------------------------------------------------------
+
+namespace {
+
+void StoreString(TSFString &F, const std::string &V)
+{
+  F.SetValue(V);
+}
+
+} // namespace
+
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFStringEvent, TSFString, const std::string &, StoreString)
+
+} // namespace zelmar

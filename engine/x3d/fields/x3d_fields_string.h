@@ -1,0 +1,92 @@
+#pragma once
+// The text fields: SFString, and TSFStringEnum, an SFString whose value is meant to
+// be one word of a fixed table of names (kept as received, with the index of the
+// matching word).
+
+#include <span>
+#include <string>
+
+#include "engine/x3d/fields/x3d_events.h"
+
+namespace zelmar {
+
+class TSFString : public TX3DSingleField {
+  ZELMAR_X3D_FIELD_CLASS()
+public:
+  TSFString(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFString(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, const std::string &Value);
+
+  const std::string &Value() const { return FValue; }
+  /* Every change of the value and the default goes through these. */
+  virtual void SetValue(const std::string &Value) { FValue = Value; }
+  const std::string &DefaultValue() const { return FDefaultValue; }
+  virtual void SetDefaultValue(const std::string &Value) { FDefaultValue = Value; }
+  bool DefaultValueExists() const { return FDefaultValueExists; }
+
+  /* A string token. */
+  void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
+  /* The attribute text as it is; extra double quotes around it are stripped with a warning. */
+  void ParseXMLAttribute(const std::string &AttributeValue, TX3DReader &Reader) override;
+  /* Quoted and escaped for the writer's encoding (the quotes included). */
+  void SaveToStreamValue(TX3DWriter &Writer) override;
+  TSaveToXmlMethod SaveToXmlValue() override { return sxAttributeCustomQuotes; }
+  bool EqualsDefaultValue() const override;
+  bool Equals(const TX3DField &Other) const override;
+  bool FastEqualsValue(const TX3DField &Other) const override;
+  void Assign(TPersistent *Source) override;
+  void AssignValue(const TX3DField &Source) override;
+  void AssignDefaultValueFromValue() override;
+  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  using TX3DField::Send;
+  /* Sends Value through the field, always in a TSFString. */
+  void Send(const std::string &Value);
+
+protected:
+  TSFString(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+
+private:
+  std::string FValue;
+  std::string FDefaultValue;
+  bool FDefaultValueExists = false;
+};
+
+/* An SFString holding one word of EnumNames (a table the caller keeps alive). Value
+   keeps the text as received; EnumValue is the index of the matching name, or the
+   default index (with a warning) for an unknown word. When every name is upper case
+   a word is matched in upper case, with a warning when it was not. Its values travel
+   as TSFString. A field made without a table (the undefined constructor) keeps the
+   text only: its EnumValue is -1 and nothing is looked up. */
+class TSFStringEnum : public TSFString {
+  ZELMAR_X3D_FIELD_CLASS()
+public:
+  TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  /* The value and default are EnumNames[DefaultValue] (a valid index). */
+  TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name,
+                std::span<const char *const> EnumNames, Integer DefaultValue);
+
+  std::span<const char *const> EnumNames() const { return FEnumNames; }
+  Integer EnumCount() const { return static_cast<Integer>(FEnumNames.size()); }
+  Integer EnumValue() const { return FEnumValue; }
+  Integer DefaultEnumValue() const { return FDefaultEnumValue; }
+  bool AllNamesUppercase() const { return FAllNamesUppercase; }
+
+  void SetValue(const std::string &Value) override;
+  void SetDefaultValue(const std::string &Value) override;
+  /* Value := EnumNames[Index], EnumValue := Index (Index in 0..EnumCount - 1). */
+  void SetEnumValue(Integer Index);
+  void SetDefaultEnumValue(Integer Index);
+  /* Send of EnumNames[Index]. */
+  void SendEnumValue(Integer Index);
+
+private:
+  Integer EnumIndexOf(const std::string &Text) const;
+
+  std::span<const char *const> FEnumNames;
+  Integer FEnumValue = -1;
+  Integer FDefaultEnumValue = -1;
+  bool FAllNamesUppercase = false;
+};
+
+ZELMAR_X3D_TYPED_EVENT_CLASS(TSFStringEvent, const std::string &)
+
+} // namespace zelmar

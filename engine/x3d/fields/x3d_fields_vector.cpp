@@ -1,0 +1,296 @@
+#include "engine/x3d/fields/x3d_fields_vector.h"
+
+#include <numbers>
+
+#include "engine/base/conversions.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/math/quaternions.h"
+#include "engine/math/vectors.h"
+
+#include "engine/x3d/fields/x3d_events_engine.h"
+
+namespace zelmar {
+
+template <class TVec> void TSFGenericVector<TVec>::ParseValue(TX3DLexer &Lexer, TX3DReader &)
+{
+  // Each component is stored as soon as it is read.
+  for (Integer i = 0; i < TVec::Count; ++i) {
+    if constexpr (std::is_same_v<TScalar, Single>)
+      FValue[i] = ParseFloatSingle(Lexer);
+    else
+      FValue[i] = ParseFloatDouble(Lexer);
+  }
+}
+
+template <class TVec> void TSFGenericVector<TVec>::SaveToStreamValue(TX3DWriter &Writer)
+{
+  std::string S;
+  for (Integer i = 0; i < TVec::Count; ++i) {
+    if (i > 0)
+      S += ' ';
+    AppendX3DFloat(S, FValue[i]);
+  }
+  Writer.Write(S);
+}
+
+template <class TVec> bool TSFGenericVector<TVec>::EqualsDefaultValue() const
+{
+  if (!FDefaultValueExists)
+    return false;
+  for (Integer i = 0; i < TVec::Count; ++i)
+    if (!(FDefaultValue[i] == FValue[i]))
+      return false;
+  return true;
+}
+
+template <class TVec> bool TSFGenericVector<TVec>::Equals(const TX3DField &Other) const
+{
+  const auto *O = dynamic_cast<const TSFGenericVector *>(&Other);
+  if (!O || !TX3DField::Equals(Other))
+    return false;
+  for (Integer i = 0; i < TVec::Count; ++i)
+    if (!ScalarSameValue(FValue[i], O->FValue[i]))
+      return false;
+  return true;
+}
+
+template <class TVec> bool TSFGenericVector<TVec>::FastEqualsValue(const TX3DField &Other) const
+{
+  const auto *O = dynamic_cast<const TSFGenericVector *>(&Other);
+  if (!O)
+    return false;
+  for (Integer i = 0; i < TVec::Count; ++i)
+    if (!(FValue[i] == O->FValue[i]))
+      return false;
+  return true;
+}
+
+template <class TVec> void TSFGenericVector<TVec>::Assign(TPersistent *Source)
+{
+  const auto *S = dynamic_cast<const TSFGenericVector *>(Source);
+  if (!S) {
+    TX3DField::Assign(Source);
+    return;
+  }
+  FDefaultValue = S->FDefaultValue;
+  FDefaultValueExists = S->FDefaultValueExists;
+  FValue = S->FValue;
+  AssignCommon(*S);
+}
+
+template <class TVec> void TSFGenericVector<TVec>::AssignValue(const TX3DField &Source)
+{
+  const auto *S = dynamic_cast<const TSFGenericVector *>(&Source);
+  if (!S)
+    AssignValueRaiseInvalidClass(Source);
+  TX3DField::AssignValue(Source);
+  FValue = S->FValue;
+}
+
+template <class TVec> void TSFGenericVector<TVec>::AssignDefaultValueFromValue()
+{
+  FDefaultValue = FValue;
+  FDefaultValueExists = true;
+}
+
+template <class TVec>
+void TSFGenericVector<TVec>::AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2)
+{
+  const TVec &V1 = CheckedCast<TSFGenericVector>(Value1).FValue;
+  const TVec &V2 = CheckedCast<TSFGenericVector>(Value2).FValue;
+  const TScalar T = static_cast<TScalar>(A);
+  TVec Result;
+  for (Integer i = 0; i < TVec::Count; ++i)
+    Result[i] = V1[i] + (V2[i] - V1[i]) * T;
+  FValue = Result;
+}
+
+template <class TVec> void TSFGenericVector<TVec>::Send(const TVec &Value)
+{
+  SendNew<TSFGenericVector>([&Value](TSFGenericVector &F) { F.FValue = Value; });
+}
+
+template class TSFGenericVector<TVector2>;
+template class TSFGenericVector<TVector3>;
+template class TSFGenericVector<TVector4>;
+template class TSFGenericVector<TVector2Double>;
+template class TSFGenericVector<TVector3Double>;
+template class TSFGenericVector<TVector4Double>;
+
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFVec2f, TX3DSingleField, "SFVec2f", TSFVec2fEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFVec3f, TX3DSingleField, "SFVec3f", TSFVec3fEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFVec4f, TX3DSingleField, "SFVec4f", TSFVec4fEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFVec2d, TX3DSingleField, "SFVec2d", TSFVec2dEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFVec3d, TX3DSingleField, "SFVec3d", TSFVec3dEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFVec4d, TX3DSingleField, "SFVec4d", TSFVec4dEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFColor, TSFVec3f, "SFColor", TSFColorEvent)
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFColorRGBA, TSFVec4f, "SFColorRGBA", TSFColorRGBAEvent)
+
+void TSFVec3f::SendComponent(Integer Index, Single ComponentValue)
+{
+  TVector3 V = Value();
+  V[Index] = ComponentValue;
+  Send(V);
+}
+
+// TSFRotation -------------------------------------------------------------------------------
+
+ZELMAR_X3D_FIELD_CLASS_INFO(TSFRotation, TX3DSingleField, "SFRotation", TSFRotationEvent)
+
+TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+    : TX3DSingleField(StaticClass(), ParentNode, Exposed, Name)
+{
+}
+
+TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name,
+                         const TVector3 &Axis, Single RotationRad)
+    : TSFRotation(ParentNode, Exposed, Name)
+{
+  FAxis = Axis;
+  FRotationRad = RotationRad;
+  AssignDefaultValueFromValue();
+}
+
+TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name,
+                         const TVector4 &Value)
+    : TSFRotation(ParentNode, Exposed, Name, TVector3(Value.X, Value.Y, Value.Z), Value.W)
+{
+}
+
+void TSFRotation::SetValue(const TVector4 &Value)
+{
+  FAxis = {Value.X, Value.Y, Value.Z};
+  FRotationRad = Value.W;
+}
+
+TVector4 TSFRotation::ValueDeg() const
+{
+  return {FAxis.X, FAxis.Y, FAxis.Z, Single(FRotationRad * 57.295779513082320877L)};
+}
+
+void TSFRotation::SetValueDeg(const TVector4 &Value)
+{
+  FAxis = {Value.X, Value.Y, Value.Z};
+  FRotationRad = ExtendedToSingle(Extended(Value.W) * std::numbers::pi_v<Extended> / 180);
+}
+
+TVector3 TSFRotation::RotatedPoint(const TVector3 &Point) const
+{
+  if (ScalarIsZero(FAxis.X) && ScalarIsZero(FAxis.Y) && ScalarIsZero(FAxis.Z)) {
+    WriteWarning("X3D", FormatWithDot("SFRotation field (%s) specifies rotation around zero vector",
+                                      {DescriptiveName()}));
+    return Point;
+  }
+  return RotatePointAroundAxisRad(FRotationRad, Point, FAxis);
+}
+
+void TSFRotation::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
+{
+  for (Integer i = 0; i < 3; ++i)
+    FAxis[i] = ParseFloatSingle(Lexer);
+  FRotationRad = ExtendedToSingle(ParseFloat(Lexer) * Reader.AngleConversionFactor());
+}
+
+void TSFRotation::SaveToStreamValue(TX3DWriter &Writer)
+{
+  std::string S;
+  for (Integer i = 0; i < 3; ++i) {
+    AppendX3DFloat(S, FAxis[i]);
+    S += ' ';
+  }
+  AppendX3DFloat(S, FRotationRad);
+  Writer.Write(S);
+}
+
+bool TSFRotation::EqualsDefaultValue() const
+{
+  return FDefaultValueExists && FDefaultAxis.X == FAxis.X && FDefaultAxis.Y == FAxis.Y &&
+         FDefaultAxis.Z == FAxis.Z && FDefaultRotationRad == FRotationRad;
+}
+
+bool TSFRotation::Equals(const TX3DField &Other) const
+{
+  const TSFRotation *O = dynamic_cast<const TSFRotation *>(&Other);
+  return O && TX3DField::Equals(Other) && ScalarSameValue(FAxis.X, O->FAxis.X) &&
+         ScalarSameValue(FAxis.Y, O->FAxis.Y) && ScalarSameValue(FAxis.Z, O->FAxis.Z) &&
+         ScalarSameValue(FRotationRad, O->FRotationRad);
+}
+
+bool TSFRotation::FastEqualsValue(const TX3DField &Other) const
+{
+  const TSFRotation *O = dynamic_cast<const TSFRotation *>(&Other);
+  return O && FAxis.X == O->FAxis.X && FAxis.Y == O->FAxis.Y && FAxis.Z == O->FAxis.Z &&
+         FRotationRad == O->FRotationRad;
+}
+
+void TSFRotation::Assign(TPersistent *Source)
+{
+  const TSFRotation *S = dynamic_cast<const TSFRotation *>(Source);
+  if (!S) {
+    TX3DField::Assign(Source);
+    return;
+  }
+  FAxis = S->FAxis;
+  FRotationRad = S->FRotationRad;
+  AssignCommon(*S);
+}
+
+void TSFRotation::AssignValue(const TX3DField &Source)
+{
+  const TSFRotation *S = dynamic_cast<const TSFRotation *>(&Source);
+  if (!S)
+    AssignValueRaiseInvalidClass(Source);
+  TX3DField::AssignValue(Source);
+  FAxis = S->FAxis;
+  FRotationRad = S->FRotationRad;
+}
+
+void TSFRotation::AssignDefaultValueFromValue()
+{
+  FDefaultAxis = FAxis;
+  FDefaultRotationRad = FRotationRad;
+  FDefaultValueExists = true;
+}
+
+void TSFRotation::AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2)
+{
+  const TVector4 V1 = CheckedCast<TSFRotation>(Value1).Value();
+  const TVector4 V2 = CheckedCast<TSFRotation>(Value2).Value();
+  SetValue(SLerp(Single(A), V1, V2));
+}
+
+void TSFRotation::Send(const TVector4 &Value)
+{
+  const TSFRotation Temp(ParentNode(), false, Name(), Value);
+  TX3DField::Send(Temp);
+}
+
+// Events ------------------------------------------------------------------------------------
+
+namespace {
+
+template <class TField> void StoreVector(TField &F, const typename TField::TValue &V)
+{
+  F.SetValue(V);
+}
+
+void StoreRotation(TSFRotation &F, const TVector4 &V)
+{
+  F.SetValue(V);
+}
+
+} // namespace
+
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFVec2fEvent, TSFVec2f, const TVector2 &, StoreVector)
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFVec3fEvent, TSFVec3f, const TVector3 &, StoreVector)
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFVec4fEvent, TSFVec4f, const TVector4 &, StoreVector)
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFVec2dEvent, TSFVec2d, const TVector2Double &, StoreVector)
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFVec3dEvent, TSFVec3d, const TVector3Double &, StoreVector)
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFVec4dEvent, TSFVec4d, const TVector4Double &, StoreVector)
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFColorEvent, TSFColor, const TVector3 &, StoreVector)
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFColorRGBAEvent, TSFColorRGBA, const TVector4 &, StoreVector)
+
+ZELMAR_X3D_TYPED_EVENT_CLASS_IMPL(TSFRotationEvent, TSFRotation, const TVector4 &, StoreRotation)
+
+} // namespace zelmar

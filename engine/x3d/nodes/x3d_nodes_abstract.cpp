@@ -1,0 +1,782 @@
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
+
+#include "engine/math/boxes.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_vrml1.h"
+
+namespace zelmar {
+
+namespace {
+const char *const InterpolationNames[] = {"LINEAR", "STEP"};
+} // namespace
+
+namespace {
+const char *const ShadingNames[] = {"DEFAULT", "GOURAUD", "PHONG", "WIREFRAME"};
+} // namespace
+
+namespace {
+const char *const ShapeCollisionNames[] = {"DEFAULT", "BOX", "NONE"};
+} // namespace
+
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractNode, TX3DNode, "X3DNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractChildNode, TAbstractNode, "X3DChildNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractBindableNode, TAbstractChildNode, "X3DBindableNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractBackgroundNode, TAbstractBindableNode, "X3DBackgroundNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstract3DBackgroundNode, TAbstractBackgroundNode, "X3D3DBackgroundNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractInfoNode, TAbstractChildNode, "X3DInfoNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractInternalGroupingNode, TAbstractChildNode, "X3DChildNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractGroupingNode, TAbstractInternalGroupingNode, "X3DGroupingNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractInterpolatorNode, TAbstractChildNode, "X3DInterpolatorNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractCommonInterpolatorNode, TAbstractInterpolatorNode,
+                                    "X3DInterpolatorNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractCubicBezierInterpolatorNode, TAbstractInterpolatorNode,
+                                    "X3DCubicBezierInterpolator")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractProductStructureChildNode, TAbstractChildNode,
+                                    "X3DProductStructureChildNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractScriptNode, TAbstractChildNode, "X3DScriptNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractSensorNode, TAbstractChildNode, "X3DSensorNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractEnvironmentalSensorNode, TAbstractSensorNode,
+                                    "X3DEnvironmentalSensorNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractKeyDeviceSensorNode, TAbstractSensorNode,
+                                    "X3DKeyDeviceSensorNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractNetworkSensorNode, TAbstractSensorNode, "X3DNetworkSensorNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractPointingDeviceSensorNode, TAbstractSensorNode,
+                                    "X3DPointingDeviceSensorNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractDragSensorNode, TAbstractPointingDeviceSensorNode,
+                                    "X3DDragSensorNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractTouchSensorNode, TAbstractPointingDeviceSensorNode,
+                                    "X3DTouchSensorNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractSequencerNode, TAbstractChildNode, "X3DSequencerNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractShapeNode, TAbstractChildNode, "X3DShapeNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractSoundNode, TAbstractChildNode, "X3DSoundNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractTimeDependentNode, TAbstractChildNode, "X3DTimeDependentNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractSoundSourceNode, TAbstractTimeDependentNode,
+                                    "X3DSoundSourceNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractTriggerNode, TAbstractChildNode, "X3DTriggerNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractMetadataNode, TAbstractNode, "X3DMetadataNode")
+
+namespace {
+
+/* The material node of an Appearance (its "material" field), else null. */
+TX3DNode *AppearanceMaterial(TX3DNode *Node)
+{
+  if (!Node || !Node->ClassType()->InheritsFrom(TAppearanceNode::StaticClass()))
+    return nullptr;
+  const auto *Material = dynamic_cast<TSFNode *>(Node->FieldByName("material", false));
+  return Material ? Material->Value() : nullptr;
+}
+
+} // namespace
+
+void TAbstractNode::CreateFieldsAndEvents()
+{
+  TX3DNode::CreateFieldsAndEvents();
+  FdMetadata = AddField(new TSFNode(this, true, "metadata", {TAbstractMetadataNode::StaticClass()}), chNone);
+}
+
+TAbstractMetadataNode *TAbstractNode::Metadata() const
+{
+  return dynamic_cast<TAbstractMetadataNode *>(FdMetadata->Value());
+}
+
+void TAbstractNode::SetMetadata(TAbstractMetadataNode *Value)
+{
+  FdMetadata->Send(Value);
+}
+
+void TAbstractChildNode::CreateFieldsAndEvents()
+{
+  TAbstractNode::CreateFieldsAndEvents();
+  SetDefaultContainerField("children");
+}
+
+void TAbstractChildNode::GroupBeforeTraverse(TX3DGraphTraverseState &, bool &) {}
+
+void TAbstractBindableNode::CreateFieldsAndEvents()
+{
+  TAbstractChildNode::CreateFieldsAndEvents();
+  EventSet_bind = AddEvent(new TSFBoolEvent(this, "set_bind", true));
+  EventBindTime = AddEvent(new TSFTimeEvent(this, "bindTime", false));
+  EventIsBound = AddEvent(new TSFBoolEvent(this, "isBound", false));
+}
+
+void TAbstractBackgroundNode::CreateFieldsAndEvents()
+{
+  TAbstractBindableNode::CreateFieldsAndEvents();
+  FdShaders =
+      AddField(new TMFNode(this, true, "shaders", {TAbstractShaderNode::StaticClass()}), chEverything);
+  FdEffects = AddField(new TMFNode(this, false, "effects", {TEffectNode::StaticClass()}), chEverything);
+}
+
+void TAbstractBackgroundNode::SetShaders(std::span<TX3DNode *const> Value)
+{
+  FdShaders->SendArray(Value);
+}
+
+void TAbstractBackgroundNode::SetEffects(std::span<TX3DNode *const> Value)
+{
+  FdEffects->SendArray(Value);
+}
+
+void TAbstractBackgroundNode::ListUsedExtensions(TZelmarStringList &List) const
+{
+  TAbstractBindableNode::ListUsedExtensions(List);
+  ListExtensionField(List, *FdShaders);
+  ListExtensionField(List, *FdEffects);
+}
+
+void TAbstract3DBackgroundNode::CreateFieldsAndEvents()
+{
+  TAbstractBackgroundNode::CreateFieldsAndEvents();
+  FdGroundAngle =
+      AddField(new TMFFloat(this, true, "groundAngle", std::initializer_list<Single>{}), chBackground);
+  FdGroundAngle->SetAngle(true);
+  FdGroundColor =
+      AddField(new TMFColor(this, true, "groundColor", std::initializer_list<TVector3>{}), chBackground);
+  FdSkyAngle = AddField(new TMFFloat(this, true, "skyAngle", std::initializer_list<Single>{}), chBackground);
+  FdSkyAngle->SetAngle(true);
+  FdSkyColor = AddField(new TMFColor(this, true, "skyColor", {TVector3(0, 0, 0)}), chBackground);
+  FdTransparency = AddField(new TSFFloat(this, true, "transparency", 0), chBackground);
+  FdTransparency->SetMustBeNonnegative(true);
+}
+
+void TAbstract3DBackgroundNode::SetGroundAngle(std::span<const Single> Value)
+{
+  FdGroundAngle->SendArray(Value);
+}
+
+void TAbstract3DBackgroundNode::SetGroundAngle(const TSingleList &Value)
+{
+  FdGroundAngle->SendList(Value);
+}
+
+void TAbstract3DBackgroundNode::SetGroundColor(std::span<const TVector3> Value)
+{
+  FdGroundColor->SendArray(Value);
+}
+
+void TAbstract3DBackgroundNode::SetGroundColor(const TVector3List &Value)
+{
+  FdGroundColor->SendList(Value);
+}
+
+void TAbstract3DBackgroundNode::SetSkyAngle(std::span<const Single> Value)
+{
+  FdSkyAngle->SendArray(Value);
+}
+
+void TAbstract3DBackgroundNode::SetSkyAngle(const TSingleList &Value)
+{
+  FdSkyAngle->SendList(Value);
+}
+
+void TAbstract3DBackgroundNode::SetSkyColor(std::span<const TVector3> Value)
+{
+  FdSkyColor->SendArray(Value);
+}
+
+void TAbstract3DBackgroundNode::SetSkyColor(const TVector3List &Value)
+{
+  FdSkyColor->SendList(Value);
+}
+
+Single TAbstract3DBackgroundNode::Transparency() const
+{
+  return FdTransparency->Value();
+}
+
+void TAbstract3DBackgroundNode::SetTransparency(Single Value)
+{
+  FdTransparency->Send(Value);
+}
+
+TAbstractTextureNode *TAbstract3DBackgroundNode::Texture(TBackgroundSide)
+{
+  RaiseAbstract("Texture");
+}
+
+bool TAbstractInternalGroupingNode::SeparateGroup() const
+{
+  return true;
+}
+
+void TAbstractGroupingNode::CreateFieldsAndEvents()
+{
+  TAbstractInternalGroupingNode::CreateFieldsAndEvents();
+  EventAddChildren = AddEvent(new TMFNodeEvent(this, "addChildren", true));
+  EventRemoveChildren = AddEvent(new TMFNodeEvent(this, "removeChildren", true));
+  FdChildren =
+      AddField(new TMFNode(this, true, "children",
+                           {TAbstractChildNode::StaticClass(), TAbstractGeometryNode_1::StaticClass()}),
+               chGroupChildren);
+  FdBboxCenter = AddField(new TSFVec3f(this, false, "bboxCenter", TVector3(0, 0, 0)), chVisibleNonGeometry);
+  FdBboxSize = AddField(new TSFVec3f(this, false, "bboxSize", TVector3(-1, -1, -1)), chVisibleNonGeometry);
+  FdVisible = AddField(new TSFBool(this, true, "visible", true), chShapeTreeVisible);
+  FdBboxDisplay = AddField(new TSFBool(this, true, "bboxDisplay", false), chVisibleNonGeometry);
+}
+
+void TAbstractGroupingNode::AfterCreate()
+{
+  TAbstractInternalGroupingNode::AfterCreate();
+  FdVisible->AddAlternativeName("render", 0);
+}
+
+void TAbstractGroupingNode::SetChildren(std::span<TX3DNode *const> Value)
+{
+  FdChildren->SendArray(Value);
+}
+
+bool TAbstractGroupingNode::Visible() const
+{
+  return FdVisible->Value();
+}
+
+void TAbstractGroupingNode::SetVisible(bool Value)
+{
+  FdVisible->Send(Value);
+}
+
+bool TAbstractGroupingNode::BboxDisplay() const
+{
+  return FdBboxDisplay->Value();
+}
+
+void TAbstractGroupingNode::SetBboxDisplay(bool Value)
+{
+  FdBboxDisplay->Send(Value);
+}
+
+TBox3D TAbstractGroupingNode::BBox() const
+{
+  return TBox3D::FromCenterSize(FdBboxCenter->Value(), FdBboxSize->Value());
+}
+
+void TAbstractGroupingNode::SetBBox(const TBox3D &Value)
+{
+  TVector3 Center, Size;
+  Value.ToCenterSize(Center, Size);
+  FdBboxCenter->Send(Center);
+  FdBboxSize->Send(Size);
+}
+
+void TAbstractInterpolatorNode::CreateFieldsAndEvents()
+{
+  TAbstractChildNode::CreateFieldsAndEvents();
+  EventSet_fraction = AddEvent(new TSFFloatEvent(this, "set_fraction", true));
+  FdKey = AddField(new TMFFloat(this, true, "key", std::initializer_list<Single>{}), chNone);
+  FdInterpolation = AddField(new TSFStringEnum(this, true, "interpolation", InterpolationNames, 0), chNone);
+}
+
+void TAbstractInterpolatorNode::SetKey(std::span<const Single> Value)
+{
+  FdKey->SendArray(Value);
+}
+
+void TAbstractInterpolatorNode::SetKey(const TSingleList &Value)
+{
+  FdKey->SendList(Value);
+}
+
+TInterpolation TAbstractInterpolatorNode::Interpolation() const
+{
+  return static_cast<TInterpolation>(FdInterpolation->EnumValue());
+}
+
+void TAbstractInterpolatorNode::SetInterpolation(TInterpolation Value)
+{
+  FdInterpolation->SendEnumValue(static_cast<Integer>(Value));
+}
+
+void TAbstractCubicBezierInterpolatorNode::CreateFieldsAndEvents()
+{
+  TAbstractInterpolatorNode::CreateFieldsAndEvents();
+  FdControlPoints = AddField(new TMFVec4f(this, true, "controlPoints", std::initializer_list<TVector4>{}),
+                             chVisibleNonGeometry);
+}
+
+void TAbstractCubicBezierInterpolatorNode::SetControlPoints(std::span<const TVector4> Value)
+{
+  FdControlPoints->SendArray(Value);
+}
+
+void TAbstractCubicBezierInterpolatorNode::SetControlPoints(const TVector4List &Value)
+{
+  FdControlPoints->SendList(Value);
+}
+
+void TAbstractProductStructureChildNode::CreateFieldsAndEvents()
+{
+  TAbstractChildNode::CreateFieldsAndEvents();
+  FdName = AddField(new TSFString(this, true, "name", ""), chNone);
+  SetDefaultContainerField("children");
+}
+
+std::string TAbstractProductStructureChildNode::Name() const
+{
+  return FdName->Value();
+}
+
+void TAbstractProductStructureChildNode::SetName(const std::string &Value)
+{
+  FdName->Send(Value);
+}
+
+void TAbstractScriptNode::CreateFieldsAndEvents()
+{
+  TAbstractChildNode::CreateFieldsAndEvents();
+  FdUrl = AddField(new TMFString(this, true, "url", std::initializer_list<std::string_view>{}),
+                   chVisibleNonGeometry);
+}
+
+void TAbstractScriptNode::SetUrl(std::span<const std::string> Value)
+{
+  FdUrl->SendArray(Value);
+}
+
+void TAbstractScriptNode::SetUrl(const TStringList &Value)
+{
+  FdUrl->SendList(Value);
+}
+
+void TAbstractSensorNode::CreateFieldsAndEvents()
+{
+  TAbstractChildNode::CreateFieldsAndEvents();
+  FdEnabled = AddField(new TSFBool(this, true, "enabled", true), chNone);
+  EventIsActive = AddEvent(new TSFBoolEvent(this, "isActive", false));
+  FdDescription = AddField(new TSFString(this, true, "description", ""), chNone);
+}
+
+bool TAbstractSensorNode::Enabled() const
+{
+  return FdEnabled->Value();
+}
+
+void TAbstractSensorNode::SetEnabled(bool Value)
+{
+  FdEnabled->Send(Value);
+}
+
+std::string TAbstractSensorNode::Description() const
+{
+  return FdDescription->Value();
+}
+
+void TAbstractSensorNode::SetDescription(const std::string &Value)
+{
+  FdDescription->Send(Value);
+}
+
+void TAbstractEnvironmentalSensorNode::CreateFieldsAndEvents()
+{
+  TAbstractSensorNode::CreateFieldsAndEvents();
+  FdCenter = AddField(new TSFVec3f(this, true, "center", TVector3(0, 0, 0)), chEnvironmentalSensorBounds);
+  FdSize = AddField(new TSFVec3f(this, true, "size", TVector3(0, 0, 0)), chEnvironmentalSensorBounds);
+  EventEnterTime = AddEvent(new TSFTimeEvent(this, "enterTime", false));
+  EventExitTime = AddEvent(new TSFTimeEvent(this, "exitTime", false));
+}
+
+TVector3 TAbstractEnvironmentalSensorNode::Center() const
+{
+  return FdCenter->Value();
+}
+
+void TAbstractEnvironmentalSensorNode::SetCenter(const TVector3 &Value)
+{
+  FdCenter->Send(Value);
+}
+
+TVector3 TAbstractEnvironmentalSensorNode::Size() const
+{
+  return FdSize->Value();
+}
+
+void TAbstractEnvironmentalSensorNode::SetSize(const TVector3 &Value)
+{
+  FdSize->Send(Value);
+}
+
+void TAbstractKeyDeviceSensorNode::KeyDown(TKey, const std::string &, const TX3DTime &) {}
+
+void TAbstractKeyDeviceSensorNode::KeyUp(TKey, const std::string &, const TX3DTime &) {}
+
+void TAbstractPointingDeviceSensorNode::CreateFieldsAndEvents()
+{
+  TAbstractSensorNode::CreateFieldsAndEvents();
+  EventIsOver = AddEvent(new TSFBoolEvent(this, "isOver", false));
+}
+
+void TAbstractPointingDeviceSensorNode::Activate(const TX3DTime &Time, const TMatrix4 &, const TMatrix4 &,
+                                                 const TVector3 &)
+{
+  EventIsActive->Send(true, Time);
+}
+
+void TAbstractPointingDeviceSensorNode::Deactivate(const TX3DTime &Time)
+{
+  EventIsActive->Send(false, Time);
+}
+
+void TAbstractDragSensorNode::CreateFieldsAndEvents()
+{
+  TAbstractPointingDeviceSensorNode::CreateFieldsAndEvents();
+  FdAutoOffset = AddField(new TSFBool(this, true, "autoOffset", true), chVisibleNonGeometry);
+  EventTrackPoint_changed = AddEvent(new TSFVec3fEvent(this, "trackPoint_changed", false));
+}
+
+void TAbstractDragSensorNode::AfterCreate()
+{
+  TAbstractPointingDeviceSensorNode::AfterCreate();
+  FdEnabled->SetChangeKind(chDragSensorEnabled);
+}
+
+bool TAbstractDragSensorNode::AutoOffset() const
+{
+  return FdAutoOffset->Value();
+}
+
+void TAbstractDragSensorNode::SetAutoOffset(bool Value)
+{
+  FdAutoOffset->Send(Value);
+}
+
+void TAbstractDragSensorNode::Drag(const TX3DTime &, const TVector3 &, const TVector3 &) {}
+
+void TAbstractTouchSensorNode::CreateFieldsAndEvents()
+{
+  TAbstractPointingDeviceSensorNode::CreateFieldsAndEvents();
+  EventTouchTime = AddEvent(new TSFTimeEvent(this, "touchTime", false));
+}
+
+void TAbstractSequencerNode::CreateFieldsAndEvents()
+{
+  TAbstractChildNode::CreateFieldsAndEvents();
+  EventNext = AddEvent(new TSFBoolEvent(this, "next", true));
+  EventPrevious = AddEvent(new TSFBoolEvent(this, "previous", true));
+  EventSet_fraction = AddEvent(new TSFFloatEvent(this, "set_fraction", true));
+  FdKey = AddField(new TMFFloat(this, true, "key", std::initializer_list<Single>{}), chVisibleNonGeometry);
+  FdForceContinuousValue_changed =
+      AddField(new TSFBool(this, true, "forceContinuousValue_changed", false), chVisibleNonGeometry);
+}
+
+void TAbstractSequencerNode::SetKey(std::span<const Single> Value)
+{
+  FdKey->SendArray(Value);
+}
+
+void TAbstractSequencerNode::SetKey(const TSingleList &Value)
+{
+  FdKey->SendList(Value);
+}
+
+bool TAbstractSequencerNode::ForceContinuousValue_changed() const
+{
+  return FdForceContinuousValue_changed->Value();
+}
+
+void TAbstractSequencerNode::SetForceContinuousValue_changed(bool Value)
+{
+  FdForceContinuousValue_changed->Send(Value);
+}
+
+void TAbstractSequencerNode::ListUsedExtensions(TZelmarStringList &List) const
+{
+  TAbstractChildNode::ListUsedExtensions(List);
+  ListExtensionField(List, *FdForceContinuousValue_changed);
+}
+
+void TAbstractSequencerNode::SendValueChanged(Integer, const TX3DTime &)
+{
+  RaiseAbstract("SendValueChanged");
+}
+
+void TAbstractShapeNode::CreateFieldsAndEvents()
+{
+  TAbstractChildNode::CreateFieldsAndEvents();
+  FdAppearance =
+      AddField(new TSFNode(this, true, "appearance", {TAppearanceNode::StaticClass()}), chVisibleNonGeometry);
+  FdAppearance->SetOnBeforeValueChange(
+      TNodeChangeEvent::Method<&TAbstractShapeNode::MoveShapeAssociationsOnAppearanceChange>(this));
+  FdGeometry = AddField(new TSFNode(this, true, "geometry", {TAbstractGeometryNode::StaticClass()}),
+                        chVisibleNonGeometry);
+  FdBboxCenter = AddField(new TSFVec3f(this, true, "bboxCenter", TVector3(0, 0, 0)), chVisibleNonGeometry);
+  FdBboxSize = AddField(new TSFVec3f(this, true, "bboxSize", TVector3(-1, -1, -1)), chVisibleNonGeometry);
+  FdVisible = AddField(new TSFBool(this, true, "visible", true), chVisibleNonGeometry);
+  FdShading = AddField(new TSFStringEnum(this, true, "shading", ShadingNames, 0), chVisibleNonGeometry);
+  FdCollision =
+      AddField(new TSFStringEnum(this, false, "collision", ShapeCollisionNames, 0), chVisibleNonGeometry);
+}
+
+void TAbstractShapeNode::AfterCreate()
+{
+  TAbstractChildNode::AfterCreate();
+  FdAppearance->SetChangeKind(chEverything);
+  FdGeometry->SetChangeKind(chEverything);
+  FdBboxCenter->SetChangeKind(chBBox);
+  FdBboxSize->SetChangeKind(chBBox);
+  FdVisible->AddAlternativeName("render", 0);
+}
+
+TAppearanceNode *TAbstractShapeNode::Appearance() const
+{
+  return dynamic_cast<TAppearanceNode *>(FdAppearance->Value());
+}
+
+void TAbstractShapeNode::SetAppearance(TAppearanceNode *Value)
+{
+  FdAppearance->Send(Value);
+}
+
+TAbstractGeometryNode *TAbstractShapeNode::Geometry() const
+{
+  return dynamic_cast<TAbstractGeometryNode *>(FdGeometry->Value());
+}
+
+void TAbstractShapeNode::SetGeometry(TAbstractGeometryNode *Value)
+{
+  FdGeometry->Send(Value);
+}
+
+bool TAbstractShapeNode::Visible() const
+{
+  return FdVisible->Value();
+}
+
+void TAbstractShapeNode::SetVisible(bool Value)
+{
+  FdVisible->Send(Value);
+}
+
+TShading TAbstractShapeNode::Shading() const
+{
+  return static_cast<TShading>(FdShading->EnumValue());
+}
+
+void TAbstractShapeNode::SetShading(TShading Value)
+{
+  FdShading->SendEnumValue(static_cast<Integer>(Value));
+}
+
+TShapeCollision TAbstractShapeNode::Collision() const
+{
+  return static_cast<TShapeCollision>(FdCollision->EnumValue());
+}
+
+void TAbstractShapeNode::SetCollision(TShapeCollision Value)
+{
+  FdCollision->SendEnumValue(static_cast<Integer>(Value));
+}
+
+TBox3D TAbstractShapeNode::BBox() const
+{
+  return TBox3D::FromCenterSize(FdBboxCenter->Value(), FdBboxSize->Value());
+}
+
+void TAbstractShapeNode::SetBBox(const TBox3D &Value)
+{
+  TVector3 Center, Size;
+  Value.ToCenterSize(Center, Size);
+  FdBboxCenter->Send(Center);
+  FdBboxSize->Send(Size);
+}
+
+void TAbstractShapeNode::ListUsedExtensions(TZelmarStringList &List) const
+{
+  TAbstractChildNode::ListUsedExtensions(List);
+  ListExtensionField(List, *FdShading);
+  ListExtensionField(List, *FdCollision);
+}
+
+void TAbstractShapeNode::MoveShapeAssociationsOnAppearanceChange(TSFNode &Sender, TX3DNode *NewNode)
+{
+  if (!Scene())
+    return;
+  Scene()->MoveShapeAssociations(Sender.Value(), NewNode, InternalSceneShape());
+  TX3DNode *const OldMaterial = AppearanceMaterial(Sender.Value());
+  TX3DNode *const NewMaterial = AppearanceMaterial(NewNode);
+  if (OldMaterial != NewMaterial)
+    Scene()->MoveShapeAssociations(OldMaterial, NewMaterial, InternalSceneShape());
+}
+
+void TAbstractSoundNode::CreateFieldsAndEvents()
+{
+  TAbstractChildNode::CreateFieldsAndEvents();
+  FdDescription = AddField(new TSFString(this, true, "description", ""), chVisibleNonGeometry);
+  FdEnabled = AddField(new TSFBool(this, true, "enabled", true), chVisibleNonGeometry);
+  SetDefaultContainerField("children");
+}
+
+std::string TAbstractSoundNode::Description() const
+{
+  return FdDescription->Value();
+}
+
+void TAbstractSoundNode::SetDescription(const std::string &Value)
+{
+  FdDescription->Send(Value);
+}
+
+bool TAbstractSoundNode::Enabled() const
+{
+  return FdEnabled->Value();
+}
+
+void TAbstractSoundNode::SetEnabled(bool Value)
+{
+  FdEnabled->Send(Value);
+}
+
+void TAbstractTimeDependentNode::CreateFieldsAndEvents()
+{
+  TAbstractChildNode::CreateFieldsAndEvents();
+  FdDescription = AddField(new TSFString(this, true, "description", ""), chNone);
+  FdLoop = AddField(new TSFBool(this, true, "loop", false), chVisibleNonGeometry);
+  FdPauseTime = AddField(new TSFTime(this, true, "pauseTime", 0), chTimeStopStart);
+  FdResumeTime = AddField(new TSFTime(this, true, "resumeTime", 0), chTimeStopStart);
+  FdStartTime = AddField(new TSFTime(this, true, "startTime", 0), chTimeStopStart);
+  FdStopTime = AddField(new TSFTime(this, true, "stopTime", 0), chTimeStopStart);
+  EventElapsedTime = AddEvent(new TSFTimeEvent(this, "elapsedTime", false));
+  EventIsActive = AddEvent(new TSFBoolEvent(this, "isActive", false));
+  EventIsPaused = AddEvent(new TSFBoolEvent(this, "isPaused", false));
+}
+
+std::string TAbstractTimeDependentNode::Description() const
+{
+  return FdDescription->Value();
+}
+
+void TAbstractTimeDependentNode::SetDescription(const std::string &Value)
+{
+  FdDescription->Send(Value);
+}
+
+bool TAbstractTimeDependentNode::Loop() const
+{
+  return FdLoop->Value();
+}
+
+void TAbstractTimeDependentNode::SetLoop(bool Value)
+{
+  FdLoop->Send(Value);
+}
+
+Double TAbstractTimeDependentNode::PauseTime() const
+{
+  return FdPauseTime->Value();
+}
+
+void TAbstractTimeDependentNode::SetPauseTime(Double Value)
+{
+  FdPauseTime->Send(Value);
+}
+
+Double TAbstractTimeDependentNode::ResumeTime() const
+{
+  return FdResumeTime->Value();
+}
+
+void TAbstractTimeDependentNode::SetResumeTime(Double Value)
+{
+  FdResumeTime->Send(Value);
+}
+
+Double TAbstractTimeDependentNode::StartTime() const
+{
+  return FdStartTime->Value();
+}
+
+void TAbstractTimeDependentNode::SetStartTime(Double Value)
+{
+  FdStartTime->Send(Value);
+}
+
+Double TAbstractTimeDependentNode::StopTime() const
+{
+  return FdStopTime->Value();
+}
+
+void TAbstractTimeDependentNode::SetStopTime(Double Value)
+{
+  FdStopTime->Send(Value);
+}
+
+void TAbstractSoundSourceNode::CreateFieldsAndEvents()
+{
+  TAbstractTimeDependentNode::CreateFieldsAndEvents();
+  FdEnabled = AddField(new TSFBool(this, true, "enabled", true), chVisibleNonGeometry);
+  FdGain = AddField(new TSFFloat(this, true, "gain", 1), chVisibleNonGeometry);
+  FdPitch = AddField(new TSFFloat(this, true, "pitch", 1), chVisibleNonGeometry);
+  FdPitch->SetMustBeNonnegative(true);
+  EventDuration_changed = AddEvent(new TSFTimeEvent(this, "duration_changed", false));
+  SetDefaultContainerField("children");
+}
+
+bool TAbstractSoundSourceNode::Enabled() const
+{
+  return FdEnabled->Value();
+}
+
+void TAbstractSoundSourceNode::SetEnabled(bool Value)
+{
+  FdEnabled->Send(Value);
+}
+
+Single TAbstractSoundSourceNode::Gain() const
+{
+  return FdGain->Value();
+}
+
+void TAbstractSoundSourceNode::SetGain(Single Value)
+{
+  FdGain->Send(Value);
+}
+
+Single TAbstractSoundSourceNode::Pitch() const
+{
+  return FdPitch->Value();
+}
+
+void TAbstractSoundSourceNode::SetPitch(Single Value)
+{
+  FdPitch->Send(Value);
+}
+
+void TAbstractMetadataNode::CreateFieldsAndEvents()
+{
+  TAbstractNode::CreateFieldsAndEvents();
+  FdName = AddField(new TSFString(this, true, "name", ""), chNone);
+  FdReference = AddField(new TSFString(this, true, "reference", ""), chNone);
+  SetDefaultContainerField("metadata");
+}
+
+std::string TAbstractMetadataNode::Name() const
+{
+  return FdName->Value();
+}
+
+void TAbstractMetadataNode::SetName(const std::string &Value)
+{
+  FdName->Send(Value);
+}
+
+std::string TAbstractMetadataNode::Reference() const
+{
+  return FdReference->Value();
+}
+
+void TAbstractMetadataNode::SetReference(const std::string &Value)
+{
+  FdReference->Send(Value);
+}
+
+std::string TAbstractMetadataNode::ContainerFieldForParent(const TX3DVersion &Version, TX3DNode *) const
+{
+  return Version.Major < 4 ? "metadata" : "value";
+}
+
+} // namespace zelmar

@@ -1,0 +1,544 @@
+#pragma once
+// The abstract node types of the X3D standard that most node classes derive from:
+// X3DNode (the metadata field), X3DChildNode (container field "children") and the
+// families of child nodes (bindable, grouping, interpolator, sensor, time-dependent,
+// sound, script, sequencer, trigger and shape nodes). None of them is registered.
+// Abstract operations raise EInternalError until a node class overrides them.
+//
+// Node headers hold only the class declarations with their field members
+// (forward-declared field classes); fields are made in CreateFieldsAndEvents and
+// accessors are defined in the .cpp files.
+
+#include <initializer_list>
+#include <span>
+#include <string>
+
+#include "engine/math/vectors_generic.h"
+#include "engine/x3d/core/x3d_node.h"
+
+namespace zelmar {
+
+enum TKey : Byte;
+struct TBox3D;
+class TMFColor;
+class TMFFloat;
+class TMFNode;
+class TMFNodeEvent;
+class TMFString;
+class TMFVec4f;
+class TSFBool;
+class TSFBoolEvent;
+class TSFFloat;
+class TSFFloatEvent;
+class TSFNode;
+class TSFString;
+class TSFStringEnum;
+class TSFTime;
+class TSFTimeEvent;
+class TSFVec3f;
+class TSFVec3fEvent;
+class TSingleList;
+class TStringList;
+class TVector3List;
+class TVector4List;
+class TX3DGraphTraverseState;
+class TZelmarStringList;
+class TAbstractGeometryNode;
+class TAbstractTextureNode;
+class TAppearanceNode;
+class TAbstractMetadataNode;
+
+/* The interpolation field of interpolators ("LINEAR", "STEP"). */
+enum TInterpolation { inLinear, inStep };
+
+/* The shading field of shapes ("DEFAULT", "GOURAUD", "PHONG", "WIREFRAME"). */
+enum TShading { shDefault, shGouraud, shPhong, shWireframe };
+
+/* The collision field of shapes ("DEFAULT", "BOX", "NONE"). */
+enum TShapeCollision { scDefault, scBox, scNone };
+
+/* A side of the background cube. */
+enum TBackgroundSide { bsBack, bsBottom, bsFront, bsLeft, bsRight, bsTop };
+
+/* "X3DNode". */
+class TAbstractNode : public TX3DNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractNode, TX3DNode)
+public:
+  /* metadata: SFNode, inputOutput, NULL, chNone; accepts TAbstractMetadataNode. */
+  TSFNode *FdMetadata = nullptr;
+  TAbstractMetadataNode *Metadata() const;
+  void SetMetadata(TAbstractMetadataNode *Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DChildNode". */
+class TAbstractChildNode : public TAbstractNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractChildNode, TAbstractNode)
+public:
+  /* Called for each direct child of a grouping node before the group's children are
+     traversed, so that the child can register itself in the state of the whole group; nothing here. */
+  virtual void GroupBeforeTraverse(TX3DGraphTraverseState &State, bool &SensorListStarted);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DBindableNode". */
+class TAbstractBindableNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractBindableNode, TAbstractChildNode)
+public:
+  /* event set_bind: SFBool, inputOnly. */
+  TSFBoolEvent *EventSet_bind = nullptr;
+  /* event bindTime: SFTime, outputOnly. */
+  TSFTimeEvent *EventBindTime = nullptr;
+  /* event isBound: SFBool, outputOnly. */
+  TSFBoolEvent *EventIsBound = nullptr;
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DBackgroundNode". */
+class TAbstractBackgroundNode : public TAbstractBindableNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractBackgroundNode, TAbstractBindableNode)
+public:
+  /* shaders: MFNode, inputOutput, [ ], chEverything; accepts TAbstractShaderNode; extension. */
+  TMFNode *FdShaders = nullptr;
+  /* effects: MFNode, initializeOnly, [ ], chEverything; accepts TEffectNode; extension. */
+  TMFNode *FdEffects = nullptr;
+  void SetShaders(std::span<TX3DNode *const> Value);
+  void SetShaders(std::initializer_list<TX3DNode *> Value)
+  {
+    SetShaders(std::span<TX3DNode *const>(Value.begin(), Value.size()));
+  }
+  void SetEffects(std::span<TX3DNode *const> Value);
+  void SetEffects(std::initializer_list<TX3DNode *> Value)
+  {
+    SetEffects(std::span<TX3DNode *const>(Value.begin(), Value.size()));
+  }
+  void ListUsedExtensions(TZelmarStringList &List) const override;
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3D3DBackgroundNode". */
+class TAbstract3DBackgroundNode : public TAbstractBackgroundNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstract3DBackgroundNode, TAbstractBackgroundNode)
+public:
+  /* groundAngle: MFFloat, inputOutput, [ ], chBackground; angle. */
+  TMFFloat *FdGroundAngle = nullptr;
+  /* groundColor: MFColor, inputOutput, [ ], chBackground. */
+  TMFColor *FdGroundColor = nullptr;
+  /* skyAngle: MFFloat, inputOutput, [ ], chBackground; angle. */
+  TMFFloat *FdSkyAngle = nullptr;
+  /* skyColor: MFColor, inputOutput, [ 0 0 0 ], chBackground. */
+  TMFColor *FdSkyColor = nullptr;
+  /* transparency: SFFloat, inputOutput, 0, chBackground; non-negative. */
+  TSFFloat *FdTransparency = nullptr;
+  void SetGroundAngle(std::span<const Single> Value);
+  void SetGroundAngle(const TSingleList &Value);
+  void SetGroundColor(std::span<const TVector3> Value);
+  void SetGroundColor(const TVector3List &Value);
+  void SetSkyAngle(std::span<const Single> Value);
+  void SetSkyAngle(const TSingleList &Value);
+  void SetSkyColor(std::span<const TVector3> Value);
+  void SetSkyColor(const TVector3List &Value);
+  Single Transparency() const;
+  void SetTransparency(Single Value);
+  /* The texture node of one side of the background cube; abstract here. */
+  virtual TAbstractTextureNode *Texture(TBackgroundSide Side);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DInfoNode". */
+class TAbstractInfoNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractInfoNode, TAbstractChildNode)
+};
+
+/* No type name of its own (answers "X3DChildNode"). */
+class TAbstractInternalGroupingNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractInternalGroupingNode, TAbstractChildNode)
+public:
+  /* Whether traversal gives the children a state of their own; true here. */
+  virtual bool SeparateGroup() const;
+};
+
+/* "X3DGroupingNode". */
+class TAbstractGroupingNode : public TAbstractInternalGroupingNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractGroupingNode, TAbstractInternalGroupingNode)
+public:
+  /* event addChildren: MFNode, inputOnly. */
+  TMFNodeEvent *EventAddChildren = nullptr;
+  /* event removeChildren: MFNode, inputOnly. */
+  TMFNodeEvent *EventRemoveChildren = nullptr;
+  /* children: MFNode, inputOutput, [ ], chGroupChildren; accepts TAbstractChildNode, TAbstractGeometryNode_1.
+   */
+  TMFNode *FdChildren = nullptr;
+  /* bboxCenter: SFVec3f, initializeOnly, 0 0 0, chVisibleNonGeometry. */
+  TSFVec3f *FdBboxCenter = nullptr;
+  /* bboxSize: SFVec3f, initializeOnly, -1 -1 -1, chVisibleNonGeometry. */
+  TSFVec3f *FdBboxSize = nullptr;
+  /* visible: SFBool, inputOutput, TRUE, chShapeTreeVisible; also read as "render". */
+  TSFBool *FdVisible = nullptr;
+  /* bboxDisplay: SFBool, inputOutput, FALSE, chVisibleNonGeometry. */
+  TSFBool *FdBboxDisplay = nullptr;
+  void SetChildren(std::span<TX3DNode *const> Value);
+  void SetChildren(std::initializer_list<TX3DNode *> Value)
+  {
+    SetChildren(std::span<TX3DNode *const>(Value.begin(), Value.size()));
+  }
+  bool Visible() const;
+  void SetVisible(bool Value);
+  bool BboxDisplay() const;
+  void SetBboxDisplay(bool Value);
+  /* bboxCenter and bboxSize as a box (empty when a size component is negative). */
+  TBox3D BBox() const;
+  void SetBBox(const TBox3D &Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+  void AfterCreate() override;
+};
+
+/* "X3DInterpolatorNode". */
+class TAbstractInterpolatorNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractInterpolatorNode, TAbstractChildNode)
+public:
+  /* event set_fraction: SFFloat, inputOnly. */
+  TSFFloatEvent *EventSet_fraction = nullptr;
+  /* key: MFFloat, inputOutput, [ ], chNone. */
+  TMFFloat *FdKey = nullptr;
+  /* interpolation: SFString, inputOutput, "LINEAR", chNone. */
+  TSFStringEnum *FdInterpolation = nullptr;
+  void SetKey(std::span<const Single> Value);
+  void SetKey(const TSingleList &Value);
+  TInterpolation Interpolation() const;
+  void SetInterpolation(TInterpolation Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* No type name of its own (answers "X3DInterpolatorNode"). */
+class TAbstractCommonInterpolatorNode : public TAbstractInterpolatorNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractCommonInterpolatorNode, TAbstractInterpolatorNode)
+};
+
+/* "X3DCubicBezierInterpolator". */
+class TAbstractCubicBezierInterpolatorNode : public TAbstractInterpolatorNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractCubicBezierInterpolatorNode, TAbstractInterpolatorNode)
+public:
+  /* controlPoints: MFVec4f, inputOutput, [ ], chVisibleNonGeometry. */
+  TMFVec4f *FdControlPoints = nullptr;
+  void SetControlPoints(std::span<const TVector4> Value);
+  void SetControlPoints(const TVector4List &Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DProductStructureChildNode". */
+class TAbstractProductStructureChildNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractProductStructureChildNode, TAbstractChildNode)
+public:
+  /* name: SFString, inputOutput, "", chNone. */
+  TSFString *FdName = nullptr;
+  std::string Name() const;
+  void SetName(const std::string &Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DScriptNode". */
+class TAbstractScriptNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractScriptNode, TAbstractChildNode)
+public:
+  /* url: MFString, inputOutput, [ ], chVisibleNonGeometry. */
+  TMFString *FdUrl = nullptr;
+  void SetUrl(std::span<const std::string> Value);
+  void SetUrl(const TStringList &Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DSensorNode". */
+class TAbstractSensorNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractSensorNode, TAbstractChildNode)
+public:
+  /* enabled: SFBool, inputOutput, TRUE, chNone. */
+  TSFBool *FdEnabled = nullptr;
+  /* event isActive: SFBool, outputOnly. */
+  TSFBoolEvent *EventIsActive = nullptr;
+  /* description: SFString, inputOutput, "", chNone. */
+  TSFString *FdDescription = nullptr;
+  bool Enabled() const;
+  void SetEnabled(bool Value);
+  std::string Description() const;
+  void SetDescription(const std::string &Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DEnvironmentalSensorNode". */
+class TAbstractEnvironmentalSensorNode : public TAbstractSensorNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractEnvironmentalSensorNode, TAbstractSensorNode)
+public:
+  /* center: SFVec3f, inputOutput, 0 0 0, chEnvironmentalSensorBounds. */
+  TSFVec3f *FdCenter = nullptr;
+  /* size: SFVec3f, inputOutput, 0 0 0, chEnvironmentalSensorBounds. */
+  TSFVec3f *FdSize = nullptr;
+  /* event enterTime: SFTime, outputOnly. */
+  TSFTimeEvent *EventEnterTime = nullptr;
+  /* event exitTime: SFTime, outputOnly. */
+  TSFTimeEvent *EventExitTime = nullptr;
+  TVector3 Center() const;
+  void SetCenter(const TVector3 &Value);
+  TVector3 Size() const;
+  void SetSize(const TVector3 &Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DKeyDeviceSensorNode". */
+class TAbstractKeyDeviceSensorNode : public TAbstractSensorNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractKeyDeviceSensorNode, TAbstractSensorNode)
+public:
+  /* A key was pressed (KeyString: the text it produces, possibly empty); nothing here. */
+  virtual void KeyDown(TKey Key, const std::string &KeyString, const TX3DTime &Time);
+  /* A key was released; nothing here. */
+  virtual void KeyUp(TKey Key, const std::string &KeyString, const TX3DTime &Time);
+};
+
+/* "X3DNetworkSensorNode". */
+class TAbstractNetworkSensorNode : public TAbstractSensorNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractNetworkSensorNode, TAbstractSensorNode)
+};
+
+/* "X3DPointingDeviceSensorNode". */
+class TAbstractPointingDeviceSensorNode : public TAbstractSensorNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractPointingDeviceSensorNode, TAbstractSensorNode)
+public:
+  /* event isOver: SFBool, outputOnly. */
+  TSFBoolEvent *EventIsOver = nullptr;
+  /* The sensor became active at HitPoint (scene space); Transform and InvertedTransform
+     lead from the sensor's space to the scene's and back. Sends isActive TRUE. */
+  virtual void Activate(const TX3DTime &Time, const TMatrix4 &Transform, const TMatrix4 &InvertedTransform,
+                        const TVector3 &HitPoint);
+  /* The sensor stopped being active. Sends isActive FALSE. */
+  virtual void Deactivate(const TX3DTime &Time);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DDragSensorNode". */
+class TAbstractDragSensorNode : public TAbstractPointingDeviceSensorNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractDragSensorNode, TAbstractPointingDeviceSensorNode)
+public:
+  /* autoOffset: SFBool, inputOutput, TRUE, chVisibleNonGeometry. */
+  TSFBool *FdAutoOffset = nullptr;
+  /* event trackPoint_changed: SFVec3f, outputOnly. */
+  TSFVec3fEvent *EventTrackPoint_changed = nullptr;
+  bool AutoOffset() const;
+  void SetAutoOffset(bool Value);
+  /* The pointer moved (the current pointer ray in scene space) while this sensor is
+     active; nothing here. */
+  virtual void Drag(const TX3DTime &Time, const TVector3 &RayOrigin, const TVector3 &RayDirection);
+
+protected:
+  void CreateFieldsAndEvents() override;
+  void AfterCreate() override;
+};
+
+/* "X3DTouchSensorNode". */
+class TAbstractTouchSensorNode : public TAbstractPointingDeviceSensorNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractTouchSensorNode, TAbstractPointingDeviceSensorNode)
+public:
+  /* event touchTime: SFTime, outputOnly. */
+  TSFTimeEvent *EventTouchTime = nullptr;
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DSequencerNode". */
+class TAbstractSequencerNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractSequencerNode, TAbstractChildNode)
+public:
+  /* event next: SFBool, inputOnly. */
+  TSFBoolEvent *EventNext = nullptr;
+  /* event previous: SFBool, inputOnly. */
+  TSFBoolEvent *EventPrevious = nullptr;
+  /* event set_fraction: SFFloat, inputOnly. */
+  TSFFloatEvent *EventSet_fraction = nullptr;
+  /* key: MFFloat, inputOutput, [ ], chVisibleNonGeometry. */
+  TMFFloat *FdKey = nullptr;
+  /* forceContinuousValue_changed: SFBool, inputOutput, FALSE, chVisibleNonGeometry; extension. */
+  TSFBool *FdForceContinuousValue_changed = nullptr;
+  void SetKey(std::span<const Single> Value);
+  void SetKey(const TSingleList &Value);
+  bool ForceContinuousValue_changed() const;
+  void SetForceContinuousValue_changed(bool Value);
+  void ListUsedExtensions(TZelmarStringList &List) const override;
+  /* Sends the keyValue item of KeyIndex through value_changed; abstract here. */
+  virtual void SendValueChanged(Integer KeyIndex, const TX3DTime &Time);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DShapeNode". */
+class TAbstractShapeNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractShapeNode, TAbstractChildNode)
+public:
+  /* appearance: SFNode, inputOutput, NULL, chEverything; moves shape associations, also of the material;
+   * accepts TAppearanceNode. */
+  TSFNode *FdAppearance = nullptr;
+  /* geometry: SFNode, inputOutput, NULL, chEverything; accepts TAbstractGeometryNode. */
+  TSFNode *FdGeometry = nullptr;
+  /* bboxCenter: SFVec3f, inputOutput, 0 0 0, chBBox. */
+  TSFVec3f *FdBboxCenter = nullptr;
+  /* bboxSize: SFVec3f, inputOutput, -1 -1 -1, chBBox. */
+  TSFVec3f *FdBboxSize = nullptr;
+  /* visible: SFBool, inputOutput, TRUE, chVisibleNonGeometry; also read as "render". */
+  TSFBool *FdVisible = nullptr;
+  /* shading: SFString, inputOutput, "DEFAULT", chVisibleNonGeometry; extension. */
+  TSFStringEnum *FdShading = nullptr;
+  /* collision: SFString, initializeOnly, "DEFAULT", chVisibleNonGeometry; extension. */
+  TSFStringEnum *FdCollision = nullptr;
+  TAppearanceNode *Appearance() const;
+  void SetAppearance(TAppearanceNode *Value);
+  TAbstractGeometryNode *Geometry() const;
+  void SetGeometry(TAbstractGeometryNode *Value);
+  bool Visible() const;
+  void SetVisible(bool Value);
+  TShading Shading() const;
+  void SetShading(TShading Value);
+  TShapeCollision Collision() const;
+  void SetCollision(TShapeCollision Value);
+  /* bboxCenter and bboxSize as a box (empty when a size component is negative). */
+  TBox3D BBox() const;
+  void SetBBox(const TBox3D &Value);
+  void ListUsedExtensions(TZelmarStringList &List) const override;
+  /* The handler of appearance: moves the shape associations from the old appearance to
+     NewNode and, when they differ, from the old appearance's material to the new one's. */
+  void MoveShapeAssociationsOnAppearanceChange(TSFNode &Sender, TX3DNode *NewNode);
+
+protected:
+  void CreateFieldsAndEvents() override;
+  void AfterCreate() override;
+};
+
+/* "X3DSoundNode". */
+class TAbstractSoundNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractSoundNode, TAbstractChildNode)
+public:
+  /* description: SFString, inputOutput, "", chVisibleNonGeometry. */
+  TSFString *FdDescription = nullptr;
+  /* enabled: SFBool, inputOutput, TRUE, chVisibleNonGeometry. */
+  TSFBool *FdEnabled = nullptr;
+  std::string Description() const;
+  void SetDescription(const std::string &Value);
+  bool Enabled() const;
+  void SetEnabled(bool Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DTimeDependentNode". */
+class TAbstractTimeDependentNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractTimeDependentNode, TAbstractChildNode)
+public:
+  /* description: SFString, inputOutput, "", chNone. */
+  TSFString *FdDescription = nullptr;
+  /* loop: SFBool, inputOutput, FALSE, chVisibleNonGeometry. */
+  TSFBool *FdLoop = nullptr;
+  /* pauseTime: SFTime, inputOutput, 0, chTimeStopStart. */
+  TSFTime *FdPauseTime = nullptr;
+  /* resumeTime: SFTime, inputOutput, 0, chTimeStopStart. */
+  TSFTime *FdResumeTime = nullptr;
+  /* startTime: SFTime, inputOutput, 0, chTimeStopStart. */
+  TSFTime *FdStartTime = nullptr;
+  /* stopTime: SFTime, inputOutput, 0, chTimeStopStart. */
+  TSFTime *FdStopTime = nullptr;
+  /* event elapsedTime: SFTime, outputOnly. */
+  TSFTimeEvent *EventElapsedTime = nullptr;
+  /* event isActive: SFBool, outputOnly. */
+  TSFBoolEvent *EventIsActive = nullptr;
+  /* event isPaused: SFBool, outputOnly. */
+  TSFBoolEvent *EventIsPaused = nullptr;
+  std::string Description() const;
+  void SetDescription(const std::string &Value);
+  bool Loop() const;
+  void SetLoop(bool Value);
+  Double PauseTime() const;
+  void SetPauseTime(Double Value);
+  Double ResumeTime() const;
+  void SetResumeTime(Double Value);
+  Double StartTime() const;
+  void SetStartTime(Double Value);
+  Double StopTime() const;
+  void SetStopTime(Double Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DSoundSourceNode". */
+class TAbstractSoundSourceNode : public TAbstractTimeDependentNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractSoundSourceNode, TAbstractTimeDependentNode)
+public:
+  /* enabled: SFBool, inputOutput, TRUE, chVisibleNonGeometry. */
+  TSFBool *FdEnabled = nullptr;
+  /* gain: SFFloat, inputOutput, 1, chVisibleNonGeometry. */
+  TSFFloat *FdGain = nullptr;
+  /* pitch: SFFloat, inputOutput, 1, chVisibleNonGeometry; non-negative. */
+  TSFFloat *FdPitch = nullptr;
+  /* event duration_changed: SFTime, outputOnly. */
+  TSFTimeEvent *EventDuration_changed = nullptr;
+  bool Enabled() const;
+  void SetEnabled(bool Value);
+  Single Gain() const;
+  void SetGain(Single Value);
+  Single Pitch() const;
+  void SetPitch(Single Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DTriggerNode". */
+class TAbstractTriggerNode : public TAbstractChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractTriggerNode, TAbstractChildNode)
+};
+
+/* "X3DMetadataNode". */
+class TAbstractMetadataNode : public TAbstractNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractMetadataNode, TAbstractNode)
+public:
+  /* name: SFString, inputOutput, "", chNone. */
+  TSFString *FdName = nullptr;
+  /* reference: SFString, inputOutput, "", chNone. */
+  TSFString *FdReference = nullptr;
+  std::string Name() const;
+  void SetName(const std::string &Value);
+  std::string Reference() const;
+  void SetReference(const std::string &Value);
+  /* "metadata" in files before X3D 4, "value" from X3D 4 on. */
+  std::string ContainerFieldForParent(const TX3DVersion &Version, TX3DNode *ParentNode) const override;
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+} // namespace zelmar

@@ -1,0 +1,348 @@
+#include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
+
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
+
+namespace zelmar {
+
+namespace {
+const char *const ShaderLanguageNames[] = {"", "CG", "GLSL", "HLSL"};
+} // namespace
+
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractAppearanceChildNode, TAbstractNode, "X3DAppearanceChildNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractMaterialNode, TAbstractAppearanceChildNode, "X3DMaterialNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractOneSidedMaterialNode, TAbstractMaterialNode,
+                                    "X3DOneSidedMaterialNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractShaderNode, TAbstractAppearanceChildNode, "X3DShaderNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractTextureNode, TAbstractAppearanceChildNode, "X3DTextureNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractSingleTextureNode, TAbstractTextureNode, "X3DSingleTextureNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractEnvironmentTextureNode, TAbstractSingleTextureNode,
+                                    "X3DEnvironmentTextureNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractTexture2DNode, TAbstractSingleTextureNode, "X3DTexture2DNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractTexture3DNode, TAbstractSingleTextureNode, "X3DTexture3DNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractTextureTransformNode, TAbstractAppearanceChildNode,
+                                    "X3DTextureTransformNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractSingleTextureTransformNode, TAbstractTextureTransformNode,
+                                    "X3DSingleTextureTransformNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractAppearanceNode, TAbstractNode, "X3DAppearanceNode")
+
+void TAbstractMaterialNode::CreateFieldsAndEvents()
+{
+  TAbstractAppearanceChildNode::CreateFieldsAndEvents();
+  SetDefaultContainerField("material");
+}
+
+TMaterialInfo *TAbstractMaterialNode::MaterialInfo()
+{
+  RaiseAbstract("MaterialInfo");
+}
+
+void TAbstractOneSidedMaterialNode::CreateFieldsAndEvents()
+{
+  TAbstractMaterialNode::CreateFieldsAndEvents();
+  FdEmissiveColor =
+      AddField(new TSFColor(this, true, "emissiveColor", TVector3(0, 0, 0)), chVisibleNonGeometry);
+  FdEmissiveTexture = AddField(
+      new TSFNode(this, true, "emissiveTexture", {TAbstractSingleTextureNode::StaticClass()}), chEverything);
+  FdEmissiveTextureMapping =
+      AddField(new TSFString(this, true, "emissiveTextureMapping", ""), chVisibleNonGeometry);
+  FdNormalTexture = AddField(
+      new TSFNode(this, true, "normalTexture", {TAbstractTexture2DNode::StaticClass()}), chEverything);
+  FdNormalTextureMapping =
+      AddField(new TSFString(this, true, "normalTextureMapping", ""), chVisibleNonGeometry);
+  FdNormalScale = AddField(new TSFFloat(this, true, "normalScale", 1), chEverything);
+  FdNormalScale->SetMustBeNonnegative(true);
+  SetDefaultContainerField("material");
+}
+
+TVector3 TAbstractOneSidedMaterialNode::EmissiveColor() const
+{
+  return FdEmissiveColor->Value();
+}
+
+void TAbstractOneSidedMaterialNode::SetEmissiveColor(const TVector3 &Value)
+{
+  FdEmissiveColor->Send(Value);
+}
+
+TAbstractSingleTextureNode *TAbstractOneSidedMaterialNode::EmissiveTexture() const
+{
+  return dynamic_cast<TAbstractSingleTextureNode *>(FdEmissiveTexture->Value());
+}
+
+void TAbstractOneSidedMaterialNode::SetEmissiveTexture(TAbstractSingleTextureNode *Value)
+{
+  FdEmissiveTexture->Send(Value);
+}
+
+std::string TAbstractOneSidedMaterialNode::EmissiveTextureMapping() const
+{
+  return FdEmissiveTextureMapping->Value();
+}
+
+void TAbstractOneSidedMaterialNode::SetEmissiveTextureMapping(const std::string &Value)
+{
+  FdEmissiveTextureMapping->Send(Value);
+}
+
+TAbstractTexture2DNode *TAbstractOneSidedMaterialNode::NormalTexture() const
+{
+  return dynamic_cast<TAbstractTexture2DNode *>(FdNormalTexture->Value());
+}
+
+void TAbstractOneSidedMaterialNode::SetNormalTexture(TAbstractTexture2DNode *Value)
+{
+  FdNormalTexture->Send(Value);
+}
+
+std::string TAbstractOneSidedMaterialNode::NormalTextureMapping() const
+{
+  return FdNormalTextureMapping->Value();
+}
+
+void TAbstractOneSidedMaterialNode::SetNormalTextureMapping(const std::string &Value)
+{
+  FdNormalTextureMapping->Send(Value);
+}
+
+Single TAbstractOneSidedMaterialNode::NormalScale() const
+{
+  return FdNormalScale->Value();
+}
+
+void TAbstractOneSidedMaterialNode::SetNormalScale(Single Value)
+{
+  FdNormalScale->Send(Value);
+}
+
+void TAbstractShaderNode::CreateFieldsAndEvents()
+{
+  TAbstractAppearanceChildNode::CreateFieldsAndEvents();
+  EventActivate = AddEvent(new TSFBoolEvent(this, "activate", true));
+  EventIsSelected = AddEvent(new TSFBoolEvent(this, "isSelected", false));
+  EventIsValid = AddEvent(new TSFBoolEvent(this, "isValid", false));
+  FdLanguage = AddField(new TSFStringEnum(this, false, "language", ShaderLanguageNames, 0), chEverything);
+  SetDefaultContainerField("shaders");
+}
+
+TShaderLanguage TAbstractShaderNode::Language() const
+{
+  return static_cast<TShaderLanguage>(FdLanguage->EnumValue());
+}
+
+void TAbstractShaderNode::SetLanguage(TShaderLanguage Value)
+{
+  FdLanguage->SendEnumValue(static_cast<Integer>(Value));
+}
+
+void TAbstractTextureNode::CreateFieldsAndEvents()
+{
+  TAbstractAppearanceChildNode::CreateFieldsAndEvents();
+  SetDefaultContainerField("texture");
+}
+
+TAlphaChannel TAbstractTextureNode::AlphaChannelData() const
+{
+  return acNone;
+}
+
+std::string TAbstractTextureNode::TextureDescription() const
+{
+  return X3DType();
+}
+
+TAlphaChannel TAbstractTextureNode::AlphaChannelFinal() const
+{
+  return AlphaChannelData();
+}
+
+void TAbstractSingleTextureNode::CreateFieldsAndEvents()
+{
+  TAbstractTextureNode::CreateFieldsAndEvents();
+  FdDescription = AddField(new TSFString(this, true, "description", ""), chNone);
+  FdEffects = AddField(new TMFNode(this, false, "effects", {TEffectNode::StaticClass()}), chEverything);
+  FdCrossOrigin = AddField(new TSFString(this, false, "crossOrigin", ""), chNone);
+  FdAlphaChannel =
+      AddField(new TSFStringEnum(this, false, "alphaChannel", AlphaToString, 0), chVisibleVRML1State);
+}
+
+std::string TAbstractSingleTextureNode::Description() const
+{
+  return FdDescription->Value();
+}
+
+void TAbstractSingleTextureNode::SetDescription(const std::string &Value)
+{
+  FdDescription->Send(Value);
+}
+
+void TAbstractSingleTextureNode::SetEffects(std::span<TX3DNode *const> Value)
+{
+  FdEffects->SendArray(Value);
+}
+
+std::string TAbstractSingleTextureNode::CrossOrigin() const
+{
+  return FdCrossOrigin->Value();
+}
+
+void TAbstractSingleTextureNode::SetCrossOrigin(const std::string &Value)
+{
+  FdCrossOrigin->Send(Value);
+}
+
+TAutoAlphaChannel TAbstractSingleTextureNode::AlphaChannel() const
+{
+  return static_cast<TAutoAlphaChannel>(FdAlphaChannel->EnumValue());
+}
+
+void TAbstractSingleTextureNode::SetAlphaChannel(TAutoAlphaChannel Value)
+{
+  FdAlphaChannel->SendEnumValue(static_cast<Integer>(Value));
+}
+
+void TAbstractSingleTextureNode::ListUsedExtensions(TZelmarStringList &List) const
+{
+  TAbstractTextureNode::ListUsedExtensions(List);
+  ListExtensionField(List, *FdEffects);
+  ListExtensionField(List, *FdCrossOrigin);
+  ListExtensionField(List, *FdAlphaChannel);
+}
+
+TAlphaChannel TAbstractSingleTextureNode::AlphaChannelFinal() const
+{
+  const TAutoAlphaChannel Result = AlphaChannel();
+  return Result != acAuto ? Result : AlphaChannelData();
+}
+
+void TAbstractTexture2DNode::CreateFieldsAndEvents()
+{
+  TAbstractSingleTextureNode::CreateFieldsAndEvents();
+  FdRepeatS = AddField(new TSFBool(this, false, "repeatS", true), chTextureRendererProperties);
+  FdRepeatT = AddField(new TSFBool(this, false, "repeatT", true), chTextureRendererProperties);
+  FdTextureProperties =
+      AddField(new TSFNode(this, false, "textureProperties", {TTexturePropertiesNode::StaticClass()}),
+               chTextureRendererProperties);
+}
+
+bool TAbstractTexture2DNode::RepeatS() const
+{
+  return FdRepeatS->Value();
+}
+
+void TAbstractTexture2DNode::SetRepeatS(bool Value)
+{
+  FdRepeatS->Send(Value);
+}
+
+bool TAbstractTexture2DNode::RepeatT() const
+{
+  return FdRepeatT->Value();
+}
+
+void TAbstractTexture2DNode::SetRepeatT(bool Value)
+{
+  FdRepeatT->Send(Value);
+}
+
+TTexturePropertiesNode *TAbstractTexture2DNode::TextureProperties() const
+{
+  return dynamic_cast<TTexturePropertiesNode *>(FdTextureProperties->Value());
+}
+
+void TAbstractTexture2DNode::SetTextureProperties(TTexturePropertiesNode *Value)
+{
+  FdTextureProperties->Send(Value);
+}
+
+void TAbstractTexture2DNode::LoadTextureData(bool &)
+{
+  RaiseAbstract("LoadTextureData");
+}
+
+void TAbstractTexture3DNode::CreateFieldsAndEvents()
+{
+  TAbstractSingleTextureNode::CreateFieldsAndEvents();
+  FdRepeatS = AddField(new TSFBool(this, false, "repeatS", false), chTextureRendererProperties);
+  FdRepeatT = AddField(new TSFBool(this, false, "repeatT", false), chTextureRendererProperties);
+  FdRepeatR = AddField(new TSFBool(this, false, "repeatR", false), chTextureRendererProperties);
+  FdTextureProperties =
+      AddField(new TSFNode(this, false, "textureProperties", {TTexturePropertiesNode::StaticClass()}),
+               chTextureRendererProperties);
+}
+
+bool TAbstractTexture3DNode::RepeatS() const
+{
+  return FdRepeatS->Value();
+}
+
+void TAbstractTexture3DNode::SetRepeatS(bool Value)
+{
+  FdRepeatS->Send(Value);
+}
+
+bool TAbstractTexture3DNode::RepeatT() const
+{
+  return FdRepeatT->Value();
+}
+
+void TAbstractTexture3DNode::SetRepeatT(bool Value)
+{
+  FdRepeatT->Send(Value);
+}
+
+bool TAbstractTexture3DNode::RepeatR() const
+{
+  return FdRepeatR->Value();
+}
+
+void TAbstractTexture3DNode::SetRepeatR(bool Value)
+{
+  FdRepeatR->Send(Value);
+}
+
+TTexturePropertiesNode *TAbstractTexture3DNode::TextureProperties() const
+{
+  return dynamic_cast<TTexturePropertiesNode *>(FdTextureProperties->Value());
+}
+
+void TAbstractTexture3DNode::SetTextureProperties(TTexturePropertiesNode *Value)
+{
+  FdTextureProperties->Send(Value);
+}
+
+void TAbstractTexture3DNode::LoadTextureData(bool &)
+{
+  RaiseAbstract("LoadTextureData");
+}
+
+void TAbstractTextureTransformNode::CreateFieldsAndEvents()
+{
+  TAbstractAppearanceChildNode::CreateFieldsAndEvents();
+  SetDefaultContainerField("textureTransform");
+}
+
+TMatrix4 TAbstractTextureTransformNode::TransformMatrix() const
+{
+  RaiseAbstract("TransformMatrix");
+}
+
+void TAbstractSingleTextureTransformNode::CreateFieldsAndEvents()
+{
+  TAbstractTextureTransformNode::CreateFieldsAndEvents();
+  FdMapping = AddField(new TSFString(this, true, "mapping", ""), chTextureTransform);
+}
+
+std::string TAbstractSingleTextureTransformNode::Mapping() const
+{
+  return FdMapping->Value();
+}
+
+void TAbstractSingleTextureTransformNode::SetMapping(const std::string &Value)
+{
+  FdMapping->Send(Value);
+}
+
+} // namespace zelmar

@@ -1,0 +1,232 @@
+#pragma once
+// The abstract node types of appearance: X3DAppearanceNode, X3DAppearanceChildNode and
+// its families (materials, shaders, textures, texture transforms).
+
+#include <initializer_list>
+#include <span>
+#include <string>
+
+#include "engine/images/encoded_image.h"
+#include "engine/math/vectors_generic.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
+
+namespace zelmar {
+
+class TMFNode;
+class TMaterialInfo;
+class TSFBool;
+class TSFBoolEvent;
+class TSFColor;
+class TSFFloat;
+class TSFNode;
+class TSFString;
+class TSFStringEnum;
+class TZelmarStringList;
+class TTexturePropertiesNode;
+class TAbstractSingleTextureNode;
+class TAbstractTexture2DNode;
+
+/* The language field of shaders ("", "CG", "GLSL", "HLSL"). */
+enum TShaderLanguage { slDefault, slCG, slGLSL, slHLSL };
+
+/* "X3DAppearanceChildNode". */
+class TAbstractAppearanceChildNode : public TAbstractNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractAppearanceChildNode, TAbstractNode)
+};
+
+/* "X3DMaterialNode". */
+class TAbstractMaterialNode : public TAbstractAppearanceChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractMaterialNode, TAbstractAppearanceChildNode)
+public:
+  /* Uniform access to the material's parameters for rendering (owned by the node); abstract here. */
+  virtual TMaterialInfo *MaterialInfo();
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DOneSidedMaterialNode". */
+class TAbstractOneSidedMaterialNode : public TAbstractMaterialNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractOneSidedMaterialNode, TAbstractMaterialNode)
+public:
+  /* emissiveColor: SFColor, inputOutput, 0 0 0, chVisibleNonGeometry. */
+  TSFColor *FdEmissiveColor = nullptr;
+  /* emissiveTexture: SFNode, inputOutput, NULL, chEverything; accepts TAbstractSingleTextureNode. */
+  TSFNode *FdEmissiveTexture = nullptr;
+  /* emissiveTextureMapping: SFString, inputOutput, "", chVisibleNonGeometry. */
+  TSFString *FdEmissiveTextureMapping = nullptr;
+  /* normalTexture: SFNode, inputOutput, NULL, chEverything; accepts TAbstractTexture2DNode. */
+  TSFNode *FdNormalTexture = nullptr;
+  /* normalTextureMapping: SFString, inputOutput, "", chVisibleNonGeometry. */
+  TSFString *FdNormalTextureMapping = nullptr;
+  /* normalScale: SFFloat, inputOutput, 1, chEverything; non-negative. */
+  TSFFloat *FdNormalScale = nullptr;
+  TVector3 EmissiveColor() const;
+  void SetEmissiveColor(const TVector3 &Value);
+  TAbstractSingleTextureNode *EmissiveTexture() const;
+  void SetEmissiveTexture(TAbstractSingleTextureNode *Value);
+  std::string EmissiveTextureMapping() const;
+  void SetEmissiveTextureMapping(const std::string &Value);
+  TAbstractTexture2DNode *NormalTexture() const;
+  void SetNormalTexture(TAbstractTexture2DNode *Value);
+  std::string NormalTextureMapping() const;
+  void SetNormalTextureMapping(const std::string &Value);
+  Single NormalScale() const;
+  void SetNormalScale(Single Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DShaderNode". */
+class TAbstractShaderNode : public TAbstractAppearanceChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractShaderNode, TAbstractAppearanceChildNode)
+public:
+  /* event activate: SFBool, inputOnly. */
+  TSFBoolEvent *EventActivate = nullptr;
+  /* event isSelected: SFBool, outputOnly. */
+  TSFBoolEvent *EventIsSelected = nullptr;
+  /* event isValid: SFBool, outputOnly. */
+  TSFBoolEvent *EventIsValid = nullptr;
+  /* language: SFString, initializeOnly, the empty string, chEverything. */
+  TSFStringEnum *FdLanguage = nullptr;
+  TShaderLanguage Language() const;
+  void SetLanguage(TShaderLanguage Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DTextureNode". */
+class TAbstractTextureNode : public TAbstractAppearanceChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractTextureNode, TAbstractAppearanceChildNode)
+public:
+  /* The alpha channel detected from the loaded data; acNone here. */
+  virtual TAlphaChannel AlphaChannelData() const;
+  /* Text naming the texture's source for messages; the node's type here. */
+  virtual std::string TextureDescription() const;
+  /* The alpha channel to use; AlphaChannelData here. */
+  virtual TAlphaChannel AlphaChannelFinal() const;
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DSingleTextureNode". */
+class TAbstractSingleTextureNode : public TAbstractTextureNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractSingleTextureNode, TAbstractTextureNode)
+public:
+  /* description: SFString, inputOutput, "", chNone. */
+  TSFString *FdDescription = nullptr;
+  /* effects: MFNode, initializeOnly, [ ], chEverything; accepts TEffectNode; extension. */
+  TMFNode *FdEffects = nullptr;
+  /* crossOrigin: SFString, initializeOnly, "", chNone; extension. */
+  TSFString *FdCrossOrigin = nullptr;
+  /* alphaChannel: SFString, initializeOnly, "AUTO", chVisibleVRML1State; extension. */
+  TSFStringEnum *FdAlphaChannel = nullptr;
+  std::string Description() const;
+  void SetDescription(const std::string &Value);
+  void SetEffects(std::span<TX3DNode *const> Value);
+  void SetEffects(std::initializer_list<TX3DNode *> Value)
+  {
+    SetEffects(std::span<TX3DNode *const>(Value.begin(), Value.size()));
+  }
+  std::string CrossOrigin() const;
+  void SetCrossOrigin(const std::string &Value);
+  TAutoAlphaChannel AlphaChannel() const;
+  void SetAlphaChannel(TAutoAlphaChannel Value);
+  void ListUsedExtensions(TZelmarStringList &List) const override;
+  /* The alphaChannel field unless it is "AUTO", else AlphaChannelData. */
+  TAlphaChannel AlphaChannelFinal() const override;
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DEnvironmentTextureNode". */
+class TAbstractEnvironmentTextureNode : public TAbstractSingleTextureNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractEnvironmentTextureNode, TAbstractSingleTextureNode)
+};
+
+/* "X3DTexture2DNode". */
+class TAbstractTexture2DNode : public TAbstractSingleTextureNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractTexture2DNode, TAbstractSingleTextureNode)
+public:
+  /* repeatS: SFBool, initializeOnly, TRUE, chTextureRendererProperties. */
+  TSFBool *FdRepeatS = nullptr;
+  /* repeatT: SFBool, initializeOnly, TRUE, chTextureRendererProperties. */
+  TSFBool *FdRepeatT = nullptr;
+  /* textureProperties: SFNode, initializeOnly, NULL, chTextureRendererProperties; accepts
+   * TTexturePropertiesNode. */
+  TSFNode *FdTextureProperties = nullptr;
+  bool RepeatS() const;
+  void SetRepeatS(bool Value);
+  bool RepeatT() const;
+  void SetRepeatT(bool Value);
+  TTexturePropertiesNode *TextureProperties() const;
+  void SetTextureProperties(TTexturePropertiesNode *Value);
+  /* Loads the image, composite image or video into the node; abstract here. */
+  virtual void LoadTextureData(bool &WasCacheUsed);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DTexture3DNode". */
+class TAbstractTexture3DNode : public TAbstractSingleTextureNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractTexture3DNode, TAbstractSingleTextureNode)
+public:
+  /* repeatS: SFBool, initializeOnly, FALSE, chTextureRendererProperties. */
+  TSFBool *FdRepeatS = nullptr;
+  /* repeatT: SFBool, initializeOnly, FALSE, chTextureRendererProperties. */
+  TSFBool *FdRepeatT = nullptr;
+  /* repeatR: SFBool, initializeOnly, FALSE, chTextureRendererProperties. */
+  TSFBool *FdRepeatR = nullptr;
+  /* textureProperties: SFNode, initializeOnly, NULL, chTextureRendererProperties; accepts
+   * TTexturePropertiesNode. */
+  TSFNode *FdTextureProperties = nullptr;
+  bool RepeatS() const;
+  void SetRepeatS(bool Value);
+  bool RepeatT() const;
+  void SetRepeatT(bool Value);
+  bool RepeatR() const;
+  void SetRepeatR(bool Value);
+  TTexturePropertiesNode *TextureProperties() const;
+  void SetTextureProperties(TTexturePropertiesNode *Value);
+  /* Loads the 3D texture image into the node; abstract here. */
+  virtual void LoadTextureData(bool &WasCacheUsed);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DTextureTransformNode". */
+class TAbstractTextureTransformNode : public TAbstractAppearanceChildNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractTextureTransformNode, TAbstractAppearanceChildNode)
+public:
+  /* The texture transformation; abstract here. */
+  virtual TMatrix4 TransformMatrix() const;
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DSingleTextureTransformNode". */
+class TAbstractSingleTextureTransformNode : public TAbstractTextureTransformNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractSingleTextureTransformNode, TAbstractTextureTransformNode)
+public:
+  /* mapping: SFString, inputOutput, "", chTextureTransform. */
+  TSFString *FdMapping = nullptr;
+  std::string Mapping() const;
+  void SetMapping(const std::string &Value);
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* "X3DAppearanceNode". */
+class TAbstractAppearanceNode : public TAbstractNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractAppearanceNode, TAbstractNode)
+};
+
+} // namespace zelmar

@@ -1,0 +1,572 @@
+#include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
+
+#include "engine/math/boxes.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
+#include "engine/x3d/nodes/x3d_nodes_lighting.h"
+#include "engine/x3d/nodes/x3d_nodes_nurbs.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+
+namespace zelmar {
+
+namespace {
+const char *const ColorModeNames[] = {"REPLACE", "MODULATE"};
+} // namespace
+
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractFontStyleNode, TAbstractNode, "X3DFontStyleNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractGeometricPropertyNode, TAbstractNode, "X3DGeometricPropertyNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractColorNode, TAbstractGeometricPropertyNode, "X3DColorNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractCoordinateNode, TAbstractGeometricPropertyNode,
+                                    "X3DCoordinateNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractNormalNode, TAbstractGeometricPropertyNode, "X3DNormalNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractTextureCoordinateNode, TAbstractGeometricPropertyNode,
+                                    "X3DTextureCoordinateNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractSingleTextureCoordinateNode, TAbstractTextureCoordinateNode,
+                                    "X3DSingleTextureCoordinateNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractVertexAttributeNode, TAbstractGeometricPropertyNode,
+                                    "X3DVertexAttributeNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractGeometryNode, TAbstractNode, "X3DGeometryNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractComposedGeometryNode, TAbstractGeometryNode,
+                                    "X3DComposedGeometryNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractParametricGeometryNode, TAbstractGeometryNode,
+                                    "X3DParametricGeometryNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractNurbsSurfaceGeometryNode, TAbstractParametricGeometryNode,
+                                    "X3DNurbsSurfaceGeometryNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractNurbsControlCurveNode, TAbstractNode, "X3DNurbsControlCurveNode")
+
+void TAbstractFontStyleNode::CreateFieldsAndEvents()
+{
+  TAbstractNode::CreateFieldsAndEvents();
+  SetDefaultContainerField("fontStyle");
+}
+
+void TAbstractColorNode::CreateFieldsAndEvents()
+{
+  TAbstractGeometricPropertyNode::CreateFieldsAndEvents();
+  FdMode = AddField(new TSFStringEnum(this, false, "mode", ColorModeNames, 0), chVisibleNonGeometry);
+  SetDefaultContainerField("color");
+}
+
+TColorMode TAbstractColorNode::Mode() const
+{
+  return static_cast<TColorMode>(FdMode->EnumValue());
+}
+
+void TAbstractColorNode::SetMode(TColorMode Value)
+{
+  FdMode->SendEnumValue(static_cast<Integer>(Value));
+}
+
+void TAbstractCoordinateNode::CreateFieldsAndEvents()
+{
+  TAbstractGeometricPropertyNode::CreateFieldsAndEvents();
+  SetDefaultContainerField("coord");
+}
+
+Integer TAbstractCoordinateNode::CoordCount() const
+{
+  RaiseAbstract("CoordCount");
+}
+
+void TAbstractNormalNode::CreateFieldsAndEvents()
+{
+  TAbstractGeometricPropertyNode::CreateFieldsAndEvents();
+  SetDefaultContainerField("normal");
+}
+
+void TAbstractTextureCoordinateNode::CreateFieldsAndEvents()
+{
+  TAbstractGeometricPropertyNode::CreateFieldsAndEvents();
+  SetDefaultContainerField("texCoord");
+}
+
+void TAbstractSingleTextureCoordinateNode::CreateFieldsAndEvents()
+{
+  TAbstractTextureCoordinateNode::CreateFieldsAndEvents();
+  FdMapping = AddField(new TSFString(this, true, "mapping", ""), chTextureCoordinate);
+}
+
+std::string TAbstractSingleTextureCoordinateNode::Mapping() const
+{
+  return FdMapping->Value();
+}
+
+void TAbstractSingleTextureCoordinateNode::SetMapping(const std::string &Value)
+{
+  FdMapping->Send(Value);
+}
+
+void TAbstractVertexAttributeNode::CreateFieldsAndEvents()
+{
+  TAbstractGeometricPropertyNode::CreateFieldsAndEvents();
+  FdName = AddField(new TSFString(this, false, "name", ""), chVisibleNonGeometry);
+  SetDefaultContainerField("attrib");
+}
+
+std::string TAbstractVertexAttributeNode::Name() const
+{
+  return FdName->Value();
+}
+
+void TAbstractVertexAttributeNode::SetName(const std::string &Value)
+{
+  FdName->Send(Value);
+}
+
+void TAbstractGeometryNode::CreateFieldsAndEvents()
+{
+  TAbstractNode::CreateFieldsAndEvents();
+  SetDefaultContainerField("geometry");
+}
+
+bool TAbstractGeometryNode::InternalCoordRangesCounts(const TInt32List *&RangeCount, std::string &,
+                                                      std::string &, Integer &)
+{
+  RangeCount = nullptr;
+  return false;
+}
+
+TBox3D TAbstractGeometryNode::BoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                          TX3DGraphTraverseState *)
+{
+  RaiseAbstract("BoundingBox");
+}
+
+TBox3D TAbstractGeometryNode::LocalBoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                               TX3DGraphTraverseState *)
+{
+  RaiseAbstract("LocalBoundingBox");
+}
+
+Cardinal TAbstractGeometryNode::VerticesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                              TX3DGraphTraverseState *)
+{
+  RaiseAbstract("VerticesCount");
+}
+
+Cardinal TAbstractGeometryNode::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                               TX3DGraphTraverseState *)
+{
+  RaiseAbstract("TrianglesCount");
+}
+
+bool TAbstractGeometryNode::InternalCoord(TX3DGraphTraverseState &, TMFVec3f *&Coord)
+{
+  Coord = nullptr;
+  return false;
+}
+
+TSFNode *TAbstractGeometryNode::CoordField() const
+{
+  return nullptr;
+}
+
+bool TAbstractGeometryNode::SkinWeightsJoints(TMFVec4f *&SkinWeights, TMFInt32 *&SkinJoints) const
+{
+  SkinWeights = nullptr;
+  SkinJoints = nullptr;
+  return false;
+}
+
+TSFNode *TAbstractGeometryNode::NormalField() const
+{
+  return nullptr;
+}
+
+TSFNode *TAbstractGeometryNode::TangentField() const
+{
+  return nullptr;
+}
+
+TMFInt32 *TAbstractGeometryNode::CoordIndexField() const
+{
+  return nullptr;
+}
+
+void TAbstractGeometryNode::CoordPolygons(TX3DGraphTraverseState &, const TPolygonHandler &) {}
+
+bool TAbstractGeometryNode::InternalTexCoord(TX3DGraphTraverseState &, TX3DNode *&TexCoord)
+{
+  TexCoord = nullptr;
+  return false;
+}
+
+TSFNode *TAbstractGeometryNode::TexCoordField() const
+{
+  return nullptr;
+}
+
+TAbstractGeometryNode *TAbstractGeometryNode::Proxy(TX3DGraphTraverseState *&)
+{
+  return nullptr;
+}
+
+TMFFloat *TAbstractGeometryNode::FogCoord() const
+{
+  return nullptr;
+}
+
+TMFNode *TAbstractGeometryNode::AttribField() const
+{
+  return nullptr;
+}
+
+TSFNode *TAbstractGeometryNode::ColorField() const
+{
+  return nullptr;
+}
+
+TSFBool *TAbstractGeometryNode::SolidField() const
+{
+  return nullptr;
+}
+
+TSFBool *TAbstractGeometryNode::ConvexField() const
+{
+  return nullptr;
+}
+
+bool TAbstractGeometryNode::AutoGenerate3DTexCoords() const
+{
+  return false;
+}
+
+bool TAbstractGeometryNode::Lit(TX3DGraphTraverseState &) const
+{
+  return true;
+}
+
+TAbstractTexture2DNode *TAbstractGeometryNode::FontTextureNode()
+{
+  return nullptr;
+}
+
+void TAbstractComposedGeometryNode::CreateFieldsAndEvents()
+{
+  TAbstractGeometryNode::CreateFieldsAndEvents();
+  FdAttrib =
+      AddField(new TMFNode(this, true, "attrib", {TAbstractVertexAttributeNode::StaticClass()}), chGeometry);
+  FdColor = AddField(new TSFNode(this, true, "color", {TAbstractColorNode::StaticClass()}), chGeometry);
+  FdColor->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
+  FdCoord = AddField(new TSFNode(this, true, "coord", {TAbstractCoordinateNode::StaticClass()}), chGeometry);
+  FdCoord->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
+  FdFogCoord = AddField(new TSFNode(this, true, "fogCoord", {TFogCoordinateNode::StaticClass()}), chGeometry);
+  FdNormal = AddField(new TSFNode(this, true, "normal", {TAbstractNormalNode::StaticClass()}), chGeometry);
+  FdNormal->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
+  FdTangent = AddField(new TSFNode(this, true, "tangent", {TTangentNode::StaticClass()}), chGeometry);
+  FdTangent->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
+  FdTexCoord = AddField(new TSFNode(this, true, "texCoord", {TAbstractTextureCoordinateNode::StaticClass()}),
+                        chGeometry);
+  FdTexCoord->SetOnBeforeValueChange(
+      TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
+  FdCcw = AddField(new TSFBool(this, false, "ccw", true), chGeometry);
+  FdColorPerVertex = AddField(new TSFBool(this, false, "colorPerVertex", true), chGeometry);
+  FdNormalPerVertex = AddField(new TSFBool(this, false, "normalPerVertex", true), chGeometry);
+  FdSolid = AddField(new TSFBool(this, false, "solid", true), chGeometry);
+  FdRadianceTransfer =
+      AddField(new TMFVec3f(this, true, "radianceTransfer", std::initializer_list<TVector3>{}), chGeometry);
+  FdSkinWeights0 =
+      AddField(new TMFVec4f(this, true, "skinWeights0", std::initializer_list<TVector4>{}), chGeometry);
+  FdSkinJoints0 =
+      AddField(new TMFInt32(this, true, "skinJoints0", std::initializer_list<std::int32_t>{}), chGeometry);
+}
+
+void TAbstractComposedGeometryNode::SetAttrib(std::span<TX3DNode *const> Value)
+{
+  FdAttrib->SendArray(Value);
+}
+
+TAbstractColorNode *TAbstractComposedGeometryNode::Color() const
+{
+  return dynamic_cast<TAbstractColorNode *>(FdColor->Value());
+}
+
+void TAbstractComposedGeometryNode::SetColor(TAbstractColorNode *Value)
+{
+  FdColor->Send(Value);
+}
+
+TAbstractCoordinateNode *TAbstractComposedGeometryNode::Coord() const
+{
+  return dynamic_cast<TAbstractCoordinateNode *>(FdCoord->Value());
+}
+
+void TAbstractComposedGeometryNode::SetCoord(TAbstractCoordinateNode *Value)
+{
+  FdCoord->Send(Value);
+}
+
+TAbstractNormalNode *TAbstractComposedGeometryNode::Normal() const
+{
+  return dynamic_cast<TAbstractNormalNode *>(FdNormal->Value());
+}
+
+void TAbstractComposedGeometryNode::SetNormal(TAbstractNormalNode *Value)
+{
+  FdNormal->Send(Value);
+}
+
+TTangentNode *TAbstractComposedGeometryNode::Tangent() const
+{
+  return dynamic_cast<TTangentNode *>(FdTangent->Value());
+}
+
+void TAbstractComposedGeometryNode::SetTangent(TTangentNode *Value)
+{
+  FdTangent->Send(Value);
+}
+
+TAbstractTextureCoordinateNode *TAbstractComposedGeometryNode::TexCoord() const
+{
+  return dynamic_cast<TAbstractTextureCoordinateNode *>(FdTexCoord->Value());
+}
+
+void TAbstractComposedGeometryNode::SetTexCoord(TAbstractTextureCoordinateNode *Value)
+{
+  FdTexCoord->Send(Value);
+}
+
+bool TAbstractComposedGeometryNode::Ccw() const
+{
+  return FdCcw->Value();
+}
+
+void TAbstractComposedGeometryNode::SetCcw(bool Value)
+{
+  FdCcw->Send(Value);
+}
+
+bool TAbstractComposedGeometryNode::ColorPerVertex() const
+{
+  return FdColorPerVertex->Value();
+}
+
+void TAbstractComposedGeometryNode::SetColorPerVertex(bool Value)
+{
+  FdColorPerVertex->Send(Value);
+}
+
+bool TAbstractComposedGeometryNode::NormalPerVertex() const
+{
+  return FdNormalPerVertex->Value();
+}
+
+void TAbstractComposedGeometryNode::SetNormalPerVertex(bool Value)
+{
+  FdNormalPerVertex->Send(Value);
+}
+
+void TAbstractComposedGeometryNode::SetRadianceTransfer(std::span<const TVector3> Value)
+{
+  FdRadianceTransfer->SendArray(Value);
+}
+
+void TAbstractComposedGeometryNode::SetRadianceTransfer(const TVector3List &Value)
+{
+  FdRadianceTransfer->SendList(Value);
+}
+
+void TAbstractComposedGeometryNode::SetSkinWeights0(std::span<const TVector4> Value)
+{
+  FdSkinWeights0->SendArray(Value);
+}
+
+void TAbstractComposedGeometryNode::SetSkinWeights0(const TVector4List &Value)
+{
+  FdSkinWeights0->SendList(Value);
+}
+
+void TAbstractComposedGeometryNode::SetSkinJoints0(std::span<const std::int32_t> Value)
+{
+  FdSkinJoints0->SendArray(Value);
+}
+
+void TAbstractComposedGeometryNode::SetSkinJoints0(const TInt32List &Value)
+{
+  FdSkinJoints0->SendList(Value);
+}
+
+void TAbstractComposedGeometryNode::ListUsedExtensions(TZelmarStringList &List) const
+{
+  TAbstractGeometryNode::ListUsedExtensions(List);
+  ListExtensionField(List, *FdRadianceTransfer);
+  ListExtensionField(List, *FdSkinWeights0);
+  ListExtensionField(List, *FdSkinJoints0);
+}
+
+void TAbstractNurbsSurfaceGeometryNode::CreateFieldsAndEvents()
+{
+  TAbstractParametricGeometryNode::CreateFieldsAndEvents();
+  FdControlPoint =
+      AddField(new TSFNode(this, true, "controlPoint", {TAbstractCoordinateNode::StaticClass()}), chGeometry);
+  FdTexCoord = AddField(new TSFNode(this, true, "texCoord",
+                                    {TAbstractTextureCoordinateNode::StaticClass(),
+                                     TNurbsTextureCoordinateNode::StaticClass()}),
+                        chGeometry);
+  FdUTessellation = AddField(new TSFInt32(this, true, "uTessellation", 0), chGeometry);
+  FdVTessellation = AddField(new TSFInt32(this, true, "vTessellation", 0), chGeometry);
+  FdWeight = AddField(new TMFDouble(this, true, "weight", std::initializer_list<Double>{}), chGeometry);
+  FdSolid = AddField(new TSFBool(this, false, "solid", true), chGeometry);
+  FdUClosed = AddField(new TSFBool(this, false, "uClosed", false), chGeometry);
+  FdUDimension = AddField(new TSFInt32(this, false, "uDimension", 0), chGeometry);
+  FdUDimension->SetMustBeNonnegative(true);
+  FdUKnot = AddField(new TMFDouble(this, false, "uKnot", std::initializer_list<Double>{}), chGeometry);
+  FdUOrder = AddField(new TSFInt32(this, false, "uOrder", 3), chGeometry);
+  FdVClosed = AddField(new TSFBool(this, false, "vClosed", false), chGeometry);
+  FdVDimension = AddField(new TSFInt32(this, false, "vDimension", 0), chGeometry);
+  FdVDimension->SetMustBeNonnegative(true);
+  FdVKnot = AddField(new TMFDouble(this, false, "vKnot", std::initializer_list<Double>{}), chGeometry);
+  FdVOrder = AddField(new TSFInt32(this, false, "vOrder", 3), chGeometry);
+}
+
+TAbstractCoordinateNode *TAbstractNurbsSurfaceGeometryNode::ControlPoint() const
+{
+  return dynamic_cast<TAbstractCoordinateNode *>(FdControlPoint->Value());
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetControlPoint(TAbstractCoordinateNode *Value)
+{
+  FdControlPoint->Send(Value);
+}
+
+TX3DNode *TAbstractNurbsSurfaceGeometryNode::TexCoord() const
+{
+  return FdTexCoord->Value();
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetTexCoord(TX3DNode *Value)
+{
+  FdTexCoord->Send(Value);
+}
+
+Integer TAbstractNurbsSurfaceGeometryNode::UTessellation() const
+{
+  return FdUTessellation->Value();
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetUTessellation(Integer Value)
+{
+  FdUTessellation->Send(Value);
+}
+
+Integer TAbstractNurbsSurfaceGeometryNode::VTessellation() const
+{
+  return FdVTessellation->Value();
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetVTessellation(Integer Value)
+{
+  FdVTessellation->Send(Value);
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetWeight(std::span<const Double> Value)
+{
+  FdWeight->SendArray(Value);
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetWeight(const TDoubleList &Value)
+{
+  FdWeight->SendList(Value);
+}
+
+bool TAbstractNurbsSurfaceGeometryNode::UClosed() const
+{
+  return FdUClosed->Value();
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetUClosed(bool Value)
+{
+  FdUClosed->Send(Value);
+}
+
+Integer TAbstractNurbsSurfaceGeometryNode::UDimension() const
+{
+  return FdUDimension->Value();
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetUDimension(Integer Value)
+{
+  FdUDimension->Send(Value);
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetUKnot(std::span<const Double> Value)
+{
+  FdUKnot->SendArray(Value);
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetUKnot(const TDoubleList &Value)
+{
+  FdUKnot->SendList(Value);
+}
+
+Integer TAbstractNurbsSurfaceGeometryNode::UOrder() const
+{
+  return FdUOrder->Value();
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetUOrder(Integer Value)
+{
+  FdUOrder->Send(Value);
+}
+
+bool TAbstractNurbsSurfaceGeometryNode::VClosed() const
+{
+  return FdVClosed->Value();
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetVClosed(bool Value)
+{
+  FdVClosed->Send(Value);
+}
+
+Integer TAbstractNurbsSurfaceGeometryNode::VDimension() const
+{
+  return FdVDimension->Value();
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetVDimension(Integer Value)
+{
+  FdVDimension->Send(Value);
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetVKnot(std::span<const Double> Value)
+{
+  FdVKnot->SendArray(Value);
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetVKnot(const TDoubleList &Value)
+{
+  FdVKnot->SendList(Value);
+}
+
+Integer TAbstractNurbsSurfaceGeometryNode::VOrder() const
+{
+  return FdVOrder->Value();
+}
+
+void TAbstractNurbsSurfaceGeometryNode::SetVOrder(Integer Value)
+{
+  FdVOrder->Send(Value);
+}
+
+void TAbstractNurbsControlCurveNode::CreateFieldsAndEvents()
+{
+  TAbstractNode::CreateFieldsAndEvents();
+  FdControlPoint = AddField(new TMFVec2d(this, true, "controlPoint", std::initializer_list<TVector2Double>{}),
+                            chVisibleNonGeometry);
+  SetDefaultContainerField("children");
+}
+
+void TAbstractNurbsControlCurveNode::SetControlPoint(std::span<const TVector2Double> Value)
+{
+  FdControlPoint->SendArray(Value);
+}
+
+void TAbstractNurbsControlCurveNode::SetControlPoint(const TVector2DoubleList &Value)
+{
+  FdControlPoint->SendList(Value);
+}
+
+} // namespace zelmar

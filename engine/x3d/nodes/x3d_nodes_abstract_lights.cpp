@@ -1,0 +1,350 @@
+#include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
+
+#include "engine/math/boxes.h"
+#include "engine/math/vectors_generic.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+
+namespace zelmar {
+
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractLightNode, TAbstractChildNode, "X3DLightNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractPunctualLightNode, TAbstractLightNode, "X3DPunctualLightNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractDirectionalLightNode, TAbstractPunctualLightNode,
+                                    "X3DDirectionalLightNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractPositionalLightNode, TAbstractPunctualLightNode,
+                                    "X3DPositionalLightNode")
+ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractPointLightNode, TAbstractPositionalLightNode,
+                                    "X3DPointLightNode")
+
+void TAbstractLightNode::CreateFieldsAndEvents()
+{
+  TAbstractChildNode::CreateFieldsAndEvents();
+  FdAmbientIntensity = AddField(new TSFFloat(this, true, "ambientIntensity", 0), chVisibleNonGeometry);
+  FdAmbientIntensity->SetMustBeNonnegative(true);
+  FdColor = AddField(new TSFColor(this, true, "color", TVector3(1, 1, 1)), chVisibleNonGeometry);
+  FdGlobal = AddField(new TSFBool(this, true, "global", false), chEverything);
+  FdIntensity = AddField(new TSFFloat(this, true, "intensity", 1), chVisibleNonGeometry);
+  FdIntensity->SetMustBeNonnegative(true);
+  FdOn = AddField(new TSFBool(this, true, "on", true), chVisibleNonGeometry);
+  FdShadows = AddField(new TSFBool(this, true, "shadows", false), chShadowMaps);
+  FdShadowIntensity = AddField(new TSFFloat(this, true, "shadowIntensity", 1), chNone);
+  FdShadowIntensity->SetMustBeNonnegative(true);
+  FdEffects = AddField(new TMFNode(this, false, "effects", {TEffectNode::StaticClass()}), chEverything);
+  FdShadowVolumes = AddField(new TSFBool(this, true, "shadowVolumes", false), chLightForShadowVolumes);
+}
+
+Single TAbstractLightNode::AmbientIntensity() const
+{
+  return FdAmbientIntensity->Value();
+}
+
+void TAbstractLightNode::SetAmbientIntensity(Single Value)
+{
+  FdAmbientIntensity->Send(Value);
+}
+
+TVector3 TAbstractLightNode::Color() const
+{
+  return FdColor->Value();
+}
+
+void TAbstractLightNode::SetColor(const TVector3 &Value)
+{
+  FdColor->Send(Value);
+}
+
+bool TAbstractLightNode::Global() const
+{
+  return FdGlobal->Value();
+}
+
+void TAbstractLightNode::SetGlobal(bool Value)
+{
+  FdGlobal->Send(Value);
+}
+
+Single TAbstractLightNode::Intensity() const
+{
+  return FdIntensity->Value();
+}
+
+void TAbstractLightNode::SetIntensity(Single Value)
+{
+  FdIntensity->Send(Value);
+}
+
+bool TAbstractLightNode::On() const
+{
+  return FdOn->Value();
+}
+
+void TAbstractLightNode::SetOn(bool Value)
+{
+  FdOn->Send(Value);
+}
+
+bool TAbstractLightNode::Shadows() const
+{
+  return FdShadows->Value();
+}
+
+void TAbstractLightNode::SetShadows(bool Value)
+{
+  FdShadows->Send(Value);
+}
+
+Single TAbstractLightNode::ShadowIntensity() const
+{
+  return FdShadowIntensity->Value();
+}
+
+void TAbstractLightNode::SetShadowIntensity(Single Value)
+{
+  FdShadowIntensity->Send(Value);
+}
+
+void TAbstractLightNode::SetEffects(std::span<TX3DNode *const> Value)
+{
+  FdEffects->SendArray(Value);
+}
+
+bool TAbstractLightNode::ShadowVolumes() const
+{
+  return FdShadowVolumes->Value();
+}
+
+void TAbstractLightNode::SetShadowVolumes(bool Value)
+{
+  FdShadowVolumes->Send(Value);
+}
+
+void TAbstractLightNode::ListUsedExtensions(TZelmarStringList &List) const
+{
+  TAbstractChildNode::ListUsedExtensions(List);
+  ListExtensionField(List, *FdEffects);
+  ListExtensionField(List, *FdShadowVolumes);
+}
+
+void TAbstractLightNode::UpdateLightInstance(TLightInstance &, const TTransformation &) {}
+
+TLightScope TAbstractLightNode::Scope() const
+{
+  return Global() ? lsGlobal : lsLocal;
+}
+
+void TAbstractPunctualLightNode::CreateFieldsAndEvents()
+{
+  TAbstractLightNode::CreateFieldsAndEvents();
+  FdShadowVolumesMain =
+      AddField(new TSFBool(this, true, "shadowVolumesMain", false), chLightForShadowVolumes);
+  FdShowProxyGeometry = AddField(new TSFBool(this, true, "showProxyGeometry", false), chVisibleNonGeometry);
+  FdProjectionNear = AddField(new TSFFloat(this, true, "projectionNear", 0), chVisibleGeometry);
+  FdProjectionFar = AddField(new TSFFloat(this, true, "projectionFar", 0), chVisibleGeometry);
+  FdUp = AddField(new TSFVec3f(this, true, "up", TVector3(0, 0, 0)), chVisibleGeometry);
+  FdDefaultShadowMap = AddField(
+      new TSFNode(this, false, "defaultShadowMap", {TGeneratedShadowMapNode::StaticClass()}), chEverything);
+}
+
+bool TAbstractPunctualLightNode::ShadowVolumesMain() const
+{
+  return FdShadowVolumesMain->Value();
+}
+
+void TAbstractPunctualLightNode::SetShadowVolumesMain(bool Value)
+{
+  FdShadowVolumesMain->Send(Value);
+}
+
+bool TAbstractPunctualLightNode::ShowProxyGeometry() const
+{
+  return FdShowProxyGeometry->Value();
+}
+
+void TAbstractPunctualLightNode::SetShowProxyGeometry(bool Value)
+{
+  FdShowProxyGeometry->Send(Value);
+}
+
+Single TAbstractPunctualLightNode::ProjectionNear() const
+{
+  return FdProjectionNear->Value();
+}
+
+void TAbstractPunctualLightNode::SetProjectionNear(Single Value)
+{
+  FdProjectionNear->Send(Value);
+}
+
+Single TAbstractPunctualLightNode::ProjectionFar() const
+{
+  return FdProjectionFar->Value();
+}
+
+void TAbstractPunctualLightNode::SetProjectionFar(Single Value)
+{
+  FdProjectionFar->Send(Value);
+}
+
+TVector3 TAbstractPunctualLightNode::Up() const
+{
+  return FdUp->Value();
+}
+
+void TAbstractPunctualLightNode::SetUp(const TVector3 &Value)
+{
+  FdUp->Send(Value);
+}
+
+TGeneratedShadowMapNode *TAbstractPunctualLightNode::DefaultShadowMap() const
+{
+  return dynamic_cast<TGeneratedShadowMapNode *>(FdDefaultShadowMap->Value());
+}
+
+void TAbstractPunctualLightNode::SetDefaultShadowMap(TGeneratedShadowMapNode *Value)
+{
+  FdDefaultShadowMap->Send(Value);
+}
+
+void TAbstractPunctualLightNode::ListUsedExtensions(TZelmarStringList &List) const
+{
+  TAbstractLightNode::ListUsedExtensions(List);
+  ListExtensionField(List, *FdShadowVolumesMain);
+  ListExtensionField(List, *FdShowProxyGeometry);
+  ListExtensionField(List, *FdProjectionNear);
+  ListExtensionField(List, *FdProjectionFar);
+  ListExtensionField(List, *FdUp);
+  ListExtensionField(List, *FdDefaultShadowMap);
+}
+
+TVector3 TAbstractPunctualLightNode::ProjectionLocationLocal() const
+{
+  return TVector3(0, 0, 0);
+}
+
+void TAbstractPunctualLightNode::SetProjectionLocationLocal(const TVector3 &) {}
+
+TVector3 TAbstractPunctualLightNode::ProjectionDirectionLocal() const
+{
+  return TVector3(0, 0, -1);
+}
+
+void TAbstractPunctualLightNode::SetProjectionDirectionLocal(const TVector3 &) {}
+
+TMatrix4 TAbstractPunctualLightNode::ProjectionMatrix() const
+{
+  return TMatrix4::Identity();
+}
+
+TMatrix4 TAbstractPunctualLightNode::ModelviewMatrix() const
+{
+  return TMatrix4::Identity();
+}
+
+TMatrix4 TAbstractPunctualLightNode::ModelviewRotationMatrix() const
+{
+  return TMatrix4::Identity();
+}
+
+void TAbstractPunctualLightNode::Box3DDistances(const TBox3D &, Single &, Single &) const
+{
+  RaiseAbstract("Box3DDistances");
+}
+
+TVector4 TAbstractPunctualLightNode::HomogeneousPosition() const
+{
+  RaiseAbstract("HomogeneousPosition");
+}
+
+void TAbstractDirectionalLightNode::CreateFieldsAndEvents()
+{
+  TAbstractPunctualLightNode::CreateFieldsAndEvents();
+  FdDirection = AddField(new TSFVec3f(this, true, "direction", TVector3(0, 0, -1)), chLightLocationDirection);
+  FdProjectionRectangle =
+      AddField(new TSFVec4f(this, true, "projectionRectangle", TVector4(0, 0, 0, 0)), chVisibleGeometry);
+  FdProjectionLocation =
+      AddField(new TSFVec3f(this, true, "projectionLocation", TVector3(0, 0, 0)), chVisibleGeometry);
+}
+
+TVector3 TAbstractDirectionalLightNode::Direction() const
+{
+  return FdDirection->Value();
+}
+
+void TAbstractDirectionalLightNode::SetDirection(const TVector3 &Value)
+{
+  FdDirection->Send(Value);
+}
+
+TVector4 TAbstractDirectionalLightNode::ProjectionRectangle() const
+{
+  return FdProjectionRectangle->Value();
+}
+
+void TAbstractDirectionalLightNode::SetProjectionRectangle(const TVector4 &Value)
+{
+  FdProjectionRectangle->Send(Value);
+}
+
+TVector3 TAbstractDirectionalLightNode::ProjectionLocation() const
+{
+  return FdProjectionLocation->Value();
+}
+
+void TAbstractDirectionalLightNode::SetProjectionLocation(const TVector3 &Value)
+{
+  FdProjectionLocation->Send(Value);
+}
+
+void TAbstractDirectionalLightNode::ListUsedExtensions(TZelmarStringList &List) const
+{
+  TAbstractPunctualLightNode::ListUsedExtensions(List);
+  ListExtensionField(List, *FdProjectionRectangle);
+  ListExtensionField(List, *FdProjectionLocation);
+}
+
+void TAbstractPositionalLightNode::CreateFieldsAndEvents()
+{
+  TAbstractPunctualLightNode::CreateFieldsAndEvents();
+  FdAttenuation = AddField(new TSFVec3f(this, true, "attenuation", TVector3(1, 0, 0)), chVisibleNonGeometry);
+  FdLocation = AddField(new TSFVec3f(this, true, "location", TVector3(0, 0, 0)), chLightLocationDirection);
+  FdRadius = AddField(new TSFFloat(this, true, "radius", 100), chLightInstanceProperty);
+}
+
+TVector3 TAbstractPositionalLightNode::Attenuation() const
+{
+  return FdAttenuation->Value();
+}
+
+void TAbstractPositionalLightNode::SetAttenuation(const TVector3 &Value)
+{
+  FdAttenuation->Send(Value);
+}
+
+TVector3 TAbstractPositionalLightNode::Location() const
+{
+  return FdLocation->Value();
+}
+
+void TAbstractPositionalLightNode::SetLocation(const TVector3 &Value)
+{
+  FdLocation->Send(Value);
+}
+
+Single TAbstractPositionalLightNode::Radius() const
+{
+  return FdRadius->Value();
+}
+
+void TAbstractPositionalLightNode::SetRadius(Single Value)
+{
+  FdRadius->Send(Value);
+}
+
+bool TAbstractPositionalLightNode::HasRadius() const
+{
+  return FdRadius->Value() >= 0;
+}
+
+} // namespace zelmar
