@@ -29,7 +29,7 @@ game::TViewPlay *ViewPlay = nullptr;
 void ApplicationInitialize()
 {
   ViewPlay = new game::TViewPlay(Application());
-  ViewPlay->OnTerminate = [] { Application()->Terminate(); };
+  ViewPlay->Session().OnTerminate = [] { Application()->Terminate(); };
   Window->Container().SetView(ViewPlay);
 }
 

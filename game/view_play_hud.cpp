@@ -16,7 +16,7 @@ namespace {
 
 constexpr Integer CampaignWaves = 20;
 
-std::string TowerStats(const TViewPlay &View, const TTowerObj &T, std::string &SecondLine)
+std::string TowerStats(const TGameModel &View, const TTowerObj &T, std::string &SecondLine)
 {
   const Single L = Single(T.TowerLevel);
   const Single Damage = View.TowerDamage(T), Range = View.TowerRange(T), Extra = View.TowerExtra(T);
@@ -48,31 +48,32 @@ std::string TowerStats(const TViewPlay &View, const TTowerObj &T, std::string &S
 
 void TViewPlay::RenderHud()
 {
+  auto &M = Model();
   // Top bar.
   FillRect(0, 648, 1280, 72, ColorPanel);
   DrawText("Admiral Fudge's Crumb Bastion", 14, 685, 26, ColorGold);
-  std::string Line = DiffInfo().Name;
-  if (Twist != twNone)
-    Line += std::string(" | ") + TwistNames[Twist];
+  std::string Line = M.DiffInfo().Name;
+  if (M.Twist != twNone)
+    Line += std::string(" | ") + TwistNames[M.Twist];
   DrawText(Line + " - keep the Zibbly tin safe!", 14, 656, 16, ColorText);
-  if (Wave <= CampaignWaves)
-    DrawText(FormatWithDot("Wave %d / %d", {Wave, CampaignWaves}), 440, 684, 24, ColorText);
+  if (M.Wave <= CampaignWaves)
+    DrawText(FormatWithDot("Wave %d / %d", {M.Wave, CampaignWaves}), 440, 684, 24, ColorText);
   else
-    DrawText(FormatWithDot("Endless %d", {Wave}), 440, 684, 24, ColorGold);
-  DrawText(FormatWithDot("Treats: %d", {Coins}), 440, 656, 18, ColorGold);
-  DrawText(FormatWithDot("Score: %d", {WeightedScore()}), 620, 684, 22, ColorText);
+    DrawText(FormatWithDot("Endless %d", {M.Wave}), 440, 684, 24, ColorGold);
+  DrawText(FormatWithDot("Treats: %d", {M.Coins}), 440, 656, 18, ColorGold);
+  DrawText(FormatWithDot("Score: %d", {M.WeightedScore()}), 620, 684, 22, ColorText);
   DrawText("Tin:", 790, 684, 18, ColorText);
-  const Integer Max = std::max(TinMax(), 1);
+  const Integer Max = std::max(M.TinMax(), 1);
   const Single Pip = std::min(410.0f / Single(Max), 20.0f);
   for (Integer I = 0; I < Max; ++I) {
-    if (I < Food)
+    if (I < M.Food)
       FillRect(840 + Single(I) * Pip, 678, Pip - 3, Pip - 3, ColorGold);
     else
       OutlineRect(840 + Single(I) * Pip, 678, Pip - 3, Pip - 3, TVector4(0.5f, 0.4f, 0.2f, 1), 1);
   }
-  if (GameSpeed > 1.5f)
+  if (M.GameSpeed > 1.5f)
     DrawText(FormatWithDot("FAST x%d  +%d%% score",
-                           {RoundHalfEven(GameSpeed), RoundHalfEven((SpeedScoreFactor() - 1) * 100)}),
+                           {RoundHalfEven(M.GameSpeed), RoundHalfEven((M.SpeedScoreFactor() - 1) * 100)}),
              620, 656, 18, ColorGreen);
   DrawText("Click tower: upgrade | F speed | P pause | G guide | Esc menu", 840, 656, 14,
            TVector4(0.65f, 0.65f, 0.7f, 1));
@@ -86,8 +87,8 @@ void TViewPlay::RenderHud()
     const TFloatRectangle R = WeaponButtonRect(I);
     const TWeaponKind K = OwnedWeaponAt(I);
     const TWeaponInfo &Info = WeaponInfos[K];
-    const bool Affordable = Coins >= Info.Cost;
-    DrawButton(K == SelectedWeapon, R, TVector4(0.2f, 0.2f, 0.26f, 1));
+    const bool Affordable = M.Coins >= Info.Cost;
+    DrawButton(K == M.SelectedWeapon, R, TVector4(0.2f, 0.2f, 0.26f, 1));
     const TVector4 TextColor = Affordable ? ColorText : TVector4(0.6f, 0.55f, 0.55f, 1);
     const TVector4 PriceColor = Affordable ? ColorGold : ColorRed;
     if (R.Width >= 190) {
@@ -119,10 +120,10 @@ void TViewPlay::RenderHud()
   // Start-wave button.
   const char *WaveLabel = "Play again [Space]";
   TVector4 WaveFill(0.3f, 0.3f, 0.5f, 1);
-  if (State == gsBuild) {
+  if (M.State == gsBuild) {
     WaveLabel = "Start Wave  [Space]";
     WaveFill = TVector4(0.2f, 0.45f, 0.25f, 1);
-  } else if (State == gsWave) {
+  } else if (M.State == gsWave) {
     WaveLabel = "Wave in progress...";
     WaveFill = TVector4(0.25f, 0.25f, 0.3f, 1);
   }
@@ -130,7 +131,7 @@ void TViewPlay::RenderHud()
   DrawTextCentered(WaveLabel, 1166, 28, 18, ColorText);
 
   // The selected weapon's panel.
-  if (const TTowerObj *W = SelectedTower) {
+  if (const TTowerObj *W = M.SelectedTower) {
     const TWeaponInfo &Info = WeaponInfos[W->Kind];
     const TFloatRectangle P = PanelRect();
     const Single Top = P.Bottom + P.Height;
@@ -139,7 +140,7 @@ void TViewPlay::RenderHud()
     DrawText(FormatWithDot("%s  Lv %d/%d", {Info.Name, W->TowerLevel, 3}), P.Left + 10, Top - 30, 20,
              ColorGold);
     std::string Second;
-    const std::string Stats = TowerStats(*this, *W, Second);
+    const std::string Stats = TowerStats(M, *W, Second);
     if (W->Kind == wkTree) {
       DrawText(Stats, P.Left + 10, Top - 54, 15, ColorText);
       DrawText(Second, P.Left + 10, Top - 72, 15, ColorText);
@@ -147,7 +148,7 @@ void TViewPlay::RenderHud()
       DrawWrappedText(Stats, P.Left + 10, Top - 54, 320, 15, ColorText);
 
     const TFloatRectangle T = TargetButtonRect();
-    if (HasTargeting(W->Kind)) {
+    if (TGameModel::HasTargeting(W->Kind)) {
       DrawButton(false, T, TVector4(0.18f, 0.22f, 0.34f, 1));
       DrawTextCentered(FormatWithDot("Target: %s  [T]", {TargetModeNames[W->TargetMode]}),
                        T.Left + T.Width / 2, T.Bottom + 9, 16, ColorText);
@@ -160,8 +161,9 @@ void TViewPlay::RenderHud()
 
     const TFloatRectangle U = UpgradeButtonRect();
     if (W->TowerLevel < 3) {
-      const Integer Price = UpgradeCost(*W);
-      DrawButton(false, U, Coins >= Price ? TVector4(0.2f, 0.45f, 0.25f, 1) : TVector4(0.3f, 0.2f, 0.2f, 1));
+      const Integer Price = M.UpgradeCost(*W);
+      DrawButton(false, U,
+                 M.Coins >= Price ? TVector4(0.2f, 0.45f, 0.25f, 1) : TVector4(0.3f, 0.2f, 0.2f, 1));
       DrawTextCentered(FormatWithDot("Upgrade %d [U]", {Price}), U.Left + U.Width / 2, U.Bottom + 11, 16,
                        ColorText);
     } else {
@@ -176,86 +178,90 @@ void TViewPlay::RenderHud()
   }
 
   // Next-wave hint and the message line.
-  if (State == gsBuild) {
-    const std::string Title = WaveTitleFor(Wave);
+  if (M.State == gsBuild) {
+    const std::string Title = M.WaveTitleFor(M.Wave);
     if (!Title.empty())
       DrawTextCentered("Next wave: " + Title, 640, 590, 20, ColorGold);
   }
-  if (MessageTime > 0 && !Message.empty())
-    DrawTextCentered(Message, 640, 618, 20, TVector4(1, 1, 1, std::min(MessageTime, 1.0f)));
+  if (M.MessageTime > 0 && !M.Message.empty())
+    DrawTextCentered(M.Message, 640, 618, 20, TVector4(1, 1, 1, std::min(M.MessageTime, 1.0f)));
 }
 
 void TViewPlay::RenderOverlays()
 {
-  if (WaveBanner > 0 && State == gsWave) {
-    const Single A = std::min(WaveBanner, 1.0f);
-    DrawTextCentered(FormatWithDot("Wave %d", {Wave}), 640, 340, 54, TVector4(1, 0.95f, 0.7f, A));
-    if (!WaveTitle.empty())
-      DrawTextCentered(WaveTitle, 640, 296, 32, TVector4(1, 0.8f, 0.3f, A));
+  auto &M = Model();
+  if (M.WaveBanner > 0 && M.State == gsWave) {
+    const Single A = std::min(M.WaveBanner, 1.0f);
+    DrawTextCentered(FormatWithDot("Wave %d", {M.Wave}), 640, 340, 54, TVector4(1, 0.95f, 0.7f, A));
+    if (!M.WaveTitle.empty())
+      DrawTextCentered(M.WaveTitle, 640, 296, 32, TVector4(1, 0.8f, 0.3f, A));
   }
-  if (Paused) {
+  if (M.Paused) {
     FillRect(0, 0, 1280, 720, TVector4(0, 0, 0, 0.5f));
     DrawTextCentered("Paused", 640, 340, 54, ColorText);
   }
-  if (State != gsWon && State != gsLost)
+  if (M.State != gsWon && M.State != gsLost)
     return;
 
-  const TBest &B = BestOf(Map, Difficulty);
-  const char *Level = MapInfoOf(Map).Name;
-  const char *Diff = DiffInfo().Name;
+  const TBest &B = BestOf(M.Map, M.Difficulty);
+  const char *Level = MapInfoOf(M.Map).Name;
+  const char *Diff = M.DiffInfo().Name;
   std::string BestLine;
-  if (Wave > CampaignWaves)
-    BestLine = FormatWithDot("%s on %s, %s: wave %d", {NewBestWave ? "New endless best" : "Best endless wave",
-                                                       Level, Diff, B.BestEndless});
+  if (M.Wave > CampaignWaves)
+    BestLine =
+        FormatWithDot("%s on %s, %s: wave %d",
+                      {M.NewBestWave ? "New endless best" : "Best endless wave", Level, Diff, B.BestEndless});
   else
     BestLine =
-        FormatWithDot(NewBestWave ? "New best wave on %s, %s: %d / %d!" : "Best wave on %s, %s: %d / %d",
+        FormatWithDot(M.NewBestWave ? "New best wave on %s, %s: %d / %d!" : "Best wave on %s, %s: %d / %d",
                       {Level, Diff, B.BestWave, CampaignWaves});
 
   FillRect(0, 0, 1280, 720, TVector4(0, 0, 0, 0.6f));
-  if (State == gsWon) {
+  if (M.State == gsWon) {
     DrawTextCentered("The crumb is safe!", 640, 400, 60, ColorGold);
     DrawTextCentered(
-        Food == TinMax()
+        M.Food == M.TinMax()
             ? std::string("Flawless! Not a single mouse got a nibble.")
-            : FormatWithDot("Admiral Fudge is victorious, with %d bites left in the tin.", {Food}),
+            : FormatWithDot("Admiral Fudge is victorious, with %d bites left in the tin.", {M.Food}),
         640, 340, 28, ColorText);
   } else {
     DrawTextCentered("The tin has been eaten!", 640, 400, 60, ColorRed);
-    DrawTextCentered(FormatWithDot("Admiral Fudge is very cross. Reached wave %d.", {Wave}), 640, 340, 28,
+    DrawTextCentered(FormatWithDot("Admiral Fudge is very cross. Reached wave %d.", {M.Wave}), 640, 340, 28,
                      ColorText);
   }
   DrawTextCentered(BestLine, 640, 300, 24, ColorGold);
   DrawTextCentered(FormatWithDot("Score: %d%s   (best %d)",
-                                 {WeightedScore(), NewBestScore ? "  - new best!" : "", B.BestScore}),
+                                 {M.WeightedScore(), M.NewBestScore ? "  - new best!" : "", B.BestScore}),
                    640, 262, 26, ColorText);
   DrawTextCentered(FormatWithDot("+%d Tuna Tokens earned   (%d in the jar - spend them in the Shop)",
-                                 {TokensWon, SaveData.Tokens}),
+                                 {M.TokensWon, SaveData.Tokens}),
                    640, 226, 22, ColorGold);
-  if (State == gsWon) {
-    DrawStars(StarsWon, 640, 160, 18);
-    if (!UnlockText.empty())
-      DrawTextCentered(UnlockText, 640, 118, 22, ColorGreen);
+  if (M.State == gsWon) {
+    DrawStars(M.StarsWon, 640, 160, 18);
+    if (!M.UnlockText.empty())
+      DrawTextCentered(M.UnlockText, 640, 118, 22, ColorGreen);
   }
   DrawTextCentered("Click or press Space to play again  |  Esc for the menu", 640, 76, 20, ColorText);
-  if (State == gsWon) {
+  if (M.State == gsWon) {
     const TFloatRectangle R = EndlessButtonRect();
-    if (AllLevelsBeaten()) {
+    if (TGameModel::AllLevelsBeaten()) {
       DrawButton(InRect(R, PointerOnCanvas()), R, TVector4(0.2f, 0.45f, 0.25f, 1));
       DrawTextCentered("Keep going: endless mode  [E]", 640, 31, 22, ColorText);
     } else {
       FillRect(400, 18, 480, 44, TVector4(0.08f, 0.08f, 0.12f, 0.95f));
-      DrawTextCentered(
-          FormatWithDot("Beat all %d levels to unlock endless mode  (%d done)", {LevelCount, LevelsBeaten()}),
-          640, 33, 18, TVector4(0.75f, 0.75f, 0.8f, 1));
+      DrawTextCentered(FormatWithDot("Beat all %d levels to unlock endless mode  (%d done)",
+                                     {LevelCount, TGameModel::LevelsBeaten()}),
+                       640, 33, 18, TVector4(0.75f, 0.75f, 0.8f, 1));
     }
   }
 }
 
 void TViewPlay::RenderMenuScreen()
 {
+  auto &M = Model();
+  auto &S = Screens();
   FillRect(0, 0, 1280, 720, TVector4(0.04f, 0.04f, 0.08f, 0.9f));
-  if (Menu == mmTitle) {
+  if (S.Menu == mmTitle) {
     DrawCatWithHat(SaveData.Avatar, SaveData.Costume, 640, 545, 130, 0);
     DrawTextCentered("Admiral Fudge's Crumb Bastion", 640, 650, 50, ColorGold);
     DrawTextCentered("Guard the square tin of Zibbly from the mice!", 640, 452, 22, ColorText);
@@ -263,36 +269,36 @@ void TViewPlay::RenderMenuScreen()
              TVector4(0.8f, 0.85f, 0.9f, 1));
     const std::string Tokens = FormatWithDot("Tuna Tokens: %d", {SaveData.Tokens});
     DrawText(Tokens, 1256 - CanvasTextWidth(Tokens, 22), 690, 22, ColorGold);
-    const TBest &B = BestOf(Map, Difficulty);
+    const TBest &B = BestOf(M.Map, M.Difficulty);
     if (B.BestWave <= 0)
       DrawTextCentered("No best wave here yet - go set one!", 640, 420, 20, ColorText);
     else {
       std::string Extra;
       if (B.Wins > 0)
-        Extra = FormatWithDot("     Best tin: %d / %d", {B.BestTin, TinMax()});
+        Extra = FormatWithDot("     Best tin: %d / %d", {B.BestTin, M.TinMax()});
       if (B.BestEndless > 0)
         Extra += FormatWithDot("     Endless: %d", {B.BestEndless});
       DrawTextCentered(
           FormatWithDot("%s, %s best: %d / %d     Wins: %d%s",
-                        {MapInfoOf(Map).Name, DiffInfo().Name, B.BestWave, CampaignWaves, B.Wins, Extra}),
+                        {MapInfoOf(M.Map).Name, M.DiffInfo().Name, B.BestWave, CampaignWaves, B.Wins, Extra}),
           640, 420, 20, ColorGold);
     }
   } else
-    DrawTextCentered(Menu == mmPause ? "Paused" : "Options", 640, 610, 54, ColorText);
+    DrawTextCentered(S.Menu == mmPause ? "Paused" : "Options", 640, 610, 54, ColorText);
 
   const TVector2 Pointer = PointerOnCanvas();
   if (PointerMoved())
-    for (Integer I = 0; I < Integer(MenuItems.size()); ++I)
+    for (Integer I = 0; I < Integer(S.MenuItems.size()); ++I)
       if (InRect(MenuItemRect(I), Pointer))
-        MenuCursor = I;
-  for (Integer I = 0; I < Integer(MenuItems.size()); ++I) {
+        S.MenuCursor = I;
+  for (Integer I = 0; I < Integer(S.MenuItems.size()); ++I) {
     const TFloatRectangle R = MenuItemRect(I);
-    DrawButton(I == MenuCursor, R,
-               I == MenuCursor ? TVector4(0.28f, 0.5f, 0.3f, 1) : TVector4(0.18f, 0.18f, 0.24f, 1));
-    DrawTextCentered(MenuItemLabel(MenuItems[I]), R.Left + R.Width / 2, R.Bottom + R.Height / 2 - 7,
-                     Menu == mmTitle ? 19 : 20, ColorText);
+    DrawButton(I == S.MenuCursor, R,
+               I == S.MenuCursor ? TVector4(0.28f, 0.5f, 0.3f, 1) : TVector4(0.18f, 0.18f, 0.24f, 1));
+    DrawTextCentered(S.MenuItemLabel(S.MenuItems[I]), R.Left + R.Width / 2, R.Bottom + R.Height / 2 - 7,
+                     S.Menu == mmTitle ? 19 : 20, ColorText);
   }
-  if (Menu == mmTitle)
+  if (S.Menu == mmTitle)
     DrawTextCentered("Click, or Up/Down + Enter  |  Left/Right changes difficulty", 640, 24, 16,
                      TVector4(0.65f, 0.65f, 0.7f, 1));
   const std::string Version = "Version " + ApplicationProperties().Version();

@@ -22,6 +22,7 @@
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "game/game_sound.h"
+#include "game/view_play.h"
 #include "game/view_play_drawing.h"
 #include "game_test_support.h"
 #include "gl/gl_test_support.h"
@@ -81,7 +82,7 @@ TEST_F(ScreensGL, EachSwitchOpensItsScreen)
       Env = std::make_unique<zelmar::test::TScopedEnv>(C.Switch, C.Value);
     auto V = std::make_unique<TViewPlay>(nullptr);
     V->Start();
-    EXPECT_EQ(V->Menu, C.Screen);
+    EXPECT_EQ(V->Screens().Menu, C.Screen);
     V->SetContainerSize(W, H);
     R.Clear({cbColor}, TVector4(1, 0, 1, 1));
     V->RenderScreens();
@@ -121,10 +122,11 @@ TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
   V->Start();
   V->SetContainerSize(W, H);
   bool Handled = false;
-  for (int i = 0; i < 2000 && !(V->State == gsWave && V->Mice.size() >= 6 && !V->Shots.empty()); ++i)
+  const TGameModel &M = V->Model();
+  for (int i = 0; i < 2000 && !(M.State == gsWave && M.Mice.size() >= 6 && !M.Shots.empty()); ++i)
     V->Update(0.1f, Handled);
-  ASSERT_EQ(V->State, gsWave);
-  ASSERT_FALSE(V->Shots.empty());
+  ASSERT_EQ(M.State, gsWave);
+  ASSERT_FALSE(M.Shots.empty());
 
   const auto Draw = [&](bool Batched) {
     R.Clear({cbColor}, TVector4(1, 0, 1, 1));
@@ -137,7 +139,7 @@ TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
   };
   for (const TMenuMode Menu : {mmNone, mmPause, mmTitle}) {
     SCOPED_TRACE(int(Menu));
-    V->Menu = Menu;
+    V->Screens().Menu = Menu;
     const std::unique_ptr<TRGBImage> PerCall = Draw(false), Batched = Draw(true);
     SaveImage(*Batched, FilenameToUriSafe(std::filesystem::absolute("artifacts/screen_batched_" +
                                                                     std::to_string(int(Menu)) + ".png")
