@@ -24,11 +24,14 @@ void TGameSession::Start()
   else
     RandomizeGame();
   FrameTime = FixedFrameTime();
+  HoldAt = HoldWaveSwitch();
   M.BuildLevel();
   M.ResetGame();
   M.SaveAllowed = !SwitchSet(swAutoPlay) || SwitchSet(swSave);
   QuitAfter = SwitchSet(swQuitAfter) ? SwitchReal(swQuitAfter) : 0;
   LoadProgress();
+  if (const std::string Copy = DamagedSaveCopy(); !Copy.empty())
+    SaveNotice = "Your save file was damaged; a copy was kept as " + Copy;
   InitSounds();
   SetSoundEnabled(SaveData.SfxOn);
   SetMusicEnabled(SaveData.MusicOn);
@@ -66,10 +69,18 @@ void TGameSession::Update(Single SecondsPassed)
   const Single Dt = std::min(SecondsPassed, 0.1f);
   AdvanceSfxClock(Dt);
   RunTime += SecondsPassed;
-  if (QuitAfter > 0 && RunTime >= QuitAfter)
+  // A request made before the application's loop ran (ADML_LEAVE=quit while the
+  // view starts) was forgotten when the loop began: it is made again.
+  if (FTerminateRequested || (QuitAfter > 0 && RunTime >= QuitAfter))
     RequestTerminate();
   if (M.MessageTime > 0)
     M.MessageTime -= Dt;
+  if (FScreens.Menu == mmTitle)
+    FSaveNoticeShown = !SaveNotice.empty();
+  else if (FSaveNoticeShown) {
+    SaveNotice.clear();
+    FSaveNoticeShown = false;
+  }
   if (M.AutoPlay && M.State == gsWon && SwitchSet(swEndless))
     M.StartEndless();
   if (FScreens.Menu != mmNone || M.Paused || (M.State != gsBuild && M.State != gsWave))
@@ -82,6 +93,12 @@ void TGameSession::Update(Single SecondsPassed)
     if (M.SaveRunAndQuit())
       FScreens.SetMenu(mmTitle);
     RequestTerminate();
+    return;
+  }
+  if (HoldAt > 0 && M.AutoPlay && M.State == gsWave && M.Wave == HoldAt && M.Spawned > 3) {
+    if (!FHolding)
+      WriteLogFormat("AutoPlay", "Holding wave %d", {M.Wave});
+    FHolding = true;
     return;
   }
   if (M.AutoPlay)

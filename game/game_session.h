@@ -35,6 +35,12 @@ public:
   Single FrameTime = 0;
   /* ADML_SAVERUN wave, 0 none. */
   Integer SaveRunAt = 0;
+  /* ADML_HOLDWAVE wave, 0 none. */
+  Integer HoldAt = 0;
+  /* What the title screen says about the save file once (it was damaged and a
+     copy kept); empty when there is nothing to say, cleared once the player has
+     seen the title and left it. */
+  std::string SaveNotice;
 
   /* Seeds the generator, builds the level, loads the save store and the sound
      table, applies the switches and opens the title. */
@@ -49,8 +55,8 @@ public:
 
   /* Whether the program was asked to end (ADML_QUITAFTER, ADML_SAVERUN, "Quit"). */
   bool TerminateRequested() const { return FTerminateRequested; }
-  /* Asks the application to end; asked again on every later frame, so that a
-     request made before the program's loop runs ends it too. */
+  /* Asks the application to end, and again on every later frame until it does
+     (a request made before the application's loop runs ends it too). */
   void RequestTerminate();
   /* Called by RequestTerminate; null: only TerminateRequested is set. */
   void (*OnTerminate)() = nullptr;
@@ -60,6 +66,8 @@ private:
   TGameScreens FScreens;
   TAutoPlayBot FBot;
   bool FTerminateRequested = false;
+  bool FSaveNoticeShown = false;
+  bool FHolding = false;
 };
 
 } // namespace zelmar::game

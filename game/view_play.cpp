@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <bit>
 
-#include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
-#include "engine/window/application.h"
 #include "game/game_switches.h"
 #include "game/save_store.h"
 
@@ -44,15 +42,7 @@ TViewPlay::~TViewPlay()
 
 void TViewPlay::Start()
 {
-  try {
-    LoadImages();
-  } catch (const std::exception &E) {
-    // Nobody answers the exception dialog of an unattended run: log and end it.
-    if (!SwitchSet(swAutoPlay))
-      throw;
-    WriteLog("AutoPlay", "Cannot load the game's images: " + ExceptionDescription(E));
-    DefaultExceptionReportAndHalt(std::current_exception());
-  }
+  LoadImages();
   FSession.Start();
 }
 
@@ -72,6 +62,8 @@ void TViewPlay::Update(Single SecondsPassed, bool &HandleInput)
                    {SecondsSinceProcessStart()});
     FSession.RequestTerminate();
   }
+  if (MissingImagesTime > 0)
+    MissingImagesTime -= std::min(SecondsPassed, 0.1f);
   FSession.Update(SecondsPassed);
 }
 

@@ -101,6 +101,11 @@ public:
   TSpriteAtlas *MouseAtlas = nullptr;
   std::vector<TPropImage> PropImages;
   Integer FramesRendered = 0;
+  /* The game's pictures that could not be read ("gfx/tin.png"), in the order they
+     failed; each is drawn as a neutral box, logged once and named on screen. */
+  std::vector<std::string> MissingImages;
+  /* Seconds the message naming them still shows (12 after each new failure). */
+  Single MissingImagesTime = 0;
 
   // Lifecycle ------------------------------------------------------------------
   /* Loads the images and starts the session (the title opens). */
@@ -115,8 +120,13 @@ public:
   void Render() override;
 
   // Images ---------------------------------------------------------------------
-  /* Every image of the view from "zelmar-data:/gfx/", smooth; raises when one cannot be read. */
+  /* Every image of the view from "zelmar-data:/gfx/", smooth. One that cannot be
+     read is null (drawn as a neutral box) and goes to MissingImages. */
   void LoadImages();
+  /* The image "zelmar-data:/" + Name, or null when it cannot be read (MissingImages). */
+  TDrawableImage *LoadGameImageOrNote(const std::string &Name);
+  /* The on-screen message naming MissingImages, shortened to Width canvas units at Size; empty when none. */
+  std::string MissingImagesMessage(Single Width, Single Size);
   /* Frees the images, the cached prop images and the canvas font. */
   void FreeImages();
 
@@ -146,6 +156,8 @@ public:
   void RenderHud();
   void RenderOverlays();
   void RenderMenuScreen();
+  /* The title's word about a damaged save file and the copy kept of it. */
+  void RenderSaveNotice(const std::string &Notice);
   void RenderSlots();
   void RenderLevels();
   void RenderShop();
@@ -168,6 +180,16 @@ public:
   Single CanvasTextWidth(const std::string &Text, Single Size);
   void DrawText(const std::string &Text, Single X, Single Y, Single Size, const TVector4 &Color);
   void DrawTextCentered(const std::string &Text, Single X, Single Y, Single Size, const TVector4 &Color);
+  /* The largest size from Size down to MinSize, in steps of 0.5, at which Text is at
+     most MaxWidth wide; MinSize when none is. */
+  Single FitTextSize(const std::string &Text, Single MaxWidth, Single Size, Single MinSize);
+  /* Text cut at its end, with "..." after the cut, until it is at most MaxWidth wide at Size. */
+  std::string ShortenText(const std::string &Text, Single MaxWidth, Single Size);
+  /* Text laid out within MaxWidth: drawn smaller (down to 3/4 of Size), then shortened. */
+  void DrawTextFitted(const std::string &Text, Single X, Single Y, Single MaxWidth, Single Size,
+                      const TVector4 &Color);
+  void DrawTextCenteredFitted(const std::string &Text, Single X, Single Y, Single MaxWidth, Single Size,
+                              const TVector4 &Color);
   void DrawButton(bool Highlighted, const TFloatRectangle &Rect, const TVector4 &Fill);
   void DrawCatWithHat(Integer Cat, Integer Costume, Single X, Single Y, Single Size, Single Rotation);
   /* Word-wrapped text; returns the y of the line after the last one. */
@@ -176,6 +198,8 @@ public:
   void DrawStar(Single X, Single Y, Single Size, const TVector4 &Color);
   void DrawStars(Integer Count, Single X, Single Y, Single Size);
   TDrawableImage *PropImage(const TObstacle &Prop);
+  /* What stands for a picture that could not be read: a grey box with an outline. */
+  void DrawNeutralBox(Single X, Single Y, Single Width, Single Height);
   /* A 12-unit-high bar; Fraction clamped to 0.03 .. 1, so an empty stat shows a sliver. */
   void DrawStatBar(Single X, Single Y, Single Width, Single Fraction, const TVector4 &Color);
 

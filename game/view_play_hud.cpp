@@ -256,6 +256,34 @@ void TViewPlay::RenderOverlays()
   }
 }
 
+void TViewPlay::RenderSaveNotice(const std::string &Notice)
+{
+  // Left of the menu: the sentence wrapped, then the copy's file name and, smaller,
+  // its folder, cut at its front when even the smallest size is too wide.
+  const TFloatRectangle R = FloatRectangle(24, 206, 400, 124);
+  const Single Width = R.Width - 28;
+  FillRect(R, TVector4(0.3f, 0.09f, 0.08f, 0.95f));
+  OutlineRect(R, ColorGold, 2);
+  const size_t Split = Notice.find(" kept as ");
+  const std::string Sentence = Split == std::string::npos ? Notice : Notice.substr(0, Split + 8);
+  const std::string Copy = Split == std::string::npos ? std::string() : Notice.substr(Split + 9);
+  const size_t Slash = Copy.rfind('/');
+  const std::string File = Slash == std::string::npos ? Copy : Copy.substr(Slash + 1);
+  std::string Folder = Slash == std::string::npos ? std::string() : "in " + Copy.substr(0, Slash + 1);
+  Single Y = DrawWrappedText(Sentence, R.Left + 14, R.Bottom + R.Height - 32, Width, 19, ColorText);
+  DrawTextFitted(File, R.Left + 14, Y - 2, Width, 19, ColorGold);
+  const Single Size = FitTextSize(Folder, Width, 15, 12);
+  if (CanvasTextWidth(Folder, Size) > Width) {
+    while (Folder.size() > 4 && CanvasTextWidth("in ..." + Folder, Size) > Width) {
+      Folder.erase(0, 1);
+      while (!Folder.empty() && (static_cast<unsigned char>(Folder.front()) & 0xC0) == 0x80)
+        Folder.erase(0, 1);
+    }
+    Folder = "in ..." + Folder;
+  }
+  DrawText(Folder, R.Left + 14, Y - 26, Size, TVector4(0.8f, 0.78f, 0.72f, 1));
+}
+
 void TViewPlay::RenderMenuScreen()
 {
   auto &M = Model();
@@ -283,6 +311,8 @@ void TViewPlay::RenderMenuScreen()
                         {MapInfoOf(M.Map).Name, M.DiffInfo().Name, B.BestWave, CampaignWaves, B.Wins, Extra}),
           640, 420, 20, ColorGold);
     }
+    if (const std::string &Notice = Session().SaveNotice; !Notice.empty())
+      RenderSaveNotice(Notice);
   } else
     DrawTextCentered(S.Menu == mmPause ? "Paused" : "Options", 640, 610, 54, ColorText);
 

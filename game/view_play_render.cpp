@@ -62,6 +62,10 @@ void TViewPlay::DrawLine(Single X1, Single Y1, Single X2, Single Y2, const TVect
 void TViewPlay::DrawSprite(TDrawableImage *Image, Single X, Single Y, Single Width, Single Height,
                            Single Rotation)
 {
+  if (!Image) {
+    DrawNeutralBox(X, Y, Width, Height);
+    return;
+  }
   const TVector2 P = CanvasToWindow(X - Width / 2, Y - Height / 2);
   CanvasImage(Image, P.X, P.Y, Width * ViewScale, Height * ViewScale, Rotation);
 }
@@ -69,6 +73,10 @@ void TViewPlay::DrawSprite(TDrawableImage *Image, Single X, Single Y, Single Wid
 void TViewPlay::DrawAtlasSprite(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Single Width,
                                 Single Height, Single Rotation, const TVector4 &Color)
 {
+  if (!AtlasSpriteLoaded(Atlas, Index)) {
+    DrawNeutralBox(X, Y, Width, Height);
+    return;
+  }
   const TVector2 P = CanvasToWindow(X - Width / 2, Y - Height / 2);
   CanvasAtlasImage(Atlas, Index, P.X, P.Y, Width * ViewScale, Height * ViewScale, Rotation, Color);
 }
@@ -88,6 +96,47 @@ void TViewPlay::DrawTextCentered(const std::string &Text, Single X, Single Y, Si
                                  const TVector4 &Color)
 {
   DrawText(Text, X - CanvasTextWidth(Text, Size) / 2, Y, Size, Color);
+}
+
+Single TViewPlay::FitTextSize(const std::string &Text, Single MaxWidth, Single Size, Single MinSize)
+{
+  for (Single S = Size; S > MinSize; S -= 0.5f)
+    if (CanvasTextWidth(Text, S) <= MaxWidth)
+      return S;
+  return MinSize;
+}
+
+std::string TViewPlay::ShortenText(const std::string &Text, Single MaxWidth, Single Size)
+{
+  if (CanvasTextWidth(Text, Size) <= MaxWidth)
+    return Text;
+  std::string Kept = Text;
+  while (!Kept.empty()) {
+    // Whole UTF-8 characters only: drop continuation bytes with their lead byte.
+    while (!Kept.empty() && (static_cast<unsigned char>(Kept.back()) & 0xC0) == 0x80)
+      Kept.pop_back();
+    if (!Kept.empty())
+      Kept.pop_back();
+    while (!Kept.empty() && Kept.back() == ' ')
+      Kept.pop_back();
+    if (CanvasTextWidth(Kept + "...", Size) <= MaxWidth)
+      break;
+  }
+  return Kept + "...";
+}
+
+void TViewPlay::DrawTextFitted(const std::string &Text, Single X, Single Y, Single MaxWidth, Single Size,
+                               const TVector4 &Color)
+{
+  const Single S = FitTextSize(Text, MaxWidth, Size, 0.75f * Size);
+  DrawText(ShortenText(Text, MaxWidth, S), X, Y, S, Color);
+}
+
+void TViewPlay::DrawTextCenteredFitted(const std::string &Text, Single X, Single Y, Single MaxWidth,
+                                       Single Size, const TVector4 &Color)
+{
+  const Single S = FitTextSize(Text, MaxWidth, Size, 0.75f * Size);
+  DrawTextCentered(ShortenText(Text, MaxWidth, S), X, Y, S, Color);
 }
 
 void TViewPlay::DrawButton(bool Highlighted, const TFloatRectangle &Rect, const TVector4 &Fill)
@@ -186,6 +235,12 @@ void TViewPlay::RenderScreens()
   case mmNone:
     break;
   }
+  // Over every screen: which pictures are missing, for a while after each failure.
+  if (MissingImagesTime > 0 && !MissingImages.empty()) {
+    const Single A = std::min(MissingImagesTime, 1.0f);
+    FillRect(0, 692, 1280, 28, TVector4(0.45f, 0.08f, 0.08f, 0.95f * A));
+    DrawTextCentered(MissingImagesMessage(1240, 17), 640, 699, 17, TVector4(1, 0.95f, 0.85f, A));
+  }
 }
 
 TVector2 TViewPlay::PointerOnCanvas()
@@ -208,9 +263,16 @@ TDrawableImage *TViewPlay::PropImage(const TObstacle &Prop)
   for (const TPropImage &Cached : PropImages)
     if (Cached.Key == Key)
       return Cached.Image;
-  TDrawableImage *Image = LoadGameImage(PropImageUrl(Key));
+  // A prop that cannot be read stays null in the cache: it is reported once.
+  TDrawableImage *Image = LoadGameImageOrNote("gfx/prop_" + Key + ".png");
   PropImages.push_back({Key, Image});
   return Image;
+}
+
+void TViewPlay::DrawNeutralBox(Single X, Single Y, Single Width, Single Height)
+{
+  FillRect(X - Width / 2, Y - Height / 2, Width, Height, TVector4(0.5f, 0.5f, 0.53f, 0.9f));
+  OutlineRect(X - Width / 2, Y - Height / 2, Width, Height, TVector4(0.3f, 0.3f, 0.33f, 1), 2);
 }
 
 void TViewPlay::RenderPlayfield()

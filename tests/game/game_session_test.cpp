@@ -1,6 +1,7 @@
 // The session without a view: the frame update and the start switches.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "engine/files/user_config.h"
@@ -353,6 +354,66 @@ TEST_F(StartSwitches, EndlessUnderAutoplay)
   EXPECT_EQ(V->Model().Wave, 21);
   EXPECT_EQ(V->Model().State, gsWave); // the bot started wave 21 in the same frame
   EXPECT_TRUE(V->Model().ScorePending);
+}
+
+// ADML_LEAVE=quit asks to end while the view starts, before the application's
+// loop runs (which forgets a request made before it): it is asked again.
+TEST_F(StartSwitches, QuitBeforeTheLoopIsAskedAgain)
+{
+  TScopedEnv Leave("ADML_LEAVE", "quit");
+  static int Calls = 0;
+  Calls = 0;
+  auto V = std::make_unique<TGameSession>();
+  V->OnTerminate = [] { ++Calls; };
+  V->Start();
+  EXPECT_TRUE(V->TerminateRequested());
+  EXPECT_EQ(Calls, 1);
+  V->Update(0.01f);
+  EXPECT_EQ(Calls, 2);
+}
+
+TEST_F(StartSwitches, HoldWaveStandsStillMidWave)
+{
+  TScopedEnv Auto("ADML_AUTOPLAY", "4");
+  TScopedEnv Hold("ADML_HOLDWAVE", "2");
+  auto V = Started();
+  zelmar::test::TLogCapture Log;
+  for (int i = 0; i < 10000 && Log.CountLines("AutoPlay: Holding wave 2") == 0; ++i)
+    V->Update(0.1f);
+  ASSERT_EQ(Log.CountLines("AutoPlay: Holding wave 2"), 1);
+  const TGameModel &M = V->Model();
+  EXPECT_EQ(M.State, gsWave);
+  EXPECT_EQ(M.Spawned, 4);
+  const Single Time = M.GameTime;
+  for (int i = 0; i < 50; ++i)
+    V->Update(0.1f);
+  EXPECT_EQ(M.GameTime, Time);
+  EXPECT_EQ(M.Spawned, 4);
+  EXPECT_EQ(Log.CountLines("AutoPlay: Holding wave 2"), 1); // said once
+}
+
+TEST_F(StartSwitches, DamagedSaveIsToldOnceOnTheTitle)
+{
+  ForgetConfig();
+  std::filesystem::create_directories(std::filesystem::path(GameConfigFile()).parent_path());
+  zelmar::test::WriteFile(GameConfigFile(), "no configuration <<<");
+  auto V = Started();
+  const std::string Copy = GameConfigFile() + ".corrupted.0";
+  EXPECT_TRUE(std::filesystem::exists(Copy));
+  EXPECT_EQ(V->SaveNotice, "Your save file was damaged; a copy was kept as " + Copy);
+  V->Update(0.1f);
+  V->Update(0.1f);
+  EXPECT_FALSE(V->SaveNotice.empty()); // on the title until the player leaves it
+  V->Screens().RunMenuAction(maPlay);
+  V->Update(0.1f);
+  EXPECT_TRUE(V->SaveNotice.empty());
+  V->Screens().SetMenu(mmTitle);
+  V->Update(0.1f);
+  EXPECT_TRUE(V->SaveNotice.empty());
+  // A sound file says nothing.
+  auto Again = Started();
+  EXPECT_TRUE(Again->SaveNotice.empty());
+  std::filesystem::remove(Copy);
 }
 
 } // namespace zelmar::game::test

@@ -53,7 +53,14 @@ unsigned PixelAt(const TRGBImage &Image, Integer X, Integer Y)
 
 } // namespace
 
-class ScreensGL : public TGameTest {};
+class ScreensGL : public TGameTest {
+protected:
+  void SetUp() override
+  {
+    ZELMAR_REQUIRE_DISPLAY();
+    TGameTest::SetUp();
+  }
+};
 
 TEST_F(ScreensGL, EachSwitchOpensItsScreen)
 {
