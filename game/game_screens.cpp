@@ -136,7 +136,9 @@ std::string TGameScreens::MenuItemLabel(TMenuAction Action) const
   case maContinue: {
     TRunSnap Snap;
     if (LoadRun(Snap))
-      return FormatWithDot("Resume: %s, wave %d", {MapInfoOf(Snap.Map).Name, Snap.Wave});
+      // The wave the run resumes at (ResumeRun clamps it too).
+      return FormatWithDot("Resume: %s, wave %d",
+                           {MapInfoOf(Snap.Map).Name, ClampInteger(Snap.Wave, 1, 999)});
     return "Resume saved level";
   }
   case maSaveRun: {

@@ -153,6 +153,13 @@ public:
   /* Every screen of the current frame, in their order. */
   void RenderScreens();
   void RenderPlayfield();
+  /* The top bar's score and tin: the score text and its size, where "Tin:" and the
+     first pip go and the pips' spacing. */
+  struct TTopBarLayout {
+    std::string ScoreText;
+    Single ScoreSize, TinLabelX, PipX, Pip;
+  };
+  TTopBarLayout TopBarLayout();
   void RenderHud();
   void RenderOverlays();
   void RenderMenuScreen();

@@ -46,6 +46,19 @@ std::string TowerStats(const TGameModel &View, const TTowerObj &T, std::string &
 
 } // namespace
 
+TViewPlay::TTopBarLayout TViewPlay::TopBarLayout()
+{
+  // The score keeps to its 156 units, smaller down to 16; when even that is too wide,
+  // the tin and its pips move right and the pips grow narrower.
+  TTopBarLayout L;
+  L.ScoreText = FormatWithDot("Score: %d", {Model().WeightedScore()});
+  L.ScoreSize = FitTextSize(L.ScoreText, 156, 22, 16);
+  L.TinLabelX = std::max(790.0f, 620 + CanvasTextWidth(L.ScoreText, L.ScoreSize) + 14);
+  L.PipX = L.TinLabelX + 50;
+  L.Pip = std::min((1250 - L.PipX) / Single(std::max(Model().TinMax(), 1)), 20.0f);
+  return L;
+}
+
 void TViewPlay::RenderHud()
 {
   auto &M = Model();
@@ -60,16 +73,18 @@ void TViewPlay::RenderHud()
     DrawText(FormatWithDot("Wave %d / %d", {M.Wave, CampaignWaves}), 440, 684, 24, ColorText);
   else
     DrawText(FormatWithDot("Endless %d", {M.Wave}), 440, 684, 24, ColorGold);
-  DrawText(FormatWithDot("Treats: %d", {M.Coins}), 440, 656, 18, ColorGold);
-  DrawText(FormatWithDot("Score: %d", {M.WeightedScore()}), 620, 684, 22, ColorText);
-  DrawText("Tin:", 790, 684, 18, ColorText);
+  const std::string Treats = FormatWithDot("Treats: %d", {M.Coins});
+  DrawText(Treats, 440, 656, FitTextSize(Treats, 170, 18, 12), ColorGold);
+  const TTopBarLayout L = TopBarLayout();
+  DrawText(L.ScoreText, 620, 684, L.ScoreSize, ColorText);
+  DrawText("Tin:", L.TinLabelX, 684, 18, ColorText);
   const Integer Max = std::max(M.TinMax(), 1);
-  const Single Pip = std::min(410.0f / Single(Max), 20.0f);
   for (Integer I = 0; I < Max; ++I) {
+    const Single X = L.PipX + Single(I) * L.Pip;
     if (I < M.Food)
-      FillRect(840 + Single(I) * Pip, 678, Pip - 3, Pip - 3, ColorGold);
+      FillRect(X, 678, L.Pip - 3, L.Pip - 3, ColorGold);
     else
-      OutlineRect(840 + Single(I) * Pip, 678, Pip - 3, Pip - 3, TVector4(0.5f, 0.4f, 0.2f, 1), 1);
+      OutlineRect(X, 678, L.Pip - 3, L.Pip - 3, TVector4(0.5f, 0.4f, 0.2f, 1), 1);
   }
   if (M.GameSpeed > 1.5f)
     DrawText(FormatWithDot("FAST x%d  +%d%% score",
@@ -108,7 +123,9 @@ void TViewPlay::RenderHud()
   }
   if (const char *HoverBar = std::getenv("ADML_HOVERBAR"); HoverBar && Count > 0)
     Hovered = std::min(Count - 1, std::max(ParseDecimalInteger(HoverBar).value_or(0), 0));
-  if (Hovered >= 0) {
+  // The end-of-level screen covers the field: no tooltip, no weapon panel over it.
+  const bool Playing = M.State == gsBuild || M.State == gsWave;
+  if (Hovered >= 0 && Playing) {
     const TWeaponInfo &Info = WeaponInfos[OwnedWeaponAt(Hovered)];
     const Single X = std::clamp(WeaponButtonRect(Hovered).Left, 8.0f, 760.0f);
     FillRect(X, 76, 510, 62, TVector4(0.06f, 0.06f, 0.1f, 0.96f));
@@ -131,7 +148,7 @@ void TViewPlay::RenderHud()
   DrawTextCentered(WaveLabel, 1166, 28, 18, ColorText);
 
   // The selected weapon's panel.
-  if (const TTowerObj *W = M.SelectedTower) {
+  if (const TTowerObj *W = M.SelectedTower; W && Playing) {
     const TWeaponInfo &Info = WeaponInfos[W->Kind];
     const TFloatRectangle P = PanelRect();
     const Single Top = P.Bottom + P.Height;
@@ -164,8 +181,8 @@ void TViewPlay::RenderHud()
       const Integer Price = M.UpgradeCost(*W);
       DrawButton(false, U,
                  M.Coins >= Price ? TVector4(0.2f, 0.45f, 0.25f, 1) : TVector4(0.3f, 0.2f, 0.2f, 1));
-      DrawTextCentered(FormatWithDot("Upgrade %d [U]", {Price}), U.Left + U.Width / 2, U.Bottom + 11, 16,
-                       ColorText);
+      DrawTextCenteredFitted(FormatWithDot("Upgrade %d [U]", {Price}), U.Left + U.Width / 2, U.Bottom + 11,
+                             U.Width - 10, 16, ColorText);
     } else {
       DrawButton(false, U, TVector4(0.2f, 0.2f, 0.26f, 1));
       DrawTextCentered("MAX LEVEL", U.Left + U.Width / 2, U.Bottom + 11, 16, ColorGold);
@@ -173,8 +190,10 @@ void TViewPlay::RenderHud()
 
     const TFloatRectangle S = SellButtonRect();
     DrawButton(false, S, TVector4(0.35f, 0.22f, 0.15f, 1));
-    DrawTextCentered(FormatWithDot("Sell +%d [X]", {W->Invested * 6 / 10}), S.Left + S.Width / 2,
-                     S.Bottom + 11, 16, ColorText);
+    // The refund as SellTower pays it (in 64 bits: investments may be large).
+    const Int64 Refund = static_cast<Int64>(W->Invested) * 6 / 10;
+    DrawTextCenteredFitted(FormatWithDot("Sell +%d [X]", {Refund}), S.Left + S.Width / 2, S.Bottom + 11,
+                           S.Width - 10, 16, ColorText);
   }
 
   // Next-wave hint and the message line.
@@ -295,8 +314,10 @@ void TViewPlay::RenderMenuScreen()
     DrawTextCentered("Guard the square tin of Zibbly from the mice!", 640, 452, 22, ColorText);
     DrawText(FormatWithDot("Game slot %d", {SaveData.ActiveSlot + 1}), 24, 690, 20,
              TVector4(0.8f, 0.85f, 0.9f, 1));
+    // Right-aligned, kept clear of the title in the middle.
     const std::string Tokens = FormatWithDot("Tuna Tokens: %d", {SaveData.Tokens});
-    DrawText(Tokens, 1256 - CanvasTextWidth(Tokens, 22), 690, 22, ColorGold);
+    const Single TokensSize = FitTextSize(Tokens, 210, 22, 14);
+    DrawText(Tokens, 1256 - CanvasTextWidth(Tokens, TokensSize), 690, TokensSize, ColorGold);
     const TBest &B = BestOf(M.Map, M.Difficulty);
     if (B.BestWave <= 0)
       DrawTextCentered("No best wave here yet - go set one!", 640, 420, 20, ColorText);
@@ -325,14 +346,17 @@ void TViewPlay::RenderMenuScreen()
     const TFloatRectangle R = MenuItemRect(I);
     DrawButton(I == S.MenuCursor, R,
                I == S.MenuCursor ? TVector4(0.28f, 0.5f, 0.3f, 1) : TVector4(0.18f, 0.18f, 0.24f, 1));
-    DrawTextCentered(S.MenuItemLabel(S.MenuItems[I]), R.Left + R.Width / 2, R.Bottom + R.Height / 2 - 7,
-                     S.Menu == mmTitle ? 19 : 20, ColorText);
+    DrawTextCenteredFitted(S.MenuItemLabel(S.MenuItems[I]), R.Left + R.Width / 2, R.Bottom + R.Height / 2 - 7,
+                           R.Width - 20, S.Menu == mmTitle ? 19 : 20, ColorText);
   }
   if (S.Menu == mmTitle)
     DrawTextCentered("Click, or Up/Down + Enter  |  Left/Right changes difficulty", 640, 24, 16,
                      TVector4(0.65f, 0.65f, 0.7f, 1));
+  // On the pause screen the shaded weapon bar fills the bottom: the version goes
+  // below the top bar instead, where only the dimmed floor lies.
   const std::string Version = "Version " + ApplicationProperties().Version();
-  DrawText(Version, 1264 - CanvasTextWidth(Version, 18), 22, 18, TVector4(0.8f, 0.8f, 0.85f, 1));
+  DrawText(Version, 1264 - CanvasTextWidth(Version, 18), S.Menu == mmPause ? 624 : 22, 18,
+           TVector4(0.8f, 0.8f, 0.85f, 1));
 }
 
 } // namespace zelmar::game

@@ -194,10 +194,11 @@ void TViewPlay::RenderLevels()
                TVector4(0.38f, 0.26f, 0.16f, 1));
     FillRect(MX + 12.0f * Info.TinX, MY + 84 - 12.0f * Info.TinY, 24, 24, ColorGold);
     if (!Open) {
+      // "LOCKED" in the middle of the darkened map, what unlocks it below the map.
       FillRect(MX, MY, 240, 108, TVector4(0, 0, 0, 0.7f));
-      DrawTextCentered("LOCKED", CentreX(R), R.Bottom + 62, 24, ColorText);
-      DrawTextCentered(std::string("Beat ") + MapInfos[I > 0 ? I - 1 : 0].Name, CentreX(R), R.Bottom + 32, 14,
-                       TVector4(0.75f, 0.75f, 0.8f, 1));
+      DrawTextCentered("LOCKED", CentreX(R), MY + 54 - 9, 24, ColorText);
+      DrawTextCenteredFitted(std::string("Beat ") + MapInfos[I > 0 ? I - 1 : 0].Name, CentreX(R),
+                             R.Bottom + 40, R.Width - 24, 15, TVector4(0.75f, 0.75f, 0.8f, 1));
     } else {
       DrawStars(SaveData.Stars[I], CentreX(R), R.Bottom + 48, 13);
       DrawTextCentered(

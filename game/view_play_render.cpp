@@ -313,7 +313,8 @@ void TViewPlay::RenderPlayfield()
     DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X, Cat.Y - 4 + Bob, 118, 0);
 
   DrawSprite(ShopImage, 1216, 136, 128, 128, 0);
-  DrawTextCentered(FormatWithDot("%d", {SaveData.Tokens}), 1233, 116, 20, TVector4(0.42f, 0.22f, 0.04f, 1));
+  const std::string Tokens = FormatWithDot("%d", {SaveData.Tokens});
+  DrawTextCentered(Tokens, 1233, 116, FitTextSize(Tokens, 60, 20, 10), TVector4(0.42f, 0.22f, 0.04f, 1));
   if (TGameScreens::AnythingAffordable()) {
     FillCircle(1166, 186, std::sin(6 * Game.GameTime + 1) * 1.5f + 13, ColorGold);
     DrawTextCentered("!", 1166, 179, 22, TVector4(0.45f, 0.1f, 0.1f, 1));
@@ -349,7 +350,7 @@ void TViewPlay::RenderPlayfield()
   }
 
   for (const auto &T : Game.Towers) {
-    if (T.get() == Game.SelectedTower) {
+    if (T.get() == Game.SelectedTower && (Game.State == gsBuild || Game.State == gsWave)) {
       OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 0.9f, 0.4f, 0.7f), 2);
       OutlineRect(T->X - 32, T->Y - 32, 64, 64, ColorGold, 3);
     }
