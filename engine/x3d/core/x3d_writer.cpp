@@ -4,19 +4,17 @@
 #include "engine/base/format.h"
 #include "engine/base/string_list.h"
 #include "engine/x3d/fields/x3d_names.h"
+#include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_routes.h"
 
 namespace zelmar {
 
 namespace {
 
-/* A prototype instance node (its class comes with the prototype instances). */
 bool IsPrototypeNode(const TX3DNode &Node)
 {
-  for (const TClassInfo *C = Node.ClassType(); C; C = C->Parent())
-    if (C->Name() == "TX3DPrototypeNode")
-      return true;
-  return false;
+  return dynamic_cast<const TX3DPrototypeNode *>(&Node) != nullptr;
 }
 
 TX3DWriterNames &WriterNames(TX3DWriter &Writer)
@@ -63,7 +61,7 @@ std::string OneLine(std::string S)
   return S;
 }
 
-void StoreGeneratorAndSource(TX3DRootNode &Root, const TX3DSaveOptions *Options)
+void StoreGeneratorAndSource(TX3DRootNode &Root, const TZelmarSceneSaveOptions *Options)
 {
   if (!Options)
     return;
@@ -73,7 +71,7 @@ void StoreGeneratorAndSource(TX3DRootNode &Root, const TX3DSaveOptions *Options)
     Root.Meta.SetValueKeepPrevious("source", Options->Source);
 }
 
-void WriteClassicHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TX3DSaveOptions *Options)
+void WriteClassicHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TZelmarSceneSaveOptions *Options)
 {
   const TX3DVersion &V = Writer.Version();
   if (V.Major <= 1)
@@ -116,7 +114,7 @@ void WriteClassicHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TX3DSaveO
   }
 }
 
-void WriteXmlHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TX3DSaveOptions *Options)
+void WriteXmlHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TZelmarSceneSaveOptions *Options)
 {
   const TX3DVersion &V = Writer.Version();
   auto *Root = dynamic_cast<TX3DRootNode *>(&Node);
@@ -163,7 +161,8 @@ TX3DWriterNames::~TX3DWriterNames() = default;
 
 // Files ---------------------------------------------------------------------------------------------------
 
-void SaveX3DInternal(TX3DNode &Node, TStream &Stream, const TX3DSaveOptions *Options, TX3DEncoding Encoding)
+void SaveX3DInternal(TX3DNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options,
+                     TX3DEncoding Encoding)
 {
   if (Encoding != xeClassic && Encoding != xeXML)
     throw EInternalError("Saving Encoding?");
@@ -183,19 +182,19 @@ void SaveX3DInternal(TX3DNode &Node, TStream &Stream, const TX3DSaveOptions *Opt
   Writer.Writeln("</X3D>");
 }
 
-void SaveVRMLClassic(TX3DNode &Node, TStream &Stream, const TX3DSaveOptions *Options)
+void SaveVRMLClassic(TX3DNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options)
 {
   SaveX3DInternal(Node, Stream, Options, xeClassic);
 }
 
-void SaveX3DClassic(TX3DRootNode &Node, TStream &Stream, const TX3DSaveOptions *Options)
+void SaveX3DClassic(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options)
 {
   if (Node.HasForceVersion && Node.ForceVersion.Major <= 2)
     Node.ForceSaveAsX3D(4, 1, "Interchange");
   SaveX3DInternal(Node, Stream, Options, xeClassic);
 }
 
-void SaveX3DXml(TX3DRootNode &Node, TStream &Stream, const TX3DSaveOptions *Options)
+void SaveX3DXml(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options)
 {
   if (Node.HasForceVersion && Node.ForceVersion.Major <= 2)
     Node.ForceSaveAsX3D(4, 1, "Interchange");
@@ -215,6 +214,27 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
 {
   TX3DWriterNames &Writer = WriterNames(AWriter);
   TX3DNodeNames &Names = Writer.NodeNames();
+  // The expansion of an instance is written as the instance; later references to the
+  // expansion become USE of its name.
+  if (FPrototypeInstance && FPrototypeInstanceSourceNode && !IsPrototypeNode(*this)) {
+    if (Names.Bound(this)) {
+      const std::string Use = EncodeX3DName(X3DName());
+      if (Writer.Encoding() == xeClassic)
+        Writer.WriteIndent("USE " + Use);
+      else {
+        const bool Attribute = !ContainerField.empty() &&
+                               ContainerField != FPrototypeInstanceSourceNode->ContainerFieldForParent(
+                                                     Writer.Version(), Writer.ParentNode());
+        Writer.WritelnIndent(
+            "<ProtoInstance USE=" + EncodeXmlString(Use) +
+            (Attribute ? " containerField=" + EncodeXmlString(ContainerField) : std::string()) + " />");
+      }
+      return;
+    }
+    FPrototypeInstanceSourceNode->NodeSaveToStream(Writer, ContainerField);
+    Names.Bind(this, true);
+    return;
+  }
   const std::string EncodedName = EncodeX3DName(X3DName());
 
   if (Writer.Encoding() == xeClassic) {
@@ -337,6 +357,13 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
 std::unique_ptr<TX3DFileItemList> TX3DNode::FileItemsToSave()
 {
   auto Result = std::make_unique<TX3DFileItemList>(false);
+  if (!FHasInterfaceDeclarations.Empty())
+    for (Integer I = 0; I < InterfaceDeclarationsCount(); ++I) {
+      TX3DInterfaceDeclaration *D = InterfaceDeclarations(I);
+      if (D->Field())
+        D->Field()->UnassignDefaultValue();
+      Result->Add(D);
+    }
   for (Integer I = 0; I < PrototypesCount(); ++I)
     Result->Add(Prototypes(I));
   for (Integer I = 0; I < FieldsCount(); ++I) {
