@@ -219,13 +219,13 @@ TEST_F(X3DClassicIo, Headers)
       // Inventor and VRML 1.0 as VRML.
       {"#Inventor V1.0 ascii\n", saVRML, "", {"#VRML V1.0 ascii", ""}, {}},
       {"#VRML V1.0 ascii\n", saVRML, "", {"#VRML V1.0 ascii", ""}, {}},
-      // X3D header statements come back; UNIT is applied, not written.
+      // X3D header statements come back; the length unit is written back.
       {"#X3D V3.3 utf8\nPROFILE Full COMPONENT Core:1 COMPONENT Core:2 COMPONENT H-Anim:1\n"
        "UNIT length cm 0.01 META \"a\" \"b\\\"\"\n",
        saX3DClassic,
        "g",
        {"#X3D V3.3 utf8", "", "PROFILE Full", "", "COMPONENT Core:2", "COMPONENT H-Anim:1", "",
-        "META \"a\" \"b\\\"\"", "META \"generator\" \"g\"", ""},
+        "UNIT length metres 0.01", "", "META \"a\" \"b\\\"\"", "META \"generator\" \"g\"", ""},
        {}},
       // Without PROFILE: a warning, and "Interchange" when written.
       {"#X3D V4.0 utf8\nWorldInfo { }\n",
@@ -267,17 +267,26 @@ TEST_F(X3DClassicIo, HeaderValuesAndGeneratorHistory)
   EXPECT_FALSE(Root->Components.TryGetValue("Core", Level));
   TZelmarSceneSaveOptions First{"first", "a.wrl"};
   TZelmarSceneSaveOptions Second{"second", "a.wrl"};
+  // The generator goes into the file; the root keeps its own META (a generator read
+  // from the file is kept as the previous one).
+  Root->Meta.SetValue("generator", "first");
+  const std::string Out = Save(*Root, saX3DClassic, &Second);
+  EXPECT_NE(Out.find("META \"generator\" \"second\"\nMETA \"generator-previous\" \"first\""),
+            std::string::npos)
+      << Out;
+  EXPECT_NE(Out.find("UNIT length metres 1000\n"), std::string::npos) << Out;
+  EXPECT_EQ(Root->Meta.Items("generator"), "first");
+  EXPECT_FALSE(Root->Meta.ContainsKey("generator-previous"));
   Save(*Root, saX3DClassic, &First);
-  Save(*Root, saX3DClassic, &Second);
-  EXPECT_EQ(Root->Meta.Items("generator"), "second");
-  EXPECT_EQ(Root->Meta.Items("generator-previous"), "first");
-  EXPECT_FALSE(Root->Meta.ContainsKey("source-previous"));
+  EXPECT_FALSE(Root->Meta.ContainsKey("source"));
+  // The written unit reads back.
+  TRoot Back = Read(Out);
+  EXPECT_EQ(Back->Scale, 1000.0f);
 
-  // A VRML root saved as X3D keeps forcing X3D 4.1 afterwards.
+  // A VRML root saved as X3D stays VRML.
   TRoot Vrml = Read("#VRML V2.0 utf8\n");
-  Save(*Vrml, saX3DXml);
-  EXPECT_EQ(Vrml->ForceVersion, (TX3DVersion{4, 1}));
-  EXPECT_EQ(Vrml->Profile, "Interchange");
+  EXPECT_NE(Save(*Vrml, saX3DXml).find("<X3D profile=\"Interchange\" version=\"4.1\""), std::string::npos);
+  EXPECT_EQ(Vrml->ForceVersion, (TX3DVersion{2, 0}));
 }
 
 TEST_F(X3DClassicIo, BrokenHeadersRaise)

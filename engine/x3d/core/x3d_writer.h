@@ -48,12 +48,14 @@ private:
 
 /* The classic encoding in the version the node records (Options may be null). */
 void SaveVRMLClassic(TX3DNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options = nullptr);
-/* X3D classic or XML; a root node recording VRML (major 2 or less) is first switched
-   to X3D 4.1, profile "Interchange" (ForceSaveAsX3D). */
+/* X3D classic or XML; a root node recording VRML (major 2 or less) is written as X3D
+   4.1, profile "Interchange", and keeps recording VRML. */
 void SaveX3DClassic(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options = nullptr);
 void SaveX3DXml(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options = nullptr);
-/* The file in Encoding: the header for the version, then the node. */
+/* The file in Encoding: the header for the version, then the node. AsX3D: a node
+   recording VRML (major 2 or less) is written as X3D 4.1, profile "Interchange". The
+   node is not changed: generator and source go to the file only. */
 void SaveX3DInternal(TX3DNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options,
-                     TX3DEncoding Encoding);
+                     TX3DEncoding Encoding, bool AsX3D = false);
 
 } // namespace zelmar
