@@ -9,12 +9,10 @@
 // error at file level ends the reading with the warning "Error when reading, will
 // skip the rest of X3D file: ..." and keeps every statement completed before it.
 //
-// Input is untrusted: node nesting and the count of nodes are bounded by Limits()
-// (X3DMaxNestingDepth, X3DMaxNodes); going beyond is a reading error.
-//
-// Prototypes, routes and interface declarations are read by the classes that own
-// them, through TX3DClassicReaderHooks; while a hook is not installed its statement
-// is a reading error.
+// Input is untrusted: node nesting and the count of nodes (those read and those
+// made by prototype expansion, shared by every scope of one load) are bounded by
+// Limits() (X3DMaxNestingDepth, X3DMaxNodes). A statement that cannot be read is
+// skipped up to its end with a warning, and reading goes on with the next one.
 
 #include <memory>
 #include <string>
@@ -67,6 +65,18 @@ public:
   void LeaveNesting() { --FNestingDepth; }
   /* Counts one node made; raises EX3DParserError beyond Limits().X3DMaxNodes. */
   void NodeCreated(TX3DLexer &Lexer);
+  /* Counts one node copied by a prototype expansion; raises
+     EX3DPrototypeInstantiateError beyond Limits().X3DMaxNodes. */
+  void CountExpandedNode();
+  /* Counts one node made by a reader that checked the budget itself. */
+  void CountNodeUnchecked() { ++FBudget->NodesCreated; }
+  /* Nodes made so far by this load (every scope). */
+  Int64 NodesCreated() const { return FBudget->NodesCreated; }
+  /* What this load skipped: statements that could not be read, unknown fields. */
+  Integer SkippedStatements() const { return FBudget->SkippedStatements; }
+  void CountSkippedStatement() { ++FBudget->SkippedStatements; }
+  Integer UnknownFields() const { return FBudget->UnknownFields; }
+  void CountUnknownField() { ++FBudget->UnknownFields; }
 
 private:
   std::unique_ptr<TX3DNodeNames> FNodes;
@@ -74,30 +84,16 @@ private:
   std::unique_ptr<TX3DNodeNames> FImported;
   std::unique_ptr<TX3DExportList> FExported;
   std::unique_ptr<TX3DImportableNames> FImportable;
+  /* What every scope of one load shares. */
+  struct TBudget {
+    Int64 NodesCreated = 0;
+    Integer SkippedStatements = 0;
+    Integer UnknownFields = 0;
+  };
   TX3DNode *FParentNode = nullptr;
   Integer FNestingDepth = 0;
-  Integer FNodesCreated = 0;
+  std::shared_ptr<TBudget> FBudget;
 };
-
-/* What the classes of prototypes, routes and interface declarations plug into the
-   classic reader. A null entry makes its statement a reading error. */
-struct TX3DClassicReaderHooks {
-  /* Reads a PROTO (External false) or EXTERNPROTO statement; the lexer stands on the
-     keyword. The result is added to the parent node's prototypes. */
-  TX3DFileItem *(*ParsePrototype)(TX3DLexer &Lexer, TX3DReaderNames &Reader, bool External) = nullptr;
-  /* Reads a ROUTE statement; the lexer stands on the keyword. */
-  TX3DFileItem *(*ParseRoute)(TX3DLexer &Lexer, TX3DReaderNames &Reader) = nullptr;
-  /* Reads an interface declaration of Node (the lexer stands on its access-type keyword). */
-  void (*ParseInterfaceDeclaration)(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DNode &Node,
-                                    Integer PositionInParent) = nullptr;
-  /* The node for an instance of a prototype found in the reader's scope (unexpanded). */
-  TX3DNode *(*CreatePrototypeNode)(TX3DPrototypeBase &Proto, const std::string &NodeName,
-                                   TX3DReaderNames &Reader) = nullptr;
-  /* Expands a prototype instance read; returns the node that stands for it (the
-     instance itself when it cannot be expanded). */
-  TX3DNode *(*ExpandPrototypeNode)(TX3DNode &Instance) = nullptr;
-};
-TX3DClassicReaderHooks &X3DClassicReaderHooks();
 
 /* The keywords that may start an interface declaration of the given access types. */
 TX3DKeywords InterfaceDeclarationKeywords(TX3DAccessTypes AccessTypes);
