@@ -346,6 +346,17 @@ TEST_F(ScreensGL, TextStaysInItsBox)
     EXPECT_TRUE(AnyLight(*Shot, FloatRectangle(416, 456, 120, 40), 0xB0));  // "LOCKED" on the map
     EXPECT_TRUE(AnyLight(*Shot, FloatRectangle(340, 386, 272, 30), 0xA0));  // "Beat ..." below it
   }
+  {
+    SCOPED_TRACE("damaged save notice");
+    V->Session().SaveNotice = "Your save file was damaged; a copy was kept as /home/a-rather-long-user-name/"
+                              ".config/admiral_fudge/admiral_fudge.conf.corrupted.12";
+    S.SetMenu(mmTitle);
+    const auto Shot = Draw("save_notice");
+    EXPECT_TRUE(AnyLight(*Shot, FloatRectangle(34, 300, 380, 24), 0xB0));   // the sentence
+    EXPECT_FALSE(AnyLight(*Shot, FloatRectangle(426, 206, 20, 124), 0x90)); // nothing spills to the menu
+    EXPECT_FALSE(AnyLight(*Shot, FloatRectangle(0, 206, 22, 124), 0x90));
+    V->Session().SaveNotice.clear();
+  }
   V->Stop();
   ApplicationProperties().SetVersion("");
   FinalizeGameSound();
