@@ -62,8 +62,9 @@ struct TZelmarLimits {
   /* Levels of objects in objects while reading designs (components, sub-components, list
      elements, plain property objects), counted across designs loaded while reading others. */
   Integer DesignMaxObjectDepth = 200;
-  /* Designs loaded while another design is being read (a design loading a design...). */
-  Integer DesignMaxNestedLoads = 16;
+  /* Designs loaded while another design is being read (a design loading a design...).
+     Above the 64 levels transform designs may nest, so that their own limit speaks first. */
+  Integer DesignMaxNestedLoads = 72;
   /* Components created by one design load, nested loads included. */
   Integer DesignMaxComponents = 100000;
   /* Levels of JSON nesting in an IFC JSON document, and of objects in objects while reading it. */
