@@ -42,6 +42,9 @@ TZelmarAbstractRootTransform::~TZelmarAbstractRootTransform()
   // While the root is whole (a root in automatic storage gets no BeforeDestruction).
   TearDownTree();
   DestroyPhysicsWorld();
+  // The camera may be freed after this object is gone (both owned by one owner).
+  FMainCameraObserver->SetObserved(nullptr);
+  FMainCamera = nullptr;
   FPressReleaseListeners.reset();
 }
 

@@ -842,10 +842,35 @@ void TZelmarTransform::UpdateWorldTransformation() const
   // Nothing changed anywhere since this node last confirmed its matrices.
   if (FWorldValid && FWorldCheckedStamp == GTransformChangeStamp)
     return;
+  // The path up to the first confirmed ancestor (or the world), walked without
+  // recursion so that deep trees cannot exhaust the stack; computed top-down.
+  constexpr size_t InlineCount = 32;
+  const TZelmarTransform *Inline[InlineCount];
+  std::vector<const TZelmarTransform *> More;
+  size_t Count = 0;
+  const TZelmarTransform *N = this;
+  while (true) {
+    if (Count < InlineCount)
+      Inline[Count] = N;
+    else
+      More.push_back(N);
+    ++Count;
+    if (reinterpret_cast<const TZelmarTransform *>(N->FWorld) == N)
+      break;
+    const TZelmarTransform *P = N->Parent();
+    if (P->FWorldValid && P->FWorldCheckedStamp == GTransformChangeStamp)
+      break;
+    N = P;
+  }
+  for (size_t I = Count; I-- > 0;)
+    (I < InlineCount ? Inline[I] : More[I - InlineCount])->UpdateWorldFromParent();
+}
+
+void TZelmarTransform::UpdateWorldFromParent() const
+{
   const TZelmarTransform *P = nullptr;
   if (reinterpret_cast<const TZelmarTransform *>(FWorld) != this) {
-    P = Parent();
-    P->UpdateWorldTransformation();
+    P = FUniqueParent;
     if (P->FTransformId != FParentTransformId) {
       FParentTransformId = P->FTransformId;
       FWorldValid = false;

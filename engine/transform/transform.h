@@ -438,6 +438,7 @@ private:
   void SetInheritedExists(bool Value);
   void RecomputeExistsInRoot();
   void UpdateLocalCache() const;
+  void UpdateWorldFromParent() const;
   void UpdateCachedPhysicsBehaviors();
   void RecomputeOverridesBeforeRender();
   void CallBeforeRender(TRenderParams &Params);
@@ -468,6 +469,21 @@ private:
   void SetDirectionValue(const TVector3 &V) { SetDirection(V); }
   void SetUpValue(const TVector3 &V) { SetUp(V); }
 
+  // Matrix caches and what their update reads, together (one walk touches few cache lines).
+  mutable QWord FWorldCheckedStamp = 0;
+  mutable Cardinal FTransformId = 0;
+  mutable Cardinal FParentTransformId = 0;
+  mutable bool FWorldValid = false;
+  mutable bool FLocalValid = false;
+  bool FOnlyTranslation = true;
+  TZelmarTransform *FUniqueParent = nullptr;
+  TZelmarAbstractRootTransform *FWorld = nullptr;
+  TVector3 FTranslation{0, 0, 0};
+  mutable TMatrix4 FWorldTransform;
+  mutable TMatrix4 FWorldInverseTransform;
+  mutable TMatrix4 FLocalTransform;
+  mutable TMatrix4 FLocalInverseTransform;
+
   // Published flags
   bool FExists = true;
   bool FCollides = true;
@@ -482,17 +498,13 @@ private:
   TVector4 FRotation{0, 0, 0, 0};
   TVector3 FScale{1, 1, 1};
   TVector4 FScaleOrientation{0, 0, 0, 0};
-  TVector3 FTranslation{0, 0, 0};
   TOrientationType FOrientation;
-  bool FOnlyTranslation = true;
 
   // Tree
   TZelmarTransformList FChildren;
-  TZelmarTransform *FUniqueParent = nullptr;
   /* Every list (owner transform) that holds this node, once per entry. */
   std::vector<TZelmarTransform *> FListedIn;
   bool FCountsAsParent = true;
-  TZelmarAbstractRootTransform *FWorld = nullptr;
   Integer FWorldReferences = 0;
   std::unique_ptr<TComponentList> FDelayedRemove;
   std::unique_ptr<TComponentList> FDelayedFree;
@@ -501,17 +513,6 @@ private:
   bool FParentExistsInRoot = true;
   bool FExistsInRoot = true;
   QWord FExistsChangedFrame = 0;
-
-  // Matrix caches
-  mutable TMatrix4 FLocalTransform;
-  mutable TMatrix4 FLocalInverseTransform;
-  mutable bool FLocalValid = false;
-  mutable TMatrix4 FWorldTransform;
-  mutable TMatrix4 FWorldInverseTransform;
-  mutable bool FWorldValid = false;
-  mutable Cardinal FTransformId = 0;
-  mutable Cardinal FParentTransformId = 0;
-  mutable QWord FWorldCheckedStamp = 0;
 
   // Behaviours
   TZelmarBehaviorList FBehaviors;
