@@ -62,9 +62,8 @@ struct TZelmarLimits {
   /* Levels of objects in objects while reading designs (components, sub-components, list
      elements, plain property objects), counted across designs loaded while reading others. */
   Integer DesignMaxObjectDepth = 200;
-  /* Designs loaded while another design is being read (a design loading a design...).
-     Above the 64 levels transform designs may nest, so that their own limit speaks first. */
-  Integer DesignMaxNestedLoads = 72;
+  /* Designs loaded while another design is being read (a design loading a design...). */
+  Integer DesignMaxNestedLoads = 16;
   /* Components created by one design load, nested loads included. */
   Integer DesignMaxComponents = 100000;
   /* Levels of JSON nesting in an IFC JSON document, and of objects in objects while reading it. */
@@ -111,8 +110,11 @@ struct TZelmarLimits {
   // X3D ----------------------------------------------------------------------
   /* Nodes nested inside each other in one scene file (node bodies and prototype bodies). */
   Integer X3DMaxNestingDepth = 256;
-  /* Nodes one scene file may create (USE references do not count). */
+  /* Nodes one scene file may create, prototype expansions included (USE references
+     do not count). */
   Integer X3DMaxNodes = 1000000;
+  /* Models loading each other through Inline and EXTERNPROTO, one inside the other. */
+  Integer X3DMaxLoadDepth = 32;
   // Fonts --------------------------------------------------------------------
   /* Pixel size a font file is rendered at, and the side of one glyph bitmap. */
   Integer FontMaxGlyphSize = 1024;

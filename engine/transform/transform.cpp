@@ -311,8 +311,6 @@ TWrapper *MakePersistent(TOwnerT *Owner, const char *Name, typename TWrapper::TG
   W->SetGetValueCallback(Get);
   W->SetSetValueCallback(Set);
   W->SetDefaultValue(Default);
-  if (Owner->IsLoading())
-    W->StartLoading();
   return W;
 }
 
@@ -350,11 +348,6 @@ ZELMAR_TRANSFORM_PERSISTENT(UpPersistent, FUpPersistent, TZelmarVector3Persisten
                             SetUpValue, OrientationDefaultUp(FOrientation))
 
 #undef ZELMAR_TRANSFORM_PERSISTENT
-
-void TZelmarTransform::Loaded()
-{
-  TZelmarComponent::Loaded();
-}
 
 void TZelmarTransform::BeforeDestruction()
 {

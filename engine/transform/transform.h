@@ -414,7 +414,6 @@ public:
 
 protected:
   void Notification(TComponent *AComponent, TOperation Operation) override;
-  void Loaded() override;
   /* Runs the delayed removals. */
   void ProcessDelayedRemovals();
   /* Empties the children and behaviours and leaves the world and every list

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/files/component_json.h"
 #include "engine/files/component_json_factory.h"
 #include "engine/files/uri.h"

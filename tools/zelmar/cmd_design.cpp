@@ -27,6 +27,8 @@ void Print(const std::string &S)
 int RunDesign(const TArgs &Args)
 {
   if (Args.size() == 1) {
+    if (Args[0] == "show" || Args[0] == "roundtrip" || Args[0] == "po")
+      return Usage();
     ShowLogOnErrorOutput();
     return ShowDesign(AbsoluteUri(Args[0]));
   }
