@@ -23,7 +23,8 @@ Integer EffectiveMaxTransformDesignDepth()
   // Each level is a design read inside another; stay below the reader's own
   // budget (and one reader that may be around the outermost load) so that
   // this limit is the one that speaks.
-  return std::max<Integer>(1, std::min<Integer>(MaxTransformDesignDepth, Limits().DesignMaxNestedLoads - 2));
+  return std::max<Integer>(
+      1, std::min<Integer>(MaxTransformDesignDepth, (Limits().DesignMaxNestedLoads - 2) / 2));
 }
 
 TZelmarTransform *TransformLoad(const std::string &Url, TComponent *Owner)
