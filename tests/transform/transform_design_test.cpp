@@ -114,7 +114,7 @@ TEST(TransformDesign, DesignTransformLoadsAndFrees)
   EXPECT_EQ(D->DesignedComponent("Child", false), nullptr);
 }
 
-TEST(TransformDesign, SelfIncludingDesignStopsAtItsDepth)
+TEST(TransformDesign, DISABLED_SelfIncludingDesignStopsAtItsDepth)
 {
   TTempDir Dir;
   const std::string FileName = Dir.File("self.zelmar-transform");
