@@ -50,11 +50,16 @@ TX3DNodeClass VRML1StateNodeClass(TVRML1StateNode Kind)
 
 std::optional<TVRML1StateNode> VRML1StateNodeKind(TX3DNodeClass NodeClass)
 {
-  for (Integer I = 0; I < VRML1StateNodeCount; ++I) {
-    const auto Kind = static_cast<TVRML1StateNode>(I);
-    if (VRML1StateNodeClass(Kind) == NodeClass)
-      return Kind;
-  }
+  // Asked for every visited node: the classes are looked up once.
+  static const std::array<TX3DNodeClass, VRML1StateNodeCount> Classes = [] {
+    std::array<TX3DNodeClass, VRML1StateNodeCount> Result{};
+    for (Integer I = 0; I < VRML1StateNodeCount; ++I)
+      Result[static_cast<size_t>(I)] = VRML1StateNodeClass(static_cast<TVRML1StateNode>(I));
+    return Result;
+  }();
+  for (Integer I = 0; I < VRML1StateNodeCount; ++I)
+    if (Classes[static_cast<size_t>(I)] == NodeClass)
+      return static_cast<TVRML1StateNode>(I);
   return std::nullopt;
 }
 
