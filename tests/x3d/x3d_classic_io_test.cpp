@@ -383,11 +383,11 @@ TEST_F(X3DClassicIo, ErrorRecovery)
   }
 }
 
-TEST_F(X3DClassicIo, UnknownNodeWritesItsTypeWithEmptyBody)
+TEST_F(X3DClassicIo, UnknownNodeWritesItsTypeAndKeptBody)
 {
   TLogCapture Log;
   TRoot Root = Read("#VRML V2.0 utf8\nDEF U Mystery { a [ 1 { b } ] }\nUSE U\n");
-  EXPECT_EQ(Save(*Root), "#VRML V2.0 utf8\n\nDEF U Mystery {\n}\nUSE U\n");
+  EXPECT_EQ(Save(*Root), "#VRML V2.0 utf8\n\nDEF U Mystery { a [ 1 { b } ] }\nUSE U\n");
   EXPECT_EQ(Log.CountWarnings("Unknown node of type \"Mystery\""), 1);
 }
 

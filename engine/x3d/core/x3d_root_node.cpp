@@ -1,5 +1,6 @@
 #include "engine/x3d/core/x3d_root_node.h"
 
+#include "engine/base/character_streams.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
@@ -206,16 +207,97 @@ void TX3DUnknownNode::CreateFieldsAndEvents()
 
 TX3DNode *TX3DUnknownNode::CreateEmptyCopy() const
 {
-  return CreateUnknown(X3DName(), BaseUrl(), FX3DType);
+  TX3DUnknownNode *Result = CreateUnknown(X3DName(), BaseUrl(), FX3DType);
+  Result->FContentKind = FContentKind;
+  Result->FContent = FContent;
+  Result->FXmlAttributes = FXmlAttributes;
+  return Result;
 }
+
+void TX3DUnknownNode::SetClassicContent(std::string Body)
+{
+  FContentKind = ckClassic;
+  FContent = std::move(Body);
+  FXmlAttributes.clear();
+}
+
+void TX3DUnknownNode::SetXmlContent(TXmlAttributes Attributes, std::string InnerMarkup)
+{
+  FContentKind = ckXml;
+  FContent = std::move(InnerMarkup);
+  FXmlAttributes = std::move(Attributes);
+}
+
+namespace {
+
+/* Consumes the raw text of a classic node body, the opening brace already read, up to
+   (not including) its matching closing brace. Strings and comments are passed over as
+   they are, so braces inside them do not count. */
+std::string ReadRawClassicBody(TX3DLexer &Lexer)
+{
+  TPeekCharStream &S = Lexer.Stream();
+  std::string Body;
+  Int64 Curly = 1, Square = 0;
+  for (;;) {
+    const Integer C = S.PeekChar();
+    if (C < 0)
+      throw EX3DParserError(Lexer, "Unexpected end of stream");
+    if (C == '}' && Curly == 1 && Square <= 0)
+      return Body;
+    S.ReadChar();
+    Body += static_cast<char>(C);
+    switch (C) {
+    case '{':
+      ++Curly;
+      break;
+    case '}':
+      --Curly;
+      break;
+    case '[':
+      ++Square;
+      break;
+    case ']':
+      --Square;
+      break;
+    case '#':
+      for (Integer D = S.PeekChar(); D >= 0 && D != '\n' && D != '\r'; D = S.PeekChar())
+        Body += static_cast<char>(S.ReadChar());
+      break;
+    case '"':
+      for (;;) {
+        const Integer D = S.ReadChar();
+        if (D < 0)
+          throw EX3DParserError(Lexer, "Unexpected end of stream");
+        Body += static_cast<char>(D);
+        if (D == '"')
+          break;
+        if (D == '\\') {
+          const Integer E = S.ReadChar();
+          if (E < 0)
+            throw EX3DParserError(Lexer, "Unexpected end of stream");
+          Body += static_cast<char>(E);
+        }
+      }
+      break;
+    default:
+      break;
+    }
+  }
+}
+
+} // namespace
 
 void TX3DUnknownNode::Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader)
 {
   SetVRML1ChildrenAllowed(false);
   SetVRML1ChildrenParsingAllowed(false);
   Lexer.CheckTokenIs(vtOpenCurlyBracket);
+  std::string Body = ReadRawClassicBody(Lexer);
+  // The lexer reads the closing brace itself, so that its bracket depth stays right.
   Lexer.NextToken();
-  ParseIgnoreToMatchingCurlyBracket(Lexer);
+  Lexer.CheckTokenIs(vtCloseCurlyBracket);
+  Lexer.NextToken();
+  SetClassicContent(std::move(Body));
   SetBaseUrl(Reader.BaseUrl());
   WriteWarning("VRML/X3D", "Unknown node of type \"" + FX3DType + "\" (named \"" + X3DName() + "\")");
 }

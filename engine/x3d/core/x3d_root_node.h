@@ -92,24 +92,42 @@ public:
   TX3DNode *DeepCopyWithState(TX3DNodeDeepCopyState &CopyState) override;
 };
 
-/* A node of a type that neither a prototype nor a registered class serves: its body
-   is skipped when read, and it is written back as its type name with an empty body. */
+/* A node of a type that neither a prototype nor a registered class serves. Its content
+   is kept as read: the raw text of the classic body between the braces, or the XML
+   element's attributes (other than DEF, USE and containerField) and its inner markup.
+   Written in the encoding it was read from, the content comes back unchanged; in the
+   other encoding the node is written with an empty body and a warning. */
 class TX3DUnknownNode : public TX3DNode {
   ZELMAR_X3D_NODE_CLASS(TX3DUnknownNode, TX3DNode)
 public:
+  /* What the node's content was read from. */
+  enum TContentKind { ckNone, ckClassic, ckXml };
+  using TXmlAttributes = std::vector<std::pair<std::string, std::string>>;
+
   /* The node of type TypeName. (Create without a type raises Exception.) */
   static TX3DUnknownNode *CreateUnknown(const std::string &X3DName, const std::string &BaseUrl,
                                         const std::string &TypeName);
   std::string X3DType() const override { return FX3DType; }
   TX3DNode *CreateEmptyCopy() const override;
-  /* Skips the body up to its matching brace, with a warning. */
+  /* Keeps the body up to its matching brace as raw text, with a warning. */
   void Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader) override;
+
+  TContentKind ContentKind() const { return FContentKind; }
+  /* The classic body text, or the inner XML markup. */
+  const std::string &Content() const { return FContent; }
+  const TXmlAttributes &XmlAttributes() const { return FXmlAttributes; }
+  void SetClassicContent(std::string Body);
+  void SetXmlContent(TXmlAttributes Attributes, std::string InnerMarkup);
+  void NodeSaveToStream(TX3DWriter &Writer, const std::string &ContainerField) override;
 
 protected:
   void CreateFieldsAndEvents() override;
 
 private:
   std::string FX3DType;
+  TContentKind FContentKind = ckNone;
+  std::string FContent;
+  TXmlAttributes FXmlAttributes;
 };
 
 } // namespace zelmar

@@ -388,6 +388,45 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
   Names.Bind(this, true);
 }
 
+void TX3DUnknownNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &ContainerField)
+{
+  TX3DWriterNames &Writer = WriterNames(AWriter);
+  TX3DNodeNames &Names = Writer.NodeNames();
+  const bool Classic = Writer.Encoding() == xeClassic;
+  const bool Kept = FContentKind == (Classic ? ckClassic : ckXml);
+  if (!Kept || Names.Bound(this)) {
+    if (!Kept && FContentKind != ckNone && !Names.Bound(this))
+      WriteWarning("X3D", "The content of unknown node type \"" + FX3DType + "\" was read from " +
+                              (FContentKind == ckClassic ? "the classic" : "the XML") +
+                              " encoding and is not written in the other");
+    TX3DNode::NodeSaveToStream(Writer, ContainerField);
+    return;
+  }
+  const std::string EncodedName = EncodeX3DName(X3DName());
+  Names.Bind(this, false);
+  if (Classic) {
+    Writer.WriteIndent((X3DName().empty() ? std::string() : "DEF " + EncodedName + " ") + FX3DType + " {");
+    Writer.Write(FContent);
+    Writer.Write("}");
+  } else {
+    std::string Start = "<" + FX3DType;
+    if (!X3DName().empty())
+      Start += " DEF=" + EncodeXmlString(EncodedName);
+    if (!ContainerField.empty() && ContainerField != ContainerFieldForParent(Writer.Version(), Writer.ParentNode()))
+      Start += " containerField=" + EncodeXmlString(ContainerField);
+    for (const auto &[Name, Value] : FXmlAttributes)
+      Start += " " + Name + "=" + EncodeXmlString(Value);
+    if (FContent.empty())
+      Writer.WritelnIndent(Start + " />");
+    else {
+      Writer.WriteIndent(Start + ">");
+      Writer.Write(FContent);
+      Writer.Writeln("</" + FX3DType + ">");
+    }
+  }
+  Names.Bind(this, true);
+}
+
 std::unique_ptr<TX3DFileItemList> TX3DNode::FileItemsToSave()
 {
   auto Result = std::make_unique<TX3DFileItemList>(false);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -31,6 +34,87 @@ template <class F> void ForEachChildElement(const TDOMElement &Element, F &&Func
   for (TDOMNode N = Element.FirstChild(); N; N = N.NextSibling())
     if (const TDOMElement Child = N.AsElement())
       Func(Child);
+}
+
+/* Character data with & < > as entities. */
+void AppendXmlText(std::string &Out, std::string_view Text)
+{
+  for (const char C : Text)
+    switch (C) {
+    case '&':
+      Out += "&amp;";
+      break;
+    case '<':
+      Out += "&lt;";
+      break;
+    case '>':
+      Out += "&gt;";
+      break;
+    default:
+      Out += C;
+    }
+}
+
+/* The markup of everything inside Element (its child nodes, not the element itself),
+   written without recursion. */
+std::string InnerXml(const TDOMElement &Element)
+{
+  std::string Out;
+  // The next node to write at each open element, and that element.
+  std::vector<std::pair<TDOMNode, TDOMElement>> Stack;
+  Stack.emplace_back(Element.FirstChild(), Element);
+  while (!Stack.empty()) {
+    TDOMNode N = Stack.back().first;
+    if (!N) {
+      const TDOMElement Closed = Stack.back().second;
+      Stack.pop_back();
+      if (!Stack.empty())
+        Out += "</" + Closed.TagNameUtf8() + ">";
+      continue;
+    }
+    Stack.back().first = N.NextSibling();
+    switch (N.NodeType()) {
+    case ntElement: {
+      const TDOMElement E = N.AsElement();
+      Out += "<" + E.TagNameUtf8();
+      for (const auto &[Name, Value] : E.Attributes())
+        Out += " " + Name + "=" + EncodeXmlString(Value);
+      if (!E.FirstChild())
+        Out += "/>";
+      else {
+        Out += ">";
+        Stack.emplace_back(E.FirstChild(), E);
+      }
+      break;
+    }
+    case ntText:
+      AppendXmlText(Out, N.NodeValueUtf8());
+      break;
+    case ntCDataSection:
+      Out += "<![CDATA[" + N.NodeValueUtf8() + "]]>";
+      break;
+    case ntComment:
+      Out += "<!--" + N.NodeValueUtf8() + "-->";
+      break;
+    case ntProcessingInstruction:
+      Out += "<?" + N.NodeNameUtf8() + " " + N.NodeValueUtf8() + "?>";
+      break;
+    default:
+      break;
+    }
+  }
+  return Out;
+}
+
+/* Keeps the content of an unknown element in its node: the attributes that are not
+   DEF, USE or containerField, and the inner markup. */
+void KeepUnknownContent(TX3DUnknownNode &Node, const TDOMElement &Element)
+{
+  TX3DUnknownNode::TXmlAttributes Attributes;
+  for (auto &[Name, Value] : Element.Attributes())
+    if (Name != "DEF" && Name != "USE" && Name != "containerField")
+      Attributes.emplace_back(Name, Value);
+  Node.SetXmlContent(std::move(Attributes), InnerXml(Element));
 }
 
 /* One level of node nesting in the XML reader. */
@@ -188,7 +272,9 @@ private:
     if (Class)
       Node = CreateX3DNode(Class, NodeName, FReader.BaseUrl());
     else {
-      Node = TX3DUnknownNode::CreateUnknown(NodeName, FReader.BaseUrl(), Tag);
+      auto *Unknown = TX3DUnknownNode::CreateUnknown(NodeName, FReader.BaseUrl(), Tag);
+      KeepUnknownContent(*Unknown, Element);
+      Node = Unknown;
       WriteWarning("X3D", "Unknown X3D node type \"" + Tag + "\"");
     }
     try {
