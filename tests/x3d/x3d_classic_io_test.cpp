@@ -158,7 +158,7 @@ TEST_F(X3DClassicIo, RoundTripClassicAndXml)
 
 TEST_F(X3DClassicIo, DefUseAndContainerFields)
 {
-  // A named node shared twice: DEF once, USE after; an unnamed shared node: in full each time.
+  // A named node shared twice: DEF once, USE after; an unnamed shared node gets a name.
   TRoot Root = Read("#X3D V4.0 utf8\nPROFILE Interchange\n"
                     "IoGroup { children [ DEF N WorldInfo { } USE N ] single USE N }\n");
   auto *Group = static_cast<TIoGroupNode *>(Root->FdChildren->Items(0));
@@ -169,21 +169,21 @@ TEST_F(X3DClassicIo, DefUseAndContainerFields)
 
   EXPECT_EQ(Save(*Root, saX3DClassic), "#X3D V4.0 utf8\n\nPROFILE Interchange\n\n"
                                        "IoGroup {\n"
-                                       "\tweak WorldInfo {\n\t}\n" // set in code: no file position, first
+                                       "\tweak DEF WorldInfo_1 WorldInfo {\n\t}\n" // set in code: first
                                        "\tchildren [\n"
                                        "\t\tDEF N WorldInfo {\n\t\t}\n"
                                        "\t\tUSE N\n"
-                                       "\t\tWorldInfo {\n\t\t}\n"
+                                       "\t\tUSE WorldInfo_1\n"
                                        "\t]\n"
                                        "\tsingle USE N\n"
                                        "}\n");
   const std::string Xml = Save(*Root, saX3DXml);
   EXPECT_NE(Xml.find("<Scene>\n"
                      "\t<IoGroup>\n"
-                     "\t\t<WorldInfo containerField=\"weak\" />\n"
+                     "\t\t<WorldInfo DEF=\"WorldInfo_1\" containerField=\"weak\" />\n"
                      "\t\t<WorldInfo DEF=\"N\" />\n"
                      "\t\t<WorldInfo USE=\"N\" />\n"
-                     "\t\t<WorldInfo />\n"
+                     "\t\t<WorldInfo USE=\"WorldInfo_1\" />\n"
                      "\t\t<WorldInfo USE=\"N\" containerField=\"single\" />\n"
                      "\t</IoGroup>\n"
                      "</Scene>\n"

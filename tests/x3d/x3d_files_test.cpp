@@ -12,6 +12,11 @@
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_writer.h"
 #include "engine/x3d/core/x3d_xml_reader.h"
+#include "engine/x3d/core/x3d_routes.h"
+#include "engine/x3d/fields/x3d_lexer.h"
+#include "engine/x3d/nodes/x3d_nodes_core.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_time.h"
 #include "support/log_capture.h"
 
 using namespace zelmar;
@@ -91,8 +96,8 @@ TEST(X3DFilesUnknownNodes, XmlSubtreeIsKeptAndWrittenBack)
 {
   TLogCapture Log;
   const std::string Inner = "<Part kind=\"a&amp;b\"><Sub/>text &lt; here</Part><!-- note --><Part/>";
-  TRoot Root = ReadXmlText(XmlScene("<OddThing DEF=\"Odd\" size=\"1 2 3\" label='x\"y'>" + Inner +
-                                    "</OddThing><Group/>"));
+  TRoot Root = ReadXmlText(
+      XmlScene("<OddThing DEF=\"Odd\" size=\"1 2 3\" label='x\"y'>" + Inner + "</OddThing><Group/>"));
   TX3DUnknownNode *U = FirstUnknown(*Root);
   ASSERT_NE(U, nullptr);
   EXPECT_EQ(U->ContentKind(), TX3DUnknownNode::ckXml);
@@ -125,6 +130,159 @@ TEST(X3DFilesUnknownNodes, DeepCopyKeepsTheContent)
   TRoot Copy(dynamic_cast<TX3DRootNode *>(Root->DeepCopy()));
   ASSERT_NE(FirstUnknown(*Copy), nullptr);
   EXPECT_EQ(FirstUnknown(*Copy)->Content(), " size 1 ");
+}
+
+// Sharing and names through saving ---------------------------------------------------------------
+
+/* Two nodes named alike, each used twice, and an unnamed node used three times. (A node
+   listed twice among the root's children is written at its last position, hence the order.) */
+TRoot SharingGraph()
+{
+  TRoot Root(TX3DRootNode::Create());
+  Root->ForceSaveAsX3D(4, 0, "Interchange");
+  TWorldInfoNode *A = TWorldInfoNode::Create("Same");
+  TGroupNode *B = TGroupNode::Create("Same");
+  TWorldInfoNode *C = TWorldInfoNode::Create();
+  TGroupNode *Holder = TGroupNode::Create();
+  Holder->FdChildren->Add(C);
+  for (TX3DNode *N : std::vector<TX3DNode *>{A, A, B, B, C, C, Holder})
+    Root->FdChildren->Add(N);
+  return Root;
+}
+
+void ExpectSharing(TX3DRootNode &Root, const std::string &Case)
+{
+  SCOPED_TRACE(Case);
+  TMFNode &Ch = *Root.FdChildren;
+  ASSERT_EQ(Ch.Count(), 7);
+  EXPECT_EQ(Ch.Items(0), Ch.Items(1));
+  EXPECT_EQ(Ch.Items(2), Ch.Items(3));
+  EXPECT_NE(Ch.Items(0), Ch.Items(2));
+  EXPECT_EQ(Ch.Items(0)->X3DType(), "WorldInfo");
+  EXPECT_EQ(Ch.Items(2)->X3DType(), "Group");
+  EXPECT_EQ(Ch.Items(4), Ch.Items(5));
+  EXPECT_NE(Ch.Items(4), Ch.Items(0));
+  auto *Holder = dynamic_cast<TGroupNode *>(Ch.Items(6));
+  ASSERT_NE(Holder, nullptr);
+  ASSERT_EQ(Holder->FdChildren->Count(), 1);
+  EXPECT_EQ(Holder->FdChildren->Items(0), Ch.Items(4));
+}
+
+TEST(X3DFilesSharing, DuplicateNamesAndUnnamedSharedNodesSurviveSaving)
+{
+  struct TCase {
+    const char *Name;
+    const char *MimeType;
+    bool Xml;
+  };
+  const TCase Cases[] = {
+      {"VRML 97 classic", "model/vrml", false},
+      {"X3D classic", "model/x3d+vrml", false},
+      {"X3D XML", "model/x3d+xml", true},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLogCapture Log;
+    TRoot Root = SharingGraph();
+    ExpectSharing(*Root, "built");
+    const std::string Saved = SaveRoot(*Root, C.MimeType);
+    TRoot Again = C.Xml ? ReadXmlText(Saved) : ReadClassicText(Saved);
+    ExpectSharing(*Again, std::string("read back from:\n") + Saved);
+    // Written once more, the classic file is the same. (XML read back can put a shared
+    // top-level node earlier: a node keeps one position in its parents, the last read.)
+    if (!C.Xml) {
+      EXPECT_EQ(SaveRoot(*Again, C.MimeType), Saved);
+    }
+  }
+}
+
+// Routes to imported nodes ---------------------------------------------------------------------------
+
+/* Reads Text with "In" standing for an Inline that exports Far as "Shown". */
+TRoot ReadWithInline(const std::string &Text, TTimeSensorNode *Far)
+{
+  TX3DReaderNames Reader(true, "file:///models/files.x3dv", {4, 0});
+  auto InlineNames = std::make_unique<TX3DNodeNames>(false);
+  InlineNames->Bind(Far, true, "Shown");
+  Reader.Importable().Bind("In", std::move(InlineNames));
+  TStringStream Stream(Text);
+  TX3DLexer Lexer{TOwnedOrBorrowed<TPeekCharStream>(std::make_unique<TBufferedReadStream>(&Stream, false))};
+  TRoot Root(ParseStatements(Lexer, Reader, vtEnd, true));
+  Reader.ExtractNames(Root->PrototypeNames, Root->ExportedNames, Root->ImportedNames);
+  return Root;
+}
+
+TEST(X3DFilesImports, RoutesToImportedNodesSurviveSaving)
+{
+  TLogCapture Log;
+  TX3DNodeOwner<TTimeSensorNode> Far(TTimeSensorNode::Create("FarClock"));
+  const std::string Text = "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                           "DEF Clock TimeSensor { }\n"
+                           "IMPORT In.Shown AS Local\n"
+                           "ROUTE Clock.isActive TO Local.set_enabled\n"
+                           "ROUTE Local.isActive TO Clock.set_enabled\n";
+  TRoot Root = ReadWithInline(Text, Far.get());
+  ASSERT_EQ(Root->RoutesCount(), 2);
+  EXPECT_EQ(Root->Routes(0)->DestinationNode(), Far.get());
+  EXPECT_EQ(Log.WarningText(), "");
+
+  const std::string Saved = SaveRoot(*Root, "model/x3d+vrml");
+  EXPECT_EQ(Log.WarningText(), "") << Saved;
+  EXPECT_NE(Saved.find("ROUTE Clock.isActive TO Local.set_enabled"), std::string::npos) << Saved;
+  EXPECT_NE(Saved.find("ROUTE Local.isActive TO Clock.set_enabled"), std::string::npos) << Saved;
+  EXPECT_LT(Saved.find("IMPORT In.Shown AS Local"), Saved.find("ROUTE")) << Saved;
+
+  // Read back with the same Inline: the routes reach the same node.
+  TRoot Again = ReadWithInline(Saved, Far.get());
+  ASSERT_EQ(Again->RoutesCount(), 2);
+  EXPECT_EQ(Again->Routes(0)->DestinationNode(), Far.get());
+  EXPECT_EQ(Again->Routes(1)->SourceNode(), Far.get());
+  EXPECT_EQ(SaveRoot(*Again, "model/x3d+vrml"), Saved);
+
+  // XML keeps them too.
+  const std::string Xml = SaveRoot(*Root, "model/x3d+xml");
+  EXPECT_NE(
+      Xml.find(
+          "<ROUTE fromNode=\"Clock\" fromField=\"isActive\" toNode=\"Local\" toField=\"set_enabled\" />"),
+      std::string::npos)
+      << Xml;
+  EXPECT_EQ(Log.WarningText(), "");
+}
+
+// Deep copies ----------------------------------------------------------------------------------------
+
+TEST(X3DFilesDeepCopy, HundredThousandDeepChainCopiesWithoutRecursion)
+{
+  constexpr Integer Depth = 100000;
+  TX3DNodeOwner<TGroupNode> Top(TGroupNode::Create("Top"));
+  TGroupNode *Last = Top.get();
+  TWorldInfoNode *Shared = TWorldInfoNode::Create("Shared");
+  Top->FdChildren->Add(Shared);
+  for (Integer I = 0; I < Depth; ++I) {
+    TGroupNode *Next = TGroupNode::Create();
+    Last->FdChildren->Add(Next);
+    Last = Next;
+  }
+  // The deepest node uses the shared node again: the copy shares it as well.
+  Last->FdChildren->Add(Shared);
+
+  TX3DNodeOwner<TX3DNode> Copy(Top->DeepCopy());
+  auto *CopyTop = dynamic_cast<TGroupNode *>(Copy.get());
+  ASSERT_NE(CopyTop, nullptr);
+  ASSERT_NE(CopyTop, Top.get());
+  TX3DNode *CopyShared = CopyTop->FdChildren->Items(0);
+  EXPECT_NE(CopyShared, Shared);
+  Integer Levels = 0;
+  auto *N = static_cast<TGroupNode *>(CopyTop->FdChildren->Items(1));
+  while (true) {
+    ++Levels;
+    TX3DNode *Child = N->FdChildren->Items(0);
+    if (Child == CopyShared)
+      break;
+    N = dynamic_cast<TGroupNode *>(Child);
+    ASSERT_NE(N, nullptr) << "at level " << Levels;
+  }
+  EXPECT_EQ(Levels, Depth);
 }
 
 } // namespace x3d_files_test

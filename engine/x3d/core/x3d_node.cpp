@@ -298,7 +298,41 @@ TX3DNode *TX3DNodeDeepCopyState::DeepCopy(TX3DNode *Source)
   const auto It = CopiedNodes.find(Source);
   if (It != CopiedNodes.end())
     return It->second;
-  return Source->DeepCopyWithState(*this);
+  // How deep copies recurse before the rest is postponed.
+  constexpr Integer MaxRecursion = 200;
+  if (FDepth >= MaxRecursion) {
+    TX3DNode *Result = Source->CreateEmptyCopy();
+    CopiedNodes[Source] = Result;
+    FPending.emplace_back(Source, Result);
+    return Result;
+  }
+  ++FDepth;
+  TX3DNode *Result = nullptr;
+  try {
+    Result = Source->DeepCopyWithState(*this);
+  } catch (...) {
+    --FDepth;
+    throw;
+  }
+  --FDepth;
+  return Result;
+}
+
+void TX3DNodeDeepCopyState::FinishPending()
+{
+  while (!FPending.empty()) {
+    const auto [Source, Copy] = FPending.back();
+    FPending.pop_back();
+    ++FDepth;
+    try {
+      Source->DeepCopyContent(*Copy, *this);
+    } catch (...) {
+      --FDepth;
+      FPending.clear();
+      throw;
+    }
+    --FDepth;
+  }
 }
 
 // TX3DNode ---------------------------------------------------------------------------------------
@@ -1083,6 +1117,21 @@ TX3DNode *TX3DNode::DeepCopyWithState(TX3DNodeDeepCopyState &CopyState)
   TX3DNode *Result = CreateEmptyCopy();
   CopyState.CopiedNodes[this] = Result;
   try {
+    DeepCopyContent(*Result, CopyState);
+    if (CopyState.FDepth <= 1)
+      CopyState.FinishPending();
+  } catch (...) {
+    CopyState.CopiedNodes.erase(this);
+    Result->FreeDetachingFromParents();
+    throw;
+  }
+  return Result;
+}
+
+void TX3DNode::DeepCopyContent(TX3DNode &Target, TX3DNodeDeepCopyState &CopyState)
+{
+  TX3DNode *Result = &Target;
+  {
     for (Integer I = 0; I < VRML1ChildrenCount(); ++I)
       Result->VRML1ChildAdd(CopyState.DeepCopy(FVRML1Children->Items(I)));
     Result->SetAllowedInterfaceDeclarations(FHasInterfaceDeclarations);
@@ -1119,12 +1168,7 @@ TX3DNode *TX3DNode::DeepCopyWithState(TX3DNodeDeepCopyState &CopyState)
       TX3DNode *Helpers = CopyState.DeepCopy(FPrototypeInstanceHelpers);
       Result->SetPrototypeInstance(true, Source, Helpers);
     }
-  } catch (...) {
-    CopyState.CopiedNodes.erase(this);
-    Result->FreeDetachingFromParents();
-    throw;
   }
-  return Result;
 }
 
 // KeyRange ---------------------------------------------------------------------------------------

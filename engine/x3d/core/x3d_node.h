@@ -283,10 +283,21 @@ public:
   TX3DNodeDeepCopyState(const TX3DNodeDeepCopyState &) = delete;
   TX3DNodeDeepCopyState &operator=(const TX3DNodeDeepCopyState &) = delete;
 
-  /* The copy already made of Source, else Source's DeepCopyWithState. Null stays null. */
+  /* The copy already made of Source, else Source's DeepCopyWithState. Null stays null.
+     Below a fixed nesting depth the copy is made empty and its content is copied later,
+     by the outermost DeepCopyWithState, so that deep graphs do not exhaust the stack. */
   TX3DNode *DeepCopy(TX3DNode *Source);
   std::unordered_map<const TX3DNode *, TX3DNode *> CopiedNodes;
   std::unordered_map<const TX3DFileItem *, TX3DFileItem *> CopiedExports;
+
+private:
+  friend class TX3DNode;
+  /* Copies the content of the postponed copies, until none is left. */
+  void FinishPending();
+
+  Integer FDepth = 0;
+  // Source and copy of the nodes whose content is still to be copied.
+  std::vector<std::pair<TX3DNode *, TX3DNode *>> FPending;
 };
 
 // The node ------------------------------------------------------------------------------------
@@ -637,6 +648,13 @@ public:
   /* A new node of the same class with the same X3DName and BaseUrl, fields at defaults. */
   virtual TX3DNode *CreateEmptyCopy() const;
 
+private:
+  friend class TX3DNodeDeepCopyState;
+  /* Copies the content of this node (children, fields, declarations, routes) into
+     Result, its empty copy. */
+  void DeepCopyContent(TX3DNode &Result, TX3DNodeDeepCopyState &CopyState);
+
+public:
 protected:
   /* Freed only through the lifetime operations above. */
   ~TX3DNode() override;

@@ -7,6 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/files/xml_utils.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_writer.h"
 #include "engine/x3d/fields/x3d_names.h"
 
 namespace zelmar {
@@ -373,26 +374,30 @@ void TX3DExport::SaveToStream(TX3DWriter &Writer)
     WriteWarningUncategorized("Cannot save EXPORT statement to X3D: Exported node not set");
     return;
   }
-  const std::string &NodeName = FExportedNode->X3DName();
+  // The node may be written under another name than its own (see TX3DWriterNames);
+  // the name it is exported under stays its own.
+  const auto *Names = dynamic_cast<const TX3DWriterNames *>(&Writer);
+  const std::string NodeName = Names ? Names->WrittenName(*FExportedNode) : FExportedNode->X3DName();
   if (NodeName.empty()) {
     WriteWarningUncategorized(
         FormatWithDot("Cannot save EXPORT statement to X3D: Exported node %s has empty name",
                       {FExportedNode->DescriptiveName()}));
     return;
   }
-  const bool HasAlias = !ExportedAlias.empty() && ExportedAlias != NodeName;
+  const std::string Alias = ExportedAlias.empty() ? FExportedNode->X3DName() : ExportedAlias;
+  const bool HasAlias = !Alias.empty() && Alias != NodeName;
   switch (Writer.Encoding()) {
   case xeClassic: {
     std::string S = "EXPORT " + EncodeX3DName(NodeName);
     if (HasAlias)
-      S += " AS " + EncodeX3DName(ExportedAlias);
+      S += " AS " + EncodeX3DName(Alias);
     Writer.WritelnIndent(S);
     break;
   }
   case xeXML: {
     std::string S = "<EXPORT localDEF=" + EncodeXmlString(EncodeX3DName(NodeName));
     if (HasAlias)
-      S += " AS=" + EncodeXmlString(EncodeX3DName(ExportedAlias));
+      S += " AS=" + EncodeXmlString(EncodeX3DName(Alias));
     Writer.WritelnIndent(S + " />");
     break;
   }

@@ -124,6 +124,8 @@ void TX3DRoute::SetEndingByNames(const std::string &NodeName, const std::string 
     if (TX3DNode *Source = Node->PrototypeInstanceSourceNode())
       Node = Source;
     FEndings[Ending].Node = Node;
+    if (!Reader.Nodes().Bound(NodeName, Finished))
+      FEndings[Ending].ImportedName = NodeName;
     Node->AddDestructionNotification(Notification());
     TX3DFieldOrEvent *FieldOrEvent = Node->FieldOrEventByName(FieldOrEventName, false);
     if (!FieldOrEvent)
@@ -195,6 +197,7 @@ void TX3DRoute::UnsetEnding(Integer Ending, bool RemoveFromDestructionNotificati
     E.Node->RemoveDestructionNotification(Notification());
   E.Node = nullptr;
   E.Event = nullptr;
+  E.ImportedName.clear();
 }
 
 void TX3DRoute::DestructionNotification(TX3DNode &Node)
@@ -225,7 +228,7 @@ void TX3DRoute::EventReceive(TX3DEvent &, const TX3DField &Value, const TX3DTime
        Time.Seconds, Int64(Time.PlusTicks), FLastEventTime.Seconds, Int64(FLastEventTime.PlusTicks)});
 }
 
-std::string TX3DRoute::EndingNames(Integer Ending, TX3DWriter &AWriter) const
+std::pair<std::string, std::string> TX3DRoute::EndingNames(Integer Ending, TX3DWriter &AWriter) const
 {
   const TEnding &E = FEndings[Ending];
   const char *Name = EndingName[Ending];
@@ -233,10 +236,14 @@ std::string TX3DRoute::EndingNames(Integer Ending, TX3DWriter &AWriter) const
     throw EX3DRouteSaveError(FormatWithDot(
         "Cannot save X3D route: %s node not assigned (look for warnings when reading this VRML file)",
         {Name}));
-  const std::string &NodeName = E.Node->X3DName();
+  // A node IMPORTed from an Inline is not written in this file: its IMPORT name is.
+  auto *Writer = dynamic_cast<TX3DWriterNames *>(&AWriter);
+  const std::string NodeName = !E.ImportedName.empty() ? E.ImportedName
+                               : Writer                ? Writer->WrittenName(*E.Node)
+                                                       : E.Node->X3DName();
   if (NodeName.empty())
     throw EX3DRouteSaveError(FormatWithDot("Cannot save X3D route: %s node not named", {Name}));
-  if (auto *Writer = dynamic_cast<TX3DWriterNames *>(&AWriter)) {
+  if (Writer && E.ImportedName.empty()) {
     bool Finished = false;
     TX3DNode *Bound = Writer->NodeNames().Bound(NodeName, Finished);
     if (!Bound)
@@ -253,7 +260,7 @@ std::string TX3DRoute::EndingNames(Integer Ending, TX3DWriter &AWriter) const
     throw EX3DRouteSaveError(FormatWithDot("Cannot save X3D route: %s event not assigned", {Name}));
   if (E.Event->Name().empty())
     throw EX3DRouteSaveError(FormatWithDot("Cannot save X3D route: %s event not named", {Name}));
-  return E.Event->Name();
+  return {NodeName, E.Event->Name()};
 }
 
 void TX3DRoute::SaveToStream(TX3DWriter &Writer)
@@ -261,11 +268,10 @@ void TX3DRoute::SaveToStream(TX3DWriter &Writer)
   if (FInternal)
     return;
   try {
-    const std::string SourceEventName = EndingNames(0, Writer);
-    const std::string DestinationEventName = EndingNames(1, Writer);
-    const std::string Names[4] = {EncodeX3DName(SourceNode()->X3DName()), EncodeX3DName(SourceEventName),
-                                  EncodeX3DName(DestinationNode()->X3DName()),
-                                  EncodeX3DName(DestinationEventName)};
+    const auto [SourceNodeName, SourceEventName] = EndingNames(0, Writer);
+    const auto [DestinationNodeName, DestinationEventName] = EndingNames(1, Writer);
+    const std::string Names[4] = {EncodeX3DName(SourceNodeName), EncodeX3DName(SourceEventName),
+                                  EncodeX3DName(DestinationNodeName), EncodeX3DName(DestinationEventName)};
     if (Writer.Encoding() == xeClassic)
       Writer.WritelnIndent(Format("ROUTE %s.%s TO %s.%s", {Names[0], Names[1], Names[2], Names[3]}));
     else if (Writer.Encoding() == xeXML)
@@ -295,6 +301,7 @@ std::unique_ptr<TX3DRoute> TX3DRoute::DeepCopy(TX3DNodeDeepCopyState &CopyState)
                         "this node's deep copy",
                         {EndingName[Ending], Copy->X3DName(), Copy->X3DType(), E.Event->Name()}));
     Result->SetEndingDirectly(Copy, Event, Ending);
+    Result->FEndings[Ending].ImportedName = E.ImportedName;
   }
   return Result;
 }

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/fields/x3d_time.h"
@@ -64,6 +65,9 @@ private:
   struct TEnding {
     TX3DNode *Node = nullptr;
     TX3DEvent *Event = nullptr;
+    /* The name the ending's node was found under among the IMPORTed names (empty when
+       it is a node of this file): what the route is written with. */
+    std::string ImportedName;
   };
   void SetEndingByNames(const std::string &NodeName, const std::string &FieldOrEventName,
                         TX3DReaderNames &Reader, Integer Ending);
@@ -77,7 +81,8 @@ private:
     return TNodeDestructionNotification::Method<&TX3DRoute::DestructionNotification>(this);
   }
   TX3DEventReceive Receiver() { return TX3DEventReceive::Method<&TX3DRoute::EventReceive>(this); }
-  std::string EndingNames(Integer Ending, TX3DWriter &Writer) const;
+  /* The ending's node name and event name as written; raises EX3DRouteSaveError. */
+  std::pair<std::string, std::string> EndingNames(Integer Ending, TX3DWriter &Writer) const;
 
   TEnding FEndings[2];
   bool FInternal = false;

@@ -190,6 +190,41 @@ TX3DWriterNames::TX3DWriterNames(TStream &Stream, const TX3DVersion &Version, TX
 
 TX3DWriterNames::~TX3DWriterNames() = default;
 
+std::string TX3DWriterNames::DecideWrittenName(const TX3DNode &Node)
+{
+  const std::string &Own = Node.X3DName();
+  std::string Base = Own;
+  Integer Number = 2;
+  if (Own.empty()) {
+    if (Node.ParentFieldsCount() <= 1)
+      return FWrittenNames[&Node] = std::string();
+    Base = Node.X3DType().empty() ? std::string("Node") : Node.X3DType();
+    Number = 1;
+  }
+  const auto Taken = [&](const std::string &Name) {
+    bool Finished = false;
+    const TX3DNode *Bound = FNodeNames->Bound(Name, Finished);
+    return Bound && Bound != &Node;
+  };
+  std::string Name = Own;
+  if (Own.empty() || Taken(Own))
+    do
+      Name = Base + "_" + std::to_string(Number++);
+    while (Taken(Name));
+  return FWrittenNames[&Node] = Name;
+}
+
+void TX3DWriterNames::ShareWrittenName(const TX3DNode &Node, const TX3DNode &Other)
+{
+  FWrittenNames[&Node] = WrittenName(Other);
+}
+
+std::string TX3DWriterNames::WrittenName(const TX3DNode &Node) const
+{
+  const auto Found = FWrittenNames.find(&Node);
+  return Found != FWrittenNames.end() ? Found->second : Node.X3DName();
+}
+
 // Files ---------------------------------------------------------------------------------------------------
 
 void SaveX3DInternal(TX3DNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options,
@@ -252,7 +287,7 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
   // expansion become USE of its name.
   if (FPrototypeInstance && FPrototypeInstanceSourceNode && !IsPrototypeNode(*this)) {
     if (Names.Bound(this)) {
-      const std::string Use = EncodeX3DName(X3DName());
+      const std::string Use = EncodeX3DName(Writer.WrittenName(*this));
       if (Writer.Encoding() == xeClassic)
         Writer.WriteIndent("USE " + Use);
       else {
@@ -266,19 +301,22 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
       return;
     }
     FPrototypeInstanceSourceNode->NodeSaveToStream(Writer, ContainerField);
-    Names.Bind(this, true);
+    Writer.ShareWrittenName(*this, *FPrototypeInstanceSourceNode);
+    Names.Bind(this, true, Writer.WrittenName(*this));
     return;
   }
-  const std::string EncodedName = EncodeX3DName(X3DName());
+  const bool Written = Names.Bound(this);
+  const std::string Name = Written ? Writer.WrittenName(*this) : Writer.DecideWrittenName(*this);
+  const std::string EncodedName = EncodeX3DName(Name);
 
   if (Writer.Encoding() == xeClassic) {
-    if (Names.Bound(this)) {
+    if (Written) {
       Writer.WriteIndent("USE " + EncodedName);
       return;
     }
-    Names.Bind(this, false);
+    Names.Bind(this, false, Name);
     TWriterParentGuard Parent(Writer, this);
-    Writer.WriteIndent((X3DName().empty() ? std::string() : "DEF " + EncodedName + " ") + X3DType() + " {");
+    Writer.WriteIndent((Name.empty() ? std::string() : "DEF " + EncodedName + " ") + X3DType() + " {");
     Writer.Writeln();
     Writer.IncIndent();
     FileItemsToSave()->SaveToStream(Writer);
@@ -288,7 +326,7 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
       Writer.WritelnIndent(IsNames[I] + " IS " + IsClauses[I]);
     Writer.DecIndent();
     Writer.WriteIndent("}");
-    Names.Bind(this, true);
+    Names.Bind(this, true, Name);
     return;
   }
 
@@ -302,16 +340,16 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
   TWriterParentGuard Parent(Writer, this);
   const bool PrototypeNode = IsPrototypeNode(*this);
   const std::string ElementName = PrototypeNode ? std::string("ProtoInstance") : X3DType();
-  if (Names.Bound(this)) {
+  if (Written) {
     Writer.WritelnIndent("<" + ElementName + " USE=" + EncodeXmlString(EncodedName) + ContainerAttribute +
                          " />");
     return;
   }
-  Names.Bind(this, false);
+  Names.Bind(this, false, Name);
   std::string Start = "<" + ElementName;
   if (PrototypeNode)
     Start += " name=" + EncodeXmlString(X3DType());
-  if (!X3DName().empty())
+  if (!Name.empty())
     Start += " DEF=" + EncodeXmlString(EncodedName);
   Writer.WriteIndent(Start + ContainerAttribute);
 
@@ -344,7 +382,7 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
 
   if (!ChildElements) {
     Writer.Writeln(" />");
-    Names.Bind(this, true);
+    Names.Bind(this, true, Name);
     return;
   }
   Writer.Writeln(">");
@@ -385,7 +423,7 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
   }
   Writer.DecIndent();
   Writer.WritelnIndent("</" + ElementName + ">");
-  Names.Bind(this, true);
+  Names.Bind(this, true, Name);
 }
 
 void TX3DUnknownNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &ContainerField)
@@ -402,17 +440,19 @@ void TX3DUnknownNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &C
     TX3DNode::NodeSaveToStream(Writer, ContainerField);
     return;
   }
-  const std::string EncodedName = EncodeX3DName(X3DName());
-  Names.Bind(this, false);
+  const std::string Name = Writer.DecideWrittenName(*this);
+  const std::string EncodedName = EncodeX3DName(Name);
+  Names.Bind(this, false, Name);
   if (Classic) {
-    Writer.WriteIndent((X3DName().empty() ? std::string() : "DEF " + EncodedName + " ") + FX3DType + " {");
+    Writer.WriteIndent((Name.empty() ? std::string() : "DEF " + EncodedName + " ") + FX3DType + " {");
     Writer.Write(FContent);
     Writer.Write("}");
   } else {
     std::string Start = "<" + FX3DType;
-    if (!X3DName().empty())
+    if (!Name.empty())
       Start += " DEF=" + EncodeXmlString(EncodedName);
-    if (!ContainerField.empty() && ContainerField != ContainerFieldForParent(Writer.Version(), Writer.ParentNode()))
+    if (!ContainerField.empty() &&
+        ContainerField != ContainerFieldForParent(Writer.Version(), Writer.ParentNode()))
       Start += " containerField=" + EncodeXmlString(ContainerField);
     for (const auto &[Name, Value] : FXmlAttributes)
       Start += " " + Name + "=" + EncodeXmlString(Value);
@@ -424,7 +464,7 @@ void TX3DUnknownNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &C
       Writer.Writeln("</" + FX3DType + ">");
     }
   }
-  Names.Bind(this, true);
+  Names.Bind(this, true, Name);
 }
 
 std::unique_ptr<TX3DFileItemList> TX3DNode::FileItemsToSave()

@@ -41,9 +41,21 @@ public:
   TX3DNode *ParentNode() const { return FParentNode; }
   void SetParentNode(TX3DNode *Value) { FParentNode = Value; }
 
+  /* Decides the name Node is written under, at its first write, so that reading the
+     file back gives the same sharing: its own name, unless another node of the current
+     scope was already written under it, then the name with "_" and the lowest free
+     number; an unnamed node held by more than one field gets its type name with "_"
+     and a number; an unnamed node held once stays unnamed. */
+  std::string DecideWrittenName(const TX3DNode &Node);
+  /* Makes Node written under the name decided for Other. */
+  void ShareWrittenName(const TX3DNode &Node, const TX3DNode &Other);
+  /* The name decided for Node; its own name when none was decided. */
+  std::string WrittenName(const TX3DNode &Node) const;
+
 private:
   std::unique_ptr<TX3DNodeNames> FNodeNames;
   TX3DNode *FParentNode = nullptr;
+  std::unordered_map<const TX3DNode *, std::string> FWrittenNames;
 };
 
 /* The classic encoding in the version the node records (Options may be null). */
