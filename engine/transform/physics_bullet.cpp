@@ -897,6 +897,10 @@ btRigidBody &BodyOf(TPhysicsBody &B)
 TBulletWorld::TBulletWorld()
 {
   FConfiguration = std::make_unique<btDefaultCollisionConfiguration>();
+  // Several contact points at once for a box on a plane or on another box: with
+  // one new point per step a landing box turns and slides.
+  FConfiguration->setPlaneConvexMultipointIterations();
+  FConfiguration->setConvexConvexMultipointIterations();
   FDispatcher = std::make_unique<btCollisionDispatcher>(FConfiguration.get());
   FBroadphase = std::make_unique<btDbvtBroadphase>();
   FSolver = std::make_unique<btSequentialImpulseConstraintSolver>();
