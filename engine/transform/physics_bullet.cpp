@@ -23,6 +23,9 @@ namespace {
 constexpr Single Pi = 3.14159265358979f;
 /* Contact points at most this far apart count as touching (Bullet keeps points a little apart too). */
 constexpr btScalar TouchDistance = 0.001f;
+/* Speeds under which a body may fall asleep (after two seconds). */
+constexpr btScalar SleepLinear = 0.05f;
+constexpr btScalar SleepAngular = 0.05f;
 
 btVector3 ToBt(const TVector3 &V)
 {
@@ -348,6 +351,8 @@ TBulletBody::TBulletBody(TBulletWorld &AWorld) : FWorld(AWorld)
   btRigidBody::btRigidBodyConstructionInfo Info(1, nullptr, &FEmptyShape);
   FBody = std::make_unique<btRigidBody>(Info);
   FBody->setUserPointer(this);
+  // Sleep only when nearly still: a slow pendulum must keep swinging.
+  FBody->setSleepingThresholds(SleepLinear, SleepAngular);
   // Gravity per body (scaled); the world must not overwrite it when the body enters.
   FBody->setFlags(FBody->getFlags() | BT_DISABLE_WORLD_GRAVITY);
   SetGravityScale(1);
@@ -811,7 +816,8 @@ public:
       return;
     }
     const btScalar D = (WorldB() - WorldA()).length();
-    Info->m_numConstraintRows = (Kind == TKind::Rope && D < Length) || D < SIMD_EPSILON ? 0 : 1;
+    // A slack rope still takes part when it could go taut within the next steps.
+    Info->m_numConstraintRows = (Kind == TKind::Rope && D < Length * 0.5f) || D < SIMD_EPSILON ? 0 : 1;
   }
 
   void getInfo2(btConstraintInfo2 *Info) override
@@ -863,7 +869,13 @@ public:
       Info->m_J2linearAxis[i] = -N[i];
       Info->m_J2angularAxis[i] = -AngB[i];
     }
-    Info->m_constraintError[0] = Info->fps * Erp * (D - Length);
+    // A slack rope lets the anchors close the gap in one step and no more
+    // (speculative, so that it never overshoots its length); a taut one or a
+    // distance pulls the error back at the error reduction rate.
+    if (Kind == TKind::Rope && D < Length)
+      Info->m_constraintError[0] = Info->fps * (D - Length);
+    else
+      Info->m_constraintError[0] = Info->fps * Erp * (D - Length);
     Info->cfm[0] = Cfm;
     // A rope only pulls.
     Info->m_lowerLimit[0] = Kind == TKind::Rope ? 0 : -SIMD_INFINITY;
