@@ -66,34 +66,25 @@ TX3DNode *ParseNamedNode(TX3DLexer &Lexer, TX3DReaderNames &Reader, const std::s
   Lexer.NextToken();
   Reader.NodeCreated(Lexer);
 
+  if (Reader.Prototypes().Bound(TypeName))
+    RaiseNotSupported(Lexer, "Prototype instances");
   TX3DNode *Node = nullptr;
-  bool IsPrototypeInstance = false;
-  if (TX3DPrototypeBase *Proto = Reader.Prototypes().Bound(TypeName)) {
-    if (!X3DClassicReaderHooks().CreatePrototypeNode)
-      RaiseNotSupported(Lexer, "Prototype instances");
-    Node = X3DClassicReaderHooks().CreatePrototypeNode(*Proto, NodeName, Reader);
-    IsPrototypeInstance = true;
-  } else {
-    TX3DNodeClass Class =
-        NodesManager() ? NodesManager()->FindClassByX3DType(TypeName, Reader.Version()) : nullptr;
-    if (Class)
-      Node = CreateX3DNode(Class, NodeName, Reader.BaseUrl());
-    else
-      Node = TX3DUnknownNode::CreateUnknown(NodeName, Reader.BaseUrl(), TypeName);
-  }
+  TX3DNodeClass Class =
+      NodesManager() ? NodesManager()->FindClassByX3DType(TypeName, Reader.Version()) : nullptr;
+  if (Class)
+    Node = CreateX3DNode(Class, NodeName, Reader.BaseUrl());
+  else
+    Node = TX3DUnknownNode::CreateUnknown(NodeName, Reader.BaseUrl(), TypeName);
 
-  TX3DNode *Result = Node;
   try {
     Reader.Nodes().Bind(Node, false, NodeName);
     Node->Parse(Lexer, Reader);
-    if (IsPrototypeInstance && X3DClassicReaderHooks().ExpandPrototypeNode)
-      Result = X3DClassicReaderHooks().ExpandPrototypeNode(*Node);
-    Reader.Nodes().Bind(Result, true, NodeName);
+    Reader.Nodes().Bind(Node, true, NodeName);
   } catch (...) {
     Node->FreeIfUnused();
     throw;
   }
-  return Result;
+  return Node;
 }
 
 /* The VRML 1.0 "fields" self-description: one declaration or a bracketed list,
@@ -218,14 +209,6 @@ void TX3DReaderNames::NodeCreated(TX3DLexer &Lexer)
     throw EX3DParserError(Lexer, FormatWithDot("More than %d nodes in one file (Limits().X3DMaxNodes)",
                                                {Limits().X3DMaxNodes}));
   ++FNodesCreated;
-}
-
-// Hooks --------------------------------------------------------------------------------------------
-
-TX3DClassicReaderHooks &X3DClassicReaderHooks()
-{
-  static TX3DClassicReaderHooks Hooks;
-  return Hooks;
 }
 
 TX3DKeywords InterfaceDeclarationKeywords(TX3DAccessTypes AccessTypes)
@@ -390,16 +373,9 @@ TX3DFileItem *ParseStatement(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DNode
   bool AfterEverything = false;
   bool KeepPosition = false;
   if (Lexer.TokenIsKeyword(vkPROTO) || Lexer.TokenIsKeyword(vkEXTERNPROTO)) {
-    if (!X3DClassicReaderHooks().ParsePrototype)
-      RaiseNotSupported(Lexer, "Prototype declarations");
-    Result = X3DClassicReaderHooks().ParsePrototype(Lexer, Reader, Lexer.TokenIsKeyword(vkEXTERNPROTO));
-    ParentNode->AddPrototype(Result);
+    RaiseNotSupported(Lexer, "Prototype declarations");
   } else if (Lexer.TokenIsKeyword(vkROUTE)) {
-    if (!X3DClassicReaderHooks().ParseRoute)
-      RaiseNotSupported(Lexer, "Routes");
-    Result = X3DClassicReaderHooks().ParseRoute(Lexer, Reader);
-    ParentNode->AddRoute(Result);
-    AfterEverything = true;
+    RaiseNotSupported(Lexer, "Routes");
   } else if (Lexer.TokenIsKeyword(vkIMPORT)) {
     auto Import = std::make_unique<TX3DImport>();
     Import->Parse(Lexer, Reader);
@@ -567,27 +543,13 @@ bool TX3DNode::ParseBodyItem(TX3DLexer &Lexer, TX3DReaderNames &Reader, Integer 
     return false;
   }
   if (Lexer.TokenIsKeyword(InterfaceDeclarationKeywords(HasInterfaceDeclarations()))) {
-    if (!X3DClassicReaderHooks().ParseInterfaceDeclaration)
-      RaiseNotSupported(Lexer, "Interface declarations");
-    X3DClassicReaderHooks().ParseInterfaceDeclaration(Lexer, Reader, *this, PositionInParent);
-    return true;
+    RaiseNotSupported(Lexer, "Interface declarations");
   }
   if (Lexer.TokenIsKeyword(vkPROTO) || Lexer.TokenIsKeyword(vkEXTERNPROTO)) {
-    if (!X3DClassicReaderHooks().ParsePrototype)
-      RaiseNotSupported(Lexer, "Prototype declarations");
-    TX3DFileItem *Proto =
-        X3DClassicReaderHooks().ParsePrototype(Lexer, Reader, Lexer.TokenIsKeyword(vkEXTERNPROTO));
-    AddPrototype(Proto);
-    Proto->SetPositionInParent(PositionInParent);
-    return true;
+    RaiseNotSupported(Lexer, "Prototype declarations");
   }
   if (Lexer.TokenIsKeyword(vkROUTE)) {
-    if (!X3DClassicReaderHooks().ParseRoute)
-      RaiseNotSupported(Lexer, "Routes");
-    TX3DFileItem *Route = X3DClassicReaderHooks().ParseRoute(Lexer, Reader);
-    AddRoute(Route);
-    Route->SetPositionInParent(PositionInParent);
-    return true;
+    RaiseNotSupported(Lexer, "Routes");
   }
   if (Lexer.TokenIsKeyword(vkIMPORT)) {
     auto *Import = new TX3DImport();

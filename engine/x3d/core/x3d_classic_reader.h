@@ -12,9 +12,8 @@
 // Input is untrusted: node nesting and the count of nodes are bounded by Limits()
 // (X3DMaxNestingDepth, X3DMaxNodes); going beyond is a reading error.
 //
-// Prototypes, routes and interface declarations are read by the classes that own
-// them, through TX3DClassicReaderHooks; while a hook is not installed its statement
-// is a reading error.
+// Prototypes, routes, prototype instances and interface declarations are not read
+// yet: each is a reading error.
 
 #include <memory>
 #include <string>
@@ -78,26 +77,6 @@ private:
   Integer FNestingDepth = 0;
   Integer FNodesCreated = 0;
 };
-
-/* What the classes of prototypes, routes and interface declarations plug into the
-   classic reader. A null entry makes its statement a reading error. */
-struct TX3DClassicReaderHooks {
-  /* Reads a PROTO (External false) or EXTERNPROTO statement; the lexer stands on the
-     keyword. The result is added to the parent node's prototypes. */
-  TX3DFileItem *(*ParsePrototype)(TX3DLexer &Lexer, TX3DReaderNames &Reader, bool External) = nullptr;
-  /* Reads a ROUTE statement; the lexer stands on the keyword. */
-  TX3DFileItem *(*ParseRoute)(TX3DLexer &Lexer, TX3DReaderNames &Reader) = nullptr;
-  /* Reads an interface declaration of Node (the lexer stands on its access-type keyword). */
-  void (*ParseInterfaceDeclaration)(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DNode &Node,
-                                    Integer PositionInParent) = nullptr;
-  /* The node for an instance of a prototype found in the reader's scope (unexpanded). */
-  TX3DNode *(*CreatePrototypeNode)(TX3DPrototypeBase &Proto, const std::string &NodeName,
-                                   TX3DReaderNames &Reader) = nullptr;
-  /* Expands a prototype instance read; returns the node that stands for it (the
-     instance itself when it cannot be expanded). */
-  TX3DNode *(*ExpandPrototypeNode)(TX3DNode &Instance) = nullptr;
-};
-TX3DClassicReaderHooks &X3DClassicReaderHooks();
 
 /* The keywords that may start an interface declaration of the given access types. */
 TX3DKeywords InterfaceDeclarationKeywords(TX3DAccessTypes AccessTypes);
