@@ -110,8 +110,11 @@ struct TZelmarLimits {
   // X3D ----------------------------------------------------------------------
   /* Nodes nested inside each other in one scene file (node bodies and prototype bodies). */
   Integer X3DMaxNestingDepth = 256;
-  /* Nodes one scene file may create (USE references do not count). */
+  /* Nodes one scene file may create, prototype expansions included (USE references
+     do not count). */
   Integer X3DMaxNodes = 1000000;
+  /* Models loading each other through Inline and EXTERNPROTO, one inside the other. */
+  Integer X3DMaxLoadDepth = 32;
   // Fonts --------------------------------------------------------------------
   /* Pixel size a font file is rendered at, and the side of one glyph bitmap. */
   Integer FontMaxGlyphSize = 1024;

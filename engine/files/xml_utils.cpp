@@ -728,6 +728,14 @@ std::vector<TDOMElement> TDOMElement::ElementsByTagName(const std::string &TagNa
   return result;
 }
 
+std::vector<std::pair<std::string, std::string>> TDOMElement::Attributes() const
+{
+  std::vector<std::pair<std::string, std::string>> Result;
+  for (pugi::xml_attribute a = Node(*this).first_attribute(); a; a = a.next_attribute())
+    Result.emplace_back(a.name(), a.value());
+  return Result;
+}
+
 Integer TDOMElement::ChildNodeCount() const
 {
   Integer n = 0;

@@ -201,6 +201,8 @@ public:
   std::vector<TDOMElement> ElementsByTagName(const std::string &TagName) const;
   /* Number of child nodes of every kind. */
   Integer ChildNodeCount() const;
+  /* Every attribute as (name, value), in document order. */
+  std::vector<std::pair<std::string, std::string>> Attributes() const;
 
   /* New iterators over the child elements (all of them, or those named TagName). */
   std::unique_ptr<TXMLElementIterator> ChildrenIterator() const;

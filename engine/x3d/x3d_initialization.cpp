@@ -2,6 +2,9 @@
 
 #include "engine/x3d/fields/x3d_fields_manager.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_model_formats.h"
+#include "engine/x3d/core/x3d_nodes_cache.h"
 #include "engine/x3d/core/x3d_nodes_manager.h"
 #include "engine/x3d/nodes/x3d_nodes_registration.h"
 
@@ -14,10 +17,14 @@ void InitializeZelmarX3D()
   X3DFieldsManager().RegisterClasses(NodeFields);
   CreateNodesManager();
   RegisterX3DNodeClasses();
+  CreateSharedX3DCache();
+  RegisterX3DModelFormats();
 }
 
 void FinalizeZelmarX3D()
 {
+  FinalizeModelFormats();
+  FreeSharedX3DCache();
   FreeNodesManager();
   FreeAnyNodeDestructionNotifications();
   FinalizeX3DFieldsManager();

@@ -96,7 +96,7 @@ TRoot Read(const std::string &Text)
 
 enum TSaveAs { saVRML, saX3DClassic, saX3DXml };
 
-std::string Save(TX3DRootNode &Root, TSaveAs As = saVRML, const TX3DSaveOptions *Options = nullptr)
+std::string Save(TX3DRootNode &Root, TSaveAs As = saVRML, const TZelmarSceneSaveOptions *Options = nullptr)
 {
   TStringStream Out;
   switch (As) {
@@ -219,13 +219,13 @@ TEST_F(X3DClassicIo, Headers)
       // Inventor and VRML 1.0 as VRML.
       {"#Inventor V1.0 ascii\n", saVRML, "", {"#VRML V1.0 ascii", ""}, {}},
       {"#VRML V1.0 ascii\n", saVRML, "", {"#VRML V1.0 ascii", ""}, {}},
-      // X3D header statements come back; UNIT is applied, not written.
+      // X3D header statements come back; the length unit is written back.
       {"#X3D V3.3 utf8\nPROFILE Full COMPONENT Core:1 COMPONENT Core:2 COMPONENT H-Anim:1\n"
        "UNIT length cm 0.01 META \"a\" \"b\\\"\"\n",
        saX3DClassic,
        "g",
        {"#X3D V3.3 utf8", "", "PROFILE Full", "", "COMPONENT Core:2", "COMPONENT H-Anim:1", "",
-        "META \"a\" \"b\\\"\"", "META \"generator\" \"g\"", ""},
+        "UNIT length metres 0.01", "", "META \"a\" \"b\\\"\"", "META \"generator\" \"g\"", ""},
        {}},
       // Without PROFILE: a warning, and "Interchange" when written.
       {"#X3D V4.0 utf8\nWorldInfo { }\n",
@@ -251,7 +251,7 @@ TEST_F(X3DClassicIo, Headers)
     SCOPED_TRACE(C.Input);
     TLogCapture Log;
     TRoot Root = Read(C.Input);
-    TX3DSaveOptions Options;
+    TZelmarSceneSaveOptions Options;
     Options.Generator = C.Generator;
     const std::string Out = Save(*Root, C.As, &Options);
     EXPECT_EQ(Lines(Out, C.ExpectedStart.size()), C.ExpectedStart) << Out;
@@ -265,19 +265,28 @@ TEST_F(X3DClassicIo, HeaderValuesAndGeneratorHistory)
   EXPECT_EQ(Root->Scale, 1000.0f);
   Integer Level = 0;
   EXPECT_FALSE(Root->Components.TryGetValue("Core", Level));
-  TX3DSaveOptions First{"first", "a.wrl"};
-  TX3DSaveOptions Second{"second", "a.wrl"};
+  TZelmarSceneSaveOptions First{"first", "a.wrl"};
+  TZelmarSceneSaveOptions Second{"second", "a.wrl"};
+  // The generator goes into the file; the root keeps its own META (a generator read
+  // from the file is kept as the previous one).
+  Root->Meta.SetValue("generator", "first");
+  const std::string Out = Save(*Root, saX3DClassic, &Second);
+  EXPECT_NE(Out.find("META \"generator\" \"second\"\nMETA \"generator-previous\" \"first\""),
+            std::string::npos)
+      << Out;
+  EXPECT_NE(Out.find("UNIT length metres 1000\n"), std::string::npos) << Out;
+  EXPECT_EQ(Root->Meta.Items("generator"), "first");
+  EXPECT_FALSE(Root->Meta.ContainsKey("generator-previous"));
   Save(*Root, saX3DClassic, &First);
-  Save(*Root, saX3DClassic, &Second);
-  EXPECT_EQ(Root->Meta.Items("generator"), "second");
-  EXPECT_EQ(Root->Meta.Items("generator-previous"), "first");
-  EXPECT_FALSE(Root->Meta.ContainsKey("source-previous"));
+  EXPECT_FALSE(Root->Meta.ContainsKey("source"));
+  // The written unit reads back.
+  TRoot Back = Read(Out);
+  EXPECT_EQ(Back->Scale, 1000.0f);
 
-  // A VRML root saved as X3D keeps forcing X3D 4.1 afterwards.
+  // A VRML root saved as X3D stays VRML.
   TRoot Vrml = Read("#VRML V2.0 utf8\n");
-  Save(*Vrml, saX3DXml);
-  EXPECT_EQ(Vrml->ForceVersion, (TX3DVersion{4, 1}));
-  EXPECT_EQ(Vrml->Profile, "Interchange");
+  EXPECT_NE(Save(*Vrml, saX3DXml).find("<X3D profile=\"Interchange\" version=\"4.1\""), std::string::npos);
+  EXPECT_EQ(Vrml->ForceVersion, (TX3DVersion{2, 0}));
 }
 
 TEST_F(X3DClassicIo, BrokenHeadersRaise)
@@ -303,21 +312,23 @@ TEST_F(X3DClassicIo, ErrorRecovery)
     Integer ChildrenKept;
     std::vector<std::string> Warnings;
   };
-  const std::string Skip = "VRML/X3D: Error when reading, will skip the rest of X3D file: ";
+  // A statement that cannot be read is skipped; the reading goes on after it. A file
+  // of which nothing could be read raises (ChildrenKept -1).
+  const std::string Skip = "VRML/X3D: Error when reading, skipping the statement: ";
   const TCase Cases[] = {
-      // The third statement is broken: the first two stay.
+      // The third statement is broken: the others stay.
       {"#VRML V2.0 utf8\nWorldInfo { }\nWorldInfo { }\nWorldInfo { title }\nWorldInfo { }\n",
-       2,
+       3,
        {Skip + "Error at line 4 column 20: Expected string, got \"}\""}},
-      // USE before DEF at statement level ends the reading.
+      // USE before DEF at statement level skips that statement.
       {"#VRML V2.0 utf8\nWorldInfo { }\nUSE B\nDEF B WorldInfo { }\n",
-       1,
+       2,
        {Skip +
         "Error at line 3 column 6: Incorrect USE clause: node name \"B\" undefined (possibly the USE clause "
         "appears before the DEF for this node name)"}},
       // A node inside itself, in an MFNode.
       {"#VRML V2.0 utf8\nDEF A IoGroup { children USE A }\n",
-       0,
+       -1,
        {Skip +
         "Error at line 2 column 31: Cycles in VRML/X3D graph: USE clause inside node \"A\" refers to the "
         "same node"}},
@@ -336,7 +347,7 @@ TEST_F(X3DClassicIo, ErrorRecovery)
         "\"colour\""}},
       // NULL is no item of an MFNode.
       {"#VRML V2.0 utf8\nIoGroup { children [ NULL ] }\n",
-       0,
+       -1,
        {Skip + "Error at line 2 column 26: Expected node type or DEF or USE, got keyword \"NULL\""}},
       // An unknown node type is skipped up to its matching brace, and the reading goes on.
       {"#VRML V2.0 utf8\nDEF U Mystery { a [ 1 { b } ] c { [ ] } }\nWorldInfo { }\n",
@@ -346,22 +357,28 @@ TEST_F(X3DClassicIo, ErrorRecovery)
       // The end of the file inside an unknown node.
       {"#VRML V2.0 utf8\nWorldInfo { }\nMystery { [ \n",
        1,
-       {Skip + "Error at line 4 column 1: Unexpected end of stream"}},
-      // Prototypes and routes are not read yet: the reading stops there.
-      {"#VRML V2.0 utf8\nWorldInfo { }\nPROTO P [ ] { WorldInfo { } }\n",
-       1,
-       {Skip +
-        "Error at line 3 column 6: Prototype declarations cannot be read: their support is not part of "
-        "this program"}},
-      {"#VRML V2.0 utf8\nDEF A WorldInfo { }\nROUTE A.title_changed TO A.set_title\n",
-       1,
-       {Skip + "Error at line 3 column 6: Routes cannot be read: their support is not part of this program"}},
+       {"VRML/X3D: Error when reading, will skip the rest of X3D file: Error at line 4 column 1: Unexpected "
+        "end "
+        "of stream"}},
+      // A statement after a prototype or a route is read too.
+      {"#VRML V2.0 utf8\nPROTO P [ ] { WorldInfo { } }\nP { }\nWorldInfo { }\n", 2, {}},
+      {"#VRML V2.0 utf8\nDEF A WorldInfo { }\nROUTE A.nothing TO A.set_nothing\nWorldInfo { }\n",
+       2,
+       {"X3D: Route source field/event name \"nothing\" (for node \"A\", type \"WorldInfo\") not found",
+        "X3D: Route destination field/event name \"set_nothing\" (for node \"A\", type \"WorldInfo\") "
+        "not found"}},
   };
   for (const TCase &C : Cases) {
     SCOPED_TRACE(C.Input);
     TLogCapture Log;
-    TRoot Root = Read(C.Input);
-    EXPECT_EQ(Root->FdChildren->Count(), C.ChildrenKept);
+    if (C.ChildrenKept < 0) {
+      EXPECT_NE(
+          MessageOf<EX3DParserError>([&] { Read(C.Input); }).find("Nothing could be read from the file"),
+          std::string::npos);
+    } else {
+      TRoot Root = Read(C.Input);
+      EXPECT_EQ(Root->FdChildren->Count(), C.ChildrenKept);
+    }
     EXPECT_EQ(Log.Warnings(), C.Warnings);
   }
 }
@@ -420,8 +437,8 @@ TEST_F(X3DClassicIo, Vrml1ChildrenAndUnquotedStrings)
   TLogCapture Log;
   TRoot Root =
       Read("#VRML V1.0 ascii\nDEF S IoSeparator { fields [ SFString label, MFNode x ] label unquoted "
-           "isA [ \"Group\" ] IoSeparator { } USE S_ }\n");
-  EXPECT_EQ(Root->FdChildren->Count(), 0);
+           "isA [ \"Group\" ] IoSeparator { } USE S_ }\nIoSeparator { }\n");
+  EXPECT_EQ(Root->FdChildren->Count(), 1);
   EXPECT_EQ(Log.CountWarnings("Incorrect USE clause: node name \"S_\""), 1);
 
   TRoot Ok = Read("#VRML V1.0 ascii\nDEF S IoSeparator { label unquoted IoSeparator { label \"x y\" } }\n");
@@ -433,8 +450,8 @@ TEST_F(X3DClassicIo, Vrml1ChildrenAndUnquotedStrings)
                        "\t\tlabel \"x y\"\n\t}\n}\n");
 
   // In VRML 2.0 strings are quoted (and the node type there is unknown).
-  TRoot Vrml2 = Read("#VRML V2.0 utf8\nIoGroup { label unquoted }\n");
-  EXPECT_EQ(Vrml2->FdChildren->Count(), 0);
+  TRoot Vrml2 = Read("#VRML V2.0 utf8\nIoGroup { label unquoted }\nWorldInfo { }\n");
+  EXPECT_EQ(Vrml2->FdChildren->Count(), 1);
 }
 
 // Scopes, IMPORT and EXPORT -------------------------------------------------------------------------
@@ -555,7 +572,7 @@ TEST_F(X3DClassicIo, ExportsOfDroppedStatementsAreForgotten)
   TLogCapture Log;
   TRoot Root = Read("#X3D V4.0 utf8\nPROFILE Interchange\nDEF A WorldInfo { }\nEXPORT A AS Kept\n"
                     "DEF B IoGroup { EXPORT B AS Lost children [ WorldInfo { } USE Missing ] }\n");
-  EXPECT_EQ(Log.CountWarnings("Error when reading, will skip the rest of X3D file"), 1);
+  EXPECT_EQ(Log.CountWarnings("Error when reading, skipping the statement"), 1);
   ASSERT_EQ(Root->ExportedNames->Count(), 1);
   EXPECT_EQ(Root->ExportedNames->Items(0)->ExportedAlias, "Kept");
 }
@@ -697,11 +714,11 @@ TEST_F(X3DClassicIo, NestingLimit)
   TLogCapture Log;
   TRoot Root = Read(Nested(100000));
   EXPECT_EQ(Root->FdChildren->Count(), 1);
-  EXPECT_EQ(Log.WarningMessages(),
-            (std::vector<std::string>{
-                "Error when reading, will skip the rest of X3D file: Error at line 3 column " +
-                std::to_string(19 * 256 + 8) +
-                ": Nodes nested deeper than 256 levels (Limits().X3DMaxNestingDepth)"}));
+  EXPECT_EQ(
+      Log.WarningMessages(),
+      (std::vector<std::string>{"Error when reading, skipping the statement: Error at line 3 column " +
+                                std::to_string(19 * 256 + 8) +
+                                ": Nodes nested deeper than 256 levels (Limits().X3DMaxNestingDepth)"}));
 }
 
 TEST_F(X3DClassicIo, NodeCountLimit)

@@ -60,9 +60,10 @@ TEST(X3DTool, ReadsSummary)
   EXPECT_EQ(R.Output,
             "version 4.0\nprofile Immersive\ncomponent Core:2\nmeta \"title\" \"T\"\nlength unit 0.01\n"
             "nodes 4 (named 1)\n  MetadataFloat 1\n  MetadataSet 1\n  MetadataString 1\n  WorldInfo 1\n"
-            "export Out\n");
+            "DEF 1\nUSE 1\nROUTE 0\nPROTO 0\nEXTERNPROTO 0\nexport Out\nskipped statements 1\n"
+            "unknown fields 1\nwarnings 1\n");
   EXPECT_EQ(R.Error,
-            "zelmar: Warning: VRML/X3D: Error when reading, will skip the rest of X3D file: Error at line 8 "
+            "zelmar: Warning: VRML/X3D: Error when reading, skipping the statement: Error at line 8 "
             "column 16: Invalid X3D node content (probably unknown or not allowed field, prototype or VRML "
             "1.0-style children) inside \"WorldInfo\": got identifier (unquoted in X3D file) \"bad\"\n");
 
@@ -113,7 +114,7 @@ TEST(X3DTool, ConvertsByExtension)
   const TProcessResult Bad =
       RunProcess(ZelmarToolPath(), {"x3d", "convert", Dir.File("in.wrl"), Dir.File("o.obj")});
   EXPECT_EQ(Bad.ExitStatus, 1);
-  EXPECT_EQ(Bad.Error, "zelmar: unknown output extension \".obj\" (use .x3dv, .wrl or .x3d)\n");
+  EXPECT_EQ(Bad.Error, "zelmar: Unrecognized file type \"application/x-wavefront-obj\" for saving scene\n");
 }
 
 TEST(X3DTool, ListsNodeClassesWithFields)

@@ -12,6 +12,9 @@
 #include "engine/files/uri.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_prototypes.h"
+#include "engine/x3d/core/x3d_routes.h"
 #include "engine/x3d/fields/x3d_lexer.h"
 #include "engine/x3d/core/x3d_writer.h"
 #include "tools/zelmar/commands.h"
@@ -49,22 +52,43 @@ int PrintTokens(const std::string &Url)
   return 0;
 }
 
-/* Every node reachable from Root through node fields and VRML 1.0 children, each
-   once (an explicit stack: graphs may be deep). */
-std::vector<TX3DNode *> ReachableNodes(TX3DNode *Root)
+/* What a graph holds: every node reachable from the root through node fields and
+   VRML 1.0 children (each once, with an explicit stack: graphs may be deep), the
+   references beyond the first (USE) and the statements of those nodes. */
+struct TGraphCounts {
+  std::vector<TX3DNode *> Nodes;
+  int Uses = 0;
+  int Routes = 0;
+  int Prototypes = 0;
+  int ExternalPrototypes = 0;
+};
+
+TGraphCounts CountGraph(TX3DNode *Root)
 {
-  std::vector<TX3DNode *> Result;
+  TGraphCounts Result;
   std::unordered_set<TX3DNode *> Seen{Root};
   std::vector<TX3DNode *> Stack{Root};
   const auto Push = [&](TX3DNode *N) {
-    if (N && Seen.insert(N).second)
+    if (!N)
+      return;
+    if (Seen.insert(N).second)
       Stack.push_back(N);
+    else
+      ++Result.Uses;
   };
   while (!Stack.empty()) {
     TX3DNode *N = Stack.back();
     Stack.pop_back();
     if (N != Root)
-      Result.push_back(N);
+      Result.Nodes.push_back(N);
+    for (Integer I = 0; I < N->RoutesCount(); ++I)
+      if (!N->Routes(I)->Internal())
+        ++Result.Routes;
+    for (Integer I = 0; I < N->PrototypesCount(); ++I)
+      if (dynamic_cast<TX3DExternalPrototype *>(N->Prototypes(I)))
+        ++Result.ExternalPrototypes;
+      else
+        ++Result.Prototypes;
     for (Integer I = 0; I < N->FieldsSFNodeCount(); ++I)
       if (!N->FieldsSFNode(I)->WeakLink())
         Push(N->FieldsSFNode(I)->Value());
@@ -77,10 +101,27 @@ std::vector<TX3DNode *> ReachableNodes(TX3DNode *Root)
   return Result;
 }
 
+/* Counts the warnings written while it lives. */
+struct TWarningCounter {
+  int Count = 0;
+  void Warning(const std::string &, const std::string &) { ++Count; }
+};
+
 /* Prints what the file at Url holds; reading warnings go to standard error. */
 int PrintSummary(const std::string &Url)
 {
-  TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassic(Url));
+  TWarningCounter Warnings;
+  TZelmarApplicationProperties &App = ApplicationProperties();
+  const TWarningEvent Counter = TWarningEvent::Method<&TWarningCounter::Warning>(&Warnings);
+  App.OnWarning().Add(Counter);
+  TX3DNodeOwner<TX3DRootNode> Root;
+  try {
+    Root.reset(LoadNode(Url));
+  } catch (...) {
+    App.OnWarning().Remove(Counter);
+    throw;
+  }
+  App.OnWarning().Remove(Counter);
   std::printf("version %d.%d\n", Root->ForceVersion.Major, Root->ForceVersion.Minor);
   if (!Root->Profile.empty())
     std::printf("profile %s\n", Root->Profile.c_str());
@@ -90,17 +131,19 @@ int PrintSummary(const std::string &Url)
     std::printf("meta %s %s\n", EncodeClassicString(Key).c_str(), EncodeClassicString(Value).c_str());
   if (Root->Scale != 1)
     std::printf("length unit %g\n", double(Root->Scale));
-  const std::vector<TX3DNode *> Nodes = ReachableNodes(Root.get());
+  const TGraphCounts Counts = CountGraph(Root.get());
   std::map<std::string, int> Types;
   int Named = 0;
-  for (const TX3DNode *N : Nodes) {
+  for (const TX3DNode *N : Counts.Nodes) {
     ++Types[N->X3DType()];
     if (!N->X3DName().empty())
       ++Named;
   }
-  std::printf("nodes %d (named %d)\n", int(Nodes.size()), Named);
+  std::printf("nodes %d (named %d)\n", int(Counts.Nodes.size()), Named);
   for (const auto &[Type, Count] : Types)
     std::printf("  %s %d\n", Type.c_str(), Count);
+  std::printf("DEF %d\nUSE %d\nROUTE %d\nPROTO %d\nEXTERNPROTO %d\n", Named, Counts.Uses, Counts.Routes,
+              Counts.Prototypes, Counts.ExternalPrototypes);
   if (Root->ExportedNames)
     for (Integer I = 0; I < Root->ExportedNames->Count(); ++I) {
       const TX3DExport *E = Root->ExportedNames->Items(I);
@@ -108,27 +151,19 @@ int PrintSummary(const std::string &Url)
         std::printf("export %s\n",
                     (E->ExportedAlias.empty() ? E->ExportedNode()->X3DName() : E->ExportedAlias).c_str());
     }
+  std::printf("skipped statements %d\nunknown fields %d\nwarnings %d\n", Root->SkippedStatements,
+              Root->UnknownFields, Warnings.Count);
   return 0;
 }
 
-/* Reads a classic file and writes it in the encoding its extension asks for. */
+/* Reads a model and writes it in the format its output name asks for. */
 int Convert(const std::string &InputUrl, const std::string &OutputUrl)
 {
-  const std::string Ext = UriExtractExt(OutputUrl);
-  if (Ext != ".x3dv" && Ext != ".wrl" && Ext != ".x3d")
-    return Fail("unknown output extension \"" + Ext + "\" (use .x3dv, .wrl or .x3d)");
-  TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassic(InputUrl));
-  TX3DSaveOptions Options;
+  TX3DNodeOwner<TX3DRootNode> Root(LoadNode(InputUrl));
+  TZelmarSceneSaveOptions Options;
   Options.Generator = "zelmar x3d convert";
   Options.Source = ExtractUriName(InputUrl);
-  TStreamPtr Out = UrlSaveStream(OutputUrl);
-  if (Ext == ".x3dv")
-    SaveX3DClassic(*Root, *Out, &Options);
-  else if (Ext == ".x3d")
-    SaveX3DXml(*Root, *Out, &Options);
-  else
-    SaveVRMLClassic(*Root, *Out, &Options);
-  FinishStream(*Out);
+  SaveNode(*Root, OutputUrl, &Options);
   return 0;
 }
 
@@ -142,8 +177,8 @@ int RunX3D(const TArgs &Args)
   const bool Read = Args.size() == 2 && Args[0] == "read";
   const bool ConvertFile = Args.size() == 3 && Args[0] == "convert";
   if (!Tokens && !Read && !ConvertFile)
-    return Fail("usage: zelmar x3d tokens FILE | read FILE | convert FILE OUTPUT   (FILE a classic-encoding "
-                "X3D, VRML or Inventor file or URL; OUTPUT .x3dv, .wrl or .x3d)");
+    return Fail("usage: zelmar x3d tokens FILE | read FILE | convert FILE OUTPUT   (FILE an X3D, VRML or "
+                "Inventor file or URL; OUTPUT .x3d, .x3dz, .x3dv, .x3dvz, .wrl or .wrl.gz)");
   TZelmarApplicationProperties &App = ApplicationProperties();
   App.OnWarning().Add(TWarningEvent::Method<&TZelmarApplicationProperties::WarningToErrorOutput>(&App));
   try {

@@ -15,6 +15,8 @@
 #include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_names.h"
 #include "engine/x3d/core/x3d_nodes_manager.h"
+#include "engine/x3d/core/x3d_prototypes.h"
+#include "engine/x3d/core/x3d_routes.h"
 
 namespace zelmar {
 
@@ -54,11 +56,6 @@ private:
   TX3DNode *FOld;
 };
 
-[[noreturn]] void RaiseNotSupported(TX3DLexer &Lexer, const std::string &What)
-{
-  throw EX3DParserError(Lexer, What + " cannot be read: their support is not part of this program");
-}
-
 TX3DNode *ParseNamedNode(TX3DLexer &Lexer, TX3DReaderNames &Reader, const std::string &NodeName)
 {
   Lexer.CheckTokenIs(vtName, "node type");
@@ -66,25 +63,32 @@ TX3DNode *ParseNamedNode(TX3DLexer &Lexer, TX3DReaderNames &Reader, const std::s
   Lexer.NextToken();
   Reader.NodeCreated(Lexer);
 
-  if (Reader.Prototypes().Bound(TypeName))
-    RaiseNotSupported(Lexer, "Prototype instances");
   TX3DNode *Node = nullptr;
-  TX3DNodeClass Class =
-      NodesManager() ? NodesManager()->FindClassByX3DType(TypeName, Reader.Version()) : nullptr;
-  if (Class)
-    Node = CreateX3DNode(Class, NodeName, Reader.BaseUrl());
-  else
-    Node = TX3DUnknownNode::CreateUnknown(NodeName, Reader.BaseUrl(), TypeName);
+  bool IsPrototypeInstance = false;
+  if (TX3DPrototypeBase *Proto = Reader.Prototypes().Bound(TypeName)) {
+    Node = CreatePrototypeInstance(*Proto, NodeName, Reader);
+    IsPrototypeInstance = true;
+  } else {
+    TX3DNodeClass Class =
+        NodesManager() ? NodesManager()->FindClassByX3DType(TypeName, Reader.Version()) : nullptr;
+    if (Class)
+      Node = CreateX3DNode(Class, NodeName, Reader.BaseUrl());
+    else
+      Node = TX3DUnknownNode::CreateUnknown(NodeName, Reader.BaseUrl(), TypeName);
+  }
 
+  TX3DNode *Result = Node;
   try {
     Reader.Nodes().Bind(Node, false, NodeName);
     Node->Parse(Lexer, Reader);
-    Reader.Nodes().Bind(Node, true, NodeName);
+    if (IsPrototypeInstance)
+      Result = ExpandPrototypeInstance(*Node, Reader);
+    Reader.Nodes().Bind(Result, true, NodeName);
   } catch (...) {
     Node->FreeIfUnused();
     throw;
   }
-  return Node;
+  return Result;
 }
 
 /* The VRML 1.0 "fields" self-description: one declaration or a bracketed list,
@@ -122,7 +126,8 @@ TX3DReaderNames::TX3DReaderNames(bool AutoRemoveNodes, const std::string &BaseUr
     : TX3DReader(BaseUrl, Version), FNodes(std::make_unique<TX3DNodeNames>(AutoRemoveNodes)),
       FPrototypes(std::make_unique<TX3DPrototypeNames>()),
       FImported(std::make_unique<TX3DNodeNames>(AutoRemoveNodes)),
-      FExported(std::make_unique<TX3DExportList>()), FImportable(std::make_unique<TX3DImportableNames>())
+      FExported(std::make_unique<TX3DExportList>()), FImportable(std::make_unique<TX3DImportableNames>()),
+      FBudget(std::make_shared<TBudget>())
 {
 }
 
@@ -134,8 +139,9 @@ TX3DReaderNames::TX3DReaderNames(bool AutoRemoveNodes, const TX3DReader &Source)
 {
   if (const auto *Names = dynamic_cast<const TX3DReaderNames *>(&Source)) {
     FNestingDepth = Names->FNestingDepth;
-    FNodesCreated = Names->FNodesCreated;
-  }
+    FBudget = Names->FBudget;
+  } else
+    FBudget = std::make_shared<TBudget>();
 }
 
 TX3DReaderNames::~TX3DReaderNames() = default;
@@ -205,10 +211,19 @@ void TX3DReaderNames::EnterNesting(TX3DLexer &Lexer)
 
 void TX3DReaderNames::NodeCreated(TX3DLexer &Lexer)
 {
-  if (FNodesCreated >= Limits().X3DMaxNodes)
+  if (FBudget->NodesCreated >= Limits().X3DMaxNodes)
     throw EX3DParserError(Lexer, FormatWithDot("More than %d nodes in one file (Limits().X3DMaxNodes)",
                                                {Limits().X3DMaxNodes}));
-  ++FNodesCreated;
+  ++FBudget->NodesCreated;
+}
+
+void TX3DReaderNames::CountExpandedNode()
+{
+  if (FBudget->NodesCreated >= Limits().X3DMaxNodes)
+    throw EX3DPrototypeInstantiateError(
+        FormatWithDot("Prototype expansion would make more than %d nodes in one file (Limits().X3DMaxNodes)",
+                      {Limits().X3DMaxNodes}));
+  ++FBudget->NodesCreated;
 }
 
 TX3DKeywords InterfaceDeclarationKeywords(TX3DAccessTypes AccessTypes)
@@ -248,6 +263,12 @@ TX3DRootNode *LoadX3DClassicFromStream(TStream &Stream, const std::string &BaseU
   TX3DReaderNames Reader(true, BaseUrl, Lexer->Version());
   TX3DNodeOwner<TX3DRootNode> Root(ParseStatements(*Lexer, Reader, vtEnd, true));
   Reader.ExtractNames(Root->PrototypeNames, Root->ExportedNames, Root->ImportedNames);
+  Root->SkippedStatements = Reader.SkippedStatements();
+  Root->UnknownFields = Reader.UnknownFields();
+  if (Reader.SkippedStatements() > 0 && Root->FdChildren->Count() == 0 && Root->PrototypesCount() == 0 &&
+      Root->RoutesCount() == 0 && !Root->Metadata())
+    throw EX3DParserError(*Lexer, FormatWithDot("Nothing could be read from the file: %d statements skipped",
+                                                {Reader.SkippedStatements()}));
   return Root.release();
 }
 
@@ -336,6 +357,32 @@ void ParseMeta(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DRootNode &Root)
   }
 }
 
+/* After an error inside a statement that began at bracket depth Depth: skips to the
+   bracket that closes it (or one token when the error stands at that depth). False
+   when the input cannot go on (its end, or a lexer error). */
+bool SkipRestOfStatement(TX3DLexer &Lexer, Int64 Depth)
+{
+  try {
+    if (Lexer.Token() == vtEnd)
+      return false;
+    if (Lexer.BracketDepth() <= Depth) {
+      Lexer.NextToken();
+      return true;
+    }
+    while (Lexer.Token() != vtEnd) {
+      const bool Closing = Lexer.Token() == vtCloseCurlyBracket || Lexer.Token() == vtCloseSqBracket;
+      if (Closing && Lexer.BracketDepth() <= Depth) {
+        Lexer.NextToken();
+        return true;
+      }
+      Lexer.NextToken();
+    }
+    return false;
+  } catch (const EX3DClassicReadError &) {
+    return false;
+  }
+}
+
 } // namespace
 
 TX3DRootNode *ParseStatements(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DToken EndToken, bool TopLevel)
@@ -356,11 +403,17 @@ TX3DRootNode *ParseStatements(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DTok
     }
     // What the failing statement freed leaves the name tables by itself: the names
     // of its nodes (AutoRemove) and its exports (they leave their lists).
+    const Int64 Depth = Lexer.BracketDepth();
     try {
       ParseStatement(Lexer, Reader, Root.get(), nullptr, TopLevel, Position);
     } catch (const EX3DClassicReadError &E) {
-      WriteWarning("VRML/X3D", "Error when reading, will skip the rest of X3D file: " + E.Message());
-      break;
+      Reader.CountSkippedStatement();
+      // The node budget is for the whole file: once spent, nothing more is read.
+      if (Reader.NodesCreated() >= Limits().X3DMaxNodes || !SkipRestOfStatement(Lexer, Depth)) {
+        WriteWarning("VRML/X3D", "Error when reading, will skip the rest of X3D file: " + E.Message());
+        break;
+      }
+      WriteWarning("VRML/X3D", "Error when reading, skipping the statement: " + E.Message());
     }
   }
   return Root.release();
@@ -373,9 +426,13 @@ TX3DFileItem *ParseStatement(TX3DLexer &Lexer, TX3DReaderNames &Reader, TX3DNode
   bool AfterEverything = false;
   bool KeepPosition = false;
   if (Lexer.TokenIsKeyword(vkPROTO) || Lexer.TokenIsKeyword(vkEXTERNPROTO)) {
-    RaiseNotSupported(Lexer, "Prototype declarations");
+    Result = ParsePrototypeStatement(Lexer, Reader, *ParentNode);
   } else if (Lexer.TokenIsKeyword(vkROUTE)) {
-    RaiseNotSupported(Lexer, "Routes");
+    auto Route = std::make_unique<TX3DRoute>();
+    Route->Parse(Lexer, Reader);
+    Result = Route.get();
+    ParentNode->AddRoute(Route.release());
+    AfterEverything = true;
   } else if (Lexer.TokenIsKeyword(vkIMPORT)) {
     auto Import = std::make_unique<TX3DImport>();
     Import->Parse(Lexer, Reader);
@@ -494,11 +551,13 @@ void TX3DNode::Parse(TX3DLexer &Lexer, TX3DReaderNames &Reader)
   Integer Position = 0;
   while (Lexer.Token() != vtCloseCurlyBracket) {
     if (!ParseBodyItem(Lexer, Reader, Position)) {
-      if (!VRML1ChildrenParsingAllowed())
+      if (!VRML1ChildrenParsingAllowed()) {
+        Reader.CountUnknownField();
         throw EX3DParserError(
             Lexer, FormatWithDot("Invalid X3D node content (probably unknown or not allowed field, "
                                  "prototype or VRML 1.0-style children) inside \"%s\": got %s",
                                  {X3DType(), Lexer.DescribeToken()}));
+      }
       TX3DNode *Child = ParseNode(Lexer, Reader, false);
       Child->SetPositionInParent(Position);
       VRML1ChildAdd(Child);
@@ -543,13 +602,20 @@ bool TX3DNode::ParseBodyItem(TX3DLexer &Lexer, TX3DReaderNames &Reader, Integer 
     return false;
   }
   if (Lexer.TokenIsKeyword(InterfaceDeclarationKeywords(HasInterfaceDeclarations()))) {
-    RaiseNotSupported(Lexer, "Interface declarations");
+    ParseNodeInterfaceDeclaration(Lexer, Reader, *this, PositionInParent);
+    return true;
   }
   if (Lexer.TokenIsKeyword(vkPROTO) || Lexer.TokenIsKeyword(vkEXTERNPROTO)) {
-    RaiseNotSupported(Lexer, "Prototype declarations");
+    TX3DFileItem *Proto = ParsePrototypeStatement(Lexer, Reader, *this);
+    Proto->SetPositionInParent(PositionInParent);
+    return true;
   }
   if (Lexer.TokenIsKeyword(vkROUTE)) {
-    RaiseNotSupported(Lexer, "Routes");
+    auto Route = std::make_unique<TX3DRoute>();
+    Route->Parse(Lexer, Reader);
+    Route->SetPositionInParent(PositionInParent);
+    AddRoute(Route.release());
+    return true;
   }
   if (Lexer.TokenIsKeyword(vkIMPORT)) {
     auto *Import = new TX3DImport();

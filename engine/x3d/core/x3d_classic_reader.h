@@ -9,11 +9,10 @@
 // error at file level ends the reading with the warning "Error when reading, will
 // skip the rest of X3D file: ..." and keeps every statement completed before it.
 //
-// Input is untrusted: node nesting and the count of nodes are bounded by Limits()
-// (X3DMaxNestingDepth, X3DMaxNodes); going beyond is a reading error.
-//
-// Prototypes, routes, prototype instances and interface declarations are not read
-// yet: each is a reading error.
+// Input is untrusted: node nesting and the count of nodes (those read and those
+// made by prototype expansion, shared by every scope of one load) are bounded by
+// Limits() (X3DMaxNestingDepth, X3DMaxNodes). A statement that cannot be read is
+// skipped up to its end with a warning, and reading goes on with the next one.
 
 #include <memory>
 #include <string>
@@ -66,6 +65,18 @@ public:
   void LeaveNesting() { --FNestingDepth; }
   /* Counts one node made; raises EX3DParserError beyond Limits().X3DMaxNodes. */
   void NodeCreated(TX3DLexer &Lexer);
+  /* Counts one node copied by a prototype expansion; raises
+     EX3DPrototypeInstantiateError beyond Limits().X3DMaxNodes. */
+  void CountExpandedNode();
+  /* Counts one node made by a reader that checked the budget itself. */
+  void CountNodeUnchecked() { ++FBudget->NodesCreated; }
+  /* Nodes made so far by this load (every scope). */
+  Int64 NodesCreated() const { return FBudget->NodesCreated; }
+  /* What this load skipped: statements that could not be read, unknown fields. */
+  Integer SkippedStatements() const { return FBudget->SkippedStatements; }
+  void CountSkippedStatement() { ++FBudget->SkippedStatements; }
+  Integer UnknownFields() const { return FBudget->UnknownFields; }
+  void CountUnknownField() { ++FBudget->UnknownFields; }
 
 private:
   std::unique_ptr<TX3DNodeNames> FNodes;
@@ -73,9 +84,15 @@ private:
   std::unique_ptr<TX3DNodeNames> FImported;
   std::unique_ptr<TX3DExportList> FExported;
   std::unique_ptr<TX3DImportableNames> FImportable;
+  /* What every scope of one load shares. */
+  struct TBudget {
+    Int64 NodesCreated = 0;
+    Integer SkippedStatements = 0;
+    Integer UnknownFields = 0;
+  };
   TX3DNode *FParentNode = nullptr;
   Integer FNestingDepth = 0;
-  Integer FNodesCreated = 0;
+  std::shared_ptr<TBudget> FBudget;
 };
 
 /* The keywords that may start an interface declaration of the given access types. */

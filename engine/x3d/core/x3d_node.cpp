@@ -12,12 +12,20 @@
 #include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_node_names.h"
+#include "engine/x3d/core/x3d_prototypes.h"
+#include "engine/x3d/core/x3d_routes.h"
 
 namespace zelmar {
 
 namespace {
 
 std::unique_ptr<TNodeDestructionNotificationList> GAnyNodeDestructionNotifications;
+
+/* Nodes whose deletion waits for the outermost destruction: freeing a node releases
+   its children, which may free them in turn; deleting them one after another instead
+   of inside each other keeps the stack flat for graphs of any depth. */
+std::vector<TX3DNode *> GPendingDeletes;
+bool GDeleting = false;
 
 [[noreturn]] void RaiseIndex(Integer Index)
 {
@@ -341,7 +349,16 @@ void TX3DNode::DestroyNow()
     FDestructionNotificationsRunning = false;
     FDestructionNotifications.reset();
   }
-  delete this;
+  GPendingDeletes.push_back(this);
+  if (GDeleting)
+    return;
+  GDeleting = true;
+  while (!GPendingDeletes.empty()) {
+    TX3DNode *Node = GPendingDeletes.back();
+    GPendingDeletes.pop_back();
+    delete Node;
+  }
+  GDeleting = false;
 }
 
 TX3DNode::~TX3DNode()
@@ -368,8 +385,19 @@ TX3DNode::~TX3DNode()
   } catch (const std::exception &E) {
     WriteWarning("X3D", std::string("Exception when freeing VRML 1.0 children: ") + E.what());
   }
-  FPrototypes.reset();
+  // Routes first: they leave the events of this node and of the nodes below.
   FRoutes.reset();
+  FPrototypes.reset();
+  {
+    TX3DPrototypeNode *Source = FPrototypeInstanceSourceNode;
+    TX3DNode *Helpers = FPrototypeInstanceHelpers;
+    FPrototypeInstanceSourceNode = nullptr;
+    FPrototypeInstanceHelpers = nullptr;
+    if (Source)
+      Source->FreeIfUnused();
+    if (Helpers)
+      Helpers->FreeIfUnused();
+  }
   FImports.reset();
   FExports.reset();
   FFieldsSFNode.reset();
@@ -393,6 +421,7 @@ TX3DNode::~TX3DNode()
   for (TX3DField *F : Fields)
     if (!F->InterfaceDeclaration())
       delete F;
+  FInterfaceDeclarations.reset();
 }
 
 void TX3DNode::ForgetFunctionalities()
@@ -482,12 +511,12 @@ Integer TX3DNode::PrototypesCount() const
   return FPrototypes ? FPrototypes->Count() : 0;
 }
 
-TX3DFileItem *TX3DNode::Prototypes(Integer Index) const
+TX3DPrototypeBase *TX3DNode::Prototypes(Integer Index) const
 {
-  return StatementAt(FPrototypes, "Prototypes", Index);
+  return static_cast<TX3DPrototypeBase *>(StatementAt(FPrototypes, "Prototypes", Index));
 }
 
-void TX3DNode::AddPrototype(TX3DFileItem *Proto)
+void TX3DNode::AddPrototype(TX3DPrototypeBase *Proto)
 {
   AddStatement(FPrototypes, Proto);
 }
@@ -497,14 +526,160 @@ Integer TX3DNode::RoutesCount() const
   return FRoutes ? FRoutes->Count() : 0;
 }
 
-TX3DFileItem *TX3DNode::Routes(Integer Index) const
+TX3DRoute *TX3DNode::Routes(Integer Index) const
 {
-  return StatementAt(FRoutes, "Routes", Index);
+  return static_cast<TX3DRoute *>(StatementAt(FRoutes, "Routes", Index));
 }
 
-void TX3DNode::AddRoute(TX3DFileItem *Route)
+void TX3DNode::AddRoute(TX3DRoute *Route)
 {
   AddStatement(FRoutes, Route);
+}
+
+TX3DRoute *TX3DNode::AddRouteBetween(TX3DFieldOrEvent *Source, TX3DFieldOrEvent *Destination)
+{
+  auto Route = std::make_unique<TX3DRoute>();
+  Route->SetSourceFromEvent(Source);
+  Route->SetDestinationFromEvent(Destination);
+  TX3DRoute *Result = Route.get();
+  AddRoute(Route.release());
+  return Result;
+}
+
+void TX3DNode::RemoveRoute(TX3DRoute *Route)
+{
+  for (Integer I = 0; I < RoutesCount(); ++I)
+    if (Routes(I) == Route) {
+      RemoveRouteAt(I);
+      return;
+    }
+  throw ERangeError("Route to remove not found in Routes list");
+}
+
+void TX3DNode::RemoveRouteAt(Integer Index)
+{
+  TX3DRoute *Route = Routes(Index);
+  FRoutes->Extract(Index);
+  delete Route;
+}
+
+// Interface declarations ---------------------------------------------------------------------
+
+void TX3DNode::SetAllowedInterfaceDeclarations(TX3DAccessTypes Value)
+{
+  if (Value == FHasInterfaceDeclarations)
+    return;
+  FHasInterfaceDeclarations = Value;
+  if (Value.Empty())
+    FInterfaceDeclarations.reset();
+  else if (!FInterfaceDeclarations)
+    FInterfaceDeclarations = std::make_unique<TX3DInterfaceDeclarationList>();
+}
+
+Integer TX3DNode::InterfaceDeclarationsCount() const
+{
+  return FInterfaceDeclarations ? FInterfaceDeclarations->Count() : 0;
+}
+
+TX3DInterfaceDeclaration *TX3DNode::InterfaceDeclarations(Integer Index) const
+{
+  if (!FInterfaceDeclarations)
+    throw ERangeError(
+        FormatWithDot("InterfaceDeclarations list is empty, but tried to access index %d", {Index}));
+  return FInterfaceDeclarations->Items(Index);
+}
+
+void TX3DNode::AddInterfaceDeclaration(std::unique_ptr<TX3DInterfaceDeclaration> Declaration)
+{
+  if (!FInterfaceDeclarations)
+    throw EInternalError("AddInterfaceDeclaration: node " + DescriptiveName() +
+                         " does not allow interface declarations");
+  InterfaceDeclarationAdded(*FInterfaceDeclarations->Add(std::move(Declaration)));
+}
+
+void TX3DNode::InterfaceDeclarationAdded(TX3DInterfaceDeclaration &Declaration)
+{
+  Declaration.AddFieldOrEvent(*this);
+}
+
+void TX3DNode::AddCustomField(TX3DField *Field)
+{
+  std::unique_ptr<TX3DField> Owned(Field);
+  if (!FHasInterfaceDeclarations.Contains(atInitializeOnly) &&
+      !FHasInterfaceDeclarations.Contains(atInputOutput))
+    throw EInternalError("AddCustomField: node " + DescriptiveName() +
+                         " does not allow interface declarations");
+  auto Declaration = std::make_unique<TX3DInterfaceDeclaration>(this);
+  Owned->SetParentNode(this);
+  Declaration->SetFieldOrEvent(std::move(Owned));
+  AddInterfaceDeclaration(std::move(Declaration));
+}
+
+// Prototype instances ----------------------------------------------------------------------------
+
+void TX3DNode::SetPrototypeInstance(bool Instance, TX3DPrototypeNode *SourceNode, TX3DNode *Helpers)
+{
+  TX3DPrototypeNode *OldSource = FPrototypeInstanceSourceNode;
+  TX3DNode *OldHelpers = FPrototypeInstanceHelpers;
+  FPrototypeInstance = Instance;
+  FPrototypeInstanceSourceNode = SourceNode;
+  FPrototypeInstanceHelpers = Helpers;
+  if (OldSource && OldSource != SourceNode)
+    OldSource->FreeIfUnused();
+  if (OldHelpers && OldHelpers != Helpers)
+    OldHelpers->FreeIfUnused();
+}
+
+void TX3DNode::ExtractPrototypeInstance(TX3DPrototypeNode *&SourceNode, TX3DNode *&Helpers)
+{
+  SourceNode = FPrototypeInstanceSourceNode;
+  Helpers = FPrototypeInstanceHelpers;
+  FPrototypeInstanceSourceNode = nullptr;
+  FPrototypeInstanceHelpers = nullptr;
+  FPrototypeInstance = false;
+}
+
+// Enumeration -------------------------------------------------------------------------------------
+
+void *TX3DNode::EnumerateAllChildren(const TEnumerateChildrenFunction &Func, bool (*Enter)(TX3DNode *Child))
+{
+  std::unordered_set<TX3DNode *> Visited{this};
+  // (parent, child) pairs still to visit, in reverse so that the walk keeps field order.
+  std::vector<std::pair<TX3DNode *, TX3DNode *>> Pending;
+  std::vector<TX3DNode *> Children;
+  const auto PushChildren = [&](TX3DNode *N) {
+    Children.clear();
+    for (Integer I = 0; I < N->VRML1ChildrenCount(); ++I)
+      Children.push_back(N->FVRML1Children->Items(I));
+    for (Integer I = 0; I < N->FieldsCount(); ++I) {
+      TX3DField *F = N->Fields(I);
+      if (auto *SF = dynamic_cast<TSFNode *>(F)) {
+        if (SF->Value() && !SF->WeakLink())
+          Children.push_back(SF->Value());
+      } else if (auto *MF = dynamic_cast<TMFNode *>(F))
+        for (TX3DNode *Child : MF->ItemsList())
+          if (Child)
+            Children.push_back(Child);
+    }
+    if (N->FPrototypeInstanceSourceNode)
+      Children.push_back(N->FPrototypeInstanceSourceNode);
+    if (N->FPrototypeInstanceHelpers)
+      Children.push_back(N->FPrototypeInstanceHelpers);
+    for (auto It = Children.rbegin(); It != Children.rend(); ++It)
+      Pending.emplace_back(N, *It);
+  };
+  PushChildren(this);
+  while (!Pending.empty()) {
+    const auto [Parent, Child] = Pending.back();
+    Pending.pop_back();
+    if (!Visited.insert(Child).second)
+      continue;
+    if (void *Result = Func(Parent, Child))
+      return Result;
+    if (!Enter || Enter(Child))
+      PushChildren(Child);
+  }
+  return nullptr;
 }
 
 Integer TX3DNode::ImportsCount() const
@@ -910,6 +1085,11 @@ TX3DNode *TX3DNode::DeepCopyWithState(TX3DNodeDeepCopyState &CopyState)
   try {
     for (Integer I = 0; I < VRML1ChildrenCount(); ++I)
       Result->VRML1ChildAdd(CopyState.DeepCopy(FVRML1Children->Items(I)));
+    Result->SetAllowedInterfaceDeclarations(FHasInterfaceDeclarations);
+    for (Integer I = 0; I < InterfaceDeclarationsCount(); ++I)
+      Result->AddInterfaceDeclaration(InterfaceDeclarations(I)->DeepCopy(Result, CopyState));
+    for (Integer I = 0; I < PrototypesCount(); ++I)
+      Result->AddPrototype(Prototypes(I)->DeepCopy(CopyState).release());
     if (Result->FieldsCount() != FieldsCount() || Result->EventsCount() != EventsCount())
       throw EInternalError("DeepCopy: the copy of " + DescriptiveName() + " has other fields or events");
     for (Integer I = 0; I < FieldsCount(); ++I) {
@@ -932,6 +1112,13 @@ TX3DNode *TX3DNode::DeepCopyWithState(TX3DNodeDeepCopyState &CopyState)
       Result->AddImport(Imports(I)->DeepCopy(CopyState).release());
     for (Integer I = 0; I < ExportsCount(); ++I)
       Result->AddExport(Exports(I)->DeepCopy(CopyState));
+    for (Integer I = 0; I < RoutesCount(); ++I)
+      Result->AddRoute(Routes(I)->DeepCopy(CopyState).release());
+    if (FPrototypeInstance) {
+      auto *Source = dynamic_cast<TX3DPrototypeNode *>(CopyState.DeepCopy(FPrototypeInstanceSourceNode));
+      TX3DNode *Helpers = CopyState.DeepCopy(FPrototypeInstanceHelpers);
+      Result->SetPrototypeInstance(true, Source, Helpers);
+    }
   } catch (...) {
     CopyState.CopiedNodes.erase(this);
     Result->FreeDetachingFromParents();

@@ -54,6 +54,11 @@ class TZelmarStringList;
 class TX3DReaderNames;
 class TX3DImport;
 class TX3DExport;
+class TX3DInterfaceDeclaration;
+class TX3DInterfaceDeclarationList;
+class TX3DPrototypeNode;
+class TX3DRoute;
+class TX3DPrototypeBase;
 
 /* The access types of fields and events declared by a file (interface declarations). */
 enum TX3DAccessType { atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput };
@@ -326,11 +331,16 @@ public:
      (owned). The accessors raise ERangeError "... list is empty, but tried to access
      index %d" while a list was never created. */
   Integer PrototypesCount() const;
-  TX3DFileItem *Prototypes(Integer Index) const;
-  void AddPrototype(TX3DFileItem *Proto);
+  TX3DPrototypeBase *Prototypes(Integer Index) const;
+  void AddPrototype(TX3DPrototypeBase *Proto);
   Integer RoutesCount() const;
-  TX3DFileItem *Routes(Integer Index) const;
-  void AddRoute(TX3DFileItem *Route);
+  TX3DRoute *Routes(Integer Index) const;
+  void AddRoute(TX3DRoute *Route);
+  /* A new route from Source's event to Destination's (fields: their exposed events). */
+  TX3DRoute *AddRouteBetween(TX3DFieldOrEvent *Source, TX3DFieldOrEvent *Destination);
+  /* Deletes and frees Route; ERangeError "Route to remove not found in Routes list". */
+  void RemoveRoute(TX3DRoute *Route);
+  void RemoveRouteAt(Integer Index);
   Integer ImportsCount() const;
   TX3DImport *Imports(Integer Index) const;
   void AddImport(TX3DImport *Import);
@@ -339,7 +349,42 @@ public:
   void AddExport(TX3DExport *Export);
   /* The access types for which the node accepts interface declarations (none by default). */
   TX3DAccessTypes HasInterfaceDeclarations() const { return FHasInterfaceDeclarations; }
-  void SetAllowedInterfaceDeclarations(TX3DAccessTypes Value) { FHasInterfaceDeclarations = Value; }
+  /* Creates the declarations list for a non-empty set, frees it for an empty one. */
+  void SetAllowedInterfaceDeclarations(TX3DAccessTypes Value);
+  /* The fields and events the file declared in this node (owned). */
+  Integer InterfaceDeclarationsCount() const;
+  TX3DInterfaceDeclaration *InterfaceDeclarations(Integer Index) const;
+  /* Appends Declaration (the node must allow declarations) and adds its field or event. */
+  void AddInterfaceDeclaration(std::unique_ptr<TX3DInterfaceDeclaration> Declaration);
+  /* Adds the declared field or event to the node's fields or events. */
+  virtual void InterfaceDeclarationAdded(TX3DInterfaceDeclaration &Declaration);
+  /* Gives the node one more field through a new interface declaration (owned). The
+     node must allow initializeOnly or inputOutput declarations. */
+  void AddCustomField(TX3DField *Field);
+
+  // Prototype instances -------------------------------------------------------------
+
+  /* The node is the expansion of a prototype instance: PrototypeInstanceSourceNode is
+     the instance (written instead of this node), PrototypeInstanceHelpers the rest of
+     the copied body. Both owned. */
+  bool PrototypeInstance() const { return FPrototypeInstance; }
+  TX3DPrototypeNode *PrototypeInstanceSourceNode() const { return FPrototypeInstanceSourceNode; }
+  TX3DNode *PrototypeInstanceHelpers() const { return FPrototypeInstanceHelpers; }
+  /* Sets the three (the node frees the former source and helpers it no longer holds). */
+  void SetPrototypeInstance(bool Instance, TX3DPrototypeNode *SourceNode, TX3DNode *Helpers);
+  /* Takes the source node and helpers away without freeing them. */
+  void ExtractPrototypeInstance(TX3DPrototypeNode *&SourceNode, TX3DNode *&Helpers);
+  bool NeedsInstantiateIsClause() const { return FNeedsInstantiateIsClause; }
+  void SetNeedsInstantiateIsClause(bool Value) { FNeedsInstantiateIsClause = Value; }
+
+  // Enumeration --------------------------------------------------------------------
+
+  /* Calls Func(parent, child) for every node reachable from this one through all node
+     fields, VRML 1.0 children and prototype-instance parts, each node once, depth
+     first without recursion. Enter (may be null) says whether a child's own children
+     are visited. A non-null answer of Func ends the walk and is returned. */
+  void *EnumerateAllChildren(const TEnumerateChildrenFunction &Func,
+                             bool (*Enter)(TX3DNode *Child) = nullptr);
 
   // Reading and writing (x3d_classic_reader.cpp, x3d_writer.cpp) -------------------------
 
@@ -558,6 +603,11 @@ private:
   TObject *FInternalSceneShape = nullptr;
   std::unique_ptr<TX3DFileItemList> FPrototypes;
   std::unique_ptr<TX3DFileItemList> FRoutes;
+  std::unique_ptr<TX3DInterfaceDeclarationList> FInterfaceDeclarations;
+  TX3DPrototypeNode *FPrototypeInstanceSourceNode = nullptr;
+  TX3DNode *FPrototypeInstanceHelpers = nullptr;
+  bool FPrototypeInstance = false;
+  bool FNeedsInstantiateIsClause = false;
   std::unique_ptr<TX3DFileItemList> FImports;
   std::unique_ptr<TX3DFileItemList> FExports;
   TX3DAccessTypes FHasInterfaceDeclarations;

@@ -4,6 +4,8 @@
 #include "engine/base/log.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_prototypes.h"
+#include "engine/x3d/core/x3d_routes.h"
 #include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/nodes/x3d_nodes_core.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"

@@ -63,6 +63,10 @@ public:
   TStringStringMap Meta;
   /* The UNIT length conversion factor of the file. */
   Single Scale = 1;
+  /* What the reader skipped: statements it could not read, unknown fields (XML:
+     attributes naming no field). */
+  Integer SkippedStatements = 0;
+  Integer UnknownFields = 0;
   /* The top-level name tables of the file, taken over from the reader (may be null). */
   std::unique_ptr<TX3DPrototypeNames> PrototypeNames;
   std::unique_ptr<TX3DExportList> ExportedNames;

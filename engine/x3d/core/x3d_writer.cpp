@@ -1,22 +1,23 @@
 #include "engine/x3d/core/x3d_writer.h"
 
+#include <charconv>
+
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/base/string_list.h"
 #include "engine/x3d/fields/x3d_names.h"
+#include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_routes.h"
 
 namespace zelmar {
 
 namespace {
 
-/* A prototype instance node (its class comes with the prototype instances). */
 bool IsPrototypeNode(const TX3DNode &Node)
 {
-  for (const TClassInfo *C = Node.ClassType(); C; C = C->Parent())
-    if (C->Name() == "TX3DPrototypeNode")
-      return true;
-  return false;
+  return dynamic_cast<const TX3DPrototypeNode *>(&Node) != nullptr;
 }
 
 TX3DWriterNames &WriterNames(TX3DWriter &Writer)
@@ -63,17 +64,36 @@ std::string OneLine(std::string S)
   return S;
 }
 
-void StoreGeneratorAndSource(TX3DRootNode &Root, const TX3DSaveOptions *Options)
+/* The META entries to write: the root's, with the generator and source of this save
+   (the root itself is not changed). */
+void StoreGeneratorAndSource(TStringStringMap &Meta, const TZelmarSceneSaveOptions *Options)
 {
   if (!Options)
     return;
   if (!Options->Generator.empty())
-    Root.Meta.SetValueKeepPrevious("generator", Options->Generator);
+    Meta.SetValueKeepPrevious("generator", Options->Generator);
   if (!Options->Source.empty())
-    Root.Meta.SetValueKeepPrevious("source", Options->Source);
+    Meta.SetValueKeepPrevious("source", Options->Source);
 }
 
-void WriteClassicHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TX3DSaveOptions *Options)
+/* The shortest text that reads back as Value. */
+std::string SingleToText(Single Value)
+{
+  char Buffer[32];
+  const auto Result = std::to_chars(Buffer, Buffer + sizeof(Buffer), Value);
+  return std::string(Buffer, Result.ptr);
+}
+
+/* The profile to write: the root's, "Interchange" when empty or when a VRML root is
+   written as X3D. */
+std::string ProfileToWrite(const TX3DRootNode &Root)
+{
+  if (Root.Profile.empty() || (Root.HasForceVersion && Root.ForceVersion.Major <= 2))
+    return "Interchange";
+  return Root.Profile;
+}
+
+void WriteClassicHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TZelmarSceneSaveOptions *Options)
 {
   const TX3DVersion &V = Writer.Version();
   if (V.Major <= 1)
@@ -88,16 +108,20 @@ void WriteClassicHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TX3DSaveO
   const bool HasSource = Options && !Options->Source.empty();
   auto *Root = dynamic_cast<TX3DRootNode *>(&Node);
   if (V.Major > 2 && Root) {
-    StoreGeneratorAndSource(*Root, Options);
-    Writer.Writeln("PROFILE " + (Root->Profile.empty() ? std::string("Interchange") : Root->Profile));
+    TStringStringMap Meta;
+    Meta.Assign(Root->Meta);
+    StoreGeneratorAndSource(Meta, Options);
+    Writer.Writeln("PROFILE " + ProfileToWrite(*Root));
     Writer.Writeln();
     for (const auto &[Name, Level] : Root->Components)
       Writer.Writeln(Format("COMPONENT %s:%d", {Name, Level}));
     if (Root->Components.Count() > 0)
       Writer.Writeln();
-    for (const auto &[Key, Value] : Root->Meta)
+    if (Root->Scale != 1)
+      Writer.Writeln("UNIT length metres " + SingleToText(Root->Scale) + "\n");
+    for (const auto &[Key, Value] : Meta)
       Writer.Writeln("META " + EncodeClassicString(Key) + " " + EncodeClassicString(Value));
-    if (Root->Meta.Count() > 0)
+    if (Meta.Count() > 0)
       Writer.Writeln();
   } else if (V.Major > 2) {
     Writer.Writeln("PROFILE Interchange");
@@ -116,11 +140,11 @@ void WriteClassicHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TX3DSaveO
   }
 }
 
-void WriteXmlHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TX3DSaveOptions *Options)
+void WriteXmlHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TZelmarSceneSaveOptions *Options)
 {
   const TX3DVersion &V = Writer.Version();
   auto *Root = dynamic_cast<TX3DRootNode *>(&Node);
-  const std::string Profile = Root && !Root->Profile.empty() ? Root->Profile : "Interchange";
+  const std::string Profile = Root ? ProfileToWrite(*Root) : "Interchange";
   // The DTD and schema go by their file names: validating tools find them through the
   // public identifier in an XML catalog.
   Writer.Writeln(Format("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -133,10 +157,15 @@ void WriteXmlHeader(TX3DWriterNames &Writer, TX3DNode &Node, const TX3DSaveOptio
                         {V.Major, V.Minor, EncodeXmlString(Profile)}));
   Writer.IncIndent();
   if (Root) {
-    StoreGeneratorAndSource(*Root, Options);
+    TStringStringMap Meta;
+    Meta.Assign(Root->Meta);
+    StoreGeneratorAndSource(Meta, Options);
     for (const auto &[Name, Level] : Root->Components)
       Writer.WritelnIndent(Format("<component name=%s level=\"%d\" />", {EncodeXmlString(Name), Level}));
-    for (const auto &[Key, Value] : Root->Meta)
+    if (Root->Scale != 1)
+      Writer.WritelnIndent("<unit category=\"length\" name=\"metres\" conversionFactor=\"" +
+                           SingleToText(Root->Scale) + "\" />");
+    for (const auto &[Key, Value] : Meta)
       Writer.WritelnIndent(
           Format("<meta name=%s content=%s />", {EncodeXmlString(Key), EncodeXmlString(Value)}));
   } else if (Options) {
@@ -163,12 +192,20 @@ TX3DWriterNames::~TX3DWriterNames() = default;
 
 // Files ---------------------------------------------------------------------------------------------------
 
-void SaveX3DInternal(TX3DNode &Node, TStream &Stream, const TX3DSaveOptions *Options, TX3DEncoding Encoding)
+void SaveX3DInternal(TX3DNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options,
+                     TX3DEncoding Encoding, bool AsX3D)
 {
   if (Encoding != xeClassic && Encoding != xeXML)
     throw EInternalError("Saving Encoding?");
   const auto *Root = dynamic_cast<const TX3DRootNode *>(&Node);
-  const TX3DVersion Version = Root && Root->HasForceVersion ? Root->ForceVersion : X3DVersion;
+  TX3DVersion Version = Root && Root->HasForceVersion ? Root->ForceVersion : X3DVersion;
+  // A VRML graph written as X3D: the version is the writer's own, the root stays as it is.
+  if (AsX3D && Version.Major <= 2) {
+    if (Version.Major <= 1)
+      WriteWarning("X3D", "Saving VRML 1.0 or Inventor nodes as X3D: they are written unchanged, most X3D "
+                          "readers will not know them");
+    Version = X3DVersion;
+  }
   TX3DWriterNames Writer(Stream, Version, Encoding);
   if (Encoding == xeClassic) {
     WriteClassicHeader(Writer, Node, Options);
@@ -183,23 +220,19 @@ void SaveX3DInternal(TX3DNode &Node, TStream &Stream, const TX3DSaveOptions *Opt
   Writer.Writeln("</X3D>");
 }
 
-void SaveVRMLClassic(TX3DNode &Node, TStream &Stream, const TX3DSaveOptions *Options)
+void SaveVRMLClassic(TX3DNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options)
 {
   SaveX3DInternal(Node, Stream, Options, xeClassic);
 }
 
-void SaveX3DClassic(TX3DRootNode &Node, TStream &Stream, const TX3DSaveOptions *Options)
+void SaveX3DClassic(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options)
 {
-  if (Node.HasForceVersion && Node.ForceVersion.Major <= 2)
-    Node.ForceSaveAsX3D(4, 1, "Interchange");
-  SaveX3DInternal(Node, Stream, Options, xeClassic);
+  SaveX3DInternal(Node, Stream, Options, xeClassic, true);
 }
 
-void SaveX3DXml(TX3DRootNode &Node, TStream &Stream, const TX3DSaveOptions *Options)
+void SaveX3DXml(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options)
 {
-  if (Node.HasForceVersion && Node.ForceVersion.Major <= 2)
-    Node.ForceSaveAsX3D(4, 1, "Interchange");
-  SaveX3DInternal(Node, Stream, Options, xeXML);
+  SaveX3DInternal(Node, Stream, Options, xeXML, true);
 }
 
 // Nodes ---------------------------------------------------------------------------------------------------
@@ -215,6 +248,27 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
 {
   TX3DWriterNames &Writer = WriterNames(AWriter);
   TX3DNodeNames &Names = Writer.NodeNames();
+  // The expansion of an instance is written as the instance; later references to the
+  // expansion become USE of its name.
+  if (FPrototypeInstance && FPrototypeInstanceSourceNode && !IsPrototypeNode(*this)) {
+    if (Names.Bound(this)) {
+      const std::string Use = EncodeX3DName(X3DName());
+      if (Writer.Encoding() == xeClassic)
+        Writer.WriteIndent("USE " + Use);
+      else {
+        const bool Attribute = !ContainerField.empty() &&
+                               ContainerField != FPrototypeInstanceSourceNode->ContainerFieldForParent(
+                                                     Writer.Version(), Writer.ParentNode());
+        Writer.WritelnIndent(
+            "<ProtoInstance USE=" + EncodeXmlString(Use) +
+            (Attribute ? " containerField=" + EncodeXmlString(ContainerField) : std::string()) + " />");
+      }
+      return;
+    }
+    FPrototypeInstanceSourceNode->NodeSaveToStream(Writer, ContainerField);
+    Names.Bind(this, true);
+    return;
+  }
   const std::string EncodedName = EncodeX3DName(X3DName());
 
   if (Writer.Encoding() == xeClassic) {
@@ -337,6 +391,13 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
 std::unique_ptr<TX3DFileItemList> TX3DNode::FileItemsToSave()
 {
   auto Result = std::make_unique<TX3DFileItemList>(false);
+  if (!FHasInterfaceDeclarations.Empty())
+    for (Integer I = 0; I < InterfaceDeclarationsCount(); ++I) {
+      TX3DInterfaceDeclaration *D = InterfaceDeclarations(I);
+      if (D->Field())
+        D->Field()->UnassignDefaultValue();
+      Result->Add(D);
+    }
   for (Integer I = 0; I < PrototypesCount(); ++I)
     Result->Add(Prototypes(I));
   for (Integer I = 0; I < FieldsCount(); ++I) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/base/streams.h"
+#include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_node_names.h"
 #include "engine/x3d/fields/x3d_reader_writer.h"
 
@@ -22,14 +23,6 @@ class TX3DRootNode;
 /* The newest X3D version: what nodes without a recorded version are written as. */
 inline constexpr TX3DVersion X3DVersion{4, 1};
 
-/* What a save records about the file. */
-struct TX3DSaveOptions {
-  /* The program that wrote the file (META "generator"); empty: none. */
-  std::string Generator;
-  /* The file the model came from (META "source"); empty: none. */
-  std::string Source;
-};
-
 /* The writing context: the nodes already written, by name. */
 class TX3DWriterNames : public TX3DWriter {
   ZELMAR_CLASS_NAME(TX3DWriterNames)
@@ -38,6 +31,12 @@ public:
   ~TX3DWriterNames() override;
 
   TX3DNodeNames &NodeNames() const { return *FNodeNames; }
+  /* Puts Value in place of the DEF-name scope and answers the former one. */
+  std::unique_ptr<TX3DNodeNames> ReplaceNodeNames(std::unique_ptr<TX3DNodeNames> Value)
+  {
+    std::swap(Value, FNodeNames);
+    return Value;
+  }
   /* The node whose content is being written; null at top level. */
   TX3DNode *ParentNode() const { return FParentNode; }
   void SetParentNode(TX3DNode *Value) { FParentNode = Value; }
@@ -48,12 +47,15 @@ private:
 };
 
 /* The classic encoding in the version the node records (Options may be null). */
-void SaveVRMLClassic(TX3DNode &Node, TStream &Stream, const TX3DSaveOptions *Options = nullptr);
-/* X3D classic or XML; a root node recording VRML (major 2 or less) is first switched
-   to X3D 4.1, profile "Interchange" (ForceSaveAsX3D). */
-void SaveX3DClassic(TX3DRootNode &Node, TStream &Stream, const TX3DSaveOptions *Options = nullptr);
-void SaveX3DXml(TX3DRootNode &Node, TStream &Stream, const TX3DSaveOptions *Options = nullptr);
-/* The file in Encoding: the header for the version, then the node. */
-void SaveX3DInternal(TX3DNode &Node, TStream &Stream, const TX3DSaveOptions *Options, TX3DEncoding Encoding);
+void SaveVRMLClassic(TX3DNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options = nullptr);
+/* X3D classic or XML; a root node recording VRML (major 2 or less) is written as X3D
+   4.1, profile "Interchange", and keeps recording VRML. */
+void SaveX3DClassic(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options = nullptr);
+void SaveX3DXml(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options = nullptr);
+/* The file in Encoding: the header for the version, then the node. AsX3D: a node
+   recording VRML (major 2 or less) is written as X3D 4.1, profile "Interchange". The
+   node is not changed: generator and source go to the file only. */
+void SaveX3DInternal(TX3DNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options,
+                     TX3DEncoding Encoding, bool AsX3D = false);
 
 } // namespace zelmar

@@ -138,6 +138,13 @@ void TX3DFileItemList::Add(TX3DFileItem *Item)
   FItems.push_back(Item);
 }
 
+TX3DFileItem *TX3DFileItemList::Extract(Integer Index)
+{
+  TX3DFileItem *Item = Items(Index);
+  FItems.erase(FItems.begin() + Index);
+  return Item;
+}
+
 void TX3DFileItemList::SaveToStream(TX3DWriter &Writer)
 {
   Sort();

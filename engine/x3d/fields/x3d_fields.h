@@ -194,6 +194,8 @@ public:
 
   /* Sets Item's PositionOnList to the count, then appends it. */
   void Add(TX3DFileItem *Item);
+  /* Removes the item at Index without freeing it and answers it. */
+  TX3DFileItem *Extract(Integer Index);
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TX3DFileItem *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
   bool OwnsItems() const { return FOwnsItems; }

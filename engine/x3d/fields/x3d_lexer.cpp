@@ -788,18 +788,22 @@ TX3DToken TX3DLexer::NextToken()
   case '[':
     S.Consume(1);
     FToken = vtOpenSqBracket;
+    ++FBracketDepth;
     break;
   case ']':
     S.Consume(1);
     FToken = vtCloseSqBracket;
+    --FBracketDepth;
     break;
   case '{':
     S.Consume(1);
     FToken = vtOpenCurlyBracket;
+    ++FBracketDepth;
     break;
   case '}':
     S.Consume(1);
     FToken = vtCloseCurlyBracket;
+    --FBracketDepth;
     break;
   default:
     if (FCharClass[C] & ccNameFirst)

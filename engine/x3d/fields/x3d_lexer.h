@@ -223,6 +223,9 @@ public:
   void CheckTokenIsKeyword(TX3DKeyword Keyword) const;
   /* The current token for messages ("keyword "DEF"", "float 1.5", "end of stream" ...). */
   std::string DescribeToken() const;
+  /* Opening brackets ("[" and "{") read so far minus closing ones, the current token
+     included: lets a reader skip to the end of a statement it cannot read. */
+  Int64 BracketDepth() const { return FBracketDepth; }
 
 private:
   void ReadSignature();
@@ -254,6 +257,7 @@ private:
   Byte FCharClass[256];
   bool FVrml1 = false; // major <= 1: VRML 1.0 or Inventor
   bool FX3D = false;   // major >= 3
+  Int64 FBracketDepth = 0;
 };
 
 /* Classic-encoding string: every backslash doubled, every double quote preceded by

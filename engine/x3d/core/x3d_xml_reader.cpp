@@ -1,0 +1,543 @@
+#include "engine/x3d/core/x3d_xml_reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+
+#include "engine/base/format.h"
+#include "engine/base/limits.h"
+#include "engine/base/log.h"
+#include "engine/base/string_utils.h"
+#include "engine/files/xml_utils.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_nodes_manager.h"
+#include "engine/x3d/core/x3d_prototypes.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_routes.h"
+#include "engine/x3d/core/x3d_writer.h"
+#include "engine/x3d/fields/x3d_events.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/fields/x3d_names.h"
+
+namespace zelmar {
+
+namespace {
+
+/* The element children of Element, in document order. */
+template <class F> void ForEachChildElement(const TDOMElement &Element, F &&Func)
+{
+  for (TDOMNode N = Element.FirstChild(); N; N = N.NextSibling())
+    if (const TDOMElement Child = N.AsElement())
+      Func(Child);
+}
+
+/* One level of node nesting in the XML reader. */
+class TXmlNesting {
+public:
+  explicit TXmlNesting(Integer &Depth) : FDepth(Depth)
+  {
+    if (Depth >= Limits().X3DMaxNestingDepth)
+      throw EX3DXmlError(FormatWithDot("Nodes nested deeper than %d levels (Limits().X3DMaxNestingDepth)",
+                                       {Limits().X3DMaxNestingDepth}));
+    ++FDepth;
+  }
+  ~TXmlNesting() { --FDepth; }
+  TXmlNesting(const TXmlNesting &) = delete;
+  TXmlNesting &operator=(const TXmlNesting &) = delete;
+
+private:
+  Integer &FDepth;
+};
+
+class TXmlReader {
+public:
+  explicit TXmlReader(TX3DReaderNames &Reader) : FReader(Reader) {}
+
+  TX3DRootNode *Statements(const TDOMElement &Element, bool TopLevel)
+  {
+    TX3DNodeOwner<TX3DRootNode> Root(TX3DRootNode::Create("", FReader.BaseUrl()));
+    Root->HasForceVersion = true;
+    Root->ForceVersion = FReader.Version();
+    Integer Position = 0;
+    ForEachChildElement(Element, [&](const TDOMElement &Child) {
+      if (!Statement(Child, *Root, Position)) {
+        std::string ContainerField;
+        TX3DNode *Node = ParseXMLNode(Child, ContainerField, false);
+        Node->SetPositionInParent(Position);
+        Root->AddRootNode(Node, TopLevel);
+      }
+      ++Position;
+    });
+    return Root.release();
+  }
+
+  /* A statement element (ROUTE, IMPORT, EXPORT, ProtoDeclare, ExternProtoDeclare) of
+     Parent; false for any other element. */
+  bool Statement(const TDOMElement &Element, TX3DNode &Parent, Integer Position)
+  {
+    const std::string Tag = Element.TagNameUtf8();
+    if (Tag == "ProtoDeclare" || Tag == "ExternProtoDeclare") {
+      std::unique_ptr<TX3DPrototypeBase> Proto;
+      if (Tag == "ProtoDeclare")
+        Proto = std::make_unique<TX3DPrototype>();
+      else
+        Proto = std::make_unique<TX3DExternalPrototype>();
+      Proto->SetPositionInParent(Position);
+      Proto->ParseXML(Element, FReader);
+      Parent.AddPrototype(Proto.release());
+    } else if (Tag == "ROUTE") {
+      auto Route = std::make_unique<TX3DRoute>();
+      Route->SetPositionInParent(Position);
+      Route->ParseXML(Element, FReader);
+      Parent.AddRoute(Route.release());
+    } else if (Tag == "IMPORT") {
+      auto Import = std::make_unique<TX3DImport>();
+      Import->SetPositionInParent(Position);
+      if (Import->ParseXML(Element, FReader))
+        Parent.AddImport(Import.release());
+    } else if (Tag == "EXPORT") {
+      auto *Export = new TX3DExport();
+      Export->SetPositionInParent(Position);
+      Parent.AddExport(Export);
+      Export->ParseXML(Element, FReader);
+    } else
+      return false;
+    return true;
+  }
+
+  TX3DNode *ParseXMLNode(const TDOMElement &Element, std::string &ContainerField, bool NilIfUnresolvedUSE)
+  {
+    ContainerField.clear();
+    TX3DNode *Node = nullptr;
+    std::string UseName;
+    if (AttributeX3DName(Element, "USE", UseName)) {
+      bool Finished = false;
+      Node = FReader.Bound(UseName, Finished, true);
+      std::string Error;
+      if (Node && !Finished) {
+        Error = FormatWithDot(
+            "Cycles in VRML/X3D graph: USE clause inside node \"%s\" refers to the same node", {UseName});
+        Node = nullptr;
+      } else if (!Node)
+        Error =
+            FormatWithDot("Incorrect USE clause: node name \"%s\" undefined (possibly the USE clause appears "
+                          "before the DEF for this node name)",
+                          {UseName});
+      if (!Error.empty()) {
+        if (!NilIfUnresolvedUSE)
+          throw EX3DXmlNotAllowedError(Error);
+        WriteWarning("X3D", Error);
+        return nullptr;
+      }
+    } else {
+      std::string DefName;
+      AttributeX3DName(Element, "DEF", DefName);
+      Node = NamedNode(Element, DefName);
+    }
+    try {
+      ContainerField = Node->ContainerFieldForParent(FReader.Version(), FReader.ParentNode());
+      Element.AttributeString("containerField", ContainerField);
+    } catch (...) {
+      Node->FreeIfUnused();
+      throw;
+    }
+    return Node;
+  }
+
+  void FieldContent(TX3DField &Field, const TDOMElement &Element)
+  {
+    if (auto *SF = dynamic_cast<TSFNode *>(&Field)) {
+      ForEachChildElement(Element, [&](const TDOMElement &Child) {
+        std::string ContainerField;
+        TX3DNode *Node = ParseXMLNode(Child, ContainerField, true);
+        if (!Node)
+          return;
+        if (SF->Value())
+          WriteWarning("X3D",
+                       "X3D XML: More than one value specified for SFNode field " + SF->DescriptiveName());
+        SF->SetValue(Node);
+        SF->WarningIfChildNotAllowed(Node);
+        Node->FreeIfUnused();
+      });
+    } else if (auto *MF = dynamic_cast<TMFNode *>(&Field)) {
+      ForEachChildElement(Element, [&](const TDOMElement &Child) {
+        std::string ContainerField;
+        TX3DNode *Node = ParseXMLNode(Child, ContainerField, true);
+        if (!Node)
+          return;
+        MF->Add(Node);
+        MF->WarningIfChildNotAllowed(Node);
+      });
+    } else
+      Field.ParseXMLElement(Element, FReader);
+  }
+
+private:
+  TX3DNode *NamedNode(const TDOMElement &Element, const std::string &NodeName)
+  {
+    TXmlNesting Nesting(FDepth);
+    const std::string Tag = Element.TagNameUtf8();
+    CountNode();
+    if (Tag == "ProtoInstance")
+      return ProtoInstance(Element, NodeName);
+    TX3DNodeClass Class =
+        NodesManager() ? NodesManager()->FindClassByX3DType(Tag, FReader.Version()) : nullptr;
+    TX3DNode *Node = nullptr;
+    if (Class)
+      Node = CreateX3DNode(Class, NodeName, FReader.BaseUrl());
+    else {
+      Node = TX3DUnknownNode::CreateUnknown(NodeName, FReader.BaseUrl(), Tag);
+      WriteWarning("X3D", "Unknown X3D node type \"" + Tag + "\"");
+    }
+    try {
+      FReader.Nodes().Bind(Node, false, NodeName);
+      if (Class)
+        NodeContent(*Node, Element);
+      FReader.Nodes().Bind(Node, true, NodeName);
+    } catch (...) {
+      Node->FreeIfUnused();
+      throw;
+    }
+    return Node;
+  }
+
+  TX3DNode *ProtoInstance(const TDOMElement &Element, const std::string &NodeName)
+  {
+    std::string ProtoName;
+    if (!Element.AttributeString("name", ProtoName))
+      throw EX3DXmlError("<ProtoInstance> doesn't specify \"name\" of the prototype");
+    TX3DPrototypeBase *Proto = FReader.Prototypes().Bound(ProtoName);
+    if (!Proto)
+      throw EX3DXmlError(
+          FormatWithDot("<ProtoInstance> specifies unknown prototype name \"%s\"", {ProtoName}));
+    TX3DNode *Node = CreatePrototypeInstance(*Proto, NodeName, FReader);
+    TX3DNode *Result = Node;
+    try {
+      FReader.Nodes().Bind(Node, false, NodeName);
+      Integer Counter = 0;
+      ForEachChildElement(Element, [&](const TDOMElement &Child) {
+        const std::string Tag = Child.TagNameUtf8();
+        if (Tag == "fieldValue") {
+          std::string Name;
+          if (!Child.AttributeString("name", Name)) {
+            WriteWarning("X3D", "X3D XML: missing \"name\" attribute for <fieldValue> element");
+            return;
+          }
+          TX3DField *Field = Node->FieldByName(Name, false);
+          if (!Field) {
+            if (Node->EventByName(Name, false))
+              WriteWarningFormat(
+                  "X3D",
+                  "X3D XML: <fieldValue> references an event name \"%s\". This is invalid, as only "
+                  "fields (not events) can have values assigned at prototype instantiation. Consider "
+                  "changing prototype definition to use \"inputOutput\" or \"initializeOnly\" instead.",
+                  {Name});
+            else
+              WriteWarningFormat("X3D", "X3D XML: <fieldValue> references unknown field name \"%s\"", {Name});
+            return;
+          }
+          std::string Value;
+          {
+            TParentGuard Parent(FReader, Node);
+            if (Child.AttributeString("value", Value))
+              Field->ParseXMLAttribute(Value, FReader);
+            else
+              FieldContent(*Field, Child);
+          }
+          Field->SetPositionInParent(Counter);
+        } else if (Tag == "IS")
+          IsElement(*Node, Child, Counter);
+        else
+          WriteWarningFormat(
+              "X3D",
+              "X3D XML: only <fieldValue> or <IS> elements expected in prototype instantiation, but "
+              "\"%s\" found",
+              {Tag});
+        ++Counter;
+      });
+      Result = ExpandPrototypeInstance(*Node, FReader);
+      FReader.Nodes().Bind(Result, true, NodeName);
+    } catch (...) {
+      Node->FreeIfUnused();
+      throw;
+    }
+    return Result;
+  }
+
+  void IsElement(TX3DNode &Node, const TDOMElement &Element, Integer &Counter)
+  {
+    ForEachChildElement(Element, [&](const TDOMElement &Child) {
+      if (Child.TagNameUtf8() != "connect") {
+        WriteWarning("X3D", "Only <connect> elements are allowed inside <IS> element");
+        return;
+      }
+      std::string NodeField, ProtoField;
+      if (!Child.AttributeString("nodeField", NodeField)) {
+        WriteWarning("X3D", "Missing \"nodeField\" inside <connect> element");
+        return;
+      }
+      if (!Child.AttributeString("protoField", ProtoField)) {
+        WriteWarning("X3D", "Missing \"protoField\" inside <connect> element");
+        return;
+      }
+      TX3DFieldOrEvent *Target = Node.FieldOrEventByName(NodeField, false);
+      if (!Target) {
+        WriteWarningFormat(
+            "X3D", "<connect> element \"nodeField\" doesn't indicate any known field/event name: \"%s\"",
+            {NodeField});
+        return;
+      }
+      Target->AddIsClauseName(ProtoField);
+      Target->SetPositionInParent(Counter);
+      ++Counter;
+    });
+  }
+
+  /* Restores Reader.ParentNode at the end of a scope. */
+  class TParentGuard {
+  public:
+    TParentGuard(TX3DReaderNames &Reader, TX3DNode *Node) : FReader(Reader), FOld(Reader.ParentNode())
+    {
+      Reader.SetParentNode(Node);
+    }
+    ~TParentGuard() { FReader.SetParentNode(FOld); }
+    TParentGuard(const TParentGuard &) = delete;
+    TParentGuard &operator=(const TParentGuard &) = delete;
+
+  private:
+    TX3DReaderNames &FReader;
+    TX3DNode *FOld;
+  };
+
+  void NodeContent(TX3DNode &Node, const TDOMElement &Element)
+  {
+    TParentGuard Parent(FReader, &Node);
+    Integer Position = 0;
+    for (const auto &[Name, Value] : Element.Attributes()) {
+      if (Name == "containerField" || Name == "DEF")
+        continue;
+      if (TX3DField *Field = Node.FieldByName(Name, false)) {
+        Field->ParseXMLAttribute(Value, FReader);
+        Field->SetPositionInParent(Position);
+        ++Position;
+      } else {
+        FReader.CountUnknownField();
+        WriteWarning("X3D", "Unknown X3D field name (unhandled X3D XML attribute) \"" + Name +
+                                "\" in node \"" + Node.X3DType() + "\"");
+      }
+    }
+    ForEachChildElement(Element, [&](const TDOMElement &Child) {
+      ChildElement(Node, Child, Position);
+      ++Position;
+    });
+    std::string CData;
+    bool HasCData = false;
+    for (TDOMNode N = Element.FirstChild(); N; N = N.NextSibling())
+      if (N.NodeType() == ntCDataSection) {
+        CData += N.NodeValueUtf8();
+        HasCData = true;
+      }
+    if (HasCData) {
+      // Script and shader nodes (those that declare fields) keep their code in "url".
+      auto *Url = dynamic_cast<TMFString *>(Node.FieldByName("url", false));
+      if (Url && !Node.HasInterfaceDeclarations().Empty())
+        Url->Items().Add(CData);
+      else
+        WriteWarningFormat("X3D", "X3D node %s doesn't allow CDATA section, but it's specified",
+                           {Node.X3DType()});
+    }
+    Node.AfterParse(FReader);
+  }
+
+  void ChildElement(TX3DNode &Node, const TDOMElement &Child, Integer Position)
+  {
+    const std::string Tag = Child.TagNameUtf8();
+    if (Tag == "IS") {
+      Integer Counter = Position;
+      IsElement(Node, Child, Counter);
+      return;
+    }
+    if (Statement(Child, Node, Position))
+      return;
+    if (Tag == "field") {
+      auto Declaration = std::make_unique<TX3DInterfaceDeclaration>(&Node);
+      Declaration->ParseXML(Child, FReader, true);
+      Declaration->SetPositionInParent(Position);
+      if (Node.HasInterfaceDeclarations().Contains(Declaration->AccessType()))
+        Node.AddInterfaceDeclaration(std::move(Declaration));
+      else
+        WriteWarning("X3D", "X3D XML: specified <field> inside node, but this node doesn't allow interface "
+                            "declaration with such accessType");
+      return;
+    }
+    std::string ContainerField;
+    TX3DNode *ChildNode = ParseXMLNode(Child, ContainerField, true);
+    if (!ChildNode)
+      return;
+    ChildNode->SetPositionInParent(Position);
+    TX3DField *Target = Node.FieldByName(ContainerField, false);
+    if (!Target && !ChildNode->DefaultContainerField().empty() &&
+        ChildNode->DefaultContainerField() != ContainerField) {
+      Target = Node.FieldByName(ChildNode->DefaultContainerField(), false);
+      if (Target)
+        WriteWarning("X3D", "X3D XML: containerField indicated unknown field name (\"" + ContainerField +
+                                "\" by node \"" + ChildNode->X3DType() + "\" inside node \"" +
+                                Node.X3DType() + "\"), using the default containerField value \"" +
+                                ChildNode->DefaultContainerField() + "\" succeeded");
+    }
+    if (auto *SF = dynamic_cast<TSFNode *>(Target)) {
+      if (SF->Value())
+        WriteWarning("X3D",
+                     "X3D XML: More than one value specified for SFNode field " + SF->DescriptiveName());
+      SF->SetPositionInParent(Position);
+      SF->SetValue(ChildNode);
+      SF->WarningIfChildNotAllowed(ChildNode);
+    } else if (auto *MF = dynamic_cast<TMFNode *>(Target)) {
+      if (MF->PositionInParent() != -1)
+        MF->SetPositionInParent(Position);
+      MF->Add(ChildNode);
+      MF->WarningIfChildNotAllowed(ChildNode);
+    } else if (Target)
+      WriteWarning("X3D", "X3D field \"" + ContainerField +
+                              "\" is not SFNode or MFNode, but a node value (XML "
+                              "element) is specified");
+    else {
+      FReader.CountUnknownField();
+      WriteWarning("X3D", "Unknown X3D field name (indicated by containerField value) \"" + ContainerField +
+                              "\" by node \"" + ChildNode->DescriptiveName() + "\" inside node \"" +
+                              Node.DescriptiveName() + "\"");
+    }
+    ChildNode->FreeIfUnused();
+  }
+
+  void CountNode()
+  {
+    if (FReader.NodesCreated() >= Limits().X3DMaxNodes)
+      throw EX3DXmlError(
+          FormatWithDot("More than %d nodes in one file (Limits().X3DMaxNodes)", {Limits().X3DMaxNodes}));
+    FReader.CountNodeUnchecked();
+  }
+
+  TX3DReaderNames &FReader;
+  Integer FDepth = 0;
+};
+
+/* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */
+TX3DVersion ReadVersion(const TDOMElement &X3D)
+{
+  std::string Text;
+  if (!X3D.AttributeString("version", Text)) {
+    WriteWarningFormat("X3D", "Missing X3D version number, assuming %d.%d",
+                       {X3DVersion.Major, X3DVersion.Minor});
+    return X3DVersion;
+  }
+  const size_t Dot = Text.find('.');
+  if (Dot == std::string::npos)
+    throw EX3DXmlError(
+        FormatWithDot("Invalid X3D version number, expected at least 2 components: \"%s\"", {Text}));
+  const size_t Dot2 = Text.find('.', Dot + 1);
+  TX3DVersion Result;
+  const auto Part = [&Text](size_t Start, size_t End) {
+    Integer Value = 0;
+    const char *First = Text.data() + Start;
+    const char *Last = Text.data() + std::min(End, Text.size());
+    const auto [Ptr, Error] = std::from_chars(First, Last, Value);
+    if (Error != std::errc() || Ptr != Last)
+      throw EX3DXmlError(FormatWithDot("Invalid X3D version number: \"%s\"", {Text}));
+    return Value;
+  };
+  Result.Major = Part(0, Dot);
+  Result.Minor = Part(Dot + 1, Dot2);
+  if (Result.Major < 3) {
+    WriteWarningFormat("X3D", "X3D version number too low (%d.%d)", {Result.Major, Result.Minor});
+    return X3DVersion;
+  }
+  return Result;
+}
+
+void ReadHead(const TDOMElement &X3D, TX3DRootNode &Root, TX3DReaderNames &Reader)
+{
+  if (!X3D.AttributeString("profile", Root.Profile))
+    WriteWarning("X3D", "X3D \"profile\" attribute missing");
+  const TDOMElement Head = X3D.ChildElement("head", false);
+  if (!Head)
+    return;
+  ForEachChildElement(Head, [&](const TDOMElement &E) {
+    const std::string Tag = E.TagNameUtf8();
+    if (Tag == "meta")
+      Root.Meta.SetValue(E.AttributeStringDef("name", ""), E.AttributeStringDef("content", ""));
+    else if (Tag == "component") {
+      std::string Name;
+      if (E.AttributeString("name", Name))
+        Root.Components.SetValue(Name, E.AttributeIntegerDef("level", 1));
+      else
+        WriteWarning("X3D", "X3D XML: <component> element without required \"name\" attribute");
+    } else if (Tag == "unit") {
+      std::string Category, Name;
+      Extended Factor = 1;
+      if (E.AttributeString("category", Category) && E.AttributeString("name", Name) &&
+          E.AttributeFloat("conversionFactor", Factor))
+        Reader.UnitConversion(Category, Name, Factor);
+      else
+        WriteWarning("X3D", "Missing <unit> category");
+    } else
+      WriteWarningFormat("X3D", "X3D XML: unrecognized element \"%s\" in <head>", {Tag});
+  });
+  Root.Scale = ExtendedToSingle(Reader.LengthConversionFactor());
+}
+
+} // namespace
+
+TX3DRootNode *ParseXMLStatements(const TDOMElement &Element, TX3DReaderNames &Reader)
+{
+  TXmlReader XmlReader(Reader);
+  return XmlReader.Statements(Element, false);
+}
+
+void ParseXMLFieldContent(TX3DField &Field, const TDOMElement &Element, TX3DReaderNames &Reader)
+{
+  TXmlReader XmlReader(Reader);
+  XmlReader.FieldContent(Field, Element);
+}
+
+TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl)
+{
+  TXMLDocument Document;
+  try {
+    Document.LoadFromStream(Stream);
+  } catch (EDataError &E) {
+    E.SetUrlWhenUnknown(BaseUrl);
+    throw;
+  }
+  const TDOMElement X3D = Document.DocumentElement();
+  if (!X3D || X3D.TagNameUtf8() != "X3D")
+    throw ECheckFailed("Root element of X3D file must be <X3D>");
+  const TX3DVersion Version = ReadVersion(X3D);
+  const TDOMElement Scene = X3D.ChildElement("Scene", true);
+  TX3DReaderNames Reader(true, BaseUrl, Version);
+  TX3DNodeOwner<TX3DRootNode> Root;
+  {
+    TXmlReader XmlReader(Reader);
+    // The head's units change how the scene is read: read it first.
+    auto Header = std::unique_ptr<TX3DRootNode, TX3DNodeFreer>(TX3DRootNode::Create("", BaseUrl));
+    ReadHead(X3D, *Header, Reader);
+    Root.reset(XmlReader.Statements(Scene, true));
+    Root->Profile = Header->Profile;
+    Root->Components.Assign(Header->Components);
+    Root->Meta.Assign(Header->Meta);
+    Root->Scale = Header->Scale;
+  }
+  Reader.ExtractNames(Root->PrototypeNames, Root->ExportedNames, Root->ImportedNames);
+  Root->UnknownFields = Reader.UnknownFields();
+  return Root.release();
+}
+
+TX3DRootNode *LoadX3DXmlFromString(const std::string &Contents, const std::string &BaseUrl)
+{
+  TStringStream Stream(Contents);
+  return LoadX3DXmlFromStream(Stream, BaseUrl);
+}
+
+} // namespace zelmar

@@ -1,0 +1,33 @@
+#pragma once
+// Reading scene files in the X3D XML encoding into a node graph under a TX3DRootNode:
+//
+//   TX3DNodeOwner<TX3DRootNode> Root(LoadX3DXmlFromStream(Stream, "file:///castle.x3d"));
+//
+// The XML document is parsed without DTD loading or entity expansion beyond the
+// predefined ones, within Limits().XmlMaxReadSize and Limits().XmlMaxNestingDepth;
+// nodes nest at most Limits().X3DMaxNestingDepth deep and one load makes at most
+// Limits().X3DMaxNodes nodes. Unlike the classic reader there is no recovery: the
+// first error ends the reading (EX3DXmlError, or the error of a field or statement).
+
+#include <string>
+
+#include "engine/base/streams.h"
+
+namespace zelmar {
+
+class TDOMElement;
+class TX3DField;
+class TX3DNode;
+class TX3DReaderNames;
+class TX3DRootNode;
+
+/* Reads a whole XML file from Stream (not owned). The caller owns the result. */
+TX3DRootNode *LoadX3DXmlFromStream(TStream &Stream, const std::string &BaseUrl);
+TX3DRootNode *LoadX3DXmlFromString(const std::string &Contents, const std::string &BaseUrl);
+/* The statements (children) of Element, a Scene or a ProtoBody, into a new root node. */
+TX3DRootNode *ParseXMLStatements(const TDOMElement &Element, TX3DReaderNames &Reader);
+/* A field's value given as the content of Element: the child nodes of an SFNode or
+   MFNode field, the field's own element parser otherwise. */
+void ParseXMLFieldContent(TX3DField &Field, const TDOMElement &Element, TX3DReaderNames &Reader);
+
+} // namespace zelmar

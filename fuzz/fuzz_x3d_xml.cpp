@@ -1,0 +1,46 @@
+// Reading whole X3D XML files (any bytes) into node graphs. A file that reads is
+// written back as XML, read again and written again: the two texts must be equal.
+// It is also written in the classic encoding, which must not fail.
+// Input: the file's bytes.
+
+#include <string>
+
+#include "engine/base/limits.h"
+#include "engine/base/streams.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_writer.h"
+#include "engine/x3d/core/x3d_xml_reader.h"
+#include "fuzz/fuzz_support.h"
+
+using namespace zelmar;
+
+namespace {
+
+std::string WriteXml(TX3DRootNode &Root)
+{
+  TStringStream Out;
+  SaveX3DXml(Root, Out);
+  return Out.DataString();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *Data, std::size_t Size)
+{
+  fuzz::InitializeEngine();
+  // Small budgets keep one input fast; the limits themselves are what is tested.
+  Limits().X3DMaxNodes = 20000;
+  Limits().X3DMaxNestingDepth = 64;
+  const std::string Text(reinterpret_cast<const char *>(Data), Size);
+  try {
+    TX3DNodeOwner<TX3DRootNode> First(LoadX3DXmlFromString(Text, "file:///fuzz/input.x3d"));
+    const std::string Written = WriteXml(*First);
+    TX3DNodeOwner<TX3DRootNode> Second(LoadX3DXmlFromString(Written, "file:///fuzz/input.x3d"));
+    ZELMAR_FUZZ_CHECK(WriteXml(*Second) == Written);
+    TStringStream Classic;
+    SaveX3DClassic(*Second, Classic);
+  } catch (const Exception &) {
+    // Bad data ends the input with the engine's exception.
+  }
+  return 0;
+}
