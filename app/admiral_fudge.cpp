@@ -29,7 +29,7 @@ game::TViewPlay *ViewPlay = nullptr;
 void ApplicationInitialize()
 {
   ViewPlay = new game::TViewPlay(Application());
-  ViewPlay->OnTerminate = [] { Application()->Terminate(); };
+  ViewPlay->Session().OnTerminate = [] { Application()->Terminate(); };
   Window->Container().SetView(ViewPlay);
 }
 
@@ -67,6 +67,20 @@ void GameStartup()
   Window->ParseWindowOptions();
 }
 
+/* The reverse of GameStartup and ApplicationInitialize, before the game's and the
+   engine's finalisation: the play view stops (a resumed run is stored, the run's
+   score banked) while the save data is still the player's, then the view and the
+   window go. */
+void GameShutdown()
+{
+  if (Window && ViewPlay)
+    Window->Container().SetView(nullptr);
+  delete ViewPlay;
+  ViewPlay = nullptr;
+  delete Window;
+  Window = nullptr;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -78,6 +92,12 @@ int main(int argc, char **argv)
     ProjectSettings();
     GameStartup();
     Window->OpenThenRun();
+  } catch (const std::exception &E) {
+    std::fprintf(stderr, "admiral_fudge: %s\n", ExceptionDescription(E).c_str());
+    Result = 1;
+  }
+  try {
+    GameShutdown();
   } catch (const std::exception &E) {
     std::fprintf(stderr, "admiral_fudge: %s\n", ExceptionDescription(E).c_str());
     Result = 1;

@@ -48,27 +48,28 @@ std::unique_ptr<TViewPlay> BusyView(int MouseCount, int WeaponCount, int ShotCou
   SaveData = TSaveData{};
   ResetSaveData();
   auto V = std::make_unique<TViewPlay>(nullptr);
-  V->Map = 0;
-  V->Difficulty = dfNormal;
-  V->BuildLevel();
-  V->ResetGame();
-  V->Wave = 12;
-  V->State = gsWave;
-  V->WaveOrder.assign(100000, mkMouse);
-  V->Spawned = 0;
-  V->SpawnTimer = 1e9f;
-  V->Food = 1000000000;
+  TGameModel &G = V->Model();
+  G.Map = 0;
+  G.Difficulty = dfNormal;
+  G.BuildLevel();
+  G.ResetGame();
+  G.Wave = 12;
+  G.State = gsWave;
+  G.WaveOrder.assign(100000, mkMouse);
+  G.Spawned = 0;
+  G.SpawnTimer = 1e9f;
+  G.Food = 1000000000;
   const TWeaponKind Kinds[] = {wkYarn, wkLaser, wkTuna, wkCatnip, wkYarn, wkZapper, wkSquirt, wkTree};
   int Built = 0;
   for (Integer C = 0; C < BoardColumns && Built < WeaponCount; ++C)
     for (Integer R = 0; R < BoardRows && Built < WeaponCount; ++R)
-      if (!V->Blocked[C][R]) {
-        V->SelectedWeapon = Kinds[Built % 8];
-        V->Coins = 1000;
-        V->BuildTower(C, R);
+      if (!G.Blocked[C][R]) {
+        G.SelectedWeapon = Kinds[Built % 8];
+        G.Coins = 1000;
+        G.BuildTower(C, R);
         ++Built;
       }
-  const auto &Path = V->Paths[0];
+  const auto &Path = G.Paths[0];
   // The mix of a late wave: a few captains and queens, some medics and mamas.
   const auto KindOf = [](int i) {
     if (i % 160 == 7)
@@ -84,23 +85,23 @@ std::unique_ptr<TViewPlay> BusyView(int MouseCount, int WeaponCount, int ShotCou
     const size_t Segment = 1 + static_cast<size_t>(i) % (Path.size() - 1);
     const TVector2 A = Path[Segment - 1], B = Path[Segment];
     const Single T = static_cast<Single>(i % 97) / 97;
-    TMouseObj *M = V->SpawnMouse(KindOf(i), A.X + (B.X - A.X) * T, A.Y + (B.Y - A.Y) * T,
-                                 static_cast<Integer>(Segment), static_cast<Single>(i), 0);
+    TMouseObj *M = G.SpawnMouse(KindOf(i), A.X + (B.X - A.X) * T, A.Y + (B.Y - A.Y) * T,
+                                static_cast<Integer>(Segment), static_cast<Single>(i), 0);
     M->Health = M->MaxHealth = 1e9f;
   }
   for (int i = 0; i < ShotCount; ++i) {
     auto S = std::make_unique<TShot>();
     S->Kind = i % 2 ? wkTuna : wkYarn;
-    S->Target = V->Mice[static_cast<size_t>(i) % V->Mice.size()].get();
+    S->Target = G.Mice[static_cast<size_t>(i) % G.Mice.size()].get();
     S->X = -2000;
     S->Y = 360;
     S->Damage = 3;
     S->Splash = i % 2 ? 70.0f : 0.0f;
-    V->Shots.push_back(std::move(S));
+    G.Shots.push_back(std::move(S));
   }
-  V->Coins = 0;
-  V->GameSpeed = 4;
-  V->Menu = mmNone;
+  G.Coins = 0;
+  G.GameSpeed = 4;
+  V->Screens().Menu = mmNone;
   return V;
 }
 
@@ -136,9 +137,9 @@ static void BM_PlayfieldFrame(benchmark::State &State)
   SetApplicationDataOverride(FilenameToUriSafe(ADML_SOURCE_DATA));
   std::unique_ptr<TViewPlay> V = BusyView(500, 60, 200);
   // The shots spread over the field, where they are drawn.
-  for (size_t i = 0; i < V->Shots.size(); ++i) {
-    V->Shots[i]->X = 40.0f + static_cast<Single>(i * 37 % 1100);
-    V->Shots[i]->Y = 100.0f + static_cast<Single>(i * 53 % 520);
+  for (size_t i = 0; i < V->Model().Shots.size(); ++i) {
+    V->Model().Shots[i]->X = 40.0f + static_cast<Single>(i * 37 % 1100);
+    V->Model().Shots[i]->Y = 100.0f + static_cast<Single>(i * 53 % 520);
   }
   V->SetContainerSize(1280, 720);
   V->LoadImages();
@@ -181,7 +182,7 @@ static void BM_PlayfieldFrame(benchmark::State &State)
   State.counters["cpu_ms_per_frame"] = CpuMs / double(State.iterations());
   State.counters["fps"] = benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
   State.counters["draw_calls_per_frame"] = double(DrawCalls) / double(State.iterations());
-  State.counters["mice"] = static_cast<double>(V->Mice.size());
+  State.counters["mice"] = static_cast<double>(V->Model().Mice.size());
   V->FreeImages();
 }
 BENCHMARK(BM_PlayfieldFrame)
@@ -203,10 +204,10 @@ static void BM_SimulateStep(benchmark::State &State)
       V = BusyView(500, 60, 200);
       State.ResumeTiming();
     }
-    V->Simulate(0.04f);
+    V->Model().Simulate(0.04f);
   }
-  State.counters["mice"] = static_cast<double>(V->Mice.size());
-  State.counters["shots"] = static_cast<double>(V->Shots.size());
+  State.counters["mice"] = static_cast<double>(V->Model().Mice.size());
+  State.counters["shots"] = static_cast<double>(V->Model().Shots.size());
 }
 BENCHMARK(BM_SimulateStep)->Unit(benchmark::kMicrosecond);
 

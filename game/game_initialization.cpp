@@ -5,12 +5,15 @@
 
 namespace zelmar::game {
 
-void InitializeZelmarGame() {}
+void InitializeZelmarGame()
+{
+  InitializeSaveStore();
+}
 
 void FinalizeZelmarGame()
 {
   FinalizeGameSound();
-  SaveData = TSaveData{};
+  FinalizeSaveStore();
 }
 
 } // namespace zelmar::game

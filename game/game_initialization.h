@@ -3,9 +3,9 @@
 
 namespace zelmar::game {
 
-/* Nothing to register yet; the save store and the sound table start on first use. */
+/* Opens the save store for writing; the sound table starts on first use. */
 void InitializeZelmarGame();
-/* Stops the sound table and forgets the save data. */
+/* Stops the sound table and closes the save store (its data forgotten, no more writes). */
 void FinalizeZelmarGame();
 
 } // namespace zelmar::game

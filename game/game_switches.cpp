@@ -134,6 +134,14 @@ double SecondsSinceProcessStart()
   return -1;
 }
 
+Integer HoldWaveSwitch()
+{
+  const char *Text = std::getenv("ADML_HOLDWAVE");
+  if (Text == nullptr || *Text == 0)
+    return 0;
+  return std::max(ParseDecimalInteger(Text).value_or(0), 0);
+}
+
 Single FixedFrameTime()
 {
   const char *Text = std::getenv("ADML_FRAMETIME");

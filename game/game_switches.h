@@ -77,6 +77,13 @@ Single SwitchReal(TGameSwitch Switch);
    machine's speed. 0 (unset, not a number, not above 0) keeps the real frame time. */
 Single FixedFrameTime();
 
+/* ADML_HOLDWAVE, beside the switches above for tests: under autoplay, once wave N
+   has sent four of its mice the game stands still (no bot, no simulation steps;
+   the frames go on) and logs "Holding wave N" under "AutoPlay", so that a picture
+   of a wave in progress shows the same state however fast the machine is. 0
+   (unset, not a number, not above 0): never. */
+Integer HoldWaveSwitch();
+
 /* ADML_FIRSTFRAME, beside the switches above for tests and benchmarks: when set,
    the play view logs "First frame drawn N s after the program started" once its
    first frame is on screen, and ends the program. */

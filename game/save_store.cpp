@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/files/user_config.h"
 #include "game/game_numbers.h"
 
@@ -12,6 +13,17 @@ namespace zelmar::game {
 TSaveData SaveData{};
 
 namespace {
+
+bool StoreClosed = false;
+
+/* False, with a warning, once the store is finalised. */
+bool StoreOpen(const char *Routine)
+{
+  if (StoreClosed)
+    WriteWarning("Save store",
+                 std::string(Routine) + ": the save store is finalised, the file is left alone");
+  return !StoreClosed;
+}
 
 constexpr Integer DefaultDifficulty = 1;
 constexpr Cardinal DefaultOwnedCostumes = 3;
@@ -95,6 +107,17 @@ void ResetSlotFields(TSaveData &D)
 }
 
 } // namespace
+
+void InitializeSaveStore()
+{
+  StoreClosed = false;
+}
+
+void FinalizeSaveStore()
+{
+  SaveData = TSaveData{};
+  StoreClosed = true;
+}
 
 std::string SlotKey(Integer Slot, const std::string &Name)
 {
@@ -186,8 +209,15 @@ void LoadProgress()
   LoadSlot(SaveData.ActiveSlot);
 }
 
+std::string DamagedSaveCopy()
+{
+  return UserConfig().DamagedFileCopy();
+}
+
 void SaveProgress()
 {
+  if (!StoreOpen("SaveProgress"))
+    return;
   SaveData.Created = true;
   SaveSlot(SaveData.ActiveSlot);
   WriteShared(UserConfig());
@@ -215,7 +245,7 @@ TSlotInfo GetSlotInfo(Integer Slot)
 
 void SetActiveSlot(Integer Slot)
 {
-  if (Slot == SaveData.ActiveSlot)
+  if (Slot == SaveData.ActiveSlot || !StoreOpen("SetActiveSlot"))
     return;
   SaveSlot(SaveData.ActiveSlot);
   SaveData.ActiveSlot = ClampInteger(Slot, 0, SaveSlotCount - 1);
@@ -226,6 +256,8 @@ void SetActiveSlot(Integer Slot)
 
 void ClearSlot(Integer Slot)
 {
+  if (!StoreOpen("ClearSlot"))
+    return;
   const TSaveData Copy = SaveData;
   ResetSaveData();
   SaveSlot(Slot);
@@ -306,6 +338,8 @@ void RecordWin(Integer Level, Integer Difficulty, Integer Tin, Integer Waves)
 
 void SaveRun(const TRunSnap &Snap)
 {
+  if (!StoreOpen("SaveRun"))
+    return;
   TZelmarConfig &Config = UserConfig();
   const std::string Base = SlotKey(SaveData.ActiveSlot, "run");
   Config.DeletePath(Base);
@@ -345,6 +379,8 @@ bool LoadRun(TRunSnap &Snap)
 
 void ClearRun()
 {
+  if (!StoreOpen("ClearRun"))
+    return;
   UserConfig().DeletePath(SlotKey(SaveData.ActiveSlot, "run"));
   UserConfig().Save();
 }

@@ -77,6 +77,13 @@ struct TRunSnap {
 /* The active slot and the shared settings; all zero until LoadProgress. */
 extern TSaveData SaveData;
 
+/* Start-up: the store may write again (after FinalizeSaveStore). */
+void InitializeSaveStore();
+/* Shutdown: SaveData back to zero, and until InitializeSaveStore every routine
+   below that writes the configuration leaves it alone (with a warning): a write
+   then would store the zeroed data over the player's. */
+void FinalizeSaveStore();
+
 /* Name for slot 0, "slot%d/" + Name (Slot + 1) for the others. */
 std::string SlotKey(Integer Slot, const std::string &Name);
 
@@ -86,8 +93,11 @@ void ResetSaveData();
 void LoadSlot(Integer Slot);
 /* Writes every per-slot field into the slot's keys (the document only, not the file). */
 void SaveSlot(Integer Slot);
-/* Loads the user configuration, the shared settings and the active slot. */
+/* Loads the user configuration, the shared settings and the active slot. A file
+   that is no configuration is moved aside and the game starts fresh (DamagedSaveCopy). */
 void LoadProgress();
+/* The file the last LoadProgress moved a damaged save file to; empty when it was sound. */
+std::string DamagedSaveCopy();
 /* Created := true; writes the active slot and the shared settings, then saves the file. */
 void SaveProgress();
 /* The summary of any slot; SaveData stays as it was. */

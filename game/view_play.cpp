@@ -3,14 +3,10 @@
 #include <algorithm>
 #include <bit>
 
-#include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
-#include "engine/window/application.h"
-#include "game/game_numbers.h"
-#include "game/game_random.h"
-#include "game/game_sound.h"
 #include "game/game_switches.h"
+#include "game/save_store.h"
 
 namespace zelmar::game {
 
@@ -40,273 +36,35 @@ TViewPlay::TViewPlay(TComponent *AOwner) : TZelmarView(AOwner) {}
 TViewPlay::~TViewPlay()
 {
   FreeImages();
-  ClearGameLists();
-}
-
-void TViewPlay::ClearGameLists()
-{
-  // Weapons and shots point at mice: drop them first.
-  SelectedTower = nullptr;
-  for (auto &Column : TowerAt)
-    Column.fill(nullptr);
-  Shots.clear();
-  Towers.clear();
-  Mice.clear();
-  Effects.clear();
 }
 
 // Lifecycle ----------------------------------------------------------------------
 
 void TViewPlay::Start()
 {
-  if (SwitchSet(swSeed))
-    SetGameRandomSeed(SwitchInteger(swSeed));
-  else
-    RandomizeGame();
-  FrameTime = FixedFrameTime();
-  try {
-    LoadImages();
-  } catch (const std::exception &E) {
-    // Nobody answers the exception dialog of an unattended run: log and end it.
-    if (!SwitchSet(swAutoPlay))
-      throw;
-    WriteLog("AutoPlay", "Cannot load the game's images: " + ExceptionDescription(E));
-    DefaultExceptionReportAndHalt(std::current_exception());
-  }
-  BuildLevel();
-  ResetGame();
-  SaveAllowed = !SwitchSet(swAutoPlay) || SwitchSet(swSave);
-  QuitAfter = SwitchSet(swQuitAfter) ? SwitchReal(swQuitAfter) : 0;
-  LoadProgress();
-  InitSounds();
-  SetSoundEnabled(SaveData.SfxOn);
-  SetMusicEnabled(SaveData.MusicOn);
-  Difficulty = static_cast<TDifficulty>(ClampInteger(SaveData.Difficulty, 0, DifficultyCount - 1));
-  Map = ClampInteger(SaveData.Map, 0, LevelCount - 1);
-  if (SwitchSet(swMap))
-    Map = SwitchInteger(swMap);
-  BuildAllLevels();
-  if (SwitchSet(swDiff))
-    Difficulty = static_cast<TDifficulty>(SwitchInteger(swDiff));
-  ResetGame();
-  SlotToErase = -1;
-  SetMenu(mmTitle);
-  ApplyStartSwitches();
+  LoadImages();
+  FSession.Start();
 }
 
 void TViewPlay::Stop()
 {
-  SaveRunOnLeave();
-  BankScore();
+  FSession.Stop();
   FreeImages();
 }
-
-void TViewPlay::RequestTerminate()
-{
-  FTerminateRequested = true;
-  if (OnTerminate)
-    OnTerminate();
-}
-
-void TViewPlay::ResetGame()
-{
-  BankScore();
-  ClearGameLists();
-  State = gsBuild;
-  Coins = 25 * SaveData.Perks[0] + DiffInfo().StartCoins;
-  Food = TinMax();
-  TinShake = 0;
-  Wave = 1;
-  WaveOrder.clear();
-  Spawned = 0;
-  SelectedWeapon = wkYarn;
-  SelectedTower = nullptr;
-  NewBestWave = false;
-  NewBestScore = false;
-  StarsWon = 0;
-  UnlockText.clear();
-  TokensWon = 0;
-  Banked = 0;
-  RunStored = false;
-  Score = 0;
-  ScorePending = true;
-  Seen = 0;
-  Births.clear();
-  SwatTimer = 0;
-  SwatAnim = 0;
-  GameSpeed = 1;
-  Paused = false;
-  GameTime = 0;
-  WaveBanner = 0;
-  Message.clear();
-  MessageTime = 0;
-  RollThemes();
-  Twist = twNone;
-  if (SaveData.TwistsOn && GameRandom() < 0.8f)
-    Twist = static_cast<TTwist>(twSwift + GameRandomInt(twSleepy - twSwift + 1));
-  if (SwitchSet(swTwist))
-    Twist = static_cast<TTwist>(SwitchInteger(swTwist));
-  WaveTitle.clear();
-  WaveHealthMult = 1;
-  if (Twist != twNone)
-    Announce(std::string("Twist this game: ") + TwistNames[Twist] + " - " + TwistDescriptions[Twist], 8);
-  else
-    Announce("Pick a weapon, click the floor to place it, then press Space.", 4);
-}
-
-void TViewPlay::Announce(const std::string &Text, Single Seconds)
-{
-  Message = Text;
-  MessageTime = Seconds;
-}
-
-// Frame update ---------------------------------------------------------------------
 
 void TViewPlay::Update(Single SecondsPassed, bool &HandleInput)
 {
   (void)HandleInput;
-  if (FrameTime > 0)
-    SecondsPassed = FrameTime;
-  const Single Dt = std::min(SecondsPassed, 0.1f);
-  AdvanceSfxClock(Dt);
-  RunTime += SecondsPassed;
-  if (QuitAfter > 0 && RunTime >= QuitAfter)
-    RequestTerminate();
   // The update after the first render comes once that frame is on screen.
   if (FramesRendered == 1 && FirstFrameSwitch()) {
     ++FramesRendered;
     WriteLogFormat("Startup", "First frame drawn %.3f s after the program started",
                    {SecondsSinceProcessStart()});
-    RequestTerminate();
+    FSession.RequestTerminate();
   }
-  if (MessageTime > 0)
-    MessageTime -= Dt;
-  if (AutoPlay && State == gsWon && SwitchSet(swEndless))
-    StartEndless();
-  if (Menu != mmNone || Paused || (State != gsBuild && State != gsWave))
-    return;
-  if (SaveRunAt > 0 && State == gsWave && Wave == SaveRunAt && Spawned > 3) {
-    WriteLogFormat("AutoPlay",
-                   "Saving mid-wave %d (treats now %d), wave-start treats %d, score %d, towers: %s",
-                   {Wave, Coins, RunSnap.Coins, RunSnap.Score, RunSnap.Towers});
-    SaveRunAt = 0;
-    SaveRunAndQuit();
-    RequestTerminate();
-    return;
-  }
-  if (AutoPlay)
-    RunBot();
-  // 32-bit steps of 0.04 s; the last step takes the rest, nothing carries over.
-  Single T = Dt * GameSpeed;
-  while (T > 0) {
-    Simulate(std::min(T, 0.04f));
-    T -= 0.04f;
-  }
-}
-
-void TViewPlay::Simulate(Single Dt)
-{
-  if (State == gsWon || State == gsLost)
-    return;
-  GameTime += Dt;
-  if (TinShake > 0)
-    TinShake -= Dt;
-  if (WaveBanner > 0)
-    WaveBanner -= Dt;
-  if (State == gsWave)
-    UpdateSpawning(Dt);
-  UpdateBosses(Dt);
-  UpdateMice(Dt);
-  UpdateMedics(Dt);
-  UpdateTowers(Dt);
-  UpdateShots(Dt);
-  UpdateCat(Dt);
-  UpdateEffects(Dt);
-  HatchBirths();
-  if (State == gsWave && CheckWaveEnd())
-    WaveCleared();
-}
-
-// Difficulty, twist and tin --------------------------------------------------------
-
-const TDiffInfo &TViewPlay::DiffInfo() const
-{
-  return DiffInfos[ClampInteger(Difficulty, 0, DifficultyCount - 1)];
-}
-
-Single TViewPlay::TwistHealthMult() const
-{
-  return Twist == twThick ? 1.2f : (Twist == twStorm ? 1.1f : 1.0f);
-}
-
-Single TViewPlay::TwistSpeedMult() const
-{
-  return Twist == twSwift ? 1.15f : (Twist == twSleepy ? 0.85f : 1.0f);
-}
-
-Single TViewPlay::TwistRewardMult() const
-{
-  return Twist == twStorm ? 1.3f : 1.0f;
-}
-
-Single TViewPlay::TwistCountMult() const
-{
-  return Twist == twSleepy ? 1.15f : 1.0f;
-}
-
-Integer TViewPlay::TinMax() const
-{
-  return DiffInfo().TinFood + SaveData.Perks[1];
-}
-
-// Effects ------------------------------------------------------------------------
-
-void TViewPlay::AddRing(Single X, Single Y, Single Radius, const TVector4 &Color)
-{
-  auto Fx = std::make_unique<TFx>();
-  Fx->Kind = fxRing;
-  Fx->X = X;
-  Fx->Y = Y;
-  Fx->Radius = Radius;
-  Fx->Life = Fx->LifeSpan = 0.35f;
-  Fx->Color = Color;
-  Effects.push_back(std::move(Fx));
-}
-
-void TViewPlay::AddFloatText(const std::string &Text, Single X, Single Y, const TVector4 &Color)
-{
-  auto Fx = std::make_unique<TFx>();
-  Fx->Kind = fxText;
-  Fx->X = X;
-  Fx->Y = Y;
-  Fx->Text = Text;
-  Fx->Life = Fx->LifeSpan = 0.9f;
-  Fx->Color = Color;
-  Effects.push_back(std::move(Fx));
-}
-
-void TViewPlay::AddBolt(Single X, Single Y, Single X2, Single Y2, Single Jitter, const TVector4 &Color)
-{
-  auto Fx = std::make_unique<TFx>();
-  Fx->Kind = fxLine;
-  Fx->X = X;
-  Fx->Y = Y;
-  Fx->X2 = X2;
-  Fx->Y2 = Y2;
-  Fx->Radius = Jitter;
-  Fx->Life = Fx->LifeSpan = 0.18f;
-  Fx->Color = Color;
-  Effects.push_back(std::move(Fx));
-}
-
-void TViewPlay::UpdateEffects(Single Dt)
-{
-  for (auto &Fx : Effects) {
-    Fx->Life -= Dt;
-    if (Fx->Kind == fxText)
-      Fx->Y += 30 * Dt;
-  }
-  std::erase_if(Effects, [](const std::unique_ptr<TFx> &Fx) { return Fx->Life <= 0; });
+  if (MissingImagesTime > 0)
+    MissingImagesTime -= std::min(SecondsPassed, 0.1f);
+  FSession.Update(SecondsPassed);
 }
 
 // Canvas and screen geometry ---------------------------------------------------------
@@ -338,12 +96,12 @@ bool TViewPlay::InRect(const TFloatRectangle &Rect, const TVector2 &Point)
          Point.Y <= Rect.Bottom + Rect.Height;
 }
 
-Integer TViewPlay::OwnedWeaponCount() const
+Integer TViewPlay::OwnedWeaponCount()
 {
   return std::popcount(SaveData.OwnedWeapons & 0xFFu);
 }
 
-TWeaponKind TViewPlay::OwnedWeaponAt(Integer N) const
+TWeaponKind TViewPlay::OwnedWeaponAt(Integer N)
 {
   Integer Found = 0;
   for (Integer K = 0; K < WeaponKindCount; ++K)
@@ -355,7 +113,7 @@ TWeaponKind TViewPlay::OwnedWeaponAt(Integer N) const
   return wkYarn;
 }
 
-TFloatRectangle TViewPlay::WeaponButtonRect(Integer I) const
+TFloatRectangle TViewPlay::WeaponButtonRect(Integer I)
 {
   const Single W = 1040.0f / static_cast<Single>(std::max(OwnedWeaponCount(), 4));
   return FloatRectangle(static_cast<Single>(I) * W + 14, 6, W - 8, 60);
@@ -368,8 +126,9 @@ TFloatRectangle TViewPlay::WaveButtonRect()
 
 TFloatRectangle TViewPlay::PanelRect() const
 {
-  const Single X = SelectedTower ? SelectedTower->X : 0;
-  const Single Y = SelectedTower ? SelectedTower->Y : 0;
+  const TTowerObj *T = Model().SelectedTower;
+  const Single X = T ? T->X : 0;
+  const Single Y = T ? T->Y : 0;
   Single Left = X + 44;
   if (Left + 340 > 1276)
     Left = X - 384;

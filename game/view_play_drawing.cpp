@@ -217,6 +217,12 @@ void FreeSpriteAtlas(TSpriteAtlas *&Atlas)
   Atlas = nullptr;
 }
 
+bool AtlasSpriteLoaded(const TSpriteAtlas *Atlas, Integer Index)
+{
+  return Atlas && Index >= 0 && Index < Integer(Atlas->Sprites.size()) &&
+         Atlas->Sprites[std::size_t(Index)].Source;
+}
+
 void CanvasAtlasImage(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Single Width, Single Height,
                       Single Rotation, const TVector4 &Color)
 {

@@ -46,6 +46,8 @@ class TSpriteAtlas;
    images, draw through their own image). */
 TSpriteAtlas *MakeSpriteAtlas(std::span<TDrawableImage *const> Images);
 void FreeSpriteAtlas(TSpriteAtlas *&Atlas);
+/* Whether the atlas has an image at Index (a null entry was not loaded). */
+bool AtlasSpriteLoaded(const TSpriteAtlas *Atlas, Integer Index);
 /* Image Index of the atlas as CanvasImage draws it, multiplied by Color. */
 void CanvasAtlasImage(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Single Width, Single Height,
                       Single Rotation, const TVector4 &Color);

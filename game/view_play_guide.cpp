@@ -147,25 +147,26 @@ const TGuideEntry &GuideEntry(Integer Tab, Integer Row)
 
 bool TViewPlay::GuidePress(const TGamePress &Event)
 {
-  const Integer Tab = std::clamp(GuideTab, 0, GuideTabCount - 1);
+  auto &S = Screens();
+  const Integer Tab = std::clamp(S.GuideTab, 0, GuideTabCount - 1);
   const Integer Count = GuideRowCount[Tab];
   if (Event.Button == gmbLeft) {
     if (InRect(GuideBackButtonRect, Event.Position)) {
-      CloseGuide();
+      S.CloseGuide();
       return true;
     }
     for (Integer I = 0; I < GuideTabCount; ++I)
       if (InRect(GuideTabRect(I), Event.Position)) {
-        if (I != GuideTab) {
-          GuideTab = I;
-          GuidePage = 0;
+        if (I != S.GuideTab) {
+          S.GuideTab = I;
+          S.GuidePage = 0;
           PlaySfx(sfxClick);
         }
         return true;
       }
     for (Integer J = 0; J < Count; ++J)
       if (InRect(GuideRowRect(Tab, J), Event.Position)) {
-        GuidePage = J;
+        S.GuidePage = J;
         PlaySfx(sfxClick);
         break;
       }
@@ -177,19 +178,19 @@ bool TViewPlay::GuidePress(const TGamePress &Event)
   case gkEscape:
   case gkBackSpace:
   case gkG:
-    CloseGuide();
+    S.CloseGuide();
     return true;
   case gkArrowDown:
-    GuidePage = (GuidePage + 1) % Count;
+    S.GuidePage = (S.GuidePage + 1) % Count;
     return true;
   case gkArrowUp:
-    GuidePage = (GuidePage + Count - 1) % Count;
+    S.GuidePage = (S.GuidePage + Count - 1) % Count;
     return true;
   case gkArrowLeft:
   case gkArrowRight:
   case gkTab:
-    GuideTab = (Tab + 1) % GuideTabCount;
-    GuidePage = 0;
+    S.GuideTab = (Tab + 1) % GuideTabCount;
+    S.GuidePage = 0;
     PlaySfx(sfxClick);
     return true;
   default:
@@ -205,8 +206,10 @@ void TViewPlay::DrawStatBar(Single X, Single Y, Single Width, Single Fraction, c
 
 void TViewPlay::RenderGuide()
 {
-  const Integer Tab = std::clamp(GuideTab, 0, GuideTabCount - 1);
-  const Integer Page = std::clamp(GuidePage, 0, GuideRowCount[Tab] - 1);
+  auto &M = Model();
+  auto &S = Screens();
+  const Integer Tab = std::clamp(S.GuideTab, 0, GuideTabCount - 1);
+  const Integer Page = std::clamp(S.GuidePage, 0, GuideRowCount[Tab] - 1);
   FillRect(0, 0, 1280, 720, TVector4(0.04f, 0.04f, 0.08f, 0.96f));
   DrawText("Guide", 60, 662, 38, ColorGold);
   DrawText("What every mouse, weapon and wave does", 280, 670, 18, TVector4(0.65f, 0.65f, 0.7f, 1));
@@ -281,7 +284,7 @@ void TViewPlay::RenderGuide()
     DrawText(E.Title, 560, 538, 34, ColorGold);
     Y = 500;
     if (Cat) {
-      const Single Swat = SwatDamage();
+      const Single Swat = M.SwatDamage();
       Stat("Cost", "free", 0, ColorGold);
       Stat("Reach", "150 around the tin", 150.0f / 260, Blue);
       Stat("Damage", FormatWithDot("%.0f per swat, every 0.9s", {Swat}), Swat / 0.9f * 0.125f, ColorRed);

@@ -23,94 +23,50 @@ TFloatRectangle TViewPlay::EndlessButtonRect()
 
 TFloatRectangle TViewPlay::MenuItemRect(Integer I) const
 {
-  if (Menu == mmTitle)
+  auto &S = Screens();
+  if (S.Menu == mmTitle)
     return FloatRectangle(450, 360 - 40.0f * I, 380, 34);
   return FloatRectangle(450, 500 - 58.0f * I, 380, 50);
 }
 
-std::string TViewPlay::MenuItemLabel(TMenuAction Action) const
-{
-  switch (Action) {
-  case maPlay:
-    return "Play";
-  case maContinue: {
-    TRunSnap Snap;
-    if (LoadRun(Snap))
-      return FormatWithDot("Resume: %s, wave %d", {MapInfoOf(Snap.Map).Name, Snap.Wave});
-    return "Resume saved level";
-  }
-  case maSaveRun: {
-    TRunSnap Snap;
-    return LoadRun(Snap) ? "Save level & quit (replaces saved)" : "Save level & quit to menu";
-  }
-  case maResume:
-    return "Resume";
-  case maRestart:
-    return "Restart";
-  case maShop:
-    return "Wardrobe & Shop";
-  case maGuide:
-    return "Guide: mice and weapons";
-  case maLevels:
-    return std::string("Levels: ") + MapInfoOf(Map).Name;
-  case maProfiles:
-    return FormatWithDot("New / Load Game  (slot %d)", {SaveData.ActiveSlot + 1});
-  case maOptions:
-    return "Options";
-  case maBack:
-    return "Back";
-  case maDiff:
-    return std::string("Difficulty: ") + DiffInfo().Name;
-  case maTwist:
-    return SaveData.TwistsOn ? "Random twists: On" : "Random twists: Off";
-  case maSfx:
-    return SoundEnabled() ? "Sound effects: On" : "Sound effects: Off";
-  case maMusic:
-    return MusicEnabled() ? "Music: On" : "Music: Off";
-  case maMenu:
-    return "Main menu";
-  case maQuit:
-    return "Quit";
-  }
-  return "";
-}
-
 bool TViewPlay::GamePress(const TGamePress &Event)
 {
-  if (Menu != mmNone)
+  auto &M = Model();
+  auto &S = Screens();
+  if (S.Menu != mmNone)
     return MenuPress(Event);
 
   if (Event.Button == gmbLeft) {
     const TVector2 P = Event.Position;
-    if (State == gsBuild || State == gsWave) {
+    if (M.State == gsBuild || M.State == gsWave) {
       for (Integer I = 0; I < OwnedWeaponCount(); ++I)
         if (InRect(WeaponButtonRect(I), P)) {
           const TWeaponKind K = OwnedWeaponAt(I);
-          SelectedWeapon = K == SelectedWeapon ? -1 : K;
-          SelectedTower = nullptr;
+          M.SelectedWeapon = K == M.SelectedWeapon ? -1 : K;
+          M.SelectedTower = nullptr;
           PlaySfx(sfxClick);
           return true;
         }
       if (InRect(WaveButtonRect(), P)) {
-        if (State == gsBuild)
-          StartWave();
+        if (M.State == gsBuild)
+          M.StartWave();
         return true;
       }
       if (InRect(ShopButtonRect(), P)) {
-        OpenShop(mmNone);
+        S.OpenShop(mmNone);
         return true;
       }
-      if (TTowerObj *T = SelectedTower) {
+      if (TTowerObj *T = M.SelectedTower) {
         if (InRect(UpgradeButtonRect(), P)) {
-          UpgradeTower(T);
+          M.UpgradeTower(T);
           return true;
         }
         if (InRect(SellButtonRect(), P)) {
-          SellTower(T->CellX, T->CellY);
+          M.SellTower(T->CellX, T->CellY);
           return true;
         }
         if (InRect(TargetButtonRect(), P)) {
-          CycleTargetMode(T);
+          M.CycleTargetMode(T);
           return true;
         }
         if (InRect(PanelRect(), P))
@@ -118,29 +74,29 @@ bool TViewPlay::GamePress(const TGamePress &Event)
       }
       Integer Column, Row;
       if (GameToCell(P, Column, Row)) {
-        if (TTowerObj *T = TowerAt[Column][Row]) {
-          SelectedTower = T;
-          SelectedWeapon = -1;
-        } else if (SelectedWeapon < 0)
-          SelectedTower = nullptr;
+        if (TTowerObj *T = M.TowerAt[Column][Row]) {
+          M.SelectedTower = T;
+          M.SelectedWeapon = -1;
+        } else if (M.SelectedWeapon < 0)
+          M.SelectedTower = nullptr;
         else
-          BuildTower(Column, Row);
+          M.BuildTower(Column, Row);
       }
       return true;
     }
-    if (State == gsWon && AllLevelsBeaten() && InRect(EndlessButtonRect(), P))
-      StartEndless();
+    if (M.State == gsWon && TGameModel::AllLevelsBeaten() && InRect(EndlessButtonRect(), P))
+      M.StartEndless();
     else
-      ResetGame();
+      M.ResetGame();
     return true;
   }
 
   if (Event.Button == gmbRight) {
     Integer Column, Row;
     if (GameToCell(Event.Position, Column, Row))
-      SellTower(Column, Row);
-    SelectedWeapon = -1;
-    SelectedTower = nullptr;
+      M.SellTower(Column, Row);
+    M.SelectedWeapon = -1;
+    M.SelectedTower = nullptr;
     return true;
   }
 
@@ -155,60 +111,60 @@ bool TViewPlay::GamePress(const TGamePress &Event)
   case gk8: {
     const Integer K = Event.Key - gk1 + 1;
     if (K <= std::min(OwnedWeaponCount(), 8)) {
-      SelectedWeapon = OwnedWeaponAt(K - 1);
-      SelectedTower = nullptr;
+      M.SelectedWeapon = OwnedWeaponAt(K - 1);
+      M.SelectedTower = nullptr;
     }
     return true;
   }
   case gkEscape:
-    if (SelectedWeapon >= 0 || SelectedTower) {
-      SelectedWeapon = -1;
-      SelectedTower = nullptr;
+    if (M.SelectedWeapon >= 0 || M.SelectedTower) {
+      M.SelectedWeapon = -1;
+      M.SelectedTower = nullptr;
     } else
-      SetMenu(mmPause);
+      S.SetMenu(mmPause);
     return true;
   case gkU:
-    if (SelectedTower) {
-      UpgradeTower(SelectedTower);
+    if (M.SelectedTower) {
+      M.UpgradeTower(M.SelectedTower);
       return true;
     }
     return false;
   case gkT:
-    if (SelectedTower) {
-      CycleTargetMode(SelectedTower);
+    if (M.SelectedTower) {
+      M.CycleTargetMode(M.SelectedTower);
       return true;
     }
     return false;
   case gkX:
-    if (SelectedTower) {
-      SellTower(SelectedTower->CellX, SelectedTower->CellY);
+    if (M.SelectedTower) {
+      M.SellTower(M.SelectedTower->CellX, M.SelectedTower->CellY);
       return true;
     }
     return false;
   case gkSpace:
-    if (State == gsBuild)
-      StartWave();
-    else if (State == gsWon || State == gsLost)
-      ResetGame();
+    if (M.State == gsBuild)
+      M.StartWave();
+    else if (M.State == gsWon || M.State == gsLost)
+      M.ResetGame();
     return true;
   case gkE:
-    if (State == gsWon)
-      StartEndless();
+    if (M.State == gsWon)
+      M.StartEndless();
     return true;
   case gkG:
-    OpenGuide(mmNone);
+    S.OpenGuide(mmNone);
     return true;
   case gkS:
-    OpenShop(mmNone);
+    S.OpenShop(mmNone);
     return true;
   case gkP:
-    Paused = !Paused;
+    M.Paused = !M.Paused;
     return true;
   case gkF:
-    GameSpeed = GameSpeed > 3.5f ? 1 : Single(RoundHalfEven(GameSpeed) + 1);
+    M.GameSpeed = M.GameSpeed > 3.5f ? 1 : Single(RoundHalfEven(M.GameSpeed) + 1);
     return true;
   case gkR:
-    ResetGame();
+    M.ResetGame();
     return true;
   default:
     return false;
@@ -217,7 +173,8 @@ bool TViewPlay::GamePress(const TGamePress &Event)
 
 bool TViewPlay::MenuPress(const TGamePress &Event)
 {
-  switch (Menu) {
+  auto &S = Screens();
+  switch (S.Menu) {
   case mmGuide:
     return GuidePress(Event);
   case mmShop:
@@ -229,12 +186,12 @@ bool TViewPlay::MenuPress(const TGamePress &Event)
   default:
     break;
   }
-  const Integer Count = Integer(MenuItems.size());
+  const Integer Count = Integer(S.MenuItems.size());
   if (Event.Button == gmbLeft) {
     for (Integer I = 0; I < Count; ++I)
       if (InRect(MenuItemRect(I), Event.Position)) {
-        MenuCursor = I;
-        RunMenuAction(MenuItems[I]);
+        S.MenuCursor = I;
+        S.RunMenuAction(S.MenuItems[I]);
         break;
       }
     return true;
@@ -244,30 +201,30 @@ bool TViewPlay::MenuPress(const TGamePress &Event)
   switch (Event.Key) {
   case gkArrowDown:
     if (Count > 0)
-      MenuCursor = (MenuCursor + 1) % Count;
+      S.MenuCursor = (S.MenuCursor + 1) % Count;
     return true;
   case gkArrowUp:
     if (Count > 0)
-      MenuCursor = (MenuCursor + Count - 1) % Count;
+      S.MenuCursor = (S.MenuCursor + Count - 1) % Count;
     return true;
   case gkArrowLeft:
   case gkArrowRight:
-    if (MenuCursor < 0 || MenuCursor >= Count || MenuItems[MenuCursor] != maDiff)
+    if (S.MenuCursor < 0 || S.MenuCursor >= Count || S.MenuItems[S.MenuCursor] != maDiff)
       return false;
-    RunMenuAction(maDiff);
+    S.RunMenuAction(maDiff);
     return true;
   case gkEnter:
   case gkSpace:
-    if (MenuCursor >= 0 && MenuCursor < Count)
-      RunMenuAction(MenuItems[MenuCursor]);
+    if (S.MenuCursor >= 0 && S.MenuCursor < Count)
+      S.RunMenuAction(S.MenuItems[S.MenuCursor]);
     return true;
   case gkEscape:
-    if (Menu == mmPause) {
-      Menu = mmNone;
+    if (S.Menu == mmPause) {
+      S.Menu = mmNone;
       return true;
     }
-    if (Menu == mmOptions) {
-      SetMenu(mmTitle);
+    if (S.Menu == mmOptions) {
+      S.SetMenu(mmTitle);
       return true;
     }
     return false;

@@ -60,6 +60,7 @@ Single CentreX(const TFloatRectangle &R)
 
 bool TViewPlay::SlotsPress(const TGamePress &Event)
 {
+  auto &S = Screens();
   bool Back = false;
   if (Event.Button == gmbLeft) {
     if (InRect(SlotsBackButtonRect, Event.Position))
@@ -67,29 +68,30 @@ bool TViewPlay::SlotsPress(const TGamePress &Event)
     else {
       for (Integer I = 0; I < SaveSlotCount; ++I) {
         if (InRect(SlotMainButtonRect(I), Event.Position)) {
-          ChooseSlot(I);
+          S.ChooseSlot(I);
           return true;
         }
         if (GetSlotInfo(I).Created && InRect(SlotEraseButtonRect(I), Event.Position)) {
-          EraseSlotClicked(I);
+          S.EraseSlotClicked(I);
           return true;
         }
       }
-      SlotToErase = -1;
+      S.SlotToErase = -1;
       return true;
     }
   } else if (Event.Button == gmbNone && (Event.Key == gkEscape || Event.Key == gkBackSpace))
     Back = true;
   if (!Back)
     return false;
-  SlotToErase = -1;
-  SetMenu(mmTitle);
+  S.SlotToErase = -1;
+  S.SetMenu(mmTitle);
   PlaySfx(sfxClick);
   return true;
 }
 
 void TViewPlay::RenderSlots()
 {
+  auto &S = Screens();
   const TVector2 P = PointerOnCanvas();
   FillRect(0, 0, 1280, 720, TVector4(0.04f, 0.04f, 0.08f, 0.97f));
   DrawText("New Game / Load Game", 40, 662, 38, ColorGold);
@@ -123,7 +125,7 @@ void TViewPlay::RenderSlots()
                      CentreX(B), B.Bottom + 16, 22, ColorText);
     if (Info.Created) {
       const TFloatRectangle E = SlotEraseButtonRect(I);
-      const bool Armed = I == SlotToErase;
+      const bool Armed = I == S.SlotToErase;
       DrawButton(Armed, E, Armed ? TVector4(0.5f, 0.15f, 0.12f, 1) : TVector4(0.22f, 0.14f, 0.14f, 1));
       DrawTextCentered(Armed ? "Click again to ERASE it for good" : "Erase this game", CentreX(E),
                        E.Bottom + 12, 18, ColorText);
@@ -138,31 +140,22 @@ void TViewPlay::RenderSlots()
 
 bool TViewPlay::LevelsPress(const TGamePress &Event)
 {
+  auto &S = Screens();
   if (Event.Button == gmbLeft) {
     if (InRect(LevelsBackButtonRect, Event.Position)) {
-      SetMenu(mmTitle);
+      S.SetMenu(mmTitle);
       PlaySfx(sfxClick);
       return true;
     }
     for (Integer I = 0; I < LevelCount; ++I)
       if (InRect(LevelCardRect(I), Event.Position)) {
-        if (LevelUnlocked(I)) {
-          Map = I;
-          SaveData.Map = I;
-          if (SaveAllowed)
-            SaveProgress();
-          BuildLevel();
-          ResetGame();
-          Menu = mmNone;
-          PlaySfx(sfxClick);
-        } else
-          PlaySfx(sfxError);
+        S.ChooseLevel(I);
         break;
       }
     return true;
   }
   if (Event.Button == gmbNone && (Event.Key == gkEscape || Event.Key == gkBackSpace)) {
-    SetMenu(mmTitle);
+    S.SetMenu(mmTitle);
     PlaySfx(sfxClick);
     return true;
   }
@@ -171,6 +164,7 @@ bool TViewPlay::LevelsPress(const TGamePress &Event)
 
 void TViewPlay::RenderLevels()
 {
+  auto &M = Model();
   const TVector2 P = PointerOnCanvas();
   FillRect(0, 0, 1280, 720, TVector4(0.04f, 0.04f, 0.08f, 0.97f));
   DrawText("The Campaign", 30, 662, 38, ColorGold);
@@ -179,7 +173,7 @@ void TViewPlay::RenderLevels()
   for (Integer I = 0; I < LevelCount; ++I) {
     const TFloatRectangle R = LevelCardRect(I);
     const TMapInfo &Info = MapInfos[I];
-    const bool Open = LevelUnlocked(I);
+    const bool Open = TGameModel::LevelUnlocked(I);
     const bool Hovered = Open && InRect(R, P);
     DrawButton(Hovered, R,
                Hovered ? TVector4(0.2f, 0.28f, 0.4f, 1)
@@ -190,7 +184,7 @@ void TViewPlay::RenderLevels()
       DrawText("BOSS", R.Left + R.Width - 56, R.Bottom + 8, 14, ColorRed);
     const Single MX = R.Left + 26, MY = R.Bottom + 76;
     FillRect(MX, MY, 240, 108, Info.Color1);
-    const TMapLayout &Layout = Layouts[I];
+    const TMapLayout &Layout = M.Layouts[I];
     for (Integer Column = 0; Column < BoardColumns; ++Column)
       for (Integer Row = 0; Row < BoardRows; ++Row)
         if (Layout.Cells[Column][Row])
@@ -200,14 +194,15 @@ void TViewPlay::RenderLevels()
                TVector4(0.38f, 0.26f, 0.16f, 1));
     FillRect(MX + 12.0f * Info.TinX, MY + 84 - 12.0f * Info.TinY, 24, 24, ColorGold);
     if (!Open) {
+      // "LOCKED" in the middle of the darkened map, what unlocks it below the map.
       FillRect(MX, MY, 240, 108, TVector4(0, 0, 0, 0.7f));
-      DrawTextCentered("LOCKED", CentreX(R), R.Bottom + 62, 24, ColorText);
-      DrawTextCentered(std::string("Beat ") + MapInfos[I > 0 ? I - 1 : 0].Name, CentreX(R), R.Bottom + 32, 14,
-                       TVector4(0.75f, 0.75f, 0.8f, 1));
+      DrawTextCentered("LOCKED", CentreX(R), MY + 54 - 9, 24, ColorText);
+      DrawTextCenteredFitted(std::string("Beat ") + MapInfos[I > 0 ? I - 1 : 0].Name, CentreX(R),
+                             R.Bottom + 40, R.Width - 24, 15, TVector4(0.75f, 0.75f, 0.8f, 1));
     } else {
       DrawStars(SaveData.Stars[I], CentreX(R), R.Bottom + 48, 13);
       DrawTextCentered(
-          FormatWithDot("Best (%s): wave %d / %d", {DiffInfo().Name, BestOf(I, Difficulty).BestWave, 20}),
+          FormatWithDot("Best (%s): wave %d / %d", {M.DiffInfo().Name, BestOf(I, M.Difficulty).BestWave, 20}),
           CentreX(R), R.Bottom + 14, 13, TVector4(0.8f, 0.85f, 0.8f, 1));
     }
   }
@@ -220,22 +215,23 @@ void TViewPlay::RenderLevels()
 
 bool TViewPlay::ShopPress(const TGamePress &Event)
 {
+  auto &S = Screens();
   if (Event.Button == gmbLeft) {
     if (InRect(ShopBackButtonRect, Event.Position)) {
-      CloseShop();
+      S.CloseShop();
       return true;
     }
     for (Integer I = 0; I < ShopTabCount; ++I)
       if (InRect(ShopTabRect(I), Event.Position)) {
-        if (I != ShopTab) {
-          ShopTab = I;
+        if (I != S.ShopTab) {
+          S.ShopTab = I;
           PlaySfx(sfxClick);
         }
         return true;
       }
-    for (Integer J = 0; J < ShopItemCount(); ++J)
+    for (Integer J = 0; J < S.ShopItemCount(); ++J)
       if (InRect(ShopCardRect(J), Event.Position)) {
-        BuyShopItem(J);
+        S.BuyShopItem(J);
         break;
       }
     return true;
@@ -246,12 +242,12 @@ bool TViewPlay::ShopPress(const TGamePress &Event)
   case gkEscape:
   case gkBackSpace:
   case gkS:
-    CloseShop();
+    S.CloseShop();
     return true;
   case gkArrowLeft:
   case gkArrowRight:
   case gkTab:
-    ShopTab = (ShopTab + 1) % ShopTabCount;
+    S.ShopTab = (S.ShopTab + 1) % ShopTabCount;
     PlaySfx(sfxClick);
     return true;
   default:
@@ -261,6 +257,7 @@ bool TViewPlay::ShopPress(const TGamePress &Event)
 
 void TViewPlay::RenderShop()
 {
+  auto &S = Screens();
   const TVector2 P = PointerOnCanvas();
   FillRect(0, 0, 1280, 720, TVector4(0.04f, 0.04f, 0.08f, 0.96f));
   DrawText("Wardrobe & Shop", 60, 662, 38, ColorGold);
@@ -268,11 +265,11 @@ void TViewPlay::RenderShop()
   DrawText(Tokens, 1220 - CanvasTextWidth(Tokens, 30), 662, 30, ColorGold);
   for (Integer I = 0; I < ShopTabCount; ++I) {
     const TFloatRectangle R = ShopTabRect(I);
-    DrawButton(I == ShopTab, R, I == ShopTab ? TVector4(0.28f, 0.5f, 0.3f, 1) : ColorBackButton);
+    DrawButton(I == S.ShopTab, R, I == S.ShopTab ? TVector4(0.28f, 0.5f, 0.3f, 1) : ColorBackButton);
     DrawTextCentered(ShopTabNames[I], CentreX(R), R.Bottom + 12, 20, ColorText);
   }
   const TVector4 Hover(0.22f, 0.3f, 0.42f, 1), Plain(0.15f, 0.15f, 0.2f, 1), InUseFill(0.2f, 0.32f, 0.22f, 1);
-  if (ShopTab == 3) {
+  if (S.ShopTab == 3) {
     for (Integer J = 0; J < 4; ++J) {
       const TFloatRectangle R = ShopCardRect(J);
       const Integer L = SaveData.Perks[J];
@@ -299,31 +296,32 @@ void TViewPlay::RenderShop()
         DrawTextCentered("MAX LEVEL", CX, R.Bottom + 16, 18, ColorGreen);
     }
   } else {
-    for (Integer J = 0; J < ShopItemCount(); ++J) {
+    for (Integer J = 0; J < S.ShopItemCount(); ++J) {
       const TFloatRectangle R = ShopCardRect(J);
       const Single CX = R.Left + 140;
-      const bool InUse = ShopItemInUse(J), Owned = ShopItemOwned(J), Hovered = InRect(R, P);
+      const bool InUse = S.ShopItemInUse(J), Owned = S.ShopItemOwned(J), Hovered = InRect(R, P);
       DrawButton(InUse || Hovered, R, InUse ? InUseFill : (Hovered ? Hover : Plain));
-      const TShopItem &Item = ShopTab == 0 ? CostumeItems[J] : (ShopTab == 1 ? CatItems[J] : WeaponItems[J]);
-      if (ShopTab == 0)
+      const TShopItem &Item =
+          S.ShopTab == 0 ? CostumeItems[J] : (S.ShopTab == 1 ? CatItems[J] : WeaponItems[J]);
+      if (S.ShopTab == 0)
         DrawCatWithHat(SaveData.Avatar, J, CX, R.Bottom + 138, 128, 0);
-      else if (ShopTab == 1)
+      else if (S.ShopTab == 1)
         DrawCatWithHat(J, SaveData.Costume, CX, R.Bottom + 152, 96, 0);
       else
         DrawSprite(WeaponImages[J], CX, R.Bottom + 138, 100, 100, 0);
-      if (ShopTab == 1) {
+      if (S.ShopTab == 1) {
         DrawTextCentered(Item.Name, CX, R.Bottom + 84, 22, ColorText);
         DrawTextCentered(CatPassiveNames[J], CX, R.Bottom + 60, 16, ColorGold);
         DrawTextCentered(CatPassiveTexts[J], CX, R.Bottom + 42, 14, TVector4(0.8f, 0.85f, 0.8f, 1));
       } else
         DrawTextCentered(Item.Name, CX, R.Bottom + 52, 22, ColorText);
-      const Single StatusY = ShopTab == 1 ? R.Bottom + 14 : R.Bottom + 22;
-      const Single StatusSize = ShopTab == 1 ? 17 : 18;
+      const Single StatusY = S.ShopTab == 1 ? R.Bottom + 14 : R.Bottom + 22;
+      const Single StatusSize = S.ShopTab == 1 ? 17 : 18;
       if (InUse)
         DrawTextCentered("Wearing", CX, StatusY, StatusSize, ColorGreen);
       else if (Owned)
-        DrawTextCentered(ShopTab == 2 ? "In your arsenal" : "Owned - click to wear", CX, StatusY, StatusSize,
-                         TVector4(0.75f, 0.85f, 0.75f, 1));
+        DrawTextCentered(S.ShopTab == 2 ? "In your arsenal" : "Owned - click to wear", CX, StatusY,
+                         StatusSize, TVector4(0.75f, 0.85f, 0.75f, 1));
       else
         DrawTextCentered(FormatWithDot("%d Tuna Tokens", {Item.Price}), CX, StatusY, StatusSize,
                          SaveData.Tokens < Item.Price ? ColorRed : ColorGold);
@@ -331,7 +329,7 @@ void TViewPlay::RenderShop()
   }
   DrawButton(false, ShopBackButtonRect, ColorBackButton);
   DrawTextCentered("Back  [Esc]", 160, 43, 19, ColorText);
-  DrawText(ShopMessage, 290, 44, 18, ColorText);
+  DrawText(S.ShopMessage, 290, 44, 18, ColorText);
 }
 
 } // namespace zelmar::game

@@ -62,6 +62,10 @@ void TViewPlay::DrawLine(Single X1, Single Y1, Single X2, Single Y2, const TVect
 void TViewPlay::DrawSprite(TDrawableImage *Image, Single X, Single Y, Single Width, Single Height,
                            Single Rotation)
 {
+  if (!Image) {
+    DrawNeutralBox(X, Y, Width, Height);
+    return;
+  }
   const TVector2 P = CanvasToWindow(X - Width / 2, Y - Height / 2);
   CanvasImage(Image, P.X, P.Y, Width * ViewScale, Height * ViewScale, Rotation);
 }
@@ -69,6 +73,10 @@ void TViewPlay::DrawSprite(TDrawableImage *Image, Single X, Single Y, Single Wid
 void TViewPlay::DrawAtlasSprite(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Single Width,
                                 Single Height, Single Rotation, const TVector4 &Color)
 {
+  if (!AtlasSpriteLoaded(Atlas, Index)) {
+    DrawNeutralBox(X, Y, Width, Height);
+    return;
+  }
   const TVector2 P = CanvasToWindow(X - Width / 2, Y - Height / 2);
   CanvasAtlasImage(Atlas, Index, P.X, P.Y, Width * ViewScale, Height * ViewScale, Rotation, Color);
 }
@@ -88,6 +96,47 @@ void TViewPlay::DrawTextCentered(const std::string &Text, Single X, Single Y, Si
                                  const TVector4 &Color)
 {
   DrawText(Text, X - CanvasTextWidth(Text, Size) / 2, Y, Size, Color);
+}
+
+Single TViewPlay::FitTextSize(const std::string &Text, Single MaxWidth, Single Size, Single MinSize)
+{
+  for (Single S = Size; S > MinSize; S -= 0.5f)
+    if (CanvasTextWidth(Text, S) <= MaxWidth)
+      return S;
+  return MinSize;
+}
+
+std::string TViewPlay::ShortenText(const std::string &Text, Single MaxWidth, Single Size)
+{
+  if (CanvasTextWidth(Text, Size) <= MaxWidth)
+    return Text;
+  std::string Kept = Text;
+  while (!Kept.empty()) {
+    // Whole UTF-8 characters only: drop continuation bytes with their lead byte.
+    while (!Kept.empty() && (static_cast<unsigned char>(Kept.back()) & 0xC0) == 0x80)
+      Kept.pop_back();
+    if (!Kept.empty())
+      Kept.pop_back();
+    while (!Kept.empty() && Kept.back() == ' ')
+      Kept.pop_back();
+    if (CanvasTextWidth(Kept + "...", Size) <= MaxWidth)
+      break;
+  }
+  return Kept + "...";
+}
+
+void TViewPlay::DrawTextFitted(const std::string &Text, Single X, Single Y, Single MaxWidth, Single Size,
+                               const TVector4 &Color)
+{
+  const Single S = FitTextSize(Text, MaxWidth, Size, 0.75f * Size);
+  DrawText(ShortenText(Text, MaxWidth, S), X, Y, S, Color);
+}
+
+void TViewPlay::DrawTextCenteredFitted(const std::string &Text, Single X, Single Y, Single MaxWidth,
+                                       Single Size, const TVector4 &Color)
+{
+  const Single S = FitTextSize(Text, MaxWidth, Size, 0.75f * Size);
+  DrawTextCentered(ShortenText(Text, MaxWidth, S), X, Y, S, Color);
 }
 
 void TViewPlay::DrawButton(bool Highlighted, const TFloatRectangle &Rect, const TVector4 &Fill)
@@ -156,15 +205,16 @@ void TViewPlay::DrawStars(Integer Count, Single X, Single Y, Single Size)
 
 void TViewPlay::RenderScreens()
 {
+  auto &S = Screens();
   UpdateViewFit();
   // The panel colour under everything, to the window's edges.
   CanvasClear(ColorPanel);
   RenderPlayfield();
-  if (Menu == mmNone || Menu == mmPause) {
+  if (S.Menu == mmNone || S.Menu == mmPause) {
     RenderHud();
     RenderOverlays();
   }
-  switch (Menu) {
+  switch (S.Menu) {
   case mmGuide:
     RenderGuide();
     break;
@@ -184,6 +234,12 @@ void TViewPlay::RenderScreens()
     break;
   case mmNone:
     break;
+  }
+  // Over every screen: which pictures are missing, for a while after each failure.
+  if (MissingImagesTime > 0 && !MissingImages.empty()) {
+    const Single A = std::min(MissingImagesTime, 1.0f);
+    FillRect(0, 692, 1280, 28, TVector4(0.45f, 0.08f, 0.08f, 0.95f * A));
+    DrawTextCentered(MissingImagesMessage(1240, 17), 640, 699, 17, TVector4(1, 0.95f, 0.85f, A));
   }
 }
 
@@ -207,56 +263,66 @@ TDrawableImage *TViewPlay::PropImage(const TObstacle &Prop)
   for (const TPropImage &Cached : PropImages)
     if (Cached.Key == Key)
       return Cached.Image;
-  TDrawableImage *Image = LoadGameImage(PropImageUrl(Key));
+  // A prop that cannot be read stays null in the cache: it is reported once.
+  TDrawableImage *Image = LoadGameImageOrNote("gfx/prop_" + Key + ".png");
   PropImages.push_back({Key, Image});
   return Image;
 }
 
+void TViewPlay::DrawNeutralBox(Single X, Single Y, Single Width, Single Height)
+{
+  FillRect(X - Width / 2, Y - Height / 2, Width, Height, TVector4(0.5f, 0.5f, 0.53f, 0.9f));
+  OutlineRect(X - Width / 2, Y - Height / 2, Width, Height, TVector4(0.3f, 0.3f, 0.33f, 1), 2);
+}
+
 void TViewPlay::RenderPlayfield()
 {
-  const TMapInfo &Info = MapInfoOf(Map);
+  const TGameModel &Game = Model();
+  const TGameScreens &S = Screens();
+  const TMapInfo &Info = MapInfoOf(Game.Map);
   // Floor and path edges.
   for (Integer Column = 0; Column < BoardColumns; ++Column)
     for (Integer Row = 0; Row < BoardRows; ++Row) {
       const TVector4 &Color =
-          PathCells[Column][Row] ? Info.Color3 : ((Column + Row) % 2 == 1 ? Info.Color2 : Info.Color1);
+          Game.PathCells[Column][Row] ? Info.Color3 : ((Column + Row) % 2 == 1 ? Info.Color2 : Info.Color1);
       FillRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Color);
     }
   for (Integer Column = 0; Column < BoardColumns; ++Column)
     for (Integer Row = 0; Row < BoardRows; ++Row)
-      if (PathCells[Column][Row])
+      if (Game.PathCells[Column][Row])
         OutlineRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Info.Color4, 1);
 
-  for (const TObstacle &Prop : Obstacles)
+  for (const TObstacle &Prop : Game.Obstacles)
     DrawSprite(PropImage(Prop), (Prop.X + Prop.W / 2.0f) * 64, (9 - Prop.Y - Prop.H / 2.0f) * 64 + 72,
                Prop.W * 64.0f, Prop.H * 64.0f, 0);
 
-  for (const auto &Path : Paths)
+  for (const auto &Path : Game.Paths)
     if (!Path.empty())
       DrawText("MOUSE HOLE", 6, Path.front().Y - 8, 16, TVector4(0.3f, 0.2f, 0.1f, 1));
 
-  const TVector2 Tin = TinCenter(Map);
-  if (TinShake > 0)
+  const TVector2 Tin = TinCenter(Game.Map);
+  if (Game.TinShake > 0)
     FillRect(Tin.X - 70, Tin.Y - 70, 140, 140, TVector4(0.95f, 0.2f, 0.2f, 0.5f));
   DrawSprite(TinImage, Tin.X, Tin.Y, 128, 128, 0);
 
-  const TVector2 Cat = CatCenter(Map);
-  const Single Bob = std::sin(2 * GameTime) * 1.5f;
-  if (SwatAnim > 0)
+  const TVector2 Cat = CatCenter(Game.Map);
+  const Single Bob = std::sin(2 * Game.GameTime) * 1.5f;
+  if (Game.SwatAnim > 0)
     DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X - 14, Cat.Y - 4 + Bob, 122, 0.18f);
   else
     DrawCatWithHat(SaveData.Avatar, SaveData.Costume, Cat.X, Cat.Y - 4 + Bob, 118, 0);
 
   DrawSprite(ShopImage, 1216, 136, 128, 128, 0);
-  DrawTextCentered(FormatWithDot("%d", {SaveData.Tokens}), 1233, 116, 20, TVector4(0.42f, 0.22f, 0.04f, 1));
-  if (AnythingAffordable()) {
-    FillCircle(1166, 186, std::sin(6 * GameTime + 1) * 1.5f + 13, ColorGold);
+  const std::string Tokens = FormatWithDot("%d", {SaveData.Tokens});
+  DrawTextCentered(Tokens, 1233, 116, FitTextSize(Tokens, 60, 20, 10), TVector4(0.42f, 0.22f, 0.04f, 1));
+  if (TGameScreens::AnythingAffordable()) {
+    FillCircle(1166, 186, std::sin(6 * Game.GameTime + 1) * 1.5f + 13, ColorGold);
     DrawTextCentered("!", 1166, 179, 22, TVector4(0.45f, 0.1f, 0.1f, 1));
   }
 
   const TVector2 Pointer = PointerOnCanvas();
   const char *HoverShop = std::getenv("ADML_HOVERSHOP");
-  if (Menu == mmNone && (InRect(ShopButtonRect(), Pointer) || (HoverShop && *HoverShop))) {
+  if (S.Menu == mmNone && (InRect(ShopButtonRect(), Pointer) || (HoverShop && *HoverShop))) {
     OutlineRect(ShopButtonRect(), ColorGold, 3);
     FillRect(1066, 206, 214, 26, TVector4(0.06f, 0.06f, 0.1f, 0.95f));
     DrawTextCentered("Open the Shop  [S]", 1173, 212, 16, ColorText);
@@ -264,27 +330,28 @@ void TViewPlay::RenderPlayfield()
 
   Integer Column, Row;
   if (GameToCell(Pointer, Column, Row)) {
-    if (SelectedWeapon >= 0 && SelectedWeapon < WeaponKindCount && (State == gsBuild || State == gsWave)) {
-      const TWeaponInfo &I = WeaponInfos[SelectedWeapon];
+    if (Game.SelectedWeapon >= 0 && Game.SelectedWeapon < WeaponKindCount &&
+        (Game.State == gsBuild || Game.State == gsWave)) {
+      const TWeaponInfo &I = WeaponInfos[Game.SelectedWeapon];
       const TVector2 P = CellCenter(Column, Row);
-      const bool Refused = (SelectedWeapon == wkTrap && !PathCells[Column][Row]) ||
-                           (SelectedWeapon != wkTrap && Blocked[Column][Row]) || TowerAt[Column][Row] ||
-                           Coins < I.Cost;
+      const bool Refused = (Game.SelectedWeapon == wkTrap && !Game.PathCells[Column][Row]) ||
+                           (Game.SelectedWeapon != wkTrap && Game.Blocked[Column][Row]) ||
+                           Game.TowerAt[Column][Row] || Game.Coins < I.Cost;
       const Single R = Refused ? 1 : 0.3f, G = Refused ? 0.2f : 1, B = Refused ? 0.2f : 0.4f;
       FillRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, TVector4(R, G, B, Refused ? 0.35f : 0.3f));
       FillCircle(P.X, P.Y, I.Range, TVector4(R, G, B, 0.15f));
       OutlineCircle(P.X, P.Y, I.Range, TVector4(R, G, B, 0.8f), 2);
-      TDrawableImage *Image = WeaponImages[SelectedWeapon];
+      TDrawableImage *Image = WeaponImages[Game.SelectedWeapon];
       SetImageColor(Image, TVector4(1, 1, 1, 0.6f));
       DrawSprite(Image, P.X, P.Y, 56, 56, 0);
       SetImageColor(Image, TVector4(1, 1, 1, 1));
-    } else if (const TTowerObj *T = TowerAt[Column][Row])
-      OutlineCircle(T->X, T->Y, TowerRange(*T), TVector4(1, 1, 1, 0.6f), 2);
+    } else if (const TTowerObj *T = Game.TowerAt[Column][Row])
+      OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 1, 1, 0.6f), 2);
   }
 
-  for (const auto &T : Towers) {
-    if (T.get() == SelectedTower) {
-      OutlineCircle(T->X, T->Y, TowerRange(*T), TVector4(1, 0.9f, 0.4f, 0.7f), 2);
+  for (const auto &T : Game.Towers) {
+    if (T.get() == Game.SelectedTower && (Game.State == gsBuild || Game.State == gsWave)) {
+      OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 0.9f, 0.4f, 0.7f), 2);
       OutlineRect(T->X - 32, T->Y - 32, 64, 64, ColorGold, 3);
     }
     const TVector4 White(1, 1, 1, 1);
@@ -296,13 +363,13 @@ void TViewPlay::RenderPlayfield()
       DrawAtlasSprite(WeaponAtlas, T->Kind, T->X, T->Y, 58, 58, T->Aim, White);
     for (Integer K = 1; K <= T->TowerLevel; ++K)
       FillRect(T->X - 30 + 9.0f * (K - 1), T->Y - 30, 7, 7, ColorGold);
-    if (T->Kind != wkTree && TreeDamageBonus(*T) > 0) {
+    if (T->Kind != wkTree && Game.TreeDamageBonus(*T) > 0) {
       const TVector4 Arrow(1, 0.85f, 0.2f, 1);
       DrawLine(T->X + 24, T->Y + 14, T->X + 24, T->Y + 26, Arrow, 3);
       DrawLine(T->X + 24, T->Y + 26, T->X + 19, T->Y + 21, Arrow, 3);
       DrawLine(T->X + 24, T->Y + 26, T->X + 29, T->Y + 21, Arrow, 3);
     }
-    if (T->TargetMode != tmFirst && HasTargeting(T->Kind))
+    if (T->TargetMode != tmFirst && TGameModel::HasTargeting(T->Kind))
       DrawText(TargetModeShortNames[T->TargetMode], T->X - 30, T->Y + 18, 13, TVector4(0.7f, 0.85f, 1, 1));
     if (const TMouseObj *Target = T->BeamTarget) {
       DrawLine(T->X + 26 * std::cos(T->Aim), T->Y + 26 * std::sin(T->Aim), Target->X, Target->Y,
@@ -311,14 +378,14 @@ void TViewPlay::RenderPlayfield()
     }
   }
 
-  for (const auto &M : Mice) {
+  for (const auto &M : Game.Mice) {
     if (!M->Alive)
       continue;
     const Single S = MouseInfos[M->Kind].Size;
     if (M->Kind == mkCaptain)
-      OutlineCircle(M->X, M->Y, 130, TVector4(1, 0.35f, 0.3f, std::sin(5 * GameTime) * 0.1f + 0.28f), 2);
+      OutlineCircle(M->X, M->Y, 130, TVector4(1, 0.35f, 0.3f, std::sin(5 * Game.GameTime) * 0.1f + 0.28f), 2);
     else if (M->Kind == mkMedic)
-      OutlineCircle(M->X, M->Y, 110, TVector4(0.4f, 1, 0.5f, std::sin(4 * GameTime) * 0.1f + 0.25f), 2);
+      OutlineCircle(M->X, M->Y, 110, TVector4(0.4f, 1, 0.5f, std::sin(4 * Game.GameTime) * 0.1f + 0.25f), 2);
     const TVector4 Tint = M->StunTime > 0   ? TVector4(1, 1, 0.5f, 1)
                           : M->SlowTime > 0 ? TVector4(0.55f, 1, 0.55f, 1)
                                             : TVector4(1, 1, 1, 1);
@@ -331,7 +398,7 @@ void TViewPlay::RenderPlayfield()
     }
   }
 
-  for (const auto &Shot : Shots) {
+  for (const auto &Shot : Game.Shots) {
     if (Shot->Kind == wkYarn) {
       FillCircle(Shot->X, Shot->Y, 8, TVector4(0.93f, 0.35f, 0.55f, 1));
       OutlineCircle(Shot->X, Shot->Y, 8, TVector4(1, 0.75f, 0.85f, 1), 1);
@@ -341,7 +408,7 @@ void TViewPlay::RenderPlayfield()
     }
   }
 
-  for (const auto &Fx : Effects) {
+  for (const auto &Fx : Game.Effects) {
     const Single F = Fx->LifeSpan > 0 ? Fx->Life / Fx->LifeSpan : 0;
     TVector4 Color = Fx->Color;
     switch (Fx->Kind) {

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "engine/base/exceptions.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
 #include "engine/ui/container.h"
 #include "engine/ui/keys_mouse.h"
 #include "game/view_play.h"
@@ -11,8 +14,6 @@
 namespace zelmar::game {
 
 namespace {
-
-const std::string GfxUrl = "zelmar-data:/gfx/";
 
 struct TKeyMapping {
   TKey Key;
@@ -53,21 +54,58 @@ constexpr TKeyMapping KeyMappings[] = {
 void TViewPlay::LoadImages()
 {
   FreeImages();
-  TinImage = LoadGameImage(GfxUrl + "tin.png");
+  TinImage = LoadGameImageOrNote("gfx/tin.png");
   for (Integer N = 0; N < Integer(CatImages.size()); ++N)
-    CatImages[N] = LoadGameImage(GfxUrl + CatImageName(N));
+    CatImages[N] = LoadGameImageOrNote("gfx/" + CatImageName(N));
   for (Integer N = 0; N < Integer(PerkImages.size()); ++N)
-    PerkImages[N] = LoadGameImage(GfxUrl + PerkImageNames[N]);
-  ShopImage = LoadGameImage(GfxUrl + "shopfront.png");
+    PerkImages[N] = LoadGameImageOrNote(std::string("gfx/") + PerkImageNames[N]);
+  ShopImage = LoadGameImageOrNote("gfx/shopfront.png");
   // Costume 0, the pirate hat, is drawn too: the shop sells it as a hat to wear.
   for (Integer N = 0; N < Integer(CostumeImages.size()); ++N)
-    CostumeImages[N] = LoadGameImage(GfxUrl + CostumeImageName(N));
+    CostumeImages[N] = LoadGameImageOrNote("gfx/" + CostumeImageName(N));
   for (Integer K = 0; K < WeaponKindCount; ++K)
-    WeaponImages[K] = LoadGameImage(GfxUrl + WeaponImageNames[K]);
+    WeaponImages[K] = LoadGameImageOrNote(std::string("gfx/") + WeaponImageNames[K]);
   for (Integer K = 0; K < MouseKindCount; ++K)
-    MouseImages[K] = LoadGameImage(GfxUrl + MouseImageNames[K]);
+    MouseImages[K] = LoadGameImageOrNote(std::string("gfx/") + MouseImageNames[K]);
   WeaponAtlas = MakeSpriteAtlas(WeaponImages);
   MouseAtlas = MakeSpriteAtlas(MouseImages);
+}
+
+TDrawableImage *TViewPlay::LoadGameImageOrNote(const std::string &Name)
+{
+  try {
+    return LoadGameImage("zelmar-data:/" + Name);
+  } catch (const std::exception &E) {
+    // The game goes on without the picture; the player is told which file it is.
+    if (std::find(MissingImages.begin(), MissingImages.end(), Name) == MissingImages.end()) {
+      WriteWarning("Game", "Cannot load the picture \"" + Name +
+                               "\", drawn as a grey box: " + ExceptionDescription(E));
+      MissingImages.push_back(Name);
+      MissingImagesTime = 12;
+    }
+    return nullptr;
+  }
+}
+
+std::string TViewPlay::MissingImagesMessage(Single Width, Single Size)
+{
+  if (MissingImages.empty())
+    return "";
+  if (MissingImages.size() == 1)
+    return "Could not load the picture " + MissingImages[0] + " - the game goes on without it.";
+  const std::string Head = FormatWithDot("Could not load %d pictures: ", {Integer(MissingImages.size())});
+  const std::string Tail = " - the game goes on without them.";
+  std::string Names;
+  for (size_t i = 0; i < MissingImages.size(); ++i) {
+    const std::string More = (i > 0 ? ", " : "") + MissingImages[i];
+    const std::string Rest = i + 1 < MissingImages.size() ? ", ..." : "";
+    if (CanvasTextWidth(Head + Names + More + Rest + Tail, Size) > Width) {
+      Names += ", ...";
+      break;
+    }
+    Names += More;
+  }
+  return Head + Names + Tail;
 }
 
 void TViewPlay::FreeImages()

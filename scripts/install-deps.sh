@@ -7,7 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   clang clang-format libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libglm-dev libeigen3-dev libmuparser-dev
+  libglm-dev libeigen3-dev libmuparser-dev libbullet-dev
   zlib1g-dev libpng-dev libjpeg62-turbo-dev libgif-dev libxpm-dev libstb-dev
   libcurl4-openssl-dev libzip-dev libpugixml-dev nlohmann-json3-dev nettle-dev
   libx11-dev libxxf86vm-dev libxmu-dev libxtst-dev libsdl2-dev openbox xdotool libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils

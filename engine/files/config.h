@@ -135,9 +135,13 @@ public:
   void RemoveSaveListener(const TZelmarConfigEvent &Listener);
 
   bool IsLoaded() const { return FIsLoaded; }
+  /* The file name a damaged file was moved to by the last Load (which then loaded
+     defaults); empty when the last load moved nothing. */
+  const std::string &DamagedFileCopy() const { return FDamagedFileCopy; }
 
-  /* Renames a local file to the first free <file>.corrupted.<n>; only logs. */
-  static void RenameCorruptedFile(const std::string &AUrl);
+  /* Renames a local file to the first free <file>.corrupted.<n>; only logs.
+     Returns the new file name, empty when nothing was renamed. */
+  static std::string RenameCorruptedFile(const std::string &AUrl);
 
 private:
   /* Vectors and colours, with a default (not null) or required (null). */
@@ -152,6 +156,7 @@ private:
   TZelmarConfigEventList FLoadListeners;
   TZelmarConfigEventList FSaveListeners;
   bool FIsLoaded = false;
+  std::string FDamagedFileCopy;
 };
 
 } // namespace zelmar

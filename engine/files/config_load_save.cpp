@@ -63,6 +63,7 @@ void TZelmarConfig::Load()
 
 void TZelmarConfig::Load(const std::string &AUrl)
 {
+  FDamagedFileCopy.clear();
   try {
     CheckConfigFileReadable(AUrl);
     // A read that failed before is tried again, even for the same URL.
@@ -73,7 +74,7 @@ void TZelmarConfig::Load(const std::string &AUrl)
     const bool notConfiguration = dynamic_cast<const EXMLReadError *>(&E) != nullptr ||
                                   dynamic_cast<const EXMLConfigError *>(&E) != nullptr;
     if (notConfiguration) {
-      RenameCorruptedFile(AUrl);
+      FDamagedFileCopy = RenameCorruptedFile(AUrl);
       WriteWarning("UserConfig",
                    "User config in \"" + AUrl + "\" corrupted (will load defaults): " + E.what());
       LoadEmpty(AUrl);
@@ -178,17 +179,19 @@ void TZelmarConfig::RemoveSaveListener(const TZelmarConfigEvent &Listener)
   FSaveListeners.Remove(Listener);
 }
 
-void TZelmarConfig::RenameCorruptedFile(const std::string &AUrl)
+std::string TZelmarConfig::RenameCorruptedFile(const std::string &AUrl)
 {
   const std::string fileName = UriToFilenameSafe(AUrl);
   if (fileName.empty() || !IsRegularFile(fileName))
-    return;
+    return "";
   const std::string newName = NextFreeFileName(fileName, ".corrupted.%d");
-  if (std::rename(fileName.c_str(), newName.c_str()) == 0)
+  if (std::rename(fileName.c_str(), newName.c_str()) == 0) {
     WriteLog("UserConfig", "Renamed corrupted user config file \"" + fileName + "\" to \"" + newName + "\"");
-  else
-    WriteWarning("UserConfig",
-                 "Cannot rename corrupted user config file \"" + fileName + "\" to \"" + newName + "\"");
+    return newName;
+  }
+  WriteWarning("UserConfig",
+               "Cannot rename corrupted user config file \"" + fileName + "\" to \"" + newName + "\"");
+  return "";
 }
 
 } // namespace zelmar

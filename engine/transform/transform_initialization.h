@@ -3,8 +3,9 @@
 
 namespace zelmar {
 
-/* Nothing to register yet: the transform and camera classes join the design
-   registry once they exist. After InitializeZelmarFiles. */
+/* Sets the unit's process-wide values (default orientation, the identity
+   transformation of render parameters) and registers the transform, design,
+   reference and camera classes for design files. After InitializeZelmarFiles. */
 void InitializeZelmarTransform();
 /* Undoes InitializeZelmarTransform. */
 void FinalizeZelmarTransform();

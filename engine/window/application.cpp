@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
@@ -342,7 +343,7 @@ bool TZelmarApplication::ProcessEvents(bool WaitForEvent, bool WaitToLimitFps)
     WasAnyEvent = true;
     DispatchEvent(&Event);
     // X errors of the requests made by the handlers surface here, as exceptions of this step.
-    CheckXlibErrors();
+    CheckXlibErrorsOfStep();
   } else {
     const bool WasAnyRendering = UpdateAndRenderAll();
     if (FTerminated)
@@ -356,13 +357,50 @@ bool TZelmarApplication::ProcessEvents(bool WaitForEvent, bool WaitToLimitFps)
       DispatchEvent(&Event);
     } else if (D)
       XFlush(D);
-    CheckXlibErrors();
+    CheckXlibErrorsOfStep();
   }
   if (FTerminated)
     return false;
   if (!WasAnyEvent && !Wait && WaitToLimitFps)
     LimitFpsStep();
   return !FTerminated;
+}
+
+void TZelmarApplication::CheckXlibErrorsOfStep()
+{
+  try {
+    CheckXlibErrors();
+  } catch (const EXlibError &E) {
+    // The server reports a destroyed window before the errors of later requests on
+    // it, so its DestroyNotify is queued (or was handled in this step) by now.
+    const bool Destroyed = CloseWindowsDestroyedByOtherClients() || FWindowDestroyedByOtherClient;
+    FWindowDestroyedByOtherClient = false;
+    if (!Destroyed)
+      throw;
+    WriteWarning("X11", "X error of a window destroyed by another client (ignored): " + E.Message());
+  }
+  FWindowDestroyedByOtherClient = false;
+}
+
+bool TZelmarApplication::CloseWindowsDestroyedByOtherClients()
+{
+  Display *D = FX11->XDisplay;
+  if (!D)
+    return false;
+  XSync(D, False);
+  bool Any = false;
+  // A copy: closing removes the window from the list.
+  std::vector<TZelmarWindow *> Windows;
+  for (Integer i = 0; i < OpenWindowsCount(); ++i)
+    Windows.push_back(OpenWindows(i));
+  for (TZelmarWindow *W : Windows) {
+    XEvent Event;
+    if (W->WindowXID() && XCheckTypedWindowEvent(D, W->WindowXID(), DestroyNotify, &Event)) {
+      W->HandleXEvent(&Event);
+      Any = true;
+    }
+  }
+  return Any;
 }
 
 void TZelmarApplication::ProcessAllEvents()

@@ -162,11 +162,18 @@ private:
   bool AllowSuspend() const;
   void ExceptionReport(std::exception_ptr Exception);
   void ApplicationOptionProc(Integer OptionNum, bool HasArgument, const std::string &Argument);
+  /* CheckXlibErrors after a loop step. An error about a window that another client
+     destroyed (its requests made before its DestroyNotify was read) closes that
+     window and is only logged. */
+  void CheckXlibErrorsOfStep();
+  /* Closes the open windows whose DestroyNotify is queued; true when there was one. */
+  bool CloseWindowsDestroyedByOtherClients();
 
   bool FTerminated = false;
   bool FInitialized = false;
   bool FActivityInitialized = false;
   bool FErrorDialogShowing = false;
+  bool FWindowDestroyedByOtherClient = false;
   std::unique_ptr<TWindowList> FOpenWindows;
   TZelmarWindow *FMainWindow = nullptr;
   TTimerResult FLastLimitFpsTime;

@@ -1,6 +1,8 @@
 #include "engine/window/window.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
@@ -50,14 +52,32 @@ Integer Clamp(Integer V, Integer Min, Integer Max)
   return V;
 }
 
-/* A set XTextProperty of a UTF-8-free string list; raises when Xlib has no memory. */
+/* A caption (UTF-8) as the text property of WM_NAME and WM_ICON_NAME: STRING when
+   every character is Latin-1, COMPOUND_TEXT otherwise (the standard ICCCM style of
+   Xutf8TextListToTextProperty), UTF8_STRING when COMPOUND_TEXT would lose
+   characters; raises when Xlib has no memory. */
 struct TTextProperty {
   XTextProperty Value{};
-  explicit TTextProperty(const std::string &S)
+  TTextProperty(Display *D, const std::string &S)
   {
     char *Items[1] = {const_cast<char *>(S.c_str())};
-    Check(XStringListToTextProperty(Items, 1, &Value) != 0,
-          "not enough memory for XStringListToTextProperty");
+    const int Lost = Xutf8TextListToTextProperty(D, Items, 1, XStdICCTextStyle, &Value);
+    if (Lost > 0) {
+      // The bytes themselves (Xlib's own UTF8_STRING style converts through the locale too).
+      XFree(Value.value);
+      Value = XTextProperty{};
+      Value.value = static_cast<unsigned char *>(std::malloc(S.size() + 1));
+      Check(Value.value != nullptr, "not enough memory for a window caption");
+      std::memcpy(Value.value, S.c_str(), S.size() + 1);
+      Value.encoding = XInternAtom(D, "UTF8_STRING", False);
+      Value.format = 8;
+      Value.nitems = S.size();
+    } else if (Lost < 0) {
+      // No converter in this Xlib: the bytes as they are.
+      Value = XTextProperty{};
+      Check(XStringListToTextProperty(Items, 1, &Value) != 0,
+            "not enough memory for XStringListToTextProperty");
+    }
   }
   ~TTextProperty()
   {
@@ -65,6 +85,17 @@ struct TTextProperty {
       XFree(Value.value);
   }
 };
+
+/* _NET_WM_NAME and _NET_WM_ICON_NAME: the caption in UTF-8, which window managers
+   prefer to WM_NAME when it is set. */
+void SetUtf8Names(Display *D, ::Window W, const std::string &Caption)
+{
+  const Atom Utf8 = XInternAtom(D, "UTF8_STRING", False);
+  for (const char *Name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"})
+    XChangeProperty(D, W, XInternAtom(D, Name, False), Utf8, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(Caption.data()),
+                    static_cast<int>(Caption.size()));
+}
 
 } // namespace
 
@@ -204,9 +235,11 @@ void TZelmarWindow::SetCaption(TCaptionPart Part, const std::string &Value)
 void TZelmarWindow::ApplyCaption()
 {
   Display *D = XDisplayOf();
-  TTextProperty Text(FullCaption());
-  const Atom WmName = XInternAtom(D, "WM_NAME", True);
-  XSetTextProperty(D, FWindowXID, &Text.Value, WmName);
+  const std::string Caption = FullCaption();
+  TTextProperty Text(D, Caption);
+  XSetWMName(D, FWindowXID, &Text.Value);
+  XSetWMIconName(D, FWindowXID, &Text.Value);
+  SetUtf8Names(D, FWindowXID, Caption);
 }
 
 void TZelmarWindow::SetCursor(TMouseCursor Value)
@@ -513,7 +546,7 @@ void TZelmarWindow::OpenBackend()
     ClassHint->res_name = Name.data();
     ClassHint->res_class = Name.data();
     try {
-      TTextProperty Title(FullCaption());
+      TTextProperty Title(D, FullCaption());
       TXlibArgv Argv;
       XSetWMProperties(D, FWindowXID, &Title.Value, &Title.Value, Argv.Argv(), Argv.Argc(), Size, WmHints,
                        ClassHint);
@@ -526,6 +559,7 @@ void TZelmarWindow::OpenBackend()
     XFree(Size);
     XFree(WmHints);
     XFree(ClassHint);
+    SetUtf8Names(D, FWindowXID, FullCaption());
     if (UseEwmh) {
       Atom State[1] = {X.NetWmStateFullScreen};
       XChangeProperty(D, FWindowXID, X.NetWmState, XA_ATOM, 32, PropModeReplace,
@@ -620,7 +654,8 @@ void TZelmarWindow::CloseBackend()
       XEvent Discard;
       while (XCheckWindowEvent(D, FWindowXID, ~0L, &Discard)) {
       }
-      XDestroyWindow(D, FWindowXID);
+      if (!FDestroyedByOtherClient)
+        XDestroyWindow(D, FWindowXID);
     }
     if (FColormap)
       XFreeColormap(D, FColormap);
@@ -634,6 +669,7 @@ void TZelmarWindow::CloseBackend()
   }
   FWindowXID = 0;
   FColormap = 0;
+  FDestroyedByOtherClient = false;
   if (FContext) {
     FContext->FreeVisual();
     FContext.reset();

@@ -253,6 +253,9 @@ private:
   void DrawLoadingScreen();
   void WarnChangeWhenOpen(const char *Property);
   void HandleKey(void *XKeyEvent, bool Press);
+  /* Another client destroyed the X window: closed as a close request would, without
+     touching the window that is gone. */
+  void DestroyedByOtherClient();
 
   Integer FWidth = WindowDefaultSize, FHeight = WindowDefaultSize;
   Integer FLeft = WindowPositionCenter, FTop = WindowPositionCenter;
@@ -283,6 +286,7 @@ private:
   TXID FColormap = 0;
   bool FUsedEwmh = false;
   bool FGrabbed = false;
+  bool FDestroyedByOtherClient = false;
   /* Pressed flags of the left and right key of each modifier. */
   bool FModifierSide[3][2] = {};
 

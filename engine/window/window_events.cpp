@@ -139,6 +139,10 @@ void TZelmarWindow::HandleXEvent(void *Event)
     if (static_cast<Atom>(E->xclient.data.l[0]) == Application()->X11().WmDeleteWindow)
       DoCloseQuery();
     break;
+  case DestroyNotify:
+    if (E->xdestroywindow.window == FWindowXID)
+      DestroyedByOtherClient();
+    break;
   default:
     break;
   }
@@ -232,6 +236,17 @@ void TZelmarWindow::DoMotion(const TInputMotion &Event)
 {
   MakeCurrent();
   FContainer->EventMotion(Event);
+}
+
+void TZelmarWindow::DestroyedByOtherClient()
+{
+  // Our own XDestroyWindow comes after the window left the open windows, so its
+  // notification never reaches here: this one is another client's (xkill, a window
+  // manager going down). No close query: there is nothing left to keep open.
+  WriteWarning("Window", "The window was destroyed by another X client: it is closed");
+  FDestroyedByOtherClient = true;
+  Application()->FWindowDestroyedByOtherClient = true;
+  Close(true);
 }
 
 void TZelmarWindow::DoCloseQuery()

@@ -245,6 +245,7 @@ TEST(Config, CorruptedFileIsRenamedWithWarning)
     EXPECT_EQ(load.Calls, 1);
     EXPECT_EQ(c.GetValue("a", "default"), "default");
     EXPECT_FALSE(fs::exists(name));
+    EXPECT_EQ(c.DamagedFileCopy(), name + (content[0] == 't' ? ".corrupted.1" : ".corrupted.2"));
     EXPECT_EQ(log.CountLines("UserConfig: Renamed corrupted user config file \"" + name + "\" to \""), 1);
     EXPECT_EQ(log.CountLines("Warning: UserConfig: User config in \"" + url +
                              "\" corrupted (will load defaults): "),
@@ -257,6 +258,8 @@ TEST(Config, CorruptedFileIsRenamedWithWarning)
 
     c.Save(); // nothing changed
     EXPECT_FALSE(fs::exists(name));
+    c.Load(url); // nothing to move this time
+    EXPECT_EQ(c.DamagedFileCopy(), "");
     c.SetValue("a", "2");
     c.Save(); // a new file in place of the renamed one
     EXPECT_NE(ReadFile(name).find("a=\"2\""), std::string::npos);

@@ -3,9 +3,10 @@
 
 #include <string>
 
+#include "game/auto_play_bot.h"
+#include "game/game_model.h"
 #include "game/game_tables.h"
 #include "game/levels.h"
-#include "game/view_play.h"
 #include "game_test_support.h"
 
 namespace zelmar::game::test {
@@ -48,7 +49,7 @@ TEST(GameTables, Twists)
   }
   // Factors: health, speed, reward, count.
   const char *Factors[] = {"1|1|1|1", "1|1.15|1|1", "1.2|1|1|1", "1.1|1|1.3|1", "1|0.85|1|1.15"};
-  TViewPlay View(nullptr);
+  TGameModel View;
   for (int T = 0; T <= 4; ++T) {
     SCOPED_TRACE(T);
     View.Twist = static_cast<TTwist>(T);
@@ -313,15 +314,6 @@ TEST(GameTables, BotPlans)
     EXPECT_EQ(BotTrapSpots[0][i], Traps0[i]);
     EXPECT_EQ(BotTrapSpots[1][i], Traps1[i]);
   }
-}
-
-TEST(GameTables, ImageNames)
-{
-  EXPECT_EQ(WeaponImageNames[wkZapper], std::string("tower_zapper.png"));
-  EXPECT_EQ(MouseImageNames[mkArmor], std::string("mouse_armor.png"));
-  EXPECT_EQ(PerkImageNames[3], std::string("perk_bargain.png"));
-  EXPECT_EQ(CatImageName(2), "avatar_2.png");
-  EXPECT_EQ(CostumeImageName(7), "costume_7.png");
 }
 
 } // namespace zelmar::game::test

@@ -1,7 +1,7 @@
 #pragma once
 // Shared set-up of the game's tests: no ADML_ switch from the caller's
 // environment, the application name of the game, fresh save data, a seeded
-// generator, and views built on a level without GL or a window.
+// generator, and game models built on a level without GL or a window.
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,7 +23,7 @@
 #include "game/game_random.h"
 #include "game/game_switches.h"
 #include "game/save_store.h"
-#include "game/view_play.h"
+#include "game/game_model.h"
 #include "support/test_env.h"
 
 namespace zelmar::game::test {
@@ -68,6 +68,22 @@ inline std::string GameDataUrl()
 }
 
 class TGameTest : public testing::Test {
+public:
+  /* A fresh game on Level and Difficulty (no twist, themes as rolled). */
+  static std::unique_ptr<TGameModel> NewModel(Integer Level = 0, TDifficulty Diff = dfNormal)
+  {
+    auto Model = std::make_unique<TGameModel>();
+    SetUpModel(*Model, Level, Diff);
+    return Model;
+  }
+  static void SetUpModel(TGameModel &Model, Integer Level = 0, TDifficulty Diff = dfNormal)
+  {
+    Model.Map = Level;
+    Model.Difficulty = Diff;
+    Model.BuildLevel();
+    Model.ResetGame();
+  }
+
 protected:
   void SetUp() override
   {
@@ -88,17 +104,6 @@ protected:
     ResetSaveData();
     SaveData.TwistsOn = true;
     SetApplicationDataOverride("");
-  }
-
-  /* A fresh game on Level and Difficulty (no twist, themes as rolled). */
-  std::unique_ptr<TViewPlay> NewView(Integer Level = 0, TDifficulty Diff = dfNormal)
-  {
-    auto View = std::make_unique<TViewPlay>(nullptr);
-    View->Map = Level;
-    View->Difficulty = Diff;
-    View->BuildLevel();
-    View->ResetGame();
-    return View;
   }
 
   /* A fresh configuration file (none on disk) loaded into the user configuration. */

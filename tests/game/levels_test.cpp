@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/levels.h"
-#include "game/view_play.h"
+#include "game/game_model.h"
 #include "game_test_support.h"
 
 namespace zelmar::game::test {
@@ -38,7 +38,7 @@ class LevelBuild : public TGameTest {};
 
 TEST_F(LevelBuild, PantrySpiral)
 {
-  auto V = NewView(1);
+  auto V = NewModel(1);
   ASSERT_EQ(V->Paths.size(), 1u);
   const auto &P = V->Paths[0];
   ASSERT_EQ(P.size(), 7u);
@@ -56,7 +56,7 @@ TEST_F(LevelBuild, BlockedCellsOfEveryLevel)
 {
   for (Integer L = 0; L < LevelCount; ++L) {
     SCOPED_TRACE(L);
-    auto V = NewView(L);
+    auto V = NewModel(L);
     const TMapInfo &Info = MapInfos[L];
     // Path cells from the cell paths, recomputed here segment by segment.
     TCellGrid<bool> Expected{};
@@ -99,7 +99,7 @@ TEST_F(LevelBuild, BlockedCellsOfEveryLevel)
 TEST_F(LevelBuild, TwoPathLevelsMerge)
 {
   for (Integer L : {4, 7}) {
-    auto V = NewView(L);
+    auto V = NewModel(L);
     EXPECT_EQ(V->Paths.size(), 2u);
     EXPECT_TRUE(V->PathCells[17][4]);
   }
@@ -107,11 +107,11 @@ TEST_F(LevelBuild, TwoPathLevelsMerge)
 
 TEST_F(LevelBuild, BuildAllLevelsKeepsTheCurrentLevel)
 {
-  auto V = NewView(3);
+  auto V = NewModel(3);
   V->BuildAllLevels();
   EXPECT_EQ(V->Map, 3);
   for (Integer L = 0; L < LevelCount; ++L) {
-    auto Other = NewView(L);
+    auto Other = NewModel(L);
     EXPECT_EQ(V->Layouts[L].Cells, Other->PathCells) << L;
     EXPECT_EQ(V->Layouts[L].Obstacles, Other->Obstacles) << L;
   }
@@ -120,8 +120,8 @@ TEST_F(LevelBuild, BuildAllLevelsKeepsTheCurrentLevel)
 
 TEST_F(LevelBuild, OtherLevelNumbersBuildLevelZero)
 {
-  auto V = NewView(12);
-  auto Zero = NewView(0);
+  auto V = NewModel(12);
+  auto Zero = NewModel(0);
   EXPECT_EQ(V->PathCells, Zero->PathCells);
   EXPECT_EQ(V->Blocked, Zero->Blocked);
 }

@@ -7,6 +7,7 @@
 #include "engine/files/user_config.h"
 #include "game/save_store.h"
 #include "game_test_support.h"
+#include "support/log_capture.h"
 
 namespace zelmar::game::test {
 
@@ -249,6 +250,32 @@ TEST_F(SaveStore, SlotActionsInMemoryLeaveTheFile)
   EXPECT_TRUE(SaveData.Created);
   EXPECT_FALSE(UserConfig().Modified());
   EXPECT_EQ(FileText(), Before);
+}
+
+// After the game's shutdown the store writes nothing: the zeroed data would go
+// over the player's (the view stopping late once did that).
+TEST_F(SaveStore, FinalizedStoreLeavesTheFileAlone)
+{
+  LoadFrom("tokens=\"5\" stars_0=\"2\" sfx=\"False\"", "<run wave=\"4\"/>");
+  const std::string Before = FileText();
+  zelmar::test::TLogCapture Log;
+  FinalizeSaveStore();
+  EXPECT_EQ(SaveData.Tokens, 0);
+  SaveProgress();
+  SaveRun(TRunSnap());
+  ClearRun();
+  ClearSlot(0);
+  SetActiveSlot(2);
+  RecordWave(0, 0, 5); // kept in memory only
+  RecordWin(0, 0, 3, 20);
+  EXPECT_FALSE(UserConfig().Modified());
+  EXPECT_EQ(FileText(), Before);
+  EXPECT_EQ(Log.CountLines("the save store is finalised, the file is left alone"), 7) << Log.LogText();
+  InitializeSaveStore();
+  LoadProgress();
+  EXPECT_EQ(SaveData.Tokens, 5);
+  SaveProgress();
+  EXPECT_TRUE(FileHas("tokens=\"5\""));
 }
 
 TEST_F(SaveStore, Records)

@@ -11,7 +11,9 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/application_properties.h"
 #include "engine/files/uri.h"
+#include "engine/files/user_config.h"
 #include "engine/gl/drawable_image.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
@@ -22,6 +24,7 @@
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "game/game_sound.h"
+#include "game/view_play.h"
 #include "game/view_play_drawing.h"
 #include "game_test_support.h"
 #include "gl/gl_test_support.h"
@@ -50,9 +53,35 @@ unsigned PixelAt(const TRGBImage &Image, Integer X, Integer Y)
   return (unsigned(P.X) << 16) | (unsigned(P.Y) << 8) | P.Z;
 }
 
+/* The colour at canvas point (X, Y) (origin at the bottom left), as 0xRRGGBB. */
+unsigned CanvasPixel(const TRGBImage &Image, Integer X, Integer Y)
+{
+  const TVector3Byte P = Image.Pixels()[Y * W + X];
+  return (unsigned(P.X) << 16) | (unsigned(P.Y) << 8) | P.Z;
+}
+
+/* Whether any pixel of the canvas rectangle has every channel above Level (light text). */
+bool AnyLight(const TRGBImage &Image, const TFloatRectangle &R, unsigned Level)
+{
+  for (Integer Y = Integer(R.Bottom); Y < Integer(R.Bottom + R.Height); ++Y)
+    for (Integer X = Integer(R.Left); X < Integer(R.Left + R.Width); ++X) {
+      const unsigned C = CanvasPixel(Image, X, Y);
+      if (((C >> 16) & 255) > Level && ((C >> 8) & 255) > Level && (C & 255) > Level)
+        return true;
+    }
+  return false;
+}
+
 } // namespace
 
-class ScreensGL : public TGameTest {};
+class ScreensGL : public TGameTest {
+protected:
+  void SetUp() override
+  {
+    ZELMAR_REQUIRE_DISPLAY();
+    TGameTest::SetUp();
+  }
+};
 
 TEST_F(ScreensGL, EachSwitchOpensItsScreen)
 {
@@ -81,7 +110,7 @@ TEST_F(ScreensGL, EachSwitchOpensItsScreen)
       Env = std::make_unique<zelmar::test::TScopedEnv>(C.Switch, C.Value);
     auto V = std::make_unique<TViewPlay>(nullptr);
     V->Start();
-    EXPECT_EQ(V->Menu, C.Screen);
+    EXPECT_EQ(V->Screens().Menu, C.Screen);
     V->SetContainerSize(W, H);
     R.Clear({cbColor}, TVector4(1, 0, 1, 1));
     V->RenderScreens();
@@ -121,10 +150,11 @@ TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
   V->Start();
   V->SetContainerSize(W, H);
   bool Handled = false;
-  for (int i = 0; i < 2000 && !(V->State == gsWave && V->Mice.size() >= 6 && !V->Shots.empty()); ++i)
+  const TGameModel &M = V->Model();
+  for (int i = 0; i < 2000 && !(M.State == gsWave && M.Mice.size() >= 6 && !M.Shots.empty()); ++i)
     V->Update(0.1f, Handled);
-  ASSERT_EQ(V->State, gsWave);
-  ASSERT_FALSE(V->Shots.empty());
+  ASSERT_EQ(M.State, gsWave);
+  ASSERT_FALSE(M.Shots.empty());
 
   const auto Draw = [&](bool Batched) {
     R.Clear({cbColor}, TVector4(1, 0, 1, 1));
@@ -137,7 +167,7 @@ TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
   };
   for (const TMenuMode Menu : {mmNone, mmPause, mmTitle}) {
     SCOPED_TRACE(int(Menu));
-    V->Menu = Menu;
+    V->Screens().Menu = Menu;
     const std::unique_ptr<TRGBImage> PerCall = Draw(false), Batched = Draw(true);
     SaveImage(*Batched, FilenameToUriSafe(std::filesystem::absolute("artifacts/screen_batched_" +
                                                                     std::to_string(int(Menu)) + ".png")
@@ -211,6 +241,125 @@ TEST_F(ScreensGL, AtlasSpritesDrawAsTheImagesAlone)
       Colors.insert(PixelAt(*Packed, X, Y));
   EXPECT_GT(Colors.size(), 2000u);
   V->FreeImages();
+}
+
+// Texts keep to their boxes: a score of eight digits leaves room for the tin, a
+// stored run's label stays inside its button (its wave clamped as the game clamps
+// it), the weapon panel and tooltip do not show through the end-of-level screen,
+// the version stays off the shaded buttons under the pause menu and "LOCKED" off
+// the edge of a locked level's map. Each picture is kept under "artifacts/".
+TEST_F(ScreensGL, TextStaysInItsBox)
+{
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window(Requirements, W, H);
+  TRenderContext &R = *RenderContext();
+  R.SetViewport(Rectangle(0, 0, W, H));
+  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  std::filesystem::create_directories("artifacts");
+  FreshConfig();
+  ApplicationProperties().SetVersion("0.14");
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->Start();
+  V->SetContainerSize(W, H);
+  TGameModel &M = V->Model();
+  TGameScreens &S = V->Screens();
+  const auto Draw = [&](const std::string &Name) {
+    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
+    TDrawableImage::BatchingBegin();
+    V->RenderScreens();
+    TDrawableImage::BatchingEnd();
+    std::unique_ptr<TRGBImage> Shot = ReadScreen();
+    SaveImage(*Shot,
+              FilenameToUriSafe(std::filesystem::absolute("artifacts/layout_" + Name + ".png").string()));
+    return Shot;
+  };
+
+  {
+    SCOPED_TRACE("score");
+    S.Menu = mmNone;
+    M.Score = 10000000; // 15000000 weighted on "Tabby"
+    const auto Shot = Draw("score");
+    const TViewPlay::TTopBarLayout L = V->TopBarLayout();
+    EXPECT_EQ(L.ScoreText, "Score: 15000000");
+    // Nothing of the score in the gap before "Tin:" (the panel colour there), and "Tin:" itself is there.
+    for (Integer Y = 680; Y < 706; ++Y)
+      for (Integer X = Integer(L.TinLabelX) - 11; X < Integer(L.TinLabelX) - 2; ++X)
+        ASSERT_EQ(CanvasPixel(*Shot, X, Y), 0x1c1c26u) << X << "," << Y;
+    EXPECT_TRUE(AnyLight(*Shot, FloatRectangle(L.TinLabelX, 680, 30, 24), 0xB0));
+    EXPECT_LE(L.PipX + Single(M.TinMax()) * L.Pip, 1250.01f);
+  }
+  {
+    SCOPED_TRACE("resume label");
+    UserConfig().SetValue("run/map", "4");
+    UserConfig().SetValue("run/wave", "2147483647");
+    S.SetMenu(mmTitle);
+    ASSERT_EQ(S.MenuItems.front(), maContinue);
+    EXPECT_EQ(S.MenuItemLabel(maContinue), "Resume: Garden Window Sill, wave 999");
+    UserConfig().SetValue("run/map", "4");
+    const auto Shot = Draw("resume");
+    const TFloatRectangle B = V->MenuItemRect(0);
+    EXPECT_TRUE(AnyLight(*Shot, B, 0xB0));
+    EXPECT_FALSE(AnyLight(*Shot, FloatRectangle(B.Left - 12, B.Bottom + 4, 10, B.Height - 8), 0x90));
+    EXPECT_FALSE(AnyLight(*Shot, FloatRectangle(B.Left + B.Width + 2, B.Bottom + 4, 10, B.Height - 8), 0x90));
+    UserConfig().DeletePath("run");
+  }
+  {
+    SCOPED_TRACE("end of level");
+    S.Menu = mmNone;
+    M.ResetGame();
+    M.Coins = 1000;
+    M.BuildTower(8, 3);
+    ASSERT_FALSE(M.Towers.empty());
+    M.State = gsLost;
+    M.SelectedTower = M.Towers[0].get();
+    std::unique_ptr<TRGBImage> With;
+    {
+      zelmar::test::TScopedEnv Hover("ADML_HOVERBAR", "1");
+      With = Draw("lost_selected");
+    }
+    M.SelectedTower = nullptr;
+    const auto Without = Draw("lost");
+    Integer Differ = 0;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X)
+        Differ += CanvasPixel(*With, X, Y) != CanvasPixel(*Without, X, Y);
+    EXPECT_EQ(Differ, 0) << "the panel or the tooltip shows on the end-of-level screen";
+  }
+  {
+    SCOPED_TRACE("version on the pause screen");
+    M.ResetGame();
+    M.StartWave();
+    S.SetMenu(mmPause);
+    const auto Shot = Draw("pause");
+    EXPECT_FALSE(AnyLight(*Shot, TViewPlay::WaveButtonRect(), 0x70));
+    for (Integer I = 0; I + 1 < Integer(S.MenuItems.size()); ++I) // the gaps between the buttons
+      EXPECT_FALSE(AnyLight(*Shot, FloatRectangle(450, V->MenuItemRect(I).Bottom - 7, 380, 6), 0x90)) << I;
+    EXPECT_TRUE(AnyLight(*Shot, FloatRectangle(1100, 620, 170, 24), 0xB0)); // the version, below the top bar
+  }
+  {
+    SCOPED_TRACE("locked level");
+    SaveData.Stars.fill(0);
+    S.SetMenu(mmLevels);
+    const auto Shot = Draw("levels");
+    // Level 2's card (330, 350, 292, 230), its map at (356, 426, 240, 108).
+    EXPECT_FALSE(AnyLight(*Shot, FloatRectangle(356, 420, 240, 12), 0xB0)); // across the map's lower edge
+    EXPECT_TRUE(AnyLight(*Shot, FloatRectangle(416, 456, 120, 40), 0xB0));  // "LOCKED" on the map
+    EXPECT_TRUE(AnyLight(*Shot, FloatRectangle(340, 386, 272, 30), 0xA0));  // "Beat ..." below it
+  }
+  {
+    SCOPED_TRACE("damaged save notice");
+    V->Session().SaveNotice = "Your save file was damaged; a copy was kept as /home/a-rather-long-user-name/"
+                              ".config/admiral_fudge/admiral_fudge.conf.corrupted.12";
+    S.SetMenu(mmTitle);
+    const auto Shot = Draw("save_notice");
+    EXPECT_TRUE(AnyLight(*Shot, FloatRectangle(34, 300, 380, 24), 0xB0));   // the sentence
+    EXPECT_FALSE(AnyLight(*Shot, FloatRectangle(426, 206, 20, 124), 0x90)); // nothing spills to the menu
+    EXPECT_FALSE(AnyLight(*Shot, FloatRectangle(0, 206, 22, 124), 0x90));
+    V->Session().SaveNotice.clear();
+  }
+  V->Stop();
+  ApplicationProperties().SetVersion("");
+  FinalizeGameSound();
 }
 
 } // namespace zelmar::game::test

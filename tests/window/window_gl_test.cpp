@@ -37,6 +37,7 @@
 #include "window/private_x_server.h"
 #include "engine/base/log.h"
 #include "engine/base/messaging.h"
+#include "support/log_capture.h"
 
 namespace zelmar {
 namespace {
@@ -553,6 +554,96 @@ TEST_F(WindowInputGL, WindowManagerCloseEndsTheRunLoop)
   Application()->Run(); // returns when the last window closes
   EXPECT_TRUE(W->Closed());
   EXPECT_TRUE(Application()->Terminated());
+}
+
+Integer GReported = 0;
+std::string GReport;
+bool RecordReportAndStop(TZelmarWindow &, const std::string &Message)
+{
+  ++GReported;
+  GReport = Message;
+  Application()->Terminate();
+  return true;
+}
+
+// Another client destroys the window (xkill of its frame, a window manager going
+// down): a close, whether the loop draws every frame or waits for events, with no
+// X error reported.
+TEST_F(WindowInputGL, WindowDestroyedByAnotherClientIsClosed)
+{
+  const TAskYesNoFunc Previous = AskYesNoHandler();
+  SetAskYesNoHandler(&RecordReportAndStop);
+  for (const bool Redisplay : {true, false}) {
+    SCOPED_TRACE(Redisplay);
+    auto W = OpenSmallWindow();
+    W->SetAutoRedisplay(Redisplay);
+    TUser User(ServerName());
+    ASSERT_TRUE(PumpUntil([&] { return User.Viewable(W->WindowXID()); }));
+    for (int i = 0; i < 5; ++i)
+      Application()->ProcessEvents(false, false);
+    GReported = 0;
+    test::TLogCapture Log;
+    XDestroyWindow(User.D, W->WindowXID());
+    User.Sync();
+    EXPECT_TRUE(PumpUntil([&] { return W->Closed(); }));
+    EXPECT_EQ(GReported, 0) << GReport;
+    EXPECT_TRUE(Application()->Terminated());
+    EXPECT_EQ(Log.CountLines("Warning: Window: The window was destroyed by another X client: it is closed"),
+              1)
+        << Log.LogText();
+    // The loop goes on without errors about it.
+    Application()->ProcessEvents(false, false);
+  }
+  SetAskYesNoHandler(Previous);
+}
+
+// The caption in UTF-8 reaches both properties a window manager may show: WM_NAME as
+// an ICCCM text (COMPOUND_TEXT for characters beyond Latin-1) and _NET_WM_NAME as
+// UTF8_STRING; the icon names too.
+TEST_F(WindowGL, CaptionIsKeptInUtf8)
+{
+  const std::string Caption = "Admiral Fudge\u2019s Crumb Bastion \u00e9";
+  ApplicationProperties().SetCaption(Caption);
+  auto W = std::make_unique<TZelmarWindow>(nullptr);
+  ApplicationProperties().SetCaption("");
+  W->SetWidth(200);
+  W->SetHeight(150);
+  W->Open();
+  TUser User;
+  const auto Check = [&](const std::string &Expected) {
+    SyncAndCheckXlibErrors(Application()->XDisplay());
+    for (const char *Name : {"WM_NAME", "WM_ICON_NAME"}) {
+      SCOPED_TRACE(Name);
+      XTextProperty P{};
+      ASSERT_NE(XGetTextProperty(User.D, W->WindowXID(), &P, XInternAtom(User.D, Name, False)), 0);
+      char **List = nullptr;
+      int Count = 0;
+      ASSERT_EQ(Xutf8TextPropertyToTextList(User.D, &P, &List, &Count), Success);
+      ASSERT_EQ(Count, 1);
+      EXPECT_EQ(std::string(List[0]), Expected);
+      XFreeStringList(List);
+      XFree(P.value);
+    }
+    const Atom Utf8 = XInternAtom(User.D, "UTF8_STRING", False);
+    for (const char *Name : {"_NET_WM_NAME", "_NET_WM_ICON_NAME"}) {
+      SCOPED_TRACE(Name);
+      Atom Type = None;
+      int Format = 0;
+      unsigned long Count = 0, After = 0;
+      unsigned char *Data = nullptr;
+      ASSERT_EQ(XGetWindowProperty(User.D, W->WindowXID(), XInternAtom(User.D, Name, False), 0, 1024, False,
+                                   AnyPropertyType, &Type, &Format, &Count, &After, &Data),
+                Success);
+      EXPECT_EQ(Type, Utf8);
+      EXPECT_EQ(Format, 8);
+      EXPECT_EQ(std::string(reinterpret_cast<char *>(Data), Count), Expected);
+      if (Data)
+        XFree(Data);
+    }
+  };
+  Check(Caption); // set when the window opened
+  W->SetCaption("Zw\u00f6lf Boxk\u00e4mpfer \u2014 \u732b");
+  Check("Zw\u00f6lf Boxk\u00e4mpfer \u2014 \u732b"); // and when it changed
 }
 
 TEST_F(WindowGL, QuitKeyClosesTheWindow)

@@ -130,3 +130,73 @@ TEST(WindowTool, ShowsTypedKeysAndQuitsOnEscape)
   EXPECT_TRUE(Has(Out, "press: key Escape, character Esc\n"));
   EXPECT_TRUE(Has(Out, "closed\n"));
 }
+
+namespace {
+
+/* The first viewable top-level window of Width x Height on the display, 0 when none. */
+Window FindWindow(Display *D, int Width, int Height)
+{
+  Window Root, Parent, *Children = nullptr, Found = 0;
+  unsigned Count = 0;
+  if (!XQueryTree(D, DefaultRootWindow(D), &Root, &Parent, &Children, &Count))
+    return 0;
+  for (unsigned i = 0; i < Count && !Found; ++i) {
+    XWindowAttributes A{};
+    if (XGetWindowAttributes(D, Children[i], &A) && A.map_state == IsViewable && A.width == Width &&
+        A.height == Height)
+      Found = Children[i];
+  }
+  if (Children)
+    XFree(Children);
+  return Found;
+}
+
+} // namespace
+
+// Another client destroys the window (a window manager going down, xkill of a
+// frame): the program takes it as a close and ends.
+TEST(WindowTool, EndsWhenAnotherClientDestroysItsWindow)
+{
+  TPrivateXServer Server(false);
+  if (!Server.Ready())
+    GTEST_SKIP() << "Xvfb could not be started";
+  TTempDir Temp;
+  const std::string OutName = Temp.File("out.txt");
+  const pid_t Child = fork();
+  if (Child == 0) {
+    const int Out = open(OutName.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(Out, 1);
+    dup2(Out, 2);
+    execl(ZelmarToolPath(), "zelmar", "window", "--display", Server.Name.c_str(), "--geometry", "200x150+0+0",
+          static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(Child, 0);
+  Display *D = XOpenDisplay(Server.Name.c_str());
+  ASSERT_NE(D, nullptr);
+  Window W = 0;
+  for (int i = 0; i < 1000 && !W; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    W = FindWindow(D, 200, 150);
+  }
+  ASSERT_NE(W, 0u) << ReadOutput(OutName);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a few frames drawn
+  XDestroyWindow(D, W);
+  XSync(D, False);
+  XCloseDisplay(D);
+
+  int WaitStatus = -1;
+  for (int i = 0; i < 500; ++i) {
+    if (waitpid(Child, &WaitStatus, WNOHANG) == Child)
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (i == 499) {
+      kill(Child, SIGKILL);
+      waitpid(Child, &WaitStatus, 0);
+    }
+  }
+  const std::string Out = ReadOutput(OutName);
+  EXPECT_TRUE(WIFEXITED(WaitStatus) && WEXITSTATUS(WaitStatus) == 0) << Out;
+  EXPECT_TRUE(Has(Out, "closed\n")) << Out;
+  EXPECT_FALSE(Has(Out, "Xlib error")) << Out;
+}

@@ -14,7 +14,7 @@ namespace {
 
 int Usage()
 {
-  return Fail("usage: zelmar design roundtrip FILE | po FILE-OR-MASK");
+  return Fail("usage: zelmar design [show] FILE | roundtrip FILE | po FILE-OR-MASK");
 }
 
 void Print(const std::string &S)
@@ -26,12 +26,20 @@ void Print(const std::string &S)
 
 int RunDesign(const TArgs &Args)
 {
+  if (Args.size() == 1) {
+    if (Args[0] == "show" || Args[0] == "roundtrip" || Args[0] == "po")
+      return Usage();
+    ShowLogOnErrorOutput();
+    return ShowDesign(AbsoluteUri(Args[0]));
+  }
   if (Args.size() != 2)
     return Usage();
   const std::string &Action = Args[0];
   const std::string Url = AbsoluteUri(Args[1]);
   ShowLogOnErrorOutput();
   TComponent Owner(nullptr);
+  if (Action == "show")
+    return ShowDesign(Url);
   if (Action == "roundtrip") {
     Print(ComponentToJsonText(ComponentLoad(Url, &Owner)));
     return 0;

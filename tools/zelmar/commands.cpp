@@ -17,7 +17,9 @@ const std::vector<TCommand> &Commands()
       {"gzip", "compress (-c) or decompress (-d) standard input to standard output", &RunGzip},
       {"zip", "list the files of a ZIP archive (ls FILE)", &RunZip},
       {"config", "read (get FILE PATH) and write (set FILE PATH VALUE) XML configuration values", &RunConfig},
-      {"design", "load a design and write it back (roundtrip FILE) or its PO entries (po FILE|MASK)",
+      {"design",
+       "show a design's tree, for transforms with world matrices and boxes ([show] FILE), write it back "
+       "(roundtrip FILE) or its PO entries (po FILE|MASK)",
        &RunDesign},
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},

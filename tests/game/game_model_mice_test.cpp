@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "engine/base/application_properties.h"
-#include "game/view_play.h"
+#include "game/game_model.h"
 #include "game_test_support.h"
 #include "support/log_capture.h"
 
@@ -13,7 +13,7 @@ namespace zelmar::game::test {
 class Mice : public TGameTest {
 protected:
   /* A mouse of Kind placed on path 0 of V, walking towards point Next. */
-  TMouseObj *Place(TViewPlay &V, TMouseKind Kind, Integer Next = 1, Single Progress = 0)
+  TMouseObj *Place(TGameModel &V, TMouseKind Kind, Integer Next = 1, Single Progress = 0)
   {
     const TVector2 P = V.Paths[0][Next - 1];
     return V.SpawnMouse(Kind, P.X, P.Y, Next, Progress, 0);
@@ -31,7 +31,7 @@ TEST_F(Mice, HealthAndSpeedTable)
       {mkCaptain, 13, dfHard, 7, twNone, 576.0f},
   };
   for (const auto &[Kind, W, D, Level, Twist, Expected] : Health) {
-    auto V = NewView(Level, D);
+    auto V = NewModel(Level, D);
     V->Twist = Twist;
     V->Wave = W;
     TMouseObj *M = V->SpawnMouse(Kind, 0, 0, 1, 0, 0);
@@ -43,7 +43,7 @@ TEST_F(Mice, HealthAndSpeedTable)
     EXPECT_LT(M->Wobble, 6.28f);
   }
   // The endless factor: 1.08^5 on wave 25.
-  auto V = NewView(0);
+  auto V = NewModel(0);
   V->Wave = 25;
   const Single Endless = V->SpawnMouse(mkMouse, 0, 0, 1, 0, 0)->MaxHealth;
   EXPECT_NEAR(Endless / (6 * (1 + 0.6f * 24 * 0.45f)), 1.469f, 0.001f);
@@ -55,12 +55,12 @@ TEST_F(Mice, HealthAndSpeedTable)
       {mkKing, dfHard, twSleepy, 28.56f},
   };
   for (const auto &[Kind, D, Twist, Expected] : Speeds) {
-    auto S = NewView(0, D);
+    auto S = NewModel(0, D);
     S->Twist = Twist;
     EXPECT_FLOAT_EQ(S->SpawnMouse(Kind, 0, 0, 1, 0, 0)->Speed, Expected) << Kind;
   }
   // Medics heal with the map's factor but without the twist's.
-  auto Pantry = NewView(1);
+  auto Pantry = NewModel(1);
   Pantry->Twist = twThick;
   Pantry->Wave = 6;
   EXPECT_FLOAT_EQ(Pantry->SpawnMouse(mkMedic, 0, 0, 1, 0, 0)->HealRate, 6.58f);
@@ -82,7 +82,7 @@ TEST_F(Mice, KillRewardsRoundHalvesToEven)
   };
   for (const auto &[D, Twist, Cat, Expected] : Rows) {
     SaveData.Avatar = Cat;
-    auto V = NewView(0, D);
+    auto V = NewModel(0, D);
     V->Twist = Twist;
     for (Integer K = 0; K < MouseKindCount; ++K)
       EXPECT_EQ(V->KillReward(static_cast<TMouseKind>(K)), Expected[K])
@@ -92,7 +92,7 @@ TEST_F(Mice, KillRewardsRoundHalvesToEven)
 
 TEST_F(Mice, DamageWithArmour)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   // kind | full damage | amount : health lost
   const std::tuple<TMouseKind, bool, Single, Single> Rows[] = {
       {mkArmor, false, 3, 1.5f}, {mkArmor, true, 12, 12}, {mkCaptain, false, 5, 2.5f},
@@ -115,7 +115,7 @@ TEST_F(Mice, DamageWithArmour)
 
 TEST_F(Mice, KillsPayTreatsScoreAndBabies)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   V->GameSpeed = 3;
   TMouseObj *Queen = V->SpawnMouse(mkQueen, 300, 400, 3, 20, 0);
   const Integer Coins = V->Coins;
@@ -143,7 +143,7 @@ TEST_F(Mice, KillsPayTreatsScoreAndBabies)
 
 TEST_F(Mice, WalkingWithSlowRallyAndStun)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   TMouseObj *M = Place(*V, mkMouse);
   const Single X = M->X;
   M->SlowTime = 1;
@@ -161,7 +161,7 @@ TEST_F(Mice, WalkingWithSlowRallyAndStun)
 
 TEST_F(Mice, FastMouseKeepsWalkingPastPoints)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   // 5 units before level 0's first corner (288, 552), where the path turns down.
   TMouseObj *M = Place(*V, mkFast, 1, 100);
   const TVector2 Corner = V->Paths[0][1];
@@ -177,7 +177,7 @@ TEST_F(Mice, FastMouseKeepsWalkingPastPoints)
 
 TEST_F(Mice, BitesEmptyTheTinAndLose)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   V->AutoPlay = true;
   V->State = gsWave;
   V->Food = 3;
@@ -206,7 +206,7 @@ TEST_F(Mice, BitesEmptyTheTinAndLose)
 
 TEST_F(Mice, MedicsHealOthersUpToTheirMaximum)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   TMouseObj *Medic = V->SpawnMouse(mkMedic, 500, 500, 1, 0, 0);
   TMouseObj *Near = V->SpawnMouse(mkMouse, 600, 500, 1, 0, 0);
   TMouseObj *Far = V->SpawnMouse(mkMouse, 611, 500, 1, 0, 0);
@@ -230,7 +230,7 @@ TEST_F(Mice, MedicsHealOthersUpToTheirMaximum)
 
 TEST_F(Mice, CaptainsRallyAndQueensLay)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   TMouseObj *Captain = V->SpawnMouse(mkCaptain, 500, 500, 1, 0, 0);
   TMouseObj *Inside = V->SpawnMouse(mkMouse, 630, 500, 1, 0, 0);
   TMouseObj *Outside = V->SpawnMouse(mkMouse, 631, 500, 1, 0, 0);
@@ -249,7 +249,7 @@ TEST_F(Mice, CaptainsRallyAndQueensLay)
 
 TEST_F(Mice, KnockBack)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   // Level 0 path 0: (-32, 552) -> (288, 552) -> (288, 232) ...
   TMouseObj *King = Place(*V, mkKing, 2, 400);
   King->X = 288;
@@ -278,7 +278,7 @@ TEST_F(Mice, KnockBack)
 
 TEST_F(Mice, FurthestMouseNear)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   TMouseObj *A = V->SpawnMouse(mkMouse, 100, 100, 1, 50, 0);
   TMouseObj *B = V->SpawnMouse(mkMouse, 110, 100, 1, 50, 0);
   TMouseObj *C = V->SpawnMouse(mkMouse, 400, 100, 1, 90, 0);

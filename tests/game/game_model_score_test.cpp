@@ -3,7 +3,7 @@
 #include <tuple>
 
 #include "engine/files/user_config.h"
-#include "game/view_play.h"
+#include "game/game_model.h"
 #include "game_test_support.h"
 #include "support/log_capture.h"
 
@@ -20,7 +20,7 @@ protected:
 
 TEST_F(Score, SpeedFactorAndWeightedScore)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   const std::pair<Single, Single> Speeds[] = {{0.2f, 1.0f}, {1, 1.0f},  {1.5f, 1.05f}, {2.5f, 1.05f},
                                               {2.6f, 1.1f}, {4, 1.15f}, {9, 1.15f}};
   for (const auto &[Speed, Factor] : Speeds) {
@@ -43,7 +43,7 @@ TEST_F(Score, BankingPaysTokensOnce)
   const std::tuple<Single, Integer, Integer> Rows[] = {{1499, 0, 2}, {499, 0, 0}, {4200, 7, 1}, {4200, 9, 0}};
   for (const auto &[Raw, Banked, Tokens] : Rows) {
     ResetSaveData();
-    auto V = NewView(2, dfEasy); // score factor 1
+    auto V = NewModel(2, dfEasy); // score factor 1
     V->Score = Raw;
     V->Banked = Banked;
     V->BankScore();
@@ -55,7 +55,7 @@ TEST_F(Score, BankingPaysTokensOnce)
     EXPECT_EQ(SaveData.Tokens, Tokens);
   }
   // A score below 1 changes nothing, not even the tokens of the last banking.
-  auto V = NewView(0);
+  auto V = NewModel(0);
   V->TokensWon = 5;
   V->Score = 0.3f;
   V->BankScore();
@@ -72,7 +72,7 @@ TEST_F(Score, BankingPaysTokensOnce)
 
 TEST_F(Score, CaptureRunAndTowerList)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   V->Coins = 1000;
   V->SelectedWeapon = wkYarn;
   V->BuildTower(3, 4);
@@ -99,7 +99,7 @@ TEST_F(Score, CaptureRunAndTowerList)
 
 TEST_F(Score, SaveMidWaveAndResume)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   V->SaveAllowed = true;
   V->Wave = 9;
   V->Coins = 400;
@@ -109,23 +109,23 @@ TEST_F(Score, SaveMidWaveAndResume)
   V->StartWave(); // the snapshot of wave 9's start
   const Integer StartCoins = V->Coins;
   V->Coins += 55;
-  V->SaveRunAndQuit();
+  EXPECT_TRUE(V->SaveRunAndQuit());
   EXPECT_EQ(V->Message, "Level saved at wave 9.");
-  EXPECT_EQ(V->Menu, mmTitle);
   EXPECT_EQ(V->State, gsBuild);
   EXPECT_EQ(V->Wave, 1);
   EXPECT_EQ(SaveData.Tokens, 0); // the score stays in the stored run
-  ASSERT_EQ(V->MenuItems.front(), maContinue);
+  TRunSnap Kept;
+  ASSERT_TRUE(LoadRun(Kept));
+  EXPECT_EQ(Kept.Wave, 9);
 
   zelmar::test::TLogCapture Log;
   V->AutoPlay = true;
-  V->ResumeRun();
+  EXPECT_TRUE(V->ResumeRun());
   EXPECT_EQ(V->Wave, 9);
   EXPECT_EQ(V->State, gsBuild);
   EXPECT_EQ(V->Coins, StartCoins);
   EXPECT_EQ(V->Score, 777.0f);
   EXPECT_TRUE(V->RunStored);
-  EXPECT_EQ(V->Menu, mmNone);
   ASSERT_NE(V->TowerAt[10][4], nullptr);
   EXPECT_EQ(V->TowerAt[10][4]->Kind, wkTuna);
   EXPECT_EQ(V->Message, "Welcome back! Wave 9 - press Space when you are ready.");
@@ -150,8 +150,8 @@ TEST_F(Score, SaveMidWaveAndResume)
 TEST_F(Score, ResumeRepairsADamagedSnapshot)
 {
   UserConfig().SetValue("run/wave", "0");
-  auto V = NewView(0);
-  V->ResumeRun(); // no stored run: nothing happens
+  auto V = NewModel(0);
+  EXPECT_FALSE(V->ResumeRun()); // no stored run: nothing happens
   EXPECT_EQ(V->Wave, 1);
   UserConfig().SetValue("run/map", "3");
   UserConfig().SetValue("run/diff", "2");
@@ -195,7 +195,7 @@ TEST_F(Score, ResumeRepairsADamagedSnapshot)
   SetGameRandomSeed(3);
   V->ResumeRun();
   EXPECT_EQ(V->WaveThemes[1], wtBrutes);
-  TViewPlay Rolled(nullptr);
+  TGameModel Rolled;
   SetGameRandomSeed(3);
   Rolled.ResetGame();
   for (Integer W = 3; W <= 999; ++W)
@@ -207,7 +207,7 @@ TEST_F(Score, EndlessModeBanksOnlyNewTokens)
 {
   ResetSaveData();
   SaveData.Stars.fill(1);
-  auto V = NewView(0, dfEasy);
+  auto V = NewModel(0, dfEasy);
   V->State = gsWon;
   V->Score = 3500; // 7 tokens already paid when the level was won
   V->StartEndless();
@@ -220,7 +220,7 @@ TEST_F(Score, EndlessModeBanksOnlyNewTokens)
   EXPECT_EQ(V->TokensWon, 1);
   // Endless mode needs every level beaten.
   SaveData.Stars[4] = 0;
-  auto W = NewView(0);
+  auto W = NewModel(0);
   W->State = gsWon;
   W->StartEndless();
   EXPECT_EQ(W->State, gsWon);

@@ -1,3 +1,5 @@
+#include "game/game_model.h"
+
 #include <algorithm>
 #include <limits>
 
@@ -5,7 +7,6 @@
 #include "engine/base/log.h"
 #include "game/game_numbers.h"
 #include "game/game_switches.h"
-#include "game/view_play.h"
 
 namespace zelmar::game {
 
@@ -15,23 +16,23 @@ namespace {
 constexpr Integer MaxRestoredAmount = 1000000000;
 } // namespace
 
-void TViewPlay::AddScore(Single Points)
+void TGameModel::AddScore(Single Points)
 {
   Score += Points;
 }
 
-Single TViewPlay::SpeedScoreFactor() const
+Single TGameModel::SpeedScoreFactor() const
 {
   const Integer S = ClampInteger(RoundHalfEven(GameSpeed), 1, 4);
   return 1 + 0.05f * static_cast<Single>(S - 1);
 }
 
-Integer TViewPlay::WeightedScore() const
+Integer TGameModel::WeightedScore() const
 {
   return RoundHalfEven(Score * DiffInfo().ScoreMult);
 }
 
-void TViewPlay::BankScore()
+void TGameModel::BankScore()
 {
   if (!ScorePending)
     return;
@@ -53,7 +54,7 @@ void TViewPlay::BankScore()
     SaveProgress();
 }
 
-std::string TViewPlay::TowersText() const
+std::string TGameModel::TowersText() const
 {
   std::string Text;
   for (const auto &T : Towers)
@@ -64,7 +65,7 @@ std::string TViewPlay::TowersText() const
   return Text;
 }
 
-void TViewPlay::CaptureRun(TRunSnap &Snap) const
+void TGameModel::CaptureRun(TRunSnap &Snap) const
 {
   Snap.Map = Map;
   Snap.Diff = Difficulty;
@@ -81,10 +82,10 @@ void TViewPlay::CaptureRun(TRunSnap &Snap) const
   Snap.Towers = TowersText();
 }
 
-void TViewPlay::SaveRunAndQuit()
+bool TGameModel::SaveRunAndQuit()
 {
   if (State != gsBuild && State != gsWave)
-    return;
+    return false;
   if (State == gsBuild)
     CaptureRun(RunSnap);
   if (SaveAllowed)
@@ -92,11 +93,11 @@ void TViewPlay::SaveRunAndQuit()
   const Integer N = RunSnap.Wave;
   ScorePending = false;
   ResetGame();
-  SetMenu(mmTitle);
   Announce(FormatWithDot("Level saved at wave %d.", {N}), 4);
+  return true;
 }
 
-void TViewPlay::SaveRunOnLeave()
+void TGameModel::SaveRunOnLeave()
 {
   if (!RunStored || !ScorePending || (State != gsBuild && State != gsWave))
     return;
@@ -126,7 +127,7 @@ Integer NextNumber(const std::string &Text, size_t &Pos, char Separator)
 
 } // namespace
 
-void TViewPlay::RestoreTowers(const std::string &Text)
+void TGameModel::RestoreTowers(const std::string &Text)
 {
   // Entries end in ";"; anything after the last ";" is ignored.
   size_t Pos = 0;
@@ -162,11 +163,11 @@ void TViewPlay::RestoreTowers(const std::string &Text)
   }
 }
 
-void TViewPlay::ResumeRun()
+bool TGameModel::ResumeRun()
 {
   TRunSnap Snap;
   if (!LoadRun(Snap))
-    return;
+    return false;
   BankScore();
   Map = Snap.Map;
   Difficulty = static_cast<TDifficulty>(ClampInteger(Snap.Diff, 0, DifficultyCount - 1));
@@ -191,12 +192,12 @@ void TViewPlay::ResumeRun()
   CaptureRun(RunSnap);
   if (SaveAllowed)
     SaveProgress();
-  Menu = mmNone;
   Announce(FormatWithDot("Welcome back! Wave %d - press Space when you are ready.", {Wave}), 6);
   if (AutoPlay)
     WriteLogFormat("AutoPlay", "Resumed %s wave %d, treats %d, tin %d, score %d, banked %d, towers %d: %s",
                    {MapInfoOf(Map).Name, Wave, Coins, Food, RoundHalfEven(Score), Banked,
                     static_cast<Integer>(Towers.size()), Snap.Towers});
+  return true;
 }
 
 } // namespace zelmar::game

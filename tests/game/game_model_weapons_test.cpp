@@ -3,7 +3,7 @@
 #include <array>
 #include <tuple>
 
-#include "game/view_play.h"
+#include "game/game_model.h"
 #include "game_test_support.h"
 
 namespace zelmar::game::test {
@@ -11,7 +11,7 @@ namespace zelmar::game::test {
 class Weapons : public TGameTest {
 protected:
   /* A weapon of Kind at the cell, at Level, paid for, without the build rules. */
-  TTowerObj *Put(TViewPlay &V, TWeaponKind Kind, Integer Column, Integer Row, Integer Level = 1)
+  TTowerObj *Put(TGameModel &V, TWeaponKind Kind, Integer Column, Integer Row, Integer Level = 1)
   {
     V.SelectedWeapon = Kind;
     V.Coins += WeaponInfos[Kind].Cost;
@@ -40,7 +40,7 @@ TEST_F(Weapons, NumbersByLevel)
       {{140, 5, 1.4f, 90}, {154, 7, 1.26f, 103.5f}, {168, 9, 1.12f, 117}},
       {{150, 0, 0, 0}, {165, 0, 0, 0}, {180, 0, 0, 0}},
   };
-  auto V = NewView(0);
+  auto V = NewModel(0);
   for (Integer K = 0; K < WeaponKindCount; ++K)
     for (Integer L = 1; L <= 3; ++L) {
       TTowerObj T;
@@ -60,7 +60,7 @@ TEST_F(Weapons, NumbersByLevel)
 
 TEST_F(Weapons, CatTreesBoostTheBestOnly)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   TTowerObj *Tuna = Put(*V, wkTuna, 10, 4, 3);
   TTowerObj *Tree = Put(*V, wkTree, 10, 3, 3);
   EXPECT_FLOAT_EQ(V->TowerRange(*Tuna), 300);
@@ -93,7 +93,7 @@ TEST_F(Weapons, UpgradeCostsWithBargainHunter)
       {wkZapper, {{{78, 130}, {72, 120}, {66, 109}, {59, 99}}}},
       {wkTree, {{{48, 80}, {44, 74}, {40, 67}, {36, 61}}}},
   };
-  auto V = NewView(0);
+  auto V = NewModel(0);
   for (const auto &[Kind, Costs] : Rows)
     for (Integer P = 0; P <= 3; ++P) {
       SaveData.Perks[3] = P;
@@ -110,7 +110,7 @@ TEST_F(Weapons, UpgradeCostsWithBargainHunter)
 
 TEST_F(Weapons, BuildUpgradeAndSell)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   V->Coins = 50 + 30 + 50;
   V->SelectedWeapon = wkYarn;
   V->BuildTower(5, 3);
@@ -146,7 +146,7 @@ TEST_F(Weapons, BuildUpgradeAndSell)
 
 TEST_F(Weapons, BuildRules)
 {
-  auto V = NewView(2);
+  auto V = NewModel(2);
   V->Coins = 1000;
   // kind | cell : message (empty: built)
   const std::tuple<TWeaponKind, Integer, Integer, std::string> Rows[] = {
@@ -189,7 +189,7 @@ TEST_F(Weapons, BuildRules)
 
 TEST_F(Weapons, TargetingScores)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   TMouseObj *Slow = V->SpawnMouse(mkBig, 100, 100, 1, 50, 0);  // speed 38
   TMouseObj *Fast = V->SpawnMouse(mkFast, 130, 100, 1, 40, 0); // speed 105
   TMouseObj *Medic = V->SpawnMouse(mkMedic, 160, 100, 1, 10, 0);
@@ -211,7 +211,7 @@ TEST_F(Weapons, TargetingScores)
   // The slowed speed does not count, only the kind's.
   Fast->Speed = 1;
   EXPECT_EQ(V->FindTarget(tmFastest, At, 200), Fast);
-  EXPECT_FLOAT_EQ(TViewPlay::TargetScore(tmSlowest, *Fast, At), -100000 * 105.0f + 40);
+  EXPECT_FLOAT_EQ(TGameModel::TargetScore(tmSlowest, *Fast, At), -100000 * 105.0f + 40);
   // Equal scores: the mouse earlier in the list.
   TMouseObj *Twin = V->SpawnMouse(mkMouse, 191, 100, 1, 80, 0);
   EXPECT_EQ(V->FindTarget(tmFirst, At, 200), Lead);
@@ -221,7 +221,7 @@ TEST_F(Weapons, TargetingScores)
 
 TEST_F(Weapons, CycleTargetMode)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   TTowerObj *Catnip = Put(*V, wkCatnip, 5, 3);
   V->CycleTargetMode(Catnip);
   EXPECT_EQ(Catnip->TargetMode, tmFirst);

@@ -2,14 +2,14 @@
 
 #include <cmath>
 
-#include "game/view_play.h"
+#include "game/game_model.h"
 #include "game_test_support.h"
 
 namespace zelmar::game::test {
 
 class Fire : public TGameTest {
 protected:
-  TTowerObj *Put(TViewPlay &V, TWeaponKind Kind, Single X, Single Y, Integer Level = 1)
+  TTowerObj *Put(TGameModel &V, TWeaponKind Kind, Single X, Single Y, Integer Level = 1)
   {
     auto T = std::make_unique<TTowerObj>();
     T->Kind = Kind;
@@ -20,7 +20,7 @@ protected:
     V.Towers.push_back(std::move(T));
     return V.Towers.back().get();
   }
-  TMouseObj *Mouse(TViewPlay &V, TMouseKind Kind, Single X, Single Y, Single Health = 1000,
+  TMouseObj *Mouse(TGameModel &V, TMouseKind Kind, Single X, Single Y, Single Health = 1000,
                    Single Progress = 0)
   {
     TMouseObj *M = V.SpawnMouse(Kind, X, Y, 1, Progress, 0);
@@ -31,7 +31,7 @@ protected:
 
 TEST_F(Fire, YarnBallHomesAndHits)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   TTowerObj *Yarn = Put(*V, wkYarn, 100, 100);
   TMouseObj *M = Mouse(*V, mkMouse, 200, 100);
   V->UpdateTowers(0.3f);
@@ -53,7 +53,7 @@ TEST_F(Fire, YarnBallHomesAndHits)
 
 TEST_F(Fire, ShotWhoseTargetDiedVanishes)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   Put(*V, wkYarn, 100, 100);
   TMouseObj *M = Mouse(*V, mkMouse, 250, 100, 1);
   TMouseObj *Other = Mouse(*V, mkMouse, 260, 100);
@@ -69,7 +69,7 @@ TEST_F(Fire, ShotWhoseTargetDiedVanishes)
 
 TEST_F(Fire, TunaSplashHitsEveryMouseInFull)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   Put(*V, wkTuna, 100, 100);
   TMouseObj *Target = Mouse(*V, mkMouse, 300, 100, 1000, 5);
   TMouseObj *Armoured = Mouse(*V, mkArmor, 300, 160);
@@ -86,7 +86,7 @@ TEST_F(Fire, TunaSplashHitsEveryMouseInFull)
 
 TEST_F(Fire, LaserKeepsItsLockedMouse)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   TTowerObj *Laser = Put(*V, wkLaser, 100, 100);
   TMouseObj *First = Mouse(*V, mkMouse, 150, 100, 1000, 10);
   V->UpdateTowers(0.1f);
@@ -108,7 +108,7 @@ TEST_F(Fire, LaserKeepsItsLockedMouse)
 
 TEST_F(Fire, TrapSnapsOnceAndFreesItsCell)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   V->SelectedWeapon = wkTrap;
   V->Coins = 40;
   V->BuildTower(2, 1); // on the path
@@ -132,7 +132,7 @@ TEST_F(Fire, TrapSnapsOnceAndFreesItsCell)
 TEST_F(Fire, ZapperChains)
 {
   for (Integer Level : {1, 3}) {
-    auto V = NewView(0);
+    auto V = NewModel(0);
     TTowerObj *Zapper = Put(*V, wkZapper, 100, 100, Level);
     std::vector<TMouseObj *> Line;
     for (int i = 0; i < 7; ++i)
@@ -149,7 +149,7 @@ TEST_F(Fire, ZapperChains)
     }
   }
   // A level 1 zapper hits for 5, 3.5 and 2.45.
-  auto V = NewView(0);
+  auto V = NewModel(0);
   Put(*V, wkZapper, 100, 100);
   TMouseObj *A = Mouse(*V, mkMouse, 150, 100, 100, 3);
   TMouseObj *B = Mouse(*V, mkMouse, 200, 100, 100, 2);
@@ -162,7 +162,7 @@ TEST_F(Fire, ZapperChains)
 
 TEST_F(Fire, ZapChainNeverHitsAMouseTwice)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   Put(*V, wkZapper, 100, 100, 3);
   TMouseObj *A = Mouse(*V, mkMouse, 150, 100, 1); // dies from the first jump
   TMouseObj *B = Mouse(*V, mkMouse, 160, 100, 100);
@@ -174,7 +174,7 @@ TEST_F(Fire, ZapChainNeverHitsAMouseTwice)
 
 TEST_F(Fire, CatnipSlowRenewsNotAdds)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   TTowerObj *Catnip = Put(*V, wkCatnip, 100, 100, 3);
   TMouseObj *M = Mouse(*V, mkMouse, 200, 100);
   M->SlowTime = 3;
@@ -186,7 +186,7 @@ TEST_F(Fire, CatnipSlowRenewsNotAdds)
 
 TEST_F(Fire, SquirtPushesBack)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   Put(*V, wkSquirt, 100, 480);
   TMouseObj *M = V->SpawnMouse(mkMouse, 200, 552, 1, 232, 0);
   M->Health = M->MaxHealth = 100;
@@ -199,7 +199,7 @@ TEST_F(Fire, SquirtPushesBack)
 
 TEST_F(Fire, HeroCatSwats)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   const TVector2 Cat = CatCenter(0);
   TMouseObj *Near = Mouse(*V, mkArmor, Cat.X - 100, Cat.Y, 100, 5);
   TMouseObj *Ahead = Mouse(*V, mkMouse, Cat.X - 149, Cat.Y, 100, 9);

@@ -1,15 +1,24 @@
-#include <algorithm>
+#include "game/game_screens.h"
 
 #include "engine/base/format.h"
+#include "game/game_model.h"
 #include "game/game_numbers.h"
+#include "game/game_session.h"
 #include "game/game_sound.h"
-#include "game/view_play.h"
+#include "game/save_store.h"
 
 namespace zelmar::game {
 
+TGameScreens::TGameScreens(TGameSession &ASession) : FSession(ASession) {}
+
+TGameModel &TGameScreens::Model() const
+{
+  return FSession.Model();
+}
+
 // Menus ----------------------------------------------------------------------------
 
-void TViewPlay::SetMenu(TMenuMode Mode)
+void TGameScreens::SetMenu(TMenuMode Mode)
 {
   Menu = Mode;
   MenuCursor = 0;
@@ -24,7 +33,7 @@ void TViewPlay::SetMenu(TMenuMode Mode)
     break;
   }
   case mmPause:
-    if (State == gsBuild || State == gsWave)
+    if (Model().State == gsBuild || Model().State == gsWave)
       MenuItems = {maResume, maSaveRun, maRestart, maShop, maGuide, maSfx, maMusic, maMenu, maQuit};
     else
       MenuItems = {maResume, maRestart, maShop, maGuide, maSfx, maMusic, maMenu, maQuit};
@@ -37,20 +46,23 @@ void TViewPlay::SetMenu(TMenuMode Mode)
   }
 }
 
-void TViewPlay::RunMenuAction(TMenuAction Action)
+void TGameScreens::RunMenuAction(TMenuAction Action)
 {
+  TGameModel &M = Model();
   PlaySfx(sfxClick);
   switch (Action) {
   case maPlay:
   case maRestart:
-    ResetGame();
+    M.ResetGame();
     Menu = mmNone;
     break;
   case maContinue:
-    ResumeRun();
+    if (M.ResumeRun())
+      Menu = mmNone;
     break;
   case maSaveRun:
-    SaveRunAndQuit();
+    if (M.SaveRunAndQuit())
+      SetMenu(mmTitle);
     break;
   case maResume:
     Menu = mmNone;
@@ -75,127 +87,146 @@ void TViewPlay::RunMenuAction(TMenuAction Action)
     SetMenu(mmTitle);
     break;
   case maDiff:
-    Difficulty =
-        static_cast<TDifficulty>((ClampInteger(Difficulty, 0, DifficultyCount - 1) + 1) % DifficultyCount);
-    SaveData.Difficulty = Difficulty;
-    if (SaveAllowed)
+    M.Difficulty =
+        static_cast<TDifficulty>((ClampInteger(M.Difficulty, 0, DifficultyCount - 1) + 1) % DifficultyCount);
+    SaveData.Difficulty = M.Difficulty;
+    if (M.SaveAllowed)
       SaveProgress();
-    ResetGame();
+    M.ResetGame();
     break;
   case maTwist:
     SaveData.TwistsOn = !SaveData.TwistsOn;
-    if (SaveAllowed)
+    if (M.SaveAllowed)
       SaveProgress();
     break;
   case maSfx:
     SetSoundEnabled(!SoundEnabled());
     SaveData.SfxOn = SoundEnabled();
-    if (SaveAllowed)
+    if (M.SaveAllowed)
       SaveProgress();
     PlaySfx(sfxClick);
     break;
   case maMusic:
     SetMusicEnabled(!MusicEnabled());
     SaveData.MusicOn = MusicEnabled();
-    if (SaveAllowed)
+    if (M.SaveAllowed)
       SaveProgress();
     break;
   case maMenu:
-    if (RunStored && ScorePending && (State == gsBuild || State == gsWave)) {
-      SaveRunOnLeave();
-      ResetGame();
+    if (M.RunStored && M.ScorePending && (M.State == gsBuild || M.State == gsWave)) {
+      M.SaveRunOnLeave();
+      M.ResetGame();
     } else
-      BankScore();
+      M.BankScore();
     SetMenu(mmTitle);
     break;
   case maQuit:
-    SaveRunOnLeave();
-    BankScore();
-    RequestTerminate();
+    M.SaveRunOnLeave();
+    M.BankScore();
+    FSession.RequestTerminate();
     break;
   }
 }
 
-Integer TViewPlay::LevelsBeaten() const
+std::string TGameScreens::MenuItemLabel(TMenuAction Action) const
 {
-  return static_cast<Integer>(
-      std::count_if(SaveData.Stars.begin(), SaveData.Stars.end(), [](Integer S) { return S > 0; }));
-}
-
-bool TViewPlay::AllLevelsBeaten() const
-{
-  return LevelsBeaten() == LevelCount;
-}
-
-void TViewPlay::StartEndless()
-{
-  if (State != gsWon || !AllLevelsBeaten())
-    return;
-  Banked = WeightedScore() / 500;
-  ScorePending = true;
-  NewBestWave = false;
-  NewBestScore = false;
-  TokensWon = 0;
-  Wave = 21;
-  State = gsBuild;
-  Announce("Endless mode! The mice keep getting tougher. How long can you hold out?", 8);
-  PlaySfx(sfxUpgrade);
+  switch (Action) {
+  case maPlay:
+    return "Play";
+  case maContinue: {
+    TRunSnap Snap;
+    if (LoadRun(Snap))
+      // The wave the run resumes at (ResumeRun clamps it too).
+      return FormatWithDot("Resume: %s, wave %d",
+                           {MapInfoOf(Snap.Map).Name, ClampInteger(Snap.Wave, 1, 999)});
+    return "Resume saved level";
+  }
+  case maSaveRun: {
+    TRunSnap Snap;
+    return LoadRun(Snap) ? "Save level & quit (replaces saved)" : "Save level & quit to menu";
+  }
+  case maResume:
+    return "Resume";
+  case maRestart:
+    return "Restart";
+  case maShop:
+    return "Wardrobe & Shop";
+  case maGuide:
+    return "Guide: mice and weapons";
+  case maLevels:
+    return std::string("Levels: ") + MapInfoOf(Model().Map).Name;
+  case maProfiles:
+    return FormatWithDot("New / Load Game  (slot %d)", {SaveData.ActiveSlot + 1});
+  case maOptions:
+    return "Options";
+  case maBack:
+    return "Back";
+  case maDiff:
+    return std::string("Difficulty: ") + Model().DiffInfo().Name;
+  case maTwist:
+    return SaveData.TwistsOn ? "Random twists: On" : "Random twists: Off";
+  case maSfx:
+    return SoundEnabled() ? "Sound effects: On" : "Sound effects: Off";
+  case maMusic:
+    return MusicEnabled() ? "Music: On" : "Music: Off";
+  case maMenu:
+    return "Main menu";
+  case maQuit:
+    return "Quit";
+  }
+  return "";
 }
 
 // Save slots and levels ----------------------------------------------------------------
 
-bool TViewPlay::LevelUnlocked(Integer Level) const
+void TGameScreens::ApplySlotChoice()
 {
-  if (Level == 0)
-    return true;
-  return Level > 0 && Level < LevelCount && SaveData.Stars[Level - 1] > 0;
-}
-
-void TViewPlay::ApplySlotChoice()
-{
-  Difficulty = static_cast<TDifficulty>(ClampInteger(SaveData.Difficulty, 0, DifficultyCount - 1));
-  Map = ClampInteger(SaveData.Map, 0, LevelCount - 1);
-  BuildLevel();
-  ResetGame();
+  TGameModel &M = Model();
+  M.Difficulty = static_cast<TDifficulty>(ClampInteger(SaveData.Difficulty, 0, DifficultyCount - 1));
+  M.Map = ClampInteger(SaveData.Map, 0, LevelCount - 1);
+  M.BuildLevel();
+  M.ResetGame();
 }
 
 // Without permission to save (an autoplay run without ADML_SAVE) the slot
 // actions change SaveData only, never the configuration file.
-void TViewPlay::ChooseSlot(Integer Slot)
+void TGameScreens::ChooseSlot(Integer Slot)
 {
+  TGameModel &M = Model();
   Slot = ClampInteger(Slot, 0, SaveSlotCount - 1);
   const TSlotInfo Info = GetSlotInfo(Slot);
-  BankScore();
+  M.BankScore();
   SlotToErase = -1;
   if (Info.Created) {
-    if (SaveAllowed)
+    if (M.SaveAllowed)
       SetActiveSlot(Slot);
     else
       SetActiveSlotInMemory(Slot);
     ApplySlotChoice();
     SetMenu(mmTitle);
   } else {
-    if (SaveAllowed)
+    if (M.SaveAllowed)
       NewGameInSlot(Slot);
     else
       NewGameInSlotInMemory(Slot);
     ApplySlotChoice();
     SetMenu(mmTitle);
-    Announce("A new game! Pick a level and start building.", 6);
+    M.Announce("A new game! Pick a level and start building.", 6);
   }
   PlaySfx(sfxUpgrade);
 }
 
-void TViewPlay::EraseSlotClicked(Integer Slot)
+void TGameScreens::EraseSlotClicked(Integer Slot)
 {
+  TGameModel &M = Model();
   Slot = ClampInteger(Slot, 0, SaveSlotCount - 1);
   if (Slot != SlotToErase) {
     SlotToErase = Slot;
     PlaySfx(sfxError);
     return;
   }
-  BankScore();
-  if (SaveAllowed)
+  M.BankScore();
+  if (M.SaveAllowed)
     ClearSlot(Slot);
   else
     ClearSlotInMemory(Slot);
@@ -205,9 +236,26 @@ void TViewPlay::EraseSlotClicked(Integer Slot)
   PlaySfx(sfxSell);
 }
 
+void TGameScreens::ChooseLevel(Integer Level)
+{
+  TGameModel &M = Model();
+  if (!TGameModel::LevelUnlocked(Level)) {
+    PlaySfx(sfxError);
+    return;
+  }
+  M.Map = Level;
+  SaveData.Map = Level;
+  if (M.SaveAllowed)
+    SaveProgress();
+  M.BuildLevel();
+  M.ResetGame();
+  Menu = mmNone;
+  PlaySfx(sfxClick);
+}
+
 // Shop --------------------------------------------------------------------------------
 
-void TViewPlay::OpenShop(TMenuMode ReturnTo)
+void TGameScreens::OpenShop(TMenuMode ReturnTo)
 {
   ShopReturn = ReturnTo;
   Menu = mmShop;
@@ -215,7 +263,7 @@ void TViewPlay::OpenShop(TMenuMode ReturnTo)
   PlaySfx(sfxClick);
 }
 
-void TViewPlay::CloseShop()
+void TGameScreens::CloseShop()
 {
   if (ShopReturn != mmNone)
     SetMenu(ShopReturn);
@@ -224,12 +272,12 @@ void TViewPlay::CloseShop()
   PlaySfx(sfxClick);
 }
 
-Integer TViewPlay::ShopItemCount() const
+Integer TGameScreens::ShopItemCount() const
 {
   return (ShopTab == 1 || ShopTab == 3) ? 4 : 8;
 }
 
-bool TViewPlay::ShopItemOwned(Integer Index) const
+bool TGameScreens::ShopItemOwned(Integer Index) const
 {
   if (Index < 0 || Index >= ShopItemCount())
     return false;
@@ -247,7 +295,7 @@ bool TViewPlay::ShopItemOwned(Integer Index) const
   }
 }
 
-bool TViewPlay::ShopItemInUse(Integer Index) const
+bool TGameScreens::ShopItemInUse(Integer Index) const
 {
   if (ShopTab == 0)
     return Index == SaveData.Costume;
@@ -256,7 +304,7 @@ bool TViewPlay::ShopItemInUse(Integer Index) const
   return false;
 }
 
-bool TViewPlay::AnythingAffordable() const
+bool TGameScreens::AnythingAffordable()
 {
   const Integer Tokens = SaveData.Tokens;
   for (Integer i = 0; i < 8; ++i) {
@@ -275,7 +323,7 @@ bool TViewPlay::AnythingAffordable() const
   return false;
 }
 
-void TViewPlay::BuyShopItem(Integer Index)
+void TGameScreens::BuyShopItem(Integer Index)
 {
   if (ShopTab < 0 || ShopTab >= ShopTabCount || Index < 0 || Index >= ShopItemCount())
     return;
@@ -297,7 +345,7 @@ void TViewPlay::BuyShopItem(Integer Index)
     SaveData.Perks[Index] = L + 1;
     PlaySfx(sfxUpgrade);
     ShopMessage = FormatWithDot("%s is now level %d: %s.", {PerkNames[Index], L + 1, PerkTexts[Index]});
-    if (SaveAllowed)
+    if (Model().SaveAllowed)
       SaveProgress();
     return;
   }
@@ -333,13 +381,13 @@ void TViewPlay::BuyShopItem(Integer Index)
     SaveData.Costume = Index;
   else if (ShopTab == 1)
     SaveData.Avatar = Index;
-  if (SaveAllowed)
+  if (Model().SaveAllowed)
     SaveProgress();
 }
 
 // Guide ---------------------------------------------------------------------------------
 
-void TViewPlay::OpenGuide(TMenuMode ReturnTo)
+void TGameScreens::OpenGuide(TMenuMode ReturnTo)
 {
   GuideReturn = ReturnTo;
   GuideTab = 0;
@@ -348,7 +396,7 @@ void TViewPlay::OpenGuide(TMenuMode ReturnTo)
   PlaySfx(sfxClick);
 }
 
-void TViewPlay::CloseGuide()
+void TGameScreens::CloseGuide()
 {
   if (GuideReturn != mmNone)
     SetMenu(GuideReturn);

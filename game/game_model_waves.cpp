@@ -1,3 +1,5 @@
+#include "game/game_model.h"
+
 #include <algorithm>
 #include <array>
 
@@ -7,23 +9,22 @@
 #include "game/game_random.h"
 #include "game/game_sound.h"
 #include "game/game_switches.h"
-#include "game/view_play.h"
 
 namespace zelmar::game {
 
-Single TViewPlay::WaveFactor(Integer W)
+Single TGameModel::WaveFactor(Integer W)
 {
   return 1 + 0.6f * static_cast<Single>(W - 1);
 }
 
-bool TViewPlay::IsBossWave(Integer W)
+bool TGameModel::IsBossWave(Integer W)
 {
   if (W <= 20)
     return W == 5 || W == 8 || W == 10 || W == 13 || W == 16 || W == 20;
   return (W - 20) % 5 == 0;
 }
 
-void TViewPlay::RollThemes()
+void TGameModel::RollThemes()
 {
   WaveThemes.fill(wtNone);
   for (Integer W = 3; W <= 999; ++W) {
@@ -45,7 +46,7 @@ void TViewPlay::RollThemes()
   }
 }
 
-std::string TViewPlay::WaveTitleFor(Integer W) const
+std::string TGameModel::WaveTitleFor(Integer W) const
 {
   if (W == 20 && MapInfoOf(Map).BossFinale)
     return "BOSS LEVEL FINALE: two Mouse Kings and bodyguards!";
@@ -72,7 +73,7 @@ std::string TViewPlay::WaveTitleFor(Integer W) const
   return "";
 }
 
-void TViewPlay::StartWave()
+void TGameModel::StartWave()
 {
   CaptureRun(RunSnap);
   const Integer W = ClampInteger(Wave, 1, 999);
@@ -223,7 +224,7 @@ void TViewPlay::StartWave()
   }
 }
 
-void TViewPlay::UpdateSpawning(Single Dt)
+void TGameModel::UpdateSpawning(Single Dt)
 {
   if (Spawned >= static_cast<Integer>(WaveOrder.size()))
     return;
@@ -237,7 +238,7 @@ void TViewPlay::UpdateSpawning(Single Dt)
   SpawnTimer = SpawnInterval;
 }
 
-bool TViewPlay::CheckWaveEnd()
+bool TGameModel::CheckWaveEnd()
 {
   if (Spawned < static_cast<Integer>(WaveOrder.size()))
     return false;
@@ -253,7 +254,7 @@ bool TViewPlay::CheckWaveEnd()
   return true;
 }
 
-void TViewPlay::WaveCleared()
+void TGameModel::WaveCleared()
 {
   const Integer Bonus = RoundHalfEven(static_cast<Single>(3 * Wave + 20) * DiffInfo().BonusMult);
   Coins += Bonus;

@@ -1,3 +1,5 @@
+#include "game/game_model.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -5,12 +7,11 @@
 #include "game/game_numbers.h"
 #include "game/game_random.h"
 #include "game/game_sound.h"
-#include "game/view_play.h"
 
 namespace zelmar::game {
 
-TMouseObj *TViewPlay::SpawnMouse(TMouseKind Kind, Single X, Single Y, Integer NextPoint, Single Progress,
-                                 Integer PathIndex)
+TMouseObj *TGameModel::SpawnMouse(TMouseKind Kind, Single X, Single Y, Integer NextPoint, Single Progress,
+                                  Integer PathIndex)
 {
   const TMouseInfo &Info = MouseInfos[Kind];
   const Single MapHealth = MapInfoOf(Map).HealthMult;
@@ -35,7 +36,7 @@ TMouseObj *TViewPlay::SpawnMouse(TMouseKind Kind, Single X, Single Y, Integer Ne
   return Mice.back().get();
 }
 
-void TViewPlay::UpdateBosses(Single Dt)
+void TGameModel::UpdateBosses(Single Dt)
 {
   for (auto &M : Mice)
     M->Rallied = false;
@@ -57,7 +58,7 @@ void TViewPlay::UpdateBosses(Single Dt)
   }
 }
 
-void TViewPlay::UpdateMice(Single Dt)
+void TGameModel::UpdateMice(Single Dt)
 {
   for (auto &Owned : Mice) {
     TMouseObj &M = *Owned;
@@ -121,7 +122,7 @@ void TViewPlay::UpdateMice(Single Dt)
   }
 }
 
-void TViewPlay::UpdateMedics(Single Dt)
+void TGameModel::UpdateMedics(Single Dt)
 {
   for (auto &Medic : Mice) {
     if (!Medic->Alive || Medic->Kind != mkMedic)
@@ -133,14 +134,14 @@ void TViewPlay::UpdateMedics(Single Dt)
   }
 }
 
-void TViewPlay::HatchBirths()
+void TGameModel::HatchBirths()
 {
   for (const TBirth &B : Births)
     SpawnMouse(mkBaby, B.X, B.Y, B.NextPoint, B.Progress, B.PathIndex);
   Births.clear();
 }
 
-Integer TViewPlay::KillReward(TMouseKind Kind) const
+Integer TGameModel::KillReward(TMouseKind Kind) const
 {
   Single F = TwistRewardMult() * DiffInfo().RewardMult;
   if (SaveData.Avatar == 0)
@@ -148,7 +149,7 @@ Integer TViewPlay::KillReward(TMouseKind Kind) const
   return std::max(1, RoundHalfEven(MouseInfos[Kind].Reward * F));
 }
 
-void TViewPlay::DamageMouse(TMouseObj *Mouse, bool FullDamage, bool Clink, Single Amount)
+void TGameModel::DamageMouse(TMouseObj *Mouse, bool FullDamage, bool Clink, Single Amount)
 {
   if (!Mouse || !Mouse->Alive)
     return;
@@ -186,7 +187,7 @@ void TViewPlay::DamageMouse(TMouseObj *Mouse, bool FullDamage, bool Clink, Singl
   }
 }
 
-void TViewPlay::KnockBack(TMouseObj *Mouse, Single Distance)
+void TGameModel::KnockBack(TMouseObj *Mouse, Single Distance)
 {
   if (!Mouse)
     return;
@@ -236,7 +237,7 @@ void TViewPlay::KnockBack(TMouseObj *Mouse, Single Distance)
   }
 }
 
-TMouseObj *TViewPlay::FurthestMouseNear(const TVector2 &Point, Single Radius) const
+TMouseObj *TGameModel::FurthestMouseNear(const TVector2 &Point, Single Radius) const
 {
   TMouseObj *Best = nullptr;
   const Single R2 = Radius * Radius;

@@ -1,3 +1,5 @@
+#include "game/game_model.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -5,11 +7,10 @@
 #include "game/game_numbers.h"
 #include "game/game_random.h"
 #include "game/game_sound.h"
-#include "game/view_play.h"
 
 namespace zelmar::game {
 
-void TViewPlay::UpdateTowers(Single Dt)
+void TGameModel::UpdateTowers(Single Dt)
 {
   for (auto &Owned : Towers) {
     TTowerObj &T = *Owned;
@@ -125,7 +126,7 @@ void TViewPlay::UpdateTowers(Single Dt)
   }
 }
 
-void TViewPlay::ZapChain(TTowerObj &T, TMouseObj *First)
+void TGameModel::ZapChain(TTowerObj &T, TMouseObj *First)
 {
   const Integer Jumps = T.TowerLevel + 2;
   const Single Reach = TowerExtra(T);
@@ -157,7 +158,7 @@ void TViewPlay::ZapChain(TTowerObj &T, TMouseObj *First)
   }
 }
 
-void TViewPlay::UpdateShots(Single Dt)
+void TGameModel::UpdateShots(Single Dt)
 {
   for (size_t i = Shots.size(); i-- > 0;) {
     TShot &S = *Shots[i];
@@ -190,12 +191,12 @@ void TViewPlay::UpdateShots(Single Dt)
   }
 }
 
-Single TViewPlay::SwatDamage() const
+Single TGameModel::SwatDamage() const
 {
   return 5 * (1 + 0.2f * static_cast<Single>(SaveData.Perks[2]));
 }
 
-void TViewPlay::UpdateCat(Single Dt)
+void TGameModel::UpdateCat(Single Dt)
 {
   SwatTimer -= Dt;
   SwatAnim = std::max(0.0f, SwatAnim - Dt);

@@ -1,9 +1,10 @@
+#include "game/game_model.h"
+
 #include <algorithm>
 
 #include "engine/base/format.h"
 #include "game/game_numbers.h"
 #include "game/game_sound.h"
-#include "game/view_play.h"
 
 namespace zelmar::game {
 
@@ -14,7 +15,7 @@ const TWeaponInfo &InfoOf(const TTowerObj &T)
 }
 } // namespace
 
-Single TViewPlay::TowerRange(const TTowerObj &T) const
+Single TGameModel::TowerRange(const TTowerObj &T) const
 {
   Single Range = (1 + 0.1f * static_cast<Single>(T.TowerLevel - 1)) * InfoOf(T).Range;
   if (SaveData.Avatar == 3)
@@ -22,22 +23,22 @@ Single TViewPlay::TowerRange(const TTowerObj &T) const
   return Range;
 }
 
-Single TViewPlay::TowerDamage(const TTowerObj &T) const
+Single TGameModel::TowerDamage(const TTowerObj &T) const
 {
   return (1 + TreeDamageBonus(T)) * (1 + 0.4f * static_cast<Single>(T.TowerLevel - 1)) * InfoOf(T).Damage;
 }
 
-Single TViewPlay::TowerCooldown(const TTowerObj &T) const
+Single TGameModel::TowerCooldown(const TTowerObj &T) const
 {
   return (1 - TreeRateBonus(T)) * (1 - 0.1f * static_cast<Single>(T.TowerLevel - 1)) * InfoOf(T).Rate;
 }
 
-Single TViewPlay::TowerExtra(const TTowerObj &T) const
+Single TGameModel::TowerExtra(const TTowerObj &T) const
 {
   return (1 + 0.15f * static_cast<Single>(T.TowerLevel - 1)) * InfoOf(T).Extra;
 }
 
-Single TViewPlay::TreeDamageBonus(const TTowerObj &T) const
+Single TGameModel::TreeDamageBonus(const TTowerObj &T) const
 {
   if (T.Kind == wkTree)
     return 0;
@@ -52,7 +53,7 @@ Single TViewPlay::TreeDamageBonus(const TTowerObj &T) const
   return Best;
 }
 
-Single TViewPlay::TreeRateBonus(const TTowerObj &T) const
+Single TGameModel::TreeRateBonus(const TTowerObj &T) const
 {
   if (T.Kind == wkTree)
     return 0;
@@ -67,7 +68,7 @@ Single TViewPlay::TreeRateBonus(const TTowerObj &T) const
   return Best;
 }
 
-Integer TViewPlay::UpgradeCost(const TTowerObj &T) const
+Integer TGameModel::UpgradeCost(const TTowerObj &T) const
 {
   if (T.TowerLevel >= 3)
     return 0;
@@ -77,12 +78,12 @@ Integer TViewPlay::UpgradeCost(const TTowerObj &T) const
   return std::max(1, RoundHalfEven(Bargain * static_cast<Single>(Base)));
 }
 
-bool TViewPlay::HasTargeting(TWeaponKind Kind)
+bool TGameModel::HasTargeting(TWeaponKind Kind)
 {
   return Kind != wkCatnip && Kind != wkTrap && Kind != wkTree;
 }
 
-Single TViewPlay::TargetScore(TTargetMode Mode, const TMouseObj &M, const TVector2 &Point)
+Single TGameModel::TargetScore(TTargetMode Mode, const TMouseObj &M, const TVector2 &Point)
 {
   switch (Mode) {
   case tmLast:
@@ -105,7 +106,7 @@ Single TViewPlay::TargetScore(TTargetMode Mode, const TMouseObj &M, const TVecto
   }
 }
 
-TMouseObj *TViewPlay::FindTarget(TTargetMode Mode, const TVector2 &Point, Single Radius) const
+TMouseObj *TGameModel::FindTarget(TTargetMode Mode, const TVector2 &Point, Single Radius) const
 {
   TMouseObj *Best = nullptr;
   Single BestScore = 0;
@@ -122,7 +123,7 @@ TMouseObj *TViewPlay::FindTarget(TTargetMode Mode, const TVector2 &Point, Single
   return Best;
 }
 
-void TViewPlay::BuildTower(Integer Column, Integer Row)
+void TGameModel::BuildTower(Integer Column, Integer Row)
 {
   const Integer K = SelectedWeapon;
   if (K < 0 || K >= WeaponKindCount || Column < 0 || Column >= BoardColumns || Row < 0 || Row >= BoardRows)
@@ -168,7 +169,7 @@ void TViewPlay::BuildTower(Integer Column, Integer Row)
   AddRing(Center.X, Center.Y, 34, ColorFxGreen);
 }
 
-void TViewPlay::UpgradeTower(TTowerObj *T)
+void TGameModel::UpgradeTower(TTowerObj *T)
 {
   if (!T)
     return;
@@ -191,7 +192,7 @@ void TViewPlay::UpgradeTower(TTowerObj *T)
   AddFloatText("LEVEL " + std::to_string(T->TowerLevel), T->X, T->Y + 24, ColorFxGold);
 }
 
-void TViewPlay::RemoveTower(TTowerObj *T)
+void TGameModel::RemoveTower(TTowerObj *T)
 {
   if (T->CellX >= 0 && T->CellX < BoardColumns && T->CellY >= 0 && T->CellY < BoardRows &&
       TowerAt[T->CellX][T->CellY] == T)
@@ -201,7 +202,7 @@ void TViewPlay::RemoveTower(TTowerObj *T)
   std::erase_if(Towers, [T](const std::unique_ptr<TTowerObj> &Item) { return Item.get() == T; });
 }
 
-void TViewPlay::SellTower(Integer Column, Integer Row)
+void TGameModel::SellTower(Integer Column, Integer Row)
 {
   if (Column < 0 || Column >= BoardColumns || Row < 0 || Row >= BoardRows)
     return;
@@ -215,7 +216,7 @@ void TViewPlay::SellTower(Integer Column, Integer Row)
   RemoveTower(T);
 }
 
-void TViewPlay::CycleTargetMode(TTowerObj *T)
+void TGameModel::CycleTargetMode(TTowerObj *T)
 {
   if (!T || !HasTargeting(T->Kind))
     return;

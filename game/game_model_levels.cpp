@@ -1,17 +1,17 @@
-#include <algorithm>
+#include "game/game_model.h"
 
-#include "game/view_play.h"
+#include <algorithm>
 
 namespace zelmar::game {
 
-void TViewPlay::BuildLevel()
+void TGameModel::BuildLevel()
 {
   for (auto &Column : Blocked)
     Column.fill(false);
   for (auto &Column : PathCells)
     Column.fill(false);
   Obstacles.clear();
-  BotSpots.clear();
+  ++LevelBuilds;
 
   const TMapInfo &Info = MapInfoOf(Map);
   const auto CellPaths = LevelCellPaths(Map);
@@ -65,7 +65,7 @@ void TViewPlay::BuildLevel()
   }
 }
 
-void TViewPlay::BuildAllLevels()
+void TGameModel::BuildAllLevels()
 {
   const Integer Saved = Map;
   for (Integer L = 0; L < LevelCount; ++L) {

@@ -4,7 +4,7 @@
 #include <tuple>
 
 #include "game/game_switches.h"
-#include "game/view_play.h"
+#include "game/game_model.h"
 #include "game_test_support.h"
 
 namespace zelmar::game::test {
@@ -12,7 +12,7 @@ namespace zelmar::game::test {
 class Waves : public TGameTest {
 protected:
   /* The kinds of WaveOrder counted, after StartWave on wave W with Theme. */
-  std::array<int, MouseKindCount> CountsOf(TViewPlay &V, Integer W, TWaveTheme Theme = wtNone)
+  std::array<int, MouseKindCount> CountsOf(TGameModel &V, Integer W, TWaveTheme Theme = wtNone)
   {
     V.State = gsBuild;
     V.Wave = W;
@@ -27,12 +27,12 @@ protected:
 
 TEST_F(Waves, WaveFactorAndBossWaves)
 {
-  EXPECT_EQ(TViewPlay::WaveFactor(1), 1.0f);
-  EXPECT_FLOAT_EQ(TViewPlay::WaveFactor(20), 12.4f);
-  EXPECT_FLOAT_EQ(TViewPlay::WaveFactor(35), 21.4f);
+  EXPECT_EQ(TGameModel::WaveFactor(1), 1.0f);
+  EXPECT_FLOAT_EQ(TGameModel::WaveFactor(20), 12.4f);
+  EXPECT_FLOAT_EQ(TGameModel::WaveFactor(35), 21.4f);
   for (Integer W = 1; W <= 60; ++W) {
     const bool Boss = W == 5 || W == 8 || W == 10 || W == 13 || W == 16 || W == 20 || (W > 20 && W % 5 == 0);
-    EXPECT_EQ(TViewPlay::IsBossWave(W), Boss) << W;
+    EXPECT_EQ(TGameModel::IsBossWave(W), Boss) << W;
   }
 }
 
@@ -75,7 +75,7 @@ TEST_F(Waves, CompositionTable)
   for (const TRow &R : Rows) {
     SCOPED_TRACE(testing::Message() << "wave " << R.W << " diff " << R.D << " twist " << R.T << " level "
                                     << R.Level);
-    auto V = NewView(R.Level, R.D);
+    auto V = NewModel(R.Level, R.D);
     V->Twist = R.T;
     const auto C = CountsOf(*V, R.W);
     const std::array<int, 9> Got = {C[mkMouse], C[mkFast], C[mkBig],     C[mkKing], C[mkArmor],
@@ -87,7 +87,7 @@ TEST_F(Waves, CompositionTable)
 
 TEST_F(Waves, ThemesChangeTheMix)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   const auto Plain = CountsOf(*V, 9);
   EXPECT_EQ(Plain[mkMouse], 20);
   const auto Sprint = CountsOf(*V, 9, wtSprinters);
@@ -117,7 +117,7 @@ TEST_F(Waves, SpawnIntervalTable)
 {
   const std::pair<Integer, Single> Rows[] = {{1, 1.22f}, {2, 1.172f}, {10, 0.788f}, {18, 0.404f},
                                              {19, 0.4f}, {20, 0.4f},  {40, 0.4f}};
-  auto V = NewView(0);
+  auto V = NewModel(0);
   for (const auto &[W, Interval] : Rows) {
     CountsOf(*V, W);
     EXPECT_NEAR(V->SpawnInterval, Interval, 1e-5f) << W;
@@ -131,7 +131,7 @@ TEST_F(Waves, BossComesLast)
 {
   for (int Seed = 1; Seed <= 20; ++Seed) {
     SetGameRandomSeed(Seed);
-    auto V = NewView(0);
+    auto V = NewModel(0);
     EXPECT_EQ(CountsOf(*V, 10)[mkKing], 1);
     EXPECT_EQ(V->WaveOrder.back(), mkKing);
     CountsOf(*V, 20);
@@ -145,7 +145,7 @@ TEST_F(Waves, BossComesLast)
 
 TEST_F(Waves, TitlesAndAnnouncements)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   CountsOf(*V, 1);
   EXPECT_EQ(V->WaveTitle, "");
   EXPECT_EQ(V->Message, "Pick a weapon, click the floor to place it, then press Space."); // unchanged
@@ -175,7 +175,7 @@ TEST_F(Waves, TitlesAndAnnouncements)
   CountsOf(*V, 25);
   EXPECT_EQ(V->WaveTitle, "Endless boss wave!");
   EXPECT_EQ(V->Message, "Endless boss wave: Mouse Kings with bodyguards!");
-  auto Finale = NewView(7);
+  auto Finale = NewModel(7);
   EXPECT_EQ(Finale->WaveTitleFor(20), "BOSS LEVEL FINALE: two Mouse Kings and bodyguards!");
   EXPECT_EQ(Finale->WaveTitleFor(10), "The Mouse King!");
   EXPECT_EQ(Finale->WaveTitleFor(0), "");
@@ -186,11 +186,11 @@ TEST_F(Waves, RolledThemesKeepTheirRules)
 {
   for (int Seed = 1; Seed <= 5; ++Seed) {
     SetGameRandomSeed(Seed);
-    auto V = NewView(0);
+    auto V = NewModel(0);
     int Themed = 0, Eligible = 0;
     for (Integer W = 1; W <= 999; ++W) {
       const TWaveTheme T = V->WaveThemes[W];
-      if (W < 3 || TViewPlay::IsBossWave(W)) {
+      if (W < 3 || TGameModel::IsBossWave(W)) {
         EXPECT_EQ(T, wtNone) << W;
         continue;
       }
@@ -208,24 +208,24 @@ TEST_F(Waves, ThemeSwitchOverridesEveryWave)
 {
   {
     zelmar::test::TScopedEnv Env("ADML_THEME", "5");
-    auto V = NewView(0);
+    auto V = NewModel(0);
     for (Integer W = 1; W <= 999; ++W)
-      ASSERT_EQ(V->WaveThemes[W], (W >= 4 && !TViewPlay::IsBossWave(W)) ? wtBrutes : wtNone) << W;
+      ASSERT_EQ(V->WaveThemes[W], (W >= 4 && !TGameModel::IsBossWave(W)) ? wtBrutes : wtNone) << W;
   }
   for (const char *Text : {"0", "-4", "abc"}) {
     zelmar::test::TScopedEnv Env("ADML_THEME", Text);
-    auto V = NewView(0);
+    auto V = NewModel(0);
     for (Integer W = 1; W <= 999; ++W)
       ASSERT_EQ(V->WaveThemes[W], wtNone) << Text << " " << W;
   }
   zelmar::test::TScopedEnv Env("ADML_THEME", "99");
-  auto V = NewView(0);
+  auto V = NewModel(0);
   EXPECT_EQ(V->WaveThemes[3], wtSwarm);
 }
 
 TEST_F(Waves, SpawningAlternatesPathsOneMousePerStep)
 {
-  auto V = NewView(4);
+  auto V = NewModel(4);
   CountsOf(*V, 1);
   V->Simulate(0.04f);
   EXPECT_TRUE(V->Mice.empty());
@@ -247,7 +247,7 @@ TEST_F(Waves, ClearedWavesPayAndAdvance)
                                                             {1, dfHard, 18},   {19, dfEasy, 92},
                                                             {19, dfHard, 62},  {999, dfNormal, 3017}};
   for (const auto &[W, D, Bonus] : Rows) {
-    auto V = NewView(0, D);
+    auto V = NewModel(0, D);
     V->State = gsWave;
     V->Wave = W;
     const Integer Before = V->Coins;
@@ -265,7 +265,7 @@ TEST_F(Waves, WinningGivesStarsAndUnlocks)
   const std::pair<Integer, Integer> Rows[] = {{20, 3}, {10, 2}, {9, 1}, {1, 1}}; // food (tin 20) : stars
   for (const auto &[Food, Stars] : Rows) {
     ResetSaveData();
-    auto V = NewView(0);
+    auto V = NewModel(0);
     V->State = gsWave;
     V->Wave = 20;
     V->Food = Food;
@@ -278,14 +278,14 @@ TEST_F(Waves, WinningGivesStarsAndUnlocks)
     EXPECT_EQ(V->Score, 2000.0f + 50.0f * static_cast<float>(Food) + 1000.0f);
   }
   ResetSaveData();
-  auto Last = NewView(7); // no level 8 to unlock
+  auto Last = NewModel(7); // no level 8 to unlock
   Last->State = gsWave;
   Last->Wave = 20;
   Last->WaveCleared();
   EXPECT_EQ(Last->UnlockText, "");
   ResetSaveData();
   SaveData.Stars = {1, 1, 1, 1, 1, 0, 1, 1};
-  auto Five = NewView(5); // the last level without a star opens endless mode
+  auto Five = NewModel(5); // the last level without a star opens endless mode
   Five->State = gsWave;
   Five->Wave = 20;
   Five->WaveCleared();
@@ -295,7 +295,7 @@ TEST_F(Waves, WinningGivesStarsAndUnlocks)
 
 TEST_F(Waves, WaveNeverPasses999)
 {
-  auto V = NewView(0);
+  auto V = NewModel(0);
   V->Wave = 999;
   V->State = gsWave;
   V->WaveCleared();

@@ -1,0 +1,40 @@
+#pragma once
+// How the transform node reaches the physics behaviours without knowing them:
+// the physics units of this library fill these entries at start-up. Each entry
+// may be null (no physics registered); the node then skips the call.
+
+#include "engine/base/object.h"
+
+namespace zelmar {
+
+class TZelmarRigidBody;
+class TZelmarCollider;
+class TZelmarTransform;
+class TPhysicsShape;
+
+struct TPhysicsHooks {
+  /* The classes the node caches as RigidBody and Collider, and the joint base class. */
+  const TClassInfo &(*RigidBodyClass)() = nullptr;
+  const TClassInfo &(*ColliderClass)() = nullptr;
+  const TClassInfo &(*JointClass)() = nullptr;
+  /* The rigid body's own Exists. */
+  bool (*RigidBodyExists)(TZelmarRigidBody *Body) = nullptr;
+  /* The body's transform got a new world transformation (unless the body moves it itself). */
+  void (*RigidBodyTransformChanged)(TZelmarRigidBody *Body) = nullptr;
+  /* ExistsInRoot of the body's transform changed. */
+  void (*RigidBodyExistsChanged)(TZelmarRigidBody *Body) = nullptr;
+  /* The world's layer matrix changed: the body applies its collision groups again. */
+  void (*RigidBodyLayersChanged)(TZelmarRigidBody *Body) = nullptr;
+  /* Deinitialises the body (the world is being torn down). */
+  void (*RigidBodyDeinitialize)(TZelmarRigidBody *Body) = nullptr;
+  /* The transform the body was initialised for, or nullptr. */
+  TZelmarTransform *(*RigidBodyTransform)(TZelmarRigidBody *Body) = nullptr;
+  /* The kit shape of the body's collider, or nullptr. */
+  TPhysicsShape *(*RigidBodyShape)(TZelmarRigidBody *Body) = nullptr;
+  /* The scale of the collider's transform or of an ancestor changed. */
+  void (*ColliderScaleChanged)(TZelmarCollider *Collider) = nullptr;
+};
+
+TPhysicsHooks &PhysicsHooks();
+
+} // namespace zelmar

@@ -1,0 +1,464 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#define GLM_FORCE_CTOR_INIT
+#include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/base/component.h"
+#include "engine/transform/behavior.h"
+#include "engine/transform/orientation.h"
+#include "engine/transform/root_transform.h"
+#include "engine/transform/transform.h"
+#include "support/log_capture.h"
+#include "transform/transform_test_support.h"
+
+using namespace zelmar;
+using namespace zelmar::test;
+
+namespace {
+
+/* Counts ExistsInRootChanged calls. */
+class TExistCounter : public TZelmarTransform {
+public:
+  using TZelmarTransform::TZelmarTransform;
+  int Changes = 0;
+  int Updates = 0;
+  void ExistsInRootChanged() override
+  {
+    ++Changes;
+    TZelmarTransform::ExistsInRootChanged();
+  }
+  void Update(Single SecondsPassed, TRemoveType &RemoveMe) override
+  {
+    ++Updates;
+    TZelmarTransform::Update(SecondsPassed, RemoveMe);
+  }
+};
+
+glm::mat4 GlmLocal(const TZelmarTransform &T)
+{
+  // X3D Transform: T(t + c) R(r) R(so) S(s) R(so)^-1 T(-c)
+  glm::mat4 M(1.0f);
+  const TVector3 &Tr = T.Translation(), &C = T.Center(), &S = T.Scale();
+  const TVector4 &R = T.Rotation(), &SO = T.ScaleOrientation();
+  M = glm::translate(M, glm::vec3(Tr.X + C.X, Tr.Y + C.Y, Tr.Z + C.Z));
+  if (R.W != 0)
+    M = glm::rotate(M, R.W, glm::vec3(R.X, R.Y, R.Z));
+  if (SO.W != 0)
+    M = glm::rotate(M, SO.W, glm::vec3(SO.X, SO.Y, SO.Z));
+  M = glm::scale(M, glm::vec3(S.X, S.Y, S.Z));
+  if (SO.W != 0)
+    M = glm::rotate(M, -SO.W, glm::vec3(SO.X, SO.Y, SO.Z));
+  M = glm::translate(M, glm::vec3(-C.X, -C.Y, -C.Z));
+  return M;
+}
+
+void ExpectMatrixNear(const TMatrix4 &A, const glm::mat4 &B, float Tolerance, const std::string &What)
+{
+  for (int C = 0; C < 4; ++C)
+    for (int R = 0; R < 4; ++R)
+      ASSERT_NEAR(A.Data[C][R], B[C][R], Tolerance) << What << " at column " << C << " row " << R;
+}
+
+struct TRandomTree {
+  TComponent Owner{nullptr};
+  TTestRoot *Root = nullptr;
+  std::vector<TZelmarTransform *> Nodes; // preorder
+  std::vector<int> ParentIndex;          // -1: the root's child
+};
+
+void RandomizeTransform(TZelmarTransform &T, std::mt19937 &Rng, bool OnlyTranslations)
+{
+  std::uniform_real_distribution<float> D(-2, 2), A(0.1f, 2.5f), S(0.5f, 1.5f);
+  T.SetTranslation(TVector3(D(Rng), D(Rng), D(Rng)));
+  if (OnlyTranslations)
+    return;
+  const int Kind = static_cast<int>(Rng() % 4);
+  if (Kind >= 1)
+    T.SetRotation(TVector4(D(Rng), D(Rng), D(Rng) + 5, A(Rng)));
+  if (Kind >= 2)
+    T.SetScale(TVector3(S(Rng), S(Rng), S(Rng)));
+  if (Kind >= 3) {
+    T.SetCenter(TVector3(D(Rng), D(Rng), D(Rng)));
+    T.SetScaleOrientation(TVector4(1, D(Rng), 0.5f, A(Rng)));
+  }
+}
+
+/* A random tree below a root: every node has 1..Fanout children down to Depth. */
+void BuildRandomTree(TRandomTree &Tree, std::mt19937 &Rng, int Depth, int Fanout)
+{
+  Tree.Root = new TTestRoot(&Tree.Owner);
+  struct TPending {
+    TZelmarTransform *Parent;
+    int ParentIndex;
+    int Level;
+  };
+  std::vector<TPending> Stack{{Tree.Root, -1, 0}};
+  while (!Stack.empty()) {
+    const TPending P = Stack.back();
+    Stack.pop_back();
+    if (P.Level >= Depth)
+      continue;
+    const int N = 1 + static_cast<int>(Rng() % static_cast<unsigned>(Fanout));
+    for (int I = 0; I < N; ++I) {
+      auto *T = new TZelmarTransform(&Tree.Owner);
+      RandomizeTransform(*T, Rng, false);
+      P.Parent->Add(T);
+      Tree.Nodes.push_back(T);
+      Tree.ParentIndex.push_back(P.ParentIndex);
+      Stack.push_back({T, static_cast<int>(Tree.Nodes.size()) - 1, P.Level + 1});
+    }
+  }
+}
+
+} // namespace
+
+TEST(TransformTree, OnlyTranslationOnlyEverBecomesFalse)
+{
+  TZelmarTransform T(nullptr);
+  EXPECT_TRUE(T.OnlyTranslation());
+  T.SetRotation(TVector4(0, 1, 0, 0));
+  EXPECT_TRUE(T.OnlyTranslation());
+  T.SetTranslation(TVector3(1, 2, 3));
+  EXPECT_TRUE(T.OnlyTranslation());
+  T.SetRotation(TVector4(0, 1, 0, 0.5f));
+  EXPECT_FALSE(T.OnlyTranslation());
+  T.SetRotation(TVector4(0, 1, 0, 0));
+  EXPECT_FALSE(T.OnlyTranslation());
+  T.Identity();
+  EXPECT_FALSE(T.OnlyTranslation());
+  EXPECT_TRUE(MatIdentical(T.Transform(), TMatrix4::Identity()));
+  EXPECT_TRUE(MatIdentical(T.InverseTransform(), TMatrix4::Identity()));
+}
+
+TEST(TransformTree, SameValueChangesNothing)
+{
+  TTestRoot Root;
+  auto *T = new TZelmarTransform(&Root);
+  Root.Add(T);
+  T->SetTranslation(TVector3(1, 0, 0));
+  const Int64 Before = Root.VisibleChangeCounter();
+  T->SetTranslation(TVector3(1, 0, 0));
+  T->SetScale(TVector3(1, 1, 1));
+  EXPECT_EQ(Root.VisibleChangeCounter(), Before);
+  T->SetTranslation(TVector3(2, 0, 0));
+  EXPECT_EQ(Root.VisibleChangeCounter(), Before + 1);
+  EXPECT_EQ(Root.VisibleGeometryChangeCounter(), Root.VisibleChangeCounter());
+}
+
+TEST(TransformTree, WorldReferencesCountEachReach)
+{
+  TTestRoot Root;
+  auto *A = new TZelmarTransform(&Root);
+  auto *Child = new TZelmarTransform(&Root);
+  Root.Add(A);
+  A->Add(Child);
+  A->Add(Child);
+  EXPECT_EQ(Child->World(), &Root);
+  EXPECT_EQ(Child->WorldReferences(), 2);
+  A->Remove(Child);
+  EXPECT_EQ(Child->World(), &Root);
+  EXPECT_EQ(Child->WorldReferences(), 1);
+  A->Remove(Child);
+  EXPECT_EQ(Child->World(), nullptr);
+  EXPECT_EQ(Child->WorldReferences(), 0);
+}
+
+TEST(TransformTree, UniqueParentIsTheLaterCountingParent)
+{
+  TComponent Owner(nullptr);
+  auto *P1 = new TZelmarTransform(&Owner);
+  auto *P2 = new TZelmarTransform(&Owner);
+  auto *C = new TZelmarTransform(&Owner);
+  P1->Add(C);
+  P2->Add(C);
+  EXPECT_EQ(C->Parent(), P2);
+  P1->Remove(C);
+  EXPECT_EQ(C->Parent(), P2);
+  P1->Add(C);
+  P1->Exchange(0, 0);
+  EXPECT_EQ(C->Parent(), P1);
+  P1->Remove(C);
+  EXPECT_EQ(C->UniqueParent(), nullptr);
+  EXPECT_EQ(P2->Children().IndexOf(C), 0);
+  EXPECT_THROW(C->Parent(), ETransformParentUndefined);
+}
+
+TEST(TransformTree, AddingToAnotherWorldRaisesAndChangesNothing)
+{
+  TTestRoot WorldA, WorldB;
+  TComponent Owner(nullptr);
+  auto *InA = new TZelmarTransform(&Owner);
+  WorldA.Add(InA);
+  // A subtree whose first nodes are free and whose last node is in world A.
+  auto *Top = new TZelmarTransform(&Owner);
+  auto *Free1 = new TZelmarTransform(&Owner);
+  auto *Free2 = new TZelmarTransform(&Owner);
+  Top->Add(Free1);
+  Top->Add(Free2);
+  Free2->Add(InA);
+  try {
+    WorldB.Add(Top);
+    FAIL() << "expected ECannotAddToAnotherWorld";
+  } catch (const ECannotAddToAnotherWorld &E) {
+    EXPECT_NE(
+        std::string(E.what()).find("Cannot add object existing in one TZelmarRootTransform to another."),
+        std::string::npos);
+  }
+  EXPECT_EQ(WorldB.Count(), 0);
+  for (TZelmarTransform *T : {Top, Free1, Free2}) {
+    EXPECT_EQ(T->World(), nullptr);
+    EXPECT_EQ(T->WorldReferences(), 0);
+  }
+  EXPECT_EQ(InA->World(), &WorldA);
+  EXPECT_EQ(InA->WorldReferences(), 1);
+  EXPECT_EQ(Top->UniqueParent(), nullptr);
+}
+
+TEST(TransformTree, RemovingFromAWorldTheNodeIsNotInKeepsItsCount)
+{
+  TTestRoot WorldA, WorldB;
+  TComponent Owner(nullptr);
+  auto *X = new TZelmarTransform(&Owner);
+  auto *Y = new TZelmarTransform(&Owner);
+  X->Add(Y);
+  WorldA.Add(X);
+  // Y is moved to another world behind its parent's back.
+  Y->ChangeWorld(&WorldB);
+  TLogCapture Log;
+  WorldA.Remove(X);
+  EXPECT_EQ(Log.CountWarnings("Removing from World you were not part of"), 1);
+  EXPECT_EQ(X->World(), nullptr);
+  EXPECT_EQ(Y->World(), &WorldB);
+  EXPECT_EQ(Y->WorldReferences(), 1);
+}
+
+TEST(TransformTree, ExistencePropagates)
+{
+  TComponent Owner(nullptr);
+  auto *P = new TExistCounter(&Owner);
+  auto *C = new TExistCounter(&Owner);
+  auto *G = new TExistCounter(&Owner);
+  P->Add(C);
+  C->Add(G);
+  P->SetExists(false);
+  EXPECT_FALSE(C->ExistsInRoot());
+  EXPECT_FALSE(G->ExistsInRoot());
+  EXPECT_TRUE(C->Exists());
+  EXPECT_EQ(P->Changes, 1);
+  EXPECT_EQ(C->Changes, 1);
+  EXPECT_EQ(G->Changes, 1);
+  P->SetExists(true);
+  EXPECT_TRUE(G->ExistsInRoot());
+  // Removing from the parent gives the inherited flag back.
+  P->SetExists(false);
+  P->Remove(C);
+  EXPECT_TRUE(C->ExistsInRoot());
+}
+
+TEST(TransformTree, NonExistingChildIsNotUpdatedNorCounted)
+{
+  TTestRoot Root;
+  auto *A = new TExistCounter(&Root);
+  auto *B = new TExistCounter(&Root);
+  Root.Add(A);
+  Root.Add(B);
+  B->SetExists(false);
+  NextFrame();
+  TRemoveType R = rtNone;
+  Root.Update(0.1f, R);
+  EXPECT_EQ(A->Updates, 1);
+  EXPECT_EQ(B->Updates, 0);
+}
+
+namespace {
+
+/* Asks its parent to free it during its own update. */
+class TSelfFreeing : public TZelmarTransform {
+public:
+  using TZelmarTransform::TZelmarTransform;
+  bool *Freed = nullptr;
+  bool *ExistedAfterRequest = nullptr;
+  ~TSelfFreeing() override { *Freed = true; }
+  void Update(Single S, TRemoveType &R) override
+  {
+    TZelmarTransform::Update(S, R);
+    UniqueParent()->RemoveDelayed(this, true);
+    *ExistedAfterRequest = !*Freed;
+  }
+};
+
+} // namespace
+
+TEST(TransformTree, RemoveDelayedFreesAfterTheLoop)
+{
+  TTestRoot Root;
+  bool Freed = false, Existed = false;
+  auto *S = new TSelfFreeing(&Root);
+  S->Freed = &Freed;
+  S->ExistedAfterRequest = &Existed;
+  Root.Add(S);
+  EXPECT_THROW(Root.RemoveDelayed(&Root), Exception);
+  NextFrame();
+  TRemoveType R = rtNone;
+  Root.Update(0.1f, R);
+  EXPECT_TRUE(Existed);
+  EXPECT_TRUE(Freed);
+  EXPECT_EQ(Root.Count(), 0);
+}
+
+TEST(TransformTree, WorldTransformErrors)
+{
+  TTestRoot Root;
+  Root.SetName("MyRoot");
+  Root.SetTranslation(TVector3(1, 2, 3));
+  EXPECT_TRUE(MatIdentical(Root.WorldTransform(), Root.Transform()));
+  try {
+    Root.Parent();
+    FAIL();
+  } catch (const ETransformParentUndefined &E) {
+    EXPECT_EQ(std::string(E.what()), "Parent not available: This is the root node (MyRoot TTestRoot).");
+  }
+  TZelmarTransform Detached(nullptr);
+  Detached.SetName("Lone");
+  try {
+    Detached.WorldTransform();
+    FAIL();
+  } catch (const ETransformParentUndefined &E) {
+    EXPECT_EQ(
+        std::string(E.what()).rfind("Parent (and WorldTransform) not available for Lone TZelmarTransform.\n\n"
+                                    "This instance is not part of TZelmarRootTransform (Viewport.Items).",
+                                    0),
+        0u);
+  }
+}
+
+TEST(TransformTree, DirectionParallelToUpStaysOrthogonal)
+{
+  TZelmarTransform T(nullptr);
+  T.SetDirection(TVector3(0, 1, 0)); // parallel to the current up
+  const TVector3 D = T.Direction(), U = T.Up();
+  EXPECT_NEAR(VecDot(D, U), 0, 1e-4);
+  EXPECT_NEAR(D.Y, 1, 1e-4);
+  EXPECT_NEAR(VecLength(U), 1, 1e-4);
+}
+
+TEST(TransformTree, SetViewAndWorldView)
+{
+  TTestRoot Root;
+  auto *Parent = new TZelmarTransform(&Root);
+  Parent->SetTranslation(TVector3(10, 0, 0));
+  Parent->SetRotation(TVector4(0, 1, 0, 1.5707964f));
+  Root.Add(Parent);
+  auto *T = new TZelmarTransform(&Root);
+  Parent->Add(T);
+  T->SetWorldView(TVector3(1, 2, 3), TVector3(1, 0, 0), TVector3(0, 1, 0));
+  const TViewVectors V = T->GetWorldView();
+  EXPECT_NEAR(V.Translation.X, 1, 1e-4);
+  EXPECT_NEAR(V.Translation.Y, 2, 1e-4);
+  EXPECT_NEAR(V.Translation.Z, 3, 1e-4);
+  EXPECT_NEAR(V.Direction.X, 1, 1e-4);
+  EXPECT_NEAR(V.Up.Y, 1, 1e-4);
+  const TVector3 WD = T->WorldDirection();
+  EXPECT_NEAR(WD.X, 1, 1e-4);
+}
+
+TEST(TransformTree, WorldMatricesMatchGlmOnRandomTreesOfDepth10)
+{
+  std::mt19937 Rng(1234);
+  for (int Round = 0; Round < 3; ++Round) {
+    TRandomTree Tree;
+    BuildRandomTree(Tree, Rng, 10, 2);
+    ASSERT_GT(Tree.Nodes.size(), 10u);
+    std::vector<glm::mat4> Expected(Tree.Nodes.size());
+    for (size_t I = 0; I < Tree.Nodes.size(); ++I) {
+      const glm::mat4 Local = GlmLocal(*Tree.Nodes[I]);
+      Expected[I] =
+          Tree.ParentIndex[I] < 0 ? Local : Expected[static_cast<size_t>(Tree.ParentIndex[I])] * Local;
+    }
+    for (size_t I = 0; I < Tree.Nodes.size(); ++I) {
+      const TZelmarTransform &T = *Tree.Nodes[I];
+      // Products of up to 10 levels with scales near 1: a relative tolerance.
+      ExpectMatrixNear(T.WorldTransform(), Expected[I], 2e-3f, "node " + std::to_string(I));
+      ExpectMatrixNear(T.WorldInverseTransform(), glm::inverse(Expected[I]), 5e-3f,
+                       "inverse of node " + std::to_string(I));
+    }
+  }
+}
+
+TEST(TransformTree, NewParentIdMakesChildrenRecompute)
+{
+  TTestRoot Root;
+  auto *A = new TZelmarTransform(&Root);
+  auto *B = new TZelmarTransform(&Root);
+  Root.Add(A);
+  A->Add(B);
+  B->SetTranslation(TVector3(0, 1, 0));
+  EXPECT_NEAR(B->WorldTranslation().Y, 1, 1e-6);
+  A->SetTranslation(TVector3(5, 0, 0));
+  EXPECT_NEAR(B->WorldTranslation().X, 5, 1e-6);
+  // Moving B to another parent uses the new parent's matrix.
+  auto *C = new TZelmarTransform(&Root);
+  C->SetScale(TVector3(2, 2, 2));
+  Root.Add(C);
+  A->Remove(B);
+  C->Add(B);
+  EXPECT_NEAR(B->WorldTranslation().Y, 2, 1e-6);
+  EXPECT_NEAR(B->WorldTranslation().X, 0, 1e-6);
+}
+
+TEST(TransformTree, IdOverflowWarnsAndRestartsAt1)
+{
+  TTestRoot Root;
+  auto *A = new TZelmarTransform(&Root);
+  Root.Add(A);
+  const Cardinal Saved = TZelmarTransform::InternalNextTransformId();
+  TZelmarTransform::InternalNextTransformId() = 0xFFFFFFFFu;
+  A->SetTranslation(TVector3(1, 0, 0));
+  TLogCapture Log;
+  A->WorldTransform();
+  EXPECT_EQ(Log.CountWarnings("Watch out, UpdateWorldTransformation overflows the NextTransformId"), 1);
+  EXPECT_GE(TZelmarTransform::InternalNextTransformId(), 1u);
+  TZelmarTransform::InternalNextTransformId() = std::max(Saved, TZelmarTransform::InternalNextTransformId());
+}
+
+TEST(TransformTree, FreeingAChildRemovesEveryOccurrence)
+{
+  TTestRoot Root;
+  auto *P = new TZelmarTransform(&Root);
+  Root.Add(P);
+  auto *C = new TZelmarTransform(nullptr);
+  P->Add(C);
+  P->Add(C);
+  Root.Add(C);
+  delete C;
+  EXPECT_EQ(P->Count(), 0);
+  EXPECT_EQ(Root.Count(), 1);
+}
+
+TEST(TransformTree, FreeingTheRootClearsWorlds)
+{
+  TComponent Owner(nullptr);
+  auto *Root = new TTestRoot(&Owner);
+  auto *A = new TZelmarTransform(&Owner);
+  auto *B = new TZelmarTransform(&Owner);
+  Root->Add(A);
+  A->Add(B);
+  delete Root;
+  EXPECT_EQ(A->World(), nullptr);
+  EXPECT_EQ(B->World(), nullptr);
+  EXPECT_EQ(A->UniqueParent(), nullptr);
+}
+
+TEST(TransformTree, IndexOutOfRangeRaises)
+{
+  TZelmarTransform T(nullptr);
+  EXPECT_THROW(T.Items(0), EListError);
+  EXPECT_THROW(T.Insert(1, nullptr), EListError);
+  EXPECT_THROW(T.Exchange(0, 1), EListError);
+}
