@@ -6,6 +6,7 @@
 #include "engine/x3d/core/x3d_model_formats.h"
 #include "engine/x3d/core/x3d_nodes_cache.h"
 #include "engine/x3d/core/x3d_nodes_manager.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_registration.h"
 
 namespace zelmar {
@@ -18,12 +19,14 @@ void InitializeZelmarX3D()
   CreateNodesManager();
   RegisterX3DNodeClasses();
   CreateSharedX3DCache();
+  CreateTraverseGlobals();
   RegisterX3DModelFormats();
 }
 
 void FinalizeZelmarX3D()
 {
   FinalizeModelFormats();
+  FreeTraverseGlobals();
   FreeSharedX3DCache();
   FreeNodesManager();
   FreeAnyNodeDestructionNotifications();

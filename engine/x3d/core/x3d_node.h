@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "engine/base/delegate.h"
+#include "engine/math/vectors.h"
 #include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/fields/x3d_fields.h"
 
@@ -98,6 +99,25 @@ TX3DNode *CreateX3DNode(TX3DNodeClass Class, const std::string &X3DName = "",
 
 /* Called for a child node of Node during an enumeration; a non-null result ends it. */
 using TEnumerateChildrenFunction = TDelegate<void *(TX3DNode *Node, TX3DNode *Child)>;
+
+class TX3DGraphTraverseStateStack;
+class TX3DGraphTraverseState;
+
+/* One link of the path from the traversal's root to the visited node; the chain lives
+   on the call stack while the traversal runs. */
+struct TTraversingInfo {
+  TX3DNode *Node;
+  TTraversingInfo *ParentInfo;
+};
+/* Called by Traverse for each visited node of the requested class; a non-null result
+   ends the traversal. Setting TraverseIntoChildren false skips the node's children. */
+using TTraversingFunc = TDelegate<void *(TX3DNode *Node, TX3DGraphTraverseStateStack &StateStack,
+                                         TTraversingInfo *ParentInfo, bool &TraverseIntoChildren)>;
+using TX3DNodeProc = TDelegate<void(TX3DNode *Node)>;
+using TX3DNodeSearchProc = TDelegate<void *(TX3DNode *Node)>;
+
+enum class TFindNodeOption { fnNilOnMissing, fnOnlyActive };
+using TFindNodeOptions = TEnumSet<TFindNodeOption>;
 
 /* The version tests of the classes that share a type name across file versions. */
 bool X3DVersionIsVRML1(const TX3DVersion &Version);  // major <= 1
@@ -386,6 +406,72 @@ public:
   void *EnumerateAllChildren(const TEnumerateChildrenFunction &Func,
                              bool (*Enter)(TX3DNode *Child) = nullptr);
 
+  // Traversal, enumeration and search (x3d_traverse.cpp) ------------------------------
+
+  /* Calls Func(this, child) for each active child (for rendering and collision) in
+     order; the first non-null result ends it and is returned. Here: the VRML 1.0
+     children. */
+  virtual void *EnumerateActiveChildren(const TEnumerateChildrenFunction &Func);
+  /* The children that Traverse visits; here EnumerateActiveChildren. */
+  virtual void *EnumerateTraversedChildren(const TEnumerateChildrenFunction &Func,
+                                           TX3DGraphTraverseStateStack &StateStack);
+  /* Hooks around a node's visit; Before and After count prototype instances here. */
+  virtual void BeforeTraverse(TX3DGraphTraverseStateStack &StateStack);
+  virtual void DuringTraverse(TX3DGraphTraverseStateStack &) {}
+  virtual void AfterTraverse(TX3DGraphTraverseStateStack &StateStack);
+  /* One level: VRML 1.0 children, SFNode values (weak links skipped), MFNode items,
+     then the prototype-instance source node and helpers (the helpers only once while
+     they are being enumerated). */
+  void *EnumerateDirectChildren(const TEnumerateChildrenFunction &Func);
+  /* The guard of EnumerateDirectChildren: set while the helpers are being enumerated. */
+  bool EnumeratingHelpers() const { return FEnumeratingHelpers; }
+  void SetEnumeratingHelpers(bool Value) { FEnumeratingHelpers = Value; }
+  /* EnumerateActiveChildren when OnlyActive, else EnumerateDirectChildren. */
+  void *EnumerateChildren(const TEnumerateChildrenFunction &Func, bool OnlyActive);
+
+  /* Visits this node and the traversed nodes below with GlobalTraverseStateStack (a
+     cleared state pushed for the run), calling Func for nodes of NodeClass. */
+  void *Traverse(TX3DNodeClass NodeClass, const TTraversingFunc &Func);
+  void *TraverseWithStateStack(TX3DGraphTraverseStateStack &StateStack, TX3DNodeClass NodeClass,
+                               const TTraversingFunc &Func, TTraversingInfo *ParentInfo = nullptr);
+  /* Only the children step of this node (its own hooks and Func are not run). */
+  void *TraverseChildrenWithStateStack(TX3DGraphTraverseStateStack &StateStack, TX3DNodeClass NodeClass,
+                                       const TTraversingFunc &Func, TTraversingInfo *ParentInfo = nullptr);
+
+  /* Pre-order, without state and without recursion: a node before its children, once
+     per path by which it is reached. */
+  void EnumerateNodes(const TX3DNodeProc &Proc, bool OnlyActive);
+  void EnumerateNodesOfClass(TX3DNodeClass NodeClass, const TX3DNodeProc &Proc, bool OnlyActive);
+  void EnumerateNodesOfClassNamed(TX3DNodeClass NodeClass, const std::string &Name, const TX3DNodeProc &Proc,
+                                  bool OnlyActive);
+  /* The first non-null result of Func, in the order of EnumerateNodes. */
+  void *SearchNodes(const TX3DNodeSearchProc &Func, bool OnlyActive);
+  Integer NodesCount(TX3DNodeClass NodeClass, bool OnlyActive);
+  bool IsNodePresent(const TX3DNode *Node, bool OnlyActive);
+  /* Every named node by its name (a later visit replaces an earlier one). */
+  std::unordered_map<std::string, TX3DNode *> NamedNodesMap(bool OnlyActive);
+
+  TX3DNode *TryFindNode(TX3DNodeClass NodeClass, bool OnlyActive);
+  /* Raises EX3DNotFound "Node class "%s" not found". */
+  TX3DNode *FindNodeOfClass(TX3DNodeClass NodeClass, bool OnlyActive);
+  TX3DNode *TryFindNodeByName(TX3DNodeClass NodeClass, const std::string &Name, bool OnlyActive);
+  /* Raises EX3DNotFound "Node name "%s" of class "%s" not found". */
+  TX3DNode *FindNodeByName(TX3DNodeClass NodeClass, const std::string &Name, bool OnlyActive);
+  TX3DNode *FindNode(TX3DNodeClass NodeClass, const std::string &Name, TFindNodeOptions Options = {});
+  TX3DNode *FindAnyNodeByName(const std::string &Name);
+  /* The first traversed node of NodeClass with a copy of its state (the caller owns it). */
+  bool TryFindNodeState(TX3DNodeClass NodeClass, TX3DNode *&Node,
+                        std::unique_ptr<TX3DGraphTraverseState> &State);
+  bool TryFindNodeTransform(TX3DNodeClass NodeClass, TX3DNode *&Node, TMatrix4 &Transform,
+                            Single &TransformScale);
+
+  /* Upward search through VRML 1.0 parents, then parent fields. */
+  TX3DNode *TryFindParentByName(const std::string &Name);
+  /* Raises EX3DNotFound "Node name "%s" not found in parents". */
+  TX3DNode *FindParentByName(const std::string &Name);
+  TX3DNode *TryFindDirectParentByName(const std::string &Name);
+  bool HasParent(const TX3DNode *Node);
+
   // Reading and writing (x3d_classic_reader.cpp, x3d_writer.cpp) -------------------------
 
   /* Reads the node body in braces from the classic encoding. */
@@ -608,6 +694,7 @@ private:
   TX3DNode *FPrototypeInstanceHelpers = nullptr;
   bool FPrototypeInstance = false;
   bool FNeedsInstantiateIsClause = false;
+  bool FEnumeratingHelpers = false;
   std::unique_ptr<TX3DFileItemList> FImports;
   std::unique_ptr<TX3DFileItemList> FExports;
   TX3DAccessTypes FHasInterfaceDeclarations;

@@ -1,0 +1,371 @@
+#include "engine/x3d/core/x3d_traverse_state.h"
+
+#include <cstring>
+
+#include "engine/base/exceptions.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_vrml1.h"
+
+namespace zelmar {
+
+namespace {
+
+bool MatricesBitwiseEqual(const TMatrix4 &A, const TMatrix4 &B)
+{
+  return std::memcmp(&A, &B, sizeof(TMatrix4)) == 0;
+}
+
+} // namespace
+
+// TVRML1State ---------------------------------------------------------------------------------
+
+TX3DNodeClass VRML1StateNodeClass(TVRML1StateNode Kind)
+{
+  switch (Kind) {
+  case TVRML1StateNode::vsCoordinate3:
+    return TCoordinate3Node_1::StaticClass();
+  case TVRML1StateNode::vsShapeHints:
+    return TShapeHintsNode_1::StaticClass();
+  case TVRML1StateNode::vsFontStyle:
+    return TFontStyleNode_1::StaticClass();
+  case TVRML1StateNode::vsMaterial:
+    return TMaterialNode_1::StaticClass();
+  case TVRML1StateNode::vsMaterialBinding:
+    return TMaterialBindingNode_1::StaticClass();
+  case TVRML1StateNode::vsNormal:
+    return TNormalNode::StaticClass();
+  case TVRML1StateNode::vsNormalBinding:
+    return TNormalBindingNode_1::StaticClass();
+  case TVRML1StateNode::vsTexture2:
+    return TTexture2Node_1::StaticClass();
+  case TVRML1StateNode::vsTextureCoordinate2:
+    return TTextureCoordinate2Node_1::StaticClass();
+  }
+  throw EInternalError("VRML1StateNodeClass: invalid kind");
+}
+
+std::optional<TVRML1StateNode> VRML1StateNodeKind(TX3DNodeClass NodeClass)
+{
+  // Asked for every visited node: the classes are looked up once.
+  static const std::array<TX3DNodeClass, VRML1StateNodeCount> Classes = [] {
+    std::array<TX3DNodeClass, VRML1StateNodeCount> Result{};
+    for (Integer I = 0; I < VRML1StateNodeCount; ++I)
+      Result[static_cast<size_t>(I)] = VRML1StateNodeClass(static_cast<TVRML1StateNode>(I));
+    return Result;
+  }();
+  for (Integer I = 0; I < VRML1StateNodeCount; ++I)
+    if (Classes[static_cast<size_t>(I)] == NodeClass)
+      return static_cast<TVRML1StateNode>(I);
+  return std::nullopt;
+}
+
+TVRML1State::~TVRML1State()
+{
+  for (size_t I = 0; I < FNodes.size(); ++I)
+    if (FOwnsNodes[I])
+      FreeIfUnusedAndNil(FNodes[I]);
+}
+
+void TVRML1State::SetNode(TVRML1StateNode Kind, TX3DNode *Node)
+{
+  const auto I = static_cast<size_t>(Kind);
+  if (FNodes[I] == Node)
+    return;
+  if (FOwnsNodes[I])
+    FreeIfUnusedAndNil(FNodes[I]);
+  FNodes[I] = Node;
+  FOwnsNodes[I] = false;
+}
+
+void TVRML1State::SetOwnNode(TVRML1StateNode Kind, TX3DNode *Node)
+{
+  SetNode(Kind, Node);
+  FOwnsNodes[static_cast<size_t>(Kind)] = true;
+}
+
+void TVRML1State::CreateNodes()
+{
+  for (Integer I = 0; I < VRML1StateNodeCount; ++I) {
+    const auto Kind = static_cast<TVRML1StateNode>(I);
+    SetOwnNode(Kind, CreateX3DNode(VRML1StateNodeClass(Kind)));
+  }
+}
+
+void TVRML1State::Assign(const TVRML1State &Source)
+{
+  for (Integer I = 0; I < VRML1StateNodeCount; ++I) {
+    const auto Kind = static_cast<TVRML1StateNode>(I);
+    SetNode(Kind, Source.Nodes(Kind));
+  }
+}
+
+// Lights and clip planes ------------------------------------------------------------------------
+
+TVector4 TLightInstance::Position() const
+{
+  if (dynamic_cast<const TAbstractPositionalLightNode *>(Node))
+    return TVector4(Location.X, Location.Y, Location.Z, 1);
+  return TVector4(-Direction.X, -Direction.Y, -Direction.Z, 0);
+}
+
+Integer TLightInstancesList::IndexOfNode(const TAbstractLightNode *Node) const
+{
+  for (size_t I = 0; I < Items.size(); ++I)
+    if (Items[I].Node == Node)
+      return static_cast<Integer>(I);
+  return -1;
+}
+
+TLightInstance *TLightInstancesList::FindName(const std::string &Name)
+{
+  for (TLightInstance &L : Items)
+    if (L.Node && L.Node->X3DName() == Name)
+      return &L;
+  return nullptr;
+}
+
+bool TLightInstancesList::Equals(const TLightInstancesList *Other) const
+{
+  if (!Other || Other->Items.size() != Items.size())
+    return false;
+  for (size_t I = 0; I < Items.size(); ++I)
+    if (Items[I].Node != Other->Items[I].Node ||
+        !MatricesBitwiseEqual(Items[I].Transform, Other->Items[I].Transform))
+      return false;
+  return true;
+}
+
+Integer TClipPlaneList::IndexOfNode(const TClipPlaneNode *Node) const
+{
+  for (size_t I = 0; I < Items.size(); ++I)
+    if (Items[I].Node == Node)
+      return static_cast<Integer>(I);
+  return -1;
+}
+
+bool TClipPlaneList::Equals(const TClipPlaneList *Other) const
+{
+  if (!Other || Other->Items.size() != Items.size())
+    return false;
+  for (size_t I = 0; I < Items.size(); ++I)
+    if (Items[I].Node != Other->Items[I].Node ||
+        !MatricesBitwiseEqual(Items[I].Transform, Other->Items[I].Transform))
+      return false;
+  return true;
+}
+
+void TPointingDeviceSensorList::Assign(const TPointingDeviceSensorList &Source)
+{
+  // Reuses the vector's capacity: no allocation once the list has grown.
+  Clear();
+  for (Integer I = 0; I < Source.Count(); ++I)
+    Add(Source.Items(I));
+  Transformation = Source.Transformation;
+}
+
+// TX3DGraphTraverseState --------------------------------------------------------------------------
+
+TX3DGraphTraverseState::TX3DGraphTraverseState()
+    : FVRML1State(std::make_unique<TVRML1State>()),
+      FPointingDeviceSensors(std::make_unique<TPointingDeviceSensorList>())
+{
+  ResetValues();
+}
+
+TX3DGraphTraverseState::TX3DGraphTraverseState(const TX3DGraphTraverseState &Source)
+    : TObject(), FVRML1State(std::make_unique<TVRML1State>()),
+      FPointingDeviceSensors(std::make_unique<TPointingDeviceSensorList>())
+{
+  Assign(Source);
+}
+
+TX3DGraphTraverseState::~TX3DGraphTraverseState() = default;
+
+void TX3DGraphTraverseState::ResetValues()
+{
+  Transformation.Init();
+  TextureTransformation = TMatrix4::Identity();
+  FVRML1State->Assign(VRML1DefaultState());
+  ShapeNode = nullptr;
+  Appearance = nullptr;
+  InsideInline = 0;
+  InsidePrototype = 0;
+  InsideIgnoreCollision = 0;
+  InsideInvisible = 0;
+  Humanoid = nullptr;
+  Skin = nullptr;
+  LocalFog = nullptr;
+}
+
+void TX3DGraphTraverseState::Clear()
+{
+  ResetValues();
+  FPointingDeviceSensors->Clear();
+  FLights.reset();
+  FClipPlanes.reset();
+  FEffects.reset();
+}
+
+void TX3DGraphTraverseState::Assign(const TX3DGraphTraverseState &Source)
+{
+  if (&Source == this)
+    return;
+  Transformation = Source.Transformation;
+  if (Source.FClipPlanes) {
+    if (!FClipPlanes)
+      FClipPlanes = std::make_unique<TClipPlaneList>();
+    FClipPlanes->Items = Source.FClipPlanes->Items;
+  } else
+    FClipPlanes.reset();
+  if (Source.FEffects) {
+    if (!FEffects)
+      FEffects = std::make_unique<TX3DNodeList>();
+    FEffects->Clear();
+    for (Integer I = 0; I < Source.FEffects->Count(); ++I)
+      FEffects->Add(Source.FEffects->Items(I));
+  } else
+    FEffects.reset();
+  TextureTransformation = Source.TextureTransformation;
+  FVRML1State->Assign(*Source.FVRML1State);
+  ShapeNode = Source.ShapeNode;
+  Appearance = Source.Appearance;
+  InsideInline = Source.InsideInline;
+  InsidePrototype = Source.InsidePrototype;
+  InsideIgnoreCollision = Source.InsideIgnoreCollision;
+  InsideInvisible = Source.InsideInvisible;
+  Humanoid = Source.Humanoid;
+  Skin = Source.Skin;
+  LocalFog = Source.LocalFog;
+  FPointingDeviceSensors->Assign(*Source.FPointingDeviceSensors);
+  if (Source.FLights) {
+    if (!FLights)
+      FLights = std::make_unique<TLightInstancesList>();
+    FLights->Items = Source.FLights->Items;
+  } else
+    FLights.reset();
+}
+
+void TX3DGraphTraverseState::AddLight(const TLightInstance &Instance)
+{
+  if (!FLights)
+    FLights = std::make_unique<TLightInstancesList>();
+  FLights->Items.push_back(Instance);
+}
+
+TClipPlane *TX3DGraphTraverseState::AddClipPlane()
+{
+  if (!FClipPlanes)
+    FClipPlanes = std::make_unique<TClipPlaneList>();
+  return &FClipPlanes->Items.emplace_back();
+}
+
+void TX3DGraphTraverseState::AddEffect(TX3DNode *Effect)
+{
+  if (!FEffects)
+    FEffects = std::make_unique<TX3DNodeList>();
+  FEffects->Add(Effect);
+}
+
+bool TX3DGraphTraverseState::EqualsState(const TX3DGraphTraverseState &Other, bool IgnoreTransform) const
+{
+  if (!IgnoreTransform && !MatricesBitwiseEqual(Transform(), Other.Transform()))
+    return false;
+  if (!MatricesBitwiseEqual(TextureTransformation, Other.TextureTransformation) ||
+      ShapeNode != Other.ShapeNode || LocalFog != Other.LocalFog)
+    return false;
+  for (Integer I = 0; I < VRML1StateNodeCount; ++I) {
+    const auto Kind = static_cast<TVRML1StateNode>(I);
+    if (FVRML1State->Nodes(Kind) != Other.FVRML1State->Nodes(Kind))
+      return false;
+  }
+  return true;
+}
+
+bool TX3DGraphTraverseState::IsSkinnedShape() const
+{
+  if (!Skin || !ShapeNode)
+    return false;
+  // The Skin node's fields come from its table; look the field up by name.
+  auto *Shapes = dynamic_cast<TMFNode *>(static_cast<TX3DNode *>(Skin)->FieldByName("shapes", false));
+  return Shapes && Shapes->IndexOf(static_cast<const TX3DNode *>(ShapeNode)) != -1;
+}
+
+// TX3DGraphTraverseStateStack ---------------------------------------------------------------------
+
+TX3DGraphTraverseState &TX3DGraphTraverseStateStack::NextSlot()
+{
+  if (FCount == Capacity())
+    FItems.resize(FItems.size() + 8);
+  auto &Slot = FItems[static_cast<size_t>(FCount)];
+  if (!Slot)
+    Slot = std::make_unique<TX3DGraphTraverseState>();
+  return *Slot;
+}
+
+void TX3DGraphTraverseStateStack::PushClear()
+{
+  NextSlot().Clear();
+  ++FCount;
+}
+
+void TX3DGraphTraverseStateStack::Push()
+{
+  if (FCount == 0)
+    throw EInternalError("TX3DGraphTraverseStateStack.Push needs a state below");
+  TX3DGraphTraverseState &Slot = NextSlot();
+  Slot.Assign(*FItems[static_cast<size_t>(FCount - 1)]);
+  ++FCount;
+}
+
+void TX3DGraphTraverseStateStack::PushState(const TX3DGraphTraverseState &State)
+{
+  NextSlot().Assign(State);
+  ++FCount;
+}
+
+void TX3DGraphTraverseStateStack::Pop()
+{
+  if (FCount == 0)
+    throw EInternalError("TX3DGraphTraverseStateStack.Pop on an empty stack");
+  --FCount;
+}
+
+// Globals -------------------------------------------------------------------------------------------
+
+namespace {
+std::unique_ptr<TVRML1State> GVRML1DefaultState;
+std::unique_ptr<TX3DGraphTraverseStateStack> GGlobalTraverseStateStack;
+} // namespace
+
+void CreateTraverseGlobals()
+{
+  GVRML1DefaultState = std::make_unique<TVRML1State>();
+  GVRML1DefaultState->CreateNodes();
+  GGlobalTraverseStateStack = std::make_unique<TX3DGraphTraverseStateStack>();
+}
+
+void FreeTraverseGlobals()
+{
+  GVRML1DefaultState.reset();
+  GGlobalTraverseStateStack.reset();
+}
+
+TVRML1State &VRML1DefaultState()
+{
+  if (!GVRML1DefaultState)
+    throw EInternalError("VRML1DefaultState used before InitializeZelmarX3D");
+  return *GVRML1DefaultState;
+}
+
+TX3DGraphTraverseStateStack &GlobalTraverseStateStack()
+{
+  if (!GGlobalTraverseStateStack)
+    throw EInternalError("GlobalTraverseStateStack used before InitializeZelmarX3D");
+  return *GGlobalTraverseStateStack;
+}
+
+} // namespace zelmar
