@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "engine/engine_initialization.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_initialization.h"
 #include "engine/gl/hidden_gl_window.h"
@@ -60,15 +61,17 @@ inline void CloseGLWindow()
 } // namespace zelmar::bench
 
 /* The main of a benchmark program that uses GLWindow, in place of benchmark_main's:
-   runs the benchmarks, then closes the window before the statics go. */
+   starts the engine, runs the benchmarks, then closes the window and shuts the engine down. */
 #define ZELMAR_BENCHMARK_MAIN_GL()                                                                           \
   int main(int argc, char **argv)                                                                            \
   {                                                                                                          \
     ::benchmark::Initialize(&argc, argv);                                                                    \
     if (::benchmark::ReportUnrecognizedArguments(argc, argv))                                                \
       return 1;                                                                                              \
+    ::zelmar::InitializeZelmarEngine(argc, argv);                                                            \
     ::benchmark::RunSpecifiedBenchmarks();                                                                   \
     ::zelmar::bench::CloseGLWindow();                                                                        \
+    ::zelmar::FinalizeZelmarEngine();                                                                        \
     ::benchmark::Shutdown();                                                                                 \
     return 0;                                                                                                \
   }                                                                                                          \

@@ -24,7 +24,6 @@ using namespace zelmar;
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
   fuzz::InitializeEngine();
-  InitializeImageFormats();
   Limits().MaxImagePixels = QWord(1) << 20; // keep each run small
   return 0;
 }

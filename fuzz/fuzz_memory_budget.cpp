@@ -111,7 +111,6 @@ void Read(std::uint8_t Reader, const std::string &Data)
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
   fuzz::InitializeEngine();
-  InitializeImageFormats();
   __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree);
   // Small budgets: what they allow stays within the bound below.
   Limits().MaxReadToEndSize = 1 << 20;

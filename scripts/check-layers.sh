@@ -5,7 +5,9 @@
 #   libraries before it, and includes only its own folder and its DEPS;
 # - no engine library includes the start-up aggregate engine/engine_initialization.h;
 # - tests/<area>/ of an engine library includes only that library and its DEPS (what
-#   the test executable links), also through the tests/ headers it includes.
+#   the test executable links), also through the tests/ headers it includes;
+# - an exception class name is declared once in engine/, game/, app/ and tools/ (one
+#   name, one header: two would not compile in a file that includes both).
 # The build enforces the same through per-library include roots; this check runs
 # without a build and names the rule that an include breaks.
 set -euo pipefail
@@ -180,6 +182,35 @@ for dir in tests/*/; do
   done
   check_pending_headers
   unset seen
+done
+
+# Exception classes: ZELMAR_DECLARE_EXCEPTION(Name, ...), ZELMAR_DECLARE_DATA_ERROR(Name, ...)
+# and "class EName : ..." (or "class NameException : ..."), each name once.
+macro_declaration='ZELMAR_DECLARE_(EXCEPTION|DATA_ERROR)\([[:space:]]*([A-Za-z_][A-Za-z0-9_]*)'
+class_declaration='^[[:space:]]*class[[:space:]]+(E[A-Z][A-Za-z0-9_]*|[A-Za-z0-9_]*Exception)[[:space:]]*(final[[:space:]]*)?:'
+declare -A declared_at=()
+split_lines "$(grep -rnE --include='*.h' --include='*.cpp' "ZELMAR_DECLARE_(EXCEPTION|DATA_ERROR)\\(|$class_declaration" \
+  engine game app tools 2>/dev/null || true)"
+for line in "${lines[@]}"; do
+  [ -n "$line" ] || continue
+  file="${line%%:*}"
+  line="${line#*:}"
+  number="${line%%:*}"
+  text="${line#*:}"
+  if [[ "$text" =~ ^[[:space:]]*#[[:space:]]*define ]]; then
+    continue
+  elif [[ "$text" =~ $macro_declaration ]]; then
+    name="${BASH_REMATCH[2]}"
+  elif [[ "$text" =~ $class_declaration ]]; then
+    name="${BASH_REMATCH[1]}"
+  else
+    continue
+  fi
+  if [ -n "${declared_at[$name]+set}" ]; then
+    problem "$file:$number: declares the exception class $name, declared already at ${declared_at[$name]}: one name lives in one header (a shared one in engine/base/exceptions.h)"
+  else
+    declared_at[$name]="$file:$number"
+  fi
 done
 
 if [ "$fail" != 0 ]; then

@@ -13,6 +13,7 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 JOBS="$(nproc)"
 
 bash scripts/check-layers.sh
+bash scripts/check-globals.sh
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$JOBS"
 

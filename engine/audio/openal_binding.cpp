@@ -12,6 +12,7 @@
 #endif
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/files/dyn_lib.h"
 
@@ -240,9 +241,9 @@ const TEntryPoint EFXEntryPoints[] = {
 };
 static_assert(std::size(EFXEntryPoints) == 33);
 
-std::unique_ptr<TDynLib> &OpenALLibrary()
+TGlobalOwner<TDynLib> &OpenALLibrary()
 {
-  static std::unique_ptr<TDynLib> Library;
+  static TGlobalOwner<TDynLib> Library;
   return Library;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/base/numeric_utils.h"
 #include "engine/base/profiler.h"
 #include "engine/files/uri.h"
+#include "engine/files/xml_file_reading.h"
 #include "engine/files/xml_utils.h"
 
 namespace zelmar {
@@ -323,7 +324,21 @@ void TRepoSoundEngine::AddEntry(std::unique_ptr<TSoundInfo> Info)
 }
 
 void TRepoSoundEngine::ReadElement(const TDOMElement &Element, TSoundGroup *Group, const std::string &BaseUrl,
-                                   Integer Depth)
+                                   Integer Depth, const std::string &Text, const std::string &Url)
+{
+  try {
+    ReadElementContents(Element, Group, BaseUrl, Depth, Text, Url);
+  } catch (EDataError &E) {
+    E.SetUrlWhenUnknown(Url);
+    if (!E.Position().Known())
+      E.SetPosition(ElementPosition(Element, Text));
+    throw;
+  }
+}
+
+void TRepoSoundEngine::ReadElementContents(const TDOMElement &Element, TSoundGroup *Group,
+                                           const std::string &BaseUrl, Integer Depth, const std::string &Text,
+                                           const std::string &Url)
 {
   if (static_cast<Integer>(FSounds.size() + FGroups.size()) > RepositoryMaxEntries)
     throw EInvalidSoundRepositoryXml(
@@ -348,7 +363,7 @@ void TRepoSoundEngine::ReadElement(const TDOMElement &Element, TSoundGroup *Grou
     NewGroup->BaseUrl = Subdirectory.empty() ? BaseUrl : BaseUrl + Subdirectory + "/";
     const auto Children = Element.ChildrenIterator();
     while (Children->GetNext())
-      ReadElement(Children->Current(), NewGroup.get(), NewGroup->BaseUrl, Depth + 1);
+      ReadElement(Children->Current(), NewGroup.get(), NewGroup->BaseUrl, Depth + 1, Text, Url);
     if (FGroupIndex.count(NewGroup->Name))
       throw EInvalidSoundRepositoryXml(FormatWithDot("Group name \"%s\" is not unique", {NewGroup->Name}));
     FGroupIndex.emplace(NewGroup->Name, static_cast<Integer>(FGroups.size()));
@@ -367,20 +382,25 @@ void TRepoSoundEngine::SetRepositoryUrl(const std::string &Value)
     return;
   const TZelmarProfilerTime TimeStart =
       Profiler().Start("Loading All Sounds From " + Value + " (TRepoSoundEngine)");
+  const std::string FullUrl = AbsoluteUri(Value);
   try {
-    const std::string FullUrl = AbsoluteUri(Value);
-    const std::unique_ptr<TXMLDocument> Document = UrlReadXml(FullUrl);
+    const std::string Text = ReadXmlFileText(FullUrl);
+    const std::unique_ptr<TXMLDocument> Document = ParseXmlFileText(Text, FullUrl);
     const std::string BaseUrl = ExtractUriPath(FullUrl);
     const TDOMElement Root = Document->DocumentElement();
     Check(Root && Root.TagNameUtf8() == "sounds", "Root node of sounds/index.xml must be <sounds>");
     const auto Children = Root.ChildrenIterator();
     while (Children->GetNext())
-      ReadElement(Children->Current(), nullptr, BaseUrl, 0);
+      ReadElement(Children->Current(), nullptr, BaseUrl, 0, Text, FullUrl);
     for (auto &Info : FSounds)
       Info->ResolveAliasTargets();
     for (Integer i = 0; i < StockSoundCount; ++i)
       FStockSounds[i] = SoundFromName(StockSoundNames[i], false);
     RestartIdleLoopingChannels();
+  } catch (EDataError &E) {
+    Profiler().Stop(TimeStart);
+    E.SetUrlWhenUnknown(FullUrl);
+    throw;
   } catch (...) {
     Profiler().Stop(TimeStart);
     throw;

@@ -35,7 +35,8 @@ namespace zelmar {
 class TDOMElement;
 class TRepoSoundEngine;
 
-ZELMAR_DECLARE_EXCEPTION(EInvalidSoundRepositoryXml, Exception)
+/* An error of the sounds file (a data error: its URL and line when known). */
+ZELMAR_DECLARE_EXCEPTION(EInvalidSoundRepositoryXml, EDataError)
 
 /* Group nesting, entries (sounds, aliases, groups) and targets of one alias a sounds file may have. */
 inline constexpr Integer RepositoryMaxGroupDepth = 100;
@@ -207,7 +208,12 @@ protected:
 private:
   friend class TLoopingChannel;
   void ClearSounds();
-  void ReadElement(const TDOMElement &Element, TSoundGroup *Group, const std::string &BaseUrl, Integer Depth);
+  /* Reads Element of the sounds file Text at Url; an error of outside data gets
+     Url and the line of the innermost element it arose in. */
+  void ReadElement(const TDOMElement &Element, TSoundGroup *Group, const std::string &BaseUrl, Integer Depth,
+                   const std::string &Text, const std::string &Url);
+  void ReadElementContents(const TDOMElement &Element, TSoundGroup *Group, const std::string &BaseUrl,
+                           Integer Depth, const std::string &Text, const std::string &Url);
   void AddEntry(std::unique_ptr<TSoundInfo> Info);
   TSoundInfo *FindEntry(const std::string &Name) const;
   void RestartIdleLoopingChannels();

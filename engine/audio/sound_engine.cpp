@@ -7,6 +7,7 @@
 #include "engine/audio/vorbis_decoder.h"
 #include "engine/base/application_properties.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/base/parameters.h"
 #include "engine/files/uri.h"
@@ -15,9 +16,9 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TRepoSoundEngine> &EngineInstance()
+TGlobalOwner<TRepoSoundEngine> &EngineInstance()
 {
-  static std::unique_ptr<TRepoSoundEngine> Instance;
+  static TGlobalOwner<TRepoSoundEngine> Instance;
   return Instance;
 }
 
@@ -46,7 +47,7 @@ TRepoSoundEngine *SoundEngineIfExists()
 void FinalizeSoundEngine()
 {
   // Moved out first: sounds freed while the engine ends see no engine.
-  std::unique_ptr<TRepoSoundEngine> Engine = std::move(EngineInstance());
+  std::unique_ptr<TRepoSoundEngine> Engine = EngineInstance().Take();
   Engine.reset();
 }
 

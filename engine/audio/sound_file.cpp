@@ -6,6 +6,7 @@
 #include "engine/audio/sound_engine.h"
 #include "engine/audio/wav_reader.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/base/profiler.h"
@@ -35,9 +36,9 @@ void RaiseFormatAlreadyRegistered(TRegistryKey, const std::string &MimeType)
   throw ESoundFormatAlreadyRegistered(FormatWithDot("Sound format \"%s\" is already registered", {MimeType}));
 }
 
-std::unique_ptr<TRegisteredSoundFormats> &FormatsInstance()
+TGlobalOwner<TRegisteredSoundFormats> &FormatsInstance()
 {
-  static std::unique_ptr<TRegisteredSoundFormats> Instance;
+  static TGlobalOwner<TRegisteredSoundFormats> Instance;
   return Instance;
 }
 
@@ -46,8 +47,10 @@ TSoundReadEvent FindReader(const std::string &MimeType, const std::string &Url)
 {
   const TRegisteredSoundFormat *F = RegisteredSoundFormats().FindMimeType(MimeType);
   if (!F)
-    throw ESoundFileError(FormatWithDot(
-        "Not recognized (not supported) sound file format: %s for file \"%s\"", {MimeType, UriDisplay(Url)}));
+    throw ESoundFileError(
+        FormatWithDot("Not recognized (not supported) sound file format: %s for file \"%s\"",
+                      {MimeType, UriDisplay(Url)}),
+        Url, TDataPosition(), TDataFailure::dfNotRecognized);
   return F->ReadEvent;
 }
 
@@ -56,14 +59,19 @@ template <class F> void TranslateErrors(const std::string &Url, F &&Load)
 {
   try {
     Load();
-  } catch (const ESoundFileError &) {
+  } catch (ESoundFileError &E) {
+    E.SetUrlWhenUnknown(Url);
     throw;
   } catch (const EDownloadError &E) {
-    throw ESoundFileError("Error while opening URL \"" + UriDisplay(Url) + "\": " + E.Message());
+    throw ESoundFileError("Error while opening URL \"" + UriDisplay(Url) + "\": " + E.Message(), Url,
+                          E.Position(), E.Failure());
   } catch (const EFOpenError &E) {
-    throw ESoundFileError("Error while opening URL \"" + UriDisplay(Url) + "\": " + E.Message());
+    throw ESoundFileError("Error while opening URL \"" + UriDisplay(Url) + "\": " + E.Message(), Url,
+                          E.Position(), E.Failure());
   } catch (const EStreamError &E) {
-    throw ESoundFileError("Error while reading URL \"" + UriDisplay(Url) + "\": " + E.Message());
+    // A stream error says where the data ended (ReadBuffer) or which budget it broke.
+    throw ESoundFileError("Error while reading URL \"" + UriDisplay(Url) + "\": " + E.Message(), Url,
+                          E.Position(), E.Failure());
   }
 }
 
@@ -129,10 +137,10 @@ void TSoundFile::Load(const std::string &MimeType, TStream &Downloaded)
     Int64 N;
     while ((N = Decoded->Read(Chunk.data(), static_cast<Int64>(Chunk.size()))) > 0) {
       if (N > MaxSize - FData->Size())
-        throw ESoundFileError(
-            FormatWithDot("Decoding the sound file \"%s\" gives more than %d bytes (the budget "
-                          "for decompressed data); use streaming for it",
-                          {UriDisplay(FUrl), MaxSize}));
+        throw ESoundFileError(FormatWithDot("Decoding the sound file \"%s\" gives more than %d bytes (the "
+                                            "budget for decompressed data); use streaming for it",
+                                            {UriDisplay(FUrl), MaxSize}),
+                              FUrl, TDataPosition(), TDataFailure::dfTooLarge);
       FData->WriteBuffer(Chunk.data(), N);
     }
     FData->SetPosition(0);

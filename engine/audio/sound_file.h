@@ -32,8 +32,9 @@ std::string SampleFormatToLogStr(TSoundSampleFormat Format);
 /* Bytes of one sample of one channel: 1 or 2. */
 Cardinal SampleSize(TSoundSampleFormat Format);
 
-/* Base of the sound readers' errors. */
-ZELMAR_DECLARE_EXCEPTION(ESoundFileError, Exception)
+/* Base of the sound readers' errors: a data error with the URL, and the byte
+   offset where the reader knows it. */
+ZELMAR_DECLARE_EXCEPTION(ESoundFileError, EDataError)
 ZELMAR_DECLARE_EXCEPTION(EWavLoadError, ESoundFileError)
 ZELMAR_DECLARE_EXCEPTION(ESoundFormatAlreadyRegistered, Exception)
 

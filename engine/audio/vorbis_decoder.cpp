@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/files/dyn_lib.h"
 #include "engine/files/uri.h"
@@ -65,9 +66,9 @@ struct TVorbisFileFunctions {
 };
 
 TVorbisFileFunctions VF;
-std::unique_ptr<TDynLib> &VorbisFileLibrary()
+TGlobalOwner<TDynLib> &VorbisFileLibrary()
 {
-  static std::unique_ptr<TDynLib> Library;
+  static TGlobalOwner<TDynLib> Library;
   return Library;
 }
 

@@ -59,17 +59,15 @@ Int64 Skip(TStream &Stream, Int64 Count)
   return Stream.Seek(Count, TSeekOrigin::soCurrent);
 }
 
-} // namespace
-
-TStreamPtr ReadWav(const std::string &Url, TStream &Stream, TSoundSampleFormat &SampleFormat,
-                   Cardinal &Channels, Single &Frequency, Double &Duration)
+TStreamPtr ReadWavChunks(const std::string &Url, TStream &Stream, TSoundSampleFormat &SampleFormat,
+                         Cardinal &Channels, Single &Frequency, Double &Duration)
 {
   char RiffId[4], Format[4];
   Stream.ReadBuffer(RiffId, 4);
   Int64 RiffLen = ReadCardinal(Stream);
   Stream.ReadBuffer(Format, 4);
   if (!IdIs(RiffId, "RIFF") || !IdIs(Format, "WAVE"))
-    throw EWavLoadError("WAV file must start with RIFF....WAVE signature");
+    throw EWavLoadError("WAV file must start with RIFF....WAVE signature", TDataFailure::dfNotRecognized);
 
   const Int64 StreamSize = Stream.Size();
   if (RiffLen == StreamSize) {
@@ -145,6 +143,26 @@ TStreamPtr ReadWav(const std::string &Url, TStream &Stream, TSoundSampleFormat &
              (static_cast<Double>(SampleSize(SampleFormat)) * Frequency * static_cast<Double>(Channels));
   Data->SetPosition(0);
   return Data;
+}
+
+} // namespace
+
+TStreamPtr ReadWav(const std::string &Url, TStream &Stream, TSoundSampleFormat &SampleFormat,
+                   Cardinal &Channels, Single &Frequency, Double &Duration)
+{
+  try {
+    return ReadWavChunks(Url, Stream, SampleFormat, Channels, Frequency, Duration);
+  } catch (EWavLoadError &E) {
+    // The reader stopped where the fault is: at the chunk it was reading, or at the end.
+    E.SetUrlWhenUnknown(Url);
+    if (!E.Position().Known()) {
+      try {
+        E.SetPosition(TDataPosition::AtOffset(Stream.Position()));
+      } catch (const Exception &) { // a stream that cannot tell: the position stays unknown
+      }
+    }
+    throw;
+  }
 }
 
 } // namespace zelmar

@@ -161,6 +161,9 @@ ZELMAR_DECLARE_EXCEPTION(ERangeError, Exception)
 ZELMAR_DECLARE_EXCEPTION(EDivByZero, Exception)
 ZELMAR_DECLARE_EXCEPTION(EInvalidOperation, Exception)
 ZELMAR_DECLARE_EXCEPTION(ENotImplemented, Exception)
+/* A checked conversion to a class failed: an object, design root or field is not
+   of the class asked for. */
+ZELMAR_DECLARE_EXCEPTION(EInvalidCast, Exception)
 // Stream errors are data errors: a stream carries outside data (the failure of a
 // writing error has no meaning).
 ZELMAR_DECLARE_EXCEPTION(EStreamError, EDataError)

@@ -12,6 +12,7 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/stream_utils.h"
 #include "engine/base/streams.h"
 #include "engine/base/timers.h"
@@ -37,7 +38,7 @@ std::string GLogFileName;
 
 bool GLogStarted = false;
 TStream *GTarget = nullptr;
-std::unique_ptr<TStream> GOwnedTarget; // a file the log created
+TGlobalOwner<TStream> GOwnedTarget; // a file the log created
 std::string GDestination;
 
 std::array<std::string, MaxRecentLogLines> GRecent;

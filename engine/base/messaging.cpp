@@ -6,6 +6,7 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 
 namespace zelmar {
@@ -14,9 +15,9 @@ namespace {
 
 constexpr char Separator = '\x01';
 
-std::unique_ptr<TMessaging> &Instance()
+TGlobalOwner<TMessaging> &Instance()
 {
-  static std::unique_ptr<TMessaging> instance;
+  static TGlobalOwner<TMessaging> instance;
   return instance;
 }
 

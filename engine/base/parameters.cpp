@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/string_utils.h"
 
 namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TParameters> GParameters;
+TGlobalOwner<TParameters> GParameters;
 
 /* Splits an option parameter after its dashes (Skip of them) at the first "=". */
 void SplitOption(const std::string &S, std::size_t Skip, std::string &Name, bool &HasArgument,

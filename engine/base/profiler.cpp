@@ -6,14 +6,15 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 
 namespace zelmar {
 
 namespace detail {
 
-std::unique_ptr<TZelmarProfiler> GProfiler;
-std::unique_ptr<TZelmarFrameProfiler> GFrameProfiler;
+TGlobalOwner<TZelmarProfiler> GProfiler;
+TGlobalOwner<TZelmarFrameProfiler> GFrameProfiler;
 
 TZelmarProfiler &CreateProfiler()
 {

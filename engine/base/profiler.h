@@ -12,6 +12,7 @@
 
 #include "engine/base/base_types.h"
 #include "engine/base/callback_lists.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/object.h"
 #include "engine/base/timers.h"
 
@@ -196,8 +197,8 @@ private:
 };
 
 namespace detail {
-extern std::unique_ptr<TZelmarProfiler> GProfiler;
-extern std::unique_ptr<TZelmarFrameProfiler> GFrameProfiler;
+extern TGlobalOwner<TZelmarProfiler> GProfiler;
+extern TGlobalOwner<TZelmarFrameProfiler> GFrameProfiler;
 TZelmarProfiler &CreateProfiler();
 TZelmarFrameProfiler &CreateFrameProfiler();
 } // namespace detail

@@ -4,6 +4,7 @@
 
 #include "engine/base/component.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/string_utils.h"
 
 namespace zelmar {
@@ -16,7 +17,7 @@ struct TPublishedTables {
   std::vector<std::unique_ptr<TPublishedTable>> Built;
   std::vector<const TClassInfo *> Building;
 };
-std::unique_ptr<TPublishedTables> Tables;
+TGlobalOwner<TPublishedTables> Tables;
 
 const std::vector<const TPropInfo *> NoProperties;
 

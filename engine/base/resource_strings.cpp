@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/global_owner.h"
 
 namespace zelmar {
 
@@ -13,7 +14,7 @@ struct TRegistry {
   std::map<std::string, TResourceString *, std::less<>> ByName;
 };
 
-std::unique_ptr<TRegistry> GRegistry; // made on first use, freed by FinalizeResourceStrings
+TGlobalOwner<TRegistry> GRegistry; // made on first use, freed by FinalizeResourceStrings
 
 TRegistry &Registry()
 {

@@ -9,6 +9,7 @@
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 
 namespace zelmar {
 
@@ -17,7 +18,7 @@ namespace zelmar {
 namespace {
 
 std::mutex StdStreamsMutex;
-std::unique_ptr<THandleStream> StdStreams[3];
+TGlobalOwner<THandleStream> StdStreams[3];
 
 THandleStream &StdStream(int Handle)
 {

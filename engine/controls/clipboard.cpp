@@ -1,9 +1,11 @@
 #include "engine/controls/clipboard.h"
 
+#include "engine/base/global_owner.h"
+
 namespace zelmar {
 
 namespace {
-std::unique_ptr<TZelmarClipboard> ClipboardInstance;
+TGlobalOwner<TZelmarClipboard> ClipboardInstance;
 }
 
 std::string TZelmarClipboard::AsText()

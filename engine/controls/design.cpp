@@ -6,6 +6,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/free_notification.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/files/component_json_factory.h"
@@ -22,7 +23,7 @@ namespace zelmar {
 namespace {
 
 /* The URLs of the designs being loaded now, outermost first. */
-std::unique_ptr<std::vector<std::string>> LoadingUrls;
+TGlobalOwner<std::vector<std::string>> LoadingUrls;
 
 } // namespace
 

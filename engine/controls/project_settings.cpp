@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/limits.h"
 #include "engine/base/profiler.h"
 #include "engine/base/string_utils.h"
@@ -20,7 +21,7 @@ namespace {
 
 const char *const SettingsRoot = "zelmar_settings";
 
-std::unique_ptr<std::vector<TWarmupCacheFormat>> Formats;
+TGlobalOwner<std::vector<TWarmupCacheFormat>> Formats;
 
 /* Decimal integer text, else EConvertError. */
 Integer ParseInteger(const std::string &S)

@@ -1,5 +1,6 @@
 #include "engine/controls/theme.h"
 
+#include "engine/base/global_owner.h"
 #include "engine/controls/theme_images.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/fonts/abstract_font.h"
@@ -48,7 +49,7 @@ const TKindDefault KindDefaults[ThemeImageKindCount] = {{&Panel, 0},
                                                         {&Loading, 0},
                                                         {&Edit, 2}};
 
-std::unique_ptr<TZelmarTheme> GlobalTheme, GlobalFallbackTheme;
+TGlobalOwner<TZelmarTheme> GlobalTheme, GlobalFallbackTheme;
 
 } // namespace
 

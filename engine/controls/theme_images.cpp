@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "engine/base/global_owner.h"
 #include "engine/controls/theme_images_data.h"
 #include "engine/images/embedded_data.h"
 
@@ -10,7 +11,7 @@ namespace zelmar {
 
 namespace {
 
-std::array<std::unique_ptr<TZelmarImage>, detail::ThemeImageCount> Cache;
+std::array<TGlobalOwner<TZelmarImage>, detail::ThemeImageCount> Cache;
 
 TZelmarImage *Cached(Integer Index)
 {

@@ -1,5 +1,6 @@
 #include "engine/controls/ui_font.h"
 
+#include "engine/base/global_owner.h"
 #include "engine/base/profiler.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/fonts/embedded_fonts.h"
@@ -15,7 +16,7 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TZelmarFont> DefaultFont;
+TGlobalOwner<TZelmarFont> DefaultFont;
 TZelmarAbstractFont *GlobalUIFont = nullptr;
 bool GlobalUIFontSet = false;
 

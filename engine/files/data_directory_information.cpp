@@ -3,6 +3,7 @@
 #include "engine/base/conversions.h"
 #include "engine/base/file_utils.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/find_files.h"
@@ -12,7 +13,7 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TDirectoryInformation> DataInformation;
+TGlobalOwner<TDirectoryInformation> DataInformation;
 bool DataInformationLoaded = false;
 /* Non-zero while a listing is being loaded or generated. */
 int NestingCounter = 0;

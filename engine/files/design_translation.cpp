@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/base/resource_strings.h"
 #include "engine/base/stream_utils.h"
@@ -17,7 +18,7 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TZelmarMOFile> DesignCatalogue;
+TGlobalOwner<TZelmarMOFile> DesignCatalogue;
 
 std::string ReadWholeUrl(const std::string &Url)
 {

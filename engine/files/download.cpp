@@ -88,8 +88,6 @@ void TZelmarDownload::SetContentsWithOptions(TStreamPtr S)
 
 void TZelmarDownload::ReleaseContents()
 {
-  if (!FOwnsContents)
-    (void)FContents.release(); // the caller took it through Contents()
   FContents.reset();
 }
 

@@ -55,11 +55,6 @@ public:
   void SetOptions(TStreamOptions Value);
   bool ForceSynchronous() const { return FForceSynchronous; }
   void SetForceSynchronous(bool Value) { FForceSynchronous = Value; }
-  /* Whether the component frees Contents when it is freed or restarted; a
-     caller that keeps the stream sets it to false first (or takes it with
-     ExtractContents). */
-  bool OwnsContents() const { return FOwnsContents; }
-  void SetOwnsContents(bool Value) { FOwnsContents = Value; }
 
   TDownloadStatus Status() const { return FStatus; }
   const std::string &ErrorMessage() const { return FErrorMessage; }
@@ -67,6 +62,8 @@ public:
      (dfNotFound and an unknown position otherwise). */
   TDataFailure ErrorFailure() const { return FErrorFailure; }
   const TDataPosition &ErrorPosition() const { return FErrorPosition; }
+  /* The downloaded stream, owned by the component: freed when it is freed or
+     restarted, unless a caller took it with ExtractContents. */
   TStream *Contents() const { return FContents.get(); }
   /* Gives Contents to the caller (null when there is none); the component
      forgets it. */
@@ -149,9 +146,7 @@ private:
   std::string FErrorMessage;
   TDataFailure FErrorFailure = TDataFailure::dfNotFound;
   TDataPosition FErrorPosition;
-  /* Forgotten, not freed, when OwnsContents is false. */
   TStreamPtr FContents;
-  bool FOwnsContents = true;
   TStreamOptions FOptions;
   Int64 FTotalBytes = -1, FDownloadedBytes = 0;
   std::string FMimeType, FUrlExtensionMimeType;

@@ -8,6 +8,7 @@
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/uri.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr char Category[] = "File Monitor";
 
-std::unique_ptr<TZelmarFileMonitor> GFileMonitor;
+TGlobalOwner<TZelmarFileMonitor> GFileMonitor;
 /* After shutdown: a monitor that is never freed (kept reachable here). */
 TZelmarFileMonitor *GLateFileMonitor = nullptr;
 bool GFinalized = false;

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/global_owner.h"
 #include "engine/files/url_protocols.h"
 
 namespace zelmar {
@@ -111,7 +112,7 @@ const TMimeRow BuiltInMimeTypes[] = {
     {".tmx", "application/x-tiled-map"},
 };
 
-std::unique_ptr<TMimeExtensionMap> MimeExtensions;
+TGlobalOwner<TMimeExtensionMap> MimeExtensions;
 
 } // namespace
 

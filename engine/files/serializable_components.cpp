@@ -2,6 +2,7 @@
 
 #include "engine/base/component.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/base/string_utils.h"
 #include "engine/files/component_json_factory.h"
@@ -10,7 +11,7 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TRegistry<TRegisteredComponent>> Registry;
+TGlobalOwner<TRegistry<TRegisteredComponent>> Registry;
 bool EngineClassesRegistered = false;
 
 TRegistry<TRegisteredComponent> &RegistryList()

@@ -6,6 +6,7 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/files/data_directory_information.h"
 #include "engine/files/data_locations.h"
@@ -19,7 +20,7 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TRegisteredProtocols> Registry;
+TGlobalOwner<TRegisteredProtocols> Registry;
 
 std::string LowerCaseAscii(std::string S)
 {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/streams.h"
 
 #include "engine/images/embedded_data.h"
@@ -17,7 +18,7 @@ extern const TEmbeddedFontSource FontDefaultText3DSource;
 
 namespace {
 
-std::unique_ptr<TTextureFontData> DefaultUi, DefaultText3D;
+TGlobalOwner<TTextureFontData> DefaultUi, DefaultText3D;
 
 /* The unpacked atlas of Source. */
 std::unique_ptr<TGrayscaleImage> FontImage(const TEmbeddedFontSource &Source)

@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/limits.h"
 #include "engine/base/stream_utils.h"
 #include "engine/files/download.h"
@@ -24,7 +25,7 @@ void Check(FT_Error Error, const std::string &Step)
     throw FreeTypeException(Format("Error %d while %s", {Integer(Error), Step}));
 }
 
-std::unique_ptr<TFontManager> TheManager;
+TGlobalOwner<TFontManager> TheManager;
 
 } // namespace
 
@@ -71,8 +72,13 @@ public:
     }
     FaceIndex = AFaceIndex;
     FT_Face NewFace = nullptr;
-    Check(FT_New_Memory_Face(Manager.FLibrary, Memory, FT_Long(Size), AFaceIndex, &NewFace),
-          Format("loading font %d from file %s", {AFaceIndex, Url}));
+    try {
+      Check(FT_New_Memory_Face(Manager.FLibrary, Memory, FT_Long(Size), AFaceIndex, &NewFace),
+            Format("loading font %d from file %s", {AFaceIndex, Url}));
+    } catch (FreeTypeException &E) {
+      E.SetUrl(Url);
+      throw;
+    }
     Face = NewFace;
   }
   ~TMgrFont() override
@@ -256,7 +262,8 @@ std::unique_ptr<TStringBitMaps> TFontManager::RenderText(Integer FontId, const s
     if (G.PixelWidth > MaxSide || G.PixelHeight > MaxSide)
       throw FreeTypeException(
           Format("Glyph of character %d is larger than %dx%d pixels (Limits().FontMaxGlyphSize)",
-                 {Codes[I], MaxSide, MaxSide}));
+                 {Codes[I], MaxSide, MaxSide}),
+          FCurrentFont->Url, TDataPosition(), TDataFailure::dfTooLarge);
     // Converting without destroying the source makes a new bitmap glyph and leaves
     // the cached outline as it was: no copy of the outline is needed.
     FT_Glyph Copy = G.Glyph;
@@ -311,7 +318,8 @@ bool TFontManager::RenderCharacter(Integer FontId, Cardinal Code, Integer Size, 
       (Int64(Slot->metrics.height) + 63) / 64 + 2 > MaxSide)
     throw FreeTypeException(
         Format("Glyph of character %d is larger than %dx%d pixels (Limits().FontMaxGlyphSize)",
-               {Code, MaxSide, MaxSide}));
+               {Code, MaxSide, MaxSide}),
+        FCurrentFont->Url, TDataPosition(), TDataFailure::dfTooLarge);
   if (Slot->format != FT_GLYPH_FORMAT_BITMAP)
     Check(FT_Render_Glyph(Slot, Mode == TBitmapMode::bmMono ? FT_RENDER_MODE_MONO : FT_RENDER_MODE_NORMAL),
           "making string bitmaps step 4");

@@ -17,7 +17,9 @@ struct FT_GlyphRec_;
 
 namespace zelmar {
 
-ZELMAR_DECLARE_EXCEPTION(FreeTypeException, Exception)
+/* FreeType failed on a font file (a data error with the font's URL where known),
+   or a font operation was refused. */
+ZELMAR_DECLARE_EXCEPTION(FreeTypeException, EDataError)
 ZELMAR_DECLARE_EXCEPTION(EFreeTypeLibraryNotFound, FreeTypeException)
 
 /* One rendered character. X, Y: offset of the top-left pixel from the string's

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/base/global_owner.h"
 #include "engine/files/dyn_lib.h"
 #include "engine/fonts/freetype_library_internal.h"
 
@@ -15,7 +16,7 @@ ZELMAR_FREETYPE_ENTRY_POINTS(ZELMAR_FREETYPE_DEFINE)
 
 namespace {
 
-std::unique_ptr<TDynLib> Library;
+TGlobalOwner<TDynLib> Library;
 bool Tried = false;
 std::vector<std::string> &LibraryNames()
 {

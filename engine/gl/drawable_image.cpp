@@ -7,6 +7,7 @@
 #include "engine/base/application_properties.h"
 #include "engine/base/callback_lists.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/base/profiler.h"
 #include "engine/gl/fixed_function_2d.h"
@@ -153,10 +154,13 @@ struct TSharedState {
   bool ViewportWarningDone = false;
 };
 
+TGlobalOwner<TSharedState> SharedState;
+
 TSharedState &Shared()
 {
-  static TSharedState S;
-  return S;
+  if (!SharedState)
+    SharedState = std::make_unique<TSharedState>();
+  return *SharedState;
 }
 
 const char *const ImageFragmentSource =
@@ -378,8 +382,8 @@ std::unique_ptr<TDrawableImage> TDrawableImage::CreateFromUrl(const std::string 
 TDrawableImage::~TDrawableImage()
 {
   FlushBatchIfThis();
-  if (Shared().BatchedImage == this)
-    Shared().BatchedImage = nullptr;
+  if (SharedState && SharedState->BatchedImage == this)
+    SharedState->BatchedImage = nullptr;
   ApplicationProperties().OnGLContextCloseObject().Remove(
       TNotifyEvent::Method<&TDrawableImage::GLContextClose>(this));
   FRenderTarget.reset();
@@ -1004,7 +1008,9 @@ void TDrawableImage::FlushBatch()
 {
   // At most one of the two is pending: each flushes the other before it collects.
   FlushPrimitive2DBatch();
-  TSharedState &S = Shared();
+  if (!SharedState)
+    return; // nothing drawn yet (or the library shut down)
+  TSharedState &S = *SharedState;
   TDrawableImage *Image = S.BatchedImage;
   if (!Image)
     return;
@@ -1029,7 +1035,8 @@ void TDrawableImage::FlushBatch()
 
 void TDrawableImage::FlushBatchIfThis()
 {
-  if (Shared().BatchingLevel > 0 && (Shared().BatchedImage == this || Primitive2DBatchHolds(*this)))
+  if (SharedState && SharedState->BatchingLevel > 0 &&
+      (SharedState->BatchedImage == this || Primitive2DBatchHolds(*this)))
     FlushBatch();
 }
 
@@ -1045,7 +1052,9 @@ TDrawableImageRenderStatistics &TDrawableImage::Statistics()
 
 void TDrawableImage::ReleaseStaticResources()
 {
-  TSharedState &S = Shared();
+  if (!SharedState)
+    return;
+  TSharedState &S = *SharedState;
   for (TVboStorage &V : S.Storages) {
     FreeGLBufferId(V.PointBuffer);
     FreeGLBufferId(V.IndexBuffer);
@@ -1066,14 +1075,8 @@ void TDrawableImage::ReleaseStaticResources()
 
 void TDrawableImage::FinalizeStaticResources()
 {
-  TSharedState &S = Shared();
-  S.Points = {};
-  S.Indexes = {};
-  S.BatchScreenRects = {};
-  S.BatchImageRects = {};
-  S.QuadPoints = {};
-  S.BatchedImage = nullptr;
-  S.BatchingLevel = 0;
+  // Normally the context closed first and the GL objects went with it.
+  SharedState.reset();
 }
 
 // Rendering into the image --------------------------------------------------

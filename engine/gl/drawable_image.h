@@ -220,7 +220,7 @@ public:
   static TDrawableImageRenderStatistics &Statistics();
   /* Frees the shared programs, buffers and VAOs (the context-close step). */
   static void ReleaseStaticResources();
-  /* Frees the shared point and index arrays too (library shutdown). */
+  /* Frees the whole shared state (library shutdown). */
   static void FinalizeStaticResources();
 
 private:

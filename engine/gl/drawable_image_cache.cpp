@@ -5,6 +5,7 @@
 #include "engine/base/conversions.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/gl/drawable_image.h"
 
@@ -12,9 +13,9 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TDrawableImageCache> &Instance()
+TGlobalOwner<TDrawableImageCache> &Instance()
 {
-  static std::unique_ptr<TDrawableImageCache> C;
+  static TGlobalOwner<TDrawableImageCache> C;
   return C;
 }
 

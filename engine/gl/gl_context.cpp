@@ -5,15 +5,16 @@
 #include <vector>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 
 namespace zelmar {
 
 namespace {
 
-std::unique_ptr<std::vector<TGLContext *>> &ContextList()
+TGlobalOwner<std::vector<TGLContext *>> &ContextList()
 {
-  static std::unique_ptr<std::vector<TGLContext *>> List;
+  static TGlobalOwner<std::vector<TGLContext *>> List;
   return List;
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/gl/drawable_image.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/gl_information.h"
 #include "engine/gl/gl_library.h"
@@ -222,8 +223,7 @@ void TGLContextGlx::MakeCurrent()
 
 void TGLContextGlx::SwapBuffers()
 {
-  if (RenderContextHooks().FlushBatch)
-    RenderContextHooks().FlushBatch();
+  TDrawableImage::FlushBatch();
   glXSwapBuffers(Display, WindowXID);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
@@ -16,15 +17,15 @@ bool LogGLInformationVerbose = false;
 
 namespace {
 
-std::unique_ptr<TGLVersion> &VersionHolder()
+TGlobalOwner<TGLVersion> &VersionHolder()
 {
-  static std::unique_ptr<TGLVersion> Holder;
+  static TGlobalOwner<TGLVersion> Holder;
   return Holder;
 }
 
-std::unique_ptr<TGLFeatures> &FeaturesHolder()
+TGlobalOwner<TGLFeatures> &FeaturesHolder()
 {
-  static std::unique_ptr<TGLFeatures> Holder;
+  static TGlobalOwner<TGLFeatures> Holder;
   return Holder;
 }
 

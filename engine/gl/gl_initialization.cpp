@@ -5,9 +5,7 @@
 #include "engine/gl/drawable_image.h"
 #include "engine/gl/drawable_image_cache.h"
 #include "engine/gl/gl_information.h"
-#include "engine/gl/glsl_program.h"
 #include "engine/gl/primitives_2d.h"
-#include "engine/gl/render_context.h"
 #include "engine/gl/render_to_texture.h"
 #include "engine/gl/texture_memory_profiler.h"
 #include "engine/gl/texture_upload.h"
@@ -18,17 +16,6 @@ namespace zelmar {
 namespace {
 
 bool Initialized = false;
-
-Cardinal VaoGLName(TVertexArrayObject *Vao)
-{
-  return Vao->InternalCreate(RenderContext());
-}
-
-void DrawClearRectangle(const TRectangle &Viewport, const TVector4 &Color)
-{
-  DrawRectangle(FloatRectangle(0, 0, Single(Viewport.Width), Single(Viewport.Height)), Color, bsSrcAlpha,
-                bdOneMinusSrcAlpha, false);
-}
 
 /* Runs before FreeGLGlobals: the 2D drawing's shared GL objects go while GL is there. */
 void Drawing2DContextClose()
@@ -49,11 +36,6 @@ void InitializeZelmarGl()
   ApplicationProperties().OnGLContextClose().Insert(0, TGLContextEvent::Function(&FreeGLGlobals));
   ApplicationProperties().OnGLContextOpen().Add(TGLContextEvent::Function(&TextureUploadContextOpen));
   ApplicationProperties().OnGLContextClose().Add(TGLContextEvent::Function(&Drawing2DContextClose));
-  TRenderContextHooks &Hooks = RenderContextHooks();
-  Hooks.UseProgram = &TGLSLProgram::UseProgram;
-  Hooks.VaoGLName = &VaoGLName;
-  Hooks.FlushBatch = &TDrawableImage::FlushBatch;
-  Hooks.DrawClearRectangle = &DrawClearRectangle;
 }
 
 void FinalizeZelmarGl()
@@ -66,7 +48,6 @@ void FinalizeZelmarGl()
     ApplicationProperties().OnGLContextOpen().Remove(TGLContextEvent::Function(&TextureUploadContextOpen));
     ApplicationProperties().OnGLContextClose().Remove(TGLContextEvent::Function(&Drawing2DContextClose));
   }
-  RenderContextHooks() = TRenderContextHooks();
   FreeDrawableImageCache();
   TDrawableImage::FinalizeStaticResources();
   FreeTextureMemoryProfiler();

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/global_owner.h"
 #include "engine/files/dyn_lib.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/glu_entry_points.h"
@@ -22,15 +23,16 @@ PFN_gluPerspective gluPerspective = nullptr;
 
 namespace {
 
-std::unique_ptr<TDynLib> &LibGL()
+/* Kept for the process, as the driver stays loaded (OpenLibrary). */
+TGlobalOwner<TDynLib> &LibGL()
 {
-  static std::unique_ptr<TDynLib> Lib;
+  static TGlobalOwner<TDynLib> Lib(TGlobalLifetime::glProcess);
   return Lib;
 }
 
-std::unique_ptr<TDynLib> &LibGLU()
+TGlobalOwner<TDynLib> &LibGLU()
 {
-  static std::unique_ptr<TDynLib> Lib;
+  static TGlobalOwner<TDynLib> Lib(TGlobalLifetime::glProcess);
   return Lib;
 }
 

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/base/parameters.h"
 #include "engine/base/profiler.h"
@@ -209,9 +210,9 @@ TPrimitive2DBatch &Batch()
   return B;
 }
 
-std::unique_ptr<TPrimitive2DResources> &Resources()
+TGlobalOwner<TPrimitive2DResources> &Resources()
 {
-  static std::unique_ptr<TPrimitive2DResources> R;
+  static TGlobalOwner<TPrimitive2DResources> R;
   return R;
 }
 

@@ -5,10 +5,13 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/gl/drawable_image.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/gl_information.h"
 #include "engine/gl/gl_utils.h"
+#include "engine/gl/glsl_program.h"
+#include "engine/gl/primitives_2d.h"
 #include "engine/math/projection.h"
 
 namespace zelmar {
@@ -20,12 +23,6 @@ TRenderContext *CurrentRenderContext = nullptr;
 constexpr GLenum ClearBufferBits[] = {GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT, GL_STENCIL_BUFFER_BIT};
 
 } // namespace
-
-TRenderContextHooks &RenderContextHooks()
-{
-  static TRenderContextHooks Hooks;
-  return Hooks;
-}
 
 TRenderContext *RenderContext()
 {
@@ -99,8 +96,10 @@ void TRenderContext::Clear(TClearBuffers Buffers, const TVector4 &ClearColor)
 {
   WarnIfNotCurrent(opClear);
   FlushBatch();
-  if (MaskStencilActive && Buffers.Contains(cbColor) && RenderContextHooks().DrawClearRectangle) {
-    RenderContextHooks().DrawClearRectangle(FViewport, ClearColor);
+  if (MaskStencilActive && Buffers.Contains(cbColor)) {
+    // The stencil test limits a drawn rectangle to the mask; glClear would ignore it.
+    DrawRectangle(FloatRectangle(0, 0, Single(FViewport.Width), Single(FViewport.Height)), ClearColor,
+                  bsSrcAlpha, bdOneMinusSrcAlpha, false);
     Buffers.Exclude(cbColor);
   }
   if (Buffers.Contains(cbColor) && !TVector4::PerfectlyEquals(ClearColor, FClearColor)) {
@@ -184,8 +183,7 @@ void TRenderContext::ScissorDisable()
 
 void TRenderContext::FlushBatch()
 {
-  if (RenderContextHooks().FlushBatch)
-    RenderContextHooks().FlushBatch();
+  TDrawableImage::FlushBatch();
 }
 
 bool TRenderContext::FinalScissor(TRectangle &Rect) const
@@ -392,14 +390,7 @@ void TRenderContext::SetCurrentProgram(TGLSLProgram *Value)
 
 void TRenderContext::ApplyCurrentProgram()
 {
-  if (RenderContextHooks().UseProgram) {
-    RenderContextHooks().UseProgram(FCurrentProgram);
-    return;
-  }
-  if (FCurrentProgram)
-    throw EInternalError("TRenderContext.SetCurrentProgram: no GLSL program support linked");
-  if (const TGLFeatures *F = GLFeatures(); F && F->Shaders)
-    glUseProgram(0);
+  TGLSLProgram::UseProgram(FCurrentProgram);
 }
 
 void TRenderContext::SetCurrentVao(TVertexArrayObject *Value)
@@ -415,9 +406,7 @@ void TRenderContext::ApplyCurrentVao()
   const TGLFeatures *F = GLFeatures();
   if (!F || !F->VertexArrayObject)
     return;
-  const Cardinal Name =
-      (FCurrentVao && RenderContextHooks().VaoGLName) ? RenderContextHooks().VaoGLName(FCurrentVao) : 0;
-  glBindVertexArray(Name);
+  glBindVertexArray(FCurrentVao ? FCurrentVao->InternalCreate(this) : 0);
 }
 
 void TRenderContext::EnableBlending(TBlendingSourceFactor SourceFactor,

@@ -45,19 +45,6 @@ struct TPolygonOffset {
 
 enum TBufferTarget { btArray, btElementArray };
 
-/* What the GLSL program, vertex array and 2D drawing modules plug into the render
-   context. Each entry may stay null: with no UseProgram, a change to "no program"
-   is glUseProgram(0) when shaders are used; with no VaoGLName, a VAO binds 0; with
-   no FlushBatch (the pending batched 2D draws) nothing is flushed; with no DrawClearRectangle, Clear clears
-   the colour buffer even while a stencil mask is active. */
-struct TRenderContextHooks {
-  void (*UseProgram)(TGLSLProgram *Program) = nullptr;
-  Cardinal (*VaoGLName)(TVertexArrayObject *Vao) = nullptr;
-  void (*FlushBatch)() = nullptr;
-  void (*DrawClearRectangle)(const TRectangle &Viewport, const TVector4 &Color) = nullptr;
-};
-TRenderContextHooks &RenderContextHooks();
-
 /* One clipping rectangle. Enabling adds it to the scissors of the current render
    context; disabling (or destroying) removes it from the context it was added to. */
 class TScissor : public TObject {
@@ -172,7 +159,7 @@ public:
   /* Set by the mask control while its masked children draw with the stencil test. */
   bool MaskStencilActive = false;
 
-  /* Sends the pending batched 2D draws (RenderContextHooks().FlushBatch). Every
+  /* Sends the pending batched 2D draws (TDrawableImage::FlushBatch). Every
      change below of state they are drawn with calls it first: clear, line width,
      point size, scissors, depth test, colour channels, viewport, blending, render
      targets. */

@@ -5,6 +5,7 @@
 #include "engine/base/application_properties.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/gl/drawable_image.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_errors.h"
 #include "engine/gl/gl_features.h"
@@ -282,8 +283,7 @@ void TGLRenderToTexture::GLContextClose()
 void TGLRenderToTexture::RenderBegin()
 {
   // Draws pending for the previous target go there first.
-  if (RenderContextHooks().FlushBatch)
-    RenderContextHooks().FlushBatch();
+  TDrawableImage::FlushBatch();
   ++Fbs().Nesting;
   if (FFramebuffer != 0 && !FBound) {
     PushFramebuffer(FFramebuffer);
@@ -297,8 +297,7 @@ void TGLRenderToTexture::RenderBegin()
 
 void TGLRenderToTexture::RenderEnd(bool RenderBeginFollows)
 {
-  if (RenderContextHooks().FlushBatch)
-    RenderContextHooks().FlushBatch();
+  TDrawableImage::FlushBatch();
   if (FFramebuffer != 0) {
     if (!RenderBeginFollows) {
       const Cardinal Buffer = PopFramebuffer();

@@ -4,6 +4,7 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/files/uri.h"
 #include "engine/gl/gl_utils.h"
@@ -15,9 +16,9 @@ bool LogTextureUploads = false;
 
 namespace {
 
-std::unique_ptr<TTextureMemoryProfiler> &Instance()
+TGlobalOwner<TTextureMemoryProfiler> &Instance()
 {
-  static std::unique_ptr<TTextureMemoryProfiler> P;
+  static TGlobalOwner<TTextureMemoryProfiler> P;
   return P;
 }
 

@@ -64,7 +64,9 @@ extern Cardinal TextureDownscaleMinSize;
 
 enum TColorBuffer { cbFront, cbBack, cbColorAttachment0 };
 
-ZELMAR_DECLARE_EXCEPTION(ETextureLoadError, Exception)
+/* The image cannot become a texture (its class, size or compression): a data
+   error, since the image comes from outside. */
+ZELMAR_DECLARE_EXCEPTION(ETextureLoadError, EDataError)
 ZELMAR_DECLARE_EXCEPTION(EImageClassNotSupportedForOpenGL, ETextureLoadError)
 ZELMAR_DECLARE_EXCEPTION(ECannotLoadCompressedTexture, ETextureLoadError)
 ZELMAR_DECLARE_EXCEPTION(EInvalidImageForOpenGLTexture, ETextureLoadError)

@@ -208,7 +208,8 @@ void TVideo::AddFrame(std::unique_ptr<TZelmarImage> Frame)
   const Int64 Bytes = Int64(Frame->Size());
   if (Bytes > Limits().MaxVideoBytes - FBytes)
     throw EVideoLoadError(Format("Video frames take more than %d bytes (Limits().MaxVideoBytes), cannot load",
-                                 {Limits().MaxVideoBytes}));
+                                 {Limits().MaxVideoBytes}),
+                          TDataFailure::dfTooLarge);
   FBytes += Bytes;
   FItems.push_back(std::move(Frame));
 }
@@ -260,6 +261,10 @@ void TVideo::LoadFromFile(const std::string &Url, Cardinal ResizeToX, Cardinal R
       LoadThroughConverter(Url, ResizeToX, ResizeToY, Interpolation, LoadOptions);
     else
       LoadImageSequence(Url, ResizeToX, ResizeToY, Interpolation, LoadOptions);
+  } catch (EDataError &E) {
+    Close();
+    E.SetUrlWhenUnknown(Url);
+    throw;
   } catch (...) {
     Close();
     throw;

@@ -26,10 +26,12 @@
 
 namespace zelmar {
 
-ZELMAR_DECLARE_EXCEPTION(ECannotOpenFirstVideoFrame, Exception)
+/* Neither the first nor the second image of a sequence loads (a data error with the video's URL). */
+ZELMAR_DECLARE_DATA_ERROR(ECannotOpenFirstVideoFrame, EDataError, TDataFailure::dfNotFound)
 ZELMAR_DECLARE_EXCEPTION(EInvalidFadeFrames, Exception)
-/* The video converter failed, timed out, or the decoded frames exceed their budget. */
-ZELMAR_DECLARE_EXCEPTION(EVideoLoadError, Exception)
+/* The video converter failed, timed out, or the decoded frames exceed their budget
+   (dfTooLarge): a data error with the video's URL. */
+ZELMAR_DECLARE_EXCEPTION(EVideoLoadError, EDataError)
 
 /* The most frames read from an image sequence or a movie. */
 inline constexpr Integer MaxVideoFrames = 1500;

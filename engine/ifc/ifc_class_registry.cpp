@@ -2,6 +2,7 @@
 #include <random>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/ifc/ifc_json.h"
 #include "engine/ifc/ifc_publish.h"
 
@@ -9,7 +10,7 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TIfcPersistentClassList> ClassList;
+TGlobalOwner<TIfcPersistentClassList> ClassList;
 
 } // namespace
 

@@ -86,7 +86,6 @@ void TCompositeImage::LoadFromStream(TStream &Stream, const std::string &Url, co
                                      TLoadImageOptions Options)
 {
   Clear();
-  InitializeImageFormats();
   std::string Mime = MimeType.empty() ? UriMimeType(Url) : MimeType;
   HandlerFor(*this, Mime)->LoadFromStream(Stream, Url);
   if (Options.Contains(liFlipVertically))
@@ -108,14 +107,12 @@ void TCompositeImage::SaveToStream(TStream &Stream, const std::string &MimeType)
 
 void TCompositeImage::SaveToUrl(const std::string &Url)
 {
-  InitializeImageFormats();
   TStreamPtr S = UrlSaveStream(Url);
   SaveToStream(*S, UriMimeType(Url));
 }
 
 bool TCompositeImage::MatchesUrl(const std::string &Url)
 {
-  InitializeImageFormats();
   std::string M = UriMimeType(ProcessImageUrl(Url));
   return M == "image/x-dds" || M == "image/ktx";
 }

@@ -24,7 +24,7 @@ ZELMAR_DECLARE_DATA_ERROR(EImageTooLarge, EImageLoadError, TDataFailure::dfTooLa
 ZELMAR_DECLARE_DATA_ERROR(EImageFormatNotSupported, EDataError, TDataFailure::dfNotRecognized)
 ZELMAR_DECLARE_EXCEPTION(EImageSaveError, Exception)
 
-// GPU-compressed images.
-ZELMAR_DECLARE_EXCEPTION(ECannotDecompressTexture, Exception)
+// GPU-compressed images: a texture whose compression cannot be decoded here.
+ZELMAR_DECLARE_DATA_ERROR(ECannotDecompressTexture, EDataError, TDataFailure::dfNotRecognized)
 
 } // namespace zelmar

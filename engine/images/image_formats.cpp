@@ -5,6 +5,7 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/base/profiler.h"
 #include "engine/files/download.h"
@@ -56,16 +57,20 @@ void SaveRGBE(const TEncodedImage &Image, TStream &Stream)
   CodecKitSaveImage(Image, Stream, "hdr");
 }
 
+/* Made by InitializeImageFormats, freed by FinalizeImageFormats. */
 struct TFormatsState {
-  std::unique_ptr<TRegistry<TImageFormatInfo>> Formats;
-  std::unique_ptr<TLoadImageEventList> Events;
-  std::unique_ptr<TFileFilterList> Loadable, Saveable;
-  bool Initialized = false;
+  TGlobalOwner<TRegistry<TImageFormatInfo>> Formats;
+  TGlobalOwner<TLoadImageEventList> Events;
+  TGlobalOwner<TFileFilterList> Loadable, Saveable;
 };
-TFormatsState &State()
+TFormatsState State;
+
+/* The state, which the images library's start-up made. */
+TFormatsState &Started()
 {
-  static TFormatsState S;
-  return S;
+  if (!State.Formats)
+    throw EInternalError("Image formats used before InitializeZelmarImages (or after FinalizeZelmarImages)");
+  return State;
 }
 
 bool Loadable(const TImageFormatInfo &F)
@@ -142,10 +147,7 @@ TRegistryKeys TImageFormatInfo::RegistryKeys() const
 
 const TRegistry<TImageFormatInfo> &ImageFormats()
 {
-  TFormatsState &S = State();
-  if (!S.Formats)
-    S.Formats = NewFormatRegistry();
-  return *S.Formats;
+  return *Started().Formats;
 }
 
 const TImageFormatInfo &TImageFormatTable::operator[](TImageFormat Format) const
@@ -157,9 +159,7 @@ const TImageFormatInfo &TImageFormatTable::operator[](TImageFormat Format) const
 
 TLoadImageEventList &LoadImageEvents()
 {
-  if (!State().Events)
-    State().Events = std::make_unique<TLoadImageEventList>();
-  return *State().Events;
+  return *Started().Events;
 }
 
 void AddLoadImageListener(TLoadImageEvent Event)
@@ -274,7 +274,6 @@ std::unique_ptr<TEncodedImage> LoadEncodedImageFromStreamFormat(TStream &Stream,
                                                                 TImageClasses AllowedImageClasses,
                                                                 TLoadImageOptions Options)
 {
-  InitializeImageFormats();
   const TImageFormatInfo &F = Formats[Format];
   if (!F.Load)
     throw EImageFormatNotSupported(zelmar::Format("Can't load image format \"%s\"", {F.FormatName}));
@@ -298,7 +297,6 @@ std::unique_ptr<TEncodedImage> LoadEncodedImageFromStream(TStream &Stream, const
 std::unique_ptr<TEncodedImage>
 LoadEncodedImageClasses(const std::string &Url, TImageClasses AllowedImageClasses, TLoadImageOptions Options)
 {
-  InitializeImageFormats();
   TZelmarProfilerTime Time = Profiler().Start("Loading \"" + UriDisplay(Url) + "\" (ZelmarImages)");
   std::string Processed = Url;
   try {
@@ -363,7 +361,6 @@ std::unique_ptr<TZelmarImage> LoadImageFromStreamFormat(TStream &Stream, TImageF
 
 void SaveImageToStreamFormat(const TEncodedImage &Image, TImageFormat Format, TStream &Stream)
 {
-  InitializeImageFormats();
   if (!Formats[Format].Save)
     throw EImageSaveError(zelmar::Format("Saving image class %s not implemented", {Image.ClassName()}));
   Formats[Format].Save(Image, Stream);
@@ -382,7 +379,6 @@ void SaveImageToStream(const TEncodedImage &Image, const std::string &MimeType, 
 
 void SaveImage(const TEncodedImage &Image, const std::string &Url)
 {
-  InitializeImageFormats();
   std::string MimeType = UriMimeType(Url);
   TImageFormat Format;
   if (!MimeTypeToImageFormat(MimeType, false, true, Format))
@@ -428,7 +424,6 @@ TImageClass PreferredSaveImageClass(TImageFormat Format)
 
 TImageClass PreferredSaveImageClass(const std::string &Url)
 {
-  InitializeImageFormats();
   TImageFormat Format;
   if (MimeTypeToImageFormat(UriMimeType(Url), false, true, Format))
     return PreferredSaveImageClass(Format);
@@ -799,26 +794,25 @@ void AddImageMimeExtensions()
 
 void CreateImageFileFilters()
 {
-  State().Loadable = NewImageFileFilterList();
-  State().Saveable = NewImageFileFilterList();
+  TFormatsState &S = Started();
+  S.Loadable = NewImageFileFilterList();
+  S.Saveable = NewImageFileFilterList();
   for (const auto &F : ImageFormats()) {
     if (Loadable(*F))
-      AddImageFileFilter(*F, *State().Loadable);
+      AddImageFileFilter(*F, *S.Loadable);
     if (Saveable(*F))
-      AddImageFileFilter(*F, *State().Saveable);
+      AddImageFileFilter(*F, *S.Saveable);
   }
 }
 
 TFileFilterList &LoadableImageFilters()
 {
-  InitializeImageFormats();
-  return *State().Loadable;
+  return *Started().Loadable;
 }
 
 TFileFilterList &SaveableImageFilters()
 {
-  InitializeImageFormats();
-  return *State().Saveable;
+  return *Started().Saveable;
 }
 
 std::unique_ptr<TRGBImage> ImageLoadFailure(const std::string &Message)
@@ -833,27 +827,23 @@ std::unique_ptr<TRGBImage> ImageLoadFailure(const std::string &Message)
 
 void InitializeImageFormats()
 {
-  TFormatsState &S = State();
-  if (S.Initialized)
+  if (State.Formats)
     return;
-  S.Initialized = true;
+  State.Formats = NewFormatRegistry();
+  State.Events = std::make_unique<TLoadImageEventList>();
   AddImageMimeExtensions();
   CreateImageFileFilters();
   InitializePngLibrary();
   DetectLibPngVersion();
-  if (!S.Events)
-    S.Events = std::make_unique<TLoadImageEventList>();
 }
 
 void FinalizeImageFormats()
 {
-  TFormatsState &S = State();
-  S.Loadable.reset();
-  S.Saveable.reset();
-  S.Events.reset();
-  S.Formats.reset();
+  State.Loadable.reset();
+  State.Saveable.reset();
+  State.Events.reset();
+  State.Formats.reset();
   FinalizePngLibrary();
-  S.Initialized = false;
 }
 
 } // namespace zelmar

@@ -59,8 +59,8 @@ struct TImageFormatInfo {
   TRegistryKeys RegistryKeys() const;
 };
 
-/* The format registry, created with the built-in formats (in TImageFormat
-   order) on the first call and freed by FinalizeImageFormats. */
+/* The format registry with the built-in formats (in TImageFormat order), made
+   by InitializeImageFormats and freed by FinalizeImageFormats. */
 const TRegistry<TImageFormatInfo> &ImageFormats();
 
 /* The format table, indexed by TImageFormat: Formats[ifPNG].FormatName. */
@@ -82,7 +82,7 @@ public:
   void Execute(std::string &Url) const { CallEach(false, Url); }
 };
 
-/* The process-wide list (created by InitializeImageFormats, or on first use). */
+/* The process-wide list (made by InitializeImageFormats). */
 TLoadImageEventList &LoadImageEvents();
 void AddLoadImageListener(TLoadImageEvent Event);
 void RemoveLoadImageListener(TLoadImageEvent Event);
@@ -153,9 +153,9 @@ void CreateImageFileFilters();
 /* Raises EImageLoadError with Message (load errors are exceptions in this program). */
 std::unique_ptr<TRGBImage> ImageLoadFailure(const std::string &Message);
 
-/* Start-up of the format table: the extensions into the MIME map, the filter lists,
-   libpng and the load-image callback list. Runs once; the loaders call it on first
-   use when the program did not. */
+/* Start-up of the format table (InitializeZelmarImages): the table, the extensions
+   into the MIME map, the filter lists, libpng and the load-image callback list.
+   The format table, filters and callbacks raise EInternalError before it ran. */
 void InitializeImageFormats();
 void FinalizeImageFormats();
 

@@ -73,7 +73,7 @@ struct TPngFunctions {
 };
 
 struct TPngState {
-  TGlobalOwner<TDynLib> PngLibrary, ZLibrary;
+  std::unique_ptr<TDynLib> PngLibrary, ZLibrary;
   TPngFunctions Fn;
   std::string Version;
   Cardinal Major = 0, Minor = 0, Release = 0;
@@ -81,10 +81,14 @@ struct TPngState {
   Cardinal VersionOverride = 0;
 };
 
+TGlobalOwner<TPngState> PngState;
+
+/* Made on first use, freed by FinalizePngLibrary. */
 TPngState &Png()
 {
-  static TPngState S;
-  return S;
+  if (!PngState)
+    PngState = std::make_unique<TPngState>();
+  return *PngState;
 }
 
 /* Per-call context: the io pointer and the error pointer of libpng. */
@@ -409,12 +413,11 @@ void InitializePngLibrary()
 
 void FinalizePngLibrary()
 {
-  TPngState &S = Png();
-  S.PngLibrary.reset();
-  S.ZLibrary.reset();
-  S.Fn = TPngFunctions();
-  S.Version.clear();
-  S.FailureLogged = false;
+  if (!PngState)
+    return;
+  PngState->PngLibrary.reset();
+  PngState->ZLibrary.reset();
+  PngState.reset();
 }
 
 void DetectLibPngVersion()
@@ -449,7 +452,6 @@ void LogPngLibraryFailure()
 
 std::unique_ptr<TZelmarImage> LoadPNGWithLibPng(TStream &Stream, TImageClasses AllowedImageClasses)
 {
-  InitializeImageFormats();
   Check(PngLibraryAvailable(), "LibPng is not available");
   DetectLibPngVersion();
   const TPngFunctions &F = Png().Fn;
@@ -543,7 +545,6 @@ void SavePNGWithLibPng(const TEncodedImage &Image, TStream &Stream, bool Interla
   const TZelmarImage *Z = dynamic_cast<const TZelmarImage *>(&Image);
   if (!Z)
     throw EImageSaveError(Format("Saving to PNG image class %s not possible", {Image.ClassName()}));
-  InitializeImageFormats();
   Check(PngLibraryAvailable(), "LibPng is not available");
   DetectLibPngVersion();
   const TPngFunctions &F = Png().Fn;
@@ -575,7 +576,6 @@ void SavePNGWithLibPng(const TEncodedImage &Image, TStream &Stream, bool Interla
 
 std::unique_ptr<TEncodedImage> LoadPNG(TStream &Stream, TImageClasses AllowedImageClasses)
 {
-  InitializeImageFormats();
   if (PngLibraryAvailable()) {
     DetectLibPngVersion();
     return LoadPNGWithLibPng(Stream, AllowedImageClasses);
@@ -586,7 +586,6 @@ std::unique_ptr<TEncodedImage> LoadPNG(TStream &Stream, TImageClasses AllowedIma
 
 void SavePNG(const TEncodedImage &Image, TStream &Stream)
 {
-  InitializeImageFormats();
   if (PngLibraryAvailable()) {
     DetectLibPngVersion();
     SavePNGWithLibPng(Image, Stream, false);

@@ -7,7 +7,7 @@
 #include "engine/base/log.h"
 #include "engine/files/uri.h"
 #include "engine/files/xml_utils.h"
-#include "engine/loaders/xml_file_reading.h"
+#include "engine/files/xml_file_reading.h"
 
 namespace zelmar {
 

@@ -17,7 +17,7 @@
 #include "engine/gl/gl_features.h"
 #include "engine/gl/texture_images.h"
 #include "engine/images/image_formats.h"
-#include "engine/loaders/xml_file_reading.h"
+#include "engine/files/xml_file_reading.h"
 
 namespace zelmar {
 

@@ -20,7 +20,7 @@
 #include "engine/files/mime_types.h"
 #include "engine/files/uri.h"
 #include "engine/files/xml_utils.h"
-#include "engine/loaders/xml_file_reading.h"
+#include "engine/files/xml_file_reading.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "engine/math/colors.h"

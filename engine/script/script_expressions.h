@@ -19,11 +19,13 @@
 
 namespace zelmar {
 
-ZELMAR_DECLARE_EXCEPTION(EZelScriptError, Exception)
+/* Base of the script errors: the script is outside data (an X3D file's, a
+   user's), so its errors are data errors; a syntax error knows its place. */
+ZELMAR_DECLARE_EXCEPTION(EZelScriptError, EDataError)
 ZELMAR_DECLARE_EXCEPTION(EZelScriptAssignError, EZelScriptError)
 ZELMAR_DECLARE_EXCEPTION(EZelScriptAnyMathError, EZelScriptError)
 /* A loop, time or size budget of Limits() exceeded while executing. */
-ZELMAR_DECLARE_EXCEPTION(EZelScriptLimitError, EZelScriptError)
+ZELMAR_DECLARE_DATA_ERROR(EZelScriptLimitError, EZelScriptError, TDataFailure::dfTooLarge)
 
 class TZelScriptValue;
 class TZelScriptFloat;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 
 namespace zelmar {
 
@@ -13,7 +14,7 @@ constinit TClassInfo ZelScriptFunctionClass("TZelScriptFunction", &ZelScriptExpr
 
 namespace {
 
-std::unique_ptr<TZelScriptFunctionHandlers> GFunctionHandlers;
+TGlobalOwner<TZelScriptFunctionHandlers> GFunctionHandlers;
 
 bool SameClasses(std::span<const TZelScriptValueClass> A, std::span<const TZelScriptValueClass> B)
 {

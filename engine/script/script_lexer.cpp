@@ -69,8 +69,15 @@ std::string TokenName(TToken Token)
 }
 
 EZelScriptSyntaxError::EZelScriptSyntaxError(const TZelScriptLexer &Lexer, const std::string &Message)
-    : EZelScriptError(Message), FLexerTextPosition(Lexer.Position()), FLexerText(Lexer.Text())
+    : EZelScriptSyntaxError(Lexer.Position(), Lexer.Text(), Message)
 {
+}
+
+EZelScriptSyntaxError::EZelScriptSyntaxError(Integer Position, std::string Text, const std::string &Message)
+    : EZelScriptError(Message), FLexerTextPosition(Position), FLexerText(std::move(Text))
+{
+  if (Position >= 1)
+    SetPosition(TDataPosition::InText(FLexerText, Int64(Position) - 1));
 }
 
 TZelScriptLexer::TZelScriptLexer(std::string Text) : FText(std::move(Text))

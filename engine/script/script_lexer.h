@@ -12,14 +12,13 @@ namespace zelmar {
 
 class TZelScriptLexer;
 
-/* A lexer or parser error; LexerTextPosition is the 1-based position in LexerText. */
+/* A lexer or parser error; LexerTextPosition is the 1-based position in LexerText
+   (also given as the data error's Position). */
 class EZelScriptSyntaxError : public EZelScriptError {
 public:
   EZelScriptSyntaxError(const TZelScriptLexer &Lexer, const std::string &Message);
-  EZelScriptSyntaxError(Integer Position, std::string Text, const std::string &Message)
-      : EZelScriptError(Message), FLexerTextPosition(Position), FLexerText(std::move(Text))
-  {
-  }
+  /* Position is 1-based in Text; Position() becomes its line, column and offset. */
+  EZelScriptSyntaxError(Integer Position, std::string Text, const std::string &Message);
   std::string ClassName() const override { return "EZelScriptSyntaxError"; }
   Integer LexerTextPosition() const { return FLexerTextPosition; }
   const std::string &LexerText() const { return FLexerText; }

@@ -265,6 +265,19 @@ void TZelmarAbstractRootTransform::PhysicsStep(Single SecondsPassed)
   W.Interpolate(static_cast<Single>(FTimeAccumulator / Step));
 }
 
+TPhysicsWorld &TZelmarAbstractRootTransform::InternalCreatePhysicsWorld()
+{
+  if (!FPhysicsWorld) {
+    FPhysicsWorld = CreatePhysicsWorld();
+    FPhysicsWorld->SetFrequency(FPhysicsProperties->Frequency());
+    FPhysicsWorld->SetRK4Integration(FPhysicsProperties->AngularVelocityRK4Integration(),
+                                     FPhysicsProperties->LinearVelocityRK4Integration());
+    const bool Continuous = FPhysicsProperties->ContinuousCollisionDetection();
+    FPhysicsWorld->SetContinuous(Continuous, Continuous);
+  }
+  return *FPhysicsWorld;
+}
+
 void TZelmarAbstractRootTransform::DestroyPhysicsWorld()
 {
   if (!FPhysicsWorld)

@@ -1,9 +1,6 @@
 #include "engine/transform/transform_design.h"
 
-#include <algorithm>
-
 #include "engine/base/format.h"
-#include "engine/base/limits.h"
 #include "engine/base/free_notification.h"
 #include "engine/files/component_json_factory.h"
 #include "engine/math/transformation.h"
@@ -17,15 +14,6 @@ namespace {
 Integer GDesignNesting = 0;
 
 } // namespace
-
-Integer EffectiveMaxTransformDesignDepth()
-{
-  // Each level is a design read inside another; stay below the reader's own
-  // budget (and one reader that may be around the outermost load) so that
-  // this limit is the one that speaks.
-  return std::max<Integer>(
-      1, std::min<Integer>(MaxTransformDesignDepth, (Limits().DesignMaxNestedLoads - 2) / 2));
-}
 
 TZelmarTransform *TransformLoad(const std::string &Url, TComponent *Owner)
 {

@@ -32,9 +32,6 @@ void TransformSave(TZelmarTransform *Transform, const std::string &Url);
 
 /* How deep transform designs may load each other. */
 inline constexpr Integer MaxTransformDesignDepth = 64;
-/* The depth in force: MaxTransformDesignDepth, or less when the design
-   reader's nesting budget (Limits().DesignMaxNestedLoads) is smaller. */
-Integer EffectiveMaxTransformDesignDepth();
 
 class TZelmarTransformDesign : public TZelmarTransform {
   ZELMAR_PUBLISHED(TZelmarTransformDesign, TZelmarTransform)

@@ -2,6 +2,7 @@
 
 #include "engine/files/serializable_components.h"
 #include "engine/transform/camera.h"
+#include "engine/transform/physics_registration.h"
 #include "engine/transform/render_params.h"
 #include "engine/transform/transform.h"
 #include "engine/transform/transform_design.h"
@@ -17,6 +18,7 @@ void InitializeZelmarTransform()
                                 "Transform Design (Use Another zelmar-transform File)");
   RegisterSerializableComponent(TZelmarTransformReference::StaticClassInfo(), "Reference Another Transform");
   RegisterSerializableComponent(TZelmarCamera::StaticClassInfo(), "Camera");
+  RegisterPhysicsComponents();
 }
 
 void FinalizeZelmarTransform() {}

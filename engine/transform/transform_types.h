@@ -42,9 +42,6 @@ ZELMAR_DECLARE_EXCEPTION(EMultipleReferencesInWorld, ETransformParentUndefined)
 /* A transform design includes designs too deeply (usually itself). */
 ZELMAR_DECLARE_EXCEPTION(EMaximumTransformDesignDepth, Exception)
 
-/* A design or list held an object of the wrong class. */
-ZELMAR_DECLARE_EXCEPTION(EInvalidCast, Exception)
-
 /* Two singles are the same when |A - B| <= max(min(|A|, |B|) x 0.0001, 0.0001). */
 bool SameValueTolerant(Single A, Single B);
 bool SameVectorTolerant(const TVector3 &A, const TVector3 &B);

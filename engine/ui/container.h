@@ -64,10 +64,6 @@ using TContainerObjectEvent = TDelegate<void(TZelmarContainer *Container)>;
 
 /* Hooks that libraries above this one fill at their start-up; each may stay empty. */
 struct TContainerHooks {
-  /* Creates the run-time inspector control (owned by Container). */
-  TZelmarUserInterface *(*CreateInspector)(TZelmarContainer *Container) = nullptr;
-  /* Draws the text of a tooltip when the control has no tooltip control of its own. */
-  void (*PositionTooltip)(TZelmarUserInterface *Control, const TVector2 &Position) = nullptr;
   /* Polls the game controllers and sends their button changes to Container. */
   void (*UpdateGameControllers)(TZelmarContainer *Container) = nullptr;
   /* Reads a project settings file and applies it to Container (LoadProjectSettings). */
@@ -111,6 +107,9 @@ public:
   virtual bool Focused() const;
   /* Runs EventBeforeRender and EventRender, then reads the rectangle of the colour buffer. */
   virtual std::unique_ptr<TRGBImage> SaveScreenRect(const TRectangle &SaveRect);
+  /* The run-time inspector that ToggleInspector shows, owned by this container;
+     nullptr here (no inspector: the gesture shows nothing). */
+  virtual TZelmarUserInterface *CreateInspector();
 
   // Events from the window. -------------------------------------------------------
 

@@ -249,8 +249,6 @@ void TZelmarContainer::RenderControlsPass()
   if (FTooltipShownControl) {
     RenderControlPrepare(R);
     FTooltipShownControl->PositionTooltip(FTooltipPosition);
-    if (ContainerHooks().PositionTooltip && !FTooltipShownControl->TooltipControl())
-      ContainerHooks().PositionTooltip(FTooltipShownControl, FTooltipPosition);
   }
   RenderControlPrepare(R);
 }
@@ -540,13 +538,16 @@ void TZelmarContainer::ToggleInspector()
     delete Old;
     return;
   }
-  if (!ContainerHooks().CreateInspector)
-    return;
-  FInspector = ContainerHooks().CreateInspector(this);
+  FInspector = CreateInspector();
   if (FInspector) {
     FInspector->FreeNotification(this);
     FControls->InsertFront(FInspector);
   }
+}
+
+TZelmarUserInterface *TZelmarContainer::CreateInspector()
+{
+  return nullptr;
 }
 
 // Screenshots --------------------------------------------------------------------------------------

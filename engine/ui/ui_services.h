@@ -17,8 +17,6 @@ class TRGBAlphaImage;
 class TZelmarContainer;
 class TZelmarUserInterface;
 
-ZELMAR_DECLARE_EXCEPTION(EInvalidCast, Exception)
-
 /* Returns the container of the application's main window. */
 using TOnMainContainer = TDelegate<TZelmarContainer *()>;
 /* Installed by the application object (empty when there is none). */

@@ -86,10 +86,10 @@ TX11Clipboard::TX11Clipboard()
 
 TX11Clipboard::TX11Clipboard(const std::string &DisplayName)
 {
-  FDisplay = XOpenDisplay(DisplayName.empty() ? nullptr : DisplayName.c_str());
-  if (!FDisplay)
+  FOwnDisplay.reset(XOpenDisplay(DisplayName.empty() ? nullptr : DisplayName.c_str()));
+  if (!FOwnDisplay)
     throw Exception(Format("XOpenDisplay could not open display \"%s\"", {DisplayName}));
-  FOwnsDisplay = true;
+  FDisplay = FOwnDisplay.get();
   Clipboards().push_back(this);
 }
 
@@ -101,13 +101,16 @@ TX11Clipboard::~TX11Clipboard()
     XDestroyWindow(FDisplay, FWindow);
     XSync(FDisplay, False);
   }
-  if (FOwnsDisplay)
-    XCloseDisplay(FDisplay);
+}
+
+void TX11Clipboard::TCloseDisplay::operator()(TXDisplay *Display) const
+{
+  XCloseDisplay(Display);
 }
 
 bool TX11Clipboard::DisplayStillOpen() const
 {
-  if (FOwnsDisplay)
+  if (FOwnDisplay)
     return true;
   TZelmarApplication *App = Application();
   return App && App->XDisplayOpen() && App->XDisplay() == FDisplay;

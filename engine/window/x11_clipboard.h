@@ -5,6 +5,7 @@
 // owner for UTF8_STRING and waits at most ClipboardRequestTimeout seconds.
 // Without an X display it keeps the text within the process. Main thread only.
 
+#include <memory>
 #include <string>
 
 #include "engine/controls/clipboard.h"
@@ -42,8 +43,13 @@ private:
   void Serve(void *Event);
   bool ReadReply(std::string &Text);
 
+  struct TCloseDisplay {
+    void operator()(TXDisplay *Display) const;
+  };
+  /* The connection of its own (the DisplayName constructor), closed with it. */
+  std::unique_ptr<TXDisplay, TCloseDisplay> FOwnDisplay;
+  /* FOwnDisplay, or the application's connection (borrowed). */
   TXDisplay *FDisplay = nullptr;
-  bool FOwnsDisplay = false;
   TXID FWindow = 0;
   bool FOwner = false;
   std::string FText;

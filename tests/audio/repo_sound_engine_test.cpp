@@ -144,6 +144,29 @@ TEST_F(RepoSoundEngineTest, BadFilesRaise)
   EXPECT_EQ(Repo().Sounds(1)->Name(), "kept");
 }
 
+TEST_F(RepoSoundEngineTest, ErrorsNameTheFileAndLine)
+{
+  const std::string File = Repository("\n<sound name=\"a\" />\n<group name=\"g\">\n  <music />\n</group>\n");
+  SoundEngine().SetRepositoryUrl("");
+  try {
+    SoundEngine().SetRepositoryUrl(File);
+    ADD_FAILURE() << "no exception";
+  } catch (const EInvalidSoundRepositoryXml &E) {
+    EXPECT_EQ(E.Message(), "Invalid XML element \"music\" in sounds XML file");
+    EXPECT_EQ(E.Url(), AbsoluteUri(File));
+    EXPECT_EQ(E.Position().Line, 5); // the innermost element, inside its group
+  }
+  // Found only when the aliases are resolved, after reading: the file is known.
+  const std::string Unknown = Repository(R"(<alias name="a"><target name="none" /></alias>)");
+  SoundEngine().SetRepositoryUrl("");
+  try {
+    SoundEngine().SetRepositoryUrl(Unknown);
+    ADD_FAILURE() << "no exception";
+  } catch (const EInvalidSoundRepositoryXml &E) {
+    EXPECT_EQ(E.Url(), AbsoluteUri(Unknown));
+  }
+}
+
 TEST_F(RepoSoundEngineTest, AnAliasOfItselfFailsWhenResolved)
 {
   Repo().SetRepositoryUrl(Repository(R"(<alias name="self"><target name="self" /></alias>)"));

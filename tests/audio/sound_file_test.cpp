@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +186,48 @@ TEST_F(SoundFileTest, OpenAndReadErrorsAreTranslated)
   const std::string Claims =
       Put("claims.wav", TWavBuilder().Format(1, 1, 8000, 16).Data(Pcm16({1})).Build(200));
   EXPECT_EQ(LoadError(Claims).rfind("Error while reading URL \"", 0), 0u) << LoadError(Claims);
+}
+
+/* The data error that loading FileName raises. */
+template <class TSound> std::optional<EDataError> DataErrorOf(const std::string &FileName)
+{
+  try {
+    TSound F(FileName);
+  } catch (const ESoundFileError &E) {
+    return E;
+  }
+  return std::nullopt;
+}
+
+TEST_F(SoundFileTest, ErrorsSayWhereAndWhat)
+{
+  const std::string Samples = Pcm16({1, 2});
+  struct TCase {
+    const char *Name;
+    std::string Contents;
+    Int64 Offset; // -1: unknown
+    TDataFailure Failure;
+  };
+  // The RIFF header is 12 bytes, a chunk header 8, the "fmt " block 16.
+  const TCase Cases[] = {
+      {"sig.wav", std::string("RIFX\x10\0\0\0WAVEfmt ", 16), 12, TDataFailure::dfNotRecognized},
+      {"shortfmt.wav", TWavBuilder().ChunkWithLength("fmt ", 4, std::string(16, '\1')).Data(Samples).Build(),
+       20, TDataFailure::dfBroken},
+      {"nodata.wav", TWavBuilder().Format(1, 1, 8000, 16).Build(), 36, TDataFailure::dfBroken},
+      {"cut.wav", TWavBuilder().Format(1, 1, 8000, 16).Data(Pcm16({1})).Build().substr(0, 24), 24,
+       TDataFailure::dfBroken},
+      {"song.mp3", "ID3whatever", -1, TDataFailure::dfNotRecognized},
+  };
+  for (const TCase &C : Cases) {
+    const std::string FileName = Put(C.Name, C.Contents);
+    for (const std::optional<EDataError> &E :
+         {DataErrorOf<TSoundFile>(FileName), DataErrorOf<TStreamedSoundFile>(FileName)}) {
+      ASSERT_TRUE(E) << C.Name;
+      EXPECT_EQ(E->Url(), FileName) << C.Name;
+      EXPECT_EQ(E->Position().Offset, C.Offset) << C.Name;
+      EXPECT_EQ(E->Failure(), C.Failure) << C.Name;
+    }
+  }
 }
 
 TEST_F(SoundFileTest, UnknownMimeTypeNamesIt)

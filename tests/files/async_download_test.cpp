@@ -103,7 +103,6 @@ TEST_F(AsyncDownload, PropertiesAreGuardedWhileDownloading)
   EXPECT_EQ(MessageOf([&] { d.SetOnFinish(r.Event()); }),
             "Cannot change OnFinish when downloading, you have to set it before Start to be reliable");
   // Unguarded.
-  d.SetOwnsContents(true);
   d.SetForceSynchronous(false);
   EXPECT_EQ(d.HttpPostData().Count(), 0);
   EXPECT_EQ(d.HttpResponseHeaders(), nullptr);

@@ -8,6 +8,7 @@
 #include "engine/fonts/texture_font_data.h"
 #include "fonts/font_test_support.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -82,6 +83,34 @@ TEST(FontManager, MissingFileRaisesTheDownloadError)
   TFontManager M;
   EXPECT_ANY_THROW(M.OpenFont("/nonexistent/font.ttf", 0));
   EXPECT_EQ(M.FontCount(), 0);
+}
+
+TEST(FontManager, FontFileErrorsAreDataErrorsWithTheUrl)
+{
+  ZELMAR_REQUIRE_DEJAVU();
+  TTempDir Dir;
+  const std::string NotAFont = Dir.File("not-a-font.ttf");
+  WriteFile(NotAFont, "this is no font");
+  TFontManager M;
+  try {
+    M.OpenFont(NotAFont, 0);
+    ADD_FAILURE() << "no exception";
+  } catch (const FreeTypeException &E) {
+    EXPECT_EQ(E.Url(), NotAFont);
+    EXPECT_EQ(E.Message().rfind("Error ", 0), 0u) << E.Message();
+  }
+  // A glyph beyond the budget: too large, in the font it came from.
+  TLimitsGuard Guard;
+  Limits().FontMaxGlyphSize = 8;
+  const Integer Id = M.OpenFont(DejaVuSans, 0);
+  try {
+    TGlyphBitmap Bitmap;
+    M.RenderCharacter(Id, 'W', 8, TBitmapMode::bmGray, Bitmap); // about 8 pixels wide, with 2 of margin
+    ADD_FAILURE() << "no exception";
+  } catch (const FreeTypeException &E) {
+    EXPECT_EQ(E.Failure(), TDataFailure::dfTooLarge);
+    EXPECT_EQ(E.Url(), DejaVuSans);
+  }
 }
 
 TEST(TextureFontData, AtlasFromFreeType)

@@ -51,12 +51,6 @@ TRectangle ScissorBox()
   return Rectangle(Box[0], Box[1], Cardinal(Box[2]), Cardinal(Box[3]));
 }
 
-struct TClearRectangleHook {
-  static inline int Count = 0;
-  static inline TRectangle Viewport;
-  static void Draw(const TRectangle &V, const TVector4 &) { ++Count, Viewport = V; }
-};
-
 } // namespace
 
 TEST_F(RenderContextTest, RepeatedStateCostsNoGLCall)
@@ -143,16 +137,23 @@ TEST_F(RenderContextTest, ClearTouchesOnlyWhatItClears)
 
 TEST_F(RenderContextTest, ClearUnderAStencilMaskDrawsTheColour)
 {
-  RenderContextHooks().DrawClearRectangle = &TClearRectangleHook::Draw;
-  TClearRectangleHook::Count = 0;
+  R().Clear({cbColor}, TVector4{1, 0, 0, 1});
+  ResetGLCallCounts();
   R().MaskStencilActive = true;
   R().Clear({cbColor, cbDepth}, TVector4{0, 0, 1, 1});
   R().MaskStencilActive = false;
-  RenderContextHooks().DrawClearRectangle = nullptr;
-  EXPECT_EQ(TClearRectangleHook::Count, 1);
-  EXPECT_TRUE(TClearRectangleHook::Viewport.Equals(Rectangle(0, 0, 64, 48)));
+  // The colour is a rectangle drawn over the whole viewport, the depth a glClear.
   EXPECT_EQ(Calls("glClearColor"), 0u);
   EXPECT_EQ(Calls("glClear"), 1u);
+  EXPECT_GE(Calls("glDrawArrays"), 1u);
+  SetGLCallCounting(false);
+  glReadBuffer(GL_BACK);
+  for (const auto &[X, Y] : {std::pair{0, 0}, std::pair{63, 47}, std::pair{63, 0}, std::pair{0, 47}}) {
+    GLfloat Pixel[4] = {};
+    glReadPixels(X, Y, 1, 1, GL_RGBA, GL_FLOAT, Pixel);
+    EXPECT_EQ(Pixel[2], 1.0f) << X << "," << Y;
+    EXPECT_EQ(Pixel[0], 0.0f) << X << "," << Y;
+  }
 }
 
 TEST_F(RenderContextTest, ScissorsIntersect)

@@ -106,6 +106,12 @@ TEST(Videos, ImageSequences)
   EXPECT_NE(Message.find("none_01.png"), std::string::npos) << Message;
   EXPECT_FALSE(Video.Loaded());
   EXPECT_EQ(Video.Count(), 0);
+  try {
+    Video.LoadFromFile(Uri(Dir.File("none_@counter(2).png")));
+  } catch (const ECannotOpenFirstVideoFrame &E) {
+    EXPECT_EQ(E.Failure(), TDataFailure::dfNotFound);
+    EXPECT_EQ(E.Url(), Uri(Dir.File("none_@counter(2).png")));
+  }
 }
 
 TEST(Videos, FrameCountAndByteBudgets)
@@ -123,6 +129,12 @@ TEST(Videos, FrameCountAndByteBudgets)
   Limits().MaxVideoBytes = 3 * 10; // three 1 x 1 RGB frames... and a bit
   EXPECT_THROW(Video.LoadFromFile(Uri(Dir.File("f@counter(1).ppm"))), EVideoLoadError);
   EXPECT_FALSE(Video.Loaded());
+  try {
+    Video.LoadFromFile(Uri(Dir.File("f@counter(1).ppm")));
+  } catch (const EVideoLoadError &E) { // a data error: over a budget, in this video
+    EXPECT_EQ(E.Failure(), TDataFailure::dfTooLarge);
+    EXPECT_EQ(E.Url(), Uri(Dir.File("f@counter(1).ppm")));
+  }
   EXPECT_EQ(Video.Count(), 0);
 }
 

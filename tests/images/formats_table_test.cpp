@@ -79,9 +79,18 @@ TEST(ImageFormatsLookup, MimeTypesAndExtensions)
   EXPECT_EQ(JoinImageExtensions(false, false).substr(0, 25), "png, bmp, jpg, jpeg, jpe,");
 }
 
+TEST(ImageFormatsLookup, TheLibraryStartUpMakesTheTable)
+{
+  FinalizeImageFormats();
+  EXPECT_THROW(ImageFormats(), EInternalError);
+  EXPECT_THROW(LoadImageEvents(), EInternalError);
+  InitializeImageFormats();
+  EXPECT_EQ(ImageFormats().Count(), ImageFormatCount);
+  EXPECT_EQ(&ImageFormats(), &ImageFormats());
+}
+
 TEST(ImageFormatsLookup, ExtensionsReachTheMimeMap)
 {
-  InitializeImageFormats();
   EXPECT_EQ(UriMimeType("file:///tmp/a.tpic"), "image/x-targa");
   EXPECT_EQ(UriMimeType("file:///tmp/a.pgm"), "image/x-portable-anymap");
   EXPECT_EQ(UriMimeType("file:///tmp/a.hdr"), "image/vnd.radiance");

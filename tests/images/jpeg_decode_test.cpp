@@ -84,7 +84,6 @@ void ExpectSamePixels(const std::string &Bytes, TImageClass ExpectedClass)
 
 TEST(JpegDecode, StraightIntoTheImageMatchesTheKitPicture)
 {
-  InitializeImageFormats();
   struct TCase {
     const char *Name;
     J_COLOR_SPACE Space;

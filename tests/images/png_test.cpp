@@ -24,7 +24,6 @@ class PngTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    InitializeImageFormats();
     if (!PngLibraryAvailable())
       GTEST_SKIP() << "libpng missing";
     if (access(ConvertPath, X_OK) != 0 || access("/usr/bin/pnmtopng", X_OK) != 0)

@@ -24,7 +24,6 @@ namespace {
 
 std::unique_ptr<TEncodedImage> Load(const std::string &Bytes, const std::string &MimeType)
 {
-  InitializeImageFormats();
   TReadOnlyMemoryStream S(Bytes.data(), Int64(Bytes.size()));
   return LoadEncodedImageFromStream(S, MimeType, {});
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/limits.h"
@@ -192,6 +193,20 @@ TEST(ScriptParser, ExpressionTextInErrors)
   EXPECT_EQ(MessageOf<EZelScriptParserError>([&] { ParseNonAssignmentExpression("1 +", {}); }),
             "Incorrect expression factor: \"end of stream\"\nThe error above is inside expression:\n1 +");
   ErrorsIncludeExpressionText = false;
+}
+
+TEST(ScriptParser, SyntaxErrorsSayWhere)
+{
+  static_assert(std::is_base_of_v<EDataError, EZelScriptError>, "a script is outside data");
+  try {
+    ParseNonAssignmentExpression("1 +\n  2 #", {});
+    ADD_FAILURE() << "no exception";
+  } catch (const EZelScriptLexerError &E) {
+    EXPECT_EQ(E.Position().Line, 2);
+    EXPECT_EQ(E.Position().Offset, E.LexerTextPosition() - 1);
+    EXPECT_EQ(E.Position().Column, E.Position().Offset - 3); // the line starts after byte 3
+    EXPECT_GE(E.Position().Offset, 8);
+  }
 }
 
 TEST(ScriptParser, TypedAndConstantExpressions)

@@ -3,8 +3,12 @@
 // then the engine libraries the executable links start, as in a program.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
+#include "engine/base/global_owner.h"
 #include "engine/engine_initialization.h"
 #include "support/test_env.h"
 
@@ -32,5 +36,9 @@ int main(int argc, char **argv)
   zelmar::InitializeZelmarEngine(argc, argv);
   const int Result = RUN_ALL_TESTS();
   zelmar::FinalizeZelmarEngine();
-  return Result;
+  // Every library's shutdown frees the globals it made, whatever the tests did.
+  const std::vector<std::string> Held = zelmar::GlobalOwnersHolding();
+  for (const std::string &Name : Held)
+    std::fprintf(stderr, "A global %s is still held after FinalizeZelmarEngine\n", Name.c_str());
+  return Held.empty() ? Result : 1;
 }

@@ -114,24 +114,48 @@ TEST(TransformDesign, DesignTransformLoadsAndFrees)
   EXPECT_EQ(D->DesignedComponent("Child", false), nullptr);
 }
 
-TEST(TransformDesign, DISABLED_SelfIncludingDesignStopsAtItsDepth)
+// A design that includes itself ends with an exception, never a stack overflow:
+// the transform design's own depth when the reader's nesting budget allows 64
+// levels, the reader's budget otherwise.
+TEST(TransformDesign, SelfIncludingDesignStopsAtItsDepth)
 {
+  struct TRestoreLimits {
+    TZelmarLimits Saved = Limits();
+    ~TRestoreLimits() { Limits() = Saved; }
+  } Restore;
   TTempDir Dir;
   const std::string FileName = Dir.File("self.zelmar-transform");
   const std::string Url = DesignUrl(FileName);
   WriteText(FileName, "{\n  \"$$ClassName\" : \"TZelmarTransformDesign\",\n  \"Url\" : \"" + Url + "\"\n}");
-  TComponent Owner(nullptr);
-  TZelmarTransformDesign D(nullptr);
-  try {
-    D.SetUrl(Url);
-    FAIL() << "expected EMaximumTransformDesignDepth";
-  } catch (const EMaximumTransformDesignDepth &E) {
-    EXPECT_EQ(std::string(E.what()), "Exceeded maximum depth (64) when loading TZelmarTransformDesign within "
-                                     "TZelmarTransformDesign. It is "
-                                     "possible that TZelmarTransformDesign references its own design");
+  {
+    Limits().DesignMaxNestedLoads = 100;
+    TZelmarTransformDesign D(nullptr);
+    try {
+      D.SetUrl(Url);
+      FAIL() << "expected EMaximumTransformDesignDepth";
+    } catch (const EMaximumTransformDesignDepth &E) {
+      EXPECT_EQ(std::string(E.what()),
+                "Exceeded maximum depth (64) when loading TZelmarTransformDesign within "
+                "TZelmarTransformDesign. It is "
+                "possible that TZelmarTransformDesign references its own design");
+    }
+    EXPECT_EQ(TZelmarTransformDesign::InternalNestingDepth(), 0);
+    EXPECT_EQ(D.DesignRoot(), nullptr);
+    EXPECT_EQ(D.Url(), Url);
   }
-  EXPECT_EQ(TZelmarTransformDesign::InternalNestingDepth(), 0);
-  EXPECT_EQ(D.DesignRoot(), nullptr);
+  {
+    Limits() = TZelmarLimits();
+    TZelmarTransformDesign D(nullptr);
+    try {
+      D.SetUrl(Url);
+      FAIL() << "expected EInvalidComponentFile";
+    } catch (const EInvalidComponentFile &E) {
+      EXPECT_EQ(std::string(E.what()), Format("Designs are nested more than %d deep (a design loads itself?)",
+                                              {Limits().DesignMaxNestedLoads}));
+    }
+    EXPECT_EQ(TZelmarTransformDesign::InternalNestingDepth(), 0);
+    EXPECT_EQ(D.DesignRoot(), nullptr);
+  }
 }
 
 TEST(TransformDesign, ReferenceTransformations)

@@ -282,11 +282,7 @@ TEST(ContainerDispatch, InspectorKeyToggles)
 {
   TTree T;
   InputInspector().Key = keyF8;
-  ContainerHooks().CreateInspector = [](TZelmarContainer *Owner) -> TZelmarUserInterface * {
-    auto *I = new TZelmarUserInterface(Owner);
-    I->SetFullSize(true);
-    return I;
-  };
+  T.C.CreatesInspector = true;
   EXPECT_FALSE(T.C.EventPress(InputKey(TVector2(10, 10), keyF8, "", {mkCtrl})));
   EXPECT_EQ(T.C.Inspector(), nullptr);
   EXPECT_TRUE(T.C.EventPress(InputKey(TVector2(10, 10), keyF8, "")));
@@ -296,7 +292,6 @@ TEST(ContainerDispatch, InspectorKeyToggles)
   EXPECT_EQ(T.C.Inspector(), nullptr);
   EXPECT_EQ(T.C.Controls().Count(), 2);
   InputInspector().Key = keyNone;
-  ContainerHooks().CreateInspector = nullptr;
 }
 
 // Freeing controls inside their own events ---------------------------------------------

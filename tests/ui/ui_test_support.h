@@ -46,8 +46,18 @@ public:
   void ApplyCursor(TMouseCursor Value) override { AppliedCursor = Value; }
   void MovePointer(const TVector2 &Position) override { PointerMoves.push_back(Position); }
   void Invalidate() override { ++Invalidations; }
+  /* A full-size plain control when CreatesInspector. */
+  TZelmarUserInterface *CreateInspector() override
+  {
+    if (!CreatesInspector)
+      return nullptr;
+    auto *I = new TZelmarUserInterface(this);
+    I->SetFullSize(true);
+    return I;
+  }
 
   Integer W, H;
+  bool CreatesInspector = false;
   bool Open = true;
   bool HasFocus = true;
   TMouseCursor AppliedCursor = mcDefault;

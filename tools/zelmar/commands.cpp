@@ -21,6 +21,9 @@ const std::vector<TCommand> &Commands()
        "show a design's tree, for transforms with world matrices and boxes ([show] FILE), write it back "
        "(roundtrip FILE) or its PO entries (po FILE|MASK)",
        &RunDesign},
+      {"physics",
+       "step the rigid bodies of a transform design headless and print where they end (FILE [--seconds N])",
+       &RunPhysics},
       {"image", "show (info FILE), convert (convert IN OUT) and resize (resize IN WxH FILTER OUT) images",
        &RunImage},
       {"script",

@@ -36,6 +36,8 @@ int RunGzip(const TArgs &Args);
 int RunZip(const TArgs &Args);
 int RunConfig(const TArgs &Args);
 int RunDesign(const TArgs &Args);
+/* "zelmar physics FILE [--seconds N]": steps a design's physics headless (cmd_physics.cpp). */
+int RunPhysics(const TArgs &Args);
 /* "zelmar design [show] FILE": the design's tree (cmd_design_transform.cpp). */
 int ShowDesign(const std::string &Url);
 int RunImage(const TArgs &Args);

@@ -1,6 +1,7 @@
 #include "engine/x3d/core/x3d_load.h"
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/files/download.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/save_file_stream.h"
@@ -12,7 +13,7 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TRegistry<TModelFormat>> GModelFormats;
+TGlobalOwner<TRegistry<TModelFormat>> GModelFormats;
 
 [[noreturn]] void RaiseDuplicateMimeType(TRegistryKey, const std::string &Value)
 {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/base/conversions.h"
@@ -15,7 +16,7 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TX3DNodesCache> GSharedX3DCache;
+TGlobalOwner<TX3DNodesCache> GSharedX3DCache;
 std::vector<std::string> GUrlsBeingLoaded;
 
 /* Removes the URL from the list of loads in progress when the load ends. */

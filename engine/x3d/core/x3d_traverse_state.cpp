@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/global_owner.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
@@ -337,8 +338,8 @@ void TX3DGraphTraverseStateStack::Pop()
 // Globals -------------------------------------------------------------------------------------------
 
 namespace {
-std::unique_ptr<TVRML1State> GVRML1DefaultState;
-std::unique_ptr<TX3DGraphTraverseStateStack> GGlobalTraverseStateStack;
+TGlobalOwner<TVRML1State> GVRML1DefaultState;
+TGlobalOwner<TX3DGraphTraverseStateStack> GGlobalTraverseStateStack;
 } // namespace
 
 void CreateTraverseGlobals()

@@ -48,8 +48,6 @@ ZELMAR_DECLARE_EXCEPTION(EX3DFieldAssignInvalidClass, EX3DFieldAssign)
 ZELMAR_DECLARE_EXCEPTION(EX3DNotFound, EX3DError)
 /* Raised by the NURBS code. */
 ZELMAR_DECLARE_EXCEPTION(EInvalidNurbs, EX3DError)
-/* A checked conversion to a field class failed ("Invalid type cast"). */
-ZELMAR_DECLARE_EXCEPTION(EInvalidCast, Exception)
 
 /* How an item is written in the XML encoding. */
 enum TSaveToXmlMethod {

@@ -1,4 +1,4 @@
-#include "engine/loaders/xml_file_reading.h"
+#include "engine/files/xml_file_reading.h"
 
 #include "engine/base/limits.h"
 #include "engine/base/stream_utils.h"

@@ -1,6 +1,6 @@
 #pragma once
-// Reading small XML settings files of the loaders (the material properties and
-// the auto-generated textures record): the text by URL within the XML budget,
+// Reading small XML files whose errors name their line (the sounds file, the
+// material properties, the auto-generated textures record): the text by URL within the XML budget,
 // parsing with the URL and line of errors, and errors met while reading an
 // element turned into data errors at that element's line.
 
