@@ -40,7 +40,7 @@ std::unique_ptr<TMemoryStream> ReadToMemory(TStream &Source, Int64 Limit, const 
       m->SetSize(Size);
       return m->Memory();
     });
-  } catch (const EReadError &E) {
+  } catch (const EStreamError &E) { // the read's budget, or a gzip stream's own
     if (E.Failure() == TDataFailure::dfTooLarge)
       throw tooLarge();
     throw;

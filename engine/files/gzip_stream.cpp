@@ -274,7 +274,7 @@ Int64 GzStreamRead(TGzStreamState *S, void *Buffer, Int64 Count)
         S->ZErr = Z_OK;
     } else if (S->ZErr > 0)
       S->Fail(Z_DATA_ERROR, "");
-    if (S->ZErr == Z_OK && !S->CheckBudget(S->TotalOut + (want - z.avail_out)))
+    if ((S->ZErr == Z_OK || S->ZErr == Z_STREAM_END) && !S->CheckBudget(S->TotalOut + (want - z.avail_out)))
       return -1;
     if (S->ZErr != Z_OK)
       break;

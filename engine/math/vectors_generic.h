@@ -37,6 +37,8 @@ template <class T> inline bool ScalarSameValue(T A, T B)
 {
   if (A == B)
     return true;
+  if (std::isinf(A) || std::isinf(B)) // else the tolerance of an infinity is infinite
+    return false;
   const Extended E = TScalarTraits<T>::SameValueEpsilon;
   const Extended M = std::fmin(std::fabs(static_cast<Extended>(A)), std::fabs(static_cast<Extended>(B))) * E;
   const T Tolerance = static_cast<T>(M > E ? M : E);

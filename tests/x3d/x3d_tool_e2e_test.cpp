@@ -70,7 +70,7 @@ TEST(X3DTool, ReadsSummary)
             "zelmar: \"" +
                 Dir.File("s.x3dv") + "\" was not read whole: 1 statements skipped\n");
 
-  WriteFile(Dir.File("whole.x3dv"), "#X3D V4.0 utf8\nWorldInfo { }\n");
+  WriteFile(Dir.File("whole.x3dv"), "#X3D V4.0 utf8\nPROFILE Interchange\nWorldInfo { }\n");
   const TProcessResult Whole = RunProcess(ZelmarToolPath(), {"x3d", "read", Dir.File("whole.x3dv")});
   EXPECT_EQ(Whole.ExitStatus, 0) << Whole.Error;
   EXPECT_EQ(Whole.Error, "");
