@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates the IFC entity classes from the class tables.
 
-Usage: ifc_class_tables.py OUTDIR MEMBERS TABLE...
+Usage: ifc_class_tables.py [--check] OUTDIR MEMBERS TABLE...
 
 Reads the tables (engine/ifc/tables/*.txt, format described at the top of each
 table) and the hand-written members (engine/ifc/ifc_class_members.inc), and
@@ -10,7 +10,9 @@ writes into OUTDIR:
   ifc_classes_<group>_<n>.cpp         constructors, destructors, property tables
   ifc_registered_classes.cpp          the classes a JSON "type" can create
 A file is rewritten only when its text changes, so unchanged output does not
-rebuild. Standard library only.
+rebuild. With --check nothing is written: the exit status is 1 when a file in
+OUTDIR differs from what the tables give (edited by hand, or stale).
+Standard library only.
 """
 
 import os
@@ -358,6 +360,9 @@ def write_if_changed(path, text):
 
 
 def main(argv):
+    check_only = len(argv) > 1 and argv[1] == '--check'
+    if check_only:
+        argv = argv[:1] + argv[2:]
     if len(argv) < 4:
         print(__doc__, file=sys.stderr)
         return 2
@@ -373,10 +378,25 @@ def main(argv):
         if name not in known:
             print(f'ifc_class_tables: members of unknown class {name}', file=sys.stderr)
             return 1
-    write_if_changed(os.path.join(outdir, 'engine/ifc/ifc_classes.h'), header(m, members))
-    for name, text in sources(m).items():
-        write_if_changed(os.path.join(outdir, name), text)
-    return 0
+    files = {'engine/ifc/ifc_classes.h': header(m, members)}
+    files.update(sources(m))
+    stale = []
+    for name, text in files.items():
+        path = os.path.join(outdir, name)
+        if not check_only:
+            write_if_changed(path, text)
+            continue
+        try:
+            with open(path, encoding='utf-8') as f:
+                current = f.read()
+        except FileNotFoundError:
+            current = None
+        if current != text:
+            stale.append(path)
+    for path in stale:
+        print(f'ifc_class_tables: {path} differs from the tables (edited by hand or stale)',
+              file=sys.stderr)
+    return 1 if stale else 0
 
 
 if __name__ == '__main__':
