@@ -149,9 +149,9 @@ TEST_F(WaveOutputTest, NoSoundPlaysNothingAndSucceeds)
 
 TEST_F(WaveOutputTest, AFileThatCannotPlaySaysWhy)
 {
-  // Four channels: the OpenAL back-end plays mono and stereo only.
+  // Four channels: the reader takes them, the OpenAL back-end plays mono and stereo only.
   const std::string File = Dir.File("quad.wav");
-  MakeSine(File, 0.1, 8000, 4, 440, {"-b", "16"});
+  MakeSine(File, 0.1, 8000, 4, 440, {"-b", "16", "-t", "wavpcm"}); // a plain PCM header
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"sound", "play", File, "--seconds", "0.2"}, "",
                                       {"ALSOFT_DRIVERS=null", "HOME=" + Dir.Path()});
   EXPECT_EQ(R.ExitStatus, 1) << R.Output;
