@@ -58,12 +58,16 @@ int FontRender(const TArgs &Args)
   if (Args[0] == "embedded")
     Font.Load(&Font_DefaultUi(), false, true);
   else {
-    // Only the text's characters (and "?", shown for a missing one): a large size
-    // of a whole character set would not fit in one atlas.
+    // Only the text's characters, "?" (shown for a missing one) and those the line
+    // metrics are measured with: a large size of a whole character set would not fit
+    // in one atlas.
     TUnicodeCharSet Characters;
     for (const std::string &Line : Lines)
       Characters.Add(Line);
     Characters.Add(Cardinal('?'));
+    for (const std::string *Measured :
+         {&Font.MeasureHeight(), &Font.MeasureCapHeight(), &Font.MeasureDescenderHeight()})
+      Characters.Add(*Measured);
     Font.Load(Args[0], Size, true, &Characters, true);
   }
   Font.SetSize(Single(Size));
