@@ -194,8 +194,6 @@ def parse_table(path):
             node.fields.append(fd)
         else:
             raise TableError("%s:%d: unknown line kind %r" % (path, line_no, word))
-    if not table.register:
-        raise TableError("%s: no 'register' line" % path)
     return table
 
 
@@ -532,11 +530,12 @@ def generate(table, table_path):
             for f in ext:
                 c.append("  ListExtensionField(List, *%s);" % f.member)
             c.append("}\n")
-    c.append("void %s()\n{" % table.register)
-    c.append("  NodesManager()->RegisterNodeClasses({")
-    c.append(",\n".join("      %s::StaticClass()" % n.cpp_class for n in table.nodes) + "});")
-    c.append("}")
-    c.append("")
+    if table.register:
+        c.append("void %s()\n{" % table.register)
+        c.append("  NodesManager()->RegisterNodeClasses({")
+        c.append(",\n".join("      %s::StaticClass()" % n.cpp_class for n in table.nodes) + "});")
+        c.append("}")
+        c.append("")
     c.append("} // namespace zelmar")
     c.append("")
     return "\n".join(h), "\n".join(c)
@@ -576,15 +575,13 @@ def check_hand_written(tables_dir, nodes_dir):
         if name.endswith(".inc"):
             # A members fragment may not repeat a generated field member or accessor.
             for cls, table in generated.items():
-                m = re.search(r"#ifdef ZELMAR_X3D_MEMBERS_OF_%s\b(.*?)#endif" % cls, text, re.S)
-                if not m:
-                    continue
                 node = next(n for n in table.nodes if n.cpp_class == cls)
-                for fd in node.fields:
-                    if re.search(r"\b%s\b" % fd.member, m.group(1)):
-                        problems.append("%s: %s repeats the generated member %s" % (path, cls, fd.member))
-                    if re.search(r"\b(Set)?%s\s*\(" % fd.cap, m.group(1)) and accessor_decls(node, fd):
-                        problems.append("%s: %s repeats a generated accessor of %s" % (path, cls, fd.name))
+                for m in re.finditer(r"#ifdef ZELMAR_X3D_MEMBERS_OF_%s\b(.*?)#endif" % cls, text, re.S):
+                    for fd in node.fields:
+                        if re.search(r"\b%s\b" % fd.member, m.group(1)):
+                            problems.append("%s: %s repeats the generated member %s" % (path, cls, fd.member))
+                        if re.search(r"\b(Set)?%s\s*\(" % fd.cap, m.group(1)) and accessor_decls(node, fd):
+                            problems.append("%s: %s repeats a generated accessor of %s" % (path, cls, fd.name))
     return problems
 
 
