@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -186,6 +187,23 @@ std::string DefaultText(TX3DField &Field)
   return Text;
 }
 
+/* Written and expected defaults agree word by word; numbers compare as the single-precision
+   values they stand for (the writer may print a single with more digits). */
+bool SameDefault(const std::string &Written, const std::string &Expected)
+{
+  const std::vector<std::string> A = Words(Written), B = Words(Expected);
+  if (A.size() != B.size())
+    return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    char *EndA = nullptr, *EndB = nullptr;
+    const float NumberA = std::strtof(A[I].c_str(), &EndA), NumberB = std::strtof(B[I].c_str(), &EndB);
+    const bool Numbers = !A[I].empty() && !B[I].empty() && *EndA == 0 && *EndB == 0;
+    if (Numbers ? NumberA != NumberB : A[I] != B[I])
+      return false;
+  }
+  return true;
+}
+
 struct TNodeHolder {
   TX3DNode *Node;
   ~TNodeHolder() { Node->FreeIfUnused(); }
@@ -219,7 +237,8 @@ TEST_P(X3DNodeTablesGolden, OwnFieldsAndEventsMatchTheDefinitions)
     EXPECT_EQ(Field.Name(), W[0]);
     EXPECT_STREQ(Field.X3DType(), W[1].c_str());
     EXPECT_EQ(Field.Exposed() ? "inputOutput" : "initializeOnly", W[2]);
-    EXPECT_EQ(DefaultText(Field), Join(W, 3, W.size() - 1));
+    EXPECT_TRUE(SameDefault(DefaultText(Field), Join(W, 3, W.size() - 1)))
+        << DefaultText(Field) << " vs " << Join(W, 3, W.size() - 1);
     ASSERT_EQ(ChangeNames.count(W.back()), 1u) << W.back();
     EXPECT_EQ(Field.ChangeKind(), ChangeNames.at(W.back()));
     EXPECT_TRUE(Field.EqualsDefaultValue());
