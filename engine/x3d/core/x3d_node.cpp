@@ -82,44 +82,6 @@ const TClassInfo *TNodeFunctionality::StaticClass()
 
 // Destruction notifications ----------------------------------------------------------------------
 
-void TNodeDestructionNotificationList::Remove(const TNodeDestructionNotification &Item)
-{
-  const auto It = std::find(FItems.begin(), FItems.end(), Item);
-  if (It == FItems.end())
-    return;
-  if (FWalking > 0) {
-    *It = TNodeDestructionNotification();
-    FBlanked = true;
-  } else
-    FItems.erase(It);
-}
-
-Integer TNodeDestructionNotificationList::Count() const
-{
-  return Integer(std::count_if(FItems.begin(), FItems.end(), [](const auto &I) { return bool(I); }));
-}
-
-void TNodeDestructionNotificationList::ExecuteAll(TX3DNode &Node)
-{
-  struct TWalk {
-    TNodeDestructionNotificationList &List;
-    explicit TWalk(TNodeDestructionNotificationList &L) : List(L) { ++List.FWalking; }
-    ~TWalk()
-    {
-      if (--List.FWalking == 0 && List.FBlanked) {
-        std::erase_if(List.FItems, [](const auto &I) { return !I; });
-        List.FBlanked = false;
-      }
-    }
-  } Walk(*this);
-  const size_t Count = FItems.size();
-  for (size_t I = 0; I < Count; ++I) {
-    const TNodeDestructionNotification Item = FItems[I];
-    if (Item)
-      Item(Node);
-  }
-}
-
 TNodeDestructionNotificationList *AnyNodeDestructionNotifications()
 {
   return GAnyNodeDestructionNotifications.get();
