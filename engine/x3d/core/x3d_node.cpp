@@ -483,7 +483,8 @@ void TX3DNode::ListExtensionField(TZelmarStringList &List, const TX3DField &Fiel
 
 namespace {
 
-TX3DFileItem *StatementAt(const std::unique_ptr<TX3DFileItemList> &List, const char *ListName, Integer Index)
+TX3DFileItem *StatementAt(const std::unique_ptr<TX3DOwnedFileItemList> &List, const char *ListName,
+                          Integer Index)
 {
   if (!List)
     throw ERangeError(FormatWithDot("%s list is empty, but tried to access index %d", {ListName, Index}));
@@ -492,12 +493,12 @@ TX3DFileItem *StatementAt(const std::unique_ptr<TX3DFileItemList> &List, const c
   return List->Items(Index);
 }
 
-void AddStatement(std::unique_ptr<TX3DFileItemList> &List, TX3DFileItem *Item)
+void AddStatement(std::unique_ptr<TX3DOwnedFileItemList> &List, TX3DFileItem *Item)
 {
   std::unique_ptr<TX3DFileItem> Owned(Item);
   if (!List)
-    List = std::make_unique<TX3DFileItemList>(true);
-  List->Add(Owned.release());
+    List = std::make_unique<TX3DOwnedFileItemList>();
+  List->Add(std::move(Owned));
 }
 
 } // namespace
@@ -554,9 +555,8 @@ void TX3DNode::RemoveRoute(TX3DRoute *Route)
 
 void TX3DNode::RemoveRouteAt(Integer Index)
 {
-  TX3DRoute *Route = Routes(Index);
+  Routes(Index); // the range check and its message
   FRoutes->Extract(Index);
-  delete Route;
 }
 
 // Interface declarations ---------------------------------------------------------------------
@@ -927,11 +927,11 @@ void TX3DNode::AddField(TX3DField *Field)
   FFields.Add(Field);
   if (dynamic_cast<TSFNode *>(Field)) {
     if (!FFieldsSFNode)
-      FFieldsSFNode = std::make_unique<TX3DFieldList>(false);
+      FFieldsSFNode = std::make_unique<TX3DFieldList>();
     FFieldsSFNode->Add(Field);
   } else if (dynamic_cast<TMFNode *>(Field)) {
     if (!FFieldsMFNode)
-      FFieldsMFNode = std::make_unique<TX3DFieldList>(false);
+      FFieldsMFNode = std::make_unique<TX3DFieldList>();
     FFieldsMFNode->Add(Field);
   }
 }

@@ -689,8 +689,8 @@ private:
   bool FVRML1ChildrenAllowed = false;
   bool FVRML1ChildrenParsingAllowed = false;
   Integer FKeepAliveCount = 0;
-  TX3DFieldList FParentFields{false};
-  TX3DFieldList FFields{false};
+  TX3DFieldList FParentFields;
+  TX3DFieldList FFields;
   std::unique_ptr<TX3DFieldList> FFieldsSFNode;
   std::unique_ptr<TX3DFieldList> FFieldsMFNode;
   TX3DEventList FEvents;
@@ -698,16 +698,16 @@ private:
   std::unique_ptr<TNodeDestructionNotificationList> FDestructionNotifications;
   TX3DEventsEngine *FScene = nullptr;
   TObject *FInternalSceneShape = nullptr;
-  std::unique_ptr<TX3DFileItemList> FPrototypes;
-  std::unique_ptr<TX3DFileItemList> FRoutes;
+  std::unique_ptr<TX3DOwnedFileItemList> FPrototypes;
+  std::unique_ptr<TX3DOwnedFileItemList> FRoutes;
   std::unique_ptr<TX3DInterfaceDeclarationList> FInterfaceDeclarations;
   TX3DPrototypeNode *FPrototypeInstanceSourceNode = nullptr;
   TX3DNode *FPrototypeInstanceHelpers = nullptr;
   bool FPrototypeInstance = false;
   bool FNeedsInstantiateIsClause = false;
   bool FEnumeratingHelpers = false;
-  std::unique_ptr<TX3DFileItemList> FImports;
-  std::unique_ptr<TX3DFileItemList> FExports;
+  std::unique_ptr<TX3DOwnedFileItemList> FImports;
+  std::unique_ptr<TX3DOwnedFileItemList> FExports;
   TX3DAccessTypes FHasInterfaceDeclarations;
 };
 
