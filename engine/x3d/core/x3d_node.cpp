@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/base/string_list.h"
 #include "engine/base/string_utils.h"
@@ -19,7 +20,7 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TNodeDestructionNotificationList> GAnyNodeDestructionNotifications;
+TGlobalOwner<TNodeDestructionNotificationList> GAnyNodeDestructionNotifications;
 
 /* Nodes whose deletion waits for the outermost destruction: freeing a node releases
    its children, which may free them in turn; deleting them one after another instead
