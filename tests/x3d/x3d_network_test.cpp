@@ -12,6 +12,7 @@
 #include "engine/base/streams.h"
 #include "engine/files/http_reader.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_nodes_cache.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -26,7 +27,8 @@
 using namespace zelmar;
 using namespace zelmar::test;
 
-namespace {
+// Named, not anonymous: the files of a test batch share one translation unit.
+namespace x3d_over_http {
 
 using TRoot = TX3DNodeOwner<TX3DRootNode>;
 
@@ -162,4 +164,4 @@ TEST_F(X3DOverHttp, UnreachableLibraryLeavesAWarningAndNoEntry)
   EXPECT_EQ(Requests("/lib/none.wrl"), 1);
 }
 
-} // namespace
+} // namespace x3d_over_http
