@@ -556,8 +556,8 @@ def forward_classes(table):
                 if kind == "node":
                     names.add(node_read_type(fd))
     names.discard("TX3DNode")
-    declared = {n.cpp_class for n in table.nodes}
-    return sorted(n for n in names if n not in declared)
+    # Classes of this table are declared too: a field may name one defined further down.
+    return sorted(names)
 
 
 def members_macro(node):

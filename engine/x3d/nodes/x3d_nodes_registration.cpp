@@ -107,15 +107,6 @@ void RegisterRenderingNodes()
        TTriangleSetNode::StaticClass(), TTriangleStripSetNode::StaticClass()});
 }
 
-void RegisterShapeNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TAppearanceNode::StaticClass(), TFillPropertiesNode::StaticClass(), TLinePropertiesNode::StaticClass(),
-       TMaterialNode::StaticClass(), TPhysicalMaterialNode::StaticClass(),
-       TPointPropertiesNode::StaticClass(), TShapeNode::StaticClass(), TTwoSidedMaterialNode::StaticClass(),
-       TUnlitMaterialNode::StaticClass(), TAcousticPropertiesNode::StaticClass()});
-}
-
 void RegisterGeometry3DNodes()
 {
   NodesManager()->RegisterNodeClasses({TBoxNode::StaticClass(), TConeNode::StaticClass(),
