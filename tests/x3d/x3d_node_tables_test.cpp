@@ -12,10 +12,16 @@
 #include <vector>
 
 #include "engine/base/streams.h"
+#include "engine/base/string_list.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_nodes_manager.h"
 #include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/fields/x3d_fields.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
 
 using namespace zelmar;
 
@@ -143,6 +149,85 @@ const std::vector<TGoldenNode> Golden = {
     "transparency SFFloat inputOutput 0 chVisibleNonGeometry"}},
   {"UnlitMaterial", "TUnlitMaterialNode", "TAbstractOneSidedMaterialNode",
    {"transparency SFFloat inputOutput 0 chVisibleNonGeometry"}},
+  {"Appearance", "TAppearanceNode", "TAbstractAppearanceNode",
+   {"fillProperties SFNode inputOutput NULL chVisibleNonGeometry",
+    "lineProperties SFNode inputOutput NULL chVisibleNonGeometry", "material SFNode inputOutput NULL chEverything",
+    "pointProperties SFNode inputOutput NULL chVisibleNonGeometry", "shaders MFNode inputOutput [ ] chEverything",
+    "texture SFNode inputOutput NULL chEverything", "textureTransform SFNode inputOutput NULL chEverything",
+    "acousticProperties SFNode inputOutput NULL chVisibleNonGeometry",
+    "backMaterial SFNode inputOutput NULL chNone", "alphaMode SFString inputOutput \"AUTO\" chVisibleNonGeometry",
+    "alphaCutoff SFFloat inputOutput 0.5 chVisibleNonGeometry",
+    "receiveShadows MFNode initializeOnly [ ] chShadowMaps", "shadowCaster SFBool inputOutput TRUE chShadowCasters",
+    "normalMap SFNode inputOutput NULL chEverything", "heightMap SFNode inputOutput NULL chVisibleNonGeometry",
+    "heightMapScale SFFloat inputOutput 0.01 chVisibleNonGeometry", "blendMode SFNode inputOutput NULL chEverything",
+    "effects MFNode initializeOnly [ ] chEverything",
+    "alphaChannel SFString inputOutput \"AUTO\" chVisibleNonGeometry"}},
+  {"Shape", "TShapeNode", "TAbstractShapeNode", {}},
+  // Rendering
+  {"ClipPlane", "TClipPlaneNode", "TAbstractChildNode",
+   {"enabled SFBool inputOutput TRUE chClipPlane", "plane SFVec4f inputOutput 0 1 0 0 chClipPlane"}},
+  {"Color", "TColorNode", "TAbstractColorNode", {"color MFColor inputOutput [ ] chColorNode"}},
+  {"Coordinate", "TCoordinateNode", "TAbstractCoordinateNode", {"point MFVec3f inputOutput [ ] chCoordinate"}},
+  {"IndexedLineSet", "TIndexedLineSetNode", "TAbstractGeometryNode",
+   {"event set_colorIndex MFInt32 inputOnly", "event set_coordIndex MFInt32 inputOnly",
+    "attrib MFNode inputOutput [ ] chGeometry", "color SFNode inputOutput NULL chGeometry",
+    "coord SFNode inputOutput NULL chGeometry", "fogCoord SFNode inputOutput NULL chGeometry",
+    "normal SFNode inputOutput NULL chGeometry", "colorIndex MFInt32 initializeOnly [ ] chGeometry",
+    "colorPerVertex SFBool initializeOnly TRUE chGeometry", "coordIndex MFInt32 initializeOnly [ ] chGeometry",
+    "mode SFString initializeOnly \"STRIP\" chGeometry", "skinWeights0 MFVec4f inputOutput [ ] chGeometry",
+    "skinJoints0 MFInt32 inputOutput [ ] chGeometry"}},
+  {"Normal", "TNormalNode", "TAbstractNormalNode", {"vector MFVec3f inputOutput [ ] chNormal"}},
+  {"Tangent", "TTangentNode", "TAbstractGeometricPropertyNode", {"vector MFVec4f inputOutput [ ] chTangent"}},
+  {"PointSet", "TPointSetNode", "TAbstractGeometryNode",
+   {"attrib MFNode inputOutput [ ] chGeometry", "color SFNode inputOutput NULL chGeometry",
+    "coord SFNode inputOutput NULL chGeometry", "fogCoord SFNode inputOutput NULL chGeometry",
+    "normal SFNode inputOutput NULL chGeometry", "skinWeights0 MFVec4f inputOutput [ ] chGeometry",
+    "skinJoints0 MFInt32 inputOutput [ ] chGeometry"}},
+  {"TriangleSet", "TTriangleSetNode", "TAbstractComposedGeometryNode", {}},
+  {"IndexedTriangleSet", "TIndexedTriangleSetNode", "TAbstractComposedGeometryNode",
+   {"event set_index MFInt32 inputOnly", "index MFInt32 initializeOnly [ ] chGeometry"}},
+  // Geometry 3D
+  {"Box", "TBoxNode", "TAbstractGeometryNode",
+   {"size SFVec3f initializeOnly 2 2 2 chGeometry", "solid SFBool initializeOnly TRUE chGeometry",
+    "ccw SFBool initializeOnly TRUE chGeometry", "texCoord SFNode inputOutput NULL chGeometry"}},
+  {"Cone", "TConeNode", "TAbstractGeometryNode",
+   {"bottom SFBool initializeOnly TRUE chGeometry", "bottomRadius SFFloat initializeOnly 1 chGeometry",
+    "height SFFloat initializeOnly 2 chGeometry", "side SFBool initializeOnly TRUE chGeometry",
+    "solid SFBool initializeOnly TRUE chGeometry", "texCoord SFNode inputOutput NULL chGeometry",
+    "slices SFInt32 inputOutput 0 chGeometry", "stacks SFInt32 inputOutput 0 chGeometry"}},
+  {"Cylinder", "TCylinderNode", "TAbstractGeometryNode",
+   {"bottom SFBool initializeOnly TRUE chGeometry", "height SFFloat initializeOnly 2 chGeometry",
+    "radius SFFloat initializeOnly 1 chGeometry", "side SFBool initializeOnly TRUE chGeometry",
+    "solid SFBool initializeOnly TRUE chGeometry", "top SFBool initializeOnly TRUE chGeometry",
+    "texCoord SFNode inputOutput NULL chGeometry", "slices SFInt32 inputOutput 0 chGeometry"}},
+  {"Extrusion", "TExtrusionNode", "TAbstractGeometryNode",
+   {"event set_crossSection MFVec2f inputOnly", "event set_orientation MFRotation inputOnly",
+    "event set_scale MFVec2f inputOnly", "event set_spine MFVec3f inputOnly",
+    "beginCap SFBool initializeOnly TRUE chGeometry", "ccw SFBool initializeOnly TRUE chGeometry",
+    "convex SFBool initializeOnly TRUE chGeometry", "creaseAngle SFFloat initializeOnly 0 chGeometry",
+    "crossSection MFVec2f initializeOnly [ 1 1, 1 -1, -1 -1, -1 1, 1 1 ] chGeometry",
+    "endCap SFBool initializeOnly TRUE chGeometry", "orientation MFRotation initializeOnly [ 0 0 1 0 ] chGeometry",
+    "scale MFVec2f initializeOnly [ 1 1 ] chGeometry", "solid SFBool initializeOnly TRUE chGeometry",
+    "spine MFVec3f initializeOnly [ 0 0 0, 0 1 0 ] chGeometry", "texCoord SFNode inputOutput NULL chGeometry"}},
+  {"IndexedFaceSet", "TIndexedFaceSetNode", "TAbstractComposedGeometryNode",
+   {"event set_colorIndex MFInt32 inputOnly", "event set_coordIndex MFInt32 inputOnly",
+    "event set_normalIndex MFInt32 inputOnly", "event set_texCoordIndex MFInt32 inputOnly",
+    "colorIndex MFInt32 initializeOnly [ ] chGeometry", "convex SFBool initializeOnly TRUE chGeometry",
+    "coordIndex MFInt32 initializeOnly [ ] chGeometry", "creaseAngle SFFloat initializeOnly 0 chGeometry",
+    "normalIndex MFInt32 initializeOnly [ ] chGeometry", "texCoordIndex MFInt32 initializeOnly [ ] chGeometry"}},
+  {"Sphere", "TSphereNode", "TAbstractGeometryNode",
+   {"radius SFFloat initializeOnly 1 chGeometry", "solid SFBool initializeOnly TRUE chGeometry",
+    "texCoord SFNode inputOutput NULL chGeometry", "slices SFInt32 inputOutput 0 chGeometry",
+    "stacks SFInt32 inputOutput 0 chGeometry"}},
+  // CAD geometry
+  {"CADFace", "TCADFaceNode", "TAbstractProductStructureChildNode",
+   {"shape SFNode inputOutput NULL chVisibleNonGeometry", "bboxCenter SFVec3f initializeOnly 0 0 0 chVisibleNonGeometry",
+    "bboxSize SFVec3f initializeOnly -1 -1 -1 chVisibleNonGeometry"}},
+  {"CADPart", "TCADPartNode", "TAbstractGroupingNode",
+   {"center SFVec3f inputOutput 0 0 0 chTransform", "name SFString inputOutput \"\" chNone",
+    "rotation SFRotation inputOutput 0 0 1 0 chTransform", "scale SFVec3f inputOutput 1 1 1 chTransform",
+    "scaleOrientation SFRotation inputOutput 0 0 1 0 chTransform",
+    "translation SFVec3f inputOutput 0 0 0 chTransform"}},
 };
 // clang-format on
 
@@ -155,6 +240,14 @@ const std::map<std::string, TX3DChange> ChangeNames = {
     {"chGroupChildren", chGroupChildren},
     {"chShapeTreeVisible", chShapeTreeVisible},
     {"chEverything", chEverything},
+    {"chGeometry", chGeometry},
+    {"chCoordinate", chCoordinate},
+    {"chColorNode", chColorNode},
+    {"chNormal", chNormal},
+    {"chTangent", chTangent},
+    {"chClipPlane", chClipPlane},
+    {"chShadowMaps", chShadowMaps},
+    {"chShadowCasters", chShadowCasters},
 };
 
 std::vector<std::string> Words(const std::string &Text)
@@ -184,6 +277,11 @@ std::string DefaultText(TX3DField &Field)
   std::string Text = Join(Words(S.DataString()), 0, Words(S.DataString()).size());
   if (Text == "[]")
     Text = "[ ]";
+  // The writer ends a list with ", ]" and writes a list of one item without brackets.
+  if (Text.size() >= 3 && Text.compare(Text.size() - 3, 3, ", ]") == 0)
+    Text.replace(Text.size() - 3, 3, " ]");
+  if (Field.X3DType()[0] == 'M' && Text[0] != '[')
+    Text = "[ " + Text + " ]";
   return Text;
 }
 
@@ -241,7 +339,9 @@ TEST_P(X3DNodeTablesGolden, OwnFieldsAndEventsMatchTheDefinitions)
         << DefaultText(Field) << " vs " << Join(W, 3, W.size() - 1);
     ASSERT_EQ(ChangeNames.count(W.back()), 1u) << W.back();
     EXPECT_EQ(Field.ChangeKind(), ChangeNames.at(W.back()));
-    EXPECT_TRUE(Field.EqualsDefaultValue());
+    // Only a default of zero or one item is stored: a longer one is always written.
+    const std::string Default = Join(W, 3, W.size() - 1);
+    EXPECT_EQ(Field.EqualsDefaultValue(), Default[0] != '[' || Default.find(',') == std::string::npos);
   }
   const Integer FirstEvent = Node.EventsCount() - Integer(Events.size());
   for (size_t I = 0; I < Events.size(); ++I) {
@@ -252,6 +352,64 @@ TEST_P(X3DNodeTablesGolden, OwnFieldsAndEventsMatchTheDefinitions)
     EXPECT_STREQ(X3DTypeOf(Event.FieldClass()), W[2].c_str());
     EXPECT_EQ(Event.InEvent() ? "inputOnly" : "outputOnly", W[3]);
   }
+}
+
+TEST(X3DNodeTables, UnlitMaterialEmissiveColorIsWhiteAndItsDefault)
+{
+  TNodeHolder Unlit{TUnlitMaterialNode::Create()}, Material{TMaterialNode::Create()};
+  const auto &U = *static_cast<TUnlitMaterialNode *>(Unlit.Node);
+  EXPECT_TRUE(TVector3::PerfectlyEquals(U.FdEmissiveColor->Value(), TVector3(1, 1, 1)));
+  EXPECT_TRUE(U.FdEmissiveColor->EqualsDefaultValue());
+  EXPECT_TRUE(TVector3::PerfectlyEquals(static_cast<TMaterialNode *>(Material.Node)->FdEmissiveColor->Value(),
+                                        TVector3(0, 0, 0)));
+}
+
+TEST(X3DNodeTables, OnlyTheMarkedNodeFieldsMoveShapeAssociations)
+{
+  TNodeHolder Appearance{TAppearanceNode::Create()}, Box{TBoxNode::Create()}, Lines{TLineSetNode::Create()},
+      Grid{TElevationGridNode::Create()};
+  EXPECT_TRUE(static_cast<TAppearanceNode *>(Appearance.Node)->FdMaterial->OnBeforeValueChange());
+  EXPECT_FALSE(static_cast<TAppearanceNode *>(Appearance.Node)->FdTexture->OnBeforeValueChange());
+  EXPECT_TRUE(static_cast<TBoxNode *>(Box.Node)->FdTexCoord->OnBeforeValueChange());
+  auto &L = *static_cast<TLineSetNode *>(Lines.Node);
+  EXPECT_TRUE(L.FdCoord->OnBeforeValueChange());
+  EXPECT_TRUE(L.FdColor->OnBeforeValueChange());
+  EXPECT_FALSE(L.FdNormal->OnBeforeValueChange());
+  EXPECT_FALSE(L.FdFogCoord->OnBeforeValueChange());
+  EXPECT_FALSE(static_cast<TElevationGridNode *>(Grid.Node)->FdColor->OnBeforeValueChange());
+  EXPECT_TRUE(static_cast<TElevationGridNode *>(Grid.Node)->FdTexCoord->OnBeforeValueChange());
+}
+
+TEST(X3DNodeTables, EnumeratedFieldsAndExtensions)
+{
+  TNodeHolder AppearanceHolder{TAppearanceNode::Create()}, LinesHolder{TIndexedLineSetNode::Create()},
+      ConeHolder{TConeNode::Create()};
+  auto &Appearance = *static_cast<TAppearanceNode *>(AppearanceHolder.Node);
+  EXPECT_EQ(Appearance.AlphaMode(), amAuto);
+  Appearance.FdAlphaMode->SetValue("MASK");
+  EXPECT_EQ(Appearance.AlphaMode(), amMask);
+  Appearance.SetAlphaChannel(acTest);
+  EXPECT_EQ(Appearance.FdAlphaChannel->Value(), "TEST");
+  auto &Lines = *static_cast<TIndexedLineSetNode *>(LinesHolder.Node);
+  Lines.SetMode(lmLoop);
+  EXPECT_EQ(Lines.FdMode->Value(), "LOOP");
+
+  TZelmarStringList List;
+  Appearance.ListUsedExtensions(List);
+  EXPECT_EQ(List.Count(), 1); // alphaChannel
+  Appearance.SetShadowCaster(false);
+  TZelmarStringList List2;
+  Appearance.ListUsedExtensions(List2);
+  ASSERT_EQ(List2.Count(), 2);
+  EXPECT_EQ(List2.Strings(0), "Appearance.shadowCaster");
+  auto &Cone = *static_cast<TConeNode *>(ConeHolder.Node);
+  TZelmarStringList Empty, Slices;
+  Cone.ListUsedExtensions(Empty);
+  EXPECT_EQ(Empty.Count(), 0);
+  Cone.SetSlices(16);
+  Cone.ListUsedExtensions(Slices);
+  ASSERT_EQ(Slices.Count(), 1);
+  EXPECT_EQ(Slices.Strings(0), "Cone.slices");
 }
 
 INSTANTIATE_TEST_SUITE_P(Nodes, X3DNodeTablesGolden, testing::ValuesIn(Golden),

@@ -49,16 +49,51 @@ TYPES = {
     "MFColorRGBA": ("TMFColorRGBA", "multi", None, "TVector4", "TVector4List"),
     "MFRotation": ("TMFRotation", "multi", None, "TVector4", "TVector4List"),
     "MFNode": ("TMFNode", "mfnode", None, None, None),
+    "SFVec2d": ("TSFVec2d", "single", "TVector2Double", None, None),
+    "SFVec3d": ("TSFVec3d", "single", "TVector3Double", None, None),
+    "SFVec4d": ("TSFVec4d", "single", "TVector4Double", None, None),
+    "MFVec2d": ("TMFVec2d", "multi", None, "TVector2Double", "TVector2DoubleList"),
+    "MFVec3d": ("TMFVec3d", "multi", None, "TVector3Double", "TVector3DoubleList"),
+    "MFVec4d": ("TMFVec4d", "multi", None, "TVector4Double", "TVector4DoubleList"),
+    "SFMatrix3f": ("TSFMatrix3f", "matrix", "TMatrix3", None, None),
+    "SFMatrix3d": ("TSFMatrix3d", "matrix", "TMatrix3Double", None, None),
+    "SFMatrix4f": ("TSFMatrix4f", "matrix", "TMatrix4", None, None),
+    "SFMatrix4d": ("TSFMatrix4d", "matrix", "TMatrix4Double", None, None),
+    "MFMatrix3f": ("TMFMatrix3f", "multi", None, "TMatrix3", "TMatrix3List"),
+    "MFMatrix3d": ("TMFMatrix3d", "multi", None, "TMatrix3Double", "TMatrix3DoubleList"),
+    "MFMatrix4f": ("TMFMatrix4f", "multi", None, "TMatrix4", "TMatrix4List"),
+    "MFMatrix4d": ("TMFMatrix4d", "multi", None, "TMatrix4Double", "TMatrix4DoubleList"),
+    # Without accessors (the rule of the node definitions): SFImage and the VRML 1.0 types.
+    "SFImage": ("TSFImage", "image", None, None, None),
+    "SFLong": ("TSFLong", "single", "Integer", None, None),
+    "MFLong": ("TMFLong", "multi", None, "Integer", "TInt32List"),
+    "SFMatrix": ("TSFMatrix", "matrix", "TMatrix4", None, None),
+    "SFEnum": ("TSFEnum", "words", None, None, None),
+    "SFBitMask": ("TSFBitMask", "bitmask", None, None, None),
+}
+
+# Field types that never get typed accessors.
+NO_ACCESSOR_TYPES = {"SFImage", "SFLong", "MFLong", "SFMatrix", "SFEnum", "SFBitMask"}
+
+# The value type of a vector or matrix type's items: (C++ type, number of components).
+COMPOUND = {
+    "TVector2": 2, "TVector3": 3, "TVector4": 4,
+    "TVector2Double": 2, "TVector3Double": 3, "TVector4Double": 4,
+    "TMatrix3": 9, "TMatrix3Double": 9, "TMatrix4": 16, "TMatrix4Double": 16,
 }
 
 # Types an event may carry (the event class is T<type>Event).
-EVENT_TYPES = set(TYPES) | {"SFMatrix3f", "SFMatrix4f", "SFImage"}
+EVENT_TYPES = (set(TYPES) - {"SFEnum", "SFBitMask", "SFMatrix"})
 
 ACCESS = ("inputOutput", "initializeOnly")
 EVENT_ACCESS = ("inputOnly", "outputOnly")
-VERSION_TESTS = {"version>=2": "X3DVersionAtLeast2"}
-FIELD_OPTIONS = ("nonnegative", "angle", "weak", "extension", "noaccessor")
-NODE_FLAGS = ("members", "novrml1children")
+VERSION_TESTS = {
+    "version<=1": "X3DVersionIsVRML1",
+    "version>=2": "X3DVersionAtLeast2",
+    "version>=3": "X3DVersionAtLeast3",
+}
+FIELD_OPTIONS = ("nonnegative", "angle", "weak", "extension", "noaccessor", "moveshapes")
+NODE_FLAGS = ("members", "novrml1children", "abstract", "extensiontype")
 
 
 class Field:
@@ -73,9 +108,24 @@ class Field:
         self.accepts = []
         self.functionality = None
         self.enum = None  # (C++ enum type, names array, default index)
+        self.words = None  # SFEnum words, SFBitMask flag words
+        self.none_word = None  # SFBitMask
+        self.all_word = ""  # SFBitMask
+        self.alt_names = []  # (name, major version)
         self.flags = set()
         for opt in options:
-            if opt.startswith("accepts="):
+            if opt.startswith("words=") or opt.startswith("flags="):
+                self.words = [w for w in opt[len("words="):].split(",") if w]
+            elif opt.startswith("none="):
+                self.none_word = opt[len("none="):]
+            elif opt.startswith("all="):
+                self.all_word = opt[len("all="):]
+            elif opt.startswith("altname="):
+                name, _, version = opt[len("altname="):].partition(":")
+                if not name or version not in ("0", "1", "2", "4"):
+                    raise TableError("line %d: altname=name:version (version 0, 1, 2 or 4)" % line_no)
+                self.alt_names.append((name, int(version)))
+            elif opt.startswith("accepts="):
                 self.accepts = [c for c in opt[len("accepts="):].split(",") if c]
             elif opt.startswith("functionality="):
                 self.functionality = opt[len("functionality="):]
@@ -160,6 +210,8 @@ def parse_table(path):
             if not m:
                 raise TableError("%s:%d: node X3DName TClass : TParent [options]" % (path, line_no))
             node = Node(line_no, m.group(1), m.group(2), m.group(3), m.group(4).split())
+            if "abstract" in node.flags and node.version:
+                raise TableError("%s:%d: an abstract node has no version test" % (path, line_no))
             table.nodes.append(node)
         elif word in ("field", "event"):
             if node is None:
@@ -188,6 +240,15 @@ def parse_table(path):
                 fd = Field(line_no, False, name, x3d_type, access, default, change, options)
                 if fd.enum and x3d_type != "SFString":
                     raise TableError("%s:%d: enum= only for SFString" % (path, line_no))
+                if x3d_type == "SFEnum" and (not fd.words or fd.none_word is not None):
+                    raise TableError("%s:%d: SFEnum needs words=A,B,..." % (path, line_no))
+                if x3d_type == "SFBitMask" and (not fd.words or fd.none_word is None):
+                    raise TableError("%s:%d: SFBitMask needs flags=A,B,... none=WORD [all=WORD]"
+                                     % (path, line_no))
+                if fd.words is not None and x3d_type not in ("SFEnum", "SFBitMask"):
+                    raise TableError("%s:%d: words=/flags= only for SFEnum and SFBitMask" % (path, line_no))
+                if "moveshapes" in fd.flags and x3d_type != "SFNode":
+                    raise TableError("%s:%d: moveshapes only for SFNode" % (path, line_no))
             names = [f.name for f in node.fields]
             if fd.name in names:
                 raise TableError("%s:%d: %s declared twice in %s" % (path, line_no, fd.name, node.x3d_name))
@@ -235,18 +296,60 @@ def single_default(fd, where):
         return float_literal(d)
     if t in ("SFDouble", "SFTime"):
         return double_literal(d)
-    if t == "SFInt32":
+    if t in ("SFInt32", "SFLong"):
         int(d)
         return d
     if t == "SFString":
         return string_literal(d, where)
-    if t in ("SFVec2f", "SFVec3f", "SFVec4f", "SFColor", "SFColorRGBA"):
-        n = {"SFVec2f": 2, "SFVec3f": 3, "SFColor": 3}.get(t, 4)
-        return "%s(%s)" % (TYPES[t][2], ", ".join(float_literal(x) for x in numbers(d, n, where)))
     if t == "SFRotation":
         p = numbers(d, 4, where)
         return "TVector3(%s), %s" % (", ".join(float_literal(x) for x in p[:3]), float_literal(p[3]))
+    if TYPES[t][2] in COMPOUND:
+        return compound_literal(TYPES[t][2], d, where)
     raise TableError("%s: no default form for %s" % (where, t))
+
+
+def compound_literal(cpp_type, text, where):
+    """A vector or matrix value (a matrix written column by column) as a C++ expression."""
+    n = COMPOUND[cpp_type]
+    parts = numbers(text, n, where)
+    lit = double_literal if "Double" in cpp_type else float_literal
+    if not cpp_type.startswith("TMatrix"):
+        return "%s(%s)" % (cpp_type, ", ".join(lit(x) for x in parts))
+    size = {9: 3, 16: 4}[n]
+    values = [float(x) for x in parts]
+    if values == [1.0 if c == r else 0.0 for c in range(size) for r in range(size)]:
+        return "%s::Identity()" % cpp_type
+    columns = ["{%s}" % ", ".join(lit(x) for x in parts[c * size:(c + 1) * size]) for c in range(size)]
+    return "%s{{}, {%s}}" % (cpp_type, ", ".join(columns))
+
+
+def bitmask_flags(fd, where):
+    """The default flags of an SFBitMask: the none word, the all word, one flag word or
+    "(A|B)", as in the classic encoding."""
+    d = fd.default
+    if d == fd.none_word:
+        return [False] * len(fd.words)
+    if fd.all_word and d == fd.all_word:
+        return [True] * len(fd.words)
+    names = d[1:-1].split("|") if d.startswith("(") and d.endswith(")") else [d]
+    for name in names:
+        if name not in fd.words:
+            raise TableError("%s: %r is not a flag word of %s" % (where, name, fd.name))
+    return [w in names for w in fd.words]
+
+
+def enum_index(fd, where):
+    word = fd.default
+    if len(word) >= 2 and word[0] == '"' and word[-1] == '"':
+        word = word[1:-1]
+    if word not in fd.words:
+        raise TableError("%s: the default %r is not one of the words of %s" % (where, word, fd.name))
+    return fd.words.index(word)
+
+
+def words_array(node, fd):
+    return "%s_%sWords" % (node.cpp_class, fd.name)
 
 
 def multi_items(fd, where):
@@ -271,13 +374,17 @@ def multi_items(fd, where):
         return [double_literal(p) for p in parts]
     if item == "Integer":
         return [str(int(p)) for p in parts]
-    n = {"TVector2": 2, "TVector3": 3, "TVector4": 4}[item]
-    return ["%s(%s)" % (item, ", ".join(float_literal(x) for x in numbers(p, n, where))) for p in parts]
+    return [compound_literal(item, p, where) for p in parts]
 
 
 def init_item_type(fd):
     item = TYPES[fd.x3d_type][3]
     return {"std::string": "std::string_view", "Integer": "std::int32_t"}.get(item, item)
+
+
+def span_item_type(fd):
+    item = TYPES[fd.x3d_type][3]
+    return "std::int32_t" if item == "Integer" else item
 
 
 # ---------------------------------------------------------------- code
@@ -287,17 +394,21 @@ def has_bbox(node):
     return "bboxCenter" in names and "bboxSize" in names
 
 
+def has_accessors(node, fd):
+    if fd.is_event or "noaccessor" in fd.flags or fd.x3d_type in NO_ACCESSOR_TYPES:
+        return False
+    return not (has_bbox(node) and fd.name in ("bboxCenter", "bboxSize"))
+
+
 def accessor_decls(node, fd):
     """Declarations of the typed accessors of one field (header lines)."""
-    if fd.is_event or "noaccessor" in fd.flags:
-        return []
-    if has_bbox(node) and fd.name in ("bboxCenter", "bboxSize"):
+    if not has_accessors(node, fd):
         return []
     kind = TYPES[fd.x3d_type][1]
     c = fd.cap
     if fd.enum:
         return ["%s %s() const;" % (fd.enum[0], c), "void Set%s(%s Value);" % (c, fd.enum[0])]
-    if kind in ("single", "rotation"):
+    if kind in ("single", "rotation", "matrix"):
         vt = TYPES[fd.x3d_type][2]
         param = "const %s &" % vt if vt not in ("bool", "Single", "Double", "Integer") else vt + " "
         return ["%s %s() const;" % (vt, c), "void Set%s(%sValue);" % (c, param)]
@@ -305,7 +416,7 @@ def accessor_decls(node, fd):
         rt = node_read_type(fd)
         return ["%s *%s() const;" % (rt, c), "void Set%s(%s *Value);" % (c, rt)]
     if kind == "multi":
-        item = TYPES[fd.x3d_type][3]
+        item = span_item_type(fd)
         return ["void Set%s(std::span<const %s> Value);" % (c, item),
                 "void Set%s(const %s &Value);" % (c, TYPES[fd.x3d_type][4])]
     if kind == "mfnode":
@@ -324,9 +435,7 @@ def node_read_type(fd):
 
 
 def accessor_defs(node, fd):
-    if fd.is_event or "noaccessor" in fd.flags:
-        return []
-    if has_bbox(node) and fd.name in ("bboxCenter", "bboxSize"):
+    if not has_accessors(node, fd):
         return []
     kind = TYPES[fd.x3d_type][1]
     c = fd.cap
@@ -338,7 +447,7 @@ def accessor_defs(node, fd):
                    % (fd.enum[0], cls, c, fd.enum[0], m))
         out.append("void %s::Set%s(%s Value)\n{\n  %s->SendEnumValue(static_cast<Integer>(Value));\n}\n"
                    % (cls, c, fd.enum[0], m))
-    elif kind in ("single", "rotation"):
+    elif kind in ("single", "rotation", "matrix"):
         vt = TYPES[fd.x3d_type][2]
         param = "const %s &" % vt if vt not in ("bool", "Single", "Double", "Integer") else vt + " "
         out.append("%s %s::%s() const\n{\n  return %s->Value();\n}\n" % (vt, cls, c, m))
@@ -352,7 +461,7 @@ def accessor_defs(node, fd):
                        % (rt, cls, c, rt, m))
         out.append("void %s::Set%s(%s *Value)\n{\n  %s->Send(Value);\n}\n" % (cls, c, rt, m))
     elif kind == "multi":
-        item = TYPES[fd.x3d_type][3]
+        item = span_item_type(fd)
         out.append("void %s::Set%s(std::span<const %s> Value)\n{\n  %s->SendArray(Value);\n}\n"
                    % (cls, c, item, m))
         out.append("void %s::Set%s(const %s &Value)\n{\n  %s->SendList(Value);\n}\n"
@@ -372,10 +481,17 @@ def describe(fd):
         extra.append("accepts " + ", ".join(fd.accepts))
     if fd.functionality:
         extra.append("accepts nodes with the functionality " + fd.functionality)
+    if fd.words and fd.x3d_type == "SFEnum":
+        extra.append("one of " + ", ".join(fd.words))
+    if fd.words and fd.x3d_type == "SFBitMask":
+        extra.append("flags " + ", ".join(fd.words) + "; none " + fd.none_word +
+                     ("; all " + fd.all_word if fd.all_word else ""))
     for flag, words in (("nonnegative", "non-negative"), ("angle", "angle"), ("weak", "weak link"),
-                        ("extension", "extension")):
+                        ("moveshapes", "moves shape associations"), ("extension", "extension")):
         if flag in fd.flags:
             extra.append(words)
+    for name, version in fd.alt_names:
+        extra.append("also %s %s" % ("read as" if version == 0 else "written in version %d as" % version, name))
     return text + "".join("; " + e for e in extra) + "."
 
 
@@ -388,8 +504,18 @@ def creation_lines(node, fd, where):
     kind = TYPES[fd.x3d_type][1]
     if fd.enum:
         ctor = 'new TSFStringEnum(this, %s, "%s", %s, %d)' % (exposed, fd.name, fd.enum[1], fd.enum[2])
-    elif kind in ("single", "rotation"):
+    elif kind in ("single", "rotation", "matrix"):
         ctor = 'new %s(this, %s, "%s", %s)' % (fd.field_class, exposed, fd.name, single_default(fd, where))
+    elif kind == "image":
+        if fd.default != "0 0 0":
+            raise TableError("%s: an SFImage default is the empty image 0 0 0" % where)
+        ctor = 'new TSFImage(this, %s, "%s")' % (exposed, fd.name)
+    elif kind == "words":
+        ctor = 'new TSFEnum(this, %s, "%s", %s, %d)' % (exposed, fd.name, words_array(node, fd),
+                                                        enum_index(fd, where))
+    elif kind == "bitmask":
+        ctor = 'new TSFBitMask(this, %s, "%s", %s, "%s", "%s", %sDefault)' % (
+            exposed, fd.name, words_array(node, fd), fd.none_word, fd.all_word, words_array(node, fd))
     elif kind in ("node", "mfnode"):
         if fd.default not in ("NULL", "[ ]", "[]"):
             raise TableError("%s: node fields default to NULL or [ ]" % where)
@@ -410,6 +536,11 @@ def creation_lines(node, fd, where):
         lines.append("%s->SetAngle(true);" % m)
     if "weak" in fd.flags:
         lines.append("%s->SetWeakLink(true);" % m)
+    if "moveshapes" in fd.flags:
+        lines.append("%s->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>"
+                     "(this));" % m)
+    for name, version in fd.alt_names:
+        lines.append('%s->AddAlternativeName("%s", %d);' % (m, name, version))
     return lines
 
 
@@ -425,8 +556,8 @@ def forward_classes(table):
                 if kind == "node":
                     names.add(node_read_type(fd))
     names.discard("TX3DNode")
-    declared = {n.cpp_class for n in table.nodes}
-    return sorted(n for n in names if n not in declared)
+    # Classes of this table are declared too: a field may name one defined further down.
+    return sorted(names)
 
 
 def members_macro(node):
@@ -469,7 +600,7 @@ def generate(table, table_path):
             h.append("  /* bboxCenter and bboxSize as a box (empty when a size component is negative). */")
             h.append("  TBox3D BBox() const;")
             h.append("  void SetBBox(const TBox3D &Value);")
-        if any("extension" in f.flags for f in node.fields):
+        if any("extension" in f.flags for f in node.fields) or "extensiontype" in node.flags:
             h.append("  void ListUsedExtensions(TZelmarStringList &List) const override;")
         h.append("")
         h.append("protected:")
@@ -493,12 +624,40 @@ def generate(table, table_path):
     c.append('#include "engine/x3d/core/x3d_nodes_manager.h"')
     c.append('#include "engine/x3d/fields/x3d_fields_multiple.h"')
     c.append('#include "engine/x3d/nodes/x3d_nodes_registration.h"')
+    used = {f.x3d_type for n in table.nodes for f in n.fields}
+    if used & {"SFImage"}:
+        c.append('#include "engine/x3d/fields/x3d_fields_image.h"')
+    if used & {"SFEnum", "SFBitMask"}:
+        c.append('#include "engine/x3d/fields/x3d_fields_vrml1.h"')
+    if any(l.startswith("SFMatrix") for l in used):
+        c.append('#include "engine/x3d/fields/x3d_fields_matrix.h"')
+    if any("extensiontype" in n.flags for n in table.nodes):
+        c.append('#include "engine/base/string_list.h"')
     for inc in table.cpp_includes:
         c.append('#include "%s"' % inc)
     c.append("")
     c.append("namespace zelmar {")
     c.append("")
+    arrays = []
     for node in table.nodes:
+        for fd in node.fields:
+            if fd.words and not fd.is_event:
+                where = "%s:%d" % (table_path, fd.line_no)
+                arrays.append("const char *const %s[] = {%s};" % (
+                    words_array(node, fd), ", ".join('"%s"' % w for w in fd.words)))
+                if fd.x3d_type == "SFBitMask":
+                    arrays.append("const bool %sDefault[] = {%s};" % (words_array(node, fd), ", ".join(
+                        "true" if f else "false" for f in bitmask_flags(fd, where))))
+    if arrays:
+        c.append("namespace {")
+        c.extend(arrays)
+        c.append("} // namespace")
+        c.append("")
+    for node in table.nodes:
+        if "abstract" in node.flags:
+            c.append('ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(%s, %s, "%s")' % (
+                node.cpp_class, node.parent, node.x3d_name))
+            continue
         c.append('ZELMAR_X3D_NODE_CLASS_INFO_EX(%s, %s, "%s", %s, %s)' % (
             node.cpp_class, node.parent, node.x3d_name, node.version or "nullptr",
             "false" if "novrml1children" in node.flags else "true"))
@@ -524,16 +683,19 @@ def generate(table, table_path):
                      "  Value.ToCenterSize(Center, Size);\n  FdBboxCenter->Send(Center);\n"
                      "  FdBboxSize->Send(Size);\n}\n" % cls)
         ext = [f for f in node.fields if "extension" in f.flags]
-        if ext:
+        if ext or "extensiontype" in node.flags:
             c.append("void %s::ListUsedExtensions(TZelmarStringList &List) const\n{" % cls)
             c.append("  %s::ListUsedExtensions(List);" % node.parent)
+            if "extensiontype" in node.flags:
+                c.append("  List.Add(X3DType());")
             for f in ext:
                 c.append("  ListExtensionField(List, *%s);" % f.member)
             c.append("}\n")
     if table.register:
         c.append("void %s()\n{" % table.register)
         c.append("  NodesManager()->RegisterNodeClasses({")
-        c.append(",\n".join("      %s::StaticClass()" % n.cpp_class for n in table.nodes) + "});")
+        c.append(",\n".join("      %s::StaticClass()" % n.cpp_class for n in table.nodes
+                             if "abstract" not in n.flags) + "});")
         c.append("}")
         c.append("")
     c.append("} // namespace zelmar")

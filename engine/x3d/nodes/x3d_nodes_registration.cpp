@@ -96,34 +96,6 @@ void RegisterInstantRealityNodes()
                                        TImageBackgroundNode::StaticClass(), TEnvironmentNode::StaticClass()});
 }
 
-void RegisterRenderingNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TClipPlaneNode::StaticClass(), TColorNode::StaticClass(), TColorRGBANode::StaticClass(),
-       TCoordinateNode::StaticClass(), TIndexedLineSetNode::StaticClass(),
-       TIndexedTriangleFanSetNode::StaticClass(), TIndexedTriangleSetNode::StaticClass(),
-       TIndexedTriangleStripSetNode::StaticClass(), TLineSetNode::StaticClass(), TNormalNode::StaticClass(),
-       TTangentNode::StaticClass(), TPointSetNode::StaticClass(), TTriangleFanSetNode::StaticClass(),
-       TTriangleSetNode::StaticClass(), TTriangleStripSetNode::StaticClass()});
-}
-
-void RegisterShapeNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TAppearanceNode::StaticClass(), TFillPropertiesNode::StaticClass(), TLinePropertiesNode::StaticClass(),
-       TMaterialNode::StaticClass(), TPhysicalMaterialNode::StaticClass(),
-       TPointPropertiesNode::StaticClass(), TShapeNode::StaticClass(), TTwoSidedMaterialNode::StaticClass(),
-       TUnlitMaterialNode::StaticClass(), TAcousticPropertiesNode::StaticClass()});
-}
-
-void RegisterGeometry3DNodes()
-{
-  NodesManager()->RegisterNodeClasses({TBoxNode::StaticClass(), TConeNode::StaticClass(),
-                                       TCylinderNode::StaticClass(), TElevationGridNode::StaticClass(),
-                                       TExtrusionNode::StaticClass(), TIndexedFaceSetNode::StaticClass(),
-                                       TSphereNode::StaticClass()});
-}
-
 void RegisterGeometry2DNodes()
 {
   NodesManager()->RegisterNodeClasses({TArc2DNode::StaticClass(), TArcClose2DNode::StaticClass(),
@@ -248,13 +220,6 @@ void RegisterShadersNodes()
        TMatrix3VertexAttributeNode::StaticClass(), TMatrix4VertexAttributeNode::StaticClass(),
        TPackagedShaderNode::StaticClass(), TProgramShaderNode::StaticClass(), TShaderPartNode::StaticClass(),
        TShaderProgramNode::StaticClass()});
-}
-
-void RegisterCADGeometryNodes()
-{
-  NodesManager()->RegisterNodeClasses({TCADAssemblyNode::StaticClass(), TCADFaceNode::StaticClass(),
-                                       TCADLayerNode::StaticClass(), TCADPartNode::StaticClass(),
-                                       TIndexedQuadSetNode::StaticClass(), TQuadSetNode::StaticClass()});
 }
 
 void RegisterTexturing3DNodes()
