@@ -12,6 +12,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 JOBS="$(nproc)"
 
+bash scripts/check-deps.sh
 bash scripts/check-layers.sh
 bash scripts/check-globals.sh
 cmake --preset ci >/dev/null
