@@ -96,32 +96,6 @@ void RegisterInstantRealityNodes()
                                        TImageBackgroundNode::StaticClass(), TEnvironmentNode::StaticClass()});
 }
 
-void RegisterCoreNodes()
-{
-  NodesManager()->RegisterNodeClasses({TMetadataBooleanNode::StaticClass(),
-                                       TMetadataDoubleNode::StaticClass(), TMetadataFloatNode::StaticClass(),
-                                       TMetadataIntegerNode::StaticClass(), TMetadataSetNode::StaticClass(),
-                                       TMetadataStringNode::StaticClass(), TWorldInfoNode::StaticClass()});
-}
-
-void RegisterTimeNodes()
-{
-  NodesManager()->RegisterNodeClasses({TTimeSensorNode::StaticClass()});
-}
-
-void RegisterNetworkingNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TAnchorNode::StaticClass(), TInlineNode::StaticClass(), TInlineGeometryNode::StaticClass(),
-       TInlineLoadControlNode::StaticClass(), TLoadSensorNode::StaticClass()});
-}
-
-void RegisterGroupingNodes()
-{
-  NodesManager()->RegisterNodeClasses({TGroupNode::StaticClass(), TStaticGroupNode::StaticClass(),
-                                       TSwitchNode::StaticClass(), TTransformNode::StaticClass()});
-}
-
 void RegisterRenderingNodes()
 {
   NodesManager()->RegisterNodeClasses(
