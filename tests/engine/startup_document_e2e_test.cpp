@@ -53,7 +53,10 @@ struct TStartupStep {
   bool operator==(const TStartupStep &) const = default;
 };
 
-void PrintTo(const TStartupStep &S, std::ostream *Os) { *Os << S.Library << " " << S.Step; }
+void PrintTo(const TStartupStep &S, std::ostream *Os)
+{
+  *Os << S.Library << " " << S.Step;
+}
 
 class StartupDocument : public testing::Test {
 protected:
