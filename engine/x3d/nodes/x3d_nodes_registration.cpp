@@ -96,60 +96,6 @@ void RegisterInstantRealityNodes()
                                        TImageBackgroundNode::StaticClass(), TEnvironmentNode::StaticClass()});
 }
 
-void RegisterCoreNodes()
-{
-  NodesManager()->RegisterNodeClasses({TMetadataBooleanNode::StaticClass(),
-                                       TMetadataDoubleNode::StaticClass(), TMetadataFloatNode::StaticClass(),
-                                       TMetadataIntegerNode::StaticClass(), TMetadataSetNode::StaticClass(),
-                                       TMetadataStringNode::StaticClass(), TWorldInfoNode::StaticClass()});
-}
-
-void RegisterTimeNodes()
-{
-  NodesManager()->RegisterNodeClasses({TTimeSensorNode::StaticClass()});
-}
-
-void RegisterNetworkingNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TAnchorNode::StaticClass(), TInlineNode::StaticClass(), TInlineGeometryNode::StaticClass(),
-       TInlineLoadControlNode::StaticClass(), TLoadSensorNode::StaticClass()});
-}
-
-void RegisterGroupingNodes()
-{
-  NodesManager()->RegisterNodeClasses({TGroupNode::StaticClass(), TStaticGroupNode::StaticClass(),
-                                       TSwitchNode::StaticClass(), TTransformNode::StaticClass()});
-}
-
-void RegisterRenderingNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TClipPlaneNode::StaticClass(), TColorNode::StaticClass(), TColorRGBANode::StaticClass(),
-       TCoordinateNode::StaticClass(), TIndexedLineSetNode::StaticClass(),
-       TIndexedTriangleFanSetNode::StaticClass(), TIndexedTriangleSetNode::StaticClass(),
-       TIndexedTriangleStripSetNode::StaticClass(), TLineSetNode::StaticClass(), TNormalNode::StaticClass(),
-       TTangentNode::StaticClass(), TPointSetNode::StaticClass(), TTriangleFanSetNode::StaticClass(),
-       TTriangleSetNode::StaticClass(), TTriangleStripSetNode::StaticClass()});
-}
-
-void RegisterShapeNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TAppearanceNode::StaticClass(), TFillPropertiesNode::StaticClass(), TLinePropertiesNode::StaticClass(),
-       TMaterialNode::StaticClass(), TPhysicalMaterialNode::StaticClass(),
-       TPointPropertiesNode::StaticClass(), TShapeNode::StaticClass(), TTwoSidedMaterialNode::StaticClass(),
-       TUnlitMaterialNode::StaticClass(), TAcousticPropertiesNode::StaticClass()});
-}
-
-void RegisterGeometry3DNodes()
-{
-  NodesManager()->RegisterNodeClasses({TBoxNode::StaticClass(), TConeNode::StaticClass(),
-                                       TCylinderNode::StaticClass(), TElevationGridNode::StaticClass(),
-                                       TExtrusionNode::StaticClass(), TIndexedFaceSetNode::StaticClass(),
-                                       TSphereNode::StaticClass()});
-}
-
 void RegisterGeometry2DNodes()
 {
   NodesManager()->RegisterNodeClasses({TArc2DNode::StaticClass(), TArcClose2DNode::StaticClass(),
@@ -161,11 +107,6 @@ void RegisterGeometry2DNodes()
 void RegisterTextNodes()
 {
   NodesManager()->RegisterNodeClasses({TFontStyleNode::StaticClass(), TTextNode::StaticClass()});
-}
-
-void RegisterSoundNodes()
-{
-  NodesManager()->RegisterNodeClasses({TAudioClipNode::StaticClass(), TSoundNode::StaticClass()});
 }
 
 void RegisterLightingNodes()
@@ -182,44 +123,6 @@ void RegisterTexturingNodes()
        TPixelTextureNode::StaticClass(), TTextureCoordinateNode::StaticClass(),
        TTextureCoordinateGeneratorNode::StaticClass(), TTexturePropertiesNode::StaticClass(),
        TTextureTransformNode::StaticClass()});
-}
-
-void RegisterInterpolationNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TColorInterpolatorNode::StaticClass(), TColorSetInterpolatorNode::StaticClass(),
-       TCoordinateInterpolatorNode::StaticClass(), TCoordinateInterpolator2DNode::StaticClass(),
-       TEaseInEaseOutNode::StaticClass(), TNormalInterpolatorNode::StaticClass(),
-       TOrientationInterpolatorNode::StaticClass(), TPositionInterpolatorNode::StaticClass(),
-       TPositionInterpolator2DNode::StaticClass(), TScalarInterpolatorNode::StaticClass(),
-       TSplinePositionInterpolatorNode::StaticClass(), TSplinePositionInterpolator2DNode::StaticClass(),
-       TSplineScalarInterpolatorNode::StaticClass(), TSquadOrientationInterpolatorNode::StaticClass(),
-       TVectorInterpolatorNode::StaticClass()});
-}
-
-void RegisterCubicBezierNodes()
-{
-  NodesManager()->RegisterNodeClasses({TCubicBezier2DOrientationInterpolatorNode::StaticClass(),
-                                       TCubicBezierPositionInterpolatorNode::StaticClass(),
-                                       TCubicBezierCoordinateInterpolatorNode::StaticClass()});
-}
-
-void RegisterPointingDeviceSensorNodes()
-{
-  NodesManager()->RegisterNodeClasses({TCylinderSensorNode::StaticClass(), TPlaneSensorNode::StaticClass(),
-                                       TSphereSensorNode::StaticClass(), TTouchSensorNode::StaticClass()});
-}
-
-void RegisterKeyDeviceSensorNodes()
-{
-  NodesManager()->RegisterNodeClasses({TKeySensorNode::StaticClass(), TStringSensorNode::StaticClass()});
-}
-
-void RegisterEnvironmentalSensorNodes()
-{
-  NodesManager()->RegisterNodeClasses({TProximitySensorNode::StaticClass(),
-                                       TTransformSensorNode::StaticClass(),
-                                       TVisibilitySensorNode::StaticClass()});
 }
 
 void RegisterNavigationNodes()
@@ -253,20 +156,6 @@ void RegisterNURBSNodes()
        TNurbsTrimmedSurfaceNode::StaticClass()});
 }
 
-void RegisterScriptingNodes()
-{
-  NodesManager()->RegisterNodeClasses({TScriptNode::StaticClass()});
-}
-
-void RegisterEventUtilitiesNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TBooleanFilterNode::StaticClass(), TBooleanSequencerNode::StaticClass(),
-       TBooleanToggleNode::StaticClass(), TBooleanTriggerNode::StaticClass(),
-       TIntegerSequencerNode::StaticClass(), TIntegerTriggerNode::StaticClass(),
-       TTimeTriggerNode::StaticClass(), TValueTriggerNode::StaticClass()});
-}
-
 void RegisterShadersNodes()
 {
   NodesManager()->RegisterNodeClasses(
@@ -274,13 +163,6 @@ void RegisterShadersNodes()
        TMatrix3VertexAttributeNode::StaticClass(), TMatrix4VertexAttributeNode::StaticClass(),
        TPackagedShaderNode::StaticClass(), TProgramShaderNode::StaticClass(), TShaderPartNode::StaticClass(),
        TShaderProgramNode::StaticClass()});
-}
-
-void RegisterCADGeometryNodes()
-{
-  NodesManager()->RegisterNodeClasses({TCADAssemblyNode::StaticClass(), TCADFaceNode::StaticClass(),
-                                       TCADLayerNode::StaticClass(), TCADPartNode::StaticClass(),
-                                       TIndexedQuadSetNode::StaticClass(), TQuadSetNode::StaticClass()});
 }
 
 void RegisterTexturing3DNodes()
