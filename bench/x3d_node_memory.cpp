@@ -10,7 +10,6 @@
 #include <new>
 #include <string>
 
-#include "engine/engine_initialization.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
@@ -22,19 +21,8 @@ namespace {
 std::atomic<long> Allocations{0};
 std::atomic<long> AllocatedBytes{0};
 
-void StartEngine()
-{
-  static bool Started = false;
-  if (std::exchange(Started, true))
-    return;
-  static char Name[] = "bench_x3d_node_memory";
-  static char *Argv[] = {Name, nullptr};
-  InitializeZelmarEngine(1, Argv);
-}
-
 template <class TNode> void NodeMemory(benchmark::State &State)
 {
-  StartEngine();
   long Bytes = 0, Count = 0;
   for (auto _ : State) {
     const long Before = AllocatedBytes.load(), BeforeCount = Allocations.load();
@@ -52,7 +40,6 @@ BENCHMARK(NodeMemory<TTransformNode>)->Name("BM_NodeMemory/Transform");
 
 void BM_ReadDEFNodes(benchmark::State &State)
 {
-  StartEngine();
   const long N = State.range(0);
   std::string Text = "#X3D V3.2 utf8\nPROFILE Interchange\n";
   Text.reserve(static_cast<size_t>(N) * 24 + 64);

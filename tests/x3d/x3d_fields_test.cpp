@@ -48,6 +48,7 @@ TEST(X3DFieldClasses, NamesTypesAndCreators)
       {TSFDouble::StaticClass(), "TSFDouble", "SFDouble"}, {TSFTime::StaticClass(), "TSFTime", "SFTime"},
       {TSFLong::StaticClass(), "TSFLong", "SFLong"},       {TSFInt32::StaticClass(), "TSFInt32", "SFInt32"}};
   for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
     EXPECT_EQ(C.Class->Name(), C.Name);
     EXPECT_EQ(std::string(X3DTypeOf(C.Class)), C.X3DType);
     EXPECT_TRUE(C.Class->InheritsFrom(TX3DSingleField::StaticClass()));

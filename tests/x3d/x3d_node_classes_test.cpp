@@ -786,7 +786,7 @@ TEST(X3DNodeClassTree, DefaultContainerFields)
       {"CADFace", "children"},
       {"ContourPolyline2D", "children"},
       {"Sound", "children"},
-      {"AudioClip", "children"},
+      {"AudioClip", "source"},
       {"DirectionalLight", "children"},
   };
   for (const auto &[Type, Container] : Cases) {

@@ -114,11 +114,6 @@ void RegisterTextNodes()
   NodesManager()->RegisterNodeClasses({TFontStyleNode::StaticClass(), TTextNode::StaticClass()});
 }
 
-void RegisterSoundNodes()
-{
-  NodesManager()->RegisterNodeClasses({TAudioClipNode::StaticClass(), TSoundNode::StaticClass()});
-}
-
 void RegisterLightingNodes()
 {
   NodesManager()->RegisterNodeClasses({TDirectionalLightNode::StaticClass(), TPointLightNode::StaticClass(),
@@ -133,44 +128,6 @@ void RegisterTexturingNodes()
        TPixelTextureNode::StaticClass(), TTextureCoordinateNode::StaticClass(),
        TTextureCoordinateGeneratorNode::StaticClass(), TTexturePropertiesNode::StaticClass(),
        TTextureTransformNode::StaticClass()});
-}
-
-void RegisterInterpolationNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TColorInterpolatorNode::StaticClass(), TColorSetInterpolatorNode::StaticClass(),
-       TCoordinateInterpolatorNode::StaticClass(), TCoordinateInterpolator2DNode::StaticClass(),
-       TEaseInEaseOutNode::StaticClass(), TNormalInterpolatorNode::StaticClass(),
-       TOrientationInterpolatorNode::StaticClass(), TPositionInterpolatorNode::StaticClass(),
-       TPositionInterpolator2DNode::StaticClass(), TScalarInterpolatorNode::StaticClass(),
-       TSplinePositionInterpolatorNode::StaticClass(), TSplinePositionInterpolator2DNode::StaticClass(),
-       TSplineScalarInterpolatorNode::StaticClass(), TSquadOrientationInterpolatorNode::StaticClass(),
-       TVectorInterpolatorNode::StaticClass()});
-}
-
-void RegisterCubicBezierNodes()
-{
-  NodesManager()->RegisterNodeClasses({TCubicBezier2DOrientationInterpolatorNode::StaticClass(),
-                                       TCubicBezierPositionInterpolatorNode::StaticClass(),
-                                       TCubicBezierCoordinateInterpolatorNode::StaticClass()});
-}
-
-void RegisterPointingDeviceSensorNodes()
-{
-  NodesManager()->RegisterNodeClasses({TCylinderSensorNode::StaticClass(), TPlaneSensorNode::StaticClass(),
-                                       TSphereSensorNode::StaticClass(), TTouchSensorNode::StaticClass()});
-}
-
-void RegisterKeyDeviceSensorNodes()
-{
-  NodesManager()->RegisterNodeClasses({TKeySensorNode::StaticClass(), TStringSensorNode::StaticClass()});
-}
-
-void RegisterEnvironmentalSensorNodes()
-{
-  NodesManager()->RegisterNodeClasses({TProximitySensorNode::StaticClass(),
-                                       TTransformSensorNode::StaticClass(),
-                                       TVisibilitySensorNode::StaticClass()});
 }
 
 void RegisterNavigationNodes()
@@ -202,20 +159,6 @@ void RegisterNURBSNodes()
        TNurbsSurfaceInterpolatorNode::StaticClass(), TNurbsSweptSurfaceNode::StaticClass(),
        TNurbsSwungSurfaceNode::StaticClass(), TNurbsTextureCoordinateNode::StaticClass(),
        TNurbsTrimmedSurfaceNode::StaticClass()});
-}
-
-void RegisterScriptingNodes()
-{
-  NodesManager()->RegisterNodeClasses({TScriptNode::StaticClass()});
-}
-
-void RegisterEventUtilitiesNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TBooleanFilterNode::StaticClass(), TBooleanSequencerNode::StaticClass(),
-       TBooleanToggleNode::StaticClass(), TBooleanTriggerNode::StaticClass(),
-       TIntegerSequencerNode::StaticClass(), TIntegerTriggerNode::StaticClass(),
-       TTimeTriggerNode::StaticClass(), TValueTriggerNode::StaticClass()});
 }
 
 void RegisterShadersNodes()

@@ -5,6 +5,14 @@ namespace zelmar {
 ZELMAR_X3D_NODE_CLASS_INFO_EX(TImageTextureNode, TAbstractTexture2DNode, "ImageTexture", nullptr, true)
 ZELMAR_X3D_NODE_CLASS_INFO_EX(TMovieTextureNode, TAbstractTexture2DNode, "MovieTexture", nullptr, true)
 ZELMAR_X3D_NODE_CLASS_INFO_EX(TPixelTextureNode, TAbstractTexture2DNode, "PixelTexture", nullptr, true)
+ZELMAR_X3D_NODE_CLASS_INFO_EX(TInternalReusedPixelTextureNode, TPixelTextureNode, "PixelTexture", nullptr,
+                              true)
+
+void TPixelTextureNode::CreateFieldsAndEvents()
+{
+  TAbstractTexture2DNode::CreateFieldsAndEvents();
+  FdImage = AddField(new TSFImage(this, true, "image"), chTextureImage);
+}
 ZELMAR_X3D_NODE_CLASS_INFO_EX(TMultiTextureNode, TAbstractTextureNode, "MultiTexture", nullptr, true)
 ZELMAR_X3D_NODE_CLASS_INFO_EX(TTextureTransformNode, TAbstractSingleTextureTransformNode, "TextureTransform",
                               nullptr, true)

@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "engine/x3d/fields/x3d_fields_image.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
@@ -24,6 +25,18 @@ class TMovieTextureNode : public TAbstractTexture2DNode {
 /* "PixelTexture". */
 class TPixelTextureNode : public TAbstractTexture2DNode {
   ZELMAR_X3D_NODE_CLASS(TPixelTextureNode, TAbstractTexture2DNode)
+public:
+  /* image: SFImage, inputOutput, 0 0 0, chTextureImage. */
+  TSFImage *FdImage = nullptr;
+
+protected:
+  void CreateFieldsAndEvents() override;
+};
+
+/* A PixelTexture that the engine makes and shares itself (the glyph images of the
+   font-texture cache); never read from a file, written as PixelTexture. */
+class TInternalReusedPixelTextureNode : public TPixelTextureNode {
+  ZELMAR_X3D_NODE_CLASS(TInternalReusedPixelTextureNode, TPixelTextureNode)
 };
 
 /* "MultiTexture". */
