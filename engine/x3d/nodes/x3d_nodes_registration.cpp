@@ -142,22 +142,6 @@ void RegisterSoundNodes()
   NodesManager()->RegisterNodeClasses({TAudioClipNode::StaticClass(), TSoundNode::StaticClass()});
 }
 
-void RegisterLightingNodes()
-{
-  NodesManager()->RegisterNodeClasses({TDirectionalLightNode::StaticClass(), TPointLightNode::StaticClass(),
-                                       TSpotLightNode::StaticClass(), TEnvironmentLightNode::StaticClass()});
-}
-
-void RegisterTexturingNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TImageTextureNode::StaticClass(), TMovieTextureNode::StaticClass(), TMultiTextureNode::StaticClass(),
-       TMultiTextureCoordinateNode::StaticClass(), TMultiTextureTransformNode::StaticClass(),
-       TPixelTextureNode::StaticClass(), TTextureCoordinateNode::StaticClass(),
-       TTextureCoordinateGeneratorNode::StaticClass(), TTexturePropertiesNode::StaticClass(),
-       TTextureTransformNode::StaticClass()});
-}
-
 void RegisterInterpolationNodes()
 {
   NodesManager()->RegisterNodeClasses(
@@ -199,13 +183,6 @@ void RegisterEnvironmentalSensorNodes()
 void RegisterNavigationNodes()
 {
   NodesManager()->RegisterNodeClasses({TNavigationInfoNode::StaticClass()});
-}
-
-void RegisterEnvironmentalEffectsNodes()
-{
-  NodesManager()->RegisterNodeClasses({TBackgroundNode::StaticClass(), TFogNode::StaticClass(),
-                                       TFogCoordinateNode::StaticClass(), TLocalFogNode::StaticClass(),
-                                       TTextureBackgroundNode::StaticClass()});
 }
 
 void RegisterHAnimNodes()
