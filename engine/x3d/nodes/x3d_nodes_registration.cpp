@@ -234,22 +234,6 @@ void RegisterCADGeometryNodes()
                                        TIndexedQuadSetNode::StaticClass(), TQuadSetNode::StaticClass()});
 }
 
-void RegisterTexturing3DNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TComposedTexture3DNode::StaticClass(), TImageTexture3DNode::StaticClass(),
-       TPixelTexture3DNode::StaticClass(), TTextureCoordinate3DNode::StaticClass(),
-       TTextureCoordinate4DNode::StaticClass(), TTextureTransformMatrix3DNode::StaticClass(),
-       TTextureTransform3DNode::StaticClass()});
-}
-
-void RegisterCubeMapTexturingNodes()
-{
-  NodesManager()->RegisterNodeClasses({TComposedCubeMapTextureNode::StaticClass(),
-                                       TGeneratedCubeMapTextureNode::StaticClass(),
-                                       TImageCubeMapTextureNode::StaticClass()});
-}
-
 void RegisterX3DNodeClasses()
 {
   RegisterVRML1ExtensionNodes();
