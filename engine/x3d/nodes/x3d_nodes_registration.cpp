@@ -124,19 +124,6 @@ void RegisterGeometry3DNodes()
                                        TSphereNode::StaticClass()});
 }
 
-void RegisterGeometry2DNodes()
-{
-  NodesManager()->RegisterNodeClasses({TArc2DNode::StaticClass(), TArcClose2DNode::StaticClass(),
-                                       TCircle2DNode::StaticClass(), TDisk2DNode::StaticClass(),
-                                       TPolyline2DNode::StaticClass(), TPolypoint2DNode::StaticClass(),
-                                       TRectangle2DNode::StaticClass(), TTriangleSet2DNode::StaticClass()});
-}
-
-void RegisterTextNodes()
-{
-  NodesManager()->RegisterNodeClasses({TFontStyleNode::StaticClass(), TTextNode::StaticClass()});
-}
-
 void RegisterSoundNodes()
 {
   NodesManager()->RegisterNodeClasses({TAudioClipNode::StaticClass(), TSoundNode::StaticClass()});
