@@ -1,0 +1,123 @@
+#pragma once
+// Helpers of the golden tests of the generated X3D node classes: a node type's own
+// fields and events, typed independently from the X3D node definitions, compared with
+// the registered class.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/streams.h"
+#include "engine/x3d/core/x3d_node.h"
+#include "engine/x3d/core/x3d_nodes_manager.h"
+#include "engine/x3d/fields/x3d_events.h"
+#include "engine/x3d/fields/x3d_fields.h"
+
+namespace zelmar::test {
+
+struct TGoldenNode {
+  const char *X3DType;
+  const char *ClassName;
+  const char *ParentName;
+  /* "name Type access default... change" for a field; "event name Type direction". */
+  std::vector<const char *> Own;
+};
+
+inline std::vector<std::string> GoldenWords(const std::string &Text)
+{
+  std::istringstream S(Text);
+  std::vector<std::string> Result;
+  for (std::string W; S >> W;)
+    Result.push_back(W);
+  return Result;
+}
+
+inline std::string GoldenJoin(const std::vector<std::string> &Items, size_t From, size_t To)
+{
+  std::string Result;
+  for (size_t I = From; I < To; ++I)
+    Result += (Result.empty() ? "" : " ") + Items[I];
+  return Result;
+}
+
+/* The value of Field in the classic encoding, its blanks collapsed; an empty multiple
+   value as "[ ]". */
+inline std::string GoldenDefaultText(TX3DField &Field)
+{
+  TStringStream S;
+  TX3DWriter W(S, TX3DVersion{4, 0}, xeClassic);
+  Field.SaveToStreamValue(W);
+  const std::vector<std::string> Words = GoldenWords(S.DataString());
+  std::string Text = GoldenJoin(Words, 0, Words.size());
+  if (Text == "[]")
+    Text = "[ ]";
+  return Text;
+}
+
+/* Written and expected defaults agree word by word; numbers compare as singles. */
+inline bool GoldenSameDefault(const std::string &Written, const std::string &Expected)
+{
+  const std::vector<std::string> A = GoldenWords(Written), B = GoldenWords(Expected);
+  if (A.size() != B.size())
+    return false;
+  for (size_t I = 0; I < A.size(); ++I) {
+    char *EndA = nullptr, *EndB = nullptr;
+    const float NumberA = std::strtof(A[I].c_str(), &EndA), NumberB = std::strtof(B[I].c_str(), &EndB);
+    const bool Numbers = !A[I].empty() && !B[I].empty() && *EndA == 0 && *EndB == 0;
+    if (Numbers ? NumberA != NumberB : A[I] != B[I])
+      return false;
+  }
+  return true;
+}
+
+/* Checks the registered class of G against G (the class's own fields and events are the
+   last ones of a new node, in order). ChangeNames maps the change kinds G names. */
+inline void CheckGoldenNode(const TGoldenNode &G, const std::map<std::string, TX3DChange> &ChangeNames)
+{
+  const TX3DNodeClass Class = NodesManager()->FindClassByX3DType(G.X3DType, TX3DVersion{4, 0});
+  ASSERT_NE(Class, nullptr) << G.X3DType << " is not registered";
+  EXPECT_EQ(Class->Name(), G.ClassName);
+  EXPECT_EQ(Class->Parent()->Name(), G.ParentName);
+  struct THolder {
+    TX3DNode *Node;
+    ~THolder() { Node->FreeIfUnused(); }
+  } Holder{CreateX3DNode(Class)};
+  TX3DNode &Node = *Holder.Node;
+
+  std::vector<std::vector<std::string>> Fields, Events;
+  for (const char *Line : G.Own) {
+    std::vector<std::string> W = GoldenWords(Line);
+    (W[0] == "event" ? Events : Fields).push_back(W);
+  }
+  ASSERT_GE(Node.FieldsCount(), Integer(Fields.size()));
+  ASSERT_GE(Node.EventsCount(), Integer(Events.size()));
+  const Integer FirstField = Node.FieldsCount() - Integer(Fields.size());
+  for (size_t I = 0; I < Fields.size(); ++I) {
+    const std::vector<std::string> &W = Fields[I];
+    TX3DField &Field = *Node.Fields(FirstField + Integer(I));
+    SCOPED_TRACE(std::string(G.X3DType) + "." + W[0]);
+    EXPECT_EQ(Field.Name(), W[0]);
+    EXPECT_STREQ(Field.X3DType(), W[1].c_str());
+    EXPECT_EQ(Field.Exposed() ? "inputOutput" : "initializeOnly", W[2]);
+    EXPECT_TRUE(GoldenSameDefault(GoldenDefaultText(Field), GoldenJoin(W, 3, W.size() - 1)))
+        << GoldenDefaultText(Field) << " vs " << GoldenJoin(W, 3, W.size() - 1);
+    ASSERT_EQ(ChangeNames.count(W.back()), 1u) << W.back();
+    EXPECT_EQ(Field.ChangeKind(), ChangeNames.at(W.back()));
+    EXPECT_TRUE(Field.EqualsDefaultValue());
+  }
+  const Integer FirstEvent = Node.EventsCount() - Integer(Events.size());
+  for (size_t I = 0; I < Events.size(); ++I) {
+    const std::vector<std::string> &W = Events[I];
+    const TX3DEvent &Event = *Node.Events(FirstEvent + Integer(I));
+    SCOPED_TRACE(std::string(G.X3DType) + ".event " + W[1]);
+    EXPECT_EQ(Event.Name(), W[1]);
+    EXPECT_STREQ(X3DTypeOf(Event.FieldClass()), W[2].c_str());
+    EXPECT_EQ(Event.InEvent() ? "inputOnly" : "outputOnly", W[3]);
+  }
+}
+
+} // namespace zelmar::test
