@@ -196,11 +196,6 @@ void RegisterEnvironmentalSensorNodes()
                                        TVisibilitySensorNode::StaticClass()});
 }
 
-void RegisterNavigationNodes()
-{
-  NodesManager()->RegisterNodeClasses({TNavigationInfoNode::StaticClass()});
-}
-
 void RegisterEnvironmentalEffectsNodes()
 {
   NodesManager()->RegisterNodeClasses({TBackgroundNode::StaticClass(), TFogNode::StaticClass(),
@@ -239,15 +234,6 @@ void RegisterEventUtilitiesNodes()
        TBooleanToggleNode::StaticClass(), TBooleanTriggerNode::StaticClass(),
        TIntegerSequencerNode::StaticClass(), TIntegerTriggerNode::StaticClass(),
        TTimeTriggerNode::StaticClass(), TValueTriggerNode::StaticClass()});
-}
-
-void RegisterShadersNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TComposedShaderNode::StaticClass(), TFloatVertexAttributeNode::StaticClass(),
-       TMatrix3VertexAttributeNode::StaticClass(), TMatrix4VertexAttributeNode::StaticClass(),
-       TPackagedShaderNode::StaticClass(), TProgramShaderNode::StaticClass(), TShaderPartNode::StaticClass(),
-       TShaderProgramNode::StaticClass()});
 }
 
 void RegisterCADGeometryNodes()
