@@ -96,13 +96,6 @@ void RegisterInstantRealityNodes()
                                        TImageBackgroundNode::StaticClass(), TEnvironmentNode::StaticClass()});
 }
 
-}
-
-void RegisterNavigationNodes()
-{
-  NodesManager()->RegisterNodeClasses({TNavigationInfoNode::StaticClass()});
-}
-
 void RegisterHAnimNodes()
 {
   NodesManager()->RegisterNodeClasses({THAnimDisplacerNode::StaticClass(), THAnimHumanoidNode::StaticClass(),
@@ -120,16 +113,6 @@ void RegisterNURBSNodes()
        TNurbsSurfaceInterpolatorNode::StaticClass(), TNurbsSweptSurfaceNode::StaticClass(),
        TNurbsSwungSurfaceNode::StaticClass(), TNurbsTextureCoordinateNode::StaticClass(),
        TNurbsTrimmedSurfaceNode::StaticClass()});
-}
-
-void RegisterShadersNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TComposedShaderNode::StaticClass(), TFloatVertexAttributeNode::StaticClass(),
-       TMatrix3VertexAttributeNode::StaticClass(), TMatrix4VertexAttributeNode::StaticClass(),
-       TPackagedShaderNode::StaticClass(), TProgramShaderNode::StaticClass(), TShaderPartNode::StaticClass(),
-       TShaderProgramNode::StaticClass()});
-}
 }
 
 void RegisterX3DNodeClasses()
