@@ -53,6 +53,15 @@ inline const std::map<std::string, TX3DChange> &ChangeNames()
       {"chClipPlane", chClipPlane},
       {"chShadowMaps", chShadowMaps},
       {"chShadowCasters", chShadowCasters},
+      {"chRedisplay", chRedisplay},
+      {"chLightLocationDirection", chLightLocationDirection},
+      {"chTextureImage", chTextureImage},
+      {"chTextureRendererProperties", chTextureRendererProperties},
+      {"chTexturePropertiesNode", chTexturePropertiesNode},
+      {"chTextureTransform", chTextureTransform},
+      {"chGeometryFontChanged", chGeometryFontChanged},
+      {"chFontStyle", chFontStyle},
+      {"chFontStyleFontChanged", chFontStyleFontChanged},
   };
   return Names;
 }
