@@ -53,6 +53,15 @@ inline const std::map<std::string, TX3DChange> &ChangeNames()
       {"chClipPlane", chClipPlane},
       {"chShadowMaps", chShadowMaps},
       {"chShadowCasters", chShadowCasters},
+      {"chRedisplay", chRedisplay},
+      {"chLightLocationDirection", chLightLocationDirection},
+      {"chTextureImage", chTextureImage},
+      {"chTextureRendererProperties", chTextureRendererProperties},
+      {"chTexturePropertiesNode", chTexturePropertiesNode},
+      {"chTextureTransform", chTextureTransform},
+      {"chGeometryFontChanged", chGeometryFontChanged},
+      {"chFontStyle", chFontStyle},
+      {"chFontStyleFontChanged", chFontStyleFontChanged},
   };
   return Names;
 }
@@ -88,11 +97,27 @@ inline std::string DefaultText(TX3DField &Field)
   return Text;
 }
 
+inline std::vector<std::string> DefaultWords(const std::string &Text)
+{
+  // The writer separates list items with commas, may end a list with one, and writes a
+  // list of one item without brackets: compare the items alone.
+  std::vector<std::string> Result;
+  for (std::string W : Words(Text)) {
+    if (!W.empty() && W.back() == ',')
+      W.pop_back();
+    if (!W.empty())
+      Result.push_back(W);
+  }
+  if (Result.size() >= 2 && Result.front() == "[" && Result.back() == "]")
+    Result = std::vector<std::string>(Result.begin() + 1, Result.end() - 1);
+  return Result;
+}
+
 /* Written and expected defaults agree word by word; numbers compare as the single-precision
    values they stand for (the writer may print a single with more digits). */
 inline bool SameDefault(const std::string &Written, const std::string &Expected)
 {
-  const std::vector<std::string> A = Words(Written), B = Words(Expected);
+  const std::vector<std::string> A = DefaultWords(Written), B = DefaultWords(Expected);
   if (A.size() != B.size())
     return false;
   for (size_t I = 0; I < A.size(); ++I) {

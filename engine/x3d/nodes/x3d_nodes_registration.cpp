@@ -72,7 +72,12 @@ void RegisterVRML1Nodes()
                                        TWWWInlineNode_1::StaticClass()});
 }
 
-void RegisterVRML97HAnimNodes() {}
+void RegisterVRML97HAnimNodes()
+{
+  NodesManager()->RegisterNodeClasses({TDisplacerNode::StaticClass(), THumanoidNode::StaticClass(),
+                                       TJointNode::StaticClass(), TSegmentNode::StaticClass(),
+                                       TSiteNode::StaticClass()});
+}
 
 void RegisterEngineExtensionNodes()
 {
@@ -96,47 +101,6 @@ void RegisterInstantRealityNodes()
                                        TImageBackgroundNode::StaticClass(), TEnvironmentNode::StaticClass()});
 }
 
-void RegisterGeometry2DNodes()
-{
-  NodesManager()->RegisterNodeClasses({TArc2DNode::StaticClass(), TArcClose2DNode::StaticClass(),
-                                       TCircle2DNode::StaticClass(), TDisk2DNode::StaticClass(),
-                                       TPolyline2DNode::StaticClass(), TPolypoint2DNode::StaticClass(),
-                                       TRectangle2DNode::StaticClass(), TTriangleSet2DNode::StaticClass()});
-}
-
-void RegisterTextNodes()
-{
-  NodesManager()->RegisterNodeClasses({TFontStyleNode::StaticClass(), TTextNode::StaticClass()});
-}
-
-void RegisterLightingNodes()
-{
-  NodesManager()->RegisterNodeClasses({TDirectionalLightNode::StaticClass(), TPointLightNode::StaticClass(),
-                                       TSpotLightNode::StaticClass(), TEnvironmentLightNode::StaticClass()});
-}
-
-void RegisterTexturingNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TImageTextureNode::StaticClass(), TMovieTextureNode::StaticClass(), TMultiTextureNode::StaticClass(),
-       TMultiTextureCoordinateNode::StaticClass(), TMultiTextureTransformNode::StaticClass(),
-       TPixelTextureNode::StaticClass(), TTextureCoordinateNode::StaticClass(),
-       TTextureCoordinateGeneratorNode::StaticClass(), TTexturePropertiesNode::StaticClass(),
-       TTextureTransformNode::StaticClass()});
-}
-
-void RegisterNavigationNodes()
-{
-  NodesManager()->RegisterNodeClasses({TNavigationInfoNode::StaticClass()});
-}
-
-void RegisterEnvironmentalEffectsNodes()
-{
-  NodesManager()->RegisterNodeClasses({TBackgroundNode::StaticClass(), TFogNode::StaticClass(),
-                                       TFogCoordinateNode::StaticClass(), TLocalFogNode::StaticClass(),
-                                       TTextureBackgroundNode::StaticClass()});
-}
-
 void RegisterHAnimNodes()
 {
   NodesManager()->RegisterNodeClasses({THAnimDisplacerNode::StaticClass(), THAnimHumanoidNode::StaticClass(),
@@ -154,31 +118,6 @@ void RegisterNURBSNodes()
        TNurbsSurfaceInterpolatorNode::StaticClass(), TNurbsSweptSurfaceNode::StaticClass(),
        TNurbsSwungSurfaceNode::StaticClass(), TNurbsTextureCoordinateNode::StaticClass(),
        TNurbsTrimmedSurfaceNode::StaticClass()});
-}
-
-void RegisterShadersNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TComposedShaderNode::StaticClass(), TFloatVertexAttributeNode::StaticClass(),
-       TMatrix3VertexAttributeNode::StaticClass(), TMatrix4VertexAttributeNode::StaticClass(),
-       TPackagedShaderNode::StaticClass(), TProgramShaderNode::StaticClass(), TShaderPartNode::StaticClass(),
-       TShaderProgramNode::StaticClass()});
-}
-
-void RegisterTexturing3DNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TComposedTexture3DNode::StaticClass(), TImageTexture3DNode::StaticClass(),
-       TPixelTexture3DNode::StaticClass(), TTextureCoordinate3DNode::StaticClass(),
-       TTextureCoordinate4DNode::StaticClass(), TTextureTransformMatrix3DNode::StaticClass(),
-       TTextureTransform3DNode::StaticClass()});
-}
-
-void RegisterCubeMapTexturingNodes()
-{
-  NodesManager()->RegisterNodeClasses({TComposedCubeMapTextureNode::StaticClass(),
-                                       TGeneratedCubeMapTextureNode::StaticClass(),
-                                       TImageCubeMapTextureNode::StaticClass()});
 }
 
 void RegisterX3DNodeClasses()
