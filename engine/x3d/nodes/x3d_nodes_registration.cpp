@@ -108,18 +108,6 @@ void RegisterHAnimNodes()
                                        THAnimSegmentNode::StaticClass(), THAnimSiteNode::StaticClass()});
 }
 
-void RegisterNURBSNodes()
-{
-  NodesManager()->RegisterNodeClasses(
-      {TContour2DNode::StaticClass(), TContourPolyline2DNode::StaticClass(),
-       TCoordinateDoubleNode::StaticClass(), TNurbsCurveNode::StaticClass(), TNurbsCurve2DNode::StaticClass(),
-       TNurbsOrientationInterpolatorNode::StaticClass(), TNurbsPatchSurfaceNode::StaticClass(),
-       TNurbsPositionInterpolatorNode::StaticClass(), TNurbsSetNode::StaticClass(),
-       TNurbsSurfaceInterpolatorNode::StaticClass(), TNurbsSweptSurfaceNode::StaticClass(),
-       TNurbsSwungSurfaceNode::StaticClass(), TNurbsTextureCoordinateNode::StaticClass(),
-       TNurbsTrimmedSurfaceNode::StaticClass()});
-}
-
 void RegisterX3DNodeClasses()
 {
   RegisterVRML1ExtensionNodes();

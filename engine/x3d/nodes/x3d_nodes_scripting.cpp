@@ -1,7 +1,5 @@
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
 
-#include "engine/base/string_list.h"
-
 namespace zelmar {
 
 namespace {
@@ -18,12 +16,6 @@ void TValueTriggerNode::AfterCreate()
 {
   TAbstractTriggerNode::AfterCreate();
   SetAllowedInterfaceDeclarations(AllAccessTypes);
-}
-
-void TValueTriggerNode::ListUsedExtensions(TZelmarStringList &List) const
-{
-  TAbstractTriggerNode::ListUsedExtensions(List);
-  List.Add(X3DType());
 }
 
 } // namespace zelmar

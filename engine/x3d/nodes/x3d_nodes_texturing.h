@@ -1,6 +1,5 @@
 #pragma once
-// The nodes of the X3D Texturing component. Generated from tables/texturing.txt;
-// hand-written members in x3d_nodes_texturing_members.inc.
+// The nodes of the X3D Texturing component. Generated from tables/texturing.txt.
 
 #include "engine/x3d/nodes/x3d_nodes_texturing_generated.h"
 
