@@ -122,7 +122,10 @@ TEST(X3DTool, ListsNodeClassesWithFields)
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"x3d", "nodes", "Switch", "WorldInfo"});
   EXPECT_EQ(R.ExitStatus, 0) << R.Error;
   EXPECT_EQ(R.Output, "Switch TSwitchNode_1 < TAbstractChildNode containerField=children\n"
-                      "  field SFNode inputOutput metadata NULL chNone\n"
+                      "  field SFNode inputOutput metadata NULL chNone
+                      "
+                      "  field SFLong inputOutput whichChild -1 chEverything
+                      "
                       "WorldInfo TWorldInfoNode < TAbstractInfoNode containerField=children\n"
                       "  field SFNode inputOutput metadata NULL chNone\n"
                       "  field MFString initializeOnly info [] chNone\n"
@@ -150,7 +153,7 @@ TEST(X3DTool, ListsNodeClassesWithFields)
       First = Line;
     Start = End + 1;
   }
-  EXPECT_EQ(Classes, 229);
+  EXPECT_EQ(Classes, 234);
   EXPECT_EQ(First, "IndexedTriangleMesh TIndexedTriangleMeshNode_1 < TIndexedFacesOrTrianglesNode_1 "
                    "containerField=geometry");
   EXPECT_NE(All.Output.find("  field MFFloat inputOutput avatarSize [ 0.25, 1.6000000238418579, 0.75, ] "
