@@ -122,10 +122,8 @@ TEST(X3DTool, ListsNodeClassesWithFields)
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"x3d", "nodes", "Switch", "WorldInfo"});
   EXPECT_EQ(R.ExitStatus, 0) << R.Error;
   EXPECT_EQ(R.Output, "Switch TSwitchNode_1 < TAbstractChildNode containerField=children\n"
-                      "  field SFNode inputOutput metadata NULL chNone
-                      "
-                      "  field SFLong inputOutput whichChild -1 chEverything
-                      "
+                      "  field SFNode inputOutput metadata NULL chNone\n"
+                      "  field SFLong inputOutput whichChild -1 chEverything\n"
                       "WorldInfo TWorldInfoNode < TAbstractInfoNode containerField=children\n"
                       "  field SFNode inputOutput metadata NULL chNone\n"
                       "  field MFString initializeOnly info [] chNone\n"
