@@ -172,20 +172,20 @@ TEST(X3DTool, ListsNodeClassesWithFields)
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"x3d", "nodes", "Switch", "WorldInfo"});
   EXPECT_EQ(R.ExitStatus, 0) << R.Error;
   EXPECT_EQ(R.Output, "Switch TSwitchNode_1 < TAbstractChildNode containerField=children\n"
-                      "  field SFNode inputOutput metadata NULL\n"
-                      "  field SFLong inputOutput whichChild -1\n"
+                      "  field SFNode inputOutput metadata NULL chNone\n"
+                      "  field SFLong inputOutput whichChild -1 chEverything\n"
                       "WorldInfo TWorldInfoNode < TAbstractInfoNode containerField=children\n"
-                      "  field SFNode inputOutput metadata NULL\n"
-                      "  field MFString initializeOnly info []\n"
-                      "  field SFString initializeOnly title \"\"\n"
+                      "  field SFNode inputOutput metadata NULL chNone\n"
+                      "  field MFString initializeOnly info [] chNone\n"
+                      "  field SFString initializeOnly title \"\" chNone\n"
                       "Switch TSwitchNode < TAbstractGroupingNode containerField=children\n"
-                      "  field SFNode inputOutput metadata NULL\n"
-                      "  field MFNode inputOutput children []\n"
-                      "  field SFVec3f initializeOnly bboxCenter 0 0 0\n"
-                      "  field SFVec3f initializeOnly bboxSize -1 -1 -1\n"
-                      "  field SFBool inputOutput visible TRUE\n"
-                      "  field SFBool inputOutput bboxDisplay FALSE\n"
-                      "  field SFInt32 inputOutput whichChoice -1\n"
+                      "  field SFNode inputOutput metadata NULL chNone\n"
+                      "  field MFNode inputOutput children [] chGroupChildren\n"
+                      "  field SFVec3f initializeOnly bboxCenter 0 0 0 chVisibleNonGeometry\n"
+                      "  field SFVec3f initializeOnly bboxSize -1 -1 -1 chVisibleNonGeometry\n"
+                      "  field SFBool inputOutput visible TRUE chShapeTreeVisible\n"
+                      "  field SFBool inputOutput bboxDisplay FALSE chVisibleNonGeometry\n"
+                      "  field SFInt32 inputOutput whichChoice -1 chSwitch2\n"
                       "  event MFNode inputOnly addChildren\n"
                       "  event MFNode inputOnly removeChildren\n");
 
@@ -204,8 +204,21 @@ TEST(X3DTool, ListsNodeClassesWithFields)
   EXPECT_EQ(Classes, 234);
   EXPECT_EQ(First, "IndexedTriangleMesh TIndexedTriangleMeshNode_1 < TIndexedFacesOrTrianglesNode_1 "
                    "containerField=geometry");
-  EXPECT_NE(All.Output.find("  field MFFloat inputOutput avatarSize [ 0.25, 1.6000000238418579, 0.75, ]\n"),
+  EXPECT_NE(All.Output.find("  field MFFloat inputOutput avatarSize [ 0.25, 1.6000000238418579, 0.75, ] "
+                            "chNavigationInfo\n"),
             std::string::npos);
+
+  // --all: one line per class with its counts, in the same order, then the number of classes.
+  const TProcessResult Counts = RunProcess(ZelmarToolPath(), {"x3d", "nodes", "--all"});
+  EXPECT_EQ(Counts.ExitStatus, 0) << Counts.Error;
+  EXPECT_TRUE(Counts.Output.starts_with("IndexedTriangleMesh TIndexedTriangleMeshNode_1 fields "))
+      << Counts.Output.substr(0, 200);
+  EXPECT_NE(Counts.Output.find("\nSwitch TSwitchNode fields 7 events 2\n"), std::string::npos);
+  EXPECT_NE(Counts.Output.find("\nWorldInfo TWorldInfoNode fields 3 events 0\n"), std::string::npos);
+  EXPECT_TRUE(Counts.Output.ends_with("\nclasses " + std::to_string(Classes) + "\n"));
+  const TProcessResult BadOption = RunProcess(ZelmarToolPath(), {"x3d", "nodes", "--every"});
+  EXPECT_EQ(BadOption.ExitStatus, 1);
+  EXPECT_EQ(BadOption.Error, "zelmar: usage: zelmar x3d nodes [TYPE...] | --all\n");
 
   const TProcessResult U = RunProcess(ZelmarToolPath(), {"x3d", "nodes", "Cube", "transform"});
   EXPECT_EQ(U.ExitStatus, 1);

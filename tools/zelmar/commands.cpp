@@ -39,7 +39,8 @@ const std::vector<TCommand> &Commands()
       {"x3d",
        "read classic-encoding X3D or VRML: tokens FILE, read FILE (summary), convert FILE "
        "OUT.x3dv|.wrl|.x3d; "
-       "list the registered node classes with their fields: nodes [TYPE...]",
+       "list the registered node classes with their fields: nodes [TYPE...], with their counts: "
+       "nodes --all",
        &RunX3D},
       {"sound", "show the format of a sound file (info FILE) or play it (play FILE [--seconds N] ...)",
        &RunSound},

@@ -46,8 +46,8 @@ int RunImageDraw(const TArgs &Args);
 int RunScript(const TArgs &Args);
 int RunGl(const TArgs &Args);
 int RunX3D(const TArgs &Args);
-/* zelmar x3d nodes [TYPE...] (cmd_x3d_nodes.cpp). */
-int RunX3DNodes(const TArgs &TypeNames);
+/* zelmar x3d nodes [TYPE...] | --all (cmd_x3d_nodes.cpp). */
+int RunX3DNodes(const TArgs &Args);
 int RunSound(const TArgs &Args);
 int RunThemeImages(const TArgs &Args);
 int RunUi(const TArgs &Args);

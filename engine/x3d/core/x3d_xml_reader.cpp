@@ -481,7 +481,8 @@ private:
       SF->SetValue(ChildNode);
       SF->WarningIfChildNotAllowed(ChildNode);
     } else if (auto *MF = dynamic_cast<TMFNode *>(Target)) {
-      if (MF->PositionInParent() != -1)
+      // The list sits where its first element was.
+      if (MF->PositionInParent() == -1)
         MF->SetPositionInParent(Position);
       MF->Add(ChildNode);
       MF->WarningIfChildNotAllowed(ChildNode);
