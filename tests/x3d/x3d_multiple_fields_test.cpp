@@ -5,6 +5,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "engine/images/images.h"
 #include "engine/x3d/fields/x3d_fields_image.h"
@@ -25,12 +26,12 @@ using zelmar::test::ValueText;
 
 namespace {
 
-std::string Saved(TX3DField &Field, TX3DEncoding Encoding)
+std::string Saved(TX3DField &Field, TX3DEncoding Encoding, bool WhenDefault = true)
 {
   TStringStream S;
   TX3DWriter W(S, {3, 3}, Encoding);
   W.IncIndent();
-  Field.FieldSaveToStream(W, true);
+  Field.FieldSaveToStream(W, WhenDefault);
   return S.DataString();
 }
 
@@ -205,6 +206,37 @@ TEST(X3DMultipleFields, SinglePrecisionTextReadsBackBitIdentical)
       EXPECT_EQ(Bits(ColorItems.Items(0).X), Expected);
       EXPECT_EQ(Bits(ColorItems.Items(1).Y), Expected);
     }
+  }
+}
+
+TEST(X3DMultipleFields, DefaultsOfZeroOneOrSeveralItems)
+{
+  // A default of zero or one item is remembered: the field equals it at first, not
+  // after a change, again once set back, and the writer skips it while it holds it. A
+  // default of several items is not remembered, so the field is always written.
+  struct TCase {
+    const char *Name;
+    std::initializer_list<Single> Default;
+    bool Remembered;
+  } Cases[] = {
+      {"no items", {}, true},
+      {"one item", {0.5f}, true},
+      {"several items", {0.25f, 1.6f, 0.75f}, false},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMFFloat F(nullptr, false, "f", C.Default);
+    const std::vector<Single> Default(C.Default);
+    EXPECT_EQ(F.EqualsDefaultValue(), C.Remembered);
+    EXPECT_EQ(Saved(F, xeClassic, false).empty(), C.Remembered);
+    F.Items().Add(2);
+    EXPECT_FALSE(F.EqualsDefaultValue());
+    EXPECT_NE(Saved(F, xeClassic, false), "");
+    F.SendArray(Default);
+    EXPECT_EQ(F.EqualsDefaultValue(), C.Remembered);
+    EXPECT_EQ(Saved(F, xeXML, false).empty(), C.Remembered);
+    F.UnassignDefaultValue();
+    EXPECT_FALSE(F.EqualsDefaultValue());
   }
 }
 
