@@ -351,6 +351,11 @@ const TTreeRow Tree[] = {
     {"TShaderProgramNode", "TAbstractNode", "ShaderProgram", false},
     {"TTexturePropertiesNode", "TAbstractNode", "TextureProperties", false},
     {"TViewpointMirrorNode", "TAbstractNode", "ViewpointMirror", false},
+    {"TDisplacerNode", "THAnimDisplacerNode", "Displacer", false},
+    {"THumanoidNode", "THAnimHumanoidNode", "Humanoid", false},
+    {"TJointNode", "THAnimJointNode", "Joint", false},
+    {"TSegmentNode", "THAnimSegmentNode", "Segment", false},
+    {"TSiteNode", "THAnimSiteNode", "Site", false},
 };
 
 struct TRegisteredRow {
@@ -397,6 +402,11 @@ const TRegisteredRow RegisteredClasses[] = {
     {"TransformSeparator", "TTransformSeparatorNode_1"},
     {"WWWAnchor", "TWWWAnchorNode_1"},
     {"WWWInline", "TWWWInlineNode_1"},
+    {"Displacer", "TDisplacerNode"},
+    {"Humanoid", "THumanoidNode"},
+    {"Joint", "TJointNode"},
+    {"Segment", "TSegmentNode"},
+    {"Site", "TSiteNode"},
     {"Text3D", "TText3DNode"},
     {"BlendMode", "TBlendModeNode"},
     {"BrennAppearance", "TBrennAppearanceNode"},
@@ -740,9 +750,12 @@ TEST(X3DNodeClassTree, EveryRegisteredClassStartsAtItsDefaults)
     for (Integer F = 0; F < N->FieldsCount(); ++F) {
       TX3DField &Field = *N->Fields(F);
       EXPECT_TRUE(Names.insert(Field.Name()).second) << "two fields named " << Field.Name();
-      // Multiple-valued fields remember a default of at most one item.
+      // Multiple-valued fields remember a default of at most one item; SFImage and
+      // SFBitMask remember none (they are always written).
       const auto *Mult = dynamic_cast<const TX3DMultField *>(&Field);
-      if (!Mult || Mult->GetCount() <= 1) {
+      const bool NoDefault =
+          std::string(Field.X3DType()) == "SFImage" || std::string(Field.X3DType()) == "SFBitMask";
+      if ((!Mult || Mult->GetCount() <= 1) && !NoDefault) {
         EXPECT_TRUE(Field.EqualsDefaultValue()) << Field.Name();
       }
       EXPECT_EQ(&Field, N->FieldByName(Field.Name()));

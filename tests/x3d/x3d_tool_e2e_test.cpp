@@ -123,6 +123,7 @@ TEST(X3DTool, ListsNodeClassesWithFields)
   EXPECT_EQ(R.ExitStatus, 0) << R.Error;
   EXPECT_EQ(R.Output, "Switch TSwitchNode_1 < TAbstractChildNode containerField=children\n"
                       "  field SFNode inputOutput metadata NULL\n"
+                      "  field SFLong inputOutput whichChild -1\n"
                       "WorldInfo TWorldInfoNode < TAbstractInfoNode containerField=children\n"
                       "  field SFNode inputOutput metadata NULL\n"
                       "  field MFString initializeOnly info []\n"
@@ -150,7 +151,7 @@ TEST(X3DTool, ListsNodeClassesWithFields)
       First = Line;
     Start = End + 1;
   }
-  EXPECT_EQ(Classes, 229);
+  EXPECT_EQ(Classes, 234);
   EXPECT_EQ(First, "IndexedTriangleMesh TIndexedTriangleMeshNode_1 < TIndexedFacesOrTrianglesNode_1 "
                    "containerField=geometry");
   EXPECT_NE(All.Output.find("  field MFFloat inputOutput avatarSize [ 0.25, 1.6000000238418579, 0.75, ]\n"),

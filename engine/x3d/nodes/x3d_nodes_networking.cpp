@@ -16,6 +16,8 @@ void TInlineNode::AfterCreate()
 {
   TAbstractInternalGroupingNode::AfterCreate();
   AddFunctionality(std::make_unique<TUrlFunctionality>(this));
+  // The loaded model is held as the only VRML 1.0 child; files cannot put one here.
+  SetVRML1ChildrenAllowed(true);
 }
 
 void TInlineNode::AfterLoadInlined() {}

@@ -72,7 +72,12 @@ void RegisterVRML1Nodes()
                                        TWWWInlineNode_1::StaticClass()});
 }
 
-void RegisterVRML97HAnimNodes() {}
+void RegisterVRML97HAnimNodes()
+{
+  NodesManager()->RegisterNodeClasses({TDisplacerNode::StaticClass(), THumanoidNode::StaticClass(),
+                                       TJointNode::StaticClass(), TSegmentNode::StaticClass(),
+                                       TSiteNode::StaticClass()});
+}
 
 void RegisterEngineExtensionNodes()
 {
