@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <numbers>
+#include <vector>
 
 #include "engine/images/images.h"
 #include "engine/x3d/fields/x3d_fields_image.h"
@@ -22,12 +26,12 @@ using zelmar::test::ValueText;
 
 namespace {
 
-std::string Saved(TX3DField &Field, TX3DEncoding Encoding)
+std::string Saved(TX3DField &Field, TX3DEncoding Encoding, bool WhenDefault = true)
 {
   TStringStream S;
   TX3DWriter W(S, {3, 3}, Encoding);
   W.IncIndent();
-  Field.FieldSaveToStream(W, true);
+  Field.FieldSaveToStream(W, WhenDefault);
   return S.DataString();
 }
 
@@ -140,6 +144,100 @@ TEST(X3DMultipleFields, ClassicLayout)
   TMFString NoStrings(nullptr, false, "s");
   EXPECT_EQ(ValueText(NoStrings, xeXML), "''");
   EXPECT_EQ(ValueText(NoStrings, xeClassic), "[]");
+}
+
+TEST(X3DMultipleFields, SinglePrecisionTextReadsBackBitIdentical)
+{
+  // A single-precision value is written with 17 significant digits of its exact value
+  // (widened to double), the same text in both encodings, so the text reads back to the
+  // same bits in single and multiple fields; -0 is written as "0" and reads back as +0.
+  struct TCase {
+    const char *Name;
+    Single Value;
+    const char *Text;
+  } Cases[] = {
+      {"two tenths", 0.2f, "0.20000000298023224"},
+      {"eight tenths", 0.8f, "0.80000001192092896"},
+      {"a third", 1.0f / 3.0f, "0.3333333432674408"},
+      {"small, exponent form", 1e-7f, "1.0000000116860974E-7"},
+      {"large, exponent form", 3.4e38f, "3.3999999521443642E38"},
+      {"largest", std::numeric_limits<Single>::max(), "3.4028234663852886E38"},
+      {"smallest normal", std::numeric_limits<Single>::min(), "1.1754943508222875E-38"},
+      {"smallest subnormal", std::numeric_limits<Single>::denorm_min(), "1.4012984643248171E-45"},
+      {"negative", -0.2f, "-0.20000000298023224"},
+      {"negative zero", -0.0f, "0"},
+  };
+  const auto Bits = [](Single V) { return std::bit_cast<std::uint32_t>(V); };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const std::uint32_t Expected = Bits(C.Value == 0 ? 0.0f : C.Value);
+    TSFFloat Single1(nullptr, false, "f", C.Value);
+    TSFVec3f Vector(nullptr, false, "v", TVector3(C.Value, 1, C.Value));
+    TMFFloat Floats(nullptr, false, "m", {C.Value, 1, C.Value});
+    TMFColor Colors(nullptr, false, "c", {TVector3(C.Value, 1, C.Value), TVector3(1, C.Value, 0)});
+    for (TX3DEncoding Encoding : {xeClassic, xeXML}) {
+      SCOPED_TRACE(Encoding == xeClassic ? "classic" : "XML");
+      EXPECT_EQ(ValueText(Single1, Encoding), C.Text);
+      EXPECT_EQ(ValueText(Vector, Encoding), std::string(C.Text) + " 1 " + C.Text);
+      // Each field read back from its text, in the encoding it was written in.
+      const auto ReadBack = [&](TX3DField &Field) {
+        std::unique_ptr<TX3DField> F = CreateUndefinedField(Field.ClassType(), nullptr, false, "r");
+        const std::string Text = ValueText(Field, Encoding);
+        if (Encoding == xeClassic)
+          ParseText(*F, Text);
+        else {
+          TX3DReader R("", {3, 3});
+          F->ParseXMLAttribute(Text, R);
+        }
+        return F;
+      };
+      EXPECT_EQ(Bits(static_cast<TSFFloat &>(*ReadBack(Single1)).Value()), Expected);
+      const TVector3 V = static_cast<TSFVec3f &>(*ReadBack(Vector)).Value();
+      EXPECT_EQ(Bits(V.X), Expected);
+      EXPECT_EQ(Bits(V.Z), Expected);
+      const std::unique_ptr<TX3DField> F = ReadBack(Floats);
+      const TSingleList &FloatItems = static_cast<TMFFloat &>(*F).Items();
+      ASSERT_EQ(FloatItems.Count(), 3);
+      EXPECT_EQ(Bits(FloatItems.Items(0)), Expected);
+      EXPECT_EQ(Bits(FloatItems.Items(2)), Expected);
+      const std::unique_ptr<TX3DField> CF = ReadBack(Colors);
+      const TVector3List &ColorItems = static_cast<TMFColor &>(*CF).Items();
+      ASSERT_EQ(ColorItems.Count(), 2);
+      EXPECT_EQ(Bits(ColorItems.Items(0).X), Expected);
+      EXPECT_EQ(Bits(ColorItems.Items(1).Y), Expected);
+    }
+  }
+}
+
+TEST(X3DMultipleFields, DefaultsOfZeroOneOrSeveralItems)
+{
+  // A default of zero or one item is remembered: the field equals it at first, not
+  // after a change, again once set back, and the writer skips it while it holds it. A
+  // default of several items is not remembered, so the field is always written.
+  struct TCase {
+    const char *Name;
+    std::initializer_list<Single> Default;
+    bool Remembered;
+  } Cases[] = {
+      {"no items", {}, true},
+      {"one item", {0.5f}, true},
+      {"several items", {0.25f, 1.6f, 0.75f}, false},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMFFloat F(nullptr, false, "f", C.Default);
+    const std::vector<Single> Default(C.Default);
+    EXPECT_EQ(F.EqualsDefaultValue(), C.Remembered);
+    EXPECT_EQ(Saved(F, xeClassic, false).empty(), C.Remembered);
+    F.Items().Add(2);
+    EXPECT_FALSE(F.EqualsDefaultValue());
+    EXPECT_NE(Saved(F, xeClassic, false), "");
+    F.SendArray(Default);
+    EXPECT_EQ(F.EqualsDefaultValue(), C.Remembered);
+    EXPECT_EQ(Saved(F, xeXML, false).empty(), C.Remembered);
+    F.UnassignDefaultValue();
+    EXPECT_FALSE(F.EqualsDefaultValue());
+  }
 }
 
 TEST(X3DMultipleFields, DefaultsAndComparisons)

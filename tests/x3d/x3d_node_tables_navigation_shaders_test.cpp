@@ -178,9 +178,11 @@ TEST_P(X3DNodeTablesNavigationShaders, OwnFieldsAndEventsMatchTheDefinitions)
         << DefaultText(Field) << " vs " << Join(W, 3, W.size() - 1);
     ASSERT_EQ(ChangeNames.count(W.back()), 1u) << W.back();
     EXPECT_EQ(Field.ChangeKind(), ChangeNames.at(W.back()));
-    // A field remembers a default of at most one item (a longer one never compares equal).
-    if (Join(W, 3, W.size() - 1).find(',') == std::string::npos)
-      EXPECT_TRUE(Field.EqualsDefaultValue());
+    // A field remembers a default of at most one item: a longer one never compares
+    // equal, so the writer always writes it.
+    const std::string Default = Join(W, 3, W.size() - 1);
+    EXPECT_EQ(Field.EqualsDefaultValue(),
+              !Default.starts_with('[') || Default.find(',') == std::string::npos);
   }
   const Integer FirstEvent = Node.EventsCount() - Integer(Events.size());
   for (size_t I = 0; I < Events.size(); ++I) {
