@@ -6,6 +6,9 @@
 #include "x3d/x3d_node_tables_golden.h"
 
 #include "engine/base/string_list.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
