@@ -40,7 +40,11 @@ std::unique_ptr<TMemoryStream> ReadToMemory(TStream &Source, Int64 Limit, const 
   if (declared > Limit)
     throw tooLarge();
   auto mem = std::make_unique<TMemoryStream>();
-  std::vector<Byte> buf(10000);
+  // A known size is read straight into a block of that size; what follows
+  // (a stream that grew, or one that did not know) comes in pieces.
+  if (declared > 0)
+    mem->AppendFrom(Source, declared);
+  std::vector<Byte> buf(65536);
   Int64 n;
   while ((n = Source.Read(buf.data(), static_cast<Int64>(buf.size()))) > 0) {
     if (mem->Size() + n > Limit)
