@@ -66,7 +66,13 @@ Int64 NestingUpperBound(const char *Text, size_t Size)
   const char *const end = Text + Size;
   if (Size >= 2 && (p[0] == 0 || p[1] == 0 || static_cast<unsigned char>(p[0]) >= 0xFE))
     return -1;
-  auto find = [end](const char *From, char C) {
+  // Most distances between markup bytes are short: a few bytes looked at in place,
+  // then memchr for a long stretch.
+  auto find = [end](const char *From, char C) -> const char * {
+    const char *const near = end - From > 32 ? From + 32 : end;
+    for (; From < near; ++From)
+      if (*From == C)
+        return From;
     return From >= end ? nullptr : static_cast<const char *>(std::memchr(From, C, size_t(end - From)));
   };
   auto findText = [end](const char *From, const char *Seq, size_t N) {
