@@ -1,6 +1,7 @@
 // Process start-up: the zelmar tool answering --version and --help (to
 // /dev/null), beside /bin/true, the floor of starting any program on the machine.
-// ZELMAR_TOOL in the environment names another build of the tool to run.
+// ZELMAR_TOOL in the environment names another build of the tool to run. The
+// times are wall times: the child's CPU time is not the benchmark thread's.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -44,7 +45,7 @@ void BM_BinTrue(benchmark::State &State)
 {
   Run(State, {"/bin/true"});
 }
-BENCHMARK(BM_BinTrue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BinTrue)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 const char *Tool()
 {
@@ -56,12 +57,12 @@ void BM_ZelmarVersion(benchmark::State &State)
 {
   Run(State, {Tool(), "--version"});
 }
-BENCHMARK(BM_ZelmarVersion)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZelmarVersion)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ZelmarHelp(benchmark::State &State)
 {
   Run(State, {Tool(), "--help"});
 }
-BENCHMARK(BM_ZelmarHelp)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZelmarHelp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
