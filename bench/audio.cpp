@@ -26,7 +26,6 @@
 #include <thread>
 #include <vector>
 
-#include "engine/audio/audio_initialization.h"
 #include "engine/audio/openal_sound_backend.h"
 #include "engine/audio/openal_streaming.h"
 #include "engine/audio/repo_sound_engine.h"
@@ -53,18 +52,6 @@ const std::string &OggFile()
     return File;
   }();
   return Name;
-}
-
-void StartAudio()
-{
-  static bool Started = false;
-  if (!Started) {
-    Started = true;
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    InitializeZelmarAudio();
-    // Before the statics that hold the libraries are destroyed.
-    std::atexit(&FinalizeZelmarAudio);
-  }
 }
 
 // The bare decoder: vorbisfile opened here, reading from memory.
@@ -136,7 +123,6 @@ BENCHMARK(BM_OggDecodeBareOvRead)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 void BM_OggDecodeSoundFile(benchmark::State &State)
 {
-  StartAudio();
   int64_t Decoded = 0;
   for (auto _ : State) {
     TSoundFile F(OggFile());
@@ -229,7 +215,6 @@ double CpuSeconds(clockid_t Clock)
 /* Plays the file for 10 s (streamed or complete) and reports the process's CPU use. */
 void PlayFor10Seconds(benchmark::State &State, bool Stream)
 {
-  StartAudio();
   TRepoSoundEngine &Engine = SoundEngine();
   TInternalSoundBuffer *Buffer = Engine.LoadBuffer(OggFile(), Stream ? slStreaming : slComplete);
   for (auto _ : State) {

@@ -13,7 +13,6 @@
 #include <unistd.h>
 
 #include "engine/files/config.h"
-#include "engine/files/files_initialization.h"
 #include "engine/files/uri.h"
 
 using namespace zelmar;
@@ -27,7 +26,6 @@ struct TConfigFile {
   std::string Contents;
   TConfigFile()
   {
-    InitializeZelmarFiles();
     FileName = (std::filesystem::temp_directory_path() /
                 ("zelmar_bench_config_" + std::to_string(getpid()) + ".conf"))
                    .string();

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "bench_main.h"
 #include "engine/controls/button.h"
 #include "engine/controls/label.h"
 #include "engine/controls/ui_font.h"
-#include "engine/engine_initialization.h"
 #include "engine/fonts/abstract_font.h"
 #include "engine/gl/drawable_image.h"
 #include "engine/gl/gl_context.h"
@@ -40,8 +40,7 @@ bool HaveDisplay()
   return d && *d;
 }
 
-/* One context for the process, with the engine started; at exit the context
-   closes first, then the engine. */
+/* One context for the process; it closes after the benchmarks, before the engine. */
 THiddenGLWindow *Window()
 {
   static std::unique_ptr<TGLContextRequirements> Requirements;
@@ -50,15 +49,11 @@ THiddenGLWindow *Window()
   if (!Tried) {
     Tried = true;
     if (HaveDisplay()) {
-      static char Name[] = "bench_controls";
-      static char *Argv[] = {Name, nullptr};
-      InitializeZelmarEngine(1, Argv);
       Requirements = std::make_unique<TGLContextRequirements>(nullptr);
       W = std::make_unique<THiddenGLWindow>(*Requirements, WindowWidth, WindowHeight);
-      std::atexit([] {
+      bench::AtBenchmarksEnd([] {
         W.reset();
         Requirements.reset();
-        FinalizeZelmarEngine();
       });
     }
   }

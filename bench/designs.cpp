@@ -9,7 +9,6 @@
 
 #include "engine/files/component_json.h"
 #include "engine/files/component_json_factory.h"
-#include "engine/files/files_initialization.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/files/serializable_components.h"
 
@@ -118,7 +117,6 @@ private:
 const std::string &DesignText()
 {
   static const std::string Text = [] {
-    InitializeZelmarFiles();
     RegisterSerializableComponent(TBenchControl::StaticClassInfo(), "Bench Control");
     std::unique_ptr<TComponent> Owner(new TComponent(nullptr));
     auto *Root = new TBenchControl(Owner.get());

@@ -23,7 +23,6 @@
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/gl_information.h"
-#include "engine/gl/gl_initialization.h"
 #include "engine/gl/gl_utils.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/render_context.h"
@@ -208,5 +207,3 @@ static void BM_UploadBareTexImage2D2048(benchmark::State &State)
   State.SetBytesProcessed(Int64(State.iterations()) * Image.Size());
 }
 BENCHMARK(BM_UploadBareTexImage2D2048)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
-
-ZELMAR_BENCHMARK_MAIN_GL();

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "bench_gl_window.h"
-#include "engine/engine_initialization.h"
 #include "engine/fonts/embedded_fonts.h"
 #include "engine/fonts/font_manager.h"
 #include "engine/fonts/fonts.h"
@@ -35,13 +34,7 @@ const std::string Sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 bool Started()
 {
-  static bool Done = [] {
-    static char Name[] = "bench_fonts";
-    static char *Argv[] = {Name, nullptr};
-    InitializeZelmarEngine(1, Argv);
-    return true;
-  }();
-  return Done && std::filesystem::exists(Sans) && FreeTypeLibraryLoaded();
+  return std::filesystem::exists(Sans) && FreeTypeLibraryLoaded();
 }
 
 } // namespace
@@ -99,7 +92,7 @@ BENCHMARK(BM_BareFreeTypeLoop20px)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-/* The 1024 x 768 context with a 2D projection, for the engine started by Started(). */
+/* The 1024 x 768 context with a 2D projection. */
 THiddenGLWindow *Window()
 {
   static bool Prepared = false;
@@ -155,5 +148,3 @@ static void BM_Print10000GlyphsPerFrame(benchmark::State &State)
   State.counters["glyphs_per_frame"] = 100.0 * 100.0;
 }
 BENCHMARK(BM_Print10000GlyphsPerFrame)->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-ZELMAR_BENCHMARK_MAIN_GL();

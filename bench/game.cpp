@@ -21,7 +21,6 @@
 #include "engine/files/uri.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
-#include "engine/gl/gl_initialization.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/render_context.h"
 #include "engine/gl/gl_utils.h"
@@ -226,5 +225,3 @@ static void BM_FrameAtSpeed4(benchmark::State &State)
   }
 }
 BENCHMARK(BM_FrameAtSpeed4)->Unit(benchmark::kMicrosecond);
-
-ZELMAR_BENCHMARK_MAIN_GL();

@@ -8,7 +8,6 @@
 
 #include "bench_gl_window.h"
 #include "engine/gl/gl_context.h"
-#include "engine/gl/gl_initialization.h"
 #include "engine/gl/gl_library.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/render_context.h"
@@ -87,5 +86,3 @@ static void BM_ChangingBlendDepthScissor(benchmark::State &State)
   R.ScissorDisable();
 }
 BENCHMARK(BM_ChangingBlendDepthScissor)->Iterations(100000)->Unit(benchmark::kNanosecond);
-
-ZELMAR_BENCHMARK_MAIN_GL();

@@ -28,7 +28,6 @@ namespace {
 const std::string &TestPng()
 {
   static std::string Png = [] {
-    InitializeImageFormats();
     TRGBAlphaImage I(2048, 2048);
     Cardinal Seed = 1;
     for (Cardinal Y = 0; Y < 2048; Y++)
@@ -140,7 +139,6 @@ BENCHMARK(StbImageLoadPng)->Unit(benchmark::kMillisecond);
 const std::string &TestJpeg()
 {
   static std::string Jpeg = [] {
-    InitializeImageFormats();
     TRGBImage I(2048, 2048);
     Cardinal Seed = 7;
     for (Cardinal Y = 0; Y < 2048; Y++)

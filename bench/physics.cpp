@@ -13,7 +13,6 @@
 
 #include "engine/base/component.h"
 #include "engine/base/timers.h"
-#include "engine/engine_initialization.h"
 #include "engine/transform/physics_collider.h"
 #include "engine/transform/physics_rigid_body.h"
 #include "engine/transform/root_transform.h"
@@ -39,20 +38,8 @@ TVector3 BoxPosition(int X, int Y, int Z)
   return TVector3((X - Side / 2) * 1.5f, 1 + Y * 1.5f, (Z - Side / 2) * 1.5f);
 }
 
-void EnsureEngine()
-{
-  static bool Done = false;
-  if (Done)
-    return;
-  Done = true;
-  static char Name[] = "bench_physics";
-  static char *Argv[] = {Name, nullptr};
-  InitializeZelmarEngine(1, Argv);
-}
-
 void BM_EngineBoxesOntoPlane(benchmark::State &State)
 {
-  EnsureEngine();
   TFramesPerSecond Fps;
   float LastY = 0;
   for (auto _ : State) {

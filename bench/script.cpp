@@ -8,11 +8,8 @@
 #include <cstdlib>
 #include <new>
 
-#ifdef ZELMAR_BENCH_MUPARSER
 #include <muParser.h>
-#endif
 
-#include "engine/engine_initialization.h"
 #include "engine/script/script_float_math.h"
 #include "engine/script/script_parser.h"
 
@@ -22,27 +19,12 @@ namespace {
 
 std::atomic<long> Allocations{0};
 
-struct TEngine {
-  TEngine()
-  {
-    static char Name[] = "bench_script";
-    static char *Argv[] = {Name, nullptr};
-    InitializeZelmarEngine(1, Argv);
-  }
-};
-
-void StartEngine()
-{
-  static TEngine Engine;
-}
-
 /* Runs Execute of Text N times after one warm-up run, counting allocations.
    The loop around Execute is muParser's loop below, on doubles: long double
    counters kept across the call would add two chains of 80-bit stores and
    loads per iteration (several nanoseconds) that are no part of Execute. */
 void ExecuteSteadily(benchmark::State &State, const char *Text)
 {
-  StartEngine();
   TZelScriptFloat A(true), B(true), C(true);
   A.SetName("a");
   B.SetName("b");
@@ -91,7 +73,6 @@ void BM_ScriptExecuteLongDoubleCounters(benchmark::State &State)
 {
   // BM_ScriptExecute with the loop's counters in long double, as this
   // benchmark first measured: the difference is the cost of those counters.
-  StartEngine();
   TZelScriptFloat A(true), B(true), C(true);
   A.SetName("a");
   B.SetName("b");
@@ -115,7 +96,6 @@ BENCHMARK(BM_ScriptExecuteLongDoubleCounters);
 
 void BM_ScriptLoop(benchmark::State &State)
 {
-  StartEngine();
   TZelScriptInteger I(true), N(true);
   I.SetName("i");
   N.SetName("n");
@@ -132,7 +112,6 @@ BENCHMARK(BM_ScriptLoop);
 
 void BM_ScriptParse(benchmark::State &State)
 {
-  StartEngine();
   TZelScriptFloat A(true), B(true), C(true);
   A.SetName("a");
   B.SetName("b");
@@ -143,7 +122,6 @@ void BM_ScriptParse(benchmark::State &State)
 }
 BENCHMARK(BM_ScriptParse);
 
-#ifdef ZELMAR_BENCH_MUPARSER
 void BM_MuParserEval(benchmark::State &State)
 {
   double A = 1.5, B = 2.5, C = 0.25;
@@ -193,7 +171,6 @@ void BM_LongDoubleSin(benchmark::State &State)
   benchmark::DoNotOptimize(Sum);
 }
 BENCHMARK(BM_LongDoubleSin);
-#endif
 
 /* The three sines alone, on arguments read from a table (no argument
    computed just before the call): the script's own extended-precision sine,

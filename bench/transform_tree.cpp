@@ -13,7 +13,6 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/base/component.h"
-#include "engine/engine_initialization.h"
 #include "engine/transform/root_transform.h"
 #include "engine/transform/transform.h"
 
@@ -75,16 +74,8 @@ struct TEngineTree {
   }
 };
 
-void EnsureEngine()
-{
-  static char Name[] = "bench_transform_tree";
-  static char *Argv[] = {Name, nullptr};
-  InitializeZelmarEngine(1, Argv);
-}
-
 void BM_TransformTreeAfterRootsMoved(benchmark::State &State)
 {
-  EnsureEngine();
   const TTreeShape Shape = MakeShape();
   TEngineTree Tree(Shape);
   float X = 0;
@@ -142,7 +133,6 @@ BENCHMARK(BM_GlmLoopAfterRootsMoved)->Unit(benchmark::kMillisecond);
 
 void BM_TransformTreeNothingMoved(benchmark::State &State)
 {
-  EnsureEngine();
   const TTreeShape Shape = MakeShape();
   TEngineTree Tree(Shape);
   for (TZelmarTransform *T : Tree.Nodes)

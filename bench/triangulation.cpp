@@ -1,6 +1,5 @@
 // Triangulating large concave polygons by ear cutting (TriangulateFace), beside
-// the GLU tessellator of Mesa on the same polygons when GLU is linked
-// (ZELMAR_BENCH_GLU). Two shapes: a star (every other vertex reflex) and a comb
+// the GLU tessellator of Mesa on the same polygons. Two shapes: a star (every other vertex reflex) and a comb
 // (deep parallel notches, the ear search's harder case).
 #include <benchmark/benchmark.h>
 
@@ -8,9 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#ifdef ZELMAR_BENCH_GLU
 #include <GL/glu.h>
-#endif
 
 #include "engine/math/triangulation.h"
 #include "engine/math/vectors.h"
@@ -68,7 +65,6 @@ template <std::vector<TVector3> (*Shape)(int)> void BM_EarCutting(benchmark::Sta
   State.counters["vertices"] = double(Polygon.size());
 }
 
-#ifdef ZELMAR_BENCH_GLU
 void GLAPIENTRY GluBegin(GLenum) {}
 void GLAPIENTRY GluVertex(void *, void *Data)
 {
@@ -105,13 +101,10 @@ template <std::vector<TVector3> (*Shape)(int)> void BM_GluTessellator(benchmark:
   State.counters["triangles"] = Vertices / 3;
   State.counters["vertices"] = double(Polygon.size());
 }
-#endif
 
 } // namespace
 
 BENCHMARK(BM_EarCutting<Star>)->Arg(64)->Arg(512)->Arg(2048);
 BENCHMARK(BM_EarCutting<Comb>)->Arg(64)->Arg(512)->Arg(2048);
-#ifdef ZELMAR_BENCH_GLU
 BENCHMARK(BM_GluTessellator<Star>)->Arg(64)->Arg(512)->Arg(2048);
 BENCHMARK(BM_GluTessellator<Comb>)->Arg(64)->Arg(512)->Arg(2048);
-#endif

@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "engine/files/files_initialization.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/uri.h"
 
@@ -80,7 +79,6 @@ BENCHMARK(BM_CurlResolve)->DenseRange(0, 3);
 
 void BM_UriMimeType(benchmark::State &State)
 {
-  InitializeZelmarFiles();
   const std::string urls[] = {"zelmar-data:/gfx/hero.png", "file:///x/scene.x3d.gz", "http://h/a/Notes.TXT"};
   const std::string &url = urls[State.range(0)];
   for (auto _ : State)

@@ -12,10 +12,8 @@
 #include <memory>
 #include <thread>
 
-#include "engine/gl/gl_initialization.h"
 #include "engine/window/application.h"
 #include "engine/window/window.h"
-#include "engine/window/window_initialization.h"
 
 using namespace zelmar;
 
@@ -36,8 +34,6 @@ double ThreadCpuSeconds()
 
 std::unique_ptr<TZelmarWindow> OpenIdleWindow()
 {
-  InitializeZelmarGl();
-  InitializeZelmarWindow();
   auto W = std::make_unique<TZelmarWindow>(nullptr);
   W->SetWidth(320);
   W->SetHeight(240);
@@ -52,8 +48,6 @@ std::unique_ptr<TZelmarWindow> OpenIdleWindow()
 void Close(std::unique_ptr<TZelmarWindow> &W)
 {
   W.reset();
-  FinalizeZelmarWindow();
-  FinalizeZelmarGl();
 }
 
 } // namespace

@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/engine_initialization.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 
@@ -35,13 +34,7 @@ TX3DNode *MakeGraph(Integer &Count)
 struct TGraph {
   Integer Count = 0;
   TX3DNode *Root = nullptr;
-  TGraph()
-  {
-    static char Name[] = "bench_x3d_traverse";
-    static char *Argv[] = {Name, nullptr};
-    InitializeZelmarEngine(1, Argv);
-    Root = MakeGraph(Count);
-  }
+  TGraph() { Root = MakeGraph(Count); }
 };
 
 TGraph &Graph()

@@ -102,6 +102,7 @@ function(zelmar_add_startup target)
   zelmar_engine_closure(_folders ${ARGN})
   set(_includes "#include \"engine/engine_initialization.h\"\n")
   set(_names "")
+  set(_steps "")
   set(_init "")
   set(_fini "")
   set(_links "")
@@ -111,6 +112,7 @@ function(zelmar_add_startup target)
     string(APPEND _names "    \"${_f}\",\n")
     set(_header "${PROJECT_SOURCE_DIR}/engine/${_f}/${_f}_initialization.h")
     if(NOT EXISTS "${_header}")
+      string(APPEND _steps "    \"\",\n")
       continue()
     endif()
     # The step's names as the header declares them: InitializeZelmar<Area>(...)
@@ -123,6 +125,7 @@ function(zelmar_add_startup target)
     set(_initialize ${CMAKE_MATCH_1})
     set(_area ${CMAKE_MATCH_2})
     set(_parameters "${CMAKE_MATCH_3}")
+    string(APPEND _steps "    \"${_initialize}\",\n")
     math(EXPR _step "${_step} + 1")
     string(APPEND _includes "#include \"engine/${_f}/${_f}_initialization.h\"\n")
     if(_parameters MATCHES "Argc")
@@ -152,6 +155,9 @@ int GStarted = 0; // steps done, in layer order; StepCount + 1 once all are done
 constexpr const char *Libraries[] = {
 @_names@};
 
+constexpr const char *Steps[] = {
+@_steps@};
+
 } // namespace
 
 void InitializeZelmarEngine(int Argc, char **Argv)
@@ -179,6 +185,11 @@ bool ZelmarEngineInitialized()
 std::span<const char *const> ZelmarEngineLibraries()
 {
   return Libraries;
+}
+
+std::span<const char *const> ZelmarEngineStartupSteps()
+{
+  return Steps;
 }
 
 } // namespace zelmar

@@ -23,5 +23,8 @@ void FinalizeZelmarEngine();
 bool ZelmarEngineInitialized();
 /* The linked engine libraries in the order they start ("base", "math", ...). */
 std::span<const char *const> ZelmarEngineLibraries();
+/* The start-up function of each library of ZelmarEngineLibraries(), in the same
+   order ("InitializeZelmarBase"); "" for a library without start-up work. */
+std::span<const char *const> ZelmarEngineStartupSteps();
 
 } // namespace zelmar

@@ -8,13 +8,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The x3d registries below are being rewritten on the x3d branches, which hold
-# them by the same rule when they land; nothing else may be added here.
-allowed=(
-  engine/x3d/fields/x3d_fields_manager.cpp
-  engine/x3d/core/x3d_node.cpp
-  engine/x3d/core/x3d_nodes_manager.cpp
-)
+# No file is exempt.
+allowed=()
 
 # A declaration (no parentheses) whose type holds a smart pointer: at column 0 (the
 # namespace scope), or static inside a function or class.

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages the build, the tests and the program need.
 # Skips apt entirely when everything is already there.
+# --list prints the package list, one a line, and installs nothing
+# (scripts/check-deps.sh compares the headers the code includes with it).
 set -euo pipefail
 
 PACKAGES=(
@@ -16,6 +18,11 @@ PACKAGES=(
   khronos-api
   sox libsox-fmt-base vorbis-tools
 )
+
+if [ "${1:-}" = "--list" ]; then
+  printf '%s\n' "${PACKAGES[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -12,6 +12,7 @@ export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 JOBS="$(nproc)"
 
+bash scripts/check-deps.sh
 bash scripts/check-layers.sh
 bash scripts/check-globals.sh
 cmake --preset ci >/dev/null
@@ -37,3 +38,16 @@ if [ "${ZELMAR_FUZZ_SMOKE:-1}" = 0 ]; then
 fi
 
 ctest --preset ci -j "$JOBS" "${fuzz_args[@]}" "$@"
+
+# The threaded code under ThreadSanitizer: the sound streaming feed threads
+# (OpenAL Soft's null output). Only the OpenAL test executable is built with the
+# tsan preset (base, math, files and audio), and only its OpenAL tests run (its
+# wave-output tests run the zelmar tool, which would need the whole engine built
+# again); ZELMAR_TSAN=0 skips it. tests/tsan.supp holds the reports that are
+# OpenAL's own, each with its reason.
+if [ "${ZELMAR_TSAN:-1}" != 0 ]; then
+  cmake --preset tsan >/dev/null
+  cmake --build --preset tsan -j "$JOBS" --target test_audio_audio
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+    build/tsan/tests/test_audio_audio --gtest_filter='OpenALTest.*'
+fi

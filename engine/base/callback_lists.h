@@ -17,9 +17,12 @@
 // Unassigned entries are kept and skipped. Main thread only, unless the lock
 // policy says otherwise (the log's listener lists).
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/base_types.h"
@@ -45,13 +48,77 @@ struct TNoCallbackLock {
   static void unlock() {}
 };
 
+/* A vector of trivially copyable elements whose first N live inside the object:
+   a list that never holds more than N allocates nothing. The storage of the
+   callback lists with inline entries; not movable (nothing moves such a list). */
+template <class E, std::size_t N> class TInlineVector {
+  static_assert(N > 0 && std::is_trivially_copyable_v<E>);
+
+public:
+  TInlineVector() = default;
+  TInlineVector(const TInlineVector &) = delete;
+  TInlineVector &operator=(const TInlineVector &) = delete;
+
+  std::size_t size() const { return FSize; }
+  bool empty() const { return FSize == 0; }
+  E *begin() { return Data(); }
+  E *end() { return Data() + FSize; }
+  const E *begin() const { return Data(); }
+  const E *end() const { return Data() + FSize; }
+  E &operator[](std::size_t I) { return Data()[I]; }
+  const E &operator[](std::size_t I) const { return Data()[I]; }
+
+  void push_back(const E &Value) { insert(end(), Value); }
+  /* Inserts Value before Position (begin() to end()). */
+  E *insert(E *Position, const E &Value)
+  {
+    const std::size_t At = static_cast<std::size_t>(Position - Data());
+    const E Copy = Value; // Value may live in this vector
+    if (FSize == Capacity())
+      Grow();
+    E *D = Data();
+    std::copy_backward(D + At, D + FSize, D + FSize + 1);
+    D[At] = Copy;
+    ++FSize;
+    return D + At;
+  }
+  E *erase(E *Position) { return erase(Position, Position + 1); }
+  E *erase(E *First, E *Last)
+  {
+    E *NewEnd = std::copy(Last, end(), First);
+    FSize = static_cast<std::uint32_t>(NewEnd - Data());
+    return First;
+  }
+  /* Empties the vector; heap storage is kept for later entries. */
+  void clear() { FSize = 0; }
+
+private:
+  std::size_t Capacity() const { return FHeap ? FHeapCapacity : N; }
+  E *Data() { return FHeap ? FHeap.get() : FInline; }
+  const E *Data() const { return FHeap ? FHeap.get() : FInline; }
+  void Grow()
+  {
+    const std::size_t NewCapacity = Capacity() * 2;
+    std::unique_ptr<E[]> Heap(new E[NewCapacity]);
+    std::copy(begin(), end(), Heap.get());
+    FHeap = std::move(Heap);
+    FHeapCapacity = static_cast<std::uint32_t>(NewCapacity);
+  }
+
+  E FInline[N]{};
+  std::unique_ptr<E[]> FHeap;
+  std::uint32_t FSize = 0;
+  std::uint32_t FHeapCapacity = 0;
+};
+
 /* An ordered list of callback values: duplicates allowed, entries may be
-   unassigned; see the top of this file for changes during calls. TLock has
+   unassigned; see the top of this file for changes during calls. InlineCount
+   entries live inside the list (no allocation while it holds no more). TLock has
    static lock() and unlock() (recursive when callbacks may use the list on the
    calling thread); it is held by every operation, and during a pass also while
    the callbacks run, so once Remove returns on one thread the removed callback
    is not running on another. */
-template <class T, class TLock = TNoCallbackLock> class TCallbackList {
+template <class T, class TLock = TNoCallbackLock, std::size_t InlineCount = 0> class TCallbackList {
 public:
   using TItem = T;
 
@@ -305,12 +372,15 @@ private:
   }
   void Compact() const
   {
-    std::erase_if(FItems, [](const TEntry &e) { return e.Removed; });
+    FItems.erase(std::remove_if(FItems.begin(), FItems.end(), [](const TEntry &e) { return e.Removed; }),
+                 FItems.end());
     FRemoved = 0;
   }
 
+  using TStorage =
+      std::conditional_t<InlineCount == 0, std::vector<TEntry>, TInlineVector<TEntry, InlineCount>>;
   // Mutable: calling a list (a const operation) records its passes and compacts.
-  mutable std::vector<TEntry> FItems;
+  mutable TStorage FItems;
   mutable Integer FRemoved = 0;
   std::uint64_t FNextSerial = 0;
   mutable TPass *FPasses = nullptr;

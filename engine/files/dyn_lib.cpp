@@ -1,7 +1,5 @@
 #include "engine/files/dyn_lib.h"
 
-#include <cstdio>
-
 #include <dlfcn.h>
 
 #include "engine/base/log.h"
@@ -46,7 +44,7 @@ void *TDynLib::Symbol(const char *SymbolName)
   case seReturnNil:
     return nullptr;
   case seWarnAndReturnNil:
-    std::fprintf(stderr, "%s\n", message.c_str());
+    WriteWarning("Dynamic library", message);
     return nullptr;
   }
   throw EInternalError("SymbolError=?");

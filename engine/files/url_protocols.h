@@ -60,6 +60,8 @@ public:
   TRegisteredProtocol *Add(const std::string &Name);
   void Remove(TRegisteredProtocol *Protocol);
   size_t Count() const { return FItems.Count(); }
+  /* The records in registration order. */
+  const TRegistry<TRegisteredProtocol> &Entries() const { return FItems; }
 
 private:
   TRegistry<TRegisteredProtocol> FItems{{rrNameIgnoreCase, rrNameUnique}};

@@ -480,8 +480,13 @@ void TVideosCache::Video_DecReference(TVideo *&Video)
 
 void TVideosCache::CheckEmpty()
 {
-  if (OnEmpty && Empty())
-    OnEmpty();
+  if (!OnEmpty || !Empty())
+    return;
+  // The callback may free this cache: it runs from a local copy, and nothing here
+  // touches the cache after it.
+  const std::function<void()> Callback = std::move(OnEmpty);
+  OnEmpty = nullptr;
+  Callback();
 }
 
 } // namespace zelmar

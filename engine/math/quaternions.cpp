@@ -154,27 +154,27 @@ TQuaternion SLerp(Single A, const TQuaternion &Q1, const TQuaternion &Q2)
 {
   // The shorter way: Q2 and -Q2 are the same rotation, so Q1 takes the sign that makes the dot
   // product positive. That sign holds in the linear branch too, or quaternions that are nearly
-  // opposite (the same rotation) would blend towards zero. Double precision is enough for the
-  // weights of single-precision values.
-  double D = TVector4::DotProduct(Q1.Data(), Q2.Data());
-  double Sign = 1;
+  // opposite (the same rotation) would blend towards zero.
+  Single D = TVector4::DotProduct(Q1.Data(), Q2.Data());
+  Single Sign = 1;
   if (D < 0) {
     D = -D;
     Sign = -1;
   }
-  if (D > 1)
-    D = 1;
-  const double Omega = std::acos(D);
-  const double SinOmega = std::sin(Omega);
-  double K1, K2;
-  if (SinOmega > 1e-6) {
-    K1 = std::sin((1 - double(A)) * Omega) * Sign / SinOmega;
-    K2 = std::sin(double(A) * Omega) / SinOmega;
+  Single K1, K2;
+  if (D < 1) {
+    // sin(acos(D)) as sqrt(1 - D^2), with 1 - D exact (D >= 0.5 there): the same D gives the
+    // angle and its sine, so the weights stay consistent however coarse D is near 1, where the
+    // weights tend to 1 - A and A whatever the angle.
+    const Single Omega = std::acos(D);
+    const Single InvSinOmega = 1 / std::sqrt((1 - D) * (1 + D));
+    K1 = std::sin((1 - A) * Omega) * InvSinOmega * Sign;
+    K2 = std::sin(A * Omega) * InvSinOmega;
   } else {
-    K1 = (1 - double(A)) * Sign;
+    K1 = (1 - A) * Sign;
     K2 = A;
   }
-  return QuatFromVector4(Q1.Data() * static_cast<Single>(K1) + Q2.Data() * static_cast<Single>(K2));
+  return QuatFromVector4(Q1.Data() * K1 + Q2.Data() * K2);
 }
 
 TVector4 SLerp(Single A, const TVector4 &Rot1, const TVector4 &Rot2)

@@ -32,8 +32,13 @@ static_assert(Extended(InsideLowerBoundSingle) >= InsideLowerBound &&
 {
   const TVector3 U = Triangle[1] - Triangle[0], W = Triangle[2] - Triangle[0], Q = Point - Triangle[0];
   const TVector3 WN = TVector3::CrossProduct(W, TriangleDir), UN = TVector3::CrossProduct(U, TriangleDir);
-  const Single R = TVector3::DotProduct(Q, WN) / TVector3::DotProduct(U, WN);
-  const Single S = TVector3::DotProduct(Q, UN) / TVector3::DotProduct(W, UN);
+  // Both weights share one denominator: W . (U x N) = -U . (W x N) (a triple product changes sign
+  // when two of its vectors swap). Its reciprocal does not wait for the point, and -1 / D is
+  // exactly -(1 / D).
+  const Single D = TVector3::DotProduct(U, WN);
+  const Single InvD = 1 / D, NegInvD = -1 / D;
+  const Single R = TVector3::DotProduct(Q, WN) * InvD;
+  const Single S = TVector3::DotProduct(Q, UN) * NegInvD;
   // A NaN fails every comparison.
   return (R >= InsideLowerBoundSingle) & (R <= InsideUpperBound) & (S >= InsideLowerBoundSingle) &
          (R + S <= InsideUpperBound);
@@ -106,11 +111,16 @@ inline bool TriangleLineCollision(TVector3 &Intersection, Single &T, const TTria
   const __m128 P = _mm_add_ps(Load3(Origin), _mm_mul_ps(Load3(Direction), _mm_set1_ps(Param)));
   const __m128 U = _mm_sub_ps(T1, T0), W = _mm_sub_ps(T2, T0), Q = _mm_sub_ps(P, T0);
   const __m128 WN = Cross(W, N), UN = Cross(U, N);
-  // Four dot products at once: (Q.WN, U.WN, Q.UN, W.UN), each summed as X + Y, then + Z.
-  __m128 D0 = _mm_mul_ps(Q, WN), D1 = _mm_mul_ps(U, WN), D2 = _mm_mul_ps(Q, UN), D3 = _mm_mul_ps(W, UN);
-  _MM_TRANSPOSE4_PS(D0, D1, D2, D3);
-  const __m128 Dots = _mm_add_ps(_mm_add_ps(D0, D1), D2);
-  const __m128 RS = _mm_div_ps(Shuffle<0, 2, 0, 2>(Dots), Shuffle<1, 3, 1, 3>(Dots)); // (R, S, R, S)
+  // The shared denominator D = U . WN, summed as X + Y, then + Z, and (1 / D, -1 / D): computed
+  // while the plane division and the point are under way.
+  const __m128 UWN = _mm_mul_ps(U, WN);
+  const __m128 D = _mm_add_ss(_mm_add_ss(UWN, Shuffle<1, 1, 1, 1>(UWN)), Shuffle<2, 2, 2, 2>(UWN));
+  const __m128 InvD = _mm_div_ps(_mm_setr_ps(1, -1, 1, -1), Shuffle<0, 0, 0, 0>(D));
+  // (Q . WN, Q . UN), each summed as X + Y, then + Z.
+  const __m128 D0 = _mm_mul_ps(Q, WN), D1 = _mm_mul_ps(Q, UN);
+  const __m128 XY = _mm_unpacklo_ps(D0, D1), ZW = _mm_unpackhi_ps(D0, D1);
+  const __m128 Dots = _mm_add_ps(_mm_add_ps(XY, _mm_movehl_ps(XY, XY)), ZW);
+  const __m128 RS = Shuffle<0, 1, 0, 1>(_mm_mul_ps(Dots, InvD)); // (R, S, R, S)
   // (R, S, upper, upper) >= (lower, lower, R, R + S), as four ordered comparisons (NaN fails).
   const __m128 Sum = _mm_add_ps(RS, Shuffle<1, 0, 1, 0>(RS));
   const __m128 Left = _mm_movelh_ps(RS, _mm_set1_ps(InsideUpperBound));

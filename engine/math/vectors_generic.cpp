@@ -72,37 +72,61 @@ template <class T> struct TLanes {
   typedef T V4 __attribute__((vector_size(4 * sizeof(T))));
 };
 template <class T> using TVector4Lanes = typename TLanes<T>::V4;
+template <class T> using TMask4Lanes = decltype(TVector4Lanes<T>{} == TVector4Lanes<T>{});
+
+/* Whether every lane of a comparison's result is true: one movemask for four floats. */
+template <class T> [[gnu::always_inline]] inline bool AllLanes(TMask4Lanes<T> Mask)
+{
+#if defined(__SSE__)
+  if constexpr (sizeof(T) == 4) {
+    typedef float V4Float __attribute__((vector_size(16)));
+    return __builtin_ia32_movmskps((V4Float)Mask) == 0xF;
+  }
+#endif
+  const auto Pairs = Mask & __builtin_shufflevector(Mask, Mask, 2, 3, 0, 1);
+  return (Pairs[0] & Pairs[1]) != 0;
+}
 
 template <class T>
 [[gnu::always_inline]] inline void Adjugate4(const T (&M)[4][4], TVector4Lanes<T> (&Cols)[4])
 {
-  const T S0 = M[0][0] * M[1][1] - M[1][0] * M[0][1];
-  const T S1 = M[0][0] * M[1][2] - M[1][0] * M[0][2];
-  const T S2 = M[0][0] * M[1][3] - M[1][0] * M[0][3];
-  const T S3 = M[0][1] * M[1][2] - M[1][1] * M[0][2];
-  const T S4 = M[0][1] * M[1][3] - M[1][1] * M[0][3];
-  const T S5 = M[0][2] * M[1][3] - M[1][2] * M[0][3];
-  const T C5 = M[2][2] * M[3][3] - M[3][2] * M[2][3];
-  const T C4 = M[2][1] * M[3][3] - M[3][1] * M[2][3];
-  const T C3 = M[2][1] * M[3][2] - M[3][1] * M[2][2];
-  const T C2 = M[2][0] * M[3][3] - M[3][0] * M[2][3];
-  const T C1 = M[2][0] * M[3][2] - M[3][0] * M[2][2];
-  const T C0 = M[2][0] * M[3][1] - M[3][0] * M[2][1];
-  // Each column of the adjugate as one vector expression a * X - b * Y + c * Z, lane by lane
-  // the same products and sums as the scalar cofactor formulas.
   using V4 = TVector4Lanes<T>;
-  const V4 X01 = {C5, C5, S5, S5}, Y01 = {C4, C4, S4, S4}, Z01 = {C3, C3, S3, S3};
-  const V4 X1 = {C5, C5, S5, S5}, Y1 = {C2, C2, S2, S2}, Z1 = {C1, C1, S1, S1};
-  const V4 X2 = {C4, C4, S4, S4}, Y2 = {C2, C2, S2, S2}, Z2 = {C0, C0, S0, S0};
-  const V4 X3 = {C3, C3, S3, S3}, Y3 = {C1, C1, S1, S1}, Z3 = {C0, C0, S0, S0};
-  Cols[0] = V4{M[1][1], -M[0][1], M[3][1], -M[2][1]} * X01 - V4{M[1][2], -M[0][2], M[3][2], -M[2][2]} * Y01 +
-            V4{M[1][3], -M[0][3], M[3][3], -M[2][3]} * Z01;
-  Cols[1] = V4{-M[1][0], M[0][0], -M[3][0], M[2][0]} * X1 - V4{-M[1][2], M[0][2], -M[3][2], M[2][2]} * Y1 +
-            V4{-M[1][3], M[0][3], -M[3][3], M[2][3]} * Z1;
-  Cols[2] = V4{M[1][0], -M[0][0], M[3][0], -M[2][0]} * X2 - V4{M[1][1], -M[0][1], M[3][1], -M[2][1]} * Y2 +
-            V4{M[1][3], -M[0][3], M[3][3], -M[2][3]} * Z2;
-  Cols[3] = V4{-M[1][0], M[0][0], -M[3][0], M[2][0]} * X3 - V4{-M[1][1], M[0][1], -M[3][1], M[2][1]} * Y3 +
-            V4{-M[1][2], M[0][2], -M[3][2], M[2][2]} * Z3;
+  V4 A, B, C, D; // the columns
+  std::memcpy(&A, M[0], sizeof(V4));
+  std::memcpy(&B, M[1], sizeof(V4));
+  std::memcpy(&C, M[2], sizeof(V4));
+  std::memcpy(&D, M[3], sizeof(V4));
+  // The 2x2 minors Sk of the columns (0,1) and Ck of the columns (2,3), for the row pairs (i,j)
+  // k = 0 (0,1), 1 (0,2), 2 (0,3), 3 (1,2), 4 (1,3), 5 (2,3); each U holds {Ca, Cb, Sa, Sb}:
+  // Ck = M[2][i] * M[3][j] - M[3][i] * M[2][j], Sk = M[0][i] * M[1][j] - M[1][i] * M[0][j].
+  const V4 U01 = __builtin_shufflevector(C, A, 0, 0, 4, 4) * __builtin_shufflevector(D, B, 1, 2, 5, 6) -
+                 __builtin_shufflevector(D, B, 0, 0, 4, 4) * __builtin_shufflevector(C, A, 1, 2, 5, 6);
+  const V4 U23 = __builtin_shufflevector(C, A, 0, 1, 4, 5) * __builtin_shufflevector(D, B, 3, 2, 7, 6) -
+                 __builtin_shufflevector(D, B, 0, 1, 4, 5) * __builtin_shufflevector(C, A, 3, 2, 7, 6);
+  const V4 U45 = __builtin_shufflevector(C, A, 1, 2, 5, 6) * __builtin_shufflevector(D, B, 3, 3, 7, 7) -
+                 __builtin_shufflevector(D, B, 1, 2, 5, 6) * __builtin_shufflevector(C, A, 3, 3, 7, 7);
+  // Xk = {Ck, Ck, Sk, Sk}.
+  const V4 X0 = __builtin_shufflevector(U01, U01, 0, 0, 2, 2),
+           X1 = __builtin_shufflevector(U01, U01, 1, 1, 3, 3);
+  const V4 X2 = __builtin_shufflevector(U23, U23, 0, 0, 2, 2),
+           X3 = __builtin_shufflevector(U23, U23, 1, 1, 3, 3);
+  const V4 X4 = __builtin_shufflevector(U45, U45, 0, 0, 2, 2),
+           X5 = __builtin_shufflevector(U45, U45, 1, 1, 3, 3);
+  // Pr = {M[1][r], -M[0][r], M[3][r], -M[2][r]}: row r with its pairs swapped, every second lane negated.
+  const V4 T0 = __builtin_shufflevector(B, A, 0, 4, 1, 5), T1 = __builtin_shufflevector(B, A, 2, 6, 3, 7);
+  const V4 T2 = __builtin_shufflevector(D, C, 0, 4, 1, 5), T3 = __builtin_shufflevector(D, C, 2, 6, 3, 7);
+  const V4 Sign = {1, -1, 1, -1};
+  const V4 P0 = __builtin_shufflevector(T0, T2, 0, 1, 4, 5) * Sign;
+  const V4 P1 = __builtin_shufflevector(T0, T2, 2, 3, 6, 7) * Sign;
+  const V4 P2 = __builtin_shufflevector(T1, T3, 0, 1, 4, 5) * Sign;
+  const V4 P3 = __builtin_shufflevector(T1, T3, 2, 3, 6, 7) * Sign;
+  // Lane by lane the same products and sums as the scalar cofactor formulas, signed zeros
+  // included (so the odd columns take the negated rows rather than negating the sums).
+  const V4 N0 = -P0, N1 = -P1, N2 = -P2, N3 = -P3;
+  Cols[0] = P1 * X5 - P2 * X4 + P3 * X3;
+  Cols[1] = N0 * X5 - N2 * X2 + N3 * X1;
+  Cols[2] = P0 * X4 - P1 * X2 + P3 * X0;
+  Cols[3] = N0 * X3 - N1 * X1 + N2 * X0;
 }
 
 } // namespace
@@ -222,9 +246,8 @@ template <class T, int N> [[gnu::always_inline]] inline bool SingularAtScale(T D
     V4 Sums = __builtin_shufflevector(S01, S23, 0, 1, 4, 5) + __builtin_shufflevector(S01, S23, 2, 3, 6, 7);
     if (Affine)
       Sums[3] = M[3][3] * M[3][3];
-    Done = true;
-    for (int C = 0; C < 4; ++C)
-      Done = Done && Sums[C] >= std::numeric_limits<T>::min() && Sums[C] <= std::numeric_limits<T>::max();
+    const V4 Min = V4{} + std::numeric_limits<T>::min(), Max = V4{} + std::numeric_limits<T>::max();
+    Done = AllLanes<T>((Sums >= Min) & (Sums <= Max));
     if (Done)
       Product = (TWide(Sums[0]) * Sums[1]) * (TWide(Sums[2]) * Sums[3]);
   }
@@ -269,7 +292,7 @@ bool TGenericMatrixOps<Derived, T, N, TVec>::TryInverse(Derived &Inverted) const
       Check += Scaled[C] * 0; // NaN in a lane where an element is not finite
     }
     // An adjugate that overflowed, or 1 / D beyond the range, gives infinities or NaN: no inverse.
-    if (!(Check[0] == 0 && Check[1] == 0 && Check[2] == 0 && Check[3] == 0))
+    if (!AllLanes<T>(Check == TVector4Lanes<T>{}))
       return false;
     std::memcpy(Inverted.Data, Scaled, sizeof(Scaled));
     return true;

@@ -23,14 +23,13 @@ namespace {
 TOrientationType GDefaultOrientation = otUpYDirectionZ;
 Cardinal GNextTransformId = 0;
 Integer GIncludeExcludedChildren = 0;
-QWord GTransformChangeStamp = 1;
 TTransformNodeBuilder *GTransformNodeBuilder = nullptr;
 
 constexpr Single MaxSingle = std::numeric_limits<Single>::max();
 
 void BumpStamp()
 {
-  ++GTransformChangeStamp;
+  ++TZelmarTransform::InternalChangeStamp;
 }
 
 bool SameTolerant4(Single A, Single B)
@@ -111,10 +110,7 @@ TTransformNodeBuilder *&TransformNodeBuilder()
   return GTransformNodeBuilder;
 }
 
-QWord &TransformChangeStamp()
-{
-  return GTransformChangeStamp;
-}
+QWord TZelmarTransform::InternalChangeStamp = 1;
 
 Cardinal &TZelmarTransform::InternalNextTransformId()
 {
@@ -833,7 +829,7 @@ void TZelmarTransform::SetView(const TVector3 &APosition, const TVector3 &ADirec
 void TZelmarTransform::UpdateWorldTransformation() const
 {
   // Nothing changed anywhere since this node last confirmed its matrices.
-  if (FWorldValid && FWorldCheckedStamp == GTransformChangeStamp)
+  if (WorldConfirmed())
     return;
   // The path up to the first confirmed ancestor (or the world), walked without
   // recursion so that deep trees cannot exhaust the stack; computed top-down.
@@ -851,7 +847,7 @@ void TZelmarTransform::UpdateWorldTransformation() const
     if (reinterpret_cast<const TZelmarTransform *>(N->FWorld) == N)
       break;
     const TZelmarTransform *P = N->Parent();
-    if (P->FWorldValid && P->FWorldCheckedStamp == GTransformChangeStamp)
+    if (P->WorldConfirmed())
       break;
     N = P;
   }
@@ -899,19 +895,7 @@ void TZelmarTransform::UpdateWorldFromParent() const
     }
     FWorldValid = true;
   }
-  FWorldCheckedStamp = GTransformChangeStamp;
-}
-
-const TMatrix4 &TZelmarTransform::WorldTransform() const
-{
-  UpdateWorldTransformation();
-  return FWorldTransform;
-}
-
-const TMatrix4 &TZelmarTransform::WorldInverseTransform() const
-{
-  UpdateWorldTransformation();
-  return FWorldInverseTransform;
+  FWorldCheckedStamp = TZelmarTransform::InternalChangeStamp;
 }
 
 bool TZelmarTransform::HasWorldTransform() const

@@ -176,8 +176,19 @@ public:
   TZelmarAbstractRootTransform *World() const { return FWorld; }
   /* How often the node was reached while adding subtrees to its world. */
   Integer WorldReferences() const { return FWorldReferences; }
-  const TMatrix4 &WorldTransform() const;
-  const TMatrix4 &WorldInverseTransform() const;
+  /* Inline when nothing changed since the node last confirmed its matrices. */
+  const TMatrix4 &WorldTransform() const
+  {
+    if (!WorldConfirmed())
+      UpdateWorldTransformation();
+    return FWorldTransform;
+  }
+  const TMatrix4 &WorldInverseTransform() const
+  {
+    if (!WorldConfirmed())
+      UpdateWorldTransformation();
+    return FWorldInverseTransform;
+  }
   /* World is set and this node is the world or has a unique parent. */
   bool HasWorldTransform() const;
   /* Brings the world matrices up to date (raises ETransformParentUndefined
@@ -411,6 +422,8 @@ public:
   static Cardinal &InternalNextTransformId();
   /* The process-wide counter the viewport raises around box queries that include excluded children. */
   static Integer &InternalIncludeExcludedChildren();
+  /* Increments on every change that can affect any world matrix (process-wide). */
+  static QWord InternalChangeStamp;
 
 protected:
   void Notification(TComponent *AComponent, TOperation Operation) override;
@@ -467,6 +480,8 @@ private:
   void SetTranslationValue(const TVector3 &V) { SetTranslation(V); }
   void SetDirectionValue(const TVector3 &V) { SetDirection(V); }
   void SetUpValue(const TVector3 &V) { SetUp(V); }
+
+  bool WorldConfirmed() const { return FWorldValid && FWorldCheckedStamp == InternalChangeStamp; }
 
   // Matrix caches and what their update reads, together (one walk touches few cache lines).
   mutable QWord FWorldCheckedStamp = 0;
@@ -561,8 +576,5 @@ public:
   virtual void FreeNode(TX3DNode *Node) = 0;
 };
 TTransformNodeBuilder *&TransformNodeBuilder();
-
-/* Increments on every change that can affect any world matrix (process-wide). */
-QWord &TransformChangeStamp();
 
 } // namespace zelmar

@@ -701,8 +701,40 @@ TFloatRectangle TZelmarUserInterface::RectWithAnchors(bool CalculateEvenWithoutC
   return R;
 }
 
+/* Holds the rectangles of a control's ancestors, computed once each from the root down, while a
+   position is computed from them: without it every ancestor's rectangle would be computed again
+   for each of its descendants' (a chain of full-size controls costs the square of its depth). */
+class TAncestorRectsHold {
+public:
+  TAncestorRectsHold() = default;
+  TAncestorRectsHold(const TAncestorRectsHold &) = delete;
+  TAncestorRectsHold &operator=(const TAncestorRectsHold &) = delete;
+  ~TAncestorRectsHold()
+  {
+    for (TZelmarUserInterface *P = FLowest; P; P = P->FParent)
+      --P->FCachedRectCount;
+  }
+  /* Called on a constructed hold, so that what was raised before an exception is lowered. */
+  void Hold(TZelmarUserInterface *P)
+  {
+    if (!P)
+      return;
+    Hold(P->FParent);
+    if (P->FCachedRectCount == 0)
+      P->FCachedRect = P->Rect();
+    ++P->FCachedRectCount;
+    FLowest = P;
+  }
+
+private:
+  TZelmarUserInterface *FLowest = nullptr; // it and all its ancestors are held
+};
+
 TFloatRectangle TZelmarUserInterface::RenderRectWithBorder()
 {
+  TAncestorRectsHold Ancestors;
+  if (FParent && FParent->FCachedRectCount == 0)
+    Ancestors.Hold(FParent);
   TFloatRectangle R = RectWithAnchors(false);
   for (TZelmarUserInterface *P = FParent; P; P = P->FParent) {
     const TFloatRectangle PR = P->RectWithAnchors(false);

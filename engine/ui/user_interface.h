@@ -393,6 +393,7 @@ private:
   friend class TInternalChildrenControls;
   friend class TControlEventScope;
   friend class TControlHold;
+  friend class TAncestorRectsHold;
 
   void ChildrenEnumerate(const TSerializationProcess::TGetChildProc &Proc);
   void ChildrenAdd(TComponent *NewComponent);

@@ -23,7 +23,10 @@ void InitializeZelmarX3D()
   RegisterX3DModelFormats();
 }
 
-void FinalizeZelmarX3D()
+namespace {
+
+/* Frees the globals of the X3D library. */
+void FinalizeX3DGlobals()
 {
   FinalizeModelFormats();
   FreeTraverseGlobals();
@@ -31,6 +34,19 @@ void FinalizeZelmarX3D()
   FreeNodesManager();
   FreeAnyNodeDestructionNotifications();
   FinalizeX3DFieldsManager();
+}
+
+} // namespace
+
+void FinalizeZelmarX3D()
+{
+  // Font textures, models, images or videos still shared: the globals stay until the
+  // last of them is released.
+  if (TX3DFontTexturesCache *Cache = SharedX3DCache(); Cache && !Cache->Empty()) {
+    Cache->OnEmpty = FinalizeX3DGlobals;
+    return;
+  }
+  FinalizeX3DGlobals();
 }
 
 } // namespace zelmar

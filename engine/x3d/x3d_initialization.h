@@ -8,7 +8,9 @@ namespace zelmar {
    SFNode and MFNode field classes and the node classes. The registries are only
    read afterwards. */
 void InitializeZelmarX3D();
-/* Frees what the X3D library created, in the reverse order. */
+/* Frees what the X3D library created, in the reverse order. While the shared cache
+   (SharedX3DCache) still holds something (a font texture, a model, an image or a
+   video), the freeing waits: it runs when the last of them is released. */
 void FinalizeZelmarX3D();
 
 } // namespace zelmar

@@ -17,18 +17,6 @@
 
 namespace zelmar::test {
 
-/* Loads OpenAL and vorbisfile once (no sound card: ALSOFT_DRIVERS=null unless set). */
-inline void StartAudioLibraries()
-{
-  static bool Started = false;
-  if (Started)
-    return;
-  Started = true;
-  setenv("ALSOFT_DRIVERS", "null", 0);
-  if (!ALLibraryAvailable() && !VorbisFileInitialized())
-    InitializeZelmarAudio();
-}
-
 /* Runs sox with Args; fails the test when it does not succeed. */
 inline void RunSox(const std::vector<std::string> &Args)
 {

@@ -45,11 +45,7 @@ int ThreadCount()
 
 class OpenALTest : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    StartAudioLibraries();
-    ASSERT_TRUE(ALLibraryAvailable());
-  }
+  void SetUp() override { ASSERT_TRUE(ALLibraryAvailable()); }
   void TearDown() override { FinalizeSoundEngine(); }
 
   TSoundEngine &OpenEngine()

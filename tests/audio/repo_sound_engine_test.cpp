@@ -218,6 +218,7 @@ TEST_F(RepoSoundEngineTest, ImportanceAndPriority)
   };
   const TCase Cases[] = {{0, 0}, {100000, 1}, {10000, 0.31622776f}, {10, 0.01f}, {2147483647u, 146.54295f}};
   for (const TCase &C : Cases) {
+    SCOPED_TRACE("importance " + std::to_string(C.Importance));
     EXPECT_NEAR(TRepoSoundEngine::ImportanceToPriority(C.Importance), C.Priority, C.Priority * 1e-6 + 1e-7);
     if (C.Importance <= 100000) {
       EXPECT_EQ(TRepoSoundEngine::PriorityToImportance(TRepoSoundEngine::ImportanceToPriority(C.Importance)),

@@ -39,6 +39,15 @@ protected:
   TTempDir Dir;
 };
 
+/* The sox options of a case, for its trace. */
+std::string JoinOptions(const std::vector<std::string> &Options)
+{
+  std::string Result;
+  for (const std::string &O : Options)
+    Result += (Result.empty() ? "" : " ") + O;
+  return Result;
+}
+
 std::string Bytes(const TSoundFile &F)
 {
   return std::string(static_cast<const char *>(F.DataPointer()), static_cast<size_t>(F.DataSize()));
@@ -334,6 +343,7 @@ TEST_F(SoundFileTest, SoxWrittenFilesInEverySupportedForm)
   };
   int Index = 0;
   for (const TCase &C : Cases) {
+    SCOPED_TRACE("sox " + JoinOptions(C.Options));
     const std::string Wav = Dir.File("sox" + std::to_string(Index) + ".wav");
     const std::string Raw = Dir.File("sox" + std::to_string(Index++) + ".raw");
     std::vector<std::string> Args = {"-n"};
@@ -369,6 +379,7 @@ TEST_F(SoundFileTest, SoxWrittenFilesInUnsupportedForms)
   };
   int Index = 0;
   for (const TCase &C : Cases) {
+    SCOPED_TRACE("sox " + JoinOptions(C.Options));
     const std::string Wav = Dir.File("bad" + std::to_string(Index++) + ".wav");
     std::vector<std::string> Args = {"-n", "-r", "8000"};
     Args.insert(Args.end(), C.Options.begin(), C.Options.end());

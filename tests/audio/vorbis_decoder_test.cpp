@@ -14,27 +14,19 @@
 #include "engine/files/dyn_lib.h"
 #include "support/log_capture.h"
 
-#if __has_include(<vorbis/vorbisfile.h>)
 #include <vorbis/vorbisfile.h>
-#endif
 
 using namespace zelmar;
 using namespace zelmar::test;
 
 namespace {
 
-#if __has_include(<vorbis/vorbisfile.h>)
 // The record held inside TOggVorbisStream is large enough for the library's.
 static_assert(sizeof(OggVorbis_File) <= 4096);
-#endif
 
 class VorbisDecoderTest : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    StartAudioLibraries();
-    ASSERT_TRUE(VorbisFileInitialized());
-  }
+  void SetUp() override { ASSERT_TRUE(VorbisFileInitialized()); }
   /* An Ogg stream over the whole of File. */
   std::unique_ptr<TOggVorbisStream> Open(const std::string &File, Cardinal *Channels = nullptr,
                                          Single *Frequency = nullptr, Double *Duration = nullptr)

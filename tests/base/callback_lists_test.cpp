@@ -169,6 +169,52 @@ TEST(NotifyEventList, InsertAndReplaceDuringAPass)
   }
 }
 
+// A list with one inline entry: it leaves the inline storage for the heap while a
+// pass runs (the running passes follow), comes back to one entry, and keeps the rules.
+TEST(NotifyEventList, InlineEntriesGrowDuringAPass)
+{
+  class TInlineList : public TCallbackList<TNotifyEvent, TNoCallbackLock, 1> {
+  public:
+    void CallAll(TObject *Sender) const { CallEach(false, Sender); }
+    void CallBackward(TObject *Sender) const { CallEach(true, Sender); }
+  };
+  std::vector<std::string> log;
+  TInlineList list;
+  TScripted a{&log, "A"}, b{&log, "B"}, c{&log, "C"}, x{&log, "X"};
+  list.Add(a.Event());
+  // A grows the list to four entries (one in front) and removes itself.
+  a.Action = [&] {
+    list.Insert(0, x.Event());
+    list.Add(b.Event());
+    list.Add(c.Event());
+    list.Remove(a.Event());
+  };
+  list.CallAll(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"A"}));
+  log.clear();
+  list.CallAll(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"X", "B", "C"}));
+  // Backward, B removes C (already called) and X (still to come).
+  log.clear();
+  b.Action = [&] {
+    list.Remove(x.Event());
+    list.Remove(c.Event());
+  };
+  list.CallBackward(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"C", "B"}));
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_TRUE(list.Items(0) == b.Event());
+  // A copy has its own storage; clearing and refilling the original works.
+  const TInlineList copy(list);
+  list.Clear();
+  for (TScripted *e : {&c, &a, &x})
+    list.Add(e->Event());
+  log.clear();
+  list.CallAll(nullptr);
+  copy.CallAll(nullptr);
+  EXPECT_EQ(log, (std::vector<std::string>{"C", "A", "X", "B"}));
+}
+
 TEST(NotifyEventList, RemovedThenAddedAgainWaitsForTheNextPass)
 {
   std::vector<std::string> log;

@@ -178,6 +178,8 @@ TEST_P(CharacterStreams, ReadUpto)
       {TSetOfChars{'b'}, Run, Run},
   };
   for (const auto &C : Cases) {
+    SCOPED_TRACE("text of " + std::to_string(C.Text.size()) + " bytes, expected run of " +
+                 std::to_string(C.Expected.size()));
     auto R = Create(C.Text);
     EXPECT_EQ(R->ReadUpto(C.Set), C.Expected);
     EXPECT_EQ(R->SkipChars(AllChars - C.Set), 0);

@@ -224,7 +224,7 @@ TEST(Conversions, InvalidUtf8AndUtf16BecomeReplacementCharacters)
 TEST(Conversions, IgnoreCommaLocale)
 {
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-    GTEST_SKIP() << "de_DE.UTF-8 locale not available";
+    FAIL() << "de_DE.UTF-8 locale not available (scripts/setup-locales.sh)";
   EXPECT_EQ(SizeToText(1536), "1.50 KB");
   EXPECT_EQ(SizeToText(1234), "1.21 KB");
   EXPECT_EQ(StrToFloatOrDefault("1.5", 7), 1.5L);

@@ -57,7 +57,7 @@ TEST(Format, MismatchedArgumentRaises)
 TEST(Format, IgnoresCommaLocale)
 {
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-    GTEST_SKIP() << "de_DE.UTF-8 locale not available";
+    FAIL() << "de_DE.UTF-8 locale not available (scripts/setup-locales.sh)";
   EXPECT_EQ(Format("%f", {1.5}), "1.50");
   EXPECT_EQ(Format("%g", {2.25}), "2.25");
   std::setlocale(LC_ALL, "C");

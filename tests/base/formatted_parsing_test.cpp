@@ -144,7 +144,7 @@ TEST(ParseFormatted, SingleOverflowBecomesInfinity)
 TEST(ParseFormatted, IgnoresCommaLocale)
 {
   if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
-    GTEST_SKIP() << "de_DE.UTF-8 locale not available";
+    FAIL() << "de_DE.UTF-8 locale not available (scripts/setup-locales.sh)";
   Extended F = 0;
   Double D = 0;
   ParseFormatted("3.25 -0.5", "%f %.double.", {F, D}, false, false);

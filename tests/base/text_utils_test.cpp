@@ -120,7 +120,7 @@ TEST(TextUtils, FloatConversionsIgnoreCommaLocale)
 {
   TCommaLocale locale;
   if (!locale.Ok())
-    GTEST_SKIP() << "de_DE.UTF-8 locale not available (scripts/setup-locales.sh)";
+    FAIL() << "de_DE.UTF-8 locale not available (scripts/setup-locales.sh)";
   char buf[16];
   std::snprintf(buf, sizeof(buf), "%.1f", 1.5);
   ASSERT_STREQ(buf, "1,5") << "the locale must really use a comma";

@@ -474,6 +474,7 @@ TEST(ImageControl, PreferredSizeTable)
                          {true, psEnclose, 100, 100, 200, 100},
                          {true, psNone, 100, 100, 100, 100}};
   for (const TCase &C : Cases) {
+    SCOPED_TRACE("stretch " + std::to_string(C.Stretch) + ", scaling " + std::to_string(int(C.Scaling)));
     TZelmarImageControl I(nullptr);
     I.Content()->SetImage(std::unique_ptr<TEncodedImage>(std::make_unique<TRGBImage>(200, 100)));
     I.SetStretch(C.Stretch);

@@ -322,10 +322,9 @@ public:
   TTestPoint Point() const { return {}; }
 };
 
-/* Starts the data-access library and registers the test classes (once per registry). */
+/* Registers the test classes (once per registry). */
 inline void RegisterDesignTestClasses()
 {
-  InitializeZelmarFiles();
   for (const auto &Entry : SerializableComponentRegistry())
     if (Entry->ComponentClass->Name() == "TTestWidget")
       return;

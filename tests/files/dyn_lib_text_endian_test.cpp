@@ -3,6 +3,7 @@
 #include "engine/files/dyn_lib.h"
 #include "engine/files/endian_streams.h"
 #include "engine/files/text_reader_writer.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -28,10 +29,16 @@ TEST(DynLib, LoadAndSymbols)
   z->SetSymbolError(seReturnNil);
   EXPECT_EQ(z->Symbol("no_such_symbol"), nullptr);
   z->SetSymbolError(seWarnAndReturnNil);
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(z->Symbol("no_such_symbol"), nullptr);
-  EXPECT_EQ(testing::internal::GetCapturedStderr(),
-            "Symbol \"no_such_symbol\" not found in library \"libz.so.1\"\n");
+  {
+    // A warning in the log, nothing written past it.
+    test::TLogCapture Log;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(z->Symbol("no_such_symbol"), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(Log.Warnings(),
+              (std::vector<std::string>{
+                  "Dynamic library: Symbol \"no_such_symbol\" not found in library \"libz.so.1\""}));
+  }
   EXPECT_NE(z->Symbol("deflate"), nullptr);
 
   DisableDynamicLibraries = true;

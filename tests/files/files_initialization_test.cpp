@@ -2,12 +2,15 @@
 
 #include "engine/base/url_services.h"
 #include "engine/files/files_initialization.h"
+#include "support/engine_fixture.h"
 
 using namespace zelmar;
 
-TEST(FilesInitialization, InstallsAndRemovesTheUrlServices)
+// The test stops the library: the fixture starts the engine again after it.
+class FilesInitialization : public test::TEngineTest {};
+
+TEST_F(FilesInitialization, InstallsAndRemovesTheUrlServices)
 {
-  InitializeZelmarFiles();
   // Only the protocol registry knows data: URIs and their content.
   EXPECT_EQ(UrlServices().UriExists("data:,x"), ueFile);
   std::string mime;

@@ -115,7 +115,7 @@ TEST(Https, UntrustedCertificateIsRefused)
                                                 dir.File("key.pem"), "-out", dir.File("cert.pem"), "-days",
                                                 "1", "-subj", "/CN=127.0.0.1"});
   if (gen.ExitStatus != 0)
-    GTEST_SKIP() << "openssl cannot make a certificate: " << gen.Error;
+    FAIL() << "openssl cannot make a certificate: " << gen.Error;
   test::WriteFile(dir.File("secret.txt"), "should not arrive");
   const std::string portFile = dir.File("port");
   TBackgroundProcess server(

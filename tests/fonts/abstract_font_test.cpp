@@ -115,6 +115,7 @@ TEST(AbstractFont, PrintStringsAndAlignment)
     Single X, Y;
   } Rects[] = {{hpLeft, vpBottom, 10, 20}, {hpMiddle, vpMiddle, 35, 60}, {hpRight, vpTop, 60, 100}};
   for (const auto &C : Rects) {
+    SCOPED_TRACE("position " + std::to_string(int(C.H)) + "," + std::to_string(int(C.V)));
     F.Printed.clear();
     F.PrintRect(TFloatRectangle{10, 20, 100, 100}, TVector4(1, 1, 1, 1), "abcde", C.H, C.V);
     ASSERT_EQ(F.Printed.size(), 1u);

@@ -357,7 +357,7 @@ TEST(EmbeddedFonts, Text3DFontAndTheAtlasMatchesFreeType)
   EXPECT_EQ(D.TextWidth("A"), 17);
   EXPECT_EQ(D.Glyph(' ', false)->AdvanceX, 8);
   if (!std::filesystem::exists(DejaVuSans) || !FreeTypeLibraryLoaded())
-    GTEST_SKIP() << "fonts-dejavu-core or FreeType missing";
+    FAIL() << "fonts-dejavu-core or FreeType missing (scripts/install-deps.sh installs it)";
   // The same face at the same size: the compiled-in coverage is FreeType's.
   TReferenceFace Ref(DejaVuSans, 20);
   for (Cardinal C : {Cardinal('A'), Cardinal('g'), Cardinal('&')}) {

@@ -24,7 +24,7 @@ inline const std::string DejaVuSerif = "/usr/share/fonts/truetype/dejavu/DejaVuS
 #define ZELMAR_REQUIRE_DEJAVU()                                                                              \
   do {                                                                                                       \
     if (!std::filesystem::exists(DejaVuSans) || !FreeTypeLibraryLoaded())                                    \
-      GTEST_SKIP() << "fonts-dejavu-core or FreeType missing";                                               \
+      FAIL() << "fonts-dejavu-core or FreeType missing (scripts/install-deps.sh installs it)";               \
   } while (false)
 
 /* FreeType's own rendering of one character: FT_Load_Char with FT_LOAD_RENDER. */

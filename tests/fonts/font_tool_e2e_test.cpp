@@ -57,7 +57,7 @@ TEST(FontTool, EmbedWritesCompilableSource)
 {
   const std::string Sans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
   if (!std::filesystem::exists(Sans))
-    GTEST_SKIP() << "fonts-dejavu-core missing";
+    FAIL() << "fonts-dejavu-core missing (scripts/install-deps.sh installs it)";
   TTempDir Dir;
   const auto R = RunProcess(ZelmarToolPath(), {"font", "embed", Sans, "20", "TestSource", Dir.File("f.cpp")});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;

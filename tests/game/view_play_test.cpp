@@ -67,6 +67,7 @@ TEST_F(ViewPlay, EveryScreenIsOneClickFromTheTitle)
   } Cases[] = {{maLevels, mmLevels}, {maProfiles, mmSlots},  {maShop, mmShop},
                {maGuide, mmGuide},   {maOptions, mmOptions}, {maPlay, mmNone}};
   for (const auto &C : Cases) {
+    SCOPED_TRACE("menu action " + std::to_string(int(C.Action)));
     auto V = std::make_unique<TViewPlay>(nullptr);
     SetUpModel(V->Model());
     TGameScreens &S = V->Screens();

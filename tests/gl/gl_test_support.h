@@ -26,14 +26,13 @@ extern "C" int XCloseDisplay(_XDisplay *Display);
 
 namespace zelmar::test {
 
-/* Starts the GL library for the test program. It also holds one connection to the
-   display all along: an X server without -noreset resets when its last client
-   leaves, and a test connecting during the reset would fail. */
+/* Holds one connection to the display all along: an X server without -noreset
+   resets when its last client leaves, and a test connecting during the reset would
+   fail. (The common main starts the GL library with the engine.) */
 class TGLTestEnvironment : public testing::Environment {
 public:
   void SetUp() override
   {
-    InitializeZelmarGl();
     if (HaveDisplay())
       FKeepAlive = XOpenDisplay(nullptr);
   }
@@ -42,7 +41,6 @@ public:
     if (FKeepAlive)
       XCloseDisplay(FKeepAlive);
     FKeepAlive = nullptr;
-    FinalizeZelmarGl();
   }
 
 private:

@@ -44,7 +44,7 @@ TEST(VideoTool, FramesOfAMovie)
 {
   const std::string Ffmpeg = FindProgram("ffmpeg");
   if (Ffmpeg.empty())
-    GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps.sh installs it)";
+    FAIL() << "ffmpeg is not installed (scripts/install-deps.sh installs it)";
   TTempDir Dir;
   RunCommandWaitOrFail("", Ffmpeg,
                        {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=16x16:rate=5",

@@ -282,7 +282,7 @@ TEST(Videos, MovieThroughFfmpeg)
 {
   const std::string Ffmpeg = FindProgram("ffmpeg");
   if (Ffmpeg.empty())
-    GTEST_SKIP() << "ffmpeg is not installed (scripts/install-deps.sh installs it)";
+    FAIL() << "ffmpeg is not installed (scripts/install-deps.sh installs it)";
   TTempDir Dir;
   // A name with a blank and a leading dash-like part must reach ffmpeg as one file.
   const std::string Movie = Dir.File("tiny clip.mp4");

@@ -215,7 +215,7 @@ protected:
   void SetUp() override
   {
     if (!HaveTools())
-      GTEST_SKIP() << "ImageMagick or netpbm missing";
+      FAIL() << "ImageMagick or netpbm missing (scripts/install-deps.sh installs it)";
   }
   TTempDir Dir;
 };

@@ -181,7 +181,7 @@ protected:
   void SetUp() override
   {
     if (access(ConvertPath, X_OK) != 0)
-      GTEST_SKIP() << "ImageMagick missing";
+      FAIL() << "ImageMagick missing (scripts/install-deps.sh installs it)";
   }
   std::string Convert(const std::string &Source, const std::vector<std::string> &Options)
   {

@@ -309,7 +309,7 @@ TEST_F(ImageFormatsFiles, KitFormatsRoundTripThroughTheTable)
 TEST_F(ImageFormatsFiles, SixteenBitKitFormatsBecomeFloatImages)
 {
   if (access(ConvertPath, X_OK) != 0)
-    GTEST_SKIP() << "ImageMagick missing";
+    FAIL() << "ImageMagick missing (scripts/install-deps.sh installs it)";
   std::string In = Dir.File("in.ppm"), Out = Dir.File("out.psd");
   WriteFile(In, std::string("P6\n2 1\n65535\n\xff\xff\x80\x00\x00\x00\x00\x00\x00\x00\xff\xff", 26));
   RunProcess(ConvertPath, {In, "-depth", "16", Out});

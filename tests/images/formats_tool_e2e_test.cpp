@@ -51,7 +51,7 @@ TEST(ImageTool, ConvertsSixteenBitImagesToBytes)
   // clamped, alpha kept. Sources made by ImageMagick, results compared with its 8-bit reading.
   const std::string Convert = "/usr/bin/convert-im6.q16";
   if (access(Convert.c_str(), X_OK) != 0)
-    GTEST_SKIP() << "ImageMagick convert is not installed";
+    FAIL() << "ImageMagick convert is not installed (scripts/install-deps.sh installs it)";
   TTempDir Dir;
   const int W = 13, H = 7;
   std::string Pam = "P7\nWIDTH 13\nHEIGHT 7\nDEPTH 4\nMAXVAL 65535\nTUPLTYPE RGB_ALPHA\nENDHDR\n";
@@ -129,6 +129,7 @@ TEST(ImageTool, Resize)
       {{"image", "resize", Dir.File("in.ppm"), "8x4"}, "usage: zelmar image resize IN WxH FILTER OUT"},
   };
   for (const auto &B : Bad) {
+    SCOPED_TRACE(B.Error);
     R = RunProcess(ZelmarToolPath(), B.Args);
     EXPECT_NE(R.ExitStatus, 0);
     EXPECT_NE(R.Error.find(B.Error), std::string::npos) << R.Error;

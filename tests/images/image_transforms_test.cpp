@@ -280,7 +280,7 @@ std::unique_ptr<TRGBImage> ReadPPM(const std::string &FileName)
 TEST(ImageKit, LanczosAgreesWithImageMagick)
 {
   if (zelmar::test::RunProcess("/bin/sh", {"-c", "command -v convert"}).ExitStatus != 0)
-    GTEST_SKIP() << "ImageMagick convert is not installed";
+    FAIL() << "ImageMagick convert is not installed (scripts/install-deps.sh installs it)";
   TTempDir Dir;
   TRGBImage Image(96, 64);
   for (Cardinal Y = 0; Y < 64; Y++)

@@ -74,6 +74,7 @@ TEST(ZelmarImage, CreationAndLayout)
                  {TRGBFloatImage::StaticClass(), 12, 3},
                  {TRGBAlphaFloatImage::StaticClass(), 16, 4}};
   for (const auto &F : Formats) {
+    SCOPED_TRACE(F.C->Name());
     auto I = TZelmarImage::Create(F.C, 2, 2);
     EXPECT_EQ(I->ClassName(), F.C->Name());
     EXPECT_EQ(I->PixelSize(), F.PixelSize);

@@ -25,9 +25,9 @@ protected:
   void SetUp() override
   {
     if (!PngLibraryAvailable())
-      GTEST_SKIP() << "libpng missing";
+      FAIL() << "libpng missing (scripts/install-deps.sh installs it)";
     if (access(ConvertPath, X_OK) != 0 || access("/usr/bin/pnmtopng", X_OK) != 0)
-      GTEST_SKIP() << "ImageMagick or netpbm missing";
+      FAIL() << "ImageMagick or netpbm missing (scripts/install-deps.sh installs it)";
   }
   /* A PNG made by a tool from a netpbm source. */
   std::string Make(const std::string &Netpbm, const std::vector<std::string> &ConvertArgs,

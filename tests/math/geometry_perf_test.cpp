@@ -30,10 +30,12 @@ bool RefPointInTriangle(const TVector3 &Point, const TTriangle3 &Triangle, const
 {
   const TVector3 U = Triangle[1] - Triangle[0], W = Triangle[2] - Triangle[0], Q = Point - Triangle[0];
   const TVector3 WN = TVector3::CrossProduct(W, TriangleDir), UN = TVector3::CrossProduct(U, TriangleDir);
-  const Single R = TVector3::DotProduct(Q, WN) / TVector3::DotProduct(U, WN);
+  // One denominator for both weights: W . (U x N) = -U . (W x N).
+  const Single D = TVector3::DotProduct(U, WN);
+  const Single R = TVector3::DotProduct(Q, WN) * (1 / D);
   if (!(Extended(R) >= -0.0001L && R <= 1.0001f))
     return false;
-  const Single S = TVector3::DotProduct(Q, UN) / TVector3::DotProduct(W, UN);
+  const Single S = TVector3::DotProduct(Q, UN) * (-1 / D);
   if (!(Extended(S) >= -0.0001L))
     return false;
   return R + S <= 1.0001f;

@@ -10,9 +10,13 @@
 
 #include "engine/base/global_owner.h"
 #include "engine/engine_initialization.h"
+#include "support/engine_fixture.h"
 #include "support/test_env.h"
 
 namespace {
+
+int ProgramArgc = 0;
+char **ProgramArgv = nullptr;
 
 /* ctest runs each executable in shards (tests/CMakeLists.txt). The shard variables
    are read when the run starts; processes the tests start (the test executable
@@ -28,11 +32,21 @@ public:
 
 } // namespace
 
+void zelmar::test::RestartEngine()
+{
+  zelmar::FinalizeZelmarEngine();
+  zelmar::InitializeZelmarEngine(ProgramArgc, ProgramArgv);
+}
+
 int main(int argc, char **argv)
 {
   testing::InitGoogleTest(&argc, argv);
   testing::AddGlobalTestEnvironment(new TForgetShard); // owned by Google Test
   zelmar::test::SandboxUserDirectories();
+  // No test plays to a sound card: OpenAL Soft's null output unless the caller chose one.
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  ProgramArgc = argc;
+  ProgramArgv = argv;
   zelmar::InitializeZelmarEngine(argc, argv);
   const int Result = RUN_ALL_TESTS();
   zelmar::FinalizeZelmarEngine();

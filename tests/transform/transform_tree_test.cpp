@@ -427,6 +427,35 @@ TEST(TransformTree, IdOverflowWarnsAndRestartsAt1)
   TZelmarTransform::InternalNextTransformId() = std::max(Saved, TZelmarTransform::InternalNextTransformId());
 }
 
+/* Each recomputed world matrix takes one id: the ids given out count the matrix work. */
+TEST(TransformTree, OnlyMovedSubtreesAreRecomputed)
+{
+  TTestRoot Root;
+  auto *A = new TZelmarTransform(&Root), *A1 = new TZelmarTransform(&Root), *B = new TZelmarTransform(&Root);
+  Root.Add(A);
+  A->Add(A1);
+  Root.Add(B);
+  const auto AskAll = [&] {
+    for (const TZelmarTransform *T : {A, A1, B}) {
+      T->WorldTransform();
+      T->WorldInverseTransform();
+    }
+  };
+  const auto IdsGivenOut = [&](const auto &Change) {
+    AskAll();
+    const Cardinal Before = TZelmarTransform::InternalNextTransformId();
+    Change();
+    AskAll();
+    return TZelmarTransform::InternalNextTransformId() - Before;
+  };
+  EXPECT_EQ(IdsGivenOut([] {}), 0u) << "nothing moved";
+  EXPECT_EQ(IdsGivenOut([&] { B->SetTranslation(TVector3(1, 0, 0)); }), 1u) << "a leaf moved";
+  EXPECT_EQ(IdsGivenOut([&] { A->SetRotation(TVector4(0, 1, 0, 1)); }), 2u) << "a parent turned";
+  EXPECT_EQ(IdsGivenOut([&] { B->SetTranslation(TVector3(1, 0, 0)); }), 0u) << "the same value written";
+  EXPECT_EQ(IdsGivenOut([&] { A->SetExists(false); }), 0u) << "existence is no matrix change";
+  EXPECT_NEAR(A1->WorldTransform().Data[3][0], 0, 1e-6);
+}
+
 TEST(TransformTree, FreeingAChildRemovesEveryOccurrence)
 {
   TTestRoot Root;

@@ -185,8 +185,6 @@ TEST(ContainerUpdate, AllowSuspendForInputAsksEveryControl)
 
 TEST(ContainerUpdate, SafeBordersMessage)
 {
-  if (!Messaging())
-    InitializeMessaging();
   THeadlessContainer C;
   C.SetUIScaling(usExplicitScale);
   C.SetUIExplicitScale(2);

@@ -23,8 +23,7 @@ protected:
   void SetUp() override
   {
     Server = std::make_unique<test::TPrivateXServer>(false);
-    if (!Server->Ready())
-      GTEST_SKIP() << "no Xvfb";
+    ASSERT_TRUE(Server->Ready()) << Server->Error;
   }
   void TearDown() override { Server.reset(); }
 

@@ -32,6 +32,7 @@
 #include "engine/window/window_menus.h"
 #include "engine/window/window_modes.h"
 #include "gl/gl_test_support.h"
+#include "support/engine_fixture.h"
 #include "window/private_x_server.h"
 
 namespace zelmar {
@@ -81,19 +82,16 @@ struct TCallbacks {
   void MenuClick(TZelmarContainer &, TMenuItem *) { ++MenuClicks; }
 };
 
-class DialogsGL : public testing::Test {
+// Each test starts on a freshly started engine (a new application, its display
+// connection and options).
+class DialogsGL : public test::TEngineTest {
 protected:
   void SetUp() override
   {
+    TEngineTest::SetUp();
     ZELMAR_REQUIRE_DISPLAY();
-    InitializeZelmarWindow();
-    FStarted = true;
   }
-  void TearDown() override
-  {
-    if (FStarted)
-      FinalizeZelmarWindow();
-  }
+  void TearDown() override { TEngineTest::TearDown(); }
   std::unique_ptr<TZelmarWindow> MakeWindow(Integer W = 320, Integer H = 240)
   {
     auto Result = std::make_unique<TZelmarWindow>(nullptr);
@@ -103,7 +101,6 @@ protected:
     Result->SetHeight(H);
     return Result;
   }
-  bool FStarted = false;
 };
 
 TEST_F(DialogsGL, ModeSavesResetsAndGivesTheWindowBack)
@@ -302,8 +299,7 @@ protected:
     if (IsSkipped())
       return;
     FServer = std::make_unique<test::TPrivateXServer>(false);
-    if (!FServer->Ready())
-      GTEST_SKIP() << "Xvfb could not be started";
+    ASSERT_TRUE(FServer->Ready()) << FServer->Error;
     Application()->XDisplayName = FServer->Name;
     Window = MakeWindow(400, 300);
     Window->Open();

@@ -24,8 +24,10 @@ public:
   explicit TPrivateXServer(bool WithWindowManager, const char *Screen = "800x600x24")
   {
     int Fds[2];
-    if (pipe(Fds) != 0)
+    if (pipe(Fds) != 0) {
+      Error = "no pipe for Xvfb's display number";
       return;
+    }
     FServer = fork();
     if (FServer == 0) {
       close(Fds[0]);
@@ -48,13 +50,28 @@ public:
     }
     close(Fds[0]);
     const std::string Number(Buffer, Got);
-    if (Number.empty() || Number[0] < '0' || Number[0] > '9')
+    if (Number.empty() || Number[0] < '0' || Number[0] > '9') {
+      int ExitInfo = 0;
+      bool Exited = false;
+      for (int i = 0; i < 100 && !Exited; ++i) {
+        Exited = waitpid(FServer, &ExitInfo, WNOHANG) == FServer;
+        if (!Exited)
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      if (Exited)
+        FServer = -1;
+      Error = Exited && WIFEXITED(ExitInfo) && WEXITSTATUS(ExitInfo) == 127
+                  ? "Xvfb is not installed (scripts/install-deps.sh installs xvfb)"
+                  : "Xvfb did not report a display number";
       return;
+    }
     Name = ":" + Number.substr(0, Number.find('\n'));
     // Keep one connection, so the server does not reset between clients.
     FKeepAlive = XOpenDisplay(Name.c_str());
-    if (!FKeepAlive)
+    if (!FKeepAlive) {
+      Error = "cannot connect to Xvfb on " + Name;
       return;
+    }
     if (WithWindowManager) {
       FWindowManager = fork();
       if (FWindowManager == 0) {
@@ -67,7 +84,7 @@ public:
       }
       // Ready when it announces the EWMH atoms on the root window.
       const Atom Supported = XInternAtom(FKeepAlive, "_NET_SUPPORTED", False);
-      for (int i = 0; i < 1000 && !WindowManagerReady; ++i) {
+      for (int i = 0; i < 1000 && !WindowManagerReady && Error.empty(); ++i) {
         Atom Type;
         int Format;
         unsigned long Count = 0, After;
@@ -78,9 +95,18 @@ public:
           WindowManagerReady = true;
         if (Data)
           XFree(Data);
-        if (!WindowManagerReady)
+        int ExitInfo = 0;
+        if (!WindowManagerReady && waitpid(FWindowManager, &ExitInfo, WNOHANG) == FWindowManager) {
+          FWindowManager = -1;
+          Error = WIFEXITED(ExitInfo) && WEXITSTATUS(ExitInfo) == 127
+                      ? "openbox is not installed (scripts/install-deps.sh installs it)"
+                      : "openbox ended before it announced _NET_SUPPORTED";
+        }
+        if (!WindowManagerReady && Error.empty())
           std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
+      if (!WindowManagerReady && Error.empty())
+        Error = "openbox did not announce _NET_SUPPORTED on " + Name + " within 10 s";
     }
   }
   ~TPrivateXServer()
@@ -93,6 +119,8 @@ public:
   bool Ready() const { return FKeepAlive != nullptr; }
   std::string Name;
   bool WindowManagerReady = false;
+  /* What failed, for the test's message: a missing program names its package. */
+  std::string Error;
 
 private:
   static void Stop(pid_t Pid)

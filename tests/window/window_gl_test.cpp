@@ -34,6 +34,7 @@
 #include "engine/ui/ui_services.h"
 #include "engine/ui/user_interface.h"
 #include "gl/gl_test_support.h"
+#include "support/engine_fixture.h"
 #include "window/private_x_server.h"
 #include "engine/base/log.h"
 #include "engine/base/messaging.h"
@@ -158,19 +159,16 @@ public:
   }
 };
 
-class WindowGL : public testing::Test {
+// Each test starts on a freshly started engine (a new application, its display
+// connection and options).
+class WindowGL : public test::TEngineTest {
 protected:
   void SetUp() override
   {
+    TEngineTest::SetUp();
     ZELMAR_REQUIRE_DISPLAY();
-    InitializeZelmarWindow();
-    FStarted = true;
   }
-  void TearDown() override
-  {
-    if (FStarted)
-      FinalizeZelmarWindow();
-  }
+  void TearDown() override { TEngineTest::TearDown(); }
   /* A small window at a known place on the shared display. */
   std::unique_ptr<TZelmarWindow> OpenSmallWindow(Integer Left = 30, Integer Top = 40)
   {
@@ -182,7 +180,6 @@ protected:
     W->Open();
     return W;
   }
-  bool FStarted = false;
 };
 
 /* Input tests play the user on a private server: the pointer and the keyboard
@@ -195,8 +192,7 @@ protected:
     if (IsSkipped())
       return;
     FServer = std::make_unique<test::TPrivateXServer>(false);
-    if (!FServer->Ready())
-      GTEST_SKIP() << "Xvfb could not be started";
+    ASSERT_TRUE(FServer->Ready()) << FServer->Error;
     Application()->XDisplayName = FServer->Name;
   }
   void TearDown() override
@@ -736,8 +732,8 @@ TEST_F(WindowGL, StandardOptionsPlaceTheMainWindow)
 TEST_F(WindowGL, FullScreenThroughEwmhWithAWindowManager)
 {
   test::TPrivateXServer Server(true);
-  if (!Server.Ready() || !Server.WindowManagerReady)
-    GTEST_SKIP() << "Xvfb with openbox could not be started";
+  // scripts/install-deps.sh installs Xvfb and openbox: their absence fails the test.
+  ASSERT_TRUE(Server.Ready() && Server.WindowManagerReady) << Server.Error;
   Application()->XDisplayName = Server.Name;
   {
     TZelmarWindow W(nullptr);
@@ -774,8 +770,7 @@ TEST_F(WindowGL, FullScreenThroughEwmhWithAWindowManager)
 TEST_F(WindowGL, FullScreenOverrideRedirectWithoutWindowManagerAndToggleBack)
 {
   test::TPrivateXServer Server(false);
-  if (!Server.Ready())
-    GTEST_SKIP() << "Xvfb could not be started";
+  ASSERT_TRUE(Server.Ready()) << Server.Error;
   Application()->XDisplayName = Server.Name;
   {
     TZelmarWindow W(nullptr);

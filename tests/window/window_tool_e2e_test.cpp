@@ -80,11 +80,10 @@ TEST(WindowTool, StandardOptionsIncludeTheSoundOptions)
 
 TEST(WindowTool, ShowsTypedKeysAndQuitsOnEscape)
 {
-  if (RunProcess("xdotool", {"version"}).ExitStatus != 0)
-    GTEST_SKIP() << "xdotool is not installed";
+  ASSERT_EQ(RunProcess("xdotool", {"version"}).ExitStatus, 0)
+      << "xdotool is not installed (scripts/install-deps.sh installs it)";
   TPrivateXServer Server(false);
-  if (!Server.Ready())
-    GTEST_SKIP() << "Xvfb could not be started";
+  ASSERT_TRUE(Server.Ready()) << Server.Error;
   TTempDir Temp;
   const std::string OutName = Temp.File("out.txt");
 
@@ -158,8 +157,7 @@ Window FindWindow(Display *D, int Width, int Height)
 TEST(WindowTool, EndsWhenAnotherClientDestroysItsWindow)
 {
   TPrivateXServer Server(false);
-  if (!Server.Ready())
-    GTEST_SKIP() << "Xvfb could not be started";
+  ASSERT_TRUE(Server.Ready()) << Server.Error;
   TTempDir Temp;
   const std::string OutName = Temp.File("out.txt");
   const pid_t Child = fork();

@@ -134,6 +134,7 @@ TEST(Curves, ConvexHullIndexes)
       {{TVector3(7, 7, 7)}, {0}},
   };
   for (const TCase &C : Cases) {
+    SCOPED_TRACE("case " + std::to_string(&C - Cases.data()));
     TVector3List Points;
     for (const TVector3 &P : C.Points)
       Points.Add(P);

@@ -48,6 +48,7 @@ TEST(X3DFieldClasses, NamesTypesAndCreators)
       {TSFDouble::StaticClass(), "TSFDouble", "SFDouble"}, {TSFTime::StaticClass(), "TSFTime", "SFTime"},
       {TSFLong::StaticClass(), "TSFLong", "SFLong"},       {TSFInt32::StaticClass(), "TSFInt32", "SFInt32"}};
   for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
     EXPECT_EQ(C.Class->Name(), C.Name);
     EXPECT_EQ(std::string(X3DTypeOf(C.Class)), C.X3DType);
     EXPECT_TRUE(C.Class->InheritsFrom(TX3DSingleField::StaticClass()));
@@ -389,7 +390,7 @@ TEST(X3DFieldBase, XmlAttributeErrorsBecomeWarnings)
 
 TEST(X3DFieldBase, FileItemListOrder)
 {
-  TX3DFileItemList List(true);
+  TX3DFileItemList List;
   std::string Order;
   struct TItem : TX3DFileItem {
     std::string *Order;
@@ -398,9 +399,10 @@ TEST(X3DFieldBase, FileItemListOrder)
     std::string ClassName() const override { return "TItem"; }
     void SaveToStream(TX3DWriter &) override { *Order += Tag; }
   };
-  List.Add(new TItem(&Order, 'a', 3));
-  List.Add(new TItem(&Order, 'b', -1));
-  List.Add(new TItem(&Order, 'c', 3));
+  TItem A(&Order, 'a', 3), B(&Order, 'b', -1), C(&Order, 'c', 3);
+  List.Add(&A);
+  List.Add(&B);
+  List.Add(&C);
   TStringStream S;
   TX3DWriter W(S, {3, 3}, xeClassic);
   List.SaveToStream(W);
@@ -411,9 +413,11 @@ TEST(X3DFieldBase, FileItemListOrder)
 
 TEST(X3DFieldBase, ExposedEventsAndNames)
 {
-  TX3DFieldList Fields(true);
-  Fields.Add(new TSFFloat(nullptr, false, "radius", 1));
-  auto *Translation = new TSFDouble(nullptr, true, "translation", 0);
+  TSFFloat Radius(nullptr, false, "radius", 1);
+  TSFDouble TranslationField(nullptr, true, "translation", 0);
+  TSFDouble *Translation = &TranslationField;
+  TX3DFieldList Fields;
+  Fields.Add(&Radius);
   Fields.Add(Translation);
   EXPECT_EQ(Translation->EventIn()->Name(), "set_translation");
   EXPECT_TRUE(Translation->EventIn()->InEvent());

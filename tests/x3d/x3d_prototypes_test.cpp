@@ -71,7 +71,7 @@ TEST(X3DPrototypes, InstanceExpandsWithInterfaceValues)
   auto *T = dynamic_cast<TTransformNode *>(Root->FdChildren->Items(0));
   ASSERT_NE(T, nullptr);
   EXPECT_EQ(T->X3DName(), "M");
-  EXPECT_EQ(T->FdTranslation->Value(), (TVector3{4, 5, 6}));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(T->FdTranslation->Value(), TVector3{4, 5, 6}));
   ASSERT_TRUE(T->PrototypeInstance());
   TX3DPrototypeNode *Source = T->PrototypeInstanceSourceNode();
   ASSERT_NE(Source, nullptr);
@@ -81,7 +81,7 @@ TEST(X3DPrototypes, InstanceExpandsWithInterfaceValues)
   EXPECT_EQ(Title->FdTitle->Value(), "hi");
   // The second instance keeps the declared defaults.
   auto *T2 = static_cast<TTransformNode *>(Root->FdChildren->Items(1));
-  EXPECT_EQ(T2->FdTranslation->Value(), (TVector3{1, 2, 3}));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(T2->FdTranslation->Value(), TVector3{1, 2, 3}));
   // The rest of the body stays with the instance.
   ASSERT_NE(T->PrototypeInstanceHelpers(), nullptr);
 }
@@ -179,7 +179,7 @@ TEST(X3DRoutes, EndingChecksAndLoopGuard)
   // A value goes around the cycle once and stops at the first route it comes back to.
   TSFVec3f Value(nullptr, false, "v", TVector3{7, 8, 9});
   A->FdTranslation->EventOut()->Send(Value, TX3DTime{1, 0});
-  EXPECT_EQ(B->FdTranslation->Value(), (TVector3{7, 8, 9}));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(B->FdTranslation->Value(), TVector3{7, 8, 9}));
   EXPECT_EQ(Log.CountLines("Potential routes loop avoided"), 1);
   EXPECT_EQ(BA->LastEventTime().Seconds, 1);
   // Freeing an ending's node unsets that ending.
@@ -210,7 +210,7 @@ TEST(X3DXmlReader, ReadsNodesFieldsAndStatements)
   EXPECT_EQ(Root->ForceVersion, (TX3DVersion{3, 3}));
   ASSERT_EQ(Root->FdChildren->Count(), 2);
   auto *T = static_cast<TTransformNode *>(Root->FdChildren->Items(0));
-  EXPECT_EQ(T->FdTranslation->Value(), (TVector3{1, 2, 3}));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(T->FdTranslation->Value(), TVector3{1, 2, 3}));
   EXPECT_EQ(T->FdChildren->Count(), 1);
   EXPECT_EQ(Log.CountWarnings("Unknown X3D field name (unhandled X3D XML attribute) \"class\""), 1);
   EXPECT_EQ(Log.CountWarnings("using the default containerField value \"children\" succeeded"), 1);
@@ -363,7 +363,7 @@ TEST(X3DNodesCache, SelfReferenceAndSharing)
   TRoot Use(LoadNode(FilenameToUriSafe(Dir.File("use.wrl"))));
   auto *T = dynamic_cast<TTransformNode *>(Use->FdChildren->Items(0));
   ASSERT_NE(T, nullptr);
-  EXPECT_EQ(T->FdTranslation->Value(), (TVector3{1, 2, 3}));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(T->FdTranslation->Value(), TVector3{1, 2, 3}));
 }
 
 TEST(X3DNodes, DeepChainsFreeWithoutRecursion)

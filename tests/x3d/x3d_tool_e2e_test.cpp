@@ -150,7 +150,7 @@ TEST(X3DTool, ListsNodeClassesWithFields)
       First = Line;
     Start = End + 1;
   }
-  EXPECT_EQ(Classes, 223);
+  EXPECT_EQ(Classes, 229);
   EXPECT_EQ(First, "IndexedTriangleMesh TIndexedTriangleMeshNode_1 < TIndexedFacesOrTrianglesNode_1 "
                    "containerField=geometry");
   EXPECT_NE(All.Output.find("  field MFFloat inputOutput avatarSize [ 0.25, 1.6000000238418579, 0.75, ]\n"),

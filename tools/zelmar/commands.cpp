@@ -11,7 +11,10 @@ namespace zelmar::tool {
 const std::vector<TCommand> &Commands()
 {
   static const std::vector<TCommand> commands = {
-      {"info", "print the application properties and where the log goes", &RunInfo},
+      {"info",
+       "print the application properties and where the log goes (--startup: the start-up order and the "
+       "registries)",
+       &RunInfo},
       {"run", "run a program (-- PROGRAM ARGS...) and show its captured output and exit status", &RunRun},
       {"url", "combine, resolve, type and read URLs (combine, resolve, mime, tofile, cat, get)", &RunUrl},
       {"gzip", "compress (-c) or decompress (-d) standard input to standard output", &RunGzip},

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/base/string_list.h"
 #include "engine/base/string_utils.h"
@@ -19,7 +20,7 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TNodeDestructionNotificationList> GAnyNodeDestructionNotifications;
+TGlobalOwner<TNodeDestructionNotificationList> GAnyNodeDestructionNotifications;
 
 /* Nodes whose deletion waits for the outermost destruction: freeing a node releases
    its children, which may free them in turn; deleting them one after another instead
@@ -81,44 +82,6 @@ const TClassInfo *TNodeFunctionality::StaticClass()
 }
 
 // Destruction notifications ----------------------------------------------------------------------
-
-void TNodeDestructionNotificationList::Remove(const TNodeDestructionNotification &Item)
-{
-  const auto It = std::find(FItems.begin(), FItems.end(), Item);
-  if (It == FItems.end())
-    return;
-  if (FWalking > 0) {
-    *It = TNodeDestructionNotification();
-    FBlanked = true;
-  } else
-    FItems.erase(It);
-}
-
-Integer TNodeDestructionNotificationList::Count() const
-{
-  return Integer(std::count_if(FItems.begin(), FItems.end(), [](const auto &I) { return bool(I); }));
-}
-
-void TNodeDestructionNotificationList::ExecuteAll(TX3DNode &Node)
-{
-  struct TWalk {
-    TNodeDestructionNotificationList &List;
-    explicit TWalk(TNodeDestructionNotificationList &L) : List(L) { ++List.FWalking; }
-    ~TWalk()
-    {
-      if (--List.FWalking == 0 && List.FBlanked) {
-        std::erase_if(List.FItems, [](const auto &I) { return !I; });
-        List.FBlanked = false;
-      }
-    }
-  } Walk(*this);
-  const size_t Count = FItems.size();
-  for (size_t I = 0; I < Count; ++I) {
-    const TNodeDestructionNotification Item = FItems[I];
-    if (Item)
-      Item(Node);
-  }
-}
 
 TNodeDestructionNotificationList *AnyNodeDestructionNotifications()
 {
@@ -521,7 +484,8 @@ void TX3DNode::ListExtensionField(TZelmarStringList &List, const TX3DField &Fiel
 
 namespace {
 
-TX3DFileItem *StatementAt(const std::unique_ptr<TX3DFileItemList> &List, const char *ListName, Integer Index)
+TX3DFileItem *StatementAt(const std::unique_ptr<TX3DOwnedFileItemList> &List, const char *ListName,
+                          Integer Index)
 {
   if (!List)
     throw ERangeError(FormatWithDot("%s list is empty, but tried to access index %d", {ListName, Index}));
@@ -530,12 +494,12 @@ TX3DFileItem *StatementAt(const std::unique_ptr<TX3DFileItemList> &List, const c
   return List->Items(Index);
 }
 
-void AddStatement(std::unique_ptr<TX3DFileItemList> &List, TX3DFileItem *Item)
+void AddStatement(std::unique_ptr<TX3DOwnedFileItemList> &List, TX3DFileItem *Item)
 {
   std::unique_ptr<TX3DFileItem> Owned(Item);
   if (!List)
-    List = std::make_unique<TX3DFileItemList>(true);
-  List->Add(Owned.release());
+    List = std::make_unique<TX3DOwnedFileItemList>();
+  List->Add(std::move(Owned));
 }
 
 } // namespace
@@ -592,9 +556,8 @@ void TX3DNode::RemoveRoute(TX3DRoute *Route)
 
 void TX3DNode::RemoveRouteAt(Integer Index)
 {
-  TX3DRoute *Route = Routes(Index);
+  Routes(Index); // the range check and its message
   FRoutes->Extract(Index);
-  delete Route;
 }
 
 // Interface declarations ---------------------------------------------------------------------
@@ -965,11 +928,11 @@ void TX3DNode::AddField(TX3DField *Field)
   FFields.Add(Field);
   if (dynamic_cast<TSFNode *>(Field)) {
     if (!FFieldsSFNode)
-      FFieldsSFNode = std::make_unique<TX3DFieldList>(false);
+      FFieldsSFNode = std::make_unique<TX3DFieldList>();
     FFieldsSFNode->Add(Field);
   } else if (dynamic_cast<TMFNode *>(Field)) {
     if (!FFieldsMFNode)
-      FFieldsMFNode = std::make_unique<TX3DFieldList>(false);
+      FFieldsMFNode = std::make_unique<TX3DFieldList>();
     FFieldsMFNode->Add(Field);
   }
 }

@@ -40,6 +40,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/base/callback_lists.h"
 #include "engine/base/delegate.h"
 #include "engine/math/vectors.h"
 #include "engine/x3d/fields/x3d_events.h"
@@ -185,21 +186,13 @@ class TFogFunctionality : public TNodeFunctionality {
 /* Told that Node is being destroyed (the whole node is still intact). */
 using TNodeDestructionNotification = TDelegate<void(TX3DNode &Node)>;
 
-class TNodeDestructionNotificationList {
+/* The destruction notifications: a callback list (TCallbackList's rules for changes
+   during a call: an entry removed while ExecuteAll runs is not called any more, one
+   added waits for the next call). */
+class TNodeDestructionNotificationList : public TCallbackList<TNodeDestructionNotification> {
 public:
-  void Add(const TNodeDestructionNotification &Item) { FItems.push_back(Item); }
-  /* Removes the first registration of Item; one not registered is ignored. During
-     ExecuteAll the entry is only blanked (and skipped), and leaves when the walk ends. */
-  void Remove(const TNodeDestructionNotification &Item);
-  Integer Count() const;
-  /* Calls each item in list order with Node. The count is read once: items added
-     meanwhile wait for the next walk; items removed meanwhile are not called. */
-  void ExecuteAll(TX3DNode &Node);
-
-private:
-  std::vector<TNodeDestructionNotification> FItems;
-  Integer FWalking = 0;
-  bool FBlanked = false;
+  /* Calls each assigned entry, first to last, with Node. */
+  void ExecuteAll(TX3DNode &Node) const { CallEach(false, Node); }
 };
 
 /* Told about every node destroyed; exists between the start-up and the shutdown of
@@ -696,8 +689,8 @@ private:
   bool FVRML1ChildrenAllowed = false;
   bool FVRML1ChildrenParsingAllowed = false;
   Integer FKeepAliveCount = 0;
-  TX3DFieldList FParentFields{false};
-  TX3DFieldList FFields{false};
+  TX3DFieldList FParentFields;
+  TX3DFieldList FFields;
   std::unique_ptr<TX3DFieldList> FFieldsSFNode;
   std::unique_ptr<TX3DFieldList> FFieldsMFNode;
   TX3DEventList FEvents;
@@ -705,16 +698,16 @@ private:
   std::unique_ptr<TNodeDestructionNotificationList> FDestructionNotifications;
   TX3DEventsEngine *FScene = nullptr;
   TObject *FInternalSceneShape = nullptr;
-  std::unique_ptr<TX3DFileItemList> FPrototypes;
-  std::unique_ptr<TX3DFileItemList> FRoutes;
+  std::unique_ptr<TX3DOwnedFileItemList> FPrototypes;
+  std::unique_ptr<TX3DOwnedFileItemList> FRoutes;
   std::unique_ptr<TX3DInterfaceDeclarationList> FInterfaceDeclarations;
   TX3DPrototypeNode *FPrototypeInstanceSourceNode = nullptr;
   TX3DNode *FPrototypeInstanceHelpers = nullptr;
   bool FPrototypeInstance = false;
   bool FNeedsInstantiateIsClause = false;
   bool FEnumeratingHelpers = false;
-  std::unique_ptr<TX3DFileItemList> FImports;
-  std::unique_ptr<TX3DFileItemList> FExports;
+  std::unique_ptr<TX3DOwnedFileItemList> FImports;
+  std::unique_ptr<TX3DOwnedFileItemList> FExports;
   TX3DAccessTypes FHasInterfaceDeclarations;
 };
 

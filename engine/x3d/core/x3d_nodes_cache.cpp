@@ -9,14 +9,19 @@
 #include "engine/base/conversions.h"
 #include "engine/base/string_utils.h"
 #include "engine/files/uri.h"
+#include "engine/fonts/fonts.h"
+#include "engine/fonts/texture_font_data.h"
+#include "engine/images/images.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_image.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
 
 namespace zelmar {
 
 namespace {
 
-TGlobalOwner<TX3DNodesCache> GSharedX3DCache;
+TGlobalOwner<TX3DFontTexturesCache> GSharedX3DCache;
 std::vector<std::string> GUrlsBeingLoaded;
 
 /* Removes the URL from the list of loads in progress when the load ends. */
@@ -128,6 +133,7 @@ void TX3DNodesCache::FreeNode(TX3DRootNode *&Node)
     TX3DRootNode *Freed = Entry.Node;
     FEntries.erase(It);
     Freed->FreeIfUnused();
+    CheckEmpty();
   } else
     --Entry.References;
 }
@@ -157,19 +163,107 @@ Integer TX3DNodesCache::References(const std::string &Url) const
   return Found == FEntries.end() ? 0 : Found->second->References;
 }
 
-TX3DNodesCache *SharedX3DCache()
+// TX3DFontTexturesCache
+// -----------------------------------------------------------------------------------------------
+
+TX3DFontTexturesCache::TX3DFontTexturesCache() = default;
+
+TX3DFontTexturesCache::~TX3DFontTexturesCache() = default;
+
+namespace {
+
+std::string FontTextureLogText(TZelmarFont *Font, bool Blending, Integer References)
+{
+  return FormatWithDot("Font texture %s, blending %s : %d", {UriDisplay(Font->FontData()->Image().Url()),
+                                                             Blending ? "True" : "False", References});
+}
+
+} // namespace
+
+TInternalReusedPixelTextureNode *TX3DFontTexturesCache::LoadFontTexture(TZelmarFont *Font, bool Blending)
+{
+  if (!Font || !Font->FontData())
+    throw Exception("Only loaded fonts can be used with TX3DFontTexturesCache.LoadFontTexture");
+  for (const auto &Entry : FFontTextures)
+    if (Entry->Font == Font && Entry->Blending == Blending) {
+      ++Entry->References;
+      if (LogReferenceCounts)
+        WriteLog("++", FontTextureLogText(Font, Blending, Entry->References));
+      return Entry->Texture;
+    }
+
+  TInternalReusedPixelTextureNode *Texture = TInternalReusedPixelTextureNode::Create();
+  Texture->WaitForRelease();
+  try {
+    Texture->SetRepeatS(true);
+    Texture->SetRepeatT(true);
+    TSFImage Image(nullptr, false, "image", Font->FontData()->Image().ToGrayscaleAlphaImage());
+    Texture->FdImage->Send(Image);
+    Texture->SetAlphaChannel(Blending ? acBlending : acTest);
+  } catch (...) {
+    TX3DNode *Node = Texture;
+    NodeRelease(Node);
+    throw;
+  }
+  auto Entry = std::make_unique<TCachedFontTexture>();
+  Entry->Font = Font;
+  Entry->Blending = Blending;
+  Entry->References = 1;
+  Entry->Texture = Texture;
+  FFontTextures.push_back(std::move(Entry));
+  if (LogReferenceCounts)
+    WriteLog("++", FontTextureLogText(Font, Blending, 1));
+  return Texture;
+}
+
+void TX3DFontTexturesCache::FreeFontTexture(TInternalReusedPixelTextureNode *&Texture)
+{
+  if (!Texture)
+    return;
+  for (auto It = FFontTextures.begin(); It != FFontTextures.end(); ++It) {
+    TCachedFontTexture &Entry = **It;
+    if (Entry.Texture != Texture)
+      continue;
+    if (LogReferenceCounts)
+      WriteLog("--", FontTextureLogText(Entry.Font, Entry.Blending, Entry.References - 1));
+    Texture = nullptr;
+    if (Entry.References == 1) {
+      TX3DNode *Node = Entry.Texture;
+      FFontTextures.erase(It);
+      NodeRelease(Node);
+      CheckEmpty(); // may free this cache (a shutdown waiting for it): the last step
+    } else
+      --Entry.References;
+    return;
+  }
+  throw EInternalError(
+      FormatWithDot("FreeFontTexture: no reference found for font texture %s", {PointerToStr(Texture)}));
+}
+
+Integer TX3DFontTexturesCache::FontTextureReferences(const TInternalReusedPixelTextureNode *Texture) const
+{
+  for (const auto &Entry : FFontTextures)
+    if (Entry->Texture == Texture)
+      return Entry->References;
+  return 0;
+}
+
+TX3DFontTexturesCache *SharedX3DCache()
 {
   return GSharedX3DCache.get();
 }
 
 void CreateSharedX3DCache()
 {
-  GSharedX3DCache = std::make_unique<TX3DNodesCache>();
+  GSharedX3DCache = std::make_unique<TX3DFontTexturesCache>();
+  TexturesVideosCache = GSharedX3DCache.get();
   GUrlsBeingLoaded.clear();
 }
 
 void FreeSharedX3DCache()
 {
+  if (TexturesVideosCache == GSharedX3DCache.get())
+    TexturesVideosCache = nullptr;
   GSharedX3DCache.reset();
   GUrlsBeingLoaded.clear();
 }

@@ -1,12 +1,13 @@
 #include "engine/x3d/core/x3d_nodes_manager.h"
 
 #include "engine/base/format.h"
+#include "engine/base/global_owner.h"
 
 namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TNodesManager> GNodesManager;
+TGlobalOwner<TNodesManager> GNodesManager;
 
 // The engine's own node namespace (its current domain, two former project-hosting
 // domains, the domain of its earlier name), the two of the X3D standard, and the

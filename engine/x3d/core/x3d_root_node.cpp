@@ -134,7 +134,7 @@ void TX3DRootNode::SaveToStream(TX3DWriter &Writer)
     TGroupNode::SaveToStream(Writer);
     return;
   }
-  TX3DFileItemList Items(false);
+  TX3DFileItemList Items;
   for (Integer I = 0; I < PrototypesCount(); ++I)
     Items.Add(Prototypes(I));
   // The metadata read from the top level of a file goes back there (the readers

@@ -469,7 +469,7 @@ void TX3DUnknownNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &C
 
 std::unique_ptr<TX3DFileItemList> TX3DNode::FileItemsToSave()
 {
-  auto Result = std::make_unique<TX3DFileItemList>(false);
+  auto Result = std::make_unique<TX3DFileItemList>();
   if (!FHasInterfaceDeclarations.Empty())
     for (Integer I = 0; I < InterfaceDeclarationsCount(); ++I) {
       TX3DInterfaceDeclaration *D = InterfaceDeclarations(I);

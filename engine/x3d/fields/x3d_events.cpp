@@ -16,11 +16,12 @@ TX3DEvent::TX3DEvent(TX3DFileItem *ParentNode, const std::string &Name, TX3DFiel
 TX3DEvent::~TX3DEvent()
 {
   // A receiver frees the event while it is being sent: the running deliveries end at
-  // once, and a carrier in use goes to the typed send that holds it.
-  for (TDelivery *D = FDeliveries; D; D = D->Outer) {
-    D->EventGone = true;
-    if (FTemp && D->Carrier == FTemp.get())
-      D->Adopted = std::move(FTemp);
+  // once (the receiver list tells them), and a carrier in use goes to the typed send
+  // that holds it.
+  for (TTypedSend *S = FTypedSends; S; S = S->Outer) {
+    S->EventGone = true;
+    if (FTemp && S->Carrier == FTemp.get())
+      S->Adopted = std::move(FTemp);
   }
 }
 
@@ -36,102 +37,29 @@ void TX3DEvent::Assign(TPersistent *Source)
 
 void TX3DEvent::AddNotification(const TX3DEventReceive &Receiver)
 {
-  if (!FInlineReceiver && !FInlineRemoved)
-    FInlineReceiver = Receiver;
-  else
-    FReceivers.push_back({Receiver, false});
-  if (Receiver)
-    ++FLiveReceivers;
+  if (!Receiver)
+    return;
+  if (!FFirstPlaceTaken) {
+    FReceivers.Insert(0, Receiver);
+    FFirstPlaceTaken = true;
+  } else
+    FReceivers.Add(Receiver);
 }
 
 void TX3DEvent::RemoveNotification(const TX3DEventReceive &Receiver)
 {
-  if (FSendingDepth == 0) {
-    RemoveNow(Receiver);
+  if (!Receiver)
     return;
-  }
-  // During a delivery the entry is marked: every running delivery skips it, and it
-  // leaves the list when the outermost delivery ends.
-  if (!FInlineRemoved && FInlineReceiver && FInlineReceiver == Receiver) {
-    FInlineRemoved = true;
-    --FLiveReceivers;
-    return;
-  }
-  for (TEntry &E : FReceivers)
-    if (!E.Removed && E.Receiver == Receiver) {
-      E.Removed = true;
-      ++FRemovedEntries;
-      if (E.Receiver)
-        --FLiveReceivers;
-      return;
-    }
-}
-
-void TX3DEvent::RemoveNow(const TX3DEventReceive &Receiver)
-{
-  if (FInlineReceiver && FInlineReceiver == Receiver) {
-    FInlineReceiver = TX3DEventReceive();
-    --FLiveReceivers;
-    return;
-  }
-  for (auto It = FReceivers.begin(); It != FReceivers.end(); ++It)
-    if (It->Receiver == Receiver) {
-      if (It->Receiver)
-        --FLiveReceivers;
-      FReceivers.erase(It);
-      return;
-    }
-}
-
-void TX3DEvent::EndDelivery()
-{
-  FDeliveries = FDeliveries->Outer;
-  if (--FSendingDepth > 0)
-    return;
-  if (FInlineRemoved) {
-    FInlineReceiver = TX3DEventReceive();
-    FInlineRemoved = false;
-  }
-  if (FRemovedEntries > 0) {
-    std::erase_if(FReceivers, [](const TEntry &E) { return E.Removed; });
-    FRemovedEntries = 0;
-  }
+  // The first registration equal to Receiver goes; during a delivery the list skips
+  // it from then on and lets it go when the outermost delivery ends.
+  if (FReceivers.Remove(Receiver) == 0 && FFirstPlaceTaken)
+    FFirstPlaceTaken = false;
 }
 
 void TX3DEvent::Send(const TX3DField &Value, const TX3DTime &Time)
 {
-  TDelivery Delivery;
-  Delivery.Outer = FDeliveries;
-  FDeliveries = &Delivery;
-  ++FSendingDepth;
-  struct TEnd {
-    TX3DEvent *Event;
-    TDelivery &Delivery;
-    ~TEnd()
-    {
-      if (!Delivery.EventGone)
-        Event->EndDelivery();
-    }
-  } End{this, Delivery};
-
-  // The count is taken once, before any call: receivers added during the delivery
-  // wait for the next one. Entries are only marked during a delivery, so indexes
-  // stay valid.
-  const size_t Count = FReceivers.size();
-  if (FInlineReceiver && !FInlineRemoved) {
-    const TX3DEventReceive R = FInlineReceiver;
-    R(*this, Value, Time);
-    if (Delivery.EventGone)
-      return;
-  }
-  for (size_t i = 0; i < Count; ++i) {
-    const TEntry E = FReceivers[i];
-    if (E.Removed || !E.Receiver)
-      continue;
-    E.Receiver(*this, Value, Time);
-    if (Delivery.EventGone)
-      return;
-  }
+  // Nothing of the event is used after the call: a receiver may have freed it.
+  FReceivers.CallAll(*this, Value, Time);
 }
 
 TX3DEventsEngine *TX3DEvent::ParentScene() const
@@ -169,19 +97,19 @@ void TX3DEvent::FreeTemp(TX3DField *Field)
 
 void TX3DEvent::SendCarrier(TX3DField *Carrier, const TX3DTime &Time)
 {
-  TDelivery Typed;
-  Typed.Outer = FDeliveries;
+  TTypedSend Typed;
+  Typed.Outer = FTypedSends;
   Typed.Carrier = Carrier;
-  FDeliveries = &Typed;
+  FTypedSends = &Typed;
   const bool Cached = Carrier == FTemp.get();
   struct TGiveBack {
     TX3DEvent *Event;
-    TDelivery &Typed;
+    TTypedSend &Typed;
     bool Cached;
     ~TGiveBack()
     {
       if (!Typed.EventGone) {
-        Event->FDeliveries = Typed.Outer;
+        Event->FTypedSends = Typed.Outer;
         Event->FreeTemp(Typed.Carrier);
       } else if (!Cached)
         std::unique_ptr<TX3DField> Free(Typed.Carrier);

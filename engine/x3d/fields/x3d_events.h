@@ -4,27 +4,40 @@
 // receivers.
 //
 // Delivery is re-entrant: a receiver may send the same event again and may add or
-// remove receivers while a delivery runs.
-// - The first receiver is kept in an inline slot (no list for the common case of
-//   one); it is always called first, the others in the order they were added.
+// remove receivers while a delivery runs. The receivers are a callback list of the
+// base library (TCallbackList) and follow its rules for changes during a call:
+// - The first receiver takes the first place (the "inline slot"); it is always called
+//   first, the others in the order they were added. When it is removed, the next
+//   receiver added takes the first place again.
 // - A delivery calls the receivers present when it began; one added meanwhile is
 //   first called by the next delivery.
 // - A receiver removed during a delivery (by itself, by another receiver, in a nested
-//   delivery) is marked at once and skipped by every running delivery; the marked
-//   entries leave the list when the outermost delivery ends. So a receiver whose
+//   delivery) is skipped by every running delivery from then on; so a receiver whose
 //   owner was freed by another receiver is never called.
 // - An exception from a receiver ends the delivery and reaches the sender.
 // - A receiver may free the event itself: the running deliveries then end at once.
-// Sending allocates nothing once the receivers are registered. Main thread only.
+// One receiver lives inside the event; sending allocates nothing once the receivers
+// are registered. Main thread only.
 
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/base/callback_lists.h"
 #include "engine/x3d/fields/x3d_fields.h"
 
 namespace zelmar {
+
+/* The receivers of an event; the first one is kept without an allocation. */
+class TX3DEventReceiveList : public TCallbackList<TX3DEventReceive, TNoCallbackLock, 1> {
+public:
+  /* Calls every receiver, first to last, with (Event, Value, Time). */
+  void CallAll(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time) const
+  {
+    CallEach(false, Event, Value, Time);
+  }
+};
 
 class TX3DEvent : public TX3DFieldOrEvent {
   ZELMAR_CLASS_NAME(TX3DEvent)
@@ -50,13 +63,13 @@ public:
   /* An event in a node body: only an IS clause (other tokens are left unread). */
   void Parse(TX3DLexer &Lexer) { ParseIsClause(Lexer); }
 
-  /* Adds a receiver (the same one twice is called twice). */
+  /* Adds a receiver (the same one twice is called twice; an unassigned one is ignored). */
   void AddNotification(const TX3DEventReceive &Receiver);
   /* Removes the first registration of Receiver; one not registered is ignored. During
      a delivery it is skipped from then on (see the top of this file). */
   void RemoveNotification(const TX3DEventReceive &Receiver);
   /* At least one receiver is registered. */
-  bool SendNeeded() const { return FLiveReceivers > 0; }
+  bool SendNeeded() const { return !FReceivers.Empty(); }
 
   /* Delivers Value (a field of FieldClass, kept by the caller) with Time to every
      receiver. */
@@ -91,33 +104,25 @@ protected:
   TX3DEventsEngine *ParentScene() const;
 
 private:
-  struct TEntry {
-    TX3DEventReceive Receiver;
-    bool Removed;
-  };
-  /* One running delivery or typed send, on the sender's stack. The destructor of the
-     event marks them, and gives a carrier in use to the typed send that holds it. */
-  struct TDelivery {
-    TDelivery *Outer = nullptr;
+  /* One running typed send, on the sender's stack. The destructor of the event marks
+     them, and gives a carrier in use to the typed send that holds it. */
+  struct TTypedSend {
+    TTypedSend *Outer = nullptr;
     bool EventGone = false;
     TX3DField *Carrier = nullptr;
     std::unique_ptr<TX3DField> Adopted;
   };
-  void RemoveNow(const TX3DEventReceive &Receiver);
-  void EndDelivery();
 
   TX3DFieldClass FFieldClass;
   bool FInEvent;
-  TX3DEventReceive FInlineReceiver;
-  bool FInlineRemoved = false;
-  std::vector<TEntry> FReceivers;
-  Integer FLiveReceivers = 0;
-  Integer FRemovedEntries = 0;
+  /* The first entry of FReceivers is the first receiver added while the list had no
+     such entry (the inline slot). */
+  bool FFirstPlaceTaken = false;
+  bool FTempInUse = false;
+  TX3DEventReceiveList FReceivers;
   TX3DField *FParentExposedField = nullptr;
   std::unique_ptr<TX3DField> FTemp;
-  bool FTempInUse = false;
-  Integer FSendingDepth = 0;
-  TDelivery *FDeliveries = nullptr;
+  TTypedSend *FTypedSends = nullptr;
 };
 
 /* Events (not owned), found by name. */

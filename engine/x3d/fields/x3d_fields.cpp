@@ -125,24 +125,10 @@ std::unique_ptr<TX3DEvent> CreateFieldEvent(TX3DFieldClass Class, TX3DFileItem *
 
 // TX3DFileItemList ------------------------------------------------------------------------
 
-TX3DFileItemList::~TX3DFileItemList()
-{
-  if (FOwnsItems)
-    for (TX3DFileItem *Item : FItems)
-      delete Item;
-}
-
 void TX3DFileItemList::Add(TX3DFileItem *Item)
 {
   Item->SetPositionOnList(Count());
   FItems.push_back(Item);
-}
-
-TX3DFileItem *TX3DFileItemList::Extract(Integer Index)
-{
-  TX3DFileItem *Item = Items(Index);
-  FItems.erase(FItems.begin() + Index);
-  return Item;
 }
 
 void TX3DFileItemList::SaveToStream(TX3DWriter &Writer)
@@ -159,6 +145,21 @@ void TX3DFileItemList::Sort()
       return A->PositionInParent() < B->PositionInParent();
     return A->PositionOnList() < B->PositionOnList();
   });
+}
+
+// TX3DOwnedFileItemList -------------------------------------------------------------------
+
+void TX3DOwnedFileItemList::Add(std::unique_ptr<TX3DFileItem> Item)
+{
+  Item->SetPositionOnList(Count());
+  FItems.push_back(std::move(Item));
+}
+
+std::unique_ptr<TX3DFileItem> TX3DOwnedFileItemList::Extract(Integer Index)
+{
+  std::unique_ptr<TX3DFileItem> Item = std::move(FItems.at(static_cast<size_t>(Index)));
+  FItems.erase(FItems.begin() + Index);
+  return Item;
 }
 
 // TX3DFieldOrEvent --------------------------------------------------------------------------
@@ -277,7 +278,7 @@ void TX3DFieldOrEvent::SaveIsClauses(TX3DWriter &Writer)
 
 // TPartialSend -------------------------------------------------------------------------------
 
-TPartialSend::TPartialSend() : FAffectedFields(std::make_unique<TX3DFieldList>(false)) {}
+TPartialSend::TPartialSend() : FAffectedFields(std::make_unique<TX3DFieldList>()) {}
 
 TPartialSend::~TPartialSend() = default;
 
@@ -629,19 +630,6 @@ void TX3DField::ForgetPartials()
 }
 
 // TX3DFieldList ----------------------------------------------------------------------------------------
-
-TX3DFieldList::~TX3DFieldList()
-{
-  Clear();
-}
-
-void TX3DFieldList::Clear()
-{
-  if (FOwnsItems)
-    for (TX3DField *F : FItems)
-      delete F;
-  FItems.clear();
-}
 
 void TX3DFieldList::RemoveAt(Integer Index)
 {

@@ -182,23 +182,19 @@ private:
   Integer FPositionOnList = 0;
 };
 
-/* File items, owned or not (chosen at creation). SaveToStream writes them sorted by
-   PositionInParent (unknown first), ties by PositionOnList. */
+/* File items that others own, gathered for saving. SaveToStream writes them sorted
+   by PositionInParent (unknown first), ties by PositionOnList. */
 class TX3DFileItemList : public TObject {
   ZELMAR_CLASS_NAME(TX3DFileItemList)
 public:
-  explicit TX3DFileItemList(bool OwnsItems) : FOwnsItems(OwnsItems) {}
-  ~TX3DFileItemList() override;
+  TX3DFileItemList() = default;
   TX3DFileItemList(const TX3DFileItemList &) = delete;
   TX3DFileItemList &operator=(const TX3DFileItemList &) = delete;
 
   /* Sets Item's PositionOnList to the count, then appends it. */
   void Add(TX3DFileItem *Item);
-  /* Removes the item at Index without freeing it and answers it. */
-  TX3DFileItem *Extract(Integer Index);
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TX3DFileItem *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
-  bool OwnsItems() const { return FOwnsItems; }
   /* Sorts the list, then writes every item in the new order. */
   void SaveToStream(TX3DWriter &Writer);
   /* By PositionInParent (unknown first), ties by PositionOnList. */
@@ -206,7 +202,26 @@ public:
 
 private:
   std::vector<TX3DFileItem *> FItems;
-  bool FOwnsItems;
+};
+
+/* File items that the list owns (the statements of a node: prototypes, routes,
+   IMPORTs, EXPORTs), freed with the list. */
+class TX3DOwnedFileItemList : public TObject {
+  ZELMAR_CLASS_NAME(TX3DOwnedFileItemList)
+public:
+  TX3DOwnedFileItemList() = default;
+  TX3DOwnedFileItemList(const TX3DOwnedFileItemList &) = delete;
+  TX3DOwnedFileItemList &operator=(const TX3DOwnedFileItemList &) = delete;
+
+  /* Sets Item's PositionOnList to the count, then appends it. */
+  void Add(std::unique_ptr<TX3DFileItem> Item);
+  /* Removes the item at Index and gives it to the caller. */
+  std::unique_ptr<TX3DFileItem> Extract(Integer Index);
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TX3DFileItem *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)).get(); }
+
+private:
+  std::vector<std::unique_ptr<TX3DFileItem>> FItems;
 };
 
 /* The common base of fields and events. */
@@ -477,25 +492,24 @@ private:
   TX3DFieldIgnoreInput FOnIgnoreInput;
 };
 
-/* Fields, owned or not (chosen at creation), found by name and exposed-event name. */
+/* Fields that others own (their node, an interface declaration, the caller), found
+   by name and exposed-event name. */
 class TX3DFieldList : public TObject {
   ZELMAR_CLASS_NAME(TX3DFieldList)
 public:
-  explicit TX3DFieldList(bool OwnsItems) : FOwnsItems(OwnsItems) {}
-  ~TX3DFieldList() override;
+  TX3DFieldList() = default;
   TX3DFieldList(const TX3DFieldList &) = delete;
   TX3DFieldList &operator=(const TX3DFieldList &) = delete;
 
   void Add(TX3DField *Field) { FItems.push_back(Field); }
-  /* Removes the entry at Index (not freeing it, even in an owning list). */
+  /* Removes the entry at Index. */
   void RemoveAt(Integer Index);
-  /* Removes the first occurrence of Field (not freeing it); its former index or -1. */
+  /* Removes the first occurrence of Field; its former index or -1. */
   Integer Remove(const TX3DField *Field);
-  void Clear();
+  void Clear() { FItems.clear(); }
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TX3DField *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
   TX3DField *operator[](Integer Index) const { return Items(Index); }
-  bool OwnsItems() const { return FOwnsItems; }
 
   /* The index of the first field answering to Name (IsName), -1 when none. */
   Integer IndexOfName(std::string_view Name) const;
@@ -507,7 +521,6 @@ public:
 
 private:
   std::vector<TX3DField *> FItems;
-  bool FOwnsItems;
 };
 
 /* The single-valued field classes derive from it; it adds nothing. */

@@ -37,6 +37,8 @@ public:
   /* "W H C", a line break, then every pixel as upper-case hexadecimal and a space on
      one line, one tab deeper; "0 0 1" for an empty image. */
   void SaveToStreamValue(TX3DWriter &Writer) override;
+  /* The default of every SFImage is the empty image ("0 0 0"). */
+  bool EqualsDefaultValue() const override { return FValue->IsEmpty(); }
   /* The same name, size, class and pixel bytes. */
   bool Equals(const TX3DField &Other) const override;
   /* An independent copy of the source's image. */

@@ -1,5 +1,6 @@
 #include "engine/x3d/fields/x3d_fields_manager.h"
 
+#include "engine/base/global_owner.h"
 #include "engine/x3d/fields/x3d_fields_image.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_vrml1.h"
@@ -8,7 +9,7 @@ namespace zelmar {
 
 namespace {
 
-std::unique_ptr<TX3DFieldsManager> GFieldsManager;
+TGlobalOwner<TX3DFieldsManager> GFieldsManager;
 
 } // namespace
 

@@ -12,6 +12,10 @@
 
 namespace zelmar {
 
+/* The alphaMode field of Appearance ("AUTO", "OPAQUE", "MASK", "BLEND"). */
+enum TAlphaMode { amAuto, amOpaque, amMask, amBlend };
+inline constexpr const char *AlphaModeNames[4] = {"AUTO", "OPAQUE", "MASK", "BLEND"};
+
 class TMFNode;
 class TMaterialInfo;
 class TSFBool;

@@ -50,6 +50,10 @@ using TPolygonHandler = TDelegate<void(std::span<const Cardinal> Polygon)>;
 /* The mode field of colour nodes ("REPLACE", "MODULATE"). */
 enum TColorMode { cmReplace, cmModulate };
 
+/* The mode field of IndexedLineSet and LineSet ("STRIP", "LOOP", "PAIR"). */
+enum TLineMode { lmStrip, lmLoop, lmPair };
+inline constexpr const char *LineModeNames[3] = {"STRIP", "LOOP", "PAIR"};
+
 /* "X3DFontStyleNode". */
 class TAbstractFontStyleNode : public TAbstractNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractFontStyleNode, TAbstractNode)

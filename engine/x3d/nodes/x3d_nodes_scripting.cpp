@@ -1,17 +1,29 @@
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
 
+#include "engine/base/string_list.h"
+
 namespace zelmar {
 
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TScriptNode, TAbstractScriptNode, "Script", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TBooleanSequencerNode, TAbstractSequencerNode, "BooleanSequencer", nullptr,
-                              true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TIntegerSequencerNode, TAbstractSequencerNode, "IntegerSequencer", nullptr,
-                              true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TBooleanTriggerNode, TAbstractTriggerNode, "BooleanTrigger", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TIntegerTriggerNode, TAbstractTriggerNode, "IntegerTrigger", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TTimeTriggerNode, TAbstractTriggerNode, "TimeTrigger", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TValueTriggerNode, TAbstractTriggerNode, "ValueTrigger", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TBooleanFilterNode, TAbstractChildNode, "BooleanFilter", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TBooleanToggleNode, TAbstractChildNode, "BooleanToggle", nullptr, true)
+namespace {
+const TX3DAccessTypes AllAccessTypes{atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput};
+} // namespace
+
+void TScriptNode::AfterCreate()
+{
+  TAbstractScriptNode::AfterCreate();
+  SetAllowedInterfaceDeclarations(AllAccessTypes);
+}
+
+void TValueTriggerNode::AfterCreate()
+{
+  TAbstractTriggerNode::AfterCreate();
+  SetAllowedInterfaceDeclarations(AllAccessTypes);
+}
+
+void TValueTriggerNode::ListUsedExtensions(TZelmarStringList &List) const
+{
+  TAbstractTriggerNode::ListUsedExtensions(List);
+  List.Add(X3DType());
+}
 
 } // namespace zelmar

@@ -1,17 +1,42 @@
 #include "engine/x3d/nodes/x3d_nodes_shaders.h"
 
+#include <memory>
+
+#include "engine/x3d/core/x3d_fields_node.h"
+
 namespace zelmar {
 
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TComposedShaderNode, TAbstractShaderNode, "ComposedShader", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TPackagedShaderNode, TAbstractShaderNode, "PackagedShader", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TProgramShaderNode, TAbstractShaderNode, "ProgramShader", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TFloatVertexAttributeNode, TAbstractVertexAttributeNode, "FloatVertexAttribute",
-                              nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TMatrix3VertexAttributeNode, TAbstractVertexAttributeNode,
-                              "Matrix3VertexAttribute", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TMatrix4VertexAttributeNode, TAbstractVertexAttributeNode,
-                              "Matrix4VertexAttribute", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TShaderPartNode, TAbstractNode, "ShaderPart", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TShaderProgramNode, TAbstractNode, "ShaderProgram", nullptr, true)
+const char *const ShaderTypeNames[3] = {"VERTEX", "GEOMETRY", "FRAGMENT"};
+const char *const UniformMissingNames[2] = {"WARNING", "IGNORE"};
+
+namespace {
+const TX3DAccessTypes AllAccessTypes{atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput};
+} // namespace
+
+void TComposedShaderNode::AfterCreate()
+{
+  TAbstractShaderNode::AfterCreate();
+  SetAllowedInterfaceDeclarations(AllAccessTypes);
+}
+
+void TPackagedShaderNode::AfterCreate()
+{
+  TAbstractShaderNode::AfterCreate();
+  SetAllowedInterfaceDeclarations(AllAccessTypes);
+  AddFunctionality(std::make_unique<TUrlFunctionality>(this));
+}
+
+void TShaderPartNode::AfterCreate()
+{
+  TAbstractNode::AfterCreate();
+  AddFunctionality(std::make_unique<TUrlFunctionality>(this));
+}
+
+void TShaderProgramNode::AfterCreate()
+{
+  TAbstractNode::AfterCreate();
+  SetAllowedInterfaceDeclarations(AllAccessTypes);
+  AddFunctionality(std::make_unique<TUrlFunctionality>(this));
+}
 
 } // namespace zelmar

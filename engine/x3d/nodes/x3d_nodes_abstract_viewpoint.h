@@ -1,0 +1,108 @@
+#pragma once
+// X3DViewpointNode, the abstract base of the viewpoints of the Navigation component and
+// of the VRML 1.0 cameras, and the blending-sort words of NavigationInfo.
+
+#include <initializer_list>
+#include <span>
+#include <string>
+
+#include "engine/math/vectors_generic.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
+
+namespace zelmar {
+
+class TMFVec3f;
+class TSFBool;
+class TSFFloat;
+class TSFMatrix3fEvent;
+class TSFMatrix4fEvent;
+class TSFNode;
+class TSFRotation;
+class TSFString;
+class TSFVec3f;
+class TVector3List;
+class TZelmarStringList;
+class TNavigationInfoNode;
+
+/* How blended shapes are sorted ("AUTO", "NONE", "2D", "3D", "3D_VERTICAL_BILLBOARDS", "3D_ORIGIN",
+ * "3D_GROUND", "CUSTOM"). */
+enum TBlendingSort { bsAuto, bsNone, bs2D, bs3D, bs3DVerticalBillboards, bs3DOrigin, bs3DGround, bsCustom };
+/* The words of TBlendingSort, in its order. */
+extern const char *const BlendingSortNames[8];
+
+/* "X3DViewpointNode". */
+class TAbstractViewpointNode : public TAbstractBindableNode {
+  ZELMAR_X3D_NODE_CLASS(TAbstractViewpointNode, TAbstractBindableNode)
+public:
+  /* autoCenterOfRotation: SFBool, inputOutput, FALSE, chVisibleNonGeometry; extension. */
+  TSFBool *FdAutoCenterOfRotation = nullptr;
+  /* centerOfRotation: SFVec3f, inputOutput, 0 0 0, chVisibleNonGeometry. */
+  TSFVec3f *FdCenterOfRotation = nullptr;
+  /* description: SFString, inputOutput, "", chNone. */
+  TSFString *FdDescription = nullptr;
+  /* jump: SFBool, inputOutput, TRUE, chVisibleNonGeometry. */
+  TSFBool *FdJump = nullptr;
+  /* orientation: SFRotation, inputOutput, 0 0 1 0, chViewpointVectors. */
+  TSFRotation *FdOrientation = nullptr;
+  /* retainUserOffsets: SFBool, inputOutput, FALSE, chVisibleNonGeometry. */
+  TSFBool *FdRetainUserOffsets = nullptr;
+  /* nearDistance: SFFloat, inputOutput, -1, chVisibleNonGeometry. */
+  TSFFloat *FdNearDistance = nullptr;
+  /* farDistance: SFFloat, inputOutput, -1, chVisibleNonGeometry. */
+  TSFFloat *FdFarDistance = nullptr;
+  /* navigationInfo: SFNode, inputOutput, NULL, chVisibleNonGeometry; accepts TNavigationInfoNode. */
+  TSFNode *FdNavigationInfo = nullptr;
+  /* event cameraMatrix: SFMatrix4f, outputOnly. */
+  TSFMatrix4fEvent *EventCameraMatrix = nullptr;
+  /* event cameraInverseMatrix: SFMatrix4f, outputOnly. */
+  TSFMatrix4fEvent *EventCameraInverseMatrix = nullptr;
+  /* event cameraRotationMatrix: SFMatrix3f, outputOnly. */
+  TSFMatrix3fEvent *EventCameraRotationMatrix = nullptr;
+  /* event cameraRotationInverseMatrix: SFMatrix3f, outputOnly. */
+  TSFMatrix3fEvent *EventCameraRotationInverseMatrix = nullptr;
+  /* cameraMatrixSendAlsoOnOffscreenRendering: SFBool, inputOutput, FALSE, chVisibleNonGeometry; extension. */
+  TSFBool *FdCameraMatrixSendAlsoOnOffscreenRendering = nullptr;
+  /* direction: MFVec3f, inputOutput, [ ], chViewpointVectors; extension. */
+  TMFVec3f *FdDirection = nullptr;
+  /* up: MFVec3f, inputOutput, [ ], chViewpointVectors; extension. */
+  TMFVec3f *FdUp = nullptr;
+  /* gravityUp: SFVec3f, inputOutput, 0 1 0, chViewpointVectors; extension. */
+  TSFVec3f *FdGravityUp = nullptr;
+  /* gravityTransform: SFBool, inputOutput, TRUE, chVisibleNonGeometry; extension. */
+  TSFBool *FdGravityTransform = nullptr;
+  bool AutoCenterOfRotation() const;
+  void SetAutoCenterOfRotation(bool Value);
+  TVector3 CenterOfRotation() const;
+  void SetCenterOfRotation(const TVector3 &Value);
+  std::string Description() const;
+  void SetDescription(const std::string &Value);
+  bool Jump() const;
+  void SetJump(bool Value);
+  TVector4 Orientation() const;
+  void SetOrientation(const TVector4 &Value);
+  bool RetainUserOffsets() const;
+  void SetRetainUserOffsets(bool Value);
+  Single NearDistance() const;
+  void SetNearDistance(Single Value);
+  Single FarDistance() const;
+  void SetFarDistance(Single Value);
+  TNavigationInfoNode *NavigationInfo() const;
+  void SetNavigationInfo(TNavigationInfoNode *Value);
+  bool CameraMatrixSendAlsoOnOffscreenRendering() const;
+  void SetCameraMatrixSendAlsoOnOffscreenRendering(bool Value);
+  void SetDirection(std::span<const TVector3> Value);
+  void SetDirection(const TVector3List &Value);
+  void SetUp(std::span<const TVector3> Value);
+  void SetUp(const TVector3List &Value);
+  TVector3 GravityUp() const;
+  void SetGravityUp(const TVector3 &Value);
+  bool GravityTransform() const;
+  void SetGravityTransform(bool Value);
+  void ListUsedExtensions(TZelmarStringList &List) const override;
+
+protected:
+  void CreateFieldsAndEvents() override;
+  void AfterCreate() override;
+};
+
+} // namespace zelmar
