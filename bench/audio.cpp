@@ -4,7 +4,8 @@
 // null output (the feed thread's own share reported beside it), with a
 // complete sound played the same way as the reference, and the CPU time of a
 // thread that only wakes every 10 ms (the floor of any 10 ms feed period on the
-// machine). The Ogg file is made by sox at start.
+// machine). Reading a 60 s 16-bit stereo WAV file through TSoundFile beside a
+// bare fread of its chunks. The Ogg and WAV files are made by sox at start.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -130,6 +132,78 @@ void BM_OggDecodeSoundFile(benchmark::State &State)
   State.counters["decoded_MB"] = double(Decoded) / 1e6;
 }
 BENCHMARK(BM_OggDecodeSoundFile)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+/* The 60 s 16-bit stereo WAV file (about 10.6 MB), made once. */
+const std::string &WavFile()
+{
+  static const std::string Name = [] {
+    const std::string File = OggFile().substr(0, OggFile().rfind('/')) + "/music.wav";
+    const std::string Command =
+        "sox -n -r 44100 -c 2 -b 16 '" + File + "' synth 60 pinknoise sine 440 vol 0.5 2>/dev/null";
+    if (std::system(Command.c_str()) != 0)
+      std::abort();
+    return File;
+  }();
+  return Name;
+}
+
+uint32_t Le32(const unsigned char *B)
+{
+  return uint32_t(B[0]) | uint32_t(B[1]) << 8 | uint32_t(B[2]) << 16 | uint32_t(B[3]) << 24;
+}
+
+/* The bare reader: the RIFF chunks walked with fread and fseek, the samples read
+   by one fread into a block of their size. */
+void BM_WavReadBareFread(benchmark::State &State)
+{
+  WavFile(); // made before the timing
+  int64_t Read = 0;
+  for (auto _ : State) {
+    FILE *F = std::fopen(WavFile().c_str(), "rb");
+    unsigned char Header[12], Chunk[8], Format[16] = {};
+    if (!F || std::fread(Header, 1, 12, F) != 12 || std::memcmp(Header, "RIFF", 4) != 0) {
+      State.SkipWithError("not a WAV file");
+      break;
+    }
+    std::unique_ptr<unsigned char[]> Data;
+    uint32_t DataSize = 0;
+    while (std::fread(Chunk, 1, 8, F) == 8) {
+      const uint32_t Len = Le32(Chunk + 4);
+      if (std::memcmp(Chunk, "fmt ", 4) == 0 && Len >= 16) {
+        if (std::fread(Format, 1, 16, F) != 16)
+          break;
+        std::fseek(F, long(Len - 16 + Len % 2), SEEK_CUR);
+      } else if (std::memcmp(Chunk, "data", 4) == 0) {
+        Data.reset(new unsigned char[Len]);
+        DataSize = uint32_t(std::fread(Data.get(), 1, Len, F));
+        std::fseek(F, long(Len % 2), SEEK_CUR);
+      } else
+        std::fseek(F, long(Len + Len % 2), SEEK_CUR);
+    }
+    std::fclose(F);
+    if (!Data || Format[14] != 16) {
+      State.SkipWithError("no 16-bit data");
+      break;
+    }
+    Read = DataSize;
+    benchmark::DoNotOptimize(Data.get());
+  }
+  State.counters["data_MB"] = double(Read) / 1e6;
+}
+BENCHMARK(BM_WavReadBareFread)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void BM_WavReadSoundFile(benchmark::State &State)
+{
+  WavFile();
+  int64_t Read = 0;
+  for (auto _ : State) {
+    TSoundFile F(WavFile());
+    Read = F.DataSize();
+    benchmark::DoNotOptimize(F.DataPointer());
+  }
+  State.counters["data_MB"] = double(Read) / 1e6;
+}
+BENCHMARK(BM_WavReadSoundFile)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 double CpuSeconds(clockid_t Clock)
 {

@@ -110,7 +110,11 @@ TSoundFile::TSoundFile(const std::string &Url) : FUrl(Url)
   try {
     TranslateErrors(Url, [&] {
       std::string MimeType;
-      TStreamPtr Downloaded = DownloadWithMimeType(Url, {TStreamOption::soForceMemoryStream}, MimeType);
+      // A file is read by the decoder itself, straight into the samples' memory;
+      // other sources come whole into memory first, where they can seek.
+      TStreamPtr Downloaded = DownloadWithMimeType(Url, {}, MimeType);
+      if (!dynamic_cast<TFileStream *>(Downloaded.get()) && !dynamic_cast<TMemoryStream *>(Downloaded.get()))
+        Downloaded = DownloadWithMimeType(Url, {TStreamOption::soForceMemoryStream}, MimeType);
       Load(MimeType, *Downloaded);
     });
   } catch (...) {

@@ -123,9 +123,13 @@ TStreamPtr ReadWavChunks(const std::string &Url, TStream &Stream, TSoundSampleFo
             FormatWithDot("WAV file \"%s\" has a \"data\" chunk of %d bytes, but only %d bytes "
                           "remain in the file",
                           {UriDisplay(Url), Chunk.Len, Remaining}));
+      // Read straight into the samples' own block, sized once.
       Data = std::make_unique<TMemoryStream>();
-      Data->SetSize(Chunk.Len);
-      Stream.ReadBuffer(Data->Memory(), Chunk.Len);
+      if (Data->AppendFrom(Stream, Chunk.Len) != Int64(Chunk.Len)) {
+        Byte Past;
+        Stream.ReadBuffer(&Past, 1); // the stream has ended: ReadBuffer's error, saying where
+        throw EReadError("Stream read error");
+      }
       Position = Stream.Position();
     } else
       Position = Skip(Stream, Chunk.Len);

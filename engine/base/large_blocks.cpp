@@ -1,6 +1,7 @@
 #include "engine/base/large_blocks.h"
 
 #include <cstdint>
+#include <mutex>
 #include <new>
 
 #include <sys/mman.h>
@@ -31,6 +32,57 @@ void UnmapLargeBlock(Byte *Block, std::size_t Length) noexcept
 {
   if (Block != nullptr)
     munmap(Block, Length);
+}
+
+namespace {
+
+/* The blocks kept for reuse: few and large, so a small array searched whole. */
+struct TKeptBlock {
+  Byte *Block;
+  std::size_t Length;
+};
+constexpr std::size_t MaxKeptBlocks = 8;
+std::mutex GKeptLock;
+TKeptBlock GKept[MaxKeptBlocks]; // guarded by GKeptLock
+std::size_t GKeptCount = 0;      // guarded by GKeptLock
+std::size_t GKeptBytes = 0;      // guarded by GKeptLock
+
+} // namespace
+
+Byte *TakeLargeBlock(std::size_t &Length)
+{
+  {
+    std::lock_guard<std::mutex> Lock(GKeptLock);
+    // The smallest kept block that fits and wastes at most half of itself.
+    std::size_t Best = GKeptCount;
+    for (std::size_t I = 0; I < GKeptCount; ++I)
+      if (GKept[I].Length >= Length && GKept[I].Length / 2 <= Length &&
+          (Best == GKeptCount || GKept[I].Length < GKept[Best].Length))
+        Best = I;
+    if (Best < GKeptCount) {
+      const TKeptBlock Found = GKept[Best];
+      GKept[Best] = GKept[--GKeptCount];
+      GKeptBytes -= Found.Length;
+      Length = Found.Length;
+      return Found.Block;
+    }
+  }
+  return MapLargeBlock(Length);
+}
+
+void ReleaseLargeBlock(Byte *Block, std::size_t Length) noexcept
+{
+  if (Block == nullptr)
+    return;
+  {
+    std::lock_guard<std::mutex> Lock(GKeptLock);
+    if (GKeptCount < MaxKeptBlocks && Length <= LargeBlockCacheLimit - GKeptBytes) {
+      GKept[GKeptCount++] = {Block, Length};
+      GKeptBytes += Length;
+      return;
+    }
+  }
+  UnmapLargeBlock(Block, Length);
 }
 
 } // namespace zelmar

@@ -28,4 +28,19 @@ Byte *MapLargeBlock(std::size_t Length);
 /* Returns a block of MapLargeBlock; nothing for null. */
 void UnmapLargeBlock(Byte *Block, std::size_t Length) noexcept;
 
+/* Blocks that ReleaseLargeBlock keeps for reuse, in bytes at most. */
+inline constexpr std::size_t LargeBlockCacheLimit = std::size_t(64) << 20;
+
+/* A block of at least Length bytes (a multiple of LargeBlockPageSize) whose
+   content is NOT defined: one that ReleaseLargeBlock kept, when one fits
+   (at most twice Length), else a fresh mapping. Length becomes the block's own
+   length, to give back to ReleaseLargeBlock. A block used over and over (a
+   stream loaded, freed and loaded again) then costs no page faults nor zeroing
+   by the system. Thread-safe. Raises std::bad_alloc when the system refuses. */
+Byte *TakeLargeBlock(std::size_t &Length);
+/* Keeps a block of TakeLargeBlock (or MapLargeBlock) for reuse while the kept
+   blocks stay within LargeBlockCacheLimit; unmaps it otherwise. Nothing for
+   null. Thread-safe. */
+void ReleaseLargeBlock(Byte *Block, std::size_t Length) noexcept;
+
 } // namespace zelmar

@@ -200,10 +200,14 @@ constexpr Int64 HugePageSize = Int64(LargeBlockPageSize);
 
 std::atomic<Int64> GMappedBytes{0};
 
-/* A 2 MiB-aligned private mapping of Size bytes (a multiple of HugePageSize). */
-Byte *MapMemory(Int64 Size)
+/* A 2 MiB-aligned block of at least Size bytes (a multiple of HugePageSize),
+   its content undefined; Size becomes its length. A block a stream freed before
+   is reused: no page faults, no zeroing by the system. */
+Byte *MapMemory(Int64 &Size)
 {
-  Byte *Result = MapLargeBlock(static_cast<size_t>(Size));
+  std::size_t Length = static_cast<size_t>(Size);
+  Byte *Result = TakeLargeBlock(Length);
+  Size = static_cast<Int64>(Length);
   GMappedBytes.fetch_add(Size, std::memory_order_relaxed);
   return Result;
 }
@@ -212,7 +216,7 @@ Byte *MapMemory(Int64 Size)
 void FreeMemoryStreamBlock(Byte *Memory, Int64 Capacity)
 {
   if (Capacity >= MappedMemoryMinimum) {
-    UnmapLargeBlock(Memory, static_cast<size_t>(Capacity));
+    ReleaseLargeBlock(Memory, static_cast<size_t>(Capacity));
     GMappedBytes.fetch_sub(Capacity, std::memory_order_relaxed);
   } else
     std::free(Memory);
@@ -234,10 +238,16 @@ void TMemoryStream::Reserve(Int64 NewCapacity)
 {
   if (NewCapacity <= FCapacity)
     return;
+  // Doubling: a stream written piece by piece is copied at most about once in all.
+  Grow(std::max({NewCapacity, FCapacity * 2, Int64(256)}));
+}
+
+void TMemoryStream::Grow(Int64 NewCapacity)
+{
+  if (NewCapacity <= FCapacity)
+    return;
   if (NewCapacity > std::numeric_limits<Int64>::max() / 4)
     throw std::bad_alloc();
-  // Doubling: a stream written piece by piece is copied at most about once in all.
-  NewCapacity = std::max({NewCapacity, FCapacity * 2, Int64(256)});
   if (NewCapacity < MappedMemoryMinimum) {
     void *p = std::realloc(FMemory, static_cast<size_t>(NewCapacity));
     if (!p)
@@ -246,7 +256,7 @@ void TMemoryStream::Reserve(Int64 NewCapacity)
     FCapacity = NewCapacity;
     return;
   }
-  const Int64 Capacity = (NewCapacity + HugePageSize - 1) / HugePageSize * HugePageSize;
+  Int64 Capacity = (NewCapacity + HugePageSize - 1) / HugePageSize * HugePageSize;
   Byte *p = MapMemory(Capacity);
   if (FSize > 0)
     std::memcpy(p, FMemory, static_cast<size_t>(FSize));
@@ -328,6 +338,25 @@ void TMemoryStream::LoadFromStream(TStream &Source)
       Write(buf, r);
   }
   FPosition = 0;
+}
+
+Int64 TMemoryStream::AppendFrom(TStream &Source, Int64 Count)
+{
+  if (Count <= 0)
+    return 0;
+  if (Count > std::numeric_limits<Int64>::max() / 4 - FSize)
+    throw std::bad_alloc();
+  // The exact size: a block that is then filled whole is grown once.
+  Grow(FSize + Count);
+  Int64 Done = 0;
+  while (Done < Count) {
+    const Int64 r = Source.Read(FMemory + FSize, Count - Done);
+    if (r <= 0)
+      break;
+    FSize += r;
+    Done += r;
+  }
+  return Done;
 }
 
 void TMemoryStream::SaveToStream(TStream &Dest)

@@ -106,6 +106,11 @@ public:
   void Clear();
   /* Replaces the content with the whole of Source (from its start when it can seek). */
   void LoadFromStream(TStream &Source);
+  /* Reads at most Count bytes from Source (from its current position) straight into
+     this stream's memory after its end, growing it once for them (no zero fill, no
+     intermediate buffer); returns how many came before Source ended. The position
+     stays where it was. */
+  Int64 AppendFrom(TStream &Source, Int64 Count);
   void SaveToStream(TStream &Dest);
   void LoadFromFile(const std::string &FileName);
   void SaveToFile(const std::string &FileName);
@@ -116,7 +121,10 @@ public:
   }
 
 private:
+  /* At least NewCapacity, doubling the old capacity: for writes piece by piece. */
   void Reserve(Int64 NewCapacity);
+  /* Exactly NewCapacity (rounded to whole huge pages for a mapped block). */
+  void Grow(Int64 NewCapacity);
   Byte *FMemory = nullptr;
   Int64 FSize = 0;
   Int64 FCapacity = 0;

@@ -18,6 +18,9 @@ namespace zelmar {
 namespace {
 
 constexpr uInt BufferSize = 16384;
+/* Reading takes its input in larger pieces: fewer reads of the source and fewer
+   calls into inflate, each of which costs a little set-up. */
+constexpr uInt InputBufferSize = 65536;
 constexpr int HeadCrc = 0x02, ExtraField = 0x04, OrigName = 0x08, Comment = 0x10, Reserved = 0xE0;
 constexpr int EndOfInput = -1;
 
@@ -47,7 +50,7 @@ struct TGzStreamState {
   {
     if (Z.avail_in != 0 || ZEof)
       return;
-    const Int64 n = Source->Read(InBuf.get(), BufferSize);
+    const Int64 n = Source->Read(InBuf.get(), InputBufferSize);
     if (n <= 0)
       ZEof = true;
     else
@@ -74,7 +77,7 @@ struct TGzStreamState {
     std::memmove(InBuf.get(), Z.next_in, Z.avail_in);
     Z.next_in = InBuf.get();
     while (Z.avail_in < N && !ZEof) {
-      const Int64 n = Source->Read(InBuf.get() + Z.avail_in, BufferSize - Z.avail_in);
+      const Int64 n = Source->Read(InBuf.get() + Z.avail_in, InputBufferSize - Z.avail_in);
       if (n <= 0)
         ZEof = true;
       else {
@@ -200,7 +203,7 @@ TGzStreamStatePtr GzStreamOpen(TStream &Source, bool WriteMode)
     s->OutBuf = std::make_unique<Byte[]>(BufferSize);
     s->Z.next_out = s->OutBuf.get();
   } else {
-    s->InBuf = std::make_unique<Byte[]>(BufferSize);
+    s->InBuf = std::make_unique_for_overwrite<Byte[]>(InputBufferSize);
     s->Z.next_in = s->InBuf.get();
     err = inflateInit2(&s->Z, -MAX_WBITS);
   }

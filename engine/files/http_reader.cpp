@@ -16,6 +16,7 @@
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
+#include "engine/files/dyn_lib.h"
 #include "engine/files/url_protocols.h"
 
 namespace zelmar {
@@ -78,6 +79,23 @@ private:
 
 namespace {
 
+/* libcurl, opened at the first request: a program that downloads nothing
+   never loads it nor the many libraries it brings. Kept open to the end, as a
+   download thread may outlive FinalizeHttpReader. */
+struct TCurlApi {
+  std::unique_ptr<TDynLib> Lib;
+  decltype(&::curl_global_init) GlobalInit = nullptr;
+  decltype(&::curl_global_cleanup) GlobalCleanup = nullptr;
+  decltype(&::curl_easy_init) EasyInit = nullptr;
+  decltype(&::curl_easy_cleanup) EasyCleanup = nullptr;
+  decltype(&::curl_easy_setopt) EasySetopt = nullptr;
+  decltype(&::curl_easy_perform) EasyPerform = nullptr;
+  decltype(&::curl_easy_getinfo) EasyGetinfo = nullptr;
+  decltype(&::curl_easy_strerror) EasyStrerror = nullptr;
+  decltype(&::curl_slist_append) SlistAppend = nullptr;
+  decltype(&::curl_slist_free_all) SlistFreeAll = nullptr;
+};
+
 /* The download threads not joined yet. Created on first use and never freed,
    so that a thread left running at program end never touches freed memory. */
 struct TDownloadThreads {
@@ -89,6 +107,7 @@ struct TDownloadThreads {
   std::condition_variable Done;
   std::vector<TEntry> Entries; // changed on the main thread only
   bool CurlInitialized = false;
+  TCurlApi Curl; // filled on the main thread before the first request starts
 };
 
 TDownloadThreads &Threads()
@@ -97,14 +116,47 @@ TDownloadThreads &Threads()
   return *threads;
 }
 
+/* The functions of libcurl, once EnsureCurlInitialized has loaded it. */
+const TCurlApi &CurlApi()
+{
+  return Threads().Curl;
+}
+
+/* Opens libcurl and finds its functions; raises EHttpClient when it cannot. */
+void LoadCurl(TCurlApi &Api)
+{
+  TCurlApi loaded;
+  try {
+    loaded.Lib = TDynLib::Load("libcurl.so.4");
+    auto find = [&loaded]<class F>(F &Function, const char *Name) {
+      Function = reinterpret_cast<F>(loaded.Lib->Symbol(Name));
+    };
+    find(loaded.GlobalInit, "curl_global_init");
+    find(loaded.GlobalCleanup, "curl_global_cleanup");
+    find(loaded.EasyInit, "curl_easy_init");
+    find(loaded.EasyCleanup, "curl_easy_cleanup");
+    find(loaded.EasySetopt, "curl_easy_setopt");
+    find(loaded.EasyPerform, "curl_easy_perform");
+    find(loaded.EasyGetinfo, "curl_easy_getinfo");
+    find(loaded.EasyStrerror, "curl_easy_strerror");
+    find(loaded.SlistAppend, "curl_slist_append");
+    find(loaded.SlistFreeAll, "curl_slist_free_all");
+  } catch (const EDynLibError &E) {
+    throw EHttpClient("Cannot load libcurl: " + E.Message());
+  }
+  Api = std::move(loaded);
+}
+
 void EnsureCurlInitialized()
 {
   TDownloadThreads &t = Threads();
   if (t.CurlInitialized)
     return;
-  const CURLcode c = curl_global_init(CURL_GLOBAL_DEFAULT);
+  if (!t.Curl.Lib)
+    LoadCurl(t.Curl);
+  const CURLcode c = CurlApi().GlobalInit(CURL_GLOBAL_DEFAULT);
   if (c != CURLE_OK)
-    throw EHttpClient(std::string("Cannot initialize libcurl: ") + curl_easy_strerror(c));
+    throw EHttpClient(std::string("Cannot initialize libcurl: ") + CurlApi().EasyStrerror(c));
   t.CurlInitialized = true;
 }
 
@@ -195,13 +247,13 @@ void TFpHttpClientJob::Run()
     FinalUrl = Url;
   }
   struct TCurlHandles {
-    CURL *Curl = curl_easy_init();
+    CURL *Curl = CurlApi().EasyInit();
     curl_slist *Headers = nullptr;
     ~TCurlHandles()
     {
-      curl_slist_free_all(Headers);
+      CurlApi().SlistFreeAll(Headers);
       if (Curl)
-        curl_easy_cleanup(Curl);
+        CurlApi().EasyCleanup(Curl);
     }
   } h;
   if (!h.Curl)
@@ -210,80 +262,80 @@ void TFpHttpClientJob::Run()
   CURL *c = h.Curl;
   char errorBuffer[CURL_ERROR_SIZE] = "";
 
-  curl_easy_setopt(c, CURLOPT_URL, Url.c_str());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(c, CURLOPT_MAXREDIRS, MaxRedirects);
-  curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, ConnectTimeout);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, LowSpeedTime);
+  CurlApi().EasySetopt(c, CURLOPT_URL, Url.c_str());
+  CurlApi().EasySetopt(c, CURLOPT_NOSIGNAL, 1L);
+  CurlApi().EasySetopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  CurlApi().EasySetopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+  CurlApi().EasySetopt(c, CURLOPT_MAXREDIRS, MaxRedirects);
+  CurlApi().EasySetopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  CurlApi().EasySetopt(c, CURLOPT_CONNECTTIMEOUT, ConnectTimeout);
+  CurlApi().EasySetopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  CurlApi().EasySetopt(c, CURLOPT_LOW_SPEED_TIME, LowSpeedTime);
   if (Timeout > 0)
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, Timeout);
+    CurlApi().EasySetopt(c, CURLOPT_TIMEOUT, Timeout);
   if (MaxBodySize >= 0)
-    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxBodySize));
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &WriteCallback);
-  curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &HeaderCallback);
-  curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &ProgressCallback);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &OpenSocketCallback);
-  curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
+    CurlApi().EasySetopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(MaxBodySize));
+  CurlApi().EasySetopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+  CurlApi().EasySetopt(c, CURLOPT_WRITEFUNCTION, &WriteCallback);
+  CurlApi().EasySetopt(c, CURLOPT_WRITEDATA, this);
+  CurlApi().EasySetopt(c, CURLOPT_HEADERFUNCTION, &HeaderCallback);
+  CurlApi().EasySetopt(c, CURLOPT_HEADERDATA, this);
+  CurlApi().EasySetopt(c, CURLOPT_XFERINFOFUNCTION, &ProgressCallback);
+  CurlApi().EasySetopt(c, CURLOPT_XFERINFODATA, this);
+  CurlApi().EasySetopt(c, CURLOPT_NOPROGRESS, 0L);
+  CurlApi().EasySetopt(c, CURLOPT_OPENSOCKETFUNCTION, &OpenSocketCallback);
+  CurlApi().EasySetopt(c, CURLOPT_OPENSOCKETDATA, this);
 
   for (const auto &[name, value] : Headers)
     // "Name;" is how libcurl sends a header with an empty value.
-    h.Headers = curl_slist_append(h.Headers, (value.empty() ? name + ";" : name + ": " + value).c_str());
+    h.Headers = CurlApi().SlistAppend(h.Headers, (value.empty() ? name + ";" : name + ": " + value).c_str());
 
   const bool sendBody = HasRequestBody || HttpMethod == THttpMethod::hmPost;
   const std::string &body =
       (HttpMethod == THttpMethod::hmPost && !HasRequestBody && HasFormData) ? FormData : RequestBody;
   switch (HttpMethod) {
   case THttpMethod::hmGet:
-    curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    CurlApi().EasySetopt(c, CURLOPT_HTTPGET, 1L);
     break;
   case THttpMethod::hmPost:
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
+    CurlApi().EasySetopt(c, CURLOPT_POST, 1L);
     break;
   case THttpMethod::hmPut:
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, &ReadCallback);
-    curl_easy_setopt(c, CURLOPT_READDATA, this);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(RequestBody.size()));
-    h.Headers = curl_slist_append(h.Headers, "Expect:");
+    CurlApi().EasySetopt(c, CURLOPT_UPLOAD, 1L);
+    CurlApi().EasySetopt(c, CURLOPT_READFUNCTION, &ReadCallback);
+    CurlApi().EasySetopt(c, CURLOPT_READDATA, this);
+    CurlApi().EasySetopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(RequestBody.size()));
+    h.Headers = CurlApi().SlistAppend(h.Headers, "Expect:");
     break;
   case THttpMethod::hmDelete:
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "DELETE");
+    CurlApi().EasySetopt(c, CURLOPT_CUSTOMREQUEST, "DELETE");
     break;
   case THttpMethod::hmOptions:
-    curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "OPTIONS");
+    CurlApi().EasySetopt(c, CURLOPT_CUSTOMREQUEST, "OPTIONS");
     break;
   case THttpMethod::hmHead:
-    curl_easy_setopt(c, CURLOPT_NOBODY, 1L);
+    CurlApi().EasySetopt(c, CURLOPT_NOBODY, 1L);
     break;
   default:
     throw EInternalError("HttpMethod=?");
   }
   if (sendBody && HttpMethod != THttpMethod::hmPut) {
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.c_str());
+    CurlApi().EasySetopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    CurlApi().EasySetopt(c, CURLOPT_POSTFIELDS, body.c_str());
   }
   if (h.Headers)
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, h.Headers);
+    CurlApi().EasySetopt(c, CURLOPT_HTTPHEADER, h.Headers);
 
-  const CURLcode result = curl_easy_perform(c);
+  const CURLcode result = CurlApi().EasyPerform(c);
 
   long code = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &code);
+  CurlApi().EasyGetinfo(c, CURLINFO_RESPONSE_CODE, &code);
   HttpResponseCode = static_cast<Integer>(code);
   HttpResponseHeaders = std::make_unique<TZelmarStringList>();
   for (const std::string &line : FHeaders)
     HttpResponseHeaders->Add(line);
   char *effective = nullptr;
-  if (curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) {
+  if (CurlApi().EasyGetinfo(c, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) {
     std::lock_guard<std::mutex> lock(Lock);
     FinalUrl = effective;
   }
@@ -298,14 +350,15 @@ void TFpHttpClientJob::Run()
     throw EHttpClient(FCallbackError);
   if (result == CURLE_OPERATION_TIMEDOUT && Timeout > 0) {
     double seconds = 0;
-    curl_easy_getinfo(c, CURLINFO_TOTAL_TIME, &seconds);
+    CurlApi().EasyGetinfo(c, CURLINFO_TOTAL_TIME, &seconds);
     // curl ends at the limit by its own clock, which may read a little under it.
     if (seconds + 0.25 >= static_cast<double>(Timeout))
       throw EHttpClient(FormatWithDot("The request took longer than the limit of %d seconds (HttpTimeout)",
                                       {static_cast<Int64>(Timeout)}));
   }
   if (result != CURLE_OK)
-    throw EHttpClient(errorBuffer[0] ? std::string(errorBuffer) : std::string(curl_easy_strerror(result)));
+    throw EHttpClient(errorBuffer[0] ? std::string(errorBuffer)
+                                     : std::string(CurlApi().EasyStrerror(result)));
   if (code < 200 || code > 299)
     throw EHttpClient(FormatWithDot("Unexpected response status code: %d", {HttpResponseCode}));
   Contents->SetPosition(0);
@@ -320,7 +373,7 @@ void TFpHttpClientJob::HeaderLine(std::string Line)
     // A new response: after a redirect, libcurl already reports the new URL.
     if (FStatusLines > 0) {
       char *effective = nullptr;
-      if (curl_easy_getinfo(FCurl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) {
+      if (CurlApi().EasyGetinfo(FCurl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective) {
         std::string previous;
         {
           std::lock_guard<std::mutex> lock(Lock);
@@ -355,7 +408,7 @@ void TFpHttpClientJob::HeadersComplete()
   if (FStatus >= 300 && FStatus < 400)
     return; // a redirect (or a final 3xx answer, which fails anyway)
   curl_off_t length = -1;
-  curl_easy_getinfo(FCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  CurlApi().EasyGetinfo(FCurl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
   if (MaxBodySize >= 0 && length > MaxBodySize)
     FTooLarge = true;
   std::string mime;
@@ -591,7 +644,7 @@ void FinalizeHttpReader()
   }
   t.Entries.clear();
   if (t.CurlInitialized && !leftRunning) {
-    curl_global_cleanup();
+    CurlApi().GlobalCleanup();
     t.CurlInitialized = false;
   }
 }

@@ -139,6 +139,56 @@ TEST(MemoryStream, GrowsAndKeepsItsContent)
   EXPECT_EQ(Loaded.DataString(), "again");
 }
 
+// Appending from another stream: exact growth, a short source, the position kept.
+TEST(MemoryStream, AppendFromReadsStraightIn)
+{
+  TMemoryStream m;
+  m.WriteBuffer("ab", 2);
+  m.SetPosition(1);
+  TStringStream Small("cdef");
+  EXPECT_EQ(m.AppendFrom(Small, 3), 3);
+  EXPECT_EQ(m.DataString(), "abcde");
+  EXPECT_EQ(m.Position(), 1);
+  EXPECT_EQ(m.AppendFrom(Small, 10), 1); // the source ends first
+  EXPECT_EQ(m.AppendFrom(Small, 10), 0);
+  EXPECT_EQ(m.AppendFrom(Small, 0), 0);
+  EXPECT_EQ(m.DataString(), "abcdef");
+
+  // A large block (mapped) filled whole, then written on without losing a byte.
+  std::string Big(3u << 20, '\0');
+  for (size_t i = 0; i < Big.size(); ++i)
+    Big[i] = char(i * 131 + i / 4096);
+  TStringStream BigSource(Big);
+  EXPECT_EQ(m.AppendFrom(BigSource, Int64(Big.size())), Int64(Big.size()));
+  m.Seek(0, TSeekOrigin::soEnd);
+  m.WriteBuffer("z", 1);
+  EXPECT_TRUE(m.DataString() == "abcdef" + Big + "z");
+}
+
+// A large block freed by one stream and taken by the next holds the old bytes:
+// what SetSize or a write after a seek adds must still read as zeros.
+TEST(MemoryStream, ReusedBlocksReadAsZerosWhereAdded)
+{
+  const Int64 Size = 5 << 20;
+  for (int Round = 0; Round < 2; ++Round) {
+    {
+      TMemoryStream Dirty;
+      const std::string Junk(size_t(Size), 'x');
+      Dirty.WriteBuffer(Junk.data(), Size);
+    }
+    TMemoryStream m;
+    if (Round == 0)
+      m.SetSize(Size);
+    else {
+      m.Seek(Size - 1, TSeekOrigin::soBeginning);
+      m.WriteBuffer("z", 1);
+    }
+    const std::string Data = m.DataString();
+    ASSERT_EQ(Int64(Data.size()), Size);
+    EXPECT_EQ(Data.find_first_not_of('\0'), Round == 0 ? std::string::npos : size_t(Size - 1)) << Round;
+  }
+}
+
 TEST(StreamUtils, LengthStringChecksWhatRemains)
 {
   // A negative length reads as empty.

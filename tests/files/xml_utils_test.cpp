@@ -228,6 +228,56 @@ TEST(XmlUtils, ParseErrorsAndHostileInput)
   Limits().XmlMaxNestingDepth = oldDepth;
 }
 
+// The nesting limit holds whatever the text around the elements hides: tags in
+// attribute values, comments, CDATA, instructions and document types neither
+// hide a level nor invent one. Limit 3: a node may have at most 2 elements above it.
+TEST(XmlUtils, NestingLimitThroughEveryConstruct)
+{
+  struct TCase {
+    const char *Name;
+    std::string Text;
+    bool Raises;
+  };
+  const std::string Deep = "<b><c>t</c></b></a>"; // text under a, b and c: over the limit
+  const TCase Cases[] = {
+      {"text three levels down", "<a>" + Deep, true},
+      {"empty element three levels down", "<a><b><c></c></b></a>", false},
+      {"self-closing element three levels down", "<a><b><c/></b><b><c x='1'/></b></a>", false},
+      {"text two levels down", "<a><b>t</b><b>u</b></a>", false},
+      {"end tags in an attribute value", "<a v=\"</b></b>\" w='</a>'>" + Deep, true},
+      {"start tags in an attribute value", "<a v=\"<b><b>\"><b><c/></b></a>", false},
+      {"'/>' in an attribute value", "<a v=\"/>\"><b x='/>'>" + Deep.substr(3), true},
+      {"end tags in a comment", "<a><!-- </a></a> -->" + Deep, true},
+      {"end tags in CDATA", "<a><![CDATA[</a></a>]]>" + Deep, true},
+      {"end tags in an instruction", "<?xml version=\"1.0\"?><a><?p </a></a> ?>" + Deep, true},
+      {"quoted '>' in a document type", "<!DOCTYPE a SYSTEM \"x>y\"><a>" + Deep, true},
+      {"internal subset", "<!DOCTYPE a [<!ENTITY e \"</a>\">]><a>" + Deep, true},
+      {"within limit after a document type", "<!DOCTYPE a SYSTEM 'a.dtd'><a><b>t</b></a>", false},
+  };
+  const Integer oldDepth = Limits().XmlMaxNestingDepth;
+  Limits().XmlMaxNestingDepth = 3;
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TXMLDocument Parsed, Loaded;
+    TStringStream Stream(C.Text);
+    if (C.Raises) {
+      EXPECT_THROW(Parsed.Parse(C.Text), EXMLReadError);
+      EXPECT_THROW(Loaded.LoadFromStream(Stream), EXMLReadError);
+    } else {
+      EXPECT_NO_THROW(Parsed.Parse(C.Text));
+      EXPECT_NO_THROW(Loaded.LoadFromStream(Stream));
+    }
+  }
+  // UTF-16 (with its byte order mark) is counted the same.
+  std::string Utf16 = "\xFF\xFE";
+  for (char Ch : "<a>" + Deep)
+    Utf16 += std::string{Ch, '\0'};
+  TStringStream Stream16(Utf16);
+  TXMLDocument Doc16;
+  EXPECT_THROW(Doc16.LoadFromStream(Stream16), EXMLReadError);
+  Limits().XmlMaxNestingDepth = oldDepth;
+}
+
 TEST(XmlUtils, DocumentsByUrlPlainAndGzip)
 {
   TTempDir dir;

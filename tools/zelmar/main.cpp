@@ -90,10 +90,28 @@ int Run()
                     tool::TArgs(Params.ToVector().begin() + CommandIndex + 1, Params.ToVector().end()));
 }
 
+/* --help or --version as the first argument: answered before the engine starts,
+   which it does not need. Returns false for anything else. */
+bool AnswerBeforeStart(int Argc, char **Argv)
+{
+  if (Argc < 2)
+    return false;
+  const std::string First = Argv[1];
+  if (First == "-h" || First == "--help")
+    PrintHelp();
+  else if (First == "-v" || First == "--version")
+    std::printf("zelmar %s\n", ZelmarEngineVersion);
+  else
+    return false;
+  return true;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+  if (AnswerBeforeStart(argc, argv))
+    return 0;
   int Result;
   try {
     InitializeZelmarEngine(argc, argv);
