@@ -1,7 +1,8 @@
 // Character streams over a 100 MB generated text (byte reading, lexer-style peek/read,
 // token reading with ReadUpto) beside a plain memchr scan of the same buffer, their
 // scanning kernels (SSE2) beside the portable forms (the *_Plain benchmarks), and
-// TStructList::Add beside std::vector::push_back.
+// TStructList::Add beside std::vector::push_back, and a read to the end of a
+// stream that never ends (/dev/zero) up to the default read budget.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,6 +11,9 @@
 
 #include "engine/base/character_stream_kernels.h"
 #include "engine/base/character_streams.h"
+#include "engine/base/exceptions.h"
+#include "engine/base/limits.h"
+#include "engine/base/stream_utils.h"
 #include "engine/base/typed_lists.h"
 
 using namespace zelmar;
@@ -392,5 +396,19 @@ BENCHMARK(BM_StructListAdd<std::int32_t>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VectorPushBack<std::int32_t>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StructListAdd<TVec3>)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VectorPushBack<TVec3>)->Unit(benchmark::kMicrosecond);
+
+/* /dev/zero read to the end: the budget's error, after reading it in bounded pieces
+   (the memory is about the budget, never a doubled buffer). */
+void BM_ReadEndlessStreamToBudget(benchmark::State &State)
+{
+  for (auto _ : State) {
+    TFileStream Zero("/dev/zero", fmOpenRead);
+    try {
+      benchmark::DoNotOptimize(ReadStreamToString(Zero, Limits().MaxReadToEndSize));
+    } catch (const EReadError &) {
+    }
+  }
+}
+BENCHMARK(BM_ReadEndlessStreamToBudget)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

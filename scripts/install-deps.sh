@@ -16,7 +16,7 @@ PACKAGES=(
   libopenal-dev libopenal1 libvorbis-dev libfreetype-dev fonts-dejavu-core
   xvfb xauth x11-utils locales libxml2-utils imagemagick netpbm gzip gettext python3 openssl ffmpeg
   khronos-api
-  sox libsox-fmt-base vorbis-tools
+  sox libsox-fmt-base vorbis-tools fonttools
 )
 
 if [ "${1:-}" = "--list" ]; then

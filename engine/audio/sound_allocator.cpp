@@ -51,7 +51,9 @@ void TInternalSoundBuffer::ContextOpen(bool ExceptionOnError)
   try {
     FBackend->ContextOpen(FUrl);
     FBackendIsOpen = true;
+    FLoadError.clear();
   } catch (const std::exception &E) {
+    FLoadError = E.what();
     WriteWarning("Sound",
                  FormatWithDot("Sound file \"%s\" cannot be loaded: %s", {UriDisplay(FUrl), E.what()}));
   }

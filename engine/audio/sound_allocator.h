@@ -35,6 +35,8 @@ public:
   TSoundBufferBackend &Backend() const { return *FBackend; }
   /* The back-end buffer holds loaded data. */
   bool BackendIsOpen() const { return FBackendIsOpen; }
+  /* Why the last load failed (the text of its warning); empty once loaded. */
+  const std::string &LoadError() const { return FLoadError; }
   Integer References() const { return FReferences; }
   /* Seconds; -1 when not open. */
   Double Duration() const;
@@ -60,6 +62,7 @@ private:
   TSoundLoading FSoundLoading;
   std::unique_ptr<TSoundBufferBackend> FBackend;
   bool FBackendIsOpen = false;
+  std::string FLoadError;
   Integer FReferences = 0;
 };
 

@@ -15,6 +15,7 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/process_runner.h"
+#include "engine/base/stream_utils.h"
 #include "engine/base/streams.h"
 #include "engine/base/text_utils.h"
 #include "engine/base/url_services.h"
@@ -354,22 +355,7 @@ Int64 DirectoryTreeSize(const std::string &Path)
 std::string ReadUrlToString(const std::string &Url, std::string &MimeType)
 {
   const TStreamPtr stream = UrlServices().DownloadWithMimeType(Url, MimeType);
-  std::string result;
-  TStream *s = stream.get();
-  if (dynamic_cast<TFileStream *>(s) || dynamic_cast<TMemoryStream *>(s) ||
-      dynamic_cast<TReadOnlyMemoryStream *>(s)) {
-    const Int64 size = s->Size() - s->Position();
-    if (size > 0) {
-      result.resize(static_cast<size_t>(size));
-      s->ReadBuffer(result.data(), size);
-    }
-    return result;
-  }
-  char buffer[65536];
-  Int64 n;
-  while ((n = s->Read(buffer, sizeof(buffer))) > 0)
-    result.append(buffer, static_cast<size_t>(n));
-  return result;
+  return ReadStreamToString(*stream, Limits().MaxReadToEndSize);
 }
 
 std::string ReadUrlToString(const std::string &Url)

@@ -70,7 +70,8 @@ void CopyDirectoryTree(const std::string &SourcePath, const std::string &Destina
 /* Sum of the sizes of all files below Path. */
 Int64 DirectoryTreeSize(const std::string &Path);
 
-/* The whole content of Url (through the URL services). */
+/* The whole content of Url (through the URL services), at most Limits().MaxReadToEndSize
+   bytes (else EReadError). */
 std::string ReadUrlToString(const std::string &Url, std::string &MimeType);
 std::string ReadUrlToString(const std::string &Url);
 /* Writes Contents to Url (through the URL services). */

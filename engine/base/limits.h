@@ -26,9 +26,14 @@ struct TZelmarLimits {
 
   // Downloads ----------------------------------------------------------------
 
-  /* Bytes compressed data read into memory may decompress to (gzip with soForceMemoryStream, ZIP members,
+  /* Bytes compressed data may decompress to (a gzip stream, read whole or streamed; ZIP members;
      a compressed sound decoded whole). */
   Int64 MaxDecompressedSize = Int64(256) * 1024 * 1024;
+  /* Bytes a gzip stream may decompress to for each compressed byte, checked once more than
+     DecompressionRatioMinimumSize bytes came out (0: no check). Text compresses 5 to 20 times,
+     very repetitive data a few hundred; deflate cannot go beyond about 1032. */
+  Int64 MaxDecompressionRatio = 500;
+  Int64 DecompressionRatioMinimumSize = Int64(16) * 1024 * 1024;
   /* Bytes of an http or https response body, declared or received. */
   Int64 MaxDownloadSize = Int64(256) * 1024 * 1024;
   /* Redirects an http or https request follows. */

@@ -114,6 +114,11 @@ void TZelmarProcess::SetStatusFromWait(int WaitStatus)
     FExitStatus = -1;
 }
 
+void AddCloseInheritedDescriptors(posix_spawn_file_actions_t &Actions)
+{
+  posix_spawn_file_actions_addclosefrom_np(&Actions, 3);
+}
+
 void TZelmarProcess::Execute()
 {
   if (FPid > 0 && !FWaited)
@@ -170,9 +175,7 @@ void TZelmarProcess::Execute()
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, separateStderr ? err[1] : out[1], 2);
   }
-  // The program gets the standard streams only: descriptors that libraries open
-  // without close-on-exec (libcurl's internal socket pairs) stay here too.
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  AddCloseInheritedDescriptors(actions);
   if (!FCurrentDirectory.empty())
     posix_spawn_file_actions_addchdir_np(&actions, FCurrentDirectory.c_str());
 

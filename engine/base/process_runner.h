@@ -11,6 +11,7 @@
 // Everything here runs on the calling thread and blocks it until the program ends
 // (except TZelmarProcess::Execute without waiting).
 
+#include <spawn.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -39,6 +40,12 @@ enum TProcessOption {
 using TProcessOptions = TEnumSet<TProcessOption>;
 
 using TEnvironment = std::vector<std::string>; // "NAME=VALUE" entries
+
+/* Adds to Actions what every program started here gets: it keeps the standard streams
+   (0, 1 and 2) and none of the other descriptors of this process, even those that
+   libraries opened without close-on-exec (libcurl's internal socket pairs). Add it
+   after the actions that set up the standard streams. */
+void AddCloseInheritedDescriptors(posix_spawn_file_actions_t &Actions);
 
 /* One external program. Execute starts it with posix_spawn; the object does
    not kill the program when freed. A program started without being waited for

@@ -1,6 +1,9 @@
 #include "engine/base/stream_utils.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -235,46 +238,69 @@ std::string StreamReadLengthString(TStream &Stream)
   return result;
 }
 
-namespace {
-
-/* Reads Source to its end into a buffer that Resize(n) makes n bytes long and
-   Data() exposes; the capacity doubles, starting from what the stream says it
-   holds when it can tell. Returns the number of bytes read. */
-template <class TResize, class TData>
-Int64 ReadToEnd(TStream &Source, Int64 MaxSize, TResize Resize, TData Data)
+Int64 ReadStreamToEnd(TStream &Source, Int64 MaxSize, const std::function<Byte *(Int64 Size)> &Resize)
 {
   MaxSize = std::max<Int64>(MaxSize, 0);
-  constexpr Int64 InitialChunk = 65536;
+  auto tooLarge = [MaxSize]() {
+    return EReadError(Format("Stream is larger than the maximum of %d bytes", {MaxSize}),
+                      TDataFailure::dfTooLarge);
+  };
   const Int64 remaining = RemainingSize(Source);
-  // One more byte than announced, so the final zero-byte read fits without growing.
-  Int64 capacity = std::min(remaining >= 0 ? remaining + 1 : InitialChunk, MaxSize + 1);
+  if (remaining > MaxSize)
+    throw tooLarge();
+  // What the stream announces goes straight to the result, one byte more so that
+  // the end shows without a second buffer.
+  const Int64 announced = remaining > 0 ? remaining + 1 : 0;
   Int64 readSoFar = 0;
-  Resize(capacity);
-  for (;;) {
-    if (readSoFar == capacity) {
-      if (capacity > MaxSize)
-        throw EReadError(Format("Stream is larger than the maximum of %d bytes", {MaxSize}),
-                         TDataFailure::dfTooLarge);
-      capacity = std::min(std::max(capacity * 2, InitialChunk), MaxSize + 1);
-      Resize(capacity);
+  if (announced > 0) {
+    Byte *data = Resize(announced);
+    while (readSoFar < announced) {
+      const Int64 n = Source.Read(data + readSoFar, announced - readSoFar);
+      if (n <= 0) {
+        Resize(readSoFar);
+        return readSoFar;
+      }
+      readSoFar += n;
     }
-    const Int64 n = Source.Read(Data() + readSoFar, capacity - readSoFar);
+  }
+  /* Unknown size, or more than announced (a device, a pipe, a compressed stream):
+     bounded chunks, so that memory follows what really arrived and a stream that
+     never ends stops at MaxSize + 1 bytes. */
+  constexpr Int64 ChunkSize = Int64(1) << 20;
+  std::vector<std::unique_ptr<Byte[]>> chunks;
+  std::vector<Int64> chunkFill;
+  Int64 inChunks = 0;
+  for (;;) {
+    if (chunks.empty() || chunkFill.back() == ChunkSize) {
+      chunks.push_back(std::make_unique_for_overwrite<Byte[]>(static_cast<size_t>(ChunkSize)));
+      chunkFill.push_back(0);
+    }
+    const Int64 n = Source.Read(chunks.back().get() + chunkFill.back(), ChunkSize - chunkFill.back());
     if (n <= 0)
       break;
-    readSoFar += n;
+    chunkFill.back() += n;
+    inChunks += n;
+    if (readSoFar + inChunks > MaxSize)
+      throw tooLarge();
   }
-  Resize(readSoFar);
+  Byte *data = Resize(readSoFar + inChunks);
+  for (size_t i = 0; i < chunks.size(); ++i) {
+    if (chunkFill[i] > 0)
+      std::memcpy(data + readSoFar, chunks[i].get(), static_cast<size_t>(chunkFill[i]));
+    readSoFar += chunkFill[i];
+    chunks[i].reset();
+  }
   return readSoFar;
 }
-
-} // namespace
 
 std::unique_ptr<TMemoryStream> ReadGrowingStream(TStream &Source, Int64 MaxSize)
 {
   auto result = std::make_unique<TMemoryStream>();
   TMemoryStream *m = result.get();
-  ReadToEnd(
-      Source, MaxSize, [m](Int64 Size) { m->SetSize(Size); }, [m]() { return m->Memory(); });
+  ReadStreamToEnd(Source, MaxSize, [m](Int64 Size) {
+    m->SetSize(Size);
+    return m->Memory();
+  });
   m->SetPosition(0);
   return result;
 }
@@ -282,9 +308,10 @@ std::unique_ptr<TMemoryStream> ReadGrowingStream(TStream &Source, Int64 MaxSize)
 std::string ReadStreamToString(TStream &Source, Int64 MaxSize)
 {
   std::string result;
-  ReadToEnd(
-      Source, MaxSize, [&result](Int64 Size) { result.resize(static_cast<size_t>(Size)); },
-      [&result]() { return reinterpret_cast<Byte *>(result.data()); });
+  ReadStreamToEnd(Source, MaxSize, [&result](Int64 Size) {
+    result.resize(static_cast<size_t>(Size));
+    return reinterpret_cast<Byte *>(result.data());
+  });
   return result;
 }
 

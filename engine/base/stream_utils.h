@@ -4,6 +4,7 @@
 // length to its end, copying streams, string-list conveniences, backtrace text,
 // and the standard input, output and error streams.
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <span>
@@ -67,6 +68,12 @@ std::string StreamReadUptoEof(TStream &Stream, const TSetOfChars &EndingChars);
    stream holds raises EReadError without allocating that length. */
 std::string StreamReadLengthString(TStream &Stream);
 
+/* Reads Source from its position to its end into a buffer that Resize(n) makes n bytes long
+   (keeping its first bytes) and returns; returns the number of bytes read, the final size.
+   More than MaxSize bytes raise EReadError (dfTooLarge): at once when the stream announces
+   them, else after reading MaxSize + 1 bytes in bounded pieces, so that a device or a pipe
+   that never ends costs about MaxSize bytes of memory, never a multiple of it. */
+Int64 ReadStreamToEnd(TStream &Source, Int64 MaxSize, const std::function<Byte *(Int64 Size)> &Resize);
 /* Everything Source.Read yields until it returns 0, in a new memory stream at
    position 0; for streams that cannot tell their size. More than MaxSize bytes
    (by default Limits().MaxReadToEndSize) raise EReadError. */

@@ -71,6 +71,10 @@ namespace {
 
 template <class F> bool SameValueDefault(F A, F B, F Epsilon)
 {
+  if (A == B) // an infinity equals itself, though their difference is NaN
+    return true;
+  if (std::isinf(A) || std::isinf(B)) // else the tolerance of an infinity is infinite
+    return false;
   const F Tolerance = std::max(std::min(std::abs(A), std::abs(B)) * Epsilon, Epsilon);
   return std::abs(A - B) <= Tolerance; // false for NaN
 }

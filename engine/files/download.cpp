@@ -9,6 +9,7 @@
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
+#include "engine/base/stream_utils.h"
 #include "engine/files/async_download.h"
 #include "engine/files/data_locations.h"
 #include "engine/files/gzip_stream.h"
@@ -32,20 +33,17 @@ std::unique_ptr<TMemoryStream> ReadToMemory(TStream &Source, Int64 Limit, const 
                                         {UriDisplay(Url), Limit, std::string(Budget)}),
                           TDataFailure::dfTooLarge);
   };
-  Int64 declared = -1;
-  try {
-    declared = Source.Size() - Source.Position();
-  } catch (const EStreamError &) {
-  }
-  if (declared > Limit)
-    throw tooLarge();
   auto mem = std::make_unique<TMemoryStream>();
-  std::vector<Byte> buf(10000);
-  Int64 n;
-  while ((n = Source.Read(buf.data(), static_cast<Int64>(buf.size()))) > 0) {
-    if (mem->Size() + n > Limit)
+  TMemoryStream *m = mem.get();
+  try {
+    ReadStreamToEnd(Source, Limit, [m](Int64 Size) {
+      m->SetSize(Size);
+      return m->Memory();
+    });
+  } catch (const EStreamError &E) { // the read's budget, or a gzip stream's own
+    if (E.Failure() == TDataFailure::dfTooLarge)
       throw tooLarge();
-    mem->WriteBuffer(buf.data(), n);
+    throw;
   }
   mem->SetPosition(0);
   return mem;

@@ -9,6 +9,8 @@
 
 #include <zlib.h>
 
+#include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/base/log.h"
 
 namespace zelmar {
@@ -34,9 +36,11 @@ struct TGzStreamState {
   bool Transparent = false;
   bool WriteMode = false;
   bool ZlibStarted = false;
-  Int64 StartPos = 0; // -1: the source cannot tell its position
-  Int64 TotalIn = 0;  // uncompressed bytes written (writing)
-  Int64 TotalOut = 0; // uncompressed bytes delivered (reading)
+  Int64 StartPos = 0;      // -1: the source cannot tell its position
+  Int64 TotalIn = 0;       // uncompressed bytes written (writing)
+  Int64 TotalOut = 0;      // uncompressed bytes delivered (reading)
+  Int64 SourceRead = 0;    // bytes taken from the source (reading, all members)
+  bool OverBudget = false; // reading stopped by the decompressed-size or ratio budget
 
   /* Refills InBuf when empty; sets ZEof at the end of the source. */
   void Refill()
@@ -46,6 +50,8 @@ struct TGzStreamState {
     const Int64 n = Source->Read(InBuf.get(), BufferSize);
     if (n <= 0)
       ZEof = true;
+    else
+      SourceRead += n;
     Z.next_in = InBuf.get();
     Z.avail_in = n > 0 ? static_cast<uInt>(n) : 0;
   }
@@ -71,9 +77,37 @@ struct TGzStreamState {
       const Int64 n = Source->Read(InBuf.get() + Z.avail_in, BufferSize - Z.avail_in);
       if (n <= 0)
         ZEof = true;
-      else
+      else {
         Z.avail_in += static_cast<uInt>(n);
+        SourceRead += n;
+      }
     }
+  }
+
+  /* Stops reading when the data decompresses beyond its budgets: more than
+     Limits().MaxDecompressedSize bytes, or (past DecompressionRatioMinimumSize bytes)
+     more than MaxDecompressionRatio bytes out for each compressed byte in. */
+  bool CheckBudget(Int64 Out)
+  {
+    const TZelmarLimits &L = Limits();
+    const Int64 maxSize = std::max<Int64>(L.MaxDecompressedSize, 0);
+    if (Out > maxSize) {
+      Fail(Z_DATA_ERROR,
+           Format("decompressed data is larger than the maximum of %d bytes (MaxDecompressedSize)",
+                  {maxSize}));
+      OverBudget = true;
+      return false;
+    }
+    const Int64 in = std::max<Int64>(1, SourceRead - Z.avail_in);
+    if (Out > std::max<Int64>(L.DecompressionRatioMinimumSize, 0) && L.MaxDecompressionRatio > 0 &&
+        Out / in > L.MaxDecompressionRatio) {
+      Fail(Z_DATA_ERROR, Format("%d compressed bytes expand to more than %d bytes, a ratio above "
+                                "the maximum of %d (MaxDecompressionRatio)",
+                                {in, Out, L.MaxDecompressionRatio}));
+      OverBudget = true;
+      return false;
+    }
+    return true;
   }
 
   void Fail(int Code, const std::string &Message)
@@ -240,6 +274,8 @@ Int64 GzStreamRead(TGzStreamState *S, void *Buffer, Int64 Count)
         S->ZErr = Z_OK;
     } else if (S->ZErr > 0)
       S->Fail(Z_DATA_ERROR, "");
+    if ((S->ZErr == Z_OK || S->ZErr == Z_STREAM_END) && !S->CheckBudget(S->TotalOut + (want - z.avail_out)))
+      return -1;
     if (S->ZErr != Z_OK)
       break;
   }
@@ -443,6 +479,52 @@ std::string GzStreamErrorText(TGzStreamState *S)
   return S->Msg;
 }
 
+std::string InflateData(std::string_view Input, TInflateFormat Format, Int64 MaxBytes, bool &Truncated)
+{
+  MaxBytes = std::max<Int64>(MaxBytes, 0);
+  Truncated = false;
+  std::string Output;
+  z_stream Z{};
+  if (inflateInit2(&Z, Format == TInflateFormat::ifGzip ? MAX_WBITS + 16 : MAX_WBITS) != Z_OK)
+    throw EZlibError("cannot start zlib");
+  std::string Error;
+  Z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Input.data()));
+  Z.avail_in = static_cast<uInt>(std::min<size_t>(Input.size(), std::numeric_limits<uInt>::max()));
+  constexpr size_t Chunk = 65536;
+  for (;;) {
+    if (static_cast<Int64>(Output.size()) > MaxBytes) {
+      Output.resize(static_cast<size_t>(MaxBytes));
+      Truncated = true;
+      break;
+    }
+    const size_t Old = Output.size();
+    const size_t Room = static_cast<size_t>(std::min<Int64>(Chunk, MaxBytes + 1 - static_cast<Int64>(Old)));
+    Output.resize(Old + Room);
+    Z.next_out = reinterpret_cast<Bytef *>(Output.data() + Old);
+    Z.avail_out = static_cast<uInt>(Room);
+    const int R = inflate(&Z, Z_NO_FLUSH);
+    Output.resize(Old + Room - Z.avail_out);
+    if (R == Z_STREAM_END)
+      break;
+    if (R == Z_BUF_ERROR) { // no progress with room to write: the input ended
+      Error = "the compressed data ends early";
+      break;
+    }
+    if (R != Z_OK) {
+      Error = Z.msg ? Z.msg : "broken compressed data";
+      break;
+    }
+  }
+  if (static_cast<Int64>(Output.size()) > MaxBytes) {
+    Output.resize(static_cast<size_t>(MaxBytes));
+    Truncated = true;
+  }
+  inflateEnd(&Z);
+  if (!Error.empty())
+    throw EZlibError(Error);
+  return Output;
+}
+
 // TGZFileStream ----------------------------------------------------------------
 
 TGZFileStream::TGZFileStream(TStreamPtr Source, bool WriteMode)
@@ -467,8 +549,11 @@ Int64 TGZFileStream::Read(void *Buffer, Int64 Count)
   if (FWriteMode)
     throw EZlibError("Compression streams are write-only");
   const Int64 n = GzStreamRead(FState.get(), Buffer, Count);
-  if (n < 0)
+  if (n < 0) {
+    if (FState && FState->OverBudget)
+      throw EZlibError("Gzip decompression error: " + FState->OwnMessage, TDataFailure::dfTooLarge);
     throw EZlibError("Gzip decompression error: " + GzStreamErrorText(FState.get()));
+  }
   return n;
 }
 

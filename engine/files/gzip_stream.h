@@ -5,6 +5,8 @@
 // produces a fixed 10-byte header.
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/streams.h"
@@ -38,6 +40,15 @@ Integer GzStreamRewind(TGzStreamState *State);
    negative zlib result. Frees the state either way. */
 Integer GzStreamClose(TGzStreamStatePtr State);
 std::string GzStreamErrorText(TGzStreamState *State);
+
+enum class TInflateFormat {
+  ifZlib, // RFC 1950: a 2-byte header, deflate data, an Adler-32 check
+  ifGzip  // RFC 1952: one member
+};
+/* Inflates Input, all in memory, into at most MaxBytes bytes; Truncated tells that
+   there was more (the rest is not inflated). Raises EZlibError for damaged data or
+   data that ends early. */
+std::string InflateData(std::string_view Input, TInflateFormat Format, Int64 MaxBytes, bool &Truncated);
 
 class TGZFileStream : public TStream, public TFinishableStream {
   ZELMAR_CLASS_NAME(TGZFileStream)

@@ -65,42 +65,22 @@ struct TPugiBuffer {
    without first zeroing it; returns the number of bytes read. */
 size_t ReadStreamToPugiBuffer(TStream &Stream, Int64 MaxSize, TPugiBuffer &Buffer)
 {
-  constexpr Int64 InitialChunk = 65536;
-  MaxSize = std::max<Int64>(MaxSize, 0);
-  // What the stream says it holds (a compressed stream cannot tell); one byte more,
-  // so the final zero-byte read fits without growing.
-  Int64 remaining = -1;
-  try {
-    const Int64 size = Stream.Size();
-    if (size >= 0)
-      remaining = std::max<Int64>(0, size - Stream.Position());
-  } catch (const EStreamError &) {
-  }
-  Int64 capacity = std::min(remaining >= 0 ? remaining + 1 : InitialChunk, MaxSize + 1);
-  Int64 readSoFar = 0;
-  Buffer.Data = pugi::get_memory_allocation_function()(static_cast<size_t>(capacity));
-  if (!Buffer.Data)
-    throw std::bad_alloc();
-  for (;;) {
-    if (readSoFar == capacity) {
-      if (capacity > MaxSize)
-        throw EReadError(FormatWithDot("Stream is larger than the maximum of %d bytes", {MaxSize}),
-                         TDataFailure::dfTooLarge);
-      const Int64 grown = std::min(std::max(capacity * 2, InitialChunk), MaxSize + 1);
-      void *p = pugi::get_memory_allocation_function()(static_cast<size_t>(grown));
-      if (!p)
-        throw std::bad_alloc();
-      std::memcpy(p, Buffer.Data, static_cast<size_t>(readSoFar));
+  Int64 capacity = 0;
+  const Int64 size = ReadStreamToEnd(Stream, MaxSize, [&Buffer, &capacity](Int64 NewSize) {
+    if (NewSize <= capacity && Buffer.Data)
+      return static_cast<Byte *>(Buffer.Data);
+    void *p = pugi::get_memory_allocation_function()(static_cast<size_t>(std::max<Int64>(NewSize, 1)));
+    if (!p)
+      throw std::bad_alloc();
+    if (Buffer.Data) {
+      std::memcpy(p, Buffer.Data, static_cast<size_t>(capacity));
       pugi::get_memory_deallocation_function()(Buffer.Data);
-      Buffer.Data = p;
-      capacity = grown;
     }
-    const Int64 n = Stream.Read(static_cast<char *>(Buffer.Data) + readSoFar, capacity - readSoFar);
-    if (n <= 0)
-      break;
-    readSoFar += n;
-  }
-  return static_cast<size_t>(readSoFar);
+    Buffer.Data = p;
+    capacity = NewSize;
+    return static_cast<Byte *>(p);
+  });
+  return static_cast<size_t>(size);
 }
 
 [[noreturn]] void RaiseParseError(const pugi::xml_parse_result &R)

@@ -267,6 +267,12 @@ void TZelmarZip::OpenSource(TStreamHolder Stream, const std::string &Url)
     }
   }
 
+  // libzip takes an empty source for a new, empty archive; a ZIP archive, even one
+  // without members, holds at least its end of central directory record.
+  if (reader->Source->Size() == 0)
+    throw EDownloadError("Cannot open ZIP archive: the data is empty, not a ZIP archive" + InArchive(), FUrl,
+                         {}, TDataFailure::dfBroken);
+
   zip_source_t *src = CreateStreamSource(reader->Context, *reader->Source);
   zip_error_t error;
   zip_error_init(&error);

@@ -20,6 +20,7 @@
 #include "engine/base/formatted_parsing.h"
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
+#include "engine/base/process_runner.h"
 #include "engine/base/streams.h"
 #include "engine/base/timers.h"
 #include "engine/files/download.h"
@@ -44,28 +45,6 @@ const TImageClass *VideoImageClassList()
 TImageClasses VideoImageClasses()
 {
   return TImageClasses(VideoImageClassList(), 4);
-}
-
-/* The last MaxLines non-empty lines of Text. */
-std::string LastLines(const std::string &Text, std::size_t MaxLines)
-{
-  std::vector<std::string> Lines;
-  std::size_t Start = 0;
-  while (Start <= Text.size()) {
-    std::size_t End = Text.find('\n', Start);
-    if (End == std::string::npos)
-      End = Text.size();
-    std::string Line = Text.substr(Start, End - Start);
-    if (!Line.empty() && Line.back() == '\r')
-      Line.pop_back();
-    if (!Line.empty())
-      Lines.push_back(Line);
-    Start = End + 1;
-  }
-  std::string Result;
-  for (std::size_t I = Lines.size() > MaxLines ? Lines.size() - MaxLines : 0; I < Lines.size(); ++I)
-    Result += Lines[I] + "\n";
-  return Result;
 }
 
 std::string QuotedForLog(const std::string &S)
@@ -120,6 +99,27 @@ std::string FfmpegExecutable(bool ExceptionOnError)
   return Exe;
 }
 
+std::string ConverterOutputLastLines(const std::string &Text, std::size_t MaxLines)
+{
+  std::vector<std::string> Lines;
+  std::size_t Start = 0;
+  while (Start <= Text.size()) {
+    std::size_t End = Text.find('\n', Start);
+    if (End == std::string::npos)
+      End = Text.size();
+    std::string Line = Text.substr(Start, End - Start);
+    if (!Line.empty() && Line.back() == '\r')
+      Line.pop_back();
+    if (!Line.empty())
+      Lines.push_back(Line);
+    Start = End + 1;
+  }
+  std::string Result;
+  for (std::size_t I = Lines.size() > MaxLines ? Lines.size() - MaxLines : 0; I < Lines.size(); ++I)
+    Result += Lines[I] + "\n";
+  return Result;
+}
+
 void FfmpegExecute(const std::string &Exe, const std::vector<std::string> &Parameters)
 {
   WriteLogUncategorized("FFMpeg found, executing...");
@@ -142,6 +142,7 @@ void FfmpegExecute(const std::string &Exe, const std::vector<std::string> &Param
   posix_spawn_file_actions_addopen(&Actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&Actions, 1, OutputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&Actions, 1, 2);
+  AddCloseInheritedDescriptors(Actions);
   pid_t Pid = -1;
   const int SpawnResult = posix_spawn(&Pid, Exe.c_str(), &Actions, nullptr, Argv.data(), environ);
   posix_spawn_file_actions_destroy(&Actions);
@@ -182,11 +183,11 @@ void FfmpegExecute(const std::string &Exe, const std::vector<std::string> &Param
   if (TimedOut)
     throw EVideoLoadError(
         Format("\"%s\" did not finish within %d seconds and was stopped. Its last output:\n%s",
-               {Exe, Limits().VideoConverterTimeout, LastLines(Output, 10)}));
+               {Exe, Limits().VideoConverterTimeout, ConverterOutputLastLines(Output, 10)}));
   if (!WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-    throw EVideoLoadError(Format(
-        "\"%s\" failed (exit status %d). Its last output:\n%s",
-        {Exe, WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status), LastLines(Output, 10)}));
+    throw EVideoLoadError(Format("\"%s\" failed (exit status %d). Its last output:\n%s",
+                                 {Exe, WIFEXITED(Status) ? WEXITSTATUS(Status) : 128 + WTERMSIG(Status),
+                                  ConverterOutputLastLines(Output, 10)}));
 }
 
 // TVideo --------------------------------------------------------------------

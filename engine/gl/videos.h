@@ -111,6 +111,9 @@ std::string FfmpegExecutable(bool ExceptionOnError);
    Limits().VideoConverterTimeout seconds. A non-zero exit or a timeout raises
    EVideoLoadError with the program's last output lines. */
 void FfmpegExecute(const std::string &Exe, const std::vector<std::string> &Parameters);
+/* The last MaxLines non-empty lines of a converter's output (line ends "\n" or "\r\n"),
+   each ended by "\n": what its error messages quote. */
+std::string ConverterOutputLastLines(const std::string &Text, std::size_t MaxLines);
 /* A fresh private directory (mode 0700, made with mkdtemp); the caller removes it. */
 std::string CreatePrivateTemporaryDirectory();
 

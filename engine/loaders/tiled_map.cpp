@@ -2,8 +2,6 @@
 
 #include "engine/loaders/tiled_map.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -17,6 +15,7 @@
 #include "engine/base/text_utils.h"
 #include "engine/files/data_uri.h"
 #include "engine/files/download.h"
+#include "engine/files/gzip_stream.h"
 #include "engine/files/mime_types.h"
 #include "engine/files/uri.h"
 #include "engine/files/xml_utils.h"
@@ -95,52 +94,6 @@ bool ParseCardinal(std::string_view S, Cardinal &Value)
     return false;
   Value = static_cast<Cardinal>(V);
   return true;
-}
-
-/* Inflates zlib (or gzip) data into at most MaxBytes bytes; Truncated tells
-   that there was more. Raises Error's text on broken data. */
-std::string Inflate(const std::string &Input, bool Gzip, Int64 MaxBytes, bool &Truncated, std::string &Error)
-{
-  Truncated = false;
-  std::string Output;
-  z_stream Z{};
-  if (inflateInit2(&Z, Gzip ? 15 + 16 : 15) != Z_OK) {
-    Error = "cannot start zlib";
-    return Output;
-  }
-  Z.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(Input.data()));
-  Z.avail_in = static_cast<uInt>(std::min<size_t>(Input.size(), std::numeric_limits<uInt>::max()));
-  constexpr size_t Chunk = 65536;
-  for (;;) {
-    if (static_cast<Int64>(Output.size()) > MaxBytes) {
-      Output.resize(static_cast<size_t>(MaxBytes));
-      Truncated = true;
-      break;
-    }
-    const size_t Old = Output.size();
-    const size_t Room = static_cast<size_t>(std::min<Int64>(Chunk, MaxBytes + 1 - static_cast<Int64>(Old)));
-    Output.resize(Old + Room);
-    Z.next_out = reinterpret_cast<Bytef *>(Output.data() + Old);
-    Z.avail_out = static_cast<uInt>(Room);
-    const int R = inflate(&Z, Z_NO_FLUSH);
-    Output.resize(Old + Room - Z.avail_out);
-    if (R == Z_STREAM_END)
-      break;
-    if (R == Z_BUF_ERROR) { // no progress with room to write: the input ended
-      Error = "the compressed data ends early";
-      break;
-    }
-    if (R != Z_OK) {
-      Error = Z.msg ? Z.msg : "broken compressed data";
-      break;
-    }
-  }
-  if (static_cast<Int64>(Output.size()) > MaxBytes) {
-    Output.resize(static_cast<size_t>(MaxBytes));
-    Truncated = true;
-  }
-  inflateEnd(&Z);
-  return Output;
 }
 
 } // namespace
@@ -664,10 +617,15 @@ private:
       }
     }
 
-    bool Full = false;
     bool Chunks = false;
     ForEachChildElement(E,
                         [&](const TDOMElement &Child) { Chunks = Chunks || Child.TagNameUtf8() == "chunk"; });
+    if (Chunks) {
+      // The same in every encoding and compression: the data is in the chunks, not here.
+      Warn("Tiled data in chunks (of an infinite map) is not read");
+      return;
+    }
+    bool Full = false;
     switch (Data.Encoding) {
     case TEncodingType::etNone:
       ForEachChildElement(E, [&](const TDOMElement &Child) {
@@ -707,12 +665,16 @@ private:
       std::string Bytes = ReadStreamToString(Decoder, Limits().XmlMaxReadSize);
       const Int64 MaxBytes = std::min<Int64>(MaxValues, Limits().TiledMaxDataValues) * 4;
       bool Truncated = false;
-      if (Data.Compression != TCompressionType::ctNone) {
-        std::string Error;
-        Bytes = Inflate(Bytes, Data.Compression == TCompressionType::ctGzip, MaxBytes, Truncated, Error);
-        if (!Error.empty())
-          Fail(E, FormatWithDot("Invalid %s data in Tiled map: %s",
-                                {Data.Compression == TCompressionType::ctGzip ? "gzip" : "zlib", Error}));
+      // An empty layer is empty in every encoding: no compressed stream to read.
+      if (Data.Compression != TCompressionType::ctNone && !Bytes.empty()) {
+        const bool Gzip = Data.Compression == TCompressionType::ctGzip;
+        try {
+          Bytes =
+              InflateData(Bytes, Gzip ? TInflateFormat::ifGzip : TInflateFormat::ifZlib, MaxBytes, Truncated);
+        } catch (const EZlibError &Error) {
+          Fail(E,
+               FormatWithDot("Invalid %s data in Tiled map: %s", {Gzip ? "gzip" : "zlib", Error.Message()}));
+        }
       }
       const size_t Whole = Bytes.size() / 4 * 4;
       for (size_t I = 0; I < Whole && !Full; I += 4) {
@@ -729,8 +691,6 @@ private:
     if (Full)
       Warn(FormatWithDot("Tiled data holds more than %d tile ids (the cells of the map); the rest is ignored",
                          {MaxValues}));
-    if (Chunks)
-      Warn("Tiled data in chunks (of an infinite map) is not read");
   }
 
   TZelmarTiledMapData &FMap;

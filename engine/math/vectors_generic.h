@@ -31,9 +31,14 @@ template <class T> constexpr bool ScalarIsZero(T X)
   return (X < 0 ? -X : X) <= TScalarTraits<T>::ZeroEpsilon;
 }
 
-/* abs(A - B) <= max(min(abs(A), abs(B)) * E, E), the tolerance computed in extended precision. */
+/* abs(A - B) <= max(min(abs(A), abs(B)) * E, E), the tolerance computed in extended precision;
+   also A == B (an infinity is the same value as itself). NaN is never the same value. */
 template <class T> inline bool ScalarSameValue(T A, T B)
 {
+  if (A == B)
+    return true;
+  if (std::isinf(A) || std::isinf(B)) // else the tolerance of an infinity is infinite
+    return false;
   const Extended E = TScalarTraits<T>::SameValueEpsilon;
   const Extended M = std::fmin(std::fabs(static_cast<Extended>(A)), std::fabs(static_cast<Extended>(B))) * E;
   const T Tolerance = static_cast<T>(M > E ? M : E);

@@ -286,7 +286,7 @@ TZelScriptValue *TZelScriptFunction::EvaluateThroughHandler()
 // the same order, so both give the same bits.
 struct TFloatCodes {
   using TOperand = TZelScriptFunction::TFloatOperand;
-  using TCode = TZelScriptExpression::TFloatCode;
+  using TCode = TZelScriptFunction::TFloatCode; // named through the class whose friend this is
   using TOperation = TZelScriptFloatKernel::TOperation;
   /* Computed in place by the caller: okPair, a call of + - * / on two float
      values; okUnaryFloat, a call of a unary routine on a float value. */

@@ -147,4 +147,15 @@ TEST_F(WaveOutputTest, NoSoundPlaysNothingAndSucceeds)
   EXPECT_EQ(Bad.ExitStatus, 1);
 }
 
+TEST_F(WaveOutputTest, AFileThatCannotPlaySaysWhy)
+{
+  // Four channels: the reader takes them, the OpenAL back-end plays mono and stereo only.
+  const std::string File = Dir.File("quad.wav");
+  MakeSine(File, 0.1, 8000, 4, 440, {"-b", "16", "-t", "wavpcm"}); // a plain PCM header
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"sound", "play", File, "--seconds", "0.2"}, "",
+                                      {"ALSOFT_DRIVERS=null", "HOME=" + Dir.Path()});
+  EXPECT_EQ(R.ExitStatus, 1) << R.Output;
+  EXPECT_NE(R.Error.find("supports only 1 or 2 channels (got 4)"), std::string::npos) << R.Error;
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/file_utils.h"
+#include "engine/base/limits.h"
 #include "engine/base/url_services.h"
 #include "support/test_env.h"
 
@@ -172,6 +173,17 @@ TEST(FileUtils, ReadAndWriteUrls)
   EXPECT_THROW(ReadUrlToString(dir.Path()), EDownloadError);
   EXPECT_THROW(ReadUrlToString("http://127.0.0.1/x"), EDownloadError);
   EXPECT_THROW(WriteStringToUrl("http://127.0.0.1/x", "x"), ESaveError);
+
+  // Reading follows the read-to-the-end budget, also from a device that never ends.
+  const TZelmarLimits saved = Limits();
+  WriteStringToUrl(name, "plain");
+  Limits().MaxReadToEndSize = 4;
+  EXPECT_THROW(ReadUrlToString(name), EReadError);
+  Limits().MaxReadToEndSize = 5;
+  EXPECT_EQ(ReadUrlToString(name), "plain");
+  Limits().MaxReadToEndSize = Int64(1) << 20;
+  EXPECT_THROW(ReadUrlToString("/dev/zero"), EReadError);
+  Limits() = saved;
 }
 
 TUriExists FirstNamesUnknown(const std::string &Url)

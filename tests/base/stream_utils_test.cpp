@@ -31,6 +31,7 @@ public:
     if (FEndless) {
       const Int64 n = std::min(Count, FMaxChunk);
       std::memset(Buffer, 'e', static_cast<size_t>(n));
+      Served += n;
       return n;
     }
     const Int64 n = std::min({Count, FMaxChunk, static_cast<Int64>(FData.size() - FPos)});
@@ -41,6 +42,7 @@ public:
   Int64 Write(const void *, Int64) override { throw EWriteError("read-only"); }
   Int64 Seek(Int64, TSeekOrigin) override { throw EStreamError("TPipeLikeStream cannot seek"); }
   Int64 LargestRequest = 0;
+  Int64 Served = 0; // bytes an endless stream handed out
 
 private:
   std::string FData;
@@ -203,6 +205,46 @@ TEST(StreamUtils, ReadingDelimited)
   // Moving back needs a stream that can seek.
   TPipeLikeStream pipe("a;");
   EXPECT_THROW(StreamReadUpto(pipe, TSetOfChars{';'}, true), EStreamError);
+}
+
+TEST(StreamUtils, ReadingToTheEndStopsAtTheMaximumInBoundedPieces)
+{
+  // A stream that never ends is read in pieces of at most 1 MiB and stopped just past the
+  // maximum: the memory follows the bytes that arrived, never a doubled buffer.
+  constexpr Int64 Max = Int64(5) << 20;
+  TPipeLikeStream endless("", Int64(1) << 30, true);
+  try {
+    ReadStreamToString(endless, Max);
+    ADD_FAILURE() << "no error";
+  } catch (const EReadError &E) {
+    EXPECT_EQ(E.Failure(), TDataFailure::dfTooLarge);
+    EXPECT_STREQ(E.what(), "Stream is larger than the maximum of 5242880 bytes");
+  }
+  EXPECT_LE(endless.LargestRequest, Int64(1) << 20);
+  EXPECT_GT(endless.Served, Max);
+  EXPECT_LE(endless.Served, Max + (Int64(1) << 20));
+
+  // A device announces no size and never ends.
+  TFileStream zero("/dev/zero", fmOpenRead);
+  EXPECT_THROW(ReadGrowingStream(zero, Max), EReadError);
+
+  // An announced size beyond the maximum fails before reading anything.
+  TStringStream announced(std::string(1001, 'x'));
+  EXPECT_THROW(ReadStreamToString(announced, 1000), EReadError);
+  EXPECT_EQ(announced.Position(), 0);
+
+  // Data past what a stream announced is read too (a file that grows), in order.
+  struct TUnderAnnouncing : TStringStream {
+    using TStringStream::TStringStream;
+    Int64 Size() override { return 10; }
+  };
+  std::string data(3 << 20, 'm');
+  data.front() = 'a';
+  data.back() = 'z';
+  TUnderAnnouncing grown(data);
+  EXPECT_EQ(ReadStreamToString(grown), data);
+  TUnderAnnouncing grownOver(data);
+  EXPECT_THROW(ReadStreamToString(grownOver, Int64(2) << 20), EReadError);
 }
 
 TEST(StreamUtils, ReadingToTheEnd)

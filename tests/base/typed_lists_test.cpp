@@ -203,6 +203,7 @@ TEST(TypedLists, PerfectlyEqualsAndEquals)
   EXPECT_TRUE(N1.PerfectlyEquals(N2));
   EXPECT_FALSE(N1.Equals(N2));
 
+  const Single Inf = std::numeric_limits<Single>::infinity();
   struct TCase {
     Single A, B;
     bool Equal;
@@ -210,9 +211,16 @@ TEST(TypedLists, PerfectlyEqualsAndEquals)
                {1.0f, 1.001f, false},
                {0, 0.00009f, true},
                {1e6f, 1e6f + 64, true},
-               {1e6f, 1e6f + 256, false}};
+               {1e6f, 1e6f + 256, false},
+               // An infinity equals itself, though the difference of the two is NaN.
+               {Inf, Inf, true},
+               {-Inf, -Inf, true},
+               {Inf, -Inf, false},
+               {Inf, std::numeric_limits<Single>::max(), false}};
   for (const auto &C : Cases)
     EXPECT_EQ(TSingleList{C.A}.Equals(TSingleList{C.B}), C.Equal) << C.A << " " << C.B;
+  const Double DInf = std::numeric_limits<Double>::infinity();
+  EXPECT_TRUE((TDoubleList{DInf, -DInf}.Equals(TDoubleList{DInf, -DInf})));
   EXPECT_TRUE(TDoubleList{1.0}.Equals(TDoubleList{1.0 + 1e-13}));
   EXPECT_FALSE(TDoubleList{1.0}.Equals(TDoubleList{1.0 + 1e-11}));
 

@@ -172,9 +172,13 @@ TEST_F(Download_, DecompressionIntoMemoryIsCapped)
   });
   EXPECT_NE(msg.find("exceeds the limit of 1048576 bytes"), std::string::npos) << msg;
   EXPECT_NE(msg.find("bomb.gz"), std::string::npos) << msg;
-  // Streaming decompression is the caller's to bound.
+  // Streaming decompression stops at the same budget.
   TStreamPtr s = Download("zelmar-data:/bomb.gz", {TStreamOption::soGzip});
-  EXPECT_EQ(ReadAll(*s).size(), 4u << 20);
+  EXPECT_NE(MessageOf([&] { ReadAll(*s); }).find("larger than the maximum of 1048576 bytes"),
+            std::string::npos);
+  Limits().MaxDecompressedSize = 4 << 20;
+  TStreamPtr whole = Download("zelmar-data:/bomb.gz", {TStreamOption::soGzip});
+  EXPECT_EQ(ReadAll(*whole).size(), 4u << 20);
 }
 
 TEST_F(Download_, SavingCreatesDirectoriesAndReplacesAtomically)

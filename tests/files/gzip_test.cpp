@@ -3,6 +3,7 @@
 #include <limits>
 #include <string>
 
+#include "engine/base/limits.h"
 #include "engine/files/gzip_stream.h"
 #include "support/test_env.h"
 
@@ -153,6 +154,48 @@ TEST(Gzip, TruncatedStreamsRaiseInsteadOfEnding)
     TGZFileStream s(std::make_unique<TStringStream>(gz.substr(0, cut)), false);
     EXPECT_THROW(ReadAll(s), EZlibError) << "cut at " << cut << " of " << gz.size();
   }
+}
+
+TEST(Gzip, DecompressedSizeAndRatioHaveBudgets)
+{
+  const TZelmarLimits saved = Limits();
+  struct TCase {
+    const char *Name;
+    std::string Data;
+    Int64 MaxSize, MaxRatio, RatioFrom;
+    const char *Error; // empty: reads whole
+  };
+  const std::string spaces(Int64(4) << 20, ' '); // compresses about 1000 times
+  const std::string text = Sample(Int64(1) << 20);
+  const TCase cases[] = {
+      {"within both", text, Int64(1) << 20, 500, 0, ""},
+      {"larger than the size", text, (Int64(1) << 20) - 1, 500, 0,
+       "Gzip decompression error: decompressed data is larger than the maximum of 1048575 bytes "
+       "(MaxDecompressedSize)"},
+      {"ratio above the maximum", spaces, Int64(1) << 30, 500, Int64(1) << 20,
+       "a ratio above the maximum of 500 (MaxDecompressionRatio)"},
+      {"ratio checked only past its minimum size", spaces, Int64(1) << 30, 500, Int64(8) << 20, ""},
+      {"ratio check off", spaces, Int64(1) << 30, 0, 0, ""},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.Name);
+    Limits().MaxDecompressedSize = c.MaxSize;
+    Limits().MaxDecompressionRatio = c.MaxRatio;
+    Limits().DecompressionRatioMinimumSize = c.RatioFrom;
+    TGZFileStream gz(std::make_unique<TStringStream>(Compress(c.Data)), false);
+    if (std::string(c.Error).empty()) {
+      EXPECT_EQ(ReadAll(gz, 65536), c.Data);
+      continue;
+    }
+    try {
+      ReadAll(gz, 65536);
+      ADD_FAILURE() << "no error";
+    } catch (const EZlibError &E) {
+      EXPECT_EQ(E.Failure(), TDataFailure::dfTooLarge);
+      EXPECT_NE(std::string(E.what()).find(c.Error), std::string::npos) << E.what();
+    }
+  }
+  Limits() = saved;
 }
 
 TEST(Gzip, DamageRaises)

@@ -23,5 +23,11 @@ TEST(ZipTool, ListsMemberFiles)
 
   const auto bad = test::RunProcess(test::ZelmarToolPath(), {"zip", "ls", dir.File("none.zip")});
   EXPECT_EQ(bad.ExitStatus, 1);
+  // An empty file is no archive (libzip alone would take it for a new, empty one).
+  test::WriteFile(dir.File("empty.zip"), "");
+  const auto empty = test::RunProcess(test::ZelmarToolPath(), {"zip", "ls", dir.File("empty.zip")});
+  EXPECT_EQ(empty.ExitStatus, 1);
+  EXPECT_EQ(empty.Output, "");
+  EXPECT_NE(empty.Error.find("the data is empty, not a ZIP archive"), std::string::npos) << empty.Error;
   EXPECT_EQ(test::RunProcess(test::ZelmarToolPath(), {"zip"}).Error, "zelmar: usage: zelmar zip ls FILE\n");
 }

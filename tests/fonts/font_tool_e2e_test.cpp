@@ -43,6 +43,11 @@ TEST(FontTool, RendersWithTheEmbeddedFontAndAFontFile)
         RunProcess(ZelmarToolPath(), {"font", "render", Serif, "40", "Big", Dir.File("f.png")});
     ASSERT_EQ(FromFile.ExitStatus, 0) << FromFile.Error;
     EXPECT_GT(LoadImage(Dir.File("f.png"))->Height(), 40u);
+    // The largest size: only the text's characters go into the atlas.
+    const auto Largest =
+        RunProcess(ZelmarToolPath(), {"font", "render", Serif, "1024", "Ag", Dir.File("l.png")});
+    ASSERT_EQ(Largest.ExitStatus, 0) << Largest.Error;
+    EXPECT_GT(LoadImage(Dir.File("l.png"))->Height(), 1024u);
   }
 
   const auto Bad = RunProcess(ZelmarToolPath(), {"font", "render", "embedded", "0", "x", Dir.File("b.png")});

@@ -3,6 +3,9 @@
 // and movies through ffmpeg (a tiny clip made by ffmpeg itself).
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -276,6 +279,20 @@ TEST(Videos, ConverterRunsSafely)
   });
   EXPECT_NE(Message.find("exit status 3"), std::string::npos) << Message;
   EXPECT_NE(Message.find("bad input"), std::string::npos) << Message;
+}
+
+TEST(Videos, ConverterGetsOnlyTheStandardStreams)
+{
+  // A descriptor left without close-on-exec (as some libraries open them) stays here.
+  const int Inherited = open("/dev/null", O_RDONLY);
+  ASSERT_GE(Inherited, 3);
+  const std::string Sh = FindProgram("sh");
+  const std::string Message = MessageOf<EVideoLoadError>([&] {
+    FfmpegExecute(Sh, {"-c", "echo \"descriptors=$(ls /proc/self/fd | wc -l)\"; exit 1"});
+  });
+  close(Inherited);
+  // ls sees 0, 1, 2 and the descriptor it opened to read the directory.
+  EXPECT_NE(Message.find("descriptors=4"), std::string::npos) << Message;
 }
 
 TEST(Videos, MovieThroughFfmpeg)

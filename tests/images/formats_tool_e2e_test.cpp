@@ -95,6 +95,15 @@ TEST(ImageTool, ConvertsSixteenBitImagesToBytes)
                                      int(static_cast<unsigned char>(Actual[I]))));
       EXPECT_LE(Max, 1);
     }
+
+  // Resizing saves what it loads: the same conversion to bytes.
+  for (const char *In : {"in16a.png", "in16.pgm"}) {
+    SCOPED_TRACE(In);
+    const TProcessResult R = RunProcess(
+        ZelmarToolPath(), {"image", "resize", Dir.File(In), "26x14", "nearest", Dir.File("big.png")});
+    ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+    EXPECT_EQ(Run(Convert, {Dir.File("big.png"), "-format", "%wx%h", "info:"}), "26x14");
+  }
 }
 
 TEST(ImageTool, Resize)

@@ -548,6 +548,36 @@ TEST(TiledMap, DataWarningsKeepReading)
                                "Tiled data in chunks (of an infinite map) is not read\n");
 }
 
+TEST(TiledMap, ChunkedAndEmptyDataAreTheSameInEveryEncoding)
+{
+  const std::string Chunk = "<chunk x=\"0\" y=\"0\" width=\"2\" height=\"2\">";
+  struct TEncoding {
+    const char *Name, *Attributes;
+    std::string ChunkData;
+  };
+  const TEncoding Encodings[] = {
+      {"xml", "", "<tile gid=\"1\"/>"},
+      {"csv", " encoding=\"csv\"", "1,2,3,4"},
+      {"base64", " encoding=\"base64\"", Base64(LittleEndian({1, 2, 3, 4}))},
+      {"zlib", " encoding=\"base64\" compression=\"zlib\"", Base64(Zlib(LittleEndian({1, 2, 3, 4})))},
+      {"gzip", " encoding=\"base64\" compression=\"gzip\"", Base64(Gzip(LittleEndian({1, 2, 3, 4})))},
+  };
+  for (const TEncoding &Encoding : Encodings) {
+    SCOPED_TRACE(Encoding.Name);
+    TLogCapture Log;
+    const std::string Open = std::string("<layer><data") + Encoding.Attributes + ">";
+    // An infinite map's layer: its data is in chunks, skipped with one warning.
+    const auto Map = Read(Tmx(Open + "\n  " + Chunk + Encoding.ChunkData + "</chunk>\n</data></layer>" +
+                                  Open + "</data></layer>" + Open + "\n  \n</data></layer>",
+                              "width=\"2\" height=\"2\""));
+    ASSERT_EQ(Map->Layers.size(), 3u);
+    for (const auto &Layer : Map->Layers)
+      EXPECT_TRUE(Layer->Data->Data.empty());
+    // The empty layers are empty, never an error.
+    EXPECT_EQ(Log.WarningText(), "Tiled data in chunks (of an infinite map) is not read\n");
+  }
+}
+
 TEST(TiledMap, ExternalTilesetLoopsAndNesting)
 {
   TTempDir Dir;

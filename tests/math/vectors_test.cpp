@@ -79,6 +79,13 @@ TEST(VectorRecords, Tolerances)
   EXPECT_FALSE(TVector3::PerfectlyEquals(WithNaN, WithNaN));
   EXPECT_FALSE(WithNaN.IsZero());
   EXPECT_FALSE(WithNaN.IsPerfectlyZero());
+  // An infinity is the same value as itself (their difference is NaN).
+  const float Inf = std::numeric_limits<float>::infinity();
+  EXPECT_TRUE(TVector3::Equals({Inf, -Inf, 0}, {Inf, -Inf, 0}));
+  EXPECT_FALSE(TVector3::Equals({Inf, 0, 0}, {-Inf, 0, 0}));
+  EXPECT_FALSE(TVector3::Equals({Inf, 0, 0}, {3e38f, 0, 0}));
+  const double DInf = std::numeric_limits<double>::infinity();
+  EXPECT_TRUE(TVector3Double::Equals({0, 0, -DInf}, {0, 0, -DInf}));
 }
 
 TEST(VectorRecords, TextForms)

@@ -244,7 +244,8 @@ TEST(X3DLexer, NumbersAgreeWithFromChars)
               {"-0xff", -255},
               {"+0xFf", 255},
               {"0xFFFFFFFF", 4294967295},
-              {"0xFFFFFFFFFFFFFFFF", -1}};
+              {"0xFFFFFFFFFFFFFFFF", -1},
+              {"0x00000000000000000001", 1}}; // leading zeros widen nothing
   for (const TIntCase &C : Ints) {
     TX3DLexer L(C.Text, Vrml2);
     ASSERT_EQ(L.Token(), vtInteger) << C.Text;
@@ -345,6 +346,12 @@ TEST(X3DLexer, NumberErrors)
   EXPECT_EQ(LexError(". x", Vrml1), "Error at line 1 column 2: \".\" is an invalid float");
   EXPECT_EQ(LexError("0x", X3D3),
             "Error at line 1 column 3: StrHexToInt found unexpected end of string: no digits");
+  // Wider than 64 bits would wrap around (0x10000000000000000 would read as 0).
+  EXPECT_EQ(LexError("0x10000000000000000", X3D3),
+            "Error at line 1 column 20: Hexadecimal integer constant \"0x10000000000000000\" does not fit "
+            "in 64 bits");
+  EXPECT_EQ(LexError("-0x10000000000000000", X3D3).find("does not fit in 64 bits") != std::string::npos,
+            true);
   EXPECT_EQ(LexError("1ex", X3D3), "Error at line 1 column 4: \"1ex\" is an invalid float");
   EXPECT_EQ(LexError("1e+ 2", X3D3), "Error at line 1 column 4: \"1e+\" is an invalid float");
 }

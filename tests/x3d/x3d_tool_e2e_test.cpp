@@ -56,7 +56,8 @@ TEST(X3DTool, ReadsSummary)
                                 "DEF I WorldInfo { metadata MetadataString { } }\nUSE I\nMetadataFloat { }\n"
                                 "EXPORT I AS Out\nWorldInfo { bad 1 }\n");
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"x3d", "read", Dir.File("s.x3dv")});
-  EXPECT_EQ(R.ExitStatus, 0) << R.Error;
+  // A skipped statement was not read: the summary still shows, and the tool fails.
+  EXPECT_EQ(R.ExitStatus, 1) << R.Error;
   EXPECT_EQ(R.Output,
             "version 4.0\nprofile Immersive\ncomponent Core:2\nmeta \"title\" \"T\"\nlength unit 0.01\n"
             "nodes 4 (named 1)\n  MetadataFloat 1\n  MetadataSet 1\n  MetadataString 1\n  WorldInfo 1\n"
@@ -65,11 +66,60 @@ TEST(X3DTool, ReadsSummary)
   EXPECT_EQ(R.Error,
             "zelmar: Warning: VRML/X3D: Error when reading, skipping the statement: Error at line 8 "
             "column 16: Invalid X3D node content (probably unknown or not allowed field, prototype or VRML "
-            "1.0-style children) inside \"WorldInfo\": got identifier (unquoted in X3D file) \"bad\"\n");
+            "1.0-style children) inside \"WorldInfo\": got identifier (unquoted in X3D file) \"bad\"\n"
+            "zelmar: \"" +
+                Dir.File("s.x3dv") + "\" was not read whole: 1 statements skipped\n");
+
+  WriteFile(Dir.File("whole.x3dv"), "#X3D V4.0 utf8\nPROFILE Interchange\nWorldInfo { }\n");
+  const TProcessResult Whole = RunProcess(ZelmarToolPath(), {"x3d", "read", Dir.File("whole.x3dv")});
+  EXPECT_EQ(Whole.ExitStatus, 0) << Whole.Error;
+  EXPECT_EQ(Whole.Error, "");
 
   const TProcessResult Missing = RunProcess(ZelmarToolPath(), {"x3d", "read", Dir.File("none.wrl")});
   EXPECT_EQ(Missing.ExitStatus, 1);
   EXPECT_NE(Missing.Error.find("none.wrl"), std::string::npos) << Missing.Error;
+}
+
+TEST(X3DTool, ReadFailsWhenTheFileIsNotReadWhole)
+{
+  TTempDir Dir;
+  struct TCase {
+    const char *Name;
+    std::string Contents;
+  };
+  std::string Deep = "#VRML V2.0 utf8\nWorldInfo { }\n";
+  for (int I = 0; I < 100000; ++I)
+    Deep += "Group { children [ ";
+  for (int I = 0; I < 100000; ++I)
+    Deep += "] } ";
+  const TCase Cases[] = {
+      {"truncated", "#VRML V2.0 utf8\nWorldInfo { }\nGroup { children [ Shape { appearance Appear"},
+      {"nested deeper than the budget", Deep},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    WriteFile(Dir.File("m.wrl"), C.Contents);
+    const TProcessResult R = RunProcess(ZelmarToolPath(), {"x3d", "read", Dir.File("m.wrl")});
+    EXPECT_EQ(R.ExitStatus, 1) << R.Error;
+    EXPECT_NE(R.Output.find("skipped statements 1\n"), std::string::npos) << R.Output;
+    EXPECT_NE(R.Error.find("was not read whole: 1 statements skipped"), std::string::npos) << R.Error;
+  }
+}
+
+TEST(X3DTool, ReadStopsAtACompressionBomb)
+{
+  TTempDir Dir;
+  // 64 MiB of blanks in about 64 KiB: far above any real model's compression ratio.
+  const TProcessResult Py = RunProcess("python3", {"-c",
+                                                   "import gzip, sys\n"
+                                                   "with gzip.open(sys.argv[1], 'wb') as f:\n"
+                                                   "    f.write(b'#X3D V3.2 utf8\\n')\n"
+                                                   "    for i in range(64): f.write(b' ' * (1 << 20))\n",
+                                                   Dir.File("bomb.x3dv.gz")});
+  ASSERT_EQ(Py.ExitStatus, 0) << Py.Error;
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"x3d", "read", Dir.File("bomb.x3dv.gz")});
+  EXPECT_EQ(R.ExitStatus, 1) << R.Output;
+  EXPECT_NE(R.Error.find("(MaxDecompressionRatio)"), std::string::npos) << R.Error;
 }
 
 TEST(X3DTool, ConvertsByExtension)

@@ -13,6 +13,7 @@
 #include "engine/base/streams.h"
 #include "engine/fonts/embedded_fonts.h"
 #include "engine/fonts/fonts.h"
+#include "engine/fonts/unicode.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "tools/zelmar/commands.h"
@@ -52,13 +53,24 @@ int FontRender(const TArgs &Args)
   const Integer Size = ParseSize(Args[1]);
   if (Size == 0)
     return Fail("SIZE must be 1..1024");
+  const std::vector<std::string> Lines = SplitTextLines(Unescape(Args[2]));
   TZelmarFont Font(nullptr);
   if (Args[0] == "embedded")
     Font.Load(&Font_DefaultUi(), false, true);
-  else
-    Font.Load(Args[0], Size, true, nullptr, true);
+  else {
+    // Only the text's characters, "?" (shown for a missing one) and those the line
+    // metrics are measured with: a large size of a whole character set would not fit
+    // in one atlas.
+    TUnicodeCharSet Characters;
+    for (const std::string &Line : Lines)
+      Characters.Add(Line);
+    Characters.Add(Cardinal('?'));
+    for (const std::string *Measured :
+         {&Font.MeasureHeight(), &Font.MeasureCapHeight(), &Font.MeasureDescenderHeight()})
+      Characters.Add(*Measured);
+    Font.Load(Args[0], Size, true, &Characters, true);
+  }
   Font.SetSize(Single(Size));
-  const std::vector<std::string> Lines = SplitTextLines(Unescape(Args[2]));
   const Single Margin = 4;
   const Single LineHeight = Font.Height();
   const Integer W = Integer(std::ceil(Font.MaxTextWidth(Lines) + 2 * Margin));

@@ -47,19 +47,17 @@ std::unique_ptr<TZelmarImage> CopyByColors(const TZelmarImage &Source, TImageCla
   return Result;
 }
 
-int ImageConvert(const TArgs &Args)
+/* Saves Image as Url; when the format cannot hold the image's class (a 16-bit PNG
+   loads as a float image), saves it converted to the format's usual class. */
+void SaveConverting(TEncodedImage &Image, const std::string &Url)
 {
-  if (Args.size() != 2)
-    return Fail("usage: zelmar image convert IN OUT");
-  std::unique_ptr<TEncodedImage> Image = LoadEncodedImage(Args[0]);
   try {
-    SaveImage(*Image, Args[1]);
+    SaveImage(Image, Url);
   } catch (const EImageSaveError &) {
-    // The output format cannot hold this class: convert to the format's usual class.
-    auto *Z = dynamic_cast<TZelmarImage *>(Image.get());
+    auto *Z = dynamic_cast<TZelmarImage *>(&Image);
     if (!Z)
       throw;
-    TImageClass Target = PreferredSaveImageClass(Args[1]);
+    TImageClass Target = PreferredSaveImageClass(Url);
     if (Z->HasAlpha() && Target == TRGBImage::StaticClass())
       Target = TRGBAlphaImage::StaticClass();
     if (Z->ClassType() == Target)
@@ -71,8 +69,16 @@ int ImageConvert(const TArgs &Args)
       // Assign leaves out some pairs (float images with alpha or grey to bytes): copy colours.
       Converted = CopyByColors(*Z, Target);
     }
-    SaveImage(*Converted, Args[1]);
+    SaveImage(*Converted, Url);
   }
+}
+
+int ImageConvert(const TArgs &Args)
+{
+  if (Args.size() != 2)
+    return Fail("usage: zelmar image convert IN OUT");
+  std::unique_ptr<TEncodedImage> Image = LoadEncodedImage(Args[0]);
+  SaveConverting(*Image, Args[1]);
   return 0;
 }
 
@@ -123,7 +129,7 @@ int ImageResize(const TArgs &Args)
   if (!Image)
     return Fail("cannot resize " + Loaded->ClassName() + " (a GPU-compressed image)");
   Image->Resize(W, H, static_cast<TResizeInterpolation>(Filter));
-  SaveImage(*Image, Args[3]);
+  SaveConverting(*Image, Args[3]);
   return 0;
 }
 

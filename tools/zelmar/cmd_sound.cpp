@@ -79,8 +79,10 @@ int SoundPlay(const TArgs &Args)
   std::printf("Sound: %s\n", Engine.InformationSummary().c_str());
   if (Engine.Enabled() && !Engine.IsContextOpenSuccess())
     return Fail("no sound output: " + Engine.Information());
-  if (Engine.IsContextOpenSuccess() && (!Sound.Buffer() || !Sound.Buffer()->BackendIsOpen()))
-    return Fail("cannot load \"" + FileName + "\" (see the log)");
+  if (Engine.IsContextOpenSuccess() && (!Sound.Buffer() || !Sound.Buffer()->BackendIsOpen())) {
+    const std::string Reason = Sound.Buffer() ? Sound.Buffer()->LoadError() : std::string();
+    return Fail("cannot load \"" + FileName + "\": " + (Reason.empty() ? "no sound buffer" : Reason));
+  }
   std::printf("%s\n", FormatWithDot("Playing \"%s\": channels %d, frequency %g, duration %.3f s",
                                     {FileName, Sound.Channels(), Sound.Frequency(), Sound.Duration()})
                           .c_str());

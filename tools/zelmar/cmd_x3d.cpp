@@ -7,6 +7,7 @@
 #include "engine/base/application_properties.h"
 #include "engine/base/character_streams.h"
 #include "engine/base/exceptions.h"
+#include "engine/base/format.h"
 #include "engine/files/download.h"
 #include "engine/files/save_file_stream.h"
 #include "engine/files/uri.h"
@@ -153,6 +154,11 @@ int PrintSummary(const std::string &Url)
     }
   std::printf("skipped statements %d\nunknown fields %d\nwarnings %d\n", Root->SkippedStatements,
               Root->UnknownFields, Warnings.Count);
+  // What could not be read (a damaged or cut statement, nodes nested too deep) is a failure.
+  if (Root->SkippedStatements > 0) {
+    std::fflush(stdout);
+    return Fail(Format("\"%s\" was not read whole: %d statements skipped", {Url, Root->SkippedStatements}));
+  }
   return 0;
 }
 

@@ -937,7 +937,12 @@ void TX3DLexer::SetNumber(const void *Scan, std::string_view Text)
   }
   case nkHex:
     try {
-      const Int64 Value = StrHexToInt(Text.substr(N.HexStart));
+      const std::string_view Digits = std::string_view(Text).substr(N.HexStart);
+      const size_t FirstSignificant = Digits.find_first_not_of('0');
+      // 64 bits hold 16 hexadecimal digits: more would wrap around silently.
+      if (FirstSignificant != std::string_view::npos && Digits.size() - FirstSignificant > 16)
+        RaiseLexerError("Hexadecimal integer constant \"" + std::string(Text) + "\" does not fit in 64 bits");
+      const Int64 Value = StrHexToInt(Digits);
       FTokenInteger = N.Negative ? Int64(QWord(0) - QWord(Value)) : Value;
     } catch (const EConvertError &E) {
       RaiseLexerError(E.Message());
