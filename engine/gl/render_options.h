@@ -19,7 +19,6 @@ namespace zelmar {
 class TZelmarColorRGBPersistent;
 
 enum TColorMode { cmReplace, cmModulate };
-enum TToneMapping { tmNone, tmUncharted, tmHejlRichard, tmACES };
 enum TColorSpace { csSRGB, csLinearWhenPhysicalMaterial, csLinear };
 enum TShadersRendering { srDisable, srWhenRequired, srAlways };
 enum TBumpMapping { bmNone, bmBasic, bmParallax, bmSteepParallax, bmSteepParallaxShadowing };

@@ -9,6 +9,9 @@ namespace zelmar {
 enum TShaderType { stVertex, stGeometry, stFragment };
 enum TUniformMissing { umWarning, umIgnore };
 
+/* Tone mapping of the rendered colours. */
+enum TToneMapping { tmNone, tmUncharted, tmHejlRichard, tmACES };
+
 enum TDepthRange { drFull, drNear, drFar };
 
 enum TLineType { ltSolid, ltDashed, ltDotted, ltDashedDotted, ltDashDotDot };

@@ -62,6 +62,9 @@ inline const std::map<std::string, TX3DChange> &ChangeNames()
       {"chGeometryFontChanged", chGeometryFontChanged},
       {"chFontStyle", chFontStyle},
       {"chFontStyleFontChanged", chFontStyleFontChanged},
+      {"chGeneratedTextureUpdateNeeded", chGeneratedTextureUpdateNeeded},
+      {"chTextureCoordinate", chTextureCoordinate},
+      {"chScreenEffectEnabled", chScreenEffectEnabled},
   };
   return Names;
 }

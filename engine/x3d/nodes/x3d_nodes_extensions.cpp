@@ -2,38 +2,41 @@
 
 namespace zelmar {
 
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TCommonSurfaceShaderNode, TAbstractShaderNode, "CommonSurfaceShader", nullptr,
-                              true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TGeneratedShadowMapNode, TAbstractSingleTextureNode, "GeneratedShadowMap",
-                              nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TRenderedTextureNode, TAbstractSingleTextureNode, "RenderedTexture", nullptr,
-                              true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TShaderTextureNode, TAbstractSingleTextureNode, "ShaderTexture", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TBlendModeNode, TAbstractAppearanceChildNode, "BlendMode", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TBrennAppearanceNode, TAppearanceNode, "BrennAppearance", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TImageBackgroundNode, TAbstractBackgroundNode, "ImageBackground", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TEnvironmentNode, TAbstractBindableNode, "Environment", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TBrennNavigationInfoNode, TNavigationInfoNode, "BrennNavigationInfo", nullptr,
-                              true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TMatrixTransformNode, TAbstractGroupingNode, "MatrixTransform",
-                              X3DVersionAtLeast2, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TBrennInlineNode, TInlineNode, "BrennInline", nullptr, false)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TOrientationInterpolator2DNode, TAbstractCommonInterpolatorNode,
-                              "OrientationInterpolator2D", nullptr, true)
+const char *const BlendingSourceFactorNames[15] = {"SRC_ALPHA",
+                                                   "ONE_MINUS_SRC_ALPHA",
+                                                   "ZERO",
+                                                   "ONE",
+                                                   "DST_COLOR",
+                                                   "SRC_COLOR",
+                                                   "DST_ALPHA",
+                                                   "ONE_MINUS_DST_COLOR",
+                                                   "ONE_MINUS_SRC_COLOR",
+                                                   "ONE_MINUS_DST_ALPHA",
+                                                   "SRC_ALPHA_SATURATE",
+                                                   "CONSTANT_COLOR",
+                                                   "ONE_MINUS_CONSTANT_COLOR",
+                                                   "CONSTANT_ALPHA",
+                                                   "ONE_MINUS_CONSTANT_ALPHA"};
+const char *const BlendingDestinationFactorNames[14] = {"SRC_ALPHA",
+                                                        "ONE_MINUS_SRC_ALPHA",
+                                                        "ZERO",
+                                                        "ONE",
+                                                        "DST_COLOR",
+                                                        "SRC_COLOR",
+                                                        "DST_ALPHA",
+                                                        "ONE_MINUS_DST_COLOR",
+                                                        "ONE_MINUS_SRC_COLOR",
+                                                        "ONE_MINUS_DST_ALPHA",
+                                                        "CONSTANT_COLOR",
+                                                        "ONE_MINUS_CONSTANT_COLOR",
+                                                        "CONSTANT_ALPHA",
+                                                        "ONE_MINUS_CONSTANT_ALPHA"};
+const char *const EffectLanguageNames[4] = {"", "CG", "GLSL", "HLSL"};
+const char *const ShadowMapCompareModeNames[3] = {"COMPARE_R_LEQUAL", "COMPARE_R_GEQUAL", "NONE"};
+const char *const ToneMappingNames[4] = {"NONE", "UNCHARTED", "HEJL-RICHARD", "ACES"};
+
 ZELMAR_X3D_NODE_CLASS_INFO_EX(TConverterNode, TAbstractChildNode, "Converter", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TEffectNode, TAbstractChildNode, "Effect", nullptr, true)
 ZELMAR_X3D_NODE_CLASS_INFO_EX(TLoggerNode, TAbstractChildNode, "Logger", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TScreenEffectNode, TAbstractChildNode, "ScreenEffect", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TSkinNode, TAbstractChildNode, "Skin", nullptr, true)
 ZELMAR_X3D_NODE_CLASS_INFO_EX(TTogglerNode, TAbstractChildNode, "Toggler", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TProjectedTextureCoordinateNode, TAbstractSingleTextureCoordinateNode,
-                              "ProjectedTextureCoordinate", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TMultiGeneratedTextureCoordinateNode, TMultiTextureCoordinateNode,
-                              "MultiGeneratedTextureCoordinate", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TPlaneNode, TAbstractGeometryNode, "Plane", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TTeapotNode, TAbstractGeometryNode, "Teapot", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TText3DNode, TTextNode, "Text3D", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TEffectPartNode, TAbstractNode, "EffectPart", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TViewpointMirrorNode, TAbstractNode, "ViewpointMirror", nullptr, true)
 
 } // namespace zelmar
