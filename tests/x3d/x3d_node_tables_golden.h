@@ -12,10 +12,14 @@
 #include <vector>
 
 #include "engine/base/streams.h"
+#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_nodes_manager.h"
 #include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/fields/x3d_fields.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
 
 namespace x3d_node_tables_golden {
 
