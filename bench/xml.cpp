@@ -18,10 +18,9 @@ namespace {
 const std::string &Text()
 {
   static const std::string T = [] {
-    std::string S =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 3.2//EN\" "
-        "\"x3d-3.2.dtd\">\n<X3D profile=\"Interchange\">\n<Scene>\n";
+    std::string S = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 3.2//EN\" "
+                    "\"x3d-3.2.dtd\">\n<X3D profile=\"Interchange\">\n<Scene>\n";
     for (int G = 0; S.size() < 5000000; ++G) {
       S += "<Transform DEF=\"T" + std::to_string(G) + "\">\n<!-- group " + std::to_string(G) + " -->\n";
       for (int I = 0; I < 8; ++I) {
