@@ -38,6 +38,10 @@ inline const std::map<std::string, TX3DChange> &ChangeNames()
 {
   static const std::map<std::string, TX3DChange> Names = {
       {"chNone", chNone},
+      {"chNavigationInfo", chNavigationInfo},
+      {"chHeadLightOn", chHeadLightOn},
+      {"chViewpointProjection", chViewpointProjection},
+      {"chViewpointVectors", chViewpointVectors},
       {"chVisibleGeometry", chVisibleGeometry},
       {"chVisibleNonGeometry", chVisibleNonGeometry},
       {"chTransform", chTransform},

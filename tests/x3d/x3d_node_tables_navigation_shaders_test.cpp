@@ -3,19 +3,7 @@
 // tables): the fields and events each class adds, in order, with type, access, default
 // (classic encoding) and change kind, and the default container field.
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <map>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "engine/base/streams.h"
-#include "engine/x3d/core/x3d_node.h"
-#include "engine/x3d/core/x3d_nodes_manager.h"
-#include "engine/x3d/fields/x3d_events.h"
-#include "engine/x3d/fields/x3d_fields.h"
+#include "x3d/x3d_node_tables_golden.h"
 
 using namespace zelmar;
 
@@ -76,123 +64,16 @@ const std::vector<TGoldenNode> Golden = {
 };
 // clang-format on
 
-/* The change kinds the golden list names. */
-const std::map<std::string, TX3DChange> ChangeNames = {
-    {"chNone", chNone},
-    {"chVisibleNonGeometry", chVisibleNonGeometry},
-    {"chRedisplay", chRedisplay},
-    {"chEverything", chEverything},
-    {"chNavigationInfo", chNavigationInfo},
-    {"chHeadLightOn", chHeadLightOn},
-    {"chViewpointProjection", chViewpointProjection},
-    {"chViewpointVectors", chViewpointVectors},
-};
-
-std::vector<std::string> Words(const std::string &Text)
-{
-  std::istringstream S(Text);
-  std::vector<std::string> Result;
-  for (std::string W; S >> W;)
-    Result.push_back(W);
-  return Result;
-}
-
-std::string Join(const std::vector<std::string> &Items, size_t From, size_t To)
-{
-  std::string Result;
-  for (size_t I = From; I < To; ++I)
-    Result += (Result.empty() ? "" : " ") + Items[I];
-  return Result;
-}
-
-/* The value of Field in the classic encoding, its blanks collapsed to single spaces;
-   an empty multiple value as "[ ]". */
-std::string DefaultText(TX3DField &Field)
-{
-  TStringStream S;
-  TX3DWriter W(S, TX3DVersion{4, 0}, xeClassic);
-  Field.SaveToStreamValue(W);
-  std::string Text = Join(Words(S.DataString()), 0, Words(S.DataString()).size());
-  if (Text == "[]")
-    Text = "[ ]";
-  return Text;
-}
-
-/* Written and expected defaults agree word by word; numbers compare as the single-precision
-   values they stand for (the writer may print a single with more digits). */
-bool SameDefault(std::string Written, std::string Expected)
-{
-  // Commas between items are optional in the classic encoding.
-  for (std::string *Text : {&Written, &Expected})
-    for (char &C : *Text)
-      if (C == ',')
-        C = ' ';
-  const std::vector<std::string> A = Words(Written), B = Words(Expected);
-  if (A.size() != B.size())
-    return false;
-  for (size_t I = 0; I < A.size(); ++I) {
-    char *EndA = nullptr, *EndB = nullptr;
-    const float NumberA = std::strtof(A[I].c_str(), &EndA), NumberB = std::strtof(B[I].c_str(), &EndB);
-    const bool Numbers = !A[I].empty() && !B[I].empty() && *EndA == 0 && *EndB == 0;
-    if (Numbers ? NumberA != NumberB : A[I] != B[I])
-      return false;
-  }
-  return true;
-}
-
-struct TNodeHolder {
-  TX3DNode *Node;
-  ~TNodeHolder() { Node->FreeIfUnused(); }
-};
-
 class X3DNodeTablesNavigationShaders : public testing::TestWithParam<TGoldenNode> {};
 
 TEST_P(X3DNodeTablesNavigationShaders, OwnFieldsAndEventsMatchTheDefinitions)
 {
   const TGoldenNode &G = GetParam();
+  x3d_node_tables_golden::CheckOwnFieldsAndEvents({G.X3DType, G.ClassName, G.ParentName, G.Own});
   const TX3DNodeClass Class = NodesManager()->FindClassByX3DType(G.X3DType, TX3DVersion{4, 0});
-  ASSERT_NE(Class, nullptr) << G.X3DType << " is not registered";
-  EXPECT_EQ(Class->Name(), G.ClassName);
-  EXPECT_EQ(Class->Parent()->Name(), G.ParentName);
-  TNodeHolder Holder{CreateX3DNode(Class)};
-  TX3DNode &Node = *Holder.Node;
-  EXPECT_EQ(Node.DefaultContainerField(), G.Container);
-
-  std::vector<std::vector<std::string>> Fields, Events;
-  for (const char *Line : G.Own) {
-    std::vector<std::string> W = Words(Line);
-    (W[0] == "event" ? Events : Fields).push_back(W);
-  }
-  // The class's own fields and events are the last ones of the node, in this order.
-  ASSERT_GE(Node.FieldsCount(), Integer(Fields.size()));
-  ASSERT_GE(Node.EventsCount(), Integer(Events.size()));
-  const Integer FirstField = Node.FieldsCount() - Integer(Fields.size());
-  for (size_t I = 0; I < Fields.size(); ++I) {
-    const std::vector<std::string> &W = Fields[I];
-    TX3DField &Field = *Node.Fields(FirstField + Integer(I));
-    SCOPED_TRACE(std::string(G.X3DType) + "." + W[0]);
-    EXPECT_EQ(Field.Name(), W[0]);
-    EXPECT_STREQ(Field.X3DType(), W[1].c_str());
-    EXPECT_EQ(Field.Exposed() ? "inputOutput" : "initializeOnly", W[2]);
-    EXPECT_TRUE(SameDefault(DefaultText(Field), Join(W, 3, W.size() - 1)))
-        << DefaultText(Field) << " vs " << Join(W, 3, W.size() - 1);
-    ASSERT_EQ(ChangeNames.count(W.back()), 1u) << W.back();
-    EXPECT_EQ(Field.ChangeKind(), ChangeNames.at(W.back()));
-    // A field remembers a default of at most one item: a longer one never compares
-    // equal, so the writer always writes it.
-    const std::string Default = Join(W, 3, W.size() - 1);
-    EXPECT_EQ(Field.EqualsDefaultValue(),
-              !Default.starts_with('[') || Default.find(',') == std::string::npos);
-  }
-  const Integer FirstEvent = Node.EventsCount() - Integer(Events.size());
-  for (size_t I = 0; I < Events.size(); ++I) {
-    const std::vector<std::string> &W = Events[I];
-    const TX3DEvent &Event = *Node.Events(FirstEvent + Integer(I));
-    SCOPED_TRACE(std::string(G.X3DType) + ".event " + W[1]);
-    EXPECT_EQ(Event.Name(), W[1]);
-    EXPECT_STREQ(X3DTypeOf(Event.FieldClass()), W[2].c_str());
-    EXPECT_EQ(Event.InEvent() ? "inputOnly" : "outputOnly", W[3]);
-  }
+  ASSERT_NE(Class, nullptr);
+  x3d_node_tables_golden::TNodeHolder Holder{CreateX3DNode(Class)};
+  EXPECT_EQ(Holder.Node->DefaultContainerField(), G.Container);
 }
 
 INSTANTIATE_TEST_SUITE_P(Nodes, X3DNodeTablesNavigationShaders, testing::ValuesIn(Golden),
