@@ -16,7 +16,6 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
-#include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
@@ -209,10 +208,20 @@ public:
   explicit TStlWriter(TStream &Stream) : FStream(Stream) {}
   std::uint32_t Count = 0;
 
-  void *Visit(TX3DNode *Node, TX3DGraphTraverseStateStack &StateStack, TTraversingInfo *, bool &)
+  /* Writes the shapes under Node, through grouping nodes (to a bounded depth). */
+  void Walk(TX3DNode *Node, int Depth)
   {
-    auto *Shape = static_cast<TShapeNode *>(Node);
-    const TMatrix4 &M = StateStack.Top().Transform();
+    if (!Node || Depth > 256)
+      return;
+    if (auto *Shape = dynamic_cast<TShapeNode *>(Node))
+      WriteShape(Shape, TMatrix4::Identity());
+    else if (auto *Group = dynamic_cast<TAbstractGroupingNode *>(Node))
+      for (Integer I = 0; I < Group->FdChildren->GetCount(); ++I)
+        Walk(Group->FdChildren->Items(I), Depth + 1);
+  }
+
+  void *WriteShape(TShapeNode *Shape, const TMatrix4 &M)
+  {
     TX3DNode *Geometry = Shape->FdGeometry->Value();
     const auto PointsOf = [](TX3DNode *Coord) -> const TVector3List * {
       auto *C = dynamic_cast<TCoordinateNode *>(Coord);
@@ -328,7 +337,7 @@ void SaveStl(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions 
   Stream.WriteBuffer(Header.data(), 80);
   WriteCardinal(Stream, 0);
   TStlWriter Writer(Stream);
-  Node.Traverse(TShapeNode::StaticClass(), TTraversingFunc::Method<&TStlWriter::Visit>(&Writer));
+  Writer.Walk(&Node, 0);
   const Int64 End = Stream.Position();
   Stream.Seek(Start + 80, TSeekOrigin::soBeginning);
   WriteCardinal(Stream, Writer.Count);

@@ -26,9 +26,10 @@ inline constexpr std::uint32_t StlMaxTriangles = 715827882;
    file; unexpected words in a text file are warnings that end the reading. */
 TX3DRootNode *LoadStl(TStream &Stream, const std::string &BaseUrl, const TZelmarSceneLoadOptions *Options);
 
-/* Writes the triangles of every Shape under Node (in world coordinates) as a binary
-   STL file to a seekable stream. Geometry written: IndexedFaceSet (faces split into
-   fans), TriangleSet and IndexedTriangleSet with a Coordinate node. */
+/* Writes the triangles of every Shape under Node, found through grouping nodes, as a
+   binary STL file to a seekable stream. Geometry written: IndexedFaceSet (faces split
+   into fans), TriangleSet and IndexedTriangleSet with a Coordinate node. Transform
+   nodes do not move what they hold yet: coordinates are written as in their nodes. */
 void SaveStl(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options);
 
 /* Registers "model/stl" (with its other MIME types) with the model format registry. */
