@@ -17,6 +17,7 @@ PACKAGES=(
   xvfb xauth x11-utils locales libxml2-utils imagemagick netpbm gzip gettext python3 openssl ffmpeg
   khronos-api
   sox libsox-fmt-base vorbis-tools fonttools
+  assimp-testmodels assimp-utils
 )
 
 if [ "${1:-}" = "--list" ]; then

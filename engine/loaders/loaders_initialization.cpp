@@ -1,12 +1,16 @@
 #include "engine/loaders/loaders_initialization.h"
 
 #include "engine/loaders/material_properties.h"
+#include "engine/loaders/obj_loader.h"
+#include "engine/loaders/stl_loader.h"
 
 namespace zelmar {
 
 void InitializeZelmarLoaders()
 {
   InitializeMaterialPropertiesLoading();
+  RegisterWavefrontOBJFormat();
+  RegisterStlFormat();
 }
 
 void FinalizeZelmarLoaders()
