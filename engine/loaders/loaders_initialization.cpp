@@ -1,5 +1,6 @@
 #include "engine/loaders/loaders_initialization.h"
 
+#include "engine/loaders/gltf_import.h"
 #include "engine/loaders/material_properties.h"
 
 namespace zelmar {
@@ -7,6 +8,7 @@ namespace zelmar {
 void InitializeZelmarLoaders()
 {
   InitializeMaterialPropertiesLoading();
+  RegisterGltfModelFormats();
 }
 
 void FinalizeZelmarLoaders()
