@@ -32,9 +32,16 @@ bool IsDataUri(const std::string &Uri)
   return Uri.size() >= 5 && (Uri.compare(0, 5, "data:") == 0 || Uri.compare(0, 5, "DATA:") == 0);
 }
 
-bool FsFileExists(const std::string &Path, void *)
+/* The kit joins the URI to an empty base folder as "./URI". */
+std::string KitPathToUri(const std::string &Path)
 {
-  return GltfUriAllowed(Path);
+  return Path.compare(0, 2, "./") == 0 ? Path.substr(2) : Path;
+}
+
+/* Every URI "exists": reading a refused one then fails with a clear message. */
+bool FsFileExists(const std::string &, void *)
+{
+  return true;
 }
 
 std::string FsExpandFilePath(const std::string &Path, void *)
@@ -42,9 +49,10 @@ std::string FsExpandFilePath(const std::string &Path, void *)
   return Path;
 }
 
-bool FsReadWholeFile(std::vector<unsigned char> *Out, std::string *Err, const std::string &Path,
+bool FsReadWholeFile(std::vector<unsigned char> *Out, std::string *Err, const std::string &KitPath,
                      void *UserData)
 {
+  const std::string Path = KitPathToUri(KitPath);
   if (!GltfUriAllowed(Path)) {
     if (Err)
       *Err += "URI \"" + Path + "\" leaves the model's folder or is absolute, refused\n";

@@ -38,6 +38,44 @@ namespace {
 
 const char *const Category = "glTF";
 
+/* The geometry's field of that name and type, or null: found by name, so that every
+   geometry class serves, whatever accessors it declares. */
+template <class TField> TField *GeometryField(TAbstractGeometryNode *Geometry, const char *Name)
+{
+  return dynamic_cast<TField *>(Geometry->FieldByName(Name, false));
+}
+
+TSFNode *CoordFieldOf(TAbstractGeometryNode *G)
+{
+  return GeometryField<TSFNode>(G, "coord");
+}
+TSFNode *TexCoordFieldOf(TAbstractGeometryNode *G)
+{
+  return GeometryField<TSFNode>(G, "texCoord");
+}
+TSFNode *NormalFieldOf(TAbstractGeometryNode *G)
+{
+  return GeometryField<TSFNode>(G, "normal");
+}
+TSFNode *ColorFieldOf(TAbstractGeometryNode *G)
+{
+  return GeometryField<TSFNode>(G, "color");
+}
+TSFNode *TangentFieldOf(TAbstractGeometryNode *G)
+{
+  return GeometryField<TSFNode>(G, "tangent");
+}
+TSFBool *SolidFieldOf(TAbstractGeometryNode *G)
+{
+  return GeometryField<TSFBool>(G, "solid");
+}
+TMFInt32 *IndexFieldOf(TAbstractGeometryNode *G)
+{
+  if (auto *F = GeometryField<TMFInt32>(G, "index"))
+    return F;
+  return GeometryField<TMFInt32>(G, "coordIndex");
+}
+
 class TGltfImport {
 public:
   TGltfImport(TGltfDocument &ADocument, const std::string &ABaseUrl, const TZelmarSceneLoadOptions *AOptions)
@@ -399,6 +437,63 @@ private:
       ReadPrimitive(P, Group);
   }
 
+  /* The accessor's min and max when both have 3 finite items, else the box of the points. */
+  static TBox3D PositionBox(const tinygltf::Accessor &A, const TVector3List &Points)
+  {
+    if (A.minValues.size() != 0 && A.minValues.size() != 3)
+      WriteWarningFormat(Category, "Accessor.MinArray has unexpected length %d, expected 0 or 3",
+                         {Int64(A.minValues.size())});
+    if (A.maxValues.size() != 0 && A.maxValues.size() != 3)
+      WriteWarningFormat(Category, "Accessor.MaxArray has unexpected length %d, expected 0 or 3",
+                         {Int64(A.maxValues.size())});
+    if (A.minValues.size() == 3 && A.maxValues.size() == 3) {
+      const TVector3 Min = Vec3(A.minValues, TVector3(0, 0, 0)), Max = Vec3(A.maxValues, TVector3(0, 0, 0));
+      bool Finite = true;
+      for (int C = 0; C < 3; C++)
+        Finite = Finite && std::isfinite(Min[C]) && std::isfinite(Max[C]) && Min[C] <= Max[C];
+      if (Finite)
+        return TBox3D{{Min, Max}};
+    }
+    TBox3D Box = TBox3D::Empty();
+    for (Integer I = 0; I < Points.Count(); I++)
+      if (std::isfinite(Points.Items(I)[0]) && std::isfinite(Points.Items(I)[1]) &&
+          std::isfinite(Points.Items(I)[2]))
+        Box.Include(Points.Items(I));
+    return Box;
+  }
+
+  /* Indices must name a vertex: for triangle lists and line pairs the faces (lines)
+     that use a bad index are skipped, for strips, fans and loops the whole list. */
+  static void DropIndicesOutOfRange(std::vector<std::uint32_t> &Indices, std::uint32_t VertexCount, int Mode,
+                                    const std::string &ShapeName)
+  {
+    size_t Bad = 0;
+    for (std::uint32_t I : Indices)
+      if (I >= VertexCount)
+        Bad++;
+    if (Bad == 0)
+      return;
+    const size_t Group = (Mode == 4 || Mode == -1) ? 3 : (Mode == 1 ? 2 : 0);
+    if (Group == 0) {
+      WriteWarningFormat(Category, "%s: %d indices out of range (%d vertices), primitive skipped",
+                         {ShapeName, Int64(Bad), Int64(VertexCount)});
+      Indices.clear();
+      return;
+    }
+    std::vector<std::uint32_t> Kept;
+    for (size_t F = 0; F + Group <= Indices.size(); F += Group) {
+      bool Ok = true;
+      for (size_t C = 0; C < Group; C++)
+        Ok = Ok && Indices[F + C] < VertexCount;
+      if (Ok)
+        Kept.insert(Kept.end(), Indices.begin() + F, Indices.begin() + F + Group);
+    }
+    WriteWarningFormat(
+        Category, "%s: %d indices out of range (%d vertices), %d faces skipped",
+        {ShapeName, Int64(Bad), Int64(VertexCount), Int64((Indices.size() - Kept.size()) / Group)});
+    Indices = std::move(Kept);
+  }
+
   void ReadPrimitive(const tinygltf::Primitive &P, TGroupNode *Group)
   {
     const bool Indexed = P.indices >= 0;
@@ -445,56 +540,42 @@ private:
         Group->X3DName() + "_Primitive" + std::to_string(Group->FdChildren->Count()), BaseUrl);
     Shape->SetGeometry(Geometry);
 
-    if (Indexed && Geometry->CoordIndexField() && P.mode != 0) {
-      std::vector<std::uint32_t> Indices;
-      if (GltfReadAccessorUInts(Doc, P.indices, 1, Indices)) {
-        TInt32List List;
-        List.SetCount(static_cast<Integer>(Indices.size()));
-        for (size_t I = 0; I < Indices.size(); I++)
-          List.Items(static_cast<Integer>(I)) =
-              Indices[I] > 0x7fffffffu ? 0x7fffffff : static_cast<std::int32_t>(Indices[I]);
-        if (auto *Ils = dynamic_cast<TIndexedLineSetNode *>(Geometry))
-          Ils->SetCoordIndex(List);
-        else
-          Geometry->CoordIndexField()->SendList(List);
-      }
-    }
+    std::vector<std::uint32_t> Indices;
+    const bool HasIndices =
+        Indexed && IndexFieldOf(Geometry) && P.mode != 0 && GltfReadAccessorUInts(Doc, P.indices, 1, Indices);
 
     Integer PointCount = -1;
     for (const auto &[Name, Accessor] : P.attributes) {
       if (Accessor < 0)
         continue;
-      if (Name == "POSITION" && Geometry->CoordField()) {
+      if (Name == "POSITION" && CoordFieldOf(Geometry)) {
         TCoordinateNode *Coord = TCoordinateNode::Create("", BaseUrl);
         TVector3List Points;
         if (ReadVectors<TVector3List, TVector3, 3>(Accessor, Points, true)) {
           Coord->SetPoint(Points);
           PointCount = Points.Count();
-          TBox3D Box = TBox3D::Empty();
-          for (Integer I = 0; I < Points.Count(); I++)
-            Box.Include(Points.Items(I));
-          Shape->SetBBox(Box);
+          Shape->SetBBox(PositionBox(Doc.accessors[Accessor], Points));
         }
-        Geometry->CoordField()->Send(Coord);
-      } else if (Name.rfind("TEXCOORD_", 0) == 0 && Geometry->TexCoordField()) {
+        CoordFieldOf(Geometry)->Send(Coord);
+      } else if (Name.rfind("TEXCOORD_", 0) == 0 && TexCoordFieldOf(Geometry)) {
         TTextureCoordinateNode *Tc = TTextureCoordinateNode::Create("", BaseUrl);
         Tc->SetMapping(Name);
         TVector2List Points;
         if (ReadVectors<TVector2List, TVector2, 2>(Accessor, Points))
           Tc->SetPoint(Points);
-        auto *Multi = dynamic_cast<TMultiTextureCoordinateNode *>(Geometry->TexCoordField()->Value());
+        auto *Multi = dynamic_cast<TMultiTextureCoordinateNode *>(TexCoordFieldOf(Geometry)->Value());
         if (!Multi) {
           Multi = TMultiTextureCoordinateNode::Create("", BaseUrl);
-          Geometry->TexCoordField()->Send(Multi);
+          TexCoordFieldOf(Geometry)->Send(Multi);
         }
         Multi->FdTexCoord->Add(Tc);
-      } else if (Name == "NORMAL" && Geometry->NormalField() && P.mode >= 4) {
+      } else if (Name == "NORMAL" && NormalFieldOf(Geometry) && P.mode >= 4) {
         TNormalNode *Normal = TNormalNode::Create("", BaseUrl);
         TVector3List Vectors;
         if (ReadVectors<TVector3List, TVector3, 3>(Accessor, Vectors))
           Normal->SetVector(Vectors);
-        Geometry->NormalField()->Send(Normal);
-      } else if (Name == "COLOR_0" && Geometry->ColorField()) {
+        NormalFieldOf(Geometry)->Send(Normal);
+      } else if (Name == "COLOR_0" && ColorFieldOf(Geometry)) {
         const bool Rgba = Accessor < static_cast<int>(Doc.accessors.size()) &&
                           Doc.accessors[Accessor].type == TINYGLTF_TYPE_VEC4;
         if (Rgba) {
@@ -503,18 +584,60 @@ private:
           TVector4List Colors;
           if (ReadVectors<TVector4List, TVector4, 4>(Accessor, Colors))
             Color->SetColor(Colors);
-          Geometry->ColorField()->Send(Color);
+          ColorFieldOf(Geometry)->Send(Color);
         } else {
           TColorNode *Color = TColorNode::Create("", BaseUrl);
           Color->SetMode(cmModulate);
           TVector3List Colors;
           if (ReadVectors<TVector3List, TVector3, 3>(Accessor, Colors))
             Color->SetColor(Colors);
-          Geometry->ColorField()->Send(Color);
+          ColorFieldOf(Geometry)->Send(Color);
         }
+      } else if (Name == "TANGENT" && TangentFieldOf(Geometry) && P.mode >= 4) {
+        TTangentNode *Tangent = TTangentNode::Create("", BaseUrl);
+        TVector4List Vectors;
+        if (ReadVectors<TVector4List, TVector4, 4>(Accessor, Vectors))
+          Tangent->SetVector(Vectors);
+        TangentFieldOf(Geometry)->Send(Tangent);
+      } else if (Name == "JOINTS_0") {
+        auto *Joints = GeometryField<TMFInt32>(Geometry, "skinJoints0");
+        std::vector<std::uint32_t> Values;
+        if (!Joints)
+          WriteWarningUncategorizedFormat(
+              "glTF provided joints information, but skinned animation not possible on node %s",
+              {Geometry->DescriptiveName()});
+        else if (GltfReadAccessorUInts(Doc, Accessor, 4, Values)) {
+          TInt32List List;
+          List.SetCount(static_cast<Integer>(Values.size()));
+          for (size_t I = 0; I < Values.size(); I++)
+            List.Items(static_cast<Integer>(I)) =
+                static_cast<std::int32_t>(std::min<std::uint32_t>(Values[I], 0x7fffffff));
+          Joints->SendList(List);
+        }
+      } else if (Name == "WEIGHTS_0") {
+        auto *Weights = GeometryField<TMFVec4f>(Geometry, "skinWeights0");
+        TVector4List Values;
+        if (!Weights)
+          WriteWarningUncategorizedFormat(
+              "glTF provided weights information, but skinned animation not possible on node %s",
+              {Geometry->DescriptiveName()});
+        else if (ReadVectors<TVector4List, TVector4, 4>(Accessor, Values))
+          Weights->SendList(Values);
       } else
         WriteLog(Category,
                  "Ignoring vertex attribute " + Name + ", not implemented (for this primitive mode)");
+    }
+    if (HasIndices) {
+      if (PointCount >= 0)
+        DropIndicesOutOfRange(Indices, static_cast<std::uint32_t>(PointCount), P.mode, Shape->X3DName());
+      TInt32List List;
+      List.SetCount(static_cast<Integer>(Indices.size()));
+      for (size_t I = 0; I < Indices.size(); I++)
+        List.Items(static_cast<Integer>(I)) = static_cast<std::int32_t>(Indices[I]);
+      if (auto *Ils = dynamic_cast<TIndexedLineSetNode *>(Geometry))
+        Ils->SetCoordIndex(List);
+      else
+        IndexFieldOf(Geometry)->SendList(List);
     }
     if (auto *Lines = dynamic_cast<TLineSetNode *>(Geometry))
       if (Lines->Mode() != lmPair && PointCount >= 0) {
@@ -530,8 +653,8 @@ private:
     } else if (P.material != -1)
       WriteWarningFormat(Category, "Primitive specifies invalid material index %d", {P.material});
     Shape->SetAppearance(Appearance);
-    if (Geometry->SolidField())
-      Geometry->SolidField()->Send(Solid);
+    if (SolidFieldOf(Geometry))
+      SolidFieldOf(Geometry)->Send(Solid);
     Group->FdChildren->Add(Shape);
   }
 
