@@ -3,6 +3,7 @@
 #include <tiny_gltf.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_interpolation.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
@@ -108,7 +110,7 @@ public:
     for (size_t I = 0; I < Doc.materials.size(); I++)
       DoubleSided[I] = Doc.materials[I].doubleSided;
 
-    TGroupNode *SceneGroup = TGroupNode::Create("", BaseUrl);
+    SceneGroup = TGroupNode::Create("", BaseUrl);
     Root->FdChildren->Add(SceneGroup);
     int SceneIndex = Doc.defaultScene;
     if (SceneIndex < 0) {
@@ -126,6 +128,7 @@ public:
 
     for (const tinygltf::Animation &A : Doc.animations)
       ReadAnimation(A, *Root);
+    InitializeSkins();
 
     // Exported names: named nodes, in the order they were made.
     for (TX3DNode *Node : ExportNodes)
@@ -136,6 +139,16 @@ public:
 
 private:
   enum TNodeState { nsUnseen, nsInProgress, nsDone };
+
+  /* A glTF skin met on a node, with the mesh groups it skins. */
+  struct TSkinToInitialize {
+    TSkinToInitialize *SameSkin = nullptr; // an equal entry that is initialised instead
+    int Skin = -1;
+    std::vector<TMatrix4> InverseBindMatrices;
+    std::vector<TGroupNode *> Shapes;
+  };
+  std::vector<std::unique_ptr<TSkinToInitialize>> SkinsToInitialize;
+  TGroupNode *SceneGroup = nullptr;
 
   const tinygltf::Model &Doc;
   std::string BaseUrl;
@@ -200,8 +213,16 @@ private:
     if (N.mesh != -1) {
       if (N.mesh < 0 || N.mesh >= static_cast<int>(Doc.meshes.size()))
         WriteWarningFormat(Category, "Mesh index invalid: %d", {N.mesh});
-      else
+      else {
         ReadMesh(Doc.meshes[N.mesh], Transform);
+        if (N.skin != -1) {
+          if (N.skin < 0 || N.skin >= static_cast<int>(Doc.skins.size()))
+            WriteWarningFormat(Category, "Skin index invalid: %d", {N.skin});
+          else
+            RegisterSkin(N.skin, static_cast<TGroupNode *>(
+                                     Transform->FdChildren->Items(Transform->FdChildren->Count() - 1)));
+        }
+      }
     }
     if (N.camera != -1) {
       if (N.camera < 0 || N.camera >= static_cast<int>(Doc.cameras.size()))
@@ -656,6 +677,147 @@ private:
     if (SolidFieldOf(Geometry))
       SolidFieldOf(Geometry)->Send(Solid);
     Group->FdChildren->Add(Shape);
+  }
+
+  bool SameSkins(const TSkinToInitialize &A, const TSkinToInitialize &B) const
+  {
+    if (A.Skin == B.Skin)
+      return true;
+    const tinygltf::Skin &SA = Doc.skins[A.Skin], &SB = Doc.skins[B.Skin];
+    if (SA.skeleton != SB.skeleton || SA.joints != SB.joints)
+      return false;
+    if (SA.inverseBindMatrices == SB.inverseBindMatrices)
+      return true;
+    return A.InverseBindMatrices.size() == B.InverseBindMatrices.size() &&
+           (A.InverseBindMatrices.empty() ||
+            std::memcmp(A.InverseBindMatrices.data(), B.InverseBindMatrices.data(),
+                        A.InverseBindMatrices.size() * sizeof(TMatrix4)) == 0);
+  }
+
+  /* Remembers MeshGroup to be skinned by glTF skin Index; equal skins share one entry,
+     chains of equal entries followed to the one that is initialised. */
+  void RegisterSkin(int Index, TGroupNode *MeshGroup)
+  {
+    TSkinToInitialize *Entry = nullptr;
+    for (auto &E : SkinsToInitialize)
+      if (E->Skin == Index)
+        Entry = E.get();
+    if (!Entry) {
+      auto New = std::make_unique<TSkinToInitialize>();
+      New->Skin = Index;
+      std::vector<float> Values;
+      if (GltfReadAccessorFloats(Doc, Doc.skins[Index].inverseBindMatrices, 16, Values))
+        for (size_t M = 0; M + 16 <= Values.size(); M += 16) {
+          TMatrix4 Matrix;
+          for (int C = 0; C < 4; C++)
+            for (int R = 0; R < 4; R++)
+              Matrix.Data[C][R] = Values[M + C * 4 + R];
+          New->InverseBindMatrices.push_back(Matrix);
+        }
+      for (auto &E : SkinsToInitialize)
+        if (SameSkins(*E, *New)) {
+          New->SameSkin = E.get();
+          break;
+        }
+      Entry = New.get();
+      SkinsToInitialize.push_back(std::move(New));
+    }
+    TSkinToInitialize *Target = Entry;
+    // Each entry's SameSkin is set once, to an earlier entry: the chain ends.
+    while (Target->SameSkin)
+      Target = Target->SameSkin;
+    Target->Shapes.push_back(MeshGroup);
+  }
+
+  void InitializeSkins()
+  {
+    for (auto &E : SkinsToInitialize)
+      if (!E->SameSkin)
+        InitializeSkin(*E);
+  }
+
+  void InitializeSkin(TSkinToInitialize &Entry)
+  {
+    const tinygltf::Skin &GltfSkin = Doc.skins[Entry.Skin];
+    TAbstractGroupingNode *Skeleton = SceneGroup;
+    if (GltfSkin.skeleton != -1) {
+      if (GltfSkin.skeleton < 0 || GltfSkin.skeleton >= static_cast<int>(Nodes.size()) ||
+          !Nodes[GltfSkin.skeleton]) {
+        WriteWarningUncategorizedFormat("Skin \"%s\" specifies invalid skeleton root node index %d",
+                                        {GltfSkin.name, GltfSkin.skeleton});
+        return;
+      }
+      Skeleton = Nodes[GltfSkin.skeleton];
+    }
+    for (Integer I = 0; I < Skeleton->ParentFieldsCount(); I++)
+      if (auto *Existing = dynamic_cast<TSkinNode *>(Skeleton->ParentFieldsNode(I))) {
+        WriteWarningFormat(
+            Category,
+            "Skeleton \"%s\" is a root of more than one skin (named: \"%s\" and \"%s\"). This is "
+            "not supported (see KHR_skin_strict discussion).",
+            {Skeleton->DescriptiveName(), Existing->X3DName(), GltfSkin.name});
+        return;
+      }
+    // Every joint is checked before the hierarchy changes: a bad one leaves it untouched.
+    std::vector<TX3DNode *> Joints;
+    for (int Joint : GltfSkin.joints) {
+      if (Joint < 0 || Joint >= static_cast<int>(Nodes.size()) || !Nodes[Joint]) {
+        WriteWarningUncategorizedFormat("Skin \"%s\" specifies invalid joint index %d",
+                                        {GltfSkin.name, Joint});
+        return;
+      }
+      Joints.push_back(Nodes[Joint]);
+    }
+    if (Joints.size() != Entry.InverseBindMatrices.size()) {
+      WriteWarningUncategorizedFormat(
+          "Joints and InverseBindMatrices counts differ for skin \"%s\": %d and %d",
+          {GltfSkin.name, Int64(Joints.size()), Int64(Entry.InverseBindMatrices.size())});
+      return;
+    }
+    TSkinNode *Skin = TSkinNode::Create(GltfSkin.name, BaseUrl);
+    Skin->FdSkeleton->Send(Skeleton); // holds the skeleton while its parents let go
+    AddSkinToHierarchy(Skin, Skeleton);
+    Skin->SetJoints(std::span<TX3DNode *const>(Joints.data(), Joints.size()));
+    Skin->SetInverseBindMatrices(
+        std::span<const TMatrix4>(Entry.InverseBindMatrices.data(), Entry.InverseBindMatrices.size()));
+    for (TGroupNode *Group : Entry.Shapes) {
+      std::vector<TShapeNode *> Shapes;
+      for (Integer I = 0; I < Group->FdChildren->Count(); I++)
+        if (auto *Shape = dynamic_cast<TShapeNode *>(Group->FdChildren->Items(I)))
+          Shapes.push_back(Shape);
+      for (TShapeNode *Shape : Shapes) {
+        Skin->FdShapes->Add(Shape);
+        Group->FdChildren->Remove(Shape);
+      }
+    }
+  }
+
+  /* The Skin takes the skeleton's place in each grouping node that holds it. */
+  void AddSkinToHierarchy(TSkinNode *Skin, TAbstractGroupingNode *Skeleton)
+  {
+    std::vector<TX3DNode *> Parents;
+    for (Integer I = 0; I < Skeleton->ParentFieldsCount(); I++)
+      Parents.push_back(Skeleton->ParentFieldsNode(I));
+    for (TX3DNode *Parent : Parents) {
+      if (!Parent)
+        WriteWarningUncategorized("AddSkinToHierarchy found unexpected state, Skin.Skeleton has no parent. "
+                                  "Submit a bug with glTF testcase.");
+      else if (Parent == Skin)
+        continue;
+      else if (auto *Grouping = dynamic_cast<TAbstractGroupingNode *>(Parent)) {
+        const Integer At = Grouping->FdChildren->IndexOf(Skeleton);
+        if (At < 0)
+          WriteWarningUncategorizedFormat(
+              "AddSkinToHierarchy found unexpected state, Skin.Skeleton is not a child "
+              "of its parent (%s). Submit a bug with glTF testcase.",
+              {Grouping->DescriptiveName()});
+        else
+          Grouping->FdChildren->Replace(At, Skin);
+      } else
+        WriteWarningUncategorized(
+            "AddSkinToHierarchy found unexpected state, Skin.Skeleton has a parent that is "
+            "not TAbstractGroupingNode. Submit a bug with glTF testcase.");
+    }
   }
 
   void ReadAnimation(const tinygltf::Animation &A, TX3DRootNode &Root)

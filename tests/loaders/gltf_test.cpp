@@ -13,8 +13,10 @@
 #include "engine/loaders/gltf_import.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_hanim.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
@@ -123,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Debian, GltfSamples, ::testing::Values(
   TSample{"BoxBadNormals-glTF-Binary/BoxBadNormals.glb", 2, 1, ""},
   TSample{"ClearCoat-glTF/ClearCoatTest.gltf", 33, 27, ""},
   TSample{"cameras/Cameras.gltf", 3, 1, ""},
-  TSample{"simple_skin/simple_skin.gltf", 3, 1, ""},
+  TSample{"simple_skin/simple_skin.gltf", 6, 1, ""},
   TSample{"textureTransform/TextureTransformTest.gltf", 12, 12, ""},
   TSample{"RecursiveNodes/RecursiveNodes.gltf", 2, 0, "cycle"},
   TSample{"TestNoRootNode/NoScene.gltf", 0, 0, "Scene index invalid: 0"},
@@ -335,4 +337,94 @@ TEST(GltfMeshes, PositionMinMaxGiveTheBoundingBox)
   ASSERT_NE(Shape, nullptr);
   EXPECT_TRUE(TVector3::PerfectlyEquals(Shape->FdBboxCenter->Value(), TVector3(0.5f, 0.5f, 0)));
   EXPECT_TRUE(TVector3::PerfectlyEquals(Shape->FdBboxSize->Value(), TVector3(1, 1, 0)));
+}
+
+namespace {
+
+/* A triangle skinned by joints Joints (JSON array) of skins Skins (each skin the same
+   unless Skins says otherwise); node 0 holds the joints, nodes 1.. hold the meshes. */
+std::string SkinDocument(const std::string &Skins, int MeshNodes)
+{
+  TBytes B = TriangleBuffer(); // 44 bytes
+  for (int V = 0; V < 3; V++)  // joints at 44: 3 x 4 unsigned bytes
+    for (std::uint8_t J : {0, 0, 0, 0})
+      B.Data.push_back(static_cast<char>(J));
+  for (int V = 0; V < 3; V++) // weights at 56: 3 x VEC4 float
+    for (float W : {1.f, 0.f, 0.f, 0.f})
+      B.Float(W);
+  for (float V :
+       {1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f}) // IBM at 104
+    B.Float(V);
+  std::string Nodes = R"([{"name":"Joint"})", SceneNodes = "[0";
+  for (int I = 0; I < MeshNodes; I++) {
+    Nodes += R"(,{"mesh":0,"skin":)" + std::to_string(I) + "}";
+    SceneNodes += "," + std::to_string(I + 1);
+  }
+  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":)" + SceneNodes + R"(]}],"nodes":)" +
+         Nodes + R"(],"skins":)" + Skins + R"(,
+"meshes":[{"primitives":[{"attributes":{"POSITION":0,"JOINTS_0":2,"WEIGHTS_0":3},"indices":1}]}],
+"buffers":[{"byteLength":168,"uri":")" +
+         B.Uri() + R"("}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6},
+{"buffer":0,"byteOffset":44,"byteLength":12},{"buffer":0,"byteOffset":56,"byteLength":48},{"buffer":0,"byteOffset":104,"byteLength":64}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},
+{"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"},
+{"bufferView":2,"componentType":5121,"count":3,"type":"VEC4"},
+{"bufferView":3,"componentType":5126,"count":3,"type":"VEC4"},
+{"bufferView":4,"componentType":5126,"count":1,"type":"MAT4"}]})";
+}
+
+} // namespace
+
+TEST(GltfSkins, SkinTakesTheShapesAndJoints)
+{
+  TLogCapture Log;
+  TRoot Root = LoadText(SkinDocument(R"([{"name":"S","joints":[0],"inverseBindMatrices":4}])", 1));
+  EXPECT_EQ(Log.WarningText(), "");
+  auto *Skin = dynamic_cast<TSkinNode *>(Root->TryFindNode(TSkinNode::StaticClass(), false));
+  ASSERT_NE(Skin, nullptr);
+  EXPECT_EQ(Skin->FdJoints->Count(), 1);
+  EXPECT_EQ(Skin->FdShapes->Count(), 1);
+  EXPECT_EQ(Skin->FdInverseBindMatrices->Items().Count(), 1);
+  auto *Geometry = dynamic_cast<TIndexedTriangleSetNode *>(
+      Root->TryFindNode(TIndexedTriangleSetNode::StaticClass(), false));
+  ASSERT_NE(Geometry, nullptr);
+  EXPECT_EQ(Geometry->FdSkinJoints0->Items().Count(), 12);
+  EXPECT_EQ(Geometry->FdSkinWeights0->Items().Count(), 3);
+}
+
+TEST(GltfSkins, ThreeEqualSkinsShareOneSkinNode)
+{
+  const std::string Same = R"({"joints":[0],"inverseBindMatrices":4})";
+  TLogCapture Log;
+  TRoot Root = LoadText(SkinDocument("[" + Same + "," + Same + "," + Same + "]", 3));
+  EXPECT_EQ(CountOf(*Root, TSkinNode::StaticClass()), 1);
+  auto *Skin = dynamic_cast<TSkinNode *>(Root->TryFindNode(TSkinNode::StaticClass(), false));
+  ASSERT_NE(Skin, nullptr);
+  EXPECT_EQ(Skin->FdShapes->Count(), 3);
+}
+
+TEST(GltfSkins, InvalidSkinsLeaveTheHierarchyUntouched)
+{
+  struct TCase {
+    const char *Skins;
+    const char *Warning;
+  };
+  const TCase Cases[] = {
+      {R"([{"name":"S","joints":[0,7],"inverseBindMatrices":4}])",
+       "Skin \"S\" specifies invalid joint index 7"},
+      {R"([{"name":"S","joints":[0]}])",
+       "Joints and InverseBindMatrices counts differ for skin \"S\": 1 and 0"},
+      {R"([{"name":"S","joints":[0],"skeleton":9,"inverseBindMatrices":4}])",
+       "Skin \"S\" specifies invalid skeleton root node index 9"},
+  };
+  for (const TCase &C : Cases) {
+    TLogCapture Log;
+    TRoot Root = LoadText(SkinDocument(C.Skins, 1));
+    EXPECT_EQ(Log.CountWarnings(C.Warning), 1) << C.Skins << "\n" << Log.WarningText();
+    EXPECT_EQ(CountOf(*Root, TSkinNode::StaticClass()), 0) << C.Skins;
+    auto *Mesh = dynamic_cast<TGroupNode *>(Root->FindNodeByName(TGroupNode::StaticClass(), "Mesh0", false));
+    ASSERT_NE(Mesh, nullptr);
+    EXPECT_EQ(Mesh->FdChildren->Count(), 1) << C.Skins << ": the shape stays in its group";
+  }
 }
