@@ -10,8 +10,10 @@
 // accessors are defined in the .cpp files.
 
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/math/vectors_generic.h"
 #include "engine/x3d/core/x3d_node.h"
@@ -219,14 +221,37 @@ public:
   void SetKey(const TSingleList &Value);
   TInterpolation Interpolation() const;
   void SetInterpolation(TInterpolation Value);
+  /* KeyRange over the items of key (the key count must be above 0). */
+  Integer KeyRange(Single Fraction, Single &T) const;
 
 protected:
   void CreateFieldsAndEvents() override;
 };
 
-/* No type name of its own (answers "X3DInterpolatorNode"). */
+/* No type name of its own (answers "X3DInterpolatorNode"). The linear interpolators:
+   set_fraction gives value_changed from key and keyValue (x3d_nodes_interpolation.cpp). */
 class TAbstractCommonInterpolatorNode : public TAbstractInterpolatorNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractCommonInterpolatorNode, TAbstractInterpolatorNode)
+public:
+  /* The number of key values. */
+  virtual Integer KeyValueCount();
+  /* Output := key value Index1 interpolated toward key value Index2 by T in [0, 1]. */
+  virtual void InterpolateKeyValue(TX3DField &Output, Integer Index1, Integer Index2, Single T);
+  /* Output := key value Index. */
+  virtual void AssignKeyValue(TX3DField &Output, Integer Index);
+  /* A new unnamed field of the output class. */
+  virtual std::unique_ptr<TX3DField> CreateOutputValue();
+  /* Index < KeyValueCount; else a warning naming the node. */
+  bool KeyValueAvailable(Integer Index);
+
+protected:
+  void AfterCreate() override;
+
+private:
+  void ReceiveSetFraction(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  TX3DEvent *FEventValueChanged = nullptr;
+  std::vector<std::unique_ptr<TX3DField>> FOutputValues;
+  Int64 FDepth = 0;
 };
 
 /* "X3DCubicBezierInterpolator". */
@@ -489,9 +514,21 @@ public:
   void SetStartTime(Double Value);
   Double StopTime() const;
   void SetStopTime(Double Value);
+  /* The state of the node's clock (TimeFunctionality); x3d_nodes_time.cpp. */
+  bool IsActive() const;
+  bool IsPaused() const;
+  Double ElapsedTime() const;
+  Double ElapsedTimeInCycle() const;
+  /* While above 0, startTime, stopTime and cycleInterval accept every value. */
+  Integer InternalSetCounter = 0;
 
 protected:
   void CreateFieldsAndEvents() override;
+  /* Attaches the clock and the input checks of startTime and stopTime. */
+  void AfterCreate() override;
+  bool IgnoreSetWhileActive(TX3DField &Field, TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  bool IgnoreStopTimeWhileActive(TX3DField &Field, TX3DEvent &Event, const TX3DField &Value,
+                                 const TX3DTime &Time);
 };
 
 /* "X3DSoundSourceNode". */
