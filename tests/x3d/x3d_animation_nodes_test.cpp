@@ -242,7 +242,9 @@ TEST(TimeSensorTest, FakeTimeSendsAPoseWithoutChangingTheClock)
   Sensor->FakeTimeAt(true, false, 2.25, {7, 2}, nullptr);
   EXPECT_FLOAT_EQ(Sent.Entries[3].Value[0], 0.75f);
   EXPECT_FALSE(Sensor->IsActive());
-  EXPECT_THROW(TTimeSensorNode::Create()->Start(true), ECheckFailed);
+  TTimeSensorNode *Outside = TTimeSensorNode::Create();
+  EXPECT_THROW(Outside->Start(true), ECheckFailed);
+  Outside->FreeIfUnused();
   Sensor->FreeIfUnused();
 }
 
