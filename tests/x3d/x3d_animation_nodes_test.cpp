@@ -13,6 +13,7 @@
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/nodes/x3d_nodes_event_utilities.h"
 #include "engine/x3d/nodes/x3d_nodes_interpolation.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
 #include "support/log_capture.h"
@@ -437,6 +438,128 @@ TEST(InterpolatorTest, DirectInterpolationOfPositionAndOrientation)
   }
   P->FreeIfUnused();
   O->FreeIfUnused();
+}
+
+// Event utilities ------------------------------------------------------------------------------
+
+/* The values a BooleanSequencer with key [0, 0.5, 1] and keyValue [FALSE, TRUE, FALSE] sends. */
+class SequencerTest : public ::testing::Test {
+protected:
+  TClockScene Scene;
+  TBooleanSequencerNode *Seq = TBooleanSequencerNode::Create();
+  TRecorder Sent;
+  void SetUp() override
+  {
+    Seq->SetScene(&Scene);
+    Seq->SetKey({0.0f, 0.5f, 1.0f});
+    Seq->SetKeyValue({false, true, false});
+    Sent.Listen(Seq->EventValue_changed);
+  }
+  void TearDown() override { Seq->FreeIfUnused(); }
+  void Fraction(Single F) { Seq->EventSet_fraction->Send(F, Scene.NextEventTime()); }
+  std::vector<float> Values() const
+  {
+    std::vector<float> Result;
+    for (const auto &E : Sent.Entries)
+      Result.push_back(E.Value.at(0));
+    return Result;
+  }
+};
+
+TEST_F(SequencerTest, FractionsSelectTheLastKeyNotAbove)
+{
+  for (Single F : {0.25f, 0.5f, 0.75f, 1.5f})
+    Fraction(F);
+  EXPECT_EQ(Values(), (std::vector<float>{0, 1, 0})); // 0.75 keeps key 1: nothing sent
+  EXPECT_EQ(Seq->CurrentKey(), 2);
+}
+
+TEST_F(SequencerTest, ForcedContinuousValuesRepeat)
+{
+  Seq->SetForceContinuousValue_changed(true);
+  for (Single F : {-1.0f, 0.25f, 0.5f, 0.75f})
+    Fraction(F);
+  EXPECT_EQ(Values(), (std::vector<float>{0, 0, 1, 1}));
+}
+
+TEST_F(SequencerTest, NextAndPreviousWrapAround)
+{
+  for (int I = 0; I < 4; ++I)
+    Seq->EventNext->Send(true, Scene.NextEventTime());
+  EXPECT_EQ(Seq->CurrentKey(), 0);
+  Seq->EventNext->Send(false, Scene.NextEventTime());
+  EXPECT_EQ(Seq->CurrentKey(), 0);
+  EXPECT_EQ(Values(), (std::vector<float>{0, 1, 0, 0}));
+  Seq->EventPrevious->Send(true, Scene.NextEventTime());
+  EXPECT_EQ(Seq->CurrentKey(), 2);
+}
+
+TEST_F(SequencerTest, PreviousFromTheStartSelectsTheLastKey)
+{
+  Seq->EventPrevious->Send(true, Scene.NextEventTime());
+  EXPECT_EQ(Seq->CurrentKey(), 2);
+}
+
+TEST(IntegerSequencerTest, TooFewKeyValuesWarnAndSendWhatExists)
+{
+  TIntegerSequencerNode *Seq = TIntegerSequencerNode::Create();
+  Seq->SetKey({0.0f, 0.3f, 0.6f, 0.9f});
+  Seq->SetKeyValue({5, 6});
+  TRecorder Sent;
+  Sent.Listen(Seq->EventValue_changed);
+  test::TLogCapture Log;
+  Seq->EventSet_fraction->Send(0.9f, {1, 1});
+  EXPECT_TRUE(Sent.Entries.empty());
+  Seq->EventSet_fraction->Send(0.1f, {1, 2});
+  ASSERT_EQ(Sent.Entries.size(), 1u);
+  EXPECT_EQ(Sent.Entries[0].Value, std::vector<float>{5});
+  EXPECT_EQ(Log.Warnings().size(), 2u);
+  Seq->SetKey(TSingleList());
+  Seq->EventNext->Send(true, {1, 3});
+  EXPECT_EQ(Sent.Entries.size(), 1u);
+  Seq->FreeIfUnused();
+}
+
+TEST(EventUtilitiesTest, FilterToggleAndTriggers)
+{
+  TClockScene Scene;
+  auto *Filter = TBooleanFilterNode::Create();
+  auto *Toggle = TBooleanToggleNode::Create();
+  auto *BoolTrigger = TBooleanTriggerNode::Create();
+  auto *IntTrigger = TIntegerTriggerNode::Create();
+  auto *TimeTrigger = TTimeTriggerNode::Create();
+  for (TX3DNode *N : std::initializer_list<TX3DNode *>{Filter, Toggle, BoolTrigger, IntTrigger, TimeTrigger})
+    N->SetScene(&Scene);
+  TRecorder Sent;
+  for (TX3DEvent *E : std::initializer_list<TX3DEvent *>{
+           Filter->EventInputTrue, Filter->EventInputFalse, Filter->EventInputNegate,
+           BoolTrigger->EventTriggerTrue, IntTrigger->EventTriggerValue, TimeTrigger->EventTriggerTime})
+    Sent.Listen(E);
+  Sent.Listen(Toggle->FdToggle->EventOut());
+
+  Filter->EventSet_boolean->Send(true, {1, 1});
+  Filter->EventSet_boolean->Send(false, {1, 2});
+  EXPECT_EQ(Sent.Names(), (TNames{"inputTrue", "inputNegate", "inputFalse", "inputNegate"}));
+  EXPECT_EQ(Sent.Entries[1].Value, std::vector<float>{0});
+  EXPECT_EQ(Sent.Entries[3].Value, std::vector<float>{1});
+  Sent.Clear();
+
+  Toggle->EventSet_boolean->Send(true, {1, 3});
+  Toggle->EventSet_boolean->Send(false, {1, 4});
+  EXPECT_TRUE(Toggle->Toggle());
+  ASSERT_EQ(Sent.Names(), (TNames{"toggle_changed"}));
+  Sent.Clear();
+
+  BoolTrigger->EventSet_triggerTime->Send(3.0, {2, 1});
+  IntTrigger->SetIntegerKey(7);
+  IntTrigger->EventSet_boolean->Send(false, {2, 2});
+  TimeTrigger->EventSet_boolean->Send(false, {4.5, 1});
+  EXPECT_EQ(Sent.Names(), (TNames{"triggerTrue", "triggerValue", "triggerTime"}));
+  EXPECT_EQ(Sent.Entries[1].Value, std::vector<float>{7});
+  EXPECT_EQ(Sent.Entries[2].Value, std::vector<float>{4.5f});
+  EXPECT_EQ(Sent.Entries[2].Seconds, 4.5);
+  for (TX3DNode *N : std::initializer_list<TX3DNode *>{Filter, Toggle, BoolTrigger, IntTrigger, TimeTrigger})
+    N->FreeIfUnused();
 }
 
 } // namespace

@@ -416,9 +416,22 @@ public:
   void ListUsedExtensions(TZelmarStringList &List) const override;
   /* Sends the keyValue item of KeyIndex through value_changed; abstract here. */
   virtual void SendValueChanged(Integer KeyIndex, const TX3DTime &Time);
+  /* The key whose value was sent last; -1 at creation (x3d_nodes_event_utilities.cpp). */
+  Integer CurrentKey() const { return FCurrentKey; }
+  /* Unless Index is CurrentKey (and values are not forced continuous): CurrentKey := Index
+     and SendValueChanged. */
+  void SetCurrentKey(Integer Index, const TX3DTime &Time);
 
 protected:
   void CreateFieldsAndEvents() override;
+  /* The receivers of set_fraction, next and previous. */
+  void AfterCreate() override;
+
+private:
+  void ReceiveSetFraction(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  void ReceiveNext(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  void ReceivePrevious(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  Integer FCurrentKey = -1;
 };
 
 /* "X3DShapeNode". */
