@@ -228,6 +228,11 @@ void TTimeSensorNode::AfterCreate()
   EventCycleTime->AddAlternativeName("cycleTime_changed", 0);
 }
 
+Double TTimeSensorNode::CycleIntervalValue()
+{
+  return CycleInterval();
+}
+
 Double TTimeSensorNode::SafeCycleInterval() const
 {
   const Double Result = CycleInterval();
