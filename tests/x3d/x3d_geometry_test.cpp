@@ -18,6 +18,7 @@
 #include "support/log_capture.h"
 
 using namespace zelmar;
+using namespace zelmar::test;
 
 namespace {
 
