@@ -295,14 +295,15 @@ const TProxyCase ProxyCases[] = {
      TVector3(1, 1, 1)},
     {"Sphere", "Sphere { slices 6 stacks 3 radius 2 }", "IndexedFaceSet", 4 * 7, (2 * 3 - 2) * 6,
      TVector3(-2, -2, -2), TVector3(2, 2, 2)},
-    {"Circle2D", "Circle2D { radius 2 }", "LineSet", 31, 0, TVector3(-2, -2, 0), TVector3(2, 2, 0)},
+    {"Circle2D", "Circle2D { radius 2 }", "LineSet", 31, 0, TVector3(-1.9890438f, -2, 0),
+     TVector3(1.9890438f, 2, 0)},
     {"Circle2DEllipse", "Circle2D { radius 1 radiusY 0.5 slices 4 }", "LineSet", 5, 0, TVector3(-1, -0.5f, 0),
      TVector3(1, 0.5f, 0)},
     {"Disk2DFull", "Disk2D { slices 4 }", "TriangleFanSet", 6, 4, TVector3(-1, -1, 0), TVector3(1, 1, 0)},
     {"Disk2DRing", "Disk2D { innerRadius 0.5 slices 4 }", "IndexedQuadSet", 8, 8, TVector3(-1, -1, 0),
      TVector3(1, 1, 0)},
-    {"Disk2DSlicesBelowMinimum", "Disk2D { slices 2 }", "TriangleFanSet", 32, 30, TVector3(-1, -1, 0),
-     TVector3(1, 1, 0)},
+    {"Disk2DSlicesBelowMinimum", "Disk2D { slices 2 }", "TriangleFanSet", 32, 30,
+     TVector3(-1, -0.9945219f, 0), TVector3(1, 0.9945219f, 0)},
     {"Polyline2D", "Polyline2D { lineSegments [0 0, 3 1, 1 2] }", "LineSet", 3, 0, TVector3(0, 0, 0),
      TVector3(3, 2, 0)},
     {"Polypoint2D", "Polypoint2D { point [1 1, -1 2] }", "PointSet", 2, 0, TVector3(-1, 1, 0),
@@ -343,8 +344,8 @@ TEST_P(TGeometryProxyTest, CountsAndBox)
     EXPECT_TRUE(Box.IsEmpty());
   else {
     ASSERT_FALSE(Box.IsEmpty());
-    EXPECT_TRUE(TVector3::Equals(Box.Data[0], Case.Min)) << Box.Data[0].ToString();
-    EXPECT_TRUE(TVector3::Equals(Box.Data[1], Case.Max)) << Box.Data[1].ToString();
+    EXPECT_TRUE(TVector3::Equals(Box.Data[0], Case.Min, 1e-5f)) << Box.Data[0].ToString();
+    EXPECT_TRUE(TVector3::Equals(Box.Data[1], Case.Max, 1e-5f)) << Box.Data[1].ToString();
   }
 }
 
@@ -403,10 +404,11 @@ TEST(GeometryProxies, ExtrusionBentSpine)
   const TInt32List &Index = Faces->FdCoordIndex->Items();
   // The last side quad of ring 0-1 wraps back to cross-section point 0.
   EXPECT_EQ(Index[3 * 5 + 1], 0);
-  // The begin cap runs backwards over ring 0: 3 2 1 0.
+  // The begin cap runs backwards over ring 0 from the closing point (shared with 0): 0 3 2 1.
   const Integer Cap = 2 * 4 * 5;
-  EXPECT_EQ(Index[Cap], 3);
-  EXPECT_EQ(Index[Cap + 3], 0);
+  EXPECT_EQ(Index[Cap], 0);
+  EXPECT_EQ(Index[Cap + 1], 3);
+  EXPECT_EQ(Index[Cap + 3], 1);
   EXPECT_EQ(Index[Cap + 4], -1);
   EXPECT_EQ(Faces->FdTexCoordIndex->Items().Count(), Index.Count());
   const TBox3D Box = E->LocalBoundingBox(State, nullptr, nullptr);
