@@ -2,6 +2,7 @@
 
 #include "engine/loaders/material_properties.h"
 #include "engine/loaders/obj_loader.h"
+#include "engine/loaders/ply_loader.h"
 #include "engine/loaders/stl_loader.h"
 
 namespace zelmar {
@@ -11,6 +12,7 @@ void InitializeZelmarLoaders()
   InitializeMaterialPropertiesLoading();
   RegisterWavefrontOBJFormat();
   RegisterStlFormat();
+  RegisterPlyFormat();
 }
 
 void FinalizeZelmarLoaders()
