@@ -1,5 +1,6 @@
 #include "engine/loaders/loaders_initialization.h"
 
+#include "engine/loaders/geo_loader.h"
 #include "engine/loaders/material_properties.h"
 #include "engine/loaders/obj_loader.h"
 #include "engine/loaders/ply_loader.h"
@@ -13,6 +14,7 @@ void InitializeZelmarLoaders()
   RegisterWavefrontOBJFormat();
   RegisterStlFormat();
   RegisterPlyFormat();
+  RegisterGeoFormat();
 }
 
 void FinalizeZelmarLoaders()
