@@ -1,6 +1,7 @@
 #include "engine/loaders/loaders_initialization.h"
 
 #include "engine/loaders/geo_loader.h"
+#include "engine/loaders/gltf_import.h"
 #include "engine/loaders/material_properties.h"
 #include "engine/loaders/obj_loader.h"
 #include "engine/loaders/ply_loader.h"
@@ -13,6 +14,7 @@ void InitializeZelmarLoaders()
   InitializeMaterialPropertiesLoading();
   RegisterWavefrontOBJFormat();
   RegisterStlFormat();
+  RegisterGltfModelFormats();
   RegisterPlyFormat();
   RegisterGeoFormat();
 }
