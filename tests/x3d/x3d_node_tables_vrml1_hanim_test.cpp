@@ -235,9 +235,10 @@ TEST_P(X3DNodeTablesVrml1HAnimGolden, OwnFieldsAndEventsMatchTheDefinitions)
       if (C == '[' || C == ']')
         C = ' ';
     // The writer gives an empty image its own form; the golden default is "0 0 0".
-    if (W[1] != "SFImage")
+    if (W[1] != "SFImage") {
       EXPECT_TRUE(SameDefault(DefaultWords(Field), Words(Expected)))
           << JoinWords(DefaultWords(Field)) << " vs " << Expected;
+    }
     ASSERT_EQ(ChangeNames.count(W.back()), 1u) << W.back();
     EXPECT_EQ(Field.ChangeKind(), ChangeNames.at(W.back()));
   }
@@ -387,6 +388,20 @@ TEST(X3DNodeTablesHAnim, HumanoidReadsTheOldSkeletonNameAndSegmentListsItsExtens
   Segment.ListUsedExtensions(Moved);
   ASSERT_EQ(Moved.Count(), 1);
   EXPECT_EQ(Moved.Strings(0), "HAnimSegment.translation");
+}
+
+TEST(X3DNodeTablesHAnim, HumanoidViewpointsTakeSitesViewpointsAndViewpointGroups)
+{
+  TLogCapture Log;
+  TRoot Root(LoadX3DClassicFromString("#X3D V4.0 utf8\nPROFILE Full\n"
+                                      "HAnimHumanoid { viewpoints [ HAnimSite { } Viewpoint { }\n"
+                                      "  ViewpointGroup { children Viewpoint { } } ] }\n",
+                                      "file:///models/h.x3dv"));
+  EXPECT_EQ(Log.WarningText(), "");
+  ASSERT_EQ(Root->FdChildren->Count(), 1);
+  auto *Humanoid = dynamic_cast<THAnimHumanoidNode *>(Root->FdChildren->Items(0));
+  ASSERT_NE(Humanoid, nullptr);
+  EXPECT_EQ(Humanoid->FdViewpoints->Count(), 3);
 }
 
 } // namespace x3d_node_tables_vrml1_hanim_test

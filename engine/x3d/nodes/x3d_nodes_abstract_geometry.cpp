@@ -650,6 +650,93 @@ void TAbstractComposedGeometryNode::SetSkinJoints0(const TInt32List &Value)
   FdSkinJoints0->SendList(Value);
 }
 
+TMFVec3f *CoordinatePointsOf(const TSFNode *Field)
+{
+  auto *Node = Field != nullptr ? dynamic_cast<TCoordinateNode *>(Field->Value()) : nullptr;
+  return Node != nullptr ? Node->FdPoint : nullptr;
+}
+
+TMFFloat *FogCoordinateDepthsOf(const TSFNode *Field)
+{
+  auto *Node = Field != nullptr ? dynamic_cast<TFogCoordinateNode *>(Field->Value()) : nullptr;
+  return Node != nullptr ? Node->FdDepth : nullptr;
+}
+
+void *EnumerateGeometryChildren(TX3DNode *Parent, const TMFNode *Attrib,
+                                std::initializer_list<const TSFNode *> Fields,
+                                const TEnumerateChildrenFunction &Func)
+{
+  if (Attrib != nullptr)
+    for (Integer I = 0; I < Attrib->Count(); ++I)
+      if (TX3DNode *Child = Attrib->Items(I))
+        if (void *Result = Func(Parent, Child))
+          return Result;
+  for (const TSFNode *Field : Fields)
+    if (Field != nullptr && Field->Value() != nullptr)
+      if (void *Result = Func(Parent, Field->Value()))
+        return Result;
+  return nullptr;
+}
+
+bool TAbstractComposedGeometryNode::InternalCoord(TX3DGraphTraverseState &, TMFVec3f *&Coord)
+{
+  Coord = CoordinatePointsOf(FdCoord);
+  return true;
+}
+
+TSFNode *TAbstractComposedGeometryNode::CoordField() const
+{
+  return FdCoord;
+}
+
+bool TAbstractComposedGeometryNode::SkinWeightsJoints(TMFVec4f *&SkinWeights, TMFInt32 *&SkinJoints) const
+{
+  SkinWeights = FdSkinWeights0;
+  SkinJoints = FdSkinJoints0;
+  return true;
+}
+
+TSFNode *TAbstractComposedGeometryNode::NormalField() const
+{
+  return FdNormal;
+}
+
+TSFNode *TAbstractComposedGeometryNode::TangentField() const
+{
+  return FdTangent;
+}
+
+TSFNode *TAbstractComposedGeometryNode::TexCoordField() const
+{
+  return FdTexCoord;
+}
+
+TMFFloat *TAbstractComposedGeometryNode::FogCoord() const
+{
+  return FogCoordinateDepthsOf(FdFogCoord);
+}
+
+TMFNode *TAbstractComposedGeometryNode::AttribField() const
+{
+  return FdAttrib;
+}
+
+TSFNode *TAbstractComposedGeometryNode::ColorField() const
+{
+  return FdColor;
+}
+
+TSFBool *TAbstractComposedGeometryNode::SolidField() const
+{
+  return FdSolid;
+}
+
+void *TAbstractComposedGeometryNode::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)
+{
+  return EnumerateGeometryChildren(this, FdAttrib,
+                                   {FdColor, FdCoord, FdFogCoord, FdNormal, FdTangent, FdTexCoord}, Func);
+}
+
 void TAbstractComposedGeometryNode::ListUsedExtensions(TZelmarStringList &List) const
 {
   TAbstractGeometryNode::ListUsedExtensions(List);

@@ -340,9 +340,31 @@ public:
   void SetSkinJoints0(const TInt32List &Value);
   void ListUsedExtensions(TZelmarStringList &List) const override;
 
+  bool InternalCoord(TX3DGraphTraverseState &State, TMFVec3f *&Coord) override;
+  TSFNode *CoordField() const override;
+  bool SkinWeightsJoints(TMFVec4f *&SkinWeights, TMFInt32 *&SkinJoints) const override;
+  TSFNode *NormalField() const override;
+  TSFNode *TangentField() const override;
+  TSFNode *TexCoordField() const override;
+  TMFFloat *FogCoord() const override;
+  TMFNode *AttribField() const override;
+  TSFNode *ColorField() const override;
+  TSFBool *SolidField() const override;
+  void *EnumerateActiveChildren(const TEnumerateChildrenFunction &Func) override;
+
 protected:
   void CreateFieldsAndEvents() override;
 };
+
+/* The point list of the Coordinate node in Field, or null (no node, or another class). */
+TMFVec3f *CoordinatePointsOf(const TSFNode *Field);
+/* The depth list of the FogCoordinate node in Field, or null. */
+TMFFloat *FogCoordinateDepthsOf(const TSFNode *Field);
+/* Calls Func for every node of Attrib, then for the nodes of Fields in order (nulls skipped);
+   the first non-null result ends the walk. */
+void *EnumerateGeometryChildren(TX3DNode *Parent, const TMFNode *Attrib,
+                                std::initializer_list<const TSFNode *> Fields,
+                                const TEnumerateChildrenFunction &Func);
 
 /* "X3DParametricGeometryNode". */
 class TAbstractParametricGeometryNode : public TAbstractGeometryNode {
