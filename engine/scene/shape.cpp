@@ -28,6 +28,7 @@ TShape::TShape(TZelmarSceneCore *ParentScene, TAbstractGeometryNode *Geometry,
 
 TShape::~TShape()
 {
+  FreeProxy();
   if (FOriginalState)
     AssociateGeometryAndState(false);
 }
@@ -42,6 +43,55 @@ void TShape::AssociateGeometryAndState(bool Associate)
   }
 }
 
+void TShape::ValidateGeometryState()
+{
+  if (FProxyResolvedGeometry != nullptr)
+    return;
+  TX3DGraphTraverseState *ProxyState = FOriginalState.get();
+  TAbstractGeometryNode *Proxy = GeometryProxy(FOriginalGeometry, ProxyState);
+  if (Proxy != nullptr) {
+    FProxyResolvedGeometry = Proxy;
+    FProxyResolvedState = ProxyState;
+  } else {
+    FProxyResolvedGeometry = FOriginalGeometry;
+    FProxyResolvedState = FOriginalState.get();
+  }
+}
+
+void TShape::FreeProxy()
+{
+  if (FProxyResolvedGeometry != nullptr && FProxyResolvedGeometry != FOriginalGeometry)
+    FreeGeometryProxy(FProxyResolvedGeometry);
+  if (FProxyResolvedState != nullptr && FProxyResolvedState != FOriginalState.get())
+    delete FProxyResolvedState;
+  FProxyResolvedGeometry = nullptr;
+  FProxyResolvedState = nullptr;
+}
+
+TAbstractGeometryNode *TShape::Geometry()
+{
+  ValidateGeometryState();
+  return FProxyResolvedGeometry;
+}
+
+TX3DGraphTraverseState &TShape::State()
+{
+  ValidateGeometryState();
+  return *FProxyResolvedState;
+}
+
+TAbstractGeometryNode *TShape::ProxyGeometry()
+{
+  ValidateGeometryState();
+  return FProxyResolvedGeometry != FOriginalGeometry ? FProxyResolvedGeometry : nullptr;
+}
+
+TX3DGraphTraverseState *TShape::ProxyState()
+{
+  ValidateGeometryState();
+  return FProxyResolvedGeometry != FOriginalGeometry ? FProxyResolvedState : nullptr;
+}
+
 TShapeNode *TShape::Node() const
 {
   return dynamic_cast<TShapeNode *>(FOriginalState->ShapeNode);
@@ -50,7 +100,8 @@ TShapeNode *TShape::Node() const
 TBox3D TShape::LocalBoundingBox()
 {
   if (!FValidities.Contains(TShapeValidity::svLocalBBox)) {
-    FLocalBoundingBoxCache = GeometryLocalBoundingBox(FOriginalGeometry, *FOriginalState);
+    FLocalBoundingBoxCache =
+        GeometryLocalBoundingBox(FOriginalGeometry, *FOriginalState, ProxyGeometry(), ProxyState());
     FValidities.Include(TShapeValidity::svLocalBBox);
   }
   return FLocalBoundingBoxCache;
@@ -59,7 +110,8 @@ TBox3D TShape::LocalBoundingBox()
 TBox3D TShape::BoundingBox()
 {
   if (!FValidities.Contains(TShapeValidity::svBBox)) {
-    FBoundingBoxCache = GeometryBoundingBox(FOriginalGeometry, *FOriginalState);
+    FBoundingBoxCache =
+        GeometryBoundingBox(FOriginalGeometry, *FOriginalState, ProxyGeometry(), ProxyState());
     FValidities.Include(TShapeValidity::svBBox);
   }
   return FBoundingBoxCache;
@@ -68,7 +120,8 @@ TBox3D TShape::BoundingBox()
 Cardinal TShape::VerticesCount()
 {
   if (!FValidities.Contains(TShapeValidity::svVerticesCount)) {
-    FVerticesCountCache = GeometryVerticesCount(FOriginalGeometry, *FOriginalState);
+    FVerticesCountCache =
+        GeometryVerticesCount(FOriginalGeometry, *FOriginalState, ProxyGeometry(), ProxyState());
     FValidities.Include(TShapeValidity::svVerticesCount);
   }
   return FVerticesCountCache;
@@ -77,7 +130,8 @@ Cardinal TShape::VerticesCount()
 Cardinal TShape::TrianglesCount()
 {
   if (!FValidities.Contains(TShapeValidity::svTrianglesCount)) {
-    FTrianglesCountCache = GeometryTrianglesCount(FOriginalGeometry, *FOriginalState);
+    FTrianglesCountCache =
+        GeometryTrianglesCount(FOriginalGeometry, *FOriginalState, ProxyGeometry(), ProxyState());
     FValidities.Include(TShapeValidity::svTrianglesCount);
   }
   return FTrianglesCountCache;
@@ -110,6 +164,19 @@ std::string TShape::NiceName() const
 
 void TShape::Changed(bool InactiveOnly, TX3DChanges Changes)
 {
+  const TX3DChanges ProxyChanges{chCoordinate,
+                                 chNormal,
+                                 chTangent,
+                                 chVisibleVRML1State,
+                                 chGeometryVRML1State,
+                                 chTextureCoordinate,
+                                 chGeometry,
+                                 chGeometryFontChanged,
+                                 chFontStyle,
+                                 chFontStyleFontChanged,
+                                 chWireframe};
+  if (!(Changes * ProxyChanges).Empty())
+    FreeProxy();
   const TX3DChanges BoxChanges{chTransform,           chCoordinate, chGeometryVRML1State,   chGeometry,
                                chGeometryFontChanged, chFontStyle,  chFontStyleFontChanged, chEverything};
   if (!(Changes * BoxChanges).Empty()) {

@@ -32,9 +32,13 @@ public:
 
   TAbstractGeometryNode *OriginalGeometry() const { return FOriginalGeometry; }
   TX3DGraphTraverseState &OriginalState() const { return *FOriginalState; }
-  /* The geometry and state in use (no proxies yet: the original ones). */
-  TAbstractGeometryNode *Geometry() const { return FOriginalGeometry; }
-  TX3DGraphTraverseState &State() const { return *FOriginalState; }
+  /* The geometry and state in use: the proxy's when the geometry has one (resolved on
+     first use; an exception of the proxy leaves it unresolved). */
+  TAbstractGeometryNode *Geometry();
+  TX3DGraphTraverseState &State();
+  /* The proxy geometry and its state; null when there is none. */
+  TAbstractGeometryNode *ProxyGeometry();
+  TX3DGraphTraverseState *ProxyState();
   /* The X3D Shape node of the state; null for VRML 1.0 geometry. */
   TShapeNode *Node() const;
 
@@ -70,9 +74,13 @@ protected:
 
 private:
   void AssociateGeometryAndState(bool Associate);
+  void ValidateGeometryState();
+  void FreeProxy();
 
   TAbstractGeometryNode *FOriginalGeometry;
   std::unique_ptr<TX3DGraphTraverseState> FOriginalState;
+  TAbstractGeometryNode *FProxyResolvedGeometry = nullptr;
+  TX3DGraphTraverseState *FProxyResolvedState = nullptr;
   TX3DNode *FGeometryParentNode = nullptr;
   TX3DNode *FGeometryGrandParentNode = nullptr;
   TX3DNode *FGeometryGrandGrandParentNode = nullptr;

@@ -19,24 +19,39 @@ TX3DNode *GeometryAsNode(TAbstractGeometryNode *Geometry)
   return Geometry;
 }
 
-TBox3D GeometryLocalBoundingBox(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State)
+TAbstractGeometryNode *GeometryProxy(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState *&State)
 {
-  return Geometry->LocalBoundingBox(State, nullptr, nullptr);
+  return Geometry->Proxy(State);
 }
 
-TBox3D GeometryBoundingBox(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State)
+void FreeGeometryProxy(TAbstractGeometryNode *Proxy)
 {
-  return Geometry->BoundingBox(State, nullptr, nullptr);
+  if (Proxy != nullptr)
+    Proxy->FreeIfUnused();
 }
 
-Cardinal GeometryVerticesCount(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State)
+TBox3D GeometryLocalBoundingBox(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State,
+                                TAbstractGeometryNode *ProxyGeometry, TX3DGraphTraverseState *ProxyState)
 {
-  return Geometry->VerticesCount(State, nullptr, nullptr);
+  return Geometry->LocalBoundingBox(State, ProxyGeometry, ProxyState);
 }
 
-Cardinal GeometryTrianglesCount(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State)
+TBox3D GeometryBoundingBox(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State,
+                           TAbstractGeometryNode *ProxyGeometry, TX3DGraphTraverseState *ProxyState)
 {
-  return Geometry->TrianglesCount(State, nullptr, nullptr);
+  return Geometry->BoundingBox(State, ProxyGeometry, ProxyState);
+}
+
+Cardinal GeometryVerticesCount(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State,
+                               TAbstractGeometryNode *ProxyGeometry, TX3DGraphTraverseState *ProxyState)
+{
+  return Geometry->VerticesCount(State, ProxyGeometry, ProxyState);
+}
+
+Cardinal GeometryTrianglesCount(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State,
+                                TAbstractGeometryNode *ProxyGeometry, TX3DGraphTraverseState *ProxyState)
+{
+  return Geometry->TrianglesCount(State, ProxyGeometry, ProxyState);
 }
 
 std::vector<TX3DNode *> ShapeAssociatedNodes(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State)

@@ -19,11 +19,20 @@ class TX3DGraphTraverseState;
 TAbstractGeometryNode *GeometryNodeOf(TX3DNode *Node);
 /* The geometry node as a plain node. */
 TX3DNode *GeometryAsNode(TAbstractGeometryNode *Geometry);
-/* The node's own measures in State (Part of the geometry interface). */
-TBox3D GeometryLocalBoundingBox(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State);
-TBox3D GeometryBoundingBox(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State);
-Cardinal GeometryVerticesCount(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State);
-Cardinal GeometryTrianglesCount(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State);
+/* The node's proxy (a new node owned by the caller, null when none); State may be
+   replaced by a new state for it, owned by the caller too. */
+TAbstractGeometryNode *GeometryProxy(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState *&State);
+/* Frees a proxy made by GeometryProxy. */
+void FreeGeometryProxy(TAbstractGeometryNode *Proxy);
+/* The node's own measures in State, given its proxy (may be null). */
+TBox3D GeometryLocalBoundingBox(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State,
+                                TAbstractGeometryNode *ProxyGeometry, TX3DGraphTraverseState *ProxyState);
+TBox3D GeometryBoundingBox(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State,
+                           TAbstractGeometryNode *ProxyGeometry, TX3DGraphTraverseState *ProxyState);
+Cardinal GeometryVerticesCount(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State,
+                               TAbstractGeometryNode *ProxyGeometry, TX3DGraphTraverseState *ProxyState);
+Cardinal GeometryTrianglesCount(TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State,
+                                TAbstractGeometryNode *ProxyGeometry, TX3DGraphTraverseState *ProxyState);
 /* The nodes a shape of Geometry in State is associated with: the geometry, its color,
    coord, normal, tangent and texCoord nodes (a MultiTextureCoordinate excepted), the
    state's Shape node, its Appearance and material, and every clip plane of the state. */
