@@ -73,6 +73,11 @@ constexpr TVector4 ColorGold(1, 0.82f, 0.25f, 1);
 constexpr TVector4 ColorRed(0.9f, 0.25f, 0.22f, 1);
 constexpr TVector4 ColorGreen(0.35f, 0.85f, 0.4f, 1);
 
+// The shots in flight: a pink yarn ball and a tuna ball, in canvas pixels.
+constexpr Single YarnShotRadius = 8, TunaShotRadius = 11;
+constexpr TVector4 YarnShotFill(0.93f, 0.35f, 0.55f, 1), YarnShotOutline(1, 0.75f, 0.85f, 1);
+constexpr TVector4 TunaShotFill(0.92f, 0.55f, 0.6f, 1), TunaShotOutline(0.5f, 0.25f, 0.3f, 1);
+
 class TViewPlay : public TZelmarView {
   ZELMAR_PUBLISHED(TViewPlay, TZelmarView)
 public:
@@ -99,6 +104,9 @@ public:
   // The weapon and mouse images packed, for the playfield: one GL call for many.
   TSpriteAtlas *WeaponAtlas = nullptr;
   TSpriteAtlas *MouseAtlas = nullptr;
+  // The yarn ball and the tuna shot as small sprites (index 0 and 1), packed too.
+  std::array<TDrawableImage *, 2> ShotImages{};
+  TSpriteAtlas *ShotAtlas = nullptr;
   std::vector<TPropImage> PropImages;
   Integer FramesRendered = 0;
   /* The game's pictures that could not be read ("gfx/tin.png"), in the order they

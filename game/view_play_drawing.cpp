@@ -1,6 +1,7 @@
 #include "game/view_play_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -106,6 +107,37 @@ void FreeGameImage(TDrawableImage *&Image)
 {
   delete Image;
   Image = nullptr;
+}
+
+Single BallImageSize(Single Radius, Single OutlineWidth)
+{
+  return 2 * Radius + OutlineWidth + 2;
+}
+
+TDrawableImage *MakeBallImage(Single Radius, Single OutlineWidth, const TVector4 &Fill,
+                              const TVector4 &Outline, Single Scale)
+{
+  const Cardinal Size = Cardinal(std::ceil(BallImageSize(Radius, OutlineWidth) * Scale));
+  auto Image = std::make_unique<TRGBAlphaImage>(Size, Size);
+  TVector4Byte *Out = Image->Pixels();
+  const Single Middle = 0.5f * Single(Size), R = Radius * Scale, HalfRing = 0.5f * OutlineWidth * Scale;
+  const auto Coverage = [](Single Inside) { return std::clamp(Inside + 0.5f, 0.0f, 1.0f); };
+  for (Cardinal Y = 0; Y < Size; ++Y)
+    for (Cardinal X = 0; X < Size; ++X) {
+      const Single DX = Single(X) + 0.5f - Middle, DY = Single(Y) + 0.5f - Middle;
+      const Single D = std::sqrt(DX * DX + DY * DY);
+      // The fill within the radius, the ring over it (both with their own alpha).
+      const Single FillA = Coverage(R - D) * Fill.W;
+      const Single RingA = std::min(Coverage(D - (R - HalfRing)), Coverage(R + HalfRing - D)) * Outline.W;
+      const Single A = RingA + FillA * (1 - RingA);
+      TVector4 C(0, 0, 0, 0);
+      if (A > 0)
+        C = (Outline * RingA + Fill * (FillA * (1 - RingA))) / A;
+      C.W = A;
+      const auto ToByte = [](Single V) { return Byte(std::lround(std::clamp(V, 0.0f, 1.0f) * 255)); };
+      Out[Y * Size + X] = TVector4Byte(ToByte(C.X), ToByte(C.Y), ToByte(C.Z), ToByte(C.W));
+    }
+  return new TDrawableImage(TOwnedOrBorrowed<TEncodedImage>(std::move(Image)), true);
 }
 
 // Sprite atlas -----------------------------------------------------------------

@@ -51,6 +51,14 @@ bool AtlasSpriteLoaded(const TSpriteAtlas *Atlas, Integer Index);
 /* Image Index of the atlas as CanvasImage draws it, multiplied by Color. */
 void CanvasAtlasImage(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Single Width, Single Height,
                       Single Rotation, const TVector4 &Color);
+/* A round ball of Radius canvas pixels filled with Fill, its rim a ring of OutlineWidth
+   centred on the radius in Outline, painted on the CPU with smooth edges at Scale
+   image pixels per canvas pixel: drawn as a sprite of (2 * Radius + OutlineWidth + 2)
+   canvas pixels it looks as the circle drawn with primitives, in two triangles. */
+TDrawableImage *MakeBallImage(Single Radius, Single OutlineWidth, const TVector4 &Fill,
+                              const TVector4 &Outline, Single Scale);
+/* The canvas size of the square sprite MakeBallImage makes for Radius and OutlineWidth. */
+Single BallImageSize(Single Radius, Single OutlineWidth);
 /* Frees the font of the canvas texts (made again on the next use). */
 void FreeGameFont();
 

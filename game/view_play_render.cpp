@@ -399,12 +399,14 @@ void TViewPlay::RenderPlayfield()
   }
 
   for (const auto &Shot : Game.Shots) {
+    // Small sprites: two triangles each, where a circle and its rim take a hundred.
+    const TVector4 White(1, 1, 1, 1);
     if (Shot->Kind == wkYarn) {
-      FillCircle(Shot->X, Shot->Y, 8, TVector4(0.93f, 0.35f, 0.55f, 1));
-      OutlineCircle(Shot->X, Shot->Y, 8, TVector4(1, 0.75f, 0.85f, 1), 1);
+      const Single Size = BallImageSize(YarnShotRadius, 1);
+      DrawAtlasSprite(ShotAtlas, 0, Shot->X, Shot->Y, Size, Size, 0, White);
     } else if (Shot->Kind == wkTuna) {
-      FillCircle(Shot->X, Shot->Y, 11, TVector4(0.92f, 0.55f, 0.6f, 1));
-      OutlineCircle(Shot->X, Shot->Y, 11, TVector4(0.5f, 0.25f, 0.3f, 1), 2);
+      const Single Size = BallImageSize(TunaShotRadius, 2);
+      DrawAtlasSprite(ShotAtlas, 1, Shot->X, Shot->Y, Size, Size, 0, White);
     }
   }
 

@@ -69,6 +69,10 @@ void TViewPlay::LoadImages()
     MouseImages[K] = LoadGameImageOrNote(std::string("gfx/") + MouseImageNames[K]);
   WeaponAtlas = MakeSpriteAtlas(WeaponImages);
   MouseAtlas = MakeSpriteAtlas(MouseImages);
+  // Twice the canvas resolution, so that they stay smooth in a larger window.
+  ShotImages[0] = MakeBallImage(YarnShotRadius, 1, YarnShotFill, YarnShotOutline, 2);
+  ShotImages[1] = MakeBallImage(TunaShotRadius, 2, TunaShotFill, TunaShotOutline, 2);
+  ShotAtlas = MakeSpriteAtlas(ShotImages);
 }
 
 TDrawableImage *TViewPlay::LoadGameImageOrNote(const std::string &Name)
@@ -112,6 +116,9 @@ void TViewPlay::FreeImages()
 {
   FreeSpriteAtlas(WeaponAtlas);
   FreeSpriteAtlas(MouseAtlas);
+  FreeSpriteAtlas(ShotAtlas);
+  for (TDrawableImage *&Image : ShotImages)
+    FreeGameImage(Image);
   FreeGameImage(TinImage);
   for (TDrawableImage *&Image : CatImages)
     FreeGameImage(Image);

@@ -572,6 +572,13 @@ void TAbstractKeyDeviceSensorNode::KeyDown(TKey, const std::string &, const TX3D
 
 void TAbstractKeyDeviceSensorNode::KeyUp(TKey, const std::string &, const TX3DTime &) {}
 
+void TAbstractPointingDeviceSensorNode::GroupBeforeTraverse(TX3DGraphTraverseState &State,
+                                                            bool &SensorListStarted)
+{
+  TAbstractSensorNode::GroupBeforeTraverse(State, SensorListStarted);
+  AddPointingDeviceSensor(this, State, SensorListStarted);
+}
+
 void TAbstractPointingDeviceSensorNode::CreateFieldsAndEvents()
 {
   TAbstractSensorNode::CreateFieldsAndEvents();

@@ -370,6 +370,8 @@ public:
                         const TVector3 &HitPoint);
   /* The sensor stopped being active. Sends isActive FALSE. */
   virtual void Deactivate(const TX3DTime &Time);
+  /* Makes the sensor act on its siblings (AddPointingDeviceSensor). */
+  void GroupBeforeTraverse(TX3DGraphTraverseState &State, bool &SensorListStarted) override;
 
 protected:
   void CreateFieldsAndEvents() override;
