@@ -16,6 +16,7 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
 
 namespace zelmar {
@@ -36,8 +37,21 @@ public:
   void *Visit(TX3DNode *Node, TX3DGraphTraverseStateStack &StateStack, TTraversingInfo *ParentInfo,
               bool &TraverseIntoChildren)
   {
-    if (TAbstractGeometryNode *Geometry = GeometryNodeOf(Node)) {
-      if (ParentInfo != nullptr && dynamic_cast<TAbstractShapeNode *>(ParentInfo->Node) != nullptr) {
+    if (auto *ShapeNode = dynamic_cast<TAbstractShapeNode *>(Node)) {
+      // The shape is made here, from the Shape node, with the Shape and its Appearance
+      // in the state; the traversal does not go on into the geometry.
+      if (TAbstractGeometryNode *Geometry = GeometryNodeOf(ShapeNode->FdGeometry->Value())) {
+        auto State = std::make_unique<TX3DGraphTraverseState>(StateStack.Top());
+        State->ShapeNode = ShapeNode;
+        State->Appearance = ShapeNode->Appearance();
+        TTraversingInfo Info{Node, ParentInfo};
+        FGroup->AddChild(FScene->CreateShape(Geometry, std::move(State), &Info));
+      }
+      TraverseIntoChildren = false;
+    } else if (TAbstractGeometryNode *Geometry = GeometryNodeOf(Node)) {
+      // Geometry outside a Shape: only VRML 1.0 geometry makes a shape.
+      if (X3DNodeClassIsForVersion(Node->ClassType(), TX3DVersion{1, 0}) &&
+          !X3DNodeClassIsForVersion(Node->ClassType(), TX3DVersion{3, 0})) {
         auto State = std::make_unique<TX3DGraphTraverseState>(StateStack.Top());
         FGroup->AddChild(FScene->CreateShape(Geometry, std::move(State), ParentInfo));
       }

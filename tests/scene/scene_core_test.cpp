@@ -91,7 +91,7 @@ TEST_F(SceneCore, ShapeListsOfNestedTransformsAndSwitch)
   EXPECT_EQ(GeometryAsNode(Active[0]->OriginalGeometry())->X3DName(), "Triangle");
   EXPECT_EQ(GeometryAsNode(Active[1]->OriginalGeometry())->X3DName(), "Points");
   EXPECT_EQ(Scene->Shapes().FindGeometryNodeName("Points", true), Active[1]);
-  EXPECT_EQ(Active[0]->NiceName(), "/Shape/Triangle") << "the unnamed Transform and Shape come first";
+  EXPECT_EQ(Active[0]->NiceName(), "Outer///IndexedFaceSet(Triangle)") << "three parents, unnamed ones empty";
   // The cached list is the same object until a structural change.
   EXPECT_EQ(&Scene->Shapes().TraverseList(true, false, false), &Active);
 }
@@ -108,6 +108,8 @@ TEST_F(SceneCore, BoxesAndCountsThroughTransforms)
   ExpectVector(Box.Min(), 9, -1, -1);
   ExpectVector(Box.Max(), 12, 2, 1);
   EXPECT_EQ(Scene->VerticesCount(), 5u) << "the inactive Switch child does not count";
+  EXPECT_EQ(Scene->TrianglesCount(), 1u);
+  EXPECT_EQ(Scene->InfoTriangleVerticesCounts(), "Scene contains 1 triangles and 5 vertices.\n");
   const TBox3D Points = Scene->NodeShapesBoundingBox(Named<TX3DNode>("Points"));
   ExpectVector(Points.Min(), 9, -1, -1);
   EXPECT_TRUE(Scene->NodeShapesBoundingBox(Named<TX3DNode>("Walk")).IsEmpty()) << "no shape uses it";

@@ -36,7 +36,9 @@ TEST(SceneTool, InfoOfAModel)
   WriteFile(Dir.File("model.x3dv"), ModelText);
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"scene", "info", Dir.File("model.x3dv")});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;
-  EXPECT_NE(R.Output.find("vertices: "), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("shapes: 1 active, 1 in all\nvertices: 4\ntriangles: 2\n"), std::string::npos)
+      << R.Output;
+  EXPECT_NE(R.Output.find("bounding box: "), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find("viewpoints: 1\n  * Viewpoint(Start) \"start\"\n"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find("animations: 1\n  Spin 4s\n"), std::string::npos) << R.Output;
 }
@@ -48,7 +50,10 @@ TEST(SceneTool, InfoOfAnInstalledVrmlFile)
     GTEST_SKIP() << "assimp-testmodels is not installed";
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"scene", "info", File});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;
-  EXPECT_NE(R.Output.find("viewpoints: 1\n"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("shapes: 1 active, 1 in all\nvertices: 3205\ntriangles: 3732\n"), std::string::npos)
+      << R.Output;
+  EXPECT_NE(R.Output.find("viewpoints: 1\n  * Viewpoint(Camera) \"Camera\"\n"), std::string::npos)
+      << R.Output;
 }
 
 TEST(SceneTool, BadInput)
