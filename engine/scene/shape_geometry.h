@@ -1,8 +1,6 @@
 #pragma once
-// What the scene asks of geometry nodes, in a unit of its own: the geometry node
-// headers and the transform tree's headers declare the same enumeration name
-// (TColorMode), so no file may include both. Only shape_geometry.cpp includes the
-// geometry headers; the rest of the scene goes through these functions.
+// What the scene asks of geometry nodes, in a unit of its own: only shape_geometry.cpp
+// includes the geometry node headers; the rest of the scene goes through these functions.
 
 #include <vector>
 
