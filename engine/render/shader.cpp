@@ -62,6 +62,7 @@ void TShader::Clear()
   FPlugCounter = 0;
   FWarnMissingPlugs = true;
   FGeometryShaderMainDefined = false;
+  ClearGenerator();
 }
 
 bool TShader::PlugAtMarker(TZelmarStringList &Code, Integer CodeIndex, const std::string &Marker,

@@ -4,23 +4,93 @@
 // points, inserting text at markers, defines, and the last rewrite of the
 // geometry stage (varying passthrough). All of it is text; nothing touches GL.
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/base_types.h"
 #include "engine/gl/rendering_types.h"
+#include "engine/gl/render_options.h"
+#include "engine/math/vectors.h"
+#include "engine/render/geometry_arrays.h"
+#include "engine/render/shader_generator.h"
 #include "engine/render/shader_source.h"
 
 namespace zelmar {
 
 class TShader {
 public:
-  TShader() = default;
+  TShader();
+  ~TShader();
   TShader(const TShader &) = delete;
   TShader &operator=(const TShader &) = delete;
 
-  /* Empties the three source lists; plug counter 0, WarnMissingPlugs true,
-     GeometryShaderMainDefined false. */
+  /* Empties the three source lists and every feature; plug counter 0,
+     WarnMissingPlugs true, GeometryShaderMainDefined false, hash 0. */
   void Clear();
+
+  // ---- Program generation (shader_generator*.cpp), in the order of use ----
+
+  /* Seeds each stage with the main template of the variant (geometry: the default code). */
+  void Initialize(bool APhongShading);
+  bool PhongShading() const { return FPhongShading; }
+  void EnableLighting();
+  void EnableLight(Integer Number, const TLightShaderInput &Light);
+  void EnableTexture(Integer TextureUnit, TTextureType TextureType, const TTextureEnv &Env);
+  void EnableTexGen(Integer TextureUnit, TTexGenerationComplete Generation, bool TransformToWorldSpace);
+  void EnableTexGen(Integer TextureUnit, TTexGenerationComponent Generation, Integer Component,
+                    const TVector4 &Plane);
+  void EnableTextureMatrix(Integer TextureUnit, const TMatrix4 &Matrix);
+  void EnableClipPlane(Integer ClipPlaneIndex, const TVector4 &Plane, bool PreferDiscard);
+  void EnableAlphaTest(Single AlphaCutoff);
+  void EnableFog(TShaderFogType FogType, TFogCoordinateSource Source, const TVector3 &Color,
+                 Single VisibilityRange);
+  void ModifyFog(TShaderFogType FogType, TFogCoordinateSource Source, Single VisibilityRange);
+  void EnableBumpMapping(TBumpMapping ABumpMapping, Integer NormalMapTextureUnit,
+                         Integer NormalMapTextureCoordinatesId, Single NormalMapScale, bool HeightMapInAlpha,
+                         Single HeightMapScale);
+  void EnableSkin(const std::vector<TMatrix4> *JointMatrices);
+  void EnableShadowMap(Integer TextureUnit, const TShadowMapInput &ShadowMap);
+  void EnableColorPerVertex(TColorMode Mode, TColorPerVertexType ColorType);
+  void EnableSurfaceTexture(TSurfaceTexture SurfaceTexture, TTextureType TextureType, Integer TextureUnit,
+                            Integer TextureCoordinatesId, const std::string &UniformTextureName);
+  void EnableShaderLibrary(TShaderLibrary Library);
+
+  /* Adds the final terms once and returns the hash. */
+  TShaderCodeHash ProgramHash();
+  /* Builds every source text (steps before attaching); raises EGLSLError. */
+  void GenerateSource();
+  /* GenerateSource, then attaches, links and sets the after-link uniforms. */
+  void GenerateAndLink(TX3DShaderProgram &Program, const std::string &ShapeNiceName);
+  static void LinkFallback(TGLSLProgram &Program);
+  void UpdateDynamicUniforms(TX3DShaderProgram &Program);
+  bool NeedsNormals() const;
+  bool SkinEnabled() const { return FSkinEnabled; }
+  bool ShapeRequiresShaders() const { return FShapeRequiresShaders; }
+
+  // Written by the renderer after Clear, before ProgramHash.
+  TLightingModel LightingModel = lmPhong;
+  TShadowSampling ShadowSampling = ssSimple;
+  bool GammaCorrection = false;
+  TToneMapping ToneMapping = tmNone;
+  Integer MainTextureCoordinateIndex = -1;
+  TVector4 MultiTextureColor{1, 1, 1, 1};
+  Integer JointTextureUnit = -1;
+  /* The material is a Phong one whose specular colour is not black (lights then add
+     their specular term). */
+  bool MaterialHasSpecular = false;
+  TMatrix4 SceneModelView = TMatrix4::Identity();
+  TShaderCamera RenderingCamera;
+  /* Clip planes: fixed-function when true (GL below 3.1). */
+  bool ClipPlanesFixedFunction = false;
+  /* Joint matrices that fit in the vertex uniforms. */
+  Integer MaxSkinJoints = 64;
+  /* Driver workarounds. */
+  bool BuggyFrontFacing = false, BuggyShaderBumpMappingNumSteps = false;
+
+  const std::vector<std::unique_ptr<TLightShader>> &LightShaders() const { return FLightShaders; }
+  const std::vector<std::unique_ptr<TDynamicUniform>> &DynamicUniforms() const { return FDynamicUniforms; }
 
   TShaderSource &Source() { return FSource; }
   const TShaderSource &Source() const { return FSource; }
@@ -62,7 +132,68 @@ private:
                        bool ForwardDeclareInFinalShader);
   void PassVaryingsThroughGeometry();
 
+  void ClearGenerator();
+  void GenerateClipPlanes();
+  void GenerateFog();
+  void GenerateBumpMapping();
+  void GenerateSkin();
+  void GenerateShadowMaps();
+  void GenerateSurfaceTextures();
+  void AddDynamicUniform(std::unique_ptr<TDynamicUniform> Uniform);
+  void EnsureCoordinateShader(Integer Unit);
+  friend class TTextureShader;
+  friend class TLightShader;
+
   TShaderSource FSource;
+  TShaderCodeHash FHash;
+  bool FHashFinalized = false;
+  bool FPhongShading = false;
+  bool FLighting = false;
+  bool FShapeRequiresShaders = false;
+  std::vector<std::unique_ptr<TLightShader>> FLightShaders;
+  std::vector<std::unique_ptr<TTextureCoordinateShader>> FTextureCoordinateShaders;
+  std::vector<std::unique_ptr<TDynamicUniform>> FDynamicUniforms;
+  std::vector<Integer> FTextureMatrixUnits;
+  std::string FTexCoordGenCode;
+  std::string FFragmentEndCode;
+  bool FNeedsCameraInverseMatrix = false;
+  bool FNeedsMirrorPlaneTexCoords = false;
+  bool FTexGenNeedsNormals = false;
+  bool FEyeWorldSpaceLibrary = false;
+  // Clip planes.
+  Integer FClipPlanesCount = 0;
+  TClipPlaneAlgorithm FClipPlaneAlgorithm = cpClipDistance;
+  // Alpha test.
+  bool FAlphaTest = false;
+  // Fog.
+  bool FFogEnabled = false;
+  TShaderFogType FFogType = sfLinear;
+  TFogCoordinateSource FFogCoordinateSource = fcDepth;
+  // Bump mapping.
+  TBumpMapping FBumpMapping = bmNone;
+  Integer FNormalMapTextureUnit = 0, FNormalMapTextureCoordinatesId = 0;
+  Single FNormalMapScale = 1, FHeightMapScale = 0;
+  bool FHeightMapInAlpha = false;
+  bool FSetNormalMap = false, FSetNormalScale = false, FSetParallaxScale = false;
+  // Skin.
+  bool FSkinEnabled = false;
+  const std::vector<TMatrix4> *FJointMatrices = nullptr;
+  // Shadow maps.
+  std::vector<std::pair<Integer, TShadowMapInput>> FShadowMaps;
+  bool FShadowMapsUsed = false;
+  // Colour per vertex.
+  TColorPerVertexType FColorPerVertexType = ctNone;
+  TColorMode FColorPerVertexMode = cmReplace;
+  // Surface textures.
+  struct TSurfaceTextureInfo {
+    bool Enabled = false;
+    Integer TextureUnit = 0, TextureCoordinatesId = 0;
+    std::string UniformTextureName;
+    TTextureType TextureType = tt2D;
+  };
+  std::array<TSurfaceTextureInfo, SurfaceTextureCount> FSurfaceTextures;
+  bool FTextureUniformsDeclared = true;
+  bool FGenerated = false;
   Integer FPlugCounter = 0;
   bool FWarnMissingPlugs = true;
   bool FGeometryShaderMainDefined = false;

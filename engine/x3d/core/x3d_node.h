@@ -49,6 +49,8 @@
 namespace zelmar {
 
 class TX3DNode;
+struct TBox3D;
+struct TTransformation;
 class TSFNode;
 class TMFNode;
 class TSingleList;
@@ -162,6 +164,10 @@ private:
    defined with the node classes that use them. */
 class TTransformFunctionality : public TNodeFunctionality {
   ZELMAR_NODE_FUNCTIONALITY_CLASS(TTransformFunctionality, TNodeFunctionality)
+public:
+  /* Multiplies the node's own transformation into Transformation (the traversal's,
+     from the root down to this node); nothing here. */
+  virtual void ApplyTransform(TTransformation &Transformation);
 };
 class TTimeDependentFunctionality : public TNodeFunctionality {
   ZELMAR_NODE_FUNCTIONALITY_CLASS(TTimeDependentFunctionality, TNodeFunctionality)
@@ -171,6 +177,13 @@ class TGeneratedTextureFunctionality : public TNodeFunctionality {
 };
 class TBoundedNodeFunctionality : public TNodeFunctionality {
   ZELMAR_NODE_FUNCTIONALITY_CLASS(TBoundedNodeFunctionality, TNodeFunctionality)
+public:
+  /* The explicitly given box (empty when none); abstract here. */
+  virtual TBox3D BBox() const;
+  /* Whether the box should be displayed; abstract here. */
+  virtual bool BBoxDisplay() const;
+  /* Whether the node's content is visible; abstract here. */
+  virtual bool Visible() const;
 };
 /* Carried by the nodes that load content from URLs (what a LoadSensor may watch). */
 class TUrlFunctionality : public TNodeFunctionality {

@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/math/vectors_generic.h"
 #include "engine/x3d/core/x3d_node.h"
@@ -166,7 +167,22 @@ class TAbstractInternalGroupingNode : public TAbstractChildNode {
 public:
   /* Whether traversal gives the children a state of their own; true here. */
   virtual bool SeparateGroup() const;
+  /* Pushes a state (when SeparateGroup), applies the node's transform functionality,
+     then lets every active child node register itself in the group's state
+     (TAbstractChildNode::GroupBeforeTraverse). */
+  void BeforeTraverse(TX3DGraphTraverseStateStack &StateStack) override;
+  /* Pops the state pushed by BeforeTraverse. */
+  void AfterTraverse(TX3DGraphTraverseStateStack &StateStack) override;
+
+private:
+  /* SeparateGroup as it was at the last BeforeTraverse. */
+  bool FWasSeparated = false;
 };
+
+/* Makes Node one of the pointing-device sensors of the state: the first call of a group
+   (SensorListStarted false) replaces the sensors of outer groups and records the
+   state's transformation; later calls of the same group append. */
+void AddPointingDeviceSensor(TX3DNode *Node, TX3DGraphTraverseState &State, bool &SensorListStarted);
 
 /* "X3DGroupingNode". */
 class TAbstractGroupingNode : public TAbstractInternalGroupingNode {
@@ -199,10 +215,29 @@ public:
   /* bboxCenter and bboxSize as a box (empty when a size component is negative). */
   TBox3D BBox() const;
   void SetBBox(const TBox3D &Value);
+  /* The VRML 1.0 children (normally none), then every item of children. */
+  void *EnumerateActiveChildren(const TEnumerateChildrenFunction &Func) override;
+  /* Appends Child (unless already a child and not AllowDuplicates); in a scene, reports
+     children with chGroupChildrenAdd even when nothing was appended. */
+  void AddChildren(TX3DNode *Child, bool AllowDuplicates = false);
+  void AddChildrenList(std::span<TX3DNode *const> Children, bool AllowDuplicates = false);
+  /* Removes the first occurrence of Child (freed when unused); in a scene, BeforeNodesFree
+     first and children reported changed after. */
+  void RemoveChildren(TX3DNode *Child);
+  void RemoveChildrenList(std::span<TX3DNode *const> Children);
+  /* Empties children (BeforeNodesFree and ChangedAll in a scene). */
+  void ClearChildren();
 
 protected:
   void CreateFieldsAndEvents() override;
   void AfterCreate() override;
+
+private:
+  /* The nodes of an addChildren/removeChildren value; false (with a warning) when one
+     is not a TAbstractChildNode. */
+  static bool EventValueToChildren(const TX3DField &Value, std::vector<TX3DNode *> &Children);
+  void ReceiveAddChildren(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  void ReceiveRemoveChildren(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
 };
 
 /* "X3DInterpolatorNode". */
@@ -335,6 +370,8 @@ public:
                         const TVector3 &HitPoint);
   /* The sensor stopped being active. Sends isActive FALSE. */
   virtual void Deactivate(const TX3DTime &Time);
+  /* Makes the sensor act on its siblings (AddPointingDeviceSensor). */
+  void GroupBeforeTraverse(TX3DGraphTraverseState &State, bool &SensorListStarted) override;
 
 protected:
   void CreateFieldsAndEvents() override;

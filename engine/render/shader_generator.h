@@ -1,0 +1,227 @@
+#pragma once
+// The inputs and helper records of the shader generator (TShader, shader.h): the
+// identity hash of a generated program, the enumerations of its features, the light
+// and shadow-map descriptions the renderer fills, and the per-draw uniforms.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/base_types.h"
+#include "engine/gl/glsl_program.h"
+#include "engine/math/vectors.h"
+
+namespace zelmar {
+
+class TShader;
+class TShaderSource;
+
+/* Identity of a generated program: equal hashes are taken to mean equal programs.
+   Both words wrap around in 32 bits. */
+struct TShaderCodeHash {
+  Cardinal Sum = 0;
+  Cardinal XorValue = 0;
+
+  void AddInteger(Int64 I) { Sum += Cardinal(std::uint64_t(I)); }
+  void AddPointer(const void *P, Cardinal Multiplier);
+  void AddFloat(Single Value, Cardinal UniqueMultiplier);
+  void Clear() { Sum = XorValue = 0; }
+  /* "Sum/XorValue" in decimal. */
+  std::string ToString() const;
+  bool operator==(const TShaderCodeHash &Other) const = default;
+};
+
+enum TLightingModel { lmPhong, lmPhysical, lmUnlit };
+enum TTextureType { tt2D, ttCubeMap, tt3D, ttShader };
+enum TFogCoordinateSource { fcDepth, fcPassedCoordinate };
+enum TClipPlaneAlgorithm { cpFixedFunction, cpClipDistance, cpDiscard };
+enum TSurfaceTexture { stEmissive, stAmbient, stSpecular, stShininess, stMetallicRoughness, stOcclusion };
+inline constexpr int SurfaceTextureCount = 6;
+enum TShaderLibrary { slEyeWorldSpace };
+enum TTexGenerationComplete { tgSphere, tgNormal, tgReflection, tgcMirrorPlane };
+enum TTexGenerationComponent { tgEye, tgObject };
+/* Fog kind, in the order of the X3D Fog node's fogType words. */
+enum TShaderFogType { sfLinear, sfExponential };
+
+/* Multi-texture mixing of one texture. */
+enum TColorSource { csMaterial, csCurrentTexture, csConstant, csPreviousTexture };
+enum TCombine { coModulate, coReplace, coAddSigned, coAdd, coSubtract, coBlend, coDot3Rgb, coDot3Rgba };
+enum TTextureFunction { tfNone, tfComplement, tfAlphaReplicate };
+enum TChannel { chRgb, chAlpha };
+
+/* How one texture mixes into the running colour; index 0 RGB, 1 alpha. */
+struct TTextureEnv {
+  TCombine Combine[2] = {coModulate, coModulate};
+  TColorSource Source[2] = {csMaterial, csMaterial};
+  /* Which argument (0 texture, 1 source) coReplace takes. */
+  Integer SourceArgument[2] = {0, 0};
+  Single Scale[2] = {1, 1};
+  bool Disabled = false;
+  TTextureFunction TextureFunction = tfNone;
+  TColorSource BlendAlphaSource = csCurrentTexture;
+  Cardinal Hash() const;
+};
+
+/* A light shining on the shape, as the renderer describes it. Node is only the
+   light's identity (compared, never dereferenced). */
+enum TShaderLightKind { lkDirectional, lkPoint, lkSpot, lkSpotVrml1, lkEnvironment };
+struct TLightShaderInput {
+  const void *Node = nullptr;
+  TShaderLightKind Kind = lkDirectional;
+  /* Position and direction are in world coordinates (else in the shape's scene space). */
+  bool WorldCoordinates = false;
+  TVector3 Location{0, 0, 0};
+  TVector3 Direction{0, 0, -1};
+  /* Negative: no radius. */
+  Single Radius = -1;
+  TVector3 Attenuation{1, 0, 0};
+  TVector3 Color{1, 1, 1};
+  Single Intensity = 1;
+  Single AmbientIntensity = 0;
+  Single CutOffAngle = 0.785398f;
+  Single BeamWidth = 1.570796f;
+  Single DropOffRate = 0;
+  /* The shape's light effects are enabled (the program then needs shaders). */
+  bool HasEffects = false;
+
+  bool Positional() const { return Kind == lkPoint || Kind == lkSpot || Kind == lkSpotVrml1; }
+  bool Punctual() const { return Kind != lkEnvironment; }
+  bool HasAttenuation() const;
+};
+
+/* A shadow map read by one light. Node and LightNode are identities only. */
+struct TShadowMapInput {
+  const void *Node = nullptr;
+  const void *LightNode = nullptr;
+  Integer Size = 1024;
+  TMatrix4 LightProjection = TMatrix4::Identity();
+  TMatrix4 LightModelView = TMatrix4::Identity();
+};
+
+/* The camera the shape is rendered with. */
+struct TShaderCamera {
+  TMatrix4 Matrix = TMatrix4::Identity();
+  TMatrix4 InverseMatrix = TMatrix4::Identity();
+  TMatrix4 RotationMatrix = TMatrix4::Identity();
+  TMatrix4 RotationInverseMatrix = TMatrix4::Identity();
+};
+
+/* A uniform written before every draw. Declaration (may be empty) goes into the vertex
+   declarations. */
+class TDynamicUniform {
+public:
+  virtual ~TDynamicUniform() = default;
+  std::string Name;
+  std::string Declaration;
+  virtual void SetUniform(TGLSLProgram &Program) = 0;
+};
+
+template <class T> class TDynamicUniformValue : public TDynamicUniform {
+public:
+  T Value{};
+  void SetUniform(TGLSLProgram &Program) override { Program.SetUniform(Name, Value); }
+};
+using TDynamicUniformSingle = TDynamicUniformValue<Single>;
+using TDynamicUniformVec3 = TDynamicUniformValue<TVector3>;
+using TDynamicUniformVec4 = TDynamicUniformValue<TVector4>;
+using TDynamicUniformMat4 = TDynamicUniformValue<TMatrix4>;
+using TDynamicUniformInteger = TDynamicUniformValue<Integer>;
+
+/* The last values written to one light's uniforms in one program. */
+class TLightUniforms {
+public:
+  Integer Number = 0;
+  TVector3 Position{0, 0, 0}, SpotDirection{0, 0, 0}, Attenuation{0, 0, 0}, AmbientColor{0, 0, 0},
+      Color{0, 0, 0};
+  Single SpotCosCutoff = 0, BeamWidth = 0, SpotExponent = 0, SpotCutoff = 0, Radius = 0;
+};
+
+/* A program made by TShader: keeps the light uniforms' last values. */
+class TX3DShaderProgram : public TGLSLProgram {
+  ZELMAR_CLASS_NAME(TX3DShaderProgram)
+public:
+  std::vector<std::unique_ptr<TLightUniforms>> Lights;
+};
+
+enum TLightDefine {
+  ldTypePositional,
+  ldTypeSpot,
+  ldTypeEnvironment,
+  ldTypePunctual,
+  ldHasAttenuation,
+  ldHasRadius,
+  ldHasAmbient,
+  ldHasSpecular,
+  ldHasBeamWidth,
+  ldHasSpotExponent
+};
+
+/* One light's generated code and uniforms. */
+class TLightShader {
+public:
+  Integer Number = 0;
+  TLightShaderInput Light;
+  TShader *Shader = nullptr;
+  TLightingModel LightingModel = lmPhong;
+  std::vector<TLightDefine> Defines;
+
+  void Prepare(TShaderCodeHash &Hash, Integer LightNumber);
+  /* Built on first request. */
+  TShaderSource &Code();
+  void SetUniforms(TX3DShaderProgram &Program);
+  ~TLightShader();
+
+private:
+  std::unique_ptr<TShaderSource> FCode;
+};
+
+/* Coordinates of one texture unit; TTextureShader adds the sampling. */
+class TTextureCoordinateShader {
+public:
+  virtual ~TTextureCoordinateShader() = default;
+  Integer TextureUnit = 0;
+  bool HasMatrixTransform = false;
+  static std::string CoordName(Integer N);
+  static std::string MatrixName(Integer N);
+  virtual void PrepareHash(TShaderCodeHash &Hash);
+  struct TTexts {
+    std::string TextureApply, TextureColorDeclare, CoordInitialize, CoordMatrix, AttributeDeclare,
+        VertexVaryings, FragmentVaryings, UniformsDeclare;
+  };
+  virtual void GenerateCode(Integer MainTextureCoordinateIndex, TTexts &Texts);
+};
+
+class TTextureShader : public TTextureCoordinateShader {
+public:
+  TTextureType TextureType = tt2D;
+  TTextureEnv Env;
+  TShader *Shader = nullptr;
+  std::string UniformName;
+  Integer UniformValue = 0;
+  void PrepareHash(TShaderCodeHash &Hash) override;
+  void GenerateCode(Integer MainTextureCoordinateIndex, TTexts &Texts) override;
+};
+
+/* The statements mixing "texture_color" into "fragment_color" by Env. */
+std::string TextureMixingCode(const TTextureEnv &Env, const TVector4 &MultiTextureColor);
+
+/* The constant texts (shader_generator_templates.cpp). */
+namespace shader_templates {
+std::string MainVertex(bool PhongShading);
+std::string MainFragment(bool PhongShading);
+extern const char *const VertexCommon;
+extern const char *const FragmentCommon;
+extern const char *const ToneMapping;
+std::string LightingModelDeclarations(TLightingModel Model);
+std::string LightingModel(TLightingModel Model, bool PhongShading);
+std::string LightTemplate(TLightingModel Model);
+std::string ShadowMapFunctions(Integer ShadowSampling);
+extern const char *const FallbackVertex;
+extern const char *const FallbackFragment;
+extern const char *const BumpMappingVertex;
+extern const char *const BumpMappingFragment;
+extern const char *const Skin;
+extern const char *const EyeWorldSpace;
+} // namespace shader_templates
+
+} // namespace zelmar

@@ -1,0 +1,411 @@
+// Fog, clip planes, alpha test, shadow maps, surface textures, bump mapping, skinning
+// and the camera-space library in generated programs.
+
+#include <string>
+
+#include "engine/base/exceptions.h"
+#include "engine/base/format.h"
+#include "engine/base/string_utils.h"
+#include "engine/base/text_utils.h"
+#include "engine/render/shader.h"
+#include "engine/render/shader_generator.h"
+
+namespace zelmar {
+
+namespace shader_templates {
+
+const char *const BumpMappingVertex =
+    "attribute vec4 zelmar_Tangent;\n"
+    "varying mat3 zelmar_tangent_to_eye_space;\n"
+    "#ifdef ZELMAR_HAS_NORMALS\n"
+    "uniform mat3 zelmar_NormalMatrix;\n"
+    "#endif\n"
+    "void PLUG_vertex_eye_space_extended(const in vec4 vertex_eye, const in vec3 normal_eye, const in vec3 "
+    "normal_object)\n"
+    "{\n"
+    "#ifdef ZELMAR_HAS_NORMALS\n"
+    "  vec4 tangent_object = zelmar_Tangent;\n"
+    "  /* PLUG: tangent_object_space (tangent_object) */\n"
+    "  vec3 bitangent_object = cross(normal_object, tangent_object.xyz) * tangent_object.w;\n"
+    "  mat3 zelmar_tangent_to_object_space = mat3(tangent_object.xyz, bitangent_object, normal_object);\n"
+    "  zelmar_tangent_to_eye_space = zelmar_NormalMatrix * zelmar_tangent_to_object_space;\n"
+    "#else\n"
+    "  mat3 zelmar_tangent_to_object_space = mat3(1.0);\n"
+    "  zelmar_tangent_to_eye_space = mat3(1.0);\n"
+    "#endif\n"
+    "  /* PLUG: bump_mapping_tangent_space_calculations (vertex_eye, zelmar_tangent_to_object_space) */\n"
+    "}\n";
+
+const char *const BumpMappingFragment =
+    "varying mat3 zelmar_tangent_to_eye_space;\n"
+    "varying vec4 zelmar_TexCoord<NormalMapTextureCoordinatesId>;\n"
+    "uniform sampler2D zelmar_normal_map;\n"
+    "uniform float zelmar_normalScale;\n"
+    "void PLUG_fragment_eye_space(const vec4 vertex_eye, inout vec3 normal_eye_fragment)\n"
+    "{\n"
+    "  vec3 n = texture2D(zelmar_normal_map, zelmar_TexCoord<NormalMapTextureCoordinatesId>.st).xyz * 2.0 - "
+    "vec3(1.0);\n"
+    "  n *= vec3(zelmar_normalScale, zelmar_normalScale, 1.0);\n"
+    "  if (gl_FrontFacing) {\n"
+    "  } else {\n"
+    "    n.z = -n.z;\n"
+    "  }\n"
+    "  normal_eye_fragment = normalize(zelmar_tangent_to_eye_space * n);\n"
+    "}\n";
+
+const char *const Skin =
+    "#ifdef ZELMAR_JOINT_TEXTURE\n"
+    "uniform sampler2D zelmar_JointTexture;\n"
+    "#else\n"
+    "uniform mat4 zelmar_JointMatrix[ZELMAR_MAX_SKIN_JOINTS];\n"
+    "#endif\n"
+    "attribute vec4 zelmar_SkinJoints0;\n"
+    "attribute vec4 zelmar_SkinWeights0;\n"
+    "mat4 zelmar_joint_matrix(const in int joint)\n"
+    "{\n"
+    "#ifdef ZELMAR_JOINT_TEXTURE\n"
+    "  return mat4(texelFetch(zelmar_JointTexture, ivec2(0, joint), 0),\n"
+    "              texelFetch(zelmar_JointTexture, ivec2(1, joint), 0),\n"
+    "              texelFetch(zelmar_JointTexture, ivec2(2, joint), 0),\n"
+    "              texelFetch(zelmar_JointTexture, ivec2(3, joint), 0));\n"
+    "#else\n"
+    "  return zelmar_JointMatrix[joint];\n"
+    "#endif\n"
+    "}\n"
+    "mat4 zelmar_skin_matrix()\n"
+    "{\n"
+    "  vec4 w = zelmar_SkinWeights0;\n"
+    "  ivec4 j = ivec4(zelmar_SkinJoints0);\n"
+    "  if (w == vec4(0.0))\n"
+    "    return zelmar_joint_matrix(j.x);\n"
+    "  return w.x * zelmar_joint_matrix(j.x) + w.y * zelmar_joint_matrix(j.y) +\n"
+    "         w.z * zelmar_joint_matrix(j.z) + w.w * zelmar_joint_matrix(j.w);\n"
+    "}\n"
+    "void PLUG_vertex_object_space_change(inout vec4 vertex_object, inout vec3 normal_object)\n"
+    "{\n"
+    "  mat4 skinMatrix = zelmar_skin_matrix();\n"
+    "  vertex_object = skinMatrix * vertex_object;\n"
+    "  normal_object = mat3(skinMatrix) * normal_object;\n"
+    "}\n"
+    "void PLUG_tangent_object_space(inout vec4 tangent_object)\n"
+    "{\n"
+    "  tangent_object.xyz = mat3(zelmar_skin_matrix()) * tangent_object.xyz;\n"
+    "}\n";
+
+const char *const EyeWorldSpace =
+    "uniform mat4 zelmar_CameraMatrix;\n"
+    "uniform mat4 zelmar_CameraInverseMatrix;\n"
+    "uniform mat3 zelmar_CameraRotationMatrix;\n"
+    "uniform mat3 zelmar_CameraRotationInverseMatrix;\n"
+    "vec4 position_world_to_eye_space(vec4 position_world) { return zelmar_CameraMatrix * position_world; }\n"
+    "vec4 position_eye_to_world_space(vec4 position_eye) { return zelmar_CameraInverseMatrix * position_eye; "
+    "}\n"
+    "vec3 direction_world_to_eye_space(vec3 direction_world)\n"
+    "{\n"
+    "  return zelmar_CameraRotationMatrix * direction_world;\n"
+    "}\n"
+    "vec3 direction_eye_to_world_space(vec3 direction_eye)\n"
+    "{\n"
+    "  return zelmar_CameraRotationInverseMatrix * direction_eye;\n"
+    "}\n";
+
+} // namespace shader_templates
+
+// ---- Clip planes ----
+
+void TShader::EnableClipPlane(Integer ClipPlaneIndex, const TVector4 &Plane, bool PreferDiscard)
+{
+  ++FClipPlanesCount;
+  FHash.AddInteger(2003);
+  if (ClipPlanesFixedFunction) {
+    FClipPlaneAlgorithm = cpFixedFunction;
+    return;
+  }
+  FClipPlaneAlgorithm = PreferDiscard ? cpDiscard : cpClipDistance;
+  // A plane transforms by the inverse transpose: P' = P x M^-1.
+  TMatrix4 Inverse;
+  if (!TryMatrixInverse(SceneModelView, Inverse))
+    Inverse = TMatrix4::Identity();
+  auto Uniform = std::make_unique<TDynamicUniformVec4>();
+  Uniform->Name = "zelmar_ClipPlane" + std::to_string(ClipPlaneIndex);
+  Uniform->Value = Inverse.TransposeMultiply(Plane);
+  AddDynamicUniform(std::move(Uniform));
+}
+
+void TShader::GenerateClipPlanes()
+{
+  if (FClipPlanesCount == 0)
+    return;
+  switch (FClipPlaneAlgorithm) {
+  case cpFixedFunction:
+    Plug(stVertex, "void PLUG_vertex_eye_space(const in vec4 vertex_eye, const in vec3 normal_eye)\n"
+                   "{\n"
+                   "  gl_ClipVertex = vertex_eye;\n"
+                   "}\n");
+    break;
+  case cpClipDistance: {
+    std::string Declarations, Body;
+    for (Integer i = 0; i < FClipPlanesCount; ++i) {
+      const std::string Name = "zelmar_ClipPlane" + std::to_string(i);
+      Declarations += "uniform vec4 " + Name + ";\n";
+      Body += "  gl_ClipDistance[" + std::to_string(i) + "] = dot(" + Name + ", vertex_eye);\n";
+    }
+    Plug(stVertex, Declarations +
+                       "void PLUG_vertex_eye_space(const in vec4 vertex_eye, const in vec3 normal_eye)\n"
+                       "{\n" +
+                       Body + "}\n");
+    break;
+  }
+  case cpDiscard: {
+    std::string VertexDeclarations, VertexBody, FragmentDeclarations, FragmentBody;
+    for (Integer i = 0; i < FClipPlanesCount; ++i) {
+      const std::string N = std::to_string(i), Name = "zelmar_ClipPlane" + N;
+      VertexDeclarations += "uniform vec4 " + Name + ";\n" + VaryingPassthroughMarker +
+                            "\nvarying float zelmar_ClipDistance" + N + ";\n";
+      VertexBody += "  zelmar_ClipDistance" + N + " = dot(" + Name + ", vertex_eye);\n";
+      FragmentDeclarations += "varying float zelmar_ClipDistance" + N + ";\n";
+      FragmentBody += "  if (zelmar_ClipDistance" + N + " < 0.0) discard;\n";
+    }
+    Plug(stVertex, VertexDeclarations +
+                       "void PLUG_vertex_eye_space(const in vec4 vertex_eye, const in vec3 normal_eye)\n{\n" +
+                       VertexBody + "}\n");
+    Plug(stFragment,
+         FragmentDeclarations +
+             "void PLUG_main_texture_apply(inout vec4 fragment_color, const in vec3 normal)\n{\n" +
+             FragmentBody + "}\n");
+    break;
+  }
+  }
+}
+
+// ---- Alpha test ----
+
+void TShader::EnableAlphaTest(Single AlphaCutoff)
+{
+  FAlphaTest = true;
+  FFragmentEndCode +=
+      "if (gl_FragColor.a < " + FloatToStrFormatWithDot(AlphaCutoff, ffFixed, 15, 4) + ")\n  discard;\n";
+  FHash.AddInteger(2011);
+  FHash.AddFloat(AlphaCutoff, 2017);
+}
+
+// ---- Fog ----
+
+void TShader::EnableFog(TShaderFogType FogType, TFogCoordinateSource Source, const TVector3 &Color,
+                        Single VisibilityRange)
+{
+  FFogEnabled = true;
+  FFogType = FogType;
+  FFogCoordinateSource = Source;
+  FHash.AddInteger((Int64(FogType) + 1) * 67 + (Int64(Source) + 1) * 709);
+  auto Range = std::make_unique<TDynamicUniformSingle>();
+  Range->Name = "zelmar_FogVisibilityRange";
+  Range->Value = VisibilityRange;
+  AddDynamicUniform(std::move(Range));
+  auto FogColor = std::make_unique<TDynamicUniformVec3>();
+  FogColor->Name = "zelmar_FogColor";
+  FogColor->Value = Color;
+  AddDynamicUniform(std::move(FogColor));
+}
+
+void TShader::ModifyFog(TShaderFogType FogType, TFogCoordinateSource Source, Single)
+{
+  FFogType = FogType;
+  FFogCoordinateSource = Source;
+  FHash.AddInteger((Int64(FogType) + 1) * 431 + (Int64(Source) + 1) * 433);
+}
+
+void TShader::GenerateFog()
+{
+  if (!FFogEnabled)
+    return;
+  std::string Coordinate;
+  switch (FFogCoordinateSource) {
+  case fcDepth:
+    Coordinate = "-vertex_eye.z";
+    break;
+  case fcPassedCoordinate:
+    Coordinate = "zelmar_FogCoord";
+    break;
+  default:
+    throw EInternalError("TShader.EnableShaderFog:FogCoordinateSource?");
+  }
+  Plug(stVertex, "attribute float zelmar_FogCoord;\n"
+                 "varying float zelmar_FogFragCoord;\n"
+                 "void PLUG_vertex_eye_space(const in vec4 vertex_eye, const in vec3 normal_eye)\n"
+                 "{\n"
+                 "  zelmar_FogFragCoord = " +
+                     Coordinate + ";\n}\n");
+  std::string Factor;
+  switch (FFogType) {
+  case sfLinear:
+    Factor = "1.0 - zelmar_FogFragCoord / zelmar_FogVisibilityRange";
+    break;
+  case sfExponential:
+    Factor = "(zelmar_FogFragCoord < zelmar_FogVisibilityRange ? exp(-zelmar_FogFragCoord / "
+             "(zelmar_FogVisibilityRange - zelmar_FogFragCoord)) : 0.0)";
+    break;
+  default:
+    throw EInternalError("TShader.EnableShaderFog:FogType?");
+  }
+  Plug(stFragment, "varying float zelmar_FogFragCoord;\n"
+                   "uniform vec3 zelmar_FogColor;\n"
+                   "uniform float zelmar_FogVisibilityRange;\n"
+                   "void PLUG_fog_apply(inout vec4 fragment_color, const vec3 normal_eye_fragment)\n"
+                   "{\n"
+                   "  fragment_color.rgb = mix(zelmar_FogColor, fragment_color.rgb, clamp(" +
+                       Factor + ", 0.0, 1.0));\n}\n");
+}
+
+// ---- Shadow maps ----
+
+void TShader::EnableShadowMap(Integer TextureUnit, const TShadowMapInput &ShadowMap)
+{
+  FShapeRequiresShaders = true;
+  FShadowMapsUsed = true;
+  FShadowMaps.emplace_back(TextureUnit, ShadowMap);
+  FHash.AddInteger(Int64(TextureUnit) * 6353);
+  FHash.AddPointer(ShadowMap.Node, 1);
+}
+
+void TShader::GenerateShadowMaps()
+{
+  for (const auto &[Unit, Map] : FShadowMaps) {
+    TLightShader *Light = nullptr;
+    for (auto &L : FLightShaders)
+      if (L->Light.Node == Map.LightNode) {
+        Light = L.get();
+        break;
+      }
+    if (!Light)
+      continue;
+    const std::string N = std::to_string(Unit), Sampler = "zelmar_shadow_map_" + N,
+                      Projector = "zelmar_projector_matrix_" + N, Varying = "zelmar_projected_tex_coord_" + N;
+    const bool Variance = ShadowSampling == ssVarianceShadowMaps;
+    Plug(stVertex,
+         "uniform mat4 " + Projector + ";\nvarying vec4 " + Varying +
+             ";\nvoid PLUG_vertex_eye_space(const in vec4 vertex_eye, const in vec3 normal_eye)\n{\n  " +
+             Varying + " = " + Projector + " * vertex_eye;\n}");
+    const std::string Declaration =
+        Variance
+            ? "float shadow(sampler2D       shadowMap, const shadowsPrecision vec4 shadowMapCoord, const in "
+              "float size);"
+            : "float shadow(sampler2DShadow shadowMap, const shadowsPrecision vec4 shadowMapCoord, const in "
+              "float size);";
+    Plug(stFragment,
+         "uniform " + std::string(Variance ? "sampler2D" : "sampler2DShadow") + " " + Sampler +
+             ";\nvarying shadowsPrecision vec4 " + Varying + ";\n" + Declaration +
+             "\nvoid PLUG_light_scale(inout float scale, const in vec3 normal_eye, const in vec3 "
+             "light_dir)\n{\n"
+             "  scale *= shadow(" +
+             Sampler + ", " + Varying + ", " + std::to_string(Map.Size) + ".0);\n}",
+         &Light->Code());
+  }
+}
+
+// ---- Surface textures ----
+
+void TShader::GenerateSurfaceTextures()
+{
+  static const char *const Plugs[SurfaceTextureCount] = {
+      "void PLUG_material_emissive(inout vec3 parameter)\n{\n"
+      "  parameter *= zelmar_texture_color_to_linear({texture_query}.rgb);\n}\n",
+      "void PLUG_material_ambient(inout vec3 parameter)\n{\n"
+      "  parameter *= zelmar_texture_color_to_linear({texture_query}.rgb);\n}\n",
+      "void PLUG_material_specular(inout vec3 parameter)\n{\n"
+      "  parameter *= zelmar_texture_color_to_linear({texture_query}.rgb);\n}\n",
+      "void PLUG_material_shininess(inout float parameter)\n{\n  parameter *= {texture_query}.a;\n}\n",
+      "void PLUG_material_metallic_roughness(inout float metallic, inout float roughness)\n{\n"
+      "  vec2 mr = {texture_query}.bg;\n  metallic *= mr.x;\n  roughness *= mr.y;\n}\n",
+      "uniform float zelmar_MaterialOcclusionStrength;\n"
+      "void PLUG_material_occlusion(inout vec4 color)\n{\n  float occlusion = {texture_query}.r;\n"
+      "  color.rgb = mix(color.rgb, color.rgb * occlusion, zelmar_MaterialOcclusionStrength);\n}\n"};
+  for (int K = 0; K < SurfaceTextureCount; ++K) {
+    const TSurfaceTextureInfo &Info = FSurfaceTextures[std::size_t(K)];
+    if (!Info.Enabled)
+      continue;
+    std::string Query = Info.TextureType == ttCubeMap
+                            ? "textureCube  ({uniform_texture_name}, {coord_name}.xyz)"
+                        : Info.TextureType == tt3D ? "texture3DProj({uniform_texture_name}, {coord_name})"
+                                                   : "texture2DProj({uniform_texture_name}, {coord_name})";
+    const std::string CoordName = "zelmar_TexCoord" + std::to_string(Info.TextureCoordinatesId);
+    ReplaceAllInPlace(Query, "{uniform_texture_name}", Info.UniformTextureName, false);
+    ReplaceAllInPlace(Query, "{coord_name}", CoordName, false);
+    std::string Text = std::string("uniform {texture_sampler_type} {uniform_texture_name};\n"
+                                   "varying vec4 {coord_name};\n"
+                                   "/* Surface texture. */\n"
+                                   "vec4 zelmar_texture_color_to_linear(const in vec4 srgbIn);\n"
+                                   "vec3 zelmar_texture_color_to_linear(const in vec3 srgbIn);\n") +
+                       Plugs[K];
+    const char *Sampler = Info.TextureType == ttCubeMap ? "samplerCube"
+                          : Info.TextureType == tt3D    ? "sampler3D"
+                                                        : "sampler2D";
+    ReplaceAllInPlace(Text, "{uniform_texture_name}", Info.UniformTextureName, false);
+    ReplaceAllInPlace(Text, "{coord_name}", CoordName, false);
+    ReplaceAllInPlace(Text, "{texture_query}", Query, false);
+    ReplaceAllInPlace(Text, "{texture_sampler_type}", Sampler, false);
+    Plug(stFragment, Text);
+  }
+}
+
+// ---- Bump mapping ----
+
+void TShader::EnableBumpMapping(TBumpMapping ABumpMapping, Integer NormalMapTextureUnit,
+                                Integer NormalMapTextureCoordinatesId, Single NormalMapScale,
+                                bool HeightMapInAlpha, Single HeightMapScale)
+{
+  FBumpMapping = ABumpMapping;
+  FNormalMapTextureUnit = NormalMapTextureUnit;
+  FNormalMapTextureCoordinatesId = NormalMapTextureCoordinatesId;
+  FNormalMapScale = NormalMapScale;
+  FHeightMapInAlpha = HeightMapInAlpha;
+  FHeightMapScale = HeightMapScale;
+  if (ABumpMapping == bmNone)
+    return;
+  FShapeRequiresShaders = true;
+  FHash.AddInteger(Int64(ABumpMapping) * 47 + Int64(NormalMapTextureUnit) * 373 +
+                   Int64(NormalMapTextureCoordinatesId) * 379 + Int64(HeightMapInAlpha) * 383);
+  FHash.AddFloat(HeightMapScale, 2203);
+  FHash.AddFloat(NormalMapScale, 2281);
+}
+
+void TShader::GenerateBumpMapping()
+{
+  FSetNormalMap = FSetNormalScale = FSetParallaxScale = false;
+  if (FBumpMapping == bmNone)
+    return;
+  Plug(stVertex, shader_templates::BumpMappingVertex);
+  std::string Fragment = shader_templates::BumpMappingFragment;
+  ReplaceAllInPlace(Fragment, "<NormalMapTextureCoordinatesId>",
+                    std::to_string(FNormalMapTextureCoordinatesId), true);
+  Plug(stFragment, Fragment);
+  FSetNormalMap = FSetNormalScale = true;
+  // Parallax and self-shadowing variants are not generated yet: basic bump mapping.
+}
+
+// ---- Skinning ----
+
+void TShader::EnableSkin(const std::vector<TMatrix4> *JointMatrices)
+{
+  if (!FSkinEnabled) {
+    FSkinEnabled = true;
+    FHash.AddInteger(5683);
+    FHash.AddInteger(Int64(JointTextureUnit) * 5689 + 11378);
+  }
+  FJointMatrices = JointMatrices;
+}
+
+void TShader::GenerateSkin()
+{
+  if (!FSkinEnabled)
+    return;
+  const bool Saved = WarnMissingPlugs();
+  SetWarnMissingPlugs(false);
+  const std::string Head = JointTextureUnit < 0
+                               ? "#define ZELMAR_MAX_SKIN_JOINTS " + std::to_string(MaxSkinJoints) + "\n"
+                               : std::string("#define ZELMAR_JOINT_TEXTURE\n");
+  Plug(stVertex, Head + shader_templates::Skin);
+  SetWarnMissingPlugs(Saved);
+}
+
+} // namespace zelmar

@@ -1,0 +1,165 @@
+// Lights in generated programs: the defines chosen per light, its code unit and its
+// uniforms (sent only when they changed).
+
+#include <cmath>
+#include <string>
+
+#include "engine/base/string_utils.h"
+#include "engine/render/shader.h"
+#include "engine/render/shader_generator.h"
+
+namespace zelmar {
+
+namespace {
+
+struct TLightDefineInfo {
+  const char *Format;
+  Cardinal Prime;
+};
+const TLightDefineInfo LightDefines[] = {
+    {"LIGHT%d_TYPE_POSITIONAL", 107},  {"LIGHT%d_TYPE_SPOT", 109},       {"LIGHT%d_TYPE_ENVIRONMENT", 421},
+    {"LIGHT%d_TYPE_PUNCTUAL", 443},    {"LIGHT%d_HAS_ATTENUATION", 113}, {"LIGHT%d_HAS_RADIUS", 127},
+    {"LIGHT%d_HAS_AMBIENT", 131},      {"LIGHT%d_HAS_SPECULAR", 137},    {"LIGHT%d_HAS_BEAM_WIDTH", 139},
+    {"LIGHT%d_HAS_SPOT_EXPONENT", 149}};
+
+std::string DefineName(TLightDefine D, Integer Number)
+{
+  std::string S = LightDefines[D].Format;
+  ReplaceAllInPlace(S, "%d", std::to_string(Number), false);
+  return S;
+}
+
+bool Changed(Single Cache, Single Value)
+{
+  return std::isnan(Value) || Cache != Value;
+}
+bool Changed(const TVector3 &Cache, const TVector3 &Value)
+{
+  return Changed(Cache.X, Value.X) || Changed(Cache.Y, Value.Y) || Changed(Cache.Z, Value.Z);
+}
+
+template <class T> void SetCached(TGLSLProgram &Program, T &Cache, const T &Value, const std::string &Name)
+{
+  if (Changed(Cache, Value)) {
+    Program.SetUniform(Name, Value);
+    Cache = Value;
+  }
+}
+
+} // namespace
+
+bool TLightShaderInput::HasAttenuation() const
+{
+  const TVector3 &A = Attenuation;
+  const bool One = A.X == 1 && A.Y == 0 && A.Z == 0, Zero = A.X == 0 && A.Y == 0 && A.Z == 0;
+  return !One && !Zero;
+}
+
+TLightShader::~TLightShader() = default;
+
+void TLightShader::Prepare(TShaderCodeHash &Hash, Integer LightNumber)
+{
+  Defines.clear();
+  Hash.AddInteger(101);
+  auto Add = [&](TLightDefine D) {
+    Defines.push_back(D);
+    Hash.AddInteger((Int64(LightNumber) + 1) * LightDefines[D].Prime);
+  };
+  if (Light.Positional()) {
+    Add(ldTypePositional);
+    if (Light.Kind == lkSpotVrml1) {
+      Add(ldTypeSpot);
+      Add(ldHasSpotExponent);
+    } else if (Light.Kind == lkSpot) {
+      Add(ldTypeSpot);
+      Add(ldHasBeamWidth);
+    }
+    if (Light.HasAttenuation())
+      Add(ldHasAttenuation);
+    if (Light.Radius >= 0)
+      Add(ldHasRadius);
+  }
+  if (!(Light.AmbientIntensity == 0))
+    Add(ldHasAmbient);
+  if (Shader && Shader->MaterialHasSpecular)
+    Add(ldHasSpecular);
+  if (Light.Punctual())
+    Add(ldTypePunctual);
+  else
+    Add(ldTypeEnvironment);
+}
+
+TShaderSource &TLightShader::Code()
+{
+  if (!FCode) {
+    FCode = std::make_unique<TShaderSource>();
+    std::string Template = shader_templates::LightTemplate(LightingModel);
+    ReplaceAllInPlace(Template, "<Light>", std::to_string(Number), false);
+    std::string Unit;
+    for (TLightDefine D : Defines)
+      Unit += "#define " + DefineName(D, Number) + "\n";
+    const TShaderType Stage = Shader && Shader->PhongShading() ? stFragment : stVertex;
+    (*FCode)[Stage].Add(Unit + Template);
+  }
+  return *FCode;
+}
+
+void TLightShader::SetUniforms(TX3DShaderProgram &Program)
+{
+  while (Integer(Program.Lights.size()) <= Number) {
+    Program.Lights.push_back(std::make_unique<TLightUniforms>());
+    Program.Lights.back()->Number = Integer(Program.Lights.size()) - 1;
+  }
+  TLightUniforms &U = *Program.Lights[std::size_t(Number)];
+  const std::string Prefix = "zelmar_LightSource" + std::to_string(Number);
+  const TVector3 Color = Light.Color * Light.Intensity;
+  const TVector3 AmbientColor = Light.Color * Light.AmbientIntensity;
+  if (Light.Punctual()) {
+    const TMatrix4 &M = Light.WorldCoordinates && Shader ? Shader->RenderingCamera.Matrix
+                        : Shader                         ? Shader->SceneModelView
+                                                         : TMatrix4::Identity();
+    const TVector4 Homogeneous = Light.Kind == lkDirectional
+                                     ? TVector4(-Light.Direction.X, -Light.Direction.Y, -Light.Direction.Z, 0)
+                                     : TVector4(Light.Location.X, Light.Location.Y, Light.Location.Z, 1);
+    const TVector4 P = M * Homogeneous;
+    SetCached(Program, U.Position, TVector3(P.X, P.Y, P.Z), Prefix + "Position");
+    if (Light.Positional()) {
+      if (Light.Radius >= 0) {
+        const TVector3 X = M.MultDirection(TVector3(1, 0, 0)), Y = M.MultDirection(TVector3(0, 1, 0)),
+                       Z = M.MultDirection(TVector3(0, 0, 1));
+        const Single Scale = (X.Length() + Y.Length() + Z.Length()) / 3;
+        SetCached(Program, U.Radius, Scale * Light.Radius, Prefix + "Radius");
+      }
+      if (Light.Kind == lkSpot || Light.Kind == lkSpotVrml1) {
+        SetCached(Program, U.SpotCosCutoff, Single(std::cos(Light.CutOffAngle)), Prefix + "SpotCosCutoff");
+        SetCached(Program, U.SpotDirection, M.MultDirection(Light.Direction), Prefix + "SpotDirection");
+        if (Light.Kind == lkSpotVrml1)
+          SetCached(Program, U.SpotExponent, std::fmin(128.f, std::fmax(0.f, Light.DropOffRate * 128)),
+                    Prefix + "SpotExponent");
+        else {
+          SetCached(Program, U.BeamWidth, Light.BeamWidth, Prefix + "BeamWidth");
+          SetCached(Program, U.SpotCutoff, Light.CutOffAngle, Prefix + "SpotCutoff");
+        }
+      }
+      if (Light.HasAttenuation())
+        SetCached(Program, U.Attenuation, Light.Attenuation, Prefix + "Attenuation");
+    }
+  }
+  if (!(Light.AmbientIntensity == 0))
+    SetCached(Program, U.AmbientColor, AmbientColor, Prefix + "AmbientColor");
+  SetCached(Program, U.Color, Color, Prefix + "Color");
+}
+
+void TShader::EnableLight(Integer Number, const TLightShaderInput &Light)
+{
+  auto L = std::make_unique<TLightShader>();
+  L->Number = Number;
+  L->Light = Light;
+  L->Shader = this;
+  if (Light.HasEffects)
+    FShapeRequiresShaders = true;
+  FLightShaders.push_back(std::move(L));
+  FLightShaders.back()->Prepare(FHash, Integer(FLightShaders.size()) - 1);
+}
+
+} // namespace zelmar

@@ -1,0 +1,295 @@
+// Textures in generated programs: coordinates (attributes, generation, matrices),
+// sampling by texture type and multi-texture mixing.
+
+#include <string>
+
+#include "engine/base/exceptions.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/base/string_utils.h"
+#include "engine/base/text_utils.h"
+#include "engine/render/shader.h"
+#include "engine/render/shader_generator.h"
+
+namespace zelmar {
+
+namespace {
+
+const char *SamplerType(TTextureType T)
+{
+  switch (T) {
+  case tt2D:
+    return "sampler2D";
+  case ttCubeMap:
+    return "samplerCube";
+  case tt3D:
+    return "sampler3D";
+  case ttShader:
+    break;
+  }
+  return "";
+}
+
+std::string Fixed2(Single V)
+{
+  return FloatToStrFormatWithDot(V, ffFixed, 15, 2);
+}
+
+std::string SourceStr(TColorSource Source, const TVector4 &MultiTextureColor)
+{
+  switch (Source) {
+  case csMaterial:
+    return "vec4(0.8, 0.8, 0.8, 1.0)";
+  case csCurrentTexture:
+    return "texture_color";
+  case csConstant:
+    return "vec4(" + Fixed2(MultiTextureColor.X) + ", " + Fixed2(MultiTextureColor.Y) + ", " +
+           Fixed2(MultiTextureColor.Z) + ", " + Fixed2(MultiTextureColor.W) + ")";
+  case csPreviousTexture:
+    return "fragment_color";
+  }
+  throw EInternalError("SourceStr:TColorSource " + std::to_string(Integer(Source)) + "?");
+}
+
+std::string Statement(const TTextureEnv &Env, int Channel, const std::string &Swizzle,
+                      const std::string &Type, const TVector4 &MultiTextureColor)
+{
+  const std::string A = "fragment_color" + Swizzle, B = "texture_color" + Swizzle;
+  const std::string Source0 = SourceStr(Env.Source[Channel], MultiTextureColor);
+  const std::string S = Source0 + Swizzle;
+  const bool SourceIsCurrent = Env.Source[Channel] == csPreviousTexture;
+  switch (Env.Combine[Channel]) {
+  case coModulate:
+    return SourceIsCurrent ? A + " *= " + B + ";" : A + " = " + B + " * " + S + ";";
+  case coReplace:
+    return Env.SourceArgument[Channel] == 1 ? A + " = " + S + ";" : A + " = " + B + ";";
+  case coAddSigned:
+    return A + " = " + B + " + " + S + " - " + Type + "(0.5);";
+  case coAdd:
+    return SourceIsCurrent ? A + " += " + B + ";" : A + " = " + B + " + " + S + ";";
+  case coSubtract:
+    return A + " = " + B + " - " + S + ";";
+  case coBlend:
+    return A + " = mix(" + A + ", " + B + ", " + SourceStr(Env.BlendAlphaSource, MultiTextureColor) + ".a);";
+  case coDot3Rgb:
+  case coDot3Rgba:
+    return A + " = " + Type + "(dot(2 * (texture_color.rgb - vec3(0.5)), 2 * (" + Source0 +
+           ".rgb - vec3(0.5))));";
+  }
+  static bool Warned = false;
+  if (!Warned) {
+    Warned = true;
+    WriteWarning("MultiTexture mixing", "Not supported in GLSL pipeline: combine value " +
+                                            std::to_string(Integer(Env.Combine[Channel])));
+  }
+  return A + " *= " + B + ";";
+}
+
+} // namespace
+
+Cardinal TTextureEnv::Hash() const
+{
+  Cardinal H = 0;
+  for (int C = 0; C < 2; ++C)
+    H += (Cardinal(Combine[C]) + 1) * (C ? 37u : 41u) + (Cardinal(Source[C]) + 1) * (C ? 43u : 47u) +
+         Cardinal(SourceArgument[C]) * (C ? 53u : 59u) + Cardinal(Scale[C] * 10) * (C ? 61u : 67u);
+  H += Cardinal(Disabled) * 71 + Cardinal(TextureFunction) * 73 + Cardinal(BlendAlphaSource) * 79;
+  return H;
+}
+
+std::string TextureMixingCode(const TTextureEnv &Env, const TVector4 &MultiTextureColor)
+{
+  if (Env.Disabled)
+    return "";
+  std::string Result;
+  if (Env.Combine[0] == Env.Combine[1] && Env.Source[0] == Env.Source[1] &&
+      Env.SourceArgument[0] == Env.SourceArgument[1])
+    Result = Statement(Env, 0, "", "vec4", MultiTextureColor) + "\n";
+  else
+    Result = Statement(Env, 0, ".rgb", "vec3", MultiTextureColor) + "\n" +
+             Statement(Env, 1, ".a", "", MultiTextureColor) + "\n";
+  if (Env.Scale[0] != Env.Scale[1]) {
+    if (Env.Scale[0] != 1)
+      Result += "fragment_color.rgb *= " + FloatToStrWithDot(Env.Scale[0]) + ";\n";
+    if (Env.Scale[1] != 1)
+      Result += "fragment_color.a *= " + FloatToStrWithDot(Env.Scale[1]) + ";\n";
+  } else if (Env.Scale[0] != 1)
+    Result += "fragment_color *= " + FloatToStrWithDot(Env.Scale[0]) + ";\n";
+  if (Env.TextureFunction == tfComplement)
+    Result += "fragment_color.rgb = vec3(1.0) - fragment_color.rgb;\n";
+  else if (Env.TextureFunction == tfAlphaReplicate)
+    Result += "fragment_color.rgb = vec3(fragment_color.a);\n";
+  return Result;
+}
+
+std::string TTextureCoordinateShader::CoordName(Integer N)
+{
+  return "zelmar_TexCoord" + std::to_string(N);
+}
+
+std::string TTextureCoordinateShader::MatrixName(Integer N)
+{
+  return "zelmar_TextureMatrix" + std::to_string(N);
+}
+
+void TTextureCoordinateShader::PrepareHash(TShaderCodeHash &Hash)
+{
+  Hash.AddInteger((Int64(HasMatrixTransform) * 971 + 1) * ((Int64(TextureUnit) + 1) * 977));
+}
+
+void TTextureCoordinateShader::GenerateCode(Integer, TTexts &Texts)
+{
+  const std::string N = CoordName(TextureUnit), Unit = std::to_string(TextureUnit);
+  Texts.CoordInitialize += N + " = zelmar_MultiTexCoord" + Unit + ";\n";
+  Texts.AttributeDeclare += "attribute vec4 zelmar_MultiTexCoord" + Unit + ";\n";
+  Texts.VertexVaryings += std::string(VaryingPassthroughMarker) + "\nvarying vec4 " + N + ";\n";
+  Texts.FragmentVaryings += "varying vec4 " + N + ";\n";
+  if (HasMatrixTransform)
+    Texts.CoordMatrix += N + " = " + MatrixName(TextureUnit) + " * " + N + ";\n";
+}
+
+void TTextureShader::PrepareHash(TShaderCodeHash &Hash)
+{
+  TTextureCoordinateShader::PrepareHash(Hash);
+  Hash.AddInteger((Int64(TextureType) * 181 + 1 + Env.Hash()) * ((Int64(TextureUnit) + 1) * 179));
+}
+
+void TTextureShader::GenerateCode(Integer MainTextureCoordinateIndex, TTexts &Texts)
+{
+  TTextureCoordinateShader::GenerateCode(MainTextureCoordinateIndex, Texts);
+  const Integer N = TextureUnit;
+  if (TextureType != ttShader) {
+    UniformName = "zelmar_texture_" + std::to_string(N);
+    UniformValue = N;
+  } else
+    UniformName.clear();
+  const std::string Q = CoordName(MainTextureCoordinateIndex != -1 ? MainTextureCoordinateIndex : N);
+  if (Texts.TextureColorDeclare.empty())
+    Texts.TextureColorDeclare = "vec4 texture_color;\n";
+  std::string Query;
+  switch (TextureType) {
+  case tt2D:
+    if (N == 0)
+      Query = "\n#ifdef HAS_TEXTURE_COORD_SHIFT\n  texture2D(" + UniformName + ", texture_coord_shifted(" +
+              Q + ".st))\n#else\n  texture2DProj(" + UniformName + ", " + Q + ")\n#endif\n";
+    else
+      Query = "texture2DProj(" + UniformName + ", " + Q + ")";
+    break;
+  case ttCubeMap:
+    Query = "textureCube(" + UniformName + ", " + Q + ".xyz)";
+    break;
+  case tt3D:
+    Query = "texture3DProj(" + UniformName + ", " + Q + ")";
+    break;
+  case ttShader:
+    Query = "vec4(1.0, 0.0, 1.0, 1.0)";
+    break;
+  default:
+    throw EInternalError("TShader.EnableTexture:TextureType?");
+  }
+  if (Shader && Shader->GammaCorrection && TextureType != ttShader)
+    Query = "zelmar_texture_color_to_linear(" + Query + ")";
+  Texts.TextureApply += "texture_color = " + Query + ";\n";
+  Texts.TextureApply += TextureType == ttShader
+                            ? "/* PLUG: texture_color (texture_color, " + Q + ") */\n"
+                            : "/* PLUG: texture_color (texture_color, " + UniformName + ", " + Q + ") */\n";
+  Texts.TextureApply +=
+      TextureMixingCode(Env, Shader ? Shader->MultiTextureColor : TVector4(1, 1, 1, 1)) + "\n";
+  if (TextureType != ttShader)
+    Texts.UniformsDeclare += std::string("uniform ") + SamplerType(TextureType) + " " + UniformName + ";\n";
+}
+
+void TShader::EnableTexture(Integer TextureUnit, TTextureType TextureType, const TTextureEnv &Env)
+{
+  auto T = std::make_unique<TTextureShader>();
+  T->TextureUnit = TextureUnit;
+  T->TextureType = TextureType;
+  T->Env = Env;
+  T->Shader = this;
+  for (Integer U : FTextureMatrixUnits)
+    if (U == TextureUnit)
+      T->HasMatrixTransform = true;
+  if (FTextureCoordinateShaders.empty())
+    for (int C = 0; C < 2; ++C)
+      if (T->Env.Source[C] == csMaterial)
+        T->Env.Source[C] = csPreviousTexture;
+  if (TextureType == ttShader || Env.TextureFunction != tfNone)
+    FShapeRequiresShaders = true;
+  T->PrepareHash(FHash);
+  FTextureCoordinateShaders.push_back(std::move(T));
+}
+
+void TShader::EnableTexGen(Integer TextureUnit, TTexGenerationComplete Generation, bool TransformToWorldSpace)
+{
+  const std::string N = TTextureCoordinateShader::CoordName(TextureUnit);
+  switch (Generation) {
+  case tgSphere:
+    FTexCoordGenCode += N + ".st = zelmar_generate_tex_coords_sphere(zelmar_vertex_eye, zelmar_normal_eye);";
+    break;
+  case tgNormal:
+    FTexCoordGenCode += N + ".xyz = zelmar_normal_eye;\n";
+    break;
+  case tgReflection:
+    FTexCoordGenCode += N + ".xyz = -reflect(-vec3(zelmar_vertex_eye), zelmar_normal_eye);\n";
+    break;
+  case tgcMirrorPlane:
+    FTexCoordGenCode +=
+        N +
+        ".xyz = zelmar_generate_tex_coords_mirror_plane(zelmar_CameraInverseMatrix * zelmar_vertex_eye);\n";
+    FNeedsMirrorPlaneTexCoords = true;
+    FNeedsCameraInverseMatrix = true;
+    break;
+  default:
+    throw EInternalError("TShader.EnableTexGen:Generation?");
+  }
+  if (Generation != tgcMirrorPlane)
+    FTexGenNeedsNormals = true;
+  FHash.AddInteger(Int64(Generation) * 1303 + Int64(TextureUnit) * 1307 + 2610);
+  if (TransformToWorldSpace) {
+    FTexCoordGenCode += N + ".w = 0.0; " + N + " = zelmar_CameraInverseMatrix * " + N + ";\n";
+    FNeedsCameraInverseMatrix = true;
+    FHash.AddInteger(263);
+  }
+}
+
+void TShader::EnableTexGen(Integer TextureUnit, TTexGenerationComponent Generation, Integer Component,
+                           const TVector4 &Plane)
+{
+  if (Component < 0 || Component > 3)
+    throw EInternalError("TShader.EnableTexGen:Component?");
+  std::string PlaneName, Position;
+  switch (Generation) {
+  case tgEye:
+    PlaneName = "EyePlane";
+    Position = "zelmar_vertex_eye";
+    break;
+  case tgObject:
+    PlaneName = "ObjectPlane";
+    Position = "vertex_object";
+    break;
+  default:
+    throw EInternalError("TShader.EnableTexGen:Generation?");
+  }
+  const std::string U = "zelmar_" + PlaneName + "STRQ"[Component] + std::to_string(TextureUnit);
+  auto Uniform = std::make_unique<TDynamicUniformVec4>();
+  Uniform->Name = U;
+  Uniform->Declaration = "uniform vec4 " + U + ";\n";
+  Uniform->Value = Plane;
+  AddDynamicUniform(std::move(Uniform));
+  FTexCoordGenCode += TTextureCoordinateShader::CoordName(TextureUnit) + "." + "stpq"[Component] + " = dot(" +
+                      Position + ", " + U + ");\n";
+  FHash.AddInteger((Int64(TextureUnit) * 1319 + 1319) * (Int64(Generation) + 1) * (Int64(Component) + 1));
+}
+
+void TShader::EnableTextureMatrix(Integer TextureUnit, const TMatrix4 &Matrix)
+{
+  auto Uniform = std::make_unique<TDynamicUniformMat4>();
+  Uniform->Name = TTextureCoordinateShader::MatrixName(TextureUnit);
+  Uniform->Declaration = "uniform mat4 " + Uniform->Name + ";\n";
+  Uniform->Value = Matrix;
+  AddDynamicUniform(std::move(Uniform));
+  FTextureMatrixUnits.push_back(TextureUnit);
+  FHash.AddInteger(Int64(TextureUnit) * 1973 + 1973);
+}
+
+} // namespace zelmar

@@ -1,0 +1,194 @@
+// Generated programs compile and link on Mesa for a set of feature combinations,
+// and a lit quad drawn with one shows the expected colour.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gl/gl_context.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/glsl_program.h"
+#include "engine/gl/hidden_gl_window.h"
+#include "engine/gl/primitives_2d.h"
+#include "engine/gl/render_context.h"
+#include "engine/render/shader.h"
+#include "gl/gl_test_support.h"
+
+using namespace zelmar;
+
+namespace shader_generator_gl_test {
+
+constexpr Integer Size = 32;
+const int LightNode = 0, MapNode = 0;
+
+struct TCombination {
+  const char *Name;
+  bool Phong;
+  std::function<void(TShader &)> Setup;
+};
+
+TLightShaderInput Spot()
+{
+  TLightShaderInput L;
+  L.Kind = lkSpot;
+  L.Attenuation = {1, 0.5f, 0};
+  L.Radius = 10;
+  L.AmbientIntensity = 0.2f;
+  L.Node = &LightNode;
+  return L;
+}
+
+const std::vector<TCombination> Combinations = {
+    {"GouraudUnlit", false, [](TShader &) {}},
+    {"GouraudLitPointAndSpot", false,
+     [](TShader &S) {
+       S.MaterialHasSpecular = true;
+       S.EnableLighting();
+       S.EnableLight(0, TLightShaderInput{});
+       S.EnableLight(1, Spot());
+     }},
+    {"PhongLitTexturesFogAlpha", true,
+     [](TShader &S) {
+       S.EnableLighting();
+       S.EnableLight(0, Spot());
+       S.EnableTextureMatrix(0, TMatrix4::Identity());
+       S.EnableTexture(0, tt2D, TTextureEnv{});
+       TTextureEnv Env;
+       Env.Combine[1] = coReplace;
+       Env.Scale[0] = 2;
+       S.EnableTexture(1, ttCubeMap, Env);
+       S.EnableTexGen(1, tgReflection, true);
+       S.EnableTexGen(2, tgEye, 0, {1, 0, 0, 0});
+       S.EnableTexture(2, tt3D, TTextureEnv{});
+       S.EnableFog(sfExponential, fcPassedCoordinate, {1, 1, 1}, 20);
+       S.EnableAlphaTest(0.5f);
+       S.EnableColorPerVertex(cmModulate, ctRgbAlpha);
+       S.GammaCorrection = true;
+       S.ToneMapping = tmUncharted;
+     }},
+    {"PhongClipPlanes", true,
+     [](TShader &S) {
+       S.EnableClipPlane(0, {1, 0, 0, 0}, false);
+       S.EnableClipPlane(1, {0, 1, 0, 0}, true);
+     }},
+    {"PhysicalWithSurfaceTexturesAndShadows", true,
+     [](TShader &S) {
+       S.LightingModel = lmPhysical;
+       S.ShadowSampling = ssPCF16;
+       S.EnableLighting();
+       S.EnableLight(0, Spot());
+       TShadowMapInput M;
+       M.Node = &MapNode;
+       M.LightNode = &LightNode;
+       S.EnableShadowMap(4, M);
+       S.EnableSurfaceTexture(stOcclusion, tt2D, 5, 0, "occlusion_texture");
+       S.EnableSurfaceTexture(stMetallicRoughness, tt2D, 6, 0, "mr_texture");
+       S.EnableSurfaceTexture(stEmissive, tt2D, 7, 1, "emissive_texture");
+     }},
+    {"VarianceShadowsBumpAndSkin", true,
+     [](TShader &S) {
+       S.ShadowSampling = ssVarianceShadowMaps;
+       S.EnableLighting();
+       TLightShaderInput L;
+       L.Node = &LightNode;
+       S.EnableLight(0, L);
+       TShadowMapInput M;
+       M.LightNode = &LightNode;
+       S.EnableShadowMap(2, M);
+       S.EnableBumpMapping(bmBasic, 1, 0, 0.5f, false, 0);
+       S.EnableSkin(nullptr);
+       S.EnableShaderLibrary(slEyeWorldSpace);
+     }},
+    {"UnlitModelPhong", true, [](TShader &S) {
+       S.LightingModel = lmUnlit;
+       S.EnableTexture(0, tt2D, TTextureEnv{});
+     }}};
+
+class ShaderGeneratorOnMesa : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(ShaderGeneratorOnMesa, CompilesAndLinks)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window(Requirements, Size, Size);
+  const TCombination &C = Combinations[GetParam()];
+  TShader S;
+  S.Clear();
+  S.Initialize(C.Phong);
+  C.Setup(S);
+  S.ProgramHash();
+  TX3DShaderProgram Program;
+  ASSERT_NO_THROW(S.GenerateAndLink(Program, C.Name));
+  EXPECT_FALSE(Program.GeometryShaderAttached());
+  ASSERT_NO_THROW(S.UpdateDynamicUniforms(Program));
+}
+
+INSTANTIATE_TEST_SUITE_P(Combinations, ShaderGeneratorOnMesa,
+                         testing::Range<std::size_t>(0, Combinations.size()),
+                         [](const testing::TestParamInfo<std::size_t> &Info) {
+                           return std::string(Combinations[Info.param].Name);
+                         });
+
+TVector4Byte DrawLitQuad(bool Phong)
+{
+  TShader S;
+  S.Clear();
+  S.Initialize(Phong);
+  S.EnableLighting();
+  TLightShaderInput Light; // directional, shining along -Z onto the quad
+  S.EnableLight(0, Light);
+  S.ProgramHash();
+  TX3DShaderProgram Program;
+  S.GenerateAndLink(Program, "lit quad");
+
+  Program.Enable();
+  Program.SetUniform("zelmar_ModelViewMatrix", TMatrix4::Identity());
+  Program.SetUniform("zelmar_ProjectionMatrix", TMatrix4::Identity());
+  TMatrix3 Normal = TMatrix3::Identity();
+  Program.SetUniform("zelmar_NormalMatrix", Normal);
+  Program.SetUniform("zelmar_MaterialDiffuseAlpha", TVector4(0.5f, 0.25f, 0, 1));
+  Program.SetUniform("zelmar_MaterialAmbient", TVector3(0, 0, 0));
+  Program.SetUniform("zelmar_MaterialEmissive", TVector3(0, 0, 0.75f));
+  Program.SetUniform("zelmar_GlobalAmbient", TVector3(0, 0, 0));
+  S.UpdateDynamicUniforms(Program);
+
+  const float Quad[] = {-1, -1, 0, 1, -1, 0, -1, 1, 0, 1, 1, 0};
+  TVertexArrayObject Vao(nullptr);
+  RenderContext()->SetCurrentVao(&Vao);
+  GLuint Buffer = 0;
+  glGenBuffers(1, &Buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, Buffer);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(Quad), Quad, GL_STATIC_DRAW);
+  TGLSLAttribute Vertex = Program.Attribute("zelmar_Vertex");
+  Vertex.EnableArrayVector3(&Vao, 0, 0);
+  Program.Attribute("zelmar_Normal").SetValue(TVector3(0, 0, 1));
+  RenderContext()->Clear({cbColor}, TVector4(0, 0, 0, 1));
+  glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  TVector4Byte P(0, 0, 0, 0);
+  glReadBuffer(GL_BACK);
+  glReadPixels(Size / 2, Size / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, &P.X);
+  Vertex.DisableArray();
+  glDeleteBuffers(1, &Buffer);
+  TGLSLProgram::Disable();
+  RenderContext()->SetCurrentVao(nullptr);
+  return P;
+}
+
+TEST(ShaderGeneratorPicture, LitQuadShowsDiffuseTimesLightPlusEmission)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  for (bool Phong : {false, true}) {
+    TGLContextRequirements Requirements{nullptr};
+    THiddenGLWindow Window(Requirements, Size, Size);
+    RenderContext()->SetViewport(Rectangle(0, 0, Size, Size));
+    const TVector4Byte P = DrawLitQuad(Phong);
+    EXPECT_NEAR(P.X, 128, 2) << "Phong " << Phong;
+    EXPECT_NEAR(P.Y, 64, 2) << "Phong " << Phong;
+    EXPECT_NEAR(P.Z, 191, 2) << "Phong " << Phong;
+  }
+}
+
+} // namespace shader_generator_gl_test

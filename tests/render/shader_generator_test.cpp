@@ -1,0 +1,325 @@
+// Generated program text: a table of feature combinations, each checked for the
+// pieces that tell the feature is there (or absent), and the identity hash.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/render/shader.h"
+
+using namespace zelmar;
+
+namespace shader_generator_test {
+
+std::string Joined(const TShader &S, TShaderType T)
+{
+  std::string R;
+  for (Integer i = 0; i < S.Source()[T].Count(); ++i)
+    R += S.Source()[T][i] + "\n";
+  return R;
+}
+
+TLightShaderInput PointLight(Single AmbientIntensity = 0, TVector3 Attenuation = {1, 0, 0})
+{
+  TLightShaderInput L;
+  L.Kind = lkPoint;
+  L.AmbientIntensity = AmbientIntensity;
+  L.Attenuation = Attenuation;
+  return L;
+}
+
+struct TCase {
+  const char *Name;
+  bool Phong;
+  std::function<void(TShader &)> Setup;
+  std::vector<std::string> VertexHas, FragmentHas, FragmentLacks;
+};
+
+const int ShadowMapNode = 0, LightNode = 0;
+
+const std::vector<TCase> &Cases()
+{
+  static const std::vector<TCase> List = {
+      {"UnlitGouraudPhongModel",
+       false,
+       [](TShader &) {},
+       {"result = zelmar_UnlitColor;", "calculate_lighting("},
+       {"gl_FragColor = fragment_color;"},
+       {"#define ZELMAR_GAMMA_CORRECTION", "#define ZELMAR_TONE_MAPPING"}},
+      {"PhongShadingLitDirectional",
+       true,
+       [](TShader &S) {
+         S.EnableLighting();
+         S.EnableLight(0, TLightShaderInput{});
+       },
+       {"#define ZELMAR_HAS_NORMALS"},
+       {"#define LIT", "#define LIGHT0_TYPE_PUNCTUAL", "struct MaterialInfo", "plugged_0_add_light(result",
+        "void plugged_0_add_light("},
+       {"LIGHT0_TYPE_POSITIONAL\n"}},
+      {"GouraudLightsGoToVertex",
+       false,
+       [](TShader &S) {
+         S.EnableLighting();
+         S.EnableLight(0, PointLight(0.1f, {1, 0.5f, 0}));
+       },
+       {"#define LIGHT0_TYPE_POSITIONAL", "#define LIGHT0_HAS_ATTENUATION", "#define LIGHT0_HAS_AMBIENT",
+        "plugged_0_add_light("},
+       {},
+       {"add_light("}},
+      {"PhysicalModel",
+       true,
+       [](TShader &S) {
+         S.LightingModel = lmPhysical;
+         S.EnableLighting();
+         S.EnableLight(0, PointLight());
+       },
+       {},
+       {"zelmar_MaterialBaseAlpha", "struct AngularInfo", "material_info, view);", "reflectance90"},
+       {}},
+      {"UnlitModelNoNormals",
+       true,
+       [](TShader &S) { S.LightingModel = lmUnlit; },
+       {},
+       {"zelmar_MaterialEmissiveAlpha", "main_texture_apply(result, normal_eye);"},
+       {}},
+      {"OneTextureModulates",
+       true,
+       [](TShader &S) { S.EnableTexture(0, tt2D, TTextureEnv{}); },
+       {"zelmar_TexCoord0 = zelmar_MultiTexCoord0;", "attribute vec4 zelmar_MultiTexCoord0;"},
+       {"uniform sampler2D zelmar_texture_0;", "#ifdef HAS_TEXTURE_COORD_SHIFT",
+        "fragment_color *= texture_color;", "vec4 texture_color;"},
+       {}},
+      {"TextureMatrixBeforeTexture",
+       false,
+       [](TShader &S) {
+         S.EnableTextureMatrix(1, TMatrix4::Identity());
+         S.EnableTexture(1, tt2D, TTextureEnv{});
+       },
+       {"uniform mat4 zelmar_TextureMatrix1;",
+        "zelmar_TexCoord1 = zelmar_TextureMatrix1 * zelmar_TexCoord1;"},
+       {"texture2DProj(zelmar_texture_1, zelmar_TexCoord1)"},
+       {}},
+      {"ShaderTextureMainCoordinates",
+       true,
+       [](TShader &S) {
+         S.MainTextureCoordinateIndex = 2;
+         S.EnableTexture(0, ttShader, TTextureEnv{});
+       },
+       {"attribute vec4 zelmar_MultiTexCoord2;"},
+       {"texture_color = vec4(1.0, 0.0, 1.0, 1.0);",
+        "/* PLUG: texture_color (texture_color, zelmar_TexCoord2) */"},
+       {"uniform sampler2D"}},
+      {"SphereTexGen",
+       false,
+       [](TShader &S) {
+         S.LightingModel = lmUnlit;
+         S.EnableTexGen(0, tgSphere, false);
+         S.EnableTexture(0, tt2D, TTextureEnv{});
+       },
+       {"zelmar_TexCoord0.st = zelmar_generate_tex_coords_sphere(zelmar_vertex_eye, zelmar_normal_eye);",
+        "#define ZELMAR_HAS_NORMALS"},
+       {},
+       {}},
+      {"LinearFog",
+       true,
+       [](TShader &S) {
+         S.EnableFog(sfLinear, fcDepth, {0.5f, 0.5f, 0.5f}, 10);
+       },
+       {"zelmar_FogFragCoord = -vertex_eye.z;", "attribute float zelmar_FogCoord;"},
+       {"1.0 - zelmar_FogFragCoord / zelmar_FogVisibilityRange", "plugged_"},
+       {}},
+      {"ClipDistances",
+       true,
+       [](TShader &S) {
+         S.EnableClipPlane(0, {1, 0, 0, 0}, false);
+         S.EnableClipPlane(1, {0, 1, 0, 0}, false);
+       },
+       {"gl_ClipDistance[0] = dot(zelmar_ClipPlane0, vertex_eye);", "gl_ClipDistance[1]",
+        "uniform vec4 zelmar_ClipPlane1;"},
+       {},
+       {"discard"}},
+      {"ClipDiscard",
+       true,
+       [](TShader &S) {
+         S.EnableClipPlane(0, {1, 0, 0, 0}, true);
+       },
+       {"varying float zelmar_ClipDistance0;"},
+       {"if (zelmar_ClipDistance0 < 0.0) discard;"},
+       {}},
+      {"AlphaTest",
+       false,
+       [](TShader &S) { S.EnableAlphaTest(0.5f); },
+       {},
+       {"if (gl_FragColor.a < 0.5000)\n  discard;"},
+       {}},
+      {"GammaAndToneMapping",
+       true,
+       [](TShader &S) {
+         S.GammaCorrection = true;
+         S.ToneMapping = tmACES;
+       },
+       {},
+       {"#define ZELMAR_GAMMA_CORRECTION", "#define ZELMAR_TONE_MAPPING_ACES", "zelmar_linear_to_screen("},
+       {}},
+      {"ColorPerVertexModulateRgb",
+       true,
+       [](TShader &S) { S.EnableColorPerVertex(cmModulate, ctRgb); },
+       {"#define COLOR_PER_VERTEX_MODULATE", "#define COLOR_PER_VERTEX_RGB"},
+       {"#define COLOR_PER_VERTEX"},
+       {}},
+      {"ShadowMapOfOwnLight",
+       true,
+       [](TShader &S) {
+         TLightShaderInput L;
+         L.Node = &LightNode;
+         S.EnableLighting();
+         S.EnableLight(0, L);
+         TShadowMapInput M;
+         M.Node = &ShadowMapNode;
+         M.LightNode = &LightNode;
+         M.Size = 512;
+         S.EnableShadowMap(3, M);
+       },
+       {"zelmar_projected_tex_coord_3 = zelmar_projector_matrix_3 * vertex_eye;"},
+       {"uniform sampler2DShadow zelmar_shadow_map_3;",
+        "scale *= shadow(zelmar_shadow_map_3, "
+        "zelmar_projected_tex_coord_3, 512.0);",
+        "float shadow(sampler2DShadow shadowMap"},
+       {}},
+      {"VarianceShadowMapOfOtherLight",
+       true,
+       [](TShader &S) {
+         S.ShadowSampling = ssVarianceShadowMaps;
+         S.EnableLighting();
+         S.EnableLight(0, TLightShaderInput{});
+         TShadowMapInput M;
+         M.LightNode = &LightNode;
+         S.EnableShadowMap(3, M);
+       },
+       {},
+       {"float shadow(sampler2D       shadowMap"},
+       {"zelmar_shadow_map_3"}},
+      {"BasicBumpMapping",
+       true,
+       [](TShader &S) {
+         S.EnableLighting();
+         S.EnableBumpMapping(bmBasic, 1, 0, 1, false, 0);
+       },
+       {"attribute vec4 zelmar_Tangent;", "zelmar_tangent_to_eye_space = zelmar_NormalMatrix"},
+       {"texture2D(zelmar_normal_map, zelmar_TexCoord0.st)"},
+       {}},
+      {"SkinWithUniformJoints",
+       true,
+       [](TShader &S) { S.EnableSkin(nullptr); },
+       {"#define ZELMAR_MAX_SKIN_JOINTS 64", "uniform mat4 zelmar_JointMatrix[ZELMAR_MAX_SKIN_JOINTS];",
+        "plugged_0_vertex_object_space_change(vertex_object, normal_object);"},
+       {},
+       {}},
+      {"SurfaceOcclusion",
+       true,
+       [](TShader &S) {
+         S.LightingModel = lmPhysical;
+         S.EnableSurfaceTexture(stOcclusion, tt2D, 2, 0, "zelmar_occlusion_texture");
+       },
+       {"attribute vec4 zelmar_MultiTexCoord0;"},
+       {"uniform float zelmar_MaterialOcclusionStrength;",
+        "texture2DProj(zelmar_occlusion_texture, zelmar_TexCoord0)", "_material_occlusion(result);"},
+       {}},
+  };
+  return List;
+}
+
+class ShaderGeneratorText : public testing::TestWithParam<std::size_t> {};
+
+TEST_P(ShaderGeneratorText, HasTheFeaturePieces)
+{
+  const TCase &C = Cases()[GetParam()];
+  TShader S;
+  S.Clear();
+  S.Initialize(C.Phong);
+  C.Setup(S);
+  S.ProgramHash();
+  S.GenerateSource();
+  const std::string Vertex = Joined(S, stVertex), Fragment = Joined(S, stFragment);
+  for (const std::string &P : C.VertexHas)
+    EXPECT_NE(Vertex.find(P), std::string::npos) << "vertex lacks: " << P << "\n" << Vertex;
+  for (const std::string &P : C.FragmentHas)
+    EXPECT_NE(Fragment.find(P), std::string::npos) << "fragment lacks: " << P << "\n" << Fragment;
+  for (const std::string &P : C.FragmentLacks)
+    EXPECT_EQ(Fragment.find(P), std::string::npos) << "fragment has: " << P;
+  EXPECT_EQ(S.Source()[stGeometry].Count(), 0) << "no geometry main() was plugged";
+}
+
+INSTANTIATE_TEST_SUITE_P(Combinations, ShaderGeneratorText, testing::Range<std::size_t>(0, Cases().size()),
+                         [](const testing::TestParamInfo<std::size_t> &Info) {
+                           return std::string(Cases()[Info.param].Name);
+                         });
+
+TShaderCodeHash HashOf(const std::function<void(TShader &)> &Setup)
+{
+  TShader S;
+  S.Clear();
+  S.Initialize(true);
+  Setup(S);
+  return S.ProgramHash();
+}
+
+TEST(ShaderGeneratorHash, EqualFeaturesEqualHashesAndDifferencesShow)
+{
+  const auto Lit = [](Single Ambient, TVector3 Color) {
+    return [=](TShader &S) {
+      S.EnableLighting();
+      TLightShaderInput L;
+      L.AmbientIntensity = Ambient;
+      L.Color = Color;
+      S.EnableLight(0, L);
+    };
+  };
+  EXPECT_EQ(HashOf(Lit(0, {1, 1, 1})), HashOf(Lit(0, {1, 0, 0}))) << "light colour is a uniform";
+  EXPECT_NE(HashOf(Lit(0, {1, 1, 1})), HashOf(Lit(0.1f, {1, 1, 1}))) << "ambient adds a define";
+  int A = 0, B = 0;
+  const auto Shadow = [](const void *Node) {
+    return [=](TShader &S) {
+      TShadowMapInput M;
+      M.Node = Node;
+      S.EnableShadowMap(1, M);
+    };
+  };
+  EXPECT_NE(HashOf(Shadow(&A)), HashOf(Shadow(&B))) << "node identity enters the hash";
+  EXPECT_NE(HashOf([](TShader &S) { S.EnableAlphaTest(0.5f); }),
+            HashOf([](TShader &S) { S.EnableAlphaTest(0.6f); }));
+}
+
+TEST(ShaderGeneratorHash, FinalTermsAddedOnce)
+{
+  TShader S;
+  S.Clear();
+  S.Initialize(false);
+  S.ShadowSampling = ssPCF16;
+  const TShaderCodeHash First = S.ProgramHash();
+  EXPECT_EQ(First, S.ProgramHash());
+  EXPECT_EQ(First.Sum, 1009u * 3 + 5821u * 1001 + 5827u * 1001 + 5839u * 1001 + 5843u * 1001 - 839u);
+}
+
+TEST(ShaderGeneratorHash, AddFloatRoundsHalvesToEven)
+{
+  TShaderCodeHash H;
+  H.AddFloat(0.0025f, 1); // 2.5 -> 2
+  EXPECT_EQ(H.Sum, 3u);
+}
+
+TEST(ShaderGeneratorMixing, SplitsRgbAndAlpha)
+{
+  TTextureEnv Env;
+  Env.Source[0] = Env.Source[1] = csPreviousTexture;
+  EXPECT_EQ(TextureMixingCode(Env, {1, 1, 1, 1}), "fragment_color *= texture_color;\n");
+  Env.Combine[1] = coReplace;
+  EXPECT_EQ(TextureMixingCode(Env, {1, 1, 1, 1}),
+            "fragment_color.rgb *= texture_color.rgb;\nfragment_color.a = texture_color.a;\n");
+  Env.Disabled = true;
+  EXPECT_EQ(TextureMixingCode(Env, {1, 1, 1, 1}), "");
+}
+
+} // namespace shader_generator_test
