@@ -378,10 +378,8 @@ void TViewPlay::RenderPlayfield()
     }
   }
 
-  // The mice in three passes, each a run of one kind of draw (a batch each): the
-  // auras of captains and medics under every mouse, the sprites, then the health
-  // bars over every mouse. Interleaved per mouse, each switch between a sprite and
-  // a primitive ended a batch: a draw call per mouse.
+  // The auras of captains and medics first, under every mouse: interleaved with the
+  // sprites, each switch between a sprite and a primitive ended a batch.
   for (const auto &M : Game.Mice) {
     if (!M->Alive)
       continue;
@@ -398,19 +396,16 @@ void TViewPlay::RenderPlayfield()
                           : M->SlowTime > 0 ? TVector4(0.55f, 1, 0.55f, 1)
                                             : TVector4(1, 1, 1, 1);
     DrawAtlasSprite(MouseAtlas, M->Kind, M->X, M->Y, S, S, M->Facing + 0.12f * std::sin(3 * M->Wobble), Tint);
+    if (M->Health < M->MaxHealth) {
+      // From the mice's atlas, so that they stay in the mice's batch.
+      const Single W = 0.7f * S, Bottom = M->Y + S / 2 + 2.5f;
+      const Single Fraction = M->MaxHealth > 0 ? std::max(0.0f, M->Health / M->MaxHealth) : 0;
+      DrawAtlasSprite(MouseAtlas, MouseKindCount, M->X, Bottom, W, 5, 0, TVector4(0, 0, 0, 0.7f));
+      if (Fraction > 0)
+        DrawAtlasSprite(MouseAtlas, MouseKindCount, M->X - W / 2 + W * Fraction / 2, Bottom, W * Fraction, 5,
+                        0, TVector4(0.4f, 0.9f, 0.3f, 1));
+    }
   }
-  // The bars' backs (blended), then their fills (opaque): one run each.
-  for (const bool Fill : {false, true})
-    for (const auto &M : Game.Mice)
-      if (M->Alive && M->Health < M->MaxHealth) {
-        const Single S = MouseInfos[M->Kind].Size;
-        const Single W = 0.7f * S;
-        const Single Fraction = M->MaxHealth > 0 ? std::max(0.0f, M->Health / M->MaxHealth) : 0;
-        if (Fill)
-          FillRect(M->X - W / 2, M->Y + S / 2, W * Fraction, 5, TVector4(0.4f, 0.9f, 0.3f, 1));
-        else
-          FillRect(M->X - W / 2, M->Y + S / 2, W, 5, TVector4(0, 0, 0, 0.7f));
-      }
 
   for (const auto &Shot : Game.Shots) {
     // Small sprites: two triangles each, where a circle and its rim take a hundred.
