@@ -132,7 +132,7 @@ TFogTypeOrNone TFogNode::FogTypeOrNone(const TFogNode *Fog)
   return Fog->FogType() == ftExponential ? TFogTypeOrNone::ftExponential : TFogTypeOrNone::ftLinear;
 }
 
-void TFogNode::ApplyFog(TVector3 &Color, TFogTypeOrNone FogType, const TVector3 &CameraPosition,
+void TFogNode::ApplyFog(TVector3 &VertexColor, TFogTypeOrNone FogType, const TVector3 &CameraPosition,
                         const TVector3 &VertexPosition) const
 {
   if (FogType == TFogTypeOrNone::ftNone)
@@ -144,7 +144,7 @@ void TFogNode::ApplyFog(TVector3 &Color, TFogTypeOrNone FogType, const TVector3 
   if (!FdVolumetric->Value()) {
     const Single DistanceSqr = PointsDistanceSqr(CameraPosition, VertexPosition);
     if (DistanceSqr >= (V - 0.0001f) * (V - 0.0001f)) {
-      Color = FogColor;
+      VertexColor = FogColor;
       return;
     }
     Distance = std::sqrt(DistanceSqr);
@@ -158,7 +158,7 @@ void TFogNode::ApplyFog(TVector3 &Color, TFogTypeOrNone FogType, const TVector3 
     if (Distance < 0)
       Distance = 0;
     if (Distance >= V - 0.0001f) {
-      Color = FogColor;
+      VertexColor = FogColor;
       return;
     }
   }
@@ -173,7 +173,7 @@ void TFogNode::ApplyFog(TVector3 &Color, TFogTypeOrNone FogType, const TVector3 
   default:
     throw EInternalError("AFogType?");
   }
-  Color = FogColor + (Color - FogColor) * Kept;
+  VertexColor = FogColor + (VertexColor - FogColor) * Kept;
 }
 
 // LocalFog -----------------------------------------------------------------------------------

@@ -75,6 +75,11 @@ Integer TLODNode::LevelForCamera(const TVector3 &CameraPosition) const
 
 // Viewpoint ----------------------------------------------------------------------------------
 
+TSFVec3f *TViewpointNode::PositionField() const
+{
+  return FdPosition;
+}
+
 TMatrix4 TViewpointNode::ProjectionMatrix() const
 {
   return PerspectiveProjectionMatrixRad(FdFieldOfView->Value(), 1, 1, 100);
@@ -150,6 +155,11 @@ void TOrthoViewpointNode::SetFieldOfViewItem(Integer Index, Single Value)
     Items.Add(FieldOfViewDefaulted(static_cast<Integer>(Items.Count())));
   Items[Index] = Value;
   FdFieldOfView->Changed();
+}
+
+TSFVec3f *TOrthoViewpointNode::PositionField() const
+{
+  return FdPosition;
 }
 
 TMatrix4 TOrthoViewpointNode::ProjectionMatrix() const
