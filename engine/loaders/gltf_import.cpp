@@ -14,6 +14,7 @@
 #include "engine/base/typed_lists.h"
 #include "engine/files/data_uri.h"
 #include "engine/loaders/gltf_document.h"
+#include "engine/loaders/model_references.h"
 #include "engine/math/boxes.h"
 #include "engine/math/quaternions.h"
 #include "engine/math/transformation.h"
@@ -271,7 +272,7 @@ private:
           if (C == '\\')
             C = '/';
       }
-      if (GltfUriAllowed(Uri))
+      if (ModelReferenceAllowed(Uri))
         Url = Uri;
       else
         WriteWarningFormat(Category, "Image URI \"%s\" is absolute or leaves the model's folder, refused",
