@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <limits>
+#include <sstream>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -325,6 +326,15 @@ bool GltfReadAccessorUInts(const tinygltf::Model &Model, int Index, int Componen
   if (Ok)
     Values = std::move(Result);
   return Ok;
+}
+
+std::string GltfWriteDocument(const tinygltf::Model &Model, bool Pretty, bool Binary)
+{
+  std::ostringstream Out;
+  tinygltf::TinyGLTF Writer;
+  if (!Writer.WriteGltfSceneToStream(&Model, Out, Pretty, Binary))
+    throw EInvalidGltf("Cannot write the glTF document");
+  return Out.str();
 }
 
 } // namespace zelmar

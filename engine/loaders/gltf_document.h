@@ -43,6 +43,10 @@ private:
   std::unique_ptr<tinygltf::Model> FModel;
 };
 
+/* The document written as glTF JSON (indented when Pretty; buffers as data: URIs) or
+   as GLB (Binary; buffer 0 becomes the binary chunk). Raises EInvalidGltf. */
+std::string GltfWriteDocument(const tinygltf::Model &Model, bool Pretty, bool Binary);
+
 /* The decoded values of one accessor, Components floats per element (integer
    components converted, normalized ones scaled to 0..1 or -1..1). False with a
    warning (category "glTF") when the accessor is missing, does not have Components
