@@ -262,6 +262,17 @@ public:
   void InternalPutIntoNewShape(TShapeNode *&Shape);
   static void InternalPutIntoNewTransform(TShapeNode *Shape, TTransformNode *&Transform);
 
+  /* The base measures taken on ProxyGeometry, or, when the caller gives none, on the node's
+     own Proxy made for the call and freed after it (empty box, 0 without a proxy). */
+  TBox3D BoundingBoxOfProxy(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                            TX3DGraphTraverseState *ProxyState);
+  TBox3D LocalBoundingBoxOfProxy(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                 TX3DGraphTraverseState *ProxyState);
+  Cardinal VerticesCountOfProxy(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                TX3DGraphTraverseState *ProxyState);
+  Cardinal TrianglesCountOfProxy(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                 TX3DGraphTraverseState *ProxyState);
+
 protected:
   void CreateFieldsAndEvents() override;
   /* The base behaviour of the box and count operations for coordinate-based nodes: the
