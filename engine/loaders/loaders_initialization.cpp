@@ -1,12 +1,18 @@
 #include "engine/loaders/loaders_initialization.h"
 
+#include "engine/loaders/gltf_import.h"
 #include "engine/loaders/material_properties.h"
+#include "engine/loaders/obj_loader.h"
+#include "engine/loaders/stl_loader.h"
 
 namespace zelmar {
 
 void InitializeZelmarLoaders()
 {
   InitializeMaterialPropertiesLoading();
+  RegisterWavefrontOBJFormat();
+  RegisterStlFormat();
+  RegisterGltfModelFormats();
 }
 
 void FinalizeZelmarLoaders()

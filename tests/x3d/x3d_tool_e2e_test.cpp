@@ -162,9 +162,9 @@ TEST(X3DTool, ConvertsByExtension)
             "DEF I WorldInfo {\n\ttitle \"a<b\"\n}\nUSE I\n");
 
   const TProcessResult Bad =
-      RunProcess(ZelmarToolPath(), {"x3d", "convert", Dir.File("in.wrl"), Dir.File("o.obj")});
+      RunProcess(ZelmarToolPath(), {"x3d", "convert", Dir.File("in.wrl"), Dir.File("o.txt")});
   EXPECT_EQ(Bad.ExitStatus, 1);
-  EXPECT_EQ(Bad.Error, "zelmar: Unrecognized file type \"application/x-wavefront-obj\" for saving scene\n");
+  EXPECT_EQ(Bad.Error, "zelmar: Unrecognized file type \"text/plain\" for saving scene\n");
 }
 
 TEST(X3DTool, ListsNodeClassesWithFields)

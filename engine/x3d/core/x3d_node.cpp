@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/global_owner.h"
 #include "engine/base/log.h"
@@ -10,6 +11,8 @@
 #include "engine/base/string_utils.h"
 #include "engine/base/typed_lists.h"
 #include "engine/files/uri.h"
+#include "engine/math/boxes.h"
+#include "engine/math/transformation.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_node_names.h"
@@ -79,6 +82,23 @@ const TClassInfo *TNodeFunctionality::StaticClass()
   static const TClassInfo Info{"TNodeFunctionality", nullptr, nullptr,
                                &InheritsFromClass<TNodeFunctionality>};
   return &Info;
+}
+
+void TTransformFunctionality::ApplyTransform(TTransformation &) {}
+
+TBox3D TBoundedNodeFunctionality::BBox() const
+{
+  throw EInternalError("TBoundedNodeFunctionality.BBox is abstract");
+}
+
+bool TBoundedNodeFunctionality::BBoxDisplay() const
+{
+  throw EInternalError("TBoundedNodeFunctionality.BBoxDisplay is abstract");
+}
+
+bool TBoundedNodeFunctionality::Visible() const
+{
+  throw EInternalError("TBoundedNodeFunctionality.Visible is abstract");
 }
 
 // Destruction notifications ----------------------------------------------------------------------

@@ -49,6 +49,8 @@
 namespace zelmar {
 
 class TX3DNode;
+struct TBox3D;
+struct TTransformation;
 class TSFNode;
 class TMFNode;
 class TSingleList;
@@ -61,6 +63,10 @@ class TX3DInterfaceDeclarationList;
 class TX3DPrototypeNode;
 class TX3DRoute;
 class TX3DPrototypeBase;
+class TSFBool;
+class TSFBoolEvent;
+class TSFTime;
+class TSFTimeEvent;
 
 /* The access types of fields and events declared by a file (interface declarations). */
 enum TX3DAccessType { atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput };
@@ -162,15 +168,63 @@ private:
    defined with the node classes that use them. */
 class TTransformFunctionality : public TNodeFunctionality {
   ZELMAR_NODE_FUNCTIONALITY_CLASS(TTransformFunctionality, TNodeFunctionality)
+public:
+  /* Multiplies the node's own transformation into Transformation (the traversal's,
+     from the root down to this node); nothing here. */
+  virtual void ApplyTransform(TTransformation &Transformation);
 };
 class TTimeDependentFunctionality : public TNodeFunctionality {
   ZELMAR_NODE_FUNCTIONALITY_CLASS(TTimeDependentFunctionality, TNodeFunctionality)
+  // The clock of an X3DTimeDependentNode; defined in engine/x3d/nodes/x3d_nodes_time.cpp.
+public:
+  /* One time step of the scene: activation, pause, resume, stop and cycle ends, and
+     the outputs isActive, isPaused, elapsedTime and cycleTime (each sent only when it
+     changes). True when the node runs after the step or changed state in it. */
+  bool SetTime(bool ResetTime, Double NewTime, Double TimeIncrease);
+  bool IsActive() const { return FIsActive; }
+  bool IsPaused() const { return FIsPaused; }
+  Double ElapsedTime() const { return FElapsedTime; }
+  Double ElapsedTimeInCycle() const { return FElapsedTimeInCycle; }
+  Double ActiveStartTime() const { return FActiveStartTime; }
+  Double FinishedStartTime() const { return FFinishedStartTime; }
+  void SetIsActive(bool Value);
+  void SetIsPaused(bool Value);
+  void SetElapsedTime(Double Value);
+  /* Set by the scene during an animation cross-fade; every event sent carries it. */
+  TPartialSend *PartialSend() const { return FPartialSend; }
+  void SetPartialSend(TPartialSend *Value) { FPartialSend = Value; }
+  /* The node's fields and events (filled by the time-dependent node; Enabled and
+     CycleTime only for TimeSensor). */
+  TSFBool *FdLoop = nullptr, *FdEnabled = nullptr;
+  TSFTime *FdPauseTime = nullptr, *FdResumeTime = nullptr, *FdStartTime = nullptr, *FdStopTime = nullptr;
+  TSFTimeEvent *EventElapsedTime = nullptr, *EventCycleTime = nullptr;
+  TSFBoolEvent *EventIsActive = nullptr, *EventIsPaused = nullptr;
+  /* The cycle interval; 0 without a provider. */
+  TDelegate<Double()> CycleIntervalProvider;
+
+private:
+  struct TStep;
+  void IncreaseElapsedTime(TStep &Step, bool CheckForDeactivation, Double TimeDelta);
+  bool FIsActive = false;
+  bool FIsPaused = false;
+  Double FElapsedTime = 0;
+  Double FElapsedTimeInCycle = 0;
+  Double FActiveStartTime = 0;
+  Double FFinishedStartTime = 0;
+  TPartialSend *FPartialSend = nullptr;
 };
 class TGeneratedTextureFunctionality : public TNodeFunctionality {
   ZELMAR_NODE_FUNCTIONALITY_CLASS(TGeneratedTextureFunctionality, TNodeFunctionality)
 };
 class TBoundedNodeFunctionality : public TNodeFunctionality {
   ZELMAR_NODE_FUNCTIONALITY_CLASS(TBoundedNodeFunctionality, TNodeFunctionality)
+public:
+  /* The explicitly given box (empty when none); abstract here. */
+  virtual TBox3D BBox() const;
+  /* Whether the box should be displayed; abstract here. */
+  virtual bool BBoxDisplay() const;
+  /* Whether the node's content is visible; abstract here. */
+  virtual bool Visible() const;
 };
 /* Carried by the nodes that load content from URLs (what a LoadSensor may watch). */
 class TUrlFunctionality : public TNodeFunctionality {

@@ -1,8 +1,17 @@
 #include "engine/x3d/core/x3d_root_node.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
 #include "engine/base/character_streams.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/base/string_utils.h"
+#include "engine/math/transformation.h"
+#include "engine/math/vectors.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_prototypes.h"
@@ -178,6 +187,143 @@ TX3DNode *TX3DRootNode::DeepCopyWithState(TX3DNodeDeepCopyState &CopyState)
   if (ImportedNames)
     Result->ImportedNames = ImportedNames->DeepCopy(CopyState);
   return Result;
+}
+
+bool TX3DRootNode::SeparateGroup() const
+{
+  return false;
+}
+
+namespace {
+/* The file's UNIT length scale: a uniform scaling by TX3DRootNode::Scale. */
+class TX3DRootNodeTransformFunctionality : public TTransformFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TX3DRootNodeTransformFunctionality, TTransformFunctionality)
+public:
+  void ApplyTransform(TTransformation &Transformation) override
+  {
+    const Single Scale = static_cast<TX3DRootNode *>(Parent())->Scale;
+    if (Scale == 1)
+      return;
+    Transformation.Transform = Transformation.Transform * ScalingMatrix(TVector3(Scale, Scale, Scale));
+    if (Scale != 0) {
+      const Single Inverse = 1 / Scale;
+      Transformation.InverseTransform =
+          ScalingMatrix(TVector3(Inverse, Inverse, Inverse)) * Transformation.InverseTransform;
+    }
+    Transformation.Scale *= Scale;
+  }
+};
+} // namespace
+
+void TX3DRootNode::AfterCreate()
+{
+  TGroupNode::AfterCreate();
+  AddFunctionality(std::make_unique<TX3DRootNodeTransformFunctionality>(this));
+}
+
+// FixNames ---------------------------------------------------------------------------------------
+
+namespace {
+
+class TFixNamesHandler {
+public:
+  void HandleNode(TX3DNode *Node)
+  {
+    if (!FVisited.insert(Node).second)
+      return;
+    if (!Node->X3DName().empty())
+      RegisterName(Node);
+    for (Integer I = 0; I < Node->RoutesCount(); ++I) {
+      const TX3DRoute *Route = Node->Routes(I);
+      if (Route->Internal())
+        continue;
+      NameRouteEnding(Route->SourceNode());
+      NameRouteEnding(Route->DestinationNode());
+    }
+    Node->EnumerateDirectChildren(TEnumerateChildrenFunction::Method<&TFixNamesHandler::HandleChild>(this));
+  }
+
+  void *HandleChild(TX3DNode *, TX3DNode *Child)
+  {
+    HandleNode(Child);
+    return nullptr;
+  }
+
+private:
+  void NameRouteEnding(TX3DNode *Node)
+  {
+    if (!Node || !Node->X3DName().empty())
+      return;
+    const std::string Type = Node->X3DType();
+    Node->SetX3DName(Type.empty() ? "Node" : Type);
+    RegisterName(Node);
+  }
+
+  void RegisterName(TX3DNode *Node)
+  {
+    const auto Found = FUsedNames.find(Node->X3DName());
+    if (Found == FUsedNames.end()) {
+      FUsedNames.emplace(Node->X3DName(), Node);
+      return;
+    }
+    if (Found->second == Node)
+      return;
+    FixName(Node);
+    FUsedNames.emplace(Node->X3DName(), Node);
+  }
+
+  /* Prefix and first number to try: "Name_7" gives ("Name_", 8); other names give
+     (name + "_", 2). */
+  static void SplitName(const std::string &Name, std::string &Prefix, Int64 &Start)
+  {
+    const size_t Underscore = Name.rfind('_');
+    if (Underscore != std::string::npos) {
+      const std::string Tail = Name.substr(Underscore + 1);
+      bool Digits = !Tail.empty() && Tail.size() <= 18;
+      for (const char C : Tail)
+        Digits = Digits && C >= '0' && C <= '9';
+      if (Digits) {
+        Prefix = Name.substr(0, Underscore + 1);
+        Start = std::stoll(Tail) + 1;
+        return;
+      }
+    }
+    Prefix = Name + "_";
+    Start = 2;
+  }
+
+  void FixName(TX3DNode *Node)
+  {
+    std::string Prefix;
+    Int64 N = 0;
+    SplitName(Node->X3DName(), Prefix, N);
+    std::string Key = Prefix;
+    for (char &C : Key)
+      C = AsciiLowerChar(C);
+    const auto Last = FSuffixes.find(Key);
+    if (Last != FSuffixes.end())
+      N = std::max(N, Last->second + 1);
+    while (FUsedNames.count(Prefix + std::to_string(N)))
+      ++N;
+    Node->SetX3DName(Prefix + std::to_string(N));
+    FSuffixes[Key] = N;
+  }
+
+  std::unordered_set<TX3DNode *> FVisited;
+  /* Name (case-sensitive) to the node that holds it. */
+  std::unordered_map<std::string, TX3DNode *> FUsedNames;
+  /* Lower-cased prefix to the last number given with it. */
+  std::unordered_map<std::string, Int64> FSuffixes;
+};
+
+} // namespace
+
+void FixNames(TX3DNode *Node)
+{
+  if (!Node)
+    return;
+  TFixNamesHandler Handler;
+  Handler.HandleNode(Node);
 }
 
 // TX3DUnknownNode ----------------------------------------------------------------------------------

@@ -90,7 +90,19 @@ public:
 
   void SaveToStream(TX3DWriter &Writer) override;
   TX3DNode *DeepCopyWithState(TX3DNodeDeepCopyState &CopyState) override;
+  /* False: traversal pushes no state for the root, so its unit scale stays in the
+     state its caller pushed. */
+  bool SeparateGroup() const override;
+
+protected:
+  /* Attaches the transform functionality that applies Scale. */
+  void AfterCreate() override;
 };
+
+/* Makes the DEF names in the graph below Node unique: the node met first (depth first)
+   keeps a name, later ones get Prefix_N with the first free N; unnamed nodes at the
+   ends of routes are named after their type. */
+void FixNames(TX3DNode *Node);
 
 /* A node of a type that neither a prototype nor a registered class serves. Its content
    is kept as read: the raw text of the classic body between the braces, or the XML

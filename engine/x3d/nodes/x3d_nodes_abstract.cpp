@@ -1,12 +1,19 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 
+#include <memory>
+#include <vector>
+
+#include "engine/base/log.h"
 #include "engine/math/boxes.h"
+#include "engine/math/transformation.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_networking.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 
@@ -206,6 +213,71 @@ bool TAbstractInternalGroupingNode::SeparateGroup() const
   return true;
 }
 
+void AddPointingDeviceSensor(TX3DNode *Node, TX3DGraphTraverseState &State, bool &SensorListStarted)
+{
+  TPointingDeviceSensorList &Sensors = State.PointingDeviceSensors();
+  if (!SensorListStarted) {
+    Sensors.Clear();
+    Sensors.Transformation = State.Transformation;
+    SensorListStarted = true;
+  }
+  Sensors.Add(Node);
+}
+
+namespace {
+/* Offers every active child of a group the group's state (GroupBeforeTraverse). */
+struct TGroupChildrenPrePass {
+  TX3DGraphTraverseState *State;
+  bool SensorListStarted;
+
+  void *Handle(TX3DNode *, TX3DNode *Child)
+  {
+    if (auto *ChildNode = dynamic_cast<TAbstractChildNode *>(Child))
+      ChildNode->GroupBeforeTraverse(*State, SensorListStarted);
+    return nullptr;
+  }
+};
+} // namespace
+
+void TAbstractInternalGroupingNode::BeforeTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  TAbstractChildNode::BeforeTraverse(StateStack);
+  FWasSeparated = SeparateGroup();
+  if (FWasSeparated)
+    StateStack.Push();
+  TX3DGraphTraverseState &State = StateStack.Top();
+  if (TTransformFunctionality *Transform = TransformFunctionality())
+    Transform->ApplyTransform(State.Transformation);
+
+  /* The children pre-pass keeps its state on the stack of this call, so a nested
+     traversal of the same node has its own. */
+  TGroupChildrenPrePass PrePass{&State, false};
+  if (dynamic_cast<TAnchorNode *>(this))
+    AddPointingDeviceSensor(this, State, PrePass.SensorListStarted);
+  EnumerateActiveChildren(TEnumerateChildrenFunction::Method<&TGroupChildrenPrePass::Handle>(&PrePass));
+}
+
+void TAbstractInternalGroupingNode::AfterTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  if (FWasSeparated)
+    StateStack.Pop();
+  TAbstractChildNode::AfterTraverse(StateStack);
+}
+
+namespace {
+/* The explicit box, its display and the visibility of a grouping node. */
+class TAbstractGroupingNodeBoundedFunctionality : public TBoundedNodeFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TAbstractGroupingNodeBoundedFunctionality, TBoundedNodeFunctionality)
+public:
+  TBox3D BBox() const override { return Group()->BBox(); }
+  bool BBoxDisplay() const override { return Group()->BboxDisplay(); }
+  bool Visible() const override { return Group()->Visible(); }
+
+private:
+  TAbstractGroupingNode *Group() const { return static_cast<TAbstractGroupingNode *>(Parent()); }
+};
+} // namespace
+
 void TAbstractGroupingNode::CreateFieldsAndEvents()
 {
   TAbstractInternalGroupingNode::CreateFieldsAndEvents();
@@ -225,6 +297,101 @@ void TAbstractGroupingNode::AfterCreate()
 {
   TAbstractInternalGroupingNode::AfterCreate();
   FdVisible->AddAlternativeName("render", 0);
+  AddFunctionality(std::make_unique<TAbstractGroupingNodeBoundedFunctionality>(this));
+  EventAddChildren->AddNotification(
+      TX3DEventReceive::Method<&TAbstractGroupingNode::ReceiveAddChildren>(this));
+  EventRemoveChildren->AddNotification(
+      TX3DEventReceive::Method<&TAbstractGroupingNode::ReceiveRemoveChildren>(this));
+}
+
+void *TAbstractGroupingNode::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)
+{
+  if (void *Result = TAbstractInternalGroupingNode::EnumerateActiveChildren(Func))
+    return Result;
+  for (Integer I = 0; I < FdChildren->Count(); ++I)
+    if (TX3DNode *Child = FdChildren->Items(I))
+      if (void *Result = Func(this, Child))
+        return Result;
+  return nullptr;
+}
+
+void TAbstractGroupingNode::AddChildren(TX3DNode *Child, bool AllowDuplicates)
+{
+  TX3DNode *const Children[] = {Child};
+  AddChildrenList(Children, AllowDuplicates);
+}
+
+void TAbstractGroupingNode::AddChildrenList(std::span<TX3DNode *const> Children, bool AllowDuplicates)
+{
+  if (Children.empty())
+    return;
+  for (TX3DNode *Child : Children)
+    if (AllowDuplicates || !FdChildren->Contains(Child))
+      FdChildren->Add(Child);
+  if (Scene())
+    Scene()->InternalChangedField(*FdChildren, chGroupChildrenAdd);
+}
+
+void TAbstractGroupingNode::RemoveChildren(TX3DNode *Child)
+{
+  TX3DNode *const Children[] = {Child};
+  RemoveChildrenList(Children);
+}
+
+void TAbstractGroupingNode::RemoveChildrenList(std::span<TX3DNode *const> Children)
+{
+  if (Children.empty())
+    return;
+  if (Scene())
+    Scene()->BeforeNodesFree();
+  for (TX3DNode *Child : Children)
+    FdChildren->Remove(Child);
+  if (Scene())
+    Scene()->ChangedField(*FdChildren);
+}
+
+void TAbstractGroupingNode::ClearChildren()
+{
+  if (FdChildren->Count() == 0)
+    return;
+  if (Scene())
+    Scene()->BeforeNodesFree();
+  FdChildren->Clear();
+  if (Scene())
+    Scene()->ChangedAll();
+}
+
+bool TAbstractGroupingNode::EventValueToChildren(const TX3DField &Value, std::vector<TX3DNode *> &Children)
+{
+  Children.clear();
+  const auto *List = dynamic_cast<const TMFNode *>(&Value);
+  if (!List)
+    return false;
+  for (Integer I = 0; I < List->Count(); ++I) {
+    TX3DNode *Child = List->Items(I);
+    if (!dynamic_cast<TAbstractChildNode *>(Child)) {
+      WriteWarning("X3D",
+                   "Node on addChildren or removeChildren list is not a TAbstractChildNode, ignoring event");
+      Children.clear();
+      return false;
+    }
+    Children.push_back(Child);
+  }
+  return true;
+}
+
+void TAbstractGroupingNode::ReceiveAddChildren(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+{
+  std::vector<TX3DNode *> Children;
+  if (EventValueToChildren(Value, Children))
+    AddChildrenList(Children, false);
+}
+
+void TAbstractGroupingNode::ReceiveRemoveChildren(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+{
+  std::vector<TX3DNode *> Children;
+  if (EventValueToChildren(Value, Children))
+    RemoveChildrenList(Children);
 }
 
 void TAbstractGroupingNode::SetChildren(std::span<TX3DNode *const> Value)
@@ -404,6 +571,13 @@ void TAbstractEnvironmentalSensorNode::SetSize(const TVector3 &Value)
 void TAbstractKeyDeviceSensorNode::KeyDown(TKey, const std::string &, const TX3DTime &) {}
 
 void TAbstractKeyDeviceSensorNode::KeyUp(TKey, const std::string &, const TX3DTime &) {}
+
+void TAbstractPointingDeviceSensorNode::GroupBeforeTraverse(TX3DGraphTraverseState &State,
+                                                            bool &SensorListStarted)
+{
+  TAbstractSensorNode::GroupBeforeTraverse(State, SensorListStarted);
+  AddPointingDeviceSensor(this, State, SensorListStarted);
+}
 
 void TAbstractPointingDeviceSensorNode::CreateFieldsAndEvents()
 {

@@ -10,8 +10,10 @@
 // accessors are defined in the .cpp files.
 
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "engine/math/vectors_generic.h"
 #include "engine/x3d/core/x3d_node.h"
@@ -166,7 +168,22 @@ class TAbstractInternalGroupingNode : public TAbstractChildNode {
 public:
   /* Whether traversal gives the children a state of their own; true here. */
   virtual bool SeparateGroup() const;
+  /* Pushes a state (when SeparateGroup), applies the node's transform functionality,
+     then lets every active child node register itself in the group's state
+     (TAbstractChildNode::GroupBeforeTraverse). */
+  void BeforeTraverse(TX3DGraphTraverseStateStack &StateStack) override;
+  /* Pops the state pushed by BeforeTraverse. */
+  void AfterTraverse(TX3DGraphTraverseStateStack &StateStack) override;
+
+private:
+  /* SeparateGroup as it was at the last BeforeTraverse. */
+  bool FWasSeparated = false;
 };
+
+/* Makes Node one of the pointing-device sensors of the state: the first call of a group
+   (SensorListStarted false) replaces the sensors of outer groups and records the
+   state's transformation; later calls of the same group append. */
+void AddPointingDeviceSensor(TX3DNode *Node, TX3DGraphTraverseState &State, bool &SensorListStarted);
 
 /* "X3DGroupingNode". */
 class TAbstractGroupingNode : public TAbstractInternalGroupingNode {
@@ -199,10 +216,29 @@ public:
   /* bboxCenter and bboxSize as a box (empty when a size component is negative). */
   TBox3D BBox() const;
   void SetBBox(const TBox3D &Value);
+  /* The VRML 1.0 children (normally none), then every item of children. */
+  void *EnumerateActiveChildren(const TEnumerateChildrenFunction &Func) override;
+  /* Appends Child (unless already a child and not AllowDuplicates); in a scene, reports
+     children with chGroupChildrenAdd even when nothing was appended. */
+  void AddChildren(TX3DNode *Child, bool AllowDuplicates = false);
+  void AddChildrenList(std::span<TX3DNode *const> Children, bool AllowDuplicates = false);
+  /* Removes the first occurrence of Child (freed when unused); in a scene, BeforeNodesFree
+     first and children reported changed after. */
+  void RemoveChildren(TX3DNode *Child);
+  void RemoveChildrenList(std::span<TX3DNode *const> Children);
+  /* Empties children (BeforeNodesFree and ChangedAll in a scene). */
+  void ClearChildren();
 
 protected:
   void CreateFieldsAndEvents() override;
   void AfterCreate() override;
+
+private:
+  /* The nodes of an addChildren/removeChildren value; false (with a warning) when one
+     is not a TAbstractChildNode. */
+  static bool EventValueToChildren(const TX3DField &Value, std::vector<TX3DNode *> &Children);
+  void ReceiveAddChildren(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  void ReceiveRemoveChildren(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
 };
 
 /* "X3DInterpolatorNode". */
@@ -219,14 +255,37 @@ public:
   void SetKey(const TSingleList &Value);
   TInterpolation Interpolation() const;
   void SetInterpolation(TInterpolation Value);
+  /* KeyRange over the items of key (the key count must be above 0). */
+  Integer KeyRange(Single Fraction, Single &T) const;
 
 protected:
   void CreateFieldsAndEvents() override;
 };
 
-/* No type name of its own (answers "X3DInterpolatorNode"). */
+/* No type name of its own (answers "X3DInterpolatorNode"). The linear interpolators:
+   set_fraction gives value_changed from key and keyValue (x3d_nodes_interpolation.cpp). */
 class TAbstractCommonInterpolatorNode : public TAbstractInterpolatorNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractCommonInterpolatorNode, TAbstractInterpolatorNode)
+public:
+  /* The number of key values. */
+  virtual Integer KeyValueCount();
+  /* Output := key value Index1 interpolated toward key value Index2 by T in [0, 1]. */
+  virtual void InterpolateKeyValue(TX3DField &Output, Integer Index1, Integer Index2, Single T);
+  /* Output := key value Index. */
+  virtual void AssignKeyValue(TX3DField &Output, Integer Index);
+  /* A new unnamed field of the output class. */
+  virtual std::unique_ptr<TX3DField> CreateOutputValue();
+  /* Index < KeyValueCount; else a warning naming the node. */
+  bool KeyValueAvailable(Integer Index);
+
+protected:
+  void AfterCreate() override;
+
+private:
+  void ReceiveSetFraction(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  TX3DEvent *FEventValueChanged = nullptr;
+  std::vector<std::unique_ptr<TX3DField>> FOutputValues;
+  Int64 FDepth = 0;
 };
 
 /* "X3DCubicBezierInterpolator". */
@@ -335,6 +394,8 @@ public:
                         const TVector3 &HitPoint);
   /* The sensor stopped being active. Sends isActive FALSE. */
   virtual void Deactivate(const TX3DTime &Time);
+  /* Makes the sensor act on its siblings (AddPointingDeviceSensor). */
+  void GroupBeforeTraverse(TX3DGraphTraverseState &State, bool &SensorListStarted) override;
 
 protected:
   void CreateFieldsAndEvents() override;
@@ -391,9 +452,22 @@ public:
   void ListUsedExtensions(TZelmarStringList &List) const override;
   /* Sends the keyValue item of KeyIndex through value_changed; abstract here. */
   virtual void SendValueChanged(Integer KeyIndex, const TX3DTime &Time);
+  /* The key whose value was sent last; -1 at creation (x3d_nodes_event_utilities.cpp). */
+  Integer CurrentKey() const { return FCurrentKey; }
+  /* Unless Index is CurrentKey (and values are not forced continuous): CurrentKey := Index
+     and SendValueChanged. */
+  void SetCurrentKey(Integer Index, const TX3DTime &Time);
 
 protected:
   void CreateFieldsAndEvents() override;
+  /* The receivers of set_fraction, next and previous. */
+  void AfterCreate() override;
+
+private:
+  void ReceiveSetFraction(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  void ReceiveNext(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  void ReceivePrevious(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  Integer FCurrentKey = -1;
 };
 
 /* "X3DShapeNode". */
@@ -489,9 +563,21 @@ public:
   void SetStartTime(Double Value);
   Double StopTime() const;
   void SetStopTime(Double Value);
+  /* The state of the node's clock (TimeFunctionality); x3d_nodes_time.cpp. */
+  bool IsActive() const;
+  bool IsPaused() const;
+  Double ElapsedTime() const;
+  Double ElapsedTimeInCycle() const;
+  /* While above 0, startTime, stopTime and cycleInterval accept every value. */
+  Integer InternalSetCounter = 0;
 
 protected:
   void CreateFieldsAndEvents() override;
+  /* Attaches the clock and the input checks of startTime and stopTime. */
+  void AfterCreate() override;
+  bool IgnoreSetWhileActive(TX3DField &Field, TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  bool IgnoreStopTimeWhileActive(TX3DField &Field, TX3DEvent &Event, const TX3DField &Value,
+                                 const TX3DTime &Time);
 };
 
 /* "X3DSoundSourceNode". */

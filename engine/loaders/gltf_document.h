@@ -1,0 +1,60 @@
+#pragma once
+// The glTF 2.0 document: reading a .gltf (JSON, embedded or with external files) or
+// .glb into the document kit's object model, and the engine's own range-checked
+// decoding of accessors into plain arrays. The kit's own image decoding is off: an
+// image keeps its encoded bytes (or its URI), and the engine's image layer decodes it.
+//
+// External resources are read only when their URI is data: or relative and stays
+// under the model's folder (no scheme, no absolute path, no ".." above the folder).
+// Main thread only.
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/base/exceptions.h"
+#include "engine/base/base_types.h"
+#include "engine/math/vectors.h"
+
+namespace tinygltf {
+class Model;
+}
+
+namespace zelmar {
+
+/* A glTF file the document kit cannot read (malformed JSON or GLB, missing buffer). */
+ZELMAR_DECLARE_EXCEPTION(EInvalidGltf, Exception)
+
+/* The parsed document; owns the kit's model. */
+class TGltfDocument {
+public:
+  /* Reads Data (JSON or GLB, detected by the GLB magic). BaseUrl is the model's own
+     URL: relative URIs resolve against it. Raises EInvalidGltf. */
+  TGltfDocument(std::span<const Byte> Data, const std::string &BaseUrl);
+  ~TGltfDocument();
+  TGltfDocument(const TGltfDocument &) = delete;
+  TGltfDocument &operator=(const TGltfDocument &) = delete;
+
+  tinygltf::Model &Model() { return *FModel; }
+  const tinygltf::Model &Model() const { return *FModel; }
+
+private:
+  std::unique_ptr<tinygltf::Model> FModel;
+};
+
+/* Whether a glTF URI may be read: a data: URI, or a relative URI that stays under
+   the model's folder (no scheme, no leading slash or backslash, no ".." above it). */
+bool GltfUriAllowed(const std::string &Uri);
+
+/* The decoded values of one accessor, Components floats per element (integer
+   components converted, normalized ones scaled to 0..1 or -1..1). False with a
+   warning (category "glTF") when the accessor is missing, does not have Components
+   components, or its count, stride or offset reach outside its buffer view or buffer. */
+bool GltfReadAccessorFloats(const tinygltf::Model &Model, int Index, int Components,
+                            std::vector<float> &Values, bool Vertex = false);
+/* The same as unsigned integers (indices, joints): only integer component types. */
+bool GltfReadAccessorUInts(const tinygltf::Model &Model, int Index, int Components,
+                           std::vector<std::uint32_t> &Values);
+
+} // namespace zelmar

@@ -1,0 +1,943 @@
+#include "engine/loaders/gltf_import.h"
+
+#include <tiny_gltf.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/base/stream_utils.h"
+#include "engine/base/typed_lists.h"
+#include "engine/files/data_uri.h"
+#include "engine/loaders/gltf_document.h"
+#include "engine/math/boxes.h"
+#include "engine/math/quaternions.h"
+#include "engine/math/transformation.h"
+#include "engine/math/vector_lists.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_events.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_interpolation.h"
+#include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
+#include "engine/x3d/nodes/x3d_nodes_time.h"
+
+namespace zelmar {
+
+namespace {
+
+const char *const Category = "glTF";
+
+/* The geometry's field of that name and type, or null: found by name, so that every
+   geometry class serves, whatever accessors it declares. */
+template <class TField> TField *GeometryField(TAbstractGeometryNode *Geometry, const char *Name)
+{
+  return dynamic_cast<TField *>(Geometry->FieldByName(Name, false));
+}
+
+TSFNode *CoordFieldOf(TAbstractGeometryNode *G)
+{
+  return GeometryField<TSFNode>(G, "coord");
+}
+TSFNode *TexCoordFieldOf(TAbstractGeometryNode *G)
+{
+  return GeometryField<TSFNode>(G, "texCoord");
+}
+TSFNode *NormalFieldOf(TAbstractGeometryNode *G)
+{
+  return GeometryField<TSFNode>(G, "normal");
+}
+TSFNode *ColorFieldOf(TAbstractGeometryNode *G)
+{
+  return GeometryField<TSFNode>(G, "color");
+}
+TSFNode *TangentFieldOf(TAbstractGeometryNode *G)
+{
+  return GeometryField<TSFNode>(G, "tangent");
+}
+TSFBool *SolidFieldOf(TAbstractGeometryNode *G)
+{
+  return GeometryField<TSFBool>(G, "solid");
+}
+TMFInt32 *IndexFieldOf(TAbstractGeometryNode *G)
+{
+  if (auto *F = GeometryField<TMFInt32>(G, "index"))
+    return F;
+  return GeometryField<TMFInt32>(G, "coordIndex");
+}
+
+class TGltfImport {
+public:
+  TGltfImport(TGltfDocument &ADocument, const std::string &ABaseUrl, const TZelmarSceneLoadOptions *AOptions)
+      : Doc(ADocument.Model()), BaseUrl(ABaseUrl), Options(AOptions)
+  {
+  }
+
+  ~TGltfImport()
+  {
+    for (TX3DNode *Node : Appearances)
+      if (Node)
+        Node->FreeIfUnused();
+    if (DefaultAppearance)
+      DefaultAppearance->FreeIfUnused();
+  }
+
+  TX3DRootNode *Run()
+  {
+    TX3DNodeOwner<TX3DRootNode> Root(TX3DRootNode::Create("", BaseUrl));
+    for (const std::string &Name : Doc.extensionsRequired)
+      if (Name != "KHR_materials_pbrSpecularGlossiness" && Name != "KHR_texture_transform" &&
+          Name != "KHR_lights_punctual" && Name != "KHR_materials_unlit" && Name != "KHR_node_visibility")
+        WriteWarningUncategorizedFormat("Required extension \"%s\" not supported by glTF reader", {Name});
+
+    DefaultAppearance = TAppearanceNode::Create("", BaseUrl);
+    DefaultAppearance->SetMaterial(TPhysicalMaterialNode::Create("", BaseUrl));
+    for (const tinygltf::Material &M : Doc.materials)
+      Appearances.push_back(ReadAppearance(M));
+    DoubleSided.resize(Doc.materials.size());
+    for (size_t I = 0; I < Doc.materials.size(); I++)
+      DoubleSided[I] = Doc.materials[I].doubleSided;
+
+    SceneGroup = TGroupNode::Create("", BaseUrl);
+    Root->FdChildren->Add(SceneGroup);
+    int SceneIndex = Doc.defaultScene;
+    if (SceneIndex < 0) {
+      WriteWarningUncategorized(
+          "glTF does not specify a default scene to render. We will import the 1st scene, if available.");
+      SceneIndex = 0;
+    }
+    NodeState.assign(Doc.nodes.size(), nsUnseen);
+    Nodes.assign(Doc.nodes.size(), nullptr);
+    if (SceneIndex >= static_cast<int>(Doc.scenes.size()))
+      WriteWarningFormat(Category, "Scene index invalid: %d", {SceneIndex});
+    else
+      for (int Index : Doc.scenes[SceneIndex].nodes)
+        ReadNode(Index, SceneGroup);
+
+    for (const tinygltf::Animation &A : Doc.animations)
+      ReadAnimation(A, *Root);
+    InitializeSkins();
+
+    // Exported names: named nodes, in the order they were made.
+    for (TX3DNode *Node : ExportNodes)
+      if (!Node->X3DName().empty())
+        Root->ExportNodeAs(Node, Node->X3DName());
+    return Root.release();
+  }
+
+private:
+  enum TNodeState { nsUnseen, nsInProgress, nsDone };
+
+  /* A glTF skin met on a node, with the mesh groups it skins. */
+  struct TSkinToInitialize {
+    TSkinToInitialize *SameSkin = nullptr; // an equal entry that is initialised instead
+    int Skin = -1;
+    std::vector<TMatrix4> InverseBindMatrices;
+    std::vector<TGroupNode *> Shapes;
+  };
+  std::vector<std::unique_ptr<TSkinToInitialize>> SkinsToInitialize;
+  TGroupNode *SceneGroup = nullptr;
+
+  const tinygltf::Model &Doc;
+  std::string BaseUrl;
+  const TZelmarSceneLoadOptions *Options;
+  TAppearanceNode *DefaultAppearance = nullptr;
+  std::vector<TAppearanceNode *> Appearances;
+  std::vector<bool> DoubleSided;
+  std::vector<TNodeState> NodeState;
+  std::vector<TTransformNode *> Nodes;
+  std::vector<TX3DNode *> ExportNodes;
+
+  static TVector3 Vec3(const std::vector<double> &V, const TVector3 &Default)
+  {
+    return V.size() == 3 ? TVector3(float(V[0]), float(V[1]), float(V[2])) : Default;
+  }
+
+  void ReadNode(int Index, TAbstractGroupingNode *Parent)
+  {
+    if (Index < 0 || Index >= static_cast<int>(Doc.nodes.size())) {
+      WriteWarningFormat(Category, "Node index invalid: %d", {Index});
+      return;
+    }
+    if (NodeState[Index] == nsInProgress) {
+      WriteWarningFormat(Category, "Node %d is its own ancestor (a cycle in the node tree), refused",
+                         {Index});
+      return;
+    }
+    if (NodeState[Index] == nsDone) {
+      // A DAG: share the Transform already made, never read the subtree again.
+      WriteWarningFormat(Category, "Node %d read multiple times (impossible if glTF is a strict tree)",
+                         {Index});
+      Parent->FdChildren->Add(Nodes[Index]);
+      return;
+    }
+    NodeState[Index] = nsInProgress;
+    const tinygltf::Node &N = Doc.nodes[Index];
+
+    TVector3 Translation(0, 0, 0), Scale(1, 1, 1);
+    TVector4 Rotation(0, 0, 1, 0);
+    if (N.matrix.size() == 16) {
+      TMatrix4 M;
+      for (int C = 0; C < 4; C++)
+        for (int R = 0; R < 4; R++)
+          M.Data[C][R] = float(N.matrix[C * 4 + R]);
+      MatrixDecompose(M, Translation, Rotation, Scale);
+    } else {
+      Translation = Vec3(N.translation, Translation);
+      Scale = Vec3(N.scale, Scale);
+      if (N.rotation.size() == 4) {
+        TQuaternion Q(float(N.rotation[0]), float(N.rotation[1]), float(N.rotation[2]), float(N.rotation[3]));
+        Rotation = Q.ToAxisAngle();
+      }
+    }
+    TTransformNode *Transform =
+        TTransformNode::Create(N.name.empty() ? "Node" + std::to_string(Index) : N.name, BaseUrl);
+    Transform->SetTranslation(Translation);
+    Transform->SetRotation(Rotation);
+    Transform->SetScale(Scale);
+    Parent->FdChildren->Add(Transform);
+    Nodes[Index] = Transform;
+
+    if (N.mesh != -1) {
+      if (N.mesh < 0 || N.mesh >= static_cast<int>(Doc.meshes.size()))
+        WriteWarningFormat(Category, "Mesh index invalid: %d", {N.mesh});
+      else {
+        ReadMesh(Doc.meshes[N.mesh], Transform);
+        if (N.skin != -1) {
+          if (N.skin < 0 || N.skin >= static_cast<int>(Doc.skins.size()))
+            WriteWarningFormat(Category, "Skin index invalid: %d", {N.skin});
+          else
+            RegisterSkin(N.skin, static_cast<TGroupNode *>(
+                                     Transform->FdChildren->Items(Transform->FdChildren->Count() - 1)));
+        }
+      }
+    }
+    if (N.camera != -1) {
+      if (N.camera < 0 || N.camera >= static_cast<int>(Doc.cameras.size()))
+        WriteWarningFormat(Category, "Camera index invalid: %d", {N.camera});
+      else
+        ReadCamera(Doc.cameras[N.camera], Transform);
+    }
+    for (int Child : N.children)
+      ReadNode(Child, Transform);
+    NodeState[Index] = nsDone;
+    ExportNodes.push_back(Transform);
+  }
+
+  void ReadCamera(const tinygltf::Camera &Camera, TTransformNode *Parent)
+  {
+    if (Camera.type == "orthographic") {
+      TOrthoViewpointNode *V = TOrthoViewpointNode::Create(Camera.name, BaseUrl);
+      Parent->FdChildren->Add(V);
+      ExportNodes.push_back(V);
+    } else {
+      TViewpointNode *V = TViewpointNode::Create(Camera.name, BaseUrl);
+      V->SetPosition(TVector3(0, 0, 0));
+      if (Camera.perspective.yfov != 0 && std::isfinite(Camera.perspective.yfov))
+        V->SetFieldOfView(float(Camera.perspective.yfov));
+      Parent->FdChildren->Add(V);
+      ExportNodes.push_back(V);
+    }
+  }
+
+  TAbstractSingleTextureNode *ReadTexture(int Index, int TexCoord, std::string &Mapping)
+  {
+    if (Index < 0 || Index >= static_cast<int>(Doc.textures.size()))
+      return nullptr;
+    const tinygltf::Texture &T = Doc.textures[Index];
+    if (T.source < 0 || T.source >= static_cast<int>(Doc.images.size()))
+      return nullptr;
+    const tinygltf::Image &Image = Doc.images[T.source];
+    TImageTextureNode *Texture = TImageTextureNode::Create(Image.name, BaseUrl);
+    std::string Url;
+    if (!Image.uri.empty() && Image.uri.compare(0, 5, "data:") != 0) {
+      std::string Uri = Image.uri;
+      if (Uri.find('\\') != std::string::npos) {
+        WriteWarningUncategorizedFormat(
+            "URL in glTF contains a backslash \"\\\", assuming that slash was meant \"/\": \"%s\"", {Uri});
+        for (char &C : Uri)
+          if (C == '\\')
+            C = '/';
+      }
+      if (GltfUriAllowed(Uri))
+        Url = Uri;
+      else
+        WriteWarningFormat(Category, "Image URI \"%s\" is absolute or leaves the model's folder, refused",
+                           {Uri});
+    } else if (!Image.image.empty()) {
+      // Embedded bytes (data: URI or buffer view): decoded by the engine's image layer.
+      const std::string Mime = Image.mimeType.empty() ? "image/png" : Image.mimeType;
+      Url = "data:" + Mime + ";base64," + Base64Encode(Image.image.data(), Image.image.size());
+    }
+    if (!Url.empty()) {
+      const std::string Urls[1] = {Url};
+      Texture->SetUrl(Urls);
+    }
+    Texture->SetFlipVertically(true);
+    Mapping = "TEXCOORD_" + std::to_string(TexCoord);
+
+    if (T.sampler >= 0 && T.sampler < static_cast<int>(Doc.samplers.size())) {
+      const tinygltf::Sampler &S = Doc.samplers[T.sampler];
+      if (S.wrapS != 10497 || S.wrapT != 10497 || S.minFilter > 0 || S.magFilter > 0) {
+        TTexturePropertiesNode *P = TTexturePropertiesNode::Create("", BaseUrl);
+        P->FdMinificationFilter->SetValue(MinFilter(S.minFilter));
+        P->FdMagnificationFilter->SetValue(MagFilter(S.magFilter));
+        P->SetBoundaryModeS(Wrap(S.wrapS));
+        P->SetBoundaryModeT(Wrap(S.wrapT));
+        Texture->SetTextureProperties(P);
+      }
+    }
+    return Texture;
+  }
+
+  static std::string MinFilter(int Value)
+  {
+    switch (Value) {
+    case -1:
+    case 0:
+      return "DEFAULT";
+    case 9728:
+      return "NEAREST_PIXEL";
+    case 9729:
+      return "AVG_PIXEL";
+    case 9984:
+      return "NEAREST_PIXEL_NEAREST_MIPMAP";
+    case 9985:
+      return "AVG_PIXEL_NEAREST_MIPMAP";
+    case 9986:
+      return "NEAREST_PIXEL_AVG_MIPMAP";
+    case 9987:
+      return "AVG_PIXEL_AVG_MIPMAP";
+    default:
+      WriteWarningFormat(Category, "Unexpected glTF minification filter %d, using the default", {Value});
+      return "DEFAULT";
+    }
+  }
+
+  static std::string MagFilter(int Value)
+  {
+    switch (Value) {
+    case -1:
+    case 0:
+      return "DEFAULT";
+    case 9728:
+      return "NEAREST_PIXEL";
+    case 9729:
+      return "AVG_PIXEL";
+    default:
+      WriteWarningFormat(Category, "Unexpected glTF magnification filter %d, using the default", {Value});
+      return "DEFAULT";
+    }
+  }
+
+  static TBoundaryMode Wrap(int Value)
+  {
+    switch (Value) {
+    case 10497:
+      return bmRepeat;
+    case 33071:
+      return bmClampToEdge;
+    case 33648:
+      return bmMirroredRepeat;
+    default:
+      WriteWarningFormat(Category, "Unexpected glTF wrap %d, using REPEAT", {Value});
+      return bmRepeat;
+    }
+  }
+
+  TAppearanceNode *ReadAppearance(const tinygltf::Material &M)
+  {
+    TAppearanceNode *Appearance = TAppearanceNode::Create(M.name, BaseUrl);
+    const auto &Pbr = M.pbrMetallicRoughness;
+    const TVector3 BaseRgb = Pbr.baseColorFactor.size() == 4
+                                 ? TVector3(float(Pbr.baseColorFactor[0]), float(Pbr.baseColorFactor[1]),
+                                            float(Pbr.baseColorFactor[2]))
+                                 : TVector3(1, 1, 1);
+    const float Alpha = Pbr.baseColorFactor.size() == 4 ? float(Pbr.baseColorFactor[3]) : 1.0f;
+    const TVector3 Emissive = Vec3(M.emissiveFactor, TVector3(0, 0, 0));
+    std::string Mapping;
+    if (M.extensions.count("KHR_materials_unlit")) {
+      TUnlitMaterialNode *Mat = TUnlitMaterialNode::Create("", BaseUrl);
+      Mat->SetEmissiveColor(BaseRgb);
+      Mat->SetTransparency(1 - Alpha);
+      if (auto *T = ReadTexture(Pbr.baseColorTexture.index, Pbr.baseColorTexture.texCoord, Mapping)) {
+        Mat->SetEmissiveTexture(T);
+        Mat->SetEmissiveTextureMapping(Mapping);
+      }
+      Appearance->SetMaterial(Mat);
+    } else if (Options && Options->GltfPhongMaterials) {
+      TMaterialNode *Mat = TMaterialNode::Create("", BaseUrl);
+      Mat->SetDiffuseColor(BaseRgb);
+      Mat->SetTransparency(1 - Alpha);
+      Mat->SetEmissiveColor(Emissive);
+      if (auto *T = ReadTexture(Pbr.baseColorTexture.index, Pbr.baseColorTexture.texCoord, Mapping)) {
+        Mat->SetDiffuseTexture(T);
+        Mat->SetDiffuseTextureMapping(Mapping);
+      }
+      Appearance->SetMaterial(Mat);
+    } else {
+      TPhysicalMaterialNode *Mat = TPhysicalMaterialNode::Create("", BaseUrl);
+      Mat->SetBaseColor(BaseRgb);
+      Mat->SetTransparency(1 - Alpha);
+      Mat->SetMetallic(float(Pbr.metallicFactor));
+      Mat->SetRoughness(float(Pbr.roughnessFactor));
+      Mat->SetEmissiveColor(Emissive);
+      if (auto *T = ReadTexture(Pbr.baseColorTexture.index, Pbr.baseColorTexture.texCoord, Mapping)) {
+        Mat->SetBaseTexture(T);
+        Mat->SetBaseTextureMapping(Mapping);
+      }
+      if (auto *T = ReadTexture(M.normalTexture.index, M.normalTexture.texCoord, Mapping)) {
+        Mat->SetNormalTexture(dynamic_cast<TAbstractTexture2DNode *>(T));
+        Mat->SetNormalTextureMapping(Mapping);
+      }
+      if (auto *T = ReadTexture(M.emissiveTexture.index, M.emissiveTexture.texCoord, Mapping)) {
+        Mat->SetEmissiveTexture(T);
+        Mat->SetEmissiveTextureMapping(Mapping);
+      }
+      if (auto *T = ReadTexture(Pbr.metallicRoughnessTexture.index, Pbr.metallicRoughnessTexture.texCoord,
+                                Mapping)) {
+        Mat->SetMetallicRoughnessTexture(T);
+        Mat->SetMetallicRoughnessTextureMapping(Mapping);
+      }
+      if (auto *T = ReadTexture(M.occlusionTexture.index, M.occlusionTexture.texCoord, Mapping)) {
+        Mat->SetOcclusionTexture(T);
+        Mat->SetOcclusionTextureMapping(Mapping);
+        Mat->SetOcclusionStrength(float(M.occlusionTexture.strength));
+      }
+      Appearance->SetMaterial(Mat);
+    }
+    if (M.alphaMode == "OPAQUE" || M.alphaMode.empty())
+      Appearance->SetAlphaMode(amOpaque);
+    else if (M.alphaMode == "MASK")
+      Appearance->SetAlphaMode(amMask);
+    else if (M.alphaMode == "BLEND")
+      Appearance->SetAlphaMode(amBlend);
+    else {
+      WriteWarningFormat(Category, "Unexpected glTF alphaMode \"%s\", using OPAQUE", {M.alphaMode});
+      Appearance->SetAlphaMode(amOpaque);
+    }
+    Appearance->SetAlphaCutoff(float(M.alphaCutoff));
+    return Appearance;
+  }
+
+  template <class TList, class TItem, int N> bool ReadVectors(int Accessor, TList &List, bool Vertex = false)
+  {
+    std::vector<float> Values;
+    if (!GltfReadAccessorFloats(Doc, Accessor, N, Values, Vertex))
+      return false;
+    List.Clear();
+    List.SetCount(static_cast<Integer>(Values.size() / N));
+    for (size_t I = 0; I < Values.size() / N; I++) {
+      TItem Item;
+      for (int C = 0; C < N; C++)
+        Item[C] = Values[I * N + C];
+      List.Items(static_cast<Integer>(I)) = Item;
+    }
+    return true;
+  }
+
+  void ReadMesh(const tinygltf::Mesh &Mesh, TTransformNode *Transform)
+  {
+    TGroupNode *Group = TGroupNode::Create(
+        Mesh.name.empty() ? "Mesh" + std::to_string(Transform->FdChildren->Count()) : Mesh.name, BaseUrl);
+    Transform->FdChildren->Add(Group);
+    ExportNodes.push_back(Group);
+    for (const tinygltf::Primitive &P : Mesh.primitives)
+      ReadPrimitive(P, Group);
+  }
+
+  /* The accessor's min and max when both have 3 finite items, else the box of the points. */
+  static TBox3D PositionBox(const tinygltf::Accessor &A, const TVector3List &Points)
+  {
+    if (A.minValues.size() != 0 && A.minValues.size() != 3)
+      WriteWarningFormat(Category, "Accessor.MinArray has unexpected length %d, expected 0 or 3",
+                         {Int64(A.minValues.size())});
+    if (A.maxValues.size() != 0 && A.maxValues.size() != 3)
+      WriteWarningFormat(Category, "Accessor.MaxArray has unexpected length %d, expected 0 or 3",
+                         {Int64(A.maxValues.size())});
+    if (A.minValues.size() == 3 && A.maxValues.size() == 3) {
+      const TVector3 Min = Vec3(A.minValues, TVector3(0, 0, 0)), Max = Vec3(A.maxValues, TVector3(0, 0, 0));
+      bool Finite = true;
+      for (int C = 0; C < 3; C++)
+        Finite = Finite && std::isfinite(Min[C]) && std::isfinite(Max[C]) && Min[C] <= Max[C];
+      if (Finite)
+        return TBox3D{{Min, Max}};
+    }
+    TBox3D Box = TBox3D::Empty();
+    for (Integer I = 0; I < Points.Count(); I++)
+      if (std::isfinite(Points.Items(I)[0]) && std::isfinite(Points.Items(I)[1]) &&
+          std::isfinite(Points.Items(I)[2]))
+        Box.Include(Points.Items(I));
+    return Box;
+  }
+
+  /* Indices must name a vertex: for triangle lists and line pairs the faces (lines)
+     that use a bad index are skipped, for strips, fans and loops the whole list. */
+  static void DropIndicesOutOfRange(std::vector<std::uint32_t> &Indices, std::uint32_t VertexCount, int Mode,
+                                    const std::string &ShapeName)
+  {
+    size_t Bad = 0;
+    for (std::uint32_t I : Indices)
+      if (I >= VertexCount)
+        Bad++;
+    if (Bad == 0)
+      return;
+    const size_t Group = (Mode == 4 || Mode == -1) ? 3 : (Mode == 1 ? 2 : 0);
+    if (Group == 0) {
+      WriteWarningFormat(Category, "%s: %d indices out of range (%d vertices), primitive skipped",
+                         {ShapeName, Int64(Bad), Int64(VertexCount)});
+      Indices.clear();
+      return;
+    }
+    std::vector<std::uint32_t> Kept;
+    for (size_t F = 0; F + Group <= Indices.size(); F += Group) {
+      bool Ok = true;
+      for (size_t C = 0; C < Group; C++)
+        Ok = Ok && Indices[F + C] < VertexCount;
+      if (Ok)
+        Kept.insert(Kept.end(), Indices.begin() + F, Indices.begin() + F + Group);
+    }
+    WriteWarningFormat(
+        Category, "%s: %d indices out of range (%d vertices), %d faces skipped",
+        {ShapeName, Int64(Bad), Int64(VertexCount), Int64((Indices.size() - Kept.size()) / Group)});
+    Indices = std::move(Kept);
+  }
+
+  void ReadPrimitive(const tinygltf::Primitive &P, TGroupNode *Group)
+  {
+    const bool Indexed = P.indices >= 0;
+    TAbstractGeometryNode *Geometry = nullptr;
+    switch (P.mode) {
+    case 0:
+      Geometry = TPointSetNode::Create("", BaseUrl);
+      break;
+    case 1:
+    case 2:
+    case 3: {
+      const TLineMode Mode = P.mode == 1 ? lmPair : (P.mode == 2 ? lmLoop : lmStrip);
+      if (Indexed) {
+        auto *G = TIndexedLineSetNode::Create("", BaseUrl);
+        G->SetMode(Mode);
+        Geometry = G;
+      } else {
+        auto *G = TLineSetNode::Create("", BaseUrl);
+        G->SetMode(Mode);
+        Geometry = G;
+      }
+      break;
+    }
+    case -1:
+    case 4:
+      Geometry = Indexed ? static_cast<TAbstractGeometryNode *>(TIndexedTriangleSetNode::Create("", BaseUrl))
+                         : TTriangleSetNode::Create("", BaseUrl);
+      break;
+    case 5:
+      Geometry = Indexed
+                     ? static_cast<TAbstractGeometryNode *>(TIndexedTriangleStripSetNode::Create("", BaseUrl))
+                     : TTriangleStripSetNode::Create("", BaseUrl);
+      break;
+    case 6:
+      Geometry = Indexed
+                     ? static_cast<TAbstractGeometryNode *>(TIndexedTriangleFanSetNode::Create("", BaseUrl))
+                     : TTriangleFanSetNode::Create("", BaseUrl);
+      break;
+    default:
+      WriteWarningFormat(Category, "Primitive mode not implemented: %d", {P.mode});
+      return;
+    }
+    TShapeNode *Shape = TShapeNode::Create(
+        Group->X3DName() + "_Primitive" + std::to_string(Group->FdChildren->Count()), BaseUrl);
+    Shape->SetGeometry(Geometry);
+
+    std::vector<std::uint32_t> Indices;
+    const bool HasIndices =
+        Indexed && IndexFieldOf(Geometry) && P.mode != 0 && GltfReadAccessorUInts(Doc, P.indices, 1, Indices);
+
+    Integer PointCount = -1;
+    for (const auto &[Name, Accessor] : P.attributes) {
+      if (Accessor < 0)
+        continue;
+      if (Name == "POSITION" && CoordFieldOf(Geometry)) {
+        TCoordinateNode *Coord = TCoordinateNode::Create("", BaseUrl);
+        TVector3List Points;
+        if (ReadVectors<TVector3List, TVector3, 3>(Accessor, Points, true)) {
+          Coord->SetPoint(Points);
+          PointCount = Points.Count();
+          Shape->SetBBox(PositionBox(Doc.accessors[Accessor], Points));
+        }
+        CoordFieldOf(Geometry)->Send(Coord);
+      } else if (Name.rfind("TEXCOORD_", 0) == 0 && TexCoordFieldOf(Geometry)) {
+        TTextureCoordinateNode *Tc = TTextureCoordinateNode::Create("", BaseUrl);
+        Tc->SetMapping(Name);
+        TVector2List Points;
+        if (ReadVectors<TVector2List, TVector2, 2>(Accessor, Points))
+          Tc->SetPoint(Points);
+        auto *Multi = dynamic_cast<TMultiTextureCoordinateNode *>(TexCoordFieldOf(Geometry)->Value());
+        if (!Multi) {
+          Multi = TMultiTextureCoordinateNode::Create("", BaseUrl);
+          TexCoordFieldOf(Geometry)->Send(Multi);
+        }
+        Multi->FdTexCoord->Add(Tc);
+      } else if (Name == "NORMAL" && NormalFieldOf(Geometry) && P.mode >= 4) {
+        TNormalNode *Normal = TNormalNode::Create("", BaseUrl);
+        TVector3List Vectors;
+        if (ReadVectors<TVector3List, TVector3, 3>(Accessor, Vectors))
+          Normal->SetVector(Vectors);
+        NormalFieldOf(Geometry)->Send(Normal);
+      } else if (Name == "COLOR_0" && ColorFieldOf(Geometry)) {
+        const bool Rgba = Accessor < static_cast<int>(Doc.accessors.size()) &&
+                          Doc.accessors[Accessor].type == TINYGLTF_TYPE_VEC4;
+        if (Rgba) {
+          TColorRGBANode *Color = TColorRGBANode::Create("", BaseUrl);
+          Color->SetMode(cmModulate);
+          TVector4List Colors;
+          if (ReadVectors<TVector4List, TVector4, 4>(Accessor, Colors))
+            Color->SetColor(Colors);
+          ColorFieldOf(Geometry)->Send(Color);
+        } else {
+          TColorNode *Color = TColorNode::Create("", BaseUrl);
+          Color->SetMode(cmModulate);
+          TVector3List Colors;
+          if (ReadVectors<TVector3List, TVector3, 3>(Accessor, Colors))
+            Color->SetColor(Colors);
+          ColorFieldOf(Geometry)->Send(Color);
+        }
+      } else if (Name == "TANGENT" && TangentFieldOf(Geometry) && P.mode >= 4) {
+        TTangentNode *Tangent = TTangentNode::Create("", BaseUrl);
+        TVector4List Vectors;
+        if (ReadVectors<TVector4List, TVector4, 4>(Accessor, Vectors))
+          Tangent->SetVector(Vectors);
+        TangentFieldOf(Geometry)->Send(Tangent);
+      } else if (Name == "JOINTS_0") {
+        auto *Joints = GeometryField<TMFInt32>(Geometry, "skinJoints0");
+        std::vector<std::uint32_t> Values;
+        if (!Joints)
+          WriteWarningUncategorizedFormat(
+              "glTF provided joints information, but skinned animation not possible on node %s",
+              {Geometry->DescriptiveName()});
+        else if (GltfReadAccessorUInts(Doc, Accessor, 4, Values)) {
+          TInt32List List;
+          List.SetCount(static_cast<Integer>(Values.size()));
+          for (size_t I = 0; I < Values.size(); I++)
+            List.Items(static_cast<Integer>(I)) =
+                static_cast<std::int32_t>(std::min<std::uint32_t>(Values[I], 0x7fffffff));
+          Joints->SendList(List);
+        }
+      } else if (Name == "WEIGHTS_0") {
+        auto *Weights = GeometryField<TMFVec4f>(Geometry, "skinWeights0");
+        TVector4List Values;
+        if (!Weights)
+          WriteWarningUncategorizedFormat(
+              "glTF provided weights information, but skinned animation not possible on node %s",
+              {Geometry->DescriptiveName()});
+        else if (ReadVectors<TVector4List, TVector4, 4>(Accessor, Values))
+          Weights->SendList(Values);
+      } else
+        WriteLog(Category,
+                 "Ignoring vertex attribute " + Name + ", not implemented (for this primitive mode)");
+    }
+    if (HasIndices) {
+      if (PointCount >= 0)
+        DropIndicesOutOfRange(Indices, static_cast<std::uint32_t>(PointCount), P.mode, Shape->X3DName());
+      TInt32List List;
+      List.SetCount(static_cast<Integer>(Indices.size()));
+      for (size_t I = 0; I < Indices.size(); I++)
+        List.Items(static_cast<Integer>(I)) = static_cast<std::int32_t>(Indices[I]);
+      if (auto *Ils = dynamic_cast<TIndexedLineSetNode *>(Geometry))
+        Ils->SetCoordIndex(List);
+      else
+        IndexFieldOf(Geometry)->SendList(List);
+    }
+    if (auto *Lines = dynamic_cast<TLineSetNode *>(Geometry))
+      if (Lines->Mode() != lmPair && PointCount >= 0) {
+        const std::int32_t Counts[1] = {PointCount};
+        Lines->SetVertexCount(Counts);
+      }
+
+    TAppearanceNode *Appearance = DefaultAppearance;
+    bool Solid = true;
+    if (P.material >= 0 && P.material < static_cast<int>(Appearances.size())) {
+      Appearance = Appearances[P.material];
+      Solid = !DoubleSided[P.material];
+    } else if (P.material != -1)
+      WriteWarningFormat(Category, "Primitive specifies invalid material index %d", {P.material});
+    Shape->SetAppearance(Appearance);
+    if (SolidFieldOf(Geometry))
+      SolidFieldOf(Geometry)->Send(Solid);
+    Group->FdChildren->Add(Shape);
+  }
+
+  bool SameSkins(const TSkinToInitialize &A, const TSkinToInitialize &B) const
+  {
+    if (A.Skin == B.Skin)
+      return true;
+    const tinygltf::Skin &SA = Doc.skins[A.Skin], &SB = Doc.skins[B.Skin];
+    if (SA.skeleton != SB.skeleton || SA.joints != SB.joints)
+      return false;
+    if (SA.inverseBindMatrices == SB.inverseBindMatrices)
+      return true;
+    return A.InverseBindMatrices.size() == B.InverseBindMatrices.size() &&
+           (A.InverseBindMatrices.empty() ||
+            std::memcmp(A.InverseBindMatrices.data(), B.InverseBindMatrices.data(),
+                        A.InverseBindMatrices.size() * sizeof(TMatrix4)) == 0);
+  }
+
+  /* Remembers MeshGroup to be skinned by glTF skin Index; equal skins share one entry,
+     chains of equal entries followed to the one that is initialised. */
+  void RegisterSkin(int Index, TGroupNode *MeshGroup)
+  {
+    TSkinToInitialize *Entry = nullptr;
+    for (auto &E : SkinsToInitialize)
+      if (E->Skin == Index)
+        Entry = E.get();
+    if (!Entry) {
+      auto New = std::make_unique<TSkinToInitialize>();
+      New->Skin = Index;
+      std::vector<float> Values;
+      if (GltfReadAccessorFloats(Doc, Doc.skins[Index].inverseBindMatrices, 16, Values))
+        for (size_t M = 0; M + 16 <= Values.size(); M += 16) {
+          TMatrix4 Matrix;
+          for (int C = 0; C < 4; C++)
+            for (int R = 0; R < 4; R++)
+              Matrix.Data[C][R] = Values[M + C * 4 + R];
+          New->InverseBindMatrices.push_back(Matrix);
+        }
+      for (auto &E : SkinsToInitialize)
+        if (SameSkins(*E, *New)) {
+          New->SameSkin = E.get();
+          break;
+        }
+      Entry = New.get();
+      SkinsToInitialize.push_back(std::move(New));
+    }
+    TSkinToInitialize *Target = Entry;
+    // Each entry's SameSkin is set once, to an earlier entry: the chain ends.
+    while (Target->SameSkin)
+      Target = Target->SameSkin;
+    Target->Shapes.push_back(MeshGroup);
+  }
+
+  void InitializeSkins()
+  {
+    for (auto &E : SkinsToInitialize)
+      if (!E->SameSkin)
+        InitializeSkin(*E);
+  }
+
+  void InitializeSkin(TSkinToInitialize &Entry)
+  {
+    const tinygltf::Skin &GltfSkin = Doc.skins[Entry.Skin];
+    TAbstractGroupingNode *Skeleton = SceneGroup;
+    if (GltfSkin.skeleton != -1) {
+      if (GltfSkin.skeleton < 0 || GltfSkin.skeleton >= static_cast<int>(Nodes.size()) ||
+          !Nodes[GltfSkin.skeleton]) {
+        WriteWarningUncategorizedFormat("Skin \"%s\" specifies invalid skeleton root node index %d",
+                                        {GltfSkin.name, GltfSkin.skeleton});
+        return;
+      }
+      Skeleton = Nodes[GltfSkin.skeleton];
+    }
+    for (Integer I = 0; I < Skeleton->ParentFieldsCount(); I++)
+      if (auto *Existing = dynamic_cast<TSkinNode *>(Skeleton->ParentFieldsNode(I))) {
+        WriteWarningFormat(
+            Category,
+            "Skeleton \"%s\" is a root of more than one skin (named: \"%s\" and \"%s\"). This is "
+            "not supported (see KHR_skin_strict discussion).",
+            {Skeleton->DescriptiveName(), Existing->X3DName(), GltfSkin.name});
+        return;
+      }
+    // Every joint is checked before the hierarchy changes: a bad one leaves it untouched.
+    std::vector<TX3DNode *> Joints;
+    for (int Joint : GltfSkin.joints) {
+      if (Joint < 0 || Joint >= static_cast<int>(Nodes.size()) || !Nodes[Joint]) {
+        WriteWarningUncategorizedFormat("Skin \"%s\" specifies invalid joint index %d",
+                                        {GltfSkin.name, Joint});
+        return;
+      }
+      Joints.push_back(Nodes[Joint]);
+    }
+    if (Joints.size() != Entry.InverseBindMatrices.size()) {
+      WriteWarningUncategorizedFormat(
+          "Joints and InverseBindMatrices counts differ for skin \"%s\": %d and %d",
+          {GltfSkin.name, Int64(Joints.size()), Int64(Entry.InverseBindMatrices.size())});
+      return;
+    }
+    TSkinNode *Skin = TSkinNode::Create(GltfSkin.name, BaseUrl);
+    Skin->FdSkeleton->Send(Skeleton); // holds the skeleton while its parents let go
+    AddSkinToHierarchy(Skin, Skeleton);
+    Skin->SetJoints(std::span<TX3DNode *const>(Joints.data(), Joints.size()));
+    Skin->SetInverseBindMatrices(
+        std::span<const TMatrix4>(Entry.InverseBindMatrices.data(), Entry.InverseBindMatrices.size()));
+    for (TGroupNode *Group : Entry.Shapes) {
+      std::vector<TShapeNode *> Shapes;
+      for (Integer I = 0; I < Group->FdChildren->Count(); I++)
+        if (auto *Shape = dynamic_cast<TShapeNode *>(Group->FdChildren->Items(I)))
+          Shapes.push_back(Shape);
+      for (TShapeNode *Shape : Shapes) {
+        Skin->FdShapes->Add(Shape);
+        Group->FdChildren->Remove(Shape);
+      }
+    }
+  }
+
+  /* The Skin takes the skeleton's place in each grouping node that holds it. */
+  void AddSkinToHierarchy(TSkinNode *Skin, TAbstractGroupingNode *Skeleton)
+  {
+    std::vector<TX3DNode *> Parents;
+    for (Integer I = 0; I < Skeleton->ParentFieldsCount(); I++)
+      Parents.push_back(Skeleton->ParentFieldsNode(I));
+    for (TX3DNode *Parent : Parents) {
+      if (!Parent)
+        WriteWarningUncategorized("AddSkinToHierarchy found unexpected state, Skin.Skeleton has no parent. "
+                                  "Submit a bug with glTF testcase.");
+      else if (Parent == Skin)
+        continue;
+      else if (auto *Grouping = dynamic_cast<TAbstractGroupingNode *>(Parent)) {
+        const Integer At = Grouping->FdChildren->IndexOf(Skeleton);
+        if (At < 0)
+          WriteWarningUncategorizedFormat(
+              "AddSkinToHierarchy found unexpected state, Skin.Skeleton is not a child "
+              "of its parent (%s). Submit a bug with glTF testcase.",
+              {Grouping->DescriptiveName()});
+        else
+          Grouping->FdChildren->Replace(At, Skin);
+      } else
+        WriteWarningUncategorized(
+            "AddSkinToHierarchy found unexpected state, Skin.Skeleton has a parent that is "
+            "not TAbstractGroupingNode. Submit a bug with glTF testcase.");
+    }
+  }
+
+  void ReadAnimation(const tinygltf::Animation &A, TX3DRootNode &Root)
+  {
+    TTimeSensorNode *Sensor = TTimeSensorNode::Create(A.name.empty() ? "unnamed" : A.name, BaseUrl);
+    Root.FdChildren->Add(Sensor);
+    std::vector<TAbstractInterpolatorNode *> Interpolators;
+    float MaxTime = 0;
+    for (const tinygltf::AnimationChannel &C : A.channels) {
+      if (C.target_node == -1)
+        continue;
+      if (C.target_node < 0 || C.target_node >= static_cast<int>(Nodes.size()) || !Nodes[C.target_node]) {
+        WriteWarningUncategorizedFormat("Node index %d indicated by animation %s was not imported",
+                                        {C.target_node, Sensor->X3DName()});
+        continue;
+      }
+      if (C.sampler < 0 || C.sampler >= static_cast<int>(A.samplers.size())) {
+        WriteWarningUncategorizedFormat("Invalid animation \"%s\" sampler index %d",
+                                        {Sensor->X3DName(), C.sampler});
+        continue;
+      }
+      TTransformNode *Target = Nodes[C.target_node];
+      const tinygltf::AnimationSampler &S = A.samplers[C.sampler];
+      std::vector<float> Keys;
+      if (!GltfReadAccessorFloats(Doc, S.input, 1, Keys))
+        continue;
+      bool Finite = true;
+      for (float K : Keys)
+        Finite = Finite && std::isfinite(K);
+      if (!Finite) {
+        WriteWarningFormat(Category, "Animation \"%s\" has non-finite key times, channel skipped",
+                           {Sensor->X3DName()});
+        continue;
+      }
+      TAbstractInterpolatorNode *Interpolator;
+      TX3DFieldOrEvent *TargetField;
+      TX3DFieldOrEvent *ValueChanged;
+      if (C.target_path == "translation" || C.target_path == "scale") {
+        auto *I = TPositionInterpolatorNode::Create("", BaseUrl);
+        TVector3List Values;
+        ReadVectors<TVector3List, TVector3, 3>(S.output, Values);
+        I->SetKeyValue(Values);
+        Interpolator = I;
+        ValueChanged = I->EventValue_changed;
+        TargetField = C.target_path == "translation" ? static_cast<TX3DFieldOrEvent *>(Target->FdTranslation)
+                                                     : Target->FdScale;
+        if (S.interpolation == "CUBICSPLINE" && Values.Count() == 3 * static_cast<Integer>(Keys.size())) {
+          TVector3List Middle;
+          for (size_t K = 0; K < Keys.size(); K++)
+            Middle.Add(Values.Items(static_cast<Integer>(3 * K + 1)));
+          I->SetKeyValue(Middle);
+        }
+      } else if (C.target_path == "rotation") {
+        auto *I = TOrientationInterpolatorNode::Create("", BaseUrl);
+        TVector4List Values;
+        ReadVectors<TVector4List, TVector4, 4>(S.output, Values);
+        if (S.interpolation == "CUBICSPLINE" && Values.Count() == 3 * static_cast<Integer>(Keys.size())) {
+          TVector4List Middle;
+          for (size_t K = 0; K < Keys.size(); K++)
+            Middle.Add(Values.Items(static_cast<Integer>(3 * K + 1)));
+          Values = Middle;
+        }
+        I->SetKeyValue(Values);
+        I->SetKeyValueQuaternions(true);
+        Interpolator = I;
+        ValueChanged = I->EventValue_changed;
+        TargetField = Target->FdRotation;
+      } else {
+        WriteWarningUncategorizedFormat("Animating \"%s\" not supported", {C.target_path});
+        continue;
+      }
+      Interpolator->SetX3DName("Animate_" + Sensor->X3DName() + "_" + Target->X3DName() + "_" +
+                               C.target_path);
+      Interpolator->SetKey(std::span<const Single>(Keys.data(), Keys.size()));
+      if (S.interpolation == "STEP")
+        Interpolator->SetInterpolation(inStep);
+      else if (S.interpolation != "LINEAR" && S.interpolation != "CUBICSPLINE" && !S.interpolation.empty())
+        WriteWarningUncategorized("Given animation interpolation is not supported");
+      Root.FdChildren->Add(Interpolator);
+      Root.AddRouteBetween(Sensor->EventFraction_changed, Interpolator->EventSet_fraction);
+      Root.AddRouteBetween(ValueChanged, TargetField);
+      Interpolators.push_back(Interpolator);
+      if (!Keys.empty())
+        MaxTime = std::max(MaxTime, Keys.back());
+    }
+    if (MaxTime > 0) {
+      Sensor->SetCycleInterval(MaxTime);
+      for (TAbstractInterpolatorNode *I : Interpolators) {
+        std::vector<Single> Keys;
+        for (Integer K = 0; K < I->FdKey->Items().Count(); K++)
+          Keys.push_back(I->FdKey->Items().Items(K));
+        for (Single &K : Keys)
+          K *= 1 / MaxTime;
+        I->SetKey(std::span<const Single>(Keys.data(), Keys.size()));
+      }
+    }
+    ExportNodes.push_back(Sensor);
+  }
+};
+
+} // namespace
+
+TX3DRootNode *LoadGltf(TStream &Stream, const std::string &BaseUrl, const TZelmarSceneLoadOptions *Options)
+{
+  const std::string Data = ReadStreamToString(Stream);
+  TGltfDocument Document(std::span<const Byte>(reinterpret_cast<const Byte *>(Data.data()), Data.size()),
+                         BaseUrl);
+  TGltfImport Import(Document, BaseUrl, Options);
+  return Import.Run();
+}
+
+void RegisterGltfModelFormats()
+{
+  auto Format = std::make_unique<TModelFormat>();
+  Format->OnLoad = &LoadGltf;
+  Format->OnLoadForceMemoryStream = true;
+  Format->MimeTypes = {"model/gltf-binary", "model/gltf+json"};
+  Format->FileFilters = "glTF (*.glb, *.gltf)";
+  Format->Extensions = {".glb", ".gltf"};
+  RegisterModelFormat(std::move(Format));
+}
+
+} // namespace zelmar

@@ -1,0 +1,40 @@
+#pragma once
+// Wavefront OBJ models with their MTL material libraries, read into an X3D node
+// graph: one Shape with an IndexedFaceSet per run of faces sharing a material and the
+// same kinds of indices; every face set shares one Coordinate, TextureCoordinate and
+// Normal node.
+//
+//   TX3DNodeOwner<TX3DRootNode> Root(LoadNode("house.obj"));
+//
+// Outside files (mtllib, texture maps) are followed only when their names are relative
+// and stay under the model's folder. A face naming a position, texture coordinate or
+// normal that does not exist is dropped with one warning per file. Main thread only.
+
+#include <string>
+
+#include "engine/base/exceptions.h"
+#include "engine/base/streams.h"
+
+namespace zelmar {
+
+class TX3DRootNode;
+struct TZelmarSceneLoadOptions;
+
+ZELMAR_DECLARE_EXCEPTION(EInvalidOBJFile, EDataError)
+
+/* OBJ materials become Material nodes (true, the default) or PhysicalMaterial nodes. */
+extern bool WavefrontPhongMaterials;
+
+/* Reads an OBJ model; MTL files and textures are resolved against BaseUrl. Raises
+   EInvalidOBJFile or EConvertError for an unreadable file. The caller owns the result. */
+TX3DRootNode *LoadWavefrontOBJ(TStream &Stream, const std::string &BaseUrl,
+                               const TZelmarSceneLoadOptions *Options);
+
+/* A URL named inside a model file (MtlName relative to the model at BaseUrl): the
+   combined URL when Name is relative and stays under the model's folder, else empty. */
+std::string ModelRelativeReference(const std::string &BaseUrl, const std::string &Name);
+
+/* Registers "application/x-wavefront-obj" with the model format registry. */
+void RegisterWavefrontOBJFormat();
+
+} // namespace zelmar

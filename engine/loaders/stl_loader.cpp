@@ -1,0 +1,360 @@
+#include "engine/loaders/stl_loader.h"
+
+#include <charconv>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "engine/base/exceptions.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/base/stream_utils.h"
+#include "engine/base/text_utils.h"
+#include "engine/base/typed_lists.h"
+#include "engine/math/triangles.h"
+#include "engine/math/vector_lists.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
+
+namespace zelmar {
+
+namespace {
+
+const char *const WarningCategory = "STL";
+
+TVector3 FacetNormal(const TVector3 &Normal, const TVector3 &A, const TVector3 &B, const TVector3 &C)
+{
+  if (Normal[0] == 0 && Normal[1] == 0 && Normal[2] == 0) {
+    TTriangle3 T;
+    T.Data[0] = A;
+    T.Data[1] = B;
+    T.Data[2] = C;
+    return T.Normal();
+  }
+  return Normal;
+}
+
+Single LittleEndianSingle(const unsigned char *P)
+{
+  std::uint32_t Bits = std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
+                       (std::uint32_t(P[3]) << 24);
+  Single Result;
+  std::memcpy(&Result, &Bits, 4);
+  return Result;
+}
+
+std::uint32_t LittleEndianCardinal(const unsigned char *P)
+{
+  return std::uint32_t(P[0]) | (std::uint32_t(P[1]) << 8) | (std::uint32_t(P[2]) << 16) |
+         (std::uint32_t(P[3]) << 24);
+}
+
+void ReadBinary(TStream &Stream, TVector3List &Coords, TVector3List &Normals)
+{
+  unsigned char Header[84];
+  Stream.Seek(0, TSeekOrigin::soBeginning);
+  Stream.ReadBuffer(Header, 84);
+  const std::uint32_t Count = LittleEndianCardinal(Header + 80);
+  if (Count > StlMaxTriangles)
+    throw EReadError(FormatWithDot("STL binary file declares too many triangles: %d (max supported is %d)",
+                                   {Int64(Count), Int64(StlMaxTriangles)}));
+  // The caller checked that the stream holds exactly Count records.
+  Coords.SetCount(Int64(Count) * 3);
+  Normals.SetCount(Int64(Count) * 3);
+  constexpr Int64 BlockTriangles = 4096;
+  std::unique_ptr<unsigned char[]> Block(new unsigned char[BlockTriangles * 50]);
+  for (Int64 Done = 0; Done < Count;) {
+    const Int64 N = std::min<Int64>(BlockTriangles, Count - Done);
+    Stream.ReadBuffer(Block.get(), N * 50);
+    for (Int64 I = 0; I < N; ++I) {
+      const unsigned char *R = Block.get() + I * 50;
+      TVector3 V[4];
+      for (int J = 0; J < 4; ++J)
+        V[J] = TVector3(LittleEndianSingle(R + J * 12), LittleEndianSingle(R + J * 12 + 4),
+                        LittleEndianSingle(R + J * 12 + 8));
+      const TVector3 Normal = FacetNormal(V[0], V[1], V[2], V[3]);
+      const Int64 Base = (Done + I) * 3;
+      for (int J = 0; J < 3; ++J) {
+        Coords.ItemsArray()[Base + J] = V[J + 1];
+        Normals.ItemsArray()[Base + J] = Normal;
+      }
+    }
+    Done += N;
+  }
+}
+
+bool IsBlank(char C)
+{
+  return C == ' ' || C == '\t' || C == '\r' || C == '\n';
+}
+
+class TStlTextReader {
+public:
+  explicit TStlTextReader(std::string_view Text) : FText(Text) {}
+
+  void SkipLine()
+  {
+    const size_t End = FText.find('\n', FPos);
+    FPos = End == std::string_view::npos ? FText.size() : End + 1;
+  }
+
+  std::string_view Token()
+  {
+    while (FPos < FText.size() && IsBlank(FText[FPos]))
+      ++FPos;
+    const size_t Start = FPos;
+    while (FPos < FText.size() && !IsBlank(FText[FPos]))
+      ++FPos;
+    return FText.substr(Start, FPos - Start);
+  }
+
+  Single Number()
+  {
+    std::string_view T = Token();
+    if (!T.empty() && T.front() == '+')
+      T.remove_prefix(1);
+    Single Value;
+    const auto [End, Error] = std::from_chars(T.data(), T.data() + T.size(), Value);
+    if (!T.empty() && Error == std::errc() && End == T.data() + T.size())
+      return Value;
+    return static_cast<Single>(StrToFloatWithDot(T));
+  }
+
+  TVector3 Vector()
+  {
+    TVector3 Result;
+    for (int I = 0; I < 3; ++I)
+      Result[I] = Number();
+    return Result;
+  }
+
+  /* Reads the keyword Word; false (with a warning) when another word comes. */
+  bool Expect(const char *Word)
+  {
+    const std::string_view T = Token();
+    if (T == Word)
+      return true;
+    if (T.empty())
+      WriteWarningFormat(WarningCategory, "Unexpected end of the file, expected \"%s\"", {Word});
+    else
+      WriteWarningFormat(WarningCategory, "Unexpected word \"%s\" in file, expected \"%s\"",
+                         {std::string(T), Word});
+    return false;
+  }
+
+private:
+  std::string_view FText;
+  size_t FPos = 0;
+};
+
+void ReadText(TStream &Stream, TVector3List &Coords, TVector3List &Normals)
+{
+  Stream.Seek(0, TSeekOrigin::soBeginning);
+  const std::string Text = ReadStreamToString(Stream);
+  TStlTextReader Reader(Text);
+  Reader.SkipLine();
+  for (;;) {
+    const std::string_view Word = Reader.Token();
+    if (Word == "endsolid")
+      return;
+    if (Word != "facet") {
+      WriteWarningFormat(WarningCategory,
+                         "Unexpected word \"%s\" in file, expected \"facet\" or \"endsolid\"",
+                         {std::string(Word)});
+      return;
+    }
+    if (!Reader.Expect("normal"))
+      return;
+    const TVector3 Normal = Reader.Vector();
+    if (!Reader.Expect("outer") || !Reader.Expect("loop"))
+      return;
+    TVector3 V[3];
+    for (TVector3 &Vertex : V) {
+      if (!Reader.Expect("vertex"))
+        return;
+      Vertex = Reader.Vector();
+    }
+    const TVector3 N = FacetNormal(Normal, V[0], V[1], V[2]);
+    for (const TVector3 &Vertex : V) {
+      Coords.Add(Vertex);
+      Normals.Add(N);
+    }
+    if (!Reader.Expect("endloop") || !Reader.Expect("endfacet"))
+      return;
+  }
+}
+
+TX3DRootNode *LoadStlForRegistry(TStream &Stream, const std::string &BaseUrl,
+                                 const TZelmarSceneLoadOptions *Options)
+{
+  return LoadStl(Stream, BaseUrl, Options);
+}
+
+void SaveStlForRegistry(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options)
+{
+  SaveStl(Node, Stream, Options);
+}
+
+/* Writes the triangles of the shapes it visits. */
+class TStlWriter {
+public:
+  explicit TStlWriter(TStream &Stream) : FStream(Stream) {}
+  std::uint32_t Count = 0;
+
+  /* Writes the shapes under Node, through grouping nodes (to a bounded depth). */
+  void Walk(TX3DNode *Node, int Depth)
+  {
+    if (!Node || Depth > 256)
+      return;
+    if (auto *Shape = dynamic_cast<TShapeNode *>(Node))
+      WriteShape(Shape, TMatrix4::Identity());
+    else if (auto *Group = dynamic_cast<TAbstractGroupingNode *>(Node))
+      for (Integer I = 0; I < Group->FdChildren->GetCount(); ++I)
+        Walk(Group->FdChildren->Items(I), Depth + 1);
+  }
+
+  void *WriteShape(TShapeNode *Shape, const TMatrix4 &M)
+  {
+    TX3DNode *Geometry = Shape->FdGeometry->Value();
+    const auto PointsOf = [](TX3DNode *Coord) -> const TVector3List * {
+      auto *C = dynamic_cast<TCoordinateNode *>(Coord);
+      return C ? &C->FdPoint->Items() : nullptr;
+    };
+    if (auto *Faces = dynamic_cast<TIndexedFaceSetNode *>(Geometry)) {
+      const TVector3List *Points = PointsOf(Faces->FdCoord->Value());
+      if (!Points)
+        return nullptr;
+      const TInt32List &Index = Faces->FdCoordIndex->Items();
+      Int64 Start = 0;
+      for (Int64 I = 0; I <= Index.Count(); ++I)
+        if (I == Index.Count() || Index[I] < 0) {
+          for (Int64 J = Start + 1; J + 1 < I; ++J)
+            Triangle(M, *Points, Index[Start], Index[J], Index[J + 1]);
+          Start = I + 1;
+        }
+    } else if (auto *Triangles = dynamic_cast<TTriangleSetNode *>(Geometry)) {
+      const TVector3List *Points = PointsOf(Triangles->FdCoord->Value());
+      if (!Points)
+        return nullptr;
+      for (Int64 I = 0; I + 2 < Points->Count(); I += 3)
+        Triangle(M, *Points, I, I + 1, I + 2);
+    } else if (auto *Indexed = dynamic_cast<TIndexedTriangleSetNode *>(Geometry)) {
+      const TVector3List *Points = PointsOf(Indexed->FdCoord->Value());
+      if (!Points)
+        return nullptr;
+      const TInt32List &Index = Indexed->FdIndex->Items();
+      for (Int64 I = 0; I + 2 < Index.Count(); I += 3)
+        Triangle(M, *Points, Index[I], Index[I + 1], Index[I + 2]);
+    }
+    return nullptr;
+  }
+
+private:
+  TStream &FStream;
+
+  void Triangle(const TMatrix4 &M, const TVector3List &Points, Int64 A, Int64 B, Int64 C)
+  {
+    if (A < 0 || B < 0 || C < 0 || A >= Points.Count() || B >= Points.Count() || C >= Points.Count())
+      return;
+    TTriangle3 T;
+    T.Data[0] = Points[A];
+    T.Data[1] = Points[B];
+    T.Data[2] = Points[C];
+    T = T.Transform(M);
+    const TVector3 Normal = T.Normal();
+    float Record[12];
+    for (int I = 0; I < 3; ++I) {
+      Record[I] = Normal[I];
+      for (int J = 0; J < 3; ++J)
+        Record[3 + J * 3 + I] = T.Data[J][I];
+    }
+    unsigned char Bytes[50] = {};
+    for (int I = 0; I < 12; ++I) {
+      std::uint32_t Bits;
+      std::memcpy(&Bits, &Record[I], 4);
+      for (int K = 0; K < 4; ++K)
+        Bytes[I * 4 + K] = static_cast<unsigned char>(Bits >> (8 * K));
+    }
+    FStream.WriteBuffer(Bytes, 50);
+    ++Count;
+  }
+};
+
+void WriteCardinal(TStream &Stream, std::uint32_t Value)
+{
+  unsigned char Bytes[4];
+  for (int K = 0; K < 4; ++K)
+    Bytes[K] = static_cast<unsigned char>(Value >> (8 * K));
+  Stream.WriteBuffer(Bytes, 4);
+}
+
+} // namespace
+
+TX3DRootNode *LoadStl(TStream &Stream, const std::string &, const TZelmarSceneLoadOptions *)
+{
+  TX3DNodeOwner<TX3DRootNode> Root(TX3DRootNode::Create("", ""));
+  TShapeNode *Shape = TShapeNode::Create("", "");
+  Root->FdChildren->Add(Shape);
+  TAppearanceNode *Appearance = TAppearanceNode::Create("", "");
+  Appearance->SetMaterial(TMaterialNode::Create("", ""));
+  Shape->SetAppearance(Appearance);
+  TTriangleSetNode *Geometry = TTriangleSetNode::Create("", "");
+  Shape->SetGeometry(Geometry);
+  TCoordinateNode *Coord = TCoordinateNode::Create("", "");
+  TNormalNode *Normal = TNormalNode::Create("", "");
+  Geometry->SetCoord(Coord);
+  Geometry->SetNormal(Normal);
+  Geometry->SetNormalPerVertex(false);
+
+  const Int64 Size = Stream.Size();
+  bool Binary = false;
+  if (Size >= 84) {
+    unsigned char Header[84];
+    Stream.Seek(0, TSeekOrigin::soBeginning);
+    Stream.ReadBuffer(Header, 84);
+    Binary = Size == 84 + 50 * Int64(LittleEndianCardinal(Header + 80));
+  }
+  if (Binary)
+    ReadBinary(Stream, Coord->FdPoint->Items(), Normal->FdVector->Items());
+  else
+    ReadText(Stream, Coord->FdPoint->Items(), Normal->FdVector->Items());
+  return Root.release();
+}
+
+void SaveStl(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options)
+{
+  std::string Header = "Binary STL generated by ";
+  Header += Options && !Options->Generator.empty() ? Options->Generator : std::string("Zelmar Game Engine");
+  Header.resize(80, ' ');
+  const Int64 Start = Stream.Position();
+  Stream.WriteBuffer(Header.data(), 80);
+  WriteCardinal(Stream, 0);
+  TStlWriter Writer(Stream);
+  Writer.Walk(&Node, 0);
+  const Int64 End = Stream.Position();
+  Stream.Seek(Start + 80, TSeekOrigin::soBeginning);
+  WriteCardinal(Stream, Writer.Count);
+  Stream.Seek(End, TSeekOrigin::soBeginning);
+}
+
+void RegisterStlFormat()
+{
+  auto Format = std::make_unique<TModelFormat>();
+  Format->OnLoad = &LoadStlForRegistry;
+  Format->OnLoadForceMemoryStream = true;
+  Format->OnSave = &SaveStlForRegistry;
+  Format->MimeTypes = {"model/stl", "application/wavefront-stl", "application/vnd.ms-pki.stl",
+                       "application/x-navistyle", "application/x-stl"};
+  Format->FileFilters = "STereo Lithography (*.stl)";
+  Format->Extensions = {".stl"};
+  RegisterModelFormat(std::move(Format));
+}
+
+} // namespace zelmar

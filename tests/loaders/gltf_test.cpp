@@ -1,0 +1,430 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/exceptions.h"
+#include "engine/base/streams.h"
+#include "engine/files/data_uri.h"
+#include "engine/files/uri.h"
+#include "engine/loaders/gltf_document.h"
+#include "engine/loaders/gltf_import.h"
+#include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_hanim.h"
+#include "engine/x3d/nodes/x3d_nodes_lighting.h"
+#include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "support/log_capture.h"
+#include "support/test_env.h"
+
+#include <tiny_gltf.h>
+
+using namespace zelmar;
+using namespace zelmar::test;
+
+namespace {
+
+using TRoot = TX3DNodeOwner<TX3DRootNode>;
+
+const std::string SamplesDir = "/usr/share/assimp/models/glTF2/";
+
+/* Little-endian bytes of floats and integers, for fixture buffers. */
+struct TBytes {
+  std::string Data;
+  void Float(float V) { Data.append(reinterpret_cast<const char *>(&V), 4); }
+  void U16(std::uint16_t V) { Data.append(reinterpret_cast<const char *>(&V), 2); }
+  void U32(std::uint32_t V) { Data.append(reinterpret_cast<const char *>(&V), 4); }
+  std::string Uri() const
+  {
+    return "data:application/octet-stream;base64," + Base64Encode(Data.data(), Data.size());
+  }
+};
+
+/* A one-triangle buffer: 3 positions (36 bytes), then 3 UNSIGNED_SHORT indices at 36. */
+TBytes TriangleBuffer(std::uint16_t LastIndex = 2)
+{
+  TBytes B;
+  for (float V : {0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 1.f, 0.f})
+    B.Float(V);
+  B.U16(0);
+  B.U16(1);
+  B.U16(LastIndex);
+  B.U16(0); // padding
+  return B;
+}
+
+/* A document with one mesh made of one triangle; Nodes and Extra are JSON members. */
+std::string TriangleDocument(const std::string &Nodes, const std::string &Scenes, const TBytes &Buffer,
+                             const std::string &Extra = "")
+{
+  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":)" + Scenes + R"(,"nodes":)" + Nodes +
+         R"(,"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],
+"buffers":[{"byteLength":)" +
+         std::to_string(Buffer.Data.size()) + R"(,"uri":")" + Buffer.Uri() + R"("}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},
+{"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"}])" +
+         Extra + "}";
+}
+
+TRoot LoadText(const std::string &Text, const std::string &BaseUrl = "file:///models/test.gltf")
+{
+  TReadOnlyMemoryStream Stream(Text.data(), static_cast<Int64>(Text.size()));
+  return TRoot(LoadGltf(Stream, BaseUrl, nullptr));
+}
+
+Integer CountOf(TX3DRootNode &Root, TX3DNodeClass Class)
+{
+  return Root.NodesCount(Class, false);
+}
+
+struct TSample {
+  const char *Name;    // path under the samples folder
+  Integer Transforms;  // Transform nodes reached (a shared one counts per path)
+  Integer Shapes;      // Shape nodes reached
+  const char *Warning; // part of a warning that must appear, or "" for none required
+};
+
+class GltfSamples : public ::testing::TestWithParam<TSample> {};
+
+} // namespace
+
+TEST_P(GltfSamples, LoadWithExpectedCounts)
+{
+  const TSample &S = GetParam();
+  const std::string File = SamplesDir + S.Name;
+  if (!std::filesystem::exists(File))
+    GTEST_SKIP() << "assimp-testmodels not installed (" << File << ")";
+  TLogCapture Log;
+  TRoot Root(LoadNode(FilenameToUriSafe(File)));
+  ASSERT_NE(Root.get(), nullptr);
+  EXPECT_EQ(CountOf(*Root, TTransformNode::StaticClass()), S.Transforms) << S.Name;
+  EXPECT_EQ(CountOf(*Root, TShapeNode::StaticClass()), S.Shapes) << S.Name;
+  if (*S.Warning)
+    EXPECT_GE(Log.CountWarnings(S.Warning), 1) << S.Name << "\n" << Log.WarningText();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Debian, GltfSamples, ::testing::Values(
+  TSample{"BoxTextured-glTF/BoxTextured.gltf", 2, 1, ""},
+  TSample{"BoxTextured-glTF-Binary/BoxTextured.glb", 2, 1, ""},
+  TSample{"BoxTextured-glTF-Embedded/BoxTextured.gltf", 2, 1, ""},
+  TSample{"BoxTextured-glTF-pbrSpecularGlossiness/BoxTextured.gltf", 2, 1, ""},
+  TSample{"BoxTextured-glTF-techniqueWebGL/BoxTextured.gltf", 2, 1, ""},
+  TSample{"BoxTexcoords-glTF/boxTexcoords.gltf", 3, 1, ""},
+  TSample{"2CylinderEngine-glTF-Binary/2CylinderEngine.glb", 82, 115, ""},
+  TSample{"BoxBadNormals-glTF-Binary/BoxBadNormals.glb", 2, 1, ""},
+  TSample{"ClearCoat-glTF/ClearCoatTest.gltf", 33, 27, ""},
+  TSample{"cameras/Cameras.gltf", 3, 1, ""},
+  TSample{"simple_skin/simple_skin.gltf", 6, 1, ""},
+  TSample{"textureTransform/TextureTransformTest.gltf", 12, 12, ""},
+  TSample{"RecursiveNodes/RecursiveNodes.gltf", 2, 0, "cycle"},
+  TSample{"TestNoRootNode/NoScene.gltf", 0, 0, "Scene index invalid: 0"},
+  TSample{"TestNoRootNode/SceneWithoutNodes.gltf", 0, 0, ""},
+  TSample{"IndexOutOfRange/IndexOutOfRange.gltf", 2, 1, "out of range"},
+  TSample{"IndexOutOfRange/AllIndicesOutOfRange.gltf", 2, 1, "out of range"},
+  TSample{"BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb", 2, 1, ""},
+  TSample{"IncorrectVertexArrays/Cube.gltf", 8, 8, ""},
+  TSample{"issue_3269/texcoord_crash.gltf", 5, 5, ""},
+  // Values of the wrong JSON type: the document kit takes the defaults.
+  TSample{"wrongTypes/badArray.gltf", 2, 0, ""},
+  TSample{"wrongTypes/badExtension.gltf", 2, 1, ""},
+  TSample{"wrongTypes/badNumber.gltf", 2, 1, ""},
+  TSample{"wrongTypes/badObject.gltf", 2, 1, ""},
+  TSample{"wrongTypes/badString.gltf", 2, 1, ""},
+  TSample{"wrongTypes/badUint.gltf", 2, 1, ""},
+  TSample{"glTF-Sample-Models/AnimatedMorphCube-glTF/AnimatedMorphCube.gltf", 1, 1, "weights"},
+  TSample{"glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_00.gltf", 1, 1, ""},
+  TSample{"glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_03.gltf", 1, 1, ""},
+  TSample{"glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_06.gltf", 1, 1, ""},
+  TSample{"glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_09.gltf", 1, 1, ""},
+  TSample{"glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_12.gltf", 1, 1, ""},
+  TSample{"glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_15.gltf", 1, 1, ""}),
+  [](const ::testing::TestParamInfo<TSample> &Info) {
+    std::string N = std::filesystem::path(Info.param.Name).replace_extension().string();
+    for (char &C : N)
+      if (!std::isalnum(static_cast<unsigned char>(C)))
+        C = '_';
+    return N;
+  });
+// clang-format on
+
+/* Invalid samples: a clear exception naming the problem. */
+TEST(GltfInvalidSamples, EndInClearErrors)
+{
+  struct TCase {
+    const char *Name;
+    const char *MessagePart;
+  };
+  const TCase Cases[] = {
+      {"MissingBin/BoxTextured.gltf", "Cannot read"},
+      {"SchemaFailures/sceneWrongType.gltf", "Cannot read glTF"},
+      {"draco/2CylinderEngine.gltf", "Cannot read"},
+  };
+  if (!std::filesystem::exists(SamplesDir))
+    GTEST_SKIP() << "assimp-testmodels not installed";
+  for (const TCase &C : Cases) {
+    TLogCapture Log;
+    std::string Message;
+    try {
+      TRoot Root(LoadNode(FilenameToUriSafe(SamplesDir + C.Name)));
+      Message = "(loaded) " + Log.WarningText();
+    } catch (const Exception &E) {
+      Message = E.Message();
+    }
+    EXPECT_NE(Message.find(C.MessagePart), std::string::npos) << C.Name << ": " << Message;
+  }
+}
+
+TEST(GltfNodes, DagSharesTheTransformAndCycleIsRefused)
+{
+  // Node 0 lists node 2 twice through 1 and directly (a DAG); node 3 is its own grandchild.
+  const std::string Nodes =
+      R"([{"children":[1,2]},{"children":[2]},{"mesh":0},{"children":[4]},{"children":[3]}])";
+  TLogCapture Log;
+  TRoot Root = LoadText(TriangleDocument(Nodes, R"([{"nodes":[0,3]}])", TriangleBuffer()));
+  EXPECT_EQ(Log.CountWarnings("Node 2 read multiple times"), 1) << Log.WarningText();
+  EXPECT_EQ(Log.CountWarnings("cycle"), 1) << Log.WarningText();
+  // Node 2 is one Transform reached along two paths; node 3 and 4 are read once.
+  auto *Node2 =
+      dynamic_cast<TTransformNode *>(Root->FindNodeByName(TTransformNode::StaticClass(), "Node2", false));
+  ASSERT_NE(Node2, nullptr);
+  EXPECT_EQ(CountOf(*Root, TShapeNode::StaticClass()), 2);
+  EXPECT_EQ(CountOf(*Root, TTransformNode::StaticClass()), 6);
+}
+
+TEST(GltfNodes, DeepDagDoesNotMultiply)
+{
+  // 40 levels, each node listing the next one twice: 2^40 paths if expanded again.
+  std::string Nodes = "[";
+  for (int I = 0; I < 40; I++)
+    Nodes += R"({"children":[)" + std::to_string(I + 1) + "," + std::to_string(I + 1) + "]},";
+  Nodes += R"({"mesh":0}])";
+  TLogCapture Log;
+  TRoot Root = LoadText(TriangleDocument(Nodes, R"([{"nodes":[0]}])", TriangleBuffer()));
+  EXPECT_EQ(Log.CountWarnings("read multiple times"), 40);
+}
+
+TEST(GltfUris, RefusedUnlessDataOrRelativeUnderTheFolder)
+{
+  struct TCase {
+    const char *Uri;
+    bool Allowed;
+  };
+  const TCase Cases[] = {
+      {"x.bin", true},
+      {"sub/x.bin", true},
+      {"sub/../x.bin", true},
+      {"data:application/octet-stream;base64,AAAA", true},
+      {"../x.bin", false},
+      {"sub/../../x.bin", false},
+      {"sub\\..\\..\\x.bin", false},
+      {"%2e%2e/x.bin", false},
+      {"/etc/passwd", false},
+      {"\\\\server\\share", false},
+      {"file:///etc/passwd", false},
+      {"http://127.0.0.1/x.bin", false},
+      {"https://example.org/x.bin", false},
+      {"C:/x.bin", false},
+      {"", false},
+  };
+  for (const TCase &C : Cases)
+    EXPECT_EQ(GltfUriAllowed(C.Uri), C.Allowed) << C.Uri;
+}
+
+TEST(GltfUris, RefusedBufferEndsTheLoadWithoutReadingIt)
+{
+  TTempDir Dir;
+  std::filesystem::create_directories(Dir.File("models"));
+  const TBytes Buffer = TriangleBuffer();
+  {
+    TFileStream Out(Dir.File("secret.bin"), fmCreate);
+    Out.WriteBuffer(Buffer.Data.data(), static_cast<Int64>(Buffer.Data.size()));
+  }
+  for (const std::string &Uri : {std::string("../secret.bin"), "file://" + Dir.File("secret.bin"),
+                                 std::string("http://127.0.0.1:1/secret.bin")}) {
+    std::string Text = TriangleDocument("[{\"mesh\":0}]", R"([{"nodes":[0]}])", Buffer);
+    const size_t At = Text.find(Buffer.Uri());
+    Text.replace(At, Buffer.Uri().size(), Uri);
+    const std::string Message =
+        MessageOf<EInvalidGltf>([&] { LoadText(Text, FilenameToUriSafe(Dir.File("models/m.gltf"))); });
+    EXPECT_NE(Message.find("refused"), std::string::npos) << Uri << ": " << Message;
+  }
+}
+
+TEST(GltfAccessors, OutOfRangeCountStrideOffsetAreRefused)
+{
+  struct TCase {
+    const char *Name;
+    const char *View;     // the bufferView of accessor 0
+    const char *Accessor; // accessor 0 (positions)
+  };
+  const TCase Cases[] = {
+      {"count beyond the view", R"({"buffer":0,"byteOffset":0,"byteLength":36})",
+       R"({"bufferView":0,"componentType":5126,"count":4,"type":"VEC3"})"},
+      {"huge count", R"({"buffer":0,"byteOffset":0,"byteLength":36})",
+       R"({"bufferView":0,"componentType":5126,"count":4611686018427387904,"type":"VEC3"})"},
+      {"offset past the view", R"({"buffer":0,"byteOffset":0,"byteLength":36})",
+       R"({"bufferView":0,"byteOffset":28,"componentType":5126,"count":1,"type":"VEC3"})"},
+      {"stride too large", R"({"buffer":0,"byteOffset":0,"byteLength":36,"byteStride":24})",
+       R"({"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"})"},
+      {"stride below element", R"({"buffer":0,"byteOffset":0,"byteLength":36,"byteStride":4})",
+       R"({"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"})"},
+      {"view past the buffer", R"({"buffer":0,"byteOffset":16,"byteLength":36})",
+       R"({"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"})"},
+      {"view offset wraps", R"({"buffer":0,"byteOffset":18446744073709551600,"byteLength":36})",
+       R"({"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"})"},
+      {"wrong type", R"({"buffer":0,"byteOffset":0,"byteLength":36})",
+       R"({"bufferView":0,"componentType":5126,"count":9,"type":"SCALAR"})"},
+  };
+  const TBytes Buffer = TriangleBuffer();
+  for (const TCase &C : Cases) {
+    const std::string Text = R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":44,"uri":")" +
+                             Buffer.Uri() + R"("}],"bufferViews":[)" + C.View + R"(],"accessors":[)" +
+                             C.Accessor + "]}";
+    TLogCapture Log;
+    std::vector<float> Values{42};
+    bool Ok = true;
+    try {
+      TGltfDocument Doc(std::span<const Byte>(reinterpret_cast<const Byte *>(Text.data()), Text.size()),
+                        "file:///models/test.gltf");
+      Ok = GltfReadAccessorFloats(Doc.Model(), 0, 3, Values, true);
+      EXPECT_FALSE(Ok) << C.Name;
+      EXPECT_EQ(Values, std::vector<float>{42}) << C.Name << ": left as it was";
+      EXPECT_GE(Log.CountWarnings("glTF"), 1) << C.Name;
+    } catch (const EInvalidGltf &E) {
+      // The document kit may refuse it first: a clear error too.
+      EXPECT_FALSE(E.Message().empty()) << C.Name;
+    }
+  }
+}
+
+TEST(GltfAccessors, MissingAccessorWarns)
+{
+  tinygltf::Model Model;
+  TLogCapture Log;
+  std::vector<float> Values;
+  EXPECT_FALSE(GltfReadAccessorFloats(Model, 3, 3, Values));
+  EXPECT_FALSE(GltfReadAccessorFloats(Model, -1, 3, Values));
+  EXPECT_EQ(Log.CountWarnings("Missing glTF accessor (index 3, but we only have 0 accessors)"), 1);
+  EXPECT_EQ(Log.CountWarnings("Missing glTF accessor (index -1"), 1);
+}
+
+TEST(GltfMeshes, IndexOutOfRangeSkipsTheFaces)
+{
+  TLogCapture Log;
+  TRoot Root = LoadText(TriangleDocument("[{\"mesh\":0}]", R"([{"nodes":[0]}])", TriangleBuffer(7)));
+  EXPECT_GE(Log.CountWarnings("out of range"), 1) << Log.WarningText();
+  auto *Geometry = dynamic_cast<TIndexedTriangleSetNode *>(
+      Root->TryFindNode(TIndexedTriangleSetNode::StaticClass(), false));
+  ASSERT_NE(Geometry, nullptr);
+  EXPECT_EQ(Geometry->FdIndex->Items().Count(), 0);
+}
+
+TEST(GltfMeshes, PositionMinMaxGiveTheBoundingBox)
+{
+  TRoot Root = LoadText(TriangleDocument("[{\"mesh\":0}]", R"([{"nodes":[0]}])", TriangleBuffer()));
+  auto *Shape = dynamic_cast<TShapeNode *>(Root->TryFindNode(TShapeNode::StaticClass(), false));
+  ASSERT_NE(Shape, nullptr);
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Shape->FdBboxCenter->Value(), TVector3(0.5f, 0.5f, 0)));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Shape->FdBboxSize->Value(), TVector3(1, 1, 0)));
+}
+
+namespace {
+
+/* A triangle skinned by joints Joints (JSON array) of skins Skins (each skin the same
+   unless Skins says otherwise); node 0 holds the joints, nodes 1.. hold the meshes. */
+std::string SkinDocument(const std::string &Skins, int MeshNodes)
+{
+  TBytes B = TriangleBuffer(); // 44 bytes
+  for (int V = 0; V < 3; V++)  // joints at 44: 3 x 4 unsigned bytes
+    for (std::uint8_t J : {0, 0, 0, 0})
+      B.Data.push_back(static_cast<char>(J));
+  for (int V = 0; V < 3; V++) // weights at 56: 3 x VEC4 float
+    for (float W : {1.f, 0.f, 0.f, 0.f})
+      B.Float(W);
+  for (float V :
+       {1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f}) // IBM at 104
+    B.Float(V);
+  std::string Nodes = R"([{"name":"Joint"})", SceneNodes = "[0";
+  for (int I = 0; I < MeshNodes; I++) {
+    Nodes += R"(,{"mesh":0,"skin":)" + std::to_string(I) + "}";
+    SceneNodes += "," + std::to_string(I + 1);
+  }
+  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":)" + SceneNodes + R"(]}],"nodes":)" +
+         Nodes + R"(],"skins":)" + Skins + R"(,
+"meshes":[{"primitives":[{"attributes":{"POSITION":0,"JOINTS_0":2,"WEIGHTS_0":3},"indices":1}]}],
+"buffers":[{"byteLength":168,"uri":")" +
+         B.Uri() + R"("}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6},
+{"buffer":0,"byteOffset":44,"byteLength":12},{"buffer":0,"byteOffset":56,"byteLength":48},{"buffer":0,"byteOffset":104,"byteLength":64}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},
+{"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"},
+{"bufferView":2,"componentType":5121,"count":3,"type":"VEC4"},
+{"bufferView":3,"componentType":5126,"count":3,"type":"VEC4"},
+{"bufferView":4,"componentType":5126,"count":1,"type":"MAT4"}]})";
+}
+
+} // namespace
+
+TEST(GltfSkins, SkinTakesTheShapesAndJoints)
+{
+  TLogCapture Log;
+  TRoot Root = LoadText(SkinDocument(R"([{"name":"S","joints":[0],"inverseBindMatrices":4}])", 1));
+  EXPECT_EQ(Log.WarningText(), "");
+  auto *Skin = dynamic_cast<TSkinNode *>(Root->TryFindNode(TSkinNode::StaticClass(), false));
+  ASSERT_NE(Skin, nullptr);
+  EXPECT_EQ(Skin->FdJoints->Count(), 1);
+  EXPECT_EQ(Skin->FdShapes->Count(), 1);
+  EXPECT_EQ(Skin->FdInverseBindMatrices->Items().Count(), 1);
+  auto *Geometry = dynamic_cast<TIndexedTriangleSetNode *>(
+      Root->TryFindNode(TIndexedTriangleSetNode::StaticClass(), false));
+  ASSERT_NE(Geometry, nullptr);
+  EXPECT_EQ(Geometry->FdSkinJoints0->Items().Count(), 12);
+  EXPECT_EQ(Geometry->FdSkinWeights0->Items().Count(), 3);
+}
+
+TEST(GltfSkins, ThreeEqualSkinsShareOneSkinNode)
+{
+  const std::string Same = R"({"joints":[0],"inverseBindMatrices":4})";
+  TLogCapture Log;
+  TRoot Root = LoadText(SkinDocument("[" + Same + "," + Same + "," + Same + "]", 3));
+  EXPECT_EQ(CountOf(*Root, TSkinNode::StaticClass()), 1);
+  auto *Skin = dynamic_cast<TSkinNode *>(Root->TryFindNode(TSkinNode::StaticClass(), false));
+  ASSERT_NE(Skin, nullptr);
+  EXPECT_EQ(Skin->FdShapes->Count(), 3);
+}
+
+TEST(GltfSkins, InvalidSkinsLeaveTheHierarchyUntouched)
+{
+  struct TCase {
+    const char *Skins;
+    const char *Warning;
+  };
+  const TCase Cases[] = {
+      {R"([{"name":"S","joints":[0,7],"inverseBindMatrices":4}])",
+       "Skin \"S\" specifies invalid joint index 7"},
+      {R"([{"name":"S","joints":[0]}])",
+       "Joints and InverseBindMatrices counts differ for skin \"S\": 1 and 0"},
+      {R"([{"name":"S","joints":[0],"skeleton":9,"inverseBindMatrices":4}])",
+       "Skin \"S\" specifies invalid skeleton root node index 9"},
+  };
+  for (const TCase &C : Cases) {
+    TLogCapture Log;
+    TRoot Root = LoadText(SkinDocument(C.Skins, 1));
+    EXPECT_EQ(Log.CountWarnings(C.Warning), 1) << C.Skins << "\n" << Log.WarningText();
+    EXPECT_EQ(CountOf(*Root, TSkinNode::StaticClass()), 0) << C.Skins;
+    auto *Mesh = dynamic_cast<TGroupNode *>(Root->FindNodeByName(TGroupNode::StaticClass(), "Mesh0", false));
+    ASSERT_NE(Mesh, nullptr);
+    EXPECT_EQ(Mesh->FdChildren->Count(), 1) << C.Skins << ": the shape stays in its group";
+  }
+}
