@@ -340,6 +340,8 @@ private:
         continue;
       }
       TMd3Animation A{CommentTokens[0], ToInt(Tokens[0]), ToInt(Tokens[1]), ToInt(Tokens[3])};
+      if (A.FramesPerSecond == 0)
+        A.FramesPerSecond = 30;
       if (A.Name.rfind("LEGS_", 0) == 0) {
         if (LegsOffset == 0) {
           const Int64 Offset =
@@ -351,9 +353,9 @@ private:
       }
       Result.push_back(A);
     }
-    // Dropped: frames outside the model, a negative first frame, no frames, a rate of 0 or less.
+    // Dropped: frames outside the model, a negative first frame, no frames, a negative rate.
     std::erase_if(Result, [this](const TMd3Animation &A) {
-      return A.FirstFrame < 0 || A.NumFrames == 0 || A.FramesPerSecond <= 0 ||
+      return A.FirstFrame < 0 || A.NumFrames == 0 || A.FramesPerSecond < 0 ||
              Int64(A.FirstFrame) + std::abs(Int64(A.NumFrames)) > FFramesCount;
     });
     return Result;

@@ -341,6 +341,7 @@ TEST_F(Md3Loader, FramesTagsSkinAndAnimations)
                          "-1 1 0 10 // NEGATIVE_FIRST\n"
                          "0 0 0 10 // NO_FRAMES\n"
                          "0 2 0 -5 // BAD_RATE\n"
+                         "0 3 0 0 // DEFAULT_RATE plays at 30 frames per second\n"
                          "0 2 0 // SHORT line\n"
                          "0 1 0 10\n");
   test::TLogCapture Log;
@@ -370,11 +371,12 @@ TEST_F(Md3Loader, FramesTagsSkinAndAnimations)
   EXPECT_EQ(Log.CountWarnings("Empty animation name"), 1);
 
   ASSERT_NE(Find<TTransformNode>(*Root, "tag_weapon"), nullptr);
-  for (const char *Name : {"animation", "WALK", "RUN"})
+  for (const char *Name : {"animation", "WALK", "RUN", "DEFAULT_RATE"})
     EXPECT_NE(Find<TTimeSensorNode>(*Root, Name), nullptr) << Name;
   for (const char *Name : {"TOO_LONG", "NEGATIVE_FIRST", "NO_FRAMES", "BAD_RATE"})
     EXPECT_EQ(Find<TTimeSensorNode>(*Root, Name), nullptr) << Name;
   EXPECT_DOUBLE_EQ(Find<TTimeSensorNode>(*Root, "RUN")->CycleInterval(), 0.2);
+  EXPECT_DOUBLE_EQ(Find<TTimeSensorNode>(*Root, "DEFAULT_RATE")->CycleInterval(), 0.1);
   auto *Sequencer = Find<TIntegerSequencerNode>(*Root, "RUN_IntegerSequencer");
   ASSERT_NE(Sequencer, nullptr);
   ASSERT_EQ(Sequencer->FdKeyValue->Items().Count(), 3);
