@@ -1112,16 +1112,17 @@ TEST(X3DAbstractNodeTypes, VirtualOperations)
   EXPECT_TRUE(TMatrix4::PerfectlyEquals(Point->ProjectionMatrix(), TMatrix4::Identity()));
   TNewNode<TAbstractInternalGroupingNode> Group("StaticGroup");
   EXPECT_TRUE(Group->SeparateGroup());
-  TNewNode<TAbstractGeometryNode> Box("Box");
-  EXPECT_EQ(Box->CoordField(), nullptr);
-  EXPECT_EQ(Box->SolidField(), nullptr);
+  // Arc2D keeps the geometry base's answers.
+  TNewNode<TAbstractGeometryNode> Arc("Arc2D");
+  EXPECT_EQ(Arc->CoordField(), nullptr);
+  EXPECT_EQ(Arc->SolidField(), nullptr);
   TX3DGraphTraverseState *State = nullptr;
-  EXPECT_EQ(Box->Proxy(State), nullptr);
-  EXPECT_FALSE(Box->AutoGenerate3DTexCoords());
+  EXPECT_EQ(Arc->Proxy(State), nullptr);
+  EXPECT_FALSE(Arc->AutoGenerate3DTexCoords());
   TNewNode<TAbstractComposedGeometryNode> Triangles("TriangleSet");
   TMFVec4f *Weights = Triangles->FdSkinWeights0;
   TMFInt32 *Joints = nullptr;
-  EXPECT_FALSE(Box->SkinWeightsJoints(Weights, Joints));
+  EXPECT_FALSE(Arc->SkinWeightsJoints(Weights, Joints));
   EXPECT_EQ(Weights, nullptr);
 
   // A pointing-device sensor sends isActive when activated and deactivated.

@@ -63,6 +63,10 @@ class TX3DInterfaceDeclarationList;
 class TX3DPrototypeNode;
 class TX3DRoute;
 class TX3DPrototypeBase;
+class TSFBool;
+class TSFBoolEvent;
+class TSFTime;
+class TSFTimeEvent;
 
 /* The access types of fields and events declared by a file (interface declarations). */
 enum TX3DAccessType { atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput };
@@ -171,6 +175,43 @@ public:
 };
 class TTimeDependentFunctionality : public TNodeFunctionality {
   ZELMAR_NODE_FUNCTIONALITY_CLASS(TTimeDependentFunctionality, TNodeFunctionality)
+  // The clock of an X3DTimeDependentNode; defined in engine/x3d/nodes/x3d_nodes_time.cpp.
+public:
+  /* One time step of the scene: activation, pause, resume, stop and cycle ends, and
+     the outputs isActive, isPaused, elapsedTime and cycleTime (each sent only when it
+     changes). True when the node runs after the step or changed state in it. */
+  bool SetTime(bool ResetTime, Double NewTime, Double TimeIncrease);
+  bool IsActive() const { return FIsActive; }
+  bool IsPaused() const { return FIsPaused; }
+  Double ElapsedTime() const { return FElapsedTime; }
+  Double ElapsedTimeInCycle() const { return FElapsedTimeInCycle; }
+  Double ActiveStartTime() const { return FActiveStartTime; }
+  Double FinishedStartTime() const { return FFinishedStartTime; }
+  void SetIsActive(bool Value);
+  void SetIsPaused(bool Value);
+  void SetElapsedTime(Double Value);
+  /* Set by the scene during an animation cross-fade; every event sent carries it. */
+  TPartialSend *PartialSend() const { return FPartialSend; }
+  void SetPartialSend(TPartialSend *Value) { FPartialSend = Value; }
+  /* The node's fields and events (filled by the time-dependent node; Enabled and
+     CycleTime only for TimeSensor). */
+  TSFBool *FdLoop = nullptr, *FdEnabled = nullptr;
+  TSFTime *FdPauseTime = nullptr, *FdResumeTime = nullptr, *FdStartTime = nullptr, *FdStopTime = nullptr;
+  TSFTimeEvent *EventElapsedTime = nullptr, *EventCycleTime = nullptr;
+  TSFBoolEvent *EventIsActive = nullptr, *EventIsPaused = nullptr;
+  /* The cycle interval; 0 without a provider. */
+  TDelegate<Double()> CycleIntervalProvider;
+
+private:
+  struct TStep;
+  void IncreaseElapsedTime(TStep &Step, bool CheckForDeactivation, Double TimeDelta);
+  bool FIsActive = false;
+  bool FIsPaused = false;
+  Double FElapsedTime = 0;
+  Double FElapsedTimeInCycle = 0;
+  Double FActiveStartTime = 0;
+  Double FFinishedStartTime = 0;
+  TPartialSend *FPartialSend = nullptr;
 };
 class TGeneratedTextureFunctionality : public TNodeFunctionality {
   ZELMAR_NODE_FUNCTIONALITY_CLASS(TGeneratedTextureFunctionality, TNodeFunctionality)

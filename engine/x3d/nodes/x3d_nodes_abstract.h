@@ -10,6 +10,7 @@
 // accessors are defined in the .cpp files.
 
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -257,14 +258,37 @@ public:
   void SetKey(const TSingleList &Value);
   TInterpolation Interpolation() const;
   void SetInterpolation(TInterpolation Value);
+  /* KeyRange over the items of key (the key count must be above 0). */
+  Integer KeyRange(Single Fraction, Single &T) const;
 
 protected:
   void CreateFieldsAndEvents() override;
 };
 
-/* No type name of its own (answers "X3DInterpolatorNode"). */
+/* No type name of its own (answers "X3DInterpolatorNode"). The linear interpolators:
+   set_fraction gives value_changed from key and keyValue (x3d_nodes_interpolation.cpp). */
 class TAbstractCommonInterpolatorNode : public TAbstractInterpolatorNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractCommonInterpolatorNode, TAbstractInterpolatorNode)
+public:
+  /* The number of key values. */
+  virtual Integer KeyValueCount();
+  /* Output := key value Index1 interpolated toward key value Index2 by T in [0, 1]. */
+  virtual void InterpolateKeyValue(TX3DField &Output, Integer Index1, Integer Index2, Single T);
+  /* Output := key value Index. */
+  virtual void AssignKeyValue(TX3DField &Output, Integer Index);
+  /* A new unnamed field of the output class. */
+  virtual std::unique_ptr<TX3DField> CreateOutputValue();
+  /* Index < KeyValueCount; else a warning naming the node. */
+  bool KeyValueAvailable(Integer Index);
+
+protected:
+  void AfterCreate() override;
+
+private:
+  void ReceiveSetFraction(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  TX3DEvent *FEventValueChanged = nullptr;
+  std::vector<std::unique_ptr<TX3DField>> FOutputValues;
+  Int64 FDepth = 0;
 };
 
 /* "X3DCubicBezierInterpolator". */
@@ -431,9 +455,22 @@ public:
   void ListUsedExtensions(TZelmarStringList &List) const override;
   /* Sends the keyValue item of KeyIndex through value_changed; abstract here. */
   virtual void SendValueChanged(Integer KeyIndex, const TX3DTime &Time);
+  /* The key whose value was sent last; -1 at creation (x3d_nodes_event_utilities.cpp). */
+  Integer CurrentKey() const { return FCurrentKey; }
+  /* Unless Index is CurrentKey (and values are not forced continuous): CurrentKey := Index
+     and SendValueChanged. */
+  void SetCurrentKey(Integer Index, const TX3DTime &Time);
 
 protected:
   void CreateFieldsAndEvents() override;
+  /* The receivers of set_fraction, next and previous. */
+  void AfterCreate() override;
+
+private:
+  void ReceiveSetFraction(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  void ReceiveNext(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  void ReceivePrevious(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  Integer FCurrentKey = -1;
 };
 
 /* "X3DShapeNode". */
@@ -550,9 +587,21 @@ public:
   void SetStartTime(Double Value);
   Double StopTime() const;
   void SetStopTime(Double Value);
+  /* The state of the node's clock (TimeFunctionality); x3d_nodes_time.cpp. */
+  bool IsActive() const;
+  bool IsPaused() const;
+  Double ElapsedTime() const;
+  Double ElapsedTimeInCycle() const;
+  /* While above 0, startTime, stopTime and cycleInterval accept every value. */
+  Integer InternalSetCounter = 0;
 
 protected:
   void CreateFieldsAndEvents() override;
+  /* Attaches the clock and the input checks of startTime and stopTime. */
+  void AfterCreate() override;
+  bool IgnoreSetWhileActive(TX3DField &Field, TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  bool IgnoreStopTimeWhileActive(TX3DField &Field, TX3DEvent &Event, const TX3DField &Value,
+                                 const TX3DTime &Time);
 };
 
 /* "X3DSoundSourceNode". */

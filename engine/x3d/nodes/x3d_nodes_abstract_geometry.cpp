@@ -1,6 +1,13 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 
+#include "engine/base/log.h"
+#include "engine/base/format.h"
 #include "engine/math/boxes.h"
+#include "engine/math/vector_lists.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
@@ -128,28 +135,81 @@ bool TAbstractGeometryNode::InternalCoordRangesCounts(const TInt32List *&RangeCo
   return false;
 }
 
-TBox3D TAbstractGeometryNode::BoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *,
-                                          TX3DGraphTraverseState *)
+TBox3D TAbstractGeometryNode::CoordinatesBox(TX3DGraphTraverseState &State, bool World)
 {
-  RaiseAbstract("BoundingBox");
+  TMFVec3f *Coord = nullptr;
+  InternalCoord(State, Coord);
+  if (Coord == nullptr || Coord->Items().Count() == 0)
+    return TBox3D::Empty();
+  if (World)
+    return CalculateBoundingBox(Coord->Items(), State.Transform());
+  return CalculateBoundingBox(Coord->Items());
 }
 
-TBox3D TAbstractGeometryNode::LocalBoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *,
-                                               TX3DGraphTraverseState *)
+namespace {
+/* The shape's own bboxCenter/bboxSize box when the state holds a shape that has one. */
+bool ShapeExplicitBox(const TX3DGraphTraverseState &State, TBox3D &Box)
 {
-  RaiseAbstract("LocalBoundingBox");
+  if (State.ShapeNode == nullptr)
+    return false;
+  Box = State.ShapeNode->BBox();
+  return !Box.IsEmpty();
+}
+} // namespace
+
+TBox3D TAbstractGeometryNode::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                          TX3DGraphTraverseState *ProxyState)
+{
+  TBox3D Box;
+  if (ShapeExplicitBox(State, Box))
+    return Box.Transform(State.Transform());
+  TMFVec3f *Coord = nullptr;
+  if (InternalCoord(State, Coord))
+    return CoordinatesBox(State, true);
+  if (ProxyGeometry != nullptr)
+    return ProxyGeometry->BoundingBox(ProxyState != nullptr ? *ProxyState : State, nullptr, nullptr);
+  return LocalBoundingBox(State, nullptr, nullptr).Transform(State.Transform());
 }
 
-Cardinal TAbstractGeometryNode::VerticesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,
-                                              TX3DGraphTraverseState *)
+TBox3D TAbstractGeometryNode::LocalBoundingBox(TX3DGraphTraverseState &State,
+                                               TAbstractGeometryNode *ProxyGeometry,
+                                               TX3DGraphTraverseState *ProxyState)
 {
-  RaiseAbstract("VerticesCount");
+  TBox3D Box;
+  if (ShapeExplicitBox(State, Box))
+    return Box;
+  TMFVec3f *Coord = nullptr;
+  if (InternalCoord(State, Coord))
+    return CoordinatesBox(State, false);
+  if (ProxyGeometry != nullptr)
+    return ProxyGeometry->LocalBoundingBox(ProxyState != nullptr ? *ProxyState : State, nullptr, nullptr);
+  TX3DGraphTraverseState Identity(State);
+  Identity.Transformation.Init();
+  return BoundingBox(Identity, nullptr, nullptr);
 }
 
-Cardinal TAbstractGeometryNode::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,
-                                               TX3DGraphTraverseState *)
+Cardinal TAbstractGeometryNode::VerticesCount(TX3DGraphTraverseState &State,
+                                              TAbstractGeometryNode *ProxyGeometry,
+                                              TX3DGraphTraverseState *ProxyState)
 {
-  RaiseAbstract("TrianglesCount");
+  TMFVec3f *Coord = nullptr;
+  if (InternalCoord(State, Coord))
+    return Coord != nullptr ? static_cast<Cardinal>(Coord->Items().Count()) : 0;
+  if (ProxyGeometry != nullptr)
+    return ProxyGeometry->VerticesCount(ProxyState != nullptr ? *ProxyState : State, nullptr, nullptr);
+  throw EInternalError(
+      ClassName() + ": TAbstractGeometryNode.VerticesCount not overridden, and node not coordinate-based and "
+                    "without a Proxy");
+}
+
+Cardinal TAbstractGeometryNode::TrianglesCount(TX3DGraphTraverseState &State,
+                                               TAbstractGeometryNode *ProxyGeometry,
+                                               TX3DGraphTraverseState *ProxyState)
+{
+  if (ProxyGeometry != nullptr)
+    return ProxyGeometry->TrianglesCount(ProxyState != nullptr ? *ProxyState : State, nullptr, nullptr);
+  throw EInternalError(ClassName() +
+                       ": TAbstractGeometryNode.TrianglesCount not overridden, and node without a Proxy");
 }
 
 bool TAbstractGeometryNode::InternalCoord(TX3DGraphTraverseState &, TMFVec3f *&Coord)
@@ -190,7 +250,12 @@ void TAbstractGeometryNode::CoordPolygons(TX3DGraphTraverseState &, const TPolyg
 bool TAbstractGeometryNode::InternalTexCoord(TX3DGraphTraverseState &, TX3DNode *&TexCoord)
 {
   TexCoord = nullptr;
-  return false;
+  TSFNode *Field = TexCoordField();
+  if (Field == nullptr)
+    return false;
+  if (Field->Value() != nullptr && Field->CurrentChildAllowed())
+    TexCoord = Field->Value();
+  return true;
 }
 
 TSFNode *TAbstractGeometryNode::TexCoordField() const
@@ -241,6 +306,203 @@ bool TAbstractGeometryNode::Lit(TX3DGraphTraverseState &) const
 TAbstractTexture2DNode *TAbstractGeometryNode::FontTextureNode()
 {
   return nullptr;
+}
+
+TMFVec3f *TAbstractGeometryNode::Coordinates(TX3DGraphTraverseState &State)
+{
+  TMFVec3f *Coord = nullptr;
+  if (!InternalCoord(State, Coord))
+    throw ENotCoordinateBasedNode(Format("Node %s is not a coordinate-based node", {X3DType()}));
+  return Coord;
+}
+
+TVector3List TAbstractGeometryNode::CoordinatesList(TX3DGraphTraverseState &State)
+{
+  TMFVec3f *Coord = Coordinates(State);
+  return Coord != nullptr ? Coord->Items() : TVector3List();
+}
+
+bool TAbstractGeometryNode::Solid() const
+{
+  TSFBool *Field = SolidField();
+  return Field != nullptr ? Field->Value() : FSolidDefault;
+}
+
+void TAbstractGeometryNode::SetSolid(bool Value)
+{
+  if (TSFBool *Field = SolidField())
+    Field->Send(Value);
+  else
+    FSolidDefault = Value;
+}
+
+bool TAbstractGeometryNode::Convex() const
+{
+  TSFBool *Field = ConvexField();
+  return Field != nullptr ? Field->Value() : FConvexDefault;
+}
+
+void TAbstractGeometryNode::SetConvex(bool Value)
+{
+  if (TSFBool *Field = ConvexField())
+    Field->Send(Value);
+  else
+    FConvexDefault = Value;
+}
+
+bool TAbstractGeometryNode::CcwOrDefault() const
+{
+  auto *Field = dynamic_cast<TSFBool *>(FieldByName("ccw", false));
+  return Field != nullptr ? Field->Value() : true;
+}
+
+TAbstractColorNode *TAbstractGeometryNode::ColorNode() const
+{
+  TSFNode *Field = ColorField();
+  return Field != nullptr ? dynamic_cast<TAbstractColorNode *>(Field->Value()) : nullptr;
+}
+
+TMFColor *TAbstractGeometryNode::Color() const
+{
+  auto *Node = dynamic_cast<TColorNode *>(ColorNode());
+  return Node != nullptr ? Node->FdColor : nullptr;
+}
+
+TMFColorRGBA *TAbstractGeometryNode::ColorRGBA() const
+{
+  auto *Node = dynamic_cast<TColorRGBANode *>(ColorNode());
+  return Node != nullptr ? Node->FdColor : nullptr;
+}
+
+TMFVec3f *TAbstractGeometryNode::NormalList() const
+{
+  TSFNode *Field = NormalField();
+  auto *Node = Field != nullptr ? dynamic_cast<TNormalNode *>(Field->Value()) : nullptr;
+  return Node != nullptr ? Node->FdVector : nullptr;
+}
+
+TMFVec4f *TAbstractGeometryNode::TangentList() const
+{
+  TSFNode *Field = TangentField();
+  auto *Node = Field != nullptr ? dynamic_cast<TTangentNode *>(Field->Value()) : nullptr;
+  return Node != nullptr ? Node->FdVector : nullptr;
+}
+
+void TAbstractGeometryNode::InternalMakeCoordRanges(TX3DGraphTraverseState &State,
+                                                    const TCoordRangeHandler &RangeCallback)
+{
+  TMFVec3f *Coord = Coordinates(State);
+  if (Coord == nullptr)
+    return;
+  if (TMFInt32 *Index = CoordIndexField()) {
+    const TInt32List &Items = Index->Items();
+    const Cardinal Count = static_cast<Cardinal>(Items.Count());
+    Integer RangeNumber = 0;
+    Cardinal Begin = 0;
+    for (Cardinal I = 0; I <= Count; ++I) {
+      if (I == Count || Items[static_cast<Integer>(I)] < 0) {
+        if (I > Begin)
+          RangeCallback(RangeNumber++, Begin, I);
+        Begin = I + 1;
+      }
+    }
+    return;
+  }
+  const TInt32List *Counts = nullptr;
+  std::string RangesName, RangeCountName;
+  Integer MinimumCount = 0;
+  if (!InternalCoordRangesCounts(Counts, RangesName, RangeCountName, MinimumCount))
+    throw EInternalError(ClassName() +
+                         ".InternalMakeCoordRanges: either CoordIndex or InternalCoordRangesCounts "
+                         "must be defined to split coordinates");
+  if (Counts == nullptr)
+    return;
+  const std::int64_t CoordCount = Coord->Items().Count();
+  std::int64_t Begin = 0;
+  for (Integer K = 0; K < Counts->Count(); ++K) {
+    const std::int64_t RangeCount = (*Counts)[K];
+    if (Begin + RangeCount > CoordCount) {
+      WriteWarningFormat("VRML/X3D", "Too much %s (not enough coordinates) in %s", {RangesName, X3DType()});
+      return;
+    }
+    if (RangeCount < MinimumCount)
+      WriteWarningFormat("VRML/X3D", "%s is less than %d in %s", {RangeCountName, MinimumCount, X3DType()});
+    else
+      RangeCallback(K, static_cast<Cardinal>(Begin), static_cast<Cardinal>(Begin + RangeCount));
+    if (RangeCount > 0)
+      Begin += RangeCount;
+  }
+}
+
+TX3DNode *TAbstractGeometryNode::FindTextureMapping(const std::string &Mapping, Integer &TexCoordIndex,
+                                                    bool MakeWarning)
+{
+  TexCoordIndex = -1;
+  TSFNode *Field = TexCoordField();
+  if (Field == nullptr || Field->Value() == nullptr)
+    return nullptr;
+  const bool Warn = MakeWarning && !Mapping.empty();
+  if (auto *Multi = dynamic_cast<TMultiTextureCoordinateNode *>(Field->Value())) {
+    for (Integer I = 0; I < Multi->FdTexCoord->Count(); ++I) {
+      auto *Single = dynamic_cast<TAbstractSingleTextureCoordinateNode *>(Multi->FdTexCoord->Items(I));
+      if (Single != nullptr && (Mapping.empty() || Single->Mapping() == Mapping)) {
+        TexCoordIndex = I;
+        return Single;
+      }
+    }
+    if (Warn)
+      WriteWarningOnce(
+          FMappingWarningGiven,
+          Format("Texture mapping \"%s\" not found within MultiTextureCoordinate list", {Mapping}));
+    return nullptr;
+  }
+  if (auto *Single = dynamic_cast<TAbstractSingleTextureCoordinateNode *>(Field->Value())) {
+    if (Mapping.empty() || Single->Mapping() == Mapping) {
+      TexCoordIndex = 0;
+      return Single;
+    }
+    if (Warn)
+      WriteWarningOnce(
+          FMappingWarningGiven,
+          Format("Texture mapping \"%s\" not matching the only texture coordinate node possible", {Mapping}));
+  }
+  return nullptr;
+}
+
+TX3DNode *TAbstractGeometryNode::FindTextureMapping(const std::string &Mapping, bool MakeWarning)
+{
+  Integer Ignored = -1;
+  return FindTextureMapping(Mapping, Ignored, MakeWarning);
+}
+
+void TAbstractGeometryNode::TextureGenerationAxes(const TVector3 &BoxSize, Integer &SAxis, Integer &TAxis)
+{
+  if (!FTextureAxesComputed) {
+    Integer S = 0;
+    for (Integer A = 1; A < 3; ++A)
+      if (BoxSize[A] > BoxSize[S])
+        S = A;
+    const Integer Other1 = S == 0 ? 1 : 0;
+    const Integer Other2 = S == 2 ? 1 : 2;
+    const Integer T = BoxSize[Other2] > BoxSize[Other1] ? Other2 : Other1;
+    FSAxis = static_cast<std::uint8_t>(S);
+    FTAxis = static_cast<std::uint8_t>(T);
+    FTextureAxesComputed = true;
+  }
+  SAxis = FSAxis;
+  TAxis = FTAxis;
+}
+
+void TAbstractGeometryNode::InternalPutIntoNewShape(TShapeNode *&Shape)
+{
+  Shape = TShapeNode::Create();
+  Shape->SetGeometry(this);
+}
+
+void TAbstractGeometryNode::InternalPutIntoNewTransform(TShapeNode *Shape, TTransformNode *&Transform)
+{
+  Transform = TTransformNode::Create();
+  Transform->FdChildren->Add(Shape);
 }
 
 void TAbstractComposedGeometryNode::CreateFieldsAndEvents()
@@ -386,6 +648,93 @@ void TAbstractComposedGeometryNode::SetSkinJoints0(std::span<const std::int32_t>
 void TAbstractComposedGeometryNode::SetSkinJoints0(const TInt32List &Value)
 {
   FdSkinJoints0->SendList(Value);
+}
+
+TMFVec3f *CoordinatePointsOf(const TSFNode *Field)
+{
+  auto *Node = Field != nullptr ? dynamic_cast<TCoordinateNode *>(Field->Value()) : nullptr;
+  return Node != nullptr ? Node->FdPoint : nullptr;
+}
+
+TMFFloat *FogCoordinateDepthsOf(const TSFNode *Field)
+{
+  auto *Node = Field != nullptr ? dynamic_cast<TFogCoordinateNode *>(Field->Value()) : nullptr;
+  return Node != nullptr ? Node->FdDepth : nullptr;
+}
+
+void *EnumerateGeometryChildren(TX3DNode *Parent, const TMFNode *Attrib,
+                                std::initializer_list<const TSFNode *> Fields,
+                                const TEnumerateChildrenFunction &Func)
+{
+  if (Attrib != nullptr)
+    for (Integer I = 0; I < Attrib->Count(); ++I)
+      if (TX3DNode *Child = Attrib->Items(I))
+        if (void *Result = Func(Parent, Child))
+          return Result;
+  for (const TSFNode *Field : Fields)
+    if (Field != nullptr && Field->Value() != nullptr)
+      if (void *Result = Func(Parent, Field->Value()))
+        return Result;
+  return nullptr;
+}
+
+bool TAbstractComposedGeometryNode::InternalCoord(TX3DGraphTraverseState &, TMFVec3f *&Coord)
+{
+  Coord = CoordinatePointsOf(FdCoord);
+  return true;
+}
+
+TSFNode *TAbstractComposedGeometryNode::CoordField() const
+{
+  return FdCoord;
+}
+
+bool TAbstractComposedGeometryNode::SkinWeightsJoints(TMFVec4f *&SkinWeights, TMFInt32 *&SkinJoints) const
+{
+  SkinWeights = FdSkinWeights0;
+  SkinJoints = FdSkinJoints0;
+  return true;
+}
+
+TSFNode *TAbstractComposedGeometryNode::NormalField() const
+{
+  return FdNormal;
+}
+
+TSFNode *TAbstractComposedGeometryNode::TangentField() const
+{
+  return FdTangent;
+}
+
+TSFNode *TAbstractComposedGeometryNode::TexCoordField() const
+{
+  return FdTexCoord;
+}
+
+TMFFloat *TAbstractComposedGeometryNode::FogCoord() const
+{
+  return FogCoordinateDepthsOf(FdFogCoord);
+}
+
+TMFNode *TAbstractComposedGeometryNode::AttribField() const
+{
+  return FdAttrib;
+}
+
+TSFNode *TAbstractComposedGeometryNode::ColorField() const
+{
+  return FdColor;
+}
+
+TSFBool *TAbstractComposedGeometryNode::SolidField() const
+{
+  return FdSolid;
+}
+
+void *TAbstractComposedGeometryNode::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)
+{
+  return EnumerateGeometryChildren(this, FdAttrib,
+                                   {FdColor, FdCoord, FdFogCoord, FdNormal, FdTangent, FdTexCoord}, Func);
 }
 
 void TAbstractComposedGeometryNode::ListUsedExtensions(TZelmarStringList &List) const

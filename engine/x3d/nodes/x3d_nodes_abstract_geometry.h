@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "engine/base/exceptions.h"
 #include "engine/math/vectors_generic.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 
@@ -42,6 +43,23 @@ class TAbstractCoordinateNode;
 class TAbstractGeometryNode;
 class TAbstractNormalNode;
 class TAbstractTextureCoordinateNode;
+class TMFColor;
+class TMFColorRGBA;
+class TShapeNode;
+class TTransformNode;
+
+/* Coordinates were asked of a geometry node that is not coordinate-based. */
+ZELMAR_DECLARE_EXCEPTION(ENotCoordinateBasedNode, Exception)
+
+/* Told one coordinate range: its number (from 0) and [BeginIndex, EndIndex) positions, in
+   the index list of a node that has one, else coordinate numbers. */
+using TCoordRangeHandler = TDelegate<void(Integer RangeNumber, Cardinal BeginIndex, Cardinal EndIndex)>;
+
+/* The tessellation of the curved primitives and of the 2D circles and disks, process-wide. */
+inline constexpr Integer DefaultPrimitiveSlices = 30;
+inline constexpr Integer DefaultPrimitiveStacks = 20;
+inline constexpr Integer MinimumPrimitiveSlices = 3;
+inline constexpr Integer MinimumPrimitiveStacks = 1;
 
 /* Told one polygon: positions in the index list of a node that has one, else coordinate
    numbers, in the order the face runs (valid during the call only). */
@@ -187,8 +205,76 @@ public:
   /* The texture of the node's font, or null (here). */
   virtual TAbstractTexture2DNode *FontTextureNode();
 
+  // Access (not virtual) ------------------------------------------------------------------
+
+  /* The coordinate list (may be null); raises ENotCoordinateBasedNode when the node is
+     not coordinate-based. */
+  TMFVec3f *Coordinates(TX3DGraphTraverseState &State);
+  /* The coordinates as a list of points (empty without any); same failure as Coordinates. */
+  TVector3List CoordinatesList(TX3DGraphTraverseState &State);
+  /* The solid field when the node has one, else the node's solid default; the setter sends
+     through the field or changes the default. Convex likewise. */
+  bool Solid() const;
+  void SetSolid(bool Value);
+  bool Convex() const;
+  void SetConvex(bool Value);
+  /* The ccw field ("ccw") when the node has one, else true. */
+  bool CcwOrDefault() const;
+  /* The node in ColorField when it is an X3DColorNode, else null; Color: the RGB list when
+     that node is a Color node, ColorRGBA: the RGBA list when it is a ColorRGBA node. */
+  TAbstractColorNode *ColorNode() const;
+  TMFColor *Color() const;
+  TMFColorRGBA *ColorRGBA() const;
+  /* The vector list of a Normal node in NormalField / of a Tangent node in TangentField. */
+  TMFVec3f *NormalList() const;
+  TMFVec4f *TangentList() const;
+  /* Splits the coordinates into ranges: by the negative entries of CoordIndexField, else by
+     InternalCoordRangesCounts (warnings for ranges too short or past the coordinates). */
+  void InternalMakeCoordRanges(TX3DGraphTraverseState &State, const TCoordRangeHandler &RangeCallback);
+  /* The texture coordinate node for a texture's mapping (empty: any), with its position in
+     a MultiTextureCoordinate (0 for a single node, -1 when none); warns once per node. */
+  TX3DNode *FindTextureMapping(const std::string &Mapping, Integer &TexCoordIndex, bool MakeWarning);
+  TX3DNode *FindTextureMapping(const std::string &Mapping, bool MakeWarning);
+  /* The axes (0 X, 1 Y, 2 Z) along which default texture coordinates run, computed from
+     BoxSize on the first call and kept for the node's life. */
+  void TextureGenerationAxes(const TVector3 &BoxSize, Integer &SAxis, Integer &TAxis);
+
+  /* The solid and convex defaults, for nodes without those fields. */
+  bool SolidDefault() const { return FSolidDefault; }
+  void SetSolidDefault(bool Value) { FSolidDefault = Value; }
+  bool ConvexDefault() const { return FConvexDefault; }
+  void SetConvexDefault(bool Value) { FConvexDefault = Value; }
+
+  /* A new node of class T inside a new Shape (and that inside a new Transform). */
+  template <class T> static T *CreateWithShape(TShapeNode *&Shape)
+  {
+    T *Result = T::Create();
+    Result->InternalPutIntoNewShape(Shape);
+    return Result;
+  }
+  template <class T> static T *CreateWithTransform(TShapeNode *&Shape, TTransformNode *&Transform)
+  {
+    T *Result = CreateWithShape<T>(Shape);
+    InternalPutIntoNewTransform(Shape, Transform);
+    return Result;
+  }
+  /* The steps of CreateWithShape and CreateWithTransform. */
+  void InternalPutIntoNewShape(TShapeNode *&Shape);
+  static void InternalPutIntoNewTransform(TShapeNode *Shape, TTransformNode *&Transform);
+
 protected:
   void CreateFieldsAndEvents() override;
+  /* The base behaviour of the box and count operations for coordinate-based nodes: the
+     coordinates' box (in State's transformation when World), their number. */
+  TBox3D CoordinatesBox(TX3DGraphTraverseState &State, bool World);
+
+private:
+  bool FSolidDefault = true;
+  bool FConvexDefault = true;
+  bool FTextureAxesComputed = false;
+  std::uint8_t FSAxis = 0;
+  std::uint8_t FTAxis = 1;
+  bool FMappingWarningGiven = false;
 };
 
 /* "X3DComposedGeometryNode". */
@@ -254,9 +340,31 @@ public:
   void SetSkinJoints0(const TInt32List &Value);
   void ListUsedExtensions(TZelmarStringList &List) const override;
 
+  bool InternalCoord(TX3DGraphTraverseState &State, TMFVec3f *&Coord) override;
+  TSFNode *CoordField() const override;
+  bool SkinWeightsJoints(TMFVec4f *&SkinWeights, TMFInt32 *&SkinJoints) const override;
+  TSFNode *NormalField() const override;
+  TSFNode *TangentField() const override;
+  TSFNode *TexCoordField() const override;
+  TMFFloat *FogCoord() const override;
+  TMFNode *AttribField() const override;
+  TSFNode *ColorField() const override;
+  TSFBool *SolidField() const override;
+  void *EnumerateActiveChildren(const TEnumerateChildrenFunction &Func) override;
+
 protected:
   void CreateFieldsAndEvents() override;
 };
+
+/* The point list of the Coordinate node in Field, or null (no node, or another class). */
+TMFVec3f *CoordinatePointsOf(const TSFNode *Field);
+/* The depth list of the FogCoordinate node in Field, or null. */
+TMFFloat *FogCoordinateDepthsOf(const TSFNode *Field);
+/* Calls Func for every node of Attrib, then for the nodes of Fields in order (nulls skipped);
+   the first non-null result ends the walk. */
+void *EnumerateGeometryChildren(TX3DNode *Parent, const TMFNode *Attrib,
+                                std::initializer_list<const TSFNode *> Fields,
+                                const TEnumerateChildrenFunction &Func);
 
 /* "X3DParametricGeometryNode". */
 class TAbstractParametricGeometryNode : public TAbstractGeometryNode {

@@ -1,0 +1,242 @@
+// The geometry nodes read from classic-encoding text: boxes, vertex and triangle counts,
+// coordinate ranges and the proxies of the primitives.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/math/boxes.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "support/log_capture.h"
+
+using namespace zelmar;
+
+namespace {
+
+using TGeometryRoot = TX3DNodeOwner<TX3DRootNode>;
+
+TGeometryRoot ReadGeometry(const std::string &Text)
+{
+  return TGeometryRoot(
+      LoadX3DClassicFromString("#X3D V4.0 utf8\nPROFILE Interchange\n" + Text, "file:///m/test.x3dv"));
+}
+
+TAbstractGeometryNode *GeometryNamed(TGeometryRoot &Root, const std::string &Name)
+{
+  return dynamic_cast<TAbstractGeometryNode *>(
+      Root->FindNodeByName(TAbstractGeometryNode::StaticClass(), Name, false));
+}
+
+struct TGeometryPrimitiveCase {
+  const char *Name;
+  const char *Text;
+  TVector3 Min, Max;
+  Cardinal Triangles;
+};
+
+const TGeometryPrimitiveCase GeometryPrimitiveCases[] = {
+    {"DefaultBox", "Box {}", TVector3(-1, -1, -1), TVector3(1, 1, 1), 12},
+    {"SizedBox", "Box { size 4 2 6 }", TVector3(-2, -1, -3), TVector3(2, 1, 3), 12},
+    {"DefaultCone", "Cone {}", TVector3(-1, -1, -1), TVector3(1, 1, 1), 30 * (2 * 20 - 1) + 30},
+    {"ConeBottomOnly", "Cone { side FALSE bottomRadius 2 height 4 }", TVector3(-2, -2, -2),
+     TVector3(2, -2, 2), 30},
+    {"ConeThreeSlicesOneStack", "Cone { slices 3 stacks 1 }", TVector3(-1, -1, -1), TVector3(1, 1, 1), 3 + 3},
+    {"ConeSlicesBelowMinimum", "Cone { slices 2 stacks 0 bottom FALSE }", TVector3(-1, -1, -1),
+     TVector3(1, 1, 1), 30 * 39},
+    {"DefaultCylinder", "Cylinder {}", TVector3(-1, -1, -1), TVector3(1, 1, 1), 2 * 30 + 30 + 30},
+    {"CylinderTopOnly", "Cylinder { side FALSE bottom FALSE radius 3 }", TVector3(-3, 1, -3),
+     TVector3(3, 1, 3), 30},
+    {"DefaultSphere", "Sphere {}", TVector3(-1, -1, -1), TVector3(1, 1, 1), (2 * 20 - 2) * 30},
+    {"SmallSphere", "Sphere { radius 0.5 slices 4 stacks 2 }", TVector3(-0.5f, -0.5f, -0.5f),
+     TVector3(0.5f, 0.5f, 0.5f), 2 * 4},
+    {"ElevationGrid", "ElevationGrid { xDimension 3 zDimension 2 xSpacing 2 height [0 1 2 -1 0 5] }",
+     TVector3(0, -1, 0), TVector3(4, 5, 1), 4},
+    {"IndexedFaceSet",
+     "IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 0, 5 5 5] } coordIndex [0 1 2 3 -1 "
+     "0 1 2] }",
+     TVector3(0, 0, 0), TVector3(5, 5, 5), 3},
+    {"TriangleFanSet",
+     "TriangleFanSet { coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 -2] } fanCount [3 4 2] }",
+     TVector3(0, 0, -2), TVector3(1, 1, 0), 3},
+    {"QuadSet", "QuadSet { coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 0, 2 2 2] } }",
+     TVector3(0, 0, 0), TVector3(2, 2, 2), 2},
+};
+
+class TGeometryPrimitiveTest : public testing::TestWithParam<TGeometryPrimitiveCase> {};
+
+TEST_P(TGeometryPrimitiveTest, BoxAndTriangles)
+{
+  const TGeometryPrimitiveCase &Case = GetParam();
+  TGeometryRoot Root = ReadGeometry(std::string("Shape { geometry DEF G ") + Case.Text + " }");
+  TAbstractGeometryNode *G = GeometryNamed(Root, "G");
+  ASSERT_NE(G, nullptr);
+  TX3DGraphTraverseState State;
+  const TBox3D Box = G->LocalBoundingBox(State, nullptr, nullptr);
+  ASSERT_FALSE(Box.IsEmpty());
+  for (Integer A = 0; A < 3; ++A) {
+    EXPECT_FLOAT_EQ(Box.Data[0][A], Case.Min[A]) << "axis " << A;
+    EXPECT_FLOAT_EQ(Box.Data[1][A], Case.Max[A]) << "axis " << A;
+  }
+  EXPECT_EQ(G->TrianglesCount(State, nullptr, nullptr), Case.Triangles);
+  // The world box follows the state's transformation.
+  State.Transformation.Translate(TVector3(10, 0, 0));
+  const TBox3D World = G->BoundingBox(State, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(World.Data[0].X, Case.Min.X + 10);
+  EXPECT_FLOAT_EQ(World.Data[1].X, Case.Max.X + 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometry, TGeometryPrimitiveTest, testing::ValuesIn(GeometryPrimitiveCases),
+                         [](const testing::TestParamInfo<TGeometryPrimitiveCase> &Info) {
+                           return Info.param.Name;
+                         });
+
+struct TGeometryRangeRecorder {
+  std::vector<std::vector<Cardinal>> Ranges;
+  void Range(Integer Number, Cardinal Begin, Cardinal End)
+  {
+    Ranges.push_back({static_cast<Cardinal>(Number), Begin, End});
+  }
+};
+
+struct TGeometryPolygonRecorder {
+  std::vector<std::vector<Cardinal>> Polygons;
+  void Polygon(std::span<const Cardinal> P) { Polygons.emplace_back(P.begin(), P.end()); }
+};
+
+TEST(Geometry, IndexedFaceSetSeparatorsAndBadIndexes)
+{
+  TLogCapture Log;
+  TGeometryRoot Root =
+      ReadGeometry("Shape { geometry DEF G IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, 1 1 0] }"
+                   " coordIndex [0 1 2 -1 -1 2 1 7 -1 0 1] } }");
+  TAbstractGeometryNode *G = GeometryNamed(Root, "G");
+  ASSERT_NE(G, nullptr);
+  TX3DGraphTraverseState State;
+  TGeometryRangeRecorder Recorder;
+  G->InternalMakeCoordRanges(State, TCoordRangeHandler::Method<&TGeometryRangeRecorder::Range>(&Recorder));
+  const std::vector<std::vector<Cardinal>> Expected = {{0, 0, 3}, {1, 5, 8}, {2, 9, 11}};
+  EXPECT_EQ(Recorder.Ranges, Expected);
+  // The index 7 past the points changes neither the box (every point) nor the counts.
+  EXPECT_EQ(G->VerticesCount(State, nullptr, nullptr), 3u);
+  EXPECT_EQ(G->TrianglesCount(State, nullptr, nullptr), 2u);
+  const TBox3D Box = G->LocalBoundingBox(State, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(Box.Data[1].X, 1);
+}
+
+TEST(Geometry, CoordinateBasedWithoutCoordinates)
+{
+  TGeometryRoot Root = ReadGeometry("Shape { geometry DEF G IndexedFaceSet { coordIndex [0 1 2] } }");
+  TAbstractGeometryNode *G = GeometryNamed(Root, "G");
+  TX3DGraphTraverseState State;
+  EXPECT_EQ(G->Coordinates(State), nullptr);
+  EXPECT_TRUE(G->LocalBoundingBox(State, nullptr, nullptr).IsEmpty());
+  EXPECT_EQ(G->VerticesCount(State, nullptr, nullptr), 0u);
+  EXPECT_EQ(G->TrianglesCount(State, nullptr, nullptr), 0u);
+}
+
+TEST(Geometry, NotCoordinateBasedRaises)
+{
+  TGeometryRoot Root = ReadGeometry("Shape { geometry DEF G Sphere {} }");
+  TX3DGraphTraverseState State;
+  EXPECT_THROW(GeometryNamed(Root, "G")->Coordinates(State), ENotCoordinateBasedNode);
+}
+
+TEST(Geometry, LineSetRangesWarn)
+{
+  TLogCapture Log;
+  TGeometryRoot Root = ReadGeometry(
+      "Shape { geometry DEF Short LineSet { coord Coordinate { point [0 0 0, 1 0 0, 2 0 0, 3 0 0, 4 0 "
+      "0, 5 0 0] } vertexCount [2 1 3] } }"
+      "Shape { geometry DEF Long LineSet { coord Coordinate { point [0 0 0, 1 0 0, 2 0 0, 3 0 0, 4 0 "
+      "0, 5 0 0] } vertexCount [4 4] } }");
+  TX3DGraphTraverseState State;
+  TGeometryRangeRecorder Short;
+  GeometryNamed(Root, "Short")
+      ->InternalMakeCoordRanges(State, TCoordRangeHandler::Method<&TGeometryRangeRecorder::Range>(&Short));
+  ASSERT_EQ(Short.Ranges.size(), 2u);
+  EXPECT_EQ(Short.Ranges[1], (std::vector<Cardinal>{2, 3, 6}));
+  EXPECT_EQ(Log.CountWarnings("Vertex count is less than 2 in LineSet"), 1);
+  TGeometryRangeRecorder Long;
+  GeometryNamed(Root, "Long")
+      ->InternalMakeCoordRanges(State, TCoordRangeHandler::Method<&TGeometryRangeRecorder::Range>(&Long));
+  EXPECT_EQ(Long.Ranges.size(), 1u);
+  EXPECT_EQ(Log.CountWarnings("Too much lines (not enough coordinates) in LineSet"), 1);
+}
+
+TEST(Geometry, StripPolygonsAlternateOrder)
+{
+  TGeometryRoot Root = ReadGeometry(
+      "Shape { geometry DEF G TriangleStripSet { coord Coordinate { point [0 0 0, 1 0 0, 0 1 0, 1 1 0, "
+      "0 2 0] } stripCount [5] } }");
+  TX3DGraphTraverseState State;
+  TGeometryPolygonRecorder Recorder;
+  GeometryNamed(Root, "G")->CoordPolygons(
+      State, TPolygonHandler::Method<&TGeometryPolygonRecorder::Polygon>(&Recorder));
+  const std::vector<std::vector<Cardinal>> Expected = {{0, 1, 2}, {2, 1, 3}, {2, 3, 4}};
+  EXPECT_EQ(Recorder.Polygons, Expected);
+}
+
+TEST(Geometry, ElevationGridProxy)
+{
+  TGeometryRoot Root = ReadGeometry(
+      "Shape { geometry DEF G ElevationGrid { xDimension 3 zDimension 2 height [0 1 2 3 4 5] "
+      "solid FALSE } } Shape { geometry DEF Bad ElevationGrid { xDimension 2 zDimension 2 height [0 1 "
+      "2] } }");
+  TX3DGraphTraverseState State;
+  TX3DGraphTraverseState *ProxyState = &State;
+  TAbstractGeometryNode *G = GeometryNamed(Root, "G");
+  TX3DNodeOwner<TAbstractGeometryNode> Proxy(G->Proxy(ProxyState));
+  ASSERT_NE(Proxy.get(), nullptr);
+  EXPECT_EQ(Proxy->VerticesCount(State, nullptr, nullptr), 6u);
+  EXPECT_EQ(Proxy->TrianglesCount(State, nullptr, nullptr), 4u);
+  EXPECT_FALSE(Proxy->Solid());
+  const TBox3D Own = G->LocalBoundingBox(State, nullptr, nullptr);
+  const TBox3D ByProxy = Proxy->LocalBoundingBox(State, nullptr, nullptr);
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Own.Data[0], ByProxy.Data[0]));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Own.Data[1], ByProxy.Data[1]));
+  // Three heights for a 2 x 2 grid: invalid, silently empty.
+  TAbstractGeometryNode *Bad = GeometryNamed(Root, "Bad");
+  EXPECT_TRUE(Bad->LocalBoundingBox(State, nullptr, nullptr).IsEmpty());
+  EXPECT_EQ(Bad->TrianglesCount(State, nullptr, nullptr), 0u);
+  EXPECT_EQ(Bad->VerticesCount(State, nullptr, nullptr), 0u);
+}
+
+TEST(Geometry, BoxProxyMatchesTheBox)
+{
+  TGeometryRoot Root = ReadGeometry("Shape { geometry DEF G Box { size 2 4 6 } }");
+  TX3DGraphTraverseState State;
+  TX3DGraphTraverseState *ProxyState = &State;
+  TX3DNodeOwner<TAbstractGeometryNode> Proxy(GeometryNamed(Root, "G")->Proxy(ProxyState));
+  const TBox3D Box = Proxy->LocalBoundingBox(State, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(Box.Data[1].Z, 3);
+  EXPECT_EQ(Proxy->TrianglesCount(State, nullptr, nullptr), 12u);
+}
+
+TEST(Geometry, TextureAxesAndSolidDefault)
+{
+  TGeometryRoot Root = ReadGeometry(
+      "Shape { geometry DEF G IndexedFaceSet { solid FALSE } } Shape { geometry DEF P PointSet {} }");
+  Integer S = -1, T = -1;
+  GeometryNamed(Root, "G")->TextureGenerationAxes(TVector3(2, 5, 5), S, T);
+  EXPECT_EQ(S, 1);
+  EXPECT_EQ(T, 2);
+  GeometryNamed(Root, "G")->TextureGenerationAxes(TVector3(9, 0, 0), S, T);
+  EXPECT_EQ(S, 1) << "computed once per node";
+  EXPECT_FALSE(GeometryNamed(Root, "G")->Solid());
+  TAbstractGeometryNode *P = GeometryNamed(Root, "P");
+  EXPECT_TRUE(P->Solid());
+  P->SetSolid(false);
+  EXPECT_FALSE(P->Solid());
+  TX3DGraphTraverseState State;
+  EXPECT_FALSE(P->Lit(State));
+}
+
+} // namespace
