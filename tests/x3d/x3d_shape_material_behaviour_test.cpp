@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_material_info.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
@@ -124,7 +126,8 @@ TEST(X3DMaterialInfo, PhongKindsAndPhysicalValues)
   ExpectColor(Info->ReflDiffuse(), TVector3(0.8f, 0.8f, 0.8f));
   M->SetMirror(0.5f);
   ExpectColor(Info->ReflSpecular(), TVector3(0.5f, 0.5f, 0.5f));
-  M->SetReflSpecular({TVector3(1, 0, 0), TVector3(0, 1, 0)});
+  const std::vector<TVector3> Refl{TVector3(1, 0, 0), TVector3(0, 1, 0)};
+  M->SetReflSpecular(std::span<const TVector3>(Refl));
   ExpectColor(Info->ReflSpecular(), TVector3(1, 0, 0));
   EXPECT_EQ(Info->ReflSpecularExp(), 1000000);
   M->SetShininess(0.2f);
@@ -154,7 +157,7 @@ TEST(X3DMaterialInfo, PhongKindsAndPhysicalValues)
   ASSERT_NE(TInfo, nullptr);
   ExpectColor(TInfo->MirrorColor(), TVector3(0, 0, 0));
   T->SetSeparateBackColor(true);
-  TLogCapture Log;
+  test::TLogCapture Log;
   for (int I = 0; I < 10; ++I)
     ExpectColor(TInfo->DiffuseColor(), TVector3(0.8f, 0.8f, 0.8f));
   EXPECT_EQ(Log.CountWarnings("with SeparateBackColor = true is not supported yet"), 1);
@@ -292,7 +295,7 @@ TEST(X3DShape, LinePropertiesLineType)
 
 TEST(X3DShape, VrmlFileWithMaterialsReadAndTraversed)
 {
-  TTempDir Dir;
+  test::TTempDir Dir;
   {
     std::ofstream F(Dir.File("materials.wrl"));
     F << "#VRML V2.0 utf8\n"
