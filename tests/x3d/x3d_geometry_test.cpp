@@ -1,11 +1,17 @@
 // The geometry nodes read from classic-encoding text: boxes, vertex and triangle counts,
-// coordinate ranges and the proxies of the primitives.
+// coordinate ranges and the proxies of the primitives, Extrusion and the 2D geometry nodes,
+// and a scene file read from disk.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include <filesystem>
+#include <fstream>
+#include "engine/math/vector_lists.h"
+#include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry2d.h"
 #include "engine/math/boxes.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
@@ -18,6 +24,7 @@
 #include "support/log_capture.h"
 
 using namespace zelmar;
+using namespace zelmar::test;
 
 namespace {
 
@@ -237,6 +244,222 @@ TEST(Geometry, TextureAxesAndSolidDefault)
   EXPECT_FALSE(P->Solid());
   TX3DGraphTraverseState State;
   EXPECT_FALSE(P->Lit(State));
+}
+
+} // namespace
+
+namespace {
+
+using TProxyRoot = TX3DNodeOwner<TX3DRootNode>;
+
+TProxyRoot ReadProxyScene(const std::string &Text)
+{
+  return TProxyRoot(
+      LoadX3DClassicFromString("#X3D V4.0 utf8\nPROFILE Full\n" + Text, "file:///m/proxies.x3dv"));
+}
+
+TAbstractGeometryNode *GeometryOf(TProxyRoot &Root)
+{
+  return dynamic_cast<TAbstractGeometryNode *>(
+      Root->FindNodeByName(TAbstractGeometryNode::StaticClass(), "G", false));
+}
+
+/* The node's proxy, freed with the holder. */
+struct TProxyHolder {
+  TAbstractGeometryNode *Proxy = nullptr;
+  ~TProxyHolder()
+  {
+    TX3DNode *Node = Proxy;
+    if (Node != nullptr)
+      FreeIfUnusedAndNil(Node);
+  }
+};
+
+struct TProxyCase {
+  const char *Name;
+  const char *Text;
+  const char *ProxyClass; // empty: no proxy
+  Cardinal Vertices, Triangles;
+  TVector3 Min, Max; // Min > Max: empty box
+};
+
+const TProxyCase ProxyCases[] = {
+    // 4 vertices per face, so each face keeps its own normal and texture corners.
+    {"Box", "Box { size 2 4 6 }", "IndexedFaceSet", 24, 12, TVector3(-1, -2, -3), TVector3(1, 2, 3)},
+    // Side rings (stacks + 1) x (slices + 1), plus centre and rim of the bottom.
+    {"Cone", "Cone { slices 4 stacks 2 }", "IndexedFaceSet", 3 * 5 + 5, 4 * 3 + 4, TVector3(-1, -1, -1),
+     TVector3(1, 1, 1)},
+    {"ConeNoBottom", "Cone { bottom FALSE }", "IndexedFaceSet", 21 * 31, 30 * 39, TVector3(-1, -1, -1),
+     TVector3(1, 1, 1)},
+    {"Cylinder", "Cylinder { slices 5 }", "IndexedFaceSet", 2 * 6 + 6 + 6, 10 + 5 + 5, TVector3(-1, -1, -1),
+     TVector3(1, 1, 1)},
+    {"Sphere", "Sphere { slices 6 stacks 3 radius 2 }", "IndexedFaceSet", 4 * 7, (2 * 3 - 2) * 6,
+     TVector3(-2, -2, -2), TVector3(2, 2, 2)},
+    {"Circle2D", "Circle2D { radius 2 }", "LineSet", 31, 0, TVector3(-1.9890438f, -2, 0),
+     TVector3(1.9890438f, 2, 0)},
+    {"Circle2DEllipse", "Circle2D { radius 1 radiusY 0.5 slices 4 }", "LineSet", 5, 0, TVector3(-1, -0.5f, 0),
+     TVector3(1, 0.5f, 0)},
+    {"Disk2DFull", "Disk2D { slices 4 }", "TriangleFanSet", 6, 4, TVector3(-1, -1, 0), TVector3(1, 1, 0)},
+    {"Disk2DRing", "Disk2D { innerRadius 0.5 slices 4 }", "IndexedQuadSet", 8, 8, TVector3(-1, -1, 0),
+     TVector3(1, 1, 0)},
+    {"Disk2DSlicesBelowMinimum", "Disk2D { slices 2 }", "TriangleFanSet", 32, 30,
+     TVector3(-1, -0.9945219f, 0), TVector3(1, 0.9945219f, 0)},
+    {"Polyline2D", "Polyline2D { lineSegments [0 0, 3 1, 1 2] }", "LineSet", 3, 0, TVector3(0, 0, 0),
+     TVector3(3, 2, 0)},
+    {"Polypoint2D", "Polypoint2D { point [1 1, -1 2] }", "PointSet", 2, 0, TVector3(-1, 1, 0),
+     TVector3(1, 2, 0)},
+    {"Rectangle2D", "Rectangle2D { size 4 2 }", "QuadSet", 4, 2, TVector3(-2, -1, 0), TVector3(2, 1, 0)},
+    {"TriangleSet2D", "TriangleSet2D { vertices [0 0, 1 0, 0 1, 5 5] }", "TriangleSet", 4, 1,
+     TVector3(0, 0, 0), TVector3(5, 5, 0)},
+    {"Arc2D", "Arc2D { radius 5 }", "", 0, 0, TVector3(1, 1, 1), TVector3(0, 0, 0)},
+    {"ArcClose2D", "ArcClose2D { radius 5 }", "", 0, 0, TVector3(1, 1, 1), TVector3(0, 0, 0)},
+};
+
+class TGeometryProxyTest : public testing::TestWithParam<TProxyCase> {};
+
+TEST_P(TGeometryProxyTest, CountsAndBox)
+{
+  const TProxyCase &Case = GetParam();
+  TProxyRoot Root = ReadProxyScene(std::string("Shape { geometry DEF G ") + Case.Text + " }");
+  TAbstractGeometryNode *G = GeometryOf(Root);
+  ASSERT_NE(G, nullptr);
+  TX3DGraphTraverseState State;
+  TX3DGraphTraverseState *ProxyState = &State;
+  TProxyHolder Holder;
+  Holder.Proxy = G->Proxy(ProxyState);
+  if (Case.ProxyClass[0] == 0)
+    EXPECT_EQ(Holder.Proxy, nullptr);
+  else {
+    ASSERT_NE(Holder.Proxy, nullptr);
+    EXPECT_EQ(Holder.Proxy->X3DType(), Case.ProxyClass);
+    EXPECT_EQ(Holder.Proxy->X3DName(), "G");
+    EXPECT_EQ(Holder.Proxy->VerticesCount(State, nullptr, nullptr), Case.Vertices);
+    EXPECT_EQ(Holder.Proxy->TrianglesCount(State, nullptr, nullptr), Case.Triangles);
+  }
+  // Asked without a proxy, the node measures through its own (never raises).
+  EXPECT_EQ(G->VerticesCount(State, nullptr, nullptr), Case.Vertices);
+  EXPECT_EQ(G->TrianglesCount(State, nullptr, nullptr), Case.Triangles);
+  const TBox3D Box = G->LocalBoundingBox(State, nullptr, nullptr);
+  if (Case.Min.X > Case.Max.X)
+    EXPECT_TRUE(Box.IsEmpty());
+  else {
+    ASSERT_FALSE(Box.IsEmpty());
+    EXPECT_TRUE(TVector3::Equals(Box.Data[0], Case.Min, 1e-5f)) << Box.Data[0].ToString();
+    EXPECT_TRUE(TVector3::Equals(Box.Data[1], Case.Max, 1e-5f)) << Box.Data[1].ToString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Geometry, TGeometryProxyTest, testing::ValuesIn(ProxyCases),
+                         [](const testing::TestParamInfo<TProxyCase> &Info) { return Info.param.Name; });
+
+TEST(GeometryProxies, SphereProxyNormalsTexCoordsAndCrease)
+{
+  TProxyRoot Root = ReadProxyScene("Shape { geometry DEF G Sphere { radius 3 solid FALSE } }");
+  TX3DGraphTraverseState State;
+  TX3DGraphTraverseState *ProxyState = &State;
+  TProxyHolder Holder;
+  Holder.Proxy = GeometryOf(Root)->Proxy(ProxyState);
+  auto *Faces = dynamic_cast<TIndexedFaceSetNode *>(Holder.Proxy);
+  ASSERT_NE(Faces, nullptr);
+  EXPECT_FLOAT_EQ(Faces->FdCreaseAngle->Value(), 4);
+  EXPECT_FALSE(Faces->FdSolid->Value());
+  const TVector3List &Points = CoordinatePointsOf(Faces->FdCoord)->Items();
+  const TVector3List *Normals = Faces->NormalList() != nullptr ? &Faces->NormalList()->Items() : nullptr;
+  ASSERT_NE(Normals, nullptr);
+  ASSERT_EQ(Normals->Count(), Points.Count());
+  for (Integer I = 0; I < Points.Count(); I += 37)
+    EXPECT_TRUE(TVector3::Equals((*Normals)[I] * 3, Points[I], 1e-4f)) << I;
+  ASSERT_NE(Faces->FdTexCoord->Value(), nullptr);
+}
+
+TEST(GeometryProxies, ExtrusionBentSpine)
+{
+  // A square tube along an L-shaped spine: up, then along +X.
+  TProxyRoot Root = ReadProxyScene("Shape { geometry DEF G Extrusion {\n"
+                                   "  crossSection [1 1, 1 -1, -1 -1, -1 1, 1 1]\n"
+                                   "  spine [0 0 0, 0 2 0, 2 2 0] } }");
+  auto *E = dynamic_cast<TExtrusionNode *>(GeometryOf(Root));
+  ASSERT_NE(E, nullptr);
+  const TExtrusionUtility Frames(E);
+  EXPECT_EQ(Frames.High(), 2);
+  EXPECT_TRUE(Frames.CrossSectionClosed());
+  EXPECT_FALSE(Frames.SpineClosed());
+  // The first ring is perpendicular to the first segment (+Y): its points have y = 0.
+  for (Integer J = 0; J < 4; ++J)
+    EXPECT_NEAR(Frames.SpineTransform(0).MultPoint(E->CrossSection3D(J)).Y, 0, 1e-5f);
+  // The last ring is perpendicular to the last segment (+X): its points have x = 2.
+  for (Integer J = 0; J < 4; ++J)
+    EXPECT_NEAR(Frames.SpineTransform(2).MultPoint(E->CrossSection3D(J)).X, 2, 1e-5f);
+
+  TX3DGraphTraverseState State;
+  TX3DGraphTraverseState *ProxyState = &State;
+  TProxyHolder Holder;
+  Holder.Proxy = E->Proxy(ProxyState);
+  auto *Faces = dynamic_cast<TIndexedFaceSetNode *>(Holder.Proxy);
+  ASSERT_NE(Faces, nullptr);
+  EXPECT_EQ(CoordinatePointsOf(Faces->FdCoord)->Items().Count(), 3 * 5);
+  // 2 x 4 side quads and two caps of 4 vertices (the closing point shared).
+  EXPECT_EQ(E->TrianglesCount(State, nullptr, nullptr), 2u * 4 * 2 + 2 + 2);
+  EXPECT_EQ(Faces->TrianglesCount(State, nullptr, nullptr), E->TrianglesCount(State, nullptr, nullptr));
+  const TInt32List &Index = Faces->FdCoordIndex->Items();
+  // The last side quad of ring 0-1 wraps back to cross-section point 0.
+  EXPECT_EQ(Index[3 * 5 + 1], 0);
+  // The begin cap runs backwards over ring 0 from the closing point (shared with 0): 0 3 2 1.
+  const Integer Cap = 2 * 4 * 5;
+  EXPECT_EQ(Index[Cap], 0);
+  EXPECT_EQ(Index[Cap + 1], 3);
+  EXPECT_EQ(Index[Cap + 3], 1);
+  EXPECT_EQ(Index[Cap + 4], -1);
+  EXPECT_EQ(Faces->FdTexCoordIndex->Items().Count(), Index.Count());
+  const TBox3D Box = E->LocalBoundingBox(State, nullptr, nullptr);
+  EXPECT_NEAR(Box.Data[1].X, 2, 1e-5f);
+  EXPECT_NEAR(Box.Data[0].Y, 0, 1e-5f);
+}
+
+TEST(GeometryProxies, ExtrusionEmptyCrossSectionAndSpine)
+{
+  TProxyRoot Root = ReadProxyScene("Shape { geometry DEF G Extrusion { crossSection [] solid FALSE } }\n"
+                                   "Shape { geometry DEF H Extrusion { spine [] } }");
+  TX3DGraphTraverseState State;
+  TX3DGraphTraverseState *ProxyState = &State;
+  TProxyHolder A, B;
+  A.Proxy = GeometryOf(Root)->Proxy(ProxyState);
+  auto *FacesA = dynamic_cast<TIndexedFaceSetNode *>(A.Proxy);
+  ASSERT_NE(FacesA, nullptr);
+  EXPECT_EQ(FacesA->FdCoord->Value(), nullptr);
+  EXPECT_TRUE(FacesA->FdSolid->Value());
+  B.Proxy =
+      dynamic_cast<TAbstractGeometryNode *>(Root->FindNodeByName(TExtrusionNode::StaticClass(), "H", false))
+          ->Proxy(ProxyState);
+  auto *FacesB = dynamic_cast<TIndexedFaceSetNode *>(B.Proxy);
+  ASSERT_NE(FacesB, nullptr);
+  EXPECT_EQ(FacesB->FdCoordIndex->Items().Count(), 0);
+}
+
+TEST(GeometryProxies, SceneFileReadAndMeasured)
+{
+  const std::filesystem::path Dir = std::filesystem::temp_directory_path() / "zelmar_geometry_proxies_test";
+  std::filesystem::create_directories(Dir);
+  const std::filesystem::path File = Dir / "scene.wrl";
+  {
+    std::ofstream Out(File);
+    Out << "#VRML V2.0 utf8\n"
+           "Transform { translation 10 0 0 children [\n"
+           "  Shape { geometry DEF G Cylinder { radius 2 height 4 } }\n"
+           "  Shape { geometry Polyline2D { point [0 0, 1 1] } }\n"
+           "] }\n";
+  }
+  TProxyRoot Root(LoadNode("file://" + File.string()));
+  ASSERT_NE(Root.get(), nullptr);
+  TAbstractGeometryNode *G = GeometryOf(Root);
+  ASSERT_NE(G, nullptr);
+  TX3DGraphTraverseState State;
+  State.Transformation.Translate(TVector3(10, 0, 0));
+  const TBox3D Box = G->BoundingBox(State, nullptr, nullptr);
+  EXPECT_TRUE(TVector3::Equals(Box.Data[0], TVector3(8, -2, -2)));
+  EXPECT_TRUE(TVector3::Equals(Box.Data[1], TVector3(12, 2, 2)));
+  EXPECT_EQ(G->TrianglesCount(State, nullptr, nullptr), 2u * 30 + 30 + 30);
+  std::filesystem::remove_all(Dir);
 }
 
 } // namespace

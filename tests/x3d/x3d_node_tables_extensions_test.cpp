@@ -11,6 +11,7 @@
 #include "engine/base/string_list.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_matrix.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "support/log_capture.h"
 #include "x3d/x3d_node_tables_golden.h"

@@ -212,6 +212,80 @@ Cardinal TAbstractGeometryNode::TrianglesCount(TX3DGraphTraverseState &State,
                        ": TAbstractGeometryNode.TrianglesCount not overridden, and node without a Proxy");
 }
 
+namespace {
+
+/* Calls Measure(Proxy, ProxyState) with the given proxy, or with the node's own proxy made
+   for the call; Empty when the node has none. */
+template <class TResult, class TMeasure>
+TResult MeasureOfProxy(TAbstractGeometryNode *Node, TX3DGraphTraverseState &State,
+                       TAbstractGeometryNode *ProxyGeometry, TX3DGraphTraverseState *ProxyState,
+                       const TResult &Empty, const TMeasure &Measure)
+{
+  if (ProxyGeometry != nullptr)
+    return Measure(ProxyGeometry, ProxyState);
+  TX3DGraphTraverseState *OwnState = &State;
+  TAbstractGeometryNode *Own = Node->Proxy(OwnState);
+  if (Own == nullptr) {
+    if (OwnState != &State)
+      delete OwnState;
+    return Empty;
+  }
+  struct TRelease {
+    TAbstractGeometryNode *Own;
+    TX3DGraphTraverseState *OwnState, *State;
+    ~TRelease()
+    {
+      TX3DNode *Node = Own;
+      FreeIfUnusedAndNil(Node);
+      if (OwnState != State)
+        delete OwnState;
+    }
+  } Release{Own, OwnState, &State};
+  return Measure(Own, OwnState != &State ? OwnState : nullptr);
+}
+
+} // namespace
+
+TBox3D TAbstractGeometryNode::BoundingBoxOfProxy(TX3DGraphTraverseState &State,
+                                                 TAbstractGeometryNode *ProxyGeometry,
+                                                 TX3DGraphTraverseState *ProxyState)
+{
+  return MeasureOfProxy(this, State, ProxyGeometry, ProxyState, TBox3D::Empty(),
+                        [&](TAbstractGeometryNode *P, TX3DGraphTraverseState *S) {
+                          return TAbstractGeometryNode::BoundingBox(State, P, S);
+                        });
+}
+
+TBox3D TAbstractGeometryNode::LocalBoundingBoxOfProxy(TX3DGraphTraverseState &State,
+                                                      TAbstractGeometryNode *ProxyGeometry,
+                                                      TX3DGraphTraverseState *ProxyState)
+{
+  return MeasureOfProxy(this, State, ProxyGeometry, ProxyState, TBox3D::Empty(),
+                        [&](TAbstractGeometryNode *P, TX3DGraphTraverseState *S) {
+                          return TAbstractGeometryNode::LocalBoundingBox(State, P, S);
+                        });
+}
+
+Cardinal TAbstractGeometryNode::VerticesCountOfProxy(TX3DGraphTraverseState &State,
+                                                     TAbstractGeometryNode *ProxyGeometry,
+                                                     TX3DGraphTraverseState *ProxyState)
+{
+  return MeasureOfProxy(this, State, ProxyGeometry, ProxyState, Cardinal(0),
+                        [&](TAbstractGeometryNode *P, TX3DGraphTraverseState *S) {
+                          return TAbstractGeometryNode::VerticesCount(State, P, S);
+                        });
+}
+
+Cardinal TAbstractGeometryNode::TrianglesCountOfProxy(TX3DGraphTraverseState &State,
+                                                      TAbstractGeometryNode *ProxyGeometry,
+                                                      TX3DGraphTraverseState *ProxyState)
+{
+  return MeasureOfProxy(this, State, ProxyGeometry, ProxyState, Cardinal(0),
+                        [&](TAbstractGeometryNode *P, TX3DGraphTraverseState *S) {
+                          return TAbstractGeometryNode::TrianglesCount(State, P, S);
+                        });
+}
+
 bool TAbstractGeometryNode::InternalCoord(TX3DGraphTraverseState &, TMFVec3f *&Coord)
 {
   Coord = nullptr;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/base/exceptions.h"
+#include "engine/gl/render_options.h" // TColorMode: the mode field of colour nodes
 #include "engine/math/vectors_generic.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 
@@ -64,9 +65,6 @@ inline constexpr Integer MinimumPrimitiveStacks = 1;
 /* Told one polygon: positions in the index list of a node that has one, else coordinate
    numbers, in the order the face runs (valid during the call only). */
 using TPolygonHandler = TDelegate<void(std::span<const Cardinal> Polygon)>;
-
-/* The mode field of colour nodes ("REPLACE", "MODULATE"). */
-enum TColorMode { cmReplace, cmModulate };
 
 /* The mode field of IndexedLineSet and LineSet ("STRIP", "LOOP", "PAIR"). */
 enum TLineMode { lmStrip, lmLoop, lmPair };
@@ -261,6 +259,17 @@ public:
   /* The steps of CreateWithShape and CreateWithTransform. */
   void InternalPutIntoNewShape(TShapeNode *&Shape);
   static void InternalPutIntoNewTransform(TShapeNode *Shape, TTransformNode *&Transform);
+
+  /* The base measures taken on ProxyGeometry, or, when the caller gives none, on the node's
+     own Proxy made for the call and freed after it (empty box, 0 without a proxy). */
+  TBox3D BoundingBoxOfProxy(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                            TX3DGraphTraverseState *ProxyState);
+  TBox3D LocalBoundingBoxOfProxy(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                 TX3DGraphTraverseState *ProxyState);
+  Cardinal VerticesCountOfProxy(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                TX3DGraphTraverseState *ProxyState);
+  Cardinal TrianglesCountOfProxy(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                 TX3DGraphTraverseState *ProxyState);
 
 protected:
   void CreateFieldsAndEvents() override;

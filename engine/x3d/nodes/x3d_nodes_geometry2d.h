@@ -5,3 +5,13 @@
 
 #include "engine/x3d/nodes/x3d_nodes_geometry2d_generated.h"
 #include "engine/x3d/nodes/x3d_nodes_text_generated.h"
+
+namespace zelmar {
+
+class TQuadSetNode;
+
+/* A new QuadSet named like Node: the rectangle of Size centred at the origin in the XY
+   plane, texture coordinates 0 to 1 over it, its solid value Solid. */
+TQuadSetNode *Rectangle2DProxy(TX3DNode *Node, bool Solid, const TVector2 &Size);
+
+} // namespace zelmar
