@@ -1093,7 +1093,7 @@ TEST(X3DAbstractNodeTypes, VirtualOperations)
   TNewNode<TAbstractTextureTransformNode> TT("TextureTransform");
   EXPECT_THROW(TT->TransformMatrix(), EInternalError);
   TNewNode<TAbstractMaterialNode> Mat("Material");
-  EXPECT_THROW(Mat->MaterialInfo(), EInternalError);
+  ASSERT_NE(Mat->MaterialInfo(), nullptr) << "the Material class answers its material information";
 
   // The bases that answer something.
   TNewNode<TAbstractSingleTextureNode> Tex("ImageTexture");
