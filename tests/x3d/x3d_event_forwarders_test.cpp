@@ -1,4 +1,5 @@
-// Logger, Converter and Toggler: what they log, forward and toggle.
+// Logger, Converter and Toggler: what they log, forward and toggle; ValueTrigger:
+// what it re-sends.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/nodes/x3d_nodes_event_utilities.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "support/log_capture.h"
 
@@ -148,6 +150,32 @@ TEST_F(TogglerTest, DisabledIgnoresToggleAndStatusInput)
   Toggler->EventToggle->Send(Any, {3, 1});
   EXPECT_FALSE(Toggler->Status());
   EXPECT_TRUE(Toggler->NotStatus());
+}
+
+TEST(ValueTriggerTest, TriggerSendsTheDeclaredInputOutputFields)
+{
+  auto *Trigger = TValueTriggerNode::Create("V");
+  auto *Speed = new TSFFloat(Trigger, true, "speed", 2.5f);
+  auto *Start = new TSFBool(Trigger, false, "start", true); // initializeOnly: never sent
+  auto *Running = new TSFBool(Trigger, true, "running", true);
+  Trigger->AddCustomField(Speed);
+  Trigger->AddCustomField(Start);
+  Trigger->AddCustomField(Running);
+  TSent Sent;
+  Sent.Listen(Speed->EventOut());
+  Sent.Listen(Running->EventOut());
+  Sent.Listen(Trigger->FdEnabled->EventOut()); // a field of the node type itself: never sent
+
+  Trigger->EventTrigger->Send(true, {7, 1});
+  EXPECT_EQ(Sent.Entries, (TTexts{"speed_changed=SFFloat", "running_changed=TRUE"}));
+  EXPECT_EQ(Sent.Times, (std::vector<Double>{7, 7}));
+  Trigger->EventTrigger->Send(false, {8, 1});
+  EXPECT_EQ(Sent.Entries.size(), 2u);
+  Trigger->SetEnabled(false);
+  Sent.Entries.clear();
+  Trigger->EventTrigger->Send(true, {9, 1});
+  EXPECT_TRUE(Sent.Entries.empty());
+  Trigger->FreeIfUnused();
 }
 
 } // namespace
