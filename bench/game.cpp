@@ -8,7 +8,8 @@
 //   GL draw calls per frame (every glDrawArrays and glDrawElements) and the CPU
 //   time per frame of every thread (Mesa's rasteriser threads too), which does not
 //   change with the machine's load as the frame rate does.
-// BENCH_GAME_SCREENSHOT=file.png saves the batched frame.
+// BENCH_GAME_SCREENSHOT=file.png saves the batched frame; BENCH_GAME_DAMAGED=1 wounds
+// the mice, so that their health bars are drawn too.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -140,6 +141,10 @@ static void BM_PlayfieldFrame(benchmark::State &State)
     V->Model().Shots[i]->X = 40.0f + static_cast<Single>(i * 37 % 1100);
     V->Model().Shots[i]->Y = 100.0f + static_cast<Single>(i * 53 % 520);
   }
+  if (const char *Damaged = std::getenv("BENCH_GAME_DAMAGED"); Damaged && *Damaged == '1')
+    for (size_t i = 0; i < V->Model().Mice.size(); ++i)
+      V->Model().Mice[i]->Health =
+          V->Model().Mice[i]->MaxHealth * (0.2f + 0.15f * static_cast<Single>(i % 5));
   V->SetContainerSize(1280, 720);
   V->LoadImages();
   TRenderContext &R = Window()->Render();

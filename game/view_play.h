@@ -103,7 +103,10 @@ public:
   std::array<TDrawableImage *, MouseKindCount> MouseImages{};
   // The weapon and mouse images packed, for the playfield: one GL call for many.
   TSpriteAtlas *WeaponAtlas = nullptr;
+  // The mice, then (index MouseKindCount) a white square that the health bars
+  // draw tinted: bar and mouse alternate within one batch, in the mice's order.
   TSpriteAtlas *MouseAtlas = nullptr;
+  TDrawableImage *BarImage = nullptr;
   // The yarn ball and the tuna shot as small sprites (index 0 and 1), packed too.
   std::array<TDrawableImage *, 2> ShotImages{};
   TSpriteAtlas *ShotAtlas = nullptr;

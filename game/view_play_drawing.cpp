@@ -109,6 +109,13 @@ void FreeGameImage(TDrawableImage *&Image)
   Image = nullptr;
 }
 
+TDrawableImage *MakeWhiteImage(Cardinal Size)
+{
+  auto Image = std::make_unique<TRGBAlphaImage>(Size, Size);
+  std::fill(Image->Pixels(), Image->Pixels() + std::size_t(Size) * Size, TVector4Byte(255, 255, 255, 255));
+  return new TDrawableImage(TOwnedOrBorrowed<TEncodedImage>(std::move(Image)), true);
+}
+
 Single BallImageSize(Single Radius, Single OutlineWidth)
 {
   return 2 * Radius + OutlineWidth + 2;

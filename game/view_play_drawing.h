@@ -55,6 +55,8 @@ void CanvasAtlasImage(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Si
    centred on the radius in Outline, painted on the CPU with smooth edges at Scale
    image pixels per canvas pixel: drawn as a sprite of (2 * Radius + OutlineWidth + 2)
    canvas pixels it looks as the circle drawn with primitives, in two triangles. */
+/* An opaque white square of Size pixels: drawn tinted, a rectangle of the tint's colour. */
+TDrawableImage *MakeWhiteImage(Cardinal Size);
 TDrawableImage *MakeBallImage(Single Radius, Single OutlineWidth, const TVector4 &Fill,
                               const TVector4 &Outline, Single Scale);
 /* The canvas size of the square sprite MakeBallImage makes for Radius and OutlineWidth. */

@@ -378,23 +378,32 @@ void TViewPlay::RenderPlayfield()
     }
   }
 
+  // The auras of captains and medics first, under every mouse: interleaved with the
+  // sprites, each switch between a sprite and a primitive ended a batch.
   for (const auto &M : Game.Mice) {
     if (!M->Alive)
       continue;
-    const Single S = MouseInfos[M->Kind].Size;
     if (M->Kind == mkCaptain)
       OutlineCircle(M->X, M->Y, 130, TVector4(1, 0.35f, 0.3f, std::sin(5 * Game.GameTime) * 0.1f + 0.28f), 2);
     else if (M->Kind == mkMedic)
       OutlineCircle(M->X, M->Y, 110, TVector4(0.4f, 1, 0.5f, std::sin(4 * Game.GameTime) * 0.1f + 0.25f), 2);
+  }
+  for (const auto &M : Game.Mice) {
+    if (!M->Alive)
+      continue;
+    const Single S = MouseInfos[M->Kind].Size;
     const TVector4 Tint = M->StunTime > 0   ? TVector4(1, 1, 0.5f, 1)
                           : M->SlowTime > 0 ? TVector4(0.55f, 1, 0.55f, 1)
                                             : TVector4(1, 1, 1, 1);
     DrawAtlasSprite(MouseAtlas, M->Kind, M->X, M->Y, S, S, M->Facing + 0.12f * std::sin(3 * M->Wobble), Tint);
     if (M->Health < M->MaxHealth) {
-      const Single W = 0.7f * S;
+      // From the mice's atlas, so that they stay in the mice's batch.
+      const Single W = 0.7f * S, Bottom = M->Y + S / 2 + 2.5f;
       const Single Fraction = M->MaxHealth > 0 ? std::max(0.0f, M->Health / M->MaxHealth) : 0;
-      FillRect(M->X - W / 2, M->Y + S / 2, W, 5, TVector4(0, 0, 0, 0.7f));
-      FillRect(M->X - W / 2, M->Y + S / 2, W * Fraction, 5, TVector4(0.4f, 0.9f, 0.3f, 1));
+      DrawAtlasSprite(MouseAtlas, MouseKindCount, M->X, Bottom, W, 5, 0, TVector4(0, 0, 0, 0.7f));
+      if (Fraction > 0)
+        DrawAtlasSprite(MouseAtlas, MouseKindCount, M->X - W / 2 + W * Fraction / 2, Bottom, W * Fraction, 5,
+                        0, TVector4(0.4f, 0.9f, 0.3f, 1));
     }
   }
 

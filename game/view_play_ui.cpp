@@ -2,6 +2,7 @@
 // overrides, and the container's size and pointer.
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
@@ -68,7 +69,10 @@ void TViewPlay::LoadImages()
   for (Integer K = 0; K < MouseKindCount; ++K)
     MouseImages[K] = LoadGameImageOrNote(std::string("gfx/") + MouseImageNames[K]);
   WeaponAtlas = MakeSpriteAtlas(WeaponImages);
-  MouseAtlas = MakeSpriteAtlas(MouseImages);
+  BarImage = MakeWhiteImage(4);
+  std::vector<TDrawableImage *> MouseAtlasImages(MouseImages.begin(), MouseImages.end());
+  MouseAtlasImages.push_back(BarImage);
+  MouseAtlas = MakeSpriteAtlas(MouseAtlasImages);
   // Twice the canvas resolution, so that they stay smooth in a larger window.
   ShotImages[0] = MakeBallImage(YarnShotRadius, 1, YarnShotFill, YarnShotOutline, 2);
   ShotImages[1] = MakeBallImage(TunaShotRadius, 2, TunaShotFill, TunaShotOutline, 2);
@@ -116,6 +120,7 @@ void TViewPlay::FreeImages()
 {
   FreeSpriteAtlas(WeaponAtlas);
   FreeSpriteAtlas(MouseAtlas);
+  FreeGameImage(BarImage);
   FreeSpriteAtlas(ShotAtlas);
   for (TDrawableImage *&Image : ShotImages)
     FreeGameImage(Image);

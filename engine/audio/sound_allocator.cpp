@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/audio/sound_file.h"
+
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -26,22 +28,44 @@ TInternalSoundBuffer::~TInternalSoundBuffer()
 
 Double TInternalSoundBuffer::Duration() const
 {
-  return FBackendIsOpen ? FBackend->Duration() : -1;
+  return FBackendIsOpen ? FBackend->Duration() : FHeaderRead ? FHeaderDuration : -1;
 }
 
 Cardinal TInternalSoundBuffer::Channels() const
 {
-  return FBackendIsOpen ? FBackend->Channels() : 0;
+  return FBackendIsOpen ? FBackend->Channels() : FHeaderRead ? FHeaderChannels : 0;
 }
 
 Single TInternalSoundBuffer::Frequency() const
 {
-  return FBackendIsOpen ? FBackend->Frequency() : 0;
+  return FBackendIsOpen ? FBackend->Frequency() : FHeaderRead ? FHeaderFrequency : 0;
+}
+
+void TInternalSoundBuffer::ReadHeader(bool ExceptionOnError)
+{
+  if (FHeaderRead || FHeaderFailed)
+    return;
+  try {
+    const TStreamedSoundFile File(FUrl);
+    FHeaderDuration = File.Duration();
+    FHeaderChannels = File.Channels();
+    FHeaderFrequency = File.Frequency();
+    FHeaderRead = true;
+    FLoadError.clear();
+  } catch (const std::exception &E) {
+    if (ExceptionOnError)
+      throw;
+    FHeaderFailed = true;
+    FLoadError = E.what();
+    WriteWarning("Sound",
+                 FormatWithDot("Sound file \"%s\" cannot be loaded: %s", {UriDisplay(FUrl), E.what()}));
+  }
 }
 
 void TInternalSoundBuffer::ContextOpen(bool ExceptionOnError)
 {
-  if (FBackendIsOpen)
+  // A file whose header could not be read was reported once already.
+  if (FBackendIsOpen || FHeaderFailed)
     return;
   if (ExceptionOnError) {
     FBackend->ContextOpen(FUrl);

@@ -35,14 +35,16 @@ public:
   TSoundBufferBackend &Backend() const { return *FBackend; }
   /* The back-end buffer holds loaded data. */
   bool BackendIsOpen() const { return FBackendIsOpen; }
-  /* Why the last load failed (the text of its warning); empty once loaded. */
+  /* Why the last load (or the header read before the context opened) failed,
+     the text of its warning; empty once loaded. */
   const std::string &LoadError() const { return FLoadError; }
   Integer References() const { return FReferences; }
-  /* Seconds; -1 when not open. */
+  /* Seconds; from the file's header while the context is closed; -1 when
+     neither the back-end buffer nor the header was read. */
   Double Duration() const;
-  /* 0 when not open. */
+  /* Like Duration: 0 when unknown. */
   Cardinal Channels() const;
-  /* 0 when not open. */
+  /* Like Duration: 0 when unknown. */
   Single Frequency() const;
 
 private:
@@ -57,6 +59,11 @@ private:
      is a "Sound" warning and the buffer stays empty. */
   void ContextOpen(bool ExceptionOnError);
   void ContextClose();
+  /* Decodes the file's header (format and duration) without the back end, to
+     report errors and the duration before the context opens. A failure raises
+     with ExceptionOnError, else it is a "Sound" warning, LoadError says it, and
+     the context's open does not try (nor warn about) the file again. */
+  void ReadHeader(bool ExceptionOnError);
 
   std::string FUrl;
   TSoundLoading FSoundLoading;
@@ -64,6 +71,10 @@ private:
   bool FBackendIsOpen = false;
   std::string FLoadError;
   Integer FReferences = 0;
+  bool FHeaderRead = false, FHeaderFailed = false;
+  Double FHeaderDuration = -1;
+  Cardinal FHeaderChannels = 0;
+  Single FHeaderFrequency = 0;
 };
 
 class TInternalSoundSource;

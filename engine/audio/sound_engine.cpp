@@ -277,7 +277,6 @@ void TSoundEngine::SetInternalBackend(std::unique_ptr<TSoundEngineBackend> Value
 TInternalSoundBuffer *TSoundEngine::LoadBuffer(const std::string &Url, TSoundLoading SoundLoading,
                                                bool ExceptionOnError)
 {
-  ContextOpen();
   const std::string FullUrl = AbsoluteUri(Url);
   for (auto &Buffer : FSoundBuffers)
     if (Buffer->Url() == FullUrl) {
@@ -290,13 +289,15 @@ TInternalSoundBuffer *TSoundEngine::LoadBuffer(const std::string &Url, TSoundLoa
   FSoundBuffers.push_back(TBufferPtr(new TInternalSoundBuffer(*FBackend, SoundLoading, FullUrl)));
   TInternalSoundBuffer *Result = FSoundBuffers.back().get();
   Result->FReferences = 1;
-  if (FIsContextOpenSuccess) {
-    try {
+  try {
+    // The device opens on the first play: until then only the header is read.
+    if (FIsContextOpenSuccess)
       Result->ContextOpen(ExceptionOnError);
-    } catch (...) {
-      FSoundBuffers.pop_back();
-      throw;
-    }
+    else
+      Result->ReadHeader(ExceptionOnError);
+  } catch (...) {
+    FSoundBuffers.pop_back();
+    throw;
   }
   return Result;
 }

@@ -1,6 +1,6 @@
 #pragma once
 // TSoundEngine: the process-wide sound engine (reached through SoundEngine()).
-// It opens the sound context on demand (the first buffer load or play), keeps
+// It opens the sound context (the output device) on the first play, keeps
 // the buffers shared by absolute URL with reference counts, hands out sources
 // by priority (TSoundAllocator), and carries the listener, the master volume,
 // the distance model, the output device and the sound command-line options.
@@ -84,9 +84,13 @@ public:
   TNotifyEventList &OnOpenClose() { return FOnOpenClose; }
 
   /* The buffer for Url (made absolute), shared with earlier loads of the same URL
-     (whatever their SoundLoading) and counted; opens the context first. With
+     (whatever their SoundLoading) and counted. It does not open the context:
+     while the context is closed only the file's header is decoded (format,
+     duration, errors), and the context's open loads every buffer. With
      ExceptionOnError a file that cannot be read raises ESoundFileError, without
-     it the file's error is a warning and the buffer stays empty (plays nothing). */
+     it the file's error is a warning and the buffer stays empty (plays nothing).
+     An error found only when the data is decoded at the context's open is a
+     warning then (LoadError). */
   TInternalSoundBuffer *LoadBuffer(const std::string &Url, TSoundLoading SoundLoading,
                                    bool ExceptionOnError = true);
   TInternalSoundBuffer *LoadBuffer(const std::string &Url, bool ExceptionOnError = true);

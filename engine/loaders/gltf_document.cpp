@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <limits>
+#include <sstream>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -18,6 +19,7 @@
 #include "engine/base/streams.h"
 #include "engine/files/download.h"
 #include "engine/files/uri.h"
+#include "engine/loaders/model_references.h"
 
 namespace zelmar {
 
@@ -26,11 +28,6 @@ namespace {
 struct TFsContext {
   std::string BaseUrl;
 };
-
-bool IsDataUri(const std::string &Uri)
-{
-  return Uri.size() >= 5 && (Uri.compare(0, 5, "data:") == 0 || Uri.compare(0, 5, "DATA:") == 0);
-}
 
 /* The kit joins the URI to an empty base folder as "./URI". */
 std::string KitPathToUri(const std::string &Path)
@@ -53,7 +50,7 @@ bool FsReadWholeFile(std::vector<unsigned char> *Out, std::string *Err, const st
                      void *UserData)
 {
   const std::string Path = KitPathToUri(KitPath);
-  if (!GltfUriAllowed(Path)) {
+  if (!ModelReferenceAllowed(Path)) {
     if (Err)
       *Err += "URI \"" + Path + "\" leaves the model's folder or is absolute, refused\n";
     return false;
@@ -92,38 +89,6 @@ bool KeepImageBytes(tinygltf::Image *Image, const int, std::string *, std::strin
 }
 
 } // namespace
-
-bool GltfUriAllowed(const std::string &Uri)
-{
-  if (IsDataUri(Uri))
-    return true;
-  if (Uri.empty() || Uri[0] == '/' || Uri[0] == '\\')
-    return false;
-  // A scheme (letters, digits, + - . before the first ':') makes it absolute.
-  const size_t Colon = Uri.find(':');
-  const size_t Slash = Uri.find_first_of("/\\");
-  if (Colon != std::string::npos && (Slash == std::string::npos || Colon < Slash))
-    return false;
-  // Walk the segments: ".." may never climb above the model's folder.
-  int Depth = 0;
-  size_t Start = 0;
-  while (Start <= Uri.size()) {
-    size_t End = Uri.find_first_of("/\\?#", Start);
-    if (End == std::string::npos)
-      End = Uri.size();
-    const std::string Segment = Uri.substr(Start, End - Start);
-    if (Segment == ".." || Segment == "%2e%2e" || Segment == "%2E%2E" || Segment == ".%2e" ||
-        Segment == "%2e.") {
-      if (--Depth < 0)
-        return false;
-    } else if (!Segment.empty() && Segment != ".")
-      ++Depth;
-    if (End >= Uri.size() || Uri[End] == '?' || Uri[End] == '#')
-      break;
-    Start = End + 1;
-  }
-  return true;
-}
 
 TGltfDocument::TGltfDocument(std::span<const Byte> Data, const std::string &BaseUrl)
     : FModel(std::make_unique<tinygltf::Model>())
@@ -361,6 +326,15 @@ bool GltfReadAccessorUInts(const tinygltf::Model &Model, int Index, int Componen
   if (Ok)
     Values = std::move(Result);
   return Ok;
+}
+
+std::string GltfWriteDocument(const tinygltf::Model &Model, bool Pretty, bool Binary)
+{
+  std::ostringstream Out;
+  tinygltf::TinyGLTF Writer;
+  if (!Writer.WriteGltfSceneToStream(&Model, Out, Pretty, Binary))
+    throw EInvalidGltf("Cannot write the glTF document");
+  return Out.str();
 }
 
 } // namespace zelmar

@@ -4,8 +4,8 @@
 // decoding of accessors into plain arrays. The kit's own image decoding is off: an
 // image keeps its encoded bytes (or its URI), and the engine's image layer decodes it.
 //
-// External resources are read only when their URI is data: or relative and stays
-// under the model's folder (no scheme, no absolute path, no ".." above the folder).
+// External resources are read only when model_references.h allows their URI (data:,
+// or relative and staying under the model's folder).
 // Main thread only.
 
 #include <memory>
@@ -43,9 +43,9 @@ private:
   std::unique_ptr<tinygltf::Model> FModel;
 };
 
-/* Whether a glTF URI may be read: a data: URI, or a relative URI that stays under
-   the model's folder (no scheme, no leading slash or backslash, no ".." above it). */
-bool GltfUriAllowed(const std::string &Uri);
+/* The document written as glTF JSON (indented when Pretty; buffers as data: URIs) or
+   as GLB (Binary; buffer 0 becomes the binary chunk). Raises EInvalidGltf. */
+std::string GltfWriteDocument(const tinygltf::Model &Model, bool Pretty, bool Binary);
 
 /* The decoded values of one accessor, Components floats per element (integer
    components converted, normalized ones scaled to 0..1 or -1..1). False with a

@@ -14,6 +14,8 @@
 #include "engine/base/typed_lists.h"
 #include "engine/files/data_uri.h"
 #include "engine/loaders/gltf_document.h"
+#include "engine/loaders/gltf_export.h"
+#include "engine/loaders/model_references.h"
 #include "engine/math/boxes.h"
 #include "engine/math/quaternions.h"
 #include "engine/math/transformation.h"
@@ -271,7 +273,7 @@ private:
           if (C == '\\')
             C = '/';
       }
-      if (GltfUriAllowed(Uri))
+      if (ModelReferenceAllowed(Uri))
         Url = Uri;
       else
         WriteWarningFormat(Category, "Image URI \"%s\" is absolute or leaves the model's folder, refused",
@@ -929,15 +931,38 @@ TX3DRootNode *LoadGltf(TStream &Stream, const std::string &BaseUrl, const TZelma
   return Import.Run();
 }
 
+namespace {
+
+void SaveGlb(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options)
+{
+  SaveGltf(Node, Stream, Options, true);
+}
+
+void SaveGltfJson(TX3DRootNode &Node, TStream &Stream, const TZelmarSceneSaveOptions *Options)
+{
+  SaveGltf(Node, Stream, Options, false);
+}
+
+} // namespace
+
 void RegisterGltfModelFormats()
 {
-  auto Format = std::make_unique<TModelFormat>();
-  Format->OnLoad = &LoadGltf;
-  Format->OnLoadForceMemoryStream = true;
-  Format->MimeTypes = {"model/gltf-binary", "model/gltf+json"};
-  Format->FileFilters = "glTF (*.glb, *.gltf)";
-  Format->Extensions = {".glb", ".gltf"};
-  RegisterModelFormat(std::move(Format));
+  auto Binary = std::make_unique<TModelFormat>();
+  Binary->OnLoad = &LoadGltf;
+  Binary->OnLoadForceMemoryStream = true;
+  Binary->OnSave = &SaveGlb;
+  Binary->MimeTypes = {"model/gltf-binary"};
+  Binary->FileFilters = "glTF Binary (*.glb)";
+  Binary->Extensions = {".glb"};
+  RegisterModelFormat(std::move(Binary));
+  auto Json = std::make_unique<TModelFormat>();
+  Json->OnLoad = &LoadGltf;
+  Json->OnLoadForceMemoryStream = true;
+  Json->OnSave = &SaveGltfJson;
+  Json->MimeTypes = {"model/gltf+json"};
+  Json->FileFilters = "glTF JSON (*.gltf)";
+  Json->Extensions = {".gltf"};
+  RegisterModelFormat(std::move(Json));
 }
 
 } // namespace zelmar

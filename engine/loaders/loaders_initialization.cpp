@@ -1,8 +1,10 @@
 #include "engine/loaders/loaders_initialization.h"
 
+#include "engine/loaders/geo_loader.h"
 #include "engine/loaders/gltf_import.h"
 #include "engine/loaders/material_properties.h"
 #include "engine/loaders/obj_loader.h"
+#include "engine/loaders/ply_loader.h"
 #include "engine/loaders/stl_loader.h"
 
 namespace zelmar {
@@ -13,6 +15,8 @@ void InitializeZelmarLoaders()
   RegisterWavefrontOBJFormat();
   RegisterStlFormat();
   RegisterGltfModelFormats();
+  RegisterPlyFormat();
+  RegisterGeoFormat();
 }
 
 void FinalizeZelmarLoaders()

@@ -16,6 +16,7 @@
 #include "engine/math/colors.h"
 #include "engine/math/vector_lists.h"
 #include "engine/files/uri.h"
+#include "engine/loaders/model_references.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -665,26 +666,6 @@ TX3DRootNode *LoadObjForRegistry(TStream &Stream, const std::string &BaseUrl,
 }
 
 } // namespace
-
-std::string ModelRelativeReference(const std::string &BaseUrl, const std::string &OriginalName)
-{
-  // Backslashes separate folders in files made on Windows.
-  std::string Name = OriginalName;
-  std::replace(Name.begin(), Name.end(), '\\', '/');
-  if (Name.empty() || Name.front() == '/' || Name.find(':') != std::string::npos)
-    return "";
-  // No ".." segment: the result stays under the model's folder.
-  size_t Start = 0;
-  while (Start <= Name.size()) {
-    size_t Slash = Name.find('/', Start);
-    if (Slash == std::string::npos)
-      Slash = Name.size();
-    if (Name.compare(Start, Slash - Start, "..") == 0 && Slash - Start == 2)
-      return "";
-    Start = Slash + 1;
-  }
-  return CombineUri(BaseUrl, Name);
-}
 
 TX3DRootNode *LoadWavefrontOBJ(TStream &Stream, const std::string &BaseUrl, const TZelmarSceneLoadOptions *)
 {

@@ -6,9 +6,9 @@
 //
 //   TX3DNodeOwner<TX3DRootNode> Root(LoadNode("house.obj"));
 //
-// Outside files (mtllib, texture maps) are followed only when their names are relative
-// and stay under the model's folder. A face naming a position, texture coordinate or
-// normal that does not exist is dropped with one warning per file. Main thread only.
+// Outside files (mtllib, texture maps) are followed only as model_references.h allows.
+// A face naming a position, texture coordinate or normal that does not exist is
+// dropped with one warning per file. Main thread only.
 
 #include <string>
 
@@ -29,10 +29,6 @@ extern bool WavefrontPhongMaterials;
    EInvalidOBJFile or EConvertError for an unreadable file. The caller owns the result. */
 TX3DRootNode *LoadWavefrontOBJ(TStream &Stream, const std::string &BaseUrl,
                                const TZelmarSceneLoadOptions *Options);
-
-/* A URL named inside a model file (MtlName relative to the model at BaseUrl): the
-   combined URL when Name is relative and stays under the model's folder, else empty. */
-std::string ModelRelativeReference(const std::string &BaseUrl, const std::string &Name);
 
 /* Registers "application/x-wavefront-obj" with the model format registry. */
 void RegisterWavefrontOBJFormat();

@@ -427,8 +427,9 @@ TEST_F(OpenALTest, WithoutTheLibraryEverythingIsSilent)
     EXPECT_EQ(Warnings.CountWarnings("OpenAL is not available, cannot list available audio devices"), 1);
     TZelmarSound Sound(nullptr);
     Sound.SetUrl(File);
-    EXPECT_EQ(E.InformationSummary(), "Failed: OpenAL library is not available");
+    EXPECT_FALSE(E.IsContextOpen()); // the first play opens it
     EXPECT_NO_THROW(E.Play(&Sound));
+    EXPECT_EQ(E.InformationSummary(), "Failed: OpenAL library is not available");
     FinalizeSoundEngine();
   }
   LoadOpenALLibrary();

@@ -62,7 +62,7 @@ TEST_F(RepoSoundEngineTest, GroupsPrefixNamesAndChooseDirectories)
   TZelmarSound *Step = Repo().SoundFromName("player/step");
   ASSERT_NE(Step, nullptr);
   EXPECT_EQ(Step->Url(), FilenameToUriSafe(Dir.File("footsteps/step.wav")));
-  EXPECT_TRUE(Step->Buffer()->BackendIsOpen());
+  EXPECT_NEAR(Step->Buffer()->Duration(), 0.1, 1e-6); // the header was read
   EXPECT_EQ(Repo().SoundFromName("player/walk"), Step);
   EXPECT_EQ(Repo().SoundFromName("player/deep/a"), Repo().SoundFromName("click"));
   TZelmarSound *Click = Repo().SoundFromName("click");

@@ -213,6 +213,7 @@ TEST_F(SoundEngineTest, PlaySoundDrivesTheSourceInOrder)
   P.ReferenceDistance = 4;
   P.MaxDistance = 50;
   P.Offset = 0.5f;
+  E.ContextOpen();
   Backend->ClearCalls();
   TInternalSoundSource *S = E.PlaySound(P);
   ASSERT_NE(S, nullptr);
@@ -244,6 +245,7 @@ TEST_F(SoundEngineTest, PriorityOutsideTheRangeWarnsAndClamps)
 TEST_F(SoundEngineTest, BuffersAreSharedByAbsoluteUrlAndCounted)
 {
   TSoundEngine &E = SoundEngine();
+  E.ContextOpen();
   const std::string FileName = Wav("shared.wav");
   TInternalSoundBuffer *A = E.LoadBuffer(FileName, slStreaming, false);
   TInternalSoundBuffer *B;
@@ -307,6 +309,7 @@ TEST_F(SoundEngineTest, AStreamedBufferReadsItsFormatOnce)
 {
   TSoundEngine &E = SoundEngine();
   const std::string FileName = Wav("streamed.wav");
+  E.ContextOpen();
   TInternalSoundBuffer *B = E.LoadBuffer(FileName, slStreaming);
   ASSERT_TRUE(B->BackendIsOpen());      // a streamed buffer opens nothing
   EXPECT_DOUBLE_EQ(B->Duration(), 0.1); // opens the file once for its format
@@ -347,6 +350,8 @@ TEST_F(SoundEngineTest, BuffersLoadWhenALaterOpenSucceeds)
   TSoundEngine &E = SoundEngine();
   Backend->OpenSucceeds = false;
   TInternalSoundBuffer *B = E.LoadBuffer(Wav("later.wav"), false);
+  EXPECT_FALSE(E.IsContextOpen()); // a load does not open it
+  E.ContextOpen();
   EXPECT_TRUE(E.IsContextOpen());
   EXPECT_FALSE(E.IsContextOpenSuccess());
   EXPECT_EQ(E.InformationSummary(), "Failed: Recording backend refused");
@@ -369,6 +374,7 @@ TEST_F(SoundEngineTest, DisabledEngineIsSilent)
   TSoundEngine &E = SoundEngine();
   E.SetEnabled(false);
   TInternalSoundBuffer *B = E.LoadBuffer(Wav("a.wav"), false);
+  E.ContextOpen();
   EXPECT_EQ(E.InformationSummary(), "Disabled");
   EXPECT_EQ(E.Information(), "Sound initialization aborted: Sound engine is disabled");
   EXPECT_TRUE(RecentLogContains("Sound: Disabled (for more info: TSoundEngine.LogVerbose:=true)"));
@@ -507,6 +513,7 @@ TEST_F(SoundEngineTest, DevicesAndOptions)
 TEST_F(SoundEngineTest, ANewBackEndRemakesTheCachedBuffers)
 {
   TSoundEngine &E = SoundEngine();
+  E.ContextOpen();
   TInternalSoundBuffer *B = E.LoadBuffer(Wav("a.wav"));
   ASSERT_TRUE(B->BackendIsOpen());
   auto *Next = new TRecordingSoundBackend;

@@ -199,6 +199,7 @@ TEST_F(ZelmarSoundTest, SettingsMultiplyAndReachEverySource)
 
 TEST_F(ZelmarSoundTest, StreamBeforeUrlLoadsOnceAfterUrlTwice)
 {
+  SoundEngine().ContextOpen();
   {
     TZelmarSound S(nullptr);
     S.SetStream(true);
@@ -261,6 +262,28 @@ TEST_F(ZelmarSoundTest, OffsetOnlyWhilePlaying)
   P->SetOffset(0.05f);
   EXPECT_FLOAT_EQ(P->Offset(), 0.05f);
   EXPECT_EQ(Backend->CountCalls("source 1 SetOffset"), 1);
+}
+
+TEST_F(ZelmarSoundTest, LoadingReadsTheHeaderAndTheFirstPlayOpensTheDevice)
+{
+  SoundEngine().ContextClose();
+  auto Sound = NewSound();
+  TZelmarSound Missing(nullptr);
+  test::TLogCapture Warnings;
+  Missing.SetUrl(Dir.File("missing.wav"));
+  EXPECT_FALSE(SoundEngine().IsContextOpen());
+  EXPECT_FALSE(Sound->Buffer()->BackendIsOpen());
+  EXPECT_NEAR(Sound->Duration(), 0.1f, 1e-6);
+  EXPECT_EQ(Sound->Channels(), 1u);
+  // The error shows at the load, once: the open does not try the file again.
+  EXPECT_EQ(Warnings.CountWarnings("cannot be loaded"), 1);
+  EXPECT_NE(Missing.Buffer()->LoadError(), "");
+  SoundEngine().Play(NewPlaying(Sound.get(), true));
+  EXPECT_TRUE(SoundEngine().IsContextOpenSuccess());
+  EXPECT_TRUE(Sound->Buffer()->BackendIsOpen());
+  EXPECT_EQ(Stops.size(), 0u);
+  EXPECT_EQ(Warnings.CountWarnings("cannot be loaded"), 1);
+  EXPECT_FALSE(Missing.Buffer()->BackendIsOpen());
 }
 
 TEST_F(ZelmarSoundTest, UnreadableSoundPlaysNothing)

@@ -136,6 +136,25 @@ TEST_F(GameSoundTest, EveryEffectHasItsFileInTheGameData)
   EXPECT_TRUE(std::filesystem::is_regular_file(Dir + "music.wav"));
 }
 
+TEST_F(GameSoundTest, LoadingOpensNoDeviceUntilASoundPlays)
+{
+  InitSounds();
+  EXPECT_FALSE(SoundEngine().IsContextOpen());
+  EXPECT_EQ(Backend->CountCalls("ContextOpen"), 0);
+  // The header was read: the durations are known before the device opens.
+  EXPECT_EQ(SoundEngine().SoundBufferCount(), SfxCount + 1);
+  for (Integer I = 0; I < SoundEngine().SoundBufferCount(); ++I)
+    EXPECT_GT(SoundEngine().SoundBuffers(I)->Duration(), 0) << SoundEngine().SoundBuffers(I)->Url();
+  SetMusicEnabled(false);
+  EXPECT_FALSE(SoundEngine().IsContextOpen());
+  PlaySfx(sfxClick);
+  EXPECT_TRUE(SoundEngine().IsContextOpenSuccess());
+  // The open loaded every buffer, and the click plays.
+  for (Integer I = 0; I < SoundEngine().SoundBufferCount(); ++I)
+    EXPECT_TRUE(SoundEngine().SoundBuffers(I)->BackendIsOpen()) << SoundEngine().SoundBuffers(I)->Url();
+  EXPECT_EQ(PlayingSources("click.wav"), 1);
+}
+
 TEST_F(GameSoundTest, ThrottleTable)
 {
   // Each effect on a fresh table at clock 0: the first request plays, one in the

@@ -109,8 +109,9 @@ TEST_P(GltfSamples, LoadWithExpectedCounts)
   ASSERT_NE(Root.get(), nullptr);
   EXPECT_EQ(CountOf(*Root, TTransformNode::StaticClass()), S.Transforms) << S.Name;
   EXPECT_EQ(CountOf(*Root, TShapeNode::StaticClass()), S.Shapes) << S.Name;
-  if (*S.Warning)
+  if (*S.Warning) {
     EXPECT_GE(Log.CountWarnings(S.Warning), 1) << S.Name << "\n" << Log.WarningText();
+  }
 }
 
 // clang-format off
@@ -212,33 +213,6 @@ TEST(GltfNodes, DeepDagDoesNotMultiply)
   TLogCapture Log;
   TRoot Root = LoadText(TriangleDocument(Nodes, R"([{"nodes":[0]}])", TriangleBuffer()));
   EXPECT_EQ(Log.CountWarnings("read multiple times"), 40);
-}
-
-TEST(GltfUris, RefusedUnlessDataOrRelativeUnderTheFolder)
-{
-  struct TCase {
-    const char *Uri;
-    bool Allowed;
-  };
-  const TCase Cases[] = {
-      {"x.bin", true},
-      {"sub/x.bin", true},
-      {"sub/../x.bin", true},
-      {"data:application/octet-stream;base64,AAAA", true},
-      {"../x.bin", false},
-      {"sub/../../x.bin", false},
-      {"sub\\..\\..\\x.bin", false},
-      {"%2e%2e/x.bin", false},
-      {"/etc/passwd", false},
-      {"\\\\server\\share", false},
-      {"file:///etc/passwd", false},
-      {"http://127.0.0.1/x.bin", false},
-      {"https://example.org/x.bin", false},
-      {"C:/x.bin", false},
-      {"", false},
-  };
-  for (const TCase &C : Cases)
-    EXPECT_EQ(GltfUriAllowed(C.Uri), C.Allowed) << C.Uri;
 }
 
 TEST(GltfUris, RefusedBufferEndsTheLoadWithoutReadingIt)

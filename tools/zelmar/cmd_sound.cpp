@@ -76,6 +76,8 @@ int SoundPlay(const TArgs &Args)
   TZelmarSound Sound(nullptr);
   Sound.SetStream(Stream);
   Sound.SetUrl(FileName);
+  // Loading reads only the header: open the device (loading the buffer) to report on it.
+  Engine.ContextOpen();
   std::printf("Sound: %s\n", Engine.InformationSummary().c_str());
   if (Engine.Enabled() && !Engine.IsContextOpenSuccess())
     return Fail("no sound output: " + Engine.Information());

@@ -53,6 +53,9 @@ const std::vector<TCommand> &Commands()
       {"material-properties",
        "show texture rules and what they cover (show FILE) or the generated textures record (record FILE)",
        &RunMaterialProperties},
+      {"scene",
+       "load a model into a scene and show its shapes, counts, box, viewpoints and animations (info FILE)",
+       &RunScene},
       {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow},
   };
   return commands;

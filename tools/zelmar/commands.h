@@ -57,5 +57,7 @@ int RunFont(const TArgs &Args);
 int RunIfc(const TArgs &Args);
 int RunTiled(const TArgs &Args);
 int RunMaterialProperties(const TArgs &Args);
+/* "zelmar scene info FILE": a model loaded into a scene (cmd_scene.cpp). */
+int RunScene(const TArgs &Args);
 
 } // namespace zelmar::tool

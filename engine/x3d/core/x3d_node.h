@@ -45,6 +45,7 @@
 #include "engine/math/vectors.h"
 #include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/fields/x3d_fields.h"
+#include "engine/x3d/nodes/x3d_nodes_appearance_enums.h"
 
 namespace zelmar {
 
@@ -233,6 +234,17 @@ class TUrlFunctionality : public TNodeFunctionality {
 /* Carried by the fog nodes. */
 class TFogFunctionality : public TNodeFunctionality {
   ZELMAR_NODE_FUNCTIONALITY_CLASS(TFogFunctionality, TNodeFunctionality)
+  // What the renderer reads of any fog node; defined with the fog nodes
+  // (engine/x3d/nodes/x3d_nodes_environmental_effects.cpp).
+public:
+  virtual TVector3 Color() const = 0;
+  virtual TFogType FogType() const = 0;
+  virtual Single VisibilityRange() const = 0;
+  /* The scale of the transformation at which the fog node lies. */
+  virtual Single TransformScale() const = 0;
+  virtual bool Volumetric() const = 0;
+  virtual TVector3 VolumetricDirection() const = 0;
+  virtual Single VolumetricVisibilityStart() const = 0;
 };
 
 // Destruction notifications ------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "engine/x3d/fields/x3d_fields.h"
 #include "engine/x3d/fields/x3d_time.h"
+#include "engine/math/vectors_generic.h"
 
 namespace zelmar {
 
@@ -52,6 +53,14 @@ public:
   virtual void BeforeNodesFree() {}
   /* Reacts to one field change. */
   virtual void InternalChangedField(TX3DField &Field, TX3DChange Change) = 0;
+  /* The scene's transformation in the world of the transform tree and its inverse: false
+     (matrices untouched) while the scene is placed in no world. */
+  virtual bool WorldTransformation(TMatrix4 &Transform, TMatrix4 &InverseTransform)
+  {
+    (void)Transform;
+    (void)InverseTransform;
+    return false;
+  }
   /* Whether the scene's shapes cast shadow volumes. */
   virtual bool CastsShadowVolumes() { return false; }
 

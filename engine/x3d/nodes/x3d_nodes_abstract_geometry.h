@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/base/exceptions.h"
+#include "engine/gl/render_options.h" // TColorMode: the mode field of colour nodes
 #include "engine/math/vectors_generic.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 
@@ -64,9 +65,6 @@ inline constexpr Integer MinimumPrimitiveStacks = 1;
 /* Told one polygon: positions in the index list of a node that has one, else coordinate
    numbers, in the order the face runs (valid during the call only). */
 using TPolygonHandler = TDelegate<void(std::span<const Cardinal> Polygon)>;
-
-/* The mode field of colour nodes ("REPLACE", "MODULATE"). */
-enum TColorMode { cmReplace, cmModulate };
 
 /* The mode field of IndexedLineSet and LineSet ("STRIP", "LOOP", "PAIR"). */
 enum TLineMode { lmStrip, lmLoop, lmPair };

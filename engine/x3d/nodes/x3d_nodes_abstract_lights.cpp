@@ -1,6 +1,13 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 
+#include <cmath>
+
+#include "engine/base/log.h"
 #include "engine/math/boxes.h"
+#include "engine/math/projection.h"
+#include "engine/math/vectors.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/math/vectors_generic.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/core/x3d_fields_node.h"
@@ -127,7 +134,52 @@ void TAbstractLightNode::ListUsedExtensions(TZelmarStringList &List) const
   ListExtensionField(List, *FdShadowVolumes);
 }
 
-void TAbstractLightNode::UpdateLightInstance(TLightInstance &, const TTransformation &) {}
+void TAbstractLightNode::AfterCreate()
+{
+  TAbstractChildNode::AfterCreate();
+  FTraversedTransformation.Init();
+}
+
+void TAbstractLightNode::UpdateLightInstance(TLightInstance &Instance, const TTransformation &Transformation)
+{
+  Instance.Transform = Transformation.Transform;
+  Instance.TransformScale = Transformation.Scale;
+}
+
+void TAbstractLightNode::CreateLightInstance(TLightInstance &Instance, const TTransformation &Transformation)
+{
+  Instance = TLightInstance{};
+  Instance.Node = this;
+  Instance.WorldCoordinates = false;
+  UpdateLightInstance(Instance, Transformation);
+}
+
+void TAbstractLightNode::GroupBeforeTraverse(TX3DGraphTraverseState &State, bool &SensorListStarted)
+{
+  TAbstractChildNode::GroupBeforeTraverse(State, SensorListStarted);
+  if (Scope() == lsLocal) {
+    TLightInstance Instance;
+    CreateLightInstance(Instance, State.Transformation);
+    State.AddLight(Instance);
+  }
+}
+
+void TAbstractLightNode::BeforeTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  TAbstractChildNode::BeforeTraverse(StateStack);
+  FTraversedTransformation = StateStack.Top().Transformation;
+}
+
+void TAbstractLightNode::DuringTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  TAbstractChildNode::DuringTraverse(StateStack);
+  if (Scope() == lsLocalVRML1) {
+    TX3DGraphTraverseState &Top = StateStack.Top();
+    TLightInstance Instance;
+    CreateLightInstance(Instance, Top.Transformation);
+    Top.AddLight(Instance);
+  }
+}
 
 TLightScope TAbstractLightNode::Scope() const
 {
@@ -227,7 +279,7 @@ void TAbstractPunctualLightNode::SetProjectionLocationLocal(const TVector3 &) {}
 
 TVector3 TAbstractPunctualLightNode::ProjectionDirectionLocal() const
 {
-  return TVector3(0, 0, -1);
+  return TVector3(0, 0, 0);
 }
 
 void TAbstractPunctualLightNode::SetProjectionDirectionLocal(const TVector3 &) {}
@@ -255,6 +307,113 @@ void TAbstractPunctualLightNode::Box3DDistances(const TBox3D &, Single &, Single
 TVector4 TAbstractPunctualLightNode::HomogeneousPosition() const
 {
   RaiseAbstract("HomogeneousPosition");
+}
+
+TMatrix4 TAbstractPunctualLightNode::WorldTransform() const
+{
+  TMatrix4 World, WorldInverse;
+  if (Scene() && Scene()->WorldTransformation(World, WorldInverse))
+    return World * TraversedTransformation().Transform;
+  WriteWarningOnce(
+      FWarnedWorldTransform,
+      DescriptiveName() +
+          " does not know the world transformation, results (like shadow maps) may be incorrect");
+  return TraversedTransformation().Transform;
+}
+
+TMatrix4 TAbstractPunctualLightNode::WorldInverseTransform() const
+{
+  TMatrix4 World, WorldInverse;
+  if (Scene() && Scene()->WorldTransformation(World, WorldInverse))
+    return TraversedTransformation().InverseTransform * WorldInverse;
+  WriteWarningOnce(
+      FWarnedWorldTransform,
+      DescriptiveName() +
+          " does not know the world transformation, results (like shadow maps) may be incorrect");
+  return TraversedTransformation().InverseTransform;
+}
+
+TVector3 TAbstractPunctualLightNode::ProjectionWorldLocation() const
+{
+  return WorldTransform().MultPoint(ProjectionLocationLocal());
+}
+
+void TAbstractPunctualLightNode::SetProjectionWorldLocation(const TVector3 &Value)
+{
+  SetProjectionLocationLocal(WorldInverseTransform().MultPoint(Value));
+}
+
+TVector3 TAbstractPunctualLightNode::ProjectionWorldDirection() const
+{
+  return WorldTransform().MultDirection(ProjectionDirectionLocal());
+}
+
+void TAbstractPunctualLightNode::SetProjectionWorldDirection(const TVector3 &Value)
+{
+  SetProjectionDirectionLocal(WorldInverseTransform().MultDirection(Value));
+}
+
+namespace {
+
+/* V normalised; left as it is when its length is exactly 0. */
+TVector3 NormalizedOrZero(const TVector3 &V)
+{
+  const Single Length = V.Length();
+  return Length == 0 ? V : V / Length;
+}
+
+} // namespace
+
+void TAbstractPunctualLightNode::ProjectionView(TVector3 &Position, TVector3 &Direction, TVector3 &Side,
+                                                TVector3 &Up) const
+{
+  Position = ProjectionWorldLocation();
+  Direction = ProjectionWorldDirection();
+  Up = FdUp->Value();
+  if (TVector3::PerfectlyEquals(Up, TVector3(0, 0, 0)))
+    Up = TVector3(0, 1, 0);
+  Up = WorldTransform().MultDirection(Up);
+  if (VectorsParallel(Up, Direction))
+    Up = AnyOrthogonalVector(Direction);
+  Side = NormalizedOrZero(TVector3::CrossProduct(Direction, Up));
+  Direction = NormalizedOrZero(Direction);
+  Up = TVector3::CrossProduct(Side, Direction);
+}
+
+TViewVectors TAbstractPunctualLightNode::ProjectionViewVectors() const
+{
+  TVector3 Position, Direction, Side, Up;
+  ProjectionView(Position, Direction, Side, Up);
+  return TViewVectors{Position, Direction, Up};
+}
+
+TMatrix4 TAbstractPunctualLightNode::ViewProjectionMatrix() const
+{
+  return ProjectionMatrix() * ModelviewMatrix();
+}
+
+TMatrix4 TAbstractPunctualLightNode::ProjectionViewMatrix() const
+{
+  TVector3 Position, Direction, Side, Up;
+  ProjectionView(Position, Direction, Side, Up);
+  return FastLookDirMatrix(Direction, Up) * TranslationMatrix(-Position);
+}
+
+TMatrix4 TAbstractPunctualLightNode::ProjectionViewRotationMatrix() const
+{
+  TVector3 Position, Direction, Side, Up;
+  ProjectionView(Position, Direction, Side, Up);
+  return FastLookDirMatrix(Direction, Up);
+}
+
+void TAbstractPunctualLightNode::ProjectionNearFar(Single &Near, Single &Far) const
+{
+  Near = ProjectionNear();
+  if (Near == 0)
+    Near = 1;
+  Far = ProjectionFar();
+  if (Far == 0)
+    Far = 100;
 }
 
 void TAbstractDirectionalLightNode::CreateFieldsAndEvents()
@@ -304,6 +463,65 @@ void TAbstractDirectionalLightNode::ListUsedExtensions(TZelmarStringList &List) 
   ListExtensionField(List, *FdProjectionLocation);
 }
 
+void TAbstractDirectionalLightNode::UpdateLightInstance(TLightInstance &Instance,
+                                                        const TTransformation &Transformation)
+{
+  TAbstractPunctualLightNode::UpdateLightInstance(Instance, Transformation);
+  Instance.Direction = Instance.Transform.MultDirection(Direction()).Normalize();
+}
+
+TVector3 TAbstractDirectionalLightNode::ProjectionLocationLocal() const
+{
+  return ProjectionLocation();
+}
+
+void TAbstractDirectionalLightNode::SetProjectionLocationLocal(const TVector3 &Value)
+{
+  SetProjectionLocation(Value);
+}
+
+TVector3 TAbstractDirectionalLightNode::ProjectionDirectionLocal() const
+{
+  return Direction();
+}
+
+void TAbstractDirectionalLightNode::SetProjectionDirectionLocal(const TVector3 &Value)
+{
+  SetDirection(Value);
+}
+
+TMatrix4 TAbstractDirectionalLightNode::ProjectionMatrix() const
+{
+  Single Near, Far;
+  ProjectionNearFar(Near, Far);
+  TVector4 R = ProjectionRectangle();
+  if (TVector4::PerfectlyEquals(R, TVector4(0, 0, 0, 0)))
+    R = TVector4(-10, -10, 10, 10);
+  return OrthoProjectionMatrix(R.X, R.Z, R.Y, R.W, Near, Far);
+}
+
+TMatrix4 TAbstractDirectionalLightNode::ModelviewMatrix() const
+{
+  return ProjectionViewMatrix();
+}
+
+TMatrix4 TAbstractDirectionalLightNode::ModelviewRotationMatrix() const
+{
+  return ProjectionViewRotationMatrix();
+}
+
+void TAbstractDirectionalLightNode::Box3DDistances(const TBox3D &Box, Single &MinDistance,
+                                                   Single &MaxDistance) const
+{
+  Box.DirectionDistances(ProjectionWorldLocation(), ProjectionWorldDirection(), MinDistance, MaxDistance);
+}
+
+TVector4 TAbstractDirectionalLightNode::HomogeneousPosition() const
+{
+  const TVector3 D = Direction();
+  return TVector4(-D.X, -D.Y, -D.Z, 0);
+}
+
 void TAbstractPositionalLightNode::CreateFieldsAndEvents()
 {
   TAbstractPunctualLightNode::CreateFieldsAndEvents();
@@ -345,6 +563,59 @@ void TAbstractPositionalLightNode::SetRadius(Single Value)
 bool TAbstractPositionalLightNode::HasRadius() const
 {
   return FdRadius->Value() >= 0;
+}
+
+bool TAbstractPositionalLightNode::HasDistanceAttenuation() const
+{
+  const TVector3 A = Attenuation();
+  return A.Y != 0 || A.Z != 0;
+}
+
+bool TAbstractPositionalLightNode::IsAttenuated() const
+{
+  const TVector3 A = Attenuation();
+  return !(TVector3::PerfectlyEquals(A, TVector3(1, 0, 0)) ||
+           TVector3::PerfectlyEquals(A, TVector3(0, 0, 0)));
+}
+
+Single TAbstractPositionalLightNode::AttenuationFactor(Single Distance) const
+{
+  const TVector3 A = Attenuation();
+  Single Divisor = HasDistanceAttenuation() ? A.X + A.Y * Distance + A.Z * Distance * Distance : A.X;
+  // Not above 1 (NaN included) counts as 1, so the factor never exceeds 1.
+  if (!(Divisor > 1))
+    Divisor = 1;
+  return 1 / Divisor;
+}
+
+void TAbstractPositionalLightNode::UpdateLightInstance(TLightInstance &Instance,
+                                                       const TTransformation &Transformation)
+{
+  TAbstractPunctualLightNode::UpdateLightInstance(Instance, Transformation);
+  Instance.Location = Instance.Transform.MultPoint(Location());
+  Instance.Radius = Radius() * Instance.TransformScale;
+}
+
+TVector3 TAbstractPositionalLightNode::ProjectionLocationLocal() const
+{
+  return Location();
+}
+
+void TAbstractPositionalLightNode::SetProjectionLocationLocal(const TVector3 &Value)
+{
+  SetLocation(Value);
+}
+
+void TAbstractPointLightNode::Box3DDistances(const TBox3D &Box, Single &MinDistance,
+                                             Single &MaxDistance) const
+{
+  Box.CornerDistances(ProjectionWorldLocation(), MinDistance, MaxDistance);
+}
+
+TVector4 TAbstractPointLightNode::HomogeneousPosition() const
+{
+  const TVector3 L = Location();
+  return TVector4(L.X, L.Y, L.Z, 1);
 }
 
 } // namespace zelmar

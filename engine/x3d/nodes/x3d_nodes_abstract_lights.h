@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/math/transformation.h"
+#include "engine/math/vectors.h"
 #include "engine/math/vectors_generic.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 
@@ -21,6 +22,8 @@ class TSFFloat;
 class TSFNode;
 class TSFVec3f;
 class TSFVec4f;
+class TX3DGraphTraverseState;
+class TX3DGraphTraverseStateStack;
 class TZelmarStringList;
 class TGeneratedShadowMapNode;
 
@@ -71,14 +74,27 @@ public:
   bool ShadowVolumes() const;
   void SetShadowVolumes(bool Value);
   void ListUsedExtensions(TZelmarStringList &List) const override;
-  /* Fills the world-space values of a light instance placed with Transformation;
-     nothing here. */
+  /* Copies Transformation's matrix and scale into Instance, then fills the values the
+     class computes (location, direction, radius) in the instance's coordinates; the
+     base computes nothing. */
   virtual void UpdateLightInstance(TLightInstance &Instance, const TTransformation &Transformation);
   /* Global or local to the parent group, from the global field. */
   virtual TLightScope Scope() const;
+  /* Instance := this light placed with Transformation (not in world coordinates). */
+  void CreateLightInstance(TLightInstance &Instance, const TTransformation &Transformation);
+  /* Adds a local light to State's lights (called by the group before its children). */
+  void GroupBeforeTraverse(TX3DGraphTraverseState &State, bool &SensorListStarted) override;
+  void BeforeTraverse(TX3DGraphTraverseStateStack &StateStack) override;
+  void DuringTraverse(TX3DGraphTraverseStateStack &StateStack) override;
+  /* The transformation of the last traversal (identity before the first one). */
+  const TTransformation &TraversedTransformation() const { return FTraversedTransformation; }
 
 protected:
   void CreateFieldsAndEvents() override;
+  void AfterCreate() override;
+
+private:
+  TTransformation FTraversedTransformation{};
 };
 
 /* "X3DPunctualLightNode". */
@@ -115,7 +131,7 @@ public:
   virtual TVector3 ProjectionLocationLocal() const;
   /* Nothing here. */
   virtual void SetProjectionLocationLocal(const TVector3 &Value);
-  /* The direction in which the light projects, in its own coordinates; (0, 0, -1) here. */
+  /* The direction in which the light projects, in its own coordinates; (0, 0, 0) here. */
   virtual TVector3 ProjectionDirectionLocal() const;
   /* Nothing here. */
   virtual void SetProjectionDirectionLocal(const TVector3 &Value);
@@ -130,8 +146,31 @@ public:
   /* The light's position (w 1) or direction (w 0); abstract here. */
   virtual TVector4 HomogeneousPosition() const;
 
+  /* The light's transformation in the world: the scene's world transformation times the
+     traversed one; the traversed one alone (with a warning once) when the world is unknown. */
+  TMatrix4 WorldTransform() const;
+  TMatrix4 WorldInverseTransform() const;
+  TVector3 ProjectionWorldLocation() const;
+  void SetProjectionWorldLocation(const TVector3 &Value);
+  /* Not normalised. */
+  TVector3 ProjectionWorldDirection() const;
+  void SetProjectionWorldDirection(const TVector3 &Value);
+  /* The orthonormal camera of the projection: Side, Up and -Direction orthogonal. */
+  void ProjectionView(TVector3 &Position, TVector3 &Direction, TVector3 &Side, TVector3 &Up) const;
+  TViewVectors ProjectionViewVectors() const;
+  /* ProjectionMatrix x ModelviewMatrix. */
+  TMatrix4 ViewProjectionMatrix() const;
+
 protected:
   void CreateFieldsAndEvents() override;
+  /* The view matrix and its rotation part from ProjectionView (for the overrides). */
+  TMatrix4 ProjectionViewMatrix() const;
+  TMatrix4 ProjectionViewRotationMatrix() const;
+  /* Near and far of the projection (projectionNear, projectionFar; 0 gives 1 and 100). */
+  void ProjectionNearFar(Single &Near, Single &Far) const;
+
+private:
+  mutable bool FWarnedWorldTransform = false;
 };
 
 /* "X3DDirectionalLightNode". */
@@ -151,6 +190,19 @@ public:
   TVector3 ProjectionLocation() const;
   void SetProjectionLocation(const TVector3 &Value);
   void ListUsedExtensions(TZelmarStringList &List) const override;
+  /* Direction: the normalised transformed direction field. */
+  void UpdateLightInstance(TLightInstance &Instance, const TTransformation &Transformation) override;
+  TVector3 ProjectionLocationLocal() const override;
+  void SetProjectionLocationLocal(const TVector3 &Value) override;
+  TVector3 ProjectionDirectionLocal() const override;
+  void SetProjectionDirectionLocal(const TVector3 &Value) override;
+  /* Orthographic over projectionRectangle ((-10, -10, 10, 10) when all zero). */
+  TMatrix4 ProjectionMatrix() const override;
+  TMatrix4 ModelviewMatrix() const override;
+  TMatrix4 ModelviewRotationMatrix() const override;
+  void Box3DDistances(const TBox3D &Box, Single &MinDistance, Single &MaxDistance) const override;
+  /* (-direction, 0), untransformed. */
+  TVector4 HomogeneousPosition() const override;
 
 protected:
   void CreateFieldsAndEvents() override;
@@ -174,6 +226,16 @@ public:
   void SetRadius(Single Value);
   /* The light's effect is limited to its radius (radius >= 0). */
   virtual bool HasRadius() const;
+  /* The second or third attenuation coefficient is not 0. */
+  bool HasDistanceAttenuation() const;
+  /* Attenuation is neither (1, 0, 0) nor (0, 0, 0). */
+  bool IsAttenuated() const;
+  /* 1 / max(1, a + b d + k d^2) (only a without distance attenuation); at most 1. */
+  Single AttenuationFactor(Single Distance) const;
+  /* Location: the transformed location; Radius: radius times the instance scale. */
+  void UpdateLightInstance(TLightInstance &Instance, const TTransformation &Transformation) override;
+  TVector3 ProjectionLocationLocal() const override;
+  void SetProjectionLocationLocal(const TVector3 &Value) override;
 
 protected:
   void CreateFieldsAndEvents() override;
@@ -182,6 +244,11 @@ protected:
 /* "X3DPointLightNode". */
 class TAbstractPointLightNode : public TAbstractPositionalLightNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractPointLightNode, TAbstractPositionalLightNode)
+public:
+  /* From the point ProjectionWorldLocation. */
+  void Box3DDistances(const TBox3D &Box, Single &MinDistance, Single &MaxDistance) const override;
+  /* (location, 1), untransformed. */
+  TVector4 HomogeneousPosition() const override;
 };
 
 } // namespace zelmar

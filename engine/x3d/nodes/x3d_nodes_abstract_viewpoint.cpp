@@ -1,5 +1,7 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 
+#include "engine/base/log.h"
+#include "engine/math/vectors.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
@@ -200,6 +202,73 @@ void TAbstractViewpointNode::ListUsedExtensions(TZelmarStringList &List) const
   ListExtensionField(List, *FdUp);
   ListExtensionField(List, *FdGravityUp);
   ListExtensionField(List, *FdGravityTransform);
+}
+
+std::string TAbstractViewpointNode::DisplayDescription() const
+{
+  std::string Result = FdDescription->Value();
+  if (Result.empty())
+    Result = X3DName();
+  if (Result.empty())
+    Result = X3DType();
+  return Result;
+}
+
+TMatrix4 TAbstractViewpointNode::ProjectionMatrix() const
+{
+  return TMatrix4::Identity();
+}
+
+void TAbstractViewpointNode::SetPosition(const TVector3 &Value)
+{
+  if (TSFVec3f *F = PositionField())
+    F->Send(Value);
+}
+
+namespace {
+
+/* The first item of a direction/up list, or Default when the list is empty or its first
+   item is zero (the latter with Warning). */
+TVector3 FirstVectorOrDefault(const TMFVec3f &Field, const TVector3 &Default, const char *Warning)
+{
+  if (Field.Items().Count() == 0)
+    return Default;
+  const TVector3 Result = Field.Items()[0];
+  if (Result.IsZero()) {
+    WriteWarning("VRML/X3D", Warning);
+    return Default;
+  }
+  return Result;
+}
+
+} // namespace
+
+void TAbstractViewpointNode::GetView(const TMatrix4 &Transform, TVector3 &Position, TVector3 &Direction,
+                                     TVector3 &Up, TVector3 &GravityUp) const
+{
+  const TSFVec3f *PositionFd = PositionField();
+  Position = PositionFd ? PositionFd->Value() : TVector3(0, 0, 0);
+  Direction = FirstVectorOrDefault(*FdDirection, FdOrientation->RotatedPoint(TVector3(0, 0, -1)),
+                                   "Viewpoint \"direction\" must not be zero, assuming defaults");
+  Up = FirstVectorOrDefault(*FdUp, FdOrientation->RotatedPoint(TVector3(0, 1, 0)),
+                            "Viewpoint \"up\" must not be zero, assuming defaults");
+  GravityUp = FdGravityUp->Value();
+  if (GravityUp.IsZero())
+    GravityUp = TVector3(0, 1, 0);
+
+  Position = Transform.MultPoint(Position);
+  Direction = Transform.MultDirection(Direction).Normalize();
+  Up = Transform.MultDirection(Up).Normalize();
+  if (FdGravityTransform->Value())
+    GravityUp = Transform.MultDirection(GravityUp);
+  GravityUp = GravityUp.Normalize();
+}
+
+TMatrix4 TAbstractViewpointNode::GetProjectorMatrix(const TMatrix4 &Transform) const
+{
+  TVector3 Position, Direction, Up, GravityUp;
+  GetView(Transform, Position, Direction, Up, GravityUp);
+  return ProjectionMatrix() * LookDirMatrix(Position, Direction, Up);
 }
 
 } // namespace zelmar

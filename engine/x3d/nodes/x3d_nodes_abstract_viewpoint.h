@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 
+#include "engine/math/projection.h"
 #include "engine/math/vectors_generic.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 
@@ -99,6 +100,28 @@ public:
   bool GravityTransform() const;
   void SetGravityTransform(bool Value);
   void ListUsedExtensions(TZelmarStringList &List) const override;
+
+  /* The SFVec3f field holding the viewpoint's position; null here (the concrete
+     viewpoints and cameras give theirs). */
+  virtual TSFVec3f *PositionField() const { return nullptr; }
+  /* Perspective here; the orthographic viewpoints and cameras say so. */
+  virtual TProjectionType ProjectionType() const { return ptPerspective; }
+  /* The description; else the node name; else the X3D type name. */
+  virtual std::string DisplayDescription() const;
+  /* A fixed projection (for texture projection); the identity here. */
+  virtual TMatrix4 ProjectionMatrix() const;
+  /* Sends Value to PositionField (nothing without one). */
+  void SetPosition(const TVector3 &Value);
+
+  /* The camera vectors in the space that Transform maps the node's local coordinates
+     to (the bindable node's transformation): position, direction and up from the fields
+     (a first direction/up item overrides the orientation; a zero item warns and uses the
+     default), gravity up transformed only when gravityTransform. Direction, Up and GravityUp
+     come out normalised, not made orthogonal. */
+  void GetView(const TMatrix4 &Transform, TVector3 &Position, TVector3 &Direction, TVector3 &Up,
+               TVector3 &GravityUp) const;
+  /* ProjectionMatrix times the view matrix of GetView (Transform). */
+  TMatrix4 GetProjectorMatrix(const TMatrix4 &Transform) const;
 
 protected:
   void CreateFieldsAndEvents() override;

@@ -1,0 +1,827 @@
+#include "engine/scene/scene_core.h"
+
+#include <ctime>
+#include <limits>
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/base/timers.h"
+#include "engine/scene/shape_geometry.h"
+#include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_time.h"
+
+namespace zelmar {
+
+// The rebuild's traversal --------------------------------------------------------------------
+
+/* One pass of the rebuild: items made go into Group; Active is false inside a Switch
+   child that is not chosen. */
+class TZelmarSceneCore::TChangedAllTraverser {
+public:
+  TChangedAllTraverser(TZelmarSceneCore *Scene, TShapeTreeGroup *Group, bool Active)
+      : FScene(Scene), FGroup(Group), FActive(Active)
+  {
+  }
+
+  TTraversingFunc Func() { return TTraversingFunc::Method<&TChangedAllTraverser::Visit>(this); }
+
+  void *Visit(TX3DNode *Node, TX3DGraphTraverseStateStack &StateStack, TTraversingInfo *ParentInfo,
+              bool &TraverseIntoChildren)
+  {
+    if (auto *ShapeNode = dynamic_cast<TAbstractShapeNode *>(Node)) {
+      // The shape is made here, from the Shape node, with the Shape and its Appearance
+      // in the state; the traversal does not go on into the geometry.
+      if (TAbstractGeometryNode *Geometry = GeometryNodeOf(ShapeNode->FdGeometry->Value())) {
+        auto State = std::make_unique<TX3DGraphTraverseState>(StateStack.Top());
+        State->ShapeNode = ShapeNode;
+        State->Appearance = ShapeNode->Appearance();
+        TTraversingInfo Info{Node, ParentInfo};
+        FGroup->AddChild(FScene->CreateShape(Geometry, std::move(State), &Info));
+      }
+      TraverseIntoChildren = false;
+    } else if (TAbstractGeometryNode *Geometry = GeometryNodeOf(Node)) {
+      // Geometry outside a Shape: only VRML 1.0 geometry makes a shape.
+      if (X3DNodeClassIsForVersion(Node->ClassType(), TX3DVersion{1, 0}) &&
+          !X3DNodeClassIsForVersion(Node->ClassType(), TX3DVersion{3, 0})) {
+        auto State = std::make_unique<TX3DGraphTraverseState>(StateStack.Top());
+        FGroup->AddChild(FScene->CreateShape(Geometry, std::move(State), ParentInfo));
+      }
+    } else if (auto *Switch = dynamic_cast<TSwitchNode *>(Node)) {
+      auto *Item = new TShapeTreeSwitch(FScene, Switch);
+      Item->BoundedNode = Node;
+      FGroup->AddChild(Item);
+      TTraversingInfo Info{Node, ParentInfo};
+      for (Integer I = 0; I < Switch->FdChildren->Count(); ++I) {
+        auto *ChildGroup = new TShapeTreeGroup(FScene);
+        Item->AddChild(ChildGroup);
+        TX3DNode *Child = Switch->FdChildren->Items(I);
+        if (Child == nullptr)
+          continue;
+        TChangedAllTraverser Sub(FScene, ChildGroup, FActive && Switch->WhichChoice() == I);
+        Child->TraverseWithStateStack(StateStack, TX3DNode::StaticClass(), Sub.Func(), &Info);
+      }
+      TraverseIntoChildren = false;
+    } else if (Node->TransformFunctionality() != nullptr) {
+      const TX3DGraphTraverseState &Above =
+          dynamic_cast<TX3DRootNode *>(Node) != nullptr || StateStack.Count() < 2 ? StateStack.Top()
+                                                                                  : StateStack.PreviousTop();
+      auto *Item = new TShapeTreeTransform(FScene, Node, Above);
+      Item->BoundedNode = Node->BoundedFunctionality() != nullptr ? Node : nullptr;
+      FGroup->AddChild(Item);
+      TChangedAllTraverser Sub(FScene, Item, FActive);
+      Node->TraverseChildrenWithStateStack(StateStack, TX3DNode::StaticClass(), Sub.Func(), ParentInfo);
+      TraverseIntoChildren = false;
+    } else if (auto *Bindable = dynamic_cast<TAbstractBindableNode *>(Node)) {
+      if (StateStack.Top().InsideInline == 0 && FActive)
+        VisitBindable(Bindable);
+    } else if (Node->BoundedFunctionality() != nullptr) {
+      auto *Visible = dynamic_cast<TSFBool *>(Node->FieldByName("visible", false));
+      if (Visible != nullptr && !Visible->Value()) {
+        auto *Item = new TShapeTreeGroup(FScene);
+        Item->BoundedNode = Node;
+        FGroup->AddChild(Item);
+        TChangedAllTraverser Sub(FScene, Item, FActive);
+        Node->TraverseChildrenWithStateStack(StateStack, TX3DNode::StaticClass(), Sub.Func(), ParentInfo);
+        TraverseIntoChildren = false;
+      }
+    }
+    return nullptr;
+  }
+
+private:
+  void VisitBindable(TAbstractBindableNode *Node)
+  {
+    if (auto *Background = dynamic_cast<TAbstractBackgroundNode *>(Node)) {
+      FScene->FBackgroundStack->PushIfEmpty(Background, true);
+      FGroup->AddChild(new TBindableInstance(FScene, Node));
+    } else if (Node->X3DType() == "Fog") {
+      FScene->FFogStack->PushIfEmpty(Node, true);
+      FGroup->AddChild(new TBindableInstance(FScene, Node));
+    } else if (auto *NavigationInfo = dynamic_cast<TNavigationInfoNode *>(Node)) {
+      FScene->FNavigationInfoStack->PushIfEmpty(NavigationInfo, true);
+    } else if (auto *Viewpoint = dynamic_cast<TAbstractViewpointNode *>(Node)) {
+      if (FScene->FInitialViewpointName.empty() || FScene->FInitialViewpointName == Node->X3DName()) {
+        if (FScene->FInitialViewpointIndex == FScene->FViewpointsSeen)
+          FScene->FViewpointStack->PushIfEmpty(Viewpoint, true);
+        ++FScene->FViewpointsSeen;
+      }
+      FScene->FViewpointsArray.push_back(Viewpoint);
+      FGroup->AddChild(new TViewpointInstance(FScene, Node));
+    }
+  }
+
+  TZelmarSceneCore *FScene;
+  TShapeTreeGroup *FGroup;
+  bool FActive;
+};
+
+namespace {
+
+void DetachNode(TX3DNode *Node)
+{
+  Node->SetScene(nullptr);
+}
+
+} // namespace
+
+// Creation and loading -----------------------------------------------------------------------
+
+TZelmarSceneCore::TZelmarSceneCore(TComponent *AOwner)
+    : TZelmarTransform(AOwner), FShapes(std::make_unique<TShapeTreeGroup>(this)),
+      FBackgroundStack(std::make_unique<TBackgroundStack>(this)),
+      FFogStack(std::make_unique<TFogStack>(this)),
+      FNavigationInfoStack(std::make_unique<TNavigationInfoStack>(this)),
+      FViewpointStack(std::make_unique<TViewpointStack>(this))
+{
+}
+
+TZelmarSceneCore::~TZelmarSceneCore()
+{
+  ReleaseRootNode();
+  FShapes.reset();
+}
+
+void TZelmarSceneCore::PublishProperties(TPropertyBuilder<TZelmarSceneCore> &P)
+{
+  using T = TZelmarSceneCore;
+  P.Property("DefaultAnimationTransition", &T::DefaultAnimationTransition, &T::SetDefaultAnimationTransition)
+      .Default(0.0f);
+  P.Property("TimePlaying", &T::TimePlaying, &T::SetTimePlaying).Default(true);
+  P.Property("TimePlayingSpeed", &T::TimePlayingSpeed, &T::SetTimePlayingSpeed).Default(1.0f);
+  P.Property("ProcessEvents", &T::ProcessEvents, &T::SetProcessEvents).Default(false);
+  P.Property("Url", &T::Url, &T::SetUrl);
+  P.Property("InitialViewpointIndex", &T::InitialViewpointIndex, &T::SetInitialViewpointIndex).Default(0u);
+  P.Property("InitialViewpointName", &T::InitialViewpointName, &T::SetInitialViewpointName);
+  P.Property("AutoAnimation", &T::AutoAnimation, &T::SetAutoAnimation);
+  P.Property("AutoAnimationLoop", &T::AutoAnimationLoop, &T::SetAutoAnimationLoop).Default(true);
+}
+
+void TZelmarSceneCore::Load(TX3DRootNode *RootNode, bool OwnsRootNode, TSceneLoadOptions Options)
+{
+  LoadCore(RootNode, OwnsRootNode, Options);
+}
+
+void TZelmarSceneCore::LoadUrl(const std::string &Url, TSceneLoadOptions Options)
+{
+  // Load first: a failure leaves the shown graph as it was.
+  TX3DRootNode *NewRoot = Url.empty() ? nullptr : LoadNode(Url);
+  FUrl = Url;
+  LoadCore(NewRoot, true, Options);
+}
+
+void TZelmarSceneCore::SetUrl(const std::string &Value)
+{
+  if (Value == FUrl)
+    return;
+  LoadUrl(Value);
+}
+
+void TZelmarSceneCore::SetRootNode(TX3DRootNode *Value)
+{
+  if (Value == FRootNode)
+    return;
+  ReleaseRootNode();
+  FRootNode = Value;
+  ScheduleChangedAll();
+}
+
+void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSceneLoadOptions Options)
+{
+  const bool OldProcessEvents = FProcessEvents;
+  FProcessEvents = false;
+  ReleaseRootNode();
+  FRootNode = NewRoot;
+  FOwnsRootNode = NewOwnsRootNode;
+  ChangedAll(false);
+  if (!Options.Contains(TSceneLoadOption::slDisableResetTime))
+    RestartTimeAfterLoad();
+  FProcessEvents = OldProcessEvents;
+  UpdateAutoAnimation(false);
+}
+
+void TZelmarSceneCore::ReleaseRootNode()
+{
+  BeforeNodesFree(false);
+  if (FRootNode != nullptr) {
+    if (FOwnsRootNode) {
+      FRootNode->FreeIfUnused();
+    } else {
+      FRootNode->EnumerateNodes(TX3DNodeProc::Function(&DetachNode), false);
+    }
+    FRootNode = nullptr;
+  }
+}
+
+// Rebuild ------------------------------------------------------------------------------------
+
+void TZelmarSceneCore::IncrementStateHash()
+{
+  if (FStateHash == std::numeric_limits<QWord>::max()) {
+    WriteWarningUncategorizedFormat(
+        "Scene %s state hash reached the highest number of 64-bit value. Resetting", {Name()});
+    FStateHash = 1;
+  } else {
+    ++FStateHash;
+  }
+}
+
+TShape *TZelmarSceneCore::CreateShape(TAbstractGeometryNode *Geometry,
+                                      std::unique_ptr<TX3DGraphTraverseState> State,
+                                      const TTraversingInfo *ParentInfo)
+{
+  return new TShape(this, Geometry, std::move(State), ParentInfo);
+}
+
+void TZelmarSceneCore::ForgetAnimations()
+{
+  if (FPlayingAnimation != nullptr)
+    FPlayingAnimation->EventIsActive->RemoveNotification(
+        TX3DEventReceive::Method<&TZelmarSceneCore::AnimationActiveChanged>(this));
+  FCurrentAnimation = nullptr;
+  FPlayingAnimation = nullptr;
+  FPlayingStopNotification = nullptr;
+  FRequestedAnimation = nullptr;
+  FAnimationRequestPending = false;
+}
+
+void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
+{
+  FTimeDependentList.clear();
+  ForgetAnimations();
+  if (!InternalChangedAll) {
+    FShapes = std::make_unique<TShapeTreeGroup>(this);
+    FViewpointsArray.clear();
+    FAnimations.clear();
+    FValidities = {};
+    IncrementStateHash();
+  }
+}
+
+void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
+{
+  (void)OnlyAdditions; // the rebuild is full in every case
+  FChangedAllPending = false;
+  ++FChangedAllCount;
+  BeforeNodesFree(true);
+  TX3DBindableStack *Stacks[] = {FBackgroundStack.get(), FFogStack.get(), FNavigationInfoStack.get(),
+                                 FViewpointStack.get()};
+  for (TX3DBindableStack *Stack : Stacks)
+    Stack->BeginChangesBatch();
+  try {
+    for (TX3DBindableStack *Stack : Stacks)
+      Stack->CheckForDeletedNodes(FRootNode, true);
+    FValidities = {};
+    FShapes = std::make_unique<TShapeTreeGroup>(this);
+    FViewpointsArray.clear();
+    FAnimations.clear();
+    IncrementStateHash();
+    if (FRootNode != nullptr) {
+      FViewpointsSeen = 0;
+      TChangedAllTraverser Traverser(this, FShapes.get(), true);
+      FRootNode->Traverse(TX3DNode::StaticClass(), Traverser.Func());
+      FRootNode->EnumerateNodes(TX3DNodeProc::Method<&TZelmarSceneCore::ChangedAllEnumerate>(this), false);
+    }
+    VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
+    BuildAnimationsList();
+  } catch (...) {
+    for (TX3DBindableStack *Stack : Stacks)
+      Stack->EndChangesBatch();
+    throw;
+  }
+  for (TX3DBindableStack *Stack : Stacks)
+    Stack->EndChangesBatch();
+}
+
+void TZelmarSceneCore::InternalChangedField(TX3DField &Field, TX3DChange Change)
+{
+  auto *Node = dynamic_cast<TX3DNode *>(Field.ParentNode());
+  switch (Change) {
+  case chNone:
+    return;
+  case chSwitch2:
+  case chShapeTreeVisible:
+    IncrementStateHash();
+    FValidities = {};
+    VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
+    return;
+  case chEverything:
+  case chGroupChildren:
+  case chGroupChildrenAdd:
+  case chTransform:
+    // Transformations are not yet updated in place: a full rebuild is correct.
+    ScheduleChangedAll(Change == chGroupChildrenAdd);
+    return;
+  default:
+    break;
+  }
+  if (Node == nullptr)
+    return;
+  const Integer Count = AssociatedTreesCount(Node);
+  bool AnyShape = false;
+  for (Integer I = 0; I < Count; ++I)
+    if (auto *Shape = dynamic_cast<TShape *>(AssociatedTree(Node, I))) {
+      Shape->Changed(false, {Change});
+      AnyShape = true;
+    }
+  if (AnyShape)
+    FValidities = {};
+}
+
+void TZelmarSceneCore::MoveShapeAssociations(TX3DNode *OldNode, TX3DNode *NewNode, TObject *ShapeAssociations)
+{
+  if (OldNode == NewNode || ShapeAssociations == nullptr)
+    return;
+  auto Move = [OldNode, NewNode](TShapeTree *Item) {
+    if (OldNode != nullptr)
+      Item->UnAssociateNode(OldNode);
+    if (NewNode != nullptr)
+      Item->AssociateNode(NewNode);
+  };
+  if (auto *List = dynamic_cast<TShapeTreeList *>(ShapeAssociations)) {
+    for (Integer I = List->Count() - 1; I >= 0; --I)
+      Move((*List)[I]);
+  } else {
+    Move(static_cast<TShapeTree *>(ShapeAssociations));
+  }
+}
+
+// Statistics and first viewpoint -------------------------------------------------------------
+
+TBox3D TZelmarSceneCore::LocalBoundingBoxNoChildren() const
+{
+  if (!Exists())
+    return TBox3D::Empty();
+  if (!FValidities.Contains(TSceneValidity::fvLocalBoundingBox)) {
+    TBox3D Box = TBox3D::Empty();
+    for (TShape *Shape : FShapes->TraverseList(true, false, false))
+      Box.Include(Shape->BoundingBox());
+    FLocalBoundingBoxCache = Box;
+    FValidities.Include(TSceneValidity::fvLocalBoundingBox);
+  }
+  return FLocalBoundingBoxCache;
+}
+
+TBox3D TZelmarSceneCore::LocalBoundingBox() const
+{
+  TBox3D Result = LocalBoundingBoxNoChildren();
+  Result.Include(TZelmarTransform::LocalBoundingBox());
+  return Result;
+}
+
+Cardinal TZelmarSceneCore::VerticesCount() const
+{
+  if (!FValidities.Contains(TSceneValidity::fvVerticesCount)) {
+    Cardinal Sum = 0;
+    for (TShape *Shape : FShapes->TraverseList(true, false, false))
+      Sum += Shape->VerticesCount();
+    FVerticesCountCache = Sum;
+    FValidities.Include(TSceneValidity::fvVerticesCount);
+  }
+  return FVerticesCountCache;
+}
+
+Cardinal TZelmarSceneCore::TrianglesCount() const
+{
+  if (!FValidities.Contains(TSceneValidity::fvTrianglesCount)) {
+    Cardinal Sum = 0;
+    for (TShape *Shape : FShapes->TraverseList(true, false, false))
+      Sum += Shape->TrianglesCount();
+    FTrianglesCountCache = Sum;
+    FValidities.Include(TSceneValidity::fvTrianglesCount);
+  }
+  return FTrianglesCountCache;
+}
+
+Cardinal TZelmarSceneCore::ShapesActiveCount() const
+{
+  if (!FValidities.Contains(TSceneValidity::fvShapesActiveCount)) {
+    FShapesActiveCountCache = static_cast<Cardinal>(FShapes->ShapesCount(true, false, false));
+    FValidities.Include(TSceneValidity::fvShapesActiveCount);
+  }
+  return FShapesActiveCountCache;
+}
+
+Cardinal TZelmarSceneCore::ShapesActiveVisibleCount() const
+{
+  if (!FValidities.Contains(TSceneValidity::fvShapesActiveVisibleCount)) {
+    FShapesActiveVisibleCountCache = static_cast<Cardinal>(FShapes->ShapesCount(true, true, false));
+    FValidities.Include(TSceneValidity::fvShapesActiveVisibleCount);
+  }
+  return FShapesActiveVisibleCountCache;
+}
+
+TBox3D TZelmarSceneCore::NodeShapesBoundingBox(const TX3DNode *Node) const
+{
+  // Items that are not shapes (transforming nodes) add nothing.
+  TBox3D Result = TBox3D::Empty();
+  const Integer Count = AssociatedTreesCount(Node);
+  for (Integer I = 0; I < Count; ++I)
+    if (auto *Shape = dynamic_cast<TShape *>(AssociatedTree(Node, I)))
+      Result.Include(Shape->BoundingBox());
+  return Result;
+}
+
+std::string TZelmarSceneCore::InfoTriangleVerticesCounts() const
+{
+  return Format("Scene contains %d triangles and %d vertices.", {TrianglesCount(), VerticesCount()}) + "\n";
+}
+
+std::string TZelmarSceneCore::InfoBoundingBox() const
+{
+  const TBox3D Box = BoundingBox();
+  std::string Result = "Bounding box : " + Box.ToString();
+  if (!Box.IsEmpty())
+    Result += Format(", average size : %f", {Box.AverageSize()});
+  return Result + "\n";
+}
+
+std::string TZelmarSceneCore::Info(bool ATriangleVerticesCounts, bool ABoundingBox) const
+{
+  std::string Result;
+  if (ATriangleVerticesCounts)
+    Result += InfoTriangleVerticesCounts();
+  if (ABoundingBox) {
+    if (!Result.empty())
+      Result += "\n";
+    Result += InfoBoundingBox();
+  }
+  return Result;
+}
+
+namespace {
+
+bool IsOrthographic(const TAbstractViewpointNode *Viewpoint)
+{
+  return dynamic_cast<const TOrthoViewpointNode *>(Viewpoint) != nullptr;
+}
+
+/* The view vectors of a Viewpoint or OrthoViewpoint in its local coordinates. */
+void ViewpointView(TAbstractViewpointNode *Viewpoint, TVector3 &Position, TVector3 &Direction, TVector3 &Up,
+                   TVector3 &GravityUp)
+{
+  Position = TVector3(0, 0, 10);
+  if (auto *V = dynamic_cast<TViewpointNode *>(Viewpoint))
+    Position = V->Position();
+  else if (auto *O = dynamic_cast<TOrthoViewpointNode *>(Viewpoint))
+    Position = O->Position();
+  const TVector4 Orientation = Viewpoint->Orientation();
+  Direction = RotatePointAroundAxis(Orientation, TVector3(0, 0, -1));
+  Up = RotatePointAroundAxis(Orientation, TVector3(0, 1, 0));
+  GravityUp = Viewpoint->GravityUp();
+}
+
+} // namespace
+
+TAbstractViewpointNode *TZelmarSceneCore::GetViewpoint(TProjectionType &ProjectionType, TVector3 &Position,
+                                                       TVector3 &Direction, TVector3 &Up, TVector3 &GravityUp,
+                                                       const std::string &ViewpointDescription) const
+{
+  return const_cast<TZelmarSceneCore *>(this)->FindViewpoint(false, ProjectionType, Position, Direction, Up,
+                                                             GravityUp, ViewpointDescription);
+}
+
+TAbstractViewpointNode *
+TZelmarSceneCore::GetPerspectiveViewpoint(TVector3 &Position, TVector3 &Direction, TVector3 &Up,
+                                          TVector3 &GravityUp, const std::string &ViewpointDescription) const
+{
+  TProjectionType Ignored;
+  return const_cast<TZelmarSceneCore *>(this)->FindViewpoint(true, Ignored, Position, Direction, Up,
+                                                             GravityUp, ViewpointDescription);
+}
+
+TAbstractViewpointNode *TZelmarSceneCore::FindViewpoint(bool OnlyPerspective, TProjectionType &ProjectionType,
+                                                        TVector3 &Position, TVector3 &Direction, TVector3 &Up,
+                                                        TVector3 &GravityUp,
+                                                        const std::string &ViewpointDescription)
+{
+  TAbstractViewpointNode *Found = nullptr;
+  if (FRootNode != nullptr) {
+    struct TSeeker {
+      bool OnlyPerspective;
+      const std::string *Description;
+      void *Visit(TX3DNode *Node, TX3DGraphTraverseStateStack &, TTraversingInfo *, bool &)
+      {
+        auto *Viewpoint = static_cast<TAbstractViewpointNode *>(Node);
+        if (OnlyPerspective && IsOrthographic(Viewpoint))
+          return nullptr;
+        if (!Description->empty() && *Description != Viewpoint->Description())
+          return nullptr;
+        return Viewpoint;
+      }
+    } Seeker{OnlyPerspective, &ViewpointDescription};
+    Found = static_cast<TAbstractViewpointNode *>(FRootNode->Traverse(
+        TAbstractViewpointNode::StaticClass(), TTraversingFunc::Method<&TSeeker::Visit>(&Seeker)));
+  }
+  if (Found != nullptr) {
+    ViewpointView(Found, Position, Direction, Up, GravityUp);
+    ProjectionType = IsOrthographic(Found) ? ptOrthographic : ptPerspective;
+  } else {
+    Position = TVector3(0, 0, 10);
+    Direction = TVector3(0, 0, -1);
+    Up = TVector3(0, 1, 0);
+    GravityUp = TVector3(0, 1, 0);
+    ProjectionType = ptPerspective;
+  }
+  return Found;
+}
+
+// Time and the changes batch -----------------------------------------------------------------
+
+TX3DTime TZelmarSceneCore::NextEventTime()
+{
+  ++FTime.PlusTicks;
+  return FTime;
+}
+
+void TZelmarSceneCore::Update(Single SecondsPassed, TRemoveType &RemoveMe)
+{
+  TZelmarTransform::Update(SecondsPassed, RemoveMe);
+  if (!Exists())
+    return;
+  const QWord Frame = TFramesPerSecond::UpdateFrameNumber();
+  if (Frame == FLastUpdateFrame)
+    return;
+  FLastUpdateFrame = Frame;
+  const Single Increase = FTimePlayingSpeed * SecondsPassed;
+  if (FTimePlaying && Increase != 0)
+    AdvanceTime(Increase);
+}
+
+void TZelmarSceneCore::AdvanceTime(Double TimeIncrease)
+{
+  if (TimeIncrease > 0)
+    StepTime(FTime.Seconds + TimeIncrease, TimeIncrease, false);
+}
+
+void TZelmarSceneCore::MoveTimeForwardTo(Double NewTime)
+{
+  const Double Increase = NewTime - FTime.Seconds;
+  if (Increase > 0)
+    StepTime(NewTime, Increase, false);
+}
+
+void TZelmarSceneCore::RestartTime(Double NewTime)
+{
+  StepTime(NewTime, 0, true);
+}
+
+void TZelmarSceneCore::RestartTimeAfterLoad()
+{
+  Double NewTime = 0;
+  TNavigationInfoNode *NavigationInfo = FNavigationInfoStack->Top();
+  if (NavigationInfo == nullptr || !NavigationInfo->TimeOriginAtLoad()) {
+    // The local clock reading, as if it were UTC, in whole seconds.
+    const std::time_t Now = std::time(nullptr);
+    std::tm Local{};
+    localtime_r(&Now, &Local);
+    NewTime = static_cast<Double>(Now) + static_cast<Double>(Local.tm_gmtoff);
+  }
+  FLoadTime = NewTime;
+  RestartTime(NewTime);
+}
+
+void TZelmarSceneCore::StepTime(Double NewTime, Double TimeIncrease, bool ResetTime)
+{
+  FTime.Seconds = NewTime;
+  FTime.PlusTicks = 0;
+  BeginChangesBatch();
+  try {
+    const bool AnimationChanged = ApplyPendingAnimation();
+    if (FProcessEvents)
+      UpdateTimeDependents(ResetTime && !AnimationChanged, TimeIncrease);
+  } catch (...) {
+    EndChangesBatch();
+    throw;
+  }
+  EndChangesBatch();
+}
+
+void TZelmarSceneCore::UpdateTimeDependents(bool ResetTime, Double TimeIncrease)
+{
+  // The time-dependent nodes advance themselves once their functionality does so.
+  (void)ResetTime;
+  (void)TimeIncrease;
+}
+
+void TZelmarSceneCore::BeginChangesBatch()
+{
+  if (FChangesBatchDepth == 0)
+    FChangedAllPendingOnlyAdditions = true;
+  ++FChangesBatchDepth;
+}
+
+void TZelmarSceneCore::EndChangesBatch()
+{
+  --FChangesBatchDepth;
+  if (FChangesBatchDepth == 0 && FChangedAllPending)
+    ChangedAll(FChangedAllPendingOnlyAdditions);
+}
+
+void TZelmarSceneCore::ScheduleChangedAll(bool OnlyAdditions)
+{
+  if (FChangesBatchDepth == 0) {
+    ChangedAll(false);
+  } else {
+    FChangedAllPending = true;
+    FChangedAllPendingOnlyAdditions = FChangedAllPendingOnlyAdditions && OnlyAdditions;
+  }
+}
+
+// Named animations ---------------------------------------------------------------------------
+
+void TZelmarSceneCore::BuildAnimationsList()
+{
+  FAnimations.clear();
+  if (FRootNode == nullptr)
+    return;
+  FRootNode->EnumerateNodesOfClass(TTimeSensorNode::StaticClass(),
+                                   TX3DNodeProc::Method<&TZelmarSceneCore::AddAnimation>(this), false);
+}
+
+void TZelmarSceneCore::AddAnimation(TX3DNode *Node)
+{
+  const std::string &AnimationName = Node->X3DName();
+  if (AnimationName.empty())
+    return;
+  auto *Sensor = static_cast<TTimeSensorNode *>(Node);
+  for (auto &Entry : FAnimations)
+    if (Entry.first == AnimationName) {
+      Entry.second = Sensor;
+      return;
+    }
+  FAnimations.emplace_back(AnimationName, Sensor);
+}
+
+void TZelmarSceneCore::ChangedAllEnumerate(TX3DNode *Node)
+{
+  Node->SetScene(this);
+  if (Node->TimeFunctionality() != nullptr)
+    FTimeDependentList.push_back(Node->TimeFunctionality());
+}
+
+std::vector<std::string> TZelmarSceneCore::AnimationsList() const
+{
+  std::vector<std::string> Result;
+  for (const auto &Entry : FAnimations)
+    Result.push_back(Entry.first);
+  return Result;
+}
+
+TTimeSensorNode *TZelmarSceneCore::AnimationNode(const std::string &Name) const
+{
+  for (const auto &Entry : FAnimations)
+    if (Entry.first == Name)
+      return Entry.second;
+  return nullptr;
+}
+
+TTimeSensorNode *TZelmarSceneCore::AnimationNode(Integer Index) const
+{
+  if (Index < 0 || Index >= static_cast<Integer>(FAnimations.size()))
+    return nullptr;
+  return FAnimations[static_cast<size_t>(Index)].second;
+}
+
+Double TZelmarSceneCore::AnimationCycleDuration(const std::string &Name) const
+{
+  TTimeSensorNode *Sensor = AnimationNode(Name);
+  return Sensor != nullptr ? Sensor->CycleInterval() : 0;
+}
+
+bool TZelmarSceneCore::PlayAnimation(const std::string &Name, bool Loop, bool Forward)
+{
+  TPlayAnimationParameters Parameters;
+  Parameters.Name = Name;
+  Parameters.Loop = Loop;
+  Parameters.Forward = Forward;
+  if (FPlayingAnimation != nullptr)
+    Parameters.TransitionDuration = FDefaultAnimationTransition;
+  return PlayAnimation(Parameters);
+}
+
+bool TZelmarSceneCore::PlayAnimation(const TPlayAnimationParameters &Parameters)
+{
+  SetProcessEvents(true);
+  TTimeSensorNode *Sensor = AnimationNode(Parameters.Name);
+  if (Sensor == nullptr) {
+    WriteWarningUncategorizedFormat("Animation \"%s\" not found on scene %s (loaded from %s)",
+                                    {Parameters.Name, Name(), FUrl});
+    return false;
+  }
+  if (FAnimationRequestPending && Parameters.TransitionDuration != 0)
+    ApplyPendingAnimationNow();
+  FCurrentAnimation = Sensor;
+  FRequestedAnimation = Sensor;
+  FRequest = Parameters;
+  FAnimationRequestPending = true;
+  return true;
+}
+
+void TZelmarSceneCore::StopAnimation(bool DisableStopNotification)
+{
+  if (DisableStopNotification)
+    FPlayingStopNotification = nullptr;
+  else
+    ApplyPendingAnimationNow();
+  FCurrentAnimation = nullptr;
+  FRequestedAnimation = nullptr;
+  FRequest = TPlayAnimationParameters();
+  FAnimationRequestPending = true;
+}
+
+void TZelmarSceneCore::StartTimeSensor(TTimeSensorNode *Sensor, bool Loop, bool Forward, Double InitialTime)
+{
+  Sensor->SetLoop(Loop);
+  Sensor->SetFractionIncreasing(Forward);
+  Sensor->SetStopTime(0);
+  Sensor->SetStartTime(GetTime() - InitialTime);
+  Sensor->SetEnabled(true);
+}
+
+void TZelmarSceneCore::StopTimeSensor(TTimeSensorNode *Sensor)
+{
+  Sensor->SetEnabled(false);
+}
+
+bool TZelmarSceneCore::ApplyPendingAnimation()
+{
+  if (!FAnimationRequestPending)
+    return false;
+  FAnimationRequestPending = false;
+  TTimeSensorNode *Old = FPlayingAnimation;
+  if (Old != nullptr) {
+    StopTimeSensor(Old);
+    if (FPlayingStopNotification) {
+      const TStopAnimationEvent Notification = FPlayingStopNotification;
+      FPlayingStopNotification = nullptr;
+      Notification(this, Old);
+    }
+    Old->EventIsActive->RemoveNotification(
+        TX3DEventReceive::Method<&TZelmarSceneCore::AnimationActiveChanged>(this));
+  }
+  const bool Changed = FRequestedAnimation != nullptr && FRequestedAnimation != Old;
+  FPlayingAnimation = FRequestedAnimation;
+  if (FPlayingAnimation == nullptr)
+    return Changed;
+  FPlayingAnimationStart = GetTime();
+  StartTimeSensor(FPlayingAnimation, FRequest.Loop, FRequest.Forward, FRequest.InitialTime);
+  FPlayingAnimation->EventIsActive->AddNotification(
+      TX3DEventReceive::Method<&TZelmarSceneCore::AnimationActiveChanged>(this));
+  FPlayingStopNotification = FRequest.StopNotification;
+  return Changed;
+}
+
+void TZelmarSceneCore::ApplyPendingAnimationNow()
+{
+  if (!FAnimationRequestPending)
+    return;
+  if (ApplyPendingAnimation())
+    UpdateTimeDependents(false, 0);
+}
+
+void TZelmarSceneCore::AnimationActiveChanged(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
+{
+  (void)Event;
+  (void)Time;
+  const auto *Active = dynamic_cast<const TSFBool *>(&Value);
+  if (Active != nullptr && !Active->Value() && FPlayingStopNotification) {
+    const TStopAnimationEvent Notification = FPlayingStopNotification;
+    FPlayingStopNotification = nullptr;
+    Notification(this, FPlayingAnimation);
+  }
+}
+
+void TZelmarSceneCore::SetAutoAnimation(const std::string &Value)
+{
+  if (Value == FAutoAnimation)
+    return;
+  FAutoAnimation = Value;
+  UpdateAutoAnimation(true);
+}
+
+void TZelmarSceneCore::SetAutoAnimationLoop(bool Value)
+{
+  if (Value == FAutoAnimationLoop)
+    return;
+  FAutoAnimationLoop = Value;
+  UpdateAutoAnimation(true);
+}
+
+void TZelmarSceneCore::UpdateAutoAnimation(bool Changed)
+{
+  if (!FAutoAnimation.empty())
+    PlayAnimation(FAutoAnimation, FAutoAnimationLoop);
+  else if (Changed)
+    StopAnimation();
+}
+
+} // namespace zelmar

@@ -1,0 +1,267 @@
+#pragma once
+// TZelmarSceneCore: a scene built from an X3D node graph, without rendering. It owns
+// (or shows) the root node, builds the shape tree from the graph (ChangedAll), keeps
+// the bindable-node stacks, runs its own world time with the changes batch, answers
+// statistics (box, counts, first viewpoint) and plays the graph's named animations
+// (the TimeSensors by node name). It is a transform of the transform tree and the
+// events engine of its nodes.
+//
+// Main thread only.
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/base_types.h"
+#include "engine/math/boxes.h"
+#include "engine/math/projection.h"
+#include "engine/scene/bindable_stack.h"
+#include "engine/scene/shape.h"
+#include "engine/scene/shape_tree.h"
+#include "engine/transform/transform.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
+
+namespace zelmar {
+
+class TX3DRootNode;
+class TTimeSensorNode;
+class TAbstractViewpointNode;
+class TTimeDependentFunctionality;
+
+enum class TSceneLoadOption { slDisableResetTime };
+using TSceneLoadOptions = TEnumSet<TSceneLoadOption>;
+
+enum class TSceneValidity {
+  fvLocalBoundingBox,
+  fvVerticesCount,
+  fvTrianglesCount,
+  fvShapesActiveCount,
+  fvShapesActiveVisibleCount
+};
+using TSceneValidities = TEnumSet<TSceneValidity>;
+
+class TZelmarSceneCore;
+/* Told that Animation (the TimeSensor) of Scene stopped. */
+using TStopAnimationEvent = TDelegate<void(TZelmarSceneCore *Scene, TTimeSensorNode *Animation)>;
+
+/* One request to play a named animation. */
+class TPlayAnimationParameters {
+public:
+  std::string Name;
+  bool Loop = false;
+  bool Forward = true;
+  TStopAnimationEvent StopNotification;
+  Double TransitionDuration = 0;
+  Double InitialTime = 0;
+};
+
+class TZelmarSceneCore : public TZelmarTransform, public TX3DEventsEngine {
+  ZELMAR_PUBLISHED(TZelmarSceneCore, TZelmarTransform)
+public:
+  explicit TZelmarSceneCore(TComponent *AOwner);
+  ~TZelmarSceneCore() override;
+  static void PublishProperties(TPropertyBuilder<TZelmarSceneCore> &P);
+
+  // Loading -------------------------------------------------------------------------------
+
+  /* Shows RootNode (owned when OwnsRootNode); Url is not changed. */
+  void Load(TX3DRootNode *RootNode, bool OwnsRootNode, TSceneLoadOptions Options = {});
+  /* Loads the model at Url through the model format registry and shows it; sets Url.
+     A failure propagates and leaves the previous graph shown. An empty Url shows nothing. */
+  void LoadUrl(const std::string &Url, TSceneLoadOptions Options = {});
+  const std::string &Url() const { return FUrl; }
+  /* Nothing when equal; otherwise LoadUrl. */
+  void SetUrl(const std::string &Value);
+  void ReloadUrl() { LoadUrl(FUrl); }
+  TX3DRootNode *RootNode() const { return FRootNode; }
+  /* Nothing when Value is the current root; otherwise the old one is released and a
+     full rebuild is requested. */
+  void SetRootNode(TX3DRootNode *Value);
+  bool OwnsRootNode() const { return FOwnsRootNode; }
+
+  // Shape tree ----------------------------------------------------------------------------
+
+  TShapeTreeGroup &Shapes() const { return *FShapes; }
+  /* Every viewpoint met by the last rebuild, in traversal order (Inline content excluded). */
+  const std::vector<TAbstractViewpointNode *> &ViewpointsArray() const { return FViewpointsArray; }
+  /* Counter of structural changes; traverse-list caches compare against it. */
+  QWord StateHash() const { return FStateHash; }
+  void IncrementStateHash();
+  /* Full rebuild of everything derived from the graph. */
+  void ChangedAll() override { ChangedAll(false); }
+  void ChangedAll(bool OnlyAdditions);
+  void BeforeNodesFree() override { BeforeNodesFree(false); }
+  void BeforeNodesFree(bool InternalChangedAll);
+  void InternalChangedField(TX3DField &Field, TX3DChange Change) override;
+  void MoveShapeAssociations(TX3DNode *OldNode, TX3DNode *NewNode, TObject *ShapeAssociations) override;
+  /* Virtual factory of shapes (the rendering scene makes its own class). */
+  virtual TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
+                              const TTraversingInfo *ParentInfo);
+
+  // Statistics and first viewpoint -------------------------------------------------------
+
+  /* Union of the active shapes' boxes, in the scene's own coordinates; empty when the
+     scene does not exist. */
+  TBox3D LocalBoundingBoxNoChildren() const;
+  TBox3D LocalBoundingBox() const override;
+  Cardinal VerticesCount() const;
+  Cardinal TrianglesCount() const;
+  Cardinal ShapesActiveCount() const;
+  Cardinal ShapesActiveVisibleCount() const;
+  /* Union of the boxes of the shapes associated with Node. */
+  TBox3D NodeShapesBoundingBox(const TX3DNode *Node) const;
+  std::string InfoTriangleVerticesCounts() const;
+  std::string InfoBoundingBox() const;
+  /* The chosen lines, separated by an empty line (edge statistics are not offered yet). */
+  std::string Info(bool ATriangleVerticesCounts, bool ABoundingBox) const;
+  /* The first active viewpoint (matching ViewpointDescription when not empty) and its
+     view in its local coordinates; null and the defaults (0,0,10), (0,0,-1), (0,1,0),
+     (0,1,0), perspective when none. */
+  TAbstractViewpointNode *GetViewpoint(TProjectionType &ProjectionType, TVector3 &Position,
+                                       TVector3 &Direction, TVector3 &Up, TVector3 &GravityUp,
+                                       const std::string &ViewpointDescription = "") const;
+  /* GetViewpoint skipping orthographic viewpoints. */
+  TAbstractViewpointNode *GetPerspectiveViewpoint(TVector3 &Position, TVector3 &Direction, TVector3 &Up,
+                                                  TVector3 &GravityUp,
+                                                  const std::string &ViewpointDescription = "") const;
+
+  // Bindable stacks -----------------------------------------------------------------------
+
+  TBackgroundStack &Backgrounds() const { return *FBackgroundStack; }
+  TFogStack &Fogs() const { return *FFogStack; }
+  TNavigationInfoStack &NavigationInfos() const { return *FNavigationInfoStack; }
+  TViewpointStack &Viewpoints() const { return *FViewpointStack; }
+  TObject *BackgroundStack() override { return FBackgroundStack.get(); }
+  TObject *FogStack() override { return FFogStack.get(); }
+  TObject *NavigationInfoStack() override { return FNavigationInfoStack.get(); }
+  TObject *ViewpointStack() override { return FViewpointStack.get(); }
+  Cardinal InitialViewpointIndex() const { return FInitialViewpointIndex; }
+  void SetInitialViewpointIndex(Cardinal Value) { FInitialViewpointIndex = Value; }
+  const std::string &InitialViewpointName() const { return FInitialViewpointName; }
+  void SetInitialViewpointName(const std::string &Value) { FInitialViewpointName = Value; }
+
+  // Time and changes batch ----------------------------------------------------------------
+
+  Double GetTime() override { return FTime.Seconds; }
+  TX3DTime Time() const { return FTime; }
+  TX3DTime NextEventTime() override;
+  /* Advances by SecondsPassed * TimePlayingSpeed when TimePlaying (once per update frame). */
+  void Update(Single SecondsPassed, TRemoveType &RemoveMe) override;
+  /* Time moves only forwards here: a zero or negative increase is ignored. */
+  void AdvanceTime(Double TimeIncrease);
+  void MoveTimeForwardTo(Double NewTime);
+  void RestartTime(Double NewTime);
+  /* 0 when the bound NavigationInfo has timeOriginAtLoad, else the local wall-clock seconds. */
+  void RestartTimeAfterLoad();
+  Double LoadTime() const { return FLoadTime; }
+  bool TimePlaying() const { return FTimePlaying; }
+  void SetTimePlaying(bool Value) { FTimePlaying = Value; }
+  Single TimePlayingSpeed() const { return FTimePlayingSpeed; }
+  void SetTimePlayingSpeed(Single Value) { FTimePlayingSpeed = Value; }
+  bool ProcessEvents() const { return FProcessEvents; }
+  void SetProcessEvents(bool Value) { FProcessEvents = Value; }
+
+  void BeginChangesBatch();
+  void EndChangesBatch();
+  /* At once outside a batch; else once, when the outermost batch ends. */
+  void ScheduleChangedAll(bool OnlyAdditions = false);
+  /* Rebuilds run so far (for tests and tools). */
+  Cardinal ChangedAllCount() const { return FChangedAllCount; }
+
+  // Named animations ----------------------------------------------------------------------
+
+  /* The names of the graph's TimeSensors (case-sensitive; a later node of the same name wins). */
+  std::vector<std::string> AnimationsList() const;
+  bool AnimationExists(const std::string &Name) const { return AnimationNode(Name) != nullptr; }
+  TTimeSensorNode *AnimationNode(const std::string &Name) const;
+  TTimeSensorNode *AnimationNode(Integer Index) const;
+  /* cycleInterval of the animation; 0 when missing. */
+  Double AnimationCycleDuration(const std::string &Name) const;
+  /* Requests the animation for the next time step (ProcessEvents is switched on); false
+     with a warning when the name is missing. */
+  bool PlayAnimation(const TPlayAnimationParameters &Parameters);
+  bool PlayAnimation(const std::string &Name, bool Loop, bool Forward = true);
+  /* Requests a stop for the next time step. */
+  void StopAnimation(bool DisableStopNotification = false);
+  TTimeSensorNode *CurrentAnimation() const { return FCurrentAnimation; }
+  TTimeSensorNode *PlayingAnimation() const { return FPlayingAnimation; }
+  Single DefaultAnimationTransition() const { return FDefaultAnimationTransition; }
+  void SetDefaultAnimationTransition(Single Value) { FDefaultAnimationTransition = Value; }
+  const std::string &AutoAnimation() const { return FAutoAnimation; }
+  void SetAutoAnimation(const std::string &Value);
+  bool AutoAnimationLoop() const { return FAutoAnimationLoop; }
+  void SetAutoAnimationLoop(bool Value);
+
+protected:
+  void StepTime(Double NewTime, Double TimeIncrease, bool ResetTime);
+
+private:
+  class TChangedAllTraverser;
+  friend class TChangedAllTraverser;
+
+  void LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSceneLoadOptions Options);
+  void ReleaseRootNode();
+  void BuildAnimationsList();
+  bool ApplyPendingAnimation();
+  void ApplyPendingAnimationNow();
+  void UpdateTimeDependents(bool ResetTime, Double TimeIncrease);
+  void UpdateAutoAnimation(bool Changed);
+  void StartTimeSensor(TTimeSensorNode *Sensor, bool Loop, bool Forward, Double InitialTime);
+  void StopTimeSensor(TTimeSensorNode *Sensor);
+  void AnimationActiveChanged(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  void ForgetAnimations();
+  void AddAnimation(TX3DNode *Node);
+  void ChangedAllEnumerate(TX3DNode *Node);
+  TAbstractViewpointNode *FindViewpoint(bool OnlyPerspective, TProjectionType &ProjectionType,
+                                        TVector3 &Position, TVector3 &Direction, TVector3 &Up,
+                                        TVector3 &GravityUp, const std::string &ViewpointDescription);
+
+  TX3DRootNode *FRootNode = nullptr;
+  bool FOwnsRootNode = true;
+  std::string FUrl;
+  std::unique_ptr<TShapeTreeGroup> FShapes;
+  QWord FStateHash = 1;
+  std::vector<TAbstractViewpointNode *> FViewpointsArray;
+  Cardinal FViewpointsSeen = 0;
+  Cardinal FInitialViewpointIndex = 0;
+  std::string FInitialViewpointName;
+  std::vector<TTimeDependentFunctionality *> FTimeDependentList;
+
+  mutable TSceneValidities FValidities;
+  mutable TBox3D FLocalBoundingBoxCache = TBox3D::Empty();
+  mutable Cardinal FVerticesCountCache = 0;
+  mutable Cardinal FTrianglesCountCache = 0;
+  mutable Cardinal FShapesActiveCountCache = 0;
+  mutable Cardinal FShapesActiveVisibleCountCache = 0;
+
+  std::unique_ptr<TBackgroundStack> FBackgroundStack;
+  std::unique_ptr<TFogStack> FFogStack;
+  std::unique_ptr<TNavigationInfoStack> FNavigationInfoStack;
+  std::unique_ptr<TViewpointStack> FViewpointStack;
+
+  TX3DTime FTime{};
+  Double FLoadTime = 0;
+  QWord FLastUpdateFrame = 0;
+  bool FTimePlaying = true;
+  Single FTimePlayingSpeed = 1;
+  bool FProcessEvents = false;
+  Integer FChangesBatchDepth = 0;
+  bool FChangedAllPending = false;
+  bool FChangedAllPendingOnlyAdditions = false;
+  Cardinal FChangedAllCount = 0;
+
+  std::vector<std::pair<std::string, TTimeSensorNode *>> FAnimations;
+  TTimeSensorNode *FCurrentAnimation = nullptr;
+  bool FAnimationRequestPending = false;
+  TTimeSensorNode *FRequestedAnimation = nullptr;
+  TPlayAnimationParameters FRequest;
+  TTimeSensorNode *FPlayingAnimation = nullptr;
+  Double FPlayingAnimationStart = 0;
+  TStopAnimationEvent FPlayingStopNotification;
+  Single FDefaultAnimationTransition = 0;
+  std::string FAutoAnimation;
+  bool FAutoAnimationLoop = true;
+};
+
+} // namespace zelmar

@@ -1,0 +1,96 @@
+#pragma once
+// TShape: one geometry node with the traverse state it was found in, a leaf of the
+// scene's shape tree. Boxes and counts are asked of the geometry node and cached;
+// Changed invalidates what a change kind affects.
+//
+// Main thread only.
+
+#include <memory>
+#include <string>
+
+#include "engine/base/base_types.h"
+#include "engine/math/boxes.h"
+#include "engine/scene/shape_tree.h"
+#include "engine/x3d/fields/x3d_fields.h"
+
+namespace zelmar {
+
+class TAbstractGeometryNode;
+class TShapeNode;
+struct TTraversingInfo;
+
+enum class TShapeValidity { svLocalBBox, svBBox, svVerticesCount, svTrianglesCount, svBoundingSphere };
+using TShapeValidities = TEnumSet<TShapeValidity>;
+
+class TShape : public TShapeTree {
+  ZELMAR_CLASS_NAME(TShape)
+public:
+  /* State becomes owned by the shape; ParentInfo gives the geometry's three nearest parents. */
+  TShape(TZelmarSceneCore *ParentScene, TAbstractGeometryNode *Geometry,
+         std::unique_ptr<TX3DGraphTraverseState> State, const TTraversingInfo *ParentInfo);
+  ~TShape() override;
+
+  TAbstractGeometryNode *OriginalGeometry() const { return FOriginalGeometry; }
+  TX3DGraphTraverseState &OriginalState() const { return *FOriginalState; }
+  /* The geometry and state in use: the proxy's when the geometry has one (resolved on
+     first use; an exception of the proxy leaves it unresolved). */
+  TAbstractGeometryNode *Geometry();
+  TX3DGraphTraverseState &State();
+  /* The proxy geometry and its state; null when there is none. */
+  TAbstractGeometryNode *ProxyGeometry();
+  TX3DGraphTraverseState *ProxyState();
+  /* The X3D Shape node of the state; null for VRML 1.0 geometry. */
+  TShapeNode *Node() const;
+
+  /* Box in the shape's own space, and in scene space (through the state's transformation). */
+  TBox3D LocalBoundingBox();
+  TBox3D BoundingBox();
+  Cardinal VerticesCount();
+  Cardinal TrianglesCount();
+  /* No invisible ancestor. */
+  bool Visible() const;
+  /* No collision-ignoring ancestor and the Shape node's "collision" is not NONE. */
+  bool Collidable() const;
+
+  TX3DNode *GeometryParentNode() const { return FGeometryParentNode; }
+  TX3DNode *GeometryGrandParentNode() const { return FGeometryGrandParentNode; }
+  TX3DNode *GeometryGrandGrandParentNode() const { return FGeometryGrandGrandParentNode; }
+  /* Great-grandparent/grandparent/parent/geometry names, for logs. */
+  std::string NiceName() const;
+
+  /* Invalidates the caches that Changes affect; notifies the scene unless InactiveOnly. */
+  void Changed(bool InactiveOnly, TX3DChanges Changes);
+  /* The geometry changed in local space (CalledFromChangedCoord: only its coordinates). */
+  void LocalGeometryChanged(bool CalledFromChangedCoord);
+  bool GeometryDynamic() const { return FGeometryDynamic; }
+  const TShapeValidities &Validities() const { return FValidities; }
+
+  void Traverse(TShapeList &List, bool OnlyActive, bool OnlyVisible, bool OnlyCollidable) override;
+  void FastTransformUpdateCore(bool &AnythingChanged, const TTransformation &ParentTransformation) override;
+  std::string DebugInfoWithoutChildren() override { return NiceName(); }
+
+protected:
+  Integer CalculateMaxShapesCount() override { return 1; }
+
+private:
+  void AssociateGeometryAndState(bool Associate);
+  void ValidateGeometryState();
+  void FreeProxy();
+
+  TAbstractGeometryNode *FOriginalGeometry;
+  std::unique_ptr<TX3DGraphTraverseState> FOriginalState;
+  TAbstractGeometryNode *FProxyResolvedGeometry = nullptr;
+  TX3DGraphTraverseState *FProxyResolvedState = nullptr;
+  TX3DNode *FGeometryParentNode = nullptr;
+  TX3DNode *FGeometryGrandParentNode = nullptr;
+  TX3DNode *FGeometryGrandGrandParentNode = nullptr;
+  TShapeValidities FValidities;
+  TBox3D FLocalBoundingBoxCache = TBox3D::Empty();
+  TBox3D FBoundingBoxCache = TBox3D::Empty();
+  Cardinal FVerticesCountCache = 0;
+  Cardinal FTrianglesCountCache = 0;
+  Integer FLocalGeometryChangedCount = 0;
+  bool FGeometryDynamic = false;
+};
+
+} // namespace zelmar

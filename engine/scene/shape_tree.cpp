@@ -1,0 +1,285 @@
+#include "engine/scene/shape_tree.h"
+
+#include <algorithm>
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/scene/scene_core.h"
+#include "engine/scene/shape.h"
+#include "engine/scene/shape_geometry.h"
+#include "engine/x3d/core/x3d_node.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
+
+namespace zelmar {
+
+TShapeList::TShapeList(TShapeTree &Tree, bool OnlyActive, bool OnlyVisible, bool OnlyCollidable)
+{
+  const TShapeList &Source = Tree.TraverseList(OnlyActive, OnlyVisible, OnlyCollidable);
+  EnsureCapacity(static_cast<size_t>(Tree.MaxShapesCount()));
+  Assign(Source);
+}
+
+// TShapeTreeList ---------------------------------------------------------------------------
+
+TShapeTreeList::~TShapeTreeList()
+{
+  if (FOwnsItems) {
+    // Children may look at the list while being destroyed: take each out first.
+    while (!FItems.empty()) {
+      TShapeTree *Item = FItems.back();
+      FItems.pop_back();
+      delete Item;
+    }
+  }
+}
+
+bool TShapeTreeList::Remove(TShapeTree *Item)
+{
+  const auto It = std::find(FItems.begin(), FItems.end(), Item);
+  if (It == FItems.end())
+    return false;
+  FItems.erase(It);
+  return true;
+}
+
+// TShapeTree -------------------------------------------------------------------------------
+
+TShapeTree::~TShapeTree() = default;
+
+Integer TShapeTree::MaxShapesCount()
+{
+  if (FMaxShapesCountCache < 0)
+    FMaxShapesCountCache = CalculateMaxShapesCount();
+  return FMaxShapesCountCache;
+}
+
+void TShapeTree::InvalidateMaxShapesCount()
+{
+  for (TShapeTree *Item = this; Item != nullptr; Item = Item->FParentTree)
+    Item->FMaxShapesCountCache = -1;
+}
+
+void TShapeTree::FastTransformUpdateCore(bool &AnythingChanged, const TTransformation &ParentTransformation)
+{
+  (void)AnythingChanged;
+  (void)ParentTransformation;
+}
+
+std::string TShapeTree::DebugInfo(const std::string &Indent)
+{
+  return Indent + DebugInfoWithoutChildren() + "\n";
+}
+
+const TShapeList &TShapeTree::TraverseList(bool OnlyActive, bool OnlyVisible, bool OnlyCollidable)
+{
+  const size_t Slot = (OnlyActive ? 4u : 0u) + (OnlyVisible ? 2u : 0u) + (OnlyCollidable ? 1u : 0u);
+  const QWord Hash = FParentScene != nullptr ? FParentScene->StateHash() : 0;
+  if (FTraverseListCache[Slot] && FTraverseListHash[Slot] != Hash)
+    FTraverseListCache[Slot].reset();
+  if (!FTraverseListCache[Slot]) {
+    auto List = std::make_unique<TShapeList>();
+    List->EnsureCapacity(static_cast<size_t>(MaxShapesCount()));
+    Traverse(*List, OnlyActive, OnlyVisible, OnlyCollidable);
+    FTraverseListCache[Slot] = std::move(List);
+    FTraverseListHash[Slot] = Hash;
+  }
+  return *FTraverseListCache[Slot];
+}
+
+TShape *TShapeTree::FindGeometryNodeName(const std::string &Name, bool OnlyActive)
+{
+  for (TShape *Shape : TraverseList(OnlyActive, false, false))
+    if (GeometryAsNode(Shape->OriginalGeometry())->X3DName() == Name)
+      return Shape;
+  return nullptr;
+}
+
+void TShapeTree::AssociateNode(TX3DNode *Node)
+{
+  TObject *Link = Node->InternalSceneShape();
+  if (Link == nullptr) {
+    Node->SetInternalSceneShape(this);
+  } else if (auto *List = dynamic_cast<TShapeTreeList *>(Link)) {
+    List->Add(this);
+  } else {
+    auto *NewList = new TShapeTreeList(false);
+    NewList->Add(static_cast<TShapeTree *>(Link));
+    NewList->Add(this);
+    Node->SetInternalSceneShape(NewList);
+  }
+}
+
+void TShapeTree::UnAssociateNode(TX3DNode *Node)
+{
+  TObject *Link = Node->InternalSceneShape();
+  if (Link == this) {
+    Node->SetInternalSceneShape(nullptr);
+  } else if (Link == nullptr) {
+    WriteWarningUncategorizedFormat("Calling %s.UnAssociateNode on X3D node that is already not associated "
+                                    "with anything: %s. This can happen when you manually change nodes.",
+                                    {ClassName(), Node->DescriptiveName()});
+  } else if (auto *List = dynamic_cast<TShapeTreeList *>(Link)) {
+    if (List->Count() == 1) {
+      delete List;
+      Node->SetInternalSceneShape(nullptr);
+    } else {
+      List->Remove(this);
+    }
+  } else {
+    WriteWarningUncategorizedFormat(
+        "TODO: Calling %s.UnAssociateNode on X3D node that is associated with something unexpected: %s.",
+        {ClassName(), Node->DescriptiveName()});
+    Node->SetInternalSceneShape(nullptr);
+  }
+}
+
+Integer AssociatedTreesCount(const TX3DNode *Node)
+{
+  TObject *Link = Node->InternalSceneShape();
+  if (Link == nullptr)
+    return 0;
+  if (auto *List = dynamic_cast<TShapeTreeList *>(Link))
+    return List->Count();
+  return 1;
+}
+
+TShapeTree *AssociatedTree(const TX3DNode *Node, Integer Index)
+{
+  TObject *Link = Node->InternalSceneShape();
+  if (auto *List = dynamic_cast<TShapeTreeList *>(Link))
+    return (*List)[Index];
+  return static_cast<TShapeTree *>(Link);
+}
+
+// TShapeTreeGroup --------------------------------------------------------------------------
+
+void TShapeTreeGroup::AddChild(TShapeTree *Child)
+{
+  FChildren.Add(Child);
+  Child->FParentTree = this;
+  Child->FDepth = Depth() + 1;
+  ChildrenChanged();
+}
+
+void TShapeTreeGroup::RemoveChild(TShapeTree *Child)
+{
+  if (FChildren.Remove(Child)) {
+    Child->FParentTree = nullptr;
+    delete Child;
+    ChildrenChanged();
+  }
+}
+
+void TShapeTreeGroup::ChildrenChanged()
+{
+  InvalidateMaxShapesCount();
+  if (ParentScene() != nullptr)
+    ParentScene()->IncrementStateHash();
+}
+
+Integer TShapeTreeGroup::CalculateMaxShapesCount()
+{
+  Integer Result = 0;
+  for (Integer I = 0; I < FChildren.Count(); ++I)
+    Result += FChildren[I]->MaxShapesCount();
+  return Result;
+}
+
+void TShapeTreeGroup::ActiveChildrenRange(bool OnlyActive, Integer &First, Integer &Last)
+{
+  (void)OnlyActive;
+  (void)First;
+  (void)Last;
+}
+
+void TShapeTreeGroup::Traverse(TShapeList &List, bool OnlyActive, bool OnlyVisible, bool OnlyCollidable)
+{
+  if (OnlyVisible && BoundedNode != nullptr) {
+    auto *Visible = dynamic_cast<TSFBool *>(BoundedNode->FieldByName("visible", false));
+    if (Visible != nullptr && !Visible->Value())
+      return;
+  }
+  Integer First = 0;
+  Integer Last = FChildren.Count() - 1;
+  ActiveChildrenRange(OnlyActive, First, Last);
+  for (Integer I = First; I <= Last; ++I)
+    List.AddRange(FChildren[I]->TraverseList(OnlyActive, OnlyVisible, OnlyCollidable));
+}
+
+void TShapeTreeGroup::FastTransformUpdateCore(bool &AnythingChanged,
+                                              const TTransformation &ParentTransformation)
+{
+  for (Integer I = 0; I < FChildren.Count(); ++I)
+    FChildren[I]->FastTransformUpdateCore(AnythingChanged, ParentTransformation);
+}
+
+std::string TShapeTreeGroup::DebugInfo(const std::string &Indent)
+{
+  std::string Result = Indent + DebugInfoWithoutChildren() + "\n";
+  for (Integer I = 0; I < FChildren.Count(); ++I)
+    Result += FChildren[I]->DebugInfo(Indent + Format("  %3d:", {I}));
+  return Result;
+}
+
+// TShapeTreeSwitch -------------------------------------------------------------------------
+
+TShapeTreeSwitch::TShapeTreeSwitch(TZelmarSceneCore *ParentScene, TSwitchNode *Node)
+    : TShapeTreeGroup(ParentScene), FSwitchNode(Node)
+{
+}
+
+void TShapeTreeSwitch::ActiveChildrenRange(bool OnlyActive, Integer &First, Integer &Last)
+{
+  if (!OnlyActive)
+    return;
+  const Integer Choice = FSwitchNode->WhichChoice();
+  if (Choice >= 0 && Choice < ChildrenCount()) {
+    First = Choice;
+    Last = Choice;
+  } else {
+    First = 0;
+    Last = -1;
+  }
+}
+
+std::string TShapeTreeSwitch::DebugInfoWithoutChildren()
+{
+  return "Switch (" + FSwitchNode->X3DName() + ")";
+}
+
+// TShapeTreeTransform ----------------------------------------------------------------------
+
+TShapeTreeTransform::TShapeTreeTransform(TZelmarSceneCore *ParentScene, TX3DNode *TransformNode,
+                                         const TX3DGraphTraverseState &StateAbove)
+    : TShapeTreeGroup(ParentScene), FTransformNode(TransformNode),
+      FTransformState(std::make_unique<TX3DGraphTraverseState>(StateAbove))
+{
+  AssociateNode(FTransformNode);
+}
+
+TShapeTreeTransform::~TShapeTreeTransform()
+{
+  UnAssociateNode(FTransformNode);
+}
+
+std::string TShapeTreeTransform::DebugInfoWithoutChildren()
+{
+  return ClassName() + " (" + (FTransformNode != nullptr ? FTransformNode->DescriptiveName() : "nil") + ")";
+}
+
+// Instances --------------------------------------------------------------------------------
+
+std::string TBindableInstance::DebugInfoWithoutChildren()
+{
+  return "Bindable (" + FNode->DescriptiveName() + ")";
+}
+
+std::string TViewpointInstance::DebugInfoWithoutChildren()
+{
+  return "Viewpoint (" + Node()->DescriptiveName() + ")";
+}
+
+} // namespace zelmar

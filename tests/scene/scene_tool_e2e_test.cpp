@@ -1,0 +1,79 @@
+// "zelmar scene info FILE" on model files: what the scene core reports, and a clear
+// error with a non-zero exit for bad input.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/test_env.h"
+
+using namespace zelmar::test;
+
+namespace {
+
+const char *const ModelText = R"(#X3D V3.2 utf8
+PROFILE Interchange
+DEF Start Viewpoint { position 0 0 8 description "start" }
+Transform {
+  translation 1 0 0
+  children Shape {
+    geometry IndexedFaceSet {
+      coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0, 0 0 1 ] }
+      coordIndex [ 0 1 2 -1 0 2 3 -1 ]
+    }
+  }
+}
+DEF Spin TimeSensor { cycleInterval 4 loop TRUE }
+)";
+
+} // namespace
+
+TEST(SceneTool, InfoOfAModel)
+{
+  TTempDir Dir;
+  WriteFile(Dir.File("model.x3dv"), ModelText);
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"scene", "info", Dir.File("model.x3dv")});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_NE(R.Output.find("shapes: 1 active, 1 in all\nvertices: 4\ntriangles: 2\n"), std::string::npos)
+      << R.Output;
+  EXPECT_NE(R.Output.find("bounding box: "), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("viewpoints: 1\n  * Viewpoint(Start) \"start\"\n"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("animations: 1\n  Spin 4s\n"), std::string::npos) << R.Output;
+}
+
+TEST(SceneTool, InfoOfAnInstalledVrmlFile)
+{
+  const std::string File = "/usr/share/assimp/models/WRL/Wuson.wrl";
+  if (!std::filesystem::exists(File))
+    GTEST_SKIP() << "assimp-testmodels is not installed";
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"scene", "info", File});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_NE(R.Output.find("shapes: 1 active, 1 in all\nvertices: 3205\ntriangles: 3732\n"), std::string::npos)
+      << R.Output;
+  EXPECT_NE(R.Output.find("viewpoints: 1\n  * Viewpoint(Camera) \"Camera\"\n"), std::string::npos)
+      << R.Output;
+}
+
+TEST(SceneTool, BadInput)
+{
+  TTempDir Dir;
+  WriteFile(Dir.File("broken.x3dv"), "#X3D V3.2 utf8\nTransform { children [ \n");
+  struct TCase {
+    const char *Name;
+    std::vector<std::string> Args;
+    const char *Message;
+  };
+  const TCase Cases[] = {
+      {"missing file", {"scene", "info", Dir.File("missing.x3dv")}, "missing.x3dv"},
+      {"broken file", {"scene", "info", Dir.File("broken.x3dv")}, "zelmar: "},
+      {"no file", {"scene", "info"}, "usage: zelmar scene info FILE"},
+      {"unknown action", {"scene", "show", "x"}, "usage: zelmar scene info FILE"},
+  };
+  for (const TCase &C : Cases) {
+    const TProcessResult R = RunProcess(ZelmarToolPath(), C.Args);
+    EXPECT_NE(R.ExitStatus, 0) << C.Name;
+    EXPECT_NE(R.Error.find(C.Message), std::string::npos) << C.Name << ": " << R.Error;
+  }
+}
