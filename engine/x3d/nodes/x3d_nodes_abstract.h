@@ -291,6 +291,11 @@ private:
   Int64 FDepth = 0;
 };
 
+/* One easing curve of a cubic Bezier interpolator: its points at t = k/10, k = 0 .. 10. */
+struct TCalculatedCurve2DRec {
+  TVector2 Samples[11];
+};
+
 /* "X3DCubicBezierInterpolator". */
 class TAbstractCubicBezierInterpolatorNode : public TAbstractInterpolatorNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractCubicBezierInterpolatorNode, TAbstractInterpolatorNode)
@@ -299,6 +304,21 @@ public:
   TMFVec4f *FdControlPoints = nullptr;
   void SetControlPoints(std::span<const TVector4> Value);
   void SetControlPoints(const TVector4List &Value);
+  /* The sampled easing curves (x3d_nodes_cubic_bezier.cpp), null until
+     OptimizeControlPoints; not rebuilt when controlPoints changes. */
+  std::unique_ptr<std::vector<TCalculatedCurve2DRec>> CalculatedCurves;
+  /* Rebuilds CalculatedCurves: a copy of Source's list when Source has one, else one
+     curve per controlPoints item. */
+  void OptimizeControlPoints(const TAbstractCubicBezierInterpolatorNode *Source = nullptr);
+  /* The fraction T within key range Index after easing (the curve computed on the spot,
+     with a one-time warning, when CalculatedCurves does not match controlPoints). */
+  Single EasedFraction(Integer Index, Single T);
+  /* The curve from (0, 0) to (1, 1) with inner points (x1, y1) and (x2, y2), sampled. */
+  static TCalculatedCurve2DRec CalculateCurve2D(const TVector4 &ControlPoint);
+  /* The y of the sampled curve at abscissa X (clamped to the first and last samples). */
+  static Single EvaluateCalculatedCurve(const TCalculatedCurve2DRec &Curve, Single X);
+  TX3DNode *DeepCopyWithState(TX3DNodeDeepCopyState &CopyState) override;
+  bool SlowPathWarningDone = false;
 
 protected:
   void CreateFieldsAndEvents() override;
