@@ -48,6 +48,9 @@ class TZelmarStringList;
 class TAbstractGeometryNode;
 class TAbstractTextureNode;
 class TAppearanceNode;
+class TAbstractMaterialNode;
+class TAbstractTextureTransformNode;
+class TLinePropertiesNode;
 class TAbstractMetadataNode;
 
 /* The interpolation field of interpolators ("LINEAR", "STEP"). */
@@ -506,6 +509,27 @@ public:
   /* The handler of appearance: moves the shape associations from the old appearance to
      NewNode and, when they differ, from the old appearance's material to the new one's. */
   void MoveShapeAssociationsOnAppearanceChange(TSFNode &Sender, TX3DNode *NewNode);
+  /* None without a geometry node; else appearance, then geometry. */
+  void *EnumerateActiveChildren(const TEnumerateChildrenFunction &Func) override;
+  /* Sets the top state's ShapeNode to this shape and its Appearance to the appearance. */
+  void BeforeTraverse(TX3DGraphTraverseStateStack &StateStack) override;
+  /* Clears both again. */
+  void AfterTraverse(TX3DGraphTraverseStateStack &StateStack) override;
+  /* The material, texture, texture transform and line properties of the appearance;
+     null without an Appearance. A setter sends to the appearance's field, or creates
+     an Appearance (unless Value is null). */
+  TAbstractMaterialNode *Material() const;
+  void SetMaterial(TAbstractMaterialNode *Value);
+  TAbstractTextureNode *Texture() const;
+  void SetTexture(TAbstractTextureNode *Value);
+  TAbstractTextureTransformNode *TextureTransform() const;
+  void SetTextureTransform(TAbstractTextureTransformNode *Value);
+  TLinePropertiesNode *LineProperties() const;
+  void SetLineProperties(TLinePropertiesNode *Value);
+  /* The render frame number at which the scene last drew the shape (0: never). */
+  QWord LastRenderedFrame = 0;
+  /* Whether the shape was drawn in the latest rendered frame. */
+  bool RenderedInLastFrame() const;
 
 protected:
   void CreateFieldsAndEvents() override;
