@@ -1,3 +1,4 @@
+#include <cstdio>
 #include "engine/render/renderer.h"
 
 #include "engine/base/exceptions.h"
@@ -97,6 +98,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
     Cache.Arrays = GenerateShapeArrays(Shape);
     Cache.BuffersToReload = {vtCoordinate, vtAttribute, vtIndex};
   }
+  fprintf(stderr, "DBG arrays %p count %d\n", (void*)Cache.Arrays.get(), Cache.Arrays ? Cache.Arrays->Count() : -1);
   if (!Cache.Arrays || Cache.Arrays->Count() == 0)
     return;
   if (!Cache.BuffersToReload.Empty())
@@ -129,6 +131,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
     Shape.FProgramCache = FCache.Program_IncReference(Shader, Shape.NiceName());
   }
   TX3DShaderProgram *Program = Shape.FProgramCache->Program.get();
+  fprintf(stderr, "DBG program %p lit %d\n", (void*)Program, Lit);
   if (Program == nullptr)
     return;
   RenderContext()->SetCurrentProgram(Program);

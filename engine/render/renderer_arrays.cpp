@@ -1,9 +1,11 @@
-// The geometry arrays the renderer draws, made from a shape's geometry node: every
-// polygon of the coordinates split into a triangle fan, with a flat normal per triangle.
+// The geometry arrays the renderer draws, made from a shape's geometry node by the
+// arrays generator. A geometry without a generator that still reports its polygons is
+// drawn as triangle fans with a flat normal per triangle.
 // This is the renderer's only contact with geometry nodes for its arrays.
 #include <span>
 
 #include "engine/base/delegate.h"
+#include "engine/render/arrays_generator.h"
 #include "engine/render/renderer.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
@@ -40,6 +42,8 @@ std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape)
   TAbstractGeometryNode *Geometry = Shape.Geometry();
   if (Geometry == nullptr)
     return nullptr;
+  if (auto Generator = CreateArraysGenerator(Shape))
+    return Generator->GenerateArrays();
   TX3DGraphTraverseState &State = Shape.State();
   TMFVec3f *Coord = nullptr;
   try {
