@@ -12,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/stream_utils.h"
 #include "engine/base/typed_lists.h"
+#include "engine/loaders/model_references.h"
 #include "engine/loaders/obj_loader.h"
 #include "engine/math/quaternions.h"
 #include "engine/math/vector_lists.h"

@@ -17,7 +17,10 @@ namespace zelmar {
 
 TShapeCache::TShapeCache() = default;
 
-TShapeCache::~TShapeCache() { FreeBuffers(); }
+TShapeCache::~TShapeCache()
+{
+  FreeBuffers();
+}
 
 void TShapeCache::UploadToBuffers(bool DynamicGeometry)
 {
@@ -68,8 +71,8 @@ void TShapeCache::FreeBuffers()
 TRendererCache::TRendererCache() = default;
 TRendererCache::~TRendererCache() = default;
 
-TShapeCache *TRendererCache::Shape_IncReference(TAbstractGeometryNode *Geometry, const TX3DGraphTraverseState *State,
-                                                bool DisableSharedCache)
+TShapeCache *TRendererCache::Shape_IncReference(TAbstractGeometryNode *Geometry,
+                                                const TX3DGraphTraverseState *State, bool DisableSharedCache)
 {
   auto &List = FShapes[DisableSharedCache ? 1 : 0];
   if (!DisableSharedCache)
@@ -134,7 +137,8 @@ TShaderProgramCache *TRendererCache::Program_IncReference(TShader &Shader, const
 
 void TRendererCache::Program_DecReference(TShaderProgramCache *&Cache)
 {
-  const auto It = std::find_if(FPrograms.begin(), FPrograms.end(), [&](const auto &E) { return E.get() == Cache; });
+  const auto It =
+      std::find_if(FPrograms.begin(), FPrograms.end(), [&](const auto &E) { return E.get() == Cache; });
   if (It == FPrograms.end())
     throw EInternalError("TRendererCache.Program_DecReference: no reference found");
   if (--(*It)->RefCount == 0)
@@ -142,6 +146,9 @@ void TRendererCache::Program_DecReference(TShaderProgramCache *&Cache)
   Cache = nullptr;
 }
 
-bool TRendererCache::Empty() const { return FShapes[0].empty() && FShapes[1].empty() && FPrograms.empty(); }
+bool TRendererCache::Empty() const
+{
+  return FShapes[0].empty() && FShapes[1].empty() && FPrograms.empty();
+}
 
 } // namespace zelmar

@@ -6,7 +6,9 @@
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/render_context.h"
 #include "engine/math/projection.h"
+#include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 
@@ -14,9 +16,13 @@ namespace zelmar {
 
 TZelmarScene::TZelmarScene(TComponent *AOwner) : TZelmarSceneCore(AOwner) {}
 
-TZelmarScene::~TZelmarScene() { GLContextClose(); }
+TZelmarScene::~TZelmarScene()
+{
+  GLContextClose();
+}
 
-TShape *TZelmarScene::CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
+TShape *TZelmarScene::CreateShape(TAbstractGeometryNode *Geometry,
+                                  std::unique_ptr<TX3DGraphTraverseState> State,
                                   const TTraversingInfo *ParentInfo)
 {
   return new TGLShape(this, Geometry, std::move(State), ParentInfo);
@@ -70,6 +76,20 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
   Renderer.RenderEnd();
 }
 
+namespace {
+
+/* Finds the first viewpoint of the graph with the transformation it is placed by. */
+struct TViewpointSeeker {
+  TMatrix4 Transform = TMatrix4::Identity();
+  void *Visit(TX3DNode *Node, TX3DGraphTraverseStateStack &StateStack, TTraversingInfo *, bool &)
+  {
+    Transform = StateStack.Top().Transform();
+    return Node;
+  }
+};
+
+} // namespace
+
 TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect)
 {
   TRenderCamera C;
@@ -79,6 +99,13 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect)
   const TBox3D Box = Scene.LocalBoundingBox();
   TAbstractViewpointNode *Viewpoint =
       Scene.GetViewpoint(ProjectionType, C.Position, C.Direction, C.Up, GravityUp);
+  if (Viewpoint != nullptr && Scene.RootNode() != nullptr) {
+    // The view in scene space: the viewpoint's own placement applies.
+    TViewpointSeeker Seeker;
+    if (Scene.RootNode()->Traverse(TAbstractViewpointNode::StaticClass(),
+                                   TTraversingFunc::Method<&TViewpointSeeker::Visit>(&Seeker)) == Viewpoint)
+      Viewpoint->GetView(Seeker.Transform, C.Position, C.Direction, C.Up, GravityUp);
+  }
   if (auto *V = dynamic_cast<TViewpointNode *>(Viewpoint))
     FieldOfView = V->FieldOfView();
   if (Viewpoint == nullptr && !Box.IsEmpty()) {

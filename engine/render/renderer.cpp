@@ -1,4 +1,3 @@
-#include <cstdio>
 #include "engine/render/renderer.h"
 
 #include "engine/base/exceptions.h"
@@ -50,7 +49,10 @@ TShapeMaterial ShapeMaterial(TShape &Shape)
 
 // ---- TGLShape ------------------------------------------------------------------------------
 
-TGLShape::~TGLShape() { GLContextClose(); }
+TGLShape::~TGLShape()
+{
+  GLContextClose();
+}
 
 void TGLShape::GLContextClose()
 {
@@ -62,7 +64,10 @@ void TGLShape::GLContextClose()
   }
 }
 
-bool TGLShape::UseBlending() { return ShapeMaterial(*this).Transparency > 0; }
+bool TGLShape::UseBlending()
+{
+  return ShapeMaterial(*this).Transparency > 0;
+}
 
 // ---- TRenderer -----------------------------------------------------------------------------
 
@@ -98,7 +103,6 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
     Cache.Arrays = GenerateShapeArrays(Shape);
     Cache.BuffersToReload = {vtCoordinate, vtAttribute, vtIndex};
   }
-  fprintf(stderr, "DBG arrays %p count %d\n", (void*)Cache.Arrays.get(), Cache.Arrays ? Cache.Arrays->Count() : -1);
   if (!Cache.Arrays || Cache.Arrays->Count() == 0)
     return;
   if (!Cache.BuffersToReload.Empty())
@@ -131,7 +135,6 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
     Shape.FProgramCache = FCache.Program_IncReference(Shader, Shape.NiceName());
   }
   TX3DShaderProgram *Program = Shape.FProgramCache->Program.get();
-  fprintf(stderr, "DBG program %p lit %d\n", (void*)Program, Lit);
   if (Program == nullptr)
     return;
   RenderContext()->SetCurrentProgram(Program);
@@ -144,14 +147,14 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
   Program->SetUniform("zelmar_GlobalAmbient", TVector3(0, 0, 0), umIgnore);
   if (!Lit) {
     const TVector4 Unlit = Arrays.ForceUnlit() ? Arrays.ForcedUnlitColor()
-                                                : TVector4(Material.EmissiveColor.X, Material.EmissiveColor.Y,
-                                                           Material.EmissiveColor.Z, Alpha);
+                                               : TVector4(Material.EmissiveColor.X, Material.EmissiveColor.Y,
+                                                          Material.EmissiveColor.Z, Alpha);
     Program->SetUniform("zelmar_UnlitColor", Unlit, umIgnore);
     Program->SetUniform("zelmar_MaterialEmissiveAlpha", Unlit, umIgnore);
   } else if (Material.LightingModel == lmPhysical) {
-    Program->SetUniform("zelmar_MaterialBaseAlpha",
-                        TVector4(Material.DiffuseColor.X, Material.DiffuseColor.Y, Material.DiffuseColor.Z, Alpha),
-                        umIgnore);
+    Program->SetUniform(
+        "zelmar_MaterialBaseAlpha",
+        TVector4(Material.DiffuseColor.X, Material.DiffuseColor.Y, Material.DiffuseColor.Z, Alpha), umIgnore);
     Program->SetUniform("zelmar_MaterialEmissive", Material.EmissiveColor, umIgnore);
     Program->SetUniform("zelmar_MaterialMetallic", Material.Metallic, umIgnore);
     Program->SetUniform("zelmar_MaterialRoughness", Material.Roughness, umIgnore);
@@ -160,7 +163,8 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
     Program->SetUniform(
         "zelmar_MaterialDiffuseAlpha",
         TVector4(Material.DiffuseColor.X, Material.DiffuseColor.Y, Material.DiffuseColor.Z, Alpha), umIgnore);
-    Program->SetUniform("zelmar_MaterialAmbient", Material.DiffuseColor * Material.AmbientIntensity, umIgnore);
+    Program->SetUniform("zelmar_MaterialAmbient", Material.DiffuseColor * Material.AmbientIntensity,
+                        umIgnore);
     Program->SetUniform("zelmar_MaterialEmissive", Material.EmissiveColor, umIgnore);
     Program->SetUniform("zelmar_MaterialSpecular", Material.SpecularColor, umIgnore);
     Program->SetUniform("zelmar_MaterialShininess", Material.Shininess * 128, umIgnore);
