@@ -96,7 +96,8 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
   // Arrays and buffers, shared by the shapes of one geometry node.
   if (Shape.FCache == nullptr) {
     Shape.FRendererCache = &FCache;
-    Shape.FCache = FCache.Shape_IncReference(Shape.Geometry(), &Shape.State(), Shape.DisableSharedCache);
+    Shape.FCache =
+        FCache.Shape_IncReference(Shape.OriginalGeometry(), &Shape.State(), Shape.DisableSharedCache);
   }
   TShapeCache &Cache = *Shape.FCache;
   if (!Cache.Arrays) {
