@@ -13,7 +13,6 @@
 #include "engine/base/stream_utils.h"
 #include "engine/base/typed_lists.h"
 #include "engine/loaders/model_references.h"
-#include "engine/loaders/obj_loader.h"
 #include "engine/math/quaternions.h"
 #include "engine/math/vector_lists.h"
 #include "engine/math/vectors.h"
