@@ -919,9 +919,9 @@ void TZelmarTransform::UpdateWorldFromParent() const
       ++GNextTransformId;
     FTransformId = GNextTransformId;
     TTransformMatrices &M = *FMatrices;
-    if (!FLocalValid)
-      UpdateLocalCache();
     if (!P) {
+      if (!FLocalValid)
+        UpdateLocalCache();
       M.World = M.Local;
       M.WorldInverse = M.LocalInverse;
     } else if (FOnlyTranslation) {
@@ -939,6 +939,8 @@ void TZelmarTransform::UpdateWorldFromParent() const
         M.WorldInverse.Data[C][2] -= FTranslation.Z * W;
       }
     } else {
+      if (!FLocalValid)
+        UpdateLocalCache();
       const TTransformMatrices &PM = *P->FMatrices;
       M.World = PM.World * M.Local;
       M.WorldInverse = M.LocalInverse * PM.WorldInverse;

@@ -430,9 +430,10 @@ TEST(TransformTree, RandomMovesOnDepth10TreesKeepTheCacheRight)
       ExpectMatrixNear(T.WorldInverseTransform(), glm::inverse(Expected[I]), 5e-3f,
                        "frame " + std::to_string(Frame) + " inverse of node " + std::to_string(I));
     }
-    if (Frame > 0)
+    if (Frame > 0) {
       EXPECT_EQ(TZelmarTransform::InternalNextTransformId() - IdsBefore, Stale)
           << "frame " << Frame << (Moves == 0 ? " (nothing moved)" : "");
+    }
   }
 }
 
