@@ -1,7 +1,9 @@
 #include "engine/loaders/loaders_initialization.h"
 
+#include "engine/loaders/3ds_loader.h"
 #include "engine/loaders/geo_loader.h"
 #include "engine/loaders/gltf_import.h"
+#include "engine/loaders/md3_loader.h"
 #include "engine/loaders/material_properties.h"
 #include "engine/loaders/obj_loader.h"
 #include "engine/loaders/ply_loader.h"
@@ -17,6 +19,8 @@ void InitializeZelmarLoaders()
   RegisterGltfModelFormats();
   RegisterPlyFormat();
   RegisterGeoFormat();
+  Register3dsFormat();
+  RegisterMd3Format();
 }
 
 void FinalizeZelmarLoaders()

@@ -8,6 +8,7 @@
 
 #include "engine/base/streams.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_writer.h"

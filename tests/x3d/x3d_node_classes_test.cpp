@@ -755,7 +755,11 @@ TEST(X3DNodeClassTree, EveryRegisteredClassStartsAtItsDefaults)
       const auto *Mult = dynamic_cast<const TX3DMultField *>(&Field);
       const bool NoDefault =
           std::string(Field.X3DType()) == "SFImage" || std::string(Field.X3DType()) == "SFBitMask";
-      if ((!Mult || Mult->GetCount() <= 1) && !NoDefault) {
+      // PointLight and SpotLight are made global, above their declared default FALSE,
+      // so that they write the field.
+      const bool ConstructorSetsIt =
+          Field.Name() == "global" && (C->Name() == "TPointLightNode" || C->Name() == "TSpotLightNode");
+      if ((!Mult || Mult->GetCount() <= 1) && !NoDefault && !ConstructorSetsIt) {
         EXPECT_TRUE(Field.EqualsDefaultValue()) << Field.Name();
       }
       EXPECT_EQ(&Field, N->FieldByName(Field.Name()));
@@ -1091,9 +1095,10 @@ TEST(X3DAbstractNodeTypes, VirtualOperations)
     EXPECT_NE(E.Message().find("TCoordinateNode.CoordCount is abstract"), std::string::npos) << E.Message();
   }
   TNewNode<TAbstractTextureTransformNode> TT("TextureTransform");
-  EXPECT_THROW(TT->TransformMatrix(), EInternalError);
+  EXPECT_TRUE(TMatrix4::PerfectlyEquals(TT->TransformMatrix(), TMatrix4::Identity()))
+      << "TextureTransform answers its matrix, identity by default";
   TNewNode<TAbstractMaterialNode> Mat("Material");
-  EXPECT_THROW(Mat->MaterialInfo(), EInternalError);
+  ASSERT_NE(Mat->MaterialInfo(), nullptr) << "the Material class answers its material information";
 
   // The bases that answer something.
   TNewNode<TAbstractSingleTextureNode> Tex("ImageTexture");
@@ -1106,9 +1111,10 @@ TEST(X3DAbstractNodeTypes, VirtualOperations)
   EXPECT_TRUE(Point->HasRadius());
   Point->FdRadius->SetValue(-1);
   EXPECT_FALSE(Point->HasRadius());
+  EXPECT_EQ(Point->Scope(), lsGlobal) << "a new PointLight is global";
+  Point->SetGlobal(false);
   EXPECT_EQ(Point->Scope(), lsLocal);
   Point->SetGlobal(true);
-  EXPECT_EQ(Point->Scope(), lsGlobal);
   EXPECT_TRUE(TMatrix4::PerfectlyEquals(Point->ProjectionMatrix(), TMatrix4::Identity()));
   TNewNode<TAbstractInternalGroupingNode> Group("StaticGroup");
   EXPECT_TRUE(Group->SeparateGroup());

@@ -82,8 +82,9 @@ COMPOUND = {
     "TMatrix3": 9, "TMatrix3Double": 9, "TMatrix4": 16, "TMatrix4Double": 16,
 }
 
-# Types an event may carry (the event class is T<type>Event).
-EVENT_TYPES = (set(TYPES) - {"SFEnum", "SFBitMask", "SFMatrix"})
+# Types an event may carry (the event class is T<type>Event); XFAny: values of any
+# field type (TXFAnyEvent).
+EVENT_TYPES = (set(TYPES) - {"SFEnum", "SFBitMask", "SFMatrix"}) | {"XFAny"}
 
 ACCESS = ("inputOutput", "initializeOnly")
 EVENT_ACCESS = ("inputOnly", "outputOnly")
@@ -150,7 +151,7 @@ class Field:
     @property
     def field_class(self):
         if self.is_event:
-            return "T%sEvent" % self.x3d_type
+            return "TXFAnyEvent" if self.x3d_type == "XFAny" else "T%sEvent" % self.x3d_type
         if self.enum:
             return "TSFStringEnum"
         return TYPES[self.x3d_type][0]
@@ -627,6 +628,8 @@ def generate(table, table_path):
     used = {f.x3d_type for n in table.nodes for f in n.fields}
     if used & {"SFImage"}:
         c.append('#include "engine/x3d/fields/x3d_fields_image.h"')
+    if used & {"XFAny"}:
+        c.append('#include "engine/x3d/fields/x3d_events.h"')
     if used & {"SFEnum", "SFBitMask"}:
         c.append('#include "engine/x3d/fields/x3d_fields_vrml1.h"')
     if any(l.startswith("SFMatrix") for l in used):

@@ -108,6 +108,18 @@ class FieldTypes(unittest.TestCase):
             self.assertNotIn("SetN(", header)
             self.assertNotIn("SetMatrix(", header)
 
+    def test_events_of_any_type(self):
+        h, c = generate("node Sample TSampleNode : TAbstractNode\n"
+                        "  event in XFAny inputOnly\n"
+                        "  event out XFAny outputOnly\n")
+        self.assertIn("class TXFAnyEvent;", h)
+        self.assertIn("TXFAnyEvent *EventIn = nullptr;", h)
+        self.assertIn('EventIn = AddEvent(new TXFAnyEvent(this, "in", true));', c)
+        self.assertIn('EventOut = AddEvent(new TXFAnyEvent(this, "out", false));', c)
+        self.assertIn('#include "engine/x3d/fields/x3d_events.h"', c)
+        _, c = generate("node Sample TSampleNode : TAbstractNode\n  event in SFBool inputOnly\n")
+        self.assertNotIn("x3d_events.h", c)
+
 
 class Errors(unittest.TestCase):
     def fails(self, text, message):
@@ -127,6 +139,7 @@ class Errors(unittest.TestCase):
         self.fails(node + "  field m SFMatrix3f inputOutput 1 0 0 chNone\n", "expected 9 numbers")
         self.fails("node Sample TSampleNode : TAbstractNode  abstract version>=2\n", "no version test")
         self.fails("node Sample TSampleNode : TAbstractNode  version>=4\n", "unknown node option")
+        self.fails(node + "  field f XFAny inputOutput 0 chNone\n", "unknown field type")
 
 
 if __name__ == "__main__":

@@ -19,6 +19,7 @@ class TAbstractLightNode;
 class TClipPlaneNode;
 class TAbstractShapeNode;
 class TAppearanceNode;
+class TMaterialInfo;
 class THAnimHumanoidNode;
 class TSkinNode;
 class TLocalFogNode;
@@ -154,6 +155,10 @@ public:
   bool EqualsState(const TX3DGraphTraverseState &Other, bool IgnoreTransform) const;
   /* Skin and ShapeNode are set and the skin's shapes hold ShapeNode. */
   bool IsSkinnedShape() const;
+  /* The material information of the current shape: without Appearance none; else
+     that of the appearance's material node, else the appearance's fallback (defined
+     with the Shape nodes). */
+  TMaterialInfo *MaterialInfo() const;
 
   TVRML1State &VRML1State() { return *FVRML1State; }
   const TVRML1State &VRML1State() const { return *FVRML1State; }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/timers.h"
 #include "engine/math/boxes.h"
 #include "engine/math/transformation.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
@@ -775,6 +776,100 @@ void TAbstractShapeNode::MoveShapeAssociationsOnAppearanceChange(TSFNode &Sender
   TX3DNode *const NewMaterial = AppearanceMaterial(NewNode);
   if (OldMaterial != NewMaterial)
     Scene()->MoveShapeAssociations(OldMaterial, NewMaterial, InternalSceneShape());
+}
+
+void *TAbstractShapeNode::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)
+{
+  TX3DNode *const GeometryNode = FdGeometry->Value();
+  if (!dynamic_cast<TAbstractGeometryNode *>(GeometryNode))
+    return nullptr;
+  if (TX3DNode *AppearanceNode = FdAppearance->Value())
+    if (void *Result = Func(this, AppearanceNode))
+      return Result;
+  return Func(this, GeometryNode);
+}
+
+void TAbstractShapeNode::BeforeTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  TAbstractChildNode::BeforeTraverse(StateStack);
+  TX3DGraphTraverseState &State = StateStack.Top();
+  State.ShapeNode = this;
+  State.Appearance = Appearance();
+}
+
+void TAbstractShapeNode::AfterTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  TX3DGraphTraverseState &State = StateStack.Top();
+  State.ShapeNode = nullptr;
+  State.Appearance = nullptr;
+  TAbstractChildNode::AfterTraverse(StateStack);
+}
+
+namespace {
+/* The Appearance of Shape to which a setter sends Value: the existing one, else (for a
+   non-null Value) a new one that is put into the shape's appearance after Value is set. */
+template <class TSetter> void SetThroughAppearance(TAbstractShapeNode &Shape, TX3DNode *Value, TSetter Setter)
+{
+  if (TAppearanceNode *Existing = Shape.Appearance()) {
+    Setter(*Existing);
+    return;
+  }
+  if (!Value)
+    return;
+  TAppearanceNode *NewAppearance = TAppearanceNode::Create("", Shape.BaseUrl());
+  NewAppearance->SetScene(Shape.Scene());
+  Setter(*NewAppearance);
+  Shape.FdAppearance->Send(NewAppearance);
+}
+} // namespace
+
+TAbstractMaterialNode *TAbstractShapeNode::Material() const
+{
+  const TAppearanceNode *A = Appearance();
+  return A ? A->Material() : nullptr;
+}
+
+void TAbstractShapeNode::SetMaterial(TAbstractMaterialNode *Value)
+{
+  SetThroughAppearance(*this, Value, [Value](TAppearanceNode &A) { A.SetMaterial(Value); });
+}
+
+TAbstractTextureNode *TAbstractShapeNode::Texture() const
+{
+  const TAppearanceNode *A = Appearance();
+  return A ? A->Texture() : nullptr;
+}
+
+void TAbstractShapeNode::SetTexture(TAbstractTextureNode *Value)
+{
+  SetThroughAppearance(*this, Value, [Value](TAppearanceNode &A) { A.SetTexture(Value); });
+}
+
+TAbstractTextureTransformNode *TAbstractShapeNode::TextureTransform() const
+{
+  const TAppearanceNode *A = Appearance();
+  return A ? A->TextureTransform() : nullptr;
+}
+
+void TAbstractShapeNode::SetTextureTransform(TAbstractTextureTransformNode *Value)
+{
+  SetThroughAppearance(*this, Value, [Value](TAppearanceNode &A) { A.SetTextureTransform(Value); });
+}
+
+TLinePropertiesNode *TAbstractShapeNode::LineProperties() const
+{
+  const TAppearanceNode *A = Appearance();
+  return A ? A->LineProperties() : nullptr;
+}
+
+void TAbstractShapeNode::SetLineProperties(TLinePropertiesNode *Value)
+{
+  SetThroughAppearance(*this, Value, [Value](TAppearanceNode &A) { A.SetLineProperties(Value); });
+}
+
+bool TAbstractShapeNode::RenderedInLastFrame() const
+{
+  return LastRenderedFrame == TFramesPerSecond::RenderFrameNumber();
 }
 
 void TAbstractSoundNode::CreateFieldsAndEvents()

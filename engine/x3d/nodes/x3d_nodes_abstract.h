@@ -48,6 +48,9 @@ class TZelmarStringList;
 class TAbstractGeometryNode;
 class TAbstractTextureNode;
 class TAppearanceNode;
+class TAbstractMaterialNode;
+class TAbstractTextureTransformNode;
+class TLinePropertiesNode;
 class TAbstractMetadataNode;
 
 /* The interpolation field of interpolators ("LINEAR", "STEP"). */
@@ -288,6 +291,11 @@ private:
   Int64 FDepth = 0;
 };
 
+/* One easing curve of a cubic Bezier interpolator: its points at t = k/10, k = 0 .. 10. */
+struct TCalculatedCurve2DRec {
+  TVector2 Samples[11];
+};
+
 /* "X3DCubicBezierInterpolator". */
 class TAbstractCubicBezierInterpolatorNode : public TAbstractInterpolatorNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractCubicBezierInterpolatorNode, TAbstractInterpolatorNode)
@@ -296,6 +304,21 @@ public:
   TMFVec4f *FdControlPoints = nullptr;
   void SetControlPoints(std::span<const TVector4> Value);
   void SetControlPoints(const TVector4List &Value);
+  /* The sampled easing curves (x3d_nodes_cubic_bezier.cpp), null until
+     OptimizeControlPoints; not rebuilt when controlPoints changes. */
+  std::unique_ptr<std::vector<TCalculatedCurve2DRec>> CalculatedCurves;
+  /* Rebuilds CalculatedCurves: a copy of Source's list when Source has one, else one
+     curve per controlPoints item. */
+  void OptimizeControlPoints(const TAbstractCubicBezierInterpolatorNode *Source = nullptr);
+  /* The fraction T within key range Index after easing (the curve computed on the spot,
+     with a one-time warning, when CalculatedCurves does not match controlPoints). */
+  Single EasedFraction(Integer Index, Single T);
+  /* The curve from (0, 0) to (1, 1) with inner points (x1, y1) and (x2, y2), sampled. */
+  static TCalculatedCurve2DRec CalculateCurve2D(const TVector4 &ControlPoint);
+  /* The y of the sampled curve at abscissa X (clamped to the first and last samples). */
+  static Single EvaluateCalculatedCurve(const TCalculatedCurve2DRec &Curve, Single X);
+  TX3DNode *DeepCopyWithState(TX3DNodeDeepCopyState &CopyState) override;
+  bool SlowPathWarningDone = false;
 
 protected:
   void CreateFieldsAndEvents() override;
@@ -506,6 +529,27 @@ public:
   /* The handler of appearance: moves the shape associations from the old appearance to
      NewNode and, when they differ, from the old appearance's material to the new one's. */
   void MoveShapeAssociationsOnAppearanceChange(TSFNode &Sender, TX3DNode *NewNode);
+  /* None without a geometry node; else appearance, then geometry. */
+  void *EnumerateActiveChildren(const TEnumerateChildrenFunction &Func) override;
+  /* Sets the top state's ShapeNode to this shape and its Appearance to the appearance. */
+  void BeforeTraverse(TX3DGraphTraverseStateStack &StateStack) override;
+  /* Clears both again. */
+  void AfterTraverse(TX3DGraphTraverseStateStack &StateStack) override;
+  /* The material, texture, texture transform and line properties of the appearance;
+     null without an Appearance. A setter sends to the appearance's field, or creates
+     an Appearance (unless Value is null). */
+  TAbstractMaterialNode *Material() const;
+  void SetMaterial(TAbstractMaterialNode *Value);
+  TAbstractTextureNode *Texture() const;
+  void SetTexture(TAbstractTextureNode *Value);
+  TAbstractTextureTransformNode *TextureTransform() const;
+  void SetTextureTransform(TAbstractTextureTransformNode *Value);
+  TLinePropertiesNode *LineProperties() const;
+  void SetLineProperties(TLinePropertiesNode *Value);
+  /* The render frame number at which the scene last drew the shape (0: never). */
+  QWord LastRenderedFrame = 0;
+  /* Whether the shape was drawn in the latest rendered frame. */
+  bool RenderedInLastFrame() const;
 
 protected:
   void CreateFieldsAndEvents() override;

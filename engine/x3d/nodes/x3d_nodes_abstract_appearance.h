@@ -30,6 +30,7 @@ class TZelmarStringList;
 class TTexturePropertiesNode;
 class TAbstractSingleTextureNode;
 class TAbstractTexture2DNode;
+class TCommonSurfaceShaderNode;
 
 /* The language field of shaders ("", "CG", "GLSL", "HLSL"). */
 enum TShaderLanguage { slDefault, slCG, slGLSL, slHLSL };

@@ -35,8 +35,4 @@ const char *const EffectLanguageNames[4] = {"", "CG", "GLSL", "HLSL"};
 const char *const ShadowMapCompareModeNames[3] = {"COMPARE_R_LEQUAL", "COMPARE_R_GEQUAL", "NONE"};
 const char *const ToneMappingNames[4] = {"NONE", "UNCHARTED", "HEJL-RICHARD", "ACES"};
 
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TConverterNode, TAbstractChildNode, "Converter", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TLoggerNode, TAbstractChildNode, "Logger", nullptr, true)
-ZELMAR_X3D_NODE_CLASS_INFO_EX(TTogglerNode, TAbstractChildNode, "Toggler", nullptr, true)
-
 } // namespace zelmar
