@@ -19,6 +19,7 @@
 #include "engine/base/typed_lists.h"
 #include "engine/files/download.h"
 #include "engine/files/uri.h"
+#include "engine/loaders/model_references.h"
 #include "engine/loaders/obj_loader.h"
 #include "engine/math/boxes.h"
 #include "engine/math/quaternions.h"
