@@ -1,10 +1,14 @@
 #include "engine/ifc/ifc_initialization.h"
 
 #include "engine/ifc/ifc_json.h"
+#include "engine/ifc/ifc_x3d.h"
 
 namespace zelmar {
 
-void InitializeZelmarIfc() {}
+void InitializeZelmarIfc()
+{
+  RegisterIfcModelFormat();
+}
 
 void FinalizeZelmarIfc()
 {

@@ -3,7 +3,7 @@
 
 namespace zelmar {
 
-/* Nothing to register yet: the class registry is built on first use (IfcClasses). */
+/* Registers the IFC JSON model format; the class registry is built on first use (IfcClasses). */
 void InitializeZelmarIfc();
 /* Frees the class registry. */
 void FinalizeZelmarIfc();

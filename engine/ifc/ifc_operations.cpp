@@ -217,8 +217,6 @@ void TIfcAxis2Placement3D::GetTransform(TVector3 &Translation, TVector4 &Rotatio
   Rotation = RotationFromAxes(P(0), P(1), P(2));
 }
 
-void TIfcObjectPlacement::ApplyToTransform(TObject *, TObject *) {}
-
 Single TIfcCartesianTransformationOperator::Scl() const
 {
   return Scale() != 0 ? Scale() : 1;

@@ -20,7 +20,6 @@
 #include "engine/files/download.h"
 #include "engine/files/uri.h"
 #include "engine/loaders/model_references.h"
-#include "engine/loaders/obj_loader.h"
 #include "engine/math/boxes.h"
 #include "engine/math/quaternions.h"
 #include "engine/math/vector_lists.h"

@@ -82,12 +82,13 @@ TEST(X3DLightNodes, ScopeAndTraversal)
   TPointLightNode *Point = TPointLightNode::Create();
   TSpotLightNode *Spot = TSpotLightNode::Create();
   TDirectionalLightNode *Dir = TDirectionalLightNode::Create();
-  // Point and spot lights are global, yet the field's declared default stays FALSE.
+  // Point and spot lights are global by default; a saved global FALSE is written (the
+  // all-nodes round trip reads it back).
   EXPECT_EQ(Point->Scope(), lsGlobal);
   EXPECT_EQ(Spot->Scope(), lsGlobal);
   EXPECT_EQ(Dir->Scope(), lsLocal);
-  EXPECT_FALSE(Point->FdGlobal->DefaultValue());
-  EXPECT_FALSE(Point->FdGlobal->EqualsDefaultValue());
+  EXPECT_TRUE(Point->FdGlobal->DefaultValue());
+  EXPECT_TRUE(Point->FdGlobal->EqualsDefaultValue());
   EXPECT_TRUE(Dir->FdGlobal->EqualsDefaultValue());
 
   TX3DGraphTraverseStateStack Stack;

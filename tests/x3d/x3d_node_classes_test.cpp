@@ -755,11 +755,7 @@ TEST(X3DNodeClassTree, EveryRegisteredClassStartsAtItsDefaults)
       const auto *Mult = dynamic_cast<const TX3DMultField *>(&Field);
       const bool NoDefault =
           std::string(Field.X3DType()) == "SFImage" || std::string(Field.X3DType()) == "SFBitMask";
-      // PointLight and SpotLight are made global, above their declared default FALSE,
-      // so that they write the field.
-      const bool ConstructorSetsIt =
-          Field.Name() == "global" && (C->Name() == "TPointLightNode" || C->Name() == "TSpotLightNode");
-      if ((!Mult || Mult->GetCount() <= 1) && !NoDefault && !ConstructorSetsIt) {
+      if ((!Mult || Mult->GetCount() <= 1) && !NoDefault) {
         EXPECT_TRUE(Field.EqualsDefaultValue()) << Field.Name();
       }
       EXPECT_EQ(&Field, N->FieldByName(Field.Name()));

@@ -11,19 +11,22 @@
 
 namespace zelmar {
 
-// The construction sets only the current value of global: the declared default stays
-// FALSE, so a saved PointLight or SpotLight writes global TRUE.
+// PointLight and SpotLight are global unless a file says otherwise (the X3D standard's
+// default). The default moves with the value, so that global FALSE is written when saved
+// and reads back as FALSE.
 
 void TPointLightNode::AfterCreate()
 {
   TAbstractPointLightNode::AfterCreate();
   FdGlobal->SetValue(true);
+  FdGlobal->AssignDefaultValueFromValue();
 }
 
 void TSpotLightNode::AfterCreate()
 {
   TAbstractPositionalLightNode::AfterCreate();
   FdGlobal->SetValue(true);
+  FdGlobal->AssignDefaultValueFromValue();
 }
 
 Single TSpotLightNode::EffectiveProjectionAngle() const

@@ -1,0 +1,881 @@
+// Conversion of IFC models to X3D node graphs, and of moved Transforms back to placements.
+
+#include "engine/ifc/ifc_x3d.h"
+
+#include <cmath>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/base/exceptions.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/ifc/ifc_classes.h"
+#include "engine/ifc/ifc_file.h"
+#include "engine/ifc/ifc_json.h"
+#include "engine/ifc/ifc_operations.h"
+#include "engine/files/persistent_vectors.h"
+#include "engine/math/vector_lists.h"
+#include "engine/math/vectors.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_core.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+
+namespace zelmar {
+
+struct TZelmarIfcMapping::TBuildState {
+  /* placement -> the Transform it was applied to. */
+  std::unordered_map<TIfcObjectPlacement *, TTransformNode *> PlacementTransform;
+  /* Transform -> the PlacementRelTo of the placement applied to it, in insertion order. */
+  std::vector<std::pair<TTransformNode *, TIfcObjectPlacement *>> TransformRelTo;
+  /* IFC objects being built on the current path (a cycle returns to one of them). */
+  std::unordered_set<const TIfcPersistent *> OnPath;
+  int Depth = 0;
+};
+
+namespace {
+
+const char *Category = "IFC";
+
+/* Enters AObject on the build path; false (with a warning) for a cycle or too deep nesting. */
+class TBuildGuard {
+public:
+  TBuildGuard(TZelmarIfcMapping::TBuildState *State, const TIfcPersistent *Object)
+      : FState(State), FObject(Object)
+  {
+    if (!FState || !FObject) {
+      FOk = FObject != nullptr;
+      return;
+    }
+    if (FState->Depth >= IfcMaxBuildDepth) {
+      WriteWarning(Category, Format("Nesting deeper than %d objects at %s, skipping",
+                                    {IfcMaxBuildDepth, FObject->ClassName()}));
+      return;
+    }
+    if (!FState->OnPath.insert(FObject).second) {
+      WriteWarning(Category, Format("Cycle through %s, skipping", {FObject->ClassName()}));
+      return;
+    }
+    ++FState->Depth;
+    FOk = FEntered = true;
+  }
+  ~TBuildGuard()
+  {
+    if (FEntered) {
+      FState->OnPath.erase(FObject);
+      --FState->Depth;
+    }
+  }
+  TBuildGuard(const TBuildGuard &) = delete;
+  TBuildGuard &operator=(const TBuildGuard &) = delete;
+  bool Ok() const { return FOk; }
+
+private:
+  TZelmarIfcMapping::TBuildState *FState;
+  const TIfcPersistent *FObject;
+  bool FOk = false;
+  bool FEntered = false;
+};
+
+void SetMetadataString(TX3DNode *Node, const std::string &Name, const std::string &Value)
+{
+  auto *Abstract = dynamic_cast<TAbstractNode *>(Node);
+  if (!Abstract || Value.empty())
+    return;
+  auto *Set = dynamic_cast<TMetadataSetNode *>(Abstract->FdMetadata->Value());
+  if (!Set) {
+    Set = TMetadataSetNode::Create("", Node->BaseUrl());
+    Set->SetName("ContainerForAllMetadataValues");
+    Abstract->SetMetadata(Set);
+  }
+  auto *Str = TMetadataStringNode::Create("", Node->BaseUrl());
+  Str->SetName(Name);
+  const std::string Values[] = {Value};
+  Str->SetValue(std::span<const std::string>(Values));
+  Set->FdValue->Add(Str);
+}
+
+TVector3 PointOf(TIfcCartesianPoint *Point)
+{
+  return Point ? Point->Coordinates()->Value() : TVector3{0, 0, 0};
+}
+
+class TBuilder {
+public:
+  TBuilder(TZelmarIfcMapping &Mapping) : M(Mapping), S(Mapping.BuildState()) {}
+
+  template <class T> T *New() { return T::Create("", M.BaseUrl()); }
+
+  TTransformNode *ObjectDefinition(TIfcObjectDefinition *Def);
+  TX3DNode *Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAppearanceNode *Surface,
+                 TAppearanceNode *Line);
+  TGroupNode *ItemsGroup(TIfcRepresentation *Rep, TIfcProduct *Product, TAppearanceNode *Surface,
+                         TAppearanceNode *Line);
+  void FixPlacementRelTo(TX3DRootNode *Root);
+
+private:
+  TZelmarIfcMapping &M;
+  TZelmarIfcMapping::TBuildState *S;
+  std::set<TAbstractMaterialNode *> FAdjusted;
+
+  TShapeNode *NewShape(TIfcRepresentationItem *Item, TIfcProduct *Product, TAppearanceNode *Appearance)
+  {
+    auto *Shape = New<TShapeNode>();
+    if (Appearance)
+      Shape->SetAppearance(Appearance);
+    SetMetadataString(Shape, "IFC_ClassName", Item->ClassName());
+    M.AddMapping(Shape, Product);
+    return Shape;
+  }
+  void AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit,
+                       int Depth = 0);
+  TX3DNode *Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product, TAppearanceNode *Surface);
+  bool CrossSection(TIfcProfileDef *Profile, std::vector<TVector2> &Points, bool &Convex);
+  bool CurveOutline(TIfcCurve *Curve, std::vector<TVector2> &Points, bool &Convex);
+};
+
+TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
+{
+  TBuildGuard Guard(S, Def);
+  if (!Guard.Ok())
+    return nullptr;
+  auto *Transform = New<TTransformNode>();
+  SetMetadataString(Transform, "IFC_ClassName", Def->ClassName());
+  SetMetadataString(Transform, "IFC_Name", Def->Name());
+  SetMetadataString(Transform, "IFC_Description", Def->Description());
+  if (auto *Context = dynamic_cast<TIfcContext *>(Def)) {
+    SetMetadataString(Transform, "IFC_ObjectType", Context->ObjectType());
+    SetMetadataString(Transform, "IFC_LongName", Context->LongName());
+    SetMetadataString(Transform, "IFC_Phase", Context->Phase());
+  }
+  auto *Product = dynamic_cast<TIfcProduct *>(Def);
+  if (Product) {
+    M.AddProductTransform(Product, Transform);
+    if (Product->ObjectPlacement())
+      Product->ObjectPlacement()->ApplyToTransform(&M, Transform);
+    if (auto *ProdRep = Product->Representation()) {
+      TX3DNode *Surface = New<TAppearanceNode>();
+      static_cast<TAppearanceNode *>(Surface)->SetMaterial(New<TMaterialNode>());
+      TX3DNode *Line = New<TAppearanceNode>();
+      auto *Unlit = New<TUnlitMaterialNode>();
+      Unlit->SetEmissiveColor({1, 1, 1});
+      Unlit->SetTransparency(0.5f);
+      static_cast<TAppearanceNode *>(Line)->SetMaterial(Unlit);
+      auto *RepGroup = New<TGroupNode>();
+      SetMetadataString(RepGroup, "IFC_ClassName", ProdRep->ClassName());
+      SetMetadataString(RepGroup, "IFC_Name", ProdRep->Name());
+      SetMetadataString(RepGroup, "IFC_Description", ProdRep->Description());
+      auto *List = New<TGroupNode>();
+      SetMetadataString(List, "IFC_ListOfChildren", "TIfcRepresentation");
+      RepGroup->FdChildren->Add(List);
+      auto *Reps = ProdRep->Representations();
+      for (Integer I = 0; I < Reps->Count(); ++I)
+        if (auto *Rep = (*Reps)[I])
+          List->FdChildren->Add(ItemsGroup(Rep, Product, static_cast<TAppearanceNode *>(Surface),
+                                           static_cast<TAppearanceNode *>(Line)));
+      Transform->FdChildren->Add(RepGroup);
+      FreeIfUnusedAndNil(Surface);
+      FreeIfUnusedAndNil(Line);
+    }
+  }
+  auto *Decomposed = Def->IsDecomposedBy();
+  for (Integer I = 0; I < Decomposed->Count(); ++I) {
+    auto *Rel = (*Decomposed)[I];
+    if (!Rel)
+      continue;
+    auto *Group = New<TGroupNode>();
+    SetMetadataString(Group, "IFC_ClassName", Rel->ClassName());
+    SetMetadataString(Group, "IFC_Name", Rel->Name());
+    SetMetadataString(Group, "IFC_Description", Rel->Description());
+    auto *Parts = Rel->RelatedObjects();
+    for (Integer J = 0; J < Parts->Count(); ++J)
+      if (auto *Part = (*Parts)[J])
+        if (auto *Child = ObjectDefinition(Part))
+          Group->FdChildren->Add(Child);
+    Transform->FdChildren->Add(Group);
+  }
+  if (auto *Spatial = dynamic_cast<TIfcSpatialElement *>(Def)) {
+    auto *Contains = Spatial->ContainsElements();
+    for (Integer I = 0; I < Contains->Count(); ++I) {
+      auto *Rel = (*Contains)[I];
+      if (!Rel)
+        continue;
+      auto *Group = New<TGroupNode>();
+      SetMetadataString(Group, "IFC_ClassName", Rel->ClassName());
+      SetMetadataString(Group, "IFC_Name", Rel->Name());
+      SetMetadataString(Group, "IFC_Description", Rel->Description());
+      auto *Elements = Rel->RelatedElements();
+      for (Integer J = 0; J < Elements->Count(); ++J)
+        if (auto *Element = (*Elements)[J])
+          if (auto *Child = ObjectDefinition(Element))
+            Group->FdChildren->Add(Child);
+      Transform->FdChildren->Add(Group);
+    }
+  }
+  if (auto *Element = dynamic_cast<TIfcElement *>(Def)) {
+    SetMetadataString(Transform, "IFC_Tag", Element->Tag());
+    auto *Openings = Element->HasOpenings();
+    if (Openings->Count() > 0) {
+      AdjustMaterials(Transform, false, {1, 1, 1}, 0.2f);
+      for (Integer I = 0; I < Openings->Count(); ++I) {
+        auto *Rel = (*Openings)[I];
+        if (!Rel)
+          continue;
+        auto *Group = New<TGroupNode>();
+        SetMetadataString(Group, "IFC_ClassName", Rel->ClassName());
+        if (Rel->RelatedOpeningElement())
+          if (auto *Child = ObjectDefinition(Rel->RelatedOpeningElement()))
+            Group->FdChildren->Add(Child);
+        AdjustMaterials(Group, true, {1, 0.33f, 0.33f}, 1.0f);
+        Transform->FdChildren->Add(Group);
+      }
+    }
+  }
+  return Transform;
+}
+
+TGroupNode *TBuilder::ItemsGroup(TIfcRepresentation *Rep, TIfcProduct *Product, TAppearanceNode *Surface,
+                                 TAppearanceNode *Line)
+{
+  auto *Group = New<TGroupNode>();
+  SetMetadataString(Group, "IFC_ListOfChildren", "TIfcRepresentationItem");
+  TBuildGuard Guard(S, Rep);
+  if (!Guard.Ok())
+    return Group;
+  auto *Items = Rep->Items();
+  for (Integer I = 0; I < Items->Count(); ++I)
+    if (auto *Node = Item((*Items)[I], Product, Surface, Line))
+      Group->FdChildren->Add(Node);
+  return Group;
+}
+
+void TBuilder::AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit,
+                               int Depth)
+{
+  if (!Node || Depth > IfcMaxBuildDepth)
+    return;
+  if (auto *Shape = dynamic_cast<TShapeNode *>(Node)) {
+    if (Wireframe)
+      Shape->SetShading(shWireframe);
+    auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
+    if (!Appearance) {
+      Appearance = New<TAppearanceNode>();
+      Shape->SetAppearance(Appearance);
+    }
+    auto *Material = dynamic_cast<TAbstractMaterialNode *>(Appearance->FdMaterial->Value());
+    if (!Material) {
+      Material = New<TUnlitMaterialNode>();
+      Appearance->SetMaterial(Material);
+    }
+    // A material shared by several shapes (the appearances of a product are shared) is adjusted once.
+    if (!FAdjusted.insert(Material).second)
+      return;
+    TVector3 Main;
+    Single Transparency = 0;
+    TVector3 *Emissive = nullptr;
+    if (auto *Lit = dynamic_cast<TMaterialNode *>(Material)) {
+      Main = Lit->FdDiffuseColor->Value();
+      Transparency = Lit->FdTransparency->Value();
+      Main = {Main.X * Factor.X, Main.Y * Factor.Y, Main.Z * Factor.Z};
+      Lit->SetDiffuseColor(Main);
+      Lit->SetTransparency(1 - std::min(1 - Transparency, OpacityLimit));
+      if (Wireframe)
+        Lit->SetEmissiveColor(Main);
+    } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
+      Main = Unlit->FdEmissiveColor->Value();
+      Transparency = Unlit->FdTransparency->Value();
+      Main = {Main.X * Factor.X, Main.Y * Factor.Y, Main.Z * Factor.Z};
+      Unlit->SetEmissiveColor(Main);
+      Unlit->SetTransparency(1 - std::min(1 - Transparency, OpacityLimit));
+    }
+    (void)Emissive;
+    return;
+  }
+  if (auto *Grouping = dynamic_cast<TAbstractGroupingNode *>(Node))
+    for (Integer I = 0; I < Grouping->FdChildren->Count(); ++I)
+      AdjustMaterials(Grouping->FdChildren->Items(I), Wireframe, Factor, OpacityLimit, Depth + 1);
+}
+
+bool TBuilder::CurveOutline(TIfcCurve *Curve, std::vector<TVector2> &Points, bool &Convex)
+{
+  TBuildGuard Guard(S, Curve);
+  if (!Guard.Ok())
+    return false;
+  if (auto *Polyline = dynamic_cast<TIfcPolyline *>(Curve)) {
+    Convex = false;
+    auto *List = Polyline->Points();
+    for (Integer I = 0; I < List->Count(); ++I) {
+      const TVector3 P = PointOf((*List)[I]);
+      Points.push_back({P.X, P.Y});
+    }
+    return true;
+  }
+  if (auto *Trimmed = dynamic_cast<TIfcTrimmedCurve *>(Curve))
+    return Trimmed->BasisCurve() && CurveOutline(Trimmed->BasisCurve(), Points, Convex);
+  if (auto *Composite = dynamic_cast<TIfcCompositeCurve *>(Curve)) {
+    Convex = false;
+    auto *Segments = Composite->Segments();
+    for (Integer I = 0; I < Segments->Count(); ++I) {
+      auto *Segment = dynamic_cast<TIfcCompositeCurveSegment *>((*Segments)[I]);
+      if (!Segment || !Segment->ParentCurve())
+        continue;
+      std::vector<TVector2> Part;
+      bool PartConvex = false;
+      if (!CurveOutline(Segment->ParentCurve(), Part, PartConvex))
+        continue;
+      // Consecutive segments share their joining point.
+      std::size_t From = !Points.empty() && !Part.empty() && Points.back().X == Part.front().X &&
+                                 Points.back().Y == Part.front().Y
+                             ? 1
+                             : 0;
+      Points.insert(Points.end(), Part.begin() + From, Part.end());
+    }
+    return true;
+  }
+  WriteWarning(Category,
+               Format("Unsupported class for TIfcCurve.UpdateCrossSection: %s", {Curve->ClassName()}));
+  return false;
+}
+
+bool TBuilder::CrossSection(TIfcProfileDef *Profile, std::vector<TVector2> &Points, bool &Convex)
+{
+  if (auto *Rect = dynamic_cast<TIfcRectangleProfileDef *>(Profile)) {
+    const Single X = Rect->XDim() / 2, Y = Rect->YDim() / 2;
+    Points = {{-X, -Y}, {X, -Y}, {X, Y}, {-X, Y}, {-X, -Y}};
+    if (auto *Position = Rect->Position()) {
+      TVector3 Translation;
+      TVector4 Rotation;
+      Position->GetTransform(Translation, Rotation);
+      for (auto &P : Points) {
+        const TVector3 R = RotatePointAroundAxis(Rotation, TVector3{P.X, P.Y, 0}) + Translation;
+        P = {R.X, R.Y};
+      }
+    }
+    return true;
+  }
+  if (auto *Arbitrary = dynamic_cast<TIfcArbitraryClosedProfileDef *>(Profile))
+    return Arbitrary->OuterCurve() && CurveOutline(Arbitrary->OuterCurve(), Points, Convex);
+  WriteWarning(Category, Format("Unsupported class used for %s: %s",
+                                {std::string("IfcExtrudedAreaSolid.SweptArea"), Profile->ClassName()}));
+  return false;
+}
+
+TX3DNode *TBuilder::Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product, TAppearanceNode *Surface)
+{
+  auto *Sides = New<TIndexedFaceSetNode>();
+  auto *Caps = New<TIndexedFaceSetNode>();
+  bool Convex = true;
+  if (Solid->SweptArea()) {
+    std::vector<TVector2> Points;
+    CrossSection(Solid->SweptArea(), Points, Convex);
+    // The direction is normalised, so that Depth is the length of the extrusion whatever the ratios.
+    TVector3 Direction = Solid->ExtrudedDirection() ? Solid->ExtrudedDirection()->DirectionRatios()->Value()
+                                                    : TVector3{0, 0, 1};
+    if (const Single Length =
+            std::sqrt(Direction.X * Direction.X + Direction.Y * Direction.Y + Direction.Z * Direction.Z);
+        Length > 0)
+      Direction = Direction * (1 / Length);
+    const TVector3 E = Direction * Solid->Depth();
+    const Integer N = static_cast<Integer>(Points.size());
+    if (N > 0) {
+      const std::string Guid = Solid->GlobalId().empty() ? NewGuid() : Solid->GlobalId();
+      auto *Coord = TCoordinateNode::Create("ExtrudedAreaSolid_Coordinate_" + Guid, M.BaseUrl());
+      TVector3List Coords;
+      for (const auto &P : Points) {
+        Coords.Add(TVector3{P.X, P.Y, 0});
+        Coords.Add(TVector3{P.X, P.Y, 0} + E);
+      }
+      Coord->SetPoint(Coords);
+      Sides->SetCoord(Coord);
+      Caps->SetCoord(Coord);
+      TInt32List SideIndex;
+      for (Integer I = 0; I + 1 < N; ++I)
+        for (Integer V : {2 * I, 2 * I + 2, 2 * I + 3, 2 * I + 1, -1})
+          SideIndex.Add(V);
+      Sides->SetCoordIndex(SideIndex);
+      if (N > 1 && Points.front().X == Points.back().X && Points.front().Y == Points.back().Y) {
+        TInt32List CapIndex;
+        for (Integer I = 0; I + 1 < N; ++I)
+          CapIndex.Add(2 * I);
+        CapIndex.Add(-1);
+        for (Integer I = 0; I + 1 < N; ++I)
+          CapIndex.Add(2 * I + 1);
+        Caps->SetCoordIndex(CapIndex);
+      } else
+        Convex = false;
+    }
+  }
+  for (auto *Geometry : {Sides, Caps}) {
+    Geometry->SetSolid(false);
+    Geometry->SetCreaseAngle(0);
+  }
+  Caps->SetConvex(Convex);
+  auto *Transform = New<TTransformNode>();
+  if (Solid->Position()) {
+    TVector3 Translation;
+    TVector4 Rotation;
+    Solid->Position()->GetTransform(Translation, Rotation);
+    Transform->SetTranslation(Translation);
+    Transform->SetRotation(Rotation);
+  }
+  for (auto *Geometry : {Sides, Caps}) {
+    auto *Shape = NewShape(Solid, Product, Surface);
+    Shape->SetGeometry(Geometry);
+    Transform->FdChildren->Add(Shape);
+  }
+  return Transform;
+}
+
+TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAppearanceNode *Surface,
+                         TAppearanceNode *Line)
+{
+  TBuildGuard Guard(S, Item);
+  if (!Guard.Ok())
+    return nullptr;
+  if (auto *Polyline = dynamic_cast<TIfcPolyline *>(Item)) {
+    auto *Lines = New<TLineSetNode>();
+    auto *Coord = New<TCoordinateNode>();
+    TVector3List Points;
+    for (Integer I = 0; I < Polyline->Points()->Count(); ++I)
+      Points.Add(PointOf((*Polyline->Points())[I]));
+    Coord->SetPoint(Points);
+    Lines->SetCoord(Coord);
+    const std::int32_t Count[] = {static_cast<std::int32_t>(Points.Count())};
+    Lines->SetVertexCount(std::span<const std::int32_t>(Count));
+    auto *Shape = NewShape(Item, Product, Line);
+    Shape->SetGeometry(Lines);
+    return Shape;
+  }
+  if (auto *Trimmed = dynamic_cast<TIfcTrimmedCurve *>(Item))
+    return Trimmed->BasisCurve() ? this->Item(Trimmed->BasisCurve(), Product, Surface, Line) : nullptr;
+  if (auto *Segment = dynamic_cast<TIfcCompositeCurveSegment *>(Item))
+    return Segment->ParentCurve() ? this->Item(Segment->ParentCurve(), Product, Surface, Line) : nullptr;
+  if (auto *Composite = dynamic_cast<TIfcCompositeCurve *>(Item)) {
+    auto *Group = New<TGroupNode>();
+    SetMetadataString(Group, "IFC_ClassName", Item->ClassName());
+    for (Integer I = 0; I < Composite->Segments()->Count(); ++I)
+      if (auto *Node = this->Item((*Composite->Segments())[I], Product, Surface, Line))
+        Group->FdChildren->Add(Node);
+    return Group;
+  }
+  if (auto *Boolean = dynamic_cast<TIfcBooleanResult *>(Item)) {
+    if (!Boolean->FirstOperand())
+      return nullptr;
+    auto *Group = New<TGroupNode>();
+    SetMetadataString(Group, "IFC_ClassName", Item->ClassName());
+    if (auto *Node = this->Item(Boolean->FirstOperand(), Product, Surface, Line))
+      Group->FdChildren->Add(Node);
+    if (Boolean->Operator() != TIfcBooleanOperator::Difference && Boolean->SecondOperand())
+      if (auto *Node = this->Item(Boolean->SecondOperand(), Product, Surface, Line))
+        Group->FdChildren->Add(Node);
+    AdjustMaterials(Group, false, {1, 1, 1}, 0.9f);
+    return Group;
+  }
+  if (auto *Solid = dynamic_cast<TIfcExtrudedAreaSolid *>(Item))
+    return Extrusion(Solid, Product, Surface);
+  if (auto *Faces = dynamic_cast<TIfcPolygonalFaceSet *>(Item)) {
+    auto *Geometry = New<TIndexedFaceSetNode>();
+    Integer PointCount = 0;
+    if (auto *List = Faces->Coordinates()) {
+      auto *Coord = New<TCoordinateNode>();
+      Coord->SetPoint(*List->CoordList());
+      Geometry->SetCoord(Coord);
+      PointCount = List->CoordList()->Count();
+    }
+    Geometry->SetSolid(Faces->Closed());
+    Geometry->SetCreaseAngle(0);
+    TInt32List Index;
+    auto *PnIndex = Faces->PnIndex();
+    bool Skipped = false;
+    for (Integer I = 0; I < Faces->Faces()->Count(); ++I) {
+      auto *Face = (*Faces->Faces())[I];
+      if (!Face)
+        continue;
+      TInt32List FaceIndex;
+      bool Valid = true;
+      for (Integer J = 0; J < Face->CoordIndex()->Count(); ++J) {
+        Integer V = (*Face->CoordIndex())[J];
+        if (V >= 1 && V <= PnIndex->Count())
+          V = (*PnIndex)[V - 1];
+        // IFC indexes start at 1; an index outside the points would reach past the coordinates.
+        if (V < 1 || V > PointCount) {
+          Valid = false;
+          break;
+        }
+        FaceIndex.Add(V - 1);
+      }
+      if (!Valid) {
+        Skipped = true;
+        continue;
+      }
+      for (Integer J = 0; J < FaceIndex.Count(); ++J)
+        Index.Add(FaceIndex[J]);
+      Index.Add(-1);
+    }
+    if (Skipped)
+      WriteWarning(Category, Format("%s has faces with indexes outside its %d points, skipping them",
+                                    {Item->ClassName(), PointCount}));
+    Geometry->SetCoordIndex(Index);
+    auto *Shape = NewShape(Item, Product, Surface);
+    Shape->SetGeometry(Geometry);
+    return Shape;
+  }
+  if (auto *Triangles = dynamic_cast<TIfcTriangulatedFaceSet *>(Item)) {
+    auto *Geometry = New<TIndexedTriangleSetNode>();
+    Integer PointCount = 0;
+    if (auto *List = Triangles->Coordinates()) {
+      auto *Coord = New<TCoordinateNode>();
+      Coord->SetPoint(*List->CoordList());
+      Geometry->SetCoord(Coord);
+      PointCount = List->CoordList()->Count();
+    }
+    Geometry->SetSolid(Triangles->Closed());
+    Geometry->SetNormalPerVertex(false);
+    TInt32List Index;
+    auto *PnIndex = Triangles->PnIndex();
+    bool Skipped = false;
+    for (Integer I = 0; I < Triangles->CoordIndex()->Count(); ++I) {
+      const auto &T = (*Triangles->CoordIndex())[I];
+      Integer Corners[3] = {T.X, T.Y, T.Z};
+      bool Valid = true;
+      for (auto &V : Corners) {
+        if (V >= 1 && V <= PnIndex->Count())
+          V = (*PnIndex)[V - 1];
+        Valid = Valid && V >= 1 && V <= PointCount;
+      }
+      if (!Valid) {
+        Skipped = true;
+        continue;
+      }
+      for (auto V : Corners)
+        Index.Add(V - 1);
+    }
+    if (Skipped)
+      WriteWarning(Category, Format("%s has triangles with indexes outside its %d points, skipping them",
+                                    {Item->ClassName(), PointCount}));
+    Geometry->SetIndex(Index);
+    auto *Shape = NewShape(Item, Product, Surface);
+    Shape->SetGeometry(Geometry);
+    return Shape;
+  }
+  if (auto *Brep = dynamic_cast<TIfcManifoldSolidBrep *>(Item))
+    return Brep->Outer() ? this->Item(Brep->Outer(), Product, Surface, Line) : nullptr;
+  if (auto *Box = dynamic_cast<TIfcBoundingBox *>(Item)) {
+    const TVector3 Size{Box->XDim(), Box->YDim(), Box->ZDim()};
+    auto *Geometry = New<TBoxNode>();
+    Geometry->SetSize(Size);
+    auto *Shape = NewShape(Item, Product, Line);
+    Shape->SetGeometry(Geometry);
+    Shape->SetVisible(false);
+    Shape->SetShading(shWireframe);
+    auto *Transform = New<TTransformNode>();
+    Transform->SetTranslation(PointOf(Box->Corner()) + Size * 0.5f);
+    Transform->FdChildren->Add(Shape);
+    return Transform;
+  }
+  if (auto *Mapped = dynamic_cast<TIfcMappedItem *>(Item)) {
+    auto *Outer = New<TTransformNode>();
+    SetMetadataString(Outer, "IFC_ClassName", Item->ClassName());
+    SetMetadataString(Outer, "IFC_MappedItem_Purpose", "MappingTarget");
+    if (auto *Target = Mapped->MappingTarget()) {
+      TVector3 Translation, Scale;
+      TVector4 Rotation;
+      Target->GetTransform(Translation, Rotation, Scale);
+      Outer->SetTranslation(Translation);
+      Outer->SetRotation(Rotation);
+      Outer->SetScale(Scale);
+    }
+    if (auto *Source = Mapped->MappingSource()) {
+      TBuildGuard SourceGuard(S, Source);
+      if (!SourceGuard.Ok())
+        return Outer;
+      auto *Inner = New<TTransformNode>();
+      SetMetadataString(Inner, "IFC_ClassName", Item->ClassName());
+      SetMetadataString(Inner, "IFC_MappedItem_Purpose", "MappingSource.MappingOrigin");
+      if (auto *Origin = Source->MappingOrigin()) {
+        TVector3 T;
+        TVector4 R;
+        Origin->GetTransform(T, R);
+        Inner->SetTranslation(T * -1.0f);
+        Inner->SetRotation({R.X, R.Y, R.Z, -R.W});
+      }
+      Outer->FdChildren->Add(Inner);
+      if (Source->MappedRepresentation())
+        Inner->FdChildren->Add(ItemsGroup(Source->MappedRepresentation(), Product, Surface, Line));
+    }
+    return Outer;
+  }
+  WriteWarningUncategorized(
+      Format("TODO: TIfcRepresentationItem.BuildNode not implemented for %s", {Item->ClassName()}));
+  return nullptr;
+}
+
+/* The nearest Transform or root above Node through single parents; null with a warning otherwise. */
+TAbstractGroupingNode *TransformAncestor(TX3DNode *Node, TAbstractGroupingNode *&DirectParent)
+{
+  DirectParent = nullptr;
+  TX3DNode *Current = Node;
+  for (int Step = 0; Step < 100000; ++Step) {
+    if (Current->ParentFieldsCount() == 0)
+      return nullptr;
+    if (Current->ParentFieldsCount() > 1) {
+      WriteWarning(Category,
+                   "Corresponding X3D node has more than one parent field, cannot fix parents to follow "
+                   "placementRelTo");
+      return nullptr;
+    }
+    auto *Parent = dynamic_cast<TAbstractGroupingNode *>(Current->ParentFieldsNode(0));
+    if (!Parent) {
+      WriteWarning(Category,
+                   "Corresponding X3D node has parent field that is not a TAbstractGroupingNode, cannot "
+                   "fix parents to follow placementRelTo");
+      return nullptr;
+    }
+    if (!DirectParent)
+      DirectParent = Parent;
+    if (dynamic_cast<TTransformNode *>(Parent) || dynamic_cast<TX3DRootNode *>(Parent))
+      return Parent;
+    Current = Parent;
+  }
+  return nullptr;
+}
+
+bool IsAncestorOrSelf(TX3DNode *Ancestor, TX3DNode *Node)
+{
+  for (int Step = 0; Node && Step < 100000; ++Step) {
+    if (Node == Ancestor)
+      return true;
+    Node = Node->ParentFieldsCount() == 1 ? Node->ParentFieldsNode(0) : nullptr;
+  }
+  return false;
+}
+
+void TBuilder::FixPlacementRelTo(TX3DRootNode *Root)
+{
+  // Placements referenced only through PlacementRelTo get a Transform of their own under the root.
+  for (std::size_t I = 0; I < S->TransformRelTo.size(); ++I) {
+    TIfcObjectPlacement *Placement = S->TransformRelTo[I].second;
+    if (S->PlacementTransform.count(Placement))
+      continue;
+    auto *Transform = New<TTransformNode>();
+    SetMetadataString(Transform, "IFC_ClassName", Placement->ClassName());
+    Root->FdChildren->Add(Transform);
+    Placement->ApplyToTransform(&M, Transform); // may append further pairs, visited by this loop
+  }
+  for (const auto &[T, P] : S->TransformRelTo) {
+    TAbstractGroupingNode *G = nullptr;
+    TAbstractGroupingNode *A = TransformAncestor(T, G);
+    if (!A) {
+      WriteWarning(Category,
+                   Format("Cannot find parent of \"%s\". This means that transformation of some objects may "
+                          "be incorrect due to unresolved placementRelTo. Please submit a bug.",
+                          {T->DescriptiveName()}));
+      continue;
+    }
+    auto Found = S->PlacementTransform.find(P);
+    if (Found == S->PlacementTransform.end())
+      continue;
+    TTransformNode *N = Found->second;
+    if (N == A)
+      continue;
+    // Moving T under its own descendant (or itself) would make a cycle in the graph.
+    if (IsAncestorOrSelf(T, N)) {
+      WriteWarning(Category,
+                   Format("Placement of \"%s\" is relative to a placement inside it, ignoring placementRelTo",
+                          {T->DescriptiveName()}));
+      continue;
+    }
+    TX3DNode *Moved = T;
+    Moved->KeepAliveBegin();
+    G->FdChildren->Remove(T);
+    N->FdChildren->Add(T);
+    Moved->KeepAliveEnd();
+  }
+}
+
+} // namespace
+
+TZelmarIfcMapping::TZelmarIfcMapping() = default;
+
+TZelmarIfcMapping::~TZelmarIfcMapping()
+{
+  std::set<TX3DNode *> Watched;
+  for (auto &[Node, Product] : FNodeToProduct)
+    Watched.insert(Node);
+  for (auto &[Product, Node] : FProductTransform)
+    Watched.insert(Node);
+  for (auto *Node : Watched)
+    Node->RemoveDestructionNotification(
+        TNodeDestructionNotification::Method<&TZelmarIfcMapping::NodeDestroyed>(this));
+}
+
+void TZelmarIfcMapping::NodeDestroyed(TX3DNode &Node)
+{
+  FNodeToProduct.erase(&Node);
+  for (auto It = FProductTransform.begin(); It != FProductTransform.end();)
+    It = It->second == &Node ? FProductTransform.erase(It) : std::next(It);
+}
+
+void TZelmarIfcMapping::SetOptimizeAssumingOneMapping(bool Value)
+{
+  if (Value == FOptimizeAssumingOneMapping)
+    return;
+  if (FRootNode)
+    throw Exception(
+        "Cannot change TZelmarIfcMapping.OptimizeAssumingOneMapping after TZelmarIfcMapping.Load was "
+        "called");
+  FOptimizeAssumingOneMapping = Value;
+}
+
+void TZelmarIfcMapping::AddMapping(TX3DNode *AShapeNode, TIfcProduct *AProduct)
+{
+  if (!AProduct)
+    return;
+  if (!FNodeToProduct.count(AShapeNode))
+    AShapeNode->AddDestructionNotification(
+        TNodeDestructionNotification::Method<&TZelmarIfcMapping::NodeDestroyed>(this));
+  FNodeToProduct[AShapeNode] = AProduct;
+}
+
+void TZelmarIfcMapping::AddProductTransform(TIfcProduct *AProduct, TTransformNode *ATransform)
+{
+  bool Watched = FNodeToProduct.count(ATransform) > 0;
+  for (auto &[Product, Node] : FProductTransform)
+    Watched = Watched || Node == ATransform;
+  if (!Watched)
+    ATransform->AddDestructionNotification(
+        TNodeDestructionNotification::Method<&TZelmarIfcMapping::NodeDestroyed>(this));
+  FProductTransform[AProduct] = ATransform;
+  if (FOptimizeAssumingOneMapping) {
+    AProduct->SetMapping(this);
+    AProduct->SetMappingNode(ATransform);
+  }
+}
+
+TIfcProduct *TZelmarIfcMapping::ProductOfNode(TX3DNode *AShapeNode) const
+{
+  auto Found = FNodeToProduct.find(AShapeNode);
+  return Found == FNodeToProduct.end() ? nullptr : Found->second;
+}
+
+std::vector<TX3DNode *> TZelmarIfcMapping::NodesOfProduct(TIfcProduct *AProduct) const
+{
+  std::vector<TX3DNode *> Result;
+  for (const auto &[Node, Product] : FNodeToProduct)
+    if (Product == AProduct && dynamic_cast<TShapeNode *>(Node))
+      Result.push_back(Node);
+  return Result;
+}
+
+TTransformNode *TZelmarIfcMapping::TransformOfProduct(TIfcProduct *AProduct) const
+{
+  auto Found = FProductTransform.find(AProduct);
+  return Found == FProductTransform.end() ? nullptr : Found->second;
+}
+
+void TZelmarIfcMapping::SetBoundingBoxesVisible(bool Value)
+{
+  for (const auto &[Node, Product] : FNodeToProduct)
+    if (auto *Shape = dynamic_cast<TShapeNode *>(Node))
+      if (IfcMetadataString(Shape, "IFC_ClassName") == "TIfcBoundingBox")
+        Shape->SetVisible(Value);
+}
+
+int TZelmarIfcMapping::UpdatePlacementsFromX3D()
+{
+  int Moved = 0;
+  for (const auto &[Product, Transform] : FProductTransform) {
+    const TVector3 Now = Transform->FdTranslation->Value();
+    const TVector3 Was = Product->Translation();
+    if (Now.X == Was.X && Now.Y == Was.Y && Now.Z == Was.Z)
+      continue;
+    Product->SetTranslation(Now);
+    ++Moved;
+  }
+  return Moved;
+}
+
+void TZelmarIfcMapping::Load(TIfcFile &AFile, const std::string &ABaseUrl)
+{
+  if (!AFile.Project())
+    throw EInvalidIfc("IFC file has no TIfcProject");
+  FBaseUrl = ABaseUrl;
+  FState = std::make_unique<TBuildState>();
+  TX3DNodeOwner<TX3DRootNode> Root(TX3DRootNode::Create("", ABaseUrl));
+  if (!AFile.Version().empty())
+    Root->Meta.AddOrSetValue("IFC_Version", AFile.Version());
+  if (!AFile.SchemaIdentifier().empty())
+    Root->Meta.AddOrSetValue("IFC_SchemaIdentifier", AFile.SchemaIdentifier());
+  if (!AFile.OriginatingSystem().empty())
+    Root->Meta.AddOrSetValue("IFC_OriginatingSystem", AFile.OriginatingSystem());
+  if (!AFile.PreprocessorVersion().empty())
+    Root->Meta.AddOrSetValue("IFC_PreprocessorVersion", AFile.PreprocessorVersion());
+  if (!AFile.TimeStamp().empty())
+    Root->Meta.AddOrSetValue("IFC_TimeStamp", AFile.TimeStamp());
+  try {
+    TBuilder Builder(*this);
+    if (auto *Node = Builder.ObjectDefinition(AFile.Project()))
+      Root->FdChildren->Add(Node);
+    Builder.FixPlacementRelTo(Root.get());
+  } catch (...) {
+    FState.reset();
+    throw;
+  }
+  FState.reset();
+  FRootNode = Root.release();
+}
+
+void TIfcLocalPlacement::ApplyToTransform(TObject *AMapping, TObject *ATransform)
+{
+  TIfcObjectPlacement::ApplyToTransform(AMapping, ATransform);
+  auto *Transform = dynamic_cast<TTransformNode *>(ATransform);
+  if (Transform && RelativePlacement()) {
+    TVector3 Translation;
+    TVector4 Rotation;
+    RelativePlacement()->GetTransform(Translation, Rotation);
+    Transform->SetTranslation(Translation);
+    Transform->SetRotation(Rotation);
+  }
+}
+
+void TIfcObjectPlacement::ApplyToTransform(TObject *AMapping, TObject *ATransform)
+{
+  auto *Mapping = dynamic_cast<TZelmarIfcMapping *>(AMapping);
+  auto *Transform = dynamic_cast<TTransformNode *>(ATransform);
+  if (!Mapping || !Transform || !Mapping->BuildState())
+    return;
+  auto *State = Mapping->BuildState();
+  State->PlacementTransform[this] = Transform;
+  if (PlacementRelTo())
+    State->TransformRelTo.emplace_back(Transform, PlacementRelTo());
+}
+
+TX3DRootNode *IfcToX3D(TIfcFile &AFile, const std::string &ABaseUrl)
+{
+  TZelmarIfcMapping Mapping;
+  Mapping.Load(AFile, ABaseUrl);
+  return Mapping.RootNode();
+}
+
+std::string IfcMetadataString(TX3DNode *ANode, const std::string &AName)
+{
+  auto *Abstract = dynamic_cast<TAbstractNode *>(ANode);
+  if (!Abstract)
+    return "";
+  auto *Set = dynamic_cast<TMetadataSetNode *>(Abstract->FdMetadata->Value());
+  if (!Set)
+    return "";
+  for (Integer I = 0; I < Set->FdValue->Count(); ++I)
+    if (auto *Str = dynamic_cast<TMetadataStringNode *>(Set->FdValue->Items(I)))
+      if (Str->FdName->Value() == AName && Str->FdValue->Count() > 0)
+        return Str->FdValue->Items()[0];
+  return "";
+}
+
+} // namespace zelmar

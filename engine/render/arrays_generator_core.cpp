@@ -1,0 +1,500 @@
+// The arrays generator's framework: the walk shared by every leaf, the interleaved
+// copies, and the normal and colour layers.
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/base/exceptions.h"
+#include "engine/base/log.h"
+#include "engine/base/typed_lists.h"
+#include "engine/math/normal_generation.h"
+#include "engine/math/triangles.h"
+#include "engine/math/vector_lists.h"
+#include "engine/render/arrays_generator.h"
+#include "engine/render/arrays_generator_internal.h"
+#include "engine/render/geometry_arrays.h"
+#include "engine/scene/shape.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
+
+namespace zelmar {
+
+namespace {
+
+void AssignInterleaved(const char *ArrayName, void *Dest, Cardinal DestStride, Integer Count,
+                       const void *Source, Cardinal ItemSize, Integer SourceCount)
+{
+  if (SourceCount < Count)
+    throw EAssignInterleavedRangeError("Not enough items in " + std::string(ArrayName) + ": " +
+                                       std::to_string(SourceCount) + ", but at least " +
+                                       std::to_string(Count) + " required");
+  auto *D = static_cast<unsigned char *>(Dest);
+  const auto *S = static_cast<const unsigned char *>(Source);
+  for (Integer I = 0; I < Count; ++I, D += DestStride, S += ItemSize)
+    std::memcpy(D, S, ItemSize);
+}
+
+void AssignInterleavedIndexed(const char *ArrayName, void *Dest, Cardinal DestStride, Integer Count,
+                              const void *Source, Cardinal ItemSize, Integer SourceCount,
+                              const TUInt32List &Indexes)
+{
+  if (Indexes.Count() < Count)
+    throw EAssignInterleavedRangeError("Not enough items in " + std::string(ArrayName) + ": " +
+                                       std::to_string(Indexes.Count()) + ", but at least " +
+                                       std::to_string(Count) + " required");
+  auto *D = static_cast<unsigned char *>(Dest);
+  const auto *S = static_cast<const unsigned char *>(Source);
+  for (Integer I = 0; I < Count; ++I, D += DestStride) {
+    const std::uint32_t K = Indexes[I];
+    if (Int64(K) >= Int64(SourceCount))
+      throw EAssignInterleavedRangeError("Invalid index: " + std::to_string(K) + ", but we have " +
+                                         std::to_string(SourceCount) + " items in " + ArrayName);
+    std::memcpy(D, S + std::size_t(K) * ItemSize, ItemSize);
+  }
+}
+
+void FillInterleaved(void *Dest, Cardinal DestStride, Integer Count, const void *Value, Cardinal ItemSize)
+{
+  auto *D = static_cast<unsigned char *>(Dest);
+  for (Integer I = 0; I < Count; ++I, D += DestStride)
+    std::memcpy(D, Value, ItemSize);
+}
+
+TVector3 SafeNormal(const TVector3List *Normals, Int64 Index)
+{
+  if (Normals && Index >= 0 && Index < Normals->Count())
+    return (*Normals)[Index];
+  return TVector3{};
+}
+
+} // namespace
+
+// --- TArraysGenerator -----------------------------------------------------------------
+
+TArraysGenerator::~TArraysGenerator() = default;
+
+std::unique_ptr<TGeometryArrays> TArraysGenerator::GenerateArrays()
+{
+  return DoGenerateArrays();
+}
+
+std::unique_ptr<TArraysGenerator> CreateArraysGenerator(const TArraysGeneratorSource &Source)
+{
+  if (!Source.Geometry || !Source.State)
+    return nullptr;
+  TArraysGeneratorSource S = Source;
+  if (!S.OriginalGeometry)
+    S.OriginalGeometry = S.Geometry;
+  return CreateLeafGenerator(S);
+}
+
+std::unique_ptr<TArraysGenerator> CreateArraysGenerator(TShape &Shape)
+{
+  TArraysGeneratorSource S;
+  S.Geometry = Shape.Geometry();
+  S.State = &Shape.State();
+  S.OriginalGeometry = Shape.OriginalGeometry();
+  S.Shape = &Shape;
+  return CreateArraysGenerator(S);
+}
+
+// --- TCoordinateArraysGenerator: construction and walk ------------------------------------
+
+TCoordinateArraysGenerator::TCoordinateArraysGenerator(const TArraysGeneratorSource &ASource)
+    : Source(ASource), Geometry(ASource.Geometry), State(ASource.State)
+{
+  if (!Geometry->InternalCoord(*State, Coord))
+    throw ECheckFailed("TAbstractCoordinateRenderer is only for coordinate-based nodes");
+  CoordIndex = Geometry->CoordIndexField();
+  // Fog and tangent sources are read by their layers (arrays_generator_layers.cpp).
+  if (TMFFloat *Fog = Geometry->FogCoord())
+    FogCoordValues = &Fog->Items();
+  if (TMFVec4f *T = Geometry->TangentList())
+    Tangents = &T->Items();
+}
+
+TCoordinateArraysGenerator::~TCoordinateArraysGenerator() = default;
+
+std::unique_ptr<TGeometryArrays> TCoordinateArraysGenerator::DoGenerateArrays()
+{
+  Arrays = std::make_unique<TGeometryArrays>();
+  if (!Coord)
+    return std::move(Arrays);
+  CurrentIndex = -1;
+  PrepareIndexesPrimitives();
+
+  if (IndexesFromCoordIndex && IndexesFromCoordIndex->Count() > 0) {
+    std::uint32_t Max = 0;
+    for (Int64 I = 0; I < IndexesFromCoordIndex->Count(); ++I)
+      Max = std::max(Max, (*IndexesFromCoordIndex)[I]);
+    if (Int64(Max) >= Int64(Coord->Count())) {
+      if (CoordIndex)
+        CoordIndex->WarningWrongVertexIndex(Geometry->X3DType(), Integer(Max), Coord->Count());
+      IndexesFromCoordIndex.reset();
+      IndexPositions.reset();
+      return std::move(Arrays);
+    }
+  }
+
+  bool AllowIndexed = true;
+  PrepareAttributes(AllowIndexed);
+  FPreserveGeometryOrder = AllowIndexed || !IndexesFromCoordIndex;
+  Arrays->SetPreserveGeometryOrder(FPreserveGeometryOrder);
+
+  try {
+    if (FPreserveGeometryOrder) {
+      if (IndexesFromCoordIndex)
+        Arrays->SetIndexes(std::move(IndexesFromCoordIndex));
+      Arrays->SetCount(Coord->Count());
+    } else
+      Arrays->SetCount(Integer(IndexesFromCoordIndex->Count()));
+
+    AssignCoordinate("coordinates", Arrays->PositionArray(), Coord->Items().L(), sizeof(TVector3),
+                     Coord->Count(), false);
+    GenerateCoordinateBegin();
+    try {
+      GenerateCoordinate();
+    } catch (...) {
+      GenerateCoordinateEnd();
+      throw;
+    }
+    GenerateCoordinateEnd();
+  } catch (const EAssignInterleavedRangeError &E) {
+    WriteWarning("X3D", "Invalid number of items in an attribute array for shape \"" + DisplayName() +
+                            "\": " + E.Message());
+  }
+  IndexesFromCoordIndex.reset();
+  IndexPositions.reset();
+  return std::move(Arrays);
+}
+
+std::string TCoordinateArraysGenerator::DisplayName() const
+{
+  if (Source.Shape)
+    return Source.Shape->NiceName();
+  return Geometry->X3DType();
+}
+
+void TCoordinateArraysGenerator::AssignCoordinate(const char *ArrayName, void *Dest, const void *ASource,
+                                                  Cardinal ItemSize, Integer SourceCount, bool ForceIndexes)
+{
+  const Cardinal Stride = Arrays->CoordinateSize();
+  if (ForceIndexes)
+    AssignInterleavedIndexed(ArrayName, Dest, Stride, Arrays->Count(), ASource, ItemSize, SourceCount,
+                             *IndexPositions);
+  else if (FPreserveGeometryOrder)
+    AssignInterleaved(ArrayName, Dest, Stride, Arrays->Count(), ASource, ItemSize, SourceCount);
+  else
+    AssignInterleavedIndexed(ArrayName, Dest, Stride, Arrays->Count(), ASource, ItemSize, SourceCount,
+                             *IndexesFromCoordIndex);
+}
+
+void TCoordinateArraysGenerator::AssignAttribute(const char *ArrayName, void *Dest, const void *ASource,
+                                                 Cardinal ItemSize, Integer SourceCount, bool ForceIndexes)
+{
+  const Cardinal Stride = Arrays->AttributeSize();
+  if (ForceIndexes)
+    AssignInterleavedIndexed(ArrayName, Dest, Stride, Arrays->Count(), ASource, ItemSize, SourceCount,
+                             *IndexPositions);
+  else if (FPreserveGeometryOrder)
+    AssignInterleaved(ArrayName, Dest, Stride, Arrays->Count(), ASource, ItemSize, SourceCount);
+  else
+    AssignInterleavedIndexed(ArrayName, Dest, Stride, Arrays->Count(), ASource, ItemSize, SourceCount,
+                             *IndexesFromCoordIndex);
+}
+
+Integer TCoordinateArraysGenerator::CoordIndexAt(Integer Index) const
+{
+  if (CoordIndex && Index >= 0 && Index < CoordIndex->Count())
+    return CoordIndex->Items()[Index];
+  return 0;
+}
+
+TVector3 TCoordinateArraysGenerator::GetVertex(Integer IndexNum) const
+{
+  if (CoordIndex) {
+    const Integer C = CoordIndexAt(IndexNum);
+    if (C >= 0 && C < Coord->Count())
+      return Coord->Items()[C];
+    return Coord->ItemsChecked(C);
+  }
+  return Coord->Items()[IndexNum];
+}
+
+Integer TCoordinateArraysGenerator::CoordCount() const
+{
+  return CoordIndex ? CoordIndex->Count() : Coord->Count();
+}
+
+bool TCoordinateArraysGenerator::Wireframe() const
+{
+  return State->ShapeNode && State->ShapeNode->Shading() == shWireframe;
+}
+
+void TCoordinateArraysGenerator::PrepareWireframe()
+{
+  Arrays->SetPrimitive(gpLines);
+  Arrays->SetForceUnlit(true);
+  // The material's emissive colour once material information is reachable from the state.
+  Arrays->SetForcedUnlitColor(TVector4{1, 1, 1, 1});
+}
+
+TBox3D TCoordinateArraysGenerator::LocalBox()
+{
+  if (!FHasLocalBox) {
+    FLocalBox = Source.Shape ? Source.Shape->LocalBoundingBox()
+                             : Geometry->LocalBoundingBox(*State, nullptr, nullptr);
+    FHasLocalBox = true;
+  }
+  return FLocalBox;
+}
+
+void TCoordinateArraysGenerator::CoordRangeCallback(Integer RangeNumber, Cardinal BeginIndex,
+                                                    Cardinal EndIndex)
+{
+  GenerateCoordsRange(RangeNumber, BeginIndex, EndIndex);
+}
+
+// --- Steps of all layers, in layer order ------------------------------------------------------
+
+void TCoordinateArraysGenerator::PrepareAttributes(bool &AllowIndexed)
+{
+  if (auto *Composed = dynamic_cast<TAbstractComposedGeometryNode *>(Geometry)) {
+    Arrays->SetCullBackFaces(Composed->Solid());
+    Arrays->SetFrontFaceCcw(Composed->Ccw());
+  }
+  PrepareTexCoords(AllowIndexed);
+
+  // Colours.
+  if (ColorNode) {
+    Arrays->AddColor(ColorNode->Mode(), ColorRGBA != nullptr);
+    if ((ColorIndex && ColorIndex != CoordIndex) || !ColorPerVertex)
+      AllowIndexed = false;
+  }
+
+  // Normals.
+  if (!(NorImplementation == niOverall || NorImplementation == niZero ||
+        NorImplementation == niPerVertexCoordIndexed ||
+        (NorImplementation == niPerVertexNonIndexed && !CoordIndex)))
+    AllowIndexed = false;
+
+  PrepareLaterLayers(AllowIndexed);
+}
+
+void TCoordinateArraysGenerator::GenerateCoordinateBegin()
+{
+  GenerateTexCoordsBegin();
+
+  // Colours.
+  if (ColorNode && ColorPerVertex && !(ColorIndex && ColorIndex->Count() > 0)) {
+    if (Color)
+      AssignAttribute("colors", Arrays->ColorRgb(), Color->Items().L(), sizeof(TVector3), Color->Count(),
+                      false);
+    else if (ColorRGBA)
+      AssignAttribute("RGB colors", Arrays->Color(), ColorRGBA->Items().L(), sizeof(TVector4),
+                      ColorRGBA->Count(), false);
+  }
+
+  // Normals.
+  switch (NorImplementation) {
+  case niOverall: {
+    const TVector3 N = SafeNormal(Normals, 0);
+    FillInterleaved(Arrays->NormalArray(), Arrays->CoordinateSize(), Arrays->Count(), &N, sizeof(TVector3));
+    break;
+  }
+  case niZero: {
+    const TVector3 N{};
+    FillInterleaved(Arrays->NormalArray(), Arrays->CoordinateSize(), Arrays->Count(), &N, sizeof(TVector3));
+    break;
+  }
+  case niPerVertexNonIndexed:
+    AssignCoordinate("normals", Arrays->NormalArray(), Normals->L(), sizeof(TVector3),
+                     Integer(Normals->Count()), CoordIndex != nullptr && IndexPositions != nullptr);
+    break;
+  case niPerVertexCoordIndexed:
+    AssignCoordinate("normals", Arrays->NormalArray(), Normals->L(), sizeof(TVector3),
+                     Integer(Normals->Count()), false);
+    break;
+  default:
+    break;
+  }
+
+  LaterLayersBegin();
+}
+
+void TCoordinateArraysGenerator::GenerateCoordsRange(Integer RangeNumber, Cardinal, Cardinal)
+{
+  CurrentRangeNumber = RangeNumber;
+
+  // Colours per face.
+  if (ColorNode && !ColorPerVertex) {
+    const Integer I =
+        (ColorIndex && ColorIndex->Count() > 0) ? ColorIndex->ItemsChecked(RangeNumber) : RangeNumber;
+    if (Color)
+      FaceColorRgb = Color->ItemsChecked(I);
+    else if (ColorRGBA)
+      FaceColorRgba = ColorRGBA->ItemsChecked(I);
+  }
+
+  // Normals per face.
+  if (NorImplementation == niPerFace)
+    FaceNormal = SafeNormal(Normals, RangeNumber);
+  else if (NorImplementation == niPerFaceNormalIndexed)
+    FaceNormal = SafeNormal(Normals, NormalIndex ? NormalIndex->ItemsChecked(RangeNumber) : 0);
+}
+
+void TCoordinateArraysGenerator::GenerateVertex(Integer IndexNum)
+{
+  if (CoordIndex && Arrays->Indexes())
+    CurrentIndex = CoordIndexAt(IndexNum);
+  else if (CoordIndex)
+    ++CurrentIndex;
+  else
+    CurrentIndex = IndexNum;
+
+  GenerateTexCoordsVertex(IndexNum);
+
+  // Colours.
+  if (ColorNode) {
+    if (ColorPerVertex) {
+      if (ColorIndex && ColorIndex->Count() > 0) {
+        const Integer I = ColorIndex->ItemsChecked(IndexNum);
+        if (Color)
+          *Arrays->ColorRgb(CurrentIndex) = Color->ItemsChecked(I);
+        else if (ColorRGBA)
+          *Arrays->Color(CurrentIndex) = ColorRGBA->ItemsChecked(I);
+      }
+    } else if (Color)
+      *Arrays->ColorRgb(CurrentIndex) = FaceColorRgb;
+    else if (ColorRGBA)
+      *Arrays->Color(CurrentIndex) = FaceColorRgba;
+  }
+
+  // Normals.
+  switch (NorImplementation) {
+  case niNone:
+    if (!Wireframe() || Arrays->Primitive() != gpLines)
+      *Arrays->Normal(CurrentIndex) = LeafFaceNormal();
+    break;
+  case niPerVertexNonIndexed:
+    if (CoordIndex)
+      *Arrays->Normal(CurrentIndex) = SafeNormal(Normals, IndexNum);
+    break;
+  case niPerVertexNormalIndexed:
+    *Arrays->Normal(CurrentIndex) =
+        SafeNormal(Normals, NormalIndex ? NormalIndex->ItemsChecked(IndexNum) : 0);
+    break;
+  case niPerFace:
+  case niPerFaceNormalIndexed:
+    *Arrays->Normal(CurrentIndex) = FaceNormal;
+    break;
+  default:
+    break;
+  }
+
+  LaterLayersVertex(IndexNum);
+}
+
+// --- Normals ----------------------------------------------------------------------------
+
+bool TCoordinateArraysGenerator::NormalsFlat() const
+{
+  return NorImplementation == niOverall || NorImplementation == niZero || NorImplementation == niPerFace ||
+         NorImplementation == niPerFaceNormalIndexed;
+}
+
+TVector3 TCoordinateArraysGenerator::GetNormal(Integer IndexNum, Integer RangeNumber)
+{
+  switch (NorImplementation) {
+  case niNone:
+    return LeafFaceNormal();
+  case niOverall:
+    return SafeNormal(Normals, 0);
+  case niZero:
+    return TVector3{};
+  case niPerVertexNonIndexed:
+    return SafeNormal(Normals, IndexNum);
+  case niPerVertexCoordIndexed:
+    return SafeNormal(Normals, CoordIndex ? CoordIndexAt(IndexNum) : IndexNum);
+  case niPerVertexNormalIndexed:
+    return SafeNormal(Normals, NormalIndex ? NormalIndex->ItemsChecked(IndexNum) : 0);
+  case niPerFace:
+    return SafeNormal(Normals, RangeNumber);
+  case niPerFaceNormalIndexed:
+    return SafeNormal(Normals, NormalIndex ? NormalIndex->ItemsChecked(RangeNumber) : 0);
+  }
+  return TVector3{};
+}
+
+void TCoordinateArraysGenerator::SmoothNormalsPolygon(std::span<const Cardinal> Polygon)
+{
+  auto *Calc = static_cast<TCoordinateNormalsCalculator *>(FSmoothCalculator);
+  std::vector<Integer> Positions(Polygon.begin(), Polygon.end());
+  Calc->Polygon(Positions.data(), Integer(Positions.size()));
+}
+
+const TVector3List *TCoordinateArraysGenerator::SmoothNormals()
+{
+  if (!FSmoothNormals && Coord) {
+    FSmoothNormals = std::make_unique<TVector3List>();
+    FSmoothNormals->SetCount(Coord->Count());
+    for (Int64 I = 0; I < FSmoothNormals->Count(); ++I)
+      (*FSmoothNormals)[I] = TVector3{};
+    TCoordinateNormalsCalculator Calc;
+    Calc.Normals = FSmoothNormals.get();
+    Calc.Coord = &Coord->Items();
+    Calc.CoordIndex = CoordIndex ? &CoordIndex->Items() : nullptr;
+    Calc.Convex = Geometry->Convex();
+    if (PolygonsFromCoordIndex() && CoordIndex) {
+      // Polygons separated by negative indexes, given as positions.
+      std::vector<Integer> Positions;
+      const Integer Count = CoordIndex->Count();
+      for (Integer I = 0; I <= Count; ++I)
+        if (I == Count || CoordIndex->Items()[I] < 0) {
+          if (!Positions.empty())
+            Calc.Polygon(Positions.data(), Integer(Positions.size()));
+          Positions.clear();
+        } else
+          Positions.push_back(I);
+    } else {
+      FSmoothCalculator = &Calc;
+      Geometry->CoordPolygons(
+          *State, TPolygonHandler::Method<&TCoordinateArraysGenerator::SmoothNormalsPolygon>(this));
+      FSmoothCalculator = nullptr;
+    }
+    for (Int64 I = 0; I < FSmoothNormals->Count(); ++I) {
+      TVector3 &N = (*FSmoothNormals)[I];
+      if (!N.IsZero())
+        N = N.Normalize();
+      if (!NormalsCcw)
+        N = -N;
+    }
+  }
+  return FSmoothNormals.get();
+}
+
+void TCoordinateArraysGenerator::SetNormalsFromCreaseAngle(Single CreaseAngle, bool Convex)
+{
+  if (!Coord)
+    return;
+  const TInt32List Empty;
+  const TInt32List &Indexes = CoordIndex ? CoordIndex->Items() : Empty;
+  if (static_cast<Extended>(CreaseAngle) >= 3.1415926535897932385L) {
+    Normals = SmoothNormals();
+    NorImplementation = niPerVertexCoordIndexed;
+  } else if (CreaseAngle != 0 || std::isnan(CreaseAngle)) {
+    OwnedNormals = CreateNormals(Indexes, Coord->Items(), CreaseAngle, NormalsCcw, Convex);
+    Normals = OwnedNormals.get();
+    NorImplementation = niPerVertexNonIndexed;
+  } else {
+    OwnedNormals = CreateFlatNormals(Indexes, Coord->Items(), NormalsCcw, Convex);
+    Normals = OwnedNormals.get();
+    NorImplementation = niPerFace;
+  }
+}
+
+} // namespace zelmar
