@@ -48,8 +48,8 @@ void FrameCoordinates(const TZelmarSpriteSheetFrame &Frame, Integer AtlasWidth, 
   const Single W = Single(Frame.Width), H = Single(Frame.Height);
   Single AX = 0.5f, AY = 0.5f;
   if (Frame.Trimmed && Frame.Width != 0 && Frame.Height != 0) {
-    AX = Single(Double(Frame.FrameX + Frame.FrameWidth / 2) / Frame.Width);
-    AY = Single(Double(Frame.FrameY + Frame.FrameHeight / 2) / Frame.Height);
+    AX = Single(Double(Int64(Frame.FrameX) + Frame.FrameWidth / 2) / Frame.Width);
+    AY = Single(Double(Int64(Frame.FrameY) + Frame.FrameHeight / 2) / Frame.Height);
   }
   Coords[0] = TVector3(-W * AX, -H * (1 - AY), 0);
   Coords[1] = TVector3(W * (1 - AX), -H * (1 - AY), 0);
