@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/scene/shape.h"
 #include "engine/scene/shape_tree.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -78,6 +80,35 @@ const TCountsCase CountsCases[] = {
      "IndexedTriangleSet { coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] } index [ 0 1 2 2 1 3 0 ] "
      "}",
      gpTriangles, 4, 6},
+    {"QuadSetTenCoordinatesTwoQuads",
+     "QuadSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1, 1 0 1, 1 1 1, 0 1 1, 5 5 5, 6 "
+     "6 6 ] } }",
+     gpTriangles, 10, 12},
+    {"IndexedQuadSetPartialQuadDropped",
+     "IndexedQuadSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } index [ 0 1 2 3 0 1 ] }",
+     gpTriangles, 4, 6},
+    {"TriangleFanSetByFanCount",
+     "TriangleFanSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1, 1 0 1, 1 1 1 ] }"
+     " fanCount [ 4 3 ] }",
+     gpTriangleFan, 7, -1},
+    {"IndexedTriangleStripSetSmoothKeepsIndexes",
+     "IndexedTriangleStripSet { coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] } index [ 0 1 2 3 ] "
+     "}",
+     gpTriangleStrip, 4, 4},
+    {"LineSetStrip",
+     "LineSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } vertexCount [ 2 2 ] }", gpLineStrip,
+     4, -1},
+    {"IndexedLineSetKeepsIndexes",
+     "IndexedLineSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ 0 1 2 -1 2 0 ] }",
+     gpLineStrip, 3, 5},
+    {"IndexedLineSetColorPerPolylineExpands",
+     "IndexedLineSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ 0 1 2 -1 2 0 ]"
+     " colorPerVertex FALSE color Color { color [ 1 0 0, 0 1 0 ] } }",
+     gpLineStrip, 5, -1},
+    {"LineSetPairMode",
+     "LineSet { mode \"PAIR\" coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } vertexCount [ 4 ] }",
+     gpLines, 4, -1},
+    {"PointSet", "PointSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } }", gpPoints, 3, -1},
 };
 
 class ArraysGeneratorCounts : public testing::TestWithParam<TCountsCase> {};
@@ -156,6 +187,98 @@ TEST(ArraysGenerator, IndexedTriangleSetSmoothNormalsAndFaces)
   EXPECT_EQ(A->Faces()->Count(), 6);
   EXPECT_EQ((*A->Faces())[4].FirstIndex, 3);
   EXPECT_EQ((*A->Faces())[4].LastIndex, 5);
+}
+
+TEST(ArraysGenerator, IndexedFanSkipsShortFanWithWarning)
+{
+  SceneShape S(
+      "IndexedTriangleFanSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1,"
+      " 1 0 1, 1 1 1, 0 1 1, 2 2 2 ] } index [ 0 1 2 -1 3 4 -1 5 6 7 8 -1 ] normalPerVertex FALSE }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate();
+  EXPECT_EQ(A->Primitive(), gpTriangleFan);
+  ASSERT_NE(A->Counts(), nullptr);
+  ASSERT_EQ(A->Counts()->Count(), 2);
+  EXPECT_EQ((*A->Counts())[0], 3u);
+  EXPECT_EQ((*A->Counts())[1], 4u);
+  // Flat normals per triangle expand the arrays in the order of the ranges.
+  ASSERT_EQ(A->Count(), 7);
+  ExpectVector(*A->Position(3), 1, 0, 1);
+  ExpectVector(*A->Position(6), 2, 2, 2);
+  ExpectVector(*A->Normal(0), 0, 0, 1);
+}
+
+TEST(ArraysGenerator, StripNormalsKeepWinding)
+{
+  // A flat strip of 5 vertices: every triangle, odd ones reversed, faces -Z.
+  SceneShape S(
+      "TriangleStripSet { normalPerVertex FALSE coord Coordinate { point [ 0 0 0, 0 1 0, 1 0 0, 1 1 0,"
+      " 2 0 0 ] } stripCount [ 5 ] }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate();
+  ASSERT_EQ(A->Count(), 5);
+  for (Integer I = 0; I < 5; ++I)
+    ExpectVector(*A->Normal(I), 0, 0, -1);
+}
+
+TEST(ArraysGenerator, QuadSetFlatNormalsAndIndexes)
+{
+  SceneShape S("QuadSet { normalPerVertex FALSE coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate();
+  ASSERT_EQ(A->Count(), 4);
+  ASSERT_NE(A->Indexes(), nullptr);
+  const std::uint32_t Expected[] = {0, 1, 2, 0, 2, 3};
+  ASSERT_EQ(A->Indexes()->Count(), 6);
+  for (Integer I = 0; I < 6; ++I)
+    EXPECT_EQ((*A->Indexes())[I], Expected[I]);
+  for (Integer I = 0; I < 4; ++I)
+    ExpectVector(*A->Normal(I), 0, 0, 1);
+}
+
+TEST(ArraysGenerator, LinesAndPointsUnlitInEmissiveColor)
+{
+  const char *Appearance =
+      " appearance Appearance { material Material { emissiveColor 0.5 0.25 0 transparency 0.5 } }";
+  for (const char *Geometry : {"PointSet { coord Coordinate { point [ 0 0 0 ] } }",
+                               "LineSet { coord Coordinate { point [ 0 0 0, 1 0 0 ] } vertexCount [ 2 ] }"}) {
+    SCOPED_TRACE(Geometry);
+    SceneShape S(std::string(Geometry) + Appearance);
+    std::unique_ptr<TGeometryArrays> A = S.Generate();
+    EXPECT_TRUE(A->ForceUnlit());
+    EXPECT_NEAR(A->ForcedUnlitColor().X, 0.5, 1e-6);
+    EXPECT_NEAR(A->ForcedUnlitColor().Y, 0.25, 1e-6);
+    EXPECT_NEAR(A->ForcedUnlitColor().W, 0.5, 1e-6);
+  }
+  SceneShape Bare("PointSet { coord Coordinate { point [ 0 0 0 ] } }");
+  EXPECT_NEAR(Bare.Generate()->ForcedUnlitColor().X, 1, 1e-6);
+}
+
+TEST(ArraysGenerator, PointSetTooFewColorsDropped)
+{
+  SceneShape S("PointSet { coord Coordinate { point [ 0 0 0, 1 0 0 ] } color Color { color [ 1 0 0 ] } }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate();
+  EXPECT_EQ(A->Count(), 2);
+  EXPECT_EQ(A->HasColor(), ctNone);
+}
+
+TEST(ArraysGenerator, ExistsForEveryCoordinateGeometry)
+{
+  for (const char *Geometry :
+       {"IndexedFaceSet {}", "TriangleSet {}", "IndexedTriangleSet {}", "QuadSet {}", "IndexedQuadSet {}",
+        "TriangleFanSet {}", "IndexedTriangleFanSet {}", "TriangleStripSet {}", "IndexedTriangleStripSet {}",
+        "LineSet {}", "IndexedLineSet {}", "PointSet {}"}) {
+    SCOPED_TRACE(Geometry);
+    SceneShape S(Geometry);
+    TX3DNode *Node = S.Shape().OriginalGeometry();
+    EXPECT_TRUE(ArraysGeneratorExists(Node));
+    const bool Lines = std::string(Geometry).find("Line") != std::string::npos ||
+                       std::string(Geometry).find("Point") != std::string::npos;
+    EXPECT_EQ(ArraysGeneratorBumpMappingAllowed(Node), !Lines);
+  }
+  SceneShape Box("Box {}");
+  EXPECT_FALSE(ArraysGeneratorExists(Box.Shape().OriginalGeometry()));
+  // The box reaches the generator through its proxy.
+  std::unique_ptr<TGeometryArrays> A = Box.Generate();
+  ASSERT_NE(A, nullptr);
+  EXPECT_GT(A->Count(), 0);
 }
 
 TEST(ArraysGenerator, IndexPastCoordinatesGivesEmptyArrays)
