@@ -36,13 +36,14 @@ public:
     EXPECT_EQ(List.Count(), 1);
     return *List[0];
   }
-  std::unique_ptr<TGeometryArrays> Generate(bool FacesNeeded = false)
+  std::unique_ptr<TGeometryArrays> Generate(bool FacesNeeded = false, Cardinal TexCoordsNeeded = 0)
   {
     std::unique_ptr<TArraysGenerator> Generator = CreateArraysGenerator(Shape());
     EXPECT_NE(Generator, nullptr);
     if (!Generator)
       return nullptr;
     Generator->FacesNeeded = FacesNeeded;
+    Generator->TexCoordsNeeded = TexCoordsNeeded;
     return Generator->GenerateArrays();
   }
 
@@ -279,6 +280,67 @@ TEST(ArraysGenerator, ExistsForEveryCoordinateGeometry)
   std::unique_ptr<TGeometryArrays> A = Box.Generate();
   ASSERT_NE(A, nullptr);
   EXPECT_GT(A->Count(), 0);
+}
+
+TEST(ArraysGenerator, ExplicitTexCoordsCopiedToMissingUnit)
+{
+  SceneShape S("IndexedTriangleSet { coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } index [ 0 1 2 ]"
+               " texCoord TextureCoordinate { point [ 0 0, 1 0, 0 1 ] } }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate(false, 2);
+  ASSERT_EQ(A->Count(), 3);
+  ASSERT_EQ(A->TexCoords().size(), 2u);
+  for (Cardinal Unit = 0; Unit < 2; ++Unit) {
+    EXPECT_EQ(A->TexCoordUnit(Unit)->Generation, tgExplicit);
+    EXPECT_NEAR(A->TexCoord2D(Unit, 1)->X, 1, 1e-6);
+    EXPECT_NEAR(A->TexCoord2D(Unit, 2)->Y, 1, 1e-6);
+  }
+}
+
+TEST(ArraysGenerator, TexCoordIndexExpandsArrays)
+{
+  SceneShape S(
+      "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ 0 1 2 ]"
+      " creaseAngle 4 texCoord TextureCoordinate { point [ 0.5 0.5, 0.25 0.75 ] } texCoordIndex [ 1 0 1 ] }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate(false, 1);
+  ASSERT_EQ(A->Count(), 3);
+  EXPECT_FALSE(A->PreserveGeometryOrder());
+  EXPECT_NEAR(A->TexCoord2D(0, 0)->X, 0.25, 1e-6);
+  EXPECT_NEAR(A->TexCoord2D(0, 1)->X, 0.5, 1e-6);
+}
+
+TEST(ArraysGenerator, BoundsPlanesWithoutTexCoord)
+{
+  // A box of size (2, 1, 0): S runs along x over 0..1, T along y over 0..0.5.
+  SceneShape S("TriangleSet { coord Coordinate { point [ 0 0 0, 2 0 0, 0 1 0 ] } }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate(false, 1);
+  const TGeometryTexCoord *Tex = A->TexCoordUnit(0);
+  ASSERT_NE(Tex, nullptr);
+  EXPECT_EQ(Tex->Generation, tgBounds2d);
+  EXPECT_NEAR(Tex->GenerationBoundsVector[0].X, 0.5, 1e-6);
+  EXPECT_NEAR(Tex->GenerationBoundsVector[1].Y, 0.5, 1e-6);
+  EXPECT_NEAR(Tex->GenerationBoundsVector[1].W, 0, 1e-6);
+}
+
+struct TGeneratorModeCase {
+  const char *Mode;
+  TTextureCoordinateGeneration Generation;
+};
+
+TEST(ArraysGenerator, TextureCoordinateGeneratorModes)
+{
+  const TGeneratorModeCase Cases[] = {
+      {"SPHERE", tgSphereMap},        {"COORD-EYE", tgCoordEye}, {"BOUNDS", tgBounds2d},
+      {"BOUNDS3D", tgBounds3d},       {"bounds", tgCoord},       {"WORLDSPACENORMAL", tgWorldSpaceNormal},
+      {"MIRROR-PLANE", tgMirrorPlane}};
+  for (const TGeneratorModeCase &C : Cases) {
+    SCOPED_TRACE(C.Mode);
+    SceneShape S(std::string("TriangleSet { coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] }"
+                             " texCoord TextureCoordinateGenerator { mode \"") +
+                 C.Mode + "\" } }");
+    std::unique_ptr<TGeometryArrays> A = S.Generate(false, 1);
+    ASSERT_NE(A->TexCoordUnit(0), nullptr);
+    EXPECT_EQ(A->TexCoordUnit(0)->Generation, C.Generation);
+  }
 }
 
 TEST(ArraysGenerator, IndexPastCoordinatesGivesEmptyArrays)
