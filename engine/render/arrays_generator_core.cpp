@@ -16,6 +16,7 @@
 #include "engine/render/arrays_generator_internal.h"
 #include "engine/render/geometry_arrays.h"
 #include "engine/scene/shape.h"
+#include "engine/x3d/core/x3d_material_info.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
@@ -239,8 +240,16 @@ void TCoordinateArraysGenerator::PrepareWireframe()
 {
   Arrays->SetPrimitive(gpLines);
   Arrays->SetForceUnlit(true);
-  // The material's emissive colour once material information is reachable from the state.
-  Arrays->SetForcedUnlitColor(TVector4{1, 1, 1, 1});
+  Arrays->SetForcedUnlitColor(UnlitColor());
+}
+
+TVector4 TCoordinateArraysGenerator::UnlitColor() const
+{
+  if (TMaterialInfo *Info = State->MaterialInfo()) {
+    const TVector3 E = Info->EmissiveColor();
+    return TVector4{E.X, E.Y, E.Z, Info->Opacity()};
+  }
+  return TVector4{1, 1, 1, 1};
 }
 
 TBox3D TCoordinateArraysGenerator::LocalBox()

@@ -1,10 +1,13 @@
 // The leaves of the arrays generator: how each family of geometry nodes forms its
 // primitives, and the choice of leaf for a node.
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/base/exceptions.h"
 #include "engine/base/typed_lists.h"
 #include "engine/math/triangles.h"
 #include "engine/math/triangulation.h"
@@ -256,6 +259,312 @@ protected:
   }
 };
 
+// --- Quad sets -------------------------------------------------------------------------------
+
+/* IndexedQuadSet through its "index", QuadSet through its coordinates in order (the
+   triangle indexes then go straight to the arrays). */
+class TQuadSetGenerator : public TCoordinateArraysGenerator {
+public:
+  explicit TQuadSetGenerator(const TArraysGeneratorSource &S) : TCoordinateArraysGenerator(S)
+  {
+    if (auto *Indexed = dynamic_cast<TIndexedQuadSetNode *>(Geometry)) {
+      TexCoordIndex = Indexed->FdIndex;
+      ColorIndex = Indexed->FdIndex;
+    }
+    TakeComposedSources(Geometry, ColorNode, Color, ColorRGBA, Normals, NormalsCcw);
+    ColorPerVertex = true;
+    auto *Composed = static_cast<TAbstractComposedGeometryNode *>(Geometry);
+    if (!Normals && Composed->NormalPerVertex())
+      Normals = SmoothNormals();
+    NorImplementation = Normals ? (CoordIndex ? niPerVertexCoordIndexed : niPerVertexNonIndexed) : niNone;
+  }
+
+protected:
+  Integer Position(Integer P) const { return CoordIndex ? CoordIndexAt(P) : P; }
+
+  void PrepareIndexesPrimitives() override
+  {
+    const bool Wire = Wireframe();
+    if (Wire)
+      PrepareWireframe();
+    else
+      Arrays->SetPrimitive(gpTriangles);
+    auto List = std::make_unique<TUInt32List>();
+    std::unique_ptr<TFaceIndexList> Faces;
+    if (FacesNeeded && !Wire)
+      Faces = std::make_unique<TFaceIndexList>();
+    const Integer Count = CoordCount();
+    for (Integer Off = 0; Off + 3 < Count; Off += 4) {
+      const Integer Quad[6] = {Off, Off + 1, Off + 2, Off, Off + 2, Off + 3};
+      const Integer Outline[8] = {Off, Off + 1, Off + 1, Off + 2, Off + 2, Off + 3, Off + 3, Off};
+      const std::span<const Integer> Emit =
+          Wire ? std::span<const Integer>(Outline) : std::span<const Integer>(Quad);
+      for (const Integer P : Emit) {
+        List->Add(std::uint32_t(Position(P)));
+        if (Faces)
+          Faces->Add(TFaceIndex{Off, Off + 3});
+      }
+    }
+    if (Faces)
+      Arrays->SetFaces(std::move(Faces));
+    if (CoordIndex)
+      IndexesFromCoordIndex = std::move(List);
+    else
+      Arrays->SetIndexes(std::move(List));
+  }
+
+  void GenerateCoordinate() override
+  {
+    const Integer Count = CoordCount();
+    for (Integer Off = 0; Off + 3 < Count; Off += 4) {
+      if (NorImplementation == niNone) {
+        const TVector3 P0 = GetVertex(Off), P1 = GetVertex(Off + 1), P2 = GetVertex(Off + 2),
+                       P3 = GetVertex(Off + 3);
+        const TVector3 Sum = TriangleNormal(P0, P2, P3) + TriangleNormal(P0, P1, P2);
+        FaceNormal = Sum.IsZero() ? Sum : Sum.Normalize();
+      }
+      CalculateFaceTangent(Off, Off + 1, Off + 2);
+      if (CoordIndex) {
+        for (const Integer P : {Off, Off + 1, Off + 2, Off, Off + 2, Off + 3})
+          GenerateVertex(P);
+      } else
+        // Every quad has its own coordinates: one visit per slot.
+        for (const Integer P : {Off, Off + 1, Off + 2, Off + 3})
+          GenerateVertex(P);
+    }
+  }
+};
+
+// --- Triangle fans and strips -------------------------------------------------------------------
+
+class TFanStripSetGenerator : public TCoordinateArraysGenerator {
+public:
+  TFanStripSetGenerator(const TArraysGeneratorSource &S, bool AFan) : TCoordinateArraysGenerator(S), Fan(AFan)
+  {
+    if (auto *F = dynamic_cast<TIndexedTriangleFanSetNode *>(Geometry)) {
+      TexCoordIndex = F->FdIndex;
+      ColorIndex = F->FdIndex;
+    } else if (auto *St = dynamic_cast<TIndexedTriangleStripSetNode *>(Geometry)) {
+      TexCoordIndex = St->FdIndex;
+      ColorIndex = St->FdIndex;
+    }
+    TakeComposedSources(Geometry, ColorNode, Color, ColorRGBA, Normals, NormalsCcw);
+    ColorPerVertex = true;
+    auto *Composed = static_cast<TAbstractComposedGeometryNode *>(Geometry);
+    if (!Normals && Composed->NormalPerVertex())
+      Normals = SmoothNormals();
+    NorImplementation = Normals ? (CoordIndex ? niPerVertexCoordIndexed : niPerVertexNonIndexed) : niNone;
+  }
+
+protected:
+  void PrepareIndexesPrimitives() override
+  {
+    FWire = Wireframe();
+    if (CoordIndex)
+      IndexesFromCoordIndex = std::make_unique<TUInt32List>();
+    if (FWire) {
+      PrepareWireframe();
+      if (!CoordIndex)
+        FDirect = std::make_unique<TUInt32List>();
+    } else {
+      Arrays->SetPrimitive(Fan ? gpTriangleFan : gpTriangleStrip);
+      Arrays->SetCounts(std::make_unique<TCardinalList>());
+    }
+    Geometry->InternalMakeCoordRanges(*State,
+                                      TCoordRangeHandler::Method<&TFanStripSetGenerator::PrepareRange>(this));
+    if (FDirect)
+      Arrays->SetIndexes(std::move(FDirect));
+  }
+
+  void GenerateCoordinate() override
+  {
+    Geometry->InternalMakeCoordRanges(
+        *State, TCoordRangeHandler::Method<&TFanStripSetGenerator::CoordRangeCallback>(this));
+  }
+
+  void GenerateCoordsRange(Integer RangeNumber, Cardinal BeginIndex, Cardinal EndIndex) override
+  {
+    TCoordinateArraysGenerator::GenerateCoordsRange(RangeNumber, BeginIndex, EndIndex);
+    const Integer Begin = Integer(BeginIndex), End = Integer(EndIndex);
+    if (End - Begin < 3) {
+      WriteWarning("VRML/X3D", Fan ? "Triangle fan has less than 3 vertexes."
+                                   : "Triangle strip has less than 3 vertexes.");
+      return;
+    }
+    SetFaceNormal(Begin, Begin + 1, Begin + 2);
+    CalculateFaceTangent(Begin, Begin + 1, Begin + 2);
+    GenerateVertex(Begin);
+    GenerateVertex(Begin + 1);
+    bool Odd = false;
+    for (Integer J = Begin + 2; J < End; ++J) {
+      if (Fan)
+        SetFaceNormal(Begin, J - 1, J);
+      else if (!Odd)
+        SetFaceNormal(J - 2, J - 1, J);
+      else
+        SetFaceNormal(J - 1, J - 2, J);
+      Odd = !Odd;
+      GenerateVertex(J);
+    }
+  }
+
+private:
+  void SetFaceNormal(Integer A, Integer B, Integer C)
+  {
+    if (NorImplementation != niNone)
+      return;
+    FaceNormal = TriangleNormal(GetVertex(A), GetVertex(B), GetVertex(C));
+    if (!NormalsCcw)
+      FaceNormal = -FaceNormal;
+  }
+
+  void AddPosition(Integer P)
+  {
+    if (CoordIndex)
+      IndexesFromCoordIndex->Add(std::uint32_t(CoordIndexAt(P)));
+    else if (FDirect)
+      FDirect->Add(std::uint32_t(P));
+  }
+
+  void PrepareRange(Integer, Cardinal BeginIndex, Cardinal EndIndex)
+  {
+    const Integer Begin = Integer(BeginIndex), End = Integer(EndIndex);
+    if (End - Begin < 3)
+      return;
+    if (FWire) {
+      for (Integer I = Begin + 1; I + 1 < End; ++I) {
+        const Integer A = Fan ? Begin : I - 1;
+        const Integer T[3] = {A, I, I + 1};
+        for (Integer E = 0; E < 3; ++E) {
+          AddPosition(T[E]);
+          AddPosition(T[(E + 1) % 3]);
+        }
+      }
+      return;
+    }
+    Arrays->Counts()->Add(Cardinal(End - Begin));
+    if (CoordIndex)
+      for (Integer P = Begin; P < End; ++P)
+        AddPosition(P);
+  }
+
+  bool Fan;
+  bool FWire = false;
+  std::unique_ptr<TUInt32List> FDirect;
+};
+
+// --- Line sets ------------------------------------------------------------------------------
+
+class TLineSetGenerator : public TCoordinateArraysGenerator {
+public:
+  explicit TLineSetGenerator(const TArraysGeneratorSource &S) : TCoordinateArraysGenerator(S)
+  {
+    ColorNode = Geometry->ColorNode();
+    Color = Geometry->Color();
+    ColorRGBA = Geometry->ColorRGBA();
+    if (auto *Indexed = dynamic_cast<TIndexedLineSetNode *>(Geometry)) {
+      ColorPerVertex = Indexed->FdColorPerVertex->Value();
+      ColorIndex = Indexed->FdColorIndex;
+      Mode = Indexed->Mode();
+    } else {
+      ColorPerVertex = true;
+      Mode = static_cast<TLineSetNode *>(Geometry)->Mode();
+    }
+    NorImplementation = niZero;
+  }
+
+protected:
+  void PrepareIndexesPrimitives() override
+  {
+    switch (Mode) {
+    case lmStrip:
+      Arrays->SetPrimitive(gpLineStrip);
+      break;
+    case lmLoop:
+      Arrays->SetPrimitive(gpLineLoop);
+      break;
+    case lmPair:
+      Arrays->SetPrimitive(gpLines);
+      break;
+    default:
+      throw EInternalError("LineMode?");
+    }
+    Arrays->SetCounts(std::make_unique<TCardinalList>());
+    if (CoordIndex)
+      IndexesFromCoordIndex = std::make_unique<TUInt32List>();
+    Geometry->InternalMakeCoordRanges(*State,
+                                      TCoordRangeHandler::Method<&TLineSetGenerator::PrepareRange>(this));
+  }
+
+  void GenerateCoordinateBegin() override
+  {
+    TCoordinateArraysGenerator::GenerateCoordinateBegin();
+    Arrays->SetForceUnlit(true);
+    Arrays->SetForcedUnlitColor(UnlitColor());
+  }
+
+  void GenerateCoordinate() override
+  {
+    Geometry->InternalMakeCoordRanges(
+        *State, TCoordRangeHandler::Method<&TLineSetGenerator::CoordRangeCallback>(this));
+  }
+
+  void GenerateCoordsRange(Integer RangeNumber, Cardinal BeginIndex, Cardinal EndIndex) override
+  {
+    TCoordinateArraysGenerator::GenerateCoordsRange(RangeNumber, BeginIndex, EndIndex);
+    for (Integer P = Integer(BeginIndex); P < Integer(EndIndex); ++P)
+      GenerateVertex(P);
+  }
+
+private:
+  void PrepareRange(Integer, Cardinal BeginIndex, Cardinal EndIndex)
+  {
+    Arrays->Counts()->Add(EndIndex - BeginIndex);
+    if (CoordIndex)
+      for (Integer P = Integer(BeginIndex); P < Integer(EndIndex); ++P)
+        IndexesFromCoordIndex->Add(std::uint32_t(CoordIndexAt(P)));
+  }
+
+  TLineMode Mode = lmStrip;
+};
+
+// --- Point sets -----------------------------------------------------------------------------
+
+class TPointSetGenerator : public TCoordinateArraysGenerator {
+public:
+  explicit TPointSetGenerator(const TArraysGeneratorSource &S) : TCoordinateArraysGenerator(S)
+  {
+    ColorPerVertex = true;
+    ColorNode = Geometry->ColorNode();
+    Color = Geometry->Color();
+    ColorRGBA = Geometry->ColorRGBA();
+    const Integer Colors = Color ? Color->Count() : (ColorRGBA ? ColorRGBA->Count() : 0);
+    if (ColorNode && Coord && Colors < Coord->Count()) {
+      WriteWarning("VRML/X3D", "Not enough colors specified for PointSet");
+      ColorNode = nullptr;
+      Color = nullptr;
+      ColorRGBA = nullptr;
+    }
+    NorImplementation = niZero;
+  }
+
+protected:
+  void PrepareIndexesPrimitives() override { Arrays->SetPrimitive(gpPoints); }
+
+  void GenerateCoordinateBegin() override
+  {
+    TCoordinateArraysGenerator::GenerateCoordinateBegin();
+    Arrays->SetForceUnlit(true);
+    Arrays->SetForcedUnlitColor(UnlitColor());
+  }
+
+  void GenerateCoordinate() override
+  {
+    for (Integer I = 0; I < Coord->Count(); ++I)
+      GenerateVertex(I);
+  }
+};
+
 } // namespace
 
 std::unique_ptr<TCoordinateArraysGenerator> CreateLeafGenerator(const TArraysGeneratorSource &Source)
@@ -263,20 +572,34 @@ std::unique_ptr<TCoordinateArraysGenerator> CreateLeafGenerator(const TArraysGen
   TX3DNode *Node = Source.Geometry;
   if (dynamic_cast<TIndexedFaceSetNode *>(Node))
     return std::make_unique<TIndexedFaceSetGenerator>(Source);
+  if (dynamic_cast<TIndexedLineSetNode *>(Node) || dynamic_cast<TLineSetNode *>(Node))
+    return std::make_unique<TLineSetGenerator>(Source);
+  if (dynamic_cast<TPointSetNode *>(Node))
+    return std::make_unique<TPointSetGenerator>(Source);
   if (dynamic_cast<TTriangleSetNode *>(Node) || dynamic_cast<TIndexedTriangleSetNode *>(Node))
     return std::make_unique<TTriangleSetGenerator>(Source);
+  if (dynamic_cast<TTriangleFanSetNode *>(Node) || dynamic_cast<TIndexedTriangleFanSetNode *>(Node))
+    return std::make_unique<TFanStripSetGenerator>(Source, true);
+  if (dynamic_cast<TTriangleStripSetNode *>(Node) || dynamic_cast<TIndexedTriangleStripSetNode *>(Node))
+    return std::make_unique<TFanStripSetGenerator>(Source, false);
+  if (dynamic_cast<TQuadSetNode *>(Node) || dynamic_cast<TIndexedQuadSetNode *>(Node))
+    return std::make_unique<TQuadSetGenerator>(Source);
   return nullptr;
 }
 
 bool ArraysGeneratorExists(TX3DNode *Node)
 {
-  return dynamic_cast<TIndexedFaceSetNode *>(Node) || dynamic_cast<TTriangleSetNode *>(Node) ||
-         dynamic_cast<TIndexedTriangleSetNode *>(Node);
+  return ArraysGeneratorBumpMappingAllowed(Node) || dynamic_cast<TIndexedLineSetNode *>(Node) ||
+         dynamic_cast<TLineSetNode *>(Node) || dynamic_cast<TPointSetNode *>(Node);
 }
 
 bool ArraysGeneratorBumpMappingAllowed(TX3DNode *Node)
 {
-  return ArraysGeneratorExists(Node);
+  return dynamic_cast<TIndexedFaceSetNode *>(Node) || dynamic_cast<TTriangleSetNode *>(Node) ||
+         dynamic_cast<TIndexedTriangleSetNode *>(Node) || dynamic_cast<TTriangleFanSetNode *>(Node) ||
+         dynamic_cast<TIndexedTriangleFanSetNode *>(Node) || dynamic_cast<TTriangleStripSetNode *>(Node) ||
+         dynamic_cast<TIndexedTriangleStripSetNode *>(Node) || dynamic_cast<TQuadSetNode *>(Node) ||
+         dynamic_cast<TIndexedQuadSetNode *>(Node);
 }
 
 } // namespace zelmar

@@ -69,6 +69,8 @@ protected:
   bool Wireframe() const;
   /* Primitive gpLines, unlit in the material's emissive colour (white without one). */
   void PrepareWireframe();
+  /* (emissive colour, opacity) of the state's material information; opaque white without. */
+  TVector4 UnlitColor() const;
   /* The local box of the shape (computed on first use). */
   TBox3D LocalBox();
   std::string DisplayName() const;

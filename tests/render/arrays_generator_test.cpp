@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,7 @@
 #include "engine/scene/shape.h"
 #include "engine/scene/shape_tree.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -34,13 +36,14 @@ public:
     EXPECT_EQ(List.Count(), 1);
     return *List[0];
   }
-  std::unique_ptr<TGeometryArrays> Generate(bool FacesNeeded = false)
+  std::unique_ptr<TGeometryArrays> Generate(bool FacesNeeded = false, Cardinal TexCoordsNeeded = 0)
   {
     std::unique_ptr<TArraysGenerator> Generator = CreateArraysGenerator(Shape());
     EXPECT_NE(Generator, nullptr);
     if (!Generator)
       return nullptr;
     Generator->FacesNeeded = FacesNeeded;
+    Generator->TexCoordsNeeded = TexCoordsNeeded;
     return Generator->GenerateArrays();
   }
 
@@ -78,6 +81,35 @@ const TCountsCase CountsCases[] = {
      "IndexedTriangleSet { coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] } index [ 0 1 2 2 1 3 0 ] "
      "}",
      gpTriangles, 4, 6},
+    {"QuadSetTenCoordinatesTwoQuads",
+     "QuadSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1, 1 0 1, 1 1 1, 0 1 1, 5 5 5, 6 "
+     "6 6 ] } }",
+     gpTriangles, 10, 12},
+    {"IndexedQuadSetPartialQuadDropped",
+     "IndexedQuadSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } index [ 0 1 2 3 0 1 ] }",
+     gpTriangles, 4, 6},
+    {"TriangleFanSetByFanCount",
+     "TriangleFanSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1, 1 0 1, 1 1 1 ] }"
+     " fanCount [ 4 3 ] }",
+     gpTriangleFan, 7, -1},
+    {"IndexedTriangleStripSetSmoothKeepsIndexes",
+     "IndexedTriangleStripSet { coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] } index [ 0 1 2 3 ] "
+     "}",
+     gpTriangleStrip, 4, 4},
+    {"LineSetStrip",
+     "LineSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } vertexCount [ 2 2 ] }", gpLineStrip,
+     4, -1},
+    {"IndexedLineSetKeepsIndexes",
+     "IndexedLineSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ 0 1 2 -1 2 0 ] }",
+     gpLineStrip, 3, 5},
+    {"IndexedLineSetColorPerPolylineExpands",
+     "IndexedLineSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ 0 1 2 -1 2 0 ]"
+     " colorPerVertex FALSE color Color { color [ 1 0 0, 0 1 0 ] } }",
+     gpLineStrip, 5, -1},
+    {"LineSetPairMode",
+     "LineSet { mode \"PAIR\" coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } vertexCount [ 4 ] }",
+     gpLines, 4, -1},
+    {"PointSet", "PointSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } }", gpPoints, 3, -1},
 };
 
 class ArraysGeneratorCounts : public testing::TestWithParam<TCountsCase> {};
@@ -156,6 +188,159 @@ TEST(ArraysGenerator, IndexedTriangleSetSmoothNormalsAndFaces)
   EXPECT_EQ(A->Faces()->Count(), 6);
   EXPECT_EQ((*A->Faces())[4].FirstIndex, 3);
   EXPECT_EQ((*A->Faces())[4].LastIndex, 5);
+}
+
+TEST(ArraysGenerator, IndexedFanSkipsShortFanWithWarning)
+{
+  SceneShape S(
+      "IndexedTriangleFanSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1,"
+      " 1 0 1, 1 1 1, 0 1 1, 2 2 2 ] } index [ 0 1 2 -1 3 4 -1 5 6 7 8 -1 ] normalPerVertex FALSE }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate();
+  EXPECT_EQ(A->Primitive(), gpTriangleFan);
+  ASSERT_NE(A->Counts(), nullptr);
+  ASSERT_EQ(A->Counts()->Count(), 2);
+  EXPECT_EQ((*A->Counts())[0], 3u);
+  EXPECT_EQ((*A->Counts())[1], 4u);
+  // Flat normals per triangle expand the arrays in the order of the ranges.
+  ASSERT_EQ(A->Count(), 7);
+  ExpectVector(*A->Position(3), 1, 0, 1);
+  ExpectVector(*A->Position(6), 2, 2, 2);
+  ExpectVector(*A->Normal(0), 0, 0, 1);
+}
+
+TEST(ArraysGenerator, StripNormalsKeepWinding)
+{
+  // A flat strip of 5 vertices: every triangle, odd ones reversed, faces -Z.
+  SceneShape S(
+      "TriangleStripSet { normalPerVertex FALSE coord Coordinate { point [ 0 0 0, 0 1 0, 1 0 0, 1 1 0,"
+      " 2 0 0 ] } stripCount [ 5 ] }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate();
+  ASSERT_EQ(A->Count(), 5);
+  for (Integer I = 0; I < 5; ++I)
+    ExpectVector(*A->Normal(I), 0, 0, -1);
+}
+
+TEST(ArraysGenerator, QuadSetFlatNormalsAndIndexes)
+{
+  SceneShape S("QuadSet { normalPerVertex FALSE coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate();
+  ASSERT_EQ(A->Count(), 4);
+  ASSERT_NE(A->Indexes(), nullptr);
+  const std::uint32_t Expected[] = {0, 1, 2, 0, 2, 3};
+  ASSERT_EQ(A->Indexes()->Count(), 6);
+  for (Integer I = 0; I < 6; ++I)
+    EXPECT_EQ((*A->Indexes())[I], Expected[I]);
+  for (Integer I = 0; I < 4; ++I)
+    ExpectVector(*A->Normal(I), 0, 0, 1);
+}
+
+TEST(ArraysGenerator, LinesAndPointsUnlitInEmissiveColor)
+{
+  const char *Appearance =
+      " appearance Appearance { material Material { emissiveColor 0.5 0.25 0 transparency 0.5 } }";
+  for (const char *Geometry : {"PointSet { coord Coordinate { point [ 0 0 0 ] } }",
+                               "LineSet { coord Coordinate { point [ 0 0 0, 1 0 0 ] } vertexCount [ 2 ] }"}) {
+    SCOPED_TRACE(Geometry);
+    SceneShape S(std::string(Geometry) + Appearance);
+    std::unique_ptr<TGeometryArrays> A = S.Generate();
+    EXPECT_TRUE(A->ForceUnlit());
+    EXPECT_NEAR(A->ForcedUnlitColor().X, 0.5, 1e-6);
+    EXPECT_NEAR(A->ForcedUnlitColor().Y, 0.25, 1e-6);
+    EXPECT_NEAR(A->ForcedUnlitColor().W, 0.5, 1e-6);
+  }
+  SceneShape Bare("PointSet { coord Coordinate { point [ 0 0 0 ] } }");
+  EXPECT_NEAR(Bare.Generate()->ForcedUnlitColor().X, 1, 1e-6);
+}
+
+TEST(ArraysGenerator, PointSetTooFewColorsDropped)
+{
+  SceneShape S("PointSet { coord Coordinate { point [ 0 0 0, 1 0 0 ] } color Color { color [ 1 0 0 ] } }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate();
+  EXPECT_EQ(A->Count(), 2);
+  EXPECT_EQ(A->HasColor(), ctNone);
+}
+
+TEST(ArraysGenerator, ExistsForEveryCoordinateGeometry)
+{
+  for (const char *Geometry :
+       {"IndexedFaceSet {}", "TriangleSet {}", "IndexedTriangleSet {}", "QuadSet {}", "IndexedQuadSet {}",
+        "TriangleFanSet {}", "IndexedTriangleFanSet {}", "TriangleStripSet {}", "IndexedTriangleStripSet {}",
+        "LineSet {}", "IndexedLineSet {}", "PointSet {}"}) {
+    SCOPED_TRACE(Geometry);
+    SceneShape S(Geometry);
+    TX3DNode *Node = S.Shape().OriginalGeometry();
+    EXPECT_TRUE(ArraysGeneratorExists(Node));
+    const bool Lines = std::string(Geometry).find("Line") != std::string::npos ||
+                       std::string(Geometry).find("Point") != std::string::npos;
+    EXPECT_EQ(ArraysGeneratorBumpMappingAllowed(Node), !Lines);
+  }
+  SceneShape Box("Box {}");
+  EXPECT_FALSE(ArraysGeneratorExists(Box.Shape().OriginalGeometry()));
+  // The box reaches the generator through its proxy.
+  std::unique_ptr<TGeometryArrays> A = Box.Generate();
+  ASSERT_NE(A, nullptr);
+  EXPECT_GT(A->Count(), 0);
+}
+
+TEST(ArraysGenerator, ExplicitTexCoordsCopiedToMissingUnit)
+{
+  SceneShape S("IndexedTriangleSet { coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } index [ 0 1 2 ]"
+               " texCoord TextureCoordinate { point [ 0 0, 1 0, 0 1 ] } }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate(false, 2);
+  ASSERT_EQ(A->Count(), 3);
+  ASSERT_EQ(A->TexCoords().size(), 2u);
+  for (Cardinal Unit = 0; Unit < 2; ++Unit) {
+    EXPECT_EQ(A->TexCoordUnit(Unit)->Generation, tgExplicit);
+    EXPECT_NEAR(A->TexCoord2D(Unit, 1)->X, 1, 1e-6);
+    EXPECT_NEAR(A->TexCoord2D(Unit, 2)->Y, 1, 1e-6);
+  }
+}
+
+TEST(ArraysGenerator, TexCoordIndexExpandsArrays)
+{
+  SceneShape S(
+      "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0 ] } coordIndex [ 0 1 2 ]"
+      " creaseAngle 4 texCoord TextureCoordinate { point [ 0.5 0.5, 0.25 0.75 ] } texCoordIndex [ 1 0 1 ] }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate(false, 1);
+  ASSERT_EQ(A->Count(), 3);
+  EXPECT_FALSE(A->PreserveGeometryOrder());
+  EXPECT_NEAR(A->TexCoord2D(0, 0)->X, 0.25, 1e-6);
+  EXPECT_NEAR(A->TexCoord2D(0, 1)->X, 0.5, 1e-6);
+}
+
+TEST(ArraysGenerator, BoundsPlanesWithoutTexCoord)
+{
+  // A box of size (2, 1, 0): S runs along x over 0..1, T along y over 0..0.5.
+  SceneShape S("TriangleSet { coord Coordinate { point [ 0 0 0, 2 0 0, 0 1 0 ] } }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate(false, 1);
+  const TGeometryTexCoord *Tex = A->TexCoordUnit(0);
+  ASSERT_NE(Tex, nullptr);
+  EXPECT_EQ(Tex->Generation, tgBounds2d);
+  EXPECT_NEAR(Tex->GenerationBoundsVector[0].X, 0.5, 1e-6);
+  EXPECT_NEAR(Tex->GenerationBoundsVector[1].Y, 0.5, 1e-6);
+  EXPECT_NEAR(Tex->GenerationBoundsVector[1].W, 0, 1e-6);
+}
+
+struct TGeneratorModeCase {
+  const char *Mode;
+  TTextureCoordinateGeneration Generation;
+};
+
+TEST(ArraysGenerator, TextureCoordinateGeneratorModes)
+{
+  const TGeneratorModeCase Cases[] = {
+      {"SPHERE", tgSphereMap},        {"COORD-EYE", tgCoordEye}, {"BOUNDS", tgBounds2d},
+      {"BOUNDS3D", tgBounds3d},       {"bounds", tgCoord},       {"WORLDSPACENORMAL", tgWorldSpaceNormal},
+      {"MIRROR-PLANE", tgMirrorPlane}};
+  for (const TGeneratorModeCase &C : Cases) {
+    SCOPED_TRACE(C.Mode);
+    SceneShape S(std::string("TriangleSet { coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] }"
+                             " texCoord TextureCoordinateGenerator { mode \"") +
+                 C.Mode + "\" } }");
+    std::unique_ptr<TGeometryArrays> A = S.Generate(false, 1);
+    ASSERT_NE(A->TexCoordUnit(0), nullptr);
+    EXPECT_EQ(A->TexCoordUnit(0)->Generation, C.Generation);
+  }
 }
 
 TEST(ArraysGenerator, IndexPastCoordinatesGivesEmptyArrays)
