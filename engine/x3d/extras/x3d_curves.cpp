@@ -1,6 +1,7 @@
 #include "engine/x3d/extras/x3d_curves.h"
 
 #include <charconv>
+#include <cstdint>
 #include <limits>
 
 #include "engine/base/format.h"
@@ -12,6 +13,8 @@
 #include "engine/files/xml_utils.h"
 #include "engine/script/script_expressions.h"
 #include "engine/x3d/fields/x3d_fields.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
 
 namespace zelmar {
 
@@ -62,6 +65,21 @@ void TCurve::SaveToStream(TStream &Stream)
 TVector3 TCurve::PointOfSegment(Cardinal I, Cardinal Segments)
 {
   return Point(Extended(FTBegin) + Extended(I) / Extended(Segments) * (Extended(FTEnd) - Extended(FTBegin)));
+}
+
+TLineSetNode *TCurve::GeometryNode(Cardinal Segments)
+{
+  TVector3List Points;
+  Points.SetCount(Int64(Segments) + 1);
+  for (Cardinal I = 0; I <= Segments; ++I)
+    Points[I] = Point(Segments == 0 ? Extended(0) : Extended(I) / Extended(Segments));
+  TLineSetNode *Result = TLineSetNode::Create();
+  TCoordinateNode *Coord = TCoordinateNode::Create();
+  Coord->SetPoint(Points);
+  Result->SetCoord(Coord);
+  const std::int32_t VertexCount[1] = {static_cast<std::int32_t>(Segments) + 1};
+  Result->SetVertexCount(VertexCount);
+  return Result;
 }
 
 std::unique_ptr<TCurve> TCurve::LoadFirstFromFile(const std::string &Url)

@@ -28,6 +28,7 @@
 namespace zelmar {
 
 class TDOMElement;
+class TLineSetNode;
 class TZelScriptExpression;
 class TZelScriptFloat;
 
@@ -57,6 +58,10 @@ public:
 
   /* Point (TBegin + I / Segments x (TEnd - TBegin)). */
   TVector3 PointOfSegment(Cardinal I, Cardinal Segments);
+
+  /* A new LineSet (the caller owns it) through the Segments + 1 points Point (I / Segments),
+     I = 0 .. Segments: the parameter runs over [0, 1], not over the time range. */
+  TLineSetNode *GeometryNode(Cardinal Segments);
 
   /* The first curve of the curves file at Url; the other curves are freed. A file
      without curves raises ECurveFileInvalid. */
