@@ -429,7 +429,7 @@ TEST(QuadSet, TrianglesCoordIndexFollowsThePointCount)
 
 // Curve geometry --------------------------------------------------------------------------------
 
-TEST(CurveGeometry, LineSetSamplesTheParameterFromZeroToOne)
+TEST(CurveGeometry, LineSetSamplesTheCurvesOwnTimeRange)
 {
   TPiecewiseCubicBezier Curve;
   Curve.SetTBegin(2);
@@ -443,9 +443,12 @@ TEST(CurveGeometry, LineSetSamplesTheParameterFromZeroToOne)
   ASSERT_NE(Coord, nullptr);
   ASSERT_EQ(Coord->FdPoint->Items().Count(), 5);
   for (Integer I = 0; I <= 4; ++I) {
-    const TVector3 Expected = Curve.Point(Extended(I) / 4);
+    const TVector3 Expected = Curve.Point(2 + Extended(I) / 2);
     EXPECT_NEAR(Coord->FdPoint->Items()[I].X, Expected.X, 1e-5f) << I;
   }
+  // The line runs from the first control point to the last.
+  EXPECT_NEAR(Coord->FdPoint->Items()[0].X, 0, 1e-5f);
+  EXPECT_NEAR(Coord->FdPoint->Items()[4].X, 4, 1e-5f);
   Line->FreeIfUnused();
 }
 

@@ -72,7 +72,7 @@ TLineSetNode *TCurve::GeometryNode(Cardinal Segments)
   TVector3List Points;
   Points.SetCount(Int64(Segments) + 1);
   for (Cardinal I = 0; I <= Segments; ++I)
-    Points[I] = Point(Segments == 0 ? Extended(0) : Extended(I) / Extended(Segments));
+    Points[I] = Segments == 0 ? Point(FTBegin) : PointOfSegment(I, Segments);
   TLineSetNode *Result = TLineSetNode::Create();
   TCoordinateNode *Coord = TCoordinateNode::Create();
   Coord->SetPoint(Points);

@@ -59,8 +59,8 @@ public:
   /* Point (TBegin + I / Segments x (TEnd - TBegin)). */
   TVector3 PointOfSegment(Cardinal I, Cardinal Segments);
 
-  /* A new LineSet (the caller owns it) through the Segments + 1 points Point (I / Segments),
-     I = 0 .. Segments: the parameter runs over [0, 1], not over the time range. */
+  /* A new LineSet (the caller owns it) through the Segments + 1 points PointOfSegment
+     (I, Segments), I = 0 .. Segments: the curve sampled over its own time range. */
   TLineSetNode *GeometryNode(Cardinal Segments);
 
   /* The first curve of the curves file at Url; the other curves are freed. A file
