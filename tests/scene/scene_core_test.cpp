@@ -19,6 +19,7 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -220,15 +221,63 @@ TEST_F(SceneCore, ChangesBatchRunsOneRebuild)
   Scene->ScheduleChangedAll();
   EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds + 2) << "outside a batch at once";
 
-  // A field change that needs a rebuild, inside a batch, rebuilds once at its end.
+  // Field changes that need a rebuild, inside a batch, rebuild once at its end; only
+  // additions only when every request said so.
   const QWord Hash = Scene->StateHash();
+  auto *Outer = Named<TTransformNode>("Outer");
   Scene->BeginChangesBatch();
-  Named<TTransformNode>("Outer")->SetTranslation(TVector3(20, 0, 0));
-  Named<TTransformNode>("Outer")->SetTranslation(TVector3(30, 0, 0));
+  Outer->FdChildren->Changed();
+  Outer->FdChildren->Changed();
   Scene->EndChangesBatch();
   EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds + 3);
   EXPECT_GT(Scene->StateHash(), Hash);
+}
+
+TEST_F(SceneCore, TransformChangeUpdatesInPlace)
+{
+  const Cardinal Rebuilds = Scene->ChangedAllCount();
+  const QWord Hash = Scene->StateHash();
+  const TShapeList Before(Scene->Shapes(), false, false, false);
+  auto *Outer = Named<TTransformNode>("Outer");
+  Outer->SetTranslation(TVector3(20, 0, 0));
+  Outer->SetTranslation(TVector3(30, 0, 0));
+  Scene->UpdateScheduledTransforms();
+  EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds) << "no rebuild for a transformation";
+  EXPECT_EQ(Scene->StateHash(), Hash);
+  EXPECT_EQ(Scene->TransformUpdatesCount(), 1u) << "two changes of one item, one update";
   ExpectVector(Scene->LocalBoundingBox().Min(), 29, -1, -1);
+  // The nested Transform (scale 2) keeps its own part below the new translation.
+  const TShapeList After(Scene->Shapes(), false, false, false);
+  ASSERT_EQ(After.Count(), Before.Count());
+  for (Integer I = 0; I < After.Count(); ++I)
+    EXPECT_EQ(After[I], Before[I]) << "the same shapes";
+  const TBox3D Triangle = Scene->NodeShapesBoundingBox(Named<TX3DNode>("Triangle"));
+  ExpectVector(Triangle.Min(), 30, 0, 0);
+  ExpectVector(Triangle.Max(), 32, 2, 0);
+
+  // Nothing scheduled: nothing processed.
+  Scene->UpdateScheduledTransforms();
+  EXPECT_EQ(Scene->TransformUpdatesCount(), 1u);
+  // A time step processes the scheduled changes too.
+  Outer->SetTranslation(TVector3(0, 0, 0));
+  Scene->AdvanceTime(0.1);
+  ExpectVector(Scene->LocalBoundingBox().Min(), -1, -1, -1);
+  EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds);
+}
+
+TEST_F(SceneCore, GeometryChangeInvalidatesOnlyItsShape)
+{
+  const Cardinal Rebuilds = Scene->ChangedAllCount();
+  EXPECT_EQ(Scene->VerticesCount(), 5u);
+  auto *Triangle = Named<TX3DNode>("Triangle");
+  auto *Coord =
+      dynamic_cast<TCoordinateNode *>(static_cast<TSFNode *>(Triangle->FieldByName("coord"))->Value());
+  ASSERT_NE(Coord, nullptr);
+  const TVector3 Points[] = {{0, 0, 0}, {4, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Coord->SetPoint(std::span<const TVector3>(Points));
+  EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds);
+  EXPECT_EQ(Scene->VerticesCount(), 6u);
+  ExpectVector(Scene->NodeShapesBoundingBox(Triangle).Max(), 18, 2, 2);
 }
 
 TEST_F(SceneCore, NamedAnimationStartedByName)
