@@ -1,8 +1,10 @@
 #include "engine/scene/scene_core.h"
 
+#include <algorithm>
 #include <ctime>
 #include <limits>
 
+#include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/timers.h"
@@ -12,6 +14,7 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
@@ -80,6 +83,14 @@ public:
       TChangedAllTraverser Sub(FScene, Item, FActive);
       Node->TraverseChildrenWithStateStack(StateStack, TX3DNode::StaticClass(), Sub.Func(), ParentInfo);
       TraverseIntoChildren = false;
+    } else if (auto *Light = dynamic_cast<TAbstractLightNode *>(Node)) {
+      const TTransformation &Transformation = StateStack.Top().Transformation;
+      if (FActive && Light->Scope() == lsGlobal) {
+        TLightInstance Instance;
+        Light->CreateLightInstance(Instance, Transformation);
+        FScene->FGlobalLights.push_back(Instance);
+      }
+      FGroup->AddChild(new TLightShapeTreeInstance(FScene, Light, Transformation));
     } else if (auto *Bindable = dynamic_cast<TAbstractBindableNode *>(Node)) {
       if (StateStack.Top().InsideInline == 0 && FActive)
         VisitBindable(Bindable);
@@ -256,6 +267,7 @@ void TZelmarSceneCore::ForgetAnimations()
 void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
 {
   FTimeDependentList.clear();
+  FTransformationDirty.clear();
   ForgetAnimations();
   if (!InternalChangedAll) {
     FShapes = std::make_unique<TShapeTreeGroup>(this);
@@ -283,12 +295,20 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
     FShapes = std::make_unique<TShapeTreeGroup>(this);
     FViewpointsArray.clear();
     FAnimations.clear();
+    FGlobalLights.clear();
     IncrementStateHash();
     if (FRootNode != nullptr) {
       FViewpointsSeen = 0;
       TChangedAllTraverser Traverser(this, FShapes.get(), true);
       FRootNode->Traverse(TX3DNode::StaticClass(), Traverser.Func());
       FRootNode->EnumerateNodes(TX3DNodeProc::Method<&TZelmarSceneCore::ChangedAllEnumerate>(this), false);
+      // Global lights shine on every shape.
+      for (const TLightInstance &Light : FGlobalLights)
+        for (TShape *Shape : FShapes->TraverseList(false, false, false)) {
+          Shape->OriginalState().AddLight(Light);
+          if (TX3DGraphTraverseState *Proxy = Shape->ResolvedProxyState())
+            Proxy->AddLight(Light);
+        }
     }
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
     BuildAnimationsList();
@@ -303,9 +323,31 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
 
 void TZelmarSceneCore::InternalChangedField(TX3DField &Field, TX3DChange Change)
 {
+  if (Change == chNone)
+    return;
   auto *Node = dynamic_cast<TX3DNode *>(Field.ParentNode());
+  // Inside a batch: every rebuild the reaction asks for runs once, after it.
+  BeginChangesBatch();
+  try {
+    InternalChangedFieldCore(Node, Change);
+  } catch (...) {
+    EndChangesBatch();
+    throw;
+  }
+  EndChangesBatch();
+}
+
+void TZelmarSceneCore::InternalChangedFieldCore(TX3DNode *Node, TX3DChange Change)
+{
   switch (Change) {
-  case chNone:
+  case chVisibleGeometry:
+    VisibleChangeHere({vcVisibleGeometry});
+    return;
+  case chVisibleNonGeometry:
+    VisibleChangeHere({vcVisibleNonGeometry});
+    return;
+  case chRedisplay:
+    VisibleChangeHere({});
     return;
   case chSwitch2:
   case chShapeTreeVisible:
@@ -315,14 +357,37 @@ void TZelmarSceneCore::InternalChangedField(TX3DField &Field, TX3DChange Change)
     return;
   case chEverything:
   case chGroupChildren:
+    ScheduleChangedAll(false);
+    return;
   case chGroupChildrenAdd:
+    ScheduleChangedAll(true);
+    return;
   case chTransform:
-    // Transformations are not yet updated in place: a full rebuild is correct.
-    ScheduleChangedAll(Change == chGroupChildrenAdd);
+    Check(Node != nullptr && Node->TransformFunctionality() != nullptr,
+          "chTransform flag may be set only for node with TTransformFunctionality");
+    TransformChange(Node);
+    return;
+  case chLightInstanceProperty:
+  case chLightLocationDirection:
+    if (auto *Light = dynamic_cast<TAbstractLightNode *>(Node)) {
+      UpdateLightInstances(Light);
+      VisibleChangeHere({vcVisibleNonGeometry});
+    }
+    return;
+  case chTimeStopStart:
+    if (Node != nullptr && Node->TimeFunctionality() != nullptr)
+      Node->TimeFunctionality()->SetTime(false, FTime.Seconds, 0);
+    return;
+  case chViewpointProjection:
     return;
   default:
-    break;
+    ShapesChanged(Node, Change);
+    return;
   }
+}
+
+void TZelmarSceneCore::ShapesChanged(TX3DNode *Node, TX3DChange Change)
+{
   if (Node == nullptr)
     return;
   const Integer Count = AssociatedTreesCount(Node);
@@ -334,6 +399,87 @@ void TZelmarSceneCore::InternalChangedField(TX3DField &Field, TX3DChange Change)
     }
   if (AnyShape)
     FValidities = {};
+}
+
+void TZelmarSceneCore::TransformChange(TX3DNode *Node)
+{
+  const Integer Count = AssociatedTreesCount(Node);
+  for (Integer I = 0; I < Count; ++I) {
+    auto *Item = dynamic_cast<TShapeTreeTransform *>(AssociatedTree(Node, I));
+    if (Item == nullptr)
+      continue;
+    Item->TransformChanged = true;
+    const auto Depth = static_cast<size_t>(Item->Depth());
+    if (FTransformationDirty.size() < Depth + 1)
+      FTransformationDirty.resize(Depth + 1);
+    std::vector<TShapeTreeTransform *> &AtDepth = FTransformationDirty[Depth];
+    if (std::find(AtDepth.begin(), AtDepth.end(), Item) == AtDepth.end())
+      AtDepth.push_back(Item);
+  }
+}
+
+void TZelmarSceneCore::UpdateScheduledTransforms()
+{
+  bool AnythingChanged = false;
+  for (std::vector<TShapeTreeTransform *> &AtDepth : FTransformationDirty) {
+    for (TShapeTreeTransform *Item : AtDepth)
+      if (Item->TransformChanged) {
+        ++FTransformUpdatesCount;
+        Item->FastTransformUpdate(AnythingChanged);
+      }
+    AtDepth.clear();
+  }
+  if (AnythingChanged) {
+    FValidities.Exclude(TSceneValidity::fvLocalBoundingBox);
+    FValidities.Exclude(TSceneValidity::fvVerticesCount);
+    FValidities.Exclude(TSceneValidity::fvTrianglesCount);
+    UpdateLightInstances(nullptr);
+    VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
+  }
+}
+
+void TZelmarSceneCore::UpdateLightInstances(const TAbstractLightNode *Only)
+{
+  auto Recompute = [Only](TLightInstance &Instance) {
+    TAbstractLightNode *Light = Instance.Node;
+    if (Light == nullptr || (Only != nullptr && Light != Only))
+      return;
+    // The first light item of the node places it (a light used in several places is
+    // placed by its first one); without one, the instance keeps its transformation.
+    const TLightShapeTreeInstance *Item = nullptr;
+    const Integer Count = AssociatedTreesCount(Light);
+    for (Integer I = 0; I < Count && Item == nullptr; ++I)
+      Item = dynamic_cast<const TLightShapeTreeInstance *>(AssociatedTree(Light, I));
+    if (Item != nullptr) {
+      Light->UpdateLightInstance(Instance, Item->Transformation());
+    } else {
+      TTransformation Kept;
+      Kept.Init();
+      Kept.Transform = Instance.Transform;
+      Kept.Scale = Instance.TransformScale;
+      Light->UpdateLightInstance(Instance, Kept);
+    }
+  };
+  auto RecomputeState = [&Recompute](TX3DGraphTraverseState *State) {
+    if (State != nullptr && State->Lights() != nullptr)
+      for (TLightInstance &Instance : State->Lights()->Items)
+        Recompute(Instance);
+  };
+  for (TLightInstance &Instance : FGlobalLights)
+    Recompute(Instance);
+  for (TShape *Shape : FShapes->TraverseList(false, false, false)) {
+    RecomputeState(&Shape->OriginalState());
+    RecomputeState(Shape->ResolvedProxyState());
+  }
+}
+
+bool TZelmarSceneCore::WorldTransformation(TMatrix4 &Transform, TMatrix4 &InverseTransform)
+{
+  if (!HasWorldTransform())
+    return false;
+  Transform = WorldTransform();
+  InverseTransform = WorldInverseTransform();
+  return true;
 }
 
 void TZelmarSceneCore::MoveShapeAssociations(TX3DNode *OldNode, TX3DNode *NewNode, TObject *ShapeAssociations)
@@ -598,6 +744,7 @@ void TZelmarSceneCore::StepTime(Double NewTime, Double TimeIncrease, bool ResetT
     const bool AnimationChanged = ApplyPendingAnimation();
     if (FProcessEvents)
       UpdateTimeDependents(ResetTime && !AnimationChanged, TimeIncrease);
+    UpdateScheduledTransforms();
   } catch (...) {
     EndChangesBatch();
     throw;
@@ -607,9 +754,10 @@ void TZelmarSceneCore::StepTime(Double NewTime, Double TimeIncrease, bool ResetT
 
 void TZelmarSceneCore::UpdateTimeDependents(bool ResetTime, Double TimeIncrease)
 {
-  // The time-dependent nodes advance themselves once their functionality does so.
-  (void)ResetTime;
-  (void)TimeIncrease;
+  // A copy: an event handler may change the graph (its rebuild waits for the batch).
+  const std::vector<TTimeDependentFunctionality *> List = FTimeDependentList;
+  for (TTimeDependentFunctionality *Functionality : List)
+    Functionality->SetTime(ResetTime, FTime.Seconds, TimeIncrease);
 }
 
 void TZelmarSceneCore::BeginChangesBatch()
@@ -740,16 +888,12 @@ void TZelmarSceneCore::StopAnimation(bool DisableStopNotification)
 
 void TZelmarSceneCore::StartTimeSensor(TTimeSensorNode *Sensor, bool Loop, bool Forward, Double InitialTime)
 {
-  Sensor->SetLoop(Loop);
-  Sensor->SetFractionIncreasing(Forward);
-  Sensor->SetStopTime(0);
-  Sensor->SetStartTime(GetTime() - InitialTime);
-  Sensor->SetEnabled(true);
+  Sensor->Start(Loop, Forward, InitialTime);
 }
 
 void TZelmarSceneCore::StopTimeSensor(TTimeSensorNode *Sensor)
 {
-  Sensor->SetEnabled(false);
+  Sensor->Stop();
 }
 
 bool TZelmarSceneCore::ApplyPendingAnimation()
@@ -768,6 +912,9 @@ bool TZelmarSceneCore::ApplyPendingAnimation()
     Old->EventIsActive->RemoveNotification(
         TX3DEventReceive::Method<&TZelmarSceneCore::AnimationActiveChanged>(this));
   }
+  // The same animation again: its clock takes the stop at once, to start cleanly.
+  if (Old != nullptr && FRequestedAnimation == Old && Old->TimeFunctionality() != nullptr)
+    Old->TimeFunctionality()->SetTime(false, FTime.Seconds, 0);
   const bool Changed = FRequestedAnimation != nullptr && FRequestedAnimation != Old;
   FPlayingAnimation = FRequestedAnimation;
   if (FPlayingAnimation == nullptr)

@@ -20,6 +20,7 @@
 #include "engine/scene/shape.h"
 #include "engine/scene/shape_tree.h"
 #include "engine/transform/transform.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
 
 namespace zelmar {
@@ -28,6 +29,7 @@ class TX3DRootNode;
 class TTimeSensorNode;
 class TAbstractViewpointNode;
 class TTimeDependentFunctionality;
+class TAbstractLightNode;
 
 enum class TSceneLoadOption { slDisableResetTime };
 using TSceneLoadOptions = TEnumSet<TSceneLoadOption>;
@@ -98,6 +100,20 @@ public:
   /* Virtual factory of shapes (the rendering scene makes its own class). */
   virtual TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                               const TTraversingInfo *ParentInfo);
+
+  // Transformation changes and lights ----------------------------------------------------
+
+  /* Processes the transform items scheduled by transformation changes, from depth 0
+     down, updating the shapes' and lights' transformations in place (no rebuild). Every
+     time step runs it; call it to see a change at once. */
+  void UpdateScheduledTransforms();
+  /* Transform items processed by UpdateScheduledTransforms so far (for tests and tools). */
+  Cardinal TransformUpdatesCount() const { return FTransformUpdatesCount; }
+  /* The global lights met by the last rebuild (active parts only), in the scene's own
+     coordinates; every shape's state also holds a copy of each. */
+  const std::vector<TLightInstance> &GlobalLights() const { return FGlobalLights; }
+  /* The scene's transformation in its world; false while it is in no world. */
+  bool WorldTransformation(TMatrix4 &Transform, TMatrix4 &InverseTransform) override;
 
   // Statistics and first viewpoint -------------------------------------------------------
 
@@ -213,6 +229,12 @@ private:
   void ForgetAnimations();
   void AddAnimation(TX3DNode *Node);
   void ChangedAllEnumerate(TX3DNode *Node);
+  void InternalChangedFieldCore(TX3DNode *Node, TX3DChange Change);
+  void ShapesChanged(TX3DNode *Node, TX3DChange Change);
+  void TransformChange(TX3DNode *Node);
+  /* Recomputes the light instances (of Only, or of every light when null) from the
+     transformations of their light items. */
+  void UpdateLightInstances(const TAbstractLightNode *Only);
   TAbstractViewpointNode *FindViewpoint(bool OnlyPerspective, TProjectionType &ProjectionType,
                                         TVector3 &Position, TVector3 &Direction, TVector3 &Up,
                                         TVector3 &GravityUp, const std::string &ViewpointDescription);
@@ -227,6 +249,10 @@ private:
   Cardinal FInitialViewpointIndex = 0;
   std::string FInitialViewpointName;
   std::vector<TTimeDependentFunctionality *> FTimeDependentList;
+  std::vector<TLightInstance> FGlobalLights;
+  /* Transform items waiting for UpdateScheduledTransforms, per depth (not owned). */
+  std::vector<std::vector<TShapeTreeTransform *>> FTransformationDirty;
+  Cardinal FTransformUpdatesCount = 0;
 
   mutable TSceneValidities FValidities;
   mutable TBox3D FLocalBoundingBoxCache = TBox3D::Empty();

@@ -218,6 +218,8 @@ void TShape::Traverse(TShapeList &List, bool OnlyActive, bool OnlyVisible, bool 
 void TShape::FastTransformUpdateCore(bool &AnythingChanged, const TTransformation &ParentTransformation)
 {
   FOriginalState->Transformation = ParentTransformation;
+  if (FProxyResolvedState != nullptr && FProxyResolvedState != FOriginalState.get())
+    FProxyResolvedState->Transformation = ParentTransformation;
   FValidities.Exclude(TShapeValidity::svBBox);
   FValidities.Exclude(TShapeValidity::svBoundingSphere);
   AnythingChanged = true;

@@ -39,6 +39,11 @@ public:
   /* The proxy geometry and its state; null when there is none. */
   TAbstractGeometryNode *ProxyGeometry();
   TX3DGraphTraverseState *ProxyState();
+  /* The proxy's state when a proxy is already resolved; null otherwise (resolves nothing). */
+  TX3DGraphTraverseState *ResolvedProxyState() const
+  {
+    return FProxyResolvedState != FOriginalState.get() ? FProxyResolvedState : nullptr;
+  }
   /* The X3D Shape node of the state; null for VRML 1.0 geometry. */
   TShapeNode *Node() const;
 

@@ -11,6 +11,7 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 
 namespace zelmar {
@@ -270,6 +271,23 @@ std::string TShapeTreeTransform::DebugInfoWithoutChildren()
   return ClassName() + " (" + (FTransformNode != nullptr ? FTransformNode->DescriptiveName() : "nil") + ")";
 }
 
+void TShapeTreeTransform::FastTransformUpdate(bool &AnythingChanged)
+{
+  if (TransformChanged)
+    FastTransformUpdateCore(AnythingChanged, FTransformState->Transformation);
+}
+
+void TShapeTreeTransform::FastTransformUpdateCore(bool &AnythingChanged,
+                                                  const TTransformation &ParentTransformation)
+{
+  TransformChanged = false;
+  FTransformState->Transformation = ParentTransformation;
+  TTransformation Below = ParentTransformation;
+  if (FTransformNode != nullptr && FTransformNode->TransformFunctionality() != nullptr)
+    FTransformNode->TransformFunctionality()->ApplyTransform(Below);
+  TShapeTreeGroup::FastTransformUpdateCore(AnythingChanged, Below);
+}
+
 // Instances --------------------------------------------------------------------------------
 
 std::string TBindableInstance::DebugInfoWithoutChildren()
@@ -280,6 +298,30 @@ std::string TBindableInstance::DebugInfoWithoutChildren()
 std::string TViewpointInstance::DebugInfoWithoutChildren()
 {
   return "Viewpoint (" + Node()->DescriptiveName() + ")";
+}
+
+TLightShapeTreeInstance::TLightShapeTreeInstance(TZelmarSceneCore *ParentScene, TAbstractLightNode *Node,
+                                                 const TTransformation &Transformation)
+    : TShapeTree(ParentScene), FNode(Node), FTransformation(Transformation)
+{
+  AssociateNode(FNode);
+}
+
+TLightShapeTreeInstance::~TLightShapeTreeInstance()
+{
+  UnAssociateNode(FNode);
+}
+
+void TLightShapeTreeInstance::FastTransformUpdateCore(bool &AnythingChanged,
+                                                      const TTransformation &ParentTransformation)
+{
+  FTransformation = ParentTransformation;
+  AnythingChanged = true;
+}
+
+std::string TLightShapeTreeInstance::DebugInfoWithoutChildren()
+{
+  return "Light (" + FNode->DescriptiveName() + ")";
 }
 
 } // namespace zelmar

@@ -26,6 +26,7 @@ class TX3DNode;
 class TX3DGraphTraverseState;
 class TSwitchNode;
 class TAbstractBindableNode;
+class TAbstractLightNode;
 class TZelmarSceneCore;
 
 /* A growable list of pointers without range checks; Clear keeps the buffer. Growth:
@@ -212,6 +213,12 @@ public:
   TX3DGraphTraverseState &TransformState() const { return *FTransformState; }
   bool TransformChanged = false;
   std::string DebugInfoWithoutChildren() override;
+  /* Runs FastTransformUpdateCore with TransformState's transformation while
+     TransformChanged (an ancestor's update clears the mark of its descendants first). */
+  void FastTransformUpdate(bool &AnythingChanged);
+  /* TransformState takes ParentTransformation; the children get it multiplied by the
+     node's own transformation. Clears TransformChanged. */
+  void FastTransformUpdateCore(bool &AnythingChanged, const TTransformation &ParentTransformation) override;
 
 private:
   TX3DNode *FTransformNode;
@@ -240,6 +247,25 @@ class TViewpointInstance : public TBindableInstance {
 public:
   using TBindableInstance::TBindableInstance;
   std::string DebugInfoWithoutChildren() override;
+};
+
+/* A light node met by the rebuild, with the transformation in force at the light (kept
+   up to date by transform updates). The node is associated with the item. */
+class TLightShapeTreeInstance : public TShapeTree {
+  ZELMAR_CLASS_NAME(TLightShapeTreeInstance)
+public:
+  TLightShapeTreeInstance(TZelmarSceneCore *ParentScene, TAbstractLightNode *Node,
+                          const TTransformation &Transformation);
+  ~TLightShapeTreeInstance() override;
+  TAbstractLightNode *Node() const { return FNode; }
+  const TTransformation &Transformation() const { return FTransformation; }
+  void Traverse(TShapeList &, bool, bool, bool) override {}
+  void FastTransformUpdateCore(bool &AnythingChanged, const TTransformation &ParentTransformation) override;
+  std::string DebugInfoWithoutChildren() override;
+
+private:
+  TAbstractLightNode *FNode;
+  TTransformation FTransformation;
 };
 
 /* The number of items Node is associated with: 0, 1 or the list's count. */

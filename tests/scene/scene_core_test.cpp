@@ -11,6 +11,7 @@
 #include "engine/base/timers.h"
 #include "engine/scene/scene_core.h"
 #include "engine/scene/shape_geometry.h"
+#include "engine/transform/root_transform.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -18,7 +19,9 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -220,15 +223,63 @@ TEST_F(SceneCore, ChangesBatchRunsOneRebuild)
   Scene->ScheduleChangedAll();
   EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds + 2) << "outside a batch at once";
 
-  // A field change that needs a rebuild, inside a batch, rebuilds once at its end.
+  // Field changes that need a rebuild, inside a batch, rebuild once at its end; only
+  // additions only when every request said so.
   const QWord Hash = Scene->StateHash();
+  auto *Outer = Named<TTransformNode>("Outer");
   Scene->BeginChangesBatch();
-  Named<TTransformNode>("Outer")->SetTranslation(TVector3(20, 0, 0));
-  Named<TTransformNode>("Outer")->SetTranslation(TVector3(30, 0, 0));
+  Outer->FdChildren->Changed();
+  Outer->FdChildren->Changed();
   Scene->EndChangesBatch();
   EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds + 3);
   EXPECT_GT(Scene->StateHash(), Hash);
+}
+
+TEST_F(SceneCore, TransformChangeUpdatesInPlace)
+{
+  const Cardinal Rebuilds = Scene->ChangedAllCount();
+  const QWord Hash = Scene->StateHash();
+  const TShapeList Before(Scene->Shapes(), false, false, false);
+  auto *Outer = Named<TTransformNode>("Outer");
+  Outer->SetTranslation(TVector3(20, 0, 0));
+  Outer->SetTranslation(TVector3(30, 0, 0));
+  Scene->UpdateScheduledTransforms();
+  EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds) << "no rebuild for a transformation";
+  EXPECT_EQ(Scene->StateHash(), Hash);
+  EXPECT_EQ(Scene->TransformUpdatesCount(), 1u) << "two changes of one item, one update";
   ExpectVector(Scene->LocalBoundingBox().Min(), 29, -1, -1);
+  // The nested Transform (scale 2) keeps its own part below the new translation.
+  const TShapeList After(Scene->Shapes(), false, false, false);
+  ASSERT_EQ(After.Count(), Before.Count());
+  for (Integer I = 0; I < After.Count(); ++I)
+    EXPECT_EQ(After[I], Before[I]) << "the same shapes";
+  const TBox3D Triangle = Scene->NodeShapesBoundingBox(Named<TX3DNode>("Triangle"));
+  ExpectVector(Triangle.Min(), 30, 0, 0);
+  ExpectVector(Triangle.Max(), 32, 2, 0);
+
+  // Nothing scheduled: nothing processed.
+  Scene->UpdateScheduledTransforms();
+  EXPECT_EQ(Scene->TransformUpdatesCount(), 1u);
+  // A time step processes the scheduled changes too.
+  Outer->SetTranslation(TVector3(0, 0, 0));
+  Scene->AdvanceTime(0.1);
+  ExpectVector(Scene->LocalBoundingBox().Min(), -1, -1, -1);
+  EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds);
+}
+
+TEST_F(SceneCore, GeometryChangeInvalidatesOnlyItsShape)
+{
+  const Cardinal Rebuilds = Scene->ChangedAllCount();
+  EXPECT_EQ(Scene->VerticesCount(), 5u);
+  auto *Triangle = Named<TX3DNode>("Triangle");
+  auto *Coord =
+      dynamic_cast<TCoordinateNode *>(static_cast<TSFNode *>(Triangle->FieldByName("coord"))->Value());
+  ASSERT_NE(Coord, nullptr);
+  const TVector3 Points[] = {{0, 0, 0}, {4, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Coord->SetPoint(std::span<const TVector3>(Points));
+  EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds);
+  EXPECT_EQ(Scene->VerticesCount(), 6u);
+  ExpectVector(Scene->NodeShapesBoundingBox(Triangle).Max(), 18, 2, 2);
 }
 
 TEST_F(SceneCore, NamedAnimationStartedByName)
@@ -374,4 +425,156 @@ TEST_F(SceneCore, LoadUrl)
   Scene->LoadUrl("");
   EXPECT_EQ(Scene->RootNode(), nullptr);
   EXPECT_EQ(Scene->ShapesActiveCount(), 0u);
+}
+
+namespace {
+
+const char *const AnimatedText = R"(#X3D V3.2 utf8
+PROFILE Interchange
+DEF Mover Transform {
+  children Shape { geometry PointSet { coord Coordinate { point [ 0 0 0, 1 1 1 ] } } }
+}
+DEF Slide TimeSensor { cycleInterval 2 }
+DEF Path PositionInterpolator { key [ 0 1 ] keyValue [ 0 0 0, 10 0 0 ] }
+ROUTE Slide.fraction_changed TO Path.set_fraction
+ROUTE Path.value_changed TO Mover.set_translation
+)";
+
+struct TStopRecorder {
+  std::vector<TTimeSensorNode *> Nodes;
+  void Stopped(TZelmarSceneCore *, TTimeSensorNode *Animation) { Nodes.push_back(Animation); }
+};
+
+} // namespace
+
+TEST(SceneCoreAnimation, TimeSensorDrivesTransformOverSimulatedTime)
+{
+  TZelmarSceneCore Scene(nullptr);
+  Scene.Load(LoadX3DClassicFromString(AnimatedText, ""), true);
+  Scene.RestartTime(100);
+  const Cardinal Rebuilds = Scene.ChangedAllCount();
+  ExpectVector(Scene.LocalBoundingBox().Min(), 0, 0, 0);
+
+  TStopRecorder Stopped;
+  TPlayAnimationParameters Slide;
+  Slide.Name = "Slide";
+  Slide.StopNotification = TStopAnimationEvent::Method<&TStopRecorder::Stopped>(&Stopped);
+  ASSERT_TRUE(Scene.PlayAnimation(Slide));
+  // The step that starts the animation also runs it by its own increase.
+  Scene.AdvanceTime(0.5);
+  ExpectVector(Scene.LocalBoundingBox().Min(), 2.5f, 0, 0);
+  Scene.AdvanceTime(0.5);
+  ExpectVector(Scene.LocalBoundingBox().Min(), 5, 0, 0);
+  Scene.AdvanceTime(0.5);
+  ExpectVector(Scene.LocalBoundingBox().Min(), 7.5f, 0, 0);
+  ExpectVector(Scene.LocalBoundingBox().Max(), 8.5f, 1, 1);
+  EXPECT_TRUE(Stopped.Nodes.empty());
+  EXPECT_EQ(Scene.ChangedAllCount(), Rebuilds) << "animation moves shapes without rebuilds";
+
+  // The end of the (not looping) cycle: the last value, one stop notification.
+  Scene.AdvanceTime(5);
+  ExpectVector(Scene.LocalBoundingBox().Min(), 10, 0, 0);
+  ASSERT_EQ(Stopped.Nodes.size(), 1u);
+  EXPECT_EQ(Stopped.Nodes[0], Scene.AnimationNode("Slide"));
+  Scene.AdvanceTime(1);
+  Scene.StopAnimation();
+  Scene.AdvanceTime(1);
+  EXPECT_EQ(Stopped.Nodes.size(), 1u) << "called at most once";
+}
+
+TEST(SceneCoreAnimation, LoopingAnimationWrapsAndStopsWithoutNotification)
+{
+  TZelmarSceneCore Scene(nullptr);
+  Scene.Load(LoadX3DClassicFromString(AnimatedText, ""), true);
+  Scene.RestartTime(0);
+  TStopRecorder Stopped;
+  TPlayAnimationParameters Slide;
+  Slide.Name = "Slide";
+  Slide.Loop = true;
+  Slide.StopNotification = TStopAnimationEvent::Method<&TStopRecorder::Stopped>(&Stopped);
+  ASSERT_TRUE(Scene.PlayAnimation(Slide));
+  Scene.AdvanceTime(1);
+  Scene.AdvanceTime(2.5); // 1.75 cycles
+  ExpectVector(Scene.LocalBoundingBox().Min(), 7.5f, 0, 0);
+  Scene.StopAnimation(true);
+  Scene.AdvanceTime(0.5);
+  EXPECT_TRUE(Stopped.Nodes.empty());
+  EXPECT_FALSE(Scene.AnimationNode("Slide")->Enabled());
+  ExpectVector(Scene.LocalBoundingBox().Min(), 7.5f, 0, 0); // a stopped animation leaves its pose
+}
+
+namespace {
+
+class TWorld : public TZelmarAbstractRootTransform {
+public:
+  TWorld() : TZelmarAbstractRootTransform(nullptr) {}
+  bool ShapeIsTransparent(TObject *, PTriangle) override { return false; }
+};
+
+const char *const LightText = R"(#X3D V3.2 utf8
+PROFILE Interchange
+DEF Lamp Transform {
+  translation 0 5 0
+  children [
+    DEF Bulb PointLight { location 1 0 0 radius 2 global TRUE }
+    DEF Local PointLight { location 0 0 1 global FALSE }
+    Shape { geometry PointSet { coord Coordinate { point [ 0 0 0 ] } } }
+  ]
+}
+Shape { geometry DEF Far PointSet { coord Coordinate { point [ 9 9 9 ] } } }
+)";
+
+} // namespace
+
+TEST(SceneCoreLights, InstancesFollowTransformsAndWorld)
+{
+  TWorld World;
+  auto *Scene = new TZelmarSceneCore(&World);
+  Scene->Load(LoadX3DClassicFromString(LightText, ""), true);
+  auto *Bulb = dynamic_cast<TPointLightNode *>(
+      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Bulb", false));
+  ASSERT_NE(Bulb, nullptr);
+
+  // The global light: in the scene's list and in every shape's state.
+  ASSERT_EQ(Scene->GlobalLights().size(), 1u);
+  ExpectVector(Scene->GlobalLights()[0].Location, 1, 5, 0);
+  const TShapeList Shapes(Scene->Shapes(), false, false, false);
+  ASSERT_EQ(Shapes.Count(), 2);
+  auto LightsOf = [](TShape *Shape) {
+    std::vector<std::string> Names;
+    if (Shape->OriginalState().Lights() != nullptr)
+      for (const TLightInstance &Light : Shape->OriginalState().Lights()->Items)
+        Names.push_back(Light.Node->X3DName());
+    return Names;
+  };
+  EXPECT_EQ(LightsOf(Shapes[0]), (std::vector<std::string>{"Local", "Bulb"})) << "scoped and global";
+  EXPECT_EQ(LightsOf(Shapes[1]), (std::vector<std::string>{"Bulb"})) << "outside the group: only global";
+
+  // A transformation change moves the instances, without a rebuild.
+  const Cardinal Rebuilds = Scene->ChangedAllCount();
+  dynamic_cast<TTransformNode *>(Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Lamp", false))
+      ->SetTranslation(TVector3(0, 7, 0));
+  Scene->UpdateScheduledTransforms();
+  EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds);
+  ExpectVector(Scene->GlobalLights()[0].Location, 1, 7, 0);
+  const TLightInstance &Local = Shapes[0]->OriginalState().Lights()->Items[0];
+  ExpectVector(Local.Location, 0, 7, 1);
+  ExpectVector(Shapes[1]->OriginalState().Lights()->Items[0].Location, 1, 7, 0);
+
+  // A light field change recomputes the instances of that light.
+  Bulb->SetLocation(TVector3(2, 0, 0));
+  ExpectVector(Scene->GlobalLights()[0].Location, 2, 7, 0);
+  ExpectVector(Shapes[0]->OriginalState().Lights()->Items[1].Location, 2, 7, 0);
+  EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds);
+
+  // Outside a world the scene does not know its world transformation; inside, it is
+  // the transform tree's.
+  TMatrix4 Transform, Inverse;
+  EXPECT_FALSE(Scene->WorldTransformation(Transform, Inverse));
+  World.Add(Scene);
+  Scene->SetTranslation(TVector3(100, 0, 0));
+  ASSERT_TRUE(Scene->WorldTransformation(Transform, Inverse));
+  const TVector3 WorldLocation = Transform.MultPoint(Scene->GlobalLights()[0].Location);
+  ExpectVector(WorldLocation, 102, 7, 0);
+  ExpectVector(Inverse.MultPoint(WorldLocation), 2, 7, 0);
 }
