@@ -1,6 +1,7 @@
 #include "engine/loaders/loaders_initialization.h"
 
 #include "engine/loaders/3ds_loader.h"
+#include "engine/loaders/collada_loader.h"
 #include "engine/loaders/geo_loader.h"
 #include "engine/loaders/gltf_import.h"
 #include "engine/loaders/md3_loader.h"
@@ -21,6 +22,7 @@ void InitializeZelmarLoaders()
   RegisterGeoFormat();
   Register3dsFormat();
   RegisterMd3Format();
+  RegisterColladaFormat();
 }
 
 void FinalizeZelmarLoaders()
