@@ -57,6 +57,9 @@ const std::vector<TCommand> &Commands()
        "load a model into a scene and show its shapes, counts, box, viewpoints and animations (info FILE)",
        &RunScene},
       {"render", "draw a model offscreen into a PNG (FILE OUT.png [WxH]; needs a display)", &RunRender},
+      {"view",
+       "show a model in a window, examine it with the mouse; Escape quits (FILE [--screenshot OUT.png])",
+       &RunView},
       {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow},
   };
   return commands;

@@ -60,5 +60,7 @@ int RunMaterialProperties(const TArgs &Args);
 /* "zelmar scene info FILE": a model loaded into a scene (cmd_scene.cpp). */
 int RunScene(const TArgs &Args);
 int RunRender(const TArgs &Args);
+/* "zelmar view FILE [--screenshot OUT.png]": a window with a viewport on the model (cmd_view.cpp). */
+int RunView(const TArgs &Args);
 
 } // namespace zelmar::tool

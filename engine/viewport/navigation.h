@@ -1,0 +1,142 @@
+#pragma once
+// TZelmarNavigation: the base of the controls that move a viewport's camera (a
+// navigation works as an immediate child of a TZelmarViewport and covers it): the
+// inputs in use, when it is active, moving and zooming the camera, the bookkeeping
+// of a mouse drag. TZelmarExamineNavigation: examine a model, the camera seen as the
+// inverse of a model transformation (translate, then rotate around the centre of
+// rotation). Left drag rotates (trackball, or turntable), right drag or Ctrl+left
+// zooms, middle or Shift+left moves, the wheel and +/- zoom, arrows rotate (with
+// inertia when RotationAccelerate; Space or a left click stops the spin),
+// Ctrl+arrows move. Main thread only.
+
+#include "engine/base/base_types.h"
+#include "engine/math/boxes.h"
+#include "engine/math/quaternions.h"
+#include "engine/ui/user_interface.h"
+
+namespace zelmar {
+
+class TZelmarViewport;
+class TZelmarCamera;
+
+enum TNavigationInput : Byte { niNormal, niMouseDragging, niGesture, ni3dMouse };
+using TNavigationInputs = TEnumSet<TNavigationInput>;
+inline constexpr TNavigationInputs AllNavigationInputs{niNormal, niMouseDragging, niGesture, ni3dMouse};
+
+ZELMAR_DECLARE_EXCEPTION(EViewportNotAssigned, Exception)
+
+class TZelmarNavigation : public TZelmarUserInterface {
+  ZELMAR_PUBLISHED(TZelmarNavigation, TZelmarUserInterface)
+public:
+  explicit TZelmarNavigation(TComponent *AOwner);
+  static void PublishProperties(TPropertyBuilder<TZelmarNavigation> &) {}
+
+  TNavigationInputs Input() const { return FInput; }
+  void SetInput(TNavigationInputs Value) { FInput = Value; }
+  Single Radius() const { return FRadius; }
+  void SetRadius(Single Value) { FRadius = Value; }
+  const TBox3D &NavigationBox() const { return FNavigationBox; }
+  void SetNavigationBox(const TBox3D &Value) { FNavigationBox = Value; }
+  bool ZoomEnabled() const { return FZoomEnabled; }
+  void SetZoomEnabled(bool Value) { FZoomEnabled = Value; }
+
+  /* The parent viewport; nullptr without parent. Another parent raises Exception once. */
+  TZelmarViewport *Viewport();
+  /* The viewport's camera (may be nullptr); raises EViewportNotAssigned without viewport. */
+  TZelmarCamera *Camera();
+  /* In a viewport whose world is not paused, with a camera that does not animate. */
+  bool Active();
+  TNavigationInputs EffectiveInput() { return Active() ? FInput : TNavigationInputs(); }
+  /* NavigationBox, or the world's box when that is empty. */
+  TBox3D EffectiveNavigationBox();
+  /* Moves the camera (parent coordinates); false when refused. */
+  bool MoveTo(const TVector3 &NewPos);
+  bool Move(const TVector3 &Delta);
+  /* Positive zooms in: a perspective camera moves along its direction by the box's
+     average size x Factor / 30; false when not active or the box is empty. */
+  virtual bool Zoom(Single Factor);
+  virtual bool MouseDraggingEnabled() { return EffectiveInput().Contains(niMouseDragging); }
+
+  bool Press(const TInputPressRelease &Event) override;
+  bool Release(const TInputPressRelease &Event) override;
+
+protected:
+  Integer DragFinger() const { return FDragFinger; }
+
+private:
+  TNavigationInputs FInput = AllNavigationInputs;
+  Single FRadius = 0.25f;
+  TBox3D FNavigationBox = TBox3D::Empty();
+  bool FZoomEnabled = false;
+  bool FMisuseReported = false;
+  Integer FDragFinger = -1;
+  TVector2 FDragStart{};
+};
+
+/* The camera as the inverse of a model transformation. */
+struct TExamineVectors {
+  TVector3 Translation{};
+  TQuaternion Rotations = QuatIdentity;
+};
+
+class TZelmarExamineNavigation : public TZelmarNavigation {
+  ZELMAR_PUBLISHED(TZelmarExamineNavigation, TZelmarNavigation)
+public:
+  explicit TZelmarExamineNavigation(TComponent *AOwner);
+  static void PublishProperties(TPropertyBuilder<TZelmarExamineNavigation> &) {}
+
+  bool RotationEnabled() const { return FRotationEnabled; }
+  void SetRotationEnabled(bool Value) { FRotationEnabled = Value; }
+  bool MoveEnabled() const { return FMoveEnabled; }
+  void SetMoveEnabled(bool Value) { FMoveEnabled = Value; }
+  bool RotationAccelerate() const { return FRotationAccelerate; }
+  /* A different value zeroes RotationVelocity. */
+  void SetRotationAccelerate(bool Value);
+  bool Turntable() const { return FTurntable; }
+  void SetTurntable(bool Value) { FTurntable = Value; }
+  bool AutoCenterOfRotation() const { return FAutoCenterOfRotation; }
+  void SetAutoCenterOfRotation(bool Value) { FAutoCenterOfRotation = Value; }
+  Single RotationSpeed() const { return FRotationSpeed; }
+  void SetRotationSpeed(Single Value) { FRotationSpeed = Value; }
+  Single ZoomSpeed() const { return FZoomSpeed; }
+  void SetZoomSpeed(Single Value) { FZoomSpeed = Value; }
+  const TVector3 &RotationVelocity() const { return FRotationVelocity; }
+  void SetRotationVelocity(const TVector3 &Value) { FRotationVelocity = Value; }
+
+  /* The centre of EffectiveNavigationBox with AutoCenterOfRotation, else the stored one. */
+  TVector3 CenterOfRotation();
+  void SetCenterOfRotation(const TVector3 &Value) { FCenterOfRotation = Value; }
+  TExamineVectors ExamineVectors();
+  void SetExamineVectors(const TExamineVectors &Value);
+  /* Zeroes the spin; true when something was spinning. */
+  bool StopRotating();
+  /* NavigationBox := Box, Radius := ARadius, home view, near plane 0.6 x ARadius. */
+  void Init(const TBox3D &Box, Single ARadius);
+  /* Looks along -Z at NavigationBox. */
+  void GoToHome();
+
+  bool Zoom(Single Factor) override;
+  bool Press(const TInputPressRelease &Event) override;
+  bool Motion(const TInputMotion &Event) override;
+  void Update(Single SecondsPassed, bool &HandleInput) override;
+  bool AllowSuspendForInput() override { return false; }
+
+private:
+  void DragRotation(const TInputMotion &Event);
+  Single Dpi() const;
+
+  bool FRotationEnabled = true;
+  bool FMoveEnabled = true;
+  bool FRotationAccelerate = true;
+  bool FTurntable = false;
+  bool FAutoCenterOfRotation = true;
+  Single FDragMoveSpeed = 1;
+  Single FKeysMoveSpeed = 1;
+  Single FRotationAccelerationSpeed = 5;
+  Single FRotationSpeed = 1;
+  Single FZoomSpeed = 1;
+  TVector3 FRotationVelocity{};
+  TVector3 FCenterOfRotation{};
+};
+
+} // namespace zelmar

@@ -1,0 +1,168 @@
+#include "engine/viewport/viewport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "engine/gl/render_context.h"
+#include "engine/render/render_caches.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/transform/orientation.h"
+#include "engine/viewport/navigation.h"
+
+namespace zelmar {
+
+namespace {
+
+/* Every scene of the tree under Transform that exists, depth first. */
+void CollectScenes(TZelmarTransform *Transform, std::vector<TZelmarScene *> &Scenes)
+{
+  if (Transform == nullptr || !Transform->Exists())
+    return;
+  if (auto *Scene = dynamic_cast<TZelmarScene *>(Transform))
+    Scenes.push_back(Scene);
+  for (Integer I = 0; I < Transform->Count(); ++I)
+    CollectScenes(Transform->Items(I), Scenes);
+}
+
+} // namespace
+
+TZelmarRootTransform::TZelmarRootTransform(TComponent *AOwner) : TZelmarAbstractRootTransform(AOwner) {}
+
+bool TZelmarRootTransform::ShapeIsTransparent(TObject *, PTriangle)
+{
+  return false;
+}
+
+TZelmarViewport::TZelmarViewport(TComponent *AOwner)
+    : TZelmarUserInterface(AOwner), FCache(std::make_unique<TRendererCache>())
+{
+  FItems = new TZelmarRootTransform(this);
+  FItems->SetName("Items");
+  FCamera = TZelmarCamera::InternalCreateNonDesign(this);
+  FItems->Add(FCamera);
+  FItems->SetMainCamera(FCamera);
+}
+
+TZelmarViewport::~TZelmarViewport()
+{
+  // The scenes' GL resources refer to this viewport's cache.
+  GLContextClose();
+}
+
+TZelmarNavigation *TZelmarViewport::Navigation() const
+{
+  for (Integer I = ControlsCount() - 1; I >= 0; --I)
+    if (auto *N = dynamic_cast<TZelmarNavigation *>(Controls(I)))
+      return N;
+  return nullptr;
+}
+
+void TZelmarViewport::SetNavigation(TZelmarNavigation *Value)
+{
+  for (Integer I = ControlsCount() - 1; I >= 0; --I)
+    if (auto *N = dynamic_cast<TZelmarNavigation *>(Controls(I)))
+      RemoveControl(N);
+  if (Value != nullptr)
+    InsertBack(Value);
+}
+
+TBox3D TZelmarViewport::ItemsBoundingBox() const
+{
+  TBox3D Box = TBox3D::Empty();
+  std::vector<TZelmarScene *> Scenes;
+  CollectScenes(FItems, Scenes);
+  for (TZelmarScene *Scene : Scenes) {
+    const TBox3D Local = Scene->LocalBoundingBox();
+    if (!Local.IsEmpty())
+      Box = Box + Local.Transform(Scene->WorldTransform());
+  }
+  return Box;
+}
+
+void TZelmarViewport::AssignDefaultCamera()
+{
+  FAutoCamera = false;
+  std::vector<TZelmarScene *> Scenes;
+  CollectScenes(FItems, Scenes);
+  for (TZelmarScene *Scene : Scenes) {
+    TProjectionType ProjectionType;
+    TVector3 P, D, U, G;
+    if (Scene->GetViewpoint(ProjectionType, P, D, U, G) == nullptr)
+      continue;
+    const TRenderCamera C = SceneCamera(*Scene, 1);
+    const TMatrix4 &M = Scene->WorldTransform();
+    FCamera->SetWorldView(M.MultPoint(C.Position), M.MultDirection(C.Direction), M.MultDirection(C.Up),
+                          M.MultDirection(G));
+    return;
+  }
+  const TBox3D Box = ItemsBoundingBox();
+  TVector3 Position, Direction, Up, GravityUp;
+  CameraViewpointForWholeScene(Box, 2, 1, false, true, Position, Direction, Up, GravityUp);
+  FCamera->SetWorldView(Position, Direction, Up, GravityUp);
+}
+
+void TZelmarViewport::ApplyProjection(const TRectangle &Rect)
+{
+  if (FAutoCamera)
+    AssignDefaultCamera();
+  RenderContext()->SetViewport(Rect);
+  const Single W = std::max(EffectiveWidthWithoutBorder(), 1.0f);
+  const Single H = std::max(EffectiveHeightWithoutBorder(), 1.0f);
+  const TBox3DEvent Box = TBox3DEvent::Method<&TZelmarViewport::BoxProvider>(this);
+  FCamera->InternalProjection(FProjection, Box, Box, W, H);
+  const Single Aspect = Single(Rect.Width) / Single(Rect.Height);
+  FCamera->SetProjectionMatrix(FProjection.Matrix(Aspect));
+  RenderContext()->SetProjectionMatrix(FCamera->ProjectionMatrix());
+}
+
+void TZelmarViewport::Render()
+{
+  const TRectangle Rect = RenderRect().Round();
+  if (Rect.Width <= 0 || Rect.Height <= 0)
+    return;
+  ApplyProjection(Rect);
+  // The clear must not reach outside the rectangle.
+  const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());
+  if (Scissor)
+    RenderContext()->ScissorEnable(Rect);
+  RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
+
+  TRenderCamera RenderCamera;
+  FCamera->GetWorldView(RenderCamera.Position, RenderCamera.Direction, RenderCamera.Up);
+  RenderCamera.Matrix = FCamera->ViewMatrix();
+  RenderCamera.ProjectionMatrix = FCamera->ProjectionMatrix();
+  std::vector<TZelmarScene *> Scenes;
+  CollectScenes(FItems, Scenes);
+  TRenderer Renderer(*FCache);
+  for (TZelmarScene *Scene : Scenes)
+    Scene->Render(Renderer, RenderCamera, Scene->WorldTransform());
+
+  if (Scissor)
+    RenderContext()->ScissorDisable();
+}
+
+void TZelmarViewport::GLContextClose()
+{
+  std::vector<TZelmarScene *> Scenes;
+  CollectScenes(FItems, Scenes);
+  for (TZelmarScene *Scene : Scenes)
+    Scene->GLContextClose();
+  TZelmarUserInterface::GLContextClose();
+}
+
+void TZelmarViewport::Update(Single SecondsPassed, bool &HandleInput)
+{
+  TZelmarUserInterface::Update(SecondsPassed, HandleInput);
+  if (FItems->Paused())
+    return;
+  TRemoveType RemoveMe = rtNone;
+  if (FItems->Exists())
+    FItems->Update(SecondsPassed * FItems->TimeScale(), RemoveMe);
+  if (FItems->VisibleChangeCounter() > FLastVisibleChange) {
+    FLastVisibleChange = FItems->VisibleChangeCounter();
+    VisibleChange({chRender});
+  }
+}
+
+} // namespace zelmar

@@ -1,0 +1,49 @@
+// "zelmar view FILE --screenshot OUT.png" writes the window's first frame with the
+// model in it; a missing file and a missing display end in a clear error.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using namespace zelmar::test;
+
+TEST(ViewTool, ScreenshotOfARealModel)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  const std::string Model = "/usr/share/assimp/models/OBJ/spider.obj";
+  if (!std::filesystem::exists(Model))
+    GTEST_SKIP() << "package assimp-testmodels is not installed";
+  TTempDir Dir;
+  const std::string Out = Dir.File("view.png");
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"view", Model, "--screenshot", Out});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  const auto Image = LoadImage(Out);
+  const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+  ASSERT_NE(Rgb, nullptr);
+  const Integer W = Integer(Rgb->Width()), H = Integer(Rgb->Height());
+  const TVector3Byte Background = Rgb->Pixels()[0];
+  Integer Covered = 0;
+  for (Integer Y = H / 3; Y < 2 * H / 3; ++Y)
+    for (Integer X = W / 3; X < 2 * W / 3; ++X)
+      Covered += Rgb->Pixels()[std::size_t(Y * W + X)] == Background ? 0 : 1;
+  EXPECT_GT(Covered, 100) << "the model covers the middle of the picture";
+}
+
+TEST(ViewTool, Errors)
+{
+  TTempDir Dir;
+  const TProcessResult Missing =
+      RunProcess(ZelmarToolPath(), {"view", Dir.File("none.x3dv"), "--screenshot", Dir.File("out.png")});
+  EXPECT_NE(Missing.ExitStatus, 0);
+  const TProcessResult Usage = RunProcess(ZelmarToolPath(), {"view"});
+  EXPECT_NE(Usage.ExitStatus, 0);
+  EXPECT_NE(Usage.Error.find("usage"), std::string::npos) << Usage.Error;
+}
