@@ -4,10 +4,12 @@
 #include "engine/loaders/collada_loader.h"
 #include "engine/loaders/geo_loader.h"
 #include "engine/loaders/gltf_import.h"
+#include "engine/loaders/image_quad.h"
 #include "engine/loaders/md3_loader.h"
 #include "engine/loaders/material_properties.h"
 #include "engine/loaders/obj_loader.h"
 #include "engine/loaders/ply_loader.h"
+#include "engine/loaders/sprite_sheet.h"
 #include "engine/loaders/stl_loader.h"
 
 namespace zelmar {
@@ -23,6 +25,8 @@ void InitializeZelmarLoaders()
   Register3dsFormat();
   RegisterMd3Format();
   RegisterColladaFormat();
+  RegisterImageAsModelFormat();
+  RegisterSpriteSheetFormats();
 }
 
 void FinalizeZelmarLoaders()
