@@ -30,6 +30,7 @@
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_interpolation.h"
+#include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
@@ -94,6 +95,8 @@ public:
         Node->FreeIfUnused();
     if (DefaultAppearance)
       DefaultAppearance->FreeIfUnused();
+    for (TX3DNode *Light : PunctualLights)
+      Light->FreeIfUnused();
   }
 
   TX3DRootNode *Run()
@@ -103,6 +106,7 @@ public:
       if (Name != "KHR_materials_pbrSpecularGlossiness" && Name != "KHR_texture_transform" &&
           Name != "KHR_lights_punctual" && Name != "KHR_materials_unlit" && Name != "KHR_node_visibility")
         WriteWarningUncategorizedFormat("Required extension \"%s\" not supported by glTF reader", {Name});
+    ReadPunctualLights();
 
     DefaultAppearance = TAppearanceNode::Create("", BaseUrl);
     DefaultAppearance->SetMaterial(TPhysicalMaterialNode::Create("", BaseUrl));
@@ -161,6 +165,93 @@ private:
   std::vector<TNodeState> NodeState;
   std::vector<TTransformNode *> Nodes;
   std::vector<TX3DNode *> ExportNodes;
+  std::vector<TAbstractLightNode *> PunctualLights;
+  bool HasPunctualLights = false;
+  /* The texture transform of the material being read: whether a texture was seen,
+     and the node of the first one (null when it had none). */
+  bool TransformSeen = false;
+  TTextureTransformNode *CurrentTransform = nullptr;
+
+  static double JsonNumber(const tinygltf::Value &Object, const char *Key, double Default)
+  {
+    if (!Object.IsObject() || !Object.Has(Key))
+      return Default;
+    const tinygltf::Value &V = Object.Get(Key);
+    if (!V.IsNumber() && !V.IsInt() && !V.IsReal())
+      return Default;
+    const double D = V.GetNumberAsDouble();
+    return std::isfinite(D) ? D : Default;
+  }
+
+  /* The lights of KHR_lights_punctual (the document's extension), by light index. */
+  void ReadPunctualLights()
+  {
+    const auto It = Doc.extensions.find("KHR_lights_punctual");
+    if (It == Doc.extensions.end() || !It->second.IsObject() || !It->second.Has("lights") ||
+        !It->second.Get("lights").IsArray())
+      return;
+    HasPunctualLights = true;
+    const tinygltf::Value &Lights = It->second.Get("lights");
+    for (size_t I = 0; I < Lights.ArrayLen(); I++) {
+      const tinygltf::Value &L = Lights.Get(int(I));
+      if (!L.IsObject())
+        continue;
+      const std::string Type =
+          L.Has("type") && L.Get("type").IsString() ? L.Get("type").Get<std::string>() : "";
+      const std::string Name =
+          L.Has("name") && L.Get("name").IsString() ? L.Get("name").Get<std::string>() : "";
+      TAbstractLightNode *Light = nullptr;
+      TAbstractPositionalLightNode *Positional = nullptr;
+      if (Type == "directional") {
+        TDirectionalLightNode *D = TDirectionalLightNode::Create(Name, BaseUrl);
+        D->SetDirection(TVector3(0, 0, -1));
+        Light = D;
+      } else if (Type == "point") {
+        Light = Positional = TPointLightNode::Create(Name, BaseUrl);
+      } else if (Type == "spot") {
+        TSpotLightNode *S = TSpotLightNode::Create(Name, BaseUrl);
+        S->SetDirection(TVector3(0, 0, -1));
+        const tinygltf::Value Empty;
+        const tinygltf::Value &Spot = L.Has("spot") ? L.Get("spot") : Empty;
+        S->SetBeamWidth(float(JsonNumber(Spot, "innerConeAngle", 0)));
+        S->SetCutOffAngle(float(JsonNumber(Spot, "outerConeAngle", 0.7853981633974483)));
+        Light = Positional = S;
+      } else {
+        WriteWarningUncategorizedFormat("Invalid glTF light type \"%s\"", {Type});
+        continue;
+      }
+      Light->SetGlobal(true);
+      Light->SetIntensity(float(JsonNumber(L, "intensity", 1)));
+      TVector3 Color(1, 1, 1);
+      if (L.Has("color") && L.Get("color").IsArray()) {
+        const tinygltf::Value &C = L.Get("color");
+        for (int K = 0; K < 3 && K < int(C.ArrayLen()); K++)
+          if (C.Get(K).IsNumber() || C.Get(K).IsInt() || C.Get(K).IsReal())
+            Color.Data[K] = float(C.Get(K).GetNumberAsDouble());
+      }
+      Light->SetColor(Color);
+      if (Positional) {
+        const float Range = float(JsonNumber(L, "range", 0));
+        Positional->SetRadius(Range == 0 ? -1 : Range);
+        Positional->SetAttenuation(TVector3(0, 0, 1));
+      }
+      PunctualLights.push_back(Light);
+    }
+  }
+
+  /* The punctual light a node references (its KHR_lights_punctual extension). */
+  void ReadNodeLight(const tinygltf::Node &N, TTransformNode *Transform)
+  {
+    const auto It = N.extensions.find("KHR_lights_punctual");
+    if (!HasPunctualLights || It == N.extensions.end() || !It->second.IsObject())
+      return;
+    const double Index = JsonNumber(It->second, "light", -1);
+    if (Index >= 0 && Index < double(PunctualLights.size()) && Index == std::floor(Index))
+      Transform->FdChildren->Add(PunctualLights[size_t(Index)]);
+    else
+      WriteWarningUncategorizedFormat("Invalid light index %d",
+                                      {int(std::fmax(-2e9, std::fmin(2e9, Index)))});
+  }
 
   static TVector3 Vec3(const std::vector<double> &V, const TVector3 &Default)
   {
@@ -232,6 +323,7 @@ private:
       else
         ReadCamera(Doc.cameras[N.camera], Transform);
     }
+    ReadNodeLight(N, Transform);
     for (int Child : N.children)
       ReadNode(Child, Transform);
     NodeState[Index] = nsDone;
@@ -252,6 +344,79 @@ private:
       Parent->FdChildren->Add(V);
       ExportNodes.push_back(V);
     }
+  }
+
+  /* The node of a texture slot's KHR_texture_transform (null when it has none); TexCoord
+     is replaced by the extension's own "texCoord" when given. */
+  TTextureTransformNode *ReadTextureTransform(const tinygltf::ExtensionMap &Extensions, int &TexCoord)
+  {
+    const auto It = Extensions.find("KHR_texture_transform");
+    if (It == Extensions.end() || !It->second.IsObject())
+      return nullptr;
+    const tinygltf::Value &T = It->second;
+    const double NewTexCoord = JsonNumber(T, "texCoord", -1);
+    if (NewTexCoord >= 0 && NewTexCoord < 1e6)
+      TexCoord = int(NewTexCoord);
+    TTextureTransformNode *Node = TTextureTransformNode::Create("", BaseUrl);
+    const auto Pair = [&T](const char *Key, TVector2 Value) {
+      if (T.Has(Key) && T.Get(Key).IsArray() && T.Get(Key).ArrayLen() == 2)
+        for (int K = 0; K < 2; K++) {
+          const tinygltf::Value &Item = T.Get(Key).Get(K);
+          if ((Item.IsNumber() || Item.IsInt() || Item.IsReal()) && std::isfinite(Item.GetNumberAsDouble()))
+            Value.Data[K] = float(Item.GetNumberAsDouble());
+        }
+      return Value;
+    };
+    Node->SetTranslation(Pair("offset", TVector2(0, 0)));
+    Node->SetRotation(-float(JsonNumber(T, "rotation", 0)));
+    Node->SetScale(Pair("scale", TVector2(1, 1)));
+    return Node;
+  }
+
+  static bool SameTransform(const TTextureTransformNode *A, const TTextureTransformNode *B)
+  {
+    if (A == B)
+      return true;
+    if (!A || !B)
+      return false;
+    const auto Same = [](const TVector2 &P, const TVector2 &Q) { return P.X == Q.X && P.Y == Q.Y; };
+    return Same(A->FdTranslation->Value(), B->FdTranslation->Value()) &&
+           Same(A->FdScale->Value(), B->FdScale->Value()) && A->FdRotation->Value() == B->FdRotation->Value();
+  }
+
+  /* One texture transform per material: the first texture's is kept; a different
+     later one replaces it with a warning. */
+  void StoreTextureTransform(TTextureTransformNode *Node)
+  {
+    if (!TransformSeen) {
+      TransformSeen = true;
+      CurrentTransform = Node;
+      return;
+    }
+    if (SameTransform(Node, CurrentTransform)) {
+      if (Node && Node != CurrentTransform)
+        Node->FreeIfUnused();
+      return;
+    }
+    WriteWarningUncategorized(
+        "TODO: Textures within material have different texture transformation, not supported now");
+    if (CurrentTransform)
+      CurrentTransform->FreeIfUnused();
+    CurrentTransform = Node;
+  }
+
+  template <class TInfo> TAbstractSingleTextureNode *ReadTexture(const TInfo &Info, std::string &Mapping)
+  {
+    int TexCoord = Info.texCoord;
+    TTextureTransformNode *Transform = ReadTextureTransform(Info.extensions, TexCoord);
+    TAbstractSingleTextureNode *Texture = ReadTexture(Info.index, TexCoord, Mapping);
+    if (!Texture) {
+      if (Transform)
+        Transform->FreeIfUnused();
+      return nullptr;
+    }
+    StoreTextureTransform(Transform);
+    return Texture;
   }
 
   TAbstractSingleTextureNode *ReadTexture(int Index, int TexCoord, std::string &Mapping)
@@ -370,13 +535,19 @@ private:
     const float Alpha = Pbr.baseColorFactor.size() == 4 ? float(Pbr.baseColorFactor[3]) : 1.0f;
     const TVector3 Emissive = Vec3(M.emissiveFactor, TVector3(0, 0, 0));
     std::string Mapping;
+    TransformSeen = false;
+    CurrentTransform = nullptr;
     if (M.extensions.count("KHR_materials_unlit")) {
       TUnlitMaterialNode *Mat = TUnlitMaterialNode::Create("", BaseUrl);
       Mat->SetEmissiveColor(BaseRgb);
       Mat->SetTransparency(1 - Alpha);
-      if (auto *T = ReadTexture(Pbr.baseColorTexture.index, Pbr.baseColorTexture.texCoord, Mapping)) {
+      if (auto *T = ReadTexture(Pbr.baseColorTexture, Mapping)) {
         Mat->SetEmissiveTexture(T);
         Mat->SetEmissiveTextureMapping(Mapping);
+      }
+      if (auto *T = ReadTexture(M.normalTexture, Mapping)) {
+        Mat->SetNormalTexture(dynamic_cast<TAbstractTexture2DNode *>(T));
+        Mat->SetNormalTextureMapping(Mapping);
       }
       Appearance->SetMaterial(Mat);
     } else if (Options && Options->GltfPhongMaterials) {
@@ -384,9 +555,18 @@ private:
       Mat->SetDiffuseColor(BaseRgb);
       Mat->SetTransparency(1 - Alpha);
       Mat->SetEmissiveColor(Emissive);
-      if (auto *T = ReadTexture(Pbr.baseColorTexture.index, Pbr.baseColorTexture.texCoord, Mapping)) {
+      if (auto *T = ReadTexture(Pbr.baseColorTexture, Mapping)) {
         Mat->SetDiffuseTexture(T);
         Mat->SetDiffuseTextureMapping(Mapping);
+      }
+      if (auto *T = ReadTexture(M.normalTexture, Mapping)) {
+        Mat->SetNormalTexture(dynamic_cast<TAbstractTexture2DNode *>(T));
+        Mat->SetNormalTextureMapping(Mapping);
+        Mat->SetNormalScale(float(M.normalTexture.scale));
+      }
+      if (auto *T = ReadTexture(M.emissiveTexture, Mapping)) {
+        Mat->SetEmissiveTexture(T);
+        Mat->SetEmissiveTextureMapping(Mapping);
       }
       Appearance->SetMaterial(Mat);
     } else {
@@ -396,24 +576,23 @@ private:
       Mat->SetMetallic(float(Pbr.metallicFactor));
       Mat->SetRoughness(float(Pbr.roughnessFactor));
       Mat->SetEmissiveColor(Emissive);
-      if (auto *T = ReadTexture(Pbr.baseColorTexture.index, Pbr.baseColorTexture.texCoord, Mapping)) {
+      if (auto *T = ReadTexture(Pbr.baseColorTexture, Mapping)) {
         Mat->SetBaseTexture(T);
         Mat->SetBaseTextureMapping(Mapping);
       }
-      if (auto *T = ReadTexture(M.normalTexture.index, M.normalTexture.texCoord, Mapping)) {
+      if (auto *T = ReadTexture(M.normalTexture, Mapping)) {
         Mat->SetNormalTexture(dynamic_cast<TAbstractTexture2DNode *>(T));
         Mat->SetNormalTextureMapping(Mapping);
       }
-      if (auto *T = ReadTexture(M.emissiveTexture.index, M.emissiveTexture.texCoord, Mapping)) {
+      if (auto *T = ReadTexture(M.emissiveTexture, Mapping)) {
         Mat->SetEmissiveTexture(T);
         Mat->SetEmissiveTextureMapping(Mapping);
       }
-      if (auto *T = ReadTexture(Pbr.metallicRoughnessTexture.index, Pbr.metallicRoughnessTexture.texCoord,
-                                Mapping)) {
+      if (auto *T = ReadTexture(Pbr.metallicRoughnessTexture, Mapping)) {
         Mat->SetMetallicRoughnessTexture(T);
         Mat->SetMetallicRoughnessTextureMapping(Mapping);
       }
-      if (auto *T = ReadTexture(M.occlusionTexture.index, M.occlusionTexture.texCoord, Mapping)) {
+      if (auto *T = ReadTexture(M.occlusionTexture, Mapping)) {
         Mat->SetOcclusionTexture(T);
         Mat->SetOcclusionTextureMapping(Mapping);
         Mat->SetOcclusionStrength(float(M.occlusionTexture.strength));
@@ -431,6 +610,8 @@ private:
       Appearance->SetAlphaMode(amOpaque);
     }
     Appearance->SetAlphaCutoff(float(M.alphaCutoff));
+    if (CurrentTransform)
+      Appearance->SetTextureTransform(CurrentTransform);
     return Appearance;
   }
 

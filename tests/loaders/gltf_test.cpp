@@ -64,10 +64,10 @@ TBytes TriangleBuffer(std::uint16_t LastIndex = 2)
 
 /* A document with one mesh made of one triangle; Nodes and Extra are JSON members. */
 std::string TriangleDocument(const std::string &Nodes, const std::string &Scenes, const TBytes &Buffer,
-                             const std::string &Extra = "")
+                             const std::string &Extra = "", const std::string &PrimitiveExtra = "")
 {
   return R"({"asset":{"version":"2.0"},"scene":0,"scenes":)" + Scenes + R"(,"nodes":)" + Nodes +
-         R"(,"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],
+         R"(,"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1)" + PrimitiveExtra + R"(}]}],
 "buffers":[{"byteLength":)" +
          std::to_string(Buffer.Data.size()) + R"(,"uri":")" + Buffer.Uri() + R"("}],
 "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6}],
@@ -400,5 +400,146 @@ TEST(GltfSkins, InvalidSkinsLeaveTheHierarchyUntouched)
     auto *Mesh = dynamic_cast<TGroupNode *>(Root->FindNodeByName(TGroupNode::StaticClass(), "Mesh0", false));
     ASSERT_NE(Mesh, nullptr);
     EXPECT_EQ(Mesh->FdChildren->Count(), 1) << C.Skins << ": the shape stays in its group";
+  }
+}
+
+TEST(GltfLights, PunctualLightsArePlacedByTheirNodes)
+{
+  const std::string Lights = R"(,"extensionsUsed":["KHR_lights_punctual"],
+"extensions":{"KHR_lights_punctual":{"lights":[
+ {"type":"point","name":"Lamp","color":[1,0.5],"intensity":3,"range":0},
+ {"type":"spot","range":7,"spot":{}},
+ {"type":"spot","spot":{"innerConeAngle":0.1,"outerConeAngle":0.5}},
+ {"type":"directional","color":[0,0,1]},
+ {"type":"area"}]}})";
+  const std::string Nodes = R"([
+ {"extensions":{"KHR_lights_punctual":{"light":0}}},
+ {"extensions":{"KHR_lights_punctual":{"light":0}}},
+ {"extensions":{"KHR_lights_punctual":{"light":1}}},
+ {"extensions":{"KHR_lights_punctual":{"light":2}}},
+ {"extensions":{"KHR_lights_punctual":{"light":3}}},
+ {"extensions":{"KHR_lights_punctual":{"light":4}}}])";
+  TLogCapture Log;
+  TRoot Root = LoadText(TriangleDocument(Nodes, R"([{"nodes":[0,1,2,3,4,5]}])", TriangleBuffer(), Lights));
+  EXPECT_EQ(Log.CountWarnings("Invalid glTF light type \"area\""), 1) << Log.WarningText();
+  EXPECT_EQ(Log.CountWarnings("Invalid light index 4"), 1) << Log.WarningText();
+
+  auto *Lamp =
+      dynamic_cast<TPointLightNode *>(Root->TryFindNodeByName(TPointLightNode::StaticClass(), "Lamp", false));
+  ASSERT_NE(Lamp, nullptr);
+  EXPECT_EQ(Lamp->ParentFieldsCount(), 2) << "one light node shared by both nodes";
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Lamp->FdColor->Value(), TVector3(1, 0.5f, 1)));
+  EXPECT_FLOAT_EQ(Lamp->FdIntensity->Value(), 3);
+  EXPECT_FLOAT_EQ(Lamp->FdRadius->Value(), -1) << "range 0 means no limit";
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Lamp->FdAttenuation->Value(), TVector3(0, 0, 1)));
+  EXPECT_TRUE(Lamp->FdGlobal->Value());
+
+  auto *Node2 =
+      dynamic_cast<TTransformNode *>(Root->TryFindNodeByName(TTransformNode::StaticClass(), "Node2", false));
+  auto *Node3 =
+      dynamic_cast<TTransformNode *>(Root->TryFindNodeByName(TTransformNode::StaticClass(), "Node3", false));
+  auto *Node4 =
+      dynamic_cast<TTransformNode *>(Root->TryFindNodeByName(TTransformNode::StaticClass(), "Node4", false));
+  ASSERT_TRUE(Node2 && Node3 && Node4);
+  auto *SpotDefault = dynamic_cast<TSpotLightNode *>(Node2->FdChildren->Items(0));
+  auto *SpotCone = dynamic_cast<TSpotLightNode *>(Node3->FdChildren->Items(0));
+  auto *Sun = dynamic_cast<TDirectionalLightNode *>(Node4->FdChildren->Items(0));
+  ASSERT_TRUE(SpotDefault && SpotCone && Sun);
+  EXPECT_FLOAT_EQ(SpotDefault->FdBeamWidth->Value(), 0);
+  EXPECT_FLOAT_EQ(SpotDefault->FdCutOffAngle->Value(), 0.7853982f);
+  EXPECT_FLOAT_EQ(SpotDefault->FdRadius->Value(), 7);
+  EXPECT_FLOAT_EQ(SpotCone->FdBeamWidth->Value(), 0.1f);
+  EXPECT_FLOAT_EQ(SpotCone->FdCutOffAngle->Value(), 0.5f);
+  EXPECT_TRUE(TVector3::PerfectlyEquals(SpotCone->FdDirection->Value(), TVector3(0, 0, -1)));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Sun->FdColor->Value(), TVector3(0, 0, 1)));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Sun->FdDirection->Value(), TVector3(0, 0, -1)));
+  EXPECT_EQ(Root->TryFindNodeByName(TPointLightNode::StaticClass(), "Unreferenced", false), nullptr);
+}
+
+namespace {
+
+/* Materials using texture 0 (image "tex.png"), with the slots given as JSON. */
+std::string TextureExtra(const std::string &Materials)
+{
+  return R"(,"images":[{"uri":"tex.png"}],"textures":[{"source":0}],"materials":)" + Materials;
+}
+
+TAppearanceNode *AppearanceOf(TX3DRootNode &Root)
+{
+  auto *Shape = dynamic_cast<TShapeNode *>(Root.TryFindNode(TShapeNode::StaticClass(), false));
+  return Shape ? dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value()) : nullptr;
+}
+
+} // namespace
+
+TEST(GltfTextures, TextureTransformAndItsTexCoord)
+{
+  const std::string Materials = R"([{"pbrMetallicRoughness":{"baseColorTexture":{"index":0,
+ "extensions":{"KHR_texture_transform":{"offset":[0.5,0.25],"rotation":0.3,"scale":[2,3],"texCoord":1}}}},
+ "emissiveTexture":{"index":0,
+ "extensions":{"KHR_texture_transform":{"offset":[0.5,0.25],"rotation":0.3,"scale":[2,3]}}}}])";
+  TLogCapture Log;
+  TRoot Root = LoadText(TriangleDocument("[{\"mesh\":0}]", R"([{"nodes":[0]}])", TriangleBuffer(),
+                                         TextureExtra(Materials), R"(,"material":0)"));
+  EXPECT_EQ(Log.CountWarnings("texture transformation"), 0) << Log.WarningText();
+  TAppearanceNode *Appearance = AppearanceOf(*Root);
+  ASSERT_NE(Appearance, nullptr);
+  auto *Transform = dynamic_cast<TTextureTransformNode *>(Appearance->FdTextureTransform->Value());
+  ASSERT_NE(Transform, nullptr);
+  EXPECT_FLOAT_EQ(Transform->FdTranslation->Value().X, 0.5f);
+  EXPECT_FLOAT_EQ(Transform->FdTranslation->Value().Y, 0.25f);
+  EXPECT_FLOAT_EQ(Transform->FdRotation->Value(), -0.3f);
+  EXPECT_FLOAT_EQ(Transform->FdScale->Value().X, 2);
+  EXPECT_FLOAT_EQ(Transform->FdScale->Value().Y, 3);
+  auto *Material = dynamic_cast<TPhysicalMaterialNode *>(Appearance->FdMaterial->Value());
+  ASSERT_NE(Material, nullptr);
+  EXPECT_EQ(Material->FdBaseTextureMapping->Value(), "TEXCOORD_1") << "the extension's texCoord wins";
+  EXPECT_EQ(Material->FdEmissiveTextureMapping->Value(), "TEXCOORD_0");
+}
+
+TEST(GltfTextures, DifferentTransformsInOneMaterialWarnAndKeepTheLast)
+{
+  const std::string Materials = R"([{"pbrMetallicRoughness":{"baseColorTexture":{"index":0,
+ "extensions":{"KHR_texture_transform":{"offset":[0.5,0.25]}}}},"normalTexture":{"index":0}}])";
+  TLogCapture Log;
+  TRoot Root = LoadText(TriangleDocument("[{\"mesh\":0}]", R"([{"nodes":[0]}])", TriangleBuffer(),
+                                         TextureExtra(Materials), R"(,"material":0)"));
+  EXPECT_EQ(Log.CountWarnings("different texture transformation"), 1) << Log.WarningText();
+  TAppearanceNode *Appearance = AppearanceOf(*Root);
+  ASSERT_NE(Appearance, nullptr);
+  EXPECT_EQ(Appearance->FdTextureTransform->Value(), nullptr);
+}
+
+TEST(GltfTextures, PhongAndUnlitMaterialsGetNormalAndEmissiveTextures)
+{
+  const std::string Slots = R"("pbrMetallicRoughness":{"baseColorTexture":{"index":0}},
+ "normalTexture":{"index":0,"scale":0.5},"emissiveTexture":{"index":0,"texCoord":2})";
+  {
+    TZelmarSceneLoadOptions Options;
+    Options.GltfPhongMaterials = true;
+    const std::string Text = TriangleDocument("[{\"mesh\":0}]", R"([{"nodes":[0]}])", TriangleBuffer(),
+                                              TextureExtra("[{" + Slots + "}]"), R"(,"material":0)");
+    TReadOnlyMemoryStream Stream(Text.data(), static_cast<Int64>(Text.size()));
+    TRoot Root(LoadGltf(Stream, "file:///models/test.gltf", &Options));
+    TAppearanceNode *Appearance = AppearanceOf(*Root);
+    ASSERT_NE(Appearance, nullptr);
+    auto *Material = dynamic_cast<TMaterialNode *>(Appearance->FdMaterial->Value());
+    ASSERT_NE(Material, nullptr);
+    EXPECT_NE(Material->FdDiffuseTexture->Value(), nullptr);
+    EXPECT_NE(Material->FdNormalTexture->Value(), nullptr);
+    EXPECT_FLOAT_EQ(Material->FdNormalScale->Value(), 0.5f);
+    EXPECT_NE(Material->FdEmissiveTexture->Value(), nullptr);
+    EXPECT_EQ(Material->FdEmissiveTextureMapping->Value(), "TEXCOORD_2");
+  }
+  {
+    TRoot Root = LoadText(TriangleDocument(
+        "[{\"mesh\":0}]", R"([{"nodes":[0]}])", TriangleBuffer(),
+        TextureExtra(R"([{"extensions":{"KHR_materials_unlit":{}},)" + Slots + "}]"), R"(,"material":0)"));
+    TAppearanceNode *Appearance = AppearanceOf(*Root);
+    ASSERT_NE(Appearance, nullptr);
+    auto *Material = dynamic_cast<TUnlitMaterialNode *>(Appearance->FdMaterial->Value());
+    ASSERT_NE(Material, nullptr);
+    EXPECT_NE(Material->FdEmissiveTexture->Value(), nullptr) << "the base colour texture";
+    EXPECT_NE(Material->FdNormalTexture->Value(), nullptr);
   }
 }
