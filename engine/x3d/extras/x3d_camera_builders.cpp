@@ -8,6 +8,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/math/quaternions.h"
+#include "engine/transform/orientation.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
@@ -18,27 +19,6 @@
 namespace zelmar {
 
 namespace {
-
-/* The rotation (axis-angle) that turns the default camera (looking along -Z, +Y up) into
-   Direction and Up. The transform tree has the same computation; the X3D library does
-   not link the transform tree (its physics kit), so it is repeated here on the math
-   library. */
-TVector4 CameraOrientation(TVector3 Direction, TVector3 Up)
-{
-  const TVector3 DefaultDirection(0, 0, -1), DefaultUp(0, 1, 0);
-  Direction = Direction.Normalize();
-  Up = Up.Normalize();
-  TVector3 Axis1 = VecCross(DefaultDirection, Direction);
-  Axis1 = Axis1.IsZero() ? DefaultUp : Axis1.Normalize();
-  const TQuaternion Q1 = QuatFromAxisAngle(
-      Axis1, std::acos(std::clamp(VecDot(DefaultDirection, Direction), -1.0f, 1.0f)), false);
-  const TVector3 RotatedUp = Q1.Rotate(DefaultUp);
-  const TVector3 Axis2 =
-      AreParallelVectorsSameDirection(VecCross(RotatedUp, Up), Direction) ? Direction : -Direction;
-  const TQuaternion Q2 =
-      QuatFromAxisAngle(Axis2, std::acos(std::clamp(VecDot(RotatedUp, Up), -1.0f, 1.0f)), false);
-  return (Q2 * Q1).ToAxisAngle();
-}
 
 /* How a camera is expressed: directly, or inside a Transform rotating +Y onto GravityUp. */
 struct TGravitySplit {
@@ -55,13 +35,13 @@ TGravitySplit SplitGravity(const TVector3 &Direction, const TVector3 &Up, const 
   Result.Axis = VecCross(StdUp, GravityUp);
   if (Result.Axis.IsZero()) {
     Result.Direct = true;
-    Result.Orientation = CameraOrientation(Direction, Up);
+    Result.Orientation = OrientationFromDirectionUp(Direction, Up);
   } else {
     Result.Direct = false;
     Result.Angle = AngleRadBetweenVectors(StdUp, GravityUp);
     const TVector3 RotatedDirection = RotatePointAroundAxisRad(-Result.Angle, Direction, Result.Axis);
     const TVector3 RotatedUp = RotatePointAroundAxisRad(-Result.Angle, Up, Result.Axis);
-    Result.Orientation = CameraOrientation(RotatedDirection, RotatedUp);
+    Result.Orientation = OrientationFromDirectionUp(RotatedDirection, RotatedUp);
   }
   return Result;
 }
@@ -250,23 +230,12 @@ TAbstractChildNode *MakeCameraNodeForBox(TX3DCameraVersion Version, const std::s
                                          const TBox3D &Box, Integer WantedDirection, Integer WantedUp,
                                          bool WantedDirectionPositive, bool WantedUpPositive)
 {
-  // Looking along the wanted signed axis at the box's centre, moved out of the box by
-  // twice its average size (the transform tree's CameraViewpointForWholeScene rule).
-  TVector3 Direction(0, 0, 0), Up(0, 0, 0), Position;
-  Direction[WantedDirection] = WantedDirectionPositive ? 1 : -1;
-  Up[WantedUp] = WantedUpPositive ? 1 : -1;
-  if (Box.IsEmpty())
-    Position = TVector3(0, 0, 10);
-  else {
-    Position = Box.Center();
-    const Single Offset = 2 * Box.AverageSize();
-    if (WantedDirectionPositive)
-      Position[WantedDirection] = Box.Data[0][WantedDirection] - Offset;
-    else
-      Position[WantedDirection] = Box.Data[1][WantedDirection] + Offset;
-  }
+  TVector3 Position, Direction, Up, GravityUp;
+  CameraViewpointForWholeScene(Box, WantedDirection, WantedUp, WantedDirectionPositive, WantedUpPositive,
+                               Position, Direction, Up, GravityUp);
   TAbstractViewpointNode *Viewpoint;
-  TAbstractChildNode *Result = MakeCameraNode(Version, BaseUrl, Viewpoint, Position, Direction, Up, Up);
+  TAbstractChildNode *Result =
+      MakeCameraNode(Version, BaseUrl, Viewpoint, Position, Direction, Up, GravityUp);
   Viewpoint->SetAutoCenterOfRotation(true);
   return Result;
 }

@@ -20,6 +20,7 @@
 #include "engine/gl/videos.h"
 #include "engine/images/composite_image.h"
 #include "engine/x3d/core/x3d_nodes_cache.h"
+#include "engine/x3d/nodes/x3d_nodes_time.h"
 
 namespace zelmar {
 
@@ -322,15 +323,7 @@ void TMovieTextureNode::AfterCreate()
       TX3DFieldIgnoreInput::Method<&TMovieTextureNode::IgnoreStopTimeWhileActive>(this));
   FDuration = -1;
   AddFunctionality(std::make_unique<TUrlFunctionality>(this));
-  auto F = std::make_unique<TTimeDependentFunctionality>(this);
-  F->FdLoop = FdLoop;
-  F->FdPauseTime = FdPauseTime;
-  F->FdResumeTime = FdResumeTime;
-  F->FdStartTime = FdStartTime;
-  F->FdStopTime = FdStopTime;
-  F->EventElapsedTime = EventElapsedTime;
-  F->EventIsActive = EventIsActive;
-  F->EventIsPaused = EventIsPaused;
+  auto F = NewTimeDependentFunctionality(this);
   F->CycleIntervalProvider = TDelegate<Double()>::Method<&TMovieTextureNode::CycleInterval>(this);
   AddFunctionality(std::move(F));
 }

@@ -168,16 +168,7 @@ void TTimeDependentFunctionality::SetElapsedTime(Double Value)
 void TAbstractTimeDependentNode::AfterCreate()
 {
   TAbstractChildNode::AfterCreate();
-  auto F = std::make_unique<TTimeDependentFunctionality>(this);
-  F->FdLoop = FdLoop;
-  F->FdPauseTime = FdPauseTime;
-  F->FdResumeTime = FdResumeTime;
-  F->FdStartTime = FdStartTime;
-  F->FdStopTime = FdStopTime;
-  F->EventElapsedTime = EventElapsedTime;
-  F->EventIsActive = EventIsActive;
-  F->EventIsPaused = EventIsPaused;
-  AddFunctionality(std::move(F));
+  AddFunctionality(NewTimeDependentFunctionality(this));
   FdStartTime->SetOnIgnoreInput(
       TX3DFieldIgnoreInput::Method<&TAbstractTimeDependentNode::IgnoreSetWhileActive>(this));
   FdStopTime->SetOnIgnoreInput(
