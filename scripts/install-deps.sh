@@ -15,9 +15,7 @@ PACKAGES=(
   libx11-dev libxxf86vm-dev libxmu-dev libxtst-dev libsdl2-dev openbox xdotool libgl-dev libglu1-mesa-dev libgl1-mesa-dri mesa-utils
   libopenal-dev libopenal1 libvorbis-dev libfreetype-dev fonts-dejavu-core
   xvfb xauth x11-utils locales libxml2-utils imagemagick netpbm gzip gettext python3 openssl ffmpeg
-  khronos-api
-  libtinygltf-dev
-  assimp-testmodels
+  khronos-api libtinygltf-dev
   sox libsox-fmt-base vorbis-tools fonttools
   assimp-testmodels assimp-utils
 )

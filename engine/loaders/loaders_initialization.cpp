@@ -1,12 +1,15 @@
 #include "engine/loaders/loaders_initialization.h"
 
 #include "engine/loaders/3ds_loader.h"
+#include "engine/loaders/collada_loader.h"
 #include "engine/loaders/geo_loader.h"
 #include "engine/loaders/gltf_import.h"
+#include "engine/loaders/image_quad.h"
 #include "engine/loaders/md3_loader.h"
 #include "engine/loaders/material_properties.h"
 #include "engine/loaders/obj_loader.h"
 #include "engine/loaders/ply_loader.h"
+#include "engine/loaders/sprite_sheet.h"
 #include "engine/loaders/stl_loader.h"
 
 namespace zelmar {
@@ -21,6 +24,9 @@ void InitializeZelmarLoaders()
   RegisterGeoFormat();
   Register3dsFormat();
   RegisterMd3Format();
+  RegisterColladaFormat();
+  RegisterImageAsModelFormat();
+  RegisterSpriteSheetFormats();
 }
 
 void FinalizeZelmarLoaders()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/base/application_properties.h"
@@ -30,6 +31,43 @@ constexpr Single MaxSingle = std::numeric_limits<Single>::max();
 void BumpStamp()
 {
   ++TZelmarTransform::InternalChangeStamp;
+}
+
+/* A pool of matrix caches in blocks, main thread only. Never freed: a transform
+   may be destroyed at any point of shutdown, and a block is plain memory. */
+class TMatrixPool {
+public:
+  TTransformMatrices *Take()
+  {
+    if (FFree) {
+      TTransformMatrices *Result = FFree;
+      std::memcpy(&FFree, Result, sizeof(FFree));
+      return Result;
+    }
+    if (FNext == FEnd) {
+      constexpr size_t BlockCount = 1024;
+      FNext = new TTransformMatrices[BlockCount];
+      FEnd = FNext + BlockCount;
+    }
+    return FNext++;
+  }
+  /* The freed entry holds the link to the next free one. */
+  void Give(TTransformMatrices *M)
+  {
+    std::memcpy(M, &FFree, sizeof(FFree));
+    FFree = M;
+  }
+
+private:
+  TTransformMatrices *FNext = nullptr;
+  TTransformMatrices *FEnd = nullptr;
+  TTransformMatrices *FFree = nullptr;
+};
+
+TMatrixPool &MatrixPool()
+{
+  static TMatrixPool *Pool = new TMatrixPool;
+  return *Pool;
 }
 
 bool SameTolerant4(Single A, Single B)
@@ -258,7 +296,8 @@ void TZelmarTransformList::Exchange(Integer Index1, Integer Index2)
 // Construction and destruction ----------------------------------------------------
 
 TZelmarTransform::TZelmarTransform(TComponent *AOwner)
-    : TZelmarComponent(AOwner), FOrientation(GDefaultOrientation), FChildren(this)
+    : TZelmarComponent(AOwner), FMatrices(MatrixPool().Take()), FOrientation(GDefaultOrientation),
+      FChildren(this)
 {
 }
 
@@ -272,6 +311,7 @@ TZelmarTransform::~TZelmarTransform()
     FRegisteredGLContextClose = false;
   }
   GLContextClose();
+  MatrixPool().Give(FMatrices);
 }
 
 void TZelmarTransform::PublishProperties(TPropertyBuilder<TZelmarTransform> &P)
@@ -728,9 +768,9 @@ void TZelmarTransform::NotifyScaleChanged(bool Recursive)
 
 void TZelmarTransform::UpdateLocalCache() const
 {
-  FLocalTransform = TMatrix4::Identity();
-  FLocalInverseTransform = TMatrix4::Identity();
-  TransformMatricesMult(FLocalTransform, FLocalInverseTransform);
+  FMatrices->Local = TMatrix4::Identity();
+  FMatrices->LocalInverse = TMatrix4::Identity();
+  TransformMatricesMult(FMatrices->Local, FMatrices->LocalInverse);
   FLocalValid = true;
 }
 
@@ -738,14 +778,14 @@ const TMatrix4 &TZelmarTransform::Transform() const
 {
   if (!FLocalValid)
     UpdateLocalCache();
-  return FLocalTransform;
+  return FMatrices->Local;
 }
 
 const TMatrix4 &TZelmarTransform::InverseTransform() const
 {
   if (!FLocalValid)
     UpdateLocalCache();
-  return FLocalInverseTransform;
+  return FMatrices->LocalInverse;
 }
 
 void TZelmarTransform::TransformMatrices(TMatrix4 &M, TMatrix4 &InvM) const
@@ -831,6 +871,12 @@ void TZelmarTransform::UpdateWorldTransformation() const
   // Nothing changed anywhere since this node last confirmed its matrices.
   if (WorldConfirmed())
     return;
+  // The usual case of a walk parents first: only this node is stale.
+  if (reinterpret_cast<const TZelmarTransform *>(FWorld) != this && FUniqueParent &&
+      FUniqueParent->WorldConfirmed()) {
+    UpdateWorldFromParent();
+    return;
+  }
   // The path up to the first confirmed ancestor (or the world), walked without
   // recursion so that deep trees cannot exhaust the stack; computed top-down.
   constexpr size_t InlineCount = 32;
@@ -872,26 +918,32 @@ void TZelmarTransform::UpdateWorldFromParent() const
     } else
       ++GNextTransformId;
     FTransformId = GNextTransformId;
+    TTransformMatrices &M = *FMatrices;
     if (!P) {
-      FWorldTransform = Transform();
-      FWorldInverseTransform = InverseTransform();
+      if (!FLocalValid)
+        UpdateLocalCache();
+      M.World = M.Local;
+      M.WorldInverse = M.LocalInverse;
     } else if (FOnlyTranslation) {
       // Parent x T(t) and T(-t) x parent inverse, without general products.
-      FWorldTransform = P->FWorldTransform;
+      const TTransformMatrices &PM = *P->FMatrices;
+      M.World = PM.World;
       for (int R = 0; R < 4; ++R)
-        FWorldTransform.Data[3][R] += P->FWorldTransform.Data[0][R] * FTranslation.X +
-                                      P->FWorldTransform.Data[1][R] * FTranslation.Y +
-                                      P->FWorldTransform.Data[2][R] * FTranslation.Z;
-      FWorldInverseTransform = P->FWorldInverseTransform;
+        M.World.Data[3][R] += PM.World.Data[0][R] * FTranslation.X + PM.World.Data[1][R] * FTranslation.Y +
+                              PM.World.Data[2][R] * FTranslation.Z;
+      M.WorldInverse = PM.WorldInverse;
       for (int C = 0; C < 4; ++C) {
-        const Single W = P->FWorldInverseTransform.Data[C][3];
-        FWorldInverseTransform.Data[C][0] -= FTranslation.X * W;
-        FWorldInverseTransform.Data[C][1] -= FTranslation.Y * W;
-        FWorldInverseTransform.Data[C][2] -= FTranslation.Z * W;
+        const Single W = PM.WorldInverse.Data[C][3];
+        M.WorldInverse.Data[C][0] -= FTranslation.X * W;
+        M.WorldInverse.Data[C][1] -= FTranslation.Y * W;
+        M.WorldInverse.Data[C][2] -= FTranslation.Z * W;
       }
     } else {
-      FWorldTransform = P->FWorldTransform * Transform();
-      FWorldInverseTransform = InverseTransform() * P->FWorldInverseTransform;
+      if (!FLocalValid)
+        UpdateLocalCache();
+      const TTransformMatrices &PM = *P->FMatrices;
+      M.World = PM.World * M.Local;
+      M.WorldInverse = M.LocalInverse * PM.WorldInverse;
     }
     FWorldValid = true;
   }

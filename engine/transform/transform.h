@@ -89,6 +89,14 @@ private:
 
 using TZelmarBehaviorList = std::vector<TZelmarBehavior *>;
 
+/* The matrix caches of one transform: a whole number of cache lines. */
+struct alignas(64) TTransformMatrices {
+  TMatrix4 World;
+  TMatrix4 WorldInverse;
+  TMatrix4 Local;
+  TMatrix4 LocalInverse;
+};
+
 class TZelmarTransform : public TZelmarComponent {
   ZELMAR_PUBLISHED(TZelmarTransform, TZelmarComponent)
 public:
@@ -181,13 +189,13 @@ public:
   {
     if (!WorldConfirmed())
       UpdateWorldTransformation();
-    return FWorldTransform;
+    return FMatrices->World;
   }
   const TMatrix4 &WorldInverseTransform() const
   {
     if (!WorldConfirmed())
       UpdateWorldTransformation();
-    return FWorldInverseTransform;
+    return FMatrices->WorldInverse;
   }
   /* World is set and this node is the world or has a unique parent. */
   bool HasWorldTransform() const;
@@ -493,10 +501,11 @@ private:
   TZelmarTransform *FUniqueParent = nullptr;
   TZelmarAbstractRootTransform *FWorld = nullptr;
   TVector3 FTranslation{0, 0, 0};
-  mutable TMatrix4 FWorldTransform;
-  mutable TMatrix4 FWorldInverseTransform;
-  mutable TMatrix4 FLocalTransform;
-  mutable TMatrix4 FLocalInverseTransform;
+  /* World, world inverse, local and local inverse matrices, from a pool of
+     contiguous blocks: nodes made one after another have their matrices side by
+     side, so a walk over a tree streams them instead of striding across the large
+     node objects. Owned by this node (returned to the pool by the destructor). */
+  TTransformMatrices *FMatrices;
 
   // Published flags
   bool FExists = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
@@ -387,6 +388,51 @@ TEST(TransformTree, WorldMatricesMatchGlmOnRandomTreesOfDepth10)
       ExpectMatrixNear(T.WorldTransform(), Expected[I], 2e-3f, "node " + std::to_string(I));
       ExpectMatrixNear(T.WorldInverseTransform(), glm::inverse(Expected[I]), 5e-3f,
                        "inverse of node " + std::to_string(I));
+    }
+  }
+}
+
+/* Random moves (whole local transformations, roots and inner nodes) between
+   frames: every cached world matrix equals a full recomputation with glm, only
+   the moved subtrees take ids, and a frame with nothing moved takes none. */
+TEST(TransformTree, RandomMovesOnDepth10TreesKeepTheCacheRight)
+{
+  std::mt19937 Rng(4321);
+  TRandomTree Tree;
+  BuildRandomTree(Tree, Rng, 10, 2);
+  const size_t N = Tree.Nodes.size();
+  ASSERT_GT(N, 100u);
+  std::vector<glm::mat4> Expected(N);
+  std::vector<bool> Moved(N);
+  for (int Frame = 0; Frame < 6; ++Frame) {
+    std::fill(Moved.begin(), Moved.end(), false);
+    const int Moves = Frame % 3 == 2 ? 0 : 1 + static_cast<int>(Rng() % 20);
+    for (int M = 0; M < Moves; ++M) {
+      const size_t I = Rng() % N;
+      RandomizeTransform(*Tree.Nodes[I], Rng, M % 2 == 0);
+      Moved[I] = true;
+    }
+    // Preorder: a parent comes before its children.
+    size_t Stale = 0;
+    for (size_t I = 0; I < N; ++I) {
+      const int P = Tree.ParentIndex[I];
+      if (P >= 0 && Moved[static_cast<size_t>(P)])
+        Moved[I] = true;
+      Stale += Moved[I] ? 1 : 0;
+      const glm::mat4 Local = GlmLocal(*Tree.Nodes[I]);
+      Expected[I] = P < 0 ? Local : Expected[static_cast<size_t>(P)] * Local;
+    }
+    const Cardinal IdsBefore = TZelmarTransform::InternalNextTransformId();
+    for (size_t I = 0; I < N; ++I) {
+      const TZelmarTransform &T = *Tree.Nodes[I];
+      ExpectMatrixNear(T.WorldTransform(), Expected[I], 2e-3f,
+                       "frame " + std::to_string(Frame) + " node " + std::to_string(I));
+      ExpectMatrixNear(T.WorldInverseTransform(), glm::inverse(Expected[I]), 5e-3f,
+                       "frame " + std::to_string(Frame) + " inverse of node " + std::to_string(I));
+    }
+    if (Frame > 0) {
+      EXPECT_EQ(TZelmarTransform::InternalNextTransformId() - IdsBefore, Stale)
+          << "frame " << Frame << (Moves == 0 ? " (nothing moved)" : "");
     }
   }
 }

@@ -1098,7 +1098,7 @@ TEST(X3DAbstractNodeTypes, VirtualOperations)
 
   // The bases that answer something.
   TNewNode<TAbstractSingleTextureNode> Tex("ImageTexture");
-  EXPECT_EQ(Tex->TextureDescription(), "ImageTexture");
+  EXPECT_EQ(Tex->TextureDescription(), "none") << "ImageTexture names its source, none before loading";
   EXPECT_EQ(Tex->AlphaChannelData(), acNone);
   EXPECT_EQ(Tex->AlphaChannelFinal(), acNone);
   Tex->SetAlphaChannel(acBlending);

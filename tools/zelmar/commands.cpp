@@ -56,6 +56,7 @@ const std::vector<TCommand> &Commands()
       {"scene",
        "load a model into a scene and show its shapes, counts, box, viewpoints and animations (info FILE)",
        &RunScene},
+      {"render", "draw a model offscreen into a PNG (FILE OUT.png [WxH]; needs a display)", &RunRender},
       {"window", "open a window that shows the keys and buttons pressed in it; Escape quits", &RunWindow},
   };
   return commands;

@@ -59,5 +59,6 @@ int RunTiled(const TArgs &Args);
 int RunMaterialProperties(const TArgs &Args);
 /* "zelmar scene info FILE": a model loaded into a scene (cmd_scene.cpp). */
 int RunScene(const TArgs &Args);
+int RunRender(const TArgs &Args);
 
 } // namespace zelmar::tool

@@ -1,5 +1,14 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 
+#include "engine/base/application_properties.h"
+#include "engine/base/exceptions.h"
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/gl/texture_images.h"
+#include "engine/gl/videos.h"
+#include "engine/images/composite_image.h"
+#include "engine/x3d/core/x3d_nodes_cache.h"
+
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
@@ -257,9 +266,123 @@ void TAbstractTexture2DNode::SetTextureProperties(TTexturePropertiesNode *Value)
   FdTextureProperties->Send(Value);
 }
 
-void TAbstractTexture2DNode::LoadTextureData(bool &)
+void TAbstractTexture2DNode::LoadTextureData(bool &WasCacheUsed)
 {
-  RaiseAbstract("LoadTextureData");
+  WasCacheUsed = false;
+  FTextureUsedFullUrl.clear();
+  WriteWarningFormat("VRML/X3D", "Loading textures from \"%s\" node not implemented", {X3DType()});
+}
+
+// Texture loading state -------------------------------------------------------------------------
+
+void TInternalRendererResource::UpdateTextureContentsRgbaFloat(Integer, Integer, std::span<const TVector4>)
+{
+  throw EInternalError(
+      Format("UpdateTextureContentsRgbaFloat not implemented for this renderer resource: %s", {ClassName()}));
+}
+
+void TAbstractTextureNode::SetInternalRendererResource(TInternalRendererResource *Value)
+{
+  if (Value == FRendererResource.get())
+    return;
+  FRendererResource.reset(Value);
+  if (!FContextCloseRegistration.Node) {
+    ApplicationProperties().OnGLContextClose().Add(
+        TGLContextEvent::Method<&TAbstractTextureNode::FreeInternalRendererResource>(this));
+    FContextCloseRegistration.Node = this;
+  }
+}
+
+void TAbstractTextureNode::FreeInternalRendererResource()
+{
+  FRendererResource.reset();
+}
+
+TAbstractTextureNode::TContextCloseRegistration::~TContextCloseRegistration()
+{
+  if (Node)
+    if (TZelmarApplicationProperties *Properties = ApplicationProperties(false))
+      Properties->OnGLContextClose().Remove(
+          TGLContextEvent::Method<&TAbstractTextureNode::FreeInternalRendererResource>(Node));
+}
+
+TAbstractTexture2DNode::TTextureData::TTextureData() = default;
+
+TAbstractTexture2DNode::TTextureData::~TTextureData()
+{
+  Free();
+}
+
+void TAbstractTexture2DNode::TTextureData::Free()
+{
+  TTexturesVideosCache *const FromCache = Cache;
+  Cache = nullptr;
+  if (Image) {
+    if (FromCache)
+      FromCache->TextureImage_DecReference(Image, Composite);
+    OwnedImage.reset();
+    OwnedComposite.reset();
+    Image = nullptr;
+    Composite = nullptr;
+  }
+  if (Video) {
+    if (FromCache)
+      FromCache->Video_DecReference(Video);
+    OwnedVideo.reset();
+    Video = nullptr;
+  }
+  OwnedComposite.reset();
+  Composite = nullptr;
+}
+
+void TAbstractTexture2DNode::TTextureData::SetOwnedImage(std::unique_ptr<TEncodedImage> Value)
+{
+  OwnedImage = std::move(Value);
+  Image = OwnedImage.get();
+}
+
+void TAbstractTexture2DNode::SetIsTextureLoaded(bool Value)
+{
+  if (Value == FIsTextureLoaded)
+    return;
+  FreeTextureData();
+  if (Value) {
+    bool WasCacheUsed = false;
+    LoadTextureData(WasCacheUsed);
+    if (WasCacheUsed)
+      FTextureData.Cache = SharedX3DCache();
+  }
+  FIsTextureLoaded = Value;
+}
+
+TEncodedImage *TAbstractTexture2DNode::TextureImage()
+{
+  SetIsTextureLoaded(true);
+  return FTextureData.Image;
+}
+
+bool TAbstractTexture2DNode::IsTextureImage()
+{
+  const TEncodedImage *Image = TextureImage();
+  return Image && !Image->IsEmpty();
+}
+
+TCompositeImage *TAbstractTexture2DNode::TextureComposite()
+{
+  SetIsTextureLoaded(true);
+  return FTextureData.Composite;
+}
+
+TVideo *TAbstractTexture2DNode::TextureVideo()
+{
+  SetIsTextureLoaded(true);
+  return FTextureData.Video;
+}
+
+bool TAbstractTexture2DNode::IsTextureVideo()
+{
+  const TVideo *Video = TextureVideo();
+  return Video && Video->Count() > 0 && Video->Items(0).Width() != 0 && Video->Items(0).Height() != 0;
 }
 
 void TAbstractTexture3DNode::CreateFieldsAndEvents()

@@ -3,6 +3,7 @@
 // its families (materials, shaders, textures, texture transforms).
 
 #include <initializer_list>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -102,9 +103,44 @@ protected:
   void CreateFieldsAndEvents() override;
 };
 
+class TCompositeImage;
+class TTexturesVideosCache;
+class TVideo;
+
+/* The renderer's resource of one texture node (owned by the node). */
+class TInternalRendererResource : public TObject {
+  ZELMAR_CLASS_NAME(TInternalRendererResource)
+public:
+  TInternalRendererResource() = default;
+  ~TInternalRendererResource() override = default;
+  TInternalRendererResource(const TInternalRendererResource &) = delete;
+  TInternalRendererResource &operator=(const TInternalRendererResource &) = delete;
+  /* Replaces the texture contents with Width x Height float RGBA pixels; raises
+     EInternalError here (only the resources of float textures do it). */
+  virtual void UpdateTextureContentsRgbaFloat(Integer Width, Integer Height, std::span<const TVector4> Data);
+};
+
 /* "X3DTextureNode". */
 class TAbstractTextureNode : public TAbstractAppearanceChildNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractTextureNode, TAbstractAppearanceChildNode)
+public:
+  /* The renderer's resource of this node, null at creation. Setting a new one frees
+     the old; the same one again does nothing. The first time, the node registers
+     FreeInternalRendererResource to run when the rendering context closes. */
+  TInternalRendererResource *InternalRendererResource() const { return FRendererResource.get(); }
+  void SetInternalRendererResource(TInternalRendererResource *Value);
+  /* Frees the renderer's resource; it becomes null. */
+  void FreeInternalRendererResource();
+
+private:
+  /* Removes the context-close handler when the node goes (after the resource is freed). */
+  struct TContextCloseRegistration {
+    TAbstractTextureNode *Node = nullptr; // set once registered
+    ~TContextCloseRegistration();
+  };
+  TContextCloseRegistration FContextCloseRegistration;
+  std::unique_ptr<TInternalRendererResource> FRendererResource;
+
 public:
   /* The alpha channel detected from the loaded data; acNone here. */
   virtual TAlphaChannel AlphaChannelData() const;
@@ -170,9 +206,54 @@ public:
   void SetRepeatT(bool Value);
   TTexturePropertiesNode *TextureProperties() const;
   void SetTextureProperties(TTexturePropertiesNode *Value);
-  /* Loads the image, composite image or video into the node; abstract here. */
+  /* Loads the image, composite image or video into the node; a warning here. */
   virtual void LoadTextureData(bool &WasCacheUsed);
+  /* Loaded data: the accessors below load it first (IsTextureLoaded := true). */
+  TEncodedImage *TextureImage();
+  /* TextureImage has pixel data. */
+  bool IsTextureImage();
+  TCompositeImage *TextureComposite();
+  TVideo *TextureVideo();
+  /* TextureVideo's first frame has a size. */
+  bool IsTextureVideo();
+  /* Setting true frees the data and loads again; false frees it. The flag takes the
+     value whether the load produced data or not (a failed load is not retried). */
+  bool IsTextureLoaded() const { return FIsTextureLoaded; }
+  void SetIsTextureLoaded(bool Value);
+  /* The cache the data came from, null when the node owns it. */
+  TTexturesVideosCache *CacheUsed() const { return FTextureData.Cache; }
+  /* The resolved URL the data was loaded from; empty when none. */
+  const std::string &TextureUsedFullUrl() const { return FTextureUsedFullUrl; }
+  /* The alpha channel detected when the data loaded. */
+  TAlphaChannel AlphaChannelData() const override { return FAlphaChannelData; }
 
+protected:
+  /* Gives the data back to CacheUsed, or frees it when owned. */
+  void FreeTextureData() { FTextureData.Free(); }
+  /* The loaded data (owned by the node unless Cache is set). */
+  struct TTextureData {
+    TEncodedImage *Image = nullptr;
+    TCompositeImage *Composite = nullptr;
+    TVideo *Video = nullptr;
+    TTexturesVideosCache *Cache = nullptr;
+    /* Owners of the data when no cache holds it. */
+    std::unique_ptr<TEncodedImage> OwnedImage;
+    std::unique_ptr<TCompositeImage> OwnedComposite;
+    std::unique_ptr<TVideo> OwnedVideo;
+    void Free();
+    /* Takes Value as the node's own image (the previous data must be freed). */
+    void SetOwnedImage(std::unique_ptr<TEncodedImage> Value);
+    TTextureData();
+    TTextureData(const TTextureData &) = delete;
+    TTextureData &operator=(const TTextureData &) = delete;
+    ~TTextureData();
+  };
+  TTextureData FTextureData;
+  TAlphaChannel FAlphaChannelData = acNone;
+  bool FIsTextureLoaded = false;
+  std::string FTextureUsedFullUrl;
+
+public:
 protected:
   void CreateFieldsAndEvents() override;
 };

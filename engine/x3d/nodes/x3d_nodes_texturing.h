@@ -12,3 +12,11 @@ class TInternalReusedPixelTextureNode : public TPixelTextureNode {
 };
 
 } // namespace zelmar
+
+namespace zelmar {
+
+/* An ImageTexture url that is an absolute file name (no protocol, one leading "/")
+   is warned about after it loads (default true). */
+extern bool WarnOnAbsoluteFilenames;
+
+} // namespace zelmar

@@ -1,0 +1,146 @@
+#include "engine/render/renderable_scene.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/render_context.h"
+#include "engine/math/projection.h"
+#include "engine/x3d/core/x3d_node.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
+#include "engine/x3d/nodes/x3d_nodes_navigation.h"
+
+namespace zelmar {
+
+TZelmarScene::TZelmarScene(TComponent *AOwner) : TZelmarSceneCore(AOwner) {}
+
+TZelmarScene::~TZelmarScene()
+{
+  GLContextClose();
+}
+
+TShape *TZelmarScene::CreateShape(TAbstractGeometryNode *Geometry,
+                                  std::unique_ptr<TX3DGraphTraverseState> State,
+                                  const TTraversingInfo *ParentInfo)
+{
+  return new TGLShape(this, Geometry, std::move(State), ParentInfo);
+}
+
+void TZelmarScene::GLContextClose()
+{
+  for (TShape *Shape : Shapes().TraverseList(false, false, false))
+    if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
+      GLShape->GLContextClose();
+}
+
+std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) const
+{
+  // Scene lights are not passed yet: every scene is lit by the headlight.
+  TRenderLight Headlight;
+  Headlight.Input.Kind = lkDirectional;
+  Headlight.Input.WorldCoordinates = true;
+  Headlight.Input.Direction = Camera.Direction;
+  Headlight.Input.Node = this;
+  return {Headlight};
+}
+
+void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform)
+{
+  std::vector<TGLShape *> Opaque, Blended;
+  for (TShape *Shape : Shapes().TraverseList(true, true, false))
+    if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
+      (GLShape->UseBlending() ? Blended : Opaque).push_back(GLShape);
+  // Back to front along the view direction; empty boxes last.
+  const auto Key = [&](TGLShape *S) {
+    const TBox3D Box = S->BoundingBox();
+    return Box.IsEmpty() ? -1e30f
+                         : TVector3::DotProduct(SceneTransform.MultPoint(Box.Center()) - Camera.Position,
+                                                Camera.Direction);
+  };
+  std::stable_sort(Blended.begin(), Blended.end(), [&](TGLShape *A, TGLShape *B) { return Key(A) > Key(B); });
+
+  Renderer.RenderBegin(Camera, Lights(Camera));
+  for (TGLShape *Shape : Opaque)
+    Renderer.RenderShape(*Shape, SceneTransform);
+  if (!Blended.empty()) {
+    RenderContext()->SetDepthBufferUpdate(false);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    for (TGLShape *Shape : Blended)
+      Renderer.RenderShape(*Shape, SceneTransform);
+    glDisable(GL_BLEND);
+    RenderContext()->SetDepthBufferUpdate(true);
+  }
+  Renderer.RenderEnd();
+}
+
+namespace {
+
+/* Finds the first viewpoint of the graph with the transformation it is placed by. */
+struct TViewpointSeeker {
+  TMatrix4 Transform = TMatrix4::Identity();
+  void *Visit(TX3DNode *Node, TX3DGraphTraverseStateStack &StateStack, TTraversingInfo *, bool &)
+  {
+    Transform = StateStack.Top().Transform();
+    return Node;
+  }
+};
+
+} // namespace
+
+TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect)
+{
+  TRenderCamera C;
+  TProjectionType ProjectionType;
+  TVector3 GravityUp;
+  Single FieldOfView = Single(M_PI) / 4;
+  const TBox3D Box = Scene.LocalBoundingBox();
+  TAbstractViewpointNode *Viewpoint =
+      Scene.GetViewpoint(ProjectionType, C.Position, C.Direction, C.Up, GravityUp);
+  if (Viewpoint != nullptr && Scene.RootNode() != nullptr) {
+    // The view in scene space: the viewpoint's own placement applies.
+    TViewpointSeeker Seeker;
+    if (Scene.RootNode()->Traverse(TAbstractViewpointNode::StaticClass(),
+                                   TTraversingFunc::Method<&TViewpointSeeker::Visit>(&Seeker)) == Viewpoint)
+      Viewpoint->GetView(Seeker.Transform, C.Position, C.Direction, C.Up, GravityUp);
+  }
+  if (auto *V = dynamic_cast<TViewpointNode *>(Viewpoint))
+    FieldOfView = V->FieldOfView();
+  if (Viewpoint == nullptr && !Box.IsEmpty()) {
+    // Look along -Z at the whole box, from far enough for its bounding sphere to fit.
+    const Single Radius = std::max(Box.Size().Length() / 2, 1e-4f);
+    const Single Distance = Radius / std::sin(FieldOfView / 2);
+    C.Direction = {0, 0, -1};
+    C.Up = {0, 1, 0};
+    C.Position = Box.Center() + TVector3(0, 0, Distance);
+  }
+  // Field of view is the smaller angle, as in the X3D standard.
+  const Single FovY = Aspect >= 1 ? FieldOfView : 2 * std::atan(std::tan(FieldOfView / 2) / Aspect);
+  Single ZNear = 0.01f, ZFar = 1000;
+  if (!Box.IsEmpty()) {
+    const Single Reach = (Box.Center() - C.Position).Length() + Box.Size().Length();
+    ZFar = std::max(Reach * 1.1f, 1.0f);
+    ZNear = ZFar / 10000;
+  }
+  C.Matrix = LookDirMatrix(C.Position, C.Direction, C.Up);
+  C.ProjectionMatrix = PerspectiveProjectionMatrixRad(FovY, Aspect, ZNear, ZFar);
+  return C;
+}
+
+std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
+                                              Integer Height, const TVector3 &Background)
+{
+  RenderContext()->SetViewport(Rectangle(0, 0, Width, Height));
+  RenderContext()->Clear({cbColor, cbDepth}, TVector4(Background.X, Background.Y, Background.Z, 1));
+  TRenderer Renderer(Cache);
+  Scene.Render(Renderer, SceneCamera(Scene, Single(Width) / Single(Height)), TMatrix4::Identity());
+  auto Image = std::make_unique<TRGBImage>(Cardinal(Width), Cardinal(Height));
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Image->RawPixels());
+  return Image;
+}
+
+} // namespace zelmar

@@ -1,0 +1,48 @@
+#pragma once
+// TZelmarScene: a scene that can be drawn. It makes TGLShape shapes, collects its visible
+// shapes for a render pass (opaque ones first, then the blended ones back to front) and
+// draws them with a TRenderer. SceneCamera places the camera at the first viewpoint, or
+// shows the whole bounding box when there is none; without any light in the scene a
+// headlight (a directional light along the view) lights it. RenderSceneToImage draws a
+// scene offscreen into an image.
+//
+// Main thread only; drawing needs a current GL context, and GLContextClose must run
+// before that context goes away.
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/base_types.h"
+#include "engine/images/images.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/scene_core.h"
+
+namespace zelmar {
+
+class TZelmarScene : public TZelmarSceneCore {
+  ZELMAR_PUBLISHED(TZelmarScene, TZelmarSceneCore)
+public:
+  explicit TZelmarScene(TComponent *AOwner);
+  ~TZelmarScene() override;
+  static void PublishProperties(TPropertyBuilder<TZelmarScene> &) {}
+
+  TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
+                      const TTraversingInfo *ParentInfo) override;
+  /* Releases the GL resources of every shape. */
+  void GLContextClose();
+  /* Draws the active, visible shapes: opaque first, then the blended ones farthest first. */
+  void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
+  /* The scene's lights for the shader; a headlight along Camera when there is none. */
+  std::vector<TRenderLight> Lights(const TRenderCamera &Camera) const;
+};
+
+/* The camera of the first viewpoint, or one that shows the whole box; Aspect is width over
+   height. */
+TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect);
+
+/* Draws Scene (with its camera) into a new Width x Height image in the current GL context,
+   over Background. */
+std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
+                                              Integer Height, const TVector3 &Background);
+
+} // namespace zelmar

@@ -1,0 +1,230 @@
+#include "engine/render/renderer.h"
+
+#include "engine/base/exceptions.h"
+#include "engine/base/typed_lists.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/glsl_program.h"
+#include "engine/gl/primitives_2d.h"
+#include "engine/gl/render_context.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+
+namespace zelmar {
+
+// ---- Material ------------------------------------------------------------------------------
+
+TShapeMaterial ShapeMaterial(TShape &Shape)
+{
+  TShapeMaterial M;
+  TAppearanceNode *Appearance = Shape.State().Appearance;
+  TAbstractMaterialNode *Material = Appearance ? Appearance->Material() : nullptr;
+  if (auto *Phong = dynamic_cast<TMaterialNode *>(Material)) {
+    M.LightingModel = lmPhong;
+    M.DiffuseColor = Phong->DiffuseColor();
+    M.EmissiveColor = Phong->EmissiveColor();
+    M.SpecularColor = Phong->SpecularColor();
+    M.AmbientIntensity = Phong->AmbientIntensity();
+    M.Shininess = Phong->Shininess();
+    M.Transparency = Phong->Transparency();
+  } else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material)) {
+    M.LightingModel = lmPhysical;
+    M.DiffuseColor = Physical->BaseColor();
+    M.EmissiveColor = Physical->EmissiveColor();
+    M.Metallic = Physical->Metallic();
+    M.Roughness = Physical->Roughness();
+    M.Transparency = Physical->Transparency();
+  } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
+    M.LightingModel = lmUnlit;
+    M.EmissiveColor = Unlit->EmissiveColor();
+    M.Transparency = Unlit->Transparency();
+  } else {
+    // No material: unlit white.
+    M.LightingModel = lmUnlit;
+    M.EmissiveColor = {1, 1, 1};
+  }
+  return M;
+}
+
+// ---- TGLShape ------------------------------------------------------------------------------
+
+TGLShape::~TGLShape()
+{
+  GLContextClose();
+}
+
+void TGLShape::GLContextClose()
+{
+  if (FRendererCache) {
+    if (FCache)
+      FRendererCache->Shape_DecReference(FCache);
+    if (FProgramCache)
+      FRendererCache->Program_DecReference(FProgramCache);
+  }
+}
+
+bool TGLShape::UseBlending()
+{
+  return ShapeMaterial(*this).Transparency > 0;
+}
+
+// ---- TRenderer -----------------------------------------------------------------------------
+
+void TRenderer::RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights)
+{
+  FCamera = Camera;
+  FLights = Lights;
+  FDrawCalls = 0;
+  FShapesRendered = 0;
+  RenderContext()->SetDepthTest(true);
+  RenderContext()->SetProjectionMatrix(Camera.ProjectionMatrix);
+}
+
+void TRenderer::RenderEnd()
+{
+  TGLSLProgram::Disable();
+  RenderContext()->SetCurrentProgram(nullptr);
+  RenderContext()->SetCurrentVao(nullptr);
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+  RenderContext()->SetCullFace(false);
+}
+
+void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
+{
+  // Arrays and buffers, shared by the shapes of one geometry node.
+  if (Shape.FCache == nullptr) {
+    Shape.FRendererCache = &FCache;
+    Shape.FCache =
+        FCache.Shape_IncReference(Shape.OriginalGeometry(), &Shape.State(), Shape.DisableSharedCache);
+  }
+  TShapeCache &Cache = *Shape.FCache;
+  if (!Cache.Arrays) {
+    Cache.Arrays = GenerateShapeArrays(Shape);
+    Cache.BuffersToReload = {vtCoordinate, vtAttribute, vtIndex};
+  }
+  if (!Cache.Arrays || Cache.Arrays->Count() == 0)
+    return;
+  if (!Cache.BuffersToReload.Empty())
+    Cache.UploadToBuffers(Shape.GeometryDynamic());
+
+  // The program: generated for the material, lights and per-vertex colour.
+  const TShapeMaterial Material = ShapeMaterial(Shape);
+  const TGeometryArrays &Arrays = *Cache.Arrays;
+  const bool Lit = Material.LightingModel != lmUnlit && !Arrays.ForceUnlit();
+  const TMatrix4 ModelView = FCamera.Matrix * SceneTransform * Shape.State().Transform();
+  TShader Shader;
+  Shader.Clear();
+  Shader.Initialize(true);
+  Shader.LightingModel = Lit ? Material.LightingModel : lmUnlit;
+  Shader.MaterialHasSpecular = Material.LightingModel == lmPhong && !Material.SpecularColor.IsPerfectlyZero();
+  Shader.SceneModelView = FCamera.Matrix * SceneTransform;
+  Shader.RenderingCamera.Matrix = FCamera.Matrix;
+  TryMatrixInverse(FCamera.Matrix, Shader.RenderingCamera.InverseMatrix);
+  if (Lit) {
+    Shader.EnableLighting();
+    for (std::size_t i = 0; i < FLights.size(); ++i)
+      Shader.EnableLight(Integer(i), FLights[i].Input);
+  }
+  if (Arrays.HasColor() != ctNone)
+    Shader.EnableColorPerVertex(Arrays.ColorMode(), Arrays.HasColor());
+  const TShaderCodeHash Hash = Shader.ProgramHash();
+  if (Shape.FProgramCache == nullptr || !(Shape.FProgramCache->Hash == Hash)) {
+    if (Shape.FProgramCache)
+      FCache.Program_DecReference(Shape.FProgramCache);
+    Shape.FProgramCache = FCache.Program_IncReference(Shader, Shape.NiceName());
+  }
+  TX3DShaderProgram *Program = Shape.FProgramCache->Program.get();
+  if (Program == nullptr)
+    return;
+  RenderContext()->SetCurrentProgram(Program);
+  Shader.UpdateDynamicUniforms(*Program);
+
+  const Single Alpha = 1 - Material.Transparency;
+  Program->SetUniform("zelmar_ModelViewMatrix", ModelView, umIgnore);
+  Program->SetUniform("zelmar_ProjectionMatrix", FCamera.ProjectionMatrix, umIgnore);
+  Program->SetUniform("zelmar_NormalMatrix", NormalMatrix(ModelView), umIgnore);
+  Program->SetUniform("zelmar_GlobalAmbient", TVector3(0, 0, 0), umIgnore);
+  if (!Lit) {
+    const TVector4 Unlit = Arrays.ForceUnlit() ? Arrays.ForcedUnlitColor()
+                                               : TVector4(Material.EmissiveColor.X, Material.EmissiveColor.Y,
+                                                          Material.EmissiveColor.Z, Alpha);
+    Program->SetUniform("zelmar_UnlitColor", Unlit, umIgnore);
+    Program->SetUniform("zelmar_MaterialEmissiveAlpha", Unlit, umIgnore);
+  } else if (Material.LightingModel == lmPhysical) {
+    Program->SetUniform(
+        "zelmar_MaterialBaseAlpha",
+        TVector4(Material.DiffuseColor.X, Material.DiffuseColor.Y, Material.DiffuseColor.Z, Alpha), umIgnore);
+    Program->SetUniform("zelmar_MaterialEmissive", Material.EmissiveColor, umIgnore);
+    Program->SetUniform("zelmar_MaterialMetallic", Material.Metallic, umIgnore);
+    Program->SetUniform("zelmar_MaterialRoughness", Material.Roughness, umIgnore);
+    Program->SetUniform("zelmar_MaterialOcclusionStrength", Single(1), umIgnore);
+  } else {
+    Program->SetUniform(
+        "zelmar_MaterialDiffuseAlpha",
+        TVector4(Material.DiffuseColor.X, Material.DiffuseColor.Y, Material.DiffuseColor.Z, Alpha), umIgnore);
+    Program->SetUniform("zelmar_MaterialAmbient", Material.DiffuseColor * Material.AmbientIntensity,
+                        umIgnore);
+    Program->SetUniform("zelmar_MaterialEmissive", Material.EmissiveColor, umIgnore);
+    Program->SetUniform("zelmar_MaterialSpecular", Material.SpecularColor, umIgnore);
+    Program->SetUniform("zelmar_MaterialShininess", Material.Shininess * 128, umIgnore);
+  }
+
+  RenderContext()->SetCullFace(Arrays.CullBackFaces());
+  RenderContext()->SetFrontFaceCcw(Arrays.FrontFaceCcw());
+  DrawMesh(Shape, *Program);
+  ++FShapesRendered;
+}
+
+void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
+{
+  TShapeCache &Cache = *Shape.FCache;
+  const TGeometryArrays &Arrays = *Cache.Arrays;
+  TVertexArrayObject *Vao = Cache.Vao.get();
+  RenderContext()->SetCurrentVao(Vao);
+  glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtCoordinate]);
+  std::vector<TGLSLAttribute> Enabled;
+  {
+    TGLSLAttribute Vertex = Program.AttributeOptional("zelmar_Vertex");
+    Vertex.EnableArrayVector3(Vao, Integer(Arrays.CoordinateSize()), std::size_t(Arrays.Position()));
+    Enabled.push_back(Vertex);
+    TGLSLAttribute Normal = Program.AttributeOptional("zelmar_Normal");
+    Normal.EnableArrayVector3(Vao, Integer(Arrays.CoordinateSize()), std::size_t(Arrays.Normal()));
+    Enabled.push_back(Normal);
+  }
+  if (Arrays.HasColor() != ctNone) {
+    glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);
+    TGLSLAttribute Color = Program.AttributeOptional("zelmar_ColorPerVertex");
+    if (Arrays.HasColor() == ctRgbAlpha)
+      Color.EnableArrayVector4(Vao, Integer(Arrays.AttributeSize()), std::size_t(Arrays.Color()));
+    else
+      Color.EnableArrayVector3(Vao, Integer(Arrays.AttributeSize()), std::size_t(Arrays.ColorRgb()));
+    Enabled.push_back(Color);
+  }
+  static const GLenum Modes[] = {GL_TRIANGLES, GL_TRIANGLE_FAN, GL_TRIANGLE_STRIP, GL_LINE_STRIP,
+                                 GL_LINE_LOOP, GL_LINES,        GL_POINTS};
+  const GLenum Mode = Modes[Arrays.Primitive()];
+  if (Arrays.HasIndexes())
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, Cache.Buffers[vtIndex]);
+  const auto Draw = [&](Integer First, Integer Count) {
+    if (Arrays.HasIndexes())
+      glDrawElements(Mode, Count, GL_UNSIGNED_INT, Arrays.IndexesPtr(First));
+    else
+      glDrawArrays(Mode, First, Count);
+    ++FDrawCalls;
+  };
+  if (Arrays.Counts() != nullptr) {
+    Integer First = 0;
+    for (Int64 i = 0; i < Arrays.Counts()->Count(); ++i) {
+      const Integer Count = Integer((*Arrays.Counts())[i]);
+      Draw(First, Count);
+      First += Count;
+    }
+  } else
+    Draw(0, Arrays.HasIndexes() ? Arrays.IndexesCount() : Arrays.Count());
+  for (TGLSLAttribute &A : Enabled)
+    A.DisableArray();
+}
+
+} // namespace zelmar

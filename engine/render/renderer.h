@@ -1,0 +1,107 @@
+#pragma once
+// The shape renderer: TGLShape (a scene shape that holds its GL resources through the
+// renderer cache) and TRenderer, which draws one shape at a time between RenderBegin and
+// RenderEnd: it takes the shape's arrays and buffers from the cache, generates the
+// shape's program (lighting, material inputs, colour per vertex), sets the GL state and
+// issues one draw call per primitive list of the arrays.
+//
+// Main thread only; the GL context must be current.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/base_types.h"
+#include "engine/math/vectors.h"
+#include "engine/render/geometry_arrays.h"
+#include "engine/render/render_caches.h"
+#include "engine/render/shader.h"
+#include "engine/scene/shape.h"
+
+namespace zelmar {
+
+class TZelmarSceneCore;
+class TAbstractGeometryNode;
+class TX3DGraphTraverseState;
+struct TTraversingInfo;
+
+/* The material inputs of a shape, read from its appearance. */
+struct TShapeMaterial {
+  TLightingModel LightingModel = lmUnlit;
+  TVector3 DiffuseColor{1, 1, 1};
+  TVector3 EmissiveColor{0, 0, 0};
+  TVector3 SpecularColor{0, 0, 0};
+  Single AmbientIntensity = 0.2f;
+  Single Shininess = 0.2f;
+  Single Transparency = 0;
+  Single Metallic = 1, Roughness = 1;
+};
+
+/* The material of Shape's appearance: Material, PhysicalMaterial or UnlitMaterial fields,
+   white unlit without a material. */
+TShapeMaterial ShapeMaterial(TShape &Shape);
+
+/* The geometry arrays of Shape (positions, normals, colours per vertex when present);
+   null when the geometry gives nothing to draw. */
+std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape);
+
+class TGLShape : public TShape {
+  ZELMAR_CLASS_NAME(TGLShape)
+public:
+  using TShape::TShape;
+  ~TGLShape() override;
+
+  /* Releases the cache references (arrays, buffers, program). */
+  void GLContextClose();
+  TShapeCache *Cache() const { return FCache; }
+  TShaderProgramCache *ProgramCache() const { return FProgramCache; }
+  /* The arrays go into the cache's unshared list. */
+  bool DisableSharedCache = false;
+  /* The shape's material asks for blending. */
+  bool UseBlending();
+
+private:
+  friend class TRenderer;
+  TShapeCache *FCache = nullptr;
+  TShaderProgramCache *FProgramCache = nullptr;
+  TRendererCache *FRendererCache = nullptr;
+};
+
+/* The rendering camera: view and projection. */
+struct TRenderCamera {
+  TMatrix4 Matrix = TMatrix4::Identity();
+  TMatrix4 ProjectionMatrix = TMatrix4::Identity();
+  TVector3 Position{0, 0, 0};
+  TVector3 Direction{0, 0, -1};
+  TVector3 Up{0, 1, 0};
+};
+
+/* One light in world space. */
+struct TRenderLight {
+  TLightShaderInput Input;
+};
+
+class TRenderer {
+public:
+  explicit TRenderer(TRendererCache &Cache) : FCache(Cache) {}
+
+  void RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights);
+  /* Draws Shape placed by SceneTransform (times its own state's transformation). */
+  void RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform);
+  void RenderEnd();
+
+  /* Draw calls issued since RenderBegin. */
+  Integer DrawCalls() const { return FDrawCalls; }
+  Integer ShapesRendered() const { return FShapesRendered; }
+
+private:
+  void DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program);
+
+  TRendererCache &FCache;
+  TRenderCamera FCamera;
+  std::vector<TRenderLight> FLights;
+  Integer FDrawCalls = 0;
+  Integer FShapesRendered = 0;
+};
+
+} // namespace zelmar

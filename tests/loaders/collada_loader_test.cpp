@@ -1,0 +1,317 @@
+// The Collada reader: small documents written here (materials, primitives, node
+// transformations, hostile counts, self-instancing library nodes, bad indices) and
+// the Collada samples of Debian's assimp-testmodels where installed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "engine/base/exceptions.h"
+#include "engine/base/streams.h"
+#include "engine/files/uri.h"
+#include "engine/loaders/collada_loader.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "support/log_capture.h"
+
+namespace zelmar {
+namespace {
+
+TX3DRootNode *LoadColladaText(const std::string &Text)
+{
+  TStringStream Stream(Text);
+  return LoadCollada(Stream, "", nullptr);
+}
+
+struct TColladaCounts {
+  Int64 Shapes = 0, Vertices = 0, Faces = 0;
+};
+
+/* What shows: shapes under the root outside Switch nodes (each shape once), the points
+   of their distinct Coordinate nodes and the faces (or polylines) of their geometry. */
+void CountShown(TX3DNode *Node, std::set<TX3DNode *> &Seen, TColladaCounts &Counts)
+{
+  if (!Node || !Seen.insert(Node).second || dynamic_cast<TSwitchNode *>(Node))
+    return;
+  if (auto *Shape = dynamic_cast<TShapeNode *>(Node)) {
+    ++Counts.Shapes;
+    TX3DNode *Geometry = Shape->FdGeometry->Value();
+    const TInt32List *Index = nullptr;
+    TX3DNode *Coord = nullptr;
+    if (auto *Faces = dynamic_cast<TIndexedFaceSetNode *>(Geometry)) {
+      Index = &Faces->FdCoordIndex->Items();
+      Coord = Faces->FdCoord->Value();
+    } else if (auto *Lines = dynamic_cast<TIndexedLineSetNode *>(Geometry)) {
+      Index = &Lines->FdCoordIndex->Items();
+      Coord = Lines->FdCoord->Value();
+    }
+    if (Index && Seen.insert(Geometry).second)
+      for (Int64 I = 0; I < Index->Count(); ++I)
+        Counts.Faces += (*Index)[I] < 0;
+    if (Coord && Seen.insert(Coord).second)
+      Counts.Vertices += static_cast<TCoordinateNode *>(Coord)->FdPoint->Items().Count();
+    return;
+  }
+  if (auto *Group = dynamic_cast<TAbstractGroupingNode *>(Node))
+    for (Integer I = 0; I < Group->FdChildren->Count(); ++I)
+      CountShown(Group->FdChildren->Items(I), Seen, Counts);
+}
+
+TColladaCounts CountShown(TX3DRootNode &Root)
+{
+  std::set<TX3DNode *> Seen;
+  TColladaCounts Counts;
+  for (Integer I = 0; I < Root.FdChildren->Count(); ++I)
+    CountShown(Root.FdChildren->Items(I), Seen, Counts);
+  return Counts;
+}
+
+/* A 1.4 document: one geometry "g" with Sources (positions "pos"), one primitive, shown
+   by a visual scene node with NodeBody before the instance. */
+std::string Document(const std::string &Primitive, const std::string &Positions = "0 0 0 1 0 0 0 1 0 1 1 0",
+                     const std::string &NodeBody = "", const std::string &Extra = "")
+{
+  return R"(<?xml version="1.0"?>
+<COLLADA version="1.4.1">
+ <library_effects><effect id="red"><profile_COMMON><technique sid="t"><phong>
+   <diffuse><color>1 0 0 1</color></diffuse><shininess><float>64</float></shininess>
+   <transparent opaque="A_ONE"><color>0 0 0 0.25</color></transparent><transparency><float>0.5</float></transparency>
+ </phong></technique></profile_COMMON></effect></library_effects>
+ <library_materials><material id="m"><instance_effect url="#red"/></material></library_materials>
+ <library_geometries><geometry id="g"><mesh>
+  <source id="pos"><float_array id="pa" count="12">)" +
+         Positions + R"(</float_array>
+   <technique_common><accessor source="#pa" count="4" stride="3">
+    <param name="X" type="float"/><param name="Y" type="float"/><param name="Z" type="float"/>
+   </accessor></technique_common></source>
+  <vertices id="v"><input semantic="POSITION" source="#pos"/></vertices>
+  )" + Primitive +
+         R"(
+ </mesh></geometry></library_geometries>
+ )" + Extra +
+         R"(
+ <library_visual_scenes><visual_scene id="s"><node id="n">)" +
+         NodeBody + R"(<instance_geometry url="#g"><bind_material><technique_common>
+   <instance_material symbol="sym" target="#m"/></technique_common></bind_material></instance_geometry>
+ </node></visual_scene></library_visual_scenes>
+ <scene><instance_visual_scene url="#s"/></scene>
+</COLLADA>)";
+}
+
+TIndexedFaceSetNode *FirstFaces(TX3DNode *Node)
+{
+  if (auto *Shape = dynamic_cast<TShapeNode *>(Node))
+    return dynamic_cast<TIndexedFaceSetNode *>(Shape->FdGeometry->Value());
+  if (auto *Group = dynamic_cast<TAbstractGroupingNode *>(Node))
+    for (Integer I = 0; I < Group->FdChildren->Count(); ++I)
+      if (TIndexedFaceSetNode *Result = FirstFaces(Group->FdChildren->Items(I)))
+        return Result;
+  return nullptr;
+}
+
+TEST(ColladaLoader, PrimitivesMaterialsAndTransformations)
+{
+  const struct {
+    const char *Name;
+    std::string Primitive;
+    Int64 Faces;
+    Int64 IndexCount;
+  } Cases[] = {
+      {"triangles", R"(<triangles material="sym" count="2"><input semantic="VERTEX" source="#v" offset="0"/>
+         <p>0 1 2 1 3 2</p></triangles>)",
+       2, 8},
+      {"polylist", R"(<polylist material="sym" count="2"><input semantic="VERTEX" source="#v" offset="0"/>
+         <vcount>4 3</vcount><p>0 1 3 2 0 1 2</p></polylist>)",
+       2, 9},
+      {"polygons", R"(<polygons material="sym"><input semantic="VERTEX" source="#v" offset="0"/>
+         <p>0 1 3 2</p><p>0 1 2</p></polygons>)",
+       2, 9},
+      {"tristrips", R"(<tristrips material="sym"><input semantic="VERTEX" source="#v" offset="0"/>
+         <p>0 1 2 3</p></tristrips>)",
+       2, 8},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Document(Case.Primitive)));
+    const TColladaCounts Counts = CountShown(*Root);
+    EXPECT_EQ(Counts.Shapes, 1);
+    EXPECT_EQ(Counts.Vertices, 4);
+    EXPECT_EQ(Counts.Faces, Case.Faces);
+    TIndexedFaceSetNode *Faces = FirstFaces(Root.get());
+    ASSERT_NE(Faces, nullptr);
+    EXPECT_EQ(Faces->FdCoordIndex->Items().Count(), Case.IndexCount);
+    EXPECT_EQ(Faces->X3DName(), "g_collada_primitive_1");
+  }
+
+  // Material through bind_material; transparency (1 - 0.25) * 0.5; shininess 64 / 128.
+  TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Document(
+      R"(<triangles material="sym"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>)",
+      "0 0 0 1 0 0 0 1 0 1 1 0",
+      "<translate>1 2 3</translate><rotate>0 1 0 0</rotate><scale>2 2 2</scale>")));
+  auto *Scene = dynamic_cast<TGroupNode *>(Root->FdChildren->Items(1));
+  ASSERT_NE(Scene, nullptr);
+  auto *Node = dynamic_cast<TTransformNode *>(Scene->FdChildren->Items(0));
+  ASSERT_NE(Node, nullptr);
+  EXPECT_EQ(Node->X3DName(), "n");
+  // translate, then scale (the zero rotation adds no node), then the shape
+  auto *Translation = dynamic_cast<TTransformNode *>(Node->FdChildren->Items(0));
+  ASSERT_NE(Translation, nullptr);
+  EXPECT_FLOAT_EQ(Translation->FdTranslation->Value()[2], 3);
+  auto *Scale = dynamic_cast<TTransformNode *>(Translation->FdChildren->Items(0));
+  ASSERT_NE(Scale, nullptr);
+  EXPECT_FLOAT_EQ(Scale->FdScale->Value()[0], 2);
+  auto *Shape = dynamic_cast<TShapeNode *>(Scale->FdChildren->Items(0));
+  ASSERT_NE(Shape, nullptr);
+  auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
+  ASSERT_NE(Appearance, nullptr);
+  auto *Material = dynamic_cast<TMaterialNode *>(Appearance->FdMaterial->Value());
+  ASSERT_NE(Material, nullptr);
+  EXPECT_FLOAT_EQ(Material->FdTransparency->Value(), 0.375f);
+  EXPECT_FLOAT_EQ(Material->FdShininess->Value(), 0.5f);
+  EXPECT_FLOAT_EQ(Material->FdDiffuseColor->Value()[1], 0);
+}
+
+TEST(ColladaLoader, HostileDocumentsEndInWarnings)
+{
+  // A huge float_array count allocates nothing up front.
+  {
+    test::TLogCapture Log;
+    const std::string Text =
+        Document(R"(<triangles><input semantic="VERTEX" source="#v"/><p>0 1 2</p></triangles>)");
+    std::string Huge = Text;
+    Huge.replace(Huge.find("count=\"12\""), 10, "count=\"2000000000\"");
+    TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Huge));
+    EXPECT_EQ(CountShown(*Root).Vertices, 4);
+    EXPECT_EQ(Log.CountLines("less than declated"), 1);
+  }
+  // A huge accessor count with stride 0 over a few floats, and a negative one.
+  for (const char *Accessor : {"count=\"2000000000\" stride=\"0\"", "count=\"-5\" stride=\"3\""}) {
+    SCOPED_TRACE(Accessor);
+    test::TLogCapture Log;
+    std::string Text =
+        Document(R"(<triangles><input semantic="VERTEX" source="#v"/><p>0 1 2</p></triangles>)");
+    const std::string Old = "count=\"4\" stride=\"3\"";
+    Text.replace(Text.find(Old), Old.size(), Accessor);
+    TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Text));
+    EXPECT_LE(CountShown(*Root).Vertices, 12);
+  }
+  // Bad indices: the faces naming vertex 9 and -3 are dropped, one warning.
+  {
+    test::TLogCapture Log;
+    TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Document(
+        R"(<triangles><input semantic="VERTEX" source="#v"/><p>0 1 2 0 1 9 -3 1 2 1 3 2</p></triangles>)")));
+    EXPECT_EQ(CountShown(*Root).Faces, 2);
+    EXPECT_EQ(Log.CountLines("does not exist"), 1);
+  }
+  // A library node instancing itself, directly and through another node.
+  {
+    test::TLogCapture Log;
+    TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(
+        Document(R"(<triangles><input semantic="VERTEX" source="#v"/><p>0 1 2</p></triangles>)",
+                 "0 0 0 1 0 0 0 1 0 1 1 0", "<instance_node url=\"#a\"/>",
+                 R"(<library_nodes><node id="a"><instance_node url="#a"/><instance_node url="#b"/></node>
+             <node id="b"><instance_node url="#a"/></node></library_nodes>)")));
+    EXPECT_EQ(Log.CountLines("instances itself"), 2);
+    EXPECT_EQ(CountShown(*Root).Shapes, 1);
+  }
+}
+
+TEST(ColladaLoader, InvalidDocumentsGiveClearErrors)
+{
+  const struct {
+    const char *Name;
+    std::string Text;
+    const char *Message;
+  } Cases[] = {
+      {"empty", "", ""},
+      {"not xml", "COLLADA", ""},
+      {"other root", "<X3D/>", "Root node of Collada file must be <COLLADA>"},
+      {"negative array count", Document("").replace(Document("").find("count=\"12\""), 10, "count=\"-1\""),
+       "negative"},
+      {"bad number", Document("", "0 0 zero"), ""},
+      {"entity", "<!DOCTYPE c [<!ENTITY e \"x\">]><COLLADA version=\"1.4.1\">&e;</COLLADA>", ""},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    test::TLogCapture Log;
+    try {
+      TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Case.Text));
+      if (std::string(Case.Name) != "entity")
+        ADD_FAILURE() << "no exception";
+    } catch (const Exception &E) {
+      EXPECT_NE(E.Message().find(Case.Message), std::string::npos) << E.Message();
+    }
+  }
+}
+
+const char *const ColladaSampleDir = "/usr/share/assimp/models/Collada";
+
+TEST(ColladaSamples, LoadWithExpectedCounts)
+{
+  if (!std::filesystem::exists(ColladaSampleDir))
+    GTEST_SKIP() << "assimp-testmodels is not installed (scripts/install-deps.sh installs it)";
+  // Shapes shown, distinct vertices and faces (polygons as written, not triangulated).
+  const struct {
+    const char *File;
+    Int64 Shapes, Vertices, Faces;
+  } Cases[] = {
+      {"cube_UTF8BOM.dae", 1, 8, 6},
+      {"cube_UTF16LE.dae", 1, 8, 6},
+      {"cube_triangulate.dae", 1, 8, 12},
+      {"cube_emptyTags.dae", 1, 8, 6},
+      {"cube_xmlspecialchars.dae", 1, 8, 6},
+      {"cube_tristrips.dae", 1, 24, 12},
+      {"cube_with_2UVs.DAE", 1, 8, 12},
+      {"box_nested_animation.dae", 1, 8, 12},
+      {"sphere.dae", 1, 382, 400},
+      {"sphere_triangulate.dae", 1, 382, 760},
+      {"duck.dae", 1, 2108, 2144},
+      {"duck_triangulate.dae", 1, 2108, 4212},
+      {"COLLADA.dae", 2, 3370, 6720},
+      {"COLLADA_triangulate.dae", 2, 3370, 6722},
+      {"ConcavePolygon.dae", 1, 64, 1},
+      {"kwxport_test_vcolors.dae", 3, 8, 12},
+      {"teapot_instancenodes.DAE", 1, 530, 1024},
+      {"Cinema4D.dae", 3, 707, 1296},
+      {"regr01.dae", 6, 236, 172},
+      {"library_animation_clips.dae", 1, 72, 26},
+      {"anims_with_full_rotations_between_keys.DAE", 64, 1536, 384},
+      {"lights.dae", 0, 0, 0},
+      {"cameras.dae", 0, 0, 0},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.File);
+    test::TLogCapture Log;
+    TX3DNodeOwner<TX3DRootNode> Root(
+        LoadNode(FilenameToUriSafe(std::string(ColladaSampleDir) + "/" + Case.File)));
+    const TColladaCounts C = CountShown(*Root);
+    EXPECT_EQ(C.Shapes, Case.Shapes);
+    EXPECT_EQ(C.Vertices, Case.Vertices);
+    EXPECT_EQ(C.Faces, Case.Faces);
+  }
+  // These write numbers with a decimal comma, which no Collada reader may guess at.
+  for (const char *File : {"teapots.DAE", "earthCylindrical.DAE"}) {
+    SCOPED_TRACE(File);
+    test::TLogCapture Log;
+    try {
+      TX3DNodeOwner<TX3DRootNode> Root(
+          LoadNode(FilenameToUriSafe(std::string(ColladaSampleDir) + "/" + File)));
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception &E) {
+      EXPECT_NE(E.Message().find("invalid float"), std::string::npos) << E.Message();
+    }
+  }
+}
+
+} // namespace
+} // namespace zelmar

@@ -1,0 +1,124 @@
+// The render road on Mesa: a scene loaded from a file is drawn offscreen and a few
+// telling pixels are checked (background corner, model centre); the renderer cache
+// shares arrays and programs between shapes and empties when the shapes let go.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "engine/gl/gl_context.h"
+#include "engine/gl/hidden_gl_window.h"
+#include "engine/render/renderable_scene.h"
+#include "gl/gl_test_support.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using zelmar::test::TTempDir;
+
+namespace renderer_gl_test {
+
+constexpr Integer Width = 64, Height = 48;
+const TVector3 Background(0, 0, 0.5f);
+
+void WriteText(const std::string &FileName, const std::string &Text)
+{
+  std::FILE *F = std::fopen(FileName.c_str(), "wb");
+  ASSERT_NE(F, nullptr);
+  std::fwrite(Text.data(), 1, Text.size(), F);
+  std::fclose(F);
+}
+
+TVector3Byte Pixel(const TRGBImage &Image, Integer X, Integer Y)
+{
+  return Image.Pixels()[std::size_t(Y) * std::size_t(Width) + std::size_t(X)];
+}
+
+std::unique_ptr<TRGBImage> Render(const std::string &Url, TRendererCache &Cache)
+{
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TZelmarScene Scene(nullptr);
+  Scene.LoadUrl(Url);
+  return RenderSceneToImage(Scene, Cache, Width, Height, Background);
+}
+
+struct TCase {
+  const char *Name;
+  const char *Shapes;
+  /* Expected centre colour, within 40. */
+  TVector3Byte Centre;
+};
+
+// No viewpoint: the camera shows the whole box along -Z; the headlight shines along the
+// view, so a face turned to the camera shows its full diffuse colour (no ambient light).
+const TCase Cases[] = {
+    {"LitRedBox",
+     "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } geometry Box { } }",
+     {255, 0, 0}},
+    {"NoMaterialIsUnlitWhite", "Shape { appearance Appearance { } geometry Box { } }", {255, 255, 255}},
+    {"EmissiveOnly",
+     "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 0 1 0 } } "
+     "geometry Box { } }",
+     {0, 255, 0}},
+    {"HalfTransparentWhiteOverBlue",
+     "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 transparency 0.5 } } "
+     "geometry Box { } }",
+     {128, 128, 191}},
+    {"IndexedFaceSetQuad",
+     "Shape { appearance Appearance { material Material { diffuseColor 1 1 0 } } geometry IndexedFaceSet { "
+     "coord Coordinate { point [-1 -1 0, 1 -1 0, 1 1 0, -1 1 0] } coordIndex [0 1 2 3 -1] } }",
+     {255, 255, 0}},
+};
+
+class RendererPicture : public testing::TestWithParam<TCase> {};
+
+TEST_P(RendererPicture, CornerIsBackgroundCentreIsTheModel)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TTempDir Dir;
+  const std::string File = Dir.File("model.x3dv");
+  WriteText(File, std::string("#X3D V3.2 utf8\nPROFILE Interchange\n") + GetParam().Shapes + "\n");
+  TRendererCache Cache;
+  auto Image = Render(File, Cache);
+  const TVector3Byte Corner = Pixel(*Image, 0, 0);
+  EXPECT_EQ(Corner, TVector3Byte(0, 0, 128));
+  const TVector3Byte Centre = Pixel(*Image, Width / 2, Height / 2);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_NEAR(Centre[i], GetParam().Centre[i], 40) << "component " << i << " " << Centre.ToString();
+  EXPECT_TRUE(Cache.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, RendererPicture, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<TCase> &Info) {
+                           return std::string(Info.param.Name);
+                         });
+
+TEST(RendererCache, ShapesOfOneGeometryShareArraysAndProgram)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TTempDir Dir;
+  const std::string File = Dir.File("twice.x3dv");
+  WriteText(File, "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                  "Transform { translation -2 0 0 children DEF S Shape { appearance Appearance { material "
+                  "Material { } } geometry Box { } } }\n"
+                  "Transform { translation 2 0 0 children USE S }\n");
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TRendererCache Cache;
+  {
+    TZelmarScene Scene(nullptr);
+    Scene.LoadUrl(File);
+    RenderSceneToImage(Scene, Cache, Width, Height, Background);
+    EXPECT_EQ(Cache.ShapeCachesCount(), 1);
+    EXPECT_EQ(Cache.ProgramCachesCount(), 1);
+    Scene.GLContextClose();
+    EXPECT_TRUE(Cache.Empty());
+    // Drawing again after the close prepares everything again.
+    RenderSceneToImage(Scene, Cache, Width, Height, Background);
+    EXPECT_EQ(Cache.ShapeCachesCount(), 1);
+  }
+  EXPECT_TRUE(Cache.Empty());
+}
+
+} // namespace renderer_gl_test

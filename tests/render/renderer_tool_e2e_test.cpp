@@ -1,0 +1,71 @@
+// "zelmar render FILE OUT.png [WxH]" on real model files of several formats: the PNG has
+// the asked size, the background in its corner and the model near its centre; bad
+// arguments and a missing display end in a clear error.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using namespace zelmar::test;
+
+namespace {
+
+bool HasDisplay()
+{
+  const char *D = std::getenv("DISPLAY");
+  return D != nullptr && *D != '\0';
+}
+
+} // namespace
+
+TEST(RenderTool, RealFilesOfSeveralFormats)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  const std::string Models = "/usr/share/assimp/models/";
+  TTempDir Dir;
+  for (const char *Name : {"WRL/Wuson.wrl", "OBJ/WusonOBJ.obj", "STL/Spider_binary.stl",
+                           "glTF2/BoxTextured-glTF/BoxTextured.gltf"}) {
+    if (!std::filesystem::exists(Models + Name)) {
+      std::printf("skipped %s: package assimp-testmodels is not installed\n", Name);
+      continue;
+    }
+    const std::string Out = Dir.File("out.png");
+    const TProcessResult R = RunProcess(ZelmarToolPath(), {"render", Models + Name, Out, "64x48"});
+    ASSERT_EQ(R.ExitStatus, 0) << Name << ": " << R.Error;
+    const auto Image = LoadImage(Out);
+    ASSERT_EQ(Image->Width(), 64u);
+    ASSERT_EQ(Image->Height(), 48u);
+    const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+    ASSERT_NE(Rgb, nullptr);
+    const TVector3Byte Background = Rgb->Pixels()[0];
+    bool Covered = false;
+    for (int Y = 20; Y <= 28; ++Y)
+      for (int X = 28; X <= 36; ++X)
+        Covered = Covered || !(Rgb->Pixels()[Y * 64 + X] == Background);
+    EXPECT_TRUE(Covered) << Name;
+  }
+}
+
+TEST(RenderTool, Errors)
+{
+  TTempDir Dir;
+  WriteFile(Dir.File("m.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\nShape { geometry Box { } }\n");
+  const TProcessResult NoDisplay =
+      RunProcess(ZelmarToolPath(), {"render", Dir.File("m.x3dv"), Dir.File("o.png")}, "", {"DISPLAY="});
+  EXPECT_NE(NoDisplay.ExitStatus, 0);
+  EXPECT_NE(NoDisplay.Error.find("no display"), std::string::npos) << NoDisplay.Error;
+  const TProcessResult BadSize =
+      RunProcess(ZelmarToolPath(), {"render", Dir.File("m.x3dv"), "o.png", "64by48"});
+  EXPECT_NE(BadSize.ExitStatus, 0);
+  EXPECT_NE(BadSize.Error.find("WIDTHxHEIGHT"), std::string::npos) << BadSize.Error;
+  const TProcessResult Usage = RunProcess(ZelmarToolPath(), {"render"});
+  EXPECT_NE(Usage.ExitStatus, 0);
+}

@@ -1,0 +1,190 @@
+// Inline nodes loading their models: files in a temporary directory (relative URLs,
+// a missing first URL, load FALSE, url changes, UNIT scaling, IMPORT of EXPORTed
+// names), models that include themselves, and a model served over HTTP on 127.0.0.1.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "engine/files/http_reader.h"
+#include "engine/files/uri.h"
+#include "engine/gl/videos.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/nodes/x3d_nodes_core.h"
+#include "engine/x3d/nodes/x3d_nodes_networking.h"
+#include "files/http_test_server.h"
+#include "support/log_capture.h"
+
+using namespace zelmar;
+
+// Named, not anonymous: the files of a test batch share one translation unit.
+namespace x3d_inline {
+
+using TRoot = TX3DNodeOwner<TX3DRootNode>;
+
+class X3DInline : public ::testing::Test {
+protected:
+  void SetUp() override { Dir = CreatePrivateTemporaryDirectory(); }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+  std::string Write(const std::string &Name, const std::string &Body)
+  {
+    std::ofstream(Dir + "/" + Name) << Body;
+    return FilenameToUriSafe(Dir + "/" + Name);
+  }
+  std::string Url(const std::string &Name) const { return FilenameToUriSafe(Dir + "/" + Name); }
+  std::string Dir;
+};
+
+const std::string Header = "#X3D V4.0 utf8\nPROFILE Interchange\n";
+
+/* A scene that counts the structural changes it is told about. */
+class TCountingScene : public TX3DEventsEngine {
+public:
+  TX3DTime NextEventTime() override { return TX3DTime{++Tick, 0}; }
+  void InternalChangedField(TX3DField &, TX3DChange) override {}
+  void BeforeNodesFree() override { ++NodesFree; }
+  void ChangedAll() override { ++All; }
+  Double Tick = 0;
+  int NodesFree = 0, All = 0;
+};
+
+TInlineNode *FirstInline(TX3DRootNode &Root)
+{
+  return Root.FdChildren->Count() > 0 ? dynamic_cast<TInlineNode *>(Root.FdChildren->Items(0)) : nullptr;
+}
+
+TEST_F(X3DInline, LoadsRelativeFileAndBringsItsNodes)
+{
+  Write("part.x3dv", Header + "DEF Info WorldInfo { title \"part\" }\n");
+  test::TLogCapture Log;
+  TRoot Root(LoadX3DClassicFromString(Header + "Inline { url [ \"missing.x3dv\" \"part.x3dv\" ] }\n",
+                                      Url("main.x3dv")));
+  TInlineNode *I = FirstInline(*Root);
+  ASSERT_NE(I, nullptr);
+  EXPECT_TRUE(I->Loaded());
+  ASSERT_NE(I->Inlined(), nullptr);
+  EXPECT_FALSE(I->Inlined()->SaveAsRootNode);
+  EXPECT_EQ(I->VRML1ChildrenCount(), 1);
+  auto *Info = dynamic_cast<TWorldInfoNode *>(I->Inlined()->FdChildren->Items(0));
+  ASSERT_NE(Info, nullptr);
+  EXPECT_EQ(Info->FdTitle->Value(), "part");
+  EXPECT_EQ(Log.CountWarnings("when loading inline file from URL"), 1);
+  EXPECT_EQ(Log.CountWarnings("missing.x3dv"), 1);
+}
+
+TEST_F(X3DInline, LoadFalseThenTrueAndUrlChange)
+{
+  Write("a.x3dv", Header + "WorldInfo { title \"a\" }\n");
+  Write("b.x3dv", Header + "WorldInfo { title \"b\" }\n");
+  TRoot Root(LoadX3DClassicFromString(Header + "Inline { load FALSE url \"a.x3dv\" }\n", Url("main.x3dv")));
+  TInlineNode *I = FirstInline(*Root);
+  ASSERT_NE(I, nullptr);
+  EXPECT_FALSE(I->Loaded());
+  EXPECT_EQ(I->Inlined(), nullptr);
+  TCountingScene Scene;
+  I->SetScene(&Scene);
+  I->SetLoad(true);
+  EXPECT_EQ(Scene.NodesFree, 1);
+  EXPECT_EQ(Scene.All, 1);
+  ASSERT_NE(I->Inlined(), nullptr);
+  auto Title = [&] {
+    return dynamic_cast<TWorldInfoNode *>(I->Inlined()->FdChildren->Items(0))->FdTitle->Value();
+  };
+  EXPECT_EQ(Title(), "a");
+  I->SetUrl({"b.x3dv"});
+  ASSERT_NE(I->Inlined(), nullptr);
+  EXPECT_EQ(Title(), "b");
+  EXPECT_EQ(I->VRML1ChildrenCount(), 1);
+  I->SetLoad(false);
+  EXPECT_FALSE(I->Loaded());
+  EXPECT_EQ(I->VRML1ChildrenCount(), 0);
+  EXPECT_EQ(Scene.All, 3);
+  I->SetScene(nullptr);
+}
+
+TEST_F(X3DInline, EveryUrlFailingCountsAsLoaded)
+{
+  test::TLogCapture Log;
+  TRoot Root(LoadX3DClassicFromString(Header + "Inline { url \"none.x3dv\" }\n", Url("main.x3dv")));
+  TInlineNode *I = FirstInline(*Root);
+  ASSERT_NE(I, nullptr);
+  EXPECT_TRUE(I->Loaded());
+  EXPECT_EQ(I->Inlined(), nullptr);
+  I->LoadInlined(false);
+  EXPECT_EQ(Log.CountWarnings("none.x3dv"), 1) << "not retried";
+}
+
+TEST_F(X3DInline, ModelIncludingItselfIsRefused)
+{
+  struct TCase {
+    const char *Name;
+    std::string Main;
+  };
+  Write("self.x3dv", Header + "Inline { url \"self.x3dv\" }\n");
+  Write("ping.x3dv", Header + "Inline { url \"pong.x3dv\" }\n");
+  Write("pong.x3dv", Header + "Inline { url \"ping.x3dv\" }\n");
+  const TCase Cases[] = {{"directly", "self.x3dv"}, {"through another file", "ping.x3dv"}};
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    test::TLogCapture Log;
+    TRoot Root(LoadNode(Url(C.Main)));
+    ASSERT_NE(Root.get(), nullptr);
+    EXPECT_EQ(Log.CountWarnings("Model references itself"), 1);
+  }
+}
+
+TEST_F(X3DInline, UnitLengthScalesTheInlinedRoot)
+{
+  Write("plain.x3dv", Header + "WorldInfo { }\n");
+  TRoot Root(LoadX3DClassicFromString(Header + "UNIT length centimeter 0.01\nInline { url \"plain.x3dv\" }\n",
+                                      Url("main.x3dv")));
+  TInlineNode *I = FirstInline(*Root);
+  ASSERT_NE(I, nullptr);
+  ASSERT_NE(I->Inlined(), nullptr);
+  EXPECT_NEAR(I->Inlined()->Scale, 100.0f, 1e-3f);
+}
+
+TEST_F(X3DInline, ImportFindsExportedNode)
+{
+  Write("lib.x3dv", Header + "DEF N WorldInfo { title \"exported\" }\nEXPORT N AS M\n");
+  TRoot Root(LoadX3DClassicFromString(Header + "DEF I Inline { url \"lib.x3dv\" }\nIMPORT I.M\n"
+                                               "DEF G Group { children USE M }\n",
+                                      Url("main.x3dv")));
+  auto *G = dynamic_cast<TAbstractGroupingNode *>(Root->FdChildren->Items(Root->FdChildren->Count() - 1));
+  ASSERT_NE(G, nullptr);
+  ASSERT_EQ(G->FdChildren->Count(), 1);
+  auto *Info = dynamic_cast<TWorldInfoNode *>(G->FdChildren->Items(0));
+  ASSERT_NE(Info, nullptr);
+  EXPECT_EQ(Info->FdTitle->Value(), "exported");
+}
+
+TEST(X3DInlineOverHttp, LoadsServedModel)
+{
+  EnableBlockingDownloads = true;
+  {
+    test::THttpTestServer Server;
+    Server.Handle("/models/part.x3dv", [](const test::THttpRequest &, test::THttpTestServer::TConnection &C) {
+      C.Respond(200, "OK", {"Content-Type: model/x3d+vrml"}, Header + "WorldInfo { title \"served\" }\n");
+    });
+    TRoot Root(
+        LoadX3DClassicFromString(Header + "Inline { url \"models/part.x3dv\" }\n", Server.Url("/main.x3dv")));
+    TInlineNode *I = FirstInline(*Root);
+    ASSERT_NE(I, nullptr);
+    ASSERT_NE(I->Inlined(), nullptr);
+    auto *Info = dynamic_cast<TWorldInfoNode *>(I->Inlined()->FdChildren->Items(0));
+    ASSERT_NE(Info, nullptr);
+    EXPECT_EQ(Info->FdTitle->Value(), "served");
+  }
+  EnableBlockingDownloads = false;
+  FinalizeHttpReader();
+}
+
+} // namespace x3d_inline
