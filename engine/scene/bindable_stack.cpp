@@ -97,6 +97,11 @@ void TX3DBindableStack::Set_Bind(TAbstractBindableNode *Node, bool Value)
   }
 }
 
+void TX3DBindableStack::VisibleChangeNonGeometry()
+{
+  FParentScene->VisibleChangeHere({vcVisibleNonGeometry});
+}
+
 void TX3DBindableStack::CheckForDeletedNodes(TX3DNode *RootNode, bool SendEvents)
 {
   if (RootNode == nullptr) {

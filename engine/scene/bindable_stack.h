@@ -8,6 +8,7 @@
 
 #include "engine/base/callback_lists.h"
 #include "engine/x3d/core/x3d_node.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
 
 namespace zelmar {
 
@@ -17,7 +18,7 @@ class TAbstractBackgroundNode;
 class TNavigationInfoNode;
 class TAbstractViewpointNode;
 
-class TX3DBindableStack : public TX3DNodeList {
+class TX3DBindableStack : public TX3DNodeList, public TX3DBindableStackBasic {
   ZELMAR_CLASS_NAME(TX3DBindableStack)
 public:
   explicit TX3DBindableStack(TZelmarSceneCore *ParentScene) : FParentScene(ParentScene) {}
@@ -31,7 +32,9 @@ public:
   /* Only when empty: Push, then (SendEvents) isBound TRUE and bindTime, then the bound-changed step. */
   void PushIfEmpty(TAbstractBindableNode *Node, bool SendEvents);
   /* The X3D "set_bind" input: true binds (push or raise to the top), false unbinds. */
-  virtual void Set_Bind(TAbstractBindableNode *Node, bool Value);
+  void Set_Bind(TAbstractBindableNode *Node, bool Value) override;
+  /* VisibleChangeHere of the scene with vcVisibleNonGeometry. */
+  void VisibleChangeNonGeometry() override;
   /* Removes nodes no longer in RootNode's graph (inactive parts included); empties for null. */
   void CheckForDeletedNodes(TX3DNode *RootNode, bool SendEvents);
   /* Coalesce bound-changed notifications: one when the outermost batch ends. */

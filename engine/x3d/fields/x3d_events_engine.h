@@ -13,6 +13,18 @@ namespace zelmar {
 
 class TX3DNode;
 class TZelmarRenderOptions;
+class TAbstractBindableNode;
+
+/* A scene's stack of bindable nodes as the nodes see it: the scene's stacks implement
+   it, and a bindable node passes its set_bind input to the stack of its kind. */
+class TX3DBindableStackBasic {
+public:
+  virtual ~TX3DBindableStackBasic() = default;
+  /* The X3D "set_bind" behaviour: true binds Node (push or raise to the top), false unbinds it. */
+  virtual void Set_Bind(TAbstractBindableNode *Node, bool Value) = 0;
+  /* Marks the stack's scene as visibly changed (not its geometry); nothing here. */
+  virtual void VisibleChangeNonGeometry() {}
+};
 
 class TX3DEventsEngine {
 public:
@@ -42,6 +54,11 @@ public:
   virtual TObject *FogStack() { return nullptr; }
   virtual TObject *NavigationInfoStack() { return nullptr; }
   virtual TObject *ViewpointStack() { return nullptr; }
+  /* One of the stacks above as the stack interface; null for null or another object. */
+  static TX3DBindableStackBasic *AsBindableStack(TObject *Stack)
+  {
+    return dynamic_cast<TX3DBindableStackBasic *>(Stack);
+  }
   /* The current world time in seconds. */
   virtual Double GetTime() { return 0; }
   /* The timestamp for a new event: the world time, the tick counter incremented first,

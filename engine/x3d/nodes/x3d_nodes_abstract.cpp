@@ -1,8 +1,11 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 
+#include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/timers.h"
 #include "engine/math/boxes.h"
@@ -13,6 +16,7 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
+#include "engine/x3d/nodes/x3d_nodes_core.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_networking.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
@@ -98,6 +102,136 @@ void TAbstractNode::SetMetadata(TAbstractMetadataNode *Value)
   FdMetadata->Send(Value);
 }
 
+// Metadata -----------------------------------------------------------------------------------
+
+namespace {
+
+TAbstractMetadataNode *FindMetadataIn(TX3DNode *Node, const std::string &Key)
+{
+  if (auto *Set = dynamic_cast<TMetadataSetNode *>(Node)) {
+    for (Integer I = 0; I < Set->FdValue->Count(); ++I)
+      if (TAbstractMetadataNode *Found = FindMetadataIn(Set->FdValue->Items(I), Key))
+        return Found;
+    return nullptr;
+  }
+  auto *Metadata = dynamic_cast<TAbstractMetadataNode *>(Node);
+  return Metadata != nullptr && Metadata->Name() == Key ? Metadata : nullptr;
+}
+
+/* The entry Key of class T: found, or made and added when absent; an entry of another
+   class raises the setter's message (TypeWord: "Boolean", "String"...). */
+template <class T> T *MetadataToSet(TAbstractNode &Node, const std::string &Key, const char *TypeWord)
+{
+  TAbstractMetadataNode *Found = Node.FindMetadata(Key);
+  if (Found == nullptr) {
+    T *Result = TX3DNode::CreateNode<T>("", "");
+    Result->SetName(Key);
+    Node.AddMetadata(Result);
+    return Result;
+  }
+  if (auto *Result = dynamic_cast<T *>(Found))
+    return Result;
+  throw Exception(Format("Cannot add %s metadata with key \"%s\", there is already metadata of type %s",
+                         {TypeWord, Key, Found->X3DType()}));
+}
+
+/* Item Index of List, grown with neutral items to hold it, set to Value. */
+template <class TList, class TValue> void SetListItem(TList &List, Cardinal Index, const TValue &Value)
+{
+  if (List.Count() < static_cast<Int64>(Index) + 1)
+    List.SetCount(static_cast<Int64>(Index) + 1);
+  List[Index] = Value;
+}
+
+} // namespace
+
+TAbstractMetadataNode *TAbstractNode::FindMetadata(const std::string &Key) const
+{
+  return FindMetadataIn(FdMetadata->Value(), Key);
+}
+
+bool TAbstractNode::MetadataBoolean(const std::string &Key, Cardinal Index) const
+{
+  auto *M = dynamic_cast<TMetadataBooleanNode *>(FindMetadata(Key));
+  if (M == nullptr || Index >= M->FdValue->Items().Count())
+    return false;
+  return M->FdValue->Items()[Index];
+}
+
+Integer TAbstractNode::MetadataInteger(const std::string &Key, Cardinal Index) const
+{
+  auto *M = dynamic_cast<TMetadataIntegerNode *>(FindMetadata(Key));
+  if (M == nullptr || Index >= M->FdValue->Items().Count())
+    return 0;
+  return M->FdValue->Items()[Index];
+}
+
+std::string TAbstractNode::MetadataString(const std::string &Key, Cardinal Index) const
+{
+  auto *M = dynamic_cast<TMetadataStringNode *>(FindMetadata(Key));
+  if (M == nullptr || static_cast<Int64>(Index) >= M->FdValue->Items().Count())
+    return "";
+  return M->FdValue->Items()[static_cast<Integer>(Index)];
+}
+
+Double TAbstractNode::MetadataDouble(const std::string &Key, Cardinal Index) const
+{
+  TAbstractMetadataNode *Found = FindMetadata(Key);
+  if (auto *D = dynamic_cast<TMetadataDoubleNode *>(Found)) {
+    if (Index < D->FdValue->Items().Count())
+      return D->FdValue->Items()[Index];
+  } else if (auto *F = dynamic_cast<TMetadataFloatNode *>(Found)) {
+    if (Index < F->FdValue->Items().Count())
+      return F->FdValue->Items()[Index];
+  }
+  return 0;
+}
+
+void TAbstractNode::SetMetadataBoolean(const std::string &Key, Cardinal Index, bool Value)
+{
+  SetListItem(MetadataToSet<TMetadataBooleanNode>(*this, Key, "Boolean")->FdValue->Items(), Index, Value);
+}
+
+void TAbstractNode::SetMetadataInteger(const std::string &Key, Cardinal Index, Integer Value)
+{
+  SetListItem(MetadataToSet<TMetadataIntegerNode>(*this, Key, "Integer")->FdValue->Items(), Index, Value);
+}
+
+void TAbstractNode::SetMetadataString(const std::string &Key, Cardinal Index, const std::string &Value)
+{
+  TZelmarStringList &Items = MetadataToSet<TMetadataStringNode>(*this, Key, "String")->FdValue->Items();
+  if (Items.Count() < static_cast<Int64>(Index) + 1)
+    Items.SetCount(static_cast<Integer>(Index) + 1);
+  Items.SetStrings(static_cast<Integer>(Index), Value);
+}
+
+void TAbstractNode::SetMetadataDouble(const std::string &Key, Cardinal Index, Double Value)
+{
+  if (auto *F = dynamic_cast<TMetadataFloatNode *>(FindMetadata(Key))) {
+    SetListItem(F->FdValue->Items(), Index, static_cast<Single>(Value));
+    WriteWarningUncategorized("Storing double-precision metadata in single-precision MetadataFloat, some "
+                              "precision may be lost");
+    return;
+  }
+  SetListItem(MetadataToSet<TMetadataDoubleNode>(*this, Key, "Double")->FdValue->Items(), Index, Value);
+}
+
+void TAbstractNode::AddMetadata(TAbstractMetadataNode *MetadataNode)
+{
+  if (auto *Set = dynamic_cast<TMetadataSetNode *>(FdMetadata->Value())) {
+    Set->FdValue->Add(MetadataNode);
+    return;
+  }
+  auto *Set = TX3DNode::CreateNode<TMetadataSetNode>("", "");
+  Set->SetName("ContainerForAllMetadataValues");
+  if (TX3DNode *Old = FdMetadata->Value())
+    Set->FdValue->Add(Old);
+  FdMetadata->SetValue(Set);
+  Set->FdValue->Add(MetadataNode);
+}
+
+// Child and bindable nodes ---------------------------------------------------------------------
+
 void TAbstractChildNode::CreateFieldsAndEvents()
 {
   TAbstractNode::CreateFieldsAndEvents();
@@ -112,6 +246,72 @@ void TAbstractBindableNode::CreateFieldsAndEvents()
   EventSet_bind = AddEvent(new TSFBoolEvent(this, "set_bind", true));
   EventBindTime = AddEvent(new TSFTimeEvent(this, "bindTime", false));
   EventIsBound = AddEvent(new TSFBoolEvent(this, "isBound", false));
+}
+
+void TAbstractBindableNode::AfterCreate()
+{
+  TAbstractChildNode::AfterCreate();
+  EventIsBound->AddNotification(TX3DEventReceive::Method<&TAbstractBindableNode::ReceiveIsBound>(this));
+}
+
+void TAbstractBindableNode::ReceiveIsBound(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+{
+  FIsBound = static_cast<const TSFBool &>(Value).Value();
+}
+
+bool TAbstractBindableNode::UpdateTransform(const TTransformation &Transformation)
+{
+  const bool Differs = std::memcmp(&Transformation.Transform, &FTransform, sizeof(TMatrix4)) != 0 ||
+                       !(Transformation.Scale == FTransformScale);
+  if (Differs) {
+    FTransform = Transformation.Transform;
+    FTransformScale = Transformation.Scale;
+  }
+  return Differs;
+}
+
+void TAbstractBindableNode::BeforeTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  TAbstractChildNode::BeforeTraverse(StateStack);
+  UpdateTransform(StateStack.Top().Transformation);
+}
+
+void TAbstractBindableNode::SetBound(bool Value)
+{
+  if (Scene() != nullptr)
+    EventSet_bind->SendAtSceneTime(Value);
+}
+
+bool TAbstractBindableNode::PassSetBind(TObject *Stack, const TX3DField &Value)
+{
+  TX3DBindableStackBasic *Basic = TX3DEventsEngine::AsBindableStack(Stack);
+  if (Basic == nullptr)
+    return false;
+  Basic->Set_Bind(this, static_cast<const TSFBool &>(Value).Value());
+  return true;
+}
+
+void TAbstractBackgroundNode::AfterCreate()
+{
+  TAbstractBindableNode::AfterCreate();
+  EventSet_bind->AddNotification(TX3DEventReceive::Method<&TAbstractBackgroundNode::ReceiveSetBind>(this));
+}
+
+void TAbstractBackgroundNode::ReceiveSetBind(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+{
+  if (Scene() == nullptr)
+    return;
+  TObject *Stack = Scene()->BackgroundStack();
+  if (PassSetBind(Stack, Value))
+    TX3DEventsEngine::AsBindableStack(Stack)->VisibleChangeNonGeometry();
+}
+
+TVector4 TAbstractBackgroundNode::TransformRotation() const
+{
+  TVector3 Translation, Scale;
+  TVector4 Rotation;
+  MatrixDecompose(Transform(), Translation, Rotation, Scale);
+  return Rotation;
 }
 
 void TAbstractBackgroundNode::CreateFieldsAndEvents()
@@ -204,7 +404,7 @@ void TAbstract3DBackgroundNode::SetTransparency(Single Value)
   FdTransparency->Send(Value);
 }
 
-TAbstractTextureNode *TAbstract3DBackgroundNode::Texture(TBackgroundSide)
+TAbstractTextureNode *TAbstract3DBackgroundNode::Texture(TBackgroundSide) const
 {
   RaiseAbstract("Texture");
 }

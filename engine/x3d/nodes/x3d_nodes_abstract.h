@@ -22,6 +22,7 @@ namespace zelmar {
 
 enum TKey : Byte;
 struct TBox3D;
+struct TTransformation;
 class TMFColor;
 class TMFFloat;
 class TMFNode;
@@ -74,6 +75,34 @@ public:
   TAbstractMetadataNode *Metadata() const;
   void SetMetadata(TAbstractMetadataNode *Value);
 
+  /* The metadata node whose name field is Key, depth-first through MetadataSet values
+     (a set itself never matches); null when none. */
+  TAbstractMetadataNode *FindMetadata(const std::string &Key) const;
+  /* Item Index of the entry Key; the neutral value (false, 0, "", 0.0) when there is no
+     entry, it is of another class, or Index is not below its count. MetadataDouble also
+     reads a MetadataFloat, widened. */
+  bool MetadataBoolean(const std::string &Key, Cardinal Index = 0) const;
+  Integer MetadataInteger(const std::string &Key, Cardinal Index = 0) const;
+  std::string MetadataString(const std::string &Key, Cardinal Index = 0) const;
+  Double MetadataDouble(const std::string &Key, Cardinal Index = 0) const;
+  /* Store item Index (growing the list with neutral items) of the entry Key, creating the
+     entry when absent; an entry of another class raises Exception. SetMetadataDouble also
+     stores into a MetadataFloat, with a precision warning. No event, no change report. */
+  void SetMetadataBoolean(const std::string &Key, bool Value) { SetMetadataBoolean(Key, 0, Value); }
+  void SetMetadataBoolean(const std::string &Key, Cardinal Index, bool Value);
+  void SetMetadataInteger(const std::string &Key, Integer Value) { SetMetadataInteger(Key, 0, Value); }
+  void SetMetadataInteger(const std::string &Key, Cardinal Index, Integer Value);
+  void SetMetadataString(const std::string &Key, const std::string &Value)
+  {
+    SetMetadataString(Key, 0, Value);
+  }
+  void SetMetadataString(const std::string &Key, Cardinal Index, const std::string &Value);
+  void SetMetadataDouble(const std::string &Key, Double Value) { SetMetadataDouble(Key, 0, Value); }
+  void SetMetadataDouble(const std::string &Key, Cardinal Index, Double Value);
+  /* Appends MetadataNode to the MetadataSet in the metadata field; without one, a set
+     named "ContainerForAllMetadataValues" is made first, holding the previous metadata. */
+  void AddMetadata(TAbstractMetadataNode *MetadataNode);
+
 protected:
   void CreateFieldsAndEvents() override;
 };
@@ -101,8 +130,33 @@ public:
   /* event isBound: SFBool, outputOnly. */
   TSFBoolEvent *EventIsBound = nullptr;
 
+  /* The last value the node sent on isBound; false at creation. */
+  bool IsBound() const { return FIsBound; }
+  /* The world transformation of the last traversal (identity at creation) and its
+     uniform scale (1 at creation). */
+  const TMatrix4 &Transform() const { return FTransform; }
+  Single TransformScale() const { return FTransformScale; }
+  /* Takes Transformation's matrix and scale; whether they differ from the kept ones
+     (matrix compared bytewise, a NaN scale counts as different). The scene calls it when
+     a transformation changes without a traversal. */
+  bool UpdateTransform(const TTransformation &Transformation);
+  /* The inherited step, then UpdateTransform with the top state's transformation. */
+  void BeforeTraverse(TX3DGraphTraverseStateStack &StateStack) override;
+  /* Sends Value on set_bind at the scene's next event time; nothing without a scene. */
+  void SetBound(bool Value);
+
 protected:
   void CreateFieldsAndEvents() override;
+  /* Follows isBound into IsBound. */
+  void AfterCreate() override;
+  /* Passes a set_bind value to Stack (nothing when null); whether it was passed. */
+  bool PassSetBind(TObject *Stack, const TX3DField &Value);
+
+private:
+  void ReceiveIsBound(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  bool FIsBound = false;
+  TMatrix4 FTransform = TMatrix4::Identity();
+  Single FTransformScale = 1;
 };
 
 /* "X3DBackgroundNode". */
@@ -124,9 +178,16 @@ public:
     SetEffects(std::span<TX3DNode *const>(Value.begin(), Value.size()));
   }
   void ListUsedExtensions(TZelmarStringList &List) const override;
+  /* The rotation part of Transform (axis and angle in radians). */
+  TVector4 TransformRotation() const;
 
 protected:
   void CreateFieldsAndEvents() override;
+  /* set_bind goes to the scene's background stack, then the world is visibly changed. */
+  void AfterCreate() override;
+
+private:
+  void ReceiveSetBind(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
 };
 
 /* "X3D3DBackgroundNode". */
@@ -154,7 +215,7 @@ public:
   Single Transparency() const;
   void SetTransparency(Single Value);
   /* The texture node of one side of the background cube; abstract here. */
-  virtual TAbstractTextureNode *Texture(TBackgroundSide Side);
+  virtual TAbstractTextureNode *Texture(TBackgroundSide Side) const;
 
 protected:
   void CreateFieldsAndEvents() override;

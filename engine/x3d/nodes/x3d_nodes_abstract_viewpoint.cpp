@@ -2,6 +2,7 @@
 
 #include "engine/base/log.h"
 #include "engine/math/vectors.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
@@ -51,6 +52,13 @@ void TAbstractViewpointNode::AfterCreate()
   FdDirection->SetChangeKind(chViewpointVectors);
   FdUp->SetChangeKind(chViewpointVectors);
   FdGravityUp->SetChangeKind(chViewpointVectors);
+  EventSet_bind->AddNotification(TX3DEventReceive::Method<&TAbstractViewpointNode::ReceiveSetBind>(this));
+}
+
+void TAbstractViewpointNode::ReceiveSetBind(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+{
+  if (Scene() != nullptr)
+    PassSetBind(Scene()->ViewpointStack(), Value);
 }
 
 bool TAbstractViewpointNode::AutoCenterOfRotation() const

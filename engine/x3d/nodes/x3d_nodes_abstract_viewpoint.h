@@ -122,10 +122,21 @@ public:
                TVector3 &GravityUp) const;
   /* ProjectionMatrix times the view matrix of GetView (Transform). */
   TMatrix4 GetProjectorMatrix(const TMatrix4 &Transform) const;
+  /* GetView and GetProjectorMatrix with the transformation of the last traversal
+     (TAbstractBindableNode::Transform): the camera in the scene's coordinates. */
+  void GetView(TVector3 &Position, TVector3 &Direction, TVector3 &Up, TVector3 &GravityUp) const
+  {
+    GetView(Transform(), Position, Direction, Up, GravityUp);
+  }
+  TMatrix4 GetProjectorMatrix() const { return GetProjectorMatrix(Transform()); }
 
 protected:
   void CreateFieldsAndEvents() override;
+  /* The change kinds of the camera vectors; set_bind goes to the scene's viewpoint stack. */
   void AfterCreate() override;
+
+private:
+  void ReceiveSetBind(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
 };
 
 } // namespace zelmar

@@ -8,6 +8,7 @@
 #include "engine/math/vectors.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
@@ -87,7 +88,7 @@ public:
   TVector3 Color() const override { return Node().FdColor->Value(); }
   TFogType FogType() const override { return Node().FogType(); }
   Single VisibilityRange() const override { return Node().FdVisibilityRange->Value(); }
-  Single TransformScale() const override { return Node().FogTransformScale(); }
+  Single TransformScale() const override { return Node().TransformScale(); }
   bool Volumetric() const override { return Node().FdVolumetric->Value(); }
   TVector3 VolumetricDirection() const override { return Node().FdVolumetricDirection->Value(); }
   Single VolumetricVisibilityStart() const override { return Node().FdVolumetricVisibilityStart->Value(); }
@@ -117,12 +118,16 @@ void TFogNode::AfterCreate()
 {
   TAbstractBindableNode::AfterCreate();
   AddFunctionality(std::make_unique<TFogNodeFogFunctionality>(this));
+  EventSet_bind->AddNotification(TX3DEventReceive::Method<&TFogNode::ReceiveSetBind>(this));
 }
 
-void TFogNode::BeforeTraverse(TX3DGraphTraverseStateStack &StateStack)
+void TFogNode::ReceiveSetBind(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
 {
-  TAbstractBindableNode::BeforeTraverse(StateStack);
-  FFogTransformScale = StateStack.Top().Transformation.Scale;
+  if (Scene() == nullptr)
+    return;
+  TObject *Stack = Scene()->FogStack();
+  if (PassSetBind(Stack, Value))
+    TX3DEventsEngine::AsBindableStack(Stack)->VisibleChangeNonGeometry();
 }
 
 TFogTypeOrNone TFogNode::FogTypeOrNone(const TFogNode *Fog)
@@ -137,7 +142,7 @@ void TFogNode::ApplyFog(TVector3 &VertexColor, TFogTypeOrNone FogType, const TVe
 {
   if (FogType == TFogTypeOrNone::ftNone)
     return;
-  const Single Scale = FFogTransformScale;
+  const Single Scale = TransformScale();
   const Single V = FdVisibilityRange->Value() * Scale;
   const TVector3 FogColor = FdColor->Value();
   Single Distance;

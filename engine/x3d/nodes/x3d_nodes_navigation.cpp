@@ -9,6 +9,7 @@
 #include "engine/math/projection.h"
 #include "engine/math/rectangles.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
@@ -19,6 +20,18 @@ void TCollisionNode::AfterCreate()
 {
   TAbstractGroupingNode::AfterCreate();
   FdEnabled->AddAlternativeName("collide", 2);
+}
+
+void TNavigationInfoNode::AfterCreate()
+{
+  TAbstractBindableNode::AfterCreate();
+  EventSet_bind->AddNotification(TX3DEventReceive::Method<&TNavigationInfoNode::ReceiveSetBind>(this));
+}
+
+void TNavigationInfoNode::ReceiveSetBind(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+{
+  if (Scene() != nullptr)
+    PassSetBind(Scene()->NavigationInfoStack(), Value);
 }
 
 void TLODNode::AfterCreate()

@@ -88,4 +88,11 @@ void TWWWInlineNode_1::AfterCreate()
   FdBboxSize->AssignDefaultValueFromValue();
 }
 
+// Cameras ------------------------------------------------------------------------------------
+
+TSFVec3f *TAbstractCameraNode_1::PositionField() const
+{
+  return FdPosition;
+}
+
 } // namespace zelmar
