@@ -16,6 +16,7 @@
 #include "engine/math/colors.h"
 #include "engine/math/vector_lists.h"
 #include "engine/files/uri.h"
+#include "engine/loaders/model_numbers.h"
 #include "engine/loaders/model_references.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
@@ -83,26 +84,6 @@ bool EqualsIgnoreCase(std::string_view A, std::string_view B)
   return true;
 }
 
-bool TryParseFloat(std::string_view Token, Single &Value)
-{
-  if (!Token.empty() && Token.front() == '+')
-    Token.remove_prefix(1);
-  if (Token.empty())
-    return false;
-  const auto [End, Error] = std::from_chars(Token.data(), Token.data() + Token.size(), Value);
-  return Error == std::errc() && End == Token.data() + Token.size();
-}
-
-/* A number of the file; the engine's conversion (and its EConvertError) where the fast
-   path does not take it. */
-Single ParseFloat(std::string_view Token)
-{
-  Single Value;
-  if (TryParseFloat(Token, Value))
-    return Value;
-  return static_cast<Single>(StrToFloatWithDot(Token));
-}
-
 Integer ParseInteger(std::string_view Token)
 {
   std::string_view T = Token;
@@ -119,7 +100,7 @@ TVector3 ParseVector3Strict(std::string_view S)
 {
   TVector3 Result;
   for (int I = 0; I < 3; ++I)
-    Result[I] = ParseFloat(NextToken(S));
+    Result[I] = ParseModelFloat(NextToken(S));
   if (!NextToken(S).empty())
     throw EConvertError("Expected end of data when reading vector from string");
   return Result;
@@ -192,8 +173,8 @@ TVector3 ParseColor(std::string_view Argument)
   } catch (const EConvertError &) {
     std::string_view S = Argument;
     TVector3 Result;
-    Result[0] = ParseFloat(NextToken(S));
-    Result[1] = ParseFloat(NextToken(S));
+    Result[0] = ParseModelFloat(NextToken(S));
+    Result[1] = ParseModelFloat(NextToken(S));
     size_t I = 0;
     const auto IsNumberChar = [](char C) {
       return (C >= '0' && C <= '9') || C == '+' || C == '-' || C == '.' || C == 'E' || C == 'e';
@@ -203,7 +184,7 @@ TVector3 ParseColor(std::string_view Argument)
     size_t J = I;
     while (J < S.size() && IsNumberChar(S[J]))
       ++J;
-    Result[2] = ParseFloat(S.substr(I, J - I));
+    Result[2] = ParseModelFloat(S.substr(I, J - I));
     std::string_view Rest = S.substr(J);
     // The rest of the third token is skipped; a further token is an error.
     while (!Rest.empty() && !IsBlank(Rest.front()))
@@ -253,14 +234,14 @@ TTextureOptions ParseTextureOptions(std::string_view S)
       for (int I = 0; I < 3; ++I) {
         std::string_view Peek = S;
         Single Value;
-        if (!TryParseFloat(NextToken(Peek), Value))
+        if (!TryParseModelFloat(NextToken(Peek), Value))
           break;
         V[I] = Value;
         S = Peek;
       }
     } else if (Token == "-bm") {
       Single Value;
-      if (TryParseFloat(NextToken(S), Value))
+      if (TryParseModelFloat(NextToken(S), Value))
         Result.BumpMultiplier = Value;
     } else {
       if (!Result.Url.empty())
@@ -334,7 +315,7 @@ void TObject3DOBJ::ReadPosition(std::string_view S)
       break;
     if (Count == 6)
       throw EConvertError("Expected end of data when reading vector from string");
-    V[Count++] = ParseFloat(Token);
+    V[Count++] = ParseModelFloat(Token);
   }
   TVector3 Position(V[0], V[1], V[2]);
   if (Count == 6) {
@@ -364,7 +345,7 @@ void TObject3DOBJ::ReadTexCoord(std::string_view S)
         WriteWarning(WarningCategory, "Ignoring invalid \"NaN\" values in OBJ file");
       }
     } else
-      Result[I] = ParseFloat(Token);
+      Result[I] = ParseModelFloat(Token);
   }
   TexCoords.Add(Result);
 }
@@ -458,21 +439,21 @@ void TObject3DOBJ::ReadMaterialLibrary(std::string_view Argument)
     else if (EqualsIgnoreCase(Keyword, "Tf"))
       Current("transmission filter color (Tf)").TransmissionFilterColor = ParseColor(Arg);
     else if (EqualsIgnoreCase(Keyword, "illum"))
-      Current("illumination model (illum)").IlluminationModel = ParseFloat(Arg);
+      Current("illumination model (illum)").IlluminationModel = ParseModelFloat(Arg);
     else if (EqualsIgnoreCase(Keyword, "d"))
-      Current("dissolve (d)").Opacity = ParseFloat(Arg);
+      Current("dissolve (d)").Opacity = ParseModelFloat(Arg);
     else if (EqualsIgnoreCase(Keyword, "Ns")) {
       TWavefrontMaterial &M = Current("specular exponent (Ns)");
-      M.SpecularExponent = ParseFloat(Arg);
+      M.SpecularExponent = ParseModelFloat(Arg);
       if (M.SpecularExponent == 0) {
         WriteWarningUncategorizedFormat(
             "Wavefront material \"%s\" specifies specular exponent (Ns) as zero, ignoring", {M.Name});
         M.SpecularExponent = 1;
       }
     } else if (EqualsIgnoreCase(Keyword, "sharpness"))
-      Current("sharpness").Sharpness = ParseFloat(Arg);
+      Current("sharpness").Sharpness = ParseModelFloat(Arg);
     else if (EqualsIgnoreCase(Keyword, "Ni"))
-      Current("index of refraction (Ni)").IndexOfRefraction = ParseFloat(Arg);
+      Current("index of refraction (Ni)").IndexOfRefraction = ParseModelFloat(Arg);
     else if (EqualsIgnoreCase(Keyword, "map_Kd"))
       Current("diffuse map (map_Kd)").DiffuseMap = ParseTextureOptions(Arg);
     else if (EqualsIgnoreCase(Keyword, "map_bump") || EqualsIgnoreCase(Keyword, "bump"))

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/loaders/model_numbers.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -393,14 +394,7 @@ private:
   {
     if (Format != TPlyFormat::pfAscii)
       return static_cast<Single>(BinaryValue(Type));
-    std::string_view T = Token();
-    if (!T.empty() && T.front() == '+')
-      T.remove_prefix(1);
-    Single Value;
-    const auto [End, Error] = std::from_chars(T.data(), T.data() + T.size(), Value);
-    if (!T.empty() && Error == std::errc() && End == T.data() + T.size())
-      return Value;
-    return static_cast<Single>(StrToFloatWithDot(T));
+    return ParseModelFloat(Token());
   }
 
   void SkipValue(TPlyPropertyType Type)

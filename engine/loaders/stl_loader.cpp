@@ -1,10 +1,10 @@
 #include "engine/loaders/stl_loader.h"
 
-#include <charconv>
 #include <cstring>
 #include <memory>
 #include <string_view>
 
+#include "engine/loaders/model_numbers.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -115,17 +115,7 @@ public:
     return FText.substr(Start, FPos - Start);
   }
 
-  Single Number()
-  {
-    std::string_view T = Token();
-    if (!T.empty() && T.front() == '+')
-      T.remove_prefix(1);
-    Single Value;
-    const auto [End, Error] = std::from_chars(T.data(), T.data() + T.size(), Value);
-    if (!T.empty() && Error == std::errc() && End == T.data() + T.size())
-      return Value;
-    return static_cast<Single>(StrToFloatWithDot(T));
-  }
+  Single Number() { return ParseModelFloat(Token()); }
 
   TVector3 Vector()
   {
