@@ -394,4 +394,12 @@ void TIndexedTriangleStripSetNode::CoordPolygons(TX3DGraphTraverseState &State,
   StripPolygons(*this, State, PolygonHandler);
 }
 
+void TClipPlaneNode::GroupBeforeTraverse(TX3DGraphTraverseState &State, bool &SensorListStarted)
+{
+  TAbstractChildNode::GroupBeforeTraverse(State, SensorListStarted);
+  TClipPlane *Entry = State.AddClipPlane();
+  Entry->Node = this;
+  Entry->Transform = State.Transformation.Transform;
+}
+
 } // namespace zelmar
