@@ -1,17 +1,29 @@
 // Node behaviour met by traversal and by the scene on graphs read from X3D text and
-// from files in a temporary directory: the clip planes a group gives its shapes.
+// from files in a temporary directory: the clip planes a group gives its shapes,
+// InlineGeometry taking its geometry from a model shared through the node cache.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "engine/files/uri.h"
+#include "engine/math/boxes.h"
+
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_nodes_cache.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
+#include "engine/x3d/nodes/x3d_nodes_networking.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 
@@ -87,6 +99,146 @@ TEST(X3DClipPlane, ClipsTheShapesOfItsGroupUnderItsTransform)
       EXPECT_NEAR(Seen[I].Origins[0].Z, Cases[I].Origin.Z, 1e-5f);
     }
   }
+}
+
+class X3DNetworkingFiles : public ::testing::Test {
+protected:
+  void SetUp() override { Dir = CreatePrivateTemporaryDirectory(); }
+  void TearDown() override { std::filesystem::remove_all(Dir); }
+  std::string Write(const std::string &Name, const std::string &Body)
+  {
+    std::ofstream(Dir + "/" + Name) << Body;
+    return Url(Name);
+  }
+  std::string Url(const std::string &Name) const { return FilenameToUriSafe(Dir + "/" + Name); }
+  std::string Dir;
+};
+
+/* A scene that counts the structural changes it is told about. */
+class TChangesScene : public TX3DEventsEngine {
+public:
+  TX3DTime NextEventTime() override { return TX3DTime{++Tick, 0}; }
+  void InternalChangedField(TX3DField &, TX3DChange) override {}
+  void BeforeNodesFree() override { ++NodesFree; }
+  void ChangedAll() override { ++All; }
+  Double Tick = 0;
+  int NodesFree = 0, All = 0;
+};
+
+TInlineGeometryNode *InlineGeometryOf(TX3DRootNode &Root, const std::string &Name)
+{
+  auto *Shape = dynamic_cast<TShapeNode *>(Root.FindNodeByName(TShapeNode::StaticClass(), Name, false));
+  return Shape ? dynamic_cast<TInlineGeometryNode *>(Shape->FdGeometry->Value()) : nullptr;
+}
+
+const std::string ShapesFile = Header + R"(
+  Shape { geometry DEF First Box { size 2 2 2 } }
+  Shape { geometry DEF Blade IndexedFaceSet {
+    coord Coordinate { point [ 0 0 0, 4 0 0, 0 3 0, 4 3 1 ] } coordIndex [ 0 1 2 -1 1 3 2 ] } }
+  Shape { geometry DEF Strip TriangleSet { coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } } }
+  Shape { geometry DEF Lit TriangleSet { normal Normal { vector [ 0 0 1 ] } normalPerVertex FALSE
+    coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0 ] } } }
+)";
+
+TEST_F(X3DNetworkingFiles, InlineGeometryTakesGeometryFromSharedModel)
+{
+  const std::string Shapes = Write("shapes.x3dv", ShapesFile);
+  test::TLogCapture Log;
+  TX3DNodesCache &Cache = *SharedX3DCache();
+  {
+    TRoot Root(LoadX3DClassicFromString(Header + R"(
+      DEF Sharp Shape { geometry InlineGeometry { url "shapes.x3dv#Blade" smooth FALSE } }
+      DEF Soft Shape { geometry InlineGeometry { url "shapes.x3dv#Blade" } }
+      DEF Whole Shape { geometry InlineGeometry { url "shapes.x3dv" } }
+      DEF Flat Shape { geometry InlineGeometry { url "shapes.x3dv#Strip" smooth FALSE } }
+      DEF Normals Shape { geometry InlineGeometry { url "shapes.x3dv#Lit" } }
+      DEF Fallback Shape { geometry InlineGeometry { url [ "shapes.x3dv#Nothing" "shapes.x3dv#Strip" ] } }
+      DEF Off Shape { geometry InlineGeometry { load FALSE url "shapes.x3dv" } }
+    )",
+                                        Url("main.x3dv")));
+    TInlineGeometryNode *Sharp = InlineGeometryOf(*Root, "Sharp");
+    TInlineGeometryNode *Soft = InlineGeometryOf(*Root, "Soft");
+    ASSERT_NE(Sharp, nullptr);
+    ASSERT_NE(Soft, nullptr);
+    EXPECT_TRUE(Sharp->Loaded());
+    ASSERT_NE(Sharp->InlinedModel(), nullptr);
+    EXPECT_EQ(Sharp->InlinedModel(), Soft->InlinedModel()) << "one cached model per URL";
+    EXPECT_EQ(Cache.References(Shapes), 6);
+    EXPECT_EQ(Sharp->InlinedGeometry()->X3DName(), "Blade");
+    EXPECT_EQ(InlineGeometryOf(*Root, "Whole")->InlinedGeometry()->X3DName(), "First");
+    EXPECT_EQ(InlineGeometryOf(*Root, "Fallback")->InlinedGeometry()->X3DName(), "Strip");
+    EXPECT_EQ(Log.CountWarnings("Nothing"), 1);
+    TInlineGeometryNode *Off = InlineGeometryOf(*Root, "Off");
+    EXPECT_FALSE(Off->Loaded());
+    EXPECT_EQ(Off->InlinedGeometry(), nullptr);
+
+    struct TCase {
+      const char *Shape;
+      const char *ProxyType;
+      Single CreaseAngle;   // for IndexedFaceSet
+      bool NormalPerVertex; // for other composed geometry
+    };
+    const TCase Cases[] = {{"Sharp", "IndexedFaceSet", 0, true},
+                           {"Soft", "IndexedFaceSet", 4, true},
+                           {"Flat", "TriangleSet", 0, false},
+                           {"Normals", "TriangleSet", 0, false}};
+    for (const TCase &C : Cases) {
+      SCOPED_TRACE(C.Shape);
+      TInlineGeometryNode *G = InlineGeometryOf(*Root, C.Shape);
+      TX3DGraphTraverseState State;
+      TX3DGraphTraverseState *ProxyState = &State;
+      TX3DNodeOwner<TAbstractGeometryNode> Proxy(G->Proxy(ProxyState));
+      ASSERT_NE(Proxy.get(), nullptr);
+      EXPECT_NE(Proxy.get(), G->InlinedGeometry()) << "a copy";
+      EXPECT_EQ(Proxy->X3DType(), C.ProxyType);
+      if (auto *Faces = dynamic_cast<TIndexedFaceSetNode *>(Proxy.get()))
+        EXPECT_EQ(Faces->CreaseAngle(), C.CreaseAngle);
+      else
+        EXPECT_EQ(dynamic_cast<TAbstractComposedGeometryNode *>(Proxy.get())->NormalPerVertex(),
+                  C.NormalPerVertex);
+    }
+    EXPECT_EQ(dynamic_cast<TIndexedFaceSetNode *>(Sharp->InlinedGeometry())->CreaseAngle(), 0)
+        << "the cached model is not changed";
+
+    TX3DGraphTraverseState State;
+    State.Transformation.Translate(TVector3(10, 0, 0));
+    TX3DGraphTraverseState *ProxyState = &State;
+    TX3DNodeOwner<TAbstractGeometryNode> Proxy(Sharp->Proxy(ProxyState));
+    EXPECT_EQ(Sharp->TrianglesCount(State, Proxy.get(), ProxyState), 2u);
+    EXPECT_EQ(Sharp->VerticesCount(State, Proxy.get(), ProxyState), 4u);
+    const TBox3D Box = Sharp->BoundingBox(State, Proxy.get(), ProxyState);
+    EXPECT_TRUE(TVector3::PerfectlyEquals(Box.Data[0], TVector3(10, 0, 0)));
+    EXPECT_TRUE(TVector3::PerfectlyEquals(Box.Data[1], TVector3(14, 3, 1)));
+    EXPECT_TRUE(TVector3::PerfectlyEquals(Sharp->LocalBoundingBox(State, Proxy.get(), ProxyState).Data[1],
+                                          TVector3(4, 3, 1)));
+    EXPECT_TRUE(Sharp->BoundingBox(State, nullptr, nullptr).IsEmpty()) << "no proxy given";
+    EXPECT_EQ(Sharp->TrianglesCount(State, nullptr, nullptr), 0u);
+    EXPECT_EQ(Sharp->VerticesCount(State, nullptr, nullptr), 0u);
+
+    TChangesScene Scene;
+    Sharp->SetScene(&Scene);
+    Sharp->SetLoad(false);
+    EXPECT_FALSE(Sharp->Loaded());
+    EXPECT_EQ(Sharp->InlinedModel(), nullptr);
+    EXPECT_EQ(Cache.References(Shapes), 5) << "the reference is given back";
+    Sharp->SetLoad(true);
+    EXPECT_EQ(Sharp->InlinedGeometry()->X3DName(), "Blade");
+    Sharp->SetUrl({"shapes.x3dv#Strip"});
+    EXPECT_EQ(Sharp->InlinedGeometry()->X3DName(), "Strip");
+    EXPECT_EQ(Scene.NodesFree, 3);
+    EXPECT_EQ(Scene.All, 3);
+    Sharp->SetScene(nullptr);
+  }
+  EXPECT_EQ(Cache.References(Shapes), 0) << "freeing the nodes gives every reference back";
+}
+
+TEST_F(X3DNetworkingFiles, InlineGeometryOfItselfIsRefused)
+{
+  Write("self.x3dv", Header + "Shape { geometry InlineGeometry { url \"self.x3dv\" } }\n");
+  test::TLogCapture Log;
+  TRoot Root(LoadNode(Url("self.x3dv")));
+  ASSERT_NE(Root.get(), nullptr);
+  EXPECT_EQ(Log.CountWarnings("Model references itself"), 1);
 }
 
 } // namespace x3d_networking_nodes

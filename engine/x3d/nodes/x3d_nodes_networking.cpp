@@ -9,6 +9,7 @@
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/files/uri.h"
+#include "engine/math/boxes.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
@@ -17,6 +18,7 @@
 #include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 
 namespace zelmar {
 
@@ -52,10 +54,10 @@ public:
   TInlineLoadingGuard &operator=(const TInlineLoadingGuard &) = delete;
 };
 
-/* Loads the model of an Inline at FullUrl, refusing a model that includes itself
-   (Inline, EXTERNPROTO or InlineGeometry up the chain, or the including file itself)
-   and nesting beyond the load-depth budget. */
-TX3DRootNode *LoadInlineModel(const std::string &FullUrl, const std::string &IncludingUrl)
+/* Raises EX3DError when the model at FullUrl includes itself (Inline, EXTERNPROTO or
+   InlineGeometry up the chain, or the including file itself) or nests beyond the
+   load-depth budget. Answers the canonical form of FullUrl. */
+std::string CheckNotIncludingItself(const std::string &FullUrl, const std::string &IncludingUrl)
 {
   const std::string Canonical = CanonicalModelUrl(FullUrl);
   bool Cycle = !IncludingUrl.empty() && CanonicalModelUrl(IncludingUrl) == Canonical;
@@ -69,8 +71,22 @@ TX3DRootNode *LoadInlineModel(const std::string &FullUrl, const std::string &Inc
     throw EX3DError(
         FormatWithDot("Models nested deeper than %d levels (Limits().X3DMaxLoadDepth), cannot load: %s",
                       {Limits().X3DMaxLoadDepth, FullUrl}));
-  TInlineLoadingGuard Guard(Canonical);
+  return Canonical;
+}
+
+/* Loads the model of an Inline at FullUrl, refusing a model that includes itself. */
+TX3DRootNode *LoadInlineModel(const std::string &FullUrl, const std::string &IncludingUrl)
+{
+  TInlineLoadingGuard Guard(CheckNotIncludingItself(FullUrl, IncludingUrl));
   return LoadNode(FullUrl);
+}
+
+/* Url without its fragment, and the fragment (after the first "#", without it). */
+void SplitFragment(const std::string &Url, std::string &Proper, std::string &Fragment)
+{
+  const size_t Hash = Url.find('#');
+  Proper = Url.substr(0, Hash);
+  Fragment = Hash == std::string::npos ? std::string() : Url.substr(Hash + 1);
 }
 
 } // namespace
@@ -206,6 +222,164 @@ void TInlineGeometryNode::AfterCreate()
 {
   TAbstractGeometryNode::AfterCreate();
   AddFunctionality(std::make_unique<TUrlFunctionality>(this));
+  FdLoad->AddNotification(TX3DEventReceive::Method<&TInlineGeometryNode::ReceiveLoadChanged>(this));
+  FdUrl->AddNotification(TX3DEventReceive::Method<&TInlineGeometryNode::ReceiveUrlChanged>(this));
+}
+
+void TInlineGeometryNode::TCachedModel::Release()
+{
+  if (Root && SharedX3DCache())
+    SharedX3DCache()->FreeNode(Root);
+  Root = nullptr;
+}
+
+void TInlineGeometryNode::LoadInlineGeometry(bool CanReload)
+{
+  if (FLoaded) {
+    if (!CanReload)
+      return;
+    UnloadInlineGeometry();
+  }
+  if (!Load() || FdUrl->Items().Count() == 0)
+    return;
+  TX3DNodesCache *Cache = SharedX3DCache();
+  const TZelmarStringList &Urls = FdUrl->Items();
+  for (Integer I = 0; I < Urls.Count() && !FModel.Root; ++I) {
+    if (Urls[I].empty())
+      continue;
+    std::string Proper, Fragment;
+    SplitFragment(Urls[I], Proper, Fragment);
+    const std::string FullUrl = ResolveRelativeUrl(Proper);
+    try {
+      if (!Cache)
+        throw EX3DError("No node cache to load models (X3D library not started)");
+      CheckNotIncludingItself(FullUrl, BaseUrl());
+      FModel.Root = Cache->LoadNode(FullUrl);
+      if (!Fragment.empty())
+        FGeometry = dynamic_cast<TAbstractGeometryNode *>(
+            FModel.Root->FindNodeByName(TAbstractGeometryNode::StaticClass(), Fragment, true));
+      else
+        FGeometry = dynamic_cast<TAbstractGeometryNode *>(
+            FModel.Root->TryFindNode(TAbstractGeometryNode::StaticClass(), false));
+    } catch (const Exception &E) {
+      FGeometry = nullptr;
+      FModel.Release();
+      WriteWarningFormat("X3D", "Error %s when loading %s from URL \"%s\": %s",
+                         {E.ClassName(), "inline file", UriDisplay(Urls[I]), E.what()});
+    }
+  }
+  FLoaded = true;
+}
+
+void TInlineGeometryNode::UnloadInlineGeometry()
+{
+  FGeometry = nullptr;
+  FModel.Release();
+  FLoaded = false;
+}
+
+void TInlineGeometryNode::ApplySmooth(TAbstractGeometryNode &Geometry) const
+{
+  const bool SmoothValue = Smooth();
+  const Single Crease = SmoothValue ? 4.0f : 0.0f;
+  if (auto *Grid = dynamic_cast<TElevationGridNode *>(&Geometry))
+    Grid->FdCreaseAngle->SetValue(Crease);
+  else if (auto *Faces = dynamic_cast<TIndexedFaceSetNode *>(&Geometry))
+    Faces->FdCreaseAngle->SetValue(Crease);
+  else if (auto *Extrusion = dynamic_cast<TExtrusionNode *>(&Geometry))
+    Extrusion->FdCreaseAngle->SetValue(Crease);
+  else if (Geometry.X3DType() == "GeoElevationGrid") {
+    if (auto *Field = dynamic_cast<TSFFloat *>(Geometry.FieldByName("creaseAngle", false)))
+      Field->SetValue(Crease);
+  } else if (auto *Composed = dynamic_cast<TAbstractComposedGeometryNode *>(&Geometry)) {
+    if (!Composed->FdNormal->Value())
+      Composed->FdNormalPerVertex->SetValue(SmoothValue);
+  }
+}
+
+TAbstractGeometryNode *TInlineGeometryNode::Proxy(TX3DGraphTraverseState *&)
+{
+  if (!FGeometry)
+    return nullptr;
+  auto *Result = dynamic_cast<TAbstractGeometryNode *>(FGeometry->DeepCopy());
+  if (Result)
+    ApplySmooth(*Result);
+  return Result;
+}
+
+TBox3D TInlineGeometryNode::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                        TX3DGraphTraverseState *ProxyState)
+{
+  return ProxyGeometry ? ProxyGeometry->BoundingBox(ProxyState ? *ProxyState : State, nullptr, nullptr)
+                       : TBox3D::Empty();
+}
+
+TBox3D TInlineGeometryNode::LocalBoundingBox(TX3DGraphTraverseState &State,
+                                             TAbstractGeometryNode *ProxyGeometry,
+                                             TX3DGraphTraverseState *ProxyState)
+{
+  return ProxyGeometry ? ProxyGeometry->LocalBoundingBox(ProxyState ? *ProxyState : State, nullptr, nullptr)
+                       : TBox3D::Empty();
+}
+
+Cardinal TInlineGeometryNode::VerticesCount(TX3DGraphTraverseState &State,
+                                            TAbstractGeometryNode *ProxyGeometry,
+                                            TX3DGraphTraverseState *ProxyState)
+{
+  return ProxyGeometry ? ProxyGeometry->VerticesCount(ProxyState ? *ProxyState : State, nullptr, nullptr) : 0;
+}
+
+Cardinal TInlineGeometryNode::TrianglesCount(TX3DGraphTraverseState &State,
+                                             TAbstractGeometryNode *ProxyGeometry,
+                                             TX3DGraphTraverseState *ProxyState)
+{
+  return ProxyGeometry ? ProxyGeometry->TrianglesCount(ProxyState ? *ProxyState : State, nullptr, nullptr)
+                       : 0;
+}
+
+void TInlineGeometryNode::AfterParse(TX3DReaderNames &Reader)
+{
+  TAbstractGeometryNode::AfterParse(Reader);
+  LoadInlineGeometry(false);
+}
+
+void TInlineGeometryNode::BeforeTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  TAbstractGeometryNode::BeforeTraverse(StateStack);
+  LoadInlineGeometry(false);
+  ++StateStack.Top().InsideInline;
+}
+
+void TInlineGeometryNode::AfterTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  --StateStack.Top().InsideInline;
+  TAbstractGeometryNode::AfterTraverse(StateStack);
+}
+
+void TInlineGeometryNode::ReceiveLoadChanged(TX3DEvent &, const TX3DField &, const TX3DTime &)
+{
+  TX3DEventsEngine *S = Scene();
+  if (S)
+    S->BeforeNodesFree();
+  if (Load())
+    LoadInlineGeometry(false);
+  else
+    UnloadInlineGeometry();
+  if (S)
+    S->ChangedAll();
+}
+
+void TInlineGeometryNode::ReceiveUrlChanged(TX3DEvent &, const TX3DField &, const TX3DTime &)
+{
+  if (!Load())
+    return;
+  TX3DEventsEngine *S = Scene();
+  if (S)
+    S->BeforeNodesFree();
+  UnloadInlineGeometry();
+  LoadInlineGeometry(false);
+  if (S)
+    S->ChangedAll();
 }
 
 void TLoadSensorNode::AfterCreate()
