@@ -1,13 +1,21 @@
 // Node behaviour met by traversal and by the scene on graphs read from X3D text and
 // from files in a temporary directory: the clip planes a group gives its shapes,
-// InlineGeometry taking its geometry from a model shared through the node cache.
+// InlineGeometry taking its geometry from a model shared through the node cache,
+// Anchor choosing a viewpoint, a new world or a document for another program (a fake
+// desktop opener on PATH records what it is given).
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include "engine/base/process_runner.h"
 
 #include "engine/files/uri.h"
 #include "engine/math/boxes.h"
@@ -20,10 +28,12 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
+#include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "engine/x3d/nodes/x3d_nodes_networking.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 
 using namespace zelmar;
 
@@ -239,6 +249,118 @@ TEST_F(X3DNetworkingFiles, InlineGeometryOfItselfIsRefused)
   TRoot Root(LoadNode(Url("self.x3dv")));
   ASSERT_NE(Root.get(), nullptr);
   EXPECT_EQ(Log.CountWarnings("Model references itself"), 1);
+}
+
+/* Anchors read from X3D text beside other.x3dv and manual.pdf, with a PATH holding
+   only a fake xdg-open that records its argument. */
+class X3DAnchor : public X3DNetworkingFiles {
+protected:
+  test::TTempDir Bin;
+  test::TScopedEnv Path{"PATH", Bin.Path()};
+  std::string Record;
+
+  void SetUp() override
+  {
+    X3DNetworkingFiles::SetUp();
+    Record = Dir + "/opened.txt";
+    const std::string Opener = Bin.File("xdg-open");
+    test::WriteFile(Opener, "#!/bin/sh\nprintf '%s' \"$1\" > '" + Record + ".tmp'\n/bin/mv '" + Record +
+                                ".tmp' '" + Record + "'\n");
+    chmod(Opener.c_str(), 0755);
+    Write("other.x3dv", Header + "DEF Top Viewpoint { position 0 50 0 }\nDEF Side Viewpoint { }\n");
+    Write("manual.pdf", "%PDF-1.4\n");
+  }
+  void TearDown() override
+  {
+    ReapFinishedProcesses();
+    X3DNetworkingFiles::TearDown();
+  }
+  /* What the opener was given, waiting up to 10 s for it; empty when nothing. */
+  std::string Opened(int WaitMs = 10000)
+  {
+    for (int I = 0; I < WaitMs / 10 && !std::filesystem::exists(Record); ++I)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return std::filesystem::exists(Record) ? test::ReadFile(Record) : std::string();
+  }
+};
+
+TEST_F(X3DAnchor, LoadAnchorChoosesViewpointWorldOrDocument)
+{
+  TRoot Current(LoadX3DClassicFromString(Header + "DEF Entrance Viewpoint { }\n"
+                                                  "DEF A Anchor { }\n",
+                                         Url("main.x3dv")));
+  auto *A = dynamic_cast<TAnchorNode *>(Current->FindNodeByName(TAnchorNode::StaticClass(), "A", false));
+  ASSERT_NE(A, nullptr);
+  struct TCase {
+    const char *Name;
+    std::vector<std::string> Urls;
+    bool Result;
+    const char *NewWorld;  // the file of the new world's first viewpoint; null: no world
+    const char *Viewpoint; // the viewpoint to bind; null: none
+    const char *Warning;   // one warning holding this; null: none
+  };
+  const TCase Cases[] = {
+      {"viewpoint of the current world", {"#Entrance"}, true, nullptr, "Entrance", nullptr},
+      {"missing viewpoint",
+       {"#Hall"},
+       false,
+       nullptr,
+       nullptr,
+       "Viewpoint \"Hall\" specified by Anchor not found"},
+      {"nothing to do", {""}, true, nullptr, nullptr, nullptr},
+      {"other world and its viewpoint", {"other.x3dv#Side"}, true, "Top", "Side", nullptr},
+      {"other world without that viewpoint", {"other.x3dv#Hall"}, true, "Top", nullptr, "\"Hall\""},
+      {"failed world, then a viewpoint",
+       {"gone.x3dv", "#Entrance"},
+       true,
+       nullptr,
+       "Entrance",
+       "Loading world from Anchor URL"},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    test::TLogCapture Log;
+    A->SetUrl(std::span<const std::string>(C.Urls));
+    TX3DRootNode *NewRoot = nullptr;
+    TAbstractViewpointNode *NewViewpoint = nullptr;
+    EXPECT_EQ(A->LoadAnchor(NewRoot, NewViewpoint, Current.get()), C.Result);
+    TRoot NewWorld(NewRoot);
+    if (C.NewWorld) {
+      ASSERT_NE(NewRoot, nullptr);
+      EXPECT_NE(NewRoot->TryFindNodeByName(TViewpointNode::StaticClass(), C.NewWorld, true), nullptr);
+    } else
+      EXPECT_EQ(NewRoot, nullptr);
+    if (C.Viewpoint) {
+      ASSERT_NE(NewViewpoint, nullptr);
+      EXPECT_EQ(NewViewpoint->X3DName(), C.Viewpoint);
+      if (NewRoot)
+        EXPECT_TRUE(NewRoot->IsNodePresent(NewViewpoint, true)) << "in the new world";
+    } else
+      EXPECT_EQ(NewViewpoint, nullptr);
+    if (C.Warning)
+      EXPECT_EQ(Log.CountWarnings(C.Warning), 1);
+    else
+      EXPECT_EQ(Log.CountWarnings(""), 0);
+  }
+  EXPECT_EQ(Opened(100), "") << "no document was handed to another program";
+}
+
+TEST_F(X3DAnchor, OtherDocumentsGoToTheDesktopOpener)
+{
+  TRoot Current(LoadX3DClassicFromString(Header + "DEF A Anchor { url \"manual.pdf\" }\n", Url("main.x3dv")));
+  auto *A = dynamic_cast<TAnchorNode *>(Current->FdChildren->Items(0));
+  ASSERT_NE(A, nullptr);
+  TX3DRootNode *NewRoot = nullptr;
+  TAbstractViewpointNode *NewViewpoint = nullptr;
+  EXPECT_TRUE(A->LoadAnchor(NewRoot, NewViewpoint, Current.get()));
+  EXPECT_EQ(NewRoot, nullptr);
+  EXPECT_EQ(NewViewpoint, nullptr);
+  EXPECT_EQ(Opened(), Dir + "/manual.pdf");
+
+  test::TLogCapture Log;
+  A->SetUrl({"nothing-here.pdf"});
+  EXPECT_FALSE(A->LoadAnchor(NewRoot, NewViewpoint, Current.get())) << "a missing file is not opened";
+  EXPECT_EQ(Log.CountWarnings("Cannot open browser to handle document on this URL"), 1);
 }
 
 } // namespace x3d_networking_nodes

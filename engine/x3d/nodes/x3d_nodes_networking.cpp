@@ -1,5 +1,6 @@
 #include "engine/x3d/nodes/x3d_nodes_networking.h"
 
+#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
+#include "engine/base/open_document.h"
+#include "engine/base/registry.h"
 #include "engine/files/uri.h"
 #include "engine/math/boxes.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
@@ -26,6 +29,94 @@ void TAnchorNode::AfterCreate()
 {
   TAbstractGroupingNode::AfterCreate();
   AddFunctionality(std::make_unique<TUrlFunctionality>(this));
+}
+
+namespace {
+
+/* Url without its fragment, and the fragment (after the first "#", without it). */
+void SplitFragment(const std::string &Url, std::string &Proper, std::string &Fragment)
+{
+  const size_t Hash = Url.find('#');
+  Proper = Url.substr(0, Hash);
+  Fragment = Hash == std::string::npos ? std::string() : Url.substr(Hash + 1);
+}
+
+/* Whether Url (without its fragment and query) ends with the extension of a model
+   format that loads. */
+bool IsModelFormatUrl(const std::string &Url)
+{
+  const TRegistry<TModelFormat> *Formats = ModelFormats();
+  if (!Formats)
+    return false;
+  std::string Path = Url.substr(0, Url.find_first_of("#?"));
+  for (char &C : Path)
+    C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+  for (const auto &F : *Formats) {
+    if (!F->OnLoad)
+      continue;
+    for (std::string E : F->Extensions) {
+      for (char &C : E)
+        C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+      if (Path.size() > E.size() && Path.compare(Path.size() - E.size(), E.size(), E) == 0)
+        return true;
+    }
+  }
+  return false;
+}
+
+TAbstractViewpointNode *FindViewpoint(TX3DRootNode *Root, const std::string &Name)
+{
+  TAbstractViewpointNode *Result = Root ? dynamic_cast<TAbstractViewpointNode *>(Root->TryFindNodeByName(
+                                              TAbstractViewpointNode::StaticClass(), Name, true))
+                                        : nullptr;
+  if (!Result)
+    WriteWarningFormat("X3D", "Viewpoint \"%s\" specified by Anchor not found", {Name});
+  return Result;
+}
+
+} // namespace
+
+bool TAnchorNode::LoadAnchor(TX3DRootNode *&NewRootNode, TAbstractViewpointNode *&NewViewpoint,
+                             TX3DRootNode *CurrentRootNode)
+{
+  NewRootNode = nullptr;
+  NewViewpoint = nullptr;
+  const TZelmarStringList &Urls = FdUrl->Items();
+  for (Integer I = 0; I < Urls.Count(); ++I) {
+    std::string Proper, Fragment;
+    SplitFragment(Urls[I], Proper, Fragment);
+    NewRootNode = nullptr;
+    NewViewpoint = nullptr;
+    if (Proper.empty()) {
+      if (Fragment.empty())
+        return true;
+      NewViewpoint = FindViewpoint(CurrentRootNode, Fragment);
+      if (NewViewpoint)
+        return true;
+      continue;
+    }
+    const std::string FullUrl = ResolveRelativeUrl(Proper);
+    if (!IsModelFormatUrl(FullUrl)) {
+      const std::string Document = Fragment.empty() ? FullUrl : FullUrl + "#" + Fragment;
+      if (OpenUrl(Document))
+        return true;
+      WriteWarningFormat("X3D", "Cannot open browser to handle document on this URL: %s", {Document});
+      continue;
+    }
+    try {
+      NewRootNode = LoadNode(FullUrl);
+    } catch (const Exception &E) {
+      WriteWarningFormat("X3D", "Loading world from Anchor URL \"%s\" failed: %s",
+                         {UriDisplay(FullUrl), E.what()});
+      continue;
+    }
+    if (!Fragment.empty())
+      NewViewpoint = FindViewpoint(NewRootNode, Fragment);
+    return true;
+  }
+  NewRootNode = nullptr;
+  NewViewpoint = nullptr;
+  return false;
 }
 
 void TInlineNode::AfterCreate()
@@ -79,14 +170,6 @@ TX3DRootNode *LoadInlineModel(const std::string &FullUrl, const std::string &Inc
 {
   TInlineLoadingGuard Guard(CheckNotIncludingItself(FullUrl, IncludingUrl));
   return LoadNode(FullUrl);
-}
-
-/* Url without its fragment, and the fragment (after the first "#", without it). */
-void SplitFragment(const std::string &Url, std::string &Proper, std::string &Fragment)
-{
-  const size_t Hash = Url.find('#');
-  Proper = Url.substr(0, Hash);
-  Fragment = Hash == std::string::npos ? std::string() : Url.substr(Hash + 1);
 }
 
 } // namespace
