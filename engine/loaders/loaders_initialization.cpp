@@ -1,6 +1,7 @@
 #include "engine/loaders/loaders_initialization.h"
 
 #include "engine/loaders/3ds_loader.h"
+#include "engine/loaders/cocos2d_loader.h"
 #include "engine/loaders/collada_loader.h"
 #include "engine/loaders/geo_loader.h"
 #include "engine/loaders/gltf_import.h"
@@ -27,6 +28,7 @@ void InitializeZelmarLoaders()
   RegisterColladaFormat();
   RegisterImageAsModelFormat();
   RegisterSpriteSheetFormats();
+  RegisterCocos2dFormat();
 }
 
 void FinalizeZelmarLoaders()
