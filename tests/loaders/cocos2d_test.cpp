@@ -310,7 +310,9 @@ TEST(Cocos2d, HostileFilesRefused)
       {"size 0 and no image file", "", Plist(A, Meta(3, "{0,0}"))},
       {"fps not a number", "#fps:abc", Plist(A, Meta(3))},
       {"internal entity not expanded", "",
-       "<!DOCTYPE plist [<!ENTITY e \"frames\">]><plist><dict><key>&e;</key><dict/></dict></plist>"},
+       "<!DOCTYPE plist [<!ENTITY e "
+       "\"metadata\">]><plist><dict><key>frames</key><dict/><key>&e;</key><dict>" +
+           Meta(3) + "</dict></dict></plist>"},
   };
   for (const TCase &C : Cases) {
     SCOPED_TRACE(C.Name);
