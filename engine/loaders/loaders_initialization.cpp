@@ -11,6 +11,7 @@
 #include "engine/loaders/ply_loader.h"
 #include "engine/loaders/sprite_sheet.h"
 #include "engine/loaders/stl_loader.h"
+#include "engine/loaders/tiled_x3d.h"
 
 namespace zelmar {
 
@@ -27,6 +28,7 @@ void InitializeZelmarLoaders()
   RegisterColladaFormat();
   RegisterImageAsModelFormat();
   RegisterSpriteSheetFormats();
+  RegisterTiledMapFormat();
 }
 
 void FinalizeZelmarLoaders()
