@@ -12,6 +12,7 @@
 #include "engine/loaders/ply_loader.h"
 #include "engine/loaders/sprite_sheet.h"
 #include "engine/loaders/stl_loader.h"
+#include "engine/loaders/tiled_x3d.h"
 
 namespace zelmar {
 
@@ -29,6 +30,7 @@ void InitializeZelmarLoaders()
   RegisterImageAsModelFormat();
   RegisterSpriteSheetFormats();
   RegisterCocos2dFormat();
+  RegisterTiledMapFormat();
 }
 
 void FinalizeZelmarLoaders()
