@@ -1,6 +1,7 @@
 #include "engine/loaders/loaders_initialization.h"
 
 #include "engine/loaders/3ds_loader.h"
+#include "engine/loaders/cocos2d_loader.h"
 #include "engine/loaders/collada_loader.h"
 #include "engine/loaders/geo_loader.h"
 #include "engine/loaders/gltf_import.h"
@@ -11,6 +12,7 @@
 #include "engine/loaders/ply_loader.h"
 #include "engine/loaders/sprite_sheet.h"
 #include "engine/loaders/stl_loader.h"
+#include "engine/loaders/tiled_x3d.h"
 
 namespace zelmar {
 
@@ -27,6 +29,8 @@ void InitializeZelmarLoaders()
   RegisterColladaFormat();
   RegisterImageAsModelFormat();
   RegisterSpriteSheetFormats();
+  RegisterCocos2dFormat();
+  RegisterTiledMapFormat();
 }
 
 void FinalizeZelmarLoaders()
