@@ -259,7 +259,7 @@ private:
   void ReadFaces(T3dsTrimesh &Mesh, size_t End)
   {
     if (Mesh.FacesCount != 0)
-      throw EInvalid3dsFile("Duplicate faces specification for 3ds object " + Mesh.Name);
+      throw EInvalid3dsFile("Duplicate face list for 3ds object " + Mesh.Name);
     const std::uint16_t Count = U16();
     if (size_t(Count) * 8 > End - FPos)
       throw EInvalid3dsFile("3DS face list longer than its chunk in object " + Mesh.Name);
@@ -281,7 +281,7 @@ private:
           if (Face >= Mesh.FacesCount)
             throw EInvalid3dsFile("Invalid face number for material " + MaterialName);
           if (Mesh.Faces[Face].MaterialIndex != -1)
-            throw EInvalid3dsFile("Duplicate material specification for face");
+            throw EInvalid3dsFile("Duplicate material given for a face");
           Mesh.Faces[Face].MaterialIndex = Index;
         }
       }
@@ -408,7 +408,7 @@ private:
       throw EInvalid3dsFile("Unnamed material");
     const std::int32_t Index = MaterialIndex(Name);
     if (Materials[Index].Initialized)
-      throw EInvalid3dsFile("Duplicate material " + Name + " specification");
+      throw EInvalid3dsFile("Duplicate material " + Name + " definition");
     T3dsMaterial &M = Materials[Index];
     while (FPos < End) {
       const T3dsChunk C = ReadChunkHeader(End);

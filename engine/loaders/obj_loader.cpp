@@ -396,7 +396,7 @@ void TObject3DOBJ::ReadFace(std::string_view Argument)
     ++Face.Count;
   }
   if (Face.Count == 0)
-    throw EInvalidOBJFile(FormatWithDot("Incomplete OBJ face specification \"%s\"", {std::string(Argument)}));
+    throw EInvalidOBJFile(FormatWithDot("Incomplete OBJ face \"%s\"", {std::string(Argument)}));
   Faces.push_back(Face);
 }
 
