@@ -64,6 +64,8 @@ inline const std::map<std::string, TX3DChange> &ChangeNames()
       {"chRedisplay", chRedisplay},
       {"chLightLocationDirection", chLightLocationDirection},
       {"chTextureImage", chTextureImage},
+      {"chGeometryVRML1State", chGeometryVRML1State},
+      {"chVisibleVRML1State", chVisibleVRML1State},
       {"chTextureRendererProperties", chTextureRendererProperties},
       {"chTexturePropertiesNode", chTexturePropertiesNode},
       {"chTextureTransform", chTextureTransform},
@@ -96,10 +98,10 @@ inline std::string Join(const std::vector<std::string> &Items, size_t From, size
 
 /* The value of Field in the classic encoding, its blanks collapsed to single spaces;
    an empty multiple value as "[ ]". */
-inline std::string DefaultText(TX3DField &Field)
+inline std::string DefaultText(TX3DField &Field, const TX3DVersion &Version = TX3DVersion{4, 0})
 {
   TStringStream S;
-  TX3DWriter W(S, TX3DVersion{4, 0}, xeClassic);
+  TX3DWriter W(S, Version, xeClassic);
   Field.SaveToStreamValue(W);
   const std::vector<std::string> Written = Words(S.DataString());
   std::string Text = Join(Written, 0, Written.size());
@@ -149,9 +151,9 @@ struct TNodeHolder {
 
 /* The class registered for G's type name (X3D 4.0) has G's class and parent names, and
    its own fields and events, the last ones of a new node, are G's, in order. */
-inline void CheckOwnFieldsAndEvents(const TGoldenNode &G)
+inline void CheckOwnFieldsAndEvents(const TGoldenNode &G, const TX3DVersion &Version = TX3DVersion{4, 0})
 {
-  const TX3DNodeClass Class = NodesManager()->FindClassByX3DType(G.X3DType, TX3DVersion{4, 0});
+  const TX3DNodeClass Class = NodesManager()->FindClassByX3DType(G.X3DType, Version);
   ASSERT_NE(Class, nullptr) << G.X3DType << " is not registered";
   EXPECT_EQ(Class->Name(), G.ClassName);
   EXPECT_EQ(Class->Parent()->Name(), G.ParentName);
@@ -173,10 +175,14 @@ inline void CheckOwnFieldsAndEvents(const TGoldenNode &G)
     EXPECT_EQ(Field.Name(), W[0]);
     EXPECT_STREQ(Field.X3DType(), W[1].c_str());
     EXPECT_EQ(Field.Exposed() ? "inputOutput" : "initializeOnly", W[2]);
-    EXPECT_TRUE(SameDefault(DefaultText(Field), Join(W, 3, W.size() - 1)))
-        << DefaultText(Field) << " vs " << Join(W, 3, W.size() - 1);
     ASSERT_EQ(ChangeNames().count(W.back()), 1u) << W.back();
     EXPECT_EQ(Field.ChangeKind(), ChangeNames().at(W.back()));
+    // SFImage and SFBitMask remember no default (they are always written; an empty
+    // image has the writer's own form): their type is what is compared.
+    if (W[1] == "SFImage" || W[1] == "SFBitMask")
+      continue;
+    EXPECT_TRUE(SameDefault(DefaultText(Field, Version), Join(W, 3, W.size() - 1)))
+        << DefaultText(Field, Version) << " vs " << Join(W, 3, W.size() - 1);
     // Only a default of zero or one item is stored: a longer one is always written.
     const std::string Default = Join(W, 3, W.size() - 1);
     EXPECT_EQ(Field.EqualsDefaultValue(), Default[0] != '[' || Default.find(',') == std::string::npos);

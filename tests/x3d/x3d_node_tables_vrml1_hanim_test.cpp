@@ -27,6 +27,7 @@
 #include "engine/x3d/nodes/x3d_nodes_hanim.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 #include "support/log_capture.h"
+#include "x3d/x3d_node_tables_golden.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -108,7 +109,7 @@ const std::vector<TGolden> Golden = {
     "scaleOrientation SFRotation inputOutput 0 0 1 0 chTransform",
     "skinCoordIndex MFInt32 inputOutput [ ] chVisibleNonGeometry",
     "skinCoordWeight MFFloat inputOutput [ ] chVisibleNonGeometry",
-    "stiffness MFFloat inputOutput [ 0 0 0 ] chVisibleNonGeometry",
+    "stiffness MFFloat inputOutput [ 0, 0, 0 ] chVisibleNonGeometry",
     "translation SFVec3f inputOutput 0 0 0 chTransform", "ulimit MFFloat inputOutput [ ] chVisibleNonGeometry"}},
   {"HAnimMotion", 4, "THAnimMotionNode", "TAbstractChildNode",
    {"event next SFBool inputOnly", "event previous SFBool inputOnly",
@@ -125,7 +126,7 @@ const std::vector<TGolden> Golden = {
    {"centerOfMass SFVec3f inputOutput 0 0 0 chVisibleNonGeometry", "coord SFNode inputOutput NULL chVisibleNonGeometry",
     "description SFString inputOutput \"\" chNone", "displacers MFNode inputOutput [ ] chVisibleNonGeometry",
     "mass SFFloat inputOutput 0 chVisibleNonGeometry",
-    "momentsOfInertia MFFloat inputOutput [ 0 0 0 0 0 0 0 0 0 ] chVisibleNonGeometry",
+    "momentsOfInertia MFFloat inputOutput [ 0, 0, 0, 0, 0, 0, 0, 0, 0 ] chVisibleNonGeometry",
     "name SFString inputOutput \"\" chVisibleNonGeometry", "rotation SFRotation inputOutput 0 0 1 0 chTransform",
     "scale SFVec3f inputOutput 1 1 1 chTransform", "translation SFVec3f inputOutput 0 0 0 chTransform"}},
   {"HAnimSite", 4, "THAnimSiteNode", "TAbstractGroupingNode",
@@ -139,65 +140,6 @@ const std::vector<TGolden> Golden = {
 };
 // clang-format on
 
-const std::map<std::string, TX3DChange> ChangeNames = {
-    {"chNone", chNone},
-    {"chVisibleNonGeometry", chVisibleNonGeometry},
-    {"chTransform", chTransform},
-    {"chEverything", chEverything},
-    {"chGeometry", chGeometry},
-    {"chGeometryVRML1State", chGeometryVRML1State},
-    {"chVisibleVRML1State", chVisibleVRML1State},
-    {"chTextureImage", chTextureImage},
-    {"chTexturePropertiesNode", chTexturePropertiesNode},
-    {"chViewpointVectors", chViewpointVectors},
-    {"chLightLocationDirection", chLightLocationDirection},
-};
-
-std::vector<std::string> Words(const std::string &Text)
-{
-  std::istringstream S(Text);
-  std::vector<std::string> Result;
-  for (std::string W; S >> W;)
-    Result.push_back(W);
-  return Result;
-}
-
-/* The value of Field in the classic encoding as words, without brackets and commas. */
-std::vector<std::string> DefaultWords(TX3DField &Field)
-{
-  TStringStream S;
-  TX3DWriter W(S, TX3DVersion{1, 0}, xeClassic);
-  Field.SaveToStreamValue(W);
-  std::string Text = S.DataString();
-  for (char &C : Text)
-    if (C == '[' || C == ']' || C == ',')
-      C = ' ';
-  return Words(Text);
-}
-
-/* Written and expected defaults agree word by word; numbers compare as singles. */
-bool SameDefault(const std::vector<std::string> &A, const std::vector<std::string> &B)
-{
-  if (A.size() != B.size())
-    return false;
-  for (size_t I = 0; I < A.size(); ++I) {
-    char *EndA = nullptr, *EndB = nullptr;
-    const float NumberA = std::strtof(A[I].c_str(), &EndA), NumberB = std::strtof(B[I].c_str(), &EndB);
-    const bool Numbers = !A[I].empty() && !B[I].empty() && *EndA == 0 && *EndB == 0;
-    if (Numbers ? NumberA != NumberB : A[I] != B[I])
-      return false;
-  }
-  return true;
-}
-
-std::string JoinWords(const std::vector<std::string> &Items)
-{
-  std::string Result;
-  for (const std::string &I : Items)
-    Result += (Result.empty() ? "" : " ") + I;
-  return Result;
-}
-
 struct THolder {
   TX3DNode *Node;
   ~THolder() { Node->FreeIfUnused(); }
@@ -208,49 +150,8 @@ class X3DNodeTablesVrml1HAnimGolden : public testing::TestWithParam<TGolden> {};
 TEST_P(X3DNodeTablesVrml1HAnimGolden, OwnFieldsAndEventsMatchTheDefinitions)
 {
   const TGolden &G = GetParam();
-  const TX3DNodeClass Class = NodesManager()->FindClassByX3DType(G.X3DType, TX3DVersion{G.Major, 0});
-  ASSERT_NE(Class, nullptr) << G.X3DType << " is not registered";
-  EXPECT_EQ(Class->Name(), G.ClassName);
-  EXPECT_EQ(Class->Parent()->Name(), G.ParentName);
-  THolder Holder{CreateX3DNode(Class)};
-  TX3DNode &Node = *Holder.Node;
-
-  std::vector<std::vector<std::string>> Fields, Events;
-  for (const char *Line : G.Own) {
-    std::vector<std::string> W = Words(Line);
-    (W[0] == "event" ? Events : Fields).push_back(W);
-  }
-  ASSERT_GE(Node.FieldsCount(), Integer(Fields.size()));
-  ASSERT_GE(Node.EventsCount(), Integer(Events.size()));
-  const Integer FirstField = Node.FieldsCount() - Integer(Fields.size());
-  for (size_t I = 0; I < Fields.size(); ++I) {
-    const std::vector<std::string> &W = Fields[I];
-    TX3DField &Field = *Node.Fields(FirstField + Integer(I));
-    SCOPED_TRACE(std::string(G.X3DType) + "." + W[0]);
-    EXPECT_EQ(Field.Name(), W[0]);
-    EXPECT_STREQ(Field.X3DType(), W[1].c_str());
-    EXPECT_EQ(Field.Exposed() ? "inputOutput" : "initializeOnly", W[2]);
-    std::string Expected = JoinWords(std::vector<std::string>(W.begin() + 3, W.end() - 1));
-    for (char &C : Expected)
-      if (C == '[' || C == ']')
-        C = ' ';
-    // The writer gives an empty image its own form; the golden default is "0 0 0".
-    if (W[1] != "SFImage") {
-      EXPECT_TRUE(SameDefault(DefaultWords(Field), Words(Expected)))
-          << JoinWords(DefaultWords(Field)) << " vs " << Expected;
-    }
-    ASSERT_EQ(ChangeNames.count(W.back()), 1u) << W.back();
-    EXPECT_EQ(Field.ChangeKind(), ChangeNames.at(W.back()));
-  }
-  const Integer FirstEvent = Node.EventsCount() - Integer(Events.size());
-  for (size_t I = 0; I < Events.size(); ++I) {
-    const std::vector<std::string> &W = Events[I];
-    const TX3DEvent &Event = *Node.Events(FirstEvent + Integer(I));
-    SCOPED_TRACE(std::string(G.X3DType) + ".event " + W[1]);
-    EXPECT_EQ(Event.Name(), W[1]);
-    EXPECT_STREQ(X3DTypeOf(Event.FieldClass()), W[2].c_str());
-    EXPECT_EQ(Event.InEvent() ? "inputOnly" : "outputOnly", W[3]);
-  }
+  x3d_node_tables_golden::CheckOwnFieldsAndEvents({G.X3DType, G.ClassName, G.ParentName, G.Own},
+                                                  TX3DVersion{G.Major, 0});
 }
 
 INSTANTIATE_TEST_SUITE_P(Nodes, X3DNodeTablesVrml1HAnimGolden, testing::ValuesIn(Golden),
