@@ -43,8 +43,8 @@ namespace {
 
 const char *const Category = "glTF";
 
-/* The geometry's field of that name and type, or null: found by name, so that every
-   geometry class serves, whatever accessors it declares. */
+/* The geometry's field of that name and type, or null: for the skin attributes, which
+   have no accessor on the geometry base. */
 template <class TField> TField *GeometryField(TAbstractGeometryNode *Geometry, const char *Name)
 {
   return dynamic_cast<TField *>(Geometry->FieldByName(Name, false));
@@ -52,33 +52,31 @@ template <class TField> TField *GeometryField(TAbstractGeometryNode *Geometry, c
 
 TSFNode *CoordFieldOf(TAbstractGeometryNode *G)
 {
-  return GeometryField<TSFNode>(G, "coord");
+  return G->CoordField();
 }
 TSFNode *TexCoordFieldOf(TAbstractGeometryNode *G)
 {
-  return GeometryField<TSFNode>(G, "texCoord");
+  return G->TexCoordField();
 }
 TSFNode *NormalFieldOf(TAbstractGeometryNode *G)
 {
-  return GeometryField<TSFNode>(G, "normal");
+  return G->NormalField();
 }
 TSFNode *ColorFieldOf(TAbstractGeometryNode *G)
 {
-  return GeometryField<TSFNode>(G, "color");
+  return G->ColorField();
 }
 TSFNode *TangentFieldOf(TAbstractGeometryNode *G)
 {
-  return GeometryField<TSFNode>(G, "tangent");
+  return G->TangentField();
 }
 TSFBool *SolidFieldOf(TAbstractGeometryNode *G)
 {
-  return GeometryField<TSFBool>(G, "solid");
+  return G->SolidField();
 }
 TMFInt32 *IndexFieldOf(TAbstractGeometryNode *G)
 {
-  if (auto *F = GeometryField<TMFInt32>(G, "index"))
-    return F;
-  return GeometryField<TMFInt32>(G, "coordIndex");
+  return G->CoordIndexField();
 }
 
 class TGltfImport {
