@@ -82,8 +82,9 @@ TAbstractTextureNode *TTextureBackgroundNode::Texture(TBackgroundSide Side) cons
 
 namespace {
 
-class TFogNodeFogFunctionality : public TFogFunctionality {
-  ZELMAR_NODE_FUNCTIONALITY_CLASS(TFogNodeFogFunctionality, TFogFunctionality)
+/* The fog of a Fog or LocalFog node: its fields as they are. */
+template <class TNode> class TFogFieldsFunctionality : public TFogFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TFogFieldsFunctionality, TFogFunctionality)
 public:
   TVector3 Color() const override { return Node().FdColor->Value(); }
   TFogType FogType() const override { return Node().FogType(); }
@@ -94,22 +95,7 @@ public:
   Single VolumetricVisibilityStart() const override { return Node().FdVolumetricVisibilityStart->Value(); }
 
 private:
-  const TFogNode &Node() const { return *static_cast<TFogNode *>(Parent()); }
-};
-
-class TLocalFogNodeFogFunctionality : public TFogFunctionality {
-  ZELMAR_NODE_FUNCTIONALITY_CLASS(TLocalFogNodeFogFunctionality, TFogFunctionality)
-public:
-  TVector3 Color() const override { return Node().FdColor->Value(); }
-  TFogType FogType() const override { return Node().FogType(); }
-  Single VisibilityRange() const override { return Node().FdVisibilityRange->Value(); }
-  Single TransformScale() const override { return Node().TransformScale(); }
-  bool Volumetric() const override { return Node().FdVolumetric->Value(); }
-  TVector3 VolumetricDirection() const override { return Node().FdVolumetricDirection->Value(); }
-  Single VolumetricVisibilityStart() const override { return Node().FdVolumetricVisibilityStart->Value(); }
-
-private:
-  const TLocalFogNode &Node() const { return *static_cast<TLocalFogNode *>(Parent()); }
+  const TNode &Node() const { return *static_cast<TNode *>(Parent()); }
 };
 
 } // namespace
@@ -117,7 +103,7 @@ private:
 void TFogNode::AfterCreate()
 {
   TAbstractBindableNode::AfterCreate();
-  AddFunctionality(std::make_unique<TFogNodeFogFunctionality>(this));
+  AddFunctionality(std::make_unique<TFogFieldsFunctionality<TFogNode>>(this));
   EventSet_bind->AddNotification(TX3DEventReceive::Method<&TFogNode::ReceiveSetBind>(this));
 }
 
@@ -186,7 +172,7 @@ void TFogNode::ApplyFog(TVector3 &VertexColor, TFogTypeOrNone FogType, const TVe
 void TLocalFogNode::AfterCreate()
 {
   TAbstractChildNode::AfterCreate();
-  AddFunctionality(std::make_unique<TLocalFogNodeFogFunctionality>(this));
+  AddFunctionality(std::make_unique<TFogFieldsFunctionality<TLocalFogNode>>(this));
 }
 
 void TLocalFogNode::BeforeTraverse(TX3DGraphTraverseStateStack &StateStack)
