@@ -184,40 +184,28 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
       FreeIfUnusedAndNil(Line);
     }
   }
-  auto *Decomposed = Def->IsDecomposedBy();
-  for (Integer I = 0; I < Decomposed->Count(); ++I) {
-    auto *Rel = (*Decomposed)[I];
-    if (!Rel)
-      continue;
-    auto *Group = New<TGroupNode>();
-    SetMetadataString(Group, "IFC_ClassName", Rel->ClassName());
-    SetMetadataString(Group, "IFC_Name", Rel->Name());
-    SetMetadataString(Group, "IFC_Description", Rel->Description());
-    auto *Parts = Rel->RelatedObjects();
-    for (Integer J = 0; J < Parts->Count(); ++J)
-      if (auto *Part = (*Parts)[J])
-        if (auto *Child = ObjectDefinition(Part))
-          Group->FdChildren->Add(Child);
-    Transform->FdChildren->Add(Group);
-  }
-  if (auto *Spatial = dynamic_cast<TIfcSpatialElement *>(Def)) {
-    auto *Contains = Spatial->ContainsElements();
-    for (Integer I = 0; I < Contains->Count(); ++I) {
-      auto *Rel = (*Contains)[I];
+  // One Group per relation (decomposition or spatial containment), holding the
+  // converted related objects.
+  const auto AddRelationGroups = [&](auto *Relations, auto RelatedOf) {
+    for (Integer I = 0; I < Relations->Count(); ++I) {
+      auto *Rel = (*Relations)[I];
       if (!Rel)
         continue;
       auto *Group = New<TGroupNode>();
       SetMetadataString(Group, "IFC_ClassName", Rel->ClassName());
       SetMetadataString(Group, "IFC_Name", Rel->Name());
       SetMetadataString(Group, "IFC_Description", Rel->Description());
-      auto *Elements = Rel->RelatedElements();
-      for (Integer J = 0; J < Elements->Count(); ++J)
-        if (auto *Element = (*Elements)[J])
-          if (auto *Child = ObjectDefinition(Element))
+      auto *Related = RelatedOf(Rel);
+      for (Integer J = 0; J < Related->Count(); ++J)
+        if (auto *Object = (*Related)[J])
+          if (auto *Child = ObjectDefinition(Object))
             Group->FdChildren->Add(Child);
       Transform->FdChildren->Add(Group);
     }
-  }
+  };
+  AddRelationGroups(Def->IsDecomposedBy(), [](auto *Rel) { return Rel->RelatedObjects(); });
+  if (auto *Spatial = dynamic_cast<TIfcSpatialElement *>(Def))
+    AddRelationGroups(Spatial->ContainsElements(), [](auto *Rel) { return Rel->RelatedElements(); });
   if (auto *Element = dynamic_cast<TIfcElement *>(Def)) {
     SetMetadataString(Transform, "IFC_Tag", Element->Tag());
     auto *Openings = Element->HasOpenings();
