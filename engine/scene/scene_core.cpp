@@ -768,11 +768,8 @@ void TZelmarSceneCore::RestartTimeAfterLoad()
   Double NewTime = 0;
   TNavigationInfoNode *NavigationInfo = FNavigationInfoStack->Top();
   if (NavigationInfo == nullptr || !NavigationInfo->TimeOriginAtLoad()) {
-    // The local clock reading, as if it were UTC, in whole seconds.
-    const std::time_t Now = std::time(nullptr);
-    std::tm Local{};
-    localtime_r(&Now, &Local);
-    NewTime = static_cast<Double>(Now) + static_cast<Double>(Local.tm_gmtoff);
+    // Seconds since the UNIX epoch in UTC, as X3D time is defined (whatever the local zone).
+    NewTime = static_cast<Double>(std::time(nullptr));
   }
   FLoadTime = NewTime;
   RestartTime(NewTime);
