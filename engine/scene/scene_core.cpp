@@ -294,6 +294,7 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
 {
   FTimeDependentList.clear();
   FTransformationDirty.clear();
+  FKeyDeviceSensorNodes.clear();
   ForgetAnimations();
   if (!InternalChangedAll) {
     FShapes = std::make_unique<TShapeTreeGroup>(this);
@@ -854,6 +855,10 @@ void TZelmarSceneCore::ChangedAllEnumerate(TX3DNode *Node)
   Node->SetScene(this);
   if (Node->TimeFunctionality() != nullptr)
     FTimeDependentList.push_back(Node->TimeFunctionality());
+  if (auto *KeySensor = dynamic_cast<TAbstractKeyDeviceSensorNode *>(Node))
+    if (std::find(FKeyDeviceSensorNodes.begin(), FKeyDeviceSensorNodes.end(), KeySensor) ==
+        FKeyDeviceSensorNodes.end())
+      FKeyDeviceSensorNodes.push_back(KeySensor);
 }
 
 std::vector<std::string> TZelmarSceneCore::AnimationsList() const

@@ -32,6 +32,7 @@ class TTimeDependentFunctionality;
 class TAbstractLightNode;
 class TNavigationInfoNode;
 class TBillboardNode;
+class TAbstractKeyDeviceSensorNode;
 class TZelmarCamera;
 
 enum class TSceneLoadOption { slDisableResetTime };
@@ -227,6 +228,18 @@ public:
   void ChangedTransform() override;
   void ChangeWorld(TZelmarAbstractRootTransform *Value) override;
 
+  // Key sensors ---------------------------------------------------------------------------
+
+  /* The KeySensor and StringSensor nodes of the graph (filled by the rebuild). */
+  const std::vector<TAbstractKeyDeviceSensorNode *> &KeyDeviceSensorNodes() const
+  {
+    return FKeyDeviceSensorNodes;
+  }
+  /* Key events go to every key sensor (with ProcessEvents, while the scene exists); a
+     key sensor never consumes the key, so these answer false unless a child handled it. */
+  bool Press(const TInputPressRelease &Event) override;
+  bool Release(const TInputPressRelease &Event) override;
+
   // Time and changes batch ----------------------------------------------------------------
 
   Double GetTime() override { return FTime.Seconds; }
@@ -316,6 +329,7 @@ private:
   QWord FStateHash = 1;
   std::vector<TAbstractViewpointNode *> FViewpointsArray;
   std::vector<TProximitySensorInstance *> FProximitySensors;
+  std::vector<TAbstractKeyDeviceSensorNode *> FKeyDeviceSensorNodes;
   std::vector<TBillboardNode *> FBillboardNodes;
   std::vector<TShapeTreeLOD *> FShapeLODs;
   bool FInstantTransitions = false;

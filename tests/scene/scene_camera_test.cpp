@@ -14,10 +14,12 @@
 #include "engine/transform/camera.h"
 #include "engine/transform/projection_settings.h"
 #include "engine/transform/root_transform.h"
+#include "engine/ui/keys_mouse.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
@@ -341,4 +343,35 @@ TEST(SceneCamera, CollideAsBox)
   Root->AddChildren(C);
   Scene->Load(Root, true);
   EXPECT_EQ(Scene->Shapes().ShapesCount(true, false, true), 0) << "an empty box: nothing collides";
+}
+
+// Key sensors ------------------------------------------------------------------------------------
+
+TEST(SceneSensors, KeyEventsReachEveryKeySensor)
+{
+  auto Scene = LoadScene("DEF K1 KeySensor { } Transform { children DEF K2 KeySensor { } }\n"
+                         "DEF Off KeySensor { enabled FALSE }");
+  ASSERT_EQ(Scene->KeyDeviceSensorNodes().size(), 3u);
+  TEventRecorder Recorder;
+  Recorder.Listen(Named<TKeySensorNode>(*Scene, "K1")->EventKeyPress);
+  Recorder.Listen(Named<TKeySensorNode>(*Scene, "K2")->EventKeyPress);
+  Recorder.Listen(Named<TKeySensorNode>(*Scene, "K2")->EventKeyRelease);
+  Recorder.Listen(Named<TKeySensorNode>(*Scene, "Off")->EventKeyPress);
+
+  TInputPressRelease Key;
+  Key.EventType = itKey;
+  Key.Key = keyA;
+  Key.KeyString = "a";
+  EXPECT_FALSE(Scene->Press(Key)) << "without ProcessEvents";
+  EXPECT_TRUE(Recorder.Take().empty());
+
+  Scene->SetProcessEvents(true);
+  EXPECT_FALSE(Scene->Press(Key)) << "a key sensor never consumes the key";
+  EXPECT_FALSE(Scene->Release(Key));
+  EXPECT_EQ(Recorder.Take(), (std::vector<std::string>{"keyPress", "keyPress", "keyRelease"}));
+
+  TInputPressRelease Mouse;
+  Mouse.EventType = itMouseButton;
+  EXPECT_FALSE(Scene->Press(Mouse));
+  EXPECT_TRUE(Recorder.Take().empty()) << "mouse buttons are not keys";
 }
