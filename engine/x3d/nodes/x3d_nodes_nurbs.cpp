@@ -59,9 +59,10 @@ bool OrderFitsPoints(Integer Order, Integer Points, const char *Direction, TX3DN
     return true;
   if (!WarningDone) {
     WarningDone = true;
-    WriteWarning(CategoryVrmlX3D, Format("%s: NURBS %sorder (%d) is greater than the number of control points "
-                                         "(%d), ignoring the node",
-                                         {Node.DescriptiveName(), Direction, Order, Points}));
+    WriteWarning(CategoryVrmlX3D,
+                 Format("%s: NURBS %sorder (%d) is greater than the number of control points "
+                        "(%d), ignoring the node",
+                        {Node.DescriptiveName(), Direction, Order, Points}));
   }
   return false;
 }
@@ -70,7 +71,8 @@ bool OrderFitsPoints(Integer Order, Integer Points, const char *Direction, TX3DN
    many control points with a negative one) cannot ask for unbounded memory. */
 Cardinal ClampedPointCount(Integer Tessellation, Cardinal Dimension)
 {
-  return std::min<Cardinal>(TessellationPointCount(Tessellation, Dimension), MaxNurbsTessellationPointsPerDirection);
+  return std::min<Cardinal>(TessellationPointCount(Tessellation, Dimension),
+                            MaxNurbsTessellationPointsPerDirection);
 }
 
 /* Both directions of a surface, clamped per direction and then in total (the larger
@@ -82,16 +84,16 @@ void ClampedGridCounts(Integer UTessellation, Cardinal UDimension, Integer VTess
   VCount = std::max<Cardinal>(2, ClampedPointCount(VTessellation, VDimension));
   while (static_cast<std::uint64_t>(UCount) * VCount > MaxNurbsTessellationPointsTotal) {
     Cardinal &Larger = UCount >= VCount ? UCount : VCount;
-    Larger = std::max<Cardinal>(2, static_cast<Cardinal>(MaxNurbsTessellationPointsTotal /
-                                                         (&Larger == &UCount ? VCount : UCount)));
+    Larger = std::max<Cardinal>(
+        2, static_cast<Cardinal>(MaxNurbsTessellationPointsTotal / (&Larger == &UCount ? VCount : UCount)));
   }
 }
 
 /* The checks of a surface (or surface interpolator) before evaluation: the point count
    matches the dimensions, the dimensions are non-negative, the orders at least 2 and
    not above the dimensions. Warnings name Title ("Nurbs[Patch]Surface", ...). */
-bool SurfaceValid(TX3DNode &Node, const char *Title, Integer PointCount, Integer UDimension, Integer VDimension,
-                  Integer UOrder, Integer VOrder, bool &OrderWarningDone)
+bool SurfaceValid(TX3DNode &Node, const char *Title, Integer PointCount, Integer UDimension,
+                  Integer VDimension, Integer UOrder, Integer VOrder, bool &OrderWarningDone)
 {
   const Int64 Product = Int64(UDimension) * Int64(VDimension);
   if (Product != PointCount) {
@@ -127,10 +129,11 @@ bool SurfaceReallyClosed(const TVector3List &P, Integer UDimension, Integer VDim
     for (Integer A = 0; A < UDimension && Result; ++A)
       Result = Same(P.Items(Int64(VDimension - 1) * UDimension + A), P.Items(A));
   }
-  WriteLog("NURBS", Result ? "Checking if NURBS surface is really closed: yes"
-                           : "Checking if NURBS surface is really closed (because it's VRML 97 NurbsSurface or "
-                             "NurbsPatchSurface with .xClosed is TRUE): no, ignoring (otherwise would cause "
-                             "invalid geometry/normals)");
+  WriteLog("NURBS", Result
+                        ? "Checking if NURBS surface is really closed: yes"
+                        : "Checking if NURBS surface is really closed (because it's VRML 97 NurbsSurface or "
+                          "NurbsPatchSurface with .xClosed is TRUE): no, ignoring (otherwise would cause "
+                          "invalid geometry/normals)");
   return Result;
 }
 
@@ -154,8 +157,8 @@ TIndexedQuadSetNode *SurfaceProxy(TAbstractNurbsSurfaceGeometryNode &Node, bool 
     NurbsKnotIfNeeded(UKnot, Cardinal(UDimension), Cardinal(Node.UOrder()), nkEndpointUniform);
     NurbsKnotIfNeeded(VKnot, Cardinal(VDimension), Cardinal(Node.VOrder()), nkEndpointUniform);
     Cardinal UCount, VCount;
-    ClampedGridCounts(Node.UTessellation(), Cardinal(UDimension), Node.VTessellation(), Cardinal(VDimension), UCount,
-                      VCount);
+    ClampedGridCounts(Node.UTessellation(), Cardinal(UDimension), Node.VTessellation(), Cardinal(VDimension),
+                      UCount, VCount);
     const Double UIncrement = (UKnot.Items(UKnot.Count() - 1) - UKnot.Items(0)) / (UCount - 1);
     const Double VIncrement = (VKnot.Items(VKnot.Count() - 1) - VKnot.Items(0)) / (VCount - 1);
 
@@ -198,8 +201,8 @@ TIndexedQuadSetNode *SurfaceProxy(TAbstractNurbsSurfaceGeometryNode &Node, bool 
       TexPoints.SetCount(Int64(UCount) * VCount);
       for (Cardinal I = 0; I < UCount; ++I)
         for (Cardinal J = 0; J < VCount; ++J)
-          TexPoints.Items(I + Int64(J) * UCount) =
-              TVector2(static_cast<Single>(Double(I) / (UCount - 1)), static_cast<Single>(Double(J) / (VCount - 1)));
+          TexPoints.Items(I + Int64(J) * UCount) = TVector2(static_cast<Single>(Double(I) / (UCount - 1)),
+                                                            static_cast<Single>(Double(J) / (VCount - 1)));
     }
   } catch (...) {
     TX3DNode *R = Result;
@@ -297,17 +300,20 @@ bool TNurbsCurveNode::InternalCoord(TX3DGraphTraverseState &, TMFVec3f *&Coord)
   return true;
 }
 
-TBox3D TNurbsCurveNode::LocalBoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *, TX3DGraphTraverseState *)
+TBox3D TNurbsCurveNode::LocalBoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                         TX3DGraphTraverseState *)
 {
   return ControlPointsBox(FdControlPoint, *FdWeight);
 }
 
-TBox3D TNurbsCurveNode::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *, TX3DGraphTraverseState *)
+TBox3D TNurbsCurveNode::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *,
+                                    TX3DGraphTraverseState *)
 {
   return ControlPointsBox(FdControlPoint, *FdWeight, State.Transform());
 }
 
-Cardinal TNurbsCurveNode::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *, TX3DGraphTraverseState *)
+Cardinal TNurbsCurveNode::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                         TX3DGraphTraverseState *)
 {
   return 0;
 }
@@ -352,8 +358,8 @@ void TNurbsCurveNode::MakePiecewiseBezierKnots()
 {
   FdKnot->Items().Clear();
   if (TMFVec3f *Points = ControlPointsOf(FdControlPoint))
-    NurbsKnotIfNeeded(FdKnot->Items(), Cardinal(Points->Items().Count()), Cardinal(std::max<Integer>(Order(), 0)),
-                      nkPiecewiseBezier);
+    NurbsKnotIfNeeded(FdKnot->Items(), Cardinal(Points->Items().Count()),
+                      Cardinal(std::max<Integer>(Order(), 0)), nkPiecewiseBezier);
 }
 
 namespace {
@@ -390,26 +396,35 @@ TVector3 TNurbsCurveNode::EvaluatePoint(Single U, TVector3 &Tangent)
 
 // NurbsPatchSurface, NurbsTrimmedSurface -------------------------------------------------------
 
-#define ZELMAR_NURBS_SURFACE_COMMON(TClass)                                                                     \
-  TSFNode *TClass::CoordField() const { return FdControlPoint; }                                               \
-  bool TClass::InternalCoord(TX3DGraphTraverseState &, TMFVec3f *&Coord)                                       \
-  {                                                                                                            \
-    Coord = ControlPointsOf(FdControlPoint);                                                                   \
-    return true;                                                                                               \
-  }                                                                                                            \
-  TBox3D TClass::LocalBoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *, TX3DGraphTraverseState *) \
-  {                                                                                                            \
-    return ControlPointsBox(FdControlPoint, *FdWeight);                                                        \
-  }                                                                                                            \
-  TBox3D TClass::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *, TX3DGraphTraverseState *) \
-  {                                                                                                            \
-    return ControlPointsBox(FdControlPoint, *FdWeight, State.Transform());                                     \
-  }                                                                                                            \
-  Cardinal TClass::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *, TX3DGraphTraverseState *) \
-  {                                                                                                            \
-    return NurbsSurfaceTrianglesCount(*this);                                                                  \
-  }                                                                                                            \
-  TSFBool *TClass::SolidField() const { return FdSolid; }
+#define ZELMAR_NURBS_SURFACE_COMMON(TClass)                                                                  \
+  TSFNode *TClass::CoordField() const                                                                        \
+  {                                                                                                          \
+    return FdControlPoint;                                                                                   \
+  }                                                                                                          \
+  bool TClass::InternalCoord(TX3DGraphTraverseState &, TMFVec3f *&Coord)                                     \
+  {                                                                                                          \
+    Coord = ControlPointsOf(FdControlPoint);                                                                 \
+    return true;                                                                                             \
+  }                                                                                                          \
+  TBox3D TClass::LocalBoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *,                         \
+                                  TX3DGraphTraverseState *)                                                  \
+  {                                                                                                          \
+    return ControlPointsBox(FdControlPoint, *FdWeight);                                                      \
+  }                                                                                                          \
+  TBox3D TClass::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *,                         \
+                             TX3DGraphTraverseState *)                                                       \
+  {                                                                                                          \
+    return ControlPointsBox(FdControlPoint, *FdWeight, State.Transform());                                   \
+  }                                                                                                          \
+  Cardinal TClass::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,                         \
+                                  TX3DGraphTraverseState *)                                                  \
+  {                                                                                                          \
+    return NurbsSurfaceTrianglesCount(*this);                                                                \
+  }                                                                                                          \
+  TSFBool *TClass::SolidField() const                                                                        \
+  {                                                                                                          \
+    return FdSolid;                                                                                          \
+  }
 
 ZELMAR_NURBS_SURFACE_COMMON(TNurbsPatchSurfaceNode)
 ZELMAR_NURBS_SURFACE_COMMON(TNurbsTrimmedSurfaceNode)
@@ -443,24 +458,30 @@ TAbstractGeometryNode *TNurbsTrimmedSurfaceNode::Proxy(TX3DGraphTraverseState *&
 
 // NurbsSweptSurface, NurbsSwungSurface ----------------------------------------------------------
 
-#define ZELMAR_NURBS_NO_GEOMETRY(TClass)                                                                        \
-  TBox3D TClass::LocalBoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *, TX3DGraphTraverseState *) \
-  {                                                                                                            \
-    return TBox3D::Empty();                                                                                    \
-  }                                                                                                            \
-  TBox3D TClass::BoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *, TX3DGraphTraverseState *)      \
-  {                                                                                                            \
-    return TBox3D::Empty();                                                                                    \
-  }                                                                                                            \
-  Cardinal TClass::VerticesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *, TX3DGraphTraverseState *)  \
-  {                                                                                                            \
-    return 0;                                                                                                  \
-  }                                                                                                            \
-  Cardinal TClass::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *, TX3DGraphTraverseState *) \
-  {                                                                                                            \
-    return 0;                                                                                                  \
-  }                                                                                                            \
-  TSFBool *TClass::SolidField() const { return FdSolid; }
+#define ZELMAR_NURBS_NO_GEOMETRY(TClass)                                                                     \
+  TBox3D TClass::LocalBoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *,                         \
+                                  TX3DGraphTraverseState *)                                                  \
+  {                                                                                                          \
+    return TBox3D::Empty();                                                                                  \
+  }                                                                                                          \
+  TBox3D TClass::BoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *, TX3DGraphTraverseState *)    \
+  {                                                                                                          \
+    return TBox3D::Empty();                                                                                  \
+  }                                                                                                          \
+  Cardinal TClass::VerticesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,                          \
+                                 TX3DGraphTraverseState *)                                                   \
+  {                                                                                                          \
+    return 0;                                                                                                \
+  }                                                                                                          \
+  Cardinal TClass::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,                         \
+                                  TX3DGraphTraverseState *)                                                  \
+  {                                                                                                          \
+    return 0;                                                                                                \
+  }                                                                                                          \
+  TSFBool *TClass::SolidField() const                                                                        \
+  {                                                                                                          \
+    return FdSolid;                                                                                          \
+  }
 
 ZELMAR_NURBS_NO_GEOMETRY(TNurbsSweptSurfaceNode)
 ZELMAR_NURBS_NO_GEOMETRY(TNurbsSwungSurfaceNode)
@@ -485,9 +506,9 @@ void *TNurbsSwungSurfaceNode::EnumerateActiveChildren(const TEnumerateChildrenFu
 namespace {
 /* The curve point (and tangent when asked) of an interpolator at Fraction, or false
    when the interpolator has no usable curve (warnings as for NurbsCurve). */
-bool InterpolatorCurvePoint(TX3DNode &Node, const TSFNode &ControlPoint, Integer Order, const TMFDouble &KnotField,
-                            const TMFDouble &Weight, Single Fraction, bool &OrderWarningDone, TVector3 &Point,
-                            TVector3 *Tangent)
+bool InterpolatorCurvePoint(TX3DNode &Node, const TSFNode &ControlPoint, Integer Order,
+                            const TMFDouble &KnotField, const TMFDouble &Weight, Single Fraction,
+                            bool &OrderWarningDone, TVector3 &Point, TVector3 *Tangent)
 {
   const TMFVec3f *Points = ControlPointsOf(&ControlPoint);
   if (Points == nullptr || Points->Items().Count() == 0)
@@ -519,7 +540,8 @@ void TNurbsPositionInterpolatorNode::AfterCreate()
       TX3DEventReceive::Method<&TNurbsPositionInterpolatorNode::ReceiveSetFraction>(this));
 }
 
-void TNurbsPositionInterpolatorNode::ReceiveSetFraction(TX3DEvent &, const TX3DField &Value, const TX3DTime &Time)
+void TNurbsPositionInterpolatorNode::ReceiveSetFraction(TX3DEvent &, const TX3DField &Value,
+                                                        const TX3DTime &Time)
 {
   if (!EventValue_changed->SendNeeded())
     return;
@@ -548,7 +570,8 @@ void TNurbsOrientationInterpolatorNode::ReceiveSetFraction(TX3DEvent &, const TX
     return;
   TVector3 Point, Tangent;
   if (InterpolatorCurvePoint(*this, *FdControlPoint, Order(), *FdKnot, *FdWeight,
-                             static_cast<const TSFFloat &>(Value).Value(), FOrderWarningDone, Point, &Tangent))
+                             static_cast<const TSFFloat &>(Value).Value(), FOrderWarningDone, Point,
+                             &Tangent))
     EventValue_changed->Send(OrientationFromDirectionUp(Tangent, AnyOrthogonalVector(Tangent)), Time);
 }
 
@@ -564,7 +587,8 @@ void TNurbsSurfaceInterpolatorNode::AfterCreate()
       TX3DEventReceive::Method<&TNurbsSurfaceInterpolatorNode::ReceiveSetFraction>(this));
 }
 
-void TNurbsSurfaceInterpolatorNode::ReceiveSetFraction(TX3DEvent &, const TX3DField &Value, const TX3DTime &Time)
+void TNurbsSurfaceInterpolatorNode::ReceiveSetFraction(TX3DEvent &, const TX3DField &Value,
+                                                       const TX3DTime &Time)
 {
   if (!EventPosition_changed->SendNeeded() && !EventNormal_changed->SendNeeded())
     return;
@@ -581,8 +605,9 @@ void TNurbsSurfaceInterpolatorNode::ReceiveSetFraction(TX3DEvent &, const TX3DFi
   NurbsKnotIfNeeded(VKnotList, Cardinal(VDim), Cardinal(VOrder()), nkEndpointUniform);
   const TVector2 F = static_cast<const TSFVec2f &>(Value).Value();
   TVector3 Normal;
-  const TVector3 Point = NurbsSurfacePoint(P, Cardinal(UDim), Cardinal(VDim), Cardinal(UOrder()), Cardinal(VOrder()),
-                                           UKnotList, VKnotList, FdWeight->Items(), F.X, F.Y, Normal);
+  const TVector3 Point =
+      NurbsSurfacePoint(P, Cardinal(UDim), Cardinal(VDim), Cardinal(UOrder()), Cardinal(VOrder()), UKnotList,
+                        VKnotList, FdWeight->Items(), F.X, F.Y, Normal);
   EventPosition_changed->Send(Point, Time);
   EventNormal_changed->Send(Normal, Time);
 }
