@@ -81,6 +81,7 @@ public:
 void THAnimHumanoidNode::AfterCreate()
 {
   TAbstractChildNode::AfterCreate();
+  FPlacement.Init();
   AddFunctionality(std::make_unique<THAnimHumanoidNodeTransformFunctionality>(this));
 }
 
@@ -122,8 +123,8 @@ void THAnimHumanoidNode::FixEmptyJoints()
   if (FdJoints->Count() != 0)
     return;
   TNodeCollector Collector;
-  EnumerateNodesOfClass(THAnimJointNode::StaticClass(), TX3DNodeProc::Method<&TNodeCollector::Add>(&Collector),
-                        false);
+  EnumerateNodesOfClass(THAnimJointNode::StaticClass(),
+                        TX3DNodeProc::Method<&TNodeCollector::Add>(&Collector), false);
   const std::vector<TX3DNode *> &Found = Collector.Found;
   for (TX3DNode *Joint : Found)
     FdJoints->Add(Joint);
@@ -157,9 +158,10 @@ void THAnimHumanoidNode::BuildVertexJoints()
       if (P < 0 || P >= PointCount) {
         if (!Joint->FSkinIndexWarningDone) {
           Joint->FSkinIndexWarningDone = true;
-          WriteWarning("X3D", Format("\"%s\": skinCoord refers to not existing coordinate index %d (while we have "
-                                     "only %d skin coordinates in HAnimHumanoid.skin)",
-                                     {Joint->DescriptiveName(), P, PointCount}));
+          WriteWarning("X3D",
+                       Format("\"%s\": skinCoord refers to not existing coordinate index %d (while we have "
+                              "only %d skin coordinates in HAnimHumanoid.skin)",
+                              {Joint->DescriptiveName(), P, PointCount}));
         }
         continue;
       }
@@ -181,7 +183,8 @@ void THAnimHumanoidNode::AnimateSkin()
     TVector3 Sum(0, 0, 0);
     Single WeightSum = 0;
     for (std::size_t J = 0; J < R.Joints.size(); ++J) {
-      Sum = Sum + static_cast<THAnimJointNode *>(R.Joints[J])->AnimationTransform().MultPoint(R.Position) * R.Weights[J];
+      Sum = Sum + static_cast<THAnimJointNode *>(R.Joints[J])->AnimationTransform().MultPoint(R.Position) *
+                      R.Weights[J];
       WeightSum += R.Weights[J];
     }
     Points.Items(Int64(K)) = Sum + R.Position * (1 - WeightSum);

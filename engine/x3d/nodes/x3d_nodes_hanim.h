@@ -23,7 +23,7 @@ namespace zelmar {
    fit (Weights and Out as many as BindPose, Joints four times that) or a joint index is
    negative or not below the number of joint matrices. */
 bool SkinPointsOnCpu(std::span<const TMatrix4> JointMatrices, std::span<const TVector4> Weights,
-                     std::span<const std::int32_t> Joints, std::span<const TVector3> BindPose, std::span<TVector3> Out,
-                     const std::string &GeometryName, bool &ZeroWeightsWarned);
+                     std::span<const std::int32_t> Joints, std::span<const TVector3> BindPose,
+                     std::span<TVector3> Out, const std::string &GeometryName, bool &ZeroWeightsWarned);
 
 } // namespace zelmar
