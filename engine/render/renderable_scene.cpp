@@ -10,6 +10,7 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
+#include "engine/scene/bindable_stack.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 
 namespace zelmar {
@@ -37,7 +38,11 @@ void TZelmarScene::GLContextClose()
 
 std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) const
 {
-  // Scene lights are not passed yet: every scene is lit by the headlight.
+  // The scene's own lights come with each shape's state; here only the headlight,
+  // on unless the bound NavigationInfo turns it off.
+  if (const TNavigationInfoNode *Navigation = NavigationInfos().Top())
+    if (!Navigation->Headlight())
+      return {};
   TRenderLight Headlight;
   Headlight.Input.Kind = lkDirectional;
   Headlight.Input.WorldCoordinates = true;

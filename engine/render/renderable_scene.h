@@ -2,8 +2,9 @@
 // TZelmarScene: a scene that can be drawn. It makes TGLShape shapes, collects its visible
 // shapes for a render pass (opaque ones first, then the blended ones back to front) and
 // draws them with a TRenderer. SceneCamera places the camera at the first viewpoint, or
-// shows the whole bounding box when there is none; without any light in the scene a
-// headlight (a directional light along the view) lights it. RenderSceneToImage draws a
+// shows the whole bounding box when there is none; the scene's lights shine on the shapes
+// in their scope, with a headlight (a directional light along the view) unless the bound
+// NavigationInfo turns it off. RenderSceneToImage draws a
 // scene offscreen into an image.
 //
 // Main thread only; drawing needs a current GL context, and GLContextClose must run
@@ -32,7 +33,7 @@ public:
   void GLContextClose();
   /* Draws the active, visible shapes: opaque first, then the blended ones farthest first. */
   void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
-  /* The scene's lights for the shader; a headlight along Camera when there is none. */
+  /* The lights shining on every shape: the headlight along Camera, unless turned off. */
   std::vector<TRenderLight> Lights(const TRenderCamera &Camera) const;
 };
 

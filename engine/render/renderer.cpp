@@ -9,6 +9,9 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
+#include "engine/x3d/nodes/x3d_nodes_lighting.h"
+#include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 
 namespace zelmar {
@@ -45,6 +48,39 @@ TShapeMaterial ShapeMaterial(TShape &Shape)
     M.EmissiveColor = {1, 1, 1};
   }
   return M;
+}
+
+// ---- Lights --------------------------------------------------------------------------------
+
+TLightShaderInput LightShaderInput(const TLightInstance &Instance)
+{
+  TLightShaderInput L;
+  TAbstractLightNode *Node = Instance.Node;
+  L.Node = Node;
+  L.WorldCoordinates = Instance.WorldCoordinates;
+  L.Location = Instance.Location;
+  L.Direction = Instance.Direction;
+  if (Node == nullptr)
+    return L;
+  L.Color = Node->Color();
+  L.Intensity = Node->Intensity();
+  L.AmbientIntensity = Node->AmbientIntensity();
+  if (auto *Positional = dynamic_cast<TAbstractPositionalLightNode *>(Node)) {
+    L.Kind = lkPoint;
+    L.Attenuation = Positional->Attenuation();
+    L.Radius = Positional->HasRadius() ? Instance.Radius : -1;
+    if (auto *Spot = dynamic_cast<TSpotLightNode *>(Node)) {
+      L.Kind = lkSpot;
+      L.CutOffAngle = Spot->CutOffAngle();
+      L.BeamWidth = Spot->BeamWidth();
+    } else if (auto *Spot1 = dynamic_cast<TSpotLightNode_1 *>(Node)) {
+      L.Kind = lkSpotVrml1;
+      L.CutOffAngle = Spot1->CutOffAngle();
+      L.DropOffRate = Spot1->DropOffRate();
+    }
+  } else if (dynamic_cast<TAbstractDirectionalLightNode *>(Node) == nullptr)
+    L.Kind = lkEnvironment;
+  return L;
 }
 
 // ---- TGLShape ------------------------------------------------------------------------------
@@ -124,8 +160,19 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
   TryMatrixInverse(FCamera.Matrix, Shader.RenderingCamera.InverseMatrix);
   if (Lit) {
     Shader.EnableLighting();
-    for (std::size_t i = 0; i < FLights.size(); ++i)
-      Shader.EnableLight(Integer(i), FLights[i].Input);
+    Integer Number = 0;
+    for (const TRenderLight &Light : FLights)
+      if (Number < MaxLightsPerShape)
+        Shader.EnableLight(Number++, Light.Input);
+    if (const TLightInstancesList *ShapeLights = Shape.State().Lights())
+      for (const TLightInstance &Instance : ShapeLights->Items) {
+        if (Number >= MaxLightsPerShape || Instance.Node == nullptr || !Instance.Node->On())
+          continue;
+        const TLightShaderInput Input = LightShaderInput(Instance);
+        // Image-based lights need textures this renderer does not make yet.
+        if (Input.Punctual())
+          Shader.EnableLight(Number++, Input);
+      }
   }
   if (Arrays.HasColor() != ctNone)
     Shader.EnableColorPerVertex(Arrays.ColorMode(), Arrays.HasColor());

@@ -24,6 +24,7 @@ class TZelmarSceneCore;
 class TAbstractGeometryNode;
 class TX3DGraphTraverseState;
 struct TTraversingInfo;
+struct TLightInstance;
 
 /* The material inputs of a shape, read from its appearance. */
 struct TShapeMaterial {
@@ -81,10 +82,19 @@ struct TRenderLight {
   TLightShaderInput Input;
 };
 
+/* The shader description of a light instance met by traversal (in scene space). */
+TLightShaderInput LightShaderInput(const TLightInstance &Instance);
+
+/* At most this many lights shine on one shape (the headlight included); later ones are
+   ignored. */
+inline constexpr Integer MaxLightsPerShape = 16;
+
 class TRenderer {
 public:
   explicit TRenderer(TRendererCache &Cache) : FCache(Cache) {}
 
+  /* Lights shine on every shape (the headlight, in world coordinates); each shape adds
+     the lights of its state (global and scoped ones) that are on. */
   void RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights);
   /* Draws Shape placed by SceneTransform (times its own state's transformation). */
   void RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform);
