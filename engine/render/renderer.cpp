@@ -6,13 +6,16 @@
 #include "engine/gl/glsl_program.h"
 #include "engine/gl/primitives_2d.h"
 #include "engine/gl/render_context.h"
+#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
+#include "engine/render/texture_resources.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
 
 namespace zelmar {
 
@@ -102,7 +105,48 @@ void TGLShape::GLContextClose()
 
 bool TGLShape::UseBlending()
 {
-  return ShapeMaterial(*this).Transparency > 0;
+  return ShapeAlphaChannel(*this) == acBlending;
+}
+
+// ---- Textures and alpha --------------------------------------------------------------------
+
+TAbstractTextureNode *ShapeTexture(TShape &Shape)
+{
+  TAppearanceNode *Appearance = Shape.State().Appearance;
+  TAbstractTextureNode *Texture = Appearance ? Appearance->Texture() : nullptr;
+  if (auto *Multi = dynamic_cast<TMultiTextureNode *>(Texture)) {
+    Texture = nullptr;
+    for (Integer i = 0; i < Multi->FdTexture->Count(); ++i)
+      if ((Texture = dynamic_cast<TAbstractSingleTextureNode *>(Multi->FdTexture->Items(i))) != nullptr)
+        break;
+  }
+  return Texture;
+}
+
+TAlphaChannel ShapeAlphaChannel(TShape &Shape)
+{
+  TAppearanceNode *Appearance = Shape.State().Appearance;
+  if (Appearance != nullptr)
+    switch (Appearance->AlphaMode()) {
+    case amOpaque:
+      return acNone;
+    case amMask:
+      return acTest;
+    case amBlend:
+      return acBlending;
+    default:
+      break;
+    }
+  if (ShapeMaterial(Shape).Transparency > 0)
+    return acBlending;
+  TAbstractTextureNode *Texture = ShapeTexture(Shape);
+  if (Texture == nullptr)
+    return acNone;
+  // The image loads on first use; its alpha channel is known after that.
+  if (auto *Texture2D = dynamic_cast<TAbstractTexture2DNode *>(Texture))
+    if (!Texture2D->IsTextureImage() && !Texture2D->IsTextureVideo())
+      return acNone;
+  return Texture->AlphaChannelFinal();
 }
 
 // ---- TRenderer -----------------------------------------------------------------------------
@@ -136,8 +180,16 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
         FCache.Shape_IncReference(Shape.OriginalGeometry(), &Shape.State(), Shape.DisableSharedCache);
   }
   TShapeCache &Cache = *Shape.FCache;
+  // The texture, made through the cache on first use.
+  TAlphaChannel TextureAlpha = acNone;
+  Cardinal TextureName = 0;
+  if (TAbstractTextureNode *Texture = ShapeTexture(Shape))
+    TextureName = PrepareTexture2D(FCache, *Texture, TextureAlpha);
+  const Cardinal TexCoordsNeeded = TextureName != 0 ? 1 : 0;
+  if (Cache.Arrays && Cache.Arrays->TexCoords().size() < TexCoordsNeeded)
+    Cache.Arrays.reset(); // made before a shape with a texture shared the geometry
   if (!Cache.Arrays) {
-    Cache.Arrays = GenerateShapeArrays(Shape);
+    Cache.Arrays = GenerateShapeArrays(Shape, TexCoordsNeeded);
     Cache.BuffersToReload = {vtCoordinate, vtAttribute, vtIndex};
   }
   if (!Cache.Arrays || Cache.Arrays->Count() == 0)
@@ -176,6 +228,22 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
   }
   if (Arrays.HasColor() != ctNone)
     Shader.EnableColorPerVertex(Arrays.ColorMode(), Arrays.HasColor());
+  const TGeometryTexCoord *TexCoord = TextureName != 0 ? Arrays.TexCoordUnit(0) : nullptr;
+  if (TexCoord != nullptr) {
+    if (TAppearanceNode *Appearance = Shape.State().Appearance)
+      if (auto *Transform =
+              dynamic_cast<TAbstractSingleTextureTransformNode *>(Appearance->TextureTransform()))
+        Shader.EnableTextureMatrix(0, Transform->TransformMatrix());
+    if (TexCoord->Generation == tgBounds2d || TexCoord->Generation == tgBounds3d)
+      for (Integer Component = 0; Component < (TexCoord->Generation == tgBounds2d ? 2 : 3); ++Component)
+        Shader.EnableTexGen(0, tgObject, Component, TexCoord->GenerationBoundsVector[std::size_t(Component)]);
+    Shader.EnableTexture(0, tt2D, TTextureEnv{});
+  }
+  const TAlphaChannel AlphaChannel = ShapeAlphaChannel(Shape);
+  if (AlphaChannel == acTest) {
+    TAppearanceNode *Appearance = Shape.State().Appearance;
+    Shader.EnableAlphaTest(Appearance ? Appearance->AlphaCutoff() : 0.5f);
+  }
   const TShaderCodeHash Hash = Shader.ProgramHash();
   if (Shape.FProgramCache == nullptr || !(Shape.FProgramCache->Hash == Hash)) {
     if (Shape.FProgramCache)
@@ -218,6 +286,10 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
     Program->SetUniform("zelmar_MaterialShininess", Material.Shininess * 128, umIgnore);
   }
 
+  if (TexCoord != nullptr) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureName);
+  }
   RenderContext()->SetCullFace(Arrays.CullBackFaces());
   RenderContext()->SetFrontFaceCcw(Arrays.FrontFaceCcw());
   DrawMesh(Shape, *Program);
@@ -248,6 +320,20 @@ void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
     else
       Color.EnableArrayVector3(Vao, Integer(Arrays.AttributeSize()), std::size_t(Arrays.ColorRgb()));
     Enabled.push_back(Color);
+  }
+  if (const TGeometryTexCoord *TexCoord = Arrays.TexCoordUnit(0);
+      TexCoord != nullptr && TexCoord->Generation == tgExplicit) {
+    glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);
+    TGLSLAttribute Attribute = Program.AttributeOptional("zelmar_MultiTexCoord0");
+    const std::size_t Offset = std::size_t(Arrays.TexCoord(0, 0));
+    const Integer Stride = Integer(Arrays.AttributeSize());
+    if (TexCoord->Dimensions == 2)
+      Attribute.EnableArrayVector2(Vao, Stride, Offset);
+    else if (TexCoord->Dimensions == 3)
+      Attribute.EnableArrayVector3(Vao, Stride, Offset);
+    else
+      Attribute.EnableArrayVector4(Vao, Stride, Offset);
+    Enabled.push_back(Attribute);
   }
   static const GLenum Modes[] = {GL_TRIANGLES, GL_TRIANGLE_FAN, GL_TRIANGLE_STRIP, GL_LINE_STRIP,
                                  GL_LINE_LOOP, GL_LINES,        GL_POINTS};

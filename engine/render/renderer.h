@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/base_types.h"
+#include "engine/images/encoded_image.h"
 #include "engine/math/vectors.h"
 #include "engine/render/geometry_arrays.h"
 #include "engine/render/render_caches.h"
@@ -22,6 +23,7 @@ namespace zelmar {
 
 class TZelmarSceneCore;
 class TAbstractGeometryNode;
+class TAbstractTextureNode;
 class TX3DGraphTraverseState;
 struct TTraversingInfo;
 struct TLightInstance;
@@ -42,9 +44,19 @@ struct TShapeMaterial {
    white unlit without a material. */
 TShapeMaterial ShapeMaterial(TShape &Shape);
 
-/* The geometry arrays of Shape (positions, normals, colours per vertex when present);
-   null when the geometry gives nothing to draw. */
-std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape);
+/* The geometry arrays of Shape (positions, normals, colours per vertex when present,
+   texture coordinates for TexCoordsNeeded units); null when the geometry gives nothing to
+   draw. */
+std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape, Cardinal TexCoordsNeeded = 0);
+
+/* The texture node of Shape's appearance drawn on unit 0 (the first single texture of a
+   MultiTexture); null when none. */
+TAbstractTextureNode *ShapeTexture(TShape &Shape);
+
+/* How Shape's alpha is used: acNone (opaque), acTest (alpha test) or acBlending. The
+   appearance's alphaMode decides; with AUTO a transparent material blends, else the
+   texture's alpha channel decides. */
+TAlphaChannel ShapeAlphaChannel(TShape &Shape);
 
 class TGLShape : public TShape {
   ZELMAR_CLASS_NAME(TGLShape)
@@ -58,7 +70,7 @@ public:
   TShaderProgramCache *ProgramCache() const { return FProgramCache; }
   /* The arrays go into the cache's unshared list. */
   bool DisableSharedCache = false;
-  /* The shape's material asks for blending. */
+  /* The shape is drawn blended (ShapeAlphaChannel is acBlending). */
   bool UseBlending();
 
 private:

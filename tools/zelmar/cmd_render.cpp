@@ -50,7 +50,6 @@ int RunRender(const TArgs &Args)
     Scene.LoadUrl(Args[0]);
     Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f));
   }
-  Image->FlipVertical();
   SaveImage(*Image, Args[1]);
   std::printf("%s: %dx%d written\n", Args[1].c_str(), Width, Height);
   return 0;
