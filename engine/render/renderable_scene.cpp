@@ -6,11 +6,13 @@
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/render_context.h"
 #include "engine/math/projection.h"
+#include "engine/render/background_renderer.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/scene/bindable_stack.h"
+#include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 
 namespace zelmar {
@@ -66,6 +68,7 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
   };
   std::stable_sort(Blended.begin(), Blended.end(), [&](TGLShape *A, TGLShape *B) { return Key(A) > Key(B); });
 
+  Renderer.SetFog(dynamic_cast<TFogNode *>(Fogs().Top()));
   Renderer.RenderBegin(Camera, Lights(Camera));
   for (TGLShape *Shape : Opaque)
     Renderer.RenderShape(*Shape, SceneTransform);
@@ -131,6 +134,8 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect)
   }
   C.Matrix = LookDirMatrix(C.Position, C.Direction, C.Up);
   C.ProjectionMatrix = PerspectiveProjectionMatrixRad(FovY, Aspect, ZNear, ZFar);
+  C.ZNear = ZNear;
+  C.ZFar = ZFar;
   return C;
 }
 
@@ -139,8 +144,13 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
 {
   RenderContext()->SetViewport(Rectangle(0, 0, Width, Height));
   RenderContext()->Clear({cbColor, cbDepth}, TVector4(Background.X, Background.Y, Background.Z, 1));
+  const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height));
+  if (TAbstractBackgroundNode *Background = Scene.Backgrounds().Top()) {
+    TBackgroundRenderer BackgroundRenderer(Cache);
+    BackgroundRenderer.Render(*Background, Camera);
+  }
   TRenderer Renderer(Cache);
-  Scene.Render(Renderer, SceneCamera(Scene, Single(Width) / Single(Height)), TMatrix4::Identity());
+  Scene.Render(Renderer, Camera, TMatrix4::Identity());
   auto Image = std::make_unique<TRGBImage>(Cardinal(Width), Cardinal(Height));
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -14,6 +14,7 @@
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 #include "engine/render/texture_resources.h"
+#include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
 
@@ -239,6 +240,15 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
         Shader.EnableTexGen(0, tgObject, Component, TexCoord->GenerationBoundsVector[std::size_t(Component)]);
     Shader.EnableTexture(0, tt2D, TTextureEnv{});
   }
+  // Fog: the LocalFog in scope, else the bound Fog; a visibility range of 0 means none.
+  if (TLocalFogNode *Local = Shape.State().LocalFog; Local != nullptr && Local->Enabled()) {
+    const Single Range = Local->VisibilityRange() * Local->TransformScale();
+    if (Range > 0)
+      Shader.EnableFog(Local->FogType() == ftExponential ? sfExponential : sfLinear, fcDepth, Local->Color(),
+                       Range);
+  } else if (FFog != nullptr && FFog->VisibilityRange() > 0)
+    Shader.EnableFog(FFog->FogType() == ftExponential ? sfExponential : sfLinear, fcDepth, FFog->Color(),
+                     FFog->VisibilityRange());
   const TAlphaChannel AlphaChannel = ShapeAlphaChannel(Shape);
   if (AlphaChannel == acTest) {
     TAppearanceNode *Appearance = Shape.State().Appearance;

@@ -24,6 +24,7 @@ namespace zelmar {
 class TZelmarSceneCore;
 class TAbstractGeometryNode;
 class TAbstractTextureNode;
+class TFogNode;
 class TX3DGraphTraverseState;
 struct TTraversingInfo;
 struct TLightInstance;
@@ -87,6 +88,8 @@ struct TRenderCamera {
   TVector3 Position{0, 0, 0};
   TVector3 Direction{0, 0, -1};
   TVector3 Up{0, 1, 0};
+  /* The near and far planes of ProjectionMatrix. */
+  Single ZNear = 0.01f, ZFar = 1000;
 };
 
 /* One light in world space. */
@@ -111,6 +114,8 @@ public:
   /* Draws Shape placed by SceneTransform (times its own state's transformation). */
   void RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform);
   void RenderEnd();
+  /* The scene's bound Fog (null: none), for shapes without a LocalFog in scope. */
+  void SetFog(TFogNode *Fog) { FFog = Fog; }
 
   /* Draw calls issued since RenderBegin. */
   Integer DrawCalls() const { return FDrawCalls; }
@@ -122,6 +127,7 @@ private:
   TRendererCache &FCache;
   TRenderCamera FCamera;
   std::vector<TRenderLight> FLights;
+  TFogNode *FFog = nullptr;
   Integer FDrawCalls = 0;
   Integer FShapesRendered = 0;
 };
