@@ -5,6 +5,7 @@
 
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/render_context.h"
+#include "engine/math/frustum.h"
 #include "engine/math/projection.h"
 #include "engine/render/background_renderer.h"
 #include "engine/x3d/core/x3d_node.h"
@@ -56,9 +57,19 @@ std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) cons
 void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform)
 {
   std::vector<TGLShape *> Opaque, Blended;
+  TFrustum Frustum;
+  Frustum.Init(Camera.ProjectionMatrix, Camera.Matrix * SceneTransform);
+  FShapesCulled = 0;
   for (TShape *Shape : Shapes().TraverseList(true, true, false))
-    if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
+    if (auto *GLShape = dynamic_cast<TGLShape *>(Shape)) {
+      // Shapes wholly outside the view are not drawn.
+      const TBox3D Box = GLShape->BoundingBox();
+      if (!Box.IsEmpty() && !Frustum.Box3DCollisionPossibleSimple(Box)) {
+        ++FShapesCulled;
+        continue;
+      }
       (GLShape->UseBlending() ? Blended : Opaque).push_back(GLShape);
+    }
   // Back to front along the view direction; empty boxes last.
   const auto Key = [&](TGLShape *S) {
     const TBox3D Box = S->BoundingBox();
@@ -86,11 +97,15 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
 
 namespace {
 
-/* Finds the first viewpoint of the graph with the transformation it is placed by. */
+/* Finds a viewpoint (the first one when Wanted is null) with the transformation it is
+   placed by. */
 struct TViewpointSeeker {
+  TAbstractViewpointNode *Wanted = nullptr;
   TMatrix4 Transform = TMatrix4::Identity();
   void *Visit(TX3DNode *Node, TX3DGraphTraverseStateStack &StateStack, TTraversingInfo *, bool &)
   {
+    if (Wanted != nullptr && Node != Wanted)
+      return nullptr;
     Transform = StateStack.Top().Transform();
     return Node;
   }
@@ -98,18 +113,23 @@ struct TViewpointSeeker {
 
 } // namespace
 
-TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect)
+TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer ViewpointIndex)
 {
   TRenderCamera C;
   TProjectionType ProjectionType;
   TVector3 GravityUp;
   Single FieldOfView = Single(M_PI) / 4;
   const TBox3D Box = Scene.LocalBoundingBox();
-  TAbstractViewpointNode *Viewpoint =
-      Scene.GetViewpoint(ProjectionType, C.Position, C.Direction, C.Up, GravityUp);
+  TAbstractViewpointNode *Viewpoint = nullptr;
+  if (ViewpointIndex >= 0) {
+    if (std::size_t(ViewpointIndex) < Scene.ViewpointsArray().size())
+      Viewpoint = Scene.ViewpointsArray()[std::size_t(ViewpointIndex)];
+  } else
+    Viewpoint = Scene.GetViewpoint(ProjectionType, C.Position, C.Direction, C.Up, GravityUp);
   if (Viewpoint != nullptr && Scene.RootNode() != nullptr) {
     // The view in scene space: the viewpoint's own placement applies.
     TViewpointSeeker Seeker;
+    Seeker.Wanted = Viewpoint;
     if (Scene.RootNode()->Traverse(TAbstractViewpointNode::StaticClass(),
                                    TTraversingFunc::Method<&TViewpointSeeker::Visit>(&Seeker)) == Viewpoint)
       Viewpoint->GetView(Seeker.Transform, C.Position, C.Direction, C.Up, GravityUp);
@@ -140,17 +160,23 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect)
 }
 
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
-                                              Integer Height, const TVector3 &Background)
+                                              Integer Height, const TVector3 &Background,
+                                              Integer ViewpointIndex, TRenderImageStatistics *Statistics)
 {
   RenderContext()->SetViewport(Rectangle(0, 0, Width, Height));
   RenderContext()->Clear({cbColor, cbDepth}, TVector4(Background.X, Background.Y, Background.Z, 1));
-  const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height));
+  const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height), ViewpointIndex);
   if (TAbstractBackgroundNode *Background = Scene.Backgrounds().Top()) {
     TBackgroundRenderer BackgroundRenderer(Cache);
     BackgroundRenderer.Render(*Background, Camera);
   }
   TRenderer Renderer(Cache);
   Scene.Render(Renderer, Camera, TMatrix4::Identity());
+  if (Statistics != nullptr) {
+    Statistics->DrawCalls = Renderer.DrawCalls();
+    Statistics->ShapesRendered = Renderer.ShapesRendered();
+    Statistics->ShapesCulled = Scene.ShapesCulled();
+  }
   auto Image = std::make_unique<TRGBImage>(Cardinal(Width), Cardinal(Height));
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

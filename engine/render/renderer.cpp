@@ -99,8 +99,9 @@ void TGLShape::GLContextClose()
   if (FRendererCache) {
     if (FCache)
       FRendererCache->Shape_DecReference(FCache);
-    if (FProgramCache)
-      FRendererCache->Program_DecReference(FProgramCache);
+    for (TShaderProgramCache *&Program : FProgramCache)
+      if (Program)
+        FRendererCache->Program_DecReference(Program);
   }
 }
 
@@ -152,8 +153,17 @@ TAlphaChannel ShapeAlphaChannel(TShape &Shape)
 
 // ---- TRenderer -----------------------------------------------------------------------------
 
-void TRenderer::RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights)
+void TRenderer::SetPassComponent1(bool Value)
 {
+  FPassComponents[1] = Value;
+  FPass = RenderingPass(FPassComponents[0], FPassComponents[1], FPassComponents[2]);
+}
+
+void TRenderer::RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights,
+                            bool PassComponent0, bool PassComponent1, bool PassComponent2)
+{
+  FPassComponents = {PassComponent0, PassComponent1, PassComponent2};
+  FPass = RenderingPass(PassComponent0, PassComponent1, PassComponent2);
   FCamera = Camera;
   FLights = Lights;
   FDrawCalls = 0;
@@ -170,10 +180,14 @@ void TRenderer::RenderEnd()
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   RenderContext()->SetCullFace(false);
+  RenderContext()->SetDepthRange(drFull);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  FFog = nullptr;
 }
 
-void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
+void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDepthRange DepthRange)
 {
+  RenderContext()->SetDepthRange(DepthRange);
   // Arrays and buffers, shared by the shapes of one geometry node.
   if (Shape.FCache == nullptr) {
     Shape.FRendererCache = &FCache;
@@ -255,12 +269,13 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
     Shader.EnableAlphaTest(Appearance ? Appearance->AlphaCutoff() : 0.5f);
   }
   const TShaderCodeHash Hash = Shader.ProgramHash();
-  if (Shape.FProgramCache == nullptr || !(Shape.FProgramCache->Hash == Hash)) {
-    if (Shape.FProgramCache)
-      FCache.Program_DecReference(Shape.FProgramCache);
-    Shape.FProgramCache = FCache.Program_IncReference(Shader, Shape.NiceName());
+  TShaderProgramCache *&Slot = Shape.FProgramCache[FPass];
+  if (Slot == nullptr || !(Slot->Hash == Hash)) {
+    if (Slot)
+      FCache.Program_DecReference(Slot);
+    Slot = FCache.Program_IncReference(Shader, Shape.NiceName());
   }
-  TX3DShaderProgram *Program = Shape.FProgramCache->Program.get();
+  TX3DShaderProgram *Program = Slot->Program.get();
   if (Program == nullptr)
     return;
   RenderContext()->SetCurrentProgram(Program);

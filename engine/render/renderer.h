@@ -7,6 +7,7 @@
 //
 // Main thread only; the GL context must be current.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,15 @@ TAbstractTextureNode *ShapeTexture(TShape &Shape);
    texture's alpha channel decides. */
 TAlphaChannel ShapeAlphaChannel(TShape &Shape);
 
+/* Program slots per shape, one per rendering pass. */
+inline constexpr int RenderingPassCount = 12;
+/* The slot of a pass from its three components (in shadow, wireframe, the caller's
+   own flag): each has its own weight (1, 2, 4), so no two combinations share a slot. */
+constexpr Byte RenderingPass(bool Component0, bool Component1, bool Component2)
+{
+  return Byte(Byte(Component0) * 1 + Byte(Component1) * 2 + Byte(Component2) * 4);
+}
+
 class TGLShape : public TShape {
   ZELMAR_CLASS_NAME(TGLShape)
 public:
@@ -68,7 +78,8 @@ public:
   /* Releases the cache references (arrays, buffers, program). */
   void GLContextClose();
   TShapeCache *Cache() const { return FCache; }
-  TShaderProgramCache *ProgramCache() const { return FProgramCache; }
+  /* The program of a pass slot; null until the shape is drawn in that pass. */
+  TShaderProgramCache *ProgramCache(Byte Pass = 0) const { return FProgramCache[Pass]; }
   /* The arrays go into the cache's unshared list. */
   bool DisableSharedCache = false;
   /* The shape is drawn blended (ShapeAlphaChannel is acBlending). */
@@ -77,7 +88,7 @@ public:
 private:
   friend class TRenderer;
   TShapeCache *FCache = nullptr;
-  TShaderProgramCache *FProgramCache = nullptr;
+  std::array<TShaderProgramCache *, RenderingPassCount> FProgramCache{};
   TRendererCache *FRendererCache = nullptr;
 };
 
@@ -110,13 +121,19 @@ public:
 
   /* Lights shine on every shape (the headlight, in world coordinates); each shape adds
      the lights of its state (global and scoped ones) that are on. */
-  void RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights);
+  void RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights,
+                   bool PassComponent0 = false, bool PassComponent1 = false, bool PassComponent2 = false);
+  /* Switches the wireframe component of the pass (around wireframe drawings). */
+  void SetPassComponent1(bool Value);
+  Byte Pass() const { return FPass; }
   /* Draws Shape placed by SceneTransform (times its own state's transformation). */
-  void RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform);
+  void RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDepthRange DepthRange = drFull);
   void RenderEnd();
   /* The scene's bound Fog (null: none), for shapes without a LocalFog in scope. */
   void SetFog(TFogNode *Fog) { FFog = Fog; }
 
+  /* Restores what RenderBegin changed (program, buffers, culling, the full depth range)
+     for drawings that follow. */
   /* Draw calls issued since RenderBegin. */
   Integer DrawCalls() const { return FDrawCalls; }
   Integer ShapesRendered() const { return FShapesRendered; }
@@ -128,6 +145,8 @@ private:
   TRenderCamera FCamera;
   std::vector<TRenderLight> FLights;
   TFogNode *FFog = nullptr;
+  std::array<bool, 3> FPassComponents{};
+  Byte FPass = 0;
   Integer FDrawCalls = 0;
   Integer FShapesRendered = 0;
 };
