@@ -116,6 +116,17 @@ TAbstractTextureNode *ShapeTexture(TShape &Shape)
 {
   TAppearanceNode *Appearance = Shape.State().Appearance;
   TAbstractTextureNode *Texture = Appearance ? Appearance->Texture() : nullptr;
+  // Without the appearance's texture: the material's main one (diffuse, base colour or
+  // emissive of an unlit material), as glTF models give it.
+  if (Texture == nullptr && Appearance != nullptr) {
+    TAbstractMaterialNode *Material = Appearance->Material();
+    if (auto *Phong = dynamic_cast<TMaterialNode *>(Material))
+      Texture = Phong->DiffuseTexture();
+    else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material))
+      Texture = Physical->BaseTexture();
+    else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material))
+      Texture = Unlit->EmissiveTexture();
+  }
   if (auto *Multi = dynamic_cast<TMultiTextureNode *>(Texture)) {
     Texture = nullptr;
     for (Integer i = 0; i < Multi->FdTexture->Count(); ++i)

@@ -51,8 +51,9 @@ TShapeMaterial ShapeMaterial(TShape &Shape);
    draw. */
 std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape, Cardinal TexCoordsNeeded = 0);
 
-/* The texture node of Shape's appearance drawn on unit 0 (the first single texture of a
-   MultiTexture); null when none. */
+/* The texture node drawn on unit 0: the appearance's texture (the first single texture of
+   a MultiTexture), else the material's diffuse, base or emissive (unlit) texture; null
+   when none. */
 TAbstractTextureNode *ShapeTexture(TShape &Shape);
 
 /* How Shape's alpha is used: acNone (opaque), acTest (alpha test) or acBlending. The
