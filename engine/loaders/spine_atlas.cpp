@@ -201,6 +201,18 @@ void AssignSpineTextureProperties(TImageTextureNode &Texture, bool Repeat)
   Texture.SetTextureProperties(Properties);
 }
 
+TSpineAtlasPage::~TSpineAtlasPage()
+{
+  if (NodeUsed)
+    Node.release();
+}
+
+TSpineSimpleTextureLoader::~TSpineSimpleTextureLoader()
+{
+  for (auto &Entry : Nodes)
+    Entry.second.release();
+}
+
 void TSpineAtlasRegion::CalculateTexCoord(Integer W, Integer H)
 {
   const Double U0 = Double(XY[0]) / W;
@@ -339,6 +351,7 @@ TImageTextureNode *TSpineAtlas::TextureNodeFor(const std::string &Name, TSpineTe
     return nullptr;
   }
   Info = Region->Info;
+  Page->NodeUsed = Page->NodeUsed || Page->Node;
   return Page->Node.get();
 }
 

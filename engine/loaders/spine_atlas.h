@@ -73,6 +73,9 @@ struct TSpineAtlasPage {
   std::vector<TSpineAtlasRegion> Regions;
   /* Null until BuildNodes, and when the page image is not under the model's folder. */
   TX3DNodeOwner<TImageTextureNode> Node;
+  /* Node was handed out: the graph frees it, the page lets go of it. */
+  bool NodeUsed = false;
+  ~TSpineAtlasPage();
 };
 
 class TSpineAtlas : public TSpineTextureLoader {
@@ -96,6 +99,9 @@ public:
   explicit TSpineSimpleTextureLoader(const std::string &ABaseUrl) : BaseUrl(ABaseUrl) {}
   /* Null (with a warning) when the name would leave the model's folder. */
   TImageTextureNode *TextureNodeFor(const std::string &Name, TSpineTextureInfo &Info) override;
+
+  /* Lets go of every texture it made: they were all handed out, the graph frees them. */
+  ~TSpineSimpleTextureLoader() override;
 
 private:
   std::string BaseUrl;
