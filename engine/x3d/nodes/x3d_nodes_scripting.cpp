@@ -181,11 +181,17 @@ void TScriptNode::CompileZelmarScript(const std::string &Text)
 TZelScriptValue &TScriptNode::ReceivedScriptValue(const TX3DField &Value)
 {
   const TX3DFieldClass Class = Value.ClassType();
-  for (auto &Entry : FReceivedValues)
-    if (Entry.first == Class)
-      return *Entry.second;
-  FReceivedValues.emplace_back(Class, std::unique_ptr<TZelScriptValue>(CreateScriptValueForField(Value)));
-  return *FReceivedValues.back().second;
+  TReceivedValue *Entry = nullptr;
+  for (TReceivedValue &E : FReceivedValues)
+    if (E.Class == Class)
+      Entry = &E;
+  if (Entry == nullptr) {
+    FReceivedValues.push_back({Class, ScriptFieldKindOf(Class),
+                               std::unique_ptr<TZelScriptValue>(CreateScriptValueForField(Value))});
+    Entry = &FReceivedValues.back();
+  }
+  ScriptValueFromField(*Entry->Value, Value, Entry->Kind);
+  return *Entry->Value;
 }
 
 void TScriptNode::ExecuteScript(const std::string &FunctionName, const TX3DField *ReceivedValue,
@@ -232,7 +238,6 @@ void TScriptNode::ExecuteScript(const std::string &FunctionName, const TX3DField
   std::size_t Count = 0;
   if (ReceivedValue != nullptr) {
     TZelScriptValue &Received = ReceivedScriptValue(*ReceivedValue);
-    ScriptValueFromField(Received, *ReceivedValue);
     Parameters[Count++] = &Received;
   }
   if (!FTimeValue)

@@ -19,8 +19,6 @@
 
 namespace zelmar {
 
-namespace {
-
 using TFromField = void (*)(TZelScriptValue &Value, const TX3DField &Field);
 using TToField = void (*)(TZelScriptValue &Value, TX3DField &Field);
 
@@ -32,6 +30,8 @@ struct TScriptFieldKind {
   TFromField From;
   TToField To;
 };
+
+namespace {
 
 // Values whose field and script value hold the same type (vectors, matrices, arrays).
 
@@ -170,13 +170,17 @@ const TScriptFieldKind ScriptFieldKinds[] = {
 #undef ZELMAR_SAME_KIND
 #undef ZELMAR_ITEMS_KIND
 
-const TScriptFieldKind *KindOf(TX3DFieldClass FieldClass)
+} // namespace
+
+const TScriptFieldKind *ScriptFieldKindOf(TX3DFieldClass FieldClass)
 {
   for (const TScriptFieldKind &Kind : ScriptFieldKinds)
     if (FieldClass->InheritsFrom(Kind.FieldClass()))
       return &Kind;
   return nullptr;
 }
+
+namespace {
 
 TX3DFieldClass FieldClassOfItem(const TX3DFieldOrEvent &FieldOrEvent)
 {
@@ -189,7 +193,7 @@ TX3DFieldClass FieldClassOfItem(const TX3DFieldOrEvent &FieldOrEvent)
 
 const TClassInfo *ScriptValueClassForField(TX3DFieldClass FieldClass)
 {
-  const TScriptFieldKind *Kind = KindOf(FieldClass);
+  const TScriptFieldKind *Kind = ScriptFieldKindOf(FieldClass);
   return Kind ? &Kind->ScriptClass() : nullptr;
 }
 
@@ -209,7 +213,12 @@ TZelScriptValue *CreateScriptValueForField(const TX3DFieldOrEvent &FieldOrEvent)
 
 void ScriptValueFromField(TZelScriptValue &Value, const TX3DField &Field)
 {
-  if (const TScriptFieldKind *Kind = KindOf(Field.ClassType()))
+  ScriptValueFromField(Value, Field, ScriptFieldKindOf(Field.ClassType()));
+}
+
+void ScriptValueFromField(TZelScriptValue &Value, const TX3DField &Field, const TScriptFieldKind *Kind)
+{
+  if (Kind != nullptr)
     Kind->From(Value, Field);
   else if (Value.IsFloatValue())
     static_cast<TZelScriptFloat &>(Value).SetValue(0.0L);
@@ -218,7 +227,7 @@ void ScriptValueFromField(TZelScriptValue &Value, const TX3DField &Field)
 
 bool ScriptValueToField(TZelScriptValue &Value, TX3DField &Field)
 {
-  const TScriptFieldKind *Kind = KindOf(Field.ClassType());
+  const TScriptFieldKind *Kind = ScriptFieldKindOf(Field.ClassType());
   if (Kind == nullptr)
     return false;
   Kind->To(Value, Field);
@@ -231,6 +240,8 @@ void TZelScriptX3DValueList::Add(TX3DFieldOrEvent *FieldOrEvent)
 {
   TZelScriptValueList::Add(CreateScriptValueForField(*FieldOrEvent));
   FFieldOrEvents.push_back(FieldOrEvent);
+  FFields.push_back(dynamic_cast<TX3DField *>(FieldOrEvent));
+  FKinds.push_back(ScriptFieldKindOf(FieldClassOfItem(*FieldOrEvent)));
   FLastEventTimes.push_back(OldestX3DTime);
   FCarriers.emplace_back();
 }
@@ -240,8 +251,8 @@ void TZelScriptX3DValueList::BeforeExecute()
   if (FInsideAfterExecute)
     return;
   for (std::size_t I = 0; I < Count(); ++I) {
-    if (const auto *Field = dynamic_cast<const TX3DField *>(FFieldOrEvents[I]))
-      ScriptValueFromField(*(*this)[I], *Field);
+    if (const TX3DField *Field = FFields[I])
+      ScriptValueFromField(*(*this)[I], *Field, FKinds[I]);
     else
       (*this)[I]->SetValueAssigned(false);
   }
@@ -253,7 +264,7 @@ void TZelScriptX3DValueList::ValueToX3D(std::size_t Index, const TX3DTime &Time)
   if (!Value.ValueAssigned())
     return;
   TX3DFieldOrEvent *Item = FFieldOrEvents[Index];
-  auto *Field = dynamic_cast<TX3DField *>(Item);
+  TX3DField *Field = FFields[Index];
   TX3DEvent *Event = nullptr;
   TX3DField *Target = Field;
   if (Field == nullptr || Field->Exposed()) {
@@ -267,7 +278,9 @@ void TZelScriptX3DValueList::ValueToX3D(std::size_t Index, const TX3DTime &Time)
     }
     Target = Carrier.get();
   }
-  if (Target != nullptr && ScriptValueToField(Value, *Target)) {
+  const TScriptFieldKind *Kind = FKinds[Index];
+  if (Target != nullptr && Kind != nullptr) {
+    Kind->To(Value, *Target);
     if (Event == nullptr) {
       Target->Changed();
     } else if (Time > FLastEventTimes[Index]) {

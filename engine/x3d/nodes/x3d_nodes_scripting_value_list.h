@@ -12,6 +12,11 @@
 
 namespace zelmar {
 
+/* How values of one X3D field class travel to and from script values (opaque). */
+struct TScriptFieldKind;
+/* The kind of FieldClass; null for a class ZelmarScript does not process. */
+const TScriptFieldKind *ScriptFieldKindOf(TX3DFieldClass FieldClass);
+
 /* The script value class that matches the values of FieldClass; null for a class
    ZelmarScript does not process. */
 const TClassInfo *ScriptValueClassForField(TX3DFieldClass FieldClass);
@@ -25,6 +30,8 @@ TZelScriptValue *CreateScriptValueForField(const TX3DFieldOrEvent &FieldOrEvent)
 /* Copies Field's value into Value (created for Field's class); for an unsupported class
    the float 0.0. Clears Value's ValueAssigned in every case. */
 void ScriptValueFromField(TZelScriptValue &Value, const TX3DField &Field);
+/* The same with the kind of Field's class (ScriptFieldKindOf) known. */
+void ScriptValueFromField(TZelScriptValue &Value, const TX3DField &Field, const TScriptFieldKind *Kind);
 
 /* Copies Value into Field (of the class Value was created for); false (Field untouched)
    for an unsupported class. */
@@ -55,6 +62,9 @@ private:
   void ValueToX3D(std::size_t Index, const TX3DTime &Time);
 
   std::vector<TX3DFieldOrEvent *> FFieldOrEvents;
+  /* Per item: the field (null for an event) and the kind of its class. */
+  std::vector<TX3DField *> FFields;
+  std::vector<const TScriptFieldKind *> FKinds;
   std::vector<TX3DTime> FLastEventTimes;
   /* Per item: a field of the item's class that carries the sent value (created on
      first send and reused). */
