@@ -43,7 +43,8 @@ TX3DAudioClipPlayer::~TX3DAudioClipPlayer()
 void TAudioClipNode::AfterCreate()
 {
   TAbstractSoundSourceNode::AfterCreate();
-  TimeFunctionality()->CycleIntervalProvider = TDelegate<Double()>::Method<&TAudioClipNode::CycleInterval>(this);
+  TimeFunctionality()->CycleIntervalProvider =
+      TDelegate<Double()>::Method<&TAudioClipNode::CycleInterval>(this);
   FPlayer = std::make_unique<TX3DAudioClipPlayer>(this);
   const TX3DEventReceive Update = TX3DEventReceive::Method<&TAudioClipNode::ReceiveUpdatePlaying>(this);
   EventIsActive->AddNotification(Update);
@@ -119,7 +120,8 @@ TSoundNode *TAudioClipNode::ParentSound()
   if (ParentFieldsCount() == 0)
     return nullptr;
   if (ParentFieldsCount() > 1)
-    WarningOnce(FMultipleParentsWarningDone, "Multiple parents of AudioClip node, only the first one will be used");
+    WarningOnce(FMultipleParentsWarningDone,
+                "Multiple parents of AudioClip node, only the first one will be used");
   return dynamic_cast<TSoundNode *>(ParentFieldsNode(0));
 }
 
@@ -148,6 +150,16 @@ void TAudioClipNode::UpdatePlaying()
     ApplyParameters(Parent);
     return;
   }
+  // The back end opens first, with this clip counted as loading: opening it inside the
+  // play call would reload the clip's buffer while that call holds it.
+  ++FLoadingDepth;
+  try {
+    SoundEngine().ContextOpen();
+  } catch (...) {
+    --FLoadingDepth;
+    throw;
+  }
+  --FLoadingDepth;
   LoadSound(true);
   ApplyParameters(Parent);
   SoundEngine().InternalPlay(Playing, Parent->SourceSpatial(), Parent->SourceLocation());

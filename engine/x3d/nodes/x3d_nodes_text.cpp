@@ -131,14 +131,15 @@ TX3DFontJustify TFontStyleNode::StringToJustify(const std::string &Name, TX3DFon
     const char *Old, *New;
     TX3DFontJustify Value;
   };
-  static const TOldName OldNames[] = {{"LEFT", "BEGIN", fjBegin}, {"CENTER", "MIDDLE", fjMiddle},
-                                      {"RIGHT", "END", fjEnd}};
+  static const TOldName OldNames[] = {
+      {"LEFT", "BEGIN", fjBegin}, {"CENTER", "MIDDLE", fjMiddle}, {"RIGHT", "END", fjEnd}};
   for (const TOldName &O : OldNames)
     if (Upper == O.Old) {
       if (!FJustifyVrml1WarningDone) {
         FJustifyVrml1WarningDone = true;
-        WriteWarning("VRML/X3D", Format("Font justify \"%s\" should not be used in VRML >= 2.0, use \"%s\" instead",
-                                        {O.Old, O.New}));
+        WriteWarning("VRML/X3D",
+                     Format("Font justify \"%s\" should not be used in VRML >= 2.0, use \"%s\" instead",
+                            {O.Old, O.New}));
       }
       return O.Value;
     }
@@ -285,10 +286,8 @@ void BuildTextGeometry(TX3DNode *Node, TX3DFontJustify Justify, TX3DFontJustify 
       if (G->Width > 0 && G->Height > 0) {
         const Single Left = (X - G->X - 0.5f) * Scale, Bottom = (Y - G->Y - 0.5f) * Scale;
         const Single Width = (G->Width + 1) * Scale, Height = (G->Height + 1) * Scale;
-        const TVector2 Corners[4] = {{Left, Bottom},
-                                     {Left + Width, Bottom},
-                                     {Left + Width, Bottom + Height},
-                                     {Left, Bottom + Height}};
+        const TVector2 Corners[4] = {
+            {Left, Bottom}, {Left + Width, Bottom}, {Left + Width, Bottom + Height}, {Left, Bottom + Height}};
         const Single TLeft = (G->ImageX - 0.5f) / AtlasWidth, TBottom = (G->ImageY - 0.5f) / AtlasHeight;
         const Single TWidth = (G->Width + 1) / AtlasWidth, THeight = (G->Height + 1) / AtlasHeight;
         const TVector2 TexCorners[4] = {{TLeft, TBottom},
@@ -299,7 +298,8 @@ void BuildTextGeometry(TX3DNode *Node, TX3DFontJustify Justify, TX3DFontJustify 
           Coordinates.Add(TVector3(Corners[K].X, Corners[K].Y, 0));
           FontTexCoords.Add(TexCorners[K]);
           if (BoundsTexCoords)
-            BoundsTexCoords->Add(TVector2((Corners[K].X - BoundsOrigin.X) / LH, (Corners[K].Y - BoundsOrigin.Y) / LH));
+            BoundsTexCoords->Add(
+                TVector2((Corners[K].X - BoundsOrigin.X) / LH, (Corners[K].Y - BoundsOrigin.Y) / LH));
         }
       }
       X += static_cast<Single>(G->AdvanceX);
@@ -373,7 +373,8 @@ void BuildTextGeometry(TX3DNode *Node, TX3DFontJustify Justify, TX3DFontJustify 
     LineBoundsEvent->Send(Bounds, Scene->NextEventTime());
   }
   if (TextBoundsEvent)
-    TextBoundsEvent->Send(TVector2(MaxWidth * Scale, static_cast<Single>(Count) * LH), Scene->NextEventTime());
+    TextBoundsEvent->Send(TVector2(MaxWidth * Scale, static_cast<Single>(Count) * LH),
+                          Scene->NextEventTime());
 }
 
 // Text -----------------------------------------------------------------------------------
@@ -467,8 +468,9 @@ TAbstractGeometryNode *TTextNode::Proxy(TX3DGraphTraverseState *&)
     for (Integer I = 0; I < Items.Count(); ++I)
       Lines.push_back(Items[I]);
     BuildTextGeometry(this, Justify, JustifyMinor, Lines, MaxDisplayChars(), Font(), Size, Spacing,
-                      FdSolid->Value(), EventLineBounds, EventOrigin, EventTextBounds, Coord->FdPoint->Items(),
-                      FontTexCoord->FdPoint->Items(), BoundsTexCoord ? &BoundsTexCoord->FdPoint->Items() : nullptr);
+                      FdSolid->Value(), EventLineBounds, EventOrigin, EventTextBounds,
+                      Coord->FdPoint->Items(), FontTexCoord->FdPoint->Items(),
+                      BoundsTexCoord ? &BoundsTexCoord->FdPoint->Items() : nullptr);
   } catch (...) {
     TX3DNode *R = Result;
     FreeIfUnusedAndNil(R);
