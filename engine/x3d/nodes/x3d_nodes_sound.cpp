@@ -57,14 +57,15 @@ void TAudioClipNode::AfterCreate()
 void TAudioClipNode::AfterParse(TX3DReaderNames &Names)
 {
   TAbstractSoundSourceNode::AfterParse(Names);
-  if (FdUrl->Count() > 0)
+  // load FALSE (the X3D standard's X3DUrlObject) defers loading until the clip plays.
+  if (FdUrl->Count() > 0 && Load())
     LoadSound(true);
 }
 
 void TAudioClipNode::BeforeTraverse(TX3DGraphTraverseStateStack &StateStack)
 {
   TAbstractSoundSourceNode::BeforeTraverse(StateStack);
-  if (FdUrl->Count() > 0)
+  if (FdUrl->Count() > 0 && Load())
     LoadSound(true);
 }
 

@@ -1,12 +1,12 @@
 #include "engine/x3d/nodes/x3d_nodes_text.h"
 
 #include <algorithm>
-#include <array>
 #include <memory>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/free_notification.h"
+#include "engine/base/global_owner.h"
 #include "engine/base/log.h"
 #include "engine/fonts/embedded_fonts.h"
 #include "engine/fonts/fonts.h"
@@ -30,12 +30,9 @@ const char *const FontJustifyNames[4] = {"FIRST", "BEGIN", "MIDDLE", "END"};
 
 namespace {
 
-/* The default fonts, indexed by family x 4 + bold x 2 + italic; made on first use. */
-std::array<std::unique_ptr<TZelmarFont>, 12> &DefaultFonts()
-{
-  static std::array<std::unique_ptr<TZelmarFont>, 12> Fonts; // freed by FreeDefaultFonts
-  return Fonts;
-}
+/* The default fonts, indexed by family x 4 + bold x 2 + italic; made on first use and
+   freed by FreeDefaultFonts. */
+TGlobalOwner<TZelmarFont> DefaultFontSlots[12];
 
 /* Name with the ASCII letters in upper case. */
 std::string UpperCase(std::string Name)
@@ -55,7 +52,7 @@ TX3DFontStyle StyleOf(bool Bold, bool Italic)
 
 void FreeDefaultFonts()
 {
-  for (auto &Font : DefaultFonts())
+  for (auto &Font : DefaultFontSlots)
     Font.reset();
 }
 
@@ -191,7 +188,7 @@ TZelmarFont *TFontStyleNode::Font() const
 
 TZelmarFont *TFontStyleNode::DefaultFont(TX3DFontFamily AFamily, bool ABold, bool AItalic)
 {
-  std::unique_ptr<TZelmarFont> &Slot = DefaultFonts()[AFamily * 4 + (ABold ? 2 : 0) + (AItalic ? 1 : 0)];
+  TGlobalOwner<TZelmarFont> &Slot = DefaultFontSlots[AFamily * 4 + (ABold ? 2 : 0) + (AItalic ? 1 : 0)];
   if (!Slot) {
     // Every slot is the embedded font: the program ships no other.
     TTextureFontData &Data = Font_DefaultText3D();
