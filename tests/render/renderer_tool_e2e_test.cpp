@@ -39,7 +39,10 @@ TEST(RenderTool, RealFilesOfSeveralFormats)
       continue;
     }
     const std::string Out = Dir.File("out.png");
-    const TProcessResult R = RunProcess(ZelmarToolPath(), {"render", Models + Name, Out, "64x48"});
+    // The leak check at exit stops every llvmpipe thread and can fail with a fatal error of
+    // the checker itself (dynamic TLS of the GL driver); the leak check runs in the unit tests.
+    const TProcessResult R = RunProcess(ZelmarToolPath(), {"render", Models + Name, Out, "64x48"}, "",
+                                        {"ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(R.ExitStatus, 0) << Name << ": " << R.Error;
     const auto Image = LoadImage(Out);
     ASSERT_EQ(Image->Width(), 64u);
