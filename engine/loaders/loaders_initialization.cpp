@@ -10,6 +10,7 @@
 #include "engine/loaders/material_properties.h"
 #include "engine/loaders/obj_loader.h"
 #include "engine/loaders/ply_loader.h"
+#include "engine/loaders/spine_loader.h"
 #include "engine/loaders/sprite_sheet.h"
 #include "engine/loaders/stl_loader.h"
 #include "engine/loaders/tiled_x3d.h"
@@ -31,6 +32,7 @@ void InitializeZelmarLoaders()
   RegisterSpriteSheetFormats();
   RegisterCocos2dFormat();
   RegisterTiledMapFormat();
+  RegisterSpineFormat();
 }
 
 void FinalizeZelmarLoaders()

@@ -5,11 +5,15 @@
 
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/render_context.h"
+#include "engine/math/frustum.h"
 #include "engine/math/projection.h"
+#include "engine/render/background_renderer.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
+#include "engine/scene/bindable_stack.h"
+#include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 
 namespace zelmar {
@@ -37,7 +41,11 @@ void TZelmarScene::GLContextClose()
 
 std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) const
 {
-  // Scene lights are not passed yet: every scene is lit by the headlight.
+  // The scene's own lights come with each shape's state; here only the headlight,
+  // on unless the bound NavigationInfo turns it off.
+  if (const TNavigationInfoNode *Navigation = NavigationInfos().Top())
+    if (!Navigation->Headlight())
+      return {};
   TRenderLight Headlight;
   Headlight.Input.Kind = lkDirectional;
   Headlight.Input.WorldCoordinates = true;
@@ -49,9 +57,19 @@ std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) cons
 void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform)
 {
   std::vector<TGLShape *> Opaque, Blended;
+  TFrustum Frustum;
+  Frustum.Init(Camera.ProjectionMatrix, Camera.Matrix * SceneTransform);
+  FShapesCulled = 0;
   for (TShape *Shape : Shapes().TraverseList(true, true, false))
-    if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
+    if (auto *GLShape = dynamic_cast<TGLShape *>(Shape)) {
+      // Shapes wholly outside the view are not drawn.
+      const TBox3D Box = GLShape->BoundingBox();
+      if (!Box.IsEmpty() && !Frustum.Box3DCollisionPossibleSimple(Box)) {
+        ++FShapesCulled;
+        continue;
+      }
       (GLShape->UseBlending() ? Blended : Opaque).push_back(GLShape);
+    }
   // Back to front along the view direction; empty boxes last.
   const auto Key = [&](TGLShape *S) {
     const TBox3D Box = S->BoundingBox();
@@ -61,6 +79,7 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
   };
   std::stable_sort(Blended.begin(), Blended.end(), [&](TGLShape *A, TGLShape *B) { return Key(A) > Key(B); });
 
+  Renderer.SetFog(dynamic_cast<TFogNode *>(Fogs().Top()));
   Renderer.RenderBegin(Camera, Lights(Camera));
   for (TGLShape *Shape : Opaque)
     Renderer.RenderShape(*Shape, SceneTransform);
@@ -78,11 +97,15 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
 
 namespace {
 
-/* Finds the first viewpoint of the graph with the transformation it is placed by. */
+/* Finds a viewpoint (the first one when Wanted is null) with the transformation it is
+   placed by. */
 struct TViewpointSeeker {
+  TAbstractViewpointNode *Wanted = nullptr;
   TMatrix4 Transform = TMatrix4::Identity();
   void *Visit(TX3DNode *Node, TX3DGraphTraverseStateStack &StateStack, TTraversingInfo *, bool &)
   {
+    if (Wanted != nullptr && Node != Wanted)
+      return nullptr;
     Transform = StateStack.Top().Transform();
     return Node;
   }
@@ -90,18 +113,23 @@ struct TViewpointSeeker {
 
 } // namespace
 
-TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect)
+TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer ViewpointIndex)
 {
   TRenderCamera C;
   TProjectionType ProjectionType;
   TVector3 GravityUp;
   Single FieldOfView = Single(M_PI) / 4;
   const TBox3D Box = Scene.LocalBoundingBox();
-  TAbstractViewpointNode *Viewpoint =
-      Scene.GetViewpoint(ProjectionType, C.Position, C.Direction, C.Up, GravityUp);
+  TAbstractViewpointNode *Viewpoint = nullptr;
+  if (ViewpointIndex >= 0) {
+    if (std::size_t(ViewpointIndex) < Scene.ViewpointsArray().size())
+      Viewpoint = Scene.ViewpointsArray()[std::size_t(ViewpointIndex)];
+  } else
+    Viewpoint = Scene.GetViewpoint(ProjectionType, C.Position, C.Direction, C.Up, GravityUp);
   if (Viewpoint != nullptr && Scene.RootNode() != nullptr) {
     // The view in scene space: the viewpoint's own placement applies.
     TViewpointSeeker Seeker;
+    Seeker.Wanted = Viewpoint;
     if (Scene.RootNode()->Traverse(TAbstractViewpointNode::StaticClass(),
                                    TTraversingFunc::Method<&TViewpointSeeker::Visit>(&Seeker)) == Viewpoint)
       Viewpoint->GetView(Seeker.Transform, C.Position, C.Direction, C.Up, GravityUp);
@@ -126,16 +154,29 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect)
   }
   C.Matrix = LookDirMatrix(C.Position, C.Direction, C.Up);
   C.ProjectionMatrix = PerspectiveProjectionMatrixRad(FovY, Aspect, ZNear, ZFar);
+  C.ZNear = ZNear;
+  C.ZFar = ZFar;
   return C;
 }
 
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
-                                              Integer Height, const TVector3 &Background)
+                                              Integer Height, const TVector3 &Background,
+                                              Integer ViewpointIndex, TRenderImageStatistics *Statistics)
 {
   RenderContext()->SetViewport(Rectangle(0, 0, Width, Height));
   RenderContext()->Clear({cbColor, cbDepth}, TVector4(Background.X, Background.Y, Background.Z, 1));
+  const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height), ViewpointIndex);
+  if (TAbstractBackgroundNode *Background = Scene.Backgrounds().Top()) {
+    TBackgroundRenderer BackgroundRenderer(Cache);
+    BackgroundRenderer.Render(*Background, Camera);
+  }
   TRenderer Renderer(Cache);
-  Scene.Render(Renderer, SceneCamera(Scene, Single(Width) / Single(Height)), TMatrix4::Identity());
+  Scene.Render(Renderer, Camera, TMatrix4::Identity());
+  if (Statistics != nullptr) {
+    Statistics->DrawCalls = Renderer.DrawCalls();
+    Statistics->ShapesRendered = Renderer.ShapesRendered();
+    Statistics->ShapesCulled = Scene.ShapesCulled();
+  }
   auto Image = std::make_unique<TRGBImage>(Cardinal(Width), Cardinal(Height));
   glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -2,8 +2,9 @@
 // TZelmarScene: a scene that can be drawn. It makes TGLShape shapes, collects its visible
 // shapes for a render pass (opaque ones first, then the blended ones back to front) and
 // draws them with a TRenderer. SceneCamera places the camera at the first viewpoint, or
-// shows the whole bounding box when there is none; without any light in the scene a
-// headlight (a directional light along the view) lights it. RenderSceneToImage draws a
+// shows the whole bounding box when there is none; the scene's lights shine on the shapes
+// in their scope, with a headlight (a directional light along the view) unless the bound
+// NavigationInfo turns it off. RenderSceneToImage draws a
 // scene offscreen into an image.
 //
 // Main thread only; drawing needs a current GL context, and GLContextClose must run
@@ -32,17 +33,33 @@ public:
   void GLContextClose();
   /* Draws the active, visible shapes: opaque first, then the blended ones farthest first. */
   void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
-  /* The scene's lights for the shader; a headlight along Camera when there is none. */
+  /* Shapes left out of the last Render as outside the view. */
+  Integer ShapesCulled() const { return FShapesCulled; }
+  /* The lights shining on every shape: the headlight along Camera, unless turned off. */
   std::vector<TRenderLight> Lights(const TRenderCamera &Camera) const;
+
+private:
+  Integer FShapesCulled = 0;
 };
 
-/* The camera of the first viewpoint, or one that shows the whole box; Aspect is width over
-   height. */
-TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect);
+/* The camera of the first viewpoint (of the viewpoint ViewpointIndex in the scene's list of
+   viewpoints when not negative), or one that shows the whole box when there is none (or
+   the index is past the list); Aspect is width over height. */
+TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer ViewpointIndex = -1);
 
-/* Draws Scene (with its camera) into a new Width x Height image in the current GL context,
-   over Background. */
+/* What one RenderSceneToImage drew. */
+struct TRenderImageStatistics {
+  Integer DrawCalls = 0;
+  Integer ShapesRendered = 0;
+  Integer ShapesCulled = 0;
+};
+
+/* Draws Scene (with SceneCamera of ViewpointIndex) into a new Width x Height image in the
+   current GL context, over the bound background node, else over the colour Background.
+   The image's row 0 is the bottom row. */
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
-                                              Integer Height, const TVector3 &Background);
+                                              Integer Height, const TVector3 &Background,
+                                              Integer ViewpointIndex = -1,
+                                              TRenderImageStatistics *Statistics = nullptr);
 
 } // namespace zelmar

@@ -6,10 +6,17 @@
 #include "engine/gl/glsl_program.h"
 #include "engine/gl/primitives_2d.h"
 #include "engine/gl/render_context.h"
+#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
+#include "engine/x3d/nodes/x3d_nodes_lighting.h"
+#include "engine/x3d/nodes/x3d_nodes_vrml1.h"
+#include "engine/render/texture_resources.h"
+#include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
 
 namespace zelmar {
 
@@ -47,6 +54,39 @@ TShapeMaterial ShapeMaterial(TShape &Shape)
   return M;
 }
 
+// ---- Lights --------------------------------------------------------------------------------
+
+TLightShaderInput LightShaderInput(const TLightInstance &Instance)
+{
+  TLightShaderInput L;
+  TAbstractLightNode *Node = Instance.Node;
+  L.Node = Node;
+  L.WorldCoordinates = Instance.WorldCoordinates;
+  L.Location = Instance.Location;
+  L.Direction = Instance.Direction;
+  if (Node == nullptr)
+    return L;
+  L.Color = Node->Color();
+  L.Intensity = Node->Intensity();
+  L.AmbientIntensity = Node->AmbientIntensity();
+  if (auto *Positional = dynamic_cast<TAbstractPositionalLightNode *>(Node)) {
+    L.Kind = lkPoint;
+    L.Attenuation = Positional->Attenuation();
+    L.Radius = Positional->HasRadius() ? Instance.Radius : -1;
+    if (auto *Spot = dynamic_cast<TSpotLightNode *>(Node)) {
+      L.Kind = lkSpot;
+      L.CutOffAngle = Spot->CutOffAngle();
+      L.BeamWidth = Spot->BeamWidth();
+    } else if (auto *Spot1 = dynamic_cast<TSpotLightNode_1 *>(Node)) {
+      L.Kind = lkSpotVrml1;
+      L.CutOffAngle = Spot1->CutOffAngle();
+      L.DropOffRate = Spot1->DropOffRate();
+    }
+  } else if (dynamic_cast<TAbstractDirectionalLightNode *>(Node) == nullptr)
+    L.Kind = lkEnvironment;
+  return L;
+}
+
 // ---- TGLShape ------------------------------------------------------------------------------
 
 TGLShape::~TGLShape()
@@ -59,20 +99,82 @@ void TGLShape::GLContextClose()
   if (FRendererCache) {
     if (FCache)
       FRendererCache->Shape_DecReference(FCache);
-    if (FProgramCache)
-      FRendererCache->Program_DecReference(FProgramCache);
+    for (TShaderProgramCache *&Program : FProgramCache)
+      if (Program)
+        FRendererCache->Program_DecReference(Program);
   }
 }
 
 bool TGLShape::UseBlending()
 {
-  return ShapeMaterial(*this).Transparency > 0;
+  return ShapeAlphaChannel(*this) == acBlending;
+}
+
+// ---- Textures and alpha --------------------------------------------------------------------
+
+TAbstractTextureNode *ShapeTexture(TShape &Shape)
+{
+  TAppearanceNode *Appearance = Shape.State().Appearance;
+  TAbstractTextureNode *Texture = Appearance ? Appearance->Texture() : nullptr;
+  // Without the appearance's texture: the material's main one (diffuse, base colour or
+  // emissive of an unlit material), as glTF models give it.
+  if (Texture == nullptr && Appearance != nullptr) {
+    TAbstractMaterialNode *Material = Appearance->Material();
+    if (auto *Phong = dynamic_cast<TMaterialNode *>(Material))
+      Texture = Phong->DiffuseTexture();
+    else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material))
+      Texture = Physical->BaseTexture();
+    else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material))
+      Texture = Unlit->EmissiveTexture();
+  }
+  if (auto *Multi = dynamic_cast<TMultiTextureNode *>(Texture)) {
+    Texture = nullptr;
+    for (Integer i = 0; i < Multi->FdTexture->Count(); ++i)
+      if ((Texture = dynamic_cast<TAbstractSingleTextureNode *>(Multi->FdTexture->Items(i))) != nullptr)
+        break;
+  }
+  return Texture;
+}
+
+TAlphaChannel ShapeAlphaChannel(TShape &Shape)
+{
+  TAppearanceNode *Appearance = Shape.State().Appearance;
+  if (Appearance != nullptr)
+    switch (Appearance->AlphaMode()) {
+    case amOpaque:
+      return acNone;
+    case amMask:
+      return acTest;
+    case amBlend:
+      return acBlending;
+    default:
+      break;
+    }
+  if (ShapeMaterial(Shape).Transparency > 0)
+    return acBlending;
+  TAbstractTextureNode *Texture = ShapeTexture(Shape);
+  if (Texture == nullptr)
+    return acNone;
+  // The image loads on first use; its alpha channel is known after that.
+  if (auto *Texture2D = dynamic_cast<TAbstractTexture2DNode *>(Texture))
+    if (!Texture2D->IsTextureImage() && !Texture2D->IsTextureVideo())
+      return acNone;
+  return Texture->AlphaChannelFinal();
 }
 
 // ---- TRenderer -----------------------------------------------------------------------------
 
-void TRenderer::RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights)
+void TRenderer::SetPassComponent1(bool Value)
 {
+  FPassComponents[1] = Value;
+  FPass = RenderingPass(FPassComponents[0], FPassComponents[1], FPassComponents[2]);
+}
+
+void TRenderer::RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights,
+                            bool PassComponent0, bool PassComponent1, bool PassComponent2)
+{
+  FPassComponents = {PassComponent0, PassComponent1, PassComponent2};
+  FPass = RenderingPass(PassComponent0, PassComponent1, PassComponent2);
   FCamera = Camera;
   FLights = Lights;
   FDrawCalls = 0;
@@ -89,10 +191,14 @@ void TRenderer::RenderEnd()
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   RenderContext()->SetCullFace(false);
+  RenderContext()->SetDepthRange(drFull);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  FFog = nullptr;
 }
 
-void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
+void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDepthRange DepthRange)
 {
+  RenderContext()->SetDepthRange(DepthRange);
   // Arrays and buffers, shared by the shapes of one geometry node.
   if (Shape.FCache == nullptr) {
     Shape.FRendererCache = &FCache;
@@ -100,8 +206,16 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
         FCache.Shape_IncReference(Shape.OriginalGeometry(), &Shape.State(), Shape.DisableSharedCache);
   }
   TShapeCache &Cache = *Shape.FCache;
+  // The texture, made through the cache on first use.
+  TAlphaChannel TextureAlpha = acNone;
+  Cardinal TextureName = 0;
+  if (TAbstractTextureNode *Texture = ShapeTexture(Shape))
+    TextureName = PrepareTexture2D(FCache, *Texture, TextureAlpha);
+  const Cardinal TexCoordsNeeded = TextureName != 0 ? 1 : 0;
+  if (Cache.Arrays && Cache.Arrays->TexCoords().size() < TexCoordsNeeded)
+    Cache.Arrays.reset(); // made before a shape with a texture shared the geometry
   if (!Cache.Arrays) {
-    Cache.Arrays = GenerateShapeArrays(Shape);
+    Cache.Arrays = GenerateShapeArrays(Shape, TexCoordsNeeded);
     Cache.BuffersToReload = {vtCoordinate, vtAttribute, vtIndex};
   }
   if (!Cache.Arrays || Cache.Arrays->Count() == 0)
@@ -124,18 +238,55 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
   TryMatrixInverse(FCamera.Matrix, Shader.RenderingCamera.InverseMatrix);
   if (Lit) {
     Shader.EnableLighting();
-    for (std::size_t i = 0; i < FLights.size(); ++i)
-      Shader.EnableLight(Integer(i), FLights[i].Input);
+    Integer Number = 0;
+    for (const TRenderLight &Light : FLights)
+      if (Number < MaxLightsPerShape)
+        Shader.EnableLight(Number++, Light.Input);
+    if (const TLightInstancesList *ShapeLights = Shape.State().Lights())
+      for (const TLightInstance &Instance : ShapeLights->Items) {
+        if (Number >= MaxLightsPerShape || Instance.Node == nullptr || !Instance.Node->On())
+          continue;
+        const TLightShaderInput Input = LightShaderInput(Instance);
+        // Image-based lights need textures this renderer does not make yet.
+        if (Input.Punctual())
+          Shader.EnableLight(Number++, Input);
+      }
   }
   if (Arrays.HasColor() != ctNone)
     Shader.EnableColorPerVertex(Arrays.ColorMode(), Arrays.HasColor());
-  const TShaderCodeHash Hash = Shader.ProgramHash();
-  if (Shape.FProgramCache == nullptr || !(Shape.FProgramCache->Hash == Hash)) {
-    if (Shape.FProgramCache)
-      FCache.Program_DecReference(Shape.FProgramCache);
-    Shape.FProgramCache = FCache.Program_IncReference(Shader, Shape.NiceName());
+  const TGeometryTexCoord *TexCoord = TextureName != 0 ? Arrays.TexCoordUnit(0) : nullptr;
+  if (TexCoord != nullptr) {
+    if (TAppearanceNode *Appearance = Shape.State().Appearance)
+      if (auto *Transform =
+              dynamic_cast<TAbstractSingleTextureTransformNode *>(Appearance->TextureTransform()))
+        Shader.EnableTextureMatrix(0, Transform->TransformMatrix());
+    if (TexCoord->Generation == tgBounds2d || TexCoord->Generation == tgBounds3d)
+      for (Integer Component = 0; Component < (TexCoord->Generation == tgBounds2d ? 2 : 3); ++Component)
+        Shader.EnableTexGen(0, tgObject, Component, TexCoord->GenerationBoundsVector[std::size_t(Component)]);
+    Shader.EnableTexture(0, tt2D, TTextureEnv{});
   }
-  TX3DShaderProgram *Program = Shape.FProgramCache->Program.get();
+  // Fog: the LocalFog in scope, else the bound Fog; a visibility range of 0 means none.
+  if (TLocalFogNode *Local = Shape.State().LocalFog; Local != nullptr && Local->Enabled()) {
+    const Single Range = Local->VisibilityRange() * Local->TransformScale();
+    if (Range > 0)
+      Shader.EnableFog(Local->FogType() == ftExponential ? sfExponential : sfLinear, fcDepth, Local->Color(),
+                       Range);
+  } else if (FFog != nullptr && FFog->VisibilityRange() > 0)
+    Shader.EnableFog(FFog->FogType() == ftExponential ? sfExponential : sfLinear, fcDepth, FFog->Color(),
+                     FFog->VisibilityRange());
+  const TAlphaChannel AlphaChannel = ShapeAlphaChannel(Shape);
+  if (AlphaChannel == acTest) {
+    TAppearanceNode *Appearance = Shape.State().Appearance;
+    Shader.EnableAlphaTest(Appearance ? Appearance->AlphaCutoff() : 0.5f);
+  }
+  const TShaderCodeHash Hash = Shader.ProgramHash();
+  TShaderProgramCache *&Slot = Shape.FProgramCache[FPass];
+  if (Slot == nullptr || !(Slot->Hash == Hash)) {
+    if (Slot)
+      FCache.Program_DecReference(Slot);
+    Slot = FCache.Program_IncReference(Shader, Shape.NiceName());
+  }
+  TX3DShaderProgram *Program = Slot->Program.get();
   if (Program == nullptr)
     return;
   RenderContext()->SetCurrentProgram(Program);
@@ -171,6 +322,10 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform)
     Program->SetUniform("zelmar_MaterialShininess", Material.Shininess * 128, umIgnore);
   }
 
+  if (TexCoord != nullptr) {
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureName);
+  }
   RenderContext()->SetCullFace(Arrays.CullBackFaces());
   RenderContext()->SetFrontFaceCcw(Arrays.FrontFaceCcw());
   DrawMesh(Shape, *Program);
@@ -201,6 +356,20 @@ void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
     else
       Color.EnableArrayVector3(Vao, Integer(Arrays.AttributeSize()), std::size_t(Arrays.ColorRgb()));
     Enabled.push_back(Color);
+  }
+  if (const TGeometryTexCoord *TexCoord = Arrays.TexCoordUnit(0);
+      TexCoord != nullptr && TexCoord->Generation == tgExplicit) {
+    glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);
+    TGLSLAttribute Attribute = Program.AttributeOptional("zelmar_MultiTexCoord0");
+    const std::size_t Offset = std::size_t(Arrays.TexCoord(0, 0));
+    const Integer Stride = Integer(Arrays.AttributeSize());
+    if (TexCoord->Dimensions == 2)
+      Attribute.EnableArrayVector2(Vao, Stride, Offset);
+    else if (TexCoord->Dimensions == 3)
+      Attribute.EnableArrayVector3(Vao, Stride, Offset);
+    else
+      Attribute.EnableArrayVector4(Vao, Stride, Offset);
+    Enabled.push_back(Attribute);
   }
   static const GLenum Modes[] = {GL_TRIANGLES, GL_TRIANGLE_FAN, GL_TRIANGLE_STRIP, GL_LINE_STRIP,
                                  GL_LINE_LOOP, GL_LINES,        GL_POINTS};

@@ -7,11 +7,13 @@
 //
 // Main thread only; the GL context must be current.
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/base_types.h"
+#include "engine/images/encoded_image.h"
 #include "engine/math/vectors.h"
 #include "engine/render/geometry_arrays.h"
 #include "engine/render/render_caches.h"
@@ -22,8 +24,11 @@ namespace zelmar {
 
 class TZelmarSceneCore;
 class TAbstractGeometryNode;
+class TAbstractTextureNode;
+class TFogNode;
 class TX3DGraphTraverseState;
 struct TTraversingInfo;
+struct TLightInstance;
 
 /* The material inputs of a shape, read from its appearance. */
 struct TShapeMaterial {
@@ -41,9 +46,29 @@ struct TShapeMaterial {
    white unlit without a material. */
 TShapeMaterial ShapeMaterial(TShape &Shape);
 
-/* The geometry arrays of Shape (positions, normals, colours per vertex when present);
-   null when the geometry gives nothing to draw. */
-std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape);
+/* The geometry arrays of Shape (positions, normals, colours per vertex when present,
+   texture coordinates for TexCoordsNeeded units); null when the geometry gives nothing to
+   draw. */
+std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape, Cardinal TexCoordsNeeded = 0);
+
+/* The texture node drawn on unit 0: the appearance's texture (the first single texture of
+   a MultiTexture), else the material's diffuse, base or emissive (unlit) texture; null
+   when none. */
+TAbstractTextureNode *ShapeTexture(TShape &Shape);
+
+/* How Shape's alpha is used: acNone (opaque), acTest (alpha test) or acBlending. The
+   appearance's alphaMode decides; with AUTO a transparent material blends, else the
+   texture's alpha channel decides. */
+TAlphaChannel ShapeAlphaChannel(TShape &Shape);
+
+/* Program slots per shape, one per rendering pass. */
+inline constexpr int RenderingPassCount = 12;
+/* The slot of a pass from its three components (in shadow, wireframe, the caller's
+   own flag): each has its own weight (1, 2, 4), so no two combinations share a slot. */
+constexpr Byte RenderingPass(bool Component0, bool Component1, bool Component2)
+{
+  return Byte(Byte(Component0) * 1 + Byte(Component1) * 2 + Byte(Component2) * 4);
+}
 
 class TGLShape : public TShape {
   ZELMAR_CLASS_NAME(TGLShape)
@@ -54,16 +79,17 @@ public:
   /* Releases the cache references (arrays, buffers, program). */
   void GLContextClose();
   TShapeCache *Cache() const { return FCache; }
-  TShaderProgramCache *ProgramCache() const { return FProgramCache; }
+  /* The program of a pass slot; null until the shape is drawn in that pass. */
+  TShaderProgramCache *ProgramCache(Byte Pass = 0) const { return FProgramCache[Pass]; }
   /* The arrays go into the cache's unshared list. */
   bool DisableSharedCache = false;
-  /* The shape's material asks for blending. */
+  /* The shape is drawn blended (ShapeAlphaChannel is acBlending). */
   bool UseBlending();
 
 private:
   friend class TRenderer;
   TShapeCache *FCache = nullptr;
-  TShaderProgramCache *FProgramCache = nullptr;
+  std::array<TShaderProgramCache *, RenderingPassCount> FProgramCache{};
   TRendererCache *FRendererCache = nullptr;
 };
 
@@ -74,6 +100,8 @@ struct TRenderCamera {
   TVector3 Position{0, 0, 0};
   TVector3 Direction{0, 0, -1};
   TVector3 Up{0, 1, 0};
+  /* The near and far planes of ProjectionMatrix. */
+  Single ZNear = 0.01f, ZFar = 1000;
 };
 
 /* One light in world space. */
@@ -81,15 +109,32 @@ struct TRenderLight {
   TLightShaderInput Input;
 };
 
+/* The shader description of a light instance met by traversal (in scene space). */
+TLightShaderInput LightShaderInput(const TLightInstance &Instance);
+
+/* At most this many lights shine on one shape (the headlight included); later ones are
+   ignored. */
+inline constexpr Integer MaxLightsPerShape = 16;
+
 class TRenderer {
 public:
   explicit TRenderer(TRendererCache &Cache) : FCache(Cache) {}
 
-  void RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights);
+  /* Lights shine on every shape (the headlight, in world coordinates); each shape adds
+     the lights of its state (global and scoped ones) that are on. */
+  void RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights,
+                   bool PassComponent0 = false, bool PassComponent1 = false, bool PassComponent2 = false);
+  /* Switches the wireframe component of the pass (around wireframe drawings). */
+  void SetPassComponent1(bool Value);
+  Byte Pass() const { return FPass; }
   /* Draws Shape placed by SceneTransform (times its own state's transformation). */
-  void RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform);
+  void RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDepthRange DepthRange = drFull);
   void RenderEnd();
+  /* The scene's bound Fog (null: none), for shapes without a LocalFog in scope. */
+  void SetFog(TFogNode *Fog) { FFog = Fog; }
 
+  /* Restores what RenderBegin changed (program, buffers, culling, the full depth range)
+     for drawings that follow. */
   /* Draw calls issued since RenderBegin. */
   Integer DrawCalls() const { return FDrawCalls; }
   Integer ShapesRendered() const { return FShapesRendered; }
@@ -100,6 +145,9 @@ private:
   TRendererCache &FCache;
   TRenderCamera FCamera;
   std::vector<TRenderLight> FLights;
+  TFogNode *FFog = nullptr;
+  std::array<bool, 3> FPassComponents{};
+  Byte FPass = 0;
   Integer FDrawCalls = 0;
   Integer FShapesRendered = 0;
 };

@@ -37,13 +37,15 @@ struct TFanCollector {
 
 } // namespace
 
-std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape)
+std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape, Cardinal TexCoordsNeeded)
 {
   TAbstractGeometryNode *Geometry = Shape.Geometry();
   if (Geometry == nullptr)
     return nullptr;
-  if (auto Generator = CreateArraysGenerator(Shape))
+  if (auto Generator = CreateArraysGenerator(Shape)) {
+    Generator->TexCoordsNeeded = TexCoordsNeeded;
     return Generator->GenerateArrays();
+  }
   TX3DGraphTraverseState &State = Shape.State();
   TMFVec3f *Coord = nullptr;
   try {

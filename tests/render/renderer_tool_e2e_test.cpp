@@ -1,6 +1,7 @@
 // "zelmar render FILE OUT.png [WxH]" on real model files of several formats: the PNG has
 // the asked size, the background in its corner and the model near its centre; bad
-// arguments and a missing display end in a clear error.
+// arguments and a missing display end in a clear error; the options choose the size,
+// viewpoint and time and print statistics, and the picture is upright.
 
 #include <gtest/gtest.h>
 
@@ -68,4 +69,45 @@ TEST(RenderTool, Errors)
   EXPECT_NE(BadSize.Error.find("WIDTHxHEIGHT"), std::string::npos) << BadSize.Error;
   const TProcessResult Usage = RunProcess(ZelmarToolPath(), {"render"});
   EXPECT_NE(Usage.ExitStatus, 0);
+}
+
+TEST(RenderTool, OptionsViewpointStatsAndUprightPicture)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  // Viewpoint 0 looks at a red box above the centre; viewpoint 1 looks the other way at
+  // nothing.
+  WriteFile(Dir.File("m.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                                "Viewpoint { position 0 0 6 }\n"
+                                "Viewpoint { position 0 0 6 orientation 0 1 0 3.14159 }\n"
+                                "Transform { translation 0 1.2 0 children Shape { appearance Appearance { "
+                                "material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } } "
+                                "geometry Box { size 1 1 1 } } }\n");
+  const std::string Out = Dir.File("o.png");
+  const TProcessResult R =
+      RunProcess(ZelmarToolPath(), {"render", Dir.File("m.x3dv"), Out, "--size", "64x48", "--stats"});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  for (const char *Line : {"draw calls: 1", "shapes drawn: 1", "shapes culled: 0", "render: "})
+    EXPECT_NE(R.Output.find(Line), std::string::npos) << R.Output;
+  const auto Image = LoadImage(Out);
+  const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+  ASSERT_NE(Rgb, nullptr);
+  // Row 0 of the image is the bottom: the box shows in the upper half.
+  EXPECT_EQ(Rgb->Pixels()[36 * 64 + 32], TVector3Byte(255, 0, 0));
+  EXPECT_NE(Rgb->Pixels()[12 * 64 + 32], TVector3Byte(255, 0, 0));
+
+  const TProcessResult Back = RunProcess(ZelmarToolPath(), {"render", Dir.File("m.x3dv"), Out, "64x48",
+                                                            "--viewpoint", "1", "--stats", "--time", "1"});
+  ASSERT_EQ(Back.ExitStatus, 0) << Back.Error;
+  EXPECT_NE(Back.Output.find("shapes culled: 1"), std::string::npos) << Back.Output;
+
+  for (const std::vector<std::string> &Bad : {std::vector<std::string>{"--viewpoint", "-1"},
+                                              {"--time", "soon"},
+                                              {"--size", "0x4"},
+                                              {"--frobnicate"}}) {
+    std::vector<std::string> Args = {"render", Dir.File("m.x3dv"), Out};
+    Args.insert(Args.end(), Bad.begin(), Bad.end());
+    EXPECT_NE(RunProcess(ZelmarToolPath(), Args).ExitStatus, 0) << Bad[0];
+  }
 }

@@ -1,10 +1,16 @@
-// zelmar render FILE OUT.png [WxH]: loads a model of any registered format into a
-// scene, draws it offscreen under the current display (camera at its first viewpoint,
-// or showing the whole model; a headlight when it has no lights) and writes the picture.
+// zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats]:
+// loads a model of any registered format into a scene, draws it offscreen under the
+// current display (camera at its first viewpoint, or viewpoint N counted from 0, or
+// showing the whole model; its lights, background and fog) and writes the picture.
+// --time T runs the scene's events and animations up to T seconds; --stats prints draw
+// calls, shapes drawn and culled, and times.
 #include <charconv>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/base/exceptions.h"
 #include "engine/gl/gl_context.h"
@@ -33,26 +39,72 @@ bool ParseSize(const std::string &Text, Integer &Width, Integer &Height)
 
 int RunRender(const TArgs &Args)
 {
-  if (Args.size() < 2 || Args.size() > 3)
-    return Fail("usage: zelmar render FILE OUT.png [WxH]");
-  Integer Width = 800, Height = 600;
-  if (Args.size() == 3 && !ParseSize(Args[2], Width, Height))
-    return Fail("render: size must be WIDTHxHEIGHT, each 1 to 8192, not \"" + Args[2] + "\"");
+  const char *Usage =
+      "usage: zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats]";
+  std::vector<std::string> Positional;
+  Integer Width = 800, Height = 600, Viewpoint = -1;
+  double Time = -1;
+  bool Stats = false;
+  for (std::size_t i = 0; i < Args.size(); ++i) {
+    const std::string &A = Args[i];
+    const bool HasValue = i + 1 < Args.size();
+    if (A == "--stats")
+      Stats = true;
+    else if (A == "--size") {
+      if (!HasValue || !ParseSize(Args[++i], Width, Height))
+        return Fail("render: --size needs WIDTHxHEIGHT, each 1 to 8192");
+    } else if (A == "--viewpoint") {
+      const std::string V = HasValue ? Args[++i] : std::string();
+      const auto R = std::from_chars(V.data(), V.data() + V.size(), Viewpoint);
+      if (V.empty() || R.ec != std::errc() || R.ptr != V.data() + V.size() || Viewpoint < 0)
+        return Fail("render: --viewpoint needs a viewpoint number from 0, not \"" + V + "\"");
+    } else if (A == "--time") {
+      const std::string V = HasValue ? Args[++i] : std::string();
+      char *End = nullptr;
+      Time = V.empty() ? -1 : std::strtod(V.c_str(), &End);
+      if (V.empty() || End != V.c_str() + V.size() || !std::isfinite(Time) || Time < 0)
+        return Fail("render: --time needs seconds (0 or more), not \"" + V + "\"");
+    } else if (A.size() > 1 && A[0] == '-' && A[1] == '-')
+      return Fail("render: unknown option \"" + A + "\"; " + Usage);
+    else
+      Positional.push_back(A);
+  }
+  if (Positional.size() < 2 || Positional.size() > 3)
+    return Fail(Usage);
+  if (Positional.size() == 3 && !ParseSize(Positional[2], Width, Height))
+    return Fail("render: size must be WIDTHxHEIGHT, each 1 to 8192, not \"" + Positional[2] + "\"");
   const char *Display = std::getenv("DISPLAY");
   if (Display == nullptr || *Display == '\0')
     return Fail("render: no display (DISPLAY is not set); run under X or Xvfb");
+  const auto Now = [] { return std::chrono::steady_clock::now(); };
+  const auto Ms = [](auto Duration) { return std::chrono::duration<double, std::milli>(Duration).count(); };
   TGLContextRequirements Requirements(nullptr);
   THiddenGLWindow Window(Requirements, Width, Height);
   TRendererCache Cache;
   std::unique_ptr<TRGBImage> Image;
+  TRenderImageStatistics Statistics;
+  double LoadMs = 0, RenderMs = 0;
   {
     TZelmarScene Scene(nullptr);
-    Scene.LoadUrl(Args[0]);
-    Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f));
+    const auto LoadStart = Now();
+    if (Time >= 0)
+      Scene.SetProcessEvents(true);
+    Scene.LoadUrl(Positional[0]);
+    if (Time >= 0) {
+      Scene.RestartTime(0);
+      Scene.AdvanceTime(Time);
+    }
+    LoadMs = Ms(Now() - LoadStart);
+    const auto RenderStart = Now();
+    Image =
+        RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f), Viewpoint, &Statistics);
+    RenderMs = Ms(Now() - RenderStart);
   }
-  Image->FlipVertical();
-  SaveImage(*Image, Args[1]);
-  std::printf("%s: %dx%d written\n", Args[1].c_str(), Width, Height);
+  SaveImage(*Image, Positional[1]);
+  std::printf("%s: %dx%d written\n", Positional[1].c_str(), Width, Height);
+  if (Stats)
+    std::printf("draw calls: %d\nshapes drawn: %d\nshapes culled: %d\nload: %.1f ms\nrender: %.1f ms\n",
+                Statistics.DrawCalls, Statistics.ShapesRendered, Statistics.ShapesCulled, LoadMs, RenderMs);
   return 0;
 }
 
