@@ -201,7 +201,7 @@ TEST(X3DTool, ListsNodeClassesWithFields)
       First = Line;
     Start = End + 1;
   }
-  EXPECT_EQ(Classes, 234);
+  EXPECT_EQ(Classes, 333); // 234 run, then 99 read, kept and written back only
   EXPECT_EQ(First, "IndexedTriangleMesh TIndexedTriangleMeshNode_1 < TIndexedFacesOrTrianglesNode_1 "
                    "containerField=geometry");
   EXPECT_NE(All.Output.find("  field MFFloat inputOutput avatarSize [ 0.25, 1.6000000238418579, 0.75, ] "
