@@ -34,26 +34,26 @@ TNavigationType NavigationTypeFromTypes(const std::vector<std::string> &Types)
 {
   for (const std::string &T : Types) {
     if (T == "WALK")
-      return ntWalk;
+      return TNavigationType::ntWalk;
     if (T == "FLY")
-      return ntFly;
+      return TNavigationType::ntFly;
     if (T == "NONE")
-      return ntNone;
+      return TNavigationType::ntNone;
     if (T == "EXAMINE")
-      return ntExamine;
+      return TNavigationType::ntExamine;
     if (T == "LOOKAT") {
       WriteWarning("X3D", "TODO: Navigation type \"LOOKAT\" is not yet supported, treating like \"EXAMINE\"");
-      return ntExamine;
+      return TNavigationType::ntExamine;
     }
     if (T == "ARCHITECTURE" || T == "TURNTABLE")
-      return ntTurntable;
+      return TNavigationType::ntTurntable;
     if (T == "2D" || T == "PLANE" || T == "PLANE_create3000.de" || T == "PLANE_create3000.github.io")
-      return nt2D;
+      return TNavigationType::nt2D;
     if (T == "ANY")
       continue;
     WriteWarning("X3D", "Unknown NavigationInfo.type \"" + T + "\"");
   }
-  return ntExamine;
+  return TNavigationType::ntExamine;
 }
 
 TZelmarRootTransform::TZelmarRootTransform(TComponent *AOwner) : TZelmarAbstractRootTransform(AOwner) {}
@@ -107,14 +107,14 @@ TNavigationType TZelmarViewport::NavigationType() const
 {
   TZelmarNavigation *N = Navigation();
   if (N == nullptr || N->Input().Empty())
-    return ntNone;
+    return TNavigationType::ntNone;
   if (dynamic_cast<TZelmar2DNavigation *>(N) != nullptr)
-    return nt2D;
+    return TNavigationType::nt2D;
   if (auto *E = dynamic_cast<TZelmarExamineNavigation *>(N))
-    return E->Turntable() ? ntTurntable : ntExamine;
+    return E->Turntable() ? TNavigationType::ntTurntable : TNavigationType::ntExamine;
   if (auto *W = dynamic_cast<TZelmarWalkNavigation *>(N))
-    return W->Gravity ? ntWalk : ntFly;
-  return ntNone;
+    return W->Gravity ? TNavigationType::ntWalk : TNavigationType::ntFly;
+  return TNavigationType::ntNone;
 }
 
 TBox3D TZelmarViewport::ItemsBoundingBox() const
@@ -244,28 +244,28 @@ void TZelmarAutoNavigationViewport::SetNavigationType(TNavigationType Value)
     return;
   FSettingType = true;
   switch (Value) {
-  case ntExamine:
-  case ntTurntable: {
+  case TNavigationType::ntExamine:
+  case TNavigationType::ntTurntable: {
     TZelmarExamineNavigation *N = OwnExamineNavigation();
     if (Navigation() != N)
       SetNavigation(N);
     N->SetInput(AllNavigationInputs);
-    N->SetTurntable(Value == ntTurntable);
+    N->SetTurntable(Value == TNavigationType::ntTurntable);
     break;
   }
-  case ntWalk:
-  case ntFly:
-  case ntNone: {
+  case TNavigationType::ntWalk:
+  case TNavigationType::ntFly:
+  case TNavigationType::ntNone: {
     TZelmarWalkNavigation *N = OwnWalkNavigation();
     if (Navigation() != N)
       SetNavigation(N);
-    N->SetInput(Value == ntNone ? TNavigationInputs() : AllNavigationInputs);
+    N->SetInput(Value == TNavigationType::ntNone ? TNavigationInputs() : AllNavigationInputs);
     N->RotationsFollowGravityUp = true;
-    N->MovesFollowGravityUp = Value == ntWalk;
-    N->Gravity = Value == ntWalk;
+    N->MovesFollowGravityUp = Value == TNavigationType::ntWalk;
+    N->Gravity = Value == TNavigationType::ntWalk;
     break;
   }
-  case nt2D:
+  case TNavigationType::nt2D:
     if (Navigation() != Own2DNavigation())
       SetNavigation(Own2DNavigation());
     break;

@@ -28,7 +28,7 @@ class TZelmarWalkNavigation;
 class TZelmar2DNavigation;
 class TZelmarScene;
 
-enum TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
+enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
 
 /* The first recognised NavigationInfo type keyword decides ("ANY" is skipped, an
    unknown one is warned about); ntExamine when none is recognised. */
