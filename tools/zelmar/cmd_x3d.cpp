@@ -203,7 +203,7 @@ int PrintGeometryInfo(const std::string &Url, const std::string &ProxyUrl)
     if (TAbstractGeometryNode *Proxy = Shape->ProxyGeometry()) {
       std::printf("  proxy %s\n", Proxy->X3DType().c_str());
       if (!ProxyUrl.empty()) {
-        TShapeNode *ProxyShape = TShapeNode::Create(Geometry->X3DName(), "");
+        TShapeNode *ProxyShape = TShapeNode::Create("", "");
         ProxyShape->FdGeometry->SetValue(Proxy->DeepCopy());
         Proxies->AddChildren(ProxyShape);
         ++ProxyCount;
