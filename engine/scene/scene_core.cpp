@@ -19,6 +19,7 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
 
@@ -73,7 +74,31 @@ public:
         Child->TraverseWithStateStack(StateStack, TX3DNode::StaticClass(), Sub.Func(), &Info);
       }
       TraverseIntoChildren = false;
+    } else if (auto *LOD = dynamic_cast<TLODNode *>(Node)) {
+      auto *Item = new TShapeTreeLOD(FScene, LOD, StateStack.Top().Transformation);
+      Item->BoundedNode = Node;
+      FGroup->AddChild(Item);
+      FScene->FShapeLODs.push_back(Item);
+      TTraversingInfo Info{Node, ParentInfo};
+      for (Integer I = 0; I < LOD->FdChildren->Count(); ++I) {
+        auto *ChildGroup = new TShapeTreeGroup(FScene);
+        Item->AddChild(ChildGroup);
+        TX3DNode *Child = LOD->FdChildren->Items(I);
+        if (Child == nullptr)
+          continue;
+        TChangedAllTraverser Sub(FScene, ChildGroup, FActive && I == 0);
+        Child->TraverseWithStateStack(StateStack, TX3DNode::StaticClass(), Sub.Func(), &Info);
+      }
+      TraverseIntoChildren = false;
+    } else if (auto *Proximity = dynamic_cast<TProximitySensorNode *>(Node)) {
+      auto *Item = new TProximitySensorInstance(FScene, Proximity, StateStack.Top().Transformation);
+      FGroup->AddChild(Item);
+      FScene->FProximitySensors.push_back(Item);
     } else if (Node->TransformFunctionality() != nullptr) {
+      if (auto *Billboard = dynamic_cast<TBillboardNode *>(Node))
+        if (std::find(FScene->FBillboardNodes.begin(), FScene->FBillboardNodes.end(), Billboard) ==
+            FScene->FBillboardNodes.end())
+          FScene->FBillboardNodes.push_back(Billboard);
       const TX3DGraphTraverseState &Above =
           dynamic_cast<TX3DRootNode *>(Node) != nullptr || StateStack.Count() < 2 ? StateStack.Top()
                                                                                   : StateStack.PreviousTop();
@@ -212,6 +237,7 @@ void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSc
   ReleaseRootNode();
   FRootNode = NewRoot;
   FOwnsRootNode = NewOwnsRootNode;
+  FInstantTransitions = true;
   ChangedAll(false);
   if (!Options.Contains(TSceneLoadOption::slDisableResetTime))
     RestartTimeAfterLoad();
@@ -268,10 +294,14 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
 {
   FTimeDependentList.clear();
   FTransformationDirty.clear();
+  FKeyDeviceSensorNodes.clear();
   ForgetAnimations();
   if (!InternalChangedAll) {
     FShapes = std::make_unique<TShapeTreeGroup>(this);
     FViewpointsArray.clear();
+    FProximitySensors.clear();
+    FBillboardNodes.clear();
+    FShapeLODs.clear();
     FAnimations.clear();
     FValidities = {};
     IncrementStateHash();
@@ -292,6 +322,9 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
     for (TX3DBindableStack *Stack : Stacks)
       Stack->CheckForDeletedNodes(FRootNode, true);
     FValidities = {};
+    FProximitySensors.clear();
+    FBillboardNodes.clear();
+    FShapeLODs.clear();
     FShapes = std::make_unique<TShapeTreeGroup>(this);
     FViewpointsArray.clear();
     FAnimations.clear();
@@ -319,6 +352,11 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
   }
   for (TX3DBindableStack *Stack : Stacks)
     Stack->EndChangesBatch();
+  FInstantTransitions = false;
+  UpdateHeadlightFromNavigationInfo();
+  // New camera-dependent items learn the last camera view at once.
+  if (FCameraViewKnown)
+    CameraChangedFromView(FCameraView);
 }
 
 void TZelmarSceneCore::InternalChangedField(TX3DField &Field, TX3DChange Change)
@@ -697,6 +735,12 @@ void TZelmarSceneCore::Update(Single SecondsPassed, TRemoveType &RemoveMe)
   if (Frame == FLastUpdateFrame)
     return;
   FLastUpdateFrame = Frame;
+  TViewVectors View;
+  if (CameraViewInScene(View) &&
+      (!FCameraViewKnown || !TVector3::PerfectlyEquals(View.Translation, FCameraView.Translation) ||
+       !TVector3::PerfectlyEquals(View.Direction, FCameraView.Direction) ||
+       !TVector3::PerfectlyEquals(View.Up, FCameraView.Up)))
+    CameraChangedFromView(View);
   const Single Increase = FTimePlayingSpeed * SecondsPassed;
   if (FTimePlaying && Increase != 0)
     AdvanceTime(Increase);
@@ -725,11 +769,8 @@ void TZelmarSceneCore::RestartTimeAfterLoad()
   Double NewTime = 0;
   TNavigationInfoNode *NavigationInfo = FNavigationInfoStack->Top();
   if (NavigationInfo == nullptr || !NavigationInfo->TimeOriginAtLoad()) {
-    // The local clock reading, as if it were UTC, in whole seconds.
-    const std::time_t Now = std::time(nullptr);
-    std::tm Local{};
-    localtime_r(&Now, &Local);
-    NewTime = static_cast<Double>(Now) + static_cast<Double>(Local.tm_gmtoff);
+    // Seconds since the UNIX epoch in UTC, as X3D time is defined (whatever the local zone).
+    NewTime = static_cast<Double>(std::time(nullptr));
   }
   FLoadTime = NewTime;
   RestartTime(NewTime);
@@ -829,6 +870,10 @@ void TZelmarSceneCore::ChangedAllEnumerate(TX3DNode *Node)
   Node->SetScene(this);
   if (Node->TimeFunctionality() != nullptr)
     FTimeDependentList.push_back(Node->TimeFunctionality());
+  if (auto *KeySensor = dynamic_cast<TAbstractKeyDeviceSensorNode *>(Node))
+    if (std::find(FKeyDeviceSensorNodes.begin(), FKeyDeviceSensorNodes.end(), KeySensor) ==
+        FKeyDeviceSensorNodes.end())
+      FKeyDeviceSensorNodes.push_back(KeySensor);
 }
 
 std::vector<std::string> TZelmarSceneCore::AnimationsList() const

@@ -30,6 +30,10 @@ class TTimeSensorNode;
 class TAbstractViewpointNode;
 class TTimeDependentFunctionality;
 class TAbstractLightNode;
+class TNavigationInfoNode;
+class TBillboardNode;
+class TAbstractKeyDeviceSensorNode;
+class TZelmarCamera;
 
 enum class TSceneLoadOption { slDisableResetTime };
 using TSceneLoadOptions = TEnumSet<TSceneLoadOption>;
@@ -157,6 +161,85 @@ public:
   const std::string &InitialViewpointName() const { return FInitialViewpointName; }
   void SetInitialViewpointName(const std::string &Value) { FInitialViewpointName = Value; }
 
+  // Viewpoints, navigation settings and camera setup -------------------------------------
+
+  /* The navigation settings of the bound NavigationInfo and Viewpoint, for a viewport to
+     copy into its navigation component. */
+  struct TNavigationSettings {
+    Single Radius = 0.1f;
+    /* Walk navigation. */
+    Single PreferredHeight = 1.6f;
+    Single ClimbHeight = 0;
+    Single HeadBobbing = 0.02f;
+    Single HeadBobbingTime = 0.5f;
+    Single MoveSpeed = 2;
+    /* Examine navigation: the center of rotation in the scene's coordinates. */
+    bool AutoCenterOfRotation = true;
+    TVector3 CenterOfRotation{0, 0, 0};
+    /* The NavigationInfo's "type" values ("EXAMINE", "ANY" without one). */
+    std::vector<std::string> Types;
+  };
+  /* avatarSize[0] of NavInfo when positive (FromNavigationInfo true); else 0.1. */
+  static Single NavigationRadius(const TNavigationInfoNode *NavInfo, bool &FromNavigationInfo);
+  TNavigationSettings NavigationSettings() const;
+  /* Camera vectors, projection, near and far from the bound viewpoint and NavigationInfo;
+     without a viewpoint the standard view of WorldBox. Animates (CameraTransition) only
+     when allowed and not right after a load. */
+  void SetCameraFromViewpoint(TZelmarCamera &Camera, const TBox3D &WorldBox, bool AllowTransitionAnimate);
+  /* Moves Camera to the view as the bound NavigationInfo's transitionType/Time say. */
+  void CameraTransition(TZelmarCamera &Camera, const TVector3 &Position, const TVector3 &Direction,
+                        const TVector3 &Up);
+  void CameraTransition(TZelmarCamera &Camera, const TVector3 &Position, const TVector3 &Direction,
+                        const TVector3 &Up, const TVector3 &GravityUp);
+  /* Sets Camera's near distance; answers the radius for a walk navigation (logged). */
+  Single UpdateNearAndRadius(const TBox3D &Box, TZelmarCamera &Camera);
+  Integer ViewpointsCount() const { return static_cast<Integer>(FViewpointsArray.size()); }
+  /* Null outside 0 .. ViewpointsCount - 1. */
+  TAbstractViewpointNode *ViewpointNode(Integer Index) const;
+  std::string ViewpointName(Integer Index) const;
+  /* Binds the viewpoint (rebinding it when it is already bound); nothing outside the list. */
+  void MoveToViewpoint(Integer Index, bool Animated = true);
+  /* Raised by every load until the next rebuild ends: viewpoint changes do not animate. */
+  bool InstantTransitions() const { return FInstantTransitions; }
+  bool HeadlightOn() const { return FHeadlightOn; }
+  /* Stores Value, fires OnHeadlightOnChanged and sets the bound NavigationInfo's headlight. */
+  void SetHeadlightOn(bool Value);
+  void UpdateHeadlightFromNavigationInfo();
+  TNotifyEvent OnHeadlightOnChanged;
+
+  // Camera-dependent nodes ----------------------------------------------------------------
+
+  /* The world's main camera in this scene's coordinates; false without a unique world
+     transformation or a main camera. */
+  bool CameraViewInScene(TViewVectors &View) const;
+  bool CameraPositionInScene(TVector3 &Position) const;
+  /* Reacts to a change of the world's main camera (CameraChangedFromView with its view). */
+  virtual void CameraChanged();
+  /* Proximity sensors, billboards and LOD levels for a viewer at View (scene coordinates);
+     the view is kept for items made by later rebuilds. Nothing while ProcessEvents is
+     off except the LOD levels (without level_changed). */
+  void CameraChangedFromView(const TViewVectors &View);
+  void UpdateProximitySensor(TProximitySensorInstance &Instance, const TViewVectors &View);
+  /* The LOD levels for a viewer at CameraPosition (scene coordinates); true when one changed. */
+  bool UpdateLODLevels(const TVector3 &CameraPosition);
+  const std::vector<TProximitySensorInstance *> &ProximitySensors() const { return FProximitySensors; }
+  const std::vector<TBillboardNode *> &BillboardNodes() const { return FBillboardNodes; }
+  const std::vector<TShapeTreeLOD *> &ShapeLODs() const { return FShapeLODs; }
+  void ChangedTransform() override;
+  void ChangeWorld(TZelmarAbstractRootTransform *Value) override;
+
+  // Key sensors ---------------------------------------------------------------------------
+
+  /* The KeySensor and StringSensor nodes of the graph (filled by the rebuild). */
+  const std::vector<TAbstractKeyDeviceSensorNode *> &KeyDeviceSensorNodes() const
+  {
+    return FKeyDeviceSensorNodes;
+  }
+  /* Key events go to every key sensor (with ProcessEvents, while the scene exists); a
+     key sensor never consumes the key, so these answer false unless a child handled it. */
+  bool Press(const TInputPressRelease &Event) override;
+  bool Release(const TInputPressRelease &Event) override;
+
   // Time and changes batch ----------------------------------------------------------------
 
   Double GetTime() override { return FTime.Seconds; }
@@ -245,6 +328,14 @@ private:
   std::unique_ptr<TShapeTreeGroup> FShapes;
   QWord FStateHash = 1;
   std::vector<TAbstractViewpointNode *> FViewpointsArray;
+  std::vector<TProximitySensorInstance *> FProximitySensors;
+  std::vector<TAbstractKeyDeviceSensorNode *> FKeyDeviceSensorNodes;
+  std::vector<TBillboardNode *> FBillboardNodes;
+  std::vector<TShapeTreeLOD *> FShapeLODs;
+  bool FInstantTransitions = false;
+  bool FHeadlightOn = true;
+  bool FCameraViewKnown = false;
+  TViewVectors FCameraView{};
   Cardinal FViewpointsSeen = 0;
   Cardinal FInitialViewpointIndex = 0;
   std::string FInitialViewpointName;

@@ -7,12 +7,17 @@
 #include "engine/scene/scene_core.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/shape_geometry.h"
+#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_sensors.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/base/exceptions.h"
 
 namespace zelmar {
 
@@ -249,6 +254,90 @@ void TShapeTreeSwitch::ActiveChildrenRange(bool OnlyActive, Integer &First, Inte
 std::string TShapeTreeSwitch::DebugInfoWithoutChildren()
 {
   return "Switch (" + FSwitchNode->X3DName() + ")";
+}
+
+// TShapeTreeLOD ----------------------------------------------------------------------------
+
+TShapeTreeLOD::TShapeTreeLOD(TZelmarSceneCore *ParentScene, TLODNode *Node,
+                             const TTransformation &Transformation)
+    : TShapeTreeGroup(ParentScene), FLODNode(Node), FTransformation(Transformation)
+{
+  AssociateNode(FLODNode);
+}
+
+TShapeTreeLOD::~TShapeTreeLOD()
+{
+  UnAssociateNode(FLODNode);
+}
+
+void TShapeTreeLOD::ActiveChildrenRange(bool OnlyActive, Integer &First, Integer &Last)
+{
+  if (!OnlyActive)
+    return;
+  if (FLevel >= 0 && FLevel < ChildrenCount()) {
+    First = FLevel;
+    Last = FLevel;
+  } else {
+    First = 0;
+    Last = -1;
+  }
+}
+
+bool TShapeTreeLOD::UpdateLevel(const TVector3 &CameraPosition, bool SendEvents)
+{
+  Integer NewLevel = 0;
+  try {
+    NewLevel = FLODNode->LevelForCamera(FTransformation.InverseTransform.MultPoint(CameraPosition));
+  } catch (const ETransformedResultInvalid &E) {
+    WriteWarning("VRML/X3D", Format("Cannot transform camera position %s to LOD node local coordinate space, "
+                                    "transformation results in direction (not point): %s",
+                                    {CameraPosition.ToString(), E.Message()}));
+  }
+  const bool Changed = NewLevel != FLevel;
+  const bool First = !FLevelComputed;
+  FLevel = NewLevel;
+  FLevelComputed = true;
+  if (SendEvents && (Changed || First) && FLODNode->FdChildren->Count() > 0)
+    FLODNode->EventLevel_changed->Send(NewLevel, ParentScene()->NextEventTime());
+  return Changed;
+}
+
+void TShapeTreeLOD::FastTransformUpdateCore(bool &AnythingChanged,
+                                            const TTransformation &ParentTransformation)
+{
+  FTransformation = ParentTransformation;
+  TShapeTreeGroup::FastTransformUpdateCore(AnythingChanged, ParentTransformation);
+}
+
+std::string TShapeTreeLOD::DebugInfoWithoutChildren()
+{
+  return "LOD (" + FLODNode->X3DName() + ", level " + std::to_string(FLevel) + ")";
+}
+
+// TProximitySensorInstance -----------------------------------------------------------------
+
+TProximitySensorInstance::TProximitySensorInstance(TZelmarSceneCore *ParentScene, TProximitySensorNode *Node,
+                                                   const TTransformation &Transformation)
+    : TShapeTree(ParentScene), FNode(Node), FInverseTransform(Transformation.InverseTransform)
+{
+  AssociateNode(FNode);
+}
+
+TProximitySensorInstance::~TProximitySensorInstance()
+{
+  UnAssociateNode(FNode);
+}
+
+void TProximitySensorInstance::FastTransformUpdateCore(bool &AnythingChanged,
+                                                       const TTransformation &ParentTransformation)
+{
+  FInverseTransform = ParentTransformation.InverseTransform;
+  AnythingChanged = true;
+}
+
+std::string TProximitySensorInstance::DebugInfoWithoutChildren()
+{
+  return "ProximitySensor (" + FNode->DescriptiveName() + ")";
 }
 
 // TShapeTreeTransform ----------------------------------------------------------------------

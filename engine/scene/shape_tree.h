@@ -25,6 +25,8 @@ class TShapeTreeGroup;
 class TX3DNode;
 class TX3DGraphTraverseState;
 class TSwitchNode;
+class TLODNode;
+class TProximitySensorNode;
 class TAbstractBindableNode;
 class TAbstractLightNode;
 class TZelmarSceneCore;
@@ -199,6 +201,55 @@ protected:
 
 private:
   TSwitchNode *FSwitchNode;
+};
+
+/* A LOD node: every level is built (one child group per level); with OnlyActive only the
+   level chosen for the viewer (Level, 0 until the first UpdateLevel). The node is
+   associated with the item. */
+class TShapeTreeLOD : public TShapeTreeGroup {
+  ZELMAR_CLASS_NAME(TShapeTreeLOD)
+public:
+  TShapeTreeLOD(TZelmarSceneCore *ParentScene, TLODNode *Node, const TTransformation &Transformation);
+  ~TShapeTreeLOD() override;
+  TLODNode *LODNode() const { return FLODNode; }
+  Integer Level() const { return FLevel; }
+  /* The transformation in force at the node (kept up to date by transform updates). */
+  const TTransformation &Transformation() const { return FTransformation; }
+  /* Chooses the level for a viewer at CameraPosition (scene coordinates); sends
+     level_changed (when SendEvents and the node has children) on a change and at the
+     first computation. Answers whether the level changed. */
+  bool UpdateLevel(const TVector3 &CameraPosition, bool SendEvents);
+  void FastTransformUpdateCore(bool &AnythingChanged, const TTransformation &ParentTransformation) override;
+  std::string DebugInfoWithoutChildren() override;
+
+protected:
+  void ActiveChildrenRange(bool OnlyActive, Integer &First, Integer &Last) override;
+
+private:
+  TLODNode *FLODNode;
+  TTransformation FTransformation;
+  Integer FLevel = 0;
+  bool FLevelComputed = false;
+};
+
+/* One occurrence of a ProximitySensor in the graph, with the inverse of the
+   transformation in force at it and whether the viewer is inside its box. */
+class TProximitySensorInstance : public TShapeTree {
+  ZELMAR_CLASS_NAME(TProximitySensorInstance)
+public:
+  TProximitySensorInstance(TZelmarSceneCore *ParentScene, TProximitySensorNode *Node,
+                           const TTransformation &Transformation);
+  ~TProximitySensorInstance() override;
+  TProximitySensorNode *Node() const { return FNode; }
+  const TMatrix4 &InverseTransform() const { return FInverseTransform; }
+  bool IsActive = false;
+  void Traverse(TShapeList &, bool, bool, bool) override {}
+  void FastTransformUpdateCore(bool &AnythingChanged, const TTransformation &ParentTransformation) override;
+  std::string DebugInfoWithoutChildren() override;
+
+private:
+  TProximitySensorNode *FNode;
+  TMatrix4 FInverseTransform;
 };
 
 /* A node with a transform functionality; TransformState holds the transformation in

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,6 +206,20 @@ TEST_F(SceneCore, TimeOriginAtLoad)
               true);
   EXPECT_DOUBLE_EQ(AtZero.GetTime(), 0);
   EXPECT_GT(Scene->LoadTime(), 1e9) << "wall-clock seconds otherwise";
+  // UTC epoch seconds whatever the local zone (here 10 hours away from UTC).
+  const char *OldTz = getenv("TZ");
+  const std::string SavedTz = OldTz != nullptr ? OldTz : "";
+  setenv("TZ", "Pacific/Honolulu", 1);
+  tzset();
+  TZelmarSceneCore InZone(nullptr);
+  InZone.Load(LoadX3DClassicFromString(SceneText, ""), true);
+  const Double Utc = static_cast<Double>(std::time(nullptr));
+  if (OldTz != nullptr)
+    setenv("TZ", SavedTz.c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+  EXPECT_NEAR(InZone.LoadTime(), Utc, 60);
   const Double Before = Scene->GetTime();
   Scene->Load(LoadX3DClassicFromString(SceneText, ""), true, {TSceneLoadOption::slDisableResetTime});
   EXPECT_DOUBLE_EQ(Scene->GetTime(), Before);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -10,10 +11,12 @@
 
 #include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_event_utilities.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 
 namespace zelmar {
 namespace {
@@ -60,6 +63,27 @@ TEST(LoggerTest, LevelTwoWritesNameFieldTypeTimeAndValue)
     Logger->EventWrite->Send(Value, {2, 1});
     EXPECT_EQ(Log.CountLines("Logger \""), 0) << Level << Enabled;
   }
+  Logger->FreeIfUnused();
+}
+
+TEST(LoggerTest, EscapesControlCharactersAndNeverOpensItsLogFile)
+{
+  test::TTempDir Dir;
+  const std::string LogFile = Dir.Path() + "/logger.txt";
+  auto *Logger = TLoggerNode::Create("Evil\nName");
+  Logger->SetLevel(2);
+  Logger->SetLogFile(LogFile);
+  TSFString Value(nullptr, false, "text", "line one\nfake entry\x01\t");
+  test::TLogCapture Log;
+  Logger->EventWrite->Send(Value, {1, 1});
+  const std::vector<std::string> Lines = Log.Lines();
+  ASSERT_EQ(Lines.size(), 1u);
+  const std::string &Line = Lines[0];
+  EXPECT_NE(Line.find("Logger \"Evil\\nName\""), std::string::npos) << Line;
+  EXPECT_NE(Line.find("line one\\nfake entry\\x01\\t"), std::string::npos) << Line;
+  // One line: its only line break is the last character.
+  EXPECT_EQ(Line.find('\n'), Line.size() - 1) << Line;
+  EXPECT_FALSE(std::filesystem::exists(LogFile));
   Logger->FreeIfUnused();
 }
 

@@ -271,7 +271,8 @@ TEST(X3DNodeTablesHAnim, HumanoidReadsTheOldSkeletonNameAndSegmentListsItsExtens
   TRoot Root(LoadX3DClassicFromString("#VRML V2.0 utf8\n"
                                       "Humanoid { humanoidBody Joint { name \"root\" } }\n",
                                       "file:///models/h.wrl"));
-  EXPECT_EQ(Log.WarningText(), "");
+  // The only warning: the empty joints list is filled from the skeleton after reading.
+  EXPECT_EQ(Log.WarningText(), "HAnimHumanoid.joints list was empty, fixed to list all 1 joints\n");
   ASSERT_EQ(Root->FdChildren->Count(), 1);
   auto *Humanoid = dynamic_cast<THumanoidNode *>(Root->FdChildren->Items(0));
   ASSERT_NE(Humanoid, nullptr);

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -14,6 +15,35 @@
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 
 namespace zelmar {
+
+namespace {
+
+/* Text from the scene made safe for one log line: control characters become
+   backslash escapes (\n, \r, \t, else \xHH). */
+std::string EscapeControlCharacters(std::string_view Text)
+{
+  static const char Hex[] = "0123456789ABCDEF";
+  std::string Result;
+  Result.reserve(Text.size());
+  for (const char C : Text) {
+    const auto B = static_cast<unsigned char>(C);
+    if (C == '\n')
+      Result += "\\n";
+    else if (C == '\r')
+      Result += "\\r";
+    else if (C == '\t')
+      Result += "\\t";
+    else if (B < 0x20 || B == 0x7F) {
+      Result += "\\x";
+      Result += Hex[B >> 4];
+      Result += Hex[B & 15];
+    } else
+      Result += C;
+  }
+  return Result;
+}
+
+} // namespace
 
 // TLoggerNode ----------------------------------------------------------------------------------
 
@@ -44,7 +74,13 @@ void TLoggerNode::ReceiveWrite(TX3DEvent &, const TX3DField &Value, const TX3DTi
     TX3DWriter Writer(Stream, TX3DVersion{3, 2}, xeClassic);
     Copy->FieldSaveToStream(Writer, true);
   }
-  WriteLogUncategorized(Message + " Value: " + Stream.DataString());
+  // The field's own line break is dropped (the log ends the line); everything else from the scene (names,
+  // string values) is escaped so that it cannot forge or break log lines. The log file
+  // named by logFile is kept with the node but never opened.
+  std::string ValueText = Stream.DataString();
+  if (!ValueText.empty() && ValueText.back() == '\n')
+    ValueText.pop_back();
+  WriteLogUncategorized(EscapeControlCharacters(Message + " Value: " + ValueText));
 }
 
 // TConverterNode -------------------------------------------------------------------------------

@@ -13,6 +13,14 @@
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/math/boxes.h"
+#include "engine/math/planes_lines.h"
+#include "engine/math/transformation.h"
+#include "engine/math/vectors.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
 
 namespace zelmar {
 
@@ -20,6 +28,134 @@ void TCollisionNode::AfterCreate()
 {
   TAbstractGroupingNode::AfterCreate();
   FdEnabled->AddAlternativeName("collide", 2);
+}
+
+namespace {
+void *EnumerateNavigationChildItems(TX3DNode *Parent, const TMFNode &Children,
+                                    const TEnumerateChildrenFunction &Func);
+
+/* Raises a counter of the state on top of the stack while it lives. */
+class TTraverseCounterRaise {
+public:
+  explicit TTraverseCounterRaise(Integer &Counter) : FCounter(Counter) { ++FCounter; }
+  ~TTraverseCounterRaise() { --FCounter; }
+  TTraverseCounterRaise(const TTraverseCounterRaise &) = delete;
+  TTraverseCounterRaise &operator=(const TTraverseCounterRaise &) = delete;
+
+private:
+  Integer &FCounter;
+};
+
+/* The billboard rotation of the node's children, after the transformation above. */
+class TBillboardNodeTransformFunctionality : public TTransformFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TBillboardNodeTransformFunctionality, TTransformFunctionality)
+public:
+  void ApplyTransform(TTransformation &Transformation) override
+  {
+    static_cast<TBillboardNode *>(Parent())->ApplyBillboardTransform(Transformation);
+  }
+};
+
+void MultiplyBoth(TTransformation &T, const TMatrix4 &M, const TMatrix4 &MInverse)
+{
+  T.Transform = T.Transform * M;
+  T.InverseTransform = MInverse * T.InverseTransform;
+}
+} // namespace
+
+// Collision ----------------------------------------------------------------------------------
+
+void *TCollisionNode::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)
+{
+  if (TX3DNode *Proxy = FdProxy->Value())
+    if (void *Result = Func(this, Proxy))
+      return Result;
+  return EnumerateNavigationChildItems(this, *FdChildren, Func);
+}
+
+void *TCollisionNode::EnumerateTraversedChildren(const TEnumerateChildrenFunction &Func,
+                                                 TX3DGraphTraverseStateStack &StateStack)
+{
+  TX3DNode *Proxy = FdProxy->Value();
+  if (FdEnabled->Value() && Proxy == nullptr)
+    return EnumerateNavigationChildItems(this, *FdChildren, Func);
+  if (FdEnabled->Value()) {
+    TTraverseCounterRaise Invisible(StateStack.Top().InsideInvisible);
+    if (void *Result = Func(this, Proxy))
+      return Result;
+  }
+  TTraverseCounterRaise IgnoreCollision(StateStack.Top().InsideIgnoreCollision);
+  return EnumerateNavigationChildItems(this, *FdChildren, Func);
+}
+
+void TCollisionNode::CollideAsBox(TAbstractChildNode *Child, const TBox3D &Box)
+{
+  auto *Transform = TX3DNode::CreateNode<TTransformNode>("", BaseUrl());
+  if (!Box.IsEmpty()) {
+    auto *BoxNode = TX3DNode::CreateNode<TBoxNode>("", BaseUrl());
+    BoxNode->SetSize(Box.Size());
+    auto *Shape = TX3DNode::CreateNode<TShapeNode>("", BaseUrl());
+    Shape->FdGeometry->Send(BoxNode);
+    Transform->SetTranslation(Box.Center());
+    Transform->AddChildren(Shape);
+  }
+  FdProxy->Send(Transform);
+  // Child is added before the others go, so a Child already among them stays alive.
+  FdChildren->Add(Child);
+  while (FdChildren->Count() > 1)
+    FdChildren->Delete(0);
+}
+
+// Billboard ----------------------------------------------------------------------------------
+
+void TBillboardNode::AfterCreate()
+{
+  TAbstractGroupingNode::AfterCreate();
+  AddFunctionality(std::make_unique<TBillboardNodeTransformFunctionality>(this));
+}
+
+void TBillboardNode::SetCameraView(const TVector3 &Position, const TVector3 &Direction, const TVector3 &Up)
+{
+  FCameraPosition = Position;
+  FCameraDirection = Direction;
+  FCameraUp = Up;
+  FCameraViewKnown = true;
+}
+
+void TBillboardNode::ApplyBillboardTransform(TTransformation &Transformation) const
+{
+  if (!FCameraViewKnown)
+    return;
+  const TVector3 Axis = FdAxisOfRotation->Value();
+  TMatrix4 M, MInverse;
+  if (Axis.X == 0 && Axis.Y == 0 && Axis.Z == 0) {
+    TVector3 D = Transformation.InverseTransform.MultDirection(FCameraDirection);
+    TVector3 U = Transformation.InverseTransform.MultDirection(FCameraUp);
+    if (D.Length() != 0)
+      D = D.Normalize();
+    if (U.Length() != 0)
+      U = U.Normalize();
+    MakeVectorOrthogonal(D, U);
+    const TVector3 S = TVector3::CrossProduct(D, U);
+    M = TransformToCoordsMatrix(S, U, -D);
+    if (!TryMatrixInverse(M, MInverse))
+      return;
+  } else {
+    const TVector3 P = Transformation.InverseTransform.MultPoint(FCameraPosition);
+    const TVector4 Plane(Axis.X, Axis.Y, Axis.Z, 0);
+    const TVector3 A = PointOnPlaneClosestToPoint(Plane, TVector3(0, 0, 1));
+    const TVector3 B = PointOnPlaneClosestToPoint(Plane, P);
+    if (A.IsZero(1e-4f) || B.IsZero(1e-4f))
+      return;
+    Single Angle;
+    try {
+      Angle = RotationAngleRadBetweenVectors(A, B, Axis);
+    } catch (const EVectorInvalidOp &) {
+      return;
+    }
+    RotationMatricesRad(Angle, Axis, M, MInverse);
+  }
+  MultiplyBoth(Transformation, M, MInverse);
 }
 
 void TNavigationInfoNode::AfterCreate()

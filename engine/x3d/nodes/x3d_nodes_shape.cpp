@@ -12,6 +12,7 @@
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 
 namespace zelmar {
 
@@ -342,6 +343,9 @@ TMaterialInfo *TX3DGraphTraverseState::MaterialInfo() const
 {
   // A VRML 1.0 shape (no shape node) would take its material from the VRML 1.0 state;
   // the VRML 1.0 Material gives no material information yet.
+  if (!ShapeNode)
+    if (auto *Material1 = dynamic_cast<TMaterialNode_1 *>(VRML1State().Material()))
+      return Material1->MaterialInfo(0);
   if (!ShapeNode || !Appearance)
     return nullptr;
   // The first CommonSurfaceShader of the appearance would come first; that node gives

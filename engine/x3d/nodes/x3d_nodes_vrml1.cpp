@@ -4,6 +4,19 @@
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/fields/x3d_fields_vrml1.h"
 
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/math/transformation.h"
+#include "engine/x3d/core/x3d_material_info.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+
 namespace zelmar {
 
 namespace {
@@ -93,6 +106,353 @@ void TWWWInlineNode_1::AfterCreate()
 TSFVec3f *TAbstractCameraNode_1::PositionField() const
 {
   return FdPosition;
+}
+
+// Grouping ----------------------------------------------------------------------------------
+
+void TAbstractSeparatorNode_1::BeforeTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  TAbstractChildNode::BeforeTraverse(StateStack);
+  StateStack.Push();
+  TX3DGraphTraverseState &Top = StateStack.Top();
+  struct TFindFog {
+    TX3DGraphTraverseState *State;
+    void *Visit(TX3DNode *, TX3DNode *Child)
+    {
+      if (auto *Fog = dynamic_cast<TLocalFogNode *>(Child))
+        State->LocalFog = Fog;
+      return nullptr;
+    }
+  } FindFog{&Top};
+  EnumerateActiveChildren(TEnumerateChildrenFunction::Method<&TFindFog::Visit>(&FindFog));
+}
+
+void TAbstractSeparatorNode_1::AfterTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  StateStack.Pop();
+  TAbstractChildNode::AfterTraverse(StateStack);
+}
+
+void TTransformSeparatorNode_1::BeforeTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  TAbstractChildNode::BeforeTraverse(StateStack);
+  FSavedTransformation = StateStack.Top().Transformation;
+}
+
+void TTransformSeparatorNode_1::AfterTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  StateStack.Top().Transformation = FSavedTransformation;
+  TAbstractChildNode::AfterTraverse(StateStack);
+}
+
+void *TSwitchNode_1::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)
+{
+  const Integer Which = FdWhichChild->Value();
+  if (Which == -3)
+    return TAbstractChildNode::EnumerateActiveChildren(Func);
+  if (Which >= 0 && Which < VRML1ChildrenCount())
+    return Func(this, VRML1Children(Which));
+  return nullptr;
+}
+
+void *TLODNode_1::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)
+{
+  if (VRML1ChildrenCount() == 0) {
+    WriteWarning("VRML/X3D", "LOD node must have at least one child");
+    return nullptr;
+  }
+  return Func(this, VRML1Children(0));
+}
+
+// Transformations ----------------------------------------------------------------------------
+
+void TAbstractTransformationNode_1::DuringTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  TAbstractChildNode::DuringTraverse(StateStack);
+  MultiplyTransformation(StateStack.Top().Transformation);
+}
+
+void TAbstractTransformationNode_1::MultiplyTransformation(TTransformation &) const {}
+
+void TMatrixTransformNode_1::MultiplyTransformation(TTransformation &Transformation) const
+{
+  Transformation.Multiply(FdMatrix->Value());
+}
+
+void TRotationNode_1::MultiplyTransformation(TTransformation &Transformation) const
+{
+  Transformation.Multiply(FdRotation->Value(), TVector3(1, 1, 1), TVector3(0, 0, 0));
+}
+
+void TRotationXYZNode_1::MultiplyTransformation(TTransformation &Transformation) const
+{
+  static const TVector3 Axes[3] = {TVector3(1, 0, 0), TVector3(0, 1, 0), TVector3(0, 0, 1)};
+  const Integer Axis = std::clamp<Integer>(FdAxis->Value(), 0, 2);
+  const TVector3 &A = Axes[Axis];
+  Transformation.Multiply(TVector4(A.X, A.Y, A.Z, FdAngle->Value()), TVector3(1, 1, 1), TVector3(0, 0, 0));
+}
+
+void TScaleNode_1::MultiplyTransformation(TTransformation &Transformation) const
+{
+  Transformation.Multiply(TVector4(0, 0, 1, 0), FdScaleFactor->Value(), TVector3(0, 0, 0));
+}
+
+void TTransformNode_1::MultiplyTransformation(TTransformation &Transformation) const
+{
+  Transformation.Multiply(FdCenter->Value(), FdRotation->Value(), FdScaleFactor->Value(),
+                          FdScaleOrientation->Value(), FdTranslation->Value());
+}
+
+void TTranslationNode_1::MultiplyTransformation(TTransformation &Transformation) const
+{
+  Transformation.Multiply(TVector4(0, 0, 1, 0), TVector3(1, 1, 1), FdTranslation->Value());
+}
+
+void TTexture2TransformNode_1::DuringTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  TAbstractChildNode::DuringTraverse(StateStack);
+  const TVector2 Translation = FdTranslation->Value();
+  const TVector2 Center = FdCenter->Value();
+  const TVector2 Scale = FdScaleFactor->Value();
+  const TMatrix4 M = TranslationMatrix(TVector3(Translation.X + Center.X, Translation.Y + Center.Y, 0)) *
+                     RotationMatrixRad(FdRotation->Value(), TVector3(0, 0, 1)) *
+                     ScalingMatrix(TVector3(Scale.X, Scale.Y, 1)) *
+                     TranslationMatrix(TVector3(-Center.X, -Center.Y, 0));
+  TX3DGraphTraverseState &Top = StateStack.Top();
+  Top.TextureTransformation = Top.TextureTransformation * M;
+}
+
+// Lights -------------------------------------------------------------------------------------
+
+TLightScope TDirectionalLightNode_1::Scope() const
+{
+  return Global() ? lsGlobal : lsLocalVRML1;
+}
+
+TLightScope TPointLightNode_1::Scope() const
+{
+  return Global() ? lsGlobal : lsLocalVRML1;
+}
+
+TLightScope TSpotLightNode_1::Scope() const
+{
+  return Global() ? lsGlobal : lsLocalVRML1;
+}
+
+Single TSpotLightNode_1::SpotExponent() const
+{
+  return std::clamp(FdDropOffRate->Value() * 128.0f, 0.0f, 128.0f);
+}
+
+Single TSpotLightNode_1::CutOffAngleDegrees() const
+{
+  const Single Result = FdCutOffAngle->Value() * 180.0f / std::numbers::pi_v<Single>;
+  return Result > 90 ? 90 : Result;
+}
+
+Single TSpotLightNode_1::CutOffAngleCosine() const
+{
+  return std::cos(FdCutOffAngle->Value());
+}
+
+// Material -----------------------------------------------------------------------------------
+
+namespace {
+
+template <typename TList, typename TValue>
+TValue ItemOr(const TList &Items, Integer Index, const TValue &Fallback)
+{
+  const Int64 Count = Items.Count();
+  if (Count == 0)
+    return Fallback;
+  return Items[std::min<Int64>(Index, Count - 1)];
+}
+
+/* The material of one index of a VRML 1.0 Material. */
+class TMaterialInfo_1 final : public TPhongMaterialInfo {
+public:
+  TMaterialInfo_1(TMaterialNode_1 *Node, Integer Index) : TPhongMaterialInfo(Node), FNode(Node), FIndex(Index)
+  {
+  }
+
+  TVector3 AmbientColor() override
+  {
+    return ItemOr(FNode->FdAmbientColor->Items(), FIndex, TVector3(0.2f, 0.2f, 0.2f));
+  }
+  TVector3 DiffuseColor() override
+  {
+    return ItemOr(FNode->FdDiffuseColor->Items(), FIndex, TVector3(0.8f, 0.8f, 0.8f));
+  }
+  TVector3 SpecularColor() override
+  {
+    return ItemOr(FNode->FdSpecularColor->Items(), FIndex, TVector3(0, 0, 0));
+  }
+  TVector3 EmissiveColor() override
+  {
+    return ItemOr(FNode->FdEmissiveColor->Items(), FIndex, TVector3(0, 0, 0));
+  }
+  Single Shininess() override { return ItemOr(FNode->FdShininess->Items(), FIndex, 0.2f); }
+  Single Transparency() override { return ItemOr(FNode->FdTransparency->Items(), FIndex, 0.0f); }
+  TVector3 MirrorColor() override
+  {
+    const Single M = ItemOr(FNode->FdMirror->Items(), FIndex, 0.0f);
+    return TVector3(M, M, M);
+  }
+  TVector3 ReflSpecular() override
+  {
+    return ItemOr(FNode->FdReflSpecular->Items(), FIndex, TPhongMaterialInfo::ReflSpecular());
+  }
+  TVector3 ReflDiffuse() override
+  {
+    return ItemOr(FNode->FdReflDiffuse->Items(), FIndex, TPhongMaterialInfo::ReflDiffuse());
+  }
+  TVector3 TransSpecular() override
+  {
+    return ItemOr(FNode->FdTransSpecular->Items(), FIndex, TPhongMaterialInfo::TransSpecular());
+  }
+  TVector3 TransDiffuse() override
+  {
+    return ItemOr(FNode->FdTransDiffuse->Items(), FIndex, TPhongMaterialInfo::TransDiffuse());
+  }
+  Single ReflSpecularExp() override
+  {
+    return ItemOr(FNode->FdReflSpecularExp->Items(), FIndex, TPhongMaterialInfo::ReflSpecularExp());
+  }
+  Single TransSpecularExp() override
+  {
+    return ItemOr(FNode->FdTransSpecularExp->Items(), FIndex, TPhongMaterialInfo::TransSpecularExp());
+  }
+
+  // The setters ignore the index: the whole list becomes one value.
+  void SetDiffuseColor(const TVector3 &Value) override
+  {
+    FNode->SetDiffuseColor(std::span<const TVector3>(&Value, 1));
+  }
+  void SetSpecularColor(const TVector3 &Value) override
+  {
+    FNode->SetSpecularColor(std::span<const TVector3>(&Value, 1));
+  }
+  void SetEmissiveColor(const TVector3 &Value) override
+  {
+    FNode->SetEmissiveColor(std::span<const TVector3>(&Value, 1));
+  }
+  void SetTransparency(Single Value) override { FNode->SetTransparency(std::span<const Single>(&Value, 1)); }
+
+  TAbstractTextureNode *MainTexture(TAppearanceNode *, const TVRML1State *VRML1State) override
+  {
+    return VRML1State ? dynamic_cast<TAbstractTextureNode *>(VRML1State->Texture2()) : nullptr;
+  }
+  TAbstractTextureNode *MainTexture(TAppearanceNode *Appearance, const TVRML1State *VRML1State,
+                                    TAbstractGeometryNode *, Integer &TexCoordIndex) override
+  {
+    TexCoordIndex = -1;
+    return MainTexture(Appearance, VRML1State);
+  }
+
+private:
+  TMaterialNode_1 *FNode;
+  Integer FIndex;
+};
+
+} // namespace
+
+TPhongMaterialInfo *TMaterialNode_1::MaterialInfo(Integer Index)
+{
+  Index = std::max<Integer>(Index, 0);
+  if (static_cast<size_t>(Index) >= FMaterialInfos.size())
+    FMaterialInfos.resize(static_cast<size_t>(Index) + 1);
+  auto &Slot = FMaterialInfos[static_cast<size_t>(Index)];
+  if (!Slot)
+    Slot = std::make_unique<TMaterialInfo_1>(this, Index);
+  return Slot.get();
+}
+
+bool TMaterialNode_1::EmissiveOnly() const
+{
+  return FdAmbientColor->Items().Count() == 0 && FdDiffuseColor->Items().Count() == 0 &&
+         FdSpecularColor->Items().Count() == 0;
+}
+
+void TMaterialNode_1::MakeEmissiveOnly()
+{
+  SetAmbientColor(std::span<const TVector3>());
+  SetDiffuseColor(std::span<const TVector3>());
+  SetSpecularColor(std::span<const TVector3>());
+}
+
+// Shapes -------------------------------------------------------------------------------------
+
+bool TAbstractIndexedNode_1::InternalCoord(TX3DGraphTraverseState &State, TMFVec3f *&Coord)
+{
+  Coord = static_cast<TCoordinate3Node_1 *>(State.VRML1State().Coordinate3())->FdPoint;
+  return true;
+}
+
+namespace {
+
+bool CurrentTextureCoordinate2(TX3DGraphTraverseState &State, TX3DNode *&TexCoord)
+{
+  TexCoord = State.VRML1State().TextureCoordinate2();
+  return true;
+}
+
+} // namespace
+
+bool TIndexedFaceSetNode_1::InternalTexCoord(TX3DGraphTraverseState &State, TX3DNode *&TexCoord)
+{
+  return CurrentTextureCoordinate2(State, TexCoord);
+}
+
+bool TIndexedTriangleMeshNode_1::InternalTexCoord(TX3DGraphTraverseState &State, TX3DNode *&TexCoord)
+{
+  return CurrentTextureCoordinate2(State, TexCoord);
+}
+
+bool TIndexedLineSetNode_1::InternalTexCoord(TX3DGraphTraverseState &State, TX3DNode *&TexCoord)
+{
+  return CurrentTextureCoordinate2(State, TexCoord);
+}
+
+bool TIndexedLineSetNode_1::Lit(TX3DGraphTraverseState &State) const
+{
+  enum { bDefault = 0, bPerPartIndexed = 3, bPerFaceIndexed = 5, bPerVertexIndexed = 7 };
+  const auto *Binding = static_cast<TNormalBindingNode_1 *>(State.VRML1State().NormalBinding());
+  const Integer B = Binding->FdValue->Value();
+  bool Result = true;
+  if (B == bDefault || B == bPerPartIndexed || B == bPerFaceIndexed || B == bPerVertexIndexed)
+    Result = FdNormalIndex->Items().Count() > 0 && FdNormalIndex->Items()[0] >= 0;
+  const TX3DNode *Normal = State.VRML1State().Normal();
+  const auto *NormalNode = dynamic_cast<const TNormalNode *>(Normal);
+  return Result && NormalNode && NormalNode->FdVector->Items().Count() > 0;
+}
+
+bool TPointSetNode_1::InternalCoord(TX3DGraphTraverseState &State, TMFVec3f *&Coord)
+{
+  TMFVec3f *Points = static_cast<TCoordinate3Node_1 *>(State.VRML1State().Coordinate3())->FdPoint;
+  const Int64 Total = Points->Items().Count();
+  Int64 First = FdStartIndex->Value();
+  Int64 Count = FdNumPoints->Value();
+  if (First >= Total) {
+    First = 0;
+    Count = 0;
+  } else if (First < 0) {
+    if (Count >= 0)
+      Count += First;
+    First = 0;
+  }
+  if (Count < 0 || First + Count > Total)
+    Count = Total - First;
+  if (First == 0 && Count == Total) {
+    Coord = Points;
+    return true;
+  }
+  if (!FRangePoints)
+    FRangePoints = std::make_unique<TMFVec3f>(nullptr, false, "");
+  FRangePoints->Items().Clear();
+  for (Int64 I = First; I < First + Count; ++I)
+    FRangePoints->Items().Add(Points->Items()[I]);
+  Coord = FRangePoints.get();
+  return true;
 }
 
 } // namespace zelmar
