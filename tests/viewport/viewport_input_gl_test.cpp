@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +19,10 @@
 #include "engine/window/application.h"
 #include "engine/window/window.h"
 #include "engine/window/window_container.h"
+#include "engine/base/log.h"
+#include "engine/base/streams.h"
+#include "engine/ui/pointer_lock.h"
+#include "engine/viewport/inspector.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/viewport.h"
 #include "engine/viewport/walk_navigation.h"
@@ -127,6 +132,7 @@ protected:
     }
     return Done();
   }
+  TMemoryStream LogStream; // the log's target, alive until the engine's restart
   std::unique_ptr<test::TPrivateXServer> FServer;
   std::unique_ptr<TZelmarWindow> Window;
   std::unique_ptr<TUser> User;
@@ -213,6 +219,56 @@ TEST_F(ViewportInputGL, HeldKeysMoveAndTurnBySpeedTimesTime)
   EXPECT_NEAR(HeadingAngle(D), Navigation.RotationHorizontalSpeed * Navigation.LeftRotateSeconds, 1e-3f)
       << D.ToString();
   Window->Container().Controls().Remove(&Viewport);
+}
+
+TEST_F(ViewportInputGL, TheInspectorKeyShowsTheTransformsPropertiesAndLog)
+{
+  InputInspector().Key = keyF8;
+  StartLog(&LogStream);
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetName("MainViewport");
+  Viewport.SetFullSize(true);
+  auto *Group = new TZelmarTransform(&Viewport);
+  Group->SetName("Group");
+  auto *Child = new TZelmarTransform(&Viewport);
+  Child->SetName("Child");
+  Group->Add(Child);
+  Viewport.Items()->Add(Group);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(30ms);
+
+  const auto Inspector = [&]() -> TZelmarInspector * {
+    TInternalChildrenControls &Controls = Window->Container().Controls();
+    return Controls.Count() == 0 ? nullptr : dynamic_cast<TZelmarInspector *>(Controls[Controls.Count() - 1]);
+  };
+  User->Key(XK_F8, true);
+  User->Key(XK_F8, false);
+  ASSERT_TRUE(ProcessUntil([&] { return Inspector() != nullptr; })) << "F8 opens the inspector";
+  TZelmarInspector *I = Inspector();
+  const std::vector<std::string> Lines = I->HierarchyLines();
+  const std::vector<std::string> Expected{"MainViewport: TZelmarViewport", "  Items: TZelmarRootTransform",
+                                          "    : TZelmarCamera", "    Group: TZelmarTransform",
+                                          "      Child: TZelmarTransform"};
+  EXPECT_EQ(Lines, Expected);
+  ASSERT_EQ(I->HierarchyComponents().size(), Expected.size());
+  EXPECT_EQ(I->HierarchyComponents()[3], Group);
+
+  I->SetSelectedComponent(Child);
+  const std::vector<std::string> Properties = I->PropertyLines();
+  EXPECT_NE(std::find(Properties.begin(), Properties.end(), "Name: Child"), Properties.end());
+  WriteLog("InspectorTest", "a line for the log panel");
+  ASSERT_FALSE(I->LogLines().empty());
+  EXPECT_NE(I->LogLines().back().find("a line for the log panel"), std::string::npos);
+  // Freeing the selected component clears the selection.
+  delete Child;
+  EXPECT_EQ(I->SelectedComponent(), nullptr);
+  ProcessFor(30ms);
+
+  User->Key(XK_F8, true);
+  User->Key(XK_F8, false);
+  ASSERT_TRUE(ProcessUntil([&] { return Inspector() == nullptr; })) << "F8 again closes it";
+  Window->Container().Controls().Remove(&Viewport);
+  InputInspector().Key = keyNone;
 }
 
 } // namespace
