@@ -18,6 +18,7 @@
 #include "engine/render/geometry_arrays.h"
 #include "engine/render/render_caches.h"
 #include "engine/render/shader.h"
+#include "engine/render/shadow_edges.h"
 #include "engine/scene/shape.h"
 
 namespace zelmar {
@@ -85,9 +86,12 @@ public:
   bool DisableSharedCache = false;
   /* The shape is drawn blended (ShapeAlphaChannel is acBlending). */
   bool UseBlending();
+  /* The shape's shadow-volume data (caster triangles and edges), made on first use. */
+  TShapeShadowVolumes &ShadowVolumes();
 
 private:
   friend class TRenderer;
+  std::unique_ptr<TShapeShadowVolumes> FShadowVolumes;
   TShapeCache *FCache = nullptr;
   std::array<TShaderProgramCache *, RenderingPassCount> FProgramCache{};
   TRendererCache *FRendererCache = nullptr;
