@@ -24,6 +24,7 @@
 namespace zelmar {
 
 class TZelmarSceneCore;
+class TX3DNode;
 class TAbstractGeometryNode;
 class TAbstractTextureNode;
 class TFogNode;
@@ -136,6 +137,9 @@ public:
   void RenderEnd();
   /* The scene's bound Fog (null: none), for shapes without a LocalFog in scope. */
   void SetFog(TFogNode *Fog) { FFog = Fog; }
+  /* A light left out of every shape (null: none), for drawing what lies in its shadow;
+     while set, RenderBegin takes the in-shadow pass slot. */
+  void SetLightOff(const TX3DNode *Light) { FLightOff = Light; }
 
   /* Restores what RenderBegin changed (program, buffers, culling, the full depth range)
      for drawings that follow. */
@@ -150,6 +154,7 @@ private:
   TRenderCamera FCamera;
   std::vector<TRenderLight> FLights;
   TFogNode *FFog = nullptr;
+  const TX3DNode *FLightOff = nullptr;
   std::array<bool, 3> FPassComponents{};
   Byte FPass = 0;
   Integer FDrawCalls = 0;
