@@ -94,8 +94,8 @@ void BM_SilhouetteExtraction(benchmark::State &State)
 }
 BENCHMARK(BM_SilhouetteExtraction)->Arg(724)->Unit(benchmark::kMicrosecond);
 
-/* Mesh of about 100k triangles, in mesh order (Arg 0) or shuffled (Arg 1). */
-std::vector<TTriangle3> PairingMesh(bool Shuffled, int N = 224)
+/* Mesh of about 2 * N * N triangles (N = 224: 100k), in mesh order or shuffled. */
+std::vector<TTriangle3> PairingMesh(bool Shuffled, int N)
 {
   std::vector<TTriangle3> Mesh = BumpySphere(N);
   if (Shuffled)
@@ -105,7 +105,7 @@ std::vector<TTriangle3> PairingMesh(bool Shuffled, int N = 224)
 
 void BM_EdgePairingHash(benchmark::State &State)
 {
-  const std::vector<TTriangle3> Mesh = PairingMesh(State.range(0) != 0);
+  const std::vector<TTriangle3> Mesh = PairingMesh(State.range(0) != 0, int(State.range(1)));
   std::vector<TEdge> Manifold, Border;
   for (auto _ : State)
     CalculateEdges(Mesh, Manifold, Border);
@@ -113,7 +113,7 @@ void BM_EdgePairingHash(benchmark::State &State)
   State.counters["manifold"] = double(Manifold.size());
   State.counters["border"] = double(Border.size());
 }
-BENCHMARK(BM_EdgePairingHash)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EdgePairingHash)->Args({0, 224})->Args({1, 224})->Args({1, 100})->Unit(benchmark::kMillisecond);
 
 void BM_EdgePairingLinear(benchmark::State &State)
 {
