@@ -147,6 +147,15 @@ struct TZelmarLimits {
   /* Pairs of faces sharing a vertex that crease-angle normals may compare (a vertex of k faces
      makes k * k); past them the faces keep their own normals, with a warning. */
   Int64 CreaseNormalsMaxFacePairs = Int64(1) << 30;
+  /* Border edges of all shapes that the whole-scene manifold detection of shadow volumes
+     pairs; past them it warns and treats the scene as not manifold. */
+  Int64 ShadowManifoldMaxBorderEdges = Int64(1) << 22;
+
+  // Rendering ----------------------------------------------------------------
+
+  /* Side of one shadow map in pixels; larger sizes asked by a model are clamped, with a
+     warning. */
+  Integer ShadowMapMaxSize = 4096;
 };
 
 /* The process-wide budgets. */

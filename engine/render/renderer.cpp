@@ -15,6 +15,7 @@
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 #include "engine/render/renderer_textures.h"
 #include "engine/render/texture_resources.h"
+#include "engine/render/shadow_edges.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
@@ -189,6 +190,7 @@ void TRenderer::SetPassComponent1(bool Value)
 void TRenderer::RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights,
                             bool PassComponent0, bool PassComponent1, bool PassComponent2)
 {
+  PassComponent0 = PassComponent0 || FLightOff != nullptr;
   FPassComponents = {PassComponent0, PassComponent1, PassComponent2};
   FPass = RenderingPass(PassComponent0, PassComponent1, PassComponent2);
   FCamera = Camera;
@@ -258,6 +260,8 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     if (const TLightInstancesList *ShapeLights = Shape.State().Lights())
       for (const TLightInstance &Instance : ShapeLights->Items) {
         if (Number >= MaxLightsPerShape || Instance.Node == nullptr || !Instance.Node->On())
+          continue;
+        if (FLightOff != nullptr && static_cast<const TX3DNode *>(Instance.Node) == FLightOff)
           continue;
         const TLightShaderInput Input = LightShaderInput(Instance);
         // Image-based lights need textures this renderer does not make yet.
