@@ -112,6 +112,12 @@ struct TZelmarLimits {
   Int64 ScriptMaxStringLength = Int64(64) * 1024 * 1024;
   /* Bytes of the items of one array a script may build (the texts of string items included). */
   Int64 ScriptMaxArrayBytes = Int64(256) * 1024 * 1024;
+  /* Loop iterations a Script node of a scene may run for one event (initialize and
+     shutdown included); the lower of this and ScriptMaxLoopIterations applies. */
+  Int64 SceneScriptMaxLoopIterations = Int64(1000) * 1000;
+  /* Seconds a Script node of a scene may spend in its loops for one event; the lower
+     of this and ScriptMaxExecuteSeconds applies. */
+  Double SceneScriptMaxEventSeconds = 0.5;
   // X3D ----------------------------------------------------------------------
   /* Nodes nested inside each other in one scene file (node bodies and prototype bodies). */
   Integer X3DMaxNestingDepth = 256;

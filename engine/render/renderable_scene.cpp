@@ -153,7 +153,25 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer 
     ZNear = ZFar / 10000;
   }
   C.Matrix = LookDirMatrix(C.Position, C.Direction, C.Up);
-  C.ProjectionMatrix = PerspectiveProjectionMatrixRad(FovY, Aspect, ZNear, ZFar);
+  if (auto *Ortho = dynamic_cast<TOrthoViewpointNode *>(Viewpoint)) {
+    // The fieldOfView rectangle, widened along one axis to keep the image's aspect.
+    Single Left = Ortho->FieldOfViewDefaulted(0), Bottom = Ortho->FieldOfViewDefaulted(1),
+           Right = Ortho->FieldOfViewDefaulted(2), Top = Ortho->FieldOfViewDefaulted(3);
+    const Single W = Right - Left, H = Top - Bottom;
+    if (W > 0 && H > 0 && Aspect > 0) {
+      if (W / H < Aspect) {
+        const Single Grow = (H * Aspect - W) / 2;
+        Left -= Grow;
+        Right += Grow;
+      } else {
+        const Single Grow = (W / Aspect - H) / 2;
+        Bottom -= Grow;
+        Top += Grow;
+      }
+    }
+    C.ProjectionMatrix = OrthoProjectionMatrix(Left, Right, Bottom, Top, ZNear, ZFar);
+  } else
+    C.ProjectionMatrix = PerspectiveProjectionMatrixRad(FovY, Aspect, ZNear, ZFar);
   C.ZNear = ZNear;
   C.ZFar = ZFar;
   return C;

@@ -13,6 +13,7 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
+#include "engine/render/renderer_textures.h"
 #include "engine/render/texture_resources.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
@@ -127,6 +128,11 @@ TAbstractTextureNode *ShapeTexture(TShape &Shape)
     else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material))
       Texture = Unlit->EmissiveTexture();
   }
+  // VRML 1.0: the current Texture2, when it has an image or a file name.
+  if (Texture == nullptr && Appearance == nullptr)
+    if (auto *Texture2 = dynamic_cast<TTexture2Node_1 *>(Shape.State().VRML1State().Texture2()))
+      if (!Texture2->Filename().empty() || !Texture2->FdImage->Value().IsEmpty())
+        Texture = Texture2;
   if (auto *Multi = dynamic_cast<TMultiTextureNode *>(Texture)) {
     Texture = nullptr;
     for (Integer i = 0; i < Multi->FdTexture->Count(); ++i)
@@ -163,6 +169,16 @@ TAlphaChannel ShapeAlphaChannel(TShape &Shape)
 }
 
 // ---- TRenderer -----------------------------------------------------------------------------
+
+void TRenderer::SetRenderOptions(const TZelmarRenderOptions *Options)
+{
+  FTextureOptions = TShapeTextureOptions{};
+  if (Options != nullptr) {
+    FTextureOptions.Minification = Options->MinificationFilter();
+    FTextureOptions.Magnification = Options->MagnificationFilter();
+    FTextureOptions.BumpMapping = Options->BumpMapping();
+  }
+}
 
 void TRenderer::SetPassComponent1(bool Value)
 {
@@ -206,14 +222,11 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
         FCache.Shape_IncReference(Shape.OriginalGeometry(), &Shape.State(), Shape.DisableSharedCache);
   }
   TShapeCache &Cache = *Shape.FCache;
-  // The texture, made through the cache on first use.
-  TAlphaChannel TextureAlpha = acNone;
-  Cardinal TextureName = 0;
-  if (TAbstractTextureNode *Texture = ShapeTexture(Shape))
-    TextureName = PrepareTexture2D(FCache, *Texture, TextureAlpha);
-  const Cardinal TexCoordsNeeded = TextureName != 0 ? 1 : 0;
+  // The textures, made through the cache on first use, and their units.
+  const TShapeTexturePlan Textures = PlanShapeTextures(FCache, Shape, FTextureOptions);
+  const Cardinal TexCoordsNeeded = Textures.TexCoordsNeeded;
   if (Cache.Arrays && Cache.Arrays->TexCoords().size() < TexCoordsNeeded)
-    Cache.Arrays.reset(); // made before a shape with a texture shared the geometry
+    Cache.Arrays.reset(); // made before a shape with more textures shared the geometry
   if (!Cache.Arrays) {
     Cache.Arrays = GenerateShapeArrays(Shape, TexCoordsNeeded);
     Cache.BuffersToReload = {vtCoordinate, vtAttribute, vtIndex};
@@ -254,17 +267,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   }
   if (Arrays.HasColor() != ctNone)
     Shader.EnableColorPerVertex(Arrays.ColorMode(), Arrays.HasColor());
-  const TGeometryTexCoord *TexCoord = TextureName != 0 ? Arrays.TexCoordUnit(0) : nullptr;
-  if (TexCoord != nullptr) {
-    if (TAppearanceNode *Appearance = Shape.State().Appearance)
-      if (auto *Transform =
-              dynamic_cast<TAbstractSingleTextureTransformNode *>(Appearance->TextureTransform()))
-        Shader.EnableTextureMatrix(0, Transform->TransformMatrix());
-    if (TexCoord->Generation == tgBounds2d || TexCoord->Generation == tgBounds3d)
-      for (Integer Component = 0; Component < (TexCoord->Generation == tgBounds2d ? 2 : 3); ++Component)
-        Shader.EnableTexGen(0, tgObject, Component, TexCoord->GenerationBoundsVector[std::size_t(Component)]);
-    Shader.EnableTexture(0, tt2D, TTextureEnv{});
-  }
+  ApplyShapeTexturePlan(Textures, Arrays, Shader);
   // Fog: the LocalFog in scope, else the bound Fog; a visibility range of 0 means none.
   if (TLocalFogNode *Local = Shape.State().LocalFog; Local != nullptr && Local->Enabled()) {
     const Single Range = Local->VisibilityRange() * Local->TransformScale();
@@ -310,7 +313,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Program->SetUniform("zelmar_MaterialEmissive", Material.EmissiveColor, umIgnore);
     Program->SetUniform("zelmar_MaterialMetallic", Material.Metallic, umIgnore);
     Program->SetUniform("zelmar_MaterialRoughness", Material.Roughness, umIgnore);
-    Program->SetUniform("zelmar_MaterialOcclusionStrength", Single(1), umIgnore);
+    Program->SetUniform("zelmar_MaterialOcclusionStrength", Textures.OcclusionStrength, umIgnore);
   } else {
     Program->SetUniform(
         "zelmar_MaterialDiffuseAlpha",
@@ -322,10 +325,9 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Program->SetUniform("zelmar_MaterialShininess", Material.Shininess * 128, umIgnore);
   }
 
-  if (TexCoord != nullptr) {
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, TextureName);
-  }
+  if (Textures.HasOcclusionStrength)
+    Program->SetUniform("zelmar_MaterialOcclusionStrength", Textures.OcclusionStrength, umIgnore);
+  BindShapeTextures(Textures);
   RenderContext()->SetCullFace(Arrays.CullBackFaces());
   RenderContext()->SetFrontFaceCcw(Arrays.FrontFaceCcw());
   DrawMesh(Shape, *Program);
@@ -357,11 +359,13 @@ void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
       Color.EnableArrayVector3(Vao, Integer(Arrays.AttributeSize()), std::size_t(Arrays.ColorRgb()));
     Enabled.push_back(Color);
   }
-  if (const TGeometryTexCoord *TexCoord = Arrays.TexCoordUnit(0);
-      TexCoord != nullptr && TexCoord->Generation == tgExplicit) {
+  for (Cardinal Unit = 0; Unit < Cardinal(Arrays.TexCoords().size()); ++Unit) {
+    const TGeometryTexCoord *TexCoord = Arrays.TexCoordUnit(Unit);
+    if (TexCoord == nullptr || TexCoord->Generation != tgExplicit)
+      continue;
     glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);
-    TGLSLAttribute Attribute = Program.AttributeOptional("zelmar_MultiTexCoord0");
-    const std::size_t Offset = std::size_t(Arrays.TexCoord(0, 0));
+    TGLSLAttribute Attribute = Program.AttributeOptional("zelmar_MultiTexCoord" + std::to_string(Unit));
+    const std::size_t Offset = std::size_t(Arrays.TexCoord(Unit, 0));
     const Integer Stride = Integer(Arrays.AttributeSize());
     if (TexCoord->Dimensions == 2)
       Attribute.EnableArrayVector2(Vao, Stride, Offset);

@@ -17,6 +17,7 @@
 #include "engine/math/vectors.h"
 #include "engine/render/geometry_arrays.h"
 #include "engine/render/render_caches.h"
+#include "engine/render/renderer_textures.h"
 #include "engine/render/shader.h"
 #include "engine/scene/shape.h"
 
@@ -130,6 +131,8 @@ public:
   /* Draws Shape placed by SceneTransform (times its own state's transformation). */
   void RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDepthRange DepthRange = drFull);
   void RenderEnd();
+  /* Texture filters and bump mapping from render options (the defaults without). */
+  void SetRenderOptions(const TZelmarRenderOptions *Options);
   /* The scene's bound Fog (null: none), for shapes without a LocalFog in scope. */
   void SetFog(TFogNode *Fog) { FFog = Fog; }
 
@@ -146,6 +149,7 @@ private:
   TRenderCamera FCamera;
   std::vector<TRenderLight> FLights;
   TFogNode *FFog = nullptr;
+  TShapeTextureOptions FTextureOptions;
   std::array<bool, 3> FPassComponents{};
   Byte FPass = 0;
   Integer FDrawCalls = 0;

@@ -86,6 +86,10 @@ public:
   bool ClipPlanesFixedFunction = false;
   /* Joint matrices that fit in the vertex uniforms. */
   Integer MaxSkinJoints = 64;
+  /* Bump mapping builds its tangent frame per fragment from the screen-space derivatives
+     of the position and the normal map's coordinates (the arrays have no tangents). Set
+     before EnableBumpMapping. */
+  bool BumpMappingTangentsFromDerivatives = false;
   /* Driver workarounds. */
   bool BuggyFrontFacing = false, BuggyShaderBumpMappingNumSteps = false;
 

@@ -80,6 +80,7 @@ void TShader::ClearGenerator()
   MultiTextureColor = TVector4(1, 1, 1, 1);
   JointTextureUnit = -1;
   MaterialHasSpecular = false;
+  BumpMappingTangentsFromDerivatives = false;
 }
 
 void TShader::Initialize(bool APhongShading)

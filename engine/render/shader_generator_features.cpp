@@ -350,6 +350,37 @@ void TShader::GenerateSurfaceTextures()
 
 // ---- Bump mapping ----
 
+namespace {
+
+/* The tangent frame from the derivatives of the eye-space position and of the normal
+   map's coordinates, per fragment (no tangents needed in the arrays). */
+const char *const BumpMappingDerivativesFragment =
+    "varying vec4 zelmar_TexCoord<NormalMapTextureCoordinatesId>;\n"
+    "uniform sampler2D zelmar_normal_map;\n"
+    "uniform float zelmar_normalScale;\n"
+    "void PLUG_fragment_eye_space(const vec4 vertex_eye, inout vec3 normal_eye_fragment)\n"
+    "{\n"
+    "  vec2 uv = zelmar_TexCoord<NormalMapTextureCoordinatesId>.st;\n"
+    "  vec3 n = texture2D(zelmar_normal_map, uv).xyz * 2.0 - vec3(1.0);\n"
+    "  n *= vec3(zelmar_normalScale, zelmar_normalScale, 1.0);\n"
+    "  vec3 dp1 = dFdx(vertex_eye.xyz);\n"
+    "  vec3 dp2 = dFdy(vertex_eye.xyz);\n"
+    "  vec2 duv1 = dFdx(uv);\n"
+    "  vec2 duv2 = dFdy(uv);\n"
+    "  vec3 normal = normalize(normal_eye_fragment);\n"
+    "  vec3 dp2perp = cross(dp2, normal);\n"
+    "  vec3 dp1perp = cross(normal, dp1);\n"
+    "  vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;\n"
+    "  vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;\n"
+    "  float len = max(dot(t, t), dot(b, b));\n"
+    "  if (len <= 0.0)\n"
+    "    return;\n"
+    "  float inv = inversesqrt(len);\n"
+    "  normal_eye_fragment = normalize(mat3(t * inv, b * inv, normal) * n);\n"
+    "}\n";
+
+} // namespace
+
 void TShader::EnableBumpMapping(TBumpMapping ABumpMapping, Integer NormalMapTextureUnit,
                                 Integer NormalMapTextureCoordinatesId, Single NormalMapScale,
                                 bool HeightMapInAlpha, Single HeightMapScale)
@@ -365,6 +396,8 @@ void TShader::EnableBumpMapping(TBumpMapping ABumpMapping, Integer NormalMapText
   FShapeRequiresShaders = true;
   FHash.AddInteger(Int64(ABumpMapping) * 47 + Int64(NormalMapTextureUnit) * 373 +
                    Int64(NormalMapTextureCoordinatesId) * 379 + Int64(HeightMapInAlpha) * 383);
+  if (BumpMappingTangentsFromDerivatives)
+    FHash.AddInteger(2221);
   FHash.AddFloat(HeightMapScale, 2203);
   FHash.AddFloat(NormalMapScale, 2281);
 }
@@ -374,8 +407,13 @@ void TShader::GenerateBumpMapping()
   FSetNormalMap = FSetNormalScale = FSetParallaxScale = false;
   if (FBumpMapping == bmNone)
     return;
-  Plug(stVertex, shader_templates::BumpMappingVertex);
-  std::string Fragment = shader_templates::BumpMappingFragment;
+  std::string Fragment;
+  if (BumpMappingTangentsFromDerivatives)
+    Fragment = BumpMappingDerivativesFragment;
+  else {
+    Plug(stVertex, shader_templates::BumpMappingVertex);
+    Fragment = shader_templates::BumpMappingFragment;
+  }
   ReplaceAllInPlace(Fragment, "<NormalMapTextureCoordinatesId>",
                     std::to_string(FNormalMapTextureCoordinatesId), true);
   Plug(stFragment, Fragment);

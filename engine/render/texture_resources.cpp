@@ -14,6 +14,8 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_appearance_enums.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
+#include "engine/x3d/fields/x3d_fields_vrml1.h"
+#include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 
 namespace zelmar {
 
@@ -109,7 +111,9 @@ TTextureParameters DecideTextureParameters2D(const TTexturePropertiesNode *Prope
   return P;
 }
 
-Cardinal PrepareTexture2D(TRendererCache &Cache, TAbstractTextureNode &Node, TAlphaChannel &Alpha)
+Cardinal PrepareTexture2D(TRendererCache &Cache, TAbstractTextureNode &Node, TAlphaChannel &Alpha,
+                          TAutoMinificationFilter OptionsMinification,
+                          TAutoMagnificationFilter OptionsMagnification)
 {
   Alpha = acNone;
   auto *Texture = dynamic_cast<TAbstractTexture2DNode *>(&Node);
@@ -127,8 +131,14 @@ Cardinal PrepareTexture2D(TRendererCache &Cache, TAbstractTextureNode &Node, TAl
   else if (Texture->IsTextureVideo())
     Image = &Texture->TextureVideo()->Items(0);
   if (Image != nullptr) {
-    const TTextureParameters P =
-        DecideTextureParameters2D(Texture->TextureProperties(), Texture->RepeatS(), Texture->RepeatT());
+    bool RepeatS = Texture->RepeatS(), RepeatT = Texture->RepeatT();
+    if (auto *Texture2 = dynamic_cast<TTexture2Node_1 *>(Texture)) {
+      // wrapS and wrapT: REPEAT (0) or CLAMP.
+      RepeatS = Texture2->FdWrapS->Value() == 0;
+      RepeatT = Texture2->FdWrapT->Value() == 0;
+    }
+    const TTextureParameters P = DecideTextureParameters2D(Texture->TextureProperties(), RepeatS, RepeatT,
+                                                           OptionsMinification, OptionsMagnification);
     try {
       Resource->GLName = Cache.TextureImage_IncReference(*Image, Texture->TextureUsedFullUrl(), P.Filter,
                                                          P.Anisotropy, P.Wrap, P.GUITexture, false);

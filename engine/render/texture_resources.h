@@ -50,7 +50,11 @@ TTextureParameters DecideTextureParameters2D(const TTexturePropertiesNode *Prope
 /* The GL texture of Node (kept as the node's renderer resource), made on the first call (0 when the node has
    no image or the image cannot become a texture; the failure is warned about once and not retried); Alpha
    gets the alpha channel to treat it with. Textures of other kinds give 0. A movie shows its first frame.
-   Cache must outlive the node or its renderer resource. */
-Cardinal PrepareTexture2D(TRendererCache &Cache, TAbstractTextureNode &Node, TAlphaChannel &Alpha);
+   Cache must outlive the node or its renderer resource. The options' filters apply where the
+   node's TextureProperties (or their absence) leave the default; a VRML 1.0 Texture2 wraps
+   by its wrapS and wrapT. */
+Cardinal PrepareTexture2D(TRendererCache &Cache, TAbstractTextureNode &Node, TAlphaChannel &Alpha,
+                          TAutoMinificationFilter OptionsMinification = minDefault,
+                          TAutoMagnificationFilter OptionsMagnification = magDefault);
 
 } // namespace zelmar

@@ -807,7 +807,22 @@ void TZelmarSceneCore::StepTime(Double NewTime, Double TimeIncrease, bool ResetT
 void TZelmarSceneCore::UpdateTimeDependents(bool ResetTime, Double TimeIncrease)
 {
   // A copy: an event handler may change the graph (its rebuild waits for the batch).
-  const std::vector<TTimeDependentFunctionality *> List = FTimeDependentList;
+  // The outermost update reuses the storage of the previous step (no allocation per
+  // step); a nested one makes its own.
+  std::vector<TTimeDependentFunctionality *> Nested;
+  const bool Outer = !FUpdatingTimeDependents;
+  std::vector<TTimeDependentFunctionality *> &List = Outer ? FTimeDependentCopy : Nested;
+  List.assign(FTimeDependentList.begin(), FTimeDependentList.end());
+  struct TOuterGuard {
+    bool &Updating;
+    bool Outer;
+    ~TOuterGuard()
+    {
+      if (Outer)
+        Updating = false;
+    }
+  } Guard{FUpdatingTimeDependents, Outer};
+  FUpdatingTimeDependents = true;
   for (TTimeDependentFunctionality *Functionality : List)
     Functionality->SetTime(ResetTime, FTime.Seconds, TimeIncrease);
 }

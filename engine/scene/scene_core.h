@@ -425,6 +425,8 @@ private:
   Cardinal FInitialViewpointIndex = 0;
   std::string FInitialViewpointName;
   std::vector<TTimeDependentFunctionality *> FTimeDependentList;
+  std::vector<TTimeDependentFunctionality *> FTimeDependentCopy; // UpdateTimeDependents' copy, kept
+  bool FUpdatingTimeDependents = false;
   std::vector<TLightInstance> FGlobalLights;
   /* Transform items waiting for UpdateScheduledTransforms, per depth (not owned). */
   std::vector<std::vector<TShapeTreeTransform *>> FTransformationDirty;

@@ -55,6 +55,9 @@ class TZelScriptEnvironment {
 public:
   /* Against which relative URLs inside scripts are resolved. */
   std::string BaseUrl;
+  /* Whether the functions that read URLs (image_load) may run; scripts that come
+     with scenes run with false. */
+  bool AllowUrlAccess = true;
 };
 
 /* A class reference to a TZelScriptValue descendant (TClassInfo::Create gives a

@@ -221,6 +221,9 @@ ZELMAR_IMAGE_HANDLER(HandleImageLoad)
   auto &Result = CreateResult<TZelScriptImage>(R, P);
   std::string Url = static_cast<TZelScriptString *>(A[0])->Value();
   if (TZelScriptEnvironment *Environment = F.Environment())
+    if (!Environment->AllowUrlAccess)
+      throw EZelScriptError("image_load is not available to this script (it may not read files or URLs)");
+  if (TZelScriptEnvironment *Environment = F.Environment())
     Url = CombineUri(Environment->BaseUrl, Url);
   const TImageClass Allowed[] = {TGrayscaleImage::StaticClass(), TGrayscaleAlphaImage::StaticClass(),
                                  TRGBImage::StaticClass(), TRGBAlphaImage::StaticClass()};

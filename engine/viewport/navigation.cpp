@@ -139,6 +139,39 @@ bool TZelmarNavigation::Release(const TInputPressRelease &Event)
 TZelmarExamineNavigation::TZelmarExamineNavigation(TComponent *AOwner) : TZelmarNavigation(AOwner)
 {
   SetZoomEnabled(true);
+  FGestures.OnGesture = [this](TZelmarPinchPanGestureRecognizer &R) { GestureChanged(R); };
+}
+
+void TZelmarExamineNavigation::GestureChanged(TZelmarPinchPanGestureRecognizer &R)
+{
+  if (ZoomEnabled() && R.CurrentGesture() == gtPinch) {
+    const Single F = R.PinchScale();
+    const Single G = F > 1 ? F - 1 : 1 - 1 / F;
+    Zoom(20 * G * (FTurntable ? 1 : 3));
+  }
+  if (FMoveEnabled && R.CurrentGesture() == gtPan && !EffectiveNavigationBox().IsEmpty()) {
+    const Single DpiValue = Container() != nullptr ? Container()->Dpi() : 100;
+    const Single M = FDragMoveSpeed * EffectiveNavigationBox().AverageSize(false, 1);
+    TExamineVectors V = ExamineVectors();
+    V.Translation =
+        V.Translation - TVector3(M * R.PanDelta().X / (2 * DpiValue), M * R.PanDelta().Y / (2 * DpiValue), 0);
+    SetExamineVectors(V);
+  }
+}
+
+void TZelmarExamineNavigation::DragMove(const TVector2 &PixelDelta)
+{
+  const Single M = FDragMoveSpeed * EffectiveNavigationBox().AverageSize(false, 1);
+  TExamineVectors V = ExamineVectors();
+  V.Translation = V.Translation - TVector3(PixelDelta.X * M / (2 * Dpi()), PixelDelta.Y * M / (2 * Dpi()), 0);
+  SetExamineVectors(V);
+}
+
+bool TZelmarExamineNavigation::Release(const TInputPressRelease &Event)
+{
+  if (TZelmarNavigation::Release(Event))
+    return true;
+  return EffectiveInput().Contains(niGesture) && FGestures.Release(Event);
 }
 
 void TZelmarExamineNavigation::SetRotationAccelerate(bool Value)
@@ -215,6 +248,8 @@ bool TZelmarExamineNavigation::Press(const TInputPressRelease &Event)
   const bool Base = TZelmarNavigation::Press(Event);
   if (Base)
     return true;
+  if (EffectiveInput().Contains(niGesture) && FGestures.Press(Event))
+    return true;
   if (!Active() || !Event.ModifiersDown.Empty())
     return Base;
   if (!EffectiveInput().Contains(niNormal))
@@ -261,6 +296,8 @@ bool TZelmarExamineNavigation::Motion(const TInputMotion &Event)
 {
   if (TZelmarUserInterface::Motion(Event))
     return true;
+  if (EffectiveInput().Contains(niGesture) && FGestures.Motion(Event, Dpi()))
+    return true;
   if (Event.Pressed.Empty() || !MouseDraggingEnabled() || DragFinger() != Event.FingerIndex || !Active())
     return false;
   const TModifierKeys Mods =
@@ -278,11 +315,7 @@ bool TZelmarExamineNavigation::Motion(const TInputMotion &Event)
     Result = true;
   if (FMoveEnabled &&
       ((Event.Pressed.Contains(buttonMiddle) && !Ctrl && !Shift) || (Left && Shift && !Ctrl))) {
-    const Single M = FDragMoveSpeed * EffectiveNavigationBox().AverageSize(false, 1);
-    TExamineVectors V = ExamineVectors();
-    V.Translation = V.Translation - TVector3((Event.OldPosition.X - Event.Position.X) * M / (2 * Dpi()),
-                                             (Event.OldPosition.Y - Event.Position.Y) * M / (2 * Dpi()), 0);
-    SetExamineVectors(V);
+    DragMove(Event.OldPosition - Event.Position);
     Result = true;
   }
   return Result;

@@ -13,10 +13,12 @@
 #include "engine/math/boxes.h"
 #include "engine/math/quaternions.h"
 #include "engine/ui/user_interface.h"
+#include "engine/viewport/gestures.h"
 
 namespace zelmar {
 
 class TZelmarViewport;
+class TZelmarTransform;
 class TZelmarCamera;
 
 enum TNavigationInput : Byte { niNormal, niMouseDragging, niGesture, ni3dMouse };
@@ -62,6 +64,7 @@ public:
 
 protected:
   Integer DragFinger() const { return FDragFinger; }
+  const TVector2 &DragStart() const { return FDragStart; }
 
 private:
   TNavigationInputs FInput = AllNavigationInputs;
@@ -117,13 +120,22 @@ public:
 
   bool Zoom(Single Factor) override;
   bool Press(const TInputPressRelease &Event) override;
+  bool Release(const TInputPressRelease &Event) override;
   bool Motion(const TInputMotion &Event) override;
+  /* Pinch zooms, a two-finger pan moves (fed from the presses, motions and releases
+     while niGesture is in the inputs). */
+  TZelmarPinchPanGestureRecognizer &GestureRecognizer() { return FGestures; }
   void Update(Single SecondsPassed, bool &HandleInput) override;
   bool AllowSuspendForInput() override { return false; }
 
+protected:
+  /* Moves the model by a drag of (OldPosition - Position) pixels. */
+  void DragMove(const TVector2 &PixelDelta);
+  Single Dpi() const;
+
 private:
   void DragRotation(const TInputMotion &Event);
-  Single Dpi() const;
+  void GestureChanged(TZelmarPinchPanGestureRecognizer &Recognizer);
 
   bool FRotationEnabled = true;
   bool FMoveEnabled = true;
@@ -137,6 +149,7 @@ private:
   Single FZoomSpeed = 1;
   TVector3 FRotationVelocity{};
   TVector3 FCenterOfRotation{};
+  TZelmarPinchPanGestureRecognizer FGestures;
 };
 
 } // namespace zelmar

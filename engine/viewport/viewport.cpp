@@ -8,7 +8,10 @@
 #include "engine/render/render_caches.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/transform/orientation.h"
+#include "engine/base/exceptions.h"
+#include "engine/base/log.h"
 #include "engine/viewport/navigation.h"
+#include "engine/viewport/walk_navigation.h"
 
 namespace zelmar {
 
@@ -26,6 +29,32 @@ void CollectScenes(TZelmarTransform *Transform, std::vector<TZelmarScene *> &Sce
 }
 
 } // namespace
+
+TNavigationType NavigationTypeFromTypes(const std::vector<std::string> &Types)
+{
+  for (const std::string &T : Types) {
+    if (T == "WALK")
+      return TNavigationType::ntWalk;
+    if (T == "FLY")
+      return TNavigationType::ntFly;
+    if (T == "NONE")
+      return TNavigationType::ntNone;
+    if (T == "EXAMINE")
+      return TNavigationType::ntExamine;
+    if (T == "LOOKAT") {
+      WriteWarning("X3D", "TODO: Navigation type \"LOOKAT\" is not yet supported, treating like \"EXAMINE\"");
+      return TNavigationType::ntExamine;
+    }
+    if (T == "ARCHITECTURE" || T == "TURNTABLE")
+      return TNavigationType::ntTurntable;
+    if (T == "2D" || T == "PLANE" || T == "PLANE_create3000.de" || T == "PLANE_create3000.github.io")
+      return TNavigationType::nt2D;
+    if (T == "ANY")
+      continue;
+    WriteWarning("X3D", "Unknown NavigationInfo.type \"" + T + "\"");
+  }
+  return TNavigationType::ntExamine;
+}
 
 TZelmarRootTransform::TZelmarRootTransform(TComponent *AOwner) : TZelmarAbstractRootTransform(AOwner) {}
 
@@ -65,6 +94,27 @@ void TZelmarViewport::SetNavigation(TZelmarNavigation *Value)
       RemoveControl(N);
   if (Value != nullptr)
     InsertBack(Value);
+}
+
+TZelmarScene *TZelmarViewport::FirstScene() const
+{
+  std::vector<TZelmarScene *> Scenes;
+  CollectScenes(FItems, Scenes);
+  return Scenes.empty() ? nullptr : Scenes.front();
+}
+
+TNavigationType TZelmarViewport::NavigationType() const
+{
+  TZelmarNavigation *N = Navigation();
+  if (N == nullptr || N->Input().Empty())
+    return TNavigationType::ntNone;
+  if (dynamic_cast<TZelmar2DNavigation *>(N) != nullptr)
+    return TNavigationType::nt2D;
+  if (auto *E = dynamic_cast<TZelmarExamineNavigation *>(N))
+    return E->Turntable() ? TNavigationType::ntTurntable : TNavigationType::ntExamine;
+  if (auto *W = dynamic_cast<TZelmarWalkNavigation *>(N))
+    return W->Gravity ? TNavigationType::ntWalk : TNavigationType::ntFly;
+  return TNavigationType::ntNone;
 }
 
 TBox3D TZelmarViewport::ItemsBoundingBox() const
@@ -163,6 +213,106 @@ void TZelmarViewport::Update(Single SecondsPassed, bool &HandleInput)
     FLastVisibleChange = FItems->VisibleChangeCounter();
     VisibleChange({chRender});
   }
+}
+
+// TZelmarAutoNavigationViewport ----------------------------------------------------
+
+TZelmarExamineNavigation *TZelmarAutoNavigationViewport::OwnExamineNavigation()
+{
+  if (FOwnExamine == nullptr)
+    FOwnExamine = new TZelmarExamineNavigation(this);
+  return FOwnExamine;
+}
+
+TZelmarWalkNavigation *TZelmarAutoNavigationViewport::OwnWalkNavigation()
+{
+  if (FOwnWalk == nullptr)
+    FOwnWalk = new TZelmarWalkNavigation(this);
+  return FOwnWalk;
+}
+
+TZelmar2DNavigation *TZelmarAutoNavigationViewport::Own2DNavigation()
+{
+  if (FOwn2D == nullptr)
+    FOwn2D = new TZelmar2DNavigation(this);
+  return FOwn2D;
+}
+
+void TZelmarAutoNavigationViewport::SetNavigationType(TNavigationType Value)
+{
+  if (FSettingType)
+    return;
+  FSettingType = true;
+  switch (Value) {
+  case TNavigationType::ntExamine:
+  case TNavigationType::ntTurntable: {
+    TZelmarExamineNavigation *N = OwnExamineNavigation();
+    if (Navigation() != N)
+      SetNavigation(N);
+    N->SetInput(AllNavigationInputs);
+    N->SetTurntable(Value == TNavigationType::ntTurntable);
+    break;
+  }
+  case TNavigationType::ntWalk:
+  case TNavigationType::ntFly:
+  case TNavigationType::ntNone: {
+    TZelmarWalkNavigation *N = OwnWalkNavigation();
+    if (Navigation() != N)
+      SetNavigation(N);
+    N->SetInput(Value == TNavigationType::ntNone ? TNavigationInputs() : AllNavigationInputs);
+    N->RotationsFollowGravityUp = true;
+    N->MovesFollowGravityUp = Value == TNavigationType::ntWalk;
+    N->Gravity = Value == TNavigationType::ntWalk;
+    break;
+  }
+  case TNavigationType::nt2D:
+    if (Navigation() != Own2DNavigation())
+      SetNavigation(Own2DNavigation());
+    break;
+  default:
+    FSettingType = false;
+    throw EInternalError("TZelmarViewport.SetNavigationType: Value?");
+  }
+  FSettingType = false;
+}
+
+void TZelmarAutoNavigationViewport::ApplyNavigationSettings(const TZelmarScene &Scene)
+{
+  const TZelmarSceneCore::TNavigationSettings S = Scene.NavigationSettings();
+  const TMatrix4 &M = Scene.WorldTransform();
+  for (TZelmarExamineNavigation *E :
+       {OwnExamineNavigation(), static_cast<TZelmarExamineNavigation *>(Own2DNavigation())}) {
+    E->SetRadius(S.Radius);
+    E->SetAutoCenterOfRotation(S.AutoCenterOfRotation);
+    E->SetCenterOfRotation(M.MultPoint(S.CenterOfRotation));
+  }
+  TZelmarWalkNavigation *W = OwnWalkNavigation();
+  W->SetRadius(S.Radius);
+  W->PreferredHeight = S.PreferredHeight;
+  W->ClimbHeight = S.ClimbHeight;
+  W->HeadBobbing = S.HeadBobbing;
+  W->HeadBobbingTime = S.HeadBobbingTime;
+  W->MoveSpeed = S.MoveSpeed;
+  W->ClampPreferredHeight();
+}
+
+void TZelmarAutoNavigationViewport::AssignDefaultNavigation()
+{
+  TZelmarScene *Scene = FirstScene();
+  if (Scene == nullptr) {
+    OwnExamineNavigation()->SetRadius(0.1f);
+    SetNavigation(OwnExamineNavigation());
+    return;
+  }
+  SetNavigationType(NavigationTypeFromTypes(Scene->NavigationSettings().Types));
+  ApplyNavigationSettings(*Scene);
+}
+
+void TZelmarAutoNavigationViewport::ApplyProjection(const TRectangle &Rect)
+{
+  if (FAutoNavigation && Navigation() == nullptr)
+    AssignDefaultNavigation();
+  TZelmarViewport::ApplyProjection(Rect);
 }
 
 } // namespace zelmar

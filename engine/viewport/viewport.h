@@ -11,6 +11,9 @@
 //
 // Main thread only; rendering needs the container's GL context current.
 
+#include <string>
+#include <vector>
+
 #include "engine/math/projection.h"
 #include "engine/render/renderer.h"
 #include "engine/transform/camera.h"
@@ -20,7 +23,16 @@
 namespace zelmar {
 
 class TZelmarNavigation;
+class TZelmarExamineNavigation;
+class TZelmarWalkNavigation;
+class TZelmar2DNavigation;
 class TZelmarScene;
+
+enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
+
+/* The first recognised NavigationInfo type keyword decides ("ANY" is skipped, an
+   unknown one is warned about); ntExamine when none is recognised. */
+TNavigationType NavigationTypeFromTypes(const std::vector<std::string> &Types);
 
 /* The root of a viewport's world. */
 class TZelmarRootTransform : public TZelmarAbstractRootTransform {
@@ -59,13 +71,19 @@ public:
   void AssignDefaultCamera();
   /* The projection of the last frame. */
   const TProjection &Projection() const { return FProjection; }
+  /* The first scene of the world that exists, nullptr when none. */
+  TZelmarScene *FirstScene() const;
+  /* What the current Navigation does: ntNone without one or when its inputs are empty. */
+  TNavigationType NavigationType() const;
 
   void Render() override;
   void GLContextClose() override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
 
+protected:
+  virtual void ApplyProjection(const TRectangle &Rect);
+
 private:
-  void ApplyProjection(const TRectangle &Rect);
   TBox3D BoxProvider() { return ItemsBoundingBox(); }
 
   TZelmarRootTransform *FItems = nullptr;
@@ -75,6 +93,39 @@ private:
   TProjection FProjection{};
   Int64 FLastVisibleChange = 0;
   std::unique_ptr<TRendererCache> FCache;
+};
+
+/* A viewport that chooses, creates and configures its navigation from the first
+   scene's bound NavigationInfo (type, avatar size, speed, head bobbing, centre of
+   rotation) when AutoNavigation is set. */
+class TZelmarAutoNavigationViewport : public TZelmarViewport {
+  ZELMAR_PUBLISHED(TZelmarAutoNavigationViewport, TZelmarViewport)
+public:
+  explicit TZelmarAutoNavigationViewport(TComponent *AOwner) : TZelmarViewport(AOwner) {}
+  static void PublishProperties(TPropertyBuilder<TZelmarAutoNavigationViewport> &) {}
+
+  bool AutoNavigation() const { return FAutoNavigation; }
+  void SetAutoNavigation(bool Value) { FAutoNavigation = Value; }
+  /* Switches to (and configures) the own navigation of that type. */
+  void SetNavigationType(TNavigationType Value);
+  /* The navigation from the first scene's NavigationInfo, its settings applied to
+     the own navigations; without a scene an examine navigation of radius 0.1. */
+  void AssignDefaultNavigation();
+  /* The scene's navigation settings copied into the own navigations. */
+  void ApplyNavigationSettings(const TZelmarScene &Scene);
+  TZelmarExamineNavigation *OwnExamineNavigation();
+  TZelmarWalkNavigation *OwnWalkNavigation();
+  TZelmar2DNavigation *Own2DNavigation();
+
+protected:
+  void ApplyProjection(const TRectangle &Rect) override;
+
+private:
+  bool FAutoNavigation = false;
+  bool FSettingType = false;
+  TZelmarExamineNavigation *FOwnExamine = nullptr;
+  TZelmarWalkNavigation *FOwnWalk = nullptr;
+  TZelmar2DNavigation *FOwn2D = nullptr;
 };
 
 } // namespace zelmar

@@ -8,6 +8,7 @@
 #include "engine/x3d/core/x3d_nodes_manager.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_registration.h"
+#include "engine/x3d/nodes/x3d_nodes_text.h"
 
 namespace zelmar {
 
@@ -31,6 +32,7 @@ void FinalizeX3DGlobals()
   FinalizeModelFormats();
   FreeTraverseGlobals();
   FreeSharedX3DCache();
+  FreeDefaultFonts();
   FreeNodesManager();
   FreeAnyNodeDestructionNotifications();
   FinalizeX3DFieldsManager();

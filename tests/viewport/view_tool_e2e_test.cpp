@@ -47,3 +47,11 @@ TEST(ViewTool, Errors)
   EXPECT_NE(Usage.ExitStatus, 0);
   EXPECT_NE(Usage.Error.find("usage"), std::string::npos) << Usage.Error;
 }
+
+TEST(ViewTool, HelpListsKeysAndMouse)
+{
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"view", "--help"});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  for (const char *Part : {"W / S", "left drag", "wheel", "Escape", "Space / C", "pinch"})
+    EXPECT_NE(R.Output.find(Part), std::string::npos) << Part;
+}

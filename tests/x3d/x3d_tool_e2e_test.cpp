@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <string>
+
 #include "support/test_env.h"
 
 using namespace zelmar::test;
@@ -201,7 +204,7 @@ TEST(X3DTool, ListsNodeClassesWithFields)
       First = Line;
     Start = End + 1;
   }
-  EXPECT_EQ(Classes, 234);
+  EXPECT_EQ(Classes, 333); // 234 run, then 99 read, kept and written back only
   EXPECT_EQ(First, "IndexedTriangleMesh TIndexedTriangleMeshNode_1 < TIndexedFacesOrTrianglesNode_1 "
                    "containerField=geometry");
   EXPECT_NE(All.Output.find("  field MFFloat inputOutput avatarSize [ 0.25, 1.6000000238418579, 0.75, ] "
@@ -224,4 +227,116 @@ TEST(X3DTool, ListsNodeClassesWithFields)
   EXPECT_EQ(U.ExitStatus, 1);
   EXPECT_EQ(U.Output, "");
   EXPECT_EQ(U.Error, "zelmar: no node class is registered under the type name \"transform\"\n");
+}
+
+/* A sphere moved by a transform beside a quad, and a TimeSensor that moves the
+   transform through a PositionInterpolator (for "x3d info" and "x3d animate"). */
+const char *const AnimatedScene =
+    "#X3D V3.2 utf8\nPROFILE Immersive\n"
+    "DEF T Transform { translation 10 0 0 children [\n"
+    "  Shape { geometry DEF S Sphere { radius 2 } }\n"
+    "  Shape { geometry IndexedFaceSet { coord Coordinate { point [0 0 0, 1 0 0, "
+    "1 1 0, 0 1 0] } coordIndex [0 1 2 3 -1] } } ] }\n"
+    "DEF Clock TimeSensor { cycleInterval 2 loop TRUE }\n"
+    "DEF Mover PositionInterpolator { key [0 1] keyValue [0 0 0, 4 0 0] }\n"
+    "ROUTE Clock.fraction_changed TO Mover.set_fraction\n"
+    "ROUTE Mover.value_changed TO T.set_translation\n";
+
+TEST(X3DTool, InfoPrintsShapesAndWritesProxies)
+{
+  TTempDir Dir;
+  WriteFile(Dir.File("a.x3dv"), AnimatedScene);
+  const TProcessResult R =
+      RunProcess(ZelmarToolPath(), {"x3d", "info", Dir.File("a.x3dv"), "--proxy", Dir.File("proxy.x3dv")});
+  EXPECT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_EQ(R.Output, "shapes 2\n"
+                      "shape 0 Sphere \"S\"\n"
+                      "  proxy IndexedFaceSet\n"
+                      "  local bounding box (Min: -2 -2 -2) - (Max: 2 2 2)\n"
+                      "  world bounding box (Min: 8 -2 -2) - (Max: 12 2 2)\n"
+                      "  vertices 651 triangles 1140\n"
+                      "shape 1 IndexedFaceSet\n"
+                      "  local bounding box (Min: 0 0 0) - (Max: 1 1 0)\n"
+                      "  world bounding box (Min: 10 0 0) - (Max: 11 1 0)\n"
+                      "  vertices 4 triangles 2\n"
+                      "total vertices 655 triangles 1142\n"
+                      "total bounding box (Min: 8 -2 -2) - (Max: 12 2 2)\n"
+                      "proxies 1 written to " +
+                          Dir.File("proxy.x3dv") + "\n");
+  // The proxy file reads back: the sphere's faces with its name (its box is that of the
+  // faces, inside the sphere's own box).
+  const TProcessResult Back = RunProcess(ZelmarToolPath(), {"x3d", "info", Dir.File("proxy.x3dv")});
+  EXPECT_EQ(Back.ExitStatus, 0) << Back.Error;
+  EXPECT_EQ(Back.Output.find("shapes 1\nshape 0 IndexedFaceSet \"S\"\n"), 0u) << Back.Output;
+  EXPECT_NE(Back.Output.find("  vertices 651 triangles 1140\n"), std::string::npos) << Back.Output;
+
+  const TProcessResult Missing = RunProcess(ZelmarToolPath(), {"x3d", "info", Dir.File("none.wrl")});
+  EXPECT_EQ(Missing.ExitStatus, 1);
+}
+
+TEST(X3DTool, AnimatePrintsTheEventsOfEachTime)
+{
+  TTempDir Dir;
+  WriteFile(Dir.File("a.x3dv"), AnimatedScene);
+  const TProcessResult R =
+      RunProcess(ZelmarToolPath(), {"x3d", "animate", Dir.File("a.x3dv"), "--times", "0,0.5"});
+  EXPECT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_EQ(R.Output, "time 0: 2 events\n"
+                      "  TimeSensor(Clock).isActive TRUE\n"
+                      "  TimeSensor(Clock).cycleTime 0\n"
+                      "time 0.5: 5 events\n"
+                      "  TimeSensor(Clock).elapsedTime 0.5\n"
+                      "  TimeSensor(Clock).fraction_changed 0.25\n"
+                      "  PositionInterpolator(Mover).value_changed 1 0 0\n"
+                      "  Transform(T).translation_changed 1 0 0\n"
+                      "  TimeSensor(Clock).time 0.5\n");
+  // The trace: every delivery in the order it went out, the routed inputs included.
+  const TProcessResult T =
+      RunProcess(ZelmarToolPath(), {"x3d", "animate", Dir.File("a.x3dv"), "--times", "0,1.5", "--trace"});
+  EXPECT_EQ(T.ExitStatus, 0) << T.Error;
+  EXPECT_NE(T.Output.find("time 1.5: 7 events\n"
+                          "  1.5+1 out TimeSensor(Clock).elapsedTime 1.5\n"
+                          "  1.5+1 out TimeSensor(Clock).fraction_changed 0.75\n"
+                          "  1.5+1 in  PositionInterpolator(Mover).set_fraction 0.75\n"
+                          "  1.5+1 out PositionInterpolator(Mover).value_changed 3 0 0\n"
+                          "  1.5+1 in  Transform(T).set_translation 3 0 0\n"
+                          "  1.5+1 out Transform(T).translation_changed 3 0 0\n"
+                          "  1.5+1 out TimeSensor(Clock).time 1.5\n"),
+            std::string::npos)
+      << T.Output;
+
+  const struct {
+    const char *Times, *Error;
+  } Bad[] = {{"1,0.5", "must not decrease"}, {"0,x", "Invalid time \"x\""}, {"", "Invalid time \"\""}};
+  for (const auto &B : Bad) {
+    const TProcessResult E =
+        RunProcess(ZelmarToolPath(), {"x3d", "animate", Dir.File("a.x3dv"), "--times", B.Times});
+    EXPECT_EQ(E.ExitStatus, 1) << B.Times;
+    EXPECT_NE(E.Error.find(B.Error), std::string::npos) << E.Error;
+  }
+}
+
+TEST(X3DTool, AnimatesARealVrml97File)
+{
+  // A motion-capture export of 3D Studio MAX in Debian's assimp-testmodels: one
+  // TimeSensor of 45.27 s drives 140 routes of interpolators into Transforms.
+  const std::string File = "/usr/share/assimp/models/WRL/MotionCaptureROM.WRL";
+  if (!std::filesystem::exists(File))
+    GTEST_SKIP() << "assimp-testmodels is not installed";
+  const TProcessResult R =
+      RunProcess(ZelmarToolPath(), {"x3d", "animate", File, "--times", "0,0.5", "--trace"});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_EQ(R.Output.find("time 0: 2 events\n  0+1 out TimeSensor(Bip01-TIMER).isActive TRUE\n"), 0u)
+      << R.Output;
+  // fraction 0.5 / 45.27, routed to the hip's interpolator and from it to its Transform.
+  std::size_t At = 0;
+  for (const char *Line : {"  0.5+1 out TimeSensor(Bip01-TIMER).fraction_changed 0.0110448421",
+                           "  0.5+1 in  PositionInterpolator(Bip01-POS-INTERP).set_fraction 0.0110448421",
+                           "  0.5+1 out PositionInterpolator(Bip01-POS-INTERP).value_changed ",
+                           "  0.5+1 in  Transform(Bip01).set_translation "}) {
+    const std::size_t Found = R.Output.find(Line, At);
+    ASSERT_NE(Found, std::string::npos) << Line << "\n" << R.Output.substr(0, 2000);
+    At = Found;
+  }
+  EXPECT_NE(R.Output.find("time 0.5: 283 events\n"), std::string::npos);
 }

@@ -1,13 +1,15 @@
-// zelmar view FILE [--screenshot OUT.png] [WxH]: opens a window with a viewport that
-// shows the model (the camera at its viewpoint or showing the whole model) and an
-// examine navigation: drag to rotate, wheel or right drag to zoom, Escape quits.
-// With --screenshot one frame is drawn, written to OUT.png, and the program exits.
+// zelmar view FILE [--screenshot OUT.png]: opens a window with a viewport that shows
+// the model (the camera at its viewpoint or showing the whole model) and the
+// navigation its NavigationInfo asks for (examine, walk, fly, 2D or none); the walk
+// keys come from the user configuration. Escape quits. With --screenshot one frame
+// is drawn, written to OUT.png, and the program exits. --help lists keys and mouse.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
 #include "engine/base/exceptions.h"
+#include "engine/files/user_config.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
@@ -15,6 +17,7 @@
 #include "engine/ui/user_interface.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/viewport.h"
+#include "engine/viewport/walk_navigation.h"
 #include "engine/window/application.h"
 #include "engine/window/window.h"
 #include "engine/window/window_container.h"
@@ -25,21 +28,42 @@ namespace zelmar::tool {
 namespace {
 
 /* Escape closes the window; other input goes on to the viewport. */
-class TViewViewport : public TZelmarViewport {
+class TViewViewport : public TZelmarAutoNavigationViewport {
 public:
-  TViewViewport(TZelmarWindow &AWindow) : TZelmarViewport(nullptr), FWindow(AWindow) { SetFullSize(true); }
+  TViewViewport(TZelmarWindow &AWindow) : TZelmarAutoNavigationViewport(nullptr), FWindow(AWindow)
+  {
+    SetFullSize(true);
+    SetAutoNavigation(true);
+  }
   bool Press(const TInputPressRelease &Event) override
   {
     if (Event.IsKey(keyEscape)) {
       FWindow.Close();
       return true;
     }
-    return TZelmarViewport::Press(Event);
+    return TZelmarAutoNavigationViewport::Press(Event);
   }
 
 private:
   TZelmarWindow &FWindow;
 };
+
+const char *const ViewHelp =
+    "usage: zelmar view FILE [--screenshot OUT.png]\n"
+    "Shows a model in a window. The navigation follows the model's NavigationInfo type.\n"
+    "Examine (the default):\n"
+    "  left drag            rotate (Shift+left or middle drag: move, Ctrl+left or right drag: zoom)\n"
+    "  wheel, + / -         zoom\n"
+    "  arrows               spin (Space or a click stops it); Ctrl+arrows move\n"
+    "  two fingers          pinch to zoom, pan to move\n"
+    "Walk and fly:\n"
+    "  W / S or Up / Down   forward / backward;  A / D  step left / right\n"
+    "  Left / Right         turn (Ctrl: slower)\n"
+    "  Space / C            jump / crouch (flying: up / down)\n"
+    "  Shift                run;  + / -  faster / slower\n"
+    "  left drag            walk and turn; right drag: step sideways, up and down\n"
+    "2D: left drag moves, the wheel zooms.\n"
+    "Escape quits. Walk keys are read from and saved to the user configuration (view/inputs/...).\n";
 
 } // namespace
 
@@ -47,6 +71,10 @@ int RunView(const TArgs &Args)
 {
   std::string FileName, Screenshot;
   for (std::size_t I = 0; I < Args.size(); ++I) {
+    if (Args[I] == "--help" || Args[I] == "-h") {
+      std::fputs(ViewHelp, stdout);
+      return 0;
+    }
     if (Args[I] == "--screenshot" && I + 1 < Args.size())
       Screenshot = Args[++I];
     else if (FileName.empty() && !Args[I].empty() && Args[I][0] != '-')
@@ -62,7 +90,7 @@ int RunView(const TArgs &Args)
 
   TZelmarApplication &App = *Application();
   TZelmarWindow Window(nullptr);
-  Window.SetCaption("Zelmar view - " + FileName + " (drag to rotate, wheel to zoom, Escape quits)");
+  Window.SetCaption("Zelmar view - " + FileName + " (zelmar view --help lists the keys; Escape quits)");
   Window.SetWidth(800);
   Window.SetHeight(600);
   TViewViewport Viewport(Window);
@@ -73,8 +101,10 @@ int RunView(const TArgs &Args)
     return Fail("view: cannot load \"" + FileName + "\": " + E.what());
   }
   Viewport.Items()->Add(Scene);
-  auto *Navigation = new TZelmarExamineNavigation(&Viewport);
-  Viewport.SetNavigation(Navigation);
+  Viewport.AssignDefaultNavigation();
+  TZelmarConfig &Config = UserConfig();
+  Config.Load();
+  Viewport.OwnWalkNavigation()->Inputs().LoadFromConfig(Config, "view");
   Window.Container().Controls().InsertFront(&Viewport);
   App.SetMainWindow(&Window);
   int Result = 0;
@@ -92,6 +122,8 @@ int RunView(const TArgs &Args)
   } catch (const std::exception &E) {
     Result = Fail(std::string("view: ") + E.what());
   }
+  Viewport.OwnWalkNavigation()->Inputs().SaveToConfig(Config, "view");
+  Config.Save();
   Window.Container().Controls().Remove(&Viewport);
   App.SetMainWindow(nullptr);
   return Result;

@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
+#include <string>
 #include <memory>
 #include <unordered_set>
 #include <vector>
@@ -11,13 +15,18 @@
 #include "engine/files/download.h"
 #include "engine/files/save_file_stream.h"
 #include "engine/files/uri.h"
+#include "engine/scene/scene_core.h"
+#include "engine/scene/shape.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_event_recorder.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/core/x3d_routes.h"
 #include "engine/x3d/fields/x3d_lexer.h"
 #include "engine/x3d/core/x3d_writer.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "tools/zelmar/commands.h"
 
 namespace zelmar::tool {
@@ -173,6 +182,126 @@ int Convert(const std::string &InputUrl, const std::string &OutputUrl)
   return 0;
 }
 
+/* Prints per shape its geometry, boxes and counts, then the totals; with ProxyUrl not
+   empty also writes the proxy geometry of the shapes that have one (the primitives as
+   IndexedFaceSets, in their local coordinates) to ProxyUrl. */
+int PrintGeometryInfo(const std::string &Url, const std::string &ProxyUrl)
+{
+  TZelmarSceneCore Scene(nullptr);
+  Scene.LoadUrl(Url, {TSceneLoadOption::slDisableResetTime});
+  TX3DNodeOwner<TX3DRootNode> Proxies(TX3DRootNode::Create("", ""));
+  int ProxyCount = 0;
+  Int64 Vertices = 0, Triangles = 0;
+  bool TrianglesKnown = true;
+  const TShapeList &Shapes = Scene.Shapes().TraverseList(true, false, false);
+  std::printf("shapes %d\n", int(Shapes.Count()));
+  for (Integer I = 0; I < Integer(Shapes.Count()); ++I) {
+    TShape *Shape = Shapes[I];
+    TAbstractGeometryNode *Geometry = Shape->OriginalGeometry();
+    std::printf("shape %d %s%s\n", int(I), Geometry->X3DType().c_str(),
+                Geometry->X3DName().empty() ? "" : (" \"" + Geometry->X3DName() + "\"").c_str());
+    if (TAbstractGeometryNode *Proxy = Shape->ProxyGeometry()) {
+      std::printf("  proxy %s\n", Proxy->X3DType().c_str());
+      if (!ProxyUrl.empty()) {
+        TShapeNode *ProxyShape = TShapeNode::Create("", "");
+        ProxyShape->FdGeometry->SetValue(Proxy->DeepCopy());
+        Proxies->AddChildren(ProxyShape);
+        ++ProxyCount;
+      }
+    }
+    std::printf("  local bounding box %s\n", Shape->LocalBoundingBox().ToString().c_str());
+    std::printf("  world bounding box %s\n", Shape->BoundingBox().ToString().c_str());
+    const Cardinal ShapeVertices = Shape->VerticesCount();
+    Vertices += ShapeVertices;
+    try {
+      const Cardinal ShapeTriangles = Shape->TrianglesCount();
+      Triangles += ShapeTriangles;
+      std::printf("  vertices %u triangles %u\n", ShapeVertices, ShapeTriangles);
+    } catch (const EInternalError &E) {
+      TrianglesKnown = false;
+      std::printf("  vertices %u triangles unknown (%s)\n", ShapeVertices, E.Message().c_str());
+    }
+  }
+  std::printf("total vertices %lld triangles %s\n", static_cast<long long>(Vertices),
+              TrianglesKnown ? std::to_string(Triangles).c_str() : "unknown");
+  std::printf("total bounding box %s\n", Scene.LocalBoundingBox().ToString().c_str());
+  if (!ProxyUrl.empty()) {
+    TZelmarSceneSaveOptions Options;
+    Options.Generator = "zelmar x3d info --proxy";
+    Options.Source = ExtractUriName(Url);
+    SaveNode(*Proxies, ProxyUrl, &Options);
+    std::printf("proxies %d written to %s\n", ProxyCount, ProxyUrl.c_str());
+  }
+  return 0;
+}
+
+/* A recorded value on one line, shortened to about 100 characters. */
+std::string EventValueLine(const std::string &Value)
+{
+  std::string Result;
+  for (char C : Value) {
+    const bool Blank = C == ' ' || C == '\n' || C == '\r' || C == '\t';
+    if (Blank && (Result.empty() || Result.back() == ' '))
+      continue;
+    Result += Blank ? ' ' : C;
+  }
+  while (!Result.empty() && Result.back() == ' ')
+    Result.pop_back();
+  if (Result.size() > 100)
+    Result = Result.substr(0, 100) + " ...";
+  return Result;
+}
+
+/* Steps the time of the scene at Url to each of Times (seconds from load, not
+   decreasing; the first restarts the clock there) and prints the events sent at each;
+   Trace prints every delivery, input events too, in order, with its timestamp. */
+int PrintAnimation(const std::string &Url, const std::vector<Double> &Times, bool Trace)
+{
+  TZelmarSceneCore Scene(nullptr);
+  Scene.LoadUrl(Url, {TSceneLoadOption::slDisableResetTime});
+  Scene.SetProcessEvents(true);
+  TX3DEventRecorder Recorder;
+  if (Scene.RootNode())
+    Recorder.Listen(Scene.RootNode(), Trace);
+  for (std::size_t I = 0; I < Times.size(); ++I) {
+    Recorder.Clear();
+    if (I == 0)
+      Scene.RestartTime(Times[0]);
+    else
+      Scene.MoveTimeForwardTo(Times[I]);
+    std::printf("time %g: %d events\n", double(Times[I]), int(Recorder.Entries().size()));
+    for (const TX3DEventRecorder::TEntry &E : Recorder.Entries())
+      if (Trace)
+        std::printf("  %g+%u %s %s.%s %s\n", double(E.Time.Seconds), E.Time.PlusTicks,
+                    E.InEvent ? "in " : "out", E.Node.c_str(), E.Event.c_str(),
+                    EventValueLine(E.Value).c_str());
+      else
+        std::printf("  %s.%s %s\n", E.Node.c_str(), E.Event.c_str(), EventValueLine(E.Value).c_str());
+  }
+  Recorder.StopListening();
+  return 0;
+}
+
+/* The comma-separated times of "--times"; raises on a bad number or a decrease. */
+std::vector<Double> ParseTimes(const std::string &Text)
+{
+  std::vector<Double> Result;
+  std::size_t Start = 0;
+  while (Start <= Text.size()) {
+    const std::size_t Comma = std::min(Text.find(',', Start), Text.size());
+    const std::string Item = Text.substr(Start, Comma - Start);
+    char *End = nullptr;
+    const double Value = std::strtod(Item.c_str(), &End);
+    if (Item.empty() || End != Item.c_str() + Item.size() || !std::isfinite(Value))
+      throw Exception("Invalid time \"" + Item + "\" in --times");
+    if (!Result.empty() && Value < Result.back())
+      throw Exception("The times of --times must not decrease");
+    Result.push_back(Value);
+    Start = Comma + 1;
+  }
+  return Result;
+}
+
 } // namespace
 
 int RunX3D(const TArgs &Args)
@@ -182,9 +311,14 @@ int RunX3D(const TArgs &Args)
   const bool Tokens = Args.size() == 2 && Args[0] == "tokens";
   const bool Read = Args.size() == 2 && Args[0] == "read";
   const bool ConvertFile = Args.size() == 3 && Args[0] == "convert";
-  if (!Tokens && !Read && !ConvertFile)
-    return Fail("usage: zelmar x3d tokens FILE | read FILE | convert FILE OUTPUT   (FILE an X3D, VRML or "
-                "Inventor file or URL; OUTPUT .x3d, .x3dz, .x3dv, .x3dvz, .wrl or .wrl.gz)");
+  const bool Info = (Args.size() == 2 || (Args.size() == 4 && Args[2] == "--proxy")) && Args[0] == "info";
+  const bool Animate = (Args.size() == 4 || (Args.size() == 5 && Args[4] == "--trace")) &&
+                       Args[0] == "animate" && Args[2] == "--times";
+  if (!Tokens && !Read && !ConvertFile && !Info && !Animate)
+    return Fail(
+        "usage: zelmar x3d tokens FILE | read FILE | convert FILE OUTPUT | info FILE [--proxy OUTPUT] | "
+        "animate FILE --times T0,T1,... [--trace]   (FILE an X3D, VRML or Inventor file or URL; "
+        "OUTPUT .x3d, .x3dz, .x3dv, .x3dvz, .wrl or .wrl.gz; times in seconds from load)");
   TZelmarApplicationProperties &App = ApplicationProperties();
   App.OnWarning().Add(TWarningEvent::Method<&TZelmarApplicationProperties::WarningToErrorOutput>(&App));
   try {
@@ -192,6 +326,10 @@ int RunX3D(const TArgs &Args)
       return PrintTokens(Args[1]);
     if (Read)
       return PrintSummary(Args[1]);
+    if (Info)
+      return PrintGeometryInfo(Args[1], Args.size() == 4 ? Args[3] : std::string());
+    if (Animate)
+      return PrintAnimation(Args[1], ParseTimes(Args[3]), Args.size() == 5);
     return Convert(Args[1], Args[2]);
   } catch (const Exception &E) {
     std::fflush(stdout);

@@ -40,7 +40,7 @@ void TX3DEvent::AddNotification(const TX3DEventReceive &Receiver)
   if (!Receiver)
     return;
   if (!FFirstPlaceTaken) {
-    FReceivers.Insert(0, Receiver);
+    FReceivers.Insert(FObservers, Receiver);
     FFirstPlaceTaken = true;
   } else
     FReceivers.Add(Receiver);
@@ -52,8 +52,22 @@ void TX3DEvent::RemoveNotification(const TX3DEventReceive &Receiver)
     return;
   // The first registration equal to Receiver goes; during a delivery the list skips
   // it from then on and lets it go when the outermost delivery ends.
-  if (FReceivers.Remove(Receiver) == 0 && FFirstPlaceTaken)
+  if (FReceivers.Remove(Receiver) == FObservers && FFirstPlaceTaken)
     FFirstPlaceTaken = false;
+}
+
+void TX3DEvent::AddObserver(const TX3DEventReceive &Receiver)
+{
+  if (!Receiver)
+    return;
+  FReceivers.Insert(0, Receiver);
+  ++FObservers;
+}
+
+void TX3DEvent::RemoveObserver(const TX3DEventReceive &Receiver)
+{
+  if (Receiver && FReceivers.Remove(Receiver) >= 0)
+    --FObservers;
 }
 
 void TX3DEvent::Send(const TX3DField &Value, const TX3DTime &Time)

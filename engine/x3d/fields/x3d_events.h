@@ -68,6 +68,13 @@ public:
   /* Removes the first registration of Receiver; one not registered is ignored. During
      a delivery it is skipped from then on (see the top of this file). */
   void RemoveNotification(const TX3DEventReceive &Receiver);
+  /* Adds an observer: a receiver called before every receiver (observers added later
+     come first). It sees each delivery before the receivers react to it, so nested
+     deliveries come after it (an event recorder keeps the order events went out in).
+     The receivers' order rules above are unchanged. */
+  void AddObserver(const TX3DEventReceive &Receiver);
+  /* Removes an observer added by AddObserver; one not registered is ignored. */
+  void RemoveObserver(const TX3DEventReceive &Receiver);
   /* At least one receiver is registered. */
   bool SendNeeded() const { return !FReceivers.Empty(); }
 
@@ -118,6 +125,7 @@ private:
   /* The first entry of FReceivers is the first receiver added while the list had no
      such entry (the inline slot). */
   bool FFirstPlaceTaken = false;
+  Integer FObservers = 0; // observers at the start of FReceivers, before the first place
   bool FTempInUse = false;
   TX3DEventReceiveList FReceivers;
   TX3DField *FParentExposedField = nullptr;

@@ -78,11 +78,20 @@ public:
     (void)InverseTransform;
     return false;
   }
+  /* Whether Script nodes of a scene loaded from a remote (http or https) URL may run
+     their scripts; false by default. The first refused script warns once. */
+  bool RemoteScriptsAllowed() const { return FRemoteScriptsAllowed; }
+  void SetRemoteScriptsAllowed(bool Value) { FRemoteScriptsAllowed = Value; }
+  /* Set by the first refused remote script, so that the warning is written once. */
+  bool RemoteScriptsWarningDone = false;
   /* Whether the scene's shapes cast shadow volumes. */
   virtual bool CastsShadowVolumes() { return false; }
 
   /* InternalChangedField with the field's own change kind (ExecuteChange). */
   void ChangedField(TX3DField &Field) { InternalChangedField(Field, Field.ExecuteChange()); }
+
+private:
+  bool FRemoteScriptsAllowed = false;
 };
 
 } // namespace zelmar

@@ -2,25 +2,36 @@
 
 #include "engine/x3d/core/x3d_nodes_manager.h"
 #include "engine/x3d/nodes/x3d_nodes_core.h"
+#include "engine/x3d/nodes/x3d_nodes_dis.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_followers.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry2d.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
+#include "engine/x3d/nodes/x3d_nodes_geospatial.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_hanim.h"
 #include "engine/x3d/nodes/x3d_nodes_interpolation.h"
+#include "engine/x3d/nodes/x3d_nodes_layering.h"
+#include "engine/x3d/nodes/x3d_nodes_layout.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "engine/x3d/nodes/x3d_nodes_networking.h"
 #include "engine/x3d/nodes/x3d_nodes_nurbs.h"
+#include "engine/x3d/nodes/x3d_nodes_particle_systems.h"
+#include "engine/x3d/nodes/x3d_nodes_picking.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_rigid_body_physics.h"
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
 #include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "engine/x3d/nodes/x3d_nodes_shaders.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_sound.h"
+#include "engine/x3d/nodes/x3d_nodes_sound_graph.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
+#include "engine/x3d/nodes/x3d_nodes_texture_projection.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing3d.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
+#include "engine/x3d/nodes/x3d_nodes_volume_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 
 namespace zelmar {
@@ -142,6 +153,18 @@ void RegisterX3DNodeClasses()
   RegisterCADGeometryNodes();
   RegisterTexturing3DNodes();
   RegisterCubeMapTexturingNodes();
+  // The components that are read, kept, routed and written back without being run.
+  RegisterDISNodes();
+  RegisterGeospatialNodes();
+  RegisterLayeringNodes();
+  RegisterLayoutNodes();
+  RegisterRigidBodyPhysicsNodes();
+  RegisterPickingNodes();
+  RegisterFollowersNodes();
+  RegisterParticleSystemsNodes();
+  RegisterTextureProjectorNodes();
+  RegisterSoundGraphNodes();
+  RegisterVolumeRenderingNodes();
 }
 
 } // namespace zelmar

@@ -76,6 +76,20 @@ void RegisterCADGeometryNodes();
 void RegisterTexturing3DNodes();
 /* Cube map environmental texturing. */
 void RegisterCubeMapTexturingNodes();
+/* The components read, kept, routed and written back without being run: DIS,
+   Geospatial, Layering, Layout, Rigid body physics, Picking sensor, Followers, Particle
+   systems, Texture projection, X3D 4 sound graph, Volume rendering. */
+void RegisterDISNodes();
+void RegisterGeospatialNodes();
+void RegisterLayeringNodes();
+void RegisterLayoutNodes();
+void RegisterRigidBodyPhysicsNodes();
+void RegisterPickingNodes();
+void RegisterFollowersNodes();
+void RegisterParticleSystemsNodes();
+void RegisterTextureProjectorNodes();
+void RegisterSoundGraphNodes();
+void RegisterVolumeRenderingNodes();
 
 /* Every procedure above, in start-up order. */
 void RegisterX3DNodeClasses();

@@ -1,8 +1,18 @@
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
 
+#include <algorithm>
 #include <unordered_set>
 
+#include "engine/base/limits.h"
+#include "engine/base/log.h"
+#include "engine/base/stream_utils.h"
+#include "engine/files/download.h"
+#include "engine/files/uri.h"
+#include "engine/script/script_parser.h"
+#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_prototypes.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_event_utilities.h"
@@ -11,12 +21,244 @@ namespace zelmar {
 
 namespace {
 const TX3DAccessTypes AllAccessTypes{atInputOnly, atOutputOnly, atInitializeOnly, atInputOutput};
+
+bool IsRemoteUrl(const std::string &Url)
+{
+  const std::string Protocol = UriProtocol(Url);
+  return Protocol == "http" || Protocol == "https";
+}
+
+/* Lowers the script budgets of Limits() to the per-event budget of scene scripts for
+   its lifetime. */
+class TSceneScriptBudget {
+public:
+  TSceneScriptBudget()
+      : FIterations(Limits().ScriptMaxLoopIterations), FSeconds(Limits().ScriptMaxExecuteSeconds)
+  {
+    Limits().ScriptMaxLoopIterations = std::min(FIterations, Limits().SceneScriptMaxLoopIterations);
+    Limits().ScriptMaxExecuteSeconds = std::min(FSeconds, Limits().SceneScriptMaxEventSeconds);
+  }
+  ~TSceneScriptBudget()
+  {
+    Limits().ScriptMaxLoopIterations = FIterations;
+    Limits().ScriptMaxExecuteSeconds = FSeconds;
+  }
+  TSceneScriptBudget(const TSceneScriptBudget &) = delete;
+  TSceneScriptBudget &operator=(const TSceneScriptBudget &) = delete;
+
+private:
+  Int64 FIterations;
+  Double FSeconds;
+};
 } // namespace
+
+// TScriptNode ---------------------------------------------------------------------------------
 
 void TScriptNode::AfterCreate()
 {
   TAbstractScriptNode::AfterCreate();
+  AddFunctionality(std::make_unique<TUrlFunctionality>(this));
+  FdUrl->EventOut()->AddNotification(TX3DEventReceive::Method<&TScriptNode::UrlChanged>(this));
   SetAllowedInterfaceDeclarations(AllAccessTypes);
+}
+
+void TScriptNode::UrlChanged(TX3DEvent &, const TX3DField &, const TX3DTime &)
+{
+  SetInitialized(false);
+  SetInitialized(true);
+}
+
+void TScriptNode::InterfaceDeclarationAdded(TX3DInterfaceDeclaration &Declaration)
+{
+  TAbstractScriptNode::InterfaceDeclarationAdded(Declaration);
+  const auto Receiver = TX3DEventReceive::Method<&TScriptNode::EventReceived>(this);
+  if (TX3DEvent *Event = Declaration.Event()) {
+    if (Event->InEvent())
+      Event->AddNotification(Receiver);
+  } else if (TX3DField *Field = Declaration.Field()) {
+    if (Field->Exposed())
+      Field->EventOut()->AddNotification(Receiver);
+  }
+}
+
+void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
+{
+  const TX3DField *Owner = Event.ParentExposedField();
+  ExecuteScript(Owner ? Owner->Name() : Event.Name(), &Value, Time);
+}
+
+TX3DTime TScriptNode::SceneEventTime()
+{
+  return Scene() ? Scene()->NextEventTime() : TX3DTime{0, 0};
+}
+
+bool TScriptNode::RemoteScriptRefused(const std::string &Url)
+{
+  if (!IsRemoteUrl(BaseUrl()) && !IsRemoteUrl(Url))
+    return false;
+  TX3DEventsEngine *S = Scene();
+  if (S && S->RemoteScriptsAllowed())
+    return false;
+  bool &Done = S ? S->RemoteScriptsWarningDone : FRemoteWarningDone;
+  WriteWarningOnce(Done, "X3D",
+                   "Scripts of remote scenes do not run (the scene does not allow them): Script node " +
+                       DescriptiveName() + " from \"" + UriDisplay(BaseUrl()) + "\" ignored");
+  return true;
+}
+
+void TScriptNode::SetInitialized(bool Value)
+{
+  if (Value == FInitialized)
+    return;
+  if (!Value) {
+    ExecuteScript("shutdown", nullptr, SceneEventTime());
+    FInitialized = false;
+    return;
+  }
+  for (const std::string &Item : FdUrl->Items()) {
+    const std::string Url = ResolveRelativeUrl(Item);
+    if (RemoteScriptRefused(Url))
+      return;
+    if (LoadScriptUrl(Url)) {
+      FInitialized = true;
+      ExecuteScript("initialize", nullptr, SceneEventTime());
+      return;
+    }
+  }
+  WriteWarning("X3D", "Script node ignored: no supported protocol found");
+}
+
+bool TScriptNode::LoadScriptUrl(const std::string &Url)
+{
+  try {
+    std::string MimeType;
+    const TStreamPtr Stream = DownloadWithMimeType(Url, {}, MimeType);
+    if (MimeType == "application/javascript" || MimeType == "text/javascript" ||
+        MimeType == "application/x-javascript" || MimeType == "text/ecmascript" || MimeType == "text/plain") {
+      WriteWarning("X3D", "ECMAScript is not yet implemented, ignoring URL \"" + UriDisplay(Url) + "\"");
+      return false;
+    }
+    if (MimeType == "text/x-zelmarscript") {
+      CompileZelmarScript(ReadStreamToString(*Stream));
+      FScriptType = TScriptType::stZelmarScript;
+      return true;
+    }
+    if (MimeType == "text/x-zelmar-compiled") {
+      FCompiledScriptHandlers = std::make_unique<TZelmarStringList>();
+      FCompiledScriptHandlers->SetText(ReadStreamToString(*Stream));
+      FScriptType = TScriptType::stCompiled;
+      return true;
+    }
+    WriteWarning("X3D", "Script MIME type not recognized in URL \"" + UriDisplay(Url) + "\": " + MimeType);
+  } catch (const Exception &E) {
+    WriteWarning("X3D", "Exception " + E.ClassName() + " when loading Script from URL \"" + UriDisplay(Url) +
+                            "\": " + E.Message());
+  }
+  return false;
+}
+
+void TScriptNode::CompileZelmarScript(const std::string &Text)
+{
+  if (FRunDepth > 0) {
+    // A run of the old program is on the stack (its events changed url): free it after.
+    FRetiredPrograms.push_back(std::move(FProgram));
+    FRetiredValueLists.push_back(std::move(FValueList));
+  }
+  FProgram.reset();
+  FValueList = std::make_unique<TZelScriptX3DValueList>();
+  for (Integer I = 0; I < FieldsCount(); ++I)
+    if (Fields(I)->InterfaceDeclaration() != nullptr)
+      FValueList->Add(Fields(I));
+  for (Integer I = 0; I < EventsCount(); ++I)
+    if (Events(I)->InterfaceDeclaration() != nullptr && !Events(I)->InEvent())
+      FValueList->Add(Events(I));
+  FProgram = ParseProgram(Text, *FValueList);
+  FProgram->Environment().BaseUrl = BaseUrl();
+  // Scene scripts are outside data: no reading of files or URLs.
+  FProgram->Environment().AllowUrlAccess = false;
+}
+
+TZelScriptValue &TScriptNode::ReceivedScriptValue(const TX3DField &Value)
+{
+  const TX3DFieldClass Class = Value.ClassType();
+  TReceivedValue *Entry = nullptr;
+  for (TReceivedValue &E : FReceivedValues)
+    if (E.Class == Class)
+      Entry = &E;
+  if (Entry == nullptr) {
+    FReceivedValues.push_back({Class, ScriptFieldKindOf(Class),
+                               std::unique_ptr<TZelScriptValue>(CreateScriptValueForField(Value))});
+    Entry = &FReceivedValues.back();
+  }
+  ScriptValueFromField(*Entry->Value, Value, Entry->Kind);
+  return *Entry->Value;
+}
+
+void TScriptNode::ExecuteScript(const std::string &FunctionName, const TX3DField *ReceivedValue,
+                                const TX3DTime &Time)
+{
+  TX3DEventsEngine *S = Scene();
+  if (!FInitialized || S == nullptr)
+    return;
+  if (FScriptType == TScriptType::stCompiled) {
+    if (!FCompiledScriptHandlers)
+      return;
+    const std::string Prefix = FunctionName + "=";
+    const TZelmarStringList &Lines = *FCompiledScriptHandlers;
+    for (Integer I = 0; I < Lines.Count(); ++I)
+      if (Lines[I].starts_with(Prefix)) {
+        S->ExecuteCompiledScript(Lines[I].substr(Prefix.size()), const_cast<TX3DField *>(ReceivedValue));
+        return;
+      }
+    for (Integer I = 0; I < Lines.Count(); ++I)
+      if (Lines[I] == FunctionName) {
+        S->ExecuteCompiledScript(FunctionName, const_cast<TX3DField *>(ReceivedValue));
+        return;
+      }
+    return;
+  }
+  if (!FProgram || !FValueList)
+    return;
+  // The program and its values stay alive during the run even when a sent event
+  // changes url (which compiles a new program).
+  struct TRunScope {
+    TScriptNode &Node;
+    explicit TRunScope(TScriptNode &N) : Node(N) { ++Node.FRunDepth; }
+    ~TRunScope()
+    {
+      if (--Node.FRunDepth == 0) {
+        Node.FRetiredPrograms.clear();
+        Node.FRetiredValueLists.clear();
+      }
+    }
+  } RunScope(*this);
+  TZelScriptX3DValueList &Values = *FValueList;
+  TZelScriptProgram &Program = *FProgram;
+  TZelScriptValue *Parameters[2];
+  std::size_t Count = 0;
+  if (ReceivedValue != nullptr) {
+    TZelScriptValue &Received = ReceivedScriptValue(*ReceivedValue);
+    Parameters[Count++] = &Received;
+  }
+  if (!FTimeValue)
+    FTimeValue = std::make_unique<TZelScriptFloat>(true);
+  FTimeValue->SetValue(S->GetTime());
+  Parameters[Count++] = FTimeValue.get();
+  Values.BeforeExecute();
+  try {
+    TSceneScriptBudget Budget;
+    Program.ExecuteFunction(FunctionName, std::span<TZelScriptValue *const>(Parameters, Count), true);
+  } catch (const EZelScriptError &E) {
+    WriteWarning("X3D", "Error when executing ZelmarScript: " + E.Message());
+    return;
+  }
+  Values.AfterExecute(Time);
+}
+
+void TScriptNode::ResetLastEventTimes()
+{
+  if (FInitialized && FScriptType == TScriptType::stZelmarScript && FValueList)
+    FValueList->ResetLastEventTimes();
 }
 
 void TValueTriggerNode::AfterCreate()

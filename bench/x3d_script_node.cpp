@@ -1,0 +1,116 @@
+// An X3D Script node handling 100,000 events (a float in, y := value * 2 + 1 out
+// through a ROUTE to a field of another node), beside the same ZelmarScript
+// evaluated directly: as an expression over a variable, and as the program's
+// function called with ExecuteFunction.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/script/script_control.h"
+#include "engine/script/script_parser.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_events.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_scripting.h"
+#include "engine/x3d/nodes/x3d_nodes_shaders.h"
+
+using namespace zelmar;
+
+namespace {
+
+constexpr int EventsPerIteration = 100000;
+
+class TBenchScene : public TX3DEventsEngine {
+public:
+  Cardinal Ticks = 0;
+  Double GetTime() override { return 1; }
+  TX3DTime NextEventTime() override { return {1, ++Ticks}; }
+  void InternalChangedField(TX3DField &, TX3DChange) override {}
+};
+
+class TAttach {
+public:
+  TX3DEventsEngine *Scene;
+  void Attach(TX3DNode *Node) { Node->SetScene(Scene); }
+};
+
+void BM_ScriptNodeEvents(benchmark::State &State)
+{
+  TBenchScene Scene;
+  TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassicFromString(R"(#X3D V3.2 utf8
+PROFILE Interchange
+DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  url "zelmarscript: function set_x(value, time) y := value * 2 + 1"
+}
+DEF Target ComposedShader { inputOutput SFFloat level 0 }
+ROUTE S.y TO Target.set_level
+)",
+                                                            "file:///bench/script.x3dv"));
+  TAttach Attach{&Scene};
+  Root->EnumerateNodes(TX3DNodeProc::Method<&TAttach::Attach>(&Attach), false);
+  auto *Script = static_cast<TScriptNode *>(Root->FindNodeByName(TScriptNode::StaticClass(), "S", false));
+  auto *Level = static_cast<TSFFloat *>(
+      Root->FindNodeByName(TComposedShaderNode::StaticClass(), "Target", false)->FieldByName("level"));
+  Script->SetInitialized(true);
+  TX3DEvent *In = Script->EventByName("set_x");
+  TSFFloat Carrier(Script, false, "set_x", 0);
+  double Sum = 0;
+  for (auto _ : State) {
+    for (int I = 0; I < EventsPerIteration; ++I) {
+      Carrier.SetValue(static_cast<Single>(I & 1023));
+      In->Send(Carrier, Scene.NextEventTime());
+      Sum += Level->Value();
+    }
+  }
+  benchmark::DoNotOptimize(Sum);
+  State.SetItemsProcessed(State.iterations() * EventsPerIteration);
+}
+BENCHMARK(BM_ScriptNodeEvents)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptExpressionDirect(benchmark::State &State)
+{
+  TZelScriptFloat Value(true);
+  Value.SetName("value");
+  TZelScriptValue *Variables[] = {&Value};
+  TZelScriptExpressionOwner E = ParseExpression("value * 2 + 1", Variables);
+  double Sum = 0;
+  for (auto _ : State) {
+    for (int I = 0; I < EventsPerIteration; ++I) {
+      Value.SetValue(static_cast<Single>(I & 1023));
+      Sum += static_cast<double>(static_cast<TZelScriptFloat *>(E->Execute())->Value());
+    }
+  }
+  benchmark::DoNotOptimize(Sum);
+  State.SetItemsProcessed(State.iterations() * EventsPerIteration);
+}
+BENCHMARK(BM_ScriptExpressionDirect)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptFunctionDirect(benchmark::State &State)
+{
+  TZelScriptFloat Y(true);
+  Y.SetName("y");
+  TZelScriptValue *Variables[] = {&Y};
+  std::unique_ptr<TZelScriptProgram> Program =
+      ParseProgram("function set_x(value, time) y := value * 2 + 1", Variables);
+  TZelScriptFloat Value(true), Time(true, 1);
+  TZelScriptValue *Parameters[] = {&Value, &Time};
+  double Sum = 0;
+  for (auto _ : State) {
+    for (int I = 0; I < EventsPerIteration; ++I) {
+      Value.SetValue(static_cast<Single>(I & 1023));
+      Program->ExecuteFunction("set_x", Parameters, true);
+      Sum += static_cast<double>(Y.Value());
+    }
+  }
+  benchmark::DoNotOptimize(Sum);
+  State.SetItemsProcessed(State.iterations() * EventsPerIteration);
+}
+BENCHMARK(BM_ScriptFunctionDirect)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,313 @@
+#include "engine/render/renderer_textures.h"
+
+#include <algorithm>
+#include <string>
+
+#include "engine/gl/gl_entry_points.h"
+#include "engine/base/log.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/render/arrays_generator.h"
+#include "engine/render/shader.h"
+#include "engine/render/texture_env.h"
+#include "engine/render/texture_resources.h"
+#include "engine/scene/shape.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
+#include "engine/x3d/nodes/x3d_nodes_vrml1.h"
+
+namespace zelmar {
+
+namespace {
+
+const char *SurfaceUniformName(TSurfaceTexture Kind)
+{
+  switch (Kind) {
+  case stEmissive:
+    return "zelmar_SurfaceTexture_emissive";
+  case stAmbient:
+    return "zelmar_SurfaceTexture_ambient";
+  case stSpecular:
+    return "zelmar_SurfaceTexture_specular";
+  case stShininess:
+    return "zelmar_SurfaceTexture_shininess";
+  case stMetallicRoughness:
+    return "zelmar_SurfaceTexture_metallic_roughness";
+  case stOcclusion:
+    break;
+  }
+  return "zelmar_SurfaceTexture_occlusion";
+}
+
+class TPlanner {
+public:
+  TPlanner(TRendererCache &ACache, TShape &AShape, const TShapeTextureOptions &AOptions,
+           TShapeTexturePlan &APlan)
+      : Cache(ACache), Shape(AShape), Options(AOptions), Plan(APlan)
+  {
+    MaxUnits = MaxShapeTextureUnits;
+    if (GLFeatures() != nullptr && GLFeatures()->MaxTextureUnits() > 0)
+      MaxUnits = std::min(MaxUnits, GLFeatures()->MaxTextureUnits());
+  }
+
+  /* The GL texture of a single texture node; 0 when it has none. */
+  Cardinal Prepare(TAbstractTextureNode *Node)
+  {
+    if (Node == nullptr)
+      return 0;
+    TAlphaChannel Alpha = acNone;
+    return PrepareTexture2D(Cache, *Node, Alpha, Options.Minification, Options.Magnification);
+  }
+
+  /* The coordinate set of a mapping name (-1 when none matches). */
+  Integer CoordinateSet(const std::string &Mapping)
+  {
+    TAbstractGeometryNode *Geometry = Shape.OriginalGeometry();
+    if (Geometry == nullptr)
+      return -1;
+    Integer Index = -1;
+    Geometry->FindTextureMapping(Mapping, Index, true);
+    return Index;
+  }
+
+  void NeedCoordinates(Integer Set)
+  {
+    if (Set >= 0)
+      Plan.TexCoordsNeeded = std::max(Plan.TexCoordsNeeded, Cardinal(Set) + 1);
+  }
+
+  Integer TakeUnit(Cardinal GLName)
+  {
+    const Integer Unit = Integer(Plan.UnitTextures.size());
+    Plan.UnitTextures.push_back(GLName);
+    return Unit;
+  }
+
+  bool UnitsLeft() const { return Integer(Plan.UnitTextures.size()) < MaxUnits; }
+
+  void MainTextures()
+  {
+    TAppearanceNode *Appearance = Shape.State().Appearance;
+    TAbstractTextureNode *Texture = Appearance ? Appearance->Texture() : nullptr;
+    std::string Mapping;
+    bool FromMaterial = false;
+    if (Texture == nullptr && Appearance != nullptr) {
+      TAbstractMaterialNode *Material = Appearance->Material();
+      if (auto *Phong = dynamic_cast<TMaterialNode *>(Material)) {
+        Texture = Phong->DiffuseTexture();
+        Mapping = Phong->DiffuseTextureMapping();
+      } else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material)) {
+        Texture = Physical->BaseTexture();
+        Mapping = Physical->BaseTextureMapping();
+      } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
+        Texture = Unlit->EmissiveTexture();
+        Mapping = Unlit->EmissiveTextureMapping();
+      }
+      FromMaterial = Texture != nullptr;
+    }
+    // VRML 1.0: the current Texture2 (only with an image or a file name).
+    if (Texture == nullptr && Appearance == nullptr)
+      if (auto *Texture2 = dynamic_cast<TTexture2Node_1 *>(Shape.State().VRML1State().Texture2()))
+        if (!Texture2->Filename().empty() || !Texture2->FdImage->Value().IsEmpty())
+          Texture = Texture2;
+    if (Texture == nullptr)
+      return;
+    TAbstractTextureTransformNode *TransformNode = Appearance ? Appearance->TextureTransform() : nullptr;
+    const auto TransformOf = [&](Integer Index, TShapeTexturePlan::TMainTexture &Main) {
+      if (auto *Multi = dynamic_cast<TMultiTextureTransformNode *>(TransformNode)) {
+        if (Index < Multi->FdTextureTransform->Count())
+          if (auto *Single = dynamic_cast<TAbstractSingleTextureTransformNode *>(
+                  Multi->FdTextureTransform->Items(Index))) {
+            Main.HasMatrix = true;
+            Main.Matrix = Single->TransformMatrix();
+          }
+      } else if (auto *Single = dynamic_cast<TAbstractSingleTextureTransformNode *>(TransformNode)) {
+        Main.HasMatrix = true;
+        Main.Matrix = Single->TransformMatrix();
+      }
+    };
+    if (auto *Multi = dynamic_cast<TMultiTextureNode *>(Texture)) {
+      Plan.MultiTextureColor = TVector4(Multi->Color().X, Multi->Color().Y, Multi->Color().Z, Multi->Alpha());
+      const auto Word = [](TMFString *Field, Integer I) {
+        return I < Field->Count() ? Field->Items()[I] : std::string();
+      };
+      for (Integer I = 0; I < Multi->FdTexture->Count() && UnitsLeft(); ++I) {
+        TX3DNode *Child = Multi->FdTexture->Items(I);
+        Cardinal Name = 0;
+        if (dynamic_cast<TMultiTextureNode *>(Child) != nullptr)
+          WriteWarning("VRML/X3D", "Child of MultiTexture node cannot be another MultiTexture node");
+        else
+          Name = Prepare(dynamic_cast<TAbstractTextureNode *>(Child));
+        // A child that cannot be used keeps its unit, so the following ones keep theirs.
+        const Integer Unit = TakeUnit(Name);
+        NeedCoordinates(Unit);
+        if (Name == 0)
+          continue;
+        TShapeTexturePlan::TMainTexture Main;
+        Main.Unit = Unit;
+        Main.Env = TextureEnvFromStrings(Word(Multi->FdMode, I), Word(Multi->FdSource, I),
+                                         Word(Multi->FdFunction, I));
+        TransformOf(I, Main);
+        if (!Main.Env.Disabled)
+          Plan.Main.push_back(Main);
+      }
+      return;
+    }
+    const Cardinal Name = Prepare(Texture);
+    if (Name == 0)
+      return;
+    TShapeTexturePlan::TMainTexture Main;
+    Main.Unit = TakeUnit(Name);
+    TransformOf(0, Main);
+    Plan.Main.push_back(Main);
+    Integer Set = 0;
+    if (FromMaterial) {
+      Set = std::max<Integer>(CoordinateSet(Mapping), 0);
+      if (Set != 0)
+        Plan.MainCoordinateSet = Set;
+    }
+    NeedCoordinates(Set);
+  }
+
+  void NormalMap()
+  {
+    TAppearanceNode *Appearance = Shape.State().Appearance;
+    if (Appearance == nullptr || Options.BumpMapping == bmNone || !UnitsLeft())
+      return;
+    if (!ArraysGeneratorBumpMappingAllowed(Shape.OriginalGeometry()))
+      return;
+    TAbstractTextureNode *Texture = nullptr;
+    Integer Set = 0;
+    Single Scale = 1;
+    auto *Material = dynamic_cast<TAbstractOneSidedMaterialNode *>(Appearance->Material());
+    if (Material != nullptr && Material->NormalTexture() != nullptr) {
+      Texture = Material->NormalTexture();
+      Set = CoordinateSet(Material->NormalTextureMapping());
+      Scale = Material->NormalScale();
+    } else
+      Texture = Appearance->NormalMap();
+    const Cardinal Name = Prepare(Texture);
+    if (Name == 0)
+      return;
+    Set = std::max<Integer>(Set, 0);
+    Plan.NormalMapUnit = TakeUnit(Name);
+    Plan.NormalMapCoordinateSet = Set;
+    Plan.NormalScale = Scale;
+    NeedCoordinates(Set);
+  }
+
+  void Surface(TSurfaceTexture Kind, TAbstractTextureNode *Texture, const std::string &Mapping)
+  {
+    if (Texture == nullptr || !UnitsLeft())
+      return;
+    const Cardinal Name = Prepare(Texture);
+    if (Name == 0)
+      return;
+    const Integer Set = CoordinateSet(Mapping);
+    TShapeTexturePlan::TSurface S;
+    S.Kind = Kind;
+    S.Unit = TakeUnit(Name);
+    S.CoordinateSet = std::max<Integer>(Set, 0);
+    Plan.Surfaces.push_back(S);
+    NeedCoordinates(S.CoordinateSet);
+  }
+
+  void SurfaceTextures()
+  {
+    TAppearanceNode *Appearance = Shape.State().Appearance;
+    if (Appearance == nullptr)
+      return;
+    TAbstractMaterialNode *Material = Appearance->Material();
+    if (auto *Phong = dynamic_cast<TMaterialNode *>(Material)) {
+      Surface(stEmissive, Phong->EmissiveTexture(), Phong->EmissiveTextureMapping());
+      Surface(stAmbient, Phong->AmbientTexture(), Phong->AmbientTextureMapping());
+      Surface(stSpecular, Phong->SpecularTexture(), Phong->SpecularTextureMapping());
+      Surface(stShininess, Phong->ShininessTexture(), Phong->ShininessTextureMapping());
+      if (Phong->OcclusionTexture() != nullptr) {
+        Surface(stOcclusion, Phong->OcclusionTexture(), Phong->OcclusionTextureMapping());
+        Plan.HasOcclusionStrength = true;
+        Plan.OcclusionStrength = Phong->OcclusionStrength();
+      }
+    } else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material)) {
+      Surface(stEmissive, Physical->EmissiveTexture(), Physical->EmissiveTextureMapping());
+      Surface(stMetallicRoughness, Physical->MetallicRoughnessTexture(),
+              Physical->MetallicRoughnessTextureMapping());
+      if (Physical->OcclusionTexture() != nullptr) {
+        Surface(stOcclusion, Physical->OcclusionTexture(), Physical->OcclusionTextureMapping());
+        Plan.HasOcclusionStrength = true;
+        Plan.OcclusionStrength = Physical->OcclusionStrength();
+      }
+    }
+  }
+
+  TRendererCache &Cache;
+  TShape &Shape;
+  const TShapeTextureOptions &Options;
+  TShapeTexturePlan &Plan;
+  Integer MaxUnits = 1;
+};
+
+} // namespace
+
+TShapeTexturePlan PlanShapeTextures(TRendererCache &Cache, TShape &Shape, const TShapeTextureOptions &Options)
+{
+  TShapeTexturePlan Plan;
+  TPlanner Planner(Cache, Shape, Options, Plan);
+  Planner.MainTextures();
+  Planner.NormalMap();
+  Planner.SurfaceTextures();
+  return Plan;
+}
+
+void ApplyShapeTexturePlan(const TShapeTexturePlan &Plan, const TGeometryArrays &Arrays, TShader &Shader)
+{
+  Shader.MultiTextureColor = Plan.MultiTextureColor;
+  Shader.MainTextureCoordinateIndex = Plan.MainCoordinateSet;
+  // The coordinate sets read by some texture: their generation (bounds of the shape) and
+  // matrices come before the textures that read them.
+  std::vector<bool> Used(Plan.TexCoordsNeeded, false);
+  const auto Use = [&](Integer Set) {
+    if (Set >= 0 && std::size_t(Set) < Used.size())
+      Used[std::size_t(Set)] = true;
+  };
+  for (const TShapeTexturePlan::TMainTexture &Main : Plan.Main) {
+    Use(Plan.MainCoordinateSet >= 0 ? Plan.MainCoordinateSet : Main.Unit);
+    if (Main.HasMatrix)
+      Shader.EnableTextureMatrix(Main.Unit, Main.Matrix);
+  }
+  if (Plan.NormalMapUnit >= 0)
+    Use(Plan.NormalMapCoordinateSet);
+  for (const TShapeTexturePlan::TSurface &S : Plan.Surfaces)
+    Use(S.CoordinateSet);
+  for (std::size_t Set = 0; Set < Used.size(); ++Set)
+    if (const TGeometryTexCoord *TexCoord = Arrays.TexCoordUnit(Cardinal(Set));
+        Used[Set] && TexCoord != nullptr)
+      if (TexCoord->Generation == tgBounds2d || TexCoord->Generation == tgBounds3d)
+        for (Integer Component = 0; Component < (TexCoord->Generation == tgBounds2d ? 2 : 3); ++Component)
+          Shader.EnableTexGen(Integer(Set), tgObject, Component,
+                              TexCoord->GenerationBoundsVector[std::size_t(Component)]);
+  for (const TShapeTexturePlan::TMainTexture &Main : Plan.Main)
+    Shader.EnableTexture(Main.Unit, tt2D, Main.Env);
+  if (Plan.NormalMapUnit >= 0) {
+    Shader.BumpMappingTangentsFromDerivatives = !Arrays.HasTangent();
+    Shader.EnableBumpMapping(bmBasic, Plan.NormalMapUnit, Plan.NormalMapCoordinateSet, Plan.NormalScale,
+                             false, 0);
+  }
+  for (const TShapeTexturePlan::TSurface &S : Plan.Surfaces)
+    Shader.EnableSurfaceTexture(S.Kind, tt2D, S.Unit, S.CoordinateSet, SurfaceUniformName(S.Kind));
+}
+
+void BindShapeTextures(const TShapeTexturePlan &Plan)
+{
+  for (std::size_t Unit = Plan.UnitTextures.size(); Unit-- > 0;) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + Unit));
+    glBindTexture(GL_TEXTURE_2D, Plan.UnitTextures[Unit]);
+  }
+}
+
+} // namespace zelmar

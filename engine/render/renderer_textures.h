@@ -1,0 +1,69 @@
+#pragma once
+// The textures of one shape: the main ones (a single texture, or the children of a
+// MultiTexture on consecutive units, each with its own mixing, coordinates and transform),
+// then the normal map and the material's surface textures (emissive, ambient, specular,
+// shininess, metallic-roughness, occlusion) on the units that follow. Planning prepares
+// the GL textures and counts the texture-coordinate sets the arrays must hold; applying
+// tells the shader generator where each texture is.
+//
+// Main thread only; the GL context must be current.
+
+#include <vector>
+
+#include "engine/base/base_types.h"
+#include "engine/gl/render_options.h"
+#include "engine/math/vectors.h"
+#include "engine/render/geometry_arrays.h"
+#include "engine/render/shader_generator.h"
+
+namespace zelmar {
+
+class TRendererCache;
+class TShader;
+class TShape;
+
+/* At most this many texture units per shape (fewer when the GL features give fewer). */
+inline constexpr Integer MaxShapeTextureUnits = 16;
+
+struct TShapeTexturePlan {
+  struct TMainTexture {
+    Integer Unit = 0;
+    TTextureEnv Env;
+    bool HasMatrix = false;
+    TMatrix4 Matrix = TMatrix4::Identity();
+  };
+  struct TSurface {
+    TSurfaceTexture Kind = stEmissive;
+    Integer Unit = 0, CoordinateSet = 0;
+  };
+  /* GL texture name per unit (0: nothing bound there). */
+  std::vector<Cardinal> UnitTextures;
+  std::vector<TMainTexture> Main;
+  /* The main textures' coordinate set when a material's mapping names one; -1: by unit. */
+  Integer MainCoordinateSet = -1;
+  TVector4 MultiTextureColor{1, 1, 1, 1};
+  Integer NormalMapUnit = -1, NormalMapCoordinateSet = 0;
+  Single NormalScale = 1;
+  std::vector<TSurface> Surfaces;
+  bool HasOcclusionStrength = false;
+  Single OcclusionStrength = 1;
+  Cardinal TexCoordsNeeded = 0;
+};
+
+struct TShapeTextureOptions {
+  TAutoMinificationFilter Minification = minDefault;
+  TAutoMagnificationFilter Magnification = magDefault;
+  TBumpMapping BumpMapping = bmBasic;
+};
+
+/* Prepares the GL textures of Shape and decides their units. */
+TShapeTexturePlan PlanShapeTextures(TRendererCache &Cache, TShape &Shape,
+                                    const TShapeTextureOptions &Options);
+
+/* Enables the plan's textures in Shader (Arrays give the coordinate generation per unit). */
+void ApplyShapeTexturePlan(const TShapeTexturePlan &Plan, const TGeometryArrays &Arrays, TShader &Shader);
+
+/* Binds the plan's textures to their units (unit 0 left active). */
+void BindShapeTextures(const TShapeTexturePlan &Plan);
+
+} // namespace zelmar

@@ -1,0 +1,587 @@
+#include "engine/viewport/walk_navigation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/base/log.h"
+#include "engine/math/vectors.h"
+#include "engine/transform/camera.h"
+#include "engine/transform/query_exclusion.h"
+#include "engine/ui/container.h"
+#include "engine/ui/pointer_lock.h"
+#include "engine/viewport/viewport.h"
+
+namespace zelmar {
+
+namespace {
+
+constexpr Single Pi = Single(M_PI);
+
+bool SameExactly(const TVector3 &A, const TVector3 &B)
+{
+  return A.X == B.X && A.Y == B.Y && A.Z == B.Z;
+}
+
+Single Frac(Single X)
+{
+  return X - std::floor(X);
+}
+
+} // namespace
+
+TZelmarWalkNavigation::TZelmarWalkNavigation(TComponent *AOwner) : TZelmarNavigation(AOwner)
+{
+  Input_Forward.AssignDefault(keyW, keyArrowUp);
+  Input_Backward.AssignDefault(keyS, keyArrowDown);
+  Input_LeftRotate.AssignDefault(keyArrowLeft);
+  Input_RightRotate.AssignDefault(keyArrowRight);
+  Input_LeftStrafe.AssignDefault(keyA);
+  Input_RightStrafe.AssignDefault(keyD);
+  Input_MoveSpeedInc.AssignDefault(keyNumpadPlus, keyNone, "+");
+  Input_MoveSpeedDec.AssignDefault(keyNumpadMinus, keyNone, "-");
+  Input_Jump.AssignDefault(keySpace);
+  Input_Crouch.AssignDefault(keyC);
+  Input_Run.AssignDefault(keyShift);
+  for (TInputShortcut *S : {&Input_Forward, &Input_Backward, &Input_LeftRotate, &Input_RightRotate,
+                            &Input_LeftStrafe, &Input_RightStrafe, &Input_UpRotate, &Input_DownRotate,
+                            &Input_IncreasePreferredHeight, &Input_DecreasePreferredHeight, &Input_GravityUp,
+                            &Input_MoveSpeedInc, &Input_MoveSpeedDec, &Input_Jump, &Input_Crouch, &Input_Run})
+    FInputs.Add(S);
+}
+
+bool TZelmarWalkNavigation::UsingMouseLook()
+{
+  return MouseLook && EffectiveInput().Contains(niNormal) && Container() != nullptr && ContainerSizeKnown() &&
+         Active();
+}
+
+TVector3 TZelmarWalkNavigation::ParentGravityUp()
+{
+  TZelmarCamera *C = Camera();
+  if (C->UniqueParent() != nullptr && C->World() != nullptr) {
+    TVector3 G = C->UniqueParent()->WorldToLocalDirection(C->GravityUp());
+    if (!G.IsPerfectlyZero())
+      G.NormalizeInPlace();
+    return G;
+  }
+  return C->GravityUp();
+}
+
+TVector3 TZelmarWalkNavigation::CameraPosition()
+{
+  return Camera()->Translation();
+}
+
+bool TZelmarWalkNavigation::RunPressed()
+{
+  return Container() != nullptr && Input_Run.IsPressed(*Container());
+}
+
+void TZelmarWalkNavigation::RotateHorizontal(Single Angle)
+{
+  TZelmarCamera *C = Camera();
+  TVector3 P, D, U;
+  C->GetWorldView(P, D, U);
+  TVector3 ND, NU = U;
+  if (RotationsFollowGravityUp) {
+    TVector3 Axis = C->GravityUp();
+    if (AngleRadBetweenVectors(U, Axis) > Pi / 2)
+      Axis = -Axis;
+    ND = RotatePointAroundAxisRad(Angle, D, Axis);
+    NU = RotatePointAroundAxisRad(Angle, U, Axis);
+  } else
+    ND = RotatePointAroundAxisRad(Angle, D, U);
+  TVector3 NP = P;
+  if (RotationPivotDistance != 0) {
+    TVector3 D0 = D, D1 = ND;
+    if (RotationsFollowGravityUp) {
+      if (!VectorsParallel(D0, C->GravityUp()))
+        MakeVectorOrthogonal(D0, C->GravityUp());
+      if (!VectorsParallel(D1, C->GravityUp()))
+        MakeVectorOrthogonal(D1, C->GravityUp());
+    }
+    NP = P + D0 * RotationPivotDistance - D1 * RotationPivotDistance;
+  }
+  C->SetWorldView(NP, ND, NU, true);
+}
+
+void TZelmarWalkNavigation::RotateVertical(Single Angle)
+{
+  TZelmarCamera *C = Camera();
+  TVector3 P, D, U;
+  C->GetWorldView(P, D, U);
+  TVector3 Axis = C->GravityUp();
+  if (AngleRadBetweenVectors(U, Axis) > Pi / 2)
+    Axis = -Axis;
+  TVector3 Side = TVector3::CrossProduct(D, Axis);
+  const bool FollowGravity = RotationsFollowGravityUp && !Side.IsZero(1e-4f);
+  if (FollowGravity) {
+    if (MinAngleFromGravityUp != 0) {
+      const Single E = AngleRadBetweenVectors(D, Axis);
+      if (E - Angle < MinAngleFromGravityUp)
+        Angle = E - MinAngleFromGravityUp;
+      else if (E - Angle > Pi - MinAngleFromGravityUp)
+        Angle = E - (Pi - MinAngleFromGravityUp);
+    }
+  } else
+    Side = TVector3::CrossProduct(D, U);
+  C->SetWorldView(P, RotatePointAroundAxisRad(Angle, D, Side), RotatePointAroundAxisRad(Angle, U, Side),
+                  true);
+}
+
+void TZelmarWalkNavigation::MoveHorizontal(const TVector3 &Direction, Single SecondsPassed, Single Multiply)
+{
+  Single F = MoveSpeed * MoveHorizontalSpeed * SecondsPassed * Multiply;
+  if (FJumping)
+    F *= JumpHorizontalSpeedMultiply;
+  if (RunPressed())
+    F *= RunMultiplier;
+  if (!FJumping && HeadBobbingActive() && !FBobbingAdvanced && HeadBobbingTime > 0) {
+    FHeadBobbingPosition += SecondsPassed / HeadBobbingTime;
+    FBobbingAdvanced = true;
+  }
+  TVector3 Dir = Direction;
+  if (MovesFollowGravityUp) {
+    const TVector3 G = ParentGravityUp();
+    if (VectorsParallel(Dir, G))
+      return;
+    const Single L = Dir.Length();
+    MakeVectorOrthogonal(Dir, G);
+    if (!Dir.IsPerfectlyZero())
+      Dir = Dir.AdjustToLength(L);
+  }
+  FMovedHorizontally = true;
+  Move(Dir * F, false, true);
+}
+
+void TZelmarWalkNavigation::MoveVertical(Single Multiply, Single SecondsPassed)
+{
+  if (Gravity)
+    return;
+  const TVector3 Up = MovesFollowGravityUp ? ParentGravityUp() : Camera()->Up();
+  Single F = Multiply * MoveSpeed * MoveVerticalSpeed * SecondsPassed;
+  if (RunPressed())
+    F *= 2;
+  Move(Up * F, false, false);
+}
+
+void TZelmarWalkNavigation::MoveSpeedIncrease(Single SecondsPassed)
+{
+  if (MoveSpeed < MoveSpeedMax)
+    MoveSpeed = std::min(MoveSpeedMax, MoveSpeed * std::pow(10.0f, SecondsPassed));
+}
+
+void TZelmarWalkNavigation::MoveSpeedDecrease(Single SecondsPassed)
+{
+  if (MoveSpeed > MoveSpeedMin)
+    MoveSpeed = std::max(MoveSpeedMin, MoveSpeed / std::pow(10.0f, SecondsPassed));
+}
+
+void TZelmarWalkNavigation::Straighten()
+{
+  TZelmarCamera *C = Camera();
+  TVector3 P, D, U;
+  C->GetWorldView(P, D, U);
+  if (VectorsParallel(D, C->GravityUp()))
+    D = AnyOrthogonalVector(C->GravityUp());
+  C->SetWorldView(P, OrthogonalizedVector(D, C->GravityUp()), C->GravityUp(), false);
+}
+
+Single TZelmarWalkNavigation::EyeHeight() const
+{
+  const Single H = EyeHeightWithoutBobbing();
+  if (!HeadBobbingActive())
+    return H;
+  const Single A = Frac(FHeadBobbingPosition);
+  const Single W = A > 0.5f ? 1 - 4 * (A - 0.5f) : -1 + 4 * A;
+  return H + H * HeadBobbing * W;
+}
+
+void TZelmarWalkNavigation::ClampPreferredHeight()
+{
+  const Single Divisor = (1 - HeadBobbing) * CrouchHeight;
+  if (Divisor == 0)
+    return;
+  const Single M = Radius() * 1.01f / Divisor;
+  if (PreferredHeight < M)
+    PreferredHeight = M;
+}
+
+void TZelmarWalkNavigation::ChangePreferredHeight(Single Sign, Single SecondsPassed)
+{
+  PreferredHeight += Sign * MoveSpeed * SecondsPassed * 0.2f;
+  ClampPreferredHeight();
+}
+
+bool TZelmarWalkNavigation::Height(const TVector3 &Position, Single &AboveHeight)
+{
+  AboveHeight = std::numeric_limits<Single>::max();
+  TZelmarViewport *V = Viewport();
+  if (V == nullptr)
+    return false;
+  const TQueryExclusion Exclusion(IgnoredTransform);
+  PTriangle Ground = nullptr;
+  return V->Items()->WorldHeight(Position, AboveHeight, Ground);
+}
+
+bool TZelmarWalkNavigation::MoveAllowed(const TVector3 &OldPos, const TVector3 &ProposedNewPos,
+                                        TVector3 &NewPos, bool BecauseOfGravity, bool CheckClimbHeight)
+{
+  TZelmarViewport *V = Viewport();
+  if (V == nullptr)
+    return false;
+  bool Result;
+  {
+    const TQueryExclusion Exclusion(IgnoredTransform);
+    Result = V->Items()->WorldMoveAllowed(OldPos, ProposedNewPos, NewPos, true, Radius(), TBox3D::Empty(),
+                                          TBox3D::Empty(), BecauseOfGravity);
+  }
+  if (Result && Gravity && CheckClimbHeight && ClimbHeight != 0 && FIsAbove && ClimbHeight < FAboveHeight) {
+    Single NewAbove;
+    if (Height(NewPos, NewAbove)) {
+      const TVector3 G = Camera()->GravityUp();
+      const Single Rise =
+          FAboveHeight - NewAbove - (TVector3::DotProduct(G, OldPos) - TVector3::DotProduct(G, NewPos));
+      Result = Rise <= ClimbHeight;
+    }
+  }
+  return Result;
+}
+
+bool TZelmarWalkNavigation::Move(const TVector3 &Delta, bool BecauseOfGravity, bool CheckClimbHeight)
+{
+  TZelmarCamera *C = Camera();
+  const TVector3 Old = C->Translation();
+  TVector3 NewPos;
+  if (!MoveAllowed(Old, Old + Delta, NewPos, BecauseOfGravity, CheckClimbHeight))
+    return false;
+  C->SetTranslation(NewPos);
+  return true;
+}
+
+bool TZelmarWalkNavigation::Jump()
+{
+  if (FJumping || FFalling || !Gravity)
+    return false;
+  FIsAbove = Height(Camera()->WorldTranslation(), FAboveHeight);
+  if (FAboveHeight > EyeHeight() + EyeHeight() * 0.01f)
+    return false;
+  FJumping = true;
+  FJumpProgress = 0;
+  return true;
+}
+
+void TZelmarWalkNavigation::Init(const TVector3 &Position, const TVector3 &Direction, const TVector3 &Up,
+                                 const TVector3 &GravityUp, Single APreferredHeight, Single ARadius)
+{
+  PreferredHeight = APreferredHeight;
+  SetRadius(ARadius);
+  ClampPreferredHeight();
+  Camera()->SetWorldView(Position, Direction, Up, GravityUp);
+  Camera()->SetProjectionNear(0.6f * ARadius);
+}
+
+bool TZelmarWalkNavigation::MouseDraggingEnabled()
+{
+  return TZelmarNavigation::MouseDraggingEnabled() && !UsingMouseLook();
+}
+
+bool TZelmarWalkNavigation::Press(const TInputPressRelease &Event)
+{
+  if (TZelmarNavigation::Press(Event))
+    return true;
+  const TModifierKeys Mods =
+      Container() != nullptr ? Container()->Pressed().ModifiersDown() : Event.ModifiersDown;
+  if (Event.EventType == itKey && CheckModsDown && !(Mods - Input_Run.Modifiers()).Empty())
+    return false;
+  if (Event.EventType == itMouseButton && MouseDraggingEnabled() && MouseDragMode == mdNone)
+    return false;
+  if (!EffectiveInput().Contains(niNormal) || !Active())
+    return false;
+  if (Input_GravityUp.IsEvent(Event)) {
+    Straighten();
+    return true;
+  }
+  if (Input_Jump.IsEvent(Event) && Jump())
+    return true;
+  if (Event.EventType == itMouseWheel) {
+    if (Input_MoveSpeedInc.IsEvent(Event)) {
+      MoveSpeedIncrease(1.0f / 30);
+      return true;
+    }
+    if (Input_MoveSpeedDec.IsEvent(Event)) {
+      MoveSpeedDecrease(1.0f / 30);
+      return true;
+    }
+    const Single K = Mods == TModifierKeys{mkCtrl} ? 0.1f : 1;
+    if (Input_RightRotate.IsEvent(Event)) {
+      RotateHorizontal(-RotationHorizontalSpeed / 30 * K);
+      return true;
+    }
+    if (Input_LeftRotate.IsEvent(Event)) {
+      RotateHorizontal(RotationHorizontalSpeed / 30 * K);
+      return true;
+    }
+    if (Input_UpRotate.IsEvent(Event)) {
+      RotateVertical(RotationVerticalSpeed / 30 * K);
+      return true;
+    }
+    if (Input_DownRotate.IsEvent(Event)) {
+      RotateVertical(-RotationVerticalSpeed / 30 * K);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TZelmarWalkNavigation::Motion(const TInputMotion &Event)
+{
+  if (TZelmarUserInterface::Motion(Event))
+    return true;
+  if (Event.FingerIndex != 0)
+    return false;
+  TZelmarContainer *C = Container();
+  if (UsingMouseLook() && C != nullptr && C->Focused() && C->PointerLock().Control() == this) {
+    TVector2 D = Event.Delta;
+    if (D.X != 0 || D.Y != 0) {
+      if (InvertVerticalMouseLook)
+        D.Y = -D.Y;
+      RotateHorizontal(-D.X * MouseLookHorizontalSensitivity);
+      RotateVertical(D.Y * MouseLookVerticalSensitivity);
+      return true;
+    }
+  }
+  if (DragFinger() != -1 && MouseDragMode == mdRotate && Active() && !UsingMouseLook() && C != nullptr) {
+    const TVector2 D = Event.Position - C->MousePosition();
+    if (D.X != 0)
+      RotateHorizontal(-D.X * MouseDraggingHorizontalRotationSpeed);
+    if (D.Y != 0)
+      RotateVertical(D.Y * MouseDraggingVerticalRotationSpeed);
+    return true;
+  }
+  return false;
+}
+
+void TZelmarWalkNavigation::UpdatePointerLock(bool ForceRelease)
+{
+  const bool Want = UsingMouseLook() && !ForceRelease;
+  if (Want == FPointerLockHeld)
+    return;
+  FPointerLockHeld = Want;
+  TZelmarContainer *C = Container();
+  if (C == nullptr)
+    return;
+  TZelmarAbstractPointerLock &L = C->PointerLock();
+  if (L.Control() == nullptr || L.Control() == this) {
+    L.SetControl(Want ? this : nullptr);
+    L.SetLocked(Want);
+  } else if (Want)
+    WriteWarningUncategorized("Multiple components try to control pointer lock at the same time, this is not "
+                              "possible: " +
+                              L.Control()->Name() + "(" + L.Control()->ClassName() + ") and " + Name() + "(" +
+                              ClassName() + ")");
+}
+
+void TZelmarWalkNavigation::KeyRotations(Single SecondsPassed, Single K)
+{
+  const TZelmarContainer &C = *Container();
+  if (Input_RightRotate.IsPressed(C))
+    RotateHorizontal(-RotationHorizontalSpeed * SecondsPassed * K);
+  if (Input_LeftRotate.IsPressed(C))
+    RotateHorizontal(RotationHorizontalSpeed * SecondsPassed * K);
+  if (Input_UpRotate.IsPressed(C))
+    RotateVertical(RotationVerticalSpeed * SecondsPassed * K);
+  if (Input_DownRotate.IsPressed(C))
+    RotateVertical(-RotationVerticalSpeed * SecondsPassed * K);
+}
+
+void TZelmarWalkNavigation::WalkDrag(const TVector2 &Delta, Single SecondsPassed)
+{
+  Single Dx = Delta.X, Ex = 0, Dy = Delta.Y, Ey = 0;
+  if (std::fabs(Dx) >= 5)
+    Ex = (std::fabs(Dx) - 5) * MouseDraggingMoveSpeed;
+  else
+    Dx = 0;
+  if (std::fabs(Dy) >= 5)
+    Ey = (std::fabs(Dy) - 5) * MouseDraggingMoveSpeed;
+  else
+    Dy = 0;
+  TZelmarCamera *Cam = Camera();
+  const TZelmarMouseButtons Buttons = Container()->MousePressed();
+  if (Buttons.Contains(buttonLeft)) {
+    if (Dy < -5)
+      MoveHorizontal(-Cam->Direction(), Ey * SecondsPassed, 1);
+    if (Dy > 5)
+      MoveHorizontal(Cam->Direction(), Ey * SecondsPassed, 1);
+    if (std::fabs(Dx) > 5)
+      RotateHorizontal(-Dx * SecondsPassed * MouseDraggingHorizontalRotationSpeed);
+  } else if (Buttons.Contains(buttonRight)) {
+    if (Dx < -5)
+      MoveHorizontal(TVector3::CrossProduct(Cam->Up(), Cam->Direction()), Ex * SecondsPassed, 1);
+    if (Dx > 5)
+      MoveHorizontal(TVector3::CrossProduct(Cam->Direction(), Cam->Up()), Ex * SecondsPassed, 1);
+    if (Dy < -5)
+      MoveVertical(-1, Ey * SecondsPassed);
+    if (Dy > 5)
+      MoveVertical(1, Ey * SecondsPassed);
+  }
+}
+
+void TZelmarWalkNavigation::Update(Single SecondsPassed, bool &HandleInput)
+{
+  TZelmarNavigation::Update(SecondsPassed, HandleInput);
+  TZelmarContainer *C = Container();
+  UpdatePointerLock(false);
+  if (!Active())
+    return;
+  FBobbingAdvanced = false;
+  FMovedHorizontally = false;
+  if (HandleInput && C != nullptr) {
+    const TModifierKeys Mods = C->Pressed().ModifiersDown();
+    if (EffectiveInput().Contains(niNormal)) {
+      HandleInput = false;
+      FCrouching = Gravity && Input_Crouch.IsPressed(*C);
+      if (CheckModsDown && !(Mods - Input_Run.Modifiers()).Empty()) {
+        if (Mods == TModifierKeys{mkCtrl} && AllowSlowerRotations)
+          KeyRotations(SecondsPassed, 0.1f);
+      } else {
+        KeyRotations(SecondsPassed, 1);
+        TZelmarCamera *Cam = Camera();
+        if (Input_Forward.IsPressed(*C) || ForceMoveForward)
+          MoveHorizontal(Cam->Direction(), SecondsPassed, 1);
+        if (Input_Backward.IsPressed(*C) || ForceMoveBackward)
+          MoveHorizontal(-Cam->Direction(), SecondsPassed, 1);
+        if (Input_RightStrafe.IsPressed(*C))
+          MoveHorizontal(TVector3::CrossProduct(Cam->Direction(), Cam->Up()), SecondsPassed, 1);
+        if (Input_LeftStrafe.IsPressed(*C))
+          MoveHorizontal(TVector3::CrossProduct(Cam->Up(), Cam->Direction()), SecondsPassed, 1);
+        if (Input_Jump.IsPressed(*C))
+          MoveVertical(1, SecondsPassed);
+        if (Input_Crouch.IsPressed(*C))
+          MoveVertical(-1, SecondsPassed);
+        if (Input_MoveSpeedInc.IsPressed(*C))
+          MoveSpeedIncrease(SecondsPassed);
+        if (Input_MoveSpeedDec.IsPressed(*C))
+          MoveSpeedDecrease(SecondsPassed);
+        if (Input_IncreasePreferredHeight.IsPressed(*C))
+          ChangePreferredHeight(1, SecondsPassed);
+        if (Input_DecreasePreferredHeight.IsPressed(*C))
+          ChangePreferredHeight(-1, SecondsPassed);
+      }
+    }
+    if (DragFinger() != -1 && MouseDraggingEnabled() && !C->MousePressed().Empty() &&
+        (Mods - Input_Run.Modifiers()).Empty() && MouseDragMode == mdWalkRotate) {
+      HandleInput = false;
+      WalkDrag(C->MousePosition() - DragStart(), SecondsPassed);
+    }
+  }
+  GravityStep(SecondsPassed);
+}
+
+void TZelmarWalkNavigation::GravityStep(Single SecondsPassed)
+{
+  if (!Gravity) {
+    FFalling = false;
+    return;
+  }
+  FIsAbove = Height(Camera()->WorldTranslation(), FAboveHeight);
+  const Single H = EyeHeightWithoutBobbing();
+  FOnGround = FIsAbove && (H - H * HeadBobbing) * 0.99f <= FAboveHeight &&
+              FAboveHeight <= (H * HeadBobbing + H) * 1.01f;
+  if (JumpStep(SecondsPassed) || GrowStep(SecondsPassed) || FallStep(SecondsPassed))
+    return;
+  BobbingSettle(SecondsPassed);
+}
+
+bool TZelmarWalkNavigation::JumpStep(Single SecondsPassed)
+{
+  if (!FJumping)
+    return false;
+  const Single Target = JumpMaxHeight * PreferredHeight;
+  const Single D = JumpTime > 0 ? Target * SecondsPassed / JumpTime : Target;
+  FJumpProgress += D;
+  if (Target >= FJumpProgress)
+    Move(ParentGravityUp() * D, false, false);
+  else
+    FJumping = false;
+  return true;
+}
+
+bool TZelmarWalkNavigation::GrowStep(Single SecondsPassed)
+{
+  const Single E = EyeHeight();
+  if (!(FAboveHeight < E - E * 0.01f))
+    return false;
+  const Single D = std::min(MoveSpeed * MoveVerticalSpeed * GrowSpeed * SecondsPassed, E - FAboveHeight);
+  Move(ParentGravityUp() * D, true, false);
+  return true;
+}
+
+bool TZelmarWalkNavigation::FallStep(Single SecondsPassed)
+{
+  const Single E = EyeHeight();
+  if (E + E * 0.01f >= FAboveHeight) {
+    FFalling = false;
+    return false;
+  }
+  if (!FFalling)
+    FCurrentFallSpeed = FallSpeedInitial;
+  const TVector3 Old = Camera()->Translation();
+  const Single D =
+      std::min(MoveSpeed * MoveVerticalSpeed * FCurrentFallSpeed * SecondsPassed, FAboveHeight - E);
+  if (!Move(-ParentGravityUp() * D, true, false) || SameExactly(Camera()->Translation(), Old)) {
+    FFalling = false;
+    return false;
+  }
+  if (!FFalling) {
+    FCurrentFallSpeed = FallSpeedInitial;
+    FFalling = true;
+  }
+  if (FAboveHeight < 1.1f * E) {
+    FFalling = false;
+    return true;
+  }
+  if (FallAcceleration != 1)
+    FCurrentFallSpeed *= std::pow(FallAcceleration, 50 * SecondsPassed);
+  return true;
+}
+
+void TZelmarWalkNavigation::BobbingSettle(Single SecondsPassed)
+{
+  if (!HeadBobbingActive() || FBobbingAdvanced)
+    return;
+  const Single A = Frac(FHeadBobbingPosition);
+  if (A > 0.5f) {
+    const Single R = 1 - A;
+    if (R > 1e-4f)
+      FHeadBobbingPosition += std::min(R, 5 * SecondsPassed);
+  } else if (A > 1e-4f)
+    FHeadBobbingPosition -= std::min(A, 5 * SecondsPassed);
+}
+
+// TZelmar2DNavigation -----------------------------------------------------------------
+
+TZelmar2DNavigation::TZelmar2DNavigation(TComponent *AOwner) : TZelmarExamineNavigation(AOwner)
+{
+  SetRotationEnabled(false);
+}
+
+bool TZelmar2DNavigation::Motion(const TInputMotion &Event)
+{
+  if (TZelmarUserInterface::Motion(Event))
+    return true;
+  if (EffectiveInput().Contains(niGesture) && GestureRecognizer().Motion(Event, Dpi()))
+    return true;
+  if (Event.Pressed.Empty() || !MouseDraggingEnabled() || DragFinger() != Event.FingerIndex || !Active() ||
+      !MoveEnabled())
+    return false;
+  const TModifierKeys Mods =
+      Container() != nullptr ? Container()->Pressed().ModifiersDown() : TModifierKeys();
+  if (!Event.Pressed.Contains(buttonLeft) || Mods.Contains(mkCtrl) || Mods.Contains(mkShift))
+    return false;
+  DragMove(Event.OldPosition - Event.Position);
+  return true;
+}
+
+} // namespace zelmar

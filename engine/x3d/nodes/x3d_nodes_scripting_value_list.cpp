@@ -1,0 +1,327 @@
+#include "engine/x3d/nodes/x3d_nodes_scripting_value_list.h"
+
+#include <string>
+
+#include "engine/base/format.h"
+#include "engine/base/log.h"
+#include "engine/images/images.h"
+#include "engine/script/script_arrays.h"
+#include "engine/script/script_images.h"
+#include "engine/script/script_vectors.h"
+#include "engine/x3d/fields/x3d_events.h"
+#include "engine/x3d/fields/x3d_fields_image.h"
+#include "engine/x3d/fields/x3d_fields_matrix.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/fields/x3d_fields_vrml1.h"
+
+namespace zelmar {
+
+using TFromField = void (*)(TZelScriptValue &Value, const TX3DField &Field);
+using TToField = void (*)(TZelScriptValue &Value, TX3DField &Field);
+
+/* One kind of field: the first row whose field class the field's class is or descends
+   from decides. */
+struct TScriptFieldKind {
+  TX3DFieldClass (*FieldClass)();
+  const TClassInfo &(*ScriptClass)();
+  TFromField From;
+  TToField To;
+};
+
+namespace {
+
+// Values whose field and script value hold the same type (vectors, matrices, arrays).
+
+template <class TField, class TScript> void SameFrom(TZelScriptValue &V, const TX3DField &F)
+{
+  static_cast<TScript &>(V).SetValue(static_cast<const TField &>(F).Value());
+}
+template <class TField, class TScript> void SameTo(TZelScriptValue &V, TX3DField &F)
+{
+  static_cast<TField &>(F).SetValue(static_cast<TScript &>(V).Value());
+}
+template <class TField, class TScript> void ItemsFrom(TZelScriptValue &V, const TX3DField &F)
+{
+  static_cast<TScript &>(V).SetValue(static_cast<const TField &>(F).Items());
+}
+template <class TField, class TScript> void ItemsTo(TZelScriptValue &V, TX3DField &F)
+{
+  static_cast<TField &>(F).SetItems(static_cast<TScript &>(V).Value());
+}
+
+// Scalars.
+
+void EnumFrom(TZelScriptValue &V, const TX3DField &F)
+{
+  static_cast<TZelScriptInteger &>(V).SetValue(static_cast<const TSFEnum &>(F).Value());
+}
+void EnumTo(TZelScriptValue &V, TX3DField &F)
+{
+  static_cast<TSFEnum &>(F).SetValue(static_cast<Integer>(static_cast<TZelScriptInteger &>(V).Value()));
+}
+void LongFrom(TZelScriptValue &V, const TX3DField &F)
+{
+  static_cast<TZelScriptInteger &>(V).SetValue(static_cast<const TSFLong &>(F).Value());
+}
+void LongTo(TZelScriptValue &V, TX3DField &F)
+{
+  // The low 32 bits, through the setter (which applies the non-negative rule).
+  static_cast<TSFLong &>(F).SetValue(static_cast<Integer>(static_cast<TZelScriptInteger &>(V).Value()));
+}
+void FloatFrom(TZelScriptValue &V, const TX3DField &F)
+{
+  static_cast<TZelScriptFloat &>(V).SetValue(static_cast<const TSFFloat &>(F).Value());
+}
+void FloatTo(TZelScriptValue &V, TX3DField &F)
+{
+  static_cast<TSFFloat &>(F).SetValue(static_cast<Single>(static_cast<TZelScriptFloat &>(V).Value()));
+}
+void DoubleFrom(TZelScriptValue &V, const TX3DField &F)
+{
+  static_cast<TZelScriptFloat &>(V).SetValue(static_cast<const TSFDouble &>(F).Value());
+}
+void DoubleTo(TZelScriptValue &V, TX3DField &F)
+{
+  static_cast<TSFDouble &>(F).SetValue(static_cast<Double>(static_cast<TZelScriptFloat &>(V).Value()));
+}
+void RotationFrom(TZelScriptValue &V, const TX3DField &F)
+{
+  const auto &R = static_cast<const TSFRotation &>(F);
+  static_cast<TZelScriptVec4f &>(V).SetValue(TVector4(R.Axis().X, R.Axis().Y, R.Axis().Z, R.RotationRad()));
+}
+void RotationTo(TZelScriptValue &V, TX3DField &F)
+{
+  auto &R = static_cast<TSFRotation &>(F);
+  const TVector4 &Value = static_cast<TZelScriptVec4f &>(V).Value();
+  R.SetAxis(TVector3(Value.X, Value.Y, Value.Z));
+  R.SetRotationRad(Value.W);
+}
+void ImageFrom(TZelScriptValue &V, const TX3DField &F)
+{
+  auto &Result = static_cast<TZelScriptImage &>(V);
+  if (const auto *Image = dynamic_cast<const TZelmarImage *>(&static_cast<const TSFImage &>(F).Value()))
+    Result.SetValue(*Image);
+  else
+    Result.SetValue(std::make_unique<TRGBImage>());
+}
+void ImageTo(TZelScriptValue &V, TX3DField &F)
+{
+  static_cast<TSFImage &>(F).SetValue(static_cast<TZelScriptImage &>(V).Value().MakeCopy());
+}
+
+template <class T> TX3DFieldClass FieldClassOf()
+{
+  return T::StaticClass();
+}
+template <class T> const TClassInfo &ScriptClassOf()
+{
+  return T::StaticClassInfo();
+}
+
+#define ZELMAR_SAME_KIND(F, S)                                                                               \
+  {                                                                                                          \
+    &FieldClassOf<F>, &ScriptClassOf<S>, &SameFrom<F, S>, &SameTo<F, S>                                      \
+  }
+#define ZELMAR_ITEMS_KIND(F, S)                                                                              \
+  {                                                                                                          \
+    &FieldClassOf<F>, &ScriptClassOf<S>, &ItemsFrom<F, S>, &ItemsTo<F, S>                                    \
+  }
+
+const TScriptFieldKind ScriptFieldKinds[] = {
+    {&FieldClassOf<TSFEnum>, &ScriptClassOf<TZelScriptInteger>, &EnumFrom, &EnumTo},
+    {&FieldClassOf<TSFLong>, &ScriptClassOf<TZelScriptInteger>, &LongFrom, &LongTo},
+    ZELMAR_ITEMS_KIND(TMFLong, TZelScriptInt32Array),
+    {&FieldClassOf<TSFFloat>, &ScriptClassOf<TZelScriptFloat>, &FloatFrom, &FloatTo},
+    {&FieldClassOf<TSFDouble>, &ScriptClassOf<TZelScriptFloat>, &DoubleFrom, &DoubleTo},
+    ZELMAR_ITEMS_KIND(TMFFloat, TZelScriptSingleArray),
+    ZELMAR_ITEMS_KIND(TMFDouble, TZelScriptDoubleArray),
+    ZELMAR_SAME_KIND(TSFBool, TZelScriptBoolean),
+    ZELMAR_ITEMS_KIND(TMFBool, TZelScriptBooleanArray),
+    ZELMAR_SAME_KIND(TSFString, TZelScriptString),
+    ZELMAR_ITEMS_KIND(TMFString, TZelScriptStringArray),
+    ZELMAR_SAME_KIND(TSFVec2f, TZelScriptVec2f),
+    ZELMAR_ITEMS_KIND(TMFVec2f, TZelScriptVec2fArray),
+    ZELMAR_SAME_KIND(TSFVec3f, TZelScriptVec3f),
+    ZELMAR_ITEMS_KIND(TMFVec3f, TZelScriptVec3fArray),
+    ZELMAR_SAME_KIND(TSFVec4f, TZelScriptVec4f),
+    ZELMAR_ITEMS_KIND(TMFVec4f, TZelScriptVec4fArray),
+    ZELMAR_SAME_KIND(TSFVec2d, TZelScriptVec2d),
+    ZELMAR_ITEMS_KIND(TMFVec2d, TZelScriptVec2dArray),
+    ZELMAR_SAME_KIND(TSFVec3d, TZelScriptVec3d),
+    ZELMAR_ITEMS_KIND(TMFVec3d, TZelScriptVec3dArray),
+    ZELMAR_SAME_KIND(TSFVec4d, TZelScriptVec4d),
+    ZELMAR_ITEMS_KIND(TMFVec4d, TZelScriptVec4dArray),
+    {&FieldClassOf<TSFRotation>, &ScriptClassOf<TZelScriptVec4f>, &RotationFrom, &RotationTo},
+    ZELMAR_ITEMS_KIND(TMFRotation, TZelScriptVec4fArray),
+    ZELMAR_SAME_KIND(TSFMatrix3f, TZelScriptMatrix3f),
+    ZELMAR_ITEMS_KIND(TMFMatrix3f, TZelScriptMatrix3fArray),
+    ZELMAR_SAME_KIND(TSFMatrix4f, TZelScriptMatrix4f),
+    ZELMAR_ITEMS_KIND(TMFMatrix4f, TZelScriptMatrix4fArray),
+    ZELMAR_SAME_KIND(TSFMatrix3d, TZelScriptMatrix3d),
+    ZELMAR_ITEMS_KIND(TMFMatrix3d, TZelScriptMatrix3dArray),
+    ZELMAR_SAME_KIND(TSFMatrix4d, TZelScriptMatrix4d),
+    ZELMAR_ITEMS_KIND(TMFMatrix4d, TZelScriptMatrix4dArray),
+    {&FieldClassOf<TSFImage>, &ScriptClassOf<TZelScriptImage>, &ImageFrom, &ImageTo},
+};
+
+#undef ZELMAR_SAME_KIND
+#undef ZELMAR_ITEMS_KIND
+
+} // namespace
+
+const TScriptFieldKind *ScriptFieldKindOf(TX3DFieldClass FieldClass)
+{
+  for (const TScriptFieldKind &Kind : ScriptFieldKinds)
+    if (FieldClass->InheritsFrom(Kind.FieldClass()))
+      return &Kind;
+  return nullptr;
+}
+
+namespace {
+
+TX3DFieldClass FieldClassOfItem(const TX3DFieldOrEvent &FieldOrEvent)
+{
+  if (const auto *Field = dynamic_cast<const TX3DField *>(&FieldOrEvent))
+    return Field->ClassType();
+  return static_cast<const TX3DEvent &>(FieldOrEvent).FieldClass();
+}
+
+} // namespace
+
+const TClassInfo *ScriptValueClassForField(TX3DFieldClass FieldClass)
+{
+  const TScriptFieldKind *Kind = ScriptFieldKindOf(FieldClass);
+  return Kind ? &Kind->ScriptClass() : nullptr;
+}
+
+TZelScriptValue *CreateScriptValueForField(const TX3DFieldOrEvent &FieldOrEvent)
+{
+  const TX3DFieldClass FieldClass = FieldClassOfItem(FieldOrEvent);
+  const TClassInfo *ScriptClass = ScriptValueClassForField(FieldClass);
+  if (ScriptClass == nullptr) {
+    WriteWarning("X3D", std::string("Note that ZelmarScript is not yet suitable to process values of type ") +
+                            X3DTypeOf(FieldClass));
+    ScriptClass = &TZelScriptFloat::StaticClassInfo();
+  }
+  TZelScriptValue *Result = CreateScriptValue(*ScriptClass, true);
+  Result->SetName(FieldOrEvent.Name());
+  return Result;
+}
+
+void ScriptValueFromField(TZelScriptValue &Value, const TX3DField &Field)
+{
+  ScriptValueFromField(Value, Field, ScriptFieldKindOf(Field.ClassType()));
+}
+
+void ScriptValueFromField(TZelScriptValue &Value, const TX3DField &Field, const TScriptFieldKind *Kind)
+{
+  if (Kind != nullptr)
+    Kind->From(Value, Field);
+  else if (Value.IsFloatValue())
+    static_cast<TZelScriptFloat &>(Value).SetValue(0.0L);
+  Value.SetValueAssigned(false);
+}
+
+bool ScriptValueToField(TZelScriptValue &Value, TX3DField &Field)
+{
+  const TScriptFieldKind *Kind = ScriptFieldKindOf(Field.ClassType());
+  if (Kind == nullptr)
+    return false;
+  Kind->To(Value, Field);
+  return true;
+}
+
+// TZelScriptX3DValueList ---------------------------------------------------------------------
+
+void TZelScriptX3DValueList::Add(TX3DFieldOrEvent *FieldOrEvent)
+{
+  TZelScriptValueList::Add(CreateScriptValueForField(*FieldOrEvent));
+  FFieldOrEvents.push_back(FieldOrEvent);
+  FFields.push_back(dynamic_cast<TX3DField *>(FieldOrEvent));
+  FKinds.push_back(ScriptFieldKindOf(FieldClassOfItem(*FieldOrEvent)));
+  FLastEventTimes.push_back(OldestX3DTime);
+  FCarriers.emplace_back();
+}
+
+void TZelScriptX3DValueList::BeforeExecute()
+{
+  if (FInsideAfterExecute)
+    return;
+  for (std::size_t I = 0; I < Count(); ++I) {
+    if (const TX3DField *Field = FFields[I])
+      ScriptValueFromField(*(*this)[I], *Field, FKinds[I]);
+    else
+      (*this)[I]->SetValueAssigned(false);
+  }
+}
+
+void TZelScriptX3DValueList::ValueToX3D(std::size_t Index, const TX3DTime &Time)
+{
+  TZelScriptValue &Value = *(*this)[Index];
+  if (!Value.ValueAssigned())
+    return;
+  TX3DFieldOrEvent *Item = FFieldOrEvents[Index];
+  TX3DField *Field = FFields[Index];
+  TX3DEvent *Event = nullptr;
+  TX3DField *Target = Field;
+  if (Field == nullptr || Field->Exposed()) {
+    // Events, and exposed fields through their input event, carry a value field.
+    Event = Field ? Field->EventIn() : static_cast<TX3DEvent *>(Item);
+    std::unique_ptr<TX3DField> &Carrier = FCarriers[Index];
+    if (!Carrier) {
+      const TX3DFieldClass Class = Field ? Field->ClassType() : Event->FieldClass();
+      if (CanCreateField(Class))
+        Carrier = CreateUndefinedField(Class, Item->ParentNode(), false, Item->Name());
+    }
+    Target = Carrier.get();
+  }
+  const TScriptFieldKind *Kind = FKinds[Index];
+  if (Target != nullptr && Kind != nullptr) {
+    Kind->To(Value, *Target);
+    if (Event == nullptr) {
+      Target->Changed();
+    } else if (Time > FLastEventTimes[Index]) {
+      FLastEventTimes[Index] = Time;
+      Event->Send(*Target, Time);
+    } else {
+      WriteLogFormat("X3D Script",
+                     "Sending event %s from Script ignored at <= timestamp (%f, while last event was on %f). "
+                     "Potential loop avoided",
+                     {Event->Name(), Time.Seconds, FLastEventTimes[Index].Seconds});
+    }
+  }
+  Value.SetValueAssigned(false);
+}
+
+void TZelScriptX3DValueList::AfterExecute(const TX3DTime &Time)
+{
+  if (FInsideAfterExecute)
+    return;
+  FInsideAfterExecute = true;
+  try {
+    bool Changed;
+    do {
+      Changed = false;
+      for (std::size_t I = 0; I < Count(); ++I) {
+        if ((*this)[I]->ValueAssigned())
+          Changed = true;
+        ValueToX3D(I, Time);
+      }
+    } while (Changed);
+  } catch (...) {
+    FInsideAfterExecute = false;
+    throw;
+  }
+  FInsideAfterExecute = false;
+}
+
+void TZelScriptX3DValueList::ResetLastEventTimes()
+{
+  for (TX3DTime &Time : FLastEventTimes)
+    Time = OldestX3DTime;
+}
+
+} // namespace zelmar

@@ -1,0 +1,340 @@
+// The navigation math without a display: NavigationInfo type keywords, the gesture
+// recognizer, the walk navigation's keys (speed x time), preferred-height clamp and
+// ground query (the avatar left out without touching its Exists), input shortcuts
+// (matching, conflicts, the user configuration) and the auto-navigation viewport.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "engine/files/config.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/transform/camera.h"
+#include "engine/ui/container.h"
+#include "engine/viewport/gestures.h"
+#include "engine/viewport/input_shortcuts.h"
+#include "engine/viewport/viewport.h"
+#include "engine/viewport/walk_navigation.h"
+#include "support/log_capture.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using zelmar::test::TLogCapture;
+using zelmar::test::TTempDir;
+
+namespace navigation_test {
+
+class THeadlessContainer : public TZelmarContainer {
+public:
+  THeadlessContainer() : TZelmarContainer(nullptr) {}
+  Integer Width() const override { return 400; }
+  Integer Height() const override { return 300; }
+};
+
+std::string WriteFile(TTempDir &Dir, const std::string &Name, const std::string &Text)
+{
+  const std::string File = Dir.File(Name);
+  std::FILE *F = std::fopen(File.c_str(), "wb");
+  std::fputs(Text.c_str(), F);
+  std::fclose(F);
+  return File;
+}
+
+TEST(NavigationType, FromNavigationInfoKeywords)
+{
+  struct TCase {
+    const char *Name;
+    std::vector<std::string> Types;
+    TNavigationType Expected;
+    int Warnings;
+  };
+  const TCase Cases[] = {
+      {"any then fly", {"ANY", "FLY"}, TNavigationType::ntFly, 0},
+      {"lookat", {"LOOKAT"}, TNavigationType::ntExamine, 1},
+      {"unknown then walk", {"SWIM", "WALK"}, TNavigationType::ntWalk, 1},
+      {"empty", {}, TNavigationType::ntExamine, 0},
+      {"case matters", {"walk"}, TNavigationType::ntExamine, 1},
+      {"turntable", {"TURNTABLE"}, TNavigationType::ntTurntable, 0},
+      {"architecture", {"ARCHITECTURE"}, TNavigationType::ntTurntable, 0},
+      {"plane", {"PLANE"}, TNavigationType::nt2D, 0},
+      {"none", {"NONE", "WALK"}, TNavigationType::ntNone, 0},
+  };
+  for (const TCase &C : Cases) {
+    TLogCapture Log;
+    EXPECT_EQ(NavigationTypeFromTypes(C.Types), C.Expected) << C.Name;
+    EXPECT_EQ(int(Log.Warnings().size()), C.Warnings) << C.Name;
+  }
+}
+
+TInputPressRelease Finger(Integer Index, TVector2 P)
+{
+  return InputMouseButton(P, buttonLeft, Index);
+}
+
+TEST(PinchPan, PanThenPinch)
+{
+  TZelmarPinchPanGestureRecognizer R;
+  int Steps = 0;
+  R.OnGesture = [&](TZelmarPinchPanGestureRecognizer &) { ++Steps; };
+  EXPECT_FALSE(R.Press(Finger(0, {100, 100})));
+  EXPECT_TRUE(R.Press(Finger(1, {200, 100})));
+  EXPECT_TRUE(R.Motion(InputMotion({100, 100}, {90, 100}, {buttonLeft}, 0), 96));
+  EXPECT_EQ(R.CurrentGesture(), gtPan);
+  EXPECT_FLOAT_EQ(R.PanDelta().X, 5);
+  EXPECT_TRUE(R.Motion(InputMotion({200, 100}, {210, 100}, {buttonLeft}, 1), 96));
+  EXPECT_EQ(R.CurrentGesture(), gtPinch);
+  EXPECT_FLOAT_EQ(R.PinchScale(), 1.2f);
+  EXPECT_EQ(Steps, 2);
+  // A third finger changes nothing.
+  EXPECT_FALSE(R.Motion(InputMotion({5, 5}, {50, 50}, {buttonLeft}, 2), 96));
+  EXPECT_TRUE(R.Release(Finger(0, {90, 100})));
+  EXPECT_FALSE(R.Release(Finger(1, {210, 100})));
+}
+
+TEST(PinchPan, PinchFromOnePointIsSkipped)
+{
+  TZelmarPinchPanGestureRecognizer R;
+  int Steps = 0;
+  R.OnGesture = [&](TZelmarPinchPanGestureRecognizer &) { ++Steps; };
+  R.Press(Finger(0, {100, 100}));
+  R.Press(Finger(1, {100, 100}));
+  // Finger 0 moves left: finger 1 has not moved, a pan.
+  ASSERT_TRUE(R.Motion(InputMotion({100, 100}, {100, 100}, {buttonLeft}, 0), 96));
+  // Both at the same point before, now apart in opposite directions: a pinch from
+  // distance 0 has no scale and is skipped.
+  R.Motion(InputMotion({100, 100}, {90, 100}, {buttonLeft}, 0), 96);
+  const int Before = Steps;
+  EXPECT_FALSE(R.Motion(InputMotion({100, 100}, {110, 100}, {buttonLeft}, 1), 96));
+  EXPECT_EQ(Steps, Before);
+  EXPECT_TRUE(std::isfinite(R.PinchScale()));
+}
+
+TEST(WalkNavigation, ClampPreferredHeight)
+{
+  TZelmarWalkNavigation W(nullptr);
+  W.SetRadius(1);
+  W.PreferredHeight = 1.6f;
+  W.ClampPreferredHeight();
+  EXPECT_NEAR(W.PreferredHeight, 1.01f / 0.49f, 1e-4f);
+  // A zero divisor leaves the height unchanged.
+  struct TCase {
+    const char *Name;
+    Single HeadBobbing, CrouchHeight;
+  } Cases[] = {{"no crouch height", 0.02f, 0}, {"full bobbing", 1, 0.5f}};
+  for (const TCase &C : Cases) {
+    W.HeadBobbing = C.HeadBobbing;
+    W.CrouchHeight = C.CrouchHeight;
+    W.PreferredHeight = 0.3f;
+    W.ClampPreferredHeight();
+    EXPECT_EQ(W.PreferredHeight, 0.3f) << C.Name;
+  }
+}
+
+TEST(WalkNavigation, EyeHeightBobbing)
+{
+  TZelmarWalkNavigation W(nullptr);
+  EXPECT_FLOAT_EQ(W.EyeHeight(), 1.6f * (1 - 0.02f)) << "phase 0 is the lowest point";
+}
+
+struct TWorld {
+  THeadlessContainer Container;
+  TZelmarViewport Viewport{nullptr};
+  TZelmarWalkNavigation *Walk;
+  TWorld()
+  {
+    Viewport.SetFullSize(true);
+    Viewport.SetAutoCamera(false);
+    Walk = new TZelmarWalkNavigation(&Viewport);
+    Viewport.SetNavigation(Walk);
+    Container.Controls().InsertFront(&Viewport);
+    Viewport.Camera()->SetWorldView(TVector3(0, 3, 0), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                    TVector3(0, 1, 0));
+  }
+  ~TWorld() { Container.Controls().Remove(&Viewport); }
+};
+
+TEST(WalkNavigation, KeysMoveBySpeedTimesTime)
+{
+  TWorld World;
+  TZelmarWalkNavigation &W = *World.Walk;
+  W.Gravity = false;
+  W.MoveSpeed = 2;
+  struct TCase {
+    const char *Name;
+    TKey Key;
+    TVector3 Expected;
+  } Cases[] = {{"forward", keyW, {0, 3, -1}},     {"backward", keyS, {0, 3, 1}},
+               {"strafe right", keyD, {1, 3, 0}}, {"strafe left", keyA, {-1, 3, 0}},
+               {"fly up", keySpace, {0, 4, 0}},   {"fly down", keyC, {0, 2, 0}}};
+  for (const TCase &C : Cases) {
+    World.Viewport.Camera()->SetTranslation(TVector3(0, 3, 0));
+    World.Container.Pressed().KeyDown(C.Key, "");
+    bool HandleInput = true;
+    W.Update(0.5f, HandleInput);
+    World.Container.Pressed().KeyUp(C.Key);
+    const TVector3 P = World.Viewport.Camera()->Translation();
+    EXPECT_NEAR(P.X, C.Expected.X, 1e-4f) << C.Name;
+    EXPECT_NEAR(P.Y, C.Expected.Y, 1e-4f) << C.Name;
+    EXPECT_NEAR(P.Z, C.Expected.Z, 1e-4f) << C.Name;
+  }
+  // Ctrl+W does nothing; Shift (run) doubles the speed.
+  World.Viewport.Camera()->SetTranslation(TVector3(0, 3, 0));
+  World.Container.Pressed().KeyDown(keyCtrl, "");
+  World.Container.Pressed().KeyDown(keyW, "");
+  bool HandleInput = true;
+  W.Update(0.5f, HandleInput);
+  World.Container.Pressed().KeyUp(keyCtrl);
+  EXPECT_NEAR(World.Viewport.Camera()->Translation().Z, 0, 1e-4f);
+  World.Container.Pressed().KeyDown(keyShift, "");
+  HandleInput = true;
+  W.Update(0.5f, HandleInput);
+  World.Container.Pressed().KeyUp(keyShift);
+  World.Container.Pressed().KeyUp(keyW);
+  EXPECT_NEAR(World.Viewport.Camera()->Translation().Z, -2, 1e-4f);
+}
+
+TEST(WalkNavigation, TurnKeysAndSpeedKeys)
+{
+  TWorld World;
+  TZelmarWalkNavigation &W = *World.Walk;
+  W.Gravity = false;
+  World.Container.Pressed().KeyDown(keyArrowLeft, "");
+  bool HandleInput = true;
+  W.Update(0.2f, HandleInput);
+  World.Container.Pressed().KeyUp(keyArrowLeft);
+  const TVector3 D = World.Viewport.Camera()->Direction();
+  // 150 degrees per second for 0.2 s: 30 degrees to the left.
+  EXPECT_NEAR(std::atan2(-D.X, -D.Z), 30 * M_PI / 180, 1e-3);
+  W.MoveSpeedIncrease(1);
+  EXPECT_NEAR(W.MoveSpeed, 10, 1e-4f);
+  W.MoveSpeedMax = 50;
+  W.MoveSpeedIncrease(1);
+  EXPECT_EQ(W.MoveSpeed, 50);
+}
+
+/* A horizontal ground plane at height Top (a stand-in for a scene's triangles). */
+class TGroundPlane : public TZelmarTransform {
+public:
+  TGroundPlane(Single ATop) : TZelmarTransform(nullptr), Top(ATop) {}
+  Single Top;
+
+protected:
+  bool LocalHeightCollision(const TVector3 &Position, const TVector3 &, const TTriangleIgnoreFunc &,
+                            Single &AboveHeight, PTriangle &AboveGround) const override
+  {
+    AboveGround = nullptr;
+    AboveHeight = Position.Y - Top;
+    return Position.Y >= Top;
+  }
+};
+
+TEST(WalkNavigation, GroundQueryLeavesOutTheAvatar)
+{
+  TWorld World;
+  // The floor at y = 1; the avatar's own ground at 2.5, under the camera at 3.
+  TGroundPlane Floor(1), Avatar(2.5f);
+  World.Viewport.Items()->Add(&Floor);
+  World.Viewport.Items()->Add(&Avatar);
+  TZelmarWalkNavigation &W = *World.Walk;
+  Single Above = 0;
+  ASSERT_TRUE(W.Height(TVector3(0, 3, 0), Above));
+  EXPECT_NEAR(Above, 0.5f, 1e-3f) << "the avatar is ground without exclusion";
+  W.IgnoredTransform = &Avatar;
+  ASSERT_TRUE(W.Height(TVector3(0, 3, 0), Above));
+  EXPECT_NEAR(Above, 2, 1e-3f) << "the floor, the avatar left out";
+  EXPECT_TRUE(Avatar.Exists());
+  // With gravity the camera falls to the preferred height above the floor.
+  W.PreferredHeight = 1.6f;
+  W.HeadBobbing = 0;
+  for (int I = 0; I < 200; ++I) {
+    bool HandleInput = true;
+    W.Update(0.05f, HandleInput);
+  }
+  EXPECT_NEAR(World.Viewport.Camera()->Translation().Y, 2.6f, 0.05f);
+  World.Viewport.Items()->Remove(&Floor);
+  World.Viewport.Items()->Remove(&Avatar);
+}
+
+TEST(InputShortcut, MatchingAndAdd)
+{
+  TInputShortcut S("Forward", "Input_Forward");
+  S.AssignDefault(keyW);
+  EXPECT_TRUE(S.IsEvent(InputKey({0, 0}, keyW, "w")));
+  EXPECT_FALSE(S.IsEvent(InputKey({0, 0}, keyNone, "")));
+  TInputShortcut Plus("Faster", "Input_MoveSpeedInc");
+  Plus.AssignDefault(keyNumpadPlus, keyNone, "+");
+  EXPECT_TRUE(Plus.IsEvent(InputKey({0, 0}, keyEqual, "+", {mkShift})));
+  EXPECT_EQ(Plus.Description(), "key \"Numpad Plus\" or char \"+\"");
+  TInputShortcut M("Move", "Input_Move");
+  M.Current().Mouse1 = {true, buttonLeft, {mkCtrl, mkShift}, {mkShift}};
+  EXPECT_TRUE(M.IsMouseButton(buttonLeft, {mkShift}));
+  EXPECT_TRUE(M.IsMouseButton(buttonLeft, {mkShift, mkAlt}));
+  EXPECT_FALSE(M.IsMouseButton(buttonLeft, {mkCtrl, mkShift}));
+  TInputShortcut A("A", "A");
+  for (TKey K : {keyA, keyB, keyC})
+    A.Add(InputKey({0, 0}, K, ""));
+  EXPECT_EQ(A.Current().Key1, keyC);
+  EXPECT_EQ(A.Current().Key2, keyA);
+}
+
+TEST(InputShortcut, ConfigurationAndConflicts)
+{
+  TZelmarWalkNavigation W(nullptr);
+  TZelmarConfig Config(nullptr);
+  W.Inputs().SaveToConfig(Config, "controls");
+  EXPECT_EQ(Config.GetValue("controls/inputs/Input_Forward/key1", "missing"), "missing")
+      << "a default binding writes nothing";
+  W.Input_Forward.Assign(keyI);
+  W.Inputs().SaveToConfig(Config, "controls");
+  EXPECT_EQ(Config.GetValue("controls/inputs/Input_Forward/key1", ""), "I");
+  TZelmarWalkNavigation Other(nullptr);
+  Other.Inputs().LoadFromConfig(Config, "controls");
+  EXPECT_EQ(Other.Input_Forward.Current().Key1, keyI);
+  // A saved binding that conflicts (forward on the jump key) resets to the defaults.
+  Config.SetValue("controls/inputs/Input_Forward/key1", "Space");
+  Other.Inputs().LoadFromConfig(Config, "controls");
+  EXPECT_EQ(Other.Input_Forward.Current().Key1, keyW);
+  // Conflicting defaults are an internal error.
+  Other.Input_Backward.Default().Key1 = keyW;
+  Other.Input_Backward.MakeDefault();
+  std::string Description;
+  EXPECT_TRUE(Other.Inputs().FindConflict(Description));
+  EXPECT_EQ(Description, "\"Move forward\" conflicts with \"Move backward\"");
+  EXPECT_THROW(Other.Inputs().LoadFromConfig(Config, "controls"), EInternalError);
+}
+
+TEST(AutoNavigationViewport, NavigationFromTheScene)
+{
+  TTempDir Dir;
+  const std::string File =
+      WriteFile(Dir, "walk.x3dv",
+                "#X3D V3.2 utf8\nPROFILE Interchange\nNavigationInfo { type [\"ANY\", \"WALK\"] "
+                "avatarSize [0.5, 1.8, 0.75] speed 3 }\nShape { geometry Box { } }\n");
+  TZelmarAutoNavigationViewport V(nullptr);
+  auto *Scene = new TZelmarScene(&V);
+  Scene->LoadUrl(File);
+  V.Items()->Add(Scene);
+  V.AssignDefaultNavigation();
+  EXPECT_EQ(V.NavigationType(), TNavigationType::ntWalk);
+  TZelmarWalkNavigation *W = V.OwnWalkNavigation();
+  EXPECT_EQ(V.Navigation(), W);
+  EXPECT_FLOAT_EQ(W->Radius(), 0.5f);
+  EXPECT_FLOAT_EQ(W->PreferredHeight, 1.8f);
+  EXPECT_FLOAT_EQ(W->MoveSpeed, 3);
+  V.SetNavigationType(TNavigationType::ntFly);
+  EXPECT_EQ(V.NavigationType(), TNavigationType::ntFly);
+  V.SetNavigationType(TNavigationType::nt2D);
+  V.SetNavigationType(TNavigationType::nt2D);
+  EXPECT_EQ(V.NavigationType(), TNavigationType::nt2D);
+  V.SetNavigationType(TNavigationType::ntNone);
+  EXPECT_EQ(V.NavigationType(), TNavigationType::ntNone);
+
+  TZelmarAutoNavigationViewport Empty(nullptr);
+  Empty.AssignDefaultNavigation();
+  EXPECT_EQ(Empty.NavigationType(), TNavigationType::ntExamine);
+  EXPECT_FLOAT_EQ(Empty.Navigation()->Radius(), 0.1f);
+}
+
+} // namespace navigation_test

@@ -1,0 +1,328 @@
+// The Script node running ZelmarScript: declared fields and events as script
+// variables, functions called by event name, outputs sent along ROUTEs, url loading,
+// compiled handlers, and the safety of scene scripts (per-event budget, no file or
+// URL access, scripts of remote scenes refused unless the scene allows them).
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/base/limits.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_events.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/nodes/x3d_nodes_scripting.h"
+#include "support/log_capture.h"
+
+namespace zelmar {
+namespace {
+
+using test::TLogCapture;
+
+class TScriptScene : public TX3DEventsEngine {
+public:
+  Double Seconds = 5;
+  Cardinal Ticks = 0;
+  std::vector<std::string> CompiledCalls;
+  Double GetTime() override { return Seconds; }
+  TX3DTime NextEventTime() override { return {Seconds, ++Ticks}; }
+  void InternalChangedField(TX3DField &, TX3DChange) override {}
+  void ExecuteCompiledScript(const std::string &HandlerName, TX3DField *Value) override
+  {
+    CompiledCalls.push_back(HandlerName + (Value ? ":value" : ""));
+  }
+};
+
+/* A scene file read into a graph whose nodes belong to Scene; the scripts start. */
+class ScriptTest : public ::testing::Test {
+protected:
+  TScriptScene Scene;
+  TX3DNodeOwner<TX3DRootNode> Root;
+
+  void Load(const std::string &Body, const std::string &BaseUrl = "file:///scenes/test.x3dv",
+            bool Start = true)
+  {
+    Root.reset(LoadX3DClassicFromString("#X3D V3.2 utf8\nPROFILE Interchange\n" + Body, BaseUrl));
+    Root->EnumerateNodes(TX3DNodeProc::Method<&ScriptTest::Attach>(this), false);
+    if (Start)
+      SetScriptsInitialized(true);
+  }
+  void Attach(TX3DNode *Node) { Node->SetScene(&Scene); }
+  void SetScriptsInitialized(bool Value)
+  {
+    for (TScriptNode *S : Scripts())
+      S->SetInitialized(Value);
+  }
+  std::vector<TScriptNode *> Scripts()
+  {
+    std::vector<TScriptNode *> Result;
+    Root->EnumerateNodes(TX3DNodeProc::Method<&ScriptTest::CollectScript>(this), false);
+    Result.swap(FScripts);
+    return Result;
+  }
+  void CollectScript(TX3DNode *Node)
+  {
+    if (auto *S = dynamic_cast<TScriptNode *>(Node))
+      FScripts.push_back(S);
+  }
+  TScriptNode &Script(const std::string &Name)
+  {
+    return *static_cast<TScriptNode *>(Root->FindNodeByName(TScriptNode::StaticClass(), Name, false));
+  }
+  /* Sends Value to the input event or exposed field In of the Script Name. */
+  void SendFloat(const std::string &Name, const std::string &In, Single Value)
+  {
+    TX3DNode &S = Script(Name);
+    TSFFloat Carrier(&S, false, In, Value);
+    TX3DFieldOrEvent *Target = S.FieldOrEventByName(In, false);
+    ASSERT_NE(Target, nullptr) << In;
+    TX3DEvent *Event = dynamic_cast<TX3DEvent *>(Target);
+    if (Event == nullptr)
+      Event = static_cast<TX3DField *>(Target)->EventIn();
+    Event->Send(Carrier, Scene.NextEventTime());
+  }
+  Single FloatField(const std::string &Name, const std::string &Field)
+  {
+    return static_cast<TSFFloat *>(Script(Name).FieldByName(Field, false))->Value();
+  }
+
+private:
+  std::vector<TScriptNode *> FScripts;
+};
+
+const char *const DoublerScene = R"(
+DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  initializeOnly SFFloat factor 2
+  inputOutput SFFloat calls 0
+  url "zelmarscript:
+function initialize(time)
+  calls := 100 + time
+function set_x(value, time)
+  y := value * factor + 1
+"
+}
+DEF Receiver Script {
+  inputOutput SFFloat speed 0
+  inputOutput SFFloat lastTime 0
+  url "zelmarscript:
+function speed(value, time)
+  lastTime := time
+"
+}
+ROUTE S.y TO Receiver.set_speed
+)";
+
+TEST_F(ScriptTest, InputEventRunsItsFunctionAndTheOutputTravelsAlongTheRoute)
+{
+  TLogCapture Log;
+  Load(DoublerScene);
+  EXPECT_TRUE(Script("S").Initialized());
+  // initialize ran with the scene time and set the inputOutput field.
+  EXPECT_FLOAT_EQ(FloatField("S", "calls"), 105);
+  SendFloat("S", "set_x", 3);
+  EXPECT_FLOAT_EQ(FloatField("Receiver", "speed"), 7);
+  // The receiving inputOutput field called its function "speed" with (value, time).
+  EXPECT_FLOAT_EQ(FloatField("Receiver", "lastTime"), 5);
+  SendFloat("S", "set_x", -1);
+  EXPECT_FLOAT_EQ(FloatField("Receiver", "speed"), -1);
+  EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
+}
+
+TEST_F(ScriptTest, ShutdownRunsOnStopAndNothingRunsAfterIt)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOutput SFFloat state 0
+  url "zelmarscript:
+function set_x(value, time) state := value
+function shutdown(time) state := -1
+" })");
+  SetScriptsInitialized(false);
+  EXPECT_FALSE(Script("S").Initialized());
+  EXPECT_FLOAT_EQ(FloatField("S", "state"), -1);
+  SendFloat("S", "set_x", 9);
+  EXPECT_FLOAT_EQ(FloatField("S", "state"), -1);
+}
+
+struct TUrlCase {
+  const char *Name;
+  const char *Url;
+  bool Initialized;
+  int EcmaWarnings;
+  int NoProtocolWarnings;
+};
+
+TEST_F(ScriptTest, UrlItemsAreTriedInOrder)
+{
+  const TUrlCase Cases[] = {
+      {"javascript then zelmarscript",
+       R"("javascript: x = 1" "zelmarscript: function set_x(value, time) y := value")", true, 1, 0},
+      {"only ecmascript", R"("ecmascript: x = 1")", false, 1, 1},
+      {"no initialize function", R"("zelmarscript: function other(time) y := 1")", true, 0, 0},
+      {"syntax error then nothing", R"("zelmarscript: function set_x(value, time) y := (")", false, 0, 1},
+  };
+  for (const TUrlCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLogCapture Log;
+    Load(std::string("DEF S Script { inputOnly SFFloat set_x outputOnly SFFloat y url [ ") + C.Url + " ] }");
+    EXPECT_EQ(Script("S").Initialized(), C.Initialized);
+    EXPECT_EQ(Log.CountWarnings("ECMAScript is not yet implemented"), C.EcmaWarnings);
+    EXPECT_EQ(Log.CountWarnings("no supported protocol found"), C.NoProtocolWarnings);
+    EXPECT_EQ(static_cast<int>(Log.Warnings().size()),
+              C.EcmaWarnings + C.NoProtocolWarnings + (C.Initialized || C.EcmaWarnings ? 0 : 1))
+        << Log.WarningText();
+  }
+}
+
+TEST_F(ScriptTest, ScriptErrorIsAWarningAndSendsNothing)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  url "zelmarscript:
+function set_x(value, time)
+  y := value;
+  y := 1 div 0
+" })");
+  int Sent = 0;
+  struct TCounter {
+    int *Count;
+    void Receive(TX3DEvent &, const TX3DField &, const TX3DTime &) { ++*Count; }
+  } Counter{&Sent};
+  Script("S").EventByName("y")->AddNotification(TX3DEventReceive::Method<&TCounter::Receive>(&Counter));
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Sent, 0);
+  EXPECT_EQ(Log.CountWarnings("Error when executing ZelmarScript"), 1) << Log.WarningText();
+}
+
+TEST_F(ScriptTest, AssignedOutputIsSentOnceWithTheTimeOfTheEvent)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  url "zelmarscript: function set_x(value, time) y := value; y := value + 1"
+})");
+  std::vector<TX3DTime> Times;
+  struct TTimes {
+    std::vector<TX3DTime> *Times;
+    void Receive(TX3DEvent &, const TX3DField &, const TX3DTime &T) { Times->push_back(T); }
+  } Recorder{&Times};
+  Script("S").EventByName("y")->AddNotification(TX3DEventReceive::Method<&TTimes::Receive>(&Recorder));
+  SendFloat("S", "set_x", 3);
+  ASSERT_EQ(Times.size(), 1u);
+  EXPECT_EQ(Times[0].PlusTicks, Scene.Ticks);
+}
+
+TEST_F(ScriptTest, CompiledHandlersAreCalledByTheScene)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat start
+  inputOnly SFFloat stop
+  inputOnly SFFloat other
+  url "compiled:
+start=onStart
+stop"
+})");
+  SendFloat("S", "start", 1);
+  SendFloat("S", "stop", 1);
+  SendFloat("S", "other", 1);
+  EXPECT_EQ(Scene.CompiledCalls, (std::vector<std::string>{"onStart:value", "stop:value"}));
+}
+
+TEST_F(ScriptTest, NewUrlShutsTheOldScriptDownAndInitializesTheNew)
+{
+  Load(R"(DEF S Script {
+  inputOutput SFFloat runs 0
+  url "zelmarscript: function shutdown(time) runs := runs + 1"
+})");
+  auto &S = Script("S");
+  TLogCapture Log;
+  EXPECT_TRUE(S.Initialized());
+  TMFString NewUrl(&S, false, "url", {"zelmarscript: function initialize(time) runs := runs + 10"});
+  S.FdUrl->EventIn()->Send(NewUrl, Scene.NextEventTime());
+  EXPECT_TRUE(S.Initialized());
+  EXPECT_FLOAT_EQ(FloatField("S", "runs"), 11) << Log.WarningText();
+}
+
+// Safety of scene scripts -----------------------------------------------------------------------
+
+TEST_F(ScriptTest, EndlessLoopIsStoppedWithAWarningAndTheSceneGoesOn)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat spin
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  url "zelmarscript:
+function spin(value, time) while(true, y := value)
+function set_x(value, time) y := value
+" })");
+  const Int64 OldIterations = Limits().ScriptMaxLoopIterations;
+  SendFloat("S", "spin", 1);
+  EXPECT_EQ(Log.CountWarnings("exceeded"), 1) << Log.WarningText();
+  // The per-event budget is lower than the general one and was given back.
+  EXPECT_EQ(Limits().ScriptMaxLoopIterations, OldIterations);
+  EXPECT_TRUE(Script("S").Initialized());
+  struct TLast {
+    Single Value = 0;
+    void Receive(TX3DEvent &, const TX3DField &V, const TX3DTime &)
+    {
+      Value = static_cast<const TSFFloat &>(V).Value();
+    }
+  } Last;
+  Script("S").EventByName("y")->AddNotification(TX3DEventReceive::Method<&TLast::Receive>(&Last));
+  SendFloat("S", "set_x", 4);
+  EXPECT_FLOAT_EQ(Last.Value, 4);
+}
+
+TEST_F(ScriptTest, SceneScriptsCannotReadFilesOrUrls)
+{
+  TLogCapture Log;
+  Load(R"x(DEF S Script {
+  outputOnly SFInt32 w
+  url "zelmarscript: function initialize(time) w := image_width(image_load('file:///etc/hostname'))"
+})x");
+  EXPECT_EQ(Log.CountWarnings("image_load is not available"), 1) << Log.WarningText();
+}
+
+TEST_F(ScriptTest, ScriptsOfRemoteScenesRunOnlyWhenTheSceneAllowsThem)
+{
+  const char *const Body = R"(
+DEF A Script { inputOutput SFFloat v 0 url "zelmarscript: function initialize(time) v := 1" }
+DEF B Script { inputOutput SFFloat v 0 url "zelmarscript: function initialize(time) v := 1" }
+)";
+  {
+    TLogCapture Log;
+    Load(Body, "https://127.0.0.1:9/remote/scene.x3dv");
+    EXPECT_FALSE(Script("A").Initialized());
+    EXPECT_FALSE(Script("B").Initialized());
+    EXPECT_FLOAT_EQ(FloatField("A", "v"), 0);
+    EXPECT_EQ(Log.CountWarnings("Scripts of remote scenes do not run"), 1) << Log.WarningText();
+    EXPECT_EQ(static_cast<int>(Log.Warnings().size()), 1) << Log.WarningText();
+  }
+  {
+    // A local scene naming a script at an http URL is refused the same way, before any download.
+    TLogCapture Log;
+    Scene.RemoteScriptsWarningDone = false;
+    Load(R"(DEF A Script { url "http://127.0.0.1:9/a.zelmarscript" })");
+    EXPECT_FALSE(Script("A").Initialized());
+    EXPECT_EQ(Log.CountWarnings("Scripts of remote scenes do not run"), 1) << Log.WarningText();
+  }
+  Scene.SetRemoteScriptsAllowed(true);
+  TLogCapture Log;
+  Load(Body, "http://127.0.0.1:9/remote/scene.x3dv");
+  EXPECT_TRUE(Script("A").Initialized());
+  EXPECT_FLOAT_EQ(FloatField("B", "v"), 1);
+  EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
+}
+
+} // namespace
+} // namespace zelmar
