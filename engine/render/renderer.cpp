@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
+
 #include "engine/base/exceptions.h"
 #include "engine/base/typed_lists.h"
 #include "engine/gl/gl_entry_points.h"
@@ -159,14 +161,19 @@ TAlphaChannel ShapeAlphaChannel(TShape &Shape)
     }
   if (ShapeMaterial(Shape).Transparency > 0)
     return acBlending;
+  // A Text node's glyph atlas: blended, or alpha-tested, by its FontStyle.
+  TAlphaChannel FontAlpha = acNone;
+  if (TAbstractGeometryNode *Geometry = Shape.OriginalGeometry())
+    if (TAbstractTexture2DNode *Font = Geometry->FontTextureNode())
+      FontAlpha = Font->AlphaChannelFinal();
   TAbstractTextureNode *Texture = ShapeTexture(Shape);
   if (Texture == nullptr)
-    return acNone;
+    return FontAlpha;
   // The image loads on first use; its alpha channel is known after that.
   if (auto *Texture2D = dynamic_cast<TAbstractTexture2DNode *>(Texture))
     if (!Texture2D->IsTextureImage() && !Texture2D->IsTextureVideo())
-      return acNone;
-  return Texture->AlphaChannelFinal();
+      return FontAlpha;
+  return std::max(FontAlpha, Texture->AlphaChannelFinal());
 }
 
 // ---- TRenderer -----------------------------------------------------------------------------

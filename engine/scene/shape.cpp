@@ -13,6 +13,7 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_text.h"
 
 namespace zelmar {
 
@@ -241,6 +242,10 @@ void TShape::Changed(bool InactiveOnly, TX3DChanges Changes)
                                  chFontStyleFontChanged, chWireframe};
   if (!(Changes * LocalChanges).Empty())
     LocalGeometryChanged(false);
+  // A Text node makes its font texture again for the new font.
+  if (Changes.Contains(chGeometryFontChanged) || Changes.Contains(chFontStyleFontChanged))
+    if (auto *Text = dynamic_cast<TTextNode *>(FOriginalGeometry))
+      Text->ReleaseFontTexture();
   if (Changes.Contains(chBBox)) {
     FValidities.Exclude(TShapeValidity::svLocalBBox);
     FValidities.Exclude(TShapeValidity::svBBox);
