@@ -169,8 +169,10 @@ void TZelmarViewport::CalculateProjection(const TFloatRectangle &Rect)
 
 void TZelmarViewport::ApplyProjection(const TRectangle &Rect)
 {
-  if (FAutoCamera)
+  if (FAutoCamera) {
     AssignDefaultCamera();
+    FCameraFollowsViewpoint = true;
+  }
   RenderContext()->SetViewport(Rect);
   CalculateProjection(
       TFloatRectangle{Single(Rect.Left), Single(Rect.Bottom), Single(Rect.Width), Single(Rect.Height)});
@@ -191,8 +193,10 @@ void TZelmarViewport::CheckPickingPossible()
                     "typical solution is to add TZelmarViewport to some UI hierarchy, like "
                     "\"Window.Container.InsertFront(MyViewport)\", although you could also set "
                     "TZelmarViewport.Width/Height explicitly.");
-  if (FAutoCamera)
+  if (FAutoCamera) {
     AssignDefaultCamera();
+    FCameraFollowsViewpoint = true;
+  }
   CalculateProjection(RenderRect());
 }
 
@@ -547,10 +551,47 @@ void TZelmarViewport::Update(Single SecondsPassed, bool &HandleInput)
   TRemoveType RemoveMe = rtNone;
   if (FItems->Exists())
     FItems->Update(SecondsPassed * FItems->TimeScale(), RemoveMe);
+  CheckBoundNodes();
   if (FItems->VisibleChangeCounter() > FLastVisibleChange) {
     FLastVisibleChange = FItems->VisibleChangeCounter();
     VisibleChange({chRender});
   }
+}
+
+void TZelmarViewport::CheckBoundNodes()
+{
+  TZelmarScene *Scene = FirstScene();
+  const void *Viewpoint = Scene != nullptr ? Scene->Viewpoints().Top() : nullptr;
+  const void *NavigationInfo = Scene != nullptr ? Scene->NavigationInfos().Top() : nullptr;
+  if (Scene != FBoundScene) {
+    // Another scene: its first bound nodes are what the first placement uses.
+    FBoundScene = Scene;
+    FBoundViewpoint = Viewpoint;
+    FBoundNavigationInfo = NavigationInfo;
+    return;
+  }
+  if (Viewpoint != FBoundViewpoint) {
+    FBoundViewpoint = Viewpoint;
+    if (FCameraFollowsViewpoint && Viewpoint != nullptr)
+      Scene->SetCameraFromViewpoint(*FCamera, ItemsBoundingBox(), true);
+    BoundViewpointChanged();
+  }
+  if (NavigationInfo != FBoundNavigationInfo) {
+    FBoundNavigationInfo = NavigationInfo;
+    BoundNavigationInfoChanged();
+  }
+}
+
+void TZelmarViewport::BoundViewpointChanged()
+{
+  if (OnBoundViewpointChanged)
+    OnBoundViewpointChanged(this);
+}
+
+void TZelmarViewport::BoundNavigationInfoChanged()
+{
+  if (OnBoundNavigationInfoChanged)
+    OnBoundNavigationInfoChanged(this);
 }
 
 // TZelmarAutoNavigationViewport ----------------------------------------------------
@@ -644,6 +685,20 @@ void TZelmarAutoNavigationViewport::AssignDefaultNavigation()
   }
   SetNavigationType(NavigationTypeFromTypes(Scene->NavigationSettings().Types));
   ApplyNavigationSettings(*Scene);
+}
+
+void TZelmarAutoNavigationViewport::BoundNavigationInfoChanged()
+{
+  if (!FApplyingNavigationInfo) {
+    FApplyingNavigationInfo = true;
+    TZelmarScene *Scene = FirstScene();
+    if (FAutoNavigation && Navigation() != nullptr && Scene != nullptr) {
+      SetNavigationType(NavigationTypeFromTypes(Scene->NavigationSettings().Types));
+      ApplyNavigationSettings(*Scene);
+    }
+    FApplyingNavigationInfo = false;
+  }
+  TZelmarViewport::BoundNavigationInfoChanged();
 }
 
 void TZelmarAutoNavigationViewport::ApplyProjection(const TRectangle &Rect)

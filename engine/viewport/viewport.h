@@ -113,6 +113,11 @@ public:
   bool PreviewRelease(const TInputPressRelease &Event) override;
   bool Motion(const TInputMotion &Event) override;
 
+  /* Fired after the first scene binds another Viewpoint (the camera was already moved
+     to it when the camera had been placed automatically) or NavigationInfo. */
+  TNotifyEvent OnBoundViewpointChanged;
+  TNotifyEvent OnBoundNavigationInfoChanged;
+
   void Render() override;
   void GLContextClose() override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
@@ -127,6 +132,11 @@ protected:
   bool PointingDeviceMove();
   /* A press that reached nothing (nothing happens by default). */
   virtual void PointingDeviceActivateFailed() {}
+  /* Told (by Update) when the first scene's bound node changed; fire the events. */
+  virtual void BoundViewpointChanged();
+  virtual void BoundNavigationInfoChanged();
+  /* Compares the first scene's bound Viewpoint and NavigationInfo with the last ones seen. */
+  void CheckBoundNodes();
   void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
@@ -159,6 +169,12 @@ private:
   TVector3 FMouseRayOrigin{}, FMouseRayDirection{0, 0, -1};
   TZelmarTransform *FCapturePointingDevice = nullptr;
   TInputPressRelease FLastPressEvent{};
+  /* The camera was placed automatically, so it follows bound viewpoints. */
+  bool FCameraFollowsViewpoint = false;
+  /* The bound nodes last seen (compared only, never used). */
+  const TZelmarScene *FBoundScene = nullptr;
+  const void *FBoundViewpoint = nullptr;
+  const void *FBoundNavigationInfo = nullptr;
   TVector2 FPointerPosition{};
   bool FPointerPositionKnown = false;
   bool FPointingDevicePressed = false;
@@ -188,10 +204,13 @@ public:
 
 protected:
   void ApplyProjection(const TRectangle &Rect) override;
+  /* With AutoNavigation and a navigation: the type and settings of the new NavigationInfo. */
+  void BoundNavigationInfoChanged() override;
 
 private:
   bool FAutoNavigation = false;
   bool FSettingType = false;
+  bool FApplyingNavigationInfo = false;
   TZelmarExamineNavigation *FOwnExamine = nullptr;
   TZelmarWalkNavigation *FOwnWalk = nullptr;
   TZelmar2DNavigation *FOwn2D = nullptr;

@@ -16,6 +16,7 @@
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "gl/gl_test_support.h"
 
@@ -135,6 +136,80 @@ TEST(ViewportPickEmpty, PositionsRaiseButEventHandlersAnswerNoHit)
   EXPECT_FALSE(Viewport.PreviewPress(InputMouseButton(TVector2(0, 0), buttonLeft, 0)));
   EXPECT_FALSE(Viewport.Motion(InputMotion(TVector2(0, 0), TVector2(1, 1), {}, 0)));
   EXPECT_FALSE(Viewport.PreviewRelease(InputMouseButton(TVector2(0, 0), buttonLeft, 0)));
+}
+
+// Two viewpoints and two NavigationInfos; the first of each is bound at load.
+const char *const TwoViews = "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                             "NavigationInfo { type \"EXAMINE\" transitionType \"TELEPORT\" }\n"
+                             "DEF Walk NavigationInfo { type \"WALK\" transitionType \"TELEPORT\" }\n"
+                             "Viewpoint { position 0 0 10 }\n"
+                             "DEF Side Viewpoint { position 10 0 0 orientation 0 1 0 1.5708 }\n"
+                             "Shape { geometry Box { } }\n";
+
+struct TBoundLog {
+  int Viewpoints = 0, NavigationInfos = 0;
+  void ViewpointChanged(TObject *) { ++Viewpoints; }
+  void NavigationInfoChanged(TObject *) { ++NavigationInfos; }
+};
+
+TEST(ViewportBoundNodes, ARunTimeBindMovesTheCameraAndSwitchesTheNavigation)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  TZelmarAutoNavigationViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoNavigation(true);
+  TBoundLog Log;
+  Viewport.OnBoundViewpointChanged = TNotifyEvent::Method<&TBoundLog::ViewpointChanged>(&Log);
+  Viewport.OnBoundNavigationInfoChanged = TNotifyEvent::Method<&TBoundLog::NavigationInfoChanged>(&Log);
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->Load(LoadX3DClassicFromString(TwoViews, ""), true);
+  Scene->SetProcessEvents(true);
+  Viewport.Items()->Add(Scene);
+  Container.Controls().InsertFront(&Viewport);
+  Container.EventUpdate();
+  Container.EventRender();
+  EXPECT_EQ(Viewport.NavigationType(), TNavigationType::ntExamine);
+  TVector3 P, D, U;
+  Viewport.Camera()->GetWorldView(P, D, U);
+  EXPECT_NEAR(P.Z, 10, 1e-3f) << "the first viewpoint";
+  EXPECT_EQ(Log.Viewpoints + Log.NavigationInfos, 0) << "the load's own binds are not changes";
+
+  auto *Walk = dynamic_cast<TNavigationInfoNode *>(
+      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Walk", false));
+  auto *Side = dynamic_cast<TAbstractBindableNode *>(
+      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Side", false));
+  ASSERT_NE(Walk, nullptr);
+  ASSERT_NE(Side, nullptr);
+  Scene->NavigationInfos().Set_Bind(Walk, true);
+  Scene->Viewpoints().Set_Bind(Side, true);
+  Container.EventUpdate();
+  EXPECT_EQ(Viewport.NavigationType(), TNavigationType::ntWalk) << "the new NavigationInfo's type";
+  EXPECT_EQ(Log.NavigationInfos, 1);
+  EXPECT_EQ(Log.Viewpoints, 1);
+  Container.EventUpdate();
+  Viewport.Camera()->GetWorldView(P, D, U);
+  EXPECT_NEAR(P.X, 10, 1e-2f) << "the camera moved to the new viewpoint";
+  EXPECT_NEAR(D.X, -1, 1e-2f);
+
+  // A camera the code placed itself (no automatic placement) stays where it is.
+  TZelmarViewport Manual(nullptr);
+  Manual.SetAutoCamera(false);
+  auto *Scene2 = new TZelmarScene(&Manual);
+  Scene2->Load(LoadX3DClassicFromString(TwoViews, ""), true);
+  Manual.Items()->Add(Scene2);
+  Manual.Camera()->SetWorldView(TVector3(0, 0, 3), TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
+  bool HandleInput = true;
+  Manual.Update(0, HandleInput);
+  Scene2->Viewpoints().Set_Bind(dynamic_cast<TAbstractBindableNode *>(Scene2->RootNode()->FindNodeByName(
+                                    TX3DNode::StaticClass(), "Side", false)),
+                                true);
+  Manual.Update(0, HandleInput);
+  Manual.Camera()->GetWorldView(P, D, U);
+  EXPECT_NEAR(P.Z, 3, 1e-3f);
+  Container.Controls().Remove(&Viewport);
 }
 
 } // namespace viewport_pick_gl_test
