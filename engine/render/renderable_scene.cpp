@@ -9,6 +9,7 @@
 #include "engine/math/projection.h"
 #include "engine/render/background_renderer.h"
 #include "engine/render/renderer_blending.h"
+#include "engine/render/shadow_volume_renderer.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -202,7 +203,8 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
   }
   TRenderer Renderer(Cache);
   Renderer.SetRenderOptions(Options);
-  Scene.Render(Renderer, Camera, TMatrix4::Identity());
+  // Stencil shadow volumes when the scene has a main light for them; else a plain Render.
+  RenderSceneWithShadowVolumes(Scene, Renderer, Camera, TMatrix4::Identity());
   if (Statistics != nullptr) {
     Statistics->DrawCalls = Renderer.DrawCalls();
     Statistics->ShapesRendered = Renderer.ShapesRendered();
