@@ -107,6 +107,11 @@ void TGLShape::GLContextClose()
       if (Program)
         FRendererCache->Program_DecReference(Program);
   }
+  if (OcclusionQueryId != 0) {
+    glDeleteQueries(1, &OcclusionQueryId);
+    OcclusionQueryId = 0;
+    OcclusionQueryAsked = false;
+  }
 }
 
 bool TGLShape::UseBlending()
@@ -181,6 +186,7 @@ TAlphaChannel ShapeAlphaChannel(TShape &Shape)
 void TRenderer::SetRenderOptions(const TZelmarRenderOptions *Options)
 {
   FTextureOptions = TShapeTextureOptions{};
+  FRenderOptions = Options;
   if (Options != nullptr) {
     FTextureOptions.Minification = Options->MinificationFilter();
     FTextureOptions.Magnification = Options->MagnificationFilter();

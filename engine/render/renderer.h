@@ -88,6 +88,11 @@ public:
   bool DisableSharedCache = false;
   /* The shape is drawn blended (ShapeAlphaChannel is acBlending). */
   bool UseBlending();
+  /* The shape's occlusion query (0: none yet; deleted by GLContextClose), whether one was
+     issued, and the frame number it was last issued in. */
+  Cardinal OcclusionQueryId = 0;
+  bool OcclusionQueryAsked = false;
+  Int64 OcclusionQueryFrame = 0;
   /* The shape's shadow-volume data (caster triangles and edges), made on first use. */
   TShapeShadowVolumes &ShadowVolumes();
 
@@ -138,6 +143,8 @@ public:
   void RenderEnd();
   /* Texture filters and bump mapping from render options (the defaults without). */
   void SetRenderOptions(const TZelmarRenderOptions *Options);
+  /* The options last given to SetRenderOptions (not owned; null: the defaults). */
+  const TZelmarRenderOptions *RenderOptions() const { return FRenderOptions; }
   /* The scene's bound Fog (null: none), for shapes without a LocalFog in scope. */
   void SetFog(TFogNode *Fog) { FFog = Fog; }
   /* A light left out of every shape (null: none), for drawing what lies in its shadow;
@@ -159,6 +166,7 @@ private:
   TFogNode *FFog = nullptr;
   const TX3DNode *FLightOff = nullptr;
   TShapeTextureOptions FTextureOptions;
+  const TZelmarRenderOptions *FRenderOptions = nullptr;
   std::array<bool, 3> FPassComponents{};
   Byte FPass = 0;
   Integer FDrawCalls = 0;
