@@ -9,6 +9,7 @@
 #include "engine/math/projection.h"
 #include "engine/render/background_renderer.h"
 #include "engine/render/renderer_blending.h"
+#include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_volume_renderer.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
@@ -203,8 +204,13 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
   }
   TRenderer Renderer(Cache);
   Renderer.SetRenderOptions(Options);
+  // Depth maps from the lights that cast shadow-map shadows, read by the shapes below.
+  TShadowMapRenderer ShadowMaps(Cache);
+  ShadowMaps.Update(Scene, Renderer, TMatrix4::Identity());
+  Renderer.SetShadowMaps(&ShadowMaps);
   // Stencil shadow volumes when the scene has a main light for them; else a plain Render.
   RenderSceneWithShadowVolumes(Scene, Renderer, Camera, TMatrix4::Identity());
+  Renderer.SetShadowMaps(nullptr);
   if (Statistics != nullptr) {
     Statistics->DrawCalls = Renderer.DrawCalls();
     Statistics->ShapesRendered = Renderer.ShapesRendered();

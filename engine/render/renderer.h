@@ -32,6 +32,7 @@ class TFogNode;
 class TX3DGraphTraverseState;
 struct TTraversingInfo;
 struct TLightInstance;
+class TShadowMapRenderer;
 
 /* The material inputs of a shape, read from its appearance. */
 struct TShapeMaterial {
@@ -150,6 +151,9 @@ public:
   /* A light left out of every shape (null: none), for drawing what lies in its shadow;
      while set, RenderBegin takes the in-shadow pass slot. */
   void SetLightOff(const TX3DNode *Light) { FLightOff = Light; }
+  /* The shadow maps shapes read (null: none), shadow_map_renderer.h. */
+  void SetShadowMaps(const TShadowMapRenderer *Value) { FShadowMaps = Value; }
+  const TShadowMapRenderer *ShadowMaps() const { return FShadowMaps; }
 
   /* Restores what RenderBegin changed (program, buffers, culling, the full depth range)
      for drawings that follow. */
@@ -165,6 +169,7 @@ private:
   std::vector<TRenderLight> FLights;
   TFogNode *FFog = nullptr;
   const TX3DNode *FLightOff = nullptr;
+  const TShadowMapRenderer *FShadowMaps = nullptr;
   TShapeTextureOptions FTextureOptions;
   const TZelmarRenderOptions *FRenderOptions = nullptr;
   std::array<bool, 3> FPassComponents{};
