@@ -4,10 +4,12 @@
 #include <ctime>
 #include <limits>
 
+#include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/timers.h"
+#include "engine/files/uri.h"
 #include "engine/scene/shape_geometry.h"
 #include "engine/scene/shape_octree.h"
 #include "engine/x3d/core/x3d_load.h"
@@ -15,6 +17,7 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/x3d/core/x3d_fields_node.h"
@@ -161,15 +164,6 @@ private:
   bool FActive;
 };
 
-namespace {
-
-void DetachNode(TX3DNode *Node)
-{
-  Node->SetScene(nullptr);
-}
-
-} // namespace
-
 // Creation and loading -----------------------------------------------------------------------
 
 TZelmarSceneCore::TZelmarSceneCore(TComponent *AOwner)
@@ -218,6 +212,17 @@ void TZelmarSceneCore::LoadUrl(const std::string &Url, TSceneLoadOptions Options
   LoadCore(NewRoot, true, Options);
 }
 
+void TZelmarSceneCore::Save(const std::string &Url)
+{
+  if (FRootNode == nullptr)
+    throw Exception(FormatWithDot("Cannot save scene \"%s\" to \"%s\": it has no root node (nothing loaded)",
+                                  {Name(), UriDisplay(Url)}));
+  TZelmarSceneSaveOptions Options;
+  Options.Generator = GetApplicationName();
+  SaveNode(*FRootNode, Url, &Options);
+  FUrl = Url;
+}
+
 void TZelmarSceneCore::SetUrl(const std::string &Value)
 {
   if (Value == FUrl)
@@ -253,11 +258,11 @@ void TZelmarSceneCore::ReleaseRootNode()
 {
   BeforeNodesFree(false);
   if (FRootNode != nullptr) {
-    if (FOwnsRootNode) {
+    // Also before freeing: nodes that another graph still holds must not keep a link to
+    // this scene. Nodes that belong to another scene keep their link.
+    FRootNode->EnumerateNodes(TX3DNodeProc::Method<&TZelmarSceneCore::DetachNodeFromThisScene>(this), false);
+    if (FOwnsRootNode)
       FRootNode->FreeIfUnused();
-    } else {
-      FRootNode->EnumerateNodes(TX3DNodeProc::Function(&DetachNode), false);
-    }
     FRootNode = nullptr;
   }
 }
@@ -340,7 +345,15 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
       FViewpointsSeen = 0;
       TChangedAllTraverser Traverser(this, FShapes.get(), true);
       FRootNode->Traverse(TX3DNode::StaticClass(), Traverser.Func());
+      FForeignNodesSeen = 0;
+      FFirstForeignNode = nullptr;
       FRootNode->EnumerateNodes(TX3DNodeProc::Method<&TZelmarSceneCore::ChangedAllEnumerate>(this), false);
+      if (FForeignNodesSeen != 0)
+        WriteWarningUncategorizedFormat(
+            "X3D node %s (and %d more nodes) of scene \"%s\" already belongs to another scene; "
+            "it keeps that scene, and its routes and events go there. Use a copy of the node "
+            "(DeepCopy) to show it in two scenes",
+            {FFirstForeignNode->DescriptiveName(), FForeignNodesSeen - 1, Name()});
       // Global lights shine on every shape.
       for (const TLightInstance &Light : FGlobalLights)
         for (TShape *Shape : FShapes->TraverseList(false, false, false)) {
@@ -878,13 +891,41 @@ void TZelmarSceneCore::AddAnimation(TX3DNode *Node)
 
 void TZelmarSceneCore::ChangedAllEnumerate(TX3DNode *Node)
 {
-  Node->SetScene(this);
+  if (Node->Scene() != nullptr && Node->Scene() != this) {
+    // Shared with another scene: the first scene keeps it (its routes stay there).
+    if (FForeignNodesSeen++ == 0)
+      FFirstForeignNode = Node;
+  } else {
+    Node->SetScene(this);
+  }
   if (Node->TimeFunctionality() != nullptr)
     FTimeDependentList.push_back(Node->TimeFunctionality());
   if (auto *KeySensor = dynamic_cast<TAbstractKeyDeviceSensorNode *>(Node))
     if (std::find(FKeyDeviceSensorNodes.begin(), FKeyDeviceSensorNodes.end(), KeySensor) ==
         FKeyDeviceSensorNodes.end())
       FKeyDeviceSensorNodes.push_back(KeySensor);
+}
+
+void TZelmarSceneCore::DetachNodeFromThisScene(TX3DNode *Node)
+{
+  if (Node->Scene() == this)
+    Node->SetScene(nullptr);
+}
+
+// Resource release ---------------------------------------------------------------------------
+
+void TZelmarSceneCore::FreeTextureDataOfNode(TX3DNode *Node)
+{
+  if (auto *Texture2D = dynamic_cast<TAbstractTexture2DNode *>(Node))
+    Texture2D->SetIsTextureLoaded(false);
+}
+
+void TZelmarSceneCore::FreeResources(TSceneFreeResources Resources)
+{
+  // Background images and shadow-volume data belong to the rendering scene's override.
+  if (Resources.Contains(TSceneFreeResource::frTextureDataInNodes) && FRootNode != nullptr)
+    FRootNode->EnumerateNodesOfClass(TAbstractTexture2DNode::StaticClass(),
+                                     TX3DNodeProc::Function(&TZelmarSceneCore::FreeTextureDataOfNode), false);
 }
 
 std::vector<std::string> TZelmarSceneCore::AnimationsList() const
