@@ -1070,21 +1070,28 @@ TZelmarIfcMapping::TZelmarIfcMapping() = default;
 
 TZelmarIfcMapping::~TZelmarIfcMapping()
 {
-  std::set<TX3DNode *> Watched;
-  for (auto &[Node, Product] : FNodeToProduct)
-    Watched.insert(Node);
-  for (auto &[Product, Node] : FProductTransform)
-    Watched.insert(Node);
-  for (auto *Node : Watched)
+  for (auto *Node : FWatched)
     Node->RemoveDestructionNotification(
+        TNodeDestructionNotification::Method<&TZelmarIfcMapping::NodeDestroyed>(this));
+}
+
+void TZelmarIfcMapping::Watch(TX3DNode *Node)
+{
+  if (FWatched.insert(Node).second)
+    Node->AddDestructionNotification(
         TNodeDestructionNotification::Method<&TZelmarIfcMapping::NodeDestroyed>(this));
 }
 
 void TZelmarIfcMapping::NodeDestroyed(TX3DNode &Node)
 {
+  FWatched.erase(&Node);
   FNodeToProduct.erase(&Node);
-  for (auto It = FProductTransform.begin(); It != FProductTransform.end();)
-    It = It->second == &Node ? FProductTransform.erase(It) : std::next(It);
+  if (auto Found = FTransformProduct.find(&Node); Found != FTransformProduct.end()) {
+    if (auto Entry = FProductTransform.find(Found->second);
+        Entry != FProductTransform.end() && Entry->second == &Node)
+      FProductTransform.erase(Entry);
+    FTransformProduct.erase(Found);
+  }
 }
 
 void TZelmarIfcMapping::SetOptimizeAssumingOneMapping(bool Value)
@@ -1102,21 +1109,18 @@ void TZelmarIfcMapping::AddMapping(TX3DNode *AShapeNode, TIfcProduct *AProduct)
 {
   if (!AProduct)
     return;
-  if (!FNodeToProduct.count(AShapeNode))
-    AShapeNode->AddDestructionNotification(
-        TNodeDestructionNotification::Method<&TZelmarIfcMapping::NodeDestroyed>(this));
+  Watch(AShapeNode);
   FNodeToProduct[AShapeNode] = AProduct;
 }
 
 void TZelmarIfcMapping::AddProductTransform(TIfcProduct *AProduct, TTransformNode *ATransform)
 {
-  bool Watched = FNodeToProduct.count(ATransform) > 0;
-  for (auto &[Product, Node] : FProductTransform)
-    Watched = Watched || Node == ATransform;
-  if (!Watched)
-    ATransform->AddDestructionNotification(
-        TNodeDestructionNotification::Method<&TZelmarIfcMapping::NodeDestroyed>(this));
-  FProductTransform[AProduct] = ATransform;
+  Watch(ATransform);
+  auto &Slot = FProductTransform[AProduct];
+  if (Slot && Slot != ATransform)
+    FTransformProduct.erase(Slot);
+  Slot = ATransform;
+  FTransformProduct[ATransform] = AProduct;
   if (FOptimizeAssumingOneMapping) {
     AProduct->SetMapping(this);
     AProduct->SetMappingNode(ATransform);

@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/object.h"
@@ -78,6 +80,10 @@ private:
   bool FOptimizeAssumingOneMapping = false;
   std::map<TX3DNode *, TIfcProduct *> FNodeToProduct;
   std::map<TIfcProduct *, TTransformNode *> FProductTransform;
+  std::unordered_map<TX3DNode *, TIfcProduct *> FTransformProduct;
+  /* The nodes that carry this mapping's destruction notification. */
+  std::unordered_set<TX3DNode *> FWatched;
+  void Watch(TX3DNode *Node);
   std::unique_ptr<TBuildState> FState;
   void NodeDestroyed(TX3DNode &Node);
 };
