@@ -87,6 +87,9 @@ void BM_IfcToX3D(benchmark::State &State)
   }
   State.SetItemsProcessed(State.iterations() * Elements);
 }
-BENCHMARK(BM_IfcToX3D)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+// 100k elements are the target size; with the X3D node core as it is (about 180 KB of model
+// and graph per element) they need about 18 GB, so the benchmark stops at 20k: pass
+// --benchmark_filter=BM_IfcToX3D/100000 after adding the argument on a machine that has the memory.
+BENCHMARK(BM_IfcToX3D)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 } // namespace
