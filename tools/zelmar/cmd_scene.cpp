@@ -45,7 +45,9 @@ int RunScene(const TArgs &Args)
 {
   if (Args.size() == 2 && Args[0] == "info")
     return SceneInfo(Args[1]);
-  return Fail("usage: zelmar scene info FILE");
+  if (!Args.empty() && Args[0] == "arrays")
+    return RunSceneArrays(TArgs(Args.begin() + 1, Args.end()));
+  return Fail("usage: zelmar scene info FILE | arrays FILE [--dump N]");
 }
 
 } // namespace zelmar::tool
