@@ -13,7 +13,6 @@
 #include "engine/base/process_runner.h"
 #include "engine/base/string_utils.h"
 #include "engine/gl/gl_information.h"
-#include "engine/gl/gl_version.h"
 #include "engine/gl/glsl_program.h"
 
 namespace zelmar {
@@ -244,12 +243,11 @@ void TShader::FinishGeometryShader()
   if (Geometry.Count() != 0)
     PassVaryingsThroughGeometry();
 
-  // Nvidia's compiler rejects gl_in.length() as an array size, and accepts unsized inputs.
-  const TGLVersion *Version = GLVersion();
-  const std::string InputSize = Version && Version->VendorType == gvNvidia ? "" : "gl_in.length()";
+  // Inputs are unsized arrays: their size comes from the input primitive's layout, and
+  // some compilers reject gl_in.length() as an array size.
   for (Integer i = 0; i < Geometry.Count(); ++i) {
     std::string Unit = Geometry[i];
-    ReplaceAllInPlace(Unit, "ZELMAR_GEOMETRY_INPUT_SIZE", InputSize, false);
+    ReplaceAllInPlace(Unit, "ZELMAR_GEOMETRY_INPUT_SIZE", "", false);
     Geometry.SetStrings(i, std::move(Unit));
   }
 
