@@ -431,3 +431,19 @@ TEST(ArraysGenerator, NoTangentsWithoutBumpMapping)
   EXPECT_FALSE(Arrays->HasTangent());
   EXPECT_EQ(Arrays->CoordinateSize(), 24u);
 }
+
+TEST(ArraysGenerator, QuadSetsSmoothNormalsFromTheirQuads)
+{
+  // The quad nodes report no polygons of their own: the generator walks their quads.
+  for (const char *Geometry :
+       {"QuadSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } }",
+        "IndexedQuadSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } index [ 3 0 1 2 ] }"}) {
+    SCOPED_TRACE(Geometry);
+    SceneShape S(Geometry);
+    std::unique_ptr<TGeometryArrays> Arrays = S.Generate();
+    ASSERT_TRUE(Arrays);
+    ASSERT_EQ(Arrays->Count(), 4);
+    for (Integer i = 0; i < Arrays->Count(); ++i)
+      ExpectVector(*Arrays->Normal(i), 0, 0, 1);
+  }
+}

@@ -257,7 +257,7 @@ TEST(GeometryArrays, GrowingZeroFillsNewVertices)
   A.SetCount(2);
   *A.Position(1) = Vector3(1, 2, 3);
   A.SetCount(300); // large enough that realloc moves the block
-  EXPECT_EQ(*A.Position(1), Vector3(1, 2, 3)) << "kept bytes stay";
+  EXPECT_TRUE(TVector3::PerfectlyEquals(*A.Position(1), Vector3(1, 2, 3))) << "kept bytes stay";
   const auto IsZero = [](const void *Data, std::size_t Bytes) {
     const auto *P = static_cast<const unsigned char *>(Data);
     for (std::size_t i = 0; i < Bytes; ++i)

@@ -41,13 +41,13 @@ TEST_F(ShaderTool, SceneArraysPrintsLayoutAndVertices)
       RunProcess(ZelmarToolPath(), {"scene", "arrays", File, "--dump", "2", "--texcoords", "1"});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;
   EXPECT_NE(R.Output.find("shapes: 2\n"), std::string::npos) << R.Output;
-  EXPECT_NE(R.Output.find("primitive triangles, vertices 4, indexes 6 (uint32)"), std::string::npos)
-      << R.Output;
+  EXPECT_NE(R.Output.find("primitive triangles, vertices 6, not indexed"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find("texcoord0 2d 0, color rgb 8"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find("  v1 pos 1 0 0 normal 0 0 1 tex0 1 0 color 0 1 0\n"), std::string::npos)
       << R.Output;
-  EXPECT_NE(R.Output.find("  indexes: 0 1 ..."), std::string::npos) << R.Output;
-  EXPECT_NE(R.Output.find("primitive lines, vertices 2"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("primitive line-strip, vertices 2, not indexed, 1 counts"), std::string::npos)
+      << R.Output;
+  EXPECT_NE(R.Output.find("texcoord0 generated bounds-2d"), std::string::npos) << R.Output;
 
   EXPECT_NE(RunProcess(ZelmarToolPath(), {"scene", "arrays"}).ExitStatus, 0);
   EXPECT_NE(RunProcess(ZelmarToolPath(), {"scene", "arrays", File, "--bogus"}).ExitStatus, 0);
