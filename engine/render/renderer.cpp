@@ -15,6 +15,7 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
+#include "engine/render/arrays_generator.h"
 #include "engine/render/renderer_textures.h"
 #include "engine/render/texture_resources.h"
 #include "engine/render/shadow_edges.h"
@@ -243,8 +244,12 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   const Cardinal TexCoordsNeeded = Textures.TexCoordsNeeded;
   if (Cache.Arrays && Cache.Arrays->TexCoords().size() < TexCoordsNeeded)
     Cache.Arrays.reset(); // made before a shape with more textures shared the geometry
+  const Integer TangentsSet = Textures.NormalMapUnit >= 0 ? Textures.NormalMapCoordinateSet : -1;
+  if (Cache.Arrays && TangentsSet >= 0 && !Cache.Arrays->HasTangent() &&
+      ArraysGeneratorBumpMappingAllowed(Shape.Geometry()))
+    Cache.Arrays.reset(); // made before a normal map needed tangents
   if (!Cache.Arrays) {
-    Cache.Arrays = GenerateShapeArrays(Shape, TexCoordsNeeded);
+    Cache.Arrays = GenerateShapeArrays(Shape, TexCoordsNeeded, TangentsSet);
     Cache.BuffersToReload = {vtCoordinate, vtAttribute, vtIndex};
   }
   if (!Cache.Arrays || Cache.Arrays->Count() == 0)
@@ -372,6 +377,11 @@ void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
     TGLSLAttribute Normal = Program.AttributeOptional("zelmar_Normal");
     Normal.EnableArrayVector3(Vao, Integer(Arrays.CoordinateSize()), std::size_t(Arrays.Normal()));
     Enabled.push_back(Normal);
+    if (Arrays.HasTangent()) {
+      TGLSLAttribute Tangent = Program.AttributeOptional("zelmar_Tangent");
+      Tangent.EnableArrayVector4(Vao, Integer(Arrays.CoordinateSize()), std::size_t(Arrays.Tangent()));
+      Enabled.push_back(Tangent);
+    }
   }
   if (Arrays.HasColor() != ctNone) {
     glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);

@@ -52,8 +52,10 @@ TShapeMaterial ShapeMaterial(TShape &Shape);
 
 /* The geometry arrays of Shape (positions, normals, colours per vertex when present,
    texture coordinates for TexCoordsNeeded units); null when the geometry gives nothing to
-   draw. */
-std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape, Cardinal TexCoordsNeeded = 0);
+   draw. With TangentsCoordinateSet >= 0 (a normal-mapped shape) the arrays get tangents
+   oriented by that texture-coordinate set, where the geometry's generator makes them. */
+std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape, Cardinal TexCoordsNeeded = 0,
+                                                     Integer TangentsCoordinateSet = -1);
 
 /* The texture node drawn on unit 0: the appearance's texture (the first single texture of
    a MultiTexture), else the material's diffuse, base or emissive (unlit) texture; null

@@ -328,13 +328,20 @@ int RunScene(const TArgs &Args)
     return SceneCollide(Args);
   if (!Args.empty() && Args[0] == "play")
     return ScenePlay(Args);
+  if (!Args.empty() && Args[0] == "arrays")
+    return RunSceneArrays(TArgs(Args.begin() + 1, Args.end()));
+  const char *Usage = "usage: zelmar scene info FILE
+      zelmar scene collide FILE-- ray OX OY OZ DX DY DZ
+      "
+      "       zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop]
+      "
+      "       zelmar scene arrays FILE [--dump N] [--texcoords N]";
   if (Args.size() == 1 && (Args[0] == "--help" || Args[0] == "-h")) {
-    std::printf("usage: zelmar scene info FILE\n       zelmar scene collide FILE --ray OX OY OZ DX DY DZ\n"
-                "       zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop]\n");
+    std::printf("%s
+", Usage);
     return 0;
   }
-  return Fail("usage: zelmar scene info FILE\n       zelmar scene collide FILE --ray OX OY OZ DX DY DZ\n"
-              "       zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop]");
+  return Fail(Usage);
 }
 
 } // namespace zelmar::tool
