@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/base/timers.h"
 #include "engine/scene/shape_geometry.h"
+#include "engine/scene/shape_octree.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_routes.h"
@@ -186,11 +187,13 @@ TZelmarSceneCore::TZelmarSceneCore(TComponent *AOwner)
       FNavigationInfoStack(std::make_unique<TNavigationInfoStack>(this)),
       FViewpointStack(std::make_unique<TViewpointStack>(this))
 {
+  UpdateSpatialFromPreciseCollisions();
 }
 
 TZelmarSceneCore::~TZelmarSceneCore()
 {
   ReleaseRootNode();
+  FreeShapeOctrees();
   FShapes.reset();
 }
 
@@ -207,6 +210,7 @@ void TZelmarSceneCore::PublishProperties(TPropertyBuilder<TZelmarSceneCore> &P)
   P.Property("InitialViewpointName", &T::InitialViewpointName, &T::SetInitialViewpointName);
   P.Property("AutoAnimation", &T::AutoAnimation, &T::SetAutoAnimation);
   P.Property("AutoAnimationLoop", &T::AutoAnimationLoop, &T::SetAutoAnimationLoop).Default(true);
+  P.Property("PreciseCollisions", &T::PreciseCollisions, &T::SetPreciseCollisions).Default(false);
 }
 
 void TZelmarSceneCore::Load(TX3DRootNode *RootNode, bool OwnsRootNode, TSceneLoadOptions Options)
@@ -311,6 +315,8 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
   FKeyDeviceSensorNodes.clear();
   FScriptNodes.clear();
   ForgetAnimations();
+  ClearPointerState();
+  FreeShapeOctrees();
   if (!InternalChangedAll) {
     FShapes = std::make_unique<TShapeTreeGroup>(this);
     FViewpointsArray.clear();
@@ -358,6 +364,7 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
             Proxy->AddLight(Light);
         }
     }
+    UpdateShapesSpatial();
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
     BuildAnimationsList();
   } catch (...) {
@@ -409,6 +416,7 @@ void TZelmarSceneCore::InternalChangedFieldCore(TX3DNode *Node, TX3DChange Chang
   case chShapeTreeVisible:
     IncrementStateHash();
     FValidities = {};
+    FreeShapeOctrees();
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
     return;
   case chEverything:
@@ -453,8 +461,10 @@ void TZelmarSceneCore::ShapesChanged(TX3DNode *Node, TX3DChange Change)
       Shape->Changed(false, {Change});
       AnyShape = true;
     }
-  if (AnyShape)
+  if (AnyShape) {
     FValidities = {};
+    FreeShapeOctrees();
+  }
 }
 
 void TZelmarSceneCore::TransformChange(TX3DNode *Node)
@@ -489,6 +499,7 @@ void TZelmarSceneCore::UpdateScheduledTransforms()
     FValidities.Exclude(TSceneValidity::fvLocalBoundingBox);
     FValidities.Exclude(TSceneValidity::fvVerticesCount);
     FValidities.Exclude(TSceneValidity::fvTrianglesCount);
+    FreeShapeOctrees();
     UpdateLightInstances(nullptr);
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
   }
