@@ -14,6 +14,7 @@
 #include "engine/scene/shape_octree.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_routes.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
@@ -23,6 +24,7 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_scripting.h"
 #include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
@@ -164,6 +166,16 @@ private:
   bool FActive;
 };
 
+namespace {
+
+void ResetRouteEventTimes(TX3DNode *Node)
+{
+  for (Integer I = 0; I < Node->RoutesCount(); ++I)
+    Node->Routes(I)->ResetLastEventTime();
+}
+
+} // namespace
+
 // Creation and loading -----------------------------------------------------------------------
 
 TZelmarSceneCore::TZelmarSceneCore(TComponent *AOwner)
@@ -234,6 +246,8 @@ void TZelmarSceneCore::SetRootNode(TX3DRootNode *Value)
 {
   if (Value == FRootNode)
     return;
+  if (FProcessEvents)
+    SetScriptsInitialized(false);
   ReleaseRootNode();
   FRootNode = Value;
   ScheduleChangedAll();
@@ -241,6 +255,8 @@ void TZelmarSceneCore::SetRootNode(TX3DRootNode *Value)
 
 void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSceneLoadOptions Options)
 {
+  if (FProcessEvents)
+    SetScriptsInitialized(false);
   const bool OldProcessEvents = FProcessEvents;
   FProcessEvents = false;
   ReleaseRootNode();
@@ -251,6 +267,8 @@ void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSc
   if (!Options.Contains(TSceneLoadOption::slDisableResetTime))
     RestartTimeAfterLoad();
   FProcessEvents = OldProcessEvents;
+  if (FProcessEvents)
+    SetScriptsInitialized(true);
   UpdateAutoAnimation(false);
 }
 
@@ -304,6 +322,7 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
   FTimeDependentList.clear();
   FTransformationDirty.clear();
   FKeyDeviceSensorNodes.clear();
+  FScriptNodes.clear();
   ForgetAnimations();
   ClearPointerState();
   FreeShapeOctrees();
@@ -377,6 +396,9 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
   // New camera-dependent items learn the last camera view at once.
   if (FCameraViewKnown)
     CameraChangedFromView(FCameraView);
+  // Script nodes new in the graph start at once.
+  if (FProcessEvents)
+    SetScriptsInitialized(true);
 }
 
 void TZelmarSceneCore::InternalChangedField(TX3DField &Field, TX3DChange Change)
@@ -785,6 +807,11 @@ void TZelmarSceneCore::MoveTimeForwardTo(Double NewTime)
 
 void TZelmarSceneCore::RestartTime(Double NewTime)
 {
+  // Events sent at the new (possibly earlier) time must not be taken for repeats.
+  if (FRootNode != nullptr)
+    FRootNode->EnumerateNodes(TX3DNodeProc::Function(&ResetRouteEventTimes), false);
+  for (TScriptNode *Script : FScriptNodes)
+    Script->ResetLastEventTimes();
   StepTime(NewTime, 0, true);
 }
 
@@ -904,6 +931,32 @@ void TZelmarSceneCore::ChangedAllEnumerate(TX3DNode *Node)
     if (std::find(FKeyDeviceSensorNodes.begin(), FKeyDeviceSensorNodes.end(), KeySensor) ==
         FKeyDeviceSensorNodes.end())
       FKeyDeviceSensorNodes.push_back(KeySensor);
+  if (auto *Script = dynamic_cast<TScriptNode *>(Node))
+    if (std::find(FScriptNodes.begin(), FScriptNodes.end(), Script) == FScriptNodes.end())
+      FScriptNodes.push_back(Script);
+}
+
+void TZelmarSceneCore::SetProcessEvents(bool Value)
+{
+  if (Value == FProcessEvents)
+    return;
+  FProcessEvents = Value;
+  SetScriptsInitialized(Value);
+}
+
+void TZelmarSceneCore::SetScriptsInitialized(bool Value)
+{
+  // A copy, and the rebuilds a script's initialize or shutdown asks for wait until all ran.
+  const std::vector<TScriptNode *> Scripts = FScriptNodes;
+  BeginChangesBatch();
+  try {
+    for (TScriptNode *Script : Scripts)
+      Script->SetInitialized(Value);
+  } catch (...) {
+    EndChangesBatch();
+    throw;
+  }
+  EndChangesBatch();
 }
 
 void TZelmarSceneCore::DetachNodeFromThisScene(TX3DNode *Node)

@@ -36,6 +36,7 @@ class TNavigationInfoNode;
 class TBillboardNode;
 class TAbstractKeyDeviceSensorNode;
 class TZelmarCamera;
+class TScriptNode;
 class TShapeOctree;
 
 enum class TSceneSpatialStructure { ssRendering, ssDynamicCollisions };
@@ -301,7 +302,11 @@ public:
   Single TimePlayingSpeed() const { return FTimePlayingSpeed; }
   void SetTimePlayingSpeed(Single Value) { FTimePlayingSpeed = Value; }
   bool ProcessEvents() const { return FProcessEvents; }
-  void SetProcessEvents(bool Value) { FProcessEvents = Value; }
+  /* Switching event processing on starts (SetInitialized true) every Script node of the
+     graph, switching it off stops them ("shutdown"). */
+  void SetProcessEvents(bool Value);
+  /* The Script nodes of the graph, active or not (filled by the rebuild). */
+  const std::vector<TScriptNode *> &ScriptNodes() const { return FScriptNodes; }
 
   void BeginChangesBatch();
   void EndChangesBatch();
@@ -404,6 +409,8 @@ private:
   bool ApplyPendingAnimation();
   void ApplyPendingAnimationNow();
   void UpdateTimeDependents(bool ResetTime, Double TimeIncrease);
+  /* SetInitialized(Value) on every Script node of the graph. */
+  void SetScriptsInitialized(bool Value);
   void UpdateAutoAnimation(bool Changed);
   void StartTimeSensor(TTimeSensorNode *Sensor, bool Loop, bool Forward, Double InitialTime);
   void StopTimeSensor(TTimeSensorNode *Sensor);
@@ -434,6 +441,7 @@ private:
   std::vector<TAbstractViewpointNode *> FViewpointsArray;
   std::vector<TProximitySensorInstance *> FProximitySensors;
   std::vector<TAbstractKeyDeviceSensorNode *> FKeyDeviceSensorNodes;
+  std::vector<TScriptNode *> FScriptNodes;
   std::vector<TBillboardNode *> FBillboardNodes;
   std::vector<TShapeTreeLOD *> FShapeLODs;
   bool FInstantTransitions = false;
