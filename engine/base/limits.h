@@ -147,6 +147,14 @@ struct TZelmarLimits {
   /* Pairs of faces sharing a vertex that crease-angle normals may compare (a vertex of k faces
      makes k * k); past them the faces keep their own normals, with a warning. */
   Int64 CreaseNormalsMaxFacePairs = Int64(1) << 30;
+
+  // Key-frame animations ------------------------------------------------------
+  /* Baked frames per second of a key-frame animation (a larger rate is clamped). */
+  Integer AnimationMaxScenesPerTime = 1000;
+  /* Baked frames of one key-frame animation file, all animations together. */
+  Int64 AnimationMaxBakedFrames = Int64(1) << 18;
+  /* Nodes created by interpolating key frames, all animations of a file together. */
+  Int64 AnimationMaxBakedNodes = Int64(10) * 1000 * 1000;
 };
 
 /* The process-wide budgets. */
