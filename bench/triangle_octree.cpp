@@ -1,5 +1,7 @@
 // The triangle octree's closest-hit ray query beside a brute-force loop over the same
 // triangles, for a terrain-like mesh (a height field) of Size x Size x 2 triangles.
+// Size 708 gives about 1M triangles: the build (goal: at most 1 s) and incoherent rays
+// (random origins and directions; goal: at least 0.5 M rays per second on one core).
 
 #include <benchmark/benchmark.h>
 
@@ -104,8 +106,51 @@ void BM_Build_Octree(benchmark::State &State)
     benchmark::DoNotOptimize(MakeMesh(int(State.range(0))).Tree->TotalLeafNodes());
 }
 
+/* The tree build alone, over triangles made beforehand. */
+void BM_Build_OctreeOnly(benchmark::State &State)
+{
+  const TMesh &M = Mesh(int(State.range(0)));
+  const TBox3D Box = M.Tree->TreeRoot()->Box();
+  for (auto _ : State) {
+    TTriangleOctree Tree(TOctreeLimits{10, 32}, Box);
+    Tree.Triangles().reserve(M.Triangles.size());
+    for (const TTriangle3 &T : M.Triangles)
+      Tree.AddItemTriangle(nullptr, T, TTriangle3{}, TTriangle4{}, TFaceIndex{-1, -1});
+    benchmark::DoNotOptimize(Tree.TotalLeafNodes());
+  }
+  State.counters["triangles"] = double(M.Triangles.size());
+}
+
+/* Rays from random points above the terrain in random downward-ish directions, each
+   query a new ray (no coherence between consecutive rays). */
+void BM_RayIncoherent_Octree(benchmark::State &State)
+{
+  const TMesh &M = Mesh(int(State.range(0)));
+  std::mt19937 Random(7);
+  const float Size = float(State.range(0));
+  std::uniform_real_distribution<float> P(0, Size), Dir(-1, 1), Height(-2.5f, 6);
+  std::vector<TVector3> Origins, Directions;
+  for (int I = 0; I < 65536; ++I) {
+    Origins.push_back(TVector3(P(Random), Height(Random), P(Random)));
+    Directions.push_back(TVector3(Dir(Random), Dir(Random), Dir(Random)));
+  }
+  std::size_t I = 0, Hits = 0;
+  for (auto _ : State) {
+    Single Distance;
+    Hits +=
+        M.Tree->RayCollision(Distance, Origins[I], Directions[I], true, nullptr, false, nullptr) != nullptr;
+    benchmark::DoNotOptimize(Distance);
+    I = (I + 1) % Origins.size();
+  }
+  State.counters["hits"] = double(Hits) / double(State.iterations());
+  State.counters["rays_per_second"] =
+      benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
 BENCHMARK(BM_RayClosest_Octree)->Arg(32)->Arg(128);
 BENCHMARK(BM_RayClosest_BruteForce)->Arg(32)->Arg(128);
 BENCHMARK(BM_Build_Octree)->Arg(128)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Build_OctreeOnly)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RayIncoherent_Octree)->Arg(708);

@@ -144,9 +144,22 @@ struct TZelmarLimits {
      them it warns and cuts the rest as a fan. Ear cutting is quadratic in the polygon's size,
      and worse on self-intersecting polygons. */
   Int64 TriangulationMaxVertexTests = Int64(1) << 30;
+  /* Item references all the leaves of one octree may hold together (a triangle in three
+     leaves counts three times): 256 Mi, about 1 GiB of indexes. Past it (or past the
+     octree's duplication factor) the octree stops growing with EOctreeMaxDuplicationError. */
+  Int64 OctreeMaxLeafItems = Int64(1) << 28;
   /* Pairs of faces sharing a vertex that crease-angle normals may compare (a vertex of k faces
      makes k * k); past them the faces keep their own normals, with a warning. */
   Int64 CreaseNormalsMaxFacePairs = Int64(1) << 30;
+  /* Border edges of all shapes that the whole-scene manifold detection of shadow volumes
+     pairs; past them it warns and treats the scene as not manifold. */
+  Int64 ShadowManifoldMaxBorderEdges = Int64(1) << 22;
+
+  // Rendering ----------------------------------------------------------------
+
+  /* Side of one shadow map in pixels; larger sizes asked by a model are clamped, with a
+     warning. */
+  Integer ShadowMapMaxSize = 4096;
 
   // Key-frame animations ------------------------------------------------------
   /* Baked frames per second of a key-frame animation (a larger rate is clamped). */

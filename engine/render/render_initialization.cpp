@@ -1,9 +1,17 @@
 #include "engine/render/render_initialization.h"
 
+#include "engine/render/shape_triangulation.h"
+
 namespace zelmar {
 
-void InitializeZelmarRender() {}
+void InitializeZelmarRender()
+{
+  InstallShapeArraysTriangulator();
+}
 
-void FinalizeZelmarRender() {}
+void FinalizeZelmarRender()
+{
+  UninstallShapeArraysTriangulator();
+}
 
 } // namespace zelmar

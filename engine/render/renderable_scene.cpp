@@ -8,6 +8,7 @@
 #include "engine/math/frustum.h"
 #include "engine/math/projection.h"
 #include "engine/render/background_renderer.h"
+#include "engine/render/shadow_volume_renderer.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -189,7 +190,8 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
     BackgroundRenderer.Render(*Background, Camera);
   }
   TRenderer Renderer(Cache);
-  Scene.Render(Renderer, Camera, TMatrix4::Identity());
+  // Stencil shadow volumes when the scene has a main light for them; else a plain Render.
+  RenderSceneWithShadowVolumes(Scene, Renderer, Camera, TMatrix4::Identity());
   if (Statistics != nullptr) {
     Statistics->DrawCalls = Renderer.DrawCalls();
     Statistics->ShapesRendered = Renderer.ShapesRendered();

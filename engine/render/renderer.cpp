@@ -1,5 +1,7 @@
 #include "engine/render/renderer.h"
 
+#include <algorithm>
+
 #include "engine/base/exceptions.h"
 #include "engine/base/typed_lists.h"
 #include "engine/gl/gl_entry_points.h"
@@ -15,6 +17,7 @@
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 #include "engine/render/renderer_textures.h"
 #include "engine/render/texture_resources.h"
+#include "engine/render/shadow_edges.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
@@ -158,14 +161,19 @@ TAlphaChannel ShapeAlphaChannel(TShape &Shape)
     }
   if (ShapeMaterial(Shape).Transparency > 0)
     return acBlending;
+  // A Text node's glyph atlas: blended, or alpha-tested, by its FontStyle.
+  TAlphaChannel FontAlpha = acNone;
+  if (TAbstractGeometryNode *Geometry = Shape.OriginalGeometry())
+    if (TAbstractTexture2DNode *Font = Geometry->FontTextureNode())
+      FontAlpha = Font->AlphaChannelFinal();
   TAbstractTextureNode *Texture = ShapeTexture(Shape);
   if (Texture == nullptr)
-    return acNone;
+    return FontAlpha;
   // The image loads on first use; its alpha channel is known after that.
   if (auto *Texture2D = dynamic_cast<TAbstractTexture2DNode *>(Texture))
     if (!Texture2D->IsTextureImage() && !Texture2D->IsTextureVideo())
-      return acNone;
-  return Texture->AlphaChannelFinal();
+      return FontAlpha;
+  return std::max(FontAlpha, Texture->AlphaChannelFinal());
 }
 
 // ---- TRenderer -----------------------------------------------------------------------------
@@ -189,6 +197,7 @@ void TRenderer::SetPassComponent1(bool Value)
 void TRenderer::RenderBegin(const TRenderCamera &Camera, const std::vector<TRenderLight> &Lights,
                             bool PassComponent0, bool PassComponent1, bool PassComponent2)
 {
+  PassComponent0 = PassComponent0 || FLightOff != nullptr;
   FPassComponents = {PassComponent0, PassComponent1, PassComponent2};
   FPass = RenderingPass(PassComponent0, PassComponent1, PassComponent2);
   FCamera = Camera;
@@ -258,6 +267,8 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     if (const TLightInstancesList *ShapeLights = Shape.State().Lights())
       for (const TLightInstance &Instance : ShapeLights->Items) {
         if (Number >= MaxLightsPerShape || Instance.Node == nullptr || !Instance.Node->On())
+          continue;
+        if (FLightOff != nullptr && static_cast<const TX3DNode *>(Instance.Node) == FLightOff)
           continue;
         const TLightShaderInput Input = LightShaderInput(Instance);
         // Image-based lights need textures this renderer does not make yet.

@@ -19,11 +19,13 @@
 #include "engine/render/render_caches.h"
 #include "engine/render/renderer_textures.h"
 #include "engine/render/shader.h"
+#include "engine/render/shadow_edges.h"
 #include "engine/scene/shape.h"
 
 namespace zelmar {
 
 class TZelmarSceneCore;
+class TX3DNode;
 class TAbstractGeometryNode;
 class TAbstractTextureNode;
 class TFogNode;
@@ -86,9 +88,12 @@ public:
   bool DisableSharedCache = false;
   /* The shape is drawn blended (ShapeAlphaChannel is acBlending). */
   bool UseBlending();
+  /* The shape's shadow-volume data (caster triangles and edges), made on first use. */
+  TShapeShadowVolumes &ShadowVolumes();
 
 private:
   friend class TRenderer;
+  std::unique_ptr<TShapeShadowVolumes> FShadowVolumes;
   TShapeCache *FCache = nullptr;
   std::array<TShaderProgramCache *, RenderingPassCount> FProgramCache{};
   TRendererCache *FRendererCache = nullptr;
@@ -135,6 +140,9 @@ public:
   void SetRenderOptions(const TZelmarRenderOptions *Options);
   /* The scene's bound Fog (null: none), for shapes without a LocalFog in scope. */
   void SetFog(TFogNode *Fog) { FFog = Fog; }
+  /* A light left out of every shape (null: none), for drawing what lies in its shadow;
+     while set, RenderBegin takes the in-shadow pass slot. */
+  void SetLightOff(const TX3DNode *Light) { FLightOff = Light; }
 
   /* Restores what RenderBegin changed (program, buffers, culling, the full depth range)
      for drawings that follow. */
@@ -149,6 +157,7 @@ private:
   TRenderCamera FCamera;
   std::vector<TRenderLight> FLights;
   TFogNode *FFog = nullptr;
+  const TX3DNode *FLightOff = nullptr;
   TShapeTextureOptions FTextureOptions;
   std::array<bool, 3> FPassComponents{};
   Byte FPass = 0;

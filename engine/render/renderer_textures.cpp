@@ -90,6 +90,23 @@ public:
 
   bool UnitsLeft() const { return Integer(Plan.UnitTextures.size()) < MaxUnits; }
 
+  /* The geometry's font texture (a Text node's glyph atlas) on the first unit, read with the
+     first coordinate set; the main texture then mixes with it. */
+  void FontTexture()
+  {
+    TAbstractGeometryNode *Geometry = Shape.OriginalGeometry();
+    if (Geometry == nullptr || !UnitsLeft())
+      return;
+    const Cardinal Name = Prepare(Geometry->FontTextureNode());
+    if (Name == 0)
+      return;
+    TShapeTexturePlan::TMainTexture Main;
+    Main.Unit = TakeUnit(Name);
+    Plan.Main.push_back(Main);
+    NeedCoordinates(Main.Unit);
+    Plan.HasFontTexture = true;
+  }
+
   void MainTextures()
   {
     TAppearanceNode *Appearance = Shape.State().Appearance;
@@ -158,14 +175,18 @@ public:
       }
       return;
     }
+    if (!UnitsLeft())
+      return;
     const Cardinal Name = Prepare(Texture);
     if (Name == 0)
       return;
     TShapeTexturePlan::TMainTexture Main;
     Main.Unit = TakeUnit(Name);
     TransformOf(0, Main);
+    if (Plan.HasFontTexture)
+      Main.Env.Source[chRgb] = Main.Env.Source[chAlpha] = csPreviousTexture;
     Plan.Main.push_back(Main);
-    Integer Set = 0;
+    Integer Set = Main.Unit;
     if (FromMaterial) {
       Set = std::max<Integer>(CoordinateSet(Mapping), 0);
       if (Set != 0)
@@ -258,6 +279,7 @@ TShapeTexturePlan PlanShapeTextures(TRendererCache &Cache, TShape &Shape, const 
 {
   TShapeTexturePlan Plan;
   TPlanner Planner(Cache, Shape, Options, Plan);
+  Planner.FontTexture();
   Planner.MainTextures();
   Planner.NormalMap();
   Planner.SurfaceTextures();

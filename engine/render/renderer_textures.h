@@ -39,6 +39,8 @@ struct TShapeTexturePlan {
   /* GL texture name per unit (0: nothing bound there). */
   std::vector<Cardinal> UnitTextures;
   std::vector<TMainTexture> Main;
+  /* The geometry's font texture is the first main texture (unit 0). */
+  bool HasFontTexture = false;
   /* The main textures' coordinate set when a material's mapping names one; -1: by unit. */
   Integer MainCoordinateSet = -1;
   TVector4 MultiTextureColor{1, 1, 1, 1};

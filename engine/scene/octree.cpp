@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
 
 namespace zelmar {
 
@@ -102,8 +103,8 @@ void TOctreeNode::CheckDuplication() const
 {
   const TOctree &Tree = *FParentTree;
   const Int64 InOctree = Tree.TotalItemsInOctree();
-  const Double Duplication = Double(Tree.FTotalItemsInLeafs) / Double(InOctree);
-  if (Duplication > Tree.FMaxLeafItemsDuplication)
+  const Double Duplication = InOctree > 0 ? Double(Tree.FTotalItemsInLeafs) / Double(InOctree) : 0;
+  if (Duplication > Tree.FMaxLeafItemsDuplication || Tree.FTotalItemsInLeafs > Limits().OctreeMaxLeafItems)
     throw EOctreeMaxDuplicationError(Format(
         "Too much duplication in octree. Refusing to construct octree further, as it would likely only waste "
         "memory and loading time.\n"
@@ -116,8 +117,10 @@ void TOctreeNode::CheckDuplication() const
         "- TotalItemsInOctree = %d\n"
         "- TotalItemsInLeafs = %d\n"
         "- Current Duplication = TotalItemsInLeafs / TotalItemsInOctree = %f\n"
-        "- Maximum Duplication = %f",
-        {InOctree, Tree.FTotalItemsInLeafs, Duplication, Double(Tree.FMaxLeafItemsDuplication)}));
+        "- Maximum Duplication = %f\n"
+        "- Maximum TotalItemsInLeafs = %d",
+        {InOctree, Tree.FTotalItemsInLeafs, Duplication, Double(Tree.FMaxLeafItemsDuplication),
+         Limits().OctreeMaxLeafItems}));
 }
 
 void TOctreeNode::AddItem(Integer ItemIndex)
@@ -219,11 +222,21 @@ void TOctreeNode::EnumerateCollidingOctreeItems(const TFrustum &Frustum,
         Child->EnumerateCollidingOctreeItems(Frustum, Func);
     return;
   case fcInsideFrustum:
-    if (FItemsIndices)
-      for (const std::int32_t Item : *FItemsIndices)
-        Func(Item, true);
+    EnumerateAllItems(Func);
     return;
   }
+}
+
+void TOctreeNode::EnumerateAllItems(const TEnumerateOctreeItemsFunc &Func)
+{
+  // A non-leaf node holds items only when the tree keeps them there; else they live in
+  // the leaves below.
+  if (FItemsIndices) {
+    for (const std::int32_t Item : *FItemsIndices)
+      Func(Item, true);
+  } else
+    for (const auto &Child : FSubNodes)
+      Child->EnumerateAllItems(Func);
 }
 
 namespace {

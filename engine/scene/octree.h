@@ -126,6 +126,7 @@ public:
 private:
   friend class TOctree;
   void CreateTreeSubNodes();
+  void EnumerateAllItems(const TEnumerateOctreeItemsFunc &Func);
   void AddToStatistics();
   void RemoveFromStatistics();
   bool SubdivisionFutile();
@@ -170,7 +171,8 @@ public:
   bool ItemsInNonLeafNodes() const { return FItemsInNonLeafNodes; }
   Integer MaxDepth() const { return FMaxDepth; }
   Integer LeafCapacity() const { return FLeafCapacity; }
-  /* The limit of TotalItemsInLeafs / TotalItemsInOctree; 10000 at creation. */
+  /* The limit of TotalItemsInLeafs / TotalItemsInOctree; 64 at creation. Limits()
+     .OctreeMaxLeafItems bounds TotalItemsInLeafs as well. */
   Single MaxLeafItemsDuplication() const { return FMaxLeafItemsDuplication; }
   void SetMaxLeafItemsDuplication(Single Value) { FMaxLeafItemsDuplication = Value; }
   Int64 TotalLeafNodes() const { return FTotalLeafNodes; }
@@ -185,7 +187,7 @@ private:
   bool FItemsInNonLeafNodes;
   Integer FMaxDepth;
   Integer FLeafCapacity;
-  Single FMaxLeafItemsDuplication = 10000.0f;
+  Single FMaxLeafItemsDuplication = 64.0f;
   Int64 FTotalLeafNodes = 0;
   Int64 FTotalNonLeafNodes = 0;
   Int64 FTotalItemsInLeafs = 0;

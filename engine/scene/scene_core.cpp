@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/base/timers.h"
 #include "engine/scene/shape_geometry.h"
+#include "engine/scene/shape_octree.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
@@ -178,11 +179,13 @@ TZelmarSceneCore::TZelmarSceneCore(TComponent *AOwner)
       FNavigationInfoStack(std::make_unique<TNavigationInfoStack>(this)),
       FViewpointStack(std::make_unique<TViewpointStack>(this))
 {
+  UpdateSpatialFromPreciseCollisions();
 }
 
 TZelmarSceneCore::~TZelmarSceneCore()
 {
   ReleaseRootNode();
+  FreeShapeOctrees();
   FShapes.reset();
 }
 
@@ -199,6 +202,7 @@ void TZelmarSceneCore::PublishProperties(TPropertyBuilder<TZelmarSceneCore> &P)
   P.Property("InitialViewpointName", &T::InitialViewpointName, &T::SetInitialViewpointName);
   P.Property("AutoAnimation", &T::AutoAnimation, &T::SetAutoAnimation);
   P.Property("AutoAnimationLoop", &T::AutoAnimationLoop, &T::SetAutoAnimationLoop).Default(true);
+  P.Property("PreciseCollisions", &T::PreciseCollisions, &T::SetPreciseCollisions).Default(false);
 }
 
 void TZelmarSceneCore::Load(TX3DRootNode *RootNode, bool OwnsRootNode, TSceneLoadOptions Options)
@@ -296,6 +300,8 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
   FTransformationDirty.clear();
   FKeyDeviceSensorNodes.clear();
   ForgetAnimations();
+  ClearPointerState();
+  FreeShapeOctrees();
   if (!InternalChangedAll) {
     FShapes = std::make_unique<TShapeTreeGroup>(this);
     FViewpointsArray.clear();
@@ -343,6 +349,7 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
             Proxy->AddLight(Light);
         }
     }
+    UpdateShapesSpatial();
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
     BuildAnimationsList();
   } catch (...) {
@@ -391,6 +398,7 @@ void TZelmarSceneCore::InternalChangedFieldCore(TX3DNode *Node, TX3DChange Chang
   case chShapeTreeVisible:
     IncrementStateHash();
     FValidities = {};
+    FreeShapeOctrees();
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
     return;
   case chEverything:
@@ -435,8 +443,10 @@ void TZelmarSceneCore::ShapesChanged(TX3DNode *Node, TX3DChange Change)
       Shape->Changed(false, {Change});
       AnyShape = true;
     }
-  if (AnyShape)
+  if (AnyShape) {
     FValidities = {};
+    FreeShapeOctrees();
+  }
 }
 
 void TZelmarSceneCore::TransformChange(TX3DNode *Node)
@@ -471,6 +481,7 @@ void TZelmarSceneCore::UpdateScheduledTransforms()
     FValidities.Exclude(TSceneValidity::fvLocalBoundingBox);
     FValidities.Exclude(TSceneValidity::fvVerticesCount);
     FValidities.Exclude(TSceneValidity::fvTrianglesCount);
+    FreeShapeOctrees();
     UpdateLightInstances(nullptr);
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
   }

@@ -17,8 +17,10 @@
 #include "engine/math/boxes.h"
 #include "engine/math/projection.h"
 #include "engine/scene/bindable_stack.h"
+#include "engine/scene/octree.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/shape_tree.h"
+#include "engine/transform/collisions.h"
 #include "engine/transform/transform.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
@@ -34,6 +36,10 @@ class TNavigationInfoNode;
 class TBillboardNode;
 class TAbstractKeyDeviceSensorNode;
 class TZelmarCamera;
+class TShapeOctree;
+
+enum class TSceneSpatialStructure { ssRendering, ssDynamicCollisions };
+using TSceneSpatialStructures = TEnumSet<TSceneSpatialStructure>;
 
 enum class TSceneLoadOption { slDisableResetTime };
 using TSceneLoadOptions = TEnumSet<TSceneLoadOption>;
@@ -240,6 +246,28 @@ public:
   bool Press(const TInputPressRelease &Event) override;
   bool Release(const TInputPressRelease &Event) override;
 
+  // Pointing-device sensors -------------------------------------------------------------
+
+  /* The pick of the world: sensors under the pointer get isOver and hit events, active
+     drag sensors track the pointer. Never consumes the move. */
+  bool PointingDeviceMove(const TRayCollisionNode &Pick, Single Distance) override;
+  /* Activates the sensors under the pointer (or follows an Anchor). */
+  bool PointingDevicePress(const TRayCollisionNode &Pick, Single Distance) override;
+  /* Deactivates the active sensors; touchTime when released over the same geometry. */
+  bool PointingDeviceRelease(const TRayCollisionNode &Pick, Single Distance, bool CancelAction) override;
+  bool ChangePointerActive(bool Active, bool CancelAction);
+  /* The pointing-device sensors and Anchors of the shape under the pointer; null when
+     no triangle is under the pointer. */
+  TPointingDeviceSensorList *SensorsUnderPointer() const;
+  PTriangle TriangleUnderPointer() const { return FTriangleUnderPointer; }
+  const TVector3 &PointUnderPointer() const { return FPointUnderPointer; }
+  bool PointerActive() const { return FPointerActive; }
+  const std::vector<TX3DNode *> &PointingDeviceActiveSensors() const { return FPointingDeviceActiveSensors; }
+  /* Forgets the pointer without sending events. */
+  void ClearPointerState();
+  /* Fired when the sensors under the pointer or the active sensors change. */
+  TNotifyEvent OnSensorsUnderPointerChange;
+
   // Time and changes batch ----------------------------------------------------------------
 
   Double GetTime() override { return FTime.Seconds; }
@@ -292,12 +320,69 @@ public:
   bool AutoAnimationLoop() const { return FAutoAnimationLoop; }
   void SetAutoAnimationLoop(bool Value);
 
+  // Octrees and collisions --------------------------------------------------------------
+
+  /* Collisions through octrees of the collidable shapes' triangles (true), or against
+     the scene's box (false, the default). */
+  bool PreciseCollisions() const { return FPreciseCollisions; }
+  void SetPreciseCollisions(bool Value);
+  /* Which shape octrees may exist: both with PreciseCollisions or inside the editor. */
+  const TSceneSpatialStructures &Spatial() const { return FSpatial; }
+  void SetSpatial(const TSceneSpatialStructures &Value);
+  /* Limits of both shape octrees (MaxDepth 5, LeafCapacity 10). */
+  TOctreeLimits &ShapeOctreeLimits() { return FShapeOctreeLimits; }
+  /* The octree of the active visible shapes, built on demand; null without ssRendering. */
+  TShapeOctree *InternalOctreeRendering() const;
+  /* The octree of the active collidable shapes; null without ssDynamicCollisions. */
+  TShapeOctree *InternalOctreeDynamicCollisions() const;
+  TShapeOctree *InternalOctreeCollisions() const { return InternalOctreeDynamicCollisions(); }
+  bool UseInternalOctreeCollisions() const
+  {
+    return FSpatial.Contains(TSceneSpatialStructure::ssDynamicCollisions);
+  }
+  /* Told by a shape before it frees its triangle octree. */
+  void InternalShapeOctreeFreed(TShape &Shape);
+
+  bool LocalHeightCollision(const TVector3 &Position, const TVector3 &GravityUp,
+                            const TTriangleIgnoreFunc &TrianglesToIgnoreFunc, Single &AboveHeight,
+                            PTriangle &AboveGround) const override;
+  bool LocalMoveCollisionWallSliding(const TVector3 &OldPos, const TVector3 &ProposedNewPos, TVector3 &NewPos,
+                                     bool IsRadius, Single Radius, const TBox3D &OldBox, const TBox3D &NewBox,
+                                     const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) const override;
+  bool LocalMoveCollision(const TVector3 &OldPos, const TVector3 &NewPos, bool IsRadius, Single Radius,
+                          const TBox3D &OldBox, const TBox3D &NewBox,
+                          const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) const override;
+  bool LocalSegmentCollision(const TVector3 &Pos1, const TVector3 &Pos2,
+                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc,
+                             bool ALineOfSight) const override;
+  bool LocalSphereCollision(const TVector3 &Pos, Single Radius,
+                            const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) const override;
+  bool LocalSphereCollision2D(const TVector2 &Pos, Single Radius,
+                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc,
+                              TCollisionDetails *Details) const override;
+  bool LocalPointCollision2D(const TVector2 &Point,
+                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) const override;
+  bool LocalBoxCollision(const TBox3D &Box, const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) const override;
+  std::unique_ptr<TRayCollision>
+  LocalRayCollision(const TVector3 &RayOrigin, const TVector3 &RayDirection,
+                    const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) const override;
+
 protected:
+  virtual void DoPointingDeviceSensorsChange();
   void StepTime(Double NewTime, Double TimeIncrease, bool ResetTime);
 
 private:
   class TChangedAllTraverser;
   friend class TChangedAllTraverser;
+
+  void UpdateSpatialFromPreciseCollisions();
+  std::unique_ptr<TShapeOctree> CreateShapeOctree(bool Collidable) const;
+  /* Frees both shape octrees (they are rebuilt on the next request). */
+  void FreeShapeOctrees();
+  /* After a rebuild: the new collidable shapes follow ssDynamicCollisions. */
+  void UpdateShapesSpatial();
+  bool BoxMoveAllowed(const TVector3 &OldPos, const TVector3 &NewPos, bool IsRadius, Single Radius,
+                      const TBox3D &OldBox, const TBox3D &NewBox) const;
 
   void LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSceneLoadOptions Options);
   void ReleaseRootNode();
@@ -381,6 +466,17 @@ private:
   Single FDefaultAnimationTransition = 0;
   std::string FAutoAnimation;
   bool FAutoAnimationLoop = true;
+
+  PTriangle FTriangleUnderPointer = nullptr;
+  TVector3 FPointUnderPointer{};
+  bool FPointerActive = false;
+  std::vector<TX3DNode *> FPointingDeviceActiveSensors;
+
+  bool FPreciseCollisions = false;
+  TSceneSpatialStructures FSpatial;
+  TOctreeLimits FShapeOctreeLimits{5, 10};
+  mutable std::unique_ptr<TShapeOctree> FOctreeRendering;
+  mutable std::unique_ptr<TShapeOctree> FOctreeDynamicCollisions;
 };
 
 } // namespace zelmar

@@ -10,6 +10,8 @@
 
 #include "engine/base/base_types.h"
 #include "engine/math/boxes.h"
+#include "engine/math/triangles.h"
+#include "engine/scene/octree.h"
 #include "engine/scene/shape_tree.h"
 #include "engine/x3d/fields/x3d_fields.h"
 
@@ -18,6 +20,29 @@ namespace zelmar {
 class TAbstractGeometryNode;
 class TShapeNode;
 struct TTraversingInfo;
+
+class TTriangleOctree;
+class TShape;
+
+enum class TShapeSpatialStructure { ssTriangles };
+using TShapeSpatialStructures = TEnumSet<TShapeSpatialStructure>;
+
+/* Delivers every triangle of Shape's geometry in the shape's local space. The render
+   library installs the arrays generators' triangulation at start-up; until then (and for
+   a geometry without a generator) a shape gives the two triangles of its box placeholder,
+   the rectangle at its box's lowest z. */
+using TShapeLocalTriangulator = void (*)(TShape &Shape, const TTriangleEvent &Callback,
+                                         bool FrontFaceAlwaysCcw);
+void SetShapeLocalTriangulator(TShapeLocalTriangulator Value);
+/* The two triangles of the box placeholder (nothing for an empty box). */
+void ShapeBoxPlaceholderTriangulate(TShape &Shape, const TTriangleEvent &Callback, bool FrontFaceAlwaysCcw);
+
+/* The limits a shape's triangle octree starts with: MaxDepth 10, LeafCapacity 32. */
+TOctreeLimits &DefaultTriangleOctreeLimits();
+
+/* The triangle's world geometry from its local one through its shape's transformation
+   (the triangle's Shape is a TShape). */
+void TriangleUpdateWorld(TTriangle &Triangle);
 
 enum class TShapeValidity { svLocalBBox, svBBox, svVerticesCount, svTrianglesCount, svBoundingSphere };
 using TShapeValidities = TEnumSet<TShapeValidity>;
@@ -70,6 +95,30 @@ public:
   bool GeometryDynamic() const { return FGeometryDynamic; }
   const TShapeValidities &Validities() const { return FValidities; }
 
+  // Triangles and their octree --------------------------------------------------------
+
+  /* Every triangle of the geometry in local, respectively scene, space. */
+  void LocalTriangulate(const TTriangleEvent &Callback, bool FrontFaceAlwaysCcw);
+  void Triangulate(const TTriangleEvent &Callback, bool FrontFaceAlwaysCcw);
+  const TShapeSpatialStructures &Spatial() const { return FSpatial; }
+  /* ssTriangles leaving frees the triangle octree; entering builds it at once. */
+  void SetSpatial(const TShapeSpatialStructures &Value);
+  TOctreeLimits &TriangleOctreeLimits() { return FTriangleOctreeLimits; }
+  /* The triangle octree, built on demand while Spatial holds ssTriangles; else null. A
+     tree that would duplicate its triangles too often is replaced (with a warning) by the
+     12 triangles of the local box, as is the tree of a Shape whose collision is BOX or NONE. */
+  TTriangleOctree *InternalOctreeTriangles();
+  /* Ray and segment queries through the triangle octree; a second query with the same Tag
+     answers the stored result. */
+  PTriangle RayCollision(Int64 Tag, TVector3 &Intersection, Single &IntersectionDistance,
+                         const TVector3 &RayOrigin, const TVector3 &RayDirection,
+                         bool ReturnClosestIntersection, PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                         const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+  PTriangle SegmentCollision(Int64 Tag, TVector3 &Intersection, Single &IntersectionDistance,
+                             const TVector3 &Pos1, const TVector3 &Pos2, bool ReturnClosestIntersection,
+                             PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+
   void Traverse(TShapeList &List, bool OnlyActive, bool OnlyVisible, bool OnlyCollidable) override;
   void FastTransformUpdateCore(bool &AnythingChanged, const TTransformation &ParentTransformation) override;
   std::string DebugInfoWithoutChildren() override { return NiceName(); }
@@ -81,6 +130,10 @@ private:
   void AssociateGeometryAndState(bool Associate);
   void ValidateGeometryState();
   void FreeProxy();
+  void FreeOctree();
+  std::unique_ptr<TTriangleOctree> CreateTriangleOctree();
+  void AddBoxTriangles(TTriangleOctree &Octree);
+  bool CollisionByBox() const;
 
   TAbstractGeometryNode *FOriginalGeometry;
   std::unique_ptr<TX3DGraphTraverseState> FOriginalState;
@@ -96,6 +149,13 @@ private:
   Cardinal FTrianglesCountCache = 0;
   Integer FLocalGeometryChangedCount = 0;
   bool FGeometryDynamic = false;
+  TOctreeLimits FTriangleOctreeLimits;
+  std::unique_ptr<TTriangleOctree> FTriangleOctree;
+  TShapeSpatialStructures FSpatial;
+  Int64 FCollisionCacheTag = -1;
+  PTriangle FCollisionCacheTriangle = nullptr;
+  TVector3 FCollisionCacheIntersection{};
+  Single FCollisionCacheDistance = 0;
 };
 
 } // namespace zelmar

@@ -547,6 +547,8 @@ void TZelmarContainer::ToggleInspector()
 
 TZelmarUserInterface *TZelmarContainer::CreateInspector()
 {
+  if (InputInspector().CreateInspector)
+    return InputInspector().CreateInspector(this);
   return nullptr;
 }
 

@@ -97,6 +97,9 @@ public:
   TModifierKeys Modifiers;
   Integer PressFingers = 0;
   Double PressTime = 1.0;
+  /* Makes the inspector overlay for a container (Owner); filled at start-up by the
+     library that has one, nullptr: no inspector. */
+  TZelmarUserInterface *(*CreateInspector)(TComponent *Owner) = nullptr;
 
   /* A key event of Key (never for keyNone) with exactly Modifiers. */
   bool IsPressed(const TInputPressRelease &Event) const;

@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/base/limits.h"
 #include "engine/math/projection.h"
 #include "engine/scene/octree.h"
 
@@ -345,4 +346,48 @@ TEST(Octree, Statistics)
             "\n"
             "  Octree constructed with limits: max depth 1, leaf capacity 1.\n",
             Split.Statistics());
+}
+
+TEST(Octree, FrustumHoldingTheWholeTreeReportsTheLeafItems)
+{
+  // The root's box lies inside the frustum: a tree without items in non-leaf nodes must
+  // still report every item (from the leaves below), each for sure.
+  TBoxOctree Tree(4, 2, UnitCube, false);
+  for (int I = 0; I < 50; ++I)
+    Tree.Add(PointBox(TVector3(0.02f * float(I), 0.5f, 0.013f * float(I))));
+  ASSERT_FALSE(Tree.TreeRoot()->IsLeaf());
+  TFrustum Frustum;
+  Frustum.Init(PerspectiveProjectionMatrixDeg(90, 1, 0.5f, 100),
+               LookDirMatrix(TVector3(0.5f, 0.5f, 9), TVector3(0, 0, -1), TVector3(0, 1, 0)));
+  ASSERT_EQ(fcInsideFrustum, Frustum.Box3DCollisionPossible(UnitCube));
+  std::set<Integer> Sure;
+  struct TCollect {
+    std::set<Integer> *Sure;
+    void Item(Integer Index, bool CollidesForSure)
+    {
+      if (CollidesForSure)
+        Sure->insert(Index);
+    }
+  } Collect{&Sure};
+  Tree.EnumerateCollidingOctreeItems(Frustum, TEnumerateOctreeItemsFunc::Method<&TCollect::Item>(&Collect));
+  EXPECT_EQ(50u, Sure.size());
+}
+
+TEST(Octree, DuplicationLimitsByFactorAndBudget)
+{
+  EXPECT_EQ(64.0f, TBoxOctree(5, 2, UnitCube).MaxLeafItemsDuplication());
+  // The absolute budget of the limits table stops a tree that stays under the factor.
+  const Int64 Saved = Limits().OctreeMaxLeafItems;
+  Limits().OctreeMaxLeafItems = 20;
+  TBoxOctree Tree(5, 2, UnitCube);
+  bool Raised = false;
+  for (int I = 0; I < 100 && !Raised; ++I)
+    try {
+      Tree.Add(PointBox(TVector3(0.01f * float(I), 0.3f, 0.7f)));
+    } catch (const EOctreeMaxDuplicationError &E) {
+      Raised = true;
+      EXPECT_NE(std::string::npos, E.Message().find("- Maximum TotalItemsInLeafs = 20")) << E.Message();
+    }
+  Limits().OctreeMaxLeafItems = Saved;
+  EXPECT_TRUE(Raised);
 }

@@ -41,6 +41,33 @@ TEST(SceneTool, InfoOfAModel)
   EXPECT_NE(R.Output.find("bounding box: "), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find("viewpoints: 1\n  * Viewpoint(Start) \"start\"\n"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find("animations: 1\n  Spin 4s\n"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("collision octree: 1 shapes, 1 leaves, 0 non-leaf nodes, 1 shapes in leaves\n"),
+            std::string::npos)
+      << R.Output;
+  EXPECT_NE(R.Output.find("triangle octrees: 2 triangles, 1 leaves, 2 triangles in leaves\n"),
+            std::string::npos)
+      << R.Output;
+}
+
+TEST(SceneTool, CollideFindsTheFirstTriangleAlongTheRay)
+{
+  TTempDir Dir;
+  WriteFile(Dir.File("model.x3dv"), ModelText);
+  // Down the z axis at x = 1.2, y = 0.2: the triangle in the z = 0 plane (moved by x + 1).
+  TProcessResult R = RunProcess(ZelmarToolPath(), {"scene", "collide", Dir.File("model.x3dv"), "--ray", "1.2",
+                                                   "0.2", "5", "0", "0", "-1"});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_NE(R.Output.find("shape: ///IndexedFaceSet\npoint: 1.2 0.2 0\ndistance: 5\n"), std::string::npos)
+      << R.Output;
+  EXPECT_NE(R.Output.find("triangle: 1 0 0 | 2 0 0 | 1 1 0\nnormal: 0 0 1\n"), std::string::npos) << R.Output;
+  R = RunProcess(ZelmarToolPath(),
+                 {"scene", "collide", Dir.File("model.x3dv"), "--ray", "9", "9", "5", "0", "0", "-1"});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_EQ("no hit\n", R.Output);
+  R = RunProcess(ZelmarToolPath(),
+                 {"scene", "collide", Dir.File("model.x3dv"), "--ray", "x", "9", "5", "0", "0", "-1"});
+  EXPECT_NE(R.ExitStatus, 0);
+  EXPECT_NE(R.Error.find("not a number: x"), std::string::npos) << R.Error;
 }
 
 TEST(SceneTool, InfoOfAnInstalledVrmlFile)

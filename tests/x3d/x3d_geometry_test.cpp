@@ -191,6 +191,26 @@ TEST(Geometry, StripPolygonsAlternateOrder)
   EXPECT_EQ(Recorder.Polygons, Expected);
 }
 
+TEST(Geometry, QuadPolygonsFourAtATime)
+{
+  // Left-over positions (a fifth point, two more index items) give no polygon.
+  TGeometryRoot Root = ReadGeometry(
+      "Shape { geometry DEF Q QuadSet { coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 0, 2 2 2] } } }"
+      "Shape { geometry DEF I IndexedQuadSet { coord Coordinate { point [0 0 0, 1 0 0, 1 1 0, 0 1 0] } "
+      "index [3 2 1 0, 0 1 2 3, 0 1] } }"
+      "Shape { geometry DEF E IndexedQuadSet { index [0 1 2 3] } }");
+  TX3DGraphTraverseState State;
+  const auto Polygons = [&](const char *Name) {
+    TGeometryPolygonRecorder Recorder;
+    GeometryNamed(Root, Name)
+        ->CoordPolygons(State, TPolygonHandler::Method<&TGeometryPolygonRecorder::Polygon>(&Recorder));
+    return Recorder.Polygons;
+  };
+  EXPECT_EQ(Polygons("Q"), (std::vector<std::vector<Cardinal>>{{0, 1, 2, 3}}));
+  EXPECT_EQ(Polygons("I"), (std::vector<std::vector<Cardinal>>{{0, 1, 2, 3}, {4, 5, 6, 7}}));
+  EXPECT_TRUE(Polygons("E").empty());
+}
+
 TEST(Geometry, ElevationGridProxy)
 {
   TGeometryRoot Root = ReadGeometry(

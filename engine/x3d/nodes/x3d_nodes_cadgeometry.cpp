@@ -3,6 +3,7 @@
 
 #include <initializer_list>
 #include <memory>
+#include <span>
 
 #include "engine/math/transformation.h"
 #include "engine/x3d/core/x3d_fields_node.h"
@@ -34,7 +35,27 @@ public:
                             Node->Translation());
   }
 };
+/* Quads of four consecutive positions of [0, Count), one polygon each. */
+void QuadSetPolygons(Int64 Count, const TPolygonHandler &Handler)
+{
+  for (Int64 P = 0; P + 3 < Count; P += 4) {
+    const Cardinal Quad[4] = {Cardinal(P), Cardinal(P + 1), Cardinal(P + 2), Cardinal(P + 3)};
+    Handler(std::span<const Cardinal>(Quad, 4));
+  }
+}
 } // namespace
+
+void TQuadSetNode::CoordPolygons(TX3DGraphTraverseState &, const TPolygonHandler &PolygonHandler)
+{
+  if (const TMFVec3f *Points = CoordinatePointsOf(FdCoord))
+    QuadSetPolygons(Points->Items().Count(), PolygonHandler);
+}
+
+void TIndexedQuadSetNode::CoordPolygons(TX3DGraphTraverseState &, const TPolygonHandler &PolygonHandler)
+{
+  if (CoordinatePointsOf(FdCoord) != nullptr)
+    QuadSetPolygons(FdIndex->Items().Count(), PolygonHandler);
+}
 
 void *TCADAssemblyNode::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)
 {

@@ -1,0 +1,275 @@
+// The viewport's navigations driven by a user played through XTEST on a private X
+// server: a mouse drag turns the examine camera by the angle the drag's length
+// gives, held keys move and turn the walking camera by speed x time held.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cmath>
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "engine/window/application.h"
+#include "engine/window/window.h"
+#include "engine/window/window_container.h"
+#include "engine/base/log.h"
+#include "engine/base/streams.h"
+#include "engine/ui/pointer_lock.h"
+#include "engine/viewport/inspector.h"
+#include "engine/viewport/navigation.h"
+#include "engine/viewport/viewport.h"
+#include "engine/viewport/walk_navigation.h"
+#include "gl/gl_test_support.h"
+#include "support/engine_fixture.h"
+#include "window/private_x_server.h"
+
+namespace zelmar {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr int WindowLeft = 20, WindowTop = 30, WindowWidth = 400, WindowHeight = 300;
+
+/* A second connection that plays the user through XTEST. */
+class TUser {
+public:
+  explicit TUser(const std::string &Name) : D(XOpenDisplay(Name.c_str())) {}
+  ~TUser()
+  {
+    if (D)
+      XCloseDisplay(D);
+  }
+  TUser(const TUser &) = delete;
+  TUser &operator=(const TUser &) = delete;
+  /* Moves the pointer to (X, Y) of the window, Y down. */
+  void MoveTo(int X, int Y)
+  {
+    XTestFakeMotionEvent(D, DefaultScreen(D), WindowLeft + X, WindowTop + Y, CurrentTime);
+    XSync(D, False);
+  }
+  void Button(unsigned Number, bool Down)
+  {
+    XTestFakeButtonEvent(D, Number, Down ? True : False, CurrentTime);
+    XSync(D, False);
+  }
+  void Key(KeySym Sym, bool Down)
+  {
+    XTestFakeKeyEvent(D, XKeysymToKeycode(D, Sym), Down ? True : False, CurrentTime);
+    XSync(D, False);
+  }
+  Display *D;
+};
+
+/* A walk navigation that adds up the frame times during which its forward and
+   left-turn keys were held. */
+class TTimedWalkNavigation : public TZelmarWalkNavigation {
+public:
+  TTimedWalkNavigation() : TZelmarWalkNavigation(nullptr) {}
+  Single ForwardSeconds = 0, LeftRotateSeconds = 0;
+  void Update(Single SecondsPassed, bool &HandleInput) override
+  {
+    if (HandleInput && Container() != nullptr) {
+      if (Input_Forward.IsPressed(*Container()))
+        ForwardSeconds += SecondsPassed;
+      if (Input_LeftRotate.IsPressed(*Container()))
+        LeftRotateSeconds += SecondsPassed;
+    }
+    TZelmarWalkNavigation::Update(SecondsPassed, HandleInput);
+  }
+};
+
+class ViewportInputGL : public test::TEngineTest {
+protected:
+  void SetUp() override
+  {
+    TEngineTest::SetUp();
+    ZELMAR_REQUIRE_DISPLAY();
+    FServer = std::make_unique<test::TPrivateXServer>(false);
+    ASSERT_TRUE(FServer->Ready()) << FServer->Error;
+    Application()->XDisplayName = FServer->Name;
+    Window = std::make_unique<TZelmarWindow>(nullptr);
+    Window->SetLeft(WindowLeft);
+    Window->SetTop(WindowTop);
+    Window->SetWidth(WindowWidth);
+    Window->SetHeight(WindowHeight);
+    Window->Open();
+    User = std::make_unique<TUser>(FServer->Name);
+    ASSERT_NE(User->D, nullptr);
+    // Without a window manager the keyboard focus follows the pointer.
+    User->MoveTo(WindowWidth / 2, WindowHeight / 2);
+    ProcessFor(50ms);
+  }
+  void TearDown() override
+  {
+    User.reset();
+    Window.reset();
+    TEngineTest::TearDown();
+    FServer.reset();
+  }
+  /* Runs the application's loop for about Duration. */
+  void ProcessFor(std::chrono::milliseconds Duration)
+  {
+    const auto End = std::chrono::steady_clock::now() + Duration;
+    while (std::chrono::steady_clock::now() < End) {
+      Application()->ProcessEvents(false, false);
+      std::this_thread::sleep_for(1ms);
+    }
+  }
+  /* Runs the loop until Done or 10 s passed. */
+  bool ProcessUntil(const std::function<bool()> &Done)
+  {
+    const auto Deadline = std::chrono::steady_clock::now() + 10s;
+    while (!Done() && std::chrono::steady_clock::now() < Deadline) {
+      Application()->ProcessEvents(false, false);
+      std::this_thread::sleep_for(1ms);
+    }
+    return Done();
+  }
+  TMemoryStream LogStream; // the log's target, alive until the engine's restart
+  std::unique_ptr<test::TPrivateXServer> FServer;
+  std::unique_ptr<TZelmarWindow> Window;
+  std::unique_ptr<TUser> User;
+};
+
+/* The angle around +Y that turns -Z into Direction's horizontal part. */
+Single HeadingAngle(const TVector3 &Direction)
+{
+  return std::atan2(-Direction.X, -Direction.Z);
+}
+
+TEST_F(ViewportInputGL, ATurntableDragTurnsByTheDragsShareOfTheWidth)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.Camera()->SetWorldView(TVector3(0, 0, 5), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  TZelmarExamineNavigation Navigation(nullptr);
+  Navigation.SetTurntable(true);
+  Navigation.SetRotationAccelerate(false);
+  Navigation.SetAutoCenterOfRotation(false);
+  Navigation.SetCenterOfRotation(TVector3(0, 0, 0));
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(50ms);
+
+  // A quarter of the width to the right, in several motions: a turn of pi/2 around
+  // the vertical axis through the centre of rotation.
+  const int Y = WindowHeight / 2, X0 = 100, Dx = WindowWidth / 4;
+  User->MoveTo(X0, Y);
+  ProcessFor(30ms);
+  User->Button(1, true);
+  ProcessUntil([&] { return Window->Container().MousePressed().Contains(buttonLeft); });
+  for (int Step = 1; Step <= 5; ++Step) {
+    User->MoveTo(X0 + Dx * Step / 5, Y);
+    ProcessFor(10ms);
+  }
+  User->Button(1, false);
+  ASSERT_TRUE(ProcessUntil([&] { return !Window->Container().MousePressed().Contains(buttonLeft); }));
+  ASSERT_EQ(Window->Container().MousePosition().X, X0 + Dx);
+
+  TVector3 P, D, U;
+  Viewport.Camera()->GetWorldView(P, D, U);
+  // The model turned by +pi/2, so the camera went the other way round it.
+  EXPECT_NEAR(std::fabs(HeadingAngle(D)), Single(M_PI) / 2, 1e-3f) << D.ToString();
+  EXPECT_NEAR(P.Length(), 5, 1e-3f) << "the camera stays at its distance from the centre";
+  EXPECT_NEAR(P.Y, 0, 1e-3f);
+  EXPECT_NEAR(TVector3::DotProduct(D, P.Normalize()), -1, 1e-3f) << "and keeps looking at the centre";
+  Window->Container().Controls().Remove(&Viewport);
+}
+
+TEST_F(ViewportInputGL, HeldKeysMoveAndTurnBySpeedTimesTime)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  const TVector3 Start(1, 2, 3);
+  Viewport.Camera()->SetWorldView(Start, TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
+  TTimedWalkNavigation Navigation;
+  Navigation.Gravity = false; // flying: nothing but the keys moves the camera
+  Navigation.MoveSpeed = 2;
+  Navigation.MoveHorizontalSpeed = 1.5f;
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(50ms);
+
+  User->Key(XK_Up, true);
+  ASSERT_TRUE(ProcessUntil([&] { return Navigation.ForwardSeconds > 0.3f; }));
+  User->Key(XK_Up, false);
+  ASSERT_TRUE(ProcessUntil([&] { return !Window->Container().Pressed().Keys(keyArrowUp); }));
+  TVector3 P, D, U;
+  Viewport.Camera()->GetWorldView(P, D, U);
+  const Single Expected = Navigation.MoveSpeed * Navigation.MoveHorizontalSpeed * Navigation.ForwardSeconds;
+  EXPECT_NEAR(Start.Z - P.Z, Expected, 1e-3f);
+  EXPECT_NEAR(P.X, Start.X, 1e-4f);
+  EXPECT_NEAR(P.Y, Start.Y, 1e-4f);
+
+  User->Key(XK_Left, true);
+  ASSERT_TRUE(ProcessUntil([&] { return Navigation.LeftRotateSeconds > 0.2f; }));
+  User->Key(XK_Left, false);
+  ASSERT_TRUE(ProcessUntil([&] { return !Window->Container().Pressed().Keys(keyArrowLeft); }));
+  Viewport.Camera()->GetWorldView(P, D, U);
+  EXPECT_NEAR(HeadingAngle(D), Navigation.RotationHorizontalSpeed * Navigation.LeftRotateSeconds, 1e-3f)
+      << D.ToString();
+  Window->Container().Controls().Remove(&Viewport);
+}
+
+TEST_F(ViewportInputGL, TheInspectorKeyShowsTheTransformsPropertiesAndLog)
+{
+  InputInspector().Key = keyF8;
+  StartLog(&LogStream);
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetName("MainViewport");
+  Viewport.SetFullSize(true);
+  auto *Group = new TZelmarTransform(&Viewport);
+  Group->SetName("Group");
+  auto *Child = new TZelmarTransform(&Viewport);
+  Child->SetName("Child");
+  Group->Add(Child);
+  Viewport.Items()->Add(Group);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(30ms);
+
+  const auto Inspector = [&]() -> TZelmarInspector * {
+    TInternalChildrenControls &Controls = Window->Container().Controls();
+    return Controls.Count() == 0 ? nullptr : dynamic_cast<TZelmarInspector *>(Controls[Controls.Count() - 1]);
+  };
+  User->Key(XK_F8, true);
+  User->Key(XK_F8, false);
+  ASSERT_TRUE(ProcessUntil([&] { return Inspector() != nullptr; })) << "F8 opens the inspector";
+  TZelmarInspector *I = Inspector();
+  const std::vector<std::string> Lines = I->HierarchyLines();
+  const std::vector<std::string> Expected{"MainViewport: TZelmarViewport", "  Items: TZelmarRootTransform",
+                                          "    : TZelmarCamera", "    Group: TZelmarTransform",
+                                          "      Child: TZelmarTransform"};
+  EXPECT_EQ(Lines, Expected);
+  ASSERT_EQ(I->HierarchyComponents().size(), Expected.size());
+  EXPECT_EQ(I->HierarchyComponents()[3], Group);
+
+  I->SetSelectedComponent(Child);
+  const std::vector<std::string> Properties = I->PropertyLines();
+  EXPECT_NE(std::find(Properties.begin(), Properties.end(), "Name: Child"), Properties.end());
+  WriteLog("InspectorTest", "a line for the log panel");
+  ASSERT_FALSE(I->LogLines().empty());
+  EXPECT_NE(I->LogLines().back().find("a line for the log panel"), std::string::npos);
+  // Freeing the selected component clears the selection.
+  delete Child;
+  EXPECT_EQ(I->SelectedComponent(), nullptr);
+  ProcessFor(30ms);
+
+  User->Key(XK_F8, true);
+  User->Key(XK_F8, false);
+  ASSERT_TRUE(ProcessUntil([&] { return Inspector() == nullptr; })) << "F8 again closes it";
+  Window->Container().Controls().Remove(&Viewport);
+  InputInspector().Key = keyNone;
+}
+
+} // namespace
+} // namespace zelmar
