@@ -125,7 +125,6 @@ TEST(CustomShaders, FieldColourAndItsChangesReachTheFragmentShader)
   TLogCapture Log;
   TRig Rig(Composed("Custom", "GLSL", FragmentCode));
   auto Image = Rig.Render();
-  SaveImage(*Image, Rig.Dir.File("custom.png"));
   if (const char *Keep = std::getenv("ZELMAR_KEEP_PICTURE"); Keep != nullptr && *Keep != '\0')
     SaveImage(*Image, Keep);
   EXPECT_TRUE(Near(Centre(*Image), TVector3Byte(255, 128, 0)));
