@@ -22,6 +22,7 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
@@ -322,6 +323,7 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
   FTimeDependentList.clear();
   FTransformationDirty.clear();
   FKeyDeviceSensorNodes.clear();
+  FSkinNodes.clear();
   FScriptNodes.clear();
   ForgetAnimations();
   ClearPointerState();
@@ -837,6 +839,10 @@ void TZelmarSceneCore::StepTime(Double NewTime, Double TimeIncrease, bool ResetT
     if (FProcessEvents)
       UpdateTimeDependents(ResetTime && !AnimationChanged, TimeIncrease);
     UpdateScheduledTransforms();
+    // The joints took their new transforms in this step: deform the skins.
+    if (FProcessEvents)
+      for (TSkinNode *Skin : FSkinNodes)
+        Skin->UpdateSkin();
   } catch (...) {
     EndChangesBatch();
     throw;
@@ -931,6 +937,9 @@ void TZelmarSceneCore::ChangedAllEnumerate(TX3DNode *Node)
     if (std::find(FKeyDeviceSensorNodes.begin(), FKeyDeviceSensorNodes.end(), KeySensor) ==
         FKeyDeviceSensorNodes.end())
       FKeyDeviceSensorNodes.push_back(KeySensor);
+  if (auto *Skin = dynamic_cast<TSkinNode *>(Node))
+    if (std::find(FSkinNodes.begin(), FSkinNodes.end(), Skin) == FSkinNodes.end())
+      FSkinNodes.push_back(Skin);
   if (auto *Script = dynamic_cast<TScriptNode *>(Node))
     if (std::find(FScriptNodes.begin(), FScriptNodes.end(), Script) == FScriptNodes.end())
       FScriptNodes.push_back(Script);

@@ -37,6 +37,7 @@ class TBillboardNode;
 class TAbstractKeyDeviceSensorNode;
 class TZelmarCamera;
 class TScriptNode;
+class TSkinNode;
 class TShapeOctree;
 
 enum class TSceneSpatialStructure { ssRendering, ssDynamicCollisions };
@@ -442,6 +443,7 @@ private:
   std::vector<TProximitySensorInstance *> FProximitySensors;
   std::vector<TAbstractKeyDeviceSensorNode *> FKeyDeviceSensorNodes;
   std::vector<TScriptNode *> FScriptNodes;
+  std::vector<TSkinNode *> FSkinNodes; // updated after each time step while events are on
   std::vector<TBillboardNode *> FBillboardNodes;
   std::vector<TShapeTreeLOD *> FShapeLODs;
   bool FInstantTransitions = false;

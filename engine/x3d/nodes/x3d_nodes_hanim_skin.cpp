@@ -1,9 +1,21 @@
 #include "engine/x3d/nodes/x3d_nodes_hanim.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/math/transformation.h"
+#include "engine/math/vector_lists.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
 
 namespace zelmar {
 
@@ -51,6 +63,208 @@ bool SkinPointsOnCpu(std::span<const TMatrix4> JointMatrices, std::span<const TV
     Out[I] = M.MultPoint(BindPose[I]);
   }
   return true;
+}
+
+// Skin node ------------------------------------------------------------------------------------
+
+namespace {
+
+/* Node's parent in the graph that places it: the first parent field that is not a Skin's
+   joints list (a joint listed there is placed by the skeleton); null without one. Count
+   gets the number of such parents. */
+TX3DNode *PlacingParent(const TX3DNode &Node, Integer *Count = nullptr)
+{
+  TX3DNode *First = nullptr;
+  Integer Found = 0;
+  for (Integer I = 0; I < Node.ParentFieldsCount(); ++I) {
+    TX3DNode *Parent = Node.ParentFieldsNode(I);
+    if (Parent == nullptr)
+      continue;
+    if (auto *Skin = dynamic_cast<TSkinNode *>(Parent);
+        Skin != nullptr && Node.ParentFields(I) == Skin->FdJoints)
+      continue;
+    if (First == nullptr)
+      First = Parent;
+    ++Found;
+  }
+  if (Count != nullptr)
+    *Count = Found;
+  return First;
+}
+
+/* The transformation at which Node stands: the transform functionalities of its chain of
+   placing parents, from the outermost down, and Node's own when WithOwn. */
+TTransformation PlacementOf(TX3DNode &Node, bool WithOwn)
+{
+  std::vector<TX3DNode *> Chain;
+  for (TX3DNode *N = WithOwn ? &Node : PlacingParent(Node); N != nullptr; N = PlacingParent(*N)) {
+    bool Seen = false;
+    for (const TX3DNode *Earlier : Chain)
+      Seen = Seen || Earlier == N;
+    if (Seen) // a cycle in the parent links: stop at its first repetition
+      break;
+    Chain.push_back(N);
+  }
+  TTransformation Result;
+  Result.Init();
+  for (auto It = Chain.rbegin(); It != Chain.rend(); ++It)
+    if (TTransformFunctionality *Transform = (*It)->TransformFunctionality())
+      Transform->ApplyTransform(Result);
+  return Result;
+}
+
+void *EnumerateSkinItems(TX3DNode *Parent, const TMFNode &Nodes, const TEnumerateChildrenFunction &Func)
+{
+  for (Integer I = 0; I < Nodes.Count(); ++I)
+    if (TX3DNode *Child = Nodes.Items(I))
+      if (void *Result = Func(Parent, Child))
+        return Result;
+  return nullptr;
+}
+
+} // namespace
+
+void *TSkinNode::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)
+{
+  if (void *Result = TAbstractChildNode::EnumerateActiveChildren(Func))
+    return Result;
+  if (TX3DNode *Skeleton = FdSkeleton->Value())
+    if (void *Result = Func(this, Skeleton))
+      return Result;
+  return EnumerateSkinItems(this, *FdShapes, Func);
+}
+
+void TSkinNode::BeforeTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  TAbstractChildNode::BeforeTraverse(StateStack);
+  StateStack.Push();
+  StateStack.Top().Skin = this;
+}
+
+void TSkinNode::AfterTraverse(TX3DGraphTraverseStateStack &StateStack)
+{
+  StateStack.Pop();
+  TAbstractChildNode::AfterTraverse(StateStack);
+}
+
+void TSkinNode::UpdateJointMatrices()
+{
+  TMatrix4 SkeletonInverse = TMatrix4::Identity();
+  if (TX3DNode *Skeleton = FdSkeleton->Value();
+      Skeleton != nullptr && Skeleton->TransformFunctionality() != nullptr)
+    SkeletonInverse = PlacementOf(*Skeleton, false).InverseTransform;
+
+  const Integer JointCount = FdJoints->Count();
+  const TMatrix4List &InverseBind = FdInverseBindMatrices->Items();
+  const bool UseInverseBind = InverseBind.Count() == JointCount;
+  if (!UseInverseBind && !InverseBind.Empty())
+    WriteWarningOnceFormat(
+        FInverseBindCountWarned,
+        "Count of TSkinNode.inverseBindMatrices (%d) does not match count of TSkinNode.joints (%d)",
+        {InverseBind.Count(), JointCount});
+  FJointMatrices.resize(static_cast<std::size_t>(JointCount));
+  for (Integer J = 0; J < JointCount; ++J) {
+    TMatrix4 JointGlobal = TMatrix4::Identity();
+    if (TX3DNode *Joint = FdJoints->Items(J)) {
+      Integer Places = 0;
+      PlacingParent(*Joint, &Places);
+      if (Places == 0)
+        WriteWarningOnceFormat(FJointMissingWarned,
+                               "Joint %s is not present in the scene, cannot determine transformation",
+                               {Joint->X3DName()});
+      else if (Places > 1)
+        WriteWarningOnceFormat(FJointTwiceWarned,
+                               "Joint %s is present in the scene more than once, using random transformation",
+                               {Joint->X3DName()});
+      if (Joint->TransformFunctionality() == nullptr)
+        WriteWarningOnceFormat(
+            FJointNoTransformWarned,
+            "Joint %s does not support TTransformFunctionality, cannot determine transformation",
+            {Joint->X3DName()});
+      if (Places != 0)
+        JointGlobal = PlacementOf(*Joint, true).Transform;
+    }
+    TMatrix4 M = SkeletonInverse * JointGlobal;
+    if (UseInverseBind)
+      M = M * InverseBind.Items(J);
+    FJointMatrices[static_cast<std::size_t>(J)] = M;
+  }
+}
+
+void TSkinNode::UpdateShapeOnCpu(TX3DNode *ShapeNode)
+{
+  auto *Shape = dynamic_cast<TAbstractShapeNode *>(ShapeNode);
+  if (Shape == nullptr)
+    return;
+  TAbstractGeometryNode *Geometry = Shape->Geometry();
+  if (Geometry == nullptr)
+    return;
+  TSFNode *CoordField = Geometry->CoordField();
+  if (CoordField == nullptr) {
+    WriteWarningOnceFormat(FNoCoordWarned,
+                           "Cannot animate using skin geometry %s, it does not have coordinates",
+                           {Geometry->DescriptiveName()});
+    return;
+  }
+  auto *Coord = dynamic_cast<TCoordinateNode *>(CoordField->Value());
+  if (Coord == nullptr) {
+    WriteWarningOnceFormat(
+        FCoordKindWarned,
+        "Cannot animate using skin geometry %s, the coordinates are not expressed as Coordinate node",
+        {Geometry->DescriptiveName()});
+    return;
+  }
+  TMFVec4f *Weights = nullptr;
+  TMFInt32 *Joints = nullptr;
+  if (!Geometry->SkinWeightsJoints(Weights, Joints) || Weights == nullptr || Joints == nullptr) {
+    WriteWarningOnceFormat(
+        FNoWeightsWarned,
+        "Cannot animate using skin geometry %s, JOINTS_0 and WEIGHTS_0 information for the mesh "
+        "not provided or has invalid size",
+        {Geometry->DescriptiveName()});
+    return;
+  }
+
+  TVector3List &Points = Coord->FdPoint->Items();
+  TBindPose *Pose = nullptr;
+  for (TBindPose &Candidate : FBindPoses)
+    if (Candidate.Geometry == Geometry)
+      Pose = &Candidate;
+  if (Pose == nullptr) {
+    FBindPoses.push_back(TBindPose{Geometry, {}, -1});
+    Pose = &FBindPoses.back();
+  }
+  // The first update stores the bind pose; a changed point count stores it again.
+  if (Pose->Points.size() != static_cast<std::size_t>(Points.Count())) {
+    Pose->Points.assign(Points.Span().begin(), Points.Span().end());
+    Pose->FailedJointCount = -1;
+  }
+  const auto JointCount = static_cast<std::int64_t>(FJointMatrices.size());
+  if (Pose->FailedJointCount == JointCount)
+    return; // already warned, nothing changed that could mend it
+  if (!SkinPointsOnCpu(FJointMatrices, Weights->Items().Span(), Joints->Items().Span(), Pose->Points,
+                       Points.Span(), Geometry->DescriptiveName(), FZeroWeightsWarned)) {
+    Pose->FailedJointCount = JointCount;
+    return;
+  }
+  Coord->FdPoint->Changed();
+}
+
+void TSkinNode::UpdateSkin()
+{
+  if (FdShapes->Count() == 0)
+    return;
+  UpdateJointMatrices();
+  // Forget the bind poses of geometries no longer among the shapes.
+  std::vector<const TX3DNode *> Current;
+  for (Integer I = 0; I < FdShapes->Count(); ++I)
+    if (auto *Shape = dynamic_cast<TAbstractShapeNode *>(FdShapes->Items(I)))
+      Current.push_back(Shape->Geometry());
+  std::erase_if(FBindPoses, [&Current](const TBindPose &Pose) {
+    return std::find(Current.begin(), Current.end(), Pose.Geometry) == Current.end();
+  });
+  for (Integer I = 0; I < FdShapes->Count(); ++I)
+    UpdateShapeOnCpu(FdShapes->Items(I));
 }
 
 } // namespace zelmar
