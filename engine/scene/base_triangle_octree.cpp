@@ -189,9 +189,18 @@ PTriangle TBaseTrianglesOctreeNode::CommonBox(const TBox3D &ABox, PTriangle Tria
   });
 }
 
-bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, const TVector3 &Start,
-                        const TVector3 &Direction, bool IsSegment, const TVector3 &SegmentEnd,
-                        TOctreeLineChildren &Result)
+Integer OctreeFlatAxes(const TBox3D &NodeBox)
+{
+  Integer Result = 0;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (ScalarSameValue(NodeBox.Data[1][Axis], NodeBox.Data[0][Axis]))
+      Result |= 1 << Axis;
+  return Result;
+}
+
+bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
+                        const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
+                        const TVector3 &SegmentEnd, TOctreeLineChildren &Result)
 {
   TVector3 Entrance;
   // A start inside the box is its own entrance. A segment's line is not cut at its end here.
@@ -207,7 +216,7 @@ bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, const TVe
     const bool Meets =
         IsSegment ? TrySimplePlaneSegmentIntersection(Point, Ti, Axis, Middle[Axis], Entrance, SegmentEnd)
                   : TrySimplePlaneRayIntersection(Point, Ti, Axis, Middle[Axis], Entrance, Direction);
-    if (ScalarSameValue(NodeBox.Data[1][Axis], NodeBox.Data[0][Axis])) {
+    if (FlatAxes & (1 << Axis)) {
       // A flat node: visit both halves, the one the line comes from first.
       Crossed[Axis] = true;
       T[Axis] = Meets ? Ti : 0;
@@ -262,7 +271,8 @@ PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const T
                                                  TVisit Visit)
 {
   TOctreeLineChildren Children;
-  if (!OctreeLineChildren(Box(), MiddlePoint(), Start, Direction, IsSegment, SegmentEnd, Children))
+  if (!OctreeLineChildren(Box(), MiddlePoint(), OctreeFlatAxes(Box()), Start, Direction, IsSegment,
+                          SegmentEnd, Children))
     return nullptr;
   PTriangle Result = nullptr;
   TOctreeSubnodeIndex Current = Children.First;

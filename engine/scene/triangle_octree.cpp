@@ -38,6 +38,11 @@ void TTriangleOctreeNode::PutItemIntoSubNodes(Integer ItemIndex)
   const TTriangle3 &Position = T.FTriangles[std::size_t(ItemIndex)].LocalGeometry.Position;
   TOctreeSubnodeIndex Low, High;
   SubnodesWithBox(T.FItemBoxes[std::size_t(ItemIndex)], Low, High);
+  if (Low[0] == High[0] && Low[1] == High[1] && Low[2] == High[2]) {
+    // A range of one child: it gets the triangle whether the exact test passes or not.
+    TreeSubNodes(Low)->AddItem(ItemIndex);
+    return;
+  }
   bool AnyCollided = false;
   for (Integer X = Low[0]; X <= Integer(High[0]); ++X)
     for (Integer Y = Low[1]; Y <= Integer(High[1]); ++Y)
@@ -304,14 +309,12 @@ void TTriangleOctree::MakeFlat()
   FFlatTriangles.reserve(FTriangles.size());
   for (const TTriangle &T : FTriangles)
     FFlatTriangles.push_back({T.LocalGeometry.Position, T.LocalGeometry.Plane});
-  FFlatNodes.push_back({});
   const TOctreeNode &Root = *TOctree::TreeRoot();
-  FFlatNodes[0] = {Root.Box(), Root.MiddlePoint(), -1, 0, 0};
   if (Root.IsLeaf()) {
     FFlatItems.assign(Root.ItemsIndices()->begin(), Root.ItemsIndices()->end());
-    FFlatNodes[0].ItemsEnd = std::uint32_t(FFlatItems.size());
+    FFlatNodes.push_back({Root.Box(), 0, std::uint32_t(FFlatItems.size()) | FlatLeafBit});
   } else {
-    FFlatNodes[0].FirstChild = 1;
+    FFlatNodes.push_back({Root.Box(), 1, std::uint32_t(OctreeFlatAxes(Root.Box()))});
     FFlatNodes.resize(9);
     MakeFlatChildren(Root, 1);
   }
@@ -324,43 +327,52 @@ void TTriangleOctree::MakeFlatChildren(const TOctreeNode &Source, std::size_t Fi
   // them, so that a walk down the tree reads nearby memory.
   for (Integer C = 0; C < 8; ++C) {
     const TOctreeNode &Child = *Source.TreeSubNodesFlat(C);
-    TFlatNode Flat{Child.Box(), Child.MiddlePoint(), -1, 0, 0};
     if (Child.IsLeaf()) {
-      Flat.ItemsBegin = std::uint32_t(FFlatItems.size());
+      const std::size_t Begin = FFlatItems.size();
       FFlatItems.insert(FFlatItems.end(), Child.ItemsIndices()->begin(), Child.ItemsIndices()->end());
-      Flat.ItemsEnd = std::uint32_t(FFlatItems.size());
-      FFlatNodes[FirstChild + std::size_t(C)] = Flat;
+      FFlatNodes[FirstChild + std::size_t(C)] = {Child.Box(), std::uint32_t(Begin),
+                                                 std::uint32_t(FFlatItems.size() - Begin) | FlatLeafBit};
     } else {
       const std::size_t GrandChildren = FFlatNodes.size();
-      Flat.FirstChild = std::int32_t(GrandChildren);
-      FFlatNodes[FirstChild + std::size_t(C)] = Flat;
+      FFlatNodes[FirstChild + std::size_t(C)] = {Child.Box(), std::uint32_t(GrandChildren),
+                                                 std::uint32_t(OctreeFlatAxes(Child.Box()))};
       FFlatNodes.resize(GrandChildren + 8);
       MakeFlatChildren(Child, GrandChildren);
     }
   }
 }
 
-PTriangle TTriangleOctree::FlatLine(std::int32_t NodeIndex, TLineQuery &Q)
+PTriangle TTriangleOctree::FlatLine(std::uint32_t NodeIndex, TLineQuery &Q)
 {
-  const TFlatNode &Node = FFlatNodes[std::size_t(NodeIndex)];
-  if (Node.FirstChild < 0)
-    return LineLeaf(FFlatItems.data() + Node.ItemsBegin, FFlatItems.data() + Node.ItemsEnd, Q);
+  const TFlatNode &Node = FFlatNodes[NodeIndex];
+  if (Node.Extra & FlatLeafBit) {
+    const std::int32_t *Items = FFlatItems.data() + Node.Link;
+    return LineLeaf(Items, Items + (Node.Extra & ~FlatLeafBit), Q);
+  }
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
-  const std::int32_t FirstChild = Node.FirstChild;
+  const std::uint32_t FirstChild = Node.Link;
   for (std::size_t Byte = 0; Byte < 8 * sizeof(TFlatNode); Byte += 64)
-    __builtin_prefetch(reinterpret_cast<const char *>(&FFlatNodes[std::size_t(FirstChild)]) + Byte);
+    __builtin_prefetch(reinterpret_cast<const char *>(&FFlatNodes[FirstChild]) + Byte);
   TOctreeLineChildren Children;
-  if (!OctreeLineChildren(Node.Box, Node.Middle, Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd, Children))
+  if (!OctreeLineChildren(Node.Box, Node.Box.Center(), Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment,
+                          Q.SegmentEnd, Children))
     return nullptr;
-  PTriangle Result = nullptr;
+  // The children to visit; the item lists of the leaves among them start loading now.
+  std::uint32_t Visit[4];
   TOctreeSubnodeIndex Current = Children.First;
   for (Integer Step = 0; Step <= Children.Count; ++Step) {
     if (Step > 0)
       Current[Children.Order[Step - 1]] = !Current[Children.Order[Step - 1]];
-    const std::int32_t C = FirstChild + Current.Flat();
-    Result = FlatLine(C, Q);
-    if (Result && (!Q.ReturnClosestIntersection ||
-                   OctreeHitInsideChild(FFlatNodes[std::size_t(C)].Box, Q.Intersection)))
+    Visit[Step] = FirstChild + std::uint32_t(Current.Flat());
+    const TFlatNode &C = FFlatNodes[Visit[Step]];
+    if (C.Extra & FlatLeafBit)
+      __builtin_prefetch(FFlatItems.data() + C.Link);
+  }
+  PTriangle Result = nullptr;
+  for (Integer Step = 0; Step <= Children.Count; ++Step) {
+    Result = FlatLine(Visit[Step], Q);
+    if (Result &&
+        (!Q.ReturnClosestIntersection || OctreeHitInsideChild(FFlatNodes[Visit[Step]].Box, Q.Intersection)))
       return Result;
   }
   return Result;

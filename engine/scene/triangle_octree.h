@@ -97,15 +97,16 @@ public:
 private:
   friend class TTriangleOctreeNode;
 
-  /* One node of the flat copy: a leaf has FirstChild -1 and its items in
-     FFlatItems[ItemsBegin, ItemsEnd); a non-leaf node's children are FirstChild ...
-     FirstChild + 7 in flat child order. */
+  /* One node of the flat copy. A leaf: its items are FFlatItems[Link, Link + Extra's
+     low 31 bits), Extra's bit 31 set. A non-leaf node: its children are Link ... Link + 7
+     in flat child order, Extra the box's flat axes (OctreeFlatAxes). The middle point is
+     the box's centre, as in the node. */
   struct TFlatNode {
     TBox3D Box;
-    TVector3 Middle;
-    std::int32_t FirstChild;
-    std::uint32_t ItemsBegin, ItemsEnd;
+    std::uint32_t Link;
+    std::uint32_t Extra;
   };
+  static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
   /* What the segment and ray tests read of a triangle's local geometry. */
   struct TFlatTriangle {
     TTriangle3 Position;
@@ -116,7 +117,7 @@ private:
 
   void MakeFlat();
   void MakeFlatChildren(const TOctreeNode &Source, std::size_t FirstChild);
-  PTriangle FlatLine(std::int32_t NodeIndex, TLineQuery &Q);
+  PTriangle FlatLine(std::uint32_t NodeIndex, TLineQuery &Q);
   PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TLineQuery &Q);
   PTriangle RootLineQuery(TLineQuery &Q);
 
