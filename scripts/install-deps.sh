@@ -19,6 +19,7 @@ PACKAGES=(
   sox libsox-fmt-base vorbis-tools fonttools
   assimp-testmodels assimp-utils
   inventor-data
+  glslang-tools
 )
 
 if [ "${1:-}" = "--list" ]; then

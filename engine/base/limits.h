@@ -160,6 +160,14 @@ struct TZelmarLimits {
   /* Side of one shadow map in pixels; larger sizes asked by a model are clamped, with a
      warning. */
   Integer ShadowMapMaxSize = 4096;
+
+  // Key-frame animations ------------------------------------------------------
+  /* Baked frames per second of a key-frame animation (a larger rate is clamped). */
+  Integer AnimationMaxScenesPerTime = 1000;
+  /* Baked frames of one key-frame animation file, all animations together. */
+  Int64 AnimationMaxBakedFrames = Int64(1) << 18;
+  /* Nodes created by interpolating key frames, all animations of a file together. */
+  Int64 AnimationMaxBakedNodes = Int64(10) * 1000 * 1000;
 };
 
 /* The process-wide budgets. */

@@ -88,14 +88,18 @@ private:
       Result["ref"] = Obj->GlobalId();
       return Result;
     }
-    if (Saved)
-      throw EInvalidIfc(
-          Format("IFC instance of \"%s\" (GUID \"%s\") was already saved to IFC file.\n  If the GUID "
-                 "is empty then maybe the %s class, or one of things that contain it in IFC file, "
-                 "needs WantsGlobalId = true.\n  If GUID is not empty, then our logic to avoid "
-                 "writing full class more than once (and avoid infinite recursion when writing) "
-                 "is faulty.\n  Report a bug with testcase either way.",
-                 {Obj->ClassName(), Obj->GlobalId(), Obj->ClassName()}));
+    // An object without GlobalId shared by several others (a direction used by two placements) is
+    // written in full wherever it is referenced; only an object met again inside itself is a cycle,
+    // which no nesting can write.
+    if (!FOnPath.insert(Obj).second)
+      throw EInvalidIfc(Format("IFC instance of \"%s\" contains itself and has no GlobalId to refer to it, "
+                               "cannot write the cycle",
+                               {Obj->ClassName()}));
+    struct TLeavePath {
+      std::unordered_set<const TIfcPersistent *> &Path;
+      const TIfcPersistent *Obj;
+      ~TLeavePath() { Path.erase(Obj); }
+    } LeavePath{FOnPath, Obj};
     if (Obj->GlobalId().empty() && Obj->WantsGlobalId())
       Obj->SetGlobalId(NewGuid());
     FSaved.insert(Obj);
@@ -224,6 +228,7 @@ private:
   std::unique_ptr<TIfcPersistentList> FData;
   std::unordered_set<const TIfcPersistent *> FInData;
   std::unordered_set<const TIfcPersistent *> FSaved;
+  std::unordered_set<const TIfcPersistent *> FOnPath;
   Integer FDepth = 0;
   TComponent FNewOwner{nullptr};
   std::unordered_map<const TClassInfo *, TIfcPersistent *> FNew;

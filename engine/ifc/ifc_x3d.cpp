@@ -21,7 +21,10 @@
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/base/numeric_utils.h"
 #include "engine/x3d/nodes/x3d_nodes_core.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry2d.h"
+#include "engine/x3d/nodes/x3d_nodes_text.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
@@ -106,6 +109,175 @@ TVector3 PointOf(TIfcCartesianPoint *Point)
   return Point ? Point->Coordinates()->Value() : TVector3{0, 0, 0};
 }
 
+/* The slices of a circle or ellipse of the larger radius R: 16 to 32 for R from 0.25 to 1,
+   32 to 64 for R from 1 to 5, clamped, nearest with halves to even. */
+Integer CircleSlices(Single R)
+{
+  const Extended S = R >= 1 ? MapRangeClamped(Extended(R), 1.0L, 5.0L, 32.0L, 64.0L)
+                            : MapRangeClamped(Extended(R), 0.25L, 1.0L, 16.0L, 32.0L);
+  return S == S ? static_cast<Integer>(std::nearbyint(S)) : 16;
+}
+
+bool IsNoTransform(const TVector3 &Translation, const TVector4 &Rotation)
+{
+  return std::fabs(Translation.X) <= 1e-4f && std::fabs(Translation.Y) <= 1e-4f &&
+         std::fabs(Translation.Z) <= 1e-4f && std::fabs(Rotation.W) <= 1e-4f;
+}
+
+/* The points of a 2D or 3D point list (2D points get z = 0). */
+TVector3List PointListCoordinates(TIfcCartesianPointList_Spec *List)
+{
+  TVector3List Result;
+  if (auto *L2 = dynamic_cast<TIfcCartesianPointList2D *>(List))
+    for (Int64 I = 0; I < L2->CoordList()->Count(); ++I)
+      Result.Add(TVector3{(*L2->CoordList())[I].X, (*L2->CoordList())[I].Y, 0});
+  else if (auto *L3 = dynamic_cast<TIfcCartesianPointList3D *>(List))
+    Result.AddList(*L3->CoordList());
+  return Result;
+}
+
+/* The 0-based point indexes of every segment of an indexed poly curve; segments of other classes
+   warn, segments reaching past the PointCount points are skipped with a warning. */
+std::vector<std::vector<Integer>> PolyCurveSegments(TIfcIndexedPolyCurve *Curve, Int64 PointCount)
+{
+  std::vector<std::vector<Integer>> Result;
+  bool OutOfRange = false;
+  auto *Segments = Curve->Segments();
+  for (Integer I = 0; I < Segments->Count(); ++I) {
+    auto *Segment = (*Segments)[I];
+    if (!Segment)
+      continue;
+    const TIntegerList *Values = nullptr;
+    if (auto *Line = dynamic_cast<TIfcLineIndex *>(Segment))
+      Values = Line->Value();
+    else if (auto *Arc = dynamic_cast<TIfcArcIndex *>(Segment))
+      Values = Arc->Value();
+    else {
+      WriteWarning(Category, "Unsupported Segment class: " + std::string(Segment->ClassName()));
+      continue;
+    }
+    std::vector<Integer> Indexes;
+    for (Int64 J = 0; J < Values->Count(); ++J) {
+      const Integer V = (*Values)[J];
+      if (V < 1 || V > PointCount) {
+        OutOfRange = true;
+        Indexes.clear();
+        break;
+      }
+      Indexes.push_back(V - 1);
+    }
+    if (!Indexes.empty())
+      Result.push_back(std::move(Indexes));
+  }
+  if (OutOfRange)
+    WriteWarning(Category, Format("TIfcIndexedPolyCurve has segments with indexes outside its %d points, "
+                                  "skipping them",
+                                  {static_cast<Integer>(PointCount)}));
+  return Result;
+}
+
+TX3DFontJustify EdgeToJustify(TIfcAlignEdge Edge, bool Forward, TX3DFontJustify Default)
+{
+  switch (Edge) {
+  case TIfcAlignEdge::None:
+    return Default;
+  case TIfcAlignEdge::Low:
+    return Forward ? fjBegin : fjEnd;
+  case TIfcAlignEdge::Middle:
+    return fjMiddle;
+  case TIfcAlignEdge::High:
+    return Forward ? fjEnd : fjBegin;
+  }
+  throw EInternalError("EdgeToJustify: Invalid TAlignEdge value");
+}
+
+} // namespace
+
+void ParseIfcBoxAlignment(const std::string &AText, TIfcAlignEdge &Horizontal, TIfcAlignEdge &Vertical)
+{
+  Horizontal = Vertical = TIfcAlignEdge::None;
+  std::string Text = AText;
+  while (!Text.empty() && static_cast<unsigned char>(Text.back()) <= ' ')
+    Text.pop_back();
+  std::size_t Start = 0;
+  while (Start < Text.size() && static_cast<unsigned char>(Text[Start]) <= ' ')
+    ++Start;
+  Text = Text.substr(Start);
+  for (char &C : Text)
+    if (C >= 'A' && C <= 'Z')
+      C = static_cast<char>(C - 'A' + 'a');
+  if (Text.empty())
+    return;
+  if (Text == "center") {
+    Horizontal = Vertical = TIfcAlignEdge::Middle;
+    return;
+  }
+  const std::size_t Dash = Text.find('-');
+  if (Dash == std::string::npos) {
+    WriteWarning(Category, Format("Invalid IfcBoxAlignment for TIfcTextLiteralWithExtent: \"%s\" (it is "
+                                  "neither \"center\" nor \"<vertical>-<horizontal>\")",
+                                  {AText}));
+    return;
+  }
+  const std::string V = Text.substr(0, Dash), H = Text.substr(Dash + 1);
+  if (V == "top")
+    Vertical = TIfcAlignEdge::High;
+  else if (V == "middle")
+    Vertical = TIfcAlignEdge::Middle;
+  else if (V == "bottom")
+    Vertical = TIfcAlignEdge::Low;
+  else
+    WriteWarning(Category, Format("Invalid vertical alignment for TIfcTextLiteralWithExtent: %s", {V}));
+  if (H == "left")
+    Horizontal = TIfcAlignEdge::Low;
+  else if (H == "middle")
+    Horizontal = TIfcAlignEdge::Middle;
+  else if (H == "right")
+    Horizontal = TIfcAlignEdge::High;
+  else
+    WriteWarning(Category, Format("Invalid horizontal alignment for TIfcTextLiteralWithExtent: %s", {H}));
+}
+
+namespace {
+
+/* A FontStyle for text written along APath, aligned in its box by ABoxAlignment. */
+TFontStyleNode *TextLiteralFontStyle(TIfcTextPath APath, const std::string &ABoxAlignment,
+                                     const std::string &ABaseUrl)
+{
+  auto *Style = TFontStyleNode::Create("", ABaseUrl);
+  bool Horizontal = true, LeftToRight = true, TopToBottom = true;
+  switch (APath) {
+  case TIfcTextPath::Unknown:
+  case TIfcTextPath::Right:
+    break;
+  case TIfcTextPath::Down:
+    Horizontal = false;
+    break;
+  case TIfcTextPath::Left:
+    LeftToRight = false;
+    break;
+  case TIfcTextPath::Up:
+    Horizontal = false;
+    TopToBottom = false;
+    break;
+  default:
+    throw EInternalError("TextLiteralFontStyle: Invalid TIfcTextPath value");
+  }
+  Style->SetHorizontal(Horizontal);
+  Style->SetLeftToRight(LeftToRight);
+  Style->SetTopToBottom(TopToBottom);
+  TIfcAlignEdge H, V;
+  ParseIfcBoxAlignment(ABoxAlignment, H, V);
+  if (Horizontal) {
+    Style->SetJustify(EdgeToJustify(H, LeftToRight, fjBegin));
+    Style->SetJustifyMinor(EdgeToJustify(V, !TopToBottom, fjFirst));
+  } else {
+    Style->SetJustify(EdgeToJustify(V, !TopToBottom, fjBegin));
+    Style->SetJustifyMinor(EdgeToJustify(H, LeftToRight, fjFirst));
+  }
+  return Style;
+}
+
 class TBuilder {
 public:
   TBuilder(TZelmarIfcMapping &Mapping) : M(Mapping), S(Mapping.BuildState()) {}
@@ -182,6 +354,22 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
       Transform->FdChildren->Add(RepGroup);
       FreeIfUnusedAndNil(Surface);
       FreeIfUnusedAndNil(Line);
+    }
+  }
+  if (auto *Grid = dynamic_cast<TIfcGrid *>(Def)) {
+    const TVector3 Colors[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    TIfcGridAxisList *Lists[3] = {Grid->UAxes(), Grid->VAxes(), Grid->WAxes()};
+    for (int L = 0; L < 3; ++L) {
+      TX3DNode *Appearance = New<TAppearanceNode>();
+      auto *Unlit = New<TUnlitMaterialNode>();
+      Unlit->SetEmissiveColor(Colors[L]);
+      Unlit->SetTransparency(0.5f);
+      static_cast<TAppearanceNode *>(Appearance)->SetMaterial(Unlit);
+      for (Integer I = 0; I < Lists[L]->Count(); ++I)
+        if (auto *Axis = (*Lists[L])[I]; Axis && Axis->AxisCurve())
+          if (auto *Node = Item(Axis->AxisCurve(), Grid, nullptr, static_cast<TAppearanceNode *>(Appearance)))
+            Transform->FdChildren->Add(Node);
+      FreeIfUnusedAndNil(Appearance);
     }
   }
   // One Group per relation (decomposition or spatial containment), holding the
@@ -323,6 +511,59 @@ bool TBuilder::CurveOutline(TIfcCurve *Curve, std::vector<TVector2> &Points, boo
                              ? 1
                              : 0;
       Points.insert(Points.end(), Part.begin() + From, Part.end());
+    }
+    return true;
+  }
+  if (auto *Conic = dynamic_cast<TIfcConic *>(Curve)) {
+    // The outline of the Circle2D that the conversion builds: slices points around, closed.
+    Single R = 0, RY = 0;
+    if (auto *Circle = dynamic_cast<TIfcCircle *>(Curve))
+      R = Circle->Radius();
+    else if (auto *Ellipse = dynamic_cast<TIfcEllipse *>(Curve)) {
+      R = Ellipse->SemiAxis1();
+      RY = Ellipse->SemiAxis2();
+    }
+    R = R > 0 ? R : 0;
+    RY = RY > 0 ? RY : R;
+    const Integer Slices = CircleSlices(std::max(R, RY));
+    TVector3 Translation{0, 0, 0};
+    TVector4 Rotation{0, 0, 1, 0};
+    if (Conic->Position())
+      Conic->Position()->GetTransform(Translation, Rotation);
+    for (Integer I = 0; I <= Slices; ++I) {
+      const double Angle = 2 * 3.14159265358979323846 * (I == Slices ? 0 : I) / Slices;
+      const TVector3 P = RotatePointAroundAxis(Rotation, TVector3{R * Single(std::cos(Angle)),
+                                                                  RY * Single(std::sin(Angle)), 0}) +
+                         Translation;
+      Points.push_back({P.X, P.Y});
+    }
+    Convex = true;
+    return true;
+  }
+  if (auto *PolyCurve = dynamic_cast<TIfcIndexedPolyCurve *>(Curve)) {
+    Convex = false;
+    const TVector3List Coords = PointListCoordinates(PolyCurve->Points());
+    if (PolyCurve->Segments()->Count() == 0) {
+      for (Int64 I = 0; I < Coords.Count(); ++I)
+        Points.push_back({Coords[I].X, Coords[I].Y});
+      return true;
+    }
+    Integer Last = -1;
+    bool First = true;
+    for (const auto &Segment : PolyCurveSegments(PolyCurve, Coords.Count())) {
+      for (std::size_t J = 0; J < Segment.size(); ++J) {
+        // A later segment starts where the previous one ended.
+        if (!First && J == 0) {
+          if (Segment[0] != Last)
+            WriteWarningUncategorized(
+                "Cross-section segments, from IfcIndexedPolyCurve, are not connected. This is either invalid "
+                "IFC (disconnected IfcIndexedPolyCurve segments) or a bug in our code.");
+          continue;
+        }
+        Points.push_back({Coords[Segment[J]].X, Coords[Segment[J]].Y});
+        Last = Segment[J];
+      }
+      First = false;
     }
     return true;
   }
@@ -599,6 +840,142 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     }
     return Outer;
   }
+  if (auto *Conic = dynamic_cast<TIfcConic *>(Item)) {
+    Single R = 0, RY = 0;
+    if (auto *Circle = dynamic_cast<TIfcCircle *>(Item))
+      R = Circle->Radius();
+    else if (auto *Ellipse = dynamic_cast<TIfcEllipse *>(Item)) {
+      R = Ellipse->SemiAxis1();
+      RY = Ellipse->SemiAxis2();
+    }
+    // Circle2D radii are non-negative (a NaN becomes 0).
+    R = R > 0 ? R : 0;
+    RY = RY > 0 ? RY : 0;
+    auto *Geometry = New<TCircle2DNode>();
+    Geometry->SetRadius(R);
+    Geometry->SetRadiusY(RY);
+    Geometry->SetSlices(CircleSlices(std::max(R, RY)));
+    auto *Shape = NewShape(Item, Product, Line);
+    Shape->SetGeometry(Geometry);
+    if (!Conic->Position())
+      return Shape;
+    TVector3 Translation;
+    TVector4 Rotation;
+    Conic->Position()->GetTransform(Translation, Rotation);
+    if (IsNoTransform(Translation, Rotation))
+      return Shape;
+    auto *Transform = New<TTransformNode>();
+    Transform->SetTranslation(Translation);
+    Transform->SetRotation(Rotation);
+    Transform->FdChildren->Add(Shape);
+    return Transform;
+  }
+  if (auto *PolyCurve = dynamic_cast<TIfcIndexedPolyCurve *>(Item)) {
+    auto *Coord = New<TCoordinateNode>();
+    const TVector3List Points = PointListCoordinates(PolyCurve->Points());
+    Coord->SetPoint(Points);
+    auto *Shape = NewShape(Item, Product, Line);
+    if (PolyCurve->Segments()->Count() > 0) {
+      auto *Lines = New<TIndexedLineSetNode>();
+      Lines->SetMode(lmStrip);
+      Lines->SetCoord(Coord);
+      TInt32List Index;
+      for (const auto &Segment : PolyCurveSegments(PolyCurve, Points.Count())) {
+        for (Integer V : Segment)
+          Index.Add(V);
+        Index.Add(-1);
+      }
+      Lines->SetCoordIndex(Index);
+      Shape->SetGeometry(Lines);
+    } else {
+      auto *Lines = New<TLineSetNode>();
+      Lines->SetCoord(Coord);
+      const std::int32_t Count[] = {static_cast<std::int32_t>(Points.Count())};
+      Lines->SetVertexCount(std::span<const std::int32_t>(Count));
+      Shape->SetGeometry(Lines);
+    }
+    return Shape;
+  }
+  if (auto *CurveSet = dynamic_cast<TIfcGeometricCurveSet *>(Item)) {
+    auto *Group = New<TGroupNode>();
+    SetMetadataString(Group, "IFC_ClassName", Item->ClassName());
+    for (Integer I = 0; I < CurveSet->Elements()->Count(); ++I)
+      if (auto *Element = (*CurveSet->Elements())[I])
+        if (auto *Node = this->Item(Element, Product, Surface, Line))
+          Group->FdChildren->Add(Node);
+    return Group;
+  }
+  if (auto *FaceSet = dynamic_cast<TIfcConnectedFaceSet *>(Item)) {
+    auto *Geometry = New<TIndexedFaceSetNode>();
+    auto *Coord = New<TCoordinateNode>();
+    TVector3List Points;
+    TInt32List Index;
+    for (Integer I = 0; I < FaceSet->CfsFaces()->Count(); ++I) {
+      auto *Face = (*FaceSet->CfsFaces())[I];
+      if (!Face)
+        continue;
+      for (Integer J = 0; J < Face->Bounds()->Count(); ++J) {
+        auto *Bound = (*Face->Bounds())[J];
+        auto *Loop = Bound ? dynamic_cast<TIfcPolyLoop *>(Bound->Bound()) : nullptr;
+        if (!Loop)
+          continue;
+        const Integer Count = Loop->Polygon()->Count();
+        for (Integer K = 0; K < Count; ++K) {
+          Index.Add(static_cast<std::int32_t>(Points.Count()));
+          Points.Add(PointOf((*Loop->Polygon())[Bound->Orientation() ? K : Count - 1 - K]));
+        }
+        Index.Add(-1);
+      }
+    }
+    Coord->SetPoint(Points);
+    Geometry->SetCoord(Coord);
+    Geometry->SetCoordIndex(Index);
+    Geometry->SetSolid(false);
+    Geometry->SetCreaseAngle(0);
+    auto *Shape = NewShape(Item, Product, Surface);
+    Shape->SetGeometry(Geometry);
+    return Shape;
+  }
+  if (auto *TextLiteral = dynamic_cast<TIfcTextLiteral *>(Item)) {
+    auto *Text = New<TTextNode>();
+    std::vector<std::string> Lines;
+    std::string Current;
+    const std::string &Literal = TextLiteral->Literal();
+    for (std::size_t I = 0; I < Literal.size(); ++I) {
+      if (Literal[I] == '\r' || Literal[I] == '\n') {
+        if (Literal[I] == '\r' && I + 1 < Literal.size() && Literal[I + 1] == '\n')
+          ++I;
+        Lines.push_back(Current);
+        Current.clear();
+      } else
+        Current += Literal[I];
+    }
+    Lines.push_back(Current);
+    Text->SetString(std::span<const std::string>(Lines));
+    Text->FdSolid->SetValue(false);
+    auto *Style = TextLiteralFontStyle(TextLiteral->Path(), TextLiteral->GetBoxAlignment(), M.BaseUrl());
+    Single Size = 0;
+    if (TextLiteral->GetFontSize(Size)) {
+      if (!(Size > 0))
+        WriteWarning(Category,
+                     Format("Invalid (non-positive) font size %f of text \"%s\", ignoring", {Size, Literal}));
+      else
+        Style->SetSize(Size);
+    }
+    Text->SetFontStyle(Style);
+    auto *Shape = NewShape(Item, Product, Line);
+    Shape->SetGeometry(Text);
+    auto *Transform = New<TTransformNode>();
+    if (auto *Placement = TextLiteral->Placement()) {
+      TVector3 Translation;
+      TVector4 Rotation;
+      Placement->GetTransform(Translation, Rotation);
+      Transform->SetTranslation(Translation);
+      Transform->SetRotation(Rotation);
+    }
+    Transform->FdChildren->Add(Shape);
+    return Transform;
+  }
   WriteWarningUncategorized(
       Format("TODO: TIfcRepresentationItem.BuildNode not implemented for %s", {Item->ClassName()}));
   return nullptr;
@@ -693,21 +1070,28 @@ TZelmarIfcMapping::TZelmarIfcMapping() = default;
 
 TZelmarIfcMapping::~TZelmarIfcMapping()
 {
-  std::set<TX3DNode *> Watched;
-  for (auto &[Node, Product] : FNodeToProduct)
-    Watched.insert(Node);
-  for (auto &[Product, Node] : FProductTransform)
-    Watched.insert(Node);
-  for (auto *Node : Watched)
+  for (auto *Node : FWatched)
     Node->RemoveDestructionNotification(
+        TNodeDestructionNotification::Method<&TZelmarIfcMapping::NodeDestroyed>(this));
+}
+
+void TZelmarIfcMapping::Watch(TX3DNode *Node)
+{
+  if (FWatched.insert(Node).second)
+    Node->AddDestructionNotification(
         TNodeDestructionNotification::Method<&TZelmarIfcMapping::NodeDestroyed>(this));
 }
 
 void TZelmarIfcMapping::NodeDestroyed(TX3DNode &Node)
 {
+  FWatched.erase(&Node);
   FNodeToProduct.erase(&Node);
-  for (auto It = FProductTransform.begin(); It != FProductTransform.end();)
-    It = It->second == &Node ? FProductTransform.erase(It) : std::next(It);
+  if (auto Found = FTransformProduct.find(&Node); Found != FTransformProduct.end()) {
+    if (auto Entry = FProductTransform.find(Found->second);
+        Entry != FProductTransform.end() && Entry->second == &Node)
+      FProductTransform.erase(Entry);
+    FTransformProduct.erase(Found);
+  }
 }
 
 void TZelmarIfcMapping::SetOptimizeAssumingOneMapping(bool Value)
@@ -725,21 +1109,18 @@ void TZelmarIfcMapping::AddMapping(TX3DNode *AShapeNode, TIfcProduct *AProduct)
 {
   if (!AProduct)
     return;
-  if (!FNodeToProduct.count(AShapeNode))
-    AShapeNode->AddDestructionNotification(
-        TNodeDestructionNotification::Method<&TZelmarIfcMapping::NodeDestroyed>(this));
+  Watch(AShapeNode);
   FNodeToProduct[AShapeNode] = AProduct;
 }
 
 void TZelmarIfcMapping::AddProductTransform(TIfcProduct *AProduct, TTransformNode *ATransform)
 {
-  bool Watched = FNodeToProduct.count(ATransform) > 0;
-  for (auto &[Product, Node] : FProductTransform)
-    Watched = Watched || Node == ATransform;
-  if (!Watched)
-    ATransform->AddDestructionNotification(
-        TNodeDestructionNotification::Method<&TZelmarIfcMapping::NodeDestroyed>(this));
-  FProductTransform[AProduct] = ATransform;
+  Watch(ATransform);
+  auto &Slot = FProductTransform[AProduct];
+  if (Slot && Slot != ATransform)
+    FTransformProduct.erase(Slot);
+  Slot = ATransform;
+  FTransformProduct[ATransform] = AProduct;
   if (FOptimizeAssumingOneMapping) {
     AProduct->SetMapping(this);
     AProduct->SetMappingNode(ATransform);

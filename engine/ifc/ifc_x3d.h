@@ -17,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/object.h"
@@ -78,6 +80,10 @@ private:
   bool FOptimizeAssumingOneMapping = false;
   std::map<TX3DNode *, TIfcProduct *> FNodeToProduct;
   std::map<TIfcProduct *, TTransformNode *> FProductTransform;
+  std::unordered_map<TX3DNode *, TIfcProduct *> FTransformProduct;
+  /* The nodes that carry this mapping's destruction notification. */
+  std::unordered_set<TX3DNode *> FWatched;
+  void Watch(TX3DNode *Node);
   std::unique_ptr<TBuildState> FState;
   void NodeDestroyed(TX3DNode &Node);
 };
@@ -87,6 +93,17 @@ TX3DRootNode *IfcToX3D(TIfcFile &AFile, const std::string &ABaseUrl);
 
 /* The value of the MetadataString named AName of ANode, empty when none. */
 std::string IfcMetadataString(TX3DNode *ANode, const std::string &AName);
+
+/* A new IFC model holding the triangles of ARootNode's scene (in scene space) as one mesh of a
+   building element proxy, in a new project, site, building and storey. ARootNode is not changed
+   (a root shown by a scene is copied first). */
+std::unique_ptr<TIfcFile> X3DToIfc(TX3DRootNode &ARootNode);
+
+/* An edge of a text box: none, low (left or bottom), middle, high (right or top). */
+enum class TIfcAlignEdge { None, Low, Middle, High };
+/* The horizontal and vertical edges of an IFC box alignment ("center", "top-left", any letter case,
+   spaces around ignored); what cannot be read stays None, with a warning. */
+void ParseIfcBoxAlignment(const std::string &AText, TIfcAlignEdge &Horizontal, TIfcAlignEdge &Vertical);
 
 /* Registers the IFC JSON model format ("application/x-ifc-json", ".ifcjson"). */
 void RegisterIfcModelFormat();

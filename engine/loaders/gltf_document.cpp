@@ -8,9 +8,12 @@
 
 #include <tiny_gltf.h>
 
+#include <nlohmann/json.hpp>
+
 #include <cstring>
 #include <limits>
 #include <sstream>
+#include <string_view>
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -88,6 +91,37 @@ bool KeepImageBytes(tinygltf::Image *Image, const int, std::string *, std::strin
   return true;
 }
 
+/* A JSON document of glTF 1.0: its asset version is 1 (a number, or text starting with
+   "1"), or its top-level collections are objects keyed by id instead of arrays. Used when
+   the kit could not read the document far enough to fill its asset. */
+bool LooksLikeGltf1Json(std::span<const Byte> Data, std::string &VersionText)
+{
+  VersionText = "1";
+  const nlohmann::json Json = nlohmann::json::parse(Data.begin(), Data.end(), nullptr, false);
+  if (Json.is_discarded() || !Json.is_object())
+    return false;
+  const auto Asset = Json.find("asset");
+  if (Asset != Json.end() && Asset->is_object()) {
+    const auto Version = Asset->find("version");
+    if (Version != Asset->end()) {
+      if (Version->is_number()) {
+        VersionText = Version->dump();
+        return Version->get<double>() < 2;
+      }
+      if (Version->is_string()) {
+        VersionText = Version->get<std::string>();
+        return VersionText.compare(0, 1, "1") == 0;
+      }
+    }
+  }
+  for (const char *Key : {"scenes", "nodes", "meshes", "accessors", "buffers"}) {
+    const auto It = Json.find(Key);
+    if (It != Json.end() && It->is_object())
+      return true;
+  }
+  return false;
+}
+
 } // namespace
 
 TGltfDocument::TGltfDocument(std::span<const Byte> Data, const std::string &BaseUrl)
@@ -103,12 +137,24 @@ TGltfDocument::TGltfDocument(std::span<const Byte> Data, const std::string &Base
   std::string Err, Warn;
   bool Ok;
   const bool Binary = Data.size() >= 4 && std::memcmp(Data.data(), "glTF", 4) == 0;
+  if (Binary && Data.size() >= 8) {
+    std::uint32_t Version;
+    std::memcpy(&Version, Data.data() + 4, 4);
+    if (Version == 1)
+      throw EInvalidGltf("glTF 1.0 is not supported: binary glTF version 1 (convert the file to glTF 2.0)");
+  }
   if (Binary)
     Ok = Loader.LoadBinaryFromMemory(FModel.get(), &Err, &Warn, Data.data(),
                                      static_cast<unsigned int>(Data.size()), "");
   else
     Ok = Loader.LoadASCIIFromString(FModel.get(), &Err, &Warn, reinterpret_cast<const char *>(Data.data()),
                                     static_cast<unsigned int>(Data.size()), "");
+  // The kit reads a glTF 1.0 file as an empty 2.0 one: refuse it clearly instead.
+  std::string Version = FModel->asset.version;
+  if ((!Version.empty() && Version[0] == '1') ||
+      ((!Ok || Version.empty()) && !Binary && LooksLikeGltf1Json(Data, Version)))
+    throw EInvalidGltf("glTF 1.0 is not supported: asset version \"" + Version +
+                       "\" (convert the file to glTF 2.0)");
   if (!Warn.empty())
     WriteWarning("glTF", Warn);
   if (!Ok)
@@ -197,10 +243,50 @@ double ReadComponent(const unsigned char *P, int ComponentType, bool Normalized)
   }
 }
 
+/* Count elements of ElementSize bytes, Stride apart, from ByteOffset inside buffer view
+   ViewIndex: Base points at the first one. False with a warning naming What when the view
+   or any element reaches outside its view or buffer (all checked in 64 bits). */
+bool ViewRegion(const tinygltf::Model &Model, int ViewIndex, QWord ByteOffset, QWord Count, QWord ElementSize,
+                QWord Stride, const char *What, int Index, const unsigned char *&Base)
+{
+  if (ViewIndex < 0 || static_cast<size_t>(ViewIndex) >= Model.bufferViews.size()) {
+    WriteWarningFormat("glTF", "%s %d refers to invalid buffer view %d", {What, Index, ViewIndex});
+    return false;
+  }
+  const tinygltf::BufferView &View = Model.bufferViews[ViewIndex];
+  if (View.buffer < 0 || static_cast<size_t>(View.buffer) >= Model.buffers.size()) {
+    WriteWarningFormat("glTF", "Buffer view %d refers to invalid buffer %d", {ViewIndex, View.buffer});
+    return false;
+  }
+  const tinygltf::Buffer &Buffer = Model.buffers[View.buffer];
+  const QWord BufferSize = Buffer.data.size();
+  const QWord ViewOffset = View.byteOffset, ViewLength = View.byteLength;
+  if (ViewOffset > BufferSize || ViewLength > BufferSize - ViewOffset) {
+    WriteWarningFormat("glTF", "Buffer view %d (offset %d, length %d) reaches outside its buffer of %d bytes",
+                       {ViewIndex, Int64(ViewOffset), Int64(ViewLength), Int64(BufferSize)});
+    return false;
+  }
+  if (Count > 0) {
+    // Offset + (count - 1) * stride + element size <= view length, without overflow.
+    if (ByteOffset > ViewLength || ElementSize > ViewLength - ByteOffset ||
+        (Count - 1) > (ViewLength - ByteOffset - ElementSize) / Stride) {
+      WriteWarningFormat("glTF", "%s %d (offset %d, count %d, stride %d) reaches outside its buffer view",
+                         {What, Index, Int64(ByteOffset), Int64(Count), Int64(Stride)});
+      return false;
+    }
+  }
+  Base = Buffer.data.data() + ViewOffset + ByteOffset;
+  return true;
+}
+
 /* Checks the accessor in 64 bits and calls Each(element index, component index,
-   pointer) for every component; false with a warning when anything is out of range. */
-template <class TEach>
-bool WalkAccessor(const tinygltf::Model &Model, int Index, int Components, TEach Each, size_t &Count)
+   pointer) for every component, in order; values of a sparse accessor replace the
+   base ones (zeros without a buffer view). False with a warning when anything is out
+   of range; then Each was not called. Begin(values count) comes first, once the
+   counts are checked. */
+template <class TBegin, class TEach>
+bool WalkAccessor(const tinygltf::Model &Model, int Index, int Components, TBegin Begin, TEach Each,
+                  size_t &Count)
 {
   Count = 0;
   if (Index < 0 || static_cast<size_t>(Index) >= Model.accessors.size()) {
@@ -216,64 +302,77 @@ bool WalkAccessor(const tinygltf::Model &Model, int Index, int Components, TEach
                        {Index, N, Components});
     return false;
   }
-  if (!A.sparse.isSparse && A.bufferView < 0) {
-    // No data: the glTF default is zeros, but keep a sane limit.
-    if (A.count > (size_t(1) << 24)) {
-      WriteWarningFormat("glTF", "Accessor %d without data has too many elements (%d)",
-                         {Index, Int64(A.count)});
-      return false;
-    }
-    Count = A.count;
-    static const unsigned char Zero[4] = {0, 0, 0, 0};
-    for (size_t I = 0; I < Count; I++)
-      for (int C = 0; C < N; C++)
-        Each(I, C, Zero);
-    return true;
-  }
-  if (A.sparse.isSparse) {
-    WriteWarningFormat("glTF", "Sparse accessor %d is not supported", {Index});
-    return false;
-  }
-  if (static_cast<size_t>(A.bufferView) >= Model.bufferViews.size()) {
-    WriteWarningFormat("glTF", "Accessor %d refers to invalid buffer view %d", {Index, A.bufferView});
-    return false;
-  }
-  const tinygltf::BufferView &View = Model.bufferViews[A.bufferView];
-  if (View.buffer < 0 || static_cast<size_t>(View.buffer) >= Model.buffers.size()) {
-    WriteWarningFormat("glTF", "Buffer view %d refers to invalid buffer %d", {A.bufferView, View.buffer});
-    return false;
-  }
-  const tinygltf::Buffer &Buffer = Model.buffers[View.buffer];
-  const QWord BufferSize = Buffer.data.size();
-  const QWord ViewOffset = View.byteOffset, ViewLength = View.byteLength;
-  if (ViewOffset > BufferSize || ViewLength > BufferSize - ViewOffset) {
-    WriteWarningFormat("glTF", "Buffer view %d (offset %d, length %d) reaches outside its buffer of %d bytes",
-                       {A.bufferView, Int64(ViewOffset), Int64(ViewLength), Int64(BufferSize)});
-    return false;
-  }
   const QWord ElementSize = QWord(N) * QWord(Size);
-  const QWord Stride = View.byteStride != 0 ? QWord(View.byteStride) : ElementSize;
-  const QWord Offset = A.byteOffset;
   const QWord ElementCount = A.count;
-  if (Stride < ElementSize || Stride > 252 + ElementSize) {
-    WriteWarningFormat("glTF", "Accessor %d has invalid stride %d", {Index, Int64(Stride)});
-    return false;
-  }
-  if (ElementCount > 0) {
-    // Offset + (count - 1) * stride + element size <= view length, without overflow.
-    if (Offset > ViewLength || ElementSize > ViewLength - Offset ||
-        (ElementCount - 1) > (ViewLength - Offset - ElementSize) / Stride) {
-      WriteWarningFormat("glTF",
-                         "Accessor %d (offset %d, count %d, stride %d) reaches outside its buffer view",
-                         {Index, Int64(Offset), Int64(ElementCount), Int64(Stride)});
+  static const unsigned char Zero[4] = {0, 0, 0, 0};
+  const unsigned char *Base = nullptr;
+  QWord Stride = ElementSize;
+  if (A.bufferView < 0) {
+    // No data: the glTF default is zeros, but keep a sane limit (nothing in the file pays for them).
+    if (ElementCount > (QWord(1) << 24)) {
+      WriteWarningFormat("glTF", "Accessor %d without data has too many elements (%d)",
+                         {Index, Int64(ElementCount)});
       return false;
     }
+  } else {
+    if (static_cast<size_t>(A.bufferView) < Model.bufferViews.size() &&
+        Model.bufferViews[A.bufferView].byteStride != 0)
+      Stride = QWord(Model.bufferViews[A.bufferView].byteStride);
+    if (Stride < ElementSize || Stride > 252 + ElementSize) {
+      WriteWarningFormat("glTF", "Accessor %d has invalid stride %d", {Index, Int64(Stride)});
+      return false;
+    }
+    if (!ViewRegion(Model, A.bufferView, QWord(A.byteOffset), ElementCount, ElementSize, Stride, "Accessor",
+                    Index, Base))
+      return false;
   }
-  const unsigned char *Base = Buffer.data.data() + ViewOffset + Offset;
+
+  // Sparse substitution: indices strictly increasing and below the count (glTF 2.0).
+  std::vector<std::pair<QWord, const unsigned char *>> Sparse;
+  if (A.sparse.isSparse) {
+    const QWord SparseCount = A.sparse.count < 0 ? 0 : QWord(A.sparse.count);
+    const int IndexType = A.sparse.indices.componentType;
+    const int IndexSize = ComponentSize(IndexType);
+    if (A.sparse.count < 1 || SparseCount > ElementCount ||
+        (IndexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE &&
+         IndexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
+         IndexType != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT)) {
+      WriteWarningFormat("glTF", "Sparse accessor %d has an invalid count (%d) or index type",
+                         {Index, Int64(A.sparse.count)});
+      return false;
+    }
+    const unsigned char *Indices, *Values;
+    if (!ViewRegion(Model, A.sparse.indices.bufferView, QWord(std::max(0, A.sparse.indices.byteOffset)),
+                    SparseCount, QWord(IndexSize), QWord(IndexSize), "Sparse indices of accessor", Index,
+                    Indices) ||
+        !ViewRegion(Model, A.sparse.values.bufferView, QWord(std::max(0, A.sparse.values.byteOffset)),
+                    SparseCount, ElementSize, ElementSize, "Sparse values of accessor", Index, Values))
+      return false;
+    Sparse.reserve(SparseCount);
+    for (QWord I = 0; I < SparseCount; I++) {
+      const QWord Target =
+          static_cast<QWord>(ReadComponent(Indices + I * QWord(IndexSize), IndexType, false));
+      if (Target >= ElementCount || (I > 0 && Target <= Sparse.back().first)) {
+        WriteWarningFormat("glTF", "Sparse accessor %d has index %d out of range or out of order",
+                           {Index, Int64(Target)});
+        return false;
+      }
+      Sparse.emplace_back(Target, Values + I * ElementSize);
+    }
+  }
+
   Count = ElementCount;
-  for (QWord I = 0; I < ElementCount; I++)
+  Begin(static_cast<size_t>(ElementCount * QWord(N)));
+  size_t NextSparse = 0;
+  for (QWord I = 0; I < ElementCount; I++) {
+    const unsigned char *Element = nullptr;
+    if (NextSparse < Sparse.size() && Sparse[NextSparse].first == I)
+      Element = Sparse[NextSparse++].second;
+    else if (Base)
+      Element = Base + I * Stride;
     for (int C = 0; C < N; C++)
-      Each(static_cast<size_t>(I), C, Base + I * Stride + QWord(C) * QWord(Size));
+      Each(static_cast<size_t>(I), C, Element ? Element + QWord(C) * QWord(Size) : Zero);
+  }
   return true;
 }
 
@@ -282,19 +381,22 @@ bool WalkAccessor(const tinygltf::Model &Model, int Index, int Components, TEach
 bool GltfReadAccessorFloats(const tinygltf::Model &Model, int Index, int Components,
                             std::vector<float> &Values, bool)
 {
-  if (Index < 0 || static_cast<size_t>(Index) >= Model.accessors.size()) {
-    size_t Count;
-    return WalkAccessor(
-        Model, Index, Components, [](size_t, int, const unsigned char *) {}, Count);
-  }
-  const tinygltf::Accessor &A = Model.accessors[Index];
+  const int Type = Index >= 0 && static_cast<size_t>(Index) < Model.accessors.size()
+                       ? Model.accessors[Index].componentType
+                       : TINYGLTF_COMPONENT_TYPE_FLOAT;
+  const bool Normalized =
+      Index >= 0 && static_cast<size_t>(Index) < Model.accessors.size() && Model.accessors[Index].normalized;
   std::vector<float> Result;
   size_t Count;
-  // The reserve follows the checked count only (WalkAccessor checks before reading).
   const bool Ok = WalkAccessor(
-      Model, Index, Components,
-      [&](size_t, int, const unsigned char *P) {
-        Result.push_back(static_cast<float>(ReadComponent(P, A.componentType, A.normalized)));
+      Model, Index, Components, [&](size_t Size) { Result.resize(Size); },
+      [&](size_t I, int C, const unsigned char *P) {
+        float V;
+        if (Type == TINYGLTF_COMPONENT_TYPE_FLOAT)
+          std::memcpy(&V, P, 4);
+        else
+          V = static_cast<float>(ReadComponent(P, Type, Normalized));
+        Result[I * size_t(Components) + size_t(C)] = V;
       },
       Count);
   if (Ok)
@@ -305,8 +407,9 @@ bool GltfReadAccessorFloats(const tinygltf::Model &Model, int Index, int Compone
 bool GltfReadAccessorUInts(const tinygltf::Model &Model, int Index, int Components,
                            std::vector<std::uint32_t> &Values)
 {
+  int Type = TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT;
   if (Index >= 0 && static_cast<size_t>(Index) < Model.accessors.size()) {
-    const int Type = Model.accessors[Index].componentType;
+    Type = Model.accessors[Index].componentType;
     if (Type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE && Type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT &&
         Type != TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT) {
       WriteWarningFormat("glTF", "Accessor %d should hold unsigned integers", {Index});
@@ -316,11 +419,10 @@ bool GltfReadAccessorUInts(const tinygltf::Model &Model, int Index, int Componen
   std::vector<std::uint32_t> Result;
   size_t Count;
   const bool Ok = WalkAccessor(
-      Model, Index, Components,
-      [&](size_t, int, const unsigned char *P) {
-        Result.push_back(static_cast<std::uint32_t>(ReadComponent(
-            P, Index >= 0 ? Model.accessors[Index].componentType : TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT,
-            false)));
+      Model, Index, Components, [&](size_t Size) { Result.resize(Size); },
+      [&](size_t I, int C, const unsigned char *P) {
+        Result[I * size_t(Components) + size_t(C)] =
+            static_cast<std::uint32_t>(ReadComponent(P, Type, false));
       },
       Count);
   if (Ok)

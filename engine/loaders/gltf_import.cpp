@@ -2,6 +2,7 @@
 
 #include <tiny_gltf.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/stream_utils.h"
+#include "engine/base/text_utils.h"
 #include "engine/base/typed_lists.h"
 #include "engine/files/data_uri.h"
 #include "engine/loaders/gltf_document.h"
@@ -27,6 +29,7 @@
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/nodes/x3d_nodes_core.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_interpolation.h"
@@ -111,6 +114,8 @@ public:
     for (const tinygltf::Material &M : Doc.materials)
       Appearances.push_back(ReadAppearance(M));
     DoubleSided.resize(Doc.materials.size());
+    AppearanceUsed.assign(Doc.materials.size(), false);
+    AppearanceUsedWithNormals.assign(Doc.materials.size(), false);
     for (size_t I = 0; I < Doc.materials.size(); I++)
       DoubleSided[I] = Doc.materials[I].doubleSided;
 
@@ -129,6 +134,12 @@ public:
     else
       for (int Index : Doc.scenes[SceneIndex].nodes)
         ReadNode(Index, SceneGroup);
+
+    // Lines and points have no normals to light: they show their base colour.
+    for (size_t I = 0; I < Appearances.size(); I++)
+      if (AppearanceUsed[I] && !AppearanceUsedWithNormals[I])
+        if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Appearances[I]->Material()))
+          Physical->SetEmissiveColor(Physical->EmissiveColor() + Physical->BaseColor());
 
     for (const tinygltf::Animation &A : Doc.animations)
       ReadAnimation(A, *Root);
@@ -160,6 +171,8 @@ private:
   TAppearanceNode *DefaultAppearance = nullptr;
   std::vector<TAppearanceNode *> Appearances;
   std::vector<bool> DoubleSided;
+  /* Per material: some primitive uses it; some primitive with normals (not points or lines) uses it. */
+  std::vector<bool> AppearanceUsed, AppearanceUsedWithNormals;
   std::vector<TNodeState> NodeState;
   std::vector<TTransformNode *> Nodes;
   std::vector<TX3DNode *> ExportNodes;
@@ -179,6 +192,158 @@ private:
       return Default;
     const double D = V.GetNumberAsDouble();
     return std::isfinite(D) ? D : Default;
+  }
+
+  static bool IsNumber(const tinygltf::Value &V) { return V.IsNumber() || V.IsInt() || V.IsReal(); }
+
+  static const char *JsonClassName(const tinygltf::Value &V)
+  {
+    if (V.IsObject())
+      return "object";
+    if (V.IsArray())
+      return "array";
+    if (V.IsString())
+      return "string";
+    if (V.IsBool())
+      return "boolean";
+    if (IsNumber(V))
+      return "number";
+    if (V.IsBinary())
+      return "binary";
+    return "null";
+  }
+
+  /* The JSON text of V (nesting beyond 64 levels written as null). */
+  static void JsonText(const tinygltf::Value &V, std::string &Out, int Depth = 0)
+  {
+    if (Depth > 64) {
+      Out += "null";
+    } else if (V.IsString()) {
+      Out += '"';
+      for (const char C : V.Get<std::string>()) {
+        if (C == '"' || C == '\\')
+          Out += '\\';
+        if (static_cast<unsigned char>(C) < 0x20) {
+          static const char Hex[] = "0123456789abcdef";
+          Out += "\\u00";
+          Out += Hex[static_cast<unsigned char>(C) >> 4];
+          Out += Hex[static_cast<unsigned char>(C) & 15];
+        } else
+          Out += C;
+      }
+      Out += '"';
+    } else if (V.IsBool()) {
+      Out += V.Get<bool>() ? "true" : "false";
+    } else if (V.IsInt()) {
+      Out += std::to_string(V.Get<int>());
+    } else if (IsNumber(V)) {
+      const double D = V.GetNumberAsDouble();
+      Out += std::isfinite(D) ? FloatToStrWithDot(D) : "null";
+    } else if (V.IsArray()) {
+      Out += '[';
+      for (size_t I = 0; I < V.ArrayLen(); I++) {
+        if (I > 0)
+          Out += ',';
+        JsonText(V.Get(int(I)), Out, Depth + 1);
+      }
+      Out += ']';
+    } else if (V.IsObject()) {
+      Out += '{';
+      bool First = true;
+      for (const std::string &Key : V.Keys()) {
+        if (!First)
+          Out += ',';
+        First = false;
+        JsonText(tinygltf::Value(Key), Out, Depth + 1);
+        Out += ':';
+        JsonText(V.Get(Key), Out, Depth + 1);
+      }
+      Out += '}';
+    } else
+      Out += "null";
+  }
+
+  /* The "extras" object of a glTF element as metadata of Node: strings, booleans and
+     numbers as single entries, arrays as lists of the first item's kind, objects as a
+     MetadataSet named by the key. */
+  void ReadMetadata(const tinygltf::Value &Extras, TAbstractNode *Node)
+  {
+    if (!Extras.IsObject() || !Node)
+      return;
+    for (const std::string &Key : Extras.Keys()) {
+      const tinygltf::Value &V = Extras.Get(Key);
+      if (V.IsString())
+        Node->SetMetadataString(Key, V.Get<std::string>());
+      else if (V.IsBool())
+        Node->SetMetadataBoolean(Key, V.Get<bool>());
+      else if (IsNumber(V))
+        Node->SetMetadataDouble(Key, V.GetNumberAsDouble());
+      else if (V.IsArray()) {
+        if (V.ArrayLen() == 0)
+          continue;
+        const tinygltf::Value &First = V.Get(0);
+        const int Kind = First.IsString() ? 0 : (First.IsBool() ? 1 : (IsNumber(First) ? 2 : 3));
+        for (size_t I = 0; I < V.ArrayLen(); I++) {
+          const tinygltf::Value &Item = V.Get(int(I));
+          const Cardinal Index = Cardinal(I);
+          const bool Same = Kind == 3 || (Kind == 0 && Item.IsString()) || (Kind == 1 && Item.IsBool()) ||
+                            (Kind == 2 && IsNumber(Item));
+          if (!Same)
+            WriteWarningUncategorizedFormat(
+                "Cannot read glTF extra \"%s\" index %d, different type than 1st array item",
+                {Key, Int64(I)});
+          switch (Kind) {
+          case 0:
+            Node->SetMetadataString(Key, Index, Same ? Item.Get<std::string>() : std::string());
+            break;
+          case 1:
+            Node->SetMetadataBoolean(Key, Index, Same && Item.Get<bool>());
+            break;
+          case 2:
+            Node->SetMetadataDouble(Key, Index, Same ? Item.GetNumberAsDouble() : 0.0);
+            break;
+          default: {
+            std::string Text;
+            JsonText(Item, Text);
+            Node->SetMetadataString(Key, Index, Text);
+          }
+          }
+        }
+      } else if (V.IsObject()) {
+        auto *Set = TX3DNode::CreateNode<TMetadataSetNode>("", BaseUrl);
+        Set->SetName(Key);
+        for (const std::string &Member : V.Keys()) {
+          const tinygltf::Value &M = V.Get(Member);
+          if (M.IsBool()) {
+            auto *B = TX3DNode::CreateNode<TMetadataBooleanNode>("", BaseUrl);
+            B->SetName(Member);
+            const bool Values[1] = {M.Get<bool>()};
+            B->SetValue(Values);
+            Set->FdValue->Add(B);
+          } else if (IsNumber(M)) {
+            auto *D = TX3DNode::CreateNode<TMetadataDoubleNode>("", BaseUrl);
+            D->SetName(Member);
+            const Double Values[1] = {M.GetNumberAsDouble()};
+            D->SetValue(Values);
+            Set->FdValue->Add(D);
+          } else {
+            std::string Text;
+            if (M.IsString())
+              Text = M.Get<std::string>();
+            else
+              JsonText(M, Text);
+            auto *Str = TX3DNode::CreateNode<TMetadataStringNode>("", BaseUrl);
+            Str->SetName(Member);
+            const std::string Values[1] = {Text};
+            Str->SetValue(Values);
+            Set->FdValue->Add(Str);
+          }
+        }
+        Node->AddMetadata(Set);
+      } else
+        WriteWarningUncategorizedFormat("Cannot read glTF extra \"%s\", unexpected type %s",
+                                        {Key, std::string(JsonClassName(V))});
+    }
   }
 
   /* The lights of KHR_lights_punctual (the document's extension), by light index. */
@@ -300,6 +465,7 @@ private:
     Transform->SetScale(Scale);
     Parent->FdChildren->Add(Transform);
     Nodes[Index] = Transform;
+    ReadMetadata(N.extras, Transform);
 
     if (N.mesh != -1) {
       if (N.mesh < 0 || N.mesh >= static_cast<int>(Doc.meshes.size()))
@@ -322,6 +488,10 @@ private:
         ReadCamera(Doc.cameras[N.camera], Transform);
     }
     ReadNodeLight(N, Transform);
+    const auto Visibility = N.extensions.find("KHR_node_visibility");
+    if (Visibility != N.extensions.end() && Visibility->second.IsObject() &&
+        Visibility->second.Has("visible") && Visibility->second.Get("visible").IsBool())
+      Transform->SetVisible(Visibility->second.Get("visible").Get<bool>());
     for (int Child : N.children)
       ReadNode(Child, Transform);
     NodeState[Index] = nsDone;
@@ -332,6 +502,9 @@ private:
   {
     if (Camera.type == "orthographic") {
       TOrthoViewpointNode *V = TOrthoViewpointNode::Create(Camera.name, BaseUrl);
+      V->SetAutoCenterOfRotation(true);
+      V->SetGravityTransform(false);
+      ReadMetadata(Camera.extras, V);
       Parent->FdChildren->Add(V);
       ExportNodes.push_back(V);
     } else {
@@ -339,6 +512,9 @@ private:
       V->SetPosition(TVector3(0, 0, 0));
       if (Camera.perspective.yfov != 0 && std::isfinite(Camera.perspective.yfov))
         V->SetFieldOfView(float(Camera.perspective.yfov));
+      V->SetAutoCenterOfRotation(true);
+      V->SetGravityTransform(false);
+      ReadMetadata(Camera.extras, V);
       Parent->FdChildren->Add(V);
       ExportNodes.push_back(V);
     }
@@ -522,6 +698,106 @@ private:
     }
   }
 
+  /* Metallic-roughness values of a material, from pbrMetallicRoughness or converted
+     from KHR_materials_pbrSpecularGlossiness. */
+  struct TMetallicRoughness {
+    TVector3 BaseRgb{1, 1, 1};
+    float Alpha = 1;
+    tinygltf::TextureInfo BaseTexture;
+    float Metallic = 1, Roughness = 1;
+    tinygltf::TextureInfo MetallicRoughnessTexture;
+  };
+
+  static tinygltf::TextureInfo JsonTextureInfo(const tinygltf::Value &Object, const char *Key)
+  {
+    tinygltf::TextureInfo Info;
+    Info.index = -1;
+    Info.texCoord = 0;
+    if (!Object.IsObject() || !Object.Has(Key) || !Object.Get(Key).IsObject())
+      return Info;
+    const tinygltf::Value &T = Object.Get(Key);
+    const double Index = JsonNumber(T, "index", -1), TexCoord = JsonNumber(T, "texCoord", 0);
+    Info.index = Index >= 0 && Index < 1e9 ? int(Index) : -1;
+    Info.texCoord = TexCoord >= 0 && TexCoord < 1e6 ? int(TexCoord) : 0;
+    if (T.Has("extensions") && T.Get("extensions").IsObject() &&
+        T.Get("extensions").Has("KHR_texture_transform"))
+      Info.extensions["KHR_texture_transform"] = T.Get("extensions").Get("KHR_texture_transform");
+    return Info;
+  }
+
+  static bool JsonNumbers(const tinygltf::Value &Object, const char *Key, size_t Count, float *Out)
+  {
+    if (!Object.Has(Key) || !Object.Get(Key).IsArray() || Object.Get(Key).ArrayLen() != Count)
+      return false;
+    for (size_t I = 0; I < Count; I++) {
+      const tinygltf::Value &V = Object.Get(Key).Get(int(I));
+      if (!IsNumber(V) || !std::isfinite(V.GetNumberAsDouble()))
+        return false;
+    }
+    for (size_t I = 0; I < Count; I++)
+      Out[I] = float(Object.Get(Key).Get(int(I)).GetNumberAsDouble());
+    return true;
+  }
+
+  TMetallicRoughness ReadMetallicRoughness(const tinygltf::Material &M)
+  {
+    TMetallicRoughness R;
+    const auto &Pbr = M.pbrMetallicRoughness;
+    const auto SpecGloss = M.extensions.find("KHR_materials_pbrSpecularGlossiness");
+    if (Pbr == tinygltf::PbrMetallicRoughness() && SpecGloss != M.extensions.end() &&
+        SpecGloss->second.IsObject()) {
+      WriteWarningUncategorizedFormat(
+          "Material \"%s\" has only PBR specular-glossiness parameters. We support it only partially (in "
+          "particular specularGlossinessTexture is ignored). Better use metallic-roughness model.",
+          {M.name});
+      const tinygltf::Value &E = SpecGloss->second;
+      float Diffuse[4] = {1, 1, 1, 1}, Specular[3] = {1, 1, 1};
+      if (!JsonNumbers(E, "diffuseFactor", 4, Diffuse))
+        std::fill(Diffuse, Diffuse + 4, 1.0f);
+      if (!JsonNumbers(E, "specularFactor", 3, Specular))
+        std::fill(Specular, Specular + 3, 1.0f);
+      const float Glossiness = float(JsonNumber(E, "glossinessFactor", 1));
+      const bool HasSpecGlossTexture = JsonTextureInfo(E, "specularGlossinessTexture").index >= 0;
+      const auto Brightness = [](float Rr, float G, float B) {
+        return std::sqrt(0.299f * Rr * Rr + 0.587f * G * G + 0.114f * B * B);
+      };
+      const float SpecularBrightness = Brightness(Specular[0], Specular[1], Specular[2]);
+      const float OneMinusSpecularStrength = 1 - std::max({Specular[0], Specular[1], Specular[2]});
+      float Metallic = 0;
+      if (SpecularBrightness >= 0.04f) {
+        const float B = SpecularBrightness +
+                        Brightness(Diffuse[0], Diffuse[1], Diffuse[2]) * OneMinusSpecularStrength / 0.96f -
+                        0.08f;
+        const float D = std::max(0.0f, B * B - 0.16f * (0.04f - SpecularBrightness));
+        Metallic = std::clamp((std::sqrt(D) - B) / 0.08f, 0.0f, 1.0f);
+      }
+      const float DiffuseScale = OneMinusSpecularStrength / 0.96f / std::max(1 - Metallic, 0.0001f);
+      const float SpecularScale = 1 / std::max(Metallic, 0.0001f);
+      for (int C = 0; C < 3; C++) {
+        const float FromDiffuse = Diffuse[C] * DiffuseScale;
+        const float FromSpecular = (Specular[C] - 0.04f * (1 - Metallic)) * SpecularScale;
+        R.BaseRgb.Data[C] = FromDiffuse + (FromSpecular - FromDiffuse) * Metallic * Metallic;
+      }
+      R.Alpha = Diffuse[3];
+      R.Metallic = Metallic;
+      R.Roughness = 1 - Glossiness;
+      if (HasSpecGlossTexture)
+        R.Roughness = std::max(R.Roughness, 0.5f);
+      R.BaseTexture = JsonTextureInfo(E, "diffuseTexture");
+      return R;
+    }
+    if (Pbr.baseColorFactor.size() == 4) {
+      R.BaseRgb = TVector3(float(Pbr.baseColorFactor[0]), float(Pbr.baseColorFactor[1]),
+                           float(Pbr.baseColorFactor[2]));
+      R.Alpha = float(Pbr.baseColorFactor[3]);
+    }
+    R.BaseTexture = Pbr.baseColorTexture;
+    R.Metallic = float(Pbr.metallicFactor);
+    R.Roughness = float(Pbr.roughnessFactor);
+    R.MetallicRoughnessTexture = Pbr.metallicRoughnessTexture;
+    return R;
+  }
+
   TAppearanceNode *ReadAppearance(const tinygltf::Material &M)
   {
     TAppearanceNode *Appearance = TAppearanceNode::Create(M.name, BaseUrl);
@@ -549,11 +825,12 @@ private:
       }
       Appearance->SetMaterial(Mat);
     } else if (Options && Options->GltfPhongMaterials) {
+      const TMetallicRoughness Mr = ReadMetallicRoughness(M);
       TMaterialNode *Mat = TMaterialNode::Create("", BaseUrl);
-      Mat->SetDiffuseColor(BaseRgb);
-      Mat->SetTransparency(1 - Alpha);
+      Mat->SetDiffuseColor(Mr.BaseRgb);
+      Mat->SetTransparency(1 - Mr.Alpha);
       Mat->SetEmissiveColor(Emissive);
-      if (auto *T = ReadTexture(Pbr.baseColorTexture, Mapping)) {
+      if (auto *T = ReadTexture(Mr.BaseTexture, Mapping)) {
         Mat->SetDiffuseTexture(T);
         Mat->SetDiffuseTextureMapping(Mapping);
       }
@@ -568,13 +845,14 @@ private:
       }
       Appearance->SetMaterial(Mat);
     } else {
+      const TMetallicRoughness Mr = ReadMetallicRoughness(M);
       TPhysicalMaterialNode *Mat = TPhysicalMaterialNode::Create("", BaseUrl);
-      Mat->SetBaseColor(BaseRgb);
-      Mat->SetTransparency(1 - Alpha);
-      Mat->SetMetallic(float(Pbr.metallicFactor));
-      Mat->SetRoughness(float(Pbr.roughnessFactor));
+      Mat->SetBaseColor(Mr.BaseRgb);
+      Mat->SetTransparency(1 - Mr.Alpha);
+      Mat->SetMetallic(Mr.Metallic);
+      Mat->SetRoughness(Mr.Roughness);
       Mat->SetEmissiveColor(Emissive);
-      if (auto *T = ReadTexture(Pbr.baseColorTexture, Mapping)) {
+      if (auto *T = ReadTexture(Mr.BaseTexture, Mapping)) {
         Mat->SetBaseTexture(T);
         Mat->SetBaseTextureMapping(Mapping);
       }
@@ -586,7 +864,7 @@ private:
         Mat->SetEmissiveTexture(T);
         Mat->SetEmissiveTextureMapping(Mapping);
       }
-      if (auto *T = ReadTexture(Pbr.metallicRoughnessTexture, Mapping)) {
+      if (auto *T = ReadTexture(Mr.MetallicRoughnessTexture, Mapping)) {
         Mat->SetMetallicRoughnessTexture(T);
         Mat->SetMetallicRoughnessTextureMapping(Mapping);
       }
@@ -608,6 +886,8 @@ private:
       Appearance->SetAlphaMode(amOpaque);
     }
     Appearance->SetAlphaCutoff(float(M.alphaCutoff));
+    if (TAbstractNode *Material = Appearance->Material())
+      ReadMetadata(M.extras, Material);
     if (CurrentTransform)
       Appearance->SetTextureTransform(CurrentTransform);
     return Appearance;
@@ -635,6 +915,7 @@ private:
         Mesh.name.empty() ? "Mesh" + std::to_string(Transform->FdChildren->Count()) : Mesh.name, BaseUrl);
     Transform->FdChildren->Add(Group);
     ExportNodes.push_back(Group);
+    ReadMetadata(Mesh.extras, Group);
     for (const tinygltf::Primitive &P : Mesh.primitives)
       ReadPrimitive(P, Group);
   }
@@ -852,12 +1133,25 @@ private:
     if (P.material >= 0 && P.material < static_cast<int>(Appearances.size())) {
       Appearance = Appearances[P.material];
       Solid = !DoubleSided[P.material];
+      AppearanceUsed[P.material] = true;
+      if (!dynamic_cast<TPointSetNode *>(Geometry) && !dynamic_cast<TLineSetNode *>(Geometry) &&
+          !dynamic_cast<TIndexedLineSetNode *>(Geometry))
+        AppearanceUsedWithNormals[P.material] = true;
     } else if (P.material != -1)
       WriteWarningFormat(Category, "Primitive specifies invalid material index %d", {P.material});
     Shape->SetAppearance(Appearance);
     if (SolidFieldOf(Geometry))
       SolidFieldOf(Geometry)->Send(Solid);
+    const std::string Collision = Group->MetadataString("ZelmarCollision");
+    if (Collision == "none")
+      Shape->SetCollision(scNone);
+    else if (Collision == "box")
+      Shape->SetCollision(scBox);
+    else if (!Collision.empty() && Collision != "default")
+      WriteWarningUncategorizedFormat("Invalid value for \"ZelmarCollision\" custom property, ignoring: %s",
+                                      {Collision});
     Group->FdChildren->Add(Shape);
+    ReadMetadata(P.extras, Shape);
   }
 
   bool SameSkins(const TSkinToInitialize &A, const TSkinToInitialize &B) const

@@ -1,6 +1,7 @@
 #include "engine/loaders/loaders_initialization.h"
 
 #include "engine/loaders/3ds_loader.h"
+#include "engine/loaders/animation_frames.h"
 #include "engine/loaders/cocos2d_loader.h"
 #include "engine/loaders/collada_loader.h"
 #include "engine/loaders/geo_loader.h"
@@ -23,6 +24,7 @@ void InitializeZelmarLoaders()
   RegisterWavefrontOBJFormat();
   RegisterStlFormat();
   RegisterGltfModelFormats();
+  RegisterAnimFramesModelFormat();
   RegisterPlyFormat();
   RegisterGeoFormat();
   Register3dsFormat();

@@ -446,6 +446,11 @@ void TCoordinateArraysGenerator::SmoothNormalsPolygon(std::span<const Cardinal> 
   Calc->Polygon(Positions.data(), Integer(Positions.size()));
 }
 
+void TCoordinateArraysGenerator::SmoothNormalsPolygons(const TPolygonHandler &Handler)
+{
+  Geometry->CoordPolygons(*State, Handler);
+}
+
 const TVector3List *TCoordinateArraysGenerator::SmoothNormals()
 {
   if (!FSmoothNormals && Coord) {
@@ -471,8 +476,7 @@ const TVector3List *TCoordinateArraysGenerator::SmoothNormals()
           Positions.push_back(I);
     } else {
       FSmoothCalculator = &Calc;
-      Geometry->CoordPolygons(
-          *State, TPolygonHandler::Method<&TCoordinateArraysGenerator::SmoothNormalsPolygon>(this));
+      SmoothNormalsPolygons(TPolygonHandler::Method<&TCoordinateArraysGenerator::SmoothNormalsPolygon>(this));
       FSmoothCalculator = nullptr;
     }
     for (Int64 I = 0; I < FSmoothNormals->Count(); ++I) {

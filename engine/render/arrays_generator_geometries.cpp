@@ -282,6 +282,16 @@ public:
 protected:
   Integer Position(Integer P) const { return CoordIndex ? CoordIndexAt(P) : P; }
 
+  /* Every whole quad, as its four index positions (the quad nodes report no polygons). */
+  void SmoothNormalsPolygons(const TPolygonHandler &Handler) override
+  {
+    const Integer Count = CoordCount();
+    for (Integer Off = 0; Off + 3 < Count; Off += 4) {
+      const Cardinal Quad[4] = {Cardinal(Off), Cardinal(Off + 1), Cardinal(Off + 2), Cardinal(Off + 3)};
+      Handler(std::span<const Cardinal>(Quad));
+    }
+  }
+
   void PrepareIndexesPrimitives() override
   {
     const bool Wire = Wireframe();

@@ -14,6 +14,7 @@
 #include "engine/math/vector_lists.h"
 #include "engine/render/arrays_generator.h"
 #include "engine/render/geometry_arrays.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 
 namespace zelmar {
 
@@ -94,6 +95,9 @@ protected:
   /* The polygons of smooth normals are the runs of CoordIndex between negative indexes
      (face sets), else the geometry's CoordPolygons. */
   virtual bool PolygonsFromCoordIndex() const { return false; }
+  /* The polygons of smooth normals otherwise, as index positions: the geometry's
+     CoordPolygons, unless the leaf knows them itself. */
+  virtual void SmoothNormalsPolygons(const TPolygonHandler &Handler);
   /* The leaf's normal for niNone. */
   virtual TVector3 LeafFaceNormal() const { return FaceNormal; }
 

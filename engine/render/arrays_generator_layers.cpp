@@ -1,11 +1,13 @@
 // The arrays generator's layers after the normals: texture coordinates, fog
 // coordinates, custom shader attributes, tangents and skinning.
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/math/boxes.h"
+#include "engine/math/triangles.h"
 #include "engine/math/vector_lists.h"
 #include "engine/render/arrays_generator_internal.h"
 #include "engine/render/geometry_arrays.h"
@@ -267,12 +269,56 @@ bool TCoordinateArraysGenerator::GetTextureCoord(Integer IndexNum, Cardinal Text
   return true;
 }
 
-void TCoordinateArraysGenerator::PrepareLaterLayers(bool &) {}
+// --- Tangents (only for a bump-mapped shape) ------------------------------------------
 
-void TCoordinateArraysGenerator::LaterLayersBegin() {}
+void TCoordinateArraysGenerator::PrepareLaterLayers(bool &)
+{
+  if (ShapeBumpMappingUsed)
+    Arrays->AddTangent();
+}
 
-void TCoordinateArraysGenerator::LaterLayersVertex(Integer) {}
+void TCoordinateArraysGenerator::LaterLayersBegin()
+{
+  CalculateTangents = false;
+  if (!ShapeBumpMappingUsed)
+    return;
+  // A Tangent node's vectors go along the coordinates like per-vertex normals.
+  if (Tangents != nullptr &&
+      (NorImplementation == niPerVertexNonIndexed || NorImplementation == niPerVertexCoordIndexed))
+    AssignCoordinate("tangents", Arrays->Tangent(0), Tangents->L(), sizeof(TVector4), Tangents->Count(),
+                     false);
+  else
+    CalculateTangents = true;
+}
 
-void TCoordinateArraysGenerator::CalculateFaceTangent(Integer, Integer, Integer) {}
+void TCoordinateArraysGenerator::LaterLayersVertex(Integer IndexNum)
+{
+  if (!CalculateTangents)
+    return;
+  TVector4 &Result = *Arrays->Tangent(CurrentIndex);
+  if (NormalsFlat()) {
+    Result = FaceTangent;
+    return;
+  }
+  TVector3 Direction{FaceTangent.X, FaceTangent.Y, FaceTangent.Z};
+  MakeVectorOrthogonal(Direction, GetNormal(IndexNum, CurrentRangeNumber));
+  Result = TVector4{Direction.X, Direction.Y, Direction.Z, 1};
+}
+
+void TCoordinateArraysGenerator::CalculateFaceTangent(Integer I0, Integer I1, Integer I2)
+{
+  if (!CalculateTangents)
+    return;
+  FaceTangent = TVector4{1, 0, 0, 1};
+  const Cardinal Unit = Cardinal(std::max(0, ShapeBumpMappingTextureCoordinatesId));
+  TVector4 T0, T1, T2;
+  if (!GetTextureCoord(I0, Unit, T0) || !GetTextureCoord(I1, Unit, T1) || !GetTextureCoord(I2, Unit, T2))
+    return;
+  const TTriangle3 Triangle{{GetVertex(I0), GetVertex(I1), GetVertex(I2)}};
+  const TTriangle2 TexCoords{{TVector2{T0.X, T0.Y}, TVector2{T1.X, T1.Y}, TVector2{T2.X, T2.Y}}};
+  TVector4 Tangent;
+  if (CalculateTangent(true, Tangent, Triangle, TexCoords))
+    FaceTangent = Tangent;
+}
 
 } // namespace zelmar

@@ -1,6 +1,7 @@
 #include "engine/render/geometry_arrays.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 #include "engine/base/exceptions.h"
@@ -11,8 +12,10 @@ namespace zelmar {
 
 namespace {
 
-/* realloc that raises std::bad_alloc; 0 bytes frees and gives nullptr. */
-void *ReallocateBlock(void *Block, std::size_t Bytes)
+/* realloc from OldBytes to Bytes that raises std::bad_alloc and zero-fills the bytes it
+   adds (a vertex no generator step writes is then zero, never leftover memory); 0 bytes
+   frees and gives nullptr. */
+void *ReallocateBlock(void *Block, std::size_t OldBytes, std::size_t Bytes)
 {
   if (Bytes == 0) {
     std::free(Block);
@@ -21,6 +24,8 @@ void *ReallocateBlock(void *Block, std::size_t Bytes)
   void *Result = std::realloc(Block, Bytes);
   if (!Result)
     throw std::bad_alloc();
+  if (Bytes > OldBytes)
+    std::memset(static_cast<char *>(Result) + OldBytes, 0, Bytes - OldBytes);
   return Result;
 }
 
@@ -280,8 +285,11 @@ void TGeometryArrays::SetCount(Integer Value)
   if (Value == FCount)
     return;
   // Sized in 64 bits: a stride of 64 bytes times 2^31 vertices still fits.
-  FCoordinateArray = ReallocateBlock(FCoordinateArray, std::size_t(FCoordinateSize) * std::size_t(Value));
-  FAttributeArray = ReallocateBlock(FAttributeArray, std::size_t(FAttributeSize) * std::size_t(Value));
+  const std::size_t OldCount = FCoordinateArray || FAttributeArray ? std::size_t(FCount) : 0;
+  FCoordinateArray = ReallocateBlock(FCoordinateArray, std::size_t(FCoordinateSize) * OldCount,
+                                     std::size_t(FCoordinateSize) * std::size_t(Value));
+  FAttributeArray = ReallocateBlock(FAttributeArray, std::size_t(FAttributeSize) * OldCount,
+                                    std::size_t(FAttributeSize) * std::size_t(Value));
   FCount = Value;
   FHasIndexes = FIndexes != nullptr;
   FIndexesCount = FIndexes ? Integer(FIndexes->Count()) : 0;

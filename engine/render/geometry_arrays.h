@@ -168,7 +168,7 @@ public:
   // --- Sizing and access ------------------------------------------------------
 
   Integer Count() const { return FCount; }
-  /* Resizes both blocks to Value records (kept bytes stay, new bytes are not cleared) and
+  /* Resizes both blocks to Value records (kept bytes stay, added bytes are zero) and
      records HasIndexes and IndexesCount. Nothing happens for the current count. Raises
      EArgumentOutOfRangeException for a negative count. */
   void SetCount(Integer Value);

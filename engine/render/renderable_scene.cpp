@@ -8,6 +8,8 @@
 #include "engine/math/frustum.h"
 #include "engine/math/projection.h"
 #include "engine/render/background_renderer.h"
+#include "engine/render/renderer_blending.h"
+#include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_volume_renderer.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
@@ -35,6 +37,8 @@ TShape *TZelmarScene::CreateShape(TAbstractGeometryNode *Geometry,
 
 void TZelmarScene::GLContextClose()
 {
+  if (FOcclusion)
+    FOcclusion->GLContextClose();
   for (TShape *Shape : Shapes().TraverseList(false, false, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
       GLShape->GLContextClose();
@@ -69,31 +73,39 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
         ++FShapesCulled;
         continue;
       }
-      (GLShape->UseBlending() ? Blended : Opaque).push_back(GLShape);
+      (ShapeInBlendingPass(*GLShape, Renderer.RenderOptions()) ? Blended : Opaque).push_back(GLShape);
     }
-  // Back to front along the view direction; empty boxes last.
-  const auto Key = [&](TGLShape *S) {
-    const TBox3D Box = S->BoundingBox();
-    return Box.IsEmpty() ? -1e30f
-                         : TVector3::DotProduct(SceneTransform.MultPoint(Box.Center()) - Camera.Position,
-                                                Camera.Direction);
-  };
-  std::stable_sort(Blended.begin(), Blended.end(), [&](TGLShape *A, TGLShape *B) { return Key(A) > Key(B); });
+  SortBackToFront(Blended, Camera, SceneTransform);
 
   Renderer.SetFog(dynamic_cast<TFogNode *>(Fogs().Top()));
   Renderer.RenderBegin(Camera, Lights(Camera));
-  for (TGLShape *Shape : Opaque)
-    Renderer.RenderShape(*Shape, SceneTransform);
-  if (!Blended.empty()) {
-    RenderContext()->SetDepthBufferUpdate(false);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    for (TGLShape *Shape : Blended)
+  ++FRenderFrame;
+  FOcclusionUsed = FOcclusionCulling && OcclusionCullingUsable();
+  if (FOcclusionUsed) {
+    if (!FOcclusion)
+      FOcclusion = std::make_unique<TOcclusionCullingRenderer>();
+    FOcclusion->BeginPass(FRenderFrame, Camera.ProjectionMatrix, Camera.Matrix);
+    for (TGLShape *Shape : Opaque)
+      FOcclusion->Render(*Shape, SceneTransform, true, [&] { Renderer.RenderShape(*Shape, SceneTransform); });
+    FOcclusion->EndPass();
+  } else
+    for (TGLShape *Shape : Opaque)
       Renderer.RenderShape(*Shape, SceneTransform);
-    glDisable(GL_BLEND);
-    RenderContext()->SetDepthBufferUpdate(true);
+  if (!Blended.empty()) {
+    TBlendingRenderer Blending;
+    Blending.RenderBegin();
+    for (TGLShape *Shape : Blended) {
+      Blending.BeforeRenderShape(*Shape, Renderer.RenderOptions());
+      Renderer.RenderShape(*Shape, SceneTransform);
+    }
+    Blending.RenderEnd();
   }
   Renderer.RenderEnd();
+}
+
+TOcclusionStatistics TZelmarScene::OcclusionStatistics() const
+{
+  return FOcclusionUsed && FOcclusion ? FOcclusion->Statistics() : TOcclusionStatistics{};
 }
 
 namespace {
@@ -180,7 +192,8 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer 
 
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
                                               Integer Height, const TVector3 &Background,
-                                              Integer ViewpointIndex, TRenderImageStatistics *Statistics)
+                                              Integer ViewpointIndex, TRenderImageStatistics *Statistics,
+                                              const TZelmarRenderOptions *Options)
 {
   RenderContext()->SetViewport(Rectangle(0, 0, Width, Height));
   RenderContext()->Clear({cbColor, cbDepth}, TVector4(Background.X, Background.Y, Background.Z, 1));
@@ -190,8 +203,14 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
     BackgroundRenderer.Render(*Background, Camera);
   }
   TRenderer Renderer(Cache);
+  Renderer.SetRenderOptions(Options);
+  // Depth maps from the lights that cast shadow-map shadows, read by the shapes below.
+  TShadowMapRenderer ShadowMaps(Cache);
+  ShadowMaps.Update(Scene, Renderer, TMatrix4::Identity());
+  Renderer.SetShadowMaps(&ShadowMaps);
   // Stencil shadow volumes when the scene has a main light for them; else a plain Render.
   RenderSceneWithShadowVolumes(Scene, Renderer, Camera, TMatrix4::Identity());
+  Renderer.SetShadowMaps(nullptr);
   if (Statistics != nullptr) {
     Statistics->DrawCalls = Renderer.DrawCalls();
     Statistics->ShapesRendered = Renderer.ShapesRendered();

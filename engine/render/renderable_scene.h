@@ -16,6 +16,7 @@
 #include "engine/base/base_types.h"
 #include "engine/images/images.h"
 #include "engine/render/renderer.h"
+#include "engine/render/renderer_occlusion.h"
 #include "engine/scene/scene_core.h"
 
 namespace zelmar {
@@ -37,9 +38,20 @@ public:
   Integer ShapesCulled() const { return FShapesCulled; }
   /* The lights shining on every shape: the headlight along Camera, unless turned off. */
   std::vector<TRenderLight> Lights(const TRenderCamera &Camera) const;
+  /* Opaque shapes go through occlusion queries (when the context has them): a shape
+     hidden in the previous frame is not drawn. Off by default. */
+  bool OcclusionCulling() const { return FOcclusionCulling; }
+  void SetOcclusionCulling(bool Value) { FOcclusionCulling = Value; }
+  /* What the occlusion queries did in the last Render (zeros without culling). */
+  TOcclusionStatistics OcclusionStatistics() const;
 
 private:
   Integer FShapesCulled = 0;
+  bool FOcclusionCulling = false;
+  /* Grows by one per Render: the frame number of the occlusion queries. */
+  Int64 FRenderFrame = 0;
+  std::unique_ptr<TOcclusionCullingRenderer> FOcclusion;
+  bool FOcclusionUsed = false;
 };
 
 /* The camera of the first viewpoint (of the viewpoint ViewpointIndex in the scene's list of
@@ -56,10 +68,12 @@ struct TRenderImageStatistics {
 
 /* Draws Scene (with SceneCamera of ViewpointIndex) into a new Width x Height image in the
    current GL context, over the bound background node, else over the colour Background.
-   The image's row 0 is the bottom row. */
+   The image's row 0 is the bottom row. Options (null: the defaults) are given to the
+   renderer (texture filters, blending factors). */
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
                                               Integer Height, const TVector3 &Background,
                                               Integer ViewpointIndex = -1,
-                                              TRenderImageStatistics *Statistics = nullptr);
+                                              TRenderImageStatistics *Statistics = nullptr,
+                                              const TZelmarRenderOptions *Options = nullptr);
 
 } // namespace zelmar

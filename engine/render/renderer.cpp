@@ -15,9 +15,11 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
+#include "engine/render/arrays_generator.h"
 #include "engine/render/renderer_textures.h"
 #include "engine/render/texture_resources.h"
 #include "engine/render/shadow_edges.h"
+#include "engine/render/shadow_map_renderer.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
@@ -107,6 +109,11 @@ void TGLShape::GLContextClose()
       if (Program)
         FRendererCache->Program_DecReference(Program);
   }
+  if (OcclusionQueryId != 0) {
+    glDeleteQueries(1, &OcclusionQueryId);
+    OcclusionQueryId = 0;
+    OcclusionQueryAsked = false;
+  }
 }
 
 bool TGLShape::UseBlending()
@@ -181,6 +188,7 @@ TAlphaChannel ShapeAlphaChannel(TShape &Shape)
 void TRenderer::SetRenderOptions(const TZelmarRenderOptions *Options)
 {
   FTextureOptions = TShapeTextureOptions{};
+  FRenderOptions = Options;
   if (Options != nullptr) {
     FTextureOptions.Minification = Options->MinificationFilter();
     FTextureOptions.Magnification = Options->MagnificationFilter();
@@ -236,8 +244,12 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   const Cardinal TexCoordsNeeded = Textures.TexCoordsNeeded;
   if (Cache.Arrays && Cache.Arrays->TexCoords().size() < TexCoordsNeeded)
     Cache.Arrays.reset(); // made before a shape with more textures shared the geometry
+  const Integer TangentsSet = Textures.NormalMapUnit >= 0 ? Textures.NormalMapCoordinateSet : -1;
+  if (Cache.Arrays && TangentsSet >= 0 && !Cache.Arrays->HasTangent() &&
+      ArraysGeneratorBumpMappingAllowed(Shape.Geometry()))
+    Cache.Arrays.reset(); // made before a normal map needed tangents
   if (!Cache.Arrays) {
-    Cache.Arrays = GenerateShapeArrays(Shape, TexCoordsNeeded);
+    Cache.Arrays = GenerateShapeArrays(Shape, TexCoordsNeeded, TangentsSet);
     Cache.BuffersToReload = {vtCoordinate, vtAttribute, vtIndex};
   }
   if (!Cache.Arrays || Cache.Arrays->Count() == 0)
@@ -279,6 +291,10 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   if (Arrays.HasColor() != ctNone)
     Shader.EnableColorPerVertex(Arrays.ColorMode(), Arrays.HasColor());
   ApplyShapeTexturePlan(Textures, Arrays, Shader);
+  std::vector<TShadowMapBinding> ShadowMapBindings;
+  if (FShadowMaps != nullptr && Lit)
+    FShadowMaps->EnableShapeShadowMaps(Shape, Integer(Textures.UnitTextures.size()), SceneTransform, Shader,
+                                       ShadowMapBindings);
   // Fog: the LocalFog in scope, else the bound Fog; a visibility range of 0 means none.
   if (TLocalFogNode *Local = Shape.State().LocalFog; Local != nullptr && Local->Enabled()) {
     const Single Range = Local->VisibilityRange() * Local->TransformScale();
@@ -339,6 +355,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   if (Textures.HasOcclusionStrength)
     Program->SetUniform("zelmar_MaterialOcclusionStrength", Textures.OcclusionStrength, umIgnore);
   BindShapeTextures(Textures);
+  BindShadowMapTextures(ShadowMapBindings);
   RenderContext()->SetCullFace(Arrays.CullBackFaces());
   RenderContext()->SetFrontFaceCcw(Arrays.FrontFaceCcw());
   DrawMesh(Shape, *Program);
@@ -360,6 +377,11 @@ void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
     TGLSLAttribute Normal = Program.AttributeOptional("zelmar_Normal");
     Normal.EnableArrayVector3(Vao, Integer(Arrays.CoordinateSize()), std::size_t(Arrays.Normal()));
     Enabled.push_back(Normal);
+    if (Arrays.HasTangent()) {
+      TGLSLAttribute Tangent = Program.AttributeOptional("zelmar_Tangent");
+      Tangent.EnableArrayVector4(Vao, Integer(Arrays.CoordinateSize()), std::size_t(Arrays.Tangent()));
+      Enabled.push_back(Tangent);
+    }
   }
   if (Arrays.HasColor() != ctNone) {
     glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);

@@ -32,6 +32,7 @@ class TFogNode;
 class TX3DGraphTraverseState;
 struct TTraversingInfo;
 struct TLightInstance;
+class TShadowMapRenderer;
 
 /* The material inputs of a shape, read from its appearance. */
 struct TShapeMaterial {
@@ -51,8 +52,10 @@ TShapeMaterial ShapeMaterial(TShape &Shape);
 
 /* The geometry arrays of Shape (positions, normals, colours per vertex when present,
    texture coordinates for TexCoordsNeeded units); null when the geometry gives nothing to
-   draw. */
-std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape, Cardinal TexCoordsNeeded = 0);
+   draw. With TangentsCoordinateSet >= 0 (a normal-mapped shape) the arrays get tangents
+   oriented by that texture-coordinate set, where the geometry's generator makes them. */
+std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape, Cardinal TexCoordsNeeded = 0,
+                                                     Integer TangentsCoordinateSet = -1);
 
 /* The texture node drawn on unit 0: the appearance's texture (the first single texture of
    a MultiTexture), else the material's diffuse, base or emissive (unlit) texture; null
@@ -88,6 +91,11 @@ public:
   bool DisableSharedCache = false;
   /* The shape is drawn blended (ShapeAlphaChannel is acBlending). */
   bool UseBlending();
+  /* The shape's occlusion query (0: none yet; deleted by GLContextClose), whether one was
+     issued, and the frame number it was last issued in. */
+  Cardinal OcclusionQueryId = 0;
+  bool OcclusionQueryAsked = false;
+  Int64 OcclusionQueryFrame = 0;
   /* The shape's shadow-volume data (caster triangles and edges), made on first use. */
   TShapeShadowVolumes &ShadowVolumes();
 
@@ -138,11 +146,16 @@ public:
   void RenderEnd();
   /* Texture filters and bump mapping from render options (the defaults without). */
   void SetRenderOptions(const TZelmarRenderOptions *Options);
+  /* The options last given to SetRenderOptions (not owned; null: the defaults). */
+  const TZelmarRenderOptions *RenderOptions() const { return FRenderOptions; }
   /* The scene's bound Fog (null: none), for shapes without a LocalFog in scope. */
   void SetFog(TFogNode *Fog) { FFog = Fog; }
   /* A light left out of every shape (null: none), for drawing what lies in its shadow;
      while set, RenderBegin takes the in-shadow pass slot. */
   void SetLightOff(const TX3DNode *Light) { FLightOff = Light; }
+  /* The shadow maps shapes read (null: none), shadow_map_renderer.h. */
+  void SetShadowMaps(const TShadowMapRenderer *Value) { FShadowMaps = Value; }
+  const TShadowMapRenderer *ShadowMaps() const { return FShadowMaps; }
 
   /* Restores what RenderBegin changed (program, buffers, culling, the full depth range)
      for drawings that follow. */
@@ -158,7 +171,9 @@ private:
   std::vector<TRenderLight> FLights;
   TFogNode *FFog = nullptr;
   const TX3DNode *FLightOff = nullptr;
+  const TShadowMapRenderer *FShadowMaps = nullptr;
   TShapeTextureOptions FTextureOptions;
+  const TZelmarRenderOptions *FRenderOptions = nullptr;
   std::array<bool, 3> FPassComponents{};
   Byte FPass = 0;
   Integer FDrawCalls = 0;

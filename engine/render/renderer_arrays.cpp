@@ -37,13 +37,18 @@ struct TFanCollector {
 
 } // namespace
 
-std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape, Cardinal TexCoordsNeeded)
+std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape, Cardinal TexCoordsNeeded,
+                                                     Integer TangentsCoordinateSet)
 {
   TAbstractGeometryNode *Geometry = Shape.Geometry();
   if (Geometry == nullptr)
     return nullptr;
   if (auto Generator = CreateArraysGenerator(Shape)) {
     Generator->TexCoordsNeeded = TexCoordsNeeded;
+    if (TangentsCoordinateSet >= 0 && ArraysGeneratorBumpMappingAllowed(Geometry)) {
+      Generator->ShapeBumpMappingUsed = true;
+      Generator->ShapeBumpMappingTextureCoordinatesId = TangentsCoordinateSet;
+    }
     return Generator->GenerateArrays();
   }
   TX3DGraphTraverseState &State = Shape.State();

@@ -1,12 +1,18 @@
 #include "engine/render/shader.h"
 
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <vector>
 
+#include <unistd.h>
+
+#include "engine/base/file_utils.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/base/process_runner.h"
 #include "engine/base/string_utils.h"
 #include "engine/gl/gl_information.h"
-#include "engine/gl/gl_version.h"
 #include "engine/gl/glsl_program.h"
 
 namespace zelmar {
@@ -237,12 +243,11 @@ void TShader::FinishGeometryShader()
   if (Geometry.Count() != 0)
     PassVaryingsThroughGeometry();
 
-  // Nvidia's compiler rejects gl_in.length() as an array size, and accepts unsized inputs.
-  const TGLVersion *Version = GLVersion();
-  const std::string InputSize = Version && Version->VendorType == gvNvidia ? "" : "gl_in.length()";
+  // Inputs are unsized arrays: their size comes from the input primitive's layout, and
+  // some compilers reject gl_in.length() as an array size.
   for (Integer i = 0; i < Geometry.Count(); ++i) {
     std::string Unit = Geometry[i];
-    ReplaceAllInPlace(Unit, "ZELMAR_GEOMETRY_INPUT_SIZE", InputSize, false);
+    ReplaceAllInPlace(Unit, "ZELMAR_GEOMETRY_INPUT_SIZE", "", false);
     Geometry.SetStrings(i, std::move(Unit));
   }
 
@@ -261,6 +266,46 @@ void TShader::FinishGeometryShader()
       Geometry.Add(std::move(Joined));
       break;
     }
+}
+
+bool ShaderValidatorAvailable()
+{
+  return !FindProgram("glslangValidator").empty();
+}
+
+bool ValidateShaderSourceExternally(const TShaderSource &Source, std::string &Log, bool Upgrade)
+{
+  const std::string Exe = FindProgramOrFail("glslangValidator");
+  namespace fs = std::filesystem;
+  const fs::path Dir = fs::temp_directory_path() /
+                       ("zelmar-glsl-" + std::to_string(getpid()) + "-" +
+                        std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  fs::create_directories(Dir);
+  std::vector<std::string> Parameters{"-l"};
+  static const char *const Extensions[] = {"vert", "geom", "frag"};
+  for (TShaderType T : {stVertex, stGeometry, stFragment})
+    for (Integer i = 0; i < Source[T].Count(); ++i) {
+      const fs::path File = Dir / (std::to_string(i) + "." + Extensions[std::size_t(T)]);
+      const std::string Text = ShaderSourceWithPrelude(T, Source[T][i], Upgrade);
+      std::FILE *F = std::fopen(File.c_str(), "wb");
+      if (F == nullptr)
+        throw Exception("Cannot write " + File.string());
+      std::fwrite(Text.data(), 1, Text.size(), F);
+      std::fclose(F);
+      Parameters.push_back(File.string());
+    }
+  int ExitStatus = 0;
+  Log.clear();
+  try {
+    RunCommandCapture(Dir.string(), Exe, Parameters, Log, ExitStatus);
+  } catch (...) {
+    std::error_code Ignored;
+    fs::remove_all(Dir, Ignored);
+    throw;
+  }
+  std::error_code Ignored;
+  fs::remove_all(Dir, Ignored);
+  return ExitStatus == 0;
 }
 
 } // namespace zelmar

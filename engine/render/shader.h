@@ -203,4 +203,13 @@ private:
   bool FGeometryShaderMainDefined = false;
 };
 
+/* Checks a generated program's text without a GPU: each unit of Source, with the prelude
+   the GL layer adds (Upgrade as there), is written to a temporary directory and given to
+   the external glslangValidator, which compiles and links all units of the program.
+   True when it accepts them; Log gets its output. Raises Exception when the program is
+   not installed. */
+bool ValidateShaderSourceExternally(const TShaderSource &Source, std::string &Log, bool Upgrade = true);
+/* glslangValidator is found on PATH. */
+bool ShaderValidatorAvailable();
+
 } // namespace zelmar

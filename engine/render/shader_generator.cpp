@@ -3,6 +3,7 @@
 // shader_generator_*.cpp.
 
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <limits>
 
@@ -14,11 +15,17 @@
 
 namespace zelmar {
 
-void TShaderCodeHash::AddPointer(const void *P, Cardinal Multiplier)
+void TShaderCodeHash::AddInteger(Int64 I)
 {
-  const Cardinal V = Cardinal(reinterpret_cast<std::uintptr_t>(P) & 0xFFFFFFFFu) * Multiplier;
-  Sum += V;
-  XorValue ^= V;
+  Terms.push_back(I);
+  // FNV-1a over the term's 8 bytes.
+  std::uint64_t V = std::uint64_t(I);
+  std::uint64_t H = Digest ? Digest : 14695981039346656037ull;
+  for (int k = 0; k < 8; ++k) {
+    H ^= (V >> (8 * k)) & 0xFF;
+    H *= 1099511628211ull;
+  }
+  Digest = H;
 }
 
 void TShaderCodeHash::AddFloat(Single Value, Cardinal UniqueMultiplier)
@@ -28,12 +35,15 @@ void TShaderCodeHash::AddFloat(Single Value, Cardinal UniqueMultiplier)
   if (!std::isfinite(Scaled))
     Scaled = 0;
   Scaled = std::fmax(-2147483648.0, std::fmin(2147483647.0, Scaled));
-  Sum += UniqueMultiplier * Cardinal(std::int64_t(Scaled) + 1);
+  AddInteger(Int64(UniqueMultiplier));
+  AddInteger(Int64(Scaled));
 }
 
 std::string TShaderCodeHash::ToString() const
 {
-  return std::to_string(Sum) + "/" + std::to_string(XorValue);
+  char Buffer[32];
+  std::snprintf(Buffer, sizeof(Buffer), "%016llx", static_cast<unsigned long long>(Digest));
+  return std::string(Buffer) + "/" + std::to_string(Terms.size());
 }
 
 TShader::TShader() = default;
@@ -146,6 +156,17 @@ TShaderCodeHash TShader::ProgramHash()
     FHash.AddFloat(MultiTextureColor.Y, 5827);
     FHash.AddFloat(MultiTextureColor.Z, 5839);
     FHash.AddFloat(MultiTextureColor.W, 5843);
+    // Each shadow map by the number of the light it darkens (the generated code's link).
+    for (const auto &[Unit, Map] : FShadowMaps) {
+      Int64 LightIndex = -1;
+      for (std::size_t i = 0; i < FLightShaders.size(); ++i)
+        if (FLightShaders[i]->Light.Node == Map.LightNode) {
+          LightIndex = Int64(i);
+          break;
+        }
+      FHash.AddInteger(6359);
+      FHash.AddInteger(LightIndex);
+    }
     FHashFinalized = true;
   }
   return FHash;

@@ -3,6 +3,7 @@
 // identity hash of a generated program, the enumerations of its features, the light
 // and shadow-map descriptions the renderer fills, and the per-draw uniforms.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,19 +17,27 @@ namespace zelmar {
 class TShader;
 class TShaderSource;
 
-/* Identity of a generated program: equal hashes are taken to mean equal programs.
-   Both words wrap around in 32 bits. */
+/* Identity of a generated program: the full, ordered record of the feature terms the
+   generator added (equal records mean equal programs), with a 64-bit digest of them
+   compared first. Node addresses never enter it (an address is reused after a free). */
 struct TShaderCodeHash {
-  Cardinal Sum = 0;
-  Cardinal XorValue = 0;
+  std::vector<Int64> Terms;
+  std::uint64_t Digest = 0;
 
-  void AddInteger(Int64 I) { Sum += Cardinal(std::uint64_t(I)); }
-  void AddPointer(const void *P, Cardinal Multiplier);
+  void AddInteger(Int64 I);
+  /* The multiplier, then the value times 1000 rounded halves to even (NaN and infinity as 0). */
   void AddFloat(Single Value, Cardinal UniqueMultiplier);
-  void Clear() { Sum = XorValue = 0; }
-  /* "Sum/XorValue" in decimal. */
+  void Clear()
+  {
+    Terms.clear();
+    Digest = 0;
+  }
+  /* The digest in hexadecimal, "/", the number of terms. */
   std::string ToString() const;
-  bool operator==(const TShaderCodeHash &Other) const = default;
+  bool operator==(const TShaderCodeHash &Other) const
+  {
+    return Digest == Other.Digest && Terms == Other.Terms;
+  }
 };
 
 enum TLightingModel { lmPhong, lmPhysical, lmUnlit };

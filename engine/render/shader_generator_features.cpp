@@ -265,7 +265,6 @@ void TShader::EnableShadowMap(Integer TextureUnit, const TShadowMapInput &Shadow
   FShadowMapsUsed = true;
   FShadowMaps.emplace_back(TextureUnit, ShadowMap);
   FHash.AddInteger(Int64(TextureUnit) * 6353);
-  FHash.AddPointer(ShadowMap.Node, 1);
 }
 
 void TShader::GenerateShadowMaps()

@@ -35,7 +35,9 @@ std::string ApplyColorPerVertex(const char *Varying)
 
 } // namespace
 
-std::string MainVertex(bool PhongShading)
+namespace {
+
+std::string BuildMainVertex(bool PhongShading)
 {
   std::string S = "/* PLUG-DECLARATIONS-EARLY */\n"
                   "uniform mat4 zelmar_ModelViewMatrix;\n"
@@ -98,7 +100,7 @@ std::string MainVertex(bool PhongShading)
   return S;
 }
 
-std::string MainFragment(bool PhongShading)
+std::string BuildMainFragment(bool PhongShading)
 {
   const char *Ending = "  /* PLUG: steep_parallax_shadow_apply (fragment_color) */\n"
                        "  /* PLUG: fragment_modify (fragment_color) */\n"
@@ -152,6 +154,22 @@ std::string MainFragment(bool PhongShading)
          "  calculate_lighting(fragment_color, zelmar_vertex_eye, normal_eye_fragment);\n"
          "  /* PLUG: lighting_apply (fragment_color, zelmar_vertex_eye, normal_eye_fragment) */\n" +
          Ending;
+}
+
+} // namespace
+
+// Every shape's generator starts from these texts, also when its program is already
+// cached: they are built once per process.
+std::string MainVertex(bool PhongShading)
+{
+  static const std::string Texts[2] = {BuildMainVertex(false), BuildMainVertex(true)};
+  return Texts[PhongShading ? 1 : 0];
+}
+
+std::string MainFragment(bool PhongShading)
+{
+  static const std::string Texts[2] = {BuildMainFragment(false), BuildMainFragment(true)};
+  return Texts[PhongShading ? 1 : 0];
 }
 
 const char *const VertexCommon =

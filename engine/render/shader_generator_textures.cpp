@@ -151,7 +151,18 @@ void TTextureCoordinateShader::GenerateCode(Integer, TTexts &Texts)
 void TTextureShader::PrepareHash(TShaderCodeHash &Hash)
 {
   TTextureCoordinateShader::PrepareHash(Hash);
-  Hash.AddInteger((Int64(TextureType) * 181 + 1 + Env.Hash()) * ((Int64(TextureUnit) + 1) * 179));
+  // The mixing record field by field (a sum of its fields would make unequal records meet).
+  Hash.AddInteger(179);
+  Hash.AddInteger(Int64(TextureUnit));
+  Hash.AddInteger(Int64(TextureType));
+  for (int C = 0; C < 2; ++C) {
+    Hash.AddInteger(Int64(Env.Combine[C]));
+    Hash.AddInteger(Int64(Env.Source[C]));
+    Hash.AddInteger(Int64(Env.SourceArgument[C]));
+    Hash.AddFloat(Env.Scale[C], 181);
+  }
+  Hash.AddInteger(Int64(Env.Disabled) * 4 + Int64(Env.TextureFunction));
+  Hash.AddInteger(Int64(Env.BlendAlphaSource));
 }
 
 void TTextureShader::GenerateCode(Integer MainTextureCoordinateIndex, TTexts &Texts)

@@ -75,9 +75,10 @@ void TX3DBindableStack::Set_Bind(TAbstractBindableNode *Node, bool Value)
       DoIsBound(OldTop, false);
       Push(Node);
     } else if (Index != Count() - 1) {
+      // ISO/IEC 19775: the node moves to the top; the others keep their order.
       DoIsBound(OldTop, false);
-      SetItem(Index, OldTop);
-      SetItem(Count() - 1, Node);
+      Extract(Index);
+      Push(Node);
     } else {
       return;
     }

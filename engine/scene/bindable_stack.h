@@ -31,7 +31,8 @@ public:
   TAbstractBindableNode *Pop();
   /* Only when empty: Push, then (SendEvents) isBound TRUE and bindTime, then the bound-changed step. */
   void PushIfEmpty(TAbstractBindableNode *Node, bool SendEvents);
-  /* The X3D "set_bind" input: true binds (push or raise to the top), false unbinds. */
+  /* The X3D "set_bind" input: true binds (pushes it, or moves it to the top keeping the
+     order of the others), false unbinds. */
   void Set_Bind(TAbstractBindableNode *Node, bool Value) override;
   /* VisibleChangeHere of the scene with vcVisibleNonGeometry. */
   void VisibleChangeNonGeometry() override;

@@ -4,22 +4,27 @@
 #include <ctime>
 #include <limits>
 
+#include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/timers.h"
+#include "engine/files/uri.h"
 #include "engine/scene/shape_geometry.h"
 #include "engine/scene/shape_octree.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_routes.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_scripting.h"
 #include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
@@ -163,9 +168,10 @@ private:
 
 namespace {
 
-void DetachNode(TX3DNode *Node)
+void ResetRouteEventTimes(TX3DNode *Node)
 {
-  Node->SetScene(nullptr);
+  for (Integer I = 0; I < Node->RoutesCount(); ++I)
+    Node->Routes(I)->ResetLastEventTime();
 }
 
 } // namespace
@@ -218,6 +224,17 @@ void TZelmarSceneCore::LoadUrl(const std::string &Url, TSceneLoadOptions Options
   LoadCore(NewRoot, true, Options);
 }
 
+void TZelmarSceneCore::Save(const std::string &Url)
+{
+  if (FRootNode == nullptr)
+    throw Exception(FormatWithDot("Cannot save scene \"%s\" to \"%s\": it has no root node (nothing loaded)",
+                                  {Name(), UriDisplay(Url)}));
+  TZelmarSceneSaveOptions Options;
+  Options.Generator = GetApplicationName();
+  SaveNode(*FRootNode, Url, &Options);
+  FUrl = Url;
+}
+
 void TZelmarSceneCore::SetUrl(const std::string &Value)
 {
   if (Value == FUrl)
@@ -229,6 +246,8 @@ void TZelmarSceneCore::SetRootNode(TX3DRootNode *Value)
 {
   if (Value == FRootNode)
     return;
+  if (FProcessEvents)
+    SetScriptsInitialized(false);
   ReleaseRootNode();
   FRootNode = Value;
   ScheduleChangedAll();
@@ -236,6 +255,8 @@ void TZelmarSceneCore::SetRootNode(TX3DRootNode *Value)
 
 void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSceneLoadOptions Options)
 {
+  if (FProcessEvents)
+    SetScriptsInitialized(false);
   const bool OldProcessEvents = FProcessEvents;
   FProcessEvents = false;
   ReleaseRootNode();
@@ -246,6 +267,8 @@ void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSc
   if (!Options.Contains(TSceneLoadOption::slDisableResetTime))
     RestartTimeAfterLoad();
   FProcessEvents = OldProcessEvents;
+  if (FProcessEvents)
+    SetScriptsInitialized(true);
   UpdateAutoAnimation(false);
 }
 
@@ -253,11 +276,11 @@ void TZelmarSceneCore::ReleaseRootNode()
 {
   BeforeNodesFree(false);
   if (FRootNode != nullptr) {
-    if (FOwnsRootNode) {
+    // Also before freeing: nodes that another graph still holds must not keep a link to
+    // this scene. Nodes that belong to another scene keep their link.
+    FRootNode->EnumerateNodes(TX3DNodeProc::Method<&TZelmarSceneCore::DetachNodeFromThisScene>(this), false);
+    if (FOwnsRootNode)
       FRootNode->FreeIfUnused();
-    } else {
-      FRootNode->EnumerateNodes(TX3DNodeProc::Function(&DetachNode), false);
-    }
     FRootNode = nullptr;
   }
 }
@@ -299,6 +322,7 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
   FTimeDependentList.clear();
   FTransformationDirty.clear();
   FKeyDeviceSensorNodes.clear();
+  FScriptNodes.clear();
   ForgetAnimations();
   ClearPointerState();
   FreeShapeOctrees();
@@ -340,7 +364,15 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
       FViewpointsSeen = 0;
       TChangedAllTraverser Traverser(this, FShapes.get(), true);
       FRootNode->Traverse(TX3DNode::StaticClass(), Traverser.Func());
+      FForeignNodesSeen = 0;
+      FFirstForeignNode = nullptr;
       FRootNode->EnumerateNodes(TX3DNodeProc::Method<&TZelmarSceneCore::ChangedAllEnumerate>(this), false);
+      if (FForeignNodesSeen != 0)
+        WriteWarningUncategorizedFormat(
+            "X3D node %s (and %d more nodes) of scene \"%s\" already belongs to another scene; "
+            "it keeps that scene, and its routes and events go there. Use a copy of the node "
+            "(DeepCopy) to show it in two scenes",
+            {FFirstForeignNode->DescriptiveName(), FForeignNodesSeen - 1, Name()});
       // Global lights shine on every shape.
       for (const TLightInstance &Light : FGlobalLights)
         for (TShape *Shape : FShapes->TraverseList(false, false, false)) {
@@ -364,6 +396,9 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
   // New camera-dependent items learn the last camera view at once.
   if (FCameraViewKnown)
     CameraChangedFromView(FCameraView);
+  // Script nodes new in the graph start at once.
+  if (FProcessEvents)
+    SetScriptsInitialized(true);
 }
 
 void TZelmarSceneCore::InternalChangedField(TX3DField &Field, TX3DChange Change)
@@ -772,6 +807,11 @@ void TZelmarSceneCore::MoveTimeForwardTo(Double NewTime)
 
 void TZelmarSceneCore::RestartTime(Double NewTime)
 {
+  // Events sent at the new (possibly earlier) time must not be taken for repeats.
+  if (FRootNode != nullptr)
+    FRootNode->EnumerateNodes(TX3DNodeProc::Function(&ResetRouteEventTimes), false);
+  for (TScriptNode *Script : FScriptNodes)
+    Script->ResetLastEventTimes();
   StepTime(NewTime, 0, true);
 }
 
@@ -878,13 +918,67 @@ void TZelmarSceneCore::AddAnimation(TX3DNode *Node)
 
 void TZelmarSceneCore::ChangedAllEnumerate(TX3DNode *Node)
 {
-  Node->SetScene(this);
+  if (Node->Scene() != nullptr && Node->Scene() != this) {
+    // Shared with another scene: the first scene keeps it (its routes stay there).
+    if (FForeignNodesSeen++ == 0)
+      FFirstForeignNode = Node;
+  } else {
+    Node->SetScene(this);
+  }
   if (Node->TimeFunctionality() != nullptr)
     FTimeDependentList.push_back(Node->TimeFunctionality());
   if (auto *KeySensor = dynamic_cast<TAbstractKeyDeviceSensorNode *>(Node))
     if (std::find(FKeyDeviceSensorNodes.begin(), FKeyDeviceSensorNodes.end(), KeySensor) ==
         FKeyDeviceSensorNodes.end())
       FKeyDeviceSensorNodes.push_back(KeySensor);
+  if (auto *Script = dynamic_cast<TScriptNode *>(Node))
+    if (std::find(FScriptNodes.begin(), FScriptNodes.end(), Script) == FScriptNodes.end())
+      FScriptNodes.push_back(Script);
+}
+
+void TZelmarSceneCore::SetProcessEvents(bool Value)
+{
+  if (Value == FProcessEvents)
+    return;
+  FProcessEvents = Value;
+  SetScriptsInitialized(Value);
+}
+
+void TZelmarSceneCore::SetScriptsInitialized(bool Value)
+{
+  // A copy, and the rebuilds a script's initialize or shutdown asks for wait until all ran.
+  const std::vector<TScriptNode *> Scripts = FScriptNodes;
+  BeginChangesBatch();
+  try {
+    for (TScriptNode *Script : Scripts)
+      Script->SetInitialized(Value);
+  } catch (...) {
+    EndChangesBatch();
+    throw;
+  }
+  EndChangesBatch();
+}
+
+void TZelmarSceneCore::DetachNodeFromThisScene(TX3DNode *Node)
+{
+  if (Node->Scene() == this)
+    Node->SetScene(nullptr);
+}
+
+// Resource release ---------------------------------------------------------------------------
+
+void TZelmarSceneCore::FreeTextureDataOfNode(TX3DNode *Node)
+{
+  if (auto *Texture2D = dynamic_cast<TAbstractTexture2DNode *>(Node))
+    Texture2D->SetIsTextureLoaded(false);
+}
+
+void TZelmarSceneCore::FreeResources(TSceneFreeResources Resources)
+{
+  // Background images and shadow-volume data belong to the rendering scene's override.
+  if (Resources.Contains(TSceneFreeResource::frTextureDataInNodes) && FRootNode != nullptr)
+    FRootNode->EnumerateNodesOfClass(TAbstractTexture2DNode::StaticClass(),
+                                     TX3DNodeProc::Function(&TZelmarSceneCore::FreeTextureDataOfNode), false);
 }
 
 std::vector<std::string> TZelmarSceneCore::AnimationsList() const

@@ -36,6 +36,7 @@ class TNavigationInfoNode;
 class TBillboardNode;
 class TAbstractKeyDeviceSensorNode;
 class TZelmarCamera;
+class TScriptNode;
 class TShapeOctree;
 
 enum class TSceneSpatialStructure { ssRendering, ssDynamicCollisions };
@@ -43,6 +44,11 @@ using TSceneSpatialStructures = TEnumSet<TSceneSpatialStructure>;
 
 enum class TSceneLoadOption { slDisableResetTime };
 using TSceneLoadOptions = TEnumSet<TSceneLoadOption>;
+
+/* What FreeResources releases: texture data loaded into texture nodes, background images
+   (the rendering scene), shadow-volume data of shapes (the rendering scene). */
+enum class TSceneFreeResource { frTextureDataInNodes, frBackgroundImageInNodes, frShadowVolume };
+using TSceneFreeResources = TEnumSet<TSceneFreeResource>;
 
 enum class TSceneValidity {
   fvLocalBoundingBox,
@@ -86,6 +92,10 @@ public:
   /* Nothing when equal; otherwise LoadUrl. */
   void SetUrl(const std::string &Value);
   void ReloadUrl() { LoadUrl(FUrl); }
+  /* Writes the graph to Url with the model saver (format from the extension) and then
+     sets Url (no reload). Raises Exception when there is no root node: nothing is
+     written and Url is left as it was. */
+  void Save(const std::string &Url);
   TX3DRootNode *RootNode() const { return FRootNode; }
   /* Nothing when Value is the current root; otherwise the old one is released and a
      full rebuild is requested. */
@@ -107,6 +117,11 @@ public:
   void BeforeNodesFree(bool InternalChangedAll);
   void InternalChangedField(TX3DField &Field, TX3DChange Change) override;
   void MoveShapeAssociations(TX3DNode *OldNode, TX3DNode *NewNode, TObject *ShapeAssociations) override;
+  /* Releases memory-heavy data that is loaded again when needed: here the texture data
+     of every 2D and 3D texture node of the graph (inactive parts included); the
+     rendering scene adds background images and shadow-volume data. The shape tree,
+     caches and bindable stacks are untouched. */
+  virtual void FreeResources(TSceneFreeResources Resources);
   /* Virtual factory of shapes (the rendering scene makes its own class). */
   virtual TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                               const TTraversingInfo *ParentInfo);
@@ -287,7 +302,11 @@ public:
   Single TimePlayingSpeed() const { return FTimePlayingSpeed; }
   void SetTimePlayingSpeed(Single Value) { FTimePlayingSpeed = Value; }
   bool ProcessEvents() const { return FProcessEvents; }
-  void SetProcessEvents(bool Value) { FProcessEvents = Value; }
+  /* Switching event processing on starts (SetInitialized true) every Script node of the
+     graph, switching it off stops them ("shutdown"). */
+  void SetProcessEvents(bool Value);
+  /* The Script nodes of the graph, active or not (filled by the rebuild). */
+  const std::vector<TScriptNode *> &ScriptNodes() const { return FScriptNodes; }
 
   void BeginChangesBatch();
   void EndChangesBatch();
@@ -390,6 +409,8 @@ private:
   bool ApplyPendingAnimation();
   void ApplyPendingAnimationNow();
   void UpdateTimeDependents(bool ResetTime, Double TimeIncrease);
+  /* SetInitialized(Value) on every Script node of the graph. */
+  void SetScriptsInitialized(bool Value);
   void UpdateAutoAnimation(bool Changed);
   void StartTimeSensor(TTimeSensorNode *Sensor, bool Loop, bool Forward, Double InitialTime);
   void StopTimeSensor(TTimeSensorNode *Sensor);
@@ -397,6 +418,11 @@ private:
   void ForgetAnimations();
   void AddAnimation(TX3DNode *Node);
   void ChangedAllEnumerate(TX3DNode *Node);
+  /* Clears Node's scene link when it is this scene (a node shared with another scene
+     keeps the other one). */
+  void DetachNodeFromThisScene(TX3DNode *Node);
+  /* Frees the loaded data of a 2D or 3D texture node. */
+  static void FreeTextureDataOfNode(TX3DNode *Node);
   void InternalChangedFieldCore(TX3DNode *Node, TX3DChange Change);
   void ShapesChanged(TX3DNode *Node, TX3DChange Change);
   void TransformChange(TX3DNode *Node);
@@ -415,6 +441,7 @@ private:
   std::vector<TAbstractViewpointNode *> FViewpointsArray;
   std::vector<TProximitySensorInstance *> FProximitySensors;
   std::vector<TAbstractKeyDeviceSensorNode *> FKeyDeviceSensorNodes;
+  std::vector<TScriptNode *> FScriptNodes;
   std::vector<TBillboardNode *> FBillboardNodes;
   std::vector<TShapeTreeLOD *> FShapeLODs;
   bool FInstantTransitions = false;
@@ -454,6 +481,9 @@ private:
   bool FChangedAllPending = false;
   bool FChangedAllPendingOnlyAdditions = false;
   Cardinal FChangedAllCount = 0;
+  /* Nodes of the graph met by the running rebuild that belong to another scene. */
+  Cardinal FForeignNodesSeen = 0;
+  TX3DNode *FFirstForeignNode = nullptr;
 
   std::vector<std::pair<std::string, TTimeSensorNode *>> FAnimations;
   TTimeSensorNode *FCurrentAnimation = nullptr;

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/base_types.h"
 #include "engine/math/boxes.h"
@@ -19,6 +20,7 @@ namespace zelmar {
 
 class TAbstractGeometryNode;
 class TShapeNode;
+class TGeneratedShadowMapNode;
 struct TTraversingInfo;
 
 class TTriangleOctree;
@@ -118,6 +120,10 @@ public:
                              const TVector3 &Pos1, const TVector3 &Pos2, bool ReturnClosestIntersection,
                              PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc);
+
+  /* The shadow maps that fall on this shape, without repeats (filled by the shadow-map
+     setup, shadow_map_setup.h; the lights' defaultShadowMap fields hold the nodes). */
+  std::vector<TGeneratedShadowMapNode *> ShadowMaps;
 
   void Traverse(TShapeList &List, bool OnlyActive, bool OnlyVisible, bool OnlyCollidable) override;
   void FastTransformUpdateCore(bool &AnythingChanged, const TTransformation &ParentTransformation) override;

@@ -138,7 +138,7 @@ void TShapeTree::UnAssociateNode(TX3DNode *Node)
     WriteWarningUncategorizedFormat(
         "TODO: Calling %s.UnAssociateNode on X3D node that is associated with something unexpected: %s.",
         {ClassName(), Node->DescriptiveName()});
-    Node->SetInternalSceneShape(nullptr);
+    // The link belongs to that other item: clearing it would cut the other item off.
   }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/base/limits.h"
 #include "engine/base/string_list.h"
@@ -131,7 +132,7 @@ TEST(IfcJson, WritesNewModel)
   EXPECT_EQ(WriteIfcJsonText(*Again), Text);
 }
 
-TEST(IfcJson, SharedObjectWithoutGlobalIdFailsToWrite)
+TEST(IfcJson, SharedObjectWithoutGlobalIdIsWrittenWhereReferenced)
 {
   TIfcFile File(nullptr);
   auto *Project = new TIfcProject(&File);
@@ -141,8 +142,36 @@ TEST(IfcJson, SharedObjectWithoutGlobalIdFailsToWrite)
   auto *Context = Project->ModelContext();
   Context->SetTrueNorth(Direction);
   static_cast<TIfcAxis2Placement3D *>(Context->WorldCoordinateSystem())->SetAxis(Direction);
-  EXPECT_NE(MessageOf([&] { WriteIfcJsonText(File); }).find("was already saved to IFC file"),
-            std::string::npos);
+  std::string Text;
+  ASSERT_NO_THROW(Text = WriteIfcJsonText(File));
+  EXPECT_TRUE(Direction->GlobalId().empty());
+  const auto Again = ReadIfcJsonText(Text);
+  auto *ReadContext = Again->Project()->ModelContext();
+  ASSERT_NE(ReadContext, nullptr);
+  ASSERT_NE(ReadContext->TrueNorth(), nullptr);
+  auto *ReadPlacement = static_cast<TIfcAxis2Placement3D *>(ReadContext->WorldCoordinateSystem());
+  ASSERT_NE(ReadPlacement->Axis(), nullptr);
+  EXPECT_EQ(ReadContext->TrueNorth()->DirectionRatios()->Value().Z, 1);
+  EXPECT_EQ(ReadPlacement->Axis()->DirectionRatios()->Value().Z, 1);
+}
+
+TEST(IfcJson, CycleWithoutGlobalIdFailsToWrite)
+{
+  TIfcFile File(nullptr);
+  auto *Project = new TIfcProject(&File);
+  File.SetProject(Project);
+  auto *Proxy = new TIfcBuildingElementProxy(&File);
+  Project->AddIsDecomposedBy(Proxy);
+  Project->SetupModelContext();
+  Proxy->AddPolylineRepresentation(Project->ModelContext(), std::vector<TVector3>{{0, 0, 0}, {1, 0, 0}});
+  // A composite curve whose segment is the curve itself.
+  auto *Curve = new TIfcCompositeCurve(&File);
+  auto *Segment = new TIfcCompositeCurveSegment(&File);
+  Segment->SetParentCurve(Curve);
+  Curve->Segments()->Add(Segment);
+  auto *Shape = (*Proxy->Representation()->Representations())[0];
+  Shape->Items()->Add(Curve);
+  EXPECT_NE(MessageOf([&] { WriteIfcJsonText(File); }).find("contains itself"), std::string::npos);
 }
 
 TEST(IfcJson, TolerantReading)

@@ -17,10 +17,12 @@
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry2d.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_text.h"
 #include "support/log_capture.h"
 
 using namespace zelmar;
@@ -204,4 +206,485 @@ TEST(IfcX3D, ModelFormatLoadsThroughRegistry)
   std::ofstream(Bad) << R"({"type": "IFC.JSON", "data": []})";
   EXPECT_THROW(LoadNode("file://" + Bad.string()), Exception);
   std::filesystem::remove_all(Dir);
+}
+
+namespace {
+
+/* A project holding one building element proxy whose body has the representation items AItems
+   (a JSON array text), and optionally a grid with the given axes. */
+std::string ModelWithItems(const std::string &AItems)
+{
+  return R"({"type": "IFC.JSON", "data": [
+    {"type": "IfcProject", "globalId": "p", "isDecomposedBy": [{"type": "IfcRelAggregates", "globalId": "r",
+      "relatingObject": "p", "relatedObjects": ["e"]}]},
+    {"type": "IfcBuildingElementProxy", "globalId": "e", "representation": {"type": "IfcProductDefinitionShape",
+      "representations": [{"type": "IfcShapeRepresentation", "items": )" +
+         AItems + "}]}}]}";
+}
+
+template <class T> T *GeometryOf(TShapeNode *Shape)
+{
+  return Shape ? dynamic_cast<T *>(Shape->FdGeometry->Value()) : nullptr;
+}
+
+std::vector<std::int32_t> Ints(const TMFInt32 *Field)
+{
+  return std::vector<std::int32_t>(Field->Items().begin(), Field->Items().end());
+}
+
+} // namespace
+
+TEST(IfcX3D, CirclesAndEllipsesGetSlicesFromTheirLargerRadius)
+{
+  struct TCase {
+    const char *Item;
+    Single Radius, RadiusY;
+    Integer Slices;
+  };
+  const TCase Cases[] = {
+      {R"({"type": "IfcCircle", "radius": 0.25})", 0.25f, 0, 16},
+      {R"({"type": "IfcCircle", "radius": 1})", 1, 0, 32},
+      {R"({"type": "IfcCircle", "radius": 5})", 5, 0, 64},
+      {R"({"type": "IfcCircle", "radius": 9})", 9, 0, 64},
+      {R"({"type": "IfcCircle", "radius": 0.1})", 0.1f, 0, 16},
+      {R"({"type": "IfcEllipse", "semiAxis1": 0.5, "semiAxis2": 2})", 0.5f, 2, 40},
+  };
+  for (const auto &C : Cases) {
+    test::TLogCapture Log;
+    const auto File = ReadIfcJsonText(ModelWithItems(std::string("[") + C.Item + "]"));
+    TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+    const auto All = Shapes(Root.get());
+    ASSERT_EQ(All.size(), 1u) << C.Item;
+    auto *Circle = GeometryOf<TCircle2DNode>(All[0]);
+    ASSERT_NE(Circle, nullptr) << C.Item;
+    EXPECT_FLOAT_EQ(Circle->Radius(), C.Radius) << C.Item;
+    EXPECT_FLOAT_EQ(Circle->RadiusY(), C.RadiusY) << C.Item;
+    EXPECT_EQ(Circle->Slices(), C.Slices) << C.Item;
+    // Lines and circles use the unlit, half-transparent line appearance.
+    auto *Appearance = dynamic_cast<TAppearanceNode *>(All[0]->FdAppearance->Value());
+    ASSERT_NE(Appearance, nullptr);
+    EXPECT_NE(dynamic_cast<TUnlitMaterialNode *>(Appearance->FdMaterial->Value()), nullptr);
+    EXPECT_EQ(Log.WarningText(), "");
+  }
+  // A positioned circle sits in a Transform; one at the origin does not.
+  const auto File = ReadIfcJsonText(ModelWithItems(R"([
+    {"type": "IfcCircle", "radius": 1, "position": {"type": "IfcAxis2Placement2D",
+      "location": {"type": "IfcCartesianPoint", "coordinates": [2, 3]}}},
+    {"type": "IfcCircle", "radius": 1, "position": {"type": "IfcAxis2Placement2D",
+      "location": {"type": "IfcCartesianPoint", "coordinates": [0, 0]}}}])"));
+  TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+  const auto All = Shapes(Root.get());
+  ASSERT_EQ(All.size(), 2u);
+  auto *Moved = dynamic_cast<TTransformNode *>(All[0]->ParentFieldsNode(0));
+  ASSERT_NE(Moved, nullptr);
+  EXPECT_EQ(Moved->FdTranslation->Value().X, 2);
+  EXPECT_EQ(Moved->FdTranslation->Value().Y, 3);
+  EXPECT_EQ(dynamic_cast<TTransformNode *>(All[1]->ParentFieldsNode(0)), nullptr);
+}
+
+TEST(IfcX3D, BoxAlignmentParsing)
+{
+  using E = TIfcAlignEdge;
+  struct TCase {
+    const char *Text;
+    E Horizontal, Vertical;
+    const char *Warning;
+  };
+  const TCase Cases[] = {
+      {"  Top-Left ", E::Low, E::High, ""},
+      {"CENTER", E::Middle, E::Middle, ""},
+      {"bottom-right", E::High, E::Low, ""},
+      {"middle-middle", E::Middle, E::Middle, ""},
+      {"", E::None, E::None, ""},
+      {"top", E::None, E::None, "Invalid IfcBoxAlignment"},
+      {"up-left", E::Low, E::None, "Invalid vertical alignment"},
+      {"top-west", E::None, E::High, "Invalid horizontal alignment"},
+  };
+  for (const auto &C : Cases) {
+    test::TLogCapture Log;
+    E H, V;
+    ParseIfcBoxAlignment(C.Text, H, V);
+    EXPECT_EQ(H, C.Horizontal) << C.Text;
+    EXPECT_EQ(V, C.Vertical) << C.Text;
+    if (*C.Warning)
+      EXPECT_NE(Log.WarningText().find(C.Warning), std::string::npos) << C.Text;
+    else
+      EXPECT_EQ(Log.WarningText(), "") << C.Text;
+  }
+}
+
+TEST(IfcX3D, TextLiteralsBecomeTextWithFontStyle)
+{
+  test::TLogCapture Log;
+  const auto File = ReadIfcJsonText(ModelWithItems(R"([
+    {"type": "IfcTextLiteralWithExtent", "literal": "Room 1\nKitchen", "path": "LEFT", "boxAlignment": "top-left",
+     "placement": {"type": "IfcAxis2Placement3D", "location": {"type": "IfcCartesianPoint", "coordinates": [1, 2, 3]}},
+     "styledByItem": {"type": "IfcStyledItem", "styles": [{"type": "IfcTextStyle", "textFontStyle":
+       {"type": "IfcTextStyleFontModel", "fontFamily": ["Arial"],
+        "fontSize": {"type": "IfcPositiveLengthMeasure", "value": 0.5}}}]}},
+    {"type": "IfcTextLiteral", "literal": "Up", "path": "UP",
+     "styledByItem": {"type": "IfcStyledItem", "styles": [{"type": "IfcTextStyle", "textFontStyle":
+       {"type": "IfcTextStyleFontModel", "fontSize": {"type": "IfcLengthMeasure", "value": -2}}}]}}])"));
+  TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+  const auto All = Shapes(Root.get());
+  ASSERT_EQ(All.size(), 2u);
+  auto *Text = GeometryOf<TTextNode>(All[0]);
+  ASSERT_NE(Text, nullptr);
+  ASSERT_EQ(Text->FdString->Count(), 2);
+  EXPECT_EQ(Text->FdString->Items()[0], "Room 1");
+  EXPECT_EQ(Text->FdString->Items()[1], "Kitchen");
+  auto *Style = dynamic_cast<TFontStyleNode *>(Text->FdFontStyle->Value());
+  ASSERT_NE(Style, nullptr);
+  EXPECT_TRUE(Style->FdHorizontal->Value());
+  EXPECT_FALSE(Style->FdLeftToRight->Value());
+  EXPECT_FLOAT_EQ(Style->FdSize->Value(), 0.5f);
+  // Written leftwards, the left edge is where the text ends; lines go down from the top edge.
+  EXPECT_EQ(Style->GetJustify(), fjEnd);
+  EXPECT_EQ(Style->GetJustifyMinor(), fjBegin);
+  auto *Placed = dynamic_cast<TTransformNode *>(All[0]->ParentFieldsNode(0));
+  ASSERT_NE(Placed, nullptr);
+  EXPECT_EQ(Placed->FdTranslation->Value().Z, 3);
+
+  auto *Up = dynamic_cast<TFontStyleNode *>(GeometryOf<TTextNode>(All[1])->FdFontStyle->Value());
+  ASSERT_NE(Up, nullptr);
+  EXPECT_FALSE(Up->FdHorizontal->Value());
+  EXPECT_FALSE(Up->FdTopToBottom->Value());
+  EXPECT_FLOAT_EQ(Up->FdSize->Value(), 1);
+  EXPECT_NE(Log.WarningText().find("Invalid (non-positive) font size"), std::string::npos)
+      << Log.WarningText();
+}
+
+TEST(IfcX3D, CurvesBecomeLines)
+{
+  test::TLogCapture Log;
+  const auto File = ReadIfcJsonText(ModelWithItems(R"([
+    {"type": "IfcIndexedPolyCurve", "points": {"type": "IfcCartesianPointList2D",
+       "coordList": [[0, 0], [1, 0], [1, 1], [0, 1], [0, 2]]},
+     "segments": [{"type": "IfcLineIndex", "value": [1, 2, 3]}, {"type": "IfcArcIndex", "value": [3, 4, 5]},
+                  {"type": "IfcLineIndex", "value": [5, 6]}]},
+    {"type": "IfcIndexedPolyCurve", "points": {"type": "IfcCartesianPointList3D",
+       "coordList": [[0, 0, 0], [1, 0, 1]]}},
+    {"type": "IfcGeometricCurveSet", "elements": [
+      {"type": "IfcTrimmedCurve", "basisCurve": {"type": "IfcCircle", "radius": 1}},
+      {"type": "IfcCompositeCurve", "segments": [
+        {"type": "IfcCompositeCurveSegment", "parentCurve": {"type": "IfcPolyline", "points": [
+          {"type": "IfcCartesianPoint", "coordinates": [0, 0]}, {"type": "IfcCartesianPoint", "coordinates": [1, 0]}]}},
+        {"type": "IfcCompositeCurveSegment", "parentCurve": {"type": "IfcPolyline", "points": [
+          {"type": "IfcCartesianPoint", "coordinates": [1, 0]}, {"type": "IfcCartesianPoint", "coordinates": [1, 1]}]}}]}]}])"));
+  TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+  const auto All = Shapes(Root.get());
+  ASSERT_EQ(All.size(), 5u);
+  auto *Indexed = GeometryOf<TIndexedLineSetNode>(All[0]);
+  ASSERT_NE(Indexed, nullptr);
+  // Arcs are drawn straight; the segment reaching past the 5 points is skipped.
+  EXPECT_EQ(Ints(Indexed->FdCoordIndex), (std::vector<std::int32_t>{0, 1, 2, -1, 2, 3, 4, -1}));
+  EXPECT_NE(Log.WarningText().find("outside its 5 points"), std::string::npos) << Log.WarningText();
+  auto *Strip = GeometryOf<TLineSetNode>(All[1]);
+  ASSERT_NE(Strip, nullptr);
+  EXPECT_EQ(Ints(Strip->FdVertexCount), (std::vector<std::int32_t>{2}));
+  EXPECT_NE(GeometryOf<TCircle2DNode>(All[2]), nullptr); // the untrimmed circle
+  EXPECT_NE(GeometryOf<TLineSetNode>(All[3]), nullptr);
+  EXPECT_NE(GeometryOf<TLineSetNode>(All[4]), nullptr);
+  const std::string SetClass = IfcMetadataString(All[2]->ParentFieldsNode(0), "IFC_ClassName");
+  EXPECT_EQ(SetClass, "TIfcGeometricCurveSet");
+  EXPECT_EQ(IfcMetadataString(All[3]->ParentFieldsNode(0), "IFC_ClassName"), "TIfcCompositeCurve");
+}
+
+TEST(IfcX3D, ConnectedFaceSetsKeepLoopOrientation)
+{
+  const auto File = ReadIfcJsonText(ModelWithItems(R"([
+    {"type": "IfcFacetedBrep", "outer": {"type": "IfcClosedShell", "cfsFaces": [
+      {"type": "IfcFace", "bounds": [{"type": "IfcFaceOuterBound", "orientation": true, "bound": {"type": "IfcPolyLoop",
+        "polygon": [{"type": "IfcCartesianPoint", "coordinates": [0, 0, 0]},
+                    {"type": "IfcCartesianPoint", "coordinates": [1, 0, 0]},
+                    {"type": "IfcCartesianPoint", "coordinates": [0, 1, 0]}]}}]},
+      {"type": "IfcFace", "bounds": [{"type": "IfcFaceBound", "orientation": false, "bound": {"type": "IfcPolyLoop",
+        "polygon": [{"type": "IfcCartesianPoint", "coordinates": [0, 0, 1]},
+                    {"type": "IfcCartesianPoint", "coordinates": [1, 0, 1]},
+                    {"type": "IfcCartesianPoint", "coordinates": [0, 1, 1]}]}}]}]}}])"));
+  TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+  const auto All = Shapes(Root.get());
+  ASSERT_EQ(All.size(), 1u);
+  auto *Faces = GeometryOf<TIndexedFaceSetNode>(All[0]);
+  ASSERT_NE(Faces, nullptr);
+  EXPECT_EQ(Ints(Faces->FdCoordIndex), (std::vector<std::int32_t>{0, 1, 2, -1, 3, 4, 5, -1}));
+  auto *Coord = dynamic_cast<TCoordinateNode *>(Faces->FdCoord->Value());
+  ASSERT_NE(Coord, nullptr);
+  ASSERT_EQ(Coord->FdPoint->Count(), 6);
+  // The second loop is reversed: (0, 1, 1) comes first.
+  EXPECT_EQ(Coord->FdPoint->Items()[3].Y, 1);
+  EXPECT_EQ(Coord->FdPoint->Items()[5].X, 0);
+  EXPECT_EQ(Coord->FdPoint->Items()[5].Y, 0);
+}
+
+TEST(IfcX3D, ExtrudedCurveProfiles)
+{
+  struct TCase {
+    const char *Name;
+    const char *Profile;
+    Integer Coords;
+    bool Convex;
+  };
+  const TCase Cases[] = {
+      {"circle",
+       R"({"type": "IfcArbitraryClosedProfileDef", "outerCurve": {"type": "IfcCircle", "radius": 1}})", 66,
+       true},
+      {"indexed poly curve",
+       R"({"type": "IfcArbitraryClosedProfileDef", "outerCurve": {"type": "IfcIndexedPolyCurve",
+          "points": {"type": "IfcCartesianPointList2D", "coordList": [[0, 0], [2, 0], [2, 1], [0, 1]]},
+          "segments": [{"type": "IfcLineIndex", "value": [1, 2, 3]}, {"type": "IfcLineIndex", "value": [3, 4, 1]}]}})",
+       10, false},
+      {"trimmed composite",
+       R"({"type": "IfcArbitraryClosedProfileDef", "outerCurve": {"type": "IfcTrimmedCurve", "basisCurve":
+          {"type": "IfcCompositeCurve", "segments": [{"type": "IfcCompositeCurveSegment", "parentCurve":
+            {"type": "IfcPolyline", "points": [{"type": "IfcCartesianPoint", "coordinates": [0, 0]},
+              {"type": "IfcCartesianPoint", "coordinates": [1, 0]}, {"type": "IfcCartesianPoint", "coordinates": [0, 1]},
+              {"type": "IfcCartesianPoint", "coordinates": [0, 0]}]}}]}}})",
+       8, false},
+  };
+  for (const auto &C : Cases) {
+    test::TLogCapture Log;
+    const auto File =
+        ReadIfcJsonText(ModelWithItems(std::string(R"([{"type": "IfcExtrudedAreaSolid", "depth": 1,
+      "extrudedDirection": {"type": "IfcDirection", "directionRatios": [0, 0, 1]}, "sweptArea": )") +
+                                       C.Profile + "}]"));
+    TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+    const auto All = Shapes(Root.get());
+    ASSERT_EQ(All.size(), 2u) << C.Name;
+    auto *Caps = GeometryOf<TIndexedFaceSetNode>(All[1]);
+    ASSERT_NE(Caps, nullptr) << C.Name;
+    auto *Coord = dynamic_cast<TCoordinateNode *>(Caps->FdCoord->Value());
+    ASSERT_NE(Coord, nullptr) << C.Name;
+    EXPECT_EQ(Coord->FdPoint->Count(), C.Coords) << C.Name;
+    EXPECT_EQ(Caps->FdConvex->Value(), C.Convex) << C.Name;
+    EXPECT_FALSE(Ints(Caps->FdCoordIndex).empty()) << C.Name;
+    EXPECT_EQ(Log.WarningText(), "") << C.Name;
+  }
+}
+
+TEST(IfcX3D, GridAxesInTheirColours)
+{
+  const auto File = ReadIfcJsonText(R"({"type": "IFC.JSON", "data": [
+    {"type": "IfcProject", "globalId": "p", "isDecomposedBy": [{"type": "IfcRelAggregates", "globalId": "r",
+      "relatingObject": "p", "relatedObjects": ["g"]}]},
+    {"type": "IfcGrid", "globalId": "g", "name": "Grid",
+     "uAxes": [{"type": "IfcGridAxis", "axisTag": "A", "axisCurve": {"type": "IfcPolyline", "points": [
+                 {"type": "IfcCartesianPoint", "coordinates": [0, 0]}, {"type": "IfcCartesianPoint", "coordinates": [0, 9]}]}},
+               {"type": "IfcGridAxis", "axisTag": "B"}],
+     "vAxes": [{"type": "IfcGridAxis", "axisTag": "1", "axisCurve": {"type": "IfcPolyline", "points": [
+                 {"type": "IfcCartesianPoint", "coordinates": [0, 0]}, {"type": "IfcCartesianPoint", "coordinates": [9, 0]}]}}]}]})");
+  TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+  TTransformNode *Grid = FindTransform(Root.get(), "TIfcGrid");
+  ASSERT_NE(Grid, nullptr);
+  const auto All = Shapes(Grid);
+  ASSERT_EQ(All.size(), 2u);
+  const TVector3 Expected[] = {{1, 0, 0}, {0, 1, 0}};
+  for (int I = 0; I < 2; ++I) {
+    auto *Appearance = dynamic_cast<TAppearanceNode *>(All[I]->FdAppearance->Value());
+    ASSERT_NE(Appearance, nullptr);
+    auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Appearance->FdMaterial->Value());
+    ASSERT_NE(Unlit, nullptr);
+    EXPECT_EQ(Unlit->FdEmissiveColor->Value().X, Expected[I].X);
+    EXPECT_EQ(Unlit->FdEmissiveColor->Value().Y, Expected[I].Y);
+    EXPECT_FLOAT_EQ(Unlit->FdTransparency->Value(), 0.5f);
+  }
+}
+
+TEST(IfcX3D, SavingASceneWritesOneMeshInANewProject)
+{
+  const auto Dir = std::filesystem::temp_directory_path() / "zelmar_ifc_save_test";
+  std::filesystem::create_directories(Dir);
+  const std::string Url = "file://" + (Dir / "box.ifcjson").string();
+  TX3DNodeOwner<TX3DRootNode> Scene(TX3DRootNode::Create("", ""));
+  auto *Shape = TShapeNode::Create("", "");
+  Shape->SetGeometry(TBoxNode::Create("", ""));
+  auto *Moved = TTransformNode::Create("", "");
+  Moved->SetTranslation({10, 0, 0});
+  Moved->FdChildren->Add(Shape);
+  Scene->FdChildren->Add(Moved);
+  SaveNode(*Scene, Url);
+
+  const auto File = LoadIfcFile(Url);
+  ASSERT_NE(File->Project(), nullptr);
+  const TIfcPolygonalFaceSet *Mesh = nullptr;
+  for (Integer I = 0; I < File->ComponentCount(); ++I)
+    if (auto *Found = dynamic_cast<TIfcPolygonalFaceSet *>(File->Components(I));
+        Found && Found->PendingRef().empty())
+      Mesh = Found;
+  ASSERT_NE(Mesh, nullptr);
+  EXPECT_EQ(Mesh->Faces()->Count(), 12);
+  auto *Points = dynamic_cast<TIfcCartesianPointList3D *>(Mesh->Coordinates());
+  ASSERT_NE(Points, nullptr);
+  ASSERT_EQ(Points->CoordList()->Count(), 36);
+  // In scene space: the box of size 2 around (10, 0, 0).
+  for (Int64 I = 0; I < Points->CoordList()->Count(); ++I)
+    EXPECT_GE((*Points->CoordList())[I].X, 9) << I;
+
+  TX3DNodeOwner<TX3DRootNode> Loaded(LoadNode(Url));
+  for (const char *Class : {"TIfcSite", "TIfcBuilding", "TIfcBuildingStorey"})
+    ASSERT_NE(FindTransform(Loaded.get(), Class), nullptr) << Class;
+  EXPECT_EQ(IfcMetadataString(FindTransform(Loaded.get(), "TIfcSite"), "IFC_Name"), "My Site");
+  EXPECT_EQ(IfcMetadataString(FindTransform(Loaded.get(), "TIfcBuilding"), "IFC_Name"), "My Building");
+  EXPECT_EQ(IfcMetadataString(FindTransform(Loaded.get(), "TIfcBuildingStorey"), "IFC_Name"),
+            "My Building Storey");
+  const auto LoadedShapes = Shapes(FindTransform(Loaded.get(), "TIfcBuildingElementProxy"));
+  ASSERT_EQ(LoadedShapes.size(), 1u);
+  EXPECT_NE(GeometryOf<TIndexedFaceSetNode>(LoadedShapes[0]), nullptr);
+  std::filesystem::remove_all(Dir);
+}
+
+TEST(IfcX3D, RoundTripThroughX3DKeepsElementsPlacementsAndMaterials)
+{
+  // The building with a material associated to the wall.
+  std::string Json = Building;
+  const std::string Tag = R"("tag": "T-1",)";
+  Json.replace(Json.find(Tag), Tag.size(),
+               Tag + R"( "hasAssociations": [{"type": "IfcRelAssociatesMaterial", "ref": "m1"}],)");
+  Json = Json.substr(0, Json.rfind(']')) + R"(,
+    {"type": "IfcRelAssociatesMaterial", "globalId": "m1", "relatedObjects": ["w1"],
+     "relatingMaterial": {"type": "IfcMaterial", "name": "Brick"}}
+  ]
+})";
+  const auto File = ReadIfcJsonText(Json);
+  TZelmarIfcMapping Mapping;
+  Mapping.SetOptimizeAssumingOneMapping(true);
+  Mapping.Load(*File, "");
+  TX3DNodeOwner<TX3DRootNode> Root(Mapping.RootNode());
+  TTransformNode *WallNode = FindTransform(Root.get(), "TIfcWall");
+  ASSERT_NE(WallNode, nullptr);
+  WallNode->SetTranslation({4, 5, 0});
+  EXPECT_EQ(Mapping.UpdatePlacementsFromX3D(), 1);
+
+  const auto Again = ReadIfcJsonText(WriteIfcJsonText(*File));
+  TX3DNodeOwner<TX3DRootNode> Root2(IfcToX3D(*Again, ""));
+  TTransformNode *Wall2 = FindTransform(Root2.get(), "TIfcWall");
+  ASSERT_NE(Wall2, nullptr);
+  EXPECT_EQ(IfcMetadataString(Wall2, "IFC_Tag"), "T-1");
+  EXPECT_EQ(Wall2->FdTranslation->Value().X, 4);
+  EXPECT_EQ(Wall2->FdTranslation->Value().Y, 5);
+  TTransformNode *Storey2 = FindTransform(Root2.get(), "TIfcBuildingStorey");
+  ASSERT_NE(Storey2, nullptr);
+  EXPECT_EQ(Storey2->FdTranslation->Value().Z, 3);
+  EXPECT_EQ(FindTransform(Storey2, "TIfcWall"), Wall2);
+  EXPECT_EQ(Shapes(Wall2).size(), 2u);
+  // The material association survives, still naming the wall.
+  const TIfcRelAssociatesMaterial *Association = nullptr;
+  for (Integer I = 0; I < Again->ComponentCount(); ++I)
+    if (auto *Found = dynamic_cast<TIfcRelAssociatesMaterial *>(Again->Components(I)))
+      if (Found->PendingRef().empty())
+        Association = Found;
+  ASSERT_NE(Association, nullptr);
+  auto *Material = dynamic_cast<TIfcMaterial *>(Association->RelatingMaterial());
+  ASSERT_NE(Material, nullptr);
+  EXPECT_EQ(Material->Name(), "Brick");
+  ASSERT_EQ(Association->RelatedObjects()->Count(), 1);
+  EXPECT_EQ((*Association->RelatedObjects())[0]->GlobalId(), "w1");
+}
+
+TEST(IfcX3D, CyclesInGeometryAreSkippedWithWarnings)
+{
+  // Each case closes a loop in the items of one proxy's body, then converts.
+  struct TCase {
+    const char *Name;
+    void (*MakeCycle)(TIfcFile &File, TIfcShapeRepresentation &Body);
+  };
+  const TCase Cases[] = {
+      {"boolean operand",
+       [](TIfcFile &File, TIfcShapeRepresentation &Body) {
+         auto *Boolean = new TIfcBooleanResult(&File);
+         auto *Inner = new TIfcBooleanResult(&File);
+         Boolean->SetFirstOperand(Inner);
+         Inner->SetFirstOperand(Boolean);
+         Body.Items()->Add(Boolean);
+       }},
+      {"trimmed curve",
+       [](TIfcFile &File, TIfcShapeRepresentation &Body) {
+         auto *Trimmed = new TIfcTrimmedCurve(&File);
+         Trimmed->SetBasisCurve(Trimmed);
+         Body.Items()->Add(Trimmed);
+       }},
+      {"composite curve",
+       [](TIfcFile &File, TIfcShapeRepresentation &Body) {
+         auto *Curve = new TIfcCompositeCurve(&File);
+         auto *Segment = new TIfcCompositeCurveSegment(&File);
+         Segment->SetParentCurve(Curve);
+         Curve->Segments()->Add(Segment);
+         Body.Items()->Add(Curve);
+       }},
+      {"composite curve as a profile",
+       [](TIfcFile &File, TIfcShapeRepresentation &Body) {
+         auto *Curve = new TIfcCompositeCurve(&File);
+         auto *Segment = new TIfcCompositeCurveSegment(&File);
+         Segment->SetParentCurve(Curve);
+         Curve->Segments()->Add(Segment);
+         auto *Profile = new TIfcArbitraryClosedProfileDef(&File);
+         Profile->SetOuterCurve(Curve);
+         auto *Solid = new TIfcExtrudedAreaSolid(&File);
+         Solid->SetSweptArea(Profile);
+         Solid->SetDepth(1);
+         Body.Items()->Add(Solid);
+       }},
+      {"mapped representation",
+       [](TIfcFile &File, TIfcShapeRepresentation &Body) {
+         auto *Map = new TIfcRepresentationMap(&File);
+         auto *Mapped = new TIfcMappedItem(&File);
+         Mapped->SetMappingSource(Map);
+         Map->SetMappedRepresentation(&Body); // the body maps itself
+         Body.Items()->Add(Mapped);
+       }},
+  };
+  for (const auto &C : Cases) {
+    test::TLogCapture Log;
+    TIfcFile File(nullptr);
+    auto *Project = new TIfcProject(&File);
+    File.SetProject(Project);
+    Project->SetupModelContext();
+    auto *Proxy = new TIfcBuildingElementProxy(&File);
+    Project->AddIsDecomposedBy(Proxy);
+    Proxy->AddPolylineRepresentation(Project->ModelContext(), std::vector<TVector3>{{0, 0, 0}, {1, 0, 0}});
+    auto *Body = dynamic_cast<TIfcShapeRepresentation *>((*Proxy->Representation()->Representations())[0]);
+    ASSERT_NE(Body, nullptr);
+    C.MakeCycle(File, *Body);
+    TX3DNodeOwner<TX3DRootNode> Root;
+    ASSERT_NO_THROW(Root.reset(IfcToX3D(File, ""))) << C.Name;
+    EXPECT_NE(Log.WarningText().find("Cycle through"), std::string::npos) << C.Name << "\n"
+                                                                          << Log.WarningText();
+    EXPECT_GE(Shapes(Root.get()).size(), 1u) << C.Name; // the polyline is still there
+  }
+}
+
+TEST(IfcX3D, OpeningsShowTheElementFaintAndTheOpeningOnceReddened)
+{
+  const auto File = ReadIfcJsonText(R"({"type": "IFC.JSON", "data": [
+    {"type": "IfcProject", "globalId": "p", "isDecomposedBy": [{"type": "IfcRelAggregates", "globalId": "r",
+      "relatingObject": "p", "relatedObjects": ["w"]}]},
+    {"type": "IfcWall", "globalId": "w", "hasOpenings": [{"type": "IfcRelVoidsElement", "globalId": "v",
+        "relatingBuildingElement": "w", "relatedOpeningElement": "o"}],
+     "representation": {"type": "IfcProductDefinitionShape", "representations": [{"type": "IfcShapeRepresentation",
+       "items": [{"type": "IfcExtrudedAreaSolid", "depth": 3, "sweptArea": {"type": "IfcRectangleProfileDef", "xDim": 4, "yDim": 0.2},
+                  "extrudedDirection": {"type": "IfcDirection", "directionRatios": [0, 0, 1]}}]}]}},
+    {"type": "IfcOpeningElement", "globalId": "o",
+     "representation": {"type": "IfcProductDefinitionShape", "representations": [{"type": "IfcShapeRepresentation",
+       "items": [{"type": "IfcExtrudedAreaSolid", "depth": 2, "sweptArea": {"type": "IfcRectangleProfileDef", "xDim": 1, "yDim": 0.2},
+                  "extrudedDirection": {"type": "IfcDirection", "directionRatios": [0, 0, 1]}}]}]}}]})");
+  TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+  TTransformNode *Opening = FindTransform(Root.get(), "TIfcOpeningElement");
+  ASSERT_NE(Opening, nullptr);
+  const auto OpeningShapes = Shapes(Opening);
+  ASSERT_EQ(OpeningShapes.size(), 2u);
+  auto *Appearance = dynamic_cast<TAppearanceNode *>(OpeningShapes[0]->FdAppearance->Value());
+  ASSERT_NE(Appearance, nullptr);
+  EXPECT_EQ(OpeningShapes[1]->FdAppearance->Value(), Appearance); // one appearance for the product
+  auto *Material = dynamic_cast<TMaterialNode *>(Appearance->FdMaterial->Value());
+  ASSERT_NE(Material, nullptr);
+  // Multiplied once although two shapes use the material.
+  EXPECT_FLOAT_EQ(Material->FdDiffuseColor->Value().Y, 0.8f * 0.33f);
+  EXPECT_FLOAT_EQ(Material->FdEmissiveColor->Value().Y, 0.8f * 0.33f);
+  EXPECT_EQ(OpeningShapes[0]->Shading(), shWireframe);
+  TTransformNode *Wall = FindTransform(Root.get(), "TIfcWall");
+  auto *WallShape = Shapes(Wall)[0];
+  auto *WallMaterial = dynamic_cast<TMaterialNode *>(
+      dynamic_cast<TAppearanceNode *>(WallShape->FdAppearance->Value())->FdMaterial->Value());
+  ASSERT_NE(WallMaterial, nullptr);
+  EXPECT_FLOAT_EQ(WallMaterial->FdTransparency->Value(), 0.8f);
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/base/exceptions.h"
@@ -16,6 +17,7 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/nodes/x3d_nodes_core.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_hanim.h"
@@ -542,4 +544,233 @@ TEST(GltfTextures, PhongAndUnlitMaterialsGetNormalAndEmissiveTextures)
     EXPECT_NE(Material->FdEmissiveTexture->Value(), nullptr) << "the base colour texture";
     EXPECT_NE(Material->FdNormalTexture->Value(), nullptr);
   }
+}
+
+namespace {
+
+/* The triangle buffer plus sparse data: one UNSIGNED_SHORT index at 44 (padded), one
+   position (VEC3) at 48. */
+TBytes SparseBuffer(std::uint16_t SparseIndex)
+{
+  TBytes B = TriangleBuffer();
+  B.U16(SparseIndex);
+  B.U16(0);
+  for (float V : {5.f, 6.f, 7.f})
+    B.Float(V);
+  return B;
+}
+
+/* Decodes accessor 0 of a document with SparseBuffer and the given accessor JSON. */
+bool ReadSparse(const std::string &Accessor, std::uint16_t SparseIndex, std::vector<float> &Values)
+{
+  const TBytes Buffer = SparseBuffer(SparseIndex);
+  const std::string Text = R"({"asset":{"version":"2.0"},"buffers":[{"byteLength":60,"uri":")" +
+                           Buffer.Uri() +
+                           R"("}],"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},
+{"buffer":0,"byteOffset":44,"byteLength":4},{"buffer":0,"byteOffset":48,"byteLength":12}],
+"accessors":[)" + Accessor +
+                           "]}";
+  TGltfDocument Doc(std::span<const Byte>(reinterpret_cast<const Byte *>(Text.data()), Text.size()),
+                    "file:///models/test.gltf");
+  return GltfReadAccessorFloats(Doc.Model(), 0, 3, Values, true);
+}
+
+} // namespace
+
+TEST(GltfAccessors, SparseValuesReplaceTheBaseOnes)
+{
+  const std::string Sparse = R"("sparse":{"count":1,"indices":{"bufferView":1,"componentType":5123},
+"values":{"bufferView":2}})";
+  std::vector<float> Values;
+  ASSERT_TRUE(ReadSparse(R"({"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)" + Sparse + "}", 1,
+                         Values));
+  EXPECT_EQ(Values, (std::vector<float>{0, 0, 0, 5, 6, 7, 0, 1, 0}));
+  // Without a buffer view the base is zeros.
+  ASSERT_TRUE(ReadSparse(R"({"componentType":5126,"count":3,"type":"VEC3",)" + Sparse + "}", 2, Values));
+  EXPECT_EQ(Values, (std::vector<float>{0, 0, 0, 0, 0, 0, 5, 6, 7}));
+}
+
+TEST(GltfAccessors, BadSparseDataIsRefused)
+{
+  struct TCase {
+    const char *Name;
+    std::uint16_t Index;
+    const char *Sparse;
+  };
+  const TCase Cases[] = {
+      {"index beyond the count", 3,
+       R"({"count":1,"indices":{"bufferView":1,"componentType":5123},"values":{"bufferView":2}})"},
+      {"more values than elements", 0,
+       R"({"count":4,"indices":{"bufferView":1,"componentType":5123},"values":{"bufferView":2}})"},
+      {"indices outside their view", 0,
+       R"({"count":1,"indices":{"bufferView":1,"byteOffset":4,"componentType":5123},"values":{"bufferView":2}})"},
+      {"values outside their view", 0,
+       R"({"count":1,"indices":{"bufferView":1,"componentType":5123},"values":{"bufferView":2,"byteOffset":4}})"},
+      {"values view missing", 0,
+       R"({"count":1,"indices":{"bufferView":1,"componentType":5123},"values":{"bufferView":9}})"},
+      {"float indices", 0,
+       R"({"count":1,"indices":{"bufferView":1,"componentType":5126},"values":{"bufferView":2}})"},
+  };
+  for (const TCase &C : Cases) {
+    TLogCapture Log;
+    std::vector<float> Values{42};
+    try {
+      EXPECT_FALSE(
+          ReadSparse(std::string(R"({"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)") +
+                         "\"sparse\":" + C.Sparse + "}",
+                     C.Index, Values))
+          << C.Name;
+      EXPECT_EQ(Values, std::vector<float>{42}) << C.Name;
+      EXPECT_GE(Log.CountWarnings("glTF"), 1) << C.Name;
+    } catch (const EInvalidGltf &E) {
+      EXPECT_FALSE(E.Message().empty()) << C.Name; // refused by the document kit first
+    }
+  }
+}
+
+TEST(GltfMaterials, SpecularGlossinessIsConvertedOnlyWithoutMetallicRoughness)
+{
+  const auto Material = [](const std::string &Json) {
+    TLogCapture Log;
+    TRoot Root = LoadText(TriangleDocument("[{\"mesh\":0}]", R"([{"nodes":[0]}])", TriangleBuffer(),
+                                           ",\"materials\":[" + Json + "]", R"(,"material":0)"));
+    auto *Shape = dynamic_cast<TShapeNode *>(
+        Root->FindNodeByName(TShapeNode::StaticClass(), "Mesh0_Primitive0", false));
+    EXPECT_NE(Shape, nullptr);
+    auto *M = Shape ? dynamic_cast<TPhysicalMaterialNode *>(Shape->Appearance()->Material()) : nullptr;
+    EXPECT_NE(M, nullptr);
+    return std::make_tuple(M ? M->BaseColor() : TVector3(), M ? M->Metallic() : -1.f,
+                           M ? M->Roughness() : -1.f, M ? M->Transparency() : -1.f,
+                           Log.CountWarnings("only PBR specular-glossiness"));
+  };
+  {
+    // Specular brightness below 0.04: metallic 0, base colour = diffuse / 0.96.
+    const auto [Base, Metallic, Roughness, Transparency, Warnings] = Material(
+        R"({"name":"SG","extensions":{"KHR_materials_pbrSpecularGlossiness":{"diffuseFactor":[0.48,0.24,0.96,0.75],
+"specularFactor":[0,0,0],"glossinessFactor":0.25}}})");
+    EXPECT_EQ(Warnings, 1);
+    EXPECT_NEAR(Base[0], 0.5f, 1e-5);
+    EXPECT_NEAR(Base[1], 0.25f, 1e-5);
+    EXPECT_NEAR(Base[2], 1.0f, 1e-5);
+    EXPECT_FLOAT_EQ(Metallic, 0);
+    EXPECT_FLOAT_EQ(Roughness, 0.75f);
+    EXPECT_NEAR(Transparency, 0.25f, 1e-6);
+  }
+  {
+    // White specular: fully metallic, the base colour follows the specular colour.
+    const auto [Base, Metallic, Roughness, Transparency, Warnings] = Material(
+        R"({"extensions":{"KHR_materials_pbrSpecularGlossiness":{"specularGlossinessTexture":{"index":0},
+"glossinessFactor":0.9}}})");
+    EXPECT_EQ(Warnings, 1);
+    EXPECT_NEAR(Metallic, 1, 1e-5);
+    EXPECT_NEAR(Base[0], 1, 1e-4);
+    EXPECT_FLOAT_EQ(Roughness, 0.5f) << "raised to 0.5 with a specular-glossiness texture";
+  }
+  {
+    // Metallic-roughness given: the extension is not used.
+    const auto [Base, Metallic, Roughness, Transparency, Warnings] = Material(
+        R"({"pbrMetallicRoughness":{"metallicFactor":0.25},
+"extensions":{"KHR_materials_pbrSpecularGlossiness":{"specularFactor":[0,0,0]}}})");
+    EXPECT_EQ(Warnings, 0);
+    EXPECT_FLOAT_EQ(Metallic, 0.25f);
+  }
+}
+
+TEST(GltfMetadata, ExtrasBecomeMetadata)
+{
+  const std::string Nodes = R"([{"mesh":0,"extras":{"title":"door","open":true,"weight":2.5,
+"tags":["a","b"],"mixed":[1,"x",3],"nested":[[1],{"k":2}],"empty":[],
+"info":{"s":"t","b":false,"n":4,"o":{"deep":[1,2]}},"nothing":null}}])";
+  const std::string MeshExtras = R"(,"extras":{"ZelmarCollision":"box"})";
+  std::string Text = TriangleDocument(Nodes, R"([{"nodes":[0]}])", TriangleBuffer());
+  // The mesh's extras go beside its primitives.
+  Text.replace(Text.find("}]}],"), 5, "}]" + MeshExtras + "}],");
+  TLogCapture Log;
+  TRoot Root = LoadText(Text);
+  auto *Node =
+      dynamic_cast<TTransformNode *>(Root->FindNodeByName(TTransformNode::StaticClass(), "Node0", false));
+  ASSERT_NE(Node, nullptr);
+  EXPECT_EQ(Node->MetadataString("title"), "door");
+  EXPECT_TRUE(Node->MetadataBoolean("open"));
+  EXPECT_DOUBLE_EQ(Node->MetadataDouble("weight"), 2.5);
+  EXPECT_EQ(Node->MetadataString("tags", 1), "b");
+  EXPECT_DOUBLE_EQ(Node->MetadataDouble("mixed", 2), 3);
+  EXPECT_DOUBLE_EQ(Node->MetadataDouble("mixed", 1), 0) << "slot of another kind stays 0";
+  EXPECT_EQ(Log.CountWarnings("Cannot read glTF extra \"mixed\" index 1, different type than 1st array item"),
+            1)
+      << Log.WarningText();
+  EXPECT_EQ(Node->MetadataString("nested", 0), "[1]");
+  EXPECT_EQ(Node->MetadataString("nested", 1), "{\"k\":2}");
+  EXPECT_EQ(Node->FindMetadata("empty"), nullptr);
+  EXPECT_EQ(Node->MetadataString("s"), "t") << "members of an object extra";
+  EXPECT_FALSE(Node->MetadataBoolean("b"));
+  EXPECT_DOUBLE_EQ(Node->MetadataDouble("n"), 4);
+  EXPECT_EQ(Node->MetadataString("o"), "{\"deep\":[1,2]}");
+  EXPECT_EQ(Node->FindMetadata("info"), nullptr) << "a MetadataSet is not an entry itself";
+  // "nothing": null never reaches the importer: the document kit leaves null members out.
+  EXPECT_EQ(Node->FindMetadata("nothing"), nullptr);
+
+  auto *Shape =
+      dynamic_cast<TShapeNode *>(Root->FindNodeByName(TShapeNode::StaticClass(), "Mesh0_Primitive0", false));
+  ASSERT_NE(Shape, nullptr);
+  EXPECT_EQ(Shape->Collision(), scBox) << "from the mesh's ZelmarCollision";
+}
+
+TEST(GltfMetadata, InvalidCollisionWarnsAndNodeVisibilityApplies)
+{
+  const std::string Nodes =
+      R"([{"mesh":0,"extensions":{"KHR_node_visibility":{"visible":false}}},{"extensions":{"KHR_node_visibility":{}}}])";
+  std::string Text = TriangleDocument(Nodes, R"([{"nodes":[0,1]}])", TriangleBuffer());
+  Text.replace(Text.find("}]}],"), 5, R"(}],"extras":{"ZelmarCollision":"sphere"}}],)");
+  TLogCapture Log;
+  TRoot Root = LoadText(Text);
+  EXPECT_EQ(Log.CountWarnings("Invalid value for \"ZelmarCollision\" custom property, ignoring: sphere"), 1);
+  auto *Shape =
+      dynamic_cast<TShapeNode *>(Root->FindNodeByName(TShapeNode::StaticClass(), "Mesh0_Primitive0", false));
+  ASSERT_NE(Shape, nullptr);
+  EXPECT_EQ(Shape->Collision(), scDefault);
+  EXPECT_FALSE(
+      dynamic_cast<TTransformNode *>(Root->FindNodeByName(TTransformNode::StaticClass(), "Node0", false))
+          ->Visible());
+  EXPECT_TRUE(
+      dynamic_cast<TTransformNode *>(Root->FindNodeByName(TTransformNode::StaticClass(), "Node1", false))
+          ->Visible());
+}
+
+TEST(GltfMaterials, LinesOnlyMaterialShowsItsBaseColour)
+{
+  std::string Text =
+      TriangleDocument("[{\"mesh\":0}]", R"([{"nodes":[0]}])", TriangleBuffer(),
+                       R"(,"materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,0,0,1]}}])",
+                       R"(,"material":0,"mode":1)");
+  TRoot Root = LoadText(Text);
+  auto *Shape =
+      dynamic_cast<TShapeNode *>(Root->FindNodeByName(TShapeNode::StaticClass(), "Mesh0_Primitive0", false));
+  ASSERT_NE(Shape, nullptr);
+  auto *M = dynamic_cast<TPhysicalMaterialNode *>(Shape->Appearance()->Material());
+  ASSERT_NE(M, nullptr);
+  EXPECT_EQ(M->EmissiveColor()[0], 1);
+  EXPECT_EQ(M->EmissiveColor()[1], 0);
+}
+
+TEST(GltfVersions, Gltf1IsAClearError)
+{
+  const char *Files[] = {"../glTF/BoxTextured-glTF/BoxTextured.gltf",
+                         "../glTF/CesiumMilkTruck/CesiumMilkTruck.gltf",
+                         "../glTF/BoxTextured-glTF-Binary/BoxTextured.glb",
+                         "../glTF/BoxTextured-glTF-Embedded/BoxTextured.gltf"};
+  for (const char *Name : Files) {
+    const std::string File = SamplesDir + Name;
+    if (!std::filesystem::exists(File))
+      GTEST_SKIP() << "assimp-testmodels not installed";
+    try {
+      TRoot Root(LoadNode(FilenameToUriSafe(File)));
+      ADD_FAILURE() << Name << " loaded";
+    } catch (const Exception &E) {
+      EXPECT_NE(E.Message().find("glTF 1.0 is not supported"), std::string::npos)
+          << Name << ": " << E.Message();
+    }
+  }
+  const std::string Text = R"({"asset":{"version":"1.0"},"scenes":{"s":{"nodes":[]}}})";
+  EXPECT_THROW(LoadText(Text), EInvalidGltf);
 }

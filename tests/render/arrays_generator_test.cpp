@@ -36,7 +36,8 @@ public:
     EXPECT_EQ(List.Count(), 1);
     return *List[0];
   }
-  std::unique_ptr<TGeometryArrays> Generate(bool FacesNeeded = false, Cardinal TexCoordsNeeded = 0)
+  std::unique_ptr<TGeometryArrays> Generate(bool FacesNeeded = false, Cardinal TexCoordsNeeded = 0,
+                                            Integer TangentsCoordinateSet = -1)
   {
     std::unique_ptr<TArraysGenerator> Generator = CreateArraysGenerator(Shape());
     EXPECT_NE(Generator, nullptr);
@@ -44,6 +45,10 @@ public:
       return nullptr;
     Generator->FacesNeeded = FacesNeeded;
     Generator->TexCoordsNeeded = TexCoordsNeeded;
+    if (TangentsCoordinateSet >= 0) {
+      Generator->ShapeBumpMappingUsed = true;
+      Generator->ShapeBumpMappingTextureCoordinatesId = TangentsCoordinateSet;
+    }
     return Generator->GenerateArrays();
   }
 
@@ -356,3 +361,89 @@ TEST(ArraysGenerator, NoCoordinatesGivesEmptyArrays)
 }
 
 } // namespace
+
+namespace {
+
+/* A textured quad (or triangle) and the tangent expected at every vertex. */
+struct TTangentCase {
+  const char *Name;
+  const char *Geometry;
+  TVector3 Expected;
+};
+
+const TTangentCase TangentCases[] = {
+    {"FaceSetSAlongX",
+     "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } coordIndex [ 0 1 2 3 ]"
+     " texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] } }",
+     {1, 0, 0}},
+    {"FaceSetSAlongY",
+     "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } coordIndex [ 0 1 2 3 ]"
+     " texCoord TextureCoordinate { point [ 0 0, 0 -1, 1 -1, 1 0 ] } }",
+     {0, 1, 0}},
+    {"SmoothFaceSetSAgainstX",
+     "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } coordIndex [ 0 1 2 3 ]"
+     " creaseAngle 4 texCoord TextureCoordinate { point [ 1 0, 0 0, 0 1, 1 1 ] } }",
+     {-1, 0, 0}},
+    {"QuadSet",
+     "QuadSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }"
+     " texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] } }",
+     {1, 0, 0}},
+    {"TriangleSetBoundsGenerated",
+     "TriangleSet { coord Coordinate { point [ 0 0 0, 2 0 0, 2 1 0, 0 0 0, 2 1 0, 0 1 0 ] } }",
+     {1, 0, 0}},
+    {"NoTextureCoordinatesFallsBackToX",
+     "TriangleSet { coord Coordinate { point [ 0 0 0, 0 0 -1, 1 0 0 ] } }",
+     {1, 0, 0}},
+};
+
+class ArraysGeneratorTangents : public testing::TestWithParam<TTangentCase> {};
+
+} // namespace
+
+TEST_P(ArraysGeneratorTangents, PerVertexFromTextureCoordinates)
+{
+  SceneShape S(GetParam().Geometry);
+  const bool HasTexture = std::string(GetParam().Name) != "NoTextureCoordinatesFallsBackToX";
+  std::unique_ptr<TGeometryArrays> Arrays = S.Generate(false, HasTexture ? 1 : 0, 0);
+  ASSERT_TRUE(Arrays);
+  ASSERT_TRUE(Arrays->HasTangent());
+  EXPECT_EQ(Arrays->CoordinateSize(), 40u);
+  ASSERT_GT(Arrays->Count(), 0);
+  for (Integer i = 0; i < Arrays->Count(); ++i) {
+    const TVector4 T = *Arrays->Tangent(i);
+    SCOPED_TRACE(i);
+    ExpectVector(TVector3(T.X, T.Y, T.Z), GetParam().Expected.X, GetParam().Expected.Y,
+                 GetParam().Expected.Z);
+    EXPECT_EQ(T.W, 1);
+    // Orthogonal to the vertex normal.
+    EXPECT_NEAR(TVector3::DotProduct(TVector3(T.X, T.Y, T.Z), *Arrays->Normal(i)), 0, 1e-5);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Quads, ArraysGeneratorTangents, testing::ValuesIn(TangentCases),
+                         [](const testing::TestParamInfo<TTangentCase> &Info) { return Info.param.Name; });
+
+TEST(ArraysGenerator, NoTangentsWithoutBumpMapping)
+{
+  SceneShape S("QuadSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } }");
+  std::unique_ptr<TGeometryArrays> Arrays = S.Generate();
+  ASSERT_TRUE(Arrays);
+  EXPECT_FALSE(Arrays->HasTangent());
+  EXPECT_EQ(Arrays->CoordinateSize(), 24u);
+}
+
+TEST(ArraysGenerator, QuadSetsSmoothNormalsFromTheirQuads)
+{
+  // The quad nodes report no polygons of their own: the generator walks their quads.
+  for (const char *Geometry :
+       {"QuadSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } }",
+        "IndexedQuadSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } index [ 3 0 1 2 ] }"}) {
+    SCOPED_TRACE(Geometry);
+    SceneShape S(Geometry);
+    std::unique_ptr<TGeometryArrays> Arrays = S.Generate();
+    ASSERT_TRUE(Arrays);
+    ASSERT_EQ(Arrays->Count(), 4);
+    for (Integer i = 0; i < Arrays->Count(); ++i)
+      ExpectVector(*Arrays->Normal(i), 0, 0, 1);
+  }
+}

@@ -247,3 +247,24 @@ TEST(GeometryArrays, CountIndexesAndFreeData)
   EXPECT_EQ(B.IndexesCount(), 0);
   EXPECT_EQ(B.AttributeArray(), nullptr); // no attribute takes space
 }
+
+TEST(GeometryArrays, GrowingZeroFillsNewVertices)
+{
+  TGeometryArrays A;
+  A.AddTangent();
+  A.AddColor(cmModulate, true);
+  A.AddFogCoord();
+  A.SetCount(2);
+  *A.Position(1) = Vector3(1, 2, 3);
+  A.SetCount(300); // large enough that realloc moves the block
+  EXPECT_TRUE(TVector3::PerfectlyEquals(*A.Position(1), Vector3(1, 2, 3))) << "kept bytes stay";
+  const auto IsZero = [](const void *Data, std::size_t Bytes) {
+    const auto *P = static_cast<const unsigned char *>(Data);
+    for (std::size_t i = 0; i < Bytes; ++i)
+      if (P[i] != 0)
+        return false;
+    return true;
+  };
+  EXPECT_TRUE(IsZero(A.Position(2), std::size_t(298) * A.CoordinateSize()));
+  EXPECT_TRUE(IsZero(A.Color(0), std::size_t(300) * A.AttributeSize()));
+}

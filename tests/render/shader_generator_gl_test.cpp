@@ -102,6 +102,14 @@ const std::vector<TCombination> Combinations = {
        S.EnableSkin(nullptr);
        S.EnableShaderLibrary(slEyeWorldSpace);
      }},
+    {"BumpFromDerivativesWithTexture", true,
+     [](TShader &S) {
+       S.EnableLighting();
+       S.EnableLight(0, TLightShaderInput{});
+       S.EnableTexture(0, tt2D, TTextureEnv{});
+       S.BumpMappingTangentsFromDerivatives = true;
+       S.EnableBumpMapping(bmBasic, 1, 0, 1, false, 0);
+     }},
     {"UnlitModelPhong", true, [](TShader &S) {
        S.LightingModel = lmUnlit;
        S.EnableTexture(0, tt2D, TTextureEnv{});
@@ -124,6 +132,22 @@ TEST_P(ShaderGeneratorOnMesa, CompilesAndLinks)
   ASSERT_NO_THROW(S.GenerateAndLink(Program, C.Name));
   EXPECT_FALSE(Program.GeometryShaderAttached());
   ASSERT_NO_THROW(S.UpdateDynamicUniforms(Program));
+}
+
+/* The same sources pass the reference compiler and linker, without a GPU. */
+TEST_P(ShaderGeneratorOnMesa, PassesGlslangValidator)
+{
+  if (!ShaderValidatorAvailable())
+    GTEST_SKIP() << "glslangValidator is not installed";
+  const TCombination &C = Combinations[GetParam()];
+  TShader S;
+  S.Clear();
+  S.Initialize(C.Phong);
+  C.Setup(S);
+  S.ProgramHash();
+  ASSERT_NO_THROW(S.GenerateSource());
+  std::string Log;
+  EXPECT_TRUE(ValidateShaderSourceExternally(S.Source(), Log)) << Log;
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, ShaderGeneratorOnMesa,

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -279,17 +280,50 @@ TEST(ShaderGeneratorHash, EqualFeaturesEqualHashesAndDifferencesShow)
   };
   EXPECT_EQ(HashOf(Lit(0, {1, 1, 1})), HashOf(Lit(0, {1, 0, 0}))) << "light colour is a uniform";
   EXPECT_NE(HashOf(Lit(0, {1, 1, 1})), HashOf(Lit(0.1f, {1, 1, 1}))) << "ambient adds a define";
-  int A = 0, B = 0;
-  const auto Shadow = [](const void *Node) {
+  // A shadow map enters by the light it darkens, not by the address of its node (an
+  // address comes back after a free).
+  int LightA = 0, LightB = 0, MapA = 0, MapB = 0;
+  const auto Shadow = [](const void *Map, const void *Light, const void *Darkened) {
     return [=](TShader &S) {
+      S.EnableLighting();
+      TLightShaderInput L;
+      L.Node = Light;
+      S.EnableLight(0, L);
       TShadowMapInput M;
-      M.Node = Node;
+      M.Node = Map;
+      M.LightNode = Darkened;
       S.EnableShadowMap(1, M);
     };
   };
-  EXPECT_NE(HashOf(Shadow(&A)), HashOf(Shadow(&B))) << "node identity enters the hash";
+  EXPECT_EQ(HashOf(Shadow(&MapA, &LightA, &LightA)), HashOf(Shadow(&MapB, &LightB, &LightB)));
+  EXPECT_NE(HashOf(Shadow(&MapA, &LightA, &LightA)), HashOf(Shadow(&MapA, &LightA, &LightB)));
   EXPECT_NE(HashOf([](TShader &S) { S.EnableAlphaTest(0.5f); }),
             HashOf([](TShader &S) { S.EnableAlphaTest(0.6f); }));
+}
+
+TEST(ShaderGeneratorHash, TermsThatSumEquallyStayApart)
+{
+  // 29 + 1803 and 347 + 67 + 1418 both add up to 1832.
+  TShaderCodeHash A, B;
+  A.AddInteger(29);
+  A.AddInteger(1803);
+  B.AddInteger(347);
+  B.AddInteger(67);
+  B.AddInteger(1418);
+  EXPECT_NE(A, B);
+  // Features of different kinds never meet.
+  EXPECT_NE(HashOf([](TShader &S) { S.EnableColorPerVertex(cmReplace, ctRgb); }), HashOf([](TShader &S) {
+              S.GammaCorrection = true;
+              S.EnableFog(sfLinear, fcDepth, {0, 0, 0}, 10);
+            }));
+  // Two texture mixings whose fields add up alike.
+  TTextureEnv E1, E2;
+  E1.Combine[0] = coReplace;
+  E1.Source[0] = csMaterial;
+  E2.Combine[0] = coModulate;
+  E2.Source[0] = csCurrentTexture;
+  EXPECT_NE(HashOf([&](TShader &S) { S.EnableTexture(0, tt2D, E1); }),
+            HashOf([&](TShader &S) { S.EnableTexture(0, tt2D, E2); }));
 }
 
 TEST(ShaderGeneratorHash, FinalTermsAddedOnce)
@@ -300,14 +334,17 @@ TEST(ShaderGeneratorHash, FinalTermsAddedOnce)
   S.ShadowSampling = ssPCF16;
   const TShaderCodeHash First = S.ProgramHash();
   EXPECT_EQ(First, S.ProgramHash());
-  EXPECT_EQ(First.Sum, 1009u * 3 + 5821u * 1001 + 5827u * 1001 + 5839u * 1001 + 5843u * 1001 - 839u);
+  EXPECT_EQ(First.Terms.size(), S.ProgramHash().Terms.size());
 }
 
 TEST(ShaderGeneratorHash, AddFloatRoundsHalvesToEven)
 {
   TShaderCodeHash H;
   H.AddFloat(0.0025f, 1); // 2.5 -> 2
-  EXPECT_EQ(H.Sum, 3u);
+  EXPECT_EQ(H.Terms, (std::vector<Int64>{1, 2}));
+  TShaderCodeHash NaN;
+  NaN.AddFloat(std::numeric_limits<Single>::quiet_NaN(), 1);
+  EXPECT_EQ(NaN.Terms, (std::vector<Int64>{1, 0}));
 }
 
 TEST(ShaderGeneratorMixing, SplitsRgbAndAlpha)

@@ -282,10 +282,9 @@ TEST(ShaderPlugs, GeometryStageNeedsAMain)
   // The author's unit first, then the default code with the passthrough inserted.
   EXPECT_EQ(Geometry.rfind("layout(triangles) in;\nvoid main() {}\n/* Default geometry shader code.", 0), 0u)
       << Geometry;
-  EXPECT_NE(
-      Geometry.find("in vec3 color[gl_in.length()];\nout vec3 color_geoshader;\n"
-                    "in float fog[gl_in.length()];\nout float fog_geoshader;\n\n/* PLUG-DECLARATIONS */"),
-      std::string::npos)
+  EXPECT_NE(Geometry.find("in vec3 color[];\nout vec3 color_geoshader;\n"
+                          "in float fog[];\nout float fog_geoshader;\n\n/* PLUG-DECLARATIONS */"),
+            std::string::npos)
       << Geometry;
   EXPECT_NE(Geometry.find("color_geoshader  = color[index];\nfog_geoshader  = fog[index];\n\n"
                           "/* PLUG: geometry_vertex_set (index) */"),

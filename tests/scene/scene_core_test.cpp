@@ -387,7 +387,7 @@ TEST_F(SceneCore, BindableStackBindAndUnbind)
   Stack.Set_Bind(Front, true);
   Stack.Set_Bind(Side, true);
   EXPECT_EQ(StackNames(Stack), (std::vector<std::string>{"Ortho", "Front", "Side"}));
-  // Binding the second of three exchanges it with the top.
+  // Binding the second of three moves it to the top.
   Recorder.Events.clear();
   Stack.Set_Bind(Front, true);
   EXPECT_EQ(StackNames(Stack), (std::vector<std::string>{"Ortho", "Side", "Front"}));

@@ -1,9 +1,14 @@
-// zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats]:
+// zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats]
+//   [--min-filter F] [--mag-filter F]:
 // loads a model of any registered format into a scene, draws it offscreen under the
 // current display (camera at its first viewpoint, or viewpoint N counted from 0, or
 // showing the whole model; its lights, background and fog) and writes the picture.
 // --time T runs the scene's events and animations up to T seconds; --stats prints draw
-// calls, shapes drawn and culled, and times.
+// calls, shapes drawn and culled, and times. --min-filter and --mag-filter set the render
+// options' texture filters (used by textures whose TextureProperties leave the choice):
+// nearest, linear, default, fastest, nicest, and for minification also
+// nearest-mipmap-nearest, nearest-mipmap-linear, linear-mipmap-nearest,
+// linear-mipmap-linear.
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -15,6 +20,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/hidden_gl_window.h"
+#include "engine/gl/render_options.h"
 #include "engine/images/image_formats.h"
 #include "engine/render/renderable_scene.h"
 #include "tools/zelmar/commands.h"
@@ -35,16 +41,41 @@ bool ParseSize(const std::string &Text, Integer &Width, Integer &Height)
          Height > 0 && Width <= 8192 && Height <= 8192;
 }
 
+/* The filter named Name (Names in the order of the filter's values). */
+template <class TFilter, std::size_t N>
+bool ParseFilter(const std::string &Name, const char *const (&Names)[N], TFilter &Filter)
+{
+  for (std::size_t i = 0; i < N; ++i)
+    if (Name == Names[i]) {
+      Filter = TFilter(Byte(i));
+      return true;
+    }
+  return false;
+}
+
+const char *const MinificationNames[] = {"nearest",
+                                         "linear",
+                                         "nearest-mipmap-nearest",
+                                         "nearest-mipmap-linear",
+                                         "linear-mipmap-nearest",
+                                         "linear-mipmap-linear",
+                                         "default",
+                                         "fastest",
+                                         "nicest"};
+const char *const MagnificationNames[] = {"nearest", "linear", "default", "fastest", "nicest"};
+
 } // namespace
 
 int RunRender(const TArgs &Args)
 {
   const char *Usage =
-      "usage: zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats]";
+      "usage: zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats] "
+      "[--min-filter F] [--mag-filter F]";
   std::vector<std::string> Positional;
   Integer Width = 800, Height = 600, Viewpoint = -1;
   double Time = -1;
   bool Stats = false;
+  TZelmarRenderOptions Options(nullptr);
   for (std::size_t i = 0; i < Args.size(); ++i) {
     const std::string &A = Args[i];
     const bool HasValue = i + 1 < Args.size();
@@ -64,6 +95,22 @@ int RunRender(const TArgs &Args)
       Time = V.empty() ? -1 : std::strtod(V.c_str(), &End);
       if (V.empty() || End != V.c_str() + V.size() || !std::isfinite(Time) || Time < 0)
         return Fail("render: --time needs seconds (0 or more), not \"" + V + "\"");
+    } else if (A == "--min-filter") {
+      const std::string V = HasValue ? Args[++i] : std::string();
+      TAutoMinificationFilter Filter = minDefault;
+      if (!ParseFilter(V, MinificationNames, Filter))
+        return Fail(
+            "render: --min-filter needs nearest, linear, nearest-mipmap-nearest, nearest-mipmap-linear, "
+            "linear-mipmap-nearest, linear-mipmap-linear, default, fastest or nicest, not \"" +
+            V + "\"");
+      Options.SetMinificationFilter(Filter);
+    } else if (A == "--mag-filter") {
+      const std::string V = HasValue ? Args[++i] : std::string();
+      TAutoMagnificationFilter Filter = magDefault;
+      if (!ParseFilter(V, MagnificationNames, Filter))
+        return Fail("render: --mag-filter needs nearest, linear, default, fastest or nicest, not \"" + V +
+                    "\"");
+      Options.SetMagnificationFilter(Filter);
     } else if (A.size() > 1 && A[0] == '-' && A[1] == '-')
       return Fail("render: unknown option \"" + A + "\"; " + Usage);
     else
@@ -96,8 +143,8 @@ int RunRender(const TArgs &Args)
     }
     LoadMs = Ms(Now() - LoadStart);
     const auto RenderStart = Now();
-    Image =
-        RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f), Viewpoint, &Statistics);
+    Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f), Viewpoint,
+                               &Statistics, &Options);
     RenderMs = Ms(Now() - RenderStart);
   }
   SaveImage(*Image, Positional[1]);

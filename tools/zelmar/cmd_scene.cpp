@@ -4,15 +4,25 @@
 // of precise collisions.
 // zelmar scene collide FILE --ray OX OY OZ DX DY DZ: the first hit of the ray (in the
 // model's coordinates) against the model's triangles: shape, point, distance, triangle.
+// zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop]: plays a named
+// animation with the scene's own time in steps of S seconds and prints each field value
+// that changes (transforms included): time, node, field, value.
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/streams.h"
 #include "engine/scene/scene_core.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/shape_octree.h"
 #include "engine/scene/triangle_octree.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_reader_writer.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "tools/zelmar/commands.h"
 
@@ -96,6 +106,218 @@ int SceneCollide(const TArgs &Args)
   return 0;
 }
 
+// scene play ---------------------------------------------------------------------------------
+
+/* Watches the exposed fields of a graph: a field whose output event fires is marked, and
+   after each step the marked fields whose text differs from the last printed one are printed. */
+class TFieldChangePrinter {
+public:
+  void Watch(TX3DNode *Root)
+  {
+    Root->EnumerateNodes(TX3DNodeProc::Method<&TFieldChangePrinter::WatchNode>(this), false);
+  }
+
+  ~TFieldChangePrinter()
+  {
+    for (const std::unique_ptr<TWatched> &W : FWatched)
+      W->Field->RemoveNotification(TX3DEventReceive::Method<&TWatched::Received>(W.get()));
+  }
+
+  /* Prints the marked fields that changed, stamped with Time; answers how many. */
+  int PrintChanges(const std::string &Time)
+  {
+    int Printed = 0;
+    for (const std::unique_ptr<TWatched> &W : FWatched) {
+      if (!W->Marked)
+        continue;
+      W->Marked = false;
+      std::string Text = ValueText(*W->Field);
+      if (W->Known && Text == W->LastText)
+        continue;
+      W->Known = true;
+      W->LastText = Text;
+      if (Text.size() > MaxValueLength)
+        Text = Text.substr(0, MaxValueLength) + " ...";
+      std::printf("%s %s.%s %s\n", Time.c_str(), W->NodeLabel.c_str(), W->Field->Name().c_str(),
+                  Text.c_str());
+      ++Printed;
+    }
+    return Printed;
+  }
+
+private:
+  static constexpr std::size_t MaxValueLength = 100;
+
+  struct TWatched {
+    TX3DField *Field = nullptr;
+    std::string NodeLabel;
+    bool Marked = false;
+    bool Known = false;
+    std::string LastText;
+    void Received(TX3DEvent &, const TX3DField &, const TX3DTime &) { Marked = true; }
+  };
+
+  void WatchNode(TX3DNode *Node)
+  {
+    const std::string Label = Node->X3DName().empty() ? Node->X3DType() : Node->X3DName();
+    for (Integer I = 0; I < Node->FieldsCount(); ++I) {
+      TX3DField *Field = Node->Fields(I);
+      const std::string Type = Field->X3DType();
+      // Node fields would print whole subtrees; their changes are structural, not animation.
+      if (!Field->Exposed() || Type == "SFNode" || Type == "MFNode")
+        continue;
+      auto W = std::make_unique<TWatched>();
+      W->Field = Field;
+      W->NodeLabel = Label;
+      Field->AddNotification(TX3DEventReceive::Method<&TWatched::Received>(W.get()));
+      FWatched.push_back(std::move(W));
+    }
+  }
+
+  /* The classic-encoding text of the field's value on one line. */
+  static std::string ValueText(TX3DField &Field)
+  {
+    TStringStream Stream;
+    {
+      TX3DWriter Writer(Stream, TX3DVersion{3, 2}, xeClassic);
+      Field.SaveToStreamValue(Writer);
+    }
+    std::string Result;
+    bool Blank = false;
+    for (const char C : Stream.DataString()) {
+      const bool IsBlank = C == ' ' || C == '\n' || C == '\t' || C == '\r';
+      if (IsBlank && (Blank || Result.empty())) {
+        Blank = true;
+        continue;
+      }
+      Blank = IsBlank;
+      Result += IsBlank ? ' ' : C;
+    }
+    while (!Result.empty() && Result.back() == ' ')
+      Result.pop_back();
+    const std::string Type = Field.X3DType();
+    return Type == "SFString" || Type == "MFString" ? Result : ShortNumbers(Result);
+  }
+
+  /* Text with every blank-separated number written with 6 significant digits. */
+  static std::string ShortNumbers(const std::string &Text)
+  {
+    std::string Result;
+    std::size_t Start = 0;
+    while (Start <= Text.size()) {
+      const std::size_t Blank = std::min(Text.find(' ', Start), Text.size());
+      const std::string Token = Text.substr(Start, Blank - Start);
+      Double Value;
+      char Short[32];
+      if (ParseNumber(Token, Value) && std::snprintf(Short, sizeof(Short), "%.6g", double(Value)) > 0)
+        Result += Short;
+      else
+        Result += Token;
+      if (Blank < Text.size())
+        Result += ' ';
+      Start = Blank + 1;
+    }
+    return Result;
+  }
+
+  static bool ParseNumber(const std::string &Text, Double &Value)
+  {
+    char *End = nullptr;
+    Value = std::strtod(Text.c_str(), &End);
+    return !Text.empty() && End != nullptr && *End == 0 && std::isfinite(Value);
+  }
+
+  std::vector<std::unique_ptr<TWatched>> FWatched;
+};
+
+bool ParseDouble(const std::string &Text, Double &Value)
+{
+  char *End = nullptr;
+  Value = std::strtod(Text.c_str(), &End);
+  return !Text.empty() && End != nullptr && *End == 0 && std::isfinite(Value);
+}
+
+const char *const PlayUsage =
+    "usage: zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop]\n"
+    "  plays the named animation (a TimeSensor by name; \"zelmar scene info FILE\" lists them) with\n"
+    "  the scene's time in steps of S seconds (default 0.02) for N seconds (default: one cycle),\n"
+    "  and prints each field value that changes: TIME NODE.FIELD VALUE";
+
+int ScenePlay(const TArgs &Args)
+{
+  std::string File, Animation;
+  Double Seconds = -1, Step = 0.02;
+  bool Loop = false;
+  for (std::size_t I = 1; I < Args.size(); ++I) {
+    const std::string &A = Args[I];
+    const bool HasValue = I + 1 < Args.size();
+    if (A == "--help" || A == "-h") {
+      std::printf("%s\n", PlayUsage);
+      return 0;
+    }
+    if (A == "--loop") {
+      Loop = true;
+    } else if (A == "--animation" && HasValue) {
+      Animation = Args[++I];
+    } else if (A == "--seconds" && HasValue) {
+      if (!ParseDouble(Args[++I], Seconds) || Seconds < 0)
+        return Fail("zelmar scene play: --seconds needs a number >= 0, not: " + Args[I]);
+    } else if (A == "--step" && HasValue) {
+      if (!ParseDouble(Args[++I], Step) || Step <= 0)
+        return Fail("zelmar scene play: --step needs a number > 0, not: " + Args[I]);
+    } else if (A.rfind("--", 0) != 0 && File.empty()) {
+      File = A;
+    } else {
+      return Fail(std::string("zelmar scene play: unexpected argument: ") + A + "\n" + PlayUsage);
+    }
+  }
+  if (File.empty() || Animation.empty())
+    return Fail(std::string("zelmar scene play: FILE and --animation NAME are needed\n") + PlayUsage);
+
+  TZelmarSceneCore Scene(nullptr);
+  // The clock starts at 0 (not at the wall-clock time), so printed times and time fields
+  // such as startTime read as seconds from the load.
+  Scene.LoadUrl(File, {TSceneLoadOption::slDisableResetTime});
+  Scene.RestartTime(0);
+  if (!Scene.AnimationExists(Animation)) {
+    std::string Names;
+    for (const std::string &Name : Scene.AnimationsList())
+      Names += (Names.empty() ? "" : ", ") + Name;
+    return Fail("zelmar scene play: no animation named \"" + Animation + "\" in " + File +
+                " (animations: " + (Names.empty() ? "none" : Names) + ")");
+  }
+  const Double Cycle = Scene.AnimationCycleDuration(Animation);
+  if (Seconds < 0)
+    Seconds = Cycle;
+  // Whole steps (the last one may end past Seconds by less than a step); a bound keeps a
+  // tiny step over a long time from running for ever.
+  const Double StepsWanted = std::ceil(Seconds / Step - 1e-9);
+  if (StepsWanted > 1e7)
+    return Fail("zelmar scene play: too many steps (--seconds / --step is above 10000000)");
+  const Int64 Steps = static_cast<Int64>(StepsWanted);
+  std::printf("animation: %s, cycle %gs, %s, %lld steps of %gs\n", Animation.c_str(), double(Cycle),
+              Loop ? "looping" : "once", static_cast<long long>(Steps), double(Step));
+
+  TFieldChangePrinter Printer;
+  if (Scene.RootNode() != nullptr)
+    Printer.Watch(Scene.RootNode());
+  Scene.PlayAnimation(Animation, Loop);
+  // A restart at 0 takes the request at once: the animation starts at time 0 and its
+  // first pose is printed as the changes at 0.
+  Scene.RestartTime(0);
+  const Double Start = Scene.GetTime();
+  Int64 Changes = Printer.PrintChanges("0");
+  char Time[64];
+  for (Int64 I = 1; I <= Steps; ++I) {
+    // From the start each time: no sum of rounded steps drifts.
+    Scene.MoveTimeForwardTo(Start + Double(I) * Step);
+    std::snprintf(Time, sizeof(Time), "%g", double(Double(I) * Step));
+    Changes += Printer.PrintChanges(Time);
+  }
+  std::printf("changes: %lld\n", static_cast<long long>(Changes));
+  return 0;
+}
+
 } // namespace
 
 int RunScene(const TArgs &Args)
@@ -104,7 +326,22 @@ int RunScene(const TArgs &Args)
     return SceneInfo(Args[1]);
   if (Args.size() == 9 && Args[0] == "collide" && Args[2] == "--ray")
     return SceneCollide(Args);
-  return Fail("usage: zelmar scene info FILE\n       zelmar scene collide FILE --ray OX OY OZ DX DY DZ");
+  if (!Args.empty() && Args[0] == "play")
+    return ScenePlay(Args);
+  if (!Args.empty() && Args[0] == "arrays")
+    return RunSceneArrays(TArgs(Args.begin() + 1, Args.end()));
+  const char *Usage = "usage: zelmar scene info FILE
+      zelmar scene collide FILE-- ray OX OY OZ DX DY DZ
+      "
+      "       zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop]
+      "
+      "       zelmar scene arrays FILE [--dump N] [--texcoords N]";
+  if (Args.size() == 1 && (Args[0] == "--help" || Args[0] == "-h")) {
+    std::printf("%s
+", Usage);
+    return 0;
+  }
+  return Fail(Usage);
 }
 
 } // namespace zelmar::tool

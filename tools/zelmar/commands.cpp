@@ -54,8 +54,13 @@ const std::vector<TCommand> &Commands()
        "show texture rules and what they cover (show FILE) or the generated textures record (record FILE)",
        &RunMaterialProperties},
       {"scene",
-       "load a model into a scene and show its shapes, counts, box, viewpoints and animations (info FILE)",
+       "load a model into a scene: shapes, counts, box, viewpoints, animations (info FILE); play one "
+       "(play FILE --animation NAME)",
        &RunScene},
+      {"shader",
+       "print the GLSL program generated for each shape, or check them with glslangValidator "
+       "(FILE [--shape N] [--gouraud] [--check])",
+       &RunShader},
       {"render", "draw a model offscreen into a PNG (FILE OUT.png [WxH]; needs a display)", &RunRender},
       {"view",
        "show a model in a window, examine it with the mouse; Escape quits (FILE [--screenshot OUT.png])",

@@ -59,6 +59,10 @@ int RunTiled(const TArgs &Args);
 int RunMaterialProperties(const TArgs &Args);
 /* "zelmar scene info FILE": a model loaded into a scene (cmd_scene.cpp). */
 int RunScene(const TArgs &Args);
+/* "zelmar scene arrays FILE [--dump N]": each shape's vertex arrays (cmd_scene_arrays.cpp). */
+int RunSceneArrays(const TArgs &Args);
+/* "zelmar shader FILE [--shape N] [--check]": generated programs of shapes (cmd_shader.cpp). */
+int RunShader(const TArgs &Args);
 int RunRender(const TArgs &Args);
 /* "zelmar view FILE [--screenshot OUT.png]": a window with a viewport on the model (cmd_view.cpp). */
 int RunView(const TArgs &Args);

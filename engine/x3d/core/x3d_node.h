@@ -54,6 +54,7 @@ struct TBox3D;
 struct TTransformation;
 class TSFNode;
 class TMFNode;
+class TMFString;
 class TSingleList;
 class TZelmarStringList;
 class TX3DReaderNames;
@@ -409,6 +410,11 @@ public:
   /* The XML containerField under which the node goes into a parent by default. */
   const std::string &DefaultContainerField() const { return FDefaultContainerField; }
   void SetDefaultContainerField(const std::string &Value) { FDefaultContainerField = Value; }
+  /* The node's own MFString field that receives the text (CDATA) of its XML element,
+     as one new item; null when the node takes none (Script and shader nodes point it
+     at their url). */
+  TMFString *CDataField() const { return FCDataField; }
+  void SetCDataField(TMFString *Value) { FCDataField = Value; }
   /* The containerField inside ParentNode in a file of Version; DefaultContainerField here. */
   virtual std::string ContainerFieldForParent(const TX3DVersion &Version, TX3DNode *ParentNode) const;
   /* Appends the engine extensions the node uses ("Type.field", or "Type" for an
@@ -761,6 +767,7 @@ private:
   std::unique_ptr<TX3DFieldList> FFieldsMFNode;
   TX3DEventList FEvents;
   std::string FDefaultContainerField;
+  TMFString *FCDataField = nullptr;
   std::unique_ptr<TNodeDestructionNotificationList> FDestructionNotifications;
   TX3DEventsEngine *FScene = nullptr;
   TObject *FInternalSceneShape = nullptr;

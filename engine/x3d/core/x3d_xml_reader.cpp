@@ -426,9 +426,8 @@ private:
         HasCData = true;
       }
     if (HasCData) {
-      // Script and shader nodes (those that declare fields) keep their code in "url".
-      auto *Url = dynamic_cast<TMFString *>(Node.FieldByName("url", false));
-      if (Url && !Node.HasInterfaceDeclarations().Empty())
+      // Script and shader nodes keep their code in "url".
+      if (TMFString *Url = Node.CDataField())
         Url->Items().Add(CData);
       else
         WriteWarningFormat("X3D", "X3D node %s doesn't allow CDATA section, but it's specified",

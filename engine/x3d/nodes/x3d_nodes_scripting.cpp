@@ -60,6 +60,7 @@ void TScriptNode::AfterCreate()
   AddFunctionality(std::make_unique<TUrlFunctionality>(this));
   FdUrl->EventOut()->AddNotification(TX3DEventReceive::Method<&TScriptNode::UrlChanged>(this));
   SetAllowedInterfaceDeclarations(AllAccessTypes);
+  SetCDataField(FdUrl);
 }
 
 void TScriptNode::UrlChanged(TX3DEvent &, const TX3DField &, const TX3DTime &)

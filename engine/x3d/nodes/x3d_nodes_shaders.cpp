@@ -30,6 +30,7 @@ void TPackagedShaderNode::AfterCreate()
   TAbstractShaderNode::AfterCreate();
   SetAllowedInterfaceDeclarations(AllAccessTypes);
   AddFunctionality(std::make_unique<TUrlFunctionality>(this));
+  SetCDataField(FdUrl);
 }
 
 void TShaderPartNode::AfterCreate()
@@ -37,6 +38,7 @@ void TShaderPartNode::AfterCreate()
   TAbstractNode::AfterCreate();
   AddFunctionality(std::make_unique<TUrlFunctionality>(this));
   FdUrl->EventOut()->AddNotification(TX3DEventReceive::Method<&TShaderPartNode::UrlChanged>(this));
+  SetCDataField(FdUrl);
 }
 
 void TShaderPartNode::UrlChanged(TX3DEvent &, const TX3DField &, const TX3DTime &)
@@ -91,6 +93,7 @@ void TShaderProgramNode::AfterCreate()
   TAbstractNode::AfterCreate();
   SetAllowedInterfaceDeclarations(AllAccessTypes);
   AddFunctionality(std::make_unique<TUrlFunctionality>(this));
+  SetCDataField(FdUrl);
 }
 
 } // namespace zelmar

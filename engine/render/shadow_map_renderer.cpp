@@ -1,0 +1,242 @@
+#include "engine/render/shadow_map_renderer.h"
+
+#include <algorithm>
+
+#include "engine/base/exceptions.h"
+#include "engine/base/log.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
+#include "engine/gl/render_context.h"
+#include "engine/gl/render_to_texture.h"
+#include "engine/gl/texture_upload.h"
+#include "engine/render/render_caches.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/render/renderer.h"
+#include "engine/render/shader.h"
+#include "engine/scene/shadow_map_setup.h"
+#include "engine/scene/shape.h"
+#include "engine/scene/shape_tree.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+
+namespace zelmar {
+
+struct TShadowMapRenderer::TResource {
+  /* Identity only: the node is held by its light's defaultShadowMap field. */
+  const TGeneratedShadowMapNode *Node = nullptr;
+  Cardinal GLName = 0;
+  Integer Size = 0;
+  std::unique_ptr<TGLRenderToTexture> RenderToTexture;
+  /* The texture holds a depth rendering, made with these light matrices (scene space). */
+  bool Rendered = false;
+  const void *LightNode = nullptr;
+  TMatrix4 LightProjection = TMatrix4::Identity();
+  TMatrix4 LightView = TMatrix4::Identity();
+  /* Preparing failed: never tried again. */
+  bool Failed = false;
+  bool WarnedPointLight = false;
+};
+
+namespace {
+
+/* The shape casts shadows: no appearance, or one whose shadowCaster is TRUE. */
+bool ShapeCastsShadows(TShape &Shape)
+{
+  TShapeNode *Node = Shape.Node();
+  TAppearanceNode *Appearance = Node != nullptr ? Node->Appearance() : nullptr;
+  return Appearance == nullptr || Appearance->ShadowCaster();
+}
+
+/* Light shines on Shape (one of its state's lights, on). */
+bool LightShinesOnShape(TShape &Shape, const TAbstractLightNode *Light)
+{
+  if (const TLightInstancesList *Lights = Shape.State().Lights())
+    for (const TLightInstance &Instance : Lights->Items)
+      if (Instance.Node == Light && Instance.Node->On())
+        return true;
+  return false;
+}
+
+} // namespace
+
+TShadowMapRenderer::TShadowMapRenderer(TRendererCache &Cache) : FCache(Cache) {}
+
+TShadowMapRenderer::~TShadowMapRenderer()
+{
+  GLContextClose();
+}
+
+void TShadowMapRenderer::GLContextClose()
+{
+  for (auto &R : FResources) {
+    R->RenderToTexture.reset();
+    if (R->GLName != 0)
+      FCache.TextureDepth_DecReference(R->GLName);
+  }
+  FResources.clear();
+}
+
+TShadowMapRenderer::TResource *TShadowMapRenderer::Resource(TGeneratedShadowMapNode *Node)
+{
+  const Integer Size = ShadowMapTextureSize(*Node);
+  for (auto &R : FResources)
+    if (R->Node == Node && R->Size == Size)
+      return R->Failed ? nullptr : R.get();
+  auto R = std::make_unique<TResource>();
+  R->Node = Node;
+  R->Size = Size;
+  TResource *Result = R.get();
+  FResources.push_back(std::move(R));
+  const TGLFeatures *Features = GLFeatures();
+  if (Features == nullptr || !Features->Shaders || !Features->TextureDepthCompare) {
+    WriteWarning("VRML/X3D", "Shadow maps not supported. OpenGL(ES) doesn't support shadow samplers with "
+                             "comparison (TextureDepthCompare), cannot use GeneratedShadowMap nodes.");
+    Result->Failed = true;
+    return nullptr;
+  }
+  if (Node->CompareMode() != smCompareRLEqual)
+    WriteWarning("VRML/X3D", "Only GeneratedShadowMap.compareMode = \"COMPARE_R_LEQUAL\" is supported");
+  Result->GLName = FCache.TextureDepth_IncReference("", ClampToEdge2D(), Cardinal(Size), Cardinal(Size));
+  try {
+    auto RT = std::make_unique<TGLRenderToTexture>(Size, Size);
+    RT->SetTexture(Result->GLName, GL_TEXTURE_2D);
+    RT->Attachments = tbDepth;
+    RT->WantStencil = false;
+    RT->GLContextOpen();
+    Result->RenderToTexture = std::move(RT);
+  } catch (const EFramebufferError &E) {
+    WriteWarning("Renderer", "Cannot render the shadow map " + Node->DescriptiveName() + ": " + E.what());
+    FCache.TextureDepth_DecReference(Result->GLName);
+    Result->GLName = 0;
+    Result->Failed = true;
+    return nullptr;
+  }
+  return Result;
+}
+
+void TShadowMapRenderer::Update(TZelmarScene &Scene, TRenderer &Renderer, const TMatrix4 &SceneTransform,
+                                Cardinal DefaultShadowMapSize)
+{
+  FMapsRendered = 0;
+  bool Used = false;
+  ProcessShadowMapsReceivers(Scene.RootNode(), Scene.Shapes(), true, DefaultShadowMapSize, Used);
+  if (!Used)
+    return;
+  // The maps that fall on a shape, in the order met.
+  std::vector<TGeneratedShadowMapNode *> Maps;
+  std::vector<TGLShape *> Casters;
+  for (TShape *Shape : Scene.Shapes().TraverseList(true, true, false)) {
+    for (TGeneratedShadowMapNode *Map : Shape->ShadowMaps)
+      if (std::find(Maps.begin(), Maps.end(), Map) == Maps.end())
+        Maps.push_back(Map);
+    if (auto *GLShape = dynamic_cast<TGLShape *>(Shape); GLShape != nullptr && ShapeCastsShadows(*Shape))
+      Casters.push_back(GLShape);
+  }
+  TMatrix4 SceneInverse = TMatrix4::Identity();
+  TryMatrixInverse(SceneTransform, SceneInverse);
+
+  const TShadowMapRenderer *Previous = Renderer.ShadowMaps();
+  Renderer.SetShadowMaps(nullptr); // a map is never read while rendering one
+  const TRectangle SavedViewport = RenderContext()->Viewport();
+  const TMatrix4 SavedProjection = RenderContext()->ProjectionMatrix();
+  const TPolygonOffset SavedOffset = RenderContext()->PolygonOffset();
+  for (TGeneratedShadowMapNode *Map : Maps) {
+    TAbstractPunctualLightNode *Light = Map->Light();
+    if (Light == nullptr || Map->Update() == upNone)
+      continue;
+    TResource *R = Resource(Map);
+    if (R == nullptr)
+      continue;
+    if (dynamic_cast<TAbstractPointLightNode *>(Light) != nullptr) {
+      WriteWarningOnce(R->WarnedPointLight, "VRML/X3D",
+                       Light->DescriptiveName() + " is a point light: its shadow map is not rendered");
+      continue;
+    }
+    R->LightNode = static_cast<const TAbstractLightNode *>(Light);
+    R->LightProjection = Light->ProjectionMatrix();
+    R->LightView = LightViewMatrix(*Light);
+
+    TRenderCamera Camera;
+    Camera.Matrix = R->LightView * SceneInverse;
+    Camera.ProjectionMatrix = R->LightProjection;
+    TVector3 Position, Direction, Side, Up;
+    LightProjectionView(*Light, Position, Direction, Side, Up);
+    Camera.Position = SceneTransform.MultPoint(Position);
+    Camera.Direction = SceneTransform.MultDirection(Direction);
+    Camera.Up = SceneTransform.MultDirection(Up);
+
+    R->RenderToTexture->RenderBegin();
+    RenderContext()->SetViewport(Rectangle(0, 0, R->Size, R->Size));
+    RenderContext()->Clear({cbDepth}, TVector4(0, 0, 0, 1));
+    RenderContext()->EnablePolygonOffset(Map->Scale(), Map->Bias());
+    Renderer.RenderBegin(Camera, {}, false, false, true);
+    for (TGLShape *Shape : Casters)
+      Renderer.RenderShape(*Shape, SceneTransform);
+    Renderer.RenderEnd();
+    RenderContext()->SetPolygonOffset(SavedOffset);
+    R->RenderToTexture->RenderEnd();
+    R->Rendered = true;
+    ++FMapsRendered;
+  }
+  RenderContext()->SetProjectionMatrix(SavedProjection);
+  RenderContext()->SetViewport(SavedViewport);
+  Renderer.SetShadowMaps(Previous);
+}
+
+void TShadowMapRenderer::EnableShapeShadowMaps(TShape &Shape, Integer FirstUnit,
+                                               const TMatrix4 &SceneTransform, TShader &Shader,
+                                               std::vector<TShadowMapBinding> &Bindings) const
+{
+  if (Shape.ShadowMaps.empty())
+    return;
+  const TGLFeatures *Features = GLFeatures();
+  const Integer MaxUnits = Features != nullptr ? Features->MaxTextureUnitsShaders : 0;
+  TMatrix4 SceneInverse = TMatrix4::Identity();
+  TryMatrixInverse(SceneTransform, SceneInverse);
+  Integer Unit = FirstUnit;
+  for (const TGeneratedShadowMapNode *Map : Shape.ShadowMaps) {
+    const auto It = std::find_if(FResources.begin(), FResources.end(),
+                                 [&](const auto &R) { return R->Node == Map && R->Rendered; });
+    if (It == FResources.end())
+      continue;
+    const TResource &R = **It;
+    if (!LightShinesOnShape(Shape, static_cast<const TAbstractLightNode *>(R.LightNode)))
+      continue;
+    if (Unit >= MaxUnits)
+      break;
+    TShadowMapInput Input;
+    Input.Node = Map;
+    Input.LightNode = R.LightNode;
+    Input.Size = R.Size;
+    Input.LightProjection = R.LightProjection;
+    Input.LightModelView = R.LightView * SceneInverse;
+    Shader.EnableShadowMap(Unit, Input);
+    Bindings.emplace_back(Unit, R.GLName);
+    ++Unit;
+  }
+}
+
+Cardinal TShadowMapRenderer::Texture(const TGeneratedShadowMapNode *Node) const
+{
+  for (const auto &R : FResources)
+    if (R->Node == Node && R->Rendered)
+      return R->GLName;
+  return 0;
+}
+
+void BindShadowMapTextures(const std::vector<TShadowMapBinding> &Bindings)
+{
+  if (Bindings.empty())
+    return;
+  for (const auto &[Unit, GLName] : Bindings) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + Unit));
+    glBindTexture(GL_TEXTURE_2D, GLName);
+  }
+  glActiveTexture(GL_TEXTURE0);
+}
+
+} // namespace zelmar

@@ -1,0 +1,81 @@
+// "zelmar scene arrays" and "zelmar shader" on a small model with a lit indexed face set
+// (texture coordinates, per-vertex colour, alpha test) and an unlit line set: the arrays'
+// layout and first vertices, the generated sources, and their check by glslangValidator.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/base/file_utils.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using namespace zelmar::test;
+
+namespace {
+
+const char *const Model =
+    "#X3D V4.0 utf8\nPROFILE Interchange\n"
+    "Shape {\n"
+    "  appearance Appearance { material Material { diffuseColor 1 0 0 } alphaMode \"MASK\" }\n"
+    "  geometry IndexedFaceSet {\n"
+    "    coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } coordIndex [ 0 1 2 3 ]\n"
+    "    texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] }\n"
+    "    color Color { color [ 1 0 0, 0 1 0, 0 0 1, 1 1 1 ] } creaseAngle 4\n"
+    "  }\n"
+    "}\n"
+    "Shape { geometry LineSet { coord Coordinate { point [ 0 0 0, 1 1 1 ] } vertexCount [ 2 ] } }\n";
+
+class ShaderTool : public testing::Test {
+protected:
+  void SetUp() override { WriteFile(File, Model); }
+  TTempDir Dir;
+  const std::string File = Dir.File("model.x3dv");
+};
+
+} // namespace
+
+TEST_F(ShaderTool, SceneArraysPrintsLayoutAndVertices)
+{
+  const TProcessResult R =
+      RunProcess(ZelmarToolPath(), {"scene", "arrays", File, "--dump", "2", "--texcoords", "1"});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_NE(R.Output.find("shapes: 2\n"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("primitive triangles, vertices 6, not indexed"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("texcoord0 2d 0, color rgb 8"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("  v1 pos 1 0 0 normal 0 0 1 tex0 1 0 color 0 1 0\n"), std::string::npos)
+      << R.Output;
+  EXPECT_NE(R.Output.find("primitive line-strip, vertices 2, not indexed, 1 counts"), std::string::npos)
+      << R.Output;
+  EXPECT_NE(R.Output.find("texcoord0 generated bounds-2d"), std::string::npos) << R.Output;
+
+  EXPECT_NE(RunProcess(ZelmarToolPath(), {"scene", "arrays"}).ExitStatus, 0);
+  EXPECT_NE(RunProcess(ZelmarToolPath(), {"scene", "arrays", File, "--bogus"}).ExitStatus, 0);
+}
+
+TEST_F(ShaderTool, ShaderPrintsStagesOfOneShape)
+{
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"shader", File, "--shape", "0"});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_NE(R.Output.find("(phong shading, hash "), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("--- vertex 0 ---"), std::string::npos);
+  EXPECT_NE(R.Output.find("--- fragment 0 ---"), std::string::npos);
+  EXPECT_NE(R.Output.find("zelmar_ColorPerVertex"), std::string::npos);
+  EXPECT_EQ(R.Output.find("--- geometry"), std::string::npos)
+      << "no geometry stage without a geometry main()";
+  EXPECT_NE(RunProcess(ZelmarToolPath(), {"shader", File, "--shape", "5"}).ExitStatus, 0);
+}
+
+TEST_F(ShaderTool, CheckPassesGlslangValidator)
+{
+  if (FindProgram("glslangValidator").empty())
+    GTEST_SKIP() << "glslangValidator is not installed";
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"shader", File, "--check"});
+  EXPECT_EQ(R.ExitStatus, 0) << R.Output << R.Error;
+  for (const char *Line : {"shape 0 ", "shape 1 "}) {
+    EXPECT_NE(R.Output.find(Line), std::string::npos) << R.Output;
+  }
+  EXPECT_EQ(R.Output.find("FAILED"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find(" phong: ok"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find(" gouraud: ok"), std::string::npos) << R.Output;
+}

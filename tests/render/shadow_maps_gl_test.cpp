@@ -1,0 +1,362 @@
+// Shadow maps: the setup of a scene's graph (a GeneratedShadowMap per shadow-casting
+// light, the receivers' lists, near and far from the boxes, the directional light's
+// rectangle, the size limit), and on Mesa a box casting its shadow onto a plane under a
+// spot light and under a directional light, both with `shadows TRUE`: the shadow's
+// outline is computed here from the light and the box and probed inside and outside, and
+// the picture is compared with a reviewed one in tests/data/render (each channel within
+// 3, at most 0.1 % of pixels off; ZELMAR_UPDATE_GOLDEN=1 rewrites it).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "engine/base/limits.h"
+#include "engine/gl/gl_context.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/hidden_gl_window.h"
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/render/shadow_map_renderer.h"
+#include "engine/scene/shadow_map_setup.h"
+#include "engine/scene/shape.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_lighting.h"
+#include "support/log_capture.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using zelmar::test::TLogCapture;
+using zelmar::test::TTempDir;
+
+namespace shadow_maps_gl_test {
+
+constexpr Integer Width = 80, Height = 60;
+
+bool HasDisplay()
+{
+  const char *D = std::getenv("DISPLAY");
+  return D != nullptr && *D != '\0';
+}
+
+void WriteText(const std::string &FileName, const std::string &Text)
+{
+  std::FILE *F = std::fopen(FileName.c_str(), "wb");
+  ASSERT_NE(F, nullptr);
+  std::fwrite(Text.data(), 1, Text.size(), F);
+  std::fclose(F);
+}
+
+/* A plane [-3, 3] x [-3, 3] at y = 0 and the box [-0.5, 0.5] x [0.5, 2.5] x [-0.5, 0.5]
+   over it, seen from above and in front; Light is placed before them. */
+std::string BoxOnPlane(const std::string &Light, const std::string &BoxAppearance = "")
+{
+  return "#X3D V4.0 utf8\nPROFILE Interchange\n"
+         "NavigationInfo { headlight FALSE }\n"
+         "Viewpoint { position 0 6 5 orientation 1 0 0 -0.876058 fieldOfView 0.785398 }\n" +
+         Light +
+         "\nDEF Plane Shape {\n"
+         "  appearance Appearance { material Material { diffuseColor 1 1 1 } }\n"
+         "  geometry IndexedFaceSet {\n"
+         "    coord Coordinate { point [ -3 0 3, 3 0 3, 3 0 -3, -3 0 -3 ] }\n"
+         "    coordIndex [ 0 1 2 3 -1 ]\n"
+         "  }\n"
+         "}\n"
+         "Transform { translation 0 1.5 0 children DEF BoxShape Shape {\n"
+         "  appearance Appearance { material Material { diffuseColor 1 0 0 } " +
+         BoxAppearance +
+         " }\n"
+         "  geometry Box { size 1 2 1 }\n"
+         "} }\n";
+}
+
+const char *const SpotLight = "DEF L SpotLight { location 0 4 0 direction 0 -1 0 cutOffAngle 1 beamWidth 1 "
+                              "ambientIntensity 0 shadows TRUE }";
+const char *const DirectionalLight =
+    "DEF L DirectionalLight { direction 1 -2 0 ambientIntensity 0 shadows TRUE }";
+
+/* Loads Text into Scene from a file in Dir. */
+void LoadScene(TZelmarScene &Scene, TTempDir &Dir, const std::string &Text)
+{
+  WriteText(Dir.File("scene.x3dv"), Text);
+  Scene.LoadUrl(Dir.File("scene.x3dv"));
+}
+
+TShape *ShapeOf(TZelmarScene &Scene, const std::string &ShapeName)
+{
+  for (TShape *Shape : Scene.Shapes().TraverseList(false, false, false))
+    if (Shape->Node() != nullptr && Shape->Node()->X3DName() == ShapeName)
+      return Shape;
+  return nullptr;
+}
+
+template <class T> T *NamedNode(TZelmarScene &Scene, const std::string &Name)
+{
+  return dynamic_cast<T *>(Scene.RootNode()->FindNodeByName(T::StaticClass(), Name, false));
+}
+
+// ---- Setup --------------------------------------------------------------------------------
+
+TEST(ShadowMapSetup, SpotLightGetsMapReceiversAndNearFar)
+{
+  TTempDir Dir;
+  TZelmarScene Scene(nullptr);
+  LoadScene(Scene, Dir, BoxOnPlane(SpotLight));
+  auto *Light = NamedNode<TSpotLightNode>(Scene, "L");
+  ASSERT_NE(Light, nullptr);
+  EXPECT_EQ(Light->DefaultShadowMap(), nullptr);
+  TLogCapture Log;
+  bool Used = false;
+  ProcessShadowMapsReceivers(Scene.RootNode(), Scene.Shapes(), true, 300, Used);
+  EXPECT_TRUE(Used);
+  TGeneratedShadowMapNode *Map = Light->DefaultShadowMap();
+  ASSERT_NE(Map, nullptr);
+  EXPECT_EQ(Map->Size(), 300);
+  EXPECT_EQ(Map->Update(), upAlways);
+  EXPECT_EQ(Map->Light(), Light);
+  for (const char *Name : {"Plane", "BoxShape"}) {
+    TShape *Shape = ShapeOf(Scene, Name);
+    ASSERT_NE(Shape, nullptr) << Name;
+    EXPECT_EQ(Shape->ShadowMaps, std::vector<TGeneratedShadowMapNode *>{Map}) << Name;
+  }
+  // Casters and receivers span y 0 .. 2.5 below the light at y 4: distances 1.5 .. 4, so
+  // near 1.5 / 2 and far 4 * 2.
+  EXPECT_FLOAT_EQ(Light->ProjectionNear(), 0.75f);
+  EXPECT_FLOAT_EQ(Light->ProjectionFar(), 8);
+  EXPECT_EQ(Log.CountLines("projectionNear is 0.75"), 1) << Log.LogText();
+
+  // Again: the same node and lists, no repeats; the author's (now non-zero) values stay.
+  Light->FdProjectionFar->SetValue(20);
+  ProcessShadowMapsReceivers(Scene.RootNode(), Scene.Shapes(), true, 512, Used);
+  EXPECT_EQ(Light->DefaultShadowMap(), Map);
+  EXPECT_EQ(Map->Size(), 300);
+  EXPECT_EQ(ShapeOf(Scene, "Plane")->ShadowMaps.size(), 1u);
+  EXPECT_FLOAT_EQ(Light->ProjectionFar(), 20);
+
+  // Disabled: the lists are emptied, nothing is used.
+  ProcessShadowMapsReceivers(Scene.RootNode(), Scene.Shapes(), false, 512, Used);
+  EXPECT_FALSE(Used);
+  EXPECT_TRUE(ShapeOf(Scene, "Plane")->ShadowMaps.empty());
+}
+
+TEST(ShadowMapSetup, ExistingMapReceiveShadowsAndNoCasters)
+{
+  TTempDir Dir;
+  TZelmarScene Scene(nullptr);
+  // The light casts only on the box (receiveShadows), keeps its own map, and nothing casts.
+  LoadScene(Scene, Dir,
+            BoxOnPlane("DEF L SpotLight { location 0 4 0 direction 0 -1 0 "
+                       "defaultShadowMap DEF M GeneratedShadowMap { size 64 } }\n"
+                       "DEF Other PointLight { }",
+                       "shadowCaster FALSE receiveShadows [ USE L, USE L ]"));
+  // The plane casts too unless told not to: make it not cast.
+  TShape *Plane = ShapeOf(Scene, "Plane");
+  ASSERT_NE(Plane, nullptr);
+  Plane->Node()->Appearance()->FdShadowCaster->SetValue(false);
+  auto *Light = NamedNode<TSpotLightNode>(Scene, "L");
+  auto *Map = NamedNode<TGeneratedShadowMapNode>(Scene, "M");
+  ASSERT_NE(Light, nullptr);
+  ASSERT_NE(Map, nullptr);
+  TLogCapture Log;
+  bool Used = false;
+  ProcessShadowMapsReceivers(Scene.RootNode(), Scene.Shapes(), true, 256, Used);
+  EXPECT_TRUE(Used);
+  EXPECT_EQ(Light->DefaultShadowMap(), Map);
+  EXPECT_EQ(Map->Size(), 64);
+  EXPECT_EQ(Map->Light(), Light);
+  EXPECT_TRUE(Plane->ShadowMaps.empty());
+  // Listed once, though named twice.
+  EXPECT_EQ(ShapeOf(Scene, "BoxShape")->ShadowMaps, std::vector<TGeneratedShadowMapNode *>{Map});
+  EXPECT_FLOAT_EQ(Light->ProjectionNear(), 0.1f);
+  EXPECT_FLOAT_EQ(Light->ProjectionFar(), 1);
+  EXPECT_EQ(NamedNode<TPointLightNode>(Scene, "Other")->DefaultShadowMap(), nullptr);
+}
+
+TEST(ShadowMapSetup, DirectionalRectangleFromCasters)
+{
+  TTempDir Dir;
+  TZelmarScene Scene(nullptr);
+  LoadScene(Scene, Dir, BoxOnPlane("DEF L DirectionalLight { direction 0 -1 0 shadows TRUE }"));
+  auto *Light = NamedNode<TDirectionalLightNode>(Scene, "L");
+  ASSERT_NE(Light, nullptr);
+  bool Used = false;
+  ProcessShadowMapsReceivers(Scene.RootNode(), Scene.Shapes(), true, 256, Used);
+  // Looking down, the casters' box [-3, 3] x [0, 2.5] x [-3, 3]: the corner lowest along the
+  // direction A = (-3, 2.5, -3) (the minimum on axes the direction does not move along),
+  // the highest B = (3, 0, 3), the location 2 A - B.
+  EXPECT_TRUE(TVector3::Equals(Light->ProjectionLocation(), TVector3(-9, 5, -9)))
+      << Light->ProjectionLocation().ToString();
+  const TVector4 R = Light->ProjectionRectangle();
+  EXPECT_FLOAT_EQ(R.Z - R.X, 6);
+  EXPECT_FLOAT_EQ(R.W - R.Y, 6);
+  EXPECT_FLOAT_EQ(Light->ProjectionNear(), 2.5f * 0.5f);
+  EXPECT_FLOAT_EQ(Light->ProjectionFar(), 5 * 2);
+
+  // A rectangle given by the author stays, as does the location.
+  TZelmarScene Scene2(nullptr);
+  LoadScene(Scene2, Dir,
+            BoxOnPlane("DEF L DirectionalLight { direction 0 -1 0 shadows TRUE projectionRectangle -1 -2 3 4 "
+                       "projectionLocation 7 8 9 }"));
+  ProcessShadowMapsReceivers(Scene2.RootNode(), Scene2.Shapes(), true, 256, Used);
+  auto *Light2 = NamedNode<TDirectionalLightNode>(Scene2, "L");
+  EXPECT_TRUE(TVector4::PerfectlyEquals(Light2->ProjectionRectangle(), TVector4(-1, -2, 3, 4)));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Light2->ProjectionLocation(), TVector3(7, 8, 9)));
+}
+
+TEST(ShadowMapSetup, TextureSizeClampedToLimit)
+{
+  struct TCase {
+    const char *Name;
+    Integer Limit, Size, Expected;
+    bool Warns;
+  };
+  const TCase Cases[] = {
+      {"default size", 4096, 128, 128, false},
+      {"at the limit", 4096, 4096, 4096, false},
+      {"above the limit", 4096, 4097, 4096, true},
+      {"far above a low limit", 512, 100000, 512, true},
+      {"zero", 4096, 0, 1, false},
+  };
+  const TZelmarLimits Saved = Limits();
+  for (const TCase &C : Cases) {
+    Limits().ShadowMapMaxSize = C.Limit;
+    TGeneratedShadowMapNode *Map = TGeneratedShadowMapNode::Create();
+    Map->FdSize->SetValue(C.Size);
+    TLogCapture Log;
+    EXPECT_EQ(ShadowMapTextureSize(*Map), C.Expected) << C.Name;
+    EXPECT_EQ(Log.CountWarnings("Shadow map size " + std::to_string(C.Size)), C.Warns ? 1 : 0)
+        << C.Name << ": " << Log.WarningText();
+    Map->FreeIfUnused();
+  }
+  Limits() = Saved;
+}
+
+// ---- Rendering ----------------------------------------------------------------------------
+
+/* Where world point P shows in the picture (X from the left, Y from the top). */
+void Project(const TRenderCamera &Camera, const TVector3 &P, Integer &X, Integer &Y)
+{
+  const TVector4 Clip = Camera.ProjectionMatrix * (Camera.Matrix * TVector4(P.X, P.Y, P.Z, 1));
+  const Single NX = Clip.X / Clip.W, NY = Clip.Y / Clip.W;
+  X = Integer((NX + 1) / 2 * Width);
+  Y = Height - 1 - Integer((NY + 1) / 2 * Height);
+}
+
+struct TProbe {
+  const char *Name;
+  TVector3 Point;
+  bool InShadow;
+};
+
+// The spot light at (0, LightY, 0) above the box throws, from the box's top edges, a
+// square shadow of half-size BoxHalf * LightY / (LightY - BoxTop) around the origin.
+constexpr Single LightY = 4, BoxTop = 2.5f, BoxBottom = 0.5f, BoxHalf = 0.5f;
+constexpr Single SpotShadowHalf = BoxHalf * LightY / (LightY - BoxTop);
+constexpr Single SpotBetween = (BoxHalf + SpotShadowHalf) / 2;
+// The directional light along (1, -2, 0) moves a point at height h by h / 2 along +X: the
+// shadow spans X from -BoxHalf + BoxBottom / 2 to BoxHalf + BoxTop / 2, Z within the box.
+constexpr Single DirShadowRight = BoxHalf + BoxTop / 2;
+
+struct TRenderCase {
+  const char *Name;
+  const char *Light;
+  std::vector<TProbe> Probes;
+};
+
+const TRenderCase RenderCases[] = {
+    {"shadow_map_spot",
+     SpotLight,
+     {
+         {"right of the box", {SpotBetween, 0, 0}, true},
+         {"left of the box", {-SpotBetween, 0, 0}, true},
+         {"in front of the box", {0, 0, SpotBetween}, true},
+         {"front right corner", {SpotBetween, 0, SpotBetween}, true},
+         {"right, past the outline", {SpotShadowHalf + 0.6f, 0, 0}, false},
+         {"front, past the outline", {0, 0, SpotShadowHalf + 0.6f}, false},
+         {"front left", {-2, 0, 2}, false},
+     }},
+    {"shadow_map_directional",
+     DirectionalLight,
+     {
+         {"right of the box", {(BoxHalf + DirShadowRight) / 2, 0, 0}, true},
+         {"right of the box, front edge", {(BoxHalf + DirShadowRight) / 2, 0, BoxHalf - 0.15f}, true},
+         {"right, past the outline", {DirShadowRight + 0.5f, 0, 0}, false},
+         {"in front of the shadow", {(BoxHalf + DirShadowRight) / 2, 0, BoxHalf + 0.5f}, false},
+         {"left of the box", {-1.5f, 0, 0}, false},
+     }},
+};
+
+class ShadowMapsGL : public ::testing::TestWithParam<TRenderCase> {};
+
+TEST_P(ShadowMapsGL, BoxCastsShadowOnPlane)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  const TRenderCase &Case = GetParam();
+  TTempDir Dir;
+  std::unique_ptr<TRGBImage> Image;
+  TRenderCamera Camera;
+  Integer MapsRendered = 0;
+  TLogCapture Log;
+  {
+    TGLContextRequirements Requirements(nullptr);
+    THiddenGLWindow Window(Requirements, Width, Height);
+    TRendererCache Cache;
+    {
+      TZelmarScene Scene(nullptr);
+      LoadScene(Scene, Dir, BoxOnPlane(Case.Light));
+      Camera = SceneCamera(Scene, Single(Width) / Single(Height));
+      Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f));
+      // The same update on its own: one map, its depth texture made through the cache.
+      TRenderer Renderer(Cache);
+      TShadowMapRenderer ShadowMaps(Cache);
+      ShadowMaps.Update(Scene, Renderer, TMatrix4::Identity());
+      MapsRendered = ShadowMaps.MapsRendered();
+      EXPECT_NE(ShadowMaps.Texture(NamedNode<TAbstractPunctualLightNode>(Scene, "L")->DefaultShadowMap()),
+                0u);
+      Scene.GLContextClose();
+    }
+    EXPECT_TRUE(Cache.Empty());
+  }
+  EXPECT_EQ(MapsRendered, 1);
+  EXPECT_EQ(Log.CountWarnings(""), 0) << Log.WarningText();
+  for (const TProbe &P : Case.Probes) {
+    Integer X, Y;
+    Project(Camera, P.Point, X, Y);
+    ASSERT_TRUE(X >= 0 && X < Width && Y >= 0 && Y < Height) << P.Name;
+    const TVector3Byte C = Image->Pixels()[std::size_t(Height - 1 - Y) * std::size_t(Width) + std::size_t(X)];
+    if (P.InShadow)
+      EXPECT_LE(C.X + C.Y + C.Z, 3 * 20) << Case.Name << ": " << P.Name << " at " << X << "," << Y;
+    else
+      EXPECT_GE(std::min({C.X, C.Y, C.Z}), 150) << Case.Name << ": " << P.Name << " at " << X << "," << Y;
+  }
+
+  const std::string Golden = std::string(ZELMAR_TEST_DATA_DIR) + "/render/" + Case.Name + ".png";
+  if (const char *Update = std::getenv("ZELMAR_UPDATE_GOLDEN"); Update != nullptr && *Update == '1') {
+    SaveImage(*Image, Golden);
+    return;
+  }
+  ASSERT_TRUE(std::filesystem::exists(Golden)) << Golden << " missing; run with ZELMAR_UPDATE_GOLDEN=1";
+  const auto Loaded = LoadImage(Golden);
+  const auto *Expected = dynamic_cast<const TRGBImage *>(Loaded.get());
+  ASSERT_NE(Expected, nullptr);
+  Integer Off = 0;
+  for (std::size_t I = 0; I < std::size_t(Width * Height); ++I) {
+    const TVector3Byte A = Expected->Pixels()[I], B = Image->Pixels()[I];
+    if (std::abs(A.X - B.X) > 3 || std::abs(A.Y - B.Y) > 3 || std::abs(A.Z - B.Z) > 3)
+      ++Off;
+  }
+  EXPECT_LE(Off * 1000, Width * Height) << Off << " pixels differ from " << Golden;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lights, ShadowMapsGL, ::testing::ValuesIn(RenderCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+} // namespace shadow_maps_gl_test
