@@ -16,6 +16,7 @@
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 #include "engine/render/arrays_generator.h"
+#include "engine/render/renderer_custom_shaders.h"
 #include "engine/render/renderer_textures.h"
 #include "engine/render/texture_resources.h"
 #include "engine/render/shadow_edges.h"
@@ -114,6 +115,7 @@ void TGLShape::GLContextClose()
     OcclusionQueryId = 0;
     OcclusionQueryAsked = false;
   }
+  FCustomShader.reset();
 }
 
 bool TGLShape::UseBlending()
@@ -317,10 +319,19 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Slot = FCache.Program_IncReference(Shader, Shape.NiceName());
   }
   TX3DShaderProgram *Program = Slot->Program.get();
+  // An author's ComposedShader that links replaces the generated program.
+  if (!Shape.FCustomShader)
+    Shape.FCustomShader = std::make_unique<TShapeCustomShader>();
+  TX3DShaderProgram *Custom = Shape.FCustomShader->Program(Shape.State().Appearance);
+  if (Custom != nullptr)
+    Program = Custom;
   if (Program == nullptr)
     return;
   RenderContext()->SetCurrentProgram(Program);
-  Shader.UpdateDynamicUniforms(*Program);
+  if (Custom != nullptr)
+    Shape.FCustomShader->SetFieldUniforms();
+  else
+    Shader.UpdateDynamicUniforms(*Program);
 
   const Single Alpha = 1 - Material.Transparency;
   Program->SetUniform("zelmar_ModelViewMatrix", ModelView, umIgnore);

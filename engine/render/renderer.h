@@ -17,6 +17,7 @@
 #include "engine/math/vectors.h"
 #include "engine/render/geometry_arrays.h"
 #include "engine/render/render_caches.h"
+#include "engine/render/renderer_custom_shaders.h"
 #include "engine/render/renderer_textures.h"
 #include "engine/render/shader.h"
 #include "engine/render/shadow_edges.h"
@@ -102,6 +103,8 @@ public:
 private:
   friend class TRenderer;
   std::unique_ptr<TShapeShadowVolumes> FShadowVolumes;
+  /* The appearance's ComposedShader program (renderer_custom_shaders.h), made on first draw. */
+  std::unique_ptr<TShapeCustomShader> FCustomShader;
   TShapeCache *FCache = nullptr;
   std::array<TShaderProgramCache *, RenderingPassCount> FProgramCache{};
   TRendererCache *FRendererCache = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "engine/gl/render_context.h"
@@ -10,6 +11,8 @@
 #include "engine/transform/orientation.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
+#include "engine/math/planes_lines.h"
+#include "engine/ui/container.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/walk_navigation.h"
 
@@ -75,6 +78,8 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner)
 
 TZelmarViewport::~TZelmarViewport()
 {
+  InvalidateMouseRayHit();
+  SetCapturePointingDevice(nullptr);
   // The scenes' GL resources refer to this viewport's cache.
   GLContextClose();
 }
@@ -152,18 +157,354 @@ void TZelmarViewport::AssignDefaultCamera()
   FCamera->SetWorldView(Position, Direction, Up, GravityUp);
 }
 
-void TZelmarViewport::ApplyProjection(const TRectangle &Rect)
+void TZelmarViewport::CalculateProjection(const TFloatRectangle &Rect)
 {
-  if (FAutoCamera)
-    AssignDefaultCamera();
-  RenderContext()->SetViewport(Rect);
   const Single W = std::max(EffectiveWidthWithoutBorder(), 1.0f);
   const Single H = std::max(EffectiveHeightWithoutBorder(), 1.0f);
   const TBox3DEvent Box = TBox3DEvent::Method<&TZelmarViewport::BoxProvider>(this);
   FCamera->InternalProjection(FProjection, Box, Box, W, H);
-  const Single Aspect = Single(Rect.Width) / Single(Rect.Height);
+  const Single Aspect = Rect.Height > 0 ? Rect.Width / Rect.Height : 1;
   FCamera->SetProjectionMatrix(FProjection.Matrix(Aspect));
+}
+
+void TZelmarViewport::ApplyProjection(const TRectangle &Rect)
+{
+  if (FAutoCamera) {
+    AssignDefaultCamera();
+    FCameraFollowsViewpoint = true;
+  }
+  RenderContext()->SetViewport(Rect);
+  CalculateProjection(
+      TFloatRectangle{Single(Rect.Left), Single(Rect.Bottom), Single(Rect.Width), Single(Rect.Height)});
   RenderContext()->SetProjectionMatrix(FCamera->ProjectionMatrix());
+}
+
+// Picking and pointing devices ------------------------------------------------------
+
+bool TZelmarViewport::PickingPossible()
+{
+  return EffectiveWidth() > 0 && EffectiveHeight() > 0;
+}
+
+void TZelmarViewport::CheckPickingPossible()
+{
+  if (!PickingPossible())
+    throw Exception("Cannot use TZelmarViewport.PositionToXxx when viewport has effectively empty size. The "
+                    "typical solution is to add TZelmarViewport to some UI hierarchy, like "
+                    "\"Window.Container.InsertFront(MyViewport)\", although you could also set "
+                    "TZelmarViewport.Width/Height explicitly.");
+  if (FAutoCamera) {
+    AssignDefaultCamera();
+    FCameraFollowsViewpoint = true;
+  }
+  CalculateProjection(RenderRect());
+}
+
+void TZelmarViewport::PositionToRay(const TVector2 &Position, bool ContainerCoordinates, TVector3 &RayOrigin,
+                                    TVector3 &RayDirection)
+{
+  CheckPickingPossible();
+  const TVector2 P = ContainerCoordinates ? Position : LocalToContainerPosition(Position);
+  FCamera->ScreenRay(RenderRect(), P, FProjection, RayOrigin, RayDirection);
+}
+
+bool TZelmarViewport::PositionToWorldPlane(const TVector2 &Position, bool ContainerCoordinates,
+                                           Integer PlaneAxis, Single PlaneValue, TVector3 &PlanePosition)
+{
+  TVector3 Origin, Direction;
+  PositionToRay(Position, ContainerCoordinates, Origin, Direction);
+  return TrySimplePlaneRayIntersection(PlanePosition, PlaneAxis, PlaneValue, Origin, Direction);
+}
+
+TVector2 TZelmarViewport::PositionFromWorld(const TVector3 &WorldPosition)
+{
+  CheckPickingPossible();
+  const TVector3 Q = (FCamera->ProjectionMatrix() * FCamera->ViewMatrix()).MultPoint(WorldPosition);
+  return TVector2((Q.X + 1) / 2 * EffectiveWidth(), (Q.Y + 1) / 2 * EffectiveHeight());
+}
+
+std::unique_ptr<TRayCollision> TZelmarViewport::CameraRayCollision(const TVector3 &RayOrigin,
+                                                                   const TVector3 &RayDirection)
+{
+  return FItems->WorldRay(RayOrigin, RayDirection);
+}
+
+void TZelmarViewport::SetPointerPosition(const TVector2 &Value)
+{
+  FPointerPosition = Value;
+  FPointerPositionKnown = true;
+}
+
+void TZelmarViewport::InvalidateMouseRayHit(TComponent *Freed)
+{
+  if (FMouseRayHit != nullptr) {
+    for (Integer I = 0; I < FMouseRayHit->Count(); ++I) {
+      TZelmarTransform *Item = FMouseRayHit->Items(I).Item;
+      if (Item != nullptr && Item != Freed && Item != FCapturePointingDevice)
+        Item->RemoveFreeNotification(this);
+    }
+    FMouseRayHit.reset();
+  }
+  FMouseRayHitValid = false;
+  ++FMouseRayHitGeneration;
+}
+
+TRayCollision *TZelmarViewport::MouseRayHit()
+{
+  if (FMouseRayHitValid)
+    return FMouseRayHit.get();
+  FMouseRayHitValid = true;
+  if (Container() == nullptr || !PickingPossible() || FCamera == nullptr || !FCamera->Exists())
+    return nullptr;
+  PositionToRay(FPointerPositionKnown ? FPointerPosition : Container()->MousePosition(), true,
+                FMouseRayOrigin, FMouseRayDirection);
+  FMouseRayHit = CameraRayCollision(FMouseRayOrigin, FMouseRayDirection);
+  if (FMouseRayHit != nullptr)
+    for (Integer I = 0; I < FMouseRayHit->Count(); ++I)
+      if (TZelmarTransform *Item = FMouseRayHit->Items(I).Item)
+        Item->FreeNotification(this);
+  return FMouseRayHit.get();
+}
+
+TZelmarTransform *TZelmarViewport::TransformHit()
+{
+  TRayCollision *Hit = MouseRayHit();
+  if (Hit != nullptr)
+    for (Integer I = 0; I < Hit->Count(); ++I)
+      if (TZelmarTransform *Item = Hit->Items(I).Item;
+          Item != nullptr && !Item->ComponentState().Contains(csDestroying))
+        return Item;
+  return nullptr;
+}
+
+TZelmarTransform *TZelmarViewport::TransformUnder(const TVector2 &Position, bool ContainerCoordinates,
+                                                  Single MaxDistance)
+{
+  if (!PickingPossible())
+    return nullptr;
+  TVector3 Origin, Direction;
+  PositionToRay(Position, ContainerCoordinates, Origin, Direction);
+  const std::unique_ptr<TRayCollision> Hit = CameraRayCollision(Origin, Direction);
+  if (Hit == nullptr || (MaxDistance > 0 && Hit->Distance > MaxDistance))
+    return nullptr;
+  for (Integer I = 0; I < Hit->Count(); ++I)
+    if (TZelmarTransform *Item = Hit->Items(I).Item;
+        Item != nullptr && !Item->ComponentState().Contains(csDestroying))
+      return Item;
+  return nullptr;
+}
+
+void TZelmarViewport::SetCapturePointingDevice(TZelmarTransform *Value)
+{
+  if (FCapturePointingDevice == Value)
+    return;
+  if (FCapturePointingDevice != nullptr &&
+      (FMouseRayHit == nullptr || FMouseRayHit->IndexOfItem(FCapturePointingDevice) < 0))
+    FCapturePointingDevice->RemoveFreeNotification(this);
+  FCapturePointingDevice = Value;
+  if (Value != nullptr)
+    Value->FreeNotification(this);
+}
+
+void TZelmarViewport::Notification(TComponent *AComponent, TOperation Operation)
+{
+  TZelmarUserInterface::Notification(AComponent, Operation);
+  if (Operation != opRemove || AComponent == nullptr)
+    return;
+  if (AComponent == FCapturePointingDevice)
+    FCapturePointingDevice = nullptr;
+  if (FMouseRayHit != nullptr) {
+    for (Integer I = 0; I < FMouseRayHit->Count(); ++I)
+      if (FMouseRayHit->Items(I).Item == AComponent) {
+        InvalidateMouseRayHit(AComponent);
+        break;
+      }
+  }
+}
+
+TRayCollisionNode TZelmarViewport::NodeFor(TZelmarTransform *Item) const
+{
+  TRayCollisionNode Node{Item, TVector3(0, 0, 0), nullptr, FMouseRayOrigin, FMouseRayDirection};
+  TZelmarTransform *Parent = Item->UniqueParent();
+  if (Item->HasWorldTransform() && Parent != nullptr && Parent->HasWorldTransform()) {
+    Node.RayOrigin = Parent->WorldToLocal(FMouseRayOrigin);
+    Node.RayDirection = Parent->WorldToLocalDirection(FMouseRayDirection);
+  } else if (Item->HasWorldTransform() && Parent == nullptr) {
+    // The world root itself: world coordinates are its parent's.
+  } else {
+    WriteWarningUncategorized(
+        "TODO: Item " + Item->Name() + "(" + Item->ClassName() +
+        ") is not part of World, or is present in the World multiple times. PointingDeviceXxx events "
+        "will receive ray in world coordinates, while they should be in local.");
+  }
+  return Node;
+}
+
+namespace {
+
+std::vector<TRayCollisionNode> NodesOf(const TRayCollision *Hits)
+{
+  std::vector<TRayCollisionNode> Nodes;
+  if (Hits != nullptr)
+    for (Integer I = 0; I < Hits->Count(); ++I)
+      Nodes.push_back(Hits->Items(I));
+  return Nodes;
+}
+
+constexpr Single NoHitDistance = std::numeric_limits<Single>::max();
+
+} // namespace
+
+bool TZelmarViewport::PressNodes(const std::vector<TRayCollisionNode> &Nodes, Single Distance)
+{
+  const Cardinal Generation = FMouseRayHitGeneration;
+  for (const TRayCollisionNode &Node : Nodes) {
+    if (FMouseRayHitGeneration != Generation)
+      return false;
+    if (Node.Item == nullptr || !Node.Item->Exists())
+      continue;
+    TZelmarTransform *Item = Node.Item;
+    const bool Handled = Item->PointingDevicePress(Node, Distance);
+    if (FMouseRayHitGeneration != Generation)
+      return Handled;
+    if (Handled) {
+      if (Item->World() == FItems)
+        SetCapturePointingDevice(Item);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool TZelmarViewport::PointingDevicePress()
+{
+  if (!PickingPossible())
+    return false;
+  const TRayCollision *Hits = MouseRayHit();
+  const Single Distance = Hits != nullptr ? Hits->Distance : NoHitDistance;
+  const bool Result = PressNodes(NodesOf(Hits), Distance);
+  if (!Result)
+    PointingDeviceActivateFailed();
+  return Result;
+}
+
+bool TZelmarViewport::PointingDeviceRelease()
+{
+  if (!PickingPossible()) {
+    SetCapturePointingDevice(nullptr);
+    return false;
+  }
+  const TRayCollision *Hits = MouseRayHit();
+  const Single Distance = Hits != nullptr ? Hits->Distance : NoHitDistance;
+  const std::vector<TRayCollisionNode> Nodes = NodesOf(Hits);
+  const Cardinal Generation = FMouseRayHitGeneration;
+  TZelmarTransform *Captured = FCapturePointingDevice;
+  if (Captured != nullptr) {
+    const Integer Index = Hits != nullptr ? Hits->IndexOfItem(Captured) : -1;
+    const TRayCollisionNode Node = Index >= 0 ? Nodes[Index] : NodeFor(Captured);
+    SetCapturePointingDevice(nullptr);
+    // Keep watching it while its handler runs: it may free itself.
+    Captured->FreeNotification(this);
+    FCapturePointingDevice = Captured;
+    const bool Handled = Captured->Exists() && Captured->PointingDeviceRelease(Node, Distance, false);
+    const bool StillThere = FCapturePointingDevice == Captured;
+    SetCapturePointingDevice(nullptr);
+    if (Handled)
+      return true;
+    if (!StillThere)
+      Captured = nullptr;
+  }
+  for (const TRayCollisionNode &Node : Nodes) {
+    if (FMouseRayHitGeneration != Generation)
+      return false;
+    if (Node.Item == nullptr || Node.Item == Captured || !Node.Item->Exists())
+      continue;
+    if (Node.Item->PointingDeviceRelease(Node, Distance, false))
+      return true;
+  }
+  return false;
+}
+
+bool TZelmarViewport::PointingDeviceMove()
+{
+  if (!PickingPossible())
+    return false;
+  const TRayCollision *Hits = MouseRayHit();
+  const Single Distance = Hits != nullptr ? Hits->Distance : NoHitDistance;
+  const std::vector<TRayCollisionNode> Nodes = NodesOf(Hits);
+  const Cardinal Generation = FMouseRayHitGeneration;
+  TZelmarTransform *Captured = FCapturePointingDevice;
+  if (Captured != nullptr && Captured->Exists()) {
+    const Integer Index = Hits != nullptr ? Hits->IndexOfItem(Captured) : -1;
+    const TRayCollisionNode Node = Index >= 0 ? Nodes[Index] : NodeFor(Captured);
+    if (Captured->PointingDeviceMove(Node, Distance))
+      return true;
+    if (FMouseRayHitGeneration != Generation)
+      return false;
+  }
+  for (const TRayCollisionNode &Node : Nodes) {
+    if (FMouseRayHitGeneration != Generation)
+      return false;
+    if (Node.Item == nullptr || Node.Item == FCapturePointingDevice || !Node.Item->Exists())
+      continue;
+    if (Node.Item->PointingDeviceMove(Node, Distance))
+      return true;
+  }
+  // The main scene learns that the pointer left it.
+  TZelmarScene *Main = FirstScene();
+  if (Main != nullptr && FMouseRayHitGeneration == Generation && Main != FCapturePointingDevice &&
+      (Hits == nullptr || Hits->IndexOfItem(Main) < 0))
+    Main->PointingDeviceMove(NodeFor(Main), Distance);
+  return false;
+}
+
+bool TZelmarViewport::PreviewPress(const TInputPressRelease &Event)
+{
+  const bool Inherited = TZelmarUserInterface::PreviewPress(Event);
+  if (Inherited || FItems->Paused())
+    return Inherited;
+  InvalidateMouseRayHit();
+  SetPointerPosition(Event.Position);
+  FLastPressEvent = Event;
+  if (const TZelmarTransformList *Listeners = FItems->PressReleaseListeners())
+    for (Integer I = Listeners->Count() - 1; I >= 0; --I)
+      if (Listeners->Items(I)->Press(Event))
+        return true;
+  if (Event.IsMouseButton(buttonLeft) && PointingDevicePress()) {
+    FPointingDevicePressed = true;
+    return true;
+  }
+  return false;
+}
+
+bool TZelmarViewport::PreviewRelease(const TInputPressRelease &Event)
+{
+  const bool Inherited = TZelmarUserInterface::PreviewRelease(Event);
+  if (Inherited || FItems->Paused())
+    return Inherited;
+  InvalidateMouseRayHit();
+  SetPointerPosition(Event.Position);
+  if (const TZelmarTransformList *Listeners = FItems->PressReleaseListeners())
+    for (Integer I = Listeners->Count() - 1; I >= 0; --I)
+      if (Listeners->Items(I)->Release(Event))
+        return true;
+  if (Event.IsMouseButton(buttonLeft)) {
+    FPointingDevicePressed = false;
+    return PointingDeviceRelease();
+  }
+  return false;
+}
+
+bool TZelmarViewport::Motion(const TInputMotion &Event)
+{
+  const bool Result = TZelmarUserInterface::Motion(Event);
+  if (Result || FItems->Paused())
+    return Result;
+  // The container's mouse position moved: the ray of the previous position is stale.
+  InvalidateMouseRayHit();
+  SetPointerPosition(Event.Position);
+  PointingDeviceMove();
+  return Result;
 }
 
 void TZelmarViewport::Render()
@@ -203,16 +544,54 @@ void TZelmarViewport::GLContextClose()
 
 void TZelmarViewport::Update(Single SecondsPassed, bool &HandleInput)
 {
+  InvalidateMouseRayHit();
   TZelmarUserInterface::Update(SecondsPassed, HandleInput);
   if (FItems->Paused())
     return;
   TRemoveType RemoveMe = rtNone;
   if (FItems->Exists())
     FItems->Update(SecondsPassed * FItems->TimeScale(), RemoveMe);
+  CheckBoundNodes();
   if (FItems->VisibleChangeCounter() > FLastVisibleChange) {
     FLastVisibleChange = FItems->VisibleChangeCounter();
     VisibleChange({chRender});
   }
+}
+
+void TZelmarViewport::CheckBoundNodes()
+{
+  TZelmarScene *Scene = FirstScene();
+  const void *Viewpoint = Scene != nullptr ? Scene->Viewpoints().Top() : nullptr;
+  const void *NavigationInfo = Scene != nullptr ? Scene->NavigationInfos().Top() : nullptr;
+  if (Scene != FBoundScene) {
+    // Another scene: its first bound nodes are what the first placement uses.
+    FBoundScene = Scene;
+    FBoundViewpoint = Viewpoint;
+    FBoundNavigationInfo = NavigationInfo;
+    return;
+  }
+  if (Viewpoint != FBoundViewpoint) {
+    FBoundViewpoint = Viewpoint;
+    if (FCameraFollowsViewpoint && Viewpoint != nullptr)
+      Scene->SetCameraFromViewpoint(*FCamera, ItemsBoundingBox(), true);
+    BoundViewpointChanged();
+  }
+  if (NavigationInfo != FBoundNavigationInfo) {
+    FBoundNavigationInfo = NavigationInfo;
+    BoundNavigationInfoChanged();
+  }
+}
+
+void TZelmarViewport::BoundViewpointChanged()
+{
+  if (OnBoundViewpointChanged)
+    OnBoundViewpointChanged(this);
+}
+
+void TZelmarViewport::BoundNavigationInfoChanged()
+{
+  if (OnBoundNavigationInfoChanged)
+    OnBoundNavigationInfoChanged(this);
 }
 
 // TZelmarAutoNavigationViewport ----------------------------------------------------
@@ -306,6 +685,20 @@ void TZelmarAutoNavigationViewport::AssignDefaultNavigation()
   }
   SetNavigationType(NavigationTypeFromTypes(Scene->NavigationSettings().Types));
   ApplyNavigationSettings(*Scene);
+}
+
+void TZelmarAutoNavigationViewport::BoundNavigationInfoChanged()
+{
+  if (!FApplyingNavigationInfo) {
+    FApplyingNavigationInfo = true;
+    TZelmarScene *Scene = FirstScene();
+    if (FAutoNavigation && Navigation() != nullptr && Scene != nullptr) {
+      SetNavigationType(NavigationTypeFromTypes(Scene->NavigationSettings().Types));
+      ApplyNavigationSettings(*Scene);
+    }
+    FApplyingNavigationInfo = false;
+  }
+  TZelmarViewport::BoundNavigationInfoChanged();
 }
 
 void TZelmarAutoNavigationViewport::ApplyProjection(const TRectangle &Rect)

@@ -11,12 +11,14 @@
 //
 // Main thread only; rendering needs the container's GL context current.
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/math/projection.h"
 #include "engine/render/renderer.h"
 #include "engine/transform/camera.h"
+#include "engine/transform/collisions.h"
 #include "engine/transform/root_transform.h"
 #include "engine/ui/user_interface.h"
 
@@ -76,15 +78,82 @@ public:
   /* What the current Navigation does: ntNone without one or when its inputs are empty. */
   TNavigationType NavigationType() const;
 
+  // Picking and pointing devices ------------------------------------------------------
+
+  /* The ray through Position (container pixels, or with ContainerCoordinates false the
+     viewport's unscaled local units), in world coordinates. Places the automatic camera
+     first and recomputes Projection. Raises Exception when the viewport's effective
+     size is empty (e.g. it is in no container yet). */
+  void PositionToRay(const TVector2 &Position, bool ContainerCoordinates, TVector3 &RayOrigin,
+                     TVector3 &RayDirection);
+  /* The ray through Position meets the plane where coordinate PlaneAxis equals
+     PlaneValue; false when it is parallel or behind. Raises like PositionToRay. */
+  bool PositionToWorldPlane(const TVector2 &Position, bool ContainerCoordinates, Integer PlaneAxis,
+                            Single PlaneValue, TVector3 &PlanePosition);
+  /* Where WorldPosition is shown, in local unscaled units. Raises like PositionToRay. */
+  TVector2 PositionFromWorld(const TVector3 &WorldPosition);
+  /* The world's ray collision (the caller owns it); nullptr without a hit. */
+  std::unique_ptr<TRayCollision> CameraRayCollision(const TVector3 &RayOrigin, const TVector3 &RayDirection);
+  /* The collision of the ray under the container's mouse, computed once until the next
+     event or update; nullptr without a hit, without a container or on an empty viewport. */
+  TRayCollision *MouseRayHit();
+  /* The innermost existing transform of MouseRayHit, nullptr without a hit. */
+  TZelmarTransform *TransformHit();
+  /* The innermost existing transform under Position; nullptr without a hit, when
+     MaxDistance > 0 and the hit is farther, or on an empty viewport. */
+  TZelmarTransform *TransformUnder(const TVector2 &Position, bool ContainerCoordinates,
+                                   Single MaxDistance = 0);
+  /* The transform that took the last pointing-device press, until the release. */
+  TZelmarTransform *CapturePointingDevice() const { return FCapturePointingDevice; }
+  const TVector3 &MouseRayOrigin() const { return FMouseRayOrigin; }
+  const TVector3 &MouseRayDirection() const { return FMouseRayDirection; }
+  bool PointingDevicePressed() const { return FPointingDevicePressed; }
+
+  bool PreviewPress(const TInputPressRelease &Event) override;
+  bool PreviewRelease(const TInputPressRelease &Event) override;
+  bool Motion(const TInputMotion &Event) override;
+
+  /* Fired after the first scene binds another Viewpoint (the camera was already moved
+     to it when the camera had been placed automatically) or NavigationInfo. */
+  TNotifyEvent OnBoundViewpointChanged;
+  TNotifyEvent OnBoundNavigationInfoChanged;
+
   void Render() override;
   void GLContextClose() override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
 
 protected:
   virtual void ApplyProjection(const TRectangle &Rect);
+  /* Projection (and the camera's projection matrix) for the rectangle Rect. */
+  void CalculateProjection(const TFloatRectangle &Rect);
+  /* The pointing-device events on the mouse-ray hit; false on an empty viewport. */
+  bool PointingDevicePress();
+  bool PointingDeviceRelease();
+  bool PointingDeviceMove();
+  /* A press that reached nothing (nothing happens by default). */
+  virtual void PointingDeviceActivateFailed() {}
+  /* Told (by Update) when the first scene's bound node changed; fire the events. */
+  virtual void BoundViewpointChanged();
+  virtual void BoundNavigationInfoChanged();
+  /* Compares the first scene's bound Viewpoint and NavigationInfo with the last ones seen. */
+  void CheckBoundNodes();
+  void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
   TBox3D BoxProvider() { return ItemsBoundingBox(); }
+  /* The effective size is not empty (positions can become rays). */
+  bool PickingPossible();
+  void CheckPickingPossible();
+  /* Frees the mouse-ray hit (and its free notifications); Freed is not told anymore. */
+  void InvalidateMouseRayHit(TComponent *Freed = nullptr);
+  void SetCapturePointingDevice(TZelmarTransform *Value);
+  /* The pointer of the event being handled (the container may update its own later). */
+  void SetPointerPosition(const TVector2 &Value);
+  /* The pick node for a transform not among the hits: the mouse ray in its parent's
+     coordinates when it has a unique world transformation. */
+  TRayCollisionNode NodeFor(TZelmarTransform *Item) const;
+  /* Offers each existing item of Nodes a press (stops when the hit is invalidated). */
+  bool PressNodes(const std::vector<TRayCollisionNode> &Nodes, Single Distance);
 
   TZelmarRootTransform *FItems = nullptr;
   TZelmarCamera *FCamera = nullptr;
@@ -93,6 +162,22 @@ private:
   TProjection FProjection{};
   Int64 FLastVisibleChange = 0;
   std::unique_ptr<TRendererCache> FCache;
+  std::unique_ptr<TRayCollision> FMouseRayHit;
+  bool FMouseRayHitValid = false;
+  /* Grows on every invalidation: the dispatch loops stop when it changed. */
+  Cardinal FMouseRayHitGeneration = 0;
+  TVector3 FMouseRayOrigin{}, FMouseRayDirection{0, 0, -1};
+  TZelmarTransform *FCapturePointingDevice = nullptr;
+  TInputPressRelease FLastPressEvent{};
+  /* The camera was placed automatically, so it follows bound viewpoints. */
+  bool FCameraFollowsViewpoint = false;
+  /* The bound nodes last seen (compared only, never used). */
+  const TZelmarScene *FBoundScene = nullptr;
+  const void *FBoundViewpoint = nullptr;
+  const void *FBoundNavigationInfo = nullptr;
+  TVector2 FPointerPosition{};
+  bool FPointerPositionKnown = false;
+  bool FPointingDevicePressed = false;
 };
 
 /* A viewport that chooses, creates and configures its navigation from the first
@@ -119,10 +204,13 @@ public:
 
 protected:
   void ApplyProjection(const TRectangle &Rect) override;
+  /* With AutoNavigation and a navigation: the type and settings of the new NavigationInfo. */
+  void BoundNavigationInfoChanged() override;
 
 private:
   bool FAutoNavigation = false;
   bool FSettingType = false;
+  bool FApplyingNavigationInfo = false;
   TZelmarExamineNavigation *FOwnExamine = nullptr;
   TZelmarWalkNavigation *FOwnWalk = nullptr;
   TZelmar2DNavigation *FOwn2D = nullptr;

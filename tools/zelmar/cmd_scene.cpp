@@ -330,15 +330,12 @@ int RunScene(const TArgs &Args)
     return ScenePlay(Args);
   if (!Args.empty() && Args[0] == "arrays")
     return RunSceneArrays(TArgs(Args.begin() + 1, Args.end()));
-  const char *Usage = "usage: zelmar scene info FILE
-      zelmar scene collide FILE-- ray OX OY OZ DX DY DZ
-      "
-      "       zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop]
-      "
-      "       zelmar scene arrays FILE [--dump N] [--texcoords N]";
+  const char *Usage = "usage: zelmar scene info FILE\n"
+                      "       zelmar scene collide FILE --ray OX OY OZ DX DY DZ\n"
+                      "       zelmar scene play FILE --animation NAME [--seconds N] [--step S] [--loop]\n"
+                      "       zelmar scene arrays FILE [--dump N] [--texcoords N]";
   if (Args.size() == 1 && (Args[0] == "--help" || Args[0] == "-h")) {
-    std::printf("%s
-", Usage);
+    std::printf("%s\n", Usage);
     return 0;
   }
   return Fail(Usage);

@@ -1,5 +1,22 @@
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/base/numeric_utils.h"
+#include "engine/math/transformation.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_node.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/math/vectors.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/nodes/x3d_nodes_cadgeometry_generated.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry2d.h"
+
 namespace zelmar {
 
 const char *const BlendingSourceFactorNames[15] = {"SRC_ALPHA",
@@ -34,5 +51,148 @@ const char *const BlendingDestinationFactorNames[14] = {"SRC_ALPHA",
 const char *const EffectLanguageNames[4] = {"", "CG", "GLSL", "HLSL"};
 const char *const ShadowMapCompareModeNames[3] = {"COMPARE_R_LEQUAL", "COMPARE_R_GEQUAL", "NONE"};
 const char *const ToneMappingNames[4] = {"NONE", "UNCHARTED", "HEJL-RICHARD", "ACES"};
+
+// MatrixTransform ------------------------------------------------------------------------
+
+namespace {
+/* MatrixTransform places its children by its matrix. */
+class TMatrixTransformNodeTransformFunctionality : public TTransformFunctionality {
+  ZELMAR_NODE_FUNCTIONALITY_CLASS(TMatrixTransformNodeTransformFunctionality, TTransformFunctionality)
+public:
+  void ApplyTransform(TTransformation &Transformation) override
+  {
+    Transformation.Multiply(static_cast<TMatrixTransformNode *>(Parent())->Matrix());
+  }
+};
+} // namespace
+
+void TMatrixTransformNode::AfterCreate()
+{
+  TAbstractGroupingNode::AfterCreate();
+  AddFunctionality(std::make_unique<TMatrixTransformNodeTransformFunctionality>(this));
+}
+
+// Plane ----------------------------------------------------------------------------------
+
+TAbstractGeometryNode *TPlaneNode::Proxy(TX3DGraphTraverseState *&)
+{
+  return Rectangle2DProxy(this, FdSolid->Value(), Size());
+}
+
+TSFBool *TPlaneNode::SolidField() const
+{
+  return FdSolid;
+}
+
+// BrennInline ----------------------------------------------------------------------------
+
+Integer TBrennInlineNode::ReplacementIndex(const std::string &Name) const
+{
+  if (Name.empty())
+    return -1;
+  const TZelmarStringList &Names = FdReplaceNames->Items();
+  for (Integer I = 0; I < FReplaceCount; ++I)
+    if (Names[I] == Name)
+      return I;
+  return -1;
+}
+
+void TBrennInlineNode::ReplaceBelow(TX3DNode *Node, std::vector<TX3DNode *> &Visited)
+{
+  if (std::find(Visited.begin(), Visited.end(), Node) != Visited.end())
+    return;
+  Visited.push_back(Node);
+  std::vector<TX3DNode *> Descend;
+  for (Integer I = 0; I < Node->VRML1ChildrenCount();) {
+    TX3DNode *Child = Node->VRML1Children(I);
+    const Integer R = Child ? ReplacementIndex(Child->X3DName()) : -1;
+    if (R < 0) {
+      if (Child)
+        Descend.push_back(Child);
+      ++I;
+    } else if (TX3DNode *New = FdReplaceNodes->Items(R)) {
+      Node->SetVRML1Children(I, New);
+      ++I;
+    } else
+      Node->VRML1ChildRemove(I);
+  }
+  for (Integer F = 0; F < Node->FieldsCount(); ++F) {
+    TX3DField *Field = Node->Fields(F);
+    if (auto *SF = dynamic_cast<TSFNode *>(Field)) {
+      TX3DNode *Child = SF->Value();
+      const Integer R = Child ? ReplacementIndex(Child->X3DName()) : -1;
+      if (R >= 0)
+        SF->SetValue(FdReplaceNodes->Items(R));
+      else if (Child)
+        Descend.push_back(Child);
+    } else if (auto *MF = dynamic_cast<TMFNode *>(Field)) {
+      for (Integer I = 0; I < MF->Count();) {
+        TX3DNode *Child = MF->Items(I);
+        const Integer R = Child ? ReplacementIndex(Child->X3DName()) : -1;
+        if (R < 0) {
+          if (Child)
+            Descend.push_back(Child);
+          ++I;
+        } else if (TX3DNode *New = FdReplaceNodes->Items(R)) {
+          MF->Replace(I, New);
+          ++I;
+        } else
+          MF->Delete(I);
+      }
+    }
+  }
+  for (TX3DNode *Child : Descend)
+    ReplaceBelow(Child, Visited);
+}
+
+void TBrennInlineNode::AfterLoadInlined()
+{
+  TInlineNode::AfterLoadInlined();
+  const Integer NamesCount = FdReplaceNames->Items().Count();
+  const Integer NodesCount = FdReplaceNodes->Count();
+  FReplaceCount = std::min(NamesCount, NodesCount);
+  if (NamesCount != NodesCount)
+    WriteWarning("VRML/X3D",
+                 "replaceNames and replaceNodes for BrennInline node should have the same number of items");
+  TX3DRootNode *Root = Inlined();
+  if (!Root || FReplaceCount == 0)
+    return;
+  const Integer R = ReplacementIndex(Root->X3DName());
+  if (R >= 0) {
+    /* The content stays a root node: the replacement goes into a new one, which takes
+       the place of the loaded root (freed here unless used elsewhere). */
+    auto *NewRoot = TX3DNode::CreateNode<TX3DRootNode>("", BaseUrl());
+    NewRoot->SaveAsRootNode = false;
+    NewRoot->Scale = Root->Scale;
+    if (TX3DNode *New = FdReplaceNodes->Items(R))
+      NewRoot->FdChildren->Add(New);
+    SetVRML1Children(0, NewRoot);
+    InternalLoadedFromChildren();
+    return;
+  }
+  std::vector<TX3DNode *> Visited;
+  ReplaceBelow(Root, Visited);
+}
+
+// OrientationInterpolator2D --------------------------------------------------------------
+
+Integer TOrientationInterpolator2DNode::KeyValueCount()
+{
+  return Integer(FdKeyValue->Items().Count());
+}
+
+void TOrientationInterpolator2DNode::AssignKeyValue(TX3DField &Output, Integer Index)
+{
+  const TVector3 A = Axis();
+  static_cast<TSFRotation &>(Output).SetValue(Vector4(A, FdKeyValue->Items()[Index]));
+}
+
+void TOrientationInterpolator2DNode::InterpolateKeyValue(TX3DField &Output, Integer Index1, Integer Index2,
+                                                         Single T)
+{
+  const TVector3 A = Axis();
+  const Single Angle = AngleLerp(T, FdKeyValue->Items()[Index1], FdKeyValue->Items()[Index2]);
+  static_cast<TSFRotation &>(Output).SetValue(Vector4(A, Angle));
+}
 
 } // namespace zelmar

@@ -1,0 +1,171 @@
+// Author-written ComposedShader programs drawn by the renderer: the fragment shader's
+// colour comes from a declared field (and follows a setter and a route on the next
+// render), a shader that does not compile warns once and the generated program draws the
+// shape, and the first linking shader of the list wins.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/gl/gl_context.h"
+#include "engine/gl/hidden_gl_window.h"
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/nodes/x3d_nodes_lighting.h"
+#include "engine/x3d/nodes/x3d_nodes_shaders.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "support/log_capture.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using zelmar::test::TLogCapture;
+using zelmar::test::TTempDir;
+
+namespace custom_shaders_gl_test {
+
+constexpr Integer Width = 40, Height = 30;
+
+bool HasDisplay()
+{
+  const char *D = std::getenv("DISPLAY");
+  return D != nullptr && *D != '\0';
+}
+
+void WriteText(const std::string &FileName, const std::string &Text)
+{
+  std::FILE *F = std::fopen(FileName.c_str(), "wb");
+  ASSERT_NE(F, nullptr);
+  std::fwrite(Text.data(), 1, Text.size(), F);
+  std::fclose(F);
+}
+
+TVector3Byte Centre(const TRGBImage &Image)
+{
+  return Image.Pixels()[std::size_t(Height / 2) * std::size_t(Width) + std::size_t(Width / 2)];
+}
+
+::testing::AssertionResult Near(const TVector3Byte &A, const TVector3Byte &B)
+{
+  if (std::abs(A.X - B.X) <= 3 && std::abs(A.Y - B.Y) <= 3 && std::abs(A.Z - B.Z) <= 3)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << int(A.X) << " " << int(A.Y) << " " << int(A.Z) << " instead of "
+                                       << int(B.X) << " " << int(B.Y) << " " << int(B.Z);
+}
+
+const std::string VertexCode =
+    "attribute vec4 zelmar_Vertex;\n"
+    "uniform mat4 zelmar_ModelViewMatrix;\n"
+    "uniform mat4 zelmar_ProjectionMatrix;\n"
+    "void main() { gl_Position = zelmar_ProjectionMatrix * zelmar_ModelViewMatrix * "
+    "zelmar_Vertex; }\n";
+const std::string FragmentCode = "uniform vec3 tint;\n"
+                                 "uniform float strength;\n"
+                                 "void main() { gl_FragColor = vec4(tint * strength, 1.0); }\n";
+
+std::string Quote(const std::string &Code)
+{
+  return "\"data:text/plain," + Code + "\"";
+}
+
+/* A unit square filling the view, drawn with the given shaders list; its material is
+   unlit blue emissive (the generated program's colour). */
+std::string SceneText(const std::string &Shaders)
+{
+  return "#X3D V3.2 utf8\nPROFILE Interchange\n"
+         "Viewpoint { position 0 0 2 }\n"
+         "DEF Source Material { diffuseColor 0 0 0 }\n"
+         "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 0 0 1 } "
+         "shaders [ " +
+         Shaders +
+         " ] } geometry Rectangle2D { size 4 4 } }\n"
+         "ROUTE Source.diffuseColor_changed TO Custom.tint\n";
+}
+
+std::string Composed(const std::string &Def, const std::string &Language, const std::string &Fragment)
+{
+  return "DEF " + Def + " ComposedShader { language \"" + Language +
+         "\" inputOutput SFColor tint 1 0.5 0 initializeOnly SFFloat strength 1 parts [ ShaderPart { type "
+         "\"VERTEX\" url " +
+         Quote(VertexCode) + " } ShaderPart { type \"FRAGMENT\" url " + Quote(Fragment) + " } ] }";
+}
+
+struct TRig {
+  TTempDir Dir;
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window{Requirements, Width, Height};
+  TRendererCache Cache;
+  std::unique_ptr<TZelmarScene> Scene;
+
+  explicit TRig(const std::string &Shaders)
+  {
+    WriteText(Dir.File("s.x3dv"), SceneText(Shaders));
+    Scene = std::make_unique<TZelmarScene>(nullptr);
+    Scene->LoadUrl(Dir.File("s.x3dv"));
+    Scene->SetProcessEvents(true);
+  }
+  ~TRig() { Scene.reset(); }
+  std::unique_ptr<TRGBImage> Render()
+  {
+    return RenderSceneToImage(*Scene, Cache, Width, Height, TVector3(0, 0, 0));
+  }
+  template <class T> T *Node(const std::string &Name)
+  {
+    return dynamic_cast<T *>(Scene->RootNode()->TryFindNodeByName(T::StaticClass(), Name, false));
+  }
+};
+
+TEST(CustomShaders, FieldColourAndItsChangesReachTheFragmentShader)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TLogCapture Log;
+  TRig Rig(Composed("Custom", "GLSL", FragmentCode));
+  auto Image = Rig.Render();
+  if (const char *Keep = std::getenv("ZELMAR_KEEP_PICTURE"); Keep != nullptr && *Keep != '\0')
+    SaveImage(*Image, Keep);
+  EXPECT_TRUE(Near(Centre(*Image), TVector3Byte(255, 128, 0)));
+
+  // A setter: the next render shows the new value.
+  auto *Custom = Rig.Node<TComposedShaderNode>("Custom");
+  ASSERT_NE(Custom, nullptr);
+  auto *Tint = dynamic_cast<TSFColor *>(Custom->FieldByName("tint"));
+  ASSERT_NE(Tint, nullptr);
+  Tint->Send(TVector3(0, 1, 0));
+  EXPECT_TRUE(Near(Centre(*Rig.Render()), TVector3Byte(0, 255, 0)));
+
+  // A route from another node's field.
+  auto *Source = Rig.Node<TMaterialNode>("Source");
+  ASSERT_NE(Source, nullptr);
+  Source->FdDiffuseColor->Send(TVector3(1, 0, 1));
+  EXPECT_TRUE(Near(Centre(*Rig.Render()), TVector3Byte(255, 0, 255)));
+  EXPECT_EQ(Log.CountWarnings("Shader"), 0) << Log.WarningText();
+}
+
+TEST(CustomShaders, FailingShaderWarnsOnceAndTheGeneratedProgramDraws)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TLogCapture Log;
+  TRig Rig(Composed("Custom", "GLSL", "void main() { gl_FragColor = not_declared; }\n"));
+  EXPECT_TRUE(Near(Centre(*Rig.Render()), TVector3Byte(0, 0, 255)));
+  EXPECT_TRUE(Near(Centre(*Rig.Render()), TVector3Byte(0, 0, 255)));
+  EXPECT_EQ(Log.CountWarnings("ComposedShader"), 1) << Log.WarningText();
+}
+
+TEST(CustomShaders, FirstLinkingGlslShaderOfTheListWins)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TLogCapture Log;
+  // A CG shader is skipped, a broken GLSL one warns, the third draws.
+  TRig Rig(Composed("Cg", "CG", FragmentCode) + " " + Composed("Broken", "GLSL", "void main() { oops }\n") +
+           " " + Composed("Custom", "", FragmentCode));
+  EXPECT_TRUE(Near(Centre(*Rig.Render()), TVector3Byte(255, 128, 0)));
+  EXPECT_EQ(Log.CountWarnings("ComposedShader"), 1) << Log.WarningText();
+}
+
+} // namespace custom_shaders_gl_test

@@ -1,0 +1,215 @@
+// Picking in the viewport: the mouse position becomes a world ray (perspective and
+// orthographic cameras), the pointing-device events reach the scene's TouchSensor
+// through the container, and an empty viewport answers "no hit" to its event handlers.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/base/exceptions.h"
+#include "engine/gl/gl_context.h"
+#include "engine/gl/hidden_gl_window.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/ui/container.h"
+#include "engine/viewport/viewport.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_events.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_sensors.h"
+#include "gl/gl_test_support.h"
+
+using namespace zelmar;
+
+namespace viewport_pick_gl_test {
+
+constexpr Integer Width = 400, Height = 300;
+
+class TTestContainer : public TZelmarContainer {
+public:
+  TTestContainer() : TZelmarContainer(nullptr) {}
+  Integer Width() const override { return viewport_pick_gl_test::Width; }
+  Integer Height() const override { return viewport_pick_gl_test::Height; }
+  bool GLInitialized() const override { return true; }
+};
+
+// A touchable box at the origin; the default viewpoint looks at it along -Z.
+const char *const TouchBox =
+    "#X3D V3.2 utf8\nPROFILE Interchange\n"
+    "Transform { children [ DEF Touch TouchSensor { } Shape { geometry Box { } } ] }\n";
+
+struct TTouchLog {
+  static inline int TouchTimes = 0;
+  static void Touch(TX3DEvent &, const TX3DField &, const TX3DTime &) { ++TouchTimes; }
+};
+
+struct TPickCase {
+  const char *Name;
+  TProjectionType Projection;
+};
+
+class ViewportPick : public testing::TestWithParam<TPickCase> {};
+
+TEST_P(ViewportPick, ClickAtTheCentreTouchesTheBox)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Viewport.Camera()->SetProjectionType(GetParam().Projection);
+  // A 2D view 4 units wide, centred on the camera.
+  Viewport.Camera()->Orthographic()->SetWidth(4);
+  Viewport.Camera()->Orthographic()->SetOrigin(TVector2(0.5f, 0.5f));
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
+  Scene->SetPreciseCollisions(true);
+  Scene->SetProcessEvents(true);
+  Viewport.Items()->Add(Scene);
+  auto *Touch = dynamic_cast<TTouchSensorNode *>(
+      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Touch", false));
+  ASSERT_NE(Touch, nullptr);
+  TTouchLog::TouchTimes = 0;
+  Touch->EventTouchTime->AddNotification(TX3DEventReceive::Function(&TTouchLog::Touch));
+  Container.Controls().InsertFront(&Viewport);
+  Container.EventUpdate();
+
+  const TVector2 Centre(Width / 2.0f, Height / 2.0f), Corner(5, 5);
+  TVector3 Origin, Direction;
+  Viewport.PositionToRay(Centre, true, Origin, Direction);
+  EXPECT_NEAR(Direction.Z, -1, 1e-3f) << "the centre ray looks along -Z";
+  EXPECT_EQ(Viewport.TransformUnder(Centre, true), Scene);
+  EXPECT_EQ(Viewport.TransformUnder(Corner, true), nullptr);
+  EXPECT_EQ(Viewport.TransformUnder(Centre, true, 3), nullptr) << "the box is 4 units away";
+
+  // A click on the box: press over the sensor, release over the same geometry.
+  Container.EventMotion(InputMotion(Corner, Centre, {}, 0));
+  Container.EventUpdate();
+  EXPECT_EQ(Viewport.TransformHit(), Scene);
+  Container.EventPress(InputMouseButton(Centre, buttonLeft, 0));
+  EXPECT_EQ(Viewport.CapturePointingDevice(), Scene);
+  EXPECT_TRUE(Scene->PointerActive());
+  Container.EventRelease(InputMouseButton(Centre, buttonLeft, 0));
+  EXPECT_EQ(TTouchLog::TouchTimes, 1);
+  EXPECT_EQ(Viewport.CapturePointingDevice(), nullptr);
+
+  // Pressed on the box, released in the corner: the captured scene gets the release,
+  // the sensor no touchTime.
+  Container.EventPress(InputMouseButton(Centre, buttonLeft, 0));
+  Container.EventMotion(InputMotion(Centre, Corner, {buttonLeft}, 0));
+  Container.EventUpdate();
+  EXPECT_TRUE(Scene->PointerActive()) << "the capture keeps the sensor active";
+  Container.EventRelease(InputMouseButton(Corner, buttonLeft, 0));
+  EXPECT_FALSE(Scene->PointerActive());
+  EXPECT_EQ(TTouchLog::TouchTimes, 1);
+  EXPECT_EQ(Viewport.CapturePointingDevice(), nullptr);
+
+  // A press on empty space reaches nothing.
+  Container.EventPress(InputMouseButton(Corner, buttonLeft, 0));
+  EXPECT_EQ(Viewport.CapturePointingDevice(), nullptr);
+  Container.EventRelease(InputMouseButton(Corner, buttonLeft, 0));
+  EXPECT_EQ(TTouchLog::TouchTimes, 1);
+  Container.Controls().Remove(&Viewport);
+}
+
+INSTANTIATE_TEST_SUITE_P(Projections, ViewportPick,
+                         testing::Values(TPickCase{"Perspective", ptPerspective},
+                                         TPickCase{"Orthographic", ptOrthographic}),
+                         [](const testing::TestParamInfo<TPickCase> &Info) { return Info.param.Name; });
+
+TEST(ViewportPickEmpty, PositionsRaiseButEventHandlersAnswerNoHit)
+{
+  TZelmarViewport Viewport(nullptr);
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
+  Viewport.Items()->Add(Scene);
+  Viewport.SetWidth(0);
+  Viewport.SetHeight(0);
+  TVector3 Origin, Direction, PlanePosition;
+  EXPECT_THROW(Viewport.PositionToRay(TVector2(0, 0), true, Origin, Direction), Exception);
+  EXPECT_THROW(Viewport.PositionToWorldPlane(TVector2(0, 0), true, 2, 0, PlanePosition), Exception);
+  EXPECT_THROW(Viewport.PositionFromWorld(TVector3(0, 0, 0)), Exception);
+  EXPECT_EQ(Viewport.TransformUnder(TVector2(0, 0), true), nullptr);
+  EXPECT_EQ(Viewport.MouseRayHit(), nullptr);
+  EXPECT_FALSE(Viewport.PreviewPress(InputMouseButton(TVector2(0, 0), buttonLeft, 0)));
+  EXPECT_FALSE(Viewport.Motion(InputMotion(TVector2(0, 0), TVector2(1, 1), {}, 0)));
+  EXPECT_FALSE(Viewport.PreviewRelease(InputMouseButton(TVector2(0, 0), buttonLeft, 0)));
+}
+
+// Two viewpoints and two NavigationInfos; the first of each is bound at load.
+const char *const TwoViews = "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                             "NavigationInfo { type \"EXAMINE\" transitionType \"TELEPORT\" }\n"
+                             "DEF Walk NavigationInfo { type \"WALK\" transitionType \"TELEPORT\" }\n"
+                             "Viewpoint { position 0 0 10 }\n"
+                             "DEF Side Viewpoint { position 10 0 0 orientation 0 1 0 1.5708 }\n"
+                             "Shape { geometry Box { } }\n";
+
+struct TBoundLog {
+  int Viewpoints = 0, NavigationInfos = 0;
+  void ViewpointChanged(TObject *) { ++Viewpoints; }
+  void NavigationInfoChanged(TObject *) { ++NavigationInfos; }
+};
+
+TEST(ViewportBoundNodes, ARunTimeBindMovesTheCameraAndSwitchesTheNavigation)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  TZelmarAutoNavigationViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoNavigation(true);
+  TBoundLog Log;
+  Viewport.OnBoundViewpointChanged = TNotifyEvent::Method<&TBoundLog::ViewpointChanged>(&Log);
+  Viewport.OnBoundNavigationInfoChanged = TNotifyEvent::Method<&TBoundLog::NavigationInfoChanged>(&Log);
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->Load(LoadX3DClassicFromString(TwoViews, ""), true);
+  Scene->SetProcessEvents(true);
+  Viewport.Items()->Add(Scene);
+  Container.Controls().InsertFront(&Viewport);
+  Container.EventUpdate();
+  Container.EventRender();
+  EXPECT_EQ(Viewport.NavigationType(), TNavigationType::ntExamine);
+  TVector3 P, D, U;
+  Viewport.Camera()->GetWorldView(P, D, U);
+  EXPECT_NEAR(P.Z, 10, 1e-3f) << "the first viewpoint";
+  EXPECT_EQ(Log.Viewpoints + Log.NavigationInfos, 0) << "the load's own binds are not changes";
+
+  auto *Walk = dynamic_cast<TNavigationInfoNode *>(
+      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Walk", false));
+  auto *Side = dynamic_cast<TAbstractBindableNode *>(
+      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Side", false));
+  ASSERT_NE(Walk, nullptr);
+  ASSERT_NE(Side, nullptr);
+  Scene->NavigationInfos().Set_Bind(Walk, true);
+  Scene->Viewpoints().Set_Bind(Side, true);
+  Container.EventUpdate();
+  EXPECT_EQ(Viewport.NavigationType(), TNavigationType::ntWalk) << "the new NavigationInfo's type";
+  EXPECT_EQ(Log.NavigationInfos, 1);
+  EXPECT_EQ(Log.Viewpoints, 1);
+  Container.EventUpdate();
+  Viewport.Camera()->GetWorldView(P, D, U);
+  EXPECT_NEAR(P.X, 10, 1e-2f) << "the camera moved to the new viewpoint";
+  EXPECT_NEAR(D.X, -1, 1e-2f);
+
+  // A camera the code placed itself (no automatic placement) stays where it is.
+  TZelmarViewport Manual(nullptr);
+  Manual.SetAutoCamera(false);
+  auto *Scene2 = new TZelmarScene(&Manual);
+  Scene2->Load(LoadX3DClassicFromString(TwoViews, ""), true);
+  Manual.Items()->Add(Scene2);
+  Manual.Camera()->SetWorldView(TVector3(0, 0, 3), TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
+  bool HandleInput = true;
+  Manual.Update(0, HandleInput);
+  Scene2->Viewpoints().Set_Bind(dynamic_cast<TAbstractBindableNode *>(Scene2->RootNode()->FindNodeByName(
+                                    TX3DNode::StaticClass(), "Side", false)),
+                                true);
+  Manual.Update(0, HandleInput);
+  Manual.Camera()->GetWorldView(P, D, U);
+  EXPECT_NEAR(P.Z, 3, 1e-3f);
+  Container.Controls().Remove(&Viewport);
+}
+
+} // namespace viewport_pick_gl_test
