@@ -135,6 +135,7 @@ void BM_RayIncoherent_Octree(benchmark::State &State)
     Directions.push_back(TVector3(Dir(Random), Dir(Random), Dir(Random)));
   }
   std::size_t I = 0, Hits = 0;
+  const Integer TestsBefore = TriangleTestsCounter;
   for (auto _ : State) {
     Single Distance;
     Hits +=
@@ -143,6 +144,7 @@ void BM_RayIncoherent_Octree(benchmark::State &State)
     I = (I + 1) % Origins.size();
   }
   State.counters["hits"] = double(Hits) / double(State.iterations());
+  State.counters["tests_per_ray"] = double(TriangleTestsCounter - TestsBefore) / double(State.iterations());
   State.counters["rays_per_second"] =
       benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
 }

@@ -614,6 +614,35 @@ bool PlaneBoxOverlap(const TVector3Double &N, Double D, const TVector3Double &H)
   return TVector3Double::DotProduct(N, VMax) + D >= -OverlapEpsilon;
 }
 
+/* std::fmin and std::fmax of three (a NaN argument is ignored unless all are NaN), inline. */
+inline Double MinIgnoringNaN(Double A, Double B)
+{
+  if (A != A)
+    return B;
+  if (B != B)
+    return A;
+  return B < A ? B : A;
+}
+
+inline Double MaxIgnoringNaN(Double A, Double B)
+{
+  if (A != A)
+    return B;
+  if (B != B)
+    return A;
+  return A < B ? B : A;
+}
+
+inline Double Min3IgnoringNaN(Double A, Double B, Double C)
+{
+  return MinIgnoringNaN(A, MinIgnoringNaN(B, C));
+}
+
+inline Double Max3IgnoringNaN(Double A, Double B, Double C)
+{
+  return MaxIgnoringNaN(A, MaxIgnoringNaN(B, C));
+}
+
 /* True when the axis separates: projections P1, P2 against radius R. */
 bool Separates(Double P1, Double P2, Double R)
 {
@@ -636,6 +665,14 @@ bool TBox3D::OverlapsTriangle(const TTriangle3 &Triangle) const
   const TVector3Double H = Vector3Double(HS), CD = Vector3Double(C);
   const TVector3Double V0 = Vector3Double(Triangle[0]) - CD, V1 = Vector3Double(Triangle[1]) - CD,
                        V2 = Vector3Double(Triangle[2]) - CD;
+  // The box's own axes first: the cheapest test and the one that rejects most often.
+  // Every test only rejects, so their order does not change the answer.
+  for (int K = 0; K < 3; ++K) {
+    const Double Lo = Min3IgnoringNaN(V0.Data[K], V1.Data[K], V2.Data[K]);
+    const Double Hi = Max3IgnoringNaN(V0.Data[K], V1.Data[K], V2.Data[K]);
+    if (Lo > H.Data[K] + OverlapEpsilon || Hi < -H.Data[K] - OverlapEpsilon)
+      return false;
+  }
   const TVector3Double E0 = V1 - V0, E1 = V2 - V1, E2 = V0 - V2;
 
   auto AxisX = [&](const TVector3Double &E, const TVector3Double &A, const TVector3Double &B) {
@@ -656,12 +693,6 @@ bool TBox3D::OverlapsTriangle(const TTriangle3 &Triangle) const
     return false;
   if (AxisX(E2, V0, V1) || AxisY(E2, V0, V1) || AxisZ(E2, V1, V2))
     return false;
-  for (int K = 0; K < 3; ++K) {
-    const Double Lo = std::fmin(V0.Data[K], std::fmin(V1.Data[K], V2.Data[K]));
-    const Double Hi = std::fmax(V0.Data[K], std::fmax(V1.Data[K], V2.Data[K]));
-    if (Lo > H.Data[K] + OverlapEpsilon || Hi < -H.Data[K] - OverlapEpsilon)
-      return false;
-  }
   const TVector3Double N = TVector3Double::CrossProduct(E0, E1);
   return PlaneBoxOverlap(N, -TVector3Double::DotProduct(N, V0), H);
 }

@@ -11,20 +11,19 @@ namespace {
 
 Int64 GOctreeQueryTag = 0;
 
-/* The box enlarged by 0.001 on every side contains P, compared in extended precision. */
-bool InsideEnlargedBox(const TBox3D &Box, const TVector3 &P)
+} // namespace
+
+bool OctreeHitInsideChild(const TBox3D &ChildBox, const TVector3 &Intersection)
 {
-  if (Box.IsEmpty())
+  if (ChildBox.IsEmpty())
     return false;
   constexpr Extended Margin = 0.001L;
   for (Integer I = 0; I < 3; ++I)
-    if (Extended(P[I]) < Extended(Box.Data[0][I]) - Margin ||
-        Extended(P[I]) > Extended(Box.Data[1][I]) + Margin)
+    if (Extended(Intersection[I]) < Extended(ChildBox.Data[0][I]) - Margin ||
+        Extended(Intersection[I]) > Extended(ChildBox.Data[1][I]) + Margin)
       return false;
   return true;
 }
-
-} // namespace
 
 Int64 NextOctreeQueryTag()
 {
@@ -190,19 +189,24 @@ PTriangle TBaseTrianglesOctreeNode::CommonBox(const TBox3D &ABox, PTriangle Tria
   });
 }
 
-template <class TVisit>
-PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const TVector3 &Start,
-                                                 const TVector3 &Direction, bool IsSegment,
-                                                 const TVector3 &SegmentEnd, bool ReturnClosestIntersection,
-                                                 TVisit Visit)
+Integer OctreeFlatAxes(const TBox3D &NodeBox)
 {
-  const TBox3D &NodeBox = Box();
+  Integer Result = 0;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    if (ScalarSameValue(NodeBox.Data[1][Axis], NodeBox.Data[0][Axis]))
+      Result |= 1 << Axis;
+  return Result;
+}
+
+bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
+                        const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
+                        const TVector3 &SegmentEnd, TOctreeLineChildren &Result)
+{
   TVector3 Entrance;
   // A start inside the box is its own entrance. A segment's line is not cut at its end here.
   if (!NodeBox.TryRayHit(Entrance, Start, Direction))
-    return nullptr;
-  TOctreeSubnodeIndex First = SubnodesWithPoint(Entrance);
-  const TVector3 &Middle = MiddlePoint();
+    return false;
+  TOctreeSubnodeIndex First = {{Entrance.X >= Middle.X, Entrance.Y >= Middle.Y, Entrance.Z >= Middle.Z}};
 
   bool Crossed[3] = {false, false, false};
   Single T[3] = {0, 0, 0};
@@ -212,7 +216,7 @@ PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const T
     const bool Meets =
         IsSegment ? TrySimplePlaneSegmentIntersection(Point, Ti, Axis, Middle[Axis], Entrance, SegmentEnd)
                   : TrySimplePlaneRayIntersection(Point, Ti, Axis, Middle[Axis], Entrance, Direction);
-    if (ScalarSameValue(NodeBox.Data[1][Axis], NodeBox.Data[0][Axis])) {
+    if (FlatAxes & (1 << Axis)) {
       // A flat node: visit both halves, the one the line comes from first.
       Crossed[Axis] = true;
       T[Axis] = Meets ? Ti : 0;
@@ -226,7 +230,6 @@ PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const T
     }
   }
 
-  Integer Order[3];
   Integer Count = 0;
   Integer Rest[3];
   Integer RestCount = 0;
@@ -237,7 +240,7 @@ PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const T
       Head = T[1] <= T[2] ? 1 : 2;
     else
       Head = T[0] <= T[2] ? 0 : 2;
-    Order[Count++] = Head;
+    Result.Order[Count++] = Head;
     for (Integer Axis = 0; Axis < 3; ++Axis)
       if (Axis != Head)
         Rest[RestCount++] = Axis;
@@ -248,24 +251,38 @@ PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const T
   if (RestCount == 2) {
     const Integer A = Rest[0], B = Rest[1];
     if (T[B] <= T[A]) {
-      Order[Count++] = B;
-      Order[Count++] = A;
+      Result.Order[Count++] = B;
+      Result.Order[Count++] = A;
     } else {
-      Order[Count++] = A;
-      Order[Count++] = B;
+      Result.Order[Count++] = A;
+      Result.Order[Count++] = B;
     }
   } else if (RestCount == 1)
-    Order[Count++] = Rest[0];
+    Result.Order[Count++] = Rest[0];
+  Result.First = First;
+  Result.Count = Count;
+  return true;
+}
 
+template <class TVisit>
+PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const TVector3 &Start,
+                                                 const TVector3 &Direction, bool IsSegment,
+                                                 const TVector3 &SegmentEnd, bool ReturnClosestIntersection,
+                                                 TVisit Visit)
+{
+  TOctreeLineChildren Children;
+  if (!OctreeLineChildren(Box(), MiddlePoint(), OctreeFlatAxes(Box()), Start, Direction, IsSegment,
+                          SegmentEnd, Children))
+    return nullptr;
   PTriangle Result = nullptr;
-  TOctreeSubnodeIndex Current = First;
-  for (Integer Step = 0; Step <= Count; ++Step) {
+  TOctreeSubnodeIndex Current = Children.First;
+  for (Integer Step = 0; Step <= Children.Count; ++Step) {
     if (Step > 0)
-      Current[Order[Step - 1]] = !Current[Order[Step - 1]];
+      Current[Children.Order[Step - 1]] = !Current[Children.Order[Step - 1]];
     TBaseTrianglesOctreeNode *C = Child(Current.Flat());
     Result = Visit(C);
     // With ReturnClosestIntersection, a hit beyond this child may have a nearer rival in the next one.
-    if (Result && (!ReturnClosestIntersection || InsideEnlargedBox(C->Box(), Intersection)))
+    if (Result && (!ReturnClosestIntersection || OctreeHitInsideChild(C->Box(), Intersection)))
       return Result;
   }
   return Result;

@@ -25,6 +25,29 @@ using TEnumerateTriangleFunc = TDelegate<void(PTriangle Triangle)>;
 /* The next segment or ray query tag (0 first, then 1, 2 ...). */
 Int64 NextOctreeQueryTag();
 
+/* The children a line passes through in a non-leaf node, nearest first: First, then
+   First with axis Order[0] flipped, then also Order[1], ... (Count flips). */
+struct TOctreeLineChildren {
+  TOctreeSubnodeIndex First;
+  Integer Order[3];
+  Integer Count;
+};
+
+/* The axes on which NodeBox is flat (its minimum and maximum the same value): bit i
+   for axis i. */
+Integer OctreeFlatAxes(const TBox3D &NodeBox);
+
+/* The visiting sequence of a segment (IsSegment, ending at SegmentEnd) or ray from Start
+   along Direction in a non-leaf node of NodeBox and Middle, whose flat axes are
+   FlatAxes (OctreeFlatAxes); false when the line misses the box. */
+bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
+                        const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
+                        const TVector3 &SegmentEnd, TOctreeLineChildren &Result);
+
+/* A child's closest hit ends the search: Intersection lies in the child's box enlarged
+   by 0.001 on every side (extended precision; never for an empty box). */
+bool OctreeHitInsideChild(const TBox3D &ChildBox, const TVector3 &Intersection);
+
 class TBaseTrianglesOctreeNode : public TOctreeNode {
   ZELMAR_CLASS_NAME(TBaseTrianglesOctreeNode)
 public:

@@ -2,7 +2,18 @@
 // TTriangleOctree: the triangles of one shape indexed for precise collisions. The
 // tree owns its triangle list; its items are positions in that list. Coordinates
 // are the shape's local ones: the leaf tests use each triangle's local geometry.
+//
+// For speed the tree keeps, beside the node objects: each triangle's bounding box
+// (placement), a compact mailbox per triangle (the tag of the last segment or ray
+// query that tested it and whether it hit; the triangle records' own cache fields
+// are not used by the tree), and, made at the first segment or ray query after
+// triangles were added, a flat copy of the nodes (children of a node side by side,
+// leaf items as ranges of one array, and the triangles' positions and planes packed)
+// that the segment and ray queries from the root walk instead of the node objects.
+// Answers are those of the node walk; the local geometry of the triangles is read
+// when the flat copy is made.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/base_triangle_octree.h"
@@ -41,14 +52,21 @@ public:
                           PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
                           const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) override;
 
+  /* From the root, the walk of the tree's flat copy; from another node, CommonSegment
+     and CommonRay. The same answers either way. */
+  PTriangle SegmentCollision(TVector3 &Intersection, Single &IntersectionDistance, const TVector3 &Pos1,
+                             const TVector3 &Pos2, Int64 Tag, bool ReturnClosestIntersection,
+                             PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                             const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) override;
+  PTriangle RayCollision(TVector3 &Intersection, Single &IntersectionDistance, const TVector3 &RayOrigin,
+                         const TVector3 &RayDirection, Int64 Tag, bool ReturnClosestIntersection,
+                         PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
+                         const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) override;
+
 private:
   TTriangleOctree &Tree() const;
   bool Accepted(PTriangle Triangle, PTriangle TriangleToIgnore,
                 const TTriangleIgnoreFunc &TrianglesToIgnoreFunc) const;
-  template <class THit>
-  PTriangle LineLeaf(TVector3 &Intersection, Single &IntersectionDistance, const TVector3 &Start,
-                     bool ReturnClosestIntersection, PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
-                     const TTriangleIgnoreFunc &TrianglesToIgnoreFunc, THit Hit);
 };
 
 class TTriangleOctree : public TBaseTrianglesOctree {
@@ -77,7 +95,42 @@ public:
   const std::vector<TTriangle> &Triangles() const { return FTriangles; }
 
 private:
+  friend class TTriangleOctreeNode;
+
+  /* One node of the flat copy. A leaf: its items are FFlatItems[Link, Link + Extra's
+     low 31 bits), Extra's bit 31 set. A non-leaf node: its children are Link ... Link + 7
+     in flat child order, Extra the box's flat axes (OctreeFlatAxes). The middle point is
+     the box's centre, as in the node. */
+  struct TFlatNode {
+    TBox3D Box;
+    std::uint32_t Link;
+    std::uint32_t Extra;
+  };
+  static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
+  /* What the segment and ray tests read of a triangle's local geometry. */
+  struct TFlatTriangle {
+    TTriangle3 Position;
+    TVector4 Plane;
+  };
+  /* The segment (IsSegment) or ray query of a leaf over Items. */
+  struct TLineQuery;
+
+  void MakeFlat();
+  void MakeFlatChildren(const TOctreeNode &Source, std::size_t FirstChild);
+  PTriangle FlatLine(std::uint32_t NodeIndex, TLineQuery &Q);
+  PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TLineQuery &Q);
+  PTriangle RootLineQuery(TLineQuery &Q);
+
   std::vector<TTriangle> FTriangles;
+  /* Per triangle: its bounding box, the last query tag that tested it, and whether that test hit. */
+  std::vector<TBox3D> FItemBoxes;
+  std::vector<Int64> FMailboxTag;
+  std::vector<std::uint8_t> FMailboxHit;
+  /* The flat copy; valid while FFlatValid (cleared when a triangle is added). */
+  std::vector<TFlatNode> FFlatNodes;
+  std::vector<std::int32_t> FFlatItems;
+  std::vector<TFlatTriangle> FFlatTriangles;
+  bool FFlatValid = false;
 };
 
 } // namespace zelmar

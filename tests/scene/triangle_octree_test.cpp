@@ -106,6 +106,64 @@ TEST(TriangleOctree, RayAndSegmentMatchBruteForce)
   EXPECT_GT(Hits, 200);
 }
 
+TEST(TriangleOctree, RootWalkMatchesNodeWalk)
+{
+  // From the root the segment and ray queries walk the tree's flat copy; CommonSegment and
+  // CommonRay walk the node objects. Both must give the same triangle, point and
+  // distance in every mode, also after triangles are added between queries.
+  TRandomScene Scene(3, 300, {6, 4});
+  struct TMode {
+    const char *Name;
+    bool Segment, Closest, IgnoreMarginAtStart;
+  };
+  const TMode Modes[] = {{"ray, closest", false, true, false},
+                         {"ray, any", false, false, false},
+                         {"ray, closest, not at start", false, true, true},
+                         {"segment, closest", true, true, false},
+                         {"segment, any", true, false, false},
+                         {"segment, any, not at start", true, false, true}};
+  std::uniform_real_distribution<float> Pos(-9, 9), Edge(-2, 2);
+  for (int Round = 0; Round < 2; ++Round) {
+    TTriangleOctreeNode *Root = Scene.Tree->TreeRoot();
+    for (int Query = 0; Query < 600; ++Query) {
+      const TVector3 Origin = Scene.Point(14);
+      // Every fifth query starts on a triangle's vertex, for IgnoreMarginAtStart.
+      const TVector3 Start =
+          Query % 5 == 0 ? Scene.Tree->Triangles()[std::size_t(Query) % Scene.Tree->Triangles().size()]
+                               .LocalGeometry.Position[0]
+                         : Origin;
+      const TVector3 Direction = Scene.Point(14) - Start;
+      for (const TMode &Mode : Modes) {
+        TVector3 FlatPoint(0, 0, 0), NodePoint(0, 0, 0);
+        Single FlatDistance = -1, NodeDistance = -1;
+        const Int64 FlatTag = NextOctreeQueryTag(), NodeTag = NextOctreeQueryTag();
+        const PTriangle Flat =
+            Mode.Segment ? Root->SegmentCollision(FlatPoint, FlatDistance, Start, Start + Direction, FlatTag,
+                                                  Mode.Closest, nullptr, Mode.IgnoreMarginAtStart, nullptr)
+                         : Root->RayCollision(FlatPoint, FlatDistance, Start, Direction, FlatTag,
+                                              Mode.Closest, nullptr, Mode.IgnoreMarginAtStart, nullptr);
+        const PTriangle Node =
+            Mode.Segment ? Root->CommonSegment(NodePoint, NodeDistance, Start, Start + Direction, NodeTag,
+                                               Mode.Closest, nullptr, Mode.IgnoreMarginAtStart, nullptr)
+                         : Root->CommonRay(NodePoint, NodeDistance, Start, Direction, NodeTag, Mode.Closest,
+                                           nullptr, Mode.IgnoreMarginAtStart, nullptr);
+        ASSERT_EQ(Node, Flat) << Mode.Name << ", round " << Round << ", query " << Query;
+        EXPECT_EQ(NodeDistance, FlatDistance) << Mode.Name << ", query " << Query;
+        EXPECT_TRUE(NodePoint.X == FlatPoint.X && NodePoint.Y == FlatPoint.Y && NodePoint.Z == FlatPoint.Z)
+            << Mode.Name << ", query " << Query;
+      }
+    }
+    // More triangles: the next queries must see them.
+    for (int I = 0; I < 100; ++I) {
+      const TVector3 A(Pos(Scene.Random), Pos(Scene.Random), Pos(Scene.Random));
+      Scene.Tree->AddItemTriangle(nullptr,
+                                  Triangle3(A, A + TVector3(Edge(Scene.Random), Edge(Scene.Random), 0),
+                                            A + TVector3(0, Edge(Scene.Random), Edge(Scene.Random))),
+                                  NoNormals, NoTexCoords, NoFace);
+    }
+  }
+}
+
 TEST(TriangleOctree, FlatSceneMatchesBruteForce)
 {
   // Every triangle in the plane y = 1 and the root box exactly around them: every node
