@@ -14,34 +14,23 @@
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_shaders.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "support/log_capture.h"
+#include "render_test_pictures.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
+using namespace zelmar::test;
 using zelmar::test::TLogCapture;
 using zelmar::test::TTempDir;
 
 namespace custom_shaders_gl_test {
 
 constexpr Integer Width = 40, Height = 30;
-
-bool HasDisplay()
-{
-  const char *D = std::getenv("DISPLAY");
-  return D != nullptr && *D != '\0';
-}
-
-void WriteText(const std::string &FileName, const std::string &Text)
-{
-  std::FILE *F = std::fopen(FileName.c_str(), "wb");
-  ASSERT_NE(F, nullptr);
-  std::fwrite(Text.data(), 1, Text.size(), F);
-  std::fclose(F);
-}
 
 TVector3Byte Centre(const TRGBImage &Image)
 {

@@ -23,39 +23,16 @@
 #include "engine/render/background_renderer.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/texture_resources.h"
+#include "render_test_pictures.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
+using namespace zelmar::test;
 using zelmar::test::TTempDir;
 
 namespace render_look_gl_test {
 
 constexpr Integer Width = 80, Height = 60;
-
-bool HasDisplay()
-{
-  const char *D = std::getenv("DISPLAY");
-  return D != nullptr && *D != '\0';
-}
-
-void WriteText(const std::string &FileName, const std::string &Text)
-{
-  std::FILE *F = std::fopen(FileName.c_str(), "wb");
-  ASSERT_NE(F, nullptr);
-  std::fwrite(Text.data(), 1, Text.size(), F);
-  std::fclose(F);
-}
-
-/* Pixel at X from the left, Y from the top. */
-TVector3Byte At(const TRGBImage &Image, Integer X, Integer Y)
-{
-  return Image.Pixels()[std::size_t(Height - 1 - Y) * std::size_t(Width) + std::size_t(X)];
-}
-
-std::string Show(const TVector3Byte &P)
-{
-  return std::to_string(P.X) + " " + std::to_string(P.Y) + " " + std::to_string(P.Z);
-}
 
 /* A 4 x 4 texture: left half opaque red, right half green at alpha 0 (bottom row) and
    128 (other rows). */
@@ -144,12 +121,6 @@ const TGoldenCase Cases[] = {
 
 class RenderLook : public ::testing::TestWithParam<TGoldenCase> {};
 
-bool Near(const TVector3Byte &A, const TVector3Byte &B, Integer Tolerance)
-{
-  return std::abs(A.X - B.X) <= Tolerance && std::abs(A.Y - B.Y) <= Tolerance &&
-         std::abs(A.Z - B.Z) <= Tolerance;
-}
-
 TEST_P(RenderLook, MatchesGoldenAndProbes)
 {
   if (!HasDisplay())
@@ -175,22 +146,7 @@ TEST_P(RenderLook, MatchesGoldenAndProbes)
         << Case.Name << " at " << P.X << "," << P.Y << ": " << Show(At(*Image, P.X, P.Y)) << ", expected "
         << Show(P.Color);
 
-  const std::string Golden = std::string(ZELMAR_TEST_DATA_DIR) + "/render/" + Case.Name + ".png";
-  if (const char *Update = std::getenv("ZELMAR_UPDATE_GOLDEN"); Update != nullptr && *Update == '1') {
-    SaveImage(*Image, Golden);
-    return;
-  }
-  ASSERT_TRUE(std::filesystem::exists(Golden)) << Golden << " missing; run with ZELMAR_UPDATE_GOLDEN=1";
-  const auto Loaded = LoadImage(Golden);
-  const auto *Expected = dynamic_cast<const TRGBImage *>(Loaded.get());
-  ASSERT_NE(Expected, nullptr);
-  ASSERT_EQ(Expected->Width(), Cardinal(Width));
-  ASSERT_EQ(Expected->Height(), Cardinal(Height));
-  Integer Off = 0;
-  for (std::size_t i = 0; i < std::size_t(Width * Height); ++i)
-    if (!Near(Expected->Pixels()[i], Image->Pixels()[i], 3))
-      ++Off;
-  EXPECT_LE(Off * 1000, Width * Height) << Case.Name << ": " << Off << " pixels differ from " << Golden;
+  ExpectGolden(*Image, Case.Name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RenderLook, ::testing::ValuesIn(Cases),

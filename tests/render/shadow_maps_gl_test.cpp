@@ -30,29 +30,17 @@
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "support/log_capture.h"
+#include "render_test_pictures.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
+using namespace zelmar::test;
 using zelmar::test::TLogCapture;
 using zelmar::test::TTempDir;
 
 namespace shadow_maps_gl_test {
 
 constexpr Integer Width = 80, Height = 60;
-
-bool HasDisplay()
-{
-  const char *D = std::getenv("DISPLAY");
-  return D != nullptr && *D != '\0';
-}
-
-void WriteText(const std::string &FileName, const std::string &Text)
-{
-  std::FILE *F = std::fopen(FileName.c_str(), "wb");
-  ASSERT_NE(F, nullptr);
-  std::fwrite(Text.data(), 1, Text.size(), F);
-  std::fclose(F);
-}
 
 /* A plane [-3, 3] x [-3, 3] at y = 0 and the box [-0.5, 0.5] x [0.5, 2.5] x [-0.5, 0.5]
    over it, seen from above and in front; Light is placed before them. */
@@ -338,22 +326,7 @@ TEST_P(ShadowMapsGL, BoxCastsShadowOnPlane)
       EXPECT_GE(std::min({C.X, C.Y, C.Z}), 150) << Case.Name << ": " << P.Name << " at " << X << "," << Y;
   }
 
-  const std::string Golden = std::string(ZELMAR_TEST_DATA_DIR) + "/render/" + Case.Name + ".png";
-  if (const char *Update = std::getenv("ZELMAR_UPDATE_GOLDEN"); Update != nullptr && *Update == '1') {
-    SaveImage(*Image, Golden);
-    return;
-  }
-  ASSERT_TRUE(std::filesystem::exists(Golden)) << Golden << " missing; run with ZELMAR_UPDATE_GOLDEN=1";
-  const auto Loaded = LoadImage(Golden);
-  const auto *Expected = dynamic_cast<const TRGBImage *>(Loaded.get());
-  ASSERT_NE(Expected, nullptr);
-  Integer Off = 0;
-  for (std::size_t I = 0; I < std::size_t(Width * Height); ++I) {
-    const TVector3Byte A = Expected->Pixels()[I], B = Image->Pixels()[I];
-    if (std::abs(A.X - B.X) > 3 || std::abs(A.Y - B.Y) > 3 || std::abs(A.Z - B.Z) > 3)
-      ++Off;
-  }
-  EXPECT_LE(Off * 1000, Width * Height) << Off << " pixels differ from " << Golden;
+  ExpectGolden(*Image, Case.Name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lights, ShadowMapsGL, ::testing::ValuesIn(RenderCases),

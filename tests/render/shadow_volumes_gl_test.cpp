@@ -20,34 +20,16 @@
 #include "engine/math/projection.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/shadow_volume_renderer.h"
+#include "render_test_pictures.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
+using namespace zelmar::test;
 using zelmar::test::TTempDir;
 
 namespace shadow_volumes_gl_test {
 
 constexpr Integer Width = 80, Height = 60;
-
-bool HasDisplay()
-{
-  const char *D = std::getenv("DISPLAY");
-  return D != nullptr && *D != '\0';
-}
-
-void WriteText(const std::string &FileName, const std::string &Text)
-{
-  std::FILE *F = std::fopen(FileName.c_str(), "wb");
-  ASSERT_NE(F, nullptr);
-  std::fwrite(Text.data(), 1, Text.size(), F);
-  std::fclose(F);
-}
-
-/* Pixel at X from the left, Y from the top. */
-TVector3Byte At(const TRGBImage &Image, Integer X, Integer Y)
-{
-  return Image.Pixels()[std::size_t(Height - 1 - Y) * std::size_t(Width) + std::size_t(X)];
-}
 
 TEST(ShadowVolumesGL, HiddenWindowHasEightStencilBits)
 {
@@ -138,22 +120,7 @@ TEST(ShadowVolumesGL, BoxCastsSquareShadowOnPlane)
       EXPECT_GE(std::min({C.X, C.Y, C.Z}), 150) << P.Name << " at " << X << "," << Y;
   }
 
-  const std::string Golden = std::string(ZELMAR_TEST_DATA_DIR) + "/render/shadow_volume_box.png";
-  if (const char *Update = std::getenv("ZELMAR_UPDATE_GOLDEN"); Update != nullptr && *Update == '1') {
-    SaveImage(*Image, Golden);
-    return;
-  }
-  ASSERT_TRUE(std::filesystem::exists(Golden)) << Golden << " missing; run with ZELMAR_UPDATE_GOLDEN=1";
-  const auto Loaded = LoadImage(Golden);
-  const auto *Expected = dynamic_cast<const TRGBImage *>(Loaded.get());
-  ASSERT_NE(Expected, nullptr);
-  Integer Off = 0;
-  for (std::size_t I = 0; I < std::size_t(Width * Height); ++I) {
-    const TVector3Byte A = Expected->Pixels()[I], B = Image->Pixels()[I];
-    if (std::abs(A.X - B.X) > 3 || std::abs(A.Y - B.Y) > 3 || std::abs(A.Z - B.Z) > 3)
-      ++Off;
-  }
-  EXPECT_LE(Off * 1000, Width * Height) << Off << " pixels differ from " << Golden;
+  ExpectGolden(*Image, "shadow_volume_box");
 }
 
 TEST(ShadowVolumesGL, CasterClassification)
