@@ -15,7 +15,8 @@ namespace zelmar {
 
 // TExposedTransform ----------------------------------------------------------------------------
 
-TExposedTransform::TExposedTransform(TZelmarSceneCore *ParentScene, TTransformNode *Node, TZelmarTransform *Child)
+TExposedTransform::TExposedTransform(TZelmarSceneCore *ParentScene, TTransformNode *Node,
+                                     TZelmarTransform *Child)
     : FChildObserver(std::make_unique<TFreeNotificationObserver>(nullptr)), FNode(Node),
       FTransformFunctionality(Node->TransformFunctionality()), FChild(Child), FParentScene(ParentScene)
 {
@@ -59,9 +60,10 @@ void TExposedTransform::Synchronize()
     FChild->SetScale(Scale);
   } else if (!FWarningDone) {
     if (Count == 0)
-      WriteWarningUncategorizedFormat("Exposed transformation (bone) \"%s\" is not present in the shapes tree "
-                                      "(which usually means it has no shapes), transformation is not updated",
-                                      {FNode->X3DName()});
+      WriteWarningUncategorizedFormat(
+          "Exposed transformation (bone) \"%s\" is not present in the shapes tree "
+          "(which usually means it has no shapes), transformation is not updated",
+          {FNode->X3DName()});
     else
       WriteWarningUncategorizedFormat("Exposed transformation (bone) \"%s\" is present mutliple times in the "
                                       "shapes tree, it has no single transformation",
@@ -98,8 +100,14 @@ void TExposedTransformList::Clear()
 
 namespace {
 
-bool IsAsciiLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
-bool IsAsciiDigit(char C) { return C >= '0' && C <= '9'; }
+bool IsAsciiLetter(char C)
+{
+  return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z');
+}
+bool IsAsciiDigit(char C)
+{
+  return C >= '0' && C <= '9';
+}
 
 } // namespace
 
