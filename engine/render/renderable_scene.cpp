@@ -69,6 +69,8 @@ void TZelmarScene::GLContextClose()
 {
   if (FOcclusion)
     FOcclusion->GLContextClose();
+  if (FBatching)
+    FBatching->GLContextClose();
   for (TShape *Shape : Shapes().TraverseList(false, false, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
       GLShape->GLContextClose();
@@ -118,10 +120,14 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
     for (TGLShape *Shape : Opaque)
       FOcclusion->Render(*Shape, SceneTransform, true, [&] { Renderer.RenderShape(*Shape, SceneTransform); });
     FOcclusion->EndPass();
-  } else
+  } else if (FDynamicBatching)
+    RenderBatched(Renderer, Opaque, SceneTransform, false);
+  else
     for (TGLShape *Shape : Opaque)
       Renderer.RenderShape(*Shape, SceneTransform);
-  if (!Blended.empty()) {
+  if (!Blended.empty() && FDynamicBatching && !FOcclusionUsed)
+    RenderBatched(Renderer, Blended, SceneTransform, true);
+  else if (!Blended.empty()) {
     TBlendingRenderer Blending;
     Blending.RenderBegin();
     for (TGLShape *Shape : Blended) {
@@ -131,6 +137,31 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
     Blending.RenderEnd();
   }
   Renderer.RenderEnd();
+}
+
+void TZelmarScene::RenderBatched(TRenderer &Renderer, const std::vector<TGLShape *> &Shapes,
+                                 const TMatrix4 &SceneTransform, bool Blended)
+{
+  if (!FBatching)
+    FBatching = std::make_unique<TBatchShapes>();
+  TBlendingRenderer Blending;
+  if (Blended)
+    Blending.RenderBegin();
+  const auto Draw = [&](TGLShape &Shape, const TMatrix4 &Transform) {
+    if (Blended)
+      Blending.BeforeRenderShape(Shape, Renderer.RenderOptions());
+    Renderer.RenderShape(Shape, Transform);
+  };
+  FBatching->PreserveShapeOrder = Blended;
+  for (TGLShape *Shape : Shapes)
+    if (!FBatching->Collect(*Shape, SceneTransform))
+      Draw(*Shape, SceneTransform);
+  FBatching->Commit();
+  for (const TBatchedShape &Item : FBatching->Collected())
+    Draw(*Item.Shape, Item.Transform);
+  FBatching->FreeCollected();
+  if (Blended)
+    Blending.RenderEnd();
 }
 
 TOcclusionStatistics TZelmarScene::OcclusionStatistics() const

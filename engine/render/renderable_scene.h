@@ -16,6 +16,7 @@
 #include "engine/base/base_types.h"
 #include "engine/images/images.h"
 #include "engine/render/renderer.h"
+#include "engine/render/renderer_batching.h"
 #include "engine/render/renderer_occlusion.h"
 #include "engine/scene/scene_core.h"
 
@@ -49,6 +50,10 @@ public:
   void SetOcclusionCulling(bool Value) { FOcclusionCulling = Value; }
   /* What the occlusion queries did in the last Render (zeros without culling). */
   TOcclusionStatistics OcclusionStatistics() const;
+  /* Shapes drawn alike are merged into one draw per look (renderer_batching.h); used
+     only while occlusion culling is not. Off by default. */
+  bool DynamicBatching() const { return FDynamicBatching; }
+  void SetDynamicBatching(bool Value) { FDynamicBatching = Value; }
 
 private:
   Integer FShapesCulled = 0;
@@ -57,6 +62,11 @@ private:
   Int64 FRenderFrame = 0;
   std::unique_ptr<TOcclusionCullingRenderer> FOcclusion;
   bool FOcclusionUsed = false;
+  bool FDynamicBatching = false;
+  std::unique_ptr<TBatchShapes> FBatching;
+  /* Draws the shapes of one pass through FBatching (Blended: in their order). */
+  void RenderBatched(TRenderer &Renderer, const std::vector<TGLShape *> &Shapes,
+                     const TMatrix4 &SceneTransform, bool Blended);
 };
 
 /* The camera of the first viewpoint (of the viewpoint ViewpointIndex in the scene's list of
