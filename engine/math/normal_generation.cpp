@@ -27,14 +27,22 @@ void TCoordinateNormalsCalculator::Polygon(const Integer *Indexes, Integer Count
     } else
       Numbers.push_back(Indexes[i]);
   }
-  const TVector3 FaceNormal =
-      IndexedPolygonNormal(Numbers.data(), Integer(Numbers.size()), Coord->ItemsPointer(),
-                           Integer(Coord->Count()), TVector3::Zero(), Convex);
+  CoordinatePolygon(Numbers.data(), Integer(Numbers.size()));
+}
+
+void TCoordinateNormalsCalculator::CoordinatePolygon(const Integer *Numbers, Integer Count)
+{
+  if (Count <= 0)
+    return;
+  const TVector3 FaceNormal = IndexedPolygonNormal(Numbers, Count, Coord->ItemsPointer(),
+                                                   Integer(Coord->Count()), TVector3::Zero(), Convex);
   TVector3 *Result = Normals->ItemsPointer();
   const Int64 ResultCount = Normals->Count();
-  for (Integer Number : Numbers)
+  for (Integer I = 0; I < Count; ++I) {
+    const Integer Number = Numbers[I];
     if (Number >= 0 && Number < ResultCount)
       Result[Number] += FaceNormal;
+  }
 }
 
 std::unique_ptr<TVector3List> CreateFlatNormals(const TInt32List &CoordIndex, const TVector3List &Vertices,

@@ -48,6 +48,8 @@ public:
      of Normals, as often as the polygon names it. Positions outside CoordIndex are
      skipped. */
   void Polygon(const Integer *Indexes, Integer Count);
+  /* Like Polygon, for Count coordinate numbers given directly (CoordIndex is not read). */
+  void CoordinatePolygon(const Integer *Numbers, Integer Count);
 
 private:
   std::vector<Integer> FNumbers;

@@ -286,13 +286,31 @@ TVector3 IndexedTriangleNormal(const TVector3Cardinal &Indexes, const TVector3 *
 TVector3 IndexedPolygonNormal(const Integer *Indices, Integer IndicesCount, const TVector3 *Verts,
                               Integer VertsCount, Integer VertsStride, const TVector3 &ResultForIncorrectPoly)
 {
+  // The fan over the usable indexes, as ForEachFanTriangle walks it, summing the unit
+  // normals of the valid triangles (TTriangle3::Normal computed on the vertices in place).
+  if (VertsStride == 0)
+    VertsStride = sizeof(TVector3);
   TVector3 Sum = TVector3::Zero();
-  const bool Enough =
-      ForEachFanTriangle(Indices, IndicesCount, Verts, VertsCount, VertsStride, [&](const TTriangle3 &T) {
-        if (T.IsValid())
-          Sum += T.Normal();
-      });
-  if (!Enough || Sum.IsZero())
+  const TVector3 *First = nullptr, *Previous = nullptr;
+  Integer Found = 0;
+  for (Integer I = 0; I < IndicesCount; ++I) {
+    const Integer Index = Indices[I];
+    if (Index < 0 || Index >= VertsCount)
+      continue;
+    const TVector3 &V = VertexAt(Verts, Index, VertsStride);
+    if (Found < 2) {
+      (Found == 0 ? First : Previous) = &V;
+      ++Found;
+      continue;
+    }
+    Found = 3;
+    const TVector3 Direction = TVector3::CrossProduct(V - *Previous, *First - *Previous);
+    const Single LengthSqr = Direction.LengthSqr();
+    if (LengthSqr > 0)
+      Sum += Direction * (1 / std::sqrt(LengthSqr));
+    Previous = &V;
+  }
+  if (Found < 3 || Sum.IsZero())
     return ResultForIncorrectPoly;
   return Sum.Normalize();
 }

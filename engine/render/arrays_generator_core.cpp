@@ -1,6 +1,7 @@
 // The arrays generator's framework: the walk shared by every leaf, the interleaved
 // copies, and the normal and colour layers.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -210,8 +211,11 @@ void TCoordinateArraysGenerator::AssignAttribute(const char *ArrayName, void *De
 
 Integer TCoordinateArraysGenerator::CoordIndexAt(Integer Index) const
 {
-  if (CoordIndex && Index >= 0 && Index < CoordIndex->Count())
-    return CoordIndex->Items()[Index];
+  if (CoordIndex) {
+    const TInt32List &Items = CoordIndex->Items();
+    if (Index >= 0 && Index < Items.Count())
+      return Items.ItemsPointer()[Index];
+  }
   return 0;
 }
 
@@ -356,6 +360,23 @@ void TCoordinateArraysGenerator::GenerateCoordsRange(Integer RangeNumber, Cardin
     FaceNormal = SafeNormal(Normals, NormalIndex ? NormalIndex->ItemsChecked(RangeNumber) : 0);
 }
 
+bool TCoordinateArraysGenerator::VertexStepNeeded() const
+{
+  // Mirrors GenerateVertex and the layer steps it calls.
+  if (TexImplementation == tiTexIndexed || ColorNode || CalculateTangents)
+    return true;
+  switch (NorImplementation) {
+  case niOverall:
+  case niZero:
+  case niPerVertexCoordIndexed:
+    return false;
+  case niPerVertexNonIndexed:
+    return CoordIndex != nullptr;
+  default:
+    return true;
+  }
+}
+
 void TCoordinateArraysGenerator::GenerateVertex(Integer IndexNum)
 {
   if (CoordIndex && Arrays->Indexes())
@@ -456,31 +477,33 @@ const TVector3List *TCoordinateArraysGenerator::SmoothNormals()
   if (!FSmoothNormals && Coord) {
     FSmoothNormals = std::make_unique<TVector3List>();
     FSmoothNormals->SetCount(Coord->Count());
-    for (Int64 I = 0; I < FSmoothNormals->Count(); ++I)
-      (*FSmoothNormals)[I] = TVector3{};
+    std::fill_n(FSmoothNormals->ItemsPointer(), FSmoothNormals->Count(), TVector3{});
     TCoordinateNormalsCalculator Calc;
     Calc.Normals = FSmoothNormals.get();
     Calc.Coord = &Coord->Items();
     Calc.CoordIndex = CoordIndex ? &CoordIndex->Items() : nullptr;
     Calc.Convex = Geometry->Convex();
     if (PolygonsFromCoordIndex() && CoordIndex) {
-      // Polygons separated by negative indexes, given as positions.
-      std::vector<Integer> Positions;
+      // Polygons separated by negative indexes: every position of a polygon is inside the
+      // index list, so its coordinate numbers are the index items themselves.
       const Integer Count = CoordIndex->Count();
-      for (Integer I = 0; I <= Count; ++I)
-        if (I == Count || CoordIndex->Items()[I] < 0) {
-          if (!Positions.empty())
-            Calc.Polygon(Positions.data(), Integer(Positions.size()));
-          Positions.clear();
-        } else
-          Positions.push_back(I);
+      const Integer *Items = CoordIndex->Items().ItemsPointer();
+      for (Integer I = 0; I < Count;) {
+        const Integer Begin = I;
+        while (I < Count && Items[I] >= 0)
+          ++I;
+        if (I > Begin)
+          Calc.CoordinatePolygon(Items + Begin, I - Begin);
+        ++I;
+      }
     } else {
       FSmoothCalculator = &Calc;
       SmoothNormalsPolygons(TPolygonHandler::Method<&TCoordinateArraysGenerator::SmoothNormalsPolygon>(this));
       FSmoothCalculator = nullptr;
     }
-    for (Int64 I = 0; I < FSmoothNormals->Count(); ++I) {
-      TVector3 &N = (*FSmoothNormals)[I];
+    TVector3 *Sums = FSmoothNormals->ItemsPointer();
+    for (Int64 I = 0, Count = FSmoothNormals->Count(); I < Count; ++I) {
+      TVector3 &N = Sums[I];
       if (!N.IsZero())
         N = N.Normalize();
       if (!NormalsCcw)

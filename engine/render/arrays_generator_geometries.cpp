@@ -68,8 +68,8 @@ protected:
   {
     if (!CoordIndex)
       return;
-    const TInt32List &Items = CoordIndex->Items();
-    const Integer Count = Integer(Items.Count());
+    const Integer *Items = CoordIndex->Items().ItemsPointer();
+    const Integer Count = Integer(CoordIndex->Items().Count());
     Integer Range = 0;
     Integer I = 0;
     while (I < Count) {
@@ -118,15 +118,24 @@ protected:
       Faces = std::make_unique<TFaceIndexList>();
     IndexesFromCoordIndex = std::make_unique<TUInt32List>();
     IndexPositions = std::make_unique<TUInt32List>();
-    IndexesFromCoordIndex->SetCapacity(IndexesCount);
-    IndexPositions->SetCapacity(IndexesCount);
-    if (!CoordIndex)
+    if (!CoordIndex) {
+      IndexesFromCoordIndex->SetCapacity(IndexesCount);
+      IndexPositions->SetCapacity(IndexesCount);
       return;
-    const TInt32List &Items = CoordIndex->Items();
+    }
+    // Every emitted position is inside a polygon of the index list, so the items are read
+    // and the outputs written without checks; the outputs are sized once.
+    IndexesFromCoordIndex->SetCount(IndexesCount);
+    IndexPositions->SetCount(IndexesCount);
+    if (Faces)
+      Faces->SetCapacity(IndexesCount);
+    const Integer *Items = CoordIndex->Items().ItemsPointer();
+    std::uint32_t *OutPositions = IndexPositions->ItemsPointer();
+    std::uint32_t *OutIndexes = IndexesFromCoordIndex->ItemsPointer();
     ForEachPolygon([&](Integer, Integer Begin, Integer End) {
       auto Emit = [&](Integer P) {
-        IndexPositions->Add(std::uint32_t(P));
-        IndexesFromCoordIndex->Add(std::uint32_t(Items[P]));
+        *OutPositions++ = std::uint32_t(P);
+        *OutIndexes++ = std::uint32_t(Items[P]);
         if (Faces)
           Faces->Add(TFaceIndex{Begin, End});
       };
@@ -150,6 +159,8 @@ protected:
           Emit(T.Z);
         }
     });
+    IndexPositions->SetCount(OutPositions - IndexPositions->ItemsPointer());
+    IndexesFromCoordIndex->SetCount(OutIndexes - IndexesFromCoordIndex->ItemsPointer());
     if (Faces)
       Arrays->SetFaces(std::move(Faces));
   }
@@ -167,6 +178,8 @@ protected:
     const Integer End = Integer(EndIndex);
     if (End - Begin >= 3)
       CalculateFaceTangent(Begin, Begin + 1, Begin + 2);
+    if (!VertexStepNeeded())
+      return;
     if (!Convex) {
       const std::vector<TVector3Integer> Triangles = Triangulate(Begin, End);
       for (const TVector3Integer &T : Triangles) {

@@ -61,6 +61,9 @@ protected:
   virtual void GenerateCoordinateEnd() {}
   virtual void GenerateCoordsRange(Integer RangeNumber, Cardinal BeginIndex, Cardinal EndIndex);
   virtual void GenerateVertex(Integer IndexNum);
+  /* False when GenerateVertex writes nothing (every per-vertex value was filled by the begin
+     step), so a leaf may skip calling it. */
+  bool VertexStepNeeded() const;
 
   // --- Support for leaves ---------------------------------------------------------
   TVector3 GetVertex(Integer IndexNum) const;

@@ -5,7 +5,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "engine/base/typed_lists.h"
 #include "engine/render/arrays_generator.h"
@@ -168,6 +170,57 @@ TEST(ArraysGenerator, SmoothNormalsSharedAtCoordinate)
   ExpectVector(*A->Normal(0), -H, 0, H);
   ExpectVector(*A->Normal(1), 0, 0, 1);
   ExpectVector(*A->Normal(4), -1, 0, 0);
+}
+
+TEST(ArraysGenerator, SmoothNormalsOfRandomMeshMatchFanSums)
+{
+  // Random polygons of 1 to 6 indexes over few coordinates, so repeated and collinear
+  // vertices and coordinates used by no polygon all occur. The reference, one coordinate at
+  // a time: the sum of the unit normals of the valid fan triangles of each polygon using it
+  // (once per use), each polygon's sum made unit, the total made unit.
+  std::mt19937 Random(7);
+  const int CoordCount = 12;
+  std::string Points, Indexes;
+  for (int I = 0; I < CoordCount; ++I)
+    Points += std::to_string(int(Random() % 5)) + " " + std::to_string(int(Random() % 5)) + " " +
+              std::to_string(int(Random() % 3)) + ",";
+  std::vector<std::vector<Integer>> Polygons(40);
+  for (std::vector<Integer> &Polygon : Polygons) {
+    Polygon.resize(1 + Random() % 6);
+    for (Integer &Number : Polygon) {
+      Number = Integer(Random() % (CoordCount - 2)); // the last two coordinates stay unused
+      Indexes += std::to_string(Number) + " ";
+    }
+    Indexes += "-1 ";
+  }
+  SceneShape S("IndexedFaceSet { coord Coordinate { point [ " + Points + " ] } coordIndex [ " + Indexes +
+               " ] creaseAngle 4 }");
+  std::unique_ptr<TGeometryArrays> A = S.Generate();
+  ASSERT_EQ(A->Count(), CoordCount);
+
+  std::vector<TVector3> Expected(CoordCount, TVector3::Zero());
+  for (const std::vector<Integer> &Polygon : Polygons) {
+    TVector3 Sum = TVector3::Zero();
+    for (std::size_t J = 2; J < Polygon.size(); ++J) {
+      const TVector3 &P0 = *A->Position(Polygon[0]), &P1 = *A->Position(Polygon[J - 1]),
+                     &P2 = *A->Position(Polygon[J]);
+      const TVector3 Direction = TVector3::CrossProduct(P2 - P1, P0 - P1);
+      if (Direction.LengthSqr() > 0)
+        Sum += Direction * (1 / Direction.Length());
+    }
+    const TVector3 FaceNormal = (Polygon.size() < 3 || Sum.IsZero()) ? TVector3::Zero() : Sum.Normalize();
+    for (Integer Number : Polygon)
+      Expected[std::size_t(Number)] += FaceNormal;
+  }
+  for (int I = 0; I < CoordCount; ++I) {
+    const TVector3 E =
+        Expected[std::size_t(I)].IsZero() ? Expected[std::size_t(I)] : Expected[std::size_t(I)].Normalize();
+    // Identical arithmetic, so identical bits.
+    EXPECT_EQ(A->Normal(I)->X, E.X) << I;
+    EXPECT_EQ(A->Normal(I)->Y, E.Y) << I;
+    EXPECT_EQ(A->Normal(I)->Z, E.Z) << I;
+  }
+  EXPECT_TRUE(A->Normal(CoordCount - 1)->IsPerfectlyZero());
 }
 
 TEST(ArraysGenerator, FaceNormalsOfTriangleSetAndCcw)
