@@ -10,10 +10,12 @@
 #include "engine/render/background_renderer.h"
 #include "engine/render/renderer_blending.h"
 #include "engine/render/shadow_map_renderer.h"
+#include "engine/render/shadow_edges.h"
 #include "engine/render/shadow_volume_renderer.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/scene/bindable_stack.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
@@ -33,6 +35,34 @@ TShape *TZelmarScene::CreateShape(TAbstractGeometryNode *Geometry,
                                   const TTraversingInfo *ParentInfo)
 {
   return new TGLShape(this, Geometry, std::move(State), ParentInfo);
+}
+
+namespace {
+
+/* Frees the loaded images of a TextureBackground node's side textures. (A Background
+   node holds only URLs: its side textures are made by the background renderer.) */
+void FreeBackgroundImagesOfNode(TX3DNode *Node)
+{
+  auto *Background = dynamic_cast<TTextureBackgroundNode *>(Node);
+  if (Background == nullptr)
+    return;
+  for (TBackgroundSide Side : {bsBack, bsBottom, bsFront, bsLeft, bsRight, bsTop})
+    if (auto *Texture = dynamic_cast<TAbstractTexture2DNode *>(Background->Texture(Side)))
+      Texture->SetIsTextureLoaded(false);
+}
+
+} // namespace
+
+void TZelmarScene::FreeResources(TSceneFreeResources Resources)
+{
+  TZelmarSceneCore::FreeResources(Resources);
+  if (Resources.Contains(TSceneFreeResource::frShadowVolume))
+    for (TShape *Shape : Shapes().TraverseList(false, false, false))
+      if (TShapeShadowVolumes *Volumes = ShapeShadowVolumes(*Shape))
+        Volumes->FreeShadowVolumeData();
+  if (Resources.Contains(TSceneFreeResource::frBackgroundImageInNodes) && RootNode() != nullptr)
+    RootNode()->EnumerateNodesOfClass(TTextureBackgroundNode::StaticClass(),
+                                      TX3DNodeProc::Function(&FreeBackgroundImagesOfNode), false);
 }
 
 void TZelmarScene::GLContextClose()

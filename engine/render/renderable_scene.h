@@ -32,6 +32,11 @@ public:
                       const TTraversingInfo *ParentInfo) override;
   /* Releases the GL resources of every shape. */
   void GLContextClose();
+  /* Besides the inherited release: with frShadowVolume, the shadow-volume data (caster
+     triangles and edges) of every shape, active or not; with frBackgroundImageInNodes,
+     the loaded images of the side textures of every TextureBackground node. Both are
+     made again when next needed. */
+  void FreeResources(TSceneFreeResources Resources) override;
   /* Draws the active, visible shapes: opaque first, then the blended ones farthest first. */
   void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
   /* Shapes left out of the last Render as outside the view. */
