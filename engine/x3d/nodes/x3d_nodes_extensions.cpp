@@ -12,10 +12,17 @@
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/math/vectors.h"
+#include "engine/base/typed_lists.h"
+#include "engine/math/vector_lists.h"
+#include <cstddef>
+#include <cstdint>
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_cadgeometry_generated.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry2d.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_teapot_tables.h"
 
 namespace zelmar {
 
@@ -82,6 +89,67 @@ TAbstractGeometryNode *TPlaneNode::Proxy(TX3DGraphTraverseState *&)
 TSFBool *TPlaneNode::SolidField() const
 {
   return FdSolid;
+}
+
+// Teapot ---------------------------------------------------------------------------------
+
+namespace {
+template <std::size_t NPoints, std::size_t NIndex>
+void FillTeapot(TIndexedFaceSetNode *Result, TCoordinateNode *Coord, const float (&Points)[NPoints][3],
+                const std::int32_t (&Index)[NIndex], const TVector3 &Scale)
+{
+  TVector3List &P = Coord->FdPoint->Items();
+  for (const auto &Point : Points)
+    P.Add(TVector3(Point[0] * Scale.X, Point[1] * Scale.Y, Point[2] * Scale.Z));
+  TInt32List &I = Result->FdCoordIndex->Items();
+  for (std::int32_t V : Index)
+    I.Add(V);
+}
+} // namespace
+
+TAbstractGeometryNode *TTeapotNode::Proxy(TX3DGraphTraverseState *&)
+{
+  TIndexedFaceSetNode *Result = TIndexedFaceSetNode::Create(X3DName(), BaseUrl());
+  try {
+    TCoordinateNode *Coord = TCoordinateNode::Create("", BaseUrl());
+    Result->FdCoord->SetValue(Coord);
+    const TVector3 Scale = Size() * (1.0f / 3.0f);
+    if (Manifold())
+      FillTeapot(Result, Coord, teapot_tables::ManifoldPoints, teapot_tables::ManifoldIndex, Scale);
+    else
+      FillTeapot(Result, Coord, teapot_tables::PlainPoints, teapot_tables::PlainIndex, Scale);
+    Result->FdSolid->SetValue(FdSolid->Value());
+    if (!AutoGenerate3DTexCoords())
+      Result->FdTexCoord->SetValue(FdTexCoord->Value());
+    Result->FdCreaseAngle->SetValue(4);
+  } catch (...) {
+    TX3DNode *R = Result;
+    FreeIfUnusedAndNil(R);
+    throw;
+  }
+  return Result;
+}
+
+TSFBool *TTeapotNode::SolidField() const
+{
+  return FdSolid;
+}
+
+TSFNode *TTeapotNode::TexCoordField() const
+{
+  return FdTexCoord;
+}
+
+bool TTeapotNode::AutoGenerate3DTexCoords() const
+{
+  return FdTexCoord->Value() == nullptr || !FdTexCoord->CurrentChildAllowed();
+}
+
+void *TTeapotNode::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)
+{
+  if (void *Result = TAbstractGeometryNode::EnumerateActiveChildren(Func))
+    return Result;
+  return FdTexCoord->Value() != nullptr ? Func(this, FdTexCoord->Value()) : nullptr;
 }
 
 // BrennInline ----------------------------------------------------------------------------
