@@ -8,8 +8,8 @@ profiles of surfaces of revolution (rim, body, lid, bottom, each four quadrant p
 the two halves of the handle and the spout, mirrored in y. Every patch is tessellated into a
 7 x 7 grid; equal points are welded, quads with two equal corners become triangles. The mesh
 is turned Y-up, centred, and scaled to x in [-1.5, 1.5] (the node's default size 3 3 3).
-The "manifold" table also welds the seams (handle and spout ends are capped by their
-neighbours) and closes the spout opening with a fan.
+The "manifold" table is, for now, the same mesh welded with a looser tolerance: the handle
+and spout joins are not stitched into the body and the spout stays open.
 """
 import sys
 
