@@ -10,10 +10,12 @@
 #include "engine/render/background_renderer.h"
 #include "engine/render/renderer_blending.h"
 #include "engine/render/shadow_map_renderer.h"
+#include "engine/render/shadow_edges.h"
 #include "engine/render/shadow_volume_renderer.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/scene/bindable_stack.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
@@ -35,10 +37,40 @@ TShape *TZelmarScene::CreateShape(TAbstractGeometryNode *Geometry,
   return new TGLShape(this, Geometry, std::move(State), ParentInfo);
 }
 
+namespace {
+
+/* Frees the loaded images of a TextureBackground node's side textures. (A Background
+   node holds only URLs: its side textures are made by the background renderer.) */
+void FreeBackgroundImagesOfNode(TX3DNode *Node)
+{
+  auto *Background = dynamic_cast<TTextureBackgroundNode *>(Node);
+  if (Background == nullptr)
+    return;
+  for (TBackgroundSide Side : {bsBack, bsBottom, bsFront, bsLeft, bsRight, bsTop})
+    if (auto *Texture = dynamic_cast<TAbstractTexture2DNode *>(Background->Texture(Side)))
+      Texture->SetIsTextureLoaded(false);
+}
+
+} // namespace
+
+void TZelmarScene::FreeResources(TSceneFreeResources Resources)
+{
+  TZelmarSceneCore::FreeResources(Resources);
+  if (Resources.Contains(TSceneFreeResource::frShadowVolume))
+    for (TShape *Shape : Shapes().TraverseList(false, false, false))
+      if (TShapeShadowVolumes *Volumes = ShapeShadowVolumes(*Shape))
+        Volumes->FreeShadowVolumeData();
+  if (Resources.Contains(TSceneFreeResource::frBackgroundImageInNodes) && RootNode() != nullptr)
+    RootNode()->EnumerateNodesOfClass(TTextureBackgroundNode::StaticClass(),
+                                      TX3DNodeProc::Function(&FreeBackgroundImagesOfNode), false);
+}
+
 void TZelmarScene::GLContextClose()
 {
   if (FOcclusion)
     FOcclusion->GLContextClose();
+  if (FBatching)
+    FBatching->GLContextClose();
   for (TShape *Shape : Shapes().TraverseList(false, false, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
       GLShape->GLContextClose();
@@ -88,10 +120,14 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
     for (TGLShape *Shape : Opaque)
       FOcclusion->Render(*Shape, SceneTransform, true, [&] { Renderer.RenderShape(*Shape, SceneTransform); });
     FOcclusion->EndPass();
-  } else
+  } else if (FDynamicBatching)
+    RenderBatched(Renderer, Opaque, SceneTransform, false);
+  else
     for (TGLShape *Shape : Opaque)
       Renderer.RenderShape(*Shape, SceneTransform);
-  if (!Blended.empty()) {
+  if (!Blended.empty() && FDynamicBatching && !FOcclusionUsed)
+    RenderBatched(Renderer, Blended, SceneTransform, true);
+  else if (!Blended.empty()) {
     TBlendingRenderer Blending;
     Blending.RenderBegin();
     for (TGLShape *Shape : Blended) {
@@ -101,6 +137,31 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
     Blending.RenderEnd();
   }
   Renderer.RenderEnd();
+}
+
+void TZelmarScene::RenderBatched(TRenderer &Renderer, const std::vector<TGLShape *> &Shapes,
+                                 const TMatrix4 &SceneTransform, bool Blended)
+{
+  if (!FBatching)
+    FBatching = std::make_unique<TBatchShapes>();
+  TBlendingRenderer Blending;
+  if (Blended)
+    Blending.RenderBegin();
+  const auto Draw = [&](TGLShape &Shape, const TMatrix4 &Transform) {
+    if (Blended)
+      Blending.BeforeRenderShape(Shape, Renderer.RenderOptions());
+    Renderer.RenderShape(Shape, Transform);
+  };
+  FBatching->PreserveShapeOrder = Blended;
+  for (TGLShape *Shape : Shapes)
+    if (!FBatching->Collect(*Shape, SceneTransform))
+      Draw(*Shape, SceneTransform);
+  FBatching->Commit();
+  for (const TBatchedShape &Item : FBatching->Collected())
+    Draw(*Item.Shape, Item.Transform);
+  FBatching->FreeCollected();
+  if (Blended)
+    Blending.RenderEnd();
 }
 
 TOcclusionStatistics TZelmarScene::OcclusionStatistics() const

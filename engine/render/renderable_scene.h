@@ -16,6 +16,7 @@
 #include "engine/base/base_types.h"
 #include "engine/images/images.h"
 #include "engine/render/renderer.h"
+#include "engine/render/renderer_batching.h"
 #include "engine/render/renderer_occlusion.h"
 #include "engine/scene/scene_core.h"
 
@@ -32,6 +33,11 @@ public:
                       const TTraversingInfo *ParentInfo) override;
   /* Releases the GL resources of every shape. */
   void GLContextClose();
+  /* Besides the inherited release: with frShadowVolume, the shadow-volume data (caster
+     triangles and edges) of every shape, active or not; with frBackgroundImageInNodes,
+     the loaded images of the side textures of every TextureBackground node. Both are
+     made again when next needed. */
+  void FreeResources(TSceneFreeResources Resources) override;
   /* Draws the active, visible shapes: opaque first, then the blended ones farthest first. */
   void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
   /* Shapes left out of the last Render as outside the view. */
@@ -44,6 +50,10 @@ public:
   void SetOcclusionCulling(bool Value) { FOcclusionCulling = Value; }
   /* What the occlusion queries did in the last Render (zeros without culling). */
   TOcclusionStatistics OcclusionStatistics() const;
+  /* Shapes drawn alike are merged into one draw per look (renderer_batching.h); used
+     only while occlusion culling is not. Off by default. */
+  bool DynamicBatching() const { return FDynamicBatching; }
+  void SetDynamicBatching(bool Value) { FDynamicBatching = Value; }
 
 private:
   Integer FShapesCulled = 0;
@@ -52,6 +62,11 @@ private:
   Int64 FRenderFrame = 0;
   std::unique_ptr<TOcclusionCullingRenderer> FOcclusion;
   bool FOcclusionUsed = false;
+  bool FDynamicBatching = false;
+  std::unique_ptr<TBatchShapes> FBatching;
+  /* Draws the shapes of one pass through FBatching (Blended: in their order). */
+  void RenderBatched(TRenderer &Renderer, const std::vector<TGLShape *> &Shapes,
+                     const TMatrix4 &SceneTransform, bool Blended);
 };
 
 /* The camera of the first viewpoint (of the viewpoint ViewpointIndex in the scene's list of

@@ -7,14 +7,24 @@
 //
 // Main thread only.
 
+#include <array>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/base/base_types.h"
+#include "engine/math/vectors.h"
 
 namespace zelmar {
 
 class TShape;
+class TGLShape;
 class TX3DNode;
+class TGroupNode;
+class TShapeNode;
+class TCoordinateNode;
+class TTextureCoordinateNode;
+class TAbstractComposedGeometryNode;
 
 enum TMergePipeline { mpFacesNoTexCoord, mpFacesTexCoord, mpTrianglesNoTexCoord, mpTrianglesTexCoord };
 
@@ -38,5 +48,82 @@ bool NodesLookEqual(const TX3DNode *A, const TX3DNode *B);
    creaseAngle), the same LocalFog, equal shading of their Shape nodes, equal light lists,
    and neither with clip planes or effects. */
 bool ShapesLookEqual(TShape &A, TShape &B);
+
+/* One shape to draw after TBatchShapes::Commit: a scene shape with its scene transform, or a
+   merge target (Merged) whose coordinates are already in scene space (Transform identity). */
+struct TBatchedShape {
+  TGLShape *Shape = nullptr;
+  TMatrix4 Transform = TMatrix4::Identity();
+  bool Merged = false;
+};
+
+/* Merges, within one render pass, the shapes drawn alike (ShapesLookEqual, the same
+   pipeline) into a few shapes of its own, so that many small meshes cost one draw each
+   instead of one per mesh. A pass: Collect every shape (draw yourself those it declines),
+   Commit, draw Collected, FreeCollected. The merge targets are a fixed pool of shapes, one
+   per pipeline and slot, made once; a pass makes no nodes. */
+class TBatchShapes {
+public:
+  static constexpr Integer MergeSlots = 8;
+  static constexpr Integer PoolShapesCount = 4 * MergeSlots;
+
+  TBatchShapes();
+  ~TBatchShapes();
+  TBatchShapes(const TBatchShapes &) = delete;
+  TBatchShapes &operator=(const TBatchShapes &) = delete;
+
+  /* True when the batching took Shape (it reaches Collected, alone or merged); false when
+     the caller must draw it. With PreserveShapeOrder only neighbours merge and every shape
+     is taken, so Collected keeps the order of the Collect calls. */
+  bool Collect(TGLShape &Shape, const TMatrix4 &SceneTransform);
+  /* Finishes the pass's merges; Collected then lists what to draw, in order. */
+  void Commit();
+  const std::vector<TBatchedShape> &Collected() const { return FCollected; }
+  /* Back to an empty pass (clears PreserveShapeOrder). */
+  void FreeCollected();
+  /* Set for the blending pass: shapes must stay in their sorted order. */
+  bool PreserveShapeOrder = false;
+
+  /* The merge targets, Index in 0..PoolShapesCount - 1. */
+  TGLShape &PoolShapes(Integer Index);
+  /* Releases the GL resources of the merge targets. */
+  void GLContextClose();
+  /* Diagnostics: logs every shape of Collected and saves their Shape nodes, as one X3D
+     file, to Url (nothing when Collected has none). */
+  void DumpCollected(const std::string &Url);
+
+private:
+  struct TPoolEntry {
+    TShapeNode *Node = nullptr;
+    TAbstractComposedGeometryNode *Geometry = nullptr;
+    TCoordinateNode *Coord = nullptr;
+    TTextureCoordinateNode *TexCoord = nullptr;
+    std::unique_ptr<TGLShape> Shape;
+  };
+  /* A slot in use: the shape later ones are compared with, and the merge target once a
+     second shape came. */
+  struct TSlot {
+    TGLShape *First = nullptr;
+    TMatrix4 FirstTransform = TMatrix4::Identity();
+    TPoolEntry *Merging = nullptr;
+  };
+  static constexpr int PipelineCount = 4;
+
+  bool Batchable(TGLShape &Shape, const TMatrix4 &SceneTransform, TMergePipeline &Pipeline);
+  bool AllocateSlot(TMergePipeline Pipeline, Integer &Slot);
+  void StartMerge(TSlot &Slot, TGLShape &Shape, const TMatrix4 &SceneTransform, TPoolEntry &Target);
+  void Merge(TPoolEntry &Target, TGLShape &Source, const TMatrix4 &SceneTransform, bool IsFirst);
+  void WarnSlots();
+
+  std::vector<TBatchedShape> FCollected;
+  TGroupNode *FPoolGroup = nullptr;
+  std::array<std::array<TPoolEntry, MergeSlots>, PipelineCount> FPool;
+  std::array<Integer, PipelineCount> FPoolUsed{};
+  std::array<std::array<TSlot, MergeSlots>, PipelineCount> FSlots;
+  /* Preserve-order mode: the last shape (First set), merged already when Merging is set. */
+  TSlot FPrevious;
+  TMergePipeline FPreviousPipeline = mpFacesNoTexCoord;
+  bool FWarnedMergeSlots = false;
+};
 
 } // namespace zelmar

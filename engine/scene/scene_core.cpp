@@ -191,6 +191,8 @@ TZelmarSceneCore::TZelmarSceneCore(TComponent *AOwner)
 
 TZelmarSceneCore::~TZelmarSceneCore()
 {
+  // Before the owned children go: their free notifications would reach the entries.
+  FExposedTransforms.Clear();
   ReleaseRootNode();
   FreeShapeOctrees();
   FShapes.reset();
@@ -210,6 +212,8 @@ void TZelmarSceneCore::PublishProperties(TPropertyBuilder<TZelmarSceneCore> &P)
   P.Property("AutoAnimation", &T::AutoAnimation, &T::SetAutoAnimation);
   P.Property("AutoAnimationLoop", &T::AutoAnimationLoop, &T::SetAutoAnimationLoop).Default(true);
   P.Property("PreciseCollisions", &T::PreciseCollisions, &T::SetPreciseCollisions).Default(false);
+  P.Property("ExposeTransforms", &T::ExposeTransforms, &T::SetExposeTransforms);
+  P.Property("ExposeTransformsPrefix", &T::ExposeTransformsPrefix, &T::SetExposeTransformsPrefix);
 }
 
 void TZelmarSceneCore::Load(TX3DRootNode *RootNode, bool OwnsRootNode, TSceneLoadOptions Options)
@@ -322,6 +326,7 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
 {
   FTimeDependentList.clear();
   FTransformationDirty.clear();
+  FExposedTransforms.Clear(); // the nodes may go; the rebuild makes the entries again
   FKeyDeviceSensorNodes.clear();
   FSkinNodes.clear();
   FScriptNodes.clear();
@@ -401,6 +406,7 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
   // Script nodes new in the graph start at once.
   if (FProcessEvents)
     SetScriptsInitialized(true);
+  UpdateExposedTransforms();
 }
 
 void TZelmarSceneCore::InternalChangedField(TX3DField &Field, TX3DChange Change)
@@ -506,14 +512,21 @@ void TZelmarSceneCore::TransformChange(TX3DNode *Node)
 void TZelmarSceneCore::UpdateScheduledTransforms()
 {
   bool AnythingChanged = false;
+  bool AnythingProcessed = false;
   for (std::vector<TShapeTreeTransform *> &AtDepth : FTransformationDirty) {
     for (TShapeTreeTransform *Item : AtDepth)
       if (Item->TransformChanged) {
         ++FTransformUpdatesCount;
+        AnythingProcessed = true;
         Item->FastTransformUpdate(AnythingChanged);
       }
     AtDepth.clear();
   }
+  // Exposed transforms follow their nodes (a transform without shapes below changes no
+  // shape, so this does not wait for AnythingChanged).
+  if (AnythingProcessed)
+    for (Integer I = 0; I < FExposedTransforms.Count(); ++I)
+      FExposedTransforms.Items(I)->Synchronize();
   if (AnythingChanged) {
     FValidities.Exclude(TSceneValidity::fvLocalBoundingBox);
     FValidities.Exclude(TSceneValidity::fvVerticesCount);
@@ -988,6 +1001,67 @@ void TZelmarSceneCore::FreeResources(TSceneFreeResources Resources)
   if (Resources.Contains(TSceneFreeResource::frTextureDataInNodes) && FRootNode != nullptr)
     FRootNode->EnumerateNodesOfClass(TAbstractTexture2DNode::StaticClass(),
                                      TX3DNodeProc::Function(&TZelmarSceneCore::FreeTextureDataOfNode), false);
+}
+
+// Exposed transforms -------------------------------------------------------------------------
+
+void TZelmarSceneCore::SetExposeTransforms(const std::vector<std::string> &Value)
+{
+  FExposeTransforms = Value;
+  UpdateExposedTransforms();
+}
+
+void TZelmarSceneCore::SetExposeTransformsPrefix(const std::string &Value)
+{
+  if (FExposeTransformsPrefix == Value)
+    return;
+  FExposeTransformsPrefix = Value;
+  for (Integer I = 0; I < FExposedTransforms.Count(); ++I) {
+    TExposedTransform *Item = FExposedTransforms.Items(I);
+    if (Item->Child() != nullptr)
+      Item->Child()->SetName(ExposedTransformName(Value, Item->Node()->X3DName()));
+  }
+}
+
+void TZelmarSceneCore::UpdateExposedTransforms()
+{
+  const Cardinal Generation = ++FExposedTransforms.Generation;
+  if (FRootNode == nullptr) {
+    FExposedTransforms.Clear();
+    return;
+  }
+  for (const std::string &BoneName : FExposeTransforms) {
+    if (BoneName.empty())
+      continue;
+    const std::string ChildName = ExposedTransformName(FExposeTransformsPrefix, BoneName);
+    if (TExposedTransform *Existing = FindExposedTransform(FExposedTransforms, ChildName)) {
+      Existing->Generation = Generation;
+      continue;
+    }
+    auto *Node = dynamic_cast<TTransformNode *>(FRootNode->FindNode(
+        TTransformNode::StaticClass(), BoneName, TFindNodeOptions{TFindNodeOption::fnNilOnMissing}));
+    if (Node == nullptr) {
+      WriteWarningUncategorizedFormat("No TTransformNode (bone) named \"%s\" found in model", {BoneName});
+      continue;
+    }
+    TZelmarTransform *Child = nullptr;
+    for (Integer I = 0; I < Count() && Child == nullptr; ++I)
+      if (Items(I)->Name() == ChildName)
+        Child = Items(I);
+    if (Child == nullptr) {
+      // Owned by the scene's owner (by the scene itself when it has none).
+      Child = new TZelmarTransform(Owner() != nullptr ? Owner() : this);
+      Child->SetName(ChildName);
+      Add(Child);
+    }
+    auto Entry = std::make_unique<TExposedTransform>(this, Node, Child);
+    Entry->Generation = Generation;
+    Entry->Synchronize();
+    FExposedTransforms.Add(std::move(Entry));
+  }
+  for (Integer I = FExposedTransforms.Count() - 1; I >= 0; --I)
+    if (FExposedTransforms.Items(I)->Generation != Generation)
+      FExposedTransforms.Delete(I);
 }
 
 std::vector<std::string> TZelmarSceneCore::AnimationsList() const

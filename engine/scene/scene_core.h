@@ -17,6 +17,7 @@
 #include "engine/math/boxes.h"
 #include "engine/math/projection.h"
 #include "engine/scene/bindable_stack.h"
+#include "engine/scene/exposed_transforms.h"
 #include "engine/scene/octree.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/shape_tree.h"
@@ -140,6 +141,24 @@ public:
   const std::vector<TLightInstance> &GlobalLights() const { return FGlobalLights; }
   /* The scene's transformation in its world; false while it is in no world. */
   bool WorldTransformation(TMatrix4 &Transform, TMatrix4 &InverseTransform) override;
+
+  // Exposed transforms --------------------------------------------------------------------
+
+  /* Names of Transform nodes of the graph shown as child transforms of the scene: each
+     gets a child TZelmarTransform (named by ExposedTransformName with
+     ExposeTransformsPrefix; an existing direct child of that name is reused) that
+     follows the node after every transformation update. Setting runs
+     UpdateExposedTransforms. */
+  const std::vector<std::string> &ExposeTransforms() const { return FExposeTransforms; }
+  void SetExposeTransforms(const std::vector<std::string> &Value);
+  const std::string &ExposeTransformsPrefix() const { return FExposeTransformsPrefix; }
+  /* Renames the child of every entry. */
+  void SetExposeTransformsPrefix(const std::string &Value);
+  /* The list upkeep: entries for the listed names that are missing are created, those
+     no longer listed (or whose node is gone) are dropped; a dropped entry's child stays
+     in the scene. Runs also at the end of every rebuild. */
+  void UpdateExposedTransforms();
+  TExposedTransformList &ExposedTransforms() { return FExposedTransforms; }
 
   // Statistics and first viewpoint -------------------------------------------------------
 
@@ -460,6 +479,10 @@ private:
   /* Transform items waiting for UpdateScheduledTransforms, per depth (not owned). */
   std::vector<std::vector<TShapeTreeTransform *>> FTransformationDirty;
   Cardinal FTransformUpdatesCount = 0;
+
+  std::vector<std::string> FExposeTransforms;
+  std::string FExposeTransformsPrefix;
+  TExposedTransformList FExposedTransforms;
 
   mutable TSceneValidities FValidities;
   mutable TBox3D FLocalBoundingBoxCache = TBox3D::Empty();

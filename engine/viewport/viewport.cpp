@@ -15,6 +15,9 @@
 #include "engine/ui/container.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/walk_navigation.h"
+#include "engine/viewport/screen_effects.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
 
 namespace zelmar {
 
@@ -82,6 +85,9 @@ TZelmarViewport::~TZelmarViewport()
   SetCapturePointingDevice(nullptr);
   // The scenes' GL resources refer to this viewport's cache.
   GLContextClose();
+  FScreenEffects.reset();
+  if (FScreenEffectsRoot != nullptr)
+    FScreenEffectsRoot->FreeIfUnused();
 }
 
 TZelmarNavigation *TZelmarViewport::Navigation() const
@@ -525,9 +531,34 @@ void TZelmarViewport::Render()
   RenderCamera.ProjectionMatrix = FCamera->ProjectionMatrix();
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
+  // Screen effects: the world is captured into a texture, then drawn through them.
+  std::vector<TScreenEffectNode *> EffectNodes;
+  if (FScreenEffectsEnabled) {
+    for (TZelmarScene *Scene : Scenes)
+      CollectScreenEffectNodes(Scene->RootNode(), EffectNodes);
+    CollectScreenEffectNodes(FScreenEffectsRoot, EffectNodes);
+  }
+  std::vector<TScreenEffectPass> EffectPasses;
+  bool EffectsNeedDepth = false;
+  for (TScreenEffectNode *Node : EffectNodes)
+    if (TGLSLScreenEffect *Program = ScreenEffects().NodeProgram(*Node)) {
+      EffectPasses.push_back({Program, Node});
+      EffectsNeedDepth = EffectsNeedDepth || Program->NeedsDepth;
+    }
+  const bool UsingEffects = !EffectPasses.empty() && ScreenEffects().BeginCapture(Rect, EffectsNeedDepth);
+  if (UsingEffects) {
+    if (Scissor)
+      RenderContext()->ScissorDisable();
+    RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
+  }
   TRenderer Renderer(*FCache);
   for (TZelmarScene *Scene : Scenes)
     Scene->Render(Renderer, RenderCamera, Scene->WorldTransform());
+  if (UsingEffects) {
+    ScreenEffects().EndCapture(Rect, EffectPasses);
+    if (Scissor)
+      RenderContext()->ScissorEnable(Rect);
+  }
 
   if (Scissor)
     RenderContext()->ScissorDisable();
@@ -539,7 +570,42 @@ void TZelmarViewport::GLContextClose()
   CollectScenes(FItems, Scenes);
   for (TZelmarScene *Scene : Scenes)
     Scene->GLContextClose();
+  if (FScreenEffects != nullptr)
+    FScreenEffects->GLContextClose();
   TZelmarUserInterface::GLContextClose();
+}
+
+void TZelmarViewport::AddScreenEffect(TX3DNode *Node)
+{
+  if (FScreenEffectsRoot == nullptr)
+    FScreenEffectsRoot = TGroupNode::Create("ScreenEffects");
+  FScreenEffectsRoot->AddChildren(Node, false);
+}
+
+void TZelmarViewport::RemoveScreenEffect(TX3DNode *Node)
+{
+  if (FScreenEffectsRoot != nullptr)
+    FScreenEffectsRoot->RemoveChildren(Node);
+}
+
+Integer TZelmarViewport::ScreenEffectsCount()
+{
+  if (!FScreenEffectsEnabled)
+    return 0;
+  std::vector<TScreenEffectNode *> Nodes;
+  std::vector<TZelmarScene *> Scenes;
+  CollectScenes(FItems, Scenes);
+  for (TZelmarScene *Scene : Scenes)
+    CollectScreenEffectNodes(Scene->RootNode(), Nodes);
+  CollectScreenEffectNodes(FScreenEffectsRoot, Nodes);
+  return Integer(Nodes.size());
+}
+
+TScreenEffectsRenderer &TZelmarViewport::ScreenEffects()
+{
+  if (FScreenEffects == nullptr)
+    FScreenEffects = std::make_unique<TScreenEffectsRenderer>();
+  return *FScreenEffects;
 }
 
 void TZelmarViewport::Update(Single SecondsPassed, bool &HandleInput)

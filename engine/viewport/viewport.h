@@ -29,6 +29,9 @@ class TZelmarExamineNavigation;
 class TZelmarWalkNavigation;
 class TZelmar2DNavigation;
 class TZelmarScene;
+class TScreenEffectsRenderer;
+class TGroupNode;
+class TX3DNode;
 
 enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
 
@@ -122,6 +125,23 @@ public:
   void GLContextClose() override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
 
+  // Screen effects ---------------------------------------------------------------------
+
+  /* Adds an X3D ScreenEffect node of the viewport itself (applied after those found in
+     the world's scenes); a node already added is not added twice. The viewport holds
+     the node until it is removed or the viewport is freed. */
+  void AddScreenEffect(TX3DNode *Node);
+  /* Removes the first occurrence of Node (freed when nothing else holds it). */
+  void RemoveScreenEffect(TX3DNode *Node);
+  /* False: no effect is applied. */
+  bool ScreenEffectsEnabled() const { return FScreenEffectsEnabled; }
+  void SetScreenEffectsEnabled(bool Value) { FScreenEffectsEnabled = Value; }
+  /* The enabled ScreenEffect nodes of the world's scenes and the viewport, in drawing
+     order (0 when not ScreenEffectsEnabled). */
+  Integer ScreenEffectsCount();
+  /* The textures and programs of the effect chain (made on first use). */
+  TScreenEffectsRenderer &ScreenEffects();
+
 protected:
   virtual void ApplyProjection(const TRectangle &Rect);
   /* Projection (and the camera's projection matrix) for the rectangle Rect. */
@@ -178,6 +198,9 @@ private:
   TVector2 FPointerPosition{};
   bool FPointerPositionKnown = false;
   bool FPointingDevicePressed = false;
+  std::unique_ptr<TScreenEffectsRenderer> FScreenEffects;
+  TGroupNode *FScreenEffectsRoot = nullptr;
+  bool FScreenEffectsEnabled = true;
 };
 
 /* A viewport that chooses, creates and configures its navigation from the first

@@ -1,0 +1,345 @@
+#include "engine/viewport/screen_effects.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/base/log.h"
+#include "engine/gl/drawable_image.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
+#include "engine/gl/primitives_2d.h"
+#include "engine/gl/render_context.h"
+#include "engine/gl/render_to_texture.h"
+#include "engine/gl/texture_memory_profiler.h"
+#include "engine/render/renderer_custom_shaders.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_node.h"
+#include "engine/x3d/core/x3d_prototypes.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_shaders.h"
+
+namespace zelmar {
+
+namespace {
+
+const char *const EffectLibraryText = R"(
+uniform sampler2D screen;
+#ifdef DEPTH
+uniform sampler2D screen_depth;
+#endif
+varying vec2 screenf_01_position;
+uniform int screen_width;
+uniform int screen_height;
+
+ivec2 screen_position()
+{
+  return ivec2(int(screenf_01_position.s * float(screen_width)),
+               int(screenf_01_position.t * float(screen_height)));
+}
+int screen_x() { return screen_position().x; }
+int screen_y() { return screen_position().y; }
+vec4 screen_get_color(ivec2 position)
+{
+  return texture2D(screen, (vec2(position) + vec2(0.5)) / vec2(screen_width, screen_height));
+}
+vec2 screenf_position() { return screenf_01_position * vec2(screen_width, screen_height); }
+float screenf_x() { return screenf_position().x; }
+float screenf_y() { return screenf_position().y; }
+vec4 screenf_get_color(vec2 position)
+{
+  return texture2D(screen, position / vec2(screen_width, screen_height));
+}
+vec4 screenf_get_original_color() { return texture2D(screen, screenf_01_position); }
+vec4 screenf_01_get_color(vec2 position_01) { return texture2D(screen, position_01); }
+#ifdef DEPTH
+float screen_get_depth(ivec2 position)
+{
+  return texture2D(screen_depth, (vec2(position) + vec2(0.5)) / vec2(screen_width, screen_height)).r;
+}
+float screen_get_depth_fast(ivec2 position) { return screen_get_depth(position); }
+float screenf_get_depth(vec2 position)
+{
+  return texture2D(screen_depth, position / vec2(screen_width, screen_height)).r;
+}
+float screenf_01_get_depth(vec2 position_01) { return texture2D(screen_depth, position_01).r; }
+float screenf_get_original_depth() { return texture2D(screen_depth, screenf_01_position).r; }
+float screenf_get_depth_fast(vec2 position) { return screenf_get_depth(position); }
+#endif
+)";
+
+/* Corners: position (x, y), texture coordinate (s, t); 64 bytes. */
+const float QuadData[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
+
+struct TScreenEffectCollector {
+  std::vector<TScreenEffectNode *> *Nodes;
+  void Add(TX3DNode *Node)
+  {
+    auto *Effect = dynamic_cast<TScreenEffectNode *>(Node);
+    if (Effect != nullptr && Effect->Enabled())
+      Nodes->push_back(Effect);
+  }
+};
+
+} // namespace
+
+const std::string &EffectQuadVertexShader()
+{
+  // Simple GLSL shader to apply 2D screen quad (desktop GLSL and GLSL ES 2.0 alike).
+  static const std::string Text = "attribute vec2 vertex;\n"
+                                  "attribute vec2 tex_coord;\n"
+                                  "varying vec2 screenf_01_position;\n"
+                                  "void main(void)\n"
+                                  "{\n"
+                                  "  gl_Position = vec4(vertex, 0.0, 1.0);\n"
+                                  "  screenf_01_position = tex_coord;\n"
+                                  "}\n";
+  return Text;
+}
+
+std::string GlslEffectLibrary(bool Depth)
+{
+  std::string Result;
+  if (Depth)
+    Result += "#define DEPTH\n";
+  return Result + EffectLibraryText;
+}
+
+// TGLSLScreenEffect ----------------------------------------------------------------
+
+TGLSLScreenEffect::TGLSLScreenEffect()
+{
+  UniformMissingMode = umIgnore;
+  Name = "TGLSLScreenEffect";
+}
+
+void TGLSLScreenEffect::Link()
+{
+  if (FScreenEffectShader.empty())
+    throw EGLSLError("TGLSLScreenEffect shader not assigned by AttachScreenEffectShader method");
+  AttachVertexShader(EffectQuadVertexShader());
+  AttachFragmentShader(GlslEffectLibrary(NeedsDepth) + FScreenEffectShader);
+  TGLSLProgram::Link();
+}
+
+// TScreenEffectsRenderer -------------------------------------------------------------
+
+TScreenEffectsRenderer::TScreenEffectsRenderer() = default;
+
+TScreenEffectsRenderer::~TScreenEffectsRenderer()
+{
+  GLContextClose();
+}
+
+void TScreenEffectsRenderer::FreeTextures()
+{
+  for (Cardinal *T : {&FDestination, &FSource, &FDepth})
+    if (*T != 0) {
+      TextureMemoryProfiler().Deallocate(*T);
+      glDeleteTextures(1, T);
+      *T = 0;
+    }
+  FRenderTarget.reset();
+}
+
+void TScreenEffectsRenderer::GLContextClose()
+{
+  if (FDestination == 0 && FSource == 0 && FDepth == 0 && FQuadBuffer == 0 && FRenderTarget == nullptr &&
+      FPrograms.empty())
+    return;
+  FreeTextures();
+  FWidth = FHeight = 0;
+  if (FQuadBuffer != 0) {
+    glDeleteBuffers(1, &FQuadBuffer);
+    FQuadBuffer = 0;
+  }
+  FQuadVao.reset();
+  FPrograms.clear();
+}
+
+Cardinal TScreenEffectsRenderer::NewTexture(bool Depth)
+{
+  Cardinal T = 0;
+  glGenTextures(1, &T);
+  glBindTexture(GL_TEXTURE_2D, T);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  if (Depth) {
+    const TGLFeatures *F = GLFeatures();
+    glTexImage2D(GL_TEXTURE_2D, 0,
+                 F->DepthTextureInternalFormat != 0 ? F->DepthTextureInternalFormat : GL_DEPTH_COMPONENT,
+                 FWidth, FHeight, 0, GL_DEPTH_COMPONENT,
+                 F->DepthTextureType != 0 ? F->DepthTextureType : GL_UNSIGNED_INT, nullptr);
+  } else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, FWidth, FHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+  TextureMemoryProfiler().Allocate(T, "screen-contents", Depth ? "depth" : "rgb",
+                                   Int64(FWidth) * FHeight * (Depth ? 4 : 3), false, FWidth, FHeight, 1);
+  return T;
+}
+
+bool TScreenEffectsRenderer::BeginCapture(const TRectangle &Rect, bool NeedDepth)
+{
+  const TGLFeatures *F = GLFeatures();
+  const Int64 W = Rect.Width, H = Rect.Height;
+  if (F == nullptr || !F->Shaders || F->EnableFixedFunction || W <= 0 || H <= 0 || W > F->MaxTextureSize ||
+      H > F->MaxTextureSize || (NeedDepth && !F->TextureDepth))
+    return false;
+  if (FDestination == 0 || FSource == 0 || (FDepth != 0) != NeedDepth || FRenderTarget == nullptr ||
+      W != FWidth || H != FHeight) {
+    FreeTextures();
+    FWidth = Integer(W);
+    FHeight = Integer(H);
+    FNeedDepth = NeedDepth;
+    FDestination = NewTexture(false);
+    FSource = NewTexture(false);
+    if (NeedDepth)
+      FDepth = NewTexture(true);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    FRenderTarget = std::make_unique<TGLRenderToTexture>(FWidth, FHeight);
+    FRenderTarget->SetTexture(FDestination, GL_TEXTURE_2D);
+    if (NeedDepth) {
+      FRenderTarget->Attachments = tbColorAndDepth;
+      FRenderTarget->DepthTextureName = FDepth;
+    } else
+      FRenderTarget->Attachments = tbColor;
+    FRenderTarget->GLContextOpen();
+    ++FTexturesCreated;
+    WriteLog("Screen effects", "Created texture for screen effects, with size " + std::to_string(FWidth) +
+                                   " x " + std::to_string(FHeight) +
+                                   ", with depth texture: " + (NeedDepth ? "True" : "False"));
+  }
+  TRenderContext *C = RenderContext();
+  FSavedViewport = C->Viewport();
+  FSavedDelta = C->ViewportDelta();
+  C->SetViewport(Rect);
+  C->SetViewportDelta(TVector2Integer(-Rect.Left, -Rect.Bottom));
+  FRenderTarget->RenderBegin();
+  FRenderTarget->SetTexture(FDestination, GL_TEXTURE_2D);
+  return true;
+}
+
+void TScreenEffectsRenderer::EndCapture(const TRectangle &Rect, std::span<const TScreenEffectPass> Passes)
+{
+  TRenderContext *C = RenderContext();
+  FRenderTarget->RenderEnd();
+  std::swap(FDestination, FSource);
+  const TMatrix4 SavedProjection = C->ProjectionMatrix();
+  OrthoProjection(TFloatRectangle{0, 0, Single(FWidth), Single(FHeight)}, -1, 1);
+  C->SetViewportDelta(TVector2Integer(0, 0));
+  C->SetViewport(TRectangle{0, 0, Cardinal(FWidth), Cardinal(FHeight)});
+  const bool DepthTest = glIsEnabled(GL_DEPTH_TEST);
+  glDisable(GL_DEPTH_TEST);
+  for (std::size_t i = 0; i + 1 < Passes.size(); ++i) {
+    FRenderTarget->RenderBegin();
+    FRenderTarget->SetTexture(FDestination, GL_TEXTURE_2D);
+    DrawQuad(Passes[i]);
+    FRenderTarget->RenderEnd();
+    std::swap(FDestination, FSource);
+  }
+  C->SetViewportDelta(TVector2Integer(0, 0));
+  C->SetViewport(Rect);
+  if (!Passes.empty())
+    DrawQuad(Passes.back());
+  if (DepthTest)
+    glEnable(GL_DEPTH_TEST);
+  C->SetViewportDelta(FSavedDelta);
+  C->SetViewport(FSavedViewport);
+  C->SetProjectionMatrix(SavedProjection);
+}
+
+void TScreenEffectsRenderer::DrawQuad(TScreenEffectPass Pass)
+{
+  TRenderContext *C = RenderContext();
+  if (FQuadBuffer == 0) {
+    glGenBuffers(1, &FQuadBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, FQuadBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(QuadData), QuadData, GL_STATIC_DRAW);
+    FQuadVao = std::make_unique<TVertexArrayObject>(nullptr);
+  }
+  TGLSLProgram *P = Pass.Program;
+  C->SetCurrentProgram(P);
+  glBindBuffer(GL_ARRAY_BUFFER, FQuadBuffer);
+  Cardinal BoundUnits = 1;
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, FSource);
+  if (FNeedDepth) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, FDepth);
+    glActiveTexture(GL_TEXTURE0);
+    BoundUnits = 2;
+  }
+  P->SetUniform("screen", Integer(0), umIgnore);
+  if (FNeedDepth)
+    P->SetUniform("screen_depth", Integer(1), umIgnore);
+  P->SetUniform("screen_width", FWidth, umIgnore);
+  P->SetUniform("screen_height", FHeight, umIgnore);
+  P->PrepareUniforms(BoundUnits);
+  if (Pass.Node != nullptr)
+    for (Integer i = 0; i < Pass.Node->FdShaders->Count(); ++i)
+      if (auto *Shader = dynamic_cast<TComposedShaderNode *>(Pass.Node->FdShaders->Items(i))) {
+        for (Integer f = 0; f < Shader->InterfaceDeclarationsCount(); ++f) {
+          const TX3DField *Field = Shader->InterfaceDeclarations(f)->Field();
+          if (Field == nullptr || dynamic_cast<const TSFNode *>(Field) != nullptr ||
+              dynamic_cast<const TMFNode *>(Field) != nullptr)
+            continue;
+          SetUniformFromField(*P, Field->Name(), *Field, umIgnore);
+        }
+        break;
+      }
+  TGLSLAttribute Vertex = P->AttributeOptional("vertex");
+  TGLSLAttribute TexCoord = P->AttributeOptional("tex_coord");
+  Vertex.EnableArrayVector2(FQuadVao.get(), 16, 0);
+  TexCoord.EnableArrayVector2(FQuadVao.get(), 16, 8);
+  glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
+  Vertex.DisableArray();
+  TexCoord.DisableArray();
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  C->SetCurrentProgram(nullptr);
+}
+
+TGLSLScreenEffect *TScreenEffectsRenderer::NodeProgram(TScreenEffectNode &Node)
+{
+  for (Integer i = 0; i < Node.FdShaders->Count(); ++i) {
+    auto *Shader = dynamic_cast<TComposedShaderNode *>(Node.FdShaders->Items(i));
+    if (Shader == nullptr || (Shader->Language() != slDefault && Shader->Language() != slGLSL))
+      continue;
+    std::string Code;
+    for (Integer p = 0; p < Shader->FdParts->Count(); ++p) {
+      auto *Part = dynamic_cast<TShaderPartNode *>(Shader->FdParts->Items(p));
+      if (Part != nullptr && Part->Type() == stFragment)
+        Code += Part->Contents();
+    }
+    if (Code.empty())
+      continue;
+    const auto Key = std::make_pair(Code, Node.NeedsDepth());
+    auto It = FPrograms.find(Key);
+    if (It == FPrograms.end()) {
+      auto Program = std::make_unique<TGLSLScreenEffect>();
+      Program->NeedsDepth = Node.NeedsDepth();
+      Program->AttachScreenEffectShader(Code);
+      try {
+        Program->Link();
+      } catch (const EGLSLError &E) {
+        WriteWarning("Screen Effects", Shader->DescriptiveName() + " cannot be used: " + E.what());
+        Program.reset();
+      }
+      It = FPrograms.emplace(Key, std::move(Program)).first;
+    }
+    if (It->second != nullptr)
+      return It->second.get();
+  }
+  return nullptr;
+}
+
+void CollectScreenEffectNodes(TX3DNode *Root, std::vector<TScreenEffectNode *> &Nodes)
+{
+  if (Root == nullptr)
+    return;
+  TScreenEffectCollector Collector{&Nodes};
+  Root->EnumerateNodesOfClass(TScreenEffectNode::StaticClass(),
+                              TX3DNodeProc::Method<&TScreenEffectCollector::Add>(&Collector), true);
+}
+
+} // namespace zelmar

@@ -1,0 +1,162 @@
+// Screen effects of the viewport on Mesa: a ScreenEffect node in the scene (or added to
+// the viewport) post-processes the picture; without effects it is unchanged. With
+// ZELMAR_TEST_PICTURES=<dir> the frames are saved there as PNG to look at.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/gl/gl_context.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/hidden_gl_window.h"
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/ui/container.h"
+#include "engine/viewport/screen_effects.h"
+#include "engine/viewport/viewport.h"
+#include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "gl/gl_test_support.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using zelmar::test::TTempDir;
+
+namespace viewport_screen_effects_gl_test {
+
+constexpr Integer Width = 200, Height = 150;
+
+class TTestContainer : public TZelmarContainer {
+public:
+  TTestContainer() : TZelmarContainer(nullptr) {}
+  Integer Width() const override { return viewport_screen_effects_gl_test::Width; }
+  Integer Height() const override { return viewport_screen_effects_gl_test::Height; }
+  bool GLInitialized() const override { return true; }
+};
+
+const char *const Invert = "void main(void) { gl_FragColor = vec4(1.0) - screenf_get_original_color(); }";
+
+std::string RedBox(bool WithEffect)
+{
+  std::string S =
+      "#X3D V3.2 utf8\nPROFILE Interchange\n"
+      "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } } "
+      "geometry Box { } }\n";
+  if (WithEffect)
+    S += std::string("ScreenEffect { shaders ComposedShader { language \"GLSL\" parts ShaderPart { type "
+                     "\"FRAGMENT\" url \"data:text/plain,") +
+         Invert + "\" } } }\n";
+  return S;
+}
+
+TVector3Byte ReadPixel(Integer X, Integer Y)
+{
+  TVector3Byte P;
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(X, Y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, &P);
+  return P;
+}
+
+void SavePicture(const std::string &Name)
+{
+  const char *Dir = std::getenv("ZELMAR_TEST_PICTURES");
+  if (Dir == nullptr || *Dir == 0)
+    return;
+  TRGBImage Image(Width, Height);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Image.RawPixels());
+  SaveImage(Image, std::string(Dir) + "/" + Name + ".png");
+}
+
+struct TFixture {
+  TTempDir Dir;
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window{Requirements, Width, Height};
+  TTestContainer Container;
+};
+
+/* Renders a viewport with the scene text and returns the centre and corner pixels. */
+void RenderScene(TFixture &F, const std::string &SceneText, TVector3Byte &Centre, TVector3Byte &Corner,
+                 const std::string &Picture, TX3DNode *ViewportEffect = nullptr, Integer *Count = nullptr)
+{
+  const std::string File = F.Dir.File("scene.x3dv");
+  std::FILE *Out = std::fopen(File.c_str(), "wb");
+  ASSERT_NE(Out, nullptr);
+  std::fputs(SceneText.c_str(), Out);
+  std::fclose(Out);
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Viewport.SetBackgroundColor(TVector4(0, 0, 1, 1));
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->LoadUrl(File);
+  Viewport.Items()->Add(Scene);
+  if (ViewportEffect != nullptr)
+    Viewport.AddScreenEffect(ViewportEffect);
+  F.Container.Controls().InsertFront(&Viewport);
+  F.Container.EventUpdate();
+  F.Container.EventRender();
+  Centre = ReadPixel(Width / 2, Height / 2);
+  Corner = ReadPixel(1, 1);
+  SavePicture(Picture);
+  if (Count != nullptr)
+    *Count = Viewport.ScreenEffectsCount();
+  F.Container.Controls().Remove(&Viewport);
+}
+
+TEST(ViewportScreenEffects, InvertingEffectTurnsRedCyanAndNoEffectKeepsThePicture)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TFixture F;
+  TVector3Byte Centre, Corner;
+  RenderScene(F, RedBox(false), Centre, Corner, "without_effects");
+  EXPECT_EQ(Centre, TVector3Byte(255, 0, 0)) << "red box at the centre";
+  EXPECT_EQ(Corner, TVector3Byte(0, 0, 255)) << "blue background";
+
+  Integer Count = 0;
+  RenderScene(F, RedBox(true), Centre, Corner, "inverted", nullptr, &Count);
+  EXPECT_EQ(Count, 1);
+  EXPECT_EQ(Centre, TVector3Byte(0, 255, 255)) << "the inverted red box is cyan";
+  EXPECT_EQ(Corner, TVector3Byte(255, 255, 0)) << "the inverted background is yellow";
+}
+
+TEST(ViewportScreenEffects, ViewportEffectsChainAfterTheScenes)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TFixture F;
+  // The scene inverts, the viewport's own effect inverts again: two passes, the first
+  // through the textures, give back the original picture.
+  const std::string EffectFile = F.Dir.File("effect.x3dv");
+  std::FILE *Out = std::fopen(EffectFile.c_str(), "wb");
+  ASSERT_NE(Out, nullptr);
+  const std::string EffectText =
+      "#X3D V3.2 utf8\nPROFILE Interchange\n" + RedBox(true).substr(RedBox(false).size());
+  std::fputs(EffectText.c_str(), Out);
+  std::fclose(Out);
+  // The loaded root node holds the ScreenEffect: the viewport finds effects below it.
+  TX3DNode *Effect = LoadNode(EffectFile);
+  TVector3Byte Centre, Corner;
+  Integer Count = 0;
+  RenderScene(F, RedBox(true), Centre, Corner, "inverted_twice", Effect, &Count);
+  EXPECT_EQ(Count, 2);
+  EXPECT_EQ(Centre, TVector3Byte(255, 0, 0));
+  EXPECT_EQ(Corner, TVector3Byte(0, 0, 255));
+}
+
+TEST(ViewportScreenEffects, LibraryAndEmptyEffect)
+{
+  EXPECT_EQ(GlslEffectLibrary(true).rfind("#define DEPTH\n", 0), 0u);
+  EXPECT_EQ(GlslEffectLibrary(false).find("#define DEPTH"), std::string::npos);
+  EXPECT_NE(EffectQuadVertexShader().find("screenf_01_position = tex_coord"), std::string::npos);
+  ZELMAR_REQUIRE_DISPLAY();
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, 16, 16);
+  TGLSLScreenEffect Program;
+  EXPECT_THROW(Program.Link(), EGLSLError);
+}
+
+} // namespace viewport_screen_effects_gl_test
