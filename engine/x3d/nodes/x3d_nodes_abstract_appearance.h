@@ -281,6 +281,38 @@ public:
   void SetTextureProperties(TTexturePropertiesNode *Value);
   /* Loads the 3D texture image into the node; abstract here. */
   virtual void LoadTextureData(bool &WasCacheUsed);
+  /* Loaded data (x3d_nodes_texturing3d.cpp): the accessors load it first. TextureImage
+     is a TZelmarImage with a depth, or null when nothing loaded. */
+  TEncodedImage *TextureImage();
+  TCompositeImage *TextureComposite();
+  /* Setting true loads (LoadTextureData); false gives the data back to the cache or
+     frees it. The flag takes the value also when nothing loaded. */
+  bool IsTextureLoaded() const { return FIsTextureLoaded3D; }
+  void SetIsTextureLoaded(bool Value);
+  /* The cache the data came from, null when the node owns it. */
+  TTexturesVideosCache *CacheUsed() const { return FData3D.Cache; }
+  TAlphaChannel AlphaChannelData() const override { return FAlphaChannel3D; }
+
+protected:
+  /* Whether the loaded data no longer matches the fields (then the accessors reload);
+     false here. */
+  virtual bool LoadedDataOutdated() const { return false; }
+  /* The loaded data: owned (OwnedImage) unless Cache is set. Free gives the image
+     back to Cache or frees it; the destructor frees. */
+  struct TTexture3DData {
+    TEncodedImage *Image = nullptr;
+    TCompositeImage *Composite = nullptr;
+    TTexturesVideosCache *Cache = nullptr;
+    std::unique_ptr<TEncodedImage> OwnedImage;
+    void Free();
+    TTexture3DData();
+    TTexture3DData(const TTexture3DData &) = delete;
+    TTexture3DData &operator=(const TTexture3DData &) = delete;
+    ~TTexture3DData();
+  };
+  TTexture3DData FData3D;
+  TAlphaChannel FAlphaChannel3D = acNone;
+  bool FIsTextureLoaded3D = false;
 
 protected:
   void CreateFieldsAndEvents() override;
