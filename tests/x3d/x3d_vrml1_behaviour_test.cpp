@@ -302,6 +302,30 @@ TEST(X3DVRML1Behaviour, PointSetRanges)
   }
 }
 
+TEST(X3DVRML1Behaviour, IndexedFacesCountTheirTriangles)
+{
+  // A quad, a pentagon and a two-index face (no triangle); no Coordinate3 points, none.
+  for (const char *Class : {"IndexedFaceSet", "IndexedTriangleMesh"}) {
+    SCOPED_TRACE(Class);
+    TRoot Root =
+        ReadVRML1("Separator { Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 2 2 0 ] } " +
+                  std::string(Class) + " { coordIndex [ 0, 1, 2, 3, -1, 0, 1, 4, 2, 3, -1, 0, 1 ] } } " +
+                  "Separator { Coordinate3 { point [ ] } " + Class + " { coordIndex [ 0, 1, 2 ] } }");
+    std::vector<Cardinal> Counts;
+    struct TCheck {
+      std::vector<Cardinal> *Counts;
+      void *Visit(TX3DNode *Node, TX3DGraphTraverseStateStack &Stack, TTraversingInfo *, bool &)
+      {
+        Counts->push_back(
+            static_cast<TAbstractGeometryNode *>(Node)->TrianglesCount(Stack.Top(), nullptr, nullptr));
+        return nullptr;
+      }
+    } Check{&Counts};
+    Root->Traverse(TAbstractGeometryNode_1::StaticClass(), TTraversingFunc::Method<&TCheck::Visit>(&Check));
+    EXPECT_EQ(Counts, (std::vector<Cardinal>{5, 0}));
+  }
+}
+
 TEST(X3DVRML1Behaviour, SpotLightParameters)
 {
   TRoot Root =

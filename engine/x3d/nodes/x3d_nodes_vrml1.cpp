@@ -402,6 +402,42 @@ bool CurrentTextureCoordinate2(TX3DGraphTraverseState &State, TX3DNode *&TexCoor
 
 } // namespace
 
+namespace {
+
+/* Triangles of the faces of coordIndex (separated by negative indexes) of a VRML 1.0
+   indexed node, with the points of the state's current Coordinate3. */
+Cardinal IndexedFacesTrianglesCount(TAbstractIndexedNode_1 &Node, TX3DGraphTraverseState &State)
+{
+  TMFVec3f *Coord = nullptr;
+  if (!Node.InternalCoord(State, Coord) || Coord == nullptr || Coord->Count() == 0)
+    return 0;
+  const auto &Index = Node.FdCoordIndex->Items();
+  Cardinal Result = 0, Run = 0;
+  for (Integer I = 0; I <= Index.Count(); ++I) {
+    if (I == Index.Count() || Index[I] < 0) {
+      if (Run > 2)
+        Result += Run - 2;
+      Run = 0;
+    } else
+      ++Run;
+  }
+  return Result;
+}
+
+} // namespace
+
+Cardinal TIndexedFaceSetNode_1::TrianglesCount(TX3DGraphTraverseState &State, TAbstractGeometryNode *,
+                                               TX3DGraphTraverseState *)
+{
+  return IndexedFacesTrianglesCount(*this, State);
+}
+
+Cardinal TIndexedTriangleMeshNode_1::TrianglesCount(TX3DGraphTraverseState &State, TAbstractGeometryNode *,
+                                                    TX3DGraphTraverseState *)
+{
+  return IndexedFacesTrianglesCount(*this, State);
+}
+
 bool TIndexedFaceSetNode_1::InternalTexCoord(TX3DGraphTraverseState &State, TX3DNode *&TexCoord)
 {
   return CurrentTextureCoordinate2(State, TexCoord);
