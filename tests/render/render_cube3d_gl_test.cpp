@@ -1,0 +1,112 @@
+// How cube-map and 3D textures look on Mesa: a sphere with a cube map made of six
+// one-colour sides reflects the side behind the viewer at its centre (and the others
+// towards its rim), and a box with a
+// 3D texture shows the volume's first slice (box coordinates have r = 0). No material:
+// the texture colour is drawn unlit. ZELMAR_CUBE3D_PICTURES=<dir> saves the pictures.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gl/gl_context.h"
+#include "engine/gl/hidden_gl_window.h"
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
+#include "engine/render/renderable_scene.h"
+#include "render_test_pictures.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using namespace zelmar::test;
+using zelmar::test::TTempDir;
+
+namespace render_cube3d_gl_test {
+
+constexpr Integer Width = 64, Height = 64;
+
+struct TProbe {
+  Integer X, Y; // Y from the top
+  TVector3Byte Color;
+};
+
+struct TCube3DCase {
+  const char *Name;
+  const char *Scene;
+  std::vector<TProbe> Probes;
+};
+
+#define SIDE(Color) "PixelTexture { image 1 1 3 " Color " } "
+
+const TCube3DCase Cases[] = {
+    // The eye ray at the centre reflects straight back, to +Z: the "back" side; near the
+    // rim it reflects up, down, left and right: the "top", "bottom", "left", "right" sides.
+    {"cube_map_reflects_back",
+     "#X3D V3.2 utf8\nPROFILE Interchange\n"
+     "Viewpoint { position 0 0 3 }\n"
+     "Shape { appearance Appearance { texture ComposedCubeMapTexture { "
+     "back " SIDE("0xFF0000") "front " SIDE("0x00FF00") "left " SIDE("0x0000FF") "right " SIDE(
+         "0xFFFF00") "top " SIDE("0x00FFFF") "bottom " SIDE("0xFF00FF") "} } geometry Sphere { } }\n",
+     {{32, 32, {255, 0, 0}},
+      {32, 12, {0, 255, 255}},
+      {32, 52, {255, 0, 255}},
+      {12, 32, {0, 0, 255}},
+      {52, 32, {255, 255, 0}}}},
+    // Seen from +X, the centre ray reflects to +X: the "right" side.
+    {"cube_map_reflects_right",
+     "#X3D V3.2 utf8\nPROFILE Interchange\n"
+     "Viewpoint { position 3 0 0 orientation 0 1 0 1.5707963 }\n"
+     "Shape { appearance Appearance { texture ComposedCubeMapTexture { "
+     "back " SIDE("0xFF0000") "front " SIDE("0x00FF00") "left " SIDE("0x0000FF") "right " SIDE(
+         "0xFFFF00") "top " SIDE("0x00FFFF") "bottom " SIDE("0xFF00FF") "} } geometry Sphere { } }\n",
+     {{32, 32, {255, 255, 0}}}},
+    {"texture_3d_first_slice",
+     "#X3D V3.2 utf8\nPROFILE Interchange\n"
+     "Viewpoint { position 0 0 4 }\n"
+     "Shape { appearance Appearance { texture PixelTexture3D { image [ 3 1 1 2 0x00FF00 0x0000FF ] "
+     "textureProperties TextureProperties { minificationFilter \"NEAREST_PIXEL\" "
+     "magnificationFilter \"NEAREST_PIXEL\" } } } geometry Box { } }\n",
+     {{32, 32, {0, 255, 0}}, {10, 10, {0, 255, 0}}}},
+};
+
+class RenderCube3D : public ::testing::TestWithParam<TCube3DCase> {};
+
+TEST_P(RenderCube3D, CentreShowsExpectedColour)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  const TCube3DCase &Case = GetParam();
+  TTempDir Dir;
+  {
+    std::FILE *F = std::fopen(Dir.File("scene.x3dv").c_str(), "wb");
+    ASSERT_NE(F, nullptr);
+    std::fputs(Case.Scene, F);
+    std::fclose(F);
+  }
+  std::unique_ptr<TRGBImage> Image;
+  {
+    TGLContextRequirements Requirements(nullptr);
+    THiddenGLWindow Window(Requirements, Width, Height);
+    TRendererCache Cache;
+    {
+      TZelmarScene Scene(nullptr);
+      Scene.LoadUrl(Dir.File("scene.x3dv"));
+      Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f));
+    }
+    EXPECT_TRUE(Cache.Empty());
+  }
+  if (const char *Out = std::getenv("ZELMAR_CUBE3D_PICTURES"))
+    SaveImage(*Image, std::string(Out) + "/" + Case.Name + ".png");
+  for (const TProbe &P : Case.Probes)
+    EXPECT_TRUE(Near(At(*Image, P.X, P.Y), P.Color, 3))
+        << Case.Name << " at " << P.X << "," << P.Y << ": " << Show(At(*Image, P.X, P.Y)) << ", expected "
+        << Show(P.Color);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, RenderCube3D, ::testing::ValuesIn(Cases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+} // namespace render_cube3d_gl_test
