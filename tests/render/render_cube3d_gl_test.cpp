@@ -1,8 +1,7 @@
 // How cube-map and 3D textures look on Mesa: a sphere with a cube map made of six
 // one-colour sides reflects the side behind the viewer at its centre (and the others
-// towards its rim), and a box with a
-// 3D texture shows the volume's first slice (box coordinates have r = 0). No material:
-// the texture colour is drawn unlit. ZELMAR_CUBE3D_PICTURES=<dir> saves the pictures.
+// towards its rim), and a box with a 3D texture shows the volume's first slice (box coordinates have r = 0).
+// No material: the texture colour is drawn unlit. ZELMAR_CUBE3D_PICTURES=<dir> saves the pictures.
 
 #include <gtest/gtest.h>
 
@@ -14,9 +13,13 @@
 
 #include "engine/gl/gl_context.h"
 #include "engine/gl/hidden_gl_window.h"
+#include "engine/base/string_list.h"
+#include "engine/images/composite_image.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing3d.h"
 #include "render_test_pictures.h"
 #include "support/test_env.h"
 
@@ -63,6 +66,14 @@ const TCube3DCase Cases[] = {
      "back " SIDE("0xFF0000") "front " SIDE("0x00FF00") "left " SIDE("0x0000FF") "right " SIDE(
          "0xFFFF00") "top " SIDE("0x00FFFF") "bottom " SIDE("0xFF00FF") "} } geometry Sphere { } }\n",
      {{32, 32, {255, 255, 0}}}},
+    // Without a top side there is no cube map: the sphere is drawn untextured (unlit white).
+    {"cube_map_missing_side_untextured",
+     "#X3D V3.2 utf8\nPROFILE Interchange\n"
+     "Viewpoint { position 0 0 3 }\n"
+     "Shape { appearance Appearance { texture ComposedCubeMapTexture { "
+     "back " SIDE("0xFF0000") "front " SIDE("0x00FF00") "left " SIDE("0x0000FF") "right " SIDE(
+         "0xFFFF00") "bottom " SIDE("0xFF00FF") "} } geometry Sphere { } }\n",
+     {{32, 32, {255, 255, 255}}}},
     {"texture_3d_first_slice",
      "#X3D V3.2 utf8\nPROFILE Interchange\n"
      "Viewpoint { position 0 0 4 }\n"
@@ -108,5 +119,63 @@ TEST_P(RenderCube3D, CentreShowsExpectedColour)
 
 INSTANTIATE_TEST_SUITE_P(Scenes, RenderCube3D, ::testing::ValuesIn(Cases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+} // namespace render_cube3d_gl_test
+
+namespace render_cube3d_gl_test {
+
+/* A DDS cube map of 1 x 1 sides, all of Color. */
+void WriteCubeMapDDS(const std::string &FileName, const TVector3Byte &Color)
+{
+  TCompositeImage Composite;
+  Composite.CompositeType = ctCubeMap;
+  Composite.Width = Composite.Height = 1;
+  TCubeMapImages Sides;
+  for (auto &Side : Sides) {
+    auto Image = std::make_unique<TRGBImage>(1, 1);
+    Image->Clear(TVector4Byte(Color.X, Color.Y, Color.Z, 255));
+    Side = std::move(Image);
+  }
+  Composite.SetCubeMapSides(TCubeMapSides::FromBits(0x3F));
+  Composite.AddCubeMapImages(std::move(Sides));
+  Composite.SaveToUrl(FileName);
+}
+
+// The cube map follows its url: changed in place, the next drawing loads the new file.
+TEST(RenderCube3DImage, ImageCubeMapReloadsWhenUrlChanges)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteCubeMapDDS(Dir.File("red.dds"), {255, 0, 0});
+  WriteCubeMapDDS(Dir.File("blue.dds"), {0, 0, 255});
+  {
+    std::FILE *F = std::fopen(Dir.File("scene.x3dv").c_str(), "wb");
+    ASSERT_NE(F, nullptr);
+    std::fputs(
+        "#X3D V3.2 utf8\nPROFILE Interchange\nViewpoint { position 0 0 3 }\n"
+        "Shape { appearance Appearance { texture DEF CubeMap ImageCubeMapTexture { url \"red.dds\" } } "
+        "geometry Sphere { } }\n",
+        F);
+    std::fclose(F);
+  }
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TRendererCache Cache;
+  {
+    TZelmarScene Scene(nullptr);
+    Scene.LoadUrl(Dir.File("scene.x3dv"));
+    std::unique_ptr<TRGBImage> Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0, 0, 0));
+    EXPECT_TRUE(Near(At(*Image, 32, 32), {255, 0, 0}, 3)) << Show(At(*Image, 32, 32));
+    auto *CubeMap = dynamic_cast<TImageCubeMapTextureNode *>(
+        Scene.RootNode()->FindNode(TImageCubeMapTextureNode::StaticClass(), "CubeMap"));
+    ASSERT_NE(CubeMap, nullptr);
+    // Set without an event, so nothing but the renderer's own check notices.
+    CubeMap->FdUrl->SetItems(TZelmarStringList{"blue.dds"});
+    Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0, 0, 0));
+    EXPECT_TRUE(Near(At(*Image, 32, 32), {0, 0, 255}, 3)) << Show(At(*Image, 32, 32));
+  }
+  EXPECT_TRUE(Cache.Empty());
+}
 
 } // namespace render_cube3d_gl_test
