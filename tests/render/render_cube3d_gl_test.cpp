@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "engine/gl/gl_context.h"
+#include "engine/gl/gl_entry_points.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/base/string_list.h"
 #include "engine/images/composite_image.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/render/renderer_cubemaps.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing3d.h"
 #include "render_test_pictures.h"
@@ -176,6 +178,67 @@ TEST(RenderCube3DImage, ImageCubeMapReloadsWhenUrlChanges)
     EXPECT_TRUE(Near(At(*Image, 32, 32), {0, 0, 255}, 3)) << Show(At(*Image, 32, 32));
   }
   EXPECT_TRUE(Cache.Empty());
+}
+
+} // namespace render_cube3d_gl_test
+
+namespace render_cube3d_gl_test {
+
+/* The 2 x 2 RGB pixels of one face of the bound cube map, rows from the bottom. */
+std::vector<TVector3Byte> FacePixels(GLenum Face)
+{
+  std::vector<TVector3Byte> Pixels(4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glGetTexImage(Face, 0, GL_RGB, GL_UNSIGNED_BYTE, Pixels.data());
+  return Pixels;
+}
+
+// The sides are seen from inside the cube: right, left, back and front are turned by
+// 180°, top and bottom are not. Each side's top-left pixel (last row, first column) is red.
+TEST(RenderCube3DImage, ComposedSidesBecomeTurnedFaces)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  {
+    std::FILE *F = std::fopen(Dir.File("scene.x3dv").c_str(), "wb");
+    ASSERT_NE(F, nullptr);
+    std::fputs("#X3D V3.2 utf8\nPROFILE Interchange\n"
+               "DEF Side PixelTexture { image 2 2 3 0x000000 0x000000 0xFF0000 0x000000 }\n"
+               "Shape { appearance Appearance { texture DEF CubeMap ComposedCubeMapTexture { "
+               "back USE Side front USE Side left USE Side right USE Side top USE Side bottom USE Side "
+               "} } geometry Sphere { } }\n",
+               F);
+    std::fclose(F);
+  }
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TZelmarScene Scene(nullptr);
+  Scene.LoadUrl(Dir.File("scene.x3dv"));
+  auto *CubeMap = dynamic_cast<TComposedCubeMapTextureNode *>(
+      Scene.RootNode()->FindNode(TComposedCubeMapTextureNode::StaticClass(), "CubeMap"));
+  ASSERT_NE(CubeMap, nullptr);
+  TTextureType Type = tt2D;
+  const Cardinal Name = PrepareCubeMapOr3DTexture(*CubeMap, Type);
+  ASSERT_NE(Name, 0u);
+  EXPECT_EQ(Type, ttCubeMap);
+  EXPECT_EQ(PrepareCubeMapOr3DTexture(*CubeMap, Type), Name) << "made once";
+  glBindTexture(GL_TEXTURE_CUBE_MAP, Name);
+  const struct {
+    GLenum Face;
+    std::size_t RedIndex;
+  } Faces[] = {
+      {GL_TEXTURE_CUBE_MAP_POSITIVE_X, 1}, {GL_TEXTURE_CUBE_MAP_NEGATIVE_X, 1},
+      {GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 2}, {GL_TEXTURE_CUBE_MAP_NEGATIVE_Y, 2},
+      {GL_TEXTURE_CUBE_MAP_POSITIVE_Z, 1}, {GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 1},
+  };
+  for (const auto &F : Faces) {
+    const std::vector<TVector3Byte> Pixels = FacePixels(F.Face);
+    for (std::size_t I = 0; I < Pixels.size(); ++I)
+      EXPECT_EQ(Show(Pixels[I]), Show(I == F.RedIndex ? TVector3Byte(255, 0, 0) : TVector3Byte(0, 0, 0)))
+          << "face " << (F.Face - GL_TEXTURE_CUBE_MAP_POSITIVE_X) << " pixel " << I;
+  }
+  glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
 }
 
 } // namespace render_cube3d_gl_test
