@@ -135,6 +135,8 @@ public:
   void SetOnStop(const TZelmarPlayingSoundEvent &Value);
 
   bool Playing() const { return FInternalSource != nullptr; }
+  /* The engine's source of the current playback, or null when not playing. */
+  TInternalSoundSource *InternalSource() const { return FInternalSource; }
   /* The playing position in seconds; 0 when not playing, where writes are ignored. */
   Single Offset() const;
   void SetOffset(Single Value);

@@ -2,12 +2,14 @@
 
 #include "engine/ui/pointer_lock.h"
 #include "engine/viewport/inspector.h"
+#include "engine/viewport/sound_source_behavior.h"
 
 namespace zelmar {
 
 void InitializeZelmarViewport()
 {
   RegisterViewportInspector();
+  RegisterSoundSourceComponent();
 }
 
 void FinalizeZelmarViewport()

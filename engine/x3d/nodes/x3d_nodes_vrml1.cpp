@@ -11,11 +11,15 @@
 #include <vector>
 
 #include "engine/base/log.h"
+#include "engine/math/boxes.h"
 #include "engine/math/transformation.h"
 #include "engine/x3d/core/x3d_material_info.h"
+#include "engine/x3d/core/x3d_nodes_cache.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_text.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
 
 namespace zelmar {
 
@@ -453,6 +457,110 @@ bool TPointSetNode_1::InternalCoord(TX3DGraphTraverseState &State, TMFVec3f *&Co
     FRangePoints->Items().Add(Points->Items()[I]);
   Coord = FRangePoints.get();
   return true;
+}
+
+// Fonts and text -------------------------------------------------------------------------
+
+TZelmarFont *TFontStyleNode_1::SelectedFont() const
+{
+  const Integer FamilyValue = FdFamily->Value();
+  const TX3DFontFamily Family =
+      FamilyValue == ffSans ? ffSans : (FamilyValue == ffTypeWriter ? ffTypeWriter : ffSerif);
+  return TFontStyleNode::DefaultFont(Family, FdStyle->GetFlags(0), FdStyle->GetFlags(1));
+}
+
+TX3DFontJustify TAsciiTextNode_1::Justify() const
+{
+  switch (FdJustification->Value()) {
+  case 1:
+    return fjMiddle;
+  case 2:
+    return fjEnd;
+  default:
+    return fjBegin;
+  }
+}
+
+void TAsciiTextNode_1::FreeFontTexture()
+{
+  FFontTexture.Release();
+}
+
+TAbstractTexture2DNode *TAsciiTextNode_1::FontTextureNode()
+{
+  return FFontTexture.Texture;
+}
+
+TAbstractGeometryNode *TAsciiTextNode_1::Proxy(TX3DGraphTraverseState *&State)
+{
+  auto *Style = dynamic_cast<TFontStyleNode_1 *>(State->VRML1State().FontStyle());
+  TZelmarFont *Font = Style ? Style->SelectedFont()
+                            : TFontStyleNode::DefaultFont(ffSerif, /*ABold=*/false, /*AItalic=*/false);
+
+  TIndexedFaceSetNode_1 *Result = TIndexedFaceSetNode_1::Create(X3DName(), BaseUrl());
+  std::unique_ptr<TX3DGraphTraverseState> ProxyState;
+  try {
+    ProxyState = std::make_unique<TX3DGraphTraverseState>(*State);
+    TCoordinate3Node_1 *Coord = TCoordinate3Node_1::Create("", BaseUrl());
+    ProxyState->VRML1State().SetOwnNode(TVRML1StateNode::vsCoordinate3, Coord);
+    Coord->FdPoint->Items().Clear();
+    TTextureCoordinate2Node_1 *TexCoord = TTextureCoordinate2Node_1::Create("", BaseUrl());
+    ProxyState->VRML1State().SetOwnNode(TVRML1StateNode::vsTextureCoordinate2, TexCoord);
+    TexCoord->FdPoint->Items().Clear();
+
+    std::vector<std::string> Lines;
+    const TZelmarStringList &Items = FdString->Items();
+    for (Integer I = 0; I < Items.Count(); ++I)
+      Lines.push_back(Items[I]);
+    BuildTextGeometry(this, Justify(), fjFirst, Lines, /*MaxDisplayChars=*/-1, Font,
+                      Style ? Style->Size() : 10.0f, FdSpacing->Value(), /*Solid=*/false,
+                      /*LineBoundsEvent=*/nullptr, /*OriginEvent=*/nullptr, /*TextBoundsEvent=*/nullptr,
+                      Coord->FdPoint->Items(), TexCoord->FdPoint->Items(), /*BoundsTexCoords=*/nullptr);
+
+    TInt32List &CoordIndex = Result->FdCoordIndex->Items();
+    CoordIndex.Clear();
+    const Integer PointCount = Coord->FdPoint->Items().Count();
+    for (Integer I = 0; I < PointCount; ++I) {
+      CoordIndex.Add(I);
+      if (I % 4 == 3)
+        CoordIndex.Add(-1);
+    }
+    Result->FdTextureCoordIndex->Items().Assign(CoordIndex);
+  } catch (...) {
+    TX3DNode *R = Result;
+    FreeIfUnusedAndNil(R);
+    throw;
+  }
+
+  if (!FFontTexture.Texture)
+    if (TX3DFontTexturesCache *Cache = SharedX3DCache())
+      FFontTexture.Texture = Cache->LoadFontTexture(Font, Style ? Style->Blending() : true);
+  State = ProxyState.release();
+  return Result;
+}
+
+TBox3D TAsciiTextNode_1::LocalBoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                          TX3DGraphTraverseState *ProxyState)
+{
+  return LocalBoundingBoxOfProxy(State, ProxyGeometry, ProxyState);
+}
+
+TBox3D TAsciiTextNode_1::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                     TX3DGraphTraverseState *ProxyState)
+{
+  return BoundingBoxOfProxy(State, ProxyGeometry, ProxyState);
+}
+
+Cardinal TAsciiTextNode_1::VerticesCount(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                         TX3DGraphTraverseState *ProxyState)
+{
+  return VerticesCountOfProxy(State, ProxyGeometry, ProxyState);
+}
+
+Cardinal TAsciiTextNode_1::TrianglesCount(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                          TX3DGraphTraverseState *ProxyState)
+{
+  return TrianglesCountOfProxy(State, ProxyGeometry, ProxyState);
 }
 
 } // namespace zelmar
