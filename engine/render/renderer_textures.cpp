@@ -10,6 +10,7 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/render/arrays_generator.h"
+#include "engine/render/renderer_cubemaps.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture_env.h"
 #include "engine/render/texture_resources.h"
@@ -55,11 +56,16 @@ public:
       MaxUnits = std::min(MaxUnits, GLFeatures()->MaxTextureUnits());
   }
 
-  /* The GL texture of a single texture node; 0 when it has none. */
+  /* The GL texture of a single texture node; 0 when it has none. LastType gets its kind. */
   Cardinal Prepare(TAbstractTextureNode *Node)
   {
+    LastType = tt2D;
     if (Node == nullptr)
       return 0;
+    if (const Cardinal Name =
+            PrepareCubeMapOr3DTexture(*Node, LastType, Options.Minification, Options.Magnification))
+      return Name;
+    LastType = tt2D;
     TAlphaChannel Alpha = acNone;
     return PrepareTexture2D(Cache, *Node, Alpha, Options.Minification, Options.Magnification);
   }
@@ -85,6 +91,7 @@ public:
   {
     const Integer Unit = Integer(Plan.UnitTextures.size());
     Plan.UnitTextures.push_back(GLName);
+    Plan.UnitTypes.push_back(GLName != 0 ? LastType : tt2D);
     return Unit;
   }
 
@@ -167,6 +174,7 @@ public:
           continue;
         TShapeTexturePlan::TMainTexture Main;
         Main.Unit = Unit;
+        Main.Type = Plan.UnitTypes[std::size_t(Unit)];
         Main.Env = TextureEnvFromStrings(Word(Multi->FdMode, I), Word(Multi->FdSource, I),
                                          Word(Multi->FdFunction, I));
         TransformOf(I, Main);
@@ -182,6 +190,7 @@ public:
       return;
     TShapeTexturePlan::TMainTexture Main;
     Main.Unit = TakeUnit(Name);
+    Main.Type = LastType;
     TransformOf(0, Main);
     if (Plan.HasFontTexture)
       Main.Env.Source[chRgb] = Main.Env.Source[chAlpha] = csPreviousTexture;
@@ -213,7 +222,7 @@ public:
     } else
       Texture = Appearance->NormalMap();
     const Cardinal Name = Prepare(Texture);
-    if (Name == 0)
+    if (Name == 0 || LastType != tt2D)
       return;
     Set = std::max<Integer>(Set, 0);
     Plan.NormalMapUnit = TakeUnit(Name);
@@ -227,7 +236,7 @@ public:
     if (Texture == nullptr || !UnitsLeft())
       return;
     const Cardinal Name = Prepare(Texture);
-    if (Name == 0)
+    if (Name == 0 || LastType != tt2D)
       return;
     const Integer Set = CoordinateSet(Mapping);
     TShapeTexturePlan::TSurface S;
@@ -271,6 +280,7 @@ public:
   const TShapeTextureOptions &Options;
   TShapeTexturePlan &Plan;
   Integer MaxUnits = 1;
+  TTextureType LastType = tt2D;
 };
 
 } // namespace
@@ -313,8 +323,16 @@ void ApplyShapeTexturePlan(const TShapeTexturePlan &Plan, const TGeometryArrays 
         for (Integer Component = 0; Component < (TexCoord->Generation == tgBounds2d ? 2 : 3); ++Component)
           Shader.EnableTexGen(Integer(Set), tgObject, Component,
                               TexCoord->GenerationBoundsVector[std::size_t(Component)]);
-  for (const TShapeTexturePlan::TMainTexture &Main : Plan.Main)
-    Shader.EnableTexture(Main.Unit, tt2D, Main.Env);
+  for (const TShapeTexturePlan::TMainTexture &Main : Plan.Main) {
+    // A cube map read with the coordinates stored per vertex (or none) reflects the world
+    // around it: the eye's ray reflected by the surface, in world space.
+    if (Main.Type == ttCubeMap && Plan.MainCoordinateSet < 0) {
+      const TGeometryTexCoord *TexCoord = Arrays.TexCoordUnit(Cardinal(Main.Unit));
+      if (TexCoord == nullptr || TexCoord->Generation == tgExplicit)
+        Shader.EnableTexGen(Main.Unit, tgReflection, true);
+    }
+    Shader.EnableTexture(Main.Unit, Main.Type, Main.Env);
+  }
   if (Plan.NormalMapUnit >= 0) {
     Shader.BumpMappingTangentsFromDerivatives = !Arrays.HasTangent();
     Shader.EnableBumpMapping(bmBasic, Plan.NormalMapUnit, Plan.NormalMapCoordinateSet, Plan.NormalScale,
@@ -328,7 +346,8 @@ void BindShapeTextures(const TShapeTexturePlan &Plan)
 {
   for (std::size_t Unit = Plan.UnitTextures.size(); Unit-- > 0;) {
     glActiveTexture(GLenum(GL_TEXTURE0 + Unit));
-    glBindTexture(GL_TEXTURE_2D, Plan.UnitTextures[Unit]);
+    const TTextureType Type = Unit < Plan.UnitTypes.size() ? Plan.UnitTypes[Unit] : tt2D;
+    glBindTexture(GLenum(TextureTypeTarget(Type)), Plan.UnitTextures[Unit]);
   }
 }
 

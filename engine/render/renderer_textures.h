@@ -28,6 +28,7 @@ inline constexpr Integer MaxShapeTextureUnits = 16;
 struct TShapeTexturePlan {
   struct TMainTexture {
     Integer Unit = 0;
+    TTextureType Type = tt2D;
     TTextureEnv Env;
     bool HasMatrix = false;
     TMatrix4 Matrix = TMatrix4::Identity();
@@ -38,6 +39,8 @@ struct TShapeTexturePlan {
   };
   /* GL texture name per unit (0: nothing bound there). */
   std::vector<Cardinal> UnitTextures;
+  /* The kind of texture per unit (tt2D, ttCubeMap or tt3D), bound to its GL target. */
+  std::vector<TTextureType> UnitTypes;
   std::vector<TMainTexture> Main;
   /* The geometry's font texture is the first main texture (unit 0). */
   bool HasFontTexture = false;
