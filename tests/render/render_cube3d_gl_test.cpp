@@ -99,18 +99,7 @@ TEST_P(RenderCube3D, CentreShowsExpectedColour)
     std::fputs(Case.Scene, F);
     std::fclose(F);
   }
-  std::unique_ptr<TRGBImage> Image;
-  {
-    TGLContextRequirements Requirements(nullptr);
-    THiddenGLWindow Window(Requirements, Width, Height);
-    TRendererCache Cache;
-    {
-      TZelmarScene Scene(nullptr);
-      Scene.LoadUrl(Dir.File("scene.x3dv"));
-      Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f));
-    }
-    EXPECT_TRUE(Cache.Empty());
-  }
+  const std::unique_ptr<TRGBImage> Image = RenderFileOffscreen(Dir.File("scene.x3dv"), Width, Height);
   if (const char *Out = std::getenv("ZELMAR_CUBE3D_PICTURES"))
     SaveImage(*Image, std::string(Out) + "/" + Case.Name + ".png");
   for (const TProbe &P : Case.Probes)

@@ -12,8 +12,11 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/gl/gl_context.h"
+#include "engine/gl/hidden_gl_window.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
+#include "engine/render/renderable_scene.h"
 
 namespace zelmar::test {
 
@@ -68,6 +71,24 @@ inline void ExpectGolden(const TRGBImage &Image, const std::string &Name)
     if (!Near(Expected->Pixels()[i], Image.Pixels()[i], 3))
       ++Off;
   EXPECT_LE(std::size_t(Off) * 1000, Count) << Name << ": " << Off << " pixels differ from " << Golden;
+}
+
+/* The scene file drawn offscreen at Width x Height on a dark grey background, in a hidden
+   window of its own; the renderer cache must end empty. */
+inline std::unique_ptr<TRGBImage> RenderFileOffscreen(const std::string &FileName, Integer Width,
+                                                      Integer Height)
+{
+  std::unique_ptr<TRGBImage> Image;
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TRendererCache Cache;
+  {
+    TZelmarScene Scene(nullptr);
+    Scene.LoadUrl(FileName);
+    Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f));
+  }
+  EXPECT_TRUE(Cache.Empty());
+  return Image;
 }
 
 } // namespace zelmar::test

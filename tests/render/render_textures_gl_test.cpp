@@ -85,18 +85,7 @@ TEST_P(RenderTextures, MatchesGoldenAndProbes)
     std::fputs(Case.Scene, F);
     std::fclose(F);
   }
-  std::unique_ptr<TRGBImage> Image;
-  {
-    TGLContextRequirements Requirements(nullptr);
-    THiddenGLWindow Window(Requirements, Width, Height);
-    TRendererCache Cache;
-    {
-      TZelmarScene Scene(nullptr);
-      Scene.LoadUrl(Dir.File("scene.x3dv"));
-      Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f));
-    }
-    EXPECT_TRUE(Cache.Empty());
-  }
+  const std::unique_ptr<TRGBImage> Image = RenderFileOffscreen(Dir.File("scene.x3dv"), Width, Height);
   for (const TProbe &P : Case.Probes)
     EXPECT_TRUE(Near(At(*Image, P.X, P.Y), P.Color, P.Tolerance))
         << Case.Name << " at " << P.X << "," << P.Y << ": " << Show(At(*Image, P.X, P.Y)) << ", expected "
