@@ -1,7 +1,7 @@
 #include "engine/viewport/viewport_initialization.h"
 
 #include "engine/ui/pointer_lock.h"
-#include "engine/viewport/inspector.h"
+#include "engine/viewport/debug_overlay.h"
 #include "engine/viewport/sound_source_behavior.h"
 
 namespace zelmar {

@@ -22,7 +22,7 @@
 #include "engine/base/log.h"
 #include "engine/base/streams.h"
 #include "engine/ui/pointer_lock.h"
-#include "engine/viewport/inspector.h"
+#include "engine/viewport/debug_overlay.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/viewport.h"
 #include "engine/viewport/walk_navigation.h"

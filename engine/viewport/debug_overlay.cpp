@@ -1,4 +1,4 @@
-#include "engine/viewport/inspector.h"
+#include "engine/viewport/debug_overlay.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 #pragma once
-// TZelmarInspector: the run-time inspector, a full-window overlay that a container
+// TZelmarInspector: the run-time debug overlay, a full-window layer that a container
 // shows on top of everything when the inspector key is pressed (InputInspector) and
 // frees when it is pressed again. Three panels of text: the hierarchy (the
 // container's UI controls, and under each viewport the tree of its transforms,
