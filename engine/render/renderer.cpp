@@ -21,6 +21,7 @@
 #include "engine/render/texture_resources.h"
 #include "engine/render/shadow_edges.h"
 #include "engine/render/shadow_map_renderer.h"
+#include "engine/x3d/core/x3d_material_info.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
@@ -53,6 +54,20 @@ TShapeMaterial ShapeMaterial(TShape &Shape)
     M.LightingModel = lmUnlit;
     M.EmissiveColor = Unlit->EmissiveColor();
     M.Transparency = Unlit->Transparency();
+  } else if (auto *Material1 = Appearance == nullptr
+                                   ? dynamic_cast<TMaterialNode_1 *>(Shape.State().VRML1State().Material())
+                                   : nullptr) {
+    // VRML 1.0: the state's current Material, its first item (per-face and per-vertex
+    // materials come with the arrays as colours). Only an emissive colour: unlit.
+    TPhongMaterialInfo *Info = Material1->MaterialInfo(0);
+    const TVector3 Ambient = Info->AmbientColor();
+    M.DiffuseColor = Info->DiffuseColor();
+    M.EmissiveColor = Info->EmissiveColor();
+    M.SpecularColor = Info->SpecularColor();
+    M.AmbientIntensity = (Ambient.X + Ambient.Y + Ambient.Z) / 3;
+    M.Shininess = Info->Shininess();
+    M.Transparency = Info->Transparency();
+    M.LightingModel = Material1->EmissiveOnly() ? lmUnlit : lmPhong;
   } else {
     // No material: unlit white.
     M.LightingModel = lmUnlit;

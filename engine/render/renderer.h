@@ -47,8 +47,8 @@ struct TShapeMaterial {
   Single Metallic = 1, Roughness = 1;
 };
 
-/* The material of Shape's appearance: Material, PhysicalMaterial or UnlitMaterial fields,
-   white unlit without a material. */
+/* The material of Shape's appearance: Material, PhysicalMaterial or UnlitMaterial fields;
+   for VRML 1.0 geometry the state's current Material; white unlit without a material. */
 TShapeMaterial ShapeMaterial(TShape &Shape);
 
 /* The geometry arrays of Shape (positions, normals, colours per vertex when present,
