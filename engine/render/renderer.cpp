@@ -191,6 +191,7 @@ void TRenderer::SetRenderOptions(const TZelmarRenderOptions *Options)
 {
   FTextureOptions = TShapeTextureOptions{};
   FRenderOptions = Options;
+  FShadowSampling = Options != nullptr ? Options->ShadowSampling() : ssPCF16;
   if (Options != nullptr) {
     FTextureOptions.Minification = Options->MinificationFilter();
     FTextureOptions.Magnification = Options->MagnificationFilter();
@@ -258,6 +259,10 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     return;
   if (!Cache.BuffersToReload.Empty())
     Cache.UploadToBuffers(Shape.GeometryDynamic());
+  if (FDepthProgram != nullptr) {
+    RenderShapeDepth(Shape, SceneTransform);
+    return;
+  }
 
   // The program: generated for the material, lights and per-vertex colour.
   const TShapeMaterial Material = ShapeMaterial(Shape);
@@ -294,6 +299,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Shader.EnableColorPerVertex(Arrays.ColorMode(), Arrays.HasColor());
   ApplyShapeTexturePlan(Textures, Arrays, Shader);
   std::vector<TShadowMapBinding> ShadowMapBindings;
+  Shader.ShadowSampling = FShadowSampling;
   if (FShadowMaps != nullptr && Lit)
     FShadowMaps->EnableShapeShadowMaps(Shape, Integer(Textures.UnitTextures.size()), SceneTransform, Shader,
                                        ShadowMapBindings);
@@ -370,6 +376,19 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   RenderContext()->SetCullFace(Arrays.CullBackFaces());
   RenderContext()->SetFrontFaceCcw(Arrays.FrontFaceCcw());
   DrawMesh(Shape, *Program);
+  ++FShapesRendered;
+}
+
+void TRenderer::RenderShapeDepth(TGLShape &Shape, const TMatrix4 &SceneTransform)
+{
+  const TGeometryArrays &Arrays = *Shape.FCache->Arrays;
+  RenderContext()->SetCurrentProgram(FDepthProgram);
+  FDepthProgram->SetUniform("zelmar_ModelViewMatrix",
+                            FCamera.Matrix * SceneTransform * Shape.State().Transform(), umIgnore);
+  FDepthProgram->SetUniform("zelmar_ProjectionMatrix", FCamera.ProjectionMatrix, umIgnore);
+  RenderContext()->SetCullFace(Arrays.CullBackFaces());
+  RenderContext()->SetFrontFaceCcw(Arrays.FrontFaceCcw());
+  DrawMesh(Shape, *FDepthProgram);
   ++FShapesRendered;
 }
 

@@ -159,6 +159,11 @@ public:
   /* The shadow maps shapes read (null: none), shadow_map_renderer.h. */
   void SetShadowMaps(const TShadowMapRenderer *Value) { FShadowMaps = Value; }
   const TShadowMapRenderer *ShadowMaps() const { return FShadowMaps; }
+  /* The shadow-map lookup of shapes (from the render options; ssPCF16 without them). */
+  TShadowSampling ShadowSampling() const { return FShadowSampling; }
+  /* While set (the shadow-map pass), shapes are drawn with Program alone: it gets the
+     model-view and projection matrices, and no lights, material or textures. */
+  void SetDepthProgram(TX3DShaderProgram *Program) { FDepthProgram = Program; }
 
   /* Restores what RenderBegin changed (program, buffers, culling, the full depth range)
      for drawings that follow. */
@@ -168,6 +173,8 @@ public:
 
 private:
   void DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program);
+  /* Draws Shape with FDepthProgram (its arrays made). */
+  void RenderShapeDepth(TGLShape &Shape, const TMatrix4 &SceneTransform);
 
   TRendererCache &FCache;
   TRenderCamera FCamera;
@@ -175,6 +182,8 @@ private:
   TFogNode *FFog = nullptr;
   const TX3DNode *FLightOff = nullptr;
   const TShadowMapRenderer *FShadowMaps = nullptr;
+  TShadowSampling FShadowSampling = ssPCF16;
+  TX3DShaderProgram *FDepthProgram = nullptr;
   TShapeTextureOptions FTextureOptions;
   const TZelmarRenderOptions *FRenderOptions = nullptr;
   std::array<bool, 3> FPassComponents{};

@@ -212,6 +212,8 @@ void TZelmarSceneCore::PublishProperties(TPropertyBuilder<TZelmarSceneCore> &P)
   P.Property("AutoAnimation", &T::AutoAnimation, &T::SetAutoAnimation);
   P.Property("AutoAnimationLoop", &T::AutoAnimationLoop, &T::SetAutoAnimationLoop).Default(true);
   P.Property("PreciseCollisions", &T::PreciseCollisions, &T::SetPreciseCollisions).Default(false);
+  P.Property("ShadowMaps", &T::ShadowMaps, &T::SetShadowMaps).Default(true);
+  P.Property("ShadowMapsDefaultSize", &T::ShadowMapsDefaultSize, &T::SetShadowMapsDefaultSize).Default(256u);
   P.Property("ExposeTransforms", &T::ExposeTransforms, &T::SetExposeTransforms);
   P.Property("ExposeTransformsPrefix", &T::ExposeTransformsPrefix, &T::SetExposeTransformsPrefix);
 }
@@ -255,6 +257,7 @@ void TZelmarSceneCore::SetRootNode(TX3DRootNode *Value)
     SetScriptsInitialized(false);
   ReleaseRootNode();
   FRootNode = Value;
+  FShadowMapsProcessingPending = true;
   ScheduleChangedAll();
 }
 
@@ -267,6 +270,7 @@ void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSc
   ReleaseRootNode();
   FRootNode = NewRoot;
   FOwnsRootNode = NewOwnsRootNode;
+  FShadowMapsProcessingPending = true;
   FInstantTransitions = true;
   ChangedAll(false);
   if (!Options.Contains(TSceneLoadOption::slDisableResetTime))
@@ -398,6 +402,7 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
   }
   for (TX3DBindableStack *Stack : Stacks)
     Stack->EndChangesBatch();
+  ProcessShadowMaps();
   FInstantTransitions = false;
   UpdateHeadlightFromNavigationInfo();
   // New camera-dependent items learn the last camera view at once.
@@ -468,6 +473,12 @@ void TZelmarSceneCore::InternalChangedFieldCore(TX3DNode *Node, TX3DChange Chang
       Node->TimeFunctionality()->SetTime(false, FTime.Seconds, 0);
     return;
   case chViewpointProjection:
+    return;
+  case chShadowMaps:
+    if (FShadowMaps) {
+      FShadowMapsProcessingPending = true;
+      ScheduleChangedAll(false);
+    }
     return;
   default:
     ShapesChanged(Node, Change);

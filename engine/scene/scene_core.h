@@ -335,6 +335,25 @@ public:
   /* Rebuilds run so far (for tests and tools). */
   Cardinal ChangedAllCount() const { return FChangedAllCount; }
 
+  // Shadow maps ---------------------------------------------------------------------------
+
+  /* Shadow maps of the graph's lights (on by default): every rebuild that follows a load,
+     a change of these two properties or of a light's shadows field (or of an
+     Appearance.receiveShadows), or that meets a graph already using shadow maps, runs
+     the shadow-map setup (shadow_map_setup.h) once: lights get their GeneratedShadowMap,
+     shapes the list of maps falling on them. Off: every shape's list is empty. */
+  bool ShadowMaps() const { return FShadowMaps; }
+  /* When different: stored, and the graph is rebuilt with the setup. */
+  void SetShadowMaps(bool Value);
+  /* The size of the shadow maps the setup creates (256 by default). */
+  Cardinal ShadowMapsDefaultSize() const { return FShadowMapsDefaultSize; }
+  /* When different: stored; while ShadowMaps is on, the graph is rebuilt with the setup. */
+  void SetShadowMapsDefaultSize(Cardinal Value);
+  /* The last setup found a shape receiving a shadow map. */
+  bool ShadowMapsUsed() const { return FShadowMapsUsed; }
+  /* Setups run so far (for tests and tools). */
+  Cardinal ShadowMapsSetupCount() const { return FShadowMapsSetupCount; }
+
   // Named animations ----------------------------------------------------------------------
 
   /* The names of the graph's TimeSensors (case-sensitive; a later node of the same name wins). */
@@ -438,6 +457,8 @@ private:
   void ForgetAnimations();
   void AddAnimation(TX3DNode *Node);
   void ChangedAllEnumerate(TX3DNode *Node);
+  /* The shadow-map step of the rebuild: the setup when it is pending or maps are used. */
+  void ProcessShadowMaps();
   /* Clears Node's scene link when it is this scene (a node shared with another scene
      keeps the other one). */
   void DetachNodeFromThisScene(TX3DNode *Node);
@@ -506,6 +527,11 @@ private:
   bool FChangedAllPending = false;
   bool FChangedAllPendingOnlyAdditions = false;
   Cardinal FChangedAllCount = 0;
+  bool FShadowMaps = true;
+  Cardinal FShadowMapsDefaultSize = 256;
+  bool FShadowMapsProcessingPending = false;
+  bool FShadowMapsUsed = false;
+  Cardinal FShadowMapsSetupCount = 0;
   /* Nodes of the graph met by the running rebuild that belong to another scene. */
   Cardinal FForeignNodesSeen = 0;
   TX3DNode *FFirstForeignNode = nullptr;
