@@ -257,6 +257,10 @@ void TShadowMapRenderer::Update(TZelmarScene &Scene, TRenderer &Renderer, const 
     RenderContext()->SetPolygonOffset(SavedOffset);
     R->RenderToTexture->RenderEnd();
     R->Rendered = true;
+    // A texture of the node made with the other kind of lookup is now out of date.
+    for (auto &Other : FResources)
+      if (Other->Node == Map && Other.get() != R)
+        Other->Rendered = false;
     ++FMapsRendered;
   }
   RenderContext()->SetProjectionMatrix(SavedProjection);
