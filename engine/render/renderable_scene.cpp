@@ -251,6 +251,12 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer 
   return C;
 }
 
+bool TZelmarScene::CalculateWholeSceneManifold()
+{
+  const TShapeList AllShapes(Shapes(), false, false, false);
+  return ShapesFormWholeManifold(AllShapes);
+}
+
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
                                               Integer Height, const TVector3 &Background,
                                               Integer ViewpointIndex, TRenderImageStatistics *Statistics,

@@ -55,6 +55,10 @@ public:
   bool DynamicBatching() const { return FDynamicBatching; }
   void SetDynamicBatching(bool Value) { FDynamicBatching = Value; }
 
+protected:
+  /* Pairs the edges of all shapes (shadow_edges.h). */
+  bool CalculateWholeSceneManifold() override;
+
 private:
   Integer FShapesCulled = 0;
   bool FOcclusionCulling = false;

@@ -474,6 +474,14 @@ void TZelmarSceneCore::InternalChangedFieldCore(TX3DNode *Node, TX3DChange Chang
     return;
   case chViewpointProjection:
     return;
+  case chLightForShadowVolumes:
+    FValidities.Exclude(TSceneValidity::fvMainLightForShadows);
+    VisibleChangeHere({vcVisibleNonGeometry});
+    return;
+  case chShadowCasters:
+    FreeResources({TSceneFreeResource::frShadowVolume});
+    VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
+    return;
   case chShadowMaps:
     if (FShadowMaps) {
       FShadowMapsProcessingPending = true;
@@ -542,6 +550,7 @@ void TZelmarSceneCore::UpdateScheduledTransforms()
     FValidities.Exclude(TSceneValidity::fvLocalBoundingBox);
     FValidities.Exclude(TSceneValidity::fvVerticesCount);
     FValidities.Exclude(TSceneValidity::fvTrianglesCount);
+    FValidities.Exclude(TSceneValidity::fvDetectedWholeSceneManifold);
     FreeShapeOctrees();
     UpdateLightInstances(nullptr);
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
@@ -550,6 +559,8 @@ void TZelmarSceneCore::UpdateScheduledTransforms()
 
 void TZelmarSceneCore::UpdateLightInstances(const TAbstractLightNode *Only)
 {
+  // The main light for shadow volumes may have moved.
+  FValidities.Exclude(TSceneValidity::fvMainLightForShadows);
   auto Recompute = [Only](TLightInstance &Instance) {
     TAbstractLightNode *Light = Instance.Node;
     if (Light == nullptr || (Only != nullptr && Light != Only))

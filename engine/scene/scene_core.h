@@ -20,6 +20,7 @@
 #include "engine/scene/exposed_transforms.h"
 #include "engine/scene/octree.h"
 #include "engine/scene/shape.h"
+#include "engine/scene/shadow_main_light.h"
 #include "engine/scene/shape_tree.h"
 #include "engine/transform/collisions.h"
 #include "engine/transform/transform.h"
@@ -57,7 +58,9 @@ enum class TSceneValidity {
   fvVerticesCount,
   fvTrianglesCount,
   fvShapesActiveCount,
-  fvShapesActiveVisibleCount
+  fvShapesActiveVisibleCount,
+  fvMainLightForShadows,
+  fvDetectedWholeSceneManifold
 };
 using TSceneValidities = TEnumSet<TSceneValidity>;
 
@@ -354,6 +357,25 @@ public:
   /* Setups run so far (for tests and tools). */
   Cardinal ShadowMapsSetupCount() const { return FShadowMapsSetupCount; }
 
+  // Shadow volumes ------------------------------------------------------------------------
+
+  /* True, with the main light's (position, 1) or (direction, 0) in scene coordinates,
+     when the graph has a main light for shadow volumes (shadow_main_light.h). Found once
+     and kept until the graph, a light's shadowVolumes fields or a light's placement
+     change. Raises EInternalError for a main light without position and direction. */
+  bool MainLightForShadows(TVector4 &Position) const;
+  /* The main light found by the last search (Node null: none); searches when needed. */
+  const TMainLightForShadows &MainLightForShadowsInfo() const;
+  /* Recomputes the kept main light's position from its node and transformation. */
+  void CalculateMainLightForShadowsPosition();
+  /* Whether all shapes together form a closed surface (so open shapes may still cast
+     shadow volumes): computed by CalculateWholeSceneManifold when not known (or when
+     Recalculate), then kept until the shapes change or move. A detection longer than
+     0.1 s is logged. */
+  bool DetectWholeSceneManifold(bool Recalculate = false);
+  /* Detections run so far (for tests and tools). */
+  Cardinal WholeSceneManifoldDetections() const { return FWholeSceneManifoldDetections; }
+
   // Named animations ----------------------------------------------------------------------
 
   /* The names of the graph's TimeSensors (case-sensitive; a later node of the same name wins). */
@@ -427,6 +449,9 @@ public:
 
 protected:
   virtual void DoPointingDeviceSensorsChange();
+  /* The whole-scene manifold check over all shapes; false here (the rendering scene
+     pairs the shapes' edges). */
+  virtual bool CalculateWholeSceneManifold() { return false; }
   void StepTime(Double NewTime, Double TimeIncrease, bool ResetTime);
 
 private:
@@ -532,6 +557,9 @@ private:
   bool FShadowMapsProcessingPending = false;
   bool FShadowMapsUsed = false;
   Cardinal FShadowMapsSetupCount = 0;
+  mutable TMainLightForShadows FMainLightForShadows;
+  bool FDetectedWholeSceneManifold = false;
+  Cardinal FWholeSceneManifoldDetections = 0;
   /* Nodes of the graph met by the running rebuild that belong to another scene. */
   Cardinal FForeignNodesSeen = 0;
   TX3DNode *FFirstForeignNode = nullptr;
