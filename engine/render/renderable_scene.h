@@ -58,6 +58,7 @@ public:
 protected:
   /* Pairs the edges of all shapes (shadow_edges.h). */
   bool CalculateWholeSceneManifold() override;
+  void PrepareShapesShadowVolumes() override;
 
 private:
   Integer FShapesCulled = 0;

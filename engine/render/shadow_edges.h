@@ -87,6 +87,8 @@ public:
   std::vector<TEdge> &BorderEdgesForMarking();
   /* Computes triangles and edges now. */
   void PrepareShadowVolumeData();
+  /* Triangles and edges are computed (not dropped since). */
+  bool DataReady() const { return FTrianglesValid && FEdgesValid; }
   void InvalidateCasterTriangles();
   void InvalidateEdges();
   void FreeShadowVolumeData();

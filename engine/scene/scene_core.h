@@ -127,6 +127,10 @@ public:
      rendering scene adds background images and shadow-volume data. The shape tree,
      caches and bindable stacks are untouched. */
   virtual void FreeResources(TSceneFreeResources Resources);
+  /* Besides the children's preparation: with prBoundingBox the cached box, with
+     prShadowVolume every shape's shadow-volume data (PrepareShapesShadowVolumes), with
+     prSpatial the shape octrees the scene has and the triangle octrees its shapes ask for. */
+  void PrepareResources(TPrepareResourcesOptions Options, TPrepareParams &Params) override;
   /* Virtual factory of shapes (the rendering scene makes its own class). */
   virtual TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                               const TTraversingInfo *ParentInfo);
@@ -452,6 +456,9 @@ protected:
   /* The whole-scene manifold check over all shapes; false here (the rendering scene
      pairs the shapes' edges). */
   virtual bool CalculateWholeSceneManifold() { return false; }
+  /* Computes the shadow-volume data of every shape (active or not); nothing here (the
+     rendering scene has that data). */
+  virtual void PrepareShapesShadowVolumes() {}
   void StepTime(Double NewTime, Double TimeIncrease, bool ResetTime);
 
 private:

@@ -1,10 +1,6 @@
 #include "engine/scene/shadow_main_light.h"
 
 #include "engine/base/exceptions.h"
-#include "engine/base/log.h"
-#include "engine/base/profiler.h"
-#include "engine/base/timers.h"
-#include "engine/files/uri.h"
 #include "engine/scene/scene_core.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -58,59 +54,6 @@ bool FindMainLightForShadows(const TZelmarSceneCore &Scene, TMainLightForShadows
     return false;
   Light.Position = MainLightForShadowsPosition(*Light.Node, Light.Transform);
   return true;
-}
-
-// The scene core's kept main light and whole-scene manifold -------------------------------
-
-const TMainLightForShadows &TZelmarSceneCore::MainLightForShadowsInfo() const
-{
-  if (!FValidities.Contains(TSceneValidity::fvMainLightForShadows)) {
-    TMainLightForShadows Found;
-    FindMainLightForShadows(*this, Found); // a raise leaves it unknown: the next ask raises again
-    FMainLightForShadows = Found;
-    FValidities.Include(TSceneValidity::fvMainLightForShadows);
-  }
-  return FMainLightForShadows;
-}
-
-bool TZelmarSceneCore::MainLightForShadows(TVector4 &Position) const
-{
-  const TMainLightForShadows &Light = MainLightForShadowsInfo();
-  if (Light.Node == nullptr)
-    return false;
-  Position = Light.Position;
-  return true;
-}
-
-void TZelmarSceneCore::CalculateMainLightForShadowsPosition()
-{
-  if (FMainLightForShadows.Node != nullptr)
-    FMainLightForShadows.Position =
-        MainLightForShadowsPosition(*FMainLightForShadows.Node, FMainLightForShadows.Transform);
-}
-
-bool TZelmarSceneCore::DetectWholeSceneManifold(bool Recalculate)
-{
-  if (Recalculate)
-    FValidities.Exclude(TSceneValidity::fvDetectedWholeSceneManifold);
-  if (!FValidities.Contains(TSceneValidity::fvDetectedWholeSceneManifold)) {
-    ++FWholeSceneManifoldDetections;
-    const TTimerResult Start = TimerNow();
-    const TZelmarProfilerTime Section = Profiler().Start("Calculate DetectedWholeSceneManifold \"" + Name() +
-                                                         "\" (" + UriDisplay(FUrl) + ")");
-    FDetectedWholeSceneManifold = CalculateWholeSceneManifold();
-    Profiler().Stop(Section);
-    const double Seconds = TimerSecondsBetween(TimerNow(), Start);
-    if (Seconds > 0.1) {
-      WriteLogUncategorizedFormat("Auto-detecting WholeSceneManifold on scene %s %s took %f seconds.",
-                                  {Name(), UriDisplay(FUrl), Seconds});
-      if (FDetectedWholeSceneManifold)
-        WriteLogUncategorized("  Moreover, the detection was successfull. Consider setting "
-                              "RenderOptions.WholeSceneManifold to skip this detection in the future.");
-    }
-    FValidities.Include(TSceneValidity::fvDetectedWholeSceneManifold);
-  }
-  return FDetectedWholeSceneManifold;
 }
 
 } // namespace zelmar

@@ -420,4 +420,24 @@ TEST_F(ShadowScene, ShadowCasterChangeDropsCasterTriangles)
   EXPECT_EQ(ShapeShadowVolumes(*AllShapes().at(0))->CasterTriangles().size(), 12u);
 }
 
+TEST_F(ShadowScene, PrepareResourcesComputesShadowVolumeData)
+{
+  Load("Shape { geometry Box { } }\nSwitch { whichChoice -1 children Shape { geometry Sphere { } } }\n");
+  const auto Ready = [&] {
+    std::string Result;
+    for (TShape *Shape : AllShapes())
+      Result += ShapeShadowVolumes(*Shape)->DataReady() ? "y" : "n";
+    return Result;
+  };
+  EXPECT_EQ(Ready(), "nn");
+  TPrepareParams Params;
+  Scene.PrepareResources({prBoundingBox}, Params);
+  EXPECT_EQ(Ready(), "nn");
+  // Inactive shapes too.
+  Scene.PrepareResources({prShadowVolume}, Params);
+  EXPECT_EQ(Ready(), "yy");
+  Scene.FreeResources({TSceneFreeResource::frShadowVolume});
+  EXPECT_EQ(Ready(), "nn");
+}
+
 } // namespace shadow_edges_test
