@@ -47,24 +47,42 @@ struct TShadowMapRenderer::TResource {
 namespace {
 
 /* The shadow-map pass: depth from the vertex; with VARIANCE_SHADOW_MAPS the colour is
-   the depth and its square (the moments a variance lookup reads). */
+   the depth and its square (the moments a variance lookup reads); with ALPHA_TEST the
+   texels of the shape's texture whose alpha is below the cutoff are left out. */
 const char *const DepthVertex =
     "uniform mat4 zelmar_ModelViewMatrix;\n"
     "uniform mat4 zelmar_ProjectionMatrix;\n"
     "attribute vec4 zelmar_Vertex;\n"
+    "#ifdef ALPHA_TEST\n"
+    "attribute vec4 zelmar_MultiTexCoord0;\n"
+    "varying vec2 zelmar_alpha_tex_coord;\n"
+    "#endif\n"
     "void main()\n"
     "{\n"
+    "#ifdef ALPHA_TEST\n"
+    "  zelmar_alpha_tex_coord = zelmar_MultiTexCoord0.xy;\n"
+    "#endif\n"
     "  gl_Position = zelmar_ProjectionMatrix * (zelmar_ModelViewMatrix * zelmar_Vertex);\n"
     "}\n";
-const char *const DepthFragment = "void main()\n"
-                                  "{\n"
-                                  "#ifdef VARIANCE_SHADOW_MAPS\n"
-                                  "  float depth = gl_FragCoord.z;\n"
-                                  "  gl_FragColor = vec4(depth, depth * depth, 0.0, 1.0);\n"
-                                  "#else\n"
-                                  "  gl_FragColor = vec4(1.0);\n"
-                                  "#endif\n"
-                                  "}\n";
+const char *const DepthFragment =
+    "#ifdef ALPHA_TEST\n"
+    "uniform sampler2D zelmar_texture_0;\n"
+    "uniform float zelmar_alpha_cutoff;\n"
+    "varying vec2 zelmar_alpha_tex_coord;\n"
+    "#endif\n"
+    "void main()\n"
+    "{\n"
+    "#ifdef ALPHA_TEST\n"
+    "  if (texture2D(zelmar_texture_0, zelmar_alpha_tex_coord).a < zelmar_alpha_cutoff)\n"
+    "    discard;\n"
+    "#endif\n"
+    "#ifdef VARIANCE_SHADOW_MAPS\n"
+    "  float depth = gl_FragCoord.z;\n"
+    "  gl_FragColor = vec4(depth, depth * depth, 0.0, 1.0);\n"
+    "#else\n"
+    "  gl_FragColor = vec4(1.0);\n"
+    "#endif\n"
+    "}\n";
 
 /* The shape casts shadows: no appearance, or one whose shadowCaster is TRUE. */
 bool ShapeCastsShadows(TShape &Shape)
@@ -105,19 +123,21 @@ void TShadowMapRenderer::GLContextClose()
     }
   }
   FResources.clear();
-  for (int I = 0; I < 2; ++I) {
+  for (int I = 0; I < 4; ++I) {
     FDepthPrograms[I].reset();
     FDepthProgramFailed[I] = false;
   }
 }
 
-TX3DShaderProgram *TShadowMapRenderer::DepthProgram(bool Variance)
+TX3DShaderProgram *TShadowMapRenderer::DepthProgram(bool Variance, bool AlphaTest)
 {
-  const int I = Variance ? 1 : 0;
+  const int I = (Variance ? 1 : 0) + (AlphaTest ? 2 : 0);
   if (!FDepthPrograms[I] && !FDepthProgramFailed[I]) {
     auto Program = std::make_unique<TX3DShaderProgram>();
-    Program->Name = Variance ? "TShadowMapRenderer:Variance" : "TShadowMapRenderer:Depth";
-    const std::string Define = Variance ? "#define VARIANCE_SHADOW_MAPS\n" : "";
+    Program->Name = std::string("TShadowMapRenderer:") + (Variance ? "Variance" : "Depth") +
+                    (AlphaTest ? ":AlphaTest" : "");
+    const std::string Define = std::string(Variance ? "#define VARIANCE_SHADOW_MAPS\n" : "") +
+                               (AlphaTest ? "#define ALPHA_TEST\n" : "");
     try {
       Program->AttachVertexShader(Define + DepthVertex);
       Program->AttachFragmentShader(Define + DepthFragment);
@@ -194,9 +214,10 @@ void TShadowMapRenderer::Update(TZelmarScene &Scene, TRenderer &Renderer, const 
          Features != nullptr && Features->Shaders ? "True" : "False",
          Features != nullptr && Features->TextureFloat && Features->TextureFloatLinear ? "True" : "False"});
   }
-  TX3DShaderProgram *Program = DepthProgram(Variance);
+  TX3DShaderProgram *Program = DepthProgram(Variance, false);
   if (Program == nullptr)
     return;
+  TX3DShaderProgram *AlphaTestProgram = DepthProgram(Variance, true);
   // The maps that fall on a shape, in the order met.
   std::vector<TGeneratedShadowMapNode *> Maps;
   std::vector<TGLShape *> Casters;
@@ -248,7 +269,7 @@ void TShadowMapRenderer::Update(TZelmarScene &Scene, TRenderer &Renderer, const 
     else
       RenderContext()->Clear({cbDepth}, TVector4(0, 0, 0, 1));
     RenderContext()->EnablePolygonOffset(Map->Scale(), Map->Bias());
-    Renderer.SetDepthProgram(Program);
+    Renderer.SetDepthProgram(Program, AlphaTestProgram);
     Renderer.RenderBegin(Camera, {}, false, false, true);
     for (TGLShape *Shape : Casters)
       Renderer.RenderShape(*Shape, SceneTransform);

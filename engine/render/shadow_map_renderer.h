@@ -1,7 +1,8 @@
 #pragma once
 // Shadow maps: TShadowMapRenderer keeps one texture with its framebuffer per
 // GeneratedShadowMap node and renders each map from its light (the shapes that cast
-// shadows, with the node's polygon offset: factor scale, units bias). Which maps exist
+// shadows, with the node's polygon offset: factor scale, units bias; texels of a shape's
+// texture that its alpha test drops cast no shadow). Which maps exist
 // and which shapes they fall on is decided once per rebuild of the scene (its shadow-map
 // setup, shadow_map_setup.h); rendering reads the shapes' lists. While a renderer has
 // it (TRenderer::SetShadowMaps), every shape enables the rendered maps that fall on it:
@@ -76,13 +77,14 @@ private:
   struct TResource;
   TResource *Resource(TGeneratedShadowMapNode *Node, bool Variance);
   /* The program of the shadow-map pass (made on first use; null when it does not link). */
-  TX3DShaderProgram *DepthProgram(bool Variance);
+  TX3DShaderProgram *DepthProgram(bool Variance, bool AlphaTest);
 
   TRendererCache &FCache;
   std::vector<std::unique_ptr<TResource>> FResources;
   Integer FMapsRendered = 0;
-  std::unique_ptr<TX3DShaderProgram> FDepthPrograms[2];
-  bool FDepthProgramFailed[2] = {false, false};
+  /* By (variance ? 1 : 0) + (alpha test ? 2 : 0). */
+  std::unique_ptr<TX3DShaderProgram> FDepthPrograms[4];
+  bool FDepthProgramFailed[4] = {false, false, false, false};
   bool FVarianceLogged = false;
 };
 

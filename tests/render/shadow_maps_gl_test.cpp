@@ -488,4 +488,44 @@ TEST_P(ShadowMapSamplingGL, EdgeHardOrSoft)
 INSTANTIATE_TEST_SUITE_P(Lookups, ShadowMapSamplingGL, ::testing::ValuesIn(SamplingCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
+TEST(ShadowMapsAlphaGL, AlphaTestedTexelsCastNoShadow)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  // A quad at height 2 over the plane, its texture transparent on the left half (x < 0),
+  // opaque on the right; the spot light at height 4 doubles its shadow: x in 0 .. 2 and z
+  // in -2 .. 2 for the right half, nothing for the left one.
+  const std::string Quad =
+      "Shape {\n"
+      "  appearance Appearance { material Material { } alphaMode \"MASK\"\n"
+      "    texture PixelTexture { image 2 1 4 0xFFFFFF00 0xFFFFFFFF repeatS FALSE repeatT FALSE } }\n"
+      "  geometry IndexedFaceSet { solid FALSE\n"
+      "    coord Coordinate { point [ -1 2 1, 1 2 1, 1 2 -1, -1 2 -1 ] }\n"
+      "    texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] }\n"
+      "    coordIndex [ 0 1 2 3 -1 ] }\n"
+      "}\n";
+  TTempDir Dir;
+  TLogCapture Log;
+  std::unique_ptr<TRGBImage> Image;
+  TRenderCamera Camera;
+  {
+    TGLContextRequirements Requirements(nullptr);
+    THiddenGLWindow Window(Requirements, Width, Height);
+    TRendererCache Cache;
+    {
+      TZelmarScene Scene(nullptr);
+      const std::string Text = BoxOnPlane(SpotLight);
+      // The quad instead of the box.
+      LoadScene(Scene, Dir, Text.substr(0, Text.find("Transform {")) + Quad);
+      Camera = SceneCamera(Scene, Single(Width) / Single(Height));
+      Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f));
+      Scene.GLContextClose();
+    }
+    EXPECT_TRUE(Cache.Empty());
+  }
+  EXPECT_EQ(Log.CountWarnings(""), 0) << Log.WarningText();
+  EXPECT_LE(SumAt(*Image, Camera, TVector3(1.6f, 0, 1.6f)), 3 * 20) << "under the opaque half";
+  EXPECT_GE(SumAt(*Image, Camera, TVector3(-1.6f, 0, 1.6f)), 3 * 150) << "under the transparent half";
+}
+
 } // namespace shadow_maps_gl_test
