@@ -392,8 +392,11 @@ TEST_F(ShadowScene, WholeSceneManifoldDetectedOnceUntilShapesChange)
   auto *T = dynamic_cast<TTransformNode *>(
       Scene.RootNode()->FindNodeByName(TTransformNode::StaticClass(), "T", false));
   ASSERT_NE(T, nullptr);
+  zelmar::test::TLogCapture Log;
   EXPECT_TRUE(Scene.DetectWholeSceneManifold());
   EXPECT_EQ(Scene.WholeSceneManifoldDetections(), 1u);
+  // A quick detection is not logged.
+  EXPECT_EQ(Log.CountLines("Auto-detecting WholeSceneManifold"), 0) << Log.LogText();
   EXPECT_TRUE(Scene.DetectWholeSceneManifold());
   EXPECT_EQ(Scene.WholeSceneManifoldDetections(), 1u);
   EXPECT_TRUE(Scene.DetectWholeSceneManifold(true));
