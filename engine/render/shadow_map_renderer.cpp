@@ -7,6 +7,7 @@
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/gl_information.h"
+#include "engine/gl/gl_utils.h"
 #include "engine/gl/render_context.h"
 #include "engine/gl/render_to_texture.h"
 #include "engine/gl/texture_upload.h"
@@ -42,6 +43,8 @@ struct TShadowMapRenderer::TResource {
   bool WarnedPointLight = false;
   /* The texture holds the depth and its square (float colour) instead of the depth. */
   bool Variance = false;
+  /* Variance maps: mipmaps made after each rendering. */
+  bool Mipmaps = false;
 };
 
 namespace {
@@ -161,6 +164,8 @@ TShadowMapRenderer::TResource *TShadowMapRenderer::Resource(TGeneratedShadowMapN
   R->Node = Node;
   R->Size = Size;
   R->Variance = Variance;
+  // Variance maps are filtered like colour: mipmaps smooth them far away.
+  R->Mipmaps = Variance && HasGenerateMipmap();
   TResource *Result = R.get();
   FResources.push_back(std::move(R));
   const TGLFeatures *Features = GLFeatures();
@@ -173,8 +178,9 @@ TShadowMapRenderer::TResource *TShadowMapRenderer::Resource(TGeneratedShadowMapN
   if (Node->CompareMode() != smCompareRLEqual)
     WriteWarning("VRML/X3D", "Only GeneratedShadowMap.compareMode = \"COMPARE_R_LEQUAL\" is supported");
   Result->GLName =
-      Variance ? FCache.TextureFloat_IncReference("", TextureFilter(minLinear, magLinear), ClampToEdge2D(),
-                                                  Cardinal(Size), Cardinal(Size), true)
+      Variance ? FCache.TextureFloat_IncReference(
+                     "", TextureFilter(Result->Mipmaps ? minLinearMipmapLinear : minLinear, magLinear),
+                     ClampToEdge2D(), Cardinal(Size), Cardinal(Size), true)
                : FCache.TextureDepth_IncReference("", ClampToEdge2D(), Cardinal(Size), Cardinal(Size));
   try {
     auto RT = std::make_unique<TGLRenderToTexture>(Size, Size);
@@ -277,6 +283,11 @@ void TShadowMapRenderer::Update(TZelmarScene &Scene, TRenderer &Renderer, const 
     Renderer.SetDepthProgram(nullptr);
     RenderContext()->SetPolygonOffset(SavedOffset);
     R->RenderToTexture->RenderEnd();
+    if (R->Mipmaps) {
+      glBindTexture(GL_TEXTURE_2D, R->GLName);
+      GenerateMipmap(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
     R->Rendered = true;
     // A texture of the node made with the other kind of lookup is now out of date.
     for (auto &Other : FResources)

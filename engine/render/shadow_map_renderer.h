@@ -12,7 +12,7 @@
 // The lookup follows the renderer's ShadowSampling: one comparison, 4 or 16 comparisons
 // around the point (percentage-closer filtering, soft edges), 4 weighted by the position
 // within the texel, or variance shadow maps. For the last the map holds the depth and its
-// square (a float texture, linearly filtered) instead of the depth; without float
+// square (a float texture, linearly filtered, with mipmaps) instead of the depth; without float
 // textures the map holds depth and is read with 16 comparisons.
 //
 // Spot lights project in perspective, directional lights orthographically over the
