@@ -14,6 +14,7 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
@@ -114,4 +115,46 @@ TEST(SceneShadowMaps, SetupInTheRebuildOnly)
   // The light keeps the map made at the load (its size stays).
   EXPECT_EQ(Light->DefaultShadowMap(), Map);
   EXPECT_EQ(Map->Size(), 256);
+}
+
+TEST(SceneShadowMaps, NearFarAndRectangleFromTheBoxes)
+{
+  struct TCase {
+    const char *Name;
+    std::string Text;
+    Single Near, Far;
+    TVector4 Rectangle;
+  };
+  const std::string Header = "#X3D V4.0 utf8\nPROFILE Interchange\n";
+  const TCase Cases[] = {
+      // The caster spans distances 2 .. 9 below the light, the only receiver (a plane that
+      // does not cast) lies at 6: far is cut to 6 before doubling, near is halved.
+      {"casters beyond the receivers",
+       Header + "DEF L SpotLight { location 0 10 0 direction 0 -1 0 }\n"
+                "Transform { translation 0 4.5 0 children Shape { geometry Box { size 1 7 1 } } }\n"
+                "Shape { appearance Appearance { shadowCaster FALSE receiveShadows USE L }\n"
+                "  geometry IndexedFaceSet { coord Coordinate { point [ -5 4 5, 5 4 5, 5 4 -5, -5 4 -5 ] }\n"
+                "    coordIndex [ 0 1 2 3 -1 ] } }\n",
+       1, 12, TVector4(0, 0, 0, 0)},
+      // Nothing casts: near 0.1, far 1, and the directional light keeps no rectangle.
+      {"no casters",
+       Header + "DEF L DirectionalLight { direction 0 -1 0 shadows TRUE }\n"
+                "Shape { appearance Appearance { shadowCaster FALSE } geometry Box { } }\n",
+       0.1f, 1, TVector4(0, 0, 0, 0)},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TZelmarSceneCore Scene(nullptr);
+    TLogCapture Log;
+    Scene.Load(LoadX3DClassicFromString(C.Text, ""), true);
+    auto *Light = dynamic_cast<TAbstractPunctualLightNode *>(
+        Scene.RootNode()->FindNodeByName(TAbstractPunctualLightNode::StaticClass(), "L", false));
+    ASSERT_NE(Light, nullptr);
+    EXPECT_TRUE(Scene.ShadowMapsUsed());
+    EXPECT_FLOAT_EQ(Light->ProjectionNear(), C.Near);
+    EXPECT_FLOAT_EQ(Light->ProjectionFar(), C.Far);
+    EXPECT_EQ(Log.CountLines("Auto-calculated light source"), 1) << Log.LogText();
+    if (auto *Directional = dynamic_cast<TDirectionalLightNode *>(Light))
+      EXPECT_TRUE(TVector4::PerfectlyEquals(Directional->ProjectionRectangle(), C.Rectangle));
+  }
 }
