@@ -251,6 +251,19 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer 
   return C;
 }
 
+bool TZelmarScene::CalculateWholeSceneManifold()
+{
+  const TShapeList AllShapes(Shapes(), false, false, false);
+  return ShapesFormWholeManifold(AllShapes);
+}
+
+void TZelmarScene::PrepareShapesShadowVolumes()
+{
+  for (TShape *Shape : Shapes().TraverseList(false, false, false))
+    if (TShapeShadowVolumes *Volumes = ShapeShadowVolumes(*Shape))
+      Volumes->PrepareShadowVolumeData();
+}
+
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
                                               Integer Height, const TVector3 &Background,
                                               Integer ViewpointIndex, TRenderImageStatistics *Statistics,

@@ -55,6 +55,11 @@ public:
   bool DynamicBatching() const { return FDynamicBatching; }
   void SetDynamicBatching(bool Value) { FDynamicBatching = Value; }
 
+protected:
+  /* Pairs the edges of all shapes (shadow_edges.h). */
+  bool CalculateWholeSceneManifold() override;
+  void PrepareShapesShadowVolumes() override;
+
 private:
   Integer FShapesCulled = 0;
   bool FOcclusionCulling = false;
