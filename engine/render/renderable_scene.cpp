@@ -8,6 +8,7 @@
 #include "engine/math/frustum.h"
 #include "engine/math/projection.h"
 #include "engine/render/background_renderer.h"
+#include "engine/render/generated_textures.h"
 #include "engine/render/renderer_blending.h"
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_edges.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/bindable_stack.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
 
 namespace zelmar {
 
@@ -49,6 +51,14 @@ void FreeBackgroundImagesOfNode(TX3DNode *Node)
   for (TBackgroundSide Side : {bsBack, bsBottom, bsFront, bsLeft, bsRight, bsTop})
     if (auto *Texture = dynamic_cast<TAbstractTexture2DNode *>(Background->Texture(Side)))
       Texture->SetIsTextureLoaded(false);
+}
+
+/* The shape casts shadows: no appearance, or one whose shadowCaster is TRUE. */
+bool ShapeCastsShadowsHere(TShape &Shape)
+{
+  TShapeNode *Node = Shape.Node();
+  TAppearanceNode *Appearance = Node != nullptr ? Node->Appearance() : nullptr;
+  return Appearance == nullptr || Appearance->ShadowCaster();
 }
 
 } // namespace
@@ -99,6 +109,8 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
   FShapesCulled = 0;
   for (TShape *Shape : Shapes().TraverseList(true, true, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape)) {
+      if (Shape == AvoidShapeForCubeMap || (ShadowMapOnlyCasters && !ShapeCastsShadowsHere(*Shape)))
+        continue;
       // Shapes wholly outside the view are not drawn.
       const TBox3D Box = GLShape->BoundingBox();
       if (!Box.IsEmpty() && !Frustum.Box3DCollisionPossibleSimple(Box)) {
@@ -256,15 +268,33 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
                                               Integer ViewpointIndex, TRenderImageStatistics *Statistics,
                                               const TZelmarRenderOptions *Options)
 {
+  const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height), ViewpointIndex);
+  TRenderer Renderer(Cache);
+  Renderer.SetRenderOptions(Options);
+  // Textures rendered from the scene (generated cube maps, rendered textures), first.
+  {
+    TGeneratedTexturesView View;
+    View.ProjectionNear = Camera.ZNear;
+    View.ProjectionFar = Camera.ZFar;
+    View.ClearColor = TVector4(Background.X, Background.Y, Background.Z, 1);
+    UpdateGeneratedTextures(
+        Scene,
+        [&](const TRenderCamera &ViewCamera, TRenderTarget Target) {
+          if (Target != rtShadowMap)
+            if (TAbstractBackgroundNode *BackgroundNode = Scene.Backgrounds().Top()) {
+              TBackgroundRenderer BackgroundRenderer(Cache);
+              BackgroundRenderer.Render(*BackgroundNode, ViewCamera);
+            }
+          Scene.Render(Renderer, ViewCamera, TMatrix4::Identity());
+        },
+        View);
+  }
   RenderContext()->SetViewport(Rectangle(0, 0, Width, Height));
   RenderContext()->Clear({cbColor, cbDepth}, TVector4(Background.X, Background.Y, Background.Z, 1));
-  const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height), ViewpointIndex);
   if (TAbstractBackgroundNode *Background = Scene.Backgrounds().Top()) {
     TBackgroundRenderer BackgroundRenderer(Cache);
     BackgroundRenderer.Render(*Background, Camera);
   }
-  TRenderer Renderer(Cache);
-  Renderer.SetRenderOptions(Options);
   // Depth maps from the lights that cast shadow-map shadows, read by the shapes below.
   TShadowMapRenderer ShadowMaps(Cache);
   ShadowMaps.Update(Scene, Renderer, TMatrix4::Identity());

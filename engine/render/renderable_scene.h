@@ -54,6 +54,10 @@ public:
      only while occlusion culling is not. Off by default. */
   bool DynamicBatching() const { return FDynamicBatching; }
   void SetDynamicBatching(bool Value) { FDynamicBatching = Value; }
+  /* Left out of Render (null: none): the shape whose generated cube map is being rendered. */
+  TShape *AvoidShapeForCubeMap = nullptr;
+  /* Render draws only the shapes that cast shadows (while a shadow map is rendered). */
+  bool ShadowMapOnlyCasters = false;
 
 private:
   Integer FShapesCulled = 0;
