@@ -3,7 +3,8 @@
 // RenderedTexture shows what a second viewpoint sees (the right way up); update "NONE"
 // never renders (the texture stays magenta), "NEXT_FRAME_ONLY" renders once and then
 // reads "NONE", "ALWAYS" renders again only after the world changed. Sizes from the
-// file are clamped. ZELMAR_GENTEX_PICTURES=<dir> saves the pictures.
+// file are clamped. A GeneratedShadowMap shows, as a texture, the depth seen from its
+// light. ZELMAR_GENTEX_PICTURES=<dir> saves the pictures.
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,7 @@ struct TSceneCase {
   "Transform { translation 20 2.5 0 children Shape { appearance Appearance { material Material { "           \
   "diffuseColor 0 0 0 emissiveColor 0 1 0 } } geometry Box { size 20 5 1 } } }\n"
 
-const TVector3Byte Red{255, 0, 0}, Green{0, 255, 0}, Magenta{255, 0, 255};
+const TVector3Byte Red{255, 0, 0}, Green{0, 255, 0}, Magenta{255, 0, 255}, White{255, 255, 255}, Black{0, 0, 0};
 
 const TSceneCase Cases[] = {
     // The sphere (radius 1, seen from z = 4) reflects, on its right side, the red box at
@@ -85,6 +86,18 @@ const TSceneCase Cases[] = {
      "Shape { appearance Appearance { texture RenderedTexture { viewpoint USE Second "
      "update \"NONE\" dimensions [ 64 64 ] } } " QUAD " }\n",
      {{64, 50, Magenta, true}, {64, 80, Magenta, true}}},
+    // The depth seen from a spot light: the box in the middle is nearer than the far
+    // plane (grey), around it the cleared depth (white). The quad showing it stands
+    // away from the light and casts no shadow.
+    {"shadow_map_depth_from_light",
+     "#X3D V3.2 utf8\nPROFILE Interchange\n"
+     "Viewpoint { position 50 0 3 }\n"
+     "DEF Light SpotLight { location 0 0 10 direction 0 0 -1 cutOffAngle 0.5 beamWidth 0.5 "
+     "projectionNear 5 projectionFar 15 }\n"
+     "Shape { geometry Box { size 2 2 2 } }\n"
+     "Transform { translation 50 0 0 children Shape { appearance Appearance { shadowCaster FALSE "
+     "texture GeneratedShadowMap { light USE Light update \"NEXT_FRAME_ONLY\" size 128 } } " QUAD " } }\n",
+     {{64, 64, White, false}, {64, 64, Black, false}, {99, 64, White, true}, {64, 30, White, true}}},
 };
 
 class GeneratedTexturesPicture : public ::testing::TestWithParam<TSceneCase> {};
