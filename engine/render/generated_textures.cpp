@@ -296,6 +296,20 @@ TRenderCamera CameraFromView(const TViewVectors &View, const TMatrix4 &Projectio
   return C;
 }
 
+/* A camera in scene space placed in the world by SceneTransform. */
+TRenderCamera SceneToWorld(const TRenderCamera &C, const TMatrix4 &SceneTransform)
+{
+  TMatrix4 Inverse = TMatrix4::Identity();
+  if (!TryMatrixInverse(SceneTransform, Inverse))
+    return C;
+  TRenderCamera Result = C;
+  Result.Position = SceneTransform.MultPoint(C.Position);
+  Result.Direction = SceneTransform.MultDirection(C.Direction);
+  Result.Up = SceneTransform.MultDirection(C.Up);
+  Result.Matrix = C.Matrix * Inverse;
+  return Result;
+}
+
 /* Renders into the bound target through RenderFunction with the texture's viewport. */
 void RenderView(const TGeneratedTextureResource &R, const TRenderCamera &Camera, TRenderTarget Target,
                 const TRenderFromViewFunction &RenderFunction, const TVector4 &ClearColor)
@@ -315,7 +329,7 @@ bool UpdateCubeMap(TGeneratedCubeMapTextureNode &Node, TGeneratedTextureResource
   const TBox3D Box = Shape != nullptr ? Shape->BoundingBox() : TBox3D::Empty();
   if (Box.IsEmpty())
     return false;
-  const TVector3 Middle = Box.Center() + Node.Bias();
+  const TVector3 Middle = View.SceneTransform.MultPoint(Box.Center() + Node.Bias());
   // The faces in the GL's order, each seen from inside the cube with the GL's up vector.
   static const TVector3 Directions[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   static const TVector3 Ups[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
@@ -351,13 +365,13 @@ TRenderCamera RenderedTextureCamera(TZelmarScene &Scene, TRenderedTextureNode &N
     const auto &List = Scene.ViewpointsArray();
     const auto It = std::find(List.begin(), List.end(), Viewpoint);
     if (It != List.end())
-      return SceneCamera(Scene, Aspect, Integer(It - List.begin()));
+      return SceneToWorld(SceneCamera(Scene, Aspect, Integer(It - List.begin())), View.SceneTransform);
     WriteWarningOnce(R.WarnedViewpoint, "VRML/X3D",
                      Node.DescriptiveName() + ": viewpoint " + Viewpoint->DescriptiveName() +
                          " is not in the scene, the current view is rendered");
   }
   if (!View.CameraViewKnown)
-    return SceneCamera(Scene, Aspect);
+    return SceneToWorld(SceneCamera(Scene, Aspect), View.SceneTransform);
   const TMatrix4 Projection =
       PerspectiveProjectionMatrixRad(Single(M_PI) / 4, Aspect, View.ProjectionNear, View.ProjectionFar);
   return CameraFromView(View.CameraView, Projection, View.ProjectionNear, View.ProjectionFar);
@@ -403,6 +417,7 @@ bool UpdateShadowMap(TGeneratedShadowMapNode &Node, TGeneratedTextureResource &R
   TRenderCamera Camera = CameraFromView(TViewVectors{Position, Direction, Up}, Light->ProjectionMatrix(),
                                         View.ProjectionNear, View.ProjectionFar);
   Camera.Matrix = LightViewMatrix(*Light);
+  Camera = SceneToWorld(Camera, View.SceneTransform);
   TSavedView Saved;
   const TPolygonOffset SavedOffset = RenderContext()->PolygonOffset();
   R.RenderToTexture->RenderBegin();
@@ -486,6 +501,13 @@ std::vector<TGeneratedTexture> CollectGeneratedTextures(TZelmarScene &Scene)
   return List;
 }
 
+void GeneratedTexturesCameraChanged(TZelmarScene &Scene)
+{
+  for (const TGeneratedTexture &Item : CollectGeneratedTextures(Scene))
+    if (dynamic_cast<TRenderedTextureNode *>(Item.Node) != nullptr)
+      Item.Functionality->UpdateNeeded = true;
+}
+
 Cardinal PrepareGeneratedTexture(TAbstractTextureNode &Node, TTextureType &Type,
                                  TAutoMinificationFilter OptionsMinification,
                                  TAutoMagnificationFilter OptionsMagnification)
@@ -501,6 +523,13 @@ Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFuncti
                                 const TGeneratedTexturesView &View)
 {
   const std::vector<TGeneratedTexture> List = CollectGeneratedTextures(Scene);
+  if (List.empty())
+    return 0;
+  if (View.FrameNumber != 0) {
+    if (Scene.LastGeneratedTexturesFrame == View.FrameNumber)
+      return 0;
+    Scene.LastGeneratedTexturesFrame = View.FrameNumber;
+  }
   Integer Rendered = 0;
   for (const TGeneratedTexture &Item : List) {
     auto *ShadowMap = dynamic_cast<TGeneratedShadowMapNode *>(Item.Node);

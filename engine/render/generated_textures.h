@@ -60,6 +60,10 @@ struct TGeneratedTexture {
    children of a MultiTexture, the material's main texture), each once, in shape order. */
 std::vector<TGeneratedTexture> CollectGeneratedTextures(TZelmarScene &Scene);
 
+/* The camera moved: every RenderedTexture of Scene needs an update (ALWAYS renders it
+   in the next update). */
+void GeneratedTexturesCameraChanged(TZelmarScene &Scene);
+
 /* What updating the textures of one frame needs to know of the world. */
 struct TGeneratedTexturesView {
   /* The main camera's view in world space, when known (else the current viewpoint's). */
@@ -73,11 +77,18 @@ struct TGeneratedTexturesView {
   Int64 VisibleChangeCounter = 0, GeometryChangeCounter = 0;
   /* Colour the generated views are cleared with before RenderFunction draws. */
   TVector4 ClearColor{0, 0, 0, 1};
+  /* Places the scene in the world (as for drawing it): the cameras given to
+     RenderFunction are in world space. */
+  TMatrix4 SceneTransform = TMatrix4::Identity();
+  /* The update frame (TFramesPerSecond::UpdateFrameNumber): a scene updates its textures
+     once per frame, however often it is asked. 0: every call updates. */
+  QWord FrameNumber = 0;
 };
 
 /* Renders Scene's generated textures whose update rule asks for it (see above); answers
    how many were rendered. Around each rendering the scene leaves out the shape carrying
-   a generated cube map, and a shadow map sees only shadow casters. */
+   a generated cube map, and a shadow map sees only shadow casters. Nothing when
+   View.FrameNumber is that of the scene's last update. */
 Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFunction &RenderFunction,
                                 const TGeneratedTexturesView &View);
 

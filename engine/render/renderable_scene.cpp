@@ -75,6 +75,12 @@ void TZelmarScene::FreeResources(TSceneFreeResources Resources)
                                       TX3DNodeProc::Function(&FreeBackgroundImagesOfNode), false);
 }
 
+void TZelmarScene::CameraChanged()
+{
+  TZelmarSceneCore::CameraChanged();
+  GeneratedTexturesCameraChanged(*this);
+}
+
 void TZelmarScene::GLContextClose()
 {
   if (FOcclusion)

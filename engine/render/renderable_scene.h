@@ -58,6 +58,10 @@ public:
   TShape *AvoidShapeForCubeMap = nullptr;
   /* Render draws only the shapes that cast shadows (while a shadow map is rendered). */
   bool ShadowMapOnlyCasters = false;
+  /* The update frame of the last generated-texture update (generated_textures.h). */
+  QWord LastGeneratedTexturesFrame = 0;
+  /* Besides the inherited reaction: the rendered textures need an update. */
+  void CameraChanged() override;
 
 private:
   Integer FShapesCulled = 0;

@@ -59,7 +59,8 @@ struct TSceneCase {
   "Transform { translation 20 2.5 0 children Shape { appearance Appearance { material Material { "           \
   "diffuseColor 0 0 0 emissiveColor 0 1 0 } } geometry Box { size 20 5 1 } } }\n"
 
-const TVector3Byte Red{255, 0, 0}, Green{0, 255, 0}, Magenta{255, 0, 255}, White{255, 255, 255}, Black{0, 0, 0};
+const TVector3Byte Red{255, 0, 0}, Green{0, 255, 0}, Magenta{255, 0, 255}, White{255, 255, 255},
+    Black{0, 0, 0};
 
 const TSceneCase Cases[] = {
     // The sphere (radius 1, seen from z = 4) reflects, on its right side, the red box at
@@ -121,22 +122,31 @@ TEST_P(GeneratedTexturesPicture, Probes)
 INSTANTIATE_TEST_SUITE_P(Scenes, GeneratedTexturesPicture, ::testing::ValuesIn(Cases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
-// How often each update mode renders over three frames (the world changes before the
-// third): the render function is called once per rendering of a RenderedTexture.
+// How often each update mode renders over four frames (the world changes before the
+// third, the camera moves before the fourth): the render function is called once per
+// rendering of a RenderedTexture.
 struct TModeCase {
   const char *Name;
   const char *Update;
-  Integer Renders[3];
+  Integer Renders[4];
   const char *ModeAfter;
 };
 
 const TModeCase ModeCases[] = {
-    {"None", "NONE", {0, 0, 0}, "NONE"},
-    {"NextFrameOnly", "NEXT_FRAME_ONLY", {1, 0, 0}, "NONE"},
-    {"Always", "ALWAYS", {1, 0, 1}, "ALWAYS"},
+    {"None", "NONE", {0, 0, 0, 0}, "NONE"},
+    {"NextFrameOnly", "NEXT_FRAME_ONLY", {1, 0, 0, 0}, "NONE"},
+    {"Always", "ALWAYS", {1, 0, 1, 1}, "ALWAYS"},
 };
 
 class GeneratedTexturesModes : public ::testing::TestWithParam<TModeCase> {};
+
+/* A scene of one quad with a 16 x 16 RenderedTexture DEF Tex of the given update mode. */
+std::string RenderedTextureScene(const std::string &Update)
+{
+  return "#X3D V3.2 utf8\nPROFILE Interchange\n"
+         "Shape { appearance Appearance { texture DEF Tex RenderedTexture { update \"" +
+         Update + "\" dimensions [ 16 16 ] } } " QUAD " }\n";
+}
 
 TEST_P(GeneratedTexturesModes, RenderWhenAsked)
 {
@@ -144,11 +154,7 @@ TEST_P(GeneratedTexturesModes, RenderWhenAsked)
     GTEST_SKIP() << "no display";
   const TModeCase &Case = GetParam();
   TTempDir Dir;
-  WriteText(Dir.File("scene.x3dv"),
-            std::string("#X3D V3.2 utf8\nPROFILE Interchange\n"
-                        "Shape { appearance Appearance { texture DEF Tex RenderedTexture { "
-                        "update \"") +
-                Case.Update + "\" dimensions [ 16 16 ] } } " QUAD " }\n");
+  WriteText(Dir.File("scene.x3dv"), RenderedTextureScene(Case.Update));
   TGLContextRequirements Requirements(nullptr);
   THiddenGLWindow Window(Requirements, Size, Size);
   TZelmarScene Scene(nullptr);
@@ -164,9 +170,11 @@ TEST_P(GeneratedTexturesModes, RenderWhenAsked)
     Target = T;
   };
   TGeneratedTexturesView View;
-  for (Integer Frame = 0; Frame < 3; ++Frame) {
+  for (Integer Frame = 0; Frame < 4; ++Frame) {
     if (Frame == 2)
       View.VisibleChangeCounter = 1;
+    if (Frame == 3)
+      Scene.CameraChanged();
     Calls = 0;
     EXPECT_EQ(UpdateGeneratedTextures(Scene, Count, View), Case.Renders[Frame]) << "frame " << Frame;
     EXPECT_EQ(Calls, Case.Renders[Frame]) << "frame " << Frame;
@@ -174,6 +182,50 @@ TEST_P(GeneratedTexturesModes, RenderWhenAsked)
   if (Case.Renders[0] > 0)
     EXPECT_EQ(Target, rfRenderedTexture);
   EXPECT_EQ(Texture->FdUpdate->Value(), Case.ModeAfter);
+}
+
+// Asked twice in one update frame, a scene renders its textures once.
+TEST(GeneratedTexturesFrames, OncePerUpdateFrame)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteText(Dir.File("scene.x3dv"), RenderedTextureScene("ALWAYS"));
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Size, Size);
+  TZelmarScene Scene(nullptr);
+  Scene.LoadUrl(Dir.File("scene.x3dv"));
+  const TRenderFromViewFunction Nothing = [](const TRenderCamera &, TRenderTarget) {};
+  TGeneratedTexturesView View;
+  View.FrameNumber = 7;
+  EXPECT_EQ(UpdateGeneratedTextures(Scene, Nothing, View), 1);
+  View.VisibleChangeCounter = 1;
+  EXPECT_EQ(UpdateGeneratedTextures(Scene, Nothing, View), 0) << "same frame";
+  View.FrameNumber = 8;
+  EXPECT_EQ(UpdateGeneratedTextures(Scene, Nothing, View), 1) << "next frame, the world changed";
+}
+
+// A scene placed in the world: the cube map's views start at the shape's centre in world
+// space.
+TEST(GeneratedTexturesFrames, CameraInWorldSpace)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteText(Dir.File("scene.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                                    "Shape { appearance Appearance { texture GeneratedCubeMapTexture { "
+                                    "update \"NEXT_FRAME_ONLY\" size 4 } } geometry Sphere { } }\n");
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Size, Size);
+  TZelmarScene Scene(nullptr);
+  Scene.LoadUrl(Dir.File("scene.x3dv"));
+  std::vector<TVector3> Positions;
+  TGeneratedTexturesView View;
+  View.SceneTransform = TranslationMatrix(TVector3(0, 0, -10));
+  UpdateGeneratedTextures(
+      Scene, [&](const TRenderCamera &Camera, TRenderTarget) { Positions.push_back(Camera.Position); }, View);
+  ASSERT_EQ(Positions.size(), 6u);
+  EXPECT_TRUE(TVector3::Equals(Positions[0], TVector3(0, 0, -10), 1e-4f)) << Positions[0].ToString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GeneratedTexturesModes, ::testing::ValuesIn(ModeCases),
