@@ -8,6 +8,7 @@
 
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
+#include "engine/base/profiler.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/gl_information.h"
@@ -525,6 +526,13 @@ Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFuncti
   const std::vector<TGeneratedTexture> List = CollectGeneratedTextures(Scene);
   if (List.empty())
     return 0;
+  // Timed as the frame profiler's metric, ended on every exit.
+  struct TMetric {
+    TMetric() { FrameProfiler().Start(fmUpdateGeneratedTextures); }
+    ~TMetric() { FrameProfiler().Stop(fmUpdateGeneratedTextures); }
+    TMetric(const TMetric &) = delete;
+    TMetric &operator=(const TMetric &) = delete;
+  } Metric;
   if (View.FrameNumber != 0) {
     if (Scene.LastGeneratedTexturesFrame == View.FrameNumber)
       return 0;
