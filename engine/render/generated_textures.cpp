@@ -49,7 +49,7 @@ public:
   Integer Width = 0, Height = 0;
   bool NeedsMipmaps = false;
   std::unique_ptr<TGLRenderToTexture> RenderToTexture;
-  bool WarnedPointLight = false, WarnedViewpoint = false, WarnedMirror = false;
+  bool WarnedPointLight = false, WarnedNoLight = false, WarnedViewpoint = false, WarnedMirror = false;
   ~TGeneratedTextureResource() override
   {
     RenderToTexture.reset();
@@ -404,7 +404,9 @@ bool UpdateShadowMap(TGeneratedShadowMapNode &Node, TGeneratedTextureResource &R
 {
   TAbstractPunctualLightNode *Light = Node.Light();
   if (Light == nullptr) {
-    WriteWarning("VRML/X3D", Node.DescriptiveName() + " needs updating, but light = NULL or incorrect");
+    // Once per node: the check runs every frame.
+    WriteWarningOnce(R.WarnedNoLight, "VRML/X3D",
+                     Node.DescriptiveName() + " needs updating, but light = NULL or incorrect");
     return false;
   }
   if (dynamic_cast<TAbstractPointLightNode *>(Light) != nullptr) {

@@ -113,6 +113,7 @@ TEST_P(GeneratedTexturesPicture, Probes)
   const std::unique_ptr<TRGBImage> Image = RenderFileOffscreen(Dir.File("scene.x3dv"), Size, Size);
   if (const char *Out = std::getenv("ZELMAR_GENTEX_PICTURES"))
     SaveImage(*Image, std::string(Out) + "/" + Case.Name + ".png");
+  ExpectGolden(*Image, std::string("generated_") + Case.Name);
   for (const TProbe &P : Case.Probes)
     EXPECT_EQ(Near(At(*Image, P.X, P.Y), P.Color, 40), P.Equal)
         << Case.Name << " at " << P.X << "," << P.Y << ": " << Show(At(*Image, P.X, P.Y))
@@ -272,6 +273,72 @@ TEST(GeneratedTexturesCubeMap, SixFacesAroundTheShape)
   EXPECT_TRUE(GeneratedTextureUpdate(Empty)->NeedsUpdate());
   EXPECT_EQ(UpdateGeneratedTextures(Scene, Record, TGeneratedTexturesView()), 0);
 }
+
+// Nodes that cannot be rendered: no texture (or no rendering), one warning per node (not
+// per frame), nothing drawn.
+struct TRefusedCase {
+  const char *Name;
+  const char *Texture;
+  const char *Warning;
+  bool HasTexture;
+};
+
+const TRefusedCase RefusedCases[] = {
+    {"DepthMapRenderedTexture", "RenderedTexture { update \"ALWAYS\" depthMap [ TRUE ] }",
+     "depthMap = TRUE is no longer supported", false},
+    {"ShadowMapWithoutLight", "GeneratedShadowMap { update \"ALWAYS\" }", "needs updating, but light = NULL",
+     true},
+    {"ShadowMapOfPointLight", "GeneratedShadowMap { update \"ALWAYS\" light USE Point }", "is a point light",
+     true},
+    {"CubeMapOnShapeWithoutBox", "GeneratedCubeMapTexture { update \"ALWAYS\" }", nullptr, true},
+};
+
+class GeneratedTexturesRefused : public ::testing::TestWithParam<TRefusedCase> {};
+
+TEST_P(GeneratedTexturesRefused, NothingRendered)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  const TRefusedCase &Case = GetParam();
+  TTempDir Dir;
+  // An empty IndexedFaceSet: a shape without a box.
+  WriteText(Dir.File("scene.x3dv"), std::string("#X3D V3.2 utf8\nPROFILE Interchange\n"
+                                                "DEF Point PointLight { }\n"
+                                                "Shape { appearance Appearance { texture DEF Tex ") +
+                                        Case.Texture + " } geometry IndexedFaceSet { } }\n");
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Size, Size);
+  TLogCapture Log;
+  TRendererCache Cache;
+  {
+    TZelmarScene Scene(nullptr);
+    Scene.LoadUrl(Dir.File("scene.x3dv"));
+    const std::vector<TGeneratedTexture> List = CollectGeneratedTextures(Scene);
+    ASSERT_EQ(List.size(), 1u);
+    TTextureType Type = tt3D;
+    EXPECT_EQ(PrepareGeneratedTexture(*List[0].Node, Type) != 0, Case.HasTexture);
+    Integer Calls = 0;
+    const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget) { ++Calls; };
+    for (Integer Frame = 0; Frame < 2; ++Frame) {
+      TGeneratedTexturesView View;
+      View.VisibleChangeCounter = View.GeometryChangeCounter = Frame + 1;
+      EXPECT_EQ(UpdateGeneratedTextures(Scene, Count, View), 0);
+    }
+    EXPECT_EQ(Calls, 0);
+    // Still asking: a later change (a light, a box) lets it render.
+    EXPECT_TRUE(List[0].Functionality->NeedsUpdate());
+    // The whole scene still draws.
+    RenderSceneToImage(Scene, Cache, 16, 16, TVector3(0, 0, 0));
+  }
+  if (Case.Warning != nullptr)
+    EXPECT_EQ(Log.CountWarnings(Case.Warning), 1) << "once per node: " << Log.WarningText();
+  else
+    EXPECT_EQ(Log.WarningText(), "");
+  EXPECT_TRUE(Cache.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Nodes, GeneratedTexturesRefused, ::testing::ValuesIn(RefusedCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
 
 // Sizes from the model: corrected to a power of two within the budget and the GL's
 // maximum, with one warning naming the asked and the new size.
