@@ -18,9 +18,11 @@
 #include "engine/gl/texture_memory_profiler.h"
 #include "engine/gl/texture_upload.h"
 #include "engine/math/projection.h"
+#include "engine/render/background_renderer.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_resources.h"
+#include "engine/scene/bindable_stack.h"
 #include "engine/scene/shadow_map_setup.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/shape_tree.h"
@@ -417,8 +419,11 @@ bool UpdateShadowMap(TGeneratedShadowMapNode &Node, TGeneratedTextureResource &R
   }
   TVector3 Position, Direction, Side, Up;
   LightProjectionView(*Light, Position, Direction, Side, Up);
-  TRenderCamera Camera = CameraFromView(TViewVectors{Position, Direction, Up}, Light->ProjectionMatrix(),
-                                        View.ProjectionNear, View.ProjectionFar);
+  // The light's own projection (near and far 0 mean 1 and 100, as its matrix takes them).
+  const Single Near = Light->ProjectionNear() != 0 ? Light->ProjectionNear() : 1;
+  const Single Far = Light->ProjectionFar() != 0 ? Light->ProjectionFar() : 100;
+  TRenderCamera Camera =
+      CameraFromView(TViewVectors{Position, Direction, Up}, Light->ProjectionMatrix(), Near, Far);
   Camera.Matrix = LightViewMatrix(*Light);
   Camera = SceneToWorld(Camera, View.SceneTransform);
   TSavedView Saved;
@@ -502,6 +507,40 @@ std::vector<TGeneratedTexture> CollectGeneratedTextures(TZelmarScene &Scene)
       AddTexture(List, Unlit->EmissiveTexture(), Shape);
   }
   return List;
+}
+
+Integer UpdateGeneratedTexturesOfScenes(const std::vector<TZelmarScene *> &Scenes, TRenderer &Renderer,
+                                        TRendererCache &Cache, TGeneratedTexturesView View)
+{
+  if (Scenes.empty())
+    return 0;
+  const auto Placement = [](const TZelmarScene &Scene) {
+    return Scene.HasWorldTransform() ? Scene.WorldTransform() : TMatrix4::Identity();
+  };
+  TBackgroundRenderer Background(Cache);
+  const TRenderFromViewFunction RenderWorld = [&](const TRenderCamera &Camera, TRenderTarget Target) {
+    const bool OnlyCasters = Target == rtShadowMap || Target == rtVarianceShadowMap;
+    if (!OnlyCasters)
+      if (TAbstractBackgroundNode *Node = Scenes.front()->Backgrounds().Top())
+        Background.Render(*Node, Camera);
+    for (TZelmarScene *Scene : Scenes) {
+      const bool Saved = Scene->ShadowMapOnlyCasters;
+      Scene->ShadowMapOnlyCasters = Saved || OnlyCasters;
+      try {
+        Scene->Render(Renderer, Camera, Placement(*Scene));
+      } catch (...) {
+        Scene->ShadowMapOnlyCasters = Saved;
+        throw;
+      }
+      Scene->ShadowMapOnlyCasters = Saved;
+    }
+  };
+  Integer Rendered = 0;
+  for (TZelmarScene *Scene : Scenes) {
+    View.SceneTransform = Placement(*Scene);
+    Rendered += UpdateGeneratedTextures(*Scene, RenderWorld, View);
+  }
+  return Rendered;
 }
 
 void GeneratedTexturesCameraChanged(TZelmarScene &Scene)

@@ -19,9 +19,9 @@
 // rounded up to a power of two (RenderedTexture keeps its size when its TextureProperties
 // say guiTexture and the GL takes any size); each correction is warned about.
 //
-//   TGeneratedTexturesView View;
-//   UpdateGeneratedTextures(Scene, [&](const TRenderCamera &C, TRenderTarget) {
-//     Scene.Render(Renderer, C, TMatrix4::Identity()); }, View);
+//   TGeneratedTexturesView View;            // the main camera, counters, frame number
+//   UpdateGeneratedTexturesOfScenes(Scenes, Renderer, Cache, View);
+//   ... then draw the frame ...
 //
 // Main thread only; the GL context must be current.
 
@@ -41,6 +41,8 @@ class TAbstractTextureNode;
 class TGeneratedCubeMapTextureNode;
 class TGeneratedTextureUpdate;
 class TRenderedTextureNode;
+class TRenderer;
+class TRendererCache;
 class TShape;
 class TZelmarScene;
 struct TRenderCamera;
@@ -91,6 +93,14 @@ struct TGeneratedTexturesView {
    View.FrameNumber is that of the scene's last update. */
 Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFunction &RenderFunction,
                                 const TGeneratedTexturesView &View);
+
+/* Before a frame of a world made of Scenes: each scene's generated textures (placed by
+   its world transformation when it has one) see every scene, drawn with Renderer, the
+   first scene's bound background behind; a shadow map sees only the shadow casters of
+   every scene. View's SceneTransform is replaced by each scene's own. Answers how many
+   textures were rendered. */
+Integer UpdateGeneratedTexturesOfScenes(const std::vector<TZelmarScene *> &Scenes, TRenderer &Renderer,
+                                        TRendererCache &Cache, TGeneratedTexturesView View);
 
 /* The GL texture of a generated texture node (made on the first call, kept as the node's
    renderer resource); Type gets tt2D or ttCubeMap. 0 for other nodes and when the texture

@@ -283,17 +283,7 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
     View.ProjectionNear = Camera.ZNear;
     View.ProjectionFar = Camera.ZFar;
     View.ClearColor = TVector4(Background.X, Background.Y, Background.Z, 1);
-    UpdateGeneratedTextures(
-        Scene,
-        [&](const TRenderCamera &ViewCamera, TRenderTarget Target) {
-          if (Target != rtShadowMap)
-            if (TAbstractBackgroundNode *BackgroundNode = Scene.Backgrounds().Top()) {
-              TBackgroundRenderer BackgroundRenderer(Cache);
-              BackgroundRenderer.Render(*BackgroundNode, ViewCamera);
-            }
-          Scene.Render(Renderer, ViewCamera, TMatrix4::Identity());
-        },
-        View);
+    UpdateGeneratedTexturesOfScenes({&Scene}, Renderer, Cache, View);
   }
   RenderContext()->SetViewport(Rectangle(0, 0, Width, Height));
   RenderContext()->Clear({cbColor, cbDepth}, TVector4(Background.X, Background.Y, Background.Z, 1));

@@ -15,6 +15,8 @@
 
 #include "engine/base/limits.h"
 #include "engine/gl/gl_context.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/render_context.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
@@ -339,6 +341,48 @@ TEST_P(GeneratedTexturesRefused, NothingRendered)
 
 INSTANTIATE_TEST_SUITE_P(Nodes, GeneratedTexturesRefused, ::testing::ValuesIn(RefusedCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+// A world of two scenes: the sphere's cube map in one scene reflects the red box of the
+// other.
+TEST(GeneratedTexturesFrames, CubeMapSeesOtherScenes)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteText(Dir.File("ball.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                                   "Viewpoint { position 0 0 4 }\n"
+                                   "Shape { appearance Appearance { texture GeneratedCubeMapTexture { "
+                                   "update \"ALWAYS\" size 64 } } geometry Sphere { } }\n");
+  WriteText(Dir.File("box.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                                  "Transform { translation 3 0 0 children Shape { appearance Appearance { "
+                                  "material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } } "
+                                  "geometry Box { size 1 4 4 } } }\n");
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Size, Size);
+  TRendererCache Cache;
+  {
+    TZelmarScene Ball(nullptr), Box(nullptr);
+    Ball.LoadUrl(Dir.File("ball.x3dv"));
+    Box.LoadUrl(Dir.File("box.x3dv"));
+    const TRenderCamera Camera = SceneCamera(Ball, 1);
+    TRenderer Renderer(Cache);
+    TGeneratedTexturesView View;
+    View.ProjectionNear = Camera.ZNear;
+    View.ProjectionFar = 100;
+    EXPECT_EQ(UpdateGeneratedTexturesOfScenes({&Ball, &Box}, Renderer, Cache, View), 1);
+    RenderContext()->SetViewport(Rectangle(0, 0, Size, Size));
+    RenderContext()->Clear({cbColor, cbDepth}, TVector4(0, 0, 0, 1));
+    Ball.Render(Renderer, Camera, TMatrix4::Identity());
+    Box.Render(Renderer, Camera, TMatrix4::Identity());
+    TRGBImage Image(Size, Size);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, Size, Size, GL_RGB, GL_UNSIGNED_BYTE, Image.RawPixels());
+    EXPECT_TRUE(Near(At(Image, 97, 64), Red, 40)) << Show(At(Image, 97, 64));
+    EXPECT_FALSE(Near(At(Image, 31, 64), Red, 40)) << Show(At(Image, 31, 64));
+  }
+  EXPECT_TRUE(Cache.Empty());
+}
 
 // Sizes from the model: corrected to a power of two within the budget and the GL's
 // maximum, with one warning naming the asked and the new size.
