@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/streams.h"
@@ -108,6 +109,17 @@ std::string Document(const std::string &Primitive, const std::string &Positions 
 </COLLADA>)";
 }
 
+TShapeNode *FirstShape(TX3DNode *Node)
+{
+  if (auto *Shape = dynamic_cast<TShapeNode *>(Node))
+    return Shape;
+  if (auto *Group = dynamic_cast<TAbstractGroupingNode *>(Node))
+    for (Integer I = 0; I < Group->FdChildren->Count(); ++I)
+      if (TShapeNode *Result = FirstShape(Group->FdChildren->Items(I)))
+        return Result;
+  return nullptr;
+}
+
 TIndexedFaceSetNode *FirstFaces(TX3DNode *Node)
 {
   if (auto *Shape = dynamic_cast<TShapeNode *>(Node))
@@ -179,6 +191,130 @@ TEST(ColladaLoader, PrimitivesMaterialsAndTransformations)
   EXPECT_FLOAT_EQ(Material->FdTransparency->Value(), 0.375f);
   EXPECT_FLOAT_EQ(Material->FdShininess->Value(), 0.5f);
   EXPECT_FLOAT_EQ(Material->FdDiffuseColor->Value()[1], 0);
+}
+
+/* A colour source "col" of the given parameters and values, then a triangles primitive with
+   inputs VERTEX (offset 0) and COLOR (offset 1) reading P. */
+std::string ColorPrimitive(const std::string &Params, const std::string &Values, Integer Count,
+                           const std::string &P,
+                           const std::string &ColorInput = R"(source="#col" offset="1")")
+{
+  const Integer Stride = static_cast<Integer>(Params.size());
+  std::string Accessor;
+  for (char C : Params)
+    Accessor += std::string(R"(<param name=")") + C + R"(" type="float"/>)";
+  return R"(<source id="col"><float_array id="ca" count=")" + std::to_string(Count * Stride) + "\">" +
+         Values + R"(</float_array><technique_common><accessor source="#ca" count=")" +
+         std::to_string(Count) + "\" stride=\"" + std::to_string(Stride) + "\">" + Accessor +
+         R"(</accessor></technique_common></source>
+  <triangles material="sym"><input semantic="VERTEX" source="#v" offset="0"/>
+   <input semantic="COLOR" )" +
+         ColorInput + R"( set="0"/><p>)" + P + "</p></triangles>";
+}
+
+TEST(ColladaLoader, ColorInputsGiveColorsPerVertex)
+{
+  const std::string TwoTriangles = "0 0 1 1 2 2 1 1 3 3 2 2";
+  const struct {
+    const char *Name;
+    std::string Primitive;
+    Int64 Colors; // -1: no colour node
+    bool Rgba;
+    std::vector<std::int32_t> ColorIndex;
+    const char *Warning;
+  } Cases[] = {
+      {"rgb",
+       ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1 1 1 1", 4, TwoTriangles),
+       4,
+       false,
+       {0, 1, 2, -1, 1, 3, 2, -1},
+       ""},
+      {"rgba",
+       ColorPrimitive("RGBA", "1 0 0 0.5 0 1 0 1 0 0 1 1 1 1 1 1", 4, TwoTriangles),
+       4,
+       true,
+       {0, 1, 2, -1, 1, 3, 2, -1},
+       ""},
+      {"colour index outside the list",
+       ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1", 3, TwoTriangles),
+       3,
+       false,
+       {0, 1, 2, -1},
+       "does not exist"},
+      {"no source",
+       ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1", 3, TwoTriangles, R"(offset="1")"),
+       -1,
+       false,
+       {0, 1, 2, -1, 1, 3, 2, -1},
+       "Missing source for <input> with semantic=\"COLOR\""},
+      {"unknown source",
+       ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1", 3, TwoTriangles, R"(source="#x" offset="1")"),
+       -1,
+       false,
+       {0, 1, 2, -1, 1, 3, 2, -1},
+       "for colors not found"},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    test::TLogCapture Log;
+    TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Document(Case.Primitive)));
+    TIndexedFaceSetNode *Faces = FirstFaces(Root.get());
+    ASSERT_NE(Faces, nullptr);
+    TX3DNode *Color = Faces->FdColor->Value();
+    const auto *Rgb = dynamic_cast<TColorNode *>(Color);
+    const auto *Rgba = dynamic_cast<TColorRGBANode *>(Color);
+    if (Case.Colors < 0)
+      EXPECT_EQ(Color, nullptr);
+    else if (Case.Rgba) {
+      ASSERT_NE(Rgba, nullptr);
+      EXPECT_EQ(Rgba->FdColor->Items().Count(), Case.Colors);
+      EXPECT_FLOAT_EQ(Rgba->FdColor->Items()[0][3], 0.5f);
+    } else {
+      ASSERT_NE(Rgb, nullptr);
+      EXPECT_EQ(Rgb->FdColor->Items().Count(), Case.Colors);
+      EXPECT_FLOAT_EQ(Rgb->FdColor->Items()[1][1], 1);
+    }
+    if (Color)
+      EXPECT_TRUE(Faces->FdColorPerVertex->Value());
+    const TInt32List &Index = Color ? Faces->FdColorIndex->Items() : Faces->FdCoordIndex->Items();
+    EXPECT_EQ(std::vector<std::int32_t>(Index.begin(), Index.end()), Case.ColorIndex);
+    if (*Case.Warning) {
+      EXPECT_EQ(Log.CountLines(Case.Warning), 1);
+    }
+  }
+}
+
+TEST(ColladaLoader, ConstantShadingIsUnlit)
+{
+  const std::string Primitive =
+      R"(<triangles material="sym"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>)";
+  const struct {
+    const char *Name, *Shader;
+    TVector3 Emissive;
+    Single Transparency;
+  } Cases[] = {
+      {"emission and transparency",
+       "<constant><emission><color>0 1 0 1</color></emission><transparency><float>0.25</float></transparency>"
+       "</constant>",
+       TVector3(0, 1, 0), 0.25f},
+      {"no emission: black", "<constant/>", TVector3(0, 0, 0), 0},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::string Text = Document(Primitive);
+    const size_t Start = Text.find("<phong>"), End = Text.find("</phong>") + 8;
+    Text.replace(Start, End - Start, Case.Shader);
+    TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Text));
+    const TShapeNode *Shape = FirstShape(Root.get());
+    ASSERT_NE(Shape, nullptr);
+    auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
+    ASSERT_NE(Appearance, nullptr);
+    auto *Material = dynamic_cast<TUnlitMaterialNode *>(Appearance->FdMaterial->Value());
+    ASSERT_NE(Material, nullptr);
+    for (int I = 0; I < 3; ++I)
+      EXPECT_FLOAT_EQ(Material->FdEmissiveColor->Value()[I], Case.Emissive[I]);
+    EXPECT_FLOAT_EQ(Material->FdTransparency->Value(), Case.Transparency);
+  }
 }
 
 TEST(ColladaLoader, HostileDocumentsEndInWarnings)
@@ -298,6 +434,18 @@ TEST(ColladaSamples, LoadWithExpectedCounts)
     EXPECT_EQ(C.Shapes, Case.Shapes);
     EXPECT_EQ(C.Vertices, Case.Vertices);
     EXPECT_EQ(C.Faces, Case.Faces);
+  }
+  // Per-vertex colours: 8 RGB colours on every primitive of the box.
+  {
+    test::TLogCapture Log;
+    TX3DNodeOwner<TX3DRootNode> Root(
+        LoadNode(FilenameToUriSafe(std::string(ColladaSampleDir) + "/kwxport_test_vcolors.dae")));
+    TIndexedFaceSetNode *Faces = FirstFaces(Root.get());
+    ASSERT_NE(Faces, nullptr);
+    const auto *Color = dynamic_cast<TColorNode *>(Faces->FdColor->Value());
+    ASSERT_NE(Color, nullptr);
+    EXPECT_EQ(Color->FdColor->Items().Count(), 8);
+    EXPECT_EQ(Faces->FdColorIndex->Items().Count(), Faces->FdCoordIndex->Items().Count());
   }
   // These write numbers with a decimal comma, which no Collada reader may guess at.
   for (const char *File : {"teapots.DAE", "earthCylindrical.DAE"}) {
