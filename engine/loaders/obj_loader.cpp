@@ -192,6 +192,10 @@ TVector3 ParseColor(std::string_view Argument)
   const std::string_view First = NextToken(Probe);
   if (EqualsIgnoreCase(First, "xyz") || EqualsIgnoreCase(First, "spectral"))
     return TVector3(1, 1, 1);
+  // The material format makes green and blue optional, equal to red when missing ("Ks 0").
+  Single Grey;
+  if (NextToken(Probe).empty() && TryParseModelFloat(First, Grey))
+    return TVector3(Grey, Grey, Grey);
   try {
     return ParseVector3Strict(Argument);
   } catch (const EConvertError &) {

@@ -121,7 +121,7 @@ TEST(ObjLoader, MaterialLibraryOnlyUnderTheModelFolder)
   std::filesystem::create_directories(Dir / "sub");
   {
     TFileStream Mtl((Dir / "sub" / "m.mtl").string(), fmCreate);
-    const std::string Text = "newmtl red\nKd 1 0 0\nNs 0\nmap_Kd -s 2 2 -clamp on tex.png\n";
+    const std::string Text = "newmtl red\nKd 1 0 0\nKs 0.5\nNs 0\nmap_Kd -s 2 2 -clamp on tex.png\n";
     Mtl.WriteBuffer(Text.data(), static_cast<Int64>(Text.size()));
   }
   const std::string Base = FilenameToUriSafe((Dir / "model.obj").string());
@@ -140,6 +140,8 @@ TEST(ObjLoader, MaterialLibraryOnlyUnderTheModelFolder)
   ASSERT_NE(Material, nullptr);
   EXPECT_FLOAT_EQ(Material->DiffuseColor()[0], 1);
   EXPECT_FLOAT_EQ(Material->DiffuseColor()[1], 0);
+  // One number: a grey.
+  EXPECT_FLOAT_EQ(Material->SpecularColor()[2], 0.5f);
   EXPECT_NE(Appearance->FdTextureTransform->Value(), nullptr);
 }
 
@@ -225,6 +227,7 @@ TEST(SimpleModelSamples, LoadWithExpectedCounts)
       {"OBJ/box.obj", 8, 6},
       {"OBJ/spider.obj", 762, 1368},
       {"OBJ/WusonOBJ.obj", 2117, 3732},
+      {"OBJ/empty_mat.obj", 130, 256},
       {"STL/Spider_ascii.stl", 4104, 1368},
       {"STL/Spider_binary.stl", 4104, 1368},
   };
