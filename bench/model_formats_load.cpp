@@ -4,12 +4,15 @@
 //   BM_LoadAssimpRaw/<format>          Assimp::Importer::ReadFile without post-processing, in this process;
 //   BM_ProcessAssimpInfo/<format>      "assimp info FILE" as a whole process (with its default
 //                                      post-processing); BM_ProcessAssimpInfoRaw: "assimp info -r FILE";
+//   BM_ProcessZelmarX3DRead/<format>   "zelmar x3d read FILE" as a whole process: the model read into
+//                                      an X3D graph and its nodes counted;
 //   BM_ProcessZelmarSceneInfo/<format> "zelmar scene info FILE" as a whole process (it also builds
-//                                      the collision octrees).
+//                                      the shapes and the collision octrees of every triangle).
 // Each reports the file's bytes per second and the peak resident memory in MB (for this
 // process: the growth of its high-water mark during the runs; for a child: its own peak).
-// The process runs of zelmar also report "x_assimp_info", the ratio of their time to that
-// of "assimp info" on the same file (measured just before).
+// The process runs of zelmar also report "x_assimp_info" and "x_assimp_info_raw", the ratios
+// of their time to those of "assimp info" and "assimp info -r" on the same file (measured
+// just before).
 //
 // The models stay in <temp>/zelmar_bench_model_formats/ after the run, for profiling:
 //   perf record -g zelmar scene info <temp>/zelmar_bench_model_formats/grid.obj
@@ -329,11 +332,12 @@ long RunProcess(std::vector<const char *> Argv)
   return Usage.ru_maxrss;
 }
 
-/* Seconds per run of "assimp info" by format, for the ratios of the zelmar runs. */
-std::map<std::string, double> &AssimpInfoSeconds()
+/* Seconds per run of "assimp info" (role "assimp_info") and "assimp info -r" (role
+   "assimp_info_raw") by format, for the ratios of the zelmar runs that follow them. */
+std::map<std::string, double> &AssimpSeconds(const std::string &Role)
 {
-  static std::map<std::string, double> Seconds;
-  return Seconds;
+  static std::map<std::string, std::map<std::string, double>> Seconds;
+  return Seconds[Role];
 }
 
 /* Runs Argv, where the word FILE stands for the model's path. */
@@ -359,10 +363,12 @@ void RunAsProcess(benchmark::State &State, const std::string &Format, std::vecto
   State.SetBytesProcessed(Int64(State.iterations()) * Int64(File.Bytes));
   State.counters["file_MB"] = double(File.Bytes) / 1e6;
   State.counters["peak_MB"] = double(Peak) / 1024;
-  if (std::strcmp(Role, "assimp_info") == 0)
-    AssimpInfoSeconds()[Format] = Seconds;
-  else if (std::strcmp(Role, "zelmar") == 0 && AssimpInfoSeconds().count(Format))
-    State.counters["x_assimp_info"] = Seconds / AssimpInfoSeconds()[Format];
+  if (std::strcmp(Role, "zelmar") != 0)
+    AssimpSeconds(Role)[Format] = Seconds;
+  else
+    for (const char *Other : {"assimp_info", "assimp_info_raw"})
+      if (AssimpSeconds(Other).count(Format))
+        State.counters[std::string("x_") + Other] = Seconds / AssimpSeconds(Other)[Format];
 }
 
 const char *Tool()
@@ -381,6 +387,11 @@ void BM_ProcessAssimpInfoRaw(benchmark::State &State, const std::string &Format)
   RunAsProcess(State, Format, {"assimp", "info", "FILE", "-r"}, "assimp_info_raw");
 }
 
+void BM_ProcessZelmarX3DRead(benchmark::State &State, const std::string &Format)
+{
+  RunAsProcess(State, Format, {Tool(), "x3d", "read", "FILE"}, "zelmar");
+}
+
 void BM_ProcessZelmarSceneInfo(benchmark::State &State, const std::string &Format)
 {
   RunAsProcess(State, Format, {Tool(), "scene", "info", "FILE"}, "zelmar");
@@ -397,6 +408,9 @@ void BM_ProcessZelmarSceneInfo(benchmark::State &State, const std::string &Forma
       ->Unit(benchmark::kMillisecond)                                                                        \
       ->UseRealTime();                                                                                       \
   BENCHMARK_CAPTURE(BM_ProcessAssimpInfoRaw, Format, std::string(#Format))                                   \
+      ->Unit(benchmark::kMillisecond)                                                                        \
+      ->UseRealTime();                                                                                       \
+  BENCHMARK_CAPTURE(BM_ProcessZelmarX3DRead, Format, std::string(#Format))                                   \
       ->Unit(benchmark::kMillisecond)                                                                        \
       ->UseRealTime();                                                                                       \
   BENCHMARK_CAPTURE(BM_ProcessZelmarSceneInfo, Format, std::string(#Format))                                 \
