@@ -9,7 +9,8 @@
 //   BM_ProcessZelmarSceneInfo/<format> "zelmar scene info FILE" as a whole process (it also builds
 //                                      the shapes and the collision octrees of every triangle).
 // Each reports the file's bytes per second and the peak resident memory in MB (for this
-// process: the growth of its high-water mark during the runs; for a child: its own peak).
+// process: the growth of its high-water mark during the runs; for a child: its own peak,
+// which cannot be below this process's resident memory when it starts, "floor_MB").
 // The process runs of zelmar also report "x_assimp_info" and "x_assimp_info_raw", the ratios
 // of their time to those of "assimp info" and "assimp info -r" on the same file (measured
 // just before).
@@ -348,6 +349,10 @@ void RunAsProcess(benchmark::State &State, const std::string &Format, std::vecto
   for (const char *&Word : Argv)
     if (std::strcmp(Word, "FILE") == 0)
       Word = File.Path.c_str();
+  // A child's peak counts this process's memory at its start (the spawn shares it until the
+  // program starts): made small first, and reported as the floor of the child's figure.
+  ResetPeak();
+  const long Floor = CurrentKilobytes();
   long Peak = 0;
   const auto Start = std::chrono::steady_clock::now();
   for (auto _ : State) {
@@ -363,6 +368,7 @@ void RunAsProcess(benchmark::State &State, const std::string &Format, std::vecto
   State.SetBytesProcessed(Int64(State.iterations()) * Int64(File.Bytes));
   State.counters["file_MB"] = double(File.Bytes) / 1e6;
   State.counters["peak_MB"] = double(Peak) / 1024;
+  State.counters["floor_MB"] = double(Floor) / 1024;
   if (std::strcmp(Role, "zelmar") != 0)
     AssimpSeconds(Role)[Format] = Seconds;
   else
