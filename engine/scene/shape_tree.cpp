@@ -53,7 +53,11 @@ bool TShapeTreeList::Remove(TShapeTree *Item)
 
 // TShapeTree -------------------------------------------------------------------------------
 
-TShapeTree::~TShapeTree() = default;
+TShapeTree::~TShapeTree()
+{
+  while (!FAssociatedNodes.empty())
+    UnAssociateNode(FAssociatedNodes.back());
+}
 
 Integer TShapeTree::MaxShapesCount()
 {
@@ -116,9 +120,36 @@ void TShapeTree::AssociateNode(TX3DNode *Node)
     NewList->Add(this);
     Node->SetInternalSceneShape(NewList);
   }
+  if (std::find(FAssociatedNodes.begin(), FAssociatedNodes.end(), Node) == FAssociatedNodes.end())
+    Node->AddDestructionNotification(
+        TNodeDestructionNotification::Method<&TShapeTree::AssociatedNodeDestroyed>(this));
+  FAssociatedNodes.push_back(Node);
 }
 
 void TShapeTree::UnAssociateNode(TX3DNode *Node)
+{
+  UnlinkNode(Node);
+  auto It = std::find(FAssociatedNodes.begin(), FAssociatedNodes.end(), Node);
+  if (It == FAssociatedNodes.end())
+    return;
+  FAssociatedNodes.erase(It);
+  if (std::find(FAssociatedNodes.begin(), FAssociatedNodes.end(), Node) == FAssociatedNodes.end())
+    Node->RemoveDestructionNotification(
+        TNodeDestructionNotification::Method<&TShapeTree::AssociatedNodeDestroyed>(this));
+}
+
+void TShapeTree::AssociatedNodeDestroyed(TX3DNode &Node)
+{
+  for (auto It = FAssociatedNodes.begin(); It != FAssociatedNodes.end();)
+    if (*It == &Node) {
+      UnlinkNode(&Node);
+      It = FAssociatedNodes.erase(It);
+    } else {
+      ++It;
+    }
+}
+
+void TShapeTree::UnlinkNode(TX3DNode *Node)
 {
   TObject *Link = Node->InternalSceneShape();
   if (Link == this) {
@@ -323,10 +354,8 @@ TProximitySensorInstance::TProximitySensorInstance(TZelmarSceneCore *ParentScene
   AssociateNode(FNode);
 }
 
-TProximitySensorInstance::~TProximitySensorInstance()
-{
-  UnAssociateNode(FNode);
-}
+// The base ends the association (the node may already be destroyed).
+TProximitySensorInstance::~TProximitySensorInstance() = default;
 
 void TProximitySensorInstance::FastTransformUpdateCore(bool &AnythingChanged,
                                                        const TTransformation &ParentTransformation)
@@ -396,10 +425,8 @@ TLightShapeTreeInstance::TLightShapeTreeInstance(TZelmarSceneCore *ParentScene, 
   AssociateNode(FNode);
 }
 
-TLightShapeTreeInstance::~TLightShapeTreeInstance()
-{
-  UnAssociateNode(FNode);
-}
+// The base ends the association (the node may already be destroyed).
+TLightShapeTreeInstance::~TLightShapeTreeInstance() = default;
 
 void TLightShapeTreeInstance::FastTransformUpdateCore(bool &AnythingChanged,
                                                       const TTransformation &ParentTransformation)
