@@ -171,6 +171,13 @@ TEST(StlLoader, TextBinaryAndZeroNormals)
   const TVector3 N = static_cast<TNormalNode *>(Triangles->FdNormal->Value())->FdVector->Items()[0];
   EXPECT_FLOAT_EQ(N[2], 1);
 
+  // Several solids (the last one empty) make one model; text after the last is ignored.
+  TStringStream Solids(Text +
+                       "solid second\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+                       "vertex 0 1 0\nendloop\nendfacet\nendsolid second\nsolid empty\nendsolid\nrest\n");
+  TX3DNodeOwner<TX3DRootNode> FromSolids(LoadStl(Solids, "", nullptr));
+  EXPECT_EQ(CountModel(*FromSolids).Faces, 2);
+
   TStringStream Binary(
       BinaryStl({{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}}));
   TX3DNodeOwner<TX3DRootNode> FromBinary(LoadStl(Binary, "", nullptr));
@@ -230,6 +237,8 @@ TEST(SimpleModelSamples, LoadWithExpectedCounts)
       {"OBJ/empty_mat.obj", 130, 256},
       {"STL/Spider_ascii.stl", 4104, 1368},
       {"STL/Spider_binary.stl", 4104, 1368},
+      {"STL/triangle_with_two_solids.stl", 6, 2},
+      {"STL/triangle_with_empty_solid.stl", 3, 1},
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.File);
