@@ -424,7 +424,8 @@ struct TColladaIndexes {
         I.TexCoord = Parser->Current;
       else if (K == NormalOffset)
         I.Normal = Parser->Current;
-      else if (K == ColorOffset)
+      // The colour takes the value at its offset also when another input shares it.
+      if (K == ColorOffset)
         I.Color = Parser->Current;
     }
     return InputsCount > 0;

@@ -247,6 +247,13 @@ TEST(ColladaLoader, ColorInputsGiveColorsPerVertex)
        false,
        {0, 1, 2, -1, 1, 3, 2, -1},
        "Missing source for <input> with semantic=\"COLOR\""},
+      // Each vertex takes one value per input (two here); the colour takes the vertex's.
+      {"offset shared with the vertex",
+       ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1 1 1 1", 4, "0 1 2 1 3 2", R"(source="#col" offset="0")"),
+       4,
+       false,
+       {0, 2, 3, -1},
+       ""},
       {"unknown source",
        ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1", 3, TwoTriangles, R"(source="#x" offset="1")"),
        -1,
@@ -274,8 +281,9 @@ TEST(ColladaLoader, ColorInputsGiveColorsPerVertex)
       EXPECT_EQ(Rgb->FdColor->Items().Count(), Case.Colors);
       EXPECT_FLOAT_EQ(Rgb->FdColor->Items()[1][1], 1);
     }
-    if (Color)
+    if (Color) {
       EXPECT_TRUE(Faces->FdColorPerVertex->Value());
+    }
     const TInt32List &Index = Color ? Faces->FdColorIndex->Items() : Faces->FdCoordIndex->Items();
     EXPECT_EQ(std::vector<std::int32_t>(Index.begin(), Index.end()), Case.ColorIndex);
     if (*Case.Warning) {
@@ -420,7 +428,9 @@ TEST(ColladaSamples, LoadWithExpectedCounts)
       {"teapot_instancenodes.DAE", 1, 530, 1024},
       {"Cinema4D.dae", 3, 707, 1296},
       {"regr01.dae", 6, 236, 172},
-      {"library_animation_clips.dae", 1, 72, 26},
+      // Its four inputs share offset 0: each vertex takes four values, and the faces name
+      // colours that do not exist.
+      {"library_animation_clips.dae", 1, 72, 0},
       {"anims_with_full_rotations_between_keys.DAE", 64, 1536, 384},
       {"lights.dae", 0, 0, 0},
       {"cameras.dae", 0, 0, 0},
