@@ -23,6 +23,7 @@
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "support/log_capture.h"
 
 namespace zelmar {
@@ -322,6 +323,54 @@ TEST(ColladaLoader, ConstantShadingIsUnlit)
     for (int I = 0; I < 3; ++I)
       EXPECT_FLOAT_EQ(Material->FdEmissiveColor->Value()[I], Case.Emissive[I]);
     EXPECT_FLOAT_EQ(Material->FdTransparency->Value(), Case.Transparency);
+  }
+}
+
+TEST(ColladaLoader, ExternalReferencesStayUnderTheModelFolder)
+{
+  const std::string BaseUrl = FilenameToUriSafe(testing::TempDir() + "/model/m.dae");
+  const std::string Primitive =
+      R"(<triangles material="sym"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>)";
+  const struct {
+    const char *Name, *Url;
+    bool Kept;
+  } Cases[] = {
+      {"relative", "tex/duck.png", true},
+      {"parent folder", "../duck.png", false},
+      {"absolute path", "/etc/passwd", false},
+      {"other scheme", "http://example.com/duck.png", false},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    // The effect's diffuse names the image directly (no sampler: one warning of its own).
+    std::string Text = Document(Primitive, "0 0 0 1 0 0 0 1 0 1 1 0", "",
+                                std::string(R"(<library_images><image id="img"><init_from>)") + Case.Url +
+                                    "</init_from></image></library_images>");
+    const std::string Diffuse = "<color>1 0 0 1</color>";
+    Text.replace(Text.find(Diffuse), Diffuse.size(), R"(<texture texture="img" texcoord="uv"/>)");
+    test::TLogCapture Log;
+    TStringStream Stream(Text);
+    TX3DNodeOwner<TX3DRootNode> Root(LoadCollada(Stream, BaseUrl, nullptr));
+    const TShapeNode *Shape = FirstShape(Root.get());
+    ASSERT_NE(Shape, nullptr);
+    auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
+    ASSERT_NE(Appearance, nullptr);
+    auto *Image = dynamic_cast<TImageTextureNode *>(Appearance->FdTexture->Value());
+    ASSERT_NE(Image, nullptr);
+    EXPECT_EQ(Image->FdUrl->Items().Count(), Case.Kept ? 1 : 0);
+    EXPECT_EQ(Log.CountLines("is not a relative name under the model's folder"), Case.Kept ? 0 : 1);
+  }
+  // The document's base follows the same rule.
+  for (const char *Base : {"../elsewhere/", "file:///etc/"}) {
+    SCOPED_TRACE(Base);
+    std::string Text = Document(Primitive);
+    const std::string Root = "<COLLADA version=\"1.4.1\">";
+    Text.replace(Text.find(Root), Root.size(),
+                 "<COLLADA version=\"1.4.1\" base=\"" + std::string(Base) + "\">");
+    test::TLogCapture Log;
+    TStringStream Stream(Text);
+    TX3DNodeOwner<TX3DRootNode> Loaded(LoadCollada(Stream, BaseUrl, nullptr));
+    EXPECT_EQ(Log.CountLines("Base \""), 1);
   }
 }
 
