@@ -490,6 +490,8 @@ private:
   TNormalNode *FMeshNormal = nullptr;
   /* The per-vertex colours of the mesh (from its first COLOR input with a source). */
   TAbstractColorNode *FMeshColor = nullptr;
+  /* The source of the COLOR input of <vertices>, empty when none. */
+  std::string FVerticesColor;
   bool FDoubleSided = false;
 
   // Per effect.
@@ -547,6 +549,7 @@ private:
   void ReadSource(const TDOMElement &Element);
   void ReadVertices(const TDOMElement &Element);
   void ReadColorInput(const TDOMElement &Input, TColladaIndexes &Result);
+  bool AttachColor(const std::string &Id, TColladaIndexes &Result);
   TColladaIndexes ReadPrimitiveCommon(TColladaGeometry &Geometry, const TDOMElement &Element);
   void ReadPrimitive(TColladaGeometry &Geometry, const TDOMElement &Element);
   void DropBadFaces(TColladaIndexes &Indexes);
@@ -962,6 +965,7 @@ void TColladaReader::ReadGeometry(const TDOMElement &Element)
   FMeshTexCoord = nullptr;
   FMeshNormal = nullptr;
   FMeshColor = nullptr;
+  FVerticesColor.clear();
   FMeshCoordinateValid = false;
   FSources.clear();
   // Released whatever happens: Coordinate and TextureCoordinate nodes no primitive uses.
@@ -1081,16 +1085,24 @@ void TColladaReader::ReadVertices(const TDOMElement &Element)
   }
   FMeshCoordinate = Named<TCoordinateNode>(Attr(Element, "id"));
   FMeshCoordinateValid = true;
+  bool PositionFound = false;
   auto It = Element.ChildrenIteratorNamed("input");
   while (It->GetNext()) {
     const TDOMElement &Input = It->Current();
     const std::string SourceAttr = Attr(Input, "source");
-    if (Attr(Input, "semantic") != "POSITION" || SourceAttr.empty() || SourceAttr[0] != '#')
+    const std::string Semantic = Attr(Input, "semantic");
+    if (SourceAttr.empty() || SourceAttr[0] != '#')
       continue;
     const std::string Id = SourceAttr.substr(1);
+    // Colours per vertex: the first COLOR input, for the face primitives without their own.
+    if (Semantic == "COLOR" && FVerticesColor.empty())
+      FVerticesColor = Id;
+    if (Semantic != "POSITION" || PositionFound)
+      continue;
     if (const TColladaSource *S = FindSource(FSources, Id)) {
       FMeshCoordinateValid = S->AssignToVector3List(FMeshCoordinate->FdPoint->Items());
-      return;
+      PositionFound = true;
+      continue;
     }
     WriteWarningFormat(
         Category,
@@ -1098,6 +1110,8 @@ void TColladaReader::ReadVertices(const TDOMElement &Element)
         "\"%s\"",
         {Id});
   }
+  if (PositionFound)
+    return;
   WriteWarning(
       Category,
       "<vertices> element has no <input> child with semantic=\"POSITION\" and some source attribute");
@@ -1117,12 +1131,18 @@ void TColladaReader::ReadColorInput(const TDOMElement &Input, TColladaIndexes &R
                            "they will be ignored, since we have no actual colors");
     return;
   }
-  const std::string Id = !SourceAttr.empty() && SourceAttr[0] == '#' ? SourceAttr.substr(1) : SourceAttr;
+  AttachColor(!SourceAttr.empty() && SourceAttr[0] == '#' ? SourceAttr.substr(1) : SourceAttr, Result);
+}
+
+/* The face set's colours from the source Id (shared by the mesh's primitives naming it);
+   false (with a warning) when there is no such source. */
+bool TColladaReader::AttachColor(const std::string &Id, TColladaIndexes &Result)
+{
   if (!FMeshColor || FMeshColor->X3DName() != Id) {
     const TColladaSource *S = FindSource(FSources, Id);
     if (!S) {
       WriteWarningFormat(Category, "<source> with id \"%s\" for colors not found", {Id});
-      return;
+      return false;
     }
     if (FMeshColor)
       FMeshColor->FreeIfUnused();
@@ -1138,6 +1158,7 @@ void TColladaReader::ReadColorInput(const TDOMElement &Input, TColladaIndexes &R
   }
   Result.Faces->SetColor(FMeshColor);
   Result.Faces->SetColorPerVertex(true);
+  return true;
 }
 
 TColladaIndexes TColladaReader::ReadPrimitiveCommon(TColladaGeometry &Geometry, const TDOMElement &Element)
@@ -1227,6 +1248,10 @@ TColladaIndexes TColladaReader::ReadPrimitiveCommon(TColladaGeometry &Geometry, 
     } else if (Semantic == "COLOR" && Result.ColorOffset == -1)
       ReadColorInput(Input, Result);
   }
+  // Colours of <vertices> follow the vertex index.
+  if (Result.ColorOffset == -1 && !FVerticesColor.empty() && Result.Faces && FMeshCoordinateValid &&
+      AttachColor(FVerticesColor, Result))
+    Result.ColorOffset = Result.VertexOffset;
   return Result;
 }
 

@@ -195,7 +195,7 @@ TEST(ColladaLoader, PrimitivesMaterialsAndTransformations)
 }
 
 /* A colour source "col" of the given parameters and values, then a triangles primitive with
-   inputs VERTEX (offset 0) and COLOR (offset 1) reading P. */
+   inputs VERTEX (offset 0) and COLOR (offset 1; none when ColorInput is empty) reading P. */
 std::string ColorPrimitive(const std::string &Params, const std::string &Values, Integer Count,
                            const std::string &P,
                            const std::string &ColorInput = R"(source="#col" offset="1")")
@@ -208,9 +208,9 @@ std::string ColorPrimitive(const std::string &Params, const std::string &Values,
          Values + R"(</float_array><technique_common><accessor source="#ca" count=")" +
          std::to_string(Count) + "\" stride=\"" + std::to_string(Stride) + "\">" + Accessor +
          R"(</accessor></technique_common></source>
-  <triangles material="sym"><input semantic="VERTEX" source="#v" offset="0"/>
-   <input semantic="COLOR" )" +
-         ColorInput + R"( set="0"/><p>)" + P + "</p></triangles>";
+  <triangles material="sym"><input semantic="VERTEX" source="#v" offset="0"/>)" +
+         (ColorInput.empty() ? "" : R"(<input semantic="COLOR" )" + ColorInput + R"( set="0"/>)") + "<p>" +
+         P + "</p></triangles>";
 }
 
 TEST(ColladaLoader, ColorInputsGiveColorsPerVertex)
@@ -255,6 +255,13 @@ TEST(ColladaLoader, ColorInputsGiveColorsPerVertex)
        false,
        {0, 2, 3, -1},
        ""},
+      // A primitive without a COLOR input gets one in <vertices> below.
+      {"colours of the vertices",
+       ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1 1 1 1", 4, "0 1 2 1 3 2", ""),
+       4,
+       false,
+       {0, 1, 2, -1, 1, 3, 2, -1},
+       ""},
       {"unknown source",
        ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1", 3, TwoTriangles, R"(source="#x" offset="1")"),
        -1,
@@ -265,7 +272,13 @@ TEST(ColladaLoader, ColorInputsGiveColorsPerVertex)
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     test::TLogCapture Log;
-    TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Document(Case.Primitive)));
+    std::string Text = Document(Case.Primitive);
+    if (Case.Primitive.find("semantic=\"COLOR\"") == std::string::npos) {
+      const std::string Position = R"(<input semantic="POSITION" source="#pos"/>)";
+      Text.replace(Text.find(Position), Position.size(),
+                   Position + R"(<input semantic="COLOR" source="#col"/>)");
+    }
+    TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Text));
     TIndexedFaceSetNode *Faces = FirstFaces(Root.get());
     ASSERT_NE(Faces, nullptr);
     TX3DNode *Color = Faces->FdColor->Value();
