@@ -539,6 +539,7 @@ private:
   void ReadNewParam(const TDOMElement &Element);
   void ReadTechnique(const TDOMElement &Element, TAppearanceNode &Appearance, TMaterialNode &Material);
   void ReadConstantShader(const TDOMElement &Shader, TAppearanceNode &Appearance);
+  TAbstractTextureNode *FindTexture(const std::string &Name, const char *Tag);
   void ReadLibraryMaterials(const TDOMElement &Library);
   void ReadMaterialShader(const std::string &Id, const TDOMElement &Element);
   void ReadLibrary(const TDOMElement &Element);
@@ -732,8 +733,28 @@ void TColladaReader::ReadNewParam(const TDOMElement &Element)
   }
 }
 
+/* The texture a shader parameter (<Tag>) names: a sampler of the effect, else an image of the
+   same id (with a warning); nil with a warning when there is neither. */
+TAbstractTextureNode *TColladaReader::FindTexture(const std::string &Name, const char *Tag)
+{
+  const auto Found = FSamplers2D.find(Name);
+  if (Found != FSamplers2D.end())
+    return Found->second;
+  if (TImageTextureNode *Image = FindImage(Name)) {
+    WriteWarningFormat(
+        Category,
+        "<%s> texture refers to missing sampler2D name \"%s\". Found <image> with the same id, "
+        "will use it",
+        {Tag, Name});
+    return Image;
+  }
+  WriteWarningFormat(Category, "<%s> texture refers to missing sampler2D name \"%s\"", {Tag, Name});
+  return nullptr;
+}
+
 /* The unlit shading model: an UnlitMaterial whose colour is the emission (black when
-   absent, as the shading model's default), with the transparency of the lit models. */
+   absent, as the shading model's default; a texture there is its emissive texture), with
+   the transparency of the lit models. */
 void TColladaReader::ReadConstantShader(const TDOMElement &Shader, TAppearanceNode &Appearance)
 {
   TUnlitMaterialNode *Material = Named<TUnlitMaterialNode>("");
@@ -745,9 +766,16 @@ void TColladaReader::ReadConstantShader(const TDOMElement &Shader, TAppearanceNo
   while (It->GetNext()) {
     const TDOMElement &E = It->Current();
     const std::string Tag = E.TagNameUtf8();
-    if (Tag == "emission")
-      Material->SetEmissiveColor(Rgb(ReadColorOrTexture(E).Color));
-    else if (Tag == "transparent") {
+    if (Tag == "emission") {
+      const TColorOrTexture Value = ReadColorOrTexture(E);
+      if (Value.Texture.empty())
+        Material->SetEmissiveColor(Rgb(Value.Color));
+      else if (auto *Texture =
+                   dynamic_cast<TAbstractSingleTextureNode *>(FindTexture(Value.Texture, "emission"))) {
+        Material->SetEmissiveColor(TVector3(1, 1, 1));
+        Material->SetEmissiveTexture(Texture);
+      }
+    } else if (Tag == "transparent") {
       Transparency *= ReadTransparent(E);
       TransparencySeen = true;
     } else if (Tag == "transparency") {
@@ -786,20 +814,9 @@ void TColladaReader::ReadTechnique(const TDOMElement &Element, TAppearanceNode &
     } else if (Tag == "diffuse") {
       const TColorOrTexture Value = ReadColorOrTexture(E);
       Material.SetDiffuseColor(Rgb(Value.Color));
-      if (!Value.Texture.empty()) {
-        const auto Found = FSamplers2D.find(Value.Texture);
-        if (Found != FSamplers2D.end())
-          Appearance.SetTexture(Found->second);
-        else if (TImageTextureNode *Image = FindImage(Value.Texture)) {
-          Appearance.SetTexture(Image);
-          WriteWarningFormat(Category,
-                             "<diffuse> texture refers to missing sampler2D name \"%s\". Found <image> with "
-                             "the same id, will use it",
-                             {Value.Texture});
-        } else
-          WriteWarningFormat(Category, "<diffuse> texture refers to missing sampler2D name \"%s\"",
-                             {Value.Texture});
-      }
+      if (!Value.Texture.empty())
+        if (TAbstractTextureNode *Texture = FindTexture(Value.Texture, "diffuse"))
+          Appearance.SetTexture(Texture);
     } else if (Tag == "specular")
       Material.SetSpecularColor(Rgb(ReadColorOrTexture(E).Color));
     else if (Tag == "shininess")

@@ -320,10 +320,15 @@ TEST(ColladaLoader, ConstantShadingIsUnlit)
        "</constant>",
        TVector3(0, 1, 0), 0.25f},
       {"no emission: black", "<constant/>", TVector3(0, 0, 0), 0},
+      {"emission texture: white, textured",
+       R"(<constant><emission><texture texture="img" texcoord="uv"/></emission></constant>)",
+       TVector3(1, 1, 1), 0},
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Name);
-    std::string Text = Document(Primitive);
+    std::string Text =
+        Document(Primitive, "0 0 0 1 0 0 0 1 0 1 1 0", "",
+                 R"(<library_images><image id="img"><init_from>a.png</init_from></image></library_images>)");
     const size_t Start = Text.find("<phong>"), End = Text.find("</phong>") + 8;
     Text.replace(Start, End - Start, Case.Shader);
     TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Text));
@@ -336,6 +341,8 @@ TEST(ColladaLoader, ConstantShadingIsUnlit)
     for (int I = 0; I < 3; ++I)
       EXPECT_FLOAT_EQ(Material->FdEmissiveColor->Value()[I], Case.Emissive[I]);
     EXPECT_FLOAT_EQ(Material->FdTransparency->Value(), Case.Transparency);
+    EXPECT_EQ(Material->FdEmissiveTexture->Value() != nullptr,
+              std::string(Case.Shader).find("texture") != std::string::npos);
   }
 }
 
