@@ -525,8 +525,12 @@ void TObject3DOBJ::Reserve(std::string_view Text)
   TexCoords.SetCapacity(TexCoordCount);
   Normals.SetCapacity(NormalCount);
   Faces.reserve(static_cast<size_t>(FaceCount));
-  for (std::vector<Integer> *Indices : {&VertIndices, &TexCoordIndices, &NormalIndices})
-    Indices->reserve(static_cast<size_t>(FaceCount) * 3);
+  // (Reserved memory that a bad file leaves unused is never touched.)
+  VertIndices.reserve(static_cast<size_t>(FaceCount) * 3);
+  if (TexCoordCount > 0)
+    TexCoordIndices.reserve(static_cast<size_t>(FaceCount) * 3);
+  if (NormalCount > 0)
+    NormalIndices.reserve(static_cast<size_t>(FaceCount) * 3);
 }
 
 void TObject3DOBJ::Read(std::string_view Text)
