@@ -84,6 +84,38 @@ TEST(ObjLoader, FacesRelativeIndicesAndRuns)
   EXPECT_FLOAT_EQ(P[2], 12);
 }
 
+TEST(ObjLoader, FaceVertexForms)
+{
+  const std::string Lists =
+      "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\nvn 0 1 0\nvn 1 0 0\n";
+  using TIndex = std::vector<std::int32_t>;
+  const struct {
+    const char *Name, *Face;
+    TIndex Coord, TexCoord, Normal;
+  } Cases[] = {
+      {"positions", "f 1 2 3", {0, 1, 2, -1}, {}, {}},
+      {"texture coordinates", "f 1/3 2/2 3/1", {0, 1, 2, -1}, {2, 1, 0, -1}, {}},
+      {"normals", "f 1//2 2//2 3//3", {0, 1, 2, -1}, {}, {1, 1, 2, -1}},
+      {"all three", "f 1/1/3 2/2/2 3/3/1", {0, 1, 2, -1}, {0, 1, 2, -1}, {2, 1, 0, -1}},
+      {"after a third slash ignored",
+       "f 1/1/1/9 2/2/2/x 3/3/3/",
+       {0, 1, 2, -1},
+       {0, 1, 2, -1},
+       {0, 1, 2, -1}},
+      {"signs, relative and long numbers", "f +1 -2 0000000003\t", {0, 1, 2, -1}, {}, {}},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TX3DNodeOwner<TX3DRootNode> Root(LoadObjText(Lists + Case.Face + "\n"));
+    auto *Shape = static_cast<TShapeNode *>(Root->FdChildren->Items(0));
+    auto *Faces = static_cast<TIndexedFaceSetNode *>(Shape->FdGeometry->Value());
+    const auto Items = [](const TInt32List &L) { return TIndex(L.begin(), L.end()); };
+    EXPECT_EQ(Items(Faces->FdCoordIndex->Items()), Case.Coord);
+    EXPECT_EQ(Items(Faces->FdTexCoordIndex->Items()), Case.TexCoord);
+    EXPECT_EQ(Items(Faces->FdNormalIndex->Items()), Case.Normal);
+  }
+}
+
 TEST(ObjLoader, BadFacesAreDroppedWithOneWarning)
 {
   test::TLogCapture Log;
