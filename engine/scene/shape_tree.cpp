@@ -112,6 +112,8 @@ void TShapeTree::AssociateNode(TX3DNode *Node)
   TObject *Link = Node->InternalSceneShape();
   if (Link == nullptr) {
     Node->SetInternalSceneShape(this);
+    // One notification per node, whatever the number of items linked to it.
+    Node->AddDestructionNotification(TNodeDestructionNotification::Function(&NodeWithAssociationsDestroyed));
   } else if (auto *List = dynamic_cast<TShapeTreeList *>(Link)) {
     List->Add(this);
   } else {
@@ -120,33 +122,42 @@ void TShapeTree::AssociateNode(TX3DNode *Node)
     NewList->Add(this);
     Node->SetInternalSceneShape(NewList);
   }
-  if (std::find(FAssociatedNodes.begin(), FAssociatedNodes.end(), Node) == FAssociatedNodes.end())
-    Node->AddDestructionNotification(
-        TNodeDestructionNotification::Method<&TShapeTree::AssociatedNodeDestroyed>(this));
   FAssociatedNodes.push_back(Node);
 }
 
 void TShapeTree::UnAssociateNode(TX3DNode *Node)
 {
+  const bool Linked = Node->InternalSceneShape() != nullptr;
   UnlinkNode(Node);
-  auto It = std::find(FAssociatedNodes.begin(), FAssociatedNodes.end(), Node);
-  if (It == FAssociatedNodes.end())
-    return;
-  FAssociatedNodes.erase(It);
-  if (std::find(FAssociatedNodes.begin(), FAssociatedNodes.end(), Node) == FAssociatedNodes.end())
+  if (Linked && Node->InternalSceneShape() == nullptr)
     Node->RemoveDestructionNotification(
-        TNodeDestructionNotification::Method<&TShapeTree::AssociatedNodeDestroyed>(this));
+        TNodeDestructionNotification::Function(&NodeWithAssociationsDestroyed));
+  ForgetNode(Node, false);
 }
 
-void TShapeTree::AssociatedNodeDestroyed(TX3DNode &Node)
+void TShapeTree::ForgetNode(TX3DNode *Node, bool AllOccurrences)
 {
   for (auto It = FAssociatedNodes.begin(); It != FAssociatedNodes.end();)
-    if (*It == &Node) {
-      UnlinkNode(&Node);
+    if (*It == Node) {
       It = FAssociatedNodes.erase(It);
+      if (!AllOccurrences)
+        return;
     } else {
       ++It;
     }
+}
+
+void TShapeTree::NodeWithAssociationsDestroyed(TX3DNode &Node)
+{
+  TObject *Link = Node.InternalSceneShape();
+  Node.SetInternalSceneShape(nullptr);
+  if (auto *List = dynamic_cast<TShapeTreeList *>(Link)) {
+    for (Integer I = 0; I < List->Count(); ++I)
+      (*List)[I]->ForgetNode(&Node, true);
+    delete List;
+  } else if (Link != nullptr) {
+    static_cast<TShapeTree *>(Link)->ForgetNode(&Node, true);
+  }
 }
 
 void TShapeTree::UnlinkNode(TX3DNode *Node)

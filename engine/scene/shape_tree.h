@@ -160,7 +160,8 @@ private:
   std::array<QWord, 8> FTraverseListHash{};
   std::vector<TX3DNode *> FAssociatedNodes;
   void UnlinkNode(TX3DNode *Node);
-  void AssociatedNodeDestroyed(TX3DNode &Node);
+  void ForgetNode(TX3DNode *Node, bool AllOccurrences);
+  static void NodeWithAssociationsDestroyed(TX3DNode &Node);
 };
 
 /* Items that own children. BoundedNode: the node whose "visible" field hides the group
