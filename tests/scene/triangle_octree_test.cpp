@@ -380,3 +380,84 @@ TEST(TriangleOctree, StatisticsOfAnEmptyTree)
             Tree.Statistics().find("  1 items (=triangles) defined for octree, 1 items in octree's leafs\n"
                                    "  - so each triangle is present in tree about 1.00 times.\n"));
 }
+
+TEST(TriangleOctree, PlacementTestAgreesWithBoxTriangleOverlap)
+{
+  // Placement decides with a quicker form of the box-triangle test; it must answer as
+  // the box-triangle test in every case, also where the quick answers do not apply.
+  std::mt19937 Random(11);
+  std::uniform_real_distribution<float> Unit(-1, 1), Size(0.001f, 3), Offset(-1000, 1000);
+  std::uniform_int_distribution<int> Pick(0, 7);
+  struct TCounts {
+    int True = 0, False = 0;
+  } Counts;
+  for (int Case = 0; Case < 200000; ++Case) {
+    // Boxes from cubes to slabs thin on one axis, near the origin or far from it.
+    const float Far = Case % 4 == 0 ? Offset(Random) : 0;
+    const TVector3 Centre(Far + Unit(Random) * 50, Unit(Random) * 50, Unit(Random) * 50);
+    TVector3 Half(Size(Random), Size(Random), Size(Random));
+    if (Pick(Random) < 3)
+      Half.Data[Pick(Random) % 3] *= 0.001f;
+    const TBox3D Box = Box3D(Centre - Half, Centre + Half);
+    // Vertices around the box: inside, on its faces, just outside, or across it.
+    TTriangle3 T;
+    for (int V = 0; V < 3; ++V)
+      for (int K = 0; K < 3; ++K) {
+        const float H = Half.Data[K];
+        switch (Pick(Random)) {
+        case 0:
+          T.Data[V].Data[K] = Box.Data[0].Data[K];
+          break;
+        case 1:
+          T.Data[V].Data[K] = Box.Data[1].Data[K];
+          break;
+        case 2:
+          T.Data[V].Data[K] = Centre.Data[K] + H * 3 * Unit(Random);
+          break;
+        case 3:
+          T.Data[V].Data[K] = Box.Data[1].Data[K] + 0.00002f * (Unit(Random) + 1);
+          break;
+        default:
+          T.Data[V].Data[K] = Centre.Data[K] + H * 1.2f * Unit(Random);
+        }
+      }
+    const bool Expected = Box.OverlapsTriangle(T);
+    ASSERT_EQ(Expected, OctreePlacementOverlapsTriangle(Box, T)) << "case " << Case;
+    ++(Expected ? Counts.True : Counts.False);
+  }
+  // Both answers come up often.
+  EXPECT_GT(Counts.True, 20000);
+  EXPECT_GT(Counts.False, 5000);
+
+  const float NaN = std::numeric_limits<float>::quiet_NaN();
+  const TBox3D Cube = Box3D(TVector3(0, 0, 0), TVector3(1, 1, 1));
+  const TTriangle3 WithNaN =
+      Triangle3(TVector3(0.5f, 0.5f, 0.5f), TVector3(NaN, 0.5f, 0.5f), TVector3(1, 1, 1));
+  EXPECT_EQ(Cube.OverlapsTriangle(WithNaN), OctreePlacementOverlapsTriangle(Cube, WithNaN));
+  EXPECT_FALSE(OctreePlacementOverlapsTriangle(TBox3D::Empty(), WithNaN));
+}
+
+TEST(TriangleOctree, MailboxesLastForOneQueryTag)
+{
+  // A query tag given again (as the shape octree does when it reaches a tree twice in
+  // one query) finds the triangles already tested; a new tag tests them again.
+  TRandomScene Scene(5, 200, {6, 4});
+  TTriangleOctreeNode *Root = Scene.Tree->TreeRoot();
+  const TVector3 Origin(-14, 0.5f, 0.25f), Direction(1, 0, 0);
+  const Int64 Tag = NextOctreeQueryTag();
+  TVector3 Point;
+  Single Distance;
+  Integer Before = TriangleTestsCounter;
+  const PTriangle First =
+      Root->RayCollision(Point, Distance, Origin, Direction, Tag, true, nullptr, false, nullptr);
+  const Integer Tested = TriangleTestsCounter - Before;
+  ASSERT_GT(Tested, 0);
+  Before = TriangleTestsCounter;
+  EXPECT_EQ(First,
+            Root->RayCollision(Point, Distance, Origin, Direction, Tag, true, nullptr, false, nullptr));
+  EXPECT_EQ(0, TriangleTestsCounter - Before);
+  Before = TriangleTestsCounter;
+  EXPECT_EQ(First, Root->RayCollision(Point, Distance, Origin, Direction, NextOctreeQueryTag(), true, nullptr,
+                                      false, nullptr));
+  EXPECT_EQ(Tested, TriangleTestsCounter - Before);
+}
