@@ -183,13 +183,6 @@ void AxisRange(const TBox3D &Box, const TVector3 &Middle, Integer Axis, TOctreeS
 
 } // namespace
 
-void TOctreeNode::SubnodesWithBox(const TBox3D &ABox, TOctreeSubnodeIndex &SubnodeLow,
-                                  TOctreeSubnodeIndex &SubnodeHigh) const
-{
-  for (Integer Axis = 0; Axis < 3; ++Axis)
-    AxisRange(ABox, FMiddlePoint, Axis, SubnodeLow, SubnodeHigh);
-}
-
 void TOctreeNode::SubnodesWithBox2D(const TBox3D &ABox, TOctreeSubnodeIndex &SubnodeLow,
                                     TOctreeSubnodeIndex &SubnodeHigh) const
 {

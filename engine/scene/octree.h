@@ -110,7 +110,13 @@ public:
   /* The range of children a box touches: per axis low..high, where a box whose maximum
      equals the middle touches both halves and one whose minimum equals it only the upper. */
   void SubnodesWithBox(const TBox3D &ABox, TOctreeSubnodeIndex &SubnodeLow,
-                       TOctreeSubnodeIndex &SubnodeHigh) const;
+                       TOctreeSubnodeIndex &SubnodeHigh) const
+  {
+    for (Integer Axis = 0; Axis < 3; ++Axis) {
+      SubnodeLow[Axis] = ABox.Data[0][Axis] >= FMiddlePoint[Axis];
+      SubnodeHigh[Axis] = SubnodeLow[Axis] || !(ABox.Data[1][Axis] < FMiddlePoint[Axis]);
+    }
+  }
   /* The same on X and Y; Z always spans both halves. */
   void SubnodesWithBox2D(const TBox3D &ABox, TOctreeSubnodeIndex &SubnodeLow,
                          TOctreeSubnodeIndex &SubnodeHigh) const;

@@ -33,10 +33,9 @@ TTriangleOctree &TTriangleOctreeNode::Tree() const
 /* TBox3D::OverlapsTriangle with the same answer, faster in the common cases of placement:
    a triangle with a vertex in the box, or crossing the box (a thin box, as deep nodes of
    a flat model are). The triangle and the box are taken into the box's centred
-   double-precision frame exactly as OverlapsTriangle does; its own first test (the
-   box's axes) is repeated as it is. Then, when every coordinate and half size is at most
-   SmallFrame and a point of the triangle lies in the box, the answer is true: each
-   remaining test of OverlapsTriangle only rejects when a separating axis or the
+   double-precision frame exactly as OverlapsTriangle does. Then, when every coordinate
+   and half size is at most SmallFrame and a point of the triangle lies in the box, the
+   answer is true: each test of OverlapsTriangle only rejects when a separating axis or the
    triangle's plane leaves the box by more than its tolerance 0.00001, while with a point
    of the triangle in the box the exact projections overlap, and in a frame this small
    the rounding of those double-precision projections stays far below the tolerance
@@ -64,24 +63,21 @@ bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triang
              std::fabs(V[I][2]) <= SmallFrame;
   if (!Small)
     return Box.OverlapsTriangle(Triangle);
-  // OverlapsTriangle's first test: the box's own axes.
-  constexpr Double OverlapEpsilon = 0.00001;
-  for (Integer K = 0; K < 3; ++K) {
-    const Double Lo = std::min(V[0][K], std::min(V[1][K], V[2][K]));
-    const Double Hi = std::max(V[0][K], std::max(V[1][K], V[2][K]));
-    if (Lo > H[K] + OverlapEpsilon || Hi < -H[K] - OverlapEpsilon)
-      return false;
-  }
   for (Integer I = 0; I < 3; ++I)
     if (std::fabs(V[I][0]) <= H[0] && std::fabs(V[I][1]) <= H[1] && std::fabs(V[I][2]) <= H[2])
       return true;
   // Where an edge crosses a middle plane of the box.
   for (Integer K = 0; K < 3; ++K) {
+    const bool Above[3] = {V[0][K] > 0, V[1][K] > 0, V[2][K] > 0};
+    const bool Below[3] = {V[0][K] < 0, V[1][K] < 0, V[2][K] < 0};
+    if (!(Above[0] || Above[1] || Above[2]) || !(Below[0] || Below[1] || Below[2]))
+      continue;
     const Integer K1 = K == 0 ? 1 : 0, K2 = K == 2 ? 1 : 2;
     for (Integer I = 0; I < 3; ++I) {
-      const Double *A = V[I], *B = V[I == 2 ? 0 : I + 1];
-      if (!((A[K] < 0 && B[K] > 0) || (A[K] > 0 && B[K] < 0)))
+      const Integer J = I == 2 ? 0 : I + 1;
+      if (!((Below[I] && Above[J]) || (Above[I] && Below[J])))
         continue;
+      const Double *A = V[I], *B = V[J];
       const Double T = A[K] / (A[K] - B[K]);
       if (std::fabs(A[K1] + (B[K1] - A[K1]) * T) <= H[K1] - PointMargin &&
           std::fabs(A[K2] + (B[K2] - A[K2]) * T) <= H[K2] - PointMargin && H[K] >= PointMargin)
@@ -303,7 +299,8 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
     FFlatTriangles.push_back({G.Position, G.Plane});
     FItemBoxes.push_back(TriangleBoundingBox(G.Position));
   }
-  FMailbox.resize(FTriangles.size(), 0);
+  FMailbox.resize(FTriangles.size() - 1, 0);
+  FMailbox.push_back(0);
   TreeRoot()->AddItem(Integer(FTriangles.size() - 1));
 }
 
