@@ -103,21 +103,30 @@ void TTriangleOctreeNode::PutItemIntoSubNodes(Integer ItemIndex)
     TreeSubNodes(Low)->AddItem(ItemIndex);
     return;
   }
-  bool AnyCollided = false;
+  // Test every child of the range first (the tests read no child: a child's box is made
+  // from this node's box and middle point, as the children were made), while the
+  // children the triangle goes to are fetched; then add in the same order.
+  Integer Children[8], Count = 0;
   for (Integer X = Low[0]; X <= Integer(High[0]); ++X)
     for (Integer Y = Low[1]; Y <= Integer(High[1]); ++Y)
       for (Integer Z = Low[2]; Z <= Integer(High[2]); ++Z) {
-        TOctreeNode *C = TreeSubNodes(X, Y, Z);
-        if (OctreePlacementOverlapsTriangle(C->Box(), Position)) {
-          C->AddItem(ItemIndex);
-          AnyCollided = true;
-        }
+        const Integer Flat = 4 * X + 2 * Y + Z;
+        __builtin_prefetch(TreeSubNodesFlat(Flat));
+        Children[Count++] = Flat;
       }
-  if (!AnyCollided)
-    for (Integer X = Low[0]; X <= Integer(High[0]); ++X)
-      for (Integer Y = Low[1]; Y <= Integer(High[1]); ++Y)
-        for (Integer Z = Low[2]; Z <= Integer(High[2]); ++Z)
-          TreeSubNodes(X, Y, Z)->AddItem(ItemIndex);
+  bool Collided[8];
+  bool AnyCollided = false;
+  for (Integer I = 0; I < Count; ++I) {
+    TBox3D ChildBox = Box();
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      ChildBox.Data[(Children[I] >> (2 - Axis)) & 1 ? 0 : 1][Axis] = MiddlePoint()[Axis];
+    Collided[I] = OctreePlacementOverlapsTriangle(ChildBox, Position);
+    AnyCollided = AnyCollided || Collided[I];
+  }
+  // When the triangle itself touches none of them, every child of the range gets it.
+  for (Integer I = 0; I < Count; ++I)
+    if (Collided[I] || !AnyCollided)
+      TreeSubNodesFlat(Children[I])->AddItem(ItemIndex);
 }
 
 bool TTriangleOctreeNode::Accepted(PTriangle Triangle, PTriangle TriangleToIgnore,

@@ -461,3 +461,85 @@ TEST(TriangleOctree, MailboxesLastForOneQueryTag)
                                       false, nullptr));
   EXPECT_EQ(Tested, TriangleTestsCounter - Before);
 }
+
+namespace {
+
+/* Checks every leaf below Node against the placement rule applied to Reached, the
+   triangles that arrive at Node: a child of a triangle's box range gets it when the
+   box-triangle test passes, every child of the range when the test fails for all. */
+void CheckPlacement(const TOctreeNode &Node, const std::vector<std::int32_t> &Reached,
+                    const std::vector<TTriangle> &Triangles, int &LeavesChecked)
+{
+  if (Node.IsLeaf()) {
+    const std::vector<std::int32_t> Items(Node.ItemsIndices()->begin(), Node.ItemsIndices()->end());
+    ASSERT_EQ(Reached, Items) << "leaf at depth " << Node.Depth();
+    ++LeavesChecked;
+    return;
+  }
+  std::vector<std::int32_t> ToChild[8];
+  for (const std::int32_t Item : Reached) {
+    const TTriangle3 &T = Triangles[std::size_t(Item)].LocalGeometry.Position;
+    TOctreeSubnodeIndex Low, High;
+    Node.SubnodesWithBox(TriangleBoundingBox(T), Low, High);
+    std::vector<int> Range, Touched;
+    for (int X = Low[0]; X <= int(High[0]); ++X)
+      for (int Y = Low[1]; Y <= int(High[1]); ++Y)
+        for (int Z = Low[2]; Z <= int(High[2]); ++Z)
+          Range.push_back(4 * X + 2 * Y + Z);
+    // A range of one child gets the triangle without the test.
+    if (Range.size() > 1)
+      for (const int Flat : Range)
+        if (Node.TreeSubNodesFlat(Flat)->Box().OverlapsTriangle(T))
+          Touched.push_back(Flat);
+    for (const int Flat : Touched.empty() ? Range : Touched)
+      ToChild[Flat].push_back(Item);
+  }
+  for (int C = 0; C < 8; ++C)
+    CheckPlacement(*Node.TreeSubNodesFlat(C), ToChild[C], Triangles, LeavesChecked);
+}
+
+} // namespace
+
+TEST(TriangleOctree, LeavesHoldWhatThePlacementRuleGives)
+{
+  // A wavy height field (flat nodes deep down, triangles crossing thin boxes) and
+  // scattered triangles, near the origin and far from it.
+  struct TCase {
+    const char *Name;
+    float Offset;
+    bool HeightField;
+  };
+  for (const TCase &Case : {TCase{"height field", 0, true}, TCase{"height field far away", 5000, true},
+                            TCase{"scattered", 0, false}, TCase{"scattered far away", 3000, false}}) {
+    std::vector<TTriangle3> Triangles;
+    if (Case.HeightField) {
+      auto Height = [](float X, float Z) { return std::sin(X * 0.7f) * std::cos(Z * 0.5f) * 0.8f; };
+      for (int X = 0; X < 24; ++X)
+        for (int Z = 0; Z < 24; ++Z) {
+          auto P = [&](int DX, int DZ) {
+            return TVector3(Case.Offset + float(X + DX), Height(float(X + DX), float(Z + DZ)), float(Z + DZ));
+          };
+          Triangles.push_back(Triangle3(P(0, 0), P(1, 0), P(0, 1)));
+          Triangles.push_back(Triangle3(P(1, 0), P(1, 1), P(0, 1)));
+        }
+    } else {
+      TRandomScene Scene(9, 500, {6, 4});
+      for (const TTriangle3 &T : Scene.Triangles)
+        Triangles.push_back(Triangle3(T[0] + TVector3(Case.Offset, 0, 0), T[1] + TVector3(Case.Offset, 0, 0),
+                                      T[2] + TVector3(Case.Offset, 0, 0)));
+    }
+    TBox3D Box = TBox3D::Empty();
+    for (const TTriangle3 &T : Triangles)
+      Box.Include(TriangleBoundingBox(T));
+    TTriangleOctree Tree({8, 6}, Box);
+    Tree.Triangles().reserve(Triangles.size());
+    for (const TTriangle3 &T : Triangles)
+      Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+    std::vector<std::int32_t> All(Tree.Triangles().size());
+    for (std::size_t I = 0; I < All.size(); ++I)
+      All[I] = std::int32_t(I);
+    int LeavesChecked = 0;
+    CheckPlacement(*Tree.TreeRoot(), All, Tree.Triangles(), LeavesChecked);
+    EXPECT_GT(LeavesChecked, 100) << Case.Name;
+  }
+}
