@@ -5,7 +5,7 @@
 //
 // For speed the tree keeps, beside the node objects: each triangle's local position
 // and plane packed in one cache line (read by placement and by the segment and ray
-// tests; taken when the triangle is added), a compact mailbox per triangle (the last
+// tests; taken when the triangle is added) and its bounding box, a compact mailbox per triangle (the last
 // segment or ray query that tested it and whether it hit; the triangle records' own
 // cache fields are not used by the tree), and, made at the first segment or ray query
 // after triangles were added, a flat copy of the nodes (children of a node side by
