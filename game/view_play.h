@@ -8,6 +8,7 @@
 // given by SetContainerSize. Main thread only.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,10 @@ public:
   std::array<TDrawableImage *, 2> ShotImages{};
   TSpriteAtlas *ShotAtlas = nullptr;
   std::vector<TPropImage> PropImages;
+  /* The floor, the path's edges, the props and the hole labels, drawn once into an
+     opaque image of the window pixels they cover, and again only when one of them
+     or the canvas fit changes (RenderFloorLayer). */
+  TDrawableImage *FloorLayer = nullptr;
   Integer FramesRendered = 0;
   /* The game's pictures that could not be read ("gfx/tin.png"), in the order they
      failed; each is drawn as a neutral box, logged once and named on screen. */
@@ -164,6 +169,11 @@ public:
   /* Every screen of the current frame, in their order. */
   void RenderScreens();
   void RenderPlayfield();
+  /* What FloorLayer holds, drawn on the window. */
+  void RenderFloor();
+  /* FloorLayer drawn (made again first when what it shows changed); RenderFloor
+     where no image can be drawn into. */
+  void RenderFloorLayer();
   /* The top bar's score and tin: the score text and its size, where "Tin:" and the
      first pip go and the pips' spacing. */
   struct TTopBarLayout {
@@ -240,6 +250,16 @@ public:
 private:
   /* The container's size, when the view is in one. */
   void SyncContainerSize();
+  /* What FloorLayer shows: the level's floor, path and props at the canvas fit. */
+  struct TFloorLayerKey {
+    Integer Map = 0;
+    std::array<Single, 3> Fit{};
+    TObstacleArray Obstacles;
+    TCellGrid<bool> PathCells{};
+    std::vector<Single> HoleRows;
+    bool operator==(const TFloorLayerKey &) const = default;
+  };
+  std::optional<TFloorLayerKey> FFloorLayerKey;
   TGameSession FSession;
   Single FContainerWidth = 0, FContainerHeight = 0;
   TVector2 FPointer = TVector2(-1000, -1000);

@@ -84,6 +84,32 @@ void SetImageColor(TDrawableImage *Image, const TVector4 &Color)
     Image->SetColor(Color);
 }
 
+bool CanvasCanDrawIntoImage()
+{
+  TRenderContext *R = RenderContext();
+  TRectangle Scissor;
+  return R && !R->FinalScissor(Scissor);
+}
+
+bool MakeLayerImage(TDrawableImage *&Image, Cardinal Width, Cardinal Height)
+{
+  if (Image && Image->Width() == Width && Image->Height() == Height)
+    return false;
+  FreeGameImage(Image);
+  Image = new TDrawableImage(Width, Height, TRGBImage::StaticClass(), false);
+  return true;
+}
+
+void CanvasBeginDrawingInto(TDrawableImage *Image)
+{
+  Image->BeginDrawingInto(true);
+}
+
+void CanvasEndDrawingInto(TDrawableImage *Image)
+{
+  Image->EndDrawingInto();
+}
+
 Single CanvasMeasureText(const std::string &Text, Single Size)
 {
   TZelmarFont &F = GameFont();

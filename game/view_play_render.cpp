@@ -275,10 +275,9 @@ void TViewPlay::DrawNeutralBox(Single X, Single Y, Single Width, Single Height)
   OutlineRect(X - Width / 2, Y - Height / 2, Width, Height, TVector4(0.3f, 0.3f, 0.33f, 1), 2);
 }
 
-void TViewPlay::RenderPlayfield()
+void TViewPlay::RenderFloor()
 {
   const TGameModel &Game = Model();
-  const TGameScreens &S = Screens();
   const TMapInfo &Info = MapInfoOf(Game.Map);
   // Floor and path edges.
   for (Integer Column = 0; Column < BoardColumns; ++Column)
@@ -299,6 +298,50 @@ void TViewPlay::RenderPlayfield()
   for (const auto &Path : Game.Paths)
     if (!Path.empty())
       DrawText("MOUSE HOLE", 6, Path.front().Y - 8, 16, TVector4(0.3f, 0.2f, 0.1f, 1));
+}
+
+void TViewPlay::RenderFloorLayer()
+{
+  const TGameModel &Game = Model();
+  // The window pixels the floor covers, whole pixels outward.
+  const Single Left = std::floor(ViewOffsetX), Bottom = std::floor(ViewOffsetY + 72 * ViewScale);
+  const Single Width = std::ceil(ViewOffsetX + 1280 * ViewScale) - Left;
+  const Single Height = std::ceil(ViewOffsetY + 648 * ViewScale) - Bottom;
+  TFloorLayerKey Key;
+  Key.Map = Game.Map;
+  Key.Fit = {ViewScale, ViewOffsetX, ViewOffsetY};
+  Key.Obstacles = Game.Obstacles;
+  Key.PathCells = Game.PathCells;
+  for (const auto &Path : Game.Paths)
+    Key.HoleRows.push_back(Path.empty() ? 0 : Path.front().Y);
+  if (!(Width >= 1 && Height >= 1 && Width <= 8192 && Height <= 8192) || !CanvasCanDrawIntoImage()) {
+    RenderFloor();
+    return;
+  }
+  const Cardinal W = Cardinal(Width), H = Cardinal(Height);
+  if (MakeLayerImage(FloorLayer, W, H))
+    FFloorLayerKey.reset();
+  if (!FFloorLayerKey || !(*FFloorLayerKey == Key)) {
+    // Drawn as on the window, shifted by the layer's corner: the same pixels.
+    CanvasBeginDrawingInto(FloorLayer);
+    CanvasClear(ColorPanel);
+    const Single SavedX = ViewOffsetX, SavedY = ViewOffsetY;
+    ViewOffsetX -= Left;
+    ViewOffsetY -= Bottom;
+    RenderFloor();
+    ViewOffsetX = SavedX;
+    ViewOffsetY = SavedY;
+    CanvasEndDrawingInto(FloorLayer);
+    FFloorLayerKey = std::move(Key);
+  }
+  CanvasImage(FloorLayer, Left, Bottom, Width, Height, 0);
+}
+
+void TViewPlay::RenderPlayfield()
+{
+  const TGameModel &Game = Model();
+  const TGameScreens &S = Screens();
+  RenderFloorLayer();
 
   const TVector2 Tin = TinCenter(Game.Map);
   if (Game.TinShake > 0)

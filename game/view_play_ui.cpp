@@ -139,6 +139,7 @@ void TViewPlay::FreeImages()
   for (TPropImage &Prop : PropImages)
     FreeGameImage(Prop.Image);
   PropImages.clear();
+  FreeGameImage(FloorLayer);
   FreeGameFont();
 }
 
