@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/rectangles.h"
@@ -260,6 +261,11 @@ private:
     bool operator==(const TFloorLayerKey &) const = default;
   };
   std::optional<TFloorLayerKey> FFloorLayerKey;
+  /* The laid-out texts of earlier frames: FitTextSize's sizes and ShortenText's
+     texts, by text and the numbers of the call. */
+  std::unordered_map<std::string, Single> FTextSizes;
+  std::unordered_map<std::string, std::string> FShortenedTexts;
+  std::string ShortenTextNow(const std::string &Text, Single MaxWidth, Single Size);
   TGameSession FSession;
   Single FContainerWidth = 0, FContainerHeight = 0;
   TVector2 FPointer = TVector2(-1000, -1000);

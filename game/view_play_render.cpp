@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <numbers>
 
 #include "engine/base/format.h"
@@ -98,15 +100,56 @@ void TViewPlay::DrawTextCentered(const std::string &Text, Single X, Single Y, Si
   DrawText(Text, X - CanvasTextWidth(Text, Size) / 2, Y, Size, Color);
 }
 
+namespace {
+
+/* Text and the numbers its layout depends on, as one key. */
+std::string LayoutKey(const std::string &Text, std::initializer_list<Single> Numbers)
+{
+  std::string Key(Numbers.size() * sizeof(Single), '\0');
+  std::size_t At = 0;
+  for (const Single N : Numbers) {
+    std::memcpy(Key.data() + At, &N, sizeof(Single));
+    At += sizeof(Single);
+  }
+  return Key + Text;
+}
+
+/* The cached layouts are forgotten now and then, so that a text that changes every
+   frame (a counter) does not grow the cache without end. */
+constexpr std::size_t TextLayoutsKept = 512;
+
+} // namespace
+
 Single TViewPlay::FitTextSize(const std::string &Text, Single MaxWidth, Single Size, Single MinSize)
 {
+  std::string Key = LayoutKey(Text, {ViewScale, MaxWidth, Size, MinSize});
+  if (const auto Found = FTextSizes.find(Key); Found != FTextSizes.end())
+    return Found->second;
+  Single Result = MinSize;
   for (Single S = Size; S > MinSize; S -= 0.5f)
-    if (CanvasTextWidth(Text, S) <= MaxWidth)
-      return S;
-  return MinSize;
+    if (CanvasTextWidth(Text, S) <= MaxWidth) {
+      Result = S;
+      break;
+    }
+  if (FTextSizes.size() >= TextLayoutsKept)
+    FTextSizes.clear();
+  FTextSizes.emplace(std::move(Key), Result);
+  return Result;
 }
 
 std::string TViewPlay::ShortenText(const std::string &Text, Single MaxWidth, Single Size)
+{
+  std::string Key = LayoutKey(Text, {ViewScale, MaxWidth, Size});
+  if (const auto Found = FShortenedTexts.find(Key); Found != FShortenedTexts.end())
+    return Found->second;
+  std::string Result = ShortenTextNow(Text, MaxWidth, Size);
+  if (FShortenedTexts.size() >= TextLayoutsKept)
+    FShortenedTexts.clear();
+  FShortenedTexts.emplace(std::move(Key), Result);
+  return Result;
+}
+
+std::string TViewPlay::ShortenTextNow(const std::string &Text, Single MaxWidth, Single Size)
 {
   if (CanvasTextWidth(Text, Size) <= MaxWidth)
     return Text;

@@ -141,6 +141,8 @@ void TViewPlay::FreeImages()
   PropImages.clear();
   FreeGameImage(FloorLayer);
   FreeGameFont();
+  FTextSizes.clear();
+  FShortenedTexts.clear();
 }
 
 void TViewPlay::SyncContainerSize()
