@@ -117,6 +117,8 @@ public:
      opaque image of the window pixels they cover, and again only when one of them
      or the canvas fit changes (RenderFloorLayer). */
   TDrawableImage *FloorLayer = nullptr;
+  /* False: the floor is drawn on the window every frame (to compare). */
+  bool FloorLayerEnabled = true;
   Integer FramesRendered = 0;
   /* The game's pictures that could not be read ("gfx/tin.png"), in the order they
      failed; each is drawn as a neutral box, logged once and named on screen. */

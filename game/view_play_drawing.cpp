@@ -100,6 +100,13 @@ bool MakeLayerImage(TDrawableImage *&Image, Cardinal Width, Cardinal Height)
   return true;
 }
 
+TVector2Integer CanvasViewportSize()
+{
+  const TRenderContext *R = RenderContext();
+  return R ? TVector2Integer(Integer(R->Viewport().Width), Integer(R->Viewport().Height))
+           : TVector2Integer(0, 0);
+}
+
 void CanvasBeginDrawingInto(TDrawableImage *Image)
 {
   Image->BeginDrawingInto(true);
@@ -108,6 +115,12 @@ void CanvasBeginDrawingInto(TDrawableImage *Image)
 void CanvasEndDrawingInto(TDrawableImage *Image)
 {
   Image->EndDrawingInto();
+}
+
+void CanvasImagePart(TDrawableImage *Image, const TFloatRectangle &Rect)
+{
+  Image->SetRotation(0);
+  Image->Draw(Rect, Rect);
 }
 
 Single CanvasMeasureText(const std::string &Text, Single Size)

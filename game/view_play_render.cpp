@@ -346,10 +346,18 @@ void TViewPlay::RenderFloor()
 void TViewPlay::RenderFloorLayer()
 {
   const TGameModel &Game = Model();
-  // The window pixels the floor covers, whole pixels outward.
-  const Single Left = std::floor(ViewOffsetX), Bottom = std::floor(ViewOffsetY + 72 * ViewScale);
-  const Single Width = std::ceil(ViewOffsetX + 1280 * ViewScale) - Left;
-  const Single Height = std::ceil(ViewOffsetY + 648 * ViewScale) - Bottom;
+  // The layer is as large as the window's viewport and drawn with it, so that its
+  // pixels are those the window would get; only the floor's part is copied.
+  const TVector2Integer Window = CanvasViewportSize();
+  const Single Left = std::max(0.0f, std::floor(ViewOffsetX));
+  const Single Bottom = std::max(0.0f, std::floor(ViewOffsetY + 72 * ViewScale));
+  const Single Width = std::min(Single(Window.X), std::ceil(ViewOffsetX + 1280 * ViewScale)) - Left;
+  const Single Height = std::min(Single(Window.Y), std::ceil(ViewOffsetY + 648 * ViewScale)) - Bottom;
+  if (!FloorLayerEnabled || Window.X < 1 || Window.Y < 1 || Window.X > 8192 || Window.Y > 8192 ||
+      !(Width >= 1 && Height >= 1) || !CanvasCanDrawIntoImage()) {
+    RenderFloor();
+    return;
+  }
   TFloorLayerKey Key;
   Key.Map = Game.Map;
   Key.Fit = {ViewScale, ViewOffsetX, ViewOffsetY};
@@ -357,27 +365,16 @@ void TViewPlay::RenderFloorLayer()
   Key.PathCells = Game.PathCells;
   for (const auto &Path : Game.Paths)
     Key.HoleRows.push_back(Path.empty() ? 0 : Path.front().Y);
-  if (!(Width >= 1 && Height >= 1 && Width <= 8192 && Height <= 8192) || !CanvasCanDrawIntoImage()) {
-    RenderFloor();
-    return;
-  }
-  const Cardinal W = Cardinal(Width), H = Cardinal(Height);
-  if (MakeLayerImage(FloorLayer, W, H))
+  if (MakeLayerImage(FloorLayer, Cardinal(Window.X), Cardinal(Window.Y)))
     FFloorLayerKey.reset();
   if (!FFloorLayerKey || !(*FFloorLayerKey == Key)) {
-    // Drawn as on the window, shifted by the layer's corner: the same pixels.
     CanvasBeginDrawingInto(FloorLayer);
     CanvasClear(ColorPanel);
-    const Single SavedX = ViewOffsetX, SavedY = ViewOffsetY;
-    ViewOffsetX -= Left;
-    ViewOffsetY -= Bottom;
     RenderFloor();
-    ViewOffsetX = SavedX;
-    ViewOffsetY = SavedY;
     CanvasEndDrawingInto(FloorLayer);
     FFloorLayerKey = std::move(Key);
   }
-  CanvasImage(FloorLayer, Left, Bottom, Width, Height, 0);
+  CanvasImagePart(FloorLayer, FloatRectangle(Left, Bottom, Width, Height));
 }
 
 void TViewPlay::RenderPlayfield()
