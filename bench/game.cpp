@@ -4,8 +4,8 @@
 // - the drawing: the playfield and HUD at 1280 x 720 on a real context (Mesa
 //   under $DISPLAY), each frame finished by reading one pixel back and presented,
 //   batched as the window's container draws the game, once with the 2D primitives
-//   drawn one GL call each and once batched too, the batched frame once with the
-//   floor drawn every frame instead of from its layer; counters: frames per second and
+//   drawn one GL call each and once batched too, the batched frame also with the
+//   floor copied from its layer (floor_layer:1) instead of drawn; counters: frames per second and
 //   GL draw calls per frame (every glDrawArrays and glDrawElements) and the CPU
 //   time per frame of every thread (Mesa's rasteriser threads too), which does not
 //   change with the machine's load as the frame rate does.
@@ -193,7 +193,7 @@ static void BM_PlayfieldFrame(benchmark::State &State)
 }
 BENCHMARK(BM_PlayfieldFrame)
     ->ArgNames({"primitive_batching", "floor_layer"})
-    ->Args({0, 1})
+    ->Args({0, 0})
     ->Args({1, 0})
     ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)

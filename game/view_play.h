@@ -117,8 +117,11 @@ public:
      opaque image of the window pixels they cover, and again only when one of them
      or the canvas fit changes (RenderFloorLayer). */
   TDrawableImage *FloorLayer = nullptr;
-  /* False: the floor is drawn on the window every frame (to compare). */
-  bool FloorLayerEnabled = true;
+  /* Whether RenderFloorLayer draws from FloorLayer; off: the floor is drawn on the
+     window every frame. Off by default: on Mesa's llvmpipe, copying the layer (a
+     texture read per pixel) costs about 1.5 ms more per frame at 1280 x 720 than the
+     flat, opaque cells and few props it stands for (bench_game, floor_layer:0/1). */
+  bool FloorLayerEnabled = false;
   Integer FramesRendered = 0;
   /* The game's pictures that could not be read ("gfx/tin.png"), in the order they
      failed; each is drawn as a neutral box, logged once and named on screen. */
