@@ -321,6 +321,50 @@ bool TZelmarExamineNavigation::Motion(const TInputMotion &Event)
   return Result;
 }
 
+bool TZelmarExamineNavigation::SensorRotation(Double X, Double Y, Double Z, Double Angle,
+                                              Single SecondsPassed)
+{
+  if (!EffectiveInput().Contains(ni3dMouse) || !FRotationEnabled)
+    return false;
+  const Double K = Double(FRotationSpeed) * SecondsPassed * Angle;
+  const TExamineVectors Old = ExamineVectors();
+  TExamineVectors V = Old;
+  if (std::fabs(X) > 0.4)
+    V.Rotations = Q(XAxis, Single(X * K)) * V.Rotations;
+  if (std::fabs(Y) > 0.4) {
+    const TQuaternion R = Q(YAxis, Single(Y * K));
+    V.Rotations = FTurntable ? V.Rotations * R : R * V.Rotations;
+  }
+  if (std::fabs(Z) > 0.4 && !FTurntable)
+    V.Rotations = Q(ZAxis, Single(Z * K)) * V.Rotations;
+  if (!SameQuaternion(V.Rotations, Old.Rotations))
+    SetExamineVectors(V);
+  return true;
+}
+
+bool TZelmarExamineNavigation::SensorTranslation(Double X, Double Y, Double Z, Double Length,
+                                                 Single SecondsPassed)
+{
+  if (!EffectiveInput().Contains(ni3dMouse) || !FMoveEnabled)
+    return false;
+  const TBox3D Box = EffectiveNavigationBox();
+  if (Box.IsEmpty())
+    return false;
+  const Double S = Box.AverageSize(false, 1);
+  const Double K = SecondsPassed * Length / 5000;
+  if (std::fabs(X) > 5 || std::fabs(Y) > 5) {
+    TExamineVectors V = ExamineVectors();
+    if (std::fabs(X) > 5)
+      V.Translation.X += Single(S * X * K);
+    if (std::fabs(Y) > 5)
+      V.Translation.Y += Single(S * Y * K);
+    SetExamineVectors(V);
+  }
+  if (std::fabs(Z) > 5)
+    Zoom(Single(Z * K * 30 * 0.5));
+  return true;
+}
+
 void TZelmarExamineNavigation::Update(Single SecondsPassed, bool &HandleInput)
 {
   TZelmarNavigation::Update(SecondsPassed, HandleInput);

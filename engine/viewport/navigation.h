@@ -122,6 +122,13 @@ public:
   bool Press(const TInputPressRelease &Event) override;
   bool Release(const TInputPressRelease &Event) override;
   bool Motion(const TInputMotion &Event) override;
+  /* 3D-mouse (and on-screen joystick) input, with ni3dMouse: each axis of the rotation
+     beyond 0.4 turns the model around it by RotationSpeed x SecondsPassed x Angle x the
+     axis value (no roll with Turntable); each axis of the translation beyond 5 moves
+     the model (X, Y) by the box's average size x value x SecondsPassed x Length / 5000,
+     or zooms (Z). */
+  bool SensorRotation(Double X, Double Y, Double Z, Double Angle, Single SecondsPassed) override;
+  bool SensorTranslation(Double X, Double Y, Double Z, Double Length, Single SecondsPassed) override;
   /* Pinch zooms, a two-finger pan moves (fed from the presses, motions and releases
      while niGesture is in the inputs). */
   TZelmarPinchPanGestureRecognizer &GestureRecognizer() { return FGestures; }

@@ -3,6 +3,7 @@
 #include "engine/ui/pointer_lock.h"
 #include "engine/viewport/debug_overlay.h"
 #include "engine/viewport/sound_source_behavior.h"
+#include "engine/viewport/touch_navigation.h"
 
 namespace zelmar {
 
@@ -10,6 +11,7 @@ void InitializeZelmarViewport()
 {
   RegisterViewportInspector();
   RegisterSoundSourceComponent();
+  RegisterTouchNavigationComponent();
 }
 
 void FinalizeZelmarViewport()

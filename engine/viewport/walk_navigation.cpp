@@ -428,6 +428,39 @@ void TZelmarWalkNavigation::WalkDrag(const TVector2 &Delta, Single SecondsPassed
   }
 }
 
+bool TZelmarWalkNavigation::SensorRotation(Double X, Double Y, Double, Double Angle, Single SecondsPassed)
+{
+  if (!EffectiveInput().Contains(ni3dMouse))
+    return false;
+  if (std::fabs(X) > 0.4)
+    RotateVertical(Single(X * Angle * 2 * SecondsPassed));
+  if (std::fabs(Y) > 0.4)
+    RotateHorizontal(Single(Y * Angle * 2 * SecondsPassed));
+  return true;
+}
+
+bool TZelmarWalkNavigation::SensorTranslation(Double X, Double Y, Double Z, Double Length,
+                                              Single SecondsPassed)
+{
+  if (!EffectiveInput().Contains(ni3dMouse))
+    return false;
+  const Double K = SecondsPassed * Length / 5000;
+  TZelmarCamera *Cam = Camera();
+  if (Z > 5)
+    MoveHorizontal(-Cam->Direction(), Single(Z * K), 1);
+  else if (Z < -5)
+    MoveHorizontal(Cam->Direction(), Single(-Z * K), 1);
+  if (X > 5)
+    MoveHorizontal(TVector3::CrossProduct(Cam->Direction(), Cam->Up()), Single(X * K), 1);
+  else if (X < -5)
+    MoveHorizontal(TVector3::CrossProduct(Cam->Up(), Cam->Direction()), Single(-X * K), 1);
+  if (Y > 5)
+    MoveVertical(1, Single(Y * K));
+  else if (Y < -5)
+    MoveVertical(-1, Single(-Y * K));
+  return true;
+}
+
 void TZelmarWalkNavigation::Update(Single SecondsPassed, bool &HandleInput)
 {
   TZelmarNavigation::Update(SecondsPassed, HandleInput);

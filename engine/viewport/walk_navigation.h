@@ -128,6 +128,12 @@ public:
   bool MouseDraggingEnabled() override;
   bool Press(const TInputPressRelease &Event) override;
   bool Motion(const TInputMotion &Event) override;
+  /* 3D-mouse (and on-screen joystick) input, with ni3dMouse: rotation X beyond 0.4
+     looks up or down, Y turns, by value x Angle x 2 x SecondsPassed; translation Z
+     beyond 5 moves backward (negative: forward), X to the right, Y up, each for
+     |value| x SecondsPassed x Length / 5000 seconds of the move speed. */
+  bool SensorRotation(Double X, Double Y, Double Z, Double Angle, Single SecondsPassed) override;
+  bool SensorTranslation(Double X, Double Y, Double Z, Double Length, Single SecondsPassed) override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
   bool AllowSuspendForInput() override { return false; }
 

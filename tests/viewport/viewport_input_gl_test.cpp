@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "engine/ui/pointer_lock.h"
 #include "engine/viewport/debug_overlay.h"
 #include "engine/viewport/navigation.h"
+#include "engine/viewport/touch_navigation.h"
 #include "engine/viewport/viewport.h"
 #include "engine/viewport/walk_navigation.h"
 #include "gl/gl_test_support.h"
@@ -82,6 +84,21 @@ public:
         LeftRotateSeconds += SecondsPassed;
     }
     TZelmarWalkNavigation::Update(SecondsPassed, HandleInput);
+  }
+};
+
+/* A touch navigation that adds up the frame times during which its right lever
+   was pulled by Pull. */
+class TTimedTouchNavigation : public TZelmarTouchNavigation {
+public:
+  TTimedTouchNavigation() : TZelmarTouchNavigation(nullptr) {}
+  TVector2 Pull{};
+  Single PulledSeconds = 0;
+  void Update(Single SecondsPassed, bool &HandleInput) override
+  {
+    if (RightControl() != nullptr && TVector2::PerfectlyEquals(RightControl()->LeverOffset(), Pull))
+      PulledSeconds += SecondsPassed;
+    TZelmarTouchNavigation::Update(SecondsPassed, HandleInput);
   }
 };
 
@@ -219,6 +236,68 @@ TEST_F(ViewportInputGL, HeldKeysMoveAndTurnBySpeedTimesTime)
   EXPECT_NEAR(HeadingAngle(D), Navigation.RotationHorizontalSpeed * Navigation.LeftRotateSeconds, 1e-3f)
       << D.ToString();
   Window->Container().Controls().Remove(&Viewport);
+}
+
+TEST_F(ViewportInputGL, DraggingTheTouchLeverWalksForward)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.SetBackgroundColor(TVector4(0.2f, 0.3f, 0.5f, 1));
+  Viewport.Camera()->SetWorldView(TVector3(0, 1, 0), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  TZelmarWalkNavigation Navigation(nullptr);
+  Navigation.Gravity = false;
+  Navigation.MoveSpeed = 3;
+  Viewport.SetNavigation(&Navigation);
+  TTimedTouchNavigation Touch;
+  Touch.SetFullSize(true);
+  Touch.SetViewport(&Viewport);
+  Touch.SetAutoTouchInterface(true);
+  Window->Container().Controls().InsertFront(&Viewport);
+  Window->Container().Controls().InsertFront(&Touch);
+  ProcessFor(50ms);
+  ASSERT_EQ(Touch.TouchInterface(), tiFlyWalk) << "flying: up-down lever left, walking lever right";
+  TZelmarTouchNavigation::TZelmarTouchControl *Lever = Touch.RightControl();
+  ASSERT_NE(Lever, nullptr);
+  const TFloatRectangle R = Lever->RenderRect();
+  ASSERT_GT(R.Width, 0);
+  EXPECT_NEAR(R.Left + R.Width, WindowWidth - 24, 1e-3f) << "24 pixels from the bottom right corner";
+  EXPECT_NEAR(R.Bottom, 24, 1e-3f);
+
+  // Grab the lever in its middle and pull it up by half its travel.
+  const Single M = Lever->MaxOffsetDistance();
+  const int Dy = int(M / 2);
+  Touch.Pull = TVector2(0, Single(Dy));
+  Touch.PulledSeconds = 0;
+  const TVector2 Middle = R.Center();
+  const int X = int(Middle.X), Y = WindowHeight - int(Middle.Y);
+  User->MoveTo(X, Y);
+  ProcessFor(30ms);
+  User->Button(1, true);
+  ASSERT_TRUE(ProcessUntil([&] { return Lever->DragFinger() == 0; })) << "the lever takes the press";
+  User->MoveTo(X, Y - Dy);
+  ASSERT_TRUE(ProcessUntil([&] { return Touch.PulledSeconds > 0.3f; }));
+  if (const char *Dir = std::getenv("ZELMAR_TEST_PICTURES"); Dir != nullptr && *Dir != 0)
+    Window->Container().SaveScreen(std::string("file://") + Dir + "/touch_lever_pulled.png");
+  User->Button(1, false);
+  ASSERT_TRUE(ProcessUntil([&] { return Lever->DragFinger() == -1; }));
+  EXPECT_TRUE(TVector2::PerfectlyEquals(Lever->LeverOffset(), TVector2(0, 0))) << "the lever springs back";
+
+  // Z = -Dy x 200 / M with Length 20: forward at MoveSpeed x |Z| x 20 / 5000 per second.
+  TVector3 P, D, U;
+  Viewport.Camera()->GetWorldView(P, D, U);
+  const Single Expected = Navigation.MoveSpeed * (Single(Dy) * 200 / M) * 20 / 5000 * Touch.PulledSeconds;
+  EXPECT_NEAR(-P.Z, Expected, 1e-3f);
+  EXPECT_NEAR(P.X, 0, 1e-4f);
+  EXPECT_NEAR(P.Y, 1, 1e-4f);
+  EXPECT_TRUE(Touch.MouseOverTouchGizmo(Window->Container())) << "the pointer is still over the ring";
+  User->MoveTo(WindowWidth / 2, WindowHeight / 2);
+  ASSERT_TRUE(ProcessUntil([&] { return !Touch.MouseOverTouchGizmo(Window->Container()); }))
+      << "the pointer left the lever";
+  Window->Container().Controls().Remove(&Touch);
+  Window->Container().Controls().Remove(&Viewport);
+  Touch.SetViewport(nullptr);
 }
 
 TEST_F(ViewportInputGL, TheInspectorKeyShowsTheTransformsPropertiesAndLog)
