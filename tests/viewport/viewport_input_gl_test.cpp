@@ -23,6 +23,11 @@
 #include "engine/base/log.h"
 #include "engine/base/streams.h"
 #include "engine/ui/pointer_lock.h"
+#include "engine/controls/button.h"
+#include "engine/controls/label.h"
+#include "engine/controls/packed_groups.h"
+#include "engine/controls/panels.h"
+#include "engine/controls/sliders.h"
 #include "engine/viewport/debug_overlay.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/touch_navigation.h"
@@ -346,6 +351,119 @@ TEST_F(ViewportInputGL, TheInspectorKeyShowsTheTransformsPropertiesAndLog)
   User->Key(XK_F8, true);
   User->Key(XK_F8, false);
   ASSERT_TRUE(ProcessUntil([&] { return Inspector() == nullptr; })) << "F8 again closes it";
+  Window->Container().Controls().Remove(&Viewport);
+  InputInspector().Key = keyNone;
+}
+
+TEST_F(ViewportInputGL, TheInspectorsPanelsLogProfilerAndOptions)
+{
+  InputInspector().Key = keyF8;
+  StartLog(&LogStream);
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(30ms);
+  const auto Inspector = [&]() -> TZelmarInspector * {
+    TInternalChildrenControls &Controls = Window->Container().Controls();
+    return Controls.Count() == 0 ? nullptr : dynamic_cast<TZelmarInspector *>(Controls[Controls.Count() - 1]);
+  };
+  const auto Toggle = [&](bool Open) {
+    User->Key(XK_F8, true);
+    User->Key(XK_F8, false);
+    return ProcessUntil([&] { return (Inspector() != nullptr) == Open; });
+  };
+  ASSERT_TRUE(Toggle(true));
+  TZelmarInspector *I = Inspector();
+  for (const char *Panel : {"Hierarchy", "Properties", "Log", "Profiler"})
+    EXPECT_TRUE(I->PanelShown(Panel)) << Panel;
+  EXPECT_FALSE(dynamic_cast<TZelmarHorizontalGroup &>(*I->DesignComponent("HorizontalGroupShow")).Exists())
+      << "no show buttons while every panel is shown";
+  EXPECT_FLOAT_EQ(I->Opacity(), 0.9f);
+  auto &HelpLabel = dynamic_cast<TZelmarLabel &>(*I->DesignComponent("LabelInspectorHelp"));
+  ProcessFor(30ms);
+  EXPECT_TRUE(HelpLabel.Exists());
+  EXPECT_EQ(HelpLabel.Caption(), "Hide inspector: F8");
+
+  // The log's close button, clicked by the user.
+  auto &LogHide = dynamic_cast<TZelmarButton &>(*I->DesignComponent("ButtonLogHide"));
+  const TVector2 Middle = LogHide.RenderRect().Center();
+  User->MoveTo(int(Middle.X), WindowHeight - int(Middle.Y));
+  ProcessFor(30ms);
+  User->Button(1, true);
+  ProcessFor(30ms);
+  User->Button(1, false);
+  ASSERT_TRUE(ProcessUntil([&] { return !I->PanelShown("Log"); })) << "X hides the log";
+  EXPECT_TRUE(dynamic_cast<TZelmarButton &>(*I->DesignComponent("ButtonLogShow")).Exists());
+  EXPECT_FALSE(dynamic_cast<TZelmarButton &>(*I->DesignComponent("ButtonHierarchyShow")).Exists());
+  I->SetPanelShown("Hierarchy", false);
+  auto &Slider = dynamic_cast<TZelmarFloatSlider &>(*I->DesignComponent("SliderOpacity"));
+  Slider.SetValue(0.5f);
+  Slider.OnChange(&Slider);
+  EXPECT_FLOAT_EQ(I->Opacity(), 0.5f);
+  EXPECT_FLOAT_EQ(dynamic_cast<TZelmarRectangleControl &>(*I->DesignComponent("RectOptions")).Color().W,
+                  0.5f);
+
+  // F9 three times: back to nothing selected automatically.
+  const auto Pressed = [&](const char *Name) {
+    return dynamic_cast<TZelmarButton &>(*I->DesignComponent(Name)).Pressed();
+  };
+  EXPECT_TRUE(Pressed("ButtonAutoSelectNothing"));
+  for (Integer Expected : {1, 2, 0}) {
+    User->Key(XK_F9, true);
+    User->Key(XK_F9, false);
+    ASSERT_TRUE(ProcessUntil([&] { return I->AutoSelect() == Expected; })) << Expected;
+  }
+  EXPECT_TRUE(Pressed("ButtonAutoSelectNothing"));
+  EXPECT_FALSE(Pressed("ButtonAutoSelectUi"));
+  EXPECT_FALSE(Pressed("ButtonAutoSelectTransform"));
+
+  // The log keeps 99 lines and a notice, but counts every line.
+  I->ClearLog();
+  for (int Line = 1; Line <= 150; ++Line)
+    WriteLog("InspectorTest", "line " + std::to_string(Line));
+  ProcessFor(30ms);
+  auto &Lines = dynamic_cast<TZelmarVerticalGroup &>(*I->DesignComponent("LogsVerticalGroup"));
+  EXPECT_EQ(Lines.ControlsCount(), TZelmarInspector::MaxLogChildren);
+  EXPECT_TRUE(dynamic_cast<TZelmarLabel &>(*I->DesignComponent("LabelEarlierLogsRemoved")).Exists());
+  EXPECT_GE(I->LogCount(), 150);
+  EXPECT_EQ(dynamic_cast<TZelmarLabel &>(*I->DesignComponent("LabelLogHeader")).Caption(),
+            "Log (" + std::to_string(I->LogCount()) + ")");
+  auto *Last = dynamic_cast<TZelmarLabel *>(Lines.Controls(Lines.ControlsCount() - 1));
+  ASSERT_NE(Last, nullptr);
+  EXPECT_NE(Last->Caption().find("line 150"), std::string::npos) << Last->Caption();
+
+  // The profiler's ring keeps the last 100 samples, oldest first.
+  for (int K = 0; K < 150; ++K)
+    I->AddProfilerSample({0.1f, 0.05f, 0.3f, 0.2f, Single(K)});
+  const std::vector<TZelmarInspector::TProfilerSample> Samples = I->ProfilerSamples();
+  ASSERT_EQ(Samples.size(), size_t(TZelmarInspector::ProfilerSampleCount));
+  EXPECT_EQ(Samples.front()[4], 50);
+  EXPECT_EQ(Samples.back()[4], 149);
+  ProcessFor(30ms);
+  if (const char *Dir = std::getenv("ZELMAR_TEST_PICTURES"); Dir != nullptr && *Dir != 0)
+    Window->Container().SaveScreen(std::string("file://") + Dir + "/inspector_panels.png");
+
+  // Without an inspector key there is no help line.
+  InputInspector().Key = keyNone;
+  ProcessFor(30ms);
+  EXPECT_FALSE(HelpLabel.Exists());
+  InputInspector().Key = keyF8;
+
+  // The next inspector opens with the same panels hidden and the same opacity.
+  ASSERT_TRUE(Toggle(false));
+  ASSERT_TRUE(Toggle(true));
+  I = Inspector();
+  EXPECT_FALSE(I->PanelShown("Log"));
+  EXPECT_FALSE(I->PanelShown("Hierarchy"));
+  EXPECT_TRUE(I->PanelShown("Properties"));
+  EXPECT_TRUE(dynamic_cast<TZelmarButton &>(*I->DesignComponent("ButtonLogShow")).Exists());
+  EXPECT_TRUE(dynamic_cast<TZelmarButton &>(*I->DesignComponent("ButtonHierarchyShow")).Exists());
+  EXPECT_FLOAT_EQ(I->Opacity(), 0.5f);
+  EXPECT_FLOAT_EQ(dynamic_cast<TZelmarFloatSlider &>(*I->DesignComponent("SliderOpacity")).Value(), 0.5f);
+  I->SetPanelShown("Log", true);
+  I->SetPanelShown("Hierarchy", true);
+  I->SetOpacity(0.9f);
+  ASSERT_TRUE(Toggle(false));
   Window->Container().Controls().Remove(&Viewport);
   InputInspector().Key = keyNone;
 }
