@@ -44,7 +44,12 @@ std::string Describe(const TComponent *C)
 void WalkTransform(TZelmarTransform *T, Integer Level,
                    const std::function<void(TComponent *, Integer)> &Visit)
 {
+  if (T->ComponentStyle().Contains(csTransient))
+    return;
   Visit(T, Level);
+  for (Integer I = 0; I < T->BehaviorsCount(); ++I)
+    if (!T->Behaviors(I)->ComponentStyle().Contains(csTransient))
+      Visit(T->Behaviors(I), Level + 1);
   for (Integer I = 0; I < T->Count(); ++I)
     WalkTransform(T->Items(I), Level + 1, Visit);
 }
@@ -52,7 +57,8 @@ void WalkTransform(TZelmarTransform *T, Integer Level,
 void WalkControl(TZelmarUserInterface *C, Integer Level, const TZelmarInspector *Skip,
                  const std::function<void(TComponent *, Integer)> &Visit)
 {
-  if (C == Skip)
+  // Internal (transient) controls, like the levers of a touch navigation, are left out.
+  if (C == Skip || C->ComponentStyle().Contains(csTransient))
     return;
   Visit(C, Level);
   if (auto *V = dynamic_cast<TZelmarViewport *>(C))
@@ -67,7 +73,7 @@ TZelmarRectangleControl *MakePanel(TZelmarInspector *Owner, THorizontalPosition 
                                    TZelmarLabel *&Label, TZelmarButton *&HideButton)
 {
   auto *Rect = new TZelmarRectangleControl(Owner);
-  Rect->SetColor(TVector4(0, 0, 0, 0.9f));
+  Rect->SetColor(TVector4(1, 1, 1, 0.9f));
   Rect->SetWidthFraction(0.25f);
   Rect->SetHeightFraction(0.75f);
   Rect->Border().SetAllSides(10);
@@ -94,7 +100,7 @@ TZelmarRectangleControl *MakePanel(TZelmarInspector *Owner, THorizontalPosition 
   HideButton->AnchorVertical(vpMiddle, vpMiddle, 0);
   Header->InsertFront(HideButton);
   Label = new TZelmarLabel(Owner);
-  Label->SetColor(TVector4(1, 1, 1, 1));
+  Label->SetColor(TVector4(0, 0, 0, 1));
   Label->SetFontSize(12);
   Label->AnchorHorizontal(hpLeft, hpLeft, 5);
   Label->AnchorVertical(vpTop, vpTop, -35);
@@ -182,6 +188,8 @@ TZelmarInspector::TZelmarInspector(TComponent *AOwner) : TZelmarUserInterface(AO
   FButtonAutoSelectUi = Find<TZelmarButton>(O, "ButtonAutoSelectUi");
   FButtonAutoSelectTransform = Find<TZelmarButton>(O, "ButtonAutoSelectTransform");
   FSafeBorderContainer = Find<TZelmarUserInterface>(O, "SafeBorderContainer");
+  FHeaderProfiler = Find<TZelmarRectangleControl>(O, "HeaderProfiler");
+  FHeaderProfiler2ndRow = Find<TZelmarRectangleControl>(O, "HeaderProfiler2ndRow");
 
   FHierarchyRect = MakePanel(this, hpLeft, "Hierarchy", FHierarchyLabel, FButtonHierarchyHide);
   InsertFront(FHierarchyRect);
@@ -561,6 +569,34 @@ void TZelmarInspector::RenderProfilerGraph(TZelmarUserInterface *)
   DrawPrimitive2D(pmLineStrip, Points, TVector4(0, 0.7f, 0, 1));
 }
 
+void TZelmarInspector::UpdateProfilerHeaderRows()
+{
+  const Single Room = FHeaderProfiler->EffectiveWidth() - FCheckboxProfilerMore->EffectiveWidth() -
+                      FCheckboxProfilerDetailsInLog->EffectiveWidth() - FButtonProfilerHide->EffectiveWidth();
+  const bool TwoRows = FLabelProfilerHeader->EffectiveWidth() > Room;
+  if (TwoRows == FHeaderProfiler2ndRow->Exists())
+    return;
+  FHeaderProfiler2ndRow->SetExists(TwoRows);
+  TZelmarUserInterface *From = TwoRows ? FHeaderProfiler : FHeaderProfiler2ndRow;
+  TZelmarUserInterface *To = TwoRows ? FHeaderProfiler2ndRow : FHeaderProfiler;
+  if (TwoRows) {
+    FProfilerGraph->Border().SetTop(FHeaderProfiler->EffectiveHeight() +
+                                    FHeaderProfiler2ndRow->EffectiveHeight());
+    FRectProfiler->SetHeightFraction(0);
+    FRectProfiler->SetHeight(0.15f * (FRectProfiler->Parent() != nullptr
+                                          ? FRectProfiler->Parent()->EffectiveHeight()
+                                          : EffectiveHeight()) +
+                             FHeaderProfiler2ndRow->EffectiveHeight());
+  } else {
+    FProfilerGraph->Border().SetTop(FHeaderProfiler->EffectiveHeight());
+    FRectProfiler->SetHeightFraction(0.15f);
+  }
+  for (TZelmarCheckbox *Checkbox : {FCheckboxProfilerMore, FCheckboxProfilerDetailsInLog}) {
+    From->RemoveControl(Checkbox);
+    To->InsertFront(Checkbox);
+  }
+}
+
 void TZelmarInspector::UpdateStatsMore()
 {
   std::string Text = "Frame time: " + Format("%f", {FrameProfiler().FrameTime()});
@@ -684,6 +720,7 @@ void TZelmarInspector::Update(Single SecondsPassed, bool &HandleInput)
     FSafeBorderContainer->Border().SetBottom(Safe.Z);
     FSafeBorderContainer->Border().SetLeft(Safe.W);
   }
+  UpdateProfilerHeaderRows();
   // The statistics just below the profiler panel.
   const TFloatRectangle P = FRectProfiler->EffectiveRect();
   FRectStatsMore->SetTranslation(TVector2(P.Left, FRectProfiler->Translation().Y - P.Height));

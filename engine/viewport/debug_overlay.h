@@ -49,7 +49,8 @@ public:
 
   /* One line per component: "Name: ClassName", two spaces of indent per level. The
      container's controls (without the inspector), under a viewport its world's
-     transforms. Empty outside a container. */
+     transforms, under a transform its behaviours and then its children; transient
+     (internal) components are left out. Empty outside a container. */
   std::vector<std::string> HierarchyLines() const;
   /* The components of HierarchyLines, in the same order. */
   std::vector<TComponent *> HierarchyComponents() const;
@@ -111,6 +112,8 @@ private:
   void SynchronizeShowButtons();
   void UpdateAutoSelectButtons();
   void UpdateStatsMore();
+  /* A second header row for the profiler's checkboxes when its title does not fit. */
+  void UpdateProfilerHeaderRows();
   void ProfilerSummary(TObject *Sender);
   void RenderProfilerGraph(TZelmarUserInterface *Sender);
   // Handlers of the design's controls.
@@ -148,6 +151,7 @@ private:
                   *FCheckboxProfilerDetailsInLog = nullptr, *FCheckboxProfilerMore = nullptr,
                   *FCheckboxFileMonitorEnabled = nullptr;
   TZelmarUserInterface *FProfilerGraph = nullptr, *FSafeBorderContainer = nullptr;
+  TZelmarRectangleControl *FHeaderProfiler = nullptr, *FHeaderProfiler2ndRow = nullptr;
 
   TZelmarRectangleControl *FHierarchyRect = nullptr, *FPropertiesRect = nullptr;
   TZelmarLabel *FHierarchyLabel = nullptr, *FPropertiesLabel = nullptr;
