@@ -128,6 +128,14 @@ TNavigationType TZelmarViewport::NavigationType() const
   return TNavigationType::ntNone;
 }
 
+void TZelmarViewport::PrepareResources(TZelmarTransform *Item, TPrepareResourcesOptions Options)
+{
+  TPrepareParams Params;
+  if (Options.Contains(prBoundingBox))
+    (void)Item->BoundingBox();
+  Item->PrepareResources(Options, Params);
+}
+
 TBox3D TZelmarViewport::ItemsBoundingBox() const
 {
   TBox3D Box = TBox3D::Empty();

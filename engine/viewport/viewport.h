@@ -19,6 +19,7 @@
 #include "engine/render/renderer.h"
 #include "engine/transform/camera.h"
 #include "engine/transform/collisions.h"
+#include "engine/transform/render_params.h"
 #include "engine/transform/root_transform.h"
 #include "engine/ui/user_interface.h"
 
@@ -80,6 +81,10 @@ public:
   TZelmarScene *FirstScene() const;
   /* What the current Navigation does: ntNone without one or when its inputs are empty. */
   TNavigationType NavigationType() const;
+  /* Prepares Item (of this viewport's world or not yet in any) for rendering here, so
+     that its first frame does not stall: what Options asks for (prBoundingBox computes
+     the box now). */
+  void PrepareResources(TZelmarTransform *Item, TPrepareResourcesOptions Options);
 
   // Picking and pointing devices ------------------------------------------------------
 

@@ -2,6 +2,7 @@
 
 #include "engine/ui/pointer_lock.h"
 #include "engine/viewport/debug_overlay.h"
+#include "engine/viewport/scene_cache.h"
 #include "engine/viewport/sound_source_behavior.h"
 #include "engine/viewport/touch_navigation.h"
 
@@ -12,6 +13,7 @@ void InitializeZelmarViewport()
   RegisterViewportInspector();
   RegisterSoundSourceComponent();
   RegisterTouchNavigationComponent();
+  RegisterSceneWarmupCache();
 }
 
 void FinalizeZelmarViewport()
