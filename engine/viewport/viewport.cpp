@@ -128,6 +128,29 @@ TNavigationType TZelmarViewport::NavigationType() const
   return TNavigationType::ntNone;
 }
 
+void TZelmarViewport::SetInternalDesignNavigationType(Integer Value)
+{
+  if (FInternalDesignNavigationType == Value)
+    return;
+  if (TZelmarNavigation *Old = InternalDesignNavigation())
+    Old->SetExists(false);
+  FInternalDesignNavigationType = Value;
+  if (TZelmarNavigation *New = InternalDesignNavigation())
+    New->SetExists(true);
+}
+
+void TZelmarViewport::SetInternalGridAxis(bool Value)
+{
+  FInternalGridAxis = Value;
+}
+
+TZelmarNavigation *TZelmarViewport::InternalDesignNavigation() const
+{
+  if (FInternalDesignNavigationType < 0 || FInternalDesignNavigationType > 2)
+    return nullptr;
+  return FInternalDesignNavigations[FInternalDesignNavigationType];
+}
+
 void TZelmarViewport::PrepareResources(TZelmarTransform *Item, TPrepareResourcesOptions Options)
 {
   TPrepareParams Params;

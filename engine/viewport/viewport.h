@@ -81,6 +81,17 @@ public:
   TZelmarScene *FirstScene() const;
   /* What the current Navigation does: ntNone without one or when its inputs are empty. */
   TNavigationType NavigationType() const;
+  // Design-time state (used inside the visual editor; elsewhere only stored) -----------
+
+  /* Which design-time navigation is active: 0 walk, 1 examine, 2 2D. */
+  Integer InternalDesignNavigationType() const { return FInternalDesignNavigationType; }
+  void SetInternalDesignNavigationType(Integer Value);
+  /* Whether the design-time grid and axes show. */
+  bool InternalGridAxis() const { return FInternalGridAxis; }
+  void SetInternalGridAxis(bool Value);
+  /* The active design-time navigation; nullptr outside the editor. */
+  TZelmarNavigation *InternalDesignNavigation() const;
+
   /* Prepares Item (of this viewport's world or not yet in any) for rendering here, so
      that its first frame does not stall: what Options asks for (prBoundingBox computes
      the box now). */
@@ -206,6 +217,10 @@ private:
   std::unique_ptr<TScreenEffectsRenderer> FScreenEffects;
   TGroupNode *FScreenEffectsRoot = nullptr;
   bool FScreenEffectsEnabled = true;
+  Integer FInternalDesignNavigationType = 0;
+  bool FInternalGridAxis = false;
+  /* Made only inside the editor: the walk, examine and 2D design navigations. */
+  TZelmarNavigation *FInternalDesignNavigations[3] = {nullptr, nullptr, nullptr};
 };
 
 /* A viewport that chooses, creates and configures its navigation from the first

@@ -611,7 +611,7 @@ bool TZelmar2DNavigation::Motion(const TInputMotion &Event)
     return false;
   const TModifierKeys Mods =
       Container() != nullptr ? Container()->Pressed().ModifiersDown() : TModifierKeys();
-  if (!Event.Pressed.Contains(buttonLeft) || Mods.Contains(mkCtrl) || Mods.Contains(mkShift))
+  if (!Event.Pressed.Contains(FMouseButtonMove) || Mods.Contains(mkCtrl) || Mods.Contains(mkShift))
     return false;
   DragMove(Event.OldPosition - Event.Position);
   return true;

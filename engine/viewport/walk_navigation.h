@@ -165,8 +165,14 @@ class TZelmar2DNavigation : public TZelmarExamineNavigation {
 public:
   explicit TZelmar2DNavigation(TComponent *AOwner);
   static void PublishProperties(TPropertyBuilder<TZelmar2DNavigation> &) {}
-  /* A left drag without Ctrl and Shift moves; other drags do nothing. */
+  /* The button whose drag moves (left by default). */
+  TZelmarMouseButton MouseButtonMove() const { return FMouseButtonMove; }
+  void SetMouseButtonMove(TZelmarMouseButton Value) { FMouseButtonMove = Value; }
+  /* A drag of MouseButtonMove without Ctrl and Shift moves; other drags do nothing. */
   bool Motion(const TInputMotion &Event) override;
+
+private:
+  TZelmarMouseButton FMouseButtonMove = buttonLeft;
 };
 
 } // namespace zelmar
