@@ -24,13 +24,12 @@
 #include "engine/ui/container.h"
 #include "engine/ui/pointer_lock.h"
 #include "engine/viewport/inspector_design.h"
+#include "engine/viewport/inspector_panels.h"
 #include "engine/viewport/viewport.h"
 
 namespace zelmar {
 
 namespace {
-
-constexpr Single RefreshInterval = 0.5f;
 
 // The settings one inspector leaves to the next within the process.
 Single GSavedOpacity = 0.9f;
@@ -65,47 +64,6 @@ void WalkControl(TZelmarUserInterface *C, Integer Level, const TZelmarInspector 
     WalkTransform(V->Items(), Level + 1, Visit);
   for (Integer I = 0; I < C->ControlsCount(); ++I)
     WalkControl(C->Controls(I), Level + 1, Skip, Visit);
-}
-
-/* A text panel a quarter of the width wide and three quarters high at the top,
-   with a header, a hide button and a label for its lines. */
-TZelmarRectangleControl *MakePanel(TZelmarInspector *Owner, THorizontalPosition H, const std::string &Title,
-                                   TZelmarLabel *&Label, TZelmarButton *&HideButton)
-{
-  auto *Rect = new TZelmarRectangleControl(Owner);
-  Rect->SetColor(TVector4(1, 1, 1, 0.9f));
-  Rect->SetWidthFraction(0.25f);
-  Rect->SetHeightFraction(0.75f);
-  Rect->Border().SetAllSides(10);
-  Rect->AnchorHorizontal(H, H, 0);
-  Rect->AnchorVertical(vpTop, vpTop, 0);
-  Rect->SetClipChildren(true);
-  auto *Header = new TZelmarRectangleControl(Owner);
-  Header->SetColor(TVector4(192.0f / 255, 192.0f / 255, 192.0f / 255, 0.9f));
-  Header->SetHeight(30);
-  Header->SetWidthFraction(1);
-  Header->AnchorVertical(vpTop, vpTop, 0);
-  Rect->InsertFront(Header);
-  auto *HeaderLabel = new TZelmarLabel(Owner);
-  HeaderLabel->SetCaption(Title);
-  HeaderLabel->Border().SetAllSides(5);
-  HeaderLabel->AnchorVertical(vpMiddle, vpMiddle, 0);
-  Header->InsertFront(HeaderLabel);
-  HideButton = new TZelmarButton(Owner);
-  HideButton->SetAutoSize(false);
-  HideButton->SetCaption("X");
-  HideButton->SetWidth(30);
-  HideButton->SetHeight(30);
-  HideButton->AnchorHorizontal(hpRight, hpRight, 0);
-  HideButton->AnchorVertical(vpMiddle, vpMiddle, 0);
-  Header->InsertFront(HideButton);
-  Label = new TZelmarLabel(Owner);
-  Label->SetColor(TVector4(0, 0, 0, 1));
-  Label->SetFontSize(12);
-  Label->AnchorHorizontal(hpLeft, hpLeft, 5);
-  Label->AnchorVertical(vpTop, vpTop, -35);
-  Rect->InsertFront(Label);
-  return Rect;
 }
 
 template <class T> T *Find(TComponent *Owner, const std::string &Name)
@@ -191,10 +149,22 @@ TZelmarInspector::TZelmarInspector(TComponent *AOwner) : TZelmarUserInterface(AO
   FHeaderProfiler = Find<TZelmarRectangleControl>(O, "HeaderProfiler");
   FHeaderProfiler2ndRow = Find<TZelmarRectangleControl>(O, "HeaderProfiler2ndRow");
 
-  FHierarchyRect = MakePanel(this, hpLeft, "Hierarchy", FHierarchyLabel, FButtonHierarchyHide);
-  InsertFront(FHierarchyRect);
-  FPropertiesRect = MakePanel(this, hpRight, "Properties", FPropertiesLabel, FButtonPropertiesHide);
-  InsertFront(FPropertiesRect);
+  FHierarchyRect = new TZelmarComponentsHierarchy(this);
+  FPropertiesRect = new TZelmarComponentProperties(this);
+  for (TZelmarUserInterface *Panel : {static_cast<TZelmarUserInterface *>(FHierarchyRect),
+                                      static_cast<TZelmarUserInterface *>(FPropertiesRect)}) {
+    Panel->SetFullSize(false);
+    Panel->SetWidthFraction(0.25f);
+    Panel->SetHeightFraction(0.75f);
+    Panel->AnchorVertical(vpTop, 0);
+    Panel->Border().SetAllSides(10);
+    InsertFront(Panel);
+  }
+  FPropertiesRect->AnchorHorizontal(hpRight, 0);
+  FHierarchyRect->SetListContainerControls(true);
+  FHierarchyRect->OnSelect = TNotifyEvent::Method<&TZelmarInspector::HierarchySelect>(this);
+  FButtonHierarchyHide = FHierarchyRect->HideButton();
+  FButtonPropertiesHide = FPropertiesRect->HideButton();
   UseFallbackThemeAndFont(FDesignRoot);
   UseFallbackThemeAndFont(FHierarchyRect);
   UseFallbackThemeAndFont(FPropertiesRect);
@@ -677,6 +647,10 @@ void TZelmarInspector::SetSelectedComponent(TComponent *Value)
   FSelectedComponent = Value;
   if (FSelectedComponent != nullptr)
     FSelectedComponent->FreeNotification(this);
+  if (FPropertiesRect != nullptr)
+    FPropertiesRect->SetSelectedComponent(Value);
+  if (FHierarchyRect != nullptr)
+    FHierarchyRect->SetSelectedComponent(Value);
 }
 
 void TZelmarInspector::Notification(TComponent *AComponent, TOperation Operation)
@@ -688,11 +662,12 @@ void TZelmarInspector::Notification(TComponent *AComponent, TOperation Operation
 
 void TZelmarInspector::Refresh()
 {
-  FHierarchyLabel->SetText(HierarchyLines());
-  std::vector<std::string> Properties = PropertyLines();
-  Properties.insert(Properties.begin(),
-                    FSelectedComponent != nullptr ? Describe(FSelectedComponent) : "(nothing selected)");
-  FPropertiesLabel->SetText(Properties);
+  FHierarchyRect->Refresh();
+}
+
+void TZelmarInspector::HierarchySelect(TObject *)
+{
+  SetSelectedComponent(FHierarchyRect->SelectedComponent());
 }
 
 void TZelmarInspector::Update(Single SecondsPassed, bool &HandleInput)
@@ -724,11 +699,6 @@ void TZelmarInspector::Update(Single SecondsPassed, bool &HandleInput)
   // The statistics just below the profiler panel.
   const TFloatRectangle P = FRectProfiler->EffectiveRect();
   FRectStatsMore->SetTranslation(TVector2(P.Left, FRectProfiler->Translation().Y - P.Height));
-  FRefreshTime -= SecondsPassed;
-  if (FRefreshTime <= 0) {
-    FRefreshTime = RefreshInterval;
-    Refresh();
-  }
 }
 
 void RegisterViewportInspector()

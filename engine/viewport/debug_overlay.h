@@ -5,10 +5,10 @@
 // program (inspector_design.h): an options panel (opacity, automatic selection of
 // what is under the mouse, F9 cycles it; buttons that show hidden panels; file
 // monitoring), a frame profiler graph with optional statistics, and a log panel
-// that receives every log line (with a count, Clear, and auto-scroll). Two text
-// panels made in code show the hierarchy (the container's UI controls, and under
-// each viewport the tree of its transforms, indented by level) and the published
-// properties of the selected component; they refresh twice a second. The opacity
+// that receives every log line (with a count, Clear, and auto-scroll). Two panels
+// show the hierarchy (the container's UI controls, and under
+// each viewport the tree of its transforms, indented by level; a click selects) and
+// the published properties of the selected component (inspector_panels.h). The opacity
 // and which panels are shown carry over to the next inspector of the process.
 // Main thread only (log lines may arrive from any thread: they are shown at the
 // next update).
@@ -31,6 +31,8 @@ class TZelmarRectangleControl;
 class TZelmarScrollView;
 class TZelmarVerticalGroup;
 class TZelmarHorizontalGroup;
+class TZelmarComponentsHierarchy;
+class TZelmarComponentProperties;
 
 class TZelmarInspector : public TZelmarUserInterface {
   ZELMAR_PUBLISHED(TZelmarInspector, TZelmarUserInterface)
@@ -94,7 +96,10 @@ public:
   std::vector<TProfilerSample> ProfilerSamples() const;
   void AddProfilerSample(const TProfilerSample &Sample);
 
-  /* Rebuilds the hierarchy and properties panels' texts now. */
+  /* The hierarchy and properties panels. */
+  TZelmarComponentsHierarchy *Hierarchy() const { return FHierarchyRect; }
+  TZelmarComponentProperties *Properties() const { return FPropertiesRect; }
+  /* Rebuilds the hierarchy panel's rows now. */
   void Refresh();
   void SetContainer(TZelmarContainer *Value) override;
   bool Press(const TInputPressRelease &Event) override;
@@ -115,6 +120,7 @@ private:
   /* A second header row for the profiler's checkboxes when its title does not fit. */
   void UpdateProfilerHeaderRows();
   void ProfilerSummary(TObject *Sender);
+  void HierarchySelect(TObject *Sender);
   void RenderProfilerGraph(TZelmarUserInterface *Sender);
   // Handlers of the design's controls.
   void ClickHierarchyShow(TObject *);
@@ -153,11 +159,10 @@ private:
   TZelmarUserInterface *FProfilerGraph = nullptr, *FSafeBorderContainer = nullptr;
   TZelmarRectangleControl *FHeaderProfiler = nullptr, *FHeaderProfiler2ndRow = nullptr;
 
-  TZelmarRectangleControl *FHierarchyRect = nullptr, *FPropertiesRect = nullptr;
-  TZelmarLabel *FHierarchyLabel = nullptr, *FPropertiesLabel = nullptr;
+  TZelmarComponentsHierarchy *FHierarchyRect = nullptr;
+  TZelmarComponentProperties *FPropertiesRect = nullptr;
   TZelmarButton *FButtonHierarchyHide = nullptr, *FButtonPropertiesHide = nullptr;
   TComponent *FSelectedComponent = nullptr;
-  Single FRefreshTime = 0;
   Single FOpacity = -1;
   Integer FAutoSelect = 0;
   Integer FLogCount = 0;

@@ -746,4 +746,305 @@ const char *InspectorDesign()
 })json";
 }
 
+const char *InspectorHierarchyDesign()
+{
+  return R"json({
+ "$$ClassName": "TZelmarRectangleControl",
+ "Name": "RectHierarchy",
+ "ColorPersistent": {
+  "Alpha": 0.9
+ },
+ "FullSize": true,
+ "$Children": [
+  {
+   "$$ClassName": "TZelmarRectangleControl",
+   "Name": "HeaderHierarchy",
+   "ColorPersistent": {
+    "Alpha": 0.9,
+    "Blue": 0.7529411764705882,
+    "Green": 0.7529411764705882,
+    "Red": 0.7529411764705882
+   },
+   "Height": 30,
+   "WidthFraction": 1,
+   "VerticalAnchorParent": "vpTop",
+   "VerticalAnchorSelf": "vpTop",
+   "$Children": [
+    {
+     "$$ClassName": "TZelmarLabel",
+     "Name": "LabelHierarchyHeader",
+     "Border": {
+      "AllSides": 5
+     },
+     "Text": [
+      "Hierarchy"
+     ],
+     "VerticalAnchorParent": "vpMiddle",
+     "VerticalAnchorSelf": "vpMiddle"
+    },
+    {
+     "$$ClassName": "TZelmarButton",
+     "Name": "ButtonHierarchyHide",
+     "AutoSize": false,
+     "Caption": "X",
+     "Height": 30,
+     "Width": 30,
+     "HorizontalAnchorParent": "hpRight",
+     "HorizontalAnchorSelf": "hpRight",
+     "VerticalAnchorParent": "vpMiddle",
+     "VerticalAnchorSelf": "vpMiddle"
+    }
+   ]
+  },
+  {
+   "$$ClassName": "TZelmarScrollView",
+   "Name": "ScrollView3",
+   "Border": {
+    "Top": 30
+   },
+   "FullSize": true,
+   "ScrollArea": {
+    "$Children": [
+     {
+      "$$ClassName": "TZelmarVerticalGroup",
+      "Name": "HierarchyRowParent",
+      "$Children": [
+       {
+        "$$ClassName": "TZelmarButton",
+        "Name": "HierarchyRowTemplate",
+        "Alignment": "hpLeft",
+        "AutoSize": false,
+        "Caption": "HierarchyRowTemplate",
+        "CustomBackground": true,
+        "CustomColorDisabledPersistent": {
+         "Alpha": 1,
+         "Blue": 1,
+         "Green": 1,
+         "Red": 1
+        },
+        "CustomColorFocusedPersistent": {
+         "Alpha": 1,
+         "Blue": 1,
+         "Green": 1,
+         "Red": 1
+        },
+        "CustomColorNormalPersistent": {
+         "Alpha": 1,
+         "Blue": 1,
+         "Green": 1,
+         "Red": 1
+        },
+        "CustomColorPressedPersistent": {
+         "Alpha": 1,
+         "Blue": 1,
+         "Green": 1,
+         "Red": 1
+        },
+        "EnableParentDragging": true,
+        "Height": 30,
+        "PaddingHorizontal": 5,
+        "PaddingVertical": 5,
+        "TextAlignment": "hpLeft",
+        "TintFocusedPersistent": {
+         "Blue": 0.4823529411764706
+        },
+        "TintNormalPersistent": {
+         "Alpha": 0
+        },
+        "TintPressedPersistent": {
+         "Blue": 0
+        },
+        "Toggle": true,
+        "Width": 350,
+        "VerticalAnchorParent": "vpTop",
+        "VerticalAnchorSelf": "vpTop"
+       }
+      ]
+     }
+    ]
+   }
+  },
+  {
+   "$$ClassName": "TZelmarRectangleControl",
+   "Name": "HierarchyBottomControls",
+   "ColorPersistent": {
+    "Alpha": 0.9019607843137255,
+    "Blue": 0.7529411764705882,
+    "Green": 0.7529411764705882,
+    "Red": 0.7529411764705882
+   },
+   "Exists": false,
+   "Height": 30,
+   "WidthFraction": 1,
+   "$Children": [
+    {
+     "$$ClassName": "TZelmarCheckbox",
+     "Name": "CheckboxShowEvenInternal",
+     "Caption": "Show Even Internal"
+    }
+   ]
+  }
+ ]
+})json";
+}
+
+const char *InspectorPropertiesDesign()
+{
+  return R"json({
+ "$$ClassName": "TZelmarRectangleControl",
+ "Name": "RectProperties",
+ "ColorPersistent": {
+  "Alpha": 0.9
+ },
+ "FullSize": true,
+ "$Children": [
+  {
+   "$$ClassName": "TZelmarRectangleControl",
+   "Name": "HeaderProperties",
+   "ClipChildren": true,
+   "ColorPersistent": {
+    "Alpha": 0.9,
+    "Blue": 0.7529411764705882,
+    "Green": 0.7529411764705882,
+    "Red": 0.7529411764705882
+   },
+   "Height": 30,
+   "WidthFraction": 1,
+   "VerticalAnchorParent": "vpTop",
+   "VerticalAnchorSelf": "vpTop",
+   "$Children": [
+    {
+     "$$ClassName": "TZelmarLabel",
+     "Name": "LabelPropertiesHeader",
+     "Border": {
+      "AllSides": 5
+     },
+     "Text": [
+      "Properties"
+     ],
+     "VerticalAnchorParent": "vpMiddle",
+     "VerticalAnchorSelf": "vpMiddle"
+    },
+    {
+     "$$ClassName": "TZelmarButton",
+     "Name": "ButtonPropertiesHide",
+     "AutoSize": false,
+     "Caption": "X",
+     "Height": 30,
+     "Width": 30,
+     "HorizontalAnchorParent": "hpRight",
+     "HorizontalAnchorSelf": "hpRight",
+     "VerticalAnchorParent": "vpMiddle",
+     "VerticalAnchorSelf": "vpMiddle"
+    }
+   ]
+  },
+  {
+   "$$ClassName": "TZelmarScrollView",
+   "Name": "ScrollProperties",
+   "Border": {
+    "Top": 30
+   },
+   "FullSize": true,
+   "ScrollArea": {
+    "$Children": [
+     {
+      "$$ClassName": "TZelmarVerticalGroup",
+      "Name": "PropertyRowParent",
+      "$Children": [
+       {
+        "$$ClassName": "TZelmarUserInterface",
+        "Name": "PropertyRowTemplate",
+        "Border": {
+         "AllSides": 1
+        },
+        "BorderColorPersistent": {
+         "Alpha": 1,
+         "Blue": 0.5529411764705883,
+         "Green": 0.5529411764705883,
+         "Red": 0.5607843137254902
+        },
+        "Height": 40,
+        "Width": 350,
+        "VerticalAnchorParent": "vpTop",
+        "VerticalAnchorSelf": "vpTop",
+        "$Children": [
+         {
+          "$$ClassName": "TZelmarRectangleControl",
+          "Name": "RectangleControl1",
+          "BorderColorPersistent": {
+           "Alpha": 1,
+           "Blue": 0.5529411764705883,
+           "Green": 0.5529411764705883,
+           "Red": 0.5607843137254902
+          },
+          "ColorPersistent": {
+           "Blue": 0.7607843137254902,
+           "Green": 0.7607843137254902,
+           "Red": 0.7607843137254902
+          },
+          "HeightFraction": 1,
+          "WidthFraction": 1,
+          "$Children": [
+           {
+            "$$ClassName": "TZelmarLabel",
+            "Name": "PropName",
+            "Text": [
+             "Position"
+            ],
+            "TranslationPersistent": {
+             "X": 10
+            },
+            "VerticalAnchorParent": "vpMiddle",
+            "VerticalAnchorSelf": "vpMiddle"
+           }
+          ]
+         },
+         {
+          "$$ClassName": "TZelmarEdit",
+          "Name": "PropValue",
+          "AutoSizeHeight": false,
+          "CaptureAllInput": false,
+          "HeightFraction": 1,
+          "Text": "PropValue",
+          "WidthFraction": 0.5,
+          "HorizontalAnchorParent": "hpRight",
+          "HorizontalAnchorSelf": "hpRight",
+          "VerticalAnchorParent": "vpMiddle",
+          "VerticalAnchorSelf": "vpMiddle"
+         },
+         {
+          "$$ClassName": "TZelmarRectangleControl",
+          "Name": "PropValueCheckboxParent",
+          "ColorPersistent": {
+           "Blue": 0.7607843137254902,
+           "Green": 0.7607843137254902,
+           "Red": 0.7607843137254902
+          },
+          "HeightFraction": 1,
+          "WidthFraction": 0.5,
+          "HorizontalAnchorParent": "hpRight",
+          "HorizontalAnchorSelf": "hpRight",
+          "VerticalAnchorParent": "vpMiddle",
+          "VerticalAnchorSelf": "vpMiddle",
+          "$Children": [
+           {
+            "$$ClassName": "TZelmarCheckbox",
+            "Name": "PropValueCheckbox",
+            "VerticalAnchorParent": "vpMiddle",
+            "VerticalAnchorSelf": "vpMiddle"
+           }
+          ]
+         }
+        ]
+       }
+      ]
+     }
+    ]
+   }
+  }
+ ]
+})json";
+}
+
 } // namespace zelmar
