@@ -443,6 +443,30 @@ TEST_F(ViewportInputGL, TheInspectorsPanelsLogProfilerAndOptions)
   if (const char *Dir = std::getenv("ZELMAR_TEST_PICTURES"); Dir != nullptr && *Dir != 0)
     Window->Container().SaveScreen(std::string("file://") + Dir + "/inspector_panels.png");
 
+  // Automatic selection of UI controls: a control that is not selectable on hover
+  // never is, its child that is still is; the inspector itself never.
+  TZelmarUserInterface Box(nullptr), Inner(nullptr);
+  Box.SetName("Box");
+  Box.SetEditorSelectOnHover(false);
+  Box.SetLeft(20);
+  Box.SetBottom(20);
+  Box.SetWidth(100);
+  Box.SetHeight(100);
+  Inner.SetName("Inner");
+  Inner.SetWidth(30);
+  Inner.SetHeight(30);
+  Box.InsertFront(&Inner);
+  Window->Container().Controls().InsertFront(&Box);
+  ProcessFor(30ms);
+  EXPECT_EQ(I->ControlUnder(TVector2(25, 25)), &Inner);
+  EXPECT_EQ(I->ControlUnder(TVector2(100, 100)), &Viewport) << "not the box: the viewport below it";
+  I->SetAutoSelect(1);
+  User->MoveTo(25, WindowHeight - 25);
+  ASSERT_TRUE(ProcessUntil([&] { return I->SelectedComponent() == &Inner; }));
+  I->SetAutoSelect(0);
+  Box.RemoveControl(&Inner);
+  Window->Container().Controls().Remove(&Box);
+
   // Without an inspector key there is no help line.
   InputInspector().Key = keyNone;
   ProcessFor(30ms);
