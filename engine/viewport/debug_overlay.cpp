@@ -18,6 +18,7 @@
 #include "engine/files/component_json_factory.h"
 #include "engine/files/file_monitor.h"
 #include "engine/files/persistent_vectors.h"
+#include "engine/gl/drawable_image.h"
 #include "engine/gl/primitives_2d.h"
 #include "engine/transform/behavior.h"
 #include "engine/transform/transform.h"
@@ -569,9 +570,26 @@ void TZelmarInspector::UpdateProfilerHeaderRows()
 
 void TZelmarInspector::UpdateStatsMore()
 {
-  std::string Text = "Frame time: " + Format("%f", {FrameProfiler().FrameTime()});
-  if (FSelectedComponent != nullptr)
-    Text += "\nSelected: " + Describe(FSelectedComponent);
+  std::string Text = "TDrawableImage.Statistics: " + TDrawableImage::Statistics().ToString();
+  // The viewport of the selection, else the one under the mouse.
+  TZelmarViewport *V = nullptr;
+  TComponent *C = FSelectedComponent;
+  if (auto *B = dynamic_cast<TZelmarBehavior *>(C))
+    C = B->Parent();
+  if (auto *Control = dynamic_cast<TZelmarUserInterface *>(C))
+    V = dynamic_cast<TZelmarViewport *>(Control) != nullptr
+            ? dynamic_cast<TZelmarViewport *>(Control)
+            : dynamic_cast<TZelmarViewport *>(Control->Parent());
+  else if (auto *T = dynamic_cast<TZelmarTransform *>(C); T != nullptr && T->World() != nullptr)
+    V = dynamic_cast<TZelmarViewport *>(T->World()->Owner());
+  if (V == nullptr && Container() != nullptr) {
+    TZelmarUserInterface *Under = ControlUnder(Container()->MousePosition());
+    V = dynamic_cast<TZelmarViewport *>(Under);
+    if (V == nullptr && Under != nullptr)
+      V = dynamic_cast<TZelmarViewport *>(Under->Parent());
+  }
+  if (V != nullptr)
+    Text += "\nViewport \"" + V->Name() + "\":\n" + V->Statistics().ToString();
   FLabelStatsMore->SetCaption(Text);
 }
 

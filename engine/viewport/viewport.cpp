@@ -585,6 +585,12 @@ void TZelmarViewport::Render()
   TRenderer Renderer(*FCache);
   for (TZelmarScene *Scene : Scenes)
     Scene->Render(Renderer, RenderCamera, Scene->WorldTransform());
+  FStatistics = TRenderStatistics{};
+  FStatistics.ShapesRendered = Renderer.ShapesRendered();
+  FStatistics.DrawCalls = Renderer.DrawCalls();
+  FStatistics.ShapesVisible = FStatistics.ShapesRendered;
+  FStatistics.ScenesRendered = static_cast<Integer>(Scenes.size());
+  FStatistics.ScenesVisible = FStatistics.ScenesRendered;
   if (UsingEffects) {
     ScreenEffects().EndCapture(Rect, EffectPasses);
     if (Scissor)

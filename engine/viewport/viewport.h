@@ -138,6 +138,8 @@ public:
   TNotifyEvent OnBoundNavigationInfoChanged;
 
   void Render() override;
+  /* What the last Render drew (shapes, draw calls, scenes). */
+  const TRenderStatistics &Statistics() const { return FStatistics; }
   void GLContextClose() override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
 
@@ -217,6 +219,7 @@ private:
   std::unique_ptr<TScreenEffectsRenderer> FScreenEffects;
   TGroupNode *FScreenEffectsRoot = nullptr;
   bool FScreenEffectsEnabled = true;
+  TRenderStatistics FStatistics{};
   Integer FInternalDesignNavigationType = 0;
   bool FInternalGridAxis = false;
   /* Made only inside the editor: the walk, examine and 2D design navigations. */

@@ -24,6 +24,7 @@
 #include "engine/base/streams.h"
 #include "engine/ui/pointer_lock.h"
 #include "engine/controls/button.h"
+#include "engine/controls/checkbox.h"
 #include "engine/controls/label.h"
 #include "engine/controls/packed_groups.h"
 #include "engine/controls/panels.h"
@@ -466,6 +467,18 @@ TEST_F(ViewportInputGL, TheInspectorsPanelsLogProfilerAndOptions)
   I->SetAutoSelect(0);
   Box.RemoveControl(&Inner);
   Window->Container().Controls().Remove(&Box);
+
+  // "More" shows the statistics, with the viewport under the mouse.
+  auto &More = dynamic_cast<TZelmarCheckbox &>(*I->DesignComponent("CheckboxProfilerMore"));
+  More.SetChecked(true);
+  More.OnChange(&More);
+  EXPECT_TRUE(dynamic_cast<TZelmarRectangleControl &>(*I->DesignComponent("RectStatsMore")).Exists());
+  ProcessFor(30ms);
+  const std::string Stats = dynamic_cast<TZelmarLabel &>(*I->DesignComponent("LabelStatsMore")).Caption();
+  EXPECT_NE(Stats.find("TDrawableImage.Statistics: Draw calls:"), std::string::npos) << Stats;
+  EXPECT_NE(Stats.find("Viewport \"\":\nShapes 0"), std::string::npos) << Stats;
+  More.SetChecked(false);
+  More.OnChange(&More);
 
   // Without an inspector key there is no help line.
   InputInspector().Key = keyNone;
