@@ -108,13 +108,21 @@ TZelmarExamineNavigationDesign::TZelmarExamineNavigationDesign(TComponent *AOwne
     : TZelmarExamineNavigation(AOwner)
 {
   SetRotationAccelerate(false);
+  // The right button rotates, with Shift it moves; no drag zooms.
+  Input_Rotate.Current().Mouse1 = TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {}};
+  Input_Rotate.Current().Mouse2.Use = false;
+  Input_Move.Current().Mouse1 = TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {mkShift}};
+  Input_Move.Current().Mouse2.Use = false;
+  Input_Zoom.MakeClear(false);
 }
 
 // TZelmar2DNavigationDesign ---------------------------------------------------------------
 
 TZelmar2DNavigationDesign::TZelmar2DNavigationDesign(TComponent *AOwner) : TZelmar2DNavigation(AOwner)
 {
-  SetMouseButtonMove(buttonRight);
+  Input_Move.Current().Mouse1 = TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {}};
+  Input_Move.Current().Mouse2.Use = false;
+  Input_Zoom.MakeClear(false);
 }
 
 } // namespace zelmar

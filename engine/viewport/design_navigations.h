@@ -4,8 +4,9 @@
 // flies (no gravity, E and Q up and down, speed 10); holding the right mouse button
 // turns on mouse look and lets the wheel (and + / -) change the speed, shown for a
 // second in the middle of the viewport and fading out. TZelmarExamineNavigationDesign
-// examines without spin inertia; TZelmar2DNavigationDesign moves with the right
-// mouse button. Main thread only.
+// examines without spin inertia, rotating with a right drag and moving with
+// Shift+right; TZelmar2DNavigationDesign moves with a right drag. Neither zooms by
+// dragging. Main thread only.
 
 #include "engine/base/timers.h"
 #include "engine/viewport/walk_navigation.h"

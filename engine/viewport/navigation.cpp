@@ -140,6 +140,25 @@ TZelmarExamineNavigation::TZelmarExamineNavigation(TComponent *AOwner) : TZelmar
 {
   SetZoomEnabled(true);
   FGestures.OnGesture = [this](TZelmarPinchPanGestureRecognizer &R) { GestureChanged(R); };
+  const TModifierKeys CtrlShift{mkCtrl, mkShift};
+  Input_Rotate.AssignDefault(keyNone, keyNone, "", true, buttonLeft);
+  Input_Rotate.Current().Mouse1.CheckModifiers = CtrlShift;
+  Input_Move.AssignDefault(keyNone, keyNone, "", true, buttonMiddle);
+  Input_Move.Current().Mouse1.CheckModifiers = CtrlShift;
+  Input_Move.Current().Mouse2 = TInputMouseBinding{true, buttonLeft, CtrlShift, TModifierKeys{mkShift}};
+  Input_Zoom.AssignDefault(keyNone, keyNone, "", true, buttonRight);
+  Input_Zoom.Current().Mouse1.CheckModifiers = CtrlShift;
+  Input_Zoom.Current().Mouse2 = TInputMouseBinding{true, buttonLeft, CtrlShift, TModifierKeys{mkCtrl}};
+}
+
+bool TZelmarExamineNavigation::DragHeld(const TInputShortcut &Shortcut, const TInputMotion &Event) const
+{
+  const TModifierKeys Mods =
+      Container() != nullptr ? Container()->Pressed().ModifiersDown() : TModifierKeys();
+  for (TZelmarMouseButton B : {buttonLeft, buttonMiddle, buttonRight, buttonExtra1, buttonExtra2})
+    if (Event.Pressed.Contains(B) && Shortcut.IsMouseButton(B, Mods))
+      return true;
+  return false;
 }
 
 void TZelmarExamineNavigation::GestureChanged(TZelmarPinchPanGestureRecognizer &R)
@@ -300,21 +319,15 @@ bool TZelmarExamineNavigation::Motion(const TInputMotion &Event)
     return true;
   if (Event.Pressed.Empty() || !MouseDraggingEnabled() || DragFinger() != Event.FingerIndex || !Active())
     return false;
-  const TModifierKeys Mods =
-      Container() != nullptr ? Container()->Pressed().ModifiersDown() : TModifierKeys();
-  const bool Ctrl = Mods.Contains(mkCtrl), Shift = Mods.Contains(mkShift);
-  const bool Left = Event.Pressed.Contains(buttonLeft);
   bool Result = false;
-  if (FRotationEnabled && Left && !Ctrl && !Shift) {
+  if (FRotationEnabled && DragHeld(Input_Rotate, Event)) {
     DragRotation(Event);
     Result = true;
   }
-  if (ZoomEnabled() &&
-      ((Event.Pressed.Contains(buttonRight) && !Ctrl && !Shift) || (Left && Ctrl && !Shift)) &&
+  if (ZoomEnabled() && DragHeld(Input_Zoom, Event) &&
       Zoom((Event.OldPosition.Y - Event.Position.Y) * 30 / (2 * Dpi())))
     Result = true;
-  if (FMoveEnabled &&
-      ((Event.Pressed.Contains(buttonMiddle) && !Ctrl && !Shift) || (Left && Shift && !Ctrl))) {
+  if (FMoveEnabled && DragHeld(Input_Move, Event)) {
     DragMove(Event.OldPosition - Event.Position);
     Result = true;
   }

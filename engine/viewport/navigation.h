@@ -4,16 +4,17 @@
 // inputs in use, when it is active, moving and zooming the camera, the bookkeeping
 // of a mouse drag. TZelmarExamineNavigation: examine a model, the camera seen as the
 // inverse of a model transformation (translate, then rotate around the centre of
-// rotation). Left drag rotates (trackball, or turntable), right drag or Ctrl+left
-// zooms, middle or Shift+left moves, the wheel and +/- zoom, arrows rotate (with
-// inertia when RotationAccelerate; Space or a left click stops the spin),
-// Ctrl+arrows move. Main thread only.
+// rotation). The drag shortcuts decide: by default left drag rotates (trackball, or
+// turntable), right drag or Ctrl+left zooms, middle or Shift+left moves, the wheel and +/- zoom, arrows
+// rotate (with inertia when RotationAccelerate; Space or a left click stops the spin), Ctrl+arrows move. Main
+// thread only.
 
 #include "engine/base/base_types.h"
 #include "engine/math/boxes.h"
 #include "engine/math/quaternions.h"
 #include "engine/ui/user_interface.h"
 #include "engine/viewport/gestures.h"
+#include "engine/viewport/input_shortcuts.h"
 
 namespace zelmar {
 
@@ -118,6 +119,20 @@ public:
   /* Looks along -Z at NavigationBox. */
   void GoToHome();
 
+  /* The mouse buttons (with modifier conditions) whose drag rotates, moves and zooms.
+     Their defaults carry just the first button (left, middle, right); the current
+     bindings require no Ctrl nor Shift, and Move and Zoom add left with exactly Shift
+     and left with exactly Ctrl. */
+  TInputShortcut Input_Rotate{"Rotate", "Input_Rotate"};
+  TInputShortcut Input_Move{"Move", "Input_Move"};
+  TInputShortcut Input_Zoom{"Zoom", "Input_Zoom"};
+  TZelmarMouseButton MouseButtonRotate() const { return Input_Rotate.Current().Mouse1.Button; }
+  void SetMouseButtonRotate(TZelmarMouseButton Value) { Input_Rotate.Current().Mouse1.Button = Value; }
+  TZelmarMouseButton MouseButtonMove() const { return Input_Move.Current().Mouse1.Button; }
+  void SetMouseButtonMove(TZelmarMouseButton Value) { Input_Move.Current().Mouse1.Button = Value; }
+  TZelmarMouseButton MouseButtonZoom() const { return Input_Zoom.Current().Mouse1.Button; }
+  void SetMouseButtonZoom(TZelmarMouseButton Value) { Input_Zoom.Current().Mouse1.Button = Value; }
+
   bool Zoom(Single Factor) override;
   bool Press(const TInputPressRelease &Event) override;
   bool Release(const TInputPressRelease &Event) override;
@@ -138,6 +153,8 @@ public:
 protected:
   /* Moves the model by a drag of (OldPosition - Position) pixels. */
   void DragMove(const TVector2 &PixelDelta);
+  /* Whether a button held in Event, with the container's modifiers, triggers Shortcut. */
+  bool DragHeld(const TInputShortcut &Shortcut, const TInputMotion &Event) const;
   Single Dpi() const;
 
 private:

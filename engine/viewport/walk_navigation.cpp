@@ -598,6 +598,8 @@ void TZelmarWalkNavigation::BobbingSettle(Single SecondsPassed)
 TZelmar2DNavigation::TZelmar2DNavigation(TComponent *AOwner) : TZelmarExamineNavigation(AOwner)
 {
   SetRotationEnabled(false);
+  Input_Move.Current().Mouse1 = TInputMouseBinding{true, buttonLeft, {mkCtrl, mkShift}, {}};
+  Input_Move.Current().Mouse2.Use = false;
 }
 
 bool TZelmar2DNavigation::Motion(const TInputMotion &Event)
@@ -609,9 +611,7 @@ bool TZelmar2DNavigation::Motion(const TInputMotion &Event)
   if (Event.Pressed.Empty() || !MouseDraggingEnabled() || DragFinger() != Event.FingerIndex || !Active() ||
       !MoveEnabled())
     return false;
-  const TModifierKeys Mods =
-      Container() != nullptr ? Container()->Pressed().ModifiersDown() : TModifierKeys();
-  if (!Event.Pressed.Contains(FMouseButtonMove) || Mods.Contains(mkCtrl) || Mods.Contains(mkShift))
+  if (!DragHeld(Input_Move, Event))
     return false;
   DragMove(Event.OldPosition - Event.Position);
   return true;

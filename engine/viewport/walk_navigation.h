@@ -165,14 +165,9 @@ class TZelmar2DNavigation : public TZelmarExamineNavigation {
 public:
   explicit TZelmar2DNavigation(TComponent *AOwner);
   static void PublishProperties(TPropertyBuilder<TZelmar2DNavigation> &) {}
-  /* The button whose drag moves (left by default). */
-  TZelmarMouseButton MouseButtonMove() const { return FMouseButtonMove; }
-  void SetMouseButtonMove(TZelmarMouseButton Value) { FMouseButtonMove = Value; }
-  /* A drag of MouseButtonMove without Ctrl and Shift moves; other drags do nothing. */
+  /* A drag of Input_Move (left without Ctrl and Shift by default) moves; other
+     drags do nothing. */
   bool Motion(const TInputMotion &Event) override;
-
-private:
-  TZelmarMouseButton FMouseButtonMove = buttonLeft;
 };
 
 } // namespace zelmar

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "engine/controls/label.h"
@@ -108,8 +109,30 @@ TEST(DesignNavigation, SpeedIndicatorFades)
 
 TEST(DesignNavigation, ExamineWithoutInertiaAnd2DMovesWithTheRightButton)
 {
-  TZelmarExamineNavigationDesign E(nullptr);
-  EXPECT_FALSE(E.RotationAccelerate());
+  {
+    TWorld<TZelmarExamineNavigationDesign> Examine;
+    TZelmarExamineNavigationDesign &E = Examine.Navigation;
+    EXPECT_FALSE(E.RotationAccelerate());
+    E.SetNavigationBox(TBox3D{{TVector3(-1, -1, -1), TVector3(1, 1, 1)}});
+    EXPECT_EQ(E.MouseButtonRotate(), buttonRight);
+    EXPECT_TRUE(E.Input_Rotate.IsMouseButton(buttonRight, {}));
+    EXPECT_FALSE(E.Input_Rotate.IsMouseButton(buttonLeft, {}));
+    EXPECT_TRUE(E.Input_Move.IsMouseButton(buttonRight, {mkShift}));
+    EXPECT_FALSE(E.Input_Move.IsMouseButton(buttonRight, {}));
+    EXPECT_FALSE(E.Input_Zoom.IsMouseButton(buttonRight, {})) << "no drag zooms";
+    EXPECT_FALSE(E.Input_Zoom.IsMouseButton(buttonLeft, {mkCtrl}));
+    EXPECT_EQ(E.Input_Zoom.Default().Mouse1.Button, buttonRight) << "the default stays";
+    // A right drag turns the view, a left drag does nothing.
+    const TVector2 P(200, 150);
+    TVector3 Pos, Dir, Up;
+    E.Press(InputMouseButton(P, buttonLeft, 0));
+    EXPECT_FALSE(E.Motion(InputMotion(P, P + TVector2(40, 0), {buttonLeft}, 0)));
+    E.Release(InputMouseButton(P, buttonLeft, 0));
+    E.Press(InputMouseButton(P, buttonRight, 0));
+    EXPECT_TRUE(E.Motion(InputMotion(P, P + TVector2(40, 0), {buttonRight}, 0)));
+    Examine.Viewport.Camera()->GetWorldView(Pos, Dir, Up);
+    EXPECT_GT(std::fabs(Dir.X), 0.01f) << "turned";
+  }
 
   TWorld<TZelmar2DNavigationDesign> World;
   TZelmar2DNavigationDesign &N = World.Navigation;

@@ -337,4 +337,34 @@ TEST(AutoNavigationViewport, NavigationFromTheScene)
   EXPECT_FLOAT_EQ(Empty.Navigation()->Radius(), 0.1f);
 }
 
+TEST(ExamineNavigation, DragShortcutsByButtonAndModifiers)
+{
+  TZelmarExamineNavigation E(nullptr);
+  struct TCase {
+    const char *Name;
+    TZelmarMouseButton Button;
+    TModifierKeys Mods;
+    bool Rotate, Move, Zoom;
+  };
+  const TCase Cases[] = {
+      {"left", buttonLeft, {}, true, false, false},
+      {"Shift+left", buttonLeft, {mkShift}, false, true, false},
+      {"Ctrl+left", buttonLeft, {mkCtrl}, false, false, true},
+      {"Ctrl+Shift+left", buttonLeft, {mkCtrl, mkShift}, false, false, false},
+      {"Alt+left (not examined)", buttonLeft, {mkAlt}, true, false, false},
+      {"middle", buttonMiddle, {}, false, true, false},
+      {"right", buttonRight, {}, false, false, true},
+      {"Shift+right", buttonRight, {mkShift}, false, false, false},
+  };
+  for (const TCase &C : Cases) {
+    EXPECT_EQ(E.Input_Rotate.IsMouseButton(C.Button, C.Mods), C.Rotate) << C.Name;
+    EXPECT_EQ(E.Input_Move.IsMouseButton(C.Button, C.Mods), C.Move) << C.Name;
+    EXPECT_EQ(E.Input_Zoom.IsMouseButton(C.Button, C.Mods), C.Zoom) << C.Name;
+  }
+  // The defaults carry just the first button: resetting drops the modifier rules.
+  E.Input_Zoom.MakeDefault();
+  EXPECT_FALSE(E.Input_Zoom.IsMouseButton(buttonLeft, {mkCtrl}));
+  EXPECT_TRUE(E.Input_Zoom.IsMouseButton(buttonRight, {mkShift}));
+}
+
 } // namespace navigation_test
