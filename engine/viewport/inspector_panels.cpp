@@ -13,6 +13,7 @@
 #include "engine/controls/ui_font.h"
 #include "engine/files/component_json_factory.h"
 #include "engine/fonts/abstract_font.h"
+#include "engine/gl/primitives_2d.h"
 #include "engine/transform/behavior.h"
 #include "engine/transform/transform.h"
 #include "engine/ui/container.h"
@@ -53,6 +54,48 @@ TZelmarComponentFactory *MakeRowFactory(TComponent *Owner, TZelmarUserInterface 
   return Factory;
 }
 
+// The indent of one level (four blanks in the rows' font) and the height of a row,
+// shared by the tree lines of every row; measured when the row list renders.
+Single GLevelIndent = 0, GRowHeight = 0;
+
+/* The tree lines left of a row's caption: a vertical line through each level above
+   the row's, and an elbow into the row at its own level. */
+class THierarchyRowLevelDisplay : public TZelmarUserInterface {
+public:
+  explicit THierarchyRowLevelDisplay(TComponent *AOwner) : TZelmarUserInterface(AOwner)
+  {
+    SetCapturesEvents(false);
+  }
+  Integer Level = 0, PreviousLevel = 0;
+  void ComputePreferredSize(Single &PreferredWidth, Single &PreferredHeight) override
+  {
+    TZelmarUserInterface::ComputePreferredSize(PreferredWidth, PreferredHeight);
+    PreferredWidth = Single(Level) * GLevelIndent;
+    PreferredHeight = GRowHeight;
+  }
+  void Render() override
+  {
+    TZelmarUserInterface::Render();
+    if (Level == 0 || GLevelIndent <= 0)
+      return;
+    const TFloatRectangle R = RenderRect();
+    const TVector4 Gray(0.5f, 0.5f, 0.5f, 1);
+    for (Integer I = 0; I < Level; ++I) {
+      const Single Left = R.Left + Single(I) * GLevelIndent, Top = R.Bottom + R.Height;
+      const Single CenterX = Left + GLevelIndent / 2, CenterY = R.Bottom + R.Height / 2;
+      // Lines from the row above reach up to its middle.
+      const Single TopEnd = I < PreviousLevel ? Top + GRowHeight * 0.5f : Top;
+      if (I == Level - 1) {
+        const TVector2 Points[3] = {{CenterX, TopEnd}, {CenterX, CenterY}, {Left + GLevelIndent, CenterY}};
+        DrawPrimitive2D(pmLineStrip, Points, Gray);
+      } else {
+        const TVector2 Points[2] = {{CenterX, TopEnd}, {CenterX, R.Bottom}};
+        DrawPrimitive2D(pmLines, Points, Gray);
+      }
+    }
+  }
+};
+
 bool HierarchyVisible(const TComponent *C)
 {
   return dynamic_cast<const TZelmarInspector *>(C) == nullptr &&
@@ -75,6 +118,16 @@ TZelmarComponentsHierarchy::TZelmarComponentsHierarchy(TComponent *AOwner) : TZe
   FCheckboxShowEvenInternal->OnChange =
       TNotifyEvent::Method<&TZelmarComponentsHierarchy::ShowEvenInternalChange>(this);
   FRowFactory = MakeRowFactory(this, Find<TZelmarButton>(FDesignOwner, "HierarchyRowTemplate"));
+  FHierarchyRowParent->OnRender = TUiNotifyEvent::Method<&TZelmarComponentsHierarchy::MeasureRows>(this);
+}
+
+void TZelmarComponentsHierarchy::MeasureRows(TZelmarUserInterface *)
+{
+  if (FUsedRows == 0)
+    return;
+  TZelmarButton *First = FRows[0].Button;
+  GLevelIndent = First->Font()->TextWidth("    ");
+  GRowHeight = First->EffectiveHeight() * First->UIScale();
 }
 
 TZelmarComponentsHierarchy::~TZelmarComponentsHierarchy() = default;
@@ -166,6 +219,8 @@ void TZelmarComponentsHierarchy::AddRow(Integer Depth, const std::string &Captio
     Row.Suffix->SetColor(TVector4(0.6f, 0.6f, 0.6f, 1));
     Row.Suffix->AnchorVertical(vpMiddle, vpMiddle, 0);
     Row.Button->InsertFront(Row.Suffix);
+    Row.Lines = new THierarchyRowLevelDisplay(Row.Button);
+    Row.Button->InsertFront(Row.Lines);
     UseFallbackThemeAndFont(Row.Button);
     FRows.push_back(Row);
   }
@@ -184,6 +239,13 @@ void TZelmarComponentsHierarchy::AddRow(Integer Depth, const std::string &Captio
       C->FreeNotification(this);
   }
   Row.Button->SetPressed(C != nullptr && C == FSelectedComponent && Suffix.size() > 0);
+  auto *Lines = static_cast<THierarchyRowLevelDisplay *>(Row.Lines);
+  if (Lines->Level != Depth || Lines->PreviousLevel != FPreviousDepth) {
+    Lines->Level = Depth;
+    Lines->PreviousLevel = FPreviousDepth;
+    Lines->VisibleChange({chRectangle});
+  }
+  FPreviousDepth = Depth;
   ++FUsedRows;
 }
 
@@ -239,6 +301,7 @@ void TZelmarComponentsHierarchy::AddComponent(TComponent *C, Integer Depth)
 void TZelmarComponentsHierarchy::Refresh()
 {
   FUsedRows = 0;
+  FPreviousDepth = 0;
   if (FRoot != nullptr) {
     if (HierarchyVisible(FRoot))
       AddComponent(FRoot, 0);

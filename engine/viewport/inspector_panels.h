@@ -73,12 +73,15 @@ private:
   struct TRow {
     TZelmarButton *Button = nullptr;
     TZelmarLabel *Suffix = nullptr;
+    TZelmarUserInterface *Lines = nullptr;
     TComponent *Component = nullptr;
   };
   void AddComponent(TComponent *C, Integer Depth);
   void AddRow(Integer Depth, const std::string &Caption, const std::string &Suffix, TComponent *C);
   void RowClick(TObject *Sender);
   void ShowEvenInternalChange(TObject *) { Refresh(); }
+  /* The indent and row height the tree lines use, from the first row. */
+  void MeasureRows(TZelmarUserInterface *Sender);
 
   TComponent *FDesignOwner = nullptr;
   TZelmarUserInterface *FHierarchyRowParent = nullptr;
@@ -90,6 +93,7 @@ private:
   TComponent *FSelectedComponent = nullptr;
   std::vector<TRow> FRows;
   Integer FUsedRows = 0;
+  Integer FPreviousDepth = 0;
 };
 
 class TZelmarComponentProperties : public TZelmarUserInterface {
