@@ -220,6 +220,16 @@ TEST(StickToSurface, NothingWithoutItsPreconditions)
     ExpectNear(W.Object->Translation(), TVector3(2, 7, 3), "only at design: the game is not the editor");
   }
   {
+    // Inside the editor the design-only default works.
+    TStickWorld W;
+    W.Stick->SetOnlyAtDesign(true);
+    W.Object->SetTranslation(TVector3(2, 7, 3));
+    SetApplicationMode(TZelmarApplicationMode::appDesign);
+    W.Update();
+    SetApplicationMode(TZelmarApplicationMode::appRunning);
+    ExpectNear(W.Object->Translation(), TVector3(2, 0.5f, 3), "inside the editor");
+  }
+  {
     TStickWorld W;
     W.Object->SetTranslation(TVector3(20, 7, 3));
     W.Update();
