@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/projection.h"
@@ -33,6 +34,7 @@ class TZelmarScene;
 class TScreenEffectsRenderer;
 class TGroupNode;
 class TX3DNode;
+class TScreenEffectNode;
 
 enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
 
@@ -187,6 +189,8 @@ private:
   void SetCapturePointingDevice(TZelmarTransform *Value);
   /* The pointer of the event being handled (the container may update its own later). */
   void SetPointerPosition(const TVector2 &Value);
+  /* The ScreenEffect nodes of Scene (enabled or not), from the cache. */
+  const std::vector<TScreenEffectNode *> &SceneScreenEffects(TZelmarScene &Scene);
   /* The pick node for a transform not among the hits: the mouse ray in its parent's
      coordinates when it has a unique world transformation. */
   TRayCollisionNode NodeFor(TZelmarTransform *Item) const;
@@ -220,6 +224,15 @@ private:
   TGroupNode *FScreenEffectsRoot = nullptr;
   bool FScreenEffectsEnabled = true;
   TRenderStatistics FStatistics{};
+  /* The ScreenEffect nodes of each scene drawn, kept while its graph is the same. */
+  struct TSceneScreenEffects {
+    bool Valid = false;
+    Cardinal ChangedAllCount = 0;
+    const void *Root = nullptr;
+    QWord StateHash = 0;
+    std::vector<TScreenEffectNode *> Nodes;
+  };
+  std::unordered_map<const TComponent *, TSceneScreenEffects> FSceneScreenEffects;
   Integer FInternalDesignNavigationType = 0;
   bool FInternalGridAxis = false;
   /* Made only inside the editor: the walk, examine and 2D design navigations. */
