@@ -32,6 +32,7 @@ TZelmarWalkNavigationDesign::TZelmarWalkNavigationDesign(TComponent *AOwner) : T
   Gravity = false;
   MoveSpeed = 10;
   MinAngleFromGravityUp = 0;
+  SetCheckCollisions(false);
   SetZoomEnabled(true);
   Input_Jump.AssignDefault(keyE);
   Input_Crouch.AssignDefault(keyQ);
@@ -108,6 +109,7 @@ TZelmarExamineNavigationDesign::TZelmarExamineNavigationDesign(TComponent *AOwne
     : TZelmarExamineNavigation(AOwner)
 {
   SetRotationAccelerate(false);
+  SetCheckCollisions(false);
   // The right button rotates, with Shift it moves; no drag zooms.
   Input_Rotate.Current().Mouse1 = TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {}};
   Input_Rotate.Current().Mouse2.Use = false;

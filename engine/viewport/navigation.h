@@ -42,6 +42,9 @@ public:
   void SetNavigationBox(const TBox3D &Value) { FNavigationBox = Value; }
   bool ZoomEnabled() const { return FZoomEnabled; }
   void SetZoomEnabled(bool Value) { FZoomEnabled = Value; }
+  /* Moves and the ground below are checked against the world (true by default). */
+  bool CheckCollisions() const { return FCheckCollisions; }
+  void SetCheckCollisions(bool Value) { FCheckCollisions = Value; }
 
   /* The parent viewport; nullptr without parent. Another parent raises Exception once. */
   TZelmarViewport *Viewport();
@@ -72,6 +75,7 @@ private:
   Single FRadius = 0.25f;
   TBox3D FNavigationBox = TBox3D::Empty();
   bool FZoomEnabled = false;
+  bool FCheckCollisions = true;
   bool FMisuseReported = false;
   Integer FDragFinger = -1;
   TVector2 FDragStart{};

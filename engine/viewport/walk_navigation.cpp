@@ -218,7 +218,7 @@ bool TZelmarWalkNavigation::Height(const TVector3 &Position, Single &AboveHeight
 {
   AboveHeight = std::numeric_limits<Single>::max();
   TZelmarViewport *V = Viewport();
-  if (V == nullptr)
+  if (V == nullptr || !CheckCollisions())
     return false;
   const TQueryExclusion Exclusion(IgnoredTransform);
   PTriangle Ground = nullptr;
@@ -231,6 +231,10 @@ bool TZelmarWalkNavigation::MoveAllowed(const TVector3 &OldPos, const TVector3 &
   TZelmarViewport *V = Viewport();
   if (V == nullptr)
     return false;
+  if (!CheckCollisions()) {
+    NewPos = ProposedNewPos;
+    return true;
+  }
   bool Result;
   {
     const TQueryExclusion Exclusion(IgnoredTransform);

@@ -113,9 +113,11 @@ public:
   void ChangePreferredHeight(Single Sign, Single SecondsPassed);
   bool Jump();
 
-  /* The ground under Position (world coordinates) without IgnoredTransform. */
+  /* The ground under Position (world coordinates) without IgnoredTransform; none
+     without CheckCollisions. */
   bool Height(const TVector3 &Position, Single &AboveHeight);
-  /* Whether the camera may move from OldPos to NewPos (world), without IgnoredTransform. */
+  /* Whether the camera may move from OldPos to NewPos (world), without IgnoredTransform;
+     always, to ProposedNewPos, without CheckCollisions. */
   virtual bool MoveAllowed(const TVector3 &OldPos, const TVector3 &ProposedNewPos, TVector3 &NewPos,
                            bool BecauseOfGravity, bool CheckClimbHeight);
   bool Move(const TVector3 &Delta, bool BecauseOfGravity, bool CheckClimbHeight);

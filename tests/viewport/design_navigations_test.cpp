@@ -51,6 +51,7 @@ TEST(DesignNavigation, WalkDefaults)
   EXPECT_EQ(W.MoveSpeed, 10);
   EXPECT_EQ(W.MinAngleFromGravityUp, 0);
   EXPECT_TRUE(W.ZoomEnabled());
+  EXPECT_FALSE(W.CheckCollisions());
   EXPECT_FALSE(W.MouseLook);
   for (const auto &[Shortcut, Key] :
        {std::pair<const TInputShortcut *, TKey>{&W.Input_Jump, keyE}, {&W.Input_Crouch, keyQ}}) {
@@ -113,6 +114,7 @@ TEST(DesignNavigation, ExamineWithoutInertiaAnd2DMovesWithTheRightButton)
     TWorld<TZelmarExamineNavigationDesign> Examine;
     TZelmarExamineNavigationDesign &E = Examine.Navigation;
     EXPECT_FALSE(E.RotationAccelerate());
+    EXPECT_FALSE(E.CheckCollisions());
     E.SetNavigationBox(TBox3D{{TVector3(-1, -1, -1), TVector3(1, 1, 1)}});
     EXPECT_EQ(E.MouseButtonRotate(), buttonRight);
     EXPECT_TRUE(E.Input_Rotate.IsMouseButton(buttonRight, {}));

@@ -253,6 +253,12 @@ TEST(WalkNavigation, GroundQueryLeavesOutTheAvatar)
     W.Update(0.05f, HandleInput);
   }
   EXPECT_NEAR(World.Viewport.Camera()->Translation().Y, 2.6f, 0.05f);
+  // Without collision checks there is no ground, and moves go through anything.
+  W.SetCheckCollisions(false);
+  EXPECT_FALSE(W.Height(TVector3(0, 3, 0), Above));
+  TVector3 NewPos;
+  EXPECT_TRUE(W.MoveAllowed(TVector3(0, 3, 0), TVector3(0, -5, 0), NewPos, true, false));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(NewPos, TVector3(0, -5, 0)));
   World.Viewport.Items()->Remove(&Floor);
   World.Viewport.Items()->Remove(&Avatar);
 }
