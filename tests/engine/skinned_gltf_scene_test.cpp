@@ -92,7 +92,10 @@ TEST_F(SimpleSkinScene, PlayingTheAnimationMovesTheSkinnedVertices)
     for (Integer I = 0; I < Coord->FdPoint->Items().Count(); I++)
       ASSERT_TRUE(Finite(Point(I))) << I << " at step " << Step;
   }
-  EXPECT_EQ(Log.WarningText(), "");
+  // The only warning: the sample has no normals for its lit material (once, not per step).
+  EXPECT_EQ(Log.CountWarnings("Normal vectors are not provided for a skinned geometry"), 1)
+      << Log.WarningText();
+  EXPECT_EQ(Log.Warnings().size(), 1u) << Log.WarningText();
 }
 
 /* Starting the animation gives the shape the box computed at load over the animation's
