@@ -36,11 +36,16 @@ void BumpStamp()
   ++TZelmarTransform::InternalChangeStamp;
 }
 
+[[gnu::noinline, gnu::cold]] void WarnTransformIdOverflow()
+{
+  WriteWarningUncategorized("Watch out, UpdateWorldTransformation overflows the NextTransformId");
+}
+
 /* The next world-matrix id (warns and wraps at the end of the range). */
-Cardinal TakeTransformId()
+inline Cardinal TakeTransformId()
 {
   if (GNextTransformId == 0xFFFFFFFFu) {
-    WriteWarningUncategorized("Watch out, UpdateWorldTransformation overflows the NextTransformId");
+    WarnTransformIdOverflow();
     GNextTransformId = 1;
   } else
     ++GNextTransformId;
@@ -98,8 +103,8 @@ constexpr size_t SlotsPassStep = 256;
 /* World matrices from the parent's (nullptr: the node is the world, its world
    matrices are its local ones; the local ones must be current then and when
    not OnlyTranslation). */
-void ComputeWorldMatrices(TTransformMatrices &M, const TTransformMatrices *PM, bool OnlyTranslation,
-                          const TVector3 &Translation)
+[[gnu::always_inline]] inline void ComputeWorldMatrices(TTransformMatrices &M, const TTransformMatrices *PM,
+                                                        bool OnlyTranslation, const TVector3 &Translation)
 {
   if (!PM) {
     M.World = M.Local;
