@@ -1,7 +1,8 @@
 // World matrices of 100,000 transforms after their subtree roots moved: the
-// transform tree (lazy, id-checked caches) beside a plain loop of glm matrix
-// products over the same tree (world and inverse world, parents first).
-// Also the frame in which nothing moved.
+// transform tree (the world's table of slots, updated by a pass over the moved
+// subtrees as the nodes are asked) beside a plain loop of glm matrix products
+// over the same tree (world and inverse world, parents first). Also the frame
+// in which nothing moved.
 
 #include <benchmark/benchmark.h>
 
