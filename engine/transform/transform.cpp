@@ -26,6 +26,7 @@ namespace {
 
 TOrientationType GDefaultOrientation = otUpYDirectionZ;
 Cardinal GNextTransformId = 0;
+Cardinal GSlotsVersion = 0;
 Integer GIncludeExcludedChildren = 0;
 TTransformNodeBuilder *GTransformNodeBuilder = nullptr;
 
@@ -86,13 +87,14 @@ struct TWorldMatrixSlots {
 
   static constexpr unsigned char DirtyFromParent = 1;
   static constexpr unsigned char DirtyOwn = 2;
-  /* The node's slot, or -1 when the table is stale or the node is not in it. */
-  Integer SlotOf(const TZelmarTransform *N, Integer Slot) const
+  /* Which build of any world's table this is (process-wide, so that a node's
+     record of the build that placed it names one table). */
+  Cardinal Version = 0;
+  /* A node's slot (from its FSlot and FSlotsVersion), or -1 when the table is
+     stale or the node is not in it. */
+  Integer SlotOf(Integer Slot, Cardinal NodeVersion) const
   {
-    return !Stale && Slot >= 0 && static_cast<size_t>(Slot) < Node.size() &&
-                   Node[static_cast<size_t>(Slot)] == N
-               ? Slot
-               : -1;
+    return !Stale && NodeVersion == Version ? Slot : -1;
   }
 };
 
@@ -846,7 +848,7 @@ void TZelmarTransform::TransformationChanged(bool UpdatePhysics)
   FWorldValid = false;
   // In the world's table: the next request's pass recomputes this subtree.
   if (TWorldMatrixSlots *S = WorldSlots()) {
-    const Integer Slot = S->SlotOf(this, FSlot);
+    const Integer Slot = S->SlotOf(FSlot, FSlotsVersion);
     if (Slot >= 0) {
       const auto I = static_cast<size_t>(Slot);
       // Behind the frontier of a pass that has computed slots: end that pass first
@@ -1061,6 +1063,9 @@ void TZelmarTransform::RebuildSlots(const TZelmarTransform &AWorld, TWorldMatrix
     }
   }
 
+  if (++GSlotsVersion == 0)
+    GSlotsVersion = 1;
+  S.Version = GSlotsVersion;
   S.Node.assign(Count, nullptr);
   S.Matrices.assign(Count, nullptr);
   S.Parent.assign(Count, -1);
@@ -1074,6 +1079,7 @@ void TZelmarTransform::RebuildSlots(const TZelmarTransform &AWorld, TWorldMatrix
     const Integer P = FoundParent[I];
     const auto Slot = static_cast<size_t>(SlotOf[I]);
     N->FSlot = SlotOf[I];
+    N->FSlotsVersion = S.Version;
     S.Node[Slot] = N;
     S.Matrices[Slot] = N->FMatrices;
     S.Parent[Slot] = P < 0 ? -1 : SlotOf[static_cast<size_t>(P)];
@@ -1153,16 +1159,14 @@ void TZelmarTransform::UpdateWorldTransformation() const
   if (FWorld) {
     std::unique_ptr<TWorldMatrixSlots> &Slots = static_cast<TZelmarTransform *>(FWorld)->FMatrixSlots;
     if (Slots && !Slots->Stale) {
-      const Integer Slot = Slots->SlotOf(this, FSlot);
+      const Integer Slot = Slots->SlotOf(FSlot, FSlotsVersion);
       if (Slot >= 0) {
         const auto I = static_cast<size_t>(Slot);
         // The pass under way, up to a little past this slot.
         if (I >= Slots->Frontier && Slots->FirstDirty < Slots->Node.size())
           UpdateSlots(*Slots, I + SlotsPassStep);
-        FTransformId = Slots->Id[I];
-        const Integer P = Slots->Parent[I];
-        if (P >= 0)
-          FParentTransformId = Slots->Id[static_cast<size_t>(P)];
+        // Current now: recomputed (and its ids written) by a pass, or unchanged
+        // since; the pass and the table's build keep the node's ids equal to its slot's.
         FWorldValid = true;
         FWorldCheckedStamp = InternalChangeStamp;
         return;

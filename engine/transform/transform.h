@@ -517,6 +517,8 @@ private:
   TZelmarTransform *FUniqueParent = nullptr;
   TZelmarAbstractRootTransform *FWorld = nullptr;
   TVector3 FTranslation{0, 0, 0};
+  /* The build of the world's table that gave FSlot (0: none). */
+  mutable Cardinal FSlotsVersion = 0;
   /* World, world inverse, local and local inverse matrices, from a pool of
      contiguous blocks: nodes made one after another have their matrices side by
      side, so a walk over a tree streams them instead of striding across the large
