@@ -412,10 +412,13 @@ namespace {
 
 /* A triangle skinned by two joints: node 0 "Root" holds node 1 "Bone"; vertices 0 and 1
    follow Root, vertex 2 (0, 1, 0) follows Bone. Animation "Move" (when WithAnimation)
-   translates Bone from (0, 0, 0) at 0 s to (0, 5, 0) at 1 s, taking vertex 2 to (0, 6, 0),
-   outside the rest-pose box. BoneChildren is the JSON children list of Bone. */
-std::string TwoJointDocument(bool WithAnimation, const std::string &BoneChildren = "[]")
+   translates Bone up by BoneHeights[K] at K seconds: by default from (0, 0, 0) at 0 s to
+   (0, 5, 0) at 1 s, taking vertex 2 to (0, 6, 0), outside the rest-pose box. BoneChildren
+   is the JSON children list of Bone. */
+std::string TwoJointDocument(bool WithAnimation, const std::string &BoneChildren = "[]",
+                             const std::vector<float> &BoneHeights = {0, 5})
 {
+  const size_t Keys = BoneHeights.size();
   TBytes B = TriangleBuffer();                                // 44 bytes
   for (std::uint8_t J : {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}) // joints at 44
     B.Data.push_back(static_cast<char>(J));
@@ -425,8 +428,12 @@ std::string TwoJointDocument(bool WithAnimation, const std::string &BoneChildren
   for (int M = 0; M < 2; M++) // identity inverse bind matrices at 104
     for (float V : {1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f})
       B.Float(V);
-  for (float V : {0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 5.f, 0.f}) // times at 232, translations at 240
-    B.Float(V);
+  for (size_t K = 0; K < Keys; K++) // times at 232
+    B.Float(static_cast<float>(K));
+  for (float Height : BoneHeights) // translations after them
+    for (float V : {0.f, Height, 0.f})
+      B.Float(V);
+  const std::string Count = std::to_string(Keys), TimesBytes = std::to_string(4 * Keys);
   const std::string Animations =
       WithAnimation
           ? R"(,"animations":[{"name":"Move","channels":[{"sampler":0,"target":{"node":1,"path":"translation"}}],
@@ -437,20 +444,23 @@ std::string TwoJointDocument(bool WithAnimation, const std::string &BoneChildren
          BoneChildren + R"(},{"mesh":0,"skin":0}],
 "skins":[{"name":"S","joints":[0,1],"inverseBindMatrices":4}],
 "meshes":[{"primitives":[{"attributes":{"POSITION":0,"JOINTS_0":2,"WEIGHTS_0":3},"indices":1}]}],
-"buffers":[{"byteLength":264,"uri":")" +
-         B.Uri() + R"("}],
+"buffers":[{"byteLength":)" +
+         std::to_string(B.Data.size()) + R"(,"uri":")" + B.Uri() + R"("}],
 "bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6},
 {"buffer":0,"byteOffset":44,"byteLength":12},{"buffer":0,"byteOffset":56,"byteLength":48},
-{"buffer":0,"byteOffset":104,"byteLength":128},{"buffer":0,"byteOffset":232,"byteLength":8},
-{"buffer":0,"byteOffset":240,"byteLength":24}],
+{"buffer":0,"byteOffset":104,"byteLength":128},{"buffer":0,"byteOffset":232,"byteLength":)" +
+         TimesBytes + R"(},
+{"buffer":0,"byteOffset":)" +
+         std::to_string(232 + 4 * Keys) + R"(,"byteLength":)" + std::to_string(12 * Keys) + R"(}],
 "accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},
 {"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"},
 {"bufferView":2,"componentType":5121,"count":3,"type":"VEC4"},
 {"bufferView":3,"componentType":5126,"count":3,"type":"VEC4"},
 {"bufferView":4,"componentType":5126,"count":2,"type":"MAT4"},
-{"bufferView":5,"componentType":5126,"count":2,"type":"SCALAR","min":[0],"max":[1]},
-{"bufferView":6,"componentType":5126,"count":2,"type":"VEC3"}])" +
-         Animations + "}";
+{"bufferView":5,"componentType":5126,"count":)" +
+         Count + R"(,"type":"SCALAR","min":[0],"max":[)" + std::to_string(Keys - 1) + R"(]},
+{"bufferView":6,"componentType":5126,"count":)" +
+         Count + R"(,"type":"VEC3"}])" + Animations + "}";
 }
 
 TVector3 TriggerVector(TX3DNode &Trigger, const char *Name)
@@ -501,6 +511,36 @@ TEST(GltfSkins, AnimationBoxCoversThePosesOfTheAnimation)
     }
     EXPECT_EQ(ToShape, 2);
     EXPECT_EQ(FromSensor, 1);
+  }
+}
+
+/* The box samples every 30th key time and the last one: a pose between the sampled keys
+   is not in it. Vertex 2 stands at 1 + the bone's height. */
+TEST(GltfSkins, AnimationBoxSamplesEvery30thKeyAndTheLast)
+{
+  struct TCase {
+    const char *Name;
+    std::vector<float> Heights;
+    float Top; // the box's top
+  };
+  std::vector<float> Long(61, 0.f); // keys 0, 30 and 60 sampled
+  Long[15] = 100;
+  Long[30] = 7;
+  Long[59] = 100;
+  Long[60] = 3;
+  std::vector<float> Short(10, 0.f); // keys 0 and 9 sampled
+  Short[5] = 100;
+  Short[9] = 4;
+  const TCase Cases[] = {{"61 keys", Long, 8}, {"10 keys", Short, 5}};
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLogCapture Log;
+    TRoot Root = LoadText(TwoJointDocument(true, "[]", C.Heights));
+    TX3DNode *Trigger = Root->TryFindNode(TValueTriggerNode::StaticClass(), false);
+    ASSERT_NE(Trigger, nullptr) << Log.WarningText();
+    const TVector3 Center = TriggerVector(*Trigger, "bboxCenter"), Size = TriggerVector(*Trigger, "bboxSize");
+    EXPECT_NEAR(Center.Y + Size.Y / 2, C.Top, 1e-5) << Center.ToString() << " / " << Size.ToString();
+    EXPECT_NEAR(Center.Y - Size.Y / 2, 0, 1e-5) << Center.ToString() << " / " << Size.ToString();
   }
 }
 
