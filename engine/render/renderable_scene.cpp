@@ -282,6 +282,24 @@ void TZelmarScene::PrepareShapesShadowVolumes()
       Volumes->PrepareShadowVolumeData();
 }
 
+void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, TShadowMapRenderer &ShadowMaps,
+                            const TRenderCamera &Camera, const TMatrix4 &SceneTransform)
+{
+  // Depth maps from the lights that cast shadow-map shadows, read by the shapes below.
+  // A scissor of the caller's rectangle would cut them.
+  const bool Scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+  if (Scissor)
+    glDisable(GL_SCISSOR_TEST);
+  ShadowMaps.Update(Scene, Renderer, SceneTransform);
+  if (Scissor)
+    glEnable(GL_SCISSOR_TEST);
+  const TShadowMapRenderer *Previous = Renderer.ShadowMaps();
+  Renderer.SetShadowMaps(&ShadowMaps);
+  // Stencil shadow volumes when the scene has a main light for them; else a plain Render.
+  RenderSceneWithShadowVolumes(Scene, Renderer, Camera, SceneTransform);
+  Renderer.SetShadowMaps(Previous);
+}
+
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
                                               Integer Height, const TVector3 &Background,
                                               Integer ViewpointIndex, TRenderImageStatistics *Statistics,
@@ -304,13 +322,8 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
     TBackgroundRenderer BackgroundRenderer(Cache);
     BackgroundRenderer.Render(*Background, Camera);
   }
-  // Depth maps from the lights that cast shadow-map shadows, read by the shapes below.
   TShadowMapRenderer ShadowMaps(Cache);
-  ShadowMaps.Update(Scene, Renderer, TMatrix4::Identity());
-  Renderer.SetShadowMaps(&ShadowMaps);
-  // Stencil shadow volumes when the scene has a main light for them; else a plain Render.
-  RenderSceneWithShadowVolumes(Scene, Renderer, Camera, TMatrix4::Identity());
-  Renderer.SetShadowMaps(nullptr);
+  RenderSceneWithShadows(Scene, Renderer, ShadowMaps, Camera, TMatrix4::Identity());
   if (Statistics != nullptr) {
     Statistics->DrawCalls = Renderer.DrawCalls();
     Statistics->ShapesRendered = Renderer.ShapesRendered();

@@ -22,6 +22,8 @@
 
 namespace zelmar {
 
+class TShadowMapRenderer;
+
 class TZelmarScene : public TZelmarSceneCore {
   ZELMAR_PUBLISHED(TZelmarScene, TZelmarSceneCore)
 public:
@@ -86,6 +88,15 @@ private:
    viewpoints when not negative), or one that shows the whole box when there is none (or
    the index is past the list); Aspect is width over height. */
 TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer ViewpointIndex = -1);
+
+/* The shadow passes and the drawing of Scene in one frame, after the target was cleared
+   and the background drawn: the depth maps of its lights that cast shadow-map shadows are
+   rendered into ShadowMaps (kept between frames by the caller; the scissor test is off
+   meanwhile, the maps being whole textures), then the scene is drawn reading them, with
+   stencil shadow volumes when it has a main light for them (else a plain Render).
+   SceneTransform places the scene in the world. */
+void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, TShadowMapRenderer &ShadowMaps,
+                            const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
 
 /* What one RenderSceneToImage drew. */
 struct TRenderImageStatistics {

@@ -32,6 +32,7 @@ class TZelmarWalkNavigation;
 class TZelmar2DNavigation;
 class TZelmarScene;
 class TScreenEffectsRenderer;
+class TShadowMapRenderer;
 class TGroupNode;
 class TX3DNode;
 class TScreenEffectNode;
@@ -233,6 +234,18 @@ private:
     std::vector<TScreenEffectNode *> Nodes;
   };
   std::unordered_map<const TComponent *, TSceneScreenEffects> FSceneScreenEffects;
+  /* The shadow maps of each scene drawn, kept while its graph is the same. */
+  struct TSceneShadowMaps {
+    Cardinal ChangedAllCount = 0;
+    const void *Root = nullptr;
+    std::unique_ptr<TShadowMapRenderer> Renderer;
+    TSceneShadowMaps();
+    TSceneShadowMaps(TSceneShadowMaps &&) noexcept;
+    ~TSceneShadowMaps();
+  };
+  std::unordered_map<const TComponent *, TSceneShadowMaps> FSceneShadowMaps;
+  /* The shadow maps of Scene, from the cache. */
+  TShadowMapRenderer &SceneShadowMaps(TZelmarScene &Scene);
   Integer FInternalDesignNavigationType = 0;
   bool FInternalGridAxis = false;
   /* Made only inside the editor: the walk, examine and 2D design navigations. */
