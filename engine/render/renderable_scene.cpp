@@ -282,17 +282,9 @@ void TZelmarScene::PrepareShapesShadowVolumes()
       Volumes->PrepareShadowVolumeData();
 }
 
-void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, TShadowMapRenderer &ShadowMaps,
+void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TShadowMapRenderer &ShadowMaps,
                             const TRenderCamera &Camera, const TMatrix4 &SceneTransform)
 {
-  // Depth maps from the lights that cast shadow-map shadows, read by the shapes below.
-  // A scissor of the caller's rectangle would cut them.
-  const bool Scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
-  if (Scissor)
-    glDisable(GL_SCISSOR_TEST);
-  ShadowMaps.Update(Scene, Renderer, SceneTransform);
-  if (Scissor)
-    glEnable(GL_SCISSOR_TEST);
   const TShadowMapRenderer *Previous = Renderer.ShadowMaps();
   Renderer.SetShadowMaps(&ShadowMaps);
   // Stencil shadow volumes when the scene has a main light for them; else a plain Render.
@@ -316,13 +308,15 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
     View.ClearColor = TVector4(Background.X, Background.Y, Background.Z, 1);
     UpdateGeneratedTexturesOfScenes({&Scene}, Renderer, Cache, View);
   }
+  // Depth maps from the lights that cast shadow-map shadows, read by the shapes below.
+  TShadowMapRenderer ShadowMaps(Cache);
+  ShadowMaps.Update(Scene, Renderer, TMatrix4::Identity());
   RenderContext()->SetViewport(Rectangle(0, 0, Width, Height));
   RenderContext()->Clear({cbColor, cbDepth}, TVector4(Background.X, Background.Y, Background.Z, 1));
   if (TAbstractBackgroundNode *Background = Scene.Backgrounds().Top()) {
     TBackgroundRenderer BackgroundRenderer(Cache);
     BackgroundRenderer.Render(*Background, Camera);
   }
-  TShadowMapRenderer ShadowMaps(Cache);
   RenderSceneWithShadows(Scene, Renderer, ShadowMaps, Camera, TMatrix4::Identity());
   if (Statistics != nullptr) {
     Statistics->DrawCalls = Renderer.DrawCalls();

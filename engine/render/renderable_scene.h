@@ -89,13 +89,12 @@ private:
    the index is past the list); Aspect is width over height. */
 TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer ViewpointIndex = -1);
 
-/* The shadow passes and the drawing of Scene in one frame, after the target was cleared
-   and the background drawn: the depth maps of its lights that cast shadow-map shadows are
-   rendered into ShadowMaps (kept between frames by the caller; the scissor test is off
-   meanwhile, the maps being whole textures), then the scene is drawn reading them, with
-   stencil shadow volumes when it has a main light for them (else a plain Render).
+/* Draws Scene in one frame with its shadows: the shapes read the depth maps of
+   ShadowMaps (rendered for this frame by ShadowMaps.Update before the target was cleared:
+   outside any scissor, the maps being whole textures), and stencil shadow volumes darken
+   what the scene's main light for them does not reach (without one, a plain Render).
    SceneTransform places the scene in the world. */
-void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, TShadowMapRenderer &ShadowMaps,
+void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TShadowMapRenderer &ShadowMaps,
                             const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
 
 /* What one RenderSceneToImage drew. */

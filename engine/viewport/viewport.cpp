@@ -577,6 +577,12 @@ void TZelmarViewport::Render()
     View.FrameNumber = TFramesPerSecond::UpdateFrameNumber();
     UpdateGeneratedTexturesOfScenes(Scenes, Renderer, *FCache, View);
   }
+  // The depth maps of the lights that cast shadow-map shadows, as whole textures too.
+  std::vector<TShadowMapRenderer *> ShadowMaps;
+  for (TZelmarScene *Scene : Scenes) {
+    ShadowMaps.push_back(&SceneShadowMaps(*Scene));
+    ShadowMaps.back()->Update(*Scene, Renderer, Scene->WorldTransform());
+  }
 
   // The clear must not reach outside the rectangle.
   const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());
@@ -606,8 +612,8 @@ void TZelmarViewport::Render()
     RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
   }
   // Each scene with its shadow maps and shadow volumes.
-  for (TZelmarScene *Scene : Scenes)
-    RenderSceneWithShadows(*Scene, Renderer, SceneShadowMaps(*Scene), RenderCamera, Scene->WorldTransform());
+  for (std::size_t I = 0; I < Scenes.size(); ++I)
+    RenderSceneWithShadows(*Scenes[I], Renderer, *ShadowMaps[I], RenderCamera, Scenes[I]->WorldTransform());
   FStatistics = TRenderStatistics{};
   FStatistics.ShapesRendered = Renderer.ShapesRendered();
   FStatistics.DrawCalls = Renderer.DrawCalls();
