@@ -612,11 +612,16 @@ void TZelmarViewport::Render()
     RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
   }
   // Each scene with its shadow maps and shadow volumes.
-  for (std::size_t I = 0; I < Scenes.size(); ++I)
+  // The renderer counts one pass (its last): the statistics add those of each scene.
+  Integer ShapesRendered = 0, DrawCalls = 0;
+  for (std::size_t I = 0; I < Scenes.size(); ++I) {
     RenderSceneWithShadows(*Scenes[I], Renderer, *ShadowMaps[I], RenderCamera, Scenes[I]->WorldTransform());
+    ShapesRendered += Renderer.ShapesRendered();
+    DrawCalls += Renderer.DrawCalls();
+  }
   FStatistics = TRenderStatistics{};
-  FStatistics.ShapesRendered = Renderer.ShapesRendered();
-  FStatistics.DrawCalls = Renderer.DrawCalls();
+  FStatistics.ShapesRendered = ShapesRendered;
+  FStatistics.DrawCalls = DrawCalls;
   FStatistics.ShapesVisible = FStatistics.ShapesRendered;
   FStatistics.ScenesRendered = static_cast<Integer>(Scenes.size());
   FStatistics.ScenesVisible = FStatistics.ScenesRendered;

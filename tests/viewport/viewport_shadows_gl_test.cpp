@@ -147,15 +147,12 @@ struct TShadowCase {
   bool FullSize;
 };
 
+#define SPOT_WITH_SHADOWS                                                                                    \
+  "SpotLight { location 0 4 0 direction 0 -1 0 cutOffAngle 1 beamWidth 1 ambientIntensity 0 shadows TRUE }"
+
 const TShadowCase ShadowCases[] = {
-    {"ShadowMapSpotLight",
-     "SpotLight { location 0 4 0 direction 0 -1 0 cutOffAngle 1 beamWidth 1 ambientIntensity 0 shadows TRUE "
-     "}",
-     true},
-    {"ShadowMapInPartOfContainer",
-     "SpotLight { location 0 4 0 direction 0 -1 0 cutOffAngle 1 beamWidth 1 ambientIntensity 0 shadows TRUE "
-     "}",
-     false},
+    {"ShadowMapSpotLight", SPOT_WITH_SHADOWS, true},
+    {"ShadowMapInPartOfContainer", SPOT_WITH_SHADOWS, false},
     {"ShadowVolumesPointLight",
      "PointLight { location 0 4 0 ambientIntensity 0 shadowVolumes TRUE shadowVolumesMain TRUE }", true},
 };
@@ -174,6 +171,8 @@ TEST_P(ViewportShadows, PlaneIsDarkUnderTheBoxOnly)
   ShowInViewport(
       BoxOnPlane(Case.Light), Case.FullSize,
       [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &) {
+        // Counted once, neither the shadow maps' pass nor the shadow volumes' second pass.
+        EXPECT_EQ(Viewport.Statistics().ShapesRendered, 2);
         // In the shadow (beside the box's foot, inside 1.33) and in the light (outside it).
         for (const TVector3 &Shadowed : {TVector3(1, 0, 0), TVector3(-1, 0, 0), TVector3(0, 0, 1)}) {
           const TVector3Byte Dark = PixelAt(Viewport, Shadowed);
@@ -189,6 +188,21 @@ TEST_P(ViewportShadows, PlaneIsDarkUnderTheBoxOnly)
 
 INSTANTIATE_TEST_SUITE_P(Lights, ViewportShadows, ::testing::ValuesIn(ShadowCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+// The renderer counts one pass: the viewport adds up the scenes.
+TEST(ViewportShadowsStatistics, CountEveryScene)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  ShowInViewport(BoxOnPlane(SPOT_WITH_SHADOWS), true,
+                 [](TZelmarViewport &Viewport, TZelmarScene &Scene, const std::function<void()> &NextFrame) {
+                   auto *Second = new TZelmarScene(&Viewport);
+                   Second->LoadUrl(Scene.Url());
+                   Viewport.Items()->Add(Second);
+                   NextFrame();
+                   EXPECT_EQ(Viewport.Statistics().ScenesRendered, 2);
+                   EXPECT_EQ(Viewport.Statistics().ShapesRendered, 4);
+                 });
+}
 
 TEST(ViewportGeneratedTextures, CubeMapReflectsTheBoxBesideAndFollowsIt)
 {
