@@ -10,6 +10,7 @@
 #include "engine/render/render_caches.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/shadow_map_renderer.h"
+#include "engine/render/shadow_volume_renderer.h"
 #include "engine/transform/orientation.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
@@ -583,6 +584,17 @@ void TZelmarViewport::Render()
     ShadowMaps.push_back(&SceneShadowMaps(*Scene));
     ShadowMaps.back()->Update(*Scene, Renderer, Scene->WorldTransform());
   }
+
+  // Shadow volumes reach infinitely far: a finite far plane cuts them.
+  if (FProjection.ProjectionFar != 0 && !FShadowVolumesFarWarned && CurrentStencilBits() > 0)
+    for (TZelmarScene *Scene : Scenes)
+      if (Scene->MainLightForShadowsInfo().Node != nullptr) {
+        WriteWarningOnce(
+            FShadowVolumesFarWarned,
+            "Rendering with Shadow Volumes, but ProjectionFar is not ZFarInfinity. Shadow volumes "
+            "require ProjectionFar = ZFarInfinity. Leave TZelmarCamera.ProjectionFar = 0.");
+        break;
+      }
 
   // The clear must not reach outside the rectangle.
   const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());

@@ -3,8 +3,9 @@
 // volumes darkens the plane under the box and not beside it, also when the viewport
 // covers only part of the container (its scissor must not cut the shadow map); a sphere
 // with a GeneratedCubeMapTexture reflects the red box beside it on the side that faces
-// the box, and the other side once the box moved there. The pixels are read from the window after the
-// container's render.
+// the box, and the other side once the box moved there. The statistics count each
+// scene's shapes once; a finite far plane with shadow volumes is warned about once. The pixels are read from
+// the window after the container's render.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,7 @@
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "gl/gl_test_support.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -150,11 +152,13 @@ struct TShadowCase {
 #define SPOT_WITH_SHADOWS                                                                                    \
   "SpotLight { location 0 4 0 direction 0 -1 0 cutOffAngle 1 beamWidth 1 ambientIntensity 0 shadows TRUE }"
 
+#define SHADOW_VOLUMES_LIGHT                                                                                 \
+  "PointLight { location 0 4 0 ambientIntensity 0 shadowVolumes TRUE shadowVolumesMain TRUE }"
+
 const TShadowCase ShadowCases[] = {
     {"ShadowMapSpotLight", SPOT_WITH_SHADOWS, true},
     {"ShadowMapInPartOfContainer", SPOT_WITH_SHADOWS, false},
-    {"ShadowVolumesPointLight",
-     "PointLight { location 0 4 0 ambientIntensity 0 shadowVolumes TRUE shadowVolumesMain TRUE }", true},
+    {"ShadowVolumesPointLight", SHADOW_VOLUMES_LIGHT, true},
 };
 
 void PrintTo(const TShadowCase &Case, std::ostream *Os)
@@ -188,6 +192,22 @@ TEST_P(ViewportShadows, PlaneIsDarkUnderTheBoxOnly)
 
 INSTANTIATE_TEST_SUITE_P(Lights, ViewportShadows, ::testing::ValuesIn(ShadowCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+// Shadow volumes need an infinite far plane: a finite one is warned about once per viewport.
+TEST(ViewportShadowsFarPlane, FiniteFarWarnsOnce)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TLogCapture Log;
+  ShowInViewport(BoxOnPlane(SHADOW_VOLUMES_LIGHT), true,
+                 [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
+                   EXPECT_EQ(Log.CountWarnings("ProjectionFar is not ZFarInfinity"), 0)
+                       << "infinite by default";
+                   Viewport.Camera()->SetProjectionFar(100);
+                   NextFrame();
+                   NextFrame();
+                   EXPECT_EQ(Log.CountWarnings("ProjectionFar is not ZFarInfinity"), 1) << Log.WarningText();
+                 });
+}
 
 // The renderer counts one pass: the viewport adds up the scenes.
 TEST(ViewportShadowsStatistics, CountEveryScene)
