@@ -7,9 +7,10 @@
 // rendered textures, generated shadow maps shown as textures) and the scenes' shadow
 // maps are rendered, outside the viewport's scissor; then each scene is drawn reading
 // its shadow maps, with stencil shadow volumes when it has a main light for them (as
-// the offscreen RenderSceneToImage does). The first frame places the camera automatically when it was not
-// placed: at the first scene's viewpoint, or looking along -Z at the whole world's box. The last child that
-// is a TZelmarNavigation moves the camera.
+// the offscreen RenderSceneToImage does). The first frame places the camera
+// automatically when it was not placed: at the first scene's viewpoint, or looking
+// along -Z at the whole world's box. The last child that is a TZelmarNavigation
+// moves the camera.
 //
 // TZelmarRootTransform: the world root a viewport shows.
 //
