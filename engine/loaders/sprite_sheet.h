@@ -73,6 +73,11 @@ public:
 
   /* A new frame of the image at the end (SetFrameImage). */
   TZelmarSpriteSheetFrame *AddFrame(const TZelmarImage &Image);
+  /* Cuts the image at ImageUrl into Columns x Rows equal cells (the remainder pixels
+     right and top are left out) and appends one untrimmed frame per cell: ByRows, row
+     by row from the top, each from the left; else column by column from the left,
+     each from the top. Raises EConvertError for counts below 1 or cells of no pixel. */
+  void ImportAtlasFrames(const std::string &ImageUrl, Integer Columns, Integer Rows, bool ByRows);
   /* True for fewer than 2 frames, else whether all full frame sizes are equal. */
   bool AllFramesHaveSameSize() const;
   /* The full frame size of the largest frame (by area; the first of equal areas)
@@ -104,6 +109,8 @@ public:
   /* The animation named Name, appended (8 frames per second) when there is none. */
   TZelmarSpriteSheetAnimation *AddAnimation(const std::string &Name);
   void SetMaxAtlasSize(Integer Width, Integer Height);
+  /* "NewAnim", or "NewAnim" followed by the smallest number from 1 giving a free name. */
+  std::string ProposeAnimationName() const;
   /* The atlas size PackFrames needs within the maximum; false when it is exceeded. */
   bool GetMinAtlasSize(Integer &Width, Integer &Height) const;
   /* Packs every frame's image into a new MaxAtlasWidth x MaxAtlasHeight AtlasImage

@@ -77,6 +77,35 @@ TZelmarSpriteSheetFrame *TZelmarSpriteSheetAnimation::AddFrame(const TZelmarImag
   return Frames.back().get();
 }
 
+void TZelmarSpriteSheetAnimation::ImportAtlasFrames(const std::string &ImageUrl, Integer Columns,
+                                                    Integer Rows, bool ByRows)
+{
+  if (Columns < 1 || Rows < 1)
+    throw EConvertError(FormatWithDot("Atlas of %d x %d cells cannot be cut", {Columns, Rows}));
+  const std::unique_ptr<TZelmarImage> Image = LoadImage(ImageUrl);
+  const Integer CellWidth = Integer(Image->Width() / Cardinal(Columns));
+  const Integer CellHeight = Integer(Image->Height() / Cardinal(Rows));
+  if (CellWidth < 1 || CellHeight < 1)
+    throw EConvertError(
+        FormatWithDot("The %d x %d image \"%s\" is too small for %d x %d cells",
+                      {Int64(Image->Width()), Int64(Image->Height()), UriDisplay(ImageUrl), Columns, Rows}));
+  const auto Add = [&](Integer Column, Integer Row) {
+    auto Frame = std::make_unique<TZelmarSpriteSheetFrame>();
+    Frame->SetFrameImage(*Image, 0, 0, CellWidth, CellHeight, Column * CellWidth, Row * CellHeight, CellWidth,
+                         CellHeight);
+    Frames.push_back(std::move(Frame));
+  };
+  // Image rows count from the bottom: the top row of cells is Rows - 1.
+  if (ByRows) {
+    for (Integer Row = Rows - 1; Row >= 0; --Row)
+      for (Integer Column = 0; Column < Columns; ++Column)
+        Add(Column, Row);
+  } else
+    for (Integer Column = 0; Column < Columns; ++Column)
+      for (Integer Row = Rows - 1; Row >= 0; --Row)
+        Add(Column, Row);
+}
+
 bool TZelmarSpriteSheetAnimation::AllFramesHaveSameSize() const
 {
   for (const auto &F : Frames)
@@ -186,6 +215,16 @@ void TZelmarSpriteSheet::SetMaxAtlasSize(Integer Width, Integer Height)
 {
   MaxAtlasWidth = Width;
   MaxAtlasHeight = Height;
+}
+
+std::string TZelmarSpriteSheet::ProposeAnimationName() const
+{
+  const std::string Base = "NewAnim";
+  if (!AnimationByName(Base))
+    return Base;
+  for (Int64 I = 1;; ++I)
+    if (!AnimationByName(Base + std::to_string(I)))
+      return Base + std::to_string(I);
 }
 
 bool TZelmarSpriteSheet::GetMinAtlasSize(Integer &Width, Integer &Height) const

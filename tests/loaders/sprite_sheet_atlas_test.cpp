@@ -340,5 +340,46 @@ TEST(SpriteSheetAtlas, CutFramesAndSavedCopies)
   EXPECT_EQ(ReadSheet(Url)->Animations.size(), 2u);
 }
 
+TEST(SpriteSheetAtlas, ImportedCellsAndProposedNames)
+{
+  // A 3 x 2 grid of 10 x 8 cells (plus a column and a row left over) of one marked image.
+  TTempDir Dir;
+  const std::string Url = FilenameToUriSafe(Dir.File("grid.png"));
+  SaveImage(*MarkedImage(5, 31, 17), Url);
+  struct TCase {
+    const char *Name;
+    bool ByRows;
+    std::vector<std::array<Integer, 2>> Corners; // the source corner of each frame
+  };
+  const TCase Cases[] = {
+      {"by rows", true, {{0, 8}, {10, 8}, {20, 8}, {0, 0}, {10, 0}, {20, 0}}},
+      {"by columns", false, {{0, 8}, {0, 0}, {10, 8}, {10, 0}, {20, 8}, {20, 0}}},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TZelmarSpriteSheet Sheet;
+    TZelmarSpriteSheetAnimation *A = Sheet.AddAnimation("grid");
+    A->ImportAtlasFrames(Url, 3, 2, C.ByRows);
+    ASSERT_EQ(A->Frames.size(), C.Corners.size());
+    for (std::size_t I = 0; I < C.Corners.size(); ++I) {
+      const TZelmarSpriteSheetFrame &F = *A->Frames[I];
+      EXPECT_FALSE(F.Trimmed);
+      EXPECT_EQ(F.Width, 10);
+      EXPECT_EQ(F.Height, 8);
+      EXPECT_EQ(F.FrameImage->PixelPtr(0, 0)[1], C.Corners[I][0]) << "frame " << I;
+      EXPECT_EQ(F.FrameImage->PixelPtr(0, 0)[2], C.Corners[I][1]) << "frame " << I;
+    }
+    EXPECT_TRUE(A->AllFramesHaveSameSize());
+  }
+  TZelmarSpriteSheet Sheet;
+  EXPECT_THROW(Sheet.AddAnimation("a")->ImportAtlasFrames(Url, 0, 2, true), EConvertError);
+  EXPECT_THROW(Sheet.AddAnimation("a")->ImportAtlasFrames(Url, 32, 1, true), EConvertError);
+
+  EXPECT_EQ(Sheet.ProposeAnimationName(), "NewAnim");
+  Sheet.AddAnimation("NewAnim");
+  Sheet.AddAnimation("NewAnim1");
+  EXPECT_EQ(Sheet.ProposeAnimationName(), "NewAnim2");
+}
+
 } // namespace
 } // namespace zelmar
