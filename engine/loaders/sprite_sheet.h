@@ -137,8 +137,10 @@ public:
   void Load(TStream &Stream, const std::string &Url);
   /* The animation named Name, or null. */
   TZelmarSpriteSheetAnimation *AnimationByName(const std::string &Name) const;
-  /* A new X3D graph; the caller owns it. */
-  TX3DRootNode *ToX3D() const;
+  /* A new X3D graph; the caller owns it. A modified sheet gets a new atlas first
+     (RegenerateAtlas); a sheet with an AtlasImage shows a copy of it in a
+     PixelTexture, else the atlas image file in an ImageTexture. */
+  TX3DRootNode *ToX3D();
 };
 
 /* The animation a SubTexture name belongs to (extension removed; strict: "_N" removed

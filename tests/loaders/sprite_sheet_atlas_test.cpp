@@ -19,10 +19,12 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_image.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/nodes/x3d_nodes_interpolation.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
 #include "support/test_env.h"
 
@@ -338,6 +340,25 @@ TEST(SpriteSheetAtlas, CutFramesAndSavedCopies)
   EXPECT_EQ(Sheet.RelativeImagePath, "a.png");
   EXPECT_EQ(ReadSheet(FilenameToUriSafe(Dir.File("b.zelmar-sprite-sheet")))->RelativeImagePath, "b.png");
   EXPECT_EQ(ReadSheet(Url)->Animations.size(), 2u);
+}
+
+TEST(SpriteSheetAtlas, ModifiedSheetShowsItsNewAtlas)
+{
+  TZelmarSpriteSheet Sheet;
+  FillSheet(Sheet);
+  Sheet.SetMaxAtlasSize(64, 128);
+  TX3DNodeOwner<TX3DRootNode> Root(Sheet.ToX3D());
+  auto *Shape = dynamic_cast<TShapeNode *>(Root->FdChildren->Items(0));
+  ASSERT_NE(Shape, nullptr);
+  auto *Texture = dynamic_cast<TPixelTextureNode *>(Shape->Appearance()->FdTexture->Value());
+  ASSERT_NE(Texture, nullptr);
+  EXPECT_EQ(Int64(Texture->FdImage->Value().Width()), 64);
+  EXPECT_EQ(Int64(Texture->FdImage->Value().Height()), 128);
+  ExpectFramePixels(dynamic_cast<const TZelmarImage &>(Texture->FdImage->Value()), Rects(Sheet));
+
+  TZelmarSpriteSheet NoImages;
+  NoImages.AddAnimation("a")->Frames.push_back(std::make_unique<TZelmarSpriteSheetFrame>());
+  EXPECT_THROW(TX3DNodeOwner<TX3DRootNode>(NoImages.ToX3D()), ECantRegenerateAtlas);
 }
 
 TEST(SpriteSheetAtlas, ImportedCellsAndProposedNames)
