@@ -1,5 +1,6 @@
 #include "engine/loaders/sprite_sheet.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/base/limits.h"
@@ -158,6 +159,9 @@ void TZelmarSpriteSheet::Load(TStream &Stream, const std::string &SheetUrl)
                                 std::to_string(AtlasHeight) + " in \"" + DisplayUrl + "\"");
   if (!IsStarling)
     Url = SheetUrl;
+  std::unique_ptr<TZelmarImage> EditAtlas;
+  if (EditMode)
+    EditAtlas = LoadImage(ImageUrl);
 
   Int64 FrameCount = 0;
   std::string PreviousName;
@@ -206,6 +210,15 @@ void TZelmarSpriteSheet::Load(TStream &Stream, const std::string &SheetUrl)
                                           "\" must be positive in \"" + DisplayUrl + "\", using the default");
         Animation->FramesPerSecond = DefaultFramesPerSecond;
       }
+    }
+    if (EditAtlas) {
+      // The same geometry, with the pixels; a rectangle outside the atlas raises
+      // EImagePosOutOfRange.
+      const auto Clamped = [](Int64 V) { return Integer(std::clamp<Int64>(V, INT32_MIN, INT32_MAX)); };
+      Frame->SetFrameImage(*EditAtlas, Clamped(-Int64(Frame->FrameX)),
+                           Clamped(Int64(Frame->FrameY) - Frame->Height + Frame->FrameHeight),
+                           Frame->FrameWidth, Frame->FrameHeight, Frame->X, Frame->Y, Frame->Width,
+                           Frame->Height);
     }
     Animation->Frames.push_back(std::move(Frame));
   }

@@ -102,6 +102,9 @@ public:
   std::unique_ptr<TZelmarImage> AtlasImage;
   /* Unsaved changes exist: Save makes a new atlas first. */
   bool Modified = false;
+  /* Set before Load: every frame read gets its pixels cut from the atlas image
+     (FrameImage), so that the sheet can be packed again and saved. */
+  bool EditMode = false;
 
   TZelmarSpriteSheet();
   ~TZelmarSpriteSheet();

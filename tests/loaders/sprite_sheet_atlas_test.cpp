@@ -361,6 +361,45 @@ TEST(SpriteSheetAtlas, ModifiedSheetShowsItsNewAtlas)
   EXPECT_THROW(TX3DNodeOwner<TX3DRootNode>(NoImages.ToX3D()), ECantRegenerateAtlas);
 }
 
+TEST(SpriteSheetAtlas, SheetReadInEditModeIsPackedAgain)
+{
+  TTempDir Dir;
+  const std::string Url = FilenameToUriSafe(Dir.File("first.starling-xml"));
+  {
+    TZelmarSpriteSheet Sheet;
+    FillSheet(Sheet);
+    Sheet.RegenerateSmallestAtlas(64, 1024);
+    Sheet.Save(Url);
+  }
+  TZelmarSpriteSheet Sheet;
+  Sheet.EditMode = true;
+  TFileStream Stream(Dir.File("first.starling-xml"), fmOpenRead);
+  Sheet.Load(Stream, Url);
+  ASSERT_EQ(Sheet.Animations.size(), 2u);
+  for (const auto &A : Sheet.Animations)
+    for (const auto &F : A->Frames) {
+      ASSERT_TRUE(F->HasFrameImage());
+      EXPECT_EQ(Int64(F->FrameImage->Width()), F->Width);
+    }
+  // Packed again in rows of at most 45 pixels (20 + 24; 10; 40; 17) instead of 64.
+  Sheet.RegenerateSmallestAtlas(45, 1024);
+  const std::string Second = FilenameToUriSafe(Dir.File("second.zelmar-sprite-sheet"));
+  Sheet.Save(Second);
+  const auto Read = ReadSheet(Second);
+  EXPECT_EQ(Rects(*Read), Rects(Sheet));
+  EXPECT_EQ(Read->AtlasWidth, 44);
+  ExpectFramePixels(*LoadImage(Read->ImageUrl), Rects(*Read));
+
+  // A frame outside the atlas cannot be cut.
+  WriteFile(Dir.File("bad.starling-xml"),
+            "<TextureAtlas imagePath=\"second.png\" width=\"40\" height=\"200\">"
+            "<SubTexture name=\"a_1\" x=\"30\" y=\"0\" width=\"20\" height=\"10\"/></TextureAtlas>");
+  TZelmarSpriteSheet Bad;
+  Bad.EditMode = true;
+  TFileStream BadStream(Dir.File("bad.starling-xml"), fmOpenRead);
+  EXPECT_THROW(Bad.Load(BadStream, FilenameToUriSafe(Dir.File("bad.starling-xml"))), EImagePosOutOfRange);
+}
+
 TEST(SpriteSheetAtlas, ImportedCellsAndProposedNames)
 {
   // A 3 x 2 grid of 10 x 8 cells (plus a column and a row left over) of one marked image.
