@@ -1,5 +1,6 @@
 #include "engine/loaders/sprite_sheet.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "engine/base/limits.h"
@@ -10,11 +11,13 @@
 #include "engine/files/xml_utils.h"
 #include "engine/images/encoded_image.h"
 #include "engine/images/image_formats.h"
+#include "engine/images/images.h"
 #include "engine/loaders/model_references.h"
 #include "engine/loaders/sprite_2d_common.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_image.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/nodes/x3d_nodes_interpolation.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
@@ -156,6 +159,9 @@ void TZelmarSpriteSheet::Load(TStream &Stream, const std::string &SheetUrl)
                                 std::to_string(AtlasHeight) + " in \"" + DisplayUrl + "\"");
   if (!IsStarling)
     Url = SheetUrl;
+  std::unique_ptr<TZelmarImage> EditAtlas;
+  if (EditMode)
+    EditAtlas = LoadImage(ImageUrl);
 
   Int64 FrameCount = 0;
   std::string PreviousName;
@@ -205,12 +211,23 @@ void TZelmarSpriteSheet::Load(TStream &Stream, const std::string &SheetUrl)
         Animation->FramesPerSecond = DefaultFramesPerSecond;
       }
     }
+    if (EditAtlas) {
+      // The same geometry, with the pixels; a rectangle outside the atlas raises
+      // EImagePosOutOfRange.
+      const auto Clamped = [](Int64 V) { return Integer(std::clamp<Int64>(V, INT32_MIN, INT32_MAX)); };
+      Frame->SetFrameImage(*EditAtlas, Clamped(-Int64(Frame->FrameX)),
+                           Clamped(Int64(Frame->FrameY) - Frame->Height + Frame->FrameHeight),
+                           Frame->FrameWidth, Frame->FrameHeight, Frame->X, Frame->Y, Frame->Width,
+                           Frame->Height);
+    }
     Animation->Frames.push_back(std::move(Frame));
   }
 }
 
-TX3DRootNode *TZelmarSpriteSheet::ToX3D() const
+TX3DRootNode *TZelmarSpriteSheet::ToX3D()
 {
+  if (Modified)
+    RegenerateAtlas();
   TX3DNodeOwner<TX3DRootNode> Root(TX3DRootNode::Create("", ""));
   TCoordinateNode *Coord = nullptr;
   TTextureCoordinateNode *TexCoord = nullptr;
@@ -235,10 +252,18 @@ TX3DRootNode *TZelmarSpriteSheet::ToX3D() const
       if (!Coord) {
         Root->Meta.AddOrSetValue("generator", std::string("Zelmar Game Engine, ") + ZelmarEngineWebsite);
         Root->Meta.AddOrSetValue("source", ExtractUriName(Url));
-        TImageTextureNode *Texture = TImageTextureNode::Create("", Url);
-        const std::string TextureUrl =
-            Url.empty() ? ImageUrl : ExtractUriPath(UriDeleteAnchor(Url)) + RelativeImagePath;
-        Texture->SetUrl(std::span<const std::string>(&TextureUrl, 1));
+        TAbstractTexture2DNode *Texture;
+        if (AtlasImage) {
+          TPixelTextureNode *Pixels = TPixelTextureNode::Create("", Url);
+          Pixels->FdImage->SetValue(AtlasImage->MakeCopy());
+          Texture = Pixels;
+        } else {
+          TImageTextureNode *File = TImageTextureNode::Create("", Url);
+          const std::string TextureUrl =
+              Url.empty() ? ImageUrl : ExtractUriPath(UriDeleteAnchor(Url)) + RelativeImagePath;
+          File->SetUrl(std::span<const std::string>(&TextureUrl, 1));
+          Texture = File;
+        }
         Texture->SetTextureProperties(Make2DTextureProperties(Url, true));
         TShapeNode *Shape = TShapeNode::Create("", Url);
         Shape->SetAppearance(Make2DAppearance(Url, Texture));

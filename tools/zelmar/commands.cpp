@@ -50,6 +50,10 @@ const std::vector<TCommand> &Commands()
       {"video", "show a video (info URL) or write its frames as PNG files (frames URL OUTDIR)", &RunVideo},
       {"ifc", "show an IFC JSON model (info FILE) or read and write it again (roundtrip IN OUT)", &RunIfc},
       {"tiled", "show a Tiled map: orientation, sizes, tilesets and layers (info MAP.tmx)", &RunTiled},
+      {"sprite-sheet",
+       "pack images into one atlas and write a sprite sheet (pack IMAGES... OUT.zelmar-sprite-sheet|"
+       ".starling-xml|.xml|.plist [--max-width=N] [--max-height=N] [--fps=N])",
+       &RunSpriteSheet},
       {"material-properties",
        "show texture rules and what they cover (show FILE) or the generated textures record (record FILE)",
        &RunMaterialProperties},

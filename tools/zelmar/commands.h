@@ -56,6 +56,8 @@ int RunWindow(const TArgs &Args);
 int RunFont(const TArgs &Args);
 int RunIfc(const TArgs &Args);
 int RunTiled(const TArgs &Args);
+/* "zelmar sprite-sheet pack IMAGES... OUT": an atlas and a sheet (cmd_sprite_sheet.cpp). */
+int RunSpriteSheet(const TArgs &Args);
 int RunMaterialProperties(const TArgs &Args);
 /* "zelmar scene info FILE": a model loaded into a scene (cmd_scene.cpp). */
 int RunScene(const TArgs &Args);
