@@ -1014,7 +1014,7 @@ TX3DFieldOrEvent *TX3DNode::FieldOrEventByName(const std::string &Name, bool Rai
 TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
 {
   for (Integer I = 0; I < FFields.Count(); ++I)
-    if (FFields.Items(I)->EventIn() == Event && Event)
+    if (FFields.Items(I)->EventInIfMade() == Event && Event)
       return FFields.Items(I);
   return nullptr;
 }
@@ -1022,7 +1022,7 @@ TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
 TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 {
   for (Integer I = 0; I < FFields.Count(); ++I)
-    if (FFields.Items(I)->EventOut() == Event && Event)
+    if (FFields.Items(I)->EventOutIfMade() == Event && Event)
       return FFields.Items(I);
   return nullptr;
 }
@@ -1130,9 +1130,12 @@ void TX3DNode::DeepCopyContent(TX3DNode &Target, TX3DNodeDeepCopyState &CopyStat
         continue;
       TX3DField *Dest = Result->Fields(I);
       Dest->AssignDeepCopy(Source, &CopyState);
+      // An exposed event not made yet in Source is the same as a new one in Dest.
       if (Dest->Exposed() && Source->Exposed()) {
-        Dest->EventIn()->AssignDeepCopy(Source->EventIn(), &CopyState);
-        Dest->EventOut()->AssignDeepCopy(Source->EventOut(), &CopyState);
+        if (TX3DEvent *E = Source->EventInIfMade())
+          Dest->EventIn()->AssignDeepCopy(E, &CopyState);
+        if (TX3DEvent *E = Source->EventOutIfMade())
+          Dest->EventOut()->AssignDeepCopy(E, &CopyState);
       }
     }
     for (Integer I = 0; I < EventsCount(); ++I)

@@ -323,26 +323,30 @@ void TX3DField::SetExposed(bool Value)
   if (Value == FExposed)
     return;
   FExposed = Value;
-  if (Value) {
-    FEventOut = CreateFieldEvent(FClass, ParentNode(), Name() + "_changed", false);
-    FEventIn = CreateFieldEvent(FClass, ParentNode(), "set_" + Name(), true);
-    FEventOut->SetParentExposedField(this);
-    FEventIn->SetParentExposedField(this);
-    for (size_t v = 0; v < AlternativeNames().size(); ++v) {
-      const std::string &N = AlternativeNames()[v];
-      if (!N.empty()) {
-        FEventOut->AddAlternativeName(N + "_changed", Integer(v));
-        FEventIn->AddAlternativeName("set_" + N, Integer(v));
-      }
-    }
-    if (FExposedEventsLinked)
-      FEventIn->AddNotification(OwnReceiver());
-  } else {
-    if (FExposedEventsLinked)
-      FEventIn->RemoveNotification(OwnReceiver());
+  if (!Value) {
     FEventOut.reset();
     FEventIn.reset();
   }
+}
+
+TX3DEvent *TX3DField::MakeExposedEvent(bool InEvent) const
+{
+  if (!FExposed)
+    return nullptr;
+  TX3DField *Self = const_cast<TX3DField *>(this);
+  std::unique_ptr<TX3DEvent> Event =
+      CreateFieldEvent(FClass, ParentNode(), InEvent ? "set_" + Name() : Name() + "_changed", InEvent);
+  Event->SetParentExposedField(Self);
+  for (size_t v = 0; v < AlternativeNames().size(); ++v) {
+    const std::string &N = AlternativeNames()[v];
+    if (!N.empty())
+      Event->AddAlternativeName(InEvent ? "set_" + N : N + "_changed", Integer(v));
+  }
+  if (InEvent && FExposedEventsLinked)
+    Event->AddNotification(Self->OwnReceiver());
+  std::unique_ptr<TX3DEvent> &Slot = InEvent ? FEventIn : FEventOut;
+  Slot = std::move(Event);
+  return Slot.get();
 }
 
 void TX3DField::SetExposedEventsLinked(bool Value)
@@ -350,7 +354,7 @@ void TX3DField::SetExposedEventsLinked(bool Value)
   if (Value == FExposedEventsLinked)
     return;
   FExposedEventsLinked = Value;
-  if (FExposed) {
+  if (FEventIn) {
     if (Value)
       FEventIn->AddNotification(OwnReceiver());
     else
@@ -361,24 +365,25 @@ void TX3DField::SetExposedEventsLinked(bool Value)
 void TX3DField::AddAlternativeName(const std::string &Name, Integer X3DMajorVersion)
 {
   TX3DFieldOrEvent::AddAlternativeName(Name, X3DMajorVersion);
-  if (FExposed) {
+  if (FEventOut)
     FEventOut->AddAlternativeName(Name + "_changed", X3DMajorVersion);
+  if (FEventIn)
     FEventIn->AddAlternativeName("set_" + Name, X3DMajorVersion);
-  }
 }
 
 void TX3DField::AddNotification(const TX3DEventReceive &Receiver)
 {
   if (!FExposed)
     throw EInternalError(FormatWithDot("AddNotification: field %s is not exposed", {DescriptiveName()}));
-  FEventOut->AddNotification(Receiver);
+  EventOut()->AddNotification(Receiver);
 }
 
 void TX3DField::RemoveNotification(const TX3DEventReceive &Receiver)
 {
   if (!FExposed)
     throw EInternalError(FormatWithDot("RemoveNotification: field %s is not exposed", {DescriptiveName()}));
-  FEventOut->RemoveNotification(Receiver);
+  if (FEventOut)
+    FEventOut->RemoveNotification(Receiver);
 }
 
 void TX3DField::ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
@@ -389,7 +394,8 @@ void TX3DField::ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, co
     return;
   const bool Differs = !FastEqualsValue(Value);
   AssignValue(Value);
-  FEventOut->Send(Value, Time);
+  if (FEventOut) // not made: nobody listens
+    FEventOut->Send(Value, Time);
   if (Differs && !(FPartialReceived && FPartialReceived->PartialValue))
     Changed();
 }
@@ -488,24 +494,24 @@ void TX3DField::AssignLerp(Double, const TX3DField &, const TX3DField &) {}
 void TX3DField::AssignCommon(const TX3DField &Source)
 {
   const bool NameChanged = Name() != Source.Name();
-  const bool WasExposed = FExposed;
   TX3DFieldOrEvent::AssignCommon(Source);
   FValueFromIsClause = Source.FValueFromIsClause;
   SetExposed(Source.FExposed);
   if (!FExposed)
     return;
-  if (NameChanged && WasExposed) {
-    FEventOut->SetName(Name() + "_changed");
-    FEventIn->SetName("set_" + Name());
-  }
-  for (size_t v = 0; v < AlternativeNames().size(); ++v) {
-    const std::string &N = AlternativeNames()[v];
-    if (!N.empty()) {
-      FEventOut->AddAlternativeName(N + "_changed", Integer(v));
-      FEventIn->AddAlternativeName("set_" + N, Integer(v));
-    } else {
-      FEventOut->RemoveAlternativeName(Integer(v));
-      FEventIn->RemoveAlternativeName(Integer(v));
+  // Events made before take the new names; those not made yet take them when made.
+  for (TX3DEvent *Event : {FEventOut.get(), FEventIn.get()}) {
+    if (!Event)
+      continue;
+    const bool In = Event->InEvent();
+    if (NameChanged)
+      Event->SetName(In ? "set_" + Name() : Name() + "_changed");
+    for (size_t v = 0; v < AlternativeNames().size(); ++v) {
+      const std::string &N = AlternativeNames()[v];
+      if (!N.empty())
+        Event->AddAlternativeName(In ? "set_" + N : N + "_changed", Integer(v));
+      else
+        Event->RemoveAlternativeName(Integer(v));
     }
   }
 }
@@ -576,7 +582,7 @@ bool TX3DField::SendsByEvent() const
 void TX3DField::Send(const TX3DField &Value)
 {
   if (SendsByEvent()) {
-    FEventIn->Send(Value, ParentNode()->Scene()->NextEventTime());
+    EventIn()->Send(Value, ParentNode()->Scene()->NextEventTime());
     return;
   }
   if (IgnoresPartialSend(Value))

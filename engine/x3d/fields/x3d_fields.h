@@ -341,11 +341,18 @@ public:
 
   // Events ----------------------------------------------------------------------------
 
-  /* The input event "set_" + name and the output event name + "_changed"; null unless Exposed. */
-  TX3DEvent *EventIn() const { return FEventIn.get(); }
-  TX3DEvent *EventOut() const { return FEventOut.get(); }
+  /* The input event "set_" + name and the output event name + "_changed"; null unless
+     Exposed. Each is made on its first request (a field nobody routes to or listens to
+     keeps none), with the names, alternative names and link of the field at that time. */
+  TX3DEvent *EventIn() const { return FEventIn ? FEventIn.get() : MakeExposedEvent(true); }
+  TX3DEvent *EventOut() const { return FEventOut ? FEventOut.get() : MakeExposedEvent(false); }
   TX3DEvent *ExposedEvents(bool InEvent) const { return InEvent ? EventIn() : EventOut(); }
-  /* inputOutput: the field has the two events. Changing it creates or frees them. */
+  /* The exposed events only when already made (null otherwise): for code that walks
+     every event (writing, copying) and must not make them. An event not made yet has
+     no receivers, no IS clauses and was never sent. */
+  TX3DEvent *EventInIfMade() const { return FEventIn.get(); }
+  TX3DEvent *EventOutIfMade() const { return FEventOut.get(); }
+  /* inputOutput: the field has the two events. Setting it false frees them. */
   bool Exposed() const { return FExposed; }
   void SetExposed(bool Value);
   /* Values arriving on EventIn are delivered into the field (true at creation). */
@@ -475,13 +482,14 @@ protected:
   }
 
 private:
+  TX3DEvent *MakeExposedEvent(bool InEvent) const;
   void ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
   TX3DEventReceive OwnReceiver() { return TX3DEventReceive::Method<&TX3DField::ExposedEventReceive>(this); }
   void AccumulatePartial(const TX3DField &Source);
 
   TX3DFieldClass FClass;
-  std::unique_ptr<TX3DEvent> FEventOut;
-  std::unique_ptr<TX3DEvent> FEventIn;
+  mutable std::unique_ptr<TX3DEvent> FEventOut; // made on first request
+  mutable std::unique_ptr<TX3DEvent> FEventIn;
   TX3DChange FChangeKind = chNone;
   bool FExposed = false;
   bool FValueFromIsClause = false;
