@@ -4,7 +4,8 @@
 // - the drawing: the playfield and HUD at 1280 x 720 on a real context (Mesa
 //   under $DISPLAY), each frame finished by reading one pixel back and presented,
 //   batched as the window's container draws the game, once with the 2D primitives
-//   drawn one GL call each and once batched too; counters: frames per second and
+//   drawn one GL call each and once batched too, the batched frame also with the
+//   floor copied from its layer (floor_layer:1) instead of drawn; counters: frames per second and
 //   GL draw calls per frame (every glDrawArrays and glDrawElements) and the CPU
 //   time per frame of every thread (Mesa's rasteriser threads too), which does not
 //   change with the machine's load as the frame rate does.
@@ -157,6 +158,7 @@ static void BM_PlayfieldFrame(benchmark::State &State)
   DrawCalls = 0;
   // As the container renders the game: images and primitives batched.
   const bool Batching = State.range(0) != 0;
+  V->FloorLayerEnabled = State.range(1) != 0;
   const bool WasBatching = Primitive2DBatching();
   SetPrimitive2DBatching(Batching);
   timespec CpuStart, CpuEnd;
@@ -190,9 +192,10 @@ static void BM_PlayfieldFrame(benchmark::State &State)
   V->FreeImages();
 }
 BENCHMARK(BM_PlayfieldFrame)
-    ->ArgName("primitive_batching")
-    ->Arg(0)
-    ->Arg(1)
+    ->ArgNames({"primitive_batching", "floor_layer"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3)
     ->UseRealTime();

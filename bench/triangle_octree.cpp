@@ -119,6 +119,9 @@ void BM_Build_OctreeOnly(benchmark::State &State)
     benchmark::DoNotOptimize(Tree.TotalLeafNodes());
   }
   State.counters["triangles"] = double(M.Triangles.size());
+  State.counters["leaves"] = double(M.Tree->TotalLeafNodes());
+  State.counters["nonleaves"] = double(M.Tree->TotalNonLeafNodes());
+  State.counters["duplication"] = double(M.Tree->TotalItemsInLeafs()) / double(M.Triangles.size());
 }
 
 /* Rays from random points above the terrain in random downward-ish directions, each

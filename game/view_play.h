@@ -8,7 +8,9 @@
 // given by SetContainerSize. Main thread only.
 
 #include <array>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/rectangles.h"
@@ -111,6 +113,15 @@ public:
   std::array<TDrawableImage *, 2> ShotImages{};
   TSpriteAtlas *ShotAtlas = nullptr;
   std::vector<TPropImage> PropImages;
+  /* The floor, the path's edges, the props and the hole labels, drawn once into an
+     opaque image of the window pixels they cover, and again only when one of them
+     or the canvas fit changes (RenderFloorLayer). */
+  TDrawableImage *FloorLayer = nullptr;
+  /* Whether RenderFloorLayer draws from FloorLayer; off: the floor is drawn on the
+     window every frame. Off by default: on Mesa's llvmpipe, copying the layer (a
+     texture read per pixel) costs about 1.5 ms more per frame at 1280 x 720 than the
+     flat, opaque cells and few props it stands for (bench_game, floor_layer:0/1). */
+  bool FloorLayerEnabled = false;
   Integer FramesRendered = 0;
   /* The game's pictures that could not be read ("gfx/tin.png"), in the order they
      failed; each is drawn as a neutral box, logged once and named on screen. */
@@ -164,6 +175,11 @@ public:
   /* Every screen of the current frame, in their order. */
   void RenderScreens();
   void RenderPlayfield();
+  /* What FloorLayer holds, drawn on the window. */
+  void RenderFloor();
+  /* FloorLayer drawn (made again first when what it shows changed); RenderFloor
+     where no image can be drawn into. */
+  void RenderFloorLayer();
   /* The top bar's score and tin: the score text and its size, where "Tin:" and the
      first pip go and the pips' spacing. */
   struct TTopBarLayout {
@@ -240,6 +256,21 @@ public:
 private:
   /* The container's size, when the view is in one. */
   void SyncContainerSize();
+  /* What FloorLayer shows: the level's floor, path and props at the canvas fit. */
+  struct TFloorLayerKey {
+    Integer Map = 0;
+    std::array<Single, 3> Fit{};
+    TObstacleArray Obstacles;
+    TCellGrid<bool> PathCells{};
+    std::vector<Single> HoleRows;
+    bool operator==(const TFloorLayerKey &) const = default;
+  };
+  std::optional<TFloorLayerKey> FFloorLayerKey;
+  /* The laid-out texts of earlier frames: FitTextSize's sizes and ShortenText's
+     texts, by text and the numbers of the call. */
+  std::unordered_map<std::string, Single> FTextSizes;
+  std::unordered_map<std::string, std::string> FShortenedTexts;
+  std::string ShortenTextNow(const std::string &Text, Single MaxWidth, Single Size);
   TGameSession FSession;
   Single FContainerWidth = 0, FContainerHeight = 0;
   TVector2 FPointer = TVector2(-1000, -1000);

@@ -84,6 +84,45 @@ void SetImageColor(TDrawableImage *Image, const TVector4 &Color)
     Image->SetColor(Color);
 }
 
+bool CanvasCanDrawIntoImage()
+{
+  TRenderContext *R = RenderContext();
+  TRectangle Scissor;
+  return R && !R->FinalScissor(Scissor);
+}
+
+bool MakeLayerImage(TDrawableImage *&Image, Cardinal Width, Cardinal Height)
+{
+  if (Image && Image->Width() == Width && Image->Height() == Height)
+    return false;
+  FreeGameImage(Image);
+  Image = new TDrawableImage(Width, Height, TRGBImage::StaticClass(), false);
+  return true;
+}
+
+TVector2Integer CanvasViewportSize()
+{
+  const TRenderContext *R = RenderContext();
+  return R ? TVector2Integer(Integer(R->Viewport().Width), Integer(R->Viewport().Height))
+           : TVector2Integer(0, 0);
+}
+
+void CanvasBeginDrawingInto(TDrawableImage *Image)
+{
+  Image->BeginDrawingInto(true);
+}
+
+void CanvasEndDrawingInto(TDrawableImage *Image)
+{
+  Image->EndDrawingInto();
+}
+
+void CanvasImagePart(TDrawableImage *Image, const TFloatRectangle &Rect)
+{
+  Image->SetRotation(0);
+  Image->Draw(Rect, Rect);
+}
+
 Single CanvasMeasureText(const std::string &Text, Single Size)
 {
   TZelmarFont &F = GameFont();

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "engine/base/base_types.h"
+#include "engine/math/rectangles.h"
+#include "engine/math/integer_vectors.h"
 #include "engine/math/vectors_generic.h"
 
 namespace zelmar {
@@ -27,6 +29,21 @@ void CanvasTriangleFan(const std::vector<TVector2> &Points, const TVector4 &Colo
 /* The whole image stretched into the rectangle, rotated around its middle; nothing for a null image. */
 void CanvasImage(TDrawableImage *Image, Single X, Single Y, Single Width, Single Height, Single Rotation);
 void SetImageColor(TDrawableImage *Image, const TVector4 &Color);
+/* Whether CanvasBeginDrawingInto can draw into an image now: a context is current
+   and no scissor clips the drawing. */
+bool CanvasCanDrawIntoImage();
+/* Image made (again) an opaque image of Width x Height pixels to draw into, unless
+   it is one of that size; true when made. Nearest scaling: drawn at its size on
+   whole pixels, it copies its pixels. Owned by the caller (FreeGameImage). */
+bool MakeLayerImage(TDrawableImage *&Image, Cardinal Width, Cardinal Height);
+/* The size of the window's viewport, in pixels. */
+TVector2Integer CanvasViewportSize();
+/* The canvas operations between these draw into Image (of CanvasViewportSize) as
+   they draw on the window: its pixels are the window's. */
+void CanvasBeginDrawingInto(TDrawableImage *Image);
+void CanvasEndDrawingInto(TDrawableImage *Image);
+/* The part Rect of Image (of CanvasViewportSize) on the window's pixels of Rect. */
+void CanvasImagePart(TDrawableImage *Image, const TFloatRectangle &Rect);
 /* The default UI font at Size pixels. */
 Single CanvasMeasureText(const std::string &Text, Single Size);
 void CanvasPrintText(const std::string &Text, Single X, Single Y, Single Size, const TVector4 &Color);

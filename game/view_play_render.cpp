@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <numbers>
 
 #include "engine/base/format.h"
@@ -98,15 +100,56 @@ void TViewPlay::DrawTextCentered(const std::string &Text, Single X, Single Y, Si
   DrawText(Text, X - CanvasTextWidth(Text, Size) / 2, Y, Size, Color);
 }
 
+namespace {
+
+/* Text and the numbers its layout depends on, as one key. */
+std::string LayoutKey(const std::string &Text, std::initializer_list<Single> Numbers)
+{
+  std::string Key(Numbers.size() * sizeof(Single), '\0');
+  std::size_t At = 0;
+  for (const Single N : Numbers) {
+    std::memcpy(Key.data() + At, &N, sizeof(Single));
+    At += sizeof(Single);
+  }
+  return Key + Text;
+}
+
+/* The cached layouts are forgotten now and then, so that a text that changes every
+   frame (a counter) does not grow the cache without end. */
+constexpr std::size_t TextLayoutsKept = 512;
+
+} // namespace
+
 Single TViewPlay::FitTextSize(const std::string &Text, Single MaxWidth, Single Size, Single MinSize)
 {
+  std::string Key = LayoutKey(Text, {ViewScale, MaxWidth, Size, MinSize});
+  if (const auto Found = FTextSizes.find(Key); Found != FTextSizes.end())
+    return Found->second;
+  Single Result = MinSize;
   for (Single S = Size; S > MinSize; S -= 0.5f)
-    if (CanvasTextWidth(Text, S) <= MaxWidth)
-      return S;
-  return MinSize;
+    if (CanvasTextWidth(Text, S) <= MaxWidth) {
+      Result = S;
+      break;
+    }
+  if (FTextSizes.size() >= TextLayoutsKept)
+    FTextSizes.clear();
+  FTextSizes.emplace(std::move(Key), Result);
+  return Result;
 }
 
 std::string TViewPlay::ShortenText(const std::string &Text, Single MaxWidth, Single Size)
+{
+  std::string Key = LayoutKey(Text, {ViewScale, MaxWidth, Size});
+  if (const auto Found = FShortenedTexts.find(Key); Found != FShortenedTexts.end())
+    return Found->second;
+  std::string Result = ShortenTextNow(Text, MaxWidth, Size);
+  if (FShortenedTexts.size() >= TextLayoutsKept)
+    FShortenedTexts.clear();
+  FShortenedTexts.emplace(std::move(Key), Result);
+  return Result;
+}
+
+std::string TViewPlay::ShortenTextNow(const std::string &Text, Single MaxWidth, Single Size)
 {
   if (CanvasTextWidth(Text, Size) <= MaxWidth)
     return Text;
@@ -275,10 +318,9 @@ void TViewPlay::DrawNeutralBox(Single X, Single Y, Single Width, Single Height)
   OutlineRect(X - Width / 2, Y - Height / 2, Width, Height, TVector4(0.3f, 0.3f, 0.33f, 1), 2);
 }
 
-void TViewPlay::RenderPlayfield()
+void TViewPlay::RenderFloor()
 {
   const TGameModel &Game = Model();
-  const TGameScreens &S = Screens();
   const TMapInfo &Info = MapInfoOf(Game.Map);
   // Floor and path edges.
   for (Integer Column = 0; Column < BoardColumns; ++Column)
@@ -299,6 +341,47 @@ void TViewPlay::RenderPlayfield()
   for (const auto &Path : Game.Paths)
     if (!Path.empty())
       DrawText("MOUSE HOLE", 6, Path.front().Y - 8, 16, TVector4(0.3f, 0.2f, 0.1f, 1));
+}
+
+void TViewPlay::RenderFloorLayer()
+{
+  const TGameModel &Game = Model();
+  // The layer is as large as the window's viewport and drawn with it, so that its
+  // pixels are those the window would get; only the floor's part is copied.
+  const TVector2Integer Window = CanvasViewportSize();
+  const Single Left = std::max(0.0f, std::floor(ViewOffsetX));
+  const Single Bottom = std::max(0.0f, std::floor(ViewOffsetY + 72 * ViewScale));
+  const Single Width = std::min(Single(Window.X), std::ceil(ViewOffsetX + 1280 * ViewScale)) - Left;
+  const Single Height = std::min(Single(Window.Y), std::ceil(ViewOffsetY + 648 * ViewScale)) - Bottom;
+  if (!FloorLayerEnabled || Window.X < 1 || Window.Y < 1 || Window.X > 8192 || Window.Y > 8192 ||
+      !(Width >= 1 && Height >= 1) || !CanvasCanDrawIntoImage()) {
+    RenderFloor();
+    return;
+  }
+  TFloorLayerKey Key;
+  Key.Map = Game.Map;
+  Key.Fit = {ViewScale, ViewOffsetX, ViewOffsetY};
+  Key.Obstacles = Game.Obstacles;
+  Key.PathCells = Game.PathCells;
+  for (const auto &Path : Game.Paths)
+    Key.HoleRows.push_back(Path.empty() ? 0 : Path.front().Y);
+  if (MakeLayerImage(FloorLayer, Cardinal(Window.X), Cardinal(Window.Y)))
+    FFloorLayerKey.reset();
+  if (!FFloorLayerKey || !(*FFloorLayerKey == Key)) {
+    CanvasBeginDrawingInto(FloorLayer);
+    CanvasClear(ColorPanel);
+    RenderFloor();
+    CanvasEndDrawingInto(FloorLayer);
+    FFloorLayerKey = std::move(Key);
+  }
+  CanvasImagePart(FloorLayer, FloatRectangle(Left, Bottom, Width, Height));
+}
+
+void TViewPlay::RenderPlayfield()
+{
+  const TGameModel &Game = Model();
+  const TGameScreens &S = Screens();
+  RenderFloorLayer();
 
   const TVector2 Tin = TinCenter(Game.Map);
   if (Game.TinShake > 0)

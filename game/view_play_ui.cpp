@@ -139,7 +139,10 @@ void TViewPlay::FreeImages()
   for (TPropImage &Prop : PropImages)
     FreeGameImage(Prop.Image);
   PropImages.clear();
+  FreeGameImage(FloorLayer);
   FreeGameFont();
+  FTextSizes.clear();
+  FShortenedTexts.clear();
 }
 
 void TViewPlay::SyncContainerSize()

@@ -18,6 +18,7 @@ PACKAGES=(
   khronos-api libtinygltf-dev
   sox libsox-fmt-base vorbis-tools fonttools
   assimp-testmodels assimp-utils
+  libassimp-dev
   inventor-data
   glslang-tools
 )

@@ -160,6 +160,9 @@ struct TZelmarLimits {
   /* Side of one shadow map in pixels; larger sizes asked by a model are clamped, with a
      warning. */
   Integer ShadowMapMaxSize = 4096;
+  /* Side of a texture rendered from the scene (RenderedTexture, each face of a
+     GeneratedCubeMapTexture); larger sizes asked by a model are clamped, with a warning. */
+  Integer GeneratedTextureMaxSize = 4096;
 
   // Key-frame animations ------------------------------------------------------
   /* Baked frames per second of a key-frame animation (a larger rate is clamped). */

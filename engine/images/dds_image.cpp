@@ -431,6 +431,11 @@ void TDDSHandler::SaveToStream(TStream &Stream)
   default:
     throw EInternalError("CompositeType");
   }
+  // A cube map with missing sides (or any composite with an empty layer) has
+  // nothing to write in that place: refuse it rather than write a broken file.
+  for (std::size_t I = 0; I < C.Images.size(); I++)
+    if (!C.Images[I])
+      throw EImageSaveError(Format("Cannot save to DDS: image layer %d is missing", {Int64(I)}));
   TEncodedImage *First = C.Images[0].get();
   auto *Z = dynamic_cast<TZelmarImage *>(First);
   auto *G = dynamic_cast<TGPUCompressedImage *>(First);

@@ -291,6 +291,8 @@ void TKTXHandler::SaveToStream(TStream &Stream)
   if (C.Images.size() > 1)
     WriteWarningUncategorized("Saving to KTX more than 1 image not supported yet, only the 1st image in "
                               "TCompositeImage.Images will be saved");
+  if (!C.Images[0])
+    throw EImageSaveError("Cannot save to KTX: the image is missing");
   const TEncodedImage &I = *C.Images[0];
   TKTXHeader H{};
   H.Endianness = 0x04030201;

@@ -329,6 +329,26 @@ struct TColladaSource {
     return Result;
   }
 
+  /* Colours from the R, G, B (and A, for a list of 4-component vectors) parameters; false
+     when the accessor or its data is incomplete. */
+  template <class TList> bool AssignToColorList(TList &List, Integer Components) const
+  {
+    std::vector<Integer> Indexes{ParamIndex("R"), ParamIndex("G"), ParamIndex("B")};
+    if (Components == 4)
+      Indexes.push_back(ParamIndex("A"));
+    static const char *const Names[4] = {"R", "G", "B", "A"};
+    for (size_t I = 0; I < Indexes.size(); ++I)
+      if (Indexes[I] < 0)
+        WriteWarningFormat(Category, "Missing \"%s\" parameter (for a colour) in this <source>", {Names[I]});
+    Int64 N;
+    const bool Result = Prepare(Indexes, N);
+    List.SetCount(N);
+    for (Int64 I = 0; I < N; ++I)
+      for (Integer C = 0; C < Components; ++C)
+        List[I][C] = Component(I, Indexes[size_t(C)]);
+    return Result;
+  }
+
   bool AssignToVector2List(TVector2List &List) const
   {
     Integer S = ParamIndex("S");
@@ -354,7 +374,7 @@ struct TColladaSource {
 };
 
 struct TColladaVertexIndex {
-  Integer Vertex = -1, TexCoord = -1, Normal = -1;
+  Integer Vertex = -1, TexCoord = -1, Normal = -1, Color = -1;
 };
 
 struct TColladaPrimitive {
@@ -383,7 +403,7 @@ struct TColladaIndexes {
   std::unique_ptr<TIntegersParser> Parser;
   TIndexedFaceSetNode *Faces = nullptr;
   TIndexedLineSetNode *Lines = nullptr;
-  Integer InputsCount = 0, VertexOffset = 0, TexCoordOffset = -1, NormalOffset = -1;
+  Integer InputsCount = 0, VertexOffset = 0, TexCoordOffset = -1, NormalOffset = -1, ColorOffset = -1;
 
   void BeginP(const TDOMElement &Element) { Parser = std::make_unique<TIntegersParser>(Element); }
 
@@ -404,6 +424,9 @@ struct TColladaIndexes {
         I.TexCoord = Parser->Current;
       else if (K == NormalOffset)
         I.Normal = Parser->Current;
+      // The colour takes the value at its offset also when another input shares it.
+      if (K == ColorOffset)
+        I.Color = Parser->Current;
     }
     return InputsCount > 0;
   }
@@ -416,6 +439,8 @@ struct TColladaIndexes {
         Faces->FdTexCoordIndex->Items().Add(I.TexCoord);
       if (NormalOffset != -1)
         Faces->FdNormalIndex->Items().Add(I.Normal);
+      if (ColorOffset != -1)
+        Faces->FdColorIndex->Items().Add(I.Color);
     } else
       Lines->FdCoordIndex->Items().Add(I.Vertex);
   }
@@ -463,6 +488,10 @@ private:
   bool FMeshCoordinateValid = false;
   TTextureCoordinateNode *FMeshTexCoord = nullptr;
   TNormalNode *FMeshNormal = nullptr;
+  /* The per-vertex colours of the mesh (from its first COLOR input with a source). */
+  TAbstractColorNode *FMeshColor = nullptr;
+  /* The source of the COLOR input of <vertices>, empty when none. */
+  std::string FVerticesColor;
   bool FDoubleSided = false;
 
   // Per effect.
@@ -509,6 +538,8 @@ private:
   void ReadEffect(const TDOMElement &Element);
   void ReadNewParam(const TDOMElement &Element);
   void ReadTechnique(const TDOMElement &Element, TAppearanceNode &Appearance, TMaterialNode &Material);
+  void ReadConstantShader(const TDOMElement &Shader, TAppearanceNode &Appearance);
+  TAbstractTextureNode *FindTexture(const std::string &Name, const char *Tag);
   void ReadLibraryMaterials(const TDOMElement &Library);
   void ReadMaterialShader(const std::string &Id, const TDOMElement &Element);
   void ReadLibrary(const TDOMElement &Element);
@@ -518,6 +549,8 @@ private:
   void ReadGeometry(const TDOMElement &Element);
   void ReadSource(const TDOMElement &Element);
   void ReadVertices(const TDOMElement &Element);
+  void ReadColorInput(const TDOMElement &Input, TColladaIndexes &Result);
+  bool AttachColor(const std::string &Id, TColladaIndexes &Result);
   TColladaIndexes ReadPrimitiveCommon(TColladaGeometry &Geometry, const TDOMElement &Element);
   void ReadPrimitive(TColladaGeometry &Geometry, const TDOMElement &Element);
   void DropBadFaces(TColladaIndexes &Indexes);
@@ -700,6 +733,60 @@ void TColladaReader::ReadNewParam(const TDOMElement &Element)
   }
 }
 
+/* The texture a shader parameter (<Tag>) names: a sampler of the effect, else an image of the
+   same id (with a warning); nil with a warning when there is neither. */
+TAbstractTextureNode *TColladaReader::FindTexture(const std::string &Name, const char *Tag)
+{
+  const auto Found = FSamplers2D.find(Name);
+  if (Found != FSamplers2D.end())
+    return Found->second;
+  if (TImageTextureNode *Image = FindImage(Name)) {
+    WriteWarningFormat(
+        Category,
+        "<%s> texture refers to missing sampler2D name \"%s\". Found <image> with the same id, "
+        "will use it",
+        {Tag, Name});
+    return Image;
+  }
+  WriteWarningFormat(Category, "<%s> texture refers to missing sampler2D name \"%s\"", {Tag, Name});
+  return nullptr;
+}
+
+/* The unlit shading model: an UnlitMaterial whose colour is the emission (black when
+   absent, as the shading model's default; a texture there is its emissive texture), with
+   the transparency of the lit models. */
+void TColladaReader::ReadConstantShader(const TDOMElement &Shader, TAppearanceNode &Appearance)
+{
+  TUnlitMaterialNode *Material = Named<TUnlitMaterialNode>("");
+  Appearance.SetMaterial(Material);
+  Material->SetEmissiveColor(TVector3(0, 0, 0));
+  Single Transparency = 1;
+  bool TransparencySeen = false;
+  auto It = Shader.ChildrenIterator();
+  while (It->GetNext()) {
+    const TDOMElement &E = It->Current();
+    const std::string Tag = E.TagNameUtf8();
+    if (Tag == "emission") {
+      const TColorOrTexture Value = ReadColorOrTexture(E);
+      if (Value.Texture.empty())
+        Material->SetEmissiveColor(Rgb(Value.Color));
+      else if (auto *Texture =
+                   dynamic_cast<TAbstractSingleTextureNode *>(FindTexture(Value.Texture, "emission"))) {
+        Material->SetEmissiveColor(TVector3(1, 1, 1));
+        Material->SetEmissiveTexture(Texture);
+      }
+    } else if (Tag == "transparent") {
+      Transparency *= ReadTransparent(E);
+      TransparencySeen = true;
+    } else if (Tag == "transparency") {
+      Transparency *= ReadFloatValue(E);
+      TransparencySeen = true;
+    }
+  }
+  if (TransparencySeen)
+    Material->SetTransparency(Transparency);
+}
+
 void TColladaReader::ReadTechnique(const TDOMElement &Element, TAppearanceNode &Appearance,
                                    TMaterialNode &Material)
 {
@@ -708,8 +795,11 @@ void TColladaReader::ReadTechnique(const TDOMElement &Element, TAppearanceNode &
     Shader = Child(Element, "blinn");
   if (!Shader)
     Shader = Child(Element, "lambert");
-  if (!Shader)
+  if (!Shader) {
+    if (const TDOMElement Constant = Child(Element, "constant"))
+      ReadConstantShader(Constant, Appearance);
     return;
+  }
   Single Transparency = 1;
   bool TransparencySeen = false;
   auto It = Shader.ChildrenIterator();
@@ -724,20 +814,9 @@ void TColladaReader::ReadTechnique(const TDOMElement &Element, TAppearanceNode &
     } else if (Tag == "diffuse") {
       const TColorOrTexture Value = ReadColorOrTexture(E);
       Material.SetDiffuseColor(Rgb(Value.Color));
-      if (!Value.Texture.empty()) {
-        const auto Found = FSamplers2D.find(Value.Texture);
-        if (Found != FSamplers2D.end())
-          Appearance.SetTexture(Found->second);
-        else if (TImageTextureNode *Image = FindImage(Value.Texture)) {
-          Appearance.SetTexture(Image);
-          WriteWarningFormat(Category,
-                             "<diffuse> texture refers to missing sampler2D name \"%s\". Found <image> with "
-                             "the same id, will use it",
-                             {Value.Texture});
-        } else
-          WriteWarningFormat(Category, "<diffuse> texture refers to missing sampler2D name \"%s\"",
-                             {Value.Texture});
-      }
+      if (!Value.Texture.empty())
+        if (TAbstractTextureNode *Texture = FindTexture(Value.Texture, "diffuse"))
+          Appearance.SetTexture(Texture);
     } else if (Tag == "specular")
       Material.SetSpecularColor(Rgb(ReadColorOrTexture(E).Color));
     else if (Tag == "shininess")
@@ -902,6 +981,8 @@ void TColladaReader::ReadGeometry(const TDOMElement &Element)
   FMeshCoordinate = nullptr;
   FMeshTexCoord = nullptr;
   FMeshNormal = nullptr;
+  FMeshColor = nullptr;
+  FVerticesColor.clear();
   FMeshCoordinateValid = false;
   FSources.clear();
   // Released whatever happens: Coordinate and TextureCoordinate nodes no primitive uses.
@@ -916,7 +997,10 @@ void TColladaReader::ReadGeometry(const TDOMElement &Element)
         R.FMeshTexCoord->FreeIfUnused();
       if (R.FMeshNormal)
         R.FMeshNormal->FreeIfUnused();
+      if (R.FMeshColor)
+        R.FMeshColor->FreeIfUnused();
       R.FMeshCoordinate = nullptr;
+      R.FMeshColor = nullptr;
       R.FMeshTexCoord = nullptr;
       R.FMeshNormal = nullptr;
     }
@@ -1018,16 +1102,24 @@ void TColladaReader::ReadVertices(const TDOMElement &Element)
   }
   FMeshCoordinate = Named<TCoordinateNode>(Attr(Element, "id"));
   FMeshCoordinateValid = true;
+  bool PositionFound = false;
   auto It = Element.ChildrenIteratorNamed("input");
   while (It->GetNext()) {
     const TDOMElement &Input = It->Current();
     const std::string SourceAttr = Attr(Input, "source");
-    if (Attr(Input, "semantic") != "POSITION" || SourceAttr.empty() || SourceAttr[0] != '#')
+    const std::string Semantic = Attr(Input, "semantic");
+    if (SourceAttr.empty() || SourceAttr[0] != '#')
       continue;
     const std::string Id = SourceAttr.substr(1);
+    // Colours per vertex: the first COLOR input, for the face primitives without their own.
+    if (Semantic == "COLOR" && FVerticesColor.empty())
+      FVerticesColor = Id;
+    if (Semantic != "POSITION" || PositionFound)
+      continue;
     if (const TColladaSource *S = FindSource(FSources, Id)) {
       FMeshCoordinateValid = S->AssignToVector3List(FMeshCoordinate->FdPoint->Items());
-      return;
+      PositionFound = true;
+      continue;
     }
     WriteWarningFormat(
         Category,
@@ -1035,9 +1127,55 @@ void TColladaReader::ReadVertices(const TDOMElement &Element)
         "\"%s\"",
         {Id});
   }
+  if (PositionFound)
+    return;
   WriteWarning(
       Category,
       "<vertices> element has no <input> child with semantic=\"POSITION\" and some source attribute");
+}
+
+/* The first COLOR input of a face primitive: colours per vertex, indexed by the input's
+   offset, RGBA when the source has an "A" parameter. Other COLOR inputs (further sets) are
+   counted and otherwise ignored. */
+void TColladaReader::ReadColorInput(const TDOMElement &Input, TColladaIndexes &Result)
+{
+  Result.ColorOffset = Input.AttributeIntegerDef("offset", Result.ColorOffset);
+  if (!Result.Faces || !FMeshCoordinateValid)
+    return;
+  std::string SourceAttr;
+  if (!Input.AttributeString("source", SourceAttr)) {
+    WriteWarning(Category, "Missing source for <input> with semantic=\"COLOR\". We have color indexes, but "
+                           "they will be ignored, since we have no actual colors");
+    return;
+  }
+  AttachColor(!SourceAttr.empty() && SourceAttr[0] == '#' ? SourceAttr.substr(1) : SourceAttr, Result);
+}
+
+/* The face set's colours from the source Id (shared by the mesh's primitives naming it);
+   false (with a warning) when there is no such source. */
+bool TColladaReader::AttachColor(const std::string &Id, TColladaIndexes &Result)
+{
+  if (!FMeshColor || FMeshColor->X3DName() != Id) {
+    const TColladaSource *S = FindSource(FSources, Id);
+    if (!S) {
+      WriteWarningFormat(Category, "<source> with id \"%s\" for colors not found", {Id});
+      return false;
+    }
+    if (FMeshColor)
+      FMeshColor->FreeIfUnused();
+    if (S->ParamIndex("A") >= 0) {
+      TColorRGBANode *Color = Named<TColorRGBANode>(Id);
+      S->AssignToColorList(Color->FdColor->Items(), 4);
+      FMeshColor = Color;
+    } else {
+      TColorNode *Color = Named<TColorNode>(Id);
+      S->AssignToColorList(Color->FdColor->Items(), 3);
+      FMeshColor = Color;
+    }
+  }
+  Result.Faces->SetColor(FMeshColor);
+  Result.Faces->SetColorPerVertex(true);
+  return true;
 }
 
 TColladaIndexes TColladaReader::ReadPrimitiveCommon(TColladaGeometry &Geometry, const TDOMElement &Element)
@@ -1124,8 +1262,13 @@ TColladaIndexes TColladaReader::ReadPrimitiveCommon(TColladaGeometry &Geometry, 
         S->AssignToVector2List(FMeshTexCoord->FdPoint->Items());
         Result.Faces->SetTexCoord(FMeshTexCoord);
       }
-    }
+    } else if (Semantic == "COLOR" && Result.ColorOffset == -1)
+      ReadColorInput(Input, Result);
   }
+  // Colours of <vertices> follow the vertex index.
+  if (Result.ColorOffset == -1 && !FVerticesColor.empty() && Result.Faces && FMeshCoordinateValid &&
+      AttachColor(FVerticesColor, Result))
+    Result.ColorOffset = Result.VertexOffset;
   return Result;
 }
 
@@ -1207,13 +1350,13 @@ void TColladaReader::ReadPrimitive(TColladaGeometry &Geometry, const TDOMElement
   DropBadFaces(Indexes);
 }
 
-/* Drops every face (or polyline) that names a vertex, normal or texture coordinate
+/* Drops every face (or polyline) that names a vertex, normal, texture coordinate or colour
    outside its list, with one warning per file. The index lists are parallel: each
    used list got one item for every coordinate index. */
 void TColladaReader::DropBadFaces(TColladaIndexes &Indexes)
 {
-  TInt32List *Lists[3] = {nullptr, nullptr, nullptr};
-  Int64 Limits3[3] = {0, 0, 0};
+  TInt32List *Lists[4] = {nullptr, nullptr, nullptr, nullptr};
+  Int64 Limits3[4] = {0, 0, 0, 0};
   TCoordinateNode *Coord = nullptr;
   if (Indexes.Faces) {
     Lists[0] = &Indexes.Faces->FdCoordIndex->Items();
@@ -1228,13 +1371,23 @@ void TColladaReader::DropBadFaces(TColladaIndexes &Indexes)
       const auto *Tex = dynamic_cast<TTextureCoordinateNode *>(Indexes.Faces->FdTexCoord->Value());
       Limits3[2] = Tex ? Tex->FdPoint->Items().Count() : -1;
     }
+    if (Indexes.ColorOffset != -1) {
+      Lists[3] = &Indexes.Faces->FdColorIndex->Items();
+      TX3DNode *Color = Indexes.Faces->FdColor->Value();
+      if (const auto *Rgb = dynamic_cast<TColorNode *>(Color))
+        Limits3[3] = Rgb->FdColor->Items().Count();
+      else if (const auto *Rgba = dynamic_cast<TColorRGBANode *>(Color))
+        Limits3[3] = Rgba->FdColor->Items().Count();
+      else
+        Limits3[3] = -1;
+    }
   } else {
     Lists[0] = &Indexes.Lines->FdCoordIndex->Items();
     Coord = dynamic_cast<TCoordinateNode *>(Indexes.Lines->FdCoord->Value());
   }
   Limits3[0] = Coord ? Coord->FdPoint->Items().Count() : 0;
   const Int64 Count = Lists[0]->Count();
-  for (Integer L = 1; L < 3; ++L)
+  for (Integer L = 1; L < 4; ++L)
     if (Lists[L] && Lists[L]->Count() != Count)
       Lists[L] = nullptr; // not parallel (cannot happen); left alone
   // A list whose node is missing (limit -1) is not checked: the renderer ignores it.
@@ -1244,7 +1397,7 @@ void TColladaReader::DropBadFaces(TColladaIndexes &Indexes)
   for (Int64 I = 0; I <= Count; ++I) {
     const bool End = I == Count || (*Lists[0])[I] == -1;
     if (I < Count && !End)
-      for (Integer L = 0; L < 3; ++L)
+      for (Integer L = 0; L < 4; ++L)
         if (Lists[L] && Limits3[L] >= 0) {
           const Int64 V = (*Lists[L])[I];
           if (V < -1 || V >= Limits3[L] || (L == 0 && V == -1))
@@ -1271,8 +1424,8 @@ void TColladaReader::DropBadFaces(TColladaIndexes &Indexes)
   if (!FWarnedBadIndex)
     WriteWarningFormat(
         Category,
-        "Face of geometry \"%s\" refers to a vertex, normal or texture coordinate that does not "
-        "exist, dropping such faces",
+        "Face of geometry \"%s\" refers to a vertex, normal, texture coordinate or color that does "
+        "not exist, dropping such faces",
         {Indexes.Faces ? Indexes.Faces->X3DName() : Indexes.Lines->X3DName()});
   FWarnedBadIndex = true;
 }

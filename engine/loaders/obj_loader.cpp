@@ -96,6 +96,30 @@ Integer ParseInteger(std::string_view Token)
   return Value;
 }
 
+/* A face index: up to 9 digits with an optional minus read here, anything else by ParseInteger
+   (which also gives the error). */
+Integer ParseIndex(std::string_view Token)
+{
+  const size_t Size = Token.size();
+  if (Size > 0 && Size <= 9) {
+    const bool Negative = Token[0] == '-';
+    size_t I = Negative ? 1 : 0;
+    Integer Value = 0;
+    bool Digits = I < Size;
+    for (; I < Size; ++I) {
+      const char C = Token[I];
+      if (C < '0' || C > '9') {
+        Digits = false;
+        break;
+      }
+      Value = Value * 10 + (C - '0');
+    }
+    if (Digits)
+      return Negative ? -Value : Value;
+  }
+  return ParseInteger(Token);
+}
+
 TVector3 ParseVector3Strict(std::string_view S)
 {
   TVector3 Result;
@@ -168,6 +192,10 @@ TVector3 ParseColor(std::string_view Argument)
   const std::string_view First = NextToken(Probe);
   if (EqualsIgnoreCase(First, "xyz") || EqualsIgnoreCase(First, "spectral"))
     return TVector3(1, 1, 1);
+  // The material format makes green and blue optional, equal to red when missing ("Ks 0").
+  Single Grey;
+  if (NextToken(Probe).empty() && TryParseModelFloat(First, Grey))
+    return TVector3(Grey, Grey, Grey);
   try {
     return ParseVector3Strict(Argument);
   } catch (const EConvertError &) {
@@ -292,6 +320,7 @@ private:
   bool FWarnedNaN = false;
   Integer FCurrentMaterial = -1;
 
+  void Reserve(std::string_view Text);
   void ReadPosition(std::string_view Argument);
   void ReadTexCoord(std::string_view Argument);
   void ReadFace(std::string_view Argument);
@@ -356,7 +385,7 @@ void TObject3DOBJ::ReadFace(std::string_view Argument)
   Face.First = static_cast<Int64>(VertIndices.size());
   Face.Material = FCurrentMaterial;
   const auto Resolve = [](std::string_view Part, Int64 Count) -> Integer {
-    const Integer N = ParseInteger(Part);
+    const Integer N = ParseIndex(Part);
     if (N > 0)
       return N - 1;
     if (N == 0)
@@ -367,22 +396,27 @@ void TObject3DOBJ::ReadFace(std::string_view Argument)
       throw EInvalidOBJFile("Invalid OBJ: Index is < 0 after summing with current count");
     return static_cast<Integer>(Result);
   };
-  std::string_view S = Argument;
+  // One pass over the line: blank-separated vertices, each "v", "v/vt", "v//vn" or "v/vt/vn"
+  // (what follows a third slash is ignored).
+  const char *P = Argument.data();
+  const char *const End = P + Argument.size();
   for (;;) {
-    const std::string_view Token = NextToken(S);
-    if (Token.empty())
+    while (P < End && IsBlank(*P))
+      ++P;
+    if (P == End)
       break;
+    const char *const TokenStart = P;
     std::string_view Parts[3];
-    size_t Start = 0;
-    for (int P = 0; P < 3; ++P) {
-      const size_t Slash = Token.find('/', Start);
-      if (Slash == std::string_view::npos) {
-        Parts[P] = Token.substr(Start);
-        break;
+    int PartCount = 0;
+    const char *PartStart = P;
+    for (; P < End && !IsBlank(*P); ++P)
+      if (*P == '/' && PartCount < 3) {
+        Parts[PartCount++] = std::string_view(PartStart, static_cast<size_t>(P - PartStart));
+        PartStart = P + 1;
       }
-      Parts[P] = Token.substr(Start, Slash - Start);
-      Start = Slash + 1;
-    }
+    if (PartCount < 3)
+      Parts[PartCount] = std::string_view(PartStart, static_cast<size_t>(P - PartStart));
+    const std::string_view Token(TokenStart, static_cast<size_t>(P - TokenStart));
     if (Parts[0].empty())
       throw EInvalidOBJFile(FormatWithDot("Invalid OBJ vertex indexes \"%s\"", {std::string(Token)}));
     VertIndices.push_back(Resolve(Parts[0], Verts.Count()));
@@ -463,8 +497,45 @@ void TObject3DOBJ::ReadMaterialLibrary(std::string_view Argument)
   });
 }
 
+/* Reserves the lists for the statements that Text seems to hold: lines long enough for a
+   position, texture coordinate, normal or face, counted by their first word (at the line
+   start only: an estimate, bounded by the text's size). */
+void TObject3DOBJ::Reserve(std::string_view Text)
+{
+  Int64 Positions = 0, TexCoordCount = 0, NormalCount = 0, FaceCount = 0;
+  size_t Pos = 0;
+  while (Pos < Text.size()) {
+    size_t End = Text.find('\n', Pos);
+    if (End == std::string_view::npos)
+      End = Text.size();
+    if (End - Pos >= 6) {
+      const char A = Text[Pos], B = Text[Pos + 1];
+      if (A == 'v' && B == ' ')
+        ++Positions;
+      else if (A == 'v' && B == 't')
+        ++TexCoordCount;
+      else if (A == 'v' && B == 'n')
+        ++NormalCount;
+      else if (A == 'f' && B == ' ')
+        ++FaceCount;
+    }
+    Pos = End + 1;
+  }
+  Verts.SetCapacity(Positions);
+  TexCoords.SetCapacity(TexCoordCount);
+  Normals.SetCapacity(NormalCount);
+  Faces.reserve(static_cast<size_t>(FaceCount));
+  // (Reserved memory that a bad file leaves unused is never touched.)
+  VertIndices.reserve(static_cast<size_t>(FaceCount) * 3);
+  if (TexCoordCount > 0)
+    TexCoordIndices.reserve(static_cast<size_t>(FaceCount) * 3);
+  if (NormalCount > 0)
+    NormalIndices.reserve(static_cast<size_t>(FaceCount) * 3);
+}
+
 void TObject3DOBJ::Read(std::string_view Text)
 {
+  Reserve(Text);
   ForEachStatement(Text, [&](std::string_view Keyword, std::string_view Argument) {
     if (Keyword.size() == 1 && (Keyword[0] == 'v' || Keyword[0] == 'V'))
       ReadPosition(Argument);
@@ -588,9 +659,9 @@ void Convert(TObject3DOBJ &Obj, TX3DRootNode &Root, const std::string &BaseUrl)
   TTextureCoordinateNode *TexCoord = TTextureCoordinateNode::Create("ObjTextureCoordinates", "");
   TNormalNode *Normal = TNormalNode::Create("ObjNormals", "");
   TX3DNodeOwner<TX3DNode> CoordOwner(Coord), TexCoordOwner(TexCoord), NormalOwner(Normal);
-  Coord->FdPoint->Items().Assign(Obj.Verts);
-  TexCoord->FdPoint->Items().Assign(Obj.TexCoords);
-  Normal->FdVector->Items().Assign(Obj.Normals);
+  Coord->FdPoint->Items() = std::move(Obj.Verts);
+  TexCoord->FdPoint->Items() = std::move(Obj.TexCoords);
+  Normal->FdVector->Items() = std::move(Obj.Normals);
 
   std::vector<TX3DNodeOwner<TAppearanceNode>> Appearances;
   for (const TWavefrontMaterial &M : Obj.Materials)
@@ -620,6 +691,14 @@ void Convert(TObject3DOBJ &Obj, TX3DRootNode &Root, const std::string &BaseUrl)
     TInt32List &CoordIndex = Faces->FdCoordIndex->Items();
     TInt32List &TexCoordIndex = Faces->FdTexCoordIndex->Items();
     TInt32List &NormalIndex = Faces->FdNormalIndex->Items();
+    Int64 IndexCount = 0;
+    for (size_t F = Run; F < End; ++F)
+      IndexCount += Obj.Faces[F].Count + 1;
+    CoordIndex.SetCapacity(IndexCount);
+    if (First.HasTexCoords)
+      TexCoordIndex.SetCapacity(IndexCount);
+    if (First.HasNormals)
+      NormalIndex.SetCapacity(IndexCount);
     for (size_t F = Run; F < End; ++F) {
       const TWavefrontFace &Face = Obj.Faces[F];
       const std::span<const Integer> V(Obj.VertIndices.data() + Face.First, static_cast<size_t>(Face.Count));

@@ -1,5 +1,7 @@
 #include "engine/loaders/ply_loader.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -310,7 +312,7 @@ private:
                          {Element.Name, Element.Count, Remaining()}));
   }
 
-  const unsigned char *Take(int Size)
+  [[gnu::always_inline]] const unsigned char *Take(int Size)
   {
     if (FData.size() - FPos < static_cast<size_t>(Size))
       throw EReadError("PLY data ends early");
@@ -319,17 +321,32 @@ private:
     return P;
   }
 
-  std::uint64_t Bits(int Size)
+  /* The next value of Size bytes (1, 2, 4 or 8) in the file's byte order, as raw bits.
+     The readers of single values are inlined into the record loops: a call per value was
+     half the reading time of a large binary file. */
+  [[gnu::always_inline]] std::uint64_t Bits(int Size)
   {
     const unsigned char *P = Take(Size);
-    std::uint64_t Result = 0;
-    if (Format == TPlyFormat::pfBinaryLittleEndian)
-      for (int I = Size - 1; I >= 0; --I)
-        Result = (Result << 8) | P[I];
-    else
-      for (int I = 0; I < Size; ++I)
-        Result = (Result << 8) | P[I];
-    return Result;
+    const bool Swap = (Format == TPlyFormat::pfBinaryBigEndian) != (std::endian::native == std::endian::big);
+    switch (Size) {
+    case 1:
+      return P[0];
+    case 2: {
+      std::uint16_t V;
+      std::memcpy(&V, P, 2);
+      return Swap ? __builtin_bswap16(V) : V;
+    }
+    case 4: {
+      std::uint32_t V;
+      std::memcpy(&V, P, 4);
+      return Swap ? __builtin_bswap32(V) : V;
+    }
+    default: {
+      std::uint64_t V;
+      std::memcpy(&V, P, 8);
+      return Swap ? __builtin_bswap64(V) : V;
+    }
+    }
   }
 
   std::string_view Token()
@@ -344,7 +361,7 @@ private:
   }
 
   /* A binary value as a double (exact for every type). */
-  double BinaryValue(TPlyPropertyType Type)
+  [[gnu::always_inline]] double BinaryValue(TPlyPropertyType Type)
   {
     switch (Type) {
     case TPlyPropertyType::ptInt8:
@@ -375,7 +392,7 @@ private:
     throw EInternalError("Unknown TPlyPropertyType value");
   }
 
-  Integer ReadInteger(TPlyPropertyType Type)
+  [[gnu::always_inline]] Integer ReadInteger(TPlyPropertyType Type)
   {
     if (Format == TPlyFormat::pfAscii)
       return IntegerFromText(Token());
@@ -390,7 +407,7 @@ private:
     }
   }
 
-  Single ReadFloat(TPlyPropertyType Type)
+  [[gnu::always_inline]] Single ReadFloat(TPlyPropertyType Type)
   {
     if (Format != TPlyFormat::pfAscii)
       return static_cast<Single>(BinaryValue(Type));
@@ -516,6 +533,8 @@ private:
 
   void ReadFaceElement(const TPlyElement &Element, TInt32List &CoordIndex)
   {
+    // Room for triangles, bounded by the remaining bytes (each index takes at least one).
+    CoordIndex.SetCapacity(CoordIndex.Count() + std::min<Int64>(Int64(Element.Count) * 4, Remaining()));
     for (Integer R = 0; R < Element.Count; ++R)
       for (const TPlyProperty &P : Element.Properties) {
         if (P.IsList && P.KnownName == pnVertexIndices) {

@@ -117,6 +117,20 @@ public:
 
   Single Number() { return ParseModelFloat(Token()); }
 
+  /* After "endsolid" (whose name line is skipped): true when another solid follows, its
+     "solid" line skipped too; false (nothing consumed) otherwise. */
+  bool NextSolid()
+  {
+    SkipLine();
+    const size_t Saved = FPos;
+    if (Token() == "solid") {
+      SkipLine();
+      return true;
+    }
+    FPos = Saved;
+    return false;
+  }
+
   TVector3 Vector()
   {
     TVector3 Result;
@@ -152,8 +166,12 @@ void ReadText(TStream &Stream, TVector3List &Coords, TVector3List &Normals)
   Reader.SkipLine();
   for (;;) {
     const std::string_view Word = Reader.Token();
-    if (Word == "endsolid")
+    // Several solids in one file make one model.
+    if (Word == "endsolid") {
+      if (Reader.NextSolid())
+        continue;
       return;
+    }
     if (Word != "facet") {
       WriteWarningFormat(WarningCategory,
                          "Unexpected word \"%s\" in file, expected \"facet\" or \"endsolid\"",

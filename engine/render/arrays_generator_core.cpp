@@ -20,8 +20,12 @@
 #include "engine/x3d/core/x3d_material_info.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_vrml1.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 
 namespace zelmar {
 
@@ -282,6 +286,13 @@ void TCoordinateArraysGenerator::PrepareAttributes(bool &AllowIndexed)
   }
   PrepareTexCoords(AllowIndexed);
 
+  // VRML 1.0 materials.
+  if (MatImplementation != miNone) {
+    Arrays->AddColor(cmReplace, true);
+    if (MatImplementation != miPerVertexCoordIndexed)
+      AllowIndexed = false;
+  }
+
   // Colours.
   if (ColorNode) {
     Arrays->AddColor(ColorNode->Mode(), ColorRGBA != nullptr);
@@ -343,6 +354,12 @@ void TCoordinateArraysGenerator::GenerateCoordsRange(Integer RangeNumber, Cardin
 {
   CurrentRangeNumber = RangeNumber;
 
+  // VRML 1.0 materials per face.
+  if (MatImplementation == miPerFace)
+    FaceMaterial1Color = Material1Color(RangeNumber);
+  else if (MatImplementation == miPerFaceMatIndexed)
+    FaceMaterial1Color = Material1Color(MaterialIndex->ItemsChecked(RangeNumber));
+
   // Colours per face.
   if (ColorNode && !ColorPerVertex) {
     const Integer I =
@@ -363,7 +380,7 @@ void TCoordinateArraysGenerator::GenerateCoordsRange(Integer RangeNumber, Cardin
 bool TCoordinateArraysGenerator::VertexStepNeeded() const
 {
   // Mirrors GenerateVertex and the layer steps it calls.
-  if (TexImplementation == tiTexIndexed || ColorNode || CalculateTangents)
+  if (TexImplementation == tiTexIndexed || ColorNode || CalculateTangents || MatImplementation != miNone)
     return true;
   switch (NorImplementation) {
   case niOverall:
@@ -387,6 +404,22 @@ void TCoordinateArraysGenerator::GenerateVertex(Integer IndexNum)
     CurrentIndex = IndexNum;
 
   GenerateTexCoordsVertex(IndexNum);
+
+  // VRML 1.0 materials.
+  switch (MatImplementation) {
+  case miPerVertexCoordIndexed:
+    *Arrays->Color(CurrentIndex) = Material1Color(CoordIndex ? CoordIndex->ItemsChecked(IndexNum) : IndexNum);
+    break;
+  case miPerVertexMatIndexed:
+    *Arrays->Color(CurrentIndex) = Material1Color(MaterialIndex->ItemsChecked(IndexNum));
+    break;
+  case miPerFace:
+  case miPerFaceMatIndexed:
+    *Arrays->Color(CurrentIndex) = FaceMaterial1Color;
+    break;
+  default:
+    break;
+  }
 
   // Colours.
   if (ColorNode) {
@@ -427,6 +460,101 @@ void TCoordinateArraysGenerator::GenerateVertex(Integer IndexNum)
   }
 
   LaterLayersVertex(IndexNum);
+}
+
+// --- VRML 1.0 sources ----------------------------------------------------------------------
+
+namespace {
+
+/* The index list has items and is not the single "unused" item -1. */
+bool IndexUsable(const TMFLong *Index)
+{
+  return Index != nullptr && Index->Count() > 0 && !(Index->Count() == 1 && Index->Items()[0] == -1);
+}
+
+} // namespace
+
+TVector4 TCoordinateArraysGenerator::Material1Color(Integer Index) const
+{
+  auto *Material = dynamic_cast<TMaterialNode_1 *>(State->VRML1State().Material());
+  if (Material == nullptr)
+    return TVector4{1, 1, 1, 1};
+  TPhongMaterialInfo *Info = Material->MaterialInfo(std::max<Integer>(Index, 0));
+  const TVector3 Zero{};
+  const bool EmissiveOnly = TVector3::PerfectlyEquals(Info->AmbientColor(), Zero) &&
+                            TVector3::PerfectlyEquals(Info->DiffuseColor(), Zero) &&
+                            TVector3::PerfectlyEquals(Info->SpecularColor(), Zero);
+  const TVector3 C = EmissiveOnly ? Info->EmissiveColor() : Info->DiffuseColor();
+  return TVector4{C.X, C.Y, C.Z, Info->Opacity()};
+}
+
+void TCoordinateArraysGenerator::SetVRML1Sources(TMFLong *AMaterialIndex, TMFLong *ANormalIndex,
+                                                 TMFLong *ATexCoordIndex)
+{
+  TexCoordIndex = ATexCoordIndex;
+  const TVRML1State &V = State->VRML1State();
+
+  // Materials, by the MaterialBinding values DEFAULT 0, OVERALL 1, PER_PART 2,
+  // PER_PART_INDEXED 3, PER_FACE 4, PER_FACE_INDEXED 5, PER_VERTEX 6, PER_VERTEX_INDEXED 7.
+  MaterialIndex = AMaterialIndex;
+  const auto *MaterialBinding = dynamic_cast<TMaterialBindingNode_1 *>(V.MaterialBinding());
+  const Integer MatBinding = MaterialBinding ? MaterialBinding->FdValue->Value() : 0;
+  const bool MatIndexUsable = IndexUsable(MaterialIndex);
+  switch (MatBinding) {
+  case 2:
+  case 4:
+    MatImplementation = miPerFace;
+    break;
+  case 3:
+  case 5:
+    MatImplementation = MatIndexUsable ? miPerFaceMatIndexed : miNone;
+    break;
+  case 6:
+    MatImplementation = miPerVertexCoordIndexed;
+    break;
+  case 7:
+    MatImplementation = MatIndexUsable ? miPerVertexMatIndexed : miNone;
+    break;
+  default:
+    MatImplementation = miNone;
+  }
+
+  // Normals, by the NormalBinding (the same values).
+  const auto *NormalNode = dynamic_cast<TNormalNode *>(V.Normal());
+  Normals = NormalNode ? &NormalNode->FdVector->Items() : nullptr;
+  NormalIndex = ANormalIndex;
+  NorImplementation = niNone;
+  if (Normals == nullptr || Normals->Count() == 0 || NormalIndex == nullptr) {
+    Normals = nullptr;
+    return;
+  }
+  const auto *NormalBinding = dynamic_cast<TNormalBindingNode_1 *>(V.NormalBinding());
+  const Integer NorBinding = NormalBinding ? NormalBinding->FdValue->Value() : 0;
+  const bool NorIndexUsable = NormalIndex->Count() > 0 && NormalIndex->Items()[0] >= 0;
+  switch (NorBinding) {
+  case 0:
+  case 7:
+    NorImplementation = NorIndexUsable ? niPerVertexNormalIndexed : niNone;
+    break;
+  case 1:
+    NorImplementation = niOverall;
+    break;
+  case 2:
+  case 4:
+    NorImplementation = niPerFace;
+    break;
+  case 3:
+  case 5:
+    NorImplementation = NorIndexUsable ? niPerFaceNormalIndexed : niNone;
+    break;
+  case 6:
+    NorImplementation = CoordIndex ? niPerVertexCoordIndexed : niNone;
+    break;
+  default:
+    NorImplementation = niNone;
+  }
+  if (NorImplementation == niNone)
+    Normals = nullptr;
 }
 
 // --- Normals ----------------------------------------------------------------------------

@@ -17,9 +17,11 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_vrml1.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 
 namespace zelmar {
 
@@ -42,6 +44,17 @@ void TakeComposedSources(TAbstractGeometryNode *Geometry, TAbstractColorNode *&C
 class TIndexedFaceSetGenerator : public TCoordinateArraysGenerator {
 public:
   explicit TIndexedFaceSetGenerator(const TArraysGeneratorSource &S) : TCoordinateArraysGenerator(S)
+  {
+    TakeX3DFields();
+  }
+
+protected:
+  struct TVRML1Leaf {};
+  /* For the VRML 1.0 face set: the sources are set by that leaf. */
+  TIndexedFaceSetGenerator(const TArraysGeneratorSource &S, TVRML1Leaf) : TCoordinateArraysGenerator(S) {}
+
+private:
+  void TakeX3DFields()
   {
     auto *Node = static_cast<TIndexedFaceSetNode *>(Geometry);
     TexCoordIndex = Node->FdTexCoordIndex;
@@ -588,11 +601,266 @@ protected:
   }
 };
 
+// --- VRML 1.0 geometry ---------------------------------------------------------------------
+
+/* ShapeHints of the state: counter-clockwise unless CLOCKWISE (vertexOrdering 1), solid
+   only with a known ordering and shapeType SOLID, convex with faceType CONVEX. */
+struct TShapeHints1 {
+  bool Ccw = true, Solid = false, Convex = true;
+  Single CreaseAngle = 0;
+};
+
+TShapeHints1 ShapeHints1(const TX3DGraphTraverseState &State)
+{
+  TShapeHints1 H;
+  if (const auto *Hints = dynamic_cast<TShapeHintsNode_1 *>(State.VRML1State().ShapeHints())) {
+    const Integer Ordering = Hints->FdVertexOrdering->Value();
+    H.Ccw = Ordering != 1;
+    H.Solid = Ordering != 0 && Hints->FdShapeType->Value() == 1;
+    H.Convex = Hints->FdFaceType->Value() == 1;
+    H.CreaseAngle = Hints->FdCreaseAngle->Value();
+  }
+  return H;
+}
+
+/* Calls Body(RangeNumber, Begin, End) per run of Index between negative items. */
+template <class F> void ForEachIndexRun(const TMFLong *Index, F Body)
+{
+  if (Index == nullptr)
+    return;
+  const Integer Count = Index->Count();
+  const auto &Items = Index->Items();
+  Integer Range = 0;
+  for (Integer I = 0; I < Count;) {
+    const Integer Begin = I;
+    while (I < Count && Items[I] >= 0)
+      ++I;
+    Body(Range++, Begin, I);
+    ++I;
+  }
+}
+
+class TIndexedFaceSet_1Generator : public TIndexedFaceSetGenerator {
+public:
+  explicit TIndexedFaceSet_1Generator(const TArraysGeneratorSource &S)
+      : TIndexedFaceSetGenerator(S, TVRML1Leaf{})
+  {
+    auto *Node = static_cast<TIndexedFaceSetNode_1 *>(Geometry);
+    CoordIndex = Node->FdCoordIndex;
+    FHints = ShapeHints1(*State);
+    Convex = FHints.Convex;
+    NormalsCcw = FHints.Ccw;
+    SetVRML1Sources(Node->FdMaterialIndex, Node->FdNormalIndex, Node->FdTextureCoordIndex);
+    if (NorImplementation == niNone)
+      SetNormalsFromCreaseAngle(FHints.CreaseAngle, Convex);
+  }
+
+protected:
+  void GenerateCoordinateBegin() override
+  {
+    TIndexedFaceSetGenerator::GenerateCoordinateBegin();
+    Arrays->SetFrontFaceCcw(FHints.Ccw);
+    Arrays->SetCullBackFaces(FHints.Solid);
+  }
+
+private:
+  TShapeHints1 FHints;
+};
+
+/* IndexedTriangleMesh: each run of coordIndex is a triangle strip. */
+class TIndexedTriangleMesh_1Generator : public TCoordinateArraysGenerator {
+public:
+  explicit TIndexedTriangleMesh_1Generator(const TArraysGeneratorSource &S) : TCoordinateArraysGenerator(S)
+  {
+    auto *Node = static_cast<TIndexedTriangleMeshNode_1 *>(Geometry);
+    CoordIndex = Node->FdCoordIndex;
+    FHints = ShapeHints1(*State);
+    NormalsCcw = FHints.Ccw;
+    SetVRML1Sources(Node->FdMaterialIndex, Node->FdNormalIndex, Node->FdTextureCoordIndex);
+  }
+
+protected:
+  void PrepareIndexesPrimitives() override
+  {
+    IndexesFromCoordIndex = std::make_unique<TUInt32List>();
+    const bool Wire = Wireframe();
+    if (Wire)
+      PrepareWireframe();
+    else {
+      Arrays->SetPrimitive(gpTriangleStrip);
+      Arrays->SetCounts(std::make_unique<TCardinalList>());
+    }
+    ForEachIndexRun(CoordIndex, [&](Integer, Integer Begin, Integer End) {
+      if (End - Begin < 3)
+        return;
+      if (Wire) {
+        for (Integer I = Begin + 1; I + 1 < End; ++I) {
+          const Integer T[3] = {I - 1, I, I + 1};
+          for (Integer E = 0; E < 3; ++E) {
+            IndexesFromCoordIndex->Add(std::uint32_t(CoordIndexAt(T[E])));
+            IndexesFromCoordIndex->Add(std::uint32_t(CoordIndexAt(T[(E + 1) % 3])));
+          }
+        }
+        return;
+      }
+      Arrays->Counts()->Add(Cardinal(End - Begin));
+      for (Integer P = Begin; P < End; ++P)
+        IndexesFromCoordIndex->Add(std::uint32_t(CoordIndexAt(P)));
+    });
+  }
+
+  void GenerateCoordinateBegin() override
+  {
+    TCoordinateArraysGenerator::GenerateCoordinateBegin();
+    Arrays->SetFrontFaceCcw(FHints.Ccw);
+    Arrays->SetCullBackFaces(FHints.Solid);
+  }
+
+  void GenerateCoordinate() override
+  {
+    ForEachIndexRun(CoordIndex, [&](Integer Range, Integer Begin, Integer End) {
+      GenerateCoordsRange(Range, Cardinal(Begin), Cardinal(End));
+    });
+  }
+
+  void GenerateCoordsRange(Integer RangeNumber, Cardinal BeginIndex, Cardinal EndIndex) override
+  {
+    TCoordinateArraysGenerator::GenerateCoordsRange(RangeNumber, BeginIndex, EndIndex);
+    const Integer Begin = Integer(BeginIndex), End = Integer(EndIndex);
+    if (End - Begin < 3) {
+      WriteWarning("VRML/X3D", "Triangle strip has less than 3 vertexes.");
+      return;
+    }
+    SetFaceNormal(Begin, Begin + 1, Begin + 2);
+    CalculateFaceTangent(Begin, Begin + 1, Begin + 2);
+    GenerateVertex(Begin);
+    GenerateVertex(Begin + 1);
+    bool Odd = false;
+    for (Integer J = Begin + 2; J < End; ++J) {
+      if (!Odd)
+        SetFaceNormal(J - 2, J - 1, J);
+      else
+        SetFaceNormal(J - 1, J - 2, J);
+      Odd = !Odd;
+      GenerateVertex(J);
+    }
+  }
+
+private:
+  void SetFaceNormal(Integer A, Integer B, Integer C)
+  {
+    if (NorImplementation != niNone)
+      return;
+    FaceNormal = TriangleNormal(GetVertex(A), GetVertex(B), GetVertex(C));
+    if (!NormalsCcw)
+      FaceNormal = -FaceNormal;
+  }
+
+  TShapeHints1 FHints;
+};
+
+/* IndexedLineSet: each run of coordIndex is a line strip, lit like faces when the
+   state has normals for it. */
+class TIndexedLineSet_1Generator : public TCoordinateArraysGenerator {
+public:
+  explicit TIndexedLineSet_1Generator(const TArraysGeneratorSource &S) : TCoordinateArraysGenerator(S)
+  {
+    auto *Node = static_cast<TIndexedLineSetNode_1 *>(Geometry);
+    CoordIndex = Node->FdCoordIndex;
+    NormalsCcw = ShapeHints1(*State).Ccw;
+    SetVRML1Sources(Node->FdMaterialIndex, Node->FdNormalIndex, Node->FdTextureCoordIndex);
+    FLit = NorImplementation != niNone;
+    if (!FLit)
+      NorImplementation = niZero;
+  }
+
+protected:
+  void PrepareIndexesPrimitives() override
+  {
+    Arrays->SetPrimitive(gpLineStrip);
+    Arrays->SetCounts(std::make_unique<TCardinalList>());
+    IndexesFromCoordIndex = std::make_unique<TUInt32List>();
+    ForEachIndexRun(CoordIndex, [&](Integer, Integer Begin, Integer End) {
+      Arrays->Counts()->Add(Cardinal(End - Begin));
+      for (Integer P = Begin; P < End; ++P)
+        IndexesFromCoordIndex->Add(std::uint32_t(CoordIndexAt(P)));
+    });
+  }
+
+  void GenerateCoordinateBegin() override
+  {
+    TCoordinateArraysGenerator::GenerateCoordinateBegin();
+    if (!FLit) {
+      Arrays->SetForceUnlit(true);
+      Arrays->SetForcedUnlitColor(Material1Color(0));
+    }
+  }
+
+  void GenerateCoordinate() override
+  {
+    ForEachIndexRun(CoordIndex, [&](Integer Range, Integer Begin, Integer End) {
+      GenerateCoordsRange(Range, Cardinal(Begin), Cardinal(End));
+    });
+  }
+
+  void GenerateCoordsRange(Integer RangeNumber, Cardinal BeginIndex, Cardinal EndIndex) override
+  {
+    TCoordinateArraysGenerator::GenerateCoordsRange(RangeNumber, BeginIndex, EndIndex);
+    for (Integer P = Integer(BeginIndex); P < Integer(EndIndex); ++P)
+      GenerateVertex(P);
+  }
+
+private:
+  bool FLit = false;
+};
+
+/* PointSet: the points of the state's Coordinate3 range, unlit in the diffuse colour
+   of the first material. */
+class TPointSet_1Generator : public TCoordinateArraysGenerator {
+public:
+  explicit TPointSet_1Generator(const TArraysGeneratorSource &S) : TCoordinateArraysGenerator(S)
+  {
+    NorImplementation = niZero;
+  }
+
+protected:
+  void PrepareIndexesPrimitives() override { Arrays->SetPrimitive(gpPoints); }
+
+  void GenerateCoordinateBegin() override
+  {
+    TCoordinateArraysGenerator::GenerateCoordinateBegin();
+    Arrays->SetForceUnlit(true);
+    auto *Material = dynamic_cast<TMaterialNode_1 *>(State->VRML1State().Material());
+    TVector4 Color{1, 1, 1, 1};
+    if (Material != nullptr) {
+      TPhongMaterialInfo *Info = Material->MaterialInfo(0);
+      const TVector3 D = Info->DiffuseColor();
+      Color = TVector4{D.X, D.Y, D.Z, Info->Opacity()};
+    }
+    Arrays->SetForcedUnlitColor(Color);
+  }
+
+  void GenerateCoordinate() override
+  {
+    for (Integer I = 0; I < Coord->Count(); ++I)
+      GenerateVertex(I);
+  }
+};
+
 } // namespace
 
 std::unique_ptr<TCoordinateArraysGenerator> CreateLeafGenerator(const TArraysGeneratorSource &Source)
 {
   TX3DNode *Node = Source.Geometry;
+  // The mesh first: the VRML 1.0 mesh and face set share a parent class.
+  if (dynamic_cast<TIndexedTriangleMeshNode_1 *>(Node))
+    return std::make_unique<TIndexedTriangleMesh_1Generator>(Source);
+  if (dynamic_cast<TIndexedFaceSetNode_1 *>(Node))
+    return std::make_unique<TIndexedFaceSet_1Generator>(Source);
+  if (dynamic_cast<TIndexedLineSetNode_1 *>(Node))
+    return std::make_unique<TIndexedLineSet_1Generator>(Source);
+  if (dynamic_cast<TPointSetNode_1 *>(Node))
+    return std::make_unique<TPointSet_1Generator>(Source);
   if (dynamic_cast<TIndexedFaceSetNode *>(Node))
     return std::make_unique<TIndexedFaceSetGenerator>(Source);
   if (dynamic_cast<TIndexedLineSetNode *>(Node) || dynamic_cast<TLineSetNode *>(Node))
@@ -613,12 +881,14 @@ std::unique_ptr<TCoordinateArraysGenerator> CreateLeafGenerator(const TArraysGen
 bool ArraysGeneratorExists(TX3DNode *Node)
 {
   return ArraysGeneratorBumpMappingAllowed(Node) || dynamic_cast<TIndexedLineSetNode *>(Node) ||
-         dynamic_cast<TLineSetNode *>(Node) || dynamic_cast<TPointSetNode *>(Node);
+         dynamic_cast<TLineSetNode *>(Node) || dynamic_cast<TPointSetNode *>(Node) ||
+         dynamic_cast<TIndexedLineSetNode_1 *>(Node) || dynamic_cast<TPointSetNode_1 *>(Node);
 }
 
 bool ArraysGeneratorBumpMappingAllowed(TX3DNode *Node)
 {
   return dynamic_cast<TIndexedFaceSetNode *>(Node) || dynamic_cast<TTriangleSetNode *>(Node) ||
+         dynamic_cast<TIndexedFaceSetNode_1 *>(Node) || dynamic_cast<TIndexedTriangleMeshNode_1 *>(Node) ||
          dynamic_cast<TIndexedTriangleSetNode *>(Node) || dynamic_cast<TTriangleFanSetNode *>(Node) ||
          dynamic_cast<TIndexedTriangleFanSetNode *>(Node) || dynamic_cast<TTriangleStripSetNode *>(Node) ||
          dynamic_cast<TIndexedTriangleStripSetNode *>(Node) || dynamic_cast<TQuadSetNode *>(Node) ||

@@ -18,7 +18,7 @@
 
 namespace zelmar {
 
-class TMFInt32;
+class TMFLong;
 class TMFFloat;
 class TMFVec4f;
 class TMFVec3f;
@@ -30,6 +30,15 @@ class TAbstractColorNode;
 ZELMAR_DECLARE_EXCEPTION(EAssignInterleavedRangeError, Exception)
 
 enum TTexImplementation { tiNone, tiGenerated, tiTexIndexed, tiCoordIndexed, tiNonIndexed };
+
+/* How VRML 1.0 materials colour the vertices (from the state's MaterialBinding). */
+enum TMaterial1Implementation {
+  miNone,
+  miPerFace,
+  miPerFaceMatIndexed,
+  miPerVertexCoordIndexed,
+  miPerVertexMatIndexed
+};
 
 enum TNormalsImplementation {
   niNone,
@@ -115,7 +124,7 @@ protected:
   TX3DGraphTraverseState *State = nullptr;
   Integer CurrentRangeNumber = 0;
   TMFVec3f *Coord = nullptr;
-  TMFInt32 *CoordIndex = nullptr;
+  TMFLong *CoordIndex = nullptr;
   std::unique_ptr<TUInt32List> IndexesFromCoordIndex;
   std::unique_ptr<TUInt32List> IndexPositions;
   Integer CurrentIndex = -1;
@@ -130,7 +139,7 @@ protected:
   };
   std::vector<TTexUnitSource> TexUnits;
   TX3DNode *TexCoordNode = nullptr;
-  TMFInt32 *TexCoordIndex = nullptr;
+  TMFLong *TexCoordIndex = nullptr;
 
   // Colours.
   TVector4 FaceColorRgba{};
@@ -138,16 +147,26 @@ protected:
   TMFColor *Color = nullptr;
   TMFColorRGBA *ColorRGBA = nullptr;
   bool ColorPerVertex = true;
-  TMFInt32 *ColorIndex = nullptr;
+  TMFLong *ColorIndex = nullptr;
   TAbstractColorNode *ColorNode = nullptr;
 
   // Normals.
   TVector3 FaceNormal{};
-  TMFInt32 *NormalIndex = nullptr;
+  TMFLong *NormalIndex = nullptr;
   const TVector3List *Normals = nullptr;
   std::unique_ptr<TVector3List> OwnedNormals;
   bool NormalsCcw = true;
   TNormalsImplementation NorImplementation = niNone;
+
+  // VRML 1.0 materials (the leaves of VRML 1.0 nodes call SetVRML1Sources).
+  TMaterial1Implementation MatImplementation = miNone;
+  TVector4 FaceMaterial1Color{};
+  TMFLong *MaterialIndex = nullptr;
+  /* The colour of material Index of the state's VRML 1.0 Material node. */
+  TVector4 Material1Color(Integer Index) const;
+  /* Material, normal and texture-coordinate sources of a VRML 1.0 indexed node from its
+     index fields and the state's MaterialBinding, Normal and NormalBinding. */
+  void SetVRML1Sources(TMFLong *AMaterialIndex, TMFLong *ANormalIndex, TMFLong *ATexCoordIndex);
 
   // Fog.
   const TSingleList *FogCoordValues = nullptr;

@@ -19,6 +19,7 @@
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing3d.h"
+#include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 
 namespace zelmar {
 
@@ -113,6 +114,9 @@ void TCoordinateArraysGenerator::AllocateTexUnit(TX3DNode *Node, Cardinal Unit)
   if (auto *T2 = dynamic_cast<TTextureCoordinateNode *>(Node)) {
     Arrays->AddTexCoord2D(Unit);
     Unit3.List2d = &T2->FdPoint->Items();
+  } else if (auto *T2v1 = dynamic_cast<TTextureCoordinate2Node_1 *>(Node)) {
+    Arrays->AddTexCoord2D(Unit);
+    Unit3.List2d = &T2v1->FdPoint->Items();
   } else if (auto *T3 = dynamic_cast<TTextureCoordinate3DNode *>(Node)) {
     Arrays->AddTexCoord3D(Unit);
     Unit3.List3d = &T3->FdPoint->Items();

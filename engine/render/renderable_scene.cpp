@@ -8,6 +8,7 @@
 #include "engine/math/frustum.h"
 #include "engine/math/projection.h"
 #include "engine/render/background_renderer.h"
+#include "engine/render/generated_textures.h"
 #include "engine/render/renderer_blending.h"
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_edges.h"
@@ -20,6 +21,7 @@
 #include "engine/scene/bindable_stack.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
 
 namespace zelmar {
 
@@ -51,6 +53,14 @@ void FreeBackgroundImagesOfNode(TX3DNode *Node)
       Texture->SetIsTextureLoaded(false);
 }
 
+/* The shape casts shadows: no appearance, or one whose shadowCaster is TRUE. */
+bool ShapeCastsShadowsHere(TShape &Shape)
+{
+  TShapeNode *Node = Shape.Node();
+  TAppearanceNode *Appearance = Node != nullptr ? Node->Appearance() : nullptr;
+  return Appearance == nullptr || Appearance->ShadowCaster();
+}
+
 } // namespace
 
 void TZelmarScene::FreeResources(TSceneFreeResources Resources)
@@ -63,6 +73,12 @@ void TZelmarScene::FreeResources(TSceneFreeResources Resources)
   if (Resources.Contains(TSceneFreeResource::frBackgroundImageInNodes) && RootNode() != nullptr)
     RootNode()->EnumerateNodesOfClass(TTextureBackgroundNode::StaticClass(),
                                       TX3DNodeProc::Function(&FreeBackgroundImagesOfNode), false);
+}
+
+void TZelmarScene::CameraChanged()
+{
+  TZelmarSceneCore::CameraChanged();
+  GeneratedTexturesCameraChanged(*this);
 }
 
 void TZelmarScene::GLContextClose()
@@ -99,6 +115,8 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
   FShapesCulled = 0;
   for (TShape *Shape : Shapes().TraverseList(true, true, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape)) {
+      if (Shape == AvoidShapeForCubeMap || (ShadowMapOnlyCasters && !ShapeCastsShadowsHere(*Shape)))
+        continue;
       // Shapes wholly outside the view are not drawn.
       const TBox3D Box = GLShape->BoundingBox();
       if (!Box.IsEmpty() && !Frustum.Box3DCollisionPossibleSimple(Box)) {
@@ -251,20 +269,41 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer 
   return C;
 }
 
+bool TZelmarScene::CalculateWholeSceneManifold()
+{
+  const TShapeList AllShapes(Shapes(), false, false, false);
+  return ShapesFormWholeManifold(AllShapes);
+}
+
+void TZelmarScene::PrepareShapesShadowVolumes()
+{
+  for (TShape *Shape : Shapes().TraverseList(false, false, false))
+    if (TShapeShadowVolumes *Volumes = ShapeShadowVolumes(*Shape))
+      Volumes->PrepareShadowVolumeData();
+}
+
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
                                               Integer Height, const TVector3 &Background,
                                               Integer ViewpointIndex, TRenderImageStatistics *Statistics,
                                               const TZelmarRenderOptions *Options)
 {
+  const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height), ViewpointIndex);
+  TRenderer Renderer(Cache);
+  Renderer.SetRenderOptions(Options);
+  // Textures rendered from the scene (generated cube maps, rendered textures), first.
+  {
+    TGeneratedTexturesView View;
+    View.ProjectionNear = Camera.ZNear;
+    View.ProjectionFar = Camera.ZFar;
+    View.ClearColor = TVector4(Background.X, Background.Y, Background.Z, 1);
+    UpdateGeneratedTexturesOfScenes({&Scene}, Renderer, Cache, View);
+  }
   RenderContext()->SetViewport(Rectangle(0, 0, Width, Height));
   RenderContext()->Clear({cbColor, cbDepth}, TVector4(Background.X, Background.Y, Background.Z, 1));
-  const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height), ViewpointIndex);
   if (TAbstractBackgroundNode *Background = Scene.Backgrounds().Top()) {
     TBackgroundRenderer BackgroundRenderer(Cache);
     BackgroundRenderer.Render(*Background, Camera);
   }
-  TRenderer Renderer(Cache);
-  Renderer.SetRenderOptions(Options);
   // Depth maps from the lights that cast shadow-map shadows, read by the shapes below.
   TShadowMapRenderer ShadowMaps(Cache);
   ShadowMaps.Update(Scene, Renderer, TMatrix4::Identity());

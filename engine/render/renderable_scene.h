@@ -54,6 +54,19 @@ public:
      only while occlusion culling is not. Off by default. */
   bool DynamicBatching() const { return FDynamicBatching; }
   void SetDynamicBatching(bool Value) { FDynamicBatching = Value; }
+  /* Left out of Render (null: none): the shape whose generated cube map is being rendered. */
+  TShape *AvoidShapeForCubeMap = nullptr;
+  /* Render draws only the shapes that cast shadows (while a shadow map is rendered). */
+  bool ShadowMapOnlyCasters = false;
+  /* The update frame of the last generated-texture update (generated_textures.h). */
+  QWord LastGeneratedTexturesFrame = 0;
+  /* Besides the inherited reaction: the rendered textures need an update. */
+  void CameraChanged() override;
+
+protected:
+  /* Pairs the edges of all shapes (shadow_edges.h). */
+  bool CalculateWholeSceneManifold() override;
+  void PrepareShapesShadowVolumes() override;
 
 private:
   Integer FShapesCulled = 0;

@@ -21,6 +21,7 @@
 #include "engine/render/texture_resources.h"
 #include "engine/render/shadow_edges.h"
 #include "engine/render/shadow_map_renderer.h"
+#include "engine/x3d/core/x3d_material_info.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
@@ -53,6 +54,20 @@ TShapeMaterial ShapeMaterial(TShape &Shape)
     M.LightingModel = lmUnlit;
     M.EmissiveColor = Unlit->EmissiveColor();
     M.Transparency = Unlit->Transparency();
+  } else if (auto *Material1 = Appearance == nullptr
+                                   ? dynamic_cast<TMaterialNode_1 *>(Shape.State().VRML1State().Material())
+                                   : nullptr) {
+    // VRML 1.0: the state's current Material, its first item (per-face and per-vertex
+    // materials come with the arrays as colours). Only an emissive colour: unlit.
+    TPhongMaterialInfo *Info = Material1->MaterialInfo(0);
+    const TVector3 Ambient = Info->AmbientColor();
+    M.DiffuseColor = Info->DiffuseColor();
+    M.EmissiveColor = Info->EmissiveColor();
+    M.SpecularColor = Info->SpecularColor();
+    M.AmbientIntensity = (Ambient.X + Ambient.Y + Ambient.Z) / 3;
+    M.Shininess = Info->Shininess();
+    M.Transparency = Info->Transparency();
+    M.LightingModel = Material1->EmissiveOnly() ? lmUnlit : lmPhong;
   } else {
     // No material: unlit white.
     M.LightingModel = lmUnlit;
@@ -191,6 +206,7 @@ void TRenderer::SetRenderOptions(const TZelmarRenderOptions *Options)
 {
   FTextureOptions = TShapeTextureOptions{};
   FRenderOptions = Options;
+  FShadowSampling = Options != nullptr ? Options->ShadowSampling() : ssPCF16;
   if (Options != nullptr) {
     FTextureOptions.Minification = Options->MinificationFilter();
     FTextureOptions.Magnification = Options->MagnificationFilter();
@@ -258,6 +274,10 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     return;
   if (!Cache.BuffersToReload.Empty())
     Cache.UploadToBuffers(Shape.GeometryDynamic());
+  if (FDepthProgram != nullptr) {
+    RenderShapeDepth(Shape, SceneTransform, Textures);
+    return;
+  }
 
   // The program: generated for the material, lights and per-vertex colour.
   const TShapeMaterial Material = ShapeMaterial(Shape);
@@ -294,6 +314,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Shader.EnableColorPerVertex(Arrays.ColorMode(), Arrays.HasColor());
   ApplyShapeTexturePlan(Textures, Arrays, Shader);
   std::vector<TShadowMapBinding> ShadowMapBindings;
+  Shader.ShadowSampling = FShadowSampling;
   if (FShadowMaps != nullptr && Lit)
     FShadowMaps->EnableShapeShadowMaps(Shape, Integer(Textures.UnitTextures.size()), SceneTransform, Shader,
                                        ShadowMapBindings);
@@ -367,6 +388,42 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Program->SetUniform("zelmar_MaterialOcclusionStrength", Textures.OcclusionStrength, umIgnore);
   BindShapeTextures(Textures);
   BindShadowMapTextures(ShadowMapBindings);
+  RenderContext()->SetCullFace(Arrays.CullBackFaces());
+  RenderContext()->SetFrontFaceCcw(Arrays.FrontFaceCcw());
+  DrawMesh(Shape, *Program);
+  ++FShapesRendered;
+}
+
+void TRenderer::RenderShapeDepth(TGLShape &Shape, const TMatrix4 &SceneTransform,
+                                 const TShapeTexturePlan &Textures)
+{
+  const TGeometryArrays &Arrays = *Shape.FCache->Arrays;
+  TX3DShaderProgram *Program = FDepthProgram;
+  // Alpha-tested texels cast no shadow: the main 2D texture with explicit coordinates.
+  Integer AlphaUnit = -1;
+  if (FDepthProgramAlphaTest != nullptr && ShapeAlphaChannel(Shape) == acTest && !Textures.Main.empty() &&
+      Textures.Main[0].Type == tt2D) {
+    const Integer Unit = Textures.Main[0].Unit;
+    const TGeometryTexCoord *TexCoord = Arrays.TexCoordUnit(Cardinal(Unit));
+    if (std::size_t(Unit) < Textures.UnitTextures.size() && Textures.UnitTextures[std::size_t(Unit)] != 0 &&
+        Unit == 0 && TexCoord != nullptr && TexCoord->Generation == tgExplicit && TexCoord->Dimensions == 2)
+      AlphaUnit = Unit;
+  }
+  if (AlphaUnit >= 0)
+    Program = FDepthProgramAlphaTest;
+  RenderContext()->SetCurrentProgram(Program);
+  Program->SetUniform("zelmar_ModelViewMatrix", FCamera.Matrix * SceneTransform * Shape.State().Transform(),
+                      umIgnore);
+  Program->SetUniform("zelmar_ProjectionMatrix", FCamera.ProjectionMatrix, umIgnore);
+  if (AlphaUnit >= 0) {
+    TAppearanceNode *Appearance = Shape.State().Appearance;
+    Program->SetUniform("zelmar_texture_0", AlphaUnit, umIgnore);
+    Program->SetUniform("zelmar_alpha_cutoff", Appearance != nullptr ? Appearance->AlphaCutoff() : 0.5f,
+                        umIgnore);
+    glActiveTexture(GLenum(GL_TEXTURE0 + AlphaUnit));
+    glBindTexture(GL_TEXTURE_2D, Textures.UnitTextures[std::size_t(AlphaUnit)]);
+    glActiveTexture(GL_TEXTURE0);
+  }
   RenderContext()->SetCullFace(Arrays.CullBackFaces());
   RenderContext()->SetFrontFaceCcw(Arrays.FrontFaceCcw());
   DrawMesh(Shape, *Program);

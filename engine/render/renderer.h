@@ -47,8 +47,8 @@ struct TShapeMaterial {
   Single Metallic = 1, Roughness = 1;
 };
 
-/* The material of Shape's appearance: Material, PhysicalMaterial or UnlitMaterial fields,
-   white unlit without a material. */
+/* The material of Shape's appearance: Material, PhysicalMaterial or UnlitMaterial fields;
+   for VRML 1.0 geometry the state's current Material; white unlit without a material. */
 TShapeMaterial ShapeMaterial(TShape &Shape);
 
 /* The geometry arrays of Shape (positions, normals, colours per vertex when present,
@@ -159,6 +159,18 @@ public:
   /* The shadow maps shapes read (null: none), shadow_map_renderer.h. */
   void SetShadowMaps(const TShadowMapRenderer *Value) { FShadowMaps = Value; }
   const TShadowMapRenderer *ShadowMaps() const { return FShadowMaps; }
+  /* The shadow-map lookup of shapes (from the render options; ssPCF16 without them). */
+  TShadowSampling ShadowSampling() const { return FShadowSampling; }
+  /* While set (the shadow-map pass), shapes are drawn with Program alone: it gets the
+     model-view and projection matrices, and no lights, material or textures. A shape
+     whose alpha is tested against its 2D texture (explicit coordinates) is drawn with
+     AlphaTestProgram instead when given: it also gets the texture (its unit in
+     "zelmar_texture_0") and the cutoff ("zelmar_alpha_cutoff"). */
+  void SetDepthProgram(TX3DShaderProgram *Program, TX3DShaderProgram *AlphaTestProgram = nullptr)
+  {
+    FDepthProgram = Program;
+    FDepthProgramAlphaTest = AlphaTestProgram;
+  }
 
   /* Restores what RenderBegin changed (program, buffers, culling, the full depth range)
      for drawings that follow. */
@@ -168,6 +180,8 @@ public:
 
 private:
   void DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program);
+  /* Draws Shape with FDepthProgram (its arrays made). */
+  void RenderShapeDepth(TGLShape &Shape, const TMatrix4 &SceneTransform, const TShapeTexturePlan &Textures);
 
   TRendererCache &FCache;
   TRenderCamera FCamera;
@@ -175,6 +189,8 @@ private:
   TFogNode *FFog = nullptr;
   const TX3DNode *FLightOff = nullptr;
   const TShadowMapRenderer *FShadowMaps = nullptr;
+  TShadowSampling FShadowSampling = ssPCF16;
+  TX3DShaderProgram *FDepthProgram = nullptr, *FDepthProgramAlphaTest = nullptr;
   TShapeTextureOptions FTextureOptions;
   const TZelmarRenderOptions *FRenderOptions = nullptr;
   std::array<bool, 3> FPassComponents{};

@@ -10,6 +10,7 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/render/arrays_generator.h"
+#include "engine/render/generated_textures.h"
 #include "engine/render/renderer_cubemaps.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture_env.h"
@@ -64,6 +65,9 @@ public:
       return 0;
     if (const Cardinal Name =
             PrepareCubeMapOr3DTexture(*Node, LastType, Options.Minification, Options.Magnification))
+      return Name;
+    if (const Cardinal Name =
+            PrepareGeneratedTexture(*Node, LastType, Options.Minification, Options.Magnification))
       return Name;
     LastType = tt2D;
     TAlphaChannel Alpha = acNone;

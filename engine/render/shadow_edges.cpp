@@ -335,8 +335,8 @@ bool ShapesFormWholeManifold(const TShapeList &Shapes)
     }
     const TMatrix4 &M = Shapes[S]->State().Transform();
     for (TEdge &E : Border) {
-      if (E.Triangles[1] == -1)
-        continue;
+      // Marks of an earlier check are dropped: the shapes may have moved since.
+      E.Triangles[1] = 0;
       TWorldEdge W{Integer(S), &E, M.MultPoint(E.V0), M.MultPoint(E.V1)};
       Ends[EdgeKey(W.A, W.B)].push_back({W.Shape, W.Edge});
       All.push_back(W);

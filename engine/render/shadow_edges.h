@@ -87,6 +87,8 @@ public:
   std::vector<TEdge> &BorderEdgesForMarking();
   /* Computes triangles and edges now. */
   void PrepareShadowVolumeData();
+  /* Triangles and edges are computed (not dropped since). */
+  bool DataReady() const { return FTrianglesValid && FEdgesValid; }
   void InvalidateCasterTriangles();
   void InvalidateEdges();
   void FreeShadowVolumeData();
@@ -109,7 +111,8 @@ TShapeShadowVolumes *ShapeShadowVolumes(TShape &Shape);
 
 /* Whether the border edges of Shapes, transformed to the scene, all pair up with a border
    edge of another shape (either direction, exact equality), and some shape has border
-   edges. Matched edges get -1 as their second triangle. Pairing uses a hash map; past
+   edges. Matched edges get -1 as their second triangle (marks of an earlier check are
+   cleared first, so a check after the shapes moved is right). Pairing uses a hash map; past
    Limits().ShadowManifoldMaxBorderEdges border edges in all it warns and answers false. */
 bool ShapesFormWholeManifold(const TShapeList &Shapes);
 

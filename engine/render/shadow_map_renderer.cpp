@@ -7,6 +7,7 @@
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/gl_information.h"
+#include "engine/gl/gl_utils.h"
 #include "engine/gl/render_context.h"
 #include "engine/gl/render_to_texture.h"
 #include "engine/gl/texture_upload.h"
@@ -15,6 +16,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/shader.h"
 #include "engine/scene/shadow_map_setup.h"
+#include "engine/render/shader_generator.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/shape_tree.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
@@ -39,9 +41,51 @@ struct TShadowMapRenderer::TResource {
   /* Preparing failed: never tried again. */
   bool Failed = false;
   bool WarnedPointLight = false;
+  /* The texture holds the depth and its square (float colour) instead of the depth. */
+  bool Variance = false;
+  /* Variance maps: mipmaps made after each rendering. */
+  bool Mipmaps = false;
 };
 
 namespace {
+
+/* The shadow-map pass: depth from the vertex; with VARIANCE_SHADOW_MAPS the colour is
+   the depth and its square (the moments a variance lookup reads); with ALPHA_TEST the
+   texels of the shape's texture whose alpha is below the cutoff are left out. */
+const char *const DepthVertex =
+    "uniform mat4 zelmar_ModelViewMatrix;\n"
+    "uniform mat4 zelmar_ProjectionMatrix;\n"
+    "attribute vec4 zelmar_Vertex;\n"
+    "#ifdef ALPHA_TEST\n"
+    "attribute vec4 zelmar_MultiTexCoord0;\n"
+    "varying vec2 zelmar_alpha_tex_coord;\n"
+    "#endif\n"
+    "void main()\n"
+    "{\n"
+    "#ifdef ALPHA_TEST\n"
+    "  zelmar_alpha_tex_coord = zelmar_MultiTexCoord0.xy;\n"
+    "#endif\n"
+    "  gl_Position = zelmar_ProjectionMatrix * (zelmar_ModelViewMatrix * zelmar_Vertex);\n"
+    "}\n";
+const char *const DepthFragment =
+    "#ifdef ALPHA_TEST\n"
+    "uniform sampler2D zelmar_texture_0;\n"
+    "uniform float zelmar_alpha_cutoff;\n"
+    "varying vec2 zelmar_alpha_tex_coord;\n"
+    "#endif\n"
+    "void main()\n"
+    "{\n"
+    "#ifdef ALPHA_TEST\n"
+    "  if (texture2D(zelmar_texture_0, zelmar_alpha_tex_coord).a < zelmar_alpha_cutoff)\n"
+    "    discard;\n"
+    "#endif\n"
+    "#ifdef VARIANCE_SHADOW_MAPS\n"
+    "  float depth = gl_FragCoord.z;\n"
+    "  gl_FragColor = vec4(depth, depth * depth, 0.0, 1.0);\n"
+    "#else\n"
+    "  gl_FragColor = vec4(1.0);\n"
+    "#endif\n"
+    "}\n";
 
 /* The shape casts shadows: no appearance, or one whose shadowCaster is TRUE. */
 bool ShapeCastsShadows(TShape &Shape)
@@ -74,25 +118,58 @@ void TShadowMapRenderer::GLContextClose()
 {
   for (auto &R : FResources) {
     R->RenderToTexture.reset();
-    if (R->GLName != 0)
-      FCache.TextureDepth_DecReference(R->GLName);
+    if (R->GLName != 0) {
+      if (R->Variance)
+        FCache.TextureFloat_DecReference(R->GLName);
+      else
+        FCache.TextureDepth_DecReference(R->GLName);
+    }
   }
   FResources.clear();
+  for (int I = 0; I < 4; ++I) {
+    FDepthPrograms[I].reset();
+    FDepthProgramFailed[I] = false;
+  }
 }
 
-TShadowMapRenderer::TResource *TShadowMapRenderer::Resource(TGeneratedShadowMapNode *Node)
+TX3DShaderProgram *TShadowMapRenderer::DepthProgram(bool Variance, bool AlphaTest)
+{
+  const int I = (Variance ? 1 : 0) + (AlphaTest ? 2 : 0);
+  if (!FDepthPrograms[I] && !FDepthProgramFailed[I]) {
+    auto Program = std::make_unique<TX3DShaderProgram>();
+    Program->Name = std::string("TShadowMapRenderer:") + (Variance ? "Variance" : "Depth") +
+                    (AlphaTest ? ":AlphaTest" : "");
+    const std::string Define = std::string(Variance ? "#define VARIANCE_SHADOW_MAPS\n" : "") +
+                               (AlphaTest ? "#define ALPHA_TEST\n" : "");
+    try {
+      Program->AttachVertexShader(Define + DepthVertex);
+      Program->AttachFragmentShader(Define + DepthFragment);
+      Program->Link();
+      FDepthPrograms[I] = std::move(Program);
+    } catch (const Exception &E) {
+      WriteWarning("Shadows", std::string("Cannot make the shadow-map program: ") + E.what());
+      FDepthProgramFailed[I] = true;
+    }
+  }
+  return FDepthPrograms[I].get();
+}
+
+TShadowMapRenderer::TResource *TShadowMapRenderer::Resource(TGeneratedShadowMapNode *Node, bool Variance)
 {
   const Integer Size = ShadowMapTextureSize(*Node);
   for (auto &R : FResources)
-    if (R->Node == Node && R->Size == Size)
+    if (R->Node == Node && R->Size == Size && R->Variance == Variance)
       return R->Failed ? nullptr : R.get();
   auto R = std::make_unique<TResource>();
   R->Node = Node;
   R->Size = Size;
+  R->Variance = Variance;
+  // Variance maps are filtered like colour: mipmaps smooth them far away.
+  R->Mipmaps = Variance && HasGenerateMipmap();
   TResource *Result = R.get();
   FResources.push_back(std::move(R));
   const TGLFeatures *Features = GLFeatures();
-  if (Features == nullptr || !Features->Shaders || !Features->TextureDepthCompare) {
+  if (!Variance && (Features == nullptr || !Features->Shaders || !Features->TextureDepthCompare)) {
     WriteWarning("VRML/X3D", "Shadow maps not supported. OpenGL(ES) doesn't support shadow samplers with "
                              "comparison (TextureDepthCompare), cannot use GeneratedShadowMap nodes.");
     Result->Failed = true;
@@ -100,17 +177,24 @@ TShadowMapRenderer::TResource *TShadowMapRenderer::Resource(TGeneratedShadowMapN
   }
   if (Node->CompareMode() != smCompareRLEqual)
     WriteWarning("VRML/X3D", "Only GeneratedShadowMap.compareMode = \"COMPARE_R_LEQUAL\" is supported");
-  Result->GLName = FCache.TextureDepth_IncReference("", ClampToEdge2D(), Cardinal(Size), Cardinal(Size));
+  Result->GLName =
+      Variance ? FCache.TextureFloat_IncReference(
+                     "", TextureFilter(Result->Mipmaps ? minLinearMipmapLinear : minLinear, magLinear),
+                     ClampToEdge2D(), Cardinal(Size), Cardinal(Size), true)
+               : FCache.TextureDepth_IncReference("", ClampToEdge2D(), Cardinal(Size), Cardinal(Size));
   try {
     auto RT = std::make_unique<TGLRenderToTexture>(Size, Size);
     RT->SetTexture(Result->GLName, GL_TEXTURE_2D);
-    RT->Attachments = tbDepth;
+    RT->Attachments = Variance ? tbColor : tbDepth;
     RT->WantStencil = false;
     RT->GLContextOpen();
     Result->RenderToTexture = std::move(RT);
   } catch (const EFramebufferError &E) {
     WriteWarning("Renderer", "Cannot render the shadow map " + Node->DescriptiveName() + ": " + E.what());
-    FCache.TextureDepth_DecReference(Result->GLName);
+    if (Variance)
+      FCache.TextureFloat_DecReference(Result->GLName);
+    else
+      FCache.TextureDepth_DecReference(Result->GLName);
     Result->GLName = 0;
     Result->Failed = true;
     return nullptr;
@@ -118,14 +202,28 @@ TShadowMapRenderer::TResource *TShadowMapRenderer::Resource(TGeneratedShadowMapN
   return Result;
 }
 
-void TShadowMapRenderer::Update(TZelmarScene &Scene, TRenderer &Renderer, const TMatrix4 &SceneTransform,
-                                Cardinal DefaultShadowMapSize)
+void TShadowMapRenderer::Update(TZelmarScene &Scene, TRenderer &Renderer, const TMatrix4 &SceneTransform)
 {
   FMapsRendered = 0;
-  bool Used = false;
-  ProcessShadowMapsReceivers(Scene.RootNode(), Scene.Shapes(), true, DefaultShadowMapSize, Used);
-  if (!Used)
+  if (!Scene.ShadowMapsUsed())
     return;
+  const TGLFeatures *Features = GLFeatures();
+  const bool Variance = Renderer.ShadowSampling() == ssVarianceShadowMaps && Features != nullptr &&
+                        Features->Shaders && Features->TextureFloat && Features->TextureFloatLinear;
+  if (Renderer.ShadowSampling() == ssVarianceShadowMaps && !FVarianceLogged) {
+    FVarianceLogged = true;
+    WriteLogFormat(
+        "Shadows",
+        "Variance Shadow Maps used: %s (Reasons: RenderOptions.Shadow sampling = %s, GLSL support = "
+        "%s, texture_float support = %s)",
+        {Variance ? "True" : "False", "ssVarianceShadowMaps",
+         Features != nullptr && Features->Shaders ? "True" : "False",
+         Features != nullptr && Features->TextureFloat && Features->TextureFloatLinear ? "True" : "False"});
+  }
+  TX3DShaderProgram *Program = DepthProgram(Variance, false);
+  if (Program == nullptr)
+    return;
+  TX3DShaderProgram *AlphaTestProgram = DepthProgram(Variance, true);
   // The maps that fall on a shape, in the order met.
   std::vector<TGeneratedShadowMapNode *> Maps;
   std::vector<TGLShape *> Casters;
@@ -148,7 +246,7 @@ void TShadowMapRenderer::Update(TZelmarScene &Scene, TRenderer &Renderer, const 
     TAbstractPunctualLightNode *Light = Map->Light();
     if (Light == nullptr || Map->Update() == upNone)
       continue;
-    TResource *R = Resource(Map);
+    TResource *R = Resource(Map, Variance);
     if (R == nullptr)
       continue;
     if (dynamic_cast<TAbstractPointLightNode *>(Light) != nullptr) {
@@ -171,15 +269,30 @@ void TShadowMapRenderer::Update(TZelmarScene &Scene, TRenderer &Renderer, const 
 
     R->RenderToTexture->RenderBegin();
     RenderContext()->SetViewport(Rectangle(0, 0, R->Size, R->Size));
-    RenderContext()->Clear({cbDepth}, TVector4(0, 0, 0, 1));
+    // Where nothing casts, the moments of the farthest depth: lit.
+    if (Variance)
+      RenderContext()->Clear({cbColor, cbDepth}, TVector4(1, 1, 0, 1));
+    else
+      RenderContext()->Clear({cbDepth}, TVector4(0, 0, 0, 1));
     RenderContext()->EnablePolygonOffset(Map->Scale(), Map->Bias());
+    Renderer.SetDepthProgram(Program, AlphaTestProgram);
     Renderer.RenderBegin(Camera, {}, false, false, true);
     for (TGLShape *Shape : Casters)
       Renderer.RenderShape(*Shape, SceneTransform);
     Renderer.RenderEnd();
+    Renderer.SetDepthProgram(nullptr);
     RenderContext()->SetPolygonOffset(SavedOffset);
     R->RenderToTexture->RenderEnd();
+    if (R->Mipmaps) {
+      glBindTexture(GL_TEXTURE_2D, R->GLName);
+      GenerateMipmap(GL_TEXTURE_2D);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
     R->Rendered = true;
+    // A texture of the node made with the other kind of lookup is now out of date.
+    for (auto &Other : FResources)
+      if (Other->Node == Map && Other.get() != R)
+        Other->Rendered = false;
     ++FMapsRendered;
   }
   RenderContext()->SetProjectionMatrix(SavedProjection);
@@ -214,6 +327,8 @@ void TShadowMapRenderer::EnableShapeShadowMaps(TShape &Shape, Integer FirstUnit,
     Input.Size = R.Size;
     Input.LightProjection = R.LightProjection;
     Input.LightModelView = R.LightView * SceneInverse;
+    if (R.Variance != (Shader.ShadowSampling == ssVarianceShadowMaps))
+      Shader.ShadowSampling = R.Variance ? ssVarianceShadowMaps : ssPCF16;
     Shader.EnableShadowMap(Unit, Input);
     Bindings.emplace_back(Unit, R.GLName);
     ++Unit;

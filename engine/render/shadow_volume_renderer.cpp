@@ -313,8 +313,8 @@ void RenderSceneWithShadowVolumes(TZelmarScene &Scene, TRenderer &Renderer, cons
   TShadowVolumesStatistics Local;
   TShadowVolumesStatistics &S = Statistics != nullptr ? *Statistics : Local;
   S = TShadowVolumesStatistics();
-  TMainLightForShadows Light;
-  S.MainLight = FindMainLightForShadows(Scene, Light);
+  const TMainLightForShadows Light = Scene.MainLightForShadowsInfo();
+  S.MainLight = Light.Node != nullptr;
   S.StencilAvailable = CurrentStencilBits() > 0;
   if (!S.MainLight) {
     Scene.Render(Renderer, Camera, SceneTransform);
@@ -337,8 +337,10 @@ void RenderSceneWithShadowVolumes(TZelmarScene &Scene, TRenderer &Renderer, cons
     const TVector3 D = SceneTransform.MultDirection(P.XYZ);
     return TVector4(D.X, D.Y, D.Z, 0);
   }();
-  TShapeList AllShapes(Scene.Shapes(), false, false, false);
-  S.WholeSceneManifold = ShapesFormWholeManifold(AllShapes);
+  // Told by the render options, else detected once until the shapes change.
+  S.WholeSceneManifold =
+      (Renderer.RenderOptions() != nullptr && Renderer.RenderOptions()->WholeSceneManifold()) ||
+      Scene.DetectWholeSceneManifold(false);
 
   // 1. Everything as it looks in the shadow: the main light off.
   Renderer.SetLightOff(Light.Node);

@@ -198,24 +198,83 @@ Integer OctreeFlatAxes(const TBox3D &NodeBox)
   return Result;
 }
 
+namespace {
+
+// The box and plane tests of the line traversal, written out here so that the compiler
+// can keep them inline: each does the operations of the math library's routine named
+// beside it in the same order, so the answers are the same to the bit.
+
+/* TBox3D::Contains. */
+inline bool BoxContains(const TBox3D &Box, const TVector3 &P)
+{
+  return !Box.IsEmpty() && Box.Data[0].X <= P.X && P.X <= Box.Data[1].X && Box.Data[0].Y <= P.Y &&
+         P.Y <= Box.Data[1].Y && Box.Data[0].Z <= P.Z && P.Z <= Box.Data[1].Z;
+}
+
+/* TBox3D::TryRayHit: a start inside the box is its own entrance, else the nearest point
+   where the ray meets a face (TryRayEntry). */
+inline bool BoxRayHit(const TBox3D &Box, TVector3 &Entrance, const TVector3 &Origin,
+                      const TVector3 &Direction)
+{
+  if (BoxContains(Box, Origin)) {
+    Entrance = Origin;
+    return true;
+  }
+  bool Found = false;
+  Single Distance = 0;
+  for (Integer I = 0; I < 3; ++I) {
+    const Integer A = I == 0 ? 1 : 0, B = I == 2 ? 1 : 2;
+    // The candidate faces: the near one, or both when the origin is between them.
+    Integer FirstFace = 0, LastFace = 1;
+    if (Box.Data[0].Data[I] > Origin.Data[I])
+      LastFace = 0;
+    else if (Box.Data[1].Data[I] < Origin.Data[I])
+      FirstFace = 1;
+    if (ScalarIsZero(Direction.Data[I]))
+      continue;
+    for (Integer F = FirstFace; F <= LastFace; ++F) {
+      const Single T = (Box.Data[F].Data[I] - Origin.Data[I]) / Direction.Data[I];
+      if (!(T >= 0))
+        continue;
+      const TVector3 P(Origin.X + Direction.X * T, Origin.Y + Direction.Y * T, Origin.Z + Direction.Z * T);
+      if (!(Box.Data[0].Data[A] <= P.Data[A] && P.Data[A] <= Box.Data[1].Data[A] &&
+            Box.Data[0].Data[B] <= P.Data[B] && P.Data[B] <= Box.Data[1].Data[B]))
+        continue;
+      if (!Found || T < Distance) {
+        Found = true;
+        Entrance = P;
+        Distance = T;
+      }
+    }
+  }
+  return Found;
+}
+
+} // namespace
+
 bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
                         const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
                         const TVector3 &SegmentEnd, TOctreeLineChildren &Result)
 {
   TVector3 Entrance;
   // A start inside the box is its own entrance. A segment's line is not cut at its end here.
-  if (!NodeBox.TryRayHit(Entrance, Start, Direction))
+  if (!BoxRayHit(NodeBox, Entrance, Start, Direction))
     return false;
   TOctreeSubnodeIndex First = {{Entrance.X >= Middle.X, Entrance.Y >= Middle.Y, Entrance.Z >= Middle.Z}};
 
   bool Crossed[3] = {false, false, false};
   Single T[3] = {0, 0, 0};
+  // For a segment: the plane crossings along Pos2 - Entrance (TrySimplePlaneSegmentIntersection).
+  const TVector3 Along = IsSegment ? SegmentEnd - Entrance : Direction;
   for (Integer Axis = 0; Axis < 3; ++Axis) {
-    TVector3 Point;
-    Single Ti;
-    const bool Meets =
-        IsSegment ? TrySimplePlaneSegmentIntersection(Point, Ti, Axis, Middle[Axis], Entrance, SegmentEnd)
-                  : TrySimplePlaneRayIntersection(Point, Ti, Axis, Middle[Axis], Entrance, Direction);
+    // TrySimplePlaneSegmentIntersection or TrySimplePlaneRayIntersection, the point made
+    // only where it is used.
+    Single Ti = 0;
+    bool Meets = false;
+    if (!ScalarIsZero(Along.Data[Axis])) {
+      Ti = (Middle.Data[Axis] - Entrance.Data[Axis]) / Along.Data[Axis];
+      Meets = IsSegment ? Ti >= 0 && Ti <= 1 : Ti >= 0;
+    }
     if (FlatAxes & (1 << Axis)) {
       // A flat node: visit both halves, the one the line comes from first.
       Crossed[Axis] = true;
@@ -224,7 +283,8 @@ bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer F
     } else if (std::fabs(Entrance[Axis] - Middle[Axis]) <= 0.0001f && !ScalarIsZero(Direction[Axis])) {
       // Entering on the middle plane: the half the line goes into.
       First[Axis] = Direction[Axis] > 0;
-    } else if (Meets && NodeBox.Contains(Point)) {
+    } else if (Meets && BoxContains(NodeBox, TVector3(Entrance.X + Along.X * Ti, Entrance.Y + Along.Y * Ti,
+                                                      Entrance.Z + Along.Z * Ti))) {
       Crossed[Axis] = true;
       T[Axis] = Ti;
     }

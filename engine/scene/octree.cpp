@@ -36,11 +36,11 @@ TOctreeNode::TOctreeNode(const TBox3D &ABox, TOctree *AParentTree, TOctreeNode *
     FBoundingSphereRadiusSqr = PointsDistanceSqr(FMiddlePoint, FBox.Data[0]);
   }
   if (AsLeaf) {
-    FItemsIndices = std::make_unique<TInt32List>();
-    FItemsIndices->SetCapacity(std::max(FParentTree->FLeafCapacity / 4, 4));
+    FHasItems = true;
+    FItemsIndices.SetCapacity(std::max(FParentTree->FLeafCapacity / 4, 4));
   } else {
     if (FParentTree->FItemsInNonLeafNodes)
-      FItemsIndices = std::make_unique<TInt32List>();
+      FHasItems = true;
     CreateTreeSubNodes();
   }
   AddToStatistics();
@@ -84,14 +84,14 @@ void TOctreeNode::RemoveFromStatistics()
 
 Integer TOctreeNode::ItemsCount() const
 {
-  return FItemsIndices ? Integer(FItemsIndices->Count()) : 0;
+  return FHasItems ? Integer(FItemsIndices.Count()) : 0;
 }
 
 bool TOctreeNode::SubdivisionFutile()
 {
   if (FSubdivisionFutile)
     return true;
-  for (const std::int32_t Item : *FItemsIndices)
+  for (const std::int32_t Item : FItemsIndices)
     if (!ItemBoundingBox(Item).Contains(FMiddlePoint))
       return false;
   // Every item holds the middle point: each would land in all eight children.
@@ -133,10 +133,10 @@ void TOctreeNode::AddItem(Integer ItemIndex)
   if (FIsLeaf) {
     if (FCounted)
       ++FParentTree->FTotalItemsInLeafs;
-    FItemsIndices->Add(ItemIndex);
+    FItemsIndices.Add(ItemIndex);
   } else {
     if (FParentTree->FItemsInNonLeafNodes)
-      FItemsIndices->Add(ItemIndex);
+      FItemsIndices.Add(ItemIndex);
     PutItemIntoSubNodes(ItemIndex);
   }
 }
@@ -146,7 +146,8 @@ void TOctreeNode::SetIsLeaf(bool Value)
   if (Value == FIsLeaf)
     return;
   if (Value) {
-    FItemsIndices = std::make_unique<TInt32List>();
+    FItemsIndices = TInt32List();
+    FHasItems = true;
     throw Exception(
         "TODO -- setting from not-leaf back to leaf not implemented yet (because not used anywhere)");
   }
@@ -155,10 +156,12 @@ void TOctreeNode::SetIsLeaf(bool Value)
   RemoveFromStatistics();
   FSubdivisionFutile = false;
   CreateTreeSubNodes();
-  for (const std::int32_t Item : *FItemsIndices)
+  for (const std::int32_t Item : FItemsIndices)
     PutItemIntoSubNodes(Item);
-  if (!FParentTree->FItemsInNonLeafNodes)
-    FItemsIndices.reset();
+  if (!FParentTree->FItemsInNonLeafNodes) {
+    FItemsIndices = TInt32List();
+    FHasItems = false;
+  }
   FIsLeaf = false;
   AddToStatistics();
 }
@@ -182,13 +185,6 @@ void AxisRange(const TBox3D &Box, const TVector3 &Middle, Integer Axis, TOctreeS
 }
 
 } // namespace
-
-void TOctreeNode::SubnodesWithBox(const TBox3D &ABox, TOctreeSubnodeIndex &SubnodeLow,
-                                  TOctreeSubnodeIndex &SubnodeHigh) const
-{
-  for (Integer Axis = 0; Axis < 3; ++Axis)
-    AxisRange(ABox, FMiddlePoint, Axis, SubnodeLow, SubnodeHigh);
-}
 
 void TOctreeNode::SubnodesWithBox2D(const TBox3D &ABox, TOctreeSubnodeIndex &SubnodeLow,
                                     TOctreeSubnodeIndex &SubnodeHigh) const
@@ -215,7 +211,7 @@ void TOctreeNode::EnumerateCollidingOctreeItems(const TFrustum &Frustum,
     return;
   case fcSomeCollisionPossible:
     if (FIsLeaf)
-      for (const std::int32_t Item : *FItemsIndices)
+      for (const std::int32_t Item : FItemsIndices)
         Func(Item, false);
     else
       for (const auto &Child : FSubNodes)
@@ -231,8 +227,8 @@ void TOctreeNode::EnumerateAllItems(const TEnumerateOctreeItemsFunc &Func)
 {
   // A non-leaf node holds items only when the tree keeps them there; else they live in
   // the leaves below.
-  if (FItemsIndices) {
-    for (const std::int32_t Item : *FItemsIndices)
+  if (FHasItems) {
+    for (const std::int32_t Item : FItemsIndices)
       Func(Item, true);
   } else
     for (const auto &Child : FSubNodes)

@@ -95,7 +95,7 @@ public:
   const TVector3 &BoundingSphereCenter() const { return FBoundingSphereCenter; }
   /* The items of a leaf; of a non-leaf node the items below it when the tree keeps
      items in non-leaf nodes, else nullptr. */
-  TInt32List *ItemsIndices() const { return FItemsIndices.get(); }
+  TInt32List *ItemsIndices() const { return FHasItems ? &FItemsIndices : nullptr; }
   bool IsLeaf() const { return FIsLeaf; }
   /* false turns a leaf into a non-leaf node; true on a non-leaf node is not supported
      and raises. Setting the current value does nothing. */
@@ -110,7 +110,13 @@ public:
   /* The range of children a box touches: per axis low..high, where a box whose maximum
      equals the middle touches both halves and one whose minimum equals it only the upper. */
   void SubnodesWithBox(const TBox3D &ABox, TOctreeSubnodeIndex &SubnodeLow,
-                       TOctreeSubnodeIndex &SubnodeHigh) const;
+                       TOctreeSubnodeIndex &SubnodeHigh) const
+  {
+    for (Integer Axis = 0; Axis < 3; ++Axis) {
+      SubnodeLow[Axis] = ABox.Data[0][Axis] >= FMiddlePoint[Axis];
+      SubnodeHigh[Axis] = SubnodeLow[Axis] || !(ABox.Data[1][Axis] < FMiddlePoint[Axis]);
+    }
+  }
   /* The same on X and Y; Z always spans both halves. */
   void SubnodesWithBox2D(const TBox3D &ABox, TOctreeSubnodeIndex &SubnodeLow,
                          TOctreeSubnodeIndex &SubnodeHigh) const;
@@ -141,7 +147,9 @@ private:
   TOctreeNode *FParentNode;
   Single FBoundingSphereRadiusSqr;
   TVector3 FBoundingSphereCenter;
-  std::unique_ptr<TInt32List> FItemsIndices;
+  /* Kept in the node (no allocation of its own); meaningful while FHasItems. */
+  mutable TInt32List FItemsIndices;
+  bool FHasItems = false;
   bool FIsLeaf;
   bool FCounted = false;
   bool FSubdivisionFutile = false;

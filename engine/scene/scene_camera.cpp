@@ -314,6 +314,7 @@ void TZelmarSceneCore::CameraChangedFromView(const TViewVectors &View)
   if (UpdateLODLevels(View.Translation)) {
     FValidities.Exclude(TSceneValidity::fvShapesActiveCount);
     FValidities.Exclude(TSceneValidity::fvShapesActiveVisibleCount);
+    FValidities.Exclude(TSceneValidity::fvMainLightForShadows);
     FValidities.Exclude(TSceneValidity::fvLocalBoundingBox);
     FValidities.Exclude(TSceneValidity::fvVerticesCount);
     FValidities.Exclude(TSceneValidity::fvTrianglesCount);

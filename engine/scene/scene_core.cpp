@@ -212,6 +212,8 @@ void TZelmarSceneCore::PublishProperties(TPropertyBuilder<TZelmarSceneCore> &P)
   P.Property("AutoAnimation", &T::AutoAnimation, &T::SetAutoAnimation);
   P.Property("AutoAnimationLoop", &T::AutoAnimationLoop, &T::SetAutoAnimationLoop).Default(true);
   P.Property("PreciseCollisions", &T::PreciseCollisions, &T::SetPreciseCollisions).Default(false);
+  P.Property("ShadowMaps", &T::ShadowMaps, &T::SetShadowMaps).Default(true);
+  P.Property("ShadowMapsDefaultSize", &T::ShadowMapsDefaultSize, &T::SetShadowMapsDefaultSize).Default(256u);
   P.Property("ExposeTransforms", &T::ExposeTransforms, &T::SetExposeTransforms);
   P.Property("ExposeTransformsPrefix", &T::ExposeTransformsPrefix, &T::SetExposeTransformsPrefix);
 }
@@ -255,6 +257,7 @@ void TZelmarSceneCore::SetRootNode(TX3DRootNode *Value)
     SetScriptsInitialized(false);
   ReleaseRootNode();
   FRootNode = Value;
+  FShadowMapsProcessingPending = true;
   ScheduleChangedAll();
 }
 
@@ -267,6 +270,7 @@ void TZelmarSceneCore::LoadCore(TX3DRootNode *NewRoot, bool NewOwnsRootNode, TSc
   ReleaseRootNode();
   FRootNode = NewRoot;
   FOwnsRootNode = NewOwnsRootNode;
+  FShadowMapsProcessingPending = true;
   FInstantTransitions = true;
   ChangedAll(false);
   if (!Options.Contains(TSceneLoadOption::slDisableResetTime))
@@ -398,6 +402,7 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
   }
   for (TX3DBindableStack *Stack : Stacks)
     Stack->EndChangesBatch();
+  ProcessShadowMaps();
   FInstantTransitions = false;
   UpdateHeadlightFromNavigationInfo();
   // New camera-dependent items learn the last camera view at once.
@@ -469,6 +474,20 @@ void TZelmarSceneCore::InternalChangedFieldCore(TX3DNode *Node, TX3DChange Chang
     return;
   case chViewpointProjection:
     return;
+  case chLightForShadowVolumes:
+    FValidities.Exclude(TSceneValidity::fvMainLightForShadows);
+    VisibleChangeHere({vcVisibleNonGeometry});
+    return;
+  case chShadowCasters:
+    FreeResources({TSceneFreeResource::frShadowVolume});
+    VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
+    return;
+  case chShadowMaps:
+    if (FShadowMaps) {
+      FShadowMapsProcessingPending = true;
+      ScheduleChangedAll(false);
+    }
+    return;
   default:
     ShapesChanged(Node, Change);
     return;
@@ -531,6 +550,7 @@ void TZelmarSceneCore::UpdateScheduledTransforms()
     FValidities.Exclude(TSceneValidity::fvLocalBoundingBox);
     FValidities.Exclude(TSceneValidity::fvVerticesCount);
     FValidities.Exclude(TSceneValidity::fvTrianglesCount);
+    FValidities.Exclude(TSceneValidity::fvDetectedWholeSceneManifold);
     FreeShapeOctrees();
     UpdateLightInstances(nullptr);
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
@@ -539,6 +559,8 @@ void TZelmarSceneCore::UpdateScheduledTransforms()
 
 void TZelmarSceneCore::UpdateLightInstances(const TAbstractLightNode *Only)
 {
+  // The main light for shadow volumes may have moved.
+  FValidities.Exclude(TSceneValidity::fvMainLightForShadows);
   auto Recompute = [Only](TLightInstance &Instance) {
     TAbstractLightNode *Light = Instance.Node;
     if (Light == nullptr || (Only != nullptr && Light != Only))

@@ -20,6 +20,7 @@
 #include "engine/scene/exposed_transforms.h"
 #include "engine/scene/octree.h"
 #include "engine/scene/shape.h"
+#include "engine/scene/shadow_main_light.h"
 #include "engine/scene/shape_tree.h"
 #include "engine/transform/collisions.h"
 #include "engine/transform/transform.h"
@@ -57,7 +58,9 @@ enum class TSceneValidity {
   fvVerticesCount,
   fvTrianglesCount,
   fvShapesActiveCount,
-  fvShapesActiveVisibleCount
+  fvShapesActiveVisibleCount,
+  fvMainLightForShadows,
+  fvDetectedWholeSceneManifold
 };
 using TSceneValidities = TEnumSet<TSceneValidity>;
 
@@ -124,6 +127,10 @@ public:
      rendering scene adds background images and shadow-volume data. The shape tree,
      caches and bindable stacks are untouched. */
   virtual void FreeResources(TSceneFreeResources Resources);
+  /* Besides the children's preparation: with prBoundingBox the cached box, with
+     prShadowVolume every shape's shadow-volume data (PrepareShapesShadowVolumes), with
+     prSpatial the shape octrees the scene has and the triangle octrees its shapes ask for. */
+  void PrepareResources(TPrepareResourcesOptions Options, TPrepareParams &Params) override;
   /* Virtual factory of shapes (the rendering scene makes its own class). */
   virtual TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                               const TTraversingInfo *ParentInfo);
@@ -335,6 +342,44 @@ public:
   /* Rebuilds run so far (for tests and tools). */
   Cardinal ChangedAllCount() const { return FChangedAllCount; }
 
+  // Shadow maps ---------------------------------------------------------------------------
+
+  /* Shadow maps of the graph's lights (on by default): every rebuild that follows a load,
+     a change of these two properties or of a light's shadows field (or of an
+     Appearance.receiveShadows), or that meets a graph already using shadow maps, runs
+     the shadow-map setup (shadow_map_setup.h) once: lights get their GeneratedShadowMap,
+     shapes the list of maps falling on them. Off: every shape's list is empty. */
+  bool ShadowMaps() const { return FShadowMaps; }
+  /* When different: stored, and the graph is rebuilt with the setup. */
+  void SetShadowMaps(bool Value);
+  /* The size of the shadow maps the setup creates (256 by default). */
+  Cardinal ShadowMapsDefaultSize() const { return FShadowMapsDefaultSize; }
+  /* When different: stored; while ShadowMaps is on, the graph is rebuilt with the setup. */
+  void SetShadowMapsDefaultSize(Cardinal Value);
+  /* The last setup found a shape receiving a shadow map. */
+  bool ShadowMapsUsed() const { return FShadowMapsUsed; }
+  /* Setups run so far (for tests and tools). */
+  Cardinal ShadowMapsSetupCount() const { return FShadowMapsSetupCount; }
+
+  // Shadow volumes ------------------------------------------------------------------------
+
+  /* True, with the main light's (position, 1) or (direction, 0) in scene coordinates,
+     when the graph has a main light for shadow volumes (shadow_main_light.h). Found once
+     and kept until the graph, a light's shadowVolumes fields or a light's placement
+     change. Raises EInternalError for a main light without position and direction. */
+  bool MainLightForShadows(TVector4 &Position) const;
+  /* The main light found by the last search (Node null: none); searches when needed. */
+  const TMainLightForShadows &MainLightForShadowsInfo() const;
+  /* Recomputes the kept main light's position from its node and transformation. */
+  void CalculateMainLightForShadowsPosition();
+  /* Whether all shapes together form a closed surface (so open shapes may still cast
+     shadow volumes): computed by CalculateWholeSceneManifold when not known (or when
+     Recalculate), then kept until the shapes change or move. A detection longer than
+     0.1 s is logged. */
+  bool DetectWholeSceneManifold(bool Recalculate = false);
+  /* Detections run so far (for tests and tools). */
+  Cardinal WholeSceneManifoldDetections() const { return FWholeSceneManifoldDetections; }
+
   // Named animations ----------------------------------------------------------------------
 
   /* The names of the graph's TimeSensors (case-sensitive; a later node of the same name wins). */
@@ -408,6 +453,12 @@ public:
 
 protected:
   virtual void DoPointingDeviceSensorsChange();
+  /* The whole-scene manifold check over all shapes; false here (the rendering scene
+     pairs the shapes' edges). */
+  virtual bool CalculateWholeSceneManifold() { return false; }
+  /* Computes the shadow-volume data of every shape (active or not); nothing here (the
+     rendering scene has that data). */
+  virtual void PrepareShapesShadowVolumes() {}
   void StepTime(Double NewTime, Double TimeIncrease, bool ResetTime);
 
 private:
@@ -438,6 +489,8 @@ private:
   void ForgetAnimations();
   void AddAnimation(TX3DNode *Node);
   void ChangedAllEnumerate(TX3DNode *Node);
+  /* The shadow-map step of the rebuild: the setup when it is pending or maps are used. */
+  void ProcessShadowMaps();
   /* Clears Node's scene link when it is this scene (a node shared with another scene
      keeps the other one). */
   void DetachNodeFromThisScene(TX3DNode *Node);
@@ -506,6 +559,14 @@ private:
   bool FChangedAllPending = false;
   bool FChangedAllPendingOnlyAdditions = false;
   Cardinal FChangedAllCount = 0;
+  bool FShadowMaps = true;
+  Cardinal FShadowMapsDefaultSize = 256;
+  bool FShadowMapsProcessingPending = false;
+  bool FShadowMapsUsed = false;
+  Cardinal FShadowMapsSetupCount = 0;
+  mutable TMainLightForShadows FMainLightForShadows;
+  bool FDetectedWholeSceneManifold = false;
+  Cardinal FWholeSceneManifoldDetections = 0;
   /* Nodes of the graph met by the running rebuild that belong to another scene. */
   Cardinal FForeignNodesSeen = 0;
   TX3DNode *FFirstForeignNode = nullptr;

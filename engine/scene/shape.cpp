@@ -67,7 +67,7 @@ TShape::TShape(TZelmarSceneCore *ParentScene, TAbstractGeometryNode *Geometry,
     : TShapeTree(ParentScene), FOriginalGeometry(Geometry), FOriginalState(std::move(State)),
       FTriangleOctreeLimits(DefaultTriangleOctreeLimits())
 {
-  AssociateGeometryAndState(true);
+  AssociateGeometryAndState();
   if (ParentInfo != nullptr) {
     FGeometryParentNode = ParentInfo->Node;
     if (ParentInfo->ParentInfo != nullptr) {
@@ -81,19 +81,15 @@ TShape::TShape(TZelmarSceneCore *ParentScene, TAbstractGeometryNode *Geometry,
 TShape::~TShape()
 {
   FreeProxy();
-  if (FOriginalState)
-    AssociateGeometryAndState(false);
+  // The associations end in the base destructor, from the nodes remembered there:
+  // the geometry and state nodes may be gone by now.
   FreeOctree();
 }
 
-void TShape::AssociateGeometryAndState(bool Associate)
+void TShape::AssociateGeometryAndState()
 {
-  for (TX3DNode *Node : ShapeAssociatedNodes(FOriginalGeometry, *FOriginalState)) {
-    if (Associate)
-      AssociateNode(Node);
-    else
-      UnAssociateNode(Node);
-  }
+  for (TX3DNode *Node : ShapeAssociatedNodes(FOriginalGeometry, *FOriginalState))
+    AssociateNode(Node);
 }
 
 void TShape::ValidateGeometryState()

@@ -133,7 +133,7 @@ protected:
   Integer CalculateMaxShapesCount() override { return 1; }
 
 private:
-  void AssociateGeometryAndState(bool Associate);
+  void AssociateGeometryAndState();
   void ValidateGeometryState();
   void FreeProxy();
   void FreeOctree();

@@ -53,7 +53,11 @@ bool TShapeTreeList::Remove(TShapeTree *Item)
 
 // TShapeTree -------------------------------------------------------------------------------
 
-TShapeTree::~TShapeTree() = default;
+TShapeTree::~TShapeTree()
+{
+  while (!FAssociatedNodes.empty())
+    UnAssociateNode(FAssociatedNodes.back());
+}
 
 Integer TShapeTree::MaxShapesCount()
 {
@@ -108,6 +112,8 @@ void TShapeTree::AssociateNode(TX3DNode *Node)
   TObject *Link = Node->InternalSceneShape();
   if (Link == nullptr) {
     Node->SetInternalSceneShape(this);
+    // One notification per node, whatever the number of items linked to it.
+    Node->AddDestructionNotification(TNodeDestructionNotification::Function(&NodeWithAssociationsDestroyed));
   } else if (auto *List = dynamic_cast<TShapeTreeList *>(Link)) {
     List->Add(this);
   } else {
@@ -116,9 +122,45 @@ void TShapeTree::AssociateNode(TX3DNode *Node)
     NewList->Add(this);
     Node->SetInternalSceneShape(NewList);
   }
+  FAssociatedNodes.push_back(Node);
 }
 
 void TShapeTree::UnAssociateNode(TX3DNode *Node)
+{
+  const bool Linked = Node->InternalSceneShape() != nullptr;
+  UnlinkNode(Node);
+  if (Linked && Node->InternalSceneShape() == nullptr)
+    Node->RemoveDestructionNotification(
+        TNodeDestructionNotification::Function(&NodeWithAssociationsDestroyed));
+  ForgetNode(Node, false);
+}
+
+void TShapeTree::ForgetNode(TX3DNode *Node, bool AllOccurrences)
+{
+  for (auto It = FAssociatedNodes.begin(); It != FAssociatedNodes.end();)
+    if (*It == Node) {
+      It = FAssociatedNodes.erase(It);
+      if (!AllOccurrences)
+        return;
+    } else {
+      ++It;
+    }
+}
+
+void TShapeTree::NodeWithAssociationsDestroyed(TX3DNode &Node)
+{
+  TObject *Link = Node.InternalSceneShape();
+  Node.SetInternalSceneShape(nullptr);
+  if (auto *List = dynamic_cast<TShapeTreeList *>(Link)) {
+    for (Integer I = 0; I < List->Count(); ++I)
+      (*List)[I]->ForgetNode(&Node, true);
+    delete List;
+  } else if (Link != nullptr) {
+    static_cast<TShapeTree *>(Link)->ForgetNode(&Node, true);
+  }
+}
+
+void TShapeTree::UnlinkNode(TX3DNode *Node)
 {
   TObject *Link = Node->InternalSceneShape();
   if (Link == this) {
@@ -323,10 +365,8 @@ TProximitySensorInstance::TProximitySensorInstance(TZelmarSceneCore *ParentScene
   AssociateNode(FNode);
 }
 
-TProximitySensorInstance::~TProximitySensorInstance()
-{
-  UnAssociateNode(FNode);
-}
+// The base ends the association (the node may already be destroyed).
+TProximitySensorInstance::~TProximitySensorInstance() = default;
 
 void TProximitySensorInstance::FastTransformUpdateCore(bool &AnythingChanged,
                                                        const TTransformation &ParentTransformation)
@@ -396,10 +436,8 @@ TLightShapeTreeInstance::TLightShapeTreeInstance(TZelmarSceneCore *ParentScene, 
   AssociateNode(FNode);
 }
 
-TLightShapeTreeInstance::~TLightShapeTreeInstance()
-{
-  UnAssociateNode(FNode);
-}
+// The base ends the association (the node may already be destroyed).
+TLightShapeTreeInstance::~TLightShapeTreeInstance() = default;
 
 void TLightShapeTreeInstance::FastTransformUpdateCore(bool &AnythingChanged,
                                                       const TTransformation &ParentTransformation)

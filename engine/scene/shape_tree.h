@@ -140,7 +140,9 @@ public:
   /* The first shape of the (OnlyActive, false, false) list whose original geometry is named Name. */
   TShape *FindGeometryNodeName(const std::string &Name, bool OnlyActive);
 
-  /* Maintains Node's link to the items built from it. */
+  /* Maintains Node's link to the items built from it. The item remembers the nodes
+     it is associated with and forgets one that is destroyed (a field change can free
+     a node before the scene rebuilds its tree), so it never touches a freed node. */
   void AssociateNode(TX3DNode *Node);
   void UnAssociateNode(TX3DNode *Node);
 
@@ -156,6 +158,10 @@ private:
   Integer FMaxShapesCountCache = -1;
   std::array<std::unique_ptr<TShapeList>, 8> FTraverseListCache;
   std::array<QWord, 8> FTraverseListHash{};
+  std::vector<TX3DNode *> FAssociatedNodes;
+  void UnlinkNode(TX3DNode *Node);
+  void ForgetNode(TX3DNode *Node, bool AllOccurrences);
+  static void NodeWithAssociationsDestroyed(TX3DNode &Node);
 };
 
 /* Items that own children. BoundedNode: the node whose "visible" field hides the group

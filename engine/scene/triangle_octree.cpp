@@ -1,5 +1,8 @@
 #include "engine/scene/triangle_octree.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/base/format.h"
 #include "engine/math/boxes.h"
 
@@ -27,6 +30,63 @@ TTriangleOctree &TTriangleOctreeNode::Tree() const
   return *static_cast<TTriangleOctree *>(ParentTree());
 }
 
+/* TBox3D::OverlapsTriangle with the same answer, faster in the common cases of placement:
+   a triangle with a vertex in the box, or crossing the box (a thin box, as deep nodes of
+   a flat model are). The triangle and the box are taken into the box's centred
+   double-precision frame exactly as OverlapsTriangle does. Then, when every coordinate
+   and half size is at most SmallFrame and a point of the triangle lies in the box, the
+   answer is true: each test of OverlapsTriangle only rejects when a separating axis or the
+   triangle's plane leaves the box by more than its tolerance 0.00001, while with a point
+   of the triangle in the box the exact projections overlap, and in a frame this small
+   the rounding of those double-precision projections stays far below the tolerance
+   (products of three coordinates: below 1e-13 * SmallFrame^3). The points tried are the
+   vertices (faces inclusive), then where an edge crosses one of the box's middle planes
+   (computed, so only when inside by PointMargin, far above their rounding). Any other
+   case asks OverlapsTriangle. */
+bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triangle)
+{
+  constexpr Double SmallFrame = 128, PointMargin = 1e-9;
+  if (Box.IsEmpty())
+    return false;
+  const TVector3 C = (Box.Data[0] + Box.Data[1]) * 0.5f, HS = (Box.Data[1] - Box.Data[0]) * 0.5f;
+  const Double H[3] = {Double(HS.X), Double(HS.Y), Double(HS.Z)};
+  const Double V[3][3] = {{Double(Triangle.Data[0].X) - Double(C.X), Double(Triangle.Data[0].Y) - Double(C.Y),
+                           Double(Triangle.Data[0].Z) - Double(C.Z)},
+                          {Double(Triangle.Data[1].X) - Double(C.X), Double(Triangle.Data[1].Y) - Double(C.Y),
+                           Double(Triangle.Data[1].Z) - Double(C.Z)},
+                          {Double(Triangle.Data[2].X) - Double(C.X), Double(Triangle.Data[2].Y) - Double(C.Y),
+                           Double(Triangle.Data[2].Z) - Double(C.Z)}};
+  // Not small: also catches NaN coordinates, which OverlapsTriangle handles its own way.
+  bool Small = H[0] <= SmallFrame && H[1] <= SmallFrame && H[2] <= SmallFrame;
+  for (Integer I = 0; I < 3; ++I)
+    Small &= std::fabs(V[I][0]) <= SmallFrame && std::fabs(V[I][1]) <= SmallFrame &&
+             std::fabs(V[I][2]) <= SmallFrame;
+  if (!Small)
+    return Box.OverlapsTriangle(Triangle);
+  for (Integer I = 0; I < 3; ++I)
+    if (std::fabs(V[I][0]) <= H[0] && std::fabs(V[I][1]) <= H[1] && std::fabs(V[I][2]) <= H[2])
+      return true;
+  // Where an edge crosses a middle plane of the box.
+  for (Integer K = 0; K < 3; ++K) {
+    const bool Above[3] = {V[0][K] > 0, V[1][K] > 0, V[2][K] > 0};
+    const bool Below[3] = {V[0][K] < 0, V[1][K] < 0, V[2][K] < 0};
+    if (!(Above[0] || Above[1] || Above[2]) || !(Below[0] || Below[1] || Below[2]))
+      continue;
+    const Integer K1 = K == 0 ? 1 : 0, K2 = K == 2 ? 1 : 2;
+    for (Integer I = 0; I < 3; ++I) {
+      const Integer J = I == 2 ? 0 : I + 1;
+      if (!((Below[I] && Above[J]) || (Above[I] && Below[J])))
+        continue;
+      const Double *A = V[I], *B = V[J];
+      const Double T = A[K] / (A[K] - B[K]);
+      if (std::fabs(A[K1] + (B[K1] - A[K1]) * T) <= H[K1] - PointMargin &&
+          std::fabs(A[K2] + (B[K2] - A[K2]) * T) <= H[K2] - PointMargin && H[K] >= PointMargin)
+        return true;
+    }
+  }
+  return Box.OverlapsTriangle(Triangle);
+}
+
 TBox3D TTriangleOctreeNode::ItemBoundingBox(Integer ItemIndex)
 {
   return Tree().FItemBoxes[std::size_t(ItemIndex)];
@@ -35,7 +95,7 @@ TBox3D TTriangleOctreeNode::ItemBoundingBox(Integer ItemIndex)
 void TTriangleOctreeNode::PutItemIntoSubNodes(Integer ItemIndex)
 {
   const TTriangleOctree &T = Tree();
-  const TTriangle3 &Position = T.FTriangles[std::size_t(ItemIndex)].LocalGeometry.Position;
+  const TTriangle3 &Position = T.FFlatTriangles[std::size_t(ItemIndex)].Position;
   TOctreeSubnodeIndex Low, High;
   SubnodesWithBox(T.FItemBoxes[std::size_t(ItemIndex)], Low, High);
   if (Low[0] == High[0] && Low[1] == High[1] && Low[2] == High[2]) {
@@ -43,21 +103,30 @@ void TTriangleOctreeNode::PutItemIntoSubNodes(Integer ItemIndex)
     TreeSubNodes(Low)->AddItem(ItemIndex);
     return;
   }
-  bool AnyCollided = false;
+  // Test every child of the range first (the tests read no child: a child's box is made
+  // from this node's box and middle point, as the children were made), while the
+  // children the triangle goes to are fetched; then add in the same order.
+  Integer Children[8], Count = 0;
   for (Integer X = Low[0]; X <= Integer(High[0]); ++X)
     for (Integer Y = Low[1]; Y <= Integer(High[1]); ++Y)
       for (Integer Z = Low[2]; Z <= Integer(High[2]); ++Z) {
-        TOctreeNode *C = TreeSubNodes(X, Y, Z);
-        if (C->Box().OverlapsTriangle(Position)) {
-          C->AddItem(ItemIndex);
-          AnyCollided = true;
-        }
+        const Integer Flat = 4 * X + 2 * Y + Z;
+        __builtin_prefetch(TreeSubNodesFlat(Flat));
+        Children[Count++] = Flat;
       }
-  if (!AnyCollided)
-    for (Integer X = Low[0]; X <= Integer(High[0]); ++X)
-      for (Integer Y = Low[1]; Y <= Integer(High[1]); ++Y)
-        for (Integer Z = Low[2]; Z <= Integer(High[2]); ++Z)
-          TreeSubNodes(X, Y, Z)->AddItem(ItemIndex);
+  bool Collided[8];
+  bool AnyCollided = false;
+  for (Integer I = 0; I < Count; ++I) {
+    TBox3D ChildBox = Box();
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      ChildBox.Data[(Children[I] >> (2 - Axis)) & 1 ? 0 : 1][Axis] = MiddlePoint()[Axis];
+    Collided[I] = OctreePlacementOverlapsTriangle(ChildBox, Position);
+    AnyCollided = AnyCollided || Collided[I];
+  }
+  // When the triangle itself touches none of them, every child of the range gets it.
+  for (Integer I = 0; I < Count; ++I)
+    if (Collided[I] || !AnyCollided)
+      TreeSubNodesFlat(Children[I])->AddItem(ItemIndex);
 }
 
 bool TTriangleOctreeNode::Accepted(PTriangle Triangle, PTriangle TriangleToIgnore,
@@ -224,60 +293,75 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
   if (TriangleDirection(Position).LengthSqr() == 0)
     return;
   FFlatValid = false;
-  FFlatTriangles.clear();
   FTriangles.emplace_back();
-  FTriangles.back().Init(Shape, Position, Normal, TexCoord, Face);
-  if (FItemBoxes.capacity() < FTriangles.capacity()) {
+  TTriangle &T = FTriangles.back();
+  T.Init(Shape, Position, Normal, TexCoord, Face);
+  if (FFlatTriangles.capacity() < FTriangles.capacity()) {
+    FFlatTriangles.reserve(FTriangles.capacity());
     FItemBoxes.reserve(FTriangles.capacity());
-    FMailboxTag.reserve(FTriangles.capacity());
-    FMailboxHit.reserve(FTriangles.capacity());
+    FMailbox.reserve(FTriangles.capacity());
   }
-  FItemBoxes.push_back(TriangleBoundingBox(Position));
-  FMailboxTag.push_back(-1);
-  FMailboxHit.push_back(0);
+  // Triangles a caller added to Triangles() directly (in no leaf) get their records too,
+  // so that record i stays triangle i.
+  while (FFlatTriangles.size() < FTriangles.size()) {
+    const TTriangleGeometry &G = FTriangles[FFlatTriangles.size()].LocalGeometry;
+    FFlatTriangles.push_back({G.Position, G.Plane});
+    FItemBoxes.push_back(TriangleBoundingBox(G.Position));
+  }
+  FMailbox.resize(FTriangles.size() - 1, 0);
+  FMailbox.push_back(0);
   TreeRoot()->AddItem(Integer(FTriangles.size() - 1));
+}
+
+std::uint32_t TTriangleOctree::MailboxGeneration(Int64 Tag)
+{
+  if (Tag != FMailboxTag) {
+    FMailboxTag = Tag;
+    if (++FMailboxGenerationNow >= 0x80000000u) {
+      // Generations run out after 2^31 queries: forget every mailbox and start again.
+      std::fill(FMailbox.begin(), FMailbox.end(), 0u);
+      FMailboxGenerationNow = 1;
+    }
+  }
+  return FMailboxGenerationNow;
 }
 
 PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TLineQuery &Q)
 {
-  // The triangle list may have grown past the tree's own per-triangle arrays only by a
-  // caller adding to Triangles() directly; such triangles are in no leaf, but keep the
-  // arrays as long as the list.
-  if (FMailboxTag.size() < FTriangles.size()) {
-    FMailboxTag.resize(FTriangles.size(), -1);
-    FMailboxHit.resize(FTriangles.size(), 0);
-  }
+  // Every item of a leaf was added by AddItemTriangle, so it has its record and mailbox.
   Q.IntersectionDistance = 0;
   PTriangle Result = nullptr;
-  const bool Packed = FFlatValid;
+  const std::uint32_t Tested = MailboxGeneration(Q.Tag) << 1;
   // Start fetching every item's mailbox and geometry at once: the walk is bound by
   // memory latency, and the items of a leaf are independent.
-  if (Packed)
-    for (const std::int32_t *P = Begin; P != End; ++P) {
-      __builtin_prefetch(&FMailboxTag[std::size_t(*P)]);
-      __builtin_prefetch(&FFlatTriangles[std::size_t(*P)]);
-    }
+  for (const std::int32_t *P = Begin; P != End; ++P)
+    __builtin_prefetch(&FMailbox[std::size_t(*P)]);
   for (const std::int32_t *P = Begin; P != End; ++P) {
     const std::size_t Item = std::size_t(*P);
-    const bool Tested = FMailboxTag[Item] == Q.Tag;
+    const std::uint32_t Mailbox = FMailbox[Item];
     // Tested already by this query and missed: nothing to do.
-    if (Tested && !FMailboxHit[Item])
+    if (Mailbox == Tested)
       continue;
-    // Else test (again: the same test gives the same point and distance, and is not
-    // counted as a new triangle test).
-    const TTriangle3 &Position =
-        Packed ? FFlatTriangles[Item].Position : FTriangles[Item].LocalGeometry.Position;
-    const TVector4 &Plane = Packed ? FFlatTriangles[Item].Plane : FTriangles[Item].LocalGeometry.Plane;
+    __builtin_prefetch(&FFlatTriangles[Item]);
+  }
+  for (const std::int32_t *P = Begin; P != End; ++P) {
+    const std::size_t Item = std::size_t(*P);
+    const std::uint32_t Mailbox = FMailbox[Item];
+    if (Mailbox == Tested)
+      continue;
+    // Else test (again when it hit: the same test gives the same point and distance, and
+    // is not counted as a new triangle test).
+    const TTriangle3 &Position = FFlatTriangles[Item].Position;
+    const TVector4 &Plane = FFlatTriangles[Item].Plane;
     TVector3 ThisIntersection;
     Single ThisDistance;
     const bool Hit = Q.IsSegment ? TryTriangleSegmentDirCollision(ThisIntersection, ThisDistance, Position,
                                                                   Plane, Q.Start, Q.Direction)
                                  : TryTriangleRayCollision(ThisIntersection, ThisDistance, Position, Plane,
                                                            Q.Start, Q.Direction);
-    if (!Tested) {
+    if ((Mailbox | 1u) != (Tested | 1u)) {
       ++TriangleTestsCounter;
-      FMailboxTag[Item] = Q.Tag;
-      FMailboxHit[Item] = Hit;
+      FMailbox[Item] = Tested | std::uint32_t(Hit);
     }
     if (!Hit)
       continue;
@@ -301,78 +385,77 @@ PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_
 
 void TTriangleOctree::MakeFlat()
 {
-  FFlatNodes.clear();
+  FFlatGroups.clear();
   FFlatItems.clear();
-  FFlatTriangles.clear();
-  FFlatNodes.reserve(std::size_t(TotalLeafNodes() + TotalNonLeafNodes()));
+  FFlatGroups.reserve(std::size_t(TotalNonLeafNodes()));
   FFlatItems.reserve(std::size_t(TotalItemsInLeafs()));
-  FFlatTriangles.reserve(FTriangles.size());
-  for (const TTriangle &T : FTriangles)
-    FFlatTriangles.push_back({T.LocalGeometry.Position, T.LocalGeometry.Plane});
-  const TOctreeNode &Root = *TOctree::TreeRoot();
-  if (Root.IsLeaf()) {
-    FFlatItems.assign(Root.ItemsIndices()->begin(), Root.ItemsIndices()->end());
-    FFlatNodes.push_back({Root.Box(), 0, std::uint32_t(FFlatItems.size()) | FlatLeafBit});
-  } else {
-    FFlatNodes.push_back({Root.Box(), 1, std::uint32_t(OctreeFlatAxes(Root.Box()))});
-    FFlatNodes.resize(9);
-    MakeFlatChildren(Root, 1);
-  }
+  FFlatRoot = MakeFlatNode(*TOctree::TreeRoot());
   FFlatValid = true;
 }
 
-void TTriangleOctree::MakeFlatChildren(const TOctreeNode &Source, std::size_t FirstChild)
+TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Source)
 {
+  if (Source.IsLeaf()) {
+    const std::size_t Begin = FFlatItems.size();
+    FFlatItems.insert(FFlatItems.end(), Source.ItemsIndices()->begin(), Source.ItemsIndices()->end());
+    return {std::uint32_t(Begin), std::uint32_t(FFlatItems.size() - Begin) | FlatLeafBit};
+  }
   // Depth first, the eight children of a node side by side and their subtrees after
   // them, so that a walk down the tree reads nearby memory.
+  const std::size_t Group = FFlatGroups.size();
+  FFlatGroups.emplace_back();
   for (Integer C = 0; C < 8; ++C) {
-    const TOctreeNode &Child = *Source.TreeSubNodesFlat(C);
-    if (Child.IsLeaf()) {
-      const std::size_t Begin = FFlatItems.size();
-      FFlatItems.insert(FFlatItems.end(), Child.ItemsIndices()->begin(), Child.ItemsIndices()->end());
-      FFlatNodes[FirstChild + std::size_t(C)] = {Child.Box(), std::uint32_t(Begin),
-                                                 std::uint32_t(FFlatItems.size() - Begin) | FlatLeafBit};
-    } else {
-      const std::size_t GrandChildren = FFlatNodes.size();
-      FFlatNodes[FirstChild + std::size_t(C)] = {Child.Box(), std::uint32_t(GrandChildren),
-                                                 std::uint32_t(OctreeFlatAxes(Child.Box()))};
-      FFlatNodes.resize(GrandChildren + 8);
-      MakeFlatChildren(Child, GrandChildren);
-    }
+    const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C));
+    FFlatGroups[Group].Child[C] = Child;
   }
+  return {std::uint32_t(Group), std::uint32_t(OctreeFlatAxes(Source.Box()))};
 }
 
-PTriangle TTriangleOctree::FlatLine(std::uint32_t NodeIndex, TLineQuery &Q)
+namespace {
+
+/* The box of child Index of a node of Box and Middle, as the node objects make it. */
+TBox3D ChildBox(const TBox3D &Box, const TVector3 &Middle, const TOctreeSubnodeIndex &Index)
 {
-  const TFlatNode &Node = FFlatNodes[NodeIndex];
+  TBox3D Result = Box;
+  for (Integer Axis = 0; Axis < 3; ++Axis)
+    Result.Data[Index[Axis] ? 0 : 1][Axis] = Middle[Axis];
+  return Result;
+}
+
+} // namespace
+
+PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q)
+{
   if (Node.Extra & FlatLeafBit) {
     const std::int32_t *Items = FFlatItems.data() + Node.Link;
     return LineLeaf(Items, Items + (Node.Extra & ~FlatLeafBit), Q);
   }
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
-  const std::uint32_t FirstChild = Node.Link;
-  for (std::size_t Byte = 0; Byte < 8 * sizeof(TFlatNode); Byte += 64)
-    __builtin_prefetch(reinterpret_cast<const char *>(&FFlatNodes[FirstChild]) + Byte);
+  const TFlatGroup &Group = FFlatGroups[Node.Link];
+  __builtin_prefetch(&Group);
+  const TVector3 Middle = Box.Center();
   TOctreeLineChildren Children;
-  if (!OctreeLineChildren(Node.Box, Node.Box.Center(), Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment,
-                          Q.SegmentEnd, Children))
+  if (!OctreeLineChildren(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd,
+                          Children))
     return nullptr;
   // The children to visit; the item lists of the leaves among them start loading now.
-  std::uint32_t Visit[4];
+  TOctreeSubnodeIndex Visit[4];
   TOctreeSubnodeIndex Current = Children.First;
   for (Integer Step = 0; Step <= Children.Count; ++Step) {
     if (Step > 0)
       Current[Children.Order[Step - 1]] = !Current[Children.Order[Step - 1]];
-    Visit[Step] = FirstChild + std::uint32_t(Current.Flat());
-    const TFlatNode &C = FFlatNodes[Visit[Step]];
+    Visit[Step] = Current;
+    const TFlatNode &C = Group.Child[Current.Flat()];
     if (C.Extra & FlatLeafBit)
       __builtin_prefetch(FFlatItems.data() + C.Link);
+    else
+      __builtin_prefetch(&FFlatGroups[C.Link]);
   }
   PTriangle Result = nullptr;
   for (Integer Step = 0; Step <= Children.Count; ++Step) {
-    Result = FlatLine(Visit[Step], Q);
-    if (Result &&
-        (!Q.ReturnClosestIntersection || OctreeHitInsideChild(FFlatNodes[Visit[Step]].Box, Q.Intersection)))
+    const TBox3D Child = ChildBox(Box, Middle, Visit[Step]);
+    Result = FlatLine(Group.Child[Visit[Step].Flat()], Child, Q);
+    if (Result && (!Q.ReturnClosestIntersection || OctreeHitInsideChild(Child, Q.Intersection)))
       return Result;
   }
   return Result;
@@ -382,7 +465,7 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
 {
   if (!FFlatValid)
     MakeFlat();
-  return FlatLine(0, Q);
+  return FlatLine(FFlatRoot, TOctree::TreeRoot()->Box(), Q);
 }
 
 std::string TTriangleOctree::ItemsStatistics() const

@@ -3,15 +3,14 @@
 // tree owns its triangle list; its items are positions in that list. Coordinates
 // are the shape's local ones: the leaf tests use each triangle's local geometry.
 //
-// For speed the tree keeps, beside the node objects: each triangle's bounding box
-// (placement), a compact mailbox per triangle (the tag of the last segment or ray
-// query that tested it and whether it hit; the triangle records' own cache fields
-// are not used by the tree), and, made at the first segment or ray query after
-// triangles were added, a flat copy of the nodes (children of a node side by side,
-// leaf items as ranges of one array, and the triangles' positions and planes packed)
-// that the segment and ray queries from the root walk instead of the node objects.
-// Answers are those of the node walk; the local geometry of the triangles is read
-// when the flat copy is made.
+// For speed the tree keeps, beside the node objects: each triangle's local position
+// and plane packed in one cache line (read by placement and by the segment and ray
+// tests; taken when the triangle is added) and its bounding box, a compact mailbox per triangle (the last
+// segment or ray query that tested it and whether it hit; the triangle records' own
+// cache fields are not used by the tree), and, made at the first segment or ray query
+// after triangles were added, a flat copy of the nodes (children of a node side by
+// side, leaf items as ranges of one array) that the segment and ray queries from the
+// root walk instead of the node objects. Answers are those of the node walk.
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +20,9 @@
 namespace zelmar {
 
 class TTriangleOctree;
+
+/* Box.OverlapsTriangle(Triangle), the same answer, quicker when a vertex is in the box. */
+bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triangle);
 
 class TTriangleOctreeNode : public TBaseTrianglesOctreeNode {
   ZELMAR_CLASS_NAME(TTriangleOctreeNode)
@@ -97,18 +99,22 @@ public:
 private:
   friend class TTriangleOctreeNode;
 
-  /* One node of the flat copy. A leaf: its items are FFlatItems[Link, Link + Extra's
-     low 31 bits), Extra's bit 31 set. A non-leaf node: its children are Link ... Link + 7
-     in flat child order, Extra the box's flat axes (OctreeFlatAxes). The middle point is
-     the box's centre, as in the node. */
+  /* One node of the flat copy, 8 bytes: the eight children of a node are side by side,
+     one cache line. A leaf: its items are FFlatItems[Link, Link + Extra's low 31 bits),
+     Extra's bit 31 set. A non-leaf node: its children are the group Link (FFlatGroups),
+     Extra the box's flat axes (OctreeFlatAxes). Boxes are not stored: a child's box is
+     made from its parent's box and middle point exactly as the node objects make it. */
   struct TFlatNode {
-    TBox3D Box;
     std::uint32_t Link;
     std::uint32_t Extra;
   };
+  struct alignas(64) TFlatGroup {
+    TFlatNode Child[8];
+  };
   static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
-  /* What the segment and ray tests read of a triangle's local geometry. */
-  struct TFlatTriangle {
+  /* What placement and the segment and ray tests read of a triangle's local geometry,
+     one cache line; made when the triangle is added. */
+  struct alignas(64) TFlatTriangle {
     TTriangle3 Position;
     TVector4 Plane;
   };
@@ -116,20 +122,27 @@ private:
   struct TLineQuery;
 
   void MakeFlat();
-  void MakeFlatChildren(const TOctreeNode &Source, std::size_t FirstChild);
-  PTriangle FlatLine(std::uint32_t NodeIndex, TLineQuery &Q);
+  TFlatNode MakeFlatNode(const TOctreeNode &Source);
+  PTriangle FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q);
   PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TLineQuery &Q);
   PTriangle RootLineQuery(TLineQuery &Q);
+  /* The mailbox generation of query tag Tag (a new one when Tag differs from the last). */
+  std::uint32_t MailboxGeneration(Int64 Tag);
 
   std::vector<TTriangle> FTriangles;
-  /* Per triangle: its bounding box, the last query tag that tested it, and whether that test hit. */
-  std::vector<TBox3D> FItemBoxes;
-  std::vector<Int64> FMailboxTag;
-  std::vector<std::uint8_t> FMailboxHit;
-  /* The flat copy; valid while FFlatValid (cleared when a triangle is added). */
-  std::vector<TFlatNode> FFlatNodes;
-  std::vector<std::int32_t> FFlatItems;
+  /* Per triangle: the mailbox, (generation << 1) | hit of the last segment or ray query
+     that tested it. A generation stands for one query tag (FMailboxTag, the last tag
+     seen); 0, the value of a new triangle, for tag -1, so no real tag matches it. */
+  std::vector<std::uint32_t> FMailbox;
+  Int64 FMailboxTag = -1;
+  std::uint32_t FMailboxGenerationNow = 0;
+  /* Per triangle: its local position and plane, and its bounding box. */
   std::vector<TFlatTriangle> FFlatTriangles;
+  std::vector<TBox3D> FItemBoxes;
+  /* The flat copy of the nodes; valid while FFlatValid (cleared when a triangle is added). */
+  TFlatNode FFlatRoot{0, FlatLeafBit};
+  std::vector<TFlatGroup> FFlatGroups;
+  std::vector<std::int32_t> FFlatItems;
   bool FFlatValid = false;
 };
 

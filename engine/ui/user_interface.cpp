@@ -309,6 +309,7 @@ void TZelmarUserInterface::SetEnableUIScaling(bool Value)
 
 void TZelmarUserInterface::BorderChanged(TObject *)
 {
+  FBorderExists = FBorder->Exists();
   VisibleChange({chRectangle});
 }
 
@@ -625,8 +626,8 @@ TFloatRectangle TZelmarUserInterface::Rect()
         if (FHeightFraction != 0)
           H = FHeightFraction * P.Height;
       }
-      const Single BW = Scale * FBorder->TotalWidth();
-      const Single BH = Scale * FBorder->TotalHeight();
+      const Single BW = FBorderExists ? Scale * FBorder->TotalWidth() : 0;
+      const Single BH = FBorderExists ? Scale * FBorder->TotalHeight() : 0;
       W -= BW;
       H -= BH;
       ComputePreferredSize(W, H);
@@ -652,8 +653,8 @@ TFloatRectangle TZelmarUserInterface::ParentRect()
     TFloatRectangle Result{0, 0, PR.Width, PR.Height};
     if (PR.IsEmpty())
       return Result;
-    const TBorder &B = FParent->Border();
-    if (B.Exists()) {
+    if (FParent->FBorderExists) {
+      const TBorder &B = FParent->Border();
       const Single S = UIScale();
       Result = Result.RemoveTop(S * B.TotalTop())
                    .RemoveRight(S * B.TotalRight())
@@ -747,7 +748,7 @@ TFloatRectangle TZelmarUserInterface::RenderRectWithBorder()
 TFloatRectangle TZelmarUserInterface::RenderRect()
 {
   TFloatRectangle R = RenderRectWithBorder();
-  if (FBorder->Exists()) {
+  if (FBorderExists) {
     const Single S = UIScale();
     R = R.RemoveTop(S * FBorder->TotalTop())
             .RemoveRight(S * FBorder->TotalRight())
@@ -1027,7 +1028,7 @@ void TZelmarUserInterface::RenderWithChildren(const TRectangle &ViewportRect)
   if (!FVisible)
     return;
 
-  if (FBorderColor.W != 0 && FBorder->Exists() && zelmar::RenderContext()) {
+  if (FBorderColor.W != 0 && FBorderExists && zelmar::RenderContext()) {
     TZelmarContainer::RenderControlPrepare(ViewportRect);
     const Single S = UIScale();
     const Single Top = S * FBorder->TotalTop(), Bottom = S * FBorder->TotalBottom();

@@ -296,15 +296,16 @@ public:
   TZelmarContainer *Container() const { return FContainer; }
   TZelmarUserInterface *Parent() const { return FParent; }
 
-  TUiUpdateEvent OnUpdate;
   TUiPressReleaseEvent OnPress;
   TUiPressReleaseEvent OnRelease;
   TUiMotionEvent OnMotion;
-  TUiNotifyEvent OnRender;
   TZelmarUserInterfaceChangeEvent OnVisibleChange;
   TNotifyEvent OnCursorChange;
   TNotifyEvent OnFocusGained;
   TNotifyEvent OnFocusLost;
+  // Read by every update and render pass: last, next to the fields those passes read.
+  TUiUpdateEvent OnUpdate;
+  TUiNotifyEvent OnRender;
 
   // Layout. --------------------------------------------------------------------------
 
@@ -406,52 +407,57 @@ private:
   void UpdateAutoSize();
   void SetRectangleChange(Single &Field, Single Value);
 
-  TMouseCursor FCursor = mcDefault;
+  // What every pass over the tree reads of each control comes first, close together:
+  // a pass over a tree larger than the caches reads few cache lines per control.
   bool FExists = true;
-  Single FLeft = 0, FBottom = 0;
+  bool FVisible = true;
+  bool FCulling = false;
   bool FFullSize = false;
-  Single FWidth = 100, FHeight = 100;
-  Single FWidthFraction = 0, FHeightFraction = 0;
   bool FAutoSizeToChildren = false;
-  Single FAutoSizeToChildrenPaddingRight = 0, FAutoSizeToChildrenPaddingTop = 0;
+  bool FCapturesEvents = true;
+  bool FFreeDeferred = false;
+  bool FInsideRect = false;
+  bool FGLInitialized = false;
+  bool FEnableUIScaling = true;
+  /* FBorder->Exists(), kept by BorderChanged: the passes need not read the border. */
+  bool FBorderExists = false;
   THorizontalPosition FHorizontalAnchorSelf = hpLeft, FHorizontalAnchorParent = hpLeft;
   TVerticalPosition FVerticalAnchorSelf = vpBottom, FVerticalAnchorParent = vpBottom;
-  bool FCulling = false;
-  bool FClipChildren = false;
+  Integer FCachedRectCount = 0;
+  /* Greater than zero while a dispatch holds this control. */
+  Integer FHoldDepth = 0;
+  Integer FEventDepth = 0;
+  QWord FLastUpdateFrame = 0;
+  Single FLastSeenUIScale = 1;
+  Integer FLastSeenContainerWidth = 0, FLastSeenContainerHeight = 0;
+  Single FLeft = 0, FBottom = 0;
+  Single FWidth = 100, FHeight = 100;
+  Single FWidthFraction = 0, FHeightFraction = 0;
+  TVector2 FTranslation{};
+  TFloatRectangle FCachedRect{};
+  TZelmarContainer *FContainer = nullptr;
+  TZelmarUserInterface *FParent = nullptr;
+  std::unique_ptr<TInternalChildrenControls> FChildren;
   TBorder *FBorder = nullptr;
+  const char *FEventName = "";
+  TVector4 FBorderColor{};
+
+  TMouseCursor FCursor = mcDefault;
+  Single FAutoSizeToChildrenPaddingRight = 0, FAutoSizeToChildrenPaddingTop = 0;
+  bool FClipChildren = false;
   TZelmarUserInterface *FTooltipControl = nullptr;
   TComponent *FCustomTheme = nullptr;
   bool FEditorSelectOnHover = true;
-  TVector2 FTranslation{};
-  TVector4 FBorderColor{};
   TZelmarColorPersistent *FBorderColorPersistent = nullptr;
   TZelmarVector2Persistent *FTranslationPersistent = nullptr;
   bool FKeepInFront = false;
-  bool FCapturesEvents = true;
-  bool FEnableUIScaling = true;
   bool FFocused = false;
-  bool FVisible = true;
-  bool FGLInitialized = false;
-  TZelmarContainer *FContainer = nullptr;
-  TZelmarUserInterface *FParent = nullptr;
   /* The list this control sits in (a parent's children or a container's top level). */
   TInternalChildrenControls *FOwningList = nullptr;
-  std::unique_ptr<TInternalChildrenControls> FChildren;
 
-  Single FLastSeenUIScale = 1;
-  Integer FLastSeenContainerWidth = 0, FLastSeenContainerHeight = 0;
   bool FAutoSizeValid = false;
   Single FAutoSizeWidth = 0, FAutoSizeHeight = 0;
-  TFloatRectangle FCachedRect{};
-  Integer FCachedRectCount = 0;
-  bool FInsideRect = false;
   Integer FDisableContextOpenClose = 0;
-  QWord FLastUpdateFrame = 0;
-  Integer FEventDepth = 0;
-  const char *FEventName = "";
-  /* Greater than zero while a dispatch holds this control. */
-  Integer FHoldDepth = 0;
-  bool FFreeDeferred = false;
   /* Generation marks of the container's focus lists this control is in. */
   QWord FFocusMark = 0;
   QWord FNewFocusMark = 0;

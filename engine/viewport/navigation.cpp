@@ -140,6 +140,25 @@ TZelmarExamineNavigation::TZelmarExamineNavigation(TComponent *AOwner) : TZelmar
 {
   SetZoomEnabled(true);
   FGestures.OnGesture = [this](TZelmarPinchPanGestureRecognizer &R) { GestureChanged(R); };
+  const TModifierKeys CtrlShift{mkCtrl, mkShift};
+  Input_Rotate.AssignDefault(keyNone, keyNone, "", true, buttonLeft);
+  Input_Rotate.Current().Mouse1.CheckModifiers = CtrlShift;
+  Input_Move.AssignDefault(keyNone, keyNone, "", true, buttonMiddle);
+  Input_Move.Current().Mouse1.CheckModifiers = CtrlShift;
+  Input_Move.Current().Mouse2 = TInputMouseBinding{true, buttonLeft, CtrlShift, TModifierKeys{mkShift}};
+  Input_Zoom.AssignDefault(keyNone, keyNone, "", true, buttonRight);
+  Input_Zoom.Current().Mouse1.CheckModifiers = CtrlShift;
+  Input_Zoom.Current().Mouse2 = TInputMouseBinding{true, buttonLeft, CtrlShift, TModifierKeys{mkCtrl}};
+}
+
+bool TZelmarExamineNavigation::DragHeld(const TInputShortcut &Shortcut, const TInputMotion &Event) const
+{
+  const TModifierKeys Mods =
+      Container() != nullptr ? Container()->Pressed().ModifiersDown() : TModifierKeys();
+  for (TZelmarMouseButton B : {buttonLeft, buttonMiddle, buttonRight, buttonExtra1, buttonExtra2})
+    if (Event.Pressed.Contains(B) && Shortcut.IsMouseButton(B, Mods))
+      return true;
+  return false;
 }
 
 void TZelmarExamineNavigation::GestureChanged(TZelmarPinchPanGestureRecognizer &R)
@@ -300,25 +319,63 @@ bool TZelmarExamineNavigation::Motion(const TInputMotion &Event)
     return true;
   if (Event.Pressed.Empty() || !MouseDraggingEnabled() || DragFinger() != Event.FingerIndex || !Active())
     return false;
-  const TModifierKeys Mods =
-      Container() != nullptr ? Container()->Pressed().ModifiersDown() : TModifierKeys();
-  const bool Ctrl = Mods.Contains(mkCtrl), Shift = Mods.Contains(mkShift);
-  const bool Left = Event.Pressed.Contains(buttonLeft);
   bool Result = false;
-  if (FRotationEnabled && Left && !Ctrl && !Shift) {
+  if (FRotationEnabled && DragHeld(Input_Rotate, Event)) {
     DragRotation(Event);
     Result = true;
   }
-  if (ZoomEnabled() &&
-      ((Event.Pressed.Contains(buttonRight) && !Ctrl && !Shift) || (Left && Ctrl && !Shift)) &&
+  if (ZoomEnabled() && DragHeld(Input_Zoom, Event) &&
       Zoom((Event.OldPosition.Y - Event.Position.Y) * 30 / (2 * Dpi())))
     Result = true;
-  if (FMoveEnabled &&
-      ((Event.Pressed.Contains(buttonMiddle) && !Ctrl && !Shift) || (Left && Shift && !Ctrl))) {
+  if (FMoveEnabled && DragHeld(Input_Move, Event)) {
     DragMove(Event.OldPosition - Event.Position);
     Result = true;
   }
   return Result;
+}
+
+bool TZelmarExamineNavigation::SensorRotation(Double X, Double Y, Double Z, Double Angle,
+                                              Single SecondsPassed)
+{
+  if (!EffectiveInput().Contains(ni3dMouse) || !FRotationEnabled)
+    return false;
+  const Double K = Double(FRotationSpeed) * SecondsPassed * Angle;
+  const TExamineVectors Old = ExamineVectors();
+  TExamineVectors V = Old;
+  if (std::fabs(X) > 0.4)
+    V.Rotations = Q(XAxis, Single(X * K)) * V.Rotations;
+  if (std::fabs(Y) > 0.4) {
+    const TQuaternion R = Q(YAxis, Single(Y * K));
+    V.Rotations = FTurntable ? V.Rotations * R : R * V.Rotations;
+  }
+  if (std::fabs(Z) > 0.4 && !FTurntable)
+    V.Rotations = Q(ZAxis, Single(Z * K)) * V.Rotations;
+  if (!SameQuaternion(V.Rotations, Old.Rotations))
+    SetExamineVectors(V);
+  return true;
+}
+
+bool TZelmarExamineNavigation::SensorTranslation(Double X, Double Y, Double Z, Double Length,
+                                                 Single SecondsPassed)
+{
+  if (!EffectiveInput().Contains(ni3dMouse) || !FMoveEnabled)
+    return false;
+  const TBox3D Box = EffectiveNavigationBox();
+  if (Box.IsEmpty())
+    return false;
+  const Double S = Box.AverageSize(false, 1);
+  const Double K = SecondsPassed * Length / 5000;
+  if (std::fabs(X) > 5 || std::fabs(Y) > 5) {
+    TExamineVectors V = ExamineVectors();
+    if (std::fabs(X) > 5)
+      V.Translation.X += Single(S * X * K);
+    if (std::fabs(Y) > 5)
+      V.Translation.Y += Single(S * Y * K);
+    SetExamineVectors(V);
+  }
+  if (std::fabs(Z) > 5)
+    Zoom(Single(Z * K * 30 * 0.5));
+  return true;
 }
 
 void TZelmarExamineNavigation::Update(Single SecondsPassed, bool &HandleInput)

@@ -4,16 +4,17 @@
 // inputs in use, when it is active, moving and zooming the camera, the bookkeeping
 // of a mouse drag. TZelmarExamineNavigation: examine a model, the camera seen as the
 // inverse of a model transformation (translate, then rotate around the centre of
-// rotation). Left drag rotates (trackball, or turntable), right drag or Ctrl+left
-// zooms, middle or Shift+left moves, the wheel and +/- zoom, arrows rotate (with
-// inertia when RotationAccelerate; Space or a left click stops the spin),
-// Ctrl+arrows move. Main thread only.
+// rotation). The drag shortcuts decide: by default left drag rotates (trackball, or
+// turntable), right drag or Ctrl+left zooms, middle or Shift+left moves, the wheel and +/- zoom, arrows
+// rotate (with inertia when RotationAccelerate; Space or a left click stops the spin), Ctrl+arrows move. Main
+// thread only.
 
 #include "engine/base/base_types.h"
 #include "engine/math/boxes.h"
 #include "engine/math/quaternions.h"
 #include "engine/ui/user_interface.h"
 #include "engine/viewport/gestures.h"
+#include "engine/viewport/input_shortcuts.h"
 
 namespace zelmar {
 
@@ -41,6 +42,9 @@ public:
   void SetNavigationBox(const TBox3D &Value) { FNavigationBox = Value; }
   bool ZoomEnabled() const { return FZoomEnabled; }
   void SetZoomEnabled(bool Value) { FZoomEnabled = Value; }
+  /* Moves and the ground below are checked against the world (true by default). */
+  bool CheckCollisions() const { return FCheckCollisions; }
+  void SetCheckCollisions(bool Value) { FCheckCollisions = Value; }
 
   /* The parent viewport; nullptr without parent. Another parent raises Exception once. */
   TZelmarViewport *Viewport();
@@ -71,6 +75,7 @@ private:
   Single FRadius = 0.25f;
   TBox3D FNavigationBox = TBox3D::Empty();
   bool FZoomEnabled = false;
+  bool FCheckCollisions = true;
   bool FMisuseReported = false;
   Integer FDragFinger = -1;
   TVector2 FDragStart{};
@@ -118,10 +123,31 @@ public:
   /* Looks along -Z at NavigationBox. */
   void GoToHome();
 
+  /* The mouse buttons (with modifier conditions) whose drag rotates, moves and zooms.
+     Their defaults carry just the first button (left, middle, right); the current
+     bindings require no Ctrl nor Shift, and Move and Zoom add left with exactly Shift
+     and left with exactly Ctrl. */
+  TInputShortcut Input_Rotate{"Rotate", "Input_Rotate"};
+  TInputShortcut Input_Move{"Move", "Input_Move"};
+  TInputShortcut Input_Zoom{"Zoom", "Input_Zoom"};
+  TZelmarMouseButton MouseButtonRotate() const { return Input_Rotate.Current().Mouse1.Button; }
+  void SetMouseButtonRotate(TZelmarMouseButton Value) { Input_Rotate.Current().Mouse1.Button = Value; }
+  TZelmarMouseButton MouseButtonMove() const { return Input_Move.Current().Mouse1.Button; }
+  void SetMouseButtonMove(TZelmarMouseButton Value) { Input_Move.Current().Mouse1.Button = Value; }
+  TZelmarMouseButton MouseButtonZoom() const { return Input_Zoom.Current().Mouse1.Button; }
+  void SetMouseButtonZoom(TZelmarMouseButton Value) { Input_Zoom.Current().Mouse1.Button = Value; }
+
   bool Zoom(Single Factor) override;
   bool Press(const TInputPressRelease &Event) override;
   bool Release(const TInputPressRelease &Event) override;
   bool Motion(const TInputMotion &Event) override;
+  /* 3D-mouse (and on-screen joystick) input, with ni3dMouse: each axis of the rotation
+     beyond 0.4 turns the model around it by RotationSpeed x SecondsPassed x Angle x the
+     axis value (no roll with Turntable); each axis of the translation beyond 5 moves
+     the model (X, Y) by the box's average size x value x SecondsPassed x Length / 5000,
+     or zooms (Z). */
+  bool SensorRotation(Double X, Double Y, Double Z, Double Angle, Single SecondsPassed) override;
+  bool SensorTranslation(Double X, Double Y, Double Z, Double Length, Single SecondsPassed) override;
   /* Pinch zooms, a two-finger pan moves (fed from the presses, motions and releases
      while niGesture is in the inputs). */
   TZelmarPinchPanGestureRecognizer &GestureRecognizer() { return FGestures; }
@@ -131,6 +157,8 @@ public:
 protected:
   /* Moves the model by a drag of (OldPosition - Position) pixels. */
   void DragMove(const TVector2 &PixelDelta);
+  /* Whether a button held in Event, with the container's modifiers, triggers Shortcut. */
+  bool DragHeld(const TInputShortcut &Shortcut, const TInputMotion &Event) const;
   Single Dpi() const;
 
 private:

@@ -73,10 +73,11 @@ const float QuadData[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
 
 struct TScreenEffectCollector {
   std::vector<TScreenEffectNode *> *Nodes;
+  bool OnlyEnabled = true;
   void Add(TX3DNode *Node)
   {
     auto *Effect = dynamic_cast<TScreenEffectNode *>(Node);
-    if (Effect != nullptr && Effect->Enabled())
+    if (Effect != nullptr && (!OnlyEnabled || Effect->Enabled()))
       Nodes->push_back(Effect);
   }
 };
@@ -338,6 +339,15 @@ void CollectScreenEffectNodes(TX3DNode *Root, std::vector<TScreenEffectNode *> &
   if (Root == nullptr)
     return;
   TScreenEffectCollector Collector{&Nodes};
+  Root->EnumerateNodesOfClass(TScreenEffectNode::StaticClass(),
+                              TX3DNodeProc::Method<&TScreenEffectCollector::Add>(&Collector), true);
+}
+
+void CollectAllScreenEffectNodes(TX3DNode *Root, std::vector<TScreenEffectNode *> &Nodes)
+{
+  if (Root == nullptr)
+    return;
+  TScreenEffectCollector Collector{&Nodes, false};
   Root->EnumerateNodesOfClass(TScreenEffectNode::StaticClass(),
                               TX3DNodeProc::Method<&TScreenEffectCollector::Add>(&Collector), true);
 }

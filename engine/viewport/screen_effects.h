@@ -104,5 +104,7 @@ private:
 
 /* The enabled ScreenEffect nodes under Root (active parts of the graph), in order. */
 void CollectScreenEffectNodes(TX3DNode *Root, std::vector<TScreenEffectNode *> &Nodes);
+/* Every ScreenEffect node under Root (active parts), enabled or not. */
+void CollectAllScreenEffectNodes(TX3DNode *Root, std::vector<TScreenEffectNode *> &Nodes);
 
 } // namespace zelmar

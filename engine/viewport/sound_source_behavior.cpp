@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/audio/sound_allocator.h"
+#include "engine/transform/billboard.h"
+#include "engine/transform/stick_to_surface.h"
 #include "engine/audio/repo_sound_engine.h"
 #include "engine/audio/sound_engine.h"
 #include "engine/base/exceptions.h"
@@ -267,6 +269,8 @@ void TZelmarSoundSource::Notification(TComponent *AComponent, TOperation Operati
 void RegisterSoundSourceComponent()
 {
   RegisterSerializableComponent(TZelmarSoundSource::StaticClassInfo(), "Sound Source");
+  RegisterSerializableComponent(TZelmarBillboard::StaticClassInfo(), "Billboard");
+  RegisterSerializableComponent(TZelmarStickToSurface::StaticClassInfo(), "Stick To Surface");
 }
 
 } // namespace zelmar

@@ -110,7 +110,7 @@ private:
   TZelmarPlayingSoundSource *FLoopingInstance = nullptr;
 };
 
-/* Registers the sound source for component files. */
+/* Registers the behaviours (sound source, billboard, stick to surface) for component files. */
 void RegisterSoundSourceComponent();
 
 } // namespace zelmar

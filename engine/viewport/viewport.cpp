@@ -128,6 +128,37 @@ TNavigationType TZelmarViewport::NavigationType() const
   return TNavigationType::ntNone;
 }
 
+void TZelmarViewport::SetInternalDesignNavigationType(Integer Value)
+{
+  if (FInternalDesignNavigationType == Value)
+    return;
+  if (TZelmarNavigation *Old = InternalDesignNavigation())
+    Old->SetExists(false);
+  FInternalDesignNavigationType = Value;
+  if (TZelmarNavigation *New = InternalDesignNavigation())
+    New->SetExists(true);
+}
+
+void TZelmarViewport::SetInternalGridAxis(bool Value)
+{
+  FInternalGridAxis = Value;
+}
+
+TZelmarNavigation *TZelmarViewport::InternalDesignNavigation() const
+{
+  if (FInternalDesignNavigationType < 0 || FInternalDesignNavigationType > 2)
+    return nullptr;
+  return FInternalDesignNavigations[FInternalDesignNavigationType];
+}
+
+void TZelmarViewport::PrepareResources(TZelmarTransform *Item, TPrepareResourcesOptions Options)
+{
+  TPrepareParams Params;
+  if (Options.Contains(prBoundingBox))
+    (void)Item->BoundingBox();
+  Item->PrepareResources(Options, Params);
+}
+
 TBox3D TZelmarViewport::ItemsBoundingBox() const
 {
   TBox3D Box = TBox3D::Empty();
@@ -317,6 +348,7 @@ void TZelmarViewport::Notification(TComponent *AComponent, TOperation Operation)
   TZelmarUserInterface::Notification(AComponent, Operation);
   if (Operation != opRemove || AComponent == nullptr)
     return;
+  FSceneScreenEffects.erase(AComponent);
   if (AComponent == FCapturePointingDevice)
     FCapturePointingDevice = nullptr;
   if (FMouseRayHit != nullptr) {
@@ -535,7 +567,9 @@ void TZelmarViewport::Render()
   std::vector<TScreenEffectNode *> EffectNodes;
   if (FScreenEffectsEnabled) {
     for (TZelmarScene *Scene : Scenes)
-      CollectScreenEffectNodes(Scene->RootNode(), EffectNodes);
+      for (TScreenEffectNode *Node : SceneScreenEffects(*Scene))
+        if (Node->Enabled())
+          EffectNodes.push_back(Node);
     CollectScreenEffectNodes(FScreenEffectsRoot, EffectNodes);
   }
   std::vector<TScreenEffectPass> EffectPasses;
@@ -554,6 +588,12 @@ void TZelmarViewport::Render()
   TRenderer Renderer(*FCache);
   for (TZelmarScene *Scene : Scenes)
     Scene->Render(Renderer, RenderCamera, Scene->WorldTransform());
+  FStatistics = TRenderStatistics{};
+  FStatistics.ShapesRendered = Renderer.ShapesRendered();
+  FStatistics.DrawCalls = Renderer.DrawCalls();
+  FStatistics.ShapesVisible = FStatistics.ShapesRendered;
+  FStatistics.ScenesRendered = static_cast<Integer>(Scenes.size());
+  FStatistics.ScenesVisible = FStatistics.ScenesRendered;
   if (UsingEffects) {
     ScreenEffects().EndCapture(Rect, EffectPasses);
     if (Scissor)
@@ -586,6 +626,26 @@ void TZelmarViewport::RemoveScreenEffect(TX3DNode *Node)
 {
   if (FScreenEffectsRoot != nullptr)
     FScreenEffectsRoot->RemoveChildren(Node);
+}
+
+const std::vector<TScreenEffectNode *> &TZelmarViewport::SceneScreenEffects(TZelmarScene &Scene)
+{
+  // Walking the whole graph every frame costs as much as a part of the rendering of
+  // a large scene: the nodes are looked up again only when the graph was rebuilt.
+  TSceneScreenEffects &Cache = FSceneScreenEffects[&Scene];
+  // The entry goes with the scene (registered every time: the mouse-ray bookkeeping
+  // withdraws the notifications of the transforms it held).
+  Scene.FreeNotification(this);
+  if (!Cache.Valid || Cache.ChangedAllCount != Scene.ChangedAllCount() || Cache.Root != Scene.RootNode() ||
+      Cache.StateHash != Scene.StateHash()) {
+    Cache.Valid = true;
+    Cache.ChangedAllCount = Scene.ChangedAllCount();
+    Cache.Root = Scene.RootNode();
+    Cache.StateHash = Scene.StateHash();
+    Cache.Nodes.clear();
+    CollectAllScreenEffectNodes(Scene.RootNode(), Cache.Nodes);
+  }
+  return Cache.Nodes;
 }
 
 Integer TZelmarViewport::ScreenEffectsCount()

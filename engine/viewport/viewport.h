@@ -13,12 +13,14 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/projection.h"
 #include "engine/render/renderer.h"
 #include "engine/transform/camera.h"
 #include "engine/transform/collisions.h"
+#include "engine/transform/render_params.h"
 #include "engine/transform/root_transform.h"
 #include "engine/ui/user_interface.h"
 
@@ -32,6 +34,7 @@ class TZelmarScene;
 class TScreenEffectsRenderer;
 class TGroupNode;
 class TX3DNode;
+class TScreenEffectNode;
 
 enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
 
@@ -80,6 +83,21 @@ public:
   TZelmarScene *FirstScene() const;
   /* What the current Navigation does: ntNone without one or when its inputs are empty. */
   TNavigationType NavigationType() const;
+  // Design-time state (used inside the visual editor; elsewhere only stored) -----------
+
+  /* Which design-time navigation is active: 0 walk, 1 examine, 2 2D. */
+  Integer InternalDesignNavigationType() const { return FInternalDesignNavigationType; }
+  void SetInternalDesignNavigationType(Integer Value);
+  /* Whether the design-time grid and axes show. */
+  bool InternalGridAxis() const { return FInternalGridAxis; }
+  void SetInternalGridAxis(bool Value);
+  /* The active design-time navigation; nullptr outside the editor. */
+  TZelmarNavigation *InternalDesignNavigation() const;
+
+  /* Prepares Item (of this viewport's world or not yet in any) for rendering here, so
+     that its first frame does not stall: what Options asks for (prBoundingBox computes
+     the box now). */
+  void PrepareResources(TZelmarTransform *Item, TPrepareResourcesOptions Options);
 
   // Picking and pointing devices ------------------------------------------------------
 
@@ -122,6 +140,8 @@ public:
   TNotifyEvent OnBoundNavigationInfoChanged;
 
   void Render() override;
+  /* What the last Render drew (shapes, draw calls, scenes). */
+  const TRenderStatistics &Statistics() const { return FStatistics; }
   void GLContextClose() override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
 
@@ -169,6 +189,8 @@ private:
   void SetCapturePointingDevice(TZelmarTransform *Value);
   /* The pointer of the event being handled (the container may update its own later). */
   void SetPointerPosition(const TVector2 &Value);
+  /* The ScreenEffect nodes of Scene (enabled or not), from the cache. */
+  const std::vector<TScreenEffectNode *> &SceneScreenEffects(TZelmarScene &Scene);
   /* The pick node for a transform not among the hits: the mouse ray in its parent's
      coordinates when it has a unique world transformation. */
   TRayCollisionNode NodeFor(TZelmarTransform *Item) const;
@@ -201,6 +223,20 @@ private:
   std::unique_ptr<TScreenEffectsRenderer> FScreenEffects;
   TGroupNode *FScreenEffectsRoot = nullptr;
   bool FScreenEffectsEnabled = true;
+  TRenderStatistics FStatistics{};
+  /* The ScreenEffect nodes of each scene drawn, kept while its graph is the same. */
+  struct TSceneScreenEffects {
+    bool Valid = false;
+    Cardinal ChangedAllCount = 0;
+    const void *Root = nullptr;
+    QWord StateHash = 0;
+    std::vector<TScreenEffectNode *> Nodes;
+  };
+  std::unordered_map<const TComponent *, TSceneScreenEffects> FSceneScreenEffects;
+  Integer FInternalDesignNavigationType = 0;
+  bool FInternalGridAxis = false;
+  /* Made only inside the editor: the walk, examine and 2D design navigations. */
+  TZelmarNavigation *FInternalDesignNavigations[3] = {nullptr, nullptr, nullptr};
 };
 
 /* A viewport that chooses, creates and configures its navigation from the first

@@ -2,7 +2,9 @@
 
 #include "engine/ui/pointer_lock.h"
 #include "engine/viewport/debug_overlay.h"
+#include "engine/viewport/scene_cache.h"
 #include "engine/viewport/sound_source_behavior.h"
+#include "engine/viewport/touch_navigation.h"
 
 namespace zelmar {
 
@@ -10,6 +12,8 @@ void InitializeZelmarViewport()
 {
   RegisterViewportInspector();
   RegisterSoundSourceComponent();
+  RegisterTouchNavigationComponent();
+  RegisterSceneWarmupCache();
 }
 
 void FinalizeZelmarViewport()

@@ -218,7 +218,7 @@ bool TZelmarWalkNavigation::Height(const TVector3 &Position, Single &AboveHeight
 {
   AboveHeight = std::numeric_limits<Single>::max();
   TZelmarViewport *V = Viewport();
-  if (V == nullptr)
+  if (V == nullptr || !CheckCollisions())
     return false;
   const TQueryExclusion Exclusion(IgnoredTransform);
   PTriangle Ground = nullptr;
@@ -231,6 +231,10 @@ bool TZelmarWalkNavigation::MoveAllowed(const TVector3 &OldPos, const TVector3 &
   TZelmarViewport *V = Viewport();
   if (V == nullptr)
     return false;
+  if (!CheckCollisions()) {
+    NewPos = ProposedNewPos;
+    return true;
+  }
   bool Result;
   {
     const TQueryExclusion Exclusion(IgnoredTransform);
@@ -428,6 +432,39 @@ void TZelmarWalkNavigation::WalkDrag(const TVector2 &Delta, Single SecondsPassed
   }
 }
 
+bool TZelmarWalkNavigation::SensorRotation(Double X, Double Y, Double, Double Angle, Single SecondsPassed)
+{
+  if (!EffectiveInput().Contains(ni3dMouse))
+    return false;
+  if (std::fabs(X) > 0.4)
+    RotateVertical(Single(X * Angle * 2 * SecondsPassed));
+  if (std::fabs(Y) > 0.4)
+    RotateHorizontal(Single(Y * Angle * 2 * SecondsPassed));
+  return true;
+}
+
+bool TZelmarWalkNavigation::SensorTranslation(Double X, Double Y, Double Z, Double Length,
+                                              Single SecondsPassed)
+{
+  if (!EffectiveInput().Contains(ni3dMouse))
+    return false;
+  const Double K = SecondsPassed * Length / 5000;
+  TZelmarCamera *Cam = Camera();
+  if (Z > 5)
+    MoveHorizontal(-Cam->Direction(), Single(Z * K), 1);
+  else if (Z < -5)
+    MoveHorizontal(Cam->Direction(), Single(-Z * K), 1);
+  if (X > 5)
+    MoveHorizontal(TVector3::CrossProduct(Cam->Direction(), Cam->Up()), Single(X * K), 1);
+  else if (X < -5)
+    MoveHorizontal(TVector3::CrossProduct(Cam->Up(), Cam->Direction()), Single(-X * K), 1);
+  if (Y > 5)
+    MoveVertical(1, Single(Y * K));
+  else if (Y < -5)
+    MoveVertical(-1, Single(-Y * K));
+  return true;
+}
+
 void TZelmarWalkNavigation::Update(Single SecondsPassed, bool &HandleInput)
 {
   TZelmarNavigation::Update(SecondsPassed, HandleInput);
@@ -565,6 +602,8 @@ void TZelmarWalkNavigation::BobbingSettle(Single SecondsPassed)
 TZelmar2DNavigation::TZelmar2DNavigation(TComponent *AOwner) : TZelmarExamineNavigation(AOwner)
 {
   SetRotationEnabled(false);
+  Input_Move.Current().Mouse1 = TInputMouseBinding{true, buttonLeft, {mkCtrl, mkShift}, {}};
+  Input_Move.Current().Mouse2.Use = false;
 }
 
 bool TZelmar2DNavigation::Motion(const TInputMotion &Event)
@@ -576,9 +615,7 @@ bool TZelmar2DNavigation::Motion(const TInputMotion &Event)
   if (Event.Pressed.Empty() || !MouseDraggingEnabled() || DragFinger() != Event.FingerIndex || !Active() ||
       !MoveEnabled())
     return false;
-  const TModifierKeys Mods =
-      Container() != nullptr ? Container()->Pressed().ModifiersDown() : TModifierKeys();
-  if (!Event.Pressed.Contains(buttonLeft) || Mods.Contains(mkCtrl) || Mods.Contains(mkShift))
+  if (!DragHeld(Input_Move, Event))
     return false;
   DragMove(Event.OldPosition - Event.Position);
   return true;

@@ -113,9 +113,11 @@ public:
   void ChangePreferredHeight(Single Sign, Single SecondsPassed);
   bool Jump();
 
-  /* The ground under Position (world coordinates) without IgnoredTransform. */
+  /* The ground under Position (world coordinates) without IgnoredTransform; none
+     without CheckCollisions. */
   bool Height(const TVector3 &Position, Single &AboveHeight);
-  /* Whether the camera may move from OldPos to NewPos (world), without IgnoredTransform. */
+  /* Whether the camera may move from OldPos to NewPos (world), without IgnoredTransform;
+     always, to ProposedNewPos, without CheckCollisions. */
   virtual bool MoveAllowed(const TVector3 &OldPos, const TVector3 &ProposedNewPos, TVector3 &NewPos,
                            bool BecauseOfGravity, bool CheckClimbHeight);
   bool Move(const TVector3 &Delta, bool BecauseOfGravity, bool CheckClimbHeight);
@@ -128,6 +130,12 @@ public:
   bool MouseDraggingEnabled() override;
   bool Press(const TInputPressRelease &Event) override;
   bool Motion(const TInputMotion &Event) override;
+  /* 3D-mouse (and on-screen joystick) input, with ni3dMouse: rotation X beyond 0.4
+     looks up or down, Y turns, by value x Angle x 2 x SecondsPassed; translation Z
+     beyond 5 moves backward (negative: forward), X to the right, Y up, each for
+     |value| x SecondsPassed x Length / 5000 seconds of the move speed. */
+  bool SensorRotation(Double X, Double Y, Double Z, Double Angle, Single SecondsPassed) override;
+  bool SensorTranslation(Double X, Double Y, Double Z, Double Length, Single SecondsPassed) override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
   bool AllowSuspendForInput() override { return false; }
 
@@ -159,7 +167,8 @@ class TZelmar2DNavigation : public TZelmarExamineNavigation {
 public:
   explicit TZelmar2DNavigation(TComponent *AOwner);
   static void PublishProperties(TPropertyBuilder<TZelmar2DNavigation> &) {}
-  /* A left drag without Ctrl and Shift moves; other drags do nothing. */
+  /* A drag of Input_Move (left without Ctrl and Shift by default) moves; other
+     drags do nothing. */
   bool Motion(const TInputMotion &Event) override;
 };
 

@@ -182,6 +182,73 @@ TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
   FinalizeGameSound();
 }
 
+// The floor, the path and the props are drawn once into a layer and copied from it
+// each frame: the same pixels as drawn on the window every frame, on whole and on
+// fractional canvas fits, and after the level changes under it (the layer is made
+// again for the new level, not shown stale). On a fractional fit an edge may pass
+// exactly through pixel centres, which the window (drawn upside down by Mesa) and
+// a texture give to opposite sides: such a pixel takes its neighbour's colour.
+TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
+{
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window(Requirements, W, H);
+  TRenderContext &R = *RenderContext();
+  R.SetViewport(Rectangle(0, 0, W, H));
+  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  std::filesystem::create_directories("artifacts");
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->LoadImages();
+  V->Screens().Menu = mmNone;
+  TGameModel &M = V->Model();
+  const auto Draw = [&](bool Layer) {
+    V->FloorLayerEnabled = Layer;
+    R.Clear({cbColor}, TVector4(1, 0, 1, 1));
+    TDrawableImage::BatchingBegin();
+    V->RenderScreens();
+    TDrawableImage::BatchingEnd();
+    return ReadScreen();
+  };
+  const struct {
+    const char *Name;
+    Integer Map;
+    Single Width, Height;
+    Integer TiesAllowed;
+  } Cases[] = {{"whole fit", 0, W, H, 0},
+               {"another level", 3, W, H, 0},
+               {"fractional fit", 3, 1000, 701, 16},
+               {"level changed under the layer", 5, 1000, 701, 16}};
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    M.Map = C.Map;
+    M.BuildLevel();
+    M.ResetGame();
+    V->SetContainerSize(C.Width, C.Height);
+    const std::unique_ptr<TRGBImage> Layered = Draw(true), Direct = Draw(false);
+    SaveImage(*Layered, FilenameToUriSafe(std::filesystem::absolute(std::string("artifacts/floor_layer_") +
+                                                                    std::to_string(C.Map) + ".png")
+                                              .string()));
+    Integer Differ = 0, NotANeighbour = 0;
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer X = 0; X < W; ++X)
+        if (const unsigned Color = PixelAt(*Layered, X, Y); Color != PixelAt(*Direct, X, Y)) {
+          ++Differ;
+          bool Found = false;
+          for (Integer DY = -1; DY <= 1; ++DY)
+            for (Integer DX = -1; DX <= 1; ++DX)
+              Found = Found || (X + DX >= 0 && X + DX < W && Y + DY >= 0 && Y + DY < H &&
+                                PixelAt(*Direct, X + DX, Y + DY) == Color);
+          NotANeighbour += !Found;
+        }
+    EXPECT_LE(Differ, C.TiesAllowed);
+    EXPECT_EQ(NotANeighbour, 0);
+    V->FloorLayerEnabled = true;
+  }
+  ASSERT_NE(V->FloorLayer, nullptr);
+  V->FreeImages();
+  EXPECT_EQ(V->FloorLayer, nullptr);
+}
+
 // The playfield draws weapons and mice from atlases: each sprite, turned, tinted
 // and translucent, comes out as its image alone draws it, but for texture
 // coordinates rounded a little differently (a step or two of a colour channel on

@@ -327,3 +327,22 @@ TEST(DDS, CubeMapOfSixSidesWritesAllSideFlags)
     EXPECT_EQ(*dynamic_cast<TGrayscaleImage &>(*Back.CubeMapImage(TCubeMapSide(Side))).PixelPtr(0, 0),
               Side * 10);
 }
+
+// A cube map given fewer than six side images has empty layers: saving says so
+// (it dereferenced the empty layer before), and KTX refuses an empty first layer.
+TEST(DDS, CubeMapWithAMissingSideIsRefusedOnSave)
+{
+  TCompositeImage C;
+  C.Width = C.Height = 2;
+  C.CompositeType = ctCubeMap;
+  C.SetCubeMapSides({csPositiveX, csNegativeX, csPositiveY, csNegativeY, csPositiveZ, csNegativeZ});
+  TCubeMapImages Sides;
+  for (int S = 0; S < 6; S++)
+    if (S != 3)
+      Sides[std::size_t(S)] = std::make_unique<TGrayscaleImage>(2, 2);
+  C.AddCubeMapImages(std::move(Sides));
+  TMemoryStream S;
+  EXPECT_THROW(C.SaveToStream(S, "image/x-dds"), EImageSaveError);
+  C.Images[0] = TCompositeLayer();
+  EXPECT_THROW(C.SaveToStream(S, "image/ktx"), EImageSaveError);
+}

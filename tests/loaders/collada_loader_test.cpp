@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/streams.h"
@@ -22,6 +23,7 @@
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "support/log_capture.h"
 
 namespace zelmar {
@@ -108,6 +110,17 @@ std::string Document(const std::string &Primitive, const std::string &Positions 
 </COLLADA>)";
 }
 
+TShapeNode *FirstShape(TX3DNode *Node)
+{
+  if (auto *Shape = dynamic_cast<TShapeNode *>(Node))
+    return Shape;
+  if (auto *Group = dynamic_cast<TAbstractGroupingNode *>(Node))
+    for (Integer I = 0; I < Group->FdChildren->Count(); ++I)
+      if (TShapeNode *Result = FirstShape(Group->FdChildren->Items(I)))
+        return Result;
+  return nullptr;
+}
+
 TIndexedFaceSetNode *FirstFaces(TX3DNode *Node)
 {
   if (auto *Shape = dynamic_cast<TShapeNode *>(Node))
@@ -179,6 +192,206 @@ TEST(ColladaLoader, PrimitivesMaterialsAndTransformations)
   EXPECT_FLOAT_EQ(Material->FdTransparency->Value(), 0.375f);
   EXPECT_FLOAT_EQ(Material->FdShininess->Value(), 0.5f);
   EXPECT_FLOAT_EQ(Material->FdDiffuseColor->Value()[1], 0);
+}
+
+/* A colour source "col" of the given parameters and values, then a triangles primitive with
+   inputs VERTEX (offset 0) and COLOR (offset 1; none when ColorInput is empty) reading P. */
+std::string ColorPrimitive(const std::string &Params, const std::string &Values, Integer Count,
+                           const std::string &P,
+                           const std::string &ColorInput = R"(source="#col" offset="1")")
+{
+  const Integer Stride = static_cast<Integer>(Params.size());
+  std::string Accessor;
+  for (char C : Params)
+    Accessor += std::string(R"(<param name=")") + C + R"(" type="float"/>)";
+  return R"(<source id="col"><float_array id="ca" count=")" + std::to_string(Count * Stride) + "\">" +
+         Values + R"(</float_array><technique_common><accessor source="#ca" count=")" +
+         std::to_string(Count) + "\" stride=\"" + std::to_string(Stride) + "\">" + Accessor +
+         R"(</accessor></technique_common></source>
+  <triangles material="sym"><input semantic="VERTEX" source="#v" offset="0"/>)" +
+         (ColorInput.empty() ? "" : R"(<input semantic="COLOR" )" + ColorInput + R"( set="0"/>)") + "<p>" +
+         P + "</p></triangles>";
+}
+
+TEST(ColladaLoader, ColorInputsGiveColorsPerVertex)
+{
+  const std::string TwoTriangles = "0 0 1 1 2 2 1 1 3 3 2 2";
+  const struct {
+    const char *Name;
+    std::string Primitive;
+    Int64 Colors; // -1: no colour node
+    bool Rgba;
+    std::vector<std::int32_t> ColorIndex;
+    const char *Warning;
+  } Cases[] = {
+      {"rgb",
+       ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1 1 1 1", 4, TwoTriangles),
+       4,
+       false,
+       {0, 1, 2, -1, 1, 3, 2, -1},
+       ""},
+      {"rgba",
+       ColorPrimitive("RGBA", "1 0 0 0.5 0 1 0 1 0 0 1 1 1 1 1 1", 4, TwoTriangles),
+       4,
+       true,
+       {0, 1, 2, -1, 1, 3, 2, -1},
+       ""},
+      {"colour index outside the list",
+       ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1", 3, TwoTriangles),
+       3,
+       false,
+       {0, 1, 2, -1},
+       "does not exist"},
+      {"no source",
+       ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1", 3, TwoTriangles, R"(offset="1")"),
+       -1,
+       false,
+       {0, 1, 2, -1, 1, 3, 2, -1},
+       "Missing source for <input> with semantic=\"COLOR\""},
+      // Each vertex takes one value per input (two here); the colour takes the vertex's.
+      {"offset shared with the vertex",
+       ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1 1 1 1", 4, "0 1 2 1 3 2", R"(source="#col" offset="0")"),
+       4,
+       false,
+       {0, 2, 3, -1},
+       ""},
+      // A primitive without a COLOR input gets one in <vertices> below.
+      {"colours of the vertices",
+       ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1 1 1 1", 4, "0 1 2 1 3 2", ""),
+       4,
+       false,
+       {0, 1, 2, -1, 1, 3, 2, -1},
+       ""},
+      {"unknown source",
+       ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1", 3, TwoTriangles, R"(source="#x" offset="1")"),
+       -1,
+       false,
+       {0, 1, 2, -1, 1, 3, 2, -1},
+       "for colors not found"},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    test::TLogCapture Log;
+    std::string Text = Document(Case.Primitive);
+    if (Case.Primitive.find("semantic=\"COLOR\"") == std::string::npos) {
+      const std::string Position = R"(<input semantic="POSITION" source="#pos"/>)";
+      Text.replace(Text.find(Position), Position.size(),
+                   Position + R"(<input semantic="COLOR" source="#col"/>)");
+    }
+    TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Text));
+    TIndexedFaceSetNode *Faces = FirstFaces(Root.get());
+    ASSERT_NE(Faces, nullptr);
+    TX3DNode *Color = Faces->FdColor->Value();
+    const auto *Rgb = dynamic_cast<TColorNode *>(Color);
+    const auto *Rgba = dynamic_cast<TColorRGBANode *>(Color);
+    if (Case.Colors < 0)
+      EXPECT_EQ(Color, nullptr);
+    else if (Case.Rgba) {
+      ASSERT_NE(Rgba, nullptr);
+      EXPECT_EQ(Rgba->FdColor->Items().Count(), Case.Colors);
+      EXPECT_FLOAT_EQ(Rgba->FdColor->Items()[0][3], 0.5f);
+    } else {
+      ASSERT_NE(Rgb, nullptr);
+      EXPECT_EQ(Rgb->FdColor->Items().Count(), Case.Colors);
+      EXPECT_FLOAT_EQ(Rgb->FdColor->Items()[1][1], 1);
+    }
+    if (Color) {
+      EXPECT_TRUE(Faces->FdColorPerVertex->Value());
+    }
+    const TInt32List &Index = Color ? Faces->FdColorIndex->Items() : Faces->FdCoordIndex->Items();
+    EXPECT_EQ(std::vector<std::int32_t>(Index.begin(), Index.end()), Case.ColorIndex);
+    if (*Case.Warning) {
+      EXPECT_EQ(Log.CountLines(Case.Warning), 1);
+    }
+  }
+}
+
+TEST(ColladaLoader, ConstantShadingIsUnlit)
+{
+  const std::string Primitive =
+      R"(<triangles material="sym"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>)";
+  const struct {
+    const char *Name, *Shader;
+    TVector3 Emissive;
+    Single Transparency;
+  } Cases[] = {
+      {"emission and transparency",
+       "<constant><emission><color>0 1 0 1</color></emission><transparency><float>0.25</float></transparency>"
+       "</constant>",
+       TVector3(0, 1, 0), 0.25f},
+      {"no emission: black", "<constant/>", TVector3(0, 0, 0), 0},
+      {"emission texture: white, textured",
+       R"(<constant><emission><texture texture="img" texcoord="uv"/></emission></constant>)",
+       TVector3(1, 1, 1), 0},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    std::string Text =
+        Document(Primitive, "0 0 0 1 0 0 0 1 0 1 1 0", "",
+                 R"(<library_images><image id="img"><init_from>a.png</init_from></image></library_images>)");
+    const size_t Start = Text.find("<phong>"), End = Text.find("</phong>") + 8;
+    Text.replace(Start, End - Start, Case.Shader);
+    TX3DNodeOwner<TX3DRootNode> Root(LoadColladaText(Text));
+    const TShapeNode *Shape = FirstShape(Root.get());
+    ASSERT_NE(Shape, nullptr);
+    auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
+    ASSERT_NE(Appearance, nullptr);
+    auto *Material = dynamic_cast<TUnlitMaterialNode *>(Appearance->FdMaterial->Value());
+    ASSERT_NE(Material, nullptr);
+    for (int I = 0; I < 3; ++I)
+      EXPECT_FLOAT_EQ(Material->FdEmissiveColor->Value()[I], Case.Emissive[I]);
+    EXPECT_FLOAT_EQ(Material->FdTransparency->Value(), Case.Transparency);
+    EXPECT_EQ(Material->FdEmissiveTexture->Value() != nullptr,
+              std::string(Case.Shader).find("texture") != std::string::npos);
+  }
+}
+
+TEST(ColladaLoader, ExternalReferencesStayUnderTheModelFolder)
+{
+  const std::string BaseUrl = FilenameToUriSafe(testing::TempDir() + "/model/m.dae");
+  const std::string Primitive =
+      R"(<triangles material="sym"><input semantic="VERTEX" source="#v" offset="0"/><p>0 1 2</p></triangles>)";
+  const struct {
+    const char *Name, *Url;
+    bool Kept;
+  } Cases[] = {
+      {"relative", "tex/duck.png", true},
+      {"parent folder", "../duck.png", false},
+      {"absolute path", "/etc/passwd", false},
+      {"other scheme", "http://example.com/duck.png", false},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    // The effect's diffuse names the image directly (no sampler: one warning of its own).
+    std::string Text = Document(Primitive, "0 0 0 1 0 0 0 1 0 1 1 0", "",
+                                std::string(R"(<library_images><image id="img"><init_from>)") + Case.Url +
+                                    "</init_from></image></library_images>");
+    const std::string Diffuse = "<color>1 0 0 1</color>";
+    Text.replace(Text.find(Diffuse), Diffuse.size(), R"(<texture texture="img" texcoord="uv"/>)");
+    test::TLogCapture Log;
+    TStringStream Stream(Text);
+    TX3DNodeOwner<TX3DRootNode> Root(LoadCollada(Stream, BaseUrl, nullptr));
+    const TShapeNode *Shape = FirstShape(Root.get());
+    ASSERT_NE(Shape, nullptr);
+    auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
+    ASSERT_NE(Appearance, nullptr);
+    auto *Image = dynamic_cast<TImageTextureNode *>(Appearance->FdTexture->Value());
+    ASSERT_NE(Image, nullptr);
+    EXPECT_EQ(Image->FdUrl->Items().Count(), Case.Kept ? 1 : 0);
+    EXPECT_EQ(Log.CountLines("is not a relative name under the model's folder"), Case.Kept ? 0 : 1);
+  }
+  // The document's base follows the same rule.
+  for (const char *Base : {"../elsewhere/", "file:///etc/"}) {
+    SCOPED_TRACE(Base);
+    std::string Text = Document(Primitive);
+    const std::string Root = "<COLLADA version=\"1.4.1\">";
+    Text.replace(Text.find(Root), Root.size(),
+                 "<COLLADA version=\"1.4.1\" base=\"" + std::string(Base) + "\">");
+    test::TLogCapture Log;
+    TStringStream Stream(Text);
+    TX3DNodeOwner<TX3DRootNode> Loaded(LoadCollada(Stream, BaseUrl, nullptr));
+    EXPECT_EQ(Log.CountLines("Base \""), 1);
+  }
 }
 
 TEST(ColladaLoader, HostileDocumentsEndInWarnings)
@@ -284,7 +497,9 @@ TEST(ColladaSamples, LoadWithExpectedCounts)
       {"teapot_instancenodes.DAE", 1, 530, 1024},
       {"Cinema4D.dae", 3, 707, 1296},
       {"regr01.dae", 6, 236, 172},
-      {"library_animation_clips.dae", 1, 72, 26},
+      // Its four inputs share offset 0: each vertex takes four values, and the faces name
+      // colours that do not exist.
+      {"library_animation_clips.dae", 1, 72, 0},
       {"anims_with_full_rotations_between_keys.DAE", 64, 1536, 384},
       {"lights.dae", 0, 0, 0},
       {"cameras.dae", 0, 0, 0},
@@ -298,6 +513,18 @@ TEST(ColladaSamples, LoadWithExpectedCounts)
     EXPECT_EQ(C.Shapes, Case.Shapes);
     EXPECT_EQ(C.Vertices, Case.Vertices);
     EXPECT_EQ(C.Faces, Case.Faces);
+  }
+  // Per-vertex colours: 8 RGB colours on every primitive of the box.
+  {
+    test::TLogCapture Log;
+    TX3DNodeOwner<TX3DRootNode> Root(
+        LoadNode(FilenameToUriSafe(std::string(ColladaSampleDir) + "/kwxport_test_vcolors.dae")));
+    TIndexedFaceSetNode *Faces = FirstFaces(Root.get());
+    ASSERT_NE(Faces, nullptr);
+    const auto *Color = dynamic_cast<TColorNode *>(Faces->FdColor->Value());
+    ASSERT_NE(Color, nullptr);
+    EXPECT_EQ(Color->FdColor->Items().Count(), 8);
+    EXPECT_EQ(Faces->FdColorIndex->Items().Count(), Faces->FdCoordIndex->Items().Count());
   }
   // These write numbers with a decimal comma, which no Collada reader may guess at.
   for (const char *File : {"teapots.DAE", "earthCylindrical.DAE"}) {

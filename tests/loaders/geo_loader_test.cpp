@@ -63,8 +63,9 @@ TEST(GeoLoader, HeadersFansAndWarnings)
     SCOPED_TRACE(Case.Name);
     test::TLogCapture Log;
     EXPECT_EQ(GeoCoordIndex(Case.Text), Case.Index);
-    if (*Case.Warning)
+    if (*Case.Warning) {
       EXPECT_EQ(Log.CountLines(Case.Warning), 1);
+    }
   }
 }
 

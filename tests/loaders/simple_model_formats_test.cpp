@@ -84,6 +84,38 @@ TEST(ObjLoader, FacesRelativeIndicesAndRuns)
   EXPECT_FLOAT_EQ(P[2], 12);
 }
 
+TEST(ObjLoader, FaceVertexForms)
+{
+  const std::string Lists =
+      "v 0 0 0\nv 1 0 0\nv 1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvn 0 0 1\nvn 0 1 0\nvn 1 0 0\n";
+  using TIndex = std::vector<std::int32_t>;
+  const struct {
+    const char *Name, *Face;
+    TIndex Coord, TexCoord, Normal;
+  } Cases[] = {
+      {"positions", "f 1 2 3", {0, 1, 2, -1}, {}, {}},
+      {"texture coordinates", "f 1/3 2/2 3/1", {0, 1, 2, -1}, {2, 1, 0, -1}, {}},
+      {"normals", "f 1//2 2//2 3//3", {0, 1, 2, -1}, {}, {1, 1, 2, -1}},
+      {"all three", "f 1/1/3 2/2/2 3/3/1", {0, 1, 2, -1}, {0, 1, 2, -1}, {2, 1, 0, -1}},
+      {"after a third slash ignored",
+       "f 1/1/1/9 2/2/2/x 3/3/3/",
+       {0, 1, 2, -1},
+       {0, 1, 2, -1},
+       {0, 1, 2, -1}},
+      {"signs, relative and long numbers", "f +1 -2 0000000003\t", {0, 1, 2, -1}, {}, {}},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TX3DNodeOwner<TX3DRootNode> Root(LoadObjText(Lists + Case.Face + "\n"));
+    auto *Shape = static_cast<TShapeNode *>(Root->FdChildren->Items(0));
+    auto *Faces = static_cast<TIndexedFaceSetNode *>(Shape->FdGeometry->Value());
+    const auto Items = [](const TInt32List &L) { return TIndex(L.begin(), L.end()); };
+    EXPECT_EQ(Items(Faces->FdCoordIndex->Items()), Case.Coord);
+    EXPECT_EQ(Items(Faces->FdTexCoordIndex->Items()), Case.TexCoord);
+    EXPECT_EQ(Items(Faces->FdNormalIndex->Items()), Case.Normal);
+  }
+}
+
 TEST(ObjLoader, BadFacesAreDroppedWithOneWarning)
 {
   test::TLogCapture Log;
@@ -121,7 +153,7 @@ TEST(ObjLoader, MaterialLibraryOnlyUnderTheModelFolder)
   std::filesystem::create_directories(Dir / "sub");
   {
     TFileStream Mtl((Dir / "sub" / "m.mtl").string(), fmCreate);
-    const std::string Text = "newmtl red\nKd 1 0 0\nNs 0\nmap_Kd -s 2 2 -clamp on tex.png\n";
+    const std::string Text = "newmtl red\nKd 1 0 0\nKs 0.5\nNs 0\nmap_Kd -s 2 2 -clamp on tex.png\n";
     Mtl.WriteBuffer(Text.data(), static_cast<Int64>(Text.size()));
   }
   const std::string Base = FilenameToUriSafe((Dir / "model.obj").string());
@@ -140,6 +172,8 @@ TEST(ObjLoader, MaterialLibraryOnlyUnderTheModelFolder)
   ASSERT_NE(Material, nullptr);
   EXPECT_FLOAT_EQ(Material->DiffuseColor()[0], 1);
   EXPECT_FLOAT_EQ(Material->DiffuseColor()[1], 0);
+  // One number: a grey.
+  EXPECT_FLOAT_EQ(Material->SpecularColor()[2], 0.5f);
   EXPECT_NE(Appearance->FdTextureTransform->Value(), nullptr);
 }
 
@@ -168,6 +202,13 @@ TEST(StlLoader, TextBinaryAndZeroNormals)
   auto *Triangles = static_cast<TTriangleSetNode *>(Shape->FdGeometry->Value());
   const TVector3 N = static_cast<TNormalNode *>(Triangles->FdNormal->Value())->FdVector->Items()[0];
   EXPECT_FLOAT_EQ(N[2], 1);
+
+  // Several solids (the last one empty) make one model; text after the last is ignored.
+  TStringStream Solids(Text +
+                       "solid second\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
+                       "vertex 0 1 0\nendloop\nendfacet\nendsolid second\nsolid empty\nendsolid\nrest\n");
+  TX3DNodeOwner<TX3DRootNode> FromSolids(LoadStl(Solids, "", nullptr));
+  EXPECT_EQ(CountModel(*FromSolids).Faces, 2);
 
   TStringStream Binary(
       BinaryStl({{0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0}}));
@@ -225,8 +266,11 @@ TEST(SimpleModelSamples, LoadWithExpectedCounts)
       {"OBJ/box.obj", 8, 6},
       {"OBJ/spider.obj", 762, 1368},
       {"OBJ/WusonOBJ.obj", 2117, 3732},
+      {"OBJ/empty_mat.obj", 130, 256},
       {"STL/Spider_ascii.stl", 4104, 1368},
       {"STL/Spider_binary.stl", 4104, 1368},
+      {"STL/triangle_with_two_solids.stl", 6, 2},
+      {"STL/triangle_with_empty_solid.stl", 3, 1},
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.File);

@@ -500,3 +500,113 @@ TEST(ArraysGenerator, QuadSetsSmoothNormalsFromTheirQuads)
       ExpectVector(*Arrays->Normal(i), 0, 0, 1);
   }
 }
+
+// VRML 1.0 geometry: the current Coordinate3, MaterialBinding, Normal and NormalBinding,
+// and ShapeHints of the state feed the arrays.
+namespace {
+
+std::unique_ptr<TGeometryArrays> GenerateVRML1(const std::string &Body,
+                                               std::unique_ptr<TZelmarSceneCore> &Scene)
+{
+  Scene = std::make_unique<TZelmarSceneCore>(nullptr);
+  Scene->Load(LoadX3DClassicFromString("#VRML V1.0 ascii\nSeparator {\n" + Body + "\n}\n", ""), true);
+  const TShapeList &List = Scene->Shapes().TraverseList(true, false, false);
+  EXPECT_EQ(List.Count(), 1);
+  if (List.Count() != 1)
+    return nullptr;
+  std::unique_ptr<TArraysGenerator> Generator = CreateArraysGenerator(*List[0]);
+  EXPECT_NE(Generator, nullptr) << "every VRML 1.0 coordinate geometry has a generator";
+  return Generator ? Generator->GenerateArrays() : nullptr;
+}
+
+void ExpectVector4(const TVector4 &Actual, Single X, Single Y, Single Z, Single W)
+{
+  EXPECT_NEAR(Actual.X, X, 1e-5);
+  EXPECT_NEAR(Actual.Y, Y, 1e-5);
+  EXPECT_NEAR(Actual.Z, Z, 1e-5);
+  EXPECT_NEAR(Actual.W, W, 1e-5);
+}
+
+const char *Points = "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 2 0 0, 2 1 0 ] }\n";
+
+} // namespace
+
+TEST(ArraysGeneratorVRML1, FaceSetMaterialsNormalsAndHints)
+{
+  std::unique_ptr<TZelmarSceneCore> Scene;
+  {
+    SCOPED_TRACE("per-face materials: the face's diffuse colour at each of its vertices");
+    auto A = GenerateVRML1(std::string("Material { diffuseColor [ 1 0 0, 0 0 1 ] transparency [ 0, 0.5 ] }\n"
+                                       "MaterialBinding { value PER_FACE }\n") +
+                               Points + "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1, 1, 4, 5, 2, -1 ] }",
+                           Scene);
+    ASSERT_NE(A, nullptr);
+    EXPECT_EQ(A->Primitive(), gpTriangles);
+    ASSERT_EQ(A->Count(), 12) << "colours per face expand the arrays";
+    ASSERT_NE(A->HasColor(), ctNone);
+    ExpectVector4(*A->Color(0), 1, 0, 0, 1);
+    ExpectVector4(*A->Color(11), 0, 0, 1, 0.5f);
+  }
+  {
+    SCOPED_TRACE("indexed per-vertex materials");
+    auto A =
+        GenerateVRML1(std::string("Material { diffuseColor [ 1 0 0, 0 1 0 ] }\n"
+                                  "MaterialBinding { value PER_VERTEX_INDEXED }\n") +
+                          Points + "IndexedFaceSet { coordIndex [ 0, 1, 2, -1 ] materialIndex [ 1, 0, 1 ] }",
+                      Scene);
+    ASSERT_NE(A, nullptr);
+    ASSERT_EQ(A->Count(), 3);
+    ExpectVector4(*A->Color(0), 0, 1, 0, 1);
+    ExpectVector4(*A->Color(1), 1, 0, 0, 1);
+  }
+  {
+    SCOPED_TRACE("per-face normals from the state's Normal");
+    auto A =
+        GenerateVRML1(std::string("Normal { vector [ 0 0 -1, 0 1 0 ] }\nNormalBinding { value PER_FACE }\n") +
+                          Points + "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1, 1, 4, 5, 2, -1 ] }",
+                      Scene);
+    ASSERT_NE(A, nullptr);
+    ASSERT_EQ(A->Count(), 12);
+    ExpectVector(*A->Normal(0), 0, 0, -1);
+    ExpectVector(*A->Normal(11), 0, 1, 0);
+  }
+  {
+    SCOPED_TRACE("no normals: flat normals for the ShapeHints' ordering; clockwise and solid");
+    auto A = GenerateVRML1(std::string("ShapeHints { vertexOrdering CLOCKWISE shapeType SOLID }\n") + Points +
+                               "IndexedFaceSet { coordIndex [ 0, 1, 2, 3, -1 ] }",
+                           Scene);
+    ASSERT_NE(A, nullptr);
+    ExpectVector(*A->Normal(0), 0, 0, -1);
+    EXPECT_FALSE(A->FrontFaceCcw());
+    EXPECT_TRUE(A->CullBackFaces());
+  }
+}
+
+TEST(ArraysGeneratorVRML1, MeshLinesAndPoints)
+{
+  std::unique_ptr<TZelmarSceneCore> Scene;
+  auto Mesh = GenerateVRML1(
+      std::string(Points) + "IndexedTriangleMesh { coordIndex [ 0, 1, 3, 2, -1, 4, 5 ] }", Scene);
+  ASSERT_NE(Mesh, nullptr);
+  EXPECT_EQ(Mesh->Primitive(), gpTriangleStrip);
+  ASSERT_NE(Mesh->Counts(), nullptr);
+  EXPECT_EQ(Mesh->Counts()->Count(), 1) << "the two-point strip is skipped";
+
+  auto Lines = GenerateVRML1(std::string("Material { diffuseColor 0 1 0 }\n") + Points +
+                                 "IndexedLineSet { coordIndex [ 0, 1, 2, -1, 3, 4 ] }",
+                             Scene);
+  ASSERT_NE(Lines, nullptr);
+  EXPECT_EQ(Lines->Primitive(), gpLineStrip);
+  EXPECT_EQ(Lines->Counts()->Count(), 2);
+  EXPECT_TRUE(Lines->ForceUnlit()) << "no normals: unlit in the material's colour";
+  ExpectVector4(Lines->ForcedUnlitColor(), 0, 1, 0, 1);
+
+  auto PointsArrays = GenerateVRML1(std::string("Material { diffuseColor 1 1 0 }\n") + Points +
+                                        "PointSet { startIndex 2 numPoints 3 }",
+                                    Scene);
+  ASSERT_NE(PointsArrays, nullptr);
+  EXPECT_EQ(PointsArrays->Primitive(), gpPoints);
+  EXPECT_EQ(PointsArrays->Count(), 3);
+  ExpectVector(*PointsArrays->Position(0), 1, 1, 0);
+  ExpectVector4(PointsArrays->ForcedUnlitColor(), 1, 1, 0, 1);
+}

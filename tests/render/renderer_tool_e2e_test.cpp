@@ -32,17 +32,21 @@ TEST(RenderTool, RealFilesOfSeveralFormats)
     GTEST_SKIP() << "no display";
   const std::string Models = "/usr/share/assimp/models/";
   TTempDir Dir;
-  for (const char *Name : {"WRL/Wuson.wrl", "OBJ/WusonOBJ.obj", "STL/Spider_binary.stl",
-                           "glTF2/BoxTextured-glTF/BoxTextured.gltf"}) {
-    if (!std::filesystem::exists(Models + Name)) {
-      std::printf("skipped %s: package assimp-testmodels is not installed\n", Name);
+  // The Inventor 1.0 bird comes from the inventor-data package.
+  for (const std::string Name :
+       {Models + "WRL/Wuson.wrl", Models + "OBJ/WusonOBJ.obj", Models + "STL/Spider_binary.stl",
+        Models + "glTF2/BoxTextured-glTF/BoxTextured.gltf",
+        std::string("/usr/share/inventor/data/models/bird.iv")}) {
+    if (!std::filesystem::exists(Name)) {
+      std::printf("skipped %s: its package (assimp-testmodels, inventor-data) is not installed\n",
+                  Name.c_str());
       continue;
     }
     const std::string Out = Dir.File("out.png");
     // The leak check at exit stops every llvmpipe thread and can fail with a fatal error of
     // the checker itself (dynamic TLS of the GL driver); the leak check runs in the unit tests.
-    const TProcessResult R = RunProcess(ZelmarToolPath(), {"render", Models + Name, Out, "64x48"}, "",
-                                        {"ASAN_OPTIONS=detect_leaks=0"});
+    const TProcessResult R =
+        RunProcess(ZelmarToolPath(), {"render", Name, Out, "64x48"}, "", {"ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(R.ExitStatus, 0) << Name << ": " << R.Error;
     const auto Image = LoadImage(Out);
     ASSERT_EQ(Image->Width(), 64u);

@@ -40,6 +40,25 @@ struct TCase {
 
 const int ShadowMapNode = 0, LightNode = 0;
 
+/* Shadow maps of the shape's own light 0 on Units, looked up with Sampling. */
+std::function<void(TShader &)> OwnShadowMaps(TShadowSampling Sampling, std::vector<Integer> Units)
+{
+  return [=](TShader &S) {
+    S.ShadowSampling = Sampling;
+    TLightShaderInput L;
+    L.Node = &LightNode;
+    S.EnableLighting();
+    S.EnableLight(0, L);
+    for (Integer Unit : Units) {
+      TShadowMapInput M;
+      M.Node = &ShadowMapNode;
+      M.LightNode = &LightNode;
+      M.Size = 256;
+      S.EnableShadowMap(Unit, M);
+    }
+  };
+}
+
 const std::vector<TCase> &Cases()
 {
   static const std::vector<TCase> List = {
@@ -202,6 +221,33 @@ const std::vector<TCase> &Cases()
        {},
        {"float shadow(sampler2D       shadowMap"},
        {"zelmar_shadow_map_3"}},
+      {"ShadowLookupPCF4",
+       true,
+       OwnShadowMaps(ssPCF4, {3}),
+       {},
+       {"#define PCF4\n", "uniform sampler2DShadow zelmar_shadow_map_3;"},
+       {"#define PCF16", "#define PCF4_BILINEAR"}},
+      {"ShadowLookupPCF4Bilinear",
+       true,
+       OwnShadowMaps(ssPCF4Bilinear, {3}),
+       {},
+       {"#define PCF4_BILINEAR\n"},
+       {"#define PCF16", "#define PCF4\n"}},
+      {"ShadowLookupPCF16", true, OwnShadowMaps(ssPCF16, {3}), {}, {"#define PCF16\n"}, {"#define PCF4"}},
+      {"ShadowLookupSimple",
+       true,
+       OwnShadowMaps(ssSimple, {3}),
+       {},
+       {"return ZELMAR_SHADOW_PROJ(shadowMap, shadowMapCoord);"},
+       {"#define PCF"}},
+      {"TwoShadowMapsOfOneLight",
+       true,
+       OwnShadowMaps(ssPCF16, {3, 4}),
+       {"zelmar_projected_tex_coord_3 = zelmar_projector_matrix_3 * vertex_eye;",
+        "zelmar_projected_tex_coord_4 = zelmar_projector_matrix_4 * vertex_eye;"},
+       {"scale *= shadow(zelmar_shadow_map_3, zelmar_projected_tex_coord_3, 256.0);",
+        "scale *= shadow(zelmar_shadow_map_4, zelmar_projected_tex_coord_4, 256.0);"},
+       {}},
       {"BasicBumpMapping",
        true,
        [](TShader &S) {
@@ -324,6 +370,16 @@ TEST(ShaderGeneratorHash, TermsThatSumEquallyStayApart)
   E2.Source[0] = csCurrentTexture;
   EXPECT_NE(HashOf([&](TShader &S) { S.EnableTexture(0, tt2D, E1); }),
             HashOf([&](TShader &S) { S.EnableTexture(0, tt2D, E2); }));
+}
+
+TEST(ShaderGeneratorHash, EachShadowLookupHasItsProgram)
+{
+  std::vector<TShaderCodeHash> Hashes;
+  for (TShadowSampling Sampling : {ssSimple, ssPCF4, ssPCF4Bilinear, ssPCF16, ssVarianceShadowMaps})
+    Hashes.push_back(HashOf(OwnShadowMaps(Sampling, {3})));
+  for (std::size_t I = 0; I < Hashes.size(); ++I)
+    for (std::size_t J = I + 1; J < Hashes.size(); ++J)
+      EXPECT_NE(Hashes[I], Hashes[J]) << I << " " << J;
 }
 
 TEST(ShaderGeneratorHash, FinalTermsAddedOnce)

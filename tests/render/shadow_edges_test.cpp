@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -15,7 +16,13 @@
 #include "engine/scene/shadow_main_light.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/shape_tree.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_lighting.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -337,6 +344,103 @@ TEST_F(ShadowScene, MainLight)
         EXPECT_NEAR(Light.Position[I], Case.Position[I], 1e-5f);
     }
   }
+}
+
+TEST_F(ShadowScene, MainLightKeptUntilItChanges)
+{
+  Load("DEF T Transform { translation 10 0 0 children\n"
+       "  DEF L PointLight { location 1 2 3 shadowVolumes TRUE shadowVolumesMain TRUE } }\n"
+       "DEF D DirectionalLight { direction 0 -1 0 shadowVolumes TRUE shadowVolumesMain TRUE }\n");
+  auto *T = dynamic_cast<TTransformNode *>(
+      Scene.RootNode()->FindNodeByName(TTransformNode::StaticClass(), "T", false));
+  auto *L = dynamic_cast<TPointLightNode *>(
+      Scene.RootNode()->FindNodeByName(TPointLightNode::StaticClass(), "L", false));
+  ASSERT_NE(T, nullptr);
+  ASSERT_NE(L, nullptr);
+  struct TStep {
+    const char *Name;
+    std::function<void()> Change;
+    TVector4 Position;
+  };
+  const TStep Steps[] = {
+      {"found at the load", [] {}, {11, 2, 3, 1}},
+      {"the light moved", [&] { L->FdLocation->Send(TVector3(1, 2, 4)); }, {11, 2, 4, 1}},
+      {"its transform moved",
+       [&] {
+         T->FdTranslation->Send(TVector3(20, 0, 0));
+         Scene.UpdateScheduledTransforms();
+       },
+       {21, 2, 4, 1}},
+      // The next light in traversal order takes over.
+      {"no longer casting", [&] { L->FdShadowVolumes->Send(false); }, {0, -1, 0, 0}},
+      {"casting again", [&] { L->FdShadowVolumes->Send(true); }, {21, 2, 4, 1}},
+  };
+  for (const TStep &Step : Steps) {
+    SCOPED_TRACE(Step.Name);
+    Step.Change();
+    TVector4 P;
+    ASSERT_TRUE(Scene.MainLightForShadows(P));
+    for (int I = 0; I < 4; ++I)
+      EXPECT_NEAR(P[I], Step.Position[I], 1e-5f);
+  }
+}
+
+TEST_F(ShadowScene, WholeSceneManifoldDetectedOnceUntilShapesChange)
+{
+  Load(std::string("DEF T Transform { children Shape { geometry IndexedFaceSet { ") + UpperHalf + " } } }\n" +
+       "Shape { geometry IndexedFaceSet { " + LowerHalf + " } }\n");
+  auto *T = dynamic_cast<TTransformNode *>(
+      Scene.RootNode()->FindNodeByName(TTransformNode::StaticClass(), "T", false));
+  ASSERT_NE(T, nullptr);
+  zelmar::test::TLogCapture Log;
+  EXPECT_TRUE(Scene.DetectWholeSceneManifold());
+  EXPECT_EQ(Scene.WholeSceneManifoldDetections(), 1u);
+  // A quick detection is not logged.
+  EXPECT_EQ(Log.CountLines("Auto-detecting WholeSceneManifold"), 0) << Log.LogText();
+  EXPECT_TRUE(Scene.DetectWholeSceneManifold());
+  EXPECT_EQ(Scene.WholeSceneManifoldDetections(), 1u);
+  EXPECT_TRUE(Scene.DetectWholeSceneManifold(true));
+  EXPECT_EQ(Scene.WholeSceneManifoldDetections(), 2u);
+  // A half moved away: the halves no longer close each other.
+  T->FdTranslation->Send(TVector3(0, 0, 0.5f));
+  Scene.UpdateScheduledTransforms();
+  EXPECT_FALSE(Scene.DetectWholeSceneManifold());
+  EXPECT_EQ(Scene.WholeSceneManifoldDetections(), 3u);
+}
+
+TEST_F(ShadowScene, ShadowCasterChangeDropsCasterTriangles)
+{
+  Load("Shape { appearance DEF A Appearance { } geometry Box { } }\n");
+  auto *A = dynamic_cast<TAppearanceNode *>(
+      Scene.RootNode()->FindNodeByName(TAppearanceNode::StaticClass(), "A", false));
+  ASSERT_NE(A, nullptr);
+  TShapeShadowVolumes *Volumes = ShapeShadowVolumes(*AllShapes().at(0));
+  ASSERT_NE(Volumes, nullptr);
+  EXPECT_EQ(Volumes->CasterTriangles().size(), 12u);
+  A->FdShadowCaster->Send(false);
+  EXPECT_TRUE(ShapeShadowVolumes(*AllShapes().at(0))->CasterTriangles().empty());
+  A->FdShadowCaster->Send(true);
+  EXPECT_EQ(ShapeShadowVolumes(*AllShapes().at(0))->CasterTriangles().size(), 12u);
+}
+
+TEST_F(ShadowScene, PrepareResourcesComputesShadowVolumeData)
+{
+  Load("Shape { geometry Box { } }\nSwitch { whichChoice -1 children Shape { geometry Sphere { } } }\n");
+  const auto Ready = [&] {
+    std::string Result;
+    for (TShape *Shape : AllShapes())
+      Result += ShapeShadowVolumes(*Shape)->DataReady() ? "y" : "n";
+    return Result;
+  };
+  EXPECT_EQ(Ready(), "nn");
+  TPrepareParams Params;
+  Scene.PrepareResources({prBoundingBox}, Params);
+  EXPECT_EQ(Ready(), "nn");
+  // Inactive shapes too.
+  Scene.PrepareResources({prShadowVolume}, Params);
+  EXPECT_EQ(Ready(), "yy");
+  Scene.FreeResources({TSceneFreeResource::frShadowVolume});
+  EXPECT_EQ(Ready(), "nn");
 }
 
 } // namespace shadow_edges_test

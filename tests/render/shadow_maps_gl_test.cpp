@@ -1,10 +1,13 @@
 // Shadow maps: the setup of a scene's graph (a GeneratedShadowMap per shadow-casting
 // light, the receivers' lists, near and far from the boxes, the directional light's
-// rectangle, the size limit), and on Mesa a box casting its shadow onto a plane under a
-// spot light and under a directional light, both with `shadows TRUE`: the shadow's
-// outline is computed here from the light and the box and probed inside and outside, and
-// the picture is compared with a reviewed one in tests/data/render (each channel within
-// 3, at most 0.1 % of pixels off; ZELMAR_UPDATE_GOLDEN=1 rewrites it).
+// rectangle, the size limit), run by the scene's rebuild only (after a load, a change of
+// the scene's ShadowMaps properties or of a light's shadows field); and on Mesa a box
+// casting its shadow onto a plane under a spot light and under a directional light, both
+// with `shadows TRUE`: the shadow's outline is computed here from the light and the box
+// and probed inside and outside, and the picture is compared with a reviewed one in
+// tests/data/render (each channel within 3, at most 0.1 % of pixels off;
+// ZELMAR_UPDATE_GOLDEN=1 rewrites it). The lookups (one comparison, 4 or 16 around the
+// point, 4 weighted, variance maps) are told apart by the width of the shadow's edge.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +15,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/base/limits.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
+#include "engine/gl/render_options.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
@@ -96,14 +101,16 @@ TEST(ShadowMapSetup, SpotLightGetsMapReceiversAndNearFar)
 {
   TTempDir Dir;
   TZelmarScene Scene(nullptr);
+  Scene.SetShadowMapsDefaultSize(300);
+  const Cardinal Setups = Scene.ShadowMapsSetupCount();
+  TLogCapture Log;
+  // The load's rebuild runs the setup once.
   LoadScene(Scene, Dir, BoxOnPlane(SpotLight));
+  EXPECT_EQ(Scene.ShadowMapsSetupCount(), Setups + 1);
+  EXPECT_TRUE(Scene.ShadowMapsUsed());
+  EXPECT_EQ(Log.CountLines("is using shadow maps"), 1) << Log.LogText();
   auto *Light = NamedNode<TSpotLightNode>(Scene, "L");
   ASSERT_NE(Light, nullptr);
-  EXPECT_EQ(Light->DefaultShadowMap(), nullptr);
-  TLogCapture Log;
-  bool Used = false;
-  ProcessShadowMapsReceivers(Scene.RootNode(), Scene.Shapes(), true, 300, Used);
-  EXPECT_TRUE(Used);
   TGeneratedShadowMapNode *Map = Light->DefaultShadowMap();
   ASSERT_NE(Map, nullptr);
   EXPECT_EQ(Map->Size(), 300);
@@ -119,6 +126,7 @@ TEST(ShadowMapSetup, SpotLightGetsMapReceiversAndNearFar)
   EXPECT_FLOAT_EQ(Light->ProjectionNear(), 0.75f);
   EXPECT_FLOAT_EQ(Light->ProjectionFar(), 8);
   EXPECT_EQ(Log.CountLines("projectionNear is 0.75"), 1) << Log.LogText();
+  bool Used = false;
 
   // Again: the same node and lists, no repeats; the author's (now non-zero) values stay.
   Light->FdProjectionFar->SetValue(20);
@@ -138,6 +146,8 @@ TEST(ShadowMapSetup, ExistingMapReceiveShadowsAndNoCasters)
 {
   TTempDir Dir;
   TZelmarScene Scene(nullptr);
+  // Shadow maps off: the load's rebuild leaves the graph alone, the setup runs below.
+  Scene.SetShadowMaps(false);
   // The light casts only on the box (receiveShadows), keeps its own map, and nothing casts.
   LoadScene(Scene, Dir,
             BoxOnPlane("DEF L SpotLight { location 0 4 0 direction 0 -1 0 "
@@ -228,13 +238,14 @@ TEST(ShadowMapSetup, TextureSizeClampedToLimit)
 
 // ---- Rendering ----------------------------------------------------------------------------
 
-/* Where world point P shows in the picture (X from the left, Y from the top). */
-void Project(const TRenderCamera &Camera, const TVector3 &P, Integer &X, Integer &Y)
+/* Where world point P shows in a picture of W x H (X from the left, Y from the top). */
+void Project(const TRenderCamera &Camera, const TVector3 &P, Integer &X, Integer &Y, Integer W = Width,
+             Integer H = Height)
 {
   const TVector4 Clip = Camera.ProjectionMatrix * (Camera.Matrix * TVector4(P.X, P.Y, P.Z, 1));
   const Single NX = Clip.X / Clip.W, NY = Clip.Y / Clip.W;
-  X = Integer((NX + 1) / 2 * Width);
-  Y = Height - 1 - Integer((NY + 1) / 2 * Height);
+  X = Integer((NX + 1) / 2 * Single(W));
+  Y = H - 1 - Integer((NY + 1) / 2 * Single(H));
 }
 
 struct TProbe {
@@ -331,5 +342,190 @@ TEST_P(ShadowMapsGL, BoxCastsShadowOnPlane)
 
 INSTANTIATE_TEST_SUITE_P(Lights, ShadowMapsGL, ::testing::ValuesIn(RenderCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+// ---- The scene's rebuild and the lookups --------------------------------------------------
+
+/* The darkest channel sum of the pixel where world point P shows. */
+Integer SumAt(const TRGBImage &Image, const TRenderCamera &Camera, const TVector3 &P)
+{
+  Integer X, Y;
+  Project(Camera, P, X, Y, Integer(Image.Width()), Integer(Image.Height()));
+  const TVector3Byte C = At(Image, X, Y);
+  return C.X + C.Y + C.Z;
+}
+
+TEST(SceneShadowMapsGL, SetupRunsOncePerRebuildAndFollowsChanges)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TRendererCache Cache;
+  {
+    TZelmarScene Scene(nullptr);
+    LoadScene(Scene, Dir, BoxOnPlane(SpotLight));
+    auto *Light = NamedNode<TSpotLightNode>(Scene, "L");
+    ASSERT_NE(Light, nullptr);
+    const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height));
+    // Beside the box, in its shadow while the light casts one.
+    const TVector3 Probe(SpotBetween, 0, 0);
+    const auto Shadowed = [&] {
+      const auto Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f));
+      const Integer Sum = SumAt(*Image, Camera, Probe);
+      EXPECT_TRUE(Sum <= 3 * 20 || Sum >= 3 * 150) << "neither shadowed nor lit: " << Sum;
+      return Sum <= 3 * 20;
+    };
+    struct TStep {
+      const char *Name;
+      std::function<void()> Change;
+      bool Rebuilds, SetsUp, InShadow;
+    };
+    const TStep Steps[] = {
+        {"after the load", [] {}, false, false, true},
+        {"drawn again", [] {}, false, false, true},
+        {"ShadowMaps off", [&] { Scene.SetShadowMaps(false); }, true, true, false},
+        {"default size changed while off", [&] { Scene.SetShadowMapsDefaultSize(128); }, false, false, false},
+        {"ShadowMaps on", [&] { Scene.SetShadowMaps(true); }, true, true, true},
+        {"ShadowMaps on again", [&] { Scene.SetShadowMaps(true); }, false, false, true},
+        {"light's shadows FALSE", [&] { Light->FdShadows->Send(false); }, true, true, false},
+        {"light's shadows TRUE", [&] { Light->FdShadows->Send(true); }, true, true, true},
+        {"default size changed while on", [&] { Scene.SetShadowMapsDefaultSize(512); }, true, true, true},
+    };
+    EXPECT_EQ(Scene.ShadowMapsSetupCount(), 1u);
+    for (const TStep &Step : Steps) {
+      const Cardinal Rebuilds = Scene.ChangedAllCount(), Setups = Scene.ShadowMapsSetupCount();
+      Step.Change();
+      EXPECT_EQ(Scene.ChangedAllCount(), Rebuilds + (Step.Rebuilds ? 1 : 0)) << Step.Name;
+      EXPECT_EQ(Scene.ShadowMapsSetupCount(), Setups + (Step.SetsUp ? 1 : 0)) << Step.Name;
+      EXPECT_EQ(Shadowed(), Step.InShadow) << Step.Name;
+      // Drawing never sets up again.
+      EXPECT_EQ(Scene.ShadowMapsSetupCount(), Setups + (Step.SetsUp ? 1 : 0)) << Step.Name;
+      EXPECT_EQ(Scene.ShadowMapsUsed(), Step.InShadow) << Step.Name;
+    }
+    Scene.GLContextClose();
+  }
+  EXPECT_TRUE(Cache.Empty());
+}
+
+// The lookups, seen along the row through the box's middle from its right side outwards:
+// the spot light's shadow ends at SpotShadowHalf. With a coarse map a texel spans a few
+// pixels. The GL filters the depth comparisons linearly, so one lookup already blends
+// neighbouring texels (a short ramp of about one texel), and so do four weighted by the
+// position within the texel; 4 and 16 lookups around the point widen the ramp to about two
+// and three texels. Variance maps give the same ramp as one lookup at the edge of a single
+// caster: the moments are blended linearly, and the bound they give is that blend.
+constexpr Integer EdgeWidth = 160, EdgeHeight = 120;
+
+struct TSamplingCase {
+  const char *Name;
+  TShadowSampling Sampling;
+  /* Pixels between dark and lit along the row. */
+  Integer MinRamp, MaxRamp;
+  const char *Golden;
+};
+
+const TSamplingCase SamplingCases[] = {
+    {"simple", ssSimple, 1, 4, "shadow_map_edge_simple"}, {"pcf4", ssPCF4, 8, 16, nullptr},
+    {"pcf4_bilinear", ssPCF4Bilinear, 1, 4, nullptr},     {"pcf16", ssPCF16, 10, 20, "shadow_map_edge_pcf16"},
+    {"variance", ssVarianceShadowMaps, 1, 4, nullptr},
+};
+
+class ShadowMapSamplingGL : public ::testing::TestWithParam<TSamplingCase> {};
+
+TEST_P(ShadowMapSamplingGL, EdgeHardOrSoft)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  const TSamplingCase &Case = GetParam();
+  TTempDir Dir;
+  TLogCapture Log;
+  std::unique_ptr<TRGBImage> Image;
+  TRenderCamera Camera;
+  {
+    TGLContextRequirements Requirements(nullptr);
+    THiddenGLWindow Window(Requirements, EdgeWidth, EdgeHeight);
+    TRendererCache Cache;
+    {
+      TZelmarScene Scene(nullptr);
+      // A coarse map, so that a texel spans a few pixels of the picture.
+      Scene.SetShadowMapsDefaultSize(64);
+      LoadScene(Scene, Dir, BoxOnPlane(SpotLight));
+      Camera = SceneCamera(Scene, Single(EdgeWidth) / Single(EdgeHeight));
+      TZelmarRenderOptions Options(nullptr);
+      Options.SetShadowSampling(Case.Sampling);
+      Image = RenderSceneToImage(Scene, Cache, EdgeWidth, EdgeHeight, TVector3(0.1f, 0.1f, 0.1f), -1, nullptr,
+                                 &Options);
+      Scene.GLContextClose();
+    }
+    EXPECT_TRUE(Cache.Empty());
+  }
+  EXPECT_EQ(Log.CountWarnings(""), 0) << Log.WarningText();
+  // Core of the shadow and well outside it.
+  EXPECT_LE(SumAt(*Image, Camera, TVector3(BoxHalf + 0.15f, 0, 0)), 3 * 20) << Case.Name;
+  EXPECT_GE(SumAt(*Image, Camera, TVector3(SpotShadowHalf + 1, 0, 0)), 3 * 150) << Case.Name;
+  Integer X0, X1, Y;
+  Project(Camera, TVector3(BoxHalf + 0.15f, 0, 0), X0, Y, EdgeWidth, EdgeHeight);
+  Project(Camera, TVector3(SpotShadowHalf + 1, 0, 0), X1, Y, EdgeWidth, EdgeHeight);
+  Integer Ramp = 0;
+  std::string Row;
+  for (Integer X = X0; X <= X1; ++X) {
+    const TVector3Byte C = At(*Image, X, Y);
+    const Integer Sum = C.X + C.Y + C.Z;
+    Row += std::to_string(Sum) + " ";
+    if (Sum > 3 * 5 && Sum < 3 * 200)
+      ++Ramp;
+  }
+  EXPECT_GE(Ramp, Case.MinRamp) << Case.Name << ": " << Row;
+  EXPECT_LE(Ramp, Case.MaxRamp) << Case.Name << ": " << Row;
+  // Variance maps are made when asked for (Mesa has linear float textures).
+  EXPECT_EQ(Log.CountLines("Variance Shadow Maps used: True"), Case.Sampling == ssVarianceShadowMaps ? 1 : 0)
+      << Log.LogText();
+  if (Case.Golden != nullptr)
+    ExpectGolden(*Image, Case.Golden);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookups, ShadowMapSamplingGL, ::testing::ValuesIn(SamplingCases),
+                         [](const auto &Info) { return std::string(Info.param.Name); });
+
+TEST(ShadowMapsAlphaGL, AlphaTestedTexelsCastNoShadow)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  // A quad at height 2 over the plane, its texture transparent on the left half (x < 0),
+  // opaque on the right; the spot light at height 4 doubles its shadow: x in 0 .. 2 and z
+  // in -2 .. 2 for the right half, nothing for the left one.
+  const std::string Quad =
+      "Shape {\n"
+      "  appearance Appearance { material Material { } alphaMode \"MASK\"\n"
+      "    texture PixelTexture { image 2 1 4 0xFFFFFF00 0xFFFFFFFF repeatS FALSE repeatT FALSE } }\n"
+      "  geometry IndexedFaceSet { solid FALSE\n"
+      "    coord Coordinate { point [ -1 2 1, 1 2 1, 1 2 -1, -1 2 -1 ] }\n"
+      "    texCoord TextureCoordinate { point [ 0 0, 1 0, 1 1, 0 1 ] }\n"
+      "    coordIndex [ 0 1 2 3 -1 ] }\n"
+      "}\n";
+  TTempDir Dir;
+  TLogCapture Log;
+  std::unique_ptr<TRGBImage> Image;
+  TRenderCamera Camera;
+  {
+    TGLContextRequirements Requirements(nullptr);
+    THiddenGLWindow Window(Requirements, Width, Height);
+    TRendererCache Cache;
+    {
+      TZelmarScene Scene(nullptr);
+      const std::string Text = BoxOnPlane(SpotLight);
+      // The quad instead of the box.
+      LoadScene(Scene, Dir, Text.substr(0, Text.find("Transform {")) + Quad);
+      Camera = SceneCamera(Scene, Single(Width) / Single(Height));
+      Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f));
+      Scene.GLContextClose();
+    }
+    EXPECT_TRUE(Cache.Empty());
+  }
+  EXPECT_EQ(Log.CountWarnings(""), 0) << Log.WarningText();
+  EXPECT_LE(SumAt(*Image, Camera, TVector3(1.6f, 0, 1.6f)), 3 * 20) << "under the opaque half";
+  EXPECT_GE(SumAt(*Image, Camera, TVector3(-1.6f, 0, 1.6f)), 3 * 150) << "under the transparent half";
+}
 
 } // namespace shadow_maps_gl_test

@@ -375,3 +375,25 @@ TEST(SceneSensors, KeyEventsReachEveryKeySensor)
   EXPECT_FALSE(Scene->Press(Mouse));
   EXPECT_TRUE(Recorder.Take().empty()) << "mouse buttons are not keys";
 }
+
+// Replacing a Collision proxy inside a loaded scene frees the old proxy node; the
+// scene's shapes must follow the new one without touching the old.
+TEST(SceneCamera, CollisionProxyReplacedInAScene)
+{
+  auto Scene =
+      LoadScene("DEF C Collision { proxy Shape { geometry PointSet { coord Coordinate { point [5 5 5] } } }\n"
+                "  children Shape { geometry PointSet { coord Coordinate { point [0 0 0] } } } }");
+  auto *C = Named<TCollisionNode>(*Scene, "C");
+  ASSERT_NE(C, nullptr);
+  auto *NewProxy = LoadX3DClassicFromString(
+      "#VRML V2.0 utf8\nShape { geometry PointSet { coord Coordinate { point [7 7 7] } } }", "");
+  TX3DNode *Shape = dynamic_cast<TX3DRootNode *>(NewProxy)->FdChildren->Items(0);
+  C->FdProxy->Send(Shape);
+  NewProxy->FdChildren->Clear();
+  NewProxy->FreeIfUnused();
+  const TShapeList &Collidable = Scene->Shapes().TraverseList(true, false, true);
+  ASSERT_EQ(Collidable.Count(), 1);
+  EXPECT_FLOAT_EQ(Collidable[0]->BoundingBox().Min().X, 7);
+  C->FdProxy->Send(nullptr);
+  EXPECT_EQ(Scene->Shapes().ShapesCount(true, false, true), 1) << "without a proxy the children collide";
+}

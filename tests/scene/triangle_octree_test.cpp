@@ -380,3 +380,166 @@ TEST(TriangleOctree, StatisticsOfAnEmptyTree)
             Tree.Statistics().find("  1 items (=triangles) defined for octree, 1 items in octree's leafs\n"
                                    "  - so each triangle is present in tree about 1.00 times.\n"));
 }
+
+TEST(TriangleOctree, PlacementTestAgreesWithBoxTriangleOverlap)
+{
+  // Placement decides with a quicker form of the box-triangle test; it must answer as
+  // the box-triangle test in every case, also where the quick answers do not apply.
+  std::mt19937 Random(11);
+  std::uniform_real_distribution<float> Unit(-1, 1), Size(0.001f, 3), Offset(-1000, 1000);
+  std::uniform_int_distribution<int> Pick(0, 7);
+  struct TCounts {
+    int True = 0, False = 0;
+  } Counts;
+  for (int Case = 0; Case < 200000; ++Case) {
+    // Boxes from cubes to slabs thin on one axis, near the origin or far from it.
+    const float Far = Case % 4 == 0 ? Offset(Random) : 0;
+    const TVector3 Centre(Far + Unit(Random) * 50, Unit(Random) * 50, Unit(Random) * 50);
+    TVector3 Half(Size(Random), Size(Random), Size(Random));
+    if (Pick(Random) < 3)
+      Half.Data[Pick(Random) % 3] *= 0.001f;
+    const TBox3D Box = Box3D(Centre - Half, Centre + Half);
+    // Vertices around the box: inside, on its faces, just outside, or across it.
+    TTriangle3 T;
+    for (int V = 0; V < 3; ++V)
+      for (int K = 0; K < 3; ++K) {
+        const float H = Half.Data[K];
+        switch (Pick(Random)) {
+        case 0:
+          T.Data[V].Data[K] = Box.Data[0].Data[K];
+          break;
+        case 1:
+          T.Data[V].Data[K] = Box.Data[1].Data[K];
+          break;
+        case 2:
+          T.Data[V].Data[K] = Centre.Data[K] + H * 3 * Unit(Random);
+          break;
+        case 3:
+          T.Data[V].Data[K] = Box.Data[1].Data[K] + 0.00002f * (Unit(Random) + 1);
+          break;
+        default:
+          T.Data[V].Data[K] = Centre.Data[K] + H * 1.2f * Unit(Random);
+        }
+      }
+    const bool Expected = Box.OverlapsTriangle(T);
+    ASSERT_EQ(Expected, OctreePlacementOverlapsTriangle(Box, T)) << "case " << Case;
+    ++(Expected ? Counts.True : Counts.False);
+  }
+  // Both answers come up often.
+  EXPECT_GT(Counts.True, 20000);
+  EXPECT_GT(Counts.False, 5000);
+
+  const float NaN = std::numeric_limits<float>::quiet_NaN();
+  const TBox3D Cube = Box3D(TVector3(0, 0, 0), TVector3(1, 1, 1));
+  const TTriangle3 WithNaN =
+      Triangle3(TVector3(0.5f, 0.5f, 0.5f), TVector3(NaN, 0.5f, 0.5f), TVector3(1, 1, 1));
+  EXPECT_EQ(Cube.OverlapsTriangle(WithNaN), OctreePlacementOverlapsTriangle(Cube, WithNaN));
+  EXPECT_FALSE(OctreePlacementOverlapsTriangle(TBox3D::Empty(), WithNaN));
+}
+
+TEST(TriangleOctree, MailboxesLastForOneQueryTag)
+{
+  // A query tag given again (as the shape octree does when it reaches a tree twice in
+  // one query) finds the triangles already tested; a new tag tests them again.
+  TRandomScene Scene(5, 200, {6, 4});
+  TTriangleOctreeNode *Root = Scene.Tree->TreeRoot();
+  const TVector3 Origin(-14, 0.5f, 0.25f), Direction(1, 0, 0);
+  const Int64 Tag = NextOctreeQueryTag();
+  TVector3 Point;
+  Single Distance;
+  Integer Before = TriangleTestsCounter;
+  const PTriangle First =
+      Root->RayCollision(Point, Distance, Origin, Direction, Tag, true, nullptr, false, nullptr);
+  const Integer Tested = TriangleTestsCounter - Before;
+  ASSERT_GT(Tested, 0);
+  Before = TriangleTestsCounter;
+  EXPECT_EQ(First,
+            Root->RayCollision(Point, Distance, Origin, Direction, Tag, true, nullptr, false, nullptr));
+  EXPECT_EQ(0, TriangleTestsCounter - Before);
+  Before = TriangleTestsCounter;
+  EXPECT_EQ(First, Root->RayCollision(Point, Distance, Origin, Direction, NextOctreeQueryTag(), true, nullptr,
+                                      false, nullptr));
+  EXPECT_EQ(Tested, TriangleTestsCounter - Before);
+}
+
+namespace {
+
+/* Checks every leaf below Node against the placement rule applied to Reached, the
+   triangles that arrive at Node: a child of a triangle's box range gets it when the
+   box-triangle test passes, every child of the range when the test fails for all. */
+void CheckPlacement(const TOctreeNode &Node, const std::vector<std::int32_t> &Reached,
+                    const std::vector<TTriangle> &Triangles, int &LeavesChecked)
+{
+  if (Node.IsLeaf()) {
+    const std::vector<std::int32_t> Items(Node.ItemsIndices()->begin(), Node.ItemsIndices()->end());
+    ASSERT_EQ(Reached, Items) << "leaf at depth " << Node.Depth();
+    ++LeavesChecked;
+    return;
+  }
+  std::vector<std::int32_t> ToChild[8];
+  for (const std::int32_t Item : Reached) {
+    const TTriangle3 &T = Triangles[std::size_t(Item)].LocalGeometry.Position;
+    TOctreeSubnodeIndex Low, High;
+    Node.SubnodesWithBox(TriangleBoundingBox(T), Low, High);
+    std::vector<int> Range, Touched;
+    for (int X = Low[0]; X <= int(High[0]); ++X)
+      for (int Y = Low[1]; Y <= int(High[1]); ++Y)
+        for (int Z = Low[2]; Z <= int(High[2]); ++Z)
+          Range.push_back(4 * X + 2 * Y + Z);
+    // A range of one child gets the triangle without the test.
+    if (Range.size() > 1)
+      for (const int Flat : Range)
+        if (Node.TreeSubNodesFlat(Flat)->Box().OverlapsTriangle(T))
+          Touched.push_back(Flat);
+    for (const int Flat : Touched.empty() ? Range : Touched)
+      ToChild[Flat].push_back(Item);
+  }
+  for (int C = 0; C < 8; ++C)
+    CheckPlacement(*Node.TreeSubNodesFlat(C), ToChild[C], Triangles, LeavesChecked);
+}
+
+} // namespace
+
+TEST(TriangleOctree, LeavesHoldWhatThePlacementRuleGives)
+{
+  // A wavy height field (flat nodes deep down, triangles crossing thin boxes) and
+  // scattered triangles, near the origin and far from it.
+  struct TCase {
+    const char *Name;
+    float Offset;
+    bool HeightField;
+  };
+  for (const TCase &Case : {TCase{"height field", 0, true}, TCase{"height field far away", 5000, true},
+                            TCase{"scattered", 0, false}, TCase{"scattered far away", 3000, false}}) {
+    std::vector<TTriangle3> Triangles;
+    if (Case.HeightField) {
+      auto Height = [](float X, float Z) { return std::sin(X * 0.7f) * std::cos(Z * 0.5f) * 0.8f; };
+      for (int X = 0; X < 24; ++X)
+        for (int Z = 0; Z < 24; ++Z) {
+          auto P = [&](int DX, int DZ) {
+            return TVector3(Case.Offset + float(X + DX), Height(float(X + DX), float(Z + DZ)), float(Z + DZ));
+          };
+          Triangles.push_back(Triangle3(P(0, 0), P(1, 0), P(0, 1)));
+          Triangles.push_back(Triangle3(P(1, 0), P(1, 1), P(0, 1)));
+        }
+    } else {
+      TRandomScene Scene(9, 500, {6, 4});
+      for (const TTriangle3 &T : Scene.Triangles)
+        Triangles.push_back(Triangle3(T[0] + TVector3(Case.Offset, 0, 0), T[1] + TVector3(Case.Offset, 0, 0),
+                                      T[2] + TVector3(Case.Offset, 0, 0)));
+    }
+    TBox3D Box = TBox3D::Empty();
+    for (const TTriangle3 &T : Triangles)
+      Box.Include(TriangleBoundingBox(T));
+    TTriangleOctree Tree({8, 6}, Box);
+    Tree.Triangles().reserve(Triangles.size());
+    for (const TTriangle3 &T : Triangles)
+      Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+    std::vector<std::int32_t> All(Tree.Triangles().size());
+    for (std::size_t I = 0; I < All.size(); ++I)
+      All[I] = std::int32_t(I);
+    int LeavesChecked = 0;
+    CheckPlacement(*Tree.TreeRoot(), All, Tree.Triangles(), LeavesChecked);
+    EXPECT_GT(LeavesChecked, 100) << Case.Name;
+  }
+}

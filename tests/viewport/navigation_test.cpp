@@ -253,6 +253,12 @@ TEST(WalkNavigation, GroundQueryLeavesOutTheAvatar)
     W.Update(0.05f, HandleInput);
   }
   EXPECT_NEAR(World.Viewport.Camera()->Translation().Y, 2.6f, 0.05f);
+  // Without collision checks there is no ground, and moves go through anything.
+  W.SetCheckCollisions(false);
+  EXPECT_FALSE(W.Height(TVector3(0, 3, 0), Above));
+  TVector3 NewPos;
+  EXPECT_TRUE(W.MoveAllowed(TVector3(0, 3, 0), TVector3(0, -5, 0), NewPos, true, false));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(NewPos, TVector3(0, -5, 0)));
   World.Viewport.Items()->Remove(&Floor);
   World.Viewport.Items()->Remove(&Avatar);
 }
@@ -335,6 +341,36 @@ TEST(AutoNavigationViewport, NavigationFromTheScene)
   Empty.AssignDefaultNavigation();
   EXPECT_EQ(Empty.NavigationType(), TNavigationType::ntExamine);
   EXPECT_FLOAT_EQ(Empty.Navigation()->Radius(), 0.1f);
+}
+
+TEST(ExamineNavigation, DragShortcutsByButtonAndModifiers)
+{
+  TZelmarExamineNavigation E(nullptr);
+  struct TCase {
+    const char *Name;
+    TZelmarMouseButton Button;
+    TModifierKeys Mods;
+    bool Rotate, Move, Zoom;
+  };
+  const TCase Cases[] = {
+      {"left", buttonLeft, {}, true, false, false},
+      {"Shift+left", buttonLeft, {mkShift}, false, true, false},
+      {"Ctrl+left", buttonLeft, {mkCtrl}, false, false, true},
+      {"Ctrl+Shift+left", buttonLeft, {mkCtrl, mkShift}, false, false, false},
+      {"Alt+left (not examined)", buttonLeft, {mkAlt}, true, false, false},
+      {"middle", buttonMiddle, {}, false, true, false},
+      {"right", buttonRight, {}, false, false, true},
+      {"Shift+right", buttonRight, {mkShift}, false, false, false},
+  };
+  for (const TCase &C : Cases) {
+    EXPECT_EQ(E.Input_Rotate.IsMouseButton(C.Button, C.Mods), C.Rotate) << C.Name;
+    EXPECT_EQ(E.Input_Move.IsMouseButton(C.Button, C.Mods), C.Move) << C.Name;
+    EXPECT_EQ(E.Input_Zoom.IsMouseButton(C.Button, C.Mods), C.Zoom) << C.Name;
+  }
+  // The defaults carry just the first button: resetting drops the modifier rules.
+  E.Input_Zoom.MakeDefault();
+  EXPECT_FALSE(E.Input_Zoom.IsMouseButton(buttonLeft, {mkCtrl}));
+  EXPECT_TRUE(E.Input_Zoom.IsMouseButton(buttonRight, {mkShift}));
 }
 
 } // namespace navigation_test

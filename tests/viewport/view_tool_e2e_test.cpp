@@ -1,5 +1,6 @@
 // "zelmar view FILE --screenshot OUT.png" writes the window's first frame with the
-// model in it; a missing file and a missing display end in a clear error.
+// model in it (with --touch and --inspector also the joystick and the inspector's
+// panels); a missing file and a missing display end in a clear error.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -37,6 +38,36 @@ TEST(ViewTool, ScreenshotOfARealModel)
   EXPECT_GT(Covered, 100) << "the model covers the middle of the picture";
 }
 
+TEST(ViewTool, TouchJoysticksAndTheInspectorOnTheScreenshot)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  const std::string Model = "/usr/share/assimp/models/OBJ/spider.obj";
+  if (!std::filesystem::exists(Model))
+    GTEST_SKIP() << "package assimp-testmodels is not installed";
+  TTempDir Dir;
+  const std::string Out = Dir.File("view.png");
+  const TProcessResult R =
+      RunProcess(ZelmarToolPath(), {"view", Model, "--touch", "--inspector", "--screenshot", Out});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  const auto Image = LoadImage(Out);
+  const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+  ASSERT_NE(Rgb, nullptr);
+  const Integer W = Integer(Rgb->Width());
+  const auto At = [&](Integer X, Integer Y) { return Rgb->Pixels()[std::size_t(Y * W + X)]; };
+  // Row 0 is the bottom. The hierarchy panel (light) at the top left, the examine
+  // navigation's pan lever (a white knob) 24 pixels from the bottom right corner.
+  const TVector3Byte Panel = At(100, 300);
+  EXPECT_GT(Panel.X, 180) << "hierarchy panel";
+  EXPECT_GT(Panel.Z, 180) << "hierarchy panel";
+  Integer White = 0;
+  for (Integer Y = 60; Y < 140; ++Y)
+    for (Integer X = 660; X < 740; ++X)
+      White += At(X, Y).X > 240 && At(X, Y).Y > 240 && At(X, Y).Z > 240 ? 1 : 0;
+  EXPECT_GT(White, 200) << "the lever's knob";
+}
+
 TEST(ViewTool, Errors)
 {
   TTempDir Dir;
@@ -52,6 +83,7 @@ TEST(ViewTool, HelpListsKeysAndMouse)
 {
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"view", "--help"});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;
-  for (const char *Part : {"W / S", "left drag", "wheel", "Escape", "Space / C", "pinch"})
+  for (const char *Part :
+       {"W / S", "left drag", "wheel", "Escape", "Space / C", "pinch", "--touch", "F8", "F9"})
     EXPECT_NE(R.Output.find(Part), std::string::npos) << Part;
 }

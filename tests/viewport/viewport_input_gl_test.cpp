@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -22,8 +23,15 @@
 #include "engine/base/log.h"
 #include "engine/base/streams.h"
 #include "engine/ui/pointer_lock.h"
+#include "engine/controls/button.h"
+#include "engine/controls/checkbox.h"
+#include "engine/controls/label.h"
+#include "engine/controls/packed_groups.h"
+#include "engine/controls/panels.h"
+#include "engine/controls/sliders.h"
 #include "engine/viewport/debug_overlay.h"
 #include "engine/viewport/navigation.h"
+#include "engine/viewport/touch_navigation.h"
 #include "engine/viewport/viewport.h"
 #include "engine/viewport/walk_navigation.h"
 #include "gl/gl_test_support.h"
@@ -82,6 +90,21 @@ public:
         LeftRotateSeconds += SecondsPassed;
     }
     TZelmarWalkNavigation::Update(SecondsPassed, HandleInput);
+  }
+};
+
+/* A touch navigation that adds up the frame times during which its right lever
+   was pulled by Pull. */
+class TTimedTouchNavigation : public TZelmarTouchNavigation {
+public:
+  TTimedTouchNavigation() : TZelmarTouchNavigation(nullptr) {}
+  TVector2 Pull{};
+  Single PulledSeconds = 0;
+  void Update(Single SecondsPassed, bool &HandleInput) override
+  {
+    if (RightControl() != nullptr && TVector2::PerfectlyEquals(RightControl()->LeverOffset(), Pull))
+      PulledSeconds += SecondsPassed;
+    TZelmarTouchNavigation::Update(SecondsPassed, HandleInput);
   }
 };
 
@@ -221,6 +244,68 @@ TEST_F(ViewportInputGL, HeldKeysMoveAndTurnBySpeedTimesTime)
   Window->Container().Controls().Remove(&Viewport);
 }
 
+TEST_F(ViewportInputGL, DraggingTheTouchLeverWalksForward)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.SetBackgroundColor(TVector4(0.2f, 0.3f, 0.5f, 1));
+  Viewport.Camera()->SetWorldView(TVector3(0, 1, 0), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  TZelmarWalkNavigation Navigation(nullptr);
+  Navigation.Gravity = false;
+  Navigation.MoveSpeed = 3;
+  Viewport.SetNavigation(&Navigation);
+  TTimedTouchNavigation Touch;
+  Touch.SetFullSize(true);
+  Touch.SetViewport(&Viewport);
+  Touch.SetAutoTouchInterface(true);
+  Window->Container().Controls().InsertFront(&Viewport);
+  Window->Container().Controls().InsertFront(&Touch);
+  ProcessFor(50ms);
+  ASSERT_EQ(Touch.TouchInterface(), tiFlyWalk) << "flying: up-down lever left, walking lever right";
+  TZelmarTouchNavigation::TZelmarTouchControl *Lever = Touch.RightControl();
+  ASSERT_NE(Lever, nullptr);
+  const TFloatRectangle R = Lever->RenderRect();
+  ASSERT_GT(R.Width, 0);
+  EXPECT_NEAR(R.Left + R.Width, WindowWidth - 24, 1e-3f) << "24 pixels from the bottom right corner";
+  EXPECT_NEAR(R.Bottom, 24, 1e-3f);
+
+  // Grab the lever in its middle and pull it up by half its travel.
+  const Single M = Lever->MaxOffsetDistance();
+  const int Dy = int(M / 2);
+  Touch.Pull = TVector2(0, Single(Dy));
+  Touch.PulledSeconds = 0;
+  const TVector2 Middle = R.Center();
+  const int X = int(Middle.X), Y = WindowHeight - int(Middle.Y);
+  User->MoveTo(X, Y);
+  ProcessFor(30ms);
+  User->Button(1, true);
+  ASSERT_TRUE(ProcessUntil([&] { return Lever->DragFinger() == 0; })) << "the lever takes the press";
+  User->MoveTo(X, Y - Dy);
+  ASSERT_TRUE(ProcessUntil([&] { return Touch.PulledSeconds > 0.3f; }));
+  if (const char *Dir = std::getenv("ZELMAR_TEST_PICTURES"); Dir != nullptr && *Dir != 0)
+    Window->Container().SaveScreen(std::string("file://") + Dir + "/touch_lever_pulled.png");
+  User->Button(1, false);
+  ASSERT_TRUE(ProcessUntil([&] { return Lever->DragFinger() == -1; }));
+  EXPECT_TRUE(TVector2::PerfectlyEquals(Lever->LeverOffset(), TVector2(0, 0))) << "the lever springs back";
+
+  // Z = -Dy x 200 / M with Length 20: forward at MoveSpeed x |Z| x 20 / 5000 per second.
+  TVector3 P, D, U;
+  Viewport.Camera()->GetWorldView(P, D, U);
+  const Single Expected = Navigation.MoveSpeed * (Single(Dy) * 200 / M) * 20 / 5000 * Touch.PulledSeconds;
+  EXPECT_NEAR(-P.Z, Expected, 1e-3f);
+  EXPECT_NEAR(P.X, 0, 1e-4f);
+  EXPECT_NEAR(P.Y, 1, 1e-4f);
+  EXPECT_TRUE(Touch.MouseOverTouchGizmo(Window->Container())) << "the pointer is still over the ring";
+  User->MoveTo(WindowWidth / 2, WindowHeight / 2);
+  ASSERT_TRUE(ProcessUntil([&] { return !Touch.MouseOverTouchGizmo(Window->Container()); }))
+      << "the pointer left the lever";
+  Window->Container().Controls().Remove(&Touch);
+  Window->Container().Controls().Remove(&Viewport);
+  Touch.SetViewport(nullptr);
+}
+
 TEST_F(ViewportInputGL, TheInspectorKeyShowsTheTransformsPropertiesAndLog)
 {
   InputInspector().Key = keyF8;
@@ -267,6 +352,155 @@ TEST_F(ViewportInputGL, TheInspectorKeyShowsTheTransformsPropertiesAndLog)
   User->Key(XK_F8, true);
   User->Key(XK_F8, false);
   ASSERT_TRUE(ProcessUntil([&] { return Inspector() == nullptr; })) << "F8 again closes it";
+  Window->Container().Controls().Remove(&Viewport);
+  InputInspector().Key = keyNone;
+}
+
+TEST_F(ViewportInputGL, TheInspectorsPanelsLogProfilerAndOptions)
+{
+  InputInspector().Key = keyF8;
+  StartLog(&LogStream);
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(30ms);
+  const auto Inspector = [&]() -> TZelmarInspector * {
+    TInternalChildrenControls &Controls = Window->Container().Controls();
+    return Controls.Count() == 0 ? nullptr : dynamic_cast<TZelmarInspector *>(Controls[Controls.Count() - 1]);
+  };
+  const auto Toggle = [&](bool Open) {
+    User->Key(XK_F8, true);
+    User->Key(XK_F8, false);
+    return ProcessUntil([&] { return (Inspector() != nullptr) == Open; });
+  };
+  ASSERT_TRUE(Toggle(true));
+  TZelmarInspector *I = Inspector();
+  for (const char *Panel : {"Hierarchy", "Properties", "Log", "Profiler"})
+    EXPECT_TRUE(I->PanelShown(Panel)) << Panel;
+  EXPECT_FALSE(dynamic_cast<TZelmarHorizontalGroup &>(*I->DesignComponent("HorizontalGroupShow")).Exists())
+      << "no show buttons while every panel is shown";
+  EXPECT_FLOAT_EQ(I->Opacity(), 0.9f);
+  auto &HelpLabel = dynamic_cast<TZelmarLabel &>(*I->DesignComponent("LabelInspectorHelp"));
+  ProcessFor(30ms);
+  EXPECT_TRUE(HelpLabel.Exists());
+  EXPECT_EQ(HelpLabel.Caption(), "Hide inspector: F8");
+
+  // The log's close button, clicked by the user.
+  auto &LogHide = dynamic_cast<TZelmarButton &>(*I->DesignComponent("ButtonLogHide"));
+  const TVector2 Middle = LogHide.RenderRect().Center();
+  User->MoveTo(int(Middle.X), WindowHeight - int(Middle.Y));
+  ProcessFor(30ms);
+  User->Button(1, true);
+  ProcessFor(30ms);
+  User->Button(1, false);
+  ASSERT_TRUE(ProcessUntil([&] { return !I->PanelShown("Log"); })) << "X hides the log";
+  EXPECT_TRUE(dynamic_cast<TZelmarButton &>(*I->DesignComponent("ButtonLogShow")).Exists());
+  EXPECT_FALSE(dynamic_cast<TZelmarButton &>(*I->DesignComponent("ButtonHierarchyShow")).Exists());
+  I->SetPanelShown("Hierarchy", false);
+  auto &Slider = dynamic_cast<TZelmarFloatSlider &>(*I->DesignComponent("SliderOpacity"));
+  Slider.SetValue(0.5f);
+  Slider.OnChange(&Slider);
+  EXPECT_FLOAT_EQ(I->Opacity(), 0.5f);
+  EXPECT_FLOAT_EQ(dynamic_cast<TZelmarRectangleControl &>(*I->DesignComponent("RectOptions")).Color().W,
+                  0.5f);
+
+  // F9 three times: back to nothing selected automatically.
+  const auto Pressed = [&](const char *Name) {
+    return dynamic_cast<TZelmarButton &>(*I->DesignComponent(Name)).Pressed();
+  };
+  EXPECT_TRUE(Pressed("ButtonAutoSelectNothing"));
+  for (Integer Expected : {1, 2, 0}) {
+    User->Key(XK_F9, true);
+    User->Key(XK_F9, false);
+    ASSERT_TRUE(ProcessUntil([&] { return I->AutoSelect() == Expected; })) << Expected;
+  }
+  EXPECT_TRUE(Pressed("ButtonAutoSelectNothing"));
+  EXPECT_FALSE(Pressed("ButtonAutoSelectUi"));
+  EXPECT_FALSE(Pressed("ButtonAutoSelectTransform"));
+
+  // The log keeps 99 lines and a notice, but counts every line.
+  I->ClearLog();
+  for (int Line = 1; Line <= 150; ++Line)
+    WriteLog("InspectorTest", "line " + std::to_string(Line));
+  ProcessFor(30ms);
+  auto &Lines = dynamic_cast<TZelmarVerticalGroup &>(*I->DesignComponent("LogsVerticalGroup"));
+  EXPECT_EQ(Lines.ControlsCount(), TZelmarInspector::MaxLogChildren);
+  EXPECT_TRUE(dynamic_cast<TZelmarLabel &>(*I->DesignComponent("LabelEarlierLogsRemoved")).Exists());
+  EXPECT_GE(I->LogCount(), 150);
+  EXPECT_EQ(dynamic_cast<TZelmarLabel &>(*I->DesignComponent("LabelLogHeader")).Caption(),
+            "Log (" + std::to_string(I->LogCount()) + ")");
+  auto *Last = dynamic_cast<TZelmarLabel *>(Lines.Controls(Lines.ControlsCount() - 1));
+  ASSERT_NE(Last, nullptr);
+  EXPECT_NE(Last->Caption().find("line 150"), std::string::npos) << Last->Caption();
+
+  // The profiler's ring keeps the last 100 samples, oldest first.
+  for (int K = 0; K < 150; ++K)
+    I->AddProfilerSample({0.1f, 0.05f, 0.3f, 0.2f, Single(K)});
+  const std::vector<TZelmarInspector::TProfilerSample> Samples = I->ProfilerSamples();
+  ASSERT_EQ(Samples.size(), size_t(TZelmarInspector::ProfilerSampleCount));
+  EXPECT_EQ(Samples.front()[4], 50);
+  EXPECT_EQ(Samples.back()[4], 149);
+  ProcessFor(30ms);
+  if (const char *Dir = std::getenv("ZELMAR_TEST_PICTURES"); Dir != nullptr && *Dir != 0)
+    Window->Container().SaveScreen(std::string("file://") + Dir + "/inspector_panels.png");
+
+  // Automatic selection of UI controls: a control that is not selectable on hover
+  // never is, its child that is still is; the inspector itself never.
+  TZelmarUserInterface Box(nullptr), Inner(nullptr);
+  Box.SetName("Box");
+  Box.SetEditorSelectOnHover(false);
+  Box.SetLeft(20);
+  Box.SetBottom(20);
+  Box.SetWidth(100);
+  Box.SetHeight(100);
+  Inner.SetName("Inner");
+  Inner.SetWidth(30);
+  Inner.SetHeight(30);
+  Box.InsertFront(&Inner);
+  Window->Container().Controls().InsertFront(&Box);
+  ProcessFor(30ms);
+  EXPECT_EQ(I->ControlUnder(TVector2(25, 25)), &Inner);
+  EXPECT_EQ(I->ControlUnder(TVector2(100, 100)), &Viewport) << "not the box: the viewport below it";
+  I->SetAutoSelect(1);
+  User->MoveTo(25, WindowHeight - 25);
+  ASSERT_TRUE(ProcessUntil([&] { return I->SelectedComponent() == &Inner; }));
+  I->SetAutoSelect(0);
+  Box.RemoveControl(&Inner);
+  Window->Container().Controls().Remove(&Box);
+
+  // "More" shows the statistics, with the viewport under the mouse.
+  auto &More = dynamic_cast<TZelmarCheckbox &>(*I->DesignComponent("CheckboxProfilerMore"));
+  More.SetChecked(true);
+  More.OnChange(&More);
+  EXPECT_TRUE(dynamic_cast<TZelmarRectangleControl &>(*I->DesignComponent("RectStatsMore")).Exists());
+  ProcessFor(30ms);
+  const std::string Stats = dynamic_cast<TZelmarLabel &>(*I->DesignComponent("LabelStatsMore")).Caption();
+  EXPECT_NE(Stats.find("TDrawableImage.Statistics: Draw calls:"), std::string::npos) << Stats;
+  EXPECT_NE(Stats.find("Viewport \"\":\nShapes 0"), std::string::npos) << Stats;
+  More.SetChecked(false);
+  More.OnChange(&More);
+
+  // Without an inspector key there is no help line.
+  InputInspector().Key = keyNone;
+  ProcessFor(30ms);
+  EXPECT_FALSE(HelpLabel.Exists());
+  InputInspector().Key = keyF8;
+
+  // The next inspector opens with the same panels hidden and the same opacity.
+  ASSERT_TRUE(Toggle(false));
+  ASSERT_TRUE(Toggle(true));
+  I = Inspector();
+  EXPECT_FALSE(I->PanelShown("Log"));
+  EXPECT_FALSE(I->PanelShown("Hierarchy"));
+  EXPECT_TRUE(I->PanelShown("Properties"));
+  EXPECT_TRUE(dynamic_cast<TZelmarButton &>(*I->DesignComponent("ButtonLogShow")).Exists());
+  EXPECT_TRUE(dynamic_cast<TZelmarButton &>(*I->DesignComponent("ButtonHierarchyShow")).Exists());
+  EXPECT_FLOAT_EQ(I->Opacity(), 0.5f);
+  EXPECT_FLOAT_EQ(dynamic_cast<TZelmarFloatSlider &>(*I->DesignComponent("SliderOpacity")).Value(), 0.5f);
+  I->SetPanelShown("Log", true);
+  I->SetPanelShown("Hierarchy", true);
+  I->SetOpacity(0.9f);
+  ASSERT_TRUE(Toggle(false));
   Window->Container().Controls().Remove(&Viewport);
   InputInspector().Key = keyNone;
 }

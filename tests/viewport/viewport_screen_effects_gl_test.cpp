@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
@@ -19,6 +21,7 @@
 #include "engine/viewport/viewport.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "gl/gl_test_support.h"
 #include "support/test_env.h"
 
@@ -145,6 +148,46 @@ TEST(ViewportScreenEffects, ViewportEffectsChainAfterTheScenes)
   EXPECT_EQ(Count, 2);
   EXPECT_EQ(Centre, TVector3Byte(255, 0, 0));
   EXPECT_EQ(Corner, TVector3Byte(0, 0, 255));
+}
+
+TEST(ViewportScreenEffects, AnEffectSwitchedOnOrLoadedLaterIsApplied)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TFixture F;
+  // The viewport looks the scene's effect nodes up again only when its graph changes:
+  // switching one on, or loading another model into the scene, must still show.
+  const std::string Off = F.Dir.File("off.x3dv"), Plain = F.Dir.File("plain.x3dv");
+  std::string Text = RedBox(true);
+  Text.replace(Text.find("ScreenEffect {"), 14, "ScreenEffect { enabled FALSE");
+  for (const auto &[File, Body] : {std::pair<std::string, std::string>{Off, Text}, {Plain, RedBox(true)}}) {
+    std::FILE *Out = std::fopen(File.c_str(), "wb");
+    ASSERT_NE(Out, nullptr);
+    std::fputs(Body.c_str(), Out);
+    std::fclose(Out);
+  }
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Viewport.SetBackgroundColor(TVector4(0, 0, 1, 1));
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->LoadUrl(Off);
+  Viewport.Items()->Add(Scene);
+  F.Container.Controls().InsertFront(&Viewport);
+  const auto Frame = [&] {
+    F.Container.EventUpdate();
+    F.Container.EventRender();
+    return ReadPixel(1, 1);
+  };
+  EXPECT_EQ(Frame(), TVector3Byte(0, 0, 255)) << "the effect is off";
+  std::vector<TScreenEffectNode *> Nodes;
+  CollectAllScreenEffectNodes(Scene->RootNode(), Nodes);
+  ASSERT_EQ(Nodes.size(), 1u);
+  Nodes[0]->SetEnabled(true);
+  EXPECT_EQ(Frame(), TVector3Byte(255, 255, 0)) << "switched on: the background inverted";
+  Nodes[0]->SetEnabled(false);
+  EXPECT_EQ(Frame(), TVector3Byte(0, 0, 255));
+  Scene->LoadUrl(Plain);
+  EXPECT_EQ(Frame(), TVector3Byte(255, 255, 0)) << "another model with its effect on";
+  F.Container.Controls().Remove(&Viewport);
 }
 
 TEST(ViewportScreenEffects, LibraryAndEmptyEffect)

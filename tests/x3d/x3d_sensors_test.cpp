@@ -10,6 +10,7 @@
 
 #include "engine/math/boxes.h"
 #include "engine/math/transformation.h"
+#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/extras/x3d_curves.h"
 #include "engine/x3d/fields/x3d_events.h"
@@ -28,6 +29,8 @@
 
 namespace zelmar {
 namespace {
+
+using test::TLogCapture;
 
 class TSensorScene : public TX3DEventsEngine {
 public:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/base/exceptions.h"
+#include "engine/math/boxes.h"
 #include "engine/math/transformation.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_load.h"
@@ -374,4 +375,70 @@ TEST(X3DVRML1Behaviour, RealInventor1File)
   // Separators around each part leave the traversal balanced (checked in ShapesSeen)
   // and the file's top Transform scales everything by 0.08.
   EXPECT_EQ(Seen.front().Type, "IndexedFaceSet");
+}
+
+// The VRML 1.0 primitives: their boxes and triangle counts by formula, and proxies (a
+// VRML 1.0 IndexedFaceSet in a state of its own) with exactly that many triangles and a
+// material index per part when the incoming binding is per part.
+TEST(X3DVRML1Behaviour, PrimitivesHaveBoxesCountsAndProxies)
+{
+  TRoot Root = ReadVRML1(R"(
+    Separator { MaterialBinding { value PER_PART } DEF Cube Cube { width 2 height 4 depth 6 } }
+    DEF Sphere Sphere { radius 2 }
+    Separator { MaterialBinding { value PER_PART } DEF Cone Cone { bottomRadius 1 height 2 } }
+    DEF Cylinder Cylinder { parts TOP radius 1 height 2 }
+  )");
+  struct TExpected {
+    const char *Name;
+    Cardinal Triangles;
+    TVector3 Min, Max;
+    Integer Materials; // material indexes of the proxy (0: OVERALL)
+  };
+  const TExpected Cases[] = {{"Cube", 12, TVector3(-1, -2, -3), TVector3(1, 2, 3), 6},
+                             {"Sphere", 1140, TVector3(-2, -2, -2), TVector3(2, 2, 2), 0},
+                             {"Cone", 1200, TVector3(-1, -1, -1), TVector3(1, 1, 1), 1200},
+                             {"Cylinder", 30, TVector3(-1, 1, -1), TVector3(1, 1, 1), 0}};
+  struct TCollect {
+    const TExpected *Cases;
+    Integer Seen = 0;
+    void *Visit(TX3DNode *Node, TX3DGraphTraverseStateStack &Stack, TTraversingInfo *, bool &)
+    {
+      for (Integer I = 0; I < 4; ++I) {
+        const TExpected &E = Cases[I];
+        if (Node->X3DName() != E.Name)
+          continue;
+        ++Seen;
+        Check(E, static_cast<TAbstractGeometryNode *>(Node), Stack.Top());
+      }
+      return nullptr;
+    }
+    static void Check(const TExpected &E, TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State)
+    {
+      SCOPED_TRACE(E.Name);
+      {
+        EXPECT_EQ(Geometry->TrianglesCount(State, nullptr, nullptr), E.Triangles);
+        const TBox3D Box = Geometry->LocalBoundingBox(State, nullptr, nullptr);
+        ExpectColor(Box.Min(), E.Min);
+        ExpectColor(Box.Max(), E.Max);
+        TX3DGraphTraverseState *ProxyState = &State;
+        TAbstractGeometryNode *Proxy = Geometry->Proxy(ProxyState);
+        ASSERT_NE(Proxy, nullptr);
+        ASSERT_NE(ProxyState, &State) << "the proxy has a state of its own";
+        auto *Faces = dynamic_cast<TIndexedFaceSetNode_1 *>(Proxy);
+        ASSERT_NE(Faces, nullptr);
+        EXPECT_EQ(Faces->TrianglesCount(*ProxyState, nullptr, nullptr), E.Triangles)
+            << "the proxy builds as many triangles as the formula counts";
+        const auto &Materials = Faces->FdMaterialIndex->Items();
+        if (E.Materials == 0)
+          EXPECT_TRUE(Materials.Count() <= 1) << "OVERALL: no material indexes";
+        else
+          EXPECT_GT(Materials.Count(), 0);
+        TX3DNode *ProxyNode = Proxy;
+        FreeIfUnusedAndNil(ProxyNode);
+        delete ProxyState;
+      }
+    }
+  } C{Cases};
+  Root->Traverse(TAbstractGeometryNode_1::StaticClass(), TTraversingFunc::Method<&TCollect::Visit>(&C));
+  EXPECT_EQ(C.Seen, 4);
 }

@@ -1,5 +1,5 @@
 // zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats]
-//   [--min-filter F] [--mag-filter F]:
+//   [--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps]:
 // loads a model of any registered format into a scene, draws it offscreen under the
 // current display (camera at its first viewpoint, or viewpoint N counted from 0, or
 // showing the whole model; its lights, background and fog) and writes the picture.
@@ -8,7 +8,9 @@
 // options' texture filters (used by textures whose TextureProperties leave the choice):
 // nearest, linear, default, fastest, nicest, and for minification also
 // nearest-mipmap-nearest, nearest-mipmap-linear, linear-mipmap-nearest,
-// linear-mipmap-linear.
+// linear-mipmap-linear. --shadow-sampling picks the shadow-map lookup: simple, pcf4,
+// pcf4-bilinear, pcf16 (the default, soft edges) or variance; --no-shadow-maps turns the
+// scene's shadow maps off.
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -70,11 +72,11 @@ int RunRender(const TArgs &Args)
 {
   const char *Usage =
       "usage: zelmar render FILE OUT.png [WxH] [--size WxH] [--viewpoint N] [--time T] [--stats] "
-      "[--min-filter F] [--mag-filter F]";
+      "[--min-filter F] [--mag-filter F] [--shadow-sampling S] [--no-shadow-maps]";
   std::vector<std::string> Positional;
   Integer Width = 800, Height = 600, Viewpoint = -1;
   double Time = -1;
-  bool Stats = false;
+  bool Stats = false, ShadowMaps = true;
   TZelmarRenderOptions Options(nullptr);
   for (std::size_t i = 0; i < Args.size(); ++i) {
     const std::string &A = Args[i];
@@ -111,7 +113,20 @@ int RunRender(const TArgs &Args)
         return Fail("render: --mag-filter needs nearest, linear, default, fastest or nicest, not \"" + V +
                     "\"");
       Options.SetMagnificationFilter(Filter);
-    } else if (A.size() > 1 && A[0] == '-' && A[1] == '-')
+    } else if (A == "--shadow-sampling") {
+      const std::string V = HasValue ? Args[++i] : std::string();
+      static const char *const SamplingNames[] = {"simple", "pcf4", "pcf4-bilinear", "pcf16", "variance"};
+      Integer Sampling = -1;
+      for (Integer N = 0; N < 5; ++N)
+        if (V == SamplingNames[N])
+          Sampling = N;
+      if (Sampling < 0)
+        return Fail("render: --shadow-sampling needs simple, pcf4, pcf4-bilinear, pcf16 or variance, not \"" +
+                    V + "\"");
+      Options.SetShadowSampling(TShadowSampling(Sampling));
+    } else if (A == "--no-shadow-maps")
+      ShadowMaps = false;
+    else if (A.size() > 1 && A[0] == '-' && A[1] == '-')
       return Fail("render: unknown option \"" + A + "\"; " + Usage);
     else
       Positional.push_back(A);
@@ -136,6 +151,7 @@ int RunRender(const TArgs &Args)
     const auto LoadStart = Now();
     if (Time >= 0)
       Scene.SetProcessEvents(true);
+    Scene.SetShadowMaps(ShadowMaps);
     Scene.LoadUrl(Positional[0]);
     if (Time >= 0) {
       Scene.RestartTime(0);

@@ -183,9 +183,22 @@ TBox3D TAbstractGeometryNode::LocalBoundingBox(TX3DGraphTraverseState &State,
     return CoordinatesBox(State, false);
   if (ProxyGeometry != nullptr)
     return ProxyGeometry->LocalBoundingBox(ProxyState != nullptr ? *ProxyState : State, nullptr, nullptr);
+  // Each box operation hands over to the other: a class that overrides neither (and is
+  // neither coordinate-based nor given its proxy) would recurse without end.
+  if (FLocalBoxFromWorldBox)
+    throw EInternalError(ClassName() + ": TAbstractGeometryNode.BoundingBox and LocalBoundingBox not "
+                                       "overridden, and node not coordinate-based and without a Proxy");
   TX3DGraphTraverseState Identity(State);
   Identity.Transformation.Init();
-  return BoundingBox(Identity, nullptr, nullptr);
+  FLocalBoxFromWorldBox = true;
+  try {
+    const TBox3D Result = BoundingBox(Identity, nullptr, nullptr);
+    FLocalBoxFromWorldBox = false;
+    return Result;
+  } catch (...) {
+    FLocalBoxFromWorldBox = false;
+    throw;
+  }
 }
 
 Cardinal TAbstractGeometryNode::VerticesCount(TX3DGraphTraverseState &State,

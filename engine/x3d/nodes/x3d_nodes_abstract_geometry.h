@@ -284,6 +284,8 @@ private:
   std::uint8_t FSAxis = 0;
   std::uint8_t FTAxis = 1;
   bool FMappingWarningGiven = false;
+  /* Set while LocalBoundingBox asks BoundingBox (the guard against endless hand-over). */
+  bool FLocalBoxFromWorldBox = false;
 };
 
 /* "X3DComposedGeometryNode". */

@@ -600,3 +600,426 @@ Cardinal TAsciiTextNode_1::TrianglesCount(TX3DGraphTraverseState &State, TAbstra
 }
 
 } // namespace zelmar
+
+// VRML 1.0 primitives: boxes, counts and proxies ---------------------------------------------
+
+namespace zelmar {
+
+namespace {
+
+/* Part numbers of the primitives, used as material indexes. */
+constexpr std::int32_t PartSides = 0, PartCylinderTop = 1, PartCylinderBottom = 2, PartConeBottom = 1;
+
+/* The mesh a VRML 1.0 primitive's proxy is built into. */
+struct TPrimitiveMesh1 {
+  TVector3List Points, Normals;
+  TVector2List TexCoords;
+  TInt32List CoordIndex, MaterialIndex;
+  bool WithMaterials = false;
+
+  std::int32_t Vertex(const TVector3 &P, const TVector3 &N, const TVector2 &T)
+  {
+    Points.Add(P);
+    Normals.Add(N);
+    TexCoords.Add(T);
+    return std::int32_t(Points.Count() - 1);
+  }
+  void Face(std::initializer_list<std::int32_t> Indexes, std::int32_t Part)
+  {
+    for (std::int32_t I : Indexes)
+      CoordIndex.Add(I);
+    CoordIndex.Add(-1);
+    if (WithMaterials)
+      MaterialIndex.Add(Part);
+  }
+};
+
+/* The point of column I of a circle of Count columns (the angle I / Count of a turn). */
+TVector3 CirclePoint(Integer I, Integer Count, Single Radius, Single Y)
+{
+  if (Radius == 0)
+    return TVector3(0, Y, 0);
+  const Double A = Double(I) / Double(Count) * 2 * std::numbers::pi;
+  return TVector3(Single(-std::sin(A) * Radius), Y, Single(-std::cos(A) * Radius));
+}
+
+TVector2 CircleTexCoord(Integer I, Integer Count, bool Top)
+{
+  const Double A = Double(I) / Double(Count) * 2 * std::numbers::pi;
+  return TVector2(Single((1 - std::sin(A)) / 2), Single(Top ? (1 + std::cos(A)) / 2 : (1 - std::cos(A)) / 2));
+}
+
+void BuildConeOrCylinder1(TPrimitiveMesh1 &M, bool Bottom, bool Side, bool Top, Single BottomRadius,
+                          Single TopRadius, Single Height, Integer S, Integer T)
+{
+  const Single H2 = Height / 2;
+  if (Bottom) {
+    const std::int32_t B = std::int32_t(M.Points.Count());
+    for (Integer I = 0; I < S; ++I)
+      M.Vertex(CirclePoint(I, S, BottomRadius, -H2), TVector3(0, -1, 0), CircleTexCoord(I, S, false));
+    const std::int32_t Middle = M.Vertex(TVector3(0, -H2, 0), TVector3(0, -1, 0), TVector2(0.5f, 0.5f));
+    for (Integer I = 0; I < S; ++I)
+      M.Face({B + std::int32_t((I + 1) % S), B + std::int32_t(I), Middle},
+             TopRadius == 0 ? PartConeBottom : PartCylinderBottom);
+  }
+  if (Top && TopRadius != 0) {
+    const std::int32_t B = std::int32_t(M.Points.Count());
+    for (Integer I = 0; I < S; ++I)
+      M.Vertex(CirclePoint(I, S, TopRadius, H2), TVector3(0, 1, 0), CircleTexCoord(I, S, true));
+    const std::int32_t Middle = M.Vertex(TVector3(0, H2, 0), TVector3(0, 1, 0), TVector2(0.5f, 0.5f));
+    for (Integer I = 0; I < S; ++I)
+      M.Face({B + std::int32_t(I), B + std::int32_t((I + 1) % S), Middle}, PartCylinderTop);
+  }
+  if (!Side)
+    return;
+  // T + 1 rings of S + 1 columns; the last column repeats the first (the texture seam).
+  const Single Slope = (TopRadius == 0 && Height != 0) ? BottomRadius / Height : 0;
+  std::vector<TVector3> RingNormals(std::size_t(S) + 1);
+  for (Integer I = 0; I <= S; ++I) {
+    const Double A = Double(I % S) / Double(S) * 2 * std::numbers::pi;
+    TVector3 N(Single(-std::sin(A)), Slope, Single(-std::cos(A)));
+    if (Slope != 0)
+      N = N.Normalize();
+    RingNormals[std::size_t(I)] = N;
+  }
+  std::int32_t Previous = std::int32_t(M.Points.Count());
+  for (Integer I = 0; I <= S; ++I)
+    M.Vertex(CirclePoint(I % S, S, BottomRadius, -H2), RingNormals[std::size_t(I)],
+             TVector2(Single(I) / Single(S), 0));
+  for (Integer K = 1; K <= T; ++K) {
+    const Single Fraction = Single(K) / Single(T);
+    const Single Radius = K == T ? TopRadius : BottomRadius + (TopRadius - BottomRadius) * Fraction;
+    const Single Y = K == T ? H2 : -H2 + Height * Fraction;
+    const std::int32_t Ring = std::int32_t(M.Points.Count());
+    for (Integer I = 0; I <= S; ++I)
+      M.Vertex(CirclePoint(I % S, S, Radius, Y), RingNormals[std::size_t(I)],
+               TVector2(Single(I) / Single(S), Fraction));
+    for (std::int32_t I = 0; I < std::int32_t(S); ++I)
+      if (K == T && TopRadius == 0)
+        M.Face({Previous + I, Previous + I + 1, Ring + I + 1}, PartSides);
+      else
+        M.Face({Ring + I, Previous + I, Previous + I + 1, Ring + I + 1}, PartSides);
+    Previous = Ring;
+  }
+}
+
+void BuildSphere1(TPrimitiveMesh1 &M, Single Radius, Integer S, Integer T)
+{
+  const std::int32_t South = std::int32_t(M.Points.Count());
+  for (Integer I = 0; I <= S; ++I)
+    M.Vertex(TVector3(0, -Radius, 0), TVector3(0, -1, 0), TVector2(Single(I) / Single(S), 0));
+  std::int32_t Previous = South;
+  for (Integer K = 1; K < std::max<Integer>(T, 2); ++K) {
+    const Double Theta = Double(K) * std::numbers::pi / Double(T);
+    const std::int32_t Ring = std::int32_t(M.Points.Count());
+    for (Integer I = 0; I <= S; ++I) {
+      const TVector3 P =
+          CirclePoint(I % S, S, Single(std::sin(Theta) * Radius), Single(-std::cos(Theta) * Radius));
+      M.Vertex(P, P.IsZero() ? TVector3(0, 1, 0) : P.Normalize(),
+               TVector2(Single(I) / Single(S), Single(K) / Single(T)));
+    }
+    for (std::int32_t I = 0; I < std::int32_t(S); ++I)
+      if (K == 1)
+        M.Face({Ring + I + 1, Ring + I, South + I}, 0);
+      else
+        M.Face({Previous + I, Previous + I + 1, Ring + I + 1, Ring + I}, 0);
+    Previous = Ring;
+  }
+  const std::int32_t North = std::int32_t(M.Points.Count());
+  for (Integer I = 0; I <= S; ++I)
+    M.Vertex(TVector3(0, Radius, 0), TVector3(0, 1, 0), TVector2(Single(I) / Single(S), 1));
+  for (std::int32_t I = 0; I < std::int32_t(S); ++I)
+    M.Face({Previous + I, Previous + I + 1, North + I}, 0);
+}
+
+void BuildBox1(TPrimitiveMesh1 &M, const TVector3 &Size)
+{
+  const TVector3 H = Size * 0.5f;
+  struct TFace {
+    TVector3 Normal;
+    TVector3 Corners[4];
+    TVector2 Tex[4];
+    std::int32_t Part;
+  };
+  const TFace Faces[6] = {
+      {TVector3(-1, 0, 0),
+       {TVector3(-H.X, H.Y, -H.Z), TVector3(-H.X, -H.Y, -H.Z), TVector3(-H.X, -H.Y, H.Z),
+        TVector3(-H.X, H.Y, H.Z)},
+       {TVector2(0, 1), TVector2(0, 0), TVector2(1, 0), TVector2(1, 1)},
+       2},
+      {TVector3(1, 0, 0),
+       {TVector3(H.X, -H.Y, -H.Z), TVector3(H.X, H.Y, -H.Z), TVector3(H.X, H.Y, H.Z),
+        TVector3(H.X, -H.Y, H.Z)},
+       {TVector2(1, 0), TVector2(1, 1), TVector2(0, 1), TVector2(0, 0)},
+       3},
+      {TVector3(0, -1, 0),
+       {TVector3(-H.X, -H.Y, -H.Z), TVector3(H.X, -H.Y, -H.Z), TVector3(H.X, -H.Y, H.Z),
+        TVector3(-H.X, -H.Y, H.Z)},
+       {TVector2(0, 0), TVector2(1, 0), TVector2(1, 1), TVector2(0, 1)},
+       5},
+      {TVector3(0, 1, 0),
+       {TVector3(H.X, H.Y, -H.Z), TVector3(-H.X, H.Y, -H.Z), TVector3(-H.X, H.Y, H.Z),
+        TVector3(H.X, H.Y, H.Z)},
+       {TVector2(1, 1), TVector2(0, 1), TVector2(0, 0), TVector2(1, 0)},
+       4},
+      {TVector3(0, 0, -1),
+       {TVector3(H.X, -H.Y, -H.Z), TVector3(-H.X, -H.Y, -H.Z), TVector3(-H.X, H.Y, -H.Z),
+        TVector3(H.X, H.Y, -H.Z)},
+       {TVector2(0, 0), TVector2(1, 0), TVector2(1, 1), TVector2(0, 1)},
+       1},
+      {TVector3(0, 0, 1),
+       {TVector3(-H.X, -H.Y, H.Z), TVector3(H.X, -H.Y, H.Z), TVector3(H.X, H.Y, H.Z),
+        TVector3(-H.X, H.Y, H.Z)},
+       {TVector2(0, 0), TVector2(1, 0), TVector2(1, 1), TVector2(0, 1)},
+       0},
+  };
+  for (const TFace &F : Faces) {
+    std::int32_t V[4];
+    for (Integer C = 0; C < 4; ++C)
+      V[C] = M.Vertex(F.Corners[C], F.Normal, F.Tex[C]);
+    M.Face({V[0], V[1], V[2], V[3]}, F.Part);
+  }
+}
+
+/* The incoming state's MaterialBinding value (DEFAULT 0 ... PER_VERTEX_INDEXED 7). */
+Integer IncomingMaterialBinding(TX3DGraphTraverseState &State)
+{
+  const auto *Binding = dynamic_cast<TMaterialBindingNode_1 *>(State.VRML1State().MaterialBinding());
+  return Binding ? Binding->FdValue->Value() : 0;
+}
+
+/* The proxy of a VRML 1.0 primitive: Build fills the mesh; State becomes a copy owning the
+   new property nodes. */
+template <class TBuild>
+TAbstractGeometryNode *PrimitiveProxy1(TAbstractGeometryNode &Primitive, TX3DGraphTraverseState *&State,
+                                       bool WithMaterials, Single CreaseAngle, TBuild Build)
+{
+  TIndexedFaceSetNode_1 *Result = TIndexedFaceSetNode_1::Create(Primitive.X3DName(), Primitive.BaseUrl());
+  std::unique_ptr<TX3DGraphTraverseState> ProxyState;
+  try {
+    TPrimitiveMesh1 Mesh;
+    Mesh.WithMaterials = WithMaterials;
+    Build(Mesh);
+    ProxyState = std::make_unique<TX3DGraphTraverseState>(*State);
+    TVRML1State &V = ProxyState->VRML1State();
+    const std::string &Url = Primitive.BaseUrl();
+    auto *Coord = TCoordinate3Node_1::Create("", Url);
+    V.SetOwnNode(TVRML1StateNode::vsCoordinate3, Coord);
+    Coord->FdPoint->Items().Assign(Mesh.Points);
+    auto *Normal = TNormalNode::Create("", Url);
+    V.SetOwnNode(TVRML1StateNode::vsNormal, Normal);
+    Normal->FdVector->Items().Assign(Mesh.Normals);
+    auto *NormalBinding = TNormalBindingNode_1::Create("", Url);
+    V.SetOwnNode(TVRML1StateNode::vsNormalBinding, NormalBinding);
+    NormalBinding->FdValue->SetValue(6); // PER_VERTEX
+    auto *TexCoord = TTextureCoordinate2Node_1::Create("", Url);
+    V.SetOwnNode(TVRML1StateNode::vsTextureCoordinate2, TexCoord);
+    TexCoord->FdPoint->Items().Assign(Mesh.TexCoords);
+    auto *Hints = TShapeHintsNode_1::Create("", Url);
+    V.SetOwnNode(TVRML1StateNode::vsShapeHints, Hints);
+    Hints->FdVertexOrdering->SetValue(2); // COUNTERCLOCKWISE
+    Hints->FdShapeType->SetValue(0);      // UNKNOWN_SHAPE_TYPE
+    Hints->FdCreaseAngle->SetValue(CreaseAngle);
+    auto *MaterialBinding = TMaterialBindingNode_1::Create("", Url);
+    V.SetOwnNode(TVRML1StateNode::vsMaterialBinding, MaterialBinding);
+    MaterialBinding->FdValue->SetValue(WithMaterials ? 5 : 1); // PER_FACE_INDEXED or OVERALL
+    Result->FdCoordIndex->Items().Assign(Mesh.CoordIndex);
+    Result->FdTextureCoordIndex->Items().Assign(Mesh.CoordIndex);
+    if (WithMaterials)
+      Result->FdMaterialIndex->Items().Assign(Mesh.MaterialIndex);
+  } catch (...) {
+    TX3DNode *R = Result;
+    FreeIfUnusedAndNil(R);
+    throw;
+  }
+  State = ProxyState.release();
+  return Result;
+}
+
+TBox3D FlatOrFullBox(Single R, Single YMin, Single YMax)
+{
+  return TBox3D{{TVector3(-R, YMin, -R), TVector3(R, YMax, R)}};
+}
+
+TBox3D Cylinder1Box(bool Bottom, bool Side, bool Top, Single H, Single R)
+{
+  if (Side || (Top && Bottom))
+    return FlatOrFullBox(R, -H / 2, H / 2);
+  if (Top)
+    return FlatOrFullBox(R, H / 2, H / 2);
+  if (Bottom)
+    return FlatOrFullBox(R, -H / 2, -H / 2);
+  return TBox3D::Empty();
+}
+
+/* The characteristic points of a cone (apex and base corners) that its box holds. */
+std::vector<TVector3> Cone1Points(bool Side, bool Bottom, Single R, Single H)
+{
+  std::vector<TVector3> Points;
+  if (Side)
+    Points.push_back(TVector3(0, H / 2, 0));
+  if (Side || Bottom)
+    for (const TVector3 &P :
+         {TVector3(-R, -H / 2, -R), TVector3(-R, -H / 2, R), TVector3(R, -H / 2, -R), TVector3(R, -H / 2, R)})
+      Points.push_back(P);
+  return Points;
+}
+
+TBox3D BoxOfPoints(const std::vector<TVector3> &Points)
+{
+  TBox3D Box = TBox3D::Empty();
+  for (const TVector3 &P : Points)
+    Box.Include(P);
+  return Box;
+}
+
+} // namespace
+
+// Cube
+
+TBox3D TCubeNode_1::LocalBoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                     TX3DGraphTraverseState *)
+{
+  const TVector3 H(Width() / 2, Height() / 2, Depth() / 2);
+  return TBox3D{{-H, H}};
+}
+
+TBox3D TCubeNode_1::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                TX3DGraphTraverseState *ProxyState)
+{
+  return LocalBoundingBox(State, ProxyGeometry, ProxyState).Transform(State.Transform());
+}
+
+Cardinal TCubeNode_1::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                     TX3DGraphTraverseState *)
+{
+  return 12;
+}
+
+Cardinal TCubeNode_1::VerticesCount(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                    TX3DGraphTraverseState *ProxyState)
+{
+  return VerticesCountOfProxy(State, ProxyGeometry, ProxyState);
+}
+
+TAbstractGeometryNode *TCubeNode_1::Proxy(TX3DGraphTraverseState *&State)
+{
+  const Integer Binding = IncomingMaterialBinding(*State);
+  const bool WithMaterials = Binding >= 2 && Binding <= 5;
+  return PrimitiveProxy1(*this, State, WithMaterials, 0,
+                         [this](TPrimitiveMesh1 &M) { BuildBox1(M, TVector3(Width(), Height(), Depth())); });
+}
+
+// Cone
+
+TBox3D TConeNode_1::LocalBoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                     TX3DGraphTraverseState *)
+{
+  return BoxOfPoints(Cone1Points(FdParts->GetFlags(0), FdParts->GetFlags(1), BottomRadius(), Height()));
+}
+
+TBox3D TConeNode_1::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *,
+                                TX3DGraphTraverseState *)
+{
+  std::vector<TVector3> Points =
+      Cone1Points(FdParts->GetFlags(0), FdParts->GetFlags(1), BottomRadius(), Height());
+  const TMatrix4 &M = State.Transform();
+  for (TVector3 &P : Points)
+    P = M.MultPoint(P);
+  return BoxOfPoints(Points);
+}
+
+Cardinal TConeNode_1::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                     TX3DGraphTraverseState *)
+{
+  const Cardinal Sl = Cardinal(DefaultPrimitiveSlices), St = Cardinal(DefaultPrimitiveStacks);
+  return (FdParts->GetFlags(0) ? Sl * (2 * St - 1) : 0) + (FdParts->GetFlags(1) ? Sl : 0);
+}
+
+Cardinal TConeNode_1::VerticesCount(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                    TX3DGraphTraverseState *ProxyState)
+{
+  return VerticesCountOfProxy(State, ProxyGeometry, ProxyState);
+}
+
+TAbstractGeometryNode *TConeNode_1::Proxy(TX3DGraphTraverseState *&State)
+{
+  const Integer Binding = IncomingMaterialBinding(*State);
+  return PrimitiveProxy1(*this, State, Binding == 2 || Binding == 3, 4, [this](TPrimitiveMesh1 &M) {
+    BuildConeOrCylinder1(M, FdParts->GetFlags(1), FdParts->GetFlags(0), false, BottomRadius(), 0, Height(),
+                         DefaultPrimitiveSlices, DefaultPrimitiveStacks);
+  });
+}
+
+// Cylinder
+
+TBox3D TCylinderNode_1::LocalBoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                         TX3DGraphTraverseState *)
+{
+  return Cylinder1Box(FdParts->GetFlags(2), FdParts->GetFlags(0), FdParts->GetFlags(1), Height(), Radius());
+}
+
+TBox3D TCylinderNode_1::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                    TX3DGraphTraverseState *ProxyState)
+{
+  return LocalBoundingBox(State, ProxyGeometry, ProxyState).Transform(State.Transform());
+}
+
+Cardinal TCylinderNode_1::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                         TX3DGraphTraverseState *)
+{
+  const Cardinal Sl = Cardinal(DefaultPrimitiveSlices);
+  return (FdParts->GetFlags(0) ? 2 * Sl : 0) + (FdParts->GetFlags(1) ? Sl : 0) +
+         (FdParts->GetFlags(2) ? Sl : 0);
+}
+
+Cardinal TCylinderNode_1::VerticesCount(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                        TX3DGraphTraverseState *ProxyState)
+{
+  return VerticesCountOfProxy(State, ProxyGeometry, ProxyState);
+}
+
+TAbstractGeometryNode *TCylinderNode_1::Proxy(TX3DGraphTraverseState *&State)
+{
+  const Integer Binding = IncomingMaterialBinding(*State);
+  return PrimitiveProxy1(*this, State, Binding == 2 || Binding == 3, 4, [this](TPrimitiveMesh1 &M) {
+    BuildConeOrCylinder1(M, FdParts->GetFlags(2), FdParts->GetFlags(0), FdParts->GetFlags(1), Radius(),
+                         Radius(), Height(), DefaultPrimitiveSlices, 1);
+  });
+}
+
+// Sphere
+
+TBox3D TSphereNode_1::LocalBoundingBox(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                       TX3DGraphTraverseState *)
+{
+  const Single R = Radius();
+  return TBox3D{{TVector3(-R, -R, -R), TVector3(R, R, R)}};
+}
+
+TBox3D TSphereNode_1::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                  TX3DGraphTraverseState *ProxyState)
+{
+  return LocalBoundingBox(State, ProxyGeometry, ProxyState).Transform(State.Transform());
+}
+
+Cardinal TSphereNode_1::TrianglesCount(TX3DGraphTraverseState &, TAbstractGeometryNode *,
+                                       TX3DGraphTraverseState *)
+{
+  return Cardinal((2 * DefaultPrimitiveStacks - 2) * DefaultPrimitiveSlices);
+}
+
+Cardinal TSphereNode_1::VerticesCount(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
+                                      TX3DGraphTraverseState *ProxyState)
+{
+  return VerticesCountOfProxy(State, ProxyGeometry, ProxyState);
+}
+
+TAbstractGeometryNode *TSphereNode_1::Proxy(TX3DGraphTraverseState *&State)
+{
+  return PrimitiveProxy1(*this, State, false, 4, [this](TPrimitiveMesh1 &M) {
+    BuildSphere1(M, Radius(), DefaultPrimitiveSlices, DefaultPrimitiveStacks);
+  });
+}
+
+} // namespace zelmar

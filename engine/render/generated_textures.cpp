@@ -1,0 +1,625 @@
+#include "engine/render/generated_textures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/limits.h"
+#include "engine/base/log.h"
+#include "engine/base/profiler.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
+#include "engine/gl/gl_utils.h"
+#include "engine/gl/render_context.h"
+#include "engine/gl/render_to_texture.h"
+#include "engine/gl/texture_memory_profiler.h"
+#include "engine/gl/texture_upload.h"
+#include "engine/math/projection.h"
+#include "engine/render/background_renderer.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_resources.h"
+#include "engine/scene/bindable_stack.h"
+#include "engine/scene/shadow_map_setup.h"
+#include "engine/scene/shape.h"
+#include "engine/scene/shape_tree.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_generated_textures.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing3d.h"
+
+namespace zelmar {
+
+namespace {
+
+/* The GL texture of a generated texture node and the target rendering into it. */
+class TGeneratedTextureResource : public TInternalRendererResource {
+  ZELMAR_CLASS_NAME(TGeneratedTextureResource)
+public:
+  Cardinal GLName = 0;
+  TTextureType Type = tt2D;
+  Integer Width = 0, Height = 0;
+  bool NeedsMipmaps = false;
+  std::unique_ptr<TGLRenderToTexture> RenderToTexture;
+  bool WarnedPointLight = false, WarnedNoLight = false, WarnedViewpoint = false, WarnedMirror = false;
+  ~TGeneratedTextureResource() override
+  {
+    RenderToTexture.reset();
+    FreeGLTextureId(GLName);
+  }
+};
+
+bool IsPowerOf2(Integer Value)
+{
+  return Value > 0 && (Value & (Value - 1)) == 0;
+}
+
+/* The smallest power of two >= Value (>= 1), at most Max (itself a power of two, or the
+   largest power of two below it). */
+Integer PowerOf2Within(Integer Value, Integer Max)
+{
+  Integer Limit = 1;
+  while (Limit <= Max / 2)
+    Limit *= 2;
+  Integer Result = 1;
+  while (Result < Value && Result < Limit)
+    Result *= 2;
+  return Result;
+}
+
+/* The model's limit combined with the GL's (MaxGLSize <= 0: none known). */
+Integer SizeLimit(Integer MaxGLSize)
+{
+  Integer Max = std::max(Limits().GeneratedTextureMaxSize, 1);
+  if (MaxGLSize > 0)
+    Max = std::min(Max, MaxGLSize);
+  return Max;
+}
+
+TTextureParameters DecideParameters(TTexturePropertiesNode *Properties, bool RepeatS, bool RepeatT,
+                                    TAutoMinificationFilter OptionsMinification,
+                                    TAutoMagnificationFilter OptionsMagnification, bool &NeedsMipmaps,
+                                    const char *NodeType)
+{
+  TTextureParameters P =
+      DecideTextureParameters2D(Properties, RepeatS, RepeatT, OptionsMinification, OptionsMagnification);
+  NeedsMipmaps = P.Filter.UsesMipmaps();
+  if (NeedsMipmaps && !HasGenerateMipmap()) {
+    WriteWarning("VRML/X3D",
+                 std::string("OpenGL(ES) doesn't have glGenerateMipmap, so you cannot use mipmaps for ") +
+                     NodeType);
+    P.Filter.DisableMipmaps();
+    NeedsMipmaps = false;
+  }
+  return P;
+}
+
+void OpenTarget(TGeneratedTextureResource &R, Cardinal AttachTarget, TGLRenderToTextureBuffer Buffer,
+                Cardinal BindTarget)
+{
+  auto RT = std::make_unique<TGLRenderToTexture>(R.Width, R.Height);
+  RT->SetTexture(R.GLName, AttachTarget);
+  RT->BindTarget = BindTarget;
+  RT->Attachments = Buffer;
+  RT->WantStencil = Buffer == tbColor;
+  RT->GLContextOpen();
+  R.RenderToTexture = std::move(RT);
+}
+
+/* Width x Height magenta RGB pixels. */
+std::vector<Byte> Magenta(Integer Width, Integer Height)
+{
+  std::vector<Byte> Pixels(std::size_t(Width) * std::size_t(Height) * 3);
+  for (std::size_t I = 0; I < Pixels.size(); I += 3) {
+    Pixels[I] = 255;
+    Pixels[I + 1] = 0;
+    Pixels[I + 2] = 255;
+  }
+  return Pixels;
+}
+
+void PrepareCubeMap(TGeneratedCubeMapTextureNode &Node, TGeneratedTextureResource &R,
+                    TAutoMinificationFilter OptionsMinification,
+                    TAutoMagnificationFilter OptionsMagnification)
+{
+  const TGLFeatures *Features = GLFeatures();
+  if (Features == nullptr || !Features->TextureCubeMap) {
+    WriteWarning("VRML/X3D",
+                 "Rendering context doesn't support cube maps, cannot use GeneratedCubeMapTexture");
+    return;
+  }
+  const TTextureParameters P =
+      DecideParameters(Node.TextureProperties(), false, false, OptionsMinification, OptionsMagnification,
+                       R.NeedsMipmaps, "GeneratedCubeMapTexture");
+  const Integer Size =
+      GeneratedCubeMapSize(Node.Size(), Features->MaxCubeMapTextureSize, Node.DescriptiveName());
+  R.Type = ttCubeMap;
+  R.Width = R.Height = Size;
+  R.GLName = NewGLTextureId();
+  glBindTexture(GL_TEXTURE_CUBE_MAP, R.GLName);
+  const std::vector<Byte> Pixels = Magenta(Size, Size);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  for (Cardinal Face = 0; Face < 6; ++Face)
+    glTexImage2D(GLenum(GL_TEXTURE_CUBE_MAP_POSITIVE_X + Face), 0, GL_RGB8, Size, Size, 0, GL_RGB,
+                 GL_UNSIGNED_BYTE, Pixels.data());
+  SetTextureFilter(GL_TEXTURE_CUBE_MAP, P.Filter);
+  const Cardinal Clamp = RepeatToWrap(false);
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GLint(Clamp));
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GLint(Clamp));
+  glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GLint(Clamp));
+  ApplyMaxAnisotropy(GL_TEXTURE_CUBE_MAP, P.Anisotropy);
+  if (R.NeedsMipmaps)
+    GenerateMipmap(GL_TEXTURE_CUBE_MAP);
+  OpenTarget(R, GL_TEXTURE_CUBE_MAP_POSITIVE_X, tbColor, GL_TEXTURE_CUBE_MAP);
+}
+
+void PrepareRendered(TRenderedTextureNode &Node, TGeneratedTextureResource &R,
+                     TAutoMinificationFilter OptionsMinification,
+                     TAutoMagnificationFilter OptionsMagnification)
+{
+  const TTextureParameters P =
+      DecideParameters(Node.TextureProperties(), Node.RepeatS(), Node.RepeatT(), OptionsMinification,
+                       OptionsMagnification, R.NeedsMipmaps, "RenderedTexture");
+  const auto &Dimensions = Node.FdDimensions->Items();
+  R.Width = Dimensions.size() > 0 ? std::max<Integer>(Dimensions[0], 0) : 128;
+  R.Height = Dimensions.size() > 1 ? std::max<Integer>(Dimensions[1], 0) : 128;
+  const TGLFeatures *Features = GLFeatures();
+  GeneratedTexture2DSize(R.Width, R.Height,
+                         P.GUITexture && Features != nullptr && Features->TextureNonPowerOfTwo,
+                         Features != nullptr ? Features->MaxTextureSize : 0, Node.DescriptiveName());
+  if (Node.FdDepthMap->Count() > 0 && Node.FdDepthMap->Items()[0]) {
+    WriteWarning("VRML/X3D",
+                 "RenderedTexture with depthMap = TRUE is no longer supported. For shadow maps, use "
+                 "GeneratedShadowMap nodes.");
+    return;
+  }
+  R.Type = tt2D;
+  R.GLName = NewGLTextureId();
+  glBindTexture(GL_TEXTURE_2D, R.GLName);
+  const std::vector<Byte> Pixels = Magenta(R.Width, R.Height);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, R.Width, R.Height, 0, GL_RGB, GL_UNSIGNED_BYTE, Pixels.data());
+  SetTextureFilter(GL_TEXTURE_2D, P.Filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(P.Wrap[0]));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(P.Wrap[1]));
+  ApplyMaxAnisotropy(GL_TEXTURE_2D, P.Anisotropy);
+  if (R.NeedsMipmaps)
+    GenerateMipmap(GL_TEXTURE_2D);
+  OpenTarget(R, GL_TEXTURE_2D, tbColor, GL_TEXTURE_2D);
+}
+
+void PrepareShadowMap(TGeneratedShadowMapNode &Node, TGeneratedTextureResource &R)
+{
+  const TGLFeatures *Features = GLFeatures();
+  if (Features == nullptr || !Features->Shaders || !Features->TextureDepth) {
+    WriteWarning("VRML/X3D",
+                 "Shadow maps not supported. OpenGL(ES) doesn't support depth textures, cannot use "
+                 "GeneratedShadowMap nodes.");
+    return;
+  }
+  if (Node.CompareMode() != smCompareRLEqual)
+    WriteWarning("VRML/X3D", "Only GeneratedShadowMap.compareMode = \"COMPARE_R_LEQUAL\" is supported");
+  // The same clamp as the shadow maps of lights.
+  R.Width = R.Height = ShadowMapTextureSize(Node);
+  if (Features->MaxTextureSize > 0 && R.Width > Features->MaxTextureSize) {
+    WriteWarning("VRML/X3D", Node.DescriptiveName() + ": shadow map size " + std::to_string(R.Width) +
+                                 " is above GL_MAX_TEXTURE_SIZE = " +
+                                 std::to_string(Features->MaxTextureSize) + ", corrected");
+    R.Width = R.Height = Features->MaxTextureSize;
+  }
+  R.Type = tt2D;
+  R.GLName = NewGLTextureId();
+  glBindTexture(GL_TEXTURE_2D, R.GLName);
+  const Cardinal Format =
+      Features->DepthTextureInternalFormat != 0 ? Features->DepthTextureInternalFormat : GL_DEPTH_COMPONENT;
+  glTexImage2D(GL_TEXTURE_2D, 0, GLint(Format), R.Width, R.Height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+               nullptr);
+  // Read as a plain grey texture: no comparison.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const Cardinal Clamp = RepeatToWrap(false);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(Clamp));
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(Clamp));
+  if (Features->TextureDepthCompare)
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+  OpenTarget(R, GL_TEXTURE_2D, tbDepth, GL_TEXTURE_2D);
+}
+
+TGeneratedTextureResource *Resource(TAbstractTextureNode &Node, TAutoMinificationFilter OptionsMinification,
+                                    TAutoMagnificationFilter OptionsMagnification)
+{
+  if (auto *Existing = dynamic_cast<TGeneratedTextureResource *>(Node.InternalRendererResource()))
+    return Existing;
+  auto *CubeMap = dynamic_cast<TGeneratedCubeMapTextureNode *>(&Node);
+  auto *Rendered = dynamic_cast<TRenderedTextureNode *>(&Node);
+  auto *ShadowMap = dynamic_cast<TGeneratedShadowMapNode *>(&Node);
+  if (CubeMap == nullptr && Rendered == nullptr && ShadowMap == nullptr)
+    return nullptr;
+  auto R = std::make_unique<TGeneratedTextureResource>();
+  try {
+    if (CubeMap != nullptr)
+      PrepareCubeMap(*CubeMap, *R, OptionsMinification, OptionsMagnification);
+    else if (Rendered != nullptr)
+      PrepareRendered(*Rendered, *R, OptionsMinification, OptionsMagnification);
+    else
+      PrepareShadowMap(*ShadowMap, *R);
+  } catch (const EFramebufferError &E) {
+    WriteWarning("Renderer", "Cannot render the texture " + Node.DescriptiveName() + ": " + E.what());
+    R->RenderToTexture.reset();
+    FreeGLTextureId(R->GLName);
+  } catch (const EGenerateMipmapNotAvailable &E) {
+    WriteWarning("Renderer", "Cannot make mipmaps of " + Node.DescriptiveName() + ": " + E.what());
+    R->RenderToTexture.reset();
+    FreeGLTextureId(R->GLName);
+  }
+  if (R->GLName == 0)
+    R->RenderToTexture.reset();
+  TGeneratedTextureResource *Result = R.get();
+  Node.SetInternalRendererResource(R.release());
+  return Result;
+}
+
+/* Saves the viewport and projection matrix, restores them at the end. */
+class TSavedView {
+public:
+  TSavedView() : FViewport(RenderContext()->Viewport()), FProjection(RenderContext()->ProjectionMatrix()) {}
+  ~TSavedView()
+  {
+    RenderContext()->SetProjectionMatrix(FProjection);
+    RenderContext()->SetViewport(FViewport);
+  }
+  TSavedView(const TSavedView &) = delete;
+  TSavedView &operator=(const TSavedView &) = delete;
+
+private:
+  TRectangle FViewport;
+  TMatrix4 FProjection;
+};
+
+TRenderCamera CameraFromView(const TViewVectors &View, const TMatrix4 &Projection, Single Near, Single Far)
+{
+  TRenderCamera C;
+  C.Position = View.Translation;
+  C.Direction = View.Direction;
+  C.Up = View.Up;
+  C.Matrix = LookDirMatrix(C.Position, C.Direction, C.Up);
+  C.ProjectionMatrix = Projection;
+  C.ZNear = Near;
+  C.ZFar = Far;
+  return C;
+}
+
+/* A camera in scene space placed in the world by SceneTransform. */
+TRenderCamera SceneToWorld(const TRenderCamera &C, const TMatrix4 &SceneTransform)
+{
+  TMatrix4 Inverse = TMatrix4::Identity();
+  if (!TryMatrixInverse(SceneTransform, Inverse))
+    return C;
+  TRenderCamera Result = C;
+  Result.Position = SceneTransform.MultPoint(C.Position);
+  Result.Direction = SceneTransform.MultDirection(C.Direction);
+  Result.Up = SceneTransform.MultDirection(C.Up);
+  Result.Matrix = C.Matrix * Inverse;
+  return Result;
+}
+
+/* Renders into the bound target through RenderFunction with the texture's viewport. */
+void RenderView(const TGeneratedTextureResource &R, const TRenderCamera &Camera, TRenderTarget Target,
+                const TRenderFromViewFunction &RenderFunction, const TVector4 &ClearColor)
+{
+  RenderContext()->SetViewport(Rectangle(0, 0, R.Width, R.Height));
+  RenderContext()->SetProjectionMatrix(Camera.ProjectionMatrix);
+  if (Target == rtShadowMap)
+    RenderContext()->Clear({cbDepth}, ClearColor);
+  else
+    RenderContext()->Clear({cbColor, cbDepth}, ClearColor);
+  RenderFunction(Camera, Target);
+}
+
+bool UpdateCubeMap(TGeneratedCubeMapTextureNode &Node, TGeneratedTextureResource &R, TShape *Shape,
+                   const TRenderFromViewFunction &RenderFunction, const TGeneratedTexturesView &View)
+{
+  const TBox3D Box = Shape != nullptr ? Shape->BoundingBox() : TBox3D::Empty();
+  if (Box.IsEmpty())
+    return false;
+  const TVector3 Middle = View.SceneTransform.MultPoint(Box.Center() + Node.Bias());
+  // The faces in the GL's order, each seen from inside the cube with the GL's up vector.
+  static const TVector3 Directions[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  static const TVector3 Ups[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
+  const TMatrix4 Projection =
+      PerspectiveProjectionMatrixRad(Single(M_PI) / 2, 1, View.ProjectionNear, View.ProjectionFar);
+  TSavedView Saved;
+  for (Cardinal Face = 0; Face < 6; ++Face) {
+    R.RenderToTexture->SetTexture(R.GLName, GL_TEXTURE_CUBE_MAP_POSITIVE_X + Face);
+    R.RenderToTexture->RenderBegin();
+    const TViewVectors FaceView{Middle, Directions[Face], Ups[Face]};
+    RenderView(R, CameraFromView(FaceView, Projection, View.ProjectionNear, View.ProjectionFar),
+               rtCubeMapEnvironment, RenderFunction, View.ClearColor);
+    R.RenderToTexture->RenderEnd(Face < 5);
+  }
+  if (R.NeedsMipmaps) {
+    glBindTexture(GL_TEXTURE_CUBE_MAP, R.GLName);
+    GenerateMipmap(GL_TEXTURE_CUBE_MAP);
+  }
+  return true;
+}
+
+/* The camera of RenderedTexture: its viewpoint's, else the main camera's. */
+TRenderCamera RenderedTextureCamera(TZelmarScene &Scene, TRenderedTextureNode &Node,
+                                    TGeneratedTextureResource &R, const TGeneratedTexturesView &View)
+{
+  const Single Aspect = Single(R.Width) / Single(std::max(R.Height, 1));
+  TX3DNode *ViewpointField = Node.FdViewpoint->Value();
+  if (ViewpointField != nullptr && dynamic_cast<TAbstractViewpointNode *>(ViewpointField) == nullptr)
+    WriteWarningOnce(R.WarnedMirror, "VRML/X3D",
+                     Node.DescriptiveName() + ": viewpoint " + ViewpointField->DescriptiveName() +
+                         " is not supported, the current view is rendered");
+  if (auto *Viewpoint = dynamic_cast<TAbstractViewpointNode *>(ViewpointField)) {
+    const auto &List = Scene.ViewpointsArray();
+    const auto It = std::find(List.begin(), List.end(), Viewpoint);
+    if (It != List.end())
+      return SceneToWorld(SceneCamera(Scene, Aspect, Integer(It - List.begin())), View.SceneTransform);
+    WriteWarningOnce(R.WarnedViewpoint, "VRML/X3D",
+                     Node.DescriptiveName() + ": viewpoint " + Viewpoint->DescriptiveName() +
+                         " is not in the scene, the current view is rendered");
+  }
+  if (!View.CameraViewKnown)
+    return SceneToWorld(SceneCamera(Scene, Aspect), View.SceneTransform);
+  const TMatrix4 Projection =
+      PerspectiveProjectionMatrixRad(Single(M_PI) / 4, Aspect, View.ProjectionNear, View.ProjectionFar);
+  return CameraFromView(View.CameraView, Projection, View.ProjectionNear, View.ProjectionFar);
+}
+
+bool UpdateRendered(TZelmarScene &Scene, TRenderedTextureNode &Node, TGeneratedTextureResource &R,
+                    const TRenderFromViewFunction &RenderFunction, const TGeneratedTexturesView &View)
+{
+  const TRenderCamera Camera = RenderedTextureCamera(Scene, Node, R, View);
+  Node.EventProjection->SendAtSceneTime(Camera.ProjectionMatrix);
+  Node.EventViewing->SendAtSceneTime(Camera.Matrix);
+  Node.EventRendering->SendAtSceneTime(true);
+  {
+    TSavedView Saved;
+    R.RenderToTexture->RenderBegin();
+    RenderView(R, Camera, rfRenderedTexture, RenderFunction, View.ClearColor);
+    R.RenderToTexture->RenderEnd();
+  }
+  if (R.NeedsMipmaps) {
+    glBindTexture(GL_TEXTURE_2D, R.GLName);
+    GenerateMipmap(GL_TEXTURE_2D);
+  }
+  Node.EventRendering->SendAtSceneTime(false);
+  return true;
+}
+
+bool UpdateShadowMap(TGeneratedShadowMapNode &Node, TGeneratedTextureResource &R,
+                     const TRenderFromViewFunction &RenderFunction, const TGeneratedTexturesView &View)
+{
+  TAbstractPunctualLightNode *Light = Node.Light();
+  if (Light == nullptr) {
+    // Once per node: the check runs every frame.
+    WriteWarningOnce(R.WarnedNoLight, "VRML/X3D",
+                     Node.DescriptiveName() + " needs updating, but light = NULL or incorrect");
+    return false;
+  }
+  if (dynamic_cast<TAbstractPointLightNode *>(Light) != nullptr) {
+    WriteWarningOnce(R.WarnedPointLight, "VRML/X3D",
+                     Light->DescriptiveName() + " is a point light: the shadow map " +
+                         Node.DescriptiveName() + " is not rendered");
+    return false;
+  }
+  TVector3 Position, Direction, Side, Up;
+  LightProjectionView(*Light, Position, Direction, Side, Up);
+  // The light's own projection (near and far 0 mean 1 and 100, as its matrix takes them).
+  const Single Near = Light->ProjectionNear() != 0 ? Light->ProjectionNear() : 1;
+  const Single Far = Light->ProjectionFar() != 0 ? Light->ProjectionFar() : 100;
+  TRenderCamera Camera =
+      CameraFromView(TViewVectors{Position, Direction, Up}, Light->ProjectionMatrix(), Near, Far);
+  Camera.Matrix = LightViewMatrix(*Light);
+  Camera = SceneToWorld(Camera, View.SceneTransform);
+  TSavedView Saved;
+  const TPolygonOffset SavedOffset = RenderContext()->PolygonOffset();
+  R.RenderToTexture->RenderBegin();
+  RenderContext()->EnablePolygonOffset(Node.Scale(), Node.Bias());
+  RenderView(R, Camera, rtShadowMap, RenderFunction, View.ClearColor);
+  RenderContext()->SetPolygonOffset(SavedOffset);
+  R.RenderToTexture->RenderEnd();
+  return true;
+}
+
+void AddTexture(std::vector<TGeneratedTexture> &List, TX3DNode *Node, TShape *Shape)
+{
+  auto *Texture = dynamic_cast<TAbstractTextureNode *>(Node);
+  if (Texture == nullptr)
+    return;
+  if (auto *Multi = dynamic_cast<TMultiTextureNode *>(Texture)) {
+    for (Integer I = 0; I < Multi->FdTexture->Count(); ++I)
+      if (dynamic_cast<TMultiTextureNode *>(Multi->FdTexture->Items(I)) == nullptr)
+        AddTexture(List, Multi->FdTexture->Items(I), Shape);
+    return;
+  }
+  TGeneratedTextureUpdate *Functionality = GeneratedTextureUpdate(Texture);
+  if (Functionality == nullptr)
+    return;
+  for (const TGeneratedTexture &Item : List)
+    if (Item.Node == Texture)
+      return;
+  List.push_back({Texture, Functionality, Shape});
+}
+
+} // namespace
+
+Integer GeneratedCubeMapSize(Integer Requested, Integer MaxGLSize, const std::string &NodeName)
+{
+  const Integer Max = SizeLimit(MaxGLSize);
+  if (IsPowerOf2(Requested) && Requested <= Max)
+    return Requested;
+  const Integer Size = PowerOf2Within(std::max(Requested, 1), Max);
+  WriteWarning("VRML/X3D", NodeName + ": cube map texture size " + std::to_string(Requested) +
+                               " is incorrect (cube map texture size must be a power of two, > 0 and <= " +
+                               std::to_string(Max) + "), corrected to " + std::to_string(Size));
+  return Size;
+}
+
+void GeneratedTexture2DSize(Integer &Width, Integer &Height, bool AnySize, Integer MaxGLSize,
+                            const std::string &NodeName)
+{
+  const Integer Max = SizeLimit(MaxGLSize);
+  const auto Correct = [&](Integer Side) {
+    if (AnySize)
+      return std::clamp(Side, 1, Max);
+    return IsPowerOf2(Side) && Side <= Max ? Side : PowerOf2Within(std::max(Side, 1), Max);
+  };
+  const Integer NewWidth = Correct(Width), NewHeight = Correct(Height);
+  if (NewWidth != Width || NewHeight != Height)
+    WriteWarning("VRML/X3D", NodeName + ": rendered texture size " + std::to_string(Width) + " x " +
+                                 std::to_string(Height) + " is incorrect (texture size must be " +
+                                 (AnySize ? "" : "a power of two, ") + "> 0 and <= " + std::to_string(Max) +
+                                 "), corrected to " + std::to_string(NewWidth) + " x " +
+                                 std::to_string(NewHeight));
+  Width = NewWidth;
+  Height = NewHeight;
+}
+
+std::vector<TGeneratedTexture> CollectGeneratedTextures(TZelmarScene &Scene)
+{
+  std::vector<TGeneratedTexture> List;
+  for (TShape *Shape : Scene.Shapes().TraverseList(true, false, false)) {
+    TAppearanceNode *Appearance = Shape->State().Appearance;
+    if (Appearance == nullptr)
+      continue;
+    AddTexture(List, Appearance->Texture(), Shape);
+    TAbstractMaterialNode *Material = Appearance->Material();
+    if (auto *Phong = dynamic_cast<TMaterialNode *>(Material))
+      AddTexture(List, Phong->DiffuseTexture(), Shape);
+    else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material))
+      AddTexture(List, Physical->BaseTexture(), Shape);
+    else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material))
+      AddTexture(List, Unlit->EmissiveTexture(), Shape);
+  }
+  return List;
+}
+
+Integer UpdateGeneratedTexturesOfScenes(const std::vector<TZelmarScene *> &Scenes, TRenderer &Renderer,
+                                        TRendererCache &Cache, TGeneratedTexturesView View)
+{
+  if (Scenes.empty())
+    return 0;
+  const auto Placement = [](const TZelmarScene &Scene) {
+    return Scene.HasWorldTransform() ? Scene.WorldTransform() : TMatrix4::Identity();
+  };
+  TBackgroundRenderer Background(Cache);
+  const TRenderFromViewFunction RenderWorld = [&](const TRenderCamera &Camera, TRenderTarget Target) {
+    const bool OnlyCasters = Target == rtShadowMap || Target == rtVarianceShadowMap;
+    if (!OnlyCasters)
+      if (TAbstractBackgroundNode *Node = Scenes.front()->Backgrounds().Top())
+        Background.Render(*Node, Camera);
+    for (TZelmarScene *Scene : Scenes) {
+      const bool Saved = Scene->ShadowMapOnlyCasters;
+      Scene->ShadowMapOnlyCasters = Saved || OnlyCasters;
+      try {
+        Scene->Render(Renderer, Camera, Placement(*Scene));
+      } catch (...) {
+        Scene->ShadowMapOnlyCasters = Saved;
+        throw;
+      }
+      Scene->ShadowMapOnlyCasters = Saved;
+    }
+  };
+  Integer Rendered = 0;
+  for (TZelmarScene *Scene : Scenes) {
+    View.SceneTransform = Placement(*Scene);
+    Rendered += UpdateGeneratedTextures(*Scene, RenderWorld, View);
+  }
+  return Rendered;
+}
+
+void GeneratedTexturesCameraChanged(TZelmarScene &Scene)
+{
+  for (const TGeneratedTexture &Item : CollectGeneratedTextures(Scene))
+    if (dynamic_cast<TRenderedTextureNode *>(Item.Node) != nullptr)
+      Item.Functionality->UpdateNeeded = true;
+}
+
+Cardinal PrepareGeneratedTexture(TAbstractTextureNode &Node, TTextureType &Type,
+                                 TAutoMinificationFilter OptionsMinification,
+                                 TAutoMagnificationFilter OptionsMagnification)
+{
+  TGeneratedTextureResource *R = Resource(Node, OptionsMinification, OptionsMagnification);
+  if (R == nullptr || R->GLName == 0)
+    return 0;
+  Type = R->Type;
+  return R->GLName;
+}
+
+Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFunction &RenderFunction,
+                                const TGeneratedTexturesView &View)
+{
+  const std::vector<TGeneratedTexture> List = CollectGeneratedTextures(Scene);
+  if (List.empty())
+    return 0;
+  // Timed as the frame profiler's metric, ended on every exit.
+  struct TMetric {
+    TMetric() { FrameProfiler().Start(fmUpdateGeneratedTextures); }
+    ~TMetric() { FrameProfiler().Stop(fmUpdateGeneratedTextures); }
+    TMetric(const TMetric &) = delete;
+    TMetric &operator=(const TMetric &) = delete;
+  } Metric;
+  if (View.FrameNumber != 0) {
+    if (Scene.LastGeneratedTexturesFrame == View.FrameNumber)
+      return 0;
+    Scene.LastGeneratedTexturesFrame = View.FrameNumber;
+  }
+  Integer Rendered = 0;
+  for (const TGeneratedTexture &Item : List) {
+    auto *ShadowMap = dynamic_cast<TGeneratedShadowMapNode *>(Item.Node);
+    const Int64 Counter = ShadowMap != nullptr ? View.GeometryChangeCounter : View.VisibleChangeCounter;
+    if (Counter > Item.Functionality->WorldCounter) {
+      Item.Functionality->WorldCounter = Counter;
+      Item.Functionality->UpdateNeeded = true;
+    }
+    if (!Item.Functionality->NeedsUpdate())
+      continue;
+    TGeneratedTextureResource *R = Resource(*Item.Node, minDefault, magDefault);
+    if (R == nullptr || R->GLName == 0 || R->RenderToTexture == nullptr)
+      continue;
+    bool Done = false;
+    if (auto *CubeMap = dynamic_cast<TGeneratedCubeMapTextureNode *>(Item.Node)) {
+      Scene.AvoidShapeForCubeMap = Item.Shape;
+      try {
+        Done = UpdateCubeMap(*CubeMap, *R, Item.Shape, RenderFunction, View);
+      } catch (...) {
+        Scene.AvoidShapeForCubeMap = nullptr;
+        throw;
+      }
+      Scene.AvoidShapeForCubeMap = nullptr;
+    } else if (auto *RenderedNode = dynamic_cast<TRenderedTextureNode *>(Item.Node))
+      Done = UpdateRendered(Scene, *RenderedNode, *R, RenderFunction, View);
+    else if (ShadowMap != nullptr) {
+      Scene.ShadowMapOnlyCasters = true;
+      try {
+        Done = UpdateShadowMap(*ShadowMap, *R, RenderFunction, View);
+      } catch (...) {
+        Scene.ShadowMapOnlyCasters = false;
+        throw;
+      }
+      Scene.ShadowMapOnlyCasters = false;
+    }
+    if (!Done)
+      continue;
+    Item.Functionality->PostUpdate();
+    ++Rendered;
+  }
+  return Rendered;
+}
+
+} // namespace zelmar
