@@ -174,8 +174,8 @@ TEST(X3DNodeMemory, FieldSizes)
   EXPECT_LE(sizeof(TX3DField), 56u);
   EXPECT_LE(sizeof(TSFBool), 64u);
   EXPECT_LE(sizeof(TSFVec3f), 88u);
-  EXPECT_LE(sizeof(TSFNode), 136u);
-  EXPECT_LE(sizeof(TMFNode), 176u);
+  EXPECT_LE(sizeof(TSFNode), 128u);
+  EXPECT_LE(sizeof(TMFNode), 168u);
 }
 
 TEST(X3DNodeMemory, NodeHeapBytes)
@@ -184,6 +184,6 @@ TEST(X3DNodeMemory, NodeHeapBytes)
   const auto [TransformBytes, TransformAllocations] = NodeHeapBytes<TTransformNode>();
   RecordProperty("GroupBytes", std::to_string(GroupBytes));
   RecordProperty("TransformBytes", std::to_string(TransformBytes));
-  EXPECT_LE(GroupBytes, 2000) << GroupAllocations << " allocations";
-  EXPECT_LE(TransformBytes, 2800) << TransformAllocations << " allocations";
+  EXPECT_LE(GroupBytes, 1800) << GroupAllocations << " allocations";
+  EXPECT_LE(TransformBytes, 2400) << TransformAllocations << " allocations";
 }

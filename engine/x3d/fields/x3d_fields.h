@@ -515,6 +515,8 @@ public:
   TX3DFieldList &operator=(const TX3DFieldList &) = delete;
 
   void Add(TX3DField *Field) { FItems.push_back(Field); }
+  /* Makes room for Count entries in all. */
+  void Reserve(Integer Count) { FItems.reserve(static_cast<size_t>(Count)); }
   /* Removes the entry at Index. */
   void RemoveAt(Integer Index);
   /* Removes the first occurrence of Field; its former index or -1. */
