@@ -120,10 +120,10 @@ private:
 
   TX3DNode *FParentNode = nullptr;
   TNodeChangeEvent FOnBeforeValueChange;
-  TAllowedChildren FAllowedChildren = acAll;
   std::unique_ptr<TX3DNodeClassesList> FAllowedChildrenClasses;
   TNodeFunctionalityClass FAllowedFunctionality = nullptr;
   TX3DNode *FDefaultValue = nullptr;
+  TAllowedChildren FAllowedChildren = acAll;
   bool FDefaultValueExists = false;
   bool FWeakLink = false;
   bool FAutomaticWeakLink = false;
@@ -238,8 +238,8 @@ private:
 
   TX3DNodeList FDefaultItems;
   bool FDefaultValueExists = false;
-  TX3DNode *FParentNode = nullptr;
   TAllowedChildren FAllowedChildren = acAll;
+  TX3DNode *FParentNode = nullptr;
   std::unique_ptr<TX3DNodeClassesList> FAllowedChildrenClasses;
   TNodeFunctionalityClass FAllowedFunctionality = nullptr;
   TX3DNodeList FItems;

@@ -1,6 +1,7 @@
 #include "engine/x3d/core/x3d_node.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "engine/base/exceptions.h"
@@ -328,12 +329,30 @@ TX3DNodeClass TX3DNode::StaticClass()
 }
 
 TX3DNode::TX3DNode(TCreateKey, const std::string &X3DName, const std::string &BaseUrl)
-    : FX3DName(X3DName), FBaseUrl(BaseUrl)
+    : FX3DName(X3DName), FBaseUrl(BaseUrl), FDefaultContainerField(&X3DInternName(""))
 {
 }
 
+namespace {
+/* The field and event counts of the last node made of each class: a new node of the
+   class reserves them, so that its lists are allocated once, at their size. Never
+   freed (a few hundred entries); main thread only. */
+struct TCreationCounts {
+  Integer Fields = 0;
+  Integer Events = 0;
+};
+TCreationCounts &CreationCounts(TX3DNodeClass Class)
+{
+  static auto *const Counts = new std::unordered_map<TX3DNodeClass, TCreationCounts>;
+  return (*Counts)[Class]; // references stay valid when others are added
+}
+} // namespace
+
 void TX3DNode::FinishCreation()
 {
+  TCreationCounts &Counts = CreationCounts(ClassType());
+  FFields.Reserve(Counts.Fields);
+  FEvents.Reserve(Counts.Events);
   try {
     CreateFieldsAndEvents();
     AfterCreate();
@@ -341,6 +360,8 @@ void TX3DNode::FinishCreation()
     DestroyNow();
     throw;
   }
+  Counts.Fields = FieldsCount();
+  Counts.Events = EventsCount();
 }
 
 void TX3DNode::DestroyNow()
@@ -484,7 +505,7 @@ void TX3DNode::WarningOnce(bool &Done, const std::string &Message) const
 
 std::string TX3DNode::ContainerFieldForParent(const TX3DVersion &, TX3DNode *) const
 {
-  return FDefaultContainerField;
+  return *FDefaultContainerField;
 }
 
 void TX3DNode::ListUsedExtensions(TZelmarStringList &) const {}
@@ -1014,7 +1035,7 @@ TX3DFieldOrEvent *TX3DNode::FieldOrEventByName(const std::string &Name, bool Rai
 TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
 {
   for (Integer I = 0; I < FFields.Count(); ++I)
-    if (FFields.Items(I)->EventIn() == Event && Event)
+    if (FFields.Items(I)->EventInIfMade() == Event && Event)
       return FFields.Items(I);
   return nullptr;
 }
@@ -1022,7 +1043,7 @@ TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
 TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 {
   for (Integer I = 0; I < FFields.Count(); ++I)
-    if (FFields.Items(I)->EventOut() == Event && Event)
+    if (FFields.Items(I)->EventOutIfMade() == Event && Event)
       return FFields.Items(I);
   return nullptr;
 }
@@ -1130,9 +1151,12 @@ void TX3DNode::DeepCopyContent(TX3DNode &Target, TX3DNodeDeepCopyState &CopyStat
         continue;
       TX3DField *Dest = Result->Fields(I);
       Dest->AssignDeepCopy(Source, &CopyState);
+      // An exposed event not made yet in Source is the same as a new one in Dest.
       if (Dest->Exposed() && Source->Exposed()) {
-        Dest->EventIn()->AssignDeepCopy(Source->EventIn(), &CopyState);
-        Dest->EventOut()->AssignDeepCopy(Source->EventOut(), &CopyState);
+        if (TX3DEvent *E = Source->EventInIfMade())
+          Dest->EventIn()->AssignDeepCopy(E, &CopyState);
+        if (TX3DEvent *E = Source->EventOutIfMade())
+          Dest->EventOut()->AssignDeepCopy(E, &CopyState);
       }
     }
     for (Integer I = 0; I < EventsCount(); ++I)

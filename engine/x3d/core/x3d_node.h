@@ -408,8 +408,8 @@ public:
   void WarningOnce(bool &Done, const std::string &Message) const;
 
   /* The XML containerField under which the node goes into a parent by default. */
-  const std::string &DefaultContainerField() const { return FDefaultContainerField; }
-  void SetDefaultContainerField(const std::string &Value) { FDefaultContainerField = Value; }
+  const std::string &DefaultContainerField() const { return *FDefaultContainerField; }
+  void SetDefaultContainerField(std::string_view Value) { FDefaultContainerField = &X3DInternName(Value); }
   /* The node's own MFString field that receives the text (CDATA) of its XML element,
      as one new item; null when the node takes none (Script and shader nodes point it
      at their url). */
@@ -760,13 +760,17 @@ private:
   bool FDestructionNotificationsRunning = false;
   bool FVRML1ChildrenAllowed = false;
   bool FVRML1ChildrenParsingAllowed = false;
+  bool FPrototypeInstance = false;
+  bool FNeedsInstantiateIsClause = false;
+  bool FEnumeratingHelpers = false;
+  TX3DAccessTypes FHasInterfaceDeclarations;
   Integer FKeepAliveCount = 0;
   TX3DFieldList FParentFields;
   TX3DFieldList FFields;
   std::unique_ptr<TX3DFieldList> FFieldsSFNode;
   std::unique_ptr<TX3DFieldList> FFieldsMFNode;
   TX3DEventList FEvents;
-  std::string FDefaultContainerField;
+  const std::string *FDefaultContainerField; // interned
   TMFString *FCDataField = nullptr;
   std::unique_ptr<TNodeDestructionNotificationList> FDestructionNotifications;
   TX3DEventsEngine *FScene = nullptr;
@@ -776,12 +780,8 @@ private:
   std::unique_ptr<TX3DInterfaceDeclarationList> FInterfaceDeclarations;
   TX3DPrototypeNode *FPrototypeInstanceSourceNode = nullptr;
   TX3DNode *FPrototypeInstanceHelpers = nullptr;
-  bool FPrototypeInstance = false;
-  bool FNeedsInstantiateIsClause = false;
-  bool FEnumeratingHelpers = false;
   std::unique_ptr<TX3DOwnedFileItemList> FImports;
   std::unique_ptr<TX3DOwnedFileItemList> FExports;
-  TX3DAccessTypes FHasInterfaceDeclarations;
 };
 
 /* Holds Node (may be null) alive for a scope. When the node had a holder at the

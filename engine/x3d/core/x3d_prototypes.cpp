@@ -795,10 +795,11 @@ private:
       }
       Inner.IsClauseNamesAssign(&NewNames);
     }
-    if (Inner.Exposed()) {
-      ExpandEvent(*Inner.EventIn());
-      ExpandEvent(*Inner.EventOut());
-    }
+    // An exposed event not made yet has no IS clause.
+    if (TX3DEvent *E = Inner.EventInIfMade())
+      ExpandEvent(*E);
+    if (TX3DEvent *E = Inner.EventOutIfMade())
+      ExpandEvent(*E);
   }
 
   void ExpandEvent(TX3DEvent &Inner)

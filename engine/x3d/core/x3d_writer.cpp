@@ -484,10 +484,11 @@ std::unique_ptr<TX3DFileItemList> TX3DNode::FileItemsToSave()
     if (F->InterfaceDeclaration())
       continue;
     Result->Add(F);
-    if (F->Exposed()) {
-      Result->Add(F->EventIn());
-      Result->Add(F->EventOut());
-    }
+    // Exposed events not made yet have nothing to write.
+    if (TX3DEvent *E = F->EventInIfMade())
+      Result->Add(E);
+    if (TX3DEvent *E = F->EventOutIfMade())
+      Result->Add(E);
   }
   if (X3DNodeClassData(ClassType()).SavesVRML1Children)
     for (Integer I = 0; I < VRML1ChildrenCount(); ++I)
@@ -514,10 +515,10 @@ void TX3DNode::GetIsClauses(const TX3DWriter &Writer, TZelmarStringList &Names,
     if (Classic && F->InterfaceDeclaration())
       continue;
     AddIsPairs(*F, Major, Names, IsNames);
-    if (F->Exposed()) {
-      AddIsPairs(*F->EventIn(), Major, Names, IsNames);
-      AddIsPairs(*F->EventOut(), Major, Names, IsNames);
-    }
+    if (const TX3DEvent *E = F->EventInIfMade())
+      AddIsPairs(*E, Major, Names, IsNames);
+    if (const TX3DEvent *E = F->EventOutIfMade())
+      AddIsPairs(*E, Major, Names, IsNames);
   }
   for (Integer I = 0; I < EventsCount(); ++I) {
     const TX3DEvent *E = Events(I);

@@ -125,8 +125,8 @@ private:
   /* The first entry of FReceivers is the first receiver added while the list had no
      such entry (the inline slot). */
   bool FFirstPlaceTaken = false;
-  Integer FObservers = 0; // observers at the start of FReceivers, before the first place
   bool FTempInUse = false;
+  Integer FObservers = 0; // observers at the start of FReceivers, before the first place
   TX3DEventReceiveList FReceivers;
   TX3DField *FParentExposedField = nullptr;
   std::unique_ptr<TX3DField> FTemp;
@@ -138,6 +138,8 @@ class TX3DEventList : public TObject {
   ZELMAR_CLASS_NAME(TX3DEventList)
 public:
   void Add(TX3DEvent *Event) { FItems.push_back(Event); }
+  /* Makes room for Count entries in all. */
+  void Reserve(Integer Count) { FItems.reserve(static_cast<size_t>(Count)); }
   void Clear() { FItems.clear(); }
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TX3DEvent *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }

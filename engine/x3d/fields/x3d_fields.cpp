@@ -1,6 +1,8 @@
 #include "engine/x3d/fields/x3d_fields.h"
 
 #include <algorithm>
+#include <functional>
+#include <unordered_set>
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -162,22 +164,80 @@ std::unique_ptr<TX3DFileItem> TX3DOwnedFileItemList::Extract(Integer Index)
   return Item;
 }
 
+// Names ---------------------------------------------------------------------------------------
+
+namespace {
+struct TNameHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view S) const noexcept { return std::hash<std::string_view>{}(S); }
+};
+using TNamePool = std::unordered_set<std::string, TNameHash, std::equal_to<>>;
+} // namespace
+
+const std::string &X3DInternName(std::string_view Name)
+{
+  // Never freed: a field may be destroyed after every finalisation (the names are few).
+  static TNamePool *const Pool = new TNamePool;
+  auto It = Pool->find(Name);
+  if (It == Pool->end())
+    It = Pool->emplace(Name).first;
+  return *It;
+}
+
 // TX3DFieldOrEvent --------------------------------------------------------------------------
 
+struct TX3DFieldOrEvent::TExtras {
+  std::unique_ptr<TZelmarStringList> IsClauseNames;
+  std::vector<std::string> AlternativeNames;
+  TX3DInterfaceDeclaration *InterfaceDeclaration = nullptr;
+  // Fields only: the exposed events (made on first request) and the blending state.
+  std::unique_ptr<TX3DEvent> EventOut;
+  std::unique_ptr<TX3DEvent> EventIn;
+  std::unique_ptr<TX3DField> ResetValue;
+  TPartialSend *PartialSend = nullptr;
+  std::unique_ptr<TX3DField::TPartialReceived> PartialReceived;
+  TX3DFieldIgnoreInput OnIgnoreInput;
+};
+
 TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DFileItem *ParentNode, const std::string &Name)
-    : FParentNode(ParentNode), FName(Name)
+    : FParentNode(ParentNode), FName(&X3DInternName(Name))
 {
 }
 
 TX3DFieldOrEvent::~TX3DFieldOrEvent() = default;
 
+TX3DFieldOrEvent::TExtras &TX3DFieldOrEvent::Extras() const
+{
+  if (!FExtras)
+    FExtras = std::make_unique<TExtras>();
+  return *FExtras;
+}
+
+TX3DInterfaceDeclaration *TX3DFieldOrEvent::InterfaceDeclaration() const
+{
+  return FExtras ? FExtras->InterfaceDeclaration : nullptr;
+}
+
+void TX3DFieldOrEvent::SetInterfaceDeclaration(TX3DInterfaceDeclaration *Value)
+{
+  if (Value || FExtras)
+    Extras().InterfaceDeclaration = Value;
+}
+
+const std::vector<std::string> &TX3DFieldOrEvent::AlternativeNames() const
+{
+  static const std::vector<std::string> *const None = new std::vector<std::string>;
+  return FExtras ? FExtras->AlternativeNames : *None;
+}
+
 void TX3DFieldOrEvent::SetAlternativeName(Integer Major, const std::string &Name)
 {
   if (Major < 0)
     throw EInternalError(FormatWithDot("AddAlternativeName: invalid X3D major version %d", {Major}));
-  if (FAlternativeNames.size() < size_t(Major) + 1)
-    FAlternativeNames.resize(size_t(Major) + 1);
-  FAlternativeNames[size_t(Major)] = Name;
+  std::vector<std::string> &Names = Extras().AlternativeNames;
+  if (Names.size() < size_t(Major) + 1)
+    Names.resize(size_t(Major) + 1);
+  Names[size_t(Major)] = Name;
 }
 
 void TX3DFieldOrEvent::AddAlternativeName(const std::string &Name, Integer X3DMajorVersion)
@@ -187,8 +247,8 @@ void TX3DFieldOrEvent::AddAlternativeName(const std::string &Name, Integer X3DMa
 
 void TX3DFieldOrEvent::RemoveAlternativeName(Integer Major)
 {
-  if (Major >= 0 && size_t(Major) < FAlternativeNames.size())
-    FAlternativeNames[size_t(Major)].clear();
+  if (FExtras && Major >= 0 && size_t(Major) < FExtras->AlternativeNames.size())
+    FExtras->AlternativeNames[size_t(Major)].clear();
 }
 
 void TX3DFieldOrEvent::AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *)
@@ -198,25 +258,31 @@ void TX3DFieldOrEvent::AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopy
 
 TZelmarStringList &TX3DFieldOrEvent::IsClauseNames()
 {
-  if (!FIsClauseNames)
-    FIsClauseNames = std::make_unique<TZelmarStringList>();
-  return *FIsClauseNames;
+  TExtras &E = Extras();
+  if (!E.IsClauseNames)
+    E.IsClauseNames = std::make_unique<TZelmarStringList>();
+  return *E.IsClauseNames;
+}
+
+Integer TX3DFieldOrEvent::IsClauseNamesCount() const
+{
+  return FExtras && FExtras->IsClauseNames ? FExtras->IsClauseNames->Count() : 0;
 }
 
 const std::string &TX3DFieldOrEvent::IsClauseName(Integer Index) const
 {
-  if (!FIsClauseNames)
+  if (!FExtras || !FExtras->IsClauseNames)
     throw Exception(
         FormatWithDot("IsClauseNames item index %d does not exist, because IsClauseNames is empty", {Index}));
-  return FIsClauseNames->Strings(Index);
+  return FExtras->IsClauseNames->Strings(Index);
 }
 
 void TX3DFieldOrEvent::IsClauseNamesAssign(const TStringList *List)
 {
   if (List && List->Count() > 0)
     IsClauseNames().Assign(*List);
-  else
-    FIsClauseNames.reset();
+  else if (FExtras)
+    FExtras->IsClauseNames.reset();
 }
 
 void TX3DFieldOrEvent::ParseIsClause(TX3DLexer &Lexer)
@@ -232,16 +298,22 @@ bool TX3DFieldOrEvent::IsName(std::string_view S) const
 {
   if (S.empty())
     return false;
-  if (S == FName)
+  if (S == *FName)
     return true;
-  return std::find(FAlternativeNames.begin(), FAlternativeNames.end(), S) != FAlternativeNames.end();
+  if (!FExtras)
+    return false;
+  const std::vector<std::string> &Names = FExtras->AlternativeNames;
+  return std::find(Names.begin(), Names.end(), S) != Names.end();
 }
 
 const std::string &TX3DFieldOrEvent::NameForVersion(Integer Major) const
 {
-  if (Major >= 0 && size_t(Major) < FAlternativeNames.size() && !FAlternativeNames[size_t(Major)].empty())
-    return FAlternativeNames[size_t(Major)];
-  return FName;
+  if (FExtras) {
+    const std::vector<std::string> &Names = FExtras->AlternativeNames;
+    if (Major >= 0 && size_t(Major) < Names.size() && !Names[size_t(Major)].empty())
+      return Names[size_t(Major)];
+  }
+  return *FName;
 }
 
 const std::string &TX3DFieldOrEvent::NameForVersion(const TX3DWriter &Writer) const
@@ -252,9 +324,12 @@ const std::string &TX3DFieldOrEvent::NameForVersion(const TX3DWriter &Writer) co
 void TX3DFieldOrEvent::AssignCommon(const TX3DFieldOrEvent &Source)
 {
   FName = Source.FName;
-  IsClauseNamesAssign(Source.FIsClauseNames.get());
+  IsClauseNamesAssign(Source.FExtras ? Source.FExtras->IsClauseNames.get() : nullptr);
   SetPositionInParent(Source.PositionInParent());
-  FAlternativeNames = Source.FAlternativeNames;
+  if (Source.FExtras && !Source.FExtras->AlternativeNames.empty())
+    Extras().AlternativeNames = Source.FExtras->AlternativeNames;
+  else if (FExtras)
+    FExtras->AlternativeNames.clear();
 }
 
 std::string TX3DFieldOrEvent::DescriptiveName() const
@@ -262,7 +337,7 @@ std::string TX3DFieldOrEvent::DescriptiveName() const
   std::string Result;
   if (FParentNode)
     Result = FParentNode->DescriptiveName() + ".";
-  return Result + (FName.empty() ? std::string("<not named field>") : FName);
+  return Result + (FName->empty() ? std::string("<not named field>") : *FName);
 }
 
 void TX3DFieldOrEvent::SaveIsClauses(TX3DWriter &Writer)
@@ -307,10 +382,73 @@ TX3DField::TX3DField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Expose
 
 TX3DField::~TX3DField()
 {
-  FEventOut.reset();
-  FEventIn.reset();
-  FPartialReceived.reset();
-  FResetValue.reset();
+  if (TExtras *E = ExtrasIfMade()) { // while the field is whole
+    E->EventOut.reset();
+    E->EventIn.reset();
+    E->PartialReceived.reset();
+    E->ResetValue.reset();
+  }
+}
+
+TX3DEvent *TX3DField::EventIn() const
+{
+  const TExtras *E = ExtrasIfMade();
+  return E && E->EventIn ? E->EventIn.get() : MakeExposedEvent(true);
+}
+
+TX3DEvent *TX3DField::EventOut() const
+{
+  const TExtras *E = ExtrasIfMade();
+  return E && E->EventOut ? E->EventOut.get() : MakeExposedEvent(false);
+}
+
+TX3DEvent *TX3DField::EventInIfMade() const
+{
+  const TExtras *E = ExtrasIfMade();
+  return E ? E->EventIn.get() : nullptr;
+}
+
+TX3DEvent *TX3DField::EventOutIfMade() const
+{
+  const TExtras *E = ExtrasIfMade();
+  return E ? E->EventOut.get() : nullptr;
+}
+
+const TX3DFieldIgnoreInput &TX3DField::OnIgnoreInput() const
+{
+  static const TX3DFieldIgnoreInput *const None = new TX3DFieldIgnoreInput;
+  const TExtras *E = ExtrasIfMade();
+  return E ? E->OnIgnoreInput : *None;
+}
+
+void TX3DField::SetOnIgnoreInput(const TX3DFieldIgnoreInput &Value)
+{
+  if (Value || ExtrasIfMade())
+    Extras().OnIgnoreInput = Value;
+}
+
+TPartialSend *TX3DField::PartialSend() const
+{
+  const TExtras *E = ExtrasIfMade();
+  return E ? E->PartialSend : nullptr;
+}
+
+void TX3DField::SetPartialSend(TPartialSend *Value)
+{
+  if (Value || ExtrasIfMade())
+    Extras().PartialSend = Value;
+}
+
+TX3DField::TPartialReceived *TX3DField::PartialReceived() const
+{
+  const TExtras *E = ExtrasIfMade();
+  return E ? E->PartialReceived.get() : nullptr;
+}
+
+TX3DField *TX3DField::ResetValue() const
+{
+  const TExtras *E = ExtrasIfMade();
+  return E ? E->ResetValue.get() : nullptr;
 }
 
 void TX3DField::RaiseInvalidCast()
@@ -323,26 +461,31 @@ void TX3DField::SetExposed(bool Value)
   if (Value == FExposed)
     return;
   FExposed = Value;
-  if (Value) {
-    FEventOut = CreateFieldEvent(FClass, ParentNode(), Name() + "_changed", false);
-    FEventIn = CreateFieldEvent(FClass, ParentNode(), "set_" + Name(), true);
-    FEventOut->SetParentExposedField(this);
-    FEventIn->SetParentExposedField(this);
-    for (size_t v = 0; v < AlternativeNames().size(); ++v) {
-      const std::string &N = AlternativeNames()[v];
-      if (!N.empty()) {
-        FEventOut->AddAlternativeName(N + "_changed", Integer(v));
-        FEventIn->AddAlternativeName("set_" + N, Integer(v));
-      }
+  if (!Value)
+    if (TExtras *E = ExtrasIfMade()) {
+      E->EventOut.reset();
+      E->EventIn.reset();
     }
-    if (FExposedEventsLinked)
-      FEventIn->AddNotification(OwnReceiver());
-  } else {
-    if (FExposedEventsLinked)
-      FEventIn->RemoveNotification(OwnReceiver());
-    FEventOut.reset();
-    FEventIn.reset();
+}
+
+TX3DEvent *TX3DField::MakeExposedEvent(bool InEvent) const
+{
+  if (!FExposed)
+    return nullptr;
+  TX3DField *Self = const_cast<TX3DField *>(this);
+  std::unique_ptr<TX3DEvent> Event =
+      CreateFieldEvent(FClass, ParentNode(), InEvent ? "set_" + Name() : Name() + "_changed", InEvent);
+  Event->SetParentExposedField(Self);
+  for (size_t v = 0; v < AlternativeNames().size(); ++v) {
+    const std::string &N = AlternativeNames()[v];
+    if (!N.empty())
+      Event->AddAlternativeName(InEvent ? "set_" + N : N + "_changed", Integer(v));
   }
+  if (InEvent && FExposedEventsLinked)
+    Event->AddNotification(Self->OwnReceiver());
+  std::unique_ptr<TX3DEvent> &Slot = InEvent ? Extras().EventIn : Extras().EventOut;
+  Slot = std::move(Event);
+  return Slot.get();
 }
 
 void TX3DField::SetExposedEventsLinked(bool Value)
@@ -350,47 +493,51 @@ void TX3DField::SetExposedEventsLinked(bool Value)
   if (Value == FExposedEventsLinked)
     return;
   FExposedEventsLinked = Value;
-  if (FExposed) {
+  if (TX3DEvent *In = EventInIfMade()) {
     if (Value)
-      FEventIn->AddNotification(OwnReceiver());
+      In->AddNotification(OwnReceiver());
     else
-      FEventIn->RemoveNotification(OwnReceiver());
+      In->RemoveNotification(OwnReceiver());
   }
 }
 
 void TX3DField::AddAlternativeName(const std::string &Name, Integer X3DMajorVersion)
 {
   TX3DFieldOrEvent::AddAlternativeName(Name, X3DMajorVersion);
-  if (FExposed) {
-    FEventOut->AddAlternativeName(Name + "_changed", X3DMajorVersion);
-    FEventIn->AddAlternativeName("set_" + Name, X3DMajorVersion);
-  }
+  if (TX3DEvent *Out = EventOutIfMade())
+    Out->AddAlternativeName(Name + "_changed", X3DMajorVersion);
+  if (TX3DEvent *In = EventInIfMade())
+    In->AddAlternativeName("set_" + Name, X3DMajorVersion);
 }
 
 void TX3DField::AddNotification(const TX3DEventReceive &Receiver)
 {
   if (!FExposed)
     throw EInternalError(FormatWithDot("AddNotification: field %s is not exposed", {DescriptiveName()}));
-  FEventOut->AddNotification(Receiver);
+  EventOut()->AddNotification(Receiver);
 }
 
 void TX3DField::RemoveNotification(const TX3DEventReceive &Receiver)
 {
   if (!FExposed)
     throw EInternalError(FormatWithDot("RemoveNotification: field %s is not exposed", {DescriptiveName()}));
-  FEventOut->RemoveNotification(Receiver);
+  if (TX3DEvent *Out = EventOutIfMade())
+    Out->RemoveNotification(Receiver);
 }
 
 void TX3DField::ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
 {
-  if (FOnIgnoreInput && FOnIgnoreInput(*this, Event, Value, Time))
-    return;
+  if (const TExtras *E = ExtrasIfMade())
+    if (E->OnIgnoreInput && E->OnIgnoreInput(*this, Event, Value, Time))
+      return;
   if (IgnoresPartialSend(Value))
     return;
   const bool Differs = !FastEqualsValue(Value);
   AssignValue(Value);
-  FEventOut->Send(Value, Time);
-  if (Differs && !(FPartialReceived && FPartialReceived->PartialValue))
+  if (TX3DEvent *Out = EventOutIfMade()) // not made: nobody listens
+    Out->Send(Value, Time);
+  const TPartialReceived *Received = PartialReceived();
+  if (Differs && !(Received && Received->PartialValue))
     Changed();
 }
 
@@ -488,24 +635,24 @@ void TX3DField::AssignLerp(Double, const TX3DField &, const TX3DField &) {}
 void TX3DField::AssignCommon(const TX3DField &Source)
 {
   const bool NameChanged = Name() != Source.Name();
-  const bool WasExposed = FExposed;
   TX3DFieldOrEvent::AssignCommon(Source);
   FValueFromIsClause = Source.FValueFromIsClause;
   SetExposed(Source.FExposed);
   if (!FExposed)
     return;
-  if (NameChanged && WasExposed) {
-    FEventOut->SetName(Name() + "_changed");
-    FEventIn->SetName("set_" + Name());
-  }
-  for (size_t v = 0; v < AlternativeNames().size(); ++v) {
-    const std::string &N = AlternativeNames()[v];
-    if (!N.empty()) {
-      FEventOut->AddAlternativeName(N + "_changed", Integer(v));
-      FEventIn->AddAlternativeName("set_" + N, Integer(v));
-    } else {
-      FEventOut->RemoveAlternativeName(Integer(v));
-      FEventIn->RemoveAlternativeName(Integer(v));
+  // Events made before take the new names; those not made yet take them when made.
+  for (TX3DEvent *Event : {EventOutIfMade(), EventInIfMade()}) {
+    if (!Event)
+      continue;
+    const bool In = Event->InEvent();
+    if (NameChanged)
+      Event->SetName(In ? "set_" + Name() : Name() + "_changed");
+    for (size_t v = 0; v < AlternativeNames().size(); ++v) {
+      const std::string &N = AlternativeNames()[v];
+      if (!N.empty())
+        Event->AddAlternativeName(In ? "set_" + N : N + "_changed", Integer(v));
+      else
+        Event->RemoveAlternativeName(Integer(v));
     }
   }
 }
@@ -519,7 +666,8 @@ void TX3DField::AssignValueRaiseInvalidClass(const TX3DField &Source) const
 void TX3DField::AssignValue(const TX3DField &Source)
 {
   FValueFromIsClause = false;
-  if (Source.FPartialSend && PartialAssignmentDepth == 0 && CanAssignLerp()) {
+  TPartialSend *SourcePartialSend = Source.PartialSend();
+  if (SourcePartialSend && PartialAssignmentDepth == 0 && CanAssignLerp()) {
     ++PartialAssignmentDepth;
     try {
       AccumulatePartial(Source);
@@ -529,16 +677,18 @@ void TX3DField::AssignValue(const TX3DField &Source)
     }
     --PartialAssignmentDepth;
   }
-  if (FPartialReceived && !Source.FPartialSend)
-    FPartialReceived.reset(); // a plain assignment ends the blending
+  if (!SourcePartialSend)
+    if (TExtras *E = ExtrasIfMade())
+      E->PartialReceived.reset(); // a plain assignment ends the blending
 }
 
 void TX3DField::AccumulatePartial(const TX3DField &Source)
 {
-  TPartialSend &P = *Source.FPartialSend;
-  if (!FPartialReceived) {
-    FPartialReceived = std::make_unique<TPartialReceived>();
-    if (!FResetValue) {
+  TPartialSend &P = *Source.PartialSend();
+  TExtras &E = Extras();
+  if (!E.PartialReceived) {
+    E.PartialReceived = std::make_unique<TPartialReceived>();
+    if (!E.ResetValue) {
       WriteWarningUncategorized(FormatWithDot(
           "Initializing field \"%s\" reset value when the animation starts. It is more reliable to set "
           "TimeSensor.detectAffectedFields to TRUE to have animation blending (cross-fading) working "
@@ -547,15 +697,16 @@ void TX3DField::AccumulatePartial(const TX3DField &Source)
       SaveResetValue();
     }
   }
-  if (!FPartialReceived->PartialValue) {
-    FPartialReceived->PartialValue = CreateUndefinedField(FClass, nullptr, false, "");
-    FPartialReceived->PartialValue->AssignValue(Source);
+  TPartialReceived &Received = *E.PartialReceived;
+  if (!Received.PartialValue) {
+    Received.PartialValue = CreateUndefinedField(FClass, nullptr, false, "");
+    Received.PartialValue->AssignValue(Source);
   } else {
-    const Single Total = FPartialReceived->PartialsTotal;
+    const Single Total = Received.PartialsTotal;
     const Single T = 1 - Total / (Total + P.Partial());
-    FPartialReceived->PartialValue->AssignLerp(T, *FPartialReceived->PartialValue, Source);
+    Received.PartialValue->AssignLerp(T, *Received.PartialValue, Source);
   }
-  FPartialReceived->PartialsTotal += P.Partial();
+  Received.PartialsTotal += P.Partial();
   P.AffectedFields().Add(this);
 }
 
@@ -576,7 +727,7 @@ bool TX3DField::SendsByEvent() const
 void TX3DField::Send(const TX3DField &Value)
 {
   if (SendsByEvent()) {
-    FEventIn->Send(Value, ParentNode()->Scene()->NextEventTime());
+    EventIn()->Send(Value, ParentNode()->Scene()->NextEventTime());
     return;
   }
   if (IgnoresPartialSend(Value))
@@ -589,44 +740,49 @@ void TX3DField::Send(const TX3DField &Value)
 
 bool TX3DField::IgnoresPartialSend(const TX3DField &Value) const
 {
-  return Value.FPartialSend && Value.FPartialSend->IgnoreIfCannotLerp() && !CanAssignLerp();
+  const TPartialSend *P = Value.PartialSend();
+  return P && P->IgnoreIfCannotLerp() && !CanAssignLerp();
 }
 
 // Blending cycles -----------------------------------------------------------------------------------
 
 void TX3DField::SaveResetValue()
 {
-  FResetValue.reset();
-  FResetValue = CreateUndefinedField(FClass, nullptr, false, "");
-  FResetValue->AssignValue(*this);
+  TExtras &E = Extras();
+  E.ResetValue.reset();
+  E.ResetValue = CreateUndefinedField(FClass, nullptr, false, "");
+  E.ResetValue->AssignValue(*this);
 }
 
 void TX3DField::RestoreResetValue()
 {
-  if (!FResetValue)
+  TX3DField *Reset = ResetValue();
+  if (!Reset)
     return;
-  AssignValue(*FResetValue);
+  AssignValue(*Reset);
   Changed();
 }
 
 void TX3DField::ApplyPartials()
 {
-  if (!FPartialReceived || !FPartialReceived->PartialValue)
+  TPartialReceived *Received = PartialReceived();
+  if (!Received || !Received->PartialValue)
     return;
-  const Single Total = FPartialReceived->PartialsTotal;
+  const Single Total = Received->PartialsTotal;
   if (Total > 1.01f)
     WriteWarningUncategorized(FormatWithDot(
         "During animation blending, the partials sum in > 1: %f on field %s", {Total, DescriptiveName()}));
-  if (FResetValue)
-    AssignLerp(Total, *FResetValue, *FPartialReceived->PartialValue);
-  FPartialReceived->PartialsTotal = 0;
-  FPartialReceived->PartialValue.reset();
+  if (TX3DField *Reset = ResetValue())
+    AssignLerp(Total, *Reset, *Received->PartialValue);
+  Received->PartialsTotal = 0;
+  Received->PartialValue.reset();
   Changed();
 }
 
 void TX3DField::ForgetPartials()
 {
-  FPartialReceived.reset();
+  if (TExtras *E = ExtrasIfMade())
+    E->PartialReceived.reset();
 }
 
 // TX3DFieldList ----------------------------------------------------------------------------------------

@@ -152,6 +152,12 @@ std::unique_ptr<TX3DEvent> CreateFieldEvent(TX3DFieldClass Class, TX3DFileItem *
 
 class TX3DWriter;
 
+/* The one stored copy of a field or event name: equal names share one string, kept
+   until the program ends (names come from the node tables and from the interface
+   declarations of files, a few thousand at most). A field or event holds only a
+   pointer to its name. Main thread only. */
+const std::string &X3DInternName(std::string_view Name);
+
 /* Everything written to a scene file: fields, events, nodes, routes, imports,
    exports, interface declarations. */
 class TX3DFileItem : public TPersistent {
@@ -235,13 +241,13 @@ public:
   TX3DFileItem *ParentNode() const { return FParentNode; }
   void SetParentNode(TX3DFileItem *Value) { FParentNode = Value; }
   /* The interface declaration (node core) that declared this; null for built-in fields. */
-  TX3DInterfaceDeclaration *InterfaceDeclaration() const { return FInterfaceDeclaration; }
-  void SetInterfaceDeclaration(TX3DInterfaceDeclaration *Value) { FInterfaceDeclaration = Value; }
-  /* The name; may be empty for temporary fields. */
-  const std::string &Name() const { return FName; }
-  void SetName(const std::string &Value) { FName = Value; }
+  TX3DInterfaceDeclaration *InterfaceDeclaration() const;
+  void SetInterfaceDeclaration(TX3DInterfaceDeclaration *Value);
+  /* The name (interned: X3DInternName); may be empty for temporary fields. */
+  const std::string &Name() const { return *FName; }
+  void SetName(std::string_view Value) { FName = &X3DInternName(Value); }
   /* Names to use instead of Name for files of a major version ("" = none). */
-  const std::vector<std::string> &AlternativeNames() const { return FAlternativeNames; }
+  const std::vector<std::string> &AlternativeNames() const;
 
   /* Stores Name as the name for files of X3DMajorVersion. */
   virtual void AddAlternativeName(const std::string &Name, Integer X3DMajorVersion);
@@ -252,7 +258,7 @@ public:
 
   /* The names given by IS clauses, created empty on first access. */
   TZelmarStringList &IsClauseNames();
-  Integer IsClauseNamesCount() const { return FIsClauseNames ? FIsClauseNames->Count() : 0; }
+  Integer IsClauseNamesCount() const;
   /* Raises Exception "IsClauseNames item index %d does not exist, because
      IsClauseNames is empty" when there are none. */
   const std::string &IsClauseName(Integer Index) const;
@@ -278,13 +284,17 @@ public:
 
 protected:
   void SetAlternativeName(Integer Major, const std::string &Name);
+  /* The members that most fields and events never use, in one object made on first
+     use (x3d_fields.cpp): IS clause names, alternative names, the interface
+     declaration, and for fields the exposed events and the blending state. */
+  struct TExtras;
+  TExtras *ExtrasIfMade() const { return FExtras.get(); }
+  TExtras &Extras() const;
 
 private:
-  std::unique_ptr<TZelmarStringList> FIsClauseNames;
   TX3DFileItem *FParentNode;
-  TX3DInterfaceDeclaration *FInterfaceDeclaration = nullptr;
-  std::string FName;
-  std::vector<std::string> FAlternativeNames;
+  const std::string *FName; // interned
+  mutable std::unique_ptr<TExtras> FExtras;
 };
 
 /* The weight and the affected fields of a value sent by a fading animation. */
@@ -341,11 +351,18 @@ public:
 
   // Events ----------------------------------------------------------------------------
 
-  /* The input event "set_" + name and the output event name + "_changed"; null unless Exposed. */
-  TX3DEvent *EventIn() const { return FEventIn.get(); }
-  TX3DEvent *EventOut() const { return FEventOut.get(); }
+  /* The input event "set_" + name and the output event name + "_changed"; null unless
+     Exposed. Each is made on its first request (a field nobody routes to or listens to
+     keeps none), with the names, alternative names and link of the field at that time. */
+  TX3DEvent *EventIn() const;
+  TX3DEvent *EventOut() const;
   TX3DEvent *ExposedEvents(bool InEvent) const { return InEvent ? EventIn() : EventOut(); }
-  /* inputOutput: the field has the two events. Changing it creates or frees them. */
+  /* The exposed events only when already made (null otherwise): for code that walks
+     every event (writing, copying) and must not make them. An event not made yet has
+     no receivers, no IS clauses and was never sent. */
+  TX3DEvent *EventInIfMade() const;
+  TX3DEvent *EventOutIfMade() const;
+  /* inputOutput: the field has the two events. Setting it false frees them. */
   bool Exposed() const { return FExposed; }
   void SetExposed(bool Value);
   /* Values arriving on EventIn are delivered into the field (true at creation). */
@@ -360,8 +377,8 @@ public:
      for the base. The class carried by the exposed events. */
   TX3DFieldClass ExposedEventsFieldClass() const { return zelmar::ExposedEventsFieldClass(FClass); }
   /* Lets the owner veto values arriving on EventIn. */
-  const TX3DFieldIgnoreInput &OnIgnoreInput() const { return FOnIgnoreInput; }
-  void SetOnIgnoreInput(const TX3DFieldIgnoreInput &Value) { FOnIgnoreInput = Value; }
+  const TX3DFieldIgnoreInput &OnIgnoreInput() const;
+  void SetOnIgnoreInput(const TX3DFieldIgnoreInput &Value);
 
   // State -----------------------------------------------------------------------------
 
@@ -374,10 +391,10 @@ public:
   bool ValueFromIsClause() const { return FValueFromIsClause; }
   void SetValueFromIsClause(bool Value) { FValueFromIsClause = Value; }
   /* Set only on a value being sent by a fading animation (not owned). */
-  TPartialSend *PartialSend() const { return FPartialSend; }
-  void SetPartialSend(TPartialSend *Value) { FPartialSend = Value; }
-  TPartialReceived *PartialReceived() const { return FPartialReceived.get(); }
-  TX3DField *ResetValue() const { return FResetValue.get(); }
+  TPartialSend *PartialSend() const;
+  void SetPartialSend(TPartialSend *Value);
+  TPartialReceived *PartialReceived() const;
+  TX3DField *ResetValue() const;
 
   // Reading ---------------------------------------------------------------------------
 
@@ -475,21 +492,17 @@ protected:
   }
 
 private:
+  TX3DEvent *MakeExposedEvent(bool InEvent) const;
   void ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
   TX3DEventReceive OwnReceiver() { return TX3DEventReceive::Method<&TX3DField::ExposedEventReceive>(this); }
   void AccumulatePartial(const TX3DField &Source);
 
   TX3DFieldClass FClass;
-  std::unique_ptr<TX3DEvent> FEventOut;
-  std::unique_ptr<TX3DEvent> FEventIn;
+  // The exposed events and the blending state live in the extras (TExtras).
   TX3DChange FChangeKind = chNone;
   bool FExposed = false;
   bool FValueFromIsClause = false;
   bool FExposedEventsLinked = true;
-  std::unique_ptr<TX3DField> FResetValue;
-  TPartialSend *FPartialSend = nullptr;
-  std::unique_ptr<TPartialReceived> FPartialReceived;
-  TX3DFieldIgnoreInput FOnIgnoreInput;
 };
 
 /* Fields that others own (their node, an interface declaration, the caller), found
@@ -502,6 +515,8 @@ public:
   TX3DFieldList &operator=(const TX3DFieldList &) = delete;
 
   void Add(TX3DField *Field) { FItems.push_back(Field); }
+  /* Makes room for Count entries in all. */
+  void Reserve(Integer Count) { FItems.reserve(static_cast<size_t>(Count)); }
   /* Removes the entry at Index. */
   void RemoveAt(Integer Index);
   /* Removes the first occurrence of Field; its former index or -1. */

@@ -1,0 +1,189 @@
+// The memory of X3D nodes: exposed events made only when asked for (and still
+// found by name by routes, IS clauses and writers), names shared between fields, and
+// upper bounds on the size of the common field classes and on the heap bytes of a
+// Group and a Transform (counted by the replaced operator new below), so that a
+// change that makes every node bigger shows here.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/base/streams.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_writer.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "x3d/x3d_test_nodes.h"
+
+// Every allocation through operator new (plain and nothrow; the array and aligned
+// forms stay the sanitizer's, with their deletes) in this test program passes here;
+// the tests below read the bytes asked for while they watch.
+namespace {
+std::atomic<long> GAllocatedBytes{0};
+std::atomic<long> GAllocations{0};
+} // namespace
+
+void *operator new(std::size_t Size)
+{
+  GAllocatedBytes.fetch_add(static_cast<long>(Size), std::memory_order_relaxed);
+  GAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void *P = std::malloc(Size ? Size : 1))
+    return P;
+  throw std::bad_alloc();
+}
+
+void *operator new(std::size_t Size, const std::nothrow_t &) noexcept
+{
+  GAllocatedBytes.fetch_add(static_cast<long>(Size), std::memory_order_relaxed);
+  GAllocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(Size ? Size : 1);
+}
+
+void operator delete(void *P) noexcept
+{
+  std::free(P);
+}
+
+void operator delete(void *P, const std::nothrow_t &) noexcept
+{
+  std::free(P);
+}
+
+void operator delete(void *P, std::size_t) noexcept
+{
+  std::free(P);
+}
+
+using namespace zelmar;
+
+namespace {
+
+/* The heap bytes and allocations of creating one node of class T. */
+template <class T> std::pair<long, long> NodeHeapBytes()
+{
+  T::Create("Warm")->FreeIfUnused(); // names interned, class data made
+  const long Bytes = GAllocatedBytes.load(), Count = GAllocations.load();
+  TX3DNode *Node = T::Create("N");
+  const std::pair<long, long> Result{GAllocatedBytes.load() - Bytes, GAllocations.load() - Count};
+  Node->FreeIfUnused();
+  return Result;
+}
+
+std::string SavedClassic(TX3DRootNode &Root)
+{
+  TStringStream Out;
+  SaveX3DClassic(Root, Out);
+  return Out.DataString();
+}
+
+} // namespace
+
+TEST(X3DNodeMemory, ExposedEventsMadeOnRequest)
+{
+  TTransformNode *Node = TTransformNode::Create("T");
+  TSFVec3f *F = Node->FdTranslation;
+  EXPECT_EQ(F->EventInIfMade(), nullptr);
+  EXPECT_EQ(F->EventOutIfMade(), nullptr);
+
+  // Found by name, made once, the same afterwards, with the field's names.
+  TX3DEvent *In = Node->EventByName("set_translation");
+  ASSERT_NE(In, nullptr);
+  EXPECT_EQ(In, F->EventIn());
+  EXPECT_EQ(In, F->EventInIfMade());
+  EXPECT_EQ(F->EventOutIfMade(), nullptr);
+  EXPECT_TRUE(In->InEvent());
+  EXPECT_EQ(In->ParentExposedField(), F);
+  EXPECT_EQ(In->ParentNode(), Node);
+  EXPECT_EQ(In->Name(), "set_translation");
+  TX3DEvent *Out = Node->EventByName("translation_changed");
+  EXPECT_EQ(Out, F->EventOut());
+  EXPECT_FALSE(Out->InEvent());
+  EXPECT_EQ(Node->FieldSetByEvent(In), F);
+  EXPECT_EQ(Node->FieldSendingEvent(Out), F);
+
+  // A value on the input event reaches the field and goes out.
+  std::vector<std::string> Log;
+  test::TTestReceiver Receiver("out", &Log);
+  Out->AddNotification(Receiver.Receiver());
+  TSFVec3f Value(nullptr, false, "translation", TVector3(1, 2, 3));
+  In->Send(Value, TX3DTime{1, 0});
+  EXPECT_TRUE(TVector3::PerfectlyEquals(F->Value(), TVector3(1, 2, 3)));
+  EXPECT_EQ(Log, std::vector<std::string>{"out"});
+  Out->RemoveNotification(Receiver.Receiver());
+
+  // An initializeOnly field has none; one made unexposed loses them.
+  TSFVec3f *BBox = Node->FdBboxCenter;
+  EXPECT_EQ(BBox->EventIn(), nullptr);
+  EXPECT_EQ(Node->EventByName("set_bboxCenter", false), nullptr);
+  F->SetExposed(false);
+  EXPECT_EQ(F->EventInIfMade(), nullptr);
+  EXPECT_EQ(F->EventIn(), nullptr);
+  Node->FreeIfUnused();
+}
+
+TEST(X3DNodeMemory, RoutesAndWritingWithEventsMadeOnRequest)
+{
+  const std::string Source = "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                             "DEF A Transform { }\n"
+                             "DEF B Transform { }\n"
+                             "ROUTE A.translation_changed TO B.set_translation\n";
+  TX3DRootNode *Root = LoadX3DClassicFromString(Source, "");
+  auto *A = static_cast<TTransformNode *>(Root->FindNodeByName(TTransformNode::StaticClass(), "A", false));
+  auto *B = static_cast<TTransformNode *>(Root->FindNodeByName(TTransformNode::StaticClass(), "B", false));
+  // The route made the two events it uses, and only them.
+  EXPECT_NE(A->FdTranslation->EventOutIfMade(), nullptr);
+  EXPECT_NE(B->FdTranslation->EventInIfMade(), nullptr);
+  EXPECT_EQ(A->FdTranslation->EventInIfMade(), nullptr);
+  EXPECT_EQ(A->FdRotation->EventOutIfMade(), nullptr);
+  EXPECT_EQ(B->FdScale->EventInIfMade(), nullptr);
+
+  // Writing makes no event and keeps the route.
+  const std::string Saved = SavedClassic(*Root);
+  EXPECT_NE(Saved.find("ROUTE A.translation_changed TO B.set_translation"), std::string::npos) << Saved;
+  EXPECT_EQ(A->FdRotation->EventOutIfMade(), nullptr);
+  EXPECT_EQ(B->FdCenter->EventInIfMade(), nullptr);
+
+  // A value sent to A arrives at B through the route.
+  A->FdTranslation->EventIn()->Send(TSFVec3f(nullptr, false, "", TVector3(4, 5, 6)), TX3DTime{1, 0});
+  EXPECT_TRUE(TVector3::PerfectlyEquals(B->FdTranslation->Value(), TVector3(4, 5, 6)));
+  Root->FreeIfUnused();
+}
+
+TEST(X3DNodeMemory, NamesShared)
+{
+  TGroupNode *G1 = TGroupNode::Create();
+  TGroupNode *G2 = TGroupNode::Create();
+  EXPECT_EQ(&G1->FdChildren->Name(), &G2->FdChildren->Name());
+  EXPECT_EQ(&X3DInternName("children"), &G1->FdChildren->Name());
+  EXPECT_EQ(&G1->FdChildren->EventIn()->Name(), &X3DInternName("set_children"));
+  G1->FreeIfUnused();
+  G2->FreeIfUnused();
+}
+
+// Upper bounds: raise one only for a reason, and say it in the commit.
+TEST(X3DNodeMemory, FieldSizes)
+{
+  EXPECT_LE(sizeof(TX3DField), 56u);
+  EXPECT_LE(sizeof(TSFBool), 64u);
+  EXPECT_LE(sizeof(TSFVec3f), 88u);
+  EXPECT_LE(sizeof(TSFNode), 128u);
+  EXPECT_LE(sizeof(TMFNode), 168u);
+}
+
+TEST(X3DNodeMemory, NodeHeapBytes)
+{
+  const auto [GroupBytes, GroupAllocations] = NodeHeapBytes<TGroupNode>();
+  const auto [TransformBytes, TransformAllocations] = NodeHeapBytes<TTransformNode>();
+  RecordProperty("GroupBytes", std::to_string(GroupBytes));
+  RecordProperty("TransformBytes", std::to_string(TransformBytes));
+  EXPECT_LE(GroupBytes, 1800) << GroupAllocations << " allocations";
+  EXPECT_LE(TransformBytes, 2400) << TransformAllocations << " allocations";
+}
