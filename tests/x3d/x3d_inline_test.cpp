@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/limits.h"
 #include "engine/files/http_reader.h"
 #include "engine/files/uri.h"
 #include "engine/gl/videos.h"
@@ -248,6 +249,28 @@ TEST_F(X3DInline, LoadControlWithoutSceneSendsNothingAndRefusesItself)
   TRoot Self(LoadNode(Url("self.x3dv")));
   ASSERT_NE(Self.get(), nullptr);
   EXPECT_EQ(Log.CountWarnings("Model references itself"), 1);
+}
+
+TEST_F(X3DInline, LoadControlChainStopsAtTheDepthBudget)
+{
+  // link0 includes link1 ... link9; a budget of 4 nested loads refuses one of them.
+  for (int I = 0; I < 10; ++I)
+    Write("link" + std::to_string(I) + ".x3dv",
+          Header + (I < 9 ? "InlineLoadControl { url \"link" + std::to_string(I + 1) + ".x3dv\" }\n"
+                          : std::string("WorldInfo { }\n")));
+  const Integer Saved = Limits().X3DMaxLoadDepth;
+  Limits().X3DMaxLoadDepth = 4;
+  test::TLogCapture Log;
+  TRoot Root(LoadNode(Url("link0.x3dv")));
+  Limits().X3DMaxLoadDepth = Saved;
+  ASSERT_NE(Root.get(), nullptr);
+  EXPECT_EQ(Log.CountWarnings("nested deeper than 4 levels"), 1) << Log.WarningText();
+  int Depth = 0;
+  for (TInlineNode *I = FirstInline(*Root); I != nullptr && I->Inlined() != nullptr;
+       I = FirstInline(*I->Inlined()))
+    ++Depth;
+  EXPECT_GE(Depth, 1);
+  EXPECT_LT(Depth, 9) << "the chain is cut";
 }
 
 TEST(X3DInlineOverHttp, LoadsServedModel)

@@ -63,16 +63,16 @@ TEST(X3DVRML1StateNodes, InventorShapeHintsFlags)
 TEST(X3DVRML1StateNodes, HintsIsNoFieldOfVrml1ShapeHints)
 {
   test::TLogCapture Log;
-  bool Refused = false;
+  std::string Error;
   try {
-    TRoot Root(LoadX3DClassicFromString("#VRML V1.0 ascii\nSeparator { DEF H ShapeHints { hints SOLID } }\n",
+    TRoot Root(LoadX3DClassicFromString("#VRML V1.0 ascii\nSeparator { ShapeHints { hints SOLID } }\n",
                                         "file:///v1/a.wrl"));
-    auto *H = Named<TShapeHintsNode_1>(*Root, "H");
-    Refused = H == nullptr || H->FdShapeType->Value() == 0;
-  } catch (const Exception &) {
-    Refused = true;
+  } catch (const Exception &E) {
+    Error = E.what();
   }
-  EXPECT_TRUE(Refused);
+  EXPECT_NE(Log.WarningText().find("inside \"ShapeHints\": got identifier"), std::string::npos)
+      << Log.WarningText();
+  EXPECT_NE(Error.find("Nothing could be read"), std::string::npos) << Error;
 }
 
 class X3DVRML1Texture2 : public ::testing::Test {
