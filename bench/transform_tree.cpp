@@ -1,7 +1,8 @@
 // World matrices of 100,000 transforms after their subtree roots moved: the
-// transform tree (lazy, id-checked caches) beside a plain loop of glm matrix
-// products over the same tree (world and inverse world, parents first).
-// Also the frame in which nothing moved.
+// transform tree (the world's table of slots, updated by a pass over the moved
+// subtrees as the nodes are asked) beside a plain loop of glm matrix products
+// over the same tree (world and inverse world, parents first). Also the frame
+// in which nothing moved.
 
 #include <benchmark/benchmark.h>
 
@@ -130,6 +131,27 @@ void BM_GlmLoopAfterRootsMoved(benchmark::State &State)
   State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(N));
 }
 BENCHMARK(BM_GlmLoopAfterRootsMoved)->Unit(benchmark::kMillisecond);
+
+/* Ten inner nodes moved (a few small subtrees), every node asked. */
+void BM_TransformTreeFewMoved(benchmark::State &State)
+{
+  const TTreeShape Shape = MakeShape();
+  TEngineTree Tree(Shape);
+  std::mt19937 Rng(7);
+  std::vector<TZelmarTransform *> Moving;
+  for (int I = 0; I < 10; ++I)
+    Moving.push_back(Tree.Nodes[Rng() % Tree.Nodes.size()]);
+  float X = 0;
+  for (auto _ : State) {
+    X += 0.001f;
+    for (TZelmarTransform *T : Moving)
+      T->SetTranslation(TVector3(X, 0, 0));
+    for (TZelmarTransform *T : Tree.Nodes)
+      benchmark::DoNotOptimize(&T->WorldTransform());
+  }
+  State.SetItemsProcessed(State.iterations() * NodeCount);
+}
+BENCHMARK(BM_TransformTreeFewMoved)->Unit(benchmark::kMillisecond);
 
 void BM_TransformTreeNothingMoved(benchmark::State &State)
 {

@@ -3,12 +3,14 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/stream_utils.h"
@@ -30,6 +32,7 @@
 #include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_core.h"
+#include "engine/x3d/nodes/x3d_nodes_event_utilities.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_interpolation.h"
@@ -131,9 +134,11 @@ public:
     Nodes.assign(Doc.nodes.size(), nullptr);
     if (SceneIndex >= static_cast<int>(Doc.scenes.size()))
       WriteWarningFormat(Category, "Scene index invalid: %d", {SceneIndex});
-    else
-      for (int Index : Doc.scenes[SceneIndex].nodes)
+    else {
+      SceneRoots = Doc.scenes[SceneIndex].nodes;
+      for (int Index : SceneRoots)
         ReadNode(Index, SceneGroup);
+    }
 
     // Lines and points have no normals to light: they show their base colour.
     for (size_t I = 0; I < Appearances.size(); I++)
@@ -143,7 +148,7 @@ public:
 
     for (const tinygltf::Animation &A : Doc.animations)
       ReadAnimation(A, *Root);
-    InitializeSkins();
+    InitializeSkins(*Root);
 
     // Exported names: named nodes, in the order they were made.
     for (TX3DNode *Node : ExportNodes)
@@ -164,6 +169,20 @@ private:
   };
   std::vector<std::unique_ptr<TSkinToInitialize>> SkinsToInitialize;
   TGroupNode *SceneGroup = nullptr;
+  std::vector<int> SceneRoots; // glTF node indexes of the imported scene
+
+  /* A glTF animation as imported: its TimeSensor and, per channel, the interpolator and
+     the Transform it drives (Path 0 translation, 1 rotation, 2 scale). */
+  struct TAnimationChannel {
+    TAbstractInterpolatorNode *Interpolator;
+    TTransformNode *Target;
+    int Path;
+  };
+  struct TAnimation {
+    TTimeSensorNode *TimeSensor = nullptr;
+    std::vector<TAnimationChannel> Channels;
+  };
+  std::vector<TAnimation> Animations;
 
   const tinygltf::Model &Doc;
   std::string BaseUrl;
@@ -1204,14 +1223,14 @@ private:
     Target->Shapes.push_back(MeshGroup);
   }
 
-  void InitializeSkins()
+  void InitializeSkins(TX3DRootNode &Root)
   {
     for (auto &E : SkinsToInitialize)
       if (!E->SameSkin)
-        InitializeSkin(*E);
+        InitializeSkin(*E, Root);
   }
 
-  void InitializeSkin(TSkinToInitialize &Entry)
+  void InitializeSkin(TSkinToInitialize &Entry, TX3DRootNode &Root)
   {
     const tinygltf::Skin &GltfSkin = Doc.skins[Entry.Skin];
     TAbstractGroupingNode *Skeleton = SceneGroup;
@@ -1261,10 +1280,222 @@ private:
         if (auto *Shape = dynamic_cast<TShapeNode *>(Group->FdChildren->Items(I)))
           Shapes.push_back(Shape);
       for (TShapeNode *Shape : Shapes) {
+        Shape->SetCollision(scBox);
         Skin->FdShapes->Add(Shape);
         Group->FdChildren->Remove(Shape);
       }
     }
+    CalculateAnimationBoxes(*Skin, GltfSkin, Entry.InverseBindMatrices, Root);
+  }
+
+  // Bounding boxes of skinned shapes over each animation --------------------------------------
+
+  /* Joint matrices of Skin's joints (JointNodes, glTF indexes) with the animation posed at
+     key fraction Fraction: rest-pose fields of every Transform, the animation's channels
+     evaluated over them, global transformations from the skeleton (or from the scene roots
+     when Skeleton is -1) down. */
+  void SampleJointMatrices(const TAnimation &Animation, Single Fraction, int Skeleton,
+                           const std::vector<int> &JointNodes, const std::vector<TMatrix4> &InverseBind,
+                           std::vector<TMatrix4> &JointMatrices) const
+  {
+    const size_t Count = Nodes.size();
+    std::vector<TVector3> Translation(Count), Scale(Count, TVector3(1, 1, 1));
+    std::vector<TVector4> Rotation(Count, TVector4(0, 0, 1, 0));
+    for (size_t I = 0; I < Count; I++)
+      if (Nodes[I]) {
+        Translation[I] = Nodes[I]->FdTranslation->Value();
+        Rotation[I] = Nodes[I]->FdRotation->Value();
+        Scale[I] = Nodes[I]->FdScale->Value();
+      }
+    for (const TAnimationChannel &C : Animation.Channels) {
+      const auto It = std::find(Nodes.begin(), Nodes.end(), C.Target);
+      if (It == Nodes.end())
+        throw EInternalError("Interpolator.Target not on Nodes list");
+      const size_t Index = static_cast<size_t>(It - Nodes.begin());
+      const Integer Keys = C.Interpolator->FdKey->Items().Count();
+      if (C.Path == 0 || C.Path == 2) {
+        auto *I = static_cast<TPositionInterpolatorNode *>(C.Interpolator);
+        // Interpolate reads a value per key: a channel with other counts keeps the rest pose.
+        if (Keys == 0 || I->FdKeyValue->Items().Count() != Keys)
+          continue;
+        (C.Path == 0 ? Translation : Scale)[Index] = I->Interpolate(Fraction);
+      } else if (C.Path == 1) {
+        auto *I = static_cast<TOrientationInterpolatorNode *>(C.Interpolator);
+        if (Keys == 0 || I->FdKeyValue->Items().Count() != Keys)
+          continue;
+        Rotation[Index] = I->Interpolate(Fraction);
+      } else
+        throw EInternalError("Unexpected glTF Interpolator.Path value");
+    }
+
+    // Global transformations, parents before children; a node is expanded once (cycles
+    // and shared children of a malformed document neither loop nor multiply).
+    std::vector<TMatrix4> Global(Count, TMatrix4::Identity());
+    std::vector<bool> Done(Count, false);
+    std::vector<std::pair<int, TMatrix4>> Stack;
+    auto Push = [&](int Index, const TMatrix4 &Parent) {
+      if (Index >= 0 && static_cast<size_t>(Index) < Count && !Done[static_cast<size_t>(Index)])
+        Stack.emplace_back(Index, Parent);
+    };
+    if (Skeleton == -1) {
+      for (auto It = SceneRoots.rbegin(); It != SceneRoots.rend(); ++It)
+        Push(*It, TMatrix4::Identity());
+    } else
+      Push(Skeleton, TMatrix4::Identity());
+    while (!Stack.empty()) {
+      const auto [Index, Parent] = Stack.back();
+      Stack.pop_back();
+      const size_t I = static_cast<size_t>(Index);
+      if (Done[I])
+        continue;
+      Done[I] = true;
+      TMatrix4 M = Parent;
+      MultiplyTransformMatrix(M, TVector3(), Rotation[I], Scale[I], TVector4(0, 0, 1, 0), Translation[I]);
+      Global[I] = M;
+      const std::vector<int> &Children = Doc.nodes[I].children;
+      for (auto It = Children.rbegin(); It != Children.rend(); ++It)
+        Push(*It, M);
+    }
+
+    JointMatrices.resize(JointNodes.size());
+    for (size_t J = 0; J < JointNodes.size(); J++)
+      JointMatrices[J] = Global[static_cast<size_t>(JointNodes[J])] * InverseBind[J];
+  }
+
+  /* The box of the vertices of Geometry's Points skinned by JointMatrices, included in Box. */
+  static void IncludeSkinned(const TVector3List &Points, const TMFVec4f &Weights, const TMFInt32 &Joints,
+                             const std::vector<TMatrix4> &JointMatrices, TBox3D &Box)
+  {
+    const Integer Count = std::min({Points.Count(), Weights.Items().Count(), Joints.Items().Count() / 4});
+    const auto JointCount = static_cast<Int64>(JointMatrices.size());
+    for (Integer V = 0; V < Count; V++) {
+      const TVector4 &W = Weights.Items().Items(V);
+      TMatrix4 M{};
+      if (W.X == 0 && W.Y == 0 && W.Z == 0 && W.W == 0) {
+        if (JointMatrices.empty())
+          continue;
+        M = JointMatrices[0];
+      } else {
+        const Single Ws[4] = {W.X, W.Y, W.Z, W.W};
+        for (int K = 0; K < 4; K++) {
+          const Int64 J = Joints.Items().Items(4 * V + K);
+          if (J >= 0 && J < JointCount)
+            M = M + JointMatrices[static_cast<size_t>(J)] * Ws[K];
+        }
+      }
+      // As a point; a vertex the weights leave without a valid W (no valid joint) is skipped.
+      const TVector3 &P = Points.Items(V);
+      const TVector4 R = M * TVector4(P.X, P.Y, P.Z, 1);
+      if (R.W == 0 || !std::isfinite(R.W))
+        continue;
+      const TVector3 Skinned = R.W == 1 ? TVector3(R.X, R.Y, R.Z) : TVector3(R.X, R.Y, R.Z) * (1 / R.W);
+      if (std::isfinite(Skinned.X) && std::isfinite(Skinned.Y) && std::isfinite(Skinned.Z))
+        Box.Include(Skinned);
+    }
+  }
+
+  void CalculateAnimationBoxes(TSkinNode &Skin, const tinygltf::Skin &GltfSkin,
+                               const std::vector<TMatrix4> &InverseBind, TX3DRootNode &Root)
+  {
+    const auto Start = std::chrono::steady_clock::now();
+    const int Skeleton = GltfSkin.skeleton;
+    const std::vector<int> &JointNodes = GltfSkin.joints;
+    Int64 TotalFrames = 0, SampledFrames = 0;
+    /* Per animation, the joint matrices of each sampled time; made once for all shapes. */
+    std::vector<std::vector<std::vector<TMatrix4>>> Poses(Animations.size());
+    std::vector<size_t> TimesCount(Animations.size());
+    bool PosesReady = false;
+    for (Integer S = 0; S < Skin.FdShapes->Count(); S++) {
+      auto *Shape = dynamic_cast<TAbstractShapeNode *>(Skin.FdShapes->Items(S));
+      if (!Shape || !Shape->Geometry())
+        continue;
+      TAbstractGeometryNode *Geometry = Shape->Geometry();
+      TSFNode *CoordField = Geometry->CoordField();
+      TMFVec4f *Weights = nullptr;
+      TMFInt32 *Joints = nullptr;
+      if (!CoordField || !CoordField->Value()) {
+        WriteWarningUncategorizedFormat("Cannot animate using skin geometry %s, it does not have coordinates",
+                                        {Geometry->DescriptiveName()});
+        continue;
+      }
+      auto *Coord = dynamic_cast<TCoordinateNode *>(CoordField->Value());
+      if (!Coord) {
+        WriteWarningUncategorizedFormat(
+            "Cannot animate using skin geometry %s, the coordinates are not expressed as Coordinate node",
+            {Geometry->DescriptiveName()});
+        continue;
+      }
+      if (!Geometry->SkinWeightsJoints(Weights, Joints) || !Weights || !Joints ||
+          Weights->Items().Count() == 0 || Joints->Items().Count() == 0) {
+        WriteWarningUncategorizedFormat(
+            "Cannot animate using skin geometry %s, no JOINTS_0 and WEIGHTS_0 information in the mesh",
+            {Geometry->DescriptiveName()});
+        continue;
+      }
+      if (!PosesReady) {
+        PosesReady = true;
+        for (size_t A = 0; A < Animations.size(); A++) {
+          const std::vector<Single> Times = AnimationTimes(Animations[A]);
+          TimesCount[A] = Times.size();
+          std::vector<size_t> Samples;
+          for (size_t T = 0; T < Times.size(); T += SampleStep)
+            Samples.push_back(T);
+          if (!Times.empty())
+            Samples.push_back(Times.size() - 1);
+          for (size_t T : Samples) {
+            Poses[A].emplace_back();
+            SampleJointMatrices(Animations[A], Times[T], Skeleton, JointNodes, InverseBind, Poses[A].back());
+          }
+        }
+      }
+      for (size_t A = 0; A < Animations.size(); A++) {
+        TBox3D Box = TBox3D::Empty();
+        TotalFrames += static_cast<Int64>(TimesCount[A]);
+        SampledFrames += static_cast<Int64>(Poses[A].size());
+        for (const std::vector<TMatrix4> &Pose : Poses[A])
+          IncludeSkinned(Coord->FdPoint->Items(), *Weights, *Joints, Pose, Box);
+        AddBoxTrigger(Animations[A], *Shape, Box, Root);
+      }
+    }
+    const double Seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    if (Seconds > 0.01)
+      WriteLogUncategorizedFormat(
+          "Calculated skinned animation bounding box in %f secs, sampling %d animation "
+          "frames from total %d frames. Shapes count: %d",
+          {Seconds, SampledFrames, TotalFrames, Skin.FdShapes->Count()});
+  }
+
+  /* Every SampleStep-th key time of an animation is sampled, and its last one. */
+  static constexpr size_t SampleStep = 30;
+
+  /* The key times of all the channels of Animation, ascending, without repetitions. */
+  static std::vector<Single> AnimationTimes(const TAnimation &Animation)
+  {
+    std::vector<Single> Times;
+    for (const TAnimationChannel &C : Animation.Channels)
+      for (Integer K = 0; K < C.Interpolator->FdKey->Items().Count(); K++)
+        Times.push_back(C.Interpolator->FdKey->Items().Items(K));
+    std::sort(Times.begin(), Times.end());
+    Times.erase(std::unique(Times.begin(), Times.end()), Times.end());
+    return Times;
+  }
+
+  /* When Animation starts, Shape's bounding box becomes Box. */
+  void AddBoxTrigger(const TAnimation &Animation, TAbstractShapeNode &Shape, const TBox3D &Box,
+                     TX3DRootNode &Root)
+  {
+    TValueTriggerNode *Trigger = TValueTriggerNode::Create(
+        "ValueTrigger_setBBox_" + Animation.TimeSensor->X3DName() + "_" + Shape.X3DName(), BaseUrl);
+    Root.FdChildren->Add(Trigger);
+    Root.AddRouteBetween(Animation.TimeSensor->EventIsActive, Trigger->EventTrigger);
+    TVector3 Center, Size;
+    Box.ToCenterSize(Center, Size);
+    auto *CenterField = new TSFVec3f(Trigger, true, "bboxCenter", Center);
+    Trigger->AddCustomField(CenterField);
+    auto *SizeField = new TSFVec3f(Trigger, true, "bboxSize", Size);
+    Trigger->AddCustomField(SizeField);
+    Root.AddRouteBetween(CenterField, Shape.FdBboxCenter);
+    Root.AddRouteBetween(SizeField, Shape.FdBboxSize);
   }
 
   /* The Skin takes the skeleton's place in each grouping node that holds it. */
@@ -1299,6 +1530,7 @@ private:
   {
     TTimeSensorNode *Sensor = TTimeSensorNode::Create(A.name.empty() ? "unnamed" : A.name, BaseUrl);
     Root.FdChildren->Add(Sensor);
+    Animations.push_back(TAnimation{Sensor, {}});
     std::vector<TAbstractInterpolatorNode *> Interpolators;
     float MaxTime = 0;
     for (const tinygltf::AnimationChannel &C : A.channels) {
@@ -1375,6 +1607,10 @@ private:
       Root.AddRouteBetween(Sensor->EventFraction_changed, Interpolator->EventSet_fraction);
       Root.AddRouteBetween(ValueChanged, TargetField);
       Interpolators.push_back(Interpolator);
+      Animations.back().Channels.push_back(TAnimationChannel{Interpolator, Target,
+                                                             C.target_path == "translation" ? 0
+                                                             : C.target_path == "rotation"  ? 1
+                                                                                            : 2});
       if (!Keys.empty())
         MaxTime = std::max(MaxTime, Keys.back());
     }

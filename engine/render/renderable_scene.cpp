@@ -282,6 +282,16 @@ void TZelmarScene::PrepareShapesShadowVolumes()
       Volumes->PrepareShadowVolumeData();
 }
 
+void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TShadowMapRenderer &ShadowMaps,
+                            const TRenderCamera &Camera, const TMatrix4 &SceneTransform)
+{
+  const TShadowMapRenderer *Previous = Renderer.ShadowMaps();
+  Renderer.SetShadowMaps(&ShadowMaps);
+  // Stencil shadow volumes when the scene has a main light for them; else a plain Render.
+  RenderSceneWithShadowVolumes(Scene, Renderer, Camera, SceneTransform);
+  Renderer.SetShadowMaps(Previous);
+}
+
 std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCache &Cache, Integer Width,
                                               Integer Height, const TVector3 &Background,
                                               Integer ViewpointIndex, TRenderImageStatistics *Statistics,
@@ -298,19 +308,16 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
     View.ClearColor = TVector4(Background.X, Background.Y, Background.Z, 1);
     UpdateGeneratedTexturesOfScenes({&Scene}, Renderer, Cache, View);
   }
+  // Depth maps from the lights that cast shadow-map shadows, read by the shapes below.
+  TShadowMapRenderer ShadowMaps(Cache);
+  ShadowMaps.Update(Scene, Renderer, TMatrix4::Identity());
   RenderContext()->SetViewport(Rectangle(0, 0, Width, Height));
   RenderContext()->Clear({cbColor, cbDepth}, TVector4(Background.X, Background.Y, Background.Z, 1));
   if (TAbstractBackgroundNode *Background = Scene.Backgrounds().Top()) {
     TBackgroundRenderer BackgroundRenderer(Cache);
     BackgroundRenderer.Render(*Background, Camera);
   }
-  // Depth maps from the lights that cast shadow-map shadows, read by the shapes below.
-  TShadowMapRenderer ShadowMaps(Cache);
-  ShadowMaps.Update(Scene, Renderer, TMatrix4::Identity());
-  Renderer.SetShadowMaps(&ShadowMaps);
-  // Stencil shadow volumes when the scene has a main light for them; else a plain Render.
-  RenderSceneWithShadowVolumes(Scene, Renderer, Camera, TMatrix4::Identity());
-  Renderer.SetShadowMaps(nullptr);
+  RenderSceneWithShadows(Scene, Renderer, ShadowMaps, Camera, TMatrix4::Identity());
   if (Statistics != nullptr) {
     Statistics->DrawCalls = Renderer.DrawCalls();
     Statistics->ShapesRendered = Renderer.ShapesRendered();

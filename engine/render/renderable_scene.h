@@ -22,6 +22,8 @@
 
 namespace zelmar {
 
+class TShadowMapRenderer;
+
 class TZelmarScene : public TZelmarSceneCore {
   ZELMAR_PUBLISHED(TZelmarScene, TZelmarSceneCore)
 public:
@@ -86,6 +88,14 @@ private:
    viewpoints when not negative), or one that shows the whole box when there is none (or
    the index is past the list); Aspect is width over height. */
 TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer ViewpointIndex = -1);
+
+/* Draws Scene in one frame with its shadows: the shapes read the depth maps of
+   ShadowMaps (rendered for this frame by ShadowMaps.Update before the target was cleared:
+   outside any scissor, the maps being whole textures), and stencil shadow volumes darken
+   what the scene's main light for them does not reach (without one, a plain Render).
+   SceneTransform places the scene in the world. */
+void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TShadowMapRenderer &ShadowMaps,
+                            const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
 
 /* What one RenderSceneToImage drew. */
 struct TRenderImageStatistics {

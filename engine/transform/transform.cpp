@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "engine/base/application_properties.h"
 #include "engine/base/free_notification.h"
@@ -23,6 +26,7 @@ namespace {
 
 TOrientationType GDefaultOrientation = otUpYDirectionZ;
 Cardinal GNextTransformId = 0;
+Cardinal GSlotsVersion = 0;
 Integer GIncludeExcludedChildren = 0;
 TTransformNodeBuilder *GTransformNodeBuilder = nullptr;
 
@@ -32,6 +36,101 @@ void BumpStamp()
 {
   ++TZelmarTransform::InternalChangeStamp;
 }
+
+[[gnu::noinline, gnu::cold]] void WarnTransformIdOverflow()
+{
+  WriteWarningUncategorized("Watch out, UpdateWorldTransformation overflows the NextTransformId");
+}
+
+/* The next world-matrix id (warns and wraps at the end of the range). */
+inline Cardinal TakeTransformId()
+{
+  if (GNextTransformId == 0xFFFFFFFFu) {
+    WarnTransformIdOverflow();
+    GNextTransformId = 1;
+  } else
+    ++GNextTransformId;
+  return GNextTransformId;
+}
+
+} // namespace
+
+/* A world's nodes in parents-first order (a parent's slot is lower than its
+   children's), reached from the world through unique parents, each once. Per
+   slot: the node, its matrix caches, its parent's slot, the id of its current
+   world matrices, what of its local transformation a world update reads, and
+   whether it must be recomputed. Requests bring moved subtrees up to date in a
+   linear pass over the slots that reads and writes only the table and the
+   matrix caches; the pass runs in steps, each up to a little past the asked
+   slot, so that a walk over the nodes in slot order finds each node's new
+   matrices still in the cache. A node takes its id from its slot when asked. Rebuilt
+   when the tree's shape or world membership changed and enough matrices were
+   recomputed since (until then requests walk the tree as before). */
+struct TWorldMatrixSlots {
+  std::vector<const TZelmarTransform *> Node;
+  std::vector<TTransformMatrices *> Matrices;
+  std::vector<Integer> Parent;
+  std::vector<Cardinal> Id;
+  std::vector<TVector3> Translation;
+  std::vector<unsigned char> OnlyTranslation;
+  /* 0: current; DirtyFromParent: the parent changed; DirtyOwn: the local transformation changed. */
+  std::vector<unsigned char> Dirty;
+  /* The pass under way: its first slot (Node.size() when none) and the slot it
+     goes on from (those before are current). Dirty stays set behind the
+     frontier until the pass ends, for the children ahead to see. */
+  size_t FirstDirty = 0;
+  size_t Frontier = 0;
+  /* The tree changed shape since the table was built (or it never was). */
+  bool Stale = true;
+  /* World matrices recomputed by walks while stale. */
+  Cardinal StaleRecomputed = 0;
+
+  static constexpr unsigned char DirtyFromParent = 1;
+  static constexpr unsigned char DirtyOwn = 2;
+  /* Which build of any world's table this is (process-wide, so that a node's
+     record of the build that placed it names one table). */
+  Cardinal Version = 0;
+  /* A node's slot (from its FSlot and FSlotsVersion), or -1 when the table is
+     stale or the node is not in it. */
+  Integer SlotOf(Integer Slot, Cardinal NodeVersion) const
+  {
+    return !Stale && NodeVersion == Version ? Slot : -1;
+  }
+};
+
+/* Slots one step of the pass goes past the asked one: enough to amortise the
+   call, few enough that their nodes and matrices stay in the cache. */
+constexpr size_t SlotsPassStep = 256;
+
+/* World matrices from the parent's (nullptr: the node is the world, its world
+   matrices are its local ones; the local ones must be current then and when
+   not OnlyTranslation). */
+[[gnu::always_inline]] inline void ComputeWorldMatrices(TTransformMatrices &M, const TTransformMatrices *PM,
+                                                        bool OnlyTranslation, const TVector3 &Translation)
+{
+  if (!PM) {
+    M.World = M.Local;
+    M.WorldInverse = M.LocalInverse;
+  } else if (OnlyTranslation) {
+    // Parent x T(t) and T(-t) x parent inverse, without general products.
+    M.World = PM->World;
+    for (int R = 0; R < 4; ++R)
+      M.World.Data[3][R] += PM->World.Data[0][R] * Translation.X + PM->World.Data[1][R] * Translation.Y +
+                            PM->World.Data[2][R] * Translation.Z;
+    M.WorldInverse = PM->WorldInverse;
+    for (int C = 0; C < 4; ++C) {
+      const Single W = PM->WorldInverse.Data[C][3];
+      M.WorldInverse.Data[C][0] -= Translation.X * W;
+      M.WorldInverse.Data[C][1] -= Translation.Y * W;
+      M.WorldInverse.Data[C][2] -= Translation.Z * W;
+    }
+  } else {
+    M.World = PM->World * M.Local;
+    M.WorldInverse = M.LocalInverse * PM->WorldInverse;
+  }
+}
+
+namespace {
 
 /* A pool of matrix caches in blocks, main thread only. Never freed: a transform
    may be destroyed at any point of shutdown, and a block is plain memory. */
@@ -429,6 +528,8 @@ void TZelmarTransform::Notification(TComponent *AComponent, TOperation Operation
 void TZelmarTransform::ChildAdded(TZelmarTransform *Child)
 {
   Child->FListedIn.push_back(this);
+  MarkSlotsStale(FWorld);
+  MarkSlotsStale(Child->FWorld);
   if (FCountsAsParent) {
     Child->FUniqueParent = this;
     Child->SetInheritedExists(FExistsInRoot);
@@ -440,6 +541,8 @@ void TZelmarTransform::ChildAdded(TZelmarTransform *Child)
 
 void TZelmarTransform::ChildRemoved(TZelmarTransform *Child)
 {
+  MarkSlotsStale(FWorld);
+  MarkSlotsStale(Child->FWorld);
   if (FWorld && Child->FWorld == FWorld)
     Child->RemoveFromWorld(FWorld);
   if (Child->FUniqueParent == this) {
@@ -573,6 +676,8 @@ void TZelmarTransform::ChangeWorld(TZelmarAbstractRootTransform *Value)
         B->WorldBeforeDetach();
     }
   }
+  MarkSlotsStale(FWorld);
+  MarkSlotsStale(Value);
   FWorld = Value;
   FWorldReferences = Value ? 1 : 0;
   BumpStamp();
@@ -741,6 +846,24 @@ void TZelmarTransform::TransformationChanged(bool UpdatePhysics)
 {
   FLocalValid = false;
   FWorldValid = false;
+  // In the world's table: the next request's pass recomputes this subtree.
+  if (TWorldMatrixSlots *S = WorldSlots()) {
+    const Integer Slot = S->SlotOf(FSlot, FSlotsVersion);
+    if (Slot >= 0) {
+      const auto I = static_cast<size_t>(Slot);
+      // Behind the frontier of a pass that has computed slots: end that pass first
+      // (before the stamp moves on: what it confirms is current only until this
+      // change); this change starts the next.
+      if (I < S->Frontier && S->Frontier > S->FirstDirty)
+        UpdateSlots(*S, S->Node.size());
+      S->Dirty[I] = TWorldMatrixSlots::DirtyOwn;
+      S->Translation[I] = FTranslation;
+      S->OnlyTranslation[I] = FOnlyTranslation;
+      // A pass that has not started yet starts at the lowest changed slot.
+      if (S->Frontier == S->FirstDirty || S->FirstDirty == S->Node.size())
+        S->FirstDirty = S->Frontier = std::min(S->FirstDirty, I);
+    }
+  }
   BumpStamp();
   VisibleChangeHere({vcVisibleGeometry});
   if (UpdatePhysics && FWorld && FWorld->EnablePhysics())
@@ -866,11 +989,207 @@ void TZelmarTransform::SetView(const TVector3 &APosition, const TVector3 &ADirec
 
 // World transformation ------------------------------------------------------------
 
+TWorldMatrixSlots *TZelmarTransform::WorldSlots() const
+{
+  return FWorld ? static_cast<const TZelmarTransform *>(FWorld)->FMatrixSlots.get() : nullptr;
+}
+
+void TZelmarTransform::MarkSlotsStale(const TZelmarAbstractRootTransform *AWorld)
+{
+  if (AWorld) {
+    TWorldMatrixSlots *S = static_cast<const TZelmarTransform *>(AWorld)->FMatrixSlots.get();
+    if (S && !S->Stale) {
+      // A rebuilt table learns what is stale from the nodes: end the pass under way.
+      UpdateSlots(*S, S->Node.size());
+      S->Stale = true;
+    }
+  }
+}
+
+void TZelmarTransform::RebuildSlots(const TZelmarTransform &AWorld, TWorldMatrixSlots &S)
+{
+  // The world's nodes, preorder from the world through unique parents, each once
+  // (without recursion: deep trees), with their parents' indexes here.
+  std::vector<const TZelmarTransform *> Found;
+  std::vector<Integer> FoundParent;
+  std::vector<std::pair<const TZelmarTransform *, Integer>> Stack;
+  Stack.emplace_back(&AWorld, -1);
+  while (!Stack.empty()) {
+    const auto [N, ParentIndex] = Stack.back();
+    Stack.pop_back();
+    // A node listed twice in its parent is reached twice: the first visit counts.
+    if (N->FSlot >= 0 && static_cast<size_t>(N->FSlot) < Found.size() &&
+        Found[static_cast<size_t>(N->FSlot)] == N)
+      continue;
+    const auto Index = static_cast<Integer>(Found.size());
+    N->FSlot = Index;
+    Found.push_back(N);
+    FoundParent.push_back(ParentIndex);
+    for (size_t I = N->FChildren.FItems.size(); I-- > 0;) {
+      const TZelmarTransform *C = N->FChildren.FItems[I];
+      if (C && C != &AWorld && C->FUniqueParent == N && C->FWorld == AWorld.FWorld)
+        Stack.emplace_back(C, Index);
+    }
+  }
+  const size_t Count = Found.size();
+
+  // Slots in the order of the nodes in memory where a parent comes first (nodes
+  // made one after another then stream through the pass): a node whose parent is
+  // not placed yet waits for it and follows it.
+  std::vector<Integer> ByAddress(Count);
+  for (size_t I = 0; I < Count; ++I)
+    ByAddress[I] = static_cast<Integer>(I);
+  std::sort(ByAddress.begin(), ByAddress.end(), [&Found](Integer A, Integer B) {
+    return std::less<const TZelmarTransform *>()(Found[static_cast<size_t>(A)],
+                                                 Found[static_cast<size_t>(B)]);
+  });
+  std::vector<Integer> SlotOf(Count, -1), FirstWaiting(Count, -1), NextWaiting(Count, -1);
+  std::vector<Integer> Placing;
+  Integer Placed = 0;
+  for (const Integer I : ByAddress) {
+    const Integer P = FoundParent[static_cast<size_t>(I)];
+    if (P >= 0 && SlotOf[static_cast<size_t>(P)] < 0) {
+      NextWaiting[static_cast<size_t>(I)] = FirstWaiting[static_cast<size_t>(P)];
+      FirstWaiting[static_cast<size_t>(P)] = I;
+      continue;
+    }
+    Placing.push_back(I);
+    while (!Placing.empty()) {
+      const Integer N = Placing.back();
+      Placing.pop_back();
+      SlotOf[static_cast<size_t>(N)] = Placed++;
+      for (Integer W = FirstWaiting[static_cast<size_t>(N)]; W >= 0; W = NextWaiting[static_cast<size_t>(W)])
+        Placing.push_back(W);
+    }
+  }
+
+  if (++GSlotsVersion == 0)
+    GSlotsVersion = 1;
+  S.Version = GSlotsVersion;
+  S.Node.assign(Count, nullptr);
+  S.Matrices.assign(Count, nullptr);
+  S.Parent.assign(Count, -1);
+  S.Id.assign(Count, 0);
+  S.Translation.assign(Count, TVector3(0, 0, 0));
+  S.OnlyTranslation.assign(Count, 0);
+  S.Dirty.assign(Count, 0);
+  S.FirstDirty = Count;
+  for (size_t I = 0; I < Count; ++I) {
+    const TZelmarTransform *N = Found[I];
+    const Integer P = FoundParent[I];
+    const auto Slot = static_cast<size_t>(SlotOf[I]);
+    N->FSlot = SlotOf[I];
+    N->FSlotsVersion = S.Version;
+    S.Node[Slot] = N;
+    S.Matrices[Slot] = N->FMatrices;
+    S.Parent[Slot] = P < 0 ? -1 : SlotOf[static_cast<size_t>(P)];
+    S.Id[Slot] = N->FTransformId;
+    S.Translation[Slot] = N->FTranslation;
+    S.OnlyTranslation[Slot] = N->FOnlyTranslation;
+    // Stale as the walk up would find it: invalid, or the parent has new matrices since.
+    if (!N->FWorldValid)
+      S.Dirty[Slot] = TWorldMatrixSlots::DirtyOwn;
+    else if (P >= 0 && Found[static_cast<size_t>(P)]->FTransformId != N->FParentTransformId)
+      S.Dirty[Slot] = TWorldMatrixSlots::DirtyFromParent;
+    if (S.Dirty[Slot])
+      S.FirstDirty = std::min(S.FirstDirty, Slot);
+  }
+  S.Frontier = S.FirstDirty;
+  S.Stale = false;
+  S.StaleRecomputed = 0;
+}
+
+void TZelmarTransform::UpdateSlots(TWorldMatrixSlots &S, size_t End)
+{
+  const size_t Count = S.Node.size();
+  End = std::min(End, Count);
+  TTransformMatrices *const *Matrices = S.Matrices.data();
+  const Integer *Parent = S.Parent.data();
+  unsigned char *Dirty = S.Dirty.data();
+  if (S.FirstDirty >= Count)
+    return;
+  // Far enough ahead for the node and its matrices to arrive before their turn.
+  constexpr size_t Ahead = 16;
+  for (size_t I = S.Frontier; I < End; ++I) {
+    const Integer P = Parent[I];
+    const unsigned char D = Dirty[I];
+    if (!D) {
+      if (P < 0 || !Dirty[P])
+        continue;
+      Dirty[I] = TWorldMatrixSlots::DirtyFromParent;
+    } else if (D == TWorldMatrixSlots::DirtyOwn) {
+      // The local matrices the computation reads.
+      const TZelmarTransform *N = S.Node[I];
+      if (!N->FLocalValid && (P < 0 || !S.OnlyTranslation[I]))
+        N->UpdateLocalCache();
+    }
+    if (I + Ahead < Count) {
+      __builtin_prefetch(&S.Node[I + Ahead]->FWorldCheckedStamp, 1);
+      TTransformMatrices *A = Matrices[I + Ahead];
+      __builtin_prefetch(&A->World, 1);
+      __builtin_prefetch(&A->WorldInverse, 1);
+      __builtin_prefetch(&A->Local, 0);
+      __builtin_prefetch(&A->LocalInverse, 0);
+    }
+    ComputeWorldMatrices(*Matrices[I], P < 0 ? nullptr : Matrices[P], S.OnlyTranslation[I], S.Translation[I]);
+    S.Id[I] = TakeTransformId();
+    {
+      // Confirmed here, while its cache line is at hand: a walk over the nodes in
+      // slot order then finds each one current without a call.
+      const TZelmarTransform *N = S.Node[I];
+      N->FTransformId = S.Id[I];
+      if (P >= 0)
+        N->FParentTransformId = S.Id[static_cast<size_t>(P)];
+      N->FWorldValid = true;
+      N->FWorldCheckedStamp = InternalChangeStamp;
+    }
+  }
+  S.Frontier = std::max(S.Frontier, End);
+  if (S.Frontier == Count) {
+    std::fill(S.Dirty.begin() + static_cast<std::ptrdiff_t>(std::min(S.FirstDirty, Count)), S.Dirty.end(), 0);
+    S.FirstDirty = Count;
+  }
+}
+
 void TZelmarTransform::UpdateWorldTransformation() const
 {
   // Nothing changed anywhere since this node last confirmed its matrices.
   if (WorldConfirmed())
     return;
+  if (FWorld) {
+    std::unique_ptr<TWorldMatrixSlots> &Slots = static_cast<TZelmarTransform *>(FWorld)->FMatrixSlots;
+    if (Slots && !Slots->Stale) {
+      const Integer Slot = Slots->SlotOf(FSlot, FSlotsVersion);
+      if (Slot >= 0) {
+        const auto I = static_cast<size_t>(Slot);
+        // The pass under way, up to a little past this slot.
+        if (I >= Slots->Frontier && Slots->FirstDirty < Slots->Node.size())
+          UpdateSlots(*Slots, I + SlotsPassStep);
+        // Current now: recomputed (and its ids written) by a pass, or unchanged
+        // since; the pass and the table's build keep the node's ids equal to its slot's.
+        FWorldValid = true;
+        FWorldCheckedStamp = InternalChangeStamp;
+        return;
+      }
+      // Not in the table: its walk finds every table node current.
+      UpdateSlots(*Slots, Slots->Node.size());
+    } else {
+      // Walk as before; once enough matrices were recomputed this way, build the table.
+      const Cardinal IdsBefore = GNextTransformId;
+      UpdateWorldByWalk();
+      if (!Slots)
+        Slots = std::make_unique<TWorldMatrixSlots>();
+      Slots->StaleRecomputed += GNextTransformId - IdsBefore;
+      if (Slots->StaleRecomputed > 64 + Slots->Node.size() / 16)
+        RebuildSlots(*FWorld, *Slots);
+      return;
+    }
+  }
+  UpdateWorldByWalk();
+}
+
+void TZelmarTransform::UpdateWorldByWalk() const
+{
   // The usual case of a walk parents first: only this node is stale.
   if (reinterpret_cast<const TZelmarTransform *>(FWorld) != this && FUniqueParent &&
       FUniqueParent->WorldConfirmed()) {
@@ -906,48 +1225,23 @@ void TZelmarTransform::UpdateWorldFromParent() const
   const TZelmarTransform *P = nullptr;
   if (reinterpret_cast<const TZelmarTransform *>(FWorld) != this) {
     P = FUniqueParent;
-    if (P->FTransformId != FParentTransformId) {
-      FParentTransformId = P->FTransformId;
+    if (P->FTransformId != FParentTransformId)
       FWorldValid = false;
-    }
   }
-  if (!FWorldValid) {
-    if (GNextTransformId == 0xFFFFFFFFu) {
-      WriteWarningUncategorized("Watch out, UpdateWorldTransformation overflows the NextTransformId");
-      GNextTransformId = 1;
-    } else
-      ++GNextTransformId;
-    FTransformId = GNextTransformId;
-    TTransformMatrices &M = *FMatrices;
-    if (!P) {
-      if (!FLocalValid)
-        UpdateLocalCache();
-      M.World = M.Local;
-      M.WorldInverse = M.LocalInverse;
-    } else if (FOnlyTranslation) {
-      // Parent x T(t) and T(-t) x parent inverse, without general products.
-      const TTransformMatrices &PM = *P->FMatrices;
-      M.World = PM.World;
-      for (int R = 0; R < 4; ++R)
-        M.World.Data[3][R] += PM.World.Data[0][R] * FTranslation.X + PM.World.Data[1][R] * FTranslation.Y +
-                              PM.World.Data[2][R] * FTranslation.Z;
-      M.WorldInverse = PM.WorldInverse;
-      for (int C = 0; C < 4; ++C) {
-        const Single W = PM.WorldInverse.Data[C][3];
-        M.WorldInverse.Data[C][0] -= FTranslation.X * W;
-        M.WorldInverse.Data[C][1] -= FTranslation.Y * W;
-        M.WorldInverse.Data[C][2] -= FTranslation.Z * W;
-      }
-    } else {
-      if (!FLocalValid)
-        UpdateLocalCache();
-      const TTransformMatrices &PM = *P->FMatrices;
-      M.World = PM.World * M.Local;
-      M.WorldInverse = M.LocalInverse * PM.WorldInverse;
-    }
-    FWorldValid = true;
-  }
+  if (!FWorldValid)
+    RecomputeWorld(P);
   FWorldCheckedStamp = TZelmarTransform::InternalChangeStamp;
+}
+
+void TZelmarTransform::RecomputeWorld(const TZelmarTransform *P) const
+{
+  FTransformId = TakeTransformId();
+  if (P)
+    FParentTransformId = P->FTransformId;
+  if (!FLocalValid && (!P || !FOnlyTranslation))
+    UpdateLocalCache();
+  ComputeWorldMatrices(*FMatrices, P ? P->FMatrices : nullptr, FOnlyTranslation, FTranslation);
+  FWorldValid = true;
 }
 
 bool TZelmarTransform::HasWorldTransform() const

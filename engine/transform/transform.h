@@ -89,6 +89,8 @@ private:
 
 using TZelmarBehaviorList = std::vector<TZelmarBehavior *>;
 
+struct TWorldMatrixSlots;
+
 /* The matrix caches of one transform: a whole number of cache lines. */
 struct alignas(64) TTransformMatrices {
   TMatrix4 World;
@@ -459,6 +461,17 @@ private:
   void RecomputeExistsInRoot();
   void UpdateLocalCache() const;
   void UpdateWorldFromParent() const;
+  /* The update without the world's table: the path up to the first confirmed ancestor. */
+  void UpdateWorldByWalk() const;
+  /* New world matrices (and a new id) from the parent's (nullptr: this is the world). */
+  void RecomputeWorld(const TZelmarTransform *P) const;
+  /* The table of FWorld (a world root), or nullptr. */
+  TWorldMatrixSlots *WorldSlots() const;
+  /* After a change of the tree's shape or of world membership. */
+  static void MarkSlotsStale(const TZelmarAbstractRootTransform *AWorld);
+  static void RebuildSlots(const TZelmarTransform &AWorld, TWorldMatrixSlots &S);
+  /* Runs the pass under way up to slot End (ends it at the last slot). */
+  static void UpdateSlots(TWorldMatrixSlots &S, size_t End);
   void UpdateCachedPhysicsBehaviors();
   void RecomputeOverridesBeforeRender();
   void CallBeforeRender(TRenderParams &Params);
@@ -491,16 +504,21 @@ private:
 
   bool WorldConfirmed() const { return FWorldValid && FWorldCheckedStamp == InternalChangeStamp; }
 
-  // Matrix caches and what their update reads, together (one walk touches few cache lines).
-  mutable QWord FWorldCheckedStamp = 0;
+  // Matrix caches and what their update reads, together in one cache line: a
+  // request for world matrices reads and writes nothing else of the node.
+  alignas(64) mutable QWord FWorldCheckedStamp = 0;
   mutable Cardinal FTransformId = 0;
   mutable Cardinal FParentTransformId = 0;
   mutable bool FWorldValid = false;
   mutable bool FLocalValid = false;
   bool FOnlyTranslation = true;
+  /* The slot in the world's table when it was last built (valid while the table's entry is this node). */
+  mutable Integer FSlot = -1;
   TZelmarTransform *FUniqueParent = nullptr;
   TZelmarAbstractRootTransform *FWorld = nullptr;
   TVector3 FTranslation{0, 0, 0};
+  /* The build of the world's table that gave FSlot (0: none). */
+  mutable Cardinal FSlotsVersion = 0;
   /* World, world inverse, local and local inverse matrices, from a pool of
      contiguous blocks: nodes made one after another have their matrices side by
      side, so a walk over a tree streams them instead of striding across the large
@@ -531,6 +549,9 @@ private:
   Integer FWorldReferences = 0;
   std::unique_ptr<TComponentList> FDelayedRemove;
   std::unique_ptr<TComponentList> FDelayedFree;
+  /* Only on a world root: its nodes in parents-first order, updated in one pass
+     (created when first needed). */
+  std::unique_ptr<TWorldMatrixSlots> FMatrixSlots;
 
   // Existence
   bool FParentExistsInRoot = true;

@@ -6,11 +6,15 @@
 #include <vector>
 
 #include "engine/gl/render_context.h"
+#include "engine/render/generated_textures.h"
 #include "engine/render/render_caches.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/render/shadow_map_renderer.h"
+#include "engine/render/shadow_volume_renderer.h"
 #include "engine/transform/orientation.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
+#include "engine/base/timers.h"
 #include "engine/math/planes_lines.h"
 #include "engine/ui/container.h"
 #include "engine/viewport/navigation.h"
@@ -349,6 +353,7 @@ void TZelmarViewport::Notification(TComponent *AComponent, TOperation Operation)
   if (Operation != opRemove || AComponent == nullptr)
     return;
   FSceneScreenEffects.erase(AComponent);
+  FSceneShadowMaps.erase(AComponent);
   if (AComponent == FCapturePointingDevice)
     FCapturePointingDevice = nullptr;
   if (FMouseRayHit != nullptr) {
@@ -551,18 +556,51 @@ void TZelmarViewport::Render()
   if (Rect.Width <= 0 || Rect.Height <= 0)
     return;
   ApplyProjection(Rect);
-  // The clear must not reach outside the rectangle.
-  const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());
-  if (Scissor)
-    RenderContext()->ScissorEnable(Rect);
-  RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
-
   TRenderCamera RenderCamera;
   FCamera->GetWorldView(RenderCamera.Position, RenderCamera.Direction, RenderCamera.Up);
   RenderCamera.Matrix = FCamera->ViewMatrix();
   RenderCamera.ProjectionMatrix = FCamera->ProjectionMatrix();
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
+  TRenderer Renderer(*FCache);
+
+  // Textures rendered from the world (generated cube maps, rendered textures, shadow
+  // maps as textures) first: they draw into their own targets, outside any scissor.
+  {
+    TGeneratedTexturesView View;
+    View.CameraViewKnown = true;
+    View.CameraView = TViewVectors{RenderCamera.Position, RenderCamera.Direction, RenderCamera.Up};
+    View.ProjectionNear = FProjection.ProjectionNear;
+    View.ProjectionFar = FProjection.ProjectionFar;
+    View.VisibleChangeCounter = FItems->VisibleChangeCounter();
+    View.GeometryChangeCounter = FItems->VisibleGeometryChangeCounter();
+    View.ClearColor = FBackgroundColor;
+    View.FrameNumber = TFramesPerSecond::UpdateFrameNumber();
+    UpdateGeneratedTexturesOfScenes(Scenes, Renderer, *FCache, View);
+  }
+  // The depth maps of the lights that cast shadow-map shadows, as whole textures too.
+  std::vector<TShadowMapRenderer *> ShadowMaps;
+  for (TZelmarScene *Scene : Scenes) {
+    ShadowMaps.push_back(&SceneShadowMaps(*Scene));
+    ShadowMaps.back()->Update(*Scene, Renderer, Scene->WorldTransform());
+  }
+
+  // Shadow volumes reach infinitely far: a finite far plane cuts them.
+  if (FProjection.ProjectionFar != 0 && !FShadowVolumesFarWarned && CurrentStencilBits() > 0)
+    for (TZelmarScene *Scene : Scenes)
+      if (Scene->MainLightForShadowsInfo().Node != nullptr) {
+        WriteWarningOnce(
+            FShadowVolumesFarWarned,
+            "Rendering with Shadow Volumes, but ProjectionFar is not ZFarInfinity. Shadow volumes "
+            "require ProjectionFar = ZFarInfinity. Leave TZelmarCamera.ProjectionFar = 0.");
+        break;
+      }
+
+  // The clear must not reach outside the rectangle.
+  const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());
+  if (Scissor)
+    RenderContext()->ScissorEnable(Rect);
+  RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
   // Screen effects: the world is captured into a texture, then drawn through them.
   std::vector<TScreenEffectNode *> EffectNodes;
   if (FScreenEffectsEnabled) {
@@ -585,12 +623,17 @@ void TZelmarViewport::Render()
       RenderContext()->ScissorDisable();
     RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
   }
-  TRenderer Renderer(*FCache);
-  for (TZelmarScene *Scene : Scenes)
-    Scene->Render(Renderer, RenderCamera, Scene->WorldTransform());
+  // Each scene with its shadow maps and shadow volumes.
+  // The renderer counts one pass (its last): the statistics add those of each scene.
+  Integer ShapesRendered = 0, DrawCalls = 0;
+  for (std::size_t I = 0; I < Scenes.size(); ++I) {
+    RenderSceneWithShadows(*Scenes[I], Renderer, *ShadowMaps[I], RenderCamera, Scenes[I]->WorldTransform());
+    ShapesRendered += Renderer.ShapesRendered();
+    DrawCalls += Renderer.DrawCalls();
+  }
   FStatistics = TRenderStatistics{};
-  FStatistics.ShapesRendered = Renderer.ShapesRendered();
-  FStatistics.DrawCalls = Renderer.DrawCalls();
+  FStatistics.ShapesRendered = ShapesRendered;
+  FStatistics.DrawCalls = DrawCalls;
   FStatistics.ShapesVisible = FStatistics.ShapesRendered;
   FStatistics.ScenesRendered = static_cast<Integer>(Scenes.size());
   FStatistics.ScenesVisible = FStatistics.ScenesRendered;
@@ -610,6 +653,7 @@ void TZelmarViewport::GLContextClose()
   CollectScenes(FItems, Scenes);
   for (TZelmarScene *Scene : Scenes)
     Scene->GLContextClose();
+  FSceneShadowMaps.clear();
   if (FScreenEffects != nullptr)
     FScreenEffects->GLContextClose();
   TZelmarUserInterface::GLContextClose();
@@ -646,6 +690,24 @@ const std::vector<TScreenEffectNode *> &TZelmarViewport::SceneScreenEffects(TZel
     CollectAllScreenEffectNodes(Scene.RootNode(), Cache.Nodes);
   }
   return Cache.Nodes;
+}
+
+TZelmarViewport::TSceneShadowMaps::TSceneShadowMaps() = default;
+TZelmarViewport::TSceneShadowMaps::TSceneShadowMaps(TSceneShadowMaps &&) noexcept = default;
+TZelmarViewport::TSceneShadowMaps::~TSceneShadowMaps() = default;
+
+TShadowMapRenderer &TZelmarViewport::SceneShadowMaps(TZelmarScene &Scene)
+{
+  // The maps are known by their nodes: a rebuilt graph gets new maps.
+  TSceneShadowMaps &Cache = FSceneShadowMaps[&Scene];
+  Scene.FreeNotification(this);
+  if (Cache.Renderer == nullptr || Cache.ChangedAllCount != Scene.ChangedAllCount() ||
+      Cache.Root != Scene.RootNode()) {
+    Cache.ChangedAllCount = Scene.ChangedAllCount();
+    Cache.Root = Scene.RootNode();
+    Cache.Renderer = std::make_unique<TShadowMapRenderer>(*FCache);
+  }
+  return *Cache.Renderer;
 }
 
 Integer TZelmarViewport::ScreenEffectsCount()

@@ -3,9 +3,14 @@
 // TZelmarRootTransform) and a camera inside it, and draws the world's scenes with the
 // renderer into its own rectangle: the rectangle is cleared to BackgroundColor, the
 // projection comes from the camera and the viewport's size, a headlight follows the
-// camera. The first frame places the camera automatically when it was not placed:
-// at the first scene's viewpoint, or looking along -Z at the whole world's box.
-// The last child that is a TZelmarNavigation moves the camera.
+// camera. Before each frame the textures generated from the world (generated cube maps,
+// rendered textures, generated shadow maps shown as textures) and the scenes' shadow
+// maps are rendered, outside the viewport's scissor; then each scene is drawn reading
+// its shadow maps, with stencil shadow volumes when it has a main light for them (as
+// the offscreen RenderSceneToImage does). The first frame places the camera
+// automatically when it was not placed: at the first scene's viewpoint, or looking
+// along -Z at the whole world's box. The last child that is a TZelmarNavigation
+// moves the camera.
 //
 // TZelmarRootTransform: the world root a viewport shows.
 //
@@ -32,6 +37,7 @@ class TZelmarWalkNavigation;
 class TZelmar2DNavigation;
 class TZelmarScene;
 class TScreenEffectsRenderer;
+class TShadowMapRenderer;
 class TGroupNode;
 class TX3DNode;
 class TScreenEffectNode;
@@ -233,6 +239,20 @@ private:
     std::vector<TScreenEffectNode *> Nodes;
   };
   std::unordered_map<const TComponent *, TSceneScreenEffects> FSceneScreenEffects;
+  /* The shadow maps of each scene drawn, kept while its graph is the same. */
+  struct TSceneShadowMaps {
+    Cardinal ChangedAllCount = 0;
+    const void *Root = nullptr;
+    std::unique_ptr<TShadowMapRenderer> Renderer;
+    TSceneShadowMaps();
+    TSceneShadowMaps(TSceneShadowMaps &&) noexcept;
+    ~TSceneShadowMaps();
+  };
+  std::unordered_map<const TComponent *, TSceneShadowMaps> FSceneShadowMaps;
+  /* The warning about shadow volumes with a finite far plane was written (once per viewport). */
+  bool FShadowVolumesFarWarned = false;
+  /* The shadow maps of Scene, from the cache. */
+  TShadowMapRenderer &SceneShadowMaps(TZelmarScene &Scene);
   Integer FInternalDesignNavigationType = 0;
   bool FInternalGridAxis = false;
   /* Made only inside the editor: the walk, examine and 2D design navigations. */

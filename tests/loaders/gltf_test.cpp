@@ -14,10 +14,12 @@
 #include "engine/loaders/gltf_import.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_routes.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_core.h"
+#include "engine/x3d/nodes/x3d_nodes_event_utilities.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_hanim.h"
@@ -25,6 +27,7 @@
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_time.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -403,6 +406,151 @@ TEST(GltfSkins, InvalidSkinsLeaveTheHierarchyUntouched)
     ASSERT_NE(Mesh, nullptr);
     EXPECT_EQ(Mesh->FdChildren->Count(), 1) << C.Skins << ": the shape stays in its group";
   }
+}
+
+namespace {
+
+/* A triangle skinned by two joints: node 0 "Root" holds node 1 "Bone"; vertices 0 and 1
+   follow Root, vertex 2 (0, 1, 0) follows Bone. Animation "Move" (when WithAnimation)
+   translates Bone up by BoneHeights[K] at K seconds: by default from (0, 0, 0) at 0 s to
+   (0, 5, 0) at 1 s, taking vertex 2 to (0, 6, 0), outside the rest-pose box. BoneChildren
+   is the JSON children list of Bone. */
+std::string TwoJointDocument(bool WithAnimation, const std::string &BoneChildren = "[]",
+                             const std::vector<float> &BoneHeights = {0, 5})
+{
+  const size_t Keys = BoneHeights.size();
+  TBytes B = TriangleBuffer();                                // 44 bytes
+  for (std::uint8_t J : {0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}) // joints at 44
+    B.Data.push_back(static_cast<char>(J));
+  for (int V = 0; V < 3; V++) // weights at 56
+    for (float W : {1.f, 0.f, 0.f, 0.f})
+      B.Float(W);
+  for (int M = 0; M < 2; M++) // identity inverse bind matrices at 104
+    for (float V : {1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f, 0.f, 0.f, 0.f, 0.f, 1.f})
+      B.Float(V);
+  for (size_t K = 0; K < Keys; K++) // times at 232
+    B.Float(static_cast<float>(K));
+  for (float Height : BoneHeights) // translations after them
+    for (float V : {0.f, Height, 0.f})
+      B.Float(V);
+  const std::string Count = std::to_string(Keys), TimesBytes = std::to_string(4 * Keys);
+  const std::string Animations =
+      WithAnimation
+          ? R"(,"animations":[{"name":"Move","channels":[{"sampler":0,"target":{"node":1,"path":"translation"}}],
+"samplers":[{"input":5,"output":6}]}])"
+          : "";
+  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0,2]}],
+"nodes":[{"name":"Root","children":[1]},{"name":"Bone","children":)" +
+         BoneChildren + R"(},{"mesh":0,"skin":0}],
+"skins":[{"name":"S","joints":[0,1],"inverseBindMatrices":4}],
+"meshes":[{"primitives":[{"attributes":{"POSITION":0,"JOINTS_0":2,"WEIGHTS_0":3},"indices":1}]}],
+"buffers":[{"byteLength":)" +
+         std::to_string(B.Data.size()) + R"(,"uri":")" + B.Uri() + R"("}],
+"bufferViews":[{"buffer":0,"byteOffset":0,"byteLength":36},{"buffer":0,"byteOffset":36,"byteLength":6},
+{"buffer":0,"byteOffset":44,"byteLength":12},{"buffer":0,"byteOffset":56,"byteLength":48},
+{"buffer":0,"byteOffset":104,"byteLength":128},{"buffer":0,"byteOffset":232,"byteLength":)" +
+         TimesBytes + R"(},
+{"buffer":0,"byteOffset":)" +
+         std::to_string(232 + 4 * Keys) + R"(,"byteLength":)" + std::to_string(12 * Keys) + R"(}],
+"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3","min":[0,0,0],"max":[1,1,0]},
+{"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"},
+{"bufferView":2,"componentType":5121,"count":3,"type":"VEC4"},
+{"bufferView":3,"componentType":5126,"count":3,"type":"VEC4"},
+{"bufferView":4,"componentType":5126,"count":2,"type":"MAT4"},
+{"bufferView":5,"componentType":5126,"count":)" +
+         Count + R"(,"type":"SCALAR","min":[0],"max":[)" + std::to_string(Keys - 1) + R"(]},
+{"bufferView":6,"componentType":5126,"count":)" +
+         Count + R"(,"type":"VEC3"}])" + Animations + "}";
+}
+
+TVector3 TriggerVector(TX3DNode &Trigger, const char *Name)
+{
+  auto *Field = dynamic_cast<TSFVec3f *>(Trigger.FieldByName(Name, false));
+  return Field ? Field->Value() : TVector3(-100, -100, -100);
+}
+
+} // namespace
+
+TEST(GltfSkins, AnimationBoxCoversThePosesOfTheAnimation)
+{
+  struct TCase {
+    const char *Name;
+    const char *BoneChildren;
+  };
+  // A cycle in the children lists must not hang the walk that places the joints.
+  const TCase Cases[] = {{"plain", "[]"}, {"cycle back to the root", "[0]"}};
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLogCapture Log;
+    TRoot Root = LoadText(TwoJointDocument(true, C.BoneChildren));
+    auto *Skin = dynamic_cast<TSkinNode *>(Root->TryFindNode(TSkinNode::StaticClass(), false));
+    ASSERT_NE(Skin, nullptr) << Log.WarningText();
+    ASSERT_EQ(Skin->FdShapes->Count(), 1);
+    auto *Shape = dynamic_cast<TShapeNode *>(Skin->FdShapes->Items(0));
+    ASSERT_NE(Shape, nullptr);
+    EXPECT_EQ(Shape->Collision(), scBox);
+    // The rest-pose box stays on the shape until the animation starts.
+    EXPECT_TRUE(TVector3::PerfectlyEquals(Shape->FdBboxSize->Value(), TVector3(1, 1, 0)));
+
+    ASSERT_EQ(CountOf(*Root, TValueTriggerNode::StaticClass()), 1);
+    TX3DNode *Trigger = Root->TryFindNode(TValueTriggerNode::StaticClass(), false);
+    EXPECT_EQ(Trigger->X3DName(), "ValueTrigger_setBBox_Move_" + Shape->X3DName());
+    EXPECT_TRUE(TVector3::Equals(TriggerVector(*Trigger, "bboxCenter"), TVector3(0.5f, 3, 0)))
+        << TriggerVector(*Trigger, "bboxCenter").ToString();
+    EXPECT_TRUE(TVector3::Equals(TriggerVector(*Trigger, "bboxSize"), TVector3(1, 6, 0)))
+        << TriggerVector(*Trigger, "bboxSize").ToString();
+    // Started by the animation's TimeSensor, sending to the shape's two fields.
+    Integer ToShape = 0, FromSensor = 0;
+    for (Integer I = 0; I < Root->RoutesCount(); I++) {
+      const TX3DRoute *Route = Root->Routes(I);
+      ToShape += Route->DestinationNode() == Shape ? 1 : 0;
+      FromSensor += Route->DestinationNode() == Trigger &&
+                            dynamic_cast<TTimeSensorNode *>(Route->SourceNode()) != nullptr
+                        ? 1
+                        : 0;
+    }
+    EXPECT_EQ(ToShape, 2);
+    EXPECT_EQ(FromSensor, 1);
+  }
+}
+
+/* The box samples every 30th key time and the last one: a pose between the sampled keys
+   is not in it. Vertex 2 stands at 1 + the bone's height. */
+TEST(GltfSkins, AnimationBoxSamplesEvery30thKeyAndTheLast)
+{
+  struct TCase {
+    const char *Name;
+    std::vector<float> Heights;
+    float Top; // the box's top
+  };
+  std::vector<float> Long(61, 0.f); // keys 0, 30 and 60 sampled
+  Long[15] = 100;
+  Long[30] = 7;
+  Long[59] = 100;
+  Long[60] = 3;
+  std::vector<float> Short(10, 0.f); // keys 0 and 9 sampled
+  Short[5] = 100;
+  Short[9] = 4;
+  const TCase Cases[] = {{"61 keys", Long, 8}, {"10 keys", Short, 5}};
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLogCapture Log;
+    TRoot Root = LoadText(TwoJointDocument(true, "[]", C.Heights));
+    TX3DNode *Trigger = Root->TryFindNode(TValueTriggerNode::StaticClass(), false);
+    ASSERT_NE(Trigger, nullptr) << Log.WarningText();
+    const TVector3 Center = TriggerVector(*Trigger, "bboxCenter"), Size = TriggerVector(*Trigger, "bboxSize");
+    EXPECT_NEAR(Center.Y + Size.Y / 2, C.Top, 1e-5) << Center.ToString() << " / " << Size.ToString();
+    EXPECT_NEAR(Center.Y - Size.Y / 2, 0, 1e-5) << Center.ToString() << " / " << Size.ToString();
+  }
+}
+
+TEST(GltfSkins, NoAnimationsMeansNoBoxTriggers)
+{
+  TLogCapture Log;
+  TRoot Root = LoadText(TwoJointDocument(false));
+  EXPECT_EQ(Log.WarningText(), "");
+  EXPECT_EQ(CountOf(*Root, TSkinNode::StaticClass()), 1);
+  EXPECT_EQ(CountOf(*Root, TValueTriggerNode::StaticClass()), 0);
 }
 
 TEST(GltfLights, PunctualLightsArePlacedByTheirNodes)

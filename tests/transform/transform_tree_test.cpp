@@ -437,6 +437,158 @@ TEST(TransformTree, RandomMovesOnDepth10TreesKeepTheCacheRight)
   }
 }
 
+/* The world's matrices against glm products along each node's chain of unique
+   parents (the world's own local transformation included), whatever order the
+   nodes are asked in, with moves between the questions and the tree's shape
+   changing between frames. */
+struct TMovesAndReadsCase {
+  const char *Name;
+  enum TOrder { Preorder, Reverse, Shuffled } Order;
+  /* Questions about a few nodes between the moves of a frame. */
+  bool ReadsBetweenMoves;
+  /* Reparenting, removal, new and freed nodes between frames. */
+  bool ShapeChanges;
+  /* The world itself moves now and then. */
+  bool WorldMoves;
+};
+
+class TransformTreeMovesAndReads : public testing::TestWithParam<TMovesAndReadsCase> {};
+
+TEST_P(TransformTreeMovesAndReads, WorldMatricesMatchGlm)
+{
+  const TMovesAndReadsCase &Case = GetParam();
+  std::mt19937 Rng(977);
+  TRandomTree Tree;
+  BuildRandomTree(Tree, Rng, 10, 2);
+  std::vector<TZelmarTransform *> &Nodes = Tree.Nodes;
+  ASSERT_GT(Nodes.size(), 100u);
+  const auto InSubtree = [](const TZelmarTransform *N, const TZelmarTransform *Top) {
+    for (; N; N = N->UniqueParent())
+      if (N == Top)
+        return true;
+    return false;
+  };
+  const auto ShapeChange = [&] {
+    const size_t I = Rng() % Nodes.size();
+    TZelmarTransform *N = Nodes[I];
+    switch (Rng() % 4) {
+    case 0: { // to another parent outside its own subtree (or to the world)
+      TZelmarTransform *P = Nodes[Rng() % Nodes.size()];
+      if (InSubtree(P, N))
+        P = Tree.Root;
+      N->SetParent(P);
+      break;
+    }
+    case 1: // out of the tree and back under the world
+      N->SetParent(nullptr);
+      Tree.Root->Add(N);
+      break;
+    case 2: { // a new leaf
+      auto *T = new TZelmarTransform(&Tree.Owner);
+      RandomizeTransform(*T, Rng, Rng() % 2 == 0);
+      N->Add(T);
+      Nodes.push_back(T);
+      break;
+    }
+    default: // freed with its subtree's links (its children go back under the world)
+      while (N->Count() > 0) {
+        TZelmarTransform *C = N->Items(0);
+        N->Remove(C);
+        Tree.Root->Add(C);
+      }
+      Nodes.erase(Nodes.begin() + static_cast<std::ptrdiff_t>(I));
+      delete N;
+      break;
+    }
+  };
+  const auto Expected = [&](const TZelmarTransform *N) {
+    glm::mat4 M = GlmLocal(*N);
+    for (const TZelmarTransform *P = N->UniqueParent(); P; P = P->UniqueParent())
+      M = GlmLocal(*P) * M;
+    return M;
+  };
+  const auto Check = [&](const TZelmarTransform &T, const std::string &What) {
+    const glm::mat4 E = Expected(&T);
+    ExpectMatrixNear(T.WorldTransform(), E, 2e-3f, What);
+    ExpectMatrixNear(T.WorldInverseTransform(), glm::inverse(E), 5e-3f, "inverse, " + What);
+  };
+  for (int Frame = 0; Frame < 12; ++Frame) {
+    const std::string InFrame = std::string(Case.Name) + ", frame " + std::to_string(Frame);
+    if (Case.ShapeChanges && Frame % 2 == 1)
+      for (int C = 0; C < 5; ++C)
+        ShapeChange();
+    if (Case.WorldMoves && Frame % 4 == 3)
+      RandomizeTransform(*Tree.Root, Rng, false);
+    const int Moves = 1 + static_cast<int>(Rng() % 30);
+    for (int M = 0; M < Moves; ++M) {
+      RandomizeTransform(*Nodes[Rng() % Nodes.size()], Rng, M % 3 == 0);
+      if (Case.ReadsBetweenMoves && M % 4 == 0) {
+        Check(*Nodes[Rng() % Nodes.size()], InFrame + ", between moves");
+        if (testing::Test::HasFatalFailure())
+          return;
+      }
+    }
+    std::vector<size_t> Order(Nodes.size());
+    for (size_t I = 0; I < Order.size(); ++I)
+      Order[I] = Case.Order == TMovesAndReadsCase::Reverse ? Order.size() - 1 - I : I;
+    if (Case.Order == TMovesAndReadsCase::Shuffled)
+      std::shuffle(Order.begin(), Order.end(), Rng);
+    for (const size_t I : Order) {
+      Check(*Nodes[I], InFrame + ", node " + std::to_string(I));
+      if (testing::Test::HasFatalFailure())
+        return;
+    }
+    // Asking again with nothing moved recomputes nothing.
+    const Cardinal IdsBefore = TZelmarTransform::InternalNextTransformId();
+    for (const size_t I : Order)
+      Nodes[I]->WorldTransform();
+    EXPECT_EQ(TZelmarTransform::InternalNextTransformId() - IdsBefore, 0u) << InFrame;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransformTreeMovesAndReads,
+    testing::Values(TMovesAndReadsCase{"preorder", TMovesAndReadsCase::Preorder, false, false, false},
+                    TMovesAndReadsCase{"reverse", TMovesAndReadsCase::Reverse, false, false, false},
+                    TMovesAndReadsCase{"shuffled", TMovesAndReadsCase::Shuffled, false, false, true},
+                    TMovesAndReadsCase{"reads between moves", TMovesAndReadsCase::Preorder, true, false,
+                                       true},
+                    TMovesAndReadsCase{"shape changes", TMovesAndReadsCase::Preorder, false, true, false},
+                    TMovesAndReadsCase{"everything", TMovesAndReadsCase::Shuffled, true, true, true}),
+    [](const testing::TestParamInfo<TMovesAndReadsCase> &Info) {
+      std::string Name = Info.param.Name;
+      std::replace(Name.begin(), Name.end(), ' ', '_');
+      return Name;
+    });
+
+/* A parent moves, one child is asked (the update of the world's nodes stops a
+   little past it), the parent moves again: every child follows the second move. */
+TEST(TransformTree, MovingAgainAfterOneChildWasAskedMovesEveryChild)
+{
+  TComponent Owner(nullptr);
+  auto *Root = new TTestRoot(&Owner);
+  auto *A = new TZelmarTransform(&Owner);
+  Root->Add(A);
+  std::vector<TZelmarTransform *> Leaves;
+  for (int I = 0; I < 1000; ++I) {
+    auto *L = new TZelmarTransform(&Owner);
+    L->SetTranslation(TVector3(0, static_cast<Single>(I), 0));
+    A->Add(L);
+    Leaves.push_back(L);
+  }
+  for (int Frame = 0; Frame < 2; ++Frame)
+    for (const TZelmarTransform *L : Leaves)
+      L->WorldTransform();
+  A->SetTranslation(TVector3(1, 0, 0));
+  EXPECT_NEAR(Leaves[0]->WorldTransform().Data[3][0], 1, 1e-6);
+  A->SetTranslation(TVector3(2, 0, 0));
+  for (size_t I = 0; I < Leaves.size(); ++I) {
+    const TMatrix4 &M = Leaves[I]->WorldTransform();
+    ASSERT_NEAR(M.Data[3][0], 2, 1e-6) << "leaf " << I;
+    ASSERT_NEAR(M.Data[3][1], static_cast<Single>(I), 1e-6) << "leaf " << I;
+  }
+}
+
 TEST(TransformTree, NewParentIdMakesChildrenRecompute)
 {
   TTestRoot Root;

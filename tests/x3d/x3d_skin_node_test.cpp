@@ -1,5 +1,6 @@
 // The Skin node read from a classic-encoding fixture: its children and traverse state,
-// the joint matrices from the joints' placement, and the CPU deformation of its shapes.
+// the joint matrices from the joints' placement, and the CPU deformation of its shapes
+// (points, normals and tangents).
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "engine/math/transformation.h"
 #include "engine/math/vector_lists.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -148,6 +150,107 @@ TEST_F(SkinNodeTest, JointOutsideTheSceneFallsBackToIdentityWithOneWarning)
   // The skeleton's inverse placement (back 10 along X) times the identity times joint 1's
   // inverse bind matrix (down by 2).
   ExpectPoint(Points().Items(2), TVector3(-9, -2, 0), "joint without placement");
+}
+
+/* One triangle skinned by one joint, with the given appearance, normal and tangent
+   fields (classic text, each may be empty). */
+TX3DRootNode *TriangleSkin(const std::string &Appearance, const std::string &Normal,
+                           const std::string &Tangent)
+{
+  return LoadX3DClassicFromString(R"(#X3D V4.0 utf8
+PROFILE Full
+DEF TheSkin Skin {
+  skeleton Transform { children DEF Joint0 Transform { } }
+  joints USE Joint0
+  shapes Shape {
+    )" + Appearance + R"(
+    geometry IndexedTriangleSet {
+      index [0 1 2]
+      coord DEF Points Coordinate { point [0 0 0, 1 0 0, 0 1 0] }
+      )" + Normal + "\n" + Tangent + R"(
+      skinWeights0 [1 0 0 0, 1 0 0 0, 1 0 0 0]
+      skinJoints0 [0 0 0 0, 0 0 0 0, 0 0 0 0]
+    }
+  }
+}
+)",
+                                  "");
+}
+
+/* The joint turns a quarter about Z and scales by 2: points, normals and the XYZ of the
+   tangents follow (directions by the 3x3 part, not re-normalised), the tangents' W stays. */
+TEST(SkinNodeDirections, NormalsAndTangentsFollowTheJoints)
+{
+  TLogCapture Log;
+  TX3DNodeOwner<TX3DRootNode> Root(
+      TriangleSkin("appearance Appearance { material Material { } }",
+                   "normal DEF N Normal { vector [0 0 1, 1 0 0, 1 0 0] }",
+                   "tangent DEF T Tangent { vector [1 0 0 -1, 1 0 0 1, 0 1 0 1] }"));
+  auto *Skin = dynamic_cast<TSkinNode *>(Root->FindNodeByName(TSkinNode::StaticClass(), "TheSkin", false));
+  auto *Joint =
+      dynamic_cast<TTransformNode *>(Root->FindNodeByName(TTransformNode::StaticClass(), "Joint0", false));
+  auto *Normals = dynamic_cast<TNormalNode *>(Root->FindNodeByName(TNormalNode::StaticClass(), "N", false));
+  auto *Tangents =
+      dynamic_cast<TTangentNode *>(Root->FindNodeByName(TTangentNode::StaticClass(), "T", false));
+  auto *Points =
+      dynamic_cast<TCoordinateNode *>(Root->FindNodeByName(TCoordinateNode::StaticClass(), "Points", false));
+  ASSERT_TRUE(Skin && Joint && Normals && Tangents && Points);
+  Skin->UpdateSkin(); // stores the bind pose
+  Joint->FdRotation->SetValue(TVector4(0, 0, 1, QuarterTurn));
+  Joint->FdScale->SetValue(TVector3(2, 2, 2));
+  for (int Update = 0; Update < 2; ++Update) { // the second starts again from the bind pose
+    Skin->UpdateSkin();
+    ExpectPoint(Points->FdPoint->Items().Items(1), TVector3(0, 2, 0), "point 1");
+    ExpectPoint(Normals->FdVector->Items().Items(0), TVector3(0, 0, 2), "normal 0");
+    ExpectPoint(Normals->FdVector->Items().Items(1), TVector3(0, 2, 0), "normal 1");
+    const TVector4 T0 = Tangents->FdVector->Items().Items(0), T2 = Tangents->FdVector->Items().Items(2);
+    ExpectPoint(TVector3(T0.X, T0.Y, T0.Z), TVector3(0, 2, 0), "tangent 0");
+    EXPECT_EQ(T0.W, -1);
+    ExpectPoint(TVector3(T2.X, T2.Y, T2.Z), TVector3(-2, 0, 0), "tangent 2");
+    EXPECT_EQ(T2.W, 1);
+  }
+  EXPECT_EQ(Log.WarningText(), "");
+}
+
+TEST(SkinNodeDirections, MissingOrMismatchedDirectionsWarnOnceAndThePointsStillMove)
+{
+  const std::string Lit = "appearance Appearance { material Material { } }";
+  const std::string NormalMapped = "appearance Appearance { material PhysicalMaterial { normalTexture "
+                                   "PixelTexture { image 1 1 3 0xFF0000 } } }";
+  const std::string Normals = "normal Normal { vector [0 0 1, 0 0 1, 0 0 1] }";
+  struct TCase {
+    const char *Name;
+    std::string Appearance, Normal, Tangent;
+    const char *Warning; // "" for none
+  } Cases[] = {
+      {"two normals for three points", "", "normal Normal { vector [0 0 1, 0 0 1] }", "",
+       "coords and normals counts different"},
+      {"two tangents for three points", "", Normals, "tangent Tangent { vector [1 0 0 1, 1 0 0 1] }",
+       "coords and tangents counts different"},
+      {"lit without normals", Lit, "", "", "Normal vectors are not provided for a skinned geometry"},
+      {"normal map without tangents", NormalMapped, Normals, "",
+       "Tangent vectors are not provided for a skinned geometry"},
+      {"unlit without normals", "", "", "", ""},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLogCapture Log;
+    TX3DNodeOwner<TX3DRootNode> Root(TriangleSkin(C.Appearance, C.Normal, C.Tangent));
+    auto *Skin = dynamic_cast<TSkinNode *>(Root->FindNodeByName(TSkinNode::StaticClass(), "TheSkin", false));
+    auto *Joint =
+        dynamic_cast<TTransformNode *>(Root->FindNodeByName(TTransformNode::StaticClass(), "Joint0", false));
+    auto *Points = dynamic_cast<TCoordinateNode *>(
+        Root->FindNodeByName(TCoordinateNode::StaticClass(), "Points", false));
+    ASSERT_TRUE(Skin && Joint && Points);
+    Skin->UpdateSkin();
+    Joint->FdTranslation->SetValue(TVector3(0, 0, 5));
+    Skin->UpdateSkin();
+    Skin->UpdateSkin();
+    ExpectPoint(Points->FdPoint->Items().Items(1), TVector3(1, 0, 5), "point 1");
+    if (*C.Warning != '\0')
+      EXPECT_EQ(Log.CountWarnings(C.Warning), 1) << Log.WarningText();
+    EXPECT_EQ(Log.Warnings().size(), *C.Warning != '\0' ? 1u : 0u) << Log.WarningText();
+  }
 }
 
 } // namespace

@@ -26,4 +26,22 @@ bool SkinPointsOnCpu(std::span<const TMatrix4> JointMatrices, std::span<const TV
                      std::span<const std::int32_t> Joints, std::span<const TVector3> BindPose,
                      std::span<TVector3> Out, const std::string &GeometryName, bool &ZeroWeightsWarned);
 
+/* The vertex directions that go with the points, skinned by the same matrices: normal I
+   := M applied to BindNormals[I] as a direction (the 3x3 part, not re-normalised);
+   tangent I := (M applied to BindTangents[I]'s XYZ as a direction, its W kept). Either
+   pair may be empty (not skinned); a non-empty pair has as many items as BindPose. */
+struct TSkinnedDirections {
+  std::span<const TVector3> BindNormals;
+  std::span<TVector3> Normals;
+  std::span<const TVector4> BindTangents;
+  std::span<TVector4> Tangents;
+};
+
+/* As SkinPointsOnCpu, skinning Directions too (false, all left alone, also when a
+   non-empty pair of Directions has another count than BindPose). */
+bool SkinVerticesOnCpu(std::span<const TMatrix4> JointMatrices, std::span<const TVector4> Weights,
+                       std::span<const std::int32_t> Joints, std::span<const TVector3> BindPose,
+                       std::span<TVector3> Out, const TSkinnedDirections &Directions,
+                       const std::string &GeometryName, bool &ZeroWeightsWarned);
+
 } // namespace zelmar

@@ -15,15 +15,49 @@
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
 
 namespace zelmar {
+
+namespace {
+
+/* D by the upper-left 3x3 part of M (a direction: no translation, no projection). */
+TVector3 MultDirection3x3(const TMatrix4 &M, const TVector3 &D)
+{
+  return TVector3(M.Data[0][0] * D.X + M.Data[1][0] * D.Y + M.Data[2][0] * D.Z,
+                  M.Data[0][1] * D.X + M.Data[1][1] * D.Y + M.Data[2][1] * D.Z,
+                  M.Data[0][2] * D.X + M.Data[1][2] * D.Y + M.Data[2][2] * D.Z);
+}
+
+} // namespace
 
 bool SkinPointsOnCpu(std::span<const TMatrix4> JointMatrices, std::span<const TVector4> Weights,
                      std::span<const std::int32_t> Joints, std::span<const TVector3> BindPose,
                      std::span<TVector3> Out, const std::string &GeometryName, bool &ZeroWeightsWarned)
 {
+  return SkinVerticesOnCpu(JointMatrices, Weights, Joints, BindPose, Out, TSkinnedDirections{}, GeometryName,
+                           ZeroWeightsWarned);
+}
+
+bool SkinVerticesOnCpu(std::span<const TMatrix4> JointMatrices, std::span<const TVector4> Weights,
+                       std::span<const std::int32_t> Joints, std::span<const TVector3> BindPose,
+                       std::span<TVector3> Out, const TSkinnedDirections &Directions,
+                       const std::string &GeometryName, bool &ZeroWeightsWarned)
+{
   const std::size_t Count = BindPose.size();
+  const auto PairFits = [Count](std::size_t Bind, std::size_t Result) {
+    return (Bind == 0 && Result == 0) || (Bind == Count && Result == Count);
+  };
+  if (!PairFits(Directions.BindNormals.size(), Directions.Normals.size()) ||
+      !PairFits(Directions.BindTangents.size(), Directions.Tangents.size())) {
+    WriteWarning("", Format("Cannot animate using skin geometry %s, its normals or tangents do not match "
+                            "its coordinates",
+                            {GeometryName}));
+    return false;
+  }
+  const bool WithNormals = !Directions.Normals.empty(), WithTangents = !Directions.Tangents.empty();
   if (Weights.size() != Count || Joints.size() / 4 != Count || Joints.size() % 4 != 0 ||
       Out.size() != Count || (Count != 0 && JointMatrices.empty())) {
     WriteWarning(
@@ -61,6 +95,13 @@ bool SkinPointsOnCpu(std::span<const TMatrix4> JointMatrices, std::span<const TV
           JointMatrices[std::size_t(J[1])] * W.Y + JointMatrices[std::size_t(J[0])] * W.X;
     }
     Out[I] = M.MultPoint(BindPose[I]);
+    if (WithNormals)
+      Directions.Normals[I] = MultDirection3x3(M, Directions.BindNormals[I]);
+    if (WithTangents) {
+      const TVector4 &T = Directions.BindTangents[I];
+      const TVector3 D = MultDirection3x3(M, TVector3(T.X, T.Y, T.Z));
+      Directions.Tangents[I] = TVector4(D.X, D.Y, D.Z, T.W);
+    }
   }
   return true;
 }
@@ -226,28 +267,83 @@ void TSkinNode::UpdateShapeOnCpu(TX3DNode *ShapeNode)
   }
 
   TVector3List &Points = Coord->FdPoint->Items();
+
+  // Normals and tangents go with the points when there is one per point.
+  auto *OneSided = dynamic_cast<TAbstractOneSidedMaterialNode *>(Shape->Material());
+  const bool Lit = dynamic_cast<TMaterialNode *>(OneSided) != nullptr ||
+                   dynamic_cast<TPhysicalMaterialNode *>(OneSided) != nullptr;
+  TMFVec3f *Normals = Geometry->NormalList();
+  if (Normals != nullptr && Normals->Items().Count() != Points.Count()) {
+    WriteWarningOnceFormat(FNormalsCountWarned,
+                           "When animating using skin geometry %s, coords and normals counts different",
+                           {Geometry->DescriptiveName()});
+    Normals = nullptr;
+  }
+  if (Normals == nullptr && Lit)
+    WriteWarningOnce(FNoNormalsWarned,
+                     "TODO: Normal vectors are not provided for a skinned geometry (using lit material), and "
+                     "in effect the resulting animation will be slow as we'll recalculate normals more often "
+                     "than necessary. For now it is adviced to generate models with normals included for "
+                     "skinned meshes.");
+  TMFVec4f *Tangents = Geometry->TangentList();
+  if (Tangents != nullptr && Tangents->Items().Count() != Points.Count()) {
+    WriteWarningOnceFormat(FTangentsCountWarned,
+                           "When animating using skin geometry %s, coords and tangents counts different",
+                           {Geometry->DescriptiveName()});
+    Tangents = nullptr;
+  }
+  if (Tangents == nullptr && Lit && OneSided->NormalTexture() != nullptr)
+    WriteWarningOnce(FNoTangentsWarned,
+                     "TODO: Tangent vectors are not provided for a skinned geometry (using lit material with "
+                     "normalmap), and in effect the resulting animation will be slow as we'll recalculate "
+                     "tangents more often than necessary. For now it is adviced to generate models with "
+                     "tangents included for skinned meshes.");
+
   TBindPose *Pose = nullptr;
   for (TBindPose &Candidate : FBindPoses)
     if (Candidate.Geometry == Geometry)
       Pose = &Candidate;
   if (Pose == nullptr) {
-    FBindPoses.push_back(TBindPose{Geometry, {}, -1});
+    FBindPoses.push_back(TBindPose{Geometry, {}, {}, {}, -1});
     Pose = &FBindPoses.back();
   }
-  // The first update stores the bind pose; a changed point count stores it again.
+  // The first update stores the bind pose; a changed count stores it again. A kind that
+  // is absent frees its copy.
   if (Pose->Points.size() != static_cast<std::size_t>(Points.Count())) {
     Pose->Points.assign(Points.Span().begin(), Points.Span().end());
     Pose->FailedJointCount = -1;
   }
+  if (Normals == nullptr)
+    Pose->Normals = {};
+  else if (Pose->Normals.size() != static_cast<std::size_t>(Normals->Items().Count()))
+    Pose->Normals.assign(Normals->Items().Span().begin(), Normals->Items().Span().end());
+  if (Tangents == nullptr)
+    Pose->Tangents = {};
+  else if (Pose->Tangents.size() != static_cast<std::size_t>(Tangents->Items().Count()))
+    Pose->Tangents.assign(Tangents->Items().Span().begin(), Tangents->Items().Span().end());
+
   const auto JointCount = static_cast<std::int64_t>(FJointMatrices.size());
   if (Pose->FailedJointCount == JointCount)
     return; // already warned, nothing changed that could mend it
-  if (!SkinPointsOnCpu(FJointMatrices, Weights->Items().Span(), Joints->Items().Span(), Pose->Points,
-                       Points.Span(), Geometry->DescriptiveName(), FZeroWeightsWarned)) {
+  TSkinnedDirections Directions;
+  if (Normals != nullptr) {
+    Directions.BindNormals = Pose->Normals;
+    Directions.Normals = Normals->Items().Span();
+  }
+  if (Tangents != nullptr) {
+    Directions.BindTangents = Pose->Tangents;
+    Directions.Tangents = Tangents->Items().Span();
+  }
+  if (!SkinVerticesOnCpu(FJointMatrices, Weights->Items().Span(), Joints->Items().Span(), Pose->Points,
+                         Points.Span(), Directions, Geometry->DescriptiveName(), FZeroWeightsWarned)) {
     Pose->FailedJointCount = JointCount;
     return;
   }
   Coord->FdPoint->Changed();
+  if (Normals != nullptr)
+    Normals->Changed();
+  if (Tangents != nullptr)
+    Tangents->Changed();
 }
 
 void TSkinNode::UpdateSkin()
