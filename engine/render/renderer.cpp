@@ -332,6 +332,10 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     TAppearanceNode *Appearance = Shape.State().Appearance;
     Shader.EnableAlphaTest(Appearance ? Appearance->AlphaCutoff() : 0.5f);
   }
+  // Effect nodes of the appearance and of the shape's group plug their code.
+  if (TAppearanceNode *Appearance = Shape.State().Appearance)
+    Shader.EnableAppearanceEffects(*Appearance->FdEffects);
+  Shader.EnableGroupEffects(Shape.State().Effects());
   const TShaderCodeHash Hash = Shader.ProgramHash();
   TShaderProgramCache *&Slot = Shape.FProgramCache[FPass];
   if (Slot == nullptr || !(Slot->Hash == Hash)) {
@@ -351,8 +355,10 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   RenderContext()->SetCurrentProgram(Program);
   if (Custom != nullptr)
     Shape.FCustomShader->SetFieldUniforms();
-  else
+  else {
     Shader.UpdateDynamicUniforms(*Program);
+    SetEffectFieldUniforms(*Program, Shader.EffectNodes());
+  }
 
   const Single Alpha = 1 - Material.Transparency;
   Program->SetUniform("zelmar_ModelViewMatrix", ModelView, umIgnore);

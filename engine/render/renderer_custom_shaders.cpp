@@ -1,5 +1,6 @@
 #include "engine/render/renderer_custom_shaders.h"
 
+#include <span>
 #include <string>
 
 #include "engine/base/log.h"
@@ -12,6 +13,7 @@
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_shaders.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 
@@ -139,6 +141,22 @@ void TShapeCustomShader::SetFieldUniforms()
         dynamic_cast<const TMFNode *>(Field) != nullptr)
       continue;
     SetUniformFromField(*FProgram, Field->Name(), *Field, Missing);
+  }
+}
+
+void SetEffectFieldUniforms(TGLSLProgram &Program, std::span<TX3DNode *const> Effects)
+{
+  for (TX3DNode *Node : Effects) {
+    auto *Effect = dynamic_cast<TEffectNode *>(Node);
+    if (Effect == nullptr)
+      continue;
+    for (Integer i = 0; i < Effect->InterfaceDeclarationsCount(); ++i) {
+      const TX3DField *Field = Effect->InterfaceDeclarations(i)->Field();
+      if (Field == nullptr || dynamic_cast<const TSFNode *>(Field) != nullptr ||
+          dynamic_cast<const TMFNode *>(Field) != nullptr)
+        continue;
+      SetUniformFromField(Program, Field->Name(), *Field, Effect->UniformMissing());
+    }
   }
 }
 

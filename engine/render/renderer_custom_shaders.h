@@ -11,6 +11,8 @@
 // Main thread only; the GL context must be current.
 
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/gl/rendering_types.h"
@@ -48,5 +50,9 @@ private:
    a warning (category "Shader"), returns false. */
 bool SetUniformFromField(TGLSLProgram &Program, const std::string &UniformName, const TX3DField &Field,
                          TUniformMissing UniformMissing);
+
+/* Writes the declared (non-node) fields of each Effect node of Effects as uniforms of
+   Program (current), with the Effect's uniformMissing policy. */
+void SetEffectFieldUniforms(TGLSLProgram &Program, std::span<TX3DNode *const> Effects);
 
 } // namespace zelmar

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@
 #include "engine/render/shader_source.h"
 
 namespace zelmar {
+
+class TMFNode;
+class TX3DNode;
+class TX3DNodeList;
 
 class TShader {
 public:
@@ -56,6 +61,21 @@ public:
   void EnableSurfaceTexture(TSurfaceTexture SurfaceTexture, TTextureType TextureType, Integer TextureUnit,
                             Integer TextureCoordinatesId, const std::string &UniformTextureName);
   void EnableShaderLibrary(TShaderLibrary Library);
+  /* The Effect nodes of the shape's appearance ("effects" field) and of its group (the
+     traversal state's effects; may be null): each enabled Effect in GLSL (or with no
+     language) plugs the code of its EffectParts into the program (after fog, before the
+     camera-space library), its shader libraries are enabled, and the program needs
+     shaders. Other nodes are ignored. The parts' code enters the program hash, so
+     different effect code never shares a program. */
+  void EnableAppearanceEffects(const TMFNode &Effects);
+  void EnableGroupEffects(const TX3DNodeList *Effects);
+  /* Plugs the enabled Effect nodes of Effects into CompleteCode (the own Source when
+     nullptr); each one plugged is appended to EffectNodes. */
+  void EnableEffects(std::span<TX3DNode *const> Effects, TShaderSource *CompleteCode = nullptr,
+                     bool ForwardDeclareInFinalShader = false);
+  /* The Effect nodes whose code goes into the program (their declared fields are the
+     program's uniforms); known once they are enabled, before generating. */
+  const std::vector<TX3DNode *> &EffectNodes() const { return FEffectNodes; }
 
   /* Adds the final terms once and returns the hash. */
   TShaderCodeHash ProgramHash();
@@ -143,6 +163,7 @@ private:
   void GenerateSkin();
   void GenerateShadowMaps();
   void GenerateSurfaceTextures();
+  void AddEffectsToHash(std::span<TX3DNode *const> Effects);
   void AddDynamicUniform(std::unique_ptr<TDynamicUniform> Uniform);
   void EnsureCoordinateShader(Integer Unit);
   friend class TTextureShader;
@@ -198,6 +219,8 @@ private:
   std::array<TSurfaceTextureInfo, SurfaceTextureCount> FSurfaceTextures;
   bool FTextureUniformsDeclared = true;
   bool FGenerated = false;
+  // Effects.
+  std::vector<TX3DNode *> FAppearanceEffects, FGroupEffects, FEffectNodes;
   Integer FPlugCounter = 0;
   bool FWarnMissingPlugs = true;
   bool FGeometryShaderMainDefined = false;

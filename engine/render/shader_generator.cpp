@@ -83,6 +83,9 @@ void TShader::ClearGenerator()
   FSurfaceTextures = {};
   FTextureUniformsDeclared = true;
   FGenerated = false;
+  FAppearanceEffects.clear();
+  FGroupEffects.clear();
+  FEffectNodes.clear();
   LightingModel = lmPhong;
   ShadowSampling = ssSimple;
   GammaCorrection = false;
@@ -324,6 +327,10 @@ void TShader::GenerateSource()
   GenerateSurfaceTextures();
   GenerateSkin();
   GenerateFog();
+
+  // 13. Effects.
+  EnableEffects(FAppearanceEffects);
+  EnableEffects(FGroupEffects);
 
   // 14. Camera-space library.
   if (FEyeWorldSpaceLibrary) {

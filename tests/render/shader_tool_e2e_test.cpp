@@ -1,6 +1,7 @@
 // "zelmar scene arrays" and "zelmar shader" on a small model with a lit indexed face set
 // (texture coordinates, per-vertex colour, alpha test) and an unlit line set: the arrays'
-// layout and first vertices, the generated sources, and their check by glslangValidator.
+// layout and first vertices, the generated sources, and their check by glslangValidator;
+// a shape whose Effect plugs fragment code.
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,31 @@ TEST_F(ShaderTool, CheckPassesGlslangValidator)
     EXPECT_NE(R.Output.find(Line), std::string::npos) << R.Output;
   }
   EXPECT_EQ(R.Output.find("FAILED"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find(" phong: ok"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find(" gouraud: ok"), std::string::npos) << R.Output;
+}
+
+TEST(ShaderToolEffects, EffectCodeIsPluggedAndPassesTheCheck)
+{
+  TTempDir Dir;
+  const std::string File = Dir.File("effect.x3dv");
+  WriteFile(File, "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                  "Shape { appearance Appearance { material Material { }\n"
+                  "  effects Effect { inputOutput SFColor tint 1 0.5 0\n"
+                  "    parts EffectPart { type \"FRAGMENT\" url \"uniform vec3 tint;\n"
+                  "void PLUG_fragment_modify(inout vec4 fragment_color) { fragment_color.rgb *= tint; }\n"
+                  "\" } } }\n"
+                  "  geometry Box { } }\n");
+  const TProcessResult Printed = RunProcess(ZelmarToolPath(), {"shader", File});
+  ASSERT_EQ(Printed.ExitStatus, 0) << Printed.Error;
+  EXPECT_NE(Printed.Output.find("_fragment_modify(fragment_color);"), std::string::npos) << Printed.Output;
+  EXPECT_NE(Printed.Output.find("uniform vec3 tint;"), std::string::npos) << Printed.Output;
+  EXPECT_EQ(Printed.Output.find("PLUG_fragment_modify"), std::string::npos) << "renamed when plugged";
+
+  if (FindProgram("glslangValidator").empty())
+    GTEST_SKIP() << "glslangValidator is not installed";
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"shader", File, "--check"});
+  EXPECT_EQ(R.ExitStatus, 0) << R.Output << R.Error;
   EXPECT_NE(R.Output.find(" phong: ok"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find(" gouraud: ok"), std::string::npos) << R.Output;
 }

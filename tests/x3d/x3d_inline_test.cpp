@@ -1,13 +1,16 @@
 // Inline nodes loading their models: files in a temporary directory (relative URLs,
 // a missing first URL, load FALSE, url changes, UNIT scaling, IMPORT of EXPORTed
-// names), models that include themselves, and a model served over HTTP on 127.0.0.1.
+// names), models that include themselves, InlineLoadControl sending what it loaded,
+// and a model served over HTTP on 127.0.0.1.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "engine/base/limits.h"
 #include "engine/files/http_reader.h"
 #include "engine/files/uri.h"
 #include "engine/gl/videos.h"
@@ -15,6 +18,7 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_string.h"
@@ -164,6 +168,109 @@ TEST_F(X3DInline, ImportFindsExportedNode)
   auto *Info = dynamic_cast<TWorldInfoNode *>(G->FdChildren->Items(0));
   ASSERT_NE(Info, nullptr);
   EXPECT_EQ(Info->FdTitle->Value(), "exported");
+}
+
+/* What InlineLoadControl sent on children: per delivery, the nodes and the time. */
+struct TChildrenSent {
+  std::vector<std::vector<TX3DNode *>> Values;
+  std::vector<Double> Times;
+  void Receive(TX3DEvent &, const TX3DField &Value, const TX3DTime &Time)
+  {
+    const auto &Nodes = dynamic_cast<const TMFNode &>(Value);
+    Values.emplace_back(Nodes.ItemsList().Vector().begin(), Nodes.ItemsList().Vector().end());
+    Times.push_back(Time.Seconds);
+  }
+};
+
+TEST_F(X3DInline, LoadControlSendsLoadedRootOnChildren)
+{
+  Write("a.x3dv", Header + "WorldInfo { title \"a\" }\n");
+  Write("b.x3dv", Header + "WorldInfo { title \"b\" }\n");
+  TRoot Root(LoadX3DClassicFromString(Header + "InlineLoadControl { load FALSE url \"a.x3dv\" }\n",
+                                      Url("main.x3dv")));
+  auto *I = dynamic_cast<TInlineLoadControlNode *>(FirstInline(*Root));
+  ASSERT_NE(I, nullptr);
+  EXPECT_FALSE(I->Loaded()) << "load FALSE keeps the content unloaded";
+  EXPECT_EQ(I->Inlined(), nullptr);
+  EXPECT_EQ(I->VRML1ChildrenCount(), 0);
+
+  TCountingScene Scene;
+  I->SetScene(&Scene);
+  TChildrenSent Sent;
+  I->EventChildren->AddNotification(TX3DEventReceive::Method<&TChildrenSent::Receive>(&Sent));
+  auto Title = [](TX3DNode *Node) {
+    auto *Loaded = dynamic_cast<TX3DRootNode *>(Node);
+    return Loaded ? dynamic_cast<TWorldInfoNode *>(Loaded->FdChildren->Items(0))->FdTitle->Value()
+                  : std::string("(not a root)");
+  };
+
+  I->SetLoad(true);
+  ASSERT_NE(I->Inlined(), nullptr);
+  ASSERT_EQ(Sent.Values.size(), 1u);
+  ASSERT_EQ(Sent.Values[0].size(), 1u);
+  EXPECT_EQ(Sent.Values[0][0], I->Inlined()) << "the loaded root goes out";
+  EXPECT_EQ(Title(Sent.Values[0][0]), "a");
+  EXPECT_EQ(Sent.Times[0], Scene.Tick) << "at the scene's next event time";
+
+  I->SetUrl({"b.x3dv"});
+  ASSERT_EQ(Sent.Values.size(), 2u) << "a url change reloads and sends again";
+  EXPECT_EQ(Title(Sent.Values[1][0]), "b");
+  EXPECT_EQ(Title(I->Inlined()), "b");
+
+  I->SetLoad(false);
+  EXPECT_EQ(Sent.Values.size(), 2u) << "unloading sends nothing";
+  EXPECT_EQ(I->Inlined(), nullptr);
+  EXPECT_EQ(Scene.All, 3);
+  I->EventChildren->RemoveNotification(TX3DEventReceive::Method<&TChildrenSent::Receive>(&Sent));
+
+  I->SetLoad(true);
+  EXPECT_NE(I->Inlined(), nullptr) << "loads without a receiver too, sending nothing";
+  EXPECT_EQ(Sent.Values.size(), 2u);
+  I->SetScene(nullptr);
+}
+
+TEST_F(X3DInline, LoadControlWithoutSceneSendsNothingAndRefusesItself)
+{
+  Write("part.x3dv", Header + "WorldInfo { }\n");
+  Write("self.x3dv", Header + "InlineLoadControl { url \"self.x3dv\" }\n");
+  TRoot Root(LoadX3DClassicFromString(Header + "InlineLoadControl { load FALSE url \"part.x3dv\" }\n",
+                                      Url("main.x3dv")));
+  auto *I = dynamic_cast<TInlineLoadControlNode *>(FirstInline(*Root));
+  ASSERT_NE(I, nullptr);
+  TChildrenSent Sent;
+  I->EventChildren->AddNotification(TX3DEventReceive::Method<&TChildrenSent::Receive>(&Sent));
+  I->SetLoad(true); // outside a scene the field only takes the value
+  I->LoadInlined(false);
+  EXPECT_NE(I->Inlined(), nullptr);
+  EXPECT_TRUE(Sent.Values.empty()) << "outside a scene nothing is sent";
+  I->EventChildren->RemoveNotification(TX3DEventReceive::Method<&TChildrenSent::Receive>(&Sent));
+
+  test::TLogCapture Log;
+  TRoot Self(LoadNode(Url("self.x3dv")));
+  ASSERT_NE(Self.get(), nullptr);
+  EXPECT_EQ(Log.CountWarnings("Model references itself"), 1);
+}
+
+TEST_F(X3DInline, LoadControlChainStopsAtTheDepthBudget)
+{
+  // link0 includes link1 ... link9; a budget of 4 nested loads refuses one of them.
+  for (int I = 0; I < 10; ++I)
+    Write("link" + std::to_string(I) + ".x3dv",
+          Header + (I < 9 ? "InlineLoadControl { url \"link" + std::to_string(I + 1) + ".x3dv\" }\n"
+                          : std::string("WorldInfo { }\n")));
+  const Integer Saved = Limits().X3DMaxLoadDepth;
+  Limits().X3DMaxLoadDepth = 4;
+  test::TLogCapture Log;
+  TRoot Root(LoadNode(Url("link0.x3dv")));
+  Limits().X3DMaxLoadDepth = Saved;
+  ASSERT_NE(Root.get(), nullptr);
+  EXPECT_EQ(Log.CountWarnings("nested deeper than 4 levels"), 1) << Log.WarningText();
+  int Depth = 0;
+  for (TInlineNode *I = FirstInline(*Root); I != nullptr && I->Inlined() != nullptr;
+       I = FirstInline(*I->Inlined()))
+    ++Depth;
+  EXPECT_GE(Depth, 1);
+  EXPECT_LT(Depth, 9) << "the chain is cut";
 }
 
 TEST(X3DInlineOverHttp, LoadsServedModel)

@@ -1,9 +1,10 @@
 // zelmar shader FILE [--shape N] [--gouraud] [--check]: the GLSL program the renderer
 // would generate for each active shape (or only shape N), stage by stage and unit by
-// unit, lit by a headlight and the lights in the shape's scope. With --check nothing is
-// printed but one line per shape and variant (Phong and Gouraud shading): the sources
-// are compiled and linked by glslangValidator, without a GPU. Textures are taken as 2D
-// textures on consecutive units (no image is loaded).
+// unit, with the shape's Effect nodes plugged, lit by a headlight and the lights in the
+// shape's scope. With --check nothing is printed but one line per shape and variant
+// (Phong and Gouraud shading): the sources are compiled and linked by glslangValidator,
+// without a GPU. Textures are taken as 2D textures on consecutive units (no image is
+// loaded).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -67,6 +68,9 @@ void SetupShapeShader(TShape &Shape, const TGeometryArrays &Arrays, bool Phong, 
     TAppearanceNode *Appearance = Shape.State().Appearance;
     Shader.EnableAlphaTest(Appearance ? Appearance->AlphaCutoff() : 0.5f);
   }
+  if (TAppearanceNode *Appearance = Shape.State().Appearance)
+    Shader.EnableAppearanceEffects(*Appearance->FdEffects);
+  Shader.EnableGroupEffects(Shape.State().Effects());
 }
 
 void PrintSource(const TShader &Shader)

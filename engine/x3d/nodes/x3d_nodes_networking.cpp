@@ -15,6 +15,7 @@
 #include "engine/math/boxes.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/fields/x3d_events.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_nodes_cache.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
@@ -299,6 +300,17 @@ void TInlineNode::ReceiveUrlChanged(TX3DEvent &, const TX3DField &, const TX3DTi
   LoadInlined(false);
   if (S)
     S->ChangedAll();
+}
+
+void TInlineLoadControlNode::AfterLoadInlined()
+{
+  TInlineNode::AfterLoadInlined();
+  TX3DEventsEngine *S = Scene();
+  if (S == nullptr || Inlined() == nullptr || !EventChildren->SendNeeded())
+    return;
+  TMFNode Value(static_cast<TX3DFileItem *>(nullptr), false, "children");
+  Value.Add(Inlined());
+  EventChildren->Send(Value, S->NextEventTime());
 }
 
 void TInlineGeometryNode::AfterCreate()

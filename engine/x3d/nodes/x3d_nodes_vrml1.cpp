@@ -3,16 +3,28 @@
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/fields/x3d_fields_vrml1.h"
+#include "engine/x3d/fields/x3d_lexer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "engine/base/exceptions.h"
+#include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/files/uri.h"
+#include "engine/gl/texture_images.h"
+#include "engine/images/composite_image.h"
+#include "engine/images/encoded_image.h"
+#include "engine/images/image_formats.h"
+#include "engine/x3d/fields/x3d_fields_image.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/math/boxes.h"
 #include "engine/math/transformation.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_material_info.h"
 #include "engine/x3d/core/x3d_nodes_cache.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
@@ -1020,6 +1032,82 @@ TAbstractGeometryNode *TSphereNode_1::Proxy(TX3DGraphTraverseState *&State)
   return PrimitiveProxy1(*this, State, false, 4, [this](TPrimitiveMesh1 &M) {
     BuildSphere1(M, Radius(), DefaultPrimitiveSlices, DefaultPrimitiveStacks);
   });
+}
+
+bool TShapeHintsNode_1::ParseBodyItem(TX3DLexer &Lexer, TX3DReaderNames &Reader, Integer PositionInParent)
+{
+  if (TAbstractChildNode::ParseBodyItem(Lexer, Reader, PositionInParent))
+    return true;
+  if (Lexer.Version().Major != 0 || Lexer.Token() != vtName || Lexer.TokenName() != "hints")
+    return false;
+  static constexpr const char *FlagNames[] = {"SOLID", "ORDERED", "CONVEX"};
+  static constexpr bool InitialFlags[] = {false, true, true};
+  TSFBitMask Hints(nullptr, false, "hints", FlagNames, "NONE", "", InitialFlags);
+  Lexer.NextToken();
+  Hints.ParseValue(Lexer, Reader);
+  FdShapeType->SetValue(Hints.GetFlags(0) ? 1 : 0);      // SOLID or UNKNOWN_SHAPE_TYPE
+  FdVertexOrdering->SetValue(Hints.GetFlags(1) ? 2 : 0); // COUNTERCLOCKWISE or UNKNOWN_ORDERING
+  FdFaceType->SetValue(Hints.GetFlags(2) ? 1 : 0);       // CONVEX or UNKNOWN_FACE_TYPE
+  return true;
+}
+
+namespace {
+
+std::string InlineImageDescription(const TEncodedImage &Image)
+{
+  return Format("inlined (width = %d; height = %d; with alpha = %s)",
+                {Integer(Image.Width()), Integer(Image.Height()), Image.HasAlpha() ? "True" : "False"});
+}
+
+} // namespace
+
+void TTexture2Node_1::AfterParse(TX3DReaderNames &Reader)
+{
+  TAbstractTexture2DNode::AfterParse(Reader);
+  SetRepeatS(FdWrapS->Value() == 0); // REPEAT
+  SetRepeatT(FdWrapT->Value() == 0);
+}
+
+std::string TTexture2Node_1::TextureDescription() const
+{
+  const TEncodedImage &Inline = FdImage->Value();
+  if (!FdFilename->Value().empty()) {
+    std::string Result = "file \"" + ResolveRelativeUrl(FdFilename->Value()) + "\"";
+    if (!Inline.IsEmpty())
+      Result += " (and " + InlineImageDescription(Inline) + ")";
+    return Result;
+  }
+  return Inline.IsEmpty() ? "none" : InlineImageDescription(Inline);
+}
+
+void TTexture2Node_1::LoadTextureData(bool &WasCacheUsed)
+{
+  WasCacheUsed = false;
+  FTextureUsedFullUrl.clear();
+  if (!FdFilename->Value().empty()) {
+    const std::string FullUrl = ResolveRelativeUrl(FdFilename->Value());
+    try {
+      TX3DFontTexturesCache *Cache = SharedX3DCache();
+      if (!Cache)
+        throw EInternalError("The X3D node cache does not exist (X3D library not started)");
+      TAlphaChannel Alpha = acNone;
+      TCompositeImage *Composite = nullptr;
+      FTextureData.Image = Cache->TextureImage_IncReference(FullUrl, Composite, Alpha, TLoadImageOptions());
+      FTextureData.Composite = Composite;
+      FAlphaChannelData = Alpha;
+      FTextureUsedFullUrl = FullUrl;
+      WasCacheUsed = true;
+      return;
+    } catch (const Exception &E) {
+      WriteWarning("Texture", Format("Error %s when loading %s from URL \"%s\": %s",
+                                     {E.ClassName(), "texture", UriDisplay(FullUrl), E.what()}));
+    }
+  }
+  const TEncodedImage &Inline = FdImage->Value();
+  if (!Inline.IsEmpty()) {
+    FTextureData.SetOwnedImage(Inline.MakeCopy());
+    FAlphaChannelData = Inline.AlphaChannel(5);
+  }
 }
 
 } // namespace zelmar

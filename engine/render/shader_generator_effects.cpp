@@ -1,0 +1,124 @@
+// TShader: X3D Effect nodes. Each enabled Effect whose language is GLSL (or not given)
+// plugs the code of its EffectParts into the program's plug points; the code itself
+// (not the node's address, which is reused after a free) enters the program hash.
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/render/shader.h"
+#include "engine/render/shader_generator.h"
+#include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_node.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+
+namespace zelmar {
+
+namespace {
+
+const char *const EyeWorldSpaceLibraryUrl = "zelmar-shader:/EyeWorldSpace.glsl";
+
+/* The Effect, when Node is one whose enabled is TRUE; else null. */
+TEffectNode *EnabledEffect(TX3DNode *Node)
+{
+  auto *Effect = dynamic_cast<TEffectNode *>(Node);
+  return Effect != nullptr && Effect->Enabled() ? Effect : nullptr;
+}
+
+bool GlslEffect(const TEffectNode &Effect)
+{
+  return Effect.Language() == slDefault || Effect.Language() == slGLSL;
+}
+
+/* 64-bit FNV-1a of the part's stage and text. */
+Int64 PartDigest(TShaderType Type, const std::string &Code)
+{
+  std::uint64_t H = 14695981039346656037ull;
+  auto Mix = [&H](unsigned char C) {
+    H ^= C;
+    H *= 1099511628211ull;
+  };
+  Mix(static_cast<unsigned char>(Type));
+  for (char C : Code)
+    Mix(static_cast<unsigned char>(C));
+  return static_cast<Int64>(H);
+}
+
+std::vector<TX3DNode *> NodesOf(const TMFNode &Field)
+{
+  const auto &Items = Field.ItemsList().Vector();
+  return {Items.begin(), Items.end()};
+}
+
+} // namespace
+
+void TShader::AddEffectsToHash(std::span<TX3DNode *const> Effects)
+{
+  for (TX3DNode *Node : Effects) {
+    TEffectNode *Effect = EnabledEffect(Node);
+    if (Effect == nullptr)
+      continue;
+    FShapeRequiresShaders = true;
+    for (Integer I = 0; I < Effect->FdShaderLibraries->Items().Count(); ++I) {
+      const std::string &Url = Effect->FdShaderLibraries->Items()[I];
+      if (Url == EyeWorldSpaceLibraryUrl)
+        EnableShaderLibrary(slEyeWorldSpace);
+      else
+        WriteWarningUncategorizedFormat(
+            "Unknown shader library \"%s\" for Effect node. Only \"%s\" is supported now.",
+            {Url, std::string(EyeWorldSpaceLibraryUrl)});
+    }
+    FHash.AddInteger(7283);
+    FHash.AddInteger(Int64(Effect->Language()));
+    if (!GlslEffect(*Effect))
+      continue;
+    // Known before generating: a program taken from the cache still needs its uniforms.
+    if (std::find(FEffectNodes.begin(), FEffectNodes.end(), Effect) == FEffectNodes.end())
+      FEffectNodes.push_back(Effect);
+    for (Integer I = 0; I < Effect->FdParts->Count(); ++I)
+      if (auto *Part = dynamic_cast<TEffectPartNode *>(Effect->FdParts->Items(I)))
+        FHash.AddInteger(PartDigest(Part->Type(), Part->Contents()));
+  }
+}
+
+void TShader::EnableAppearanceEffects(const TMFNode &Effects)
+{
+  FAppearanceEffects = NodesOf(Effects);
+  AddEffectsToHash(FAppearanceEffects);
+}
+
+void TShader::EnableGroupEffects(const TX3DNodeList *Effects)
+{
+  FGroupEffects.clear();
+  if (Effects != nullptr)
+    FGroupEffects.assign(Effects->Vector().begin(), Effects->Vector().end());
+  AddEffectsToHash(FGroupEffects);
+}
+
+void TShader::EnableEffects(std::span<TX3DNode *const> Effects, TShaderSource *CompleteCode,
+                            bool ForwardDeclareInFinalShader)
+{
+  for (TX3DNode *Node : Effects) {
+    TEffectNode *Effect = EnabledEffect(Node);
+    if (Effect == nullptr)
+      continue;
+    if (!GlslEffect(*Effect)) {
+      WriteWarningFormat("Shader", "Unknown shading language \"%s\" for Effect node",
+                         {Effect->FdLanguage->Value()});
+      continue;
+    }
+    for (Integer I = 0; I < Effect->FdParts->Count(); ++I) {
+      auto *Part = dynamic_cast<TEffectPartNode *>(Effect->FdParts->Items(I));
+      if (Part != nullptr && !Part->Contents().empty())
+        Plug(Part->Type(), Part->Contents(), CompleteCode, ForwardDeclareInFinalShader);
+    }
+    if (std::find(FEffectNodes.begin(), FEffectNodes.end(), Effect) == FEffectNodes.end())
+      FEffectNodes.push_back(Effect);
+  }
+}
+
+} // namespace zelmar
