@@ -24,8 +24,8 @@
 #include "engine/transform/transform.h"
 #include "engine/ui/container.h"
 #include "engine/ui/pointer_lock.h"
-#include "engine/viewport/inspector_design.h"
-#include "engine/viewport/inspector_panels.h"
+#include "engine/viewport/debug_overlay_design.h"
+#include "engine/viewport/debug_overlay_panels.h"
 #include "engine/viewport/viewport.h"
 
 namespace zelmar {

@@ -2,13 +2,13 @@
 // TZelmarInspector: the run-time debug overlay, a full-window layer that a container
 // shows on top of everything when the inspector key is pressed (InputInspector) and
 // frees when it is pressed again. Its layout is a component design stored in the
-// program (inspector_design.h): an options panel (opacity, automatic selection of
+// program (debug_overlay_design.h): an options panel (opacity, automatic selection of
 // what is under the mouse, F9 cycles it; buttons that show hidden panels; file
 // monitoring), a frame profiler graph with optional statistics, and a log panel
 // that receives every log line (with a count, Clear, and auto-scroll). Two panels
 // show the hierarchy (the container's UI controls, and under
 // each viewport the tree of its transforms, indented by level; a click selects) and
-// the published properties of the selected component (inspector_panels.h). The opacity
+// the published properties of the selected component (debug_overlay_panels.h). The opacity
 // and which panels are shown carry over to the next inspector of the process.
 // Main thread only (log lines may arrive from any thread: they are shown at the
 // next update).

@@ -442,7 +442,7 @@ TEST_F(ViewportInputGL, TheInspectorsPanelsLogProfilerAndOptions)
   EXPECT_EQ(Samples.back()[4], 149);
   ProcessFor(30ms);
   if (const char *Dir = std::getenv("ZELMAR_TEST_PICTURES"); Dir != nullptr && *Dir != 0)
-    Window->Container().SaveScreen(std::string("file://") + Dir + "/inspector_panels.png");
+    Window->Container().SaveScreen(std::string("file://") + Dir + "/debug_overlay_panels.png");
 
   // Automatic selection of UI controls: a control that is not selectable on hover
   // never is, its child that is still is; the inspector itself never.

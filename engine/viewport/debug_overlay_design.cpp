@@ -1,4 +1,4 @@
-#include "engine/viewport/inspector_design.h"
+#include "engine/viewport/debug_overlay_design.h"
 
 namespace zelmar {
 

@@ -15,12 +15,12 @@
 #include "engine/transform/behavior.h"
 #include "engine/transform/transform.h"
 #include "engine/ui/container.h"
-#include "engine/viewport/inspector_panels.h"
+#include "engine/viewport/debug_overlay_panels.h"
 #include "engine/viewport/viewport.h"
 
 using namespace zelmar;
 
-namespace inspector_panels_test {
+namespace debug_overlay_panels_test {
 
 class THeadlessContainer : public TZelmarContainer {
 public:
@@ -161,4 +161,4 @@ TEST(InspectorProperties, RowsValuesAndBooleanCheckboxes)
   EXPECT_EQ(P.RowCount(), 0);
 }
 
-} // namespace inspector_panels_test
+} // namespace debug_overlay_panels_test

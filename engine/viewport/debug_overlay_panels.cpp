@@ -1,4 +1,4 @@
-#include "engine/viewport/inspector_panels.h"
+#include "engine/viewport/debug_overlay_panels.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@
 #include "engine/transform/transform.h"
 #include "engine/ui/container.h"
 #include "engine/viewport/debug_overlay.h"
-#include "engine/viewport/inspector_design.h"
+#include "engine/viewport/debug_overlay_design.h"
 #include "engine/viewport/viewport.h"
 
 namespace zelmar {

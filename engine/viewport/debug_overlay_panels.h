@@ -1,6 +1,6 @@
 #pragma once
 // The hierarchy and properties panels of the run-time inspector, each built from a
-// stored component design (inspector_design.h).
+// stored component design (debug_overlay_design.h).
 //
 // TZelmarComponentsHierarchy lists, as an indented tree of toggle buttons, the
 // components under Root (or, without Root and with ListContainerControls, the
