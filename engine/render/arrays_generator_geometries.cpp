@@ -421,39 +421,10 @@ protected:
   void GenerateCoordsRange(Integer RangeNumber, Cardinal BeginIndex, Cardinal EndIndex) override
   {
     TCoordinateArraysGenerator::GenerateCoordsRange(RangeNumber, BeginIndex, EndIndex);
-    const Integer Begin = Integer(BeginIndex), End = Integer(EndIndex);
-    if (End - Begin < 3) {
-      WriteWarning("VRML/X3D", Fan ? "Triangle fan has less than 3 vertexes."
-                                   : "Triangle strip has less than 3 vertexes.");
-      return;
-    }
-    SetFaceNormal(Begin, Begin + 1, Begin + 2);
-    CalculateFaceTangent(Begin, Begin + 1, Begin + 2);
-    GenerateVertex(Begin);
-    GenerateVertex(Begin + 1);
-    bool Odd = false;
-    for (Integer J = Begin + 2; J < End; ++J) {
-      if (Fan)
-        SetFaceNormal(Begin, J - 1, J);
-      else if (!Odd)
-        SetFaceNormal(J - 2, J - 1, J);
-      else
-        SetFaceNormal(J - 1, J - 2, J);
-      Odd = !Odd;
-      GenerateVertex(J);
-    }
+    GenerateFanOrStripRange(Integer(BeginIndex), Integer(EndIndex), Fan);
   }
 
 private:
-  void SetFaceNormal(Integer A, Integer B, Integer C)
-  {
-    if (NorImplementation != niNone)
-      return;
-    FaceNormal = TriangleNormal(GetVertex(A), GetVertex(B), GetVertex(C));
-    if (!NormalsCcw)
-      FaceNormal = -FaceNormal;
-  }
-
   void AddPosition(Integer P)
   {
     if (CoordIndex)
@@ -726,36 +697,10 @@ protected:
   void GenerateCoordsRange(Integer RangeNumber, Cardinal BeginIndex, Cardinal EndIndex) override
   {
     TCoordinateArraysGenerator::GenerateCoordsRange(RangeNumber, BeginIndex, EndIndex);
-    const Integer Begin = Integer(BeginIndex), End = Integer(EndIndex);
-    if (End - Begin < 3) {
-      WriteWarning("VRML/X3D", "Triangle strip has less than 3 vertexes.");
-      return;
-    }
-    SetFaceNormal(Begin, Begin + 1, Begin + 2);
-    CalculateFaceTangent(Begin, Begin + 1, Begin + 2);
-    GenerateVertex(Begin);
-    GenerateVertex(Begin + 1);
-    bool Odd = false;
-    for (Integer J = Begin + 2; J < End; ++J) {
-      if (!Odd)
-        SetFaceNormal(J - 2, J - 1, J);
-      else
-        SetFaceNormal(J - 1, J - 2, J);
-      Odd = !Odd;
-      GenerateVertex(J);
-    }
+    GenerateFanOrStripRange(Integer(BeginIndex), Integer(EndIndex), false);
   }
 
 private:
-  void SetFaceNormal(Integer A, Integer B, Integer C)
-  {
-    if (NorImplementation != niNone)
-      return;
-    FaceNormal = TriangleNormal(GetVertex(A), GetVertex(B), GetVertex(C));
-    if (!NormalsCcw)
-      FaceNormal = -FaceNormal;
-  }
-
   TShapeHints1 FHints;
 };
 
@@ -848,6 +793,38 @@ protected:
 };
 
 } // namespace
+
+void TCoordinateArraysGenerator::GenerateFanOrStripRange(Integer Begin, Integer End, bool Fan)
+{
+  if (End - Begin < 3) {
+    WriteWarning("VRML/X3D",
+                 Fan ? "Triangle fan has less than 3 vertexes." : "Triangle strip has less than 3 vertexes.");
+    return;
+  }
+  const auto SetFaceNormal = [this](Integer A, Integer B, Integer C) {
+    if (NorImplementation != niNone)
+      return;
+    FaceNormal = TriangleNormal(GetVertex(A), GetVertex(B), GetVertex(C));
+    if (!NormalsCcw)
+      FaceNormal = -FaceNormal;
+  };
+  SetFaceNormal(Begin, Begin + 1, Begin + 2);
+  CalculateFaceTangent(Begin, Begin + 1, Begin + 2);
+  GenerateVertex(Begin);
+  GenerateVertex(Begin + 1);
+  // A strip's triangles alternate their winding to keep one orientation.
+  bool Odd = false;
+  for (Integer J = Begin + 2; J < End; ++J) {
+    if (Fan)
+      SetFaceNormal(Begin, J - 1, J);
+    else if (!Odd)
+      SetFaceNormal(J - 2, J - 1, J);
+    else
+      SetFaceNormal(J - 1, J - 2, J);
+    Odd = !Odd;
+    GenerateVertex(J);
+  }
+}
 
 std::unique_ptr<TCoordinateArraysGenerator> CreateLeafGenerator(const TArraysGeneratorSource &Source)
 {

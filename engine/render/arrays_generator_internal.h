@@ -119,6 +119,11 @@ protected:
   /* Tangent of the face made of index positions I0, I1, I2 (when tangents are computed). */
   void CalculateFaceTangent(Integer I0, Integer I1, Integer I2);
 
+  // --- Fans and strips ---------------------------------------------------------------
+  /* The vertices of the fan or strip of index positions [Begin, End) with the face normal
+     of each triangle (for niNone); a range of fewer than three positions warns. */
+  void GenerateFanOrStripRange(Integer Begin, Integer End, bool Fan);
+
   TArraysGeneratorSource Source;
   TAbstractGeometryNode *Geometry = nullptr;
   TX3DGraphTraverseState *State = nullptr;
