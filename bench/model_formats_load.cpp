@@ -24,9 +24,6 @@
 #include <assimp/scene.h>
 #include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -48,9 +45,11 @@
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
 
-extern char **environ;
+#include "bench_process.h"
 
 using namespace zelmar;
+
+using zelmar::bench::RunQuietly;
 
 namespace {
 
@@ -312,27 +311,6 @@ void BM_LoadAssimpRaw(benchmark::State &State, const std::string &Format)
   });
 }
 
-/* Runs Argv with its output to /dev/null; the child's peak memory in kB, -1 when it fails. */
-long RunProcess(std::vector<const char *> Argv)
-{
-  Argv.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t Pid;
-  const int Error =
-      posix_spawnp(&Pid, Argv[0], &Actions, nullptr, const_cast<char *const *>(Argv.data()), environ);
-  posix_spawn_file_actions_destroy(&Actions);
-  if (Error != 0)
-    return -1;
-  int Status = 0;
-  struct rusage Usage {};
-  if (wait4(Pid, &Status, 0, &Usage) != Pid || !WIFEXITED(Status) || WEXITSTATUS(Status) != 0)
-    return -1;
-  return Usage.ru_maxrss;
-}
-
 /* Seconds per run of "assimp info" (role "assimp_info") and "assimp info -r" (role
    "assimp_info_raw") by format, for the ratios of the zelmar runs that follow them. */
 std::map<std::string, double> &AssimpSeconds(const std::string &Role)
@@ -356,7 +334,7 @@ void RunAsProcess(benchmark::State &State, const std::string &Format, std::vecto
   long Peak = 0;
   const auto Start = std::chrono::steady_clock::now();
   for (auto _ : State) {
-    const long Kilobytes = RunProcess(Argv);
+    const long Kilobytes = RunQuietly(Argv, true);
     if (Kilobytes < 0) {
       State.SkipWithError("the program failed");
       return;

@@ -4,38 +4,21 @@
 // times are wall times: the child's CPU time is not the benchmark thread's.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <vector>
 
-extern char **environ;
+#include "bench_process.h"
+
+using zelmar::bench::RunQuietly;
 
 namespace {
-
-/* Starts Argv[0] with its output to /dev/null and waits for it; false when it fails. */
-bool RunQuietly(std::vector<const char *> Argv)
-{
-  Argv.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t Pid;
-  const int Error =
-      posix_spawn(&Pid, Argv[0], &Actions, nullptr, const_cast<char *const *>(Argv.data()), environ);
-  posix_spawn_file_actions_destroy(&Actions);
-  int Status = 0;
-  return Error == 0 && waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-}
 
 void Run(benchmark::State &State, std::vector<const char *> Argv)
 {
   for (auto _ : State)
-    if (!RunQuietly(Argv)) {
+    if (RunQuietly(Argv) < 0) {
       State.SkipWithError("the program failed");
       break;
     }

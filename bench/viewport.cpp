@@ -14,8 +14,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -36,9 +34,11 @@
 #include "engine/viewport/viewport.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 
-extern char **environ;
+#include "bench_process.h"
 
 using namespace zelmar;
+
+using zelmar::bench::RunQuietly;
 
 namespace {
 
@@ -190,21 +190,6 @@ std::string WriteTenMegabyteModel(const std::string &Dir)
   return File;
 }
 
-bool RunQuietly(std::vector<const char *> Argv)
-{
-  Argv.push_back(nullptr);
-  posix_spawn_file_actions_t Actions;
-  posix_spawn_file_actions_init(&Actions);
-  posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t Pid;
-  const int Error =
-      posix_spawn(&Pid, Argv[0], &Actions, nullptr, const_cast<char *const *>(Argv.data()), environ);
-  posix_spawn_file_actions_destroy(&Actions);
-  int Status = 0;
-  return Error == 0 && waitpid(Pid, &Status, 0) == Pid && WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-}
-
 void BM_ViewStartup(benchmark::State &State)
 {
   const char *D = std::getenv("DISPLAY");
@@ -221,7 +206,7 @@ void BM_ViewStartup(benchmark::State &State)
   const std::string Model = WriteTenMegabyteModel(Dir), Out = std::string(Dir) + "/first-frame.png";
   State.counters["model_MB"] = double(std::filesystem::file_size(Model)) / 1e6;
   for (auto _ : State)
-    if (!RunQuietly({Tool(), "view", Model.c_str(), "--screenshot", Out.c_str()})) {
+    if (RunQuietly({Tool(), "view", Model.c_str(), "--screenshot", Out.c_str()}) < 0) {
       State.SkipWithError("zelmar view failed");
       break;
     }
