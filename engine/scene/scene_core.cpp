@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <ctime>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
@@ -10,6 +12,7 @@
 #include "engine/base/log.h"
 #include "engine/base/timers.h"
 #include "engine/files/uri.h"
+#include "engine/scene/callable_delegate.h"
 #include "engine/scene/shape_geometry.h"
 #include "engine/scene/shape_octree.h"
 #include "engine/x3d/core/x3d_load.h"
@@ -939,22 +942,21 @@ void TZelmarSceneCore::BuildAnimationsList()
   FAnimations.clear();
   if (FRootNode == nullptr)
     return;
-  FRootNode->EnumerateNodesOfClass(TTimeSensorNode::StaticClass(),
-                                   TX3DNodeProc::Method<&TZelmarSceneCore::AddAnimation>(this), false);
-}
-
-void TZelmarSceneCore::AddAnimation(TX3DNode *Node)
-{
-  const std::string &AnimationName = Node->X3DName();
-  if (AnimationName.empty())
-    return;
-  auto *Sensor = static_cast<TTimeSensorNode *>(Node);
-  for (auto &Entry : FAnimations)
-    if (Entry.first == AnimationName) {
-      Entry.second = Sensor;
+  // Named TimeSensors in file order; a later one of the same name replaces the earlier
+  // (looked up by a hash: a scene may hold thousands of them).
+  std::unordered_map<std::string, std::size_t> Index;
+  auto Add = CallableDelegate<void(TX3DNode *)>([this, &Index](TX3DNode *Node) {
+    const std::string &AnimationName = Node->X3DName();
+    if (AnimationName.empty())
       return;
-    }
-  FAnimations.emplace_back(AnimationName, Sensor);
+    auto *Sensor = static_cast<TTimeSensorNode *>(Node);
+    const auto [It, Inserted] = Index.try_emplace(AnimationName, FAnimations.size());
+    if (Inserted)
+      FAnimations.emplace_back(AnimationName, Sensor);
+    else
+      FAnimations[It->second].second = Sensor;
+  });
+  FRootNode->EnumerateNodesOfClass(TTimeSensorNode::StaticClass(), Add.Delegate(), false);
 }
 
 void TZelmarSceneCore::ChangedAllEnumerate(TX3DNode *Node)

@@ -487,7 +487,6 @@ private:
   void StopTimeSensor(TTimeSensorNode *Sensor);
   void AnimationActiveChanged(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
   void ForgetAnimations();
-  void AddAnimation(TX3DNode *Node);
   void ChangedAllEnumerate(TX3DNode *Node);
   /* The shadow-map step of the rebuild: the setup when it is pending or maps are used. */
   void ProcessShadowMaps();
