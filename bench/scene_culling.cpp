@@ -68,7 +68,7 @@ void BM_CollectVisibleShapesLinear(benchmark::State &State)
   const TShapeList &Shapes = Scene.Shapes().TraverseList(true, true, false);
   for (auto _ : State) {
     Visible.clear();
-    for (TShape *Shape : Scene.Shapes().TraverseList(true, true, false)) {
+    for (TShape *Shape : Shapes) {
       const TBox3D Box = Shape->BoundingBox();
       if (Box.IsEmpty() || Frustum.Box3DCollisionPossibleSimple(Box))
         Visible.push_back(Shape);

@@ -498,13 +498,7 @@ std::vector<TGeneratedTexture> CollectGeneratedTextures(TZelmarScene &Scene)
     if (Appearance == nullptr)
       continue;
     AddTexture(List, Appearance->Texture(), Shape);
-    TAbstractMaterialNode *Material = Appearance->Material();
-    if (auto *Phong = dynamic_cast<TMaterialNode *>(Material))
-      AddTexture(List, Phong->DiffuseTexture(), Shape);
-    else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material))
-      AddTexture(List, Physical->BaseTexture(), Shape);
-    else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material))
-      AddTexture(List, Unlit->EmissiveTexture(), Shape);
+    AddTexture(List, MaterialMainTexture(Appearance->Material()), Shape);
   }
   return List;
 }

@@ -140,26 +140,42 @@ bool TGLShape::UseBlending()
 
 // ---- Textures and alpha --------------------------------------------------------------------
 
+TAbstractTextureNode *MaterialMainTexture(TAbstractMaterialNode *Material, std::string *Mapping)
+{
+  TAbstractTextureNode *Texture = nullptr;
+  std::string TextureMapping;
+  if (auto *Phong = dynamic_cast<TMaterialNode *>(Material)) {
+    Texture = Phong->DiffuseTexture();
+    TextureMapping = Phong->DiffuseTextureMapping();
+  } else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material)) {
+    Texture = Physical->BaseTexture();
+    TextureMapping = Physical->BaseTextureMapping();
+  } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
+    Texture = Unlit->EmissiveTexture();
+    TextureMapping = Unlit->EmissiveTextureMapping();
+  }
+  if (Mapping != nullptr)
+    *Mapping = Texture != nullptr ? TextureMapping : std::string();
+  return Texture;
+}
+
+TAbstractTextureNode *VRML1StateTexture(TShape &Shape)
+{
+  if (auto *Texture2 = dynamic_cast<TTexture2Node_1 *>(Shape.State().VRML1State().Texture2()))
+    if (!Texture2->Filename().empty() || !Texture2->FdImage->Value().IsEmpty())
+      return Texture2;
+  return nullptr;
+}
+
 TAbstractTextureNode *ShapeTexture(TShape &Shape)
 {
   TAppearanceNode *Appearance = Shape.State().Appearance;
   TAbstractTextureNode *Texture = Appearance ? Appearance->Texture() : nullptr;
-  // Without the appearance's texture: the material's main one (diffuse, base colour or
-  // emissive of an unlit material), as glTF models give it.
-  if (Texture == nullptr && Appearance != nullptr) {
-    TAbstractMaterialNode *Material = Appearance->Material();
-    if (auto *Phong = dynamic_cast<TMaterialNode *>(Material))
-      Texture = Phong->DiffuseTexture();
-    else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material))
-      Texture = Physical->BaseTexture();
-    else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material))
-      Texture = Unlit->EmissiveTexture();
-  }
-  // VRML 1.0: the current Texture2, when it has an image or a file name.
+  // Without the appearance's texture: the material's main one, as glTF models give it.
+  if (Texture == nullptr && Appearance != nullptr)
+    Texture = MaterialMainTexture(Appearance->Material());
   if (Texture == nullptr && Appearance == nullptr)
-    if (auto *Texture2 = dynamic_cast<TTexture2Node_1 *>(Shape.State().VRML1State().Texture2()))
-      if (!Texture2->Filename().empty() || !Texture2->FdImage->Value().IsEmpty())
-        Texture = Texture2;
+    Texture = VRML1StateTexture(Shape);
   if (auto *Multi = dynamic_cast<TMultiTextureNode *>(Texture)) {
     Texture = nullptr;
     for (Integer i = 0; i < Multi->FdTexture->Count(); ++i)

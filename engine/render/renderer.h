@@ -29,6 +29,7 @@ class TZelmarSceneCore;
 class TX3DNode;
 class TAbstractGeometryNode;
 class TAbstractTextureNode;
+class TAbstractMaterialNode;
 class TFogNode;
 class TX3DGraphTraverseState;
 struct TTraversingInfo;
@@ -62,6 +63,12 @@ std::unique_ptr<TGeometryArrays> GenerateShapeArrays(TShape &Shape, Cardinal Tex
    a MultiTexture), else the material's diffuse, base or emissive (unlit) texture; null
    when none. */
 TAbstractTextureNode *ShapeTexture(TShape &Shape);
+/* The material's main texture: the diffuse (Material), base (PhysicalMaterial) or
+   emissive (UnlitMaterial) texture, with its mapping in Mapping when given; null when
+   none. */
+TAbstractTextureNode *MaterialMainTexture(TAbstractMaterialNode *Material, std::string *Mapping = nullptr);
+/* VRML 1.0: the state's current Texture2 when it has an image or a file name, else null. */
+TAbstractTextureNode *VRML1StateTexture(TShape &Shape);
 
 /* How Shape's alpha is used: acNone (opaque), acTest (alpha test) or acBlending. The
    appearance's alphaMode decides; with AUTO a transparent material blends, else the

@@ -11,6 +11,7 @@
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/render/arrays_generator.h"
 #include "engine/render/generated_textures.h"
+#include "engine/render/renderer.h"
 #include "engine/render/renderer_cubemaps.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture_env.h"
@@ -125,24 +126,11 @@ public:
     std::string Mapping;
     bool FromMaterial = false;
     if (Texture == nullptr && Appearance != nullptr) {
-      TAbstractMaterialNode *Material = Appearance->Material();
-      if (auto *Phong = dynamic_cast<TMaterialNode *>(Material)) {
-        Texture = Phong->DiffuseTexture();
-        Mapping = Phong->DiffuseTextureMapping();
-      } else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material)) {
-        Texture = Physical->BaseTexture();
-        Mapping = Physical->BaseTextureMapping();
-      } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
-        Texture = Unlit->EmissiveTexture();
-        Mapping = Unlit->EmissiveTextureMapping();
-      }
+      Texture = MaterialMainTexture(Appearance->Material(), &Mapping);
       FromMaterial = Texture != nullptr;
     }
-    // VRML 1.0: the current Texture2 (only with an image or a file name).
     if (Texture == nullptr && Appearance == nullptr)
-      if (auto *Texture2 = dynamic_cast<TTexture2Node_1 *>(Shape.State().VRML1State().Texture2()))
-        if (!Texture2->Filename().empty() || !Texture2->FdImage->Value().IsEmpty())
-          Texture = Texture2;
+      Texture = VRML1StateTexture(Shape);
     if (Texture == nullptr)
       return;
     TAbstractTextureTransformNode *TransformNode = Appearance ? Appearance->TextureTransform() : nullptr;

@@ -392,12 +392,12 @@ TEST(X3DVRML1Behaviour, PrimitivesHaveBoxesCountsAndProxies)
     const char *Name;
     Cardinal Triangles;
     TVector3 Min, Max;
-    Integer Materials; // material indexes of the proxy (0: OVERALL)
+    bool PartMaterials; // the proxy has material indexes (else OVERALL)
   };
-  const TExpected Cases[] = {{"Cube", 12, TVector3(-1, -2, -3), TVector3(1, 2, 3), 6},
-                             {"Sphere", 1140, TVector3(-2, -2, -2), TVector3(2, 2, 2), 0},
-                             {"Cone", 1200, TVector3(-1, -1, -1), TVector3(1, 1, 1), 1200},
-                             {"Cylinder", 30, TVector3(-1, 1, -1), TVector3(1, 1, 1), 0}};
+  const TExpected Cases[] = {{"Cube", 12, TVector3(-1, -2, -3), TVector3(1, 2, 3), true},
+                             {"Sphere", 1140, TVector3(-2, -2, -2), TVector3(2, 2, 2), false},
+                             {"Cone", 1200, TVector3(-1, -1, -1), TVector3(1, 1, 1), true},
+                             {"Cylinder", 30, TVector3(-1, 1, -1), TVector3(1, 1, 1), false}};
   struct TCollect {
     const TExpected *Cases;
     Integer Seen = 0;
@@ -415,28 +415,26 @@ TEST(X3DVRML1Behaviour, PrimitivesHaveBoxesCountsAndProxies)
     static void Check(const TExpected &E, TAbstractGeometryNode *Geometry, TX3DGraphTraverseState &State)
     {
       SCOPED_TRACE(E.Name);
-      {
-        EXPECT_EQ(Geometry->TrianglesCount(State, nullptr, nullptr), E.Triangles);
-        const TBox3D Box = Geometry->LocalBoundingBox(State, nullptr, nullptr);
-        ExpectColor(Box.Min(), E.Min);
-        ExpectColor(Box.Max(), E.Max);
-        TX3DGraphTraverseState *ProxyState = &State;
-        TAbstractGeometryNode *Proxy = Geometry->Proxy(ProxyState);
-        ASSERT_NE(Proxy, nullptr);
-        ASSERT_NE(ProxyState, &State) << "the proxy has a state of its own";
-        auto *Faces = dynamic_cast<TIndexedFaceSetNode_1 *>(Proxy);
-        ASSERT_NE(Faces, nullptr);
-        EXPECT_EQ(Faces->TrianglesCount(*ProxyState, nullptr, nullptr), E.Triangles)
-            << "the proxy builds as many triangles as the formula counts";
-        const auto &Materials = Faces->FdMaterialIndex->Items();
-        if (E.Materials == 0)
-          EXPECT_TRUE(Materials.Count() <= 1) << "OVERALL: no material indexes";
-        else
-          EXPECT_GT(Materials.Count(), 0);
-        TX3DNode *ProxyNode = Proxy;
-        FreeIfUnusedAndNil(ProxyNode);
-        delete ProxyState;
-      }
+      EXPECT_EQ(Geometry->TrianglesCount(State, nullptr, nullptr), E.Triangles);
+      const TBox3D Box = Geometry->LocalBoundingBox(State, nullptr, nullptr);
+      ExpectColor(Box.Min(), E.Min);
+      ExpectColor(Box.Max(), E.Max);
+      TX3DGraphTraverseState *ProxyState = &State;
+      TAbstractGeometryNode *Proxy = Geometry->Proxy(ProxyState);
+      ASSERT_NE(Proxy, nullptr);
+      ASSERT_NE(ProxyState, &State) << "the proxy has a state of its own";
+      auto *Faces = dynamic_cast<TIndexedFaceSetNode_1 *>(Proxy);
+      ASSERT_NE(Faces, nullptr);
+      EXPECT_EQ(Faces->TrianglesCount(*ProxyState, nullptr, nullptr), E.Triangles)
+          << "the proxy builds as many triangles as the formula counts";
+      const auto &Materials = Faces->FdMaterialIndex->Items();
+      if (E.PartMaterials)
+        EXPECT_GT(Materials.Count(), 0) << "material indexes by part";
+      else
+        EXPECT_TRUE(Materials.Count() <= 1) << "OVERALL: no material indexes";
+      TX3DNode *ProxyNode = Proxy;
+      FreeIfUnusedAndNil(ProxyNode);
+      delete ProxyState;
     }
   } C{Cases};
   Root->Traverse(TAbstractGeometryNode_1::StaticClass(), TTraversingFunc::Method<&TCollect::Visit>(&C));

@@ -611,11 +611,7 @@ Cardinal TAsciiTextNode_1::TrianglesCount(TX3DGraphTraverseState &State, TAbstra
   return TrianglesCountOfProxy(State, ProxyGeometry, ProxyState);
 }
 
-} // namespace zelmar
-
 // VRML 1.0 primitives: boxes, counts and proxies ---------------------------------------------
-
-namespace zelmar {
 
 namespace {
 
