@@ -173,6 +173,8 @@ void BM_RayIncoherent_Octree(benchmark::State &State)
       benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
 }
 
+#ifdef ZELMAR_BENCH_EMBREE
+
 double ProcessCpuSeconds()
 {
   timespec T;
@@ -205,8 +207,6 @@ bool SameDistance(double A, double B, const TTriangle3 &T, const TVector3 &Direc
   Deviation = std::fabs(A - B) * Cos / SceneSize;
   return Deviation <= PlaneTolerance;
 }
-
-#ifdef ZELMAR_BENCH_EMBREE
 
 /* One Embree device on one thread (the octree builds and queries on one core). */
 RTCDevice EmbreeDevice()
