@@ -37,6 +37,7 @@ class TZelmarWalkNavigation;
 class TZelmar2DNavigation;
 class TZelmarScene;
 class TScreenEffectsRenderer;
+class TBackgroundRenderer;
 class TShadowMapRenderer;
 class TGroupNode;
 class TX3DNode;
@@ -61,13 +62,34 @@ public:
 class TZelmarViewport : public TZelmarUserInterface {
   ZELMAR_PUBLISHED(TZelmarViewport, TZelmarUserInterface)
 public:
-  /* Creates the world and a camera in it (the world's main camera). */
+  /* Creates the world. Outside design mode (the editor flag InsideEditor is false when
+     the viewport is made) also a camera in it (the world's main camera); in design mode
+     the design camera (the world's main camera) and the three design navigations, and
+     no Camera. */
   explicit TZelmarViewport(TComponent *AOwner);
   ~TZelmarViewport() override;
   static void PublishProperties(TPropertyBuilder<TZelmarViewport> &) {}
+  /* A viewport outside design mode, whatever the editor flag says. */
+  static TZelmarViewport *InternalCreateNonDesign(TComponent *AOwner);
 
   TZelmarRootTransform *Items() const { return FItems; }
+  /* The camera of the design (may be nullptr; it must be in Items to be drawn). When
+     the old camera was the world's main camera, the new one becomes it. The viewport
+     forgets a camera freed elsewhere. */
   TZelmarCamera *Camera() const { return FCamera; }
+  void SetCamera(TZelmarCamera *Value);
+  /* Fixed when the viewport is made: the visual editor's looking-around state exists. */
+  bool DesignMode() const { return FDesignMode; }
+  /* In design mode the camera the author looks through (owned, never saved as a
+     component of the design, moved by the design navigations); nullptr elsewhere. */
+  TZelmarCamera *InternalDesignCamera() const { return FInternalDesignCamera; }
+  /* The camera drawn and picked through: the design camera in design mode, else Camera. */
+  TZelmarCamera *EffectiveCamera() const { return FDesignMode ? FInternalDesignCamera : FCamera; }
+  /* In design mode the design camera and navigations under their own keys
+     ("InternalDesignCamera", "InternalDesignNavigations[0..2]", "InternalGridAxis",
+     "InternalDesignNavigationType"); in all modes the legacy "AutoNavigation" key is
+     read and warned about when true. */
+  void SerializeExtras(TSerializationProcess &SerializationProcess) override;
   const TVector4 &BackgroundColor() const { return FBackgroundColor; }
   void SetBackgroundColor(const TVector4 &Value) { FBackgroundColor = Value; }
   /* Place the camera automatically before the first frame (true by default); cleared
@@ -99,6 +121,11 @@ public:
   void SetInternalGridAxis(bool Value);
   /* The active design-time navigation; nullptr outside the editor. */
   TZelmarNavigation *InternalDesignNavigation() const;
+  /* The design navigation I (0 walk, 1 examine, 2 2D); nullptr outside the editor. */
+  TZelmarNavigation *InternalDesignNavigations(Integer I) const
+  {
+    return I >= 0 && I <= 2 ? FInternalDesignNavigations[I] : nullptr;
+  }
 
   /* Prepares Item (of this viewport's world or not yet in any) for rendering here, so
      that its first frame does not stall: what Options asks for (prBoundingBox computes
@@ -169,6 +196,7 @@ public:
   TScreenEffectsRenderer &ScreenEffects();
 
 protected:
+  TZelmarViewport(TComponent *AOwner, bool ADesignMode);
   virtual void ApplyProjection(const TRectangle &Rect);
   /* Projection (and the camera's projection matrix) for the rectangle Rect. */
   void CalculateProjection(const TFloatRectangle &Rect);
@@ -205,6 +233,10 @@ private:
 
   TZelmarRootTransform *FItems = nullptr;
   TZelmarCamera *FCamera = nullptr;
+  bool FDesignMode = false;
+  TZelmarCamera *FInternalDesignCamera = nullptr;
+  /* Draws the bound X3D background of the first scene (made on first use). */
+  std::unique_ptr<TBackgroundRenderer> FBackgroundRenderer;
   TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1};
   bool FAutoCamera = true;
   TProjection FProjection{};
