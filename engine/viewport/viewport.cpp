@@ -22,6 +22,7 @@
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/walk_navigation.h"
 #include "engine/viewport/screen_effects.h"
+#include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 
@@ -38,6 +39,17 @@ void CollectScenes(TZelmarTransform *Transform, std::vector<TZelmarScene *> &Sce
     Scenes.push_back(Scene);
   for (Integer I = 0; I < Transform->Count(); ++I)
     CollectScenes(Transform->Items(I), Scenes);
+}
+
+/* Frees the GL resources of a TextureBackground node's side textures (prepared in the
+   viewport's cache by its background renderer, which does not own them; a Background
+   node's side textures are the renderer's own and go with it). */
+void FreeBackgroundSideResources(TX3DNode *Node)
+{
+  if (auto *Background = dynamic_cast<TTextureBackgroundNode *>(Node))
+    for (TBackgroundSide Side : {bsBack, bsBottom, bsFront, bsLeft, bsRight, bsTop})
+      if (TAbstractTextureNode *Texture = Background->Texture(Side))
+        Texture->FreeInternalRendererResource();
 }
 
 } // namespace
@@ -132,7 +144,8 @@ void TZelmarViewport::SerializeExtras(TSerializationProcess &SerializationProces
     SerializationProcess.SerializeBoolean("InternalGridAxis", GridAxis, GridAxis);
     SetInternalGridAxis(GridAxis);
     Integer NavigationType = FInternalDesignNavigationType;
-    SerializationProcess.SerializeInteger("InternalDesignNavigationType", NavigationType, NavigationType != 0);
+    SerializationProcess.SerializeInteger("InternalDesignNavigationType", NavigationType,
+                                          NavigationType != 0);
     SetInternalDesignNavigationType(NavigationType);
     for (Integer I = 0; I < 3; ++I)
       SerializationProcess.SerializeSubComponent("InternalDesignNavigations[" + std::to_string(I) + "]",
@@ -141,10 +154,11 @@ void TZelmarViewport::SerializeExtras(TSerializationProcess &SerializationProces
   bool AutoNavigation = false;
   SerializationProcess.SerializeBoolean("AutoNavigation", AutoNavigation, false);
   if (AutoNavigation)
-    WriteWarningUncategorized("Viewport named \"" + Name() +
-                              "\" uses AutoNavigation, this is no longer supported. Instead: 1. (Advised) Add "
-                              "explicit navigation instance to viewport. 2. (Eventually, a temporary solution) Use "
-                              "TZelmarAutoNavigationViewport.");
+    WriteWarningUncategorized(
+        "Viewport named \"" + Name() +
+        "\" uses AutoNavigation, this is no longer supported. Instead: 1. (Advised) Add "
+        "explicit navigation instance to viewport. 2. (Eventually, a temporary solution) Use "
+        "TZelmarAutoNavigationViewport.");
 }
 
 TZelmarViewport::~TZelmarViewport()
@@ -256,7 +270,7 @@ void TZelmarViewport::AssignDefaultCamera()
     const TRenderCamera C = SceneCamera(*Scene, 1);
     const TMatrix4 &M = Scene->WorldTransform();
     Cam->SetWorldView(M.MultPoint(C.Position), M.MultDirection(C.Direction), M.MultDirection(C.Up),
-                          M.MultDirection(G));
+                      M.MultDirection(G));
     return;
   }
   const TBox3D Box = ItemsBoundingBox();
@@ -294,9 +308,9 @@ void TZelmarViewport::ApplyProjection(const TRectangle &Rect)
   RenderContext()->SetViewport(Rect);
   CalculateProjection(
       TFloatRectangle{Single(Rect.Left), Single(Rect.Bottom), Single(Rect.Width), Single(Rect.Height)});
-  RenderContext()->SetProjectionMatrix(EffectiveCamera() != nullptr ? EffectiveCamera()->ProjectionMatrix()
-                                                                     : FProjection.Matrix(Single(Rect.Width) /
-                                                                                          Single(Rect.Height)));
+  RenderContext()->SetProjectionMatrix(EffectiveCamera() != nullptr
+                                           ? EffectiveCamera()->ProjectionMatrix()
+                                           : FProjection.Matrix(Single(Rect.Width) / Single(Rect.Height)));
 }
 
 // Picking and pointing devices ------------------------------------------------------
@@ -663,7 +677,8 @@ void TZelmarViewport::Render()
   }
   if (Cam->World() != FItems)
     throw Exception("Camera \"" + Cam->Name() + "\" of viewport \"" + Name() +
-                    "\" is not part of this viewport's Items. You must add the camera to " + Name() + ".Items.");
+                    "\" is not part of this viewport's Items. You must add the camera to " + Name() +
+                    ".Items.");
   ApplyProjection(Rect);
   TRenderCamera RenderCamera;
   Cam->GetWorldView(RenderCamera.Position, RenderCamera.Direction, RenderCamera.Up);
@@ -779,7 +794,13 @@ void TZelmarViewport::GLContextClose()
   for (TZelmarScene *Scene : Scenes)
     Scene->GLContextClose();
   FSceneShadowMaps.clear();
-  FBackgroundRenderer.reset();
+  if (FBackgroundRenderer != nullptr) {
+    for (TZelmarScene *Scene : Scenes)
+      if (Scene->RootNode() != nullptr)
+        Scene->RootNode()->EnumerateNodesOfClass(TTextureBackgroundNode::StaticClass(),
+                                                 TX3DNodeProc::Function(&FreeBackgroundSideResources), false);
+    FBackgroundRenderer.reset();
+  }
   if (FScreenEffects != nullptr)
     FScreenEffects->GLContextClose();
   TZelmarUserInterface::GLContextClose();

@@ -93,8 +93,8 @@ void SetupViewport3D(TZelmarViewport &Viewport)
 {
   Viewport.SetFullSize(true);
   AddCamera(Viewport)->SetTranslation(TVector3(0, 2, 4));
-  TZelmarScene *Light = AddScene(Viewport, "PointLight",
-                                 "#X3D V4.0 utf8\nPROFILE Interchange\nPointLight { intensity 1 radius 100 }\n");
+  TZelmarScene *Light = AddScene(
+      Viewport, "PointLight", "#X3D V4.0 utf8\nPROFILE Interchange\nPointLight { intensity 1 radius 100 }\n");
   Light->SetTranslation(TVector3(4, 3, 1));
   AddScene(Viewport, "Plane", PlaneNodes(1, 10, 10, "Material { }"));
   if (TZelmarCamera *Design = Viewport.InternalDesignCamera()) {
