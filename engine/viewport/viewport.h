@@ -2,15 +2,18 @@
 // TZelmarViewport: the UI control that shows a 3D world. It owns the world (Items, a
 // TZelmarRootTransform) and a camera inside it, and draws the world's scenes with the
 // renderer into its own rectangle: the rectangle is cleared to BackgroundColor, the
-// projection comes from the camera and the viewport's size, a headlight follows the
-// camera. Before each frame the textures generated from the world (generated cube maps,
+// first scene's bound X3D background (Background or TextureBackground) is drawn over
+// it, the projection comes from the camera and the viewport's size, a headlight follows
+// the camera. Before each frame the textures generated from the world (generated cube maps,
 // rendered textures, generated shadow maps shown as textures) and the scenes' shadow
 // maps are rendered, outside the viewport's scissor; then each scene is drawn reading
 // its shadow maps, with stencil shadow volumes when it has a main light for them (as
 // the offscreen RenderSceneToImage does). The first frame places the camera
 // automatically when it was not placed: at the first scene's viewpoint, or looking
 // along -Z at the whole world's box. The last child that is a TZelmarNavigation
-// moves the camera.
+// moves the camera. A viewport made while the editor flag is on is in design mode: it
+// draws through a design camera of its own, moved by its design navigations, so the
+// design's Camera stays where the design put it.
 //
 // TZelmarRootTransform: the world root a viewport shows.
 //
