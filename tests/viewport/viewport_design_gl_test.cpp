@@ -31,6 +31,7 @@
 #include "engine/viewport/viewport.h"
 #include "engine/viewport/viewport_contents.h"
 #include "gl/gl_test_support.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -225,6 +226,12 @@ TEST(ViewportDesign, DesignFileKeepsTheDesignCameraAndChoices)
   // Outside the editor the keys are neither written nor read.
   TZelmarViewport *Plain = TZelmarViewport::InternalCreateNonDesign(nullptr);
   EXPECT_EQ(ComponentToJsonText(Plain).find("InternalDesign"), std::string::npos);
+  // The legacy AutoNavigation key is only warned about.
+  zelmar::test::TLogCapture Log;
+  Reader.ReadObject(*ParseDesignJson(R"({"Name": "Old", "AutoNavigation": true})"), Plain);
+  EXPECT_EQ(Log.CountWarnings("Viewport named \"Old\" uses AutoNavigation, this is no longer supported"), 1);
+  Reader.ReadObject(*ParseDesignJson(R"({"AutoNavigation": false})"), Plain);
+  EXPECT_EQ(Log.Warnings().size(), 1u);
   delete Plain;
 }
 
@@ -257,6 +264,7 @@ TEST(ViewportContents, ThreeDHasACameraALightAndAPlane)
   EXPECT_EQ(V->Camera()->Name(), "Camera1");
   EXPECT_EQ(V->Camera()->World(), V->Items());
   EXPECT_TRUE(Near(V->Camera()->Translation(), TVector3(0, 2, 4)));
+  EXPECT_EQ(V->Items()->MainCamera(), V->Camera()) << "it took the place of the viewport's own camera";
   auto *Light = dynamic_cast<TZelmarScene *>(Owner.FindComponent("PointLight1"));
   auto *Plane = dynamic_cast<TZelmarScene *>(Owner.FindComponent("Plane1"));
   ASSERT_NE(Light, nullptr);
