@@ -167,6 +167,8 @@ public:
   void ClampVelocities();
   std::vector<TPhysicsContact> &ContactsCache() { return FContacts; }
   bool InWorld() const { return FInWorld; }
+  /* Enters Bullet's world if it should be there and is not yet. */
+  void EnterBulletWorld();
 
 private:
   std::unique_ptr<TPhysicsShape> Attach(std::unique_ptr<btCollisionShape> Shape, Single Volume,
@@ -194,7 +196,10 @@ private:
   Single FMass = 0;
   Single FMaxLinearPerStep = 0;
   Single FMaxAngularPerStep = 0;
+  /* Should take part in the simulation (has a shape and is active). */
   bool FInWorld = false;
+  /* Is in Bullet's world: bodies enter it at the next step or query (see TBulletWorld::EnterPending). */
+  bool FInBullet = false;
   btTransform FPrevious = btTransform::getIdentity();
   btTransform FInterpolated = btTransform::getIdentity();
   std::vector<TPhysicsContact> FContacts;
@@ -267,6 +272,12 @@ public:
   bool ContinuousEnabled() const { return FContinuousEnabled; }
   void BodyCreated(TBulletBody *Body) { FBodies.push_back(Body); }
   void BodyDestroyed(TBulletBody *Body);
+  /* A body wants to enter Bullet's world. */
+  void BodyPending() { FPending = true; }
+  /* Bodies enter Bullet's world once complete (shape, mass, flags and pose set),
+     in the order they were created: setting a body up moves it in and out of
+     the world several times, which would reorder Bullet's lists and cost time. */
+  void EnterPending();
   /* Fills every body's contact cache from the last step, once per step. */
   void UpdateContacts();
   double LastStep() const { return FLastStep; }
@@ -288,6 +299,7 @@ private:
   Single FFrequency = 60;
   bool FContinuousEnabled = true;
   bool FContactsValid = false;
+  bool FPending = false;
   double FLastStep = 1.0 / 60.0;
 };
 
@@ -374,16 +386,26 @@ void TBulletBody::AddToWorld()
 {
   if (FInWorld || !FShape || !FActive)
     return;
-  FWorld.Bt().addRigidBody(FBody.get(), static_cast<int>(FGroups), static_cast<int>(FCollideWith));
   FInWorld = true;
+  FWorld.BodyPending();
 }
 
 void TBulletBody::RemoveFromWorld()
 {
   if (!FInWorld)
     return;
-  FWorld.Bt().removeRigidBody(FBody.get());
+  if (FInBullet)
+    FWorld.Bt().removeRigidBody(FBody.get());
   FInWorld = false;
+  FInBullet = false;
+}
+
+void TBulletBody::EnterBulletWorld()
+{
+  if (!FInWorld || FInBullet)
+    return;
+  FWorld.Bt().addRigidBody(FBody.get(), static_cast<int>(FGroups), static_cast<int>(FCollideWith));
+  FInBullet = true;
 }
 
 btTransform TBulletBody::BodyTransform() const
@@ -402,7 +424,7 @@ void TBulletBody::SetWorldTransform(const TMatrix4 &Value)
     T = T * FShape->Local();
   FBody->setWorldTransform(T);
   FBody->setInterpolationWorldTransform(T);
-  if (FInWorld)
+  if (FInBullet)
     FWorld.Bt().updateSingleAabb(FBody.get());
 }
 
@@ -930,6 +952,15 @@ TBulletWorld::~TBulletWorld()
     FWorld->removeCollisionObject(FWorld->getCollisionObjectArray()[i]);
 }
 
+void TBulletWorld::EnterPending()
+{
+  if (!FPending)
+    return;
+  FPending = false;
+  for (TBulletBody *B : FBodies)
+    B->EnterBulletWorld();
+}
+
 void TBulletWorld::BodyDestroyed(TBulletBody *Body)
 {
   FBodies.erase(std::remove(FBodies.begin(), FBodies.end(), Body), FBodies.end());
@@ -966,6 +997,7 @@ void TBulletWorld::Step(double DeltaTime)
     for (TBulletConstraint *C : FConstraints)
       C->ApplyThreshold();
   }
+  EnterPending();
   const auto Dt = static_cast<btScalar>(DeltaTime);
   FWorld->stepSimulation(Dt, 0, Dt);
   FContactsValid = false;
@@ -1047,6 +1079,7 @@ TPhysicsCastHit TBulletWorld::RayCast(const TVector3 &Origin, const TVector3 &Di
   const Single Length = CastLength(MaxDistance);
   const btVector3 From = ToBt(Origin), To = From + Dir * Length;
   TRayCallback Callback(From, To);
+  EnterPending();
   Callback.m_collisionFilterGroup = -1;
   Callback.m_collisionFilterMask = static_cast<int>(Groups);
   FWorld->rayTest(From, To, Callback);
@@ -1074,6 +1107,7 @@ TPhysicsCastHit TBulletWorld::SphereCast(const TVector3 &Origin, Single Radius, 
   From.setOrigin(ToBt(Origin));
   To.setOrigin(ToBt(Origin) + Dir * Length);
   TSweepCallback Callback(From.getOrigin(), To.getOrigin());
+  EnterPending();
   Callback.m_collisionFilterGroup = -1;
   Callback.m_collisionFilterMask = static_cast<int>(Groups);
   FWorld->convexSweepTest(&Sphere, From, To, Callback);
