@@ -82,6 +82,7 @@ public:
   bool SphereCastable() const override { return FSphereCastable; }
   void SetLocalTransform(const TMatrix4 &Value) override;
   TMatrix4 InterpolatedWorldTransform() const override;
+  void InterpolatedWorldPose(TVector3 &Translation, TQuaternion &Rotation) const override;
   void ResetPreviousTransform() override;
   TPhysicsBody &Body() const override;
 
@@ -159,10 +160,16 @@ public:
   void StorePrevious() { FPrevious = BodyTransform(); }
   void Interpolate(Single Fraction);
   const btTransform &Interpolated() const { return FInterpolated; }
+  /* The rotation of Interpolated (as blended, when it was). */
+  btQuaternion InterpolatedRotation() const
+  {
+    return FInterpolatedRotationKnown ? FInterpolatedRotation : FInterpolated.getRotation();
+  }
   void ResetPrevious()
   {
     FPrevious = BodyTransform();
     FInterpolated = FPrevious;
+    FInterpolatedRotationKnown = false;
   }
   void ClampVelocities();
   std::vector<TPhysicsContact> &ContactsCache() { return FContacts; }
@@ -202,6 +209,8 @@ private:
   bool FInBullet = false;
   btTransform FPrevious = btTransform::getIdentity();
   btTransform FInterpolated = btTransform::getIdentity();
+  btQuaternion FInterpolatedRotation = btQuaternion::getIdentity();
+  bool FInterpolatedRotationKnown = false;
   std::vector<TPhysicsContact> FContacts;
 };
 
@@ -343,7 +352,25 @@ void TBulletShape::SetLocalTransform(const TMatrix4 &Value)
 
 TMatrix4 TBulletShape::InterpolatedWorldTransform() const
 {
+  if (!FHasLocal)
+    return FromBt(FBody.Interpolated());
   return FromBt(FBody.Interpolated() * FLocal);
+}
+
+void TBulletShape::InterpolatedWorldPose(TVector3 &Translation, TQuaternion &Rotation) const
+{
+  btVector3 Origin;
+  btQuaternion Q;
+  if (FHasLocal) {
+    const btTransform T = FBody.Interpolated() * FLocal;
+    Origin = T.getOrigin();
+    Q = T.getRotation();
+  } else {
+    Origin = FBody.Interpolated().getOrigin();
+    Q = FBody.InterpolatedRotation();
+  }
+  Translation = FromBt(Origin);
+  Rotation = TQuaternion(Q.x(), Q.y(), Q.z(), Q.w());
 }
 
 void TBulletShape::ResetPreviousTransform()
@@ -713,6 +740,12 @@ std::unique_ptr<TPhysicsShape> TBulletBody::CreateMesh(const TPhysicsMeshData &M
 void TBulletBody::Interpolate(Single Fraction)
 {
   const btTransform Current = BodyTransform();
+  FInterpolatedRotationKnown = false;
+  // A body that did not move (asleep, static): nothing to blend.
+  if (Current == FPrevious) {
+    FInterpolated = Current;
+    return;
+  }
   if (Fraction <= 0) {
     FInterpolated = FPrevious;
     return;
@@ -722,7 +755,9 @@ void TBulletBody::Interpolate(Single Fraction)
     return;
   }
   FInterpolated.setOrigin(FPrevious.getOrigin().lerp(Current.getOrigin(), Fraction));
-  FInterpolated.setRotation(FPrevious.getRotation().slerp(Current.getRotation(), Fraction));
+  FInterpolatedRotation = FPrevious.getRotation().slerp(Current.getRotation(), Fraction);
+  FInterpolated.setRotation(FInterpolatedRotation);
+  FInterpolatedRotationKnown = true;
 }
 
 void TBulletBody::GetContacts(std::vector<TPhysicsContact> &Contacts) const
@@ -963,8 +998,9 @@ void TBulletWorld::EnterPending()
 
 void TBulletWorld::BodyDestroyed(TBulletBody *Body)
 {
+  // Its contacts went with it (it left Bullet's world first): the caches of the
+  // others stay valid once they forget it.
   FBodies.erase(std::remove(FBodies.begin(), FBodies.end(), Body), FBodies.end());
-  FContactsValid = false;
   for (TBulletBody *B : FBodies) {
     auto &C = B->ContactsCache();
     C.erase(std::remove_if(C.begin(), C.end(), [Body](const TPhysicsContact &X) { return X.Other == Body; }),

@@ -6,6 +6,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/free_notification.h"
 #include "engine/base/log.h"
+#include "engine/math/quaternions.h"
 #include "engine/math/transformation.h"
 #include "engine/transform/physics_collider.h"
 #include "engine/transform/physics_kit.h"
@@ -435,6 +436,8 @@ void TZelmarRigidBody::InternalRemoveDeinitializingListener(const TDelegate<void
 
 void TZelmarRigidBody::InternalTransformChanged()
 {
+  if (!FDuringSetTransformation)
+    FSynced = TSynced::None;
   if (FDuringSetTransformation || FState != TState::WithCollider)
     return;
   TZelmarTransform *P = Parent();
@@ -470,20 +473,45 @@ void TZelmarRigidBody::Update(Single SecondsPassed, TRemoveType &RemoveMe)
 {
   TZelmarBehavior::Update(SecondsPassed, RemoveMe);
   TZelmarTransform *P = Parent();
-  if (!P || (P->World() && !P->World()->EnablePhysics()) || !FDynamic)
+  if (!P || (P->World() && !P->World()->EnablePhysics()) || !FDynamic) {
+    // Meanwhile the transform may move without its body.
+    FSynced = TSynced::None;
     return;
+  }
   TPhysicsShape *S = InternalShape();
   FDuringSetTransformation = true;
   try {
     if (S && P->UniqueParent()) {
-      TMatrix4 M = P->UniqueParent()->WorldInverseTransform() * S->InterpolatedWorldTransform();
-      if (FCollider->InternalHasLocalTransform())
-        M = M * FCollider->InternalInverseLocalTransform();
-      TVector3 Translation, Scale;
-      TVector4 Rotation;
-      MatrixDecompose(M, Translation, Rotation, Scale);
-      P->SetRotation(Rotation);
-      P->SetTranslation(Translation);
+      const TMatrix4 &ParentInverse = P->UniqueParent()->WorldInverseTransform();
+      if (!FCollider->InternalHasLocalTransform() &&
+          TMatrix4::PerfectlyEquals(ParentInverse, TMatrix4::Identity())) {
+        // The body's pose is the transform's: no matrices to take apart.
+        TVector3 Translation;
+        TQuaternion Rotation;
+        S->InterpolatedWorldPose(Translation, Rotation);
+        // A body at rest: the transform shows this pose already.
+        if (FSynced != TSynced::Direct || !TVector3::PerfectlyEquals(Translation, FSyncedTranslation) ||
+            !TVector4::PerfectlyEquals(Rotation.Data(), FSyncedRotation.Data())) {
+          P->SetRotation(Rotation.LazyNormalize().ToAxisAngle());
+          P->SetTranslation(Translation);
+          FSyncedTranslation = Translation;
+          FSyncedRotation = Rotation;
+          FSynced = TSynced::Direct;
+        }
+      } else {
+        TMatrix4 M = ParentInverse * S->InterpolatedWorldTransform();
+        if (FCollider->InternalHasLocalTransform())
+          M = M * FCollider->InternalInverseLocalTransform();
+        if (FSynced != TSynced::Matrix || !TMatrix4::PerfectlyEquals(M, FSyncedPose)) {
+          TVector3 Translation, Scale;
+          TVector4 Rotation;
+          MatrixDecompose(M, Translation, Rotation, Scale);
+          P->SetRotation(Rotation);
+          P->SetTranslation(Translation);
+          FSyncedPose = M;
+          FSynced = TSynced::Matrix;
+        }
+      }
     }
   } catch (...) {
     FDuringSetTransformation = false;

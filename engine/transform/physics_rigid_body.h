@@ -10,6 +10,7 @@
 
 #include "engine/base/delegate.h"
 #include "engine/files/persistent_vectors.h"
+#include "engine/math/quaternions.h"
 #include "engine/transform/behavior.h"
 #include "engine/transform/physics_properties.h"
 
@@ -171,6 +172,15 @@ private:
   TZelmarComponentNotification *FInitializedListeners = nullptr;
   TZelmarComponentNotification *FDeinitializingListeners = nullptr;
   bool FDuringSetTransformation = false;
+  /* The pose Update last gave the transform: a body at rest gives the same one
+     again, and the transform need not change. Under a parent with the identity
+     transformation the body's translation and rotation, else the matrix
+     relative to the parent. */
+  enum class TSynced { None, Direct, Matrix };
+  TSynced FSynced = TSynced::None;
+  TVector3 FSyncedTranslation{0, 0, 0};
+  TQuaternion FSyncedRotation{0, 0, 0, 1};
+  TMatrix4 FSyncedPose;
   bool FMultipleInstancesWarningDone = false;
   /* Cleared by the destructor: collision handlers may free the body. */
   std::shared_ptr<bool> FAlive;
