@@ -64,6 +64,29 @@ void TZelmarRigidBody::PublishProperties(TPropertyBuilder<TZelmarRigidBody> &P)
   P.Property("Layer", &T::Layer, &T::SetLayer).Default(0);
 }
 
+TPropertySections TZelmarRigidBody::PropertySections(const std::string &PropertyName) const
+{
+  static const char *const Basic[] = {"Dynamic",
+                                      "Animated",
+                                      "Trigger",
+                                      "Gravity",
+                                      "LockTranslation",
+                                      "Exists",
+                                      "AngularVelocityPersistent",
+                                      "AngularVelocityDamp",
+                                      "MaxAngularVelocity",
+                                      "LinearVelocityPersistent",
+                                      "LinearVelocityDamp",
+                                      "MaxLinearVelocity",
+                                      "CollisionDetection",
+                                      "LockRotation",
+                                      "Layer"};
+  for (const char *N : Basic)
+    if (PropertyName == N)
+      return {psBasic};
+  return TZelmarBehavior::PropertySections(PropertyName);
+}
+
 // Settings ---------------------------------------------------------------------------
 
 void TZelmarRigidBody::ApplyBodyType()
@@ -441,17 +464,30 @@ void TZelmarRigidBody::InternalTransformChanged()
   if (FDuringSetTransformation || FState != TState::WithCollider)
     return;
   TZelmarTransform *P = Parent();
-  if (P->WorldReferences() > 1)
-    WriteWarningOnce(FMultipleInstancesWarningDone,
-                     "Physics on " + P->Name() +
-                         " cannot work reliably. Reason: it is present multiple times inside the Viewport, "
-                         "because it is inside \"TZelmarTransformReference.Reference\".");
+  WarnMultipleInstances();
   TVector3 Translation, Scale;
   TVector4 Rotation;
   MatrixDecompose(P->WorldTransform(), Translation, Rotation, Scale);
   FBody->SetWorldTransform(TranslationMatrix(Translation) * RotationMatrixRad(Rotation));
   if (TPhysicsShape *S = InternalShape())
     S->ResetPreviousTransform();
+}
+
+void TZelmarRigidBody::WarnMultipleInstances()
+{
+  TZelmarTransform *P = Parent();
+  if (P && P->WorldReferences() > 1)
+    WriteWarningOnce(
+        FMultipleInstancesWarningDone,
+        "Physics on " + P->Name() +
+            " cannot work reliably. Reason: it is present multiple times inside the Viewport, because it is "
+            "inside \"TZelmarTransformReference.Reference\".\n  Possible solutions:\n  A. Duplicate (clone) "
+            "the "
+            "instance, thus not use TZelmarTransformReference.\n  B. Alternatively, keep using "
+            "TZelmarTransformReference, but attach the TZelmarXxxCollider and TZelmarRigidBody components to "
+            "a "
+            "transformation higher in the tree, that is: not within the "
+            "\"TZelmarTransformReference.Reference\".");
 }
 
 void TZelmarRigidBody::InternalExistsChanged()
@@ -478,6 +514,7 @@ void TZelmarRigidBody::Update(Single SecondsPassed, TRemoveType &RemoveMe)
     FSynced = TSynced::None;
     return;
   }
+  WarnMultipleInstances();
   TPhysicsShape *S = InternalShape();
   FDuringSetTransformation = true;
   try {

@@ -6,6 +6,7 @@
 // collisions and offers forces, impulses and casts. Main thread only.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/delegate.h"
@@ -101,6 +102,7 @@ public:
   void Setup2D();
 
   void Update(Single SecondsPassed, TRemoveType &RemoveMe) override;
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
   void WorldAfterAttach() override;
   void WorldBeforeDetach() override;
   bool CanAttachToParent(TZelmarTransform *NewParent, std::string &ReasonWhyCannot) override;
@@ -136,6 +138,8 @@ private:
   void UpdateHook();
   void PostStep(TPhysicsBody *Body);
   TVector3 Masked(const TVector3 &V, TAxes Locked) const;
+  /* Once per initialisation, when the parent is in its world more than once. */
+  void WarnMultipleInstances();
   TVector3 GetLinearVelocityValue() { return FLinearVelocity; }
   TVector3 GetAngularVelocityValue() { return FAngularVelocity; }
   void SetLinearVelocityValue(const TVector3 &V) { SetLinearVelocity(V); }

@@ -6,8 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/base/free_notification.h"
+#include "engine/files/component_json_factory.h"
 #include "engine/files/serializable_components.h"
 #include "engine/math/vectors_free_functions.h"
 #include "engine/transform/physics_kit.h"
@@ -337,6 +340,61 @@ TEST(PhysicsWorld, BoxWithoutPositiveSizeRaises)
   TZelmarBoxCollider *Box;
   S.AddBody(TVector3(0, 0, 0), Box);
   EXPECT_THROW(Box->SetSize(TVector3(1, 0, 1)), EPhysicsError);
+}
+
+TEST(PhysicsWorld, OlderScaleKeysOfAColliderBecomeItsSizeScale)
+{
+  struct TCase {
+    const char *Name;
+    const char *Json;
+    Single SizeScale;
+  };
+  const TCase Cases[] = {
+      {"3D: the average of three",
+       R"({"$$ClassName" : "TZelmarSphereCollider", "ScalePersistent" : {"X" : 2.0, "Y" : 3.0, "Z" : 4.0}})",
+       3},
+      {"2D: the average of X and Y",
+       R"({"$$ClassName" : "TZelmarBoxCollider", "Mode2D" : true,)"
+       R"( "SizeScalePersistent" : {"X" : 2.0, "Y" : 4.0, "Z" : 100.0}})",
+       3},
+      {"the default (1, 1, 1): nothing",
+       R"({"$$ClassName" : "TZelmarSphereCollider", "SizeScale" : 0.5,)"
+       R"( "ScalePersistent" : {"X" : 1.0, "Y" : 1.0, "Z" : 1.0}})",
+       0.5f},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    test::TLogCapture Log;
+    TComponent Owner(nullptr);
+    auto *Collider = dynamic_cast<TZelmarCollider *>(ComponentLoadFromString(C.Json, &Owner));
+    ASSERT_TRUE(Collider);
+    EXPECT_FLOAT_EQ(Collider->SizeScale(), C.SizeScale);
+    EXPECT_EQ(Log.CountWarnings("renamed now to SizeScale"), C.SizeScale == 0.5f ? 0 : 1);
+  }
+}
+
+TEST(PhysicsWorld, BasicSectionsAndDesignWarnings)
+{
+  TZelmarRigidBody Body(nullptr);
+  EXPECT_TRUE(Body.PropertySections("Layer").Contains(psBasic));
+  EXPECT_FALSE(Body.PropertySections("Tag").Contains(psBasic));
+  TZelmarBoxCollider Box(nullptr);
+  EXPECT_TRUE(Box.PropertySections("SizePersistent").Contains(psBasic));
+  EXPECT_TRUE(Box.PropertySections("Friction").Contains(psBasic));
+  TZelmarSphereCollider Sphere(nullptr);
+  EXPECT_FALSE(Sphere.PropertySections("SizePersistent").Contains(psBasic));
+  TZelmarRopeJoint Rope(nullptr);
+  EXPECT_TRUE(Rope.PropertySections("ConnectedAnchorPersistent").Contains(psBasic));
+  EXPECT_TRUE(Rope.PropertySections("Breakable").Contains(psBasic));
+  TZelmarGrabJoint Grab(nullptr);
+  EXPECT_TRUE(Grab.PropertySections("MaxForce").Contains(psBasic));
+  EXPECT_FALSE(Grab.PropertySections("Connected").Contains(psBasic));
+  // A mesh collider without a mesh says so.
+  TZelmarMeshCollider Mesh(nullptr);
+  std::vector<std::string> Lines;
+  Mesh.CollectDesignWarnings(Lines);
+  EXPECT_EQ(Lines,
+            std::vector<std::string>{"Mesh is unassigned, TZelmarMeshCollider effectively doesn't work"});
 }
 
 TEST(PhysicsWorld, StartUpRegistersBodiesAndCollidersTwice)
