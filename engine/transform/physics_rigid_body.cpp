@@ -509,7 +509,11 @@ void TZelmarRigidBody::Update(Single SecondsPassed, TRemoveType &RemoveMe)
 {
   TZelmarBehavior::Update(SecondsPassed, RemoveMe);
   TZelmarTransform *P = Parent();
-  if (!P || (P->World() && !P->World()->EnablePhysics()) || !FDynamic) {
+  // An editor designing or pausing the simulation: the transforms are the editor's.
+  const TZelmarApplicationMode Mode = ApplicationMode();
+  const bool EditorHolds =
+      Mode == TZelmarApplicationMode::appDesign || Mode == TZelmarApplicationMode::appSimulationPaused;
+  if (EditorHolds || !P || (P->World() && !P->World()->EnablePhysics()) || !FDynamic) {
     // Meanwhile the transform may move without its body.
     FSynced = TSynced::None;
     return;
