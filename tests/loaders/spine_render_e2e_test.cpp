@@ -89,10 +89,6 @@ TRedPlace RedPlace(const TRGBImage &Image)
   return R;
 }
 
-} // namespace spine_render_test
-
-namespace spine_render_test {
-
 TEST(SpineRender, MidAnimationDiffersFromTheRestPose)
 {
   if (!HasDisplay())
@@ -153,6 +149,39 @@ TEST(SpineRender, MidAnimationDiffersFromTheRestPose)
   EXPECT_FALSE(Probe(2, Places[0]));
   EXPECT_TRUE(Probe(2, Places[2]));
   EXPECT_FALSE(Probe(0, Places[2]));
+}
+
+TEST(SpineRender, ClippingAttachmentClipsNothingDrawn)
+{
+  // The clipping polygon's planes are alone in their attachment's group, so the red square
+  // beside them on the same bone is drawn whole: as many red pixels as without the polygon.
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteSolidPng(Dir.File("images/red.png"), TVector3Byte(255, 0, 0));
+  const std::string Plain = R"({"bones": [{"name": "root"}],
+    "slots": [{"name": "hand", "bone": "root", "attachment": "red"})";
+  const std::string Skin = R"("hand": {"red": {"width": 16, "height": 16}})";
+  WriteFile(Dir.File("plain.json"), Plain + "], \"skins\": {\"default\": {" + Skin + "}}}");
+  WriteFile(
+      Dir.File("clipped.json"),
+      Plain + R"(, {"name": "c", "bone": "root", "attachment": "clip"}], "skins": {"default": {)" + Skin +
+          R"(, "c": {"clip": {"type": "clipping", "vertexCount": 4, "vertices": [0, 0, 4, 0, 4, 4, 0, 4]}}}}})");
+  int Red[2] = {-1, -1};
+  const char *Names[2] = {"plain", "clipped"};
+  for (int I = 0; I < 2; ++I) {
+    const std::string Out = Dir.File(std::string(Names[I]) + ".png");
+    const TProcessResult R =
+        RunProcess(ZelmarToolPath(), {"render", Dir.File(std::string(Names[I]) + ".json"), Out, "100x100"},
+                   "", {"ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_EQ(R.ExitStatus, 0) << Names[I] << ": " << R.Error;
+    const auto Image = LoadImage(Out);
+    const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
+    ASSERT_NE(Rgb, nullptr);
+    Red[I] = RedPlace(*Rgb).Count;
+  }
+  EXPECT_GT(Red[0], 100);
+  EXPECT_EQ(Red[1], Red[0]);
 }
 
 } // namespace spine_render_test
