@@ -320,6 +320,9 @@ private:
     const Integer *Par = Parent.data();
     unsigned char *D = Dirty.data();
     size_t Computed = 0;
+    // Slots to fetch ahead of the one computed: a moved subtree is mostly a
+    // run of slots, and the hardware alone fetches them too late.
+    constexpr size_t Ahead = 6;
     for (size_t I = FirstDirty; I < Count; ++I) {
       const Integer P = Par[I];
       const unsigned char Own = D[I];
@@ -327,7 +330,14 @@ private:
         if (P < 0 || !D[P])
           continue;
         D[I] = DirtyFromParent;
-      } else if (Own == DirtyOwn) {
+      }
+      if (I + Ahead < Count) {
+        __builtin_prefetch(&M[I + Ahead].Local, 0, 3);
+        __builtin_prefetch(&M[I + Ahead].LocalInverse, 0, 3);
+        __builtin_prefetch(&M[I + Ahead].World, 1, 3);
+        __builtin_prefetch(&M[I + Ahead].WorldInverse, 1, 3);
+      }
+      if (Own == DirtyOwn) {
         // A moved node: what the computation reads of its local transformation.
         const TZelmarTransform *N = Node[I];
         Translation[I] = N->FTranslation;
