@@ -134,6 +134,8 @@ struct TWorldMatrixSlots : TWorldMatrixTableView {
   std::vector<unsigned char> Dirty;
   /* Nodes of the world waiting for a slot (nullptr: left again). */
   std::vector<const TZelmarTransform *> Joining;
+  /* The walk of AppendSubtree (kept for its memory). */
+  std::vector<std::pair<const TZelmarTransform *, Integer>> Stack;
   size_t FirstDirty = 0;
   size_t FirstDetached = NoSlot;
   size_t FreeCount = 0;
@@ -227,7 +229,7 @@ private:
   /* Slots for Top's subtree through unique parents (preorder), below ParentSlot. */
   void AppendSubtree(const TZelmarTransform *Top, Integer ParentSlot)
   {
-    std::vector<std::pair<const TZelmarTransform *, Integer>> Stack;
+    Stack.clear();
     Stack.emplace_back(Top, ParentSlot);
     while (!Stack.empty()) {
       const auto [N, P] = Stack.back();
@@ -722,11 +724,13 @@ void TZelmarTransform::ChildAdded(TZelmarTransform *Child)
     Child->FUniqueParent = this;
     Child->SetInheritedExists(FExistsInRoot);
   }
+  // The table follows the new link before anything (a behaviour told of a new
+  // world) can ask for matrices.
+  if (NewUniqueParent)
+    Child->RelinkInWorldTable();
   BumpStamp();
   if (FWorld)
     Child->AddToWorld(FWorld);
-  if (NewUniqueParent)
-    Child->RelinkInWorldTable();
 }
 
 void TZelmarTransform::ChildRemoved(TZelmarTransform *Child)
