@@ -165,10 +165,10 @@ TEST_P(GeneratedTexturesModes, RenderWhenAsked)
   auto *Texture = dynamic_cast<TRenderedTextureNode *>(
       Scene.RootNode()->FindNode(TRenderedTextureNode::StaticClass(), "Tex"));
   ASSERT_NE(Texture, nullptr);
-  ASSERT_EQ(CollectGeneratedTextures(Scene).size(), 1u);
+  ASSERT_EQ(Scene.GeneratedTextures().size(), 1u);
   Integer Calls = 0;
   TRenderTarget Target = rtScreen;
-  const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget T) {
+  const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget T, const TGeneratedViewSettings &) {
     ++Calls;
     Target = T;
   };
@@ -182,8 +182,9 @@ TEST_P(GeneratedTexturesModes, RenderWhenAsked)
     EXPECT_EQ(UpdateGeneratedTextures(Scene, Count, View), Case.Renders[Frame]) << "frame " << Frame;
     EXPECT_EQ(Calls, Case.Renders[Frame]) << "frame " << Frame;
   }
-  if (Case.Renders[0] > 0)
+  if (Case.Renders[0] > 0) {
     EXPECT_EQ(Target, rfRenderedTexture);
+  }
   EXPECT_EQ(Texture->FdUpdate->Value(), Case.ModeAfter);
 }
 
@@ -198,7 +199,7 @@ TEST(GeneratedTexturesFrames, OncePerUpdateFrame)
   THiddenGLWindow Window(Requirements, Size, Size);
   TZelmarScene Scene(nullptr);
   Scene.LoadUrl(Dir.File("scene.x3dv"));
-  const TRenderFromViewFunction Nothing = [](const TRenderCamera &, TRenderTarget) {};
+  const TRenderFromViewFunction Nothing = [](const TRenderCamera &, TRenderTarget, const TGeneratedViewSettings &) {};
   TGeneratedTexturesView View;
   View.FrameNumber = 7;
   EXPECT_EQ(UpdateGeneratedTextures(Scene, Nothing, View), 1);
@@ -226,7 +227,9 @@ TEST(GeneratedTexturesFrames, CameraInWorldSpace)
   TGeneratedTexturesView View;
   View.SceneTransform = TranslationMatrix(TVector3(0, 0, -10));
   UpdateGeneratedTextures(
-      Scene, [&](const TRenderCamera &Camera, TRenderTarget) { Positions.push_back(Camera.Position); }, View);
+      Scene, [&](const TRenderCamera &Camera, TRenderTarget, const TGeneratedViewSettings &) {
+        Positions.push_back(Camera.Position);
+      }, View);
   ASSERT_EQ(Positions.size(), 6u);
   EXPECT_TRUE(TVector3::Equals(Positions[0], TVector3(0, 0, -10), 1e-4f)) << Positions[0].ToString();
 }
@@ -255,7 +258,7 @@ TEST(GeneratedTexturesCubeMap, SixFacesAroundTheShape)
   Scene.LoadUrl(Dir.File("scene.x3dv"));
   std::vector<TVector3> Positions, Directions;
   std::vector<const TShape *> Avoided;
-  const TRenderFromViewFunction Record = [&](const TRenderCamera &Camera, TRenderTarget Target) {
+  const TRenderFromViewFunction Record = [&](const TRenderCamera &Camera, TRenderTarget Target, const TGeneratedViewSettings &) {
     EXPECT_EQ(Target, rtCubeMapEnvironment);
     Positions.push_back(Camera.Position);
     Directions.push_back(Camera.Direction);
@@ -315,12 +318,12 @@ TEST_P(GeneratedTexturesRefused, NothingRendered)
   {
     TZelmarScene Scene(nullptr);
     Scene.LoadUrl(Dir.File("scene.x3dv"));
-    const std::vector<TGeneratedTexture> List = CollectGeneratedTextures(Scene);
+    const TGeneratedTextureList List = Scene.GeneratedTextures();
     ASSERT_EQ(List.size(), 1u);
     TTextureType Type = tt3D;
     EXPECT_EQ(PrepareGeneratedTexture(*List[0].Node, Type) != 0, Case.HasTexture);
     Integer Calls = 0;
-    const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget) { ++Calls; };
+    const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget, const TGeneratedViewSettings &) { ++Calls; };
     for (Integer Frame = 0; Frame < 2; ++Frame) {
       TGeneratedTexturesView View;
       View.VisibleChangeCounter = View.GeometryChangeCounter = Frame + 1;
