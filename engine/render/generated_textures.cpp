@@ -398,11 +398,14 @@ bool MirrorCamera(TViewpointMirrorNode &Mirror, TShape *Shape, TGeneratedTexture
     return Fail("ViewpointMirror can only work in a scene that is part of the viewport exactly once");
   if (!View.CameraViewKnown)
     return Fail("ViewpointMirror will not work correctly until camera vectors are known");
-  TAbstractGeometryNode *Geometry = Shape->Geometry();
-  TMFVec3f *Coordinates = Geometry != nullptr ? Geometry->Coordinates(Shape->State()) : nullptr;
+  // The geometry node's own coordinates (not those of a primitive's triangles).
+  TAbstractGeometryNode *Geometry = Shape->OriginalGeometry();
+  TMFVec3f *Coordinates = nullptr;
+  if (Geometry == nullptr || !Geometry->InternalCoord(Shape->OriginalState(), Coordinates))
+    Coordinates = nullptr;
   if (Coordinates == nullptr || Coordinates->Count() == 0)
     return Fail("ViewpointMirror can only be used on node with coordinates");
-  const TMatrix4 World = View.SceneTransform * Shape->State().Transform();
+  const TMatrix4 World = View.SceneTransform * Shape->OriginalState().Transform();
   std::vector<TVector3> Points;
   Points.reserve(std::size_t(Coordinates->Count()));
   for (const TVector3 &P : Coordinates->Items())
