@@ -367,8 +367,7 @@ bool PlaneOfPoints(const std::vector<TVector3> &Points, TVector4 &Plane)
     return false;
   TVector3 Normal(0, 0, 0);
   for (std::size_t I = 2; I < Points.size(); ++I) {
-    const TVector3 Direction =
-        TVector3::CrossProduct(Points[I - 1] - Points[0], Points[I] - Points[0]);
+    const TVector3 Direction = TVector3::CrossProduct(Points[I - 1] - Points[0], Points[I] - Points[0]);
     if (Direction.LengthSqr() > 0)
       Normal = Normal + Direction.Normalize();
   }
@@ -500,8 +499,9 @@ void AddNodeAndChildren(TX3DNodeSet &Set, TX3DNode *Node)
   Node->EnumerateNodes(TX3DNodeProc::Method<&TNodeSetCollector::Add>(&Collector), false);
 }
 
-bool UpdateRendered(TZelmarScene &Scene, TRenderedTextureNode &Node, TShape *Shape, TGeneratedTextureResource &R,
-                    const TRenderFromViewFunction &RenderFunction, const TGeneratedTexturesView &View)
+bool UpdateRendered(TZelmarScene &Scene, TRenderedTextureNode &Node, TShape *Shape,
+                    TGeneratedTextureResource &R, const TRenderFromViewFunction &RenderFunction,
+                    const TGeneratedTexturesView &View)
 {
   const TRenderCamera Camera = RenderedTextureCamera(Scene, Node, Shape, R, View);
   TGeneratedViewSettings Settings;

@@ -80,8 +80,8 @@ struct TGeneratedViewSettings {
 
 /* Draws the world as Camera sees it into the bound target, with Settings; the viewport,
    the projection matrix and a cleared target are set up by the caller. */
-using TRenderFromViewFunction =
-    std::function<void(const TRenderCamera &Camera, TRenderTarget Target, const TGeneratedViewSettings &Settings)>;
+using TRenderFromViewFunction = std::function<void(const TRenderCamera &Camera, TRenderTarget Target,
+                                                   const TGeneratedViewSettings &Settings)>;
 
 /* The camera moved: every RenderedTexture of Scene needs an update (ALWAYS renders it
    in the next update). */

@@ -310,8 +310,7 @@ void ApplyShapeTexturePlan(const TShapeTexturePlan &Plan, const TGeometryArrays 
     Use(S.CoordinateSet);
   for (std::size_t Set = 0; Set < Used.size(); ++Set)
     if (const TGeometryTexCoord *TexCoord = Arrays.TexCoordUnit(Cardinal(Set));
-        Used[Set] && TexCoord != nullptr)
-    {
+        Used[Set] && TexCoord != nullptr) {
       if (TexCoord->Generation == tgBounds2d || TexCoord->Generation == tgBounds3d)
         for (Integer Component = 0; Component < (TexCoord->Generation == tgBounds2d ? 2 : 3); ++Component)
           Shader.EnableTexGen(Integer(Set), tgObject, Component,

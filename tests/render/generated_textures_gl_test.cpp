@@ -168,7 +168,8 @@ TEST_P(GeneratedTexturesModes, RenderWhenAsked)
   ASSERT_EQ(Scene.GeneratedTextures().size(), 1u);
   Integer Calls = 0;
   TRenderTarget Target = rtScreen;
-  const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget T, const TGeneratedViewSettings &) {
+  const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget T,
+                                            const TGeneratedViewSettings &) {
     ++Calls;
     Target = T;
   };
@@ -199,7 +200,8 @@ TEST(GeneratedTexturesFrames, OncePerUpdateFrame)
   THiddenGLWindow Window(Requirements, Size, Size);
   TZelmarScene Scene(nullptr);
   Scene.LoadUrl(Dir.File("scene.x3dv"));
-  const TRenderFromViewFunction Nothing = [](const TRenderCamera &, TRenderTarget, const TGeneratedViewSettings &) {};
+  const TRenderFromViewFunction Nothing = [](const TRenderCamera &, TRenderTarget,
+                                             const TGeneratedViewSettings &) {};
   TGeneratedTexturesView View;
   View.FrameNumber = 7;
   EXPECT_EQ(UpdateGeneratedTextures(Scene, Nothing, View), 1);
@@ -227,9 +229,11 @@ TEST(GeneratedTexturesFrames, CameraInWorldSpace)
   TGeneratedTexturesView View;
   View.SceneTransform = TranslationMatrix(TVector3(0, 0, -10));
   UpdateGeneratedTextures(
-      Scene, [&](const TRenderCamera &Camera, TRenderTarget, const TGeneratedViewSettings &) {
+      Scene,
+      [&](const TRenderCamera &Camera, TRenderTarget, const TGeneratedViewSettings &) {
         Positions.push_back(Camera.Position);
-      }, View);
+      },
+      View);
   ASSERT_EQ(Positions.size(), 6u);
   EXPECT_TRUE(TVector3::Equals(Positions[0], TVector3(0, 0, -10), 1e-4f)) << Positions[0].ToString();
 }
@@ -258,7 +262,8 @@ TEST(GeneratedTexturesCubeMap, SixFacesAroundTheShape)
   Scene.LoadUrl(Dir.File("scene.x3dv"));
   std::vector<TVector3> Positions, Directions;
   std::vector<const TShape *> Avoided;
-  const TRenderFromViewFunction Record = [&](const TRenderCamera &Camera, TRenderTarget Target, const TGeneratedViewSettings &) {
+  const TRenderFromViewFunction Record = [&](const TRenderCamera &Camera, TRenderTarget Target,
+                                             const TGeneratedViewSettings &) {
     EXPECT_EQ(Target, rtCubeMapEnvironment);
     Positions.push_back(Camera.Position);
     Directions.push_back(Camera.Direction);
@@ -323,7 +328,8 @@ TEST_P(GeneratedTexturesRefused, NothingRendered)
     TTextureType Type = tt3D;
     EXPECT_EQ(PrepareGeneratedTexture(*List[0].Node, Type) != 0, Case.HasTexture);
     Integer Calls = 0;
-    const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget, const TGeneratedViewSettings &) { ++Calls; };
+    const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget,
+                                              const TGeneratedViewSettings &) { ++Calls; };
     for (Integer Frame = 0; Frame < 2; ++Frame) {
       TGeneratedTexturesView View;
       View.VisibleChangeCounter = View.GeometryChangeCounter = Frame + 1;

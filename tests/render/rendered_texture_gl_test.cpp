@@ -59,8 +59,8 @@ std::string Emissive(const std::string &Color)
 // green box stands behind it (hidden by it; in the mirror camera's way, were the
 // mirror camera's near plane not beyond the mirror).
 const std::string MirrorScene =
-    Header + "Viewpoint { position 0 0 5 }\n" +
-    "Transform { translation 1.5 0 3 children Shape { " + Emissive("1 0 0") +
+    Header + "Viewpoint { position 0 0 5 }\n" + "Transform { translation 1.5 0 3 children Shape { " +
+    Emissive("1 0 0") +
     " geometry Box { size 0.5 0.5 0.5 } } }\n"
     "Transform { translation -0.75 0 -2.5 children Shape { " +
     Emissive("0 1 0") +
@@ -160,8 +160,9 @@ TEST_P(RenderedTextureMirrorRefused, NormalViewAndOneWarning)
   const TMirrorRefusedCase &Case = GetParam();
   TTempDir Dir;
   WriteText(Dir.File("scene.x3dv"),
-            Header + "Shape { appearance Appearance { texture RenderedTexture { update \"ALWAYS\" "
-                     "dimensions [ 16 16 ] viewpoint ViewpointMirror { } } } geometry " +
+            Header +
+                "Shape { appearance Appearance { texture RenderedTexture { update \"ALWAYS\" "
+                "dimensions [ 16 16 ] viewpoint ViewpointMirror { } } } geometry " +
                 Case.Geometry + " }\n");
   TGLContextRequirements Requirements(nullptr);
   THiddenGLWindow Window(Requirements, Size, Size);
@@ -170,7 +171,7 @@ TEST_P(RenderedTextureMirrorRefused, NormalViewAndOneWarning)
   Scene.LoadUrl(Dir.File("scene.x3dv"));
   std::vector<TVector3> Positions;
   const TRenderFromViewFunction Record = [&](const TRenderCamera &Camera, TRenderTarget,
-                                            const TGeneratedViewSettings &) {
+                                             const TGeneratedViewSettings &) {
     Positions.push_back(Camera.Position);
   };
   TGeneratedTexturesView View;
@@ -199,10 +200,11 @@ TEST(RenderedTextureMirror, CameraReflectedInPlane)
     GTEST_SKIP() << "no display";
   TTempDir Dir;
   WriteText(Dir.File("scene.x3dv"),
-            Header + "Shape { appearance Appearance { texture RenderedTexture { update \"ALWAYS\" "
-                     "dimensions [ 16 16 ] viewpoint ViewpointMirror { distanceFromShape 0.5 } } } "
-                     "geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 -1, 1 -1 1, 1 1 1, -1 1 -1 ] } "
-                     "coordIndex [ 0 1 2 3 -1 ] } }\n");
+            Header +
+                "Shape { appearance Appearance { texture RenderedTexture { update \"ALWAYS\" "
+                "dimensions [ 16 16 ] viewpoint ViewpointMirror { distanceFromShape 0.5 } } } "
+                "geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 -1, 1 -1 1, 1 1 1, -1 1 -1 ] } "
+                "coordIndex [ 0 1 2 3 -1 ] } }\n");
   TGLContextRequirements Requirements(nullptr);
   THiddenGLWindow Window(Requirements, Size, Size);
   TZelmarScene Scene(nullptr);
@@ -220,7 +222,8 @@ TEST(RenderedTextureMirror, CameraReflectedInPlane)
             1);
   ASSERT_EQ(Cameras.size(), 1u);
   // (4, 0, 0) is 2√2 from the plane, its closest point (2, 0, 2); reflected: (0, 0, 4).
-  EXPECT_TRUE(TVector3::Equals(Cameras[0].Position, TVector3(0, 0, 4), 1e-4f)) << Cameras[0].Position.ToString();
+  EXPECT_TRUE(TVector3::Equals(Cameras[0].Position, TVector3(0, 0, 4), 1e-4f))
+      << Cameras[0].Position.ToString();
   const Single H = std::sqrt(0.5f);
   EXPECT_TRUE(TVector3::Equals(Cameras[0].Direction, TVector3(H, 0, -H), 1e-4f))
       << Cameras[0].Direction.ToString();
