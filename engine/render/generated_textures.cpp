@@ -186,6 +186,12 @@ void PrepareRendered(TRenderedTextureNode &Node, TGeneratedTextureResource &R,
                  "GeneratedShadowMap nodes.");
     return;
   }
+  // Further render targets (several colour outputs, depth) are not made: the texture
+  // itself gets the picture. Said once, when the texture is made.
+  if (Node.FdTargets->Count() > 0)
+    WriteWarning("VRML/X3D", Node.DescriptiveName() +
+                                 ": RenderedTexture.targets is not supported, only the texture itself is "
+                                 "rendered");
   R.Type = tt2D;
   R.GLName = NewGLTextureId();
   glBindTexture(GL_TEXTURE_2D, R.GLName);
@@ -442,7 +448,10 @@ bool MirrorCamera(TViewpointMirrorNode &Mirror, TShape *Shape, TGeneratedTexture
   const Single Distance = (P - Position).Length();
   const Single Near = std::max(Mirror.DistanceFromShape() + Distance, 1e-4f);
   const Single Scale = Distance > 0 ? Near / Distance : 1;
-  const Single Far = View.ProjectionFar > Near ? View.ProjectionFar : 0; // 0: infinite
+  // What the main camera sees within its far distance is at most twice the distance to
+  // the plane farther from the mirror camera; the background is drawn between near and
+  // far (at a radius of 2 √(near × far), within them from far > 4 near). 0: infinite.
+  const Single Far = View.ProjectionFar > 0 ? std::max(View.ProjectionFar + 2 * Distance, 5 * Near) : 0;
   const TMatrix4 Projection = FrustumProjectionMatrix(Rect.Left * Scale, Rect.Right() * Scale,
                                                       Rect.Bottom * Scale, Rect.Top() * Scale, Near, Far);
   Camera = CameraFromView(TViewVectors{Position, Direction, Up}, Projection, Near, Far);

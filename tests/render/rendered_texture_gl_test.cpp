@@ -2,7 +2,8 @@
 // the red box standing in front of it on the side where the box is (not swapped), and not
 // the green box behind it; the background, fog and excludeNodes fields change only the
 // texture's picture, not the main view. A mirror on a shape without a plane, or before
-// the camera is known, renders the normal view and warns once.
+// the camera is known, renders the normal view and warns once; further targets are
+// refused with one warning.
 // ZELMAR_GENTEX_PICTURES=<dir> saves the pictures.
 
 #include <gtest/gtest.h>
@@ -57,10 +58,11 @@ std::string Emissive(const std::string &Color)
 // view), its texture placed by the mirror plane. A red box stands in front of it at
 // x = 1.5, z = 3 (outside the camera's view: seen only in the mirror, at the right); a
 // green box stands behind it (hidden by it; in the mirror camera's way, were the
-// mirror camera's near plane not beyond the mirror).
+// mirror camera's near plane not beyond the mirror). Elsewhere the mirror shows the
+// sky of the bound Background.
 const std::string MirrorScene =
-    Header + "Viewpoint { position 0 0 5 }\n" + "Transform { translation 1.5 0 3 children Shape { " +
-    Emissive("1 0 0") +
+    Header + "Background { skyColor 0 0 1 }\nViewpoint { position 0 0 5 }\n" +
+    "Transform { translation 1.5 0 3 children Shape { " + Emissive("1 0 0") +
     " geometry Box { size 0.5 0.5 0.5 } } }\n"
     "Transform { translation -0.75 0 -2.5 children Shape { " +
     Emissive("0 1 0") +
@@ -92,8 +94,9 @@ const TSceneCase Cases[] = {
      {{93, 64, Red, true},
       {35, 64, Red, false},
       {18, 64, Green, false},
+      {18, 64, Blue, true},
       {64, 64, Magenta, false},
-      {64, 64, Grey, true}}},
+      {64, 64, Blue, true}}},
     {"plain_second_view",
      SecondViewScene(""),
      {{64, 50, Green, true}, {64, 80, Grey, true}, {10, 10, Grey, true}}},
@@ -190,6 +193,33 @@ TEST_P(RenderedTextureMirrorRefused, NormalViewAndOneWarning)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RenderedTextureMirrorRefused, ::testing::ValuesIn(MirrorRefusedCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+// Further render targets are not made: the texture itself still renders each time it is
+// asked, with one warning.
+TEST(RenderedTextureTargets, TextureRendersAndTargetsWarnOnce)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteText(Dir.File("scene.x3dv"),
+            Header + "Shape { appearance Appearance { texture RenderedTexture { update \"ALWAYS\" "
+                     "dimensions [ 16 16 ] targets [ ImageTexture { } ] } } geometry Box { } }\n");
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Size, Size);
+  TLogCapture Log;
+  TZelmarScene Scene(nullptr);
+  Scene.LoadUrl(Dir.File("scene.x3dv"));
+  Integer Calls = 0;
+  const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget,
+                                            const TGeneratedViewSettings &) { ++Calls; };
+  TGeneratedTexturesView View;
+  for (Integer Frame = 0; Frame < 2; ++Frame) {
+    View.VisibleChangeCounter = Frame + 1;
+    EXPECT_EQ(UpdateGeneratedTextures(Scene, Count, View), 1);
+  }
+  EXPECT_EQ(Calls, 2);
+  EXPECT_EQ(Log.CountWarnings("RenderedTexture.targets is not supported"), 1) << Log.WarningText();
+}
 
 // The mirror camera: the main camera reflected in the plane (here the tilted plane
 // x = z through the origin, seen from (4, 0, 0)), looking at it straight on, its near
