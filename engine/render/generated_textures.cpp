@@ -691,8 +691,6 @@ Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFuncti
     return 0;
   // A copy: events sent while rendering may change the scene.
   const TGeneratedTextureList List = Scene.GeneratedTextures();
-  if (List.empty())
-    return 0;
   // Timed as the frame profiler's metric, ended on every exit.
   struct TMetric {
     TMetric() { FrameProfiler().Start(fmUpdateGeneratedTextures); }

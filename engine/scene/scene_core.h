@@ -77,6 +77,7 @@ struct TGeneratedTexture {
   TShape *Shape = nullptr;
 };
 using TGeneratedTextureList = std::vector<TGeneratedTexture>;
+
 /* Told that Animation (the TimeSensor) of Scene stopped. */
 using TStopAnimationEvent = TDelegate<void(TZelmarSceneCore *Scene, TTimeSensorNode *Animation)>;
 
