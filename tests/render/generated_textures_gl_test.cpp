@@ -4,7 +4,8 @@
 // never renders (the texture stays magenta), "NEXT_FRAME_ONLY" renders once and then
 // reads "NONE", "ALWAYS" renders again only after the world changed. Sizes from the
 // file are clamped. A GeneratedShadowMap shows, as a texture, the depth seen from its
-// light. ZELMAR_GENTEX_PICTURES=<dir> saves the pictures.
+// light. A mirror shows the box in front of it, reflected. ZELMAR_GENTEX_PICTURES=<dir>
+// saves the pictures.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,22 @@ const TSceneCase Cases[] = {
      "Shape { appearance Appearance { texture RenderedTexture { viewpoint USE Second "
      "update \"NONE\" dimensions [ 64 64 ] } } " QUAD " }\n",
      {{64, 50, Magenta, true}, {64, 80, Magenta, true}}},
+    // A mirror 3 x 3 at z = -1 (its texture coordinates from the mirror plane) in the
+    // sky: the red box in front of it is seen at the right and, smaller, reflected
+    // nearer the middle; the yellow ball low at the left, and its reflection.
+    {"mirror_reflects_box",
+     "#X3D V3.2 utf8\nPROFILE Interchange\n"
+     "Background { skyColor 0.2 0.3 0.6 }\n"
+     "Viewpoint { position 0 0 6 }\n"
+     "Transform { translation 1.2 0 1 children Shape { appearance Appearance { material Material { "
+     "diffuseColor 1 0 0 } } geometry Box { size 0.5 0.5 0.5 } } }\n"
+     "Transform { translation -0.8 -0.6 2 children Shape { appearance Appearance { material Material { "
+     "diffuseColor 1 1 0 } } geometry Sphere { radius 0.3 } } }\n"
+     "Shape { appearance Appearance { texture RenderedTexture { update \"ALWAYS\" dimensions [ 128 128 ] "
+     "viewpoint ViewpointMirror { } } } geometry IndexedFaceSet { "
+     "coord Coordinate { point [ -1.5 -1.5 -1, 1.5 -1.5 -1, 1.5 1.5 -1, -1.5 1.5 -1 ] } "
+     "texCoord TextureCoordinateGenerator { mode \"MIRROR-PLANE\" } coordIndex [ 0 1 2 3 -1 ] } }\n",
+     {{101, 64, Red, true}, {85, 64, Red, true}, {60, 64, Magenta, false}}},
     // The depth seen from a spot light: the box in the middle is nearer than the far
     // plane (grey), around it the cleared depth (white). The quad showing it stands
     // away from the light and casts no shadow.
