@@ -624,8 +624,14 @@ Integer UpdateGeneratedTexturesOfScenes(const std::vector<TZelmarScene *> &Scene
     if (!OnlyCasters) {
       TAbstractBackgroundNode *Node =
           Settings.Background != nullptr ? Settings.Background : Scenes.front()->Backgrounds().Top();
-      if (Node != nullptr)
-        Background.Render(*Node, Camera);
+      if (Node != nullptr) {
+        // The background is drawn at a radius between the near and far planes: with an
+        // infinite far plane (ZFar 0) any radius past the near one.
+        TRenderCamera BackgroundCamera = Camera;
+        if (BackgroundCamera.ZFar <= 0)
+          BackgroundCamera.ZFar = BackgroundCamera.ZNear * 100;
+        Background.Render(*Node, BackgroundCamera);
+      }
     }
     for (TZelmarScene *Scene : Scenes) {
       const bool SavedCasters = Scene->ShadowMapOnlyCasters;

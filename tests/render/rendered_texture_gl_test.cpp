@@ -3,7 +3,7 @@
 // the green box behind it; the background, fog and excludeNodes fields change only the
 // texture's picture, not the main view. A mirror on a shape without a plane, or before
 // the camera is known, renders the normal view and warns once; further targets are
-// refused with one warning.
+// refused with one warning. With an infinite far plane the background still shows.
 // ZELMAR_GENTEX_PICTURES=<dir> saves the pictures.
 
 #include <gtest/gtest.h>
@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/gl/gl_context.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/render_context.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
@@ -193,6 +195,45 @@ TEST_P(RenderedTextureMirrorRefused, NormalViewAndOneWarning)
 
 INSTANTIATE_TEST_SUITE_P(Shapes, RenderedTextureMirrorRefused, ::testing::ValuesIn(MirrorRefusedCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
+
+// Views with an infinite far plane (ProjectionFar 0, as for shadow volumes) still show
+// the texture's background behind the world.
+TEST(RenderedTextureBackground, InfiniteFarPlane)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  // The texture shows the main camera's view (set below at the second viewpoint), whose
+  // far plane the view gives.
+  std::string Text = SecondViewScene("background Background { skyColor 0 0 1 }");
+  Text.replace(Text.find("viewpoint USE Second"), std::string("viewpoint USE Second").size(), "");
+  WriteText(Dir.File("scene.x3dv"), Text);
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Size, Size);
+  TRendererCache Cache;
+  {
+    TZelmarScene Scene(nullptr);
+    Scene.LoadUrl(Dir.File("scene.x3dv"));
+    const TRenderCamera Camera = SceneCamera(Scene, 1);
+    TRenderer Renderer(Cache);
+    TGeneratedTexturesView View;
+    View.CameraViewKnown = true;
+    View.CameraView = TViewVectors{{20, 0, 5}, {0, 0, -1}, {0, 1, 0}};
+    View.ProjectionNear = Camera.ZNear;
+    View.ProjectionFar = 0;
+    EXPECT_EQ(UpdateGeneratedTexturesOfScenes({&Scene}, Renderer, Cache, View), 1);
+    RenderContext()->SetViewport(Rectangle(0, 0, Size, Size));
+    RenderContext()->Clear({cbColor, cbDepth}, TVector4(0.1f, 0.1f, 0.1f, 1));
+    Scene.Render(Renderer, Camera, TMatrix4::Identity());
+    TRGBImage Image(Size, Size);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, Size, Size, GL_RGB, GL_UNSIGNED_BYTE, Image.RawPixels());
+    EXPECT_TRUE(Near(At(Image, 64, 50), Green, 40)) << Show(At(Image, 64, 50));
+    EXPECT_TRUE(Near(At(Image, 64, 80), Blue, 40)) << Show(At(Image, 64, 80));
+  }
+  EXPECT_TRUE(Cache.Empty());
+}
 
 // Further render targets are not made: the texture itself still renders each time it is
 // asked, with one warning.
