@@ -695,7 +695,7 @@ Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFuncti
 {
   if (Scene.GeneratedTextures().empty())
     return 0;
-  // A copy: events sent while rendering may change the scene.
+  // A copy: events sent while rendering may change the scene's list.
   const TGeneratedTextureList List = Scene.GeneratedTextures();
   // Timed as the frame profiler's metric, ended on every exit.
   struct TMetric {
@@ -710,7 +710,12 @@ Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFuncti
     Scene.LastGeneratedTexturesFrame = View.FrameNumber;
   }
   Integer Rendered = 0;
+  // The output events of a texture may rebuild the scene (a route loading an Inline):
+  // the shapes of the list are then gone, the rest waits for the next update.
+  const QWord StateHash = Scene.StateHash();
   for (const TGeneratedTexture &Item : List) {
+    if (Scene.StateHash() != StateHash)
+      break;
     auto *ShadowMap = dynamic_cast<TGeneratedShadowMapNode *>(Item.Node);
     const Int64 Counter = ShadowMap != nullptr ? View.GeometryChangeCounter : View.VisibleChangeCounter;
     if (Counter > Item.Functionality->WorldCounter) {

@@ -113,7 +113,9 @@ struct TGeneratedTexturesView {
 /* Renders Scene's generated textures whose update rule asks for it (see above); answers
    how many were rendered. Around each rendering the scene leaves out the shape carrying
    a generated cube map, and a shadow map sees only shadow casters. Nothing when
-   View.FrameNumber is that of the scene's last update. */
+   View.FrameNumber is that of the scene's last update. When a texture's output events
+   rebuild the scene (a route loading an Inline), the textures after it wait for the
+   next update. */
 Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFunction &RenderFunction,
                                 const TGeneratedTexturesView &View);
 

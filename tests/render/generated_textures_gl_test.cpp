@@ -228,6 +228,40 @@ TEST(GeneratedTexturesFrames, OncePerUpdateFrame)
   EXPECT_EQ(UpdateGeneratedTextures(Scene, Nothing, View), 1) << "next frame, the world changed";
 }
 
+// A texture's output event that rebuilds the scene while the textures render (its
+// rendering event loads an Inline): the textures after it wait for the next update
+// (their shapes are gone), none is rendered from a freed shape.
+TEST(GeneratedTexturesFrames, RebuildWhileRenderingStopsTheRest)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteText(Dir.File("inner.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\nShape { geometry Box { } }\n");
+  WriteText(Dir.File("scene.x3dv"),
+            "#X3D V3.2 utf8\nPROFILE Interchange\n"
+            "Shape { appearance Appearance { texture DEF Tex RenderedTexture { update \"NEXT_FRAME_ONLY\" "
+            "dimensions [ 16 16 ] } } " QUAD " }\n"
+            "Shape { appearance Appearance { texture GeneratedCubeMapTexture { update \"NEXT_FRAME_ONLY\" "
+            "size 4 } } geometry Sphere { } }\n"
+            "DEF Inl Inline { load FALSE url \"inner.x3dv\" }\n"
+            "ROUTE Tex.rendering TO Inl.set_load\n");
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Size, Size);
+  TZelmarScene Scene(nullptr);
+  Scene.LoadUrl(Dir.File("scene.x3dv"));
+  Scene.SetProcessEvents(true);
+  const Cardinal Rebuilds = Scene.ChangedAllCount();
+  std::vector<TRenderTarget> Targets;
+  const TRenderFromViewFunction Record = [&](const TRenderCamera &, TRenderTarget Target,
+                                             const TGeneratedViewSettings &) { Targets.push_back(Target); };
+  EXPECT_EQ(UpdateGeneratedTextures(Scene, Record, TGeneratedTexturesView()), 1);
+  EXPECT_GT(Scene.ChangedAllCount(), Rebuilds) << "the Inline loaded";
+  EXPECT_EQ(Targets, std::vector<TRenderTarget>{rfRenderedTexture});
+  Targets.clear();
+  EXPECT_EQ(UpdateGeneratedTextures(Scene, Record, TGeneratedTexturesView()), 1);
+  EXPECT_EQ(Targets, std::vector<TRenderTarget>(6, rtCubeMapEnvironment));
+}
+
 // A scene placed in the world: the cube map's views start at the shape's centre in world
 // space.
 TEST(GeneratedTexturesFrames, CameraInWorldSpace)
