@@ -399,7 +399,8 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
         }
     }
     UpdateShapesSpatial();
-    GeneratedTextures(); // the rebuild makes the list at once
+    FGeneratedTexturesHash = 0; // the rebuild makes the list at once, from every shape
+    GeneratedTextures();
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
     BuildAnimationsList();
   } catch (...) {
