@@ -117,6 +117,9 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape)) {
       if (Shape == AvoidShapeForCubeMap || (ShadowMapOnlyCasters && !ShapeCastsShadowsHere(*Shape)))
         continue;
+      if (ExcludedNodes != nullptr &&
+          (ExcludedNodes->count(Shape->Node()) != 0 || ExcludedNodes->count(Shape->OriginalGeometry()) != 0))
+        continue;
       // Shapes wholly outside the view are not drawn.
       const TBox3D Box = GLShape->BoundingBox();
       if (!Box.IsEmpty() && !Frustum.Box3DCollisionPossibleSimple(Box)) {
@@ -127,7 +130,7 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
     }
   SortBackToFront(Blended, Camera, SceneTransform);
 
-  Renderer.SetFog(dynamic_cast<TFogNode *>(Fogs().Top()));
+  Renderer.SetFog(FogOverride != nullptr ? FogOverride : dynamic_cast<TFogNode *>(Fogs().Top()));
   Renderer.RenderBegin(Camera, Lights(Camera));
   ++FRenderFrame;
   FOcclusionUsed = FOcclusionCulling && OcclusionCullingUsable();
@@ -303,6 +306,9 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
   // Textures rendered from the scene (generated cube maps, rendered textures), first.
   {
     TGeneratedTexturesView View;
+    // The camera is known: mirrors reflect it.
+    View.CameraViewKnown = true;
+    View.CameraView = TViewVectors{Camera.Position, Camera.Direction, Camera.Up};
     View.ProjectionNear = Camera.ZNear;
     View.ProjectionFar = Camera.ZFar;
     View.ClearColor = TVector4(Background.X, Background.Y, Background.Z, 1);

@@ -15,6 +15,7 @@
 
 #include "engine/base/base_types.h"
 #include "engine/images/images.h"
+#include "engine/render/generated_textures.h"
 #include "engine/render/renderer.h"
 #include "engine/render/renderer_batching.h"
 #include "engine/render/renderer_occlusion.h"
@@ -60,6 +61,11 @@ public:
   TShape *AvoidShapeForCubeMap = nullptr;
   /* Render draws only the shapes that cast shadows (while a shadow map is rendered). */
   bool ShadowMapOnlyCasters = false;
+  /* While a RenderedTexture is rendered: its fog replaces the bound Fog (null: the bound
+     one), and shapes whose Shape or geometry node is in ExcludedNodes are left out
+     (null: none). */
+  TFogNode *FogOverride = nullptr;
+  const TX3DNodeSet *ExcludedNodes = nullptr;
   /* The update frame of the last generated-texture update (generated_textures.h). */
   QWord LastGeneratedTexturesFrame = 0;
   /* Besides the inherited reaction: the rendered textures need an update. */

@@ -308,6 +308,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   Shader.SceneModelView = FCamera.Matrix * SceneTransform;
   Shader.RenderingCamera.Matrix = FCamera.Matrix;
   TryMatrixInverse(FCamera.Matrix, Shader.RenderingCamera.InverseMatrix);
+  Shader.MirrorPlaneUniforms = Shape.MirrorPlane();
   if (Lit) {
     Shader.EnableLighting();
     Integer Number = 0;

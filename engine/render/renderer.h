@@ -106,10 +106,15 @@ public:
   Int64 OcclusionQueryFrame = 0;
   /* The shape's shadow-volume data (caster triangles and edges), made on first use. */
   TShapeShadowVolumes &ShadowVolumes();
+  /* The shape's mirror data (the plane and camera of its RenderedTexture seen through a
+     ViewpointMirror), made on first use; null before. */
+  TMirrorPlaneUniforms *MirrorPlane() const { return FMirrorPlane.get(); }
+  TMirrorPlaneUniforms &MirrorPlaneCreate();
 
 private:
   friend class TRenderer;
   std::unique_ptr<TShapeShadowVolumes> FShadowVolumes;
+  std::unique_ptr<TMirrorPlaneUniforms> FMirrorPlane;
   /* The appearance's ComposedShader program (renderer_custom_shaders.h), made on first draw. */
   std::unique_ptr<TShapeCustomShader> FCustomShader;
   TShapeCache *FCache = nullptr;
