@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/files/component_json.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/hidden_gl_window.h"
@@ -180,6 +181,18 @@ TEST(ViewportGlobalLights, WorldLightInstance)
   EXPECT_NEAR(L.Radius, 6, 1e-5);
   EXPECT_NEAR(L.TransformScale, 2, 1e-5);
   EXPECT_FALSE(Scene.GlobalLights()[0].WorldCoordinates) << "the scene's own instance is left alone";
+}
+
+TEST(ViewportGlobalLights, CastGlobalLightsIsAPublishedProperty)
+{
+  TZelmarScene Scene(nullptr);
+  EXPECT_FALSE(Scene.CastGlobalLights());
+  EXPECT_EQ(ComponentToJsonText(&Scene).find("CastGlobalLights"), std::string::npos)
+      << "the default is not saved";
+  Scene.SetCastGlobalLights(true);
+  const std::string Json = ComponentToJsonText(&Scene);
+  EXPECT_NE(Json.find("\"CastGlobalLights\" : true"), std::string::npos) << Json;
+  EXPECT_TRUE(Scene.PropertySections("CastGlobalLights").Contains(psBasic));
 }
 
 } // namespace viewport_global_lights_gl_test
