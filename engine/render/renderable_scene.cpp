@@ -13,6 +13,7 @@
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_edges.h"
 #include "engine/render/shadow_volume_renderer.h"
+#include "engine/scene/global_lights.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -26,6 +27,19 @@
 namespace zelmar {
 
 TZelmarScene::TZelmarScene(TComponent *AOwner) : TZelmarSceneCore(AOwner) {}
+
+void TZelmarScene::PublishProperties(TPropertyBuilder<TZelmarScene> &P)
+{
+  using T = TZelmarScene;
+  P.Property("CastGlobalLights", &T::CastGlobalLights, &T::SetCastGlobalLights).Default(false);
+}
+
+TPropertySections TZelmarScene::PropertySections(const std::string &PropertyName) const
+{
+  if (PropertyName == "CastGlobalLights")
+    return {psBasic};
+  return TZelmarSceneCore::PropertySections(PropertyName);
+}
 
 TZelmarScene::~TZelmarScene()
 {
@@ -105,6 +119,13 @@ std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) cons
   Headlight.Input.Direction = Camera.Direction;
   Headlight.Input.Node = this;
   return {Headlight};
+}
+
+void CollectGlobalLights(std::span<TZelmarScene *const> Scenes, TLightInstancesList &List)
+{
+  for (TZelmarScene *Scene : Scenes)
+    if (Scene != nullptr && Scene->CastGlobalLights())
+      AddSceneGlobalLights(*Scene, Scene->WorldTransform(), List);
 }
 
 void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform)

@@ -11,6 +11,8 @@
 // before that context goes away.
 
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/base/base_types.h"
@@ -30,7 +32,13 @@ class TZelmarScene : public TZelmarSceneCore {
 public:
   explicit TZelmarScene(TComponent *AOwner);
   ~TZelmarScene() override;
-  static void PublishProperties(TPropertyBuilder<TZelmarScene> &) {}
+  static void PublishProperties(TPropertyBuilder<TZelmarScene> &P);
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
+
+  /* The scene's global lights (light nodes with `global` TRUE) also light the other
+     scenes of its world (CollectGlobalLights). False by default. */
+  bool CastGlobalLights() const { return FCastGlobalLights; }
+  void SetCastGlobalLights(bool Value) { FCastGlobalLights = Value; }
 
   TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                       const TTraversingInfo *ParentInfo) override;
@@ -77,6 +85,7 @@ protected:
   void PrepareShapesShadowVolumes() override;
 
 private:
+  bool FCastGlobalLights = false;
   Integer FShapesCulled = 0;
   bool FOcclusionCulling = false;
   /* Grows by one per Render: the frame number of the occlusion queries. */
@@ -102,6 +111,11 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer 
    SceneTransform places the scene in the world. */
 void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TShadowMapRenderer &ShadowMaps,
                             const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
+
+/* Appends to List, in world coordinates (global_lights.h), the global lights of each
+   scene of Scenes that casts them, placed by its WorldTransform. The caller gives the
+   scenes that exist in the world; Scenes may hold null entries, which are skipped. */
+void CollectGlobalLights(std::span<TZelmarScene *const> Scenes, TLightInstancesList &List);
 
 /* What one RenderSceneToImage drew. */
 struct TRenderImageStatistics {

@@ -34,6 +34,7 @@ class TFogNode;
 class TX3DGraphTraverseState;
 struct TTraversingInfo;
 struct TLightInstance;
+class TLightInstancesList;
 class TShadowMapRenderer;
 
 /* The material inputs of a shape, read from its appearance. */
@@ -168,6 +169,13 @@ public:
   /* A light left out of every shape (null: none), for drawing what lies in its shadow;
      while set, RenderBegin takes the in-shadow pass slot. */
   void SetLightOff(const TX3DNode *Light) { FLightOff = Light; }
+  /* The world's global lights (null: none; not owned), in world coordinates
+     (global_lights.h): after the lights given to RenderBegin, each shape gets those that
+     are on, except the lights of its own scene (its state holds them already) and the one
+     left out by SetLightOff; none when the render options turn ReceiveGlobalLights off.
+     Kept across RenderBegin calls. */
+  void SetGlobalLights(const TLightInstancesList *Value) { FGlobalLights = Value; }
+  const TLightInstancesList *GlobalLights() const { return FGlobalLights; }
   /* The shadow maps shapes read (null: none), shadow_map_renderer.h. */
   void SetShadowMaps(const TShadowMapRenderer *Value) { FShadowMaps = Value; }
   const TShadowMapRenderer *ShadowMaps() const { return FShadowMaps; }
@@ -200,6 +208,7 @@ private:
   std::vector<TRenderLight> FLights;
   TFogNode *FFog = nullptr;
   const TX3DNode *FLightOff = nullptr;
+  const TLightInstancesList *FGlobalLights = nullptr;
   const TShadowMapRenderer *FShadowMaps = nullptr;
   TShadowSampling FShadowSampling = ssPCF16;
   TX3DShaderProgram *FDepthProgram = nullptr, *FDepthProgramAlphaTest = nullptr;

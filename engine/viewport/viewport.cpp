@@ -12,6 +12,8 @@
 #include "engine/render/renderable_scene.h"
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_volume_renderer.h"
+#include "engine/scene/global_lights.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/transform/orientation.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
@@ -689,6 +691,12 @@ void TZelmarViewport::Render()
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
   TRenderer Renderer(*FCache);
+  // The world's global lights, gathered once for the frame from the scenes that cast them.
+  if (FRenderParams == nullptr)
+    FRenderParams = std::make_unique<TBasicRenderParams>();
+  FRenderParams->GlobalLights()->Items.clear();
+  CollectGlobalLights(Scenes, *FRenderParams->GlobalLights());
+  Renderer.SetGlobalLights(FRenderParams->GlobalLights());
 
   // Textures rendered from the world (generated cube maps, rendered textures, shadow
   // maps as textures) first: they draw into their own targets, outside any scissor.

@@ -15,6 +15,10 @@
 // draws through a design camera of its own, moved by its design navigations, so the
 // design's Camera stays where the design put it.
 //
+// Once per frame the global lights of the scenes that cast them
+// (TZelmarScene::CastGlobalLights) are gathered in world coordinates into the
+// viewport's render parameters and shine on the shapes of every other scene.
+//
 // TZelmarRootTransform: the world root a viewport shows.
 //
 // Main thread only; rendering needs the container's GL context current.
@@ -45,6 +49,7 @@ class TShadowMapRenderer;
 class TGroupNode;
 class TX3DNode;
 class TScreenEffectNode;
+class TBasicRenderParams;
 
 enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
 
@@ -240,6 +245,8 @@ private:
   TZelmarCamera *FInternalDesignCamera = nullptr;
   /* Draws the bound X3D background of the first scene (made on first use). */
   std::unique_ptr<TBackgroundRenderer> FBackgroundRenderer;
+  /* Reused every frame: its light list holds the world's global lights of the frame. */
+  std::unique_ptr<TBasicRenderParams> FRenderParams;
   TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1};
   bool FAutoCamera = true;
   TProjection FProjection{};
