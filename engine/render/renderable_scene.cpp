@@ -127,7 +127,8 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
     }
   SortBackToFront(Blended, Camera, SceneTransform);
 
-  Renderer.SetFog(dynamic_cast<TFogNode *>(Fogs().Top()));
+  auto *BoundFog = dynamic_cast<TFogNode *>(Fogs().Top());
+  Renderer.SetFog(BoundFog != nullptr ? BoundFog : Renderer.GlobalFog());
   Renderer.RenderBegin(Camera, Lights(Camera));
   ++FRenderFrame;
   FOcclusionUsed = FOcclusionCulling && OcclusionCullingUsable();
