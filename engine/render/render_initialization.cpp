@@ -1,5 +1,6 @@
 #include "engine/render/render_initialization.h"
 
+#include "engine/render/background_fog_components.h"
 #include "engine/render/shape_triangulation.h"
 
 namespace zelmar {
@@ -7,6 +8,7 @@ namespace zelmar {
 void InitializeZelmarRender()
 {
   InstallShapeArraysTriangulator();
+  RegisterBackgroundAndFogComponents();
 }
 
 void FinalizeZelmarRender()

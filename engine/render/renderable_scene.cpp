@@ -151,7 +151,10 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
     }
   SortBackToFront(Blended, Camera, SceneTransform);
 
-  Renderer.SetFog(FogOverride != nullptr ? FogOverride : dynamic_cast<TFogNode *>(Fogs().Top()));
+  auto *BoundFog = dynamic_cast<TFogNode *>(Fogs().Top());
+  Renderer.SetFog(FogOverride != nullptr ? FogOverride
+                  : BoundFog != nullptr  ? BoundFog
+                                         : Renderer.GlobalFog());
   Renderer.RenderBegin(Camera, Lights(Camera));
   ++FRenderFrame;
   FOcclusionUsed = FOcclusionCulling && OcclusionCullingUsable();

@@ -166,6 +166,9 @@ public:
   const TZelmarRenderOptions *RenderOptions() const { return FRenderOptions; }
   /* The scene's bound Fog (null: none), for shapes without a LocalFog in scope. */
   void SetFog(TFogNode *Fog) { FFog = Fog; }
+  /* The fog of shapes whose scene binds none (the viewport's fog; null: none). */
+  TFogNode *GlobalFog() const { return FGlobalFog; }
+  void SetGlobalFog(TFogNode *Fog) { FGlobalFog = Fog; }
   /* A light left out of every shape (null: none), for drawing what lies in its shadow;
      while set, RenderBegin takes the in-shadow pass slot. */
   void SetLightOff(const TX3DNode *Light) { FLightOff = Light; }
@@ -207,6 +210,7 @@ private:
   TRenderCamera FCamera;
   std::vector<TRenderLight> FLights;
   TFogNode *FFog = nullptr;
+  TFogNode *FGlobalFog = nullptr;
   const TX3DNode *FLightOff = nullptr;
   const TLightInstancesList *FGlobalLights = nullptr;
   const TShadowMapRenderer *FShadowMaps = nullptr;
