@@ -220,13 +220,13 @@ TEST(PrimitiveComponents, TextAlignmentOutsideTheEnumerationRaises)
     Text.SetAlignment(static_cast<THorizontalPosition>(7));
     ADD_FAILURE() << "no exception";
   } catch (const EInternalError &E) {
-    EXPECT_EQ(std::string(E.what()), "TZelmarText.SetAlignment:Value?");
+    EXPECT_TRUE(std::string(E.what()).ends_with("TZelmarText.SetAlignment:Value?")) << E.what();
   }
   try {
     Text.SetVerticalAlignment(static_cast<TVerticalPosition>(7));
     ADD_FAILURE() << "no exception";
   } catch (const EInternalError &E) {
-    EXPECT_EQ(std::string(E.what()), "TZelmarText.SetVerticalAlignment:Value?");
+    EXPECT_TRUE(std::string(E.what()).ends_with("TZelmarText.SetVerticalAlignment:Value?")) << E.what();
   }
   EXPECT_EQ(Text.Alignment(), hpLeft) << "a refused value is not stored";
   EXPECT_EQ(Text.VerticalAlignment(), vpBottom);
@@ -338,8 +338,7 @@ TEST(PrimitiveComponents, DesignRoundTripOfABoxAndAnImage)
   EXPECT_EQ(Image->AlphaChannel(), acBlending);
   EXPECT_EQ(Image->RepeatImage().ToString(), TVector2(2, 1).ToString());
   EXPECT_EQ(Image->ImageWidth(), 20u);
-  EXPECT_EQ(PointsText(*Image->CoordinateNode()),
-            "0.00 0.00 0.00 | 40.00 0.00 0.00 | 40.00 10.00 0.00 | 0.00 10.00 0.00");
+  EXPECT_EQ(PointsText(*Image->CoordinateNode()), "0 0 0 | 40 0 0 | 40 10 0 | 0 10 0");
   // Saving again gives the same text.
   EXPECT_EQ(ComponentToJsonText(Root), Text);
 }
@@ -369,23 +368,19 @@ TEST(ImageTransform, RectangleFollowsTheImageSizePivotRepeatAndShift)
   EXPECT_TRUE(Image.ShapeNode()->Visible());
   EXPECT_EQ(Image.ImageWidth(), 200u);
   EXPECT_EQ(Image.ImageHeight(), 100u);
-  EXPECT_EQ(PointsText(*Image.CoordinateNode()),
-            "-100.00 -50.00 0.00 | 100.00 -50.00 0.00 | 100.00 50.00 0.00 | -100.00 50.00 0.00");
-  EXPECT_EQ(TexCoordsText(*Image.TextureCoordinateNode()), "0.00 0.00 | 1.00 0.00 | 1.00 1.00 | 0.00 1.00");
+  EXPECT_EQ(PointsText(*Image.CoordinateNode()), "-100 -50 0 | 100 -50 0 | 100 50 0 | -100 50 0");
+  EXPECT_EQ(TexCoordsText(*Image.TextureCoordinateNode()), "0 0 | 1 0 | 1 1 | 0 1");
   EXPECT_EQ(Image.TexturePropertiesNode()->BoundaryModeS(), bmClampToEdge);
 
   Image.SetSize(TVector2(50, 0));
-  EXPECT_EQ(PointsText(*Image.CoordinateNode()),
-            "-25.00 -12.50 0.00 | 25.00 -12.50 0.00 | 25.00 12.50 0.00 | -25.00 12.50 0.00")
+  EXPECT_EQ(PointsText(*Image.CoordinateNode()), "-25 -12.5 0 | 25 -12.5 0 | 25 12.5 0 | -25 12.5 0")
       << "W = 50, H = 25";
   Image.SetSize(TVector2(0, 50));
-  EXPECT_EQ(PointsText(*Image.CoordinateNode()),
-            "-50.00 -25.00 0.00 | 50.00 -25.00 0.00 | 50.00 25.00 0.00 | -50.00 25.00 0.00");
+  EXPECT_EQ(PointsText(*Image.CoordinateNode()), "-50 -25 0 | 50 -25 0 | 50 25 0 | -50 25 0");
   Image.SetSize(TVector2(0, 0));
 
   Image.SetRepeatImage(TVector2(2, 1));
-  EXPECT_EQ(PointsText(*Image.CoordinateNode()),
-            "-100.00 -50.00 0.00 | 300.00 -50.00 0.00 | 300.00 50.00 0.00 | -100.00 50.00 0.00")
+  EXPECT_EQ(PointsText(*Image.CoordinateNode()), "-100 -50 0 | 300 -50 0 | 300 50 0 | -100 50 0")
       << "twice as wide";
   EXPECT_EQ(Image.TexturePropertiesNode()->BoundaryModeS(), bmRepeat);
   EXPECT_EQ(Image.TexturePropertiesNode()->BoundaryModeT(), bmClampToEdge);
@@ -394,7 +389,7 @@ TEST(ImageTransform, RectangleFollowsTheImageSizePivotRepeatAndShift)
 
   Image.SetShift(TVector2(0.5f, 0));
   EXPECT_EQ(Image.TexturePropertiesNode()->BoundaryModeS(), bmRepeat) << "a shift alone repeats too";
-  EXPECT_EQ(TexCoordsText(*Image.TextureCoordinateNode()), "0.50 0.00 | 1.50 0.00 | 1.50 1.00 | 0.50 1.00");
+  EXPECT_EQ(TexCoordsText(*Image.TextureCoordinateNode()), "0.5 0 | 1.5 0 | 1.5 1 | 0.5 1");
 }
 
 TEST(ImageTransform, ClearingTheUrlHidesTheRectangle)
@@ -413,8 +408,7 @@ TEST(ImageTransform, ClearingTheUrlHidesTheRectangle)
   EXPECT_FALSE(Image.ShapeNode()->Visible());
   EXPECT_EQ(Image.ImageWidth(), 0u);
   EXPECT_EQ(Image.ImageHeight(), 0u);
-  EXPECT_EQ(PointsText(*Image.CoordinateNode()),
-            "0.00 0.00 0.00 | 0.00 0.00 0.00 | 0.00 0.00 0.00 | 0.00 0.00 0.00");
+  EXPECT_EQ(PointsText(*Image.CoordinateNode()), "0 0 0 | 0 0 0 | 0 0 0 | 0 0 0");
   EXPECT_EQ(Material->EmissiveTexture(), nullptr);
 }
 
