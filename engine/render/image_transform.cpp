@@ -306,6 +306,7 @@ void TZelmarImageTransform::UpdateCoordinates()
     FCoordinateNode->SetPoint(std::span<const TVector3>(ZeroPoints));
     const TVector2 ZeroTexCoords[4] = {};
     FTexCoordNode->SetPoint(std::span<const TVector2>(ZeroTexCoords));
+    FScene->GLContextClose();
     return;
   }
   const TEncodedImage *Image = Texture->TextureImage();
@@ -334,6 +335,9 @@ void TZelmarImageTransform::UpdateCoordinates()
     FTextureProperties->SetBoundaryModeS(ModeS);
   if (FTextureProperties->BoundaryModeT() != ModeT)
     FTextureProperties->SetBoundaryModeT(ModeT);
+  // The renderer keeps a shape's arrays while the shape holds them: letting go makes the
+  // next frame build them from the new points.
+  FScene->GLContextClose();
 }
 
 TX3DNode *TZelmarImageTransform::InternalBuildNodeInside()

@@ -216,6 +216,13 @@ void TZelmarAbstractPrimitive::ColliderMesh(const TTriangleEvent &TriangleEvent)
   FScene->ColliderMesh(TriangleEvent);
 }
 
+void TZelmarAbstractPrimitive::GeometryNodeChanged()
+{
+  // The renderer keeps a shape's arrays while the shape holds them: letting go makes the
+  // next frame build them from the new field values.
+  FScene->GLContextClose();
+}
+
 void TZelmarAbstractPrimitive::NotifyColliderShapeChanged()
 {
   if (auto *Collider = FindBehavior<TZelmarCollider>())
@@ -292,6 +299,7 @@ void TZelmarText::SetText(const std::vector<std::string> &Value)
 {
   FText = Value;
   FTextNode->SetText(std::span<const std::string>(FText));
+  GeometryNodeChanged();
 }
 
 void TZelmarText::SetDoubleSided(bool Value)
@@ -300,6 +308,7 @@ void TZelmarText::SetDoubleSided(bool Value)
     return;
   FDoubleSided = Value;
   FTextNode->SetSolid(!Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarText::SetAlignment(THorizontalPosition Value)
@@ -322,6 +331,7 @@ void TZelmarText::SetAlignment(THorizontalPosition Value)
   }
   FAlignment = Value;
   FFontStyleNode->SetJustify(Justify);
+  GeometryNodeChanged();
 }
 
 void TZelmarText::SetVerticalAlignment(TVerticalPosition Value)
@@ -344,6 +354,7 @@ void TZelmarText::SetVerticalAlignment(TVerticalPosition Value)
   }
   FVerticalAlignment = Value;
   FFontStyleNode->SetJustifyMinor(Justify);
+  GeometryNodeChanged();
 }
 
 void TZelmarText::SetSize(Single Value)
@@ -352,6 +363,7 @@ void TZelmarText::SetSize(Single Value)
     return;
   FSize = Value;
   FFontStyleNode->SetSize(Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarText::SetSpacing(Single Value)
@@ -360,6 +372,7 @@ void TZelmarText::SetSpacing(Single Value)
     return;
   FSpacing = Value;
   FFontStyleNode->SetSpacing(Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarText::SetCustomFont(TZelmarFont *Value)
@@ -377,6 +390,7 @@ void TZelmarText::SetCustomFont(TZelmarFont *Value)
     FCustomFont->FreeNotification(this);
   }
   FFontStyleNode->SetCustomFont(Value);
+  GeometryNodeChanged();
   FontChanged();
 }
 
@@ -403,6 +417,7 @@ void TZelmarText::FontChanged()
   }
   // The family field's change kind tells every shape of the Text node that its font changed.
   FFontStyleNode->FdFamily->Changed();
+  GeometryNodeChanged();
 }
 
 void TZelmarText::TranslateProperties(const TTranslatePropertyEvent &TranslatePropertyEvent)
@@ -455,6 +470,7 @@ void TZelmarBox::SetSize(const TVector3 &Value)
     return;
   FSize = Value;
   FBoxNode->SetSize(Value);
+  GeometryNodeChanged();
   NotifyColliderShapeChanged();
 }
 
@@ -464,6 +480,7 @@ void TZelmarBox::SetDoubleSided(bool Value)
     return;
   FDoubleSided = Value;
   FBoxNode->SetSolid(!Value);
+  GeometryNodeChanged();
 }
 
 // TZelmarSphere ----------------------------------------------------------------------
@@ -502,6 +519,7 @@ void TZelmarSphere::SetRadius(Single Value)
     return;
   FRadius = Value;
   FSphereNode->SetRadius(Value);
+  GeometryNodeChanged();
   SetCollisionSphereRadius(Value);
   NotifyColliderShapeChanged();
 }
@@ -512,6 +530,7 @@ void TZelmarSphere::SetDoubleSided(bool Value)
     return;
   FDoubleSided = Value;
   FSphereNode->SetSolid(!Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarSphere::SetSlices(Integer Value)
@@ -520,6 +539,7 @@ void TZelmarSphere::SetSlices(Integer Value)
     return;
   FSlices = Value;
   FSphereNode->SetSlices(Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarSphere::SetStacks(Integer Value)
@@ -528,6 +548,7 @@ void TZelmarSphere::SetStacks(Integer Value)
     return;
   FStacks = Value;
   FSphereNode->SetStacks(Value);
+  GeometryNodeChanged();
 }
 
 // TZelmarPlane -----------------------------------------------------------------------
@@ -572,6 +593,7 @@ void TZelmarPlane::UpdatePoints()
   TVector3 Points[4];
   PlanePrimitivePoints(FAxis, FSize, Points);
   FCoordinateNode->SetPoint(std::span<const TVector3>(Points));
+  GeometryNodeChanged();
 }
 
 void TZelmarPlane::SetAxis(Integer Value)
@@ -603,6 +625,7 @@ void TZelmarPlane::SetDoubleSided(bool Value)
     return;
   FDoubleSided = Value;
   FQuadSetNode->SetSolid(!Value);
+  GeometryNodeChanged();
 }
 
 // TZelmarCone ------------------------------------------------------------------------
@@ -643,6 +666,7 @@ void TZelmarCone::SetBottomRadius(Single Value)
     return;
   FBottomRadius = Value;
   FConeNode->SetBottomRadius(Value);
+  GeometryNodeChanged();
   NotifyColliderShapeChanged();
 }
 
@@ -652,6 +676,7 @@ void TZelmarCone::SetHeight(Single Value)
     return;
   FHeight = Value;
   FConeNode->SetHeight(Value);
+  GeometryNodeChanged();
   NotifyColliderShapeChanged();
 }
 
@@ -661,6 +686,7 @@ void TZelmarCone::SetDoubleSided(bool Value)
     return;
   FDoubleSided = Value;
   FConeNode->SetSolid(!Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarCone::SetBottom(bool Value)
@@ -669,6 +695,7 @@ void TZelmarCone::SetBottom(bool Value)
     return;
   FBottom = Value;
   FConeNode->SetBottom(Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarCone::SetSide(bool Value)
@@ -677,6 +704,7 @@ void TZelmarCone::SetSide(bool Value)
     return;
   FSide = Value;
   FConeNode->SetSide(Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarCone::SetSlices(Integer Value)
@@ -685,6 +713,7 @@ void TZelmarCone::SetSlices(Integer Value)
     return;
   FSlices = Value;
   FConeNode->SetSlices(Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarCone::SetStacks(Integer Value)
@@ -693,6 +722,7 @@ void TZelmarCone::SetStacks(Integer Value)
     return;
   FStacks = Value;
   FConeNode->SetStacks(Value);
+  GeometryNodeChanged();
 }
 
 // TZelmarCylinder --------------------------------------------------------------------
@@ -732,6 +762,7 @@ void TZelmarCylinder::SetRadius(Single Value)
     return;
   FRadius = Value;
   FCylinderNode->SetRadius(Value);
+  GeometryNodeChanged();
   NotifyColliderShapeChanged();
 }
 
@@ -741,6 +772,7 @@ void TZelmarCylinder::SetHeight(Single Value)
     return;
   FHeight = Value;
   FCylinderNode->SetHeight(Value);
+  GeometryNodeChanged();
   NotifyColliderShapeChanged();
 }
 
@@ -750,6 +782,7 @@ void TZelmarCylinder::SetDoubleSided(bool Value)
     return;
   FDoubleSided = Value;
   FCylinderNode->SetSolid(!Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarCylinder::SetBottom(bool Value)
@@ -758,6 +791,7 @@ void TZelmarCylinder::SetBottom(bool Value)
     return;
   FBottom = Value;
   FCylinderNode->SetBottom(Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarCylinder::SetSide(bool Value)
@@ -766,6 +800,7 @@ void TZelmarCylinder::SetSide(bool Value)
     return;
   FSide = Value;
   FCylinderNode->SetSide(Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarCylinder::SetTop(bool Value)
@@ -774,6 +809,7 @@ void TZelmarCylinder::SetTop(bool Value)
     return;
   FTop = Value;
   FCylinderNode->SetTop(Value);
+  GeometryNodeChanged();
 }
 
 void TZelmarCylinder::SetSlices(Integer Value)
@@ -782,6 +818,7 @@ void TZelmarCylinder::SetSlices(Integer Value)
     return;
   FSlices = Value;
   FCylinderNode->SetSlices(Value);
+  GeometryNodeChanged();
 }
 
 } // namespace zelmar

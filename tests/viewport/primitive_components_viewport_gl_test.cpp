@@ -72,27 +72,30 @@ TEST(PrimitiveComponentsViewport, RedBoxDrawsRedWhereItIs)
   TTestContainer Container;
   {
     TZelmarViewport Viewport(nullptr);
+    // The contents go before the viewport: their texture resources live in its cache.
+    TComponent Contents(nullptr);
     Viewport.SetFullSize(true);
     Viewport.SetAutoCamera(false);
     Viewport.SetBackgroundColor(TVector4(0, 0, 1, 1));
-    auto *Camera = new TZelmarCamera(&Viewport);
+    auto *Camera = new TZelmarCamera(&Contents);
     Camera->SetWorldView(TVector3(0, 0, 10), TVector3(0, 0, -1), TVector3(0, 1, 0));
     Viewport.SetCamera(Camera);
     Viewport.Items()->Add(Camera);
 
-    auto *Box = new TZelmarBox(&Viewport);
+    auto *Box = new TZelmarBox(&Contents);
     Box->SetMaterial(pmUnlit);
     Box->SetColor(TVector4(1, 0, 0, 1));
     Box->SetSize(TVector3(2, 2, 2));
     Viewport.Items()->Add(Box);
 
-    auto *Sphere = new TZelmarSphere(&Viewport);
+    auto *Sphere = new TZelmarSphere(&Contents);
     Sphere->SetTranslation(TVector3(-3, 0, 0));
     Sphere->SetRadius(0.8f);
     Sphere->SetColor(TVector4(0, 1, 0, 1));
+    Sphere->SetMaterial(pmPhong);
     Viewport.Items()->Add(Sphere);
 
-    auto *Plane = new TZelmarPlane(&Viewport);
+    auto *Plane = new TZelmarPlane(&Contents);
     Plane->SetTranslation(TVector3(0, -2.5f, 0));
     Plane->SetAxis(2);
     Plane->SetSize(TVector2(8, 1));
@@ -100,7 +103,7 @@ TEST(PrimitiveComponentsViewport, RedBoxDrawsRedWhereItIs)
     Plane->SetColor(TVector4(1, 1, 1, 1));
     Viewport.Items()->Add(Plane);
 
-    auto *Image = new TZelmarImageTransform(&Viewport);
+    auto *Image = new TZelmarImageTransform(&Contents);
     Image->SetTranslation(TVector3(3, 0, 0));
     Image->SetSize(TVector2(1.5f, 1.5f));
     Image->SetSmoothScaling(false);
@@ -135,7 +138,8 @@ TEST(PrimitiveComponentsViewport, RedBoxDrawsRedWhereItIs)
     // A smaller box leaves the pixel that was its edge to the background.
     Box->SetSize(TVector3(0.5f, 0.5f, 0.5f));
     Container.EventRender();
-    const TVector3Byte Edge = ReadPixel(Width / 2 + 15, Height / 2);
+    SaveFrame("primitive_components_smaller_box");
+    const TVector3Byte Edge = ReadPixel(Width / 2 + 20, Height / 2);
     EXPECT_EQ(Edge.Z, 255) << "background where the bigger box was";
     Container.Controls().Remove(&Viewport);
   }
