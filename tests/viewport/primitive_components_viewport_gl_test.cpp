@@ -1,6 +1,7 @@
 // Primitive components in a viewport on Mesa: a red unlit box in the centre of the view
-// draws red where it is (the background elsewhere), and a lit sphere, a textured plane
-// and an image beside it draw too. ZELMAR_TEST_SCREENSHOT_DIR keeps the frame as a PNG.
+// draws red where it is (the background elsewhere) and where it is no more after it
+// shrinks; a lit sphere, a plane, an image and a text beside it draw too (a cone and a
+// cylinder join the picture). ZELMAR_TEST_SCREENSHOT_DIR keeps the frames as PNGs.
 
 #include <gtest/gtest.h>
 
@@ -110,6 +111,28 @@ TEST(PrimitiveComponentsViewport, RedBoxDrawsRedWhereItIs)
     Image->LoadFromImage(Checker(), true);
     Viewport.Items()->Add(Image);
 
+    auto *Text = new TZelmarText(&Contents);
+    Text->SetTranslation(TVector3(-3.5f, 2.2f, 0));
+    Text->SetCaption("Zelmar");
+    Text->SetColor(TVector4(1, 1, 0, 1));
+    Viewport.Items()->Add(Text);
+
+    auto *Cone = new TZelmarCone(&Contents);
+    Cone->SetTranslation(TVector3(2, 2.4f, 0));
+    Cone->SetBottomRadius(0.5f);
+    Cone->SetHeight(1);
+    Cone->SetMaterial(pmPhong);
+    Cone->SetColor(TVector4(1, 0.5f, 0, 1));
+    Viewport.Items()->Add(Cone);
+
+    auto *Cylinder = new TZelmarCylinder(&Contents);
+    Cylinder->SetTranslation(TVector3(3.5f, 2.4f, 0));
+    Cylinder->SetRadius(0.4f);
+    Cylinder->SetHeight(1);
+    Cylinder->SetMaterial(pmPhong);
+    Cylinder->SetColor(TVector4(0, 1, 1, 1));
+    Viewport.Items()->Add(Cylinder);
+
     Container.Controls().InsertFront(&Viewport);
     Container.EventUpdate();
     Container.EventRender();
@@ -134,6 +157,16 @@ TEST(PrimitiveComponentsViewport, RedBoxDrawsRedWhereItIs)
     const TVector3Byte Right = ReadPixel(Width / 2 + 70, Height / 2 + 8);
     EXPECT_GT(Right.X, 240) << "yellow or magenta";
     EXPECT_TRUE(Right.Y > 240 || Right.Z > 240);
+
+    // The text's yellow glyphs are somewhere in its corner of the view.
+    Integer Yellow = 0;
+    for (Integer Y = Height - 60; Y < Height; ++Y)
+      for (Integer X = 0; X < Width / 2; ++X) {
+        const TVector3Byte P = ReadPixel(X, Y);
+        if (P.X > 200 && P.Y > 200 && P.Z < 60)
+          ++Yellow;
+      }
+    EXPECT_GT(Yellow, 50) << "the text";
 
     // A smaller box leaves the pixel that was its edge to the background.
     Box->SetSize(TVector3(0.5f, 0.5f, 0.5f));
