@@ -16,6 +16,7 @@
 #include "engine/files/component_json_factory.h"
 #include "engine/files/serializable_components.h"
 #include "engine/files/uri.h"
+#include "engine/fonts/fonts.h"
 #include "engine/gl/texture_upload.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
@@ -29,6 +30,7 @@
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_text.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -230,6 +232,48 @@ TEST(PrimitiveComponents, TextAlignmentOutsideTheEnumerationRaises)
   }
   EXPECT_EQ(Text.Alignment(), hpLeft) << "a refused value is not stored";
   EXPECT_EQ(Text.VerticalAlignment(), vpBottom);
+}
+
+TEST(PrimitiveComponents, TextCustomFontIsForgottenWhenFreedAndLosesItsDistanceField)
+{
+  zelmar::test::TLogCapture Log;
+  TZelmarText Text(nullptr);
+  Text.SetName("Title");
+  {
+    TZelmarFont Font(nullptr);
+    Font.SetName("Big");
+    Font.SetDistanceField(true);
+    Text.SetCustomFont(&Font);
+    EXPECT_EQ(Text.FontStyleNode()->CustomFont(), &Font);
+    EXPECT_FALSE(Font.DistanceField()) << "a text cannot draw a distance-field font";
+    EXPECT_EQ(Log.CountWarnings(
+                  "on component \"Title\" using font \"Big\". Forcing \"Big.DistanceField\" to false"),
+              1)
+        << Log.WarningText();
+  }
+  EXPECT_EQ(Text.CustomFont(), nullptr);
+  EXPECT_EQ(Text.FontStyleNode()->CustomFont(), nullptr);
+}
+
+TEST(PrimitiveComponents, ExportedNodeIsACopyOfTheShape)
+{
+  TZelmarBox Box(nullptr);
+  Box.SetSize(TVector3(3, 3, 3));
+  TX3DNode *Node = Box.InternalBuildNodeInside();
+  auto *Shape = dynamic_cast<TShapeNode *>(Node);
+  ASSERT_NE(Shape, nullptr);
+  EXPECT_NE(Shape, Box.ShapeNode());
+  auto *Geometry = dynamic_cast<TBoxNode *>(Shape->Geometry());
+  ASSERT_NE(Geometry, nullptr);
+  EXPECT_NE(Geometry, Box.GeometryNode());
+  EXPECT_EQ(Geometry->Size().ToString(), TVector3(3, 3, 3).ToString());
+  Node->FreeIfUnused();
+
+  TZelmarImageTransform Image(nullptr);
+  TX3DNode *Root = Image.InternalBuildNodeInside();
+  ASSERT_NE(Root, nullptr);
+  EXPECT_NE(Root, static_cast<TX3DNode *>(Image.Scene()->RootNode()));
+  Root->FreeIfUnused();
 }
 
 TEST(PrimitiveComponents, SphereRadiusIsTheCollisionSphereRadius)
