@@ -118,6 +118,20 @@ TEST(PrimitiveComponents, MaterialKindChangeKeepsColourAndTextures)
   EXPECT_FLOAT_EQ(Phong->Transparency(), 0);
 }
 
+TEST(PrimitiveComponents, MaterialUpdateRewritesNoFieldThatKeepsItsValue)
+{
+  TZelmarBox Box(nullptr);
+  Box.SetTexture("a.png");
+  Box.SetTextureNormalMap("n.png");
+  // Putting a texture node into a material field rebuilds the scene; nothing else here does.
+  const Cardinal Rebuilds = Box.Scene()->ChangedAllCount();
+  Box.SetColor(TVector4(0.5f, 0.5f, 0.5f, 1));
+  Box.SetTexture("b.png");
+  EXPECT_EQ(Box.Scene()->ChangedAllCount(), Rebuilds) << "the texture nodes stayed in their fields";
+  EXPECT_EQ(Urls(Box.TextureNode()), std::vector<std::string>{"b.png"});
+  EXPECT_EQ(Urls(Box.NormalMapNode()), std::vector<std::string>{"n.png"});
+}
+
 TEST(PrimitiveComponents, EmptyTextureDetachesTheNodeAndEmptiesItsUrl)
 {
   TZelmarCylinder Cylinder(nullptr);
