@@ -5,6 +5,7 @@
 #include "engine/files/serializable_components.h"
 #include "engine/render/background_fog_components.h"
 #include "engine/render/image_transform.h"
+#include "engine/render/light_components.h"
 #include "engine/render/primitive_components.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/shape_triangulation.h"
@@ -26,8 +27,7 @@ void RegisterRenderComponents()
   RegisterSerializableComponent(TZelmarCylinder::StaticClassInfo(), std::string("Cylinder"));
   RegisterSerializableComponent(TZelmarImageTransform::StaticClassInfo(), std::string("Image"));
   RegisterBackgroundAndFogComponents();
-  // The light components register here, after "Fog", with the caption paths
-  // {"Light", "Point"}, {"Light", "Directional"}, {"Light", "Spot"}.
+  RegisterLightComponents();
 }
 
 } // namespace

@@ -1,0 +1,365 @@
+#include "engine/render/light_components.h"
+
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+#include "engine/files/persistent_vectors.h"
+#include "engine/files/serializable_components.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
+#include "engine/x3d/nodes/x3d_nodes_lighting.h"
+
+namespace zelmar {
+
+namespace {
+
+bool InNames(const std::string &Name, std::initializer_list<std::string_view> Names)
+{
+  for (std::string_view N : Names)
+    if (Name == N)
+      return true;
+  return false;
+}
+
+/* A wrapper published as a sub-component, reading and writing through the holder; its
+   default is the holder's value now. */
+template <class TWrapper, class THolder, TVector3 (THolder::*Get)() const,
+          void (THolder::*Set)(const TVector3 &)>
+std::unique_ptr<TWrapper> Vector3Wrapper(THolder *Holder)
+{
+  auto W = std::make_unique<TWrapper>(nullptr);
+  W->SetSubComponent(true);
+  W->SetGetValueCallback(TWrapper::TGetEvent::template Method<Get>(Holder));
+  W->SetSetValueCallback(TWrapper::TSetEvent::template Method<Set>(Holder));
+  W->SetDefaultValue((Holder->*Get)());
+  return W;
+}
+
+} // namespace
+
+void SpotLightConeLinePoints(Single CutOffAngle, TVector3 (&Points)[8])
+{
+  const Single A = static_cast<Single>(10.0L * std::tan(static_cast<long double>(CutOffAngle)));
+  const TVector3 Edges[4] = {{0, A, -10}, {0, -A, -10}, {A, 0, -10}, {-A, 0, -10}};
+  const Single Scale = 10 / std::sqrt(A * A + 100);
+  for (int I = 0; I < 4; ++I) {
+    Points[2 * I] = TVector3(0, 0, 0);
+    Points[2 * I + 1] = Edges[I] * Scale;
+  }
+}
+
+// TZelmarAbstractLight ----------------------------------------------------------------
+
+TZelmarAbstractLight::TZelmarAbstractLight(TComponent *AOwner) : TZelmarTransform(AOwner)
+{
+  FScene = new TZelmarScene(nullptr);
+  FScene->MarkTransient();
+  FScene->SetCastGlobalLights(true);
+  Add(FScene);
+  FRootNode = TX3DRootNode::Create();
+  FScene->Load(FRootNode, true);
+  // Editor gizmo: when InsideEditor(), create the design-time gizmo here, owned by the
+  // light as a component, with IgnoreParentScale set, and add it as a child. The concrete
+  // constructors then give it its icon (EditorDataUrl() + "gizmos/light/light_<kind>.png"
+  // when that URL is not empty) and, for the directional and spot lights, its lines.
+}
+
+TZelmarAbstractLight::~TZelmarAbstractLight()
+{
+  if (FScene != nullptr) {
+    Remove(FScene);
+    delete FScene; // never owned by a component: the light is its only holder (it frees the graph)
+    FScene = nullptr;
+  }
+  FRootNode = nullptr;
+  FLightNode = nullptr;
+}
+
+TPropertySections TZelmarAbstractLight::PropertySections(const std::string &PropertyName) const
+{
+  if (PropertyName == "CastShadows" || PropertyName == "RenderLayer")
+    return {};
+  return TZelmarTransform::PropertySections(PropertyName);
+}
+
+void TZelmarAbstractLight::SetLightNode(TAbstractLightNode *Node)
+{
+  if (FLightNode == Node)
+    return;
+  if (FLightNode != nullptr)
+    FRootNode->RemoveChildren(FLightNode);
+  FLightNode = Node;
+  if (FLightNode != nullptr)
+    FRootNode->AddChildren(FLightNode);
+}
+
+void TZelmarAbstractLight::SetEffects(std::span<TX3DNode *const> Effects)
+{
+  if (FLightNode != nullptr)
+    FLightNode->SetEffects(Effects);
+}
+
+TX3DNode *TZelmarAbstractLight::InternalBuildNodeInside()
+{
+  return FLightNode != nullptr ? FLightNode->DeepCopy() : nullptr;
+}
+
+// TZelmarPunctualLight ----------------------------------------------------------------
+
+TZelmarPunctualLight::TZelmarPunctualLight(TComponent *AOwner) : TZelmarAbstractLight(AOwner) {}
+
+void TZelmarPunctualLight::PublishProperties(TPropertyBuilder<TZelmarPunctualLight> &P)
+{
+  using T = TZelmarPunctualLight;
+  P.Property("Shadows", &T::Shadows, &T::SetShadows).Default(false);
+}
+
+TPropertySections TZelmarPunctualLight::PropertySections(const std::string &PropertyName) const
+{
+  if (PropertyName == "Shadows")
+    return {psBasic};
+  return TZelmarAbstractLight::PropertySections(PropertyName);
+}
+
+void TZelmarPunctualLight::SetShadows(bool Value)
+{
+  if (FShadows == Value)
+    return;
+  FShadows = Value;
+  if (FPunctualLightNode != nullptr) {
+    FPunctualLightNode->SetShadowVolumesMain(Value);
+    FPunctualLightNode->SetShadowVolumes(Value);
+  }
+}
+
+// TZelmarPointLight -------------------------------------------------------------------
+
+TZelmarPointLight::TZelmarPointLight(TComponent *AOwner) : TZelmarPunctualLight(AOwner)
+{
+  FPointLightNode = TPointLightNode::Create();
+  SetLightNode(FPointLightNode);
+  SetPunctualLightNode(FPointLightNode);
+  FPointLightNode->SetColor(FColor);
+  FPointLightNode->SetAttenuation(FAttenuation);
+  FPointLightNode->SetIntensity(FIntensity);
+  FPointLightNode->SetRadius(FRadius);
+  // Editor gizmo: icon "gizmos/light/light_point.png".
+  using T = TZelmarPointLight;
+  FColorPersistent = Vector3Wrapper<TZelmarColorRGBPersistent, T, &T::Color, &T::SetColor>(this);
+  FAttenuationPersistent =
+      Vector3Wrapper<TZelmarVector3Persistent, T, &T::Attenuation, &T::SetAttenuation>(this);
+}
+
+TZelmarPointLight::~TZelmarPointLight()
+{
+  FColorPersistent.reset();
+  FAttenuationPersistent.reset();
+}
+
+void TZelmarPointLight::PublishProperties(TPropertyBuilder<TZelmarPointLight> &P)
+{
+  using T = TZelmarPointLight;
+  P.Property("Intensity", &T::Intensity, &T::SetIntensity).Default(100.0f);
+  P.Property("Radius", &T::Radius, &T::SetRadius).Default(100.0f);
+  P.Property("ColorPersistent", &T::ColorPersistent);
+  P.Property("AttenuationPersistent", &T::AttenuationPersistent);
+}
+
+TPropertySections TZelmarPointLight::PropertySections(const std::string &PropertyName) const
+{
+  if (InNames(PropertyName, {"ColorPersistent", "AttenuationPersistent", "Intensity", "Radius"}))
+    return {psBasic};
+  return TZelmarPunctualLight::PropertySections(PropertyName);
+}
+
+void TZelmarPointLight::SetColor(const TVector3 &Value)
+{
+  if (TVector3::PerfectlyEquals(FColor, Value))
+    return;
+  FColor = Value;
+  FPointLightNode->SetColor(Value);
+}
+
+void TZelmarPointLight::SetAttenuation(const TVector3 &Value)
+{
+  if (TVector3::PerfectlyEquals(FAttenuation, Value))
+    return;
+  FAttenuation = Value;
+  FPointLightNode->SetAttenuation(Value);
+}
+
+void TZelmarPointLight::SetIntensity(Single Value)
+{
+  if (FIntensity == Value)
+    return;
+  FIntensity = Value;
+  FPointLightNode->SetIntensity(Value);
+}
+
+void TZelmarPointLight::SetRadius(Single Value)
+{
+  if (FRadius == Value)
+    return;
+  FRadius = Value;
+  FPointLightNode->SetRadius(Value);
+}
+
+// TZelmarDirectionalLight -------------------------------------------------------------
+
+TZelmarDirectionalLight::TZelmarDirectionalLight(TComponent *AOwner) : TZelmarPunctualLight(AOwner)
+{
+  FDirectionalLightNode = TDirectionalLightNode::Create();
+  FDirectionalLightNode->SetGlobal(true);
+  SetLightNode(FDirectionalLightNode);
+  SetPunctualLightNode(FDirectionalLightNode);
+  FDirectionalLightNode->SetColor(FColor);
+  FDirectionalLightNode->SetIntensity(FIntensity);
+  // Editor gizmo: icon "gizmos/light/light_directional.png" and one line from (0, 0, 0)
+  // to (0, 0, -10), ten times the default direction.
+  using T = TZelmarDirectionalLight;
+  FColorPersistent = Vector3Wrapper<TZelmarColorRGBPersistent, T, &T::Color, &T::SetColor>(this);
+}
+
+TZelmarDirectionalLight::~TZelmarDirectionalLight()
+{
+  FColorPersistent.reset();
+}
+
+void TZelmarDirectionalLight::PublishProperties(TPropertyBuilder<TZelmarDirectionalLight> &P)
+{
+  using T = TZelmarDirectionalLight;
+  P.Property("Intensity", &T::Intensity, &T::SetIntensity).Default(1.0f);
+  P.Property("ColorPersistent", &T::ColorPersistent);
+}
+
+TPropertySections TZelmarDirectionalLight::PropertySections(const std::string &PropertyName) const
+{
+  if (InNames(PropertyName, {"ColorPersistent", "Intensity"}))
+    return {psBasic};
+  return TZelmarPunctualLight::PropertySections(PropertyName);
+}
+
+void TZelmarDirectionalLight::SetColor(const TVector3 &Value)
+{
+  if (TVector3::PerfectlyEquals(FColor, Value))
+    return;
+  FColor = Value;
+  FDirectionalLightNode->SetColor(Value);
+}
+
+void TZelmarDirectionalLight::SetIntensity(Single Value)
+{
+  if (FIntensity == Value)
+    return;
+  FIntensity = Value;
+  FDirectionalLightNode->SetIntensity(Value);
+}
+
+// TZelmarSpotLight --------------------------------------------------------------------
+
+TZelmarSpotLight::TZelmarSpotLight(TComponent *AOwner) : TZelmarPunctualLight(AOwner)
+{
+  FSpotLightNode = TSpotLightNode::Create();
+  SetLightNode(FSpotLightNode);
+  SetPunctualLightNode(FSpotLightNode);
+  FSpotLightNode->SetColor(FColor);
+  FSpotLightNode->SetAttenuation(FAttenuation);
+  FSpotLightNode->SetIntensity(FIntensity);
+  FSpotLightNode->SetRadius(FRadius);
+  FSpotLightNode->SetBeamWidth(FBeamWidth);
+  FSpotLightNode->SetCutOffAngle(FCutOffAngle);
+  // Editor gizmo: icon "gizmos/light/light_spot.png" and the cone lines (a line shape
+  // whose Coordinate node the light keeps, points from SpotLightConeLinePoints).
+  using T = TZelmarSpotLight;
+  FColorPersistent = Vector3Wrapper<TZelmarColorRGBPersistent, T, &T::Color, &T::SetColor>(this);
+  FAttenuationPersistent =
+      Vector3Wrapper<TZelmarVector3Persistent, T, &T::Attenuation, &T::SetAttenuation>(this);
+}
+
+TZelmarSpotLight::~TZelmarSpotLight()
+{
+  FColorPersistent.reset();
+  FAttenuationPersistent.reset();
+}
+
+void TZelmarSpotLight::PublishProperties(TPropertyBuilder<TZelmarSpotLight> &P)
+{
+  using T = TZelmarSpotLight;
+  P.Property("Intensity", &T::Intensity, &T::SetIntensity).Default(100.0f);
+  P.Property("Radius", &T::Radius, &T::SetRadius).Default(100.0f);
+  P.Property("BeamWidth", &T::BeamWidth, &T::SetBeamWidth).Default(0.5890486f);
+  P.Property("CutOffAngle", &T::CutOffAngle, &T::SetCutOffAngle).Default(0.7853982f);
+  P.Property("ColorPersistent", &T::ColorPersistent);
+  P.Property("AttenuationPersistent", &T::AttenuationPersistent);
+}
+
+TPropertySections TZelmarSpotLight::PropertySections(const std::string &PropertyName) const
+{
+  if (InNames(PropertyName, {"ColorPersistent", "AttenuationPersistent", "Intensity", "Radius", "BeamWidth",
+                             "CutOffAngle"}))
+    return {psBasic};
+  return TZelmarPunctualLight::PropertySections(PropertyName);
+}
+
+void TZelmarSpotLight::SetColor(const TVector3 &Value)
+{
+  if (TVector3::PerfectlyEquals(FColor, Value))
+    return;
+  FColor = Value;
+  FSpotLightNode->SetColor(Value);
+}
+
+void TZelmarSpotLight::SetAttenuation(const TVector3 &Value)
+{
+  if (TVector3::PerfectlyEquals(FAttenuation, Value))
+    return;
+  FAttenuation = Value;
+  FSpotLightNode->SetAttenuation(Value);
+}
+
+void TZelmarSpotLight::SetIntensity(Single Value)
+{
+  if (FIntensity == Value)
+    return;
+  FIntensity = Value;
+  FSpotLightNode->SetIntensity(Value);
+}
+
+void TZelmarSpotLight::SetRadius(Single Value)
+{
+  if (FRadius == Value)
+    return;
+  FRadius = Value;
+  FSpotLightNode->SetRadius(Value);
+}
+
+void TZelmarSpotLight::SetBeamWidth(Single Value)
+{
+  if (FBeamWidth == Value)
+    return;
+  FBeamWidth = Value;
+  FSpotLightNode->SetBeamWidth(Value);
+}
+
+void TZelmarSpotLight::SetCutOffAngle(Single Value)
+{
+  if (FCutOffAngle == Value)
+    return;
+  FCutOffAngle = Value;
+  FSpotLightNode->SetCutOffAngle(Value);
+  // Editor gizmo: when the gizmo exists, its cone lines take SpotLightConeLinePoints(Value).
+}
+
+void RegisterLightComponents()
+{
+  RegisterSerializableComponent(TZelmarPointLight::StaticClassInfo(),
+                                std::vector<std::string>{"Light", "Point"});
+  RegisterSerializableComponent(TZelmarDirectionalLight::StaticClassInfo(),
+                                std::vector<std::string>{"Light", "Directional"});
+  RegisterSerializableComponent(TZelmarSpotLight::StaticClassInfo(),
+                                std::vector<std::string>{"Light", "Spot"});
+}
+
+} // namespace zelmar
