@@ -182,6 +182,19 @@ struct TWavefrontMaterial {
 /* What an element statement draws: "f" polygons, "l" polylines, "p" points. */
 enum class TElementKind { Face, Line, Point };
 
+const char *KindName(TElementKind Kind)
+{
+  switch (Kind) {
+  case TElementKind::Face:
+    return "face";
+  case TElementKind::Line:
+    return "line";
+  case TElementKind::Point:
+    return "point";
+  }
+  return "";
+}
+
 /* One face (or polyline, or group of points): its indices are the ranges
    [First, First + Count) of the index arrays. Lines and points use only positions. */
 struct TWavefrontFace {
@@ -462,10 +475,7 @@ void TObject3DOBJ::ReadFace(std::string_view Argument, TElementKind Kind)
     ++Face.Count;
   }
   if (Face.Count == 0)
-    throw EInvalidOBJFile(FormatWithDot("Incomplete OBJ %s \"%s\"", {Kind == TElementKind::Face   ? "face"
-                                                                     : Kind == TElementKind::Line ? "line"
-                                                                                                  : "point",
-                                                                     std::string(Argument)}));
+    throw EInvalidOBJFile(FormatWithDot("Incomplete OBJ %s \"%s\"", {KindName(Kind), std::string(Argument)}));
   // Lines ("v" or "v/vt") and points draw with positions only.
   if (Kind != TElementKind::Face) {
     Face.HasTexCoords = false;
