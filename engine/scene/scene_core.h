@@ -530,6 +530,9 @@ private:
   std::vector<TLightInstance> FGlobalLights;
   /* Transform items waiting for UpdateScheduledTransforms, per depth (not owned). */
   std::vector<std::vector<TShapeTreeTransform *>> FTransformationDirty;
+  /* An item is in FTransformationDirty when its DirtyListStamp equals this; raised
+     whenever the lists are emptied. */
+  QWord FTransformationDirtyStamp = 1;
   Cardinal FTransformUpdatesCount = 0;
 
   std::vector<std::string> FExposeTransforms;
