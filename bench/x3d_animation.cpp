@@ -94,7 +94,7 @@ void BM_TimeStepSensorsInterpolatorsAndTransforms(benchmark::State &State)
 {
   TimeStep(State, true);
 }
-BENCHMARK(BM_TimeStepSensorsInterpolatorsAndTransforms)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TimeStepSensorsInterpolatorsAndTransforms)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Sphere proxy -------------------------------------------------------------------------------
 
