@@ -2,19 +2,45 @@
 // triangles, for a terrain-like mesh (a height field) of Size x Size x 2 triangles.
 // Size 708 gives about 1M triangles: the build (goal: at most 1 s) and incoherent rays
 // (random origins and directions; goal: at least 0.5 M rays per second on one core).
+//
+// Beside them, Embree 3 (when the build found it) on the same triangles and rays: its
+// build and its closest-hit rays, and BM_Compare_Embree, which times both in alternating
+// rounds (process CPU time, the minimum of the rounds; Embree on one thread) and checks
+// every incoherent ray's answer against Embree's. Answers agree when both miss, or both
+// hit the same triangle at the same distance within PlaneTolerance (below). Both hitting
+// different triangles at such a distance is a tie (a ray through an edge or vertex shared
+// by two triangles): allowed and counted apart. Anything else is a disagreement, counted
+// and printed.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
 
 #include "engine/scene/triangle_octree.h"
 
+#ifdef ZELMAR_BENCH_EMBREE
+#include <embree3/rtcore.h>
+#endif
+
 using namespace zelmar;
 
 namespace {
+
+std::unique_ptr<TTriangleOctree> BuildOctree(const std::vector<TTriangle3> &Triangles, const TBox3D &Box)
+{
+  auto Tree = std::make_unique<TTriangleOctree>(TOctreeLimits{10, 32}, Box);
+  Tree->Triangles().reserve(Triangles.size());
+  for (const TTriangle3 &T : Triangles)
+    Tree->AddItemTriangle(nullptr, T, TTriangle3{}, TTriangle4{}, TFaceIndex{-1, -1});
+  return Tree;
+}
 
 struct TMesh {
   std::vector<TTriangle3> Triangles;
@@ -35,11 +61,7 @@ TMesh MakeMesh(int Size)
       M.Triangles.push_back(Triangle3(A, B, C));
       M.Triangles.push_back(Triangle3(B, D, C));
     }
-  M.Tree = std::make_unique<TTriangleOctree>(
-      TOctreeLimits{10, 32}, Box3D(TVector3(0, -3, 0), TVector3(float(Size), 3, float(Size))));
-  M.Tree->Triangles().reserve(M.Triangles.size());
-  for (const TTriangle3 &T : M.Triangles)
-    M.Tree->AddItemTriangle(nullptr, T, TTriangle3{}, TTriangle4{}, TFaceIndex{-1, -1});
+  M.Tree = BuildOctree(M.Triangles, Box3D(TVector3(0, -3, 0), TVector3(float(Size), 3, float(Size))));
   std::mt19937 Random(4);
   std::uniform_real_distribution<float> P(0, float(Size)), Dir(-1, 1);
   for (int I = 0; I < 1024; ++I) {
@@ -111,32 +133,31 @@ void BM_Build_OctreeOnly(benchmark::State &State)
 {
   const TMesh &M = Mesh(int(State.range(0)));
   const TBox3D Box = M.Tree->TreeRoot()->Box();
-  for (auto _ : State) {
-    TTriangleOctree Tree(TOctreeLimits{10, 32}, Box);
-    Tree.Triangles().reserve(M.Triangles.size());
-    for (const TTriangle3 &T : M.Triangles)
-      Tree.AddItemTriangle(nullptr, T, TTriangle3{}, TTriangle4{}, TFaceIndex{-1, -1});
-    benchmark::DoNotOptimize(Tree.TotalLeafNodes());
-  }
+  for (auto _ : State)
+    benchmark::DoNotOptimize(BuildOctree(M.Triangles, Box)->TotalLeafNodes());
   State.counters["triangles"] = double(M.Triangles.size());
   State.counters["leaves"] = double(M.Tree->TotalLeafNodes());
   State.counters["nonleaves"] = double(M.Tree->TotalNonLeafNodes());
   State.counters["duplication"] = double(M.Tree->TotalItemsInLeafs()) / double(M.Triangles.size());
 }
 
-/* Rays from random points above the terrain in random downward-ish directions, each
-   query a new ray (no coherence between consecutive rays). */
-void BM_RayIncoherent_Octree(benchmark::State &State)
+/* Rays from random points about the terrain of Size in random directions, each query
+   a new ray (no coherence between consecutive rays). */
+void IncoherentRays(int Size, std::vector<TVector3> &Origins, std::vector<TVector3> &Directions)
 {
-  const TMesh &M = Mesh(int(State.range(0)));
   std::mt19937 Random(7);
-  const float Size = float(State.range(0));
-  std::uniform_real_distribution<float> P(0, Size), Dir(-1, 1), Height(-2.5f, 6);
-  std::vector<TVector3> Origins, Directions;
+  std::uniform_real_distribution<float> P(0, float(Size)), Dir(-1, 1), Height(-2.5f, 6);
   for (int I = 0; I < 65536; ++I) {
     Origins.push_back(TVector3(P(Random), Height(Random), P(Random)));
     Directions.push_back(TVector3(Dir(Random), Dir(Random), Dir(Random)));
   }
+}
+
+void BM_RayIncoherent_Octree(benchmark::State &State)
+{
+  const TMesh &M = Mesh(int(State.range(0)));
+  std::vector<TVector3> Origins, Directions;
+  IncoherentRays(int(State.range(0)), Origins, Directions);
   std::size_t I = 0, Hits = 0;
   const Integer TestsBefore = TriangleTestsCounter;
   for (auto _ : State) {
@@ -152,6 +173,228 @@ void BM_RayIncoherent_Octree(benchmark::State &State)
       benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
 }
 
+#ifdef ZELMAR_BENCH_EMBREE
+
+double ProcessCpuSeconds()
+{
+  timespec T;
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
+/* Two ray distances to a triangle's plane agree when the points they give are at most
+   PlaneTolerance x SceneSize apart along the plane's normal. Both sides work in Single
+   precision: a plane's offset carries an error of a few units in the last place of the
+   scene's coordinates (2^-23 of them is 1.2e-7), and along the ray that error grows as
+   1 / cos of the angle to the normal, so the distances of a grazing ray differ most.
+   2e-6 is about 16 units in the last place. Deviation gives the part of SceneSize. */
+constexpr double PlaneTolerance = 2e-6;
+
+bool SameDistance(double A, double B, const TTriangle3 &T, const TVector3 &Direction, double SceneSize,
+                  double &Deviation)
+{
+  double E1[3], E2[3];
+  for (int I = 0; I < 3; ++I) {
+    E1[I] = double(T.Data[1][I]) - double(T.Data[0][I]);
+    E2[I] = double(T.Data[2][I]) - double(T.Data[0][I]);
+  }
+  const double N[3] = {E1[1] * E2[2] - E1[2] * E2[1], E1[2] * E2[0] - E1[0] * E2[2],
+                       E1[0] * E2[1] - E1[1] * E2[0]};
+  const double Length = std::sqrt(N[0] * N[0] + N[1] * N[1] + N[2] * N[2]);
+  const double Cos =
+      std::fabs(N[0] * double(Direction.X) + N[1] * double(Direction.Y) + N[2] * double(Direction.Z)) /
+      Length;
+  Deviation = std::fabs(A - B) * Cos / SceneSize;
+  return Deviation <= PlaneTolerance;
+}
+
+/* One Embree device on one thread (the octree builds and queries on one core). */
+RTCDevice EmbreeDevice()
+{
+  static RTCDevice Device = nullptr;
+  if (!Device) {
+    Device = rtcNewDevice("threads=1");
+    if (!Device) {
+      std::fprintf(stderr, "Embree: no device (error %d)\n", int(rtcGetDeviceError(nullptr)));
+      std::abort();
+    }
+  }
+  return Device;
+}
+
+/* A committed Embree scene of one triangle mesh: primitive i is Triangles[i]. */
+class TEmbreeScene {
+public:
+  explicit TEmbreeScene(const std::vector<TTriangle3> &Triangles) : FScene(rtcNewScene(EmbreeDevice()))
+  {
+    RTCGeometry Mesh = rtcNewGeometry(EmbreeDevice(), RTC_GEOMETRY_TYPE_TRIANGLE);
+    auto *Vertices = static_cast<float *>(rtcSetNewGeometryBuffer(
+        Mesh, RTC_BUFFER_TYPE_VERTEX, 0, RTC_FORMAT_FLOAT3, 3 * sizeof(float), 3 * Triangles.size()));
+    auto *Indexes = static_cast<unsigned *>(rtcSetNewGeometryBuffer(
+        Mesh, RTC_BUFFER_TYPE_INDEX, 0, RTC_FORMAT_UINT3, 3 * sizeof(unsigned), Triangles.size()));
+    for (std::size_t I = 0; I < Triangles.size(); ++I)
+      for (int V = 0; V < 3; ++V) {
+        for (int Axis = 0; Axis < 3; ++Axis)
+          Vertices[9 * I + 3 * std::size_t(V) + std::size_t(Axis)] = Triangles[I].Data[V][Axis];
+        Indexes[3 * I + std::size_t(V)] = unsigned(3 * I + std::size_t(V));
+      }
+    rtcCommitGeometry(Mesh);
+    rtcAttachGeometry(FScene, Mesh);
+    rtcReleaseGeometry(Mesh);
+    rtcCommitScene(FScene);
+  }
+  ~TEmbreeScene() { rtcReleaseScene(FScene); }
+  TEmbreeScene(const TEmbreeScene &) = delete;
+  TEmbreeScene &operator=(const TEmbreeScene &) = delete;
+
+  /* The closest hit's primitive (-1 when none) and its distance along Direction. */
+  long Ray(const TVector3 &Origin, const TVector3 &Direction, float &Distance) const
+  {
+    RTCIntersectContext Context;
+    rtcInitIntersectContext(&Context);
+    RTCRayHit R{};
+    R.ray.org_x = Origin.X;
+    R.ray.org_y = Origin.Y;
+    R.ray.org_z = Origin.Z;
+    R.ray.dir_x = Direction.X;
+    R.ray.dir_y = Direction.Y;
+    R.ray.dir_z = Direction.Z;
+    R.ray.tnear = 0;
+    R.ray.tfar = INFINITY;
+    R.ray.mask = 0xFFFFFFFFu;
+    R.hit.geomID = RTC_INVALID_GEOMETRY_ID;
+    rtcIntersect1(FScene, &Context, &R);
+    if (R.hit.geomID == RTC_INVALID_GEOMETRY_ID)
+      return -1;
+    Distance = R.ray.tfar;
+    return long(R.hit.primID);
+  }
+
+private:
+  RTCScene FScene;
+};
+
+void BM_Build_Embree(benchmark::State &State)
+{
+  const TMesh &M = Mesh(int(State.range(0)));
+  for (auto _ : State) {
+    TEmbreeScene Scene(M.Triangles);
+    benchmark::ClobberMemory();
+  }
+  State.counters["triangles"] = double(M.Triangles.size());
+}
+
+void BM_RayIncoherent_Embree(benchmark::State &State)
+{
+  const TMesh &M = Mesh(int(State.range(0)));
+  const TEmbreeScene Scene(M.Triangles);
+  std::vector<TVector3> Origins, Directions;
+  IncoherentRays(int(State.range(0)), Origins, Directions);
+  std::size_t I = 0, Hits = 0;
+  for (auto _ : State) {
+    float Distance = 0;
+    Hits += Scene.Ray(Origins[I], Directions[I], Distance) >= 0;
+    benchmark::DoNotOptimize(Distance);
+    I = (I + 1) % Origins.size();
+  }
+  State.counters["hits"] = double(Hits) / double(State.iterations());
+  State.counters["rays_per_second"] =
+      benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+/* The octree and Embree in alternating rounds on the same triangles and rays: the
+   minimum process CPU time of each (build, then all the incoherent rays), their ratios
+   (octree / Embree: how many times slower the octree is), and every ray's answers
+   compared (see the top of the file). */
+void BM_Compare_Embree(benchmark::State &State)
+{
+  const int Size = int(State.range(0));
+  const TMesh &M = Mesh(Size);
+  const TBox3D Box = M.Tree->TreeRoot()->Box();
+  std::vector<TVector3> Origins, Directions;
+  IncoherentRays(Size, Origins, Directions);
+  constexpr int Rounds = 3;
+  double OctreeBuild = 1e30, EmbreeBuild = 1e30, OctreeRays = 1e30, EmbreeRays = 1e30;
+  const double SceneSize = double(Size);
+  long Agreed = 0, Ties = 0, Disagreements = 0, BothHit = 0;
+  double WorstDeviation = 0;
+  for (auto _ : State) {
+    for (int Round = 0; Round < Rounds; ++Round) {
+      double Start = ProcessCpuSeconds();
+      const std::unique_ptr<TTriangleOctree> Tree = BuildOctree(M.Triangles, Box);
+      OctreeBuild = std::min(OctreeBuild, ProcessCpuSeconds() - Start);
+      Start = ProcessCpuSeconds();
+      const TEmbreeScene Scene(M.Triangles);
+      EmbreeBuild = std::min(EmbreeBuild, ProcessCpuSeconds() - Start);
+
+      std::vector<long> OctreeHit(Origins.size()), EmbreeHit(Origins.size());
+      std::vector<float> OctreeDistance(Origins.size()), EmbreeDistance(Origins.size());
+      Start = ProcessCpuSeconds();
+      for (std::size_t I = 0; I < Origins.size(); ++I) {
+        const PTriangle Hit =
+            Tree->RayCollision(OctreeDistance[I], Origins[I], Directions[I], true, nullptr, false, nullptr);
+        OctreeHit[I] = Hit ? long(Hit - Tree->Triangles().data()) : -1;
+      }
+      OctreeRays = std::min(OctreeRays, ProcessCpuSeconds() - Start);
+      Start = ProcessCpuSeconds();
+      for (std::size_t I = 0; I < Origins.size(); ++I)
+        EmbreeHit[I] = Scene.Ray(Origins[I], Directions[I], EmbreeDistance[I]);
+      EmbreeRays = std::min(EmbreeRays, ProcessCpuSeconds() - Start);
+
+      if (Round > 0)
+        continue;
+      for (std::size_t I = 0; I < Origins.size(); ++I) {
+        const long A = OctreeHit[I], B = EmbreeHit[I];
+        if (A < 0 && B < 0) {
+          ++Agreed;
+          continue;
+        }
+        if (A >= 0 && B >= 0) {
+          ++BothHit;
+          double Deviation;
+          if (SameDistance(OctreeDistance[I], EmbreeDistance[I], M.Triangles[std::size_t(A)], Directions[I],
+                           SceneSize, Deviation)) {
+            WorstDeviation = std::max(WorstDeviation, Deviation);
+            ++(A == B ? Agreed : Ties);
+            continue;
+          }
+        }
+        ++Disagreements;
+        std::fprintf(stderr,
+                     "disagreement: ray %zu origin (%.9g %.9g %.9g) direction (%.9g %.9g %.9g): octree %ld "
+                     "at %.9g, Embree %ld at %.9g\n",
+                     I, double(Origins[I].X), double(Origins[I].Y), double(Origins[I].Z),
+                     double(Directions[I].X), double(Directions[I].Y), double(Directions[I].Z), A,
+                     A >= 0 ? double(OctreeDistance[I]) : 0.0, B, B >= 0 ? double(EmbreeDistance[I]) : 0.0);
+      }
+    }
+  }
+  const double Rays = double(Origins.size());
+  State.counters["rays"] = Rays;
+  State.counters["both_hit"] = double(BothHit);
+  State.counters["agreed"] = double(Agreed);
+  State.counters["ties"] = double(Ties);
+  State.counters["disagreements"] = double(Disagreements);
+  State.counters["worst_deviation"] = WorstDeviation;
+  State.counters["octree_build_s"] = OctreeBuild;
+  State.counters["embree_build_s"] = EmbreeBuild;
+  State.counters["build_ratio"] = OctreeBuild / EmbreeBuild;
+  State.counters["octree_rays_per_s"] = Rays / OctreeRays;
+  State.counters["embree_rays_per_s"] = Rays / EmbreeRays;
+  State.counters["ray_ratio"] = OctreeRays / EmbreeRays;
+}
+
+#else
+
+void BM_Compare_Embree(benchmark::State &State)
+{
+  for (auto _ : State) {
+  }
+  State.SkipWithError("built without Embree 3 (libembree-dev not found): no comparison");
+}
+
+#endif
+
 } // namespace
 
 BENCHMARK(BM_RayClosest_Octree)->Arg(32)->Arg(128);
@@ -159,3 +402,8 @@ BENCHMARK(BM_RayClosest_BruteForce)->Arg(32)->Arg(128);
 BENCHMARK(BM_Build_Octree)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build_OctreeOnly)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RayIncoherent_Octree)->Arg(708);
+#ifdef ZELMAR_BENCH_EMBREE
+BENCHMARK(BM_Build_Embree)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RayIncoherent_Embree)->Arg(708);
+#endif
+BENCHMARK(BM_Compare_Embree)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -19,6 +19,7 @@ PACKAGES=(
   sox libsox-fmt-base vorbis-tools fonttools
   assimp-testmodels assimp-utils
   libassimp-dev
+  libembree-dev
   inventor-data
   glslang-tools
 )

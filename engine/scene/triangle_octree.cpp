@@ -9,6 +9,19 @@
 namespace zelmar {
 
 struct TTriangleOctree::TLineQuery {
+  /* A segment from Start to SecondPoint (IsSegment), or a ray from Start along SecondPoint. */
+  TLineQuery(bool AIsSegment, TVector3 &AIntersection, Single &AIntersectionDistance, const TVector3 &AStart,
+             const TVector3 &SecondPoint, Int64 ATag, bool AReturnClosestIntersection,
+             PTriangle ATriangleToIgnore, bool AIgnoreMarginAtStart,
+             const TTriangleIgnoreFunc &ATrianglesToIgnoreFunc)
+      : Intersection(AIntersection), IntersectionDistance(AIntersectionDistance), Start(AStart),
+        Direction(AIsSegment ? SecondPoint - AStart : SecondPoint),
+        SegmentEnd(AIsSegment ? SecondPoint : AStart), IsSegment(AIsSegment), Tag(ATag),
+        ReturnClosestIntersection(AReturnClosestIntersection), TriangleToIgnore(ATriangleToIgnore),
+        IgnoreMarginAtStart(AIgnoreMarginAtStart), TrianglesToIgnoreFunc(ATrianglesToIgnoreFunc)
+  {
+  }
+
   TVector3 &Intersection;
   Single &IntersectionDistance;
   /* Pos1 and Pos2 - Pos1 of a segment, the ray's origin and direction. */
@@ -194,17 +207,9 @@ PTriangle TTriangleOctreeNode::CommonSegmentLeaf(TVector3 &Intersection, Single 
                                                  bool IgnoreMarginAtStart,
                                                  const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
 {
-  TTriangleOctree::TLineQuery Q{Intersection,
-                                IntersectionDistance,
-                                Pos1,
-                                Pos2 - Pos1,
-                                Pos2,
-                                true,
-                                Tag,
-                                ReturnClosestIntersection,
-                                TriangleToIgnore,
-                                IgnoreMarginAtStart,
-                                TrianglesToIgnoreFunc};
+  TTriangleOctree::TLineQuery Q(true, Intersection, IntersectionDistance, Pos1, Pos2, Tag,
+                                ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart,
+                                TrianglesToIgnoreFunc);
   const TInt32List &Items = *ItemsIndices();
   return Tree().LineLeaf(Items.begin(), Items.end(), Q);
 }
@@ -215,17 +220,9 @@ PTriangle TTriangleOctreeNode::CommonRayLeaf(TVector3 &Intersection, Single &Int
                                              PTriangle TriangleToIgnore, bool IgnoreMarginAtStart,
                                              const TTriangleIgnoreFunc &TrianglesToIgnoreFunc)
 {
-  TTriangleOctree::TLineQuery Q{Intersection,
-                                IntersectionDistance,
-                                RayOrigin,
-                                RayDirection,
-                                RayOrigin,
-                                false,
-                                Tag,
-                                ReturnClosestIntersection,
-                                TriangleToIgnore,
-                                IgnoreMarginAtStart,
-                                TrianglesToIgnoreFunc};
+  TTriangleOctree::TLineQuery Q(false, Intersection, IntersectionDistance, RayOrigin, RayDirection, Tag,
+                                ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart,
+                                TrianglesToIgnoreFunc);
   const TInt32List &Items = *ItemsIndices();
   return Tree().LineLeaf(Items.begin(), Items.end(), Q);
 }
@@ -239,17 +236,9 @@ PTriangle TTriangleOctreeNode::SegmentCollision(TVector3 &Intersection, Single &
   if (this != Tree().TreeRoot())
     return CommonSegment(Intersection, IntersectionDistance, Pos1, Pos2, Tag, ReturnClosestIntersection,
                          TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
-  TTriangleOctree::TLineQuery Q{Intersection,
-                                IntersectionDistance,
-                                Pos1,
-                                Pos2 - Pos1,
-                                Pos2,
-                                true,
-                                Tag,
-                                ReturnClosestIntersection,
-                                TriangleToIgnore,
-                                IgnoreMarginAtStart,
-                                TrianglesToIgnoreFunc};
+  TTriangleOctree::TLineQuery Q(true, Intersection, IntersectionDistance, Pos1, Pos2, Tag,
+                                ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart,
+                                TrianglesToIgnoreFunc);
   return Tree().RootLineQuery(Q);
 }
 
@@ -262,17 +251,9 @@ PTriangle TTriangleOctreeNode::RayCollision(TVector3 &Intersection, Single &Inte
   if (this != Tree().TreeRoot())
     return CommonRay(Intersection, IntersectionDistance, RayOrigin, RayDirection, Tag,
                      ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart, TrianglesToIgnoreFunc);
-  TTriangleOctree::TLineQuery Q{Intersection,
-                                IntersectionDistance,
-                                RayOrigin,
-                                RayDirection,
-                                RayOrigin,
-                                false,
-                                Tag,
-                                ReturnClosestIntersection,
-                                TriangleToIgnore,
-                                IgnoreMarginAtStart,
-                                TrianglesToIgnoreFunc};
+  TTriangleOctree::TLineQuery Q(false, Intersection, IntersectionDistance, RayOrigin, RayDirection, Tag,
+                                ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart,
+                                TrianglesToIgnoreFunc);
   return Tree().RootLineQuery(Q);
 }
 

@@ -82,6 +82,7 @@ public:
   bool SphereCastable() const override { return FSphereCastable; }
   void SetLocalTransform(const TMatrix4 &Value) override;
   TMatrix4 InterpolatedWorldTransform() const override;
+  void InterpolatedWorldPose(TVector3 &Translation, TQuaternion &Rotation) const override;
   void ResetPreviousTransform() override;
   TPhysicsBody &Body() const override;
 
@@ -159,14 +160,22 @@ public:
   void StorePrevious() { FPrevious = BodyTransform(); }
   void Interpolate(Single Fraction);
   const btTransform &Interpolated() const { return FInterpolated; }
+  /* The rotation of Interpolated (as blended, when it was). */
+  btQuaternion InterpolatedRotation() const
+  {
+    return FInterpolatedRotationKnown ? FInterpolatedRotation : FInterpolated.getRotation();
+  }
   void ResetPrevious()
   {
     FPrevious = BodyTransform();
     FInterpolated = FPrevious;
+    FInterpolatedRotationKnown = false;
   }
   void ClampVelocities();
   std::vector<TPhysicsContact> &ContactsCache() { return FContacts; }
   bool InWorld() const { return FInWorld; }
+  /* Enters Bullet's world if it should be there and is not yet. */
+  void EnterBulletWorld();
 
 private:
   std::unique_ptr<TPhysicsShape> Attach(std::unique_ptr<btCollisionShape> Shape, Single Volume,
@@ -194,9 +203,14 @@ private:
   Single FMass = 0;
   Single FMaxLinearPerStep = 0;
   Single FMaxAngularPerStep = 0;
+  /* Should take part in the simulation (has a shape and is active). */
   bool FInWorld = false;
+  /* Is in Bullet's world: bodies enter it at the next step or query (see TBulletWorld::EnterPending). */
+  bool FInBullet = false;
   btTransform FPrevious = btTransform::getIdentity();
   btTransform FInterpolated = btTransform::getIdentity();
+  btQuaternion FInterpolatedRotation = btQuaternion::getIdentity();
+  bool FInterpolatedRotationKnown = false;
   std::vector<TPhysicsContact> FContacts;
 };
 
@@ -267,6 +281,12 @@ public:
   bool ContinuousEnabled() const { return FContinuousEnabled; }
   void BodyCreated(TBulletBody *Body) { FBodies.push_back(Body); }
   void BodyDestroyed(TBulletBody *Body);
+  /* A body wants to enter Bullet's world. */
+  void BodyPending() { FPending = true; }
+  /* Bodies enter Bullet's world once complete (shape, mass, flags and pose set),
+     in the order they were created: setting a body up moves it in and out of
+     the world several times, which would reorder Bullet's lists and cost time. */
+  void EnterPending();
   /* Fills every body's contact cache from the last step, once per step. */
   void UpdateContacts();
   double LastStep() const { return FLastStep; }
@@ -288,6 +308,7 @@ private:
   Single FFrequency = 60;
   bool FContinuousEnabled = true;
   bool FContactsValid = false;
+  bool FPending = false;
   double FLastStep = 1.0 / 60.0;
 };
 
@@ -331,7 +352,25 @@ void TBulletShape::SetLocalTransform(const TMatrix4 &Value)
 
 TMatrix4 TBulletShape::InterpolatedWorldTransform() const
 {
+  if (!FHasLocal)
+    return FromBt(FBody.Interpolated());
   return FromBt(FBody.Interpolated() * FLocal);
+}
+
+void TBulletShape::InterpolatedWorldPose(TVector3 &Translation, TQuaternion &Rotation) const
+{
+  btVector3 Origin;
+  btQuaternion Q;
+  if (FHasLocal) {
+    const btTransform T = FBody.Interpolated() * FLocal;
+    Origin = T.getOrigin();
+    Q = T.getRotation();
+  } else {
+    Origin = FBody.Interpolated().getOrigin();
+    Q = FBody.InterpolatedRotation();
+  }
+  Translation = FromBt(Origin);
+  Rotation = TQuaternion(Q.x(), Q.y(), Q.z(), Q.w());
 }
 
 void TBulletShape::ResetPreviousTransform()
@@ -374,16 +413,26 @@ void TBulletBody::AddToWorld()
 {
   if (FInWorld || !FShape || !FActive)
     return;
-  FWorld.Bt().addRigidBody(FBody.get(), static_cast<int>(FGroups), static_cast<int>(FCollideWith));
   FInWorld = true;
+  FWorld.BodyPending();
 }
 
 void TBulletBody::RemoveFromWorld()
 {
   if (!FInWorld)
     return;
-  FWorld.Bt().removeRigidBody(FBody.get());
+  if (FInBullet)
+    FWorld.Bt().removeRigidBody(FBody.get());
   FInWorld = false;
+  FInBullet = false;
+}
+
+void TBulletBody::EnterBulletWorld()
+{
+  if (!FInWorld || FInBullet)
+    return;
+  FWorld.Bt().addRigidBody(FBody.get(), static_cast<int>(FGroups), static_cast<int>(FCollideWith));
+  FInBullet = true;
 }
 
 btTransform TBulletBody::BodyTransform() const
@@ -402,7 +451,7 @@ void TBulletBody::SetWorldTransform(const TMatrix4 &Value)
     T = T * FShape->Local();
   FBody->setWorldTransform(T);
   FBody->setInterpolationWorldTransform(T);
-  if (FInWorld)
+  if (FInBullet)
     FWorld.Bt().updateSingleAabb(FBody.get());
 }
 
@@ -691,6 +740,12 @@ std::unique_ptr<TPhysicsShape> TBulletBody::CreateMesh(const TPhysicsMeshData &M
 void TBulletBody::Interpolate(Single Fraction)
 {
   const btTransform Current = BodyTransform();
+  FInterpolatedRotationKnown = false;
+  // A body that did not move (asleep, static): nothing to blend.
+  if (Current == FPrevious) {
+    FInterpolated = Current;
+    return;
+  }
   if (Fraction <= 0) {
     FInterpolated = FPrevious;
     return;
@@ -700,7 +755,9 @@ void TBulletBody::Interpolate(Single Fraction)
     return;
   }
   FInterpolated.setOrigin(FPrevious.getOrigin().lerp(Current.getOrigin(), Fraction));
-  FInterpolated.setRotation(FPrevious.getRotation().slerp(Current.getRotation(), Fraction));
+  FInterpolatedRotation = FPrevious.getRotation().slerp(Current.getRotation(), Fraction);
+  FInterpolated.setRotation(FInterpolatedRotation);
+  FInterpolatedRotationKnown = true;
 }
 
 void TBulletBody::GetContacts(std::vector<TPhysicsContact> &Contacts) const
@@ -930,10 +987,20 @@ TBulletWorld::~TBulletWorld()
     FWorld->removeCollisionObject(FWorld->getCollisionObjectArray()[i]);
 }
 
+void TBulletWorld::EnterPending()
+{
+  if (!FPending)
+    return;
+  FPending = false;
+  for (TBulletBody *B : FBodies)
+    B->EnterBulletWorld();
+}
+
 void TBulletWorld::BodyDestroyed(TBulletBody *Body)
 {
+  // Its contacts went with it (it left Bullet's world first): the caches of the
+  // others stay valid once they forget it.
   FBodies.erase(std::remove(FBodies.begin(), FBodies.end(), Body), FBodies.end());
-  FContactsValid = false;
   for (TBulletBody *B : FBodies) {
     auto &C = B->ContactsCache();
     C.erase(std::remove_if(C.begin(), C.end(), [Body](const TPhysicsContact &X) { return X.Other == Body; }),
@@ -966,6 +1033,7 @@ void TBulletWorld::Step(double DeltaTime)
     for (TBulletConstraint *C : FConstraints)
       C->ApplyThreshold();
   }
+  EnterPending();
   const auto Dt = static_cast<btScalar>(DeltaTime);
   FWorld->stepSimulation(Dt, 0, Dt);
   FContactsValid = false;
@@ -1047,6 +1115,7 @@ TPhysicsCastHit TBulletWorld::RayCast(const TVector3 &Origin, const TVector3 &Di
   const Single Length = CastLength(MaxDistance);
   const btVector3 From = ToBt(Origin), To = From + Dir * Length;
   TRayCallback Callback(From, To);
+  EnterPending();
   Callback.m_collisionFilterGroup = -1;
   Callback.m_collisionFilterMask = static_cast<int>(Groups);
   FWorld->rayTest(From, To, Callback);
@@ -1074,6 +1143,7 @@ TPhysicsCastHit TBulletWorld::SphereCast(const TVector3 &Origin, Single Radius, 
   From.setOrigin(ToBt(Origin));
   To.setOrigin(ToBt(Origin) + Dir * Length);
   TSweepCallback Callback(From.getOrigin(), To.getOrigin());
+  EnterPending();
   Callback.m_collisionFilterGroup = -1;
   Callback.m_collisionFilterMask = static_cast<int>(Groups);
   FWorld->convexSweepTest(&Sphere, From, To, Callback);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
@@ -17,6 +19,15 @@ namespace {
 TVector3 AbsVector(const TVector3 &V)
 {
   return TVector3(std::fabs(V.X), std::fabs(V.Y), std::fabs(V.Z));
+}
+
+/* One of Names (a property in the basic section of the inspector). */
+bool InNames(const std::string &Name, std::initializer_list<const char *> Names)
+{
+  for (const char *N : Names)
+    if (Name == N)
+      return true;
+  return false;
 }
 
 bool IsWritingOrLoading(const TComponent &C)
@@ -75,6 +86,32 @@ void TZelmarCollider::PublishProperties(TPropertyBuilder<TZelmarCollider> &P)
   P.Property("Mode2D", &T::Mode2D, &T::SetMode2D).Default(false);
   P.Property("TranslationPersistent", &T::TranslationPersistent).Stored(NotAuto);
   P.Property("RotationPersistent", &T::RotationPersistent).Stored(NotAuto);
+}
+
+TPropertySections TZelmarCollider::PropertySections(const std::string &PropertyName) const
+{
+  if (InNames(PropertyName, {"Density", "Friction", "Mass", "Restitution", "SizeScale", "RotationPersistent",
+                             "TranslationPersistent"}))
+    return {psBasic};
+  return TZelmarBehavior::PropertySections(PropertyName);
+}
+
+void TZelmarCollider::SerializeExtras(TSerializationProcess &SerializationProcess)
+{
+  TZelmarBehavior::SerializeExtras(SerializationProcess);
+  const TVector3 One(1, 1, 1);
+  for (const char *Key : {"ScalePersistent", "SizeScalePersistent"}) {
+    TVector3 Scale = One;
+    SerializeVector(SerializationProcess, Key, Scale, One, false);
+    if (TVector3::PerfectlyEquals(Scale, One))
+      continue;
+    bool Is2D = FMode2D;
+    SerializationProcess.SerializeBoolean("Mode2D", Is2D, false);
+    WriteWarningUncategorized(std::string("Design refers to TZelmarCollider.") + Key +
+                              " which is renamed now to SizeScale (and of Single type). Save the design to "
+                              "upgrade it.");
+    SetSizeScale(Is2D ? (Scale.X + Scale.Y) / 2 : (Scale.X + Scale.Y + Scale.Z) / 3);
+  }
 }
 
 TZelmarRigidBody *TZelmarCollider::ParentBody() const
@@ -357,6 +394,13 @@ void TZelmarPlaneCollider::PublishProperties(TPropertyBuilder<TZelmarPlaneCollid
   P.Property("Distance", &T::Distance, &T::SetDistance).Default(0.0f).Stored(NotAuto);
 }
 
+TPropertySections TZelmarPlaneCollider::PropertySections(const std::string &PropertyName) const
+{
+  if (InNames(PropertyName, {"AutoSize", "NormalPersistent", "Distance"}))
+    return {psBasic};
+  return TZelmarCollider::PropertySections(PropertyName);
+}
+
 void TZelmarPlaneCollider::SetNormal(const TVector3 &Value)
 {
   if (!std::isfinite(Value.X) || !std::isfinite(Value.Y) || !std::isfinite(Value.Z) || Value.IsZero()) {
@@ -429,6 +473,13 @@ void TZelmarBoxCollider::PublishProperties(TPropertyBuilder<TZelmarBoxCollider> 
   P.Property("SizePersistent", &T::SizePersistent).Stored([](const T &C) { return !C.AutoSize(); });
 }
 
+TPropertySections TZelmarBoxCollider::PropertySections(const std::string &PropertyName) const
+{
+  if (InNames(PropertyName, {"AutoSize", "Mode2D", "SizePersistent"}))
+    return {psBasic};
+  return TZelmarCollider::PropertySections(PropertyName);
+}
+
 void TZelmarBoxCollider::SetSize(const TVector3 &Value)
 {
   if (TVector3::PerfectlyEquals(FSize, Value))
@@ -469,6 +520,13 @@ void TZelmarSphereCollider::PublishProperties(TPropertyBuilder<TZelmarSphereColl
   P.Property("Radius", &T::Radius, &T::SetRadius).Default(1.0f).Stored([](const T &C) {
     return !C.AutoSize();
   });
+}
+
+TPropertySections TZelmarSphereCollider::PropertySections(const std::string &PropertyName) const
+{
+  if (InNames(PropertyName, {"AutoSize", "Mode2D", "Radius"}))
+    return {psBasic};
+  return TZelmarCollider::PropertySections(PropertyName);
 }
 
 void TZelmarSphereCollider::SetRadius(Single Value)
@@ -512,6 +570,13 @@ void TZelmarCapsuleCollider::PublishProperties(TPropertyBuilder<TZelmarCapsuleCo
   auto NotAuto = [](const T &C) { return !C.AutoSize(); };
   P.Property("Height", &T::Height, &T::SetHeight).Default(2.0f).Stored(NotAuto);
   P.Property("Radius", &T::Radius, &T::SetRadius).Default(1.0f).Stored(NotAuto);
+}
+
+TPropertySections TZelmarCapsuleCollider::PropertySections(const std::string &PropertyName) const
+{
+  if (InNames(PropertyName, {"AutoSize", "Mode2D", "Height", "Radius"}))
+    return {psBasic};
+  return TZelmarCollider::PropertySections(PropertyName);
 }
 
 void TZelmarCapsuleCollider::SetRadius(Single Value)
@@ -576,6 +641,20 @@ void TZelmarMeshCollider::PublishProperties(TPropertyBuilder<TZelmarMeshCollider
   using T = TZelmarMeshCollider;
   P.Property("Mesh", &T::Mesh, &T::SetMesh);
   P.Property("DoubleSided", &T::DoubleSided, &T::SetDoubleSided).Default(false);
+}
+
+TPropertySections TZelmarMeshCollider::PropertySections(const std::string &PropertyName) const
+{
+  if (InNames(PropertyName, {"AutoSize", "Mesh", "DoubleSided"}))
+    return {psBasic};
+  return TZelmarCollider::PropertySections(PropertyName);
+}
+
+void TZelmarMeshCollider::CollectDesignWarnings(std::vector<std::string> &Lines)
+{
+  TZelmarCollider::CollectDesignWarnings(Lines);
+  if (!FMesh)
+    Lines.push_back("Mesh is unassigned, TZelmarMeshCollider effectively doesn't work");
 }
 
 void TZelmarMeshCollider::SetMesh(TZelmarTransform *Value)

@@ -30,6 +30,9 @@ public:
   explicit TZelmarCollider(TComponent *AOwner);
   ~TZelmarCollider() override;
   static void PublishProperties(TPropertyBuilder<TZelmarCollider> &P);
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
+  /* Reads the older scale keys (ScalePersistent, SizeScalePersistent) into SizeScale. */
+  void SerializeExtras(TSerializationProcess &SerializationProcess) override;
 
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
@@ -129,6 +132,7 @@ public:
   explicit TZelmarPlaneCollider(TComponent *AOwner);
   ~TZelmarPlaneCollider() override;
   static void PublishProperties(TPropertyBuilder<TZelmarPlaneCollider> &P);
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
   const TVector3 &Normal() const { return FNormal; }
   /* A zero or non-finite normal is refused with a warning. */
   void SetNormal(const TVector3 &Value);
@@ -156,6 +160,7 @@ public:
   explicit TZelmarBoxCollider(TComponent *AOwner);
   ~TZelmarBoxCollider() override;
   static void PublishProperties(TPropertyBuilder<TZelmarBoxCollider> &P);
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
   const TVector3 &Size() const { return FSize; }
   void SetSize(const TVector3 &Value);
   TZelmarVector3Persistent *SizePersistent() const { return FSizePersistent; }
@@ -177,6 +182,7 @@ class TZelmarSphereCollider : public TZelmarCollider {
 public:
   explicit TZelmarSphereCollider(TComponent *AOwner) : TZelmarCollider(AOwner) {}
   static void PublishProperties(TPropertyBuilder<TZelmarSphereCollider> &P);
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
   Single Radius() const { return FRadius; }
   void SetRadius(Single Value);
 
@@ -194,6 +200,7 @@ class TZelmarCapsuleCollider : public TZelmarCollider {
 public:
   explicit TZelmarCapsuleCollider(TComponent *AOwner) : TZelmarCollider(AOwner) {}
   static void PublishProperties(TPropertyBuilder<TZelmarCapsuleCollider> &P);
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
   Single Radius() const { return FRadius; }
   void SetRadius(Single Value);
   Single Height() const { return FHeight; }
@@ -216,6 +223,8 @@ public:
   explicit TZelmarMeshCollider(TComponent *AOwner) : TZelmarCollider(AOwner) {}
   ~TZelmarMeshCollider() override;
   static void PublishProperties(TPropertyBuilder<TZelmarMeshCollider> &P);
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
+  void CollectDesignWarnings(std::vector<std::string> &Lines) override;
   TZelmarTransform *Mesh() const { return FMesh; }
   void SetMesh(TZelmarTransform *Value);
   bool DoubleSided() const { return FDoubleSided; }

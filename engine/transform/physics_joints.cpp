@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/transform/physics_kit.h"
 #include "engine/transform/physics_rigid_body.h"
@@ -50,6 +53,33 @@ TZelmarAbstractJoint::TZelmarAbstractJoint(TComponent *AOwner) : TZelmarBehavior
 TZelmarAbstractJoint::~TZelmarAbstractJoint()
 {
   DeinitializeJoint();
+}
+
+TPropertySections TZelmarAbstractJoint::PropertySections(const std::string &PropertyName) const
+{
+  struct TKind {
+    const char *ClassName;
+    std::initializer_list<const char *> Basic;
+  };
+  static const TKind Kinds[] = {
+      {"TZelmarHingeJoint", {"AnchorPersistent", "AngleLimits", "MinAngle", "MaxAngle", "AxisPersistent"}},
+      {"TZelmarRopeJoint", {"AnchorPersistent", "ConnectedAnchorPersistent", "Distance"}},
+      {"TZelmarBallJoint", {"AnchorPersistent"}},
+      {"TZelmarDistanceJoint",
+       {"AnchorPersistent", "ConnectedAnchorPersistent", "DampingRatio", "FrequencyHz"}},
+      {"TZelmarGrabJoint",
+       {"TargetWorldPersistent", "AnchorPersistent", "DampingRatio", "FrequencyHz", "MaxForce"}},
+  };
+  std::vector<const char *> Basic = {"Breakable", "BreakThresholdForce", "BreakThresholdTorque"};
+  if (dynamic_cast<const TZelmarAbstractTwoBodiesJoint *>(this))
+    Basic.insert(Basic.end(), {"Connected", "ConnectedCollide"});
+  for (const TKind &K : Kinds)
+    if (ClassName() == K.ClassName)
+      Basic.insert(Basic.end(), K.Basic);
+  for (const char *N : Basic)
+    if (PropertyName == N)
+      return {psBasic};
+  return TZelmarBehavior::PropertySections(PropertyName);
 }
 
 void TZelmarAbstractJoint::PublishProperties(TPropertyBuilder<TZelmarAbstractJoint> &P)

@@ -24,6 +24,9 @@ public:
   explicit TZelmarAbstractJoint(TComponent *AOwner);
   ~TZelmarAbstractJoint() override;
   static void PublishProperties(TPropertyBuilder<TZelmarAbstractJoint> &P);
+  /* The basic section: the break settings, the connection of two-body joints,
+     and each kind's own anchors and settings. */
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
 
   bool Breakable() const { return FBreakable; }
   void SetBreakable(bool Value);

@@ -11,6 +11,7 @@
 
 #include "engine/base/base_types.h"
 #include "engine/base/delegate.h"
+#include "engine/math/quaternions.h"
 #include "engine/math/vectors.h"
 
 namespace zelmar {
@@ -61,6 +62,8 @@ public:
   virtual void SetLocalTransform(const TMatrix4 &Value) = 0;
   /* The shape's world transformation, interpolated between the last two steps. */
   virtual TMatrix4 InterpolatedWorldTransform() const = 0;
+  /* The same as a translation and a rotation (cheaper than taking the matrix apart). */
+  virtual void InterpolatedWorldPose(TVector3 &Translation, TQuaternion &Rotation) const = 0;
   /* Takes the current pose as the previous one too (so interpolation starts there). */
   virtual void ResetPreviousTransform() = 0;
   virtual TPhysicsBody &Body() const = 0;

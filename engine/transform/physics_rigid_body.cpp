@@ -6,6 +6,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/free_notification.h"
 #include "engine/base/log.h"
+#include "engine/math/quaternions.h"
 #include "engine/math/transformation.h"
 #include "engine/transform/physics_collider.h"
 #include "engine/transform/physics_kit.h"
@@ -61,6 +62,29 @@ void TZelmarRigidBody::PublishProperties(TPropertyBuilder<TZelmarRigidBody> &P)
       .Enum("TCollisionDetection", {"cdDiscrete", "cdContinuous"});
   P.Property("LockRotation", &T::LockRotation, &T::SetLockRotation).Default(0);
   P.Property("Layer", &T::Layer, &T::SetLayer).Default(0);
+}
+
+TPropertySections TZelmarRigidBody::PropertySections(const std::string &PropertyName) const
+{
+  static const char *const Basic[] = {"Dynamic",
+                                      "Animated",
+                                      "Trigger",
+                                      "Gravity",
+                                      "LockTranslation",
+                                      "Exists",
+                                      "AngularVelocityPersistent",
+                                      "AngularVelocityDamp",
+                                      "MaxAngularVelocity",
+                                      "LinearVelocityPersistent",
+                                      "LinearVelocityDamp",
+                                      "MaxLinearVelocity",
+                                      "CollisionDetection",
+                                      "LockRotation",
+                                      "Layer"};
+  for (const char *N : Basic)
+    if (PropertyName == N)
+      return {psBasic};
+  return TZelmarBehavior::PropertySections(PropertyName);
 }
 
 // Settings ---------------------------------------------------------------------------
@@ -435,20 +459,35 @@ void TZelmarRigidBody::InternalRemoveDeinitializingListener(const TDelegate<void
 
 void TZelmarRigidBody::InternalTransformChanged()
 {
+  if (!FDuringSetTransformation)
+    FSynced = TSynced::None;
   if (FDuringSetTransformation || FState != TState::WithCollider)
     return;
   TZelmarTransform *P = Parent();
-  if (P->WorldReferences() > 1)
-    WriteWarningOnce(FMultipleInstancesWarningDone,
-                     "Physics on " + P->Name() +
-                         " cannot work reliably. Reason: it is present multiple times inside the Viewport, "
-                         "because it is inside \"TZelmarTransformReference.Reference\".");
+  WarnMultipleInstances();
   TVector3 Translation, Scale;
   TVector4 Rotation;
   MatrixDecompose(P->WorldTransform(), Translation, Rotation, Scale);
   FBody->SetWorldTransform(TranslationMatrix(Translation) * RotationMatrixRad(Rotation));
   if (TPhysicsShape *S = InternalShape())
     S->ResetPreviousTransform();
+}
+
+void TZelmarRigidBody::WarnMultipleInstances()
+{
+  TZelmarTransform *P = Parent();
+  if (P && P->WorldReferences() > 1)
+    WriteWarningOnce(
+        FMultipleInstancesWarningDone,
+        "Physics on " + P->Name() +
+            " cannot work reliably. Reason: it is present multiple times inside the Viewport, because it is "
+            "inside \"TZelmarTransformReference.Reference\".\n  Possible solutions:\n  A. Duplicate (clone) "
+            "the "
+            "instance, thus not use TZelmarTransformReference.\n  B. Alternatively, keep using "
+            "TZelmarTransformReference, but attach the TZelmarXxxCollider and TZelmarRigidBody components to "
+            "a "
+            "transformation higher in the tree, that is: not within the "
+            "\"TZelmarTransformReference.Reference\".");
 }
 
 void TZelmarRigidBody::InternalExistsChanged()
@@ -470,20 +509,50 @@ void TZelmarRigidBody::Update(Single SecondsPassed, TRemoveType &RemoveMe)
 {
   TZelmarBehavior::Update(SecondsPassed, RemoveMe);
   TZelmarTransform *P = Parent();
-  if (!P || (P->World() && !P->World()->EnablePhysics()) || !FDynamic)
+  // An editor designing or pausing the simulation: the transforms are the editor's.
+  const TZelmarApplicationMode Mode = ApplicationMode();
+  const bool EditorHolds =
+      Mode == TZelmarApplicationMode::appDesign || Mode == TZelmarApplicationMode::appSimulationPaused;
+  if (EditorHolds || !P || (P->World() && !P->World()->EnablePhysics()) || !FDynamic) {
+    // Meanwhile the transform may move without its body.
+    FSynced = TSynced::None;
     return;
+  }
+  WarnMultipleInstances();
   TPhysicsShape *S = InternalShape();
   FDuringSetTransformation = true;
   try {
     if (S && P->UniqueParent()) {
-      TMatrix4 M = P->UniqueParent()->WorldInverseTransform() * S->InterpolatedWorldTransform();
-      if (FCollider->InternalHasLocalTransform())
-        M = M * FCollider->InternalInverseLocalTransform();
-      TVector3 Translation, Scale;
-      TVector4 Rotation;
-      MatrixDecompose(M, Translation, Rotation, Scale);
-      P->SetRotation(Rotation);
-      P->SetTranslation(Translation);
+      const TMatrix4 &ParentInverse = P->UniqueParent()->WorldInverseTransform();
+      if (!FCollider->InternalHasLocalTransform() &&
+          TMatrix4::PerfectlyEquals(ParentInverse, TMatrix4::Identity())) {
+        // The body's pose is the transform's: no matrices to take apart.
+        TVector3 Translation;
+        TQuaternion Rotation;
+        S->InterpolatedWorldPose(Translation, Rotation);
+        // A body at rest: the transform shows this pose already.
+        if (FSynced != TSynced::Direct || !TVector3::PerfectlyEquals(Translation, FSyncedTranslation) ||
+            !TVector4::PerfectlyEquals(Rotation.Data(), FSyncedRotation.Data())) {
+          P->SetRotation(Rotation.LazyNormalize().ToAxisAngle());
+          P->SetTranslation(Translation);
+          FSyncedTranslation = Translation;
+          FSyncedRotation = Rotation;
+          FSynced = TSynced::Direct;
+        }
+      } else {
+        TMatrix4 M = ParentInverse * S->InterpolatedWorldTransform();
+        if (FCollider->InternalHasLocalTransform())
+          M = M * FCollider->InternalInverseLocalTransform();
+        if (FSynced != TSynced::Matrix || !TMatrix4::PerfectlyEquals(M, FSyncedPose)) {
+          TVector3 Translation, Scale;
+          TVector4 Rotation;
+          MatrixDecompose(M, Translation, Rotation, Scale);
+          P->SetRotation(Rotation);
+          P->SetTranslation(Translation);
+          FSyncedPose = M;
+          FSynced = TSynced::Matrix;
+        }
+      }
     }
   } catch (...) {
     FDuringSetTransformation = false;

@@ -6,10 +6,12 @@
 // collisions and offers forces, impulses and casts. Main thread only.
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/delegate.h"
 #include "engine/files/persistent_vectors.h"
+#include "engine/math/quaternions.h"
 #include "engine/transform/behavior.h"
 #include "engine/transform/physics_properties.h"
 
@@ -100,6 +102,7 @@ public:
   void Setup2D();
 
   void Update(Single SecondsPassed, TRemoveType &RemoveMe) override;
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
   void WorldAfterAttach() override;
   void WorldBeforeDetach() override;
   bool CanAttachToParent(TZelmarTransform *NewParent, std::string &ReasonWhyCannot) override;
@@ -135,6 +138,8 @@ private:
   void UpdateHook();
   void PostStep(TPhysicsBody *Body);
   TVector3 Masked(const TVector3 &V, TAxes Locked) const;
+  /* Once per initialisation, when the parent is in its world more than once. */
+  void WarnMultipleInstances();
   TVector3 GetLinearVelocityValue() { return FLinearVelocity; }
   TVector3 GetAngularVelocityValue() { return FAngularVelocity; }
   void SetLinearVelocityValue(const TVector3 &V) { SetLinearVelocity(V); }
@@ -171,6 +176,15 @@ private:
   TZelmarComponentNotification *FInitializedListeners = nullptr;
   TZelmarComponentNotification *FDeinitializingListeners = nullptr;
   bool FDuringSetTransformation = false;
+  /* The pose Update last gave the transform: a body at rest gives the same one
+     again, and the transform need not change. Under a parent with the identity
+     transformation the body's translation and rotation, else the matrix
+     relative to the parent. */
+  enum class TSynced { None, Direct, Matrix };
+  TSynced FSynced = TSynced::None;
+  TVector3 FSyncedTranslation{0, 0, 0};
+  TQuaternion FSyncedRotation{0, 0, 0, 1};
+  TMatrix4 FSyncedPose;
   bool FMultipleInstancesWarningDone = false;
   /* Cleared by the destructor: collision handlers may free the body. */
   std::shared_ptr<bool> FAlive;

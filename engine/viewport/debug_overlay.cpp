@@ -18,6 +18,7 @@
 #include "engine/files/component_json_factory.h"
 #include "engine/files/file_monitor.h"
 #include "engine/files/persistent_vectors.h"
+#include "engine/fonts/abstract_font.h"
 #include "engine/gl/drawable_image.h"
 #include "engine/gl/primitives_2d.h"
 #include "engine/transform/behavior.h"
@@ -134,6 +135,7 @@ TZelmarInspector::TZelmarInspector(TComponent *AOwner) : TZelmarUserInterface(AO
   FLabelLogHeader = Find<TZelmarLabel>(O, "LabelLogHeader");
   FLabelInspectorHelp = Find<TZelmarLabel>(O, "LabelInspectorHelp");
   FSliderOpacity = Find<TZelmarFloatSlider>(O, "SliderOpacity");
+  FLabelOpacity = Find<TZelmarLabel>(O, "LabelOpacity");
   FButtonLogClear = Find<TZelmarButton>(O, "ButtonLogClear");
   FCheckboxLogAutoScroll = Find<TZelmarCheckbox>(O, "CheckboxLogAutoScroll");
   FLabelProfilerHeader = Find<TZelmarLabel>(O, "LabelProfilerHeader");
@@ -540,6 +542,42 @@ void TZelmarInspector::RenderProfilerGraph(TZelmarUserInterface *)
   DrawPrimitive2D(pmLineStrip, Points, TVector4(0, 0.7f, 0, 1));
 }
 
+void TZelmarInspector::FitProfilerHeader(const std::string &Fps)
+{
+  // The header's text never runs under its close button: a shorter text when the panel
+  // is narrow, cut with "..." when even that is too long.
+  const std::string Full = "Profiler | Current FPS: " + Fps;
+  TZelmarAbstractFont *Font = FLabelProfilerHeader->Font();
+  if (Font == nullptr) {
+    FLabelProfilerHeader->SetCaption(Full);
+    return;
+  }
+  const Single Room = FHeaderProfiler->EffectiveWidthWithoutBorder() - FButtonProfilerHide->EffectiveWidth() -
+                      (2 * FLabelProfilerHeader->Border().AllSides() + FLabelProfilerHeader->Border().Left() +
+                       FLabelProfilerHeader->Border().Right()) -
+                      5;
+  const std::string Caption =
+      Font->TextWidth(Full) <= Room ? Full : FitTextToWidth(*Font, "FPS: " + Fps, Room);
+  if (FLabelProfilerHeader->Caption() != Caption)
+    FLabelProfilerHeader->SetCaption(Caption);
+}
+
+void TZelmarInspector::UpdateOpacityRow()
+{
+  // The value beside the slider, never under its thumb; the slider takes the rest of the row.
+  const std::string Caption = FormatWithDot("Opacity: %.2f", {FSliderOpacity->Value()});
+  if (FLabelOpacity->Caption() != Caption)
+    FLabelOpacity->SetCaption(Caption);
+  TZelmarUserInterface *Row = FSliderOpacity->Parent();
+  TZelmarUserInterface *Column = Row != nullptr ? Row->Parent() : nullptr;
+  if (Column != nullptr) {
+    const Single Width =
+        std::max(40.0f, Column->EffectiveWidthWithoutBorder() - FLabelOpacity->EffectiveWidth() - 5);
+    if (FSliderOpacity->Width() != Width)
+      FSliderOpacity->SetWidth(Width);
+  }
+}
+
 void TZelmarInspector::UpdateProfilerHeaderRows()
 {
   const Single Room = FHeaderProfiler->EffectiveWidth() - FCheckboxProfilerMore->EffectiveWidth() -
@@ -693,7 +731,8 @@ void TZelmarInspector::Update(Single SecondsPassed, bool &HandleInput)
   TZelmarUserInterface::Update(SecondsPassed, HandleInput);
   ShowLogLines();
   TZelmarContainer *C = Container();
-  FLabelProfilerHeader->SetCaption("Profiler | Current FPS: " + (C != nullptr ? C->Fps().ToString() : ""));
+  FitProfilerHeader(C != nullptr ? C->Fps().ToString() : "");
+  UpdateOpacityRow();
   if (FCheckboxProfilerMore->Checked())
     UpdateStatsMore();
   const std::string Key = InputInspector().ToString();

@@ -119,6 +119,10 @@ private:
   void UpdateStatsMore();
   /* A second header row for the profiler's checkboxes when its title does not fit. */
   void UpdateProfilerHeaderRows();
+  /* The profiler header's text, shortened to leave its close button free. */
+  void FitProfilerHeader(const std::string &Fps);
+  /* The opacity value beside the slider, the slider filling the rest of the row. */
+  void UpdateOpacityRow();
   void ProfilerSummary(TObject *Sender);
   void HierarchySelect(TObject *Sender);
   void RenderProfilerGraph(TZelmarUserInterface *Sender);
@@ -153,6 +157,7 @@ private:
   TZelmarLabel *FLabelEarlierLogsRemoved = nullptr, *FLabelLogHeader = nullptr,
                *FLabelInspectorHelp = nullptr, *FLabelProfilerHeader = nullptr, *FLabelStatsMore = nullptr;
   TZelmarFloatSlider *FSliderOpacity = nullptr;
+  TZelmarLabel *FLabelOpacity = nullptr;
   TZelmarCheckbox *FCheckboxUiBatching = nullptr, *FCheckboxLogAutoScroll = nullptr,
                   *FCheckboxProfilerDetailsInLog = nullptr, *FCheckboxProfilerMore = nullptr,
                   *FCheckboxFileMonitorEnabled = nullptr;

@@ -58,16 +58,36 @@ const char *InspectorDesign()
          "VerticalAnchorSelf": "vpTop"
         },
         {
-         "$$ClassName": "TZelmarFloatSlider",
-         "Name": "SliderOpacity",
-         "Caption": "Opacity",
+         "$$ClassName": "TZelmarHorizontalGroup",
+         "Name": "HorizontalGroupOpacity",
+         "Spacing": 5,
          "TranslationPersistent": {
           "Y": -27
          },
-         "Value": 0.9,
-         "WidthFraction": 1,
          "VerticalAnchorParent": "vpTop",
-         "VerticalAnchorSelf": "vpTop"
+         "VerticalAnchorSelf": "vpTop",
+         "$Children": [
+          {
+           "$$ClassName": "TZelmarLabel",
+           "Name": "LabelOpacity",
+           "FontSize": 15,
+           "Text": [
+            "Opacity: 0.90"
+           ],
+           "VerticalAnchorParent": "vpMiddle",
+           "VerticalAnchorSelf": "vpMiddle"
+          },
+          {
+           "$$ClassName": "TZelmarFloatSlider",
+           "Name": "SliderOpacity",
+           "Caption": "Opacity",
+           "DisplayValue": false,
+           "Value": 0.9,
+           "Width": 100,
+           "VerticalAnchorParent": "vpMiddle",
+           "VerticalAnchorSelf": "vpMiddle"
+          }
+         ]
         },
         {
          "$$ClassName": "TZelmarHorizontalGroup",

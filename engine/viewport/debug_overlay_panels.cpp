@@ -106,12 +106,38 @@ bool HierarchyVisible(const TComponent *C)
 
 } // namespace
 
+std::string FitTextToWidth(TZelmarAbstractFont &Font, const std::string &Text, Single MaxWidth)
+{
+  if (Text.empty() || Font.TextWidth(Text) <= MaxWidth)
+    return Text;
+  const std::string Dots = "...";
+  if (Font.TextWidth(Dots) > MaxWidth)
+    return std::string();
+  // Starts[K]: the byte length of the first K characters (a character begins at every
+  // byte that is not a UTF-8 continuation byte).
+  std::vector<size_t> Starts;
+  for (size_t I = 0; I < Text.size(); ++I)
+    if ((static_cast<unsigned char>(Text[I]) & 0xC0) != 0x80)
+      Starts.push_back(I);
+  // The most characters that fit before the dots (the whole text does not fit).
+  size_t Low = 0, High = Starts.size() - 1;
+  while (Low < High) {
+    const size_t Middle = (Low + High + 1) / 2;
+    if (Font.TextWidth(Text.substr(0, Starts[Middle]) + Dots) <= MaxWidth)
+      Low = Middle;
+    else
+      High = Middle - 1;
+  }
+  return Text.substr(0, Starts[Low]) + Dots;
+}
+
 // TZelmarComponentsHierarchy ----------------------------------------------------------------
 
 TZelmarComponentsHierarchy::TZelmarComponentsHierarchy(TComponent *AOwner) : TZelmarUserInterface(AOwner)
 {
   LoadDesign(this, InspectorHierarchyDesign(), FDesignOwner);
   FHierarchyRowParent = Find<TZelmarUserInterface>(FDesignOwner, "HierarchyRowParent");
+  FScrollView = Find<TZelmarScrollView>(FDesignOwner, "ScrollView3");
   FCheckboxShowEvenInternal = Find<TZelmarCheckbox>(FDesignOwner, "CheckboxShowEvenInternal");
   FButtonHierarchyHide = Find<TZelmarButton>(FDesignOwner, "ButtonHierarchyHide");
   Find<TZelmarUserInterface>(FDesignOwner, "HierarchyBottomControls");
@@ -185,12 +211,51 @@ void TZelmarComponentsHierarchy::Notification(TComponent *AComponent, TOperation
 
 std::string TZelmarComponentsHierarchy::RowCaption(Integer Index) const
 {
-  return FRows[static_cast<size_t>(Index)].Button->Caption();
+  return FRows[static_cast<size_t>(Index)].FullCaption;
 }
 
 std::string TZelmarComponentsHierarchy::RowSuffix(Integer Index) const
 {
-  return FRows[static_cast<size_t>(Index)].Suffix->Caption();
+  return FRows[static_cast<size_t>(Index)].FullSuffix;
+}
+
+std::string TZelmarComponentsHierarchy::RowShownText(Integer Index) const
+{
+  const TRow &Row = FRows[static_cast<size_t>(Index)];
+  return Row.Button->Caption() + Row.Suffix->Caption();
+}
+
+Single TZelmarComponentsHierarchy::RowTextWidth()
+{
+  const Single ScrollBar = FScrollView != nullptr ? FScrollView->EffectiveScrollBarWidth() : 0;
+  const Single Padding = FRows.empty() ? 0 : 2 * FRows.front().Button->PaddingHorizontal();
+  return std::max(0.0f, EffectiveWidthWithoutBorder() - ScrollBar - Padding);
+}
+
+void TZelmarComponentsHierarchy::FitRow(TRow &Row)
+{
+  const Single Width = RowTextWidth();
+  if (Row.FittedWidth == Width)
+    return;
+  Row.FittedWidth = Width;
+  TZelmarAbstractFont *CaptionFont = Row.Button->Font();
+  TZelmarAbstractFont *SuffixFont = Row.Suffix->Font();
+  if (CaptionFont == nullptr || SuffixFont == nullptr)
+    return;
+  // The name first; the class name gets what is left after it (nothing when the name
+  // itself had to be shortened).
+  const std::string Shown = FitTextToWidth(*CaptionFont, Row.FullCaption, Width);
+  const bool NameIsEmpty = Row.FullCaption.find_first_not_of(' ') == std::string::npos;
+  const std::string Measured = NameIsEmpty ? Shown : Shown + " ";
+  const Single CaptionWidth = CaptionFont->TextWidth(Measured);
+  const std::string ShownSuffix = Shown == Row.FullCaption
+                                      ? FitTextToWidth(*SuffixFont, Row.FullSuffix, Width - CaptionWidth)
+                                      : std::string();
+  if (Row.Button->Caption() != Shown)
+    Row.Button->SetCaption(Shown);
+  if (Row.Suffix->Caption() != ShownSuffix)
+    Row.Suffix->SetCaption(ShownSuffix);
+  Row.Suffix->AnchorHorizontal(hpLeft, hpLeft, CaptionWidth + Row.Button->PaddingHorizontal());
 }
 
 TComponent *TZelmarComponentsHierarchy::RowComponent(Integer Index) const
@@ -226,13 +291,12 @@ void TZelmarComponentsHierarchy::AddRow(Integer Depth, const std::string &Captio
   }
   TRow &Row = FRows[static_cast<size_t>(FUsedRows)];
   const std::string Text = std::string(static_cast<size_t>(4 * Depth), ' ') + Caption;
-  if (Row.Button->Caption() != Text)
-    Row.Button->SetCaption(Text);
-  if (Row.Suffix->Caption() != Suffix) {
-    Row.Suffix->SetCaption(Suffix);
-    const std::string Measured = Caption.empty() ? Text : Text + " ";
-    Row.Suffix->AnchorHorizontal(hpLeft, hpLeft, Row.Button->Font()->TextWidth(Measured) + 5);
+  if (Row.FullCaption != Text || Row.FullSuffix != Suffix) {
+    Row.FullCaption = Text;
+    Row.FullSuffix = Suffix;
+    Row.FittedWidth = -1;
   }
+  FitRow(Row);
   if (Row.Component != C) {
     Row.Component = C;
     if (C != nullptr)

@@ -25,12 +25,17 @@
 namespace zelmar {
 
 class TPropInfo;
+class TZelmarAbstractFont;
 class TZelmarButton;
 class TZelmarCheckbox;
 class TZelmarEdit;
 class TZelmarLabel;
 class TZelmarScrollView;
 class TZelmarComponentFactory;
+
+/* Text when Font shows it within MaxWidth; otherwise its longest start of whole UTF-8
+   characters followed by "..." that fits (empty when not even "..." fits). */
+std::string FitTextToWidth(TZelmarAbstractFont &Font, const std::string &Text, Single MaxWidth);
 
 class TZelmarComponentsHierarchy : public TZelmarUserInterface {
   ZELMAR_PUBLISHED(TZelmarComponentsHierarchy, TZelmarUserInterface)
@@ -54,12 +59,16 @@ public:
   TZelmarButton *HideButton() const { return FButtonHierarchyHide; }
 
   /* The rows now: captions (4 blanks per level), the component of each (a header
-     row's is the object it belongs to), and the row buttons. */
+     row's is the object it belongs to), and the row buttons. Caption and suffix are
+     the whole texts; a row shows them shortened with "..." where the panel is too
+     narrow (RowShownText). */
   Integer RowCount() const { return FUsedRows; }
   std::string RowCaption(Integer Index) const;
   std::string RowSuffix(Integer Index) const;
   TComponent *RowComponent(Integer Index) const;
   TZelmarButton *RowButton(Integer Index) const;
+  /* The caption and suffix as the row shows them. */
+  std::string RowShownText(Integer Index) const;
 
   /* Rebuilds the rows now. */
   void Refresh();
@@ -75,7 +84,14 @@ private:
     TZelmarLabel *Suffix = nullptr;
     TZelmarUserInterface *Lines = nullptr;
     TComponent *Component = nullptr;
+    /* The whole texts, and the width they were last fitted to. */
+    std::string FullCaption, FullSuffix;
+    Single FittedWidth = -1;
   };
+  /* Shortens the row's texts to the row width (when the texts or the width changed). */
+  void FitRow(TRow &Row);
+  /* The width a row's texts may take: the panel's without the scroll bar and padding. */
+  Single RowTextWidth();
   void AddComponent(TComponent *C, Integer Depth);
   void AddRow(Integer Depth, const std::string &Caption, const std::string &Suffix, TComponent *C);
   void RowClick(TObject *Sender);
@@ -84,6 +100,7 @@ private:
   void MeasureRows(TZelmarUserInterface *Sender);
 
   TComponent *FDesignOwner = nullptr;
+  TZelmarScrollView *FScrollView = nullptr;
   TZelmarUserInterface *FHierarchyRowParent = nullptr;
   TZelmarCheckbox *FCheckboxShowEvenInternal = nullptr;
   TZelmarButton *FButtonHierarchyHide = nullptr;

@@ -60,13 +60,19 @@ TZelmarCamera *TZelmarNavigation::Camera()
   if (V == nullptr)
     throw EViewportNotAssigned("Viewport not assigned, cannot get Camera properties (from " + Name() + " " +
                                ClassName() + ")");
-  return V->Camera();
+  // In design mode the author's own camera moves, never the design's.
+  return V->EffectiveCamera();
 }
 
 bool TZelmarNavigation::Active()
 {
   TZelmarViewport *V = Viewport();
-  return V != nullptr && !V->Items()->Paused() && V->Camera() != nullptr && !V->Camera()->Animating();
+  if (V == nullptr)
+    return false;
+  // In design mode only the current design navigation acts, also while the world is paused.
+  if (V->DesignMode() ? V->InternalDesignNavigation() != this : V->Items()->Paused())
+    return false;
+  return V->EffectiveCamera() != nullptr && !V->EffectiveCamera()->Animating();
 }
 
 TBox3D TZelmarNavigation::EffectiveNavigationBox()

@@ -48,9 +48,11 @@ public:
 
   /* The parent viewport; nullptr without parent. Another parent raises Exception once. */
   TZelmarViewport *Viewport();
-  /* The viewport's camera (may be nullptr); raises EViewportNotAssigned without viewport. */
+  /* The viewport's effective camera (its design camera in design mode, else its Camera;
+     may be nullptr); raises EViewportNotAssigned without viewport. */
   TZelmarCamera *Camera();
-  /* In a viewport whose world is not paused, with a camera that does not animate. */
+  /* In a viewport whose world is not paused (in design mode: as the viewport's current
+     design navigation), with a camera that does not animate. */
   bool Active();
   TNavigationInputs EffectiveInput() { return Active() ? FInput : TNavigationInputs(); }
   /* NavigationBox, or the world's box when that is empty. */

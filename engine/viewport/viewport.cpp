@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/gl/render_context.h"
+#include "engine/render/background_renderer.h"
 #include "engine/render/generated_textures.h"
 #include "engine/render/render_caches.h"
 #include "engine/render/renderable_scene.h"
@@ -17,9 +18,11 @@
 #include "engine/base/timers.h"
 #include "engine/math/planes_lines.h"
 #include "engine/ui/container.h"
+#include "engine/viewport/design_navigations.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/walk_navigation.h"
 #include "engine/viewport/screen_effects.h"
+#include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 
@@ -36,6 +39,17 @@ void CollectScenes(TZelmarTransform *Transform, std::vector<TZelmarScene *> &Sce
     Scenes.push_back(Scene);
   for (Integer I = 0; I < Transform->Count(); ++I)
     CollectScenes(Transform->Items(I), Scenes);
+}
+
+/* Frees the GL resources of a TextureBackground node's side textures (prepared in the
+   viewport's cache by its background renderer, which does not own them; a Background
+   node's side textures are the renderer's own and go with it). */
+void FreeBackgroundSideResources(TX3DNode *Node)
+{
+  if (auto *Background = dynamic_cast<TTextureBackgroundNode *>(Node))
+    for (TBackgroundSide Side : {bsBack, bsBottom, bsFront, bsLeft, bsRight, bsTop})
+      if (TAbstractTextureNode *Texture = Background->Texture(Side))
+        Texture->FreeInternalRendererResource();
 }
 
 } // namespace
@@ -73,14 +87,78 @@ bool TZelmarRootTransform::ShapeIsTransparent(TObject *, PTriangle)
   return false;
 }
 
-TZelmarViewport::TZelmarViewport(TComponent *AOwner)
-    : TZelmarUserInterface(AOwner), FCache(std::make_unique<TRendererCache>())
+TZelmarViewport::TZelmarViewport(TComponent *AOwner) : TZelmarViewport(AOwner, InsideEditor()) {}
+
+TZelmarViewport *TZelmarViewport::InternalCreateNonDesign(TComponent *AOwner)
+{
+  return new TZelmarViewport(AOwner, false);
+}
+
+TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
+    : TZelmarUserInterface(AOwner), FDesignMode(ADesignMode), FCache(std::make_unique<TRendererCache>())
 {
   FItems = new TZelmarRootTransform(this);
   FItems->SetName("Items");
-  FCamera = TZelmarCamera::InternalCreateNonDesign(this);
-  FItems->Add(FCamera);
-  FItems->SetMainCamera(FCamera);
+  if (!FDesignMode) {
+    FCamera = TZelmarCamera::InternalCreateNonDesign(this);
+    FItems->Add(FCamera);
+    FItems->SetMainCamera(FCamera);
+    return;
+  }
+  // The author looks around the design through a camera of the viewport's own, so the
+  // design's Camera stays where the design put it.
+  FInternalDesignCamera = TZelmarCamera::InternalCreateNonDesign(this);
+  FInternalDesignCamera->MarkTransient();
+  FItems->Add(FInternalDesignCamera);
+  FItems->SetMainCamera(FInternalDesignCamera);
+  FInternalDesignNavigations[0] = new TZelmarWalkNavigationDesign(this);
+  FInternalDesignNavigations[1] = new TZelmarExamineNavigationDesign(this);
+  FInternalDesignNavigations[2] = new TZelmar2DNavigationDesign(this);
+  for (Integer I = 0; I < 3; ++I) {
+    FInternalDesignNavigations[I]->MarkTransient();
+    FInternalDesignNavigations[I]->SetExists(I == FInternalDesignNavigationType);
+    InsertBack(FInternalDesignNavigations[I]);
+  }
+}
+
+void TZelmarViewport::SetCamera(TZelmarCamera *Value)
+{
+  if (FCamera == Value)
+    return;
+  const bool WasMain = FCamera != nullptr && FItems->MainCamera() == FCamera;
+  if (FCamera != nullptr)
+    FCamera->RemoveFreeNotification(this);
+  FCamera = Value;
+  if (FCamera != nullptr)
+    FCamera->FreeNotification(this);
+  if (WasMain)
+    FItems->SetMainCamera(FCamera);
+}
+
+void TZelmarViewport::SerializeExtras(TSerializationProcess &SerializationProcess)
+{
+  TZelmarUserInterface::SerializeExtras(SerializationProcess);
+  if (FDesignMode) {
+    SerializationProcess.SerializeSubComponent("InternalDesignCamera", FInternalDesignCamera, true);
+    bool GridAxis = FInternalGridAxis;
+    SerializationProcess.SerializeBoolean("InternalGridAxis", GridAxis, GridAxis);
+    SetInternalGridAxis(GridAxis);
+    Integer NavigationType = FInternalDesignNavigationType;
+    SerializationProcess.SerializeInteger("InternalDesignNavigationType", NavigationType,
+                                          NavigationType != 0);
+    SetInternalDesignNavigationType(NavigationType);
+    for (Integer I = 0; I < 3; ++I)
+      SerializationProcess.SerializeSubComponent("InternalDesignNavigations[" + std::to_string(I) + "]",
+                                                 FInternalDesignNavigations[I], true);
+  }
+  bool AutoNavigation = false;
+  SerializationProcess.SerializeBoolean("AutoNavigation", AutoNavigation, false);
+  if (AutoNavigation)
+    WriteWarningUncategorized(
+        "Viewport named \"" + Name() +
+        "\" uses AutoNavigation, this is no longer supported. Instead: 1. (Advised) Add "
+        "explicit navigation instance to viewport. 2. (Eventually, a temporary solution) Use "
+        "TZelmarAutoNavigationViewport.");
 }
 
 TZelmarViewport::~TZelmarViewport()
@@ -134,7 +212,7 @@ TNavigationType TZelmarViewport::NavigationType() const
 
 void TZelmarViewport::SetInternalDesignNavigationType(Integer Value)
 {
-  if (FInternalDesignNavigationType == Value)
+  if (FInternalDesignNavigationType == Value || Value < 0 || Value > 2)
     return;
   if (TZelmarNavigation *Old = InternalDesignNavigation())
     Old->SetExists(false);
@@ -179,6 +257,9 @@ TBox3D TZelmarViewport::ItemsBoundingBox() const
 void TZelmarViewport::AssignDefaultCamera()
 {
   FAutoCamera = false;
+  TZelmarCamera *Cam = EffectiveCamera();
+  if (Cam == nullptr)
+    return;
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
   for (TZelmarScene *Scene : Scenes) {
@@ -188,24 +269,34 @@ void TZelmarViewport::AssignDefaultCamera()
       continue;
     const TRenderCamera C = SceneCamera(*Scene, 1);
     const TMatrix4 &M = Scene->WorldTransform();
-    FCamera->SetWorldView(M.MultPoint(C.Position), M.MultDirection(C.Direction), M.MultDirection(C.Up),
-                          M.MultDirection(G));
+    Cam->SetWorldView(M.MultPoint(C.Position), M.MultDirection(C.Direction), M.MultDirection(C.Up),
+                      M.MultDirection(G));
     return;
   }
   const TBox3D Box = ItemsBoundingBox();
   TVector3 Position, Direction, Up, GravityUp;
   CameraViewpointForWholeScene(Box, 2, 1, false, true, Position, Direction, Up, GravityUp);
-  FCamera->SetWorldView(Position, Direction, Up, GravityUp);
+  Cam->SetWorldView(Position, Direction, Up, GravityUp);
 }
 
 void TZelmarViewport::CalculateProjection(const TFloatRectangle &Rect)
 {
   const Single W = std::max(EffectiveWidthWithoutBorder(), 1.0f);
   const Single H = std::max(EffectiveHeightWithoutBorder(), 1.0f);
-  const TBox3DEvent Box = TBox3DEvent::Method<&TZelmarViewport::BoxProvider>(this);
-  FCamera->InternalProjection(FProjection, Box, Box, W, H);
   const Single Aspect = Rect.Height > 0 ? Rect.Width / Rect.Height : 1;
-  FCamera->SetProjectionMatrix(FProjection.Matrix(Aspect));
+  TZelmarCamera *Cam = EffectiveCamera();
+  if (Cam == nullptr) {
+    // Nothing is drawn through it, but positions still need a projection.
+    FProjection = TProjection{};
+    FProjection.ProjectionType = ptPerspective;
+    FProjection.PerspectiveAnglesRad = ViewpointAngleOfView(faSmallest, 0.7853982f, W, H);
+    FProjection.ProjectionNear = 1;
+    FProjection.ProjectionFar = 1000;
+    return;
+  }
+  const TBox3DEvent Box = TBox3DEvent::Method<&TZelmarViewport::BoxProvider>(this);
+  Cam->InternalProjection(FProjection, Box, Box, W, H);
+  Cam->SetProjectionMatrix(FProjection.Matrix(Aspect));
 }
 
 void TZelmarViewport::ApplyProjection(const TRectangle &Rect)
@@ -217,7 +308,9 @@ void TZelmarViewport::ApplyProjection(const TRectangle &Rect)
   RenderContext()->SetViewport(Rect);
   CalculateProjection(
       TFloatRectangle{Single(Rect.Left), Single(Rect.Bottom), Single(Rect.Width), Single(Rect.Height)});
-  RenderContext()->SetProjectionMatrix(FCamera->ProjectionMatrix());
+  RenderContext()->SetProjectionMatrix(EffectiveCamera() != nullptr
+                                           ? EffectiveCamera()->ProjectionMatrix()
+                                           : FProjection.Matrix(Single(Rect.Width) / Single(Rect.Height)));
 }
 
 // Picking and pointing devices ------------------------------------------------------
@@ -246,7 +339,12 @@ void TZelmarViewport::PositionToRay(const TVector2 &Position, bool ContainerCoor
 {
   CheckPickingPossible();
   const TVector2 P = ContainerCoordinates ? Position : LocalToContainerPosition(Position);
-  FCamera->ScreenRay(RenderRect(), P, FProjection, RayOrigin, RayDirection);
+  if (TZelmarCamera *Cam = EffectiveCamera())
+    Cam->ScreenRay(RenderRect(), P, FProjection, RayOrigin, RayDirection);
+  else {
+    RayOrigin = TVector3(0, 0, 0);
+    RayDirection = TVector3(0, 0, -1);
+  }
 }
 
 bool TZelmarViewport::PositionToWorldPlane(const TVector2 &Position, bool ContainerCoordinates,
@@ -260,7 +358,10 @@ bool TZelmarViewport::PositionToWorldPlane(const TVector2 &Position, bool Contai
 TVector2 TZelmarViewport::PositionFromWorld(const TVector3 &WorldPosition)
 {
   CheckPickingPossible();
-  const TVector3 Q = (FCamera->ProjectionMatrix() * FCamera->ViewMatrix()).MultPoint(WorldPosition);
+  TZelmarCamera *Cam = EffectiveCamera();
+  if (Cam == nullptr)
+    return TVector2(0, 0);
+  const TVector3 Q = (Cam->ProjectionMatrix() * Cam->ViewMatrix()).MultPoint(WorldPosition);
   return TVector2((Q.X + 1) / 2 * EffectiveWidth(), (Q.Y + 1) / 2 * EffectiveHeight());
 }
 
@@ -295,7 +396,8 @@ TRayCollision *TZelmarViewport::MouseRayHit()
   if (FMouseRayHitValid)
     return FMouseRayHit.get();
   FMouseRayHitValid = true;
-  if (Container() == nullptr || !PickingPossible() || FCamera == nullptr || !FCamera->Exists())
+  if (Container() == nullptr || !PickingPossible() || EffectiveCamera() == nullptr ||
+      !EffectiveCamera()->Exists())
     return nullptr;
   PositionToRay(FPointerPositionKnown ? FPointerPosition : Container()->MousePosition(), true,
                 FMouseRayOrigin, FMouseRayDirection);
@@ -356,6 +458,13 @@ void TZelmarViewport::Notification(TComponent *AComponent, TOperation Operation)
   FSceneShadowMaps.erase(AComponent);
   if (AComponent == FCapturePointingDevice)
     FCapturePointingDevice = nullptr;
+  if (AComponent == FCamera)
+    FCamera = nullptr;
+  if (AComponent == FInternalDesignCamera)
+    FInternalDesignCamera = nullptr;
+  for (TZelmarNavigation *&N : FInternalDesignNavigations)
+    if (AComponent == N)
+      N = nullptr;
   if (FMouseRayHit != nullptr) {
     for (Integer I = 0; I < FMouseRayHit->Count(); ++I)
       if (FMouseRayHit->Items(I).Item == AComponent) {
@@ -555,11 +664,28 @@ void TZelmarViewport::Render()
   const TRectangle Rect = RenderRect().Round();
   if (Rect.Width <= 0 || Rect.Height <= 0)
     return;
+  TZelmarCamera *Cam = EffectiveCamera();
+  if (Cam == nullptr || !Cam->ExistsInRoot()) {
+    // No usable camera: only the background colour.
+    const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());
+    if (Scissor)
+      RenderContext()->ScissorEnable(Rect);
+    RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
+    if (Scissor)
+      RenderContext()->ScissorDisable();
+    return;
+  }
+  if (Cam->World() != FItems)
+    throw Exception("Camera \"" + Cam->Name() + "\" of viewport \"" + Name() +
+                    "\" is not part of this viewport's Items. You must add the camera to " + Name() +
+                    ".Items.");
   ApplyProjection(Rect);
   TRenderCamera RenderCamera;
-  FCamera->GetWorldView(RenderCamera.Position, RenderCamera.Direction, RenderCamera.Up);
-  RenderCamera.Matrix = FCamera->ViewMatrix();
-  RenderCamera.ProjectionMatrix = FCamera->ProjectionMatrix();
+  Cam->GetWorldView(RenderCamera.Position, RenderCamera.Direction, RenderCamera.Up);
+  RenderCamera.Matrix = Cam->ViewMatrix();
+  RenderCamera.ProjectionMatrix = Cam->ProjectionMatrix();
+  RenderCamera.ZNear = FProjection.ProjectionNear;
+  RenderCamera.ZFar = FProjection.ProjectionFar;
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
   TRenderer Renderer(*FCache);
@@ -623,6 +749,20 @@ void TZelmarViewport::Render()
       RenderContext()->ScissorDisable();
     RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
   }
+  // The bound X3D background of the first scene (sky, ground and side textures) over
+  // the cleared colour, as "zelmar render" draws it.
+  if (TZelmarScene *Main = Scenes.empty() ? nullptr : Scenes.front())
+    if (TAbstractBackgroundNode *Node = Main->Backgrounds().Top()) {
+      if (FBackgroundRenderer == nullptr)
+        FBackgroundRenderer = std::make_unique<TBackgroundRenderer>(*FCache);
+      TRenderCamera BackgroundCamera = RenderCamera;
+      // An infinite far plane: any sphere beyond the near plane is seen.
+      if (BackgroundCamera.ZFar <= 0)
+        BackgroundCamera.ZFar = BackgroundCamera.ZNear * 10000;
+      FBackgroundRenderer->Render(*Node, BackgroundCamera);
+      RenderContext()->SetDepthTest(true);
+      RenderContext()->SetDepthBufferUpdate(true);
+    }
   // Each scene with its shadow maps and shadow volumes.
   // The renderer counts one pass (its last): the statistics add those of each scene.
   Integer ShapesRendered = 0, DrawCalls = 0;
@@ -654,6 +794,13 @@ void TZelmarViewport::GLContextClose()
   for (TZelmarScene *Scene : Scenes)
     Scene->GLContextClose();
   FSceneShadowMaps.clear();
+  if (FBackgroundRenderer != nullptr) {
+    for (TZelmarScene *Scene : Scenes)
+      if (Scene->RootNode() != nullptr)
+        Scene->RootNode()->EnumerateNodesOfClass(TTextureBackgroundNode::StaticClass(),
+                                                 TX3DNodeProc::Function(&FreeBackgroundSideResources), false);
+    FBackgroundRenderer.reset();
+  }
   if (FScreenEffects != nullptr)
     FScreenEffects->GLContextClose();
   TZelmarUserInterface::GLContextClose();
@@ -760,8 +907,8 @@ void TZelmarViewport::CheckBoundNodes()
   }
   if (Viewpoint != FBoundViewpoint) {
     FBoundViewpoint = Viewpoint;
-    if (FCameraFollowsViewpoint && Viewpoint != nullptr)
-      Scene->SetCameraFromViewpoint(*FCamera, ItemsBoundingBox(), true);
+    if (FCameraFollowsViewpoint && Viewpoint != nullptr && EffectiveCamera() != nullptr)
+      Scene->SetCameraFromViewpoint(*EffectiveCamera(), ItemsBoundingBox(), true);
     BoundViewpointChanged();
   }
   if (NavigationInfo != FBoundNavigationInfo) {

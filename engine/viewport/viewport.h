@@ -2,15 +2,18 @@
 // TZelmarViewport: the UI control that shows a 3D world. It owns the world (Items, a
 // TZelmarRootTransform) and a camera inside it, and draws the world's scenes with the
 // renderer into its own rectangle: the rectangle is cleared to BackgroundColor, the
-// projection comes from the camera and the viewport's size, a headlight follows the
-// camera. Before each frame the textures generated from the world (generated cube maps,
+// first scene's bound X3D background (Background or TextureBackground) is drawn over
+// it, the projection comes from the camera and the viewport's size, a headlight follows
+// the camera. Before each frame the textures generated from the world (generated cube maps,
 // rendered textures, generated shadow maps shown as textures) and the scenes' shadow
 // maps are rendered, outside the viewport's scissor; then each scene is drawn reading
 // its shadow maps, with stencil shadow volumes when it has a main light for them (as
 // the offscreen RenderSceneToImage does). The first frame places the camera
 // automatically when it was not placed: at the first scene's viewpoint, or looking
 // along -Z at the whole world's box. The last child that is a TZelmarNavigation
-// moves the camera.
+// moves the camera. A viewport made while the editor flag is on is in design mode: it
+// draws through a design camera of its own, moved by its design navigations, so the
+// design's Camera stays where the design put it.
 //
 // TZelmarRootTransform: the world root a viewport shows.
 //
@@ -37,6 +40,7 @@ class TZelmarWalkNavigation;
 class TZelmar2DNavigation;
 class TZelmarScene;
 class TScreenEffectsRenderer;
+class TBackgroundRenderer;
 class TShadowMapRenderer;
 class TGroupNode;
 class TX3DNode;
@@ -61,13 +65,34 @@ public:
 class TZelmarViewport : public TZelmarUserInterface {
   ZELMAR_PUBLISHED(TZelmarViewport, TZelmarUserInterface)
 public:
-  /* Creates the world and a camera in it (the world's main camera). */
+  /* Creates the world. Outside design mode (the editor flag InsideEditor is false when
+     the viewport is made) also a camera in it (the world's main camera); in design mode
+     the design camera (the world's main camera) and the three design navigations, and
+     no Camera. */
   explicit TZelmarViewport(TComponent *AOwner);
   ~TZelmarViewport() override;
   static void PublishProperties(TPropertyBuilder<TZelmarViewport> &) {}
+  /* A viewport outside design mode, whatever the editor flag says. */
+  static TZelmarViewport *InternalCreateNonDesign(TComponent *AOwner);
 
   TZelmarRootTransform *Items() const { return FItems; }
+  /* The camera of the design (may be nullptr; it must be in Items to be drawn). When
+     the old camera was the world's main camera, the new one becomes it. The viewport
+     forgets a camera freed elsewhere. */
   TZelmarCamera *Camera() const { return FCamera; }
+  void SetCamera(TZelmarCamera *Value);
+  /* Fixed when the viewport is made: the visual editor's looking-around state exists. */
+  bool DesignMode() const { return FDesignMode; }
+  /* In design mode the camera the author looks through (owned, never saved as a
+     component of the design, moved by the design navigations); nullptr elsewhere. */
+  TZelmarCamera *InternalDesignCamera() const { return FInternalDesignCamera; }
+  /* The camera drawn and picked through: the design camera in design mode, else Camera. */
+  TZelmarCamera *EffectiveCamera() const { return FDesignMode ? FInternalDesignCamera : FCamera; }
+  /* In design mode the design camera and navigations under their own keys
+     ("InternalDesignCamera", "InternalDesignNavigations[0..2]", "InternalGridAxis",
+     "InternalDesignNavigationType"); in all modes the legacy "AutoNavigation" key is
+     read and warned about when true. */
+  void SerializeExtras(TSerializationProcess &SerializationProcess) override;
   const TVector4 &BackgroundColor() const { return FBackgroundColor; }
   void SetBackgroundColor(const TVector4 &Value) { FBackgroundColor = Value; }
   /* Place the camera automatically before the first frame (true by default); cleared
@@ -99,6 +124,11 @@ public:
   void SetInternalGridAxis(bool Value);
   /* The active design-time navigation; nullptr outside the editor. */
   TZelmarNavigation *InternalDesignNavigation() const;
+  /* The design navigation I (0 walk, 1 examine, 2 2D); nullptr outside the editor. */
+  TZelmarNavigation *InternalDesignNavigations(Integer I) const
+  {
+    return I >= 0 && I <= 2 ? FInternalDesignNavigations[I] : nullptr;
+  }
 
   /* Prepares Item (of this viewport's world or not yet in any) for rendering here, so
      that its first frame does not stall: what Options asks for (prBoundingBox computes
@@ -169,6 +199,7 @@ public:
   TScreenEffectsRenderer &ScreenEffects();
 
 protected:
+  TZelmarViewport(TComponent *AOwner, bool ADesignMode);
   virtual void ApplyProjection(const TRectangle &Rect);
   /* Projection (and the camera's projection matrix) for the rectangle Rect. */
   void CalculateProjection(const TFloatRectangle &Rect);
@@ -205,6 +236,10 @@ private:
 
   TZelmarRootTransform *FItems = nullptr;
   TZelmarCamera *FCamera = nullptr;
+  bool FDesignMode = false;
+  TZelmarCamera *FInternalDesignCamera = nullptr;
+  /* Draws the bound X3D background of the first scene (made on first use). */
+  std::unique_ptr<TBackgroundRenderer> FBackgroundRenderer;
   TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1};
   bool FAutoCamera = true;
   TProjection FProjection{};

@@ -5,6 +5,7 @@
 #include "engine/viewport/scene_cache.h"
 #include "engine/viewport/sound_source_behavior.h"
 #include "engine/viewport/touch_navigation.h"
+#include "engine/viewport/viewport_contents.h"
 
 namespace zelmar {
 
@@ -13,6 +14,7 @@ void InitializeZelmarViewport()
   RegisterViewportInspector();
   RegisterSoundSourceComponent();
   RegisterTouchNavigationComponent();
+  RegisterViewportComponents();
   RegisterSceneWarmupCache();
 }
 

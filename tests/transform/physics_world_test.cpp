@@ -3,12 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "engine/base/free_notification.h"
+#include "engine/files/component_json_factory.h"
 #include "engine/files/serializable_components.h"
 #include "engine/math/vectors_free_functions.h"
+#include "engine/transform/physics_kit.h"
 #include "support/log_capture.h"
 #include "transform/physics_test_support.h"
 
@@ -161,6 +166,99 @@ TEST(PhysicsWorld, RayCastFromInsideAWallIgnoresTheOwnShape)
   EXPECT_FALSE(BodyOf(Own)->PhysicsRayCast(TVector3(5, 0, 0), TVector3(1, 0, 0), 100, 1u << 3).Hit);
 }
 
+TEST(PhysicsWorld, CastsFindBodiesBeforeTheFirstStep)
+{
+  TPhysicsScene S;
+  TZelmarBoxCollider *TargetBox;
+  TZelmarTransform *Target = S.AddBody(TVector3(10, 0, 0), TargetBox, false);
+  TargetBox->SetSize(TVector3(2, 2, 2));
+  TZelmarSphereCollider *OwnSphere;
+  TZelmarTransform *Own = S.AddBody(TVector3(0, 0, 0), OwnSphere, false);
+  OwnSphere->SetRadius(0.5f);
+  // No update yet: the bodies are in the world for queries all the same.
+  TRayCastResult R = BodyOf(Own)->PhysicsRayCast(TVector3(0, 0, 0), TVector3(1, 0, 0), 100);
+  ASSERT_TRUE(R.Hit);
+  EXPECT_EQ(R.Transform, Target);
+  EXPECT_NEAR(R.Distance, 9, 1e-3f);
+  // Moved before any step: found where it is now.
+  Target->SetTranslation(TVector3(20, 0, 0));
+  R = BodyOf(Own)->PhysicsSphereCast(TVector3(0, 0, 0), 0.5f, TVector3(1, 0, 0), 100);
+  ASSERT_TRUE(R.Hit);
+  EXPECT_NEAR(R.Distance, 18.5f, 0.05f);
+  // Taken out of the world before any step: not found.
+  BodyOf(Target)->SetExists(false);
+  EXPECT_FALSE(BodyOf(Own)->PhysicsRayCast(TVector3(0, 0, 0), TVector3(1, 0, 0), 100).Hit);
+}
+
+/* The transform's world matrix against the pose of its body's shape (less the
+   collider's own placement). */
+Single PoseMismatch(TZelmarTransform *T, const TVector3 &ColliderTranslation)
+{
+  const TMatrix4 Body =
+      BodyOf(T)->InternalShape()->InterpolatedWorldTransform() * TranslationMatrix(-ColliderTranslation);
+  const TMatrix4 &Shown = T->WorldTransform();
+  Single Result = 0;
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r)
+      Result = std::max(Result, std::fabs(Body.Data[c][r] - Shown.Data[c][r]));
+  return Result;
+}
+
+TEST(PhysicsWorld, TransformsShowTheirBodiesPose)
+{
+  struct TCase {
+    const char *Name;
+    bool TurnedParent;
+    TVector3 ColliderTranslation;
+  };
+  const TCase Cases[] = {
+      {"under the root", false, TVector3(0, 0, 0)},
+      {"under a moved and turned parent", true, TVector3(0, 0, 0)},
+      {"with a collider placed off the centre", false, TVector3(0.25f, 0, 0)},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TPhysicsScene S;
+    S.AddGround();
+    TZelmarTransform *Space = S.Root.get();
+    if (C.TurnedParent) {
+      auto *Parent = new TZelmarTransform(S.Root.get());
+      Parent->SetTranslation(TVector3(1, 0.5f, -2));
+      Parent->SetRotation(TVector4(0, 1, 0, 0.7f));
+      S.Root->Add(Parent);
+      Space = Parent;
+    }
+    auto *T = new TZelmarTransform(S.Root.get());
+    T->SetTranslation(TVector3(0, 3, 0));
+    auto *Body = new TZelmarRigidBody(S.Root.get());
+    T->AddBehavior(Body);
+    auto *Box = new TZelmarBoxCollider(S.Root.get());
+    Box->SetSize(TVector3(1, 1, 1));
+    Box->SetTranslation(C.ColliderTranslation);
+    T->AddBehavior(Box);
+    Space->Add(T);
+    // Tumbling while it falls, then at rest.
+    Body->SetAngularVelocity(TVector3(1, 2, 3));
+    for (int i = 0; i < 30; ++i) {
+      S.Frame(1.0f / 50);
+      ASSERT_LT(PoseMismatch(T, C.ColliderTranslation), 1e-4f) << "frame " << i;
+    }
+    S.Run(5);
+    EXPECT_LT(PoseMismatch(T, C.ColliderTranslation), 1e-4f);
+    // Moved by hand while at rest: the body follows, the transform stays.
+    T->SetTranslation(T->Translation() + TVector3(0, 0.001f, 0));
+    S.Frame();
+    EXPECT_LT(PoseMismatch(T, C.ColliderTranslation), 1e-4f);
+    // Moved while physics is off, the body stays; back on, the two agree again.
+    S.Root->SetEnablePhysics(false);
+    T->SetTranslation(T->Translation() + TVector3(3, 0, 0));
+    S.Frame();
+    S.Root->SetEnablePhysics(true);
+    S.Frame();
+    EXPECT_LT(PoseMismatch(T, C.ColliderTranslation), 1e-4f);
+  }
+}
+
 TEST(PhysicsWorld, FrequencyRefusesNonPositiveAndNonFiniteValues)
 {
   struct TCase {
@@ -242,6 +340,61 @@ TEST(PhysicsWorld, BoxWithoutPositiveSizeRaises)
   TZelmarBoxCollider *Box;
   S.AddBody(TVector3(0, 0, 0), Box);
   EXPECT_THROW(Box->SetSize(TVector3(1, 0, 1)), EPhysicsError);
+}
+
+TEST(PhysicsWorld, OlderScaleKeysOfAColliderBecomeItsSizeScale)
+{
+  struct TCase {
+    const char *Name;
+    const char *Json;
+    Single SizeScale;
+  };
+  const TCase Cases[] = {
+      {"3D: the average of three",
+       R"({"$$ClassName" : "TZelmarSphereCollider", "ScalePersistent" : {"X" : 2.0, "Y" : 3.0, "Z" : 4.0}})",
+       3},
+      {"2D: the average of X and Y",
+       R"({"$$ClassName" : "TZelmarBoxCollider", "Mode2D" : true,)"
+       R"( "SizeScalePersistent" : {"X" : 2.0, "Y" : 4.0, "Z" : 100.0}})",
+       3},
+      {"the default (1, 1, 1): nothing",
+       R"({"$$ClassName" : "TZelmarSphereCollider", "SizeScale" : 0.5,)"
+       R"( "ScalePersistent" : {"X" : 1.0, "Y" : 1.0, "Z" : 1.0}})",
+       0.5f},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    test::TLogCapture Log;
+    TComponent Owner(nullptr);
+    auto *Collider = dynamic_cast<TZelmarCollider *>(ComponentLoadFromString(C.Json, &Owner));
+    ASSERT_TRUE(Collider);
+    EXPECT_FLOAT_EQ(Collider->SizeScale(), C.SizeScale);
+    EXPECT_EQ(Log.CountWarnings("renamed now to SizeScale"), C.SizeScale == 0.5f ? 0 : 1);
+  }
+}
+
+TEST(PhysicsWorld, BasicSectionsAndDesignWarnings)
+{
+  TZelmarRigidBody Body(nullptr);
+  EXPECT_TRUE(Body.PropertySections("Layer").Contains(psBasic));
+  EXPECT_FALSE(Body.PropertySections("Tag").Contains(psBasic));
+  TZelmarBoxCollider Box(nullptr);
+  EXPECT_TRUE(Box.PropertySections("SizePersistent").Contains(psBasic));
+  EXPECT_TRUE(Box.PropertySections("Friction").Contains(psBasic));
+  TZelmarSphereCollider Sphere(nullptr);
+  EXPECT_FALSE(Sphere.PropertySections("SizePersistent").Contains(psBasic));
+  TZelmarRopeJoint Rope(nullptr);
+  EXPECT_TRUE(Rope.PropertySections("ConnectedAnchorPersistent").Contains(psBasic));
+  EXPECT_TRUE(Rope.PropertySections("Breakable").Contains(psBasic));
+  TZelmarGrabJoint Grab(nullptr);
+  EXPECT_TRUE(Grab.PropertySections("MaxForce").Contains(psBasic));
+  EXPECT_FALSE(Grab.PropertySections("Connected").Contains(psBasic));
+  // A mesh collider without a mesh says so.
+  TZelmarMeshCollider Mesh(nullptr);
+  std::vector<std::string> Lines;
+  Mesh.CollectDesignWarnings(Lines);
+  EXPECT_EQ(Lines,
+            std::vector<std::string>{"Mesh is unassigned, TZelmarMeshCollider effectively doesn't work"});
 }
 
 TEST(PhysicsWorld, StartUpRegistersBodiesAndCollidersTwice)

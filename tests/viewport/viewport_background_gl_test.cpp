@@ -1,0 +1,148 @@
+// The bound X3D background of the viewport's first scene on Mesa: the sky and ground
+// colours of a Background, and the side textures of a TextureBackground, cover the
+// viewport's background colour, turn with the camera and stay behind the shapes; a
+// scene without one shows the background colour. Pixel probes; with
+// ZELMAR_TEST_SCREENSHOT_DIR set, each frame is also saved there as a PNG.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/gl/gl_context.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/hidden_gl_window.h"
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/transform/camera.h"
+#include "engine/ui/container.h"
+#include "engine/viewport/viewport.h"
+#include "gl/gl_test_support.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using zelmar::test::TTempDir;
+
+namespace viewport_background_gl_test {
+
+constexpr Integer Width = 320, Height = 240;
+
+class TTestContainer : public TZelmarContainer {
+public:
+  TTestContainer() : TZelmarContainer(nullptr) {}
+  Integer Width() const override { return viewport_background_gl_test::Width; }
+  Integer Height() const override { return viewport_background_gl_test::Height; }
+  bool GLInitialized() const override { return true; }
+};
+
+TVector3Byte ReadPixel(Integer X, Integer Y)
+{
+  TVector3Byte P;
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(X, Y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, &P);
+  return P;
+}
+
+std::string Rgb(const TVector3Byte &P)
+{
+  return std::to_string(P.X) + " " + std::to_string(P.Y) + " " + std::to_string(P.Z);
+}
+
+void SaveFrame(const std::string &Name)
+{
+  const char *Dir = std::getenv("ZELMAR_TEST_SCREENSHOT_DIR");
+  if (Dir == nullptr || *Dir == 0)
+    return;
+  TRGBImage Image(Width, Height);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Image.RawPixels());
+  SaveImage(Image, std::string(Dir) + "/" + Name + ".png");
+}
+
+// A small white unlit box in the middle; Background is pasted after it.
+const std::string Model = "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                          "Shape { appearance Appearance { material UnlitMaterial { } } "
+                          "geometry Box { size 0.5 0.5 0.5 } }\n";
+
+struct TCase {
+  const char *Name;
+  /* The background node (empty: none). */
+  std::string Background;
+  /* What the top, bottom and left-middle probes see (the camera looks along -Z). */
+  const char *Top, *Bottom, *Left;
+};
+
+class ViewportBackground : public ::testing::TestWithParam<TCase> {};
+
+TEST_P(ViewportBackground, CoversTheBackgroundColourBehindTheShapes)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  const TCase &Case = GetParam();
+  TTempDir Dir;
+  // A 2x2 blue image as the left side of a TextureBackground.
+  {
+    TRGBImage Blue(2, 2);
+    for (Cardinal Y = 0; Y < 2; ++Y)
+      for (Cardinal X = 0; X < 2; ++X)
+        *Blue.PixelPtr(X, Y) = TVector3Byte(0, 0, 255);
+    SaveImage(Blue, Dir.File("blue.png"));
+  }
+  const std::string File = Dir.File("world.x3dv");
+  {
+    std::FILE *F = std::fopen(File.c_str(), "wb");
+    ASSERT_NE(F, nullptr);
+    const std::string Text = Model + Case.Background + "\n";
+    std::fputs(Text.c_str(), F);
+    std::fclose(F);
+  }
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  TZelmarViewport V(nullptr);
+  V.SetFullSize(true);
+  V.SetAutoCamera(false);
+  V.SetBackgroundColor(TVector4(1, 0, 1, 1));
+  auto *Scene = new TZelmarScene(&V);
+  Scene->LoadUrl(File);
+  V.Items()->Add(Scene);
+  V.Camera()->SetWorldView(TVector3(0, 0, 4), TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
+  Container.Controls().InsertFront(&V);
+  Container.EventUpdate();
+  Container.EventRender();
+  SaveFrame(std::string("viewport_background_") + Case.Name);
+  EXPECT_EQ(Rgb(ReadPixel(Width / 2, Height / 2)), "255 255 255") << "the box stays in front";
+  EXPECT_EQ(Rgb(ReadPixel(Width / 2, Height - 3)), Case.Top);
+  EXPECT_EQ(Rgb(ReadPixel(Width / 2, 2)), Case.Bottom);
+  EXPECT_EQ(Rgb(ReadPixel(2, Height / 2 + 20)), Case.Left);
+
+  // Turned to look straight down, the whole view but the box is ground.
+  if (Case.Background.find("groundColor") != std::string::npos) {
+    V.Camera()->SetWorldView(TVector3(0, 4, 0), TVector3(0, -1, 0), TVector3(0, 0, -1), TVector3(0, 1, 0));
+    Container.EventRender();
+    SaveFrame(std::string("viewport_background_") + Case.Name + "_down");
+    EXPECT_EQ(Rgb(ReadPixel(Width / 2, Height - 3)), Case.Bottom);
+    EXPECT_EQ(Rgb(ReadPixel(2, 2)), Case.Bottom);
+  }
+  Container.Controls().Remove(&V);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Nodes, ViewportBackground,
+    ::testing::Values(
+        TCase{"None", "", "255 0 255", "255 0 255", "255 0 255"},
+        // Red sky above, green ground below the horizon.
+        TCase{"SkyAndGround",
+              "Background { skyColor [ 1 0 0 ] groundColor [ 0 1 0, 0 1 0 ] groundAngle [ 1.5708 ] }",
+              "255 0 0", "0 255 0", "255 0 0"},
+        // A red sky and a blue front side (-Z): the side fills the view (it spans 90
+        // degrees, the view 45 vertically), over the sky.
+        TCase{"TextureSides",
+              "TextureBackground { skyColor [ 1 0 0 ] frontTexture ImageTexture { url \"blue.png\" } }",
+              "0 0 255", "0 0 255", "0 0 255"}),
+    [](const ::testing::TestParamInfo<TCase> &Info) { return std::string(Info.param.Name); });
+
+} // namespace viewport_background_gl_test
