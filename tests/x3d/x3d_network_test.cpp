@@ -142,8 +142,9 @@ TEST_F(X3DOverHttp, ExternalPrototypesResolveAndExpand)
       // The library is loaded once for both instances and stays cached while used.
       EXPECT_EQ(Requests(Case.Fetched), Before + 1);
       EXPECT_TRUE(SharedX3DCache()->IsCached(Server.Url(Case.Fetched)));
-      if (Urls.find("missing") != std::string::npos)
+      if (Urls.find("missing") != std::string::npos) {
         EXPECT_GE(Log.CountWarnings("Cannot load external prototype"), 1) << Log.WarningText();
+      }
     }
     EXPECT_FALSE(SharedX3DCache()->IsCached(Server.Url(Case.Fetched)));
   }

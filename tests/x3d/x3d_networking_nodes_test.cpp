@@ -333,10 +333,12 @@ TEST_F(X3DAnchor, LoadAnchorChoosesViewpointWorldOrDocument)
     if (C.Viewpoint) {
       ASSERT_NE(NewViewpoint, nullptr);
       EXPECT_EQ(NewViewpoint->X3DName(), C.Viewpoint);
-      if (NewRoot)
+      if (NewRoot) {
         EXPECT_TRUE(NewRoot->IsNodePresent(NewViewpoint, true)) << "in the new world";
-    } else
+      }
+    } else {
       EXPECT_EQ(NewViewpoint, nullptr);
+    }
     if (C.Warning)
       EXPECT_EQ(Log.CountWarnings(C.Warning), 1);
     else

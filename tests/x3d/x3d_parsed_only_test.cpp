@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/streams.h"
@@ -203,7 +204,7 @@ std::string NonDefaultValue(TX3DField &Field)
   const auto It = Values.find(Field.X3DType());
   if (It == Values.end())
     return "";
-  if (Field.X3DType() == "SFBool")
+  if (std::string_view(Field.X3DType()) == "SFBool")
     return ValueText(Field) == "TRUE" ? "FALSE" : "TRUE";
   return It->second;
 }

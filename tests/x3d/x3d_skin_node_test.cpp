@@ -247,8 +247,9 @@ TEST(SkinNodeDirections, MissingOrMismatchedDirectionsWarnOnceAndThePointsStillM
     Skin->UpdateSkin();
     Skin->UpdateSkin();
     ExpectPoint(Points->FdPoint->Items().Items(1), TVector3(1, 0, 5), "point 1");
-    if (*C.Warning != '\0')
+    if (*C.Warning != '\0') {
       EXPECT_EQ(Log.CountWarnings(C.Warning), 1) << Log.WarningText();
+    }
     EXPECT_EQ(Log.Warnings().size(), *C.Warning != '\0' ? 1u : 0u) << Log.WarningText();
   }
 }

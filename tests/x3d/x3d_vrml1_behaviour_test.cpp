@@ -292,8 +292,9 @@ TEST(X3DVRML1Behaviour, PointSetRanges)
         TMFVec3f *Coord = nullptr;
         EXPECT_TRUE(static_cast<TPointSetNode_1 *>(Node)->InternalCoord(Stack.Top(), Coord));
         EXPECT_EQ(Coord->Items().Count(), Case->ExpectedCount);
-        if (Coord->Items().Count() > 0)
+        if (Coord->Items().Count() > 0) {
           EXPECT_EQ(Coord->Items()[0].X, Case->ExpectedFirst);
+        }
         auto *Points = static_cast<TCoordinate3Node_1 *>(Stack.Top().VRML1State().Coordinate3())->FdPoint;
         EXPECT_EQ(Coord == Points, Case->ExpectedCount == 10) << "the whole list is shared, a range copied";
         return nullptr;
