@@ -1,8 +1,9 @@
 // World matrices of 100,000 transforms after their subtree roots moved: the
-// transform tree (the world's table of slots, updated by a pass over the moved
-// subtrees as the nodes are asked) beside a plain loop of glm matrix products
-// over the same tree (world and inverse world, parents first). Also the frame
-// in which nothing moved.
+// transform tree (the world's table of slots, updated by one pass over the
+// moved subtrees at the first request, then every node asked) beside a plain
+// loop of glm matrix products over the same tree (world and inverse world,
+// parents first). Also the pass alone (one node asked), ten inner nodes moved,
+// and the frame in which nothing moved.
 
 #include <benchmark/benchmark.h>
 
@@ -131,6 +132,24 @@ void BM_GlmLoopAfterRootsMoved(benchmark::State &State)
   State.SetItemsProcessed(State.iterations() * static_cast<int64_t>(N));
 }
 BENCHMARK(BM_GlmLoopAfterRootsMoved)->Unit(benchmark::kMillisecond);
+
+/* Roots moved, one node asked: the update pass over the table alone, without
+   the walk over the 100,000 node objects that asking every node takes. */
+void BM_TransformTreeOneAskedAfterRootsMoved(benchmark::State &State)
+{
+  const TTreeShape Shape = MakeShape();
+  TEngineTree Tree(Shape);
+  Tree.Nodes[0]->WorldTransform();
+  float X = 0;
+  for (auto _ : State) {
+    X += 0.001f;
+    for (TZelmarTransform *R : Tree.Roots)
+      R->SetTranslation(TVector3(X, 0, 0));
+    benchmark::DoNotOptimize(&Tree.Nodes.back()->WorldTransform());
+  }
+  State.SetItemsProcessed(State.iterations() * NodeCount);
+}
+BENCHMARK(BM_TransformTreeOneAskedAfterRootsMoved)->Unit(benchmark::kMillisecond);
 
 /* Ten inner nodes moved (a few small subtrees), every node asked. */
 void BM_TransformTreeFewMoved(benchmark::State &State)

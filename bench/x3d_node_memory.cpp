@@ -1,6 +1,6 @@
 // X3D node memory: the object size and the heap bytes of one Group and one
 // Transform node with all their fields and events ("bytes/node", counted by the
-// replaced operator new), and reading a classic file of N DEF'd Group nodes
+// replaced operator new), creating 1M Transform nodes, and reading a classic file of N DEF'd Group nodes
 // (each with its own name) as the parser does for large scenes.
 
 #include <benchmark/benchmark.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -37,6 +38,26 @@ template <class TNode> void NodeMemory(benchmark::State &State)
 }
 BENCHMARK(NodeMemory<TGroupNode>)->Name("BM_NodeMemory/Group");
 BENCHMARK(NodeMemory<TTransformNode>)->Name("BM_NodeMemory/Transform");
+
+/* Creating and then freeing many Transform nodes, as a reader does for a large scene. */
+void BM_CreateTransforms(benchmark::State &State)
+{
+  const long N = State.range(0);
+  std::vector<TX3DNode *> Nodes;
+  Nodes.reserve(static_cast<std::size_t>(N));
+  for (auto _ : State) {
+    for (long I = 0; I < N; ++I)
+      Nodes.push_back(TTransformNode::Create(""));
+    State.PauseTiming();
+    for (TX3DNode *Node : Nodes)
+      Node->FreeIfUnused();
+    Nodes.clear();
+    State.ResumeTiming();
+  }
+  State.counters["nodes/s"] =
+      benchmark::Counter(double(N) * double(State.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_CreateTransforms)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
 
 void BM_ReadDEFNodes(benchmark::State &State)
 {

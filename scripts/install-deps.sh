@@ -23,6 +23,7 @@ PACKAGES=(
   libcoin-dev
   inventor-data
   glslang-tools
+  tiled
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -26,7 +26,6 @@ namespace {
 
 TOrientationType GDefaultOrientation = otUpYDirectionZ;
 Cardinal GNextTransformId = 0;
-Cardinal GSlotsVersion = 0;
 Integer GIncludeExcludedChildren = 0;
 TTransformNodeBuilder *GTransformNodeBuilder = nullptr;
 
@@ -42,65 +41,37 @@ void BumpStamp()
   WriteWarningUncategorized("Watch out, UpdateWorldTransformation overflows the NextTransformId");
 }
 
-/* The next world-matrix id (warns and wraps at the end of the range). */
-inline Cardinal TakeTransformId()
+/* Counts Count recomputed world matrices (one id each; warns and wraps at the
+   end of the range). */
+void TakeTransformIds(size_t Count)
 {
-  if (GNextTransformId == 0xFFFFFFFFu) {
+  if (Count == 0)
+    return;
+  const auto C = static_cast<Cardinal>(std::min<size_t>(Count, 0xFFFFFFFFu));
+  if (GNextTransformId > 0xFFFFFFFFu - C) {
     WarnTransformIdOverflow();
-    GNextTransformId = 1;
+    GNextTransformId = C;
   } else
-    ++GNextTransformId;
-  return GNextTransformId;
+    GNextTransformId += C;
 }
 
-} // namespace
-
-/* A world's nodes in parents-first order (a parent's slot is lower than its
-   children's), reached from the world through unique parents, each once. Per
-   slot: the node, its matrix caches, its parent's slot, the id of its current
-   world matrices, what of its local transformation a world update reads, and
-   whether it must be recomputed. Requests bring moved subtrees up to date in a
-   linear pass over the slots that reads and writes only the table and the
-   matrix caches; the pass runs in steps, each up to a little past the asked
-   slot, so that a walk over the nodes in slot order finds each node's new
-   matrices still in the cache. A node takes its id from its slot when asked. Rebuilt
-   when the tree's shape or world membership changed and enough matrices were
-   recomputed since (until then requests walk the tree as before). */
-struct TWorldMatrixSlots {
-  std::vector<const TZelmarTransform *> Node;
-  std::vector<TTransformMatrices *> Matrices;
-  std::vector<Integer> Parent;
-  std::vector<Cardinal> Id;
-  std::vector<TVector3> Translation;
-  std::vector<unsigned char> OnlyTranslation;
-  /* 0: current; DirtyFromParent: the parent changed; DirtyOwn: the local transformation changed. */
-  std::vector<unsigned char> Dirty;
-  /* The pass under way: its first slot (Node.size() when none) and the slot it
-     goes on from (those before are current). Dirty stays set behind the
-     frontier until the pass ends, for the children ahead to see. */
-  size_t FirstDirty = 0;
-  size_t Frontier = 0;
-  /* The tree changed shape since the table was built (or it never was). */
-  bool Stale = true;
-  /* World matrices recomputed by walks while stale. */
-  Cardinal StaleRecomputed = 0;
-
-  static constexpr unsigned char DirtyFromParent = 1;
-  static constexpr unsigned char DirtyOwn = 2;
-  /* Which build of any world's table this is (process-wide, so that a node's
-     record of the build that placed it names one table). */
-  Cardinal Version = 0;
-  /* A node's slot (from its FSlot and FSlotsVersion), or -1 when the table is
-     stale or the node is not in it. */
-  Integer SlotOf(Integer Slot, Cardinal NodeVersion) const
-  {
-    return !Stale && NodeVersion == Version ? Slot : -1;
+/* R = A x B, stored straight into R (no temporary), summed in the order of
+   TMatrix4's product so that the results are identical. */
+[[gnu::always_inline]] inline void MultiplyInto(TMatrix4 &__restrict R, const TMatrix4 &__restrict A,
+                                                const TMatrix4 &__restrict B)
+{
+  typedef Single TV4 __attribute__((vector_size(4 * sizeof(Single))));
+  TV4 A0, A1, A2, A3;
+  std::memcpy(&A0, A.Data[0], sizeof(TV4));
+  std::memcpy(&A1, A.Data[1], sizeof(TV4));
+  std::memcpy(&A2, A.Data[2], sizeof(TV4));
+  std::memcpy(&A3, A.Data[3], sizeof(TV4));
+  for (int C = 0; C < 4; ++C) {
+    const Single *Col = B.Data[C];
+    const TV4 Result = ((A0 * Col[0] + A1 * Col[1]) + A2 * Col[2]) + A3 * Col[3];
+    std::memcpy(R.Data[C], &Result, sizeof(TV4));
   }
-};
-
-/* Slots one step of the pass goes past the asked one: enough to amortise the
-   call, few enough that their nodes and matrices stay in the cache. */
-constexpr size_t SlotsPassStep = 256;
+}
 
 /* World matrices from the parent's (nullptr: the node is the world, its world
    matrices are its local ones; the local ones must be current then and when
@@ -125,49 +96,271 @@ constexpr size_t SlotsPassStep = 256;
       M.WorldInverse.Data[C][2] -= Translation.Z * W;
     }
   } else {
-    M.World = PM->World * M.Local;
-    M.WorldInverse = M.LocalInverse * PM->WorldInverse;
+    MultiplyInto(M.World, PM->World, M.Local);
+    MultiplyInto(M.WorldInverse, M.LocalInverse, PM->WorldInverse);
   }
 }
 
-namespace {
+} // namespace
 
-/* A pool of matrix caches in blocks, main thread only. Never freed: a transform
-   may be destroyed at any point of shutdown, and a block is plain memory. */
-class TMatrixPool {
-public:
-  TTransformMatrices *Take()
+/* The world matrices of one world's nodes: a slot per node reachable from the
+   world through unique parents, a parent's slot lower than its children's, in
+   flat arrays (the parent's slot, the four matrices, what of the local
+   transformation the update reads, whether the slot must be recomputed). A move
+   marks its slot; a request runs one linear pass over the slots from the first
+   marked one, recomputing the marked slots and those whose parent was, touching
+   no node object but the moved ones.
+   Shape changes are applied when the next request comes: a node that leaves the
+   world or changes its unique parent frees its slot at once (its descendants'
+   slots follow at the request, in one scan), and waits, with every node that
+   joined the world, for new slots at the end of the table (its subtree, reached
+   through unique parents). Freed slots are compacted away when they outnumber
+   the others. */
+struct TWorldMatrixSlots : TWorldMatrixTableView {
+  explicit TWorldMatrixSlots(const TZelmarTransform *AWorld) : World(AWorld) {}
+
+  static constexpr Integer Free = -2;
+  static constexpr Integer Detached = -3;
+  static constexpr unsigned char DirtyFromParent = 1;
+  static constexpr unsigned char DirtyOwn = 2;
+
+  const TZelmarTransform *World;
+  /* Per slot; Node is nullptr and Parent Free (or Detached, until the next request) for a free slot. */
+  std::vector<const TZelmarTransform *> Node;
+  std::vector<Integer> Parent;
+  std::vector<TTransformMatrices> Mat;
+  std::vector<TVector3> Translation;
+  std::vector<unsigned char> OnlyTranslation;
+  std::vector<unsigned char> Dirty;
+  /* Nodes of the world waiting for a slot (nullptr: left again). */
+  std::vector<const TZelmarTransform *> Joining;
+  /* The walk of AppendSubtree (kept for its memory). */
+  std::vector<std::pair<const TZelmarTransform *, Integer>> Stack;
+  size_t FirstDirty = 0;
+  size_t FirstDetached = NoSlot;
+  size_t FreeCount = 0;
+
+  static constexpr size_t NoSlot = static_cast<size_t>(-1);
+
+  void Refresh()
   {
-    if (FFree) {
-      TTransformMatrices *Result = FFree;
-      std::memcpy(&FFree, Result, sizeof(FFree));
-      return Result;
-    }
-    if (FNext == FEnd) {
-      constexpr size_t BlockCount = 1024;
-      FNext = new TTransformMatrices[BlockCount];
-      FEnd = FNext + BlockCount;
-    }
-    return FNext++;
+    Matrices = Mat.data();
+    Pending = FirstDirty < Node.size() || FirstDetached != NoSlot || !Joining.empty();
   }
-  /* The freed entry holds the link to the next free one. */
-  void Give(TTransformMatrices *M)
+  void MarkMoved(Integer Slot)
   {
-    std::memcpy(M, &FFree, sizeof(FFree));
-    FFree = M;
+    const auto I = static_cast<size_t>(Slot);
+    Dirty[I] = DirtyOwn;
+    FirstDirty = std::min(FirstDirty, I);
+    Pending = true;
+  }
+  /* N leaves its slot (the world, or its unique parent, changed) and the list of joining nodes. */
+  void Leave(const TZelmarTransform *N)
+  {
+    if (N->FSlot >= 0) {
+      const auto I = static_cast<size_t>(N->FSlot);
+      Node[I] = nullptr;
+      Parent[I] = Detached;
+      Dirty[I] = 0;
+      FirstDetached = std::min(FirstDetached, I);
+      N->FSlot = -1;
+      Pending = true;
+    }
+    if (N->FJoiningIndex >= 0) {
+      Joining[static_cast<size_t>(N->FJoiningIndex)] = nullptr;
+      N->FJoiningIndex = -1;
+    }
+  }
+  void Join(const TZelmarTransform *N)
+  {
+    if (N->FSlot >= 0 || N->FJoiningIndex >= 0)
+      return;
+    N->FJoiningIndex = static_cast<Integer>(Joining.size());
+    Joining.push_back(N);
+    Pending = true;
+  }
+
+  void Update()
+  {
+    if (FirstDetached != NoSlot)
+      FreeDetached();
+    if (!Joining.empty())
+      AttachJoining();
+    if (FreeCount > 256 && FreeCount > Node.size() / 2)
+      Compact();
+    if (FirstDirty < Node.size())
+      Pass();
+    Refresh();
   }
 
 private:
-  TTransformMatrices *FNext = nullptr;
-  TTransformMatrices *FEnd = nullptr;
-  TTransformMatrices *FFree = nullptr;
+  /* Frees the detached slots and every slot below them (parents come first). */
+  void FreeDetached()
+  {
+    for (size_t I = FirstDetached; I < Node.size(); ++I) {
+      const Integer P = Parent[I];
+      if (P == Detached || (P >= 0 && Parent[static_cast<size_t>(P)] == Free)) {
+        if (const TZelmarTransform *N = Node[I]) {
+          N->FSlot = -1;
+          Node[I] = nullptr;
+        }
+        Parent[I] = Free;
+        Dirty[I] = 0;
+        ++FreeCount;
+      }
+    }
+    FirstDetached = NoSlot;
+  }
+
+  Integer Append(const TZelmarTransform *N, Integer ParentSlot)
+  {
+    const auto Slot = static_cast<Integer>(Node.size());
+    Node.push_back(N);
+    Parent.push_back(ParentSlot);
+    Mat.emplace_back();
+    Translation.push_back(N->FTranslation);
+    OnlyTranslation.push_back(N->FOnlyTranslation);
+    Dirty.push_back(DirtyOwn);
+    FirstDirty = std::min(FirstDirty, static_cast<size_t>(Slot));
+    N->FSlot = Slot;
+    return Slot;
+  }
+
+  /* Slots for Top's subtree through unique parents (preorder), below ParentSlot. */
+  void AppendSubtree(const TZelmarTransform *Top, Integer ParentSlot)
+  {
+    Stack.clear();
+    Stack.emplace_back(Top, ParentSlot);
+    while (!Stack.empty()) {
+      const auto [N, P] = Stack.back();
+      Stack.pop_back();
+      // A node listed twice in its parent is reached twice: the first visit counts.
+      if (N->FSlot >= 0)
+        continue;
+      const Integer Slot = Append(N, P);
+      const std::vector<TZelmarTransform *> &Children = N->FChildren.Vector();
+      for (size_t I = Children.size(); I-- > 0;) {
+        const TZelmarTransform *C = Children[I];
+        if (C && C != World && C->FUniqueParent == N && C->FWorldTable == this && C->FSlot < 0)
+          Stack.emplace_back(C, Slot);
+      }
+    }
+  }
+
+  void AttachJoining()
+  {
+    std::vector<const TZelmarTransform *> Waiting;
+    Waiting.swap(Joining);
+    for (const TZelmarTransform *N : Waiting)
+      if (N)
+        N->FJoiningIndex = -1;
+    for (const TZelmarTransform *X : Waiting) {
+      if (!X || X->FSlot >= 0 || X->FWorldTable != this)
+        continue;
+      // Up to the first ancestor with a slot (or the world); a node whose chain of
+      // unique parents leaves the world (or loops) stays without a slot.
+      const TZelmarTransform *Top = X;
+      Integer ParentSlot = -1;
+      size_t Steps = 0;
+      bool Reachable = true;
+      while (Top != World) {
+        const TZelmarTransform *U = Top->FUniqueParent;
+        if (!U || U->FWorldTable != this || ++Steps > Node.size() + Waiting.size()) {
+          Reachable = false;
+          break;
+        }
+        if (U->FSlot >= 0) {
+          ParentSlot = U->FSlot;
+          break;
+        }
+        Top = U;
+      }
+      if (Reachable)
+        AppendSubtree(Top, ParentSlot);
+    }
+  }
+
+  /* Drops the free slots, keeping the order. */
+  void Compact()
+  {
+    std::vector<Integer> NewSlot(Node.size(), Free);
+    size_t Count = 0;
+    for (size_t I = 0; I < Node.size(); ++I)
+      if (Node[I])
+        NewSlot[I] = static_cast<Integer>(Count++);
+    FirstDirty = Count;
+    for (size_t I = 0; I < Node.size(); ++I) {
+      if (!Node[I])
+        continue;
+      const auto J = static_cast<size_t>(NewSlot[I]);
+      const Integer P = Parent[I];
+      Node[J] = Node[I];
+      Parent[J] = P < 0 ? P : NewSlot[static_cast<size_t>(P)];
+      if (J != I)
+        Mat[J] = Mat[I];
+      Translation[J] = Translation[I];
+      OnlyTranslation[J] = OnlyTranslation[I];
+      Dirty[J] = Dirty[I];
+      if (Dirty[J])
+        FirstDirty = std::min(FirstDirty, J);
+      Node[J]->FSlot = static_cast<Integer>(J);
+    }
+    Node.resize(Count);
+    Parent.resize(Count);
+    Mat.resize(Count);
+    Translation.resize(Count);
+    OnlyTranslation.resize(Count);
+    Dirty.resize(Count);
+    FreeCount = 0;
+  }
+
+  /* Recomputes the marked slots and their descendants, parents first. */
+  void Pass()
+  {
+    const size_t Count = Node.size();
+    TTransformMatrices *M = Mat.data();
+    const Integer *Par = Parent.data();
+    unsigned char *D = Dirty.data();
+    size_t Computed = 0;
+    // Slots to fetch ahead of the one computed: a moved subtree is mostly a
+    // run of slots, and the hardware alone fetches them too late.
+    constexpr size_t Ahead = 6;
+    for (size_t I = FirstDirty; I < Count; ++I) {
+      const Integer P = Par[I];
+      const unsigned char Own = D[I];
+      if (!Own) {
+        if (P < 0 || !D[P])
+          continue;
+        D[I] = DirtyFromParent;
+      }
+      if (I + Ahead < Count) {
+        __builtin_prefetch(&M[I + Ahead].Local, 0, 3);
+        __builtin_prefetch(&M[I + Ahead].LocalInverse, 0, 3);
+        __builtin_prefetch(&M[I + Ahead].World, 1, 3);
+        __builtin_prefetch(&M[I + Ahead].WorldInverse, 1, 3);
+      }
+      if (Own == DirtyOwn) {
+        // A moved node: what the computation reads of its local transformation.
+        const TZelmarTransform *N = Node[I];
+        Translation[I] = N->FTranslation;
+        OnlyTranslation[I] = N->FOnlyTranslation;
+        if (P < 0 || !N->FOnlyTranslation) {
+          if (!N->FLocalValid)
+            N->UpdateLocalCache();
+          M[I].Local = N->FLocal;
+          M[I].LocalInverse = N->FLocalInverse;
+        }
+      }
+      ComputeWorldMatrices(M[I], P < 0 ? nullptr : &M[P], OnlyTranslation[I], Translation[I]);
+      ++Computed;
+    }
+    std::fill(Dirty.begin() + static_cast<std::ptrdiff_t>(FirstDirty), Dirty.end(), 0);
+    FirstDirty = Count;
+    TakeTransformIds(Computed);
+  }
 };
 
-TMatrixPool &MatrixPool()
-{
-  static TMatrixPool *Pool = new TMatrixPool;
-  return *Pool;
-}
+namespace {
 
 bool SameTolerant4(Single A, Single B)
 {
@@ -395,8 +588,7 @@ void TZelmarTransformList::Exchange(Integer Index1, Integer Index2)
 // Construction and destruction ----------------------------------------------------
 
 TZelmarTransform::TZelmarTransform(TComponent *AOwner)
-    : TZelmarComponent(AOwner), FMatrices(MatrixPool().Take()), FOrientation(GDefaultOrientation),
-      FChildren(this)
+    : TZelmarComponent(AOwner), FOrientation(GDefaultOrientation), FChildren(this)
 {
 }
 
@@ -410,7 +602,6 @@ TZelmarTransform::~TZelmarTransform()
     FRegisteredGLContextClose = false;
   }
   GLContextClose();
-  MatrixPool().Give(FMatrices);
 }
 
 void TZelmarTransform::PublishProperties(TPropertyBuilder<TZelmarTransform> &P)
@@ -528,12 +719,15 @@ void TZelmarTransform::Notification(TComponent *AComponent, TOperation Operation
 void TZelmarTransform::ChildAdded(TZelmarTransform *Child)
 {
   Child->FListedIn.push_back(this);
-  MarkSlotsStale(FWorld);
-  MarkSlotsStale(Child->FWorld);
+  const bool NewUniqueParent = FCountsAsParent && Child->FUniqueParent != this;
   if (FCountsAsParent) {
     Child->FUniqueParent = this;
     Child->SetInheritedExists(FExistsInRoot);
   }
+  // The table follows the new link before anything (a behaviour told of a new
+  // world) can ask for matrices.
+  if (NewUniqueParent)
+    Child->RelinkInWorldTable();
   BumpStamp();
   if (FWorld)
     Child->AddToWorld(FWorld);
@@ -541,13 +735,12 @@ void TZelmarTransform::ChildAdded(TZelmarTransform *Child)
 
 void TZelmarTransform::ChildRemoved(TZelmarTransform *Child)
 {
-  MarkSlotsStale(FWorld);
-  MarkSlotsStale(Child->FWorld);
   if (FWorld && Child->FWorld == FWorld)
     Child->RemoveFromWorld(FWorld);
   if (Child->FUniqueParent == this) {
     Child->FUniqueParent = nullptr;
     Child->SetInheritedExists(true);
+    Child->RelinkInWorldTable();
   }
   const auto It = std::find(Child->FListedIn.begin(), Child->FListedIn.end(), this);
   if (It != Child->FListedIn.end())
@@ -676,9 +869,17 @@ void TZelmarTransform::ChangeWorld(TZelmarAbstractRootTransform *Value)
         B->WorldBeforeDetach();
     }
   }
-  MarkSlotsStale(FWorld);
-  MarkSlotsStale(Value);
+  if (FWorldTable)
+    static_cast<TWorldMatrixSlots *>(FWorldTable)->Leave(this);
   FWorld = Value;
+  FWorldTable = nullptr;
+  if (Value) {
+    std::unique_ptr<TWorldMatrixSlots> &Table = static_cast<TZelmarTransform *>(Value)->FMatrixSlots;
+    if (!Table)
+      Table = std::make_unique<TWorldMatrixSlots>(Value);
+    FWorldTable = Table.get();
+    Table->Join(this);
+  }
   FWorldReferences = Value ? 1 : 0;
   BumpStamp();
   if (FWorld) {
@@ -845,25 +1046,9 @@ void TZelmarTransform::Identity()
 void TZelmarTransform::TransformationChanged(bool UpdatePhysics)
 {
   FLocalValid = false;
-  FWorldValid = false;
-  // In the world's table: the next request's pass recomputes this subtree.
-  if (TWorldMatrixSlots *S = WorldSlots()) {
-    const Integer Slot = S->SlotOf(FSlot, FSlotsVersion);
-    if (Slot >= 0) {
-      const auto I = static_cast<size_t>(Slot);
-      // Behind the frontier of a pass that has computed slots: end that pass first
-      // (before the stamp moves on: what it confirms is current only until this
-      // change); this change starts the next.
-      if (I < S->Frontier && S->Frontier > S->FirstDirty)
-        UpdateSlots(*S, S->Node.size());
-      S->Dirty[I] = TWorldMatrixSlots::DirtyOwn;
-      S->Translation[I] = FTranslation;
-      S->OnlyTranslation[I] = FOnlyTranslation;
-      // A pass that has not started yet starts at the lowest changed slot.
-      if (S->Frontier == S->FirstDirty || S->FirstDirty == S->Node.size())
-        S->FirstDirty = S->Frontier = std::min(S->FirstDirty, I);
-    }
-  }
+  // The next request's pass recomputes this subtree (a node waiting for a slot gets one marked).
+  if (FSlot >= 0)
+    static_cast<TWorldMatrixSlots *>(FWorldTable)->MarkMoved(FSlot);
   BumpStamp();
   VisibleChangeHere({vcVisibleGeometry});
   if (UpdatePhysics && FWorld && FWorld->EnablePhysics())
@@ -891,9 +1076,9 @@ void TZelmarTransform::NotifyScaleChanged(bool Recursive)
 
 void TZelmarTransform::UpdateLocalCache() const
 {
-  FMatrices->Local = TMatrix4::Identity();
-  FMatrices->LocalInverse = TMatrix4::Identity();
-  TransformMatricesMult(FMatrices->Local, FMatrices->LocalInverse);
+  FLocal = TMatrix4::Identity();
+  FLocalInverse = TMatrix4::Identity();
+  TransformMatricesMult(FLocal, FLocalInverse);
   FLocalValid = true;
 }
 
@@ -901,14 +1086,14 @@ const TMatrix4 &TZelmarTransform::Transform() const
 {
   if (!FLocalValid)
     UpdateLocalCache();
-  return FMatrices->Local;
+  return FLocal;
 }
 
 const TMatrix4 &TZelmarTransform::InverseTransform() const
 {
   if (!FLocalValid)
     UpdateLocalCache();
-  return FMatrices->LocalInverse;
+  return FLocalInverse;
 }
 
 void TZelmarTransform::TransformMatrices(TMatrix4 &M, TMatrix4 &InvM) const
@@ -989,259 +1174,39 @@ void TZelmarTransform::SetView(const TVector3 &APosition, const TVector3 &ADirec
 
 // World transformation ------------------------------------------------------------
 
-TWorldMatrixSlots *TZelmarTransform::WorldSlots() const
+const TTransformMatrices &TZelmarTransform::WorldMatricesSlow() const
 {
-  return FWorld ? static_cast<const TZelmarTransform *>(FWorld)->FMatrixSlots.get() : nullptr;
+  if (FWorldTable) {
+    auto &Table = *static_cast<TWorldMatrixSlots *>(FWorldTable);
+    if (Table.Pending)
+      Table.Update();
+    if (FSlot >= 0)
+      return Table.Mat[static_cast<size_t>(FSlot)];
+  }
+  RaiseNoWorldTransform();
 }
 
-void TZelmarTransform::MarkSlotsStale(const TZelmarAbstractRootTransform *AWorld)
+void TZelmarTransform::RaiseNoWorldTransform() const
 {
-  if (AWorld) {
-    TWorldMatrixSlots *S = static_cast<const TZelmarTransform *>(AWorld)->FMatrixSlots.get();
-    if (S && !S->Stale) {
-      // A rebuilt table learns what is stale from the nodes: end the pass under way.
-      UpdateSlots(*S, S->Node.size());
-      S->Stale = true;
-    }
-  }
-}
-
-void TZelmarTransform::RebuildSlots(const TZelmarTransform &AWorld, TWorldMatrixSlots &S)
-{
-  // The world's nodes, preorder from the world through unique parents, each once
-  // (without recursion: deep trees), with their parents' indexes here.
-  std::vector<const TZelmarTransform *> Found;
-  std::vector<Integer> FoundParent;
-  std::vector<std::pair<const TZelmarTransform *, Integer>> Stack;
-  Stack.emplace_back(&AWorld, -1);
-  while (!Stack.empty()) {
-    const auto [N, ParentIndex] = Stack.back();
-    Stack.pop_back();
-    // A node listed twice in its parent is reached twice: the first visit counts.
-    if (N->FSlot >= 0 && static_cast<size_t>(N->FSlot) < Found.size() &&
-        Found[static_cast<size_t>(N->FSlot)] == N)
-      continue;
-    const auto Index = static_cast<Integer>(Found.size());
-    N->FSlot = Index;
-    Found.push_back(N);
-    FoundParent.push_back(ParentIndex);
-    for (size_t I = N->FChildren.FItems.size(); I-- > 0;) {
-      const TZelmarTransform *C = N->FChildren.FItems[I];
-      if (C && C != &AWorld && C->FUniqueParent == N && C->FWorld == AWorld.FWorld)
-        Stack.emplace_back(C, Index);
-    }
-  }
-  const size_t Count = Found.size();
-
-  // Slots in the order of the nodes in memory where a parent comes first (nodes
-  // made one after another then stream through the pass): a node whose parent is
-  // not placed yet waits for it and follows it.
-  std::vector<Integer> ByAddress(Count);
-  for (size_t I = 0; I < Count; ++I)
-    ByAddress[I] = static_cast<Integer>(I);
-  std::sort(ByAddress.begin(), ByAddress.end(), [&Found](Integer A, Integer B) {
-    return std::less<const TZelmarTransform *>()(Found[static_cast<size_t>(A)],
-                                                 Found[static_cast<size_t>(B)]);
-  });
-  std::vector<Integer> SlotOf(Count, -1), FirstWaiting(Count, -1), NextWaiting(Count, -1);
-  std::vector<Integer> Placing;
-  Integer Placed = 0;
-  for (const Integer I : ByAddress) {
-    const Integer P = FoundParent[static_cast<size_t>(I)];
-    if (P >= 0 && SlotOf[static_cast<size_t>(P)] < 0) {
-      NextWaiting[static_cast<size_t>(I)] = FirstWaiting[static_cast<size_t>(P)];
-      FirstWaiting[static_cast<size_t>(P)] = I;
-      continue;
-    }
-    Placing.push_back(I);
-    while (!Placing.empty()) {
-      const Integer N = Placing.back();
-      Placing.pop_back();
-      SlotOf[static_cast<size_t>(N)] = Placed++;
-      for (Integer W = FirstWaiting[static_cast<size_t>(N)]; W >= 0; W = NextWaiting[static_cast<size_t>(W)])
-        Placing.push_back(W);
-    }
-  }
-
-  if (++GSlotsVersion == 0)
-    GSlotsVersion = 1;
-  S.Version = GSlotsVersion;
-  S.Node.assign(Count, nullptr);
-  S.Matrices.assign(Count, nullptr);
-  S.Parent.assign(Count, -1);
-  S.Id.assign(Count, 0);
-  S.Translation.assign(Count, TVector3(0, 0, 0));
-  S.OnlyTranslation.assign(Count, 0);
-  S.Dirty.assign(Count, 0);
-  S.FirstDirty = Count;
-  for (size_t I = 0; I < Count; ++I) {
-    const TZelmarTransform *N = Found[I];
-    const Integer P = FoundParent[I];
-    const auto Slot = static_cast<size_t>(SlotOf[I]);
-    N->FSlot = SlotOf[I];
-    N->FSlotsVersion = S.Version;
-    S.Node[Slot] = N;
-    S.Matrices[Slot] = N->FMatrices;
-    S.Parent[Slot] = P < 0 ? -1 : SlotOf[static_cast<size_t>(P)];
-    S.Id[Slot] = N->FTransformId;
-    S.Translation[Slot] = N->FTranslation;
-    S.OnlyTranslation[Slot] = N->FOnlyTranslation;
-    // Stale as the walk up would find it: invalid, or the parent has new matrices since.
-    if (!N->FWorldValid)
-      S.Dirty[Slot] = TWorldMatrixSlots::DirtyOwn;
-    else if (P >= 0 && Found[static_cast<size_t>(P)]->FTransformId != N->FParentTransformId)
-      S.Dirty[Slot] = TWorldMatrixSlots::DirtyFromParent;
-    if (S.Dirty[Slot])
-      S.FirstDirty = std::min(S.FirstDirty, Slot);
-  }
-  S.Frontier = S.FirstDirty;
-  S.Stale = false;
-  S.StaleRecomputed = 0;
-}
-
-void TZelmarTransform::UpdateSlots(TWorldMatrixSlots &S, size_t End)
-{
-  const size_t Count = S.Node.size();
-  End = std::min(End, Count);
-  TTransformMatrices *const *Matrices = S.Matrices.data();
-  const Integer *Parent = S.Parent.data();
-  unsigned char *Dirty = S.Dirty.data();
-  if (S.FirstDirty >= Count)
-    return;
-  // Far enough ahead for the node and its matrices to arrive before their turn.
-  constexpr size_t Ahead = 16;
-  for (size_t I = S.Frontier; I < End; ++I) {
-    const Integer P = Parent[I];
-    const unsigned char D = Dirty[I];
-    if (!D) {
-      if (P < 0 || !Dirty[P])
-        continue;
-      Dirty[I] = TWorldMatrixSlots::DirtyFromParent;
-    } else if (D == TWorldMatrixSlots::DirtyOwn) {
-      // The local matrices the computation reads.
-      const TZelmarTransform *N = S.Node[I];
-      if (!N->FLocalValid && (P < 0 || !S.OnlyTranslation[I]))
-        N->UpdateLocalCache();
-    }
-    if (I + Ahead < Count) {
-      __builtin_prefetch(&S.Node[I + Ahead]->FWorldCheckedStamp, 1);
-      TTransformMatrices *A = Matrices[I + Ahead];
-      __builtin_prefetch(&A->World, 1);
-      __builtin_prefetch(&A->WorldInverse, 1);
-      __builtin_prefetch(&A->Local, 0);
-      __builtin_prefetch(&A->LocalInverse, 0);
-    }
-    ComputeWorldMatrices(*Matrices[I], P < 0 ? nullptr : Matrices[P], S.OnlyTranslation[I], S.Translation[I]);
-    S.Id[I] = TakeTransformId();
-    {
-      // Confirmed here, while its cache line is at hand: a walk over the nodes in
-      // slot order then finds each one current without a call.
-      const TZelmarTransform *N = S.Node[I];
-      N->FTransformId = S.Id[I];
-      if (P >= 0)
-        N->FParentTransformId = S.Id[static_cast<size_t>(P)];
-      N->FWorldValid = true;
-      N->FWorldCheckedStamp = InternalChangeStamp;
-    }
-  }
-  S.Frontier = std::max(S.Frontier, End);
-  if (S.Frontier == Count) {
-    std::fill(S.Dirty.begin() + static_cast<std::ptrdiff_t>(std::min(S.FirstDirty, Count)), S.Dirty.end(), 0);
-    S.FirstDirty = Count;
-  }
-}
-
-void TZelmarTransform::UpdateWorldTransformation() const
-{
-  // Nothing changed anywhere since this node last confirmed its matrices.
-  if (WorldConfirmed())
-    return;
-  if (FWorld) {
-    std::unique_ptr<TWorldMatrixSlots> &Slots = static_cast<TZelmarTransform *>(FWorld)->FMatrixSlots;
-    if (Slots && !Slots->Stale) {
-      const Integer Slot = Slots->SlotOf(FSlot, FSlotsVersion);
-      if (Slot >= 0) {
-        const auto I = static_cast<size_t>(Slot);
-        // The pass under way, up to a little past this slot.
-        if (I >= Slots->Frontier && Slots->FirstDirty < Slots->Node.size())
-          UpdateSlots(*Slots, I + SlotsPassStep);
-        // Current now: recomputed (and its ids written) by a pass, or unchanged
-        // since; the pass and the table's build keep the node's ids equal to its slot's.
-        FWorldValid = true;
-        FWorldCheckedStamp = InternalChangeStamp;
-        return;
-      }
-      // Not in the table: its walk finds every table node current.
-      UpdateSlots(*Slots, Slots->Node.size());
-    } else {
-      // Walk as before; once enough matrices were recomputed this way, build the table.
-      const Cardinal IdsBefore = GNextTransformId;
-      UpdateWorldByWalk();
-      if (!Slots)
-        Slots = std::make_unique<TWorldMatrixSlots>();
-      Slots->StaleRecomputed += GNextTransformId - IdsBefore;
-      if (Slots->StaleRecomputed > 64 + Slots->Node.size() / 16)
-        RebuildSlots(*FWorld, *Slots);
-      return;
-    }
-  }
-  UpdateWorldByWalk();
-}
-
-void TZelmarTransform::UpdateWorldByWalk() const
-{
-  // The usual case of a walk parents first: only this node is stale.
-  if (reinterpret_cast<const TZelmarTransform *>(FWorld) != this && FUniqueParent &&
-      FUniqueParent->WorldConfirmed()) {
-    UpdateWorldFromParent();
-    return;
-  }
-  // The path up to the first confirmed ancestor (or the world), walked without
-  // recursion so that deep trees cannot exhaust the stack; computed top-down.
-  constexpr size_t InlineCount = 32;
-  const TZelmarTransform *Inline[InlineCount];
-  std::vector<const TZelmarTransform *> More;
-  size_t Count = 0;
+  // The error of the first node up the chain of unique parents that has no parent.
   const TZelmarTransform *N = this;
-  while (true) {
-    if (Count < InlineCount)
-      Inline[Count] = N;
-    else
-      More.push_back(N);
-    ++Count;
+  for (size_t Steps = 0; Steps < (size_t(1) << 28); ++Steps) {
     if (reinterpret_cast<const TZelmarTransform *>(N->FWorld) == N)
       break;
-    const TZelmarTransform *P = N->Parent();
-    if (P->WorldConfirmed())
-      break;
-    N = P;
+    N = N->Parent();
   }
-  for (size_t I = Count; I-- > 0;)
-    (I < InlineCount ? Inline[I] : More[I - InlineCount])->UpdateWorldFromParent();
+  // The chain reaches a world that this node is not in (or loops).
+  throw ETransformParentUndefined(Format("Parent (and WorldTransform) not available for %s %s: the chain of "
+                                         "parents does not reach its world.",
+                                         {Name(), ClassName()}));
 }
 
-void TZelmarTransform::UpdateWorldFromParent() const
+void TZelmarTransform::RelinkInWorldTable()
 {
-  const TZelmarTransform *P = nullptr;
-  if (reinterpret_cast<const TZelmarTransform *>(FWorld) != this) {
-    P = FUniqueParent;
-    if (P->FTransformId != FParentTransformId)
-      FWorldValid = false;
+  if (auto *Table = static_cast<TWorldMatrixSlots *>(FWorldTable)) {
+    Table->Leave(this);
+    Table->Join(this);
   }
-  if (!FWorldValid)
-    RecomputeWorld(P);
-  FWorldCheckedStamp = TZelmarTransform::InternalChangeStamp;
-}
-
-void TZelmarTransform::RecomputeWorld(const TZelmarTransform *P) const
-{
-  FTransformId = TakeTransformId();
-  if (P)
-    FParentTransformId = P->FTransformId;
-  if (!FLocalValid && (!P || !FOnlyTranslation))
-    UpdateLocalCache();
-  ComputeWorldMatrices(*FMatrices, P ? P->FMatrices : nullptr, FOnlyTranslation, FTranslation);
-  FWorldValid = true;
 }
 
 bool TZelmarTransform::HasWorldTransform() const

@@ -8,10 +8,12 @@
 // collision queries to its children and keeps the cached physics behaviours of
 // its subtree current. Also TZelmarTransformList, the non-owning children list.
 //
-// World matrices are revalidated lazily: a change invalidates the changed node
-// only; asking a node walks up to the world and recomputes the changed path. A
-// process-wide change stamp lets a node answer at once when nothing in any
-// tree changed since it last confirmed its matrices.
+// World matrices live in the world's table (one slot per node, parents
+// first, in flat arrays); a node finds its matrices through its slot. A move
+// marks the node's slot; the next request brings every marked subtree up to
+// date in one linear pass over the table that reads no node object but the
+// moved ones. A request when nothing changed does no matrix work. A reference
+// to world matrices stays valid until the world's tree next changes shape.
 //
 // Main thread only.
 
@@ -91,12 +93,19 @@ using TZelmarBehaviorList = std::vector<TZelmarBehavior *>;
 
 struct TWorldMatrixSlots;
 
-/* The matrix caches of one transform: a whole number of cache lines. */
+/* The matrices of one slot of a world's table: a whole number of cache lines. */
 struct alignas(64) TTransformMatrices {
   TMatrix4 World;
   TMatrix4 WorldInverse;
   TMatrix4 Local;
   TMatrix4 LocalInverse;
+};
+
+/* What the inline requests read of a world's table: the matrices per slot, and
+   whether work waits (moved nodes, nodes that joined, left or changed parent). */
+struct TWorldMatrixTableView {
+  TTransformMatrices *Matrices = nullptr;
+  bool Pending = false;
 };
 
 class TZelmarTransform : public TZelmarComponent {
@@ -186,24 +195,15 @@ public:
   TZelmarAbstractRootTransform *World() const { return FWorld; }
   /* How often the node was reached while adding subtrees to its world. */
   Integer WorldReferences() const { return FWorldReferences; }
-  /* Inline when nothing changed since the node last confirmed its matrices. */
-  const TMatrix4 &WorldTransform() const
-  {
-    if (!WorldConfirmed())
-      UpdateWorldTransformation();
-    return FMatrices->World;
-  }
-  const TMatrix4 &WorldInverseTransform() const
-  {
-    if (!WorldConfirmed())
-      UpdateWorldTransformation();
-    return FMatrices->WorldInverse;
-  }
+  /* Inline when nothing in the world changed since the last request. The
+     reference stays valid until the world's tree changes shape. */
+  const TMatrix4 &WorldTransform() const { return CurrentWorldMatrices().World; }
+  const TMatrix4 &WorldInverseTransform() const { return CurrentWorldMatrices().WorldInverse; }
   /* World is set and this node is the world or has a unique parent. */
   bool HasWorldTransform() const;
   /* Brings the world matrices up to date (raises ETransformParentUndefined
-     when the walk up ends at a node that is not its own world). */
-  void UpdateWorldTransformation() const;
+     when the chain of unique parents does not reach the node's world). */
+  void UpdateWorldTransformation() const { CurrentWorldMatrices(); }
   TVector3 WorldTranslation() const;
   void GetWorldView(TVector3 &APosition, TVector3 &ADirection, TVector3 &AUp) const;
   TViewVectors GetWorldView() const;
@@ -449,7 +449,7 @@ private:
   friend class TZelmarTransformList;
   friend class TZelmarAbstractRootTransform;
   friend class TZelmarBehavior;
-  struct TLocalCache;
+  friend struct TWorldMatrixSlots;
 
   void GLContextCloseEvent(TObject *) { GLContextClose(); }
   void ChildAdded(TZelmarTransform *Child);
@@ -460,18 +460,19 @@ private:
   void SetInheritedExists(bool Value);
   void RecomputeExistsInRoot();
   void UpdateLocalCache() const;
-  void UpdateWorldFromParent() const;
-  /* The update without the world's table: the path up to the first confirmed ancestor. */
-  void UpdateWorldByWalk() const;
-  /* New world matrices (and a new id) from the parent's (nullptr: this is the world). */
-  void RecomputeWorld(const TZelmarTransform *P) const;
-  /* The table of FWorld (a world root), or nullptr. */
-  TWorldMatrixSlots *WorldSlots() const;
-  /* After a change of the tree's shape or of world membership. */
-  static void MarkSlotsStale(const TZelmarAbstractRootTransform *AWorld);
-  static void RebuildSlots(const TZelmarTransform &AWorld, TWorldMatrixSlots &S);
-  /* Runs the pass under way up to slot End (ends it at the last slot). */
-  static void UpdateSlots(TWorldMatrixSlots &S, size_t End);
+  /* This node's slot, current (inline when nothing waits in the world's table). */
+  const TTransformMatrices &CurrentWorldMatrices() const
+  {
+    const TWorldMatrixTableView *T = FWorldTable;
+    if (T && !T->Pending && FSlot >= 0) [[likely]]
+      return T->Matrices[FSlot];
+    return WorldMatricesSlow();
+  }
+  /* Brings the world's table up to date; raises when this node has no slot. */
+  const TTransformMatrices &WorldMatricesSlow() const;
+  [[noreturn]] void RaiseNoWorldTransform() const;
+  /* After the unique parent changed: the node's subtree takes new slots. */
+  void RelinkInWorldTable();
   void UpdateCachedPhysicsBehaviors();
   void RecomputeOverridesBeforeRender();
   void CallBeforeRender(TRenderParams &Params);
@@ -502,28 +503,21 @@ private:
   void SetDirectionValue(const TVector3 &V) { SetDirection(V); }
   void SetUpValue(const TVector3 &V) { SetUp(V); }
 
-  bool WorldConfirmed() const { return FWorldValid && FWorldCheckedStamp == InternalChangeStamp; }
-
-  // Matrix caches and what their update reads, together in one cache line: a
-  // request for world matrices reads and writes nothing else of the node.
-  alignas(64) mutable QWord FWorldCheckedStamp = 0;
-  mutable Cardinal FTransformId = 0;
-  mutable Cardinal FParentTransformId = 0;
-  mutable bool FWorldValid = false;
+  // What a request for world matrices reads, together in one cache line.
+  /* The table of FWorld (nullptr without a world) and this node's slot in it
+     (-1: none yet, or not reachable from the world through unique parents). */
+  alignas(64) TWorldMatrixTableView *FWorldTable = nullptr;
+  mutable Integer FSlot = -1;
+  /* The entry in the table's list of nodes waiting for a slot, or -1. */
+  mutable Integer FJoiningIndex = -1;
   mutable bool FLocalValid = false;
   bool FOnlyTranslation = true;
-  /* The slot in the world's table when it was last built (valid while the table's entry is this node). */
-  mutable Integer FSlot = -1;
   TZelmarTransform *FUniqueParent = nullptr;
   TZelmarAbstractRootTransform *FWorld = nullptr;
   TVector3 FTranslation{0, 0, 0};
-  /* The build of the world's table that gave FSlot (0: none). */
-  mutable Cardinal FSlotsVersion = 0;
-  /* World, world inverse, local and local inverse matrices, from a pool of
-     contiguous blocks: nodes made one after another have their matrices side by
-     side, so a walk over a tree streams them instead of striding across the large
-     node objects. Owned by this node (returned to the pool by the destructor). */
-  TTransformMatrices *FMatrices;
+  /* The local matrices, cached (the world's table copies them when they change). */
+  mutable TMatrix4 FLocal;
+  mutable TMatrix4 FLocalInverse;
 
   // Published flags
   bool FExists = true;
@@ -549,8 +543,8 @@ private:
   Integer FWorldReferences = 0;
   std::unique_ptr<TComponentList> FDelayedRemove;
   std::unique_ptr<TComponentList> FDelayedFree;
-  /* Only on a world root: its nodes in parents-first order, updated in one pass
-     (created when first needed). */
+  /* Only on a world root: the world matrices of its nodes, parents first
+     (created when the root becomes a world). */
   std::unique_ptr<TWorldMatrixSlots> FMatrixSlots;
 
   // Existence

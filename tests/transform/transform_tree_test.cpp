@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -688,4 +689,184 @@ TEST(TransformTree, IndexOutOfRangeRaises)
   EXPECT_THROW(T.Items(0), EListError);
   EXPECT_THROW(T.Insert(1, nullptr), EListError);
   EXPECT_THROW(T.Exchange(0, 1), EListError);
+}
+
+/* Shape changes between a move and the next request (the world's table then
+   has both a pass and new links waiting): every node that still reaches its
+   world matches glm products along its chain of unique parents, and the nodes
+   that do not reach it raise. */
+struct TShapeFixture {
+  TComponent Owner{nullptr};
+  TTestRoot *Root = nullptr;
+  TZelmarTransform *A = nullptr, *A1 = nullptr, *A2 = nullptr, *B = nullptr, *B1 = nullptr;
+  TShapeFixture()
+  {
+    Root = new TTestRoot(&Owner);
+    Root->SetTranslation(TVector3(0, 0, 3));
+    const auto Make = [&](TZelmarTransform *Parent, const TVector3 &T) {
+      auto *N = new TZelmarTransform(&Owner);
+      N->SetTranslation(T);
+      Parent->Add(N);
+      return N;
+    };
+    A = Make(Root, TVector3(1, 0, 0));
+    A->SetRotation(TVector4(0, 1, 0, 0.5f));
+    A1 = Make(A, TVector3(0, 1, 0));
+    A2 = Make(A1, TVector3(0, 0, 1));
+    B = Make(Root, TVector3(-1, 0, 0));
+    B->SetScale(TVector3(2, 2, 2));
+    B1 = Make(B, TVector3(0, 2, 0));
+  }
+  std::vector<TZelmarTransform *> All() const { return {Root, A, A1, A2, B, B1}; }
+};
+
+glm::mat4 ChainProduct(const TZelmarTransform &N)
+{
+  glm::mat4 M = GlmLocal(N);
+  for (const TZelmarTransform *P = N.UniqueParent(); P; P = P->UniqueParent())
+    M = GlmLocal(*P) * M;
+  return M;
+}
+
+struct TShapeChangeCase {
+  const char *Name;
+  /* Changes the shape; returns the nodes that no longer reach their world. */
+  std::function<std::vector<TZelmarTransform *>(TShapeFixture &)> Change;
+};
+
+TEST(TransformTree, ShapeChangesBetweenAMoveAndARequest)
+{
+  const std::vector<TShapeChangeCase> Cases = {
+      {"reparented under a moved node's sibling",
+       [](TShapeFixture &F) {
+         F.A1->SetParent(F.B1);
+         return std::vector<TZelmarTransform *>{};
+       }},
+      {"subtree out, moved, and back elsewhere",
+       [](TShapeFixture &F) {
+         F.A->Remove(F.A1);
+         F.A1->SetTranslation(TVector3(5, 5, 5));
+         F.Root->Add(F.A1);
+         return std::vector<TZelmarTransform *>{};
+       }},
+      {"subtree removed",
+       [](TShapeFixture &F) {
+         F.A->Remove(F.A1);
+         return std::vector<TZelmarTransform *>{F.A1, F.A2};
+       }},
+      {"moved node freed, children back under the world",
+       [](TShapeFixture &F) {
+         TZelmarTransform *C = F.A->Items(0);
+         F.A->Remove(C);
+         F.Root->Add(C);
+         delete F.A;
+         F.A = nullptr;
+         return std::vector<TZelmarTransform *>{};
+       }},
+      {"second counting parent, then removed from it",
+       [](TShapeFixture &F) {
+         F.B1->Add(F.A1); // the unique parent is now B1
+         EXPECT_EQ(F.A1->UniqueParent(), F.B1);
+         EXPECT_NEAR(F.A2->WorldTranslation().Y, (2 + 1) * 2, 1e-4);
+         F.B1->Remove(F.A1); // still listed in A, but without a unique parent
+         return std::vector<TZelmarTransform *>{F.A1, F.A2};
+       }},
+      {"under a parent that does not count",
+       [](TShapeFixture &F) {
+         F.A->Remove(F.A1);
+         F.B->InternalSetCountsAsParent(false);
+         F.B->Add(F.A1); // in the world, without a unique parent
+         EXPECT_EQ(F.A1->World(), F.Root);
+         return std::vector<TZelmarTransform *>{F.A1, F.A2};
+       }},
+      {"the world moved too",
+       [](TShapeFixture &F) {
+         F.Root->SetRotation(TVector4(1, 0, 0, 0.3f));
+         F.B->Add(F.A2);
+         return std::vector<TZelmarTransform *>{};
+       }},
+  };
+  for (const TShapeChangeCase &Case : Cases) {
+    TShapeFixture F;
+    for (const TZelmarTransform *N : F.All())
+      N->WorldTransform();
+    F.A->SetTranslation(TVector3(2, 0, 0));
+    const std::vector<TZelmarTransform *> Lost = Case.Change(F);
+    for (const TZelmarTransform *N : F.All()) {
+      if (!N)
+        continue;
+      if (std::find(Lost.begin(), Lost.end(), N) != Lost.end()) {
+        EXPECT_THROW(N->WorldTransform(), ETransformParentUndefined) << Case.Name;
+        continue;
+      }
+      const glm::mat4 E = ChainProduct(*N);
+      ExpectMatrixNear(N->WorldTransform(), E, 1e-4f, Case.Name);
+      ExpectMatrixNear(N->WorldInverseTransform(), glm::inverse(E), 1e-4f, Case.Name);
+    }
+    // A second round with nothing changed recomputes nothing.
+    const Cardinal IdsBefore = TZelmarTransform::InternalNextTransformId();
+    for (const TZelmarTransform *N : F.All())
+      if (N && std::find(Lost.begin(), Lost.end(), N) == Lost.end())
+        N->WorldTransform();
+    EXPECT_EQ(TZelmarTransform::InternalNextTransformId(), IdsBefore) << Case.Name;
+  }
+}
+
+/* Removing most of a large world frees most of its table (compacted away);
+   the nodes left, moved and new ones keep the right matrices, and a node moved
+   to another world takes that world's matrices. */
+TEST(TransformTree, ManyRemovalsAndAnotherWorld)
+{
+  TComponent Owner(nullptr);
+  auto *Root = new TTestRoot(&Owner);
+  auto *Other = new TTestRoot(&Owner);
+  Other->SetTranslation(TVector3(0, 100, 0));
+  std::vector<TZelmarTransform *> Groups, Leaves;
+  for (int G = 0; G < 20; ++G) {
+    auto *Group = new TZelmarTransform(&Owner);
+    Group->SetTranslation(TVector3(static_cast<Single>(G), 0, 0));
+    Root->Add(Group);
+    Groups.push_back(Group);
+    for (int L = 0; L < 100; ++L) {
+      auto *Leaf = new TZelmarTransform(&Owner);
+      Leaf->SetTranslation(TVector3(0, 0, static_cast<Single>(L)));
+      Group->Add(Leaf);
+      Leaves.push_back(Leaf);
+    }
+  }
+  for (const TZelmarTransform *L : Leaves)
+    L->WorldTransform();
+  // Three groups of four leave; one of them goes to the other world.
+  for (int G = 0; G < 20; ++G)
+    if (G % 4 != 0)
+      Root->Remove(Groups[static_cast<size_t>(G)]);
+  Other->Add(Groups[1]);
+  Groups[0]->SetTranslation(TVector3(-1, 0, 0));
+  auto *Late = new TZelmarTransform(&Owner);
+  Late->SetTranslation(TVector3(0, 7, 0));
+  Groups[4]->Add(Late);
+  EXPECT_NEAR(Late->WorldTranslation().X, 4, 1e-6);
+  EXPECT_NEAR(Late->WorldTranslation().Y, 7, 1e-6);
+  for (size_t I = 0; I < Leaves.size(); ++I) {
+    const size_t G = I / 100;
+    const TZelmarTransform *L = Leaves[I];
+    if (G == 1) {
+      EXPECT_NEAR(L->WorldTranslation().Y, 100, 1e-4) << "leaf " << I << " in the other world";
+      continue;
+    }
+    if (G % 4 != 0) {
+      EXPECT_THROW(L->WorldTransform(), ETransformParentUndefined) << "leaf " << I;
+      continue;
+    }
+    const TVector3 T = L->WorldTranslation();
+    EXPECT_NEAR(T.X, G == 0 ? -1 : static_cast<Single>(G), 1e-6) << "leaf " << I;
+    EXPECT_NEAR(T.Z, static_cast<Single>(I % 100), 1e-6) << "leaf " << I;
+  }
+  // Back in the first world, under a moved group.
+  Other->Remove(Groups[1]);
+  Groups[8]->Add(Groups[1]);
+  Groups[8]->SetTranslation(TVector3(0, -3, 0));
+  EXPECT_NEAR(Leaves[150]->WorldTranslation().X, 1, 1e-6);
+  EXPECT_NEAR(Leaves[150]->WorldTranslation().Y, -3, 1e-6);
+  EXPECT_EQ(Leaves[150]->World(), Root);
 }

@@ -5,9 +5,38 @@
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
 
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 namespace zelmar {
 
 namespace {
+
+/* The allowed-class list of a node field, shared by every field with the same classes:
+   the lists are few and never change once made, so each field need not own a copy.
+   Never freed (a field may outlive every finalisation); main thread only, as node
+   creation is. */
+const TX3DNodeClassesList *SharedClassesList(std::span<const TX3DNodeClass> Classes)
+{
+  struct TKeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view S) const noexcept { return std::hash<std::string_view>{}(S); }
+  };
+  using TPool =
+      std::unordered_map<std::string, std::unique_ptr<TX3DNodeClassesList>, TKeyHash, std::equal_to<>>;
+  static TPool *const Pool = new TPool;
+  const std::string_view Key(reinterpret_cast<const char *>(Classes.data()), Classes.size_bytes());
+  auto It = Pool->find(Key);
+  if (It == Pool->end()) {
+    auto List = std::make_unique<TX3DNodeClassesList>();
+    List->AssignArray(Classes);
+    It = Pool->emplace(std::string(Key), std::move(List)).first;
+  }
+  return It->second.get();
+}
 
 bool NodeAllowed(TAllowedChildren Allowed, const TX3DNodeClassesList *Classes,
                  TNodeFunctionalityClass Functionality, const TX3DNode *Child)
@@ -64,9 +93,8 @@ TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
 {
   FParentNode = ParentNode;
   FAllowedChildren = acClasses;
-  FAllowedChildrenClasses = std::make_unique<TX3DNodeClassesList>();
-  FAllowedChildrenClasses->AssignArray(
-      std::span<const TX3DNodeClass>(AllowedChildren.begin(), AllowedChildren.size()));
+  FAllowedChildrenClasses =
+      SharedClassesList(std::span<const TX3DNodeClass>(AllowedChildren.begin(), AllowedChildren.size()));
   SetValue(Value);
   AssignDefaultValueFromValue();
 }
@@ -75,7 +103,7 @@ TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
                  const TX3DNodeClassesList &AllowedChildren, TX3DNode *Value)
     : TSFNode(ParentNode, Exposed, Name, {}, Value)
 {
-  FAllowedChildrenClasses->AssignList(AllowedChildren);
+  FAllowedChildrenClasses = SharedClassesList(AllowedChildren.AsSpan());
 }
 
 std::unique_ptr<TSFNode> TSFNode::CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
@@ -177,7 +205,7 @@ void TSFNode::SetWeakLink(bool Value)
 
 bool TSFNode::ChildAllowed(const TX3DNode *Child) const
 {
-  return NodeAllowed(FAllowedChildren, FAllowedChildrenClasses.get(), FAllowedFunctionality, Child);
+  return NodeAllowed(FAllowedChildren, FAllowedChildrenClasses, FAllowedFunctionality, Child);
 }
 
 void TSFNode::WarningIfChildNotAllowed(const TX3DNode *Child) const
@@ -332,9 +360,8 @@ TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
 {
   FParentNode = ParentNode;
   FAllowedChildren = acClasses;
-  FAllowedChildrenClasses = std::make_unique<TX3DNodeClassesList>();
-  FAllowedChildrenClasses->AssignArray(
-      std::span<const TX3DNodeClass>(AllowedChildren.begin(), AllowedChildren.size()));
+  FAllowedChildrenClasses =
+      SharedClassesList(std::span<const TX3DNodeClass>(AllowedChildren.begin(), AllowedChildren.size()));
   FDefaultValueExists = true;
 }
 
@@ -342,7 +369,7 @@ TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
                  const TX3DNodeClassesList &AllowedChildren)
     : TMFNode(ParentNode, Exposed, Name, {})
 {
-  FAllowedChildrenClasses->AssignList(AllowedChildren);
+  FAllowedChildrenClasses = SharedClassesList(AllowedChildren.AsSpan());
 }
 
 std::unique_ptr<TMFNode> TMFNode::CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
@@ -515,7 +542,7 @@ void TMFNode::SendArray(std::span<TX3DNode *const> Nodes)
 
 bool TMFNode::ChildAllowed(const TX3DNode *Child) const
 {
-  return NodeAllowed(FAllowedChildren, FAllowedChildrenClasses.get(), FAllowedFunctionality, Child);
+  return NodeAllowed(FAllowedChildren, FAllowedChildrenClasses, FAllowedFunctionality, Child);
 }
 
 void TMFNode::WarningIfChildNotAllowed(const TX3DNode *Child) const

@@ -70,7 +70,7 @@ public:
   const TNodeChangeEvent &OnBeforeValueChange() const { return FOnBeforeValueChange; }
   void SetOnBeforeValueChange(const TNodeChangeEvent &Value) { FOnBeforeValueChange = Value; }
   TAllowedChildren AllowedChildren() const { return FAllowedChildren; }
-  const TX3DNodeClassesList *AllowedChildrenClasses() const { return FAllowedChildrenClasses.get(); }
+  const TX3DNodeClassesList *AllowedChildrenClasses() const { return FAllowedChildrenClasses; }
   TNodeFunctionalityClass AllowedFunctionality() const { return FAllowedFunctionality; }
 
   bool ChildAllowed(const TX3DNode *Child) const;
@@ -120,7 +120,7 @@ private:
 
   TX3DNode *FParentNode = nullptr;
   TNodeChangeEvent FOnBeforeValueChange;
-  std::unique_ptr<TX3DNodeClassesList> FAllowedChildrenClasses;
+  const TX3DNodeClassesList *FAllowedChildrenClasses = nullptr; // shared, never freed
   TNodeFunctionalityClass FAllowedFunctionality = nullptr;
   TX3DNode *FDefaultValue = nullptr;
   TAllowedChildren FAllowedChildren = acAll;
@@ -158,7 +158,7 @@ public:
   bool DefaultValueExists() const { return FDefaultValueExists; }
   void SetDefaultValueExists(bool Value) { FDefaultValueExists = Value; }
   TAllowedChildren AllowedChildren() const { return FAllowedChildren; }
-  const TX3DNodeClassesList *AllowedChildrenClasses() const { return FAllowedChildrenClasses.get(); }
+  const TX3DNodeClassesList *AllowedChildrenClasses() const { return FAllowedChildrenClasses; }
   TNodeFunctionalityClass AllowedFunctionality() const { return FAllowedFunctionality; }
 
   /* Raise EX3DError for null. A node may be added twice. */
@@ -240,7 +240,7 @@ private:
   bool FDefaultValueExists = false;
   TAllowedChildren FAllowedChildren = acAll;
   TX3DNode *FParentNode = nullptr;
-  std::unique_ptr<TX3DNodeClassesList> FAllowedChildrenClasses;
+  const TX3DNodeClassesList *FAllowedChildrenClasses = nullptr; // shared, never freed
   TNodeFunctionalityClass FAllowedFunctionality = nullptr;
   TX3DNodeList FItems;
 };

@@ -340,6 +340,9 @@ namespace {
 struct TCreationCounts {
   Integer Fields = 0;
   Integer Events = 0;
+  Integer SFNodeFields = 0;
+  Integer MFNodeFields = 0;
+  Integer Functionalities = 0;
 };
 TCreationCounts &CreationCounts(TX3DNodeClass Class)
 {
@@ -353,6 +356,9 @@ void TX3DNode::FinishCreation()
   TCreationCounts &Counts = CreationCounts(ClassType());
   FFields.Reserve(Counts.Fields);
   FEvents.Reserve(Counts.Events);
+  FFieldsSFNode.reserve(static_cast<size_t>(Counts.SFNodeFields));
+  FFieldsMFNode.reserve(static_cast<size_t>(Counts.MFNodeFields));
+  FFunctionalities.reserve(static_cast<size_t>(Counts.Functionalities));
   try {
     CreateFieldsAndEvents();
     AfterCreate();
@@ -362,6 +368,9 @@ void TX3DNode::FinishCreation()
   }
   Counts.Fields = FieldsCount();
   Counts.Events = EventsCount();
+  Counts.SFNodeFields = FieldsSFNodeCount();
+  Counts.MFNodeFields = FieldsMFNodeCount();
+  Counts.Functionalities = FunctionalitiesCount();
 }
 
 void TX3DNode::DestroyNow()
@@ -438,8 +447,8 @@ TX3DNode::~TX3DNode()
   }
   FImports.reset();
   FExports.reset();
-  FFieldsSFNode.reset();
-  FFieldsMFNode.reset();
+  FFieldsSFNode = {};
+  FFieldsMFNode = {};
   FFunctionalities.clear();
   ForgetFunctionalities();
   // The lists are emptied before their items are freed: freeing a node field
@@ -967,14 +976,12 @@ void TX3DNode::VRML1ChildrenClear()
 void TX3DNode::AddField(TX3DField *Field)
 {
   FFields.Add(Field);
-  if (dynamic_cast<TSFNode *>(Field)) {
-    if (!FFieldsSFNode)
-      FFieldsSFNode = std::make_unique<TX3DFieldList>();
-    FFieldsSFNode->Add(Field);
-  } else if (dynamic_cast<TMFNode *>(Field)) {
-    if (!FFieldsMFNode)
-      FFieldsMFNode = std::make_unique<TX3DFieldList>();
-    FFieldsMFNode->Add(Field);
+  // The class check is far cheaper than a dynamic_cast, and node creation adds many fields.
+  const TX3DFieldClass Class = Field->ClassType();
+  if (Class->InheritsFrom(TSFNode::StaticClass())) {
+    FFieldsSFNode.push_back(static_cast<TSFNode *>(Field));
+  } else if (Class->InheritsFrom(TMFNode::StaticClass())) {
+    FFieldsMFNode.push_back(static_cast<TMFNode *>(Field));
   }
 }
 
@@ -987,14 +994,14 @@ TSFNode *TX3DNode::FieldsSFNode(Integer Index) const
 {
   if (Index < 0 || Index >= FieldsSFNodeCount())
     RaiseIndex(Index);
-  return static_cast<TSFNode *>(FFieldsSFNode->Items(Index));
+  return FFieldsSFNode[static_cast<size_t>(Index)];
 }
 
 TMFNode *TX3DNode::FieldsMFNode(Integer Index) const
 {
   if (Index < 0 || Index >= FieldsMFNodeCount())
     RaiseIndex(Index);
-  return static_cast<TMFNode *>(FFieldsMFNode->Items(Index));
+  return FFieldsMFNode[static_cast<size_t>(Index)];
 }
 
 TX3DField *TX3DNode::FieldByName(std::string_view Name, bool RaiseOnError) const

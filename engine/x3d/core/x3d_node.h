@@ -325,6 +325,7 @@ public:
   void AssignList(const TX3DNodeClassesList &Source) { FItems = Source.FItems; }
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TX3DNodeClass Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
+  std::span<const TX3DNodeClass> AsSpan() const { return FItems; }
   /* The index of the first class of which Node is an instance (descendants
      included), -1 when none. */
   Integer IndexOfAnyAncestor(const TX3DNode *Node) const;
@@ -671,9 +672,9 @@ public:
   /* The field whose exposed output event is Event, or null. */
   virtual TX3DField *FieldSendingEvent(const TX3DEvent *Event) const;
   /* Only the SFNode and MFNode fields, in field order (empty lists when none). */
-  Integer FieldsSFNodeCount() const { return FFieldsSFNode ? FFieldsSFNode->Count() : 0; }
+  Integer FieldsSFNodeCount() const { return static_cast<Integer>(FFieldsSFNode.size()); }
   TSFNode *FieldsSFNode(Integer Index) const;
-  Integer FieldsMFNodeCount() const { return FFieldsMFNode ? FFieldsMFNode->Count() : 0; }
+  Integer FieldsMFNodeCount() const { return static_cast<Integer>(FFieldsMFNode.size()); }
   TMFNode *FieldsMFNode(Integer Index) const;
 
   // Functionalities ------------------------------------------------------------------------
@@ -767,8 +768,9 @@ private:
   Integer FKeepAliveCount = 0;
   TX3DFieldList FParentFields;
   TX3DFieldList FFields;
-  std::unique_ptr<TX3DFieldList> FFieldsSFNode;
-  std::unique_ptr<TX3DFieldList> FFieldsMFNode;
+  // Held in the node (not behind pointers): nearly every node has an SFNode field.
+  std::vector<TSFNode *> FFieldsSFNode;
+  std::vector<TMFNode *> FFieldsMFNode;
   TX3DEventList FEvents;
   const std::string *FDefaultContainerField; // interned
   TMFString *FCDataField = nullptr;
