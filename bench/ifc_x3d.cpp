@@ -1,15 +1,22 @@
 // IFC to X3D: a generated building of N elements (walls, slabs, and openings in every tenth wall),
 // 1000 elements per storey, each an extruded rectangle placed relative to its storey, converted
 // to an X3D graph. Reported for 10k and 100k elements: the time per element shows whether the
-// conversion is linear.
+// conversion is linear (the goal: 100k within 2 s on one core). The conversion alone is timed;
+// freeing the graph is timed by BM_IfcX3DFree beside it. Counters: X3D nodes made per element
+// and heap bytes per element (glibc mallinfo2, the graph only).
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <memory>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/ifc/ifc_classes.h"
 #include "engine/ifc/ifc_file.h"
 #include "engine/ifc/ifc_x3d.h"
+#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_root_node.h"
 
 using namespace zelmar;
@@ -77,19 +84,65 @@ std::unique_ptr<TIfcFile> MakeBuilding(int Elements)
   return File;
 }
 
+/* The nodes of the graph under Node, each counted once. */
+void CountNodes(TX3DNode *Node, std::unordered_set<TX3DNode *> &Seen)
+{
+  std::vector<TX3DNode *> Stack{Node};
+  while (!Stack.empty()) {
+    TX3DNode *N = Stack.back();
+    Stack.pop_back();
+    if (!N || !Seen.insert(N).second)
+      continue;
+    for (Integer I = 0; I < N->FieldsCount(); ++I)
+      if (auto *SF = dynamic_cast<TSFNode *>(N->Fields(I)))
+        Stack.push_back(SF->Value());
+      else if (auto *MF = dynamic_cast<TMFNode *>(N->Fields(I)))
+        for (Integer J = 0; J < MF->Count(); ++J)
+          Stack.push_back(MF->Items(J));
+  }
+}
+
 void BM_IfcToX3D(benchmark::State &State)
 {
   const int Elements = static_cast<int>(State.range(0));
   const auto File = MakeBuilding(Elements);
+  double HeapBytes = 0;
   for (auto _ : State) {
+    const std::size_t Before = mallinfo2().uordblks;
     TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
-    benchmark::DoNotOptimize(Root.get());
+    State.PauseTiming();
+    HeapBytes = double(mallinfo2().uordblks) - double(Before);
+    std::unordered_set<TX3DNode *> Seen;
+    CountNodes(Root.get(), Seen);
+    State.counters["nodes/element"] = double(Seen.size()) / Elements;
+    Seen = {};
+    Root.reset();
+    State.ResumeTiming();
+  }
+  State.counters["bytes/element"] = HeapBytes / Elements;
+  State.SetItemsProcessed(State.iterations() * Elements);
+}
+
+/* Freeing the graph that BM_IfcToX3D makes (the conversion itself not timed). */
+void BM_IfcX3DFree(benchmark::State &State)
+{
+  const int Elements = static_cast<int>(State.range(0));
+  const auto File = MakeBuilding(Elements);
+  for (auto _ : State) {
+    State.PauseTiming();
+    TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+    State.ResumeTiming();
+    Root.reset();
   }
   State.SetItemsProcessed(State.iterations() * Elements);
 }
-// 100k elements are the target size; with the X3D node core as it is (about 180 KB of model
-// and graph per element) they need about 18 GB, so the benchmark stops at 20k: pass
-// --benchmark_filter=BM_IfcToX3D/100000 after adding the argument on a machine that has the memory.
-BENCHMARK(BM_IfcToX3D)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+
+BENCHMARK(BM_IfcToX3D)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(3);
+BENCHMARK(BM_IfcX3DFree)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(3);
 
 } // namespace

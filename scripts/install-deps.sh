@@ -20,6 +20,7 @@ PACKAGES=(
   assimp-testmodels assimp-utils
   libassimp-dev
   libembree-dev
+  libcoin-dev
   inventor-data
   glslang-tools
   tiled

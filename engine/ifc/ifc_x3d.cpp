@@ -278,6 +278,33 @@ TFontStyleNode *TextLiteralFontStyle(TIfcTextPath APath, const std::string &ABox
   return Style;
 }
 
+/* The appearance of lines (unlit, of Color, half transparent), made on its first use: most
+   products have no line geometry. Freed at the end when nothing uses it. */
+class TLineAppearance {
+public:
+  TLineAppearance(const TVector3 &Color, const std::string &BaseUrl) : FColor(Color), FBaseUrl(BaseUrl) {}
+  ~TLineAppearance() { FreeIfUnusedAndNil(FNode); }
+  TLineAppearance(const TLineAppearance &) = delete;
+  TLineAppearance &operator=(const TLineAppearance &) = delete;
+  TAppearanceNode *Get()
+  {
+    if (!FNode) {
+      auto *Appearance = TAppearanceNode::Create("", FBaseUrl);
+      FNode = Appearance;
+      auto *Unlit = TUnlitMaterialNode::Create("", FBaseUrl);
+      Unlit->SetEmissiveColor(FColor);
+      Unlit->SetTransparency(0.5f);
+      Appearance->SetMaterial(Unlit);
+    }
+    return static_cast<TAppearanceNode *>(FNode);
+  }
+
+private:
+  TVector3 FColor;
+  const std::string &FBaseUrl;
+  TX3DNode *FNode = nullptr;
+};
+
 class TBuilder {
 public:
   TBuilder(TZelmarIfcMapping &Mapping) : M(Mapping), S(Mapping.BuildState()) {}
@@ -286,9 +313,9 @@ public:
 
   TTransformNode *ObjectDefinition(TIfcObjectDefinition *Def);
   TX3DNode *Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAppearanceNode *Surface,
-                 TAppearanceNode *Line);
+                 TLineAppearance &Line);
   TGroupNode *ItemsGroup(TIfcRepresentation *Rep, TIfcProduct *Product, TAppearanceNode *Surface,
-                         TAppearanceNode *Line);
+                         TLineAppearance &Line);
   void FixPlacementRelTo(TX3DRootNode *Root);
 
 private:
@@ -334,11 +361,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
     if (auto *ProdRep = Product->Representation()) {
       TX3DNode *Surface = New<TAppearanceNode>();
       static_cast<TAppearanceNode *>(Surface)->SetMaterial(New<TMaterialNode>());
-      TX3DNode *Line = New<TAppearanceNode>();
-      auto *Unlit = New<TUnlitMaterialNode>();
-      Unlit->SetEmissiveColor({1, 1, 1});
-      Unlit->SetTransparency(0.5f);
-      static_cast<TAppearanceNode *>(Line)->SetMaterial(Unlit);
+      TLineAppearance Line({1, 1, 1}, M.BaseUrl());
       auto *RepGroup = New<TGroupNode>();
       SetMetadataString(RepGroup, "IFC_ClassName", ProdRep->ClassName());
       SetMetadataString(RepGroup, "IFC_Name", ProdRep->Name());
@@ -349,27 +372,20 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
       auto *Reps = ProdRep->Representations();
       for (Integer I = 0; I < Reps->Count(); ++I)
         if (auto *Rep = (*Reps)[I])
-          List->FdChildren->Add(ItemsGroup(Rep, Product, static_cast<TAppearanceNode *>(Surface),
-                                           static_cast<TAppearanceNode *>(Line)));
+          List->FdChildren->Add(ItemsGroup(Rep, Product, static_cast<TAppearanceNode *>(Surface), Line));
       Transform->FdChildren->Add(RepGroup);
       FreeIfUnusedAndNil(Surface);
-      FreeIfUnusedAndNil(Line);
     }
   }
   if (auto *Grid = dynamic_cast<TIfcGrid *>(Def)) {
     const TVector3 Colors[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     TIfcGridAxisList *Lists[3] = {Grid->UAxes(), Grid->VAxes(), Grid->WAxes()};
     for (int L = 0; L < 3; ++L) {
-      TX3DNode *Appearance = New<TAppearanceNode>();
-      auto *Unlit = New<TUnlitMaterialNode>();
-      Unlit->SetEmissiveColor(Colors[L]);
-      Unlit->SetTransparency(0.5f);
-      static_cast<TAppearanceNode *>(Appearance)->SetMaterial(Unlit);
+      TLineAppearance Appearance(Colors[L], M.BaseUrl());
       for (Integer I = 0; I < Lists[L]->Count(); ++I)
         if (auto *Axis = (*Lists[L])[I]; Axis && Axis->AxisCurve())
-          if (auto *Node = Item(Axis->AxisCurve(), Grid, nullptr, static_cast<TAppearanceNode *>(Appearance)))
+          if (auto *Node = Item(Axis->AxisCurve(), Grid, nullptr, Appearance))
             Transform->FdChildren->Add(Node);
-      FreeIfUnusedAndNil(Appearance);
     }
   }
   // One Group per relation (decomposition or spatial containment), holding the
@@ -417,7 +433,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
 }
 
 TGroupNode *TBuilder::ItemsGroup(TIfcRepresentation *Rep, TIfcProduct *Product, TAppearanceNode *Surface,
-                                 TAppearanceNode *Line)
+                                 TLineAppearance &Line)
 {
   auto *Group = New<TGroupNode>();
   SetMetadataString(Group, "IFC_ListOfChildren", "TIfcRepresentationItem");
@@ -662,7 +678,7 @@ TX3DNode *TBuilder::Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product
 }
 
 TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAppearanceNode *Surface,
-                         TAppearanceNode *Line)
+                         TLineAppearance &Line)
 {
   TBuildGuard Guard(S, Item);
   if (!Guard.Ok())
@@ -677,7 +693,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     Lines->SetCoord(Coord);
     const std::int32_t Count[] = {static_cast<std::int32_t>(Points.Count())};
     Lines->SetVertexCount(std::span<const std::int32_t>(Count));
-    auto *Shape = NewShape(Item, Product, Line);
+    auto *Shape = NewShape(Item, Product, Line.Get());
     Shape->SetGeometry(Lines);
     return Shape;
   }
@@ -799,7 +815,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     const TVector3 Size{Box->XDim(), Box->YDim(), Box->ZDim()};
     auto *Geometry = New<TBoxNode>();
     Geometry->SetSize(Size);
-    auto *Shape = NewShape(Item, Product, Line);
+    auto *Shape = NewShape(Item, Product, Line.Get());
     Shape->SetGeometry(Geometry);
     Shape->SetVisible(false);
     Shape->SetShading(shWireframe);
@@ -855,7 +871,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     Geometry->SetRadius(R);
     Geometry->SetRadiusY(RY);
     Geometry->SetSlices(CircleSlices(std::max(R, RY)));
-    auto *Shape = NewShape(Item, Product, Line);
+    auto *Shape = NewShape(Item, Product, Line.Get());
     Shape->SetGeometry(Geometry);
     if (!Conic->Position())
       return Shape;
@@ -874,7 +890,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     auto *Coord = New<TCoordinateNode>();
     const TVector3List Points = PointListCoordinates(PolyCurve->Points());
     Coord->SetPoint(Points);
-    auto *Shape = NewShape(Item, Product, Line);
+    auto *Shape = NewShape(Item, Product, Line.Get());
     if (PolyCurve->Segments()->Count() > 0) {
       auto *Lines = New<TIndexedLineSetNode>();
       Lines->SetMode(lmStrip);
@@ -963,7 +979,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
         Style->SetSize(Size);
     }
     Text->SetFontStyle(Style);
-    auto *Shape = NewShape(Item, Product, Line);
+    auto *Shape = NewShape(Item, Product, Line.Get());
     Shape->SetGeometry(Text);
     auto *Transform = New<TTransformNode>();
     if (auto *Placement = TextLiteral->Placement()) {
@@ -1107,7 +1123,7 @@ void TZelmarIfcMapping::SetOptimizeAssumingOneMapping(bool Value)
 
 void TZelmarIfcMapping::AddMapping(TX3DNode *AShapeNode, TIfcProduct *AProduct)
 {
-  if (!AProduct)
+  if (!AProduct || !FRecordMappings)
     return;
   Watch(AShapeNode);
   FNodeToProduct[AShapeNode] = AProduct;
@@ -1115,6 +1131,8 @@ void TZelmarIfcMapping::AddMapping(TX3DNode *AShapeNode, TIfcProduct *AProduct)
 
 void TZelmarIfcMapping::AddProductTransform(TIfcProduct *AProduct, TTransformNode *ATransform)
 {
+  if (!FRecordMappings)
+    return;
   Watch(ATransform);
   auto &Slot = FProductTransform[AProduct];
   if (Slot && Slot != ATransform)
@@ -1228,6 +1246,8 @@ void TIfcObjectPlacement::ApplyToTransform(TObject *AMapping, TObject *ATransfor
 TX3DRootNode *IfcToX3D(TIfcFile &AFile, const std::string &ABaseUrl)
 {
   TZelmarIfcMapping Mapping;
+  // The mapping ends here: watching every node for it would be work thrown away.
+  Mapping.FRecordMappings = false;
   Mapping.Load(AFile, ABaseUrl);
   return Mapping.RootNode();
 }

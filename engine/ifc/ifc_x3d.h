@@ -85,7 +85,10 @@ private:
   std::unordered_set<TX3DNode *> FWatched;
   void Watch(TX3DNode *Node);
   std::unique_ptr<TBuildState> FState;
+  /* False while IfcToX3D builds with a mapping that ends with it: nothing is recorded. */
+  bool FRecordMappings = true;
   void NodeDestroyed(TX3DNode &Node);
+  friend TX3DRootNode *IfcToX3D(TIfcFile &AFile, const std::string &ABaseUrl);
 };
 
 /* A new graph of AFile (the caller owns it). */

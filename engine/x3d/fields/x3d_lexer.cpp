@@ -1,6 +1,7 @@
 #include "engine/x3d/fields/x3d_lexer.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <charconv>
 #include <cstdint>
@@ -612,28 +613,45 @@ void TX3DLexer::ReadSignature()
     RaiseLexerError("VRML signature error : unrecognized signature");
 }
 
-void TX3DLexer::InitCharClasses()
+namespace {
+
+/* The character classes of one dialect: VRML 1.0 (and Inventor), VRML 2.0, X3D. */
+constexpr std::array<Byte, 256> MakeCharClasses(bool Vrml1, bool X3D)
 {
-  FVrml1 = FVersion.Major <= 1;
-  FX3D = FVersion.Major >= 3;
+  std::array<Byte, 256> Result{};
   for (Integer c = 0; c < 256; ++c) {
     Byte Class = 0;
     const bool NotName = c <= 31 || c == ' ' || c == '"' || c == '#' || c == '\'' || c == ',' || c == '.' ||
                          c == '[' || c == '\\' || c == ']' || c == '{' || c == '}' ||
-                         (FVrml1 && (c == '(' || c == ')' || c == '|')) || (FX3D && c == ':');
+                         (Vrml1 && (c == '(' || c == ')' || c == '|')) || (X3D && c == ':');
     if (!NotName) {
       Class |= ccName;
       if (c != '+' && c != '-' && !(c >= '0' && c <= '9'))
         Class |= ccNameFirst;
     }
-    if (c == '\t' || c == '\n' || c == '\r' || c == ' ' || (!FVrml1 && c == ','))
+    if (c == '\t' || c == '\n' || c == '\r' || c == ' ' || (!Vrml1 && c == ','))
       Class |= ccWhite;
     if (c >= '0' && c <= '9')
       Class |= ccDigit | ccHexDigit;
     if ((c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))
       Class |= ccHexDigit;
-    FCharClass[c] = Class;
+    Result[c] = Class;
   }
+  return Result;
+}
+
+// Made at compile time: a lexer is made for every field value of the XML encoding.
+constexpr std::array<Byte, 256> CharClassesVrml1 = MakeCharClasses(true, false);
+constexpr std::array<Byte, 256> CharClassesVrml2 = MakeCharClasses(false, false);
+constexpr std::array<Byte, 256> CharClassesX3D = MakeCharClasses(false, true);
+
+} // namespace
+
+void TX3DLexer::InitCharClasses()
+{
+  FVrml1 = FVersion.Major <= 1;
+  FX3D = FVersion.Major >= 3;
+  FCharClass = FVrml1 ? CharClassesVrml1.data() : (FX3D ? CharClassesX3D.data() : CharClassesVrml2.data());
 }
 
 bool TX3DLexer::SkipWhiteSpaceAndComments()

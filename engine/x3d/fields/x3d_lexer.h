@@ -253,10 +253,10 @@ private:
   Extended FTokenExtended = 0;
   Int64 FTokenInteger = 0;
   std::string FTokenString;
-  std::string FText; // number text read across buffer refills
-  Byte FCharClass[256];
-  bool FVrml1 = false; // major <= 1: VRML 1.0 or Inventor
-  bool FX3D = false;   // major >= 3
+  std::string FText;                // number text read across buffer refills
+  const Byte *FCharClass = nullptr; // one of the dialects' constant tables
+  bool FVrml1 = false;              // major <= 1: VRML 1.0 or Inventor
+  bool FX3D = false;                // major >= 3
   Int64 FBracketDepth = 0;
 };
 

@@ -1,0 +1,129 @@
+// Reading the X3D XML encoding: a generated file of 100,000 nodes with fields (Transforms
+// holding Shapes with Appearance, Material, IndexedFaceSet and Coordinate, DEF names, every
+// tenth Appearance a USE) read by LoadX3DXmlFromStream into a node graph, beside a bare
+// pugixml parse of the same bytes with the options the engine uses. The goal: the engine's
+// reading at most 3x the bare parse.
+//
+// BM_X3DXmlReadRatio runs the two in alternating rounds and reports the minimum CPU time of
+// each (the thread's CPU clock; freeing the graph and the document not counted) and their
+// ratio; the other two report each alone in the usual form.
+
+#include <benchmark/benchmark.h>
+
+#include <time.h>
+
+#include <algorithm>
+#include <string>
+
+#include <pugixml.hpp>
+
+#include "engine/base/streams.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_xml_reader.h"
+
+using namespace zelmar;
+
+namespace {
+
+constexpr int GroupNodes = 6; // Transform, Shape, Appearance, Material, IndexedFaceSet, Coordinate
+constexpr int Groups = 100000 / GroupNodes + 1;
+
+const std::string &Text()
+{
+  static const std::string T = [] {
+    std::string S = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                    "<X3D profile=\"Interchange\" version=\"3.2\">\n<head>\n"
+                    "<meta name=\"generator\" content=\"bench\"/>\n</head>\n<Scene>\n";
+    for (int G = 0; G < Groups; ++G) {
+      const std::string N = std::to_string(G), F = std::to_string(G % 10);
+      S += "<Transform DEF=\"T" + N + "\" translation=\"" + N + " 0." + F + " -" + F +
+           "\" rotation=\"0 1 0 0." + F + "\" scale=\"1 1 1\">\n<Shape>\n";
+      if (G % 10 == 1)
+        S += "<Appearance USE=\"A" + std::to_string(G - 1) + "\"/>\n";
+      else
+        S += "<Appearance DEF=\"A" + N + "\"><Material diffuseColor=\"0.8 0.2 0." + F +
+             "\" transparency=\"0.25\" shininess=\"0.5\"/></Appearance>\n";
+      S += "<IndexedFaceSet solid=\"false\" creaseAngle=\"0.5\" coordIndex=\"0 1 2 3 -1 4 5 6 7 -1\">"
+           "<Coordinate point=\"0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1, 1 0 1, 1 1 1, 0 1 " +
+           F + "\"/></IndexedFaceSet>\n</Shape>\n</Transform>\n";
+    }
+    S += "</Scene>\n</X3D>\n";
+    return S;
+  }();
+  return T;
+}
+
+/* Nodes in the file (USE included once: every tenth group shares an Appearance and its Material). */
+double NodeCount()
+{
+  return double(Groups) * GroupNodes - 2.0 * ((Groups + 8) / 10);
+}
+
+double ThreadSeconds()
+{
+  timespec T;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
+constexpr unsigned PugiOptions = pugi::parse_default | pugi::parse_comments;
+
+/* Seconds of one bare pugixml parse (freeing the document not counted). */
+double PugixmlRound(benchmark::State &State)
+{
+  const std::string &T = Text();
+  pugi::xml_document Doc;
+  const double Start = ThreadSeconds();
+  if (!Doc.load_buffer(T.data(), T.size(), PugiOptions, pugi::encoding_auto))
+    State.SkipWithError("pugixml parse failed");
+  benchmark::DoNotOptimize(Doc.document_element());
+  return ThreadSeconds() - Start;
+}
+
+/* Seconds of one engine read (freeing the graph not counted). */
+double EngineRound()
+{
+  const std::string &T = Text();
+  TReadOnlyMemoryStream Stream(T.data(), static_cast<Int64>(T.size()));
+  const double Start = ThreadSeconds();
+  TX3DNodeOwner<TX3DRootNode> Root(LoadX3DXmlFromStream(Stream, ""));
+  const double Result = ThreadSeconds() - Start;
+  benchmark::DoNotOptimize(Root.get());
+  return Result;
+}
+
+void BM_X3DXmlReadRatio(benchmark::State &State)
+{
+  double Pugi = 1e30, Engine = 1e30;
+  for (auto _ : State)
+    for (int Round = 0; Round < 5; ++Round) {
+      Pugi = std::min(Pugi, PugixmlRound(State));
+      Engine = std::min(Engine, EngineRound());
+    }
+  State.counters["bytes"] = double(Text().size());
+  State.counters["nodes"] = NodeCount();
+  State.counters["pugixml_ms"] = Pugi * 1e3;
+  State.counters["engine_ms"] = Engine * 1e3;
+  State.counters["engine/pugixml"] = Engine / Pugi;
+}
+BENCHMARK(BM_X3DXmlReadRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_PugixmlParse(benchmark::State &State)
+{
+  for (auto _ : State) {
+    State.SetIterationTime(PugixmlRound(State));
+  }
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Text().size()));
+}
+BENCHMARK(BM_PugixmlParse)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_X3DXmlRead(benchmark::State &State)
+{
+  for (auto _ : State)
+    State.SetIterationTime(EngineRound());
+  State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Text().size()));
+  State.counters["nodes"] = NodeCount();
+}
+BENCHMARK(BM_X3DXmlRead)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
