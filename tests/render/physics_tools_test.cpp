@@ -1,0 +1,255 @@
+// Tool transforms of the physics behaviours without a display: the joint tool's
+// marker sphere, its two-way exchange with the joint's point, the anchor tools a
+// joint makes (placed, moved, renamed and freed with the joint) and that tools are
+// never saved with a design.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/files/component_json.h"
+#include "engine/gl/render_options.h"
+#include "engine/render/physics_tools.h"
+#include "engine/render/primitive_components.h"
+#include "engine/transform/physics_hooks.h"
+#include "support/test_env.h"
+#include "transform/physics_test_support.h"
+
+namespace zelmar::physics_tools_test {
+
+using test::TPhysicsScene;
+
+/* Plays the joint's side of a tool: holds a point and counts the writes. */
+struct TPoint {
+  TVector3 Value{0, 0, 0};
+  std::vector<TVector3> Writes;
+  TVector3 Get() { return Value; }
+  void Set(const TVector3 &V)
+  {
+    Writes.push_back(V);
+    Value = V;
+  }
+  void Connect(TZelmarJointTool &Tool)
+  {
+    Tool.OnGetValue = TZelmarJointTool::TGetValueEvent::Method<&TPoint::Get>(this);
+    Tool.OnSetValue = TZelmarJointTool::TSetValueEvent::Method<&TPoint::Set>(this);
+  }
+};
+
+bool HasChild(const TZelmarTransform *Parent, const TZelmarTransform *Child)
+{
+  for (Integer I = 0; I < Parent->Count(); ++I)
+    if (Parent->Items(I) == Child)
+      return true;
+  return false;
+}
+
+bool Same(const TVector3 &A, const TVector3 &B)
+{
+  return TVector3::PerfectlyEquals(A, B);
+}
+
+TEST(JointTool, FreshToolShowsASmallUnlitRedSphereInFront)
+{
+  TZelmarJointTool Tool(nullptr);
+  TZelmarSphere *Sphere = Tool.Sphere();
+  ASSERT_NE(Sphere, nullptr);
+  EXPECT_EQ(Tool.Count(), 1);
+  EXPECT_EQ(Tool.Items(0), Sphere);
+  EXPECT_EQ(Sphere->Radius(), 0.1f);
+  EXPECT_EQ(Sphere->Material(), pmUnlit);
+  EXPECT_EQ(Sphere->RenderLayer(), rlFront);
+  EXPECT_TRUE(TVector4::PerfectlyEquals(Sphere->Color(), TVector4(1, 0, 0, 1)));
+  EXPECT_TRUE(Tool.ComponentStyle().Contains(csTransient));
+  EXPECT_TRUE(Sphere->ComponentStyle().Contains(csTransient));
+}
+
+TEST(JointTool, ColourReachesTheSphereOnlyWhenItChanges)
+{
+  TZelmarJointTool Tool(nullptr);
+  // Mark the sphere so that an unneeded write would show.
+  Tool.Sphere()->SetColor(TVector4(0.5f, 0.5f, 0.5f, 1));
+  Tool.SetColor(TVector4(1, 0, 0, 1));
+  EXPECT_TRUE(TVector4::PerfectlyEquals(Tool.Sphere()->Color(), TVector4(0.5f, 0.5f, 0.5f, 1)));
+  Tool.SetColor(TVector4(0, 1, 0, 1));
+  EXPECT_TRUE(TVector4::PerfectlyEquals(Tool.Sphere()->Color(), TVector4(0, 1, 0, 1)));
+  EXPECT_TRUE(TVector4::PerfectlyEquals(Tool.Color(), TVector4(0, 1, 0, 1)));
+}
+
+TEST(JointTool, SetValueAlwaysWritesThePointAndMovesOnlyWhenDifferent)
+{
+  TZelmarJointTool Tool(nullptr);
+  TPoint Point;
+  Point.Connect(Tool);
+  Tool.SetValue(TVector3(0, 0, 0)); // equal to Translation
+  ASSERT_EQ(Point.Writes.size(), 1u);
+  EXPECT_TRUE(Same(Tool.Translation(), TVector3(0, 0, 0)));
+
+  Tool.SetValue(TVector3(1, 2, 3));
+  // The write comes first; the move then finds the point already there.
+  ASSERT_EQ(Point.Writes.size(), 2u);
+  EXPECT_TRUE(Same(Point.Writes[1], TVector3(1, 2, 3)));
+  EXPECT_TRUE(Same(Tool.Translation(), TVector3(1, 2, 3)));
+}
+
+TEST(JointTool, MovingTheToolPushesItsTranslationIntoThePoint)
+{
+  TZelmarJointTool Tool(nullptr);
+  TPoint Point;
+  Point.Connect(Tool);
+  // The point already holds the new translation: no write.
+  Point.Value = TVector3(4, 0, 0);
+  Tool.SetTranslation(TVector3(4, 0, 0));
+  EXPECT_TRUE(Point.Writes.empty());
+  // Moved from outside: one write of the new translation.
+  Tool.SetTranslation(TVector3(0, 5, 0));
+  ASSERT_EQ(Point.Writes.size(), 1u);
+  EXPECT_TRUE(Same(Point.Writes[0], TVector3(0, 5, 0)));
+  EXPECT_TRUE(Same(Point.Value, TVector3(0, 5, 0)));
+}
+
+TEST(JointTool, OnlyTheTranslationIsShownInTheInspector)
+{
+  TZelmarJointTool Tool(nullptr);
+  EXPECT_TRUE(Tool.PropertySections("Name").Empty());
+  EXPECT_TRUE(Tool.PropertySections("Rotation").Empty());
+  const TPropertySections Translation = Tool.PropertySections("TranslationPersistent");
+  EXPECT_TRUE(Translation.Contains(psBasic));
+  EXPECT_TRUE(Translation.Contains(psLayout));
+}
+
+/* A dynamic body under a static one; Joint of class J on the dynamic body. */
+template <class J> struct TJointScene {
+  TPhysicsScene S;
+  TZelmarTransform *Body = nullptr;
+  TZelmarTransform *Other = nullptr;
+  J *Joint = nullptr;
+  TJointScene()
+  {
+    TZelmarSphereCollider *C1;
+    TZelmarSphereCollider *C2;
+    Other = S.AddBody(TVector3(0, 5, 0), C1, false);
+    Body = S.AddBody(TVector3(1, 5, 0), C2);
+    Joint = new J(S.Root.get());
+    Joint->SetName("J");
+    Joint->SetAnchor(TVector3(0.5f, 0, 0));
+    Body->AddBehavior(Joint);
+  }
+};
+
+TEST(JointTools, AnchorToolFollowsTheAnchorBothWays)
+{
+  TJointScene<TZelmarBallJoint> Scene;
+  auto *Joint = Scene.Joint;
+  EXPECT_EQ(Joint->AnchorTool(), nullptr); // only on request
+  PhysicsHooks().DesignTreeChanged = false;
+  Joint->CreateVisualization();
+  auto *Tool = dynamic_cast<TZelmarJointTool *>(Joint->AnchorTool());
+  ASSERT_NE(Tool, nullptr);
+  EXPECT_TRUE(PhysicsHooks().DesignTreeChanged);
+  EXPECT_EQ(Tool->Name(), "J_Anchor");
+  EXPECT_EQ(Tool->Joint(), Joint);
+  EXPECT_TRUE(TVector4::PerfectlyEquals(Tool->Color(), TVector4(1, 0, 0, 1)));
+  EXPECT_TRUE(HasChild(Scene.Body, Tool));
+  EXPECT_TRUE(Same(Tool->Translation(), TVector3(0.5f, 0, 0)));
+
+  Joint->CreateVisualization(); // already there: kept
+  EXPECT_EQ(Joint->AnchorTool(), Tool);
+
+  Joint->SetAnchor(TVector3(0, 1, 0));
+  EXPECT_TRUE(Same(Tool->Translation(), TVector3(0, 1, 0)));
+  Tool->SetTranslation(TVector3(0, 0, 2));
+  EXPECT_TRUE(Same(Joint->Anchor(), TVector3(0, 0, 2)));
+  EXPECT_NE(Joint->Constraint(), nullptr);
+}
+
+TEST(JointTools, RopeToolsAreRenamedWithTheJoint)
+{
+  TJointScene<TZelmarRopeJoint> Scene;
+  auto *Joint = Scene.Joint;
+  Joint->SetConnected(Scene.Other);
+  Joint->SetConnectedAnchor(TVector3(0, -0.5f, 0));
+  Joint->CreateVisualization();
+  auto *Connected = dynamic_cast<TZelmarJointTool *>(Joint->ConnectedAnchorTool());
+  ASSERT_NE(Connected, nullptr);
+  EXPECT_EQ(Connected->Name(), "J_ConnectedAnchor");
+  EXPECT_TRUE(TVector4::PerfectlyEquals(Connected->Color(), TVector4(0, 1, 0, 1)));
+  EXPECT_TRUE(HasChild(Scene.Other, Connected));
+  EXPECT_TRUE(Same(Connected->Translation(), TVector3(0, -0.5f, 0)));
+
+  PhysicsHooks().DesignTreeChanged = false;
+  Joint->SetName("K");
+  EXPECT_EQ(Joint->AnchorTool()->Name(), "K_Anchor");
+  EXPECT_EQ(Connected->Name(), "K_ConnectedAnchor");
+  EXPECT_TRUE(PhysicsHooks().DesignTreeChanged);
+}
+
+TEST(JointTools, AHingeShowsNoConnectedAnchor)
+{
+  TJointScene<TZelmarHingeJoint> Scene;
+  Scene.Joint->SetConnected(Scene.Other);
+  Scene.Joint->CreateVisualization();
+  EXPECT_NE(Scene.Joint->AnchorTool(), nullptr);
+  EXPECT_EQ(Scene.Joint->ConnectedAnchorTool(), nullptr);
+}
+
+TEST(JointTools, ToolsGoWithTheJointAndWithTheConnectedTransform)
+{
+  {
+    TJointScene<TZelmarRopeJoint> Scene;
+    Scene.Joint->SetConnected(Scene.Other);
+    Scene.Joint->CreateVisualization();
+    const Integer BodyChildren = Scene.Body->Count();
+    const Integer OtherChildren = Scene.Other->Count();
+    Scene.Joint->FreeVisualization();
+    EXPECT_EQ(Scene.Joint->AnchorTool(), nullptr);
+    EXPECT_EQ(Scene.Joint->ConnectedAnchorTool(), nullptr);
+    EXPECT_EQ(Scene.Body->Count(), BodyChildren - 1);
+    EXPECT_EQ(Scene.Other->Count(), OtherChildren - 1);
+  }
+  {
+    // Leaving the transform frees the tools before the joint detaches.
+    TJointScene<TZelmarRopeJoint> Scene;
+    Scene.Joint->SetConnected(Scene.Other);
+    Scene.Joint->CreateVisualization();
+    const Integer BodyChildren = Scene.Body->Count();
+    Scene.Body->RemoveBehavior(Scene.Joint);
+    EXPECT_EQ(Scene.Joint->AnchorTool(), nullptr);
+    EXPECT_EQ(Scene.Joint->ConnectedAnchorTool(), nullptr);
+    EXPECT_EQ(Scene.Body->Count(), BodyChildren - 1);
+  }
+  {
+    // Freeing the connected transform frees its tool first.
+    TJointScene<TZelmarRopeJoint> Scene;
+    Scene.Joint->SetConnected(Scene.Other);
+    Scene.Joint->CreateVisualization();
+    delete Scene.Other;
+    EXPECT_EQ(Scene.Joint->Connected(), nullptr);
+    EXPECT_EQ(Scene.Joint->ConnectedAnchorTool(), nullptr);
+    EXPECT_NE(Scene.Joint->AnchorTool(), nullptr);
+  }
+  {
+    // Freeing the joint frees its tools.
+    TJointScene<TZelmarRopeJoint> Scene;
+    Scene.Joint->SetConnected(Scene.Other);
+    Scene.Joint->CreateVisualization();
+    const Integer OtherChildren = Scene.Other->Count();
+    delete Scene.Joint;
+    EXPECT_EQ(Scene.Other->Count(), OtherChildren - 1);
+  }
+}
+
+TEST(JointTools, ToolsAreNeverSaved)
+{
+  TJointScene<TZelmarRopeJoint> Scene;
+  Scene.Joint->SetConnected(Scene.Other);
+  Scene.Joint->CreateVisualization();
+  const std::string Text = ComponentToJsonText(Scene.Body);
+  EXPECT_NE(Text.find("TZelmarRopeJoint"), std::string::npos);
+  EXPECT_EQ(Text.find("TZelmarJointTool"), std::string::npos);
+  EXPECT_EQ(Text.find("J_Anchor"), std::string::npos);
+  EXPECT_EQ(Text.find("\"TZelmarSphere\""), std::string::npos); // the marker, not the collider
+}
+
+} // namespace zelmar::physics_tools_test
