@@ -1,7 +1,8 @@
 #pragma once
 // Tool transforms of the physics behaviours: small transient transforms through
 // which a joint shows one of its points in the world (a marker sphere) and lets
-// the user move it. They are never saved with a design. The physics behaviours
+// the user move it, and the wireframe primitives that show a collider's shape.
+// They are never saved with a design. The physics behaviours
 // live in a lower library and reach these classes through PhysicsHooks(), which
 // InstallPhysicsTools fills at the render library's start-up. Main thread only.
 

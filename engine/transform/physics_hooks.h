@@ -39,6 +39,15 @@ struct TPhysicsHooks {
   /* The scale of the collider's transform or of an ancestor changed. */
   void (*ColliderScaleChanged)(TZelmarCollider *Collider) = nullptr;
 
+  /* Collider wireframes (filled by the render library). CreateColliderVisualization
+     makes the transient primitive that shows Collider's shape, without owner,
+     prepared as a tool transform, or nullptr for a kind with none; the collider
+     adds it under its visualisation root. UpdateColliderVisualization brings it in
+     line with the collider's sizes times Factor. */
+  TZelmarTransform *(*CreateColliderVisualization)(TZelmarCollider *Collider) = nullptr;
+  void (*UpdateColliderVisualization)(TZelmarCollider *Collider, TZelmarTransform *Primitive,
+                                      Single Factor) = nullptr;
+
   /* Joint tools (filled by the render library, which has the marker primitives).
      CreateJointTool makes a transient tool without owner for Joint, reading and
      writing its point through Get and Set, with the marker colour Color. */

@@ -252,4 +252,133 @@ TEST(JointTools, ToolsAreNeverSaved)
   EXPECT_EQ(Text.find("\"TZelmarSphere\""), std::string::npos); // the marker, not the collider
 }
 
+/* The one primitive under a collider's visualisation root. */
+TZelmarTransform *Wireframe(TZelmarCollider &Collider)
+{
+  TZelmarTransform *Root = Collider.Visualization();
+  return Root && Root->Count() == 1 ? Root->Items(0) : nullptr;
+}
+
+bool IsTool(const TZelmarTransform &T)
+{
+  return T.ComponentStyle().Contains(csTransient) && !T.Collides() && !T.Pickable() && !T.CastShadows() &&
+         T.ExcludeFromParentBoundingBox();
+}
+
+TEST(ColliderWireframes, EachKindShowsItsPrimitiveAtItsSize)
+{
+  TPhysicsScene S;
+  TZelmarBoxCollider *Box;
+  TZelmarTransform *T = S.AddBody(TVector3(0, 0, 0), Box);
+  Box->SetSize(TVector3(1, 2, 3));
+  PhysicsHooks().DesignTreeChanged = false;
+  Box->CreateVisualization();
+  EXPECT_TRUE(PhysicsHooks().DesignTreeChanged);
+  ASSERT_NE(Box->Visualization(), nullptr);
+  EXPECT_TRUE(HasChild(T, Box->Visualization()));
+  EXPECT_TRUE(IsTool(*Box->Visualization()));
+  EXPECT_TRUE(Box->Visualization()->IgnoreParentScale());
+  auto *Primitive = dynamic_cast<TZelmarBox *>(Wireframe(*Box));
+  ASSERT_NE(Primitive, nullptr);
+  EXPECT_TRUE(IsTool(*Primitive));
+  EXPECT_EQ(Primitive->Material(), pmUnlit);
+  EXPECT_TRUE(
+      TVector4::PerfectlyEquals(Primitive->Color(), TVector4(252 / 255.0f, 156 / 255.0f, 45 / 255.0f, 0.8f)));
+  EXPECT_TRUE(Same(Primitive->Size(), TVector3(1, 2, 3)));
+  // Follows the size, the size scale and the offset.
+  Box->SetSize(TVector3(4, 4, 4));
+  EXPECT_TRUE(Same(Primitive->Size(), TVector3(4, 4, 4)));
+  Box->SetSizeScale(0.5f);
+  EXPECT_TRUE(Same(Primitive->Size(), TVector3(2, 2, 2)));
+  Box->SetTranslation(TVector3(2, 0, 0));
+  EXPECT_TRUE(Same(Box->Visualization()->Translation(), TVector3(1, 0, 0)));
+
+  TZelmarSphereCollider *Sphere;
+  S.AddBody(TVector3(5, 0, 0), Sphere);
+  Sphere->SetRadius(0.25f);
+  Sphere->CreateVisualization();
+  auto *Ball = dynamic_cast<TZelmarSphere *>(Wireframe(*Sphere));
+  ASSERT_NE(Ball, nullptr);
+  EXPECT_EQ(Ball->Radius(), 0.25f);
+  Sphere->SetRadius(0.5f);
+  EXPECT_EQ(Ball->Radius(), 0.5f);
+
+  TZelmarCapsuleCollider *Capsule;
+  S.AddBody(TVector3(-5, 0, 0), Capsule);
+  Capsule->SetRadius(0.5f);
+  Capsule->SetHeight(3);
+  Capsule->CreateVisualization();
+  TZelmarTransform *Holder = Wireframe(*Capsule);
+  ASSERT_NE(Holder, nullptr);
+  ASSERT_EQ(Holder->Count(), 3);
+  auto *Cylinder = dynamic_cast<TZelmarCylinder *>(Holder->Items(0));
+  auto *Top = dynamic_cast<TZelmarSphere *>(Holder->Items(1));
+  auto *Bottom = dynamic_cast<TZelmarSphere *>(Holder->Items(2));
+  ASSERT_TRUE(Cylinder && Top && Bottom);
+  EXPECT_EQ(Cylinder->Height(), 3);
+  EXPECT_EQ(Cylinder->Radius(), 0.5f);
+  EXPECT_EQ(Top->Radius(), 0.5f);
+  EXPECT_TRUE(Same(Top->Translation(), TVector3(0, 1.5f, 0)));
+  EXPECT_TRUE(Same(Bottom->Translation(), TVector3(0, -1.5f, 0)));
+
+  auto *Ground = S.AddGround();
+  Ground->SetAutoSize(false);
+  Ground->SetDistance(2);
+  Ground->CreateVisualization();
+  auto *Plane = dynamic_cast<TZelmarPlane *>(Wireframe(*Ground));
+  ASSERT_NE(Plane, nullptr);
+  EXPECT_TRUE(Same(Plane->Translation(), TVector3(0, 2, 0)));
+  EXPECT_EQ(Plane->Size().X, 2);
+}
+
+TEST(ColliderWireframes, FollowTheParentScale)
+{
+  TPhysicsScene S;
+  TZelmarSphereCollider *Sphere;
+  TZelmarTransform *T = S.AddBody(TVector3(0, 0, 0), Sphere);
+  Sphere->SetRadius(1);
+  Sphere->CreateVisualization();
+  T->SetScale(TVector3(2, 2, 2));
+  S.Frame();
+  auto *Ball = dynamic_cast<TZelmarSphere *>(Wireframe(*Sphere));
+  ASSERT_NE(Ball, nullptr);
+  EXPECT_FLOAT_EQ(Ball->Radius(), 2);
+}
+
+TEST(ColliderWireframes, GoWithTheColliderAndAreNeverSaved)
+{
+  TPhysicsScene S;
+  TZelmarBoxCollider *Box;
+  TZelmarTransform *T = S.AddBody(TVector3(0, 0, 0), Box);
+  const Integer Children = T->Count();
+  Box->CreateVisualization();
+  Box->CreateVisualization(); // already there: kept
+  EXPECT_EQ(T->Count(), Children + 1);
+  const std::string Text = ComponentToJsonText(T);
+  EXPECT_EQ(Text.find("\"TZelmarBox\""), std::string::npos);
+
+  Box->FreeVisualization();
+  EXPECT_EQ(Box->Visualization(), nullptr);
+  EXPECT_EQ(T->Count(), Children);
+
+  Box->CreateVisualization();
+  T->RemoveBehavior(Box);
+  EXPECT_EQ(Box->Visualization(), nullptr);
+  EXPECT_EQ(T->Count(), Children);
+
+  T->AddBehavior(Box);
+  Box->CreateVisualization();
+  delete Box;
+  EXPECT_EQ(T->Count(), Children);
+}
+
+TEST(ColliderWireframes, AMeshColliderShowsNone)
+{
+  TPhysicsScene S;
+  TZelmarMeshCollider *Mesh;
+  S.AddBody(TVector3(0, 0, 0), Mesh, false);
+  Mesh->CreateVisualization();
+  EXPECT_EQ(Mesh->Visualization(), nullptr);
+}
+
 } // namespace zelmar::physics_tools_test
