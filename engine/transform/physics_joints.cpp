@@ -632,11 +632,39 @@ std::unique_ptr<TPhysicsConstraint> TZelmarGrabJoint::CreateJoint()
   return Result;
 }
 
+TZelmarGrabJoint::~TZelmarGrabJoint()
+{
+  FreeTool(FTargetWorldTool);
+}
+
+void TZelmarGrabJoint::CreateVisualization()
+{
+  TZelmarAbstractOneBodyJoint::CreateVisualization();
+  if (!FTargetWorldTool && World())
+    FTargetWorldTool = MakeTool(
+        "_TargetWorld", World(), TVector4(0, 0, 1, 1),
+        TDelegate<TVector3()>::Method<&TZelmarGrabJoint::GetTargetValue>(this),
+        TDelegate<void(const TVector3 &)>::Method<&TZelmarGrabJoint::SetTargetValue>(this), FTargetWorld);
+}
+
+void TZelmarGrabJoint::FreeVisualization()
+{
+  FreeTool(FTargetWorldTool);
+  TZelmarAbstractOneBodyJoint::FreeVisualization();
+}
+
+void TZelmarGrabJoint::SetName(const std::string &NewName)
+{
+  TZelmarAbstractOneBodyJoint::SetName(NewName);
+  RenameTool(FTargetWorldTool, Name() + "_TargetWorld");
+}
+
 void TZelmarGrabJoint::SetTargetWorld(const TVector3 &Value)
 {
   if (TVector3::PerfectlyEquals(FTargetWorld, Value))
     return;
   FTargetWorld = Value;
+  MoveTool(FTargetWorldTool, Value);
   if (Constraint()) {
     Constraint()->SetTarget(Value);
     ParentBody()->WakeUp();

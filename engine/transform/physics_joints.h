@@ -231,7 +231,14 @@ class TZelmarGrabJoint : public TZelmarAbstractOneBodyJoint {
   ZELMAR_PUBLISHED(TZelmarGrabJoint, TZelmarAbstractOneBodyJoint)
 public:
   explicit TZelmarGrabJoint(TComponent *AOwner);
+  ~TZelmarGrabJoint() override;
   static void PublishProperties(TPropertyBuilder<TZelmarGrabJoint> &P);
+  void SetName(const std::string &NewName) override;
+  /* Also shows TargetWorld, in blue, under the world. */
+  void CreateVisualization() override;
+  void FreeVisualization() override;
+  /* The tool of TargetWorld (a child of the world), or nullptr. */
+  TZelmarTransform *TargetWorldTool() const { return FTargetWorldTool; }
   const TVector3 &TargetWorld() const { return FTargetWorld; }
   void SetTargetWorld(const TVector3 &Value);
   Single FrequencyHz() const { return FFrequencyHz; }
@@ -254,6 +261,7 @@ private:
   Single FDampingRatio = 0.7f;
   Single FMaxForce = 0;
   TZelmarVector3Persistent *FTargetWorldPersistent = nullptr;
+  TZelmarTransform *FTargetWorldTool = nullptr;
 };
 
 } // namespace zelmar

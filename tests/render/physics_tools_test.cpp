@@ -185,6 +185,30 @@ TEST(JointTools, RopeToolsAreRenamedWithTheJoint)
   EXPECT_TRUE(PhysicsHooks().DesignTreeChanged);
 }
 
+TEST(JointTools, GrabTargetToolLivesInTheWorld)
+{
+  TJointScene<TZelmarGrabJoint> Scene;
+  auto *Grab = Scene.Joint;
+  Grab->SetTargetWorld(TVector3(3, 4, 5));
+  Grab->CreateVisualization();
+  auto *Target = dynamic_cast<TZelmarJointTool *>(Grab->TargetWorldTool());
+  ASSERT_NE(Target, nullptr);
+  EXPECT_EQ(Target->Name(), "J_TargetWorld");
+  EXPECT_TRUE(TVector4::PerfectlyEquals(Target->Color(), TVector4(0, 0, 1, 1)));
+  EXPECT_TRUE(HasChild(Scene.S.Root.get(), Target));
+  EXPECT_TRUE(Same(Target->Translation(), TVector3(3, 4, 5)));
+  Target->SetTranslation(TVector3(0, 1, 0));
+  EXPECT_TRUE(Same(Grab->TargetWorld(), TVector3(0, 1, 0)));
+  Grab->SetName("K");
+  EXPECT_EQ(Target->Name(), "K_TargetWorld");
+  const Integer RootChildren = Scene.S.Root->Count();
+  Grab->FreeVisualization();
+  EXPECT_EQ(Grab->TargetWorldTool(), nullptr);
+  EXPECT_EQ(Scene.S.Root->Count(), RootChildren - 1);
+  // Left in place at the end: the world's teardown frees it.
+  Grab->CreateVisualization();
+}
+
 TEST(JointTools, AHingeShowsNoConnectedAnchor)
 {
   TJointScene<TZelmarHingeJoint> Scene;
