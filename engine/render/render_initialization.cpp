@@ -6,6 +6,7 @@
 #include "engine/render/background_fog_components.h"
 #include "engine/render/image_transform.h"
 #include "engine/render/light_components.h"
+#include "engine/render/physics_tools.h"
 #include "engine/render/primitive_components.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/shape_triangulation.h"
@@ -36,10 +37,12 @@ void InitializeZelmarRender()
 {
   InstallShapeArraysTriangulator();
   RegisterRenderComponents();
+  InstallPhysicsTools();
 }
 
 void FinalizeZelmarRender()
 {
+  UninstallPhysicsTools();
   UninstallShapeArraysTriangulator();
 }
 

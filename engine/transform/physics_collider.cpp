@@ -8,6 +8,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/math/triangles.h"
+#include "engine/transform/physics_hooks.h"
 #include "engine/transform/physics_kit.h"
 #include "engine/transform/physics_rigid_body.h"
 #include "engine/transform/transform.h"
@@ -68,6 +69,7 @@ TZelmarCollider::TZelmarCollider(TComponent *AOwner) : TZelmarBehavior(AOwner)
 
 TZelmarCollider::~TZelmarCollider()
 {
+  FreeVisualization();
   if (TZelmarRigidBody *Body = ParentBody(); Body && FShape)
     Body->InternalDeinitializeCollider();
   FShape.reset();
@@ -185,6 +187,7 @@ void TZelmarCollider::UpdateLocalTransform()
     FShape->SetLocalTransform(FLocal);
     FShape->ResetPreviousTransform();
   }
+  UpdateVisualization();
 }
 
 void TZelmarCollider::Rebuild()
@@ -192,6 +195,58 @@ void TZelmarCollider::Rebuild()
   TZelmarRigidBody *Body = ParentBody();
   if (Body && Body->InternalInitialized())
     Body->InternalReinitializeCollider();
+  UpdateVisualization();
+}
+
+void TZelmarCollider::CreateVisualization()
+{
+  TPhysicsHooks &Hooks = PhysicsHooks();
+  if (FVisualization || !Parent() || !Hooks.CreateColliderVisualization)
+    return;
+  TZelmarTransform *Primitive = Hooks.CreateColliderVisualization(this);
+  if (!Primitive)
+    return;
+  FVisualization = new TZelmarTransform(nullptr);
+  // The sizes below already hold the scale factor.
+  FVisualization->SetIgnoreParentScale(true);
+  FVisualization->MarkTransient();
+  FVisualization->SetCollides(false);
+  FVisualization->SetPickable(false);
+  FVisualization->SetCastShadows(false);
+  FVisualization->SetExcludeFromParentBoundingBox(true);
+  FVisualization->Add(Primitive);
+  FVisualizationPrimitive = Primitive;
+  Parent()->Add(FVisualization);
+  UpdateVisualization();
+  Hooks.DesignTreeChanged = true;
+}
+
+void TZelmarCollider::UpdateVisualization()
+{
+  if (!FVisualization)
+    return;
+  const Single Factor = ScaleFactor();
+  FVisualization->SetTranslation(FTranslation * Factor);
+  FVisualization->SetRotation(FRotation);
+  if (PhysicsHooks().UpdateColliderVisualization)
+    PhysicsHooks().UpdateColliderVisualization(this, FVisualizationPrimitive, Factor);
+}
+
+void TZelmarCollider::FreeVisualization()
+{
+  if (!FVisualization)
+    return;
+  delete FVisualizationPrimitive;
+  FVisualizationPrimitive = nullptr;
+  delete FVisualization;
+  FVisualization = nullptr;
+  PhysicsHooks().DesignTreeChanged = true;
+}
+
+void TZelmarCollider::ParentBeforeDetach()
+{
+  FreeVisualization();
+  TZelmarBehavior::ParentBeforeDetach();
 }
 
 void TZelmarCollider::InternalCreateShape(TPhysicsBody &Body, TZelmarRigidBody &Owner)

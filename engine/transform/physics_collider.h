@@ -64,6 +64,17 @@ public:
 
   void WorldAfterAttach() override;
   void WorldBeforeDetach() override;
+  /* Frees the visualisation first. */
+  void ParentBeforeDetach() override;
+
+  /* A transient wireframe of the shape under the parent (made through
+     PhysicsHooks(); nothing happens when no library filled it), which follows the
+     collider's sizes, offset and rotation. Never saved. */
+  void CreateVisualization();
+  void UpdateVisualization();
+  void FreeVisualization();
+  /* The visualisation root (a child of the parent), or nullptr. */
+  TZelmarTransform *Visualization() const { return FVisualization; }
   bool CanAttachToParent(TZelmarTransform *NewParent, std::string &ReasonWhyCannot) override;
 
   // For the rigid body.
@@ -111,6 +122,8 @@ private:
   TZelmarVector3Persistent *FTranslationPersistent = nullptr;
   TZelmarVector4RotationPersistent *FRotationPersistent = nullptr;
   TVector3 FParentScale{1, 1, 1};
+  TZelmarTransform *FVisualization = nullptr;
+  TZelmarTransform *FVisualizationPrimitive = nullptr;
   TMatrix4 FLocal = TMatrix4::Identity();
   TMatrix4 FLocalInverse = TMatrix4::Identity();
   bool FHasLocalTransform = false;

@@ -3,7 +3,11 @@
 // the physics units of this library fill these entries at start-up. Each entry
 // may be null (no physics registered); the node then skips the call.
 
+#include <string>
+
+#include "engine/base/delegate.h"
 #include "engine/base/object.h"
+#include "engine/math/vectors.h"
 
 namespace zelmar {
 
@@ -11,6 +15,7 @@ class TZelmarRigidBody;
 class TZelmarCollider;
 class TZelmarTransform;
 class TPhysicsShape;
+class TZelmarAbstractJoint;
 
 struct TPhysicsHooks {
   /* The classes the node caches as RigidBody and Collider, and the joint base class. */
@@ -33,6 +38,28 @@ struct TPhysicsHooks {
   TPhysicsShape *(*RigidBodyShape)(TZelmarRigidBody *Body) = nullptr;
   /* The scale of the collider's transform or of an ancestor changed. */
   void (*ColliderScaleChanged)(TZelmarCollider *Collider) = nullptr;
+
+  /* Collider wireframes (filled by the render library). CreateColliderVisualization
+     makes the transient primitive that shows Collider's shape, without owner,
+     prepared as a tool transform, or nullptr for a kind with none; the collider
+     adds it under its visualisation root. UpdateColliderVisualization brings it in
+     line with the collider's sizes times Factor. */
+  TZelmarTransform *(*CreateColliderVisualization)(TZelmarCollider *Collider) = nullptr;
+  void (*UpdateColliderVisualization)(TZelmarCollider *Collider, TZelmarTransform *Primitive,
+                                      Single Factor) = nullptr;
+
+  /* Joint tools (filled by the render library, which has the marker primitives).
+     CreateJointTool makes a transient tool without owner for Joint, reading and
+     writing its point through Get and Set, with the marker colour Color. */
+  TZelmarTransform *(*CreateJointTool)(TZelmarAbstractJoint *Joint, const TDelegate<TVector3()> &Get,
+                                       const TDelegate<void(const TVector3 &)> &Set,
+                                       const TVector4 &Color) = nullptr;
+  /* Moves a tool made by CreateJointTool to Value (storing it in the joint first). */
+  void (*SetJointToolValue)(TZelmarTransform *Tool, const TVector3 &Value) = nullptr;
+
+  /* Set to true by code that adds, removes or renames tool transforms an editor
+     would show in its hierarchy; nothing in the engine reads it. */
+  bool DesignTreeChanged = false;
 };
 
 TPhysicsHooks &PhysicsHooks();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/transform/physics_hooks.h"
 #include "engine/transform/physics_kit.h"
 #include "engine/transform/physics_rigid_body.h"
 #include "engine/transform/root_transform.h"
@@ -52,7 +53,67 @@ TZelmarAbstractJoint::TZelmarAbstractJoint(TComponent *AOwner) : TZelmarBehavior
 
 TZelmarAbstractJoint::~TZelmarAbstractJoint()
 {
+  FreeTool(FAnchorTool);
   DeinitializeJoint();
+}
+
+TZelmarTransform *TZelmarAbstractJoint::MakeTool(const char *Suffix, TZelmarTransform *Under,
+                                                 const TVector4 &Color, const TDelegate<TVector3()> &Get,
+                                                 const TDelegate<void(const TVector3 &)> &Set,
+                                                 const TVector3 &Value)
+{
+  TPhysicsHooks &Hooks = PhysicsHooks();
+  if (!Hooks.CreateJointTool || !Under)
+    return nullptr;
+  TZelmarTransform *Tool = Hooks.CreateJointTool(this, Get, Set, Color);
+  Tool->SetName(Name() + Suffix);
+  Under->Add(Tool);
+  Hooks.SetJointToolValue(Tool, Value);
+  Hooks.DesignTreeChanged = true;
+  return Tool;
+}
+
+void TZelmarAbstractJoint::FreeTool(TZelmarTransform *&Tool)
+{
+  if (!Tool)
+    return;
+  delete Tool;
+  Tool = nullptr;
+  PhysicsHooks().DesignTreeChanged = true;
+}
+
+void TZelmarAbstractJoint::MoveTool(TZelmarTransform *Tool, const TVector3 &Value)
+{
+  if (Tool && PhysicsHooks().SetJointToolValue)
+    PhysicsHooks().SetJointToolValue(Tool, Value);
+}
+
+void TZelmarAbstractJoint::RenameTool(TZelmarTransform *Tool, const std::string &Expected)
+{
+  if (Tool && Tool->Name() != Expected) {
+    Tool->SetName(Expected);
+    PhysicsHooks().DesignTreeChanged = true;
+  }
+}
+
+void TZelmarAbstractJoint::CreateVisualization()
+{
+  if (!FAnchorTool)
+    FAnchorTool = MakeTool(
+        "_Anchor", Parent(), TVector4(1, 0, 0, 1),
+        TDelegate<TVector3()>::Method<&TZelmarAbstractJoint::GetAnchorValue>(this),
+        TDelegate<void(const TVector3 &)>::Method<&TZelmarAbstractJoint::SetAnchorValue>(this), FAnchor);
+}
+
+void TZelmarAbstractJoint::FreeVisualization()
+{
+  FreeTool(FAnchorTool);
+}
+
+void TZelmarAbstractJoint::SetName(const std::string &NewName)
+{
+  TZelmarBehavior::SetName(NewName);
+  RenameTool(FAnchorTool, Name() + "_Anchor");
 }
 
 TPropertySections TZelmarAbstractJoint::PropertySections(const std::string &PropertyName) const
@@ -188,6 +249,7 @@ void TZelmarAbstractJoint::WorldAfterAttach()
 
 void TZelmarAbstractJoint::WorldBeforeDetach()
 {
+  FreeVisualization();
   DeinitializeJoint();
   if (FSubscribedParent) {
     FSubscribedParent->RemoveBehaviorAttachedListener(
@@ -235,6 +297,7 @@ void TZelmarAbstractJoint::SetAnchor(const TVector3 &Value)
   if (TVector3::PerfectlyEquals(FAnchor, Value))
     return;
   FAnchor = Value;
+  MoveTool(FAnchorTool, Value);
   Reinitialize();
 }
 
@@ -254,6 +317,7 @@ TZelmarAbstractTwoBodiesJoint::TZelmarAbstractTwoBodiesJoint(TComponent *AOwner)
 
 TZelmarAbstractTwoBodiesJoint::~TZelmarAbstractTwoBodiesJoint()
 {
+  FreeTool(FConnectedAnchorTool);
   DeinitializeJoint();
   if (FConnected)
     ForgetConnected();
@@ -317,6 +381,7 @@ void TZelmarAbstractTwoBodiesJoint::Notification(TComponent *AComponent, TOperat
 {
   TZelmarAbstractJoint::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent && AComponent == FConnected) {
+    FreeTool(FConnectedAnchorTool);
     DeinitializeJoint();
     FConnectedBody = nullptr; // its lists go with it
     FConnected = nullptr;
@@ -372,7 +437,34 @@ void TZelmarAbstractTwoBodiesJoint::SetConnectedAnchor(const TVector3 &Value)
   if (TVector3::PerfectlyEquals(FConnectedAnchor, Value))
     return;
   FConnectedAnchor = Value;
+  MoveTool(FConnectedAnchorTool, Value);
   Reinitialize();
+}
+
+void TZelmarAbstractTwoBodiesJoint::CreateVisualization()
+{
+  TZelmarAbstractJoint::CreateVisualization();
+  const bool ShowsConnected =
+      dynamic_cast<TZelmarRopeJoint *>(this) || dynamic_cast<TZelmarDistanceJoint *>(this);
+  if (!FConnectedAnchorTool && ShowsConnected && FConnectedBody && FConnectedBody->Parent())
+    FConnectedAnchorTool = MakeTool(
+        "_ConnectedAnchor", FConnectedBody->Parent(), TVector4(0, 1, 0, 1),
+        TDelegate<TVector3()>::Method<&TZelmarAbstractTwoBodiesJoint::GetConnectedAnchorValue>(this),
+        TDelegate<void(const TVector3 &)>::Method<&TZelmarAbstractTwoBodiesJoint::SetConnectedAnchorValue>(
+            this),
+        FConnectedAnchor);
+}
+
+void TZelmarAbstractTwoBodiesJoint::FreeVisualization()
+{
+  FreeTool(FConnectedAnchorTool);
+  TZelmarAbstractJoint::FreeVisualization();
+}
+
+void TZelmarAbstractTwoBodiesJoint::SetName(const std::string &NewName)
+{
+  TZelmarAbstractJoint::SetName(NewName);
+  RenameTool(FConnectedAnchorTool, Name() + "_ConnectedAnchor");
 }
 
 void TZelmarAbstractTwoBodiesJoint::ParentAfterAttach()
@@ -540,11 +632,39 @@ std::unique_ptr<TPhysicsConstraint> TZelmarGrabJoint::CreateJoint()
   return Result;
 }
 
+TZelmarGrabJoint::~TZelmarGrabJoint()
+{
+  FreeTool(FTargetWorldTool);
+}
+
+void TZelmarGrabJoint::CreateVisualization()
+{
+  TZelmarAbstractOneBodyJoint::CreateVisualization();
+  if (!FTargetWorldTool && World())
+    FTargetWorldTool = MakeTool(
+        "_TargetWorld", World(), TVector4(0, 0, 1, 1),
+        TDelegate<TVector3()>::Method<&TZelmarGrabJoint::GetTargetValue>(this),
+        TDelegate<void(const TVector3 &)>::Method<&TZelmarGrabJoint::SetTargetValue>(this), FTargetWorld);
+}
+
+void TZelmarGrabJoint::FreeVisualization()
+{
+  FreeTool(FTargetWorldTool);
+  TZelmarAbstractOneBodyJoint::FreeVisualization();
+}
+
+void TZelmarGrabJoint::SetName(const std::string &NewName)
+{
+  TZelmarAbstractOneBodyJoint::SetName(NewName);
+  RenameTool(FTargetWorldTool, Name() + "_TargetWorld");
+}
+
 void TZelmarGrabJoint::SetTargetWorld(const TVector3 &Value)
 {
   if (TVector3::PerfectlyEquals(FTargetWorld, Value))
     return;
   FTargetWorld = Value;
+  MoveTool(FTargetWorldTool, Value);
   if (Constraint()) {
     Constraint()->SetTarget(Value);
     ParentBody()->WakeUp();

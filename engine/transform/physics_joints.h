@@ -7,6 +7,7 @@
 // thresholds. Main thread only.
 
 #include <memory>
+#include <string>
 
 #include "engine/files/persistent_vectors.h"
 #include "engine/transform/behavior.h"
@@ -45,8 +46,25 @@ public:
 
   void WorldAfterAttach() override;
   void WorldBeforeDetach() override;
+  /* Renames the tool transforms too. */
+  void SetName(const std::string &NewName) override;
+
+  /* Tool transforms that show the joint's points and let the user move them
+     (made through PhysicsHooks(); nothing happens when no library filled it).
+     Each is made only when missing; they are never saved. */
+  virtual void CreateVisualization();
+  virtual void FreeVisualization();
+  /* The tool of Anchor (a child of the parent), or nullptr. */
+  TZelmarTransform *AnchorTool() const { return FAnchorTool; }
 
 protected:
+  /* Makes a tool named Name + Suffix under Under, at Value; nullptr without the hook. */
+  TZelmarTransform *MakeTool(const char *Suffix, TZelmarTransform *Under, const TVector4 &Color,
+                             const TDelegate<TVector3()> &Get, const TDelegate<void(const TVector3 &)> &Set,
+                             const TVector3 &Value);
+  static void FreeTool(TZelmarTransform *&Tool);
+  static void MoveTool(TZelmarTransform *Tool, const TVector3 &Value);
+  static void RenameTool(TZelmarTransform *Tool, const std::string &Expected);
   virtual std::unique_ptr<TPhysicsConstraint> CreateJoint() = 0;
   virtual bool CanInitializeJoint() const;
   void InitializeJoint();
@@ -72,6 +90,7 @@ private:
   TZelmarVector3Persistent *FAnchorPersistent = nullptr;
   TZelmarRigidBody *FParentBody = nullptr;
   TZelmarTransform *FSubscribedParent = nullptr;
+  TZelmarTransform *FAnchorTool = nullptr;
   std::unique_ptr<TPhysicsConstraint> FConstraint;
 
 public:
@@ -104,6 +123,12 @@ public:
   TZelmarVector3Persistent *ConnectedAnchorPersistent() const { return FConnectedAnchorPersistent; }
 
   void ParentAfterAttach() override;
+  void SetName(const std::string &NewName) override;
+  /* Rope and distance joints also show ConnectedAnchor, in green, under Connected. */
+  void CreateVisualization() override;
+  void FreeVisualization() override;
+  /* The tool of ConnectedAnchor (a child of Connected), or nullptr. */
+  TZelmarTransform *ConnectedAnchorTool() const { return FConnectedAnchorTool; }
 
 protected:
   bool CanInitializeJoint() const override;
@@ -123,6 +148,7 @@ private:
   bool FConnectedCollide = false;
   TVector3 FConnectedAnchor{0, 0, 0};
   TZelmarVector3Persistent *FConnectedAnchorPersistent = nullptr;
+  TZelmarTransform *FConnectedAnchorTool = nullptr;
 };
 
 class TZelmarHingeJoint : public TZelmarAbstractTwoBodiesJoint {
@@ -205,7 +231,14 @@ class TZelmarGrabJoint : public TZelmarAbstractOneBodyJoint {
   ZELMAR_PUBLISHED(TZelmarGrabJoint, TZelmarAbstractOneBodyJoint)
 public:
   explicit TZelmarGrabJoint(TComponent *AOwner);
+  ~TZelmarGrabJoint() override;
   static void PublishProperties(TPropertyBuilder<TZelmarGrabJoint> &P);
+  void SetName(const std::string &NewName) override;
+  /* Also shows TargetWorld, in blue, under the world. */
+  void CreateVisualization() override;
+  void FreeVisualization() override;
+  /* The tool of TargetWorld (a child of the world), or nullptr. */
+  TZelmarTransform *TargetWorldTool() const { return FTargetWorldTool; }
   const TVector3 &TargetWorld() const { return FTargetWorld; }
   void SetTargetWorld(const TVector3 &Value);
   Single FrequencyHz() const { return FFrequencyHz; }
@@ -228,6 +261,7 @@ private:
   Single FDampingRatio = 0.7f;
   Single FMaxForce = 0;
   TZelmarVector3Persistent *FTargetWorldPersistent = nullptr;
+  TZelmarTransform *FTargetWorldTool = nullptr;
 };
 
 } // namespace zelmar
