@@ -5,6 +5,8 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/typed_lists.h"
 #include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
 #include "engine/gl/glsl_program.h"
 #include "engine/gl/primitives_2d.h"
 #include "engine/gl/render_context.h"
@@ -17,6 +19,7 @@
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 #include "engine/render/arrays_generator.h"
 #include "engine/render/renderer_custom_shaders.h"
+#include "engine/render/renderer_skin.h"
 #include "engine/render/renderer_textures.h"
 #include "engine/render/texture_resources.h"
 #include "engine/render/shadow_edges.h"
@@ -328,6 +331,11 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   }
   if (Arrays.HasColor() != ctNone)
     Shader.EnableColorPerVertex(Arrays.ColorMode(), Arrays.HasColor());
+  if (const std::vector<TMatrix4> *JointMatrices = GpuSkinJointMatrices(Shape.State(), Arrays)) {
+    if (GLFeatures() != nullptr)
+      Shader.MaxSkinJoints = GLFeatures()->MaxSkinJointsInUniforms();
+    Shader.EnableSkin(JointMatrices);
+  }
   ApplyShapeTexturePlan(Textures, Arrays, Shader);
   std::vector<TShadowMapBinding> ShadowMapBindings;
   Shader.ShadowSampling = FShadowSampling;
@@ -481,6 +489,15 @@ void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
     else
       Color.EnableArrayVector3(Vao, Integer(Arrays.AttributeSize()), std::size_t(Arrays.ColorRgb()));
     Enabled.push_back(Color);
+  }
+  if (Arrays.HasSkinWeights() && Arrays.HasSkinJoints()) {
+    glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);
+    for (const auto &[Name, Offset] : {std::pair{"zelmar_SkinWeights0", Arrays.SkinWeightsOffset()},
+                                       std::pair{"zelmar_SkinJoints0", Arrays.SkinJointsOffset()}}) {
+      TGLSLAttribute Attribute = Program.AttributeOptional(Name);
+      Attribute.EnableArrayVector4(Vao, Integer(Arrays.AttributeSize()), std::size_t(Offset));
+      Enabled.push_back(Attribute);
+    }
   }
   for (Cardinal Unit = 0; Unit < Cardinal(Arrays.TexCoords().size()); ++Unit) {
     const TGeometryTexCoord *TexCoord = Arrays.TexCoordUnit(Unit);

@@ -97,6 +97,11 @@ public:
   /* Nothing when equal; otherwise LoadUrl. */
   void SetUrl(const std::string &Value);
   void ReloadUrl() { LoadUrl(FUrl); }
+
+  /* The render options the nodes see as the scene's (Skin nodes deform on the GPU only
+     when SkinnedAnimationShaders allows it); not owned, null (the default) for none. */
+  TZelmarRenderOptions *EffectiveRenderOptions() override { return FEffectiveRenderOptions; }
+  void SetEffectiveRenderOptions(TZelmarRenderOptions *Value) { FEffectiveRenderOptions = Value; }
   /* Writes the graph to Url with the model saver (format from the extension) and then
      sets Url (no reload). Raises Exception when there is no root node: nothing is
      written and Url is left as it was. */
@@ -554,6 +559,7 @@ private:
   bool FTimePlaying = true;
   Single FTimePlayingSpeed = 1;
   bool FProcessEvents = false;
+  TZelmarRenderOptions *FEffectiveRenderOptions = nullptr;
   Integer FChangesBatchDepth = 0;
   bool FChangedAllPending = false;
   bool FChangedAllPendingOnlyAdditions = false;
