@@ -293,7 +293,8 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     return;
   if (!Cache.BuffersToReload.Empty())
     Cache.UploadToBuffers(Shape.GeometryDynamic());
-  if (FDepthProgram != nullptr) {
+  // A shape deformed in the vertex shader keeps its generated program for the depth too.
+  if (FDepthProgram != nullptr && GpuSkinJointMatrices(Shape.State(), *Cache.Arrays) == nullptr) {
     RenderShapeDepth(Shape, SceneTransform, Textures);
     return;
   }

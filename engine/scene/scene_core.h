@@ -375,6 +375,9 @@ public:
   bool MainLightForShadows(TVector4 &Position) const;
   /* The main light found by the last search (Node null: none); searches when needed. */
   const TMainLightForShadows &MainLightForShadowsInfo() const;
+  /* The scene casts shadow volumes: it casts shadows and has a main light for them
+     (its skins then deform on the CPU, where the shadow volumes are computed). */
+  bool CastsShadowVolumes() override { return CastShadows() && MainLightForShadowsInfo().Node != nullptr; }
   /* Recomputes the kept main light's position from its node and transformation. */
   void CalculateMainLightForShadowsPosition();
   /* Whether all shapes together form a closed surface (so open shapes may still cast

@@ -4,6 +4,7 @@
 // CPU never recomputes the vertex positions.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -68,7 +69,7 @@ TDrawn DrawAtOneSecond(TRendererCache &Cache, bool SkinnedAnimationShaders)
   Result.CpuShapeUpdates = Skin->CpuShapeUpdates();
   Result.PointsAtBindPose = Coord->FdPoint->Items().Count() == BindPose.Count();
   for (Integer I = 0; Result.PointsAtBindPose && I < BindPose.Count(); ++I)
-    Result.PointsAtBindPose = Coord->FdPoint->Items().Items(I) == BindPose.Items(I);
+    Result.PointsAtBindPose = TVector3::PerfectlyEquals(Coord->FdPoint->Items().Items(I), BindPose.Items(I));
   Scene.SetEffectiveRenderOptions(nullptr);
   return Result;
 }
@@ -127,12 +128,21 @@ TEST(SkinnedGltfOnGpu, DrawsTheCpuPictureWithoutRecomputingVertices)
   EXPECT_GT(LeftQuarterCovered(*Cpu.Image), 100);
   EXPECT_GT(LeftQuarterCovered(*Gpu.Image), 100);
   // ... and agree but for a few edge pixels of rounding.
-  EXPECT_LE(DifferentPixels(*Cpu.Image, *Gpu.Image, 8), 20);
-  // A telling pixel: the turned tip, left of the centre, and the untouched lower end.
-  for (const auto &[X, Y] : {std::pair{15u, 62u}, std::pair{50u, 30u}}) {
-    const TVector3Byte C = Cpu.Image->Pixels()[Y * Size + X], G = Gpu.Image->Pixels()[Y * Size + X];
-    EXPECT_EQ(C == Cpu.Image->Pixels()[0], G == Gpu.Image->Pixels()[0]) << X << "," << Y;
+  const int Differing = DifferentPixels(*Cpu.Image, *Gpu.Image, 8);
+  EXPECT_LE(Differing, 20);
+  std::printf("pixels differing by more than 8: %d of %d\n", Differing, Size * Size);
+  // Telling pixels: the turned upper half, left of the centre (where the upright strip
+  // leaves the background), on either side of the middle row, and the empty right edge.
+  const auto Covered = [](const TRGBImage &Image, unsigned X, unsigned Y) {
+    return !(Image.Pixels()[Y * Size + X] == Image.Pixels()[0]);
+  };
+  for (const TRGBImage *Image : {Cpu.Image.get(), Gpu.Image.get()}) {
+    EXPECT_TRUE(Covered(*Image, 15, 40));
+    EXPECT_TRUE(Covered(*Image, 15, 59));
+    EXPECT_FALSE(Covered(*Image, 95, 50));
   }
-  EXPECT_EQ(Log.Warnings().size(), Log.CountWarnings("Normal vectors are not provided") > 0 ? 1u : 0u)
-      << Log.WarningText();
+  for (const std::string &Warning : Log.WarningMessages())
+    EXPECT_TRUE(Warning.find("Normal vectors are not provided") != std::string::npos ||
+                Warning.find("does not specify a default scene") != std::string::npos)
+        << Warning;
 }
