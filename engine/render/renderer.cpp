@@ -26,6 +26,7 @@
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/x3d/core/x3d_material_info.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
 
@@ -332,17 +333,27 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   }
   if (Arrays.HasColor() != ctNone)
     Shader.EnableColorPerVertex(Arrays.ColorMode(), Arrays.HasColor());
-  if (const std::vector<TMatrix4> *JointMatrices = GpuSkinJointMatrices(Shape.State(), Arrays)) {
-    if (GLFeatures() != nullptr)
-      Shader.MaxSkinJoints = GLFeatures()->MaxSkinJointsInUniforms();
-    Shader.EnableSkin(JointMatrices);
-  }
   ApplyShapeTexturePlan(Textures, Arrays, Shader);
   std::vector<TShadowMapBinding> ShadowMapBindings;
   Shader.ShadowSampling = FShadowSampling;
   if (FShadowMaps != nullptr && Lit)
     FShadowMaps->EnableShapeShadowMaps(Shape, Integer(Textures.UnitTextures.size()), SceneTransform, Shader,
                                        ShadowMapBindings);
+  // Skinning in the vertex shader, with the joint matrices as uniforms or in a joint
+  // texture on the unit after the shape's textures and shadow maps.
+  std::vector<TShadowMapBinding> JointTextureBinding;
+  if (const std::vector<TMatrix4> *JointMatrices = GpuSkinJointMatrices(Shape.State(), Arrays)) {
+    if (GLFeatures() != nullptr)
+      Shader.MaxSkinJoints = GLFeatures()->MaxSkinJointsInUniforms();
+    if (Shape.State().Skin->InternalMeshCalculation() == mcGpuTexture) {
+      Integer Unit = Integer(Textures.UnitTextures.size());
+      for (const TShadowMapBinding &Binding : ShadowMapBindings)
+        Unit = std::max(Unit, Binding.first + 1);
+      Shader.JointTextureUnit = Unit;
+      JointTextureBinding.emplace_back(Unit, UploadJointTexture(*Shape.State().Skin, *JointMatrices, Unit));
+    }
+    Shader.EnableSkin(JointMatrices);
+  }
   // Fog: the LocalFog in scope, else the bound Fog; a visibility range of 0 means none.
   if (TLocalFogNode *Local = Shape.State().LocalFog; Local != nullptr && Local->Enabled()) {
     const Single Range = Local->VisibilityRange() * Local->TransformScale();
@@ -419,6 +430,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Program->SetUniform("zelmar_MaterialOcclusionStrength", Textures.OcclusionStrength, umIgnore);
   BindShapeTextures(Textures);
   BindShadowMapTextures(ShadowMapBindings);
+  BindShadowMapTextures(JointTextureBinding);
   RenderContext()->SetCullFace(Arrays.CullBackFaces());
   RenderContext()->SetFrontFaceCcw(Arrays.FrontFaceCcw());
   DrawMesh(Shape, *Program);

@@ -1,5 +1,6 @@
 #include "engine/render/renderer_skin.h"
 
+#include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/gl_information.h"
 #include "engine/render/geometry_arrays.h"
@@ -9,6 +10,17 @@
 #include "engine/x3d/nodes/x3d_skin_mesh_calculation.h"
 
 namespace zelmar {
+
+namespace {
+
+/* The joint texture of each skin drawn since the context opened (main thread only). */
+struct TJointTexture {
+  const TSkinNode *Skin = nullptr;
+  GLuint Name = 0;
+};
+std::vector<TJointTexture> JointTextures;
+
+} // namespace
 
 const std::vector<TMatrix4> *GpuSkinJointMatrices(const TX3DGraphTraverseState &State,
                                                   const TGeometryArrays &Arrays)
@@ -24,6 +36,33 @@ const std::vector<TMatrix4> *GpuSkinJointMatrices(const TX3DGraphTraverseState &
   return &Matrices;
 }
 
+Cardinal UploadJointTexture(const TSkinNode &Skin, const std::vector<TMatrix4> &JointMatrices, Integer Unit)
+{
+  GLuint *Name = nullptr;
+  for (TJointTexture &Entry : JointTextures)
+    if (Entry.Skin == &Skin)
+      Name = &Entry.Name;
+  if (Name == nullptr) {
+    JointTextures.push_back(TJointTexture{&Skin, 0});
+    Name = &JointTextures.back().Name;
+  }
+  glActiveTexture(GLenum(GL_TEXTURE0 + Unit));
+  if (*Name == 0) {
+    glGenTextures(1, Name);
+    glBindTexture(GL_TEXTURE_2D, *Name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GLint(GL_NEAREST));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GLint(GL_NEAREST));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GLint(GL_CLAMP_TO_EDGE));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GLint(GL_CLAMP_TO_EDGE));
+  } else
+    glBindTexture(GL_TEXTURE_2D, *Name);
+  static_assert(sizeof(TMatrix4) == 16 * sizeof(float), "a joint matrix is four RGBA float texels");
+  glTexImage2D(GL_TEXTURE_2D, 0, GLint(GL_RGBA32F), 4, GLsizei(JointMatrices.size()), 0, GL_RGBA, GL_FLOAT,
+               JointMatrices.data());
+  glActiveTexture(GL_TEXTURE0);
+  return *Name;
+}
+
 void RecordSkinningCapabilities()
 {
   const TGLFeatures *Features = GLFeatures();
@@ -32,8 +71,7 @@ void RecordSkinningCapabilities()
     Capabilities.ShadersCanSkin = Features->Shaders && Features->MaxSkinJointsInUniforms() > 0;
     Capabilities.MaxJointsInUniforms = Features->MaxSkinJointsInUniforms();
     Capabilities.MaxJointsInTexture = Features->MaxTextureSize;
-    // The renderer passes the joint matrices as uniforms only (no joint texture yet).
-    Capabilities.FloatJointTextures = false;
+    Capabilities.FloatJointTextures = Features->TextureFloat && Features->Version_3_0;
   }
   SetSkinningCapabilities(Capabilities);
 }
@@ -41,6 +79,10 @@ void RecordSkinningCapabilities()
 void ForgetSkinningCapabilities()
 {
   SetSkinningCapabilities(TSkinningCapabilities{});
+  for (TJointTexture &Entry : JointTextures)
+    if (Entry.Name != 0 && glDeleteTextures != nullptr)
+      glDeleteTextures(1, &Entry.Name);
+  JointTextures.clear();
 }
 
 } // namespace zelmar

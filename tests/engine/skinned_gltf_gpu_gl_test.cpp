@@ -101,6 +101,8 @@ int DifferentPixels(const TRGBImage &A, const TRGBImage &B, int Tolerance)
 
 } // namespace
 
+/* Both GPU forms, joint matrices in uniforms and in a float joint texture, draw the CPU
+   picture; the CPU never recomputes the vertices for them. */
 TEST(SkinnedGltfOnGpu, DrawsTheCpuPictureWithoutRecomputingVertices)
 {
   if (!std::filesystem::exists(SimpleSkin))
@@ -110,36 +112,53 @@ TEST(SkinnedGltfOnGpu, DrawsTheCpuPictureWithoutRecomputingVertices)
   TLogCapture Log;
   TGLContextRequirements Requirements(nullptr);
   THiddenGLWindow Window(Requirements, Size, Size);
-  ASSERT_TRUE(SkinningCapabilities().ShadersCanSkin) << "recorded when the context opened";
-  ASSERT_GE(SkinningCapabilities().MaxJointsInUniforms, 2);
+  const TSkinningCapabilities Recorded = SkinningCapabilities();
+  ASSERT_TRUE(Recorded.ShadersCanSkin) << "recorded when the context opened";
+  ASSERT_GE(Recorded.MaxJointsInUniforms, 2);
   TRendererCache Cache;
   const TDrawn Cpu = DrawAtOneSecond(Cache, false);
-  const TDrawn Gpu = DrawAtOneSecond(Cache, true);
-  ASSERT_TRUE(Cpu.Image && Gpu.Image);
-
+  ASSERT_TRUE(Cpu.Image);
   EXPECT_EQ(Cpu.Mode, mcCpu);
   EXPECT_GT(Cpu.CpuShapeUpdates, 0);
   EXPECT_FALSE(Cpu.PointsAtBindPose);
-  EXPECT_EQ(Gpu.Mode, mcGpuUniforms);
-  EXPECT_EQ(Gpu.CpuShapeUpdates, 0);
-  EXPECT_TRUE(Gpu.PointsAtBindPose) << "the vertex shader deforms, the coordinates stay";
-
-  // Both show the bent half in the left quarter (the bind pose leaves it empty)...
+  // Both show the bent half in the left quarter (the bind pose leaves it empty).
   EXPECT_GT(LeftQuarterCovered(*Cpu.Image), 100);
-  EXPECT_GT(LeftQuarterCovered(*Gpu.Image), 100);
-  // ... and agree but for a few edge pixels of rounding.
-  const int Differing = DifferentPixels(*Cpu.Image, *Gpu.Image, 8);
-  EXPECT_LE(Differing, 20);
-  std::printf("pixels differing by more than 8: %d of %d\n", Differing, Size * Size);
-  // Telling pixels: the turned upper half, left of the centre (where the upright strip
-  // leaves the background), on either side of the middle row, and the empty right edge.
-  const auto Covered = [](const TRGBImage &Image, unsigned X, unsigned Y) {
-    return !(Image.Pixels()[Y * Size + X] == Image.Pixels()[0]);
+
+  struct TGpuCase {
+    const char *Name;
+    bool FloatJointTextures;
+    TInternalMeshCalculation Expected;
   };
-  for (const TRGBImage *Image : {Cpu.Image.get(), Gpu.Image.get()}) {
-    EXPECT_TRUE(Covered(*Image, 15, 40));
-    EXPECT_TRUE(Covered(*Image, 15, 59));
-    EXPECT_FALSE(Covered(*Image, 95, 50));
+  for (const TGpuCase &C :
+       {TGpuCase{"uniforms", false, mcGpuUniforms}, TGpuCase{"texture", true, mcGpuTexture}}) {
+    if (C.FloatJointTextures && !Recorded.FloatJointTextures) {
+      std::printf("no float joint textures on this GPU: %s skipped\n", C.Name);
+      continue;
+    }
+    TSkinningCapabilities Capabilities = Recorded;
+    Capabilities.FloatJointTextures = C.FloatJointTextures;
+    SetSkinningCapabilities(Capabilities);
+    const TDrawn Gpu = DrawAtOneSecond(Cache, true);
+    SetSkinningCapabilities(Recorded);
+    ASSERT_TRUE(Gpu.Image) << C.Name;
+    EXPECT_EQ(Gpu.Mode, C.Expected) << C.Name;
+    EXPECT_EQ(Gpu.CpuShapeUpdates, 0) << C.Name;
+    EXPECT_TRUE(Gpu.PointsAtBindPose) << C.Name << ": the vertex shader deforms, the coordinates stay";
+    EXPECT_GT(LeftQuarterCovered(*Gpu.Image), 100) << C.Name;
+    // The pictures agree but for a few edge pixels of rounding.
+    const int Differing = DifferentPixels(*Cpu.Image, *Gpu.Image, 8);
+    EXPECT_LE(Differing, 20) << C.Name;
+    std::printf("%s: pixels differing by more than 8: %d of %d\n", C.Name, Differing, Size * Size);
+    // Telling pixels: the turned upper half, left of the centre (where the upright strip
+    // leaves the background), on either side of the middle row, and the empty right edge.
+    const auto Covered = [](const TRGBImage &Image, unsigned X, unsigned Y) {
+      return !(Image.Pixels()[Y * Size + X] == Image.Pixels()[0]);
+    };
+    for (const TRGBImage *Image : {Cpu.Image.get(), Gpu.Image.get()}) {
+      EXPECT_TRUE(Covered(*Image, 15, 40)) << C.Name;
+      EXPECT_TRUE(Covered(*Image, 15, 59)) << C.Name;
+      EXPECT_FALSE(Covered(*Image, 95, 50)) << C.Name;
+    }
   }
   for (const std::string &Warning : Log.WarningMessages())
     EXPECT_TRUE(Warning.find("Normal vectors are not provided") != std::string::npos ||
