@@ -26,6 +26,7 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_generated_textures.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
@@ -340,6 +341,8 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
   ForgetAnimations();
   ClearPointerState();
   FreeShapeOctrees();
+  FGeneratedTextures.clear(); // the nodes may go
+  FGeneratedTexturesHash = 0;
   if (!InternalChangedAll) {
     FShapes = std::make_unique<TShapeTreeGroup>(this);
     FViewpointsArray.clear();
@@ -396,6 +399,8 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
         }
     }
     UpdateShapesSpatial();
+    FGeneratedTexturesHash = 0; // the rebuild makes the list at once, from every shape
+    GeneratedTextures();
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
     BuildAnimationsList();
   } catch (...) {
@@ -476,6 +481,14 @@ void TZelmarSceneCore::InternalChangedFieldCore(TX3DNode *Node, TX3DChange Chang
       Node->TimeFunctionality()->SetTime(false, FTime.Seconds, 0);
     return;
   case chViewpointProjection:
+    return;
+  case chGeneratedTextureUpdateNeeded:
+    // What the generated texture shows changed: an ALWAYS texture renders again.
+    if (auto *Functionality = dynamic_cast<TGeneratedTextureUpdate *>(
+            Node != nullptr ? Node->GenTexFunctionality() : nullptr)) {
+      Functionality->UpdateNeeded = true;
+      VisibleChangeHere({});
+    }
     return;
   case chLightForShadowVolumes:
     FValidities.Exclude(TSceneValidity::fvMainLightForShadows);

@@ -41,6 +41,8 @@ class TZelmarCamera;
 class TScriptNode;
 class TSkinNode;
 class TShapeOctree;
+class TAbstractTextureNode;
+class TGeneratedTextureUpdate;
 
 enum class TSceneSpatialStructure { ssRendering, ssDynamicCollisions };
 using TSceneSpatialStructures = TEnumSet<TSceneSpatialStructure>;
@@ -65,6 +67,17 @@ enum class TSceneValidity {
 using TSceneValidities = TEnumSet<TSceneValidity>;
 
 class TZelmarSceneCore;
+
+/* A texture node made by rendering the world (GeneratedCubeMapTexture, RenderedTexture,
+   GeneratedShadowMap) used by a shape of the scene: the node, its update functionality
+   and the first shape met that uses it. */
+struct TGeneratedTexture {
+  TAbstractTextureNode *Node = nullptr;
+  TGeneratedTextureUpdate *Functionality = nullptr;
+  TShape *Shape = nullptr;
+};
+using TGeneratedTextureList = std::vector<TGeneratedTexture>;
+
 /* Told that Animation (the TimeSensor) of Scene stopped. */
 using TStopAnimationEvent = TDelegate<void(TZelmarSceneCore *Scene, TTimeSensorNode *Animation)>;
 
@@ -120,6 +133,12 @@ public:
   /* Counter of structural changes; traverse-list caches compare against it. */
   QWord StateHash() const { return FStateHash; }
   void IncrementStateHash();
+  /* The generated texture nodes of the active shapes (an Appearance's texture, the
+     children of its MultiTexture, every texture of its material), each once, in shape
+     order. Kept by the scene: made by every rebuild, and made again on the next call
+     after the active shapes changed (shapes added or removed, Switch or LOD choices);
+     never a walk over the shapes per frame. */
+  const TGeneratedTextureList &GeneratedTextures() const;
   /* Full rebuild of everything derived from the graph. */
   void ChangedAll() override { ChangedAll(false); }
   void ChangedAll(bool OnlyAdditions);
@@ -525,6 +544,9 @@ private:
   std::vector<TSkinNode *> FSkinNodes; // updated after each time step while events are on
   std::vector<TBillboardNode *> FBillboardNodes;
   std::vector<TShapeTreeLOD *> FShapeLODs;
+  /* GeneratedTextures, and the StateHash it was made at (0: not made). */
+  mutable TGeneratedTextureList FGeneratedTextures;
+  mutable QWord FGeneratedTexturesHash = 0;
   bool FInstantTransitions = false;
   bool FHeadlightOn = true;
   bool FCameraViewKnown = false;
