@@ -218,9 +218,8 @@ void TZelmarAbstractPrimitive::ColliderMesh(const TTriangleEvent &TriangleEvent)
 
 void TZelmarAbstractPrimitive::GeometryNodeChanged()
 {
-  // The renderer keeps a shape's arrays while the shape holds them: letting go makes the
-  // next frame build them from the new field values.
-  FScene->GLContextClose();
+  // The scene's shapes follow their geometry fields by themselves (their arrays are made
+  // again after a change); nothing else depends on the geometry here.
 }
 
 void TZelmarAbstractPrimitive::NotifyColliderShapeChanged()

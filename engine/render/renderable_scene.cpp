@@ -67,6 +67,12 @@ void FreeBackgroundImagesOfNode(TX3DNode *Node)
       Texture->SetIsTextureLoaded(false);
 }
 
+void FreeTextureRendererResource(TX3DNode *Node)
+{
+  if (auto *Texture = dynamic_cast<TAbstractTextureNode *>(Node))
+    Texture->FreeInternalRendererResource();
+}
+
 /* The shape casts shadows: no appearance, or one whose shadowCaster is TRUE. */
 bool ShapeCastsShadowsHere(TShape &Shape)
 {
@@ -104,6 +110,11 @@ void TZelmarScene::GLContextClose()
   for (TShape *Shape : Shapes().TraverseList(false, false, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
       GLShape->GLContextClose();
+  // Textures keep their GL names in the cache that made them: let go of them too, so that
+  // none outlives that cache (the next frame prepares them again).
+  if (RootNode() != nullptr)
+    RootNode()->EnumerateNodesOfClass(TAbstractTextureNode::StaticClass(),
+                                      TX3DNodeProc::Function(&FreeTextureRendererResource), false);
 }
 
 std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) const

@@ -139,6 +139,14 @@ void TGLShape::GLContextClose()
   FCustomShader.reset();
 }
 
+void TGLShape::GeometryArraysChanged()
+{
+  if (FCache != nullptr)
+    FCache->Arrays.reset();
+  if (FShadowVolumes != nullptr)
+    FShadowVolumes->InvalidateCasterTriangles();
+}
+
 bool TGLShape::UseBlending()
 {
   return ShapeAlphaChannel(*this) == acBlending;

@@ -111,6 +111,9 @@ public:
      ViewpointMirror), made on first use; null before. */
   TMirrorPlaneUniforms *MirrorPlane() const { return FMirrorPlane.get(); }
   TMirrorPlaneUniforms &MirrorPlaneCreate();
+  /* The arrays (shared with the shapes of the same geometry node, which changed for
+     them too) are made again at the next draw. */
+  void GeometryArraysChanged() override;
 
 private:
   friend class TRenderer;

@@ -271,6 +271,32 @@ public:
   std::string ViewpointName(Integer Index) const;
   /* Binds the viewpoint (rebinding it when it is already bound); nothing outside the list. */
   void MoveToViewpoint(Integer Index, bool Animated = true);
+  /* What AddViewpointFromNavigation records of a navigation component. The viewport
+     layer, which knows the navigation classes, fills it (AddViewpointFromNavigation of
+     engine/viewport/viewpoint_from_navigation.h). */
+  struct TNavigationCapture {
+    enum class TKind { nkOther, nkWalk, nkExamine };
+    /* The camera of the navigation's viewport; null when the viewport has none. */
+    const TZelmarCamera *Camera = nullptr;
+    TKind Kind = TKind::nkOther;
+    Single Radius = 0.25f;
+    /* A walk navigation's settings (ignored for other kinds). */
+    bool Gravity = false;
+    Single MoveSpeed = 0;
+    Single PreferredHeight = 0;
+    Single ClimbHeight = 0;
+    /* An examine navigation's settings (ignored for other kinds). */
+    bool Turntable = false;
+    bool AutoCenterOfRotation = false;
+    TVector3 CenterOfRotation{0, 0, 0};
+  };
+  /* Adds to the root node a Group with a Viewpoint at the camera's world view (named
+     "Viewpoint<n>", described by ViewpointDescription) and a NavigationInfo of the
+     navigation's settings ("NavInfo<n>"), bound with the viewpoint by a route from its
+     isBound; n is random in 0..9999. Raises Exception without a root node, without a
+     camera, and for a model forced to VRML 1.0 (checked before anything is built). */
+  void AddViewpointFromNavigation(const TNavigationCapture &Navigation,
+                                  const std::string &ViewpointDescription);
   /* Raised by every load until the next rebuild ends: viewpoint changes do not animate. */
   bool InstantTransitions() const { return FInstantTransitions; }
   bool HeadlightOn() const { return FHeadlightOn; }
@@ -560,6 +586,9 @@ private:
   std::vector<TLightInstance> FGlobalLights;
   /* Transform items waiting for UpdateScheduledTransforms, per depth (not owned). */
   std::vector<std::vector<TShapeTreeTransform *>> FTransformationDirty;
+  /* An item is in FTransformationDirty when its DirtyListStamp equals this; raised
+     whenever the lists are emptied. */
+  QWord FTransformationDirtyStamp = 1;
   Cardinal FTransformUpdatesCount = 0;
 
   std::vector<std::string> FExposeTransforms;

@@ -34,14 +34,14 @@ namespace zelmar {
 namespace {
 
 /* Every scene of the tree under Transform that exists, depth first. */
-void CollectScenes(TZelmarTransform *Transform, std::vector<TZelmarScene *> &Scenes)
+void CollectScenes(TZelmarTransform *Transform, std::vector<TZelmarScene *> &Scenes, bool WithHidden = false)
 {
-  if (Transform == nullptr || !Transform->Exists())
+  if (Transform == nullptr || (!WithHidden && !Transform->Exists()))
     return;
   if (auto *Scene = dynamic_cast<TZelmarScene *>(Transform))
     Scenes.push_back(Scene);
   for (Integer I = 0; I < Transform->Count(); ++I)
-    CollectScenes(Transform->Items(I), Scenes);
+    CollectScenes(Transform->Items(I), Scenes, WithHidden);
 }
 
 /* Frees the GL resources of a TextureBackground node's side textures (prepared in the
@@ -843,8 +843,9 @@ void TZelmarViewport::Render()
 
 void TZelmarViewport::GLContextClose()
 {
+  // Hidden scenes too: they keep what they were drawn with in this viewport's cache.
   std::vector<TZelmarScene *> Scenes;
-  CollectScenes(FItems, Scenes);
+  CollectScenes(FItems, Scenes, true);
   for (TZelmarScene *Scene : Scenes)
     Scene->GLContextClose();
   FSceneShadowMaps.clear();

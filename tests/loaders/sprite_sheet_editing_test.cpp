@@ -201,8 +201,9 @@ TEST(SpriteSheetEditing, OperationsChangeTheSheetAndTellTheirEvents)
     C.Edit(Sheet);
     EXPECT_EQ(Events.Log, C.Events);
     EXPECT_EQ(AnimationOrder(Sheet), C.Animations);
-    if (Sheet.Animations[0]->Name() == "a")
+    if (Sheet.Animations[0]->Name() == "a") {
       EXPECT_EQ(FrameOrder(Sheet), C.Frames);
+    }
     EXPECT_EQ(Sheet.Modified(), std::string(C.Events).find("modified") != std::string::npos &&
                                     std::string(C.Events).find("saved state") == std::string::npos);
     for (const auto &A : Sheet.Animations) {

@@ -223,4 +223,53 @@ TEST(ViewportBackgroundComponents, SkyRotationAndGlobalFog)
   Container.Controls().Remove(&V);
 }
 
+/* A textured scene owned by the viewport (freed after the viewport's own members) and
+   one hidden after it was drawn: both let go of their textures while the viewport's
+   renderer cache still exists. */
+TEST(ViewportTextures, OwnedAndHiddenScenesReleaseTheirTexturesFirst)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TTempDir Dir;
+  {
+    TRGBImage Green(2, 2);
+    for (Cardinal Y = 0; Y < 2; ++Y)
+      for (Cardinal X = 0; X < 2; ++X)
+        *Green.PixelPtr(X, Y) = TVector3Byte(0, 255, 0);
+    SaveImage(Green, Dir.File("green.png"));
+  }
+  const std::string File = Dir.File("textured.x3dv");
+  {
+    std::FILE *F = std::fopen(File.c_str(), "wb");
+    ASSERT_NE(F, nullptr);
+    std::fputs("#X3D V4.0 utf8\nPROFILE Interchange\n"
+               "Shape { appearance Appearance { material UnlitMaterial { } "
+               "texture ImageTexture { url \"green.png\" } } geometry Box { } }\n",
+               F);
+    std::fclose(F);
+  }
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  {
+    TZelmarViewport V(nullptr);
+    V.SetFullSize(true);
+    V.SetAutoCamera(false);
+    auto *Shown = new TZelmarScene(&V);
+    Shown->LoadUrl(File);
+    V.Items()->Add(Shown);
+    auto *Hidden = new TZelmarScene(&V);
+    Hidden->LoadUrl(File);
+    Hidden->SetTranslation(TVector3(0, 0, -3));
+    V.Items()->Add(Hidden);
+    V.Camera()->SetWorldView(TVector3(0, 0, 4), TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
+    Container.Controls().InsertFront(&V);
+    Container.EventUpdate();
+    Container.EventRender();
+    EXPECT_EQ(Rgb(ReadPixel(Width / 2, Height / 2)), "0 255 0");
+    Hidden->SetExists(false);
+    Container.EventRender();
+    Container.Controls().Remove(&V);
+  } // AddressSanitizer reports a texture released into a freed cache
+}
+
 } // namespace viewport_background_gl_test
