@@ -188,6 +188,10 @@ protected:
   bool CalculateTangents = false;
   const TVector4List *Tangents = nullptr;
 
+  // Skin weights and joint indexes, one per coordinate (only for a shape of a Skin).
+  TMFVec4f *SkinWeights = nullptr;
+  TMFInt32 *SkinJoints = nullptr;
+
   // The layers after normals, and the texture layer's steps (arrays_generator_layers.cpp).
   void PrepareTexCoords(bool &AllowIndexed);
   void GenerateTexCoordsBegin();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
@@ -279,10 +280,35 @@ void TCoordinateArraysGenerator::PrepareLaterLayers(bool &)
 {
   if (ShapeBumpMappingUsed)
     Arrays->AddTangent();
+  // Skinning in the vertex shader reads one weight and four joint indexes per vertex.
+  SkinWeights = nullptr;
+  SkinJoints = nullptr;
+  TMFVec4f *Weights = nullptr;
+  TMFInt32 *Joints = nullptr;
+  if (Coord != nullptr && State->IsSkinnedShape() && Geometry->SkinWeightsJoints(Weights, Joints) &&
+      Weights != nullptr && Joints != nullptr && Weights->Count() == Coord->Count() &&
+      Joints->Count() / 4 == Coord->Count()) {
+    SkinWeights = Weights;
+    SkinJoints = Joints;
+    Arrays->AddSkinWeights();
+    Arrays->AddSkinJoints();
+  }
 }
 
 void TCoordinateArraysGenerator::LaterLayersBegin()
 {
+  if (SkinWeights != nullptr) {
+    AssignAttribute("skinWeights0", Arrays->SkinWeights(0), SkinWeights->Items().L(), sizeof(TVector4),
+                    SkinWeights->Count(), false);
+    // The joint indexes, four per vertex, as float vectors (a remainder is dropped).
+    const TInt32List &Items = SkinJoints->Items();
+    std::vector<TVector4> AsFloats(std::size_t(Items.Count() / 4));
+    for (std::size_t I = 0; I < AsFloats.size(); ++I)
+      AsFloats[I] = TVector4{Single(Items[Integer(4 * I)]), Single(Items[Integer(4 * I + 1)]),
+                             Single(Items[Integer(4 * I + 2)]), Single(Items[Integer(4 * I + 3)])};
+    AssignAttribute("skinJoints0", Arrays->SkinJoints(0), AsFloats.data(), sizeof(TVector4),
+                    Integer(AsFloats.size()), false);
+  }
   CalculateTangents = false;
   if (!ShapeBumpMappingUsed)
     return;

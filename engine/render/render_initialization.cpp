@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/base/application_properties.h"
 #include "engine/files/serializable_components.h"
 #include "engine/render/background_fog_components.h"
 #include "engine/render/image_transform.h"
@@ -9,6 +10,7 @@
 #include "engine/render/physics_tools.h"
 #include "engine/render/primitive_components.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/render/renderer_skin.h"
 #include "engine/render/shape_triangulation.h"
 
 namespace zelmar {
@@ -38,11 +40,18 @@ void InitializeZelmarRender()
   InstallShapeArraysTriangulator();
   RegisterRenderComponents();
   InstallPhysicsTools();
+  ApplicationProperties().OnGLContextOpen().Add(TGLContextEvent::Function(&RecordSkinningCapabilities));
+  ApplicationProperties().OnGLContextClose().Add(TGLContextEvent::Function(&ForgetSkinningCapabilities));
 }
 
 void FinalizeZelmarRender()
 {
   UninstallPhysicsTools();
+  if (ApplicationProperties(false)) {
+    ApplicationProperties().OnGLContextOpen().Remove(TGLContextEvent::Function(&RecordSkinningCapabilities));
+    ApplicationProperties().OnGLContextClose().Remove(TGLContextEvent::Function(&ForgetSkinningCapabilities));
+  }
+  ForgetSkinningCapabilities();
   UninstallShapeArraysTriangulator();
 }
 

@@ -5,6 +5,8 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/typed_lists.h"
 #include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
 #include "engine/gl/glsl_program.h"
 #include "engine/gl/primitives_2d.h"
 #include "engine/gl/render_context.h"
@@ -19,12 +21,14 @@
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 #include "engine/render/arrays_generator.h"
 #include "engine/render/renderer_custom_shaders.h"
+#include "engine/render/renderer_skin.h"
 #include "engine/render/renderer_textures.h"
 #include "engine/render/texture_resources.h"
 #include "engine/render/shadow_edges.h"
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/x3d/core/x3d_material_info.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
 
@@ -300,7 +304,8 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     return;
   if (!Cache.BuffersToReload.Empty())
     Cache.UploadToBuffers(Shape.GeometryDynamic());
-  if (FDepthProgram != nullptr) {
+  // A shape deformed in the vertex shader keeps its generated program for the depth too.
+  if (FDepthProgram != nullptr && GpuSkinJointMatrices(Shape.State(), *Cache.Arrays) == nullptr) {
     RenderShapeDepth(Shape, SceneTransform, Textures);
     return;
   }
@@ -357,6 +362,21 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   if (FShadowMaps != nullptr && Lit)
     FShadowMaps->EnableShapeShadowMaps(Shape, Integer(Textures.UnitTextures.size()), SceneTransform, Shader,
                                        ShadowMapBindings);
+  // Skinning in the vertex shader, with the joint matrices as uniforms or in a joint
+  // texture on the unit after the shape's textures and shadow maps.
+  std::vector<TShadowMapBinding> JointTextureBinding;
+  if (const std::vector<TMatrix4> *JointMatrices = GpuSkinJointMatrices(Shape.State(), Arrays)) {
+    if (GLFeatures() != nullptr)
+      Shader.MaxSkinJoints = GLFeatures()->MaxSkinJointsInUniforms();
+    if (Shape.State().Skin->InternalMeshCalculation() == mcGpuTexture) {
+      Integer Unit = Integer(Textures.UnitTextures.size());
+      for (const TShadowMapBinding &Binding : ShadowMapBindings)
+        Unit = std::max(Unit, Binding.first + 1);
+      Shader.JointTextureUnit = Unit;
+      JointTextureBinding.emplace_back(Unit, UploadJointTexture(*Shape.State().Skin, *JointMatrices, Unit));
+    }
+    Shader.EnableSkin(JointMatrices);
+  }
   // Fog: the LocalFog in scope, else the bound Fog; a visibility range of 0 means none.
   if (TLocalFogNode *Local = Shape.State().LocalFog; Local != nullptr && Local->Enabled()) {
     const Single Range = Local->VisibilityRange() * Local->TransformScale();
@@ -433,6 +453,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Program->SetUniform("zelmar_MaterialOcclusionStrength", Textures.OcclusionStrength, umIgnore);
   BindShapeTextures(Textures);
   BindShadowMapTextures(ShadowMapBindings);
+  BindShadowMapTextures(JointTextureBinding);
   RenderContext()->SetCullFace(Arrays.CullBackFaces());
   RenderContext()->SetFrontFaceCcw(Arrays.FrontFaceCcw());
   DrawMesh(Shape, *Program);
@@ -504,6 +525,15 @@ void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
     else
       Color.EnableArrayVector3(Vao, Integer(Arrays.AttributeSize()), std::size_t(Arrays.ColorRgb()));
     Enabled.push_back(Color);
+  }
+  if (Arrays.HasSkinWeights() && Arrays.HasSkinJoints()) {
+    glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);
+    for (const auto &[Name, Offset] : {std::pair{"zelmar_SkinWeights0", Arrays.SkinWeightsOffset()},
+                                       std::pair{"zelmar_SkinJoints0", Arrays.SkinJointsOffset()}}) {
+      TGLSLAttribute Attribute = Program.AttributeOptional(Name);
+      Attribute.EnableArrayVector4(Vao, Integer(Arrays.AttributeSize()), std::size_t(Offset));
+      Enabled.push_back(Attribute);
+    }
   }
   for (Cardinal Unit = 0; Unit < Cardinal(Arrays.TexCoords().size()); ++Unit) {
     const TGeometryTexCoord *TexCoord = Arrays.TexCoordUnit(Unit);

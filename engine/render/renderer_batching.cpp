@@ -234,6 +234,9 @@ bool TBatchShapes::Batchable(TGLShape &Shape, const TMatrix4 &SceneTransform, TM
   if (TAppearanceNode *Appearance = Shape.State().Appearance)
     if (Appearance->FdShaders->Count() != 0)
       return false;
+  // A skinned shape may be deformed by its own joint matrices in the vertex shader.
+  if (Shape.State().IsSkinnedShape())
+    return false;
   // A mirroring placement turns the faces' winding over: merged, it would flip ccw.
   const Single Det = (SceneTransform * Shape.State().Transform()).Determinant();
   return Det > 0;

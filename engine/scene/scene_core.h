@@ -110,6 +110,11 @@ public:
   /* Nothing when equal; otherwise LoadUrl. */
   void SetUrl(const std::string &Value);
   void ReloadUrl() { LoadUrl(FUrl); }
+
+  /* The render options the nodes see as the scene's (Skin nodes deform on the GPU only
+     when SkinnedAnimationShaders allows it); not owned, null (the default) for none. */
+  TZelmarRenderOptions *EffectiveRenderOptions() override { return FEffectiveRenderOptions; }
+  void SetEffectiveRenderOptions(TZelmarRenderOptions *Value) { FEffectiveRenderOptions = Value; }
   /* Writes the graph to Url with the model saver (format from the extension) and then
      sets Url (no reload). Raises Exception when there is no root node: nothing is
      written and Url is left as it was. */
@@ -415,6 +420,9 @@ public:
   bool MainLightForShadows(TVector4 &Position) const;
   /* The main light found by the last search (Node null: none); searches when needed. */
   const TMainLightForShadows &MainLightForShadowsInfo() const;
+  /* The scene casts shadow volumes: it casts shadows and has a main light for them
+     (its skins then deform on the CPU, where the shadow volumes are computed). */
+  bool CastsShadowVolumes() override { return CastShadows() && MainLightForShadowsInfo().Node != nullptr; }
   /* Recomputes the kept main light's position from its node and transformation. */
   void CalculateMainLightForShadowsPosition();
   /* Whether all shapes together form a closed surface (so open shapes may still cast
@@ -605,6 +613,7 @@ private:
   bool FTimePlaying = true;
   Single FTimePlayingSpeed = 1;
   bool FProcessEvents = false;
+  TZelmarRenderOptions *FEffectiveRenderOptions = nullptr;
   Integer FChangesBatchDepth = 0;
   bool FChangedAllPending = false;
   bool FChangedAllPendingOnlyAdditions = false;

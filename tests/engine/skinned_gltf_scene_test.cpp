@@ -7,7 +7,9 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/gl/render_options.h"
 #include "engine/math/boxes.h"
 #include "engine/scene/scene_core.h"
 #include "engine/x3d/core/x3d_fields_node.h"
@@ -19,7 +21,9 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 #include "engine/x3d/nodes/x3d_nodes_event_utilities.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_hanim.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_skin_mesh_calculation.h"
 #include "support/log_capture.h"
 
 using namespace zelmar;
@@ -113,4 +117,92 @@ TEST_F(SimpleSkinScene, StartingTheAnimationSetsItsBoundingBox)
   ASSERT_FALSE(Box.IsEmpty());
   EXPECT_TRUE(TVector3::Equals(Box.Data[0], TVector3(-0.5f, 0, 0), 1e-4f)) << Box.ToString();
   EXPECT_TRUE(TVector3::Equals(Box.Data[1], TVector3(0.5f, 2, 0), 1e-4f)) << Box.ToString();
+}
+
+namespace {
+
+/* The scene as with a rendering context that skins with uniforms; restored after. */
+class SimpleSkinOnGpu : public SimpleSkinScene {
+protected:
+  void SetUp() override
+  {
+    Saved = SkinningCapabilities();
+    SimpleSkinScene::SetUp();
+    if (IsSkipped() || HasFatalFailure())
+      return;
+    for (Integer I = 0; I < Coord->FdPoint->Items().Count(); I++)
+      BindPose.push_back(Point(I));
+  }
+  void TearDown() override { SetSkinningCapabilities(Saved); }
+  static void GpuCanSkin() { SetSkinningCapabilities(TSkinningCapabilities{true, 128, 16384, false}); }
+  void ExpectBindPose(const std::string &When)
+  {
+    for (Integer I = 0; I < Coord->FdPoint->Items().Count(); I++)
+      EXPECT_TRUE(TVector3::Equals(Point(I), BindPose[std::size_t(I)], 1e-6f)) << I << " " << When;
+  }
+
+  TSkinningCapabilities Saved;
+  std::vector<TVector3> BindPose;
+};
+
+} // namespace
+
+/* On the GPU the skin computes its joint matrices but leaves the coordinates alone: the
+   renderer deforms them. The matrices applied to the bind pose give the bent strip. */
+TEST_F(SimpleSkinOnGpu, GpuModeLeavesTheCoordinatesAlone)
+{
+  GpuCanSkin();
+  ASSERT_TRUE(Scene->PlayAnimation("unnamed", true));
+  Scene->AdvanceTime(0.001);
+  Scene->AdvanceTime(0.999);
+  EXPECT_EQ(Skin->InternalMeshCalculation(), mcGpuUniforms);
+  EXPECT_EQ(Skin->CpuShapeUpdates(), 0);
+  ExpectBindPose("at 1 s");
+  ASSERT_EQ(Skin->JointMatrices().size(), std::size_t(Skin->FdJoints->Count()));
+  TMFVec4f *Weights = nullptr;
+  TMFInt32 *Joints = nullptr;
+  ASSERT_TRUE(Shape->Geometry()->SkinWeightsJoints(Weights, Joints));
+  std::vector<TVector3> Bent(BindPose.size());
+  bool Warned = false;
+  ASSERT_TRUE(SkinPointsOnCpu(Skin->JointMatrices(), Weights->Items().Span(), Joints->Items().Span(),
+                              BindPose, Bent, "strip", Warned));
+  EXPECT_TRUE(TVector3::Equals(Bent[9], TVector3(-1, 1.5f, 0), 1e-3f)) << Bent[9].ToString();
+}
+
+/* SkinnedAnimationShaders off in the scene's render options keeps the CPU. */
+TEST_F(SimpleSkinOnGpu, RenderOptionsCanKeepTheCpu)
+{
+  GpuCanSkin();
+  TZelmarRenderOptions Options(nullptr);
+  Options.SetSkinnedAnimationShaders(false);
+  Scene->SetEffectiveRenderOptions(&Options);
+  ASSERT_TRUE(Scene->PlayAnimation("unnamed", true));
+  Scene->AdvanceTime(0.001);
+  Scene->AdvanceTime(0.999);
+  EXPECT_EQ(Skin->InternalMeshCalculation(), mcCpu);
+  EXPECT_GT(Skin->CpuShapeUpdates(), 0);
+  EXPECT_TRUE(TVector3::Equals(Point(9), TVector3(-1, 1.5f, 0), 1e-3f)) << Point(9).ToString();
+  Scene->SetEffectiveRenderOptions(nullptr);
+}
+
+/* Animated on the CPU first (no rendering context yet), then on the GPU: the bind pose
+   comes back once, with one log line, and the CPU stops deforming. */
+TEST_F(SimpleSkinOnGpu, SwitchingToTheGpuRestoresTheBindPose)
+{
+  TLogCapture Log;
+  SetSkinningCapabilities(TSkinningCapabilities{});
+  ASSERT_TRUE(Scene->PlayAnimation("unnamed", true));
+  Scene->AdvanceTime(0.001);
+  Scene->AdvanceTime(0.999);
+  ASSERT_EQ(Skin->InternalMeshCalculation(), mcCpu);
+  ASSERT_FALSE(TVector3::Equals(Point(9), BindPose[9], 1e-3f));
+  const Int64 CpuUpdates = Skin->CpuShapeUpdates();
+  GpuCanSkin();
+  Scene->AdvanceTime(0.1);
+  Scene->AdvanceTime(0.1);
+  EXPECT_EQ(Skin->InternalMeshCalculation(), mcGpuUniforms);
+  EXPECT_EQ(Skin->CpuShapeUpdates(), CpuUpdates);
+  ExpectBindPose("after the switch");
+  EXPECT_EQ(Log.CountLines("was doing skinned animation on CPU, now it will do it on GPU"), 1)
+      << Log.LogText();
 }

@@ -152,6 +152,7 @@ int RunRender(const TArgs &Args)
     if (Time >= 0)
       Scene.SetProcessEvents(true);
     Scene.SetShadowMaps(ShadowMaps);
+    Scene.SetEffectiveRenderOptions(&Options);
     Scene.LoadUrl(Positional[0]);
     if (Time >= 0) {
       Scene.RestartTime(0);

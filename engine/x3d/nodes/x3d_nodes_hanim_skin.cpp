@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/component.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/math/transformation.h"
@@ -18,6 +19,9 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_skin_mesh_calculation.h"
+#include "engine/gl/render_options.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
 
 namespace zelmar {
 
@@ -104,6 +108,39 @@ bool SkinVerticesOnCpu(std::span<const TMatrix4> JointMatrices, std::span<const 
     }
   }
   return true;
+}
+
+// Mesh calculation choice ----------------------------------------------------------------------
+
+namespace {
+
+TSkinningCapabilities GlobalSkinningCapabilities;
+
+} // namespace
+
+const TSkinningCapabilities &SkinningCapabilities()
+{
+  return GlobalSkinningCapabilities;
+}
+
+void SetSkinningCapabilities(const TSkinningCapabilities &Value)
+{
+  GlobalSkinningCapabilities = Value;
+}
+
+TInternalMeshCalculation ChooseSkinMeshCalculation(const TSkinningCapabilities &Capabilities,
+                                                   const TSkinMeshCalculationInput &Input,
+                                                   bool &TooManyJoints)
+{
+  TooManyJoints = false;
+  if (!Capabilities.ShadersCanSkin || !Input.OptionsAllowShaders || Input.ShadowVolumeCaster)
+    return mcCpu;
+  if (Capabilities.FloatJointTextures && Input.JointCount <= Capabilities.MaxJointsInTexture)
+    return mcGpuTexture;
+  if (Input.JointCount <= Capabilities.MaxJointsInUniforms)
+    return mcGpuUniforms;
+  TooManyJoints = true;
+  return mcCpu;
 }
 
 // Skin node ------------------------------------------------------------------------------------
@@ -339,6 +376,7 @@ void TSkinNode::UpdateShapeOnCpu(TX3DNode *ShapeNode)
     Pose->FailedJointCount = JointCount;
     return;
   }
+  ++FCpuShapeUpdates;
   Coord->FdPoint->Changed();
   if (Normals != nullptr)
     Normals->Changed();
@@ -346,10 +384,80 @@ void TSkinNode::UpdateShapeOnCpu(TX3DNode *ShapeNode)
     Tangents->Changed();
 }
 
+TInternalMeshCalculation TSkinNode::SkinningMode()
+{
+  TSkinMeshCalculationInput Input;
+  Input.JointCount = FdJoints->Count();
+  if (TX3DEventsEngine *Events = Scene()) {
+    if (const TZelmarRenderOptions *Options = Events->EffectiveRenderOptions())
+      Input.OptionsAllowShaders = Options->SkinnedAnimationShaders();
+    if (Events->CastsShadowVolumes())
+      for (Integer I = 0; I < FdShapes->Count() && !Input.ShadowVolumeCaster; ++I)
+        if (auto *Shape = dynamic_cast<TAbstractShapeNode *>(FdShapes->Items(I))) {
+          TAppearanceNode *Appearance = Shape->Appearance();
+          Input.ShadowVolumeCaster = Appearance == nullptr || Appearance->ShadowCaster();
+        }
+  }
+  bool TooManyJoints = false;
+  const TInternalMeshCalculation Result =
+      ChooseSkinMeshCalculation(SkinningCapabilities(), Input, TooManyJoints);
+  if (TooManyJoints)
+    WriteWarningOnceFormat(
+        FTooManyJointsWarned,
+        "Too many joints (%d) to perform skinning on GPU using shaders. The current GPU "
+        "capabilities allow only %d joints in uniforms, and %d joints in texture. Consider "
+        "adjusting your animation to use less joints. ",
+        {Input.JointCount, SkinningCapabilities().MaxJointsInUniforms,
+         SkinningCapabilities().MaxJointsInTexture});
+  return Result;
+}
+
+void TSkinNode::UpdateShapeOnGpu(TX3DNode *ShapeNode)
+{
+  auto *Shape = dynamic_cast<TAbstractShapeNode *>(ShapeNode);
+  if (Shape == nullptr || Shape->Geometry() == nullptr)
+    return;
+  TAbstractGeometryNode *Geometry = Shape->Geometry();
+  const auto Pose = std::find_if(FBindPoses.begin(), FBindPoses.end(),
+                                 [Geometry](const TBindPose &P) { return P.Geometry == Geometry; });
+  if (Pose == FBindPoses.end())
+    return; // never deformed on the CPU: the geometry holds its bind pose
+  std::string SceneName = "nil";
+  if (auto *SceneComponent = dynamic_cast<TComponent *>(Scene()))
+    SceneName = SceneComponent->Name() + ":" + SceneComponent->ClassName();
+  WriteLog("", Format("Shape %s (geometry: %s, scene: %s) was doing skinned animation on CPU, now it will do "
+                      "it on GPU.\n  This may happen if you started animating it before rendering context "
+                      "was initialized, or if you toggle CastShadows at run-time.\n  This requires to "
+                      "reinitialize the Geometry.InternalXxx data, and shaders, so avoid changing this too "
+                      "often at run-time to avoid performance hit.",
+                      {Shape->DescriptiveName(), Geometry->DescriptiveName(), SceneName}));
+  // The bind pose goes back into every list that still has its count.
+  TSFNode *CoordField = Geometry->CoordField();
+  if (auto *Coord = CoordField ? dynamic_cast<TCoordinateNode *>(CoordField->Value()) : nullptr;
+      Coord != nullptr && static_cast<std::size_t>(Coord->FdPoint->Items().Count()) == Pose->Points.size()) {
+    std::copy(Pose->Points.begin(), Pose->Points.end(), Coord->FdPoint->Items().Span().begin());
+    Coord->FdPoint->Changed();
+  }
+  if (TMFVec3f *Normals = Geometry->NormalList();
+      Normals != nullptr && !Pose->Normals.empty() &&
+      static_cast<std::size_t>(Normals->Items().Count()) == Pose->Normals.size()) {
+    std::copy(Pose->Normals.begin(), Pose->Normals.end(), Normals->Items().Span().begin());
+    Normals->Changed();
+  }
+  if (TMFVec4f *Tangents = Geometry->TangentList();
+      Tangents != nullptr && !Pose->Tangents.empty() &&
+      static_cast<std::size_t>(Tangents->Items().Count()) == Pose->Tangents.size()) {
+    std::copy(Pose->Tangents.begin(), Pose->Tangents.end(), Tangents->Items().Span().begin());
+    Tangents->Changed();
+  }
+  FBindPoses.erase(Pose);
+}
+
 void TSkinNode::UpdateSkin()
 {
   if (FdShapes->Count() == 0)
     return;
+  FMeshCalculation = SkinningMode();
   UpdateJointMatrices();
   // Forget the bind poses of geometries no longer among the shapes.
   std::vector<const TX3DNode *> Current;
@@ -360,7 +468,10 @@ void TSkinNode::UpdateSkin()
     return std::find(Current.begin(), Current.end(), Pose.Geometry) == Current.end();
   });
   for (Integer I = 0; I < FdShapes->Count(); ++I)
-    UpdateShapeOnCpu(FdShapes->Items(I));
+    if (FMeshCalculation == mcCpu)
+      UpdateShapeOnCpu(FdShapes->Items(I));
+    else
+      UpdateShapeOnGpu(FdShapes->Items(I));
 }
 
 } // namespace zelmar
