@@ -42,8 +42,11 @@ struct TAnimationSink {
 };
 
 /* N TimeSensors (looping, cycle 1 to 2 s) each routed into its PositionInterpolator
-   of 4 keys; one iteration moves the scene's time forward by 1/60 s. */
-void BM_TimeStepSensorsAndInterpolators(benchmark::State &State)
+   of 4 keys; one iteration moves the scene's time forward by 1/60 s. With
+   ToTransforms each interpolator's value_changed goes on by a route to the
+   set_translation of a Transform holding a Box, as in a real animated scene (the scene
+   then updates that transform's shapes); without, a plain receiver counts the values. */
+void TimeStep(benchmark::State &State, bool ToTransforms)
 {
   const int N = static_cast<int>(State.range(0));
   std::string Text = "#X3D V3.2 utf8\nPROFILE Immersive\n";
@@ -54,6 +57,9 @@ void BM_TimeStepSensorsAndInterpolators(benchmark::State &State)
             " PositionInterpolator { key [0 0.3 0.7 1] keyValue [0 0 0, 1 2 3, -1 0 2, 0 0 0] }\n"
             "ROUTE C" +
             S + ".fraction_changed TO P" + S + ".set_fraction\n";
+    if (ToTransforms)
+      Text += "DEF T" + S + " Transform { children Shape { geometry Box { } } }\nROUTE P" + S +
+              ".value_changed TO T" + S + ".set_translation\n";
   }
   TZelmarSceneCore Scene(nullptr);
   TX3DRootNode *Root = LoadX3DClassicFromString(Text, "");
@@ -77,7 +83,18 @@ void BM_TimeStepSensorsAndInterpolators(benchmark::State &State)
   State.counters["time/interpolator"] = benchmark::Counter(
       double(N), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void BM_TimeStepSensorsAndInterpolators(benchmark::State &State)
+{
+  TimeStep(State, false);
+}
 BENCHMARK(BM_TimeStepSensorsAndInterpolators)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_TimeStepSensorsInterpolatorsAndTransforms(benchmark::State &State)
+{
+  TimeStep(State, true);
+}
+BENCHMARK(BM_TimeStepSensorsInterpolatorsAndTransforms)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // Sphere proxy -------------------------------------------------------------------------------
 

@@ -22,6 +22,7 @@ PACKAGES=(
   libembree-dev
   inventor-data
   glslang-tools
+  tiled
 )
 
 if [ "${1:-}" = "--list" ]; then

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -15,6 +14,7 @@
 #include "engine/base/text_utils.h"
 #include "engine/base/typed_lists.h"
 #include "engine/files/download.h"
+#include "engine/files/json_access.h"
 #include "engine/ifc/ifc_classes.h"
 #include "engine/ifc/ifc_file.h"
 #include "engine/ifc/ifc_json.h"
@@ -25,14 +25,12 @@ namespace zelmar {
 
 namespace {
 
-using TJson = nlohmann::ordered_json;
-
 const char *const Category = "IFC";
 
 std::string MemberString(const TJson &Obj, const char *Name)
 {
-  const auto It = Obj.find(Name);
-  return (It != Obj.end() && It->is_string()) ? It->get<std::string>() : std::string();
+  const TJson *It = JsonMember(Obj, Name);
+  return (It && JsonIsString(*It)) ? JsonString(*It) : std::string();
 }
 
 /* D in single precision; beyond its range an infinity (the plain conversion is undefined there). */
@@ -59,7 +57,7 @@ public:
 
   void ReadTop(const TJson &Json)
   {
-    if (!Json.is_object())
+    if (!JsonIsObject(Json))
       throw EInvalidIfc("Top-level JSON object expected");
     const std::string Type = MemberString(Json, "type");
     if (Type == "IfcProject") {
@@ -105,13 +103,13 @@ private:
   void ReadFields(const TJson &Json, TIfcPersistent *Target)
   {
     const TDepth Depth(FDepth);
-    for (const auto &Member : Json.items()) {
-      const std::string &Key = Member.key();
-      const TJson &Value = Member.value();
+    for (const auto &Member : JsonMembers(Json)) {
+      const std::string &Key = Member.Key;
+      const TJson &Value = Member.Value;
       if (Key == "type")
         continue;
       const std::string Path = Target->IfcTypeName() + "." + Key;
-      if (Key == "data" && Value.is_array() && Target == &FFile) {
+      if (Key == "data" && JsonIsArray(Value) && Target == &FFile) {
         if (FFile.Data())
           throw EInvalidIfc("Duplicate \"data\" field in IFC file");
         FFile.CreateData();
@@ -124,8 +122,8 @@ private:
         continue;
       try {
         ReadProperty(Target, P, Value, Path);
-      } catch (const nlohmann::json::exception &E) {
-        throw EInvalidIfc(std::string(E.what()) + Format(" (field \"%s\")", {Path}));
+      } catch (const EJsonError &E) {
+        throw EInvalidIfc(E.Message() + Format(" (field \"%s\")", {Path}));
       }
     }
     if (!Target->GlobalId().empty())
@@ -169,7 +167,7 @@ private:
 
   std::string ReadString(const TJson &V, const std::string &Path)
   {
-    if (V.is_object()) {
+    if (JsonIsObject(V)) {
       const std::string Type = MemberString(V, "type");
       if (TypeIn(Type, {"IfcLabel", "IfcText", "IfcIdentifier", "IfcPresentableText", "IfcBoxAlignment"}) ||
           Path == "IfcPropertySingleValue.nominalValue")
@@ -179,32 +177,32 @@ private:
                                     {Path}));
       return std::string();
     }
-    if (V.is_string())
-      return V.get<std::string>();
-    if (V.is_array())
+    if (JsonIsString(V))
+      return JsonString(V);
+    if (JsonIsArray(V))
       throw EInvalidIfc(Format("Cannot convert a JSON array to a string (field \"%s\")", {Path}));
-    return V.is_null() ? std::string() : V.dump();
+    return JsonIsNull(V) ? std::string() : JsonDump(V);
   }
 
   Int64 ReadInteger(const TJson &V, const std::string &Path)
   {
-    if (V.is_object()) {
+    if (JsonIsObject(V)) {
       if (TypeIn(MemberString(V, "type"), {"IfcTimeStamp", "IfcDimensionCount", "IfcCardinalPointReference",
                                            "IfcInteger", "IfcPositiveInteger"})) {
-        const auto It = V.find("value");
-        return (It != V.end() && It->is_number()) ? NumberToInteger(*It) : 0;
+        const TJson *It = JsonMember(V, "value");
+        return (It && JsonIsNumber(*It)) ? NumberToInteger(*It) : 0;
       }
       WriteWarning(Category, Format("IFC field \"%s\" is a JSON object, but not of type \"IfcTimeStamp\" or "
                                     "\"IfcDimensionCount\", ignoring",
                                     {Path}));
       return 0;
     }
-    if (V.is_number())
+    if (JsonIsNumber(V))
       return NumberToInteger(V);
-    if (V.is_boolean())
-      return V.get<bool>() ? 1 : 0;
-    if (V.is_string()) {
-      const std::string S = V.get<std::string>();
+    if (JsonIsBoolean(V))
+      return JsonBool(V) ? 1 : 0;
+    if (JsonIsString(V)) {
+      const std::string S = JsonString(V);
       Int64 Result = 0;
       const auto R = std::from_chars(S.data(), S.data() + S.size(), Result);
       if (R.ec == std::errc() && R.ptr == S.data() + S.size())
@@ -215,11 +213,11 @@ private:
 
   static Int64 NumberToInteger(const TJson &V)
   {
-    if (V.is_number_integer() && !V.is_number_unsigned())
-      return V.get<Int64>();
-    if (V.is_number_unsigned())
-      return static_cast<Int64>(std::min<std::uint64_t>(V.get<std::uint64_t>(), std::uint64_t(INT64_MAX)));
-    const double D = V.get<double>();
+    if (JsonIsNumberInteger(V) && !JsonIsNumberUnsigned(V))
+      return JsonInt64(V);
+    if (JsonIsNumberUnsigned(V))
+      return static_cast<Int64>(std::min<std::uint64_t>(JsonQWord(V), std::uint64_t(INT64_MAX)));
+    const double D = JsonDouble(V);
     if (!(D > -9.2e18 && D < 9.2e18))
       return 0;
     return static_cast<Int64>(D);
@@ -227,22 +225,22 @@ private:
 
   bool ReadBoolean(const TJson &V, const std::string &Path)
   {
-    if (V.is_object()) {
+    if (JsonIsObject(V)) {
       if (TypeIn(MemberString(V, "type"), {"IfcLogical", "IfcBoolean"})) {
-        const auto It = V.find("value");
-        return It != V.end() && It->is_boolean() && It->get<bool>();
+        const TJson *It = JsonMember(V, "value");
+        return It && JsonIsBoolean(*It) && JsonBool(*It);
       }
       WriteWarning(
           Category,
           Format("IFC field \"%s\" is a JSON object, but not of type \"IfcLogical\", ignoring", {Path}));
       return false;
     }
-    if (V.is_boolean())
-      return V.get<bool>();
-    if (V.is_number())
-      return V.get<double>() != 0;
-    if (V.is_string()) {
-      const std::string S = V.get<std::string>();
+    if (JsonIsBoolean(V))
+      return JsonBool(V);
+    if (JsonIsNumber(V))
+      return JsonDouble(V) != 0;
+    if (JsonIsString(V)) {
+      const std::string S = JsonString(V);
       if (SameTexts(S, "true", true))
         return true;
       if (SameTexts(S, "false", true))
@@ -253,23 +251,23 @@ private:
 
   Single ReadFloat(const TJson &V, const std::string &Path)
   {
-    if (V.is_object()) {
+    if (JsonIsObject(V)) {
       if (TypeIn(MemberString(V, "type"),
                  {"IfcPositiveLengthMeasure", "IfcNonNegativeLengthMeasure", "IfcLengthMeasure", "IfcReal",
                   "IfcAreaMeasure", "IfcParameterValue"})) {
-        const auto It = V.find("value");
-        return (It != V.end() && It->is_number()) ? ToSingle(It->get<double>()) : 0.0f;
+        const TJson *It = JsonMember(V, "value");
+        return (It && JsonIsNumber(*It)) ? ToSingle(JsonDouble(*It)) : 0.0f;
       }
       WriteWarning(Category, Format("IFC field \"%s\" is a JSON object, but not of type \"IfcReal\" or "
                                     "\"IfcLengthMeasure\" or \"IfcPositiveLengthMeasure\", ignoring",
                                     {Path}));
       return 0;
     }
-    if (V.is_number())
-      return ToSingle(V.get<double>());
-    if (V.is_string()) {
+    if (JsonIsNumber(V))
+      return ToSingle(JsonDouble(V));
+    if (JsonIsString(V)) {
       Double Result;
-      if (TryStrToFloatWithDot(V.get<std::string>(), Result))
+      if (TryStrToFloatWithDot(JsonString(V), Result))
         return ToSingle(Result);
     }
     throw EInvalidIfc(Format("Cannot convert JSON value %s to a float (field \"%s\")", {Short(V), Path}));
@@ -277,7 +275,7 @@ private:
 
   static std::string Short(const TJson &V)
   {
-    std::string S = V.dump();
+    std::string S = JsonDump(V);
     if (S.size() > 40)
       S = S.substr(0, 40) + "...";
     return S;
@@ -290,15 +288,15 @@ private:
     for (Integer I = 0; I < N; ++I)
       Out[I] = 0;
     const TJson *Array = nullptr;
-    if (V.is_array())
+    if (JsonIsArray(V))
       Array = &V;
-    else if (V.is_object()) {
+    else if (JsonIsObject(V)) {
       const std::string Type = MemberString(V, "type");
       const char *Member =
           Type == "IfcCartesianPoint" ? "coordinates" : (Type.empty() ? "parameterValues" : nullptr);
       if (Member) {
-        const auto It = V.find(Member);
-        if (It != V.end() && It->is_array())
+        const TJson *It = JsonMember(V, Member);
+        if (It && JsonIsArray(*It))
           Array = &*It;
       }
       if (!Array) {
@@ -313,21 +311,21 @@ private:
                    Format("Cannot read vector: IFC field \"%s\" is not a JSON array or object", {Path}));
       return;
     }
-    const std::size_t Count = std::min<std::size_t>(static_cast<std::size_t>(N), Array->size());
+    const std::size_t Count = std::min<std::size_t>(static_cast<std::size_t>(N), JsonSize(*Array));
     for (std::size_t I = 0; I < Count; ++I)
-      Out[I] = ReadFloat((*Array)[I], Path);
+      Out[I] = ReadFloat(JsonItem(*Array, I), Path);
   }
 
   TVector3Integer ReadIntegerVector(const TJson &V, const std::string &Path)
   {
     TVector3Integer Result{};
     const TJson *Array = nullptr;
-    if (V.is_array())
+    if (JsonIsArray(V))
       Array = &V;
-    else if (V.is_object()) {
+    else if (JsonIsObject(V)) {
       if (MemberString(V, "type").empty()) {
-        const auto It = V.find("positiveIntegers");
-        if (It != V.end() && It->is_array())
+        const TJson *It = JsonMember(V, "positiveIntegers");
+        if (It && JsonIsArray(*It))
           Array = &*It;
       }
       if (!Array) {
@@ -343,9 +341,9 @@ private:
       return Result;
     }
     Integer *const Items[3] = {&Result.X, &Result.Y, &Result.Z};
-    const std::size_t Count = std::min<std::size_t>(3, Array->size());
+    const std::size_t Count = std::min<std::size_t>(3, JsonSize(*Array));
     for (std::size_t I = 0; I < Count; ++I)
-      *Items[I] = static_cast<Integer>(ReadInteger((*Array)[I], Path));
+      *Items[I] = static_cast<Integer>(ReadInteger(JsonItem(*Array, I), Path));
     return Result;
   }
 
@@ -369,20 +367,20 @@ private:
         Declared && Declared->InheritsFrom(TIfcCompoundPlaneAngleMeasure::StaticClassInfo());
     const TJson *V = &Value;
     // 1. An array given for a single object.
-    if (V->is_array() && !IsContainer(Current) && !DeclaredIsAngle && !IsIfcListClassName(P->TypeName)) {
-      if (V->empty()) {
+    if (JsonIsArray(*V) && !IsContainer(Current) && !DeclaredIsAngle && !IsIfcListClassName(P->TypeName)) {
+      if (JsonSize(*V) == 0) {
         SetObject(Target, P, nullptr, Path);
         return;
       }
-      if (V->size() > 1) {
+      if (JsonSize(*V) > 1) {
         WriteWarning(Category,
                      Format("IFC field \"%s\" is a JSON array with more than 1 item, ignoring", {Path}));
         return;
       }
-      V = &(*V)[0];
+      V = &JsonItem(*V, 0);
     }
     // 2. An object.
-    if (V->is_object()) {
+    if (JsonIsObject(*V)) {
       if (TIfcPersistentList *L = AsIfcList(Current)) {
         TIfcPersistent *O = ReadObject(*V, nullptr, Path);
         if (O) {
@@ -406,48 +404,48 @@ private:
       return;
     }
     // 3. An array for a container.
-    if (V->is_array()) {
+    if (JsonIsArray(*V)) {
       if (DeclaredIsAngle) {
         auto *M = static_cast<TIfcCompoundPlaneAngleMeasure *>(
             NewEntity(TIfcCompoundPlaneAngleMeasure::StaticClassInfo()));
-        const std::size_t N = V->size();
+        const std::size_t N = JsonSize(*V);
         if (N > 0)
-          M->SetDegrees(static_cast<Integer>(ReadInteger((*V)[0], Path)));
+          M->SetDegrees(static_cast<Integer>(ReadInteger(JsonItem(*V, 0), Path)));
         if (N > 1)
-          M->SetMinutes(static_cast<Integer>(ReadInteger((*V)[1], Path)));
+          M->SetMinutes(static_cast<Integer>(ReadInteger(JsonItem(*V, 1), Path)));
         if (N > 2)
-          M->SetSeconds(static_cast<Integer>(ReadInteger((*V)[2], Path)));
+          M->SetSeconds(static_cast<Integer>(ReadInteger(JsonItem(*V, 2), Path)));
         if (N > 3)
-          M->SetMicroSeconds(static_cast<Integer>(ReadInteger((*V)[3], Path)));
+          M->SetMicroSeconds(static_cast<Integer>(ReadInteger(JsonItem(*V, 3), Path)));
         // The previous object stays owned by the file (it may be referenced elsewhere).
         PropertySetInstance(Target, P, M);
         return;
       }
       if (auto *S = dynamic_cast<TZelmarStringList *>(Current)) {
         S->Clear();
-        for (const TJson &Item : *V)
+        for (const TJson &Item : JsonItems(*V))
           S->Add(ReadString(Item, Path));
       } else if (auto *IL = dynamic_cast<TIntegerList *>(Current)) {
         IL->Clear();
-        for (const TJson &Item : *V)
+        for (const TJson &Item : JsonItems(*V))
           IL->Add(static_cast<Integer>(ReadInteger(Item, Path)));
       } else if (auto *L2 = dynamic_cast<TVector2List *>(Current)) {
         L2->Clear();
-        for (const TJson &Item : *V) {
+        for (const TJson &Item : JsonItems(*V)) {
           TVector2 Vec;
           ReadFloatVector(Item, Path, 2, &Vec.X);
           L2->Add(Vec);
         }
       } else if (auto *L3 = dynamic_cast<TVector3List *>(Current)) {
         L3->Clear();
-        for (const TJson &Item : *V) {
+        for (const TJson &Item : JsonItems(*V)) {
           TVector3 Vec;
           ReadFloatVector(Item, Path, 3, &Vec.X);
           L3->Add(Vec);
         }
       } else if (auto *LI = dynamic_cast<TVector3IntegerList *>(Current)) {
         LI->Clear();
-        for (const TJson &Item : *V)
+        for (const TJson &Item : JsonItems(*V))
           LI->Add(ReadIntegerVector(Item, Path));
       } else if (auto *P3 = dynamic_cast<TZelmarVector3Persistent *>(Current)) {
         TVector3 Vec;
@@ -472,13 +470,13 @@ private:
       return;
     }
     // 4. A reference.
-    if (V->is_string()) {
+    if (JsonIsString(*V)) {
       if (!Declared || !Declared->InheritsFrom(TIfcPersistent::StaticClassInfo())) {
         WriteWarning(Category, Format("IFC field \"%s\" holds a %s, but is given a reference, ignoring",
                                       {Path, P->TypeName}));
         return;
       }
-      SetObject(Target, P, ResolveReference(V->get<std::string>(), *Declared), Path);
+      SetObject(Target, P, ResolveReference(JsonString(*V), *Declared), Path);
       return;
     }
     // 5. Anything else.
@@ -505,13 +503,13 @@ private:
   void ReadListItems(TIfcPersistentList &List, const TJson &Array, const std::string &Path)
   {
     const TClassInfo *ItemClass = IfcListItemClass(List);
-    for (std::size_t I = 0; I < Array.size(); ++I) {
-      const TJson &Item = Array[I];
+    for (std::size_t I = 0; I < JsonSize(Array); ++I) {
+      const TJson &Item = JsonItem(Array, I);
       TIfcPersistent *O = nullptr;
-      if (Item.is_object())
+      if (JsonIsObject(Item))
         O = ReadObject(Item, nullptr, Path);
-      else if (Item.is_string())
-        O = ResolveReference(Item.get<std::string>(), *ItemClass);
+      else if (JsonIsString(Item))
+        O = ResolveReference(JsonString(Item), *ItemClass);
       else {
         WriteWarning(Category,
                      Format("IFC array item %d (inside IFC field \"%s\") not a JSON object or string, "
@@ -661,18 +659,17 @@ private:
   Integer FEntities = 0;
 };
 
-TJson ParseIfcJson(const std::string &AText)
+void RaiseTooDeep(Integer MaxDepth)
 {
-  const Integer MaxDepth = Limits().IfcMaxNestingDepth;
-  TJson::parser_callback_t Check = [MaxDepth](int Depth, TJson::parse_event_t, TJson &) {
-    if (Depth > MaxDepth)
-      throw EInvalidIfc(Format("IFC JSON is nested deeper than %d", {MaxDepth}));
-    return true;
-  };
+  throw EInvalidIfc(Format("IFC JSON is nested deeper than %d", {MaxDepth}));
+}
+
+TJsonDocument ParseIfcJson(const std::string &AText)
+{
   try {
-    return TJson::parse(AText, Check, true, true);
-  } catch (const nlohmann::json::exception &E) {
-    throw EInvalidIfc(std::string("Invalid JSON: ") + E.what());
+    return ParseJsonDocument(AText, Limits().IfcMaxNestingDepth, &RaiseTooDeep);
+  } catch (const EJsonError &E) {
+    throw EInvalidIfc("Invalid JSON: " + E.Message());
   }
 }
 
@@ -680,11 +677,11 @@ TJson ParseIfcJson(const std::string &AText)
 
 std::unique_ptr<TIfcFile> ReadIfcJsonText(const std::string &AText, const std::string &AUrl)
 {
-  const TJson Json = ParseIfcJson(AText);
+  const TJsonDocument Json = ParseIfcJson(AText);
   auto File = std::make_unique<TIfcFile>(nullptr);
   try {
     TIfcJsonReader Reader(*File);
-    Reader.ReadTop(Json);
+    Reader.ReadTop(Json.Root());
   } catch (EInvalidIfc &E) {
     if (!AUrl.empty() && E.Url().empty())
       throw EInvalidIfc(E.Message(), AUrl);

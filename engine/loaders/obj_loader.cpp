@@ -4,9 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "engine/base/conversions.h"
 #include "engine/base/format.h"
 #include "engine/base/typed_lists.h"
 #include "engine/base/log.h"
@@ -177,13 +179,31 @@ struct TWavefrontMaterial {
   TTextureOptions DiffuseMap, BumpMap, RoughnessMap;
 };
 
-/* One face: its indices are the ranges [First, First + Count) of the index arrays. */
+/* What an element statement draws: "f" polygons, "l" polylines, "p" points. */
+enum class TElementKind { Face, Line, Point };
+
+const char *KindName(TElementKind Kind)
+{
+  switch (Kind) {
+  case TElementKind::Face:
+    return "face";
+  case TElementKind::Line:
+    return "line";
+  case TElementKind::Point:
+    return "point";
+  }
+  return "";
+}
+
+/* One face (or polyline, or group of points): its indices are the ranges
+   [First, First + Count) of the index arrays. Lines and points use only positions. */
 struct TWavefrontFace {
   Int64 First = 0;
   Integer Count = 0;
   bool HasTexCoords = true;
   bool HasNormals = true;
   Integer Material = -1; // index into the materials, -1: none
+  TElementKind Kind = TElementKind::Face;
 };
 
 TVector3 ParseColor(std::string_view Argument)
@@ -281,6 +301,30 @@ TTextureOptions ParseTextureOptions(std::string_view S)
   return Result;
 }
 
+/* The text of an OBJ or MTL file as UTF-8: UTF-16 with a byte order mark (little- or
+   big-endian) converted (an odd last byte dropped), a UTF-8 byte order mark removed. */
+std::string TextAsUtf8(std::string Data)
+{
+  if (Data.size() >= 3 && Data.compare(0, 3, "\xEF\xBB\xBF") == 0) {
+    Data.erase(0, 3);
+    return Data;
+  }
+  if (Data.size() < 2)
+    return Data;
+  const auto Byte0 = static_cast<unsigned char>(Data[0]), Byte1 = static_cast<unsigned char>(Data[1]);
+  const bool Little = Byte0 == 0xFF && Byte1 == 0xFE, Big = Byte0 == 0xFE && Byte1 == 0xFF;
+  if (!Little && !Big)
+    return Data;
+  std::u16string Units((Data.size() - 2) / 2, u'\0');
+  const size_t Low = Little ? 0 : 1;
+  for (size_t I = 0; I < Units.size(); ++I) {
+    const auto L = static_cast<unsigned char>(Data[2 + 2 * I + Low]);
+    const auto H = static_cast<unsigned char>(Data[2 + 2 * I + 1 - Low]);
+    Units[I] = static_cast<char16_t>(L | (H << 8));
+  }
+  return UnicodeToUtf8(Units);
+}
+
 /* Calls Func(Keyword, Argument) for every line of Text with a keyword. */
 template <class TFunc> void ForEachStatement(std::string_view Text, TFunc &&Func)
 {
@@ -323,7 +367,7 @@ private:
   void Reserve(std::string_view Text);
   void ReadPosition(std::string_view Argument);
   void ReadTexCoord(std::string_view Argument);
-  void ReadFace(std::string_view Argument);
+  void ReadFace(std::string_view Argument, TElementKind Kind);
   void ReadMaterialLibrary(std::string_view Argument);
   Integer FindMaterial(std::string_view Name) const
   {
@@ -379,11 +423,12 @@ void TObject3DOBJ::ReadTexCoord(std::string_view S)
   TexCoords.Add(Result);
 }
 
-void TObject3DOBJ::ReadFace(std::string_view Argument)
+void TObject3DOBJ::ReadFace(std::string_view Argument, TElementKind Kind)
 {
   TWavefrontFace Face;
   Face.First = static_cast<Int64>(VertIndices.size());
   Face.Material = FCurrentMaterial;
+  Face.Kind = Kind;
   const auto Resolve = [](std::string_view Part, Int64 Count) -> Integer {
     const Integer N = ParseIndex(Part);
     if (N > 0)
@@ -430,7 +475,12 @@ void TObject3DOBJ::ReadFace(std::string_view Argument)
     ++Face.Count;
   }
   if (Face.Count == 0)
-    throw EInvalidOBJFile(FormatWithDot("Incomplete OBJ face \"%s\"", {std::string(Argument)}));
+    throw EInvalidOBJFile(FormatWithDot("Incomplete OBJ %s \"%s\"", {KindName(Kind), std::string(Argument)}));
+  // Lines ("v" or "v/vt") and points draw with positions only.
+  if (Kind != TElementKind::Face) {
+    Face.HasTexCoords = false;
+    Face.HasNormals = false;
+  }
   Faces.push_back(Face);
 }
 
@@ -446,7 +496,7 @@ void TObject3DOBJ::ReadMaterialLibrary(std::string_view Argument)
   std::string Text;
   try {
     TStreamPtr Stream = Download(Url);
-    Text = ReadStreamToString(*Stream);
+    Text = TextAsUtf8(ReadStreamToString(*Stream));
   } catch (const Exception &E) {
     WriteWarning("Wavefront OBJ Material", E.Message());
     return;
@@ -540,7 +590,11 @@ void TObject3DOBJ::Read(std::string_view Text)
     if (Keyword.size() == 1 && (Keyword[0] == 'v' || Keyword[0] == 'V'))
       ReadPosition(Argument);
     else if (Keyword.size() == 1 && (Keyword[0] == 'f' || Keyword[0] == 'F'))
-      ReadFace(Argument);
+      ReadFace(Argument, TElementKind::Face);
+    else if (Keyword.size() == 1 && (Keyword[0] == 'l' || Keyword[0] == 'L'))
+      ReadFace(Argument, TElementKind::Line);
+    else if (Keyword.size() == 1 && (Keyword[0] == 'p' || Keyword[0] == 'P'))
+      ReadFace(Argument, TElementKind::Point);
     else if (EqualsIgnoreCase(Keyword, "vt"))
       ReadTexCoord(Argument);
     else if (EqualsIgnoreCase(Keyword, "vn"))
@@ -652,6 +706,20 @@ TAppearanceNode *MakeDefaultAppearance()
   return Appearance;
 }
 
+/* The appearance of lines and points: an unlit material in the OBJ material's diffuse colour
+   and opacity (white without a material). */
+TAppearanceNode *MakeUnlitAppearance(const TWavefrontMaterial *M, const std::string &BaseUrl)
+{
+  TAppearanceNode *Appearance = TAppearanceNode::Create(M ? "Material_" + M->Name + "_Unlit" : "", BaseUrl);
+  TUnlitMaterialNode *Material = TUnlitMaterialNode::Create("", BaseUrl);
+  if (M) {
+    Material->SetEmissiveColor(M->DiffuseColor);
+    Material->SetTransparency(OpacityToTransparency(M->Opacity));
+  }
+  Appearance->SetMaterial(Material);
+  return Appearance;
+}
+
 void Convert(TObject3DOBJ &Obj, TX3DRootNode &Root, const std::string &BaseUrl)
 {
   DropBadFaces(Obj);
@@ -667,15 +735,59 @@ void Convert(TObject3DOBJ &Obj, TX3DRootNode &Root, const std::string &BaseUrl)
   for (const TWavefrontMaterial &M : Obj.Materials)
     Appearances.emplace_back(MakeAppearance(M, BaseUrl));
 
+  // Lines and points are unlit: they show the material's diffuse colour as an unlit
+  // material's colour (made once per material, on first use).
+  std::vector<TX3DNodeOwner<TAppearanceNode>> UnlitAppearances(Obj.Materials.size());
+  const auto UnlitAppearance = [&](Integer MaterialIndex) -> TAppearanceNode * {
+    if (MaterialIndex < 0)
+      return MakeUnlitAppearance(nullptr, BaseUrl);
+    TX3DNodeOwner<TAppearanceNode> &Slot = UnlitAppearances[static_cast<size_t>(MaterialIndex)];
+    if (!Slot)
+      Slot.reset(MakeUnlitAppearance(&Obj.Materials[static_cast<size_t>(MaterialIndex)], BaseUrl));
+    return Slot.get();
+  };
+
   size_t Run = 0;
   while (Run < Obj.Faces.size()) {
     const TWavefrontFace &First = Obj.Faces[Run];
     size_t End = Run + 1;
-    while (End < Obj.Faces.size() && Obj.Faces[End].HasTexCoords == First.HasTexCoords &&
+    while (End < Obj.Faces.size() && Obj.Faces[End].Kind == First.Kind &&
+           Obj.Faces[End].HasTexCoords == First.HasTexCoords &&
            Obj.Faces[End].HasNormals == First.HasNormals && Obj.Faces[End].Material == First.Material)
       ++End;
     TShapeNode *Shape = TShapeNode::Create("", "");
     Root.FdChildren->Add(Shape);
+    const auto Vertices = [&Obj](const TWavefrontFace &Face) {
+      return std::span<const Integer>(Obj.VertIndices.data() + Face.First, static_cast<size_t>(Face.Count));
+    };
+    if (First.Kind == TElementKind::Line) {
+      Shape->SetAppearance(UnlitAppearance(First.Material));
+      TIndexedLineSetNode *Lines = TIndexedLineSetNode::Create("", "");
+      Shape->SetGeometry(Lines);
+      Lines->SetCoord(Coord);
+      TInt32List &CoordIndex = Lines->FdCoordIndex->Items();
+      for (size_t F = Run; F < End; ++F) {
+        CoordIndex.AddArray(Vertices(Obj.Faces[F]));
+        CoordIndex.Add(-1);
+      }
+      Run = End;
+      continue;
+    }
+    if (First.Kind == TElementKind::Point) {
+      // A point set has no index: its own coordinates, copied from the positions named.
+      Shape->SetAppearance(UnlitAppearance(First.Material));
+      TPointSetNode *Points = TPointSetNode::Create("", "");
+      Shape->SetGeometry(Points);
+      TCoordinateNode *PointCoord = TCoordinateNode::Create("", "");
+      Points->SetCoord(PointCoord);
+      const TVector3List &Positions = Coord->FdPoint->Items();
+      TVector3List &Items = PointCoord->FdPoint->Items();
+      for (size_t F = Run; F < End; ++F)
+        for (const Integer I : Vertices(Obj.Faces[F]))
+          Items.Add(Positions[I]);
+      Run = End;
+      continue;
+    }
     Shape->SetAppearance(First.Material >= 0 ? Appearances[static_cast<size_t>(First.Material)].get()
                                              : MakeDefaultAppearance());
     TIndexedFaceSetNode *Faces = TIndexedFaceSetNode::Create("", "");
@@ -701,8 +813,7 @@ void Convert(TObject3DOBJ &Obj, TX3DRootNode &Root, const std::string &BaseUrl)
       NormalIndex.SetCapacity(IndexCount);
     for (size_t F = Run; F < End; ++F) {
       const TWavefrontFace &Face = Obj.Faces[F];
-      const std::span<const Integer> V(Obj.VertIndices.data() + Face.First, static_cast<size_t>(Face.Count));
-      CoordIndex.AddArray(V);
+      CoordIndex.AddArray(Vertices(Face));
       CoordIndex.Add(-1);
       if (First.HasTexCoords) {
         TexCoordIndex.AddArray(std::span<const Integer>(Obj.TexCoordIndices.data() + Face.First,
@@ -733,7 +844,7 @@ TX3DRootNode *LoadWavefrontOBJ(TStream &Stream, const std::string &BaseUrl, cons
   Root->HasForceVersion = true;
   Root->ForceVersion = X3DVersion;
   TObject3DOBJ Obj(BaseUrl);
-  const std::string Text = ReadStreamToString(Stream);
+  const std::string Text = TextAsUtf8(ReadStreamToString(Stream));
   Obj.Read(Text);
   Convert(Obj, *Root, BaseUrl);
   return Root.release();

@@ -2,7 +2,9 @@
 // Wavefront OBJ models with their MTL material libraries, read into an X3D node
 // graph: one Shape with an IndexedFaceSet per run of faces sharing a material and the
 // same kinds of indices; every face set shares one Coordinate, TextureCoordinate and
-// Normal node.
+// Normal node. Polylines ("l") become IndexedLineSets on the same coordinates, points
+// ("p") PointSets; both are unlit, in their material's diffuse colour. UTF-16 files
+// (with a byte order mark) are read as well as UTF-8 ones.
 //
 //   TX3DNodeOwner<TX3DRootNode> Root(LoadNode("house.obj"));
 //

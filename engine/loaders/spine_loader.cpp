@@ -5,13 +5,13 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <span>
 #include <vector>
 
 #include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/base/stream_utils.h"
+#include "engine/files/json_access.h"
 #include "engine/files/uri.h"
 #include "engine/loaders/model_references.h"
 #include "engine/math/colors.h"
@@ -38,8 +38,6 @@ namespace zelmar {
 
 namespace {
 
-using TJson = nlohmann::ordered_json;
-
 const char *const Category = "Spine";
 const char *const SkeletonCategory = "Spine JSON skeleton";
 const Double Pi = 3.14159265358979323846;
@@ -53,27 +51,24 @@ const std::size_t MaxWeightedMeshNumbers = std::size_t(16) * 1024 * 1024;
 
 const TJson *Member(const TJson &J, const char *Name)
 {
-  if (!J.is_object())
-    return nullptr;
-  const auto It = J.find(Name);
-  return It == J.end() ? nullptr : &*It;
+  return JsonMember(J, Name);
 }
 
 const TJson *ObjectMember(const TJson &J, const char *Name)
 {
   const TJson *M = Member(J, Name);
-  return M && M->is_object() ? M : nullptr;
+  return M && JsonIsObject(*M) ? M : nullptr;
 }
 
 const TJson *ArrayMember(const TJson &J, const char *Name)
 {
   const TJson *M = Member(J, Name);
-  return M && M->is_array() ? M : nullptr;
+  return M && JsonIsArray(*M) ? M : nullptr;
 }
 
 Double NumberValue(const TJson &J, Double Default)
 {
-  return J.is_number() ? J.get<Double>() : Default;
+  return JsonIsNumber(J) ? JsonDouble(J) : Default;
 }
 
 Single Num(const TJson &J, const char *Name, Single Default)
@@ -84,14 +79,14 @@ Single Num(const TJson &J, const char *Name, Single Default)
 
 Integer IntValue(const TJson &J, Integer Default)
 {
-  if (J.is_number_integer()) {
-    if (J.is_number_unsigned())
-      return Integer(std::min<std::uint64_t>(J.get<std::uint64_t>(), std::numeric_limits<Integer>::max()));
-    return Integer(std::clamp<Int64>(J.get<Int64>(), std::numeric_limits<Integer>::min(),
+  if (JsonIsNumberInteger(J)) {
+    if (JsonIsNumberUnsigned(J))
+      return Integer(std::min<std::uint64_t>(JsonQWord(J), std::numeric_limits<Integer>::max()));
+    return Integer(std::clamp<Int64>(JsonInt64(J), std::numeric_limits<Integer>::min(),
                                      std::numeric_limits<Integer>::max()));
   }
-  if (J.is_number_float()) {
-    const Double D = J.get<Double>();
+  if (JsonIsNumberFloat(J)) {
+    const Double D = JsonDouble(J);
     if (!std::isfinite(D))
       return Default;
     return Integer(std::clamp<Double>(std::trunc(D), std::numeric_limits<Integer>::min(),
@@ -109,13 +104,13 @@ Integer Int(const TJson &J, const char *Name, Integer Default)
 std::string Str(const TJson &J, const char *Name, const std::string &Default)
 {
   const TJson *M = Member(J, Name);
-  return M && M->is_string() ? M->get<std::string>() : Default;
+  return M && JsonIsString(*M) ? JsonString(*M) : Default;
 }
 
 bool Bool(const TJson &J, const char *Name, bool Default)
 {
   const TJson *M = Member(J, Name);
-  return M && M->is_boolean() ? M->get<bool>() : Default;
+  return M && JsonIsBoolean(*M) ? JsonBool(*M) : Default;
 }
 
 /* A key's "time": refused when not finite (it would stall the sampling). */
@@ -146,14 +141,14 @@ void ReadVector2List(const TJson &J, const char *Name, std::vector<TVector2> &Li
     return;
   bool HasX = false;
   Single X = 0;
-  for (const TJson &Item : *A) {
-    if (!Item.is_number())
+  for (const TJson &Item : JsonItems(*A)) {
+    if (!JsonIsNumber(Item))
       continue;
     if (!HasX) {
-      X = Item.get<Single>();
+      X = JsonSingle(Item);
       HasX = true;
     } else {
-      List.emplace_back(X, Item.get<Single>());
+      List.emplace_back(X, JsonSingle(Item));
       HasX = false;
     }
   }
@@ -340,7 +335,7 @@ void TAttachment::Parse(const TJson &J, const TBoneList &Bones)
                                 std::to_string(VertexCount) + ", has " + std::to_string(Vertices.size()));
     if (Kind == TAttachmentKind::Path) {
       if (const TJson *A = ArrayMember(J, "lengths"))
-        for (const TJson &Item : *A)
+        for (const TJson &Item : JsonItems(*A))
           Lengths.push_back(Single(NumberValue(Item, 0)));
       if (std::size_t(std::max(VertexCount / 3, 0)) != Lengths.size() || VertexCount < 0)
         WriteWarningUncategorized("Spine \"path\" attachment has unexpected \"lengths\" count: expected " +
@@ -361,14 +356,14 @@ void TAttachment::Parse(const TJson &J, const TBoneList &Bones)
     return;
   ReadVector2List(J, "uvs", UVs, false);
   if (const TJson *A = ArrayMember(J, "triangles"))
-    for (const TJson &Item : *A)
+    for (const TJson &Item : JsonItems(*A))
       Triangles.push_back(IntValue(Item, 0));
   if (Triangles.size() % 3 != 0)
     WriteWarning(Category, "Triangles list ends in the middle of the triangle");
   if (Triangles.empty())
     WriteWarning(Category, "Triangles empty, mesh is empty");
   if (const TJson *A = ArrayMember(J, "edges"))
-    for (const TJson &Item : *A)
+    for (const TJson &Item : JsonItems(*A))
       Edges.push_back(IntValue(Item, 0));
   Hull = Int(J, "hull", 0);
   ReadVector2List(J, "vertices", Vertices, true);
@@ -389,10 +384,10 @@ void TAttachment::Parse(const TJson &J, const TBoneList &Bones)
 
 void TAttachment::ParseWeights(const TJson &Array, const TBoneList &Bones)
 {
-  const Int64 Length = Int64(Array.size());
+  const Int64 Length = Int64(JsonSize(Array));
   Int64 I = 0, D = 0;
   while (I < Length) {
-    const Int64 N = std::max<Integer>(IntValue(Array[std::size_t(I)], 0), 0);
+    const Int64 N = std::max<Integer>(IntValue(JsonItem(Array, std::size_t(I)), 0), 0);
     if (I + 4 * N >= Length) {
       WriteWarning(Category,
                    "mesh weights (called \"vertices\" in JSON) do not have enough items (last bonesCount = " +
@@ -404,14 +399,14 @@ void TAttachment::ParseWeights(const TJson &Array, const TBoneList &Bones)
     TMeshVertex Vertex;
     for (Int64 B = 0; B < N; ++B) {
       const std::size_t First = std::size_t(I + 1 + 4 * B);
-      const Integer BoneIndex = IntValue(Array[First], -1);
+      const Integer BoneIndex = IntValue(JsonItem(Array, First), -1);
       if (BoneIndex < 0 || std::size_t(BoneIndex) >= Bones.size())
         throw ESpineReadError("Invalid bone index in mesh.vertices: " + std::to_string(BoneIndex));
       TMeshVertexBone VB;
       VB.Bone = Bones[std::size_t(BoneIndex)].get();
-      VB.X = Single(NumberValue(Array[First + 1], 0));
-      VB.Y = Single(NumberValue(Array[First + 2], 0));
-      VB.Weight = Single(NumberValue(Array[First + 3], 0));
+      VB.X = Single(NumberValue(JsonItem(Array, First + 1), 0));
+      VB.Y = Single(NumberValue(JsonItem(Array, First + 2), 0));
+      VB.Weight = Single(NumberValue(JsonItem(Array, First + 3), 0));
       Vertex.Bones.push_back(VB);
     }
     Vertex.DeformIndex = Integer(std::min<Int64>(D, std::numeric_limits<Integer>::max()));
@@ -661,11 +656,11 @@ struct TSkin {
 
   void Parse(const TJson &J, const TBoneList &Bones)
   {
-    for (const auto &[SlotName, SlotMap] : J.items()) {
-      if (!SlotMap.is_object())
+    for (const auto &[SlotName, SlotMap] : JsonMembers(J)) {
+      if (!JsonIsObject(SlotMap))
         continue;
-      for (const auto &[Key, Value] : SlotMap.items())
-        if (Value.is_object())
+      for (const auto &[Key, Value] : JsonMembers(SlotMap))
+        if (JsonIsObject(Value))
           if (std::unique_ptr<TAttachment> A = CreateAttachment(Value, SlotName, Key, Bones))
             Attachments.push_back(std::move(A));
     }
@@ -759,17 +754,17 @@ TVector4 ReadCurve(const std::string &Name, const TJson &Key, bool Spine4, int C
 {
   const TVector4 Linear(0, 0, 1, 1);
   const TJson *Curve = Member(Key, "curve");
-  if (!Curve || !Curve->is_array())
+  if (!Curve || !JsonIsArray(*Curve))
     return Linear;
   const auto Time = [&](std::size_t I) {
-    const Single X = Single(NumberValue((*Curve)[I], 0));
+    const Single X = Single(NumberValue(JsonItem(*Curve, I), 0));
     return Spine4 ? RangeFraction(X, TimeStart, TimeEnd) : X;
   };
   const auto Value = [&](std::size_t I, int P) {
-    const Single Y = Single(NumberValue((*Curve)[I], 0));
+    const Single Y = Single(NumberValue(JsonItem(*Curve, I), 0));
     return Spine4 ? RangeFraction(Y, ValueStart[P], ValueEnd[P]) : Y;
   };
-  const std::size_t N = Curve->size();
+  const std::size_t N = JsonSize(*Curve);
   if (N == 4)
     return TVector4(Time(0), Value(1, 0), Time(2), Value(3, 0));
   if (Components > 1 && N == std::size_t(4 * Components)) {
@@ -800,13 +795,14 @@ TVector4 ReadCurve(const std::string &Name, const TJson &Key, bool Spine4, int C
 TVector4 ReadSimpleCurve(const TJson &Key, bool Spine4, Single TimeStart, Single TimeEnd)
 {
   const TJson *Curve = Member(Key, "curve");
-  if (!Curve || !Curve->is_array() || Curve->size() < 4)
+  if (!Curve || !JsonIsArray(*Curve) || JsonSize(*Curve) < 4)
     return TVector4(0, 0, 1, 1);
   const auto Time = [&](std::size_t I) {
-    const Single X = Single(NumberValue((*Curve)[I], 0));
+    const Single X = Single(NumberValue(JsonItem(*Curve, I), 0));
     return Spine4 ? RangeFraction(X, TimeStart, TimeEnd) : X;
   };
-  return TVector4(Time(0), Single(NumberValue((*Curve)[1], 0)), Time(2), Single(NumberValue((*Curve)[3], 0)));
+  return TVector4(Time(0), Single(NumberValue(JsonItem(*Curve, 1), 0)), Time(2),
+                  Single(NumberValue(JsonItem(*Curve, 3), 0)));
 }
 
 /* Curves of a timeline with Count keys read from Keys: false (after a warning) when the
@@ -814,13 +810,13 @@ TVector4 ReadSimpleCurve(const TJson &Key, bool Spine4, Single TimeStart, Single
 template <class TReadOne>
 bool ReadCurves(const TJson &Keys, std::size_t Count, std::vector<TVector4> &Curves, TReadOne ReadOne)
 {
-  if (Keys.size() != Count) {
+  if (JsonSize(Keys) != Count) {
     WriteWarningUncategorized(
         "Invalid Spine JSON: Curve support requires that timeline JSON count is correct");
     return false;
   }
   for (std::size_t I = 0; I + 1 < Count; ++I) {
-    if (!Keys[I].is_object()) {
+    if (!JsonIsObject(JsonItem(Keys, I))) {
       WriteWarningUncategorized(
           "Invalid Spine JSON: Curve support requires that all JSON timeline chldren are object");
       Curves.clear();
@@ -941,8 +937,8 @@ struct TBoneTimeline {
 
   void Parse(const TJson &Keys, bool Spine4)
   {
-    for (const TJson &Key : Keys) {
-      if (!Key.is_object())
+    for (const TJson &Key : JsonItems(Keys)) {
+      if (!JsonIsObject(Key))
         continue;
       const Single T = KeyTime(Key);
       if (!Time.empty() && T < Time.back())
@@ -950,7 +946,7 @@ struct TBoneTimeline {
       Time.push_back(T);
       MaxTime = T;
       if (!Curve)
-        Curve = Member(Key, "curve") && Member(Key, "curve")->is_array();
+        Curve = Member(Key, "curve") && JsonIsArray(*Member(Key, "curve"));
       if (Kind == TBoneTimelineKind::Rotate)
         Values.emplace_back(Member(Key, "angle") ? Num(Key, "angle", 0) : Num(Key, "value", 0), 0);
       else {
@@ -961,8 +957,8 @@ struct TBoneTimeline {
     if (Curve) {
       const bool Rotate = Kind == TBoneTimelineKind::Rotate;
       Curve = ReadCurves(Keys, Time.size(), Curves, [&](std::size_t I) {
-        return ReadCurve(Rotate ? "bone(rotation)" : "bone(2D)", Keys[I], Spine4, Rotate ? 1 : 2, Time[I],
-                         Time[I + 1], TVector4(Values[I][0], Values[I][1], 0, 0),
+        return ReadCurve(Rotate ? "bone(rotation)" : "bone(2D)", JsonItem(Keys, I), Spine4, Rotate ? 1 : 2,
+                         Time[I], Time[I + 1], TVector4(Values[I][0], Values[I][1], 0, 0),
                          TVector4(Values[I + 1][0], Values[I + 1][1], 0, 0));
       });
     }
@@ -1015,8 +1011,8 @@ struct TSlotTimeline {
 
   void Parse(const TJson &Keys, bool Spine4)
   {
-    for (const TJson &Key : Keys) {
-      if (!Key.is_object())
+    for (const TJson &Key : JsonItems(Keys)) {
+      if (!JsonIsObject(Key))
         continue;
       const Single T = KeyTime(Key);
       if (!Time.empty() && T < Time.back())
@@ -1024,7 +1020,7 @@ struct TSlotTimeline {
       Time.push_back(T);
       MaxTime = T;
       if (!Curve)
-        Curve = Member(Key, "curve") && Member(Key, "curve")->is_array();
+        Curve = Member(Key, "curve") && JsonIsArray(*Member(Key, "curve"));
       if (IsColor)
         Colors.push_back(HexToColor(Str(Key, "color", "ffffffff")));
       else {
@@ -1041,7 +1037,8 @@ struct TSlotTimeline {
       return;
     }
     Curve = ReadCurves(Keys, Time.size(), Curves, [&](std::size_t I) {
-      return ReadCurve("slot(color)", Keys[I], Spine4, 4, Time[I], Time[I + 1], Colors[I], Colors[I + 1]);
+      return ReadCurve("slot(color)", JsonItem(Keys, I), Spine4, 4, Time[I], Time[I + 1], Colors[I],
+                       Colors[I + 1]);
     });
   }
 };
@@ -1068,9 +1065,9 @@ struct TDrawOrderTimelineList {
 
 void TDrawOrderTimelineList::Parse(const TJson &Keys, const TSlotList &Slots)
 {
-  for (const TJson &Key : Keys)
+  for (const TJson &Key : JsonItems(Keys))
     if (const TJson *Offsets = ArrayMember(Key, "offsets"))
-      for (const TJson &Offset : *Offsets) {
+      for (const TJson &Offset : JsonItems(*Offsets)) {
         TSlot *Slot = FindSlot(Slots, Str(Offset, "slot", ""));
         if (!FindBySlot(Slot)) {
           Timelines.push_back(std::make_unique<TDrawOrderTimeline>());
@@ -1078,8 +1075,8 @@ void TDrawOrderTimelineList::Parse(const TJson &Keys, const TSlotList &Slots)
         }
       }
   const Integer SlotCount = Integer(Slots.size());
-  for (const TJson &Key : Keys) {
-    if (!Key.is_object())
+  for (const TJson &Key : JsonItems(Keys)) {
+    if (!JsonIsObject(Key))
       continue;
     const Single T = KeyTime(Key);
     if (!Time.empty() && Time.back() > T)
@@ -1090,8 +1087,8 @@ void TDrawOrderTimelineList::Parse(const TJson &Keys, const TSlotList &Slots)
     std::vector<std::pair<TSlot *, Single>> NewOrder;
     bool AnyPlaced = false;
     if (const TJson *Offsets = ArrayMember(Key, "offsets")) {
-      for (const TJson &Offset : *Offsets) {
-        if (!Offset.is_object())
+      for (const TJson &Offset : JsonItems(*Offsets)) {
+        if (!JsonIsObject(Offset))
           throw ESpineReadError("Draw order offset is not an object");
         TSlot *Slot = FindSlot(Slots, Str(Offset, "slot", ""));
         const Int64 Index = Int64(Slot->DrawOrder) + Int(Offset, "offset", 0);
@@ -1184,27 +1181,27 @@ struct TDeformTimeline {
         Setup.push_back(V[0]);
         Setup.push_back(V[1]);
       }
-    for (const TJson &Key : Keys) {
-      if (!Key.is_object())
+    for (const TJson &Key : JsonItems(Keys)) {
+      if (!JsonIsObject(Key))
         throw ESpineReadError("Deform timeline key is not an object");
       Time.push_back(KeyTime(Key));
       const Integer Offset = Int(Key, "offset", 0);
       if (!Curve)
-        Curve = Member(Key, "curve") && Member(Key, "curve")->is_array();
+        Curve = Member(Key, "curve") && JsonIsArray(*Member(Key, "curve"));
       std::vector<Single> List = Setup;
       if (const TJson *A = ArrayMember(Key, "vertices")) {
-        if (Offset < 0 || std::size_t(Offset) + A->size() > List.size())
+        if (Offset < 0 || std::size_t(Offset) + JsonSize(*A) > List.size())
           throw ESpineReadError("Deform \"vertices\" of slot \"" + Slot->Name +
                                 "\" reach past the mesh data");
-        for (std::size_t K = 0; K < A->size(); ++K)
-          List[std::size_t(Offset) + K] += Single(NumberValue((*A)[K], 0));
+        for (std::size_t K = 0; K < JsonSize(*A); ++K)
+          List[std::size_t(Offset) + K] += Single(NumberValue(JsonItem(*A, K), 0));
       }
       Vertices.push_back(std::move(List));
     }
     MaxTime = Time.empty() ? 0 : Time.back();
     if (Curve)
       Curve = ReadCurves(Keys, Time.size(), Curves, [&](std::size_t I) {
-        return ReadSimpleCurve(Keys[I], Spine4, Time[I], Time[I + 1]);
+        return ReadSimpleCurve(JsonItem(Keys, I), Spine4, Time[I], Time[I + 1]);
       });
   }
   void BackupTimes()
@@ -1361,8 +1358,8 @@ void TAnimation::Parse(const TJson &J, const TBoneList &Bones, const TSlotList &
                        bool Spine4)
 {
   if (const TJson *BonesJson = ObjectMember(J, "bones"))
-    for (const auto &[BoneName, Entry] : BonesJson->items()) {
-      if (!Entry.is_object())
+    for (const auto &[BoneName, Entry] : JsonMembers(*BonesJson)) {
+      if (!JsonIsObject(Entry))
         continue;
       TBone *Bone = FindBone(Bones, BoneName);
       const std::pair<const char *, TBoneTimelineKind> Kinds[] = {{"translate", TBoneTimelineKind::Translate},
@@ -1379,8 +1376,8 @@ void TAnimation::Parse(const TJson &J, const TBoneList &Bones, const TSlotList &
         }
     }
   if (const TJson *SlotsJson = ObjectMember(J, "slots"))
-    for (const auto &[SlotName, Entry] : SlotsJson->items()) {
-      if (!Entry.is_object())
+    for (const auto &[SlotName, Entry] : JsonMembers(*SlotsJson)) {
+      if (!JsonIsObject(Entry))
         continue;
       TSlot *Slot = FindSlot(Slots, SlotName);
       if (const TJson *Keys = ArrayMember(Entry, "attachment")) {
@@ -1403,10 +1400,10 @@ void TAnimation::Parse(const TJson &J, const TBoneList &Bones, const TSlotList &
     DrawOrderTimelines.Parse(*DrawOrder, Slots);
   if (const TJson *Deform = ObjectMember(J, "deform"))
     if (const TJson *SkinDeform = ObjectMember(*Deform, CurrentSkin.Name.c_str()))
-      for (const auto &[SlotName, SlotEntry] : SkinDeform->items()) {
-        if (!SlotEntry.is_object())
+      for (const auto &[SlotName, SlotEntry] : JsonMembers(*SkinDeform)) {
+        if (!JsonIsObject(SlotEntry))
           continue;
-        for (const auto &[AttachmentName, Keys] : SlotEntry.items()) {
+        for (const auto &[AttachmentName, Keys] : JsonMembers(SlotEntry)) {
           TAttachment *A = FindAttachment(CurrentSkin.Attachments, SlotName, AttachmentName, nullptr, true);
           if (!A) {
             WriteWarningUncategorized("Cannot find attachment \"" + AttachmentName + "\" in slot \"" +
@@ -1420,12 +1417,12 @@ void TAnimation::Parse(const TJson &J, const TBoneList &Bones, const TSlotList &
                 A->ClassName());
             continue;
           }
-          if (!Keys.is_array()) {
+          if (!JsonIsArray(Keys)) {
             WriteWarningUncategorized("Attachment \"" + AttachmentName + "\" in slot \"" + SlotName +
                                       "\" cannot be animated: JSON error, expected array");
             continue;
           }
-          if (Keys.empty()) {
+          if (JsonSize(Keys) == 0) {
             WriteWarningUncategorized("Attachment \"" + AttachmentName + "\" in slot \"" + SlotName +
                                       "\" has no deformation keys; ignored");
             continue;
@@ -1670,8 +1667,8 @@ void TSkeleton::ParseBones(const TJson &J, bool DragonBones)
   if (!Array)
     throw ESpineReadError(std::string("Spine / Dragon Bones JSON skeleton: Missing \"") + ArrayName +
                           "\" array");
-  for (const TJson &Item : *Array) {
-    if (!Item.is_object())
+  for (const TJson &Item : JsonItems(*Array)) {
+    if (!JsonIsObject(Item))
       continue;
     Bones.push_back(std::make_unique<TBone>());
     TBone &B = *Bones.back();
@@ -1713,8 +1710,8 @@ void TSkeleton::ParseSkins(const TJson &J, bool DragonBones)
     const TJson *Array = ArrayMember(J, "skin");
     if (!Array)
       throw ESpineReadError("Dragon Bones JSON skeleton: Missing \"skin\" array");
-    for (const TJson &Item : *Array) {
-      if (!Item.is_object())
+    for (const TJson &Item : JsonItems(*Array)) {
+      if (!JsonIsObject(Item))
         throw ESpineReadError("Dragon Bones skin is not an object");
       Skins.push_back(std::make_unique<TSkin>());
       Skins.back()->Name = Str(Item, "name", "");
@@ -1726,9 +1723,9 @@ void TSkeleton::ParseSkins(const TJson &J, bool DragonBones)
     const TJson *SkinsJson = Member(J, "skins");
     if (!SkinsJson)
       WriteWarning(SkeletonCategory, "Missing \"skins\" data, Spine JSON is empty");
-    else if (SkinsJson->is_object()) {
-      for (const auto &[Name, Value] : SkinsJson->items()) {
-        if (!Value.is_object())
+    else if (JsonIsObject(*SkinsJson)) {
+      for (const auto &[Name, Value] : JsonMembers(*SkinsJson)) {
+        if (!JsonIsObject(Value))
           continue;
         Skins.push_back(std::make_unique<TSkin>());
         Skins.back()->Name = Name;
@@ -1736,9 +1733,9 @@ void TSkeleton::ParseSkins(const TJson &J, bool DragonBones)
         if (Name == "default")
           DefaultSkin = Skins.back().get();
       }
-    } else if (SkinsJson->is_array()) {
-      for (const TJson &Item : *SkinsJson) {
-        if (!Item.is_object())
+    } else if (JsonIsArray(*SkinsJson)) {
+      for (const TJson &Item : JsonItems(*SkinsJson)) {
+        if (!JsonIsObject(Item))
           throw ESpineReadError("Spine skin is not an object");
         Skins.push_back(std::make_unique<TSkin>());
         TSkin &Skin = *Skins.back();
@@ -1759,7 +1756,7 @@ void TSkeleton::ParseSkins(const TJson &J, bool DragonBones)
 
 void TSkeleton::Parse(const std::string &BaseUrl, const TJson &Json, const std::string &SkinName)
 {
-  if (!Json.is_object())
+  if (!JsonIsObject(Json))
     throw ESpineReadError("Spine JSON skeleton: Expected JSONObject at root");
   Integer Version[3] = {0, 0, 0};
   const TJson *Skeleton = ObjectMember(Json, "skeleton");
@@ -1785,11 +1782,11 @@ void TSkeleton::Parse(const std::string &BaseUrl, const TJson &Json, const std::
   const TJson *Armature = ArrayMember(Json, "armature");
   const bool DragonBones = !Skeleton && Armature;
   if (DragonBones) {
-    if (Armature->empty())
+    if (JsonSize(*Armature) == 0)
       throw ESpineReadError("Dragon Bones JSON skeleton: no armatures");
-    if (!(*Armature)[0].is_object())
+    if (!JsonIsObject(JsonItem(*Armature, 0)))
       throw ESpineReadError("Dragon Bones JSON skeleton: the armature is not an object");
-    Root = &(*Armature)[0];
+    Root = &JsonItem(*Armature, 0);
   }
   ParseBones(*Root, DragonBones);
   const char *SlotsName = DragonBones ? "slot" : "slots";
@@ -1797,8 +1794,8 @@ void TSkeleton::Parse(const std::string &BaseUrl, const TJson &Json, const std::
   if (!SlotsArray)
     throw ESpineReadError(std::string("Spine / Dragon Bones JSON skeleton: Missing \"") + SlotsName +
                           "\" array");
-  for (const TJson &Item : *SlotsArray) {
-    if (!Item.is_object())
+  for (const TJson &Item : JsonItems(*SlotsArray)) {
+    if (!JsonIsObject(Item))
       continue;
     Slots.push_back(std::make_unique<TSlot>());
     Slots.back()->DrawOrder = Integer(Slots.size() - 1);
@@ -1826,8 +1823,8 @@ void TSkeleton::Parse(const std::string &BaseUrl, const TJson &Json, const std::
     WriteLogMultiline(Category, Text);
   }
   if (const TJson *AnimationsJson = ObjectMember(*Root, "animations"))
-    for (const auto &[Name, Value] : AnimationsJson->items()) {
-      if (!Value.is_object())
+    for (const auto &[Name, Value] : JsonMembers(*AnimationsJson)) {
+      if (!JsonIsObject(Value))
         continue;
       Animations.push_back(std::make_unique<TAnimation>());
       Animations.back()->Name = Name;
@@ -1944,18 +1941,17 @@ std::unique_ptr<TSpineTextureLoader> CreateTextureLoader(const std::string &Mode
   return std::make_unique<TSpineSimpleTextureLoader>(ModelUrl);
 }
 
-TJson ParseJson(const std::string &Text, const std::string &DisplayUrl)
+void RaiseTooDeep(Integer MaxDepth)
 {
-  const Integer MaxDepth = Limits().JsonMaxNestingDepth;
-  TJson::parser_callback_t Check = [MaxDepth](int Depth, TJson::parse_event_t, TJson &) {
-    if (Depth > MaxDepth)
-      throw ESpineReadError("Spine JSON is nested deeper than " + std::to_string(MaxDepth));
-    return true;
-  };
+  throw ESpineReadError("Spine JSON is nested deeper than " + std::to_string(MaxDepth));
+}
+
+TJsonDocument ParseJson(const std::string &Text, const std::string &DisplayUrl)
+{
   try {
-    return TJson::parse(Text, Check, true, true);
-  } catch (const nlohmann::json::exception &E) {
-    throw ESpineReadError("Invalid JSON in \"" + DisplayUrl + "\": " + E.what());
+    return ParseJsonDocument(Text, Limits().JsonMaxNestingDepth, &RaiseTooDeep);
+  } catch (const EJsonError &E) {
+    throw ESpineReadError("Invalid JSON in \"" + DisplayUrl + "\": " + E.Message());
   }
 }
 
@@ -1972,9 +1968,10 @@ TX3DRootNode *LoadSpine(TStream &Stream, const std::string &BaseUrl, const TZelm
   const std::string DisplayUrl = UriDisplay(BaseUrl);
   const std::unique_ptr<TSpineTextureLoader> Loader = CreateTextureLoader(ModelUrl, AtlasName);
   const std::string Text = ReadStreamToString(Stream);
-  const TJson Json = ParseJson(Text, DisplayUrl);
+  const TJsonDocument Document = ParseJson(Text, DisplayUrl);
+  const TJson &Json = Document.Root();
   Root.reset(TX3DRootNode::Create("", ModelUrl));
-  if (Json.is_discarded() || Json.is_null())
+  if (JsonIsDiscarded(Json) || JsonIsNull(Json))
     return Root.release();
   try {
     TSkeleton Skeleton;
@@ -1988,8 +1985,8 @@ TX3DRootNode *LoadSpine(TStream &Stream, const std::string &BaseUrl, const TZelm
         Root->ExportNodeAs(A->TimeSensor, A->Name);
   } catch (const ESpineReadError &E) {
     throw ESpineReadError(E.Message() + " (inside " + DisplayUrl + ")");
-  } catch (const nlohmann::json::exception &E) {
-    throw ESpineReadError(std::string("Invalid Spine JSON: ") + E.what() + " (inside " + DisplayUrl + ")");
+  } catch (const EJsonError &E) {
+    throw ESpineReadError("Invalid Spine JSON: " + E.Message() + " (inside " + DisplayUrl + ")");
   }
   return Root.release();
 }

@@ -1,6 +1,7 @@
 #include "engine/loaders/sprite_sheet.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "engine/base/limits.h"
@@ -93,13 +94,19 @@ std::string SpriteSheetAnimationName(const std::string &SubTextureName, TAnimati
 TZelmarSpriteSheetAnimation *TZelmarSpriteSheet::AnimationByName(const std::string &Name) const
 {
   for (const auto &A : Animations)
-    if (A->Name == Name)
+    if (A->Name() == Name)
       return A.get();
   return nullptr;
 }
 
 void TZelmarSpriteSheet::Load(TStream &Stream, const std::string &SheetUrl)
 {
+  // Readers may fill any sheet; what they set is no unsaved change.
+  struct TLoadingGuard {
+    bool &Flag;
+    explicit TLoadingGuard(bool &AFlag) : Flag(AFlag) { Flag = true; }
+    ~TLoadingGuard() { Flag = false; }
+  } Guard(FLoading);
   const std::string MimeType = UriMimeType(SheetUrl);
   const bool IsStarling = MimeType == "application/x-starling-sprite-sheet" || MimeType == "application/xml";
   const std::string DisplayUrl = UriDisplay(SheetUrl);
@@ -157,10 +164,12 @@ void TZelmarSpriteSheet::Load(TStream &Stream, const std::string &SheetUrl)
   if (AtlasWidth < 1 || AtlasHeight < 1)
     throw ESpriteSheetReadError("Invalid atlas size " + std::to_string(AtlasWidth) + " x " +
                                 std::to_string(AtlasHeight) + " in \"" + DisplayUrl + "\"");
+  MaxAtlasWidth = AtlasWidth;
+  MaxAtlasHeight = AtlasHeight;
   if (!IsStarling)
-    Url = SheetUrl;
+    SetUrl(SheetUrl);
   std::unique_ptr<TZelmarImage> EditAtlas;
-  if (EditMode)
+  if (FEditMode)
     EditAtlas = LoadImage(ImageUrl);
 
   Int64 FrameCount = 0;
@@ -200,15 +209,13 @@ void TZelmarSpriteSheet::Load(TStream &Stream, const std::string &SheetUrl)
       PreviousName = AnimationName;
       Animation = AnimationByName(AnimationName);
       if (!Animation) {
-        Animations.push_back(std::make_unique<TZelmarSpriteSheetAnimation>());
-        Animation = Animations.back().get();
-        Animation->Name = AnimationName;
+        Animation = AddAnimation(AnimationName);
       }
-      Animation->FramesPerSecond = Sub.AttributeSingleDef("fps", DefaultFramesPerSecond);
-      if (!(Animation->FramesPerSecond > 0)) {
+      Animation->FFramesPerSecond = Sub.AttributeSingleDef("fps", DefaultFramesPerSecond);
+      if (!(Animation->FFramesPerSecond > 0) || !std::isfinite(Animation->FFramesPerSecond)) {
         WriteWarning(WarningCategory, "Frames per second of \"" + AnimationName +
                                           "\" must be positive in \"" + DisplayUrl + "\", using the default");
-        Animation->FramesPerSecond = DefaultFramesPerSecond;
+        Animation->FFramesPerSecond = DefaultFramesPerSecond;
       }
     }
     if (EditAtlas) {
@@ -220,13 +227,13 @@ void TZelmarSpriteSheet::Load(TStream &Stream, const std::string &SheetUrl)
                            Frame->FrameWidth, Frame->FrameHeight, Frame->X, Frame->Y, Frame->Width,
                            Frame->Height);
     }
-    Animation->Frames.push_back(std::move(Frame));
+    Animation->AppendFrame(std::move(Frame));
   }
 }
 
 TX3DRootNode *TZelmarSpriteSheet::ToX3D()
 {
-  if (Modified)
+  if (FModified)
     RegenerateAtlas();
   TX3DNodeOwner<TX3DRootNode> Root(TX3DRootNode::Create("", ""));
   TCoordinateNode *Coord = nullptr;
@@ -235,12 +242,12 @@ TX3DRootNode *TZelmarSpriteSheet::ToX3D()
     const Int64 Count = Int64(Animation->Frames.size());
     if (Count == 0)
       continue;
-    TTimeSensorNode *Sensor = TTimeSensorNode::Create(Animation->Name, Url);
+    TTimeSensorNode *Sensor = TTimeSensorNode::Create(Animation->Name(), FUrl);
     TCoordinateInterpolatorNode *CoordInterpolator =
-        TCoordinateInterpolatorNode::Create(Animation->Name + "_Coord", Url);
+        TCoordinateInterpolatorNode::Create(Animation->Name() + "_Coord", FUrl);
     TX3DNodeOwner<TCoordinateInterpolatorNode> CoordOwner(CoordInterpolator);
     TCoordinateInterpolator2DNode *TexInterpolator =
-        TCoordinateInterpolator2DNode::Create(Animation->Name + "_TexCoord", Url);
+        TCoordinateInterpolator2DNode::Create(Animation->Name() + "_TexCoord", FUrl);
     CoordInterpolator->SetInterpolation(inStep);
     TexInterpolator->SetInterpolation(inStep);
     TVector3List &CoordValues = CoordInterpolator->FdKeyValue->Items();
@@ -251,29 +258,29 @@ TX3DRootNode *TZelmarSpriteSheet::ToX3D()
       FrameCoordinates(*Frame, AtlasWidth, AtlasHeight, Coords, TexCoords);
       if (!Coord) {
         Root->Meta.AddOrSetValue("generator", std::string("Zelmar Game Engine, ") + ZelmarEngineWebsite);
-        Root->Meta.AddOrSetValue("source", ExtractUriName(Url));
+        Root->Meta.AddOrSetValue("source", ExtractUriName(FUrl));
         TAbstractTexture2DNode *Texture;
         if (AtlasImage) {
-          TPixelTextureNode *Pixels = TPixelTextureNode::Create("", Url);
+          TPixelTextureNode *Pixels = TPixelTextureNode::Create("", FUrl);
           Pixels->FdImage->SetValue(AtlasImage->MakeCopy());
           Texture = Pixels;
         } else {
-          TImageTextureNode *File = TImageTextureNode::Create("", Url);
+          TImageTextureNode *File = TImageTextureNode::Create("", FUrl);
           const std::string TextureUrl =
-              Url.empty() ? ImageUrl : ExtractUriPath(UriDeleteAnchor(Url)) + RelativeImagePath;
+              FUrl.empty() ? ImageUrl : ExtractUriPath(UriDeleteAnchor(FUrl)) + RelativeImagePath;
           File->SetUrl(std::span<const std::string>(&TextureUrl, 1));
           Texture = File;
         }
-        Texture->SetTextureProperties(Make2DTextureProperties(Url, true));
-        TShapeNode *Shape = TShapeNode::Create("", Url);
-        Shape->SetAppearance(Make2DAppearance(Url, Texture));
-        TIndexedTriangleSetNode *Geometry = TIndexedTriangleSetNode::Create("", Url);
+        Texture->SetTextureProperties(Make2DTextureProperties(FUrl, true));
+        TShapeNode *Shape = TShapeNode::Create("", FUrl);
+        Shape->SetAppearance(Make2DAppearance(FUrl, Texture));
+        TIndexedTriangleSetNode *Geometry = TIndexedTriangleSetNode::Create("", FUrl);
         const std::int32_t Index[6] = {0, 1, 2, 0, 2, 3};
         Geometry->SetIndex(std::span<const std::int32_t>(Index, 6));
         Geometry->SetSolid(false);
-        Coord = TCoordinateNode::Create("", Url);
+        Coord = TCoordinateNode::Create("", FUrl);
         Coord->SetPoint(std::span<const TVector3>(Coords, 4));
-        TexCoord = TTextureCoordinateNode::Create("", Url);
+        TexCoord = TTextureCoordinateNode::Create("", FUrl);
         TexCoord->SetPoint(std::span<const TVector2>(TexCoords, 4));
         Geometry->SetCoord(Coord);
         Geometry->SetTexCoord(TexCoord);
@@ -285,7 +292,7 @@ TX3DRootNode *TZelmarSpriteSheet::ToX3D()
       for (const TVector2 &P : TexCoords)
         TexValues.Add(P);
     }
-    Sensor->SetCycleInterval(Double(Count) / Animation->FramesPerSecond);
+    Sensor->SetCycleInterval(Double(Count) / Animation->FramesPerSecond());
     for (Int64 I = 0; I < Count; ++I) {
       CoordInterpolator->FdKey->Items().Add(Single(Double(I) / Double(Count)));
       TexInterpolator->FdKey->Items().Add(Single(Double(I) / Double(Count)));

@@ -13,13 +13,19 @@
 // Frames are bounded by Limits().X3DMaxNodes. Frames may carry their own pixels
 // (FrameImage); then RegenerateAtlas packs them into a new atlas and Save writes the
 // sheet (engine, Starling or Cocos2d format) with its atlas image beside it
-// (sprite_sheet_atlas.cpp). Main thread only.
+// (sprite_sheet_atlas.cpp).
+//
+// A sheet made in edit mode may be changed: animations and frames added, removed,
+// renamed and reordered, each change marking it modified and telling the sheet's
+// events. A sheet without edit mode is read-only: readers still fill it, every
+// editing operation raises EReadOnlyMode. Main thread only.
 
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/base_types.h"
+#include "engine/base/delegate.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/streams.h"
 
@@ -36,8 +42,22 @@ ZELMAR_DECLARE_EXCEPTION(ESpriteSheetReadError, EDataError)
 ZELMAR_DECLARE_EXCEPTION(EZelmarSpriteSheetAtlasToSmall, Exception)
 /* Some frame has no image of its own, so no atlas can be made. */
 ZELMAR_DECLARE_EXCEPTION(ECantRegenerateAtlas, Exception)
+/* An editing operation on a sheet loaded without edit mode. */
+ZELMAR_DECLARE_EXCEPTION(EReadOnlyMode, Exception)
 
+class TZelmarSpriteSheet;
 class TZelmarSpriteSheetAnimation;
+class TZelmarSpriteSheetFrame;
+
+using TSpriteSheetEvent = TDelegate<void()>;
+using TSpriteSheetAnimationEvent = TDelegate<void(TZelmarSpriteSheetAnimation *Animation)>;
+using TSpriteSheetAnimationMoveEvent =
+    TDelegate<void(TZelmarSpriteSheetAnimation *Animation, Integer OldIndex, Integer NewIndex)>;
+using TSpriteSheetFrameEvent = TDelegate<void(TZelmarSpriteSheetFrame *Frame)>;
+using TSpriteSheetFrameMoveEvent =
+    TDelegate<void(TZelmarSpriteSheetFrame *Frame, Integer OldIndex, Integer NewIndex)>;
+using TSpriteSheetSizeEvent = TDelegate<void(Integer Width, Integer Height)>;
+using TSpriteSheetSavedEvent = TDelegate<void(const std::string &Url)>;
 
 /* One frame. Pixels; Y counts from the bottom of the atlas image. */
 class TZelmarSpriteSheetFrame {
@@ -49,6 +69,8 @@ public:
   Integer FrameX = 0, FrameY = 0, FrameWidth = 0, FrameHeight = 0;
   /* The frame's own pixels (full frame size), when it has them. */
   std::unique_ptr<TZelmarImage> FrameImage;
+  /* The animation holding the frame (null while it is in none). */
+  TZelmarSpriteSheetAnimation *Animation = nullptr;
 
   TZelmarSpriteSheetFrame();
   ~TZelmarSpriteSheetFrame();
@@ -65,14 +87,47 @@ public:
   void Untrim();
 };
 
+/* An animation. The editing operations (Set..., AddFrame, RemoveFrame, MoveFrame...,
+   ImportAtlasFrames) raise EReadOnlyMode unless the sheet is editable, mark the sheet
+   modified and fire its events. */
 class TZelmarSpriteSheetAnimation {
 public:
-  std::string Name;
-  Single FramesPerSecond = 8;
+  /* Read them; change them with the operations below. */
   std::vector<std::unique_ptr<TZelmarSpriteSheetFrame>> Frames;
+  /* The sheet holding the animation. */
+  TZelmarSpriteSheet *SpriteSheet = nullptr;
 
+  const std::string &Name() const { return FName; }
+  /* Marks the sheet modified when the name differs. */
+  void SetName(const std::string &Value);
+  Single FramesPerSecond() const { return FFramesPerSecond; }
+  /* Raises EConvertError unless Value is positive and finite. */
+  void SetFramesPerSecond(Single Value);
+
+  /* A new empty frame at the end. */
+  TZelmarSpriteSheetFrame *AddFrame();
+  /* A copy of Source (geometry, Trimmed and a copy of its image) at the end. */
+  TZelmarSpriteSheetFrame *AddFrame(const TZelmarSpriteSheetFrame &Source);
   /* A new frame of the image at the end (SetFrameImage). */
   TZelmarSpriteSheetFrame *AddFrame(const TZelmarImage &Image);
+  /* A new frame of the image loaded from ImageUrl; nothing is added when loading fails. */
+  TZelmarSpriteSheetFrame *AddFrame(const std::string &ImageUrl);
+  /* A new frame cut from Source (the nine-value SetFrameImage). */
+  TZelmarSpriteSheetFrame *AddFrame(const TZelmarImage &Source, Integer OffsetX, Integer OffsetY,
+                                    Integer AFrameWidth, Integer AFrameHeight, Integer AX, Integer AY,
+                                    Integer AWidth, Integer AHeight);
+  /* Removes and frees Frame when it is one of this animation's (OnFrameRemoved first). */
+  void RemoveFrame(TZelmarSpriteSheetFrame *Frame);
+  /* Moves the frame at OldIndex to NewIndex; raises EConvertError for an index out of range. */
+  void MoveFrame(Integer OldIndex, Integer NewIndex);
+  /* Up: one place nearer the start; down: one place nearer the end; to top: first; to
+     bottom: last. Nothing when already there or not listed. */
+  void MoveFrameUp(TZelmarSpriteSheetFrame *Frame);
+  void MoveFrameDown(TZelmarSpriteSheetFrame *Frame);
+  void MoveFrameToTop(TZelmarSpriteSheetFrame *Frame);
+  void MoveFrameToBottom(TZelmarSpriteSheetFrame *Frame);
+  /* The index of Frame, -1 when it is not listed. */
+  Integer FrameIndex(const TZelmarSpriteSheetFrame *Frame) const;
   /* Cuts the image at ImageUrl into Columns x Rows equal cells (the remainder pixels
      right and top are left out) and appends one untrimmed frame per cell: ByRows, row
      by row from the top, each from the left; else column by column from the left,
@@ -83,15 +138,21 @@ public:
   /* The full frame size of the largest frame (by area; the first of equal areas)
      among those at most MaxWidth x MaxHeight; 0 x 0 when none. */
   void BiggestFrameSize(Integer MaxWidth, Integer MaxHeight, Integer &Width, Integer &Height) const;
+
+private:
+  friend class TZelmarSpriteSheet;
+  /* Appends Frame (owned now), fires OnFrameAdded, marks modified. */
+  TZelmarSpriteSheetFrame *AppendFrame(std::unique_ptr<TZelmarSpriteSheetFrame> Frame);
+  std::string FName;
+  Single FFramesPerSecond = 8;
 };
 
 enum class TAnimationNaming { anStrictUnderscore, anTrailingNumber };
 
 class TZelmarSpriteSheet {
 public:
+  /* Read it; change it with the operations below. */
   std::vector<std::unique_ptr<TZelmarSpriteSheetAnimation>> Animations;
-  /* URL of the sheet file (engine format only). */
-  std::string Url;
   /* Full URL of the atlas image, and the path as written in the file. */
   std::string ImageUrl;
   std::string RelativeImagePath;
@@ -100,17 +161,57 @@ public:
   Integer MaxAtlasWidth = 1024, MaxAtlasHeight = 1024;
   /* The atlas made by RegenerateAtlas (RGBA), owned. */
   std::unique_ptr<TZelmarImage> AtlasImage;
-  /* Unsaved changes exist: Save makes a new atlas first. */
-  bool Modified = false;
-  /* Set before Load: every frame read gets its pixels cut from the atlas image
-     (FrameImage), so that the sheet can be packed again and saved. */
-  bool EditMode = false;
 
-  TZelmarSpriteSheet();
+  /* Events of an editor; unset by default. */
+  TSpriteSheetEvent OnUrlChanged, OnModifiedStateChanged;
+  TSpriteSheetAnimationEvent OnAnimationAdded, OnAnimationRemoved;
+  TSpriteSheetAnimationMoveEvent OnAnimationMoved;
+  TSpriteSheetFrameEvent OnFrameAdded, OnFrameRemoved;
+  TSpriteSheetFrameMoveEvent OnFrameMoved;
+  TSpriteSheetSizeEvent OnMaxAtlasSizeChanged;
+  /* After a save under a new URL (not a copy). */
+  TSpriteSheetSavedEvent OnSaved;
+
+  /* In edit mode every frame read gets its pixels cut from the atlas image
+     (FrameImage), so that the sheet can be packed again and saved, and the sheet may
+     be changed. Without it the sheet is read-only. */
+  explicit TZelmarSpriteSheet(bool AEditMode = false);
   ~TZelmarSpriteSheet();
 
-  /* The animation named Name, appended (8 frames per second) when there is none. */
+  bool EditMode() const { return FEditMode; }
+  /* Unsaved changes exist: Save makes a new atlas first. Reading never sets it. */
+  bool Modified() const { return FModified; }
+  /* Sets Modified (firing OnModifiedStateChanged) unless loading or already modified. */
+  void MarkModified();
+  /* Clears Modified (firing OnModifiedStateChanged) when it was set. */
+  void ClearModifiedState();
+  /* Raises EReadOnlyMode unless in edit mode or loading. */
+  void CheckIfEditable() const;
+
+  /* URL of the sheet file (engine format only). */
+  const std::string &Url() const { return FUrl; }
+  /* When different: stored, OnUrlChanged, marked modified. */
+  void SetUrl(const std::string &Value);
+
+  /* The animation named Name: an existing one is returned unchanged; else a new one
+     (8 frames per second) is appended and OnAnimationAdded fires. */
   TZelmarSpriteSheetAnimation *AddAnimation(const std::string &Name);
+  /* Removes and frees the animation (OnAnimationRemoved first); nothing when it is not
+     listed, there is none of that name, or the index is out of range. */
+  void RemoveAnimation(TZelmarSpriteSheetAnimation *Animation);
+  void RemoveAnimationByName(const std::string &Name);
+  void RemoveAnimationByIndex(Integer Index);
+  /* Moves the animation at OldIndex to NewIndex; raises EConvertError for an index out
+     of range. */
+  void MoveAnimation(Integer OldIndex, Integer NewIndex);
+  /* The rules of the frame moves. */
+  void MoveAnimationUp(TZelmarSpriteSheetAnimation *Animation);
+  void MoveAnimationDown(TZelmarSpriteSheetAnimation *Animation);
+  void MoveAnimationToTop(TZelmarSpriteSheetAnimation *Animation);
+  void MoveAnimationToBottom(TZelmarSpriteSheetAnimation *Animation);
+  /* The index of Animation, -1 when it is not listed. */
+  Integer AnimationIndex(const TZelmarSpriteSheetAnimation *Animation) const;
+  /* Nothing when both are unchanged; else stored and OnMaxAtlasSizeChanged fires. */
   void SetMaxAtlasSize(Integer Width, Integer Height);
   /* "NewAnim", or "NewAnim" followed by the smallest number from 1 giving a free name. */
   std::string ProposeAnimationName() const;
@@ -144,6 +245,15 @@ public:
      (RegenerateAtlas); a sheet with an AtlasImage shows a copy of it in a
      PixelTexture, else the atlas image file in an ImageTexture. */
   TX3DRootNode *ToX3D();
+
+private:
+  friend class TZelmarSpriteSheetAnimation;
+  friend class TZelmarSpriteSheetBasicAtlasGen;
+  /* Set while a reader fills the sheet: editing is allowed, Modified stays. */
+  bool FLoading = false;
+  bool FEditMode = false;
+  bool FModified = false;
+  std::string FUrl;
 };
 
 /* The animation a SubTexture name belongs to (extension removed; strict: "_N" removed

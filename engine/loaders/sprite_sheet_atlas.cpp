@@ -4,6 +4,7 @@
 #include "engine/loaders/sprite_sheet_atlas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -23,8 +24,67 @@ namespace zelmar {
 
 TZelmarSpriteSheetFrame::TZelmarSpriteSheetFrame() = default;
 TZelmarSpriteSheetFrame::~TZelmarSpriteSheetFrame() = default;
-TZelmarSpriteSheet::TZelmarSpriteSheet() = default;
+TZelmarSpriteSheet::TZelmarSpriteSheet(bool AEditMode) : FEditMode(AEditMode) {}
 TZelmarSpriteSheet::~TZelmarSpriteSheet() = default;
+
+namespace {
+
+/* Moves Items[OldIndex] to NewIndex, the others keeping their order. */
+template <class T> void MoveItem(std::vector<T> &Items, Integer OldIndex, Integer NewIndex, const char *What)
+{
+  const Int64 Count = Int64(Items.size());
+  if (OldIndex < 0 || OldIndex >= Count || NewIndex < 0 || NewIndex >= Count)
+    throw EConvertError(
+        FormatWithDot("Cannot move %s %d to %d: there are %d", {What, OldIndex, NewIndex, Count}));
+  T Item = std::move(Items[std::size_t(OldIndex)]);
+  Items.erase(Items.begin() + OldIndex);
+  Items.insert(Items.begin() + NewIndex, std::move(Item));
+}
+
+template <class T, class TItem>
+Integer IndexOf(const std::vector<std::unique_ptr<T>> &Items, const TItem *Item)
+{
+  for (std::size_t I = 0; I < Items.size(); ++I)
+    if (Items[I].get() == Item)
+      return Integer(I);
+  return -1;
+}
+
+} // namespace
+
+void TZelmarSpriteSheet::MarkModified()
+{
+  if (FLoading || FModified)
+    return;
+  FModified = true;
+  if (OnModifiedStateChanged)
+    OnModifiedStateChanged();
+}
+
+void TZelmarSpriteSheet::ClearModifiedState()
+{
+  if (!FModified)
+    return;
+  FModified = false;
+  if (OnModifiedStateChanged)
+    OnModifiedStateChanged();
+}
+
+void TZelmarSpriteSheet::CheckIfEditable() const
+{
+  if (!FEditMode && !FLoading)
+    throw EReadOnlyMode("Can't edit spritesheet in read only state (reload in edit mode).");
+}
+
+void TZelmarSpriteSheet::SetUrl(const std::string &Value)
+{
+  if (Value == FUrl)
+    return;
+  FUrl = Value;
+  if (OnUrlChanged)
+    OnUrlChanged();
+  MarkModified();
+}
 
 void TZelmarSpriteSheetFrame::SetFrameImage(const TZelmarImage &Image)
 {
@@ -69,17 +129,154 @@ void TZelmarSpriteSheetFrame::Untrim()
   Height = FrameHeight;
 }
 
+void TZelmarSpriteSheetAnimation::SetName(const std::string &Value)
+{
+  SpriteSheet->CheckIfEditable();
+  if (Value == FName)
+    return;
+  FName = Value;
+  SpriteSheet->MarkModified();
+}
+
+void TZelmarSpriteSheetAnimation::SetFramesPerSecond(Single Value)
+{
+  SpriteSheet->CheckIfEditable();
+  if (!(Value > 0) || !std::isfinite(Value))
+    throw EConvertError(FormatWithDot("Frames per second must be positive, not %g", {Double(Value)}));
+  FFramesPerSecond = Value;
+  SpriteSheet->MarkModified();
+}
+
+TZelmarSpriteSheetFrame *
+TZelmarSpriteSheetAnimation::AppendFrame(std::unique_ptr<TZelmarSpriteSheetFrame> Frame)
+{
+  Frame->Animation = this;
+  Frames.push_back(std::move(Frame));
+  TZelmarSpriteSheetFrame *Result = Frames.back().get();
+  if (SpriteSheet->OnFrameAdded)
+    SpriteSheet->OnFrameAdded(Result);
+  SpriteSheet->MarkModified();
+  return Result;
+}
+
+TZelmarSpriteSheetFrame *TZelmarSpriteSheetAnimation::AddFrame()
+{
+  SpriteSheet->CheckIfEditable();
+  return AppendFrame(std::make_unique<TZelmarSpriteSheetFrame>());
+}
+
+TZelmarSpriteSheetFrame *TZelmarSpriteSheetAnimation::AddFrame(const TZelmarSpriteSheetFrame &Source)
+{
+  SpriteSheet->CheckIfEditable();
+  auto Frame = std::make_unique<TZelmarSpriteSheetFrame>();
+  Frame->X = Source.X;
+  Frame->Y = Source.Y;
+  Frame->Width = Source.Width;
+  Frame->Height = Source.Height;
+  Frame->Trimmed = Source.Trimmed;
+  Frame->FrameX = Source.FrameX;
+  Frame->FrameY = Source.FrameY;
+  Frame->FrameWidth = Source.FrameWidth;
+  Frame->FrameHeight = Source.FrameHeight;
+  if (Source.FrameImage)
+    Frame->FrameImage = Source.FrameImage->MakeCopyImage();
+  return AppendFrame(std::move(Frame));
+}
+
 TZelmarSpriteSheetFrame *TZelmarSpriteSheetAnimation::AddFrame(const TZelmarImage &Image)
 {
+  SpriteSheet->CheckIfEditable();
   auto Frame = std::make_unique<TZelmarSpriteSheetFrame>();
   Frame->SetFrameImage(Image);
-  Frames.push_back(std::move(Frame));
-  return Frames.back().get();
+  return AppendFrame(std::move(Frame));
+}
+
+TZelmarSpriteSheetFrame *TZelmarSpriteSheetAnimation::AddFrame(const std::string &ImageUrl)
+{
+  SpriteSheet->CheckIfEditable();
+  const std::unique_ptr<TZelmarImage> Image = LoadImage(ImageUrl);
+  auto Frame = std::make_unique<TZelmarSpriteSheetFrame>();
+  Frame->SetFrameImage(*Image);
+  return AppendFrame(std::move(Frame));
+}
+
+TZelmarSpriteSheetFrame *TZelmarSpriteSheetAnimation::AddFrame(const TZelmarImage &Source, Integer OffsetX,
+                                                               Integer OffsetY, Integer AFrameWidth,
+                                                               Integer AFrameHeight, Integer AX, Integer AY,
+                                                               Integer AWidth, Integer AHeight)
+{
+  SpriteSheet->CheckIfEditable();
+  auto Frame = std::make_unique<TZelmarSpriteSheetFrame>();
+  Frame->SetFrameImage(Source, OffsetX, OffsetY, AFrameWidth, AFrameHeight, AX, AY, AWidth, AHeight);
+  return AppendFrame(std::move(Frame));
+}
+
+Integer TZelmarSpriteSheetAnimation::FrameIndex(const TZelmarSpriteSheetFrame *Frame) const
+{
+  return IndexOf(Frames, Frame);
+}
+
+void TZelmarSpriteSheetAnimation::RemoveFrame(TZelmarSpriteSheetFrame *Frame)
+{
+  SpriteSheet->CheckIfEditable();
+  const Integer Index = FrameIndex(Frame);
+  if (Index < 0)
+    return;
+  if (SpriteSheet->OnFrameRemoved)
+    SpriteSheet->OnFrameRemoved(Frame);
+  Frames.erase(Frames.begin() + Index);
+  SpriteSheet->MarkModified();
+}
+
+void TZelmarSpriteSheetAnimation::MoveFrame(Integer OldIndex, Integer NewIndex)
+{
+  SpriteSheet->CheckIfEditable();
+  MoveItem(Frames, OldIndex, NewIndex, "frame");
+  if (SpriteSheet->OnFrameMoved)
+    SpriteSheet->OnFrameMoved(Frames[std::size_t(NewIndex)].get(), OldIndex, NewIndex);
+  SpriteSheet->MarkModified();
+}
+
+void TZelmarSpriteSheetAnimation::MoveFrameUp(TZelmarSpriteSheetFrame *Frame)
+{
+  const Integer I = FrameIndex(Frame);
+  if (I > 0)
+    MoveFrame(I, I - 1);
+  else
+    SpriteSheet->CheckIfEditable();
+}
+
+void TZelmarSpriteSheetAnimation::MoveFrameDown(TZelmarSpriteSheetFrame *Frame)
+{
+  const Integer I = FrameIndex(Frame);
+  if (I >= 0 && I + 1 < Integer(Frames.size()))
+    MoveFrame(I, I + 1);
+  else
+    SpriteSheet->CheckIfEditable();
+}
+
+void TZelmarSpriteSheetAnimation::MoveFrameToTop(TZelmarSpriteSheetFrame *Frame)
+{
+  const Integer I = FrameIndex(Frame);
+  if (I > 0)
+    MoveFrame(I, 0);
+  else
+    SpriteSheet->CheckIfEditable();
+}
+
+void TZelmarSpriteSheetAnimation::MoveFrameToBottom(TZelmarSpriteSheetFrame *Frame)
+{
+  const Integer I = FrameIndex(Frame);
+  if (I >= 0 && I + 1 < Integer(Frames.size()))
+    MoveFrame(I, Integer(Frames.size()) - 1);
+  else
+    SpriteSheet->CheckIfEditable();
 }
 
 void TZelmarSpriteSheetAnimation::ImportAtlasFrames(const std::string &ImageUrl, Integer Columns,
                                                     Integer Rows, bool ByRows)
 {
+  SpriteSheet->CheckIfEditable();
   if (Columns < 1 || Rows < 1)
     throw EConvertError(FormatWithDot("Atlas of %d x %d cells cannot be cut", {Columns, Rows}));
   const std::unique_ptr<TZelmarImage> Image = LoadImage(ImageUrl);
@@ -93,7 +290,7 @@ void TZelmarSpriteSheetAnimation::ImportAtlasFrames(const std::string &ImageUrl,
     auto Frame = std::make_unique<TZelmarSpriteSheetFrame>();
     Frame->SetFrameImage(*Image, 0, 0, CellWidth, CellHeight, Column * CellWidth, Row * CellHeight, CellWidth,
                          CellHeight);
-    Frames.push_back(std::move(Frame));
+    AppendFrame(std::move(Frame));
   };
   // Image rows count from the bottom: the top row of cells is Rows - 1.
   if (ByRows) {
@@ -205,16 +402,99 @@ TZelmarSpriteSheetAnimation *TZelmarSpriteSheet::AddAnimation(const std::string 
 {
   if (TZelmarSpriteSheetAnimation *Existing = AnimationByName(Name))
     return Existing;
+  CheckIfEditable();
   Animations.push_back(std::make_unique<TZelmarSpriteSheetAnimation>());
-  Animations.back()->Name = Name;
-  Modified = true;
-  return Animations.back().get();
+  TZelmarSpriteSheetAnimation *Animation = Animations.back().get();
+  Animation->SpriteSheet = this;
+  Animation->FName = Name;
+  if (OnAnimationAdded)
+    OnAnimationAdded(Animation);
+  MarkModified();
+  return Animation;
+}
+
+Integer TZelmarSpriteSheet::AnimationIndex(const TZelmarSpriteSheetAnimation *Animation) const
+{
+  return IndexOf(Animations, Animation);
+}
+
+void TZelmarSpriteSheet::RemoveAnimation(TZelmarSpriteSheetAnimation *Animation)
+{
+  CheckIfEditable();
+  RemoveAnimationByIndex(AnimationIndex(Animation));
+}
+
+void TZelmarSpriteSheet::RemoveAnimationByName(const std::string &Name)
+{
+  CheckIfEditable();
+  RemoveAnimationByIndex(AnimationIndex(AnimationByName(Name)));
+}
+
+void TZelmarSpriteSheet::RemoveAnimationByIndex(Integer Index)
+{
+  CheckIfEditable();
+  if (Index < 0 || Index >= Integer(Animations.size()))
+    return;
+  if (OnAnimationRemoved)
+    OnAnimationRemoved(Animations[std::size_t(Index)].get());
+  Animations.erase(Animations.begin() + Index);
+  MarkModified();
+}
+
+void TZelmarSpriteSheet::MoveAnimation(Integer OldIndex, Integer NewIndex)
+{
+  CheckIfEditable();
+  MoveItem(Animations, OldIndex, NewIndex, "animation");
+  if (OnAnimationMoved)
+    OnAnimationMoved(Animations[std::size_t(NewIndex)].get(), OldIndex, NewIndex);
+  MarkModified();
+}
+
+void TZelmarSpriteSheet::MoveAnimationUp(TZelmarSpriteSheetAnimation *Animation)
+{
+  const Integer I = AnimationIndex(Animation);
+  if (I > 0)
+    MoveAnimation(I, I - 1);
+  else
+    CheckIfEditable();
+}
+
+void TZelmarSpriteSheet::MoveAnimationDown(TZelmarSpriteSheetAnimation *Animation)
+{
+  const Integer I = AnimationIndex(Animation);
+  if (I >= 0 && I + 1 < Integer(Animations.size()))
+    MoveAnimation(I, I + 1);
+  else
+    CheckIfEditable();
+}
+
+void TZelmarSpriteSheet::MoveAnimationToTop(TZelmarSpriteSheetAnimation *Animation)
+{
+  const Integer I = AnimationIndex(Animation);
+  if (I > 0)
+    MoveAnimation(I, 0);
+  else
+    CheckIfEditable();
+}
+
+void TZelmarSpriteSheet::MoveAnimationToBottom(TZelmarSpriteSheetAnimation *Animation)
+{
+  const Integer I = AnimationIndex(Animation);
+  if (I >= 0 && I + 1 < Integer(Animations.size()))
+    MoveAnimation(I, Integer(Animations.size()) - 1);
+  else
+    CheckIfEditable();
 }
 
 void TZelmarSpriteSheet::SetMaxAtlasSize(Integer Width, Integer Height)
 {
+  CheckIfEditable();
+  if (Width == MaxAtlasWidth && Height == MaxAtlasHeight)
+    return;
   MaxAtlasWidth = Width;
   MaxAtlasHeight = Height;
+  if (OnMaxAtlasSizeChanged)
+    OnMaxAtlasSizeChanged(Width, Height);
 }
 
 std::string TZelmarSpriteSheet::ProposeAnimationName() const
@@ -322,7 +602,7 @@ std::string TZelmarSpriteSheet::ExportToXml() const
     for (std::size_t J = 0; J < A->Frames.size(); ++J) {
       const TZelmarSpriteSheetFrame &F = *A->Frames[J];
       TDOMElement Sub = RootElement.CreateChild("SubTexture");
-      Sub.AttributeSetString("name", A->Name + "_" + std::to_string(J + 1));
+      Sub.AttributeSetString("name", A->Name() + "_" + std::to_string(J + 1));
       Sub.AttributeSetInteger("x", F.X);
       Sub.AttributeSetInt64("y", Int64(AtlasHeight) - F.Y - F.Height);
       Sub.AttributeSetInteger("width", F.Width);
@@ -334,7 +614,7 @@ std::string TZelmarSpriteSheet::ExportToXml() const
         Sub.AttributeSetInteger("frameHeight", F.FrameHeight);
       }
       if (J == 0)
-        Sub.AttributeSetSingle("fps", A->FramesPerSecond);
+        Sub.AttributeSetSingle("fps", A->FramesPerSecond());
     }
   return Document.SaveToString();
 }
@@ -348,7 +628,7 @@ std::string TZelmarSpriteSheet::ExportToCocos2dPlist() const
   for (const auto &A : Animations)
     for (std::size_t J = 0; J < A->Frames.size(); ++J) {
       const TZelmarSpriteSheetFrame &F = *A->Frames[J];
-      Frames += "<key>" + XmlEscaped(A->Name + "_" + std::to_string(J + 1) + ".png") + "</key><dict>";
+      Frames += "<key>" + XmlEscaped(A->Name() + "_" + std::to_string(J + 1) + ".png") + "</key><dict>";
       Frames += "<key>frame</key><string>" +
                 BracedRect(F.X, Int64(AtlasHeight) - F.Y - F.Height, F.Width, F.Height) + "</string>";
       Frames += "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>";
@@ -373,9 +653,9 @@ void TZelmarSpriteSheet::Save(const std::string &SaveUrl, bool SaveCopy)
 {
   const std::string OldRelativeImagePath = RelativeImagePath;
   try {
-    if (Modified || ImageUrl.empty())
+    if (FModified || ImageUrl.empty())
       RegenerateAtlas();
-    if (RelativeImagePath.empty() || SaveUrl != Url)
+    if (RelativeImagePath.empty() || SaveUrl != FUrl)
       RelativeImagePath = UriDeleteExt(ExtractUriName(SaveUrl)) + ".png";
     const std::string NewImageUrl = UriIncludeSlash(ExtractUriPath(SaveUrl)) + RelativeImagePath;
     const std::string OldFile = UriToFilenameSafe(ImageUrl), NewFile = UriToFilenameSafe(NewImageUrl);
@@ -391,9 +671,11 @@ void TZelmarSpriteSheet::Save(const std::string &SaveUrl, bool SaveCopy)
     TStringStream Document(IsCocos2dMimeType(UriMimeType(SaveUrl)) ? ExportToCocos2dPlist() : ExportToXml());
     StreamSaveToUrl(Document, SaveUrl);
     if (!SaveCopy) {
-      Url = SaveUrl;
       ImageUrl = NewImageUrl;
-      Modified = false;
+      SetUrl(SaveUrl);
+      ClearModifiedState();
+      if (OnSaved)
+        OnSaved(FUrl);
     }
   } catch (...) {
     if (SaveCopy)

@@ -190,7 +190,8 @@ void TBackgroundRenderer::Build(TAbstractBackgroundNode &Node)
         FSides[std::size_t(Side)]->KeepAliveBegin();
 }
 
-void TBackgroundRenderer::Render(TAbstractBackgroundNode &Node, const TRenderCamera &Camera)
+void TBackgroundRenderer::Render(TAbstractBackgroundNode &Node, const TRenderCamera &Camera,
+                                 const TVector4 &Rotation)
 {
   if (FNode != &Node)
     Build(Node);
@@ -208,6 +209,8 @@ void TBackgroundRenderer::Render(TAbstractBackgroundNode &Node, const TRenderCam
   }
   // The camera's rotation and the node's own, at a radius between the near and far planes.
   TMatrix4 View = Camera.Matrix * Node.Transform();
+  if (Rotation.W != 0)
+    View = View * RotationMatrixRad(Rotation);
   View.Data[3][0] = View.Data[3][1] = View.Data[3][2] = 0;
   const Single Radius = 2 * std::sqrt(Camera.ZNear * Camera.ZFar);
   const TMatrix4 Scale = ScalingMatrix(TVector3(Radius, Radius, Radius));

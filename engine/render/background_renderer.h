@@ -38,9 +38,13 @@ public:
   TBackgroundRenderer(const TBackgroundRenderer &) = delete;
   TBackgroundRenderer &operator=(const TBackgroundRenderer &) = delete;
 
-  /* Draws Node's background seen along Camera (its rotation only); the depth buffer is
-     neither read nor written. The node's geometry is rebuilt when the node changes. */
-  void Render(TAbstractBackgroundNode &Node, const TRenderCamera &Camera);
+  /* Draws Node's background seen along Camera (its rotation only), turned by Rotation
+     (axis, angle in radians) besides the node's own transformation; the depth buffer is
+     neither read nor written. The geometry is built for a new node and after Invalidate. */
+  void Render(TAbstractBackgroundNode &Node, const TRenderCamera &Camera,
+              const TVector4 &Rotation = TVector4(0, 1, 0, 0));
+  /* The next Render rebuilds the geometry (the node's fields changed). */
+  void Invalidate() { FNode = nullptr; }
 
 private:
   void Build(TAbstractBackgroundNode &Node);

@@ -18,6 +18,8 @@
 #include "engine/gl/texture_memory_profiler.h"
 #include "engine/gl/texture_upload.h"
 #include "engine/math/projection.h"
+#include "engine/math/rectangles.h"
+#include "engine/math/vectors.h"
 #include "engine/render/background_renderer.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/renderer.h"
@@ -30,6 +32,7 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
@@ -183,6 +186,12 @@ void PrepareRendered(TRenderedTextureNode &Node, TGeneratedTextureResource &R,
                  "GeneratedShadowMap nodes.");
     return;
   }
+  // Further render targets (several colour outputs, depth) are not made: the texture
+  // itself gets the picture. Said once, when the texture is made.
+  if (Node.FdTargets->Count() > 0)
+    WriteWarning("VRML/X3D", Node.DescriptiveName() +
+                                 ": RenderedTexture.targets is not supported, only the texture itself is "
+                                 "rendered");
   R.Type = tt2D;
   R.GLName = NewGLTextureId();
   glBindTexture(GL_TEXTURE_2D, R.GLName);
@@ -315,7 +324,8 @@ TRenderCamera SceneToWorld(const TRenderCamera &C, const TMatrix4 &SceneTransfor
 
 /* Renders into the bound target through RenderFunction with the texture's viewport. */
 void RenderView(const TGeneratedTextureResource &R, const TRenderCamera &Camera, TRenderTarget Target,
-                const TRenderFromViewFunction &RenderFunction, const TVector4 &ClearColor)
+                const TRenderFromViewFunction &RenderFunction, const TVector4 &ClearColor,
+                const TGeneratedViewSettings &Settings = TGeneratedViewSettings())
 {
   RenderContext()->SetViewport(Rectangle(0, 0, R.Width, R.Height));
   RenderContext()->SetProjectionMatrix(Camera.ProjectionMatrix);
@@ -323,7 +333,7 @@ void RenderView(const TGeneratedTextureResource &R, const TRenderCamera &Camera,
     RenderContext()->Clear({cbDepth}, ClearColor);
   else
     RenderContext()->Clear({cbColor, cbDepth}, ClearColor);
-  RenderFunction(Camera, Target);
+  RenderFunction(Camera, Target, Settings);
 }
 
 bool UpdateCubeMap(TGeneratedCubeMapTextureNode &Node, TGeneratedTextureResource &R, TShape *Shape,
@@ -354,14 +364,118 @@ bool UpdateCubeMap(TGeneratedCubeMapTextureNode &Node, TGeneratedTextureResource
   return true;
 }
 
-/* The camera of RenderedTexture: its viewpoint's, else the main camera's. */
-TRenderCamera RenderedTextureCamera(TZelmarScene &Scene, TRenderedTextureNode &Node,
+/* The plane through Points (world space) as the sum of the unit normals of the
+   triangle fan from the first point, its normal made unit; false for fewer than 3 points
+   or when every triangle is degenerate (the points on one line). */
+bool PlaneOfPoints(const std::vector<TVector3> &Points, TVector4 &Plane)
+{
+  if (Points.size() < 3)
+    return false;
+  TVector3 Normal(0, 0, 0);
+  for (std::size_t I = 2; I < Points.size(); ++I) {
+    const TVector3 Direction = TVector3::CrossProduct(Points[I - 1] - Points[0], Points[I] - Points[0]);
+    if (Direction.LengthSqr() > 0)
+      Normal = Normal + Direction.Normalize();
+  }
+  if (Normal.LengthSqr() <= 1e-12f)
+    return false;
+  Normal = Normal.Normalize();
+  double Sum = 0;
+  for (const TVector3 &P : Points)
+    Sum += double(TVector3::DotProduct(Normal, P));
+  Plane = TVector4(Normal.X, Normal.Y, Normal.Z, Single(-Sum / double(Points.size())));
+  return true;
+}
+
+/* The camera of a RenderedTexture on Shape seen through Mirror: the main camera
+   reflected in the shape's plane, looking at the plane straight on through the
+   rectangle of the shape's box on it (generated_textures.h). Fills the shape's mirror
+   data. False, warned once, when it cannot be made. */
+bool MirrorCamera(TViewpointMirrorNode &Mirror, TShape *Shape, TGeneratedTextureResource &R,
+                  const TGeneratedTexturesView &View, TRenderCamera &Camera)
+{
+  const auto Fail = [&R](const std::string &Message) {
+    WriteWarningOnce(R.WarnedMirror, Message);
+    return false;
+  };
+  auto *GLShape = dynamic_cast<TGLShape *>(Shape);
+  if (!View.SceneTransformUnique || GLShape == nullptr)
+    return Fail("ViewpointMirror can only work in a scene that is part of the viewport exactly once");
+  if (!View.CameraViewKnown)
+    return Fail("ViewpointMirror will not work correctly until camera vectors are known");
+  // The geometry node's own coordinates (not those of a primitive's triangles).
+  TAbstractGeometryNode *Geometry = Shape->OriginalGeometry();
+  TMFVec3f *Coordinates = nullptr;
+  if (Geometry == nullptr || !Geometry->InternalCoord(Shape->OriginalState(), Coordinates))
+    Coordinates = nullptr;
+  if (Coordinates == nullptr || Coordinates->Count() == 0)
+    return Fail("ViewpointMirror can only be used on node with coordinates");
+  const TMatrix4 World = View.SceneTransform * Shape->OriginalState().Transform();
+  std::vector<TVector3> Points;
+  Points.reserve(std::size_t(Coordinates->Count()));
+  for (const TVector3 &P : Coordinates->Items())
+    Points.push_back(World.MultPoint(P));
+  TVector4 Plane;
+  if (!PlaneOfPoints(Points, Plane))
+    return Fail("ViewpointMirror plane cannot be determined, the shape does not define a plane");
+  const TVector3 Normal = Plane.XYZ;
+  const auto OnPlane = [&](const TVector3 &Point) {
+    return Point - Normal * (TVector3::DotProduct(Normal, Point) + Plane.W);
+  };
+  // The main camera reflected in the plane, looking at it straight on.
+  const TViewVectors &Old = View.CameraView;
+  const TVector3 P = OnPlane(Old.Translation);
+  const TVector3 Position = P * 2 - Old.Translation;
+  TVector3 Direction = P - Position;
+  Direction = Direction.LengthSqr() > 0 ? Direction.Normalize() : Old.Direction.Normalize();
+  TVector3 Up = OrthogonalizedVector(Old.Up, Direction);
+  if (Up.LengthSqr() <= 1e-12f)
+    Up = AnyOrthogonalVector(Direction);
+  Up = Up.Normalize();
+  const TVector3 Side = TVector3::CrossProduct(Direction, Up);
+  // The rectangle the shape's box covers on the plane, in (side, up) from P.
+  TBoxCorners Corners;
+  Shape->BoundingBox().Corners(Corners);
+  TFloatRectangle Rect = TFloatRectangle::Empty();
+  for (const TVector3 &Corner : Corners) {
+    const TVector3 D = OnPlane(View.SceneTransform.MultPoint(Corner)) - P;
+    Rect = Rect.IncludePoint(TVector2(TVector3::DotProduct(D, Side), TVector3::DotProduct(D, Up)));
+  }
+  if (Rect.Width <= 0 || Rect.Height <= 0)
+    return Fail("ViewpointMirror plane cannot be determined, the shape does not define a plane");
+  // The rectangle is on the plane; the frustum's sides are given at its near plane,
+  // distanceFromShape beyond it.
+  const Single Distance = (P - Position).Length();
+  const Single Near = std::max(Mirror.DistanceFromShape() + Distance, 1e-4f);
+  const Single Scale = Distance > 0 ? Near / Distance : 1;
+  // What the main camera sees within its far distance is at most twice the distance to
+  // the plane farther from the mirror camera; the background is drawn between near and
+  // far (at a radius of 2 √(near × far), within them from far > 4 near). 0: infinite.
+  const Single Far = View.ProjectionFar > 0 ? std::max(View.ProjectionFar + 2 * Distance, 5 * Near) : 0;
+  const TMatrix4 Projection = FrustumProjectionMatrix(Rect.Left * Scale, Rect.Right() * Scale,
+                                                      Rect.Bottom * Scale, Rect.Top() * Scale, Near, Far);
+  Camera = CameraFromView(TViewVectors{Position, Direction, Up}, Projection, Near, Far);
+  TMirrorPlaneUniforms &Uniforms = GLShape->MirrorPlaneCreate();
+  Uniforms.NormalizedPlane = Plane;
+  Uniforms.CameraPositionOnPlane = P;
+  Uniforms.CameraSide = Side;
+  Uniforms.CameraUp = Up;
+  Uniforms.FrustumDimensions = TVector4(Rect.Left, Rect.Bottom, Rect.Width, Rect.Height);
+  return true;
+}
+
+/* The camera of RenderedTexture: a mirror's, its viewpoint's, else the main camera's. */
+TRenderCamera RenderedTextureCamera(TZelmarScene &Scene, TRenderedTextureNode &Node, TShape *Shape,
                                     TGeneratedTextureResource &R, const TGeneratedTexturesView &View)
 {
   const Single Aspect = Single(R.Width) / Single(std::max(R.Height, 1));
   TX3DNode *ViewpointField = Node.FdViewpoint->Value();
-  if (ViewpointField != nullptr && dynamic_cast<TAbstractViewpointNode *>(ViewpointField) == nullptr)
-    WriteWarningOnce(R.WarnedMirror, "VRML/X3D",
+  if (auto *Mirror = dynamic_cast<TViewpointMirrorNode *>(ViewpointField)) {
+    TRenderCamera Camera;
+    if (MirrorCamera(*Mirror, Shape, R, View, Camera))
+      return Camera;
+  } else if (ViewpointField != nullptr && dynamic_cast<TAbstractViewpointNode *>(ViewpointField) == nullptr)
+    WriteWarningOnce(R.WarnedViewpoint, "VRML/X3D",
                      Node.DescriptiveName() + ": viewpoint " + ViewpointField->DescriptiveName() +
                          " is not supported, the current view is rendered");
   if (auto *Viewpoint = dynamic_cast<TAbstractViewpointNode *>(ViewpointField)) {
@@ -380,17 +494,40 @@ TRenderCamera RenderedTextureCamera(TZelmarScene &Scene, TRenderedTextureNode &N
   return CameraFromView(View.CameraView, Projection, View.ProjectionNear, View.ProjectionFar);
 }
 
-bool UpdateRendered(TZelmarScene &Scene, TRenderedTextureNode &Node, TGeneratedTextureResource &R,
-                    const TRenderFromViewFunction &RenderFunction, const TGeneratedTexturesView &View)
+/* Adds Node and every node below it to Set. */
+struct TNodeSetCollector {
+  TX3DNodeSet &Set;
+  void Add(TX3DNode *Node) { Set.insert(Node); }
+};
+
+void AddNodeAndChildren(TX3DNodeSet &Set, TX3DNode *Node)
 {
-  const TRenderCamera Camera = RenderedTextureCamera(Scene, Node, R, View);
+  if (Node == nullptr || !Set.insert(Node).second)
+    return;
+  TNodeSetCollector Collector{Set};
+  Node->EnumerateNodes(TX3DNodeProc::Method<&TNodeSetCollector::Add>(&Collector), false);
+}
+
+bool UpdateRendered(TZelmarScene &Scene, TRenderedTextureNode &Node, TShape *Shape,
+                    TGeneratedTextureResource &R, const TRenderFromViewFunction &RenderFunction,
+                    const TGeneratedTexturesView &View)
+{
+  const TRenderCamera Camera = RenderedTextureCamera(Scene, Node, Shape, R, View);
+  TGeneratedViewSettings Settings;
+  Settings.Background = Node.Background();
+  Settings.Fog = Node.Fog();
+  TX3DNodeSet Excluded;
+  for (Integer I = 0; I < Node.FdExcludeNodes->Count(); ++I)
+    AddNodeAndChildren(Excluded, Node.FdExcludeNodes->Items(I));
+  if (!Excluded.empty())
+    Settings.Excluded = &Excluded;
   Node.EventProjection->SendAtSceneTime(Camera.ProjectionMatrix);
   Node.EventViewing->SendAtSceneTime(Camera.Matrix);
   Node.EventRendering->SendAtSceneTime(true);
   {
     TSavedView Saved;
     R.RenderToTexture->RenderBegin();
-    RenderView(R, Camera, rfRenderedTexture, RenderFunction, View.ClearColor);
+    RenderView(R, Camera, rfRenderedTexture, RenderFunction, View.ClearColor, Settings);
     R.RenderToTexture->RenderEnd();
   }
   if (R.NeedsMipmaps) {
@@ -436,26 +573,6 @@ bool UpdateShadowMap(TGeneratedShadowMapNode &Node, TGeneratedTextureResource &R
   return true;
 }
 
-void AddTexture(std::vector<TGeneratedTexture> &List, TX3DNode *Node, TShape *Shape)
-{
-  auto *Texture = dynamic_cast<TAbstractTextureNode *>(Node);
-  if (Texture == nullptr)
-    return;
-  if (auto *Multi = dynamic_cast<TMultiTextureNode *>(Texture)) {
-    for (Integer I = 0; I < Multi->FdTexture->Count(); ++I)
-      if (dynamic_cast<TMultiTextureNode *>(Multi->FdTexture->Items(I)) == nullptr)
-        AddTexture(List, Multi->FdTexture->Items(I), Shape);
-    return;
-  }
-  TGeneratedTextureUpdate *Functionality = GeneratedTextureUpdate(Texture);
-  if (Functionality == nullptr)
-    return;
-  for (const TGeneratedTexture &Item : List)
-    if (Item.Node == Texture)
-      return;
-  List.push_back({Texture, Functionality, Shape});
-}
-
 } // namespace
 
 Integer GeneratedCubeMapSize(Integer Requested, Integer MaxGLSize, const std::string &NodeName)
@@ -490,48 +607,59 @@ void GeneratedTexture2DSize(Integer &Width, Integer &Height, bool AnySize, Integ
   Height = NewHeight;
 }
 
-std::vector<TGeneratedTexture> CollectGeneratedTextures(TZelmarScene &Scene)
-{
-  std::vector<TGeneratedTexture> List;
-  for (TShape *Shape : Scene.Shapes().TraverseList(true, false, false)) {
-    TAppearanceNode *Appearance = Shape->State().Appearance;
-    if (Appearance == nullptr)
-      continue;
-    AddTexture(List, Appearance->Texture(), Shape);
-    AddTexture(List, MaterialMainTexture(Appearance->Material()), Shape);
-  }
-  return List;
-}
-
 Integer UpdateGeneratedTexturesOfScenes(const std::vector<TZelmarScene *> &Scenes, TRenderer &Renderer,
                                         TRendererCache &Cache, TGeneratedTexturesView View)
 {
-  if (Scenes.empty())
+  // The scenes' lists: nothing to set up in a world without generated textures.
+  if (std::all_of(Scenes.begin(), Scenes.end(),
+                  [](const TZelmarScene *Scene) { return Scene->GeneratedTextures().empty(); }))
     return 0;
   const auto Placement = [](const TZelmarScene &Scene) {
     return Scene.HasWorldTransform() ? Scene.WorldTransform() : TMatrix4::Identity();
   };
   TBackgroundRenderer Background(Cache);
-  const TRenderFromViewFunction RenderWorld = [&](const TRenderCamera &Camera, TRenderTarget Target) {
+  const TRenderFromViewFunction RenderWorld = [&](const TRenderCamera &Camera, TRenderTarget Target,
+                                                  const TGeneratedViewSettings &Settings) {
     const bool OnlyCasters = Target == rtShadowMap || Target == rtVarianceShadowMap;
-    if (!OnlyCasters)
-      if (TAbstractBackgroundNode *Node = Scenes.front()->Backgrounds().Top())
-        Background.Render(*Node, Camera);
+    if (!OnlyCasters) {
+      TAbstractBackgroundNode *Node =
+          Settings.Background != nullptr ? Settings.Background : Scenes.front()->Backgrounds().Top();
+      if (Node != nullptr) {
+        // The background is drawn at a radius between the near and far planes: with an
+        // infinite far plane (ZFar 0) any radius past the near one.
+        TRenderCamera BackgroundCamera = Camera;
+        if (BackgroundCamera.ZFar <= 0)
+          BackgroundCamera.ZFar = BackgroundCamera.ZNear * 100;
+        Background.Render(*Node, BackgroundCamera);
+      }
+    }
     for (TZelmarScene *Scene : Scenes) {
-      const bool Saved = Scene->ShadowMapOnlyCasters;
-      Scene->ShadowMapOnlyCasters = Saved || OnlyCasters;
+      const bool SavedCasters = Scene->ShadowMapOnlyCasters;
+      TFogNode *const SavedFog = Scene->FogOverride;
+      const TX3DNodeSet *const SavedExcluded = Scene->ExcludedNodes;
+      Scene->ShadowMapOnlyCasters = SavedCasters || OnlyCasters;
+      if (Settings.Fog != nullptr)
+        Scene->FogOverride = Settings.Fog;
+      if (Settings.Excluded != nullptr)
+        Scene->ExcludedNodes = Settings.Excluded;
+      const auto Restore = [&] {
+        Scene->ShadowMapOnlyCasters = SavedCasters;
+        Scene->FogOverride = SavedFog;
+        Scene->ExcludedNodes = SavedExcluded;
+      };
       try {
         Scene->Render(Renderer, Camera, Placement(*Scene));
       } catch (...) {
-        Scene->ShadowMapOnlyCasters = Saved;
+        Restore();
         throw;
       }
-      Scene->ShadowMapOnlyCasters = Saved;
+      Restore();
     }
   };
   Integer Rendered = 0;
   for (TZelmarScene *Scene : Scenes) {
     View.SceneTransform = Placement(*Scene);
+    View.SceneTransformUnique = Scene->World() == nullptr || Scene->HasWorldTransform();
     Rendered += UpdateGeneratedTextures(*Scene, RenderWorld, View);
   }
   return Rendered;
@@ -539,9 +667,16 @@ Integer UpdateGeneratedTexturesOfScenes(const std::vector<TZelmarScene *> &Scene
 
 void GeneratedTexturesCameraChanged(TZelmarScene &Scene)
 {
-  for (const TGeneratedTexture &Item : CollectGeneratedTextures(Scene))
+  for (const TGeneratedTexture &Item : Scene.GeneratedTextures())
     if (dynamic_cast<TRenderedTextureNode *>(Item.Node) != nullptr)
       Item.Functionality->UpdateNeeded = true;
+}
+
+TMirrorPlaneUniforms &TGLShape::MirrorPlaneCreate()
+{
+  if (FMirrorPlane == nullptr)
+    FMirrorPlane = std::make_unique<TMirrorPlaneUniforms>();
+  return *FMirrorPlane;
 }
 
 Cardinal PrepareGeneratedTexture(TAbstractTextureNode &Node, TTextureType &Type,
@@ -558,9 +693,10 @@ Cardinal PrepareGeneratedTexture(TAbstractTextureNode &Node, TTextureType &Type,
 Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFunction &RenderFunction,
                                 const TGeneratedTexturesView &View)
 {
-  const std::vector<TGeneratedTexture> List = CollectGeneratedTextures(Scene);
-  if (List.empty())
+  if (Scene.GeneratedTextures().empty())
     return 0;
+  // A copy: events sent while rendering may change the scene's list.
+  const TGeneratedTextureList List = Scene.GeneratedTextures();
   // Timed as the frame profiler's metric, ended on every exit.
   struct TMetric {
     TMetric() { FrameProfiler().Start(fmUpdateGeneratedTextures); }
@@ -574,7 +710,12 @@ Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFuncti
     Scene.LastGeneratedTexturesFrame = View.FrameNumber;
   }
   Integer Rendered = 0;
+  // The output events of a texture may rebuild the scene (a route loading an Inline):
+  // the shapes of the list are then gone, the rest waits for the next update.
+  const QWord StateHash = Scene.StateHash();
   for (const TGeneratedTexture &Item : List) {
+    if (Scene.StateHash() != StateHash)
+      break;
     auto *ShadowMap = dynamic_cast<TGeneratedShadowMapNode *>(Item.Node);
     const Int64 Counter = ShadowMap != nullptr ? View.GeometryChangeCounter : View.VisibleChangeCounter;
     if (Counter > Item.Functionality->WorldCounter) {
@@ -597,7 +738,7 @@ Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFuncti
       }
       Scene.AvoidShapeForCubeMap = nullptr;
     } else if (auto *RenderedNode = dynamic_cast<TRenderedTextureNode *>(Item.Node))
-      Done = UpdateRendered(Scene, *RenderedNode, *R, RenderFunction, View);
+      Done = UpdateRendered(Scene, *RenderedNode, Item.Shape, *R, RenderFunction, View);
     else if (ShadowMap != nullptr) {
       Scene.ShadowMapOnlyCasters = true;
       try {

@@ -3,7 +3,10 @@
 // - GeneratedCubeMapTexture: the six views from the centre of the shape's box (plus the
 //   node's bias) into a cube map, the shape itself left out;
 // - RenderedTexture: what a viewpoint (the node's, else the current camera) sees, into a
-//   2D texture of the node's dimensions;
+//   2D texture of the node's dimensions; through a ViewpointMirror in its viewpoint field,
+//   the mirror image of the world in the plane of its shape (below); its background and
+//   fog fields replace the bound ones in the texture, and the shapes below its
+//   excludeNodes are left out of it;
 // - GeneratedShadowMap: the depth seen from the node's light (the shapes that cast
 //   shadows), into a 2D depth texture read as a grey image.
 //
@@ -13,6 +16,16 @@
 // that draws the world from a camera, every texture whose update rule asks for it
 // (x3d_nodes_generated_textures.h: NONE never, NEXT_FRAME_ONLY once, ALWAYS after the
 // world changed), then records the generation.
+//
+// A mirror (RenderedTexture { viewpoint ViewpointMirror { } } on a flat shape whose
+// texture coordinates come from TextureCoordinateGenerator { mode "MIRROR-PLANE" }):
+// the plane of the shape's coordinates in world space (the sum of the unit normals of
+// the triangle fan from the first point); the camera is the main camera reflected in
+// that plane, looking at the plane straight on through the rectangle the shape's box
+// covers on it, its near plane distanceFromShape beyond the plane (what is behind the
+// mirror is not seen). The shape keeps that plane and rectangle (TGLShape::MirrorPlane)
+// for its texture coordinates. Without a known camera, a unique placement of the scene,
+// coordinates or a plane, the texture shows the normal view, with a warning once.
 //
 // Sizes come from the model and are clamped: each side at most
 // Limits().GeneratedTextureMaxSize and the GL's maximum (cube maps: its cube-map maximum),
@@ -27,6 +40,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/base/base_types.h"
@@ -37,7 +51,9 @@
 
 namespace zelmar {
 
+class TAbstractBackgroundNode;
 class TAbstractTextureNode;
+class TFogNode;
 class TGeneratedCubeMapTextureNode;
 class TGeneratedTextureUpdate;
 class TRenderedTextureNode;
@@ -46,21 +62,26 @@ class TRendererCache;
 class TShape;
 class TZelmarScene;
 struct TRenderCamera;
+class TX3DNode;
 
-/* Draws the world as Camera sees it into the bound target; the viewport, the projection
-   matrix and a cleared target are set up by the caller. */
-using TRenderFromViewFunction = std::function<void(const TRenderCamera &Camera, TRenderTarget Target)>;
+/* A set of nodes (a RenderedTexture's excludeNodes with everything below them). */
+using TX3DNodeSet = std::unordered_set<const TX3DNode *>;
 
-/* A generated texture node used by a scene's shape (the first shape met that uses it). */
-struct TGeneratedTexture {
-  TAbstractTextureNode *Node = nullptr;
-  TGeneratedTextureUpdate *Functionality = nullptr;
-  TShape *Shape = nullptr;
+/* What a generated view shows other than the world as it is (a RenderedTexture's own
+   fields); the defaults: the world as it is. */
+struct TGeneratedViewSettings {
+  /* Drawn behind the world instead of the bound background (null: the bound one). */
+  TAbstractBackgroundNode *Background = nullptr;
+  /* Replaces the bound Fog (null: the bound one). */
+  TFogNode *Fog = nullptr;
+  /* Shapes whose Shape or geometry node is in the set are not drawn (null: none). */
+  const TX3DNodeSet *Excluded = nullptr;
 };
 
-/* The generated texture nodes of Scene's active shapes (their appearance's texture, the
-   children of a MultiTexture, the material's main texture), each once, in shape order. */
-std::vector<TGeneratedTexture> CollectGeneratedTextures(TZelmarScene &Scene);
+/* Draws the world as Camera sees it into the bound target, with Settings; the viewport,
+   the projection matrix and a cleared target are set up by the caller. */
+using TRenderFromViewFunction = std::function<void(const TRenderCamera &Camera, TRenderTarget Target,
+                                                   const TGeneratedViewSettings &Settings)>;
 
 /* The camera moved: every RenderedTexture of Scene needs an update (ALWAYS renders it
    in the next update). */
@@ -80,8 +101,10 @@ struct TGeneratedTexturesView {
   /* Colour the generated views are cleared with before RenderFunction draws. */
   TVector4 ClearColor{0, 0, 0, 1};
   /* Places the scene in the world (as for drawing it): the cameras given to
-     RenderFunction are in world space. */
+     RenderFunction are in world space. SceneTransformUnique: false when the scene is in
+     the world more than once (SceneTransform then places one of them; no mirrors). */
   TMatrix4 SceneTransform = TMatrix4::Identity();
+  bool SceneTransformUnique = true;
   /* The update frame (TFramesPerSecond::UpdateFrameNumber): a scene updates its textures
      once per frame, however often it is asked. 0: every call updates. */
   QWord FrameNumber = 0;
@@ -90,7 +113,9 @@ struct TGeneratedTexturesView {
 /* Renders Scene's generated textures whose update rule asks for it (see above); answers
    how many were rendered. Around each rendering the scene leaves out the shape carrying
    a generated cube map, and a shadow map sees only shadow casters. Nothing when
-   View.FrameNumber is that of the scene's last update. */
+   View.FrameNumber is that of the scene's last update. When a texture's output events
+   rebuild the scene (a route loading an Inline), the textures after it wait for the
+   next update. */
 Integer UpdateGeneratedTextures(TZelmarScene &Scene, const TRenderFromViewFunction &RenderFunction,
                                 const TGeneratedTexturesView &View);
 

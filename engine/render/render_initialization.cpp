@@ -1,12 +1,41 @@
 #include "engine/render/render_initialization.h"
 
+#include <string>
+
+#include "engine/files/serializable_components.h"
+#include "engine/render/background_fog_components.h"
+#include "engine/render/image_transform.h"
+#include "engine/render/primitive_components.h"
+#include "engine/render/renderable_scene.h"
 #include "engine/render/shape_triangulation.h"
 
 namespace zelmar {
 
+namespace {
+
+/* The serialisable components of the renderer with their editor captions, in the order
+   the editor lists them. */
+void RegisterRenderComponents()
+{
+  RegisterSerializableComponent(TZelmarScene::StaticClassInfo(), std::string("Scene"));
+  RegisterSerializableComponent(TZelmarBox::StaticClassInfo(), std::string("Box"));
+  RegisterSerializableComponent(TZelmarSphere::StaticClassInfo(), std::string("Sphere"));
+  RegisterSerializableComponent(TZelmarPlane::StaticClassInfo(), std::string("Plane"));
+  RegisterSerializableComponent(TZelmarText::StaticClassInfo(), std::string("Text"));
+  RegisterSerializableComponent(TZelmarCone::StaticClassInfo(), std::string("Cone"));
+  RegisterSerializableComponent(TZelmarCylinder::StaticClassInfo(), std::string("Cylinder"));
+  RegisterSerializableComponent(TZelmarImageTransform::StaticClassInfo(), std::string("Image"));
+  RegisterBackgroundAndFogComponents();
+  // The light components register here, after "Fog", with the caption paths
+  // {"Light", "Point"}, {"Light", "Directional"}, {"Light", "Spot"}.
+}
+
+} // namespace
+
 void InitializeZelmarRender()
 {
   InstallShapeArraysTriangulator();
+  RegisterRenderComponents();
 }
 
 void FinalizeZelmarRender()

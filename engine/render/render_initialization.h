@@ -3,7 +3,8 @@
 
 namespace zelmar {
 
-/* Nothing to register yet: the renderer's caches and defaults join here once they exist.
+/* Installs the shape triangulator and registers the renderer's components for designs
+   (the scene, the primitives, the image transform) with their editor captions.
    After InitializeZelmarGl. */
 void InitializeZelmarRender();
 /* Undoes InitializeZelmarRender. */

@@ -13,6 +13,7 @@
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_edges.h"
 #include "engine/render/shadow_volume_renderer.h"
+#include "engine/scene/global_lights.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -26,6 +27,19 @@
 namespace zelmar {
 
 TZelmarScene::TZelmarScene(TComponent *AOwner) : TZelmarSceneCore(AOwner) {}
+
+void TZelmarScene::PublishProperties(TPropertyBuilder<TZelmarScene> &P)
+{
+  using T = TZelmarScene;
+  P.Property("CastGlobalLights", &T::CastGlobalLights, &T::SetCastGlobalLights).Default(false);
+}
+
+TPropertySections TZelmarScene::PropertySections(const std::string &PropertyName) const
+{
+  if (PropertyName == "CastGlobalLights")
+    return {psBasic};
+  return TZelmarSceneCore::PropertySections(PropertyName);
+}
 
 TZelmarScene::~TZelmarScene()
 {
@@ -51,6 +65,12 @@ void FreeBackgroundImagesOfNode(TX3DNode *Node)
   for (TBackgroundSide Side : {bsBack, bsBottom, bsFront, bsLeft, bsRight, bsTop})
     if (auto *Texture = dynamic_cast<TAbstractTexture2DNode *>(Background->Texture(Side)))
       Texture->SetIsTextureLoaded(false);
+}
+
+void FreeTextureRendererResource(TX3DNode *Node)
+{
+  if (auto *Texture = dynamic_cast<TAbstractTextureNode *>(Node))
+    Texture->FreeInternalRendererResource();
 }
 
 /* The shape casts shadows: no appearance, or one whose shadowCaster is TRUE. */
@@ -90,6 +110,11 @@ void TZelmarScene::GLContextClose()
   for (TShape *Shape : Shapes().TraverseList(false, false, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
       GLShape->GLContextClose();
+  // Textures keep their GL names in the cache that made them: let go of them too, so that
+  // none outlives that cache (the next frame prepares them again).
+  if (RootNode() != nullptr)
+    RootNode()->EnumerateNodesOfClass(TAbstractTextureNode::StaticClass(),
+                                      TX3DNodeProc::Function(&FreeTextureRendererResource), false);
 }
 
 std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) const
@@ -107,6 +132,13 @@ std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) cons
   return {Headlight};
 }
 
+void CollectGlobalLights(std::span<TZelmarScene *const> Scenes, TLightInstancesList &List)
+{
+  for (TZelmarScene *Scene : Scenes)
+    if (Scene != nullptr && Scene->CastGlobalLights())
+      AddSceneGlobalLights(*Scene, Scene->WorldTransform(), List);
+}
+
 void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform)
 {
   std::vector<TGLShape *> Opaque, Blended;
@@ -116,6 +148,9 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
   for (TShape *Shape : Shapes().TraverseList(true, true, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape)) {
       if (Shape == AvoidShapeForCubeMap || (ShadowMapOnlyCasters && !ShapeCastsShadowsHere(*Shape)))
+        continue;
+      if (ExcludedNodes != nullptr &&
+          (ExcludedNodes->count(Shape->Node()) != 0 || ExcludedNodes->count(Shape->OriginalGeometry()) != 0))
         continue;
       // Shapes wholly outside the view are not drawn.
       const TBox3D Box = GLShape->BoundingBox();
@@ -127,7 +162,10 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
     }
   SortBackToFront(Blended, Camera, SceneTransform);
 
-  Renderer.SetFog(dynamic_cast<TFogNode *>(Fogs().Top()));
+  auto *BoundFog = dynamic_cast<TFogNode *>(Fogs().Top());
+  Renderer.SetFog(FogOverride != nullptr ? FogOverride
+                  : BoundFog != nullptr  ? BoundFog
+                                         : Renderer.GlobalFog());
   Renderer.RenderBegin(Camera, Lights(Camera));
   ++FRenderFrame;
   FOcclusionUsed = FOcclusionCulling && OcclusionCullingUsable();
@@ -303,6 +341,9 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
   // Textures rendered from the scene (generated cube maps, rendered textures), first.
   {
     TGeneratedTexturesView View;
+    // The camera is known: mirrors reflect it.
+    View.CameraViewKnown = true;
+    View.CameraView = TViewVectors{Camera.Position, Camera.Direction, Camera.Up};
     View.ProjectionNear = Camera.ZNear;
     View.ProjectionFar = Camera.ZFar;
     View.ClearColor = TVector4(Background.X, Background.Y, Background.Z, 1);

@@ -11,10 +11,13 @@
 // before that context goes away.
 
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/base/base_types.h"
 #include "engine/images/images.h"
+#include "engine/render/generated_textures.h"
 #include "engine/render/renderer.h"
 #include "engine/render/renderer_batching.h"
 #include "engine/render/renderer_occlusion.h"
@@ -29,7 +32,13 @@ class TZelmarScene : public TZelmarSceneCore {
 public:
   explicit TZelmarScene(TComponent *AOwner);
   ~TZelmarScene() override;
-  static void PublishProperties(TPropertyBuilder<TZelmarScene> &) {}
+  static void PublishProperties(TPropertyBuilder<TZelmarScene> &P);
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
+
+  /* The scene's global lights (light nodes with `global` TRUE) also light the other
+     scenes of its world (CollectGlobalLights). False by default. */
+  bool CastGlobalLights() const { return FCastGlobalLights; }
+  void SetCastGlobalLights(bool Value) { FCastGlobalLights = Value; }
 
   TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                       const TTraversingInfo *ParentInfo) override;
@@ -60,6 +69,11 @@ public:
   TShape *AvoidShapeForCubeMap = nullptr;
   /* Render draws only the shapes that cast shadows (while a shadow map is rendered). */
   bool ShadowMapOnlyCasters = false;
+  /* While a RenderedTexture is rendered: its fog replaces the bound Fog (null: the bound
+     one), and shapes whose Shape or geometry node is in ExcludedNodes are left out
+     (null: none). */
+  TFogNode *FogOverride = nullptr;
+  const TX3DNodeSet *ExcludedNodes = nullptr;
   /* The update frame of the last generated-texture update (generated_textures.h). */
   QWord LastGeneratedTexturesFrame = 0;
   /* Besides the inherited reaction: the rendered textures need an update. */
@@ -71,6 +85,7 @@ protected:
   void PrepareShapesShadowVolumes() override;
 
 private:
+  bool FCastGlobalLights = false;
   Integer FShapesCulled = 0;
   bool FOcclusionCulling = false;
   /* Grows by one per Render: the frame number of the occlusion queries. */
@@ -96,6 +111,11 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer 
    SceneTransform places the scene in the world. */
 void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TShadowMapRenderer &ShadowMaps,
                             const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
+
+/* Appends to List, in world coordinates (global_lights.h), the global lights of each
+   scene of Scenes that casts them, placed by its WorldTransform. The caller gives the
+   scenes that exist in the world; Scenes may hold null entries, which are skipped. */
+void CollectGlobalLights(std::span<TZelmarScene *const> Scenes, TLightInstancesList &List);
 
 /* What one RenderSceneToImage drew. */
 struct TRenderImageStatistics {

@@ -8,6 +8,8 @@
 #include "engine/gl/glsl_program.h"
 #include "engine/gl/primitives_2d.h"
 #include "engine/gl/render_context.h"
+#include "engine/gl/render_options.h"
+#include "engine/scene/scene_core.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
@@ -131,6 +133,14 @@ void TGLShape::GLContextClose()
     OcclusionQueryAsked = false;
   }
   FCustomShader.reset();
+}
+
+void TGLShape::GeometryArraysChanged()
+{
+  if (FCache != nullptr)
+    FCache->Arrays.reset();
+  if (FShadowVolumes != nullptr)
+    FShadowVolumes->InvalidateCasterTriangles();
 }
 
 bool TGLShape::UseBlending()
@@ -308,12 +318,25 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   Shader.SceneModelView = FCamera.Matrix * SceneTransform;
   Shader.RenderingCamera.Matrix = FCamera.Matrix;
   TryMatrixInverse(FCamera.Matrix, Shader.RenderingCamera.InverseMatrix);
+  Shader.MirrorPlaneUniforms = Shape.MirrorPlane();
   if (Lit) {
     Shader.EnableLighting();
     Integer Number = 0;
     for (const TRenderLight &Light : FLights)
       if (Number < MaxLightsPerShape)
         Shader.EnableLight(Number++, Light.Input);
+    // The world's global lights, but not those of the shape's own scene: its state has them.
+    if (FGlobalLights != nullptr && (FRenderOptions == nullptr || FRenderOptions->ReceiveGlobalLights()))
+      for (const TLightInstance &Instance : FGlobalLights->Items) {
+        if (Number >= MaxLightsPerShape || Instance.Node == nullptr || !Instance.Node->On())
+          continue;
+        if (Instance.Node->Scene() == static_cast<TX3DEventsEngine *>(Shape.ParentScene()) ||
+            static_cast<const TX3DNode *>(Instance.Node) == FLightOff)
+          continue;
+        const TLightShaderInput Input = LightShaderInput(Instance);
+        if (Input.Punctual())
+          Shader.EnableLight(Number++, Input);
+      }
     if (const TLightInstancesList *ShapeLights = Shape.State().Lights())
       for (const TLightInstance &Instance : ShapeLights->Items) {
         if (Number >= MaxLightsPerShape || Instance.Node == nullptr || !Instance.Node->On())

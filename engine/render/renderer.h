@@ -34,6 +34,7 @@ class TFogNode;
 class TX3DGraphTraverseState;
 struct TTraversingInfo;
 struct TLightInstance;
+class TLightInstancesList;
 class TShadowMapRenderer;
 
 /* The material inputs of a shape, read from its appearance. */
@@ -106,10 +107,18 @@ public:
   Int64 OcclusionQueryFrame = 0;
   /* The shape's shadow-volume data (caster triangles and edges), made on first use. */
   TShapeShadowVolumes &ShadowVolumes();
+  /* The shape's mirror data (the plane and camera of its RenderedTexture seen through a
+     ViewpointMirror), made on first use; null before. */
+  TMirrorPlaneUniforms *MirrorPlane() const { return FMirrorPlane.get(); }
+  TMirrorPlaneUniforms &MirrorPlaneCreate();
+  /* The arrays (shared with the shapes of the same geometry node, which changed for
+     them too) are made again at the next draw. */
+  void GeometryArraysChanged() override;
 
 private:
   friend class TRenderer;
   std::unique_ptr<TShapeShadowVolumes> FShadowVolumes;
+  std::unique_ptr<TMirrorPlaneUniforms> FMirrorPlane;
   /* The appearance's ComposedShader program (renderer_custom_shaders.h), made on first draw. */
   std::unique_ptr<TShapeCustomShader> FCustomShader;
   TShapeCache *FCache = nullptr;
@@ -160,9 +169,19 @@ public:
   const TZelmarRenderOptions *RenderOptions() const { return FRenderOptions; }
   /* The scene's bound Fog (null: none), for shapes without a LocalFog in scope. */
   void SetFog(TFogNode *Fog) { FFog = Fog; }
+  /* The fog of shapes whose scene binds none (the viewport's fog; null: none). */
+  TFogNode *GlobalFog() const { return FGlobalFog; }
+  void SetGlobalFog(TFogNode *Fog) { FGlobalFog = Fog; }
   /* A light left out of every shape (null: none), for drawing what lies in its shadow;
      while set, RenderBegin takes the in-shadow pass slot. */
   void SetLightOff(const TX3DNode *Light) { FLightOff = Light; }
+  /* The world's global lights (null: none; not owned), in world coordinates
+     (global_lights.h): after the lights given to RenderBegin, each shape gets those that
+     are on, except the lights of its own scene (its state holds them already) and the one
+     left out by SetLightOff; none when the render options turn ReceiveGlobalLights off.
+     Kept across RenderBegin calls. */
+  void SetGlobalLights(const TLightInstancesList *Value) { FGlobalLights = Value; }
+  const TLightInstancesList *GlobalLights() const { return FGlobalLights; }
   /* The shadow maps shapes read (null: none), shadow_map_renderer.h. */
   void SetShadowMaps(const TShadowMapRenderer *Value) { FShadowMaps = Value; }
   const TShadowMapRenderer *ShadowMaps() const { return FShadowMaps; }
@@ -194,7 +213,9 @@ private:
   TRenderCamera FCamera;
   std::vector<TRenderLight> FLights;
   TFogNode *FFog = nullptr;
+  TFogNode *FGlobalFog = nullptr;
   const TX3DNode *FLightOff = nullptr;
+  const TLightInstancesList *FGlobalLights = nullptr;
   const TShadowMapRenderer *FShadowMaps = nullptr;
   TShadowSampling FShadowSampling = ssPCF16;
   TX3DShaderProgram *FDepthProgram = nullptr, *FDepthProgramAlphaTest = nullptr;

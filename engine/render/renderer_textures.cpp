@@ -310,11 +310,15 @@ void ApplyShapeTexturePlan(const TShapeTexturePlan &Plan, const TGeometryArrays 
     Use(S.CoordinateSet);
   for (std::size_t Set = 0; Set < Used.size(); ++Set)
     if (const TGeometryTexCoord *TexCoord = Arrays.TexCoordUnit(Cardinal(Set));
-        Used[Set] && TexCoord != nullptr)
+        Used[Set] && TexCoord != nullptr) {
       if (TexCoord->Generation == tgBounds2d || TexCoord->Generation == tgBounds3d)
         for (Integer Component = 0; Component < (TexCoord->Generation == tgBounds2d ? 2 : 3); ++Component)
           Shader.EnableTexGen(Integer(Set), tgObject, Component,
                               TexCoord->GenerationBoundsVector[std::size_t(Component)]);
+      else if (TexCoord->Generation == tgMirrorPlane)
+        // The shape's mirror data (set by its RenderedTexture) places the texture.
+        Shader.EnableTexGen(Integer(Set), tgcMirrorPlane, false);
+    }
   for (const TShapeTexturePlan::TMainTexture &Main : Plan.Main) {
     // A cube map read with the coordinates stored per vertex (or none) reflects the world
     // around it: the eye's ray reflected by the surface, in world space.

@@ -24,6 +24,23 @@ class TMFNode;
 class TX3DNode;
 class TX3DNodeList;
 
+/* What a mirror's texture coordinates are made from (a RenderedTexture rendered through a
+   ViewpointMirror, generated_textures.h): the mirror's plane in world space (unit
+   normal), the mirror camera's point on it and its side and up vectors, and the
+   rectangle of the mirror on the plane (left, bottom, width, height) in those vectors.
+   A world point on the plane at (side, up) = (left, bottom) reads texture coordinate
+   (0, 0), at (left + width, bottom + height) it reads (1, 1). */
+struct TMirrorPlaneUniforms {
+  TVector4 NormalizedPlane{0, 0, 1, 0};
+  TVector3 CameraPositionOnPlane{0, 0, 0};
+  TVector3 CameraSide{1, 0, 0};
+  TVector3 CameraUp{0, 1, 0};
+  TVector4 FrustumDimensions{0, 0, 1, 1};
+  /* Writes "zelmar_NormalizedPlane", "zelmar_CameraPositionOnPlane", "zelmar_CameraSide",
+     "zelmar_CameraUp" and "zelmar_FrustumDimensions". */
+  void SetUniforms(TX3DShaderProgram &Program) const;
+};
+
 class TShader {
 public:
   TShader();
@@ -102,6 +119,9 @@ public:
   bool MaterialHasSpecular = false;
   TMatrix4 SceneModelView = TMatrix4::Identity();
   TShaderCamera RenderingCamera;
+  /* The mirror data of the shape for mirror-plane texture coordinates (null: a mirror
+     not yet rendered, read as the defaults of TMirrorPlaneUniforms). */
+  const TMirrorPlaneUniforms *MirrorPlaneUniforms = nullptr;
   /* Clip planes: fixed-function when true (GL below 3.1). */
   bool ClipPlanesFixedFunction = false;
   /* Joint matrices that fit in the vertex uniforms. */

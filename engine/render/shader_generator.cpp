@@ -401,6 +401,15 @@ void TShader::LinkFallback(TGLSLProgram &Program)
   Program.UniformMissingMode = umIgnore;
 }
 
+void TMirrorPlaneUniforms::SetUniforms(TX3DShaderProgram &Program) const
+{
+  Program.SetUniform("zelmar_NormalizedPlane", NormalizedPlane);
+  Program.SetUniform("zelmar_CameraPositionOnPlane", CameraPositionOnPlane);
+  Program.SetUniform("zelmar_CameraSide", CameraSide);
+  Program.SetUniform("zelmar_CameraUp", CameraUp);
+  Program.SetUniform("zelmar_FrustumDimensions", FrustumDimensions);
+}
+
 void TShader::UpdateDynamicUniforms(TX3DShaderProgram &Program)
 {
   for (auto &L : FLightShaders)
@@ -409,6 +418,10 @@ void TShader::UpdateDynamicUniforms(TX3DShaderProgram &Program)
     U->SetUniform(Program);
   if (FNeedsCameraInverseMatrix || FEyeWorldSpaceLibrary)
     Program.SetUniform("zelmar_CameraInverseMatrix", RenderingCamera.InverseMatrix);
+  if (FNeedsMirrorPlaneTexCoords) {
+    static const TMirrorPlaneUniforms Defaults;
+    (MirrorPlaneUniforms != nullptr ? *MirrorPlaneUniforms : Defaults).SetUniforms(Program);
+  }
   if (FEyeWorldSpaceLibrary) {
     Program.SetUniform("zelmar_CameraMatrix", RenderingCamera.Matrix);
     Program.SetUniform("zelmar_CameraRotationMatrix", Matrix3Of(RenderingCamera.RotationMatrix));

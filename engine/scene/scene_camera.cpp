@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <numbers>
+#include <string>
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/base/numeric_utils.h"
 #include "engine/math/vectors.h"
 #include "engine/scene/scene_core.h"
 #include "engine/transform/camera.h"
@@ -13,10 +15,13 @@
 #include "engine/transform/projection_settings.h"
 #include "engine/transform/root_transform.h"
 #include "engine/x3d/core/x3d_fields_node.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/extras/x3d_camera_builders.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
+#include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
@@ -256,6 +261,70 @@ void TZelmarSceneCore::MoveToViewpoint(Integer Index, bool Animated)
     throw;
   }
   FInstantTransitions = OldInstant;
+}
+
+// A viewpoint from the navigation -------------------------------------------------------------
+
+void TZelmarSceneCore::AddViewpointFromNavigation(const TNavigationCapture &Navigation,
+                                                  const std::string &ViewpointDescription)
+{
+  if (FRootNode == nullptr)
+    throw Exception("You have to initialize RootNode, usually just by loading some scene to "
+                    "TZelmarSceneCore.Load, before adding viewpoints");
+  if (Navigation.Camera == nullptr)
+    throw Exception("Navigation must be part of some Viewport before using AddViewpointFromNavigation");
+  // VRML 1.0 has no NavigationInfo: refuse before any node is made (no orphan is left).
+  if (FRootNode->HasForceVersion && FRootNode->ForceVersion.Major <= 1)
+    throw Exception("AddViewpointFromNavigation needs a VRML 2.0 or X3D model: a VRML 1.0 model "
+                    "cannot hold the NavigationInfo of the navigation");
+  using TKind = TNavigationCapture::TKind;
+
+  TMakeX3DViewpoint Maker;
+  Maker.Version = cvVrml2_X3d;
+  Navigation.Camera->GetWorldView(Maker.Position, Maker.Direction, Maker.Up);
+  Maker.GravityUp = Navigation.Camera->GravityUp();
+  if (Navigation.Kind == TKind::nkExamine) {
+    Maker.AutoCenterOfRotation = Navigation.AutoCenterOfRotation;
+    Maker.CenterOfRotation = Navigation.CenterOfRotation;
+  }
+  std::string NavigationType;
+  if (Navigation.Kind == TKind::nkWalk)
+    NavigationType = Navigation.Gravity ? "WALK" : "FLY";
+  else if (Navigation.Kind == TKind::nkExamine)
+    NavigationType = Navigation.Turntable ? "TURNTABLE" : "EXAMINE";
+  const bool Walk = Navigation.Kind == TKind::nkWalk;
+
+  TAbstractViewpointNode *Viewpoint = nullptr;
+  TAbstractChildNode *ViewpointTop = MakeCameraNode(Maker, Viewpoint);
+  TNavigationInfoNode *NavInfo = nullptr;
+  TGroupNode *Group = nullptr;
+  try {
+    Viewpoint->SetDescription(ViewpointDescription);
+    Viewpoint->SetX3DName("Viewpoint" + std::to_string(RandomIntRangeInclusive(0, 9999)));
+    NavInfo =
+        MakeCameraNavNode(cvVrml2_X3d, "", NavigationType, FHeadlightOn, Walk ? Navigation.MoveSpeed : 0, 0,
+                          TVector3(Navigation.Radius, Walk ? Navigation.PreferredHeight : 0,
+                                   Walk ? Navigation.ClimbHeight : 0));
+    NavInfo->SetX3DName("NavInfo" + std::to_string(RandomIntRangeInclusive(0, 9999)));
+    Group = TX3DNode::CreateNode<TGroupNode>("", "");
+    // From here the group holds both (and frees them with itself).
+    Group->AddChildren(ViewpointTop);
+    Group->AddChildren(NavInfo);
+    Group->AddRouteBetween(Viewpoint->EventIsBound, NavInfo->EventSet_bind);
+  } catch (...) {
+    if (Group != nullptr)
+      Group->FreeIfUnused();
+    else {
+      ViewpointTop->FreeIfUnused();
+      if (NavInfo != nullptr)
+        NavInfo->FreeIfUnused();
+    }
+    throw;
+  }
+  // The rebuild this asks for meets the new viewpoint (it may have run already).
+  FRootNode->AddChildren(Group);
+  if (std::find(FViewpointsArray.begin(), FViewpointsArray.end(), Viewpoint) == FViewpointsArray.end())
+    FViewpointsArray.push_back(Viewpoint);
 }
 
 // Headlight ----------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <limits>
 #include <string>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/base/application_properties.h"
@@ -26,6 +27,7 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_generated_textures.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
@@ -333,6 +335,7 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
 {
   FTimeDependentList.clear();
   FTransformationDirty.clear();
+  ++FTransformationDirtyStamp;
   FExposedTransforms.Clear(); // the nodes may go; the rebuild makes the entries again
   FKeyDeviceSensorNodes.clear();
   FSkinNodes.clear();
@@ -340,6 +343,8 @@ void TZelmarSceneCore::BeforeNodesFree(bool InternalChangedAll)
   ForgetAnimations();
   ClearPointerState();
   FreeShapeOctrees();
+  FGeneratedTextures.clear(); // the nodes may go
+  FGeneratedTexturesHash = 0;
   if (!InternalChangedAll) {
     FShapes = std::make_unique<TShapeTreeGroup>(this);
     FViewpointsArray.clear();
@@ -396,6 +401,8 @@ void TZelmarSceneCore::ChangedAll(bool OnlyAdditions)
         }
     }
     UpdateShapesSpatial();
+    FGeneratedTexturesHash = 0; // the rebuild makes the list at once, from every shape
+    GeneratedTextures();
     VisibleChangeHere({vcVisibleGeometry, vcVisibleNonGeometry});
     BuildAnimationsList();
   } catch (...) {
@@ -421,7 +428,11 @@ void TZelmarSceneCore::InternalChangedField(TX3DField &Field, TX3DChange Change)
 {
   if (Change == chNone)
     return;
-  auto *Node = dynamic_cast<TX3DNode *>(Field.ParentNode());
+  // Only a node answers a scene (TX3DFileItem::Scene): such a parent needs no dynamic_cast,
+  // which costs much when thousands of fields change in one animation step.
+  TX3DFileItem *Parent = Field.ParentNode();
+  auto *Node = Parent != nullptr && Parent->Scene() != nullptr ? static_cast<TX3DNode *>(Parent)
+                                                               : dynamic_cast<TX3DNode *>(Parent);
   // Inside a batch: every rebuild the reaction asks for runs once, after it.
   BeginChangesBatch();
   try {
@@ -460,8 +471,9 @@ void TZelmarSceneCore::InternalChangedFieldCore(TX3DNode *Node, TX3DChange Chang
     ScheduleChangedAll(true);
     return;
   case chTransform:
-    Check(Node != nullptr && Node->TransformFunctionality() != nullptr,
-          "chTransform flag may be set only for node with TTransformFunctionality");
+    // Not Check: its message would be made (allocated) on every transform change.
+    if (Node == nullptr || Node->TransformFunctionality() == nullptr)
+      throw ECheckFailed("chTransform flag may be set only for node with TTransformFunctionality");
     TransformChange(Node);
     return;
   case chLightInstanceProperty:
@@ -476,6 +488,14 @@ void TZelmarSceneCore::InternalChangedFieldCore(TX3DNode *Node, TX3DChange Chang
       Node->TimeFunctionality()->SetTime(false, FTime.Seconds, 0);
     return;
   case chViewpointProjection:
+    return;
+  case chGeneratedTextureUpdateNeeded:
+    // What the generated texture shows changed: an ALWAYS texture renders again.
+    if (auto *Functionality = dynamic_cast<TGeneratedTextureUpdate *>(
+            Node != nullptr ? Node->GenTexFunctionality() : nullptr)) {
+      Functionality->UpdateNeeded = true;
+      VisibleChangeHere({});
+    }
     return;
   case chLightForShadowVolumes:
     FValidities.Exclude(TSceneValidity::fvMainLightForShadows);
@@ -518,16 +538,21 @@ void TZelmarSceneCore::TransformChange(TX3DNode *Node)
 {
   const Integer Count = AssociatedTreesCount(Node);
   for (Integer I = 0; I < Count; ++I) {
-    auto *Item = dynamic_cast<TShapeTreeTransform *>(AssociatedTree(Node, I));
-    if (Item == nullptr)
+    // The exact type (TShapeTreeTransform is final): cheaper than a dynamic_cast.
+    TShapeTree *Tree = AssociatedTree(Node, I);
+    if (Tree == nullptr || typeid(*Tree) != typeid(TShapeTreeTransform))
       continue;
+    auto *Item = static_cast<TShapeTreeTransform *>(Tree);
     Item->TransformChanged = true;
+    // Listed once until the lists are next emptied (a stamp, not a search of the list:
+    // thousands of transforms may change in one step).
+    if (Item->DirtyListStamp == FTransformationDirtyStamp)
+      continue;
+    Item->DirtyListStamp = FTransformationDirtyStamp;
     const auto Depth = static_cast<size_t>(Item->Depth());
     if (FTransformationDirty.size() < Depth + 1)
       FTransformationDirty.resize(Depth + 1);
-    std::vector<TShapeTreeTransform *> &AtDepth = FTransformationDirty[Depth];
-    if (std::find(AtDepth.begin(), AtDepth.end(), Item) == AtDepth.end())
-      AtDepth.push_back(Item);
+    FTransformationDirty[Depth].push_back(Item);
   }
 }
 
@@ -544,6 +569,7 @@ void TZelmarSceneCore::UpdateScheduledTransforms()
       }
     AtDepth.clear();
   }
+  ++FTransformationDirtyStamp;
   // Exposed transforms follow their nodes (a transform without shapes below changes no
   // shape, so this does not wait for AnythingChanged).
   if (AnythingProcessed)

@@ -41,6 +41,8 @@ class TZelmarCamera;
 class TScriptNode;
 class TSkinNode;
 class TShapeOctree;
+class TAbstractTextureNode;
+class TGeneratedTextureUpdate;
 
 enum class TSceneSpatialStructure { ssRendering, ssDynamicCollisions };
 using TSceneSpatialStructures = TEnumSet<TSceneSpatialStructure>;
@@ -65,6 +67,17 @@ enum class TSceneValidity {
 using TSceneValidities = TEnumSet<TSceneValidity>;
 
 class TZelmarSceneCore;
+
+/* A texture node made by rendering the world (GeneratedCubeMapTexture, RenderedTexture,
+   GeneratedShadowMap) used by a shape of the scene: the node, its update functionality
+   and the first shape met that uses it. */
+struct TGeneratedTexture {
+  TAbstractTextureNode *Node = nullptr;
+  TGeneratedTextureUpdate *Functionality = nullptr;
+  TShape *Shape = nullptr;
+};
+using TGeneratedTextureList = std::vector<TGeneratedTexture>;
+
 /* Told that Animation (the TimeSensor) of Scene stopped. */
 using TStopAnimationEvent = TDelegate<void(TZelmarSceneCore *Scene, TTimeSensorNode *Animation)>;
 
@@ -115,6 +128,12 @@ public:
   /* Counter of structural changes; traverse-list caches compare against it. */
   QWord StateHash() const { return FStateHash; }
   void IncrementStateHash();
+  /* The generated texture nodes of the active shapes (an Appearance's texture, the
+     children of its MultiTexture, every texture of its material), each once, in shape
+     order. Kept by the scene: made by every rebuild, and made again on the next call
+     after the active shapes changed (shapes added or removed, Switch or LOD choices);
+     never a walk over the shapes per frame. */
+  const TGeneratedTextureList &GeneratedTextures() const;
   /* Full rebuild of everything derived from the graph. */
   void ChangedAll() override { ChangedAll(false); }
   void ChangedAll(bool OnlyAdditions);
@@ -247,6 +266,32 @@ public:
   std::string ViewpointName(Integer Index) const;
   /* Binds the viewpoint (rebinding it when it is already bound); nothing outside the list. */
   void MoveToViewpoint(Integer Index, bool Animated = true);
+  /* What AddViewpointFromNavigation records of a navigation component. The viewport
+     layer, which knows the navigation classes, fills it (AddViewpointFromNavigation of
+     engine/viewport/viewpoint_from_navigation.h). */
+  struct TNavigationCapture {
+    enum class TKind { nkOther, nkWalk, nkExamine };
+    /* The camera of the navigation's viewport; null when the viewport has none. */
+    const TZelmarCamera *Camera = nullptr;
+    TKind Kind = TKind::nkOther;
+    Single Radius = 0.25f;
+    /* A walk navigation's settings (ignored for other kinds). */
+    bool Gravity = false;
+    Single MoveSpeed = 0;
+    Single PreferredHeight = 0;
+    Single ClimbHeight = 0;
+    /* An examine navigation's settings (ignored for other kinds). */
+    bool Turntable = false;
+    bool AutoCenterOfRotation = false;
+    TVector3 CenterOfRotation{0, 0, 0};
+  };
+  /* Adds to the root node a Group with a Viewpoint at the camera's world view (named
+     "Viewpoint<n>", described by ViewpointDescription) and a NavigationInfo of the
+     navigation's settings ("NavInfo<n>"), bound with the viewpoint by a route from its
+     isBound; n is random in 0..9999. Raises Exception without a root node, without a
+     camera, and for a model forced to VRML 1.0 (checked before anything is built). */
+  void AddViewpointFromNavigation(const TNavigationCapture &Navigation,
+                                  const std::string &ViewpointDescription);
   /* Raised by every load until the next rebuild ends: viewpoint changes do not animate. */
   bool InstantTransitions() const { return FInstantTransitions; }
   bool HeadlightOn() const { return FHeadlightOn; }
@@ -517,6 +562,9 @@ private:
   std::vector<TSkinNode *> FSkinNodes; // updated after each time step while events are on
   std::vector<TBillboardNode *> FBillboardNodes;
   std::vector<TShapeTreeLOD *> FShapeLODs;
+  /* GeneratedTextures, and the StateHash it was made at (0: not made). */
+  mutable TGeneratedTextureList FGeneratedTextures;
+  mutable QWord FGeneratedTexturesHash = 0;
   bool FInstantTransitions = false;
   bool FHeadlightOn = true;
   bool FCameraViewKnown = false;
@@ -530,6 +578,9 @@ private:
   std::vector<TLightInstance> FGlobalLights;
   /* Transform items waiting for UpdateScheduledTransforms, per depth (not owned). */
   std::vector<std::vector<TShapeTreeTransform *>> FTransformationDirty;
+  /* An item is in FTransformationDirty when its DirtyListStamp equals this; raised
+     whenever the lists are emptied. */
+  QWord FTransformationDirtyStamp = 1;
   Cardinal FTransformUpdatesCount = 0;
 
   std::vector<std::string> FExposeTransforms;

@@ -266,6 +266,7 @@ void TShape::LocalGeometryChanged(bool CalledFromChangedCoord)
       FreeOctree();
   }
   FValidities = {};
+  GeometryArraysChanged();
 }
 
 // Triangles and their octree -------------------------------------------------------------

@@ -94,6 +94,9 @@ public:
   void Changed(bool InactiveOnly, TX3DChanges Changes);
   /* The geometry changed in local space (CalledFromChangedCoord: only its coordinates). */
   void LocalGeometryChanged(bool CalledFromChangedCoord);
+  /* Told by LocalGeometryChanged: whatever was made from the old geometry (vertex arrays
+     of a renderer) must be made again. Nothing here. */
+  virtual void GeometryArraysChanged() {}
   bool GeometryDynamic() const { return FGeometryDynamic; }
   const TShapeValidities &Validities() const { return FValidities; }
 

@@ -1,6 +1,7 @@
 #include "engine/scene/shape_tree.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
@@ -184,21 +185,33 @@ void TShapeTree::UnlinkNode(TX3DNode *Node)
   }
 }
 
+namespace {
+
+/* The link is a list of items, not one item. TShapeTreeList has no descendants, so its
+   exact type answers, cheaper than a dynamic_cast (asked per changed field in an
+   animation step). */
+bool IsTreeList(const TObject *Link)
+{
+  return typeid(*Link) == typeid(TShapeTreeList);
+}
+
+} // namespace
+
 Integer AssociatedTreesCount(const TX3DNode *Node)
 {
   TObject *Link = Node->InternalSceneShape();
   if (Link == nullptr)
     return 0;
-  if (auto *List = dynamic_cast<TShapeTreeList *>(Link))
-    return List->Count();
+  if (IsTreeList(Link))
+    return static_cast<TShapeTreeList *>(Link)->Count();
   return 1;
 }
 
 TShapeTree *AssociatedTree(const TX3DNode *Node, Integer Index)
 {
   TObject *Link = Node->InternalSceneShape();
-  if (auto *List = dynamic_cast<TShapeTreeList *>(Link))
-    return (*List)[Index];
+  if (Link != nullptr && IsTreeList(Link))
+    return (*static_cast<TShapeTreeList *>(Link))[Index];
   return static_cast<TShapeTree *>(Link);
 }
 

@@ -87,8 +87,9 @@ public:
   TShapeList(TShapeTree &Tree, bool OnlyActive, bool OnlyVisible, bool OnlyCollidable);
 };
 
-/* Items of a group (owning) or the items a node is associated with (not owning). */
-class TShapeTreeList : public TObject {
+/* Items of a group (owning) or the items a node is associated with (not owning).
+   Final: the node associations tell a list from one item by its exact type. */
+class TShapeTreeList final : public TObject {
   ZELMAR_CLASS_NAME(TShapeTreeList)
 public:
   explicit TShapeTreeList(bool OwnsItems) : FOwnsItems(OwnsItems) {}
@@ -260,7 +261,7 @@ private:
 
 /* A node with a transform functionality; TransformState holds the transformation in
    force above the node. The node is associated with the item. */
-class TShapeTreeTransform : public TShapeTreeGroup {
+class TShapeTreeTransform final : public TShapeTreeGroup {
   ZELMAR_CLASS_NAME(TShapeTreeTransform)
 public:
   TShapeTreeTransform(TZelmarSceneCore *ParentScene, TX3DNode *TransformNode,
@@ -269,6 +270,8 @@ public:
   TX3DNode *TransformNode() const { return FTransformNode; }
   TX3DGraphTraverseState &TransformState() const { return *FTransformState; }
   bool TransformChanged = false;
+  /* Equal to the scene's stamp while the item waits in its list of changed transforms. */
+  QWord DirtyListStamp = 0;
   std::string DebugInfoWithoutChildren() override;
   /* Runs FastTransformUpdateCore with TransformState's transformation while
      TransformChanged (an ancestor's update clears the mark of its descendants first). */

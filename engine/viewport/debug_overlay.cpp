@@ -129,6 +129,11 @@ TZelmarInspector::TZelmarInspector(TComponent *AOwner) : TZelmarUserInterface(AO
   FButtonProfilerShow = Find<TZelmarButton>(O, "ButtonProfilerShow");
   FButtonProfilerHide = Find<TZelmarButton>(O, "ButtonProfilerHide");
   FHorizontalGroupShow = Find<TZelmarHorizontalGroup>(O, "HorizontalGroupShow");
+  FHorizontalGroupShow2 = Find<TZelmarHorizontalGroup>(O, "HorizontalGroupShow2");
+  FVerticalGroupShow = Find<TZelmarVerticalGroup>(O, "VerticalGroupShow");
+  FVerticalGroupAutoSelect = Find<TZelmarVerticalGroup>(O, "VerticalGroupAutoSelect");
+  FOptionsGroup = Find<TZelmarVerticalGroup>(O, "VerticalGroup5");
+  FProfilerLegend = Find<TZelmarVerticalGroup>(O, "ProfilerLegend");
   FScrollLogs = Find<TZelmarScrollView>(O, "ScrollLogs");
   FLogsVerticalGroup = Find<TZelmarVerticalGroup>(O, "LogsVerticalGroup");
   FLabelEarlierLogsRemoved = Find<TZelmarLabel>(O, "LabelEarlierLogsRemoved");
@@ -342,8 +347,9 @@ void TZelmarInspector::SynchronizeShowButtons()
   FButtonPropertiesShow->SetExists(!FPropertiesRect->Exists());
   FButtonHierarchyShow->SetExists(!FHierarchyRect->Exists());
   FButtonProfilerShow->SetExists(!FRectProfiler->Exists());
-  FHorizontalGroupShow->SetExists(FButtonLogShow->Exists() || FButtonPropertiesShow->Exists() ||
-                                  FButtonHierarchyShow->Exists() || FButtonProfilerShow->Exists());
+  FHorizontalGroupShow->SetExists(FButtonHierarchyShow->Exists() || FButtonPropertiesShow->Exists());
+  FHorizontalGroupShow2->SetExists(FButtonLogShow->Exists() || FButtonProfilerShow->Exists());
+  FVerticalGroupShow->SetExists(FHorizontalGroupShow->Exists() || FHorizontalGroupShow2->Exists());
 }
 
 void TZelmarInspector::ClickHierarchyShow(TObject *Sender)
@@ -588,22 +594,67 @@ void TZelmarInspector::UpdateProfilerHeaderRows()
   FHeaderProfiler2ndRow->SetExists(TwoRows);
   TZelmarUserInterface *From = TwoRows ? FHeaderProfiler : FHeaderProfiler2ndRow;
   TZelmarUserInterface *To = TwoRows ? FHeaderProfiler2ndRow : FHeaderProfiler;
-  if (TwoRows) {
-    FProfilerGraph->Border().SetTop(FHeaderProfiler->EffectiveHeight() +
-                                    FHeaderProfiler2ndRow->EffectiveHeight());
-    FRectProfiler->SetHeightFraction(0);
-    FRectProfiler->SetHeight(0.15f * (FRectProfiler->Parent() != nullptr
-                                          ? FRectProfiler->Parent()->EffectiveHeight()
-                                          : EffectiveHeight()) +
-                             FHeaderProfiler2ndRow->EffectiveHeight());
-  } else {
-    FProfilerGraph->Border().SetTop(FHeaderProfiler->EffectiveHeight());
-    FRectProfiler->SetHeightFraction(0.15f);
-  }
+  // The panel's height follows in UpdatePanelRooms.
+  FProfilerGraph->Border().SetTop(FHeaderProfiler->EffectiveHeight() +
+                                  (TwoRows ? FHeaderProfiler2ndRow->EffectiveHeight() : 0));
   for (TZelmarCheckbox *Checkbox : {FCheckboxProfilerMore, FCheckboxProfilerDetailsInLog}) {
     From->RemoveControl(Checkbox);
     To->InsertFront(Checkbox);
   }
+}
+
+void TZelmarInspector::UpdatePanelRooms()
+{
+  TZelmarUserInterface *Room = FRectOptions->Parent();
+  if (Room == nullptr)
+    return;
+  const Single RoomWidth = Room->EffectiveWidthWithoutBorder(),
+               RoomHeight = Room->EffectiveHeightWithoutBorder();
+  const auto SetSize = [](TZelmarUserInterface &Control, Single Width, Single Height) {
+    if (Width >= 0) {
+      if (Control.WidthFraction() != 0)
+        Control.SetWidthFraction(0);
+      if (Control.Width() != Width)
+        Control.SetWidth(Width);
+    }
+    if (Control.HeightFraction() != 0)
+      Control.SetHeightFraction(0);
+    if (Control.Height() != Height)
+      Control.SetHeight(Height);
+  };
+
+  // Options: the widest row (the opacity row needs its value and the slider's least width),
+  // the rows' height below the header.
+  Single RowsWidth = FLabelOpacity->EffectiveWidth() + 5 + 40;
+  for (TZelmarUserInterface *Row : {static_cast<TZelmarUserInterface *>(FLabelInspectorHelp),
+                                    static_cast<TZelmarUserInterface *>(FVerticalGroupAutoSelect),
+                                    static_cast<TZelmarUserInterface *>(FVerticalGroupShow),
+                                    static_cast<TZelmarUserInterface *>(FCheckboxFileMonitorEnabled)})
+    if (Row->Exists())
+      RowsWidth = std::max(RowsWidth, Row->EffectiveWidth());
+  FOptionsGroup->ArrangeIfNeeded();
+  const TBorder &GroupBorder = FOptionsGroup->Border(), &OptionsBorder = FRectOptions->Border();
+  const Single OptionsWidth =
+      std::min(RoomWidth, std::max(0.25f * RoomWidth,
+                                   RowsWidth + GroupBorder.TotalWidth() + OptionsBorder.TotalWidth()));
+  const Single OptionsHeight = std::min(
+      RoomHeight, std::max(0.25f * RoomHeight, FOptionsGroup->ContentHeight() + GroupBorder.TotalHeight() +
+                                                   OptionsBorder.TotalHeight()));
+  SetSize(*FRectOptions, OptionsWidth, OptionsHeight);
+  // The log beside it takes the rest of the width; both make the bottom band.
+  SetSize(*FRectLog, std::max(0.0f, RoomWidth - OptionsWidth), OptionsHeight);
+  // The hierarchy and properties panels (outside the safe border) stop above the band.
+  const Single Above = std::max(0.0f, EffectiveHeight() - OptionsHeight - Room->Border().TotalBottom());
+  for (TZelmarUserInterface *Panel : {static_cast<TZelmarUserInterface *>(FHierarchyRect),
+                                      static_cast<TZelmarUserInterface *>(FPropertiesRect)})
+    SetSize(*Panel, -1, std::min(0.75f * EffectiveHeight(), Above));
+
+  // Profiler: its share of the height, or more when the legend needs it below the headers.
+  const Single Headers = FProfilerGraph->Border().TotalTop();
+  const Single Graph = std::max(0.15f * RoomHeight - FRectProfiler->Border().TotalHeight() -
+                                    FHeaderProfiler->EffectiveHeight(),
+                                FProfilerLegend->EffectiveHeight() + 10);
+  SetSize(*FRectProfiler, -1, FRectProfiler->Border().TotalHeight() + Headers + Graph);
 }
 
 void TZelmarInspector::UpdateStatsMore()
@@ -753,6 +804,7 @@ void TZelmarInspector::Update(Single SecondsPassed, bool &HandleInput)
     FSafeBorderContainer->Border().SetLeft(Safe.W);
   }
   UpdateProfilerHeaderRows();
+  UpdatePanelRooms();
   // The statistics just below the profiler panel.
   const TFloatRectangle P = FRectProfiler->EffectiveRect();
   FRectStatsMore->SetTranslation(TVector2(P.Left, FRectProfiler->Translation().Y - P.Height));

@@ -123,6 +123,11 @@ private:
   void FitProfilerHeader(const std::string &Fps);
   /* The opacity value beside the slider, the slider filling the rest of the row. */
   void UpdateOpacityRow();
+  /* Gives the panels the room their contents need (never less than their share of the
+     window): the options panel grows wider and taller for its rows, the log panel beside it
+     narrower and as tall, the hierarchy and properties panels above them shorter, and the
+     profiler panel taller for its legend. */
+  void UpdatePanelRooms();
   void ProfilerSummary(TObject *Sender);
   void HierarchySelect(TObject *Sender);
   void RenderProfilerGraph(TZelmarUserInterface *Sender);
@@ -151,7 +156,9 @@ private:
                 *FButtonProfilerShow = nullptr, *FButtonLogHide = nullptr, *FButtonProfilerHide = nullptr,
                 *FButtonLogClear = nullptr, *FButtonAutoSelectNothing = nullptr,
                 *FButtonAutoSelectUi = nullptr, *FButtonAutoSelectTransform = nullptr;
-  TZelmarHorizontalGroup *FHorizontalGroupShow = nullptr;
+  TZelmarHorizontalGroup *FHorizontalGroupShow = nullptr, *FHorizontalGroupShow2 = nullptr;
+  TZelmarVerticalGroup *FVerticalGroupShow = nullptr, *FVerticalGroupAutoSelect = nullptr,
+                       *FOptionsGroup = nullptr, *FProfilerLegend = nullptr;
   TZelmarScrollView *FScrollLogs = nullptr;
   TZelmarVerticalGroup *FLogsVerticalGroup = nullptr;
   TZelmarLabel *FLabelEarlierLogsRemoved = nullptr, *FLabelLogHeader = nullptr,

@@ -90,11 +90,9 @@ const char *InspectorDesign()
          ]
         },
         {
-         "$$ClassName": "TZelmarHorizontalGroup",
-         "Name": "HorizontalGroup5",
-         "TranslationPersistent": {
-          "Y": -62
-         },
+         "$$ClassName": "TZelmarVerticalGroup",
+         "Name": "VerticalGroupAutoSelect",
+         "Spacing": 2,
          "VerticalAnchorParent": "vpTop",
          "VerticalAnchorSelf": "vpTop",
          "$Children": [
@@ -103,57 +101,51 @@ const char *InspectorDesign()
            "Name": "LabelAutoSelect",
            "Text": [
             "AutoSelect (F9):"
-           ],
-           "VerticalAnchorParent": "vpMiddle",
-           "VerticalAnchorSelf": "vpMiddle"
+           ]
           },
           {
-           "$$ClassName": "TZelmarButton",
-           "Name": "ButtonAutoSelectNothing",
-           "Caption": "Nothing",
-           "FontSize": 15,
-           "PaddingHorizontal": 5,
-           "Toggle": true,
-           "TranslationPersistent": {
-            "X": 163
+           "$$ClassName": "TZelmarHorizontalGroup",
+           "Name": "HorizontalGroupAutoSelect",
+           "Spacing": 5,
+           "$Children": [
+           {
+            "$$ClassName": "TZelmarButton",
+            "Name": "ButtonAutoSelectNothing",
+            "Caption": "Nothing",
+            "FontSize": 15,
+            "PaddingHorizontal": 5,
+            "Toggle": true,
+            "VerticalAnchorParent": "vpMiddle",
+            "VerticalAnchorSelf": "vpMiddle"
            },
-           "VerticalAnchorParent": "vpMiddle",
-           "VerticalAnchorSelf": "vpMiddle"
-          },
-          {
-           "$$ClassName": "TZelmarButton",
-           "Name": "ButtonAutoSelectUi",
-           "Caption": "UI",
-           "FontSize": 15,
-           "PaddingHorizontal": 5,
-           "Toggle": true,
-           "TranslationPersistent": {
-            "X": 233
+           {
+            "$$ClassName": "TZelmarButton",
+            "Name": "ButtonAutoSelectUi",
+            "Caption": "UI",
+            "FontSize": 15,
+            "PaddingHorizontal": 5,
+            "Toggle": true,
+            "VerticalAnchorParent": "vpMiddle",
+            "VerticalAnchorSelf": "vpMiddle"
            },
-           "VerticalAnchorParent": "vpMiddle",
-           "VerticalAnchorSelf": "vpMiddle"
-          },
-          {
-           "$$ClassName": "TZelmarButton",
-           "Name": "ButtonAutoSelectTransform",
-           "Caption": "Transform",
-           "FontSize": 15,
-           "PaddingHorizontal": 5,
-           "Toggle": true,
-           "TranslationPersistent": {
-            "X": 258.75
-           },
-           "VerticalAnchorParent": "vpMiddle",
-           "VerticalAnchorSelf": "vpMiddle"
+           {
+            "$$ClassName": "TZelmarButton",
+            "Name": "ButtonAutoSelectTransform",
+            "Caption": "Transform",
+            "FontSize": 15,
+            "PaddingHorizontal": 5,
+            "Toggle": true,
+            "VerticalAnchorParent": "vpMiddle",
+            "VerticalAnchorSelf": "vpMiddle"
+           }
+           ]
           }
          ]
         },
         {
-         "$$ClassName": "TZelmarHorizontalGroup",
-         "Name": "HorizontalGroupShow",
-         "TranslationPersistent": {
-          "Y": -101.25
-         },
+         "$$ClassName": "TZelmarVerticalGroup",
+         "Name": "VerticalGroupShow",
+         "Spacing": 2,
          "VerticalAnchorParent": "vpTop",
          "VerticalAnchorSelf": "vpTop",
          "$Children": [
@@ -162,57 +154,57 @@ const char *InspectorDesign()
            "Name": "Label1",
            "Text": [
             "Show: "
-           ],
-           "VerticalAnchorParent": "vpMiddle",
-           "VerticalAnchorSelf": "vpMiddle"
+           ]
           },
           {
-           "$$ClassName": "TZelmarButton",
-           "Name": "ButtonHierarchyShow",
-           "Caption": "Hierarchy",
-           "FontSize": 15,
-           "PaddingHorizontal": 8,
-           "TranslationPersistent": {
-            "X": 67
+           "$$ClassName": "TZelmarHorizontalGroup",
+           "Name": "HorizontalGroupShow",
+           "Spacing": 5,
+           "$Children": [
+           {
+            "$$ClassName": "TZelmarButton",
+            "Name": "ButtonHierarchyShow",
+            "Caption": "Hierarchy",
+            "FontSize": 15,
+            "PaddingHorizontal": 8,
+            "VerticalAnchorParent": "vpMiddle",
+            "VerticalAnchorSelf": "vpMiddle"
            },
-           "VerticalAnchorParent": "vpMiddle",
-           "VerticalAnchorSelf": "vpMiddle"
+           {
+            "$$ClassName": "TZelmarButton",
+            "Name": "ButtonPropertiesShow",
+            "Caption": "Properties",
+            "FontSize": 15,
+            "PaddingHorizontal": 8,
+            "VerticalAnchorParent": "vpMiddle",
+            "VerticalAnchorSelf": "vpMiddle"
+           }
+           ]
           },
           {
-           "$$ClassName": "TZelmarButton",
-           "Name": "ButtonPropertiesShow",
-           "Caption": "Properties",
-           "FontSize": 15,
-           "PaddingHorizontal": 8,
-           "TranslationPersistent": {
-            "X": 155.75
+           "$$ClassName": "TZelmarHorizontalGroup",
+           "Name": "HorizontalGroupShow2",
+           "Spacing": 5,
+           "$Children": [
+           {
+            "$$ClassName": "TZelmarButton",
+            "Name": "ButtonLogShow",
+            "Caption": "Log",
+            "FontSize": 15,
+            "PaddingHorizontal": 8,
+            "VerticalAnchorParent": "vpMiddle",
+            "VerticalAnchorSelf": "vpMiddle"
            },
-           "VerticalAnchorParent": "vpMiddle",
-           "VerticalAnchorSelf": "vpMiddle"
-          },
-          {
-           "$$ClassName": "TZelmarButton",
-           "Name": "ButtonLogShow",
-           "Caption": "Log",
-           "FontSize": 15,
-           "PaddingHorizontal": 8,
-           "TranslationPersistent": {
-            "X": 247.5
-           },
-           "VerticalAnchorParent": "vpMiddle",
-           "VerticalAnchorSelf": "vpMiddle"
-          },
-          {
-           "$$ClassName": "TZelmarButton",
-           "Name": "ButtonProfilerShow",
-           "Caption": "Profiler",
-           "FontSize": 15,
-           "PaddingHorizontal": 8,
-           "TranslationPersistent": {
-            "X": 290.5
-           },
-           "VerticalAnchorParent": "vpMiddle",
-           "VerticalAnchorSelf": "vpMiddle"
+           {
+            "$$ClassName": "TZelmarButton",
+            "Name": "ButtonProfilerShow",
+            "Caption": "Profiler",
+            "FontSize": 15,
+            "PaddingHorizontal": 8,
+            "VerticalAnchorParent": "vpMiddle",
+            "VerticalAnchorSelf": "vpMiddle"
+           }
+           ]
           }
          ]
         },
@@ -220,6 +212,7 @@ const char *InspectorDesign()
          "$$ClassName": "TZelmarCheckbox",
          "Name": "CheckboxFileMonitorEnabled",
          "Caption": "Monitor and Auto-Reload Data",
+         "FontSize": 15,
          "TranslationPersistent": {
           "Y": -140.5
          },

@@ -6,12 +6,15 @@
 #include <vector>
 
 #include "engine/gl/render_context.h"
+#include "engine/render/background_fog_components.h"
 #include "engine/render/background_renderer.h"
 #include "engine/render/generated_textures.h"
 #include "engine/render/render_caches.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_volume_renderer.h"
+#include "engine/scene/global_lights.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/transform/orientation.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
@@ -31,14 +34,14 @@ namespace zelmar {
 namespace {
 
 /* Every scene of the tree under Transform that exists, depth first. */
-void CollectScenes(TZelmarTransform *Transform, std::vector<TZelmarScene *> &Scenes)
+void CollectScenes(TZelmarTransform *Transform, std::vector<TZelmarScene *> &Scenes, bool WithHidden = false)
 {
-  if (Transform == nullptr || !Transform->Exists())
+  if (Transform == nullptr || (!WithHidden && !Transform->Exists()))
     return;
   if (auto *Scene = dynamic_cast<TZelmarScene *>(Transform))
     Scenes.push_back(Scene);
   for (Integer I = 0; I < Transform->Count(); ++I)
-    CollectScenes(Transform->Items(I), Scenes);
+    CollectScenes(Transform->Items(I), Scenes, WithHidden);
 }
 
 /* Frees the GL resources of a TextureBackground node's side textures (prepared in the
@@ -133,6 +136,30 @@ void TZelmarViewport::SetCamera(TZelmarCamera *Value)
     FCamera->FreeNotification(this);
   if (WasMain)
     FItems->SetMainCamera(FCamera);
+}
+
+void TZelmarViewport::SetBackground(TZelmarBackground *Value)
+{
+  if (FBackground == Value)
+    return;
+  if (FBackground != nullptr)
+    FBackground->RemoveFreeNotification(this);
+  FBackground = Value;
+  if (FBackground != nullptr)
+    FBackground->FreeNotification(this);
+  if (FBackgroundRenderer != nullptr)
+    FBackgroundRenderer->Invalidate();
+}
+
+void TZelmarViewport::SetFog(TZelmarFog *Value)
+{
+  if (FFog == Value)
+    return;
+  if (FFog != nullptr)
+    FFog->RemoveFreeNotification(this);
+  FFog = Value;
+  if (FFog != nullptr)
+    FFog->FreeNotification(this);
 }
 
 void TZelmarViewport::SerializeExtras(TSerializationProcess &SerializationProcess)
@@ -460,6 +487,13 @@ void TZelmarViewport::Notification(TComponent *AComponent, TOperation Operation)
     FCapturePointingDevice = nullptr;
   if (AComponent == FCamera)
     FCamera = nullptr;
+  if (AComponent == FBackground) {
+    FBackground = nullptr;
+    if (FBackgroundRenderer != nullptr)
+      FBackgroundRenderer->Invalidate();
+  }
+  if (AComponent == FFog)
+    FFog = nullptr;
   if (AComponent == FInternalDesignCamera)
     FInternalDesignCamera = nullptr;
   for (TZelmarNavigation *&N : FInternalDesignNavigations)
@@ -689,6 +723,17 @@ void TZelmarViewport::Render()
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
   TRenderer Renderer(*FCache);
+  // The world's global lights, gathered once for the frame from the scenes that cast them.
+  if (FRenderParams == nullptr)
+    FRenderParams = std::make_unique<TBasicRenderParams>();
+  FRenderParams->GlobalLights()->Items.clear();
+  CollectGlobalLights(Scenes, *FRenderParams->GlobalLights());
+  Renderer.SetGlobalLights(FRenderParams->GlobalLights());
+  // The global fog: the Fog component's, else (UseGlobalFog) the first scene's bound fog.
+  if (FFog != nullptr)
+    Renderer.SetGlobalFog(FFog->FogNode());
+  else if (FUseGlobalFog && !Scenes.empty())
+    Renderer.SetGlobalFog(dynamic_cast<TFogNode *>(Scenes.front()->Fogs().Top()));
 
   // Textures rendered from the world (generated cube maps, rendered textures, shadow
   // maps as textures) first: they draw into their own targets, outside any scissor.
@@ -749,20 +794,29 @@ void TZelmarViewport::Render()
       RenderContext()->ScissorDisable();
     RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
   }
-  // The bound X3D background of the first scene (sky, ground and side textures) over
-  // the cleared colour, as "zelmar render" draws it.
-  if (TZelmarScene *Main = Scenes.empty() ? nullptr : Scenes.front())
-    if (TAbstractBackgroundNode *Node = Main->Backgrounds().Top()) {
-      if (FBackgroundRenderer == nullptr)
-        FBackgroundRenderer = std::make_unique<TBackgroundRenderer>(*FCache);
-      TRenderCamera BackgroundCamera = RenderCamera;
-      // An infinite far plane: any sphere beyond the near plane is seen.
-      if (BackgroundCamera.ZFar <= 0)
-        BackgroundCamera.ZFar = BackgroundCamera.ZNear * 10000;
-      FBackgroundRenderer->Render(*Node, BackgroundCamera);
-      RenderContext()->SetDepthTest(true);
-      RenderContext()->SetDepthBufferUpdate(true);
-    }
+  // The Background component's sky, else the bound X3D background of the first scene
+  // (sky, ground and side textures), over the cleared colour, as "zelmar render" draws it.
+  TAbstractBackgroundNode *BackgroundNode = nullptr;
+  TVector4 BackgroundRotation(0, 1, 0, 0);
+  if (FBackground != nullptr) {
+    BackgroundNode = FBackground->BackgroundNode();
+    BackgroundRotation = FBackground->Rotation();
+    if (FBackgroundRenderer != nullptr && FBackgroundNodeVersion != FBackground->NodeVersion())
+      FBackgroundRenderer->Invalidate();
+    FBackgroundNodeVersion = FBackground->NodeVersion();
+  } else if (TZelmarScene *Main = Scenes.empty() ? nullptr : Scenes.front())
+    BackgroundNode = Main->Backgrounds().Top();
+  if (BackgroundNode != nullptr) {
+    if (FBackgroundRenderer == nullptr)
+      FBackgroundRenderer = std::make_unique<TBackgroundRenderer>(*FCache);
+    TRenderCamera BackgroundCamera = RenderCamera;
+    // An infinite far plane: any sphere beyond the near plane is seen.
+    if (BackgroundCamera.ZFar <= 0)
+      BackgroundCamera.ZFar = BackgroundCamera.ZNear * 10000;
+    FBackgroundRenderer->Render(*BackgroundNode, BackgroundCamera, BackgroundRotation);
+    RenderContext()->SetDepthTest(true);
+    RenderContext()->SetDepthBufferUpdate(true);
+  }
   // Each scene with its shadow maps and shadow volumes.
   // The renderer counts one pass (its last): the statistics add those of each scene.
   Integer ShapesRendered = 0, DrawCalls = 0;
@@ -789,8 +843,9 @@ void TZelmarViewport::Render()
 
 void TZelmarViewport::GLContextClose()
 {
+  // Hidden scenes too: they keep what they were drawn with in this viewport's cache.
   std::vector<TZelmarScene *> Scenes;
-  CollectScenes(FItems, Scenes);
+  CollectScenes(FItems, Scenes, true);
   for (TZelmarScene *Scene : Scenes)
     Scene->GLContextClose();
   FSceneShadowMaps.clear();

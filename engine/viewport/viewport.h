@@ -15,10 +15,15 @@
 // draws through a design camera of its own, moved by its design navigations, so the
 // design's Camera stays where the design put it.
 //
+// Once per frame the global lights of the scenes that cast them
+// (TZelmarScene::CastGlobalLights) are gathered in world coordinates into the
+// viewport's render parameters and shine on the shapes of every other scene.
+//
 // TZelmarRootTransform: the world root a viewport shows.
 //
 // Main thread only; rendering needs the container's GL context current.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -41,10 +46,13 @@ class TZelmar2DNavigation;
 class TZelmarScene;
 class TScreenEffectsRenderer;
 class TBackgroundRenderer;
+class TZelmarBackground;
+class TZelmarFog;
 class TShadowMapRenderer;
 class TGroupNode;
 class TX3DNode;
 class TScreenEffectNode;
+class TBasicRenderParams;
 
 enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
 
@@ -93,6 +101,18 @@ public:
      "InternalDesignNavigationType"); in all modes the legacy "AutoNavigation" key is
      read and warned about when true. */
   void SerializeExtras(TSerializationProcess &SerializationProcess) override;
+  /* A background component drawn instead of the first scene's bound background (the
+     viewport forgets one freed elsewhere). */
+  TZelmarBackground *Background() const { return FBackground; }
+  void SetBackground(TZelmarBackground *Value);
+  /* A fog component: its fog is the global fog of every scene, used by shapes whose
+     scene binds no fog (the viewport forgets one freed elsewhere). */
+  TZelmarFog *Fog() const { return FFog; }
+  void SetFog(TZelmarFog *Value);
+  /* Without a Fog component, the first scene's bound fog is the global fog (true by
+     default). */
+  bool UseGlobalFog() const { return FUseGlobalFog; }
+  void SetUseGlobalFog(bool Value) { FUseGlobalFog = Value; }
   const TVector4 &BackgroundColor() const { return FBackgroundColor; }
   void SetBackgroundColor(const TVector4 &Value) { FBackgroundColor = Value; }
   /* Place the camera automatically before the first frame (true by default); cleared
@@ -240,6 +260,13 @@ private:
   TZelmarCamera *FInternalDesignCamera = nullptr;
   /* Draws the bound X3D background of the first scene (made on first use). */
   std::unique_ptr<TBackgroundRenderer> FBackgroundRenderer;
+  /* Reused every frame: its light list holds the world's global lights of the frame. */
+  std::unique_ptr<TBasicRenderParams> FRenderParams;
+  TZelmarBackground *FBackground = nullptr;
+  /* The background component's node version last drawn (rebuild when it changes). */
+  std::uint64_t FBackgroundNodeVersion = 0;
+  TZelmarFog *FFog = nullptr;
+  bool FUseGlobalFog = true;
   TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1};
   bool FAutoCamera = true;
   TProjection FProjection{};

@@ -96,6 +96,8 @@ void SetupViewport3D(TZelmarViewport &Viewport)
   TZelmarScene *Light = AddScene(
       Viewport, "PointLight", "#X3D V4.0 utf8\nPROFILE Interchange\nPointLight { intensity 1 radius 100 }\n");
   Light->SetTranslation(TVector3(4, 3, 1));
+  // The light shines on the plane, a scene of its own.
+  Light->SetCastGlobalLights(true);
   AddScene(Viewport, "Plane", PlaneNodes(1, 10, 10, "Material { }"));
   if (TZelmarCamera *Design = Viewport.InternalDesignCamera()) {
     Design->SetTranslation(TVector3(7.702346f, 3.3161113f, 8.003294f));

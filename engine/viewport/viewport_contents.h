@@ -6,7 +6,8 @@
 // camera 500 units above the XY plane showing 1000 units vertically, a 200 x 200 unlit
 // plane facing it, and a dark grey background. In design mode the viewport's design
 // camera is placed to see the same contents (the 2D one orthographic, with the 2D
-// design navigation). The light and the planes are scenes of X3D nodes; the new
+// design navigation). The light and the planes are scenes of X3D nodes (the light's
+// scene casts its global lights, so the light reaches the plane's scene); the new
 // components are owned by the viewport's owner (the viewport itself without one) and
 // named uniquely in it. Main thread only.
 

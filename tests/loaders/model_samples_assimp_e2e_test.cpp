@@ -31,8 +31,9 @@ const char *const SampleDir = "/usr/share/assimp/models";
 const char *const Assimp = "/usr/bin/assimp";
 
 /* Faces (polygons as written, or triangles) of the distinct geometry nodes under Node,
-   outside Switch nodes (the Collada library nodes wait there unshown). */
-void CountFaces(TX3DNode *Node, std::set<TX3DNode *> &Seen, Int64 &Faces)
+   outside Switch nodes (the Collada library nodes wait there unshown). Like assimp, a line
+   set counts its segments and, with PointFaces (OBJ "p" statements), a point set its points. */
+void CountFaces(TX3DNode *Node, std::set<TX3DNode *> &Seen, Int64 &Faces, bool PointFaces)
 {
   if (!Node || !Seen.insert(Node).second || dynamic_cast<TSwitchNode *>(Node))
     return;
@@ -49,11 +50,19 @@ void CountFaces(TX3DNode *Node, std::set<TX3DNode *> &Seen, Int64 &Faces)
         Faces += Coord->FdPoint->Items().Count() / 3;
     } else if (auto *Indexed = dynamic_cast<TIndexedTriangleSetNode *>(Geometry))
       Faces += Indexed->FdIndex->Items().Count() / 3;
+    else if (auto *Lines = dynamic_cast<TIndexedLineSetNode *>(Geometry)) {
+      const TInt32List &Index = Lines->FdCoordIndex->Items();
+      for (Int64 I = 1; I < Index.Count(); ++I)
+        Faces += Index[I] >= 0 && Index[I - 1] >= 0;
+    } else if (auto *Points = dynamic_cast<TPointSetNode *>(Geometry); Points && PointFaces) {
+      if (auto *Coord = dynamic_cast<TCoordinateNode *>(Points->FdCoord->Value()))
+        Faces += Coord->FdPoint->Items().Count();
+    }
     return;
   }
   if (auto *Group = dynamic_cast<TAbstractGroupingNode *>(Node))
     for (Integer I = 0; I < Group->FdChildren->Count(); ++I)
-      CountFaces(Group->FdChildren->Items(I), Seen, Faces);
+      CountFaces(Group->FdChildren->Items(I), Seen, Faces, PointFaces);
 }
 
 /* The "Faces:" figure of "assimp info FILE -r", -1 when assimp cannot read the file. */
@@ -78,9 +87,7 @@ TEST(ModelSamplesBesideAssimp, FaceCountsAgree)
     const char *Why;
   } Differ[] = {
       {"OBJ/number_formats.obj", -1, "\"3.1+e2\" is not a number"},
-      {"OBJ/testline.obj", 0, "OBJ lines (l) are not read"},
-      {"OBJ/testpoints.obj", 0, "OBJ points (p) are not read"},
-      {"OBJ/testmixed.obj", 6, "OBJ lines and points are not read"},
+      {"OBJ/box_UTF16BE.obj", 6, "assimp reads no faces from UTF-16"},
       {"PLY/issue623.ply", -1, "the vertex lines lack a declared list property"},
       {"PLY/pond.0.ply", -1, "the data ends 69 bytes before the declared records"},
       {"Collada/cameras.dae", 0, "the visual scene instances no geometry"},
@@ -115,7 +122,7 @@ TEST(ModelSamplesBesideAssimp, FaceCountsAgree)
           std::set<TX3DNode *> Seen;
           Faces = 0;
           for (Integer I = 0; I < Root->FdChildren->Count(); ++I)
-            CountFaces(Root->FdChildren->Items(I), Seen, Faces);
+            CountFaces(Root->FdChildren->Items(I), Seen, Faces, std::string(Folder) == "OBJ");
         } catch (const Exception &E) {
           EXPECT_FALSE(E.Message().empty());
         }

@@ -124,11 +124,11 @@ TEST(SpriteSheet, StarlingAnimationsAndGraph)
     TZelmarSpriteSheet Sheet;
     Sheet.Load(Stream, Url);
     ASSERT_EQ(Sheet.Animations.size(), 2u);
-    EXPECT_EQ(Sheet.Animations[0]->Name, "run");
+    EXPECT_EQ(Sheet.Animations[0]->Name(), "run");
     EXPECT_EQ(Sheet.Animations[0]->Frames.size(), 3u);
     EXPECT_EQ(Sheet.Animations[0]->Frames[0]->Y, 224);
-    EXPECT_EQ(Sheet.Animations[1]->Name, "jump");
-    EXPECT_EQ(Sheet.Animations[1]->FramesPerSecond, 4);
+    EXPECT_EQ(Sheet.Animations[1]->Name(), "jump");
+    EXPECT_EQ(Sheet.Animations[1]->FramesPerSecond(), 4);
   }
   TX3DNodeOwner<TX3DRootNode> Root(LoadNode(Url));
   TIndexedTriangleSetNode *Quad = QuadOf(*Root);

@@ -177,6 +177,119 @@ TEST(ObjLoader, MaterialLibraryOnlyUnderTheModelFolder)
   EXPECT_NE(Appearance->FdTextureTransform->Value(), nullptr);
 }
 
+/* Text as UTF-16 with a byte order mark (little- or big-endian); Text is ASCII or the two-byte
+   UTF-8 forms of U+0080 .. U+07FF. */
+std::string Utf16WithMark(const std::string &Text, bool Little)
+{
+  std::u16string Units;
+  for (size_t I = 0; I < Text.size(); ++I) {
+    const auto C = static_cast<unsigned char>(Text[I]);
+    if (C >= 0xC0 && I + 1 < Text.size())
+      Units += static_cast<char16_t>(((C & 0x1F) << 6) | (static_cast<unsigned char>(Text[++I]) & 0x3F));
+    else
+      Units += static_cast<char16_t>(C);
+  }
+  std::string Result = Little ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t U : Units) {
+    const char Low = static_cast<char>(U & 0xFF), High = static_cast<char>(U >> 8);
+    Result += Little ? Low : High;
+    Result += Little ? High : Low;
+  }
+  return Result;
+}
+
+void WriteFile(const std::filesystem::path &Path, const std::string &Data)
+{
+  TFileStream Stream(Path.string(), fmCreate);
+  Stream.WriteBuffer(Data.data(), static_cast<Int64>(Data.size()));
+}
+
+TEST(ObjLoader, LinesAndPointsWithTheirMaterial)
+{
+  const std::filesystem::path Dir = std::filesystem::path(testing::TempDir()) / "obj_lines";
+  std::filesystem::create_directories(Dir);
+  // The material library in UTF-16 too: read through the same conversion.
+  WriteFile(Dir / "m.mtl", Utf16WithMark("newmtl red\nKd 1 0 0\nd 0.75\n", true));
+  test::TLogCapture Log;
+  TX3DNodeOwner<TX3DRootNode> Root(
+      LoadObjText("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nvt 0 0\n"
+                  "usemtl red\n"
+                  "l 1 2 3\nl 3/1 -1\n" // one run: a texture coordinate is ignored
+                  "p 4 1\np 2\n"
+                  "f 1 2 3\n"
+                  "l 1 9\n" // a missing position: dropped
+                  "usemtl (null)\np 3\n",
+                  FilenameToUriSafe((Dir / "model.obj").string())));
+  EXPECT_EQ(Log.CountLines("does not exist"), 1);
+  ASSERT_EQ(Root->FdChildren->Count(), 4);
+  const auto ShapeAt = [&Root](Integer I) { return static_cast<TShapeNode *>(Root->FdChildren->Items(I)); };
+
+  auto *Lines = dynamic_cast<TIndexedLineSetNode *>(ShapeAt(0)->FdGeometry->Value());
+  ASSERT_NE(Lines, nullptr);
+  const TInt32List &LineIndex = Lines->FdCoordIndex->Items();
+  EXPECT_EQ(std::vector<std::int32_t>(LineIndex.begin(), LineIndex.end()),
+            (std::vector<std::int32_t>{0, 1, 2, -1, 2, 3, -1}));
+  EXPECT_EQ(Lines->FdCoord->Value()->X3DName(), "ObjCoordinates");
+
+  auto *Points = dynamic_cast<TPointSetNode *>(ShapeAt(1)->FdGeometry->Value());
+  ASSERT_NE(Points, nullptr);
+  const TVector3List &PointList = static_cast<TCoordinateNode *>(Points->FdCoord->Value())->FdPoint->Items();
+  ASSERT_EQ(PointList.Count(), 3);
+  EXPECT_FLOAT_EQ(PointList[0][1], 1); // the 4th position (0, 1, 0)
+  EXPECT_FLOAT_EQ(PointList[1][0], 0); // the 1st
+  EXPECT_FLOAT_EQ(PointList[2][0], 1); // the 2nd
+
+  // Lines and points are unlit, in the material's diffuse colour: one appearance for both.
+  TX3DNode *Unlit = ShapeAt(0)->FdAppearance->Value();
+  EXPECT_EQ(ShapeAt(1)->FdAppearance->Value(), Unlit);
+  EXPECT_EQ(Unlit->X3DName(), "Material_red_Unlit");
+  auto *UnlitMaterial =
+      dynamic_cast<TUnlitMaterialNode *>(static_cast<TAppearanceNode *>(Unlit)->FdMaterial->Value());
+  ASSERT_NE(UnlitMaterial, nullptr);
+  EXPECT_FLOAT_EQ(UnlitMaterial->EmissiveColor()[0], 1);
+  EXPECT_FLOAT_EQ(UnlitMaterial->EmissiveColor()[1], 0);
+  EXPECT_FLOAT_EQ(UnlitMaterial->Transparency(), 0.25f);
+
+  EXPECT_NE(dynamic_cast<TIndexedFaceSetNode *>(ShapeAt(2)->FdGeometry->Value()), nullptr);
+  EXPECT_EQ(ShapeAt(2)->FdAppearance->Value()->X3DName(), "Material_red");
+
+  // Without a material: white.
+  auto *Plain = static_cast<TAppearanceNode *>(ShapeAt(3)->FdAppearance->Value());
+  auto *White = dynamic_cast<TUnlitMaterialNode *>(Plain->FdMaterial->Value());
+  ASSERT_NE(White, nullptr);
+  EXPECT_FLOAT_EQ(White->EmissiveColor()[2], 1);
+
+  try {
+    TX3DNodeOwner<TX3DRootNode> Empty(LoadObjText("v 0 0 0\np\n"));
+    ADD_FAILURE() << "no exception";
+  } catch (const EInvalidOBJFile &E) {
+    EXPECT_NE(E.Message().find("Incomplete OBJ point"), std::string::npos) << E.Message();
+  }
+}
+
+TEST(ObjLoader, TextInUtf16OrWithUtf8Mark)
+{
+  // "é" in a comment and a group name: more than one byte in UTF-8.
+  const std::string Text =
+      "# caf\xC3\xA9\r\nv 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\ng \xC3\xA9t\xC3\xA9\r\nf 1 2 3\r\n";
+  const struct {
+    const char *Name;
+    std::string Data;
+  } Cases[] = {
+      {"UTF-16 little-endian", Utf16WithMark(Text, true)},
+      {"UTF-16 big-endian", Utf16WithMark(Text, false)},
+      {"UTF-16 with an odd last byte", Utf16WithMark(Text, true) + "x"},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + Text},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TX3DNodeOwner<TX3DRootNode> Root(LoadObjText(Case.Data));
+    const TCounts C = CountModel(*Root);
+    EXPECT_EQ(C.Vertices, 3);
+    EXPECT_EQ(C.Faces, 1);
+  }
+}
+
 /* A binary STL of the given triangles (each: normal and three vertices). */
 std::string BinaryStl(const std::vector<std::array<float, 12>> &Triangles)
 {

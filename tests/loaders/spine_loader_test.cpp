@@ -418,6 +418,55 @@ TEST_F(SpineTest, ZeroWorldScaleKeepsSkinnedMeshFinite)
   }
 }
 
+TEST_F(SpineTest, ClippingPolygonGivesOnePlanePerEdge)
+{
+  // Each plane is the one of the triangle (A, 0), (B, 0), ((A + B) / 2, |AB|), its normal
+  // (P2 - P1) x (P0 - P1) made unit, computed here; a zero-length edge gives (0, 0, 0, 0).
+  const struct {
+    const char *Name, *Vertices;
+    std::vector<TVector2> Points;
+  } Cases[] = {
+      {"square", "0, 0, 10, 0, 10, 10, 0, 10", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}},
+      {"moved slanted triangle", "5, 5, 9, 8, 2, 9", {{5, 5}, {9, 8}, {2, 9}}},
+      {"repeated vertex", "1, 1, 1, 1, 4, 1, 1, 3", {{1, 1}, {1, 1}, {4, 1}, {1, 3}}},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TLogCapture Log;
+    const std::string Count = std::to_string(C.Points.size());
+    TX3DNodeOwner<TX3DRootNode> Root(Load(
+        std::string(
+            R"({"bones": [{"name": "root"}], "slots": [{"name": "c", "bone": "root", "attachment": "clip"}],
+      "skins": {"default": {"c": {"clip": {"type": "clipping", "vertexCount": )") +
+        Count + R"(, "vertices": [)" + C.Vertices + "]}}}}}"));
+    auto *Clip = Named<TTransformNode>(*Root, "Slot_c_Attachment_clip");
+    ASSERT_NE(Clip, nullptr);
+    ASSERT_EQ(Clip->FdChildren->GetCount(), Integer(C.Points.size()));
+    for (std::size_t I = 0; I < C.Points.size(); ++I) {
+      const TVector2 A = C.Points[I], B = C.Points[(I + 1) % C.Points.size()];
+      const double L = std::hypot(double(B[0]) - A[0], double(B[1]) - A[1]);
+      const double P0[3] = {A[0], A[1], 0}, P1[3] = {B[0], B[1], 0};
+      const double P2[3] = {(double(A[0]) + B[0]) / 2, (double(A[1]) + B[1]) / 2, L};
+      const double U[3] = {P2[0] - P1[0], P2[1] - P1[1], P2[2] - P1[2]};
+      const double V[3] = {P0[0] - P1[0], P0[1] - P1[1], P0[2] - P1[2]};
+      double N[3] = {U[1] * V[2] - U[2] * V[1], U[2] * V[0] - U[0] * V[2], U[0] * V[1] - U[1] * V[0]};
+      const double Length = std::sqrt(N[0] * N[0] + N[1] * N[1] + N[2] * N[2]);
+      if (Length > 0)
+        for (double &X : N)
+          X /= Length;
+      const double D = -(N[0] * P0[0] + N[1] * P0[1] + N[2] * P0[2]);
+      auto *Plane = dynamic_cast<TClipPlaneNode *>(Clip->FdChildren->Items(Integer(I)));
+      ASSERT_NE(Plane, nullptr);
+      const TVector4 P = Plane->FdPlane->Value();
+      EXPECT_NEAR(P[0], N[0], 1e-5) << "edge " << I;
+      EXPECT_NEAR(P[1], N[1], 1e-5) << "edge " << I;
+      EXPECT_NEAR(P[2], N[2], 1e-5) << "edge " << I;
+      EXPECT_NEAR(P[3], D, 1e-4) << "edge " << I;
+    }
+    EXPECT_EQ(Log.CountWarnings("\"clipping\" region type is not yet implemented"), 1);
+  }
+}
+
 TEST_F(SpineTest, MeshTrianglesOutsideTheVerticesAreDropped)
 {
   TLogCapture Log;

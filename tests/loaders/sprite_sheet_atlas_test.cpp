@@ -57,7 +57,7 @@ void FillSheet(TZelmarSpriteSheet &Sheet)
   for (const TFrameSize &S : Walk)
     A->AddFrame(*MarkedImage(Index++, S.Width, S.Height));
   A = Sheet.AddAnimation("jump");
-  A->FramesPerSecond = 12;
+  A->SetFramesPerSecond(12);
   for (const TFrameSize &S : Jump)
     A->AddFrame(*MarkedImage(Index++, S.Width, S.Height));
 }
@@ -99,7 +99,7 @@ std::unique_ptr<TZelmarSpriteSheet> ReadSheet(const std::string &Url)
 
 TEST(SpriteSheetAtlas, PackedFramesDoNotOverlapAndKeepTheirPixels)
 {
-  TZelmarSpriteSheet Sheet;
+  TZelmarSpriteSheet Sheet(true);
   FillSheet(Sheet);
   Sheet.RegenerateSmallestAtlas(48, 1024);
   const auto Frames = Rects(Sheet);
@@ -122,7 +122,7 @@ TEST(SpriteSheetAtlas, PackedFramesDoNotOverlapAndKeepTheirPixels)
 TEST(SpriteSheetAtlas, EveryFormatReadsBackToTheSameFrames)
 {
   TTempDir Dir;
-  TZelmarSpriteSheet Sheet;
+  TZelmarSpriteSheet Sheet(true);
   FillSheet(Sheet);
   Sheet.RegenerateSmallestAtlas(64, 1024);
   const auto Frames = Rects(Sheet);
@@ -131,13 +131,13 @@ TEST(SpriteSheetAtlas, EveryFormatReadsBackToTheSameFrames)
     SCOPED_TRACE(Name);
     const std::string Url = FilenameToUriSafe(Dir.File(Name));
     Sheet.Save(Url);
-    EXPECT_FALSE(Sheet.Modified);
+    EXPECT_FALSE(Sheet.Modified());
     const auto Read = ReadSheet(Url);
     ASSERT_EQ(Read->Animations.size(), 2u);
-    EXPECT_EQ(Read->Animations[0]->Name, "walk");
-    EXPECT_EQ(Read->Animations[1]->Name, "jump");
-    EXPECT_EQ(Read->Animations[0]->FramesPerSecond, 8);
-    EXPECT_EQ(Read->Animations[1]->FramesPerSecond, 12);
+    EXPECT_EQ(Read->Animations[0]->Name(), "walk");
+    EXPECT_EQ(Read->Animations[1]->Name(), "jump");
+    EXPECT_EQ(Read->Animations[0]->FramesPerSecond(), 8);
+    EXPECT_EQ(Read->Animations[1]->FramesPerSecond(), 12);
     EXPECT_EQ(Read->AtlasWidth, Sheet.AtlasWidth);
     EXPECT_EQ(Read->AtlasHeight, Sheet.AtlasHeight);
     EXPECT_EQ(Rects(*Read), Frames);
@@ -183,10 +183,10 @@ TEST(SpriteSheetAtlas, TrimmedFrameInEveryFormat)
 {
   // A 16 x 16 rectangle of a 32 x 32 frame, offset (-8, 0): its quad runs from (-8, 0) to (8, 16).
   TTempDir Dir;
-  TZelmarSpriteSheet Sheet;
+  TZelmarSpriteSheet Sheet(true);
   Sheet.AtlasWidth = Sheet.AtlasHeight = 64;
   Sheet.RelativeImagePath = "atlas.png";
-  auto *F = Sheet.AddAnimation("run")->Frames.emplace_back(std::make_unique<TZelmarSpriteSheetFrame>()).get();
+  auto *F = Sheet.AddAnimation("run")->AddFrame();
   F->X = 4;
   F->Y = 8;
   F->Width = F->Height = 16;
@@ -257,7 +257,7 @@ TEST(SpriteSheetAtlas, PackingLimits)
   };
   for (const TCase &C : Cases) {
     SCOPED_TRACE(C.Name);
-    TZelmarSpriteSheet Sheet;
+    TZelmarSpriteSheet Sheet(true);
     TZelmarSpriteSheetAnimation *A = Sheet.AddAnimation("a");
     for (const TFrameSize &S : C.Sizes)
       A->AddFrame(TRGBAlphaImage(S.Width, S.Height, 1));
@@ -272,7 +272,7 @@ TEST(SpriteSheetAtlas, PackingLimits)
   }
 
   // The maximum size is the atlas size, also when it is not square.
-  TZelmarSpriteSheet Wide;
+  TZelmarSpriteSheet Wide(true);
   Wide.AddAnimation("a")->AddFrame(TRGBAlphaImage(8, 8, 1));
   Wide.SetMaxAtlasSize(2048, 1024);
   Wide.RegenerateAtlas();
@@ -281,15 +281,15 @@ TEST(SpriteSheetAtlas, PackingLimits)
   EXPECT_NE(Wide.ExportToXml().find("height=\"1024\""), std::string::npos);
 
   // Frames without images cannot be packed.
-  TZelmarSpriteSheet Read;
-  Read.AddAnimation("a")->Frames.push_back(std::make_unique<TZelmarSpriteSheetFrame>());
+  TZelmarSpriteSheet Read(true);
+  Read.AddAnimation("a")->AddFrame();
   EXPECT_THROW(Read.RegenerateAtlas(), ECantRegenerateAtlas);
 }
 
 TEST(SpriteSheetAtlas, BiggestFrameComparesAreas)
 {
   // The tall thin frame comes after the large square one: by area the square stays.
-  TZelmarSpriteSheet Sheet;
+  TZelmarSpriteSheet Sheet(true);
   TZelmarSpriteSheetAnimation *A = Sheet.AddAnimation("a");
   for (const TFrameSize &S : std::vector<TFrameSize>{{40, 40}, {8, 50}, {100, 100}, {30, 30}})
     A->AddFrame(TRGBAlphaImage(S.Width, S.Height, 1));
@@ -328,15 +328,15 @@ TEST(SpriteSheetAtlas, CutFramesAndSavedCopies)
 
   // A saved copy leaves the sheet's URL, state and image path alone.
   TTempDir Dir;
-  TZelmarSpriteSheet Sheet;
+  TZelmarSpriteSheet Sheet(true);
   FillSheet(Sheet);
   Sheet.SetMaxAtlasSize(128, 128);
   const std::string Url = FilenameToUriSafe(Dir.File("a.zelmar-sprite-sheet"));
   Sheet.Save(Url);
   Sheet.AddAnimation("more")->AddFrame(*MarkedImage(9, 4, 4));
   Sheet.Save(FilenameToUriSafe(Dir.File("b.zelmar-sprite-sheet")), true);
-  EXPECT_EQ(Sheet.Url, Url);
-  EXPECT_TRUE(Sheet.Modified);
+  EXPECT_EQ(Sheet.Url(), Url);
+  EXPECT_TRUE(Sheet.Modified());
   EXPECT_EQ(Sheet.RelativeImagePath, "a.png");
   EXPECT_EQ(ReadSheet(FilenameToUriSafe(Dir.File("b.zelmar-sprite-sheet")))->RelativeImagePath, "b.png");
   EXPECT_EQ(ReadSheet(Url)->Animations.size(), 2u);
@@ -344,7 +344,7 @@ TEST(SpriteSheetAtlas, CutFramesAndSavedCopies)
 
 TEST(SpriteSheetAtlas, ModifiedSheetShowsItsNewAtlas)
 {
-  TZelmarSpriteSheet Sheet;
+  TZelmarSpriteSheet Sheet(true);
   FillSheet(Sheet);
   Sheet.SetMaxAtlasSize(64, 128);
   TX3DNodeOwner<TX3DRootNode> Root(Sheet.ToX3D());
@@ -356,8 +356,8 @@ TEST(SpriteSheetAtlas, ModifiedSheetShowsItsNewAtlas)
   EXPECT_EQ(Int64(Texture->FdImage->Value().Height()), 128);
   ExpectFramePixels(dynamic_cast<const TZelmarImage &>(Texture->FdImage->Value()), Rects(Sheet));
 
-  TZelmarSpriteSheet NoImages;
-  NoImages.AddAnimation("a")->Frames.push_back(std::make_unique<TZelmarSpriteSheetFrame>());
+  TZelmarSpriteSheet NoImages(true);
+  NoImages.AddAnimation("a")->AddFrame();
   EXPECT_THROW(TX3DNodeOwner<TX3DRootNode>(NoImages.ToX3D()), ECantRegenerateAtlas);
 }
 
@@ -366,13 +366,12 @@ TEST(SpriteSheetAtlas, SheetReadInEditModeIsPackedAgain)
   TTempDir Dir;
   const std::string Url = FilenameToUriSafe(Dir.File("first.starling-xml"));
   {
-    TZelmarSpriteSheet Sheet;
+    TZelmarSpriteSheet Sheet(true);
     FillSheet(Sheet);
     Sheet.RegenerateSmallestAtlas(64, 1024);
     Sheet.Save(Url);
   }
-  TZelmarSpriteSheet Sheet;
-  Sheet.EditMode = true;
+  TZelmarSpriteSheet Sheet(true);
   TFileStream Stream(Dir.File("first.starling-xml"), fmOpenRead);
   Sheet.Load(Stream, Url);
   ASSERT_EQ(Sheet.Animations.size(), 2u);
@@ -394,8 +393,7 @@ TEST(SpriteSheetAtlas, SheetReadInEditModeIsPackedAgain)
   WriteFile(Dir.File("bad.starling-xml"),
             "<TextureAtlas imagePath=\"second.png\" width=\"40\" height=\"200\">"
             "<SubTexture name=\"a_1\" x=\"30\" y=\"0\" width=\"20\" height=\"10\"/></TextureAtlas>");
-  TZelmarSpriteSheet Bad;
-  Bad.EditMode = true;
+  TZelmarSpriteSheet Bad(true);
   TFileStream BadStream(Dir.File("bad.starling-xml"), fmOpenRead);
   EXPECT_THROW(Bad.Load(BadStream, FilenameToUriSafe(Dir.File("bad.starling-xml"))), EImagePosOutOfRange);
 }
@@ -417,7 +415,7 @@ TEST(SpriteSheetAtlas, ImportedCellsAndProposedNames)
   };
   for (const TCase &C : Cases) {
     SCOPED_TRACE(C.Name);
-    TZelmarSpriteSheet Sheet;
+    TZelmarSpriteSheet Sheet(true);
     TZelmarSpriteSheetAnimation *A = Sheet.AddAnimation("grid");
     A->ImportAtlasFrames(Url, 3, 2, C.ByRows);
     ASSERT_EQ(A->Frames.size(), C.Corners.size());
@@ -431,7 +429,7 @@ TEST(SpriteSheetAtlas, ImportedCellsAndProposedNames)
     }
     EXPECT_TRUE(A->AllFramesHaveSameSize());
   }
-  TZelmarSpriteSheet Sheet;
+  TZelmarSpriteSheet Sheet(true);
   EXPECT_THROW(Sheet.AddAnimation("a")->ImportAtlasFrames(Url, 0, 2, true), EConvertError);
   EXPECT_THROW(Sheet.AddAnimation("a")->ImportAtlasFrames(Url, 32, 1, true), EConvertError);
 

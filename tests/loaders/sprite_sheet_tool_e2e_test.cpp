@@ -43,10 +43,10 @@ TEST(SpriteSheetTool, PacksImagesIntoAnAtlasAndASheet)
   TFileStream Stream(Dir.File("hero.starling-xml"), fmOpenRead);
   Sheet.Load(Stream, FilenameToUriSafe(Dir.File("hero.starling-xml")));
   ASSERT_EQ(Sheet.Animations.size(), 2u);
-  EXPECT_EQ(Sheet.Animations[0]->Name, "walk");
+  EXPECT_EQ(Sheet.Animations[0]->Name(), "walk");
   EXPECT_EQ(Sheet.Animations[0]->Frames.size(), 2u);
-  EXPECT_EQ(Sheet.Animations[1]->Name, "jump");
-  EXPECT_EQ(Sheet.Animations[1]->FramesPerSecond, 12);
+  EXPECT_EQ(Sheet.Animations[1]->Name(), "jump");
+  EXPECT_EQ(Sheet.Animations[1]->FramesPerSecond(), 12);
   const auto Atlas = LoadImage(Sheet.ImageUrl);
   EXPECT_EQ(Int64(Atlas->Width()), 44);
   EXPECT_EQ(Int64(Atlas->Height()), 40);

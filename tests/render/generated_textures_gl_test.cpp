@@ -4,7 +4,8 @@
 // never renders (the texture stays magenta), "NEXT_FRAME_ONLY" renders once and then
 // reads "NONE", "ALWAYS" renders again only after the world changed. Sizes from the
 // file are clamped. A GeneratedShadowMap shows, as a texture, the depth seen from its
-// light. ZELMAR_GENTEX_PICTURES=<dir> saves the pictures.
+// light. A mirror shows the box in front of it, reflected. ZELMAR_GENTEX_PICTURES=<dir>
+// saves the pictures.
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,22 @@ const TSceneCase Cases[] = {
      "Shape { appearance Appearance { texture RenderedTexture { viewpoint USE Second "
      "update \"NONE\" dimensions [ 64 64 ] } } " QUAD " }\n",
      {{64, 50, Magenta, true}, {64, 80, Magenta, true}}},
+    // A mirror 3 x 3 at z = -1 (its texture coordinates from the mirror plane) in the
+    // sky: the red box in front of it is seen at the right and, smaller, reflected
+    // nearer the middle; the yellow ball low at the left, and its reflection.
+    {"mirror_reflects_box",
+     "#X3D V3.2 utf8\nPROFILE Interchange\n"
+     "Background { skyColor 0.2 0.3 0.6 }\n"
+     "Viewpoint { position 0 0 6 }\n"
+     "Transform { translation 1.2 0 1 children Shape { appearance Appearance { material Material { "
+     "diffuseColor 1 0 0 } } geometry Box { size 0.5 0.5 0.5 } } }\n"
+     "Transform { translation -0.8 -0.6 2 children Shape { appearance Appearance { material Material { "
+     "diffuseColor 1 1 0 } } geometry Sphere { radius 0.3 } } }\n"
+     "Shape { appearance Appearance { texture RenderedTexture { update \"ALWAYS\" dimensions [ 128 128 ] "
+     "viewpoint ViewpointMirror { } } } geometry IndexedFaceSet { "
+     "coord Coordinate { point [ -1.5 -1.5 -1, 1.5 -1.5 -1, 1.5 1.5 -1, -1.5 1.5 -1 ] } "
+     "texCoord TextureCoordinateGenerator { mode \"MIRROR-PLANE\" } coordIndex [ 0 1 2 3 -1 ] } }\n",
+     {{101, 64, Red, true}, {85, 64, Red, true}, {60, 64, Magenta, false}}},
     // The depth seen from a spot light: the box in the middle is nearer than the far
     // plane (grey), around it the cleared depth (white). The quad showing it stands
     // away from the light and casts no shadow.
@@ -165,10 +182,11 @@ TEST_P(GeneratedTexturesModes, RenderWhenAsked)
   auto *Texture = dynamic_cast<TRenderedTextureNode *>(
       Scene.RootNode()->FindNode(TRenderedTextureNode::StaticClass(), "Tex"));
   ASSERT_NE(Texture, nullptr);
-  ASSERT_EQ(CollectGeneratedTextures(Scene).size(), 1u);
+  ASSERT_EQ(Scene.GeneratedTextures().size(), 1u);
   Integer Calls = 0;
   TRenderTarget Target = rtScreen;
-  const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget T) {
+  const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget T,
+                                            const TGeneratedViewSettings &) {
     ++Calls;
     Target = T;
   };
@@ -182,8 +200,9 @@ TEST_P(GeneratedTexturesModes, RenderWhenAsked)
     EXPECT_EQ(UpdateGeneratedTextures(Scene, Count, View), Case.Renders[Frame]) << "frame " << Frame;
     EXPECT_EQ(Calls, Case.Renders[Frame]) << "frame " << Frame;
   }
-  if (Case.Renders[0] > 0)
+  if (Case.Renders[0] > 0) {
     EXPECT_EQ(Target, rfRenderedTexture);
+  }
   EXPECT_EQ(Texture->FdUpdate->Value(), Case.ModeAfter);
 }
 
@@ -198,7 +217,8 @@ TEST(GeneratedTexturesFrames, OncePerUpdateFrame)
   THiddenGLWindow Window(Requirements, Size, Size);
   TZelmarScene Scene(nullptr);
   Scene.LoadUrl(Dir.File("scene.x3dv"));
-  const TRenderFromViewFunction Nothing = [](const TRenderCamera &, TRenderTarget) {};
+  const TRenderFromViewFunction Nothing = [](const TRenderCamera &, TRenderTarget,
+                                             const TGeneratedViewSettings &) {};
   TGeneratedTexturesView View;
   View.FrameNumber = 7;
   EXPECT_EQ(UpdateGeneratedTextures(Scene, Nothing, View), 1);
@@ -206,6 +226,40 @@ TEST(GeneratedTexturesFrames, OncePerUpdateFrame)
   EXPECT_EQ(UpdateGeneratedTextures(Scene, Nothing, View), 0) << "same frame";
   View.FrameNumber = 8;
   EXPECT_EQ(UpdateGeneratedTextures(Scene, Nothing, View), 1) << "next frame, the world changed";
+}
+
+// A texture's output event that rebuilds the scene while the textures render (its
+// rendering event loads an Inline): the textures after it wait for the next update
+// (their shapes are gone), none is rendered from a freed shape.
+TEST(GeneratedTexturesFrames, RebuildWhileRenderingStopsTheRest)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteText(Dir.File("inner.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\nShape { geometry Box { } }\n");
+  WriteText(Dir.File("scene.x3dv"),
+            "#X3D V3.2 utf8\nPROFILE Interchange\n"
+            "Shape { appearance Appearance { texture DEF Tex RenderedTexture { update \"NEXT_FRAME_ONLY\" "
+            "dimensions [ 16 16 ] } } " QUAD " }\n"
+            "Shape { appearance Appearance { texture GeneratedCubeMapTexture { update \"NEXT_FRAME_ONLY\" "
+            "size 4 } } geometry Sphere { } }\n"
+            "DEF Inl Inline { load FALSE url \"inner.x3dv\" }\n"
+            "ROUTE Tex.rendering TO Inl.set_load\n");
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Size, Size);
+  TZelmarScene Scene(nullptr);
+  Scene.LoadUrl(Dir.File("scene.x3dv"));
+  Scene.SetProcessEvents(true);
+  const Cardinal Rebuilds = Scene.ChangedAllCount();
+  std::vector<TRenderTarget> Targets;
+  const TRenderFromViewFunction Record = [&](const TRenderCamera &, TRenderTarget Target,
+                                             const TGeneratedViewSettings &) { Targets.push_back(Target); };
+  EXPECT_EQ(UpdateGeneratedTextures(Scene, Record, TGeneratedTexturesView()), 1);
+  EXPECT_GT(Scene.ChangedAllCount(), Rebuilds) << "the Inline loaded";
+  EXPECT_EQ(Targets, std::vector<TRenderTarget>{rfRenderedTexture});
+  Targets.clear();
+  EXPECT_EQ(UpdateGeneratedTextures(Scene, Record, TGeneratedTexturesView()), 1);
+  EXPECT_EQ(Targets, std::vector<TRenderTarget>(6, rtCubeMapEnvironment));
 }
 
 // A scene placed in the world: the cube map's views start at the shape's centre in world
@@ -226,7 +280,11 @@ TEST(GeneratedTexturesFrames, CameraInWorldSpace)
   TGeneratedTexturesView View;
   View.SceneTransform = TranslationMatrix(TVector3(0, 0, -10));
   UpdateGeneratedTextures(
-      Scene, [&](const TRenderCamera &Camera, TRenderTarget) { Positions.push_back(Camera.Position); }, View);
+      Scene,
+      [&](const TRenderCamera &Camera, TRenderTarget, const TGeneratedViewSettings &) {
+        Positions.push_back(Camera.Position);
+      },
+      View);
   ASSERT_EQ(Positions.size(), 6u);
   EXPECT_TRUE(TVector3::Equals(Positions[0], TVector3(0, 0, -10), 1e-4f)) << Positions[0].ToString();
 }
@@ -255,7 +313,8 @@ TEST(GeneratedTexturesCubeMap, SixFacesAroundTheShape)
   Scene.LoadUrl(Dir.File("scene.x3dv"));
   std::vector<TVector3> Positions, Directions;
   std::vector<const TShape *> Avoided;
-  const TRenderFromViewFunction Record = [&](const TRenderCamera &Camera, TRenderTarget Target) {
+  const TRenderFromViewFunction Record = [&](const TRenderCamera &Camera, TRenderTarget Target,
+                                             const TGeneratedViewSettings &) {
     EXPECT_EQ(Target, rtCubeMapEnvironment);
     Positions.push_back(Camera.Position);
     Directions.push_back(Camera.Direction);
@@ -315,12 +374,13 @@ TEST_P(GeneratedTexturesRefused, NothingRendered)
   {
     TZelmarScene Scene(nullptr);
     Scene.LoadUrl(Dir.File("scene.x3dv"));
-    const std::vector<TGeneratedTexture> List = CollectGeneratedTextures(Scene);
+    const TGeneratedTextureList List = Scene.GeneratedTextures();
     ASSERT_EQ(List.size(), 1u);
     TTextureType Type = tt3D;
     EXPECT_EQ(PrepareGeneratedTexture(*List[0].Node, Type) != 0, Case.HasTexture);
     Integer Calls = 0;
-    const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget) { ++Calls; };
+    const TRenderFromViewFunction Count = [&](const TRenderCamera &, TRenderTarget,
+                                              const TGeneratedViewSettings &) { ++Calls; };
     for (Integer Frame = 0; Frame < 2; ++Frame) {
       TGeneratedTexturesView View;
       View.VisibleChangeCounter = View.GeometryChangeCounter = Frame + 1;

@@ -10,6 +10,8 @@
 #include "engine/gl/gl_context.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "gl/gl_test_support.h"
 #include "support/test_env.h"
 
@@ -117,6 +119,42 @@ TEST(RendererCache, ShapesOfOneGeometryShareArraysAndProgram)
     // Drawing again after the close prepares everything again.
     RenderSceneToImage(Scene, Cache, Width, Height, Background);
     EXPECT_EQ(Cache.ShapeCachesCount(), 1);
+  }
+  EXPECT_TRUE(Cache.Empty());
+}
+
+/* A geometry field changed after the first frame is drawn from its new value, by every
+   shape of that geometry node (they share the arrays). */
+TEST(RendererCache, GeometryChangeAfterDrawingIsDrawn)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TTempDir Dir;
+  const std::string File = Dir.File("grow.x3dv");
+  WriteText(File, "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                  "Viewpoint { position 0 0 12 }\n"
+                  "Transform { translation -2 0 0 children DEF S Shape { appearance Appearance { material "
+                  "UnlitMaterial { emissiveColor 1 1 1 } } geometry DEF B Box { size 0.5 0.5 0.5 } } }\n"
+                  "Transform { translation 2 0 0 children USE S }\n");
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TRendererCache Cache;
+  {
+    TZelmarScene Scene(nullptr);
+    Scene.LoadUrl(File);
+    // Above each small box: background before, the grown box after.
+    const auto Above = [](const TRGBImage &I, Integer X) { return Pixel(I, X, Height / 2 + 6); };
+    auto Before = RenderSceneToImage(Scene, Cache, Width, Height, Background);
+    const Integer Left = Width / 2 - 10, Right = Width / 2 + 10;
+    EXPECT_EQ(Above(*Before, Left).X, 0);
+    EXPECT_EQ(Above(*Before, Right).X, 0);
+    auto *Box =
+        dynamic_cast<TBoxNode *>(Scene.RootNode()->FindNodeByName(TBoxNode::StaticClass(), "B", false));
+    ASSERT_NE(Box, nullptr);
+    Box->SetSize(TVector3(3, 3, 3));
+    auto After = RenderSceneToImage(Scene, Cache, Width, Height, Background);
+    EXPECT_EQ(Above(*After, Left).X, 255);
+    EXPECT_EQ(Above(*After, Right).X, 255);
+    EXPECT_EQ(Cache.ShapeCachesCount(), 1) << "still one set of arrays for both shapes";
   }
   EXPECT_TRUE(Cache.Empty());
 }

@@ -33,7 +33,7 @@ TEST(RenderTool, RealFilesOfSeveralFormats)
   const std::string Models = "/usr/share/assimp/models/";
   TTempDir Dir;
   // The Inventor 1.0 bird comes from the inventor-data package.
-  for (const std::string Name :
+  for (const std::string &Name :
        {Models + "WRL/Wuson.wrl", Models + "OBJ/WusonOBJ.obj", Models + "STL/Spider_binary.stl",
         Models + "glTF2/BoxTextured-glTF/BoxTextured.gltf",
         std::string("/usr/share/inventor/data/models/bird.iv")}) {

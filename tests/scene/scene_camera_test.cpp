@@ -18,6 +18,7 @@
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
@@ -396,4 +397,124 @@ TEST(SceneCamera, CollisionProxyReplacedInAScene)
   EXPECT_FLOAT_EQ(Collidable[0]->BoundingBox().Min().X, 7);
   C->FdProxy->Send(nullptr);
   EXPECT_EQ(Scene->Shapes().ShapesCount(true, false, true), 1) << "without a proxy the children collide";
+}
+
+// A viewpoint from the navigation ------------------------------------------------------------------
+
+namespace {
+
+TZelmarSceneCore::TNavigationCapture CaptureOf(const TZelmarCamera &Camera)
+{
+  TZelmarSceneCore::TNavigationCapture Capture;
+  Capture.Camera = &Camera;
+  Capture.Radius = 0.5f;
+  return Capture;
+}
+
+} // namespace
+
+TEST(SceneCamera, AddViewpointFromNavigationRecordsTheView)
+{
+  using TKind = TZelmarSceneCore::TNavigationCapture::TKind;
+  struct TCase {
+    const char *Name;
+    TKind Kind;
+    bool Gravity, Turntable;
+    const char *Type;
+    Single Speed, AvatarSize[3];
+  };
+  const TCase Cases[] = {
+      {"walk with gravity", TKind::nkWalk, true, false, "WALK", 4, {0.5f, 1.8f, 0.3f}},
+      {"walk without gravity flies", TKind::nkWalk, false, false, "FLY", 4, {0.5f, 1.8f, 0.3f}},
+      {"examine: no speed nor heights", TKind::nkExamine, false, false, "EXAMINE", 0, {0.5f, 0, 0}},
+      {"turntable examine", TKind::nkExamine, false, true, "TURNTABLE", 0, {0.5f, 0, 0}},
+      {"another kind: no type", TKind::nkOther, false, false, nullptr, 0, {0.5f, 0, 0}},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    auto Scene = LoadScene("DEF First Viewpoint { }");
+    const Integer ChildrenBefore = Scene->RootNode()->FdChildren->Count();
+    TCameraInWorld Holder;
+    Holder.Camera->SetWorldView(TVector3(1, 2, 3), TVector3(0, 0, -1), TVector3(0, 1, 0));
+    TZelmarSceneCore::TNavigationCapture Capture = CaptureOf(*Holder.Camera);
+    Capture.Kind = Case.Kind;
+    Capture.Gravity = Case.Gravity;
+    Capture.Turntable = Case.Turntable;
+    Capture.MoveSpeed = 4;
+    Capture.PreferredHeight = 1.8f;
+    Capture.ClimbHeight = 0.3f;
+    Capture.AutoCenterOfRotation = false;
+    Capture.CenterOfRotation = TVector3(5, 6, 7);
+    Scene->AddViewpointFromNavigation(Capture, "Saved view");
+
+    // A Group with the viewpoint and the NavigationInfo, added to the root's children.
+    ASSERT_EQ(Scene->RootNode()->FdChildren->Count(), ChildrenBefore + 1);
+    auto *Group = dynamic_cast<TGroupNode *>(Scene->RootNode()->FdChildren->Items(ChildrenBefore));
+    ASSERT_NE(Group, nullptr);
+    ASSERT_EQ(Group->FdChildren->Count(), 2);
+    auto *Viewpoint = dynamic_cast<TViewpointNode *>(Group->FdChildren->Items(0));
+    auto *NavInfo = dynamic_cast<TNavigationInfoNode *>(Group->FdChildren->Items(1));
+    ASSERT_NE(Viewpoint, nullptr);
+    ASSERT_NE(NavInfo, nullptr);
+    EXPECT_EQ(Group->RoutesCount(), 1);
+
+    EXPECT_EQ(Viewpoint->Description(), "Saved view");
+    EXPECT_EQ(Viewpoint->X3DName().rfind("Viewpoint", 0), 0u) << Viewpoint->X3DName();
+    EXPECT_EQ(NavInfo->X3DName().rfind("NavInfo", 0), 0u) << NavInfo->X3DName();
+    EXPECT_TRUE(TVector3::PerfectlyEquals(Viewpoint->Position(), TVector3(1, 2, 3)));
+    if (Case.Kind == TKind::nkExamine) {
+      EXPECT_FALSE(Viewpoint->AutoCenterOfRotation());
+      EXPECT_TRUE(TVector3::PerfectlyEquals(Viewpoint->CenterOfRotation(), TVector3(5, 6, 7)));
+    }
+    if (Case.Type != nullptr) {
+      ASSERT_EQ(NavInfo->FdType->Items().Count(), 1);
+      EXPECT_EQ(NavInfo->FdType->Items()[0], Case.Type);
+    }
+    EXPECT_FLOAT_EQ(NavInfo->FdSpeed->Value(), Case.Speed);
+    ASSERT_EQ(NavInfo->FdAvatarSize->Items().Count(), 3);
+    for (Integer I = 0; I < 3; ++I)
+      EXPECT_FLOAT_EQ(NavInfo->FdAvatarSize->Items()[I], Case.AvatarSize[I]) << I;
+    EXPECT_EQ(NavInfo->FdHeadlight->Value(), Scene->HeadlightOn());
+
+    // Listed once among the viewpoints; binding it binds its NavigationInfo by the route.
+    ASSERT_EQ(Scene->ViewpointsCount(), 2);
+    EXPECT_EQ(Scene->ViewpointNode(1), Viewpoint);
+    Scene->MoveToViewpoint(1, false);
+    EXPECT_EQ(Scene->NavigationInfos().Top(), NavInfo);
+  }
+}
+
+TEST(SceneCamera, AddViewpointFromNavigationRefusals)
+{
+  TCameraInWorld Holder;
+  const TZelmarSceneCore::TNavigationCapture WithCamera = CaptureOf(*Holder.Camera);
+  TZelmarSceneCore::TNavigationCapture NoCamera = WithCamera;
+  NoCamera.Camera = nullptr;
+
+  TZelmarSceneCore Empty(nullptr);
+  try {
+    Empty.AddViewpointFromNavigation(WithCamera, "");
+    ADD_FAILURE() << "no root node";
+  } catch (const Exception &E) {
+    EXPECT_NE(E.Message().find("You have to initialize RootNode"), std::string::npos) << E.Message();
+  }
+
+  auto Scene = LoadScene("Viewpoint { }");
+  try {
+    Scene->AddViewpointFromNavigation(NoCamera, "");
+    ADD_FAILURE() << "no camera";
+  } catch (const Exception &E) {
+    EXPECT_NE(E.Message().find("Navigation must be part of some Viewport"), std::string::npos) << E.Message();
+  }
+  EXPECT_EQ(Scene->RootNode()->FdChildren->Count(), 1);
+
+  // VRML 1.0: refused before anything is built, the graph and the viewpoints unchanged.
+  TZelmarSceneCore Vrml1(nullptr);
+  Vrml1.Load(LoadX3DClassicFromString("#VRML V1.0 ascii\nSeparator { PerspectiveCamera { } }", ""), true);
+  const Integer ViewpointsBefore = Vrml1.ViewpointsCount();
+  const Integer ChildrenBefore =
+      Vrml1.RootNode()->VRML1ChildrenCount() + Vrml1.RootNode()->FdChildren->Count();
+  EXPECT_THROW(Vrml1.AddViewpointFromNavigation(WithCamera, ""), Exception);
+  EXPECT_EQ(Vrml1.ViewpointsCount(), ViewpointsBefore);
+  EXPECT_EQ(Vrml1.RootNode()->VRML1ChildrenCount() + Vrml1.RootNode()->FdChildren->Count(), ChildrenBefore);
 }

@@ -154,7 +154,8 @@ TEST(SceneShadowMaps, NearFarAndRectangleFromTheBoxes)
     EXPECT_FLOAT_EQ(Light->ProjectionNear(), C.Near);
     EXPECT_FLOAT_EQ(Light->ProjectionFar(), C.Far);
     EXPECT_EQ(Log.CountLines("Auto-calculated light source"), 1) << Log.LogText();
-    if (auto *Directional = dynamic_cast<TDirectionalLightNode *>(Light))
+    if (auto *Directional = dynamic_cast<TDirectionalLightNode *>(Light)) {
       EXPECT_TRUE(TVector4::PerfectlyEquals(Directional->ProjectionRectangle(), C.Rectangle));
+    }
   }
 }

@@ -1,9 +1,12 @@
 // The inspector's layout in an 800x600 window on Mesa: the profiler header's text
 // stops before its close button, the opacity value sits beside its slider (never under
 // the thumb) and the row stays in the options panel, and the hierarchy rows are
-// shortened with "..." instead of running past the panel's edge. Pixel probes of the
-// frame: the strips where text used to run over hold one flat colour. With
-// ZELMAR_TEST_SCREENSHOT_DIR set, the frame is also saved there as a PNG.
+// shortened with "..." instead of running past the panel's edge; the panels get the room
+// their contents need: the AutoSelect buttons, the "Show:" buttons and the file-monitor
+// checkbox stay inside the options panel, the profiler's legend inside the profiler panel,
+// and the panels do not overlap. Pixel probes of the frame: the strips where text used
+// to run over hold one flat colour. With ZELMAR_TEST_SCREENSHOT_DIR set, the frames are
+// also saved there as PNGs.
 
 #include <gtest/gtest.h>
 
@@ -33,6 +36,23 @@ using namespace zelmar;
 namespace debug_overlay_layout_gl_test {
 
 constexpr Integer Width = 800, Height = 600;
+
+/* Inner lies wholly inside Outer (half a pixel of rounding allowed). */
+::testing::AssertionResult Inside(const TFloatRectangle &Inner, const TFloatRectangle &Outer)
+{
+  const Single E = 0.5f;
+  if (Inner.Left >= Outer.Left - E && Inner.Right() <= Outer.Right() + E &&
+      Inner.Bottom >= Outer.Bottom - E && Inner.Top() <= Outer.Top() + E)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << Inner.ToString() << " is not inside " << Outer.ToString();
+}
+
+/* A and B share no area. */
+bool Apart(const TFloatRectangle &A, const TFloatRectangle &B)
+{
+  return A.Right() <= B.Left + 0.5f || B.Right() <= A.Left + 0.5f || A.Top() <= B.Bottom + 0.5f ||
+         B.Top() <= A.Bottom + 0.5f;
+}
 
 class TTestContainer : public TZelmarContainer {
 public:
@@ -155,6 +175,50 @@ TEST(InspectorLayout, FitsAn800x600Window)
   const TFloatRectangle Panel = Hierarchy.RenderRect();
   EXPECT_EQ(Shot.ColoursInColumn(Integer(Panel.Right()) - 3, Integer(RowsBottom), Integer(RowsTop)), 1);
 
+  // The options panel holds its rows; the profiler panel its legend.
+  const auto RectOf = [&](const char *Name) {
+    return dynamic_cast<TZelmarUserInterface &>(*Inspector->DesignComponent(Name)).RenderRect();
+  };
+  for (const char *Name : {"LabelOpacity", "SliderOpacity", "LabelAutoSelect", "ButtonAutoSelectNothing",
+                           "ButtonAutoSelectUi", "ButtonAutoSelectTransform"})
+    EXPECT_TRUE(Inside(RectOf(Name), RectOf("RectOptions"))) << Name;
+  EXPECT_TRUE(Apart(RectOf("ButtonAutoSelectNothing"), RectOf("LabelAutoSelect")));
+  EXPECT_TRUE(Inside(RectOf("ProfilerLegend"), RectOf("ProfilerGraph")));
+  EXPECT_TRUE(Inside(RectOf("ProfilerGraph"), RectOf("RectProfiler")));
+  EXPECT_TRUE(Apart(RectOf("RectOptions"), RectOf("RectLog")));
+  EXPECT_TRUE(Apart(RectOf("RectOptions"), Hierarchy.RenderRect()));
+
+  // With every panel hidden the "Show:" buttons appear, and the file-monitor checkbox too.
+  for (const char *Panel : {"Hierarchy", "Properties", "Log", "Profiler"})
+    Inspector->SetPanelShown(Panel, false);
+  dynamic_cast<TZelmarUserInterface &>(*Inspector->DesignComponent("CheckboxFileMonitorEnabled"))
+      .SetExists(true);
+  for (int Frame = 0; Frame < 3; ++Frame) {
+    Container.EventUpdate();
+    Container.EventRender();
+  }
+  TFrame().Save("inspector_800x600_panels_hidden");
+  for (const char *Name :
+       {"ButtonAutoSelectTransform", "Label1", "ButtonHierarchyShow", "ButtonPropertiesShow", "ButtonLogShow",
+        "ButtonProfilerShow", "CheckboxFileMonitorEnabled"})
+    EXPECT_TRUE(Inside(RectOf(Name), RectOf("RectOptions"))) << Name;
+  // Shown again, the panels make room for the taller options panel.
+  for (const char *Panel : {"Hierarchy", "Log"})
+    Inspector->SetPanelShown(Panel, true);
+  for (int Frame = 0; Frame < 3; ++Frame) {
+    Container.EventUpdate();
+    Container.EventRender();
+  }
+  TFrame().Save("inspector_800x600_tall_options");
+  EXPECT_TRUE(Inside(RectOf("CheckboxFileMonitorEnabled"), RectOf("RectOptions")));
+  EXPECT_TRUE(Apart(RectOf("RectOptions"), RectOf("RectLog")));
+  EXPECT_TRUE(Apart(RectOf("RectOptions"), Hierarchy.RenderRect()));
+  EXPECT_EQ(RectOf("RectOptions").Height, RectOf("RectLog").Height);
+  EXPECT_TRUE(Apart(RectOf("LabelLogHeader"), RectOf("ButtonLogClear"))) << "the log header keeps its room";
+
+  // The inspector remembers its panels for the next one: leave them all shown.
+  for (const char *Panel : {"Properties", "Profiler"})
+    Inspector->SetPanelShown(Panel, true);
   Container.Controls().Remove(Inspector);
   delete Inspector;
   Container.Controls().Remove(&Viewport);

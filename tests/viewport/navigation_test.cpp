@@ -15,8 +15,13 @@
 #include "engine/ui/container.h"
 #include "engine/viewport/gestures.h"
 #include "engine/viewport/input_shortcuts.h"
+#include "engine/viewport/viewpoint_from_navigation.h"
 #include "engine/viewport/viewport.h"
 #include "engine/viewport/walk_navigation.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
+#include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
 
@@ -341,6 +346,38 @@ TEST(AutoNavigationViewport, NavigationFromTheScene)
   Empty.AssignDefaultNavigation();
   EXPECT_EQ(Empty.NavigationType(), TNavigationType::ntExamine);
   EXPECT_FLOAT_EQ(Empty.Navigation()->Radius(), 0.1f);
+}
+
+TEST(AutoNavigationViewport, AddViewpointFromTheNavigation)
+{
+  TTempDir Dir;
+  const std::string File = WriteFile(Dir, "fly.x3dv",
+                                     "#X3D V3.2 utf8\nPROFILE Interchange\nNavigationInfo { type \"WALK\" "
+                                     "avatarSize [0.5, 1.8, 0.75] speed 3 }\nShape { geometry Box { } }\n");
+  TZelmarAutoNavigationViewport V(nullptr);
+  auto *Scene = new TZelmarScene(&V);
+  Scene->LoadUrl(File);
+  V.Items()->Add(Scene);
+  V.AssignDefaultNavigation();
+  TZelmarWalkNavigation *W = V.OwnWalkNavigation();
+  W->Gravity = false;
+  V.Camera()->SetWorldView(TVector3(4, 5, 6), TVector3(0, 0, -1), TVector3(0, 1, 0));
+  const Integer Before = Scene->ViewpointsCount();
+  AddViewpointFromNavigation(*Scene, *W, "Remembered");
+  ASSERT_EQ(Scene->ViewpointsCount(), Before + 1);
+  TAbstractViewpointNode *Added = Scene->ViewpointNode(Before);
+  EXPECT_EQ(Added->Description(), "Remembered");
+  Scene->MoveToViewpoint(Before, false);
+  TNavigationInfoNode *NavInfo = Scene->NavigationInfos().Top();
+  ASSERT_NE(NavInfo, nullptr);
+  ASSERT_EQ(NavInfo->FdType->Items().Count(), 1);
+  EXPECT_EQ(NavInfo->FdType->Items()[0], "FLY") << "a walk navigation without gravity";
+  EXPECT_FLOAT_EQ(NavInfo->FdSpeed->Value(), 3);
+  EXPECT_FLOAT_EQ(NavInfo->FdAvatarSize->Items()[1], 1.8f);
+
+  TZelmarWalkNavigation Alone(nullptr);
+  EXPECT_THROW(AddViewpointFromNavigation(*Scene, Alone, ""), EViewportNotAssigned);
+  EXPECT_EQ(Scene->ViewpointsCount(), Before + 1);
 }
 
 TEST(ExamineNavigation, DragShortcutsByButtonAndModifiers)

@@ -3,9 +3,9 @@
 // it, also when a design navigation drags), shows only the design navigation of the
 // current type, and keeps its design camera and choices in the design file under their
 // own keys. "Viewport (3D)" and "Viewport (2D)" from the component registry start with
-// a camera, a light and a plane, or an orthographic camera over an unlit plane on
-// dark grey. Pixel probes of the frames; with ZELMAR_TEST_SCREENSHOT_DIR set, each
-// frame is also saved there as a PNG.
+// a camera, a light and a plane it lights (scenes of their own), or an orthographic
+// camera over an unlit plane on dark grey. Pixel probes of the frames; with ZELMAR_TEST_SCREENSHOT_DIR set,
+// each frame is also saved there as a PNG.
 
 #include <gtest/gtest.h>
 
@@ -286,8 +286,10 @@ TEST(ViewportContents, ThreeDHasACameraALightAndAPlane)
   // The camera looks along -Z from 2 units up: the plane covers the lower part up to
   // its far edge 9 units away and 2 down: tan = 2/9 against tan(45/2 degrees) of the
   // half-height, 80 pixels below the centre.
-  // (The light is a scene of its own: it does not reach the plane's scene yet.)
+  // The light is a scene of its own that casts its global lights: it lights the plane.
   EXPECT_NE(Rgb(ReadPixel(Width / 2, Height / 8)), "0 0 255") << "the plane";
+  EXPECT_GT(ReadPixel(Width / 2, Height / 8).X, 40) << "the plane is lit";
+  EXPECT_GT(ReadPixel(Width - 4, 4).X, ReadPixel(4, 4).X) << "brighter near the light, on the right";
   EXPECT_NE(Rgb(ReadPixel(Width / 2, Height / 2 - 90)), "0 0 255") << "the plane";
   EXPECT_EQ(Rgb(ReadPixel(Width / 2, Height / 2 - 70)), "0 0 255") << "beyond its far edge the background";
   EXPECT_EQ(Rgb(ReadPixel(Width / 2, Height - 4)), "0 0 255") << "above it the background";

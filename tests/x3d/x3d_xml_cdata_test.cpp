@@ -54,8 +54,9 @@ TEST_P(XmlCData, ElementTextBecomesOneUrlItem)
   ASSERT_NE(Url, nullptr);
   ASSERT_EQ(Url->Items().Count(), 1) << "several sections join into one item";
   EXPECT_EQ(Node->CDataField(), Url);
-  if (std::string(Case.Name) == "ShaderPart")
+  if (std::string(Case.Name) == "ShaderPart") {
     EXPECT_EQ(Url->Items()[0], "void main(){}// two");
+  }
   EXPECT_EQ(Log.WarningText().find("CDATA"), std::string::npos) << Log.WarningText();
 }
 

@@ -58,13 +58,13 @@ int RunSpriteSheet(const TArgs &Args)
     return Fail(Usage);
   ShowLogOnErrorOutput();
   {
-    TZelmarSpriteSheet Sheet;
+    TZelmarSpriteSheet Sheet(true);
     for (std::size_t I = 0; I + 1 < Files.size(); ++I) {
       const std::string Url = AbsoluteUri(Files[I]);
       const std::unique_ptr<TZelmarImage> Image = LoadImage(Url);
       TZelmarSpriteSheetAnimation *Animation = Sheet.AddAnimation(
           SpriteSheetAnimationName(ExtractUriName(Url), TAnimationNaming::anTrailingNumber));
-      Animation->FramesPerSecond = Fps;
+      Animation->SetFramesPerSecond(Fps);
       Animation->AddFrame(*Image);
     }
     Sheet.RegenerateSmallestAtlas(MaxWidth, MaxHeight);

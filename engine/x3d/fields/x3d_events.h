@@ -92,9 +92,13 @@ public:
 
 protected:
   /* The typed sends: a carrier with PartialSend, Store(carrier) puts the value in, then
-     Send; the carrier is given back also when a receiver raises. */
+     Send; the carrier is given back also when a receiver raises. Without receivers
+     nothing is made. */
   template <class TStore> void SendStored(const TX3DTime &Time, TPartialSend *PartialSend, TStore &&Store)
   {
+    // Nobody would see the carrier: a sensor's outputs often have no receiver.
+    if (FReceivers.Empty())
+      return;
     TX3DField *Carrier = CreateTemp(PartialSend);
     try {
       Store(*Carrier);

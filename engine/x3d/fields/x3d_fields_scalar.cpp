@@ -5,6 +5,7 @@
 #include "engine/base/log.h"
 #include "engine/math/vectors_generic.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
+#include "engine/x3d/fields/x3d_field_cast.h"
 
 namespace zelmar {
 
@@ -61,13 +62,13 @@ bool TSFBool::EqualsDefaultValue() const
 
 bool TSFBool::Equals(const TX3DField &Other) const
 {
-  const TSFBool *O = dynamic_cast<const TSFBool *>(&Other);
+  const TSFBool *O = FieldOfClass(*this, Other);
   return O && TX3DField::Equals(Other) && O->FValue == FValue;
 }
 
 bool TSFBool::FastEqualsValue(const TX3DField &Other) const
 {
-  const TSFBool *O = dynamic_cast<const TSFBool *>(&Other);
+  const TSFBool *O = FieldOfClass(*this, Other);
   return O && O->FValue == FValue;
 }
 
@@ -86,7 +87,7 @@ void TSFBool::Assign(TPersistent *Source)
 
 void TSFBool::AssignValue(const TX3DField &Source)
 {
-  const TSFBool *S = dynamic_cast<const TSFBool *>(&Source);
+  const TSFBool *S = FieldOfClass(*this, Source);
   if (!S)
     AssignValueRaiseInvalidClass(Source);
   TX3DField::AssignValue(Source);
@@ -166,14 +167,14 @@ bool TSFFloat::EqualsDefaultValue() const
 
 bool TSFFloat::Equals(const TX3DField &Other) const
 {
-  const TSFFloat *O = dynamic_cast<const TSFFloat *>(&Other);
+  const TSFFloat *O = FieldOfClass(*this, Other);
   return O && TX3DField::Equals(Other) && ScalarSameValue(O->FValue, FValue) &&
          O->FMustBeNonnegative == FMustBeNonnegative;
 }
 
 bool TSFFloat::FastEqualsValue(const TX3DField &Other) const
 {
-  const TSFFloat *O = dynamic_cast<const TSFFloat *>(&Other);
+  const TSFFloat *O = FieldOfClass(*this, Other);
   return O && O->FValue == FValue;
 }
 
@@ -193,7 +194,7 @@ void TSFFloat::Assign(TPersistent *Source)
 
 void TSFFloat::AssignValue(const TX3DField &Source)
 {
-  const TSFFloat *S = dynamic_cast<const TSFFloat *>(&Source);
+  const TSFFloat *S = FieldOfClass(*this, Source);
   if (!S)
     AssignValueRaiseInvalidClass(Source);
   TX3DField::AssignValue(Source);
@@ -272,13 +273,13 @@ bool TSFDouble::EqualsDefaultValue() const
 
 bool TSFDouble::Equals(const TX3DField &Other) const
 {
-  const TSFDouble *O = dynamic_cast<const TSFDouble *>(&Other);
+  const TSFDouble *O = FieldOfClass(*this, Other);
   return O && TX3DField::Equals(Other) && ScalarSameValue(O->FValue, FValue);
 }
 
 bool TSFDouble::FastEqualsValue(const TX3DField &Other) const
 {
-  const TSFDouble *O = dynamic_cast<const TSFDouble *>(&Other);
+  const TSFDouble *O = FieldOfClass(*this, Other);
   return O && O->FValue == FValue;
 }
 
@@ -297,7 +298,7 @@ void TSFDouble::Assign(TPersistent *Source)
 
 void TSFDouble::AssignValue(const TX3DField &Source)
 {
-  const TSFDouble *S = dynamic_cast<const TSFDouble *>(&Source);
+  const TSFDouble *S = FieldOfClass(*this, Source);
   if (!S)
     AssignValueRaiseInvalidClass(Source);
   TX3DField::AssignValue(Source);
@@ -403,13 +404,13 @@ bool TSFLong::EqualsDefaultValue() const
 
 bool TSFLong::Equals(const TX3DField &Other) const
 {
-  const TSFLong *O = dynamic_cast<const TSFLong *>(&Other);
+  const TSFLong *O = FieldOfClass(*this, Other);
   return O && TX3DField::Equals(Other) && O->FValue == FValue && O->FMustBeNonnegative == FMustBeNonnegative;
 }
 
 bool TSFLong::FastEqualsValue(const TX3DField &Other) const
 {
-  const TSFLong *O = dynamic_cast<const TSFLong *>(&Other);
+  const TSFLong *O = FieldOfClass(*this, Other);
   return O && O->FValue == FValue;
 }
 
@@ -429,7 +430,7 @@ void TSFLong::Assign(TPersistent *Source)
 
 void TSFLong::AssignValue(const TX3DField &Source)
 {
-  const TSFLong *S = dynamic_cast<const TSFLong *>(&Source);
+  const TSFLong *S = FieldOfClass(*this, Source);
   if (!S)
     AssignValueRaiseInvalidClass(Source);
   TX3DField::AssignValue(Source);

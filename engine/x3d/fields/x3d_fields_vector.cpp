@@ -9,6 +9,7 @@
 #include "engine/math/vectors.h"
 
 #include "engine/x3d/fields/x3d_events_engine.h"
+#include "engine/x3d/fields/x3d_field_cast.h"
 
 namespace zelmar {
 
@@ -46,7 +47,7 @@ template <class TVec> bool TSFGenericVector<TVec>::EqualsDefaultValue() const
 
 template <class TVec> bool TSFGenericVector<TVec>::Equals(const TX3DField &Other) const
 {
-  const auto *O = dynamic_cast<const TSFGenericVector *>(&Other);
+  const auto *O = FieldOfClass(*this, Other);
   if (!O || !TX3DField::Equals(Other))
     return false;
   for (Integer i = 0; i < TVec::Count; ++i)
@@ -57,7 +58,7 @@ template <class TVec> bool TSFGenericVector<TVec>::Equals(const TX3DField &Other
 
 template <class TVec> bool TSFGenericVector<TVec>::FastEqualsValue(const TX3DField &Other) const
 {
-  const auto *O = dynamic_cast<const TSFGenericVector *>(&Other);
+  const auto *O = FieldOfClass(*this, Other);
   if (!O)
     return false;
   for (Integer i = 0; i < TVec::Count; ++i)
@@ -81,7 +82,7 @@ template <class TVec> void TSFGenericVector<TVec>::Assign(TPersistent *Source)
 
 template <class TVec> void TSFGenericVector<TVec>::AssignValue(const TX3DField &Source)
 {
-  const auto *S = dynamic_cast<const TSFGenericVector *>(&Source);
+  const auto *S = FieldOfClass(*this, Source);
   if (!S)
     AssignValueRaiseInvalidClass(Source);
   TX3DField::AssignValue(Source);
@@ -211,7 +212,7 @@ bool TSFRotation::EqualsDefaultValue() const
 
 bool TSFRotation::Equals(const TX3DField &Other) const
 {
-  const TSFRotation *O = dynamic_cast<const TSFRotation *>(&Other);
+  const TSFRotation *O = FieldOfClass(*this, Other);
   return O && TX3DField::Equals(Other) && ScalarSameValue(FAxis.X, O->FAxis.X) &&
          ScalarSameValue(FAxis.Y, O->FAxis.Y) && ScalarSameValue(FAxis.Z, O->FAxis.Z) &&
          ScalarSameValue(FRotationRad, O->FRotationRad);
@@ -219,7 +220,7 @@ bool TSFRotation::Equals(const TX3DField &Other) const
 
 bool TSFRotation::FastEqualsValue(const TX3DField &Other) const
 {
-  const TSFRotation *O = dynamic_cast<const TSFRotation *>(&Other);
+  const TSFRotation *O = FieldOfClass(*this, Other);
   return O && FAxis.X == O->FAxis.X && FAxis.Y == O->FAxis.Y && FAxis.Z == O->FAxis.Z &&
          FRotationRad == O->FRotationRad;
 }
@@ -238,7 +239,7 @@ void TSFRotation::Assign(TPersistent *Source)
 
 void TSFRotation::AssignValue(const TX3DField &Source)
 {
-  const TSFRotation *S = dynamic_cast<const TSFRotation *>(&Source);
+  const TSFRotation *S = FieldOfClass(*this, Source);
   if (!S)
     AssignValueRaiseInvalidClass(Source);
   TX3DField::AssignValue(Source);
