@@ -2,8 +2,25 @@
 // above pi), and on the same grid with per-polygon normals and texture coordinates; then
 // generating the text of one shape's program (lit, textured, fogged) with no GL.
 // Items per second are vertices of the produced arrays.
+//
+// BM_AssimpTriangulateSmoothNormals: Assimp (libassimp-dev, linked into this benchmark
+// only) on the same grid, written as OBJ text in memory and read by
+// Assimp::Importer::ReadFileFromMemory without post-processing (not timed); the time is
+// ApplyPostProcessing(aiProcess_Triangulate | aiProcess_GenSmoothNormals) alone, with
+// Assimp's default smoothing angle (175 degrees, which smooths every face at a vertex, as
+// creaseAngle above pi does). Its items are the grid's coordinates, like ours, so the rates
+// compare per mesh. BM_ArraysSmoothNormals, run after it, reports "x_assimp": its CPU
+// time per mesh over Assimp's (below 1: faster than Assimp). What our figure covers is
+// more: the whole arrays generation (smooth normals, triangle indexes, interleaved copies).
 #include <benchmark/benchmark.h>
 
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#include <time.h>
+
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -37,12 +54,83 @@ std::string GridText(int Side, const char *Extra)
          Points + " ] } coordIndex [ " + Indexes + " ] " + Extra + " } }\n";
 }
 
-void GenerateGrid(benchmark::State &State, const char *Extra, Cardinal TexCoords)
+/* The same grid as OBJ text: the same points, the same quads in the same winding. */
+std::string GridObj(int Side)
+{
+  std::string Text;
+  for (int y = 0; y <= Side; ++y)
+    for (int x = 0; x <= Side; ++x)
+      Text += "v " + std::to_string(x) + " " + std::to_string((x * 7 + y * 3) % 5) + " " + std::to_string(y) +
+              "\n";
+  for (int y = 0; y < Side; ++y)
+    for (int x = 0; x < Side; ++x) {
+      const int I = y * (Side + 1) + x + 1; // OBJ counts from 1
+      Text += "f " + std::to_string(I) + " " + std::to_string(I + Side + 1) + " " +
+              std::to_string(I + Side + 2) + " " + std::to_string(I + 1) + "\n";
+    }
+  return Text;
+}
+
+double ThreadCpuSeconds()
+{
+  timespec T;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &T);
+  return double(T.tv_sec) + double(T.tv_nsec) * 1e-9;
+}
+
+/* Assimp's least CPU seconds per mesh, by grid side, for the ratio of our runs. */
+std::map<Int64, double> &AssimpSecondsPerMesh()
+{
+  static std::map<Int64, double> Seconds;
+  return Seconds;
+}
+
+void BM_AssimpTriangulateSmoothNormals(benchmark::State &State)
+{
+  const int Side = int(State.range(0));
+  const std::string Obj = GridObj(Side);
+  double Seconds = 0;
+  Int64 Meshes = 0, AssimpVertices = 0;
+  std::unique_ptr<Assimp::Importer> Importer;
+  for (auto _ : State) {
+    // A fresh scene read (and the previous one freed) outside the timing.
+    State.PauseTiming();
+    Importer = std::make_unique<Assimp::Importer>();
+    const aiScene *Scene = Importer->ReadFileFromMemory(Obj.data(), Obj.size(), 0, "obj");
+    State.ResumeTiming();
+    if (!Scene || Scene->mNumMeshes != 1) {
+      State.SkipWithError(
+          ("Assimp did not read the grid: " + std::string(Importer->GetErrorString())).c_str());
+      break;
+    }
+    const double Start = ThreadCpuSeconds();
+    Scene = Importer->ApplyPostProcessing(aiProcess_Triangulate | aiProcess_GenSmoothNormals);
+    Seconds += ThreadCpuSeconds() - Start;
+    ++Meshes;
+    if (!Scene || !Scene->mMeshes[0]->mNormals) {
+      State.SkipWithError("Assimp made no normals");
+      break;
+    }
+    AssimpVertices = Scene->mMeshes[0]->mNumVertices;
+    benchmark::DoNotOptimize(Scene->mMeshes[0]->mNormals);
+  }
+  State.SetItemsProcessed(Int64(State.iterations()) * (Side + 1) * (Side + 1));
+  State.counters["assimp_vertices"] = double(AssimpVertices);
+  if (Meshes > 0) {
+    double &Least = AssimpSecondsPerMesh()[Side];
+    const double PerMesh = Seconds / double(Meshes);
+    Least = Least > 0 ? std::min(Least, PerMesh) : PerMesh;
+  }
+}
+BENCHMARK(BM_AssimpTriangulateSmoothNormals)->Arg(256)->Unit(benchmark::kMillisecond);
+
+void GenerateGrid(benchmark::State &State, const char *Extra, Cardinal TexCoords, bool RatioToAssimp = false)
 {
   TZelmarSceneCore Scene(nullptr);
   Scene.Load(LoadX3DClassicFromString(GridText(int(State.range(0)), Extra), ""), true);
   TShape &Shape = *Scene.Shapes().TraverseList(true, false, false)[0];
   Int64 Vertices = 0;
+  const double Start = ThreadCpuSeconds();
   for (auto _ : State) {
     std::unique_ptr<TArraysGenerator> Generator = CreateArraysGenerator(Shape);
     Generator->TexCoordsNeeded = TexCoords;
@@ -50,12 +138,16 @@ void GenerateGrid(benchmark::State &State, const char *Extra, Cardinal TexCoords
     Vertices += Arrays->Count();
     benchmark::DoNotOptimize(Arrays->PositionArray());
   }
+  const double Seconds = ThreadCpuSeconds() - Start;
   State.SetItemsProcessed(Vertices);
+  const auto Assimp = AssimpSecondsPerMesh().find(State.range(0));
+  if (RatioToAssimp && Assimp != AssimpSecondsPerMesh().end() && State.iterations() > 0)
+    State.counters["x_assimp"] = Seconds / double(State.iterations()) / Assimp->second;
 }
 
 void BM_ArraysSmoothNormals(benchmark::State &State)
 {
-  GenerateGrid(State, "creaseAngle 4", 0);
+  GenerateGrid(State, "creaseAngle 4", 0, true);
 }
 BENCHMARK(BM_ArraysSmoothNormals)->Arg(256)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,13 @@
 #include "engine/math/normal_generation.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
@@ -42,6 +48,197 @@ void TCoordinateNormalsCalculator::CoordinatePolygon(const Integer *Numbers, Int
     const Integer Number = Numbers[I];
     if (Number >= 0 && Number < ResultCount)
       Result[Number] += FaceNormal;
+  }
+}
+
+namespace {
+
+/* Vectors as three arrays of floats, so four of them take one SSE operation. */
+struct TVectorsSoA {
+  std::vector<Single> X, Y, Z;
+  std::size_t Count = 0;
+  void Clear() { Count = 0; }
+  /* Room for N more vectors. */
+  void Reserve(std::size_t N)
+  {
+    if (Count + N > X.size()) {
+      const std::size_t Size = std::max(Count + N, 2 * X.size());
+      X.resize(Size);
+      Y.resize(Size);
+      Z.resize(Size);
+    }
+  }
+  /* Only after Reserve. */
+  void Add(const TVector3 &V)
+  {
+    X[Count] = V.X;
+    Y[Count] = V.Y;
+    Z[Count] = V.Z;
+    ++Count;
+  }
+  TVector3 operator[](std::size_t I) const { return {X[I], Y[I], Z[I]}; }
+};
+
+/* Every vector V made V * (1 / sqrt(LengthSqr)) when LengthSqr > 0, else zero: the scaled
+   triangle directions that the fan sums. */
+void ScaleToUnitOrZero(TVectorsSoA &V)
+{
+  std::size_t I = 0;
+#if defined(__SSE__)
+  const __m128 One = _mm_set1_ps(1), Zero = _mm_setzero_ps();
+  for (; I + 4 <= V.Count; I += 4) {
+    const __m128 X = _mm_loadu_ps(&V.X[I]), Y = _mm_loadu_ps(&V.Y[I]), Z = _mm_loadu_ps(&V.Z[I]);
+    const __m128 L = _mm_add_ps(_mm_add_ps(_mm_mul_ps(X, X), _mm_mul_ps(Y, Y)), _mm_mul_ps(Z, Z));
+    const __m128 S = _mm_div_ps(One, _mm_sqrt_ps(L));
+    const __m128 Positive = _mm_cmpgt_ps(L, Zero);
+    _mm_storeu_ps(&V.X[I], _mm_and_ps(Positive, _mm_mul_ps(X, S)));
+    _mm_storeu_ps(&V.Y[I], _mm_and_ps(Positive, _mm_mul_ps(Y, S)));
+    _mm_storeu_ps(&V.Z[I], _mm_and_ps(Positive, _mm_mul_ps(Z, S)));
+  }
+#endif
+  for (; I < V.Count; ++I) {
+    const TVector3 D = V[I];
+    const Single L = D.LengthSqr();
+    const TVector3 R = L > 0 ? D * (1 / std::sqrt(L)) : TVector3::Zero();
+    V.X[I] = R.X;
+    V.Y[I] = R.Y;
+    V.Z[I] = R.Z;
+  }
+}
+
+/* Every vector made TVector3::Normalize() of it (unchanged when its length is 0). */
+void NormalizeAll(TVectorsSoA &V)
+{
+  std::size_t I = 0;
+#if defined(__SSE__)
+  const __m128 One = _mm_set1_ps(1), Zero = _mm_setzero_ps();
+  for (; I + 4 <= V.Count; I += 4) {
+    const __m128 X = _mm_loadu_ps(&V.X[I]), Y = _mm_loadu_ps(&V.Y[I]), Z = _mm_loadu_ps(&V.Z[I]);
+    const __m128 Length =
+        _mm_sqrt_ps(_mm_add_ps(_mm_add_ps(_mm_mul_ps(X, X), _mm_mul_ps(Y, Y)), _mm_mul_ps(Z, Z)));
+    const __m128 S = _mm_div_ps(One, Length);
+    const __m128 Keep = _mm_cmpeq_ps(Length, Zero);
+    _mm_storeu_ps(&V.X[I], _mm_or_ps(_mm_and_ps(Keep, X), _mm_andnot_ps(Keep, _mm_mul_ps(X, S))));
+    _mm_storeu_ps(&V.Y[I], _mm_or_ps(_mm_and_ps(Keep, Y), _mm_andnot_ps(Keep, _mm_mul_ps(Y, S))));
+    _mm_storeu_ps(&V.Z[I], _mm_or_ps(_mm_and_ps(Keep, Z), _mm_andnot_ps(Keep, _mm_mul_ps(Z, S))));
+  }
+#endif
+  for (; I < V.Count; ++I) {
+    const TVector3 R = V[I].Normalize();
+    V.X[I] = R.X;
+    V.Y[I] = R.Y;
+    V.Z[I] = R.Z;
+  }
+}
+
+} // namespace
+
+void AddConvexPolygonNormals(const TInt32List &CoordIndex, const TVector3List &Coord, TVector3List &Sums)
+{
+  const Integer Count = Integer(CoordIndex.Count());
+  const Integer *Items = CoordIndex.ItemsPointer();
+  const Integer CoordCount = Integer(Coord.Count());
+  const TVector3 *Vertices = Coord.ItemsPointer();
+  TVector3 *Result = Sums.ItemsPointer();
+  const Int64 ResultCount = Sums.Count();
+
+  // A batch: the polygons' index ranges, the directions of their fan triangles, where each
+  // polygon's triangles end, and then the polygons' normals.
+  constexpr std::size_t BatchPolygons = 256;
+  std::vector<Integer> Begins, Ends;
+  std::vector<std::size_t> TrianglesEnd;
+  std::vector<std::uint8_t> Usable;
+  Begins.reserve(BatchPolygons);
+  Ends.reserve(BatchPolygons);
+  TrianglesEnd.reserve(BatchPolygons);
+  Usable.reserve(BatchPolygons);
+  TVectorsSoA Triangles, Normals;
+
+  Integer I = 0;
+  while (I < Count) {
+    Begins.clear();
+    Ends.clear();
+    TrianglesEnd.clear();
+    Usable.clear();
+    Triangles.Clear();
+    Normals.Clear();
+    // 1. The fan triangles of up to BatchPolygons polygons, as IndexedPolygonNormal walks them.
+    while (I < Count && Begins.size() < BatchPolygons) {
+      const Integer Begin = I;
+      while (I < Count && Items[I] >= 0)
+        ++I;
+      const Integer End = I;
+      ++I;
+      if (End == Begin)
+        continue;
+      Triangles.Reserve(std::size_t(End - Begin));
+      const TVector3 *First = nullptr, *Previous = nullptr;
+      Integer Found = 0;
+      for (Integer P = Begin; P < End; ++P) {
+        const Integer Index = Items[P];
+        if (Index >= CoordCount)
+          continue;
+        const TVector3 &V = Vertices[Index];
+        if (Found < 2) {
+          (Found == 0 ? First : Previous) = &V;
+          ++Found;
+          continue;
+        }
+        Found = 3;
+        Triangles.Add(TVector3::CrossProduct(V - *Previous, *First - *Previous));
+        Previous = &V;
+      }
+      Begins.push_back(Begin);
+      Ends.push_back(End);
+      TrianglesEnd.push_back(Triangles.Count);
+      Usable.push_back(Found >= 3);
+    }
+    // 2. Unit triangle normals, side by side.
+    ScaleToUnitOrZero(Triangles);
+    // 3. Their sums per polygon, in order (a skipped triangle adds an exact zero, which
+    //    changes no sum: a sum started at +0 never becomes -0).
+    std::size_t T = 0;
+    Normals.Reserve(Begins.size());
+    for (std::size_t F = 0; F < Begins.size(); ++F) {
+      TVector3 Sum = TVector3::Zero();
+      for (; T < TrianglesEnd[F]; ++T)
+        Sum += Triangles[T];
+      Normals.Add(!Usable[F] || Sum.IsZero() ? TVector3::Zero() : Sum);
+    }
+    // 4. Polygon normals, side by side (the zero vector stays zero).
+    NormalizeAll(Normals);
+    // 5. Each added at the polygon's coordinates.
+    for (std::size_t F = 0; F < Begins.size(); ++F) {
+      const TVector3 N = Normals[F];
+      for (Integer P = Begins[F]; P < Ends[F]; ++P) {
+        const Integer Number = Items[P];
+        if (Number < ResultCount)
+          Result[Number] += N;
+      }
+    }
+  }
+}
+
+void NormalizeNormalSums(TVector3List &Sums, bool Negate)
+{
+  TVector3 *Items = Sums.ItemsPointer();
+  const Int64 Count = Sums.Count();
+  constexpr Int64 Batch = 256;
+  TVectorsSoA Units;
+  Units.Reserve(Batch);
+  for (Int64 Start = 0; Start < Count; Start += Batch) {
+    const Int64 End = std::min(Count, Start + Batch);
+    Units.Clear();
+    for (Int64 I = Start; I < End; ++I)
+      Units.Add(Items[I]);
+    NormalizeAll(Units);
+    for (Int64 I = Start; I < End; ++I) {
+      TVector3 &N = Items[I];
+      if (!N.IsZero())
+        N = Units[std::size_t(I - Start)];
+      if (Negate)
+        N = -N;
+    }
   }
 }
 

@@ -55,6 +55,18 @@ private:
   std::vector<Integer> FNumbers;
 };
 
+/* For every polygon of CoordIndex (the runs between negative items), what
+   TCoordinateNormalsCalculator::CoordinatePolygon adds with Convex true: its normal (the
+   fan of its usable coordinate numbers, see triangles.h) added at each of its coordinate
+   numbers below the count of Sums. The same arithmetic in the same order, so the same bits,
+   computed in batches of polygons (the square roots and divisions of a batch run side by
+   side). */
+void AddConvexPolygonNormals(const TInt32List &CoordIndex, const TVector3List &Coord, TVector3List &Sums);
+
+/* Every sum not IsZero made TVector3::Normalize() of it (in batches, like
+   AddConvexPolygonNormals); then all negated when Negate. */
+void NormalizeNormalSums(TVector3List &Sums, bool Negate);
+
 /* One normal per polygon of CoordIndex, in order (the zero vector for an incorrect
    polygon); negated when not FromCcw. */
 std::unique_ptr<TVector3List> CreateFlatNormals(const TInt32List &CoordIndex, const TVector3List &Vertices,

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/exceptions.h"
@@ -40,8 +41,27 @@ void AssignInterleaved(const char *ArrayName, void *Dest, Cardinal DestStride, I
                                        std::to_string(Count) + " required");
   auto *D = static_cast<unsigned char *>(Dest);
   const auto *S = static_cast<const unsigned char *>(Source);
-  for (Integer I = 0; I < Count; ++I, D += DestStride, S += ItemSize)
-    std::memcpy(D, S, ItemSize);
+  // The usual item sizes copied with a size known to the compiler (no call per item).
+  const auto Copy = [&](auto Size) {
+    for (Integer I = 0; I < Count; ++I, D += DestStride, S += Size)
+      std::memcpy(D, S, Size);
+  };
+  switch (ItemSize) {
+  case 4:
+    Copy(std::integral_constant<std::size_t, 4>{});
+    break;
+  case 8:
+    Copy(std::integral_constant<std::size_t, 8>{});
+    break;
+  case 12:
+    Copy(std::integral_constant<std::size_t, 12>{});
+    break;
+  case 16:
+    Copy(std::integral_constant<std::size_t, 16>{});
+    break;
+  default:
+    Copy(std::size_t(ItemSize));
+  }
 }
 
 void AssignInterleavedIndexed(const char *ArrayName, void *Dest, Cardinal DestStride, Integer Count,
@@ -135,8 +155,9 @@ std::unique_ptr<TGeometryArrays> TCoordinateArraysGenerator::DoGenerateArrays()
 
   if (IndexesFromCoordIndex && IndexesFromCoordIndex->Count() > 0) {
     std::uint32_t Max = 0;
-    for (Int64 I = 0; I < IndexesFromCoordIndex->Count(); ++I)
-      Max = std::max(Max, (*IndexesFromCoordIndex)[I]);
+    const std::uint32_t *Items = IndexesFromCoordIndex->ItemsPointer();
+    for (Int64 I = 0, Count = IndexesFromCoordIndex->Count(); I < Count; ++I)
+      Max = std::max(Max, Items[I]);
     if (Int64(Max) >= Int64(Coord->Count())) {
       if (CoordIndex)
         CoordIndex->WarningWrongVertexIndex(Geometry->X3DType(), Integer(Max), Coord->Count());
@@ -604,14 +625,15 @@ const TVector3List *TCoordinateArraysGenerator::SmoothNormals()
 {
   if (!FSmoothNormals && Coord) {
     FSmoothNormals = std::make_unique<TVector3List>();
-    FSmoothNormals->SetCount(Coord->Count());
-    std::fill_n(FSmoothNormals->ItemsPointer(), FSmoothNormals->Count(), TVector3{});
+    FSmoothNormals->SetCount(Coord->Count()); // zero vectors
     TCoordinateNormalsCalculator Calc;
     Calc.Normals = FSmoothNormals.get();
     Calc.Coord = &Coord->Items();
     Calc.CoordIndex = CoordIndex ? &CoordIndex->Items() : nullptr;
     Calc.Convex = Geometry->Convex();
-    if (PolygonsFromCoordIndex() && CoordIndex) {
+    if (PolygonsFromCoordIndex() && CoordIndex && Calc.Convex)
+      AddConvexPolygonNormals(CoordIndex->Items(), Coord->Items(), *FSmoothNormals);
+    else if (PolygonsFromCoordIndex() && CoordIndex) {
       // Polygons separated by negative indexes: every position of a polygon is inside the
       // index list, so its coordinate numbers are the index items themselves.
       const Integer Count = CoordIndex->Count();
@@ -629,14 +651,7 @@ const TVector3List *TCoordinateArraysGenerator::SmoothNormals()
       SmoothNormalsPolygons(TPolygonHandler::Method<&TCoordinateArraysGenerator::SmoothNormalsPolygon>(this));
       FSmoothCalculator = nullptr;
     }
-    TVector3 *Sums = FSmoothNormals->ItemsPointer();
-    for (Int64 I = 0, Count = FSmoothNormals->Count(); I < Count; ++I) {
-      TVector3 &N = Sums[I];
-      if (!N.IsZero())
-        N = N.Normalize();
-      if (!NormalsCcw)
-        N = -N;
-    }
+    NormalizeNormalSums(*FSmoothNormals, !NormalsCcw);
   }
   return FSmoothNormals.get();
 }

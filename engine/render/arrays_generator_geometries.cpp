@@ -145,33 +145,47 @@ protected:
     const Integer *Items = CoordIndex->Items().ItemsPointer();
     std::uint32_t *OutPositions = IndexPositions->ItemsPointer();
     std::uint32_t *OutIndexes = IndexesFromCoordIndex->ItemsPointer();
-    ForEachPolygon([&](Integer, Integer Begin, Integer End) {
-      auto Emit = [&](Integer P) {
-        *OutPositions++ = std::uint32_t(P);
-        *OutIndexes++ = std::uint32_t(Items[P]);
-        if (Faces)
-          Faces->Add(TFaceIndex{Begin, End});
-      };
-      if (Wire) {
-        for (Integer P = Begin; P <= End - 2; ++P) {
-          Emit(P);
-          Emit(P + 1);
+    if (Convex && !Wire && !Faces)
+      // The usual case in a tight loop: the fans of convex polygons, no face list.
+      ForEachPolygon([&](Integer, Integer Begin, Integer End) {
+        const std::uint32_t First = std::uint32_t(Items[Begin]);
+        for (Integer J = Begin; J <= End - 3; ++J, OutPositions += 3, OutIndexes += 3) {
+          OutPositions[0] = std::uint32_t(Begin);
+          OutPositions[1] = std::uint32_t(J + 1);
+          OutPositions[2] = std::uint32_t(J + 2);
+          OutIndexes[0] = First;
+          OutIndexes[1] = std::uint32_t(Items[J + 1]);
+          OutIndexes[2] = std::uint32_t(Items[J + 2]);
         }
-        Emit(End - 1);
-        Emit(Begin);
-      } else if (Convex) {
-        for (Integer J = Begin; J <= End - 3; ++J) {
+      });
+    else
+      ForEachPolygon([&](Integer, Integer Begin, Integer End) {
+        auto Emit = [&](Integer P) {
+          *OutPositions++ = std::uint32_t(P);
+          *OutIndexes++ = std::uint32_t(Items[P]);
+          if (Faces)
+            Faces->Add(TFaceIndex{Begin, End});
+        };
+        if (Wire) {
+          for (Integer P = Begin; P <= End - 2; ++P) {
+            Emit(P);
+            Emit(P + 1);
+          }
+          Emit(End - 1);
           Emit(Begin);
-          Emit(J + 1);
-          Emit(J + 2);
-        }
-      } else
-        for (const TVector3Integer &T : Triangulate(Begin, End)) {
-          Emit(T.X);
-          Emit(T.Y);
-          Emit(T.Z);
-        }
-    });
+        } else if (Convex) {
+          for (Integer J = Begin; J <= End - 3; ++J) {
+            Emit(Begin);
+            Emit(J + 1);
+            Emit(J + 2);
+          }
+        } else
+          for (const TVector3Integer &T : Triangulate(Begin, End)) {
+            Emit(T.X);
+            Emit(T.Y);
+            Emit(T.Z);
+          }
+      });
     IndexPositions->SetCount(OutPositions - IndexPositions->ItemsPointer());
     IndexesFromCoordIndex->SetCount(OutIndexes - IndexesFromCoordIndex->ItemsPointer());
     if (Faces)
@@ -180,6 +194,9 @@ protected:
 
   void GenerateCoordinate() override
   {
+    // Nothing per polygon or per vertex to write: every value was filled by the begin step.
+    if (!CalculateTangents && !VertexStepNeeded())
+      return;
     ForEachPolygon(
         [&](Integer Range, Integer Begin, Integer End) { GenerateCoordsRange(Range, Begin, End); });
   }
@@ -193,7 +210,13 @@ protected:
       CalculateFaceTangent(Begin, Begin + 1, Begin + 2);
     if (!VertexStepNeeded())
       return;
-    if (!Convex) {
+    if (Arrays->Primitive() == gpLines) {
+      // Wireframe: along the polygon's edges, as the line indexes are.
+      for (Integer P = Begin; P < End; ++P) {
+        GenerateVertex(P);
+        GenerateVertex(P + 1 < End ? P + 1 : Begin);
+      }
+    } else if (!Convex) {
       const std::vector<TVector3Integer> Triangles = Triangulate(Begin, End);
       for (const TVector3Integer &T : Triangles) {
         GenerateVertex(T.X);
@@ -274,13 +297,20 @@ protected:
   void GenerateCoordinate() override
   {
     const Integer Count = CoordCount();
+    const bool Wire = Arrays->Primitive() == gpLines;
     for (Integer Off = 0; Off + 2 < Count; Off += 3) {
       if (NorImplementation == niNone)
         FaceNormal = TriangleNormal(GetVertex(Off), GetVertex(Off + 1), GetVertex(Off + 2));
       CalculateFaceTangent(Off, Off + 1, Off + 2);
-      GenerateVertex(Off);
-      GenerateVertex(Off + 1);
-      GenerateVertex(Off + 2);
+      if (Wire)
+        // Along the triangle's edges, as the line indexes are.
+        for (const Integer P : {Off, Off + 1, Off + 1, Off + 2, Off + 2, Off})
+          GenerateVertex(P);
+      else {
+        GenerateVertex(Off);
+        GenerateVertex(Off + 1);
+        GenerateVertex(Off + 2);
+      }
     }
   }
 };
@@ -360,7 +390,11 @@ protected:
         FaceNormal = Sum.IsZero() ? Sum : Sum.Normalize();
       }
       CalculateFaceTangent(Off, Off + 1, Off + 2);
-      if (CoordIndex) {
+      if (Arrays->Primitive() == gpLines) {
+        // Wireframe: along the quad's outline, as the line indexes are.
+        for (const Integer P : {Off, Off + 1, Off + 1, Off + 2, Off + 2, Off + 3, Off + 3, Off})
+          GenerateVertex(P);
+      } else if (CoordIndex) {
         for (const Integer P : {Off, Off + 1, Off + 2, Off, Off + 2, Off + 3})
           GenerateVertex(P);
       } else
@@ -808,6 +842,19 @@ void TCoordinateArraysGenerator::GenerateFanOrStripRange(Integer Begin, Integer 
     if (!NormalsCcw)
       FaceNormal = -FaceNormal;
   };
+  if (Arrays->Primitive() == gpLines) {
+    // Wireframe: the edges of every triangle, as the line indexes are.
+    for (Integer I = Begin + 1; I + 1 < End; ++I) {
+      const Integer T[3] = {Fan ? Begin : I - 1, I, I + 1};
+      SetFaceNormal(T[0], T[1], T[2]);
+      CalculateFaceTangent(T[0], T[1], T[2]);
+      for (Integer E = 0; E < 3; ++E) {
+        GenerateVertex(T[E]);
+        GenerateVertex(T[(E + 1) % 3]);
+      }
+    }
+    return;
+  }
   SetFaceNormal(Begin, Begin + 1, Begin + 2);
   CalculateFaceTangent(Begin, Begin + 1, Begin + 2);
   GenerateVertex(Begin);

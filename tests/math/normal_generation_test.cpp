@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <numbers>
+#include <random>
 #include <set>
 #include <tuple>
 
@@ -206,4 +209,132 @@ TEST(NormalGeneration, FacePairBudgetKeepsFaceNormals)
       EXPECT_TRUE(Near(Normals->Items(p), TCube::FaceNormal(int(p / 5)))) << p;
     }
   }
+}
+
+namespace {
+
+/* The straightforward smooth normals: every run of CoordIndex through
+   TCoordinateNormalsCalculator::CoordinatePolygon (convex), then each sum normalised unless
+   IsZero, negated when Negate. */
+TVector3List ReferenceSmoothNormals(const TInt32List &CoordIndex, const TVector3List &Coord,
+                                    Int64 ResultCount, bool Negate)
+{
+  TVector3List Result;
+  Result.SetCount(ResultCount);
+  TCoordinateNormalsCalculator Calculator;
+  Calculator.Normals = &Result;
+  Calculator.Coord = &Coord;
+  Calculator.Convex = true;
+  const Integer *Items = CoordIndex.ItemsPointer();
+  for (Integer I = 0, Count = Integer(CoordIndex.Count()); I < Count;) {
+    const Integer Begin = I;
+    while (I < Count && Items[I] >= 0)
+      ++I;
+    Calculator.CoordinatePolygon(Items + Begin, I - Begin);
+    ++I;
+  }
+  for (TVector3 &N : Result) {
+    if (!N.IsZero())
+      N = N.Normalize();
+    if (Negate)
+      N = -N;
+  }
+  return Result;
+}
+
+struct TSmoothMesh {
+  const char *Name;
+  TVector3List Coord;
+  TInt32List CoordIndex;
+  Int64 ResultCount; // the sums' count (below the coordinates: numbers past it are skipped)
+};
+
+/* Random polygons of 0 to MaxSize indexes over few coordinates, so shared, repeated and
+   collinear vertices and degenerate faces are common; OutOfRange indexes past the
+   coordinates are mixed in. */
+TSmoothMesh RandomSmoothMesh(const char *Name, unsigned Seed, int Coordinates, int Polygons, int MaxSize,
+                             bool OutOfRange)
+{
+  std::mt19937 Random(Seed);
+  TSmoothMesh Mesh{Name, {}, {}, Coordinates};
+  for (int I = 0; I < Coordinates; ++I)
+    Mesh.Coord.Add(Vector3(Single(Random() % 5), Single(Random() % 5) * 0.5f, Single(Random() % 3)));
+  for (int P = 0; P < Polygons; ++P) {
+    const int Size = int(Random() % unsigned(MaxSize + 1));
+    for (int K = 0; K < Size; ++K)
+      Mesh.CoordIndex.Add(OutOfRange && Random() % 7 == 0 ? Coordinates + int(Random() % 3)
+                                                          : int(Random() % unsigned(Coordinates)));
+    Mesh.CoordIndex.Add(-1 - int(Random() % 2)); // any negative value separates
+  }
+  return Mesh;
+}
+
+bool SameVectorBits(const TVector3 &A, const TVector3 &B)
+{
+  return std::memcmp(&A, &B, sizeof(TVector3)) == 0;
+}
+
+} // namespace
+
+/* The batched smooth normals give the bits of the straightforward calculation on meshes
+   with every kind of face: more polygons than one batch, polygons of more triangles than a
+   batch of SSE lanes, degenerate faces, shared and repeated vertices, indexes past the
+   coordinates and past the sums, a NaN coordinate, no separator at the end. */
+TEST(NormalGeneration, BatchedSmoothNormalsMatchReference)
+{
+  std::vector<TSmoothMesh> Meshes;
+  Meshes.push_back(RandomSmoothMesh("SmallPolygons", 1, 12, 40, 6, false));
+  Meshes.push_back(RandomSmoothMesh("ManyBatches", 2, 50, 1000, 5, false));
+  Meshes.push_back(RandomSmoothMesh("LargePolygons", 3, 30, 20, 40, false));
+  Meshes.push_back(RandomSmoothMesh("IndexesPastCoordinates", 4, 20, 300, 7, true));
+  {
+    TSmoothMesh Grid{"GridWithSharedVertices", {}, {}, 0};
+    for (int Y = 0; Y <= 20; ++Y)
+      for (int X = 0; X <= 20; ++X)
+        Grid.Coord.Add(Vector3(Single(X), Single((X * 7 + Y * 3) % 5), Single(Y)));
+    for (int Y = 0; Y < 20; ++Y)
+      for (int X = 0; X < 20; ++X) {
+        const int I = Y * 21 + X;
+        Grid.CoordIndex.AddRange({I, I + 21, I + 22, I + 1, -1});
+      }
+    Grid.CoordIndex.Delete(Grid.CoordIndex.Count() - 1); // the last polygon ends the list
+    Grid.ResultCount = Grid.Coord.Count();
+    Meshes.push_back(std::move(Grid));
+  }
+  {
+    TSmoothMesh Few = RandomSmoothMesh("SumsFewerThanCoordinates", 5, 16, 60, 5, false);
+    Few.ResultCount = 10;
+    Meshes.push_back(std::move(Few));
+  }
+  {
+    TSmoothMesh Degenerate{"DegenerateAndNaN", {}, {}, 6};
+    Degenerate.Coord.AssignArray(std::vector<TVector3>{{0, 0, 0},
+                                                       {1, 0, 0},
+                                                       {2, 0, 0},
+                                                       {0, 1, 0},
+                                                       {std::numeric_limits<Single>::quiet_NaN(), 0, 0},
+                                                       {1e-30f, 0, 0}});
+    // Collinear, repeated, tiny, two-vertex, one-vertex, empty, a NaN vertex, a valid face.
+    Degenerate.CoordIndex.Assign(
+        {0, 1, 2, -1, 0, 0, 1, 1, -1, 0, 5, 3, -1, 1, 3, -1, 2, -1, -1, 0, 4, 3, -1, 0, 1, 3});
+    Meshes.push_back(std::move(Degenerate));
+  }
+  for (const TSmoothMesh &Mesh : Meshes)
+    for (const bool Negate : {false, true}) {
+      SCOPED_TRACE(std::string(Mesh.Name) + (Negate ? " negated" : ""));
+      const TVector3List Expected =
+          ReferenceSmoothNormals(Mesh.CoordIndex, Mesh.Coord, Mesh.ResultCount, Negate);
+      TVector3List Actual;
+      Actual.SetCount(Mesh.ResultCount);
+      AddConvexPolygonNormals(Mesh.CoordIndex, Mesh.Coord, Actual);
+      NormalizeNormalSums(Actual, Negate);
+      ASSERT_EQ(Actual.Count(), Expected.Count());
+      Int64 NonZero = 0;
+      for (Int64 I = 0; I < Actual.Count(); ++I) {
+        EXPECT_TRUE(SameVectorBits(Actual[I], Expected[I]))
+            << I << ": " << Actual[I].ToString() << " expected " << Expected[I].ToString();
+        NonZero += Expected[I].IsPerfectlyZero() ? 0 : 1;
+      }
+      EXPECT_GT(NonZero, 0); // the mesh has real faces
+    }
 }
