@@ -109,7 +109,11 @@ void TakeTransformIds(size_t Count)
    transformation the update reads, whether the slot must be recomputed). A move
    marks its slot; a request runs one linear pass over the slots from the first
    marked one, recomputing the marked slots and those whose parent was, touching
-   no node object but the moved ones.
+   no node object but the moved ones. A request for one node's matrices goes only
+   as far as that node's slot (everything it depends on comes before it); the next
+   request goes on from there, and the marks are cleared when a pass reaches the
+   end. So moving nodes one by one, each after reading another's matrices (as
+   physics does), costs no scan of the whole table per move.
    Shape changes are applied when the next request comes: a node that leaves the
    world or changes its unique parent frees its slot at once (its descendants'
    slots follow at the request, in one scan), and waits, with every node that
@@ -137,6 +141,11 @@ struct TWorldMatrixSlots : TWorldMatrixTableView {
   /* The walk of AppendSubtree (kept for its memory). */
   std::vector<std::pair<const TZelmarTransform *, Integer>> Stack;
   size_t FirstDirty = 0;
+  /* Where the pass goes on: the slots from FirstDirty up to here are recomputed (their
+     marks stay, to reach their descendants further on). */
+  size_t Resume = 0;
+  /* Moves marked since the last pass (partial or whole). */
+  size_t MovesSincePass = 0;
   size_t FirstDetached = NoSlot;
   size_t FreeCount = 0;
 
@@ -150,8 +159,10 @@ struct TWorldMatrixSlots : TWorldMatrixTableView {
   void MarkMoved(Integer Slot)
   {
     const auto I = static_cast<size_t>(Slot);
+    ++MovesSincePass;
     Dirty[I] = DirtyOwn;
     FirstDirty = std::min(FirstDirty, I);
+    Resume = std::min(Resume, I);
     Pending = true;
   }
   /* N leaves its slot (the world, or its unique parent, changed) and the list of joining nodes. */
@@ -189,7 +200,21 @@ struct TWorldMatrixSlots : TWorldMatrixTableView {
     if (FreeCount > 256 && FreeCount > Node.size() / 2)
       Compact();
     if (FirstDirty < Node.size())
-      Pass();
+      Pass(Node.size());
+    Refresh();
+  }
+  /* Whether only marks wait (no slot to free, join or compact): then a request for
+     Slot needs the pass only up to Slot. */
+  bool OnlyMovesPending() const { return FirstDetached == NoSlot && Joining.empty(); }
+  bool PartialPassPays() const { return OnlyMovesPending(); }
+  /* Brings the slots up to Slot (included) up to date, and a few beyond. A second
+     request with no move in between finishes the whole pass: requests that follow many
+     moves (a frame drawing every node) then read without passes. */
+  void UpdateUpTo(size_t Slot)
+  {
+    constexpr size_t Beyond = 64;
+    if (Slot >= Resume)
+      Pass(MovesSincePass == 0 ? Node.size() : std::min(Node.size(), Slot + 1 + Beyond));
     Refresh();
   }
 
@@ -222,6 +247,7 @@ private:
     OnlyTranslation.push_back(N->FOnlyTranslation);
     Dirty.push_back(DirtyOwn);
     FirstDirty = std::min(FirstDirty, static_cast<size_t>(Slot));
+    Resume = std::min(Resume, static_cast<size_t>(Slot));
     N->FSlot = Slot;
     return Slot;
   }
@@ -312,10 +338,13 @@ private:
     OnlyTranslation.resize(Count);
     Dirty.resize(Count);
     FreeCount = 0;
+    // The recomputed slots keep their marks: going on from the first mark redoes them.
+    Resume = FirstDirty;
   }
 
-  /* Recomputes the marked slots and their descendants, parents first. */
-  void Pass()
+  /* Recomputes the marked slots and their descendants, parents first, from Resume up to
+     End (excluded); clears the marks when End is the end of the table. */
+  void Pass(size_t End)
   {
     const size_t Count = Node.size();
     TTransformMatrices *M = Mat.data();
@@ -325,7 +354,7 @@ private:
     // Slots to fetch ahead of the one computed: a moved subtree is mostly a
     // run of slots, and the hardware alone fetches them too late.
     constexpr size_t Ahead = 6;
-    for (size_t I = FirstDirty; I < Count; ++I) {
+    for (size_t I = std::max(Resume, FirstDirty); I < End; ++I) {
       const Integer P = Par[I];
       const unsigned char Own = D[I];
       if (!Own) {
@@ -333,7 +362,7 @@ private:
           continue;
         D[I] = DirtyFromParent;
       }
-      if (I + Ahead < Count) {
+      if (I + Ahead < End) {
         __builtin_prefetch(&M[I + Ahead].Local, 0, 3);
         __builtin_prefetch(&M[I + Ahead].LocalInverse, 0, 3);
         __builtin_prefetch(&M[I + Ahead].World, 1, 3);
@@ -354,9 +383,15 @@ private:
       ComputeWorldMatrices(M[I], P < 0 ? nullptr : &M[P], OnlyTranslation[I], Translation[I]);
       ++Computed;
     }
+    TakeTransformIds(Computed);
+    MovesSincePass = 0;
+    if (End < Count) {
+      Resume = End;
+      return;
+    }
     std::fill(Dirty.begin() + static_cast<std::ptrdiff_t>(FirstDirty), Dirty.end(), 0);
     FirstDirty = Count;
-    TakeTransformIds(Computed);
+    Resume = Count;
   }
 };
 
@@ -1178,8 +1213,12 @@ const TTransformMatrices &TZelmarTransform::WorldMatricesSlow() const
 {
   if (FWorldTable) {
     auto &Table = *static_cast<TWorldMatrixSlots *>(FWorldTable);
-    if (Table.Pending)
-      Table.Update();
+    if (Table.Pending) {
+      if (FSlot >= 0 && Table.PartialPassPays())
+        Table.UpdateUpTo(static_cast<size_t>(FSlot));
+      else
+        Table.Update();
+    }
     if (FSlot >= 0)
       return Table.Mat[static_cast<size_t>(FSlot)];
   }
