@@ -44,6 +44,16 @@ void CollectScenes(TZelmarTransform *Transform, std::vector<TZelmarScene *> &Sce
     CollectScenes(Transform->Items(I), Scenes, WithHidden);
 }
 
+/* The first scene that is not a component's internal one (a primitive's or a light's,
+   marked transient): the scene whose bound nodes the viewport follows. */
+TZelmarScene *MainSceneOf(const std::vector<TZelmarScene *> &Scenes)
+{
+  for (TZelmarScene *Scene : Scenes)
+    if (!Scene->ComponentStyle().Contains(csTransient))
+      return Scene;
+  return nullptr;
+}
+
 /* Frees the GL resources of a TextureBackground node's side textures (prepared in the
    viewport's cache by its background renderer, which does not own them; a Background
    node's side textures are the renderer's own and go with it). */
@@ -220,7 +230,7 @@ TZelmarScene *TZelmarViewport::FirstScene() const
 {
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
-  return Scenes.empty() ? nullptr : Scenes.front();
+  return MainSceneOf(Scenes);
 }
 
 TNavigationType TZelmarViewport::NavigationType() const
@@ -732,8 +742,8 @@ void TZelmarViewport::Render()
   // The global fog: the Fog component's, else (UseGlobalFog) the first scene's bound fog.
   if (FFog != nullptr)
     Renderer.SetGlobalFog(FFog->FogNode());
-  else if (FUseGlobalFog && !Scenes.empty())
-    Renderer.SetGlobalFog(dynamic_cast<TFogNode *>(Scenes.front()->Fogs().Top()));
+  else if (TZelmarScene *Main = MainSceneOf(Scenes); FUseGlobalFog && Main != nullptr)
+    Renderer.SetGlobalFog(dynamic_cast<TFogNode *>(Main->Fogs().Top()));
 
   // Textures rendered from the world (generated cube maps, rendered textures, shadow
   // maps as textures) first: they draw into their own targets, outside any scissor.
@@ -804,7 +814,7 @@ void TZelmarViewport::Render()
     if (FBackgroundRenderer != nullptr && FBackgroundNodeVersion != FBackground->NodeVersion())
       FBackgroundRenderer->Invalidate();
     FBackgroundNodeVersion = FBackground->NodeVersion();
-  } else if (TZelmarScene *Main = Scenes.empty() ? nullptr : Scenes.front())
+  } else if (TZelmarScene *Main = MainSceneOf(Scenes))
     BackgroundNode = Main->Backgrounds().Top();
   if (BackgroundNode != nullptr) {
     if (FBackgroundRenderer == nullptr)

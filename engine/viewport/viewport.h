@@ -130,7 +130,8 @@ public:
   void AssignDefaultCamera();
   /* The projection of the last frame. */
   const TProjection &Projection() const { return FProjection; }
-  /* The first scene of the world that exists, nullptr when none. */
+  /* The first scene of the world that exists and is not a component's internal scene
+     (a primitive's or a light's), nullptr when none. */
   TZelmarScene *FirstScene() const;
   /* What the current Navigation does: ntNone without one or when its inputs are empty. */
   TNavigationType NavigationType() const;

@@ -1,5 +1,6 @@
 // "zelmar design FILE" on a design of primitive components: the box and the text load
-// with their properties (the box's world box follows its Size and translation), and
+// with their properties (the box's world box follows its Size and translation; their
+// internal scenes are not listed), and
 // "zelmar design roundtrip" writes them back without their internal scenes.
 
 #include <gtest/gtest.h>
@@ -47,6 +48,8 @@ TEST(PrimitiveComponentsTool, DesignShowsAndWritesPrimitives)
   EXPECT_NE(R.Output.find("RedBox (TZelmarBox)"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find("world box: (Min: 2.5 -2 -1) - (Max: 3.5 2 1)"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find("Label (TZelmarText)"), std::string::npos) << R.Output;
+  EXPECT_EQ(R.Output.find("TZelmarScene"), std::string::npos) << "internal scenes are not listed\n"
+                                                              << R.Output;
 
   R = RunProcess(ZelmarToolPath(), {"design", "roundtrip", File}, "", {"ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;

@@ -18,6 +18,7 @@
 #include "engine/images/images.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/render/background_fog_components.h"
+#include "engine/render/primitive_components.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/transform/camera.h"
 #include "engine/ui/container.h"
@@ -220,6 +221,42 @@ TEST(ViewportBackgroundComponents, SkyRotationAndGlobalFog)
   Container.EventRender();
   EXPECT_EQ(Rgb(ReadPixel(Width / 2, Height - 3)), "0 0 255");
   EXPECT_EQ(Rgb(ReadPixel(Width / 2, Height / 2)), "255 255 255");
+  Container.Controls().Remove(&V);
+}
+
+/* A primitive placed before the scene in the world: its internal scene is not the one
+   whose background the viewport draws. */
+TEST(ViewportBackgroundComponents, InternalScenesAreNotTheMainScene)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TTempDir Dir;
+  const std::string File = Dir.File("world.x3dv");
+  {
+    std::FILE *F = std::fopen(File.c_str(), "wb");
+    ASSERT_NE(F, nullptr);
+    const std::string Text = Model + "Background { skyColor [ 0 0 1 ] }\n";
+    std::fputs(Text.c_str(), F);
+    std::fclose(F);
+  }
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  TZelmarViewport V(nullptr);
+  V.SetFullSize(true);
+  V.SetAutoCamera(false);
+  V.SetBackgroundColor(TVector4(1, 0, 1, 1));
+  auto *Box = new TZelmarBox(&V);
+  Box->SetTranslation(TVector3(-100, 0, 0));
+  V.Items()->Add(Box);
+  auto *Scene = new TZelmarScene(&V);
+  Scene->LoadUrl(File);
+  V.Items()->Add(Scene);
+  V.Camera()->SetWorldView(TVector3(0, 0, 4), TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
+  EXPECT_EQ(V.FirstScene(), Scene);
+  Container.Controls().InsertFront(&V);
+  Container.EventUpdate();
+  Container.EventRender();
+  EXPECT_EQ(Rgb(ReadPixel(Width / 2, Height - 3)), "0 0 255");
   Container.Controls().Remove(&V);
 }
 

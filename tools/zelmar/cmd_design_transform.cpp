@@ -48,8 +48,11 @@ void ShowTransform(const TZelmarTransform &T, const std::string &Indent)
     Out(I2 + "world matrix: none (not once in the world)\n");
   for (const TZelmarBehavior *B : T.BehaviorsList())
     Out(I2 + "behavior " + Label(*B) + "\n");
+  // A component's internal parts (a primitive's scene, a collider's wireframe) are no
+  // part of the design.
   for (const TZelmarTransform *C : T.Children())
-    ShowTransform(*C, I2);
+    if (!C->ComponentStyle().Contains(csTransient))
+      ShowTransform(*C, I2);
 }
 
 void ShowComponent(const TComponent &C, const std::string &Indent)
