@@ -16,6 +16,7 @@
 // Also here: TBorder (four side widths and one for all sides) and the
 // serialization of a lone vector or colour under a key. Main-thread only.
 
+#include <memory>
 #include <string>
 
 #include "engine/base/callback_lists.h"
@@ -143,6 +144,34 @@ private:
   TSetEvent FSetValueCallback;
   V FDefaultValue{};
 };
+
+/* A new wrapper of a holder's value: a sub-component owned by Owner (may be nullptr),
+   named Name (unnamed when nullptr), reading and writing through Get and Set, whose
+   default is Default (the value the holder starts with). */
+template <class TWrapper>
+TWrapper *NewPersistentWrapper(TComponent *Owner, const char *Name, const typename TWrapper::TGetEvent &Get,
+                               const typename TWrapper::TSetEvent &Set,
+                               const typename TWrapper::TValue &Default)
+{
+  auto *W = new TWrapper(Owner);
+  W->SetSubComponent(true);
+  if (Name != nullptr)
+    W->SetName(Name);
+  W->SetGetValueCallback(Get);
+  W->SetSetValueCallback(Set);
+  W->SetDefaultValue(Default);
+  return W;
+}
+
+/* The same, unowned and unnamed, through the holder's getter and setter (member
+   functions); the default is the getter's value now. */
+template <class TWrapper, auto Get, auto Set, class THolder>
+std::unique_ptr<TWrapper> UnownedPersistentWrapper(THolder *Holder)
+{
+  return std::unique_ptr<TWrapper>(
+      NewPersistentWrapper<TWrapper>(nullptr, nullptr, TWrapper::TGetEvent::template Method<Get>(Holder),
+                                     TWrapper::TSetEvent::template Method<Set>(Holder), (Holder->*Get)()));
+}
 
 /* A TVector2 of the holder, published as X, Y. */
 class TZelmarVector2Persistent : public TZelmarPersistentValue<TVector2, 2> {

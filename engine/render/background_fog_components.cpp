@@ -38,18 +38,6 @@ TPropertySections SectionsOf(std::span<const std::string_view> Basic, const std:
   return Inherited;
 }
 
-/* An RGB wrapper published as a sub-component, reading and writing through the holder. */
-template <class THolder, TVector3 (THolder::*Get)() const, void (THolder::*Set)(const TVector3 &)>
-std::unique_ptr<TZelmarColorRGBPersistent> ColorWrapper(THolder *Holder)
-{
-  auto W = std::make_unique<TZelmarColorRGBPersistent>(nullptr);
-  W->SetSubComponent(true);
-  W->SetGetValueCallback(TZelmarColorRGBPersistent::TGetEvent::Method<Get>(Holder));
-  W->SetSetValueCallback(TZelmarColorRGBPersistent::TSetEvent::Method<Set>(Holder));
-  W->SetDefaultValue((Holder->*Get)());
-  return W;
-}
-
 } // namespace
 
 // TZelmarBackground ------------------------------------------------------------------------
@@ -59,17 +47,18 @@ TZelmarBackground::TZelmarBackground(TComponent *AOwner) : TZelmarComponent(AOwn
   FBackgroundNode = TBackgroundNode::Create("");
   UpdateBackgroundNode();
   using T = TZelmarBackground;
-  FSkyTopColorPersistent = ColorWrapper<T, &T::SkyTopColor, &T::SetSkyTopColor>(this);
-  FSkyEquatorColorPersistent = ColorWrapper<T, &T::SkyEquatorColor, &T::SetSkyEquatorColor>(this);
-  FGroundBottomColorPersistent = ColorWrapper<T, &T::GroundBottomColor, &T::SetGroundBottomColor>(this);
-  FGroundEquatorColorPersistent = ColorWrapper<T, &T::GroundEquatorColor, &T::SetGroundEquatorColor>(this);
-  FRotationPersistent = std::make_unique<TZelmarVector4RotationPersistent>(nullptr);
-  FRotationPersistent->SetSubComponent(true);
-  FRotationPersistent->SetGetValueCallback(
-      TZelmarVector4RotationPersistent::TGetEvent::Method<&T::Rotation>(this));
-  FRotationPersistent->SetSetValueCallback(
-      TZelmarVector4RotationPersistent::TSetEvent::Method<&T::SetRotation>(this));
-  FRotationPersistent->SetDefaultValue(FRotation);
+  FSkyTopColorPersistent =
+      UnownedPersistentWrapper<TZelmarColorRGBPersistent, &T::SkyTopColor, &T::SetSkyTopColor>(this);
+  FSkyEquatorColorPersistent =
+      UnownedPersistentWrapper<TZelmarColorRGBPersistent, &T::SkyEquatorColor, &T::SetSkyEquatorColor>(this);
+  FGroundBottomColorPersistent =
+      UnownedPersistentWrapper<TZelmarColorRGBPersistent, &T::GroundBottomColor, &T::SetGroundBottomColor>(
+          this);
+  FGroundEquatorColorPersistent =
+      UnownedPersistentWrapper<TZelmarColorRGBPersistent, &T::GroundEquatorColor, &T::SetGroundEquatorColor>(
+          this);
+  FRotationPersistent =
+      UnownedPersistentWrapper<TZelmarVector4RotationPersistent, &T::Rotation, &T::SetRotation>(this);
 }
 
 TZelmarBackground::~TZelmarBackground()
@@ -226,7 +215,8 @@ TZelmarFog::TZelmarFog(TComponent *AOwner) : TZelmarComponent(AOwner)
 {
   FFogNode = TFogNode::Create("");
   UpdateFogNode();
-  FColorPersistent = ColorWrapper<TZelmarFog, &TZelmarFog::Color, &TZelmarFog::SetColor>(this);
+  FColorPersistent =
+      UnownedPersistentWrapper<TZelmarColorRGBPersistent, &TZelmarFog::Color, &TZelmarFog::SetColor>(this);
 }
 
 TZelmarFog::~TZelmarFog()

@@ -1,3 +1,4 @@
+#include "engine/files/persistent_vectors.h"
 #include "engine/render/image_transform.h"
 
 #include <cstdint>
@@ -76,34 +77,20 @@ TZelmarImageTransform::TZelmarImageTransform(TComponent *AOwner) : TZelmarTransf
   using T = TZelmarImageTransform;
   using TGet = TZelmarVector2Persistent::TGetEvent;
   using TSet = TZelmarVector2Persistent::TSetEvent;
-  FPivotPersistent = MakeVector2Persistent("PivotPersistent", TGet::Method<&T::GetPivot>(this),
-                                           TSet::Method<&T::SetPivotValue>(this), FPivot);
-  FSizePersistent = MakeVector2Persistent("SizePersistent", TGet::Method<&T::GetSize>(this),
-                                          TSet::Method<&T::SetSizeValue>(this), FSize);
-  FRepeatImagePersistent =
-      MakeVector2Persistent("RepeatImagePersistent", TGet::Method<&T::GetRepeatImage>(this),
-                            TSet::Method<&T::SetRepeatImageValue>(this), FRepeatImage);
-  FShiftPersistent = MakeVector2Persistent("ShiftPersistent", TGet::Method<&T::GetShift>(this),
-                                           TSet::Method<&T::SetShiftValue>(this), FShift);
-  FColorPersistent = new TZelmarColorPersistent(this);
-  FColorPersistent->SetName("ColorPersistent");
-  FColorPersistent->SetSubComponent(true);
-  FColorPersistent->SetGetValueCallback(TZelmarColorPersistent::TGetEvent::Method<&T::GetColor>(this));
-  FColorPersistent->SetSetValueCallback(TZelmarColorPersistent::TSetEvent::Method<&T::SetColorValue>(this));
-  FColorPersistent->SetDefaultValue(FColor);
-}
-
-TZelmarVector2Persistent *
-TZelmarImageTransform::MakeVector2Persistent(const char *Name, TZelmarVector2Persistent::TGetEvent Get,
-                                             TZelmarVector2Persistent::TSetEvent Set, const TVector2 &Default)
-{
-  auto *Result = new TZelmarVector2Persistent(this);
-  Result->SetName(Name);
-  Result->SetSubComponent(true);
-  Result->SetGetValueCallback(Get);
-  Result->SetSetValueCallback(Set);
-  Result->SetDefaultValue(Default);
-  return Result;
+  FPivotPersistent = NewPersistentWrapper<TZelmarVector2Persistent>(
+      this, "PivotPersistent", TGet::Method<&T::GetPivot>(this), TSet::Method<&T::SetPivotValue>(this),
+      FPivot);
+  FSizePersistent = NewPersistentWrapper<TZelmarVector2Persistent>(
+      this, "SizePersistent", TGet::Method<&T::GetSize>(this), TSet::Method<&T::SetSizeValue>(this), FSize);
+  FRepeatImagePersistent = NewPersistentWrapper<TZelmarVector2Persistent>(
+      this, "RepeatImagePersistent", TGet::Method<&T::GetRepeatImage>(this),
+      TSet::Method<&T::SetRepeatImageValue>(this), FRepeatImage);
+  FShiftPersistent = NewPersistentWrapper<TZelmarVector2Persistent>(
+      this, "ShiftPersistent", TGet::Method<&T::GetShift>(this), TSet::Method<&T::SetShiftValue>(this),
+      FShift);
+  FColorPersistent = NewPersistentWrapper<TZelmarColorPersistent>(
+      this, "ColorPersistent", TZelmarColorPersistent::TGetEvent::Method<&T::GetColor>(this),
+      TZelmarColorPersistent::TSetEvent::Method<&T::SetColorValue>(this), FColor);
 }
 
 TZelmarImageTransform::~TZelmarImageTransform()

@@ -109,9 +109,6 @@ private:
   void SetRepeatImageValue(const TVector2 &V) { SetRepeatImage(V); }
   void SetShiftValue(const TVector2 &V) { SetShift(V); }
   void SetColorValue(const TVector4 &V) { SetColor(V); }
-  TZelmarVector2Persistent *MakeVector2Persistent(const char *Name, TZelmarVector2Persistent::TGetEvent Get,
-                                                  TZelmarVector2Persistent::TSetEvent Set,
-                                                  const TVector2 &Default);
 
   bool FSmoothScaling = true;
   TAutoAlphaChannel FAlphaChannel = acAuto;

@@ -23,20 +23,6 @@ bool InNames(const std::string &Name, std::initializer_list<std::string_view> Na
   return false;
 }
 
-/* A wrapper published as a sub-component, reading and writing through the holder; its
-   default is the holder's value now. */
-template <class TWrapper, class THolder, TVector3 (THolder::*Get)() const,
-          void (THolder::*Set)(const TVector3 &)>
-std::unique_ptr<TWrapper> Vector3Wrapper(THolder *Holder)
-{
-  auto W = std::make_unique<TWrapper>(nullptr);
-  W->SetSubComponent(true);
-  W->SetGetValueCallback(TWrapper::TGetEvent::template Method<Get>(Holder));
-  W->SetSetValueCallback(TWrapper::TSetEvent::template Method<Set>(Holder));
-  W->SetDefaultValue((Holder->*Get)());
-  return W;
-}
-
 } // namespace
 
 void SpotLightConeLinePoints(Single CutOffAngle, TVector3 (&Points)[8])
@@ -147,9 +133,9 @@ TZelmarPointLight::TZelmarPointLight(TComponent *AOwner) : TZelmarPunctualLight(
   FPointLightNode->SetRadius(FRadius);
   // Editor gizmo: icon "gizmos/light/light_point.png".
   using T = TZelmarPointLight;
-  FColorPersistent = Vector3Wrapper<TZelmarColorRGBPersistent, T, &T::Color, &T::SetColor>(this);
+  FColorPersistent = UnownedPersistentWrapper<TZelmarColorRGBPersistent, &T::Color, &T::SetColor>(this);
   FAttenuationPersistent =
-      Vector3Wrapper<TZelmarVector3Persistent, T, &T::Attenuation, &T::SetAttenuation>(this);
+      UnownedPersistentWrapper<TZelmarVector3Persistent, &T::Attenuation, &T::SetAttenuation>(this);
 }
 
 TZelmarPointLight::~TZelmarPointLight()
@@ -219,7 +205,7 @@ TZelmarDirectionalLight::TZelmarDirectionalLight(TComponent *AOwner) : TZelmarPu
   // Editor gizmo: icon "gizmos/light/light_directional.png" and one line from (0, 0, 0)
   // to (0, 0, -10), ten times the default direction.
   using T = TZelmarDirectionalLight;
-  FColorPersistent = Vector3Wrapper<TZelmarColorRGBPersistent, T, &T::Color, &T::SetColor>(this);
+  FColorPersistent = UnownedPersistentWrapper<TZelmarColorRGBPersistent, &T::Color, &T::SetColor>(this);
 }
 
 TZelmarDirectionalLight::~TZelmarDirectionalLight()
@@ -273,9 +259,9 @@ TZelmarSpotLight::TZelmarSpotLight(TComponent *AOwner) : TZelmarPunctualLight(AO
   // Editor gizmo: icon "gizmos/light/light_spot.png" and the cone lines (a line shape
   // whose Coordinate node the light keeps, points from SpotLightConeLinePoints).
   using T = TZelmarSpotLight;
-  FColorPersistent = Vector3Wrapper<TZelmarColorRGBPersistent, T, &T::Color, &T::SetColor>(this);
+  FColorPersistent = UnownedPersistentWrapper<TZelmarColorRGBPersistent, &T::Color, &T::SetColor>(this);
   FAttenuationPersistent =
-      Vector3Wrapper<TZelmarVector3Persistent, T, &T::Attenuation, &T::SetAttenuation>(this);
+      UnownedPersistentWrapper<TZelmarVector3Persistent, &T::Attenuation, &T::SetAttenuation>(this);
 }
 
 TZelmarSpotLight::~TZelmarSpotLight()

@@ -1,3 +1,4 @@
+#include "engine/files/persistent_vectors.h"
 #include "engine/render/primitive_components.h"
 
 #include <cstdint>
@@ -91,25 +92,19 @@ TZelmarAbstractPrimitive::TZelmarAbstractPrimitive(TComponent *AOwner) : TZelmar
 
   FScene->Load(FRootNode, true);
 
-  FColorPersistent = new TZelmarColorPersistent(this);
-  FColorPersistent->SetName("ColorPersistent");
-  FColorPersistent->SetSubComponent(true);
-  FColorPersistent->SetGetValueCallback(
-      TZelmarColorPersistent::TGetEvent::Method<&TZelmarAbstractPrimitive::GetColorForPersistent>(this));
-  FColorPersistent->SetSetValueCallback(
-      TZelmarColorPersistent::TSetEvent::Method<&TZelmarAbstractPrimitive::SetColorForPersistent>(this));
-  FColorPersistent->SetDefaultValue(FColor);
+  FColorPersistent = NewPersistentWrapper<TZelmarColorPersistent>(
+      this, "ColorPersistent",
+      TZelmarColorPersistent::TGetEvent::Method<&TZelmarAbstractPrimitive::GetColorForPersistent>(this),
+      TZelmarColorPersistent::TSetEvent::Method<&TZelmarAbstractPrimitive::SetColorForPersistent>(this),
+      FColor);
 
-  FTextureScalePersistent = new TZelmarVector2Persistent(this);
-  FTextureScalePersistent->SetName("TextureScalePersistent");
-  FTextureScalePersistent->SetSubComponent(true);
-  FTextureScalePersistent->SetGetValueCallback(
+  FTextureScalePersistent = NewPersistentWrapper<TZelmarVector2Persistent>(
+      this, "TextureScalePersistent",
       TZelmarVector2Persistent::TGetEvent::Method<&TZelmarAbstractPrimitive::GetTextureScaleForPersistent>(
-          this));
-  FTextureScalePersistent->SetSetValueCallback(
+          this),
       TZelmarVector2Persistent::TSetEvent::Method<&TZelmarAbstractPrimitive::SetTextureScaleForPersistent>(
-          this));
-  FTextureScalePersistent->SetDefaultValue(FTextureScale);
+          this),
+      FTextureScale);
 }
 
 TZelmarAbstractPrimitive::~TZelmarAbstractPrimitive()
@@ -437,14 +432,10 @@ TZelmarBox::TZelmarBox(TComponent *AOwner) : TZelmarAbstractPrimitive(AOwner)
   FBoxNode->SetSize(FSize);
   FBoxNode->SetSolid(!FDoubleSided);
   ShapeNode()->SetGeometry(FBoxNode);
-  FSizePersistent = new TZelmarVector3Persistent(this);
-  FSizePersistent->SetName("SizePersistent");
-  FSizePersistent->SetSubComponent(true);
-  FSizePersistent->SetGetValueCallback(
-      TZelmarVector3Persistent::TGetEvent::Method<&TZelmarBox::GetSizeForPersistent>(this));
-  FSizePersistent->SetSetValueCallback(
-      TZelmarVector3Persistent::TSetEvent::Method<&TZelmarBox::SetSizeForPersistent>(this));
-  FSizePersistent->SetDefaultValue(FSize);
+  FSizePersistent = NewPersistentWrapper<TZelmarVector3Persistent>(
+      this, "SizePersistent",
+      TZelmarVector3Persistent::TGetEvent::Method<&TZelmarBox::GetSizeForPersistent>(this),
+      TZelmarVector3Persistent::TSetEvent::Method<&TZelmarBox::SetSizeForPersistent>(this), FSize);
 }
 
 TZelmarBox::~TZelmarBox() = default;
@@ -560,14 +551,10 @@ TZelmarPlane::TZelmarPlane(TComponent *AOwner) : TZelmarAbstractPrimitive(AOwner
   FQuadSetNode->SetSolid(!FDoubleSided);
   UpdatePoints();
   ShapeNode()->SetGeometry(FQuadSetNode);
-  FSizePersistent = new TZelmarVector2Persistent(this);
-  FSizePersistent->SetName("SizePersistent");
-  FSizePersistent->SetSubComponent(true);
-  FSizePersistent->SetGetValueCallback(
-      TZelmarVector2Persistent::TGetEvent::Method<&TZelmarPlane::GetSizeForPersistent>(this));
-  FSizePersistent->SetSetValueCallback(
-      TZelmarVector2Persistent::TSetEvent::Method<&TZelmarPlane::SetSizeForPersistent>(this));
-  FSizePersistent->SetDefaultValue(FSize);
+  FSizePersistent = NewPersistentWrapper<TZelmarVector2Persistent>(
+      this, "SizePersistent",
+      TZelmarVector2Persistent::TGetEvent::Method<&TZelmarPlane::GetSizeForPersistent>(this),
+      TZelmarVector2Persistent::TSetEvent::Method<&TZelmarPlane::SetSizeForPersistent>(this), FSize);
 }
 
 TZelmarPlane::~TZelmarPlane() = default;

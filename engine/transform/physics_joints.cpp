@@ -1,3 +1,4 @@
+#include "engine/files/persistent_vectors.h"
 #include "engine/transform/physics_joints.h"
 
 #include <algorithm>
@@ -19,19 +20,6 @@ namespace {
 
 using TEvent = TDelegate<void(TComponent *)>;
 
-TZelmarVector3Persistent *MakeVector(TComponent *Owner, const char *Name,
-                                     const TZelmarVector3Persistent::TGetEvent &Get,
-                                     const TZelmarVector3Persistent::TSetEvent &Set, const TVector3 &Default)
-{
-  auto *P = new TZelmarVector3Persistent(Owner);
-  P->SetName(Name);
-  P->SetSubComponent(true);
-  P->SetGetValueCallback(Get);
-  P->SetSetValueCallback(Set);
-  P->SetDefaultValue(Default);
-  return P;
-}
-
 bool ApproxEqual(Single A, Single B)
 {
   return std::fabs(A - B) <= std::max(1e-4f, 1e-4f * std::min(std::fabs(A), std::fabs(B)));
@@ -44,11 +32,11 @@ bool ApproxEqual(Single A, Single B)
 TZelmarAbstractJoint::TZelmarAbstractJoint(TComponent *AOwner) : TZelmarBehavior(AOwner)
 {
   SetListenWorldChange(true);
-  FAnchorPersistent =
-      MakeVector(this, "AnchorPersistent",
-                 TZelmarVector3Persistent::TGetEvent::Method<&TZelmarAbstractJoint::GetAnchorValue>(this),
-                 TZelmarVector3Persistent::TSetEvent::Method<&TZelmarAbstractJoint::SetAnchorValue>(this),
-                 TVector3(0, 0, 0));
+  FAnchorPersistent = NewPersistentWrapper<TZelmarVector3Persistent>(
+      this, "AnchorPersistent",
+      TZelmarVector3Persistent::TGetEvent::Method<&TZelmarAbstractJoint::GetAnchorValue>(this),
+      TZelmarVector3Persistent::TSetEvent::Method<&TZelmarAbstractJoint::SetAnchorValue>(this),
+      TVector3(0, 0, 0));
 }
 
 TZelmarAbstractJoint::~TZelmarAbstractJoint()
@@ -306,7 +294,7 @@ void TZelmarAbstractJoint::SetAnchor(const TVector3 &Value)
 TZelmarAbstractTwoBodiesJoint::TZelmarAbstractTwoBodiesJoint(TComponent *AOwner)
     : TZelmarAbstractJoint(AOwner)
 {
-  FConnectedAnchorPersistent = MakeVector(
+  FConnectedAnchorPersistent = NewPersistentWrapper<TZelmarVector3Persistent>(
       this, "ConnectedAnchorPersistent",
       TZelmarVector3Persistent::TGetEvent::Method<&TZelmarAbstractTwoBodiesJoint::GetConnectedAnchorValue>(
           this),
@@ -480,7 +468,7 @@ void TZelmarAbstractTwoBodiesJoint::ParentAfterAttach()
 
 TZelmarHingeJoint::TZelmarHingeJoint(TComponent *AOwner) : TZelmarAbstractTwoBodiesJoint(AOwner)
 {
-  FAxisPersistent = MakeVector(
+  FAxisPersistent = NewPersistentWrapper<TZelmarVector3Persistent>(
       this, "AxisPersistent",
       TZelmarVector3Persistent::TGetEvent::Method<&TZelmarHingeJoint::GetAxisValue>(this),
       TZelmarVector3Persistent::TSetEvent::Method<&TZelmarHingeJoint::SetAxisValue>(this), TVector3(0, 1, 0));
@@ -602,11 +590,11 @@ std::unique_ptr<TPhysicsConstraint> TZelmarDistanceJoint::CreateJoint()
 
 TZelmarGrabJoint::TZelmarGrabJoint(TComponent *AOwner) : TZelmarAbstractOneBodyJoint(AOwner)
 {
-  FTargetWorldPersistent =
-      MakeVector(this, "TargetWorldPersistent",
-                 TZelmarVector3Persistent::TGetEvent::Method<&TZelmarGrabJoint::GetTargetValue>(this),
-                 TZelmarVector3Persistent::TSetEvent::Method<&TZelmarGrabJoint::SetTargetValue>(this),
-                 TVector3(0, 0, 0));
+  FTargetWorldPersistent = NewPersistentWrapper<TZelmarVector3Persistent>(
+      this, "TargetWorldPersistent",
+      TZelmarVector3Persistent::TGetEvent::Method<&TZelmarGrabJoint::GetTargetValue>(this),
+      TZelmarVector3Persistent::TSetEvent::Method<&TZelmarGrabJoint::SetTargetValue>(this),
+      TVector3(0, 0, 0));
 }
 
 void TZelmarGrabJoint::PublishProperties(TPropertyBuilder<TZelmarGrabJoint> &P)

@@ -660,30 +660,13 @@ void TZelmarTransform::PublishProperties(TPropertyBuilder<TZelmarTransform> &P)
   P.Property("UpPersistent", &T::UpPersistent);
 }
 
-namespace {
-
-template <class TWrapper, class TOwnerT, class V>
-TWrapper *MakePersistent(TOwnerT *Owner, const char *Name, typename TWrapper::TGetEvent Get,
-                         typename TWrapper::TSetEvent Set, const V &Default)
-{
-  auto *W = new TWrapper(Owner);
-  W->SetSubComponent(true);
-  W->SetName(Name);
-  W->SetGetValueCallback(Get);
-  W->SetSetValueCallback(Set);
-  W->SetDefaultValue(Default);
-  return W;
-}
-
-} // namespace
-
 // The wrappers are made on first use: a large tree then holds only what it uses.
 #define ZELMAR_TRANSFORM_PERSISTENT(Getter, Field, Wrapper, Name, GetValue, SetValue, DefaultValue)          \
   Wrapper *TZelmarTransform::Getter() const                                                                  \
   {                                                                                                          \
     if (!Field) {                                                                                            \
       auto *Self = const_cast<TZelmarTransform *>(this);                                                     \
-      Field = MakePersistent<Wrapper>(                                                                       \
+      Field = NewPersistentWrapper<Wrapper>(                                                                 \
           Self, Name, Wrapper::TGetEvent::Method<&TZelmarTransform::GetValue>(Self),                         \
           Wrapper::TSetEvent::Method<&TZelmarTransform::SetValue>(Self), DefaultValue);                      \
     }                                                                                                        \
