@@ -211,12 +211,6 @@ void TZelmarAbstractPrimitive::ColliderMesh(const TTriangleEvent &TriangleEvent)
   FScene->ColliderMesh(TriangleEvent);
 }
 
-void TZelmarAbstractPrimitive::GeometryNodeChanged()
-{
-  // The scene's shapes follow their geometry fields by themselves (their arrays are made
-  // again after a change); nothing else depends on the geometry here.
-}
-
 void TZelmarAbstractPrimitive::NotifyColliderShapeChanged()
 {
   if (auto *Collider = FindBehavior<TZelmarCollider>())
@@ -293,7 +287,6 @@ void TZelmarText::SetText(const std::vector<std::string> &Value)
 {
   FText = Value;
   FTextNode->SetText(std::span<const std::string>(FText));
-  GeometryNodeChanged();
 }
 
 void TZelmarText::SetDoubleSided(bool Value)
@@ -302,7 +295,6 @@ void TZelmarText::SetDoubleSided(bool Value)
     return;
   FDoubleSided = Value;
   FTextNode->SetSolid(!Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarText::SetAlignment(THorizontalPosition Value)
@@ -325,7 +317,6 @@ void TZelmarText::SetAlignment(THorizontalPosition Value)
   }
   FAlignment = Value;
   FFontStyleNode->SetJustify(Justify);
-  GeometryNodeChanged();
 }
 
 void TZelmarText::SetVerticalAlignment(TVerticalPosition Value)
@@ -348,7 +339,6 @@ void TZelmarText::SetVerticalAlignment(TVerticalPosition Value)
   }
   FVerticalAlignment = Value;
   FFontStyleNode->SetJustifyMinor(Justify);
-  GeometryNodeChanged();
 }
 
 void TZelmarText::SetSize(Single Value)
@@ -357,7 +347,6 @@ void TZelmarText::SetSize(Single Value)
     return;
   FSize = Value;
   FFontStyleNode->SetSize(Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarText::SetSpacing(Single Value)
@@ -366,7 +355,6 @@ void TZelmarText::SetSpacing(Single Value)
     return;
   FSpacing = Value;
   FFontStyleNode->SetSpacing(Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarText::SetCustomFont(TZelmarFont *Value)
@@ -384,7 +372,6 @@ void TZelmarText::SetCustomFont(TZelmarFont *Value)
     FCustomFont->FreeNotification(this);
   }
   FFontStyleNode->SetCustomFont(Value);
-  GeometryNodeChanged();
   FontChanged();
 }
 
@@ -411,7 +398,6 @@ void TZelmarText::FontChanged()
   }
   // The family field's change kind tells every shape of the Text node that its font changed.
   FFontStyleNode->FdFamily->Changed();
-  GeometryNodeChanged();
 }
 
 void TZelmarText::TranslateProperties(const TTranslatePropertyEvent &TranslatePropertyEvent)
@@ -460,7 +446,6 @@ void TZelmarBox::SetSize(const TVector3 &Value)
     return;
   FSize = Value;
   FBoxNode->SetSize(Value);
-  GeometryNodeChanged();
   NotifyColliderShapeChanged();
 }
 
@@ -470,7 +455,6 @@ void TZelmarBox::SetDoubleSided(bool Value)
     return;
   FDoubleSided = Value;
   FBoxNode->SetSolid(!Value);
-  GeometryNodeChanged();
 }
 
 // TZelmarSphere ----------------------------------------------------------------------
@@ -509,7 +493,6 @@ void TZelmarSphere::SetRadius(Single Value)
     return;
   FRadius = Value;
   FSphereNode->SetRadius(Value);
-  GeometryNodeChanged();
   SetCollisionSphereRadius(Value);
   NotifyColliderShapeChanged();
 }
@@ -520,7 +503,6 @@ void TZelmarSphere::SetDoubleSided(bool Value)
     return;
   FDoubleSided = Value;
   FSphereNode->SetSolid(!Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarSphere::SetSlices(Integer Value)
@@ -529,7 +511,6 @@ void TZelmarSphere::SetSlices(Integer Value)
     return;
   FSlices = Value;
   FSphereNode->SetSlices(Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarSphere::SetStacks(Integer Value)
@@ -538,7 +519,6 @@ void TZelmarSphere::SetStacks(Integer Value)
     return;
   FStacks = Value;
   FSphereNode->SetStacks(Value);
-  GeometryNodeChanged();
 }
 
 // TZelmarPlane -----------------------------------------------------------------------
@@ -579,7 +559,6 @@ void TZelmarPlane::UpdatePoints()
   TVector3 Points[4];
   PlanePrimitivePoints(FAxis, FSize, Points);
   FCoordinateNode->SetPoint(std::span<const TVector3>(Points));
-  GeometryNodeChanged();
 }
 
 void TZelmarPlane::SetAxis(Integer Value)
@@ -611,7 +590,6 @@ void TZelmarPlane::SetDoubleSided(bool Value)
     return;
   FDoubleSided = Value;
   FQuadSetNode->SetSolid(!Value);
-  GeometryNodeChanged();
 }
 
 // TZelmarCone ------------------------------------------------------------------------
@@ -652,7 +630,6 @@ void TZelmarCone::SetBottomRadius(Single Value)
     return;
   FBottomRadius = Value;
   FConeNode->SetBottomRadius(Value);
-  GeometryNodeChanged();
   NotifyColliderShapeChanged();
 }
 
@@ -662,7 +639,6 @@ void TZelmarCone::SetHeight(Single Value)
     return;
   FHeight = Value;
   FConeNode->SetHeight(Value);
-  GeometryNodeChanged();
   NotifyColliderShapeChanged();
 }
 
@@ -672,7 +648,6 @@ void TZelmarCone::SetDoubleSided(bool Value)
     return;
   FDoubleSided = Value;
   FConeNode->SetSolid(!Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarCone::SetBottom(bool Value)
@@ -681,7 +656,6 @@ void TZelmarCone::SetBottom(bool Value)
     return;
   FBottom = Value;
   FConeNode->SetBottom(Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarCone::SetSide(bool Value)
@@ -690,7 +664,6 @@ void TZelmarCone::SetSide(bool Value)
     return;
   FSide = Value;
   FConeNode->SetSide(Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarCone::SetSlices(Integer Value)
@@ -699,7 +672,6 @@ void TZelmarCone::SetSlices(Integer Value)
     return;
   FSlices = Value;
   FConeNode->SetSlices(Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarCone::SetStacks(Integer Value)
@@ -708,7 +680,6 @@ void TZelmarCone::SetStacks(Integer Value)
     return;
   FStacks = Value;
   FConeNode->SetStacks(Value);
-  GeometryNodeChanged();
 }
 
 // TZelmarCylinder --------------------------------------------------------------------
@@ -748,7 +719,6 @@ void TZelmarCylinder::SetRadius(Single Value)
     return;
   FRadius = Value;
   FCylinderNode->SetRadius(Value);
-  GeometryNodeChanged();
   NotifyColliderShapeChanged();
 }
 
@@ -758,7 +728,6 @@ void TZelmarCylinder::SetHeight(Single Value)
     return;
   FHeight = Value;
   FCylinderNode->SetHeight(Value);
-  GeometryNodeChanged();
   NotifyColliderShapeChanged();
 }
 
@@ -768,7 +737,6 @@ void TZelmarCylinder::SetDoubleSided(bool Value)
     return;
   FDoubleSided = Value;
   FCylinderNode->SetSolid(!Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarCylinder::SetBottom(bool Value)
@@ -777,7 +745,6 @@ void TZelmarCylinder::SetBottom(bool Value)
     return;
   FBottom = Value;
   FCylinderNode->SetBottom(Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarCylinder::SetSide(bool Value)
@@ -786,7 +753,6 @@ void TZelmarCylinder::SetSide(bool Value)
     return;
   FSide = Value;
   FCylinderNode->SetSide(Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarCylinder::SetTop(bool Value)
@@ -795,7 +761,6 @@ void TZelmarCylinder::SetTop(bool Value)
     return;
   FTop = Value;
   FCylinderNode->SetTop(Value);
-  GeometryNodeChanged();
 }
 
 void TZelmarCylinder::SetSlices(Integer Value)
@@ -804,7 +769,6 @@ void TZelmarCylinder::SetSlices(Integer Value)
     return;
   FSlices = Value;
   FCylinderNode->SetSlices(Value);
-  GeometryNodeChanged();
 }
 
 } // namespace zelmar

@@ -79,9 +79,6 @@ public:
 protected:
   /* The geometry changed: an attached collider is told (an auto-sized one sizes again). */
   void NotifyColliderShapeChanged();
-  /* A field of the geometry node (or its coordinates or font style) changed: the
-     internal scene's shapes let go of their renderer arrays, made again next frame. */
-  void GeometryNodeChanged();
   void UpdateMaterialNode();
 
 private:
