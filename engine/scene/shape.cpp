@@ -238,6 +238,10 @@ void TShape::Changed(bool InactiveOnly, TX3DChanges Changes)
                                  chFontStyleFontChanged, chWireframe};
   if (!(Changes * LocalChanges).Empty())
     LocalGeometryChanged(false);
+  // Per-vertex values go into the arrays too (the geometry itself stays).
+  const TX3DChanges ArrayChanges{chNormal, chTangent, chTextureCoordinate, chColorNode};
+  if (!(Changes * ArrayChanges).Empty())
+    GeometryArraysChanged();
   // A Text node makes its font texture again for the new font.
   if (Changes.Contains(chGeometryFontChanged) || Changes.Contains(chFontStyleFontChanged))
     if (auto *Text = dynamic_cast<TTextNode *>(FOriginalGeometry))

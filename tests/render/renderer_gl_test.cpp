@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <span>
 #include <string>
 
 #include "engine/gl/gl_context.h"
@@ -12,6 +13,7 @@
 #include "engine/render/renderable_scene.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "gl/gl_test_support.h"
 #include "support/test_env.h"
 
@@ -155,6 +157,38 @@ TEST(RendererCache, GeometryChangeAfterDrawingIsDrawn)
     EXPECT_EQ(Above(*After, Left).X, 255);
     EXPECT_EQ(Above(*After, Right).X, 255);
     EXPECT_EQ(Cache.ShapeCachesCount(), 1) << "still one set of arrays for both shapes";
+  }
+  EXPECT_TRUE(Cache.Empty());
+}
+
+/* Per-vertex colours changed after the first frame are drawn anew. */
+TEST(RendererCache, ColorChangeAfterDrawingIsDrawn)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TTempDir Dir;
+  const std::string File = Dir.File("colors.x3dv");
+  WriteText(File,
+            "#X3D V3.2 utf8\nPROFILE Interchange\n"
+            "Viewpoint { position 0 0 12 }\n"
+            "Shape { appearance Appearance { material UnlitMaterial { } } "
+            "geometry IndexedFaceSet { coord Coordinate { point [ -3 -3 0, 3 -3 0, 3 3 0, -3 3 0 ] } "
+            "color DEF C Color { color [ 1 0 0, 1 0 0, 1 0 0, 1 0 0 ] } coordIndex [ 0 1 2 3 -1 ] } }\n");
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TRendererCache Cache;
+  {
+    TZelmarScene Scene(nullptr);
+    Scene.LoadUrl(File);
+    auto Before = RenderSceneToImage(Scene, Cache, Width, Height, Background);
+    EXPECT_EQ(Pixel(*Before, Width / 2, Height / 2).X, 255);
+    auto *Color =
+        dynamic_cast<TColorNode *>(Scene.RootNode()->FindNodeByName(TColorNode::StaticClass(), "C", false));
+    ASSERT_NE(Color, nullptr);
+    const TVector3 Green[4] = {{0, 1, 0}, {0, 1, 0}, {0, 1, 0}, {0, 1, 0}};
+    Color->SetColor(std::span<const TVector3>(Green));
+    auto After = RenderSceneToImage(Scene, Cache, Width, Height, Background);
+    EXPECT_EQ(Pixel(*After, Width / 2, Height / 2).X, 0);
+    EXPECT_EQ(Pixel(*After, Width / 2, Height / 2).Y, 255);
   }
   EXPECT_TRUE(Cache.Empty());
 }
