@@ -23,6 +23,7 @@
 #include "engine/viewport/viewport.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "gl/gl_test_support.h"
+#include "viewport/viewport_test_support.h"
 
 using namespace zelmar;
 
@@ -30,12 +31,12 @@ namespace light_components_viewport_gl_test {
 
 constexpr Integer Width = 160, Height = 120;
 
-class TTestContainer : public TZelmarContainer {
-public:
-  TTestContainer() : TZelmarContainer(nullptr) {}
-  Integer Width() const override { return light_components_viewport_gl_test::Width; }
-  Integer Height() const override { return light_components_viewport_gl_test::Height; }
-  bool GLInitialized() const override { return true; }
+struct TTestContainer : zelmar::test::TFixedSizeContainer {
+  TTestContainer()
+      : TFixedSizeContainer(light_components_viewport_gl_test::Width,
+                            light_components_viewport_gl_test::Height)
+  {
+  }
 };
 
 const char *const PlaneNodes =
@@ -54,14 +55,7 @@ TVector3Byte CentrePixel()
 
 void SaveFrame(const std::string &Name)
 {
-  const char *Dir = std::getenv("ZELMAR_TEST_SCREENSHOT_DIR");
-  if (Dir == nullptr || *Dir == 0)
-    return;
-  TRGBImage Image(Width, Height);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Image.RawPixels());
-  SaveImage(Image, std::string(Dir) + "/" + Name + ".png");
+  zelmar::test::SaveFrame(Name, Width, Height);
 }
 
 /* A viewport whose camera looks down at the origin from 4 units up, with a white plane

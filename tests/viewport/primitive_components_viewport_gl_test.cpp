@@ -20,6 +20,7 @@
 #include "engine/viewport/viewport.h"
 #include "gl/gl_test_support.h"
 #include "support/test_env.h"
+#include "viewport/viewport_test_support.h"
 
 using namespace zelmar;
 
@@ -27,33 +28,18 @@ namespace primitive_components_viewport_gl_test {
 
 constexpr Integer Width = 320, Height = 240;
 
-class TTestContainer : public TZelmarContainer {
-public:
-  TTestContainer() : TZelmarContainer(nullptr) {}
-  Integer Width() const override { return primitive_components_viewport_gl_test::Width; }
-  Integer Height() const override { return primitive_components_viewport_gl_test::Height; }
-  bool GLInitialized() const override { return true; }
+struct TTestContainer : zelmar::test::TFixedSizeContainer {
+  TTestContainer()
+      : TFixedSizeContainer(primitive_components_viewport_gl_test::Width,
+                            primitive_components_viewport_gl_test::Height)
+  {
+  }
 };
 
-TVector3Byte ReadPixel(Integer X, Integer Y)
-{
-  TVector3Byte P;
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(X, Y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, &P);
-  return P;
-}
-
+using zelmar::test::ReadPixel;
 void SaveFrame(const std::string &Name)
 {
-  const char *Dir = std::getenv("ZELMAR_TEST_SCREENSHOT_DIR");
-  if (Dir == nullptr || *Dir == 0)
-    return;
-  TRGBImage Image(Width, Height);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Image.RawPixels());
-  SaveImage(Image, std::string(Dir) + "/" + Name + ".png");
+  zelmar::test::SaveFrame(Name, Width, Height);
 }
 
 /* A 2 x 2 checker of yellow and magenta. */

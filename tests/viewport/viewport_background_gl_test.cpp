@@ -25,6 +25,7 @@
 #include "engine/viewport/viewport.h"
 #include "gl/gl_test_support.h"
 #include "support/test_env.h"
+#include "viewport/viewport_test_support.h"
 
 using namespace zelmar;
 using zelmar::test::TTempDir;
@@ -33,38 +34,18 @@ namespace viewport_background_gl_test {
 
 constexpr Integer Width = 320, Height = 240;
 
-class TTestContainer : public TZelmarContainer {
-public:
-  TTestContainer() : TZelmarContainer(nullptr) {}
-  Integer Width() const override { return viewport_background_gl_test::Width; }
-  Integer Height() const override { return viewport_background_gl_test::Height; }
-  bool GLInitialized() const override { return true; }
+struct TTestContainer : zelmar::test::TFixedSizeContainer {
+  TTestContainer()
+      : TFixedSizeContainer(viewport_background_gl_test::Width, viewport_background_gl_test::Height)
+  {
+  }
 };
 
-TVector3Byte ReadPixel(Integer X, Integer Y)
-{
-  TVector3Byte P;
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(X, Y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, &P);
-  return P;
-}
-
-std::string Rgb(const TVector3Byte &P)
-{
-  return std::to_string(P.X) + " " + std::to_string(P.Y) + " " + std::to_string(P.Z);
-}
-
+using zelmar::test::ReadPixel;
+using zelmar::test::Rgb;
 void SaveFrame(const std::string &Name)
 {
-  const char *Dir = std::getenv("ZELMAR_TEST_SCREENSHOT_DIR");
-  if (Dir == nullptr || *Dir == 0)
-    return;
-  TRGBImage Image(Width, Height);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Image.RawPixels());
-  SaveImage(Image, std::string(Dir) + "/" + Name + ".png");
+  zelmar::test::SaveFrame(Name, Width, Height);
 }
 
 // A small white unlit box in the middle; Background is pasted after it.

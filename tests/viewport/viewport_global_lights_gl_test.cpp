@@ -23,6 +23,7 @@
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "gl/gl_test_support.h"
+#include "viewport/viewport_test_support.h"
 
 using namespace zelmar;
 
@@ -30,12 +31,11 @@ namespace viewport_global_lights_gl_test {
 
 constexpr Integer Width = 120, Height = 90;
 
-class TTestContainer : public TZelmarContainer {
-public:
-  TTestContainer() : TZelmarContainer(nullptr) {}
-  Integer Width() const override { return viewport_global_lights_gl_test::Width; }
-  Integer Height() const override { return viewport_global_lights_gl_test::Height; }
-  bool GLInitialized() const override { return true; }
+struct TTestContainer : zelmar::test::TFixedSizeContainer {
+  TTestContainer()
+      : TFixedSizeContainer(viewport_global_lights_gl_test::Width, viewport_global_lights_gl_test::Height)
+  {
+  }
 };
 
 const char *const PlaneNodes =
