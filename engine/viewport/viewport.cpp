@@ -8,12 +8,16 @@
 #include "engine/gl/render_context.h"
 #include "engine/render/background_fog_components.h"
 #include "engine/render/background_renderer.h"
+#include "engine/render/editor_gizmo.h"
+#include "engine/render/primitive_components.h"
 #include "engine/render/generated_textures.h"
 #include "engine/render/render_caches.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_volume_renderer.h"
 #include "engine/scene/global_lights.h"
+#include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/transform/orientation.h"
 #include "engine/base/exceptions.h"
@@ -28,6 +32,9 @@
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/files/uri.h"
 
 namespace zelmar {
 
@@ -63,6 +70,44 @@ void FreeBackgroundSideResources(TX3DNode *Node)
     for (TBackgroundSide Side : {bsBack, bsBottom, bsFront, bsLeft, bsRight, bsTop})
       if (TAbstractTextureNode *Texture = Background->Texture(Side))
         Texture->FreeInternalRendererResource();
+}
+
+/* An unlit LineSet of segments (each two points one) in Color. */
+TShapeNode *LinesShape(const std::vector<TVector3> &Points, const TVector3 &Color)
+{
+  auto *Coordinate = TCoordinateNode::Create();
+  Coordinate->SetPoint(Points);
+  auto *Lines = TLineSetNode::Create();
+  Lines->SetMode(lmPair);
+  Lines->SetCoord(Coordinate);
+  auto *Material = TUnlitMaterialNode::Create();
+  Material->SetEmissiveColor(Color);
+  auto *Appearance = TAppearanceNode::Create();
+  Appearance->SetMaterial(Material);
+  auto *Shape = TShapeNode::Create();
+  Shape->SetGeometry(Lines);
+  Shape->SetAppearance(Appearance);
+  return Shape;
+}
+
+/* The design-time grid without the editor's own model: unit squares on the XZ plane
+   from -GridHalfSize to GridHalfSize, grey, with the X axis red and the Z axis blue. */
+TX3DRootNode *GridAxisModel()
+{
+  constexpr Integer GridHalfSize = 10;
+  constexpr Single H = GridHalfSize;
+  std::vector<TVector3> Grid;
+  for (Integer I = -GridHalfSize; I <= GridHalfSize; ++I) {
+    const Single C = Single(I);
+    // The line through the origin along X is the X axis; along Z, the Z axis.
+    Grid.insert(Grid.end(), {TVector3(C, 0, -H), TVector3(C, 0, I == 0 ? 0 : H)});
+    Grid.insert(Grid.end(), {TVector3(-H, 0, C), TVector3(I == 0 ? 0 : H, 0, C)});
+  }
+  auto *Root = TX3DRootNode::Create();
+  Root->AddChildren(LinesShape(Grid, TVector3(0.5f, 0.5f, 0.5f)));
+  Root->AddChildren(LinesShape({TVector3(0, 0, 0), TVector3(H, 0, 0)}, TVector3(1, 0, 0)));
+  Root->AddChildren(LinesShape({TVector3(0, 0, 0), TVector3(0, 0, H)}, TVector3(0, 0, 1)));
+  return Root;
 }
 
 } // namespace
@@ -132,6 +177,23 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
     FInternalDesignNavigations[I]->SetExists(I == FInternalDesignNavigationType);
     InsertBack(FInternalDesignNavigations[I]);
   }
+  // The grid: the editor's model when its data is known, else lines of our own.
+  FGridAxisGizmo = new TInternalZelmarEditorGizmo(this);
+  FGridAxisGizmo->SetName("InternalGridAxis");
+  // Only a drawing: nothing to select by clicking it.
+  FGridAxisGizmo->SelectBox()->SetExists(false);
+  TX3DRootNode *GridModel = nullptr;
+  if (!EditorDataUrl().empty())
+    try {
+      GridModel = LoadNode(CombineUri(EditorDataUrl(), "gizmos/grid_axis/grid_axis.gltf"));
+    } catch (const Exception &E) {
+      WriteWarningUncategorized("Cannot load the grid gizmo: " + E.Message());
+    }
+  FGridAxisGizmo->SetVisualization(GridModel != nullptr ? GridModel : GridAxisModel());
+  // Never the main scene whose background and fog the viewport draws.
+  FGridAxisGizmo->VisualizationScene()->MarkTransient();
+  FGridAxisGizmo->SetExists(FInternalGridAxis);
+  FItems->Add(FGridAxisGizmo);
 }
 
 void TZelmarViewport::SetCamera(TZelmarCamera *Value)
@@ -260,7 +322,17 @@ void TZelmarViewport::SetInternalDesignNavigationType(Integer Value)
 
 void TZelmarViewport::SetInternalGridAxis(bool Value)
 {
+  if (FInternalGridAxis == Value)
+    return;
   FInternalGridAxis = Value;
+  if (FGridAxisGizmo != nullptr)
+    FGridAxisGizmo->SetExists(Value);
+}
+
+TZelmarCamera *TZelmarViewport::HeadlightCamera() const
+{
+  TZelmarCamera *Result = FDesignMode ? FCamera : FItems->MainCamera();
+  return Result != nullptr && Result->World() == FItems && Result->ExistsInRoot() ? Result : nullptr;
 }
 
 TZelmarNavigation *TZelmarViewport::InternalDesignNavigation() const
@@ -284,6 +356,9 @@ TBox3D TZelmarViewport::ItemsBoundingBox() const
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
   for (TZelmarScene *Scene : Scenes) {
+    // A gizmo's drawing is no part of the world's size.
+    if (Scene->ExcludeFromParentBoundingBox())
+      continue;
     const TBox3D Local = Scene->LocalBoundingBox();
     if (!Local.IsEmpty())
       Box = Box + Local.Transform(Scene->WorldTransform());
@@ -703,6 +778,16 @@ bool TZelmarViewport::Motion(const TInputMotion &Event)
   return Result;
 }
 
+TClearBuffers TZelmarViewport::ClearBuffers() const
+{
+  TClearBuffers Buffers;
+  if (!FTransparent)
+    Buffers.Include(cbColor);
+  if (FClearDepth)
+    Buffers.Include(cbDepth);
+  return Buffers;
+}
+
 void TZelmarViewport::Render()
 {
   const TRectangle Rect = RenderRect().Round();
@@ -714,7 +799,7 @@ void TZelmarViewport::Render()
     const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());
     if (Scissor)
       RenderContext()->ScissorEnable(Rect);
-    RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
+    RenderContext()->Clear(ClearBuffers(), FBackgroundColor);
     if (Scissor)
       RenderContext()->ScissorDisable();
     return;
@@ -730,6 +815,14 @@ void TZelmarViewport::Render()
   RenderCamera.ProjectionMatrix = Cam->ProjectionMatrix();
   RenderCamera.ZNear = FProjection.ProjectionNear;
   RenderCamera.ZFar = FProjection.ProjectionFar;
+  // The headlight may stay at another camera (in design mode the design's Camera).
+  if (TZelmarCamera *Headlight = HeadlightCamera(); Headlight == nullptr)
+    RenderCamera.HeadlightOff = true;
+  else if (Headlight != Cam) {
+    TVector3 Up;
+    Headlight->GetWorldView(RenderCamera.HeadlightPosition, RenderCamera.HeadlightDirection, Up);
+    RenderCamera.HeadlightOwnView = true;
+  }
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
   TRenderer Renderer(*FCache);
@@ -781,7 +874,7 @@ void TZelmarViewport::Render()
   const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());
   if (Scissor)
     RenderContext()->ScissorEnable(Rect);
-  RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
+  RenderContext()->Clear(ClearBuffers(), FBackgroundColor);
   // Screen effects: the world is captured into a texture, then drawn through them.
   std::vector<TScreenEffectNode *> EffectNodes;
   if (FScreenEffectsEnabled) {
@@ -802,13 +895,16 @@ void TZelmarViewport::Render()
   if (UsingEffects) {
     if (Scissor)
       RenderContext()->ScissorDisable();
-    RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
+    // The captured image starts empty (fully transparent when the viewport is).
+    RenderContext()->Clear({cbColor, cbDepth}, FTransparent ? TVector4(0, 0, 0, 0) : FBackgroundColor);
   }
   // The Background component's sky, else the bound X3D background of the first scene
   // (sky, ground and side textures), over the cleared colour, as "zelmar render" draws it.
   TAbstractBackgroundNode *BackgroundNode = nullptr;
   TVector4 BackgroundRotation(0, 1, 0, 0);
-  if (FBackground != nullptr) {
+  if (FTransparent) {
+    // No background over what was drawn before.
+  } else if (FBackground != nullptr) {
     BackgroundNode = FBackground->BackgroundNode();
     BackgroundRotation = FBackground->Rotation();
     if (FBackgroundRenderer != nullptr && FBackgroundNodeVersion != FBackground->NodeVersion())

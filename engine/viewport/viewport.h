@@ -3,10 +3,11 @@
 // TZelmarRootTransform) and a camera inside it, and draws the world's scenes with the
 // renderer into its own rectangle: the rectangle is cleared to BackgroundColor, the
 // first scene's bound X3D background (Background or TextureBackground) is drawn over
-// it, the projection comes from the camera and the viewport's size, a headlight follows
-// the camera. Before each frame the textures generated from the world (generated cube maps,
-// rendered textures, generated shadow maps shown as textures) and the scenes' shadow
-// maps are rendered, outside the viewport's scissor; then each scene is drawn reading
+// it (neither with Transparent: the world is drawn over what is there), the projection
+// comes from the camera and the viewport's size, a headlight follows the camera (in
+// design mode the design's Camera, not the design camera drawn through). Before each frame the textures
+// generated from the world (generated cube maps, rendered textures, generated shadow maps shown as textures)
+// and the scenes' shadow maps are rendered, outside the viewport's scissor; then each scene is drawn reading
 // its shadow maps, with stencil shadow volumes when it has a main light for them (as
 // the offscreen RenderSceneToImage does). The first frame places the camera
 // automatically when it was not placed: at the first scene's viewpoint, or looking
@@ -29,6 +30,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/gl/render_context.h"
 #include "engine/math/projection.h"
 #include "engine/render/renderer.h"
 #include "engine/transform/camera.h"
@@ -53,6 +55,7 @@ class TGroupNode;
 class TX3DNode;
 class TScreenEffectNode;
 class TBasicRenderParams;
+class TInternalZelmarEditorGizmo;
 
 enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
 
@@ -96,6 +99,10 @@ public:
   TZelmarCamera *InternalDesignCamera() const { return FInternalDesignCamera; }
   /* The camera drawn and picked through: the design camera in design mode, else Camera. */
   TZelmarCamera *EffectiveCamera() const { return FDesignMode ? FInternalDesignCamera : FCamera; }
+  /* The camera the headlight follows: in design mode Camera (the author looking around
+     through the design camera sees the design lit as it will be), else the world's main
+     camera; nullptr (no headlight) when that camera does not exist in the world. */
+  TZelmarCamera *HeadlightCamera() const;
   /* In design mode the design camera and navigations under their own keys
      ("InternalDesignCamera", "InternalDesignNavigations[0..2]", "InternalGridAxis",
      "InternalDesignNavigationType"); in all modes the legacy "AutoNavigation" key is
@@ -115,6 +122,13 @@ public:
   void SetUseGlobalFog(bool Value) { FUseGlobalFog = Value; }
   const TVector4 &BackgroundColor() const { return FBackgroundColor; }
   void SetBackgroundColor(const TVector4 &Value) { FBackgroundColor = Value; }
+  /* Draw over what is already in the colour buffer: no colour clear and no background
+     (false by default). The depth buffer is still cleared when ClearDepth. */
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value) { FTransparent = Value; }
+  /* Clear the depth buffer before drawing the world (true by default). */
+  bool ClearDepth() const { return FClearDepth; }
+  void SetClearDepth(bool Value) { FClearDepth = Value; }
   /* Place the camera automatically before the first frame (true by default); cleared
      once it was placed, so later camera moves are kept. */
   bool AutoCamera() const { return FAutoCamera; }
@@ -143,6 +157,10 @@ public:
   /* Whether the design-time grid and axes show. */
   bool InternalGridAxis() const { return FInternalGridAxis; }
   void SetInternalGridAxis(bool Value);
+  /* In design mode the grid gizmo (in Items, existing while InternalGridAxis): the
+     editor's own grid model when the editor's data URL is known, else lines of a
+     unit grid on the XZ plane with a red X and a blue Z axis. nullptr elsewhere. */
+  TInternalZelmarEditorGizmo *InternalGridAxisGizmo() const { return FGridAxisGizmo; }
   /* The active design-time navigation; nullptr outside the editor. */
   TZelmarNavigation *InternalDesignNavigation() const;
   /* The design navigation I (0 walk, 1 examine, 2 2D); nullptr outside the editor. */
@@ -239,6 +257,8 @@ protected:
 
 private:
   TBox3D BoxProvider() { return ItemsBoundingBox(); }
+  /* What the frame clears: colour unless Transparent, depth when ClearDepth. */
+  TClearBuffers ClearBuffers() const;
   /* The effective size is not empty (positions can become rays). */
   bool PickingPossible();
   void CheckPickingPossible();
@@ -269,6 +289,8 @@ private:
   TZelmarFog *FFog = nullptr;
   bool FUseGlobalFog = true;
   TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1};
+  bool FTransparent = false;
+  bool FClearDepth = true;
   bool FAutoCamera = true;
   TProjection FProjection{};
   Int64 FLastVisibleChange = 0;
@@ -318,6 +340,7 @@ private:
   TShadowMapRenderer &SceneShadowMaps(TZelmarScene &Scene);
   Integer FInternalDesignNavigationType = 0;
   bool FInternalGridAxis = false;
+  TInternalZelmarEditorGizmo *FGridAxisGizmo = nullptr;
   /* Made only inside the editor: the walk, examine and 2D design navigations. */
   TZelmarNavigation *FInternalDesignNavigations[3] = {nullptr, nullptr, nullptr};
 };
