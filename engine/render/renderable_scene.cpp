@@ -124,10 +124,12 @@ std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) cons
   if (const TNavigationInfoNode *Navigation = NavigationInfos().Top())
     if (!Navigation->Headlight())
       return {};
+  if (Camera.HeadlightOff)
+    return {};
   TRenderLight Headlight;
   Headlight.Input.Kind = lkDirectional;
   Headlight.Input.WorldCoordinates = true;
-  Headlight.Input.Direction = Camera.Direction;
+  Headlight.Input.Direction = Camera.HeadlightOwnView ? Camera.HeadlightDirection : Camera.Direction;
   Headlight.Input.Node = this;
   return {Headlight};
 }

@@ -53,7 +53,8 @@ public:
   void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
   /* Shapes left out of the last Render as outside the view. */
   Integer ShapesCulled() const { return FShapesCulled; }
-  /* The lights shining on every shape: the headlight along Camera, unless turned off. */
+  /* The lights shining on every shape: the headlight along Camera (or along its own
+     headlight view), unless turned off. */
   std::vector<TRenderLight> Lights(const TRenderCamera &Camera) const;
   /* Opaque shapes go through occlusion queries (when the context has them): a shape
      hidden in the previous frame is not drawn. Off by default. */

@@ -135,6 +135,11 @@ struct TRenderCamera {
   TVector3 Up{0, 1, 0};
   /* The near and far planes of ProjectionMatrix. */
   Single ZNear = 0.01f, ZFar = 1000;
+  /* The headlight follows another camera than the one drawn through (a viewport in
+     design mode draws through its design camera while the headlight stays at the
+     design's camera): its world position and direction. HeadlightOff: no headlight. */
+  bool HeadlightOwnView = false, HeadlightOff = false;
+  TVector3 HeadlightPosition{0, 0, 0}, HeadlightDirection{0, 0, -1};
 };
 
 /* One light in world space. */
