@@ -23,6 +23,8 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/timers.h"
+#include "engine/audio/repo_sound_engine.h"
+#include "engine/audio/sound_engine.h"
 #include "engine/math/planes_lines.h"
 #include "engine/ui/container.h"
 #include "engine/viewport/design_navigations.h"
@@ -159,6 +161,7 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
   FItems->SetName("Items");
   if (!FDesignMode) {
     FCamera = TZelmarCamera::InternalCreateNonDesign(this);
+    InstallCameraCallback(FCamera);
     FItems->Add(FCamera);
     FItems->SetMainCamera(FCamera);
     return;
@@ -167,6 +170,7 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
   // design's Camera stays where the design put it.
   FInternalDesignCamera = TZelmarCamera::InternalCreateNonDesign(this);
   FInternalDesignCamera->MarkTransient();
+  InstallCameraCallback(FInternalDesignCamera);
   FItems->Add(FInternalDesignCamera);
   FItems->SetMainCamera(FInternalDesignCamera);
   FInternalDesignNavigations[0] = new TZelmarWalkNavigationDesign(this);
@@ -201,13 +205,43 @@ void TZelmarViewport::SetCamera(TZelmarCamera *Value)
   if (FCamera == Value)
     return;
   const bool WasMain = FCamera != nullptr && FItems->MainCamera() == FCamera;
-  if (FCamera != nullptr)
+  if (FCamera != nullptr) {
+    UninstallCameraCallback(FCamera);
     FCamera->RemoveFreeNotification(this);
+  }
   FCamera = Value;
-  if (FCamera != nullptr)
+  if (FCamera != nullptr) {
     FCamera->FreeNotification(this);
+    InstallCameraCallback(FCamera);
+  }
   if (WasMain)
     FItems->SetMainCamera(FCamera);
+}
+
+void TZelmarViewport::InstallCameraCallback(TZelmarCamera *Camera)
+{
+  Camera->OnCameraChanged = {&TZelmarViewport::CameraChangedCallback, this};
+}
+
+void TZelmarViewport::UninstallCameraCallback(TZelmarCamera *Camera)
+{
+  Check(Camera->OnCameraChanged.Data == nullptr || Camera->OnCameraChanged.Data == this,
+        "Inconsistent values of internal TZelmarCamera callbacks; do not modify TZelmarCamera.InternalXxx "
+        "callbacks manually.");
+  Camera->OnCameraChanged = {};
+}
+
+void TZelmarViewport::CameraChangedCallback(TZelmarCamera *Camera, void *Data)
+{
+  auto *Self = static_cast<TZelmarViewport *>(Data);
+  if (Camera == Self->FItems->MainCamera() && Self->FUpdateSoundListener) {
+    // The view in the camera's parent: world coordinates for a camera placed in Items.
+    TVector3 Position, Direction, Up;
+    Camera->GetView(Position, Direction, Up);
+    SoundEngine().UpdateListener(Position, Direction, Up);
+  }
+  if (Self->OnCameraChanged)
+    Self->OnCameraChanged(Self);
 }
 
 void TZelmarViewport::SetBackground(TZelmarBackground *Value)
@@ -262,6 +296,11 @@ void TZelmarViewport::SerializeExtras(TSerializationProcess &SerializationProces
 
 TZelmarViewport::~TZelmarViewport()
 {
+  // A camera owned elsewhere outlives the viewport: it must not call back.
+  if (FCamera != nullptr && FCamera->OnCameraChanged.Data == this)
+    FCamera->OnCameraChanged = {};
+  if (FInternalDesignCamera != nullptr && FInternalDesignCamera->OnCameraChanged.Data == this)
+    FInternalDesignCamera->OnCameraChanged = {};
   InvalidateMouseRayHit();
   SetCapturePointingDevice(nullptr);
   // The scenes' GL resources refer to this viewport's cache.

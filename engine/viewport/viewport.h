@@ -89,7 +89,9 @@ public:
   TZelmarRootTransform *Items() const { return FItems; }
   /* The camera of the design (may be nullptr; it must be in Items to be drawn). When
      the old camera was the world's main camera, the new one becomes it. The viewport
-     forgets a camera freed elsewhere. */
+     forgets a camera freed elsewhere. The viewport installs its camera-changed callback
+     on the camera (and takes it off the old one; raises ECheckFailed when another
+     viewport's callback was put there by hand). */
   TZelmarCamera *Camera() const { return FCamera; }
   void SetCamera(TZelmarCamera *Value);
   /* Fixed when the viewport is made: the visual editor's looking-around state exists. */
@@ -209,6 +211,13 @@ public:
   bool PreviewRelease(const TInputPressRelease &Event) override;
   bool Motion(const TInputMotion &Event) override;
 
+  /* Move the sound listener with the world's main camera (true by default). */
+  bool UpdateSoundListener() const { return FUpdateSoundListener; }
+  void SetUpdateSoundListener(bool Value) { FUpdateSoundListener = Value; }
+  /* Fired (sender: the viewport) whenever Camera or the design camera reports a change
+     of its view. */
+  TNotifyEvent OnCameraChanged;
+
   /* Fired after the first scene binds another Viewpoint (the camera was already moved
      to it when the camera had been placed automatically) or NavigationInfo. */
   TNotifyEvent OnBoundViewpointChanged;
@@ -256,6 +265,10 @@ protected:
   void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
+  /* The camera-changed callback of Camera and of the design camera. */
+  static void CameraChangedCallback(TZelmarCamera *Camera, void *Data);
+  void InstallCameraCallback(TZelmarCamera *Camera);
+  void UninstallCameraCallback(TZelmarCamera *Camera);
   TBox3D BoxProvider() { return ItemsBoundingBox(); }
   /* What the frame clears: colour unless Transparent, depth when ClearDepth. */
   TClearBuffers ClearBuffers() const;
@@ -290,6 +303,7 @@ private:
   bool FUseGlobalFog = true;
   TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1};
   bool FTransparent = false;
+  bool FUpdateSoundListener = true;
   bool FClearDepth = true;
   bool FAutoCamera = true;
   TProjection FProjection{};
