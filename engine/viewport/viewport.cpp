@@ -23,6 +23,9 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/timers.h"
+#include "engine/controls/label.h"
+#include "engine/controls/panels.h"
+#include "engine/controls/ui_font.h"
 #include "engine/audio/repo_sound_engine.h"
 #include "engine/audio/sound_engine.h"
 #include "engine/math/planes_lines.h"
@@ -159,6 +162,21 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
 {
   FItems = new TZelmarRootTransform(this);
   FItems->SetName("Items");
+  FNoCameraRectangle = new TZelmarRectangleControl(this);
+  FNoCameraRectangle->MarkTransient();
+  FNoCameraRectangle->SetExists(false);
+  FNoCameraRectangle->SetFullSize(true);
+  InsertBack(FNoCameraRectangle);
+  FNoCameraLabel = new TZelmarLabel(this);
+  FNoCameraLabel->MarkTransient();
+  FNoCameraLabel->SetCaption(
+      "No camera selected.\n\nTo see the viewport contents,\nset TZelmarViewport.Camera.");
+  FNoCameraLabel->SetAlignment(hpMiddle);
+  FNoCameraLabel->SetFontSize(20);
+  FNoCameraLabel->AnchorHorizontal(hpMiddle, hpMiddle, 0);
+  FNoCameraLabel->AnchorVertical(vpMiddle, vpMiddle, 0);
+  FNoCameraRectangle->InsertFront(FNoCameraLabel);
+  UseFallbackThemeAndFont(FNoCameraRectangle);
   if (!FDesignMode) {
     FCamera = TZelmarCamera::InternalCreateNonDesign(this);
     InstallCameraCallback(FCamera);
@@ -459,6 +477,11 @@ void TZelmarViewport::ApplyProjection(const TRectangle &Rect)
   RenderContext()->SetViewport(Rect);
   CalculateProjection(
       TFloatRectangle{Single(Rect.Left), Single(Rect.Bottom), Single(Rect.Width), Single(Rect.Height)});
+  if (OnProjection) {
+    OnProjection(FProjection);
+    if (EffectiveCamera() != nullptr)
+      EffectiveCamera()->SetProjectionMatrix(FProjection.Matrix(Single(Rect.Width) / Single(Rect.Height)));
+  }
   RenderContext()->SetProjectionMatrix(EffectiveCamera() != nullptr
                                            ? EffectiveCamera()->ProjectionMatrix()
                                            : FProjection.Matrix(Single(Rect.Width) / Single(Rect.Height)));
@@ -833,8 +856,15 @@ void TZelmarViewport::Render()
   if (Rect.Width <= 0 || Rect.Height <= 0)
     return;
   TZelmarCamera *Cam = EffectiveCamera();
-  if (Cam == nullptr || !Cam->ExistsInRoot()) {
-    // No usable camera: only the background colour.
+  const bool NoCamera = Cam == nullptr || !Cam->ExistsInRoot();
+  FNoCameraRectangle->SetExists(NoCamera);
+  if (NoCamera) {
+    // No usable camera: the overlay (a child, drawn after this) says so on the
+    // background colour.
+    const TVector4 &C = FBackgroundColor;
+    FNoCameraRectangle->SetColor(C);
+    FNoCameraLabel->SetColor(TVector4(1 - C.X, 1 - C.Y, 1 - C.Z, 1));
+    FNoCameraLabel->SetMaxWidth(FNoCameraRectangle->EffectiveWidthWithoutBorder());
     const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());
     if (Scissor)
       RenderContext()->ScissorEnable(Rect);

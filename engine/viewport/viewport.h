@@ -56,6 +56,8 @@ class TX3DNode;
 class TScreenEffectNode;
 class TBasicRenderParams;
 class TInternalZelmarEditorGizmo;
+class TZelmarRectangleControl;
+class TZelmarLabel;
 
 enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
 
@@ -146,6 +148,12 @@ public:
   void AssignDefaultCamera();
   /* The projection of the last frame. */
   const TProjection &Projection() const { return FProjection; }
+  /* Called each frame with the projection computed from the camera, before it is used:
+     it may change it (the frame's matrix and near and far planes follow). */
+  using TProjectionEvent = TDelegate<void(TProjection &Projection)>;
+  TProjectionEvent OnProjection;
+  /* The application may wait for input only while the world is paused. */
+  bool AllowSuspendForInput() override { return FItems->Paused(); }
   /* The first scene of the world that exists and is not a component's internal scene
      (a primitive's or a light's), nullptr when none. */
   TZelmarScene *FirstScene() const;
@@ -177,6 +185,11 @@ public:
   void PrepareResources(TZelmarTransform *Item, TPrepareResourcesOptions Options);
 
   // Picking and pointing devices ------------------------------------------------------
+
+  /* The overlay shown without a usable camera (EffectiveCamera nil or not existing in
+     the world): a full-size rectangle of BackgroundColor with the text "No camera
+     selected. ..." in the inverted colour. Exists only while it is shown. */
+  TZelmarRectangleControl *NoCameraOverlay() const { return FNoCameraRectangle; }
 
   /* The ray through Position (container pixels, or with ContainerCoordinates false the
      viewport's unscaled local units), in world coordinates. Places the automatic camera
@@ -303,6 +316,9 @@ private:
   bool FUseGlobalFog = true;
   TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1};
   bool FTransparent = false;
+  /* Shown instead of the world while there is no usable camera. */
+  TZelmarRectangleControl *FNoCameraRectangle = nullptr;
+  TZelmarLabel *FNoCameraLabel = nullptr;
   bool FUpdateSoundListener = true;
   bool FClearDepth = true;
   bool FAutoCamera = true;

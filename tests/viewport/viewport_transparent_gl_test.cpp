@@ -27,12 +27,12 @@ constexpr Integer Width = 240, Height = 180;
 using zelmar::test::ReadPixel;
 using zelmar::test::Rgb;
 
-// Below: a red wall filling the view, 1 unit in front of the camera.
+// Lower: a red wall filling the view, 1 unit in front of the camera.
 const char *const Wall =
     "#X3D V4.0 utf8\nPROFILE Interchange\n"
     "Transform { translation 0 0 3 children Shape { appearance Appearance { "
     "material UnlitMaterial { emissiveColor 1 0 0 } } geometry Box { size 20 20 0.01 } } }\n";
-// Above: a small white box 4 units in front of the camera, before a green sky.
+// Upper: a small white box 4 units in front of the camera, before a green sky.
 const char *const BoxAndSky = "#X3D V4.0 utf8\nPROFILE Interchange\n"
                               "Background { skyColor 0 1 0 }\n"
                               "Shape { appearance Appearance { material UnlitMaterial { } } "
@@ -69,21 +69,21 @@ TEST_P(ViewportTransparent, DrawsOverTheViewportBelow)
   TGLContextRequirements Requirements(nullptr);
   THiddenGLWindow Window(Requirements, Width, Height);
   zelmar::test::TFixedSizeContainer Container(Width, Height);
-  TZelmarViewport Below(nullptr), Above(nullptr);
-  ShowModel(Below, Wall, TVector4(0, 0, 0, 1));
-  ShowModel(Above, BoxAndSky, TVector4(0, 0, 1, 1));
-  Above.SetTransparent(Case.Transparent);
-  Above.SetClearDepth(Case.ClearDepth);
-  Container.Controls().InsertFront(&Below);
-  Container.Controls().InsertFront(&Above);
+  TZelmarViewport Lower(nullptr), Upper(nullptr);
+  ShowModel(Lower, Wall, TVector4(0, 0, 0, 1));
+  ShowModel(Upper, BoxAndSky, TVector4(0, 0, 1, 1));
+  Upper.SetTransparent(Case.Transparent);
+  Upper.SetClearDepth(Case.ClearDepth);
+  Container.Controls().InsertFront(&Lower);
+  Container.Controls().InsertFront(&Upper);
   Container.EventUpdate();
   Container.EventRender();
   zelmar::test::SaveFrame(std::string("viewport_transparent_") + Case.Name, Width, Height);
   EXPECT_EQ(Rgb(ReadPixel(Width / 2, Height / 2)), Case.Middle);
   EXPECT_EQ(Rgb(ReadPixel(3, 3)), Case.Corner);
   EXPECT_EQ(Rgb(ReadPixel(Width - 3, Height - 3)), Case.Corner);
-  Container.Controls().Remove(&Above);
-  Container.Controls().Remove(&Below);
+  Container.Controls().Remove(&Upper);
+  Container.Controls().Remove(&Lower);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ViewportTransparent,
