@@ -152,6 +152,23 @@ bool TZelmarRootTransform::ShapeIsTransparent(TObject *, PTriangle)
 
 TZelmarViewport::TZelmarViewport(TComponent *AOwner) : TZelmarViewport(AOwner, InsideEditor()) {}
 
+void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
+{
+  using T = TZelmarViewport;
+  P.Property("Transparent", &T::Transparent, &T::SetTransparent).Default(false);
+  P.Property("ClearDepth", &T::ClearDepth, &T::SetClearDepth).Default(true);
+  P.Property("UseGlobalFog", &T::UseGlobalFog, &T::SetUseGlobalFog).Default(true);
+  P.Property("AutoCamera", &T::AutoCamera, &T::SetAutoCamera).Default(true);
+  P.Property("UpdateSoundListener", &T::UpdateSoundListener, &T::SetUpdateSoundListener).Default(true);
+}
+
+TPropertySections TZelmarViewport::PropertySections(const std::string &PropertyName) const
+{
+  if (PropertyName == "Transparent")
+    return {psBasic};
+  return TZelmarUserInterface::PropertySections(PropertyName);
+}
+
 TZelmarViewport *TZelmarViewport::InternalCreateNonDesign(TComponent *AOwner)
 {
   return new TZelmarViewport(AOwner, false);

@@ -84,7 +84,12 @@ public:
      no Camera. */
   explicit TZelmarViewport(TComponent *AOwner);
   ~TZelmarViewport() override;
-  static void PublishProperties(TPropertyBuilder<TZelmarViewport> &) {}
+  /* The plain switches: Transparent, ClearDepth, UseGlobalFog, AutoCamera and
+     UpdateSoundListener (the world, the camera, background and fog are not published
+     yet). */
+  static void PublishProperties(TPropertyBuilder<TZelmarViewport> &P);
+  /* "Transparent" is a basic property (the inspector's first section). */
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
   /* A viewport outside design mode, whatever the editor flag says. */
   static TZelmarViewport *InternalCreateNonDesign(TComponent *AOwner);
 

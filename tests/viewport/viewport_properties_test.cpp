@@ -1,0 +1,43 @@
+// The viewport's published switches in a design file: only those changed from their
+// defaults are written, and reading them back restores them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/files/component_json.h"
+#include "engine/viewport/viewport.h"
+
+using namespace zelmar;
+
+namespace viewport_properties_test {
+
+TEST(ViewportProperties, ChangedSwitchesGoThroughADesignFile)
+{
+  TZelmarViewport V(nullptr);
+  const std::string Defaults = ComponentToJsonText(&V);
+  for (const char *Name : {"Transparent", "ClearDepth", "UseGlobalFog", "AutoCamera", "UpdateSoundListener"})
+    EXPECT_EQ(Defaults.find(std::string("\"") + Name + "\""), std::string::npos)
+        << Name << " is at its default";
+  EXPECT_EQ(V.PropertySections("Transparent"), TPropertySections{psBasic});
+
+  V.SetTransparent(true);
+  V.SetClearDepth(false);
+  V.SetUseGlobalFog(false);
+  V.SetAutoCamera(false);
+  V.SetUpdateSoundListener(false);
+  const std::string Text = ComponentToJsonText(&V);
+  EXPECT_NE(Text.find("\"Transparent\" : true"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("\"ClearDepth\" : false"), std::string::npos) << Text;
+
+  TZelmarViewport Again(nullptr);
+  TZelmarJsonReader Reader;
+  Reader.ReadObject(*ParseDesignJson(Text), &Again);
+  EXPECT_TRUE(Again.Transparent());
+  EXPECT_FALSE(Again.ClearDepth());
+  EXPECT_FALSE(Again.UseGlobalFog());
+  EXPECT_FALSE(Again.AutoCamera());
+  EXPECT_FALSE(Again.UpdateSoundListener());
+}
+
+} // namespace viewport_properties_test
