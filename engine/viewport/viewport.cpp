@@ -158,6 +158,7 @@ void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
   P.Property("Transparent", &T::Transparent, &T::SetTransparent).Default(false);
   P.Property("ClearDepth", &T::ClearDepth, &T::SetClearDepth).Default(true);
   P.Property("UseGlobalFog", &T::UseGlobalFog, &T::SetUseGlobalFog).Default(true);
+  P.Property("ApproximateActivation", &T::ApproximateActivation, &T::SetApproximateActivation).Default(false);
   P.Property("AutoCamera", &T::AutoCamera, &T::SetAutoCamera).Default(true);
   P.Property("UpdateSoundListener", &T::UpdateSoundListener, &T::SetUpdateSoundListener).Default(true);
 }
@@ -732,7 +733,26 @@ bool TZelmarViewport::PointingDevicePress()
     return false;
   const TRayCollision *Hits = MouseRayHit();
   const Single Distance = Hits != nullptr ? Hits->Distance : NoHitDistance;
-  const bool Result = PressNodes(NodesOf(Hits), Distance);
+  bool Result = PressNodes(NodesOf(Hits), Distance);
+  if (!Result && FApproximateActivation && Container() != nullptr) {
+    // Around the pointer, nearest first; in each ring the diagonals, then the
+    // vertical, then the horizontal neighbours.
+    const TVector2 Pointer = FPointerPositionKnown ? FPointerPosition : Container()->MousePosition();
+    for (const Single D : {25.0f, 50.0f, 100.0f, 200.0f}) {
+      const TVector2 Offsets[] = {{-D, -D}, {-D, D}, {D, D}, {D, -D}, {0, -D}, {0, D}, {-D, 0}, {D, 0}};
+      for (const TVector2 &Offset : Offsets) {
+        TVector3 Origin, Direction;
+        PositionToRay(Pointer + Offset, true, Origin, Direction);
+        const std::unique_ptr<TRayCollision> Around = CameraRayCollision(Origin, Direction);
+        if (Around != nullptr && PressNodes(NodesOf(Around.get()), Around->Distance)) {
+          Result = true;
+          break;
+        }
+      }
+      if (Result)
+        break;
+    }
+  }
   if (!Result)
     PointingDeviceActivateFailed();
   return Result;

@@ -219,6 +219,10 @@ public:
      MaxDistance > 0 and the hit is farther, or on an empty viewport. */
   TZelmarTransform *TransformUnder(const TVector2 &Position, bool ContainerCoordinates,
                                    Single MaxDistance = 0);
+  /* A pointing-device press that reaches nothing under the pointer is tried again
+     around it, 25, 50, 100 and 200 pixels away (false by default). */
+  bool ApproximateActivation() const { return FApproximateActivation; }
+  void SetApproximateActivation(bool Value) { FApproximateActivation = Value; }
   /* The transform that took the last pointing-device press, until the release. */
   TZelmarTransform *CapturePointingDevice() const { return FCapturePointingDevice; }
   const TVector3 &MouseRayOrigin() const { return FMouseRayOrigin; }
@@ -321,6 +325,7 @@ private:
   bool FUseGlobalFog = true;
   TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1};
   bool FTransparent = false;
+  bool FApproximateActivation = false;
   /* Shown instead of the world while there is no usable camera. */
   TZelmarRectangleControl *FNoCameraRectangle = nullptr;
   TZelmarLabel *FNoCameraLabel = nullptr;

@@ -119,6 +119,51 @@ INSTANTIATE_TEST_SUITE_P(Projections, ViewportPick,
                                          TPickCase{"Orthographic", ptOrthographic}),
                          [](const testing::TestParamInfo<TPickCase> &Info) { return Info.param.Name; });
 
+// ApproximateActivation: a press 40 pixels to the right of the box (80 pixels wide in
+// the middle, seen from 10 units away) reaches it at the offset (-50, 0), after the
+// diagonals and the vertical offsets of that ring missed; without it the press
+// reaches nothing.
+TEST(ViewportPickApproximate, APressBesideTheSensorIsTriedAround)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
+  Scene->SetPreciseCollisions(true);
+  Scene->SetProcessEvents(true);
+  Viewport.Items()->Add(Scene);
+  Viewport.SetAutoCamera(false);
+  Viewport.Camera()->SetWorldView(TVector3(0, 0, 10), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  Container.Controls().InsertFront(&Viewport);
+  Container.EventUpdate();
+  const TVector2 Centre(Width / 2.0f, Height / 2.0f), Beside(Width / 2.0f + 80, Height / 2.0f);
+  ASSERT_EQ(Viewport.TransformUnder(Centre, true), Scene);
+  const auto Edge = [&] {
+    Integer X = 0;
+    while (X < Width / 2 && Viewport.TransformUnder(Centre + TVector2(Single(X), 0), true) != nullptr)
+      ++X;
+    return X;
+  };
+  EXPECT_NEAR(Edge(), 40, 2) << "the box's right edge";
+  ASSERT_EQ(Viewport.TransformUnder(Beside, true), nullptr);
+  ASSERT_EQ(Viewport.TransformUnder(Beside + TVector2(-25, 0), true), nullptr) << "not at d = 25";
+
+  for (const bool Approximate : {false, true}) {
+    Viewport.SetApproximateActivation(Approximate);
+    Container.EventMotion(InputMotion(Centre, Beside, {}, 0));
+    Container.EventUpdate();
+    Container.EventPress(InputMouseButton(Beside, buttonLeft, 0));
+    EXPECT_EQ(Viewport.CapturePointingDevice(), Approximate ? Scene : nullptr) << Approximate;
+    Container.EventRelease(InputMouseButton(Beside, buttonLeft, 0));
+  }
+  Container.Controls().Remove(&Viewport);
+}
+
 TEST(ViewportPickEmpty, PositionsRaiseButEventHandlersAnswerNoHit)
 {
   TZelmarViewport Viewport(nullptr);
