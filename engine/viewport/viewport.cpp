@@ -479,10 +479,14 @@ void TZelmarViewport::CalculateProjection(const TFloatRectangle &Rect)
     FProjection.PerspectiveAnglesRad = ViewpointAngleOfView(faSmallest, 0.7853982f, W, H);
     FProjection.ProjectionNear = 1;
     FProjection.ProjectionFar = 1000;
+    if (OnProjection)
+      OnProjection(FProjection);
     return;
   }
   const TBox3DEvent Box = TBox3DEvent::Method<&TZelmarViewport::BoxProvider>(this);
   Cam->InternalProjection(FProjection, Box, Box, W, H);
+  if (OnProjection)
+    OnProjection(FProjection);
   Cam->SetProjectionMatrix(FProjection.Matrix(Aspect));
 }
 
@@ -495,11 +499,6 @@ void TZelmarViewport::ApplyProjection(const TRectangle &Rect)
   RenderContext()->SetViewport(Rect);
   CalculateProjection(
       TFloatRectangle{Single(Rect.Left), Single(Rect.Bottom), Single(Rect.Width), Single(Rect.Height)});
-  if (OnProjection) {
-    OnProjection(FProjection);
-    if (EffectiveCamera() != nullptr)
-      EffectiveCamera()->SetProjectionMatrix(FProjection.Matrix(Single(Rect.Width) / Single(Rect.Height)));
-  }
   RenderContext()->SetProjectionMatrix(EffectiveCamera() != nullptr
                                            ? EffectiveCamera()->ProjectionMatrix()
                                            : FProjection.Matrix(Single(Rect.Width) / Single(Rect.Height)));
@@ -545,6 +544,44 @@ bool TZelmarViewport::PositionToWorldPlane(const TVector2 &Position, bool Contai
   TVector3 Origin, Direction;
   PositionToRay(Position, ContainerCoordinates, Origin, Direction);
   return TrySimplePlaneRayIntersection(PlanePosition, PlaneAxis, PlaneValue, Origin, Direction);
+}
+
+bool TZelmarViewport::PositionToCameraPlane(const TVector2 &Position, bool ContainerCoordinates, Single Depth,
+                                            TVector3 &PlanePosition)
+{
+  TVector3 Origin, Direction;
+  PositionToRay(Position, ContainerCoordinates, Origin, Direction);
+  TZelmarCamera *Cam = EffectiveCamera();
+  const TVector3 D = Cam != nullptr ? Cam->Direction() : TVector3(0, 0, -1);
+  const TVector3 Point = Origin + D * Depth;
+  const TVector4 Plane(D.X, D.Y, D.Z, -TVector3::DotProduct(D, Point));
+  return TryPlaneRayIntersection(PlanePosition, Plane, Origin, Direction);
+}
+
+TVector2 TZelmarViewport::PositionTo2DWorld(const TVector2 &Position, bool ContainerCoordinates)
+{
+  CheckPickingPossible();
+  const TVector2 P = ContainerCoordinates ? ContainerToLocalPosition(Position) : Position;
+  const TFloatRectangle &R = FProjection.Dimensions;
+  const Single X = R.Left + P.X / EffectiveWidth() * R.Width;
+  const Single Y = R.Bottom + P.Y / EffectiveHeight() * R.Height;
+  if (TZelmarCamera *Cam = EffectiveCamera()) {
+    const TVector3 W = Cam->InverseViewMatrix().MultPoint(TVector3(X, Y, 0));
+    return TVector2(W.X, W.Y);
+  }
+  return TVector2(X, Y);
+}
+
+TVector2 TZelmarViewport::PositionFrom2DWorld(const TVector2 &WorldPosition, bool ContainerCoordinates)
+{
+  CheckPickingPossible();
+  TVector3 V(WorldPosition.X, WorldPosition.Y, 0);
+  if (TZelmarCamera *Cam = EffectiveCamera())
+    V = Cam->ViewMatrix().MultPoint(V);
+  const TFloatRectangle &R = FProjection.Dimensions;
+  const TVector2 Local((V.X - R.Left) / R.Width * EffectiveWidth(),
+                       (V.Y - R.Bottom) / R.Height * EffectiveHeight());
+  return ContainerCoordinates ? LocalToContainerPosition(Local) : Local;
 }
 
 TVector2 TZelmarViewport::PositionFromWorld(const TVector3 &WorldPosition)
@@ -599,6 +636,12 @@ TRayCollision *TZelmarViewport::MouseRayHit()
       if (TZelmarTransform *Item = FMouseRayHit->Items(I).Item)
         Item->FreeNotification(this);
   return FMouseRayHit.get();
+}
+
+PTriangle TZelmarViewport::TriangleHit()
+{
+  TRayCollision *Hit = MouseRayHit();
+  return Hit != nullptr && Hit->Count() > 0 ? Hit->Items(0).Triangle : nullptr;
 }
 
 TZelmarTransform *TZelmarViewport::TransformHit()

@@ -153,8 +153,9 @@ public:
   void AssignDefaultCamera();
   /* The projection of the last frame. */
   const TProjection &Projection() const { return FProjection; }
-  /* Called each frame with the projection computed from the camera, before it is used:
-     it may change it (the frame's matrix and near and far planes follow). */
+  /* Called with each projection computed from the camera (every frame and every
+     position conversion), before it is used: it may change it (the matrix and near
+     and far planes follow). */
   using TProjectionEvent = TDelegate<void(TProjection &Projection)>;
   TProjectionEvent OnProjection;
   /* The application may wait for input only while the world is paused. */
@@ -206,6 +207,16 @@ public:
      PlaneValue; false when it is parallel or behind. Raises like PositionToRay. */
   bool PositionToWorldPlane(const TVector2 &Position, bool ContainerCoordinates, Integer PlaneAxis,
                             Single PlaneValue, TVector3 &PlanePosition);
+  /* The ray through Position meets the plane facing the camera at Depth along the
+     camera's direction from the ray's origin; false when parallel or behind. Raises
+     like PositionToRay. */
+  bool PositionToCameraPlane(const TVector2 &Position, bool ContainerCoordinates, Single Depth,
+                             TVector3 &PlanePosition);
+  /* For 2D (orthographic) views: the world XY point shown at Position (the view's
+     dimensions mapped on the viewport, then the camera's inverse view); and back
+     (converted to container pixels when ContainerCoordinates). Raise like PositionToRay. */
+  TVector2 PositionTo2DWorld(const TVector2 &Position, bool ContainerCoordinates);
+  TVector2 PositionFrom2DWorld(const TVector2 &WorldPosition, bool ContainerCoordinates);
   /* Where WorldPosition is shown, in local unscaled units. Raises like PositionToRay. */
   TVector2 PositionFromWorld(const TVector3 &WorldPosition);
   /* The world's ray collision (the caller owns it); nullptr without a hit. */
@@ -215,6 +226,8 @@ public:
   TRayCollision *MouseRayHit();
   /* The innermost existing transform of MouseRayHit, nullptr without a hit. */
   TZelmarTransform *TransformHit();
+  /* The triangle of MouseRayHit's first node (nullptr without a hit or a triangle). */
+  PTriangle TriangleHit();
   /* The innermost existing transform under Position; nullptr without a hit, when
      MaxDistance > 0 and the hit is farther, or on an empty viewport. */
   TZelmarTransform *TransformUnder(const TVector2 &Position, bool ContainerCoordinates,

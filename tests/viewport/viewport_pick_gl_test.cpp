@@ -164,6 +164,55 @@ TEST(ViewportPickApproximate, APressBesideTheSensorIsTriedAround)
   Container.Controls().Remove(&Viewport);
 }
 
+bool Near(const TVector2 &A, const TVector2 &B)
+{
+  return (A - B).Length() < 1e-2f;
+}
+
+// The other position conversions: a 2D view 4 units wide over 400 pixels (100 pixels a
+// unit) centred on a camera at (3, 1), there and back; a plane facing the camera at a
+// depth; the triangle under the mouse.
+TEST(ViewportPositions, TwoDWorldCameraPlaneAndTriangle)
+{
+  TTestContainer Container;
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
+  Scene->SetPreciseCollisions(true);
+  Viewport.Items()->Add(Scene);
+  Container.Controls().InsertFront(&Viewport);
+  TZelmarCamera *Camera = Viewport.Camera();
+  Camera->SetWorldView(TVector3(3, 1, 10), TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
+  Camera->SetProjectionType(ptOrthographic);
+  Camera->Orthographic()->SetWidth(4);
+  Camera->Orthographic()->SetOrigin(TVector2(0.5f, 0.5f));
+  const TVector2 Centre(Width / 2.0f, Height / 2.0f);
+  EXPECT_TRUE(Near(Viewport.PositionTo2DWorld(Centre, true), TVector2(3, 1)));
+  EXPECT_TRUE(Near(Viewport.PositionTo2DWorld(Centre + TVector2(100, -50), true), TVector2(4, 0.5f)));
+  for (const TVector2 &P : {TVector2(0, 0), TVector2(123, 45), Centre})
+    EXPECT_TRUE(Near(Viewport.PositionFrom2DWorld(Viewport.PositionTo2DWorld(P, true), true), P));
+
+  Camera->SetProjectionType(ptPerspective);
+  Camera->SetWorldView(TVector3(0, 0, 10), TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
+  TVector3 PlanePosition;
+  ASSERT_TRUE(Viewport.PositionToCameraPlane(Centre, true, 4, PlanePosition));
+  // The ray goes through the middle of the pixel: a little off the exact centre.
+  EXPECT_NEAR((PlanePosition - TVector3(0, 0, 6)).Length(), 0, 0.02f);
+  ASSERT_TRUE(Viewport.PositionToCameraPlane(Centre + TVector2(50, 0), true, 4, PlanePosition));
+  EXPECT_NEAR(PlanePosition.Z, 6, 1e-3f) << "on the plane, right of the centre";
+  EXPECT_GT(PlanePosition.X, 0);
+
+  Container.EventMotion(InputMotion(TVector2(5, 5), Centre, {}, 0));
+  Container.EventUpdate();
+  EXPECT_NE(Viewport.TriangleHit(), nullptr) << "the box's front";
+  Container.EventMotion(InputMotion(Centre, TVector2(5, 5), {}, 0));
+  Container.EventUpdate();
+  EXPECT_EQ(Viewport.TriangleHit(), nullptr);
+  Container.Controls().Remove(&Viewport);
+}
+
 TEST(ViewportPickEmpty, PositionsRaiseButEventHandlersAnswerNoHit)
 {
   TZelmarViewport Viewport(nullptr);
@@ -176,7 +225,11 @@ TEST(ViewportPickEmpty, PositionsRaiseButEventHandlersAnswerNoHit)
   EXPECT_THROW(Viewport.PositionToRay(TVector2(0, 0), true, Origin, Direction), Exception);
   EXPECT_THROW(Viewport.PositionToWorldPlane(TVector2(0, 0), true, 2, 0, PlanePosition), Exception);
   EXPECT_THROW(Viewport.PositionFromWorld(TVector3(0, 0, 0)), Exception);
+  EXPECT_THROW(Viewport.PositionToCameraPlane(TVector2(0, 0), true, 1, PlanePosition), Exception);
+  EXPECT_THROW(Viewport.PositionTo2DWorld(TVector2(0, 0), true), Exception);
+  EXPECT_THROW(Viewport.PositionFrom2DWorld(TVector2(0, 0), true), Exception);
   EXPECT_EQ(Viewport.TransformUnder(TVector2(0, 0), true), nullptr);
+  EXPECT_EQ(Viewport.TriangleHit(), nullptr);
   EXPECT_EQ(Viewport.MouseRayHit(), nullptr);
   EXPECT_FALSE(Viewport.PreviewPress(InputMouseButton(TVector2(0, 0), buttonLeft, 0)));
   EXPECT_FALSE(Viewport.Motion(InputMotion(TVector2(0, 0), TVector2(1, 1), {}, 0)));
