@@ -638,6 +638,12 @@ TRayCollision *TZelmarViewport::MouseRayHit()
   return FMouseRayHit.get();
 }
 
+void TZelmarViewport::PointingDeviceActivateFailed()
+{
+  if (TZelmarSound *Sound = SoundEngine().SoundFromName("player_interact_failed", false))
+    SoundEngine().Play(Sound);
+}
+
 PTriangle TZelmarViewport::TriangleHit()
 {
   TRayCollision *Hit = MouseRayHit();

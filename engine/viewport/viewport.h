@@ -290,8 +290,9 @@ protected:
   bool PointingDevicePress();
   bool PointingDeviceRelease();
   bool PointingDeviceMove();
-  /* A press that reached nothing (nothing happens by default). */
-  virtual void PointingDeviceActivateFailed() {}
+  /* A press that reached nothing: plays the sound repository's
+     "player_interact_failed" (nothing without one). */
+  virtual void PointingDeviceActivateFailed();
   /* Told (by Update) when the first scene's bound node changed; fire the events. */
   virtual void BoundViewpointChanged();
   virtual void BoundNavigationInfoChanged();
