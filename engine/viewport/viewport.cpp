@@ -38,6 +38,7 @@
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/files/uri.h"
 
@@ -159,6 +160,7 @@ void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
   P.Property("ClearDepth", &T::ClearDepth, &T::SetClearDepth).Default(true);
   P.Property("UseGlobalFog", &T::UseGlobalFog, &T::SetUseGlobalFog).Default(true);
   P.Property("ApproximateActivation", &T::ApproximateActivation, &T::SetApproximateActivation).Default(false);
+  P.Property("EnableParentDragging", &T::EnableParentDragging, &T::SetEnableParentDragging).Default(false);
   P.Property("AutoCamera", &T::AutoCamera, &T::SetAutoCamera).Default(true);
   P.Property("UpdateSoundListener", &T::UpdateSoundListener, &T::SetUpdateSoundListener).Default(true);
 }
@@ -885,6 +887,7 @@ bool TZelmarViewport::PreviewPress(const TInputPressRelease &Event)
   InvalidateMouseRayHit();
   SetPointerPosition(Event.Position);
   FLastPressEvent = Event;
+  FDragNavigation = nullptr;
   if (const TZelmarTransformList *Listeners = FItems->PressReleaseListeners())
     for (Integer I = Listeners->Count() - 1; I >= 0; --I)
       if (Listeners->Items(I)->Press(Event))
@@ -909,6 +912,11 @@ bool TZelmarViewport::PreviewRelease(const TInputPressRelease &Event)
         return true;
   if (Event.IsMouseButton(buttonLeft)) {
     FPointingDevicePressed = false;
+    if (TZelmarNavigation *Nav = FDragNavigation) {
+      FDragNavigation = nullptr;
+      if (Nav == Navigation())
+        Nav->Release(Event);
+    }
     return PointingDeviceRelease();
   }
   return false;
@@ -919,11 +927,39 @@ bool TZelmarViewport::Motion(const TInputMotion &Event)
   const bool Result = TZelmarUserInterface::Motion(Event);
   if (Result || FItems->Paused())
     return Result;
+  if (FDragNavigation != nullptr && FDragNavigation == Navigation())
+    FDragNavigation->Motion(Event);
   // The container's mouse position moved: the ray of the previous position is stale.
   InvalidateMouseRayHit();
   SetPointerPosition(Event.Position);
+  TouchSensorDragToNavigation(Event);
   PointingDeviceMove();
   return Result;
+}
+
+void TZelmarViewport::TouchSensorDragToNavigation(const TInputMotion &Event)
+{
+  TZelmarNavigation *Nav = Navigation();
+  if (Nav == nullptr || !FPointingDevicePressed || Container() == nullptr)
+    return;
+  // The scene that took the press, with a TouchSensor active.
+  auto *Scene = dynamic_cast<TZelmarScene *>(FCapturePointingDevice);
+  if (Scene == nullptr)
+    return;
+  const auto &Active = Scene->PointingDeviceActiveSensors();
+  if (std::none_of(Active.begin(), Active.end(),
+                   [](TX3DNode *Node) { return dynamic_cast<TTouchSensorNode *>(Node) != nullptr; }))
+    return;
+  if ((Event.Position - FLastPressEvent.Position).Length() <= 480 / Container()->Dpi())
+    return;
+  Scene->PointingDeviceRelease(NodeFor(Scene), NoHitDistance, true);
+  SetCapturePointingDevice(nullptr);
+  FPointingDevicePressed = false;
+  if (FEnableParentDragging)
+    Container()->ReleaseCapture(Nav);
+  // A navigation starts its drag on the press without always taking it.
+  Nav->Press(FLastPressEvent);
+  FDragNavigation = Nav;
 }
 
 TClearBuffers TZelmarViewport::ClearBuffers() const

@@ -236,6 +236,12 @@ public:
      around it, 25, 50, 100 and 200 pixels away (false by default). */
   bool ApproximateActivation() const { return FApproximateActivation; }
   void SetApproximateActivation(bool Value) { FApproximateActivation = Value; }
+  /* A drag that started on a TouchSensor and went on for more than 480 / DPI pixels
+     becomes navigation (the sensor's press is cancelled, the navigation gets the
+     press); with EnableParentDragging the container also takes back the captures the
+     navigation holds (false by default). */
+  bool EnableParentDragging() const { return FEnableParentDragging; }
+  void SetEnableParentDragging(bool Value) { FEnableParentDragging = Value; }
   /* The transform that took the last pointing-device press, until the release. */
   TZelmarTransform *CapturePointingDevice() const { return FCapturePointingDevice; }
   const TVector3 &MouseRayOrigin() const { return FMouseRayOrigin; }
@@ -321,6 +327,9 @@ private:
   /* The pick node for a transform not among the hits: the mouse ray in its parent's
      coordinates when it has a unique world transformation. */
   TRayCollisionNode NodeFor(TZelmarTransform *Item) const;
+  /* A drag of Event from a press on a TouchSensor hands the press over to the
+     navigation (see EnableParentDragging). */
+  void TouchSensorDragToNavigation(const TInputMotion &Event);
   /* Offers each existing item of Nodes a press (stops when the hit is invalidated). */
   bool PressNodes(const std::vector<TRayCollisionNode> &Nodes, Single Distance);
 
@@ -340,6 +349,10 @@ private:
   TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1};
   bool FTransparent = false;
   bool FApproximateActivation = false;
+  bool FEnableParentDragging = false;
+  /* The press went over to the navigation: the viewport, which holds the container's
+     capture, passes the motions and the release on to it. */
+  TZelmarNavigation *FDragNavigation = nullptr;
   /* Shown instead of the world while there is no usable camera. */
   TZelmarRectangleControl *FNoCameraRectangle = nullptr;
   TZelmarLabel *FNoCameraLabel = nullptr;

@@ -10,7 +10,9 @@
 #include "engine/gl/gl_context.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/transform/camera.h"
 #include "engine/ui/container.h"
+#include "engine/viewport/navigation.h"
 #include "engine/viewport/viewport.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -161,6 +163,61 @@ TEST(ViewportPickApproximate, APressBesideTheSensorIsTriedAround)
     EXPECT_EQ(Viewport.CapturePointingDevice(), Approximate ? Scene : nullptr) << Approximate;
     Container.EventRelease(InputMouseButton(Beside, buttonLeft, 0));
   }
+  Container.Controls().Remove(&Viewport);
+}
+
+// A drag that starts on a TouchSensor: at 96 DPI, 4 pixels keep the sensor pressed; 6
+// pixels cancel it (no touchTime at the release) and hand the press to the examine
+// navigation, whose drag then turns the camera.
+TEST(ViewportPickDrag, ADragFromATouchSensorBecomesNavigation)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
+  Scene->SetPreciseCollisions(true);
+  Scene->SetProcessEvents(true);
+  Viewport.Items()->Add(Scene);
+  auto *Touch = dynamic_cast<TTouchSensorNode *>(
+      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Touch", false));
+  ASSERT_NE(Touch, nullptr);
+  TTouchLog::TouchTimes = 0;
+  Touch->EventTouchTime->AddNotification(TX3DEventReceive::Function(&TTouchLog::Touch));
+  auto *Navigation = new TZelmarExamineNavigation(&Viewport);
+  Navigation->SetRotationAccelerate(false);
+  Viewport.SetNavigation(Navigation);
+  Viewport.SetEnableParentDragging(true);
+  Container.Controls().InsertFront(&Viewport);
+  Container.EventUpdate();
+  ASSERT_EQ(Container.Dpi(), 96);
+
+  const TVector2 Centre(Width / 2.0f, Height / 2.0f);
+  Container.EventMotion(InputMotion(TVector2(5, 5), Centre, {}, 0));
+  Container.EventUpdate();
+  Container.EventPress(InputMouseButton(Centre, buttonLeft, 0));
+  ASSERT_EQ(Viewport.CapturePointingDevice(), Scene);
+  TVector3 P0, D0, U0;
+  Viewport.Camera()->GetWorldView(P0, D0, U0);
+  // (The container joins motions until the next update.)
+  Container.EventMotion(InputMotion(Centre, Centre + TVector2(4, 0), {buttonLeft}, 0));
+  Container.EventUpdate();
+  EXPECT_TRUE(Scene->PointerActive()) << "4 pixels: still the sensor's";
+  EXPECT_EQ(Viewport.CapturePointingDevice(), Scene);
+  Container.EventMotion(InputMotion(Centre + TVector2(4, 0), Centre + TVector2(6, 0), {buttonLeft}, 0));
+  Container.EventUpdate();
+  EXPECT_FALSE(Scene->PointerActive()) << "6 pixels: the sensor's press is cancelled";
+  EXPECT_EQ(Viewport.CapturePointingDevice(), nullptr);
+  Container.EventMotion(InputMotion(Centre + TVector2(6, 0), Centre + TVector2(100, 0), {buttonLeft}, 0));
+  Container.EventUpdate();
+  TVector3 P1, D1, U1;
+  Viewport.Camera()->GetWorldView(P1, D1, U1);
+  EXPECT_GT((D1 - D0).Length(), 0.1f) << "the navigation turned the camera";
+  Container.EventRelease(InputMouseButton(Centre + TVector2(100, 0), buttonLeft, 0));
+  EXPECT_EQ(TTouchLog::TouchTimes, 0) << "a cancelled press gives no touchTime";
   Container.Controls().Remove(&Viewport);
 }
 
