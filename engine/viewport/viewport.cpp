@@ -161,6 +161,8 @@ void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
   P.Property("UseGlobalFog", &T::UseGlobalFog, &T::SetUseGlobalFog).Default(true);
   P.Property("ApproximateActivation", &T::ApproximateActivation, &T::SetApproximateActivation).Default(false);
   P.Property("EnableParentDragging", &T::EnableParentDragging, &T::SetEnableParentDragging).Default(false);
+  P.Property("PreventInfiniteFallingDown", &T::PreventInfiniteFallingDown, &T::SetPreventInfiniteFallingDown)
+      .Default(false);
   P.Property("AutoCamera", &T::AutoCamera, &T::SetAutoCamera).Default(true);
   P.Property("UpdateSoundListener", &T::UpdateSoundListener, &T::SetUpdateSoundListener).Default(true);
 }
@@ -644,6 +646,18 @@ void TZelmarViewport::PointingDeviceActivateFailed()
 {
   if (TZelmarSound *Sound = SoundEngine().SoundFromName("player_interact_failed", false))
     SoundEngine().Play(Sound);
+}
+
+bool TZelmarViewport::MoveFallsForever(const TVector3 &OldPos, const TVector3 &NewPos) const
+{
+  const TBox3D Box = ItemsBoundingBox();
+  if (Box.IsEmpty())
+    return false;
+  const Integer A = MaxAbsVectorCoord(NewPos - OldPos);
+  for (Integer C = 0; C < 3; ++C)
+    if (C != A && (OldPos[C] < Box.Data[0][C] || OldPos[C] > Box.Data[1][C]))
+      return true;
+  return OldPos[A] < Box.Data[0][A];
 }
 
 PTriangle TZelmarViewport::TriangleHit()

@@ -242,6 +242,15 @@ public:
      navigation holds (false by default). */
   bool EnableParentDragging() const { return FEnableParentDragging; }
   void SetEnableParentDragging(bool Value) { FEnableParentDragging = Value; }
+  /* Gravity never moves the navigation's camera where it would fall forever (outside
+     the world's box, or below it); false by default. */
+  bool PreventInfiniteFallingDown() const { return FPreventInfiniteFallingDown; }
+  void SetPreventInfiniteFallingDown(bool Value) { FPreventInfiniteFallingDown = Value; }
+  /* A move from OldPos to NewPos (world coordinates; its main axis, the one of the
+     largest change, is taken as down) falls forever: OldPos is outside the world's box
+     along one of the two other axes, or below the box along the main axis. Never with
+     an empty world. */
+  bool MoveFallsForever(const TVector3 &OldPos, const TVector3 &NewPos) const;
   /* The transform that took the last pointing-device press, until the release. */
   TZelmarTransform *CapturePointingDevice() const { return FCapturePointingDevice; }
   const TVector3 &MouseRayOrigin() const { return FMouseRayOrigin; }
@@ -350,6 +359,7 @@ private:
   bool FTransparent = false;
   bool FApproximateActivation = false;
   bool FEnableParentDragging = false;
+  bool FPreventInfiniteFallingDown = false;
   /* The press went over to the navigation: the viewport, which holds the container's
      capture, passes the motions and the release on to it. */
   TZelmarNavigation *FDragNavigation = nullptr;
