@@ -163,6 +163,7 @@ void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
   P.Property("EnableParentDragging", &T::EnableParentDragging, &T::SetEnableParentDragging).Default(false);
   P.Property("PreventInfiniteFallingDown", &T::PreventInfiniteFallingDown, &T::SetPreventInfiniteFallingDown)
       .Default(false);
+  P.Property("ShadowVolumes", &T::ShadowVolumes, &T::SetShadowVolumes).Default(true);
   P.Property("AutoCamera", &T::AutoCamera, &T::SetAutoCamera).Default(true);
   P.Property("UpdateSoundListener", &T::UpdateSoundListener, &T::SetUpdateSoundListener).Default(true);
 }
@@ -1065,7 +1066,8 @@ void TZelmarViewport::Render()
   }
 
   // Shadow volumes reach infinitely far: a finite far plane cuts them.
-  if (FProjection.ProjectionFar != 0 && !FShadowVolumesFarWarned && CurrentStencilBits() > 0)
+  if (FShadowVolumes && FProjection.ProjectionFar != 0 && !FShadowVolumesFarWarned &&
+      CurrentStencilBits() > 0)
     for (TZelmarScene *Scene : Scenes)
       if (Scene->MainLightForShadowsInfo().Node != nullptr) {
         WriteWarningOnce(
@@ -1132,7 +1134,15 @@ void TZelmarViewport::Render()
   // The renderer counts one pass (its last): the statistics add those of each scene.
   Integer ShapesRendered = 0, DrawCalls = 0;
   for (std::size_t I = 0; I < Scenes.size(); ++I) {
-    RenderSceneWithShadows(*Scenes[I], Renderer, *ShadowMaps[I], RenderCamera, Scenes[I]->WorldTransform());
+    if (FShadowVolumes)
+      RenderSceneWithShadows(*Scenes[I], Renderer, *ShadowMaps[I], RenderCamera, Scenes[I]->WorldTransform());
+    else {
+      // The shadow maps only.
+      const TShadowMapRenderer *Previous = Renderer.ShadowMaps();
+      Renderer.SetShadowMaps(ShadowMaps[I]);
+      Scenes[I]->Render(Renderer, RenderCamera, Scenes[I]->WorldTransform());
+      Renderer.SetShadowMaps(Previous);
+    }
     ShapesRendered += Renderer.ShapesRendered();
     DrawCalls += Renderer.DrawCalls();
   }

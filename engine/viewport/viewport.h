@@ -242,6 +242,10 @@ public:
      navigation holds (false by default). */
   bool EnableParentDragging() const { return FEnableParentDragging; }
   void SetEnableParentDragging(bool Value) { FEnableParentDragging = Value; }
+  /* Stencil shadow volumes from a scene's main light for them (true by default); off,
+     the scenes are drawn without them (shadow maps still work). */
+  bool ShadowVolumes() const { return FShadowVolumes; }
+  void SetShadowVolumes(bool Value) { FShadowVolumes = Value; }
   /* Gravity never moves the navigation's camera where it would fall forever (outside
      the world's box, or below it); false by default. */
   bool PreventInfiniteFallingDown() const { return FPreventInfiniteFallingDown; }
@@ -360,6 +364,7 @@ private:
   bool FApproximateActivation = false;
   bool FEnableParentDragging = false;
   bool FPreventInfiniteFallingDown = false;
+  bool FShadowVolumes = true;
   /* The press went over to the navigation: the viewport, which holds the container's
      capture, passes the motions and the release on to it. */
   TZelmarNavigation *FDragNavigation = nullptr;
