@@ -168,6 +168,15 @@ void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
   P.Property("UpdateSoundListener", &T::UpdateSoundListener, &T::SetUpdateSoundListener).Default(true);
 }
 
+void TZelmarViewport::Loaded()
+{
+  TZelmarUserInterface::Loaded();
+  if (!FUseGlobalFog)
+    WriteWarningUncategorized("UseGlobalFog is deprecated (on TZelmarViewport named \"" + Name() +
+                              "\"). Instead: Assign TZelmarViewport.Fog to use fog, and leave deprecated "
+                              "MyViewport.Items.MainScene = nil");
+}
+
 TPropertySections TZelmarViewport::PropertySections(const std::string &PropertyName) const
 {
   if (PropertyName == "Transparent")

@@ -88,6 +88,8 @@ public:
      UpdateSoundListener (the world, the camera, background and fog are not published
      yet). */
   static void PublishProperties(TPropertyBuilder<TZelmarViewport> &P);
+  /* After a design file was read: UseGlobalFog false is warned about (deprecated). */
+  void Loaded() override;
   /* "Transparent" is a basic property (the inspector's first section). */
   TPropertySections PropertySections(const std::string &PropertyName) const override;
   /* A viewport outside design mode, whatever the editor flag says. */

@@ -1,5 +1,6 @@
 // The viewport's published switches in a design file: only those changed from their
-// defaults are written, and reading them back restores them.
+// defaults are written, and reading them back restores them (UseGlobalFog false is
+// warned about as deprecated).
 
 #include <gtest/gtest.h>
 
@@ -7,6 +8,7 @@
 
 #include "engine/files/component_json.h"
 #include "engine/viewport/viewport.h"
+#include "support/log_capture.h"
 
 using namespace zelmar;
 
@@ -32,7 +34,9 @@ TEST(ViewportProperties, ChangedSwitchesGoThroughADesignFile)
 
   TZelmarViewport Again(nullptr);
   TZelmarJsonReader Reader;
+  zelmar::test::TLogCapture Log;
   Reader.ReadObject(*ParseDesignJson(Text), &Again);
+  EXPECT_EQ(Log.CountWarnings("UseGlobalFog is deprecated"), 1) << Log.WarningText();
   EXPECT_TRUE(Again.Transparent());
   EXPECT_FALSE(Again.ClearDepth());
   EXPECT_FALSE(Again.UseGlobalFog());
