@@ -40,6 +40,7 @@
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/files/persistent_vectors.h"
 #include "engine/files/uri.h"
 
 namespace zelmar {
@@ -156,6 +157,7 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner) : TZelmarViewport(AOwner, I
 void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
 {
   using T = TZelmarViewport;
+  P.Property("BackgroundColorPersistent", &T::BackgroundColorPersistent);
   P.Property("Transparent", &T::Transparent, &T::SetTransparent).Default(false);
   P.Property("ClearDepth", &T::ClearDepth, &T::SetClearDepth).Default(true);
   P.Property("UseGlobalFog", &T::UseGlobalFog, &T::SetUseGlobalFog).Default(true);
@@ -179,7 +181,7 @@ void TZelmarViewport::Loaded()
 
 TPropertySections TZelmarViewport::PropertySections(const std::string &PropertyName) const
 {
-  if (PropertyName == "Transparent")
+  if (PropertyName == "Transparent" || PropertyName == "BackgroundColorPersistent")
     return {psBasic};
   return TZelmarUserInterface::PropertySections(PropertyName);
 }
@@ -194,6 +196,9 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
 {
   FItems = new TZelmarRootTransform(this);
   FItems->SetName("Items");
+  FBackgroundColorPersistent =
+      UnownedPersistentWrapper<TZelmarColorPersistent, &TZelmarViewport::BackgroundColorValue,
+                               &TZelmarViewport::SetBackgroundColorValue>(this);
   FNoCameraRectangle = new TZelmarRectangleControl(this);
   FNoCameraRectangle->MarkTransient();
   FNoCameraRectangle->SetExists(false);

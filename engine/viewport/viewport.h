@@ -57,6 +57,7 @@ class TScreenEffectNode;
 class TBasicRenderParams;
 class TInternalZelmarEditorGizmo;
 class TZelmarRectangleControl;
+class TZelmarColorPersistent;
 class TZelmarLabel;
 
 enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
@@ -133,6 +134,8 @@ public:
   void SetUseGlobalFog(bool Value) { FUseGlobalFog = Value; }
   const TVector4 &BackgroundColor() const { return FBackgroundColor; }
   void SetBackgroundColor(const TVector4 &Value) { FBackgroundColor = Value; }
+  /* BackgroundColor in design files and the inspector (a sub-component). */
+  TZelmarColorPersistent *BackgroundColorPersistent() const { return FBackgroundColorPersistent.get(); }
   /* Draw over what is already in the colour buffer: no colour clear and no background
      (false by default). The depth buffer is still cleared when ClearDepth. */
   bool Transparent() const { return FTransparent; }
@@ -362,6 +365,9 @@ private:
   TZelmarFog *FFog = nullptr;
   bool FUseGlobalFog = true;
   TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1};
+  TVector4 BackgroundColorValue() const { return FBackgroundColor; }
+  void SetBackgroundColorValue(const TVector4 &Value) { SetBackgroundColor(Value); }
+  std::unique_ptr<TZelmarColorPersistent> FBackgroundColorPersistent;
   bool FTransparent = false;
   bool FApproximateActivation = false;
   bool FEnableParentDragging = false;

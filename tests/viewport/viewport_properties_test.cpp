@@ -18,16 +18,19 @@ TEST(ViewportProperties, ChangedSwitchesGoThroughADesignFile)
 {
   TZelmarViewport V(nullptr);
   const std::string Defaults = ComponentToJsonText(&V);
-  for (const char *Name : {"Transparent", "ClearDepth", "UseGlobalFog", "AutoCamera", "UpdateSoundListener"})
+  for (const char *Name : {"BackgroundColorPersistent", "Transparent", "ClearDepth", "UseGlobalFog",
+                           "AutoCamera", "UpdateSoundListener"})
     EXPECT_EQ(Defaults.find(std::string("\"") + Name + "\""), std::string::npos)
         << Name << " is at its default";
   EXPECT_EQ(V.PropertySections("Transparent"), TPropertySections{psBasic});
+  EXPECT_EQ(V.PropertySections("BackgroundColorPersistent"), TPropertySections{psBasic});
 
   V.SetTransparent(true);
   V.SetClearDepth(false);
   V.SetUseGlobalFog(false);
   V.SetAutoCamera(false);
   V.SetUpdateSoundListener(false);
+  V.SetBackgroundColor(TVector4(0.25f, 0.5f, 0.75f, 1));
   const std::string Text = ComponentToJsonText(&V);
   EXPECT_NE(Text.find("\"Transparent\" : true"), std::string::npos) << Text;
   EXPECT_NE(Text.find("\"ClearDepth\" : false"), std::string::npos) << Text;
@@ -42,6 +45,7 @@ TEST(ViewportProperties, ChangedSwitchesGoThroughADesignFile)
   EXPECT_FALSE(Again.UseGlobalFog());
   EXPECT_FALSE(Again.AutoCamera());
   EXPECT_FALSE(Again.UpdateSoundListener());
+  EXPECT_TRUE(TVector4::PerfectlyEquals(Again.BackgroundColor(), TVector4(0.25f, 0.5f, 0.75f, 1))) << Text;
 }
 
 } // namespace viewport_properties_test
