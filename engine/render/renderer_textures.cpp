@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/gl/gl_entry_points.h"
 #include "engine/base/log.h"
@@ -27,6 +28,16 @@
 namespace zelmar {
 
 namespace {
+
+/* The "effects" of a single texture node (none for other nodes). */
+std::vector<TX3DNode *> TextureEffects(TX3DNode *Texture)
+{
+  auto *Single = dynamic_cast<TAbstractSingleTextureNode *>(Texture);
+  if (Single == nullptr)
+    return {};
+  const auto &Items = Single->FdEffects->ItemsList().Vector();
+  return {Items.begin(), Items.end()};
+}
 
 const char *SurfaceUniformName(TSurfaceTexture Kind)
 {
@@ -170,6 +181,7 @@ public:
         Main.Env = TextureEnvFromStrings(Word(Multi->FdMode, I), Word(Multi->FdSource, I),
                                          Word(Multi->FdFunction, I));
         TransformOf(I, Main);
+        Main.Effects = TextureEffects(Child);
         if (!Main.Env.Disabled)
           Plan.Main.push_back(Main);
       }
@@ -184,6 +196,7 @@ public:
     Main.Unit = TakeUnit(Name);
     Main.Type = LastType;
     TransformOf(0, Main);
+    Main.Effects = TextureEffects(Texture);
     if (Plan.HasFontTexture)
       Main.Env.Source[chRgb] = Main.Env.Source[chAlpha] = csPreviousTexture;
     Plan.Main.push_back(Main);
@@ -327,7 +340,7 @@ void ApplyShapeTexturePlan(const TShapeTexturePlan &Plan, const TGeometryArrays 
       if (TexCoord == nullptr || TexCoord->Generation == tgExplicit)
         Shader.EnableTexGen(Main.Unit, tgReflection, true);
     }
-    Shader.EnableTexture(Main.Unit, Main.Type, Main.Env);
+    Shader.EnableTexture(Main.Unit, Main.Type, Main.Env, Main.Effects);
   }
   if (Plan.NormalMapUnit >= 0) {
     Shader.BumpMappingTangentsFromDerivatives = !Arrays.HasTangent();
