@@ -376,7 +376,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
       for (const TShadowMapBinding &Binding : ShadowMapBindings)
         Unit = std::max(Unit, Binding.first + 1);
       Shader.JointTextureUnit = Unit;
-      JointTextureBinding.emplace_back(Unit, UploadJointTexture(*Shape.State().Skin, *JointMatrices, Unit));
+      JointTextureBinding.emplace_back(Unit, JointTextureName(*Shape.State().Skin));
     }
     Shader.EnableSkin(JointMatrices);
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,11 @@
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_skin_mesh_calculation.h"
 #include "engine/gl/render_options.h"
+#include "engine/images/images.h"
+#include "engine/x3d/fields/x3d_fields_image.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
 
 namespace zelmar {
@@ -453,6 +460,52 @@ void TSkinNode::UpdateShapeOnGpu(TX3DNode *ShapeNode)
   FBindPoses.erase(Pose);
 }
 
+TSkinNode::TOwnedJointTexture::~TOwnedJointTexture()
+{
+  if (Node != nullptr)
+    NodeRelease(Node);
+}
+
+void TSkinNode::AfterCreate()
+{
+  TAbstractChildNode::AfterCreate();
+  auto *Texture = TX3DNode::CreateNode<TPixelTextureNode>("", "");
+  Texture->WaitForRelease();
+  auto *Properties = TX3DNode::CreateNode<TTexturePropertiesNode>("", "");
+  Properties->FdMagnificationFilter->SetValue("NEAREST_PIXEL");
+  Properties->FdMinificationFilter->SetValue("NEAREST_PIXEL");
+  Properties->FdBoundaryModeS->SetValue("CLAMP_TO_EDGE");
+  Properties->FdBoundaryModeT->SetValue("CLAMP_TO_EDGE");
+  Properties->FdGuiTexture->SetValue(true);
+  Texture->FdTextureProperties->SetValue(Properties);
+  Texture->FdImage->SetValue(std::make_unique<TRGBAlphaFloatImage>(1, 1, 1));
+  FJointTexture.Node = Texture;
+}
+
+void TSkinNode::UpdateJointTexture()
+{
+  TPixelTextureNode *Texture = FJointTexture.Node;
+  if (Texture == nullptr)
+    return;
+  const auto Count = Integer(FJointMatrices.size());
+  static_assert(sizeof(TMatrix4) == 4 * sizeof(TVector4), "a joint matrix is four RGBA float texels");
+  const std::span<const TVector4> Texels(reinterpret_cast<const TVector4 *>(FJointMatrices.data()),
+                                         FJointMatrices.size() * 4);
+  auto *Image = dynamic_cast<TRGBAlphaFloatImage *>(&Texture->FdImage->Value());
+  if (Image == nullptr || Image->Width() != 4 || Image->Height() != Cardinal(Count)) {
+    Texture->FdImage->SetValue(std::make_unique<TRGBAlphaFloatImage>(4, Cardinal(Count), 1));
+    Image = dynamic_cast<TRGBAlphaFloatImage *>(&Texture->FdImage->Value());
+  }
+  ++FJointTextureUpdates;
+  if (TInternalRendererResource *Resource = Texture->InternalRendererResource()) {
+    Resource->UpdateTextureContentsRgbaFloat(4, Count, Texels);
+    return;
+  }
+  if (Image != nullptr && !Texels.empty())
+    std::copy(Texels.begin(), Texels.end(), Image->Pixels());
+  Texture->SetIsTextureLoaded(false);
+}
+
 void TSkinNode::UpdateSkin()
 {
   if (FdShapes->Count() == 0)
@@ -472,6 +525,8 @@ void TSkinNode::UpdateSkin()
       UpdateShapeOnCpu(FdShapes->Items(I));
     else
       UpdateShapeOnGpu(FdShapes->Items(I));
+  if (FMeshCalculation == mcGpuTexture)
+    UpdateJointTexture();
 }
 
 } // namespace zelmar
