@@ -312,6 +312,9 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     RenderShapeDepth(Shape, SceneTransform, Textures);
     return;
   }
+  if (FDepthProgram != nullptr && FDepthVariance)
+    WriteWarningOnce(FVarianceSkinWarned,
+                     "TODO: rtVarianceShadowMap is not correct togetehr with skinned animation on shaders");
 
   // The program: generated for the material, lights and per-vertex colour.
   const TShapeMaterial Material = ShapeMaterial(Shape);

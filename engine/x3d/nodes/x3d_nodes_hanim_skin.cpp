@@ -11,6 +11,7 @@
 #include "engine/base/component.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/math/boxes.h"
 #include "engine/math/transformation.h"
 #include "engine/math/vector_lists.h"
 #include "engine/x3d/core/x3d_fields_node.h"
@@ -506,6 +507,45 @@ void TSkinNode::UpdateJointTexture()
   Texture->SetIsTextureLoaded(false);
 }
 
+bool TSkinNode::GpuSkinnedPoseBox(TAbstractGeometryNode &Geometry, const TMatrix4 *Transform,
+                                  TBox3D &Box) const
+{
+  if (FMeshCalculation == mcCpu || FJointMatrices.empty())
+    return false;
+  TSFNode *CoordField = Geometry.CoordField();
+  auto *Coord = CoordField != nullptr ? dynamic_cast<TCoordinateNode *>(CoordField->Value()) : nullptr;
+  TMFVec4f *Weights = nullptr;
+  TMFInt32 *Joints = nullptr;
+  if (Coord == nullptr || !Geometry.SkinWeightsJoints(Weights, Joints) || Weights == nullptr ||
+      Joints == nullptr)
+    return false;
+  const std::span<const TVector3> Points = Coord->FdPoint->Items().Span();
+  const std::span<const TVector4> W = Weights->Items().Span();
+  const std::span<const std::int32_t> J = Joints->Items().Span();
+  if (W.size() != Points.size() || J.size() != Points.size() * 4)
+    return false;
+  const auto JointCount = static_cast<std::int64_t>(FJointMatrices.size());
+  for (const std::int32_t Index : J)
+    if (Index < 0 || Index >= JointCount)
+      return false;
+  TBox3D Result = TBox3D::Empty();
+  for (std::size_t I = 0; I < Points.size(); ++I) {
+    const TVector4 &V = W[I];
+    const std::int32_t *K = &J[I * 4];
+    const TMatrix4 M =
+        V.X == 0 && V.Y == 0 && V.Z == 0 && V.W == 0
+            ? FJointMatrices[0]
+            : FJointMatrices[std::size_t(K[3])] * V.W + FJointMatrices[std::size_t(K[2])] * V.Z +
+                  FJointMatrices[std::size_t(K[1])] * V.Y + FJointMatrices[std::size_t(K[0])] * V.X;
+    TVector3 P = M.MultPoint(Points[I]);
+    if (Transform != nullptr)
+      P = Transform->MultPoint(P);
+    Result.Include(P);
+  }
+  Box = Result;
+  return true;
+}
+
 void TSkinNode::UpdateSkin()
 {
   if (FdShapes->Count() == 0)
@@ -527,6 +567,13 @@ void TSkinNode::UpdateSkin()
       UpdateShapeOnGpu(FdShapes->Items(I));
   if (FMeshCalculation == mcGpuTexture)
     UpdateJointTexture();
+  // The coordinates keep their bind pose on the GPU: the boxes of the shapes (made from
+  // the skinned pose, GpuSkinnedPoseBox) follow the joints.
+  if (FMeshCalculation != mcCpu && Scene() != nullptr)
+    for (Integer I = 0; I < FdShapes->Count(); ++I)
+      if (auto *Shape = dynamic_cast<TAbstractShapeNode *>(FdShapes->Items(I));
+          Shape && Shape->BBox().IsEmpty())
+        Scene()->InternalChangedField(*Shape->FdBboxSize, chBBox);
 }
 
 } // namespace zelmar
