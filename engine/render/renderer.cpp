@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/log.h"
 #include "engine/base/typed_lists.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
