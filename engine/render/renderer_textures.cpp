@@ -21,6 +21,7 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
@@ -166,18 +167,19 @@ public:
       for (Integer I = 0; I < Multi->FdTexture->Count() && UnitsLeft(); ++I) {
         TX3DNode *Child = Multi->FdTexture->Items(I);
         Cardinal Name = 0;
+        const bool ShaderTexture = dynamic_cast<TShaderTextureNode *>(Child) != nullptr;
         if (dynamic_cast<TMultiTextureNode *>(Child) != nullptr)
           WriteWarning("VRML/X3D", "Child of MultiTexture node cannot be another MultiTexture node");
-        else
+        else if (!ShaderTexture)
           Name = Prepare(dynamic_cast<TAbstractTextureNode *>(Child));
         // A child that cannot be used keeps its unit, so the following ones keep theirs.
         const Integer Unit = TakeUnit(Name);
         NeedCoordinates(Unit);
-        if (Name == 0)
+        if (Name == 0 && !ShaderTexture)
           continue;
         TShapeTexturePlan::TMainTexture Main;
         Main.Unit = Unit;
-        Main.Type = Plan.UnitTypes[std::size_t(Unit)];
+        Main.Type = ShaderTexture ? ttShader : Plan.UnitTypes[std::size_t(Unit)];
         Main.Env = TextureEnvFromStrings(Word(Multi->FdMode, I), Word(Multi->FdSource, I),
                                          Word(Multi->FdFunction, I));
         TransformOf(I, Main);
@@ -189,12 +191,14 @@ public:
     }
     if (!UnitsLeft())
       return;
-    const Cardinal Name = Prepare(Texture);
-    if (Name == 0)
+    // A ShaderTexture has no image: its effects compute its colour (magenta without them).
+    const bool ShaderTexture = dynamic_cast<TShaderTextureNode *>(Texture) != nullptr;
+    const Cardinal Name = ShaderTexture ? 0 : Prepare(Texture);
+    if (Name == 0 && !ShaderTexture)
       return;
     TShapeTexturePlan::TMainTexture Main;
     Main.Unit = TakeUnit(Name);
-    Main.Type = LastType;
+    Main.Type = ShaderTexture ? ttShader : LastType;
     TransformOf(0, Main);
     Main.Effects = TextureEffects(Texture);
     if (Plan.HasFontTexture)

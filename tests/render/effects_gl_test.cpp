@@ -212,19 +212,30 @@ TEST(Effects, TextureEffectChangesItsSampledColour)
       "void PLUG_texture_color(inout vec4 texture_color, in sampler2D tex, "
       "const in vec4 coord)\n"
       "{ texture_color.rgb = replaced; }\n\" } }";
+  // A ShaderTexture has no image: magenta unless its effects compute a colour.
+  const auto ShaderTextureWith = [](const std::string &Effects) {
+    return "#X3D V4.0 utf8\nPROFILE Interchange\nViewpoint { position 0 0 2 }\n"
+           "Shape { appearance Appearance { texture ShaderTexture { effects [ " +
+           Effects + " ] } } geometry Rectangle2D { size 4 4 } }\n";
+  };
+  const std::string Computed = "Effect { parts EffectPart { type \"FRAGMENT\" url \""
+                               "void PLUG_texture_color(inout vec4 texture_color, const in vec4 coord)\n"
+                               "{ texture_color = vec4(0.0, 0.0, 1.0, 1.0); }\n\" } }";
   struct TCase {
     const char *Name;
-    std::string Effects;
+    std::string Scene;
     TVector3Byte Colour;
   };
   const TCase Cases[] = {
-      {"the plain texture", "", TVector3Byte(255, 255, 255)},
-      {"the effect replaces the sampled colour", Green, TVector3Byte(0, 255, 0)},
+      {"the plain texture", SceneWith(""), TVector3Byte(255, 255, 255)},
+      {"the effect replaces the sampled colour", SceneWith(Green), TVector3Byte(0, 255, 0)},
+      {"a shader texture without effects", ShaderTextureWith(""), TVector3Byte(255, 0, 255)},
+      {"a shader texture computed by its effect", ShaderTextureWith(Computed), TVector3Byte(0, 0, 255)},
   };
   for (const TCase &Case : Cases) {
     SCOPED_TRACE(Case.Name);
     TLogCapture Log;
-    const TVector3Byte C = CentreOf(Dir, SceneWith(Case.Effects));
+    const TVector3Byte C = CentreOf(Dir, Case.Scene);
     EXPECT_TRUE(Near(C, Case.Colour, 4)) << Show(C);
     EXPECT_EQ(Log.CountWarnings("Shader"), 0) << Log.WarningText();
   }
