@@ -54,6 +54,10 @@ TDesignJsonPtr ComponentToJson(TComponent *Component);
 /* The same as text in the design layout. */
 std::string ComponentToJsonText(TComponent *Component);
 
+/* How many design readers are alive now (designs being read, nested ones included):
+   components made meanwhile get their parts from the design instead of defaults. */
+Integer DesignReadersRunning();
+
 /* Reads one design into components. Serves one load; free it afterwards. */
 class TZelmarJsonReader : public TObject {
   ZELMAR_CLASS_NAME(TZelmarJsonReader)

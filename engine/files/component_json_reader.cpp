@@ -593,6 +593,11 @@ void TZelmarJsonReader::TImpl::FreeCreatedComponents()
   CreatedOwners.clear();
 }
 
+Integer DesignReadersRunning()
+{
+  return ActiveReaders;
+}
+
 // TZelmarJsonReader --------------------------------------------------------------
 
 TZelmarJsonReader::TZelmarJsonReader()

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "engine/gl/gl_entry_points.h"
 #include "engine/gl/render_context.h"
 #include "engine/render/background_fog_components.h"
 #include "engine/render/background_renderer.h"
@@ -18,6 +19,8 @@
 #include "engine/scene/global_lights.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/core/x3d_url_processing.h"
+#include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/transform/orientation.h"
 #include "engine/base/exceptions.h"
@@ -41,7 +44,10 @@
 #include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/files/persistent_vectors.h"
+#include "engine/files/component_json.h"
+#include "engine/files/component_json_factory.h"
 #include "engine/files/uri.h"
+#include "engine/transform/query_exclusion.h"
 
 namespace zelmar {
 
@@ -157,32 +163,96 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner) : TZelmarViewport(AOwner, I
 void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
 {
   using T = TZelmarViewport;
-  P.Property("BackgroundColorPersistent", &T::BackgroundColorPersistent);
+  P.Property("Items", &T::Items);
+  // An unnamed camera (the one the viewport made itself) cannot be named in a design.
+  P.Property("Camera", &T::Camera, &T::SetCamera).Stored([](const T &V) {
+    return V.Camera() != nullptr && !V.Camera()->Name().empty();
+  });
+  P.Property("ShadowVolumes", &T::ShadowVolumes, &T::SetShadowVolumes).Default(true);
+  P.Property("ShadowVolumesRender", &T::ShadowVolumesRender, &T::SetShadowVolumesRender).Default(false);
+  P.Property("Background", &T::Background, &T::SetBackground);
+  P.Property("Fog", &T::Fog, &T::SetFog);
+  P.Property("BackgroundWireframe", &T::BackgroundWireframe, &T::SetBackgroundWireframe).Default(false);
   P.Property("Transparent", &T::Transparent, &T::SetTransparent).Default(false);
   P.Property("ClearDepth", &T::ClearDepth, &T::SetClearDepth).Default(true);
+  P.Property("UseGlobalLights", &T::UseGlobalLights, &T::SetUseGlobalLights).Default(true);
   P.Property("UseGlobalFog", &T::UseGlobalFog, &T::SetUseGlobalFog).Default(true);
   P.Property("ApproximateActivation", &T::ApproximateActivation, &T::SetApproximateActivation).Default(false);
   P.Property("EnableParentDragging", &T::EnableParentDragging, &T::SetEnableParentDragging).Default(false);
+  P.Property("AutoCamera", &T::AutoCamera, &T::SetAutoCamera).Default(false);
   P.Property("PreventInfiniteFallingDown", &T::PreventInfiniteFallingDown, &T::SetPreventInfiniteFallingDown)
       .Default(false);
-  P.Property("ShadowVolumes", &T::ShadowVolumes, &T::SetShadowVolumes).Default(true);
-  P.Property("AutoCamera", &T::AutoCamera, &T::SetAutoCamera).Default(true);
+  P.Property("DynamicBatching", &T::DynamicBatching, &T::SetDynamicBatching).Default(false);
+  P.Property("OcclusionCulling", &T::OcclusionCulling, &T::SetOcclusionCulling).Default(false);
+  P.Property("OcclusionSort", &T::OcclusionSort, &T::SetOcclusionSort)
+      .Enum("TShapeSort", {"sortAuto", "sortNone", "sort2D", "sort3D", "sort3DVerticalBillboards",
+                           "sort3DOrigin", "sort3DGround", "sortCustom"})
+      .Default(sortAuto);
+  P.Property("BlendingSort", &T::BlendingSort, &T::SetBlendingSort)
+      .Enum("TShapeSort", {"sortAuto", "sortNone", "sort2D", "sort3D", "sort3DVerticalBillboards",
+                           "sort3DOrigin", "sort3DGround", "sortCustom"})
+      .Default(sortAuto);
   P.Property("UpdateSoundListener", &T::UpdateSoundListener, &T::SetUpdateSoundListener).Default(true);
+  P.Property("BackgroundColorPersistent", &T::BackgroundColorPersistent);
 }
 
 void TZelmarViewport::Loaded()
 {
   TZelmarUserInterface::Loaded();
+  // Designs of an older format kept the camera outside the world.
+  if (FCamera != nullptr && FCamera->World() == nullptr && FCamera->Owner() == Owner()) {
+    FItems->Add(FCamera);
+    WriteLogUncategorized("Camera in viewport \"" + Name() +
+                          "\" was not part of Viewport.Items, adding it to Viewport.Items");
+    if (FDesignMode && FInternalDesignCamera != nullptr) {
+      TZelmarCamera *D = FInternalDesignCamera;
+      D->SetProjectionType(FCamera->ProjectionType());
+      D->Perspective()->SetFieldOfView(FCamera->Perspective()->FieldOfView());
+      D->Perspective()->SetFieldOfViewAxis(FCamera->Perspective()->FieldOfViewAxis());
+      D->Orthographic()->SetOrigin(FCamera->Orthographic()->Origin());
+      D->Orthographic()->SetWidth(FCamera->Orthographic()->Width());
+      D->Orthographic()->SetHeight(FCamera->Orthographic()->Height());
+      TVector3 Position, Direction, Up;
+      FCamera->GetWorldView(Position, Direction, Up);
+      if (FCamera->ProjectionType() == ptPerspective) {
+        D->SetWorldView(Position, Direction, Up);
+        SetInternalDesignNavigationType(0);
+      } else {
+        D->SetWorldView(Position + TVector3(0, 0, 100 - FCamera->EffectiveProjectionNear()), Direction, Up);
+        SetInternalDesignNavigationType(2);
+      }
+      if (FCamera->Name() == "Camera" && Owner() != nullptr) {
+        FCamera->SetName(ProposeComponentName(TZelmarCamera::StaticClassInfo(), Owner(), "Camera"));
+        WriteLogUncategorized("Camera in viewport \"" + Name() + "\" renamed to \"" + FCamera->Name() +
+                              "\" to not conflict with other components");
+      }
+    }
+  }
+  if (FAutoCamera)
+    WriteWarningUncategorized(
+        "AutoCamera is deprecated (on TZelmarViewport named \"" + Name() +
+        "\"). Instead: It is simpler to set camera at design-time explicitly, or use "
+        "CameraViewpointForWholeScene from code to auto-adjust camera. If you want to animate the "
+        "camera, attach TZelmarCamera to a bone transformation exposed by Scene.ExposeTransforms");
   if (!FUseGlobalFog)
     WriteWarningUncategorized("UseGlobalFog is deprecated (on TZelmarViewport named \"" + Name() +
                               "\"). Instead: Assign TZelmarViewport.Fog to use fog, and leave deprecated "
                               "MyViewport.Items.MainScene = nil");
+  if (!FUseGlobalLights)
+    WriteWarningUncategorized(
+        "UseGlobalLights is deprecated (on TZelmarViewport named \"" + Name() +
+        "\"). Instead: If you need to tweak lighting, then use regular TZelmarScene "
+        "and set CastGlobalLights as needed; leave deprecated MyViewport.Items.MainScene "
+        "= nil");
 }
 
 TPropertySections TZelmarViewport::PropertySections(const std::string &PropertyName) const
 {
-  if (PropertyName == "Transparent" || PropertyName == "BackgroundColorPersistent")
-    return {psBasic};
+  for (const char *Basic :
+       {"Transparent", "Camera", "Navigation", "Background", "Fog", "BackgroundColorPersistent",
+        "DynamicBatching", "Items", "OcclusionSort", "OcclusionCulling", "BlendingSort"})
+    if (PropertyName == Basic)
+      return {psBasic};
   return TZelmarUserInterface::PropertySections(PropertyName);
 }
 
@@ -195,6 +265,7 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
     : TZelmarUserInterface(AOwner), FDesignMode(ADesignMode), FCache(std::make_unique<TRendererCache>())
 {
   FItems = new TZelmarRootTransform(this);
+  FItems->SetSubComponent(true);
   FItems->SetName("Items");
   FBackgroundColorPersistent =
       UnownedPersistentWrapper<TZelmarColorPersistent, &TZelmarViewport::BackgroundColorValue,
@@ -215,6 +286,9 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
   FNoCameraRectangle->InsertFront(FNoCameraLabel);
   UseFallbackThemeAndFont(FNoCameraRectangle);
   if (!FDesignMode) {
+    // A viewport read from a design gets its camera from the design.
+    if (DesignReadersRunning() > 0)
+      return;
     FCamera = TZelmarCamera::InternalCreateNonDesign(this);
     InstallCameraCallback(FCamera);
     FItems->Add(FCamera);
@@ -269,8 +343,74 @@ void TZelmarViewport::SetCamera(TZelmarCamera *Value)
     FCamera->FreeNotification(this);
     InstallCameraCallback(FCamera);
   }
-  if (WasMain)
+  // A world without a main camera (one read from a design) takes the new camera too.
+  if (WasMain || (FCamera != nullptr && FItems->MainCamera() == nullptr))
     FItems->SetMainCamera(FCamera);
+}
+
+void TZelmarViewport::SetItems(TZelmarRootTransform *Value)
+{
+  if (FItems == Value)
+    return;
+  if (Value == nullptr) {
+    if (ComponentState().Contains(csDestroying))
+      return;
+    Value = new TZelmarRootTransform(this);
+  }
+  TZelmarRootTransform *Old = FItems;
+  if (Old != nullptr && Old->Owner() != this)
+    Old->RemoveFreeNotification(this);
+  if (FDesignMode && FInternalDesignCamera != nullptr) {
+    if (Old != nullptr && FInternalDesignCamera->World() == Old)
+      Old->Remove(FInternalDesignCamera);
+    Value->Add(FInternalDesignCamera);
+    if (Value->MainCamera() == nullptr)
+      Value->SetMainCamera(FInternalDesignCamera);
+  }
+  FItems = Value;
+  if (FItems->Owner() != this)
+    FItems->FreeNotification(this);
+  FLastVisibleChange = 0;
+  InvalidateMouseRayHit();
+  VisibleChange({chRender});
+}
+
+void TZelmarViewport::SetNavigationIgnoredTransform(TZelmarTransform *Value)
+{
+  if (FNavigationIgnoredTransform == Value)
+    return;
+  if (FNavigationIgnoredTransform != nullptr && FNavigationIgnoredTransform != FCapturePointingDevice &&
+      (FMouseRayHit == nullptr || FMouseRayHit->IndexOfItem(FNavigationIgnoredTransform) < 0))
+    FNavigationIgnoredTransform->RemoveFreeNotification(this);
+  FNavigationIgnoredTransform = Value;
+  if (Value != nullptr)
+    Value->FreeNotification(this);
+}
+
+const TZelmarTransform *TZelmarViewport::NavigationExcluded() const
+{
+  // An exclusion already in force (the navigation's own avatar) stays.
+  return FNavigationIgnoredTransform != nullptr ? FNavigationIgnoredTransform : QueryExcludedTransform();
+}
+
+bool TZelmarViewport::NavigationMoveAllowed(TZelmarNavigation *, const TVector3 &OldPos,
+                                            const TVector3 &ProposedNewPos, TVector3 &NewPos, Single Radius,
+                                            bool BecauseOfGravity)
+{
+  if (BecauseOfGravity && FPreventInfiniteFallingDown && MoveFallsForever(OldPos, ProposedNewPos))
+    return false;
+  const TQueryExclusion Exclusion(NavigationExcluded());
+  const TVector3 R(Radius, Radius, Radius);
+  return FItems->WorldMoveAllowed(OldPos, ProposedNewPos, NewPos, true, Radius,
+                                  TBox3D{{OldPos - R, OldPos + R}},
+                                  TBox3D{{ProposedNewPos - R, ProposedNewPos + R}}, BecauseOfGravity);
+}
+
+bool TZelmarViewport::NavigationHeight(TZelmarNavigation *, const TVector3 &Position, Single &AboveHeight,
+                                       PTriangle &AboveGround)
+{
+  const TQueryExclusion Exclusion(NavigationExcluded());
+  return FItems->WorldHeight(Position, AboveHeight, AboveGround);
 }
 
 void TZelmarViewport::InstallCameraCallback(TZelmarCamera *Camera)
@@ -460,6 +600,82 @@ TBox3D TZelmarViewport::ItemsBoundingBox() const
   return Box;
 }
 
+TBox3D TZelmarViewport::ItemsBoundingBoxWithExcluded() const
+{
+  if (FItems == nullptr)
+    return TBox3D::Empty();
+  struct TRaise {
+    TRaise() { ++TZelmarTransform::InternalIncludeExcludedChildren(); }
+    ~TRaise() { --TZelmarTransform::InternalIncludeExcludedChildren(); }
+  } Raise;
+  return FItems->BoundingBox();
+}
+
+TShapeSort TZelmarViewport::EffectiveOcclusionSort() const
+{
+  return FOcclusionSort == sortAuto ? sortNone : FOcclusionSort;
+}
+
+TShapeSort TZelmarViewport::EffectiveBlendingSort() const
+{
+  if (FBlendingSort != sortAuto)
+    return FBlendingSort;
+  if (FCamera == nullptr || FCamera->ProjectionType() == ptPerspective)
+    return sort3D;
+  // An orthographic camera looking along -Z shows a 2D world.
+  const TVector3 D = FCamera->Direction();
+  const auto Same = [](Single A, Single B) {
+    return std::abs(A - B) <= std::max(std::min(std::abs(A), std::abs(B)) * 0.0001f, 0.0001f);
+  };
+  return Same(D.X, 0) && Same(D.Y, 0) && Same(D.Z, -1) ? sort2D : sort3D;
+}
+
+TX3DRootNode *TZelmarViewport::ExportToX3D(const std::string &BaseUrl, TUrlProcessing UrlMode)
+{
+  TX3DRootNode *Root = TX3DRootNode::Create();
+  try {
+    if (TX3DNode *ItemsNode = FItems->InternalBuildNode())
+      Root->AddChildren(ItemsNode);
+    if (FBackground != nullptr)
+      Root->AddChildren(FBackground->InternalExportNode());
+    if (FFog != nullptr)
+      Root->AddChildren(FFog->FogNode()->DeepCopy());
+    TZelmarNavigation *Nav = nullptr;
+    for (Integer I = ControlsCount() - 1; I >= 0 && Nav == nullptr; --I)
+      if (auto *N = dynamic_cast<TZelmarNavigation *>(Controls(I));
+          N != nullptr && N->Exists() && !N->ComponentState().Contains(csDestroying))
+        Nav = N;
+    if (Nav != nullptr) {
+      auto *Info = TNavigationInfoNode::Create();
+      std::vector<Single> AvatarSize{Nav->Radius()};
+      if (auto *Walk = dynamic_cast<TZelmarWalkNavigation *>(Nav)) {
+        const std::vector<std::string> Type =
+            Walk->Gravity ? std::vector<std::string>{"WALK", "ANY"} : std::vector<std::string>{"FLY", "ANY"};
+        Info->SetType(Type);
+        Info->SetSpeed(Walk->MoveSpeed);
+        Info->SetHeadBobbing(Walk->HeadBobbing);
+        Info->SetHeadBobbingTime(Walk->HeadBobbingTime);
+        AvatarSize = {Nav->Radius(), Walk->PreferredHeight};
+        if (Walk->ClimbHeight > 0)
+          AvatarSize.push_back(Walk->ClimbHeight);
+      } else if (dynamic_cast<TZelmar2DNavigation *>(Nav) != nullptr) {
+        const std::vector<std::string> Type{"2D", "ANY"};
+        Info->SetType(Type);
+      } else if (dynamic_cast<TZelmarExamineNavigation *>(Nav) != nullptr) {
+        const std::vector<std::string> Type{"EXAMINE", "ANY"};
+        Info->SetType(Type);
+      }
+      Info->SetAvatarSize(AvatarSize);
+      Root->AddChildren(Info);
+    }
+    ProcessUrls(Root, BaseUrl, UrlMode);
+  } catch (...) {
+    Root->FreeIfUnused();
+    throw;
+  }
+  return Root;
+}
+
 void TZelmarViewport::AssignDefaultCamera()
 {
   FAutoCamera = false;
@@ -487,8 +703,11 @@ void TZelmarViewport::AssignDefaultCamera()
 
 void TZelmarViewport::CalculateProjection(const TFloatRectangle &Rect)
 {
-  const Single W = std::max(EffectiveWidthWithoutBorder(), 1.0f);
-  const Single H = std::max(EffectiveHeightWithoutBorder(), 1.0f);
+  TZelmarUserInterface *SizeControl = ProjectionSizeControl();
+  if (SizeControl == nullptr)
+    SizeControl = this;
+  const Single W = std::max(SizeControl->EffectiveWidthWithoutBorder(), 1.0f);
+  const Single H = std::max(SizeControl->EffectiveHeightWithoutBorder(), 1.0f);
   const Single Aspect = Rect.Height > 0 ? Rect.Width / Rect.Height : 1;
   TZelmarCamera *Cam = EffectiveCamera();
   if (Cam == nullptr) {
@@ -616,6 +835,7 @@ TVector2 TZelmarViewport::PositionFromWorld(const TVector3 &WorldPosition)
 std::unique_ptr<TRayCollision> TZelmarViewport::CameraRayCollision(const TVector3 &RayOrigin,
                                                                    const TVector3 &RayDirection)
 {
+  const TQueryExclusion Exclusion(NavigationExcluded());
   return FItems->WorldRay(RayOrigin, RayDirection);
 }
 
@@ -739,6 +959,10 @@ void TZelmarViewport::Notification(TComponent *AComponent, TOperation Operation)
   }
   if (AComponent == FFog)
     FFog = nullptr;
+  if (AComponent == FNavigationIgnoredTransform)
+    FNavigationIgnoredTransform = nullptr;
+  if (AComponent == FItems)
+    SetItems(nullptr);
   if (AComponent == FInternalDesignCamera)
     FInternalDesignCamera = nullptr;
   for (TZelmarNavigation *&N : FInternalDesignNavigations)
@@ -1140,7 +1364,13 @@ void TZelmarViewport::Render()
     // An infinite far plane: any sphere beyond the near plane is seen.
     if (BackgroundCamera.ZFar <= 0)
       BackgroundCamera.ZFar = BackgroundCamera.ZNear * 10000;
+    // Lines of the background's triangles (desktop OpenGL; ES has no polygon mode).
+    const bool Wireframe = FBackgroundWireframe && glPolygonMode != nullptr;
+    if (Wireframe)
+      glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
     FBackgroundRenderer->Render(*BackgroundNode, BackgroundCamera, BackgroundRotation);
+    if (Wireframe)
+      glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     RenderContext()->SetDepthTest(true);
     RenderContext()->SetDepthBufferUpdate(true);
   }
@@ -1148,6 +1378,22 @@ void TZelmarViewport::Render()
   // The renderer counts one pass (its last): the statistics add those of each scene.
   Integer ShapesRendered = 0, DrawCalls = 0;
   for (std::size_t I = 0; I < Scenes.size(); ++I) {
+    // The viewport's switches turn batching and occlusion culling on for every scene.
+    struct TSceneSwitches {
+      TZelmarScene &Scene;
+      bool Batching, Culling;
+      TSceneSwitches(TZelmarScene &AScene, bool ViewportBatching, bool ViewportCulling)
+          : Scene(AScene), Batching(AScene.DynamicBatching()), Culling(AScene.OcclusionCulling())
+      {
+        Scene.SetDynamicBatching(Batching || ViewportBatching);
+        Scene.SetOcclusionCulling(Culling || ViewportCulling);
+      }
+      ~TSceneSwitches()
+      {
+        Scene.SetDynamicBatching(Batching);
+        Scene.SetOcclusionCulling(Culling);
+      }
+    } Switches(*Scenes[I], FDynamicBatching, FOcclusionCulling);
     if (FShadowVolumes)
       RenderSceneWithShadows(*Scenes[I], Renderer, *ShadowMaps[I], RenderCamera, Scenes[I]->WorldTransform());
     else {
@@ -1431,6 +1677,30 @@ void TZelmarAutoNavigationViewport::ApplyProjection(const TRectangle &Rect)
   if (FAutoNavigation && Navigation() == nullptr)
     AssignDefaultNavigation();
   TZelmarViewport::ApplyProjection(Rect);
+}
+
+} // namespace zelmar
+
+namespace zelmar {
+
+TZelmarUserInterface *ComponentLoadAsUserInterface(TZelmarComponentFactory &Factory, TComponent *Owner)
+{
+  TComponent *Result = Factory.ComponentLoad(Owner);
+  if (Result == nullptr)
+    return nullptr;
+  if (auto *UI = dynamic_cast<TZelmarUserInterface *>(Result))
+    return UI;
+  throw EInvalidCast("Invalid class typecast: " + Result->ClassName() + " is not a TZelmarUserInterface");
+}
+
+TZelmarTransform *ComponentLoadAsTransform(TZelmarComponentFactory &Factory, TComponent *Owner)
+{
+  TComponent *Result = Factory.ComponentLoad(Owner);
+  if (Result == nullptr)
+    return nullptr;
+  if (auto *T = dynamic_cast<TZelmarTransform *>(Result))
+    return T;
+  throw EInvalidCast("Invalid class typecast: " + Result->ClassName() + " is not a TZelmarTransform");
 }
 
 } // namespace zelmar

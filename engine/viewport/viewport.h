@@ -31,6 +31,7 @@
 #include <vector>
 
 #include "engine/gl/render_context.h"
+#include "engine/gl/render_options.h"
 #include "engine/math/projection.h"
 #include "engine/render/renderer.h"
 #include "engine/transform/camera.h"
@@ -59,6 +60,10 @@ class TInternalZelmarEditorGizmo;
 class TZelmarRectangleControl;
 class TZelmarColorPersistent;
 class TZelmarLabel;
+class TX3DRootNode;
+class TZelmarComponentFactory;
+class TShape;
+enum class TUrlProcessing;
 
 enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
 
@@ -85,11 +90,13 @@ public:
      no Camera. */
   explicit TZelmarViewport(TComponent *AOwner);
   ~TZelmarViewport() override;
-  /* The plain switches: Transparent, ClearDepth, UseGlobalFog, AutoCamera and
-     UpdateSoundListener (the world, the camera, background and fog are not published
-     yet). */
+  /* The world (Items, a sub-component with its children), Camera, Background and Fog
+     (references by name), and the switches. */
   static void PublishProperties(TPropertyBuilder<TZelmarViewport> &P);
-  /* After a design file was read: UseGlobalFog false is warned about (deprecated). */
+  /* After a design file was read: a Camera of the viewport's owner that is not in any
+     world (designs of an older format) is added to Items (logged; in design mode the
+     design camera takes its view and a camera named "Camera" is renamed); AutoCamera
+     true, UseGlobalFog false and UseGlobalLights false are warned about (deprecated). */
   void Loaded() override;
   /* "Transparent" is a basic property (the inspector's first section). */
   TPropertySections PropertySections(const std::string &PropertyName) const override;
@@ -97,6 +104,9 @@ public:
   static TZelmarViewport *InternalCreateNonDesign(TComponent *AOwner);
 
   TZelmarRootTransform *Items() const { return FItems; }
+  /* Shows another world (another viewport's Items shows the same world). nullptr gives
+     a new, empty world owned by the viewport; a world freed elsewhere is replaced so. */
+  void SetItems(TZelmarRootTransform *Value);
   /* The camera of the design (may be nullptr; it must be in Items to be drawn). When
      the old camera was the world's main camera, the new one becomes it. The viewport
      forgets a camera freed elsewhere. The viewport installs its camera-changed callback
@@ -143,8 +153,8 @@ public:
   /* Clear the depth buffer before drawing the world (true by default). */
   bool ClearDepth() const { return FClearDepth; }
   void SetClearDepth(bool Value) { FClearDepth = Value; }
-  /* Place the camera automatically before the first frame (true by default); cleared
-     once it was placed, so later camera moves are kept. */
+  /* Legacy: place the camera automatically before the first frame (false by default);
+     cleared once it was placed, so later camera moves are kept. */
   bool AutoCamera() const { return FAutoCamera; }
   void SetAutoCamera(bool Value) { FAutoCamera = Value; }
   /* The last child navigation, nullptr when none. Setting removes the navigation
@@ -154,6 +164,59 @@ public:
 
   /* The world's box (empty when the world is empty). */
   TBox3D ItemsBoundingBox() const;
+  /* The world's box counting also the children excluded from their parent's box. */
+  TBox3D ItemsBoundingBoxWithExcluded() const;
+  /* Legacy switch: false is only warned about when a design is read (true by default). */
+  bool UseGlobalLights() const { return FUseGlobalLights; }
+  void SetUseGlobalLights(bool Value) { FUseGlobalLights = Value; }
+  /* Draw the stencil shadow volumes themselves too (debugging; false by default). */
+  bool ShadowVolumesRender() const { return FShadowVolumesRender; }
+  void SetShadowVolumesRender(bool Value) { FShadowVolumesRender = Value; }
+  /* Draw the background as lines (false by default). */
+  bool BackgroundWireframe() const { return FBackgroundWireframe; }
+  void SetBackgroundWireframe(bool Value) { FBackgroundWireframe = Value; }
+  /* Every scene of the world is drawn with dynamic batching (false by default: then
+     each scene's own switch decides). */
+  bool DynamicBatching() const { return FDynamicBatching; }
+  void SetDynamicBatching(bool Value) { FDynamicBatching = Value; }
+  /* Every scene of the world is drawn with occlusion culling (false by default: then
+     each scene's own switch decides). */
+  bool OcclusionCulling() const { return FOcclusionCulling; }
+  void SetOcclusionCulling(bool Value) { FOcclusionCulling = Value; }
+  /* The order of the opaque shapes (sortAuto: none) and of the blended ones (sortAuto:
+     2D for an orthographic Camera looking along -Z, else 3D); sortCustom compares with
+     OnCustomShapeSort. */
+  TShapeSort OcclusionSort() const { return FOcclusionSort; }
+  void SetOcclusionSort(TShapeSort Value) { FOcclusionSort = Value; }
+  TShapeSort BlendingSort() const { return FBlendingSort; }
+  void SetBlendingSort(TShapeSort Value) { FBlendingSort = Value; }
+  /* The sorts of this frame's passes, sortAuto resolved. */
+  TShapeSort EffectiveOcclusionSort() const;
+  TShapeSort EffectiveBlendingSort() const;
+  /* For sortCustom: negative when shape A is drawn before shape B, positive after,
+     0 for either order. */
+  using TShapeSortEvent = TDelegate<Integer(const TShape &A, const TShape &B)>;
+  TShapeSortEvent OnCustomShapeSort;
+  /* A new X3D root (the caller owns it) of the viewport's content: the world's
+     transforms, the Background component's node, a copy of the Fog component's fog
+     node and a NavigationInfo of the navigation; URLs made relative to BaseUrl. */
+  TX3DRootNode *ExportToX3D(const std::string &BaseUrl, TUrlProcessing UrlMode);
+
+  // Navigation collision queries (the navigations ask these) -----------------------
+
+  /* Left out of the navigation's collision queries and of CameraRayCollision (e.g. the
+     player's own body); forgotten when freed. */
+  TZelmarTransform *NavigationIgnoredTransform() const { return FNavigationIgnoredTransform; }
+  void SetNavigationIgnoredTransform(TZelmarTransform *Value);
+  /* Whether a sphere of Radius may move from OldPos to ProposedNewPos (world
+     coordinates; NewPos gets the position it may reach, sliding along walls). A gravity
+     move that would fall forever is refused with PreventInfiniteFallingDown. */
+  bool NavigationMoveAllowed(TZelmarNavigation *Navigation, const TVector3 &OldPos,
+                             const TVector3 &ProposedNewPos, TVector3 &NewPos, Single Radius,
+                             bool BecauseOfGravity);
+  /* The height of Position above the world's ground below it (world coordinates). */
+  bool NavigationHeight(TZelmarNavigation *Navigation, const TVector3 &Position, Single &AboveHeight,
+                        PTriangle &AboveGround);
   /* Places the camera now: the first scene's viewpoint, or a view of the whole box. */
   void AssignDefaultCamera();
   /* The projection of the last frame. */
@@ -308,6 +371,8 @@ public:
 protected:
   TZelmarViewport(TComponent *AOwner, bool ADesignMode);
   virtual void ApplyProjection(const TRectangle &Rect);
+  /* The control whose size the projection uses (nullptr: the viewport itself). */
+  virtual TZelmarUserInterface *ProjectionSizeControl() { return nullptr; }
   /* Projection (and the camera's projection matrix) for the rectangle Rect. */
   void CalculateProjection(const TFloatRectangle &Rect);
   /* The pointing-device events on the mouse-ray hit; false on an empty viewport. */
@@ -330,6 +395,9 @@ private:
   void InstallCameraCallback(TZelmarCamera *Camera);
   void UninstallCameraCallback(TZelmarCamera *Camera);
   TBox3D BoxProvider() { return ItemsBoundingBox(); }
+  /* The transform the navigation queries leave out: NavigationIgnoredTransform, else
+     the exclusion already in force. */
+  const TZelmarTransform *NavigationExcluded() const;
   /* What the frame clears: colour unless Transparent, depth when ClearDepth. */
   TClearBuffers ClearBuffers() const;
   /* The effective size is not empty (positions can become rays). */
@@ -364,6 +432,14 @@ private:
   std::uint64_t FBackgroundNodeVersion = 0;
   TZelmarFog *FFog = nullptr;
   bool FUseGlobalFog = true;
+  bool FUseGlobalLights = true;
+  bool FShadowVolumesRender = false;
+  bool FBackgroundWireframe = false;
+  bool FDynamicBatching = false;
+  bool FOcclusionCulling = false;
+  TShapeSort FOcclusionSort = sortAuto;
+  TShapeSort FBlendingSort = sortAuto;
+  TZelmarTransform *FNavigationIgnoredTransform = nullptr;
   TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1};
   TVector4 BackgroundColorValue() const { return FBackgroundColor; }
   void SetBackgroundColorValue(const TVector4 &Value) { SetBackgroundColor(Value); }
@@ -381,7 +457,7 @@ private:
   TZelmarLabel *FNoCameraLabel = nullptr;
   bool FUpdateSoundListener = true;
   bool FClearDepth = true;
-  bool FAutoCamera = true;
+  bool FAutoCamera = false;
   TProjection FProjection{};
   Int64 FLastVisibleChange = 0;
   std::unique_ptr<TRendererCache> FCache;
@@ -470,5 +546,10 @@ private:
   TZelmarWalkNavigation *FOwnWalk = nullptr;
   TZelmar2DNavigation *FOwn2D = nullptr;
 };
+
+/* The design's root as a user-interface control, resp. a transform (Factory's
+   ComponentLoad(Owner)); EInvalidCast for another class. */
+TZelmarUserInterface *ComponentLoadAsUserInterface(TZelmarComponentFactory &Factory, TComponent *Owner);
+TZelmarTransform *ComponentLoadAsTransform(TZelmarComponentFactory &Factory, TComponent *Owner);
 
 } // namespace zelmar

@@ -220,9 +220,9 @@ bool TZelmarWalkNavigation::Height(const TVector3 &Position, Single &AboveHeight
   TZelmarViewport *V = Viewport();
   if (V == nullptr || !CheckCollisions())
     return false;
-  const TQueryExclusion Exclusion(IgnoredTransform);
+  const TQueryExclusion Exclusion(IgnoredTransform != nullptr ? IgnoredTransform : QueryExcludedTransform());
   PTriangle Ground = nullptr;
-  return V->Items()->WorldHeight(Position, AboveHeight, Ground);
+  return V->NavigationHeight(this, Position, AboveHeight, Ground);
 }
 
 bool TZelmarWalkNavigation::MoveAllowed(const TVector3 &OldPos, const TVector3 &ProposedNewPos,
@@ -239,9 +239,9 @@ bool TZelmarWalkNavigation::MoveAllowed(const TVector3 &OldPos, const TVector3 &
   }
   bool Result;
   {
-    const TQueryExclusion Exclusion(IgnoredTransform);
-    Result = V->Items()->WorldMoveAllowed(OldPos, ProposedNewPos, NewPos, true, Radius(), TBox3D::Empty(),
-                                          TBox3D::Empty(), BecauseOfGravity);
+    const TQueryExclusion Exclusion(IgnoredTransform != nullptr ? IgnoredTransform
+                                                                : QueryExcludedTransform());
+    Result = V->NavigationMoveAllowed(this, OldPos, ProposedNewPos, NewPos, Radius(), BecauseOfGravity);
   }
   if (Result && Gravity && CheckClimbHeight && ClimbHeight != 0 && FIsAbove && ClimbHeight < FAboveHeight) {
     Single NewAbove;

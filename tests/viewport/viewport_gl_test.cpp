@@ -66,6 +66,7 @@ TEST(Viewport, DrawsTheWorldAndADragShowsTheOtherSide)
   TTestContainer Container;
   {
     TZelmarViewport Viewport(nullptr);
+    Viewport.SetAutoCamera(true);
     Viewport.SetFullSize(true);
     Viewport.SetBackgroundColor(TVector4(0, 0, 1, 1));
     auto *Scene = new TZelmarScene(&Viewport);

@@ -170,6 +170,7 @@ Single HeadingAngle(const TVector3 &Direction)
 TEST_F(ViewportInputGL, ATurntableDragTurnsByTheDragsShareOfTheWidth)
 {
   TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
   Viewport.SetAutoCamera(false);
   Viewport.Camera()->SetWorldView(TVector3(0, 0, 5), TVector3(0, 0, -1), TVector3(0, 1, 0),
@@ -211,6 +212,7 @@ TEST_F(ViewportInputGL, ATurntableDragTurnsByTheDragsShareOfTheWidth)
 TEST_F(ViewportInputGL, HeldKeysMoveAndTurnBySpeedTimesTime)
 {
   TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
   Viewport.SetAutoCamera(false);
   const TVector3 Start(1, 2, 3);
@@ -247,6 +249,7 @@ TEST_F(ViewportInputGL, HeldKeysMoveAndTurnBySpeedTimesTime)
 TEST_F(ViewportInputGL, DraggingTheTouchLeverWalksForward)
 {
   TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
   Viewport.SetAutoCamera(false);
   Viewport.SetBackgroundColor(TVector4(0.2f, 0.3f, 0.5f, 1));
@@ -311,6 +314,7 @@ TEST_F(ViewportInputGL, TheInspectorKeyShowsTheTransformsPropertiesAndLog)
   InputInspector().Key = keyF8;
   StartLog(&LogStream);
   TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   Viewport.SetName("MainViewport");
   Viewport.SetFullSize(true);
   auto *Group = new TZelmarTransform(&Viewport);
@@ -361,6 +365,7 @@ TEST_F(ViewportInputGL, TheInspectorsPanelsLogProfilerAndOptions)
   InputInspector().Key = keyF8;
   StartLog(&LogStream);
   TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
   Window->Container().Controls().InsertFront(&Viewport);
   ProcessFor(30ms);

@@ -60,6 +60,7 @@ TEST_P(ViewportPick, ClickAtTheCentreTouchesTheBox)
   THiddenGLWindow Window(Requirements, Width, Height);
   TTestContainer Container;
   TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
   Viewport.Camera()->SetProjectionType(GetParam().Projection);
   // A 2D view 4 units wide, centred on the camera.
@@ -132,6 +133,7 @@ TEST(ViewportPickApproximate, APressBesideTheSensorIsTriedAround)
   THiddenGLWindow Window(Requirements, Width, Height);
   TTestContainer Container;
   TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
   auto *Scene = new TZelmarScene(&Viewport);
   Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
@@ -176,6 +178,7 @@ TEST(ViewportPickDrag, ADragFromATouchSensorBecomesNavigation)
   THiddenGLWindow Window(Requirements, Width, Height);
   TTestContainer Container;
   TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
   auto *Scene = new TZelmarScene(&Viewport);
   Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
@@ -233,6 +236,7 @@ TEST(ViewportPositions, TwoDWorldCameraPlaneAndTriangle)
 {
   TTestContainer Container;
   TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
   Viewport.SetAutoCamera(false);
   auto *Scene = new TZelmarScene(&Viewport);
@@ -273,6 +277,7 @@ TEST(ViewportPositions, TwoDWorldCameraPlaneAndTriangle)
 TEST(ViewportPickEmpty, PositionsRaiseButEventHandlersAnswerNoHit)
 {
   TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   auto *Scene = new TZelmarScene(&Viewport);
   Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
   Viewport.Items()->Add(Scene);
@@ -314,6 +319,7 @@ TEST(ViewportBoundNodes, ARunTimeBindMovesTheCameraAndSwitchesTheNavigation)
   THiddenGLWindow Window(Requirements, Width, Height);
   TTestContainer Container;
   TZelmarAutoNavigationViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
   Viewport.SetAutoNavigation(true);
   TBoundLog Log;
@@ -351,6 +357,7 @@ TEST(ViewportBoundNodes, ARunTimeBindMovesTheCameraAndSwitchesTheNavigation)
 
   // A camera the code placed itself (no automatic placement) stays where it is.
   TZelmarViewport Manual(nullptr);
+  Manual.SetAutoCamera(true);
   Manual.SetAutoCamera(false);
   auto *Scene2 = new TZelmarScene(&Manual);
   Scene2->Load(LoadX3DClassicFromString(TwoViews, ""), true);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/files/component_json.h"
@@ -18,8 +19,8 @@ TEST(ViewportProperties, ChangedSwitchesGoThroughADesignFile)
 {
   TZelmarViewport V(nullptr);
   const std::string Defaults = ComponentToJsonText(&V);
-  for (const char *Name : {"BackgroundColorPersistent", "Transparent", "ClearDepth", "UseGlobalFog",
-                           "AutoCamera", "UpdateSoundListener"})
+  for (const char *Name :
+       {"BackgroundColorPersistent", "Transparent", "ClearDepth", "UseGlobalFog", "UpdateSoundListener"})
     EXPECT_EQ(Defaults.find(std::string("\"") + Name + "\""), std::string::npos)
         << Name << " is at its default";
   EXPECT_EQ(V.PropertySections("Transparent"), TPropertySections{psBasic});
@@ -35,9 +36,11 @@ TEST(ViewportProperties, ChangedSwitchesGoThroughADesignFile)
   EXPECT_NE(Text.find("\"Transparent\" : true"), std::string::npos) << Text;
   EXPECT_NE(Text.find("\"ClearDepth\" : false"), std::string::npos) << Text;
 
-  TZelmarViewport Again(nullptr);
+  std::unique_ptr<TComponent> Owner(new TComponent(nullptr));
+  TZelmarViewport Again(Owner.get());
   TZelmarJsonReader Reader;
   zelmar::test::TLogCapture Log;
+  Reader.SetOwner(Owner.get());
   Reader.ReadObject(*ParseDesignJson(Text), &Again);
   EXPECT_EQ(Log.CountWarnings("UseGlobalFog is deprecated"), 1) << Log.WarningText();
   EXPECT_TRUE(Again.Transparent());

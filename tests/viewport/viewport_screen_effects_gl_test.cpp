@@ -93,6 +93,7 @@ void RenderScene(TFixture &F, const std::string &SceneText, TVector3Byte &Centre
   std::fputs(SceneText.c_str(), Out);
   std::fclose(Out);
   TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
   Viewport.SetBackgroundColor(TVector4(0, 0, 1, 1));
   auto *Scene = new TZelmarScene(&Viewport);
@@ -166,6 +167,7 @@ TEST(ViewportScreenEffects, AnEffectSwitchedOnOrLoadedLaterIsApplied)
     std::fclose(Out);
   }
   TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
   Viewport.SetBackgroundColor(TVector4(0, 0, 1, 1));
   auto *Scene = new TZelmarScene(&Viewport);

@@ -120,6 +120,7 @@ template <class TCheck> void ShowInViewport(const std::string &Text, bool FullSi
   TTestContainer Container;
   {
     TZelmarViewport Viewport(nullptr);
+    Viewport.SetAutoCamera(true);
     if (FullSize)
       Viewport.SetFullSize(true);
     else {

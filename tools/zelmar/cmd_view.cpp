@@ -106,6 +106,9 @@ int RunView(const TArgs &Args)
   Window.SetWidth(800);
   Window.SetHeight(600);
   TViewViewport Viewport(Window);
+  // The camera starts at the model's viewpoint (or a view of the whole model) and
+  // follows the viewpoints it binds.
+  Viewport.SetAutoCamera(true);
   auto *Scene = new TZelmarScene(&Viewport);
   try {
     Scene->LoadUrl(FileName);
