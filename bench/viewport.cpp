@@ -84,6 +84,7 @@ void BM_ViewportFrame(benchmark::State &State)
   {
     TBenchContainer Container;
     TZelmarViewport Viewport(nullptr);
+    Viewport.SetAutoCamera(true);
     Viewport.SetFullSize(true);
     auto *Scene = new TZelmarScene(&Viewport);
     Scene->Load(LoadX3DClassicFromString(GridScene(Count), ""), true);
