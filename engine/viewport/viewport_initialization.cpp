@@ -5,6 +5,7 @@
 #include "engine/viewport/scene_cache.h"
 #include "engine/viewport/sound_source_behavior.h"
 #include "engine/viewport/touch_navigation.h"
+#include "engine/viewport/transform_node_builder.h"
 #include "engine/viewport/viewport_contents.h"
 
 namespace zelmar {
@@ -16,11 +17,13 @@ void InitializeZelmarViewport()
   RegisterTouchNavigationComponent();
   RegisterViewportComponents();
   RegisterSceneWarmupCache();
+  InstallTransformNodeBuilder();
 }
 
 void FinalizeZelmarViewport()
 {
   InputInspector().CreateInspector = nullptr;
+  UninstallTransformNodeBuilder();
 }
 
 } // namespace zelmar

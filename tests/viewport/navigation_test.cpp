@@ -268,6 +268,38 @@ TEST(WalkNavigation, GroundQueryLeavesOutTheAvatar)
   World.Viewport.Items()->Remove(&Avatar);
 }
 
+TEST(WalkNavigation, ViewportsIgnoredTransformIsLeftOutUntilFreed)
+{
+  TWorld World;
+  TGroundPlane Floor(1);
+  auto *Avatar = new TGroundPlane(2.5f);
+  World.Viewport.Items()->Add(&Floor);
+  World.Viewport.Items()->Add(Avatar);
+  TZelmarWalkNavigation &W = *World.Walk;
+  World.Viewport.SetNavigationIgnoredTransform(Avatar);
+  Single Above = 0;
+  PTriangle Ground = nullptr;
+  ASSERT_TRUE(W.Height(TVector3(0, 3, 0), Above));
+  EXPECT_NEAR(Above, 2, 1e-3f) << "the floor, the viewport's ignored transform left out";
+  ASSERT_TRUE(World.Viewport.NavigationHeight(&W, TVector3(0, 3, 0), Above, Ground));
+  EXPECT_NEAR(Above, 2, 1e-3f);
+  EXPECT_TRUE(Avatar->Exists()) << "an exclusion, not a hidden transform";
+  // A move of gravity down to the floor's level is refused only by the floor.
+  TVector3 NewPos;
+  EXPECT_TRUE(
+      World.Viewport.NavigationMoveAllowed(&W, TVector3(0, 3, 0), TVector3(0, 2, 0), NewPos, 0.25f, true));
+  // With both set, the viewport's ignored transform is the one left out.
+  W.IgnoredTransform = &Floor;
+  ASSERT_TRUE(W.Height(TVector3(0, 3, 0), Above));
+  EXPECT_NEAR(Above, 2, 1e-3f);
+  W.IgnoredTransform = nullptr;
+  delete Avatar;
+  EXPECT_EQ(World.Viewport.NavigationIgnoredTransform(), nullptr);
+  ASSERT_TRUE(W.Height(TVector3(0, 3, 0), Above));
+  EXPECT_NEAR(Above, 2, 1e-3f);
+  World.Viewport.Items()->Remove(&Floor);
+}
+
 TEST(InputShortcut, MatchingAndAdd)
 {
   TInputShortcut S("Forward", "Input_Forward");
