@@ -45,6 +45,23 @@ public:
   Int64 VisibleChangeCounter() const { return FVisibleChangeCounter; }
   Int64 VisibleGeometryChangeCounter() const { return FVisibleGeometryChangeCounter; }
   Int64 VisibleNonGeometryChangeCounter() const { return FVisibleNonGeometryChangeCounter; }
+  /* Grows when the main camera of a viewport showing this world moved (the viewport
+     tells it, with InternalCameraChanged, which also counts a visible change). */
+  Int64 CameraChangeCounter() const { return FCameraChangeCounter; }
+  void InternalCameraChanged()
+  {
+    ++FCameraChangeCounter;
+    ++FVisibleChangeCounter;
+  }
+  /* The near and far planes of the last projection of the viewport showing this world
+     (0 before; far 0 also for a perspective without far plane). */
+  Single ProjectionNear() const { return FProjectionNear; }
+  Single ProjectionFar() const { return FProjectionFar; }
+  void InternalSetProjectionNearFar(Single Near, Single Far)
+  {
+    FProjectionNear = Near;
+    FProjectionFar = Far;
+  }
 
   /* The main camera's GravityUp, or (0, 1, 0). */
   TVector3 GravityUp() const;
@@ -123,6 +140,8 @@ private:
   Int64 FVisibleChangeCounter = 0;
   Int64 FVisibleGeometryChangeCounter = 0;
   Int64 FVisibleNonGeometryChangeCounter = 0;
+  Int64 FCameraChangeCounter = 0;
+  Single FProjectionNear = 0, FProjectionFar = 0;
   std::unique_ptr<TZelmarTransformList> FPressReleaseListeners;
   std::unique_ptr<TPhysicsWorld> FPhysicsWorld;
   bool FPhysicsStarted = false;

@@ -429,6 +429,8 @@ void TZelmarViewport::UninstallCameraCallback(TZelmarCamera *Camera)
 void TZelmarViewport::CameraChangedCallback(TZelmarCamera *Camera, void *Data)
 {
   auto *Self = static_cast<TZelmarViewport *>(Data);
+  if (Camera == Self->FItems->MainCamera())
+    Self->FItems->InternalCameraChanged();
   if (Camera == Self->FItems->MainCamera() && Self->FUpdateSoundListener) {
     // The view in the camera's parent: world coordinates for a camera placed in Items.
     TVector3 Position, Direction, Up;
@@ -1519,6 +1521,10 @@ void TZelmarViewport::Update(Single SecondsPassed, bool &HandleInput)
   TZelmarUserInterface::Update(SecondsPassed, HandleInput);
   if (FItems->Paused())
     return;
+  // The world learns the planes of the projection (computed here when no frame did).
+  if (FProjection.ProjectionNear == 0 || FProjection.ProjectionFar == 0)
+    CalculateProjection(RenderRect());
+  FItems->InternalSetProjectionNearFar(FProjection.ProjectionNear, FProjection.ProjectionFar);
   TRemoveType RemoveMe = rtNone;
   if (FItems->Exists())
     FItems->Update(SecondsPassed * FItems->TimeScale(), RemoveMe);

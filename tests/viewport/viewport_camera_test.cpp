@@ -102,3 +102,40 @@ TEST(ViewportCamera, ALeftCameraCallsBackNoMore)
 }
 
 } // namespace viewport_camera_test
+
+namespace viewport_camera_test {
+
+// The world counts the moves of its main camera (and a visible change each time), not
+// of another camera; each update gives it the planes of the projection, as changed by
+// OnProjection.
+struct TNearFive {
+  void Change(TProjection &Projection) { Projection.ProjectionNear = 5; }
+};
+
+TEST(ViewportCamera, WorldCountsMainCameraMovesAndKnowsTheProjectionPlanes)
+{
+  TZelmarViewport V(nullptr);
+  V.SetWidth(200);
+  V.SetHeight(100);
+  TZelmarRootTransform &World = *V.Items();
+  const Int64 Moves = World.CameraChangeCounter(), Visible = World.VisibleChangeCounter();
+  V.Camera()->SetTranslation(TVector3(1, 2, 3));
+  EXPECT_EQ(World.CameraChangeCounter(), Moves + 1);
+  EXPECT_GT(World.VisibleChangeCounter(), Visible);
+  auto *Other = new TZelmarCamera(&V);
+  World.Add(Other);
+  Other->SetTranslation(TVector3(4, 5, 6));
+  EXPECT_EQ(World.CameraChangeCounter(), Moves + 1) << "not the main camera";
+
+  EXPECT_EQ(World.ProjectionNear(), 0);
+  bool HandleInput = true;
+  V.Update(0.1f, HandleInput);
+  EXPECT_GT(World.ProjectionNear(), 0);
+  EXPECT_EQ(World.ProjectionFar(), 0) << "a perspective without far plane";
+  TNearFive Hook;
+  V.OnProjection = TZelmarViewport::TProjectionEvent::Method<&TNearFive::Change>(&Hook);
+  V.Update(0.1f, HandleInput);
+  EXPECT_EQ(World.ProjectionNear(), 5);
+}
+
+} // namespace viewport_camera_test
