@@ -10,6 +10,7 @@
 #include "engine/render/background_renderer.h"
 #include "engine/render/generated_textures.h"
 #include "engine/render/renderer_blending.h"
+#include "engine/render/shape_sort.h"
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_edges.h"
 #include "engine/render/shadow_volume_renderer.h"
@@ -162,7 +163,12 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
       }
       (ShapeInBlendingPass(*GLShape, Renderer.RenderOptions()) ? Blended : Opaque).push_back(GLShape);
     }
-  SortBackToFront(Blended, Camera, SceneTransform);
+  const TShapeSortSettings &Sort = Renderer.ShapeSort;
+  SortShapes(Opaque, Sort.Occlusion, false, Camera, SceneTransform, Sort.Custom);
+  if (Sort.Blending == sort3D || Sort.Blending == sortAuto)
+    SortBackToFront(Blended, Camera, SceneTransform);
+  else
+    SortShapes(Blended, Sort.Blending, true, Camera, SceneTransform, Sort.Custom);
 
   auto *BoundFog = dynamic_cast<TFogNode *>(Fogs().Top());
   Renderer.SetFog(FogOverride != nullptr ? FogOverride

@@ -21,6 +21,7 @@
 #include "engine/render/renderer_textures.h"
 #include "engine/render/shader.h"
 #include "engine/render/shadow_edges.h"
+#include "engine/render/shape_sort.h"
 #include "engine/scene/shape.h"
 
 namespace zelmar {
@@ -177,6 +178,8 @@ public:
   /* The fog of shapes whose scene binds none (the viewport's fog; null: none). */
   TFogNode *GlobalFog() const { return FGlobalFog; }
   void SetGlobalFog(TFogNode *Fog) { FGlobalFog = Fog; }
+  /* The order of the shapes of each pass in a scene's Render (shape_sort.h). */
+  TShapeSortSettings ShapeSort;
   /* A light left out of every shape (null: none), for drawing what lies in its shadow;
      while set, RenderBegin takes the in-shadow pass slot. */
   void SetLightOff(const TX3DNode *Light) { FLightOff = Light; }

@@ -1278,6 +1278,9 @@ void TZelmarViewport::Render()
   FRenderParams->GlobalLights()->Items.clear();
   CollectGlobalLights(Scenes, *FRenderParams->GlobalLights());
   Renderer.SetGlobalLights(FRenderParams->GlobalLights());
+  Renderer.ShapeSort.Occlusion = EffectiveOcclusionSort();
+  Renderer.ShapeSort.Blending = EffectiveBlendingSort();
+  Renderer.ShapeSort.Custom = OnCustomShapeSort;
   // The global fog: the Fog component's, else (UseGlobalFog) the first scene's bound fog.
   if (FFog != nullptr)
     Renderer.SetGlobalFog(FFog->FogNode());

@@ -195,7 +195,6 @@ public:
   TShapeSort EffectiveBlendingSort() const;
   /* For sortCustom: negative when shape A is drawn before shape B, positive after,
      0 for either order. */
-  using TShapeSortEvent = TDelegate<Integer(const TShape &A, const TShape &B)>;
   TShapeSortEvent OnCustomShapeSort;
   /* A new X3D root (the caller owns it) of the viewport's content: the world's
      transforms, the Background component's node, a copy of the Fog component's fog

@@ -124,3 +124,78 @@ TEST(ViewportRenderSwitches, BatchingAndCullingReachEveryScene)
 }
 
 } // namespace viewport_render_switches_gl_test
+
+namespace viewport_render_switches_gl_test {
+
+/* Two half-transparent unlit squares over each other: blue at z = 1 listed first, red
+   at z = 0 after it. */
+const char *const TwoSquares =
+    "#X3D V4.0 utf8\nPROFILE Interchange\n"
+    "Transform { translation 0 0 1 children Shape { appearance Appearance { material UnlitMaterial { "
+    "emissiveColor 0 0 1 transparency 0.5 } } geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, "
+    "1 -1 0, 1 1 0, -1 1 0 ] } coordIndex [ 0 1 2 3 -1 ] } } }\n"
+    "Transform { children Shape { appearance Appearance { material UnlitMaterial { emissiveColor 1 0 0 "
+    "transparency 0.5 } } geometry IndexedFaceSet { coord Coordinate { point [ -1 -1 0, 1 -1 0, 1 1 0, "
+    "-1 1 0 ] } coordIndex [ 0 1 2 3 -1 ] } } }\n";
+
+/* Nearer (larger Z) first. */
+struct TNearerFirst {
+  Integer Calls = 0;
+  Integer Compare(const TShape &A, const TShape &B)
+  {
+    ++Calls;
+    const Single ZA = const_cast<TShape &>(A).State().Transform().MultPoint(TVector3(0, 0, 0)).Z;
+    const Single ZB = const_cast<TShape &>(B).State().Transform().MultPoint(TVector3(0, 0, 0)).Z;
+    return ZA > ZB ? -1 : ZA < ZB ? 1 : 0;
+  }
+};
+
+/* Whether the middle pixel shows blue over red (blue drawn last). */
+bool BlueOnTop()
+{
+  const TVector3Byte P = ReadPixel(Width / 2, Height / 2);
+  EXPECT_GT(P.X, 0);
+  EXPECT_GT(P.Z, 0);
+  return P.Z > P.X;
+}
+
+TEST(ViewportRenderSwitches, BlendingSortDecidesWhichSquareIsOnTop)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TFrame F;
+  TZelmarCamera &Camera = *F.V.Camera();
+  Camera.SetProjectionType(ptOrthographic);
+  Camera.Orthographic()->SetHeight(4);
+  Camera.Orthographic()->SetOrigin(TVector2(0.5f, 0.5f));
+  auto *Scene = new TZelmarScene(&F.V);
+  Scene->Load(LoadX3DClassicFromString(TwoSquares, ""), true);
+  F.V.Items()->Add(Scene);
+  // Automatic: an orthographic camera along -Z sorts in 2D, the farther red first.
+  EXPECT_EQ(F.V.EffectiveBlendingSort(), sort2D);
+  F.Render();
+  EXPECT_TRUE(BlueOnTop()) << Rgb(ReadPixel(Width / 2, Height / 2));
+  // No sorting: the order of the file, red last.
+  F.V.SetBlendingSort(sortNone);
+  F.Render();
+  EXPECT_FALSE(BlueOnTop()) << Rgb(ReadPixel(Width / 2, Height / 2));
+  // A custom order: nearer first, so red last.
+  F.V.SetBlendingSort(sortCustom);
+  TNearerFirst Order;
+  F.V.OnCustomShapeSort = TShapeSortEvent::Method<&TNearerFirst::Compare>(&Order);
+  F.Render();
+  EXPECT_GT(Order.Calls, 0);
+  EXPECT_FALSE(BlueOnTop()) << Rgb(ReadPixel(Width / 2, Height / 2));
+  F.V.OnCustomShapeSort = {};
+  // Automatic again: a tilted or perspective camera sorts in 3D.
+  F.V.SetBlendingSort(sortAuto);
+  Camera.SetWorldView(TVector3(0, 0, 10), TVector3(0, 0.1f, -1).Normalize(), TVector3(0, 1, 0),
+                      TVector3(0, 1, 0));
+  EXPECT_EQ(F.V.EffectiveBlendingSort(), sort3D);
+  Camera.SetProjectionType(ptPerspective);
+  EXPECT_EQ(F.V.EffectiveBlendingSort(), sort3D);
+  EXPECT_EQ(F.V.EffectiveOcclusionSort(), sortNone);
+  F.V.SetOcclusionSort(sort3DGround);
+  EXPECT_EQ(F.V.EffectiveOcclusionSort(), sort3DGround);
+}
+
+} // namespace viewport_render_switches_gl_test
