@@ -136,10 +136,17 @@ TZelScriptUserFunction::~TZelScriptUserFunction()
 
 Integer TZelScriptUserFunctionList::IndexOfName(std::string_view Name) const
 {
-  // The name as written is the usual case: compared as bytes first.
+  // The name as written is the usual case: compared as bytes first (a short
+  // loop; a library call would cost more than the names' few bytes).
+  const auto SameBytes = [](std::string_view A, std::string_view B) {
+    for (std::size_t i = 0; i < A.size(); i++)
+      if (A[i] != B[i])
+        return false;
+    return true;
+  };
   for (std::size_t i = 0; i < size(); i++) {
     const std::string &Candidate = (*this)[i]->Name;
-    if (Candidate.size() == Name.size() && (Candidate == Name || SameTexts(Candidate, Name, true)))
+    if (Candidate.size() == Name.size() && (SameBytes(Candidate, Name) || SameTexts(Candidate, Name, true)))
       return Integer(i);
   }
   return -1;
