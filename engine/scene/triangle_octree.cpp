@@ -2,8 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
 
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/math/boxes.h"
 
 namespace zelmar {
@@ -35,6 +40,23 @@ struct TTriangleOctree::TLineQuery {
   bool IgnoreMarginAtStart;
   const TTriangleIgnoreFunc &TrianglesToIgnoreFunc;
 };
+
+void *AllocateHugePages(std::size_t Bytes)
+{
+  constexpr std::size_t HugePage = std::size_t(1) << 21;
+  const std::size_t Rounded = (Bytes + HugePage - 1) / HugePage * HugePage;
+  void *Result = std::aligned_alloc(HugePage, Rounded);
+  if (!Result)
+    throw std::bad_alloc();
+  // Only advice: without huge pages the block is ordinary memory.
+  madvise(Result, Rounded, MADV_HUGEPAGE);
+  return Result;
+}
+
+void FreeHugePages(void *Pointer)
+{
+  std::free(Pointer);
+}
 
 // TTriangleOctreeNode ---------------------------------------------------------------------
 
@@ -210,8 +232,7 @@ PTriangle TTriangleOctreeNode::CommonSegmentLeaf(TVector3 &Intersection, Single 
   TTriangleOctree::TLineQuery Q(true, Intersection, IntersectionDistance, Pos1, Pos2, Tag,
                                 ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart,
                                 TrianglesToIgnoreFunc);
-  const TInt32List &Items = *ItemsIndices();
-  return Tree().LineLeaf(Items.begin(), Items.end(), Q);
+  return Tree().NodeLineLeaf(*ItemsIndices(), Q);
 }
 
 PTriangle TTriangleOctreeNode::CommonRayLeaf(TVector3 &Intersection, Single &IntersectionDistance,
@@ -223,8 +244,7 @@ PTriangle TTriangleOctreeNode::CommonRayLeaf(TVector3 &Intersection, Single &Int
   TTriangleOctree::TLineQuery Q(false, Intersection, IntersectionDistance, RayOrigin, RayDirection, Tag,
                                 ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart,
                                 TrianglesToIgnoreFunc);
-  const TInt32List &Items = *ItemsIndices();
-  return Tree().LineLeaf(Items.begin(), Items.end(), Q);
+  return Tree().NodeLineLeaf(*ItemsIndices(), Q);
 }
 
 PTriangle TTriangleOctreeNode::SegmentCollision(TVector3 &Intersection, Single &IntersectionDistance,
@@ -280,7 +300,6 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
   if (FFlatTriangles.capacity() < FTriangles.capacity()) {
     FFlatTriangles.reserve(FTriangles.capacity());
     FItemBoxes.reserve(FTriangles.capacity());
-    FMailbox.reserve(FTriangles.capacity());
   }
   // Triangles a caller added to Triangles() directly (in no leaf) get their records too,
   // so that record i stays triangle i.
@@ -289,9 +308,155 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
     FFlatTriangles.push_back({G.Position, G.Plane});
     FItemBoxes.push_back(TriangleBoundingBox(G.Position));
   }
-  FMailbox.resize(FTriangles.size() - 1, 0);
-  FMailbox.push_back(0);
-  TreeRoot()->AddItem(Integer(FTriangles.size() - 1));
+  if (FAdding)
+    FPending.push_back(std::int32_t(FTriangles.size() - 1));
+  else
+    TreeRoot()->AddItem(Integer(FTriangles.size() - 1));
+}
+
+void TTriangleOctree::BeginAddingTriangles()
+{
+  FAdding = true;
+}
+
+void TTriangleOctree::EndAddingTriangles()
+{
+  if (!FAdding)
+    return;
+  FAdding = false;
+  std::vector<std::int32_t> Pending;
+  Pending.swap(FPending);
+  FFlatValid = false;
+  const TOctreeNode &Root = *TOctree::TreeRoot();
+  if (!Pending.empty() && Root.IsLeaf() && Root.ItemsCount() == 0) {
+    FPending.swap(Pending);
+    const bool Built = BulkBuild();
+    Pending.swap(FPending);
+    if (Built)
+      return;
+  }
+  // One by one: into a tree that holds items already, or when the duplication limit
+  // may be met (then the exception comes as adding them one by one gives it).
+  // While they go in, the tree counts the triangles up to the one being added, as
+  // when each was added on its own (the duplication check divides by that count).
+  struct TReplay {
+    Int64 &Count;
+    ~TReplay() { Count = -1; }
+  } Replay{FReplayCount};
+  for (const std::int32_t Item : Pending) {
+    FReplayCount = Int64(Item) + 1;
+    TreeRoot()->AddItem(Item);
+  }
+}
+
+struct TTriangleOctree::TBulkScratch {
+  /* Per depth: the item lists of the children of the node being split at that depth,
+     one after the other, and the children each item goes to (bit i: child i). */
+  std::vector<std::vector<std::int32_t>> Items;
+  std::vector<std::vector<std::uint8_t>> Masks;
+  /* Per triangle: the number of leaves that hold it. */
+  std::vector<std::int32_t> Leaves;
+};
+
+bool TTriangleOctree::BulkBuild()
+{
+  TBulkScratch Scratch;
+  const std::size_t Depths = std::size_t(std::max(MaxDepth(), 0)) + 2;
+  Scratch.Items.resize(Depths);
+  Scratch.Masks.resize(Depths);
+  Scratch.Leaves.assign(FTriangles.size(), 0);
+  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch);
+
+  // Adding the items one by one checks the duplication at each subdivision: items in
+  // leaves / triangles so far against the limits. An item's leaves only grow as leaves
+  // subdivide, so after triangle k the items in leaves are at most the sum of the final
+  // counts of the items up to k: when that bound stays within the limits all along,
+  // no check could have failed, and the tree is the one they would have built.
+  Int64 Sum = 0;
+  for (const std::int32_t Item : FPending) {
+    Sum += Scratch.Leaves[std::size_t(Item)];
+    const Double Duplication = Double(Sum) / Double(Int64(Item) + 1);
+    if (Duplication > MaxLeafItemsDuplication() || Sum > Limits().OctreeMaxLeafItems) {
+      RecreateTreeRoot();
+      return false;
+    }
+  }
+  return true;
+}
+
+void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
+                               TBulkScratch &Scratch)
+{
+  // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
+  // subdivided then, unless at the deepest depth or futile (every one of those items'
+  // boxes holds the middle point); else it stays a leaf with every item.
+  const Integer Capacity = LeafCapacity();
+  bool Split = false;
+  if (Capacity >= 0 && Count > std::size_t(Capacity) && Node.Depth() < MaxDepth()) {
+    const TVector3 &Middle = Node.MiddlePoint();
+    for (std::size_t I = 0; I < std::size_t(Capacity) && !Split; ++I)
+      Split = !FItemBoxes[std::size_t(Items[I])].Contains(Middle);
+    if (!Split)
+      Node.SetSubdivisionFutileForBulk();
+  }
+  if (!Split) {
+    Node.AppendItemsForBulk(Items, Count);
+    for (std::size_t I = 0; I < Count; ++I)
+      ++Scratch.Leaves[std::size_t(Items[I])];
+    return;
+  }
+
+  Node.SplitEmptyLeafForBulk();
+  // The children of each item, as PutItemIntoSubNodes chooses them.
+  const std::size_t Depth = std::size_t(Node.Depth());
+  std::vector<std::uint8_t> &Masks = Scratch.Masks[Depth];
+  Masks.resize(Count);
+  TBox3D ChildBoxes[8];
+  for (Integer C = 0; C < 8; ++C)
+    ChildBoxes[C] = Node.TreeSubNodesFlat(C)->Box();
+  std::size_t ChildCount[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  for (std::size_t I = 0; I < Count; ++I) {
+    const std::size_t Item = std::size_t(Items[I]);
+    TOctreeSubnodeIndex Low, High;
+    Node.SubnodesWithBox(FItemBoxes[Item], Low, High);
+    std::uint8_t Mask = 0;
+    if (Low[0] == High[0] && Low[1] == High[1] && Low[2] == High[2])
+      Mask = std::uint8_t(1u << Low.Flat());
+    else {
+      const TTriangle3 &Position = FFlatTriangles[Item].Position;
+      std::uint8_t Range = 0;
+      for (Integer X = Low[0]; X <= Integer(High[0]); ++X)
+        for (Integer Y = Low[1]; Y <= Integer(High[1]); ++Y)
+          for (Integer Z = Low[2]; Z <= Integer(High[2]); ++Z) {
+            const Integer Flat = 4 * X + 2 * Y + Z;
+            Range |= std::uint8_t(1u << Flat);
+            if (OctreePlacementOverlapsTriangle(ChildBoxes[Flat], Position))
+              Mask |= std::uint8_t(1u << Flat);
+          }
+      // When the triangle itself touches none of them, every child of the range gets it.
+      if (Mask == 0)
+        Mask = Range;
+    }
+    Masks[I] = Mask;
+    for (Integer C = 0; C < 8; ++C)
+      ChildCount[C] += (Mask >> C) & 1u;
+  }
+  std::size_t Offset[8], Total = 0;
+  for (Integer C = 0; C < 8; ++C) {
+    Offset[C] = Total;
+    Total += ChildCount[C];
+  }
+  std::vector<std::int32_t> &ChildItems = Scratch.Items[Depth + 1];
+  ChildItems.resize(Total);
+  {
+    std::size_t Next[8];
+    std::copy(Offset, Offset + 8, Next);
+    for (std::size_t I = 0; I < Count; ++I)
+      for (unsigned Mask = Masks[I]; Mask != 0; Mask &= Mask - 1)
+        ChildItems[Next[__builtin_ctz(Mask)]++] = Items[I];
+  }
+  for (Integer C = 0; C < 8; ++C)
+    BulkNode(*Node.TreeSubNodesFlat(C), ChildItems.data() + Offset[C], ChildCount[C], Scratch);
 }
 
 std::uint32_t TTriangleOctree::MailboxGeneration(Int64 Tag)
@@ -300,53 +465,56 @@ std::uint32_t TTriangleOctree::MailboxGeneration(Int64 Tag)
     FMailboxTag = Tag;
     if (++FMailboxGenerationNow >= 0x80000000u) {
       // Generations run out after 2^31 queries: forget every mailbox and start again.
-      std::fill(FMailbox.begin(), FMailbox.end(), 0u);
+      for (TLineTriangle &T : FLineTriangles)
+        T.Mailbox = 0;
       FMailboxGenerationNow = 1;
     }
   }
   return FMailboxGenerationNow;
 }
 
-PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TLineQuery &Q)
+PTriangle TTriangleOctree::NodeLineLeaf(const TInt32List &Items, TLineQuery &Q)
 {
-  // Every item of a leaf was added by AddItemTriangle, so it has its record and mailbox.
+  if (!FFlatValid)
+    MakeFlat();
+  // Every item of a leaf is in the flat copy's leaves too.
+  const std::int32_t *Positions = FLinePosition.data();
+  return LineLeaf(
+      Items.begin(), Items.end(), [Positions](std::int32_t Item) { return Positions[Item]; }, Q);
+}
+
+template <class TPosition>
+PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TPosition Position,
+                                    TLineQuery &Q)
+{
   Q.IntersectionDistance = 0;
   PTriangle Result = nullptr;
   const std::uint32_t Tested = MailboxGeneration(Q.Tag) << 1;
-  // Start fetching every item's mailbox and geometry at once: the walk is bound by
-  // memory latency, and the items of a leaf are independent.
+  // Start fetching every item at once: the walk is bound by memory latency, and the
+  // items of a leaf are independent.
   for (const std::int32_t *P = Begin; P != End; ++P)
-    __builtin_prefetch(&FMailbox[std::size_t(*P)]);
+    __builtin_prefetch(&FLineTriangles[std::size_t(Position(*P))]);
   for (const std::int32_t *P = Begin; P != End; ++P) {
-    const std::size_t Item = std::size_t(*P);
-    const std::uint32_t Mailbox = FMailbox[Item];
+    TLineTriangle &L = FLineTriangles[std::size_t(Position(*P))];
+    const std::uint32_t Mailbox = L.Mailbox;
     // Tested already by this query and missed: nothing to do.
-    if (Mailbox == Tested)
-      continue;
-    __builtin_prefetch(&FFlatTriangles[Item]);
-  }
-  for (const std::int32_t *P = Begin; P != End; ++P) {
-    const std::size_t Item = std::size_t(*P);
-    const std::uint32_t Mailbox = FMailbox[Item];
     if (Mailbox == Tested)
       continue;
     // Else test (again when it hit: the same test gives the same point and distance, and
     // is not counted as a new triangle test).
-    const TTriangle3 &Position = FFlatTriangles[Item].Position;
-    const TVector4 &Plane = FFlatTriangles[Item].Plane;
     TVector3 ThisIntersection;
     Single ThisDistance;
-    const bool Hit = Q.IsSegment ? TryTriangleSegmentDirCollision(ThisIntersection, ThisDistance, Position,
-                                                                  Plane, Q.Start, Q.Direction)
-                                 : TryTriangleRayCollision(ThisIntersection, ThisDistance, Position, Plane,
-                                                           Q.Start, Q.Direction);
+    const bool Hit = Q.IsSegment ? TryTriangleSegmentDirCollision(ThisIntersection, ThisDistance, L.Position,
+                                                                  L.Plane, Q.Start, Q.Direction)
+                                 : TryTriangleRayCollision(ThisIntersection, ThisDistance, L.Position,
+                                                           L.Plane, Q.Start, Q.Direction);
     if ((Mailbox | 1u) != (Tested | 1u)) {
       ++TriangleTestsCounter;
-      FMailbox[Item] = Tested | std::uint32_t(Hit);
+      L.Mailbox = Tested | std::uint32_t(Hit);
     }
     if (!Hit)
       continue;
-    TTriangle &T = FTriangles[Item];
+    TTriangle &T = FTriangles[L.Original];
     if (&T == Q.TriangleToIgnore || (Q.IgnoreMarginAtStart && TVector3::Equals(ThisIntersection, Q.Start)) ||
         (Q.TrianglesToIgnoreFunc && Q.TrianglesToIgnoreFunc(this, &T)))
       continue;
@@ -371,6 +539,20 @@ void TTriangleOctree::MakeFlat()
   FFlatGroups.reserve(std::size_t(TotalNonLeafNodes()));
   FFlatItems.reserve(std::size_t(TotalItemsInLeafs()));
   FFlatRoot = MakeFlatNode(*TOctree::TreeRoot());
+  // The triangles in the order they first appear in the leaves; the leaves then name
+  // them by that order.
+  FLinePosition.assign(FTriangles.size(), -1);
+  FLineTriangles.clear();
+  FLineTriangles.reserve(FTriangles.size());
+  for (std::int32_t &Item : FFlatItems) {
+    std::int32_t &Position = FLinePosition[std::size_t(Item)];
+    if (Position < 0) {
+      Position = std::int32_t(FLineTriangles.size());
+      const TTriangleGeometry &G = FTriangles[std::size_t(Item)].LocalGeometry;
+      FLineTriangles.push_back({G.Position, G.Plane, 0, std::uint32_t(Item)});
+    }
+    Item = Position;
+  }
   FFlatValid = true;
 }
 
@@ -409,7 +591,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
 {
   if (Node.Extra & FlatLeafBit) {
     const std::int32_t *Items = FFlatItems.data() + Node.Link;
-    return LineLeaf(Items, Items + (Node.Extra & ~FlatLeafBit), Q);
+    return LineLeaf(
+        Items, Items + (Node.Extra & ~FlatLeafBit), [](std::int32_t Item) { return Item; }, Q);
   }
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
   const TFlatGroup &Group = FFlatGroups[Node.Link];
@@ -461,6 +644,8 @@ std::string TTriangleOctree::ItemsStatistics() const
 
 Int64 TTriangleOctree::TotalItemsInOctree() const
 {
+  if (FReplayCount >= 0)
+    return FReplayCount;
   return Int64(FTriangles.size());
 }
 
