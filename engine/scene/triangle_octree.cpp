@@ -1,6 +1,7 @@
 #include "engine/scene/triangle_octree.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <new>
@@ -65,26 +66,44 @@ TTriangleOctree &TTriangleOctreeNode::Tree() const
   return *static_cast<TTriangleOctree *>(ParentTree());
 }
 
-/* TBox3D::OverlapsTriangle with the same answer, faster in the common cases of placement:
-   a triangle with a vertex in the box, or crossing the box (a thin box, as deep nodes of
-   a flat model are). The triangle and the box are taken into the box's centred
-   double-precision frame exactly as OverlapsTriangle does. Then, when every coordinate
-   and half size is at most SmallFrame and a point of the triangle lies in the box, the
-   answer is true: each test of OverlapsTriangle only rejects when a separating axis or the
-   triangle's plane leaves the box by more than its tolerance 0.00001, while with a point
-   of the triangle in the box the exact projections overlap, and in a frame this small
-   the rounding of those double-precision projections stays far below the tolerance
-   (products of three coordinates: below 1e-13 * SmallFrame^3). The points tried are the
-   vertices (faces inclusive), then where an edge crosses one of the box's middle planes
-   (computed, so only when inside by PointMargin, far above their rounding). Any other
-   case asks OverlapsTriangle. */
-bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triangle)
+namespace {
+
+/* A box as OctreePlacementOverlapsTriangle sees it: its centre and half size in double
+   precision, made once per box. */
+struct TPlacementBox {
+  const TBox3D *Box;
+  bool Empty;
+  TVector3 C;
+  Double H[3];
+  /* Every half size at most SmallFrame. */
+  bool SmallHalfSizes;
+};
+
+constexpr Double PlacementSmallFrame = 128, PlacementPointMargin = 1e-9;
+
+TPlacementBox MakePlacementBox(const TBox3D &Box)
 {
-  constexpr Double SmallFrame = 128, PointMargin = 1e-9;
-  if (Box.IsEmpty())
+  TPlacementBox Result;
+  Result.Box = &Box;
+  Result.Empty = Box.IsEmpty();
+  if (Result.Empty)
+    return Result;
+  Result.C = (Box.Data[0] + Box.Data[1]) * 0.5f;
+  const TVector3 HS = (Box.Data[1] - Box.Data[0]) * 0.5f;
+  for (Integer K = 0; K < 3; ++K)
+    Result.H[K] = Double(HS[K]);
+  Result.SmallHalfSizes = Result.H[0] <= PlacementSmallFrame && Result.H[1] <= PlacementSmallFrame &&
+                          Result.H[2] <= PlacementSmallFrame;
+  return Result;
+}
+
+/* OctreePlacementOverlapsTriangle of a box made by MakePlacementBox. */
+inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangle)
+{
+  if (PB.Empty)
     return false;
-  const TVector3 C = (Box.Data[0] + Box.Data[1]) * 0.5f, HS = (Box.Data[1] - Box.Data[0]) * 0.5f;
-  const Double H[3] = {Double(HS.X), Double(HS.Y), Double(HS.Z)};
+  const TVector3 &C = PB.C;
+  const Double *H = PB.H;
   const Double V[3][3] = {{Double(Triangle.Data[0].X) - Double(C.X), Double(Triangle.Data[0].Y) - Double(C.Y),
                            Double(Triangle.Data[0].Z) - Double(C.Z)},
                           {Double(Triangle.Data[1].X) - Double(C.X), Double(Triangle.Data[1].Y) - Double(C.Y),
@@ -92,12 +111,12 @@ bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triang
                           {Double(Triangle.Data[2].X) - Double(C.X), Double(Triangle.Data[2].Y) - Double(C.Y),
                            Double(Triangle.Data[2].Z) - Double(C.Z)}};
   // Not small: also catches NaN coordinates, which OverlapsTriangle handles its own way.
-  bool Small = H[0] <= SmallFrame && H[1] <= SmallFrame && H[2] <= SmallFrame;
+  bool Small = PB.SmallHalfSizes;
   for (Integer I = 0; I < 3; ++I)
-    Small &= std::fabs(V[I][0]) <= SmallFrame && std::fabs(V[I][1]) <= SmallFrame &&
-             std::fabs(V[I][2]) <= SmallFrame;
+    Small &= std::fabs(V[I][0]) <= PlacementSmallFrame && std::fabs(V[I][1]) <= PlacementSmallFrame &&
+             std::fabs(V[I][2]) <= PlacementSmallFrame;
   if (!Small)
-    return Box.OverlapsTriangle(Triangle);
+    return PB.Box->OverlapsTriangle(Triangle);
   for (Integer I = 0; I < 3; ++I)
     if (std::fabs(V[I][0]) <= H[0] && std::fabs(V[I][1]) <= H[1] && std::fabs(V[I][2]) <= H[2])
       return true;
@@ -114,12 +133,33 @@ bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triang
         continue;
       const Double *A = V[I], *B = V[J];
       const Double T = A[K] / (A[K] - B[K]);
-      if (std::fabs(A[K1] + (B[K1] - A[K1]) * T) <= H[K1] - PointMargin &&
-          std::fabs(A[K2] + (B[K2] - A[K2]) * T) <= H[K2] - PointMargin && H[K] >= PointMargin)
+      if (std::fabs(A[K1] + (B[K1] - A[K1]) * T) <= H[K1] - PlacementPointMargin &&
+          std::fabs(A[K2] + (B[K2] - A[K2]) * T) <= H[K2] - PlacementPointMargin &&
+          H[K] >= PlacementPointMargin)
         return true;
     }
   }
-  return Box.OverlapsTriangle(Triangle);
+  return PB.Box->OverlapsTriangle(Triangle);
+}
+
+} // namespace
+
+/* TBox3D::OverlapsTriangle with the same answer, faster in the common cases of placement:
+   a triangle with a vertex in the box, or crossing the box (a thin box, as deep nodes of
+   a flat model are). The triangle and the box are taken into the box's centred
+   double-precision frame exactly as OverlapsTriangle does. Then, when every coordinate
+   and half size is at most SmallFrame and a point of the triangle lies in the box, the
+   answer is true: each test of OverlapsTriangle only rejects when a separating axis or the
+   triangle's plane leaves the box by more than its tolerance 0.00001, while with a point
+   of the triangle in the box the exact projections overlap, and in a frame this small
+   the rounding of those double-precision projections stays far below the tolerance
+   (products of three coordinates: below 1e-13 * SmallFrame^3). The points tried are the
+   vertices (faces inclusive), then where an edge crosses one of the box's middle planes
+   (computed, so only when inside by PointMargin, far above their rounding). Any other
+   case asks OverlapsTriangle. */
+bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triangle)
+{
+  return PlacementOverlaps(MakePlacementBox(Box), Triangle);
 }
 
 TBox3D TTriangleOctreeNode::ItemBoundingBox(Integer ItemIndex)
@@ -173,7 +213,7 @@ bool TTriangleOctreeNode::Accepted(PTriangle Triangle, PTriangle TriangleToIgnor
 
 namespace {
 
-template <class TTest> PTriangle FirstInLeaf(TInt32List &Items, std::vector<TTriangle> &Triangles, TTest Test)
+template <class TTest> PTriangle FirstInLeaf(TInt32List &Items, TTriangleList &Triangles, TTest Test)
 {
   for (const std::int32_t Item : Items) {
     const PTriangle T = &Triangles[std::size_t(Item)];
@@ -350,10 +390,9 @@ void TTriangleOctree::EndAddingTriangles()
 }
 
 struct TTriangleOctree::TBulkScratch {
-  /* Per depth: the item lists of the children of the node being split at that depth,
-     one after the other, and the children each item goes to (bit i: child i). */
-  std::vector<std::vector<std::int32_t>> Items;
-  std::vector<std::vector<std::uint8_t>> Masks;
+  /* Per depth: the item lists of the eight children of the node being split at that
+     depth. */
+  std::vector<std::array<std::vector<std::int32_t>, 8>> Items;
   /* Per triangle: the number of leaves that hold it. */
   std::vector<std::int32_t> Leaves;
 };
@@ -363,7 +402,6 @@ bool TTriangleOctree::BulkBuild()
   TBulkScratch Scratch;
   const std::size_t Depths = std::size_t(std::max(MaxDepth(), 0)) + 2;
   Scratch.Items.resize(Depths);
-  Scratch.Masks.resize(Depths);
   Scratch.Leaves.assign(FTriangles.size(), 0);
   BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch);
 
@@ -408,55 +446,42 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
 
   Node.SplitEmptyLeafForBulk();
   // The children of each item, as PutItemIntoSubNodes chooses them.
-  const std::size_t Depth = std::size_t(Node.Depth());
-  std::vector<std::uint8_t> &Masks = Scratch.Masks[Depth];
-  Masks.resize(Count);
-  TBox3D ChildBoxes[8];
+  std::array<std::vector<std::int32_t>, 8> &ChildItems = Scratch.Items[std::size_t(Node.Depth()) + 1];
+  for (std::vector<std::int32_t> &List : ChildItems)
+    List.clear();
+  TPlacementBox ChildBoxes[8];
   for (Integer C = 0; C < 8; ++C)
-    ChildBoxes[C] = Node.TreeSubNodesFlat(C)->Box();
-  std::size_t ChildCount[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    ChildBoxes[C] = MakePlacementBox(Node.TreeSubNodesFlat(C)->Box());
+  constexpr std::size_t Ahead = 8;
   for (std::size_t I = 0; I < Count; ++I) {
-    const std::size_t Item = std::size_t(Items[I]);
-    TOctreeSubnodeIndex Low, High;
-    Node.SubnodesWithBox(FItemBoxes[Item], Low, High);
-    std::uint8_t Mask = 0;
-    if (Low[0] == High[0] && Low[1] == High[1] && Low[2] == High[2])
-      Mask = std::uint8_t(1u << Low.Flat());
-    else {
-      const TTriangle3 &Position = FFlatTriangles[Item].Position;
-      std::uint8_t Range = 0;
-      for (Integer X = Low[0]; X <= Integer(High[0]); ++X)
-        for (Integer Y = Low[1]; Y <= Integer(High[1]); ++Y)
-          for (Integer Z = Low[2]; Z <= Integer(High[2]); ++Z) {
-            const Integer Flat = 4 * X + 2 * Y + Z;
-            Range |= std::uint8_t(1u << Flat);
-            if (OctreePlacementOverlapsTriangle(ChildBoxes[Flat], Position))
-              Mask |= std::uint8_t(1u << Flat);
-          }
-      // When the triangle itself touches none of them, every child of the range gets it.
-      if (Mask == 0)
-        Mask = Range;
+    if (I + Ahead < Count) {
+      __builtin_prefetch(&FItemBoxes[std::size_t(Items[I + Ahead])]);
+      __builtin_prefetch(&FFlatTriangles[std::size_t(Items[I + Ahead])]);
     }
-    Masks[I] = Mask;
-    for (Integer C = 0; C < 8; ++C)
-      ChildCount[C] += (Mask >> C) & 1u;
-  }
-  std::size_t Offset[8], Total = 0;
-  for (Integer C = 0; C < 8; ++C) {
-    Offset[C] = Total;
-    Total += ChildCount[C];
-  }
-  std::vector<std::int32_t> &ChildItems = Scratch.Items[Depth + 1];
-  ChildItems.resize(Total);
-  {
-    std::size_t Next[8];
-    std::copy(Offset, Offset + 8, Next);
-    for (std::size_t I = 0; I < Count; ++I)
-      for (unsigned Mask = Masks[I]; Mask != 0; Mask &= Mask - 1)
-        ChildItems[Next[__builtin_ctz(Mask)]++] = Items[I];
+    const std::int32_t Item = Items[I];
+    TOctreeSubnodeIndex Low, High;
+    Node.SubnodesWithBox(FItemBoxes[std::size_t(Item)], Low, High);
+    if (Low[0] == High[0] && Low[1] == High[1] && Low[2] == High[2]) {
+      ChildItems[std::size_t(Low.Flat())].push_back(Item);
+      continue;
+    }
+    const TTriangle3 &Position = FFlatTriangles[std::size_t(Item)].Position;
+    unsigned Mask = 0, Range = 0;
+    for (Integer X = Low[0]; X <= Integer(High[0]); ++X)
+      for (Integer Y = Low[1]; Y <= Integer(High[1]); ++Y)
+        for (Integer Z = Low[2]; Z <= Integer(High[2]); ++Z) {
+          const Integer Flat = 4 * X + 2 * Y + Z;
+          Range |= 1u << Flat;
+          if (PlacementOverlaps(ChildBoxes[Flat], Position))
+            Mask |= 1u << Flat;
+        }
+    // When the triangle itself touches none of them, every child of the range gets it.
+    for (unsigned M = Mask != 0 ? Mask : Range; M != 0; M &= M - 1)
+      ChildItems[std::size_t(__builtin_ctz(M))].push_back(Item);
   }
   for (Integer C = 0; C < 8; ++C)
-    BulkNode(*Node.TreeSubNodesFlat(C), ChildItems.data() + Offset[C], ChildCount[C], Scratch);
+    BulkNode(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(), ChildItems[std::size_t(C)].size(),
+             Scratch);
 }
 
 std::uint32_t TTriangleOctree::MailboxGeneration(Int64 Tag)

@@ -57,6 +57,9 @@ template <class T> void THugePageAllocator<T>::deallocate(T *Pointer, std::size_
 /* Box.OverlapsTriangle(Triangle), the same answer, quicker when a vertex is in the box. */
 bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triangle);
 
+/* The triangles of a tree (large: their pages are huge pages when the system gives them). */
+using TTriangleList = std::vector<TTriangle, THugePageAllocator<TTriangle>>;
+
 class TTriangleOctreeNode : public TBaseTrianglesOctreeNode {
   ZELMAR_CLASS_NAME(TTriangleOctreeNode)
 public:
@@ -136,8 +139,8 @@ public:
 
   TTriangleOctreeNode *TreeRoot() const { return static_cast<TTriangleOctreeNode *>(TOctree::TreeRoot()); }
   /* Item i of the tree is Triangles()[i]. */
-  std::vector<TTriangle> &Triangles() { return FTriangles; }
-  const std::vector<TTriangle> &Triangles() const { return FTriangles; }
+  TTriangleList &Triangles() { return FTriangles; }
+  const TTriangleList &Triangles() const { return FTriangles; }
 
 private:
   friend class TTriangleOctreeNode;
@@ -194,7 +197,7 @@ private:
   /* The mailbox generation of query tag Tag (a new one when Tag differs from the last). */
   std::uint32_t MailboxGeneration(Int64 Tag);
 
-  std::vector<TTriangle> FTriangles;
+  TTriangleList FTriangles;
   /* Between BeginAddingTriangles and EndAddingTriangles: the triangles recorded. */
   bool FAdding = false;
   std::vector<std::int32_t> FPending;
@@ -204,8 +207,8 @@ private:
   Int64 FMailboxTag = -1;
   std::uint32_t FMailboxGenerationNow = 0;
   /* Per triangle: its local position and plane, and its bounding box. */
-  std::vector<TFlatTriangle> FFlatTriangles;
-  std::vector<TBox3D> FItemBoxes;
+  std::vector<TFlatTriangle, THugePageAllocator<TFlatTriangle>> FFlatTriangles;
+  std::vector<TBox3D, THugePageAllocator<TBox3D>> FItemBoxes;
   /* The flat copy of the nodes; valid while FFlatValid (cleared when a triangle is added). */
   TFlatNode FFlatRoot{0, FlatLeafBit};
   std::vector<TFlatGroup, THugePageAllocator<TFlatGroup>> FFlatGroups;

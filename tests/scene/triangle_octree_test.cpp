@@ -284,7 +284,7 @@ TEST(TriangleOctree, IgnoringTriangles)
   for (float X : {1.f, 2.f, 3.f})
     Tree.AddItemTriangle(nullptr, Triangle3(TVector3(X, -4, -4), TVector3(X, 4, -4), TVector3(X, 0, 4)),
                          NoNormals, NoTexCoords, NoFace);
-  std::vector<TTriangle> &T = Tree.Triangles();
+  TTriangleList &T = Tree.Triangles();
   TVector3 Intersection;
   Single Distance;
   auto Ray = [&](const TVector3 &Origin, PTriangle Ignore, bool IgnoreMargin,
@@ -301,7 +301,7 @@ TEST(TriangleOctree, IgnoringTriangles)
   EXPECT_EQ(&T[2], Ray(TVector3(2, 0, 0), nullptr, true, nullptr));
   EXPECT_FLOAT_EQ(1, Distance);
   struct TSkipFirstTwo {
-    std::vector<TTriangle> *List;
+    TTriangleList *List;
     bool Ignore(TObject *, PTriangle Triangle) { return Triangle != &List->back(); }
   } Skip{&T};
   EXPECT_EQ(&T[2], Ray(TVector3(0, 0, 0), nullptr, false,
@@ -470,7 +470,7 @@ namespace {
    triangles that arrive at Node: a child of a triangle's box range gets it when the
    box-triangle test passes, every child of the range when the test fails for all. */
 void CheckPlacement(const TOctreeNode &Node, const std::vector<std::int32_t> &Reached,
-                    const std::vector<TTriangle> &Triangles, int &LeavesChecked)
+                    const TTriangleList &Triangles, int &LeavesChecked)
 {
   if (Node.IsLeaf()) {
     const std::vector<std::int32_t> Items(Node.ItemsIndices()->begin(), Node.ItemsIndices()->end());
