@@ -589,13 +589,16 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
     return {std::uint32_t(Begin), std::uint32_t(FFlatItems.size() - Begin) | FlatLeafBit};
   }
   // Depth first, the eight children of a node side by side and their subtrees after
-  // them, so that a walk down the tree reads nearby memory.
+  // them, so that a walk down the tree reads nearby memory; the item lists of the leaves
+  // among the children one after the other.
   const std::size_t Group = FFlatGroups.size();
   FFlatGroups.emplace_back();
-  for (Integer C = 0; C < 8; ++C) {
-    const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C));
-    FFlatGroups[Group].Child[C] = Child;
-  }
+  for (const bool Leaves : {true, false})
+    for (Integer C = 0; C < 8; ++C)
+      if (Source.TreeSubNodesFlat(C)->IsLeaf() == Leaves) {
+        const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C));
+        FFlatGroups[Group].Child[C] = Child;
+      }
   return {std::uint32_t(Group), std::uint32_t(OctreeFlatAxes(Source.Box()))};
 }
 
@@ -621,24 +624,34 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
   }
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
   const TFlatGroup &Group = FFlatGroups[Node.Link];
-  __builtin_prefetch(&Group);
+  // Every child starts loading now, while the children to visit are worked out.
+  for (const TFlatNode &C : Group.Child) {
+    if (C.Extra & FlatLeafBit)
+      __builtin_prefetch(FFlatItems.data() + C.Link);
+    else
+      __builtin_prefetch(&FFlatGroups[C.Link]);
+  }
   const TVector3 Middle = Box.Center();
   TOctreeLineChildren Children;
   if (!OctreeLineChildren(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd,
                           Children))
     return nullptr;
-  // The children to visit; the item lists of the leaves among them start loading now.
   TOctreeSubnodeIndex Visit[4];
   TOctreeSubnodeIndex Current = Children.First;
   for (Integer Step = 0; Step <= Children.Count; ++Step) {
     if (Step > 0)
       Current[Children.Order[Step - 1]] = !Current[Children.Order[Step - 1]];
     Visit[Step] = Current;
-    const TFlatNode &C = Group.Child[Current.Flat()];
-    if (C.Extra & FlatLeafBit)
-      __builtin_prefetch(FFlatItems.data() + C.Link);
-    else
-      __builtin_prefetch(&FFlatGroups[C.Link]);
+  }
+  // The triangles of the leaves to visit start loading now too (each leaf's walk would
+  // ask for them only when it begins).
+  for (Integer Step = 0; Step <= Children.Count; ++Step) {
+    const TFlatNode &C = Group.Child[Visit[Step].Flat()];
+    if (C.Extra & FlatLeafBit) {
+      const std::int32_t *Items = FFlatItems.data() + C.Link;
+      for (const std::int32_t *P = Items, *End = Items + (C.Extra & ~FlatLeafBit); P != End; ++P)
+        __builtin_prefetch(&FLineTriangles[std::size_t(*P)]);
+    }
   }
   PTriangle Result = nullptr;
   for (Integer Step = 0; Step <= Children.Count; ++Step) {
