@@ -37,7 +37,9 @@ TOctreeNode::TOctreeNode(const TBox3D &ABox, TOctree *AParentTree, TOctreeNode *
   }
   if (AsLeaf) {
     FHasItems = true;
-    FItemsIndices.SetCapacity(std::max(FParentTree->FLeafCapacity / 4, 4));
+    // A tree built in bulk gives each leaf its whole list at once.
+    if (!FParentTree->FBuildingInBulk)
+      FItemsIndices.SetCapacity(std::max(FParentTree->FLeafCapacity / 4, 4));
   } else {
     if (FParentTree->FItemsInNonLeafNodes)
       FHasItems = true;

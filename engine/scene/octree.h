@@ -203,6 +203,8 @@ public:
 protected:
   /* Frees every node and makes a new empty root leaf (figures back to zero). */
   void RecreateTreeRoot();
+  /* While a descendant builds the tree in bulk, new leaves reserve no item list. */
+  void SetBuildingInBulk(bool Value) { FBuildingInBulk = Value; }
 
 private:
   friend class TOctreeNode;
@@ -215,6 +217,7 @@ private:
   Int64 FTotalLeafNodes = 0;
   Int64 FTotalNonLeafNodes = 0;
   Int64 FTotalItemsInLeafs = 0;
+  bool FBuildingInBulk = false;
 };
 
 } // namespace zelmar

@@ -345,7 +345,7 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
   // so that record i stays triangle i.
   while (FFlatTriangles.size() < FTriangles.size()) {
     const TTriangleGeometry &G = FTriangles[FFlatTriangles.size()].LocalGeometry;
-    FFlatTriangles.push_back({G.Position, G.Plane});
+    FFlatTriangles.push_back({G.Position});
     FItemBoxes.push_back(TriangleBoundingBox(G.Position));
   }
   if (FAdding)
@@ -403,6 +403,11 @@ bool TTriangleOctree::BulkBuild()
   const std::size_t Depths = std::size_t(std::max(MaxDepth(), 0)) + 2;
   Scratch.Items.resize(Depths);
   Scratch.Leaves.assign(FTriangles.size(), 0);
+  SetBuildingInBulk(true);
+  struct TBulkEnd {
+    TTriangleOctree &Tree;
+    ~TBulkEnd() { Tree.SetBuildingInBulk(false); }
+  } BulkEnd{*this};
   BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch);
 
   // Adding the items one by one checks the duplication at each subdivision: items in

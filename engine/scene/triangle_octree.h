@@ -4,8 +4,7 @@
 // are the shape's local ones: the leaf tests use each triangle's local geometry.
 //
 // For speed the tree keeps, beside the node objects: each triangle's local position
-// and plane packed in one cache line (read by placement and by the segment and ray
-// tests; taken when the triangle is added) and its bounding box; and, made at the first
+// and its bounding box (read by placement; taken when the triangle is added); and, made at the first
 // segment or ray query after triangles were added, a flat copy of the nodes (children
 // of a node side by side, leaf items as ranges of one array) that the segment and ray
 // queries from the root walk instead of the node objects, with a copy of the triangles
@@ -158,11 +157,10 @@ private:
     TFlatNode Child[8];
   };
   static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
-  /* What placement and the segment and ray tests read of a triangle's local geometry,
-     one cache line; made when the triangle is added. */
-  struct alignas(64) TFlatTriangle {
+  /* What placement reads of a triangle: its local position, taken when the triangle is
+     added. */
+  struct TFlatTriangle {
     TTriangle3 Position;
-    TVector4 Plane;
   };
   /* What a segment or ray test reads of a triangle, one cache line: its local position
      and plane, its mailbox ((generation << 1) | hit of the last segment or ray query that
