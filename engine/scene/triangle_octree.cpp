@@ -641,17 +641,10 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
   if (!OctreeLineChildren(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd,
                           Children))
     return nullptr;
-  TOctreeSubnodeIndex Visit[4];
-  TOctreeSubnodeIndex Current = Children.First;
-  for (Integer Step = 0; Step <= Children.Count; ++Step) {
-    if (Step > 0)
-      Current[Children.Order[Step - 1]] = !Current[Children.Order[Step - 1]];
-    Visit[Step] = Current;
-  }
   // The triangles of the leaves to visit start loading now too (each leaf's walk would
   // ask for them only when it begins).
-  for (Integer Step = 0; Step <= Children.Count; ++Step) {
-    const TFlatNode &C = Group.Child[Visit[Step].Flat()];
+  for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
+    const TFlatNode &C = Group.Child[Children.Visit[Step]];
     if (C.Extra & FlatLeafBit) {
       const std::int32_t *Items = FFlatItems.data() + C.Link;
       for (const std::int32_t *P = Items, *End = Items + (C.Extra & ~FlatLeafBit); P != End; ++P)
@@ -659,9 +652,10 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
     }
   }
   PTriangle Result = nullptr;
-  for (Integer Step = 0; Step <= Children.Count; ++Step) {
-    const TBox3D Child = ChildBox(Box, Middle, Visit[Step]);
-    Result = FlatLine(Group.Child[Visit[Step].Flat()], Child, Q);
+  for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
+    const Integer Flat = Children.Visit[Step];
+    const TBox3D Child = ChildBox(Box, Middle, {{bool(Flat & 4), bool(Flat & 2), bool(Flat & 1)}});
+    Result = FlatLine(Group.Child[Flat], Child, Q);
     if (Result && (!Q.ReturnClosestIntersection || OctreeHitInsideChild(Child, Q.Intersection)))
       return Result;
   }

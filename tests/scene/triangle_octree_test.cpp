@@ -699,3 +699,66 @@ TEST(TriangleOctree, AddingAllAtOnceMeetsTheDuplicationLimitAsOneByOne)
     EXPECT_EQ(OneByOne.Tree->TotalItemsInLeafs(), AtOnce.Tree->TotalItemsInLeafs()) << Case.Name;
   }
 }
+
+TEST(TriangleOctree, SegmentsEndingOnEdgesAndVertices)
+{
+  // A grid of triangles whose edges lie on the nodes' middle planes (the box is 16 wide,
+  // the grid's lines at whole numbers), and segments that end exactly on an edge or a
+  // vertex, from every side, and start there too.
+  std::vector<TTriangle3> Triangles;
+  for (int X = 0; X < 16; ++X)
+    for (int Y = 0; Y < 16; ++Y) {
+      const float Z = float((X + Y) % 3) * 0.5f;
+      const TVector3 A(float(X), float(Y), Z), B(float(X + 1), float(Y), Z), C(float(X), float(Y + 1), Z),
+          D(float(X + 1), float(Y + 1), Z);
+      Triangles.push_back(Triangle3(A, B, C));
+      Triangles.push_back(Triangle3(B, D, C));
+      // Upright walls on some grid lines.
+      if ((X * 7 + Y) % 5 == 0)
+        Triangles.push_back(Triangle3(A, B, TVector3(float(X), float(Y), Z + 2)));
+    }
+  TTriangleOctree Tree({8, 2}, Box3D(TVector3(0, 0, -4), TVector3(16, 16, 4)));
+  for (const TTriangle3 &T : Triangles)
+    Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+  std::mt19937 Random(17);
+  std::uniform_int_distribution<int> Grid(0, 32);
+  std::uniform_real_distribution<float> Offset(-3, 3);
+  int Misses = 0, Queries = 0;
+  for (int Query = 0; Query < 4000; ++Query) {
+    const TTriangle3 &T = Triangles[std::size_t(Random() % Triangles.size())];
+    // A point on an edge at a multiple of 1/32 (exact), or a vertex.
+    const int I = int(Random() % 3);
+    const float S = float(Grid(Random)) / 32;
+    const TVector3 OnEdge = T[I] + (T[(I + 1) % 3] - T[I]) * S;
+    const TVector3 Other = OnEdge + TVector3(Offset(Random), Offset(Random), Offset(Random));
+    for (const bool EndsThere : {true, false}) {
+      const TVector3 Pos1 = EndsThere ? Other : OnEdge, Pos2 = EndsThere ? OnEdge : Other;
+      Single Expected = 0;
+      const bool Found = BruteRay(Triangles, Pos1, Pos2 - Pos1, true, Expected);
+      Single Distance;
+      const PTriangle Hit = Tree.SegmentCollision(Distance, Pos1, Pos2, true, nullptr, false, nullptr);
+      ++Queries;
+      if (Found != (Hit != nullptr) || (Found && Expected != Distance)) {
+        ++Misses;
+        ADD_FAILURE() << "segment (" << Pos1.X << " " << Pos1.Y << " " << Pos1.Z << ") to (" << Pos2.X << " "
+                      << Pos2.Y << " " << Pos2.Z << "): brute force " << Found << " at " << Expected
+                      << ", octree " << (Hit != nullptr) << " at " << (Hit ? Distance : 0);
+        if (Misses > 5)
+          return;
+      }
+      // The same line as a ray (beyond the end too) finds at least as near a hit.
+      Single RayExpected = 0;
+      const bool RayFound = BruteRay(Triangles, Pos1, Pos2 - Pos1, false, RayExpected);
+      const PTriangle RayHit = Tree.RayCollision(Distance, Pos1, Pos2 - Pos1, true, nullptr, false, nullptr);
+      if (RayFound != (RayHit != nullptr) || (RayFound && RayExpected != Distance)) {
+        ++Misses;
+        ADD_FAILURE() << "ray (" << Pos1.X << " " << Pos1.Y << " " << Pos1.Z << ") through (" << Pos2.X << " "
+                      << Pos2.Y << " " << Pos2.Z << "): brute force " << RayFound << " at " << RayExpected
+                      << ", octree " << (RayHit != nullptr) << " at " << (RayHit ? Distance : 0);
+        if (Misses > 5)
+          return;
+      }
+    }
+  }
+  EXPECT_EQ(0, Misses) << "of " << Queries;
+}
