@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/exceptions.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/render_context.h"
 #include "engine/math/frustum.h"
@@ -26,17 +27,35 @@
 
 namespace zelmar {
 
-TZelmarScene::TZelmarScene(TComponent *AOwner) : TZelmarSceneCore(AOwner) {}
+TSceneRenderOptions::TSceneRenderOptions(TComponent *AOwner, TZelmarScene &Scene)
+    : TZelmarRenderOptions(AOwner), FScene(Scene)
+{
+}
+
+void TSceneRenderOptions::ReleaseDependentResources()
+{
+  TZelmarRenderOptions::ReleaseDependentResources();
+  FScene.GLContextClose();
+}
+
+TZelmarScene::TZelmarScene(TComponent *AOwner) : TZelmarSceneCore(AOwner)
+{
+  FRenderOptions = new TSceneRenderOptions(this, *this);
+  FRenderOptions->SetName("RenderOptions");
+  FRenderOptions->SetSubComponent(true);
+  SetEffectiveRenderOptions(FRenderOptions);
+}
 
 void TZelmarScene::PublishProperties(TPropertyBuilder<TZelmarScene> &P)
 {
   using T = TZelmarScene;
+  P.Property("RenderOptions", &T::RenderOptions);
   P.Property("CastGlobalLights", &T::CastGlobalLights, &T::SetCastGlobalLights).Default(false);
 }
 
 TPropertySections TZelmarScene::PropertySections(const std::string &PropertyName) const
 {
-  if (PropertyName == "CastGlobalLights")
+  if (PropertyName == "CastGlobalLights" || PropertyName == "RenderOptions")
     return {psBasic};
   return TZelmarSceneCore::PropertySections(PropertyName);
 }
@@ -44,6 +63,9 @@ TPropertySections TZelmarScene::PropertySections(const std::string &PropertyName
 TZelmarScene::~TZelmarScene()
 {
   GLContextClose();
+  // The options are owned as a component; the nodes must not see them while the
+  // inherited destructor frees the graph.
+  SetEffectiveRenderOptions(nullptr);
 }
 
 TShape *TZelmarScene::CreateShape(TAbstractGeometryNode *Geometry,
@@ -132,6 +154,81 @@ std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) cons
   return {Headlight};
 }
 
+namespace {
+
+/* Draws Shape as lines (both faces) of the options' LineWidth, in the wireframe pass. */
+void RenderShapeAsLines(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform,
+                        Single LineWidth)
+{
+  const Single SavedLineWidth = RenderContext()->LineWidth();
+  RenderContext()->SetLineWidth(LineWidth);
+  Renderer.SetPassComponent1(true);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  try {
+    Renderer.RenderShape(Shape, SceneTransform);
+  } catch (...) {
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    Renderer.SetPassComponent1(false);
+    RenderContext()->SetLineWidth(SavedLineWidth);
+    throw;
+  }
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  Renderer.SetPassComponent1(false);
+  RenderContext()->SetLineWidth(SavedLineWidth);
+}
+
+/* Draws Shape filled, with the polygon offset Factor, Units. */
+void RenderShapeWithOffset(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform,
+                           Single Factor, Single Units)
+{
+  const TPolygonOffset Saved = RenderContext()->PolygonOffset();
+  RenderContext()->EnablePolygonOffset(Factor, Units);
+  try {
+    Renderer.RenderShape(Shape, SceneTransform);
+  } catch (...) {
+    RenderContext()->SetPolygonOffset(Saved);
+    throw;
+  }
+  RenderContext()->SetPolygonOffset(Saved);
+}
+
+} // namespace
+
+void RenderShapeWireframeEffect(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform)
+{
+  const TZelmarRenderOptions *Options = Renderer.RenderOptions();
+  if (Options == nullptr || Options->WireframeEffect() == weNormal) {
+    Renderer.RenderShape(Shape, SceneTransform);
+    return;
+  }
+  switch (Options->WireframeEffect()) {
+  case weWireframeOnly:
+    RenderShapeAsLines(Renderer, Shape, SceneTransform, Options->LineWidth());
+    break;
+  case weSolidWireframe:
+    // The faces pushed back, so the lines drawn over them win the depth test.
+    RenderShapeWithOffset(Renderer, Shape, SceneTransform, Options->SolidWireframeScale(),
+                          Options->SolidWireframeBias());
+    RenderShapeAsLines(Renderer, Shape, SceneTransform, Options->LineWidth());
+    break;
+  case weSilhouette: {
+    Renderer.RenderShape(Shape, SceneTransform);
+    const TPolygonOffset Saved = RenderContext()->PolygonOffset();
+    RenderContext()->EnablePolygonOffset(Options->SilhouetteScale(), Options->SilhouetteBias());
+    try {
+      RenderShapeAsLines(Renderer, Shape, SceneTransform, Options->LineWidth());
+    } catch (...) {
+      RenderContext()->SetPolygonOffset(Saved);
+      throw;
+    }
+    RenderContext()->SetPolygonOffset(Saved);
+    break;
+  }
+  default:
+    throw EInternalError("Render: RenderOptions.WireframeEffect ?");
+  }
+}
+
 void CollectGlobalLights(std::span<TZelmarScene *const> Scenes, TLightInstancesList &List)
 {
   for (TZelmarScene *Scene : Scenes)
@@ -140,6 +237,26 @@ void CollectGlobalLights(std::span<TZelmarScene *const> Scenes, TLightInstancesL
 }
 
 void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform)
+{
+  // The scene draws with its own options, unless the caller gave the renderer others
+  // (RenderSceneToImage's); the renderer gets the caller's back afterwards.
+  const TZelmarRenderOptions *CallerOptions = Renderer.RenderOptions();
+  if (CallerOptions != nullptr) {
+    RenderWithOptions(Renderer, Camera, SceneTransform);
+    return;
+  }
+  Renderer.SetRenderOptions(EffectiveRenderOptions());
+  try {
+    RenderWithOptions(Renderer, Camera, SceneTransform);
+  } catch (...) {
+    Renderer.SetRenderOptions(nullptr);
+    throw;
+  }
+  Renderer.SetRenderOptions(nullptr);
+}
+
+void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &Camera,
+                                     const TMatrix4 &SceneTransform)
 {
   std::vector<TGLShape *> Opaque, Blended;
   TFrustum Frustum;
@@ -174,13 +291,14 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
       FOcclusion = std::make_unique<TOcclusionCullingRenderer>();
     FOcclusion->BeginPass(FRenderFrame, Camera.ProjectionMatrix, Camera.Matrix);
     for (TGLShape *Shape : Opaque)
-      FOcclusion->Render(*Shape, SceneTransform, true, [&] { Renderer.RenderShape(*Shape, SceneTransform); });
+      FOcclusion->Render(*Shape, SceneTransform, true,
+                         [&] { RenderShapeWireframeEffect(Renderer, *Shape, SceneTransform); });
     FOcclusion->EndPass();
   } else if (FDynamicBatching)
     RenderBatched(Renderer, Opaque, SceneTransform, false);
   else
     for (TGLShape *Shape : Opaque)
-      Renderer.RenderShape(*Shape, SceneTransform);
+      RenderShapeWireframeEffect(Renderer, *Shape, SceneTransform);
   if (!Blended.empty() && FDynamicBatching && !FOcclusionUsed)
     RenderBatched(Renderer, Blended, SceneTransform, true);
   else if (!Blended.empty()) {
@@ -188,7 +306,7 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
     Blending.RenderBegin();
     for (TGLShape *Shape : Blended) {
       Blending.BeforeRenderShape(*Shape, Renderer.RenderOptions());
-      Renderer.RenderShape(*Shape, SceneTransform);
+      RenderShapeWireframeEffect(Renderer, *Shape, SceneTransform);
     }
     Blending.RenderEnd();
   }

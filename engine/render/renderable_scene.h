@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/base_types.h"
+#include "engine/gl/render_options.h"
 #include "engine/images/images.h"
 #include "engine/render/generated_textures.h"
 #include "engine/render/renderer.h"
@@ -26,6 +27,20 @@
 namespace zelmar {
 
 class TShadowMapRenderer;
+class TZelmarScene;
+
+/* The render options of one scene: a change that makes prepared GL resources stale
+   releases every GL resource the scene prepared (GLContextClose). */
+class TSceneRenderOptions : public TZelmarRenderOptions {
+  ZELMAR_PUBLISHED(TSceneRenderOptions, TZelmarRenderOptions)
+public:
+  TSceneRenderOptions(TComponent *AOwner, TZelmarScene &Scene);
+  static void PublishProperties(TPropertyBuilder<TSceneRenderOptions> &P) { (void)P; }
+  void ReleaseDependentResources() override;
+
+private:
+  TZelmarScene &FScene;
+};
 
 class TZelmarScene : public TZelmarSceneCore {
   ZELMAR_PUBLISHED(TZelmarScene, TZelmarSceneCore)
@@ -40,6 +55,11 @@ public:
   bool CastGlobalLights() const { return FCastGlobalLights; }
   void SetCastGlobalLights(bool Value) { FCastGlobalLights = Value; }
 
+  /* The scene's own render options (a sub-component named "RenderOptions", owned). They
+     are the options the scene draws with (Render gives them to the renderer) and the
+     ones its nodes see, unless SetEffectiveRenderOptions gave others. */
+  TSceneRenderOptions *RenderOptions() const { return FRenderOptions; }
+
   TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                       const TTraversingInfo *ParentInfo) override;
   /* Releases the GL resources of every shape. */
@@ -49,7 +69,8 @@ public:
      the loaded images of the side textures of every TextureBackground node. Both are
      made again when next needed. */
   void FreeResources(TSceneFreeResources Resources) override;
-  /* Draws the active, visible shapes: opaque first, then the blended ones farthest first. */
+  /* Draws the active, visible shapes: opaque first, then the blended ones farthest first,
+     with the options the renderer was given, else (none given) EffectiveRenderOptions. */
   void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
   /* Shapes left out of the last Render as outside the view. */
   Integer ShapesCulled() const { return FShapesCulled; }
@@ -85,6 +106,7 @@ protected:
   void PrepareShapesShadowVolumes() override;
 
 private:
+  TSceneRenderOptions *FRenderOptions = nullptr;
   bool FCastGlobalLights = false;
   Integer FShapesCulled = 0;
   bool FOcclusionCulling = false;
@@ -94,6 +116,7 @@ private:
   bool FOcclusionUsed = false;
   bool FDynamicBatching = false;
   std::unique_ptr<TBatchShapes> FBatching;
+  void RenderWithOptions(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
   /* Draws the shapes of one pass through FBatching (Blended: in their order). */
   void RenderBatched(TRenderer &Renderer, const std::vector<TGLShape *> &Shapes,
                      const TMatrix4 &SceneTransform, bool Blended);
@@ -111,6 +134,13 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer 
    SceneTransform places the scene in the world. */
 void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TShadowMapRenderer &ShadowMaps,
                             const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
+
+/* Draws Shape with the wireframe effect of the renderer's options: weNormal filled;
+   weWireframeOnly as lines of LineWidth; weSolidWireframe filled (pushed back by the
+   SolidWireframe polygon offset), then the lines; weSilhouette filled, then the lines
+   pushed back by the Silhouette offset. Lines are drawn in the renderer's wireframe pass
+   with the shape's own colours. */
+void RenderShapeWireframeEffect(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform);
 
 /* Appends to List, in world coordinates (global_lights.h), the global lights of each
    scene of Scenes that casts them, placed by its WorldTransform. The caller gives the

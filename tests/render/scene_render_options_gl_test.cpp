@@ -1,0 +1,140 @@
+// A scene's own render options on Mesa: a primitive draws with its internal scene's
+// options (the wireframe effects, the line width), options given to the renderer by the
+// caller win over the scene's, and a change that makes prepared resources stale lets go
+// of the scene's GL resources.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/gl/gl_context.h"
+#include "engine/gl/hidden_gl_window.h"
+#include "engine/gl/render_options.h"
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
+#include "engine/render/primitive_components.h"
+#include "engine/render/renderable_scene.h"
+#include "render_test_pictures.h"
+
+using namespace zelmar;
+using namespace zelmar::test;
+
+namespace scene_render_options_gl_test {
+
+constexpr Integer Width = 64, Height = 64;
+const TVector3Byte Background(26, 26, 26); // 0.1 grey, RenderSceneToImage's clear colour
+const TVector3Byte White(255, 255, 255);
+
+/* An unlit white box of size 2 seen whole by its scene's camera. */
+std::unique_ptr<TZelmarBox> WhiteBox()
+{
+  auto Box = std::make_unique<TZelmarBox>(nullptr);
+  Box->SetMaterial(pmUnlit);
+  return Box;
+}
+
+std::unique_ptr<TRGBImage> Draw(TZelmarScene &Scene, TRendererCache &Cache,
+                                const TZelmarRenderOptions *Options = nullptr)
+{
+  return RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f), -1, nullptr, Options);
+}
+
+/* Pixels of the middle row that are not the background. */
+Integer LitInMiddleRow(const TRGBImage &Image)
+{
+  Integer Count = 0;
+  for (Integer X = 0; X < Width; ++X)
+    if (!Near(At(Image, X, Height / 2), Background, 3))
+      ++Count;
+  return Count;
+}
+
+class SceneRenderOptions : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (!HasDisplay())
+      GTEST_SKIP() << "no display";
+    Requirements = std::make_unique<TGLContextRequirements>(nullptr);
+    Window = std::make_unique<THiddenGLWindow>(*Requirements, Width, Height);
+  }
+  void TearDown() override
+  {
+    Window.reset();
+    Requirements.reset();
+  }
+  std::unique_ptr<TGLContextRequirements> Requirements;
+  std::unique_ptr<THiddenGLWindow> Window;
+};
+
+TEST_F(SceneRenderOptions, PrimitiveRenderOptionsAreItsScenesAndAreDrawnWith)
+{
+  auto Box = WhiteBox();
+  ASSERT_EQ(Box->RenderOptions(), Box->Scene()->RenderOptions());
+  ASSERT_EQ(Box->Scene()->EffectiveRenderOptions(), Box->Scene()->RenderOptions());
+  EXPECT_EQ(Box->RenderOptions()->Name(), "RenderOptions");
+  EXPECT_TRUE(Box->PropertySections("RenderOptions").Contains(psBasic));
+  TRendererCache Cache;
+  {
+    const auto Filled = Draw(*Box->Scene(), Cache);
+    EXPECT_TRUE(Near(At(*Filled, Width / 2, Height / 2), White, 3))
+        << Show(At(*Filled, Width / 2, Height / 2));
+  }
+  Box->RenderOptions()->SetWireframeEffect(weWireframeOnly);
+  Box->RenderOptions()->SetLineWidth(3);
+  const auto Wire = Draw(*Box->Scene(), Cache);
+  if (const char *Dump = std::getenv("ZELMAR_DUMP_WIREFRAME"))
+    SaveImage(*Wire, Dump);
+  // The face is empty inside (off the diagonal of its two triangles); its edges are lines.
+  EXPECT_TRUE(Near(At(*Wire, Width / 2 + 8, Height / 2), Background, 3))
+      << Show(At(*Wire, Width / 2 + 8, Height / 2));
+  const Integer Lit3 = LitInMiddleRow(*Wire);
+  EXPECT_GT(Lit3, 0);
+  Box->RenderOptions()->SetLineWidth(1);
+  const Integer Lit1 = LitInMiddleRow(*Draw(*Box->Scene(), Cache));
+  EXPECT_GT(Lit1, 0);
+  EXPECT_GT(Lit3, Lit1) << "a wider line covers more pixels";
+  Box->Scene()->GLContextClose();
+}
+
+TEST_F(SceneRenderOptions, SolidWireframeAndSilhouetteDrawTheFacesToo)
+{
+  for (TWireframeEffect Effect : {weSolidWireframe, weSilhouette}) {
+    auto Box = WhiteBox();
+    Box->RenderOptions()->SetWireframeEffect(Effect);
+    TRendererCache Cache;
+    const auto Image = Draw(*Box->Scene(), Cache);
+    EXPECT_TRUE(Near(At(*Image, Width / 2, Height / 2), White, 3))
+        << int(Effect) << ": " << Show(At(*Image, Width / 2, Height / 2));
+    Box->Scene()->GLContextClose();
+  }
+}
+
+TEST_F(SceneRenderOptions, CallerOptionsWinOverTheScenes)
+{
+  auto Box = WhiteBox();
+  Box->RenderOptions()->SetWireframeEffect(weWireframeOnly);
+  TZelmarRenderOptions Caller(nullptr);
+  TRendererCache Cache;
+  const auto Image = Draw(*Box->Scene(), Cache, &Caller);
+  EXPECT_TRUE(Near(At(*Image, Width / 2, Height / 2), White, 3)) << Show(At(*Image, Width / 2, Height / 2));
+  Box->Scene()->GLContextClose();
+}
+
+TEST_F(SceneRenderOptions, StaleOptionsReleaseTheScenesGLResources)
+{
+  auto Box = WhiteBox();
+  TRendererCache Cache;
+  Draw(*Box->Scene(), Cache);
+  auto *Shape = dynamic_cast<TGLShape *>(Box->Scene()->Shapes().TraverseList(true, true, false)[0]);
+  ASSERT_NE(Shape, nullptr);
+  ASSERT_NE(Shape->Cache(), nullptr);
+  // The texture choice changes what a shape's cache holds.
+  Box->RenderOptions()->SetTextures(false);
+  EXPECT_EQ(Shape->Cache(), nullptr);
+  Box->Scene()->GLContextClose();
+}
+
+} // namespace scene_render_options_gl_test
