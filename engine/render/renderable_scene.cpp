@@ -14,6 +14,7 @@
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_edges.h"
 #include "engine/render/shadow_volume_renderer.h"
+#include "engine/render/world_root_transform.h"
 #include "engine/scene/global_lights.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
@@ -62,10 +63,44 @@ TPropertySections TZelmarScene::PropertySections(const std::string &PropertyName
 
 TZelmarScene::~TZelmarScene()
 {
+  // The transform's own teardown leaves the world without reaching the override.
+  if (FCastGlobalLights)
+    if (auto *Root = dynamic_cast<TZelmarRootTransform *>(World()))
+      Root->UnregisterCastGlobalLights(this);
+  FCastGlobalLights = false;
   GLContextClose();
   // The options are owned as a component; the nodes must not see them while the
   // inherited destructor frees the graph.
   SetEffectiveRenderOptions(nullptr);
+}
+
+void TZelmarScene::SetCastGlobalLights(bool Value)
+{
+  if (FCastGlobalLights == Value)
+    return;
+  FCastGlobalLights = Value;
+  if (auto *Root = dynamic_cast<TZelmarRootTransform *>(World())) {
+    if (Value)
+      Root->RegisterCastGlobalLights(this);
+    else
+      Root->UnregisterCastGlobalLights(this);
+  }
+}
+
+void TZelmarScene::ChangeWorld(TZelmarAbstractRootTransform *Value)
+{
+  if (Value == World()) {
+    TZelmarSceneCore::ChangeWorld(Value);
+    return;
+  }
+  // Only a viewport's world root keeps the list; other roots (tests' own) have none.
+  if (FCastGlobalLights)
+    if (auto *Root = dynamic_cast<TZelmarRootTransform *>(World()))
+      Root->UnregisterCastGlobalLights(this);
+  TZelmarSceneCore::ChangeWorld(Value);
+  if (FCastGlobalLights)
+    if (auto *Root = dynamic_cast<TZelmarRootTransform *>(Value))
+      Root->RegisterCastGlobalLights(this);
 }
 
 TShape *TZelmarScene::CreateShape(TAbstractGeometryNode *Geometry,
@@ -229,13 +264,6 @@ void RenderShapeWireframeEffect(TRenderer &Renderer, TGLShape &Shape, const TMat
   }
 }
 
-void CollectGlobalLights(std::span<TZelmarScene *const> Scenes, TLightInstancesList &List)
-{
-  for (TZelmarScene *Scene : Scenes)
-    if (Scene != nullptr && Scene->CastGlobalLights())
-      AddSceneGlobalLights(*Scene, Scene->WorldTransform(), List);
-}
-
 void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform)
 {
   // The scene draws with its own options, unless the caller gave the renderer others
@@ -283,7 +311,7 @@ void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &C
   Renderer.SetFog(FogOverride != nullptr ? FogOverride
                   : BoundFog != nullptr  ? BoundFog
                                          : Renderer.GlobalFog());
-  Renderer.RenderBegin(Camera, Lights(Camera));
+  Renderer.RenderBegin(Camera, Renderer.WorldHeadlightGiven() ? std::vector<TRenderLight>{} : Lights(Camera));
   ++FRenderFrame;
   FOcclusionUsed = FOcclusionCulling && OcclusionCullingUsable();
   if (FOcclusionUsed) {

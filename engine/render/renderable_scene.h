@@ -51,9 +51,15 @@ public:
   TPropertySections PropertySections(const std::string &PropertyName) const override;
 
   /* The scene's global lights (light nodes with `global` TRUE) also light the other
-     scenes of its world (CollectGlobalLights). False by default. */
+     scenes of its world. False by default. While on, the scene is on its world's list of
+     scenes casting global lights (TZelmarRootTransform, world_root_transform.h): it
+     registers when it enters a world or the value becomes true, and unregisters when it
+     leaves, the value becomes false, or it is freed. */
   bool CastGlobalLights() const { return FCastGlobalLights; }
-  void SetCastGlobalLights(bool Value) { FCastGlobalLights = Value; }
+  void SetCastGlobalLights(bool Value);
+  /* Besides the inherited move: leaves the old world's list of scenes casting global
+     lights and joins the new one's (when CastGlobalLights). */
+  void ChangeWorld(TZelmarAbstractRootTransform *Value) override;
 
   /* The scene's own render options (a sub-component named "RenderOptions", owned). They
      are the options the scene draws with (Render gives them to the renderer) and the
@@ -74,7 +80,9 @@ public:
   void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
   /* Shapes left out of the last Render as outside the view. */
   Integer ShapesCulled() const { return FShapesCulled; }
-  /* The lights shining on every shape: the headlight along Camera, unless turned off. */
+  /* The lights shining on every shape: the headlight along Camera, unless turned off
+     (Render leaves it out when the renderer has the world's headlight,
+     TRenderer::SetWorldHeadlight). */
   std::vector<TRenderLight> Lights(const TRenderCamera &Camera) const;
   /* Opaque shapes go through occlusion queries (when the context has them): a shape
      hidden in the previous frame is not drawn. Off by default. */
@@ -141,11 +149,6 @@ void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TSha
    pushed back by the Silhouette offset. Lines are drawn in the renderer's wireframe pass
    with the shape's own colours. */
 void RenderShapeWireframeEffect(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform);
-
-/* Appends to List, in world coordinates (global_lights.h), the global lights of each
-   scene of Scenes that casts them, placed by its WorldTransform. The caller gives the
-   scenes that exist in the world; Scenes may hold null entries, which are skipped. */
-void CollectGlobalLights(std::span<TZelmarScene *const> Scenes, TLightInstancesList &List);
 
 /* What one RenderSceneToImage drew. */
 struct TRenderImageStatistics {
