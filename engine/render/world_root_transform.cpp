@@ -69,7 +69,9 @@ bool TZelmarRootTransform::ShapeIsTransparent(TObject *, PTriangle Triangle)
 
 void TZelmarRootTransform::MainSceneFreed(TFreeNotificationObserver *)
 {
-  SetMainScene(nullptr);
+  // The scene is going (maybe partly destroyed already): its stacks go with it.
+  FMainScene = nullptr;
+  VisibleChangeHere({vcVisibleNonGeometry});
 }
 
 void TZelmarRootTransform::SetMainScene(TZelmarScene *Value)
@@ -77,8 +79,36 @@ void TZelmarRootTransform::SetMainScene(TZelmarScene *Value)
   if (FMainScene == Value)
     return;
   FMainSceneObserver->SetObserved(Value);
+  const TNotifyEvent ViewpointForwarder =
+      TNotifyEvent::Method<&TZelmarRootTransform::BoundViewpointChanged>(this);
+  const TNotifyEvent NavigationForwarder =
+      TNotifyEvent::Method<&TZelmarRootTransform::BoundNavigationInfoChanged>(this);
+  if (FMainScene != nullptr) {
+    if (FMainScene->Viewpoints().OnBoundChanged == ViewpointForwarder)
+      FMainScene->Viewpoints().OnBoundChanged = TNotifyEvent();
+    if (FMainScene->NavigationInfos().OnBoundChanged == NavigationForwarder)
+      FMainScene->NavigationInfos().OnBoundChanged = TNotifyEvent();
+  }
   FMainScene = Value;
+  if (Value != nullptr) {
+    Value->Viewpoints().OnBoundChanged = ViewpointForwarder;
+    Value->NavigationInfos().OnBoundChanged = NavigationForwarder;
+  }
   VisibleChangeHere({vcVisibleNonGeometry});
+}
+
+void TZelmarRootTransform::BoundViewpointChanged(TObject *)
+{
+  if (TZelmarCamera *Camera = MainCamera();
+      Camera != nullptr && Camera->OnBoundViewpointChanged.Proc != nullptr)
+    Camera->OnBoundViewpointChanged.Proc(Camera, Camera->OnBoundViewpointChanged.Data);
+}
+
+void TZelmarRootTransform::BoundNavigationInfoChanged(TObject *)
+{
+  if (TZelmarCamera *Camera = MainCamera();
+      Camera != nullptr && Camera->OnBoundNavigationInfoChanged.Proc != nullptr)
+    Camera->OnBoundNavigationInfoChanged.Proc(Camera, Camera->OnBoundNavigationInfoChanged.Data);
 }
 
 TAbstractLightNode *TZelmarRootTransform::DefaultHeadlightNode()

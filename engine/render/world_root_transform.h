@@ -39,7 +39,9 @@ public:
   bool ShapeIsTransparent(TObject *Sender, PTriangle Triangle) override;
 
   /* The scene whose bound NavigationInfo decides the headlight (observed: cleared when
-     the scene is freed). Setting a new value reports a visible non-geometry change. */
+     the scene is freed). Setting a new value reports a visible non-geometry change; while
+     set, a change of its bound Viewpoint or NavigationInfo calls the main camera's
+     OnBoundViewpointChanged or OnBoundNavigationInfoChanged. */
   TZelmarScene *MainScene() const { return FMainScene; }
   void SetMainScene(TZelmarScene *Value);
   /* Which headlight the world uses (hlMainScene by default). */
@@ -69,6 +71,10 @@ public:
 
 private:
   void MainSceneFreed(TFreeNotificationObserver *Sender);
+  /* Forward the main scene's bound viewpoint and NavigationInfo changes to the main
+     camera's callbacks (which the viewport installs). */
+  void BoundViewpointChanged(TObject *Sender);
+  void BoundNavigationInfoChanged(TObject *Sender);
 
   TZelmarScene *FMainScene = nullptr;
   TFreeNotificationObserver *FMainSceneObserver = nullptr;

@@ -12,6 +12,10 @@
 #include "engine/math/triangles.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/world_root_transform.h"
+#include "engine/scene/bindable_stack.h"
+#include "engine/transform/camera.h"
+#include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "support/log_capture.h"
@@ -134,6 +138,41 @@ TEST(WorldRootTransform, MainSceneIsForgottenWhenFreedAndReportsOnlyChanges)
   EXPECT_EQ(Root.VisibleNonGeometryChangeCounter(), Once) << "the same scene again: no change";
   delete Scene;
   EXPECT_EQ(Root.MainScene(), nullptr);
+}
+
+int BoundChanges = 0;
+void CountBoundChange(TZelmarCamera *, void *)
+{
+  ++BoundChanges;
+}
+
+TEST(WorldRootTransform, MainScenesBoundNodesReachTheMainCamera)
+{
+  TZelmarRootTransform Root(nullptr);
+  TZelmarCamera Camera(nullptr);
+  Root.Add(&Camera);
+  Root.SetMainCamera(&Camera);
+  Camera.OnBoundViewpointChanged.Proc = &CountBoundChange;
+  Camera.OnBoundNavigationInfoChanged.Proc = &CountBoundChange;
+  std::unique_ptr<TZelmarScene> Scene(NewScene(
+      "Viewpoint { } DEF V2 Viewpoint { position 0 0 20 } NavigationInfo { } DEF N2 NavigationInfo { }"));
+  Root.Add(Scene.get());
+  auto *V2 = dynamic_cast<TAbstractBindableNode *>(
+      Scene->RootNode()->TryFindNodeByName(TAbstractBindableNode::StaticClass(), "V2", false));
+  auto *N2 = dynamic_cast<TAbstractBindableNode *>(
+      Scene->RootNode()->TryFindNodeByName(TAbstractBindableNode::StaticClass(), "N2", false));
+  ASSERT_TRUE(V2 && N2);
+  BoundChanges = 0;
+  Scene->Viewpoints().Set_Bind(V2, true);
+  EXPECT_EQ(BoundChanges, 0) << "not the main scene";
+  Root.SetMainScene(Scene.get());
+  Scene->Viewpoints().Set_Bind(V2, false);
+  EXPECT_EQ(BoundChanges, 1);
+  Scene->NavigationInfos().Set_Bind(N2, true);
+  EXPECT_EQ(BoundChanges, 2);
+  Root.SetMainScene(nullptr);
+  Scene->NavigationInfos().Set_Bind(N2, false);
+  EXPECT_EQ(BoundChanges, 2) << "unhooked";
 }
 
 TEST(WorldRootTransform, LoadedWarnsAboutDeprecatedSettingsAndATransformedRoot)
