@@ -11,8 +11,11 @@
 // the benchmarks say so and skip.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/renderable_scene.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
@@ -55,9 +58,30 @@ std::string GridScene(int Count)
 
 #ifdef ZELMAR_BENCH_OSG
 
-/* Waits for the frame to be drawn (llvmpipe draws on its own threads). */
+/* Waits for the frame to be drawn (llvmpipe draws on its own threads). With
+   $ZELMAR_BENCH_OSG_SNAPSHOT set, the first frame is also saved there (binary PPM) to look
+   at what OpenSceneGraph drew. */
 struct TFinishDrawing : osg::Camera::DrawCallback {
-  void operator()(osg::RenderInfo &) const override { glFinish(); }
+  int Width, Height;
+  mutable bool Saved = false;
+  TFinishDrawing(int AWidth, int AHeight) : Width(AWidth), Height(AHeight) {}
+  void operator()(osg::RenderInfo &) const override
+  {
+    glFinish();
+    const char *Snapshot = std::getenv("ZELMAR_BENCH_OSG_SNAPSHOT");
+    if (Saved || Snapshot == nullptr)
+      return;
+    Saved = true;
+    std::vector<unsigned char> Pixels(std::size_t(Width) * std::size_t(Height) * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Pixels.data());
+    if (std::FILE *F = std::fopen(Snapshot, "wb")) {
+      std::fprintf(F, "P6\n%d %d\n255\n", Width, Height);
+      for (int Y = Height - 1; Y >= 0; --Y)
+        std::fwrite(&Pixels[std::size_t(Y) * std::size_t(Width) * 3], 1, std::size_t(Width) * 3, F);
+      std::fclose(F);
+    }
+  }
 };
 
 std::unique_ptr<osgViewer::Viewer> MakeViewer(int Count, int Width, int Height)
@@ -77,6 +101,8 @@ std::unique_ptr<osgViewer::Viewer> MakeViewer(int Count, int Width, int Height)
   }
 
   osg::ref_ptr<osg::GraphicsContext::Traits> Traits = new osg::GraphicsContext::Traits;
+  Traits->readDISPLAY();
+  Traits->setUndefinedScreenDetailsToDefaultScreen();
   Traits->x = 0;
   Traits->y = 0;
   Traits->width = Width;
@@ -99,7 +125,9 @@ std::unique_ptr<osgViewer::Viewer> MakeViewer(int Count, int Width, int Height)
   Camera->setGraphicsContext(Context);
   Camera->setViewport(new osg::Viewport(0, 0, Width, Height));
   Camera->setClearColor(osg::Vec4(0, 0, 0, 1));
-  Camera->setFinalDrawCallback(new TFinishDrawing);
+  Camera->setFinalDrawCallback(new TFinishDrawing(Width, Height));
+  // Every shape is drawn, however small (our renderer has no small-feature culling).
+  Camera->setCullingMode(Camera->getCullingMode() & ~osg::CullSettings::SMALL_FEATURE_CULLING);
   // The camera our renderer uses for the same model.
   TZelmarScene Scene(nullptr);
   Scene.Load(LoadX3DClassicFromString(GridScene(Count), ""), true);
