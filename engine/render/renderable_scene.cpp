@@ -266,6 +266,13 @@ void RenderShapeWireframeEffect(TRenderer &Renderer, TGLShape &Shape, const TMat
 
 void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform)
 {
+  // An invisible scene, or one below an invisible transform, draws nothing (it may still
+  // collide).
+  for (const TZelmarTransform *T = this; T != nullptr; T = T->UniqueParent())
+    if (!T->Visible() || !T->Exists()) {
+      FShapesCulled = 0;
+      return;
+    }
   // The scene draws with its own options, unless the caller gave the renderer others
   // (RenderSceneToImage's); the renderer gets the caller's back afterwards.
   const TZelmarRenderOptions *CallerOptions = Renderer.RenderOptions();

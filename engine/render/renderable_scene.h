@@ -76,7 +76,8 @@ public:
      made again when next needed. */
   void FreeResources(TSceneFreeResources Resources) override;
   /* Draws the active, visible shapes: opaque first, then the blended ones farthest first,
-     with the options the renderer was given, else (none given) EffectiveRenderOptions. */
+     with the options the renderer was given, else (none given) EffectiveRenderOptions.
+     Nothing when the scene or a transform above it is not Visible or does not exist. */
   void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
   /* Shapes left out of the last Render as outside the view. */
   Integer ShapesCulled() const { return FShapesCulled; }

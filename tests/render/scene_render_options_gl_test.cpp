@@ -1,7 +1,7 @@
 // A scene's own render options on Mesa: a primitive draws with its internal scene's
 // options (the wireframe effects, the line width), options given to the renderer by the
 // caller win over the scene's, and a change that makes prepared resources stale lets go
-// of the scene's GL resources.
+// of the scene's GL resources. Also: a scene below an invisible transform draws nothing.
 
 #include <gtest/gtest.h>
 
@@ -135,6 +135,26 @@ TEST_F(SceneRenderOptions, StaleOptionsReleaseTheScenesGLResources)
   Box->RenderOptions()->SetTextures(false);
   EXPECT_EQ(Shape->Cache(), nullptr);
   Box->Scene()->GLContextClose();
+}
+
+TEST_F(SceneRenderOptions, ScenesBelowAnInvisibleTransformDrawNothing)
+{
+  const struct {
+    const char *Name;
+    bool Visible, Exists, Drawn;
+  } Cases[] = {
+      {"shown", true, true, true}, {"not visible", false, true, false}, {"not existing", true, false, false}};
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    auto Box = WhiteBox();
+    Box->SetVisible(Case.Visible);
+    Box->SetExists(Case.Exists);
+    TRendererCache Cache;
+    const auto Image = Draw(*Box->Scene(), Cache);
+    EXPECT_EQ(Near(At(*Image, Width / 2, Height / 2), White, 3), Case.Drawn)
+        << Show(At(*Image, Width / 2, Height / 2));
+    Box->Scene()->GLContextClose();
+  }
 }
 
 } // namespace scene_render_options_gl_test
