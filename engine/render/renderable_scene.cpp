@@ -50,6 +50,9 @@ TZelmarScene::TZelmarScene(TComponent *AOwner) : TZelmarSceneCore(AOwner)
 void TZelmarScene::PublishProperties(TPropertyBuilder<TZelmarScene> &P)
 {
   using T = TZelmarScene;
+  P.Property("ShapeFrustumCulling", &T::ShapeFrustumCulling, &T::SetShapeFrustumCulling).Default(true);
+  P.Property("SceneFrustumCulling", &T::SceneFrustumCulling, &T::SetSceneFrustumCulling).Default(true);
+  P.Property("DistanceCulling", &T::DistanceCulling, &T::SetDistanceCulling).Default(0.0f);
   P.Property("RenderOptions", &T::RenderOptions);
   P.Property("CastGlobalLights", &T::CastGlobalLights, &T::SetCastGlobalLights).Default(false);
 }
@@ -297,6 +300,20 @@ void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &C
   TFrustum Frustum;
   Frustum.Init(Camera.ProjectionMatrix, Camera.Matrix * SceneTransform);
   FShapesCulled = 0;
+  // The camera in the scene's own coordinates, for the distance tests.
+  TMatrix4 InverseSceneTransform;
+  const bool InverseKnown = TryMatrixInverse(SceneTransform, InverseSceneTransform);
+  const TVector3 CameraLocal =
+      InverseKnown ? InverseSceneTransform.MultPoint(Camera.Position) : Camera.Position;
+  const bool DistanceTests = FDistanceCulling > 0 && InverseKnown;
+  // The whole scene first: outside the view, or farther than DistanceCulling.
+  const TBox3D SceneBox = LocalBoundingBoxNoChildren();
+  if ((FSceneFrustumCulling && !SceneBox.IsEmpty() && !Frustum.Box3DCollisionPossibleSimple(SceneBox)) ||
+      (DistanceTests && (SceneBox.IsEmpty() ||
+                         SceneBox.PointDistanceSqr(CameraLocal) > FDistanceCulling * FDistanceCulling))) {
+    FShapesCulled = Integer(Shapes().TraverseList(true, true, false).Count());
+    return;
+  }
   for (TShape *Shape : Shapes().TraverseList(true, true, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape)) {
       if (Shape == AvoidShapeForCubeMap || (ShadowMapOnlyCasters && !ShapeCastsShadowsHere(*Shape)))
@@ -304,11 +321,20 @@ void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &C
       if (ExcludedNodes != nullptr &&
           (ExcludedNodes->count(Shape->Node()) != 0 || ExcludedNodes->count(Shape->OriginalGeometry()) != 0))
         continue;
-      // Shapes wholly outside the view are not drawn.
+      // Shapes wholly outside the view, or farther than DistanceCulling (their bounding
+      // sphere's surface), are not drawn.
       const TBox3D Box = GLShape->BoundingBox();
-      if (!Box.IsEmpty() && !Frustum.Box3DCollisionPossibleSimple(Box)) {
+      if (FShapeFrustumCulling && !Box.IsEmpty() && !Frustum.Box3DCollisionPossibleSimple(Box)) {
         ++FShapesCulled;
         continue;
+      }
+      if (DistanceTests && !Box.IsEmpty()) {
+        const TVector3 Centre = Box.Center();
+        const Single Radius = PointsDistance(Box.Data[0], Box.Data[1]) / 2 + FDistanceCulling;
+        if (PointsDistanceSqr(Centre, CameraLocal) > Radius * Radius) {
+          ++FShapesCulled;
+          continue;
+        }
       }
       (ShapeInBlendingPass(*GLShape, Renderer.RenderOptions()) ? Blended : Opaque).push_back(GLShape);
     }

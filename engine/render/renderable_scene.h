@@ -66,6 +66,18 @@ public:
      ones its nodes see, unless SetEffectiveRenderOptions gave others. */
   TSceneRenderOptions *RenderOptions() const { return FRenderOptions; }
 
+  /* Culling in Render: each shape's box against the view (ShapeFrustumCulling), the
+     scene's own box first (SceneFrustumCulling), both true by default; with
+     DistanceCulling above 0 (the default 0: off), the scene when its box is farther from
+     the camera than that (an empty box too) and each shape when its bounding sphere's
+     surface is. Culled shapes count in ShapesCulled. */
+  bool ShapeFrustumCulling() const { return FShapeFrustumCulling; }
+  void SetShapeFrustumCulling(bool Value) { FShapeFrustumCulling = Value; }
+  bool SceneFrustumCulling() const { return FSceneFrustumCulling; }
+  void SetSceneFrustumCulling(bool Value) { FSceneFrustumCulling = Value; }
+  Single DistanceCulling() const { return FDistanceCulling; }
+  void SetDistanceCulling(Single Value) { FDistanceCulling = Value; }
+
   TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                       const TTraversingInfo *ParentInfo) override;
   /* Releases the GL resources of every shape. */
@@ -116,6 +128,9 @@ protected:
 
 private:
   TSceneRenderOptions *FRenderOptions = nullptr;
+  bool FShapeFrustumCulling = true;
+  bool FSceneFrustumCulling = true;
+  Single FDistanceCulling = 0;
   bool FCastGlobalLights = false;
   Integer FShapesCulled = 0;
   bool FOcclusionCulling = false;

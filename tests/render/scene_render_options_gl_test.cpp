@@ -16,6 +16,7 @@
 #include "engine/images/images.h"
 #include "engine/render/primitive_components.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
 #include "render_test_pictures.h"
 
 using namespace zelmar;
@@ -155,6 +156,47 @@ TEST_F(SceneRenderOptions, ScenesBelowAnInvisibleTransformDrawNothing)
         << Show(At(*Image, Width / 2, Height / 2));
     Box->Scene()->GLContextClose();
   }
+}
+
+TEST_F(SceneRenderOptions, CullingByViewAndByDistance)
+{
+  // A box at the origin and one 50 units away; viewpoint 0 looks at both from z = 5,
+  // viewpoint 1 looks away from them.
+  TZelmarScene Scene(nullptr);
+  Scene.Load(LoadX3DClassicFromString(
+                 "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                 "Viewpoint { position 0 0 5 } Viewpoint { position 0 0 5 orientation 0 1 0 3.14159 }\n"
+                 "Shape { geometry Box { } }\n"
+                 "Transform { translation 0 0 -50 children Shape { geometry Box { } } }\n",
+                 ""),
+             true);
+  const struct {
+    const char *Name;
+    Integer Viewpoint;
+    bool SceneFrustum, ShapeFrustum;
+    Single Distance;
+    Integer Drawn, Culled;
+  } Cases[] = {
+      {"both seen", 0, true, true, 0, 2, 0},
+      {"the far one beyond the distance", 0, true, true, 10, 1, 1},
+      {"both within the distance", 0, true, true, 100, 2, 0},
+      {"the whole scene beyond the distance", 0, true, true, 2, 0, 2},
+      {"looking away: the scene is culled", 1, true, true, 0, 0, 2},
+      {"looking away: each shape is culled", 1, false, true, 0, 0, 2},
+      {"looking away without culling: drawn anyway", 1, false, false, 0, 2, 0},
+  };
+  TRendererCache Cache;
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    Scene.SetSceneFrustumCulling(Case.SceneFrustum);
+    Scene.SetShapeFrustumCulling(Case.ShapeFrustum);
+    Scene.SetDistanceCulling(Case.Distance);
+    TRenderer Renderer(Cache);
+    Scene.Render(Renderer, SceneCamera(Scene, 1, Case.Viewpoint), TMatrix4::Identity());
+    EXPECT_EQ(Renderer.ShapesRendered(), Case.Drawn);
+    EXPECT_EQ(Scene.ShapesCulled(), Case.Culled);
+  }
+  Scene.GLContextClose();
 }
 
 } // namespace scene_render_options_gl_test
