@@ -312,6 +312,7 @@ void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &C
       (DistanceTests && (SceneBox.IsEmpty() ||
                          SceneBox.PointDistanceSqr(CameraLocal) > FDistanceCulling * FDistanceCulling))) {
     FShapesCulled = Integer(Shapes().TraverseList(true, true, false).Count());
+    ++FRenderFrame; // a frame passed for the occlusion queries all the same
     return;
   }
   for (TShape *Shape : Shapes().TraverseList(true, true, false))
