@@ -304,17 +304,25 @@ TEST(ScriptPrograms, FunctionBodiesGiveTheFirstEvaluationsOutcomeForEveryParamet
     return Text + " r=" + DescribeScriptValue(&R) + " x=" + DescribeScriptValue(Parameters[0]) +
            " y=" + DescribeScriptValue(Parameters[1]) + " raw=" + Raw + std::to_string(X.I.Value());
   };
+  // The first run decides what a body computes through float codes: it starts
+  // with parameters of each kind, then every pair of kinds follows, flipping
+  // between runs.
+  const int FirstKinds[] = {0, 1, 5};
   for (const char *Body : Bodies) {
     const std::string Source = std::string("function f(x, y) ") + Body;
-    std::unique_ptr<TZelScriptProgram> Reused = ParseProgram(Source, Vars);
-    // Every pair of kinds, in an order that flips them between runs, twice.
-    for (int Round = 0; Round < 2; Round++)
-      for (const TArgument &AX : Arguments)
-        for (const TArgument &AY : Arguments) {
-          std::unique_ptr<TZelScriptProgram> Fresh = ParseProgram(Source, Vars);
-          const std::string Expected = Run(*Fresh, AX, AY);
-          EXPECT_EQ(Run(*Reused, AX, AY), Expected) << Body << " x " << AX.Kind << " y " << AY.Kind;
-        }
+    for (int FirstX : FirstKinds)
+      for (int FirstY : FirstKinds) {
+        std::unique_ptr<TZelScriptProgram> Reused = ParseProgram(Source, Vars);
+        Run(*Reused, Arguments[FirstX], Arguments[FirstY]);
+        for (const TArgument &AX : Arguments)
+          for (const TArgument &AY : Arguments) {
+            std::unique_ptr<TZelScriptProgram> Fresh = ParseProgram(Source, Vars);
+            const std::string Expected = Run(*Fresh, AX, AY);
+            EXPECT_EQ(Run(*Reused, AX, AY), Expected)
+                << Body << " first " << Arguments[FirstX].Kind << ", " << Arguments[FirstY].Kind << "; x "
+                << AX.Kind << " y " << AY.Kind;
+          }
+      }
   }
 }
 
