@@ -133,11 +133,13 @@ void BM_ScriptFunctionDirect(benchmark::State &State)
       ParseProgram("function set_x(value, time) y := value * 2 + 1", Variables);
   TZelScriptFloat Value(true), Time(true, 1);
   TZelScriptValue *Parameters[] = {&Value, &Time};
+  // Kept, as the Script node keeps the names of its functions.
+  const std::string FunctionName = "set_x";
   double Sum = 0;
   for (auto _ : State) {
     for (int I = 0; I < EventsPerIteration; ++I) {
       Value.SetValue(static_cast<Single>(I & 1023));
-      Program->ExecuteFunction("set_x", Parameters, true);
+      Program->ExecuteFunction(FunctionName, Parameters, true);
       Sum += static_cast<double>(Y.Value());
     }
   }
