@@ -116,12 +116,12 @@ const char *const EyeWorldSpace =
 void TShader::EnableClipPlane(Integer ClipPlaneIndex, const TVector4 &Plane, bool PreferDiscard)
 {
   ++FClipPlanesCount;
-  FHash.AddInteger(2003);
-  if (ClipPlanesFixedFunction) {
-    FClipPlaneAlgorithm = cpFixedFunction;
+  FClipPlaneAlgorithm = ClipPlanesFixedFunction ? cpFixedFunction
+                        : PreferDiscard         ? cpDiscard
+                                                : cpClipDistance;
+  FHash.AddFeature(hfClipPlane, {Int64(FClipPlaneAlgorithm)});
+  if (FClipPlaneAlgorithm == cpFixedFunction)
     return;
-  }
-  FClipPlaneAlgorithm = PreferDiscard ? cpDiscard : cpClipDistance;
   // A plane transforms by the inverse transpose: P' = P x M^-1.
   TMatrix4 Inverse;
   if (!TryMatrixInverse(SceneModelView, Inverse))
@@ -185,8 +185,7 @@ void TShader::EnableAlphaTest(Single AlphaCutoff)
   FAlphaTest = true;
   FFragmentEndCode +=
       "if (gl_FragColor.a < " + FloatToStrFormatWithDot(AlphaCutoff, ffFixed, 15, 4) + ")\n  discard;\n";
-  FHash.AddInteger(2011);
-  FHash.AddFloat(AlphaCutoff, 2017);
+  FHash.AddFeature(hfAlphaTest, {TShaderCodeHash::Bits(AlphaCutoff)});
 }
 
 // ---- Fog ----
@@ -197,7 +196,7 @@ void TShader::EnableFog(TShaderFogType FogType, TFogCoordinateSource Source, con
   FFogEnabled = true;
   FFogType = FogType;
   FFogCoordinateSource = Source;
-  FHash.AddInteger((Int64(FogType) + 1) * 67 + (Int64(Source) + 1) * 709);
+  FHash.AddFeature(hfFog, {Int64(FogType), Int64(Source)});
   auto Range = std::make_unique<TDynamicUniformSingle>();
   Range->Name = "zelmar_FogVisibilityRange";
   Range->Value = VisibilityRange;
@@ -212,7 +211,7 @@ void TShader::ModifyFog(TShaderFogType FogType, TFogCoordinateSource Source, Sin
 {
   FFogType = FogType;
   FFogCoordinateSource = Source;
-  FHash.AddInteger((Int64(FogType) + 1) * 431 + (Int64(Source) + 1) * 433);
+  FHash.AddFeature(hfModifyFog, {Int64(FogType), Int64(Source)});
 }
 
 void TShader::GenerateFog()
@@ -264,7 +263,8 @@ void TShader::EnableShadowMap(Integer TextureUnit, const TShadowMapInput &Shadow
   FShapeRequiresShaders = true;
   FShadowMapsUsed = true;
   FShadowMaps.emplace_back(TextureUnit, ShadowMap);
-  FHash.AddInteger(Int64(TextureUnit) * 6353);
+  // The map's size is written into the lookup's text.
+  FHash.AddFeature(hfShadowMap, {Int64(TextureUnit), Int64(ShadowMap.Size)});
 }
 
 void TShader::GenerateShadowMaps()
@@ -393,12 +393,11 @@ void TShader::EnableBumpMapping(TBumpMapping ABumpMapping, Integer NormalMapText
   if (ABumpMapping == bmNone)
     return;
   FShapeRequiresShaders = true;
-  FHash.AddInteger(Int64(ABumpMapping) * 47 + Int64(NormalMapTextureUnit) * 373 +
-                   Int64(NormalMapTextureCoordinatesId) * 379 + Int64(HeightMapInAlpha) * 383);
-  if (BumpMappingTangentsFromDerivatives)
-    FHash.AddInteger(2221);
-  FHash.AddFloat(HeightMapScale, 2203);
-  FHash.AddFloat(NormalMapScale, 2281);
+  // The scales are uniforms set once after linking: a program serves one pair of them.
+  FHash.AddFeature(hfBumpMapping,
+                   {Int64(ABumpMapping), Int64(NormalMapTextureUnit), Int64(NormalMapTextureCoordinatesId),
+                    Int64(HeightMapInAlpha), Int64(BumpMappingTangentsFromDerivatives),
+                    TShaderCodeHash::Bits(HeightMapScale), TShaderCodeHash::Bits(NormalMapScale)});
 }
 
 void TShader::GenerateBumpMapping()
@@ -426,8 +425,7 @@ void TShader::EnableSkin(const std::vector<TMatrix4> *JointMatrices)
 {
   if (!FSkinEnabled) {
     FSkinEnabled = true;
-    FHash.AddInteger(5683);
-    FHash.AddInteger(Int64(JointTextureUnit) * 5689 + 11378);
+    FHash.AddFeature(hfSkin, {Int64(JointTextureUnit)});
   }
   FJointMatrices = JointMatrices;
 }

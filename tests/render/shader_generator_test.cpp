@@ -372,6 +372,117 @@ TEST(ShaderGeneratorHash, TermsThatSumEquallyStayApart)
             HashOf([&](TShader &S) { S.EnableTexture(0, tt2D, E2); }));
 }
 
+/* Pairs of shapes whose programs differ in their text only by a detail (or by a uniform
+   set once after linking): each side must have its own identity. */
+const std::vector<std::pair<const char *, std::function<void(TShader &)>>> &NearVariants()
+{
+  static const std::vector<std::pair<const char *, std::function<void(TShader &)>>> List = {
+      {"ClipDistance",
+       [](TShader &S) {
+         S.EnableClipPlane(0, {1, 0, 0, 0}, false);
+       }},
+      {"ClipDiscard",
+       [](TShader &S) {
+         S.EnableClipPlane(0, {1, 0, 0, 0}, true);
+       }},
+      {"ClipFixedFunction",
+       [](TShader &S) {
+         S.ClipPlanesFixedFunction = true;
+         S.EnableClipPlane(0, {1, 0, 0, 0}, false);
+       }},
+      // Both are 501 in thousandths; the text writes four decimals.
+      {"AlphaCutoff0.5006", [](TShader &S) { S.EnableAlphaTest(0.5006f); }},
+      {"AlphaCutoff0.5014", [](TShader &S) { S.EnableAlphaTest(0.5014f); }},
+      {"ShadowMapSize256", OwnShadowMaps(ssPCF4, {3})},
+      {"ShadowMapSize512",
+       [](TShader &S) {
+         OwnShadowMaps(ssPCF4, {})(S);
+         TShadowMapInput M;
+         M.Node = &ShadowMapNode;
+         M.LightNode = &LightNode;
+         M.Size = 512;
+         S.EnableShadowMap(3, M);
+       }},
+      {"SkinJoints64", [](TShader &S) { S.EnableSkin(nullptr); }},
+      {"SkinJoints32",
+       [](TShader &S) {
+         S.MaxSkinJoints = 32;
+         S.EnableSkin(nullptr);
+       }},
+      {"SkinJointTexture",
+       [](TShader &S) {
+         S.JointTextureUnit = 4;
+         S.EnableSkin(nullptr);
+       }},
+      {"SurfaceTextureNamedA",
+       [](TShader &S) { S.EnableSurfaceTexture(stEmissive, tt2D, 2, 0, "a_texture"); }},
+      {"SurfaceTextureNamedB",
+       [](TShader &S) { S.EnableSurfaceTexture(stEmissive, tt2D, 2, 0, "b_texture"); }},
+      {"BuggyFrontFacing", [](TShader &S) { S.BuggyFrontFacing = true; }},
+      {"TextureScale2",
+       [](TShader &S) {
+         TTextureEnv Env;
+         Env.Scale[0] = Env.Scale[1] = 2;
+         S.EnableTexture(0, tt2D, Env);
+       }},
+      {"TextureScale2.0001",
+       [](TShader &S) {
+         TTextureEnv Env;
+         Env.Scale[0] = Env.Scale[1] = 2.0001f;
+         S.EnableTexture(0, tt2D, Env);
+       }},
+      {"BumpScale1", [](TShader &S) { S.EnableBumpMapping(bmBasic, 1, 0, 1, false, 0); }},
+      {"BumpScale0.5", [](TShader &S) { S.EnableBumpMapping(bmBasic, 1, 0, 0.5f, false, 0); }},
+  };
+  return List;
+}
+
+/* Equal identities must mean equal programs: over the text matrix and the near variants,
+   two setups with one identity generate the same text, in both shading variants. */
+TEST(ShaderGeneratorHash, EqualIdentityMeansEqualText)
+{
+  struct TProgram {
+    std::string Name;
+    TShaderCodeHash Hash;
+    std::string Text;
+  };
+  std::vector<TProgram> Programs;
+  const auto Add = [&](const std::string &Name, bool Phong, const std::function<void(TShader &)> &Setup) {
+    TShader S;
+    S.Clear();
+    S.Initialize(Phong);
+    Setup(S);
+    TProgram P{Name, S.ProgramHash(), ""};
+    S.GenerateSource();
+    P.Text = Joined(S, stVertex) + "----\n" + Joined(S, stGeometry) + "----\n" + Joined(S, stFragment);
+    Programs.push_back(std::move(P));
+  };
+  for (const TCase &C : Cases())
+    Add(C.Name, C.Phong, C.Setup);
+  for (const auto &[Name, Setup] : NearVariants())
+    for (bool Phong : {false, true})
+      Add(std::string(Name) + (Phong ? "/phong" : "/gouraud"), Phong, Setup);
+  for (std::size_t I = 0; I < Programs.size(); ++I)
+    for (std::size_t J = I + 1; J < Programs.size(); ++J)
+      if (Programs[I].Hash == Programs[J].Hash) {
+        EXPECT_EQ(Programs[I].Text, Programs[J].Text)
+            << Programs[I].Name << " and " << Programs[J].Name << " share an identity";
+      }
+}
+
+TEST(ShaderGeneratorHash, UniformsSetOnceAfterLinkingSeparatePrograms)
+{
+  EXPECT_NE(HashOf([](TShader &S) { S.EnableBumpMapping(bmBasic, 1, 0, 1, false, 0); }),
+            HashOf([](TShader &S) { S.EnableBumpMapping(bmBasic, 1, 0, 0.5f, false, 0); }));
+  EXPECT_NE(HashOf([](TShader &S) { S.EnableSurfaceTexture(stEmissive, tt2D, 2, 0, "t"); }),
+            HashOf([](TShader &S) { S.EnableSurfaceTexture(stEmissive, tt2D, 3, 0, "t"); }));
+  // A text of the record is compared whole.
+  TShaderCodeHash A, B;
+  A.AddText("void PLUG_fragment_modify(inout vec4 c) { c.r = 1.0; }");
+  B.AddText("void PLUG_fragment_modify(inout vec4 c) { c.g = 1.0; }");
+  EXPECT_NE(A, B);
+}
+
 TEST(ShaderGeneratorHash, EachShadowLookupHasItsProgram)
 {
   std::vector<TShaderCodeHash> Hashes;
