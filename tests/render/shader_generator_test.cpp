@@ -257,6 +257,41 @@ const std::vector<TCase> &Cases()
        {"attribute vec4 zelmar_Tangent;", "zelmar_tangent_to_eye_space = zelmar_NormalMatrix"},
        {"texture2D(zelmar_normal_map, zelmar_TexCoord0.st)"},
        {}},
+      {"ClassicParallax",
+       true,
+       [](TShader &S) {
+         S.EnableLighting();
+         S.EnableLight(0, TLightShaderInput{});
+         S.EnableBumpMapping(bmParallax, 1, 0, 1, true, 0.05f);
+       },
+       {"zelmar_vertex_to_eye_in_tangent_space = normalize(eye_to_tangent_space * (-vec3(vertex_eye)));",
+        "_bump_mapping_tangent_space_calculations(vertex_eye, zelmar_tangent_to_object_space);"},
+       {"#define HAS_TEXTURE_COORD_SHIFT", "_texture_coord_shift(tex_coord);",
+        "tex_coord += height * v_to_eye.xy;"},
+       {"#define ZELMAR_BUMP_MAPPING_PARALLAX_STEEP", "zelmar_light_direction_tangent_space"}},
+      {"SteepParallaxShadowingPointLight",
+       false,
+       [](TShader &S) {
+         S.EnableLighting();
+         S.EnableLight(0, PointLight());
+         S.EnableBumpMapping(bmSteepParallaxShadowing, 1, 0, 1, true, 0.05f);
+       },
+       {"#define ZELMAR_LIGHT0_POSITIONAL", "zelmar_light_direction_tangent_space = eye_to_tangent_space"},
+       {"#define ZELMAR_BUMP_MAPPING_PARALLAX_STEEP", "_steep_parallax_shadow_apply(fragment_color);",
+        "fragment_color.rgb /= 2.0;"},
+       {}},
+      {"SteepParallaxShadowingWithoutLightsHasNoShadow",
+       true,
+       [](TShader &S) { S.EnableBumpMapping(bmSteepParallaxShadowing, 1, 0, 1, true, 0.05f); },
+       {},
+       {"#define ZELMAR_BUMP_MAPPING_PARALLAX_STEEP"},
+       {"zelmar_light_direction_tangent_space", "_steep_parallax_shadow_apply("}},
+      {"ParallaxWithoutHeightMapIsBasic",
+       true,
+       [](TShader &S) { S.EnableBumpMapping(bmParallax, 1, 0, 1, false, 0.05f); },
+       {"attribute vec4 zelmar_Tangent;"},
+       {"texture2D(zelmar_normal_map, zelmar_TexCoord0.st)"},
+       {"HAS_TEXTURE_COORD_SHIFT", "zelmar_parallax_bm_scale"}},
       {"SkinWithUniformJoints",
        true,
        [](TShader &S) { S.EnableSkin(nullptr); },
