@@ -657,3 +657,55 @@ TEST(ArraysGeneratorVRML1, MeshLinesAndPoints)
   ExpectVector(*PointsArrays->Position(0), 1, 1, 0);
   ExpectVector4(PointsArrays->ForcedUnlitColor(), 1, 1, 0, 1);
 }
+
+/* Indexes from the model that point past their lists (normals, materials, colours) read
+   through checked lookups: the arrays are made, an index past its list gives the zero
+   normal, and nothing reads outside a list (the sanitizers watch). */
+TEST(ArraysGenerator, IndexesPastTheirListsAreChecked)
+{
+  const char *const Quads = "coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }"
+                            " coordIndex [ 0 1 2 -1 0 2 3 -1 ]";
+  {
+    SCOPED_TRACE("per-vertex normal index past the normals");
+    SceneShape S(std::string("IndexedFaceSet { ") + Quads +
+                 " normal Normal { vector [ 0 0 1, 0 1 0 ] } normalIndex [ 0 7 1 -1 1 -4 0 -1 ] }");
+    std::unique_ptr<TGeometryArrays> A = S.Generate();
+    ASSERT_EQ(A->Count(), 6);
+    ExpectVector(*A->Normal(0), 0, 0, 1);
+    ExpectVector(*A->Normal(1), 0, 0, 0);
+    ExpectVector(*A->Normal(2), 0, 1, 0);
+  }
+  {
+    SCOPED_TRACE("per-face normals fewer than the faces, and a face normal index past them");
+    SceneShape S(std::string("IndexedFaceSet { ") + Quads +
+                 " normal Normal { vector [ 0 1 0 ] } normalPerVertex FALSE }");
+    std::unique_ptr<TGeometryArrays> A = S.Generate();
+    ASSERT_EQ(A->Count(), 6);
+    ExpectVector(*A->Normal(0), 0, 1, 0);
+    ExpectVector(*A->Normal(5), 0, 0, 0);
+    SceneShape Indexed(std::string("IndexedFaceSet { ") + Quads +
+                       " normal Normal { vector [ 0 1 0 ] } normalPerVertex FALSE normalIndex [ 0 9 ] }");
+    A = Indexed.Generate();
+    ASSERT_EQ(A->Count(), 6);
+    ExpectVector(*A->Normal(5), 0, 0, 0);
+  }
+  {
+    SCOPED_TRACE("colour index past the colours");
+    SceneShape S(std::string("IndexedFaceSet { ") + Quads +
+                 " color Color { color [ 1 0 0 ] } colorIndex [ 0 3 0 -1 8 0 0 -1 ] }");
+    std::unique_ptr<TGeometryArrays> A = S.Generate();
+    EXPECT_EQ(A->Count(), 6);
+  }
+  std::unique_ptr<TZelmarSceneCore> Scene;
+  for (const char *Binding : {"PER_FACE_INDEXED", "PER_VERTEX_INDEXED", "PER_FACE", "PER_VERTEX"}) {
+    SCOPED_TRACE(std::string("VRML 1.0 materials ") + Binding);
+    auto A =
+        GenerateVRML1(std::string("Material { diffuseColor [ 1 0 0, 0 1 0 ] }\nMaterialBinding { value ") +
+                          Binding + " }\n" + Points +
+                          "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1, 1, 4, 5, 2, -1 ]"
+                          " materialIndex [ 9, -3 ] }",
+                      Scene);
+    ASSERT_NE(A, nullptr);
+    EXPECT_EQ(A->Count(), 12);
+  }
+}
