@@ -97,6 +97,8 @@ TLightShaderInput LightShaderInput(const TLightInstance &Instance)
   L.Color = Node->Color();
   L.Intensity = Node->Intensity();
   L.AmbientIntensity = Node->AmbientIntensity();
+  const auto &Effects = Node->FdEffects->ItemsList().Vector();
+  L.Effects.assign(Effects.begin(), Effects.end());
   if (auto *Positional = dynamic_cast<TAbstractPositionalLightNode *>(Node)) {
     L.Kind = lkPoint;
     L.Attenuation = Positional->Attenuation();

@@ -17,6 +17,7 @@ namespace zelmar {
 
 class TShader;
 class TShaderSource;
+class TX3DNode;
 
 /* The kinds of feature entries in a program's identity record. */
 enum THashFeature : Int64 {
@@ -129,8 +130,9 @@ struct TLightShaderInput {
   Single CutOffAngle = 0.785398f;
   Single BeamWidth = 1.570796f;
   Single DropOffRate = 0;
-  /* The shape's light effects are enabled (the program then needs shaders). */
-  bool HasEffects = false;
+  /* The light node's "effects": their enabled Effect nodes plug into this light's code (so
+     they reach its plug points, light_scale among them) and need the generated program. */
+  std::vector<TX3DNode *> Effects;
 
   bool Positional() const { return Kind == lkPoint || Kind == lkSpot || Kind == lkSpotVrml1; }
   bool Punctual() const { return Kind != lkEnvironment; }

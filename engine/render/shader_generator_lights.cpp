@@ -98,6 +98,8 @@ TShaderSource &TLightShader::Code()
       Unit += "#define " + DefineName(D, Number) + "\n";
     const TShaderType Stage = Shader && Shader->PhongShading() ? stFragment : stVertex;
     (*FCode)[Stage].Add(Unit + Template);
+    if (Shader && !Light.Effects.empty())
+      Shader->EnableEffects(Light.Effects, FCode.get());
   }
   return *FCode;
 }
@@ -154,10 +156,10 @@ void TShader::EnableLight(Integer Number, const TLightShaderInput &Light)
   L->Number = Number;
   L->Light = Light;
   L->Shader = this;
-  if (Light.HasEffects)
-    FShapeRequiresShaders = true;
   FLightShaders.push_back(std::move(L));
   FLightShaders.back()->Prepare(FHash, Integer(FLightShaders.size()) - 1);
+  // Their code enters the identity; their fields become the program's uniforms.
+  AddEffectsToHash(Light.Effects);
 }
 
 } // namespace zelmar
