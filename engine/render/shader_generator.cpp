@@ -192,7 +192,7 @@ TShaderCodeHash TShader::ProgramHash()
                       Int64(MainTextureCoordinateIndex), TShaderCodeHash::Bits(MultiTextureColor.X),
                       TShaderCodeHash::Bits(MultiTextureColor.Y), TShaderCodeHash::Bits(MultiTextureColor.Z),
                       TShaderCodeHash::Bits(MultiTextureColor.W), Int64(BuggyFrontFacing),
-                      Int64(BuggyShaderBumpMappingNumSteps),
+                      Int64(BuggyShaderBumpMappingNumSteps), Int64(BuggyGLSLReadVarying),
                       FSkinEnabled && JointTextureUnit < 0 ? Int64(MaxSkinJoints) : Int64(-1)});
     // Each shadow map by the number of the light it darkens (the generated code's link).
     for (const auto &[Unit, Map] : FShadowMaps) {
@@ -377,6 +377,8 @@ void TShader::GenerateSource()
   FinishGeometryShader();
   if (BuggyFrontFacing)
     AddDefine("ZELMAR_BUGGY_FRONT_FACING", stFragment);
+  if (BuggyGLSLReadVarying)
+    AddDefine("ZELMAR_BUGGY_GLSL_READ_VARYING", stVertex);
   if (BuggyShaderBumpMappingNumSteps)
     AddDefine("ZELMAR_BUGGY_BUMP_MAPPING_NUM_STEPS", stFragment);
   if (GammaCorrection)

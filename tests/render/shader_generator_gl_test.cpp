@@ -129,6 +129,7 @@ const std::vector<TCombination> Combinations = {
        S.EnableClipPlane(0, {0, 0, 1, 0}, true);
        S.EnableColorPerVertex(cmReplace, ctRgb);
        S.EnableAlphaTest(0.25f);
+       S.BuggyGLSLReadVarying = true;
      }},
     {"GouraudShadowsSkinTexture", false,
      [](TShader &S) {

@@ -292,6 +292,17 @@ const std::vector<TCase> &Cases()
        {"attribute vec4 zelmar_Tangent;"},
        {"texture2D(zelmar_normal_map, zelmar_TexCoord0.st)"},
        {"HAS_TEXTURE_COORD_SHIFT", "zelmar_parallax_bm_scale"}},
+      {"GouraudBuggyReadVaryingUsesLocals",
+       false,
+       [](TShader &S) {
+         S.BuggyGLSLReadVarying = true;
+         S.EnableLighting();
+         S.EnableLight(0, TLightShaderInput{});
+       },
+       {"#define ZELMAR_BUGGY_GLSL_READ_VARYING", "#define zelmar_Color zelmar_local_Color",
+        "  zelmar_Color = zelmar_local_Color;\n#endif\n}"},
+       {},
+       {}},
       {"SkinWithUniformJoints",
        true,
        [](TShader &S) { S.EnableSkin(nullptr); },
