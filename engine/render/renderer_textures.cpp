@@ -28,6 +28,16 @@ namespace zelmar {
 
 namespace {
 
+/* The "effects" of a single texture node (none for other nodes). */
+std::vector<TX3DNode *> EffectsOf(TX3DNode *Texture)
+{
+  std::vector<TX3DNode *> Result;
+  if (auto *Single = dynamic_cast<TAbstractSingleTextureNode *>(Texture))
+    Result.assign(Single->FdEffects->ItemsList().Vector().begin(),
+                  Single->FdEffects->ItemsList().Vector().end());
+  return Result;
+}
+
 const char *SurfaceUniformName(TSurfaceTexture Kind)
 {
   switch (Kind) {
@@ -169,6 +179,7 @@ public:
         Main.Type = Plan.UnitTypes[std::size_t(Unit)];
         Main.Env = TextureEnvFromStrings(Word(Multi->FdMode, I), Word(Multi->FdSource, I),
                                          Word(Multi->FdFunction, I));
+        Main.Effects = EffectsOf(Child);
         TransformOf(I, Main);
         if (!Main.Env.Disabled)
           Plan.Main.push_back(Main);
@@ -183,6 +194,7 @@ public:
     TShapeTexturePlan::TMainTexture Main;
     Main.Unit = TakeUnit(Name);
     Main.Type = LastType;
+    Main.Effects = EffectsOf(Texture);
     TransformOf(0, Main);
     if (Plan.HasFontTexture)
       Main.Env.Source[chRgb] = Main.Env.Source[chAlpha] = csPreviousTexture;
@@ -327,7 +339,7 @@ void ApplyShapeTexturePlan(const TShapeTexturePlan &Plan, const TGeometryArrays 
       if (TexCoord == nullptr || TexCoord->Generation == tgExplicit)
         Shader.EnableTexGen(Main.Unit, tgReflection, true);
     }
-    Shader.EnableTexture(Main.Unit, Main.Type, Main.Env);
+    Shader.EnableTexture(Main.Unit, Main.Type, Main.Env, Main.Effects);
   }
   if (Plan.NormalMapUnit >= 0) {
     Shader.BumpMappingTangentsFromDerivatives = !Arrays.HasTangent();

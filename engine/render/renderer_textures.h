@@ -32,6 +32,8 @@ struct TShapeTexturePlan {
     TTextureEnv Env;
     bool HasMatrix = false;
     TMatrix4 Matrix = TMatrix4::Identity();
+    /* The texture node's Effect nodes (plugged at its texture_color point). */
+    std::vector<TX3DNode *> Effects;
   };
   struct TSurface {
     TSurfaceTexture Kind = stEmissive;

@@ -59,7 +59,10 @@ public:
   bool PhongShading() const { return FPhongShading; }
   void EnableLighting();
   void EnableLight(Integer Number, const TLightShaderInput &Light);
-  void EnableTexture(Integer TextureUnit, TTextureType TextureType, const TTextureEnv &Env);
+  /* Effects: the texture node's Effect nodes; their code is plugged at this texture's
+     texture_color point (after its lookup, before its mixing). */
+  void EnableTexture(Integer TextureUnit, TTextureType TextureType, const TTextureEnv &Env,
+                     std::span<TX3DNode *const> Effects = {});
   void EnableTexGen(Integer TextureUnit, TTexGenerationComplete Generation, bool TransformToWorldSpace);
   void EnableTexGen(Integer TextureUnit, TTexGenerationComponent Generation, Integer Component,
                     const TVector4 &Plane);

@@ -245,6 +245,8 @@ class TTextureShader : public TTextureCoordinateShader {
 public:
   TTextureType TextureType = tt2D;
   TTextureEnv Env;
+  /* The texture node's Effect nodes, plugged at its texture_color point. */
+  std::vector<TX3DNode *> Effects;
   TShader *Shader = nullptr;
   std::string UniformName;
   Integer UniformValue = 0;

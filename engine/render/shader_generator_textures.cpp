@@ -194,22 +194,35 @@ void TTextureShader::GenerateCode(Integer MainTextureCoordinateIndex, TTexts &Te
   }
   if (Shader && Shader->GammaCorrection && TextureType != ttShader)
     Query = "zelmar_texture_color_to_linear(" + Query + ")";
-  Texts.TextureApply += "texture_color = " + Query + ";\n";
-  Texts.TextureApply += TextureType == ttShader
+  // The lookup and its plug point, where the texture's own effects are plugged (their
+  // forward declarations go to the final shader, as this text lands in its main unit).
+  std::string Lookup = "texture_color = " + Query + ";\n" +
+                       (TextureType == ttShader
                             ? "/* PLUG: texture_color (texture_color, " + Q + ") */\n"
-                            : "/* PLUG: texture_color (texture_color, " + UniformName + ", " + Q + ") */\n";
+                            : "/* PLUG: texture_color (texture_color, " + UniformName + ", " + Q + ") */\n");
+  if (Shader && !Effects.empty()) {
+    TShaderSource Temporary;
+    Temporary[stFragment].Add(Lookup);
+    Shader->EnableEffects(Effects, &Temporary, true);
+    Lookup = Temporary[stFragment][0];
+    // The effects' own units join the program.
+    Shader->Source().Append(Temporary, stFragment);
+  }
+  Texts.TextureApply += Lookup;
   Texts.TextureApply +=
       TextureMixingCode(Env, Shader ? Shader->MultiTextureColor : TVector4(1, 1, 1, 1)) + "\n";
   if (TextureType != ttShader)
     Texts.UniformsDeclare += std::string("uniform ") + SamplerType(TextureType) + " " + UniformName + ";\n";
 }
 
-void TShader::EnableTexture(Integer TextureUnit, TTextureType TextureType, const TTextureEnv &Env)
+void TShader::EnableTexture(Integer TextureUnit, TTextureType TextureType, const TTextureEnv &Env,
+                            std::span<TX3DNode *const> Effects)
 {
   auto T = std::make_unique<TTextureShader>();
   T->TextureUnit = TextureUnit;
   T->TextureType = TextureType;
   T->Env = Env;
+  T->Effects.assign(Effects.begin(), Effects.end());
   T->Shader = this;
   for (Integer U : FTextureMatrixUnits)
     if (U == TextureUnit)
@@ -221,6 +234,7 @@ void TShader::EnableTexture(Integer TextureUnit, TTextureType TextureType, const
   if (TextureType == ttShader || Env.TextureFunction != tfNone)
     FShapeRequiresShaders = true;
   T->PrepareHash(FHash);
+  AddEffectsToHash(Effects);
   FTextureCoordinateShaders.push_back(std::move(T));
 }
 

@@ -128,3 +128,38 @@ TEST(Effects, OnlyEnabledGlslEffectsOfTheShapeOrItsGroupApply)
 }
 
 } // namespace effects_gl_test
+
+namespace effects_gl_test {
+
+/* A texture's Effect changes that texture's colour at its texture_color point, before it is
+   mixed into the (unlit white) material colour. */
+TEST(Effects, TextureEffectChangesTheTextureColour)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TLogCapture Log;
+  TTempDir Dir;
+  WriteText(Dir.File("s.x3dv"),
+            "#X3D V4.0 utf8\nPROFILE Interchange\n"
+            "Viewpoint { position 0 0 2 }\n"
+            "Shape { appearance Appearance { material UnlitMaterial { emissiveColor 1 1 1 }\n"
+            "  texture PixelTexture { image 1 1 3 0xFFFFFF\n"
+            "    effects Effect { inputOutput SFColor tint 0 1 0 parts EffectPart { type \"FRAGMENT\" url \""
+            "uniform vec3 tint;\n"
+            "void PLUG_texture_color(inout vec4 texture_color, in sampler2D texture, const in vec4 coord)\n"
+            "{ texture_color.rgb = tint; }\n"
+            "\" } } } }\n"
+            "  geometry Rectangle2D { size 4 4 } }\n");
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window{Requirements, Width, Height};
+  TRendererCache Cache;
+  auto Scene = std::make_unique<TZelmarScene>(nullptr);
+  Scene->LoadUrl(Dir.File("s.x3dv"));
+  const auto Image = RenderSceneToImage(*Scene, Cache, Width, Height, TVector3(0, 0, 0));
+  const TVector3Byte C = At(*Image, Width / 2, Height / 2);
+  EXPECT_TRUE(Near(C, TVector3Byte(0, 255, 0), 3)) << Show(C);
+  EXPECT_EQ(Log.WarningText(), "");
+  Scene.reset();
+}
+
+} // namespace effects_gl_test
