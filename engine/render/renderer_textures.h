@@ -32,7 +32,7 @@ struct TShapeTexturePlan {
     TTextureEnv Env;
     bool HasMatrix = false;
     TMatrix4 Matrix = TMatrix4::Identity();
-    /* The texture node's Effect nodes (plugged at its texture_color point). */
+    /* The texture node's "effects" (plugged into its sampling code). */
     std::vector<TX3DNode *> Effects;
   };
   struct TSurface {

@@ -41,6 +41,7 @@ enum THashFeature : Int64 {
   hfShaderLibrary,
   hfEffect,
   hfEffectPart,
+  hfEffectsOwner,
   hfFinal,
   hfText
 };
@@ -130,8 +131,10 @@ struct TLightShaderInput {
   Single CutOffAngle = 0.785398f;
   Single BeamWidth = 1.570796f;
   Single DropOffRate = 0;
-  /* The light node's "effects": their enabled Effect nodes plug into this light's code (so
-     they reach its plug points, light_scale among them) and need the generated program. */
+  /* The shape's light effects are enabled (the program then needs shaders). */
+  bool HasEffects = false;
+  /* The light node's "effects" (Effect nodes; others are ignored): plugged into the
+     light's own code, so they may use its plug points (light_scale). */
   std::vector<TX3DNode *> Effects;
 
   bool Positional() const { return Kind == lkPoint || Kind == lkSpot || Kind == lkSpotVrml1; }
@@ -245,9 +248,10 @@ class TTextureShader : public TTextureCoordinateShader {
 public:
   TTextureType TextureType = tt2D;
   TTextureEnv Env;
-  /* The texture node's Effect nodes, plugged at its texture_color point. */
-  std::vector<TX3DNode *> Effects;
   TShader *Shader = nullptr;
+  /* The texture node's "effects": plugged into the texture's sampling code (the
+     texture_color plug point), their functions declared in the final program. */
+  std::vector<TX3DNode *> Effects;
   std::string UniformName;
   Integer UniformValue = 0;
   void PrepareHash(TShaderCodeHash &Hash) override;

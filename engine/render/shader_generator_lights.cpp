@@ -98,8 +98,10 @@ TShaderSource &TLightShader::Code()
       Unit += "#define " + DefineName(D, Number) + "\n";
     const TShaderType Stage = Shader && Shader->PhongShading() ? stFragment : stVertex;
     (*FCode)[Stage].Add(Unit + Template);
-    if (Shader && !Light.Effects.empty())
-      Shader->EnableEffects(Light.Effects, FCode.get());
+    // The light's effects plug into its own code first (light_scale), else into the
+    // program's; their functions are declared in the light's unit.
+    if (Shader != nullptr && !Light.Effects.empty())
+      Shader->EnableEffects(Light.Effects, FCode.get(), false);
   }
   return *FCode;
 }
@@ -157,9 +159,9 @@ void TShader::EnableLight(Integer Number, const TLightShaderInput &Light)
   L->Light = Light;
   L->Shader = this;
   FLightShaders.push_back(std::move(L));
-  FLightShaders.back()->Prepare(FHash, Integer(FLightShaders.size()) - 1);
-  // Their code enters the identity; their fields become the program's uniforms.
-  AddEffectsToHash(Light.Effects);
+  const Integer Index = Integer(FLightShaders.size()) - 1;
+  FLightShaders.back()->Prepare(FHash, Index);
+  AddOwnedEffectsToHash(FLightShaders.back()->Light.Effects, Index + 1);
 }
 
 } // namespace zelmar

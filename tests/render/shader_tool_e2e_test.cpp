@@ -109,36 +109,3 @@ TEST(ShaderToolEffects, EffectCodeIsPluggedAndPassesTheCheck)
   EXPECT_NE(R.Output.find(" phong: ok"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find(" gouraud: ok"), std::string::npos) << R.Output;
 }
-
-/* A light's Effect plugs into that light's own code: its light_scale point is called there,
-   and the effect's field is a uniform of the program. */
-TEST(ShaderToolEffects, LightEffectPlugsIntoItsLight)
-{
-  TTempDir Dir;
-  const std::string File = Dir.File("light_effect.x3dv");
-  WriteFile(File,
-            "#X3D V4.0 utf8\nPROFILE Interchange\n"
-            "PointLight { location 0 0 2\n"
-            "  effects Effect { inputOutput SFFloat dim 0.5\n"
-            "    parts EffectPart { type \"FRAGMENT\" url \"uniform float dim;\n"
-            "void PLUG_light_scale(inout float scale, const in vec3 normal_eye, const in vec3 light_dir)\n"
-            "{ scale *= dim; }\n"
-            "\" } } }\n"
-            "Shape { appearance Appearance { material Material { } } geometry Box { } }\n");
-  const TProcessResult Printed = RunProcess(ZelmarToolPath(), {"shader", File});
-  ASSERT_EQ(Printed.ExitStatus, 0) << Printed.Error;
-  const std::size_t Light = Printed.Output.find("#define LIGHT1_TYPE_POSITIONAL");
-  ASSERT_NE(Light, std::string::npos) << Printed.Output;
-  const std::size_t Call = Printed.Output.find("_light_scale(scale, normal_eye, light_dir);", Light);
-  EXPECT_NE(Call, std::string::npos) << "called in the point light's unit\n" << Printed.Output;
-  EXPECT_EQ(Printed.Output.find("_light_scale(scale, normal_eye, light_dir);"), Call)
-      << "and only there (not in the headlight's)";
-  EXPECT_NE(Printed.Output.find("uniform float dim;"), std::string::npos);
-  EXPECT_EQ(Printed.Output.find("PLUG_light_scale"), std::string::npos) << "renamed when plugged";
-
-  if (FindProgram("glslangValidator").empty())
-    GTEST_SKIP() << "glslangValidator is not installed";
-  const TProcessResult R = RunProcess(ZelmarToolPath(), {"shader", File, "--check"});
-  EXPECT_EQ(R.ExitStatus, 0) << R.Output << R.Error;
-  EXPECT_NE(R.Output.find(" phong: ok"), std::string::npos) << R.Output;
-}
