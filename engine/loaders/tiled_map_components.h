@@ -10,14 +10,19 @@
 //   map point Origin (map pixels, Y up) lies at the control's lower-left corner; Scale
 //   turns map pixels into control pixels.
 // Both register for component files in InitializeZelmarLoaders. Main thread only.
+//
+// TZelmarTiledMap's SmoothScaling sets the filters of the converted textures' texture
+// properties (the scene's own render options are not read per scene by the renderer).
 
 #include <memory>
 #include <string>
 
 #include "engine/base/base_types.h"
 #include "engine/files/file_monitor.h"
+#include "engine/files/persistent_vectors.h"
 #include "engine/math/rectangles.h"
 #include "engine/transform/transform.h"
+#include "engine/ui/user_interface.h"
 
 namespace zelmar {
 
@@ -89,6 +94,68 @@ private:
   std::unique_ptr<TZelmarTiledMapData> FMap;
   TZelmarScene *FScene = nullptr;
   TUrlWatch FUrlWatch;
+};
+
+class TZelmarTiledMapControl : public TZelmarUserInterface {
+  ZELMAR_PUBLISHED(TZelmarTiledMapControl, TZelmarUserInterface)
+public:
+  explicit TZelmarTiledMapControl(TComponent *AOwner);
+  ~TZelmarTiledMapControl() override;
+  static void PublishProperties(TPropertyBuilder<TZelmarTiledMapControl> &P);
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
+
+  /* URL of the TMX file. A different value frees the map, reads the new one (when not
+     empty) and makes a sprite per tileset; errors of reading propagate. */
+  const std::string &Url() const { return FUrl; }
+  void SetUrl(const std::string &Value);
+  /* The same as SetUrl. */
+  void LoadFromFile(const std::string &Value) { SetUrl(Value); }
+  /* Map pixels to control pixels. */
+  Single Scale() const { return FScale; }
+  void SetScale(Single Value);
+  /* The map point (map pixels, Y up) shown at the control's lower-left corner. */
+  const TVector2 &Origin() const { return FOrigin; }
+  void SetOrigin(const TVector2 &Value);
+  /* Draw the outlines of the object groups' objects. */
+  bool ObjectsVisible() const { return FObjectsVisible; }
+  void SetObjectsVisible(bool Value) { FObjectsVisible = Value; }
+  /* Linear scaling of the tile images, else nearest. */
+  bool SmoothScaling() const { return FSmoothScaling; }
+  void SetSmoothScaling(bool Value);
+  /* With smooth scaling, each tile's source rectangle shrunk by 0.51 pixel. */
+  bool SmoothScalingSafeBorder() const { return FSmoothScalingSafeBorder; }
+  void SetSmoothScalingSafeBorder(bool Value);
+  TZelmarVector2Persistent *OriginPersistent() const { return FOriginPersistent.get(); }
+
+  /* The map read from Url; null when nothing is loaded. */
+  TZelmarTiledMapData *Map() const { return FMap.get(); }
+  /* The tile under Position (container pixels when ContainerCoordinates, else local);
+     false without a map or outside it. */
+  bool PositionToTile(const TVector2 &Position, bool ContainerCoordinates, TVector2Integer &TilePosition);
+  /* Where the tile is drawn (the map's tile size); the empty rectangle (0, 0, -1, -1)
+     without a map. */
+  TFloatRectangle TileRectangle(const TVector2Integer &TilePosition, bool ContainerCoordinates);
+  /* The map drawn over the control: background colour, visible tile layers (cells that
+     meet the control's rectangle), object outlines. */
+  void Render() override;
+
+private:
+  void FreeMap();
+  void LoadTilesetSprites();
+  TFloatRectangle TileScreenRectangle(const TVector2Integer &TilePosition, bool ContainerCoordinates,
+                                      Single Width, Single Height);
+  TVector2 ScreenPoint(const TVector2 &MapPoint);
+  void RenderObjects();
+  TVector2 GetOrigin() { return FOrigin; }
+  void SetOriginValue(const TVector2 &Value) { SetOrigin(Value); }
+  std::string FUrl;
+  Single FScale = 1;
+  TVector2 FOrigin{0, 0};
+  bool FObjectsVisible = true;
+  bool FSmoothScaling = false;
+  bool FSmoothScalingSafeBorder = false;
+  std::unique_ptr<TZelmarTiledMapData> FMap;
+  std::unique_ptr<TZelmarVector2Persistent> FOriginPersistent;
 };
 
 /* Registers TZelmarTiledMap and TZelmarTiledMapControl for component files. */

@@ -11,6 +11,7 @@
 #include "engine/files/component_json_factory.h"
 #include "engine/files/serializable_components.h"
 #include "engine/files/uri.h"
+#include "engine/gl/gl_images.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "engine/loaders/tiled_map.h"
@@ -23,6 +24,7 @@
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -183,6 +185,113 @@ TEST(TiledMapComponents, ComponentFilesKeepTheSettings)
   EXPECT_TRUE(Map->PropertySections("Url").Contains(psBasic));
   EXPECT_TRUE(Map->PropertySections("ForceTilesetSpacing").Contains(psBasic));
   EXPECT_FALSE(Map->PropertySections("LayersZDistance").Contains(psBasic));
+}
+
+/* A 16 x 16 orthogonal map of 4 x 4 tiles with one red tile; a second, empty tileset; a
+   rectangle object. */
+std::string ControlMap(const TTempDir &Dir)
+{
+  TRGBImage Tile(16, 16);
+  for (Cardinal I = 0; I < 256; ++I)
+    Tile.Pixels()[I] = TVector3Byte(255, 0, 0);
+  SaveImage(Tile, Dir.File("red.png"));
+  WriteFile(Dir.File("c.tmx"),
+            "<?xml version=\"1.0\"?>\n<map version=\"1.10\" orientation=\"orthogonal\" width=\"4\" "
+            "height=\"4\" tilewidth=\"16\" tileheight=\"16\">\n"
+            "<tileset firstgid=\"1\" name=\"red\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"1\" "
+            "columns=\"1\" spacing=\"0\" margin=\"0\"><image source=\"red.png\" width=\"16\" "
+            "height=\"16\"/></tileset>\n"
+            "<tileset firstgid=\"2\" name=\"none\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"0\" "
+            "columns=\"0\"/>\n"
+            "<layer name=\"ground\"><data encoding=\"csv\">1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,1</data></layer>\n"
+            "<objectgroup name=\"things\"><object id=\"1\" x=\"8\" y=\"8\" width=\"16\" "
+            "height=\"16\"/></objectgroup>\n</map>\n");
+  return FilenameToUriSafe(Dir.File("c.tmx"));
+}
+
+TEST(TiledMapComponents, ControlPlacesTilesByScaleAndOrigin)
+{
+  TTempDir Dir;
+  TZelmarTiledMapControl Control(nullptr);
+  EXPECT_TRUE(Control.ClipChildren());
+  EXPECT_EQ(Control.TileRectangle({0, 0}, false), TFloatRectangle(0, 0, -1, -1));
+  TVector2Integer Tile;
+  EXPECT_FALSE(Control.PositionToTile(TVector2(1, 1), false, Tile));
+
+  TLogCapture Log;
+  Control.SetUrl(ControlMap(Dir));
+  ASSERT_NE(Control.Map(), nullptr);
+  EXPECT_NE(Log.WarningText().find("Empty Tileset"), std::string::npos) << Log.WarningText();
+  // One sprite for the tileset with tiles, sized and spaced as the tileset.
+  auto *Sprite = dynamic_cast<TSprite *>(Control.Map()->Tilesets[0]->RendererData);
+  ASSERT_NE(Sprite, nullptr);
+  EXPECT_EQ(Sprite->OutWidth, 16);
+  EXPECT_EQ(Sprite->OutHeight, 16);
+  EXPECT_EQ(Sprite->FrameCount(), 1u);
+  EXPECT_TRUE(Sprite->GapBelow);
+  EXPECT_EQ(Control.Map()->Tilesets[1]->RendererData, nullptr);
+  Control.SetSmoothScaling(true);
+  EXPECT_TRUE(Sprite->SmoothScaling());
+  Control.SetSmoothScalingSafeBorder(true);
+  EXPECT_TRUE(Sprite->SmoothScalingSafeBorder);
+
+  Control.SetScale(2);
+  Control.SetOrigin(TVector2(16, 0));
+  EXPECT_EQ(Control.TileRectangle({1, 0}, false), TFloatRectangle(0, 0, 32, 32));
+  EXPECT_EQ(Control.TileRectangle({2, 1}, false), TFloatRectangle(32, 32, 32, 32));
+  // Local (10, 20) at scale 0.5 is map point (20, 40): tile (1, 2).
+  Control.SetScale(0.5f);
+  Control.SetOrigin(TVector2(0, 0));
+  ASSERT_TRUE(Control.PositionToTile(TVector2(10, 20), false, Tile));
+  EXPECT_EQ(Tile.X, 1);
+  EXPECT_EQ(Tile.Y, 2);
+
+  // The same URL changes nothing; an empty one frees the map.
+  TZelmarTiledMapData *Loaded = Control.Map();
+  Control.SetUrl(Control.Url());
+  EXPECT_EQ(Control.Map(), Loaded);
+  Control.SetUrl("");
+  EXPECT_EQ(Control.Map(), nullptr);
+}
+
+TEST(TiledMapComponents, ControlSettingsInComponentFiles)
+{
+  TTempDir Dir;
+  const std::string Url = ControlMap(Dir);
+  std::string Text;
+  {
+    TComponent Owner(nullptr);
+    auto *Control = new TZelmarTiledMapControl(&Owner);
+    Control->SetName("MapView");
+    Control->SetUrl(Url);
+    Control->SetScale(3);
+    Control->SetOrigin(TVector2(5, 6));
+    Control->SetObjectsVisible(false);
+    Text = ComponentToJsonText(Control);
+  }
+  TComponent Owner(nullptr);
+  auto *Control = dynamic_cast<TZelmarTiledMapControl *>(ComponentLoadFromString(Text, &Owner));
+  ASSERT_NE(Control, nullptr) << Text;
+  EXPECT_EQ(Control->Url(), Url);
+  EXPECT_EQ(Control->Scale(), 3);
+  EXPECT_TRUE(TVector2::PerfectlyEquals(Control->Origin(), TVector2(5, 6))) << Text;
+  EXPECT_FALSE(Control->ObjectsVisible());
+  EXPECT_NE(Control->Map(), nullptr);
+  EXPECT_TRUE(Control->PropertySections("SmoothScalingSafeBorder").Contains(psBasic));
+  EXPECT_FALSE(Control->PropertySections("Scale").Contains(psBasic));
+}
+
+TEST(TiledMapComponents, RegisteredWithTheirCaptions)
+{
+  bool Transform = false, Control = false;
+  for (const auto &Entry : SerializableComponentRegistry()) {
+    if (Entry->ComponentClass == &TZelmarTiledMap::StaticClassInfo())
+      Transform = Entry->Caption == std::vector<std::string>{"Tiled Map"};
+    if (Entry->ComponentClass == &TZelmarTiledMapControl::StaticClassInfo())
+      Control = Entry->Caption == std::vector<std::string>{"Tiled Map Control"};
+  }
+  EXPECT_TRUE(Transform);
+  EXPECT_TRUE(Control);
 }
 
 } // namespace tiled_map_components_test
