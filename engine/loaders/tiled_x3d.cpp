@@ -470,11 +470,15 @@ TX3DRootNode *TZelmarTiledMapConverter::ReleaseRootNode()
 void TZelmarTiledMapConverter::ConvertMap()
 {
   TTilesetAppearances Appearances;
-  if (ForceTilesetSpacing)
-    for (const auto &Tileset : FMap.Tilesets)
-      if (Tileset->TileCount != 0 && Tileset->Columns != 0 && Tileset->TileWidth != 0 &&
-          Tileset->TileHeight != 0 && !Tileset->Image.Url.empty())
-        Appearances.SpacedImages[Tileset.get()] = AddTilesetSpacing(*Tileset);
+  for (const auto &Tileset : FMap.Tilesets) {
+    if (Tileset->TileCount == 0 || Tileset->Columns == 0) {
+      WriteWarning(Category, "Empty Tileset");
+      continue;
+    }
+    if (ForceTilesetSpacing && Tileset->TileWidth != 0 && Tileset->TileHeight != 0 &&
+        !Tileset->Image.Url.empty())
+      Appearances.SpacedImages[Tileset.get()] = AddTilesetSpacing(*Tileset);
+  }
   Single Z = 0;
   for (size_t I = 0; I < FMap.Layers.size(); ++I) {
     TLayer &Layer = *FMap.Layers[I];

@@ -152,6 +152,16 @@ TEST(TiledMapComponents, FailingUrlRaisesAndLeavesTheSceneEmpty)
   EXPECT_ANY_THROW(Map.SetUrl(FilenameToUriSafe(Dir.File("bad.tmx"))));
   EXPECT_EQ(Map.Map(), nullptr);
   EXPECT_EQ(Map.Scene()->RootNode(), nullptr);
+
+  // Inside an editor the failure is a warning.
+  const TZelmarApplicationMode Mode = ApplicationMode();
+  SetApplicationMode(TZelmarApplicationMode::appDesign);
+  TZelmarTiledMap InEditor(nullptr);
+  TLogCapture Log;
+  EXPECT_NO_THROW(InEditor.SetUrl(FilenameToUriSafe(Dir.File("bad.tmx"))));
+  SetApplicationMode(Mode);
+  EXPECT_NE(Log.WarningText().find("Failed to load tiledmap"), std::string::npos) << Log.WarningText();
+  EXPECT_EQ(InEditor.Scene()->RootNode(), nullptr);
 }
 
 TEST(TiledMapComponents, ComponentFilesKeepTheSettings)

@@ -250,6 +250,10 @@ TEST(TiledX3D, HostileMapsConvertWithWarnings)
       {"gid with no tileset", Tmx(Tileset + "<layer><data encoding=\"csv\">1,99,0,1</data></layer>"), "", 2},
       {"tileset without columns", Tmx(NoColumns + "<layer><data encoding=\"csv\">1,1,1,1</data></layer>"),
        "zero columns", 0},
+      {"tileset without columns, unused",
+       Tmx(Tileset + "<tileset firstgid=\"3\" name=\"nc\" tilewidth=\"16\" tileheight=\"16\"/>" +
+           "<layer><data encoding=\"csv\">1,1,1,1</data></layer>"),
+       "Empty Tileset", 4},
       {"animation of duration 0", Tmx(ZeroAnimation + "<layer><data encoding=\"csv\">1,1,0,0</data></layer>"),
        "lasts 0 ms", 2},
       {"layer without data", Tmx(Tileset + "<layer/>"), "", 0},
