@@ -522,6 +522,7 @@ bool TZelmarContainer::DispatchMotion(const TInputMotion &Event)
     CallControlEvent(Captured, "Motion", [&] { return Captured->Motion(Event); });
     return true;
   }
+  PrefetchControls(*FControls);
   for (Integer I = FControls->Count() - 1; I >= 0; --I) {
     if (I >= FControls->Count())
       continue;
@@ -536,6 +537,8 @@ bool TZelmarContainer::RecursiveMotion(TZelmarUserInterface *C, const TInputMoti
   if (!PassEvents(C, Event.Position, true))
     return false;
   TControlHold Hold(C);
+  if (C->FChildren)
+    PrefetchControls(*C->FChildren);
   for (Integer I = C->ControlsCount() - 1; I >= 0; --I) {
     if (I >= C->ControlsCount())
       continue;
@@ -608,6 +611,8 @@ void TZelmarContainer::RecursiveFocus(TZelmarUserInterface *C, bool &AnythingFor
     AnythingForcesNoneCursor = true;
   FNewFocus.Add(C);
   C->FNewFocusMark = FNewFocusGeneration;
+  if (C->FChildren)
+    PrefetchControls(*C->FChildren);
   for (Integer I = 0; I < C->ControlsCount(); ++I)
     RecursiveFocus(C->Controls(I), AnythingForcesNoneCursor);
 }
@@ -621,6 +626,7 @@ void TZelmarContainer::UpdateFocusAndMouseCursor()
   FNewFocus.Clear();
   bool AnythingForcesNoneCursor = false;
   if (!ComponentState().Contains(csDestroying)) {
+    PrefetchControls(*FControls);
     for (Integer I = 0; I < FControls->Count(); ++I)
       RecursiveFocus(FControls->Items(I), AnythingForcesNoneCursor);
     auto MoveToEnd = [this, &AnythingForcesNoneCursor](TZelmarUserInterface *C) {
