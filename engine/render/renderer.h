@@ -192,11 +192,17 @@ public:
      whose alpha is tested against its 2D texture (explicit coordinates) is drawn with
      AlphaTestProgram instead when given: it also gets the texture (its unit in
      "zelmar_texture_0") and the cutoff ("zelmar_alpha_cutoff"). */
-  void SetDepthProgram(TX3DShaderProgram *Program, TX3DShaderProgram *AlphaTestProgram = nullptr)
+  void SetDepthProgram(TX3DShaderProgram *Program, TX3DShaderProgram *AlphaTestProgram = nullptr,
+                       bool VarianceShadowMap = false)
   {
     FDepthProgram = Program;
     FDepthProgramAlphaTest = AlphaTestProgram;
+    FDepthVariance = Program != nullptr && VarianceShadowMap;
   }
+  /* The depth pass fills a variance shadow map: a shape skinned in the vertex shader keeps
+     its generated program there (which writes colour, not the depth moments), with a
+     warning once per renderer. */
+  bool DepthVariance() const { return FDepthVariance; }
 
   /* Restores what RenderBegin changed (program, buffers, culling, the full depth range)
      for drawings that follow. */
@@ -219,6 +225,7 @@ private:
   const TShadowMapRenderer *FShadowMaps = nullptr;
   TShadowSampling FShadowSampling = ssPCF16;
   TX3DShaderProgram *FDepthProgram = nullptr, *FDepthProgramAlphaTest = nullptr;
+  bool FDepthVariance = false, FVarianceSkinWarned = false;
   TShapeTextureOptions FTextureOptions;
   const TZelmarRenderOptions *FRenderOptions = nullptr;
   std::array<bool, 3> FPassComponents{};
