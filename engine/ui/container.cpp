@@ -205,12 +205,13 @@ void TZelmarContainer::DetachControl(TZelmarUserInterface *Control)
   }
   if (Control->FFocusMark != 0 && Control->FFocusMark == FFocusGeneration) {
     Control->FFocusMark = 0;
-    FFocus.Remove(Control);
+    // Controls are in the focus lists once (their marks say so).
+    FFocus.RemoveLast(Control);
     Control->SetFocused(false);
   }
   if (Control->FNewFocusMark != 0 && Control->FNewFocusMark == FNewFocusGeneration) {
     Control->FNewFocusMark = 0;
-    FNewFocus.Remove(Control);
+    FNewFocus.RemoveLast(Control);
   }
   ReleaseCapture(Control);
 }

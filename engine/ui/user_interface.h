@@ -93,6 +93,11 @@ public:
   bool Contains(const TZelmarUserInterface *Control) const { return IndexOf(Control) >= 0; }
   /* Removes the first entry of Control; its index or -1. */
   Integer Remove(TZelmarUserInterface *Control);
+  /* Removes the last entry of Control, searching from the end; its index or -1. For
+     lists holding a control once whose entries go mostly from the end (a tree freed in
+     reverse order of creation leaves the focus lists from their end): removing them
+     all is then linear, not quadratic. */
+  Integer RemoveLast(TZelmarUserInterface *Control);
   void Delete(Integer Index) { FItems.erase(FItems.begin() + Index); }
   void Clear() { FItems.clear(); }
   /* Appends without the keep-in-front rule. */
