@@ -342,7 +342,8 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
       for (const TLightInstance &Instance : FGlobalLights->Items) {
         if (Number >= MaxLightsPerShape || Instance.Node == nullptr || !Instance.Node->On())
           continue;
-        if (Instance.Node->Scene() == static_cast<TX3DEventsEngine *>(Shape.ParentScene()) ||
+        if ((Instance.Node->Scene() == static_cast<TX3DEventsEngine *>(Shape.ParentScene()) &&
+             Instance.Node != FWorldHeadlightNode) ||
             static_cast<const TX3DNode *>(Instance.Node) == FLightOff)
           continue;
         const TLightShaderInput Input = LightShaderInput(Instance);
