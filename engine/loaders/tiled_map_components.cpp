@@ -165,8 +165,11 @@ void TZelmarTiledMap::ReloadMap()
 
 void TZelmarTiledMap::UpdateSmoothScaling()
 {
-  // The converter's textures ask for the default filters; the choice is made here, on
-  // their texture properties.
+  // The scene's render options decide for textures asking for the default filters, as
+  // the converter's do; their texture properties get the same filters, so that a copy
+  // of the graph (InternalBuildNodeInside) keeps them.
+  FScene->RenderOptions()->SetMinificationFilter(AutoMinification(FSmoothScaling ? minLinear : minNearest));
+  FScene->RenderOptions()->SetMagnificationFilter(AutoMagnification(FSmoothScaling ? magLinear : magNearest));
   if (FScene->RootNode() == nullptr)
     return;
   auto Set = CallableDelegate<void(TX3DNode *)>([this](TX3DNode *Node) {

@@ -11,8 +11,8 @@
 //   turns map pixels into control pixels.
 // Both register for component files in InitializeZelmarLoaders. Main thread only.
 //
-// TZelmarTiledMap's SmoothScaling sets the filters of the converted textures' texture
-// properties (the scene's own render options are not read per scene by the renderer).
+// TZelmarTiledMap's SmoothScaling sets the filters of the internal scene's render options
+// and of the converted textures' texture properties (kept by a copy of the graph).
 
 #include <memory>
 #include <string>

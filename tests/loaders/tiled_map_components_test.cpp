@@ -118,8 +118,11 @@ TEST(TiledMapComponents, UrlConvertsTheMapIntoTheInternalScene)
     return Result;
   };
   EXPECT_EQ(Filters(), "nearest ");
+  EXPECT_EQ(Map.Scene()->RenderOptions()->MinificationFilter(), AutoMinification(minNearest));
   Map.SetSmoothScaling(true);
   EXPECT_EQ(Filters(), "linear ");
+  EXPECT_EQ(Map.Scene()->RenderOptions()->MinificationFilter(), AutoMinification(minLinear));
+  EXPECT_EQ(Map.Scene()->RenderOptions()->MagnificationFilter(), AutoMagnification(magLinear));
 
   // An empty URL frees the map and empties the scene.
   Map.SetUrl("");
