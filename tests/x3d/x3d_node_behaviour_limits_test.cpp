@@ -466,6 +466,39 @@ TEST(PrimitiveBoxes, RotatedAndScaledAgainstTransformedCharacteristicPoints)
       }
 }
 
+// OrientationInterpolator across half a turn ---------------------------------------------------------
+
+TEST(OrientationInterpolatorHalfTurn, SLerpTakesTheShorterWayOnEitherSideOf180Degrees)
+{
+  struct TCase {
+    const char *Name;
+    Single EndAngle;
+    TVector3 Axis; // of the rotation sent at fraction 0.5
+    Single Angle;
+  };
+  const Single Pi = float(std::numbers::pi);
+  const TCase Cases[] = {
+      {"just below half a turn: forward", 3.0f, TVector3(0, 1, 0), 1.5f},
+      // The single-precision pi lies a hair above half a turn: the other way is the shorter.
+      {"pi as a float: backward", Pi, TVector3(0, -1, 0), Pi / 2},
+      {"just above half a turn: backward", 3.5f, TVector3(0, -1, 0), (2 * Pi - 3.5f) / 2},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto *O = TOrientationInterpolatorNode::Create();
+    O->SetKey({0.0f, 1.0f});
+    O->SetKeyValue({TVector4(0, 1, 0, 0), TVector4(0, 1, 0, C.EndAngle)});
+    const TVector4 R = O->Interpolate(0.5f);
+    // The same rotation may come as (-axis, -angle): compare the rotated point.
+    const TVector3 Turned = RotatePointAroundAxisRad(R.W, TVector3(1, 0, 0), TVector3(R.X, R.Y, R.Z));
+    const TVector3 Expected = RotatePointAroundAxisRad(C.Angle, TVector3(1, 0, 0), C.Axis);
+    EXPECT_TRUE(TVector3::Equals(Turned, Expected, 1e-4f)) << R.ToString();
+    // Both ends are exact.
+    EXPECT_TRUE(TVector4::Equals(O->Interpolate(0), TVector4(0, 1, 0, 0), 1e-6f));
+    O->FreeIfUnused();
+  }
+}
+
 // TimeSensor golden traces ---------------------------------------------------------------------------
 
 /* A default TimeSensor (cycle 1 s, not looping) routed into a PositionInterpolator from
