@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/log.h"
 #include "engine/base/typed_lists.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
@@ -97,6 +98,9 @@ TLightShaderInput LightShaderInput(const TLightInstance &Instance)
   L.Color = Node->Color();
   L.Intensity = Node->Intensity();
   L.AmbientIntensity = Node->AmbientIntensity();
+  const auto &Effects = Node->FdEffects->ItemsList().Vector();
+  L.Effects.assign(Effects.begin(), Effects.end());
+  L.HasEffects = !L.Effects.empty();
   if (auto *Positional = dynamic_cast<TAbstractPositionalLightNode *>(Node)) {
     L.Kind = lkPoint;
     L.Attenuation = Positional->Attenuation();
@@ -309,6 +313,9 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     RenderShapeDepth(Shape, SceneTransform, Textures);
     return;
   }
+  if (FDepthProgram != nullptr && FDepthVariance)
+    WriteWarningOnce(FVarianceSkinWarned,
+                     "TODO: rtVarianceShadowMap is not correct togetehr with skinned animation on shaders");
 
   // The program: generated for the material, lights and per-vertex colour.
   const TShapeMaterial Material = ShapeMaterial(Shape);
@@ -335,7 +342,8 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
       for (const TLightInstance &Instance : FGlobalLights->Items) {
         if (Number >= MaxLightsPerShape || Instance.Node == nullptr || !Instance.Node->On())
           continue;
-        if (Instance.Node->Scene() == static_cast<TX3DEventsEngine *>(Shape.ParentScene()) ||
+        if ((Instance.Node->Scene() == static_cast<TX3DEventsEngine *>(Shape.ParentScene()) &&
+             Instance.Node != FWorldHeadlightNode) ||
             static_cast<const TX3DNode *>(Instance.Node) == FLightOff)
           continue;
         const TLightShaderInput Input = LightShaderInput(Instance);
@@ -373,7 +381,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
       for (const TShadowMapBinding &Binding : ShadowMapBindings)
         Unit = std::max(Unit, Binding.first + 1);
       Shader.JointTextureUnit = Unit;
-      JointTextureBinding.emplace_back(Unit, UploadJointTexture(*Shape.State().Skin, *JointMatrices, Unit));
+      JointTextureBinding.emplace_back(Unit, JointTextureName(*Shape.State().Skin));
     }
     Shader.EnableSkin(JointMatrices);
   }

@@ -16,6 +16,7 @@ namespace zelmar {
 
 class TShader;
 class TShaderSource;
+class TX3DNode;
 
 /* Identity of a generated program: the full, ordered record of the feature terms the
    generator added (equal records mean equal programs), with a 64-bit digest of them
@@ -92,6 +93,9 @@ struct TLightShaderInput {
   Single DropOffRate = 0;
   /* The shape's light effects are enabled (the program then needs shaders). */
   bool HasEffects = false;
+  /* The light node's "effects" (Effect nodes; others are ignored): plugged into the
+     light's own code, so they may use its plug points (light_scale). */
+  std::vector<TX3DNode *> Effects;
 
   bool Positional() const { return Kind == lkPoint || Kind == lkSpot || Kind == lkSpotVrml1; }
   bool Punctual() const { return Kind != lkEnvironment; }
@@ -205,6 +209,9 @@ public:
   TTextureType TextureType = tt2D;
   TTextureEnv Env;
   TShader *Shader = nullptr;
+  /* The texture node's "effects": plugged into the texture's sampling code (the
+     texture_color plug point), their functions declared in the final program. */
+  std::vector<TX3DNode *> Effects;
   std::string UniformName;
   Integer UniformValue = 0;
   void PrepareHash(TShaderCodeHash &Hash) override;

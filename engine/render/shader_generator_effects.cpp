@@ -85,6 +85,15 @@ void TShader::AddEffectsToHash(std::span<TX3DNode *const> Effects)
   }
 }
 
+void TShader::AddOwnedEffectsToHash(std::span<TX3DNode *const> Effects, Integer Owner)
+{
+  if (std::none_of(Effects.begin(), Effects.end(),
+                   [](TX3DNode *Node) { return EnabledEffect(Node) != nullptr; }))
+    return;
+  FHash.AddInteger(7297 * Int64(Owner));
+  AddEffectsToHash(Effects);
+}
+
 void TShader::EnableAppearanceEffects(const TMFNode &Effects)
 {
   FAppearanceEffects = NodesOf(Effects);

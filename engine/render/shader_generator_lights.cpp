@@ -100,6 +100,10 @@ TShaderSource &TLightShader::Code()
       Unit += "#define " + DefineName(D, Number) + "\n";
     const TShaderType Stage = Shader && Shader->PhongShading() ? stFragment : stVertex;
     (*FCode)[Stage].Add(Unit + Template);
+    // The light's effects plug into its own code first (light_scale), else into the
+    // program's; their functions are declared in the light's unit.
+    if (Shader != nullptr && !Light.Effects.empty())
+      Shader->EnableEffects(Light.Effects, FCode.get(), false);
   }
   return *FCode;
 }
@@ -159,7 +163,9 @@ void TShader::EnableLight(Integer Number, const TLightShaderInput &Light)
   if (Light.HasEffects)
     FShapeRequiresShaders = true;
   FLightShaders.push_back(std::move(L));
-  FLightShaders.back()->Prepare(FHash, Integer(FLightShaders.size()) - 1);
+  const Integer Index = Integer(FLightShaders.size()) - 1;
+  FLightShaders.back()->Prepare(FHash, Index);
+  AddOwnedEffectsToHash(FLightShaders.back()->Light.Effects, Index + 1);
 }
 
 } // namespace zelmar

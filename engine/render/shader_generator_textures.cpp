@@ -1,6 +1,7 @@
 // Textures in generated programs: coordinates (attributes, generation, matrices),
 // sampling by texture type and multi-texture mixing.
 
+#include <span>
 #include <string>
 
 #include "engine/base/exceptions.h"
@@ -10,6 +11,7 @@
 #include "engine/base/text_utils.h"
 #include "engine/render/shader.h"
 #include "engine/render/shader_generator.h"
+#include "engine/render/shader_source.h"
 
 namespace zelmar {
 
@@ -200,23 +202,36 @@ void TTextureShader::GenerateCode(Integer MainTextureCoordinateIndex, TTexts &Te
   }
   if (Shader && Shader->GammaCorrection && TextureType != ttShader)
     Query = "zelmar_texture_color_to_linear(" + Query + ")";
-  Texts.TextureApply += "texture_color = " + Query + ";\n";
-  Texts.TextureApply += TextureType == ttShader
-                            ? "/* PLUG: texture_color (texture_color, " + Q + ") */\n"
-                            : "/* PLUG: texture_color (texture_color, " + UniformName + ", " + Q + ") */\n";
+  std::string Sampling = "texture_color = " + Query + ";\n";
+  Sampling += TextureType == ttShader
+                  ? "/* PLUG: texture_color (texture_color, " + Q + ") */\n"
+                  : "/* PLUG: texture_color (texture_color, " + UniformName + ", " + Q + ") */\n";
+  if (Shader != nullptr && !Effects.empty()) {
+    // The texture's effects plug into its sampling text (declared in the final program);
+    // their own units join the program's fragment stage.
+    TShaderSource Own;
+    Own[stFragment].Add(Sampling);
+    Shader->EnableEffects(Effects, &Own, true);
+    Sampling = Own[stFragment][0];
+    for (Integer I = 1; I < Own[stFragment].Count(); ++I)
+      Shader->Source()[stFragment].Add(Own[stFragment][I]);
+  }
+  Texts.TextureApply += Sampling;
   Texts.TextureApply +=
       TextureMixingCode(Env, Shader ? Shader->MultiTextureColor : TVector4(1, 1, 1, 1)) + "\n";
   if (TextureType != ttShader)
     Texts.UniformsDeclare += std::string("uniform ") + SamplerType(TextureType) + " " + UniformName + ";\n";
 }
 
-void TShader::EnableTexture(Integer TextureUnit, TTextureType TextureType, const TTextureEnv &Env)
+void TShader::EnableTexture(Integer TextureUnit, TTextureType TextureType, const TTextureEnv &Env,
+                            std::span<TX3DNode *const> Effects)
 {
   auto T = std::make_unique<TTextureShader>();
   T->TextureUnit = TextureUnit;
   T->TextureType = TextureType;
   T->Env = Env;
   T->Shader = this;
+  T->Effects.assign(Effects.begin(), Effects.end());
   for (Integer U : FTextureMatrixUnits)
     if (U == TextureUnit)
       T->HasMatrixTransform = true;
@@ -227,6 +242,7 @@ void TShader::EnableTexture(Integer TextureUnit, TTextureType TextureType, const
   if (TextureType == ttShader || Env.TextureFunction != tfNone)
     FShapeRequiresShaders = true;
   T->PrepareHash(FHash);
+  AddOwnedEffectsToHash(Effects, TextureUnit + 1);
   FTextureCoordinateShaders.push_back(std::move(T));
 }
 
