@@ -334,38 +334,57 @@ TX3DNode::TX3DNode(TCreateKey, const std::string &X3DName, const std::string &Ba
 }
 
 namespace {
-/* The field and event counts of the last node made of each class: a new node of the
-   class reserves them, so that its lists are allocated once, at their size. Never
-   freed (a few hundred entries); main thread only. */
-struct TCreationCounts {
-  Integer Fields = 0;
-  Integer Events = 0;
-  Integer SFNodeFields = 0;
-  Integer MFNodeFields = 0;
-  Integer Functionalities = 0;
-};
-TCreationCounts &CreationCounts(TX3DNodeClass Class)
+/* Where a node's fields block begins: after the node, at 8 modulo 16. */
+std::size_t FieldBlockOffset(std::size_t ObjectSize)
 {
-  static auto *const Counts = new std::unordered_map<TX3DNodeClass, TCreationCounts>;
-  return (*Counts)[Class]; // references stay valid when others are added
+  return X3DFieldBlockRoom(ObjectSize) + 8;
 }
 } // namespace
 
-void TX3DNode::FinishCreation()
+void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts)
 {
-  TCreationCounts &Counts = CreationCounts(ClassType());
+  const std::size_t Size = Counts.FieldBytes ? FieldBlockOffset(ObjectSize) + Counts.FieldBytes : ObjectSize;
+  return ::operator new(Size, std::align_val_t(16));
+}
+
+void TX3DNode::FreeNodeMemory(void *Memory) noexcept
+{
+  ::operator delete(Memory, std::align_val_t(16));
+}
+
+void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
+{
+  Object->BeforeDestruction();
+  Object->~TX3DNode();
+  FreeNodeMemory(Object);
+}
+
+void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts)
+{
   FFields.Reserve(Counts.Fields);
   FEvents.Reserve(Counts.Events);
   FFieldsSFNode.reserve(static_cast<size_t>(Counts.SFNodeFields));
   FFieldsMFNode.reserve(static_cast<size_t>(Counts.MFNodeFields));
   FFunctionalities.reserve(static_cast<size_t>(Counts.Functionalities));
+  TX3DFieldBlock Block;
+  if (Counts.FieldBytes) {
+    Block.Next = static_cast<char *>(Memory) + FieldBlockOffset(ObjectSize);
+    Block.End = Block.Next + Counts.FieldBytes;
+  }
+  // Only the node's own fields and events go into the block: what AfterCreate makes
+  // may be handed on. A node made meanwhile (by either step) has a block of its own.
+  TX3DFieldBlock *Former = SetCurrentX3DFieldBlock(&Block);
   try {
     CreateFieldsAndEvents();
+    SetCurrentX3DFieldBlock(nullptr);
     AfterCreate();
   } catch (...) {
+    SetCurrentX3DFieldBlock(Former);
     DestroyNow();
     throw;
   }
+  SetCurrentX3DFieldBlock(Former);
+  Counts.FieldBytes = Block.Wanted;
   Counts.Fields = FieldsCount();
   Counts.Events = EventsCount();
   Counts.SFNodeFields = FieldsSFNodeCount();

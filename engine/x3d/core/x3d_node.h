@@ -34,7 +34,9 @@
 //
 // Main thread only.
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -372,6 +374,19 @@ protected:
     friend class TX3DNode;
     TCreateKey() = default;
   };
+  /* What the last node made of a class needed: a new node of the class gets its fields'
+     block (TX3DFieldBlock) with it and reserves its lists at these sizes. */
+  struct TCreationCounts {
+    std::size_t FieldBytes = 0;
+    Integer Fields = 0;
+    Integer Events = 0;
+    Integer SFNodeFields = 0;
+    Integer MFNodeFields = 0;
+    Integer Functionalities = 0;
+  };
+  /* The memory of a node of ObjectSize bytes with room for Counts.FieldBytes of fields. */
+  static void *AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts);
+  static void FreeNodeMemory(void *Memory) noexcept;
 
 public:
   TX3DNode(TCreateKey, const std::string &X3DName, const std::string &BaseUrl);
@@ -384,10 +399,20 @@ public:
      the half-built node is freed and the exception goes on. */
   template <class T> static T *CreateNode(const std::string &X3DName, const std::string &BaseUrl)
   {
-    T *Node = new T(TCreateKey(), X3DName, BaseUrl);
-    Node->FinishCreation();
+    static TCreationCounts Counts; // of this class
+    void *Memory = AllocateNode(sizeof(T), Counts);
+    T *Node;
+    try {
+      Node = ::new (Memory) T(TCreateKey(), X3DName, BaseUrl);
+    } catch (...) {
+      FreeNodeMemory(Memory);
+      throw;
+    }
+    Node->FinishCreation(Memory, sizeof(T), Counts);
     return Node;
   }
+  /* Runs the destructors, then frees the node's memory (its fields' block with it). */
+  void operator delete(TX3DNode *Object, std::destroying_delete_t);
 
   // Names and types --------------------------------------------------------------------
 
@@ -741,7 +766,7 @@ private:
   friend class TSFNode;
   friend class TMFNode;
   friend void NodeRelease(TX3DNode *&Node);
-  void FinishCreation();
+  void FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts);
   /* The destruction: notifications while the node is whole, then delete. */
   void DestroyNow();
   void CheckVRML1ChildAllowed(const TX3DNode *Child, bool Quoted) const;

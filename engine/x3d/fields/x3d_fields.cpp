@@ -1,6 +1,7 @@
 #include "engine/x3d/fields/x3d_fields.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <unordered_set>
 
@@ -198,6 +199,49 @@ struct TX3DFieldOrEvent::TExtras {
   std::unique_ptr<TX3DField::TPartialReceived> PartialReceived;
   TX3DFieldIgnoreInput OnIgnoreInput;
 };
+
+namespace {
+thread_local TX3DFieldBlock *CurrentFieldBlock = nullptr;
+
+bool InFieldBlock(const void *Memory)
+{
+  return reinterpret_cast<std::uintptr_t>(Memory) % 16 == 8;
+}
+} // namespace
+
+TX3DFieldBlock *SetCurrentX3DFieldBlock(TX3DFieldBlock *Block)
+{
+  TX3DFieldBlock *Former = CurrentFieldBlock;
+  CurrentFieldBlock = Block;
+  return Former;
+}
+
+void *TX3DFieldOrEvent::operator new(std::size_t Size)
+{
+  if (TX3DFieldBlock *Block = CurrentFieldBlock) {
+    const std::size_t Room = X3DFieldBlockRoom(Size);
+    Block->Wanted += Room;
+    if (static_cast<std::size_t>(Block->End - Block->Next) >= Room) {
+      void *Result = Block->Next;
+      Block->Next += Room;
+      return Result;
+    }
+  }
+  return ::operator new(Size, std::align_val_t(16));
+}
+
+void TX3DFieldOrEvent::operator delete(void *Memory) noexcept
+{
+  if (Memory && !InFieldBlock(Memory))
+    ::operator delete(Memory, std::align_val_t(16));
+}
+
+void TX3DFieldOrEvent::operator delete(TX3DFieldOrEvent *Object, std::destroying_delete_t)
+{
+  Object->BeforeDestruction();
+  Object->~TX3DFieldOrEvent();
+  TX3DFieldOrEvent::operator delete(static_cast<void *>(Object));
+}
 
 TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DFileItem *ParentNode, const std::string &Name)
     : FParentNode(ParentNode), FName(&X3DInternName(Name))

@@ -17,7 +17,9 @@
 //
 // Main thread only.
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +160,27 @@ class TX3DWriter;
    pointer to its name. Main thread only. */
 const std::string &X3DInternName(std::string_view Name);
 
+/* The room in which the fields and events of a node being created are placed: a part of
+   the node's own allocation (x3d_node.cpp), so that a node with its fields and events
+   costs one allocation. While a block is current (SetCurrentX3DFieldBlock), every new
+   field or event takes its place there when it fits; the rest go to the heap. Objects
+   in a block start at addresses that are 8 modulo 16, objects on the heap at multiples
+   of 16: deleting one in a block runs its destructors only, the block goes with its
+   node. An object in a block must not outlive the node. Main thread only. */
+struct TX3DFieldBlock {
+  char *Next = nullptr; // 8 modulo 16
+  char *End = nullptr;
+  /* The bytes asked for while the block was current, fitting or not. */
+  std::size_t Wanted = 0;
+};
+/* Makes Block (may be null) current; answers the former current block. */
+TX3DFieldBlock *SetCurrentX3DFieldBlock(TX3DFieldBlock *Block);
+/* The room a field or event of Size bytes takes in a block. */
+constexpr std::size_t X3DFieldBlockRoom(std::size_t Size)
+{
+  return (Size + 15) & ~std::size_t(15);
+}
+
 /* Everything written to a scene file: fields, events, nodes, routes, imports,
    exports, interface declarations. */
 class TX3DFileItem : public TPersistent {
@@ -281,6 +304,14 @@ public:
   /* For each IS clause name: the name for the writer's version, a space, and
      "IS " + the clause name on a line. */
   void SaveIsClauses(TX3DWriter &Writer);
+
+  /* Placed in the current node's block when there is one (TX3DFieldBlock), else on the
+     heap aligned to 16. */
+  static void *operator new(std::size_t Size);
+  /* Frees what a raising constructor leaves; nothing for memory in a block. */
+  static void operator delete(void *Memory) noexcept;
+  /* BeforeDestruction, the destructors, then the memory is freed unless it lies in a block. */
+  void operator delete(TX3DFieldOrEvent *Object, std::destroying_delete_t);
 
 protected:
   void SetAlternativeName(Integer Major, const std::string &Name);
