@@ -18,6 +18,7 @@
 // Main thread only.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string>
@@ -326,6 +327,9 @@ private:
   TX3DFileItem *FParentNode;
   const std::string *FName; // interned
   mutable std::unique_ptr<TExtras> FExtras;
+  // The alternative names: an index into one table of shared name sets (0: none).
+  // Small, so that the derived classes' first small members share its 8 bytes.
+  std::uint16_t FAlternativeNames = 0;
 };
 
 /* The weight and the affected fields of a value sent by a fading animation. */
@@ -414,10 +418,10 @@ public:
   // State -----------------------------------------------------------------------------
 
   /* What a change of this field means to the scene (chNone after creation). */
-  TX3DChange ChangeKind() const { return FChangeKind; }
-  void SetChangeKind(TX3DChange Value) { FChangeKind = Value; }
+  TX3DChange ChangeKind() const { return TX3DChange(FChangeKind); }
+  void SetChangeKind(TX3DChange Value) { FChangeKind = static_cast<std::uint8_t>(Value); }
   /* The change to report; ChangeKind. */
-  TX3DChange ExecuteChange() const { return FChangeKind; }
+  TX3DChange ExecuteChange() const { return TX3DChange(FChangeKind); }
   /* The value came from a prototype's interface through an IS clause (not written). */
   bool ValueFromIsClause() const { return FValueFromIsClause; }
   void SetValueFromIsClause(bool Value) { FValueFromIsClause = Value; }
@@ -528,12 +532,13 @@ private:
   TX3DEventReceive OwnReceiver() { return TX3DEventReceive::Method<&TX3DField::ExposedEventReceive>(this); }
   void AccumulatePartial(const TX3DField &Source);
 
-  TX3DFieldClass FClass;
-  // The exposed events and the blending state live in the extras (TExtras).
-  TX3DChange FChangeKind = chNone;
+  // The small members first: they fill the end of the base's last 8 bytes.
+  std::uint8_t FChangeKind = chNone; // a TX3DChange
   bool FExposed = false;
   bool FValueFromIsClause = false;
   bool FExposedEventsLinked = true;
+  TX3DFieldClass FClass;
+  // The exposed events and the blending state live in the extras (TExtras).
 };
 
 /* Fields that others own (their node, an interface declaration, the caller), found
