@@ -106,6 +106,8 @@ void BM_ViewportFrame(benchmark::State &State)
     Frame(); // places the camera, fills the caches
     for (auto _ : State)
       Frame();
+    // The same work as the bare frame: the shapes drawn in the last frame.
+    State.counters["shapes"] = Viewport.Statistics().ShapesRendered;
     Container.Controls().Remove(&Viewport);
     Container.EventClose(0);
   }

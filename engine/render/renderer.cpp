@@ -3,10 +3,12 @@
 #include <algorithm>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/log.h"
 #include "engine/base/typed_lists.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/gl_information.h"
+#include "engine/gl/gl_version.h"
 #include "engine/gl/glsl_program.h"
 #include "engine/gl/primitives_2d.h"
 #include "engine/gl/render_context.h"
@@ -97,6 +99,9 @@ TLightShaderInput LightShaderInput(const TLightInstance &Instance)
   L.Color = Node->Color();
   L.Intensity = Node->Intensity();
   L.AmbientIntensity = Node->AmbientIntensity();
+  const auto &Effects = Node->FdEffects->ItemsList().Vector();
+  L.Effects.assign(Effects.begin(), Effects.end());
+  L.HasEffects = !L.Effects.empty();
   if (auto *Positional = dynamic_cast<TAbstractPositionalLightNode *>(Node)) {
     L.Kind = lkPoint;
     L.Attenuation = Positional->Attenuation();
@@ -309,6 +314,9 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     RenderShapeDepth(Shape, SceneTransform, Textures);
     return;
   }
+  if (FDepthProgram != nullptr && FDepthVariance)
+    WriteWarningOnce(FVarianceSkinWarned,
+                     "TODO: rtVarianceShadowMap is not correct togetehr with skinned animation on shaders");
 
   // The program: generated for the material, lights and per-vertex colour.
   const TShapeMaterial Material = ShapeMaterial(Shape);
@@ -318,6 +326,12 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   TShader Shader;
   Shader.Clear();
   Shader.Initialize(true);
+  // The driver workarounds the GL version record reports.
+  if (const TGLVersion *Version = GLVersion()) {
+    Shader.BuggyFrontFacing = Version->BuggyGLSLFrontFacing;
+    Shader.BuggyGLSLReadVarying = Version->BuggyGLSLReadVarying;
+    Shader.BuggyShaderBumpMappingNumSteps = Version->BuggyShaderBumpMappingNumSteps;
+  }
   Shader.LightingModel = Lit ? Material.LightingModel : lmUnlit;
   Shader.MaterialHasSpecular = Material.LightingModel == lmPhong && !Material.SpecularColor.IsPerfectlyZero();
   Shader.SceneModelView = FCamera.Matrix * SceneTransform;
@@ -335,7 +349,8 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
       for (const TLightInstance &Instance : FGlobalLights->Items) {
         if (Number >= MaxLightsPerShape || Instance.Node == nullptr || !Instance.Node->On())
           continue;
-        if (Instance.Node->Scene() == static_cast<TX3DEventsEngine *>(Shape.ParentScene()) ||
+        if ((Instance.Node->Scene() == static_cast<TX3DEventsEngine *>(Shape.ParentScene()) &&
+             Instance.Node != FWorldHeadlightNode) ||
             static_cast<const TX3DNode *>(Instance.Node) == FLightOff)
           continue;
         const TLightShaderInput Input = LightShaderInput(Instance);
@@ -373,7 +388,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
       for (const TShadowMapBinding &Binding : ShadowMapBindings)
         Unit = std::max(Unit, Binding.first + 1);
       Shader.JointTextureUnit = Unit;
-      JointTextureBinding.emplace_back(Unit, UploadJointTexture(*Shape.State().Skin, *JointMatrices, Unit));
+      JointTextureBinding.emplace_back(Unit, JointTextureName(*Shape.State().Skin));
     }
     Shader.EnableSkin(JointMatrices);
   }

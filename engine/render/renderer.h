@@ -31,6 +31,7 @@ class TAbstractGeometryNode;
 class TAbstractTextureNode;
 class TAbstractMaterialNode;
 class TFogNode;
+class TAbstractLightNode;
 class TX3DGraphTraverseState;
 struct TTraversingInfo;
 struct TLightInstance;
@@ -135,6 +136,11 @@ struct TRenderCamera {
   TVector3 Up{0, 1, 0};
   /* The near and far planes of ProjectionMatrix. */
   Single ZNear = 0.01f, ZFar = 1000;
+  /* The headlight follows another camera than the one drawn through (a viewport in
+     design mode draws through its design camera while the headlight stays at the
+     design's camera): its world position and direction. HeadlightOff: no headlight. */
+  bool HeadlightOwnView = false, HeadlightOff = false;
+  TVector3 HeadlightPosition{0, 0, 0}, HeadlightDirection{0, 0, -1};
 };
 
 /* One light in world space. */
@@ -181,6 +187,15 @@ public:
      left out by SetLightOff; none when the render options turn ReceiveGlobalLights off.
      Kept across RenderBegin calls. */
   void SetGlobalLights(const TLightInstancesList *Value) { FGlobalLights = Value; }
+  /* Given: the global lights carry the world's headlight (AddWorldGlobalLights), so
+     scenes add no headlight of their own; Node (null: the world has none this frame) is
+     the headlight's node, which lights every shape, its own scene's too. */
+  void SetWorldHeadlight(bool Given, const TAbstractLightNode *Node)
+  {
+    FWorldHeadlightGiven = Given;
+    FWorldHeadlightNode = Node;
+  }
+  bool WorldHeadlightGiven() const { return FWorldHeadlightGiven; }
   const TLightInstancesList *GlobalLights() const { return FGlobalLights; }
   /* The shadow maps shapes read (null: none), shadow_map_renderer.h. */
   void SetShadowMaps(const TShadowMapRenderer *Value) { FShadowMaps = Value; }
@@ -192,11 +207,17 @@ public:
      whose alpha is tested against its 2D texture (explicit coordinates) is drawn with
      AlphaTestProgram instead when given: it also gets the texture (its unit in
      "zelmar_texture_0") and the cutoff ("zelmar_alpha_cutoff"). */
-  void SetDepthProgram(TX3DShaderProgram *Program, TX3DShaderProgram *AlphaTestProgram = nullptr)
+  void SetDepthProgram(TX3DShaderProgram *Program, TX3DShaderProgram *AlphaTestProgram = nullptr,
+                       bool VarianceShadowMap = false)
   {
     FDepthProgram = Program;
     FDepthProgramAlphaTest = AlphaTestProgram;
+    FDepthVariance = Program != nullptr && VarianceShadowMap;
   }
+  /* The depth pass fills a variance shadow map: a shape skinned in the vertex shader keeps
+     its generated program there (which writes colour, not the depth moments), with a
+     warning once per renderer. */
+  bool DepthVariance() const { return FDepthVariance; }
 
   /* Restores what RenderBegin changed (program, buffers, culling, the full depth range)
      for drawings that follow. */
@@ -216,9 +237,12 @@ private:
   TFogNode *FGlobalFog = nullptr;
   const TX3DNode *FLightOff = nullptr;
   const TLightInstancesList *FGlobalLights = nullptr;
+  bool FWorldHeadlightGiven = false;
+  const TAbstractLightNode *FWorldHeadlightNode = nullptr;
   const TShadowMapRenderer *FShadowMaps = nullptr;
   TShadowSampling FShadowSampling = ssPCF16;
   TX3DShaderProgram *FDepthProgram = nullptr, *FDepthProgramAlphaTest = nullptr;
+  bool FDepthVariance = false, FVarianceSkinWarned = false;
   TShapeTextureOptions FTextureOptions;
   const TZelmarRenderOptions *FRenderOptions = nullptr;
   std::array<bool, 3> FPassComponents{};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "engine/gl/gl_entry_points.h"
 #include "engine/base/log.h"
@@ -20,6 +21,7 @@
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
@@ -27,6 +29,16 @@
 namespace zelmar {
 
 namespace {
+
+/* The "effects" of a single texture node (none for other nodes). */
+std::vector<TX3DNode *> TextureEffects(TX3DNode *Texture)
+{
+  auto *Single = dynamic_cast<TAbstractSingleTextureNode *>(Texture);
+  if (Single == nullptr)
+    return {};
+  const auto &Items = Single->FdEffects->ItemsList().Vector();
+  return {Items.begin(), Items.end()};
+}
 
 const char *SurfaceUniformName(TSurfaceTexture Kind)
 {
@@ -155,21 +167,23 @@ public:
       for (Integer I = 0; I < Multi->FdTexture->Count() && UnitsLeft(); ++I) {
         TX3DNode *Child = Multi->FdTexture->Items(I);
         Cardinal Name = 0;
+        const bool ShaderTexture = dynamic_cast<TShaderTextureNode *>(Child) != nullptr;
         if (dynamic_cast<TMultiTextureNode *>(Child) != nullptr)
           WriteWarning("VRML/X3D", "Child of MultiTexture node cannot be another MultiTexture node");
-        else
+        else if (!ShaderTexture)
           Name = Prepare(dynamic_cast<TAbstractTextureNode *>(Child));
         // A child that cannot be used keeps its unit, so the following ones keep theirs.
         const Integer Unit = TakeUnit(Name);
         NeedCoordinates(Unit);
-        if (Name == 0)
+        if (Name == 0 && !ShaderTexture)
           continue;
         TShapeTexturePlan::TMainTexture Main;
         Main.Unit = Unit;
-        Main.Type = Plan.UnitTypes[std::size_t(Unit)];
+        Main.Type = ShaderTexture ? ttShader : Plan.UnitTypes[std::size_t(Unit)];
         Main.Env = TextureEnvFromStrings(Word(Multi->FdMode, I), Word(Multi->FdSource, I),
                                          Word(Multi->FdFunction, I));
         TransformOf(I, Main);
+        Main.Effects = TextureEffects(Child);
         if (!Main.Env.Disabled)
           Plan.Main.push_back(Main);
       }
@@ -177,13 +191,16 @@ public:
     }
     if (!UnitsLeft())
       return;
-    const Cardinal Name = Prepare(Texture);
-    if (Name == 0)
+    // A ShaderTexture has no image: its effects compute its colour (magenta without them).
+    const bool ShaderTexture = dynamic_cast<TShaderTextureNode *>(Texture) != nullptr;
+    const Cardinal Name = ShaderTexture ? 0 : Prepare(Texture);
+    if (Name == 0 && !ShaderTexture)
       return;
     TShapeTexturePlan::TMainTexture Main;
     Main.Unit = TakeUnit(Name);
-    Main.Type = LastType;
+    Main.Type = ShaderTexture ? ttShader : LastType;
     TransformOf(0, Main);
+    Main.Effects = TextureEffects(Texture);
     if (Plan.HasFontTexture)
       Main.Env.Source[chRgb] = Main.Env.Source[chAlpha] = csPreviousTexture;
     Plan.Main.push_back(Main);
@@ -327,7 +344,7 @@ void ApplyShapeTexturePlan(const TShapeTexturePlan &Plan, const TGeometryArrays 
       if (TexCoord == nullptr || TexCoord->Generation == tgExplicit)
         Shader.EnableTexGen(Main.Unit, tgReflection, true);
     }
-    Shader.EnableTexture(Main.Unit, Main.Type, Main.Env);
+    Shader.EnableTexture(Main.Unit, Main.Type, Main.Env, Main.Effects);
   }
   if (Plan.NormalMapUnit >= 0) {
     Shader.BumpMappingTangentsFromDerivatives = !Arrays.HasTangent();

@@ -32,6 +32,8 @@ struct TShapeTexturePlan {
     TTextureEnv Env;
     bool HasMatrix = false;
     TMatrix4 Matrix = TMatrix4::Identity();
+    /* The texture node's "effects" (plugged into its sampling code). */
+    std::vector<TX3DNode *> Effects;
   };
   struct TSurface {
     TSurfaceTexture Kind = stEmissive;

@@ -59,7 +59,9 @@ public:
   bool PhongShading() const { return FPhongShading; }
   void EnableLighting();
   void EnableLight(Integer Number, const TLightShaderInput &Light);
-  void EnableTexture(Integer TextureUnit, TTextureType TextureType, const TTextureEnv &Env);
+  /* Effects: the texture node's "effects" (see TTextureShader). */
+  void EnableTexture(Integer TextureUnit, TTextureType TextureType, const TTextureEnv &Env,
+                     std::span<TX3DNode *const> Effects = {});
   void EnableTexGen(Integer TextureUnit, TTexGenerationComplete Generation, bool TransformToWorldSpace);
   void EnableTexGen(Integer TextureUnit, TTexGenerationComponent Generation, Integer Component,
                     const TVector4 &Plane);
@@ -131,7 +133,7 @@ public:
      before EnableBumpMapping. */
   bool BumpMappingTangentsFromDerivatives = false;
   /* Driver workarounds. */
-  bool BuggyFrontFacing = false, BuggyShaderBumpMappingNumSteps = false;
+  bool BuggyFrontFacing = false, BuggyShaderBumpMappingNumSteps = false, BuggyGLSLReadVarying = false;
 
   const std::vector<std::unique_ptr<TLightShader>> &LightShaders() const { return FLightShaders; }
   const std::vector<std::unique_ptr<TDynamicUniform>> &DynamicUniforms() const { return FDynamicUniforms; }
@@ -184,6 +186,9 @@ private:
   void GenerateShadowMaps();
   void GenerateSurfaceTextures();
   void AddEffectsToHash(std::span<TX3DNode *const> Effects);
+  /* The hash terms of the effects of a light or a texture; Owner (light number + 1 or
+     texture unit + 1) keeps equal code on two owners apart. */
+  void AddOwnedEffectsToHash(std::span<TX3DNode *const> Effects, Integer Owner);
   void AddDynamicUniform(std::unique_ptr<TDynamicUniform> Uniform);
   void EnsureCoordinateShader(Integer Unit);
   friend class TTextureShader;

@@ -1,6 +1,7 @@
 // Textures in generated programs: coordinates (attributes, generation, matrices),
 // sampling by texture type and multi-texture mixing.
 
+#include <span>
 #include <string>
 
 #include "engine/base/exceptions.h"
@@ -10,6 +11,7 @@
 #include "engine/base/text_utils.h"
 #include "engine/render/shader.h"
 #include "engine/render/shader_generator.h"
+#include "engine/render/shader_source.h"
 
 namespace zelmar {
 
@@ -134,7 +136,7 @@ std::string TTextureCoordinateShader::MatrixName(Integer N)
 
 void TTextureCoordinateShader::PrepareHash(TShaderCodeHash &Hash)
 {
-  Hash.AddInteger((Int64(HasMatrixTransform) * 971 + 1) * ((Int64(TextureUnit) + 1) * 977));
+  Hash.AddFeature(hfTexture, {Int64(TextureUnit), Int64(HasMatrixTransform)});
 }
 
 void TTextureCoordinateShader::GenerateCode(Integer, TTexts &Texts)
@@ -150,19 +152,13 @@ void TTextureCoordinateShader::GenerateCode(Integer, TTexts &Texts)
 
 void TTextureShader::PrepareHash(TShaderCodeHash &Hash)
 {
-  TTextureCoordinateShader::PrepareHash(Hash);
   // The mixing record field by field (a sum of its fields would make unequal records meet).
-  Hash.AddInteger(179);
-  Hash.AddInteger(Int64(TextureUnit));
-  Hash.AddInteger(Int64(TextureType));
-  for (int C = 0; C < 2; ++C) {
-    Hash.AddInteger(Int64(Env.Combine[C]));
-    Hash.AddInteger(Int64(Env.Source[C]));
-    Hash.AddInteger(Int64(Env.SourceArgument[C]));
-    Hash.AddFloat(Env.Scale[C], 181);
-  }
-  Hash.AddInteger(Int64(Env.Disabled) * 4 + Int64(Env.TextureFunction));
-  Hash.AddInteger(Int64(Env.BlendAlphaSource));
+  Hash.AddFeature(hfTexture,
+                  {Int64(TextureUnit), Int64(HasMatrixTransform), Int64(TextureType), Int64(Env.Combine[0]),
+                   Int64(Env.Source[0]), Int64(Env.SourceArgument[0]), TShaderCodeHash::Bits(Env.Scale[0]),
+                   Int64(Env.Combine[1]), Int64(Env.Source[1]), Int64(Env.SourceArgument[1]),
+                   TShaderCodeHash::Bits(Env.Scale[1]), Int64(Env.Disabled), Int64(Env.TextureFunction),
+                   Int64(Env.BlendAlphaSource)});
 }
 
 void TTextureShader::GenerateCode(Integer MainTextureCoordinateIndex, TTexts &Texts)
@@ -200,23 +196,36 @@ void TTextureShader::GenerateCode(Integer MainTextureCoordinateIndex, TTexts &Te
   }
   if (Shader && Shader->GammaCorrection && TextureType != ttShader)
     Query = "zelmar_texture_color_to_linear(" + Query + ")";
-  Texts.TextureApply += "texture_color = " + Query + ";\n";
-  Texts.TextureApply += TextureType == ttShader
-                            ? "/* PLUG: texture_color (texture_color, " + Q + ") */\n"
-                            : "/* PLUG: texture_color (texture_color, " + UniformName + ", " + Q + ") */\n";
+  std::string Sampling = "texture_color = " + Query + ";\n";
+  Sampling += TextureType == ttShader
+                  ? "/* PLUG: texture_color (texture_color, " + Q + ") */\n"
+                  : "/* PLUG: texture_color (texture_color, " + UniformName + ", " + Q + ") */\n";
+  if (Shader != nullptr && !Effects.empty()) {
+    // The texture's effects plug into its sampling text (declared in the final program);
+    // their own units join the program's fragment stage.
+    TShaderSource Own;
+    Own[stFragment].Add(Sampling);
+    Shader->EnableEffects(Effects, &Own, true);
+    Sampling = Own[stFragment][0];
+    for (Integer I = 1; I < Own[stFragment].Count(); ++I)
+      Shader->Source()[stFragment].Add(Own[stFragment][I]);
+  }
+  Texts.TextureApply += Sampling;
   Texts.TextureApply +=
       TextureMixingCode(Env, Shader ? Shader->MultiTextureColor : TVector4(1, 1, 1, 1)) + "\n";
   if (TextureType != ttShader)
     Texts.UniformsDeclare += std::string("uniform ") + SamplerType(TextureType) + " " + UniformName + ";\n";
 }
 
-void TShader::EnableTexture(Integer TextureUnit, TTextureType TextureType, const TTextureEnv &Env)
+void TShader::EnableTexture(Integer TextureUnit, TTextureType TextureType, const TTextureEnv &Env,
+                            std::span<TX3DNode *const> Effects)
 {
   auto T = std::make_unique<TTextureShader>();
   T->TextureUnit = TextureUnit;
   T->TextureType = TextureType;
   T->Env = Env;
   T->Shader = this;
+  T->Effects.assign(Effects.begin(), Effects.end());
   for (Integer U : FTextureMatrixUnits)
     if (U == TextureUnit)
       T->HasMatrixTransform = true;
@@ -227,6 +236,7 @@ void TShader::EnableTexture(Integer TextureUnit, TTextureType TextureType, const
   if (TextureType == ttShader || Env.TextureFunction != tfNone)
     FShapeRequiresShaders = true;
   T->PrepareHash(FHash);
+  AddOwnedEffectsToHash(Effects, TextureUnit + 1);
   FTextureCoordinateShaders.push_back(std::move(T));
 }
 
@@ -255,11 +265,10 @@ void TShader::EnableTexGen(Integer TextureUnit, TTexGenerationComplete Generatio
   }
   if (Generation != tgcMirrorPlane)
     FTexGenNeedsNormals = true;
-  FHash.AddInteger(Int64(Generation) * 1303 + Int64(TextureUnit) * 1307 + 2610);
+  FHash.AddFeature(hfTexGen, {Int64(Generation), Int64(TextureUnit), Int64(TransformToWorldSpace)});
   if (TransformToWorldSpace) {
     FTexCoordGenCode += N + ".w = 0.0; " + N + " = zelmar_CameraInverseMatrix * " + N + ";\n";
     FNeedsCameraInverseMatrix = true;
-    FHash.AddInteger(263);
   }
 }
 
@@ -289,7 +298,7 @@ void TShader::EnableTexGen(Integer TextureUnit, TTexGenerationComponent Generati
   AddDynamicUniform(std::move(Uniform));
   FTexCoordGenCode += TTextureCoordinateShader::CoordName(TextureUnit) + "." + "stpq"[Component] + " = dot(" +
                       Position + ", " + U + ");\n";
-  FHash.AddInteger((Int64(TextureUnit) * 1319 + 1319) * (Int64(Generation) + 1) * (Int64(Component) + 1));
+  FHash.AddFeature(hfTexGenComponent, {Int64(Generation), Int64(Component), Int64(TextureUnit)});
 }
 
 void TShader::EnableTextureMatrix(Integer TextureUnit, const TMatrix4 &Matrix)
@@ -300,7 +309,7 @@ void TShader::EnableTextureMatrix(Integer TextureUnit, const TMatrix4 &Matrix)
   Uniform->Value = Matrix;
   AddDynamicUniform(std::move(Uniform));
   FTextureMatrixUnits.push_back(TextureUnit);
-  FHash.AddInteger(Int64(TextureUnit) * 1973 + 1973);
+  FHash.AddFeature(hfTextureMatrix, {Int64(TextureUnit)});
 }
 
 } // namespace zelmar

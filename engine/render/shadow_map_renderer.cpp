@@ -275,7 +275,7 @@ void TShadowMapRenderer::Update(TZelmarScene &Scene, TRenderer &Renderer, const 
     else
       RenderContext()->Clear({cbDepth}, TVector4(0, 0, 0, 1));
     RenderContext()->EnablePolygonOffset(Map->Scale(), Map->Bias());
-    Renderer.SetDepthProgram(Program, AlphaTestProgram);
+    Renderer.SetDepthProgram(Program, AlphaTestProgram, Variance);
     Renderer.RenderBegin(Camera, {}, false, false, true);
     for (TGLShape *Shape : Casters)
       Renderer.RenderShape(*Shape, SceneTransform);

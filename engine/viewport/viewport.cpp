@@ -8,17 +8,26 @@
 #include "engine/gl/render_context.h"
 #include "engine/render/background_fog_components.h"
 #include "engine/render/background_renderer.h"
+#include "engine/render/editor_gizmo.h"
+#include "engine/render/primitive_components.h"
 #include "engine/render/generated_textures.h"
 #include "engine/render/render_caches.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_volume_renderer.h"
 #include "engine/scene/global_lights.h"
+#include "engine/x3d/core/x3d_load.h"
+#include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/transform/orientation.h"
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/timers.h"
+#include "engine/controls/label.h"
+#include "engine/controls/panels.h"
+#include "engine/controls/ui_font.h"
+#include "engine/audio/repo_sound_engine.h"
+#include "engine/audio/sound_engine.h"
 #include "engine/math/planes_lines.h"
 #include "engine/ui/container.h"
 #include "engine/viewport/design_navigations.h"
@@ -28,6 +37,11 @@
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_sensors.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/files/persistent_vectors.h"
+#include "engine/files/uri.h"
 
 namespace zelmar {
 
@@ -65,6 +79,44 @@ void FreeBackgroundSideResources(TX3DNode *Node)
         Texture->FreeInternalRendererResource();
 }
 
+/* An unlit LineSet of segments (each two points one) in Color. */
+TShapeNode *LinesShape(const std::vector<TVector3> &Points, const TVector3 &Color)
+{
+  auto *Coordinate = TCoordinateNode::Create();
+  Coordinate->SetPoint(Points);
+  auto *Lines = TLineSetNode::Create();
+  Lines->SetMode(lmPair);
+  Lines->SetCoord(Coordinate);
+  auto *Material = TUnlitMaterialNode::Create();
+  Material->SetEmissiveColor(Color);
+  auto *Appearance = TAppearanceNode::Create();
+  Appearance->SetMaterial(Material);
+  auto *Shape = TShapeNode::Create();
+  Shape->SetGeometry(Lines);
+  Shape->SetAppearance(Appearance);
+  return Shape;
+}
+
+/* The design-time grid without the editor's own model: unit squares on the XZ plane
+   from -GridHalfSize to GridHalfSize, grey, with the X axis red and the Z axis blue. */
+TX3DRootNode *GridAxisModel()
+{
+  constexpr Integer GridHalfSize = 10;
+  constexpr Single H = GridHalfSize;
+  std::vector<TVector3> Grid;
+  for (Integer I = -GridHalfSize; I <= GridHalfSize; ++I) {
+    const Single C = Single(I);
+    // The line through the origin along X is the X axis; along Z, the Z axis.
+    Grid.insert(Grid.end(), {TVector3(C, 0, -H), TVector3(C, 0, I == 0 ? 0 : H)});
+    Grid.insert(Grid.end(), {TVector3(-H, 0, C), TVector3(I == 0 ? 0 : H, 0, C)});
+  }
+  auto *Root = TX3DRootNode::Create();
+  Root->AddChildren(LinesShape(Grid, TVector3(0.5f, 0.5f, 0.5f)));
+  Root->AddChildren(LinesShape({TVector3(0, 0, 0), TVector3(H, 0, 0)}, TVector3(1, 0, 0)));
+  Root->AddChildren(LinesShape({TVector3(0, 0, 0), TVector3(0, 0, H)}, TVector3(0, 0, 1)));
+  return Root;
+}
+
 } // namespace
 
 TNavigationType NavigationTypeFromTypes(const std::vector<std::string> &Types)
@@ -93,14 +145,39 @@ TNavigationType NavigationTypeFromTypes(const std::vector<std::string> &Types)
   return TNavigationType::ntExamine;
 }
 
-TZelmarRootTransform::TZelmarRootTransform(TComponent *AOwner) : TZelmarAbstractRootTransform(AOwner) {}
+TZelmarViewport::TZelmarViewport(TComponent *AOwner) : TZelmarViewport(AOwner, InsideEditor()) {}
 
-bool TZelmarRootTransform::ShapeIsTransparent(TObject *, PTriangle)
+void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
 {
-  return false;
+  using T = TZelmarViewport;
+  P.Property("BackgroundColorPersistent", &T::BackgroundColorPersistent);
+  P.Property("Transparent", &T::Transparent, &T::SetTransparent).Default(false);
+  P.Property("ClearDepth", &T::ClearDepth, &T::SetClearDepth).Default(true);
+  P.Property("UseGlobalFog", &T::UseGlobalFog, &T::SetUseGlobalFog).Default(true);
+  P.Property("ApproximateActivation", &T::ApproximateActivation, &T::SetApproximateActivation).Default(false);
+  P.Property("EnableParentDragging", &T::EnableParentDragging, &T::SetEnableParentDragging).Default(false);
+  P.Property("PreventInfiniteFallingDown", &T::PreventInfiniteFallingDown, &T::SetPreventInfiniteFallingDown)
+      .Default(false);
+  P.Property("ShadowVolumes", &T::ShadowVolumes, &T::SetShadowVolumes).Default(true);
+  P.Property("AutoCamera", &T::AutoCamera, &T::SetAutoCamera).Default(true);
+  P.Property("UpdateSoundListener", &T::UpdateSoundListener, &T::SetUpdateSoundListener).Default(true);
 }
 
-TZelmarViewport::TZelmarViewport(TComponent *AOwner) : TZelmarViewport(AOwner, InsideEditor()) {}
+void TZelmarViewport::Loaded()
+{
+  TZelmarUserInterface::Loaded();
+  if (!FUseGlobalFog)
+    WriteWarningUncategorized("UseGlobalFog is deprecated (on TZelmarViewport named \"" + Name() +
+                              "\"). Instead: Assign TZelmarViewport.Fog to use fog, and leave deprecated "
+                              "MyViewport.Items.MainScene = nil");
+}
+
+TPropertySections TZelmarViewport::PropertySections(const std::string &PropertyName) const
+{
+  if (PropertyName == "Transparent" || PropertyName == "BackgroundColorPersistent")
+    return {psBasic};
+  return TZelmarUserInterface::PropertySections(PropertyName);
+}
 
 TZelmarViewport *TZelmarViewport::InternalCreateNonDesign(TComponent *AOwner)
 {
@@ -112,8 +189,27 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
 {
   FItems = new TZelmarRootTransform(this);
   FItems->SetName("Items");
+  FBackgroundColorPersistent =
+      UnownedPersistentWrapper<TZelmarColorPersistent, &TZelmarViewport::BackgroundColorValue,
+                               &TZelmarViewport::SetBackgroundColorValue>(this);
+  FNoCameraRectangle = new TZelmarRectangleControl(this);
+  FNoCameraRectangle->MarkTransient();
+  FNoCameraRectangle->SetExists(false);
+  FNoCameraRectangle->SetFullSize(true);
+  InsertBack(FNoCameraRectangle);
+  FNoCameraLabel = new TZelmarLabel(this);
+  FNoCameraLabel->MarkTransient();
+  FNoCameraLabel->SetCaption(
+      "No camera selected.\n\nTo see the viewport contents,\nset TZelmarViewport.Camera.");
+  FNoCameraLabel->SetAlignment(hpMiddle);
+  FNoCameraLabel->SetFontSize(20);
+  FNoCameraLabel->AnchorHorizontal(hpMiddle, hpMiddle, 0);
+  FNoCameraLabel->AnchorVertical(vpMiddle, vpMiddle, 0);
+  FNoCameraRectangle->InsertFront(FNoCameraLabel);
+  UseFallbackThemeAndFont(FNoCameraRectangle);
   if (!FDesignMode) {
     FCamera = TZelmarCamera::InternalCreateNonDesign(this);
+    InstallCameraCallback(FCamera);
     FItems->Add(FCamera);
     FItems->SetMainCamera(FCamera);
     return;
@@ -122,6 +218,7 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
   // design's Camera stays where the design put it.
   FInternalDesignCamera = TZelmarCamera::InternalCreateNonDesign(this);
   FInternalDesignCamera->MarkTransient();
+  InstallCameraCallback(FInternalDesignCamera);
   FItems->Add(FInternalDesignCamera);
   FItems->SetMainCamera(FInternalDesignCamera);
   FInternalDesignNavigations[0] = new TZelmarWalkNavigationDesign(this);
@@ -132,6 +229,23 @@ TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
     FInternalDesignNavigations[I]->SetExists(I == FInternalDesignNavigationType);
     InsertBack(FInternalDesignNavigations[I]);
   }
+  // The grid: the editor's model when its data is known, else lines of our own.
+  FGridAxisGizmo = new TInternalZelmarEditorGizmo(this);
+  FGridAxisGizmo->SetName("InternalGridAxis");
+  // Only a drawing: nothing to select by clicking it.
+  FGridAxisGizmo->SelectBox()->SetExists(false);
+  TX3DRootNode *GridModel = nullptr;
+  if (!EditorDataUrl().empty())
+    try {
+      GridModel = LoadNode(CombineUri(EditorDataUrl(), "gizmos/grid_axis/grid_axis.gltf"));
+    } catch (const Exception &E) {
+      WriteWarningUncategorized("Cannot load the grid gizmo: " + E.Message());
+    }
+  FGridAxisGizmo->SetVisualization(GridModel != nullptr ? GridModel : GridAxisModel());
+  // Never the main scene whose background and fog the viewport draws.
+  FGridAxisGizmo->VisualizationScene()->MarkTransient();
+  FGridAxisGizmo->SetExists(FInternalGridAxis);
+  FItems->Add(FGridAxisGizmo);
 }
 
 void TZelmarViewport::SetCamera(TZelmarCamera *Value)
@@ -139,13 +253,43 @@ void TZelmarViewport::SetCamera(TZelmarCamera *Value)
   if (FCamera == Value)
     return;
   const bool WasMain = FCamera != nullptr && FItems->MainCamera() == FCamera;
-  if (FCamera != nullptr)
+  if (FCamera != nullptr) {
+    UninstallCameraCallback(FCamera);
     FCamera->RemoveFreeNotification(this);
+  }
   FCamera = Value;
-  if (FCamera != nullptr)
+  if (FCamera != nullptr) {
     FCamera->FreeNotification(this);
+    InstallCameraCallback(FCamera);
+  }
   if (WasMain)
     FItems->SetMainCamera(FCamera);
+}
+
+void TZelmarViewport::InstallCameraCallback(TZelmarCamera *Camera)
+{
+  Camera->OnCameraChanged = {&TZelmarViewport::CameraChangedCallback, this};
+}
+
+void TZelmarViewport::UninstallCameraCallback(TZelmarCamera *Camera)
+{
+  Check(Camera->OnCameraChanged.Data == nullptr || Camera->OnCameraChanged.Data == this,
+        "Inconsistent values of internal TZelmarCamera callbacks; do not modify TZelmarCamera.InternalXxx "
+        "callbacks manually.");
+  Camera->OnCameraChanged = {};
+}
+
+void TZelmarViewport::CameraChangedCallback(TZelmarCamera *Camera, void *Data)
+{
+  auto *Self = static_cast<TZelmarViewport *>(Data);
+  if (Camera == Self->FItems->MainCamera() && Self->FUpdateSoundListener) {
+    // The view in the camera's parent: world coordinates for a camera placed in Items.
+    TVector3 Position, Direction, Up;
+    Camera->GetView(Position, Direction, Up);
+    SoundEngine().UpdateListener(Position, Direction, Up);
+  }
+  if (Self->OnCameraChanged)
+    Self->OnCameraChanged(Self);
 }
 
 void TZelmarViewport::SetBackground(TZelmarBackground *Value)
@@ -200,6 +344,11 @@ void TZelmarViewport::SerializeExtras(TSerializationProcess &SerializationProces
 
 TZelmarViewport::~TZelmarViewport()
 {
+  // A camera owned elsewhere outlives the viewport: it must not call back.
+  if (FCamera != nullptr && FCamera->OnCameraChanged.Data == this)
+    FCamera->OnCameraChanged = {};
+  if (FInternalDesignCamera != nullptr && FInternalDesignCamera->OnCameraChanged.Data == this)
+    FInternalDesignCamera->OnCameraChanged = {};
   InvalidateMouseRayHit();
   SetCapturePointingDevice(nullptr);
   // The scenes' GL resources refer to this viewport's cache.
@@ -260,7 +409,17 @@ void TZelmarViewport::SetInternalDesignNavigationType(Integer Value)
 
 void TZelmarViewport::SetInternalGridAxis(bool Value)
 {
+  if (FInternalGridAxis == Value)
+    return;
   FInternalGridAxis = Value;
+  if (FGridAxisGizmo != nullptr)
+    FGridAxisGizmo->SetExists(Value);
+}
+
+TZelmarCamera *TZelmarViewport::HeadlightCamera() const
+{
+  TZelmarCamera *Result = FDesignMode ? FCamera : FItems->MainCamera();
+  return Result != nullptr && Result->World() == FItems && Result->ExistsInRoot() ? Result : nullptr;
 }
 
 TZelmarNavigation *TZelmarViewport::InternalDesignNavigation() const
@@ -284,6 +443,9 @@ TBox3D TZelmarViewport::ItemsBoundingBox() const
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
   for (TZelmarScene *Scene : Scenes) {
+    // A gizmo's drawing is no part of the world's size.
+    if (Scene->ExcludeFromParentBoundingBox())
+      continue;
     const TBox3D Local = Scene->LocalBoundingBox();
     if (!Local.IsEmpty())
       Box = Box + Local.Transform(Scene->WorldTransform());
@@ -329,10 +491,14 @@ void TZelmarViewport::CalculateProjection(const TFloatRectangle &Rect)
     FProjection.PerspectiveAnglesRad = ViewpointAngleOfView(faSmallest, 0.7853982f, W, H);
     FProjection.ProjectionNear = 1;
     FProjection.ProjectionFar = 1000;
+    if (OnProjection)
+      OnProjection(FProjection);
     return;
   }
   const TBox3DEvent Box = TBox3DEvent::Method<&TZelmarViewport::BoxProvider>(this);
   Cam->InternalProjection(FProjection, Box, Box, W, H);
+  if (OnProjection)
+    OnProjection(FProjection);
   Cam->SetProjectionMatrix(FProjection.Matrix(Aspect));
 }
 
@@ -392,6 +558,44 @@ bool TZelmarViewport::PositionToWorldPlane(const TVector2 &Position, bool Contai
   return TrySimplePlaneRayIntersection(PlanePosition, PlaneAxis, PlaneValue, Origin, Direction);
 }
 
+bool TZelmarViewport::PositionToCameraPlane(const TVector2 &Position, bool ContainerCoordinates, Single Depth,
+                                            TVector3 &PlanePosition)
+{
+  TVector3 Origin, Direction;
+  PositionToRay(Position, ContainerCoordinates, Origin, Direction);
+  TZelmarCamera *Cam = EffectiveCamera();
+  const TVector3 D = Cam != nullptr ? Cam->Direction() : TVector3(0, 0, -1);
+  const TVector3 Point = Origin + D * Depth;
+  const TVector4 Plane(D.X, D.Y, D.Z, -TVector3::DotProduct(D, Point));
+  return TryPlaneRayIntersection(PlanePosition, Plane, Origin, Direction);
+}
+
+TVector2 TZelmarViewport::PositionTo2DWorld(const TVector2 &Position, bool ContainerCoordinates)
+{
+  CheckPickingPossible();
+  const TVector2 P = ContainerCoordinates ? ContainerToLocalPosition(Position) : Position;
+  const TFloatRectangle &R = FProjection.Dimensions;
+  const Single X = R.Left + P.X / EffectiveWidth() * R.Width;
+  const Single Y = R.Bottom + P.Y / EffectiveHeight() * R.Height;
+  if (TZelmarCamera *Cam = EffectiveCamera()) {
+    const TVector3 W = Cam->InverseViewMatrix().MultPoint(TVector3(X, Y, 0));
+    return TVector2(W.X, W.Y);
+  }
+  return TVector2(X, Y);
+}
+
+TVector2 TZelmarViewport::PositionFrom2DWorld(const TVector2 &WorldPosition, bool ContainerCoordinates)
+{
+  CheckPickingPossible();
+  TVector3 V(WorldPosition.X, WorldPosition.Y, 0);
+  if (TZelmarCamera *Cam = EffectiveCamera())
+    V = Cam->ViewMatrix().MultPoint(V);
+  const TFloatRectangle &R = FProjection.Dimensions;
+  const TVector2 Local((V.X - R.Left) / R.Width * EffectiveWidth(),
+                       (V.Y - R.Bottom) / R.Height * EffectiveHeight());
+  return ContainerCoordinates ? LocalToContainerPosition(Local) : Local;
+}
+
 TVector2 TZelmarViewport::PositionFromWorld(const TVector3 &WorldPosition)
 {
   CheckPickingPossible();
@@ -444,6 +648,30 @@ TRayCollision *TZelmarViewport::MouseRayHit()
       if (TZelmarTransform *Item = FMouseRayHit->Items(I).Item)
         Item->FreeNotification(this);
   return FMouseRayHit.get();
+}
+
+void TZelmarViewport::PointingDeviceActivateFailed()
+{
+  if (TZelmarSound *Sound = SoundEngine().SoundFromName("player_interact_failed", false))
+    SoundEngine().Play(Sound);
+}
+
+bool TZelmarViewport::MoveFallsForever(const TVector3 &OldPos, const TVector3 &NewPos) const
+{
+  const TBox3D Box = ItemsBoundingBox();
+  if (Box.IsEmpty())
+    return false;
+  const Integer A = MaxAbsVectorCoord(NewPos - OldPos);
+  for (Integer C = 0; C < 3; ++C)
+    if (C != A && (OldPos[C] < Box.Data[0][C] || OldPos[C] > Box.Data[1][C]))
+      return true;
+  return OldPos[A] < Box.Data[0][A];
+}
+
+PTriangle TZelmarViewport::TriangleHit()
+{
+  TRayCollision *Hit = MouseRayHit();
+  return Hit != nullptr && Hit->Count() > 0 ? Hit->Items(0).Triangle : nullptr;
 }
 
 TZelmarTransform *TZelmarViewport::TransformHit()
@@ -578,7 +806,26 @@ bool TZelmarViewport::PointingDevicePress()
     return false;
   const TRayCollision *Hits = MouseRayHit();
   const Single Distance = Hits != nullptr ? Hits->Distance : NoHitDistance;
-  const bool Result = PressNodes(NodesOf(Hits), Distance);
+  bool Result = PressNodes(NodesOf(Hits), Distance);
+  if (!Result && FApproximateActivation && Container() != nullptr) {
+    // Around the pointer, nearest first; in each ring the diagonals, then the
+    // vertical, then the horizontal neighbours.
+    const TVector2 Pointer = FPointerPositionKnown ? FPointerPosition : Container()->MousePosition();
+    for (const Single D : {25.0f, 50.0f, 100.0f, 200.0f}) {
+      const TVector2 Offsets[] = {{-D, -D}, {-D, D}, {D, D}, {D, -D}, {0, -D}, {0, D}, {-D, 0}, {D, 0}};
+      for (const TVector2 &Offset : Offsets) {
+        TVector3 Origin, Direction;
+        PositionToRay(Pointer + Offset, true, Origin, Direction);
+        const std::unique_ptr<TRayCollision> Around = CameraRayCollision(Origin, Direction);
+        if (Around != nullptr && PressNodes(NodesOf(Around.get()), Around->Distance)) {
+          Result = true;
+          break;
+        }
+      }
+      if (Result)
+        break;
+    }
+  }
   if (!Result)
     PointingDeviceActivateFailed();
   return Result;
@@ -662,6 +909,7 @@ bool TZelmarViewport::PreviewPress(const TInputPressRelease &Event)
   InvalidateMouseRayHit();
   SetPointerPosition(Event.Position);
   FLastPressEvent = Event;
+  FDragNavigation = nullptr;
   if (const TZelmarTransformList *Listeners = FItems->PressReleaseListeners())
     for (Integer I = Listeners->Count() - 1; I >= 0; --I)
       if (Listeners->Items(I)->Press(Event))
@@ -686,6 +934,11 @@ bool TZelmarViewport::PreviewRelease(const TInputPressRelease &Event)
         return true;
   if (Event.IsMouseButton(buttonLeft)) {
     FPointingDevicePressed = false;
+    if (TZelmarNavigation *Nav = FDragNavigation) {
+      FDragNavigation = nullptr;
+      if (Nav == Navigation())
+        Nav->Release(Event);
+    }
     return PointingDeviceRelease();
   }
   return false;
@@ -696,11 +949,49 @@ bool TZelmarViewport::Motion(const TInputMotion &Event)
   const bool Result = TZelmarUserInterface::Motion(Event);
   if (Result || FItems->Paused())
     return Result;
+  if (FDragNavigation != nullptr && FDragNavigation == Navigation())
+    FDragNavigation->Motion(Event);
   // The container's mouse position moved: the ray of the previous position is stale.
   InvalidateMouseRayHit();
   SetPointerPosition(Event.Position);
+  TouchSensorDragToNavigation(Event);
   PointingDeviceMove();
   return Result;
+}
+
+void TZelmarViewport::TouchSensorDragToNavigation(const TInputMotion &Event)
+{
+  TZelmarNavigation *Nav = Navigation();
+  if (Nav == nullptr || !FPointingDevicePressed || Container() == nullptr)
+    return;
+  // The scene that took the press, with a TouchSensor active.
+  auto *Scene = dynamic_cast<TZelmarScene *>(FCapturePointingDevice);
+  if (Scene == nullptr)
+    return;
+  const auto &Active = Scene->PointingDeviceActiveSensors();
+  if (std::none_of(Active.begin(), Active.end(),
+                   [](TX3DNode *Node) { return dynamic_cast<TTouchSensorNode *>(Node) != nullptr; }))
+    return;
+  if ((Event.Position - FLastPressEvent.Position).Length() <= 480 / Container()->Dpi())
+    return;
+  Scene->PointingDeviceRelease(NodeFor(Scene), NoHitDistance, true);
+  SetCapturePointingDevice(nullptr);
+  FPointingDevicePressed = false;
+  if (FEnableParentDragging)
+    Container()->ReleaseCapture(Nav);
+  // A navigation starts its drag on the press without always taking it.
+  Nav->Press(FLastPressEvent);
+  FDragNavigation = Nav;
+}
+
+TClearBuffers TZelmarViewport::ClearBuffers() const
+{
+  TClearBuffers Buffers;
+  if (!FTransparent)
+    Buffers.Include(cbColor);
+  if (FClearDepth)
+    Buffers.Include(cbDepth);
+  return Buffers;
 }
 
 void TZelmarViewport::Render()
@@ -709,12 +1000,19 @@ void TZelmarViewport::Render()
   if (Rect.Width <= 0 || Rect.Height <= 0)
     return;
   TZelmarCamera *Cam = EffectiveCamera();
-  if (Cam == nullptr || !Cam->ExistsInRoot()) {
-    // No usable camera: only the background colour.
+  const bool NoCamera = Cam == nullptr || !Cam->ExistsInRoot();
+  FNoCameraRectangle->SetExists(NoCamera);
+  if (NoCamera) {
+    // No usable camera: the overlay (a child, drawn after this) says so on the
+    // background colour.
+    const TVector4 &C = FBackgroundColor;
+    FNoCameraRectangle->SetColor(C);
+    FNoCameraLabel->SetColor(TVector4(1 - C.X, 1 - C.Y, 1 - C.Z, 1));
+    FNoCameraLabel->SetMaxWidth(FNoCameraRectangle->EffectiveWidthWithoutBorder());
     const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());
     if (Scissor)
       RenderContext()->ScissorEnable(Rect);
-    RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
+    RenderContext()->Clear(ClearBuffers(), FBackgroundColor);
     if (Scissor)
       RenderContext()->ScissorDisable();
     return;
@@ -730,6 +1028,14 @@ void TZelmarViewport::Render()
   RenderCamera.ProjectionMatrix = Cam->ProjectionMatrix();
   RenderCamera.ZNear = FProjection.ProjectionNear;
   RenderCamera.ZFar = FProjection.ProjectionFar;
+  // The headlight may stay at another camera (in design mode the design's Camera).
+  if (TZelmarCamera *Headlight = HeadlightCamera(); Headlight == nullptr)
+    RenderCamera.HeadlightOff = true;
+  else if (Headlight != Cam) {
+    TVector3 Up;
+    Headlight->GetWorldView(RenderCamera.HeadlightPosition, RenderCamera.HeadlightDirection, Up);
+    RenderCamera.HeadlightOwnView = true;
+  }
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
   TRenderer Renderer(*FCache);
@@ -737,7 +1043,8 @@ void TZelmarViewport::Render()
   if (FRenderParams == nullptr)
     FRenderParams = std::make_unique<TBasicRenderParams>();
   FRenderParams->GlobalLights()->Items.clear();
-  CollectGlobalLights(Scenes, *FRenderParams->GlobalLights());
+  Renderer.SetWorldHeadlight(true, AddWorldGlobalLights(*FItems, HeadlightCamera(), MainSceneOf(Scenes),
+                                                        *FRenderParams->GlobalLights()));
   Renderer.SetGlobalLights(FRenderParams->GlobalLights());
   // The global fog: the Fog component's, else (UseGlobalFog) the first scene's bound fog.
   if (FFog != nullptr)
@@ -767,7 +1074,8 @@ void TZelmarViewport::Render()
   }
 
   // Shadow volumes reach infinitely far: a finite far plane cuts them.
-  if (FProjection.ProjectionFar != 0 && !FShadowVolumesFarWarned && CurrentStencilBits() > 0)
+  if (FShadowVolumes && FProjection.ProjectionFar != 0 && !FShadowVolumesFarWarned &&
+      CurrentStencilBits() > 0)
     for (TZelmarScene *Scene : Scenes)
       if (Scene->MainLightForShadowsInfo().Node != nullptr) {
         WriteWarningOnce(
@@ -781,7 +1089,7 @@ void TZelmarViewport::Render()
   const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());
   if (Scissor)
     RenderContext()->ScissorEnable(Rect);
-  RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
+  RenderContext()->Clear(ClearBuffers(), FBackgroundColor);
   // Screen effects: the world is captured into a texture, then drawn through them.
   std::vector<TScreenEffectNode *> EffectNodes;
   if (FScreenEffectsEnabled) {
@@ -802,13 +1110,16 @@ void TZelmarViewport::Render()
   if (UsingEffects) {
     if (Scissor)
       RenderContext()->ScissorDisable();
-    RenderContext()->Clear({cbColor, cbDepth}, FBackgroundColor);
+    // The captured image starts empty (fully transparent when the viewport is).
+    RenderContext()->Clear({cbColor, cbDepth}, FTransparent ? TVector4(0, 0, 0, 0) : FBackgroundColor);
   }
   // The Background component's sky, else the bound X3D background of the first scene
   // (sky, ground and side textures), over the cleared colour, as "zelmar render" draws it.
   TAbstractBackgroundNode *BackgroundNode = nullptr;
   TVector4 BackgroundRotation(0, 1, 0, 0);
-  if (FBackground != nullptr) {
+  if (FTransparent) {
+    // No background over what was drawn before.
+  } else if (FBackground != nullptr) {
     BackgroundNode = FBackground->BackgroundNode();
     BackgroundRotation = FBackground->Rotation();
     if (FBackgroundRenderer != nullptr && FBackgroundNodeVersion != FBackground->NodeVersion())
@@ -831,7 +1142,15 @@ void TZelmarViewport::Render()
   // The renderer counts one pass (its last): the statistics add those of each scene.
   Integer ShapesRendered = 0, DrawCalls = 0;
   for (std::size_t I = 0; I < Scenes.size(); ++I) {
-    RenderSceneWithShadows(*Scenes[I], Renderer, *ShadowMaps[I], RenderCamera, Scenes[I]->WorldTransform());
+    if (FShadowVolumes)
+      RenderSceneWithShadows(*Scenes[I], Renderer, *ShadowMaps[I], RenderCamera, Scenes[I]->WorldTransform());
+    else {
+      // The shadow maps only.
+      const TShadowMapRenderer *Previous = Renderer.ShadowMaps();
+      Renderer.SetShadowMaps(ShadowMaps[I]);
+      Scenes[I]->Render(Renderer, RenderCamera, Scenes[I]->WorldTransform());
+      Renderer.SetShadowMaps(Previous);
+    }
     ShapesRendered += Renderer.ShapesRendered();
     DrawCalls += Renderer.DrawCalls();
   }

@@ -3,10 +3,11 @@
 // TZelmarRootTransform) and a camera inside it, and draws the world's scenes with the
 // renderer into its own rectangle: the rectangle is cleared to BackgroundColor, the
 // first scene's bound X3D background (Background or TextureBackground) is drawn over
-// it, the projection comes from the camera and the viewport's size, a headlight follows
-// the camera. Before each frame the textures generated from the world (generated cube maps,
-// rendered textures, generated shadow maps shown as textures) and the scenes' shadow
-// maps are rendered, outside the viewport's scissor; then each scene is drawn reading
+// it (neither with Transparent: the world is drawn over what is there), the projection
+// comes from the camera and the viewport's size, a headlight follows the camera (in
+// design mode the design's Camera, not the design camera drawn through). Before each frame the textures
+// generated from the world (generated cube maps, rendered textures, generated shadow maps shown as textures)
+// and the scenes' shadow maps are rendered, outside the viewport's scissor; then each scene is drawn reading
 // its shadow maps, with stencil shadow volumes when it has a main light for them (as
 // the offscreen RenderSceneToImage does). The first frame places the camera
 // automatically when it was not placed: at the first scene's viewpoint, or looking
@@ -19,7 +20,7 @@
 // (TZelmarScene::CastGlobalLights) are gathered in world coordinates into the
 // viewport's render parameters and shine on the shapes of every other scene.
 //
-// TZelmarRootTransform: the world root a viewport shows.
+// TZelmarRootTransform (world_root_transform.h): the world root a viewport shows.
 //
 // Main thread only; rendering needs the container's GL context current.
 
@@ -29,8 +30,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/gl/render_context.h"
 #include "engine/math/projection.h"
 #include "engine/render/renderer.h"
+#include "engine/render/world_root_transform.h"
 #include "engine/transform/camera.h"
 #include "engine/transform/collisions.h"
 #include "engine/transform/render_params.h"
@@ -53,22 +56,16 @@ class TGroupNode;
 class TX3DNode;
 class TScreenEffectNode;
 class TBasicRenderParams;
+class TInternalZelmarEditorGizmo;
+class TZelmarRectangleControl;
+class TZelmarColorPersistent;
+class TZelmarLabel;
 
 enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
 
 /* The first recognised NavigationInfo type keyword decides ("ANY" is skipped, an
    unknown one is warned about); ntExamine when none is recognised. */
 TNavigationType NavigationTypeFromTypes(const std::vector<std::string> &Types);
-
-/* The root of a viewport's world. */
-class TZelmarRootTransform : public TZelmarAbstractRootTransform {
-  ZELMAR_PUBLISHED(TZelmarRootTransform, TZelmarAbstractRootTransform)
-public:
-  explicit TZelmarRootTransform(TComponent *AOwner);
-  static void PublishProperties(TPropertyBuilder<TZelmarRootTransform> &) {}
-  /* No triangle is see-through for collisions yet. */
-  bool ShapeIsTransparent(TObject *Sender, PTriangle Triangle) override;
-};
 
 class TZelmarViewport : public TZelmarUserInterface {
   ZELMAR_PUBLISHED(TZelmarViewport, TZelmarUserInterface)
@@ -79,14 +76,23 @@ public:
      no Camera. */
   explicit TZelmarViewport(TComponent *AOwner);
   ~TZelmarViewport() override;
-  static void PublishProperties(TPropertyBuilder<TZelmarViewport> &) {}
+  /* The plain switches: Transparent, ClearDepth, UseGlobalFog, AutoCamera and
+     UpdateSoundListener (the world, the camera, background and fog are not published
+     yet). */
+  static void PublishProperties(TPropertyBuilder<TZelmarViewport> &P);
+  /* After a design file was read: UseGlobalFog false is warned about (deprecated). */
+  void Loaded() override;
+  /* "Transparent" is a basic property (the inspector's first section). */
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
   /* A viewport outside design mode, whatever the editor flag says. */
   static TZelmarViewport *InternalCreateNonDesign(TComponent *AOwner);
 
   TZelmarRootTransform *Items() const { return FItems; }
   /* The camera of the design (may be nullptr; it must be in Items to be drawn). When
      the old camera was the world's main camera, the new one becomes it. The viewport
-     forgets a camera freed elsewhere. */
+     forgets a camera freed elsewhere. The viewport installs its camera-changed callback
+     on the camera (and takes it off the old one; raises ECheckFailed when another
+     viewport's callback was put there by hand). */
   TZelmarCamera *Camera() const { return FCamera; }
   void SetCamera(TZelmarCamera *Value);
   /* Fixed when the viewport is made: the visual editor's looking-around state exists. */
@@ -96,6 +102,10 @@ public:
   TZelmarCamera *InternalDesignCamera() const { return FInternalDesignCamera; }
   /* The camera drawn and picked through: the design camera in design mode, else Camera. */
   TZelmarCamera *EffectiveCamera() const { return FDesignMode ? FInternalDesignCamera : FCamera; }
+  /* The camera the headlight follows: in design mode Camera (the author looking around
+     through the design camera sees the design lit as it will be), else the world's main
+     camera; nullptr (no headlight) when that camera does not exist in the world. */
+  TZelmarCamera *HeadlightCamera() const;
   /* In design mode the design camera and navigations under their own keys
      ("InternalDesignCamera", "InternalDesignNavigations[0..2]", "InternalGridAxis",
      "InternalDesignNavigationType"); in all modes the legacy "AutoNavigation" key is
@@ -115,6 +125,15 @@ public:
   void SetUseGlobalFog(bool Value) { FUseGlobalFog = Value; }
   const TVector4 &BackgroundColor() const { return FBackgroundColor; }
   void SetBackgroundColor(const TVector4 &Value) { FBackgroundColor = Value; }
+  /* BackgroundColor in design files and the inspector (a sub-component). */
+  TZelmarColorPersistent *BackgroundColorPersistent() const { return FBackgroundColorPersistent.get(); }
+  /* Draw over what is already in the colour buffer: no colour clear and no background
+     (false by default). The depth buffer is still cleared when ClearDepth. */
+  bool Transparent() const { return FTransparent; }
+  void SetTransparent(bool Value) { FTransparent = Value; }
+  /* Clear the depth buffer before drawing the world (true by default). */
+  bool ClearDepth() const { return FClearDepth; }
+  void SetClearDepth(bool Value) { FClearDepth = Value; }
   /* Place the camera automatically before the first frame (true by default); cleared
      once it was placed, so later camera moves are kept. */
   bool AutoCamera() const { return FAutoCamera; }
@@ -130,6 +149,13 @@ public:
   void AssignDefaultCamera();
   /* The projection of the last frame. */
   const TProjection &Projection() const { return FProjection; }
+  /* Called with each projection computed from the camera (every frame and every
+     position conversion), before it is used: it may change it (the matrix and near
+     and far planes follow). */
+  using TProjectionEvent = TDelegate<void(TProjection &Projection)>;
+  TProjectionEvent OnProjection;
+  /* The application may wait for input only while the world is paused. */
+  bool AllowSuspendForInput() override { return FItems->Paused(); }
   /* The first scene of the world that exists and is not a component's internal scene
      (a primitive's or a light's), nullptr when none. */
   TZelmarScene *FirstScene() const;
@@ -143,6 +169,10 @@ public:
   /* Whether the design-time grid and axes show. */
   bool InternalGridAxis() const { return FInternalGridAxis; }
   void SetInternalGridAxis(bool Value);
+  /* In design mode the grid gizmo (in Items, existing while InternalGridAxis): the
+     editor's own grid model when the editor's data URL is known, else lines of a
+     unit grid on the XZ plane with a red X and a blue Z axis. nullptr elsewhere. */
+  TInternalZelmarEditorGizmo *InternalGridAxisGizmo() const { return FGridAxisGizmo; }
   /* The active design-time navigation; nullptr outside the editor. */
   TZelmarNavigation *InternalDesignNavigation() const;
   /* The design navigation I (0 walk, 1 examine, 2 2D); nullptr outside the editor. */
@@ -158,6 +188,11 @@ public:
 
   // Picking and pointing devices ------------------------------------------------------
 
+  /* The overlay shown without a usable camera (EffectiveCamera nil or not existing in
+     the world): a full-size rectangle of BackgroundColor with the text "No camera
+     selected. ..." in the inverted colour. Exists only while it is shown. */
+  TZelmarRectangleControl *NoCameraOverlay() const { return FNoCameraRectangle; }
+
   /* The ray through Position (container pixels, or with ContainerCoordinates false the
      viewport's unscaled local units), in world coordinates. Places the automatic camera
      first and recomputes Projection. Raises Exception when the viewport's effective
@@ -168,6 +203,16 @@ public:
      PlaneValue; false when it is parallel or behind. Raises like PositionToRay. */
   bool PositionToWorldPlane(const TVector2 &Position, bool ContainerCoordinates, Integer PlaneAxis,
                             Single PlaneValue, TVector3 &PlanePosition);
+  /* The ray through Position meets the plane facing the camera at Depth along the
+     camera's direction from the ray's origin; false when parallel or behind. Raises
+     like PositionToRay. */
+  bool PositionToCameraPlane(const TVector2 &Position, bool ContainerCoordinates, Single Depth,
+                             TVector3 &PlanePosition);
+  /* For 2D (orthographic) views: the world XY point shown at Position (the view's
+     dimensions mapped on the viewport, then the camera's inverse view); and back
+     (converted to container pixels when ContainerCoordinates). Raise like PositionToRay. */
+  TVector2 PositionTo2DWorld(const TVector2 &Position, bool ContainerCoordinates);
+  TVector2 PositionFrom2DWorld(const TVector2 &WorldPosition, bool ContainerCoordinates);
   /* Where WorldPosition is shown, in local unscaled units. Raises like PositionToRay. */
   TVector2 PositionFromWorld(const TVector3 &WorldPosition);
   /* The world's ray collision (the caller owns it); nullptr without a hit. */
@@ -177,10 +222,35 @@ public:
   TRayCollision *MouseRayHit();
   /* The innermost existing transform of MouseRayHit, nullptr without a hit. */
   TZelmarTransform *TransformHit();
+  /* The triangle of MouseRayHit's first node (nullptr without a hit or a triangle). */
+  PTriangle TriangleHit();
   /* The innermost existing transform under Position; nullptr without a hit, when
      MaxDistance > 0 and the hit is farther, or on an empty viewport. */
   TZelmarTransform *TransformUnder(const TVector2 &Position, bool ContainerCoordinates,
                                    Single MaxDistance = 0);
+  /* A pointing-device press that reaches nothing under the pointer is tried again
+     around it, 25, 50, 100 and 200 pixels away (false by default). */
+  bool ApproximateActivation() const { return FApproximateActivation; }
+  void SetApproximateActivation(bool Value) { FApproximateActivation = Value; }
+  /* A drag that started on a TouchSensor and went on for more than 480 / DPI pixels
+     becomes navigation (the sensor's press is cancelled, the navigation gets the
+     press); with EnableParentDragging the container also takes back the captures the
+     navigation holds (false by default). */
+  bool EnableParentDragging() const { return FEnableParentDragging; }
+  void SetEnableParentDragging(bool Value) { FEnableParentDragging = Value; }
+  /* Stencil shadow volumes from a scene's main light for them (true by default); off,
+     the scenes are drawn without them (shadow maps still work). */
+  bool ShadowVolumes() const { return FShadowVolumes; }
+  void SetShadowVolumes(bool Value) { FShadowVolumes = Value; }
+  /* Gravity never moves the navigation's camera where it would fall forever (outside
+     the world's box, or below it); false by default. */
+  bool PreventInfiniteFallingDown() const { return FPreventInfiniteFallingDown; }
+  void SetPreventInfiniteFallingDown(bool Value) { FPreventInfiniteFallingDown = Value; }
+  /* A move from OldPos to NewPos (world coordinates; its main axis, the one of the
+     largest change, is taken as down) falls forever: OldPos is outside the world's box
+     along one of the two other axes, or below the box along the main axis. Never with
+     an empty world. */
+  bool MoveFallsForever(const TVector3 &OldPos, const TVector3 &NewPos) const;
   /* The transform that took the last pointing-device press, until the release. */
   TZelmarTransform *CapturePointingDevice() const { return FCapturePointingDevice; }
   const TVector3 &MouseRayOrigin() const { return FMouseRayOrigin; }
@@ -190,6 +260,13 @@ public:
   bool PreviewPress(const TInputPressRelease &Event) override;
   bool PreviewRelease(const TInputPressRelease &Event) override;
   bool Motion(const TInputMotion &Event) override;
+
+  /* Move the sound listener with the world's main camera (true by default). */
+  bool UpdateSoundListener() const { return FUpdateSoundListener; }
+  void SetUpdateSoundListener(bool Value) { FUpdateSoundListener = Value; }
+  /* Fired (sender: the viewport) whenever Camera or the design camera reports a change
+     of its view. */
+  TNotifyEvent OnCameraChanged;
 
   /* Fired after the first scene binds another Viewpoint (the camera was already moved
      to it when the camera had been placed automatically) or NavigationInfo. */
@@ -228,8 +305,9 @@ protected:
   bool PointingDevicePress();
   bool PointingDeviceRelease();
   bool PointingDeviceMove();
-  /* A press that reached nothing (nothing happens by default). */
-  virtual void PointingDeviceActivateFailed() {}
+  /* A press that reached nothing: plays the sound repository's
+     "player_interact_failed" (nothing without one). */
+  virtual void PointingDeviceActivateFailed();
   /* Told (by Update) when the first scene's bound node changed; fire the events. */
   virtual void BoundViewpointChanged();
   virtual void BoundNavigationInfoChanged();
@@ -238,7 +316,13 @@ protected:
   void Notification(TComponent *AComponent, TOperation Operation) override;
 
 private:
+  /* The camera-changed callback of Camera and of the design camera. */
+  static void CameraChangedCallback(TZelmarCamera *Camera, void *Data);
+  void InstallCameraCallback(TZelmarCamera *Camera);
+  void UninstallCameraCallback(TZelmarCamera *Camera);
   TBox3D BoxProvider() { return ItemsBoundingBox(); }
+  /* What the frame clears: colour unless Transparent, depth when ClearDepth. */
+  TClearBuffers ClearBuffers() const;
   /* The effective size is not empty (positions can become rays). */
   bool PickingPossible();
   void CheckPickingPossible();
@@ -252,6 +336,9 @@ private:
   /* The pick node for a transform not among the hits: the mouse ray in its parent's
      coordinates when it has a unique world transformation. */
   TRayCollisionNode NodeFor(TZelmarTransform *Item) const;
+  /* A drag of Event from a press on a TouchSensor hands the press over to the
+     navigation (see EnableParentDragging). */
+  void TouchSensorDragToNavigation(const TInputMotion &Event);
   /* Offers each existing item of Nodes a press (stops when the hit is invalidated). */
   bool PressNodes(const std::vector<TRayCollisionNode> &Nodes, Single Distance);
 
@@ -269,6 +356,22 @@ private:
   TZelmarFog *FFog = nullptr;
   bool FUseGlobalFog = true;
   TVector4 FBackgroundColor{0.1f, 0.1f, 0.1f, 1};
+  TVector4 BackgroundColorValue() const { return FBackgroundColor; }
+  void SetBackgroundColorValue(const TVector4 &Value) { SetBackgroundColor(Value); }
+  std::unique_ptr<TZelmarColorPersistent> FBackgroundColorPersistent;
+  bool FTransparent = false;
+  bool FApproximateActivation = false;
+  bool FEnableParentDragging = false;
+  bool FPreventInfiniteFallingDown = false;
+  bool FShadowVolumes = true;
+  /* The press went over to the navigation: the viewport, which holds the container's
+     capture, passes the motions and the release on to it. */
+  TZelmarNavigation *FDragNavigation = nullptr;
+  /* Shown instead of the world while there is no usable camera. */
+  TZelmarRectangleControl *FNoCameraRectangle = nullptr;
+  TZelmarLabel *FNoCameraLabel = nullptr;
+  bool FUpdateSoundListener = true;
+  bool FClearDepth = true;
   bool FAutoCamera = true;
   TProjection FProjection{};
   Int64 FLastVisibleChange = 0;
@@ -318,6 +421,7 @@ private:
   TShadowMapRenderer &SceneShadowMaps(TZelmarScene &Scene);
   Integer FInternalDesignNavigationType = 0;
   bool FInternalGridAxis = false;
+  TInternalZelmarEditorGizmo *FGridAxisGizmo = nullptr;
   /* Made only inside the editor: the walk, examine and 2D design navigations. */
   TZelmarNavigation *FInternalDesignNavigations[3] = {nullptr, nullptr, nullptr};
 };

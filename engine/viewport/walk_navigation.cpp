@@ -231,6 +231,8 @@ bool TZelmarWalkNavigation::MoveAllowed(const TVector3 &OldPos, const TVector3 &
   TZelmarViewport *V = Viewport();
   if (V == nullptr)
     return false;
+  if (BecauseOfGravity && V->PreventInfiniteFallingDown() && V->MoveFallsForever(OldPos, ProposedNewPos))
+    return false;
   if (!CheckCollisions()) {
     NewPos = ProposedNewPos;
     return true;

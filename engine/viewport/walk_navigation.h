@@ -117,7 +117,8 @@ public:
      without CheckCollisions. */
   bool Height(const TVector3 &Position, Single &AboveHeight);
   /* Whether the camera may move from OldPos to NewPos (world), without IgnoredTransform;
-     always, to ProposedNewPos, without CheckCollisions. */
+     always, to ProposedNewPos, without CheckCollisions. Never a move of gravity that
+     falls forever when the viewport's PreventInfiniteFallingDown is on. */
   virtual bool MoveAllowed(const TVector3 &OldPos, const TVector3 &ProposedNewPos, TVector3 &NewPos,
                            bool BecauseOfGravity, bool CheckClimbHeight);
   bool Move(const TVector3 &Delta, bool BecauseOfGravity, bool CheckClimbHeight);

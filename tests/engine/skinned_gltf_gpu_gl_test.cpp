@@ -4,6 +4,7 @@
 // CPU never recomputes the vertex positions.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "engine/gl/render_options.h"
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/render/renderer_skin.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
@@ -43,6 +45,9 @@ struct TDrawn {
   TInternalMeshCalculation Mode = mcCpu;
   Int64 CpuShapeUpdates = -1;
   bool PointsAtBindPose = false;
+  /* Fillings of the joint texture's GL texture after the first draw and after a second
+     draw with the joints unchanged (-1: none made). */
+  std::int64_t JointTextureUploads = -1, JointTextureUploadsAfterRedraw = -1;
 };
 
 /* Loads the sample, plays it to 1 s (its upper joint turned a quarter) and draws it. */
@@ -65,6 +70,9 @@ TDrawn DrawAtOneSecond(TRendererCache &Cache, bool SkinnedAnimationShaders)
   Scene.AdvanceTime(1);
   Result.Image =
       RenderSceneToImage(Scene, Cache, Size, Size, TVector3(0.1f, 0.1f, 0.1f), -1, nullptr, &Options);
+  Result.JointTextureUploads = JointTextureUploads(*Skin);
+  RenderSceneToImage(Scene, Cache, Size, Size, TVector3(0.1f, 0.1f, 0.1f), -1, nullptr, &Options);
+  Result.JointTextureUploadsAfterRedraw = JointTextureUploads(*Skin);
   Result.Mode = Skin->InternalMeshCalculation();
   Result.CpuShapeUpdates = Skin->CpuShapeUpdates();
   Result.PointsAtBindPose = Coord->FdPoint->Items().Count() == BindPose.Count();
@@ -145,6 +153,13 @@ TEST(SkinnedGltfOnGpu, DrawsTheCpuPictureWithoutRecomputingVertices)
     EXPECT_EQ(Gpu.CpuShapeUpdates, 0) << C.Name;
     EXPECT_TRUE(Gpu.PointsAtBindPose) << C.Name << ": the vertex shader deforms, the coordinates stay";
     EXPECT_GT(LeftQuarterCovered(*Gpu.Image), 100) << C.Name;
+    // The joint texture (the Skin's own node) is filled when made and when the joints
+    // move, never again for a draw with the same joints.
+    if (C.Expected == mcGpuTexture) {
+      EXPECT_GE(Gpu.JointTextureUploads, 1);
+      EXPECT_EQ(Gpu.JointTextureUploadsAfterRedraw, Gpu.JointTextureUploads);
+    } else
+      EXPECT_EQ(Gpu.JointTextureUploads, -1) << "no joint texture with uniforms";
     // The pictures agree but for a few edge pixels of rounding.
     const int Differing = DifferentPixels(*Cpu.Image, *Gpu.Image, 8);
     EXPECT_LE(Differing, 20) << C.Name;

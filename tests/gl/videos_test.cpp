@@ -318,6 +318,14 @@ TEST(Videos, MovieThroughFfmpeg)
   Again.LoadFromFile(Uri(Dir.File("again.mp4")));
   EXPECT_EQ(Again.Count(), 5);
 
+  // A file whose name starts with "-" reaches the converter as a file ("file:" and its
+  // absolute path in one argument), never as an option: its frames are read.
+  const std::string Dashed = Dir.File("-y.mp4");
+  std::filesystem::copy_file(Movie, Dashed);
+  TVideo FromDashed;
+  FromDashed.LoadFromFile(Uri(Dashed));
+  EXPECT_EQ(FromDashed.Count(), 5);
+
   // A file that is not a movie: the converter's failure is reported with its output.
   std::ofstream(Dir.File("fake.mp4"), std::ios::binary) << "this is not a movie";
   EXPECT_THROW(Video.LoadFromFile(Uri(Dir.File("fake.mp4"))), EVideoLoadError);

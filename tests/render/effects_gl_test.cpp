@@ -1,7 +1,9 @@
 // Effect nodes drawn by the renderer: an EffectPart's fragment code, plugged into the
 // generated program, sets the colour from the Effect's declared field (and follows a
 // change of it); a disabled Effect or one in another shading language changes nothing;
-// an Effect beside a Shape in a group reaches that shape.
+// an Effect beside a Shape in a group reaches that shape; an Effect of a light plugs into
+// that light's own code (light_scale), one of a texture into that texture's sampling
+// (texture_color).
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 
 #include "engine/gl/gl_context.h"
 #include "engine/gl/hidden_gl_window.h"
+#include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -124,6 +127,117 @@ TEST(Effects, OnlyEnabledGlslEffectsOfTheShapeOrItsGroupApply)
       EXPECT_GE(Log.CountWarnings(Case.Warning), 1) << Log.WarningText();
     else
       EXPECT_EQ(Log.WarningText(), "");
+  }
+}
+
+/* Renders Scene (a complete file text) and answers the centre pixel. */
+TVector3Byte CentreOf(TTempDir &Dir, const std::string &Scene)
+{
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window{Requirements, Width, Height};
+  TRendererCache Cache;
+  WriteText(Dir.File("l.x3dv"), Scene);
+  auto Loaded = std::make_unique<TZelmarScene>(nullptr);
+  Loaded->LoadUrl(Dir.File("l.x3dv"));
+  Loaded->SetProcessEvents(true);
+  const auto Image = RenderSceneToImage(*Loaded, Cache, Width, Height, TVector3(0, 0, 0));
+  const TVector3Byte C = At(*Image, Width / 2, Height / 2);
+  Loaded.reset();
+  return C;
+}
+
+TEST(Effects, LightEffectScalesOnlyItsLight)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  // Two white directional lights at half intensity shine on a white lit square; the
+  // first light's effect scales that light by "factor".
+  const auto SceneWith = [](const std::string &FirstEffects) {
+    return "#X3D V4.0 utf8\nPROFILE Interchange\n"
+           "NavigationInfo { headlight FALSE }\nViewpoint { position 0 0 2 }\n"
+           "DirectionalLight { direction 0 0 -1 intensity 0.5 effects [ " +
+           FirstEffects +
+           " ] }\n"
+           "DirectionalLight { direction 0 0 -1 intensity 0.5 }\n"
+           "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 specularColor 0 0 0 } } "
+           "geometry Rectangle2D { size 4 4 } }\n";
+  };
+  const std::string Scale =
+      "Effect { inputOutput SFFloat factor 0 parts EffectPart { type \"FRAGMENT\" url \""
+      "uniform float factor;\n"
+      "void PLUG_light_scale(inout float scale, const in vec3 normal_eye, "
+      "const in vec3 light_dir)\n"
+      "{ scale *= factor; }\n\" } }";
+  struct TCase {
+    const char *Name;
+    std::string Effects;
+    Integer Grey;
+  };
+  const TCase Cases[] = {
+      {"no effect: both lights", "", 255},
+      {"factor 0 darkens the first light only", Scale, 128},
+      {"a disabled effect changes nothing",
+       "Effect { enabled FALSE parts EffectPart { type \"FRAGMENT\" url \""
+       "void PLUG_light_scale(inout float scale, const in vec3 n, "
+       "const in vec3 l) { scale = 0.0; }\" } }",
+       255},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TLogCapture Log;
+    TTempDir Dir;
+    const TVector3Byte C = CentreOf(Dir, SceneWith(Case.Effects));
+    EXPECT_TRUE(Near(C, TVector3Byte(Byte(Case.Grey), Byte(Case.Grey), Byte(Case.Grey)), 4)) << Show(C);
+    EXPECT_EQ(Log.CountWarnings("Shader"), 0) << Log.WarningText();
+  }
+}
+
+TEST(Effects, TextureEffectChangesItsSampledColour)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  TRGBImage White(2, 2);
+  for (Integer I = 0; I < 4; ++I)
+    White.Pixels()[I] = TVector3Byte(255, 255, 255);
+  SaveImage(White, Dir.File("white.png"));
+  const auto SceneWith = [](const std::string &Effects) {
+    return "#X3D V4.0 utf8\nPROFILE Interchange\nViewpoint { position 0 0 2 }\n"
+           "Shape { appearance Appearance { texture ImageTexture { url \"white.png\" effects [ " +
+           Effects + " ] } } geometry Rectangle2D { size 4 4 } }\n";
+  };
+  const std::string Green =
+      "Effect { inputOutput SFVec3f replaced 0 1 0 parts EffectPart { type \"FRAGMENT\" url \""
+      "uniform vec3 replaced;\n"
+      "void PLUG_texture_color(inout vec4 texture_color, in sampler2D tex, "
+      "const in vec4 coord)\n"
+      "{ texture_color.rgb = replaced; }\n\" } }";
+  // A ShaderTexture has no image: magenta unless its effects compute a colour.
+  const auto ShaderTextureWith = [](const std::string &Effects) {
+    return "#X3D V4.0 utf8\nPROFILE Interchange\nViewpoint { position 0 0 2 }\n"
+           "Shape { appearance Appearance { texture ShaderTexture { effects [ " +
+           Effects + " ] } } geometry Rectangle2D { size 4 4 } }\n";
+  };
+  const std::string Computed = "Effect { parts EffectPart { type \"FRAGMENT\" url \""
+                               "void PLUG_texture_color(inout vec4 texture_color, const in vec4 coord)\n"
+                               "{ texture_color = vec4(0.0, 0.0, 1.0, 1.0); }\n\" } }";
+  struct TCase {
+    const char *Name;
+    std::string Scene;
+    TVector3Byte Colour;
+  };
+  const TCase Cases[] = {
+      {"the plain texture", SceneWith(""), TVector3Byte(255, 255, 255)},
+      {"the effect replaces the sampled colour", SceneWith(Green), TVector3Byte(0, 255, 0)},
+      {"a shader texture without effects", ShaderTextureWith(""), TVector3Byte(255, 0, 255)},
+      {"a shader texture computed by its effect", ShaderTextureWith(Computed), TVector3Byte(0, 0, 255)},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TLogCapture Log;
+    const TVector3Byte C = CentreOf(Dir, Case.Scene);
+    EXPECT_TRUE(Near(C, Case.Colour, 4)) << Show(C);
+    EXPECT_EQ(Log.CountWarnings("Shader"), 0) << Log.WarningText();
   }
 }
 

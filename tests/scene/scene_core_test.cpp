@@ -24,6 +24,7 @@
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
@@ -593,4 +594,37 @@ TEST(SceneCoreLights, InstancesFollowTransformsAndWorld)
   const TVector3 WorldLocation = Transform.MultPoint(Scene->GlobalLights()[0].Location);
   ExpectVector(WorldLocation, 102, 7, 0);
   ExpectVector(Inverse.MultPoint(WorldLocation), 2, 7, 0);
+}
+
+// Fields whose change shows although it rebuilds nothing: the appearance's back material
+// and a light's shadow intensity report a visible change to the world.
+TEST(SceneCoreLights, BackMaterialAndShadowIntensityChangesShow)
+{
+  TWorld World;
+  auto *Scene = new TZelmarSceneCore(&World);
+  World.Add(Scene);
+  Scene->Load(LoadX3DClassicFromString(R"(#X3D V4.0 utf8
+PROFILE Interchange
+DEF Lamp DirectionalLight { shadows TRUE }
+Shape {
+  appearance DEF Look Appearance { material Material { } }
+  geometry PointSet { coord Coordinate { point [ 0 0 0 ] } }
+}
+)",
+                                       ""),
+              true);
+  Scene->SetProcessEvents(true);
+  auto *Lamp = dynamic_cast<TDirectionalLightNode *>(
+      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Lamp", false));
+  auto *Look = dynamic_cast<TAppearanceNode *>(
+      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Look", false));
+  ASSERT_TRUE(Lamp && Look);
+  const Cardinal Rebuilds = Scene->ChangedAllCount();
+  Int64 Before = World.VisibleChangeCounter();
+  Lamp->FdShadowIntensity->Send(0.5f);
+  EXPECT_GT(World.VisibleChangeCounter(), Before) << "shadowIntensity";
+  Before = World.VisibleChangeCounter();
+  Look->FdBackMaterial->Send(TMaterialNode::Create(""));
+  EXPECT_GT(World.VisibleChangeCounter(), Before) << "backMaterial";
+  EXPECT_EQ(Scene->ChangedAllCount(), Rebuilds) << "neither rebuilds the scene";
 }

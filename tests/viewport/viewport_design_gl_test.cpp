@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/base/exceptions.h"
 #include "engine/files/component_json.h"
@@ -22,6 +23,7 @@
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
+#include "engine/render/editor_gizmo.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/transform/camera.h"
 #include "engine/transform/projection_settings.h"
@@ -52,13 +54,14 @@ struct TDesignModeOn {
   ~TDesignModeOn() { SetApplicationMode(TZelmarApplicationMode::appRunning); }
 };
 
-// A red box in front (+Z) of a green one.
+// A red box in front (+Z) of a green one, unlit (the headlight stays at the design's
+// camera, which looks at the other side).
 const char *const TwoBoxes =
-    "#X3D V3.2 utf8\nPROFILE Interchange\n"
-    "Transform { translation 0 0 1 children Shape { appearance Appearance { material Material { "
-    "diffuseColor 1 0 0 } } geometry Box { } } }\n"
-    "Transform { translation 0 0 -1 children Shape { appearance Appearance { material Material { "
-    "diffuseColor 0 1 0 } } geometry Box { } } }\n";
+    "#X3D V4.0 utf8\nPROFILE Interchange\n"
+    "Transform { translation 0 0 1 children Shape { appearance Appearance { material UnlitMaterial { "
+    "emissiveColor 1 0 0 } } geometry Box { } } }\n"
+    "Transform { translation 0 0 -1 children Shape { appearance Appearance { material UnlitMaterial { "
+    "emissiveColor 0 1 0 } } geometry Box { } } }\n";
 
 using zelmar::test::ReadPixel;
 using zelmar::test::Rgb;
@@ -210,6 +213,157 @@ TEST(ViewportDesign, DesignFileKeepsTheDesignCameraAndChoices)
   EXPECT_EQ(Log.CountWarnings("Viewport named \"Old\" uses AutoNavigation, this is no longer supported"), 1);
   Reader.ReadObject(*ParseDesignJson(R"({"AutoNavigation": false})"), Plain);
   EXPECT_EQ(Log.Warnings().size(), 1u);
+  delete Plain;
+}
+
+// The headlight follows the design's Camera, not the design camera drawn through: a
+// white wall facing +Z, seen from +Z by the design camera, is lit only while the
+// design's Camera looks along -Z (the wall's normal against the light), and dark
+// without a Camera in the world.
+struct THeadlightCase {
+  const char *Name;
+  /* The design's camera: in the world, its direction. */
+  bool InWorld;
+  TVector3 Direction;
+  bool Lit;
+};
+
+class ViewportDesignHeadlight : public ::testing::TestWithParam<THeadlightCase> {};
+
+TEST_P(ViewportDesignHeadlight, FollowsTheDesignsCamera)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  const THeadlightCase &Case = GetParam();
+  TTempDir Dir;
+  const std::string File =
+      WriteFile(Dir, "wall.x3dv",
+                "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                "Shape { appearance Appearance { material Material { diffuseColor 1 1 1 } } "
+                "geometry Box { size 20 20 0.1 } }\n");
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  TDesignModeOn Design;
+  TZelmarViewport V(nullptr);
+  V.SetFullSize(true);
+  V.SetAutoCamera(false);
+  auto *Scene = new TZelmarScene(&V);
+  Scene->LoadUrl(File);
+  V.Items()->Add(Scene);
+  auto *Camera = new TZelmarCamera(&V);
+  if (Case.InWorld)
+    V.Items()->Add(Camera);
+  V.SetCamera(Camera);
+  Camera->SetWorldView(TVector3(0, 0, 8), Case.Direction, TVector3(0, 1, 0), TVector3(0, 1, 0));
+  V.InternalDesignCamera()->SetWorldView(TVector3(0, 0, 5), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                         TVector3(0, 1, 0));
+  EXPECT_EQ(V.HeadlightCamera(), Case.InWorld ? Camera : nullptr);
+  Container.Controls().InsertFront(&V);
+  Container.EventUpdate();
+  Container.EventRender();
+  SaveFrame(std::string("viewport_design_headlight_") + Case.Name);
+  const TVector3Byte Centre = ReadPixel(Width / 2, Height / 2);
+  if (Case.Lit)
+    EXPECT_GT(Centre.X, 200) << Rgb(Centre);
+  else
+    EXPECT_LT(Centre.X, 60) << Rgb(Centre);
+  Container.Controls().Remove(&V);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ViewportDesignHeadlight,
+                         ::testing::Values(THeadlightCase{"facing", true, TVector3(0, 0, -1), true},
+                                           THeadlightCase{"sideways", true, TVector3(1, 0, 0), false},
+                                           THeadlightCase{"from_behind", true, TVector3(0, 0, 1), false},
+                                           THeadlightCase{"not_in_world", false, TVector3(0, 0, -1), false}),
+                         [](const ::testing::TestParamInfo<THeadlightCase> &Info) {
+                           return std::string(Info.param.Name);
+                         });
+
+/* How many pixels of the Width x Height back buffer are grey lines, red and blue. */
+struct TGridPixels {
+  Integer Grey = 0, Red = 0, Blue = 0;
+};
+
+TGridPixels CountGridPixels()
+{
+  std::vector<TVector3Byte> Pixels(std::size_t(Width) * Height);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Pixels.data());
+  TGridPixels Result;
+  for (const TVector3Byte &P : Pixels) {
+    if (P.X == P.Y && P.Y == P.Z && P.X > 100 && P.X < 160)
+      ++Result.Grey;
+    if (P.X > 200 && P.Y < 60 && P.Z < 60)
+      ++Result.Red;
+    if (P.Z > 200 && P.X < 60 && P.Y < 60)
+      ++Result.Blue;
+  }
+  return Result;
+}
+
+// The design-time grid: grey unit lines on the XZ plane, the X axis red and the Z axis
+// blue, drawn while InternalGridAxis; no part of the world's box, never its main scene.
+TEST(ViewportDesign, GridAxisShowsTheGroundGrid)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  TDesignModeOn Design;
+  TZelmarViewport V(nullptr);
+  V.SetFullSize(true);
+  V.SetAutoCamera(false);
+  V.SetBackgroundColor(TVector4(0, 0, 0, 1));
+  ASSERT_NE(V.InternalGridAxisGizmo(), nullptr);
+  EXPECT_FALSE(V.InternalGridAxisGizmo()->Exists());
+  EXPECT_EQ(V.InternalGridAxisGizmo()->World(), V.Items());
+  const TVector3 Direction = TVector3(0, -1, -1).Normalize();
+  V.InternalDesignCamera()->SetWorldView(TVector3(0, 6, 6), Direction, TVector3(0, 1, -1).Normalize(),
+                                         TVector3(0, 1, 0));
+  Container.Controls().InsertFront(&V);
+  Container.EventUpdate();
+  Container.EventRender();
+  SaveFrame("viewport_design_grid_off");
+  const TGridPixels Off = CountGridPixels();
+  EXPECT_EQ(Off.Grey + Off.Red + Off.Blue, 0);
+
+  V.SetInternalGridAxis(true);
+  EXPECT_TRUE(V.InternalGridAxisGizmo()->Exists());
+  Container.EventUpdate();
+  Container.EventRender();
+  SaveFrame("viewport_design_grid_on");
+  const TGridPixels On = CountGridPixels();
+  EXPECT_GT(On.Grey, 1000) << "the grid lines";
+  EXPECT_GT(On.Red, 50) << "the X axis";
+  EXPECT_GT(On.Blue, 50) << "the Z axis";
+  // The X axis runs to the right of the centre, the Z axis towards the camera (down);
+  // the lines are a pixel wide, so a few pixels around each probe are looked at.
+  const auto SeenNear = [](Integer X, Integer Y, const std::string &Colour) {
+    for (Integer DY = -2; DY <= 2; ++DY)
+      for (Integer DX = -2; DX <= 2; ++DX)
+        if (Rgb(ReadPixel(X + DX, Y + DY)) == Colour)
+          return true;
+    return false;
+  };
+  EXPECT_TRUE(SeenNear(Width / 2 + 40, Height / 2, "255 0 0"));
+  EXPECT_FALSE(SeenNear(Width / 2 - 40, Height / 2, "255 0 0")) << "only the positive half";
+  EXPECT_TRUE(SeenNear(Width / 2, Height / 2 - 40, "0 0 255"));
+  EXPECT_FALSE(SeenNear(Width / 2, Height / 2 + 40, "0 0 255")) << "only the positive half";
+  EXPECT_TRUE(V.ItemsBoundingBox().IsEmpty()) << "the grid is no part of the world's size";
+  EXPECT_EQ(V.FirstScene(), nullptr) << "nor the main scene";
+
+  V.SetInternalGridAxis(false);
+  Container.EventRender();
+  const TGridPixels Again = CountGridPixels();
+  EXPECT_EQ(Again.Grey + Again.Red + Again.Blue, 0);
+  Container.Controls().Remove(&V);
+
+  // Outside the editor there is no grid; the choice is only stored.
+  TZelmarViewport *Plain = TZelmarViewport::InternalCreateNonDesign(nullptr);
+  EXPECT_EQ(Plain->InternalGridAxisGizmo(), nullptr);
+  Plain->SetInternalGridAxis(true);
+  EXPECT_TRUE(Plain->InternalGridAxis());
   delete Plain;
 }
 

@@ -10,7 +10,9 @@
 #include "engine/gl/gl_context.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/render/renderable_scene.h"
+#include "engine/transform/camera.h"
 #include "engine/ui/container.h"
+#include "engine/viewport/navigation.h"
 #include "engine/viewport/viewport.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -119,6 +121,155 @@ INSTANTIATE_TEST_SUITE_P(Projections, ViewportPick,
                                          TPickCase{"Orthographic", ptOrthographic}),
                          [](const testing::TestParamInfo<TPickCase> &Info) { return Info.param.Name; });
 
+// ApproximateActivation: a press 40 pixels to the right of the box (80 pixels wide in
+// the middle, seen from 10 units away) reaches it at the offset (-50, 0), after the
+// diagonals and the vertical offsets of that ring missed; without it the press
+// reaches nothing.
+TEST(ViewportPickApproximate, APressBesideTheSensorIsTriedAround)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
+  Scene->SetPreciseCollisions(true);
+  Scene->SetProcessEvents(true);
+  Viewport.Items()->Add(Scene);
+  Viewport.SetAutoCamera(false);
+  Viewport.Camera()->SetWorldView(TVector3(0, 0, 10), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  Container.Controls().InsertFront(&Viewport);
+  Container.EventUpdate();
+  const TVector2 Centre(Width / 2.0f, Height / 2.0f), Beside(Width / 2.0f + 80, Height / 2.0f);
+  ASSERT_EQ(Viewport.TransformUnder(Centre, true), Scene);
+  const auto Edge = [&] {
+    Integer X = 0;
+    while (X < Width / 2 && Viewport.TransformUnder(Centre + TVector2(Single(X), 0), true) != nullptr)
+      ++X;
+    return X;
+  };
+  EXPECT_NEAR(Edge(), 40, 2) << "the box's right edge";
+  ASSERT_EQ(Viewport.TransformUnder(Beside, true), nullptr);
+  ASSERT_EQ(Viewport.TransformUnder(Beside + TVector2(-25, 0), true), nullptr) << "not at d = 25";
+
+  for (const bool Approximate : {false, true}) {
+    Viewport.SetApproximateActivation(Approximate);
+    Container.EventMotion(InputMotion(Centre, Beside, {}, 0));
+    Container.EventUpdate();
+    Container.EventPress(InputMouseButton(Beside, buttonLeft, 0));
+    EXPECT_EQ(Viewport.CapturePointingDevice(), Approximate ? Scene : nullptr) << Approximate;
+    Container.EventRelease(InputMouseButton(Beside, buttonLeft, 0));
+  }
+  Container.Controls().Remove(&Viewport);
+}
+
+// A drag that starts on a TouchSensor: at 96 DPI, 4 pixels keep the sensor pressed; 6
+// pixels cancel it (no touchTime at the release) and hand the press to the examine
+// navigation, whose drag then turns the camera.
+TEST(ViewportPickDrag, ADragFromATouchSensorBecomesNavigation)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
+  Scene->SetPreciseCollisions(true);
+  Scene->SetProcessEvents(true);
+  Viewport.Items()->Add(Scene);
+  auto *Touch = dynamic_cast<TTouchSensorNode *>(
+      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Touch", false));
+  ASSERT_NE(Touch, nullptr);
+  TTouchLog::TouchTimes = 0;
+  Touch->EventTouchTime->AddNotification(TX3DEventReceive::Function(&TTouchLog::Touch));
+  auto *Navigation = new TZelmarExamineNavigation(&Viewport);
+  Navigation->SetRotationAccelerate(false);
+  Viewport.SetNavigation(Navigation);
+  Viewport.SetEnableParentDragging(true);
+  Container.Controls().InsertFront(&Viewport);
+  Container.EventUpdate();
+  ASSERT_EQ(Container.Dpi(), 96);
+
+  const TVector2 Centre(Width / 2.0f, Height / 2.0f);
+  Container.EventMotion(InputMotion(TVector2(5, 5), Centre, {}, 0));
+  Container.EventUpdate();
+  Container.EventPress(InputMouseButton(Centre, buttonLeft, 0));
+  ASSERT_EQ(Viewport.CapturePointingDevice(), Scene);
+  TVector3 P0, D0, U0;
+  Viewport.Camera()->GetWorldView(P0, D0, U0);
+  // (The container joins motions until the next update.)
+  Container.EventMotion(InputMotion(Centre, Centre + TVector2(4, 0), {buttonLeft}, 0));
+  Container.EventUpdate();
+  EXPECT_TRUE(Scene->PointerActive()) << "4 pixels: still the sensor's";
+  EXPECT_EQ(Viewport.CapturePointingDevice(), Scene);
+  Container.EventMotion(InputMotion(Centre + TVector2(4, 0), Centre + TVector2(6, 0), {buttonLeft}, 0));
+  Container.EventUpdate();
+  EXPECT_FALSE(Scene->PointerActive()) << "6 pixels: the sensor's press is cancelled";
+  EXPECT_EQ(Viewport.CapturePointingDevice(), nullptr);
+  Container.EventMotion(InputMotion(Centre + TVector2(6, 0), Centre + TVector2(100, 0), {buttonLeft}, 0));
+  Container.EventUpdate();
+  TVector3 P1, D1, U1;
+  Viewport.Camera()->GetWorldView(P1, D1, U1);
+  EXPECT_GT((D1 - D0).Length(), 0.1f) << "the navigation turned the camera";
+  Container.EventRelease(InputMouseButton(Centre + TVector2(100, 0), buttonLeft, 0));
+  EXPECT_EQ(TTouchLog::TouchTimes, 0) << "a cancelled press gives no touchTime";
+  Container.Controls().Remove(&Viewport);
+}
+
+bool Near(const TVector2 &A, const TVector2 &B)
+{
+  return (A - B).Length() < 1e-2f;
+}
+
+// The other position conversions: a 2D view 4 units wide over 400 pixels (100 pixels a
+// unit) centred on a camera at (3, 1), there and back; a plane facing the camera at a
+// depth; the triangle under the mouse.
+TEST(ViewportPositions, TwoDWorldCameraPlaneAndTriangle)
+{
+  TTestContainer Container;
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
+  Scene->SetPreciseCollisions(true);
+  Viewport.Items()->Add(Scene);
+  Container.Controls().InsertFront(&Viewport);
+  TZelmarCamera *Camera = Viewport.Camera();
+  Camera->SetWorldView(TVector3(3, 1, 10), TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
+  Camera->SetProjectionType(ptOrthographic);
+  Camera->Orthographic()->SetWidth(4);
+  Camera->Orthographic()->SetOrigin(TVector2(0.5f, 0.5f));
+  const TVector2 Centre(Width / 2.0f, Height / 2.0f);
+  EXPECT_TRUE(Near(Viewport.PositionTo2DWorld(Centre, true), TVector2(3, 1)));
+  EXPECT_TRUE(Near(Viewport.PositionTo2DWorld(Centre + TVector2(100, -50), true), TVector2(4, 0.5f)));
+  for (const TVector2 &P : {TVector2(0, 0), TVector2(123, 45), Centre})
+    EXPECT_TRUE(Near(Viewport.PositionFrom2DWorld(Viewport.PositionTo2DWorld(P, true), true), P));
+
+  Camera->SetProjectionType(ptPerspective);
+  Camera->SetWorldView(TVector3(0, 0, 10), TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
+  TVector3 PlanePosition;
+  ASSERT_TRUE(Viewport.PositionToCameraPlane(Centre, true, 4, PlanePosition));
+  // The ray goes through the middle of the pixel: a little off the exact centre.
+  EXPECT_NEAR((PlanePosition - TVector3(0, 0, 6)).Length(), 0, 0.02f);
+  ASSERT_TRUE(Viewport.PositionToCameraPlane(Centre + TVector2(50, 0), true, 4, PlanePosition));
+  EXPECT_NEAR(PlanePosition.Z, 6, 1e-3f) << "on the plane, right of the centre";
+  EXPECT_GT(PlanePosition.X, 0);
+
+  Container.EventMotion(InputMotion(TVector2(5, 5), Centre, {}, 0));
+  Container.EventUpdate();
+  EXPECT_NE(Viewport.TriangleHit(), nullptr) << "the box's front";
+  Container.EventMotion(InputMotion(Centre, TVector2(5, 5), {}, 0));
+  Container.EventUpdate();
+  EXPECT_EQ(Viewport.TriangleHit(), nullptr);
+  Container.Controls().Remove(&Viewport);
+}
+
 TEST(ViewportPickEmpty, PositionsRaiseButEventHandlersAnswerNoHit)
 {
   TZelmarViewport Viewport(nullptr);
@@ -131,7 +282,11 @@ TEST(ViewportPickEmpty, PositionsRaiseButEventHandlersAnswerNoHit)
   EXPECT_THROW(Viewport.PositionToRay(TVector2(0, 0), true, Origin, Direction), Exception);
   EXPECT_THROW(Viewport.PositionToWorldPlane(TVector2(0, 0), true, 2, 0, PlanePosition), Exception);
   EXPECT_THROW(Viewport.PositionFromWorld(TVector3(0, 0, 0)), Exception);
+  EXPECT_THROW(Viewport.PositionToCameraPlane(TVector2(0, 0), true, 1, PlanePosition), Exception);
+  EXPECT_THROW(Viewport.PositionTo2DWorld(TVector2(0, 0), true), Exception);
+  EXPECT_THROW(Viewport.PositionFrom2DWorld(TVector2(0, 0), true), Exception);
   EXPECT_EQ(Viewport.TransformUnder(TVector2(0, 0), true), nullptr);
+  EXPECT_EQ(Viewport.TriangleHit(), nullptr);
   EXPECT_EQ(Viewport.MouseRayHit(), nullptr);
   EXPECT_FALSE(Viewport.PreviewPress(InputMouseButton(TVector2(0, 0), buttonLeft, 0)));
   EXPECT_FALSE(Viewport.Motion(InputMotion(TVector2(0, 0), TVector2(1, 1), {}, 0)));

@@ -193,6 +193,24 @@ TEST_P(ViewportShadows, PlaneIsDarkUnderTheBoxOnly)
 INSTANTIATE_TEST_SUITE_P(Lights, ViewportShadows, ::testing::ValuesIn(ShadowCases),
                          [](const auto &Info) { return std::string(Info.param.Name); });
 
+// ShadowVolumes off: the plane under the box is lit like the rest, and a finite far
+// plane is no longer warned about.
+TEST(ViewportShadowVolumesOff, NoVolumeShadow)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TLogCapture Log;
+  ShowInViewport(BoxOnPlane(SHADOW_VOLUMES_LIGHT), true,
+                 [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
+                   Viewport.SetShadowVolumes(false);
+                   Viewport.Camera()->SetProjectionFar(100);
+                   NextFrame();
+                   const TVector3Byte Under = PixelAt(Viewport, TVector3(1, 0, 0));
+                   const TVector3Byte Beside = PixelAt(Viewport, TVector3(2, 0, 0));
+                   EXPECT_GT(Brightness(Under), Brightness(Beside) / 2) << Show(Under) << " " << Show(Beside);
+                   EXPECT_EQ(Log.CountWarnings("ProjectionFar is not ZFarInfinity"), 0);
+                 });
+}
+
 // Shadow volumes need an infinite far plane: a finite one is warned about once per viewport.
 TEST(ViewportShadowsFarPlane, FiniteFarWarnsOnce)
 {

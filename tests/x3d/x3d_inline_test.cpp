@@ -273,6 +273,34 @@ TEST_F(X3DInline, LoadControlChainStopsAtTheDepthBudget)
   EXPECT_LT(Depth, 9) << "the chain is cut";
 }
 
+TEST_F(X3DInline, FanOutOfNestedInlinesStopsAtTheNodeBudget)
+{
+  // Each level includes the next one three times: 3^8 copies of the last file without a
+  // budget. The nested loads below one outermost Inline share Limits().X3DMaxNodes.
+  for (int I = 0; I < 9; ++I) {
+    const std::string Next = "fan" + std::to_string(I + 1) + ".x3dv";
+    Write("fan" + std::to_string(I) + ".x3dv",
+          Header + (I < 8 ? "Inline { url \"" + Next + "\" }\nInline { url \"" + Next +
+                                "\" }\nInline { url \"" + Next + "\" }\n"
+                          : std::string("WorldInfo { }\n")));
+  }
+  Write("fanmain.x3dv", Header + "Inline { url \"fan0.x3dv\" }\n");
+  const Integer Saved = Limits().X3DMaxNodes;
+  Limits().X3DMaxNodes = 300;
+  test::TLogCapture Log;
+  TRoot Root(LoadNode(Url("fanmain.x3dv")));
+  Limits().X3DMaxNodes = Saved;
+  ASSERT_NE(Root.get(), nullptr);
+  EXPECT_GE(Log.CountWarnings("make more than 300 nodes"), 1);
+  struct TCount {
+    Int64 Count = 0;
+    void Add(TX3DNode *) { ++Count; }
+  } Count;
+  Root->EnumerateNodes(TX3DNodeProc::Method<&TCount::Add>(&Count), false);
+  EXPECT_LT(Count.Count, 3 * 300) << "the loads stop near the budget";
+  EXPECT_GT(Count.Count, 30) << "the first levels are loaded";
+}
+
 TEST(X3DInlineOverHttp, LoadsServedModel)
 {
   EnableBlockingDownloads = true;

@@ -347,22 +347,47 @@ TEST_F(X3DAnchor, LoadAnchorChoosesViewpointWorldOrDocument)
   EXPECT_EQ(Opened(100), "") << "no document was handed to another program";
 }
 
-TEST_F(X3DAnchor, OtherDocumentsGoToTheDesktopOpener)
+// Only web and mail URLs reach another program; a scene's local files, programs and
+// desktop entries never do (one warning each, the opener never runs).
+TEST_F(X3DAnchor, OnlyWebAndMailUrlsGoToTheOpener)
 {
-  TRoot Current(LoadX3DClassicFromString(Header + "DEF A Anchor { url \"manual.pdf\" }\n", Url("main.x3dv")));
+  TRoot Current(LoadX3DClassicFromString(Header + "DEF A Anchor { }\n", Url("main.x3dv")));
   auto *A = dynamic_cast<TAnchorNode *>(Current->FdChildren->Items(0));
   ASSERT_NE(A, nullptr);
-  TX3DRootNode *NewRoot = nullptr;
-  TAbstractViewpointNode *NewViewpoint = nullptr;
-  EXPECT_TRUE(A->LoadAnchor(NewRoot, NewViewpoint, Current.get()));
-  EXPECT_EQ(NewRoot, nullptr);
-  EXPECT_EQ(NewViewpoint, nullptr);
-  EXPECT_EQ(Opened(), Dir + "/manual.pdf");
-
-  test::TLogCapture Log;
-  A->SetUrl({"nothing-here.pdf"});
-  EXPECT_FALSE(A->LoadAnchor(NewRoot, NewViewpoint, Current.get())) << "a missing file is not opened";
-  EXPECT_EQ(Log.CountWarnings("Cannot open browser to handle document on this URL"), 1);
+  Write("run.desktop", "[Desktop Entry]\nExec=/bin/true\n");
+  struct TCase {
+    const char *Name;
+    std::string Url;
+    const char *Opened; // what the opener gets; null: refused with a warning
+  };
+  const TCase Cases[] = {
+      {"https page", "https://example.org/page.html", "https://example.org/page.html"},
+      {"http page with a fragment", "http://example.org/a.html#part", "http://example.org/a.html#part"},
+      {"mail", "mailto:someone@example.org", "mailto:someone@example.org"},
+      {"local document", "manual.pdf", nullptr},
+      {"file URL of a program", "file:///bin/sh", nullptr},
+      {"desktop entry", "run.desktop", nullptr},
+      {"other scheme", "ftp://example.org/x.pdf", nullptr},
+  };
+  for (const TCase &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::filesystem::remove(Record);
+    test::TLogCapture Log;
+    A->SetUrl({C.Url});
+    TX3DRootNode *NewRoot = nullptr;
+    TAbstractViewpointNode *NewViewpoint = nullptr;
+    EXPECT_EQ(A->LoadAnchor(NewRoot, NewViewpoint, Current.get()), C.Opened != nullptr);
+    EXPECT_EQ(NewRoot, nullptr);
+    EXPECT_EQ(NewViewpoint, nullptr);
+    if (C.Opened != nullptr) {
+      EXPECT_EQ(Opened(), C.Opened);
+      EXPECT_EQ(Log.CountWarnings(""), 0) << Log.WarningText();
+    } else {
+      EXPECT_EQ(Opened(100), "");
+      EXPECT_EQ(Log.CountWarnings("only http, https and mailto URLs go to another program"), 1)
+          << Log.WarningText();
+    }
+  }
 }
 
 } // namespace x3d_networking_nodes

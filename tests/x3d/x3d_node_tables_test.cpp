@@ -138,7 +138,7 @@ const std::vector<TGoldenNode> Golden = {
     "pointProperties SFNode inputOutput NULL chVisibleNonGeometry", "shaders MFNode inputOutput [ ] chEverything",
     "texture SFNode inputOutput NULL chEverything", "textureTransform SFNode inputOutput NULL chEverything",
     "acousticProperties SFNode inputOutput NULL chVisibleNonGeometry",
-    "backMaterial SFNode inputOutput NULL chNone", "alphaMode SFString inputOutput \"AUTO\" chVisibleNonGeometry",
+    "backMaterial SFNode inputOutput NULL chVisibleNonGeometry", "alphaMode SFString inputOutput \"AUTO\" chVisibleNonGeometry",
     "alphaCutoff SFFloat inputOutput 0.5 chVisibleNonGeometry",
     "receiveShadows MFNode initializeOnly [ ] chShadowMaps", "shadowCaster SFBool inputOutput TRUE chShadowCasters",
     "normalMap SFNode inputOutput NULL chEverything", "heightMap SFNode inputOutput NULL chVisibleNonGeometry",

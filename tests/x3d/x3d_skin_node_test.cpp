@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
+#include "engine/x3d/nodes/x3d_skin_mesh_calculation.h"
+#include "engine/images/images.h"
+#include "engine/x3d/fields/x3d_fields_image.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
 #include "support/log_capture.h"
 
 using namespace zelmar;
@@ -150,6 +156,81 @@ TEST_F(SkinNodeTest, JointOutsideTheSceneFallsBackToIdentityWithOneWarning)
   // The skeleton's inverse placement (back 10 along X) times the identity times joint 1's
   // inverse bind matrix (down by 2).
   ExpectPoint(Points().Items(2), TVector3(-9, -2, 0), "joint without placement");
+}
+
+/* Records what the Skin sends to the renderer's texture of its joint texture node. */
+class TRecordingJointTexture : public TInternalRendererResource {
+public:
+  std::vector<TVector4> Last;
+  Integer Width = 0, Height = 0, Updates = 0;
+  void UpdateTextureContentsRgbaFloat(Integer W, Integer H, std::span<const TVector4> Data) override
+  {
+    Width = W;
+    Height = H;
+    Last.assign(Data.begin(), Data.end());
+    ++Updates;
+  }
+};
+
+/* Texel (Column, Row) of the joint texture holds column Column of matrix Row. */
+void ExpectTexelsAreMatrices(std::span<const TVector4> Texels, const std::vector<TMatrix4> &Matrices)
+{
+  ASSERT_EQ(Texels.size(), Matrices.size() * 4);
+  for (std::size_t J = 0; J < Matrices.size(); ++J)
+    for (int C = 0; C < 4; ++C)
+      for (int R = 0; R < 4; ++R)
+        EXPECT_EQ(Texels[J * 4 + std::size_t(C)][R], Matrices[J].Data[C][R]) << "joint " << J;
+}
+
+TEST_F(SkinNodeTest, JointTextureNodeIsRefilledOnlyInTheTextureModeWhenJointsMove)
+{
+  TPixelTextureNode *Texture = Skin()->InternalJointTexture();
+  ASSERT_NE(Texture, nullptr);
+  // As made: a 1 x 1 float image read without filtering, clamped.
+  auto *Start = dynamic_cast<TRGBAlphaFloatImage *>(&Texture->FdImage->Value());
+  ASSERT_NE(Start, nullptr);
+  EXPECT_EQ(Start->Width(), 1u);
+  EXPECT_EQ(Start->Height(), 1u);
+  auto *Properties = dynamic_cast<TTexturePropertiesNode *>(Texture->FdTextureProperties->Value());
+  ASSERT_NE(Properties, nullptr);
+  EXPECT_EQ(Properties->FdMagnificationFilter->Value(), "NEAREST_PIXEL");
+  EXPECT_EQ(Properties->FdMinificationFilter->Value(), "NEAREST_PIXEL");
+  EXPECT_EQ(Properties->BoundaryModeS(), bmClampToEdge);
+  EXPECT_EQ(Properties->BoundaryModeT(), bmClampToEdge);
+  EXPECT_TRUE(Properties->GuiTexture());
+
+  // On the CPU the texture is left alone.
+  Skin()->UpdateSkin();
+  EXPECT_EQ(Skin()->InternalMeshCalculation(), mcCpu);
+  EXPECT_EQ(Skin()->JointTextureUpdates(), 0);
+
+  const TSkinningCapabilities Saved = SkinningCapabilities();
+  SetSkinningCapabilities(TSkinningCapabilities{true, 128, 16384, true});
+  Skin()->UpdateSkin();
+  EXPECT_EQ(Skin()->InternalMeshCalculation(), mcGpuTexture);
+  EXPECT_EQ(Skin()->JointTextureUpdates(), 1);
+  // No renderer texture yet: the image holds the matrices (4 texels a joint) and the
+  // texture is to be loaded again.
+  auto *Image = dynamic_cast<TRGBAlphaFloatImage *>(&Texture->FdImage->Value());
+  ASSERT_NE(Image, nullptr);
+  EXPECT_EQ(Image->Width(), 4u);
+  EXPECT_EQ(Image->Height(), 2u);
+  ExpectTexelsAreMatrices(std::span<const TVector4>(Image->Pixels(), 8), Skin()->JointMatrices());
+  EXPECT_FALSE(Texture->IsTextureLoaded());
+
+  // With a renderer texture, a move of a joint goes straight there.
+  auto *Recording = new TRecordingJointTexture;
+  Texture->SetInternalRendererResource(Recording);
+  Joint(1)->FdRotation->SetValue(TVector4(0, 0, 1, QuarterTurn));
+  Skin()->UpdateSkin();
+  EXPECT_EQ(Recording->Updates, 1);
+  EXPECT_EQ(Recording->Width, 4);
+  EXPECT_EQ(Recording->Height, 2);
+  ExpectTexelsAreMatrices(Recording->Last, Skin()->JointMatrices());
+  EXPECT_EQ(Skin()->JointTextureUpdates(), 2);
+  SetSkinningCapabilities(Saved);
+  Texture->FreeInternalRendererResource();
+  EXPECT_EQ(Log.WarningText(), "");
 }
 
 /* One triangle skinned by one joint, with the given appearance, normal and tangent

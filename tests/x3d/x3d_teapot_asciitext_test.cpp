@@ -1,10 +1,14 @@
 // The Teapot node's proxy: the mesh generated from the Utah teapot patches (counts, box,
-// size scaling) and the solid, texCoord and manifold fields.
+// size scaling, open edges of the plain mesh, watertightness of the manifold one) and the
+// solid, texCoord and manifold fields.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <set>
+#include <utility>
+#include <vector>
 #include <string>
 
 #include "engine/x3d/core/x3d_classic_reader.h"
@@ -32,6 +36,9 @@ struct TTeapotMesh {
   Integer Points = 0, Quads = 0, Triangles = 0;
   TVector3 Min{1e9f, 1e9f, 1e9f}, Max{-1e9f, -1e9f, -1e9f};
   bool IndexesValid = true;
+  /* Edges used by one face only (open), and directed edges used twice or whose reverse
+     no face uses (a watertight, consistently oriented mesh has none of either). */
+  Integer OpenEdges = 0, BadDirectedEdges = 0;
 };
 
 TTeapotMesh Measure(TIndexedFaceSetNode &Faces)
@@ -60,6 +67,24 @@ TTeapotMesh Measure(TIndexedFaceSetNode &Faces)
     Face.clear();
   }
   M.IndexesValid = M.IndexesValid && Face.empty();
+  std::map<std::pair<std::int32_t, std::int32_t>, Integer> Directed;
+  std::vector<std::int32_t> Corners;
+  for (Integer I = 0; I < Index.Count(); ++I) {
+    if (Index[I] >= 0) {
+      Corners.push_back(Index[I]);
+      continue;
+    }
+    for (std::size_t C = 0; C < Corners.size(); ++C)
+      ++Directed[{Corners[C], Corners[(C + 1) % Corners.size()]}];
+    Corners.clear();
+  }
+  for (const auto &[Edge, Count] : Directed) {
+    const bool Reversed = Directed.count({Edge.second, Edge.first}) != 0;
+    if (Count != 1 || !Reversed)
+      ++M.BadDirectedEdges;
+    if (!Reversed && Count == 1)
+      ++M.OpenEdges;
+  }
   return M;
 }
 
@@ -75,12 +100,17 @@ TEST(Teapot, ProxyMeshCountsAndBoxForEachVariant)
     const char *Name, *Fields;
     Integer Points, Quads, Triangles;
     TVector3 Half;
+    Integer OpenEdges;
   };
   const TVector3 Box(1.5f, 0.7357f, 0.9342f);
   const TCase Cases[] = {
-      {"plain", "", 1597, 1512, 56, Box},
-      {"manifold", "manifold TRUE", 1597, 1512, 56, Box},
-      {"scaled", "size 6 3 1.5", 1597, 1512, 56, TVector3(3.0f, 0.7357f, 0.4671f)},
+      // The patches leave the lid's and the rim's edges, and both ends of the handle and
+      // of the spout open: 28 + 28 + 4 x 14 edges.
+      {"plain", "", 1597, 1512, 56, Box, 112},
+      // Stitched (28 quads between lid and rim) and capped (4 fans of 14 triangles
+      // around a centre point each): watertight.
+      {"manifold", "manifold TRUE", 1601, 1540, 112, Box, 0},
+      {"scaled", "size 6 3 1.5", 1597, 1512, 56, TVector3(3.0f, 0.7357f, 0.4671f), 112},
   };
   for (const TCase &C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -96,6 +126,9 @@ TEST(Teapot, ProxyMeshCountsAndBoxForEachVariant)
     EXPECT_EQ(M.Points, C.Points);
     EXPECT_EQ(M.Quads, C.Quads);
     EXPECT_EQ(M.Triangles, C.Triangles);
+    EXPECT_EQ(M.OpenEdges, C.OpenEdges);
+    // Every other edge is shared by two faces that walk it in opposite directions.
+    EXPECT_EQ(M.BadDirectedEdges, C.OpenEdges);
     for (int A = 0; A < 3; ++A) {
       EXPECT_NEAR(M.Max[A], C.Half[A], 0.005f) << "axis " << A;
       EXPECT_NEAR(M.Min[A], -C.Half[A], 0.005f) << "axis " << A;

@@ -8,9 +8,14 @@ profiles of surfaces of revolution (rim, body, lid, bottom, each four quadrant p
 the two halves of the handle and the spout, mirrored in y. Every patch is tessellated into a
 7 x 7 grid; equal points are welded, quads with two equal corners become triangles. The mesh
 is turned Y-up, centred, and scaled to x in [-1.5, 1.5] (the node's default size 3 3 3).
-The "manifold" table is, for now, the same mesh welded with a looser tolerance: the handle
-and spout joins are not stitched into the body and the spout stays open.
+The "manifold" table is the same mesh made watertight: every edge is shared by exactly two
+faces, each directed edge used once (one consistent orientation). The patches leave six
+open loops: the lid's outer edge (r = 1.3) and the rim's inner edge (r = 1.4), both at
+z = 2.4, are stitched by a ring of quads (their points stand at the same angles); the two
+ends of the handle and of the spout are closed by a fan of triangles around the loop's
+centre (the handle and spout stay separate closed parts that pass into the body).
 """
+import math
 import sys
 
 SEGMENTS = 7
@@ -78,7 +83,77 @@ def key(p, eps):
 
 
 def build(manifold):
-    eps = 1e-3 if manifold else 1e-6
+    points, faces = build_patches()
+    if manifold:
+        close(points, faces)
+    return points, faces
+
+
+def directed_edges(faces):
+    edges = {}
+    for f in faces:
+        for i, a in enumerate(f):
+            edge = (a, f[(i + 1) % len(f)])
+            edges[edge] = edges.get(edge, 0) + 1
+    return edges
+
+
+def boundary_loops(faces):
+    """The open loops: chains of directed edges whose reverse no face uses."""
+    edges = directed_edges(faces)
+    following = {a: b for (a, b) in edges if (b, a) not in edges}
+    loops, seen = [], set()
+    for start in sorted(following):
+        if start in seen:
+            continue
+        loop, v = [], start
+        while v not in seen:
+            seen.add(v)
+            loop.append(v)
+            v = following[v]
+        loops.append(loop)
+    return loops
+
+
+def close(points, faces):
+    loops = boundary_loops(faces)
+
+    def centre(loop):
+        return tuple(sum(points[v][c] for v in loop) / len(loop) for c in range(3))
+
+    def radius(loop):
+        return sum(math.hypot(points[v][0], points[v][1]) for v in loop) / len(loop)
+
+    # The lid's edge and the rim's inner edge: the two loops around the z axis.
+    around = [loop for loop in loops if math.hypot(*centre(loop)[:2]) < 1e-6]
+    if len(around) != 2 or len(loops) != 6:
+        raise SystemExit("teapot: unexpected open loops %d (%d around the axis)" % (len(loops), len(around)))
+    lid, rim = sorted(around, key=radius)
+    angle = {v: math.atan2(points[v][1], points[v][0]) for v in rim}
+    match = {}
+    for v in lid:
+        a = math.atan2(points[v][1], points[v][0])
+        match[v] = min(rim, key=lambda w: abs(math.remainder(angle[w] - a, 2 * math.pi)))
+    if len(set(match.values())) != len(rim):
+        raise SystemExit("teapot: the lid and rim edges do not pair up")
+    for i, a in enumerate(lid):
+        b = lid[(i + 1) % len(lid)]
+        faces.append([b, a, match[a], match[b]])
+    # The handle's and the spout's ends.
+    for loop in loops:
+        if any(loop is x for x in around):
+            continue
+        c = len(points)
+        points.append(centre(loop))
+        for i, a in enumerate(loop):
+            faces.append([loop[(i + 1) % len(loop)], a, c])
+    edges = directed_edges(faces)
+    if any(n != 1 or (b, a) not in edges for (a, b), n in edges.items()):
+        raise SystemExit("teapot: the closed mesh is not watertight")
+
+
+def build_patches():
+    eps = 1e-6
     points, index, faces = [], {}, []
 
     def vertex(p):

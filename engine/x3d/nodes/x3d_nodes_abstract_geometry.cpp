@@ -1,5 +1,7 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_geometry.h"
 
+#include "engine/x3d/nodes/x3d_nodes_extensions.h"
+
 #include "engine/base/log.h"
 #include "engine/base/format.h"
 #include "engine/math/boxes.h"
@@ -155,6 +157,16 @@ bool ShapeExplicitBox(const TX3DGraphTraverseState &State, TBox3D &Box)
   Box = State.ShapeNode->BBox();
   return !Box.IsEmpty();
 }
+/* The skinned pose's box of a shape whose Skin deforms it on the GPU (its coordinates
+   stay in the bind pose). */
+bool GpuSkinnedBox(TAbstractGeometryNode &Geometry, const TX3DGraphTraverseState &State, bool World,
+                   TBox3D &Box)
+{
+  if (State.Skin == nullptr || !State.IsSkinnedShape())
+    return false;
+  const TMatrix4 Transform = State.Transform();
+  return State.Skin->GpuSkinnedPoseBox(Geometry, World ? &Transform : nullptr, Box);
+}
 } // namespace
 
 TBox3D TAbstractGeometryNode::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
@@ -163,6 +175,8 @@ TBox3D TAbstractGeometryNode::BoundingBox(TX3DGraphTraverseState &State, TAbstra
   TBox3D Box;
   if (ShapeExplicitBox(State, Box))
     return Box.Transform(State.Transform());
+  if (GpuSkinnedBox(*this, State, true, Box))
+    return Box;
   TMFVec3f *Coord = nullptr;
   if (InternalCoord(State, Coord))
     return CoordinatesBox(State, true);
@@ -177,6 +191,8 @@ TBox3D TAbstractGeometryNode::LocalBoundingBox(TX3DGraphTraverseState &State,
 {
   TBox3D Box;
   if (ShapeExplicitBox(State, Box))
+    return Box;
+  if (GpuSkinnedBox(*this, State, false, Box))
     return Box;
   TMFVec3f *Coord = nullptr;
   if (InternalCoord(State, Coord))

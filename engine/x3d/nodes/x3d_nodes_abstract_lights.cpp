@@ -36,7 +36,7 @@ void TAbstractLightNode::CreateFieldsAndEvents()
   FdIntensity->SetMustBeNonnegative(true);
   FdOn = AddField(new TSFBool(this, true, "on", true), chVisibleNonGeometry);
   FdShadows = AddField(new TSFBool(this, true, "shadows", false), chShadowMaps);
-  FdShadowIntensity = AddField(new TSFFloat(this, true, "shadowIntensity", 1), chNone);
+  FdShadowIntensity = AddField(new TSFFloat(this, true, "shadowIntensity", 1), chVisibleNonGeometry);
   FdShadowIntensity->SetMustBeNonnegative(true);
   FdEffects = AddField(new TMFNode(this, false, "effects", {TEffectNode::StaticClass()}), chEverything);
   FdShadowVolumes = AddField(new TSFBool(this, true, "shadowVolumes", false), chLightForShadowVolumes);

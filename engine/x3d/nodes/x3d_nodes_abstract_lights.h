@@ -46,7 +46,7 @@ public:
   TSFBool *FdOn = nullptr;
   /* shadows: SFBool, inputOutput, FALSE, chShadowMaps. */
   TSFBool *FdShadows = nullptr;
-  /* shadowIntensity: SFFloat, inputOutput, 1, chNone; non-negative. */
+  /* shadowIntensity: SFFloat, inputOutput, 1, chVisibleNonGeometry; non-negative. */
   TSFFloat *FdShadowIntensity = nullptr;
   /* effects: MFNode, initializeOnly, [ ], chEverything; accepts TEffectNode; extension. */
   TMFNode *FdEffects = nullptr;

@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "engine/base/component.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
+#include "engine/math/boxes.h"
 #include "engine/math/transformation.h"
 #include "engine/math/vector_lists.h"
 #include "engine/x3d/core/x3d_fields_node.h"
@@ -21,6 +24,11 @@
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_skin_mesh_calculation.h"
 #include "engine/gl/render_options.h"
+#include "engine/images/images.h"
+#include "engine/x3d/fields/x3d_fields_image.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
 
 namespace zelmar {
@@ -453,6 +461,91 @@ void TSkinNode::UpdateShapeOnGpu(TX3DNode *ShapeNode)
   FBindPoses.erase(Pose);
 }
 
+TSkinNode::TOwnedJointTexture::~TOwnedJointTexture()
+{
+  if (Node != nullptr)
+    NodeRelease(Node);
+}
+
+void TSkinNode::AfterCreate()
+{
+  TAbstractChildNode::AfterCreate();
+  auto *Texture = TX3DNode::CreateNode<TPixelTextureNode>("", "");
+  Texture->WaitForRelease();
+  auto *Properties = TX3DNode::CreateNode<TTexturePropertiesNode>("", "");
+  Properties->FdMagnificationFilter->SetValue("NEAREST_PIXEL");
+  Properties->FdMinificationFilter->SetValue("NEAREST_PIXEL");
+  Properties->FdBoundaryModeS->SetValue("CLAMP_TO_EDGE");
+  Properties->FdBoundaryModeT->SetValue("CLAMP_TO_EDGE");
+  Properties->FdGuiTexture->SetValue(true);
+  Texture->FdTextureProperties->SetValue(Properties);
+  Texture->FdImage->SetValue(std::make_unique<TRGBAlphaFloatImage>(1, 1, 1));
+  FJointTexture.Node = Texture;
+}
+
+void TSkinNode::UpdateJointTexture()
+{
+  TPixelTextureNode *Texture = FJointTexture.Node;
+  if (Texture == nullptr)
+    return;
+  const auto Count = Integer(FJointMatrices.size());
+  static_assert(sizeof(TMatrix4) == 4 * sizeof(TVector4), "a joint matrix is four RGBA float texels");
+  const std::span<const TVector4> Texels(reinterpret_cast<const TVector4 *>(FJointMatrices.data()),
+                                         FJointMatrices.size() * 4);
+  auto *Image = dynamic_cast<TRGBAlphaFloatImage *>(&Texture->FdImage->Value());
+  if (Image == nullptr || Image->Width() != 4 || Image->Height() != Cardinal(Count)) {
+    Texture->FdImage->SetValue(std::make_unique<TRGBAlphaFloatImage>(4, Cardinal(Count), 1));
+    Image = dynamic_cast<TRGBAlphaFloatImage *>(&Texture->FdImage->Value());
+  }
+  ++FJointTextureUpdates;
+  if (TInternalRendererResource *Resource = Texture->InternalRendererResource()) {
+    Resource->UpdateTextureContentsRgbaFloat(4, Count, Texels);
+    return;
+  }
+  if (Image != nullptr && !Texels.empty())
+    std::copy(Texels.begin(), Texels.end(), Image->Pixels());
+  Texture->SetIsTextureLoaded(false);
+}
+
+bool TSkinNode::GpuSkinnedPoseBox(TAbstractGeometryNode &Geometry, const TMatrix4 *Transform,
+                                  TBox3D &Box) const
+{
+  if (FMeshCalculation == mcCpu || FJointMatrices.empty())
+    return false;
+  TSFNode *CoordField = Geometry.CoordField();
+  auto *Coord = CoordField != nullptr ? dynamic_cast<TCoordinateNode *>(CoordField->Value()) : nullptr;
+  TMFVec4f *Weights = nullptr;
+  TMFInt32 *Joints = nullptr;
+  if (Coord == nullptr || !Geometry.SkinWeightsJoints(Weights, Joints) || Weights == nullptr ||
+      Joints == nullptr)
+    return false;
+  const std::span<const TVector3> Points = Coord->FdPoint->Items().Span();
+  const std::span<const TVector4> W = Weights->Items().Span();
+  const std::span<const std::int32_t> J = Joints->Items().Span();
+  if (W.size() != Points.size() || J.size() != Points.size() * 4)
+    return false;
+  const auto JointCount = static_cast<std::int64_t>(FJointMatrices.size());
+  for (const std::int32_t Index : J)
+    if (Index < 0 || Index >= JointCount)
+      return false;
+  TBox3D Result = TBox3D::Empty();
+  for (std::size_t I = 0; I < Points.size(); ++I) {
+    const TVector4 &V = W[I];
+    const std::int32_t *K = &J[I * 4];
+    const TMatrix4 M =
+        V.X == 0 && V.Y == 0 && V.Z == 0 && V.W == 0
+            ? FJointMatrices[0]
+            : FJointMatrices[std::size_t(K[3])] * V.W + FJointMatrices[std::size_t(K[2])] * V.Z +
+                  FJointMatrices[std::size_t(K[1])] * V.Y + FJointMatrices[std::size_t(K[0])] * V.X;
+    TVector3 P = M.MultPoint(Points[I]);
+    if (Transform != nullptr)
+      P = Transform->MultPoint(P);
+    Result.Include(P);
+  }
+  Box = Result;
+  return true;
+}
+
 void TSkinNode::UpdateSkin()
 {
   if (FdShapes->Count() == 0)
@@ -472,6 +565,15 @@ void TSkinNode::UpdateSkin()
       UpdateShapeOnCpu(FdShapes->Items(I));
     else
       UpdateShapeOnGpu(FdShapes->Items(I));
+  if (FMeshCalculation == mcGpuTexture)
+    UpdateJointTexture();
+  // The coordinates keep their bind pose on the GPU: the boxes of the shapes (made from
+  // the skinned pose, GpuSkinnedPoseBox) follow the joints.
+  if (FMeshCalculation != mcCpu && Scene() != nullptr)
+    for (Integer I = 0; I < FdShapes->Count(); ++I)
+      if (auto *Shape = dynamic_cast<TAbstractShapeNode *>(FdShapes->Items(I));
+          Shape && Shape->BBox().IsEmpty())
+        Scene()->InternalChangedField(*Shape->FdBboxSize, chBBox);
 }
 
 } // namespace zelmar

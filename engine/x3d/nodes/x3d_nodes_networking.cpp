@@ -99,6 +99,15 @@ bool TAnchorNode::LoadAnchor(TX3DRootNode *&NewRootNode, TAbstractViewpointNode 
     const std::string FullUrl = ResolveRelativeUrl(Proper);
     if (!IsModelFormatUrl(FullUrl)) {
       const std::string Document = Fragment.empty() ? FullUrl : FullUrl + "#" + Fragment;
+      // A scene may only send the user to the web or to a mail program: local files,
+      // programs and desktop entries are never handed to another program.
+      const std::string Scheme = UriProtocol(Document);
+      if (Scheme != "http" && Scheme != "https" && Scheme != "mailto") {
+        WriteWarningFormat(
+            "X3D", "Anchor URL not opened: only http, https and mailto URLs go to another program: %s",
+            {UriDisplay(Document)});
+        continue;
+      }
       if (OpenUrl(Document))
         return true;
       WriteWarningFormat("X3D", "Cannot open browser to handle document on this URL: %s", {Document});
@@ -166,11 +175,39 @@ std::string CheckNotIncludingItself(const std::string &FullUrl, const std::strin
   return Canonical;
 }
 
-/* Loads the model of an Inline at FullUrl, refusing a model that includes itself. */
+/* Nodes loaded by the Inline loads nested in the outermost one running now (its whole
+   subtree, the nested models included). */
+Int64 GInlineNodesLoaded = 0;
+
+struct TNodeCounter {
+  Int64 Count = 0;
+  void Add(TX3DNode *) { ++Count; }
+};
+
+/* Loads the model of an Inline at FullUrl, refusing a model that includes itself, and
+   any model once the Inline loads nested in one outermost Inline made more nodes than
+   Limits().X3DMaxNodes (a file including many copies of a file that does the same would
+   otherwise grow without bound). */
 TX3DRootNode *LoadInlineModel(const std::string &FullUrl, const std::string &IncludingUrl)
 {
-  TInlineLoadingGuard Guard(CheckNotIncludingItself(FullUrl, IncludingUrl));
-  return LoadNode(FullUrl);
+  if (GInlinesBeingLoaded.empty())
+    GInlineNodesLoaded = 0;
+  const Int64 Limit = Limits().X3DMaxNodes;
+  if (GInlineNodesLoaded >= Limit)
+    throw EX3DError(FormatWithDot("Inline models nested in one Inline make more than %d nodes "
+                                  "(Limits().X3DMaxNodes), cannot load: %s",
+                                  {Limits().X3DMaxNodes, FullUrl}));
+  const Int64 Before = GInlineNodesLoaded;
+  TX3DRootNode *Root = nullptr;
+  {
+    TInlineLoadingGuard Guard(CheckNotIncludingItself(FullUrl, IncludingUrl));
+    Root = LoadNode(FullUrl);
+  }
+  // The loaded subtree, nested models included (their loads counted themselves before).
+  TNodeCounter Counter;
+  Root->EnumerateNodes(TX3DNodeProc::Method<&TNodeCounter::Add>(&Counter), false);
+  GInlineNodesLoaded = Before + Counter.Count;
+  return Root;
 }
 
 } // namespace
