@@ -163,6 +163,20 @@ void BM_ArraysCreaseAngle(benchmark::State &State)
 }
 BENCHMARK(BM_ArraysCreaseAngle)->Arg(256)->Unit(benchmark::kMillisecond);
 
+/* The grid's quads declared non-convex: each is cut by the ear cutter, for the triangle
+   indexes and for its polygon normal. */
+void BM_ArraysSmoothNormalsNonConvex(benchmark::State &State)
+{
+  GenerateGrid(State, "creaseAngle 4 convex FALSE", 0);
+}
+BENCHMARK(BM_ArraysSmoothNormalsNonConvex)->Arg(256)->Unit(benchmark::kMillisecond);
+
+void BM_ArraysCreaseAngleNonConvex(benchmark::State &State)
+{
+  GenerateGrid(State, "creaseAngle 0.5 convex FALSE", 0);
+}
+BENCHMARK(BM_ArraysCreaseAngleNonConvex)->Arg(256)->Unit(benchmark::kMillisecond);
+
 /* The text of one program: Phong lighting with two lights, a texture, fog and alpha test. */
 void BM_ProgramText(benchmark::State &State)
 {

@@ -37,8 +37,10 @@ std::unique_ptr<TTriangleOctree> BuildOctree(const std::vector<TTriangle3> &Tria
 {
   auto Tree = std::make_unique<TTriangleOctree>(TOctreeLimits{10, 32}, Box);
   Tree->Triangles().reserve(Triangles.size());
+  Tree->BeginAddingTriangles();
   for (const TTriangle3 &T : Triangles)
     Tree->AddItemTriangle(nullptr, T, TTriangle3{}, TTriangle4{}, TFaceIndex{-1, -1});
+  Tree->EndAddingTriangles();
   return Tree;
 }
 

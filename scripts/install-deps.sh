@@ -21,6 +21,7 @@ PACKAGES=(
   libassimp-dev
   libembree-dev
   libcoin-dev
+  libopenscenegraph-dev
   inventor-data
   glslang-tools
   tiled

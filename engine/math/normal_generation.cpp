@@ -219,6 +219,67 @@ void AddConvexPolygonNormals(const TInt32List &CoordIndex, const TVector3List &C
   }
 }
 
+void TriangulateConcavePolygons(const TInt32List &CoordIndex, const TVector3List &Coord,
+                                TConcavePolygonTriangles &Result, TVector3List *Sums)
+{
+  const Integer Count = Integer(CoordIndex.Count());
+  const Integer *Items = CoordIndex.ItemsPointer();
+  const Integer CoordCount = Integer(Coord.Count());
+  const TVector3 *Vertices = Coord.ItemsPointer();
+  Result.Triangles.clear();
+  Result.RangeStart.clear();
+  // Most polygons of a mesh have three or four corners: about two triangles each.
+  Result.Triangles.reserve(std::size_t(Count / 2));
+
+  // A batch: the polygons' index ranges and their (not yet normalised) normals.
+  constexpr std::size_t BatchPolygons = 256;
+  std::vector<Integer> Begins, Ends;
+  Begins.reserve(BatchPolygons);
+  Ends.reserve(BatchPolygons);
+  TVectorsSoA Normals;
+  const auto AddBatch = [&] {
+    NormalizeAll(Normals);
+    TVector3 *Out = Sums->ItemsPointer();
+    const Int64 OutCount = Sums->Count();
+    for (std::size_t F = 0; F < Begins.size(); ++F) {
+      const TVector3 N = Normals[F];
+      for (Integer P = Begins[F]; P < Ends[F]; ++P)
+        if (Items[P] < OutCount)
+          Out[Items[P]] += N;
+    }
+    Begins.clear();
+    Ends.clear();
+    Normals.Clear();
+  };
+
+  Integer I = 0;
+  while (I < Count) {
+    const Integer Begin = I;
+    while (I < Count && Items[I] >= 0)
+      ++I;
+    const Integer End = I;
+    ++I;
+    Result.RangeStart.push_back(Integer(Result.Triangles.size()));
+    if (End == Begin)
+      continue;
+    TVector3 Direction;
+    if (!TriangulateFaceWithDirection(Items + Begin, End - Begin, Vertices, CoordCount, Result.Triangles,
+                                      Begin, Direction))
+      Direction = TVector3::Zero();
+    if (Sums != nullptr) {
+      Normals.Reserve(1);
+      Normals.Add(Direction);
+      Begins.push_back(Begin);
+      Ends.push_back(End);
+      if (Begins.size() == BatchPolygons)
+        AddBatch();
+    }
+  }
+  Result.RangeStart.push_back(Integer(Result.Triangles.size()));
+  if (Sums != nullptr && !Begins.empty())
+    AddBatch();
+}
+
 void NormalizeNormalSums(TVector3List &Sums, bool Negate)
 {
   TVector3 *Items = Sums.ItemsPointer();

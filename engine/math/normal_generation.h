@@ -6,10 +6,12 @@
 // oriented correctly when Convex is false.
 
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/base/base_types.h"
 #include "engine/base/struct_list.h"
+#include "engine/math/integer_vectors.h"
 #include "engine/math/vectors.h"
 
 namespace zelmar {
@@ -62,6 +64,31 @@ private:
    computed in batches of polygons (the square roots and divisions of a batch run side by
    side). */
 void AddConvexPolygonNormals(const TInt32List &CoordIndex, const TVector3List &Coord, TVector3List &Sums);
+
+/* The non-convex polygons of an index list cut into triangles once, for every pass that
+   needs them. Range K is the K-th run between negative items (an empty run counts); its
+   triangles, as positions in the index list, are Triangles[RangeStart[K] ..
+   RangeStart[K + 1]). */
+struct TConcavePolygonTriangles {
+  std::vector<TVector3Integer> Triangles;
+  std::vector<Integer> RangeStart;
+  /* The triangles of range K (none outside the list). */
+  std::span<const TVector3Integer> Range(Integer K) const
+  {
+    if (K < 0 || std::size_t(K) + 1 >= RangeStart.size())
+      return {};
+    return std::span<const TVector3Integer>(Triangles).subspan(
+        std::size_t(RangeStart[std::size_t(K)]),
+        std::size_t(RangeStart[std::size_t(K) + 1] - RangeStart[std::size_t(K)]));
+  }
+};
+
+/* Every polygon of CoordIndex cut as TriangulateFace cuts it (the same triangles in the same
+   order) into Result; when Sums is given, also what TCoordinateNormalsCalculator::
+   CoordinatePolygon adds there with Convex false (the same bits, the polygon normals
+   normalised in batches). */
+void TriangulateConcavePolygons(const TInt32List &CoordIndex, const TVector3List &Coord,
+                                TConcavePolygonTriangles &Result, TVector3List *Sums);
 
 /* Every sum not IsZero made TVector3::Normalize() of it (in batches, like
    AddConvexPolygonNormals); then all negated when Negate. */

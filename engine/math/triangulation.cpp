@@ -57,6 +57,18 @@ bool VerticesEqual(const TVector3 &A, const TVector3 &B)
   return TVector3::Equals(A, B);
 }
 
+/* Whether VerticesEqual(A, B) is surely false, found cheaply: a coordinate differs by more
+   than its tolerance could be (that is at most 1e-4 times the larger absolute value, or
+   1e-4; a tenth more here covers every rounding). */
+bool VerticesSurelyDiffer(const TVector3 &A, const TVector3 &B)
+{
+  const auto Differ = [](Single X, Single Y) {
+    const double Bound = (double(std::fabs(X)) + double(std::fabs(Y))) * 1.1e-4 + 1.1e-4;
+    return double(std::fabs(X - Y)) > Bound;
+  };
+  return Differ(A.X, B.X) || Differ(A.Y, B.Y) || Differ(A.Z, B.Z);
+}
+
 /* The state of one polygon being cut: its positions, the vertex of each and the
    positions already cut off. */
 template <class TGetVertex> class TPolygonCutter {
@@ -345,11 +357,11 @@ void TriangulateConvexFace(Integer Count, const TTriangulatorProc &TriangulatorP
     TriangulatorProc(TVector3Integer(AddToIndices, i + 1 + AddToIndices, i + 2 + AddToIndices));
 }
 
-TVector3 IndexedConcavePolygonNormal(const Integer *Indices, Integer Count, const TVector3 *Vertices,
-                                     Integer VerticesCount, const TVector3 &ResultForIncorrectPoly)
+bool IndexedConcavePolygonDirection(const Integer *Indices, Integer Count, const TVector3 *Vertices,
+                                    Integer VerticesCount, TVector3 &Direction)
 {
   if (Count <= 2)
-    return ResultForIncorrectPoly;
+    return false;
   const TVerticesGenerator Generator(Vertices, VerticesCount);
   auto Vertex = [&](Integer Position) { return Generator.GetVertex(Indices[Position]); };
   auto Next = [Count](Integer Position) { return Position + 1 == Count ? 0 : Position + 1; };
@@ -370,10 +382,68 @@ TVector3 IndexedConcavePolygonNormal(const Integer *Indices, Integer Count, cons
       E = Next(E);
       N = TriangleDirection(VD, VF, Vertex(E));
     } while (E != D && N.IsPerfectlyZero());
-    if (E != D)
-      return N.Normalize();
+    if (E != D) {
+      Direction = N;
+      return true;
+    }
   }
-  return ResultForIncorrectPoly;
+  return false;
+}
+
+TVector3 IndexedConcavePolygonNormal(const Integer *Indices, Integer Count, const TVector3 *Vertices,
+                                     Integer VerticesCount, const TVector3 &ResultForIncorrectPoly)
+{
+  TVector3 Direction;
+  return IndexedConcavePolygonDirection(Indices, Count, Vertices, VerticesCount, Direction)
+             ? Direction.Normalize()
+             : ResultForIncorrectPoly;
+}
+
+bool TriangulateFaceWithDirection(const Integer *FaceIndices, Integer Count, const TVector3 *Vertices,
+                                  Integer VerticesCount, std::vector<TVector3Integer> &Triangles,
+                                  Integer AddToIndices, TVector3 &Direction)
+{
+  if (Count != 4) {
+    if (Count == 3)
+      Triangles.emplace_back(AddToIndices, AddToIndices + 1, AddToIndices + 2);
+    else if (Count > 4) {
+      struct TCollect {
+        std::vector<TVector3Integer> *Triangles;
+        void Add(const TVector3Integer &T) { Triangles->push_back(T); }
+      } Collect{&Triangles};
+      TriangulateFace(FaceIndices, Count, Vertices, VerticesCount,
+                      TTriangulatorProc::Method<&TCollect::Add>(&Collect), AddToIndices);
+    }
+    return IndexedConcavePolygonDirection(FaceIndices, Count, Vertices, VerticesCount, Direction);
+  }
+  // The same operations as TriangleDirection, here where they can be inlined.
+  const auto Direction3 = [](const TVector3 &A, const TVector3 &B, const TVector3 &C) {
+    return TVector3::CrossProduct(C - B, A - B);
+  };
+  // A quadrilateral: the ear cutter's quadrilateral rule and the polygon normal's first
+  // triangle, from one centre and one farthest vertex (the same operations, so the same bits).
+  const TVerticesGenerator Generator(Vertices, VerticesCount);
+  const TVector3 V[4] = {Generator.GetVertex(FaceIndices[0]), Generator.GetVertex(FaceIndices[1]),
+                         Generator.GetVertex(FaceIndices[2]), Generator.GetVertex(FaceIndices[3])};
+  auto Vertex = [&V](Integer i) { return V[i]; };
+  const Integer P1 = MostDistantFrom(CenterOf(4, Vertex), 4, Vertex);
+  const Integer P0 = (P1 + 3) & 3, P2 = (P1 + 1) & 3, P3 = (P1 + 2) & 3;
+  const TVector3 N1 = Direction3(V[P0], V[P1], V[P2]);
+  const TVector3 N2 = Direction3(V[P2], V[P3], V[P0]);
+  if (TVector3::DotProduct(N1, N2) < 0) {
+    Triangles.emplace_back(P1 + AddToIndices, P2 + AddToIndices, P3 + AddToIndices);
+    Triangles.emplace_back(P3 + AddToIndices, P0 + AddToIndices, P1 + AddToIndices);
+  } else {
+    Triangles.emplace_back(P0 + AddToIndices, P1 + AddToIndices, P2 + AddToIndices);
+    Triangles.emplace_back(P2 + AddToIndices, P3 + AddToIndices, P0 + AddToIndices);
+  }
+  // The polygon normal walks from the same farthest vertex: its previous vertex when that
+  // differs, then the next one when the triangle is not flat; else the general walk.
+  if (!N1.IsPerfectlyZero() && (VerticesSurelyDiffer(V[P0], V[P1]) || !VerticesEqual(V[P0], V[P1]))) {
+    Direction = N1;
+    return true;
+  }
+  return IndexedConcavePolygonDirection(FaceIndices, Count, Vertices, VerticesCount, Direction);
 }
 
 TVector3 IndexedPolygonNormal(const Integer *Indices, Integer Count, const TVector3 *Vertices,

@@ -9,6 +9,8 @@
 // found (self-intersecting or not planar) gives one warning and loses the
 // triangles of the failed turns.
 
+#include <vector>
+
 #include "engine/base/base_types.h"
 #include "engine/base/delegate.h"
 #include "engine/math/integer_vectors.h"
@@ -54,6 +56,17 @@ void TriangulateConvexFace(Integer Count, const TTriangulatorProc &TriangulatorP
    collinear. An index outside 0 .. VerticesCount - 1 stands for the zero vector. */
 TVector3 IndexedConcavePolygonNormal(const Integer *Indices, Integer Count, const TVector3 *Vertices,
                                      Integer VerticesCount, const TVector3 &ResultForIncorrectPoly);
+/* The direction whose Normalize() is IndexedConcavePolygonNormal's result; false for an
+   incorrect polygon. */
+bool IndexedConcavePolygonDirection(const Integer *Indices, Integer Count, const TVector3 *Vertices,
+                                    Integer VerticesCount, TVector3 &Direction);
+/* Both for one polygon of Count vertex numbers: its triangles as TriangulateFace gives them
+   (appended to Triangles, positions plus AddToIndices) and IndexedConcavePolygonDirection (the
+   result). A quadrilateral is cut without the ear cutter's set-up and shares its centre and
+   first triangle with the normal. */
+bool TriangulateFaceWithDirection(const Integer *FaceIndices, Integer Count, const TVector3 *Vertices,
+                                  Integer VerticesCount, std::vector<TVector3Integer> &Triangles,
+                                  Integer AddToIndices, TVector3 &Direction);
 /* The convex-polygon normal (IndexedPolygonNormal of triangles.h) when Convex, else
    IndexedConcavePolygonNormal. */
 TVector3 IndexedPolygonNormal(const Integer *Indices, Integer Count, const TVector3 *Vertices,

@@ -634,18 +634,10 @@ const TVector3List *TCoordinateArraysGenerator::SmoothNormals()
     if (PolygonsFromCoordIndex() && CoordIndex && Calc.Convex)
       AddConvexPolygonNormals(CoordIndex->Items(), Coord->Items(), *FSmoothNormals);
     else if (PolygonsFromCoordIndex() && CoordIndex) {
-      // Polygons separated by negative indexes: every position of a polygon is inside the
-      // index list, so its coordinate numbers are the index items themselves.
-      const Integer Count = CoordIndex->Count();
-      const Integer *Items = CoordIndex->Items().ItemsPointer();
-      for (Integer I = 0; I < Count;) {
-        const Integer Begin = I;
-        while (I < Count && Items[I] >= 0)
-          ++I;
-        if (I > Begin)
-          Calc.CoordinatePolygon(Items + Begin, I - Begin);
-        ++I;
-      }
+      // Non-convex polygons: each cut once, for its normal and for the leaf's triangles.
+      ConcaveTriangles = std::make_unique<TConcavePolygonTriangles>();
+      TriangulateConcavePolygons(CoordIndex->Items(), Coord->Items(), *ConcaveTriangles,
+                                 FSmoothNormals.get());
     } else {
       FSmoothCalculator = &Calc;
       SmoothNormalsPolygons(TPolygonHandler::Method<&TCoordinateArraysGenerator::SmoothNormalsPolygon>(this));

@@ -97,31 +97,27 @@ protected:
     }
   }
 
-  /* The triangles of the non-convex polygon [Begin, End), as positions offset by Begin. */
-  const std::vector<TVector3Integer> &Triangulate(Integer Begin, Integer End)
+  /* The triangles of every non-convex polygon, cut once (by smooth normals, or here). */
+  const TConcavePolygonTriangles &Triangulation()
   {
-    FTriangles.clear();
-    std::vector<Integer> Indices(std::size_t(End - Begin));
-    for (Integer P = Begin; P < End; ++P)
-      Indices[std::size_t(P - Begin)] = CoordIndex->Items()[P];
-    TriangulateFace(Indices.data(), Integer(Indices.size()), Coord->Items().L(), Coord->Count(),
-                    TTriangulatorProc::Method<&TIndexedFaceSetGenerator::AddTriangle>(this), Begin);
-    return FTriangles;
+    if (!ConcaveTriangles) {
+      ConcaveTriangles = std::make_unique<TConcavePolygonTriangles>();
+      TriangulateConcavePolygons(CoordIndex->Items(), Coord->Items(), *ConcaveTriangles, nullptr);
+    }
+    return *ConcaveTriangles;
   }
 
   void PrepareIndexesPrimitives() override
   {
     const bool Wire = Wireframe();
     Int64 IndexesCount = 0;
-    ForEachPolygon([&](Integer, Integer Begin, Integer End) {
-      const Integer N = End - Begin;
-      if (Wire)
-        IndexesCount += 2 * N;
-      else if (Convex)
-        IndexesCount += 3 * std::max(N - 2, 0);
-      else
-        IndexesCount += 3 * Int64(Triangulate(Begin, End).size());
-    });
+    if (!Wire && !Convex && CoordIndex)
+      IndexesCount = 3 * Int64(Triangulation().Triangles.size());
+    else
+      ForEachPolygon([&](Integer, Integer Begin, Integer End) {
+        const Integer N = End - Begin;
+        IndexesCount += Wire ? 2 * N : 3 * std::max(N - 2, 0);
+      });
     if (Wire)
       PrepareWireframe();
     else
@@ -158,8 +154,20 @@ protected:
           OutIndexes[2] = std::uint32_t(Items[J + 2]);
         }
       });
+    else if (!Convex && !Wire && !Faces)
+      // The triangles of the non-convex polygons, in polygon order as the vertex pass walks them.
+      for (const TVector3Integer &T : Triangulation().Triangles) {
+        OutPositions[0] = std::uint32_t(T.X);
+        OutPositions[1] = std::uint32_t(T.Y);
+        OutPositions[2] = std::uint32_t(T.Z);
+        OutIndexes[0] = std::uint32_t(Items[T.X]);
+        OutIndexes[1] = std::uint32_t(Items[T.Y]);
+        OutIndexes[2] = std::uint32_t(Items[T.Z]);
+        OutPositions += 3;
+        OutIndexes += 3;
+      }
     else
-      ForEachPolygon([&](Integer, Integer Begin, Integer End) {
+      ForEachPolygon([&](Integer Range, Integer Begin, Integer End) {
         auto Emit = [&](Integer P) {
           *OutPositions++ = std::uint32_t(P);
           *OutIndexes++ = std::uint32_t(Items[P]);
@@ -180,7 +188,7 @@ protected:
             Emit(J + 2);
           }
         } else
-          for (const TVector3Integer &T : Triangulate(Begin, End)) {
+          for (const TVector3Integer &T : Triangulation().Range(Range)) {
             Emit(T.X);
             Emit(T.Y);
             Emit(T.Z);
@@ -217,8 +225,7 @@ protected:
         GenerateVertex(P + 1 < End ? P + 1 : Begin);
       }
     } else if (!Convex) {
-      const std::vector<TVector3Integer> Triangles = Triangulate(Begin, End);
-      for (const TVector3Integer &T : Triangles) {
+      for (const TVector3Integer &T : Triangulation().Range(RangeNumber)) {
         GenerateVertex(T.X);
         GenerateVertex(T.Y);
         GenerateVertex(T.Z);
@@ -230,10 +237,6 @@ protected:
         GenerateVertex(J + 2);
       }
   }
-
-private:
-  void AddTriangle(const TVector3Integer &T) { FTriangles.push_back(T); }
-  std::vector<TVector3Integer> FTriangles;
 };
 
 // --- Triangle sets ---------------------------------------------------------------------------

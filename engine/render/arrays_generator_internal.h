@@ -11,6 +11,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/typed_lists.h"
 #include "engine/math/boxes.h"
+#include "engine/math/normal_generation.h"
 #include "engine/math/vector_lists.h"
 #include "engine/render/arrays_generator.h"
 #include "engine/render/geometry_arrays.h"
@@ -112,6 +113,9 @@ protected:
   virtual void SmoothNormalsPolygons(const TPolygonHandler &Handler);
   /* The leaf's normal for niNone. */
   virtual TVector3 LeafFaceNormal() const { return FaceNormal; }
+  /* The triangles of the non-convex polygons of CoordIndex, when smooth normals cut them
+     already (face sets declared non-convex); else null. */
+  std::unique_ptr<TConcavePolygonTriangles> ConcaveTriangles;
 
   // --- Texture layer ------------------------------------------------------------------
   /* The texture coordinate of IndexNum for TextureUnit, (0,0,0,1) based; false when none. */

@@ -13,6 +13,7 @@
 #include "engine/transform/billboard.h"
 #include "engine/transform/camera.h"
 #include "engine/transform/render_params.h"
+#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
@@ -148,6 +149,55 @@ TInternalZelmarEditorGizmo *CreateEditorGizmo(TZelmarTransform &Parent, const st
   Gizmo->SetImageUrl(ImageUrl);
   Parent.Add(Gizmo);
   return Gizmo;
+}
+
+namespace {
+
+/* The camera's gizmo: no icon, its select box in front of the camera, and a line drawing. */
+TZelmarTransform *CreateCameraGizmo(TZelmarCamera &Camera)
+{
+  TInternalZelmarEditorGizmo *Gizmo = CreateEditorGizmo(Camera, "");
+  if (Gizmo == nullptr)
+    return nullptr;
+  Gizmo->SetIgnoreParentScale(true);
+  TCoordinateNode *Coordinate;
+  TX3DRootNode *Lines = TX3DRootNode::Create();
+  Lines->AddChildren(TInternalZelmarEditorGizmo::CreateLinesShape(Coordinate));
+  Gizmo->SetVisualization(Lines);
+  Gizmo->SetSelectBoxTranslation(TVector3(0, 0, -0.5f));
+  return Gizmo;
+}
+
+/* The Coordinate node of the gizmo's line drawing (the first shape's LineSet). */
+TCoordinateNode *GizmoLinesCoordinate(TInternalZelmarEditorGizmo &Gizmo)
+{
+  TZelmarScene *Scene = Gizmo.VisualizationScene();
+  if (Scene == nullptr || Scene->RootNode() == nullptr || Scene->RootNode()->FdChildren->Count() == 0)
+    return nullptr;
+  auto *Shape = dynamic_cast<TShapeNode *>(Scene->RootNode()->FdChildren->Items(0));
+  auto *Lines = Shape != nullptr ? dynamic_cast<TLineSetNode *>(Shape->Geometry()) : nullptr;
+  return Lines != nullptr ? dynamic_cast<TCoordinateNode *>(Lines->Coord()) : nullptr;
+}
+
+void SetCameraGizmoLines(TZelmarTransform &Gizmo, const std::vector<TVector3> &Points)
+{
+  if (auto *EditorGizmo = dynamic_cast<TInternalZelmarEditorGizmo *>(&Gizmo))
+    if (TCoordinateNode *Coordinate = GizmoLinesCoordinate(*EditorGizmo))
+      Coordinate->SetPoint(Points);
+}
+
+} // namespace
+
+void InstallCameraGizmo()
+{
+  CameraGizmoHooks().Create = &CreateCameraGizmo;
+  CameraGizmoHooks().SetLines = &SetCameraGizmoLines;
+}
+
+void UninstallCameraGizmo()
+{
+  CameraGizmoHooks().Create = nullptr;
+  CameraGizmoHooks().SetLines = nullptr;
 }
 
 } // namespace zelmar

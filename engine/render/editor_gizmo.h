@@ -83,4 +83,10 @@ public:
    ImageUrl (may be empty); outside the editor, does nothing and answers nullptr. */
 TInternalZelmarEditorGizmo *CreateEditorGizmo(TZelmarTransform &Parent, const std::string &ImageUrl);
 
+/* Fills CameraGizmoHooks() (camera.h): inside the editor a camera gets a gizmo with its
+   select box at (0, 0, -0.5) and lines showing its viewing volume. The render library's
+   start-up calls it; UninstallCameraGizmo clears the hooks. */
+void InstallCameraGizmo();
+void UninstallCameraGizmo();
+
 } // namespace zelmar

@@ -129,6 +129,7 @@ void TZelmarImageTransform::PublishProperties(TPropertyBuilder<TZelmarImageTrans
   P.Property("SizePersistent", &T::SizePersistent);
   P.Property("RepeatImagePersistent", &T::RepeatImagePersistent);
   P.Property("ShiftPersistent", &T::ShiftPersistent);
+  P.Property("RenderOptions", &T::RenderOptions);
   P.Property("ColorPersistent", &T::ColorPersistent);
 }
 
@@ -330,6 +331,11 @@ void TZelmarImageTransform::UpdateCoordinates()
 TX3DNode *TZelmarImageTransform::InternalBuildNodeInside()
 {
   return FScene->RootNode() != nullptr ? FScene->RootNode()->DeepCopy() : nullptr;
+}
+
+TZelmarRenderOptions *TZelmarImageTransform::RenderOptions() const
+{
+  return FScene->RenderOptions();
 }
 
 } // namespace zelmar

@@ -52,6 +52,8 @@ public:
   void SetMipmaps(bool Value);
   bool PreciseCollisions() const;
   void SetPreciseCollisions(bool Value);
+  /* The internal scene's render options (owned by the scene). */
+  TZelmarRenderOptions *RenderOptions() const;
   TPrimitiveMaterial Material() const { return FMaterial; }
   void SetMaterial(TPrimitiveMaterial Value);
   /* The point of the image placed at the origin, in fractions of the image. */

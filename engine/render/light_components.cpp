@@ -1,15 +1,21 @@
 #include "engine/render/light_components.h"
 
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/files/persistent_vectors.h"
+#include "engine/base/exceptions.h"
 #include "engine/files/serializable_components.h"
+#include "engine/render/editor_gizmo.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
 
 namespace zelmar {
 
@@ -46,10 +52,17 @@ TZelmarAbstractLight::TZelmarAbstractLight(TComponent *AOwner) : TZelmarTransfor
   Add(FScene);
   FRootNode = TX3DRootNode::Create();
   FScene->Load(FRootNode, true);
-  // Editor gizmo: when InsideEditor(), create the design-time gizmo here, owned by the
-  // light as a component, with IgnoreParentScale set, and add it as a child. The concrete
-  // constructors then give it its icon (EditorDataUrl() + "gizmos/light/light_<kind>.png"
-  // when that URL is not empty) and, for the directional and spot lights, its lines.
+  // Inside the editor a gizmo that keeps its size whatever the parents' scale; the
+  // concrete lights give it its icon and lines.
+  FGizmo = CreateEditorGizmo(*this, "");
+  if (FGizmo != nullptr)
+    FGizmo->SetIgnoreParentScale(true);
+}
+
+void TZelmarAbstractLight::SetGizmoIcon(const std::string &IconPath)
+{
+  if (FGizmo != nullptr && !EditorDataUrl().empty())
+    FGizmo->SetImageUrl(EditorDataUrl() + IconPath);
 }
 
 TZelmarAbstractLight::~TZelmarAbstractLight()
@@ -131,7 +144,7 @@ TZelmarPointLight::TZelmarPointLight(TComponent *AOwner) : TZelmarPunctualLight(
   FPointLightNode->SetAttenuation(FAttenuation);
   FPointLightNode->SetIntensity(FIntensity);
   FPointLightNode->SetRadius(FRadius);
-  // Editor gizmo: icon "gizmos/light/light_point.png".
+  SetGizmoIcon("gizmos/light/light_point.png");
   using T = TZelmarPointLight;
   FColorPersistent = UnownedPersistentWrapper<TZelmarColorRGBPersistent, &T::Color, &T::SetColor>(this);
   FAttenuationPersistent =
@@ -202,8 +215,14 @@ TZelmarDirectionalLight::TZelmarDirectionalLight(TComponent *AOwner) : TZelmarPu
   SetPunctualLightNode(FDirectionalLightNode);
   FDirectionalLightNode->SetColor(FColor);
   FDirectionalLightNode->SetIntensity(FIntensity);
-  // Editor gizmo: icon "gizmos/light/light_directional.png" and one line from (0, 0, 0)
-  // to (0, 0, -10), ten times the default direction.
+  SetGizmoIcon("gizmos/light/light_directional.png");
+  if (Gizmo() != nullptr) {
+    // One line ten times the default direction (0, 0, -1).
+    TX3DRootNode *Lines = TX3DRootNode::Create();
+    Lines->AddChildren(
+        TInternalZelmarEditorGizmo::CreateLinesShape({TVector3(0, 0, 0), TVector3(0, 0, -10)}));
+    Gizmo()->SetVisualization(Lines);
+  }
   using T = TZelmarDirectionalLight;
   FColorPersistent = UnownedPersistentWrapper<TZelmarColorRGBPersistent, &T::Color, &T::SetColor>(this);
 }
@@ -256,8 +275,13 @@ TZelmarSpotLight::TZelmarSpotLight(TComponent *AOwner) : TZelmarPunctualLight(AO
   FSpotLightNode->SetRadius(FRadius);
   FSpotLightNode->SetBeamWidth(FBeamWidth);
   FSpotLightNode->SetCutOffAngle(FCutOffAngle);
-  // Editor gizmo: icon "gizmos/light/light_spot.png" and the cone lines (a line shape
-  // whose Coordinate node the light keeps, points from SpotLightConeLinePoints).
+  SetGizmoIcon("gizmos/light/light_spot.png");
+  if (Gizmo() != nullptr) {
+    TX3DRootNode *Lines = TX3DRootNode::Create();
+    Lines->AddChildren(TInternalZelmarEditorGizmo::CreateLinesShape(FGizmoLinesCoordinate));
+    UpdateGizmoCone();
+    Gizmo()->SetVisualization(Lines);
+  }
   using T = TZelmarSpotLight;
   FColorPersistent = UnownedPersistentWrapper<TZelmarColorRGBPersistent, &T::Color, &T::SetColor>(this);
   FAttenuationPersistent =
@@ -335,7 +359,16 @@ void TZelmarSpotLight::SetCutOffAngle(Single Value)
     return;
   FCutOffAngle = Value;
   FSpotLightNode->SetCutOffAngle(Value);
-  // Editor gizmo: when the gizmo exists, its cone lines take SpotLightConeLinePoints(Value).
+  UpdateGizmoCone();
+}
+
+void TZelmarSpotLight::UpdateGizmoCone()
+{
+  if (FGizmoLinesCoordinate == nullptr)
+    return;
+  TVector3 Points[8];
+  SpotLightConeLinePoints(FCutOffAngle, Points);
+  FGizmoLinesCoordinate->SetPoint(std::span<const TVector3>(Points, 8));
 }
 
 void RegisterLightComponents()

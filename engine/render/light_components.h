@@ -29,6 +29,8 @@ class TAbstractPunctualLightNode;
 class TPointLightNode;
 class TDirectionalLightNode;
 class TSpotLightNode;
+class TCoordinateNode;
+class TInternalZelmarEditorGizmo;
 class TZelmarColorRGBPersistent;
 class TZelmarVector3Persistent;
 
@@ -51,6 +53,9 @@ public:
   void SetEffects(std::span<TX3DNode *const> Effects);
   /* A deep copy of the light node (the caller owns it), or nullptr without one. */
   TX3DNode *InternalBuildNodeInside() override;
+  /* The design-time gizmo (owned by the light, IgnoreParentScale set, a child); made in
+     the constructor only inside the editor, nullptr elsewhere. */
+  TInternalZelmarEditorGizmo *Gizmo() const { return FGizmo; }
 
 protected:
   /* Replaces the light node in the graph: the current one (if any) leaves RootNode's
@@ -62,8 +67,12 @@ private:
   TZelmarScene *FScene = nullptr;
   TX3DRootNode *FRootNode = nullptr;
   TAbstractLightNode *FLightNode = nullptr;
-  // Editor gizmo: the design-time gizmo (a transform owned by the light, IgnoreParentScale
-  // set, added as a child) is created in the constructor when InsideEditor() is true.
+  TInternalZelmarEditorGizmo *FGizmo = nullptr;
+
+protected:
+  /* Inside the editor: the gizmo's icon is EditorDataUrl() + IconPath (when that URL is
+     not empty). */
+  void SetGizmoIcon(const std::string &IconPath);
 };
 
 /* A light with a position or direction that may cast shadow volumes. */
@@ -167,11 +176,13 @@ public:
   TZelmarColorRGBPersistent *ColorPersistent() const { return FColorPersistent.get(); }
   TZelmarVector3Persistent *AttenuationPersistent() const { return FAttenuationPersistent.get(); }
   TSpotLightNode *SpotLightNode() const { return FSpotLightNode; }
+  /* The gizmo's cone lines (nullptr outside the editor). */
+  TCoordinateNode *GizmoLinesCoordinate() const { return FGizmoLinesCoordinate; }
 
 private:
+  void UpdateGizmoCone();
   TSpotLightNode *FSpotLightNode = nullptr;
-  // Editor gizmo: the Coordinate node of the gizmo's cone lines goes here (nullptr
-  // outside the editor); SpotLightConeLinePoints gives its points.
+  TCoordinateNode *FGizmoLinesCoordinate = nullptr;
   TVector3 FColor{1, 1, 1};
   TVector3 FAttenuation{0, 0, 1};
   Single FIntensity = 100;

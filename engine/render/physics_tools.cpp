@@ -49,6 +49,11 @@ template <class P> P *MakeWireframe(TComponent *Owner)
   Color.W = 0.8f;
   Result->SetColor(Color);
   Result->SetMaterial(pmUnlit);
+  // Drawn as lines only, 3 pixels wide.
+  TZelmarRenderOptions *Options = Result->RenderOptions();
+  Options->SetLineWidth(3);
+  Options->SetWireframeColor(HexToColorRGB("FC9C2D"));
+  Options->SetWireframeEffect(weWireframeOnly);
   return Result;
 }
 

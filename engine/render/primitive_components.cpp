@@ -128,8 +128,14 @@ void TZelmarAbstractPrimitive::PublishProperties(TPropertyBuilder<TZelmarAbstrac
   P.Property("Texture", &T::Texture, &T::SetTexture);
   P.Property("TextureNormalMap", &T::TextureNormalMap, &T::SetTextureNormalMap);
   P.Property("PreciseCollisions", &T::PreciseCollisions, &T::SetPreciseCollisions).Default(false);
+  P.Property("RenderOptions", &T::RenderOptions);
   P.Property("ColorPersistent", &T::ColorPersistent);
   P.Property("TextureScalePersistent", &T::TextureScalePersistent);
+}
+
+TZelmarRenderOptions *TZelmarAbstractPrimitive::RenderOptions() const
+{
+  return FScene->RenderOptions();
 }
 
 TPropertySections TZelmarAbstractPrimitive::PropertySections(const std::string &PropertyName) const

@@ -62,6 +62,9 @@ public:
   void SetTextureScale(const TVector2 &Value);
   TZelmarColorPersistent *ColorPersistent() const { return FColorPersistent; }
   TZelmarVector2Persistent *TextureScalePersistent() const { return FTextureScalePersistent; }
+  /* The internal scene's render options (owned by the scene; line width, wireframe
+     effect and the rest apply to the primitive's shape). */
+  TZelmarRenderOptions *RenderOptions() const;
 
   /* The internal scene showing the graph (a transient child). */
   TZelmarScene *Scene() const { return FScene; }

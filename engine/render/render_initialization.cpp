@@ -5,6 +5,7 @@
 #include "engine/base/application_properties.h"
 #include "engine/files/serializable_components.h"
 #include "engine/render/background_fog_components.h"
+#include "engine/render/editor_gizmo.h"
 #include "engine/render/image_transform.h"
 #include "engine/render/light_components.h"
 #include "engine/render/physics_tools.h"
@@ -40,12 +41,14 @@ void InitializeZelmarRender()
   InstallShapeArraysTriangulator();
   RegisterRenderComponents();
   InstallPhysicsTools();
+  InstallCameraGizmo();
   ApplicationProperties().OnGLContextOpen().Add(TGLContextEvent::Function(&RecordSkinningCapabilities));
   ApplicationProperties().OnGLContextClose().Add(TGLContextEvent::Function(&ForgetSkinningCapabilities));
 }
 
 void FinalizeZelmarRender()
 {
+  UninstallCameraGizmo();
   UninstallPhysicsTools();
   if (ApplicationProperties(false)) {
     ApplicationProperties().OnGLContextOpen().Remove(TGLContextEvent::Function(&RecordSkinningCapabilities));

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
+#include "engine/base/exceptions.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/render_context.h"
 #include "engine/math/frustum.h"
@@ -14,6 +16,7 @@
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_edges.h"
 #include "engine/render/shadow_volume_renderer.h"
+#include "engine/render/world_root_transform.h"
 #include "engine/scene/global_lights.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
@@ -27,24 +30,82 @@
 
 namespace zelmar {
 
-TZelmarScene::TZelmarScene(TComponent *AOwner) : TZelmarSceneCore(AOwner) {}
+TSceneRenderOptions::TSceneRenderOptions(TComponent *AOwner, TZelmarScene &Scene)
+    : TZelmarRenderOptions(AOwner), FScene(Scene)
+{
+}
+
+void TSceneRenderOptions::ReleaseDependentResources()
+{
+  TZelmarRenderOptions::ReleaseDependentResources();
+  FScene.GLContextClose();
+}
+
+TZelmarScene::TZelmarScene(TComponent *AOwner) : TZelmarSceneCore(AOwner)
+{
+  FRenderOptions = new TSceneRenderOptions(this, *this);
+  FRenderOptions->SetName("RenderOptions");
+  FRenderOptions->SetSubComponent(true);
+  SetEffectiveRenderOptions(FRenderOptions);
+}
 
 void TZelmarScene::PublishProperties(TPropertyBuilder<TZelmarScene> &P)
 {
   using T = TZelmarScene;
+  P.Property("ShapeFrustumCulling", &T::ShapeFrustumCulling, &T::SetShapeFrustumCulling).Default(true);
+  P.Property("SceneFrustumCulling", &T::SceneFrustumCulling, &T::SetSceneFrustumCulling).Default(true);
+  P.Property("DistanceCulling", &T::DistanceCulling, &T::SetDistanceCulling).Default(0.0f);
+  P.Property("RenderOptions", &T::RenderOptions);
   P.Property("CastGlobalLights", &T::CastGlobalLights, &T::SetCastGlobalLights).Default(false);
 }
 
 TPropertySections TZelmarScene::PropertySections(const std::string &PropertyName) const
 {
-  if (PropertyName == "CastGlobalLights")
+  if (PropertyName == "CastGlobalLights" || PropertyName == "RenderOptions")
     return {psBasic};
   return TZelmarSceneCore::PropertySections(PropertyName);
 }
 
 TZelmarScene::~TZelmarScene()
 {
+  // The transform's own teardown leaves the world without reaching the override.
+  if (FCastGlobalLights)
+    if (auto *Root = dynamic_cast<TZelmarRootTransform *>(World()))
+      Root->UnregisterCastGlobalLights(this);
+  FCastGlobalLights = false;
   GLContextClose();
+  // The options are owned as a component; the nodes must not see them while the
+  // inherited destructor frees the graph.
+  SetEffectiveRenderOptions(nullptr);
+}
+
+void TZelmarScene::SetCastGlobalLights(bool Value)
+{
+  if (FCastGlobalLights == Value)
+    return;
+  FCastGlobalLights = Value;
+  if (auto *Root = dynamic_cast<TZelmarRootTransform *>(World())) {
+    if (Value)
+      Root->RegisterCastGlobalLights(this);
+    else
+      Root->UnregisterCastGlobalLights(this);
+  }
+}
+
+void TZelmarScene::ChangeWorld(TZelmarAbstractRootTransform *Value)
+{
+  if (Value == World()) {
+    TZelmarSceneCore::ChangeWorld(Value);
+    return;
+  }
+  // Only a viewport's world root keeps the list; other roots (tests' own) have none.
+  if (FCastGlobalLights)
+    if (auto *Root = dynamic_cast<TZelmarRootTransform *>(World()))
+      Root->UnregisterCastGlobalLights(this);
+  TZelmarSceneCore::ChangeWorld(Value);
+  if (FCastGlobalLights)
+    if (auto *Root = dynamic_cast<TZelmarRootTransform *>(Value))
+      Root->RegisterCastGlobalLights(this);
 }
 
 TShape *TZelmarScene::CreateShape(TAbstractGeometryNode *Geometry,
@@ -135,19 +196,129 @@ std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) cons
   return {Headlight};
 }
 
-void CollectGlobalLights(std::span<TZelmarScene *const> Scenes, TLightInstancesList &List)
+namespace {
+
+/* Draws Shape as lines (both faces) of the options' LineWidth, in the wireframe pass. */
+void RenderShapeAsLines(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform,
+                        Single LineWidth)
 {
-  for (TZelmarScene *Scene : Scenes)
-    if (Scene != nullptr && Scene->CastGlobalLights())
-      AddSceneGlobalLights(*Scene, Scene->WorldTransform(), List);
+  const Single SavedLineWidth = RenderContext()->LineWidth();
+  RenderContext()->SetLineWidth(LineWidth);
+  Renderer.SetPassComponent1(true);
+  glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+  try {
+    Renderer.RenderShape(Shape, SceneTransform);
+  } catch (...) {
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    Renderer.SetPassComponent1(false);
+    RenderContext()->SetLineWidth(SavedLineWidth);
+    throw;
+  }
+  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+  Renderer.SetPassComponent1(false);
+  RenderContext()->SetLineWidth(SavedLineWidth);
+}
+
+/* Draws Shape filled, with the polygon offset Factor, Units. */
+void RenderShapeWithOffset(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform,
+                           Single Factor, Single Units)
+{
+  const TPolygonOffset Saved = RenderContext()->PolygonOffset();
+  RenderContext()->EnablePolygonOffset(Factor, Units);
+  try {
+    Renderer.RenderShape(Shape, SceneTransform);
+  } catch (...) {
+    RenderContext()->SetPolygonOffset(Saved);
+    throw;
+  }
+  RenderContext()->SetPolygonOffset(Saved);
+}
+
+} // namespace
+
+void RenderShapeWireframeEffect(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform)
+{
+  const TZelmarRenderOptions *Options = Renderer.RenderOptions();
+  if (Options == nullptr || Options->WireframeEffect() == weNormal) {
+    Renderer.RenderShape(Shape, SceneTransform);
+    return;
+  }
+  switch (Options->WireframeEffect()) {
+  case weWireframeOnly:
+    RenderShapeAsLines(Renderer, Shape, SceneTransform, Options->LineWidth());
+    break;
+  case weSolidWireframe:
+    // The faces pushed back, so the lines drawn over them win the depth test.
+    RenderShapeWithOffset(Renderer, Shape, SceneTransform, Options->SolidWireframeScale(),
+                          Options->SolidWireframeBias());
+    RenderShapeAsLines(Renderer, Shape, SceneTransform, Options->LineWidth());
+    break;
+  case weSilhouette: {
+    Renderer.RenderShape(Shape, SceneTransform);
+    const TPolygonOffset Saved = RenderContext()->PolygonOffset();
+    RenderContext()->EnablePolygonOffset(Options->SilhouetteScale(), Options->SilhouetteBias());
+    try {
+      RenderShapeAsLines(Renderer, Shape, SceneTransform, Options->LineWidth());
+    } catch (...) {
+      RenderContext()->SetPolygonOffset(Saved);
+      throw;
+    }
+    RenderContext()->SetPolygonOffset(Saved);
+    break;
+  }
+  default:
+    throw EInternalError("Render: RenderOptions.WireframeEffect ?");
+  }
 }
 
 void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform)
+{
+  // An invisible scene, or one below an invisible transform, draws nothing (it may still
+  // collide).
+  for (const TZelmarTransform *T = this; T != nullptr; T = T->UniqueParent())
+    if (!T->Visible() || !T->Exists()) {
+      FShapesCulled = 0;
+      return;
+    }
+  // The scene draws with its own options, unless the caller gave the renderer others
+  // (RenderSceneToImage's); the renderer gets the caller's back afterwards.
+  const TZelmarRenderOptions *CallerOptions = Renderer.RenderOptions();
+  if (CallerOptions != nullptr) {
+    RenderWithOptions(Renderer, Camera, SceneTransform);
+    return;
+  }
+  Renderer.SetRenderOptions(EffectiveRenderOptions());
+  try {
+    RenderWithOptions(Renderer, Camera, SceneTransform);
+  } catch (...) {
+    Renderer.SetRenderOptions(nullptr);
+    throw;
+  }
+  Renderer.SetRenderOptions(nullptr);
+}
+
+void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &Camera,
+                                     const TMatrix4 &SceneTransform)
 {
   std::vector<TGLShape *> Opaque, Blended;
   TFrustum Frustum;
   Frustum.Init(Camera.ProjectionMatrix, Camera.Matrix * SceneTransform);
   FShapesCulled = 0;
+  // The camera in the scene's own coordinates, for the distance tests.
+  TMatrix4 InverseSceneTransform;
+  const bool InverseKnown = TryMatrixInverse(SceneTransform, InverseSceneTransform);
+  const TVector3 CameraLocal =
+      InverseKnown ? InverseSceneTransform.MultPoint(Camera.Position) : Camera.Position;
+  const bool DistanceTests = FDistanceCulling > 0 && InverseKnown;
+  // The whole scene first: outside the view, or farther than DistanceCulling.
+  const TBox3D SceneBox = LocalBoundingBoxNoChildren();
+  if ((FSceneFrustumCulling && !SceneBox.IsEmpty() && !Frustum.Box3DCollisionPossibleSimple(SceneBox)) ||
+      (DistanceTests && (SceneBox.IsEmpty() ||
+                         SceneBox.PointDistanceSqr(CameraLocal) > FDistanceCulling * FDistanceCulling))) {
+    FShapesCulled = Integer(Shapes().TraverseList(true, true, false).Count());
+    ++FRenderFrame; // a frame passed for the occlusion queries all the same
+    return;
+  }
   for (TShape *Shape : Shapes().TraverseList(true, true, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape)) {
       if (Shape == AvoidShapeForCubeMap || (ShadowMapOnlyCasters && !ShapeCastsShadowsHere(*Shape)))
@@ -155,11 +326,20 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
       if (ExcludedNodes != nullptr &&
           (ExcludedNodes->count(Shape->Node()) != 0 || ExcludedNodes->count(Shape->OriginalGeometry()) != 0))
         continue;
-      // Shapes wholly outside the view are not drawn.
+      // Shapes wholly outside the view, or farther than DistanceCulling (their bounding
+      // sphere's surface), are not drawn.
       const TBox3D Box = GLShape->BoundingBox();
-      if (!Box.IsEmpty() && !Frustum.Box3DCollisionPossibleSimple(Box)) {
+      if (FShapeFrustumCulling && !Box.IsEmpty() && !Frustum.Box3DCollisionPossibleSimple(Box)) {
         ++FShapesCulled;
         continue;
+      }
+      if (DistanceTests && !Box.IsEmpty()) {
+        const TVector3 Centre = Box.Center();
+        const Single Radius = PointsDistance(Box.Data[0], Box.Data[1]) / 2 + FDistanceCulling;
+        if (PointsDistanceSqr(Centre, CameraLocal) > Radius * Radius) {
+          ++FShapesCulled;
+          continue;
+        }
       }
       (ShapeInBlendingPass(*GLShape, Renderer.RenderOptions()) ? Blended : Opaque).push_back(GLShape);
     }
@@ -174,7 +354,7 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
   Renderer.SetFog(FogOverride != nullptr ? FogOverride
                   : BoundFog != nullptr  ? BoundFog
                                          : Renderer.GlobalFog());
-  Renderer.RenderBegin(Camera, Lights(Camera));
+  Renderer.RenderBegin(Camera, Renderer.WorldHeadlightGiven() ? std::vector<TRenderLight>{} : Lights(Camera));
   ++FRenderFrame;
   FOcclusionUsed = FOcclusionCulling && OcclusionCullingUsable();
   if (FOcclusionUsed) {
@@ -182,13 +362,14 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
       FOcclusion = std::make_unique<TOcclusionCullingRenderer>();
     FOcclusion->BeginPass(FRenderFrame, Camera.ProjectionMatrix, Camera.Matrix);
     for (TGLShape *Shape : Opaque)
-      FOcclusion->Render(*Shape, SceneTransform, true, [&] { Renderer.RenderShape(*Shape, SceneTransform); });
+      FOcclusion->Render(*Shape, SceneTransform, true,
+                         [&] { RenderShapeWireframeEffect(Renderer, *Shape, SceneTransform); });
     FOcclusion->EndPass();
   } else if (FDynamicBatching)
     RenderBatched(Renderer, Opaque, SceneTransform, false);
   else
     for (TGLShape *Shape : Opaque)
-      Renderer.RenderShape(*Shape, SceneTransform);
+      RenderShapeWireframeEffect(Renderer, *Shape, SceneTransform);
   if (!Blended.empty() && FDynamicBatching && !FOcclusionUsed)
     RenderBatched(Renderer, Blended, SceneTransform, true);
   else if (!Blended.empty()) {
@@ -196,7 +377,7 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
     Blending.RenderBegin();
     for (TGLShape *Shape : Blended) {
       Blending.BeforeRenderShape(*Shape, Renderer.RenderOptions());
-      Renderer.RenderShape(*Shape, SceneTransform);
+      RenderShapeWireframeEffect(Renderer, *Shape, SceneTransform);
     }
     Blending.RenderEnd();
   }
@@ -315,6 +496,51 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer 
   return C;
 }
 
+namespace {
+
+/* Camera with its near and far planes brought to Box (a small margin kept) when the whole
+   box lies in front of it; only the depth part of its projection changes. SceneCamera's
+   near plane, a ten-thousandth of the far one, leaves a 24-bit depth buffer steps of
+   about (distance^2 / near) / 2^24 at the model: some tenths of a unit when a whole map
+   of a few hundred pixels is shown, where 2D models put their drawing order in depth
+   steps far below that (a Tiled map's cells lie 1 / (cells in the map) apart). Around
+   the box the steps become about (box depth) / 2^24. */
+TRenderCamera WithDepthRangeAround(const TRenderCamera &Camera, const TBox3D &Box)
+{
+  if (Box.IsEmpty())
+    return Camera;
+  const TVector3 Direction = Camera.Direction.Normalize();
+  TBoxCorners Corners;
+  Box.Corners(Corners);
+  Single MinDepth = std::numeric_limits<Single>::max(), MaxDepth = std::numeric_limits<Single>::lowest();
+  for (const TVector3 &Corner : Corners) {
+    const Single Depth = TVector3::DotProduct(Corner - Camera.Position, Direction);
+    MinDepth = std::min(MinDepth, Depth);
+    MaxDepth = std::max(MaxDepth, Depth);
+  }
+  // A margin of the box's own depth and of the distance (the depths above are floats).
+  const Single Margin = 0.01f * (MaxDepth - MinDepth) + 1e-3f * std::abs(MaxDepth);
+  const Single ZNear = MinDepth - Margin, ZFar = MaxDepth + Margin;
+  if (!std::isfinite(ZNear) || !std::isfinite(ZFar) || ZNear <= Camera.ZNear || ZFar >= Camera.ZFar ||
+      ZFar <= ZNear)
+    return Camera;
+  TRenderCamera Result = Camera;
+  TMatrix4 &M = Result.ProjectionMatrix;
+  if (M.Data[2][3] == -1) {
+    // Perspective (SceneCamera's has no near plane in its other entries).
+    M.Data[2][2] = -(ZFar + ZNear) / (ZFar - ZNear);
+    M.Data[3][2] = -2 * ZNear * ZFar / (ZFar - ZNear);
+  } else {
+    M.Data[2][2] = -2 / (ZFar - ZNear);
+    M.Data[3][2] = -(ZFar + ZNear) / (ZFar - ZNear);
+  }
+  Result.ZNear = ZNear;
+  Result.ZFar = ZFar;
+  return Result;
+}
+
+} // namespace
+
 bool TZelmarScene::CalculateWholeSceneManifold()
 {
   const TShapeList AllShapes(Shapes(), false, false, false);
@@ -366,7 +592,10 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
     TBackgroundRenderer BackgroundRenderer(Cache);
     BackgroundRenderer.Render(*Background, Camera);
   }
-  RenderSceneWithShadows(Scene, Renderer, ShadowMaps, Camera, TMatrix4::Identity());
+  // The background is drawn with the camera's own planes (its sphere lies between them);
+  // the scene with planes around its box, for depth steps as fine as the box allows.
+  RenderSceneWithShadows(Scene, Renderer, ShadowMaps, WithDepthRangeAround(Camera, Scene.LocalBoundingBox()),
+                         TMatrix4::Identity());
   if (Statistics != nullptr) {
     Statistics->DrawCalls = Renderer.DrawCalls();
     Statistics->ShapesRendered = Renderer.ShapesRendered();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/base_types.h"
+#include "engine/gl/render_options.h"
 #include "engine/images/images.h"
 #include "engine/render/generated_textures.h"
 #include "engine/render/renderer.h"
@@ -26,6 +27,20 @@
 namespace zelmar {
 
 class TShadowMapRenderer;
+class TZelmarScene;
+
+/* The render options of one scene: a change that makes prepared GL resources stale
+   releases every GL resource the scene prepared (GLContextClose). */
+class TSceneRenderOptions : public TZelmarRenderOptions {
+  ZELMAR_PUBLISHED(TSceneRenderOptions, TZelmarRenderOptions)
+public:
+  TSceneRenderOptions(TComponent *AOwner, TZelmarScene &Scene);
+  static void PublishProperties(TPropertyBuilder<TSceneRenderOptions> &P) { (void)P; }
+  void ReleaseDependentResources() override;
+
+private:
+  TZelmarScene &FScene;
+};
 
 class TZelmarScene : public TZelmarSceneCore {
   ZELMAR_PUBLISHED(TZelmarScene, TZelmarSceneCore)
@@ -36,9 +51,32 @@ public:
   TPropertySections PropertySections(const std::string &PropertyName) const override;
 
   /* The scene's global lights (light nodes with `global` TRUE) also light the other
-     scenes of its world (CollectGlobalLights). False by default. */
+     scenes of its world. False by default. While on, the scene is on its world's list of
+     scenes casting global lights (TZelmarRootTransform, world_root_transform.h): it
+     registers when it enters a world or the value becomes true, and unregisters when it
+     leaves, the value becomes false, or it is freed. */
   bool CastGlobalLights() const { return FCastGlobalLights; }
-  void SetCastGlobalLights(bool Value) { FCastGlobalLights = Value; }
+  void SetCastGlobalLights(bool Value);
+  /* Besides the inherited move: leaves the old world's list of scenes casting global
+     lights and joins the new one's (when CastGlobalLights). */
+  void ChangeWorld(TZelmarAbstractRootTransform *Value) override;
+
+  /* The scene's own render options (a sub-component named "RenderOptions", owned). They
+     are the options the scene draws with (Render gives them to the renderer) and the
+     ones its nodes see, unless SetEffectiveRenderOptions gave others. */
+  TSceneRenderOptions *RenderOptions() const { return FRenderOptions; }
+
+  /* Culling in Render: each shape's box against the view (ShapeFrustumCulling), the
+     scene's own box first (SceneFrustumCulling), both true by default; with
+     DistanceCulling above 0 (the default 0: off), the scene when its box is farther from
+     the camera than that (an empty box too) and each shape when its bounding sphere's
+     surface is. Culled shapes count in ShapesCulled. */
+  bool ShapeFrustumCulling() const { return FShapeFrustumCulling; }
+  void SetShapeFrustumCulling(bool Value) { FShapeFrustumCulling = Value; }
+  bool SceneFrustumCulling() const { return FSceneFrustumCulling; }
+  void SetSceneFrustumCulling(bool Value) { FSceneFrustumCulling = Value; }
+  Single DistanceCulling() const { return FDistanceCulling; }
+  void SetDistanceCulling(Single Value) { FDistanceCulling = Value; }
 
   TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                       const TTraversingInfo *ParentInfo) override;
@@ -49,12 +87,15 @@ public:
      the loaded images of the side textures of every TextureBackground node. Both are
      made again when next needed. */
   void FreeResources(TSceneFreeResources Resources) override;
-  /* Draws the active, visible shapes: opaque first, then the blended ones farthest first. */
+  /* Draws the active, visible shapes: opaque first, then the blended ones farthest first,
+     with the options the renderer was given, else (none given) EffectiveRenderOptions.
+     Nothing when the scene or a transform above it is not Visible or does not exist. */
   void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
   /* Shapes left out of the last Render as outside the view. */
   Integer ShapesCulled() const { return FShapesCulled; }
   /* The lights shining on every shape: the headlight along Camera (or along its own
-     headlight view), unless turned off. */
+     headlight view), unless turned off (Render leaves it out when the renderer has the
+     world's headlight, TRenderer::SetWorldHeadlight). */
   std::vector<TRenderLight> Lights(const TRenderCamera &Camera) const;
   /* Opaque shapes go through occlusion queries (when the context has them): a shape
      hidden in the previous frame is not drawn. Off by default. */
@@ -86,6 +127,10 @@ protected:
   void PrepareShapesShadowVolumes() override;
 
 private:
+  TSceneRenderOptions *FRenderOptions = nullptr;
+  bool FShapeFrustumCulling = true;
+  bool FSceneFrustumCulling = true;
+  Single FDistanceCulling = 0;
   bool FCastGlobalLights = false;
   Integer FShapesCulled = 0;
   bool FOcclusionCulling = false;
@@ -95,6 +140,7 @@ private:
   bool FOcclusionUsed = false;
   bool FDynamicBatching = false;
   std::unique_ptr<TBatchShapes> FBatching;
+  void RenderWithOptions(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
   /* Draws the shapes of one pass through FBatching (Blended: in their order). */
   void RenderBatched(TRenderer &Renderer, const std::vector<TGLShape *> &Shapes,
                      const TMatrix4 &SceneTransform, bool Blended);
@@ -113,10 +159,12 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer 
 void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TShadowMapRenderer &ShadowMaps,
                             const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
 
-/* Appends to List, in world coordinates (global_lights.h), the global lights of each
-   scene of Scenes that casts them, placed by its WorldTransform. The caller gives the
-   scenes that exist in the world; Scenes may hold null entries, which are skipped. */
-void CollectGlobalLights(std::span<TZelmarScene *const> Scenes, TLightInstancesList &List);
+/* Draws Shape with the wireframe effect of the renderer's options: weNormal filled;
+   weWireframeOnly as lines of LineWidth; weSolidWireframe filled (pushed back by the
+   SolidWireframe polygon offset), then the lines; weSilhouette filled, then the lines
+   pushed back by the Silhouette offset. Lines are drawn in the renderer's wireframe pass
+   with the shape's own colours. */
+void RenderShapeWireframeEffect(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform);
 
 /* What one RenderSceneToImage drew. */
 struct TRenderImageStatistics {

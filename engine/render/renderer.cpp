@@ -8,6 +8,7 @@
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/gl_features.h"
 #include "engine/gl/gl_information.h"
+#include "engine/gl/gl_version.h"
 #include "engine/gl/glsl_program.h"
 #include "engine/gl/primitives_2d.h"
 #include "engine/gl/render_context.h"
@@ -325,6 +326,12 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   TShader Shader;
   Shader.Clear();
   Shader.Initialize(true);
+  // The driver workarounds the GL version record reports.
+  if (const TGLVersion *Version = GLVersion()) {
+    Shader.BuggyFrontFacing = Version->BuggyGLSLFrontFacing;
+    Shader.BuggyGLSLReadVarying = Version->BuggyGLSLReadVarying;
+    Shader.BuggyShaderBumpMappingNumSteps = Version->BuggyShaderBumpMappingNumSteps;
+  }
   Shader.LightingModel = Lit ? Material.LightingModel : lmUnlit;
   Shader.MaterialHasSpecular = Material.LightingModel == lmPhong && !Material.SpecularColor.IsPerfectlyZero();
   Shader.SceneModelView = FCamera.Matrix * SceneTransform;
@@ -342,7 +349,8 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
       for (const TLightInstance &Instance : FGlobalLights->Items) {
         if (Number >= MaxLightsPerShape || Instance.Node == nullptr || !Instance.Node->On())
           continue;
-        if (Instance.Node->Scene() == static_cast<TX3DEventsEngine *>(Shape.ParentScene()) ||
+        if ((Instance.Node->Scene() == static_cast<TX3DEventsEngine *>(Shape.ParentScene()) &&
+             Instance.Node != FWorldHeadlightNode) ||
             static_cast<const TX3DNode *>(Instance.Node) == FLightOff)
           continue;
         const TLightShaderInput Input = LightShaderInput(Instance);

@@ -32,6 +32,7 @@ class TAbstractGeometryNode;
 class TAbstractTextureNode;
 class TAbstractMaterialNode;
 class TFogNode;
+class TAbstractLightNode;
 class TX3DGraphTraverseState;
 struct TTraversingInfo;
 struct TLightInstance;
@@ -189,6 +190,15 @@ public:
      left out by SetLightOff; none when the render options turn ReceiveGlobalLights off.
      Kept across RenderBegin calls. */
   void SetGlobalLights(const TLightInstancesList *Value) { FGlobalLights = Value; }
+  /* Given: the global lights carry the world's headlight (AddWorldGlobalLights), so
+     scenes add no headlight of their own; Node (null: the world has none this frame) is
+     the headlight's node, which lights every shape, its own scene's too. */
+  void SetWorldHeadlight(bool Given, const TAbstractLightNode *Node)
+  {
+    FWorldHeadlightGiven = Given;
+    FWorldHeadlightNode = Node;
+  }
+  bool WorldHeadlightGiven() const { return FWorldHeadlightGiven; }
   const TLightInstancesList *GlobalLights() const { return FGlobalLights; }
   /* The shadow maps shapes read (null: none), shadow_map_renderer.h. */
   void SetShadowMaps(const TShadowMapRenderer *Value) { FShadowMaps = Value; }
@@ -230,6 +240,8 @@ private:
   TFogNode *FGlobalFog = nullptr;
   const TX3DNode *FLightOff = nullptr;
   const TLightInstancesList *FGlobalLights = nullptr;
+  bool FWorldHeadlightGiven = false;
+  const TAbstractLightNode *FWorldHeadlightNode = nullptr;
   const TShadowMapRenderer *FShadowMaps = nullptr;
   TShadowSampling FShadowSampling = ssPCF16;
   TX3DShaderProgram *FDepthProgram = nullptr, *FDepthProgramAlphaTest = nullptr;

@@ -9,6 +9,7 @@
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_prototypes.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/x3d/fields/x3d_fields_matrix.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
@@ -117,11 +118,25 @@ TX3DShaderProgram *TShapeCustomShader::Program(TAppearanceNode *Appearance)
   FTried = true;
   FNode = nullptr;
   FProgram.reset();
+  // The shader nodes tried tell it: isSelected FALSE for those passed over, TRUE for the one
+  // used; isValid after each link (the scene's event time stamps them).
+  const auto Send = [](TSFBoolEvent *Event, TX3DNode &Node, bool Value) {
+    if (Event != nullptr && Node.Scene() != nullptr)
+      Event->Send(Value, Node.Scene()->NextEventTime());
+  };
   for (TX3DNode *Shader : Shaders) {
-    auto *Composed = dynamic_cast<TComposedShaderNode *>(Shader);
-    if (Composed == nullptr || (Composed->Language() != slDefault && Composed->Language() != slGLSL))
+    auto *ShaderNode = dynamic_cast<TAbstractShaderNode *>(Shader);
+    if (ShaderNode == nullptr)
       continue;
-    if ((FProgram = LinkComposedShader(*Composed)) != nullptr) {
+    auto *Composed = dynamic_cast<TComposedShaderNode *>(Shader);
+    if (Composed == nullptr || (Composed->Language() != slDefault && Composed->Language() != slGLSL)) {
+      Send(ShaderNode->EventIsSelected, *ShaderNode, false);
+      continue;
+    }
+    FProgram = LinkComposedShader(*Composed);
+    Send(Composed->EventIsValid, *Composed, FProgram != nullptr);
+    Send(Composed->EventIsSelected, *Composed, FProgram != nullptr);
+    if (FProgram != nullptr) {
       FNode = Composed;
       break;
     }

@@ -2,11 +2,11 @@
 // Author-written GLSL programs of X3D ComposedShader nodes, drawn instead of the generated
 // program: the first ComposedShader of an appearance's shaders whose language is GLSL (or
 // empty) and whose parts compile and link is used; ones that fail warn once and the next
-// is tried; when none links, the shape keeps its generated program. The uniforms of the
-// node's declared fields are written at every draw, so field changes (routes, setters)
-// show on the next frame. The standard inputs are those of generated programs
-// (zelmar_Vertex, zelmar_Normal, zelmar_ModelViewMatrix, zelmar_ProjectionMatrix,
-// zelmar_NormalMatrix, ...), set by the renderer.
+// is tried; when none links, the shape keeps its generated program. Each shader node
+// passed over sends isSelected FALSE, each linked one isValid, the used one isSelected TRUE. The uniforms of
+// the node's declared fields are written at every draw, so field changes (routes, setters) show on the next
+// frame. The standard inputs are those of generated programs (zelmar_Vertex, zelmar_Normal,
+// zelmar_ModelViewMatrix, zelmar_ProjectionMatrix, zelmar_NormalMatrix, ...), set by the renderer.
 //
 // Main thread only; the GL context must be current.
 

@@ -133,7 +133,7 @@ public:
      before EnableBumpMapping. */
   bool BumpMappingTangentsFromDerivatives = false;
   /* Driver workarounds. */
-  bool BuggyFrontFacing = false, BuggyShaderBumpMappingNumSteps = false;
+  bool BuggyFrontFacing = false, BuggyShaderBumpMappingNumSteps = false, BuggyGLSLReadVarying = false;
 
   const std::vector<std::unique_ptr<TLightShader>> &LightShaders() const { return FLightShaders; }
   const std::vector<std::unique_ptr<TDynamicUniform>> &DynamicUniforms() const { return FDynamicUniforms; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "engine/base/exceptions.h"
@@ -15,17 +16,51 @@
 
 namespace zelmar {
 
+namespace {
+
+/* FNV-1a of Size bytes, continuing from Digest (0: the start). */
+std::uint64_t DigestBytes(std::uint64_t Digest, const void *Data, std::size_t Size)
+{
+  std::uint64_t H = Digest ? Digest : 14695981039346656037ull;
+  const auto *Bytes = static_cast<const unsigned char *>(Data);
+  for (std::size_t k = 0; k < Size; ++k) {
+    H ^= Bytes[k];
+    H *= 1099511628211ull;
+  }
+  return H;
+}
+
+} // namespace
+
 void TShaderCodeHash::AddInteger(Int64 I)
 {
   Terms.push_back(I);
-  // FNV-1a over the term's 8 bytes.
-  std::uint64_t V = std::uint64_t(I);
-  std::uint64_t H = Digest ? Digest : 14695981039346656037ull;
-  for (int k = 0; k < 8; ++k) {
-    H ^= (V >> (8 * k)) & 0xFF;
-    H *= 1099511628211ull;
-  }
-  Digest = H;
+  unsigned char Bytes[8];
+  for (int k = 0; k < 8; ++k)
+    Bytes[k] = static_cast<unsigned char>((std::uint64_t(I) >> (8 * k)) & 0xFF);
+  Digest = DigestBytes(Digest, Bytes, 8);
+}
+
+void TShaderCodeHash::AddFeature(THashFeature Kind, std::initializer_list<Int64> Fields)
+{
+  AddInteger(Int64(Kind));
+  AddInteger(Int64(Fields.size()));
+  for (Int64 F : Fields)
+    AddInteger(F);
+}
+
+void TShaderCodeHash::AddText(const std::string &Text)
+{
+  AddFeature(hfText, {Int64(Text.size())});
+  Texts.push_back(Text);
+  Digest = DigestBytes(Digest, Text.data(), Text.size());
+}
+
+Int64 TShaderCodeHash::Bits(Single Value)
+{
+  std::uint32_t B = 0;
+  std::memcpy(&B, &Value, sizeof(B));
+  return Int64(B);
 }
 
 void TShaderCodeHash::AddFloat(Single Value, Cardinal UniqueMultiplier)
@@ -105,7 +140,7 @@ void TShader::Initialize(bool APhongShading)
   FSource[stVertex].Add(shader_templates::MainVertex(APhongShading));
   FSource[stFragment].Add(shader_templates::MainFragment(APhongShading));
   FSource[stGeometry].Add(DefaultGeometryShaderCode);
-  FHash.AddInteger(Int64(APhongShading) * 877);
+  FHash.AddFeature(hfPhong, {Int64(APhongShading)});
   if (APhongShading)
     FShapeRequiresShaders = true;
 }
@@ -113,14 +148,14 @@ void TShader::Initialize(bool APhongShading)
 void TShader::EnableLighting()
 {
   FLighting = true;
-  FHash.AddInteger(7);
+  FHash.AddFeature(hfLighting, {});
 }
 
 void TShader::EnableShaderLibrary(TShaderLibrary Library)
 {
   if (Library == slEyeWorldSpace && !FEyeWorldSpaceLibrary) {
     FEyeWorldSpaceLibrary = true;
-    FHash.AddInteger(1427);
+    FHash.AddFeature(hfShaderLibrary, {Int64(Library)});
   }
 }
 
@@ -128,7 +163,7 @@ void TShader::EnableColorPerVertex(TColorMode Mode, TColorPerVertexType ColorTyp
 {
   FColorPerVertexMode = Mode;
   FColorPerVertexType = ColorType;
-  FHash.AddInteger((Int64(Mode) + 1) * 29 + (Int64(ColorType) + 1) * 601);
+  FHash.AddFeature(hfColorPerVertex, {Int64(Mode), Int64(ColorType)});
 }
 
 void TShader::EnableSurfaceTexture(TSurfaceTexture SurfaceTexture, TTextureType TextureType,
@@ -142,23 +177,23 @@ void TShader::EnableSurfaceTexture(TSurfaceTexture SurfaceTexture, TTextureType 
   Info.UniformTextureName = UniformTextureName;
   Info.TextureType = TextureType;
   FShapeRequiresShaders = true;
-  FHash.AddInteger((Int64(SurfaceTexture) + 1) * 2063 *
-                   ((Int64(TextureUnit) + 1) * 2069 + (Int64(TextureCoordinatesId) + 1) * 2081 +
-                    (Int64(TextureType) + 1) * 2087));
+  FHash.AddFeature(hfSurfaceTexture, {Int64(SurfaceTexture), Int64(TextureUnit), Int64(TextureCoordinatesId),
+                                      Int64(TextureType)});
+  FHash.AddText(UniformTextureName);
 }
 
 TShaderCodeHash TShader::ProgramHash()
 {
   if (!FHashFinalized) {
-    FHash.AddInteger(Int64(ShadowSampling) * 1009);
-    FHash.AddInteger(Int64(LightingModel) * 503);
-    FHash.AddInteger(Int64(GammaCorrection) * 347);
-    FHash.AddInteger(Int64(ToneMapping) * 331);
-    FHash.AddInteger(Int64(MainTextureCoordinateIndex) * 839);
-    FHash.AddFloat(MultiTextureColor.X, 5821);
-    FHash.AddFloat(MultiTextureColor.Y, 5827);
-    FHash.AddFloat(MultiTextureColor.Z, 5839);
-    FHash.AddFloat(MultiTextureColor.W, 5843);
+    // Everything else the text depends on: the variants the renderer chose, the driver
+    // workarounds, and the joint array's size (only with joints in uniforms).
+    FHash.AddFeature(hfFinal,
+                     {Int64(ShadowSampling), Int64(LightingModel), Int64(GammaCorrection), Int64(ToneMapping),
+                      Int64(MainTextureCoordinateIndex), TShaderCodeHash::Bits(MultiTextureColor.X),
+                      TShaderCodeHash::Bits(MultiTextureColor.Y), TShaderCodeHash::Bits(MultiTextureColor.Z),
+                      TShaderCodeHash::Bits(MultiTextureColor.W), Int64(BuggyFrontFacing),
+                      Int64(BuggyShaderBumpMappingNumSteps), Int64(BuggyGLSLReadVarying),
+                      FSkinEnabled && JointTextureUnit < 0 ? Int64(MaxSkinJoints) : Int64(-1)});
     // Each shadow map by the number of the light it darkens (the generated code's link).
     for (const auto &[Unit, Map] : FShadowMaps) {
       Int64 LightIndex = -1;
@@ -167,8 +202,7 @@ TShaderCodeHash TShader::ProgramHash()
           LightIndex = Int64(i);
           break;
         }
-      FHash.AddInteger(6359);
-      FHash.AddInteger(LightIndex);
+      FHash.AddFeature(hfShadowMapLight, {LightIndex});
     }
     FHashFinalized = true;
   }
@@ -343,6 +377,8 @@ void TShader::GenerateSource()
   FinishGeometryShader();
   if (BuggyFrontFacing)
     AddDefine("ZELMAR_BUGGY_FRONT_FACING", stFragment);
+  if (BuggyGLSLReadVarying)
+    AddDefine("ZELMAR_BUGGY_GLSL_READ_VARYING", stVertex);
   if (BuggyShaderBumpMappingNumSteps)
     AddDefine("ZELMAR_BUGGY_BUMP_MAPPING_NUM_STEPS", stFragment);
   if (GammaCorrection)

@@ -4,6 +4,7 @@
 // and shadow-map descriptions the renderer fills, and the per-draw uniforms.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,26 +19,65 @@ class TShader;
 class TShaderSource;
 class TX3DNode;
 
-/* Identity of a generated program: the full, ordered record of the feature terms the
-   generator added (equal records mean equal programs), with a 64-bit digest of them
-   compared first. Node addresses never enter it (an address is reused after a free). */
+/* The kinds of feature entries in a program's identity record. */
+enum THashFeature : Int64 {
+  hfPhong = 1,
+  hfLighting,
+  hfLight,
+  hfTexture,
+  hfTexGen,
+  hfTexGenComponent,
+  hfTextureMatrix,
+  hfClipPlane,
+  hfAlphaTest,
+  hfFog,
+  hfModifyFog,
+  hfBumpMapping,
+  hfSurfaceTexture,
+  hfColorPerVertex,
+  hfShadowMap,
+  hfShadowMapLight,
+  hfSkin,
+  hfShaderLibrary,
+  hfEffect,
+  hfEffectPart,
+  hfEffectsOwner,
+  hfFinal,
+  hfText
+};
+
+/* Identity of a generated program: the full, ordered record of the features the generator
+   was given, with a 64-bit digest of it compared first. Every value that reaches the
+   program's text (or a uniform set only once, after linking) is in the record, and each
+   entry is its kind, its number of fields and the fields, so the record reads back one
+   way only: equal records mean equal programs. Texts (an Effect's code, a sampler's
+   name) are kept whole and compared whole. Node addresses never enter it (an address is
+   reused after a free). */
 struct TShaderCodeHash {
   std::vector<Int64> Terms;
+  std::vector<std::string> Texts;
   std::uint64_t Digest = 0;
 
   void AddInteger(Int64 I);
+  /* Kind, the number of fields, the fields. */
+  void AddFeature(THashFeature Kind, std::initializer_list<Int64> Fields);
+  /* The whole text (an entry of kind hfText with its length in the terms). */
+  void AddText(const std::string &Text);
+  /* The bit pattern of a float: values that differ in any bit stay apart. */
+  static Int64 Bits(Single Value);
   /* The multiplier, then the value times 1000 rounded halves to even (NaN and infinity as 0). */
   void AddFloat(Single Value, Cardinal UniqueMultiplier);
   void Clear()
   {
     Terms.clear();
+    Texts.clear();
     Digest = 0;
   }
   /* The digest in hexadecimal, "/", the number of terms. */
   std::string ToString() const;
   bool operator==(const TShaderCodeHash &Other) const
   {
-    return Digest == Other.Digest && Terms == Other.Terms;
+    return Digest == Other.Digest && Terms == Other.Terms && Texts == Other.Texts;
   }
 };
 

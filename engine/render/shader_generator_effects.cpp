@@ -34,20 +34,6 @@ bool GlslEffect(const TEffectNode &Effect)
   return Effect.Language() == slDefault || Effect.Language() == slGLSL;
 }
 
-/* 64-bit FNV-1a of the part's stage and text. */
-Int64 PartDigest(TShaderType Type, const std::string &Code)
-{
-  std::uint64_t H = 14695981039346656037ull;
-  auto Mix = [&H](unsigned char C) {
-    H ^= C;
-    H *= 1099511628211ull;
-  };
-  Mix(static_cast<unsigned char>(Type));
-  for (char C : Code)
-    Mix(static_cast<unsigned char>(C));
-  return static_cast<Int64>(H);
-}
-
 std::vector<TX3DNode *> NodesOf(const TMFNode &Field)
 {
   const auto &Items = Field.ItemsList().Vector();
@@ -72,16 +58,17 @@ void TShader::AddEffectsToHash(std::span<TX3DNode *const> Effects)
             "Unknown shader library \"%s\" for Effect node. Only \"%s\" is supported now.",
             {Url, std::string(EyeWorldSpaceLibraryUrl)});
     }
-    FHash.AddInteger(7283);
-    FHash.AddInteger(Int64(Effect->Language()));
+    FHash.AddFeature(hfEffect, {Int64(Effect->Language()), Int64(Effect->FdParts->Count())});
     if (!GlslEffect(*Effect))
       continue;
     // Known before generating: a program taken from the cache still needs its uniforms.
     if (std::find(FEffectNodes.begin(), FEffectNodes.end(), Effect) == FEffectNodes.end())
       FEffectNodes.push_back(Effect);
     for (Integer I = 0; I < Effect->FdParts->Count(); ++I)
-      if (auto *Part = dynamic_cast<TEffectPartNode *>(Effect->FdParts->Items(I)))
-        FHash.AddInteger(PartDigest(Part->Type(), Part->Contents()));
+      if (auto *Part = dynamic_cast<TEffectPartNode *>(Effect->FdParts->Items(I))) {
+        FHash.AddFeature(hfEffectPart, {Int64(Part->Type())});
+        FHash.AddText(Part->Contents());
+      }
   }
 }
 
@@ -90,7 +77,7 @@ void TShader::AddOwnedEffectsToHash(std::span<TX3DNode *const> Effects, Integer 
   if (std::none_of(Effects.begin(), Effects.end(),
                    [](TX3DNode *Node) { return EnabledEffect(Node) != nullptr; }))
     return;
-  FHash.AddInteger(7297 * Int64(Owner));
+  FHash.AddFeature(hfEffectsOwner, {Int64(Owner)});
   AddEffectsToHash(Effects);
 }
 

@@ -116,12 +116,12 @@ const char *const EyeWorldSpace =
 void TShader::EnableClipPlane(Integer ClipPlaneIndex, const TVector4 &Plane, bool PreferDiscard)
 {
   ++FClipPlanesCount;
-  FHash.AddInteger(2003);
-  if (ClipPlanesFixedFunction) {
-    FClipPlaneAlgorithm = cpFixedFunction;
+  FClipPlaneAlgorithm = ClipPlanesFixedFunction ? cpFixedFunction
+                        : PreferDiscard         ? cpDiscard
+                                                : cpClipDistance;
+  FHash.AddFeature(hfClipPlane, {Int64(FClipPlaneAlgorithm)});
+  if (FClipPlaneAlgorithm == cpFixedFunction)
     return;
-  }
-  FClipPlaneAlgorithm = PreferDiscard ? cpDiscard : cpClipDistance;
   // A plane transforms by the inverse transpose: P' = P x M^-1.
   TMatrix4 Inverse;
   if (!TryMatrixInverse(SceneModelView, Inverse))
@@ -185,8 +185,7 @@ void TShader::EnableAlphaTest(Single AlphaCutoff)
   FAlphaTest = true;
   FFragmentEndCode +=
       "if (gl_FragColor.a < " + FloatToStrFormatWithDot(AlphaCutoff, ffFixed, 15, 4) + ")\n  discard;\n";
-  FHash.AddInteger(2011);
-  FHash.AddFloat(AlphaCutoff, 2017);
+  FHash.AddFeature(hfAlphaTest, {TShaderCodeHash::Bits(AlphaCutoff)});
 }
 
 // ---- Fog ----
@@ -197,7 +196,7 @@ void TShader::EnableFog(TShaderFogType FogType, TFogCoordinateSource Source, con
   FFogEnabled = true;
   FFogType = FogType;
   FFogCoordinateSource = Source;
-  FHash.AddInteger((Int64(FogType) + 1) * 67 + (Int64(Source) + 1) * 709);
+  FHash.AddFeature(hfFog, {Int64(FogType), Int64(Source)});
   auto Range = std::make_unique<TDynamicUniformSingle>();
   Range->Name = "zelmar_FogVisibilityRange";
   Range->Value = VisibilityRange;
@@ -212,7 +211,7 @@ void TShader::ModifyFog(TShaderFogType FogType, TFogCoordinateSource Source, Sin
 {
   FFogType = FogType;
   FFogCoordinateSource = Source;
-  FHash.AddInteger((Int64(FogType) + 1) * 431 + (Int64(Source) + 1) * 433);
+  FHash.AddFeature(hfModifyFog, {Int64(FogType), Int64(Source)});
 }
 
 void TShader::GenerateFog()
@@ -264,7 +263,8 @@ void TShader::EnableShadowMap(Integer TextureUnit, const TShadowMapInput &Shadow
   FShapeRequiresShaders = true;
   FShadowMapsUsed = true;
   FShadowMaps.emplace_back(TextureUnit, ShadowMap);
-  FHash.AddInteger(Int64(TextureUnit) * 6353);
+  // The map's size is written into the lookup's text.
+  FHash.AddFeature(hfShadowMap, {Int64(TextureUnit), Int64(ShadowMap.Size)});
 }
 
 void TShader::GenerateShadowMaps()
@@ -378,6 +378,106 @@ const char *const BumpMappingDerivativesFragment =
     "  normal_eye_fragment = normalize(mat3(t * inv, b * inv, normal) * n);\n"
     "}\n";
 
+/* Parallax bump mapping, vertex: the direction to the eye in tangent space (the
+   model-view's rotation taken as orthonormal, so its transpose is its inverse; old GLSL has
+   neither transpose nor matrix-from-matrix constructors). */
+const char *const BumpMappingParallaxVertex =
+    "uniform mat4 zelmar_ModelViewMatrix;\n"
+    "varying vec3 zelmar_vertex_to_eye_in_tangent_space;\n"
+    "mat3 zelmar_transpose(const in mat3 m)\n"
+    "{\n"
+    "  return mat3(m[0][0], m[1][0], m[2][0], m[0][1], m[1][1], m[2][1], m[0][2], m[1][2], m[2][2]);\n"
+    "}\n"
+    "void PLUG_bump_mapping_tangent_space_calculations(const in vec4 vertex_eye, const in mat3 "
+    "tangent_to_object_space)\n"
+    "{\n"
+    "  mat3 object_to_tangent_space = zelmar_transpose(tangent_to_object_space);\n"
+    "  mat3 eye_to_object_space = zelmar_transpose(mat3(zelmar_ModelViewMatrix[0].xyz, "
+    "zelmar_ModelViewMatrix[1].xyz, zelmar_ModelViewMatrix[2].xyz));\n"
+    "  mat3 eye_to_tangent_space = object_to_tangent_space * eye_to_object_space;\n"
+    "  zelmar_vertex_to_eye_in_tangent_space = normalize(eye_to_tangent_space * (-vec3(vertex_eye)));\n"
+    "  /* PLUG: bump_mapping_parallax_tangent_space_calculations (vertex_eye, eye_to_tangent_space) */\n"
+    "}\n";
+
+/* Parallax bump mapping, fragment: every texture of unit 0 (and this unit's own lookups)
+   read at the coordinate shifted by the height in the normal map's alpha. Classic: one
+   step; steep: a walk down from height 1 until the map is reached, whose end the
+   self-shadowing walk starts from. */
+const char *const BumpMappingParallaxFragment =
+    "uniform sampler2D zelmar_normal_map;\n"
+    "uniform float zelmar_parallax_bm_scale;\n"
+    "varying vec3 zelmar_vertex_to_eye_in_tangent_space;\n"
+    "vec2 zelmar_parallax_tex_coord;\n"
+    "float zelmar_parallax_height;\n"
+    "void PLUG_texture_coord_shift(inout vec2 tex_coord)\n"
+    "{\n"
+    "  vec3 v_to_eye = normalize(zelmar_vertex_to_eye_in_tangent_space);\n"
+    "#ifndef ZELMAR_BUMP_MAPPING_PARALLAX_STEEP\n"
+    "  float height = (texture2D(zelmar_normal_map, tex_coord).a - 0.5) * zelmar_parallax_bm_scale;\n"
+    "  tex_coord += height * v_to_eye.xy;\n"
+    "#else\n"
+    "  float num_steps = mix(30.0, 10.0, v_to_eye.z);\n"
+    "#ifdef ZELMAR_BUGGY_BUMP_MAPPING_NUM_STEPS\n"
+    "  num_steps = clamp(num_steps, 10.0, 30.0);\n"
+    "#endif\n"
+    "  float step = 1.0 / num_steps;\n"
+    "  vec2 delta = -v_to_eye.xy * zelmar_parallax_bm_scale / (v_to_eye.z * num_steps);\n"
+    "  float height = 1.0;\n"
+    "  float map_height = texture2D(zelmar_normal_map, tex_coord).a;\n"
+    "  /* The height falls below 0, where every map height stops the walk, after at most\n"
+    "     num_steps + 1 steps. */\n"
+    "  while (map_height < height) {\n"
+    "    height -= step;\n"
+    "    tex_coord += delta;\n"
+    "    map_height = texture2D(zelmar_normal_map, tex_coord).a;\n"
+    "  }\n"
+    "  zelmar_parallax_tex_coord = tex_coord;\n"
+    "  zelmar_parallax_height = height;\n"
+    "#endif\n"
+    "}\n";
+
+/* Self-shadowing of steep parallax, vertex: light 0's direction in tangent space. */
+const char *const BumpMappingShadowVertex =
+    "uniform vec3 zelmar_LightSource0Position;\n"
+    "varying vec3 zelmar_light_direction_tangent_space;\n"
+    "void PLUG_bump_mapping_parallax_tangent_space_calculations(const in vec4 vertex_eye, const in mat3 "
+    "eye_to_tangent_space)\n"
+    "{\n"
+    "  vec3 light_dir = zelmar_LightSource0Position;\n"
+    "#ifdef ZELMAR_LIGHT0_POSITIONAL\n"
+    "  light_dir -= vec3(vertex_eye);\n"
+    "#endif\n"
+    "  zelmar_light_direction_tangent_space = eye_to_tangent_space * normalize(light_dir);\n"
+    "}\n";
+
+/* Self-shadowing, fragment (the same unit as the steep parallax, whose walk's end it reads):
+   from there towards the light; where the map rises above the ray, the fragment is in
+   shadow. */
+const char *const BumpMappingShadowFragment =
+    "varying vec3 zelmar_light_direction_tangent_space;\n"
+    "void PLUG_steep_parallax_shadow_apply(inout vec4 fragment_color)\n"
+    "{\n"
+    "  vec3 light_dir = normalize(zelmar_light_direction_tangent_space);\n"
+    "  float num_steps = mix(30.0, 10.0, light_dir.z);\n"
+    "#ifdef ZELMAR_BUGGY_BUMP_MAPPING_NUM_STEPS\n"
+    "  num_steps = clamp(num_steps, 10.0, 30.0);\n"
+    "#endif\n"
+    "  float step = 1.0 / num_steps;\n"
+    "  vec2 delta = light_dir.xy * zelmar_parallax_bm_scale / (light_dir.z * num_steps);\n"
+    "  float height = zelmar_parallax_height + step;\n"
+    "  vec2 tex_coord = zelmar_parallax_tex_coord + delta;\n"
+    "  float map_height = texture2D(zelmar_normal_map, tex_coord).a;\n"
+    "  /* The height rises above 1, where no map height stops it, after at most num_steps + 1\n"
+    "     steps. */\n"
+    "  while (map_height < height && height < 1.0) {\n"
+    "    height += step;\n"
+    "    tex_coord += delta;\n"
+    "    map_height = texture2D(zelmar_normal_map, tex_coord).a;\n"
+    "  }\n"
+    "  if (height < 1.0)\n"
+    "    fragment_color.rgb /= 2.0;\n"
+    "}\n";
+
 } // namespace
 
 void TShader::EnableBumpMapping(TBumpMapping ABumpMapping, Integer NormalMapTextureUnit,
@@ -393,12 +493,11 @@ void TShader::EnableBumpMapping(TBumpMapping ABumpMapping, Integer NormalMapText
   if (ABumpMapping == bmNone)
     return;
   FShapeRequiresShaders = true;
-  FHash.AddInteger(Int64(ABumpMapping) * 47 + Int64(NormalMapTextureUnit) * 373 +
-                   Int64(NormalMapTextureCoordinatesId) * 379 + Int64(HeightMapInAlpha) * 383);
-  if (BumpMappingTangentsFromDerivatives)
-    FHash.AddInteger(2221);
-  FHash.AddFloat(HeightMapScale, 2203);
-  FHash.AddFloat(NormalMapScale, 2281);
+  // The scales are uniforms set once after linking: a program serves one pair of them.
+  FHash.AddFeature(hfBumpMapping,
+                   {Int64(ABumpMapping), Int64(NormalMapTextureUnit), Int64(NormalMapTextureCoordinatesId),
+                    Int64(HeightMapInAlpha), Int64(BumpMappingTangentsFromDerivatives),
+                    TShaderCodeHash::Bits(HeightMapScale), TShaderCodeHash::Bits(NormalMapScale)});
 }
 
 void TShader::GenerateBumpMapping()
@@ -417,7 +516,22 @@ void TShader::GenerateBumpMapping()
                     std::to_string(FNormalMapTextureCoordinatesId), true);
   Plug(stFragment, Fragment);
   FSetNormalMap = FSetNormalScale = true;
-  // Parallax and self-shadowing variants are not generated yet: basic bump mapping.
+  // Parallax needs the tangent frame in the vertex stage: not with tangents from derivatives.
+  if (!FHeightMapInAlpha || FBumpMapping < bmParallax || BumpMappingTangentsFromDerivatives)
+    return;
+  Plug(stVertex, BumpMappingParallaxVertex);
+  std::string ParallaxFragment;
+  if (FBumpMapping >= bmSteepParallax)
+    ParallaxFragment = "#define ZELMAR_BUMP_MAPPING_PARALLAX_STEEP\n";
+  ParallaxFragment += BumpMappingParallaxFragment;
+  if (FBumpMapping == bmSteepParallaxShadowing && !FLightShaders.empty()) {
+    Plug(stVertex,
+         std::string(FLightShaders[0]->Light.Positional() ? "#define ZELMAR_LIGHT0_POSITIONAL\n" : "") +
+             BumpMappingShadowVertex);
+    ParallaxFragment += BumpMappingShadowFragment;
+  }
+  Plug(stFragment, ParallaxFragment);
+  FSetParallaxScale = true;
 }
 
 // ---- Skinning ----
@@ -426,8 +540,7 @@ void TShader::EnableSkin(const std::vector<TMatrix4> *JointMatrices)
 {
   if (!FSkinEnabled) {
     FSkinEnabled = true;
-    FHash.AddInteger(5683);
-    FHash.AddInteger(Int64(JointTextureUnit) * 5689 + 11378);
+    FHash.AddFeature(hfSkin, {Int64(JointTextureUnit)});
   }
   FJointMatrices = JointMatrices;
 }

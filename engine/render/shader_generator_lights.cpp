@@ -12,19 +12,15 @@ namespace zelmar {
 
 namespace {
 
-struct TLightDefineInfo {
-  const char *Format;
-  Cardinal Prime;
-};
-const TLightDefineInfo LightDefines[] = {
-    {"LIGHT%d_TYPE_POSITIONAL", 107},  {"LIGHT%d_TYPE_SPOT", 109},       {"LIGHT%d_TYPE_ENVIRONMENT", 421},
-    {"LIGHT%d_TYPE_PUNCTUAL", 443},    {"LIGHT%d_HAS_ATTENUATION", 113}, {"LIGHT%d_HAS_RADIUS", 127},
-    {"LIGHT%d_HAS_AMBIENT", 131},      {"LIGHT%d_HAS_SPECULAR", 137},    {"LIGHT%d_HAS_BEAM_WIDTH", 139},
-    {"LIGHT%d_HAS_SPOT_EXPONENT", 149}};
+const char *const LightDefines[] = {"LIGHT%d_TYPE_POSITIONAL",  "LIGHT%d_TYPE_SPOT",
+                                    "LIGHT%d_TYPE_ENVIRONMENT", "LIGHT%d_TYPE_PUNCTUAL",
+                                    "LIGHT%d_HAS_ATTENUATION",  "LIGHT%d_HAS_RADIUS",
+                                    "LIGHT%d_HAS_AMBIENT",      "LIGHT%d_HAS_SPECULAR",
+                                    "LIGHT%d_HAS_BEAM_WIDTH",   "LIGHT%d_HAS_SPOT_EXPONENT"};
 
 std::string DefineName(TLightDefine D, Integer Number)
 {
-  std::string S = LightDefines[D].Format;
+  std::string S = LightDefines[D];
   ReplaceAllInPlace(S, "%d", std::to_string(Number), false);
   return S;
 }
@@ -60,10 +56,11 @@ TLightShader::~TLightShader() = default;
 void TLightShader::Prepare(TShaderCodeHash &Hash, Integer LightNumber)
 {
   Defines.clear();
-  Hash.AddInteger(101);
+  // The set of defines decides their order too: one bit each.
+  Int64 DefineBits = 0;
   auto Add = [&](TLightDefine D) {
     Defines.push_back(D);
-    Hash.AddInteger((Int64(LightNumber) + 1) * LightDefines[D].Prime);
+    DefineBits |= Int64(1) << Integer(D);
   };
   if (Light.Positional()) {
     Add(ldTypePositional);
@@ -87,6 +84,7 @@ void TLightShader::Prepare(TShaderCodeHash &Hash, Integer LightNumber)
     Add(ldTypePunctual);
   else
     Add(ldTypeEnvironment);
+  Hash.AddFeature(hfLight, {Int64(LightNumber), DefineBits});
 }
 
 TShaderSource &TLightShader::Code()
@@ -160,8 +158,6 @@ void TShader::EnableLight(Integer Number, const TLightShaderInput &Light)
   L->Number = Number;
   L->Light = Light;
   L->Shader = this;
-  if (Light.HasEffects)
-    FShapeRequiresShaders = true;
   FLightShaders.push_back(std::move(L));
   const Integer Index = Integer(FLightShaders.size()) - 1;
   FLightShaders.back()->Prepare(FHash, Index);

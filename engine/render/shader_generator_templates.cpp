@@ -72,6 +72,17 @@ std::string BuildMainVertex(bool PhongShading)
     S += "/* ZELMAR-LIGHTING-MODEL */\n";
   S += "void main()\n"
        "{\n";
+  if (!PhongShading)
+    // Drivers that mis-read varyings written in the same vertex shader: the three are
+    // computed in locals, copied out at the end.
+    S += "#ifdef ZELMAR_BUGGY_GLSL_READ_VARYING\n"
+         "  vec4 zelmar_local_vertex_eye;\n"
+         "  vec3 zelmar_local_normal_eye;\n"
+         "  vec4 zelmar_local_Color;\n"
+         "#define zelmar_vertex_eye zelmar_local_vertex_eye\n"
+         "#define zelmar_normal_eye zelmar_local_normal_eye\n"
+         "#define zelmar_Color zelmar_local_Color\n"
+         "#endif\n";
   if (PhongShading)
     S += "#ifdef COLOR_PER_VERTEX\n"
          "  zelmar_ColorPerVertexFragment = zelmar_ColorPerVertex;\n"
@@ -95,8 +106,17 @@ std::string BuildMainVertex(bool PhongShading)
   if (!PhongShading)
     S += "  calculate_lighting(zelmar_Color, zelmar_vertex_eye, zelmar_normal_eye);\n"
          "  /* PLUG: lighting_apply (zelmar_Color, zelmar_vertex_eye, zelmar_normal_eye) */\n";
-  S += "  gl_Position = zelmar_ProjectionMatrix * zelmar_vertex_eye;\n"
-       "}\n";
+  S += "  gl_Position = zelmar_ProjectionMatrix * zelmar_vertex_eye;\n";
+  if (!PhongShading)
+    S += "#ifdef ZELMAR_BUGGY_GLSL_READ_VARYING\n"
+         "#undef zelmar_vertex_eye\n"
+         "#undef zelmar_normal_eye\n"
+         "#undef zelmar_Color\n"
+         "  zelmar_vertex_eye = zelmar_local_vertex_eye;\n"
+         "  zelmar_normal_eye = zelmar_local_normal_eye;\n"
+         "  zelmar_Color = zelmar_local_Color;\n"
+         "#endif\n";
+  S += "}\n";
   return S;
 }
 

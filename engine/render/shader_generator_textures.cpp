@@ -136,7 +136,7 @@ std::string TTextureCoordinateShader::MatrixName(Integer N)
 
 void TTextureCoordinateShader::PrepareHash(TShaderCodeHash &Hash)
 {
-  Hash.AddInteger((Int64(HasMatrixTransform) * 971 + 1) * ((Int64(TextureUnit) + 1) * 977));
+  Hash.AddFeature(hfTexture, {Int64(TextureUnit), Int64(HasMatrixTransform)});
 }
 
 void TTextureCoordinateShader::GenerateCode(Integer, TTexts &Texts)
@@ -152,19 +152,13 @@ void TTextureCoordinateShader::GenerateCode(Integer, TTexts &Texts)
 
 void TTextureShader::PrepareHash(TShaderCodeHash &Hash)
 {
-  TTextureCoordinateShader::PrepareHash(Hash);
   // The mixing record field by field (a sum of its fields would make unequal records meet).
-  Hash.AddInteger(179);
-  Hash.AddInteger(Int64(TextureUnit));
-  Hash.AddInteger(Int64(TextureType));
-  for (int C = 0; C < 2; ++C) {
-    Hash.AddInteger(Int64(Env.Combine[C]));
-    Hash.AddInteger(Int64(Env.Source[C]));
-    Hash.AddInteger(Int64(Env.SourceArgument[C]));
-    Hash.AddFloat(Env.Scale[C], 181);
-  }
-  Hash.AddInteger(Int64(Env.Disabled) * 4 + Int64(Env.TextureFunction));
-  Hash.AddInteger(Int64(Env.BlendAlphaSource));
+  Hash.AddFeature(hfTexture,
+                  {Int64(TextureUnit), Int64(HasMatrixTransform), Int64(TextureType), Int64(Env.Combine[0]),
+                   Int64(Env.Source[0]), Int64(Env.SourceArgument[0]), TShaderCodeHash::Bits(Env.Scale[0]),
+                   Int64(Env.Combine[1]), Int64(Env.Source[1]), Int64(Env.SourceArgument[1]),
+                   TShaderCodeHash::Bits(Env.Scale[1]), Int64(Env.Disabled), Int64(Env.TextureFunction),
+                   Int64(Env.BlendAlphaSource)});
 }
 
 void TTextureShader::GenerateCode(Integer MainTextureCoordinateIndex, TTexts &Texts)
@@ -271,11 +265,10 @@ void TShader::EnableTexGen(Integer TextureUnit, TTexGenerationComplete Generatio
   }
   if (Generation != tgcMirrorPlane)
     FTexGenNeedsNormals = true;
-  FHash.AddInteger(Int64(Generation) * 1303 + Int64(TextureUnit) * 1307 + 2610);
+  FHash.AddFeature(hfTexGen, {Int64(Generation), Int64(TextureUnit), Int64(TransformToWorldSpace)});
   if (TransformToWorldSpace) {
     FTexCoordGenCode += N + ".w = 0.0; " + N + " = zelmar_CameraInverseMatrix * " + N + ";\n";
     FNeedsCameraInverseMatrix = true;
-    FHash.AddInteger(263);
   }
 }
 
@@ -305,7 +298,7 @@ void TShader::EnableTexGen(Integer TextureUnit, TTexGenerationComponent Generati
   AddDynamicUniform(std::move(Uniform));
   FTexCoordGenCode += TTextureCoordinateShader::CoordName(TextureUnit) + "." + "stpq"[Component] + " = dot(" +
                       Position + ", " + U + ");\n";
-  FHash.AddInteger((Int64(TextureUnit) * 1319 + 1319) * (Int64(Generation) + 1) * (Int64(Component) + 1));
+  FHash.AddFeature(hfTexGenComponent, {Int64(Generation), Int64(Component), Int64(TextureUnit)});
 }
 
 void TShader::EnableTextureMatrix(Integer TextureUnit, const TMatrix4 &Matrix)
@@ -316,7 +309,7 @@ void TShader::EnableTextureMatrix(Integer TextureUnit, const TMatrix4 &Matrix)
   Uniform->Value = Matrix;
   AddDynamicUniform(std::move(Uniform));
   FTextureMatrixUnits.push_back(TextureUnit);
-  FHash.AddInteger(Int64(TextureUnit) * 1973 + 1973);
+  FHash.AddFeature(hfTextureMatrix, {Int64(TextureUnit)});
 }
 
 } // namespace zelmar

@@ -1,5 +1,6 @@
 #include "engine/scene/base_triangle_octree.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -211,8 +212,31 @@ inline bool BoxContains(const TBox3D &Box, const TVector3 &P)
          P.Y <= Box.Data[1].Y && Box.Data[0].Z <= P.Z && P.Z <= Box.Data[1].Z;
 }
 
+/* How far outside a box of Min..Max on one axis a point computed on its face may fall
+   by rounding and still count as on it: about 32 units in the last place of the box's
+   coordinates. A line that touches a box only at its boundary (an edge or corner
+   between children) must still be seen to touch it, or a triangle touching the line
+   exactly there may be missed; counting a few more touches only visits more nodes. */
+inline Single RoundingMargin(Single Min, Single Max)
+{
+  return 4e-6f * std::max(std::max(std::fabs(Min), std::fabs(Max)), 1.0f);
+}
+
+/* Box contains P, each axis widened by its RoundingMargin. */
+inline bool BoxContainsWithMargin(const TBox3D &Box, const TVector3 &P)
+{
+  if (Box.IsEmpty())
+    return false;
+  for (Integer I = 0; I < 3; ++I) {
+    const Single Margin = RoundingMargin(Box.Data[0].Data[I], Box.Data[1].Data[I]);
+    if (!(Box.Data[0].Data[I] - Margin <= P.Data[I] && P.Data[I] <= Box.Data[1].Data[I] + Margin))
+      return false;
+  }
+  return true;
+}
+
 /* TBox3D::TryRayHit: a start inside the box is its own entrance, else the nearest point
-   where the ray meets a face (TryRayEntry). */
+   where the ray meets a face (TryRayEntry), the face taken a RoundingMargin wider. */
 inline bool BoxRayHit(const TBox3D &Box, TVector3 &Entrance, const TVector3 &Origin,
                       const TVector3 &Direction)
 {
@@ -237,8 +261,10 @@ inline bool BoxRayHit(const TBox3D &Box, TVector3 &Entrance, const TVector3 &Ori
       if (!(T >= 0))
         continue;
       const TVector3 P(Origin.X + Direction.X * T, Origin.Y + Direction.Y * T, Origin.Z + Direction.Z * T);
-      if (!(Box.Data[0].Data[A] <= P.Data[A] && P.Data[A] <= Box.Data[1].Data[A] &&
-            Box.Data[0].Data[B] <= P.Data[B] && P.Data[B] <= Box.Data[1].Data[B]))
+      const Single MarginA = RoundingMargin(Box.Data[0].Data[A], Box.Data[1].Data[A]),
+                   MarginB = RoundingMargin(Box.Data[0].Data[B], Box.Data[1].Data[B]);
+      if (!(Box.Data[0].Data[A] - MarginA <= P.Data[A] && P.Data[A] <= Box.Data[1].Data[A] + MarginA &&
+            Box.Data[0].Data[B] - MarginB <= P.Data[B] && P.Data[B] <= Box.Data[1].Data[B] + MarginB))
         continue;
       if (!Found || T < Distance) {
         Found = true;
@@ -264,6 +290,8 @@ bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer F
 
   bool Crossed[3] = {false, false, false};
   Single T[3] = {0, 0, 0};
+  // The axes whose middle plane the line starts on (it touches both halves there).
+  Integer OnPlaneAtStart = 0;
   // For a segment: the plane crossings along Pos2 - Entrance (TrySimplePlaneSegmentIntersection).
   const TVector3 Along = IsSegment ? SegmentEnd - Entrance : Direction;
   for (Integer Axis = 0; Axis < 3; ++Axis) {
@@ -273,7 +301,9 @@ bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer F
     bool Meets = false;
     if (!ScalarIsZero(Along.Data[Axis])) {
       Ti = (Middle.Data[Axis] - Entrance.Data[Axis]) / Along.Data[Axis];
-      Meets = IsSegment ? Ti >= 0 && Ti <= 1 : Ti >= 0;
+      // A segment ending on the plane touches the far half at its end: rounding may put
+      // that just past 1.
+      Meets = IsSegment ? Ti >= 0 && Ti <= 1 + 4e-6f : Ti >= 0;
     }
     if (FlatAxes & (1 << Axis)) {
       // A flat node: visit both halves, the one the line comes from first.
@@ -283,8 +313,10 @@ bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer F
     } else if (std::fabs(Entrance[Axis] - Middle[Axis]) <= 0.0001f && !ScalarIsZero(Direction[Axis])) {
       // Entering on the middle plane: the half the line goes into.
       First[Axis] = Direction[Axis] > 0;
-    } else if (Meets && BoxContains(NodeBox, TVector3(Entrance.X + Along.X * Ti, Entrance.Y + Along.Y * Ti,
-                                                      Entrance.Z + Along.Z * Ti))) {
+      OnPlaneAtStart |= 1 << Axis;
+    } else if (Meets &&
+               BoxContainsWithMargin(NodeBox, TVector3(Entrance.X + Along.X * Ti, Entrance.Y + Along.Y * Ti,
+                                                       Entrance.Z + Along.Z * Ti))) {
       Crossed[Axis] = true;
       T[Axis] = Ti;
     }
@@ -321,6 +353,78 @@ bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer F
     Result.Order[Count++] = Rest[0];
   Result.First = First;
   Result.Count = Count;
+
+  // The visiting list. Touched is a set of axes to flip, on top of the current child.
+  Integer Visits = 0;
+  auto AddTouched = [&](Integer Base, Integer Axes, Integer Skip) {
+    // Every child Base with a non-empty subset of Axes flipped, except the subset Skip
+    // (and the empty one), smaller subsets first.
+    for (Integer Size = 1; Size <= 3; ++Size)
+      for (Integer Subset = 1; Subset < 8; ++Subset)
+        if ((Subset & ~Axes) == 0 && __builtin_popcount(unsigned(Subset)) == Size && Subset != Skip) {
+          Integer Flat = Base;
+          for (Integer Axis = 0; Axis < 3; ++Axis)
+            if (Subset & (1 << Axis))
+              Flat ^= 4 >> Axis;
+          Result.Visit[Visits++] = Flat;
+        }
+  };
+  Integer Current = First.Flat();
+  if (OnPlaneAtStart != 0)
+    AddTouched(Current, OnPlaneAtStart, 0);
+  Result.Visit[Visits++] = Current;
+  for (Integer Step = 0; Step < Count;) {
+    // Crossings at one point (their parameters equal within 0.0001 along the line) form
+    // a group: the line meets an edge or a corner between children there.
+    Integer Group = 1;
+    while (Step + Group < Count) {
+      const Integer A = Result.Order[Step], B = Result.Order[Step + Group];
+      const Single Apart = std::fabs(T[B] - T[A]);
+      if (!(Apart * std::fabs(Along[A]) <= 0.0001f && Apart * std::fabs(Along[B]) <= 0.0001f))
+        break;
+      ++Group;
+    }
+    Integer GroupAxes = 0, Path = 0;
+    for (Integer K = 0; K < Group; ++K) {
+      const Integer Axis = Result.Order[Step + K];
+      GroupAxes |= 1 << Axis;
+      if (K + 1 < Group) {
+        // The children on the way through the group (all but the last).
+        Path |= 1 << Axis;
+        Current ^= 4 >> Axis;
+        Result.Visit[Visits++] = Current;
+      }
+    }
+    if (Group > 1) {
+      // The other children at that point: relative to the child before the group,
+      // every subset of the group's axes not on the way and not the whole group.
+      Integer Before = Current;
+      for (Integer Axis = 0; Axis < 3; ++Axis)
+        if (Path & (1 << Axis))
+          Before ^= 4 >> Axis;
+      for (Integer Size = 1; Size < Group; ++Size)
+        for (Integer Subset = 1; Subset < 8; ++Subset) {
+          if ((Subset & ~GroupAxes) != 0 || __builtin_popcount(unsigned(Subset)) != Size)
+            continue;
+          // On the way: the first Size axes of the group in order.
+          Integer Prefix = 0;
+          for (Integer K = 0; K < Size; ++K)
+            Prefix |= 1 << Result.Order[Step + K];
+          if (Subset == Prefix)
+            continue;
+          Integer Flat = Before;
+          for (Integer Axis = 0; Axis < 3; ++Axis)
+            if (Subset & (1 << Axis))
+              Flat ^= 4 >> Axis;
+          Result.Visit[Visits++] = Flat;
+        }
+    }
+    // The child the line goes on into.
+    Current ^= 4 >> Result.Order[Step + Group - 1];
+    Result.Visit[Visits++] = Current;
+    Step += Group;
+  }
+  Result.VisitCount = Visits;
   return true;
 }
 
@@ -335,11 +439,8 @@ PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const T
                           SegmentEnd, Children))
     return nullptr;
   PTriangle Result = nullptr;
-  TOctreeSubnodeIndex Current = Children.First;
-  for (Integer Step = 0; Step <= Children.Count; ++Step) {
-    if (Step > 0)
-      Current[Children.Order[Step - 1]] = !Current[Children.Order[Step - 1]];
-    TBaseTrianglesOctreeNode *C = Child(Current.Flat());
+  for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
+    TBaseTrianglesOctreeNode *C = Child(Children.Visit[Step]);
     Result = Visit(C);
     // With ReturnClosestIntersection, a hit beyond this child may have a nearer rival in the next one.
     if (Result && (!ReturnClosestIntersection || OctreeHitInsideChild(C->Box(), Intersection)))

@@ -26,11 +26,20 @@ using TEnumerateTriangleFunc = TDelegate<void(PTriangle Triangle)>;
 Int64 NextOctreeQueryTag();
 
 /* The children a line passes through in a non-leaf node, nearest first: First, then
-   First with axis Order[0] flipped, then also Order[1], ... (Count flips). */
+   First with axis Order[0] flipped, then also Order[1], ... (Count flips). Visit holds
+   the children to visit in order (their flat positions, VisitCount of them): that
+   sequence, and also the children the line only touches where it meets an edge or a
+   corner between children (it starts on a middle plane, or crosses two or three of
+   them at one point). Those are visited where the line touches them: before First when
+   it starts on a middle plane, else before the child it goes on into. Without them a
+   triangle touching the line exactly there, placed only in such a child, would be
+   missed. */
 struct TOctreeLineChildren {
   TOctreeSubnodeIndex First;
   Integer Order[3];
   Integer Count;
+  Integer Visit[8];
+  Integer VisitCount;
 };
 
 /* The axes on which NodeBox is flat (its minimum and maximum the same value): bit i

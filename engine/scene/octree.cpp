@@ -37,7 +37,9 @@ TOctreeNode::TOctreeNode(const TBox3D &ABox, TOctree *AParentTree, TOctreeNode *
   }
   if (AsLeaf) {
     FHasItems = true;
-    FItemsIndices.SetCapacity(std::max(FParentTree->FLeafCapacity / 4, 4));
+    // A tree built in bulk gives each leaf its whole list at once.
+    if (!FParentTree->FBuildingInBulk)
+      FItemsIndices.SetCapacity(std::max(FParentTree->FLeafCapacity / 4, 4));
   } else {
     if (FParentTree->FItemsInNonLeafNodes)
       FHasItems = true;
@@ -164,6 +166,33 @@ void TOctreeNode::SetIsLeaf(bool Value)
   }
   FIsLeaf = false;
   AddToStatistics();
+}
+
+void TOctreeNode::SplitEmptyLeafForBulk()
+{
+  Check(FIsLeaf && ItemsCount() == 0, "TOctreeNode.SplitEmptyLeafForBulk: not an empty leaf");
+  if (FBox.IsEmpty())
+    Check(false, "TOctreeNode.Create error: attempt to create non-leaf node with empty bounding box");
+  RemoveFromStatistics();
+  FSubdivisionFutile = false;
+  CreateTreeSubNodes();
+  if (!FParentTree->FItemsInNonLeafNodes) {
+    FItemsIndices = TInt32List();
+    FHasItems = false;
+  }
+  FIsLeaf = false;
+  AddToStatistics();
+}
+
+void TOctreeNode::AppendItemsForBulk(const std::int32_t *Items, std::size_t Count)
+{
+  if (!FHasItems || Count == 0)
+    return;
+  const Int64 Old = FItemsIndices.Count();
+  FItemsIndices.SetCount(Old + Int64(Count));
+  std::copy(Items, Items + Count, FItemsIndices.ItemsPointer() + Old);
+  if (FIsLeaf && FCounted)
+    FParentTree->FTotalItemsInLeafs += Int64(Count);
 }
 
 TOctreeSubnodeIndex TOctreeNode::SubnodesWithPoint(const TVector3 &P) const
@@ -294,6 +323,16 @@ TOctree::TOctree(const TOctreeLimits &Limits, const TBox3D &RootBox, TOctreeNode
 }
 
 TOctree::~TOctree() = default;
+
+void TOctree::RecreateTreeRoot()
+{
+  const TBox3D RootBox = FTreeRoot->Box();
+  FTreeRoot.reset();
+  FTotalLeafNodes = 0;
+  FTotalNonLeafNodes = 0;
+  FTotalItemsInLeafs = 0;
+  FTreeRoot = FOctreeNodeFinalClass(RootBox, this, nullptr, 0, true);
+}
 
 void TOctree::EnumerateCollidingOctreeItems(const TFrustum &Frustum, const TEnumerateOctreeItemsFunc &Func)
 {

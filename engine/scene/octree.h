@@ -105,6 +105,18 @@ public:
   TOctreeNode *TreeSubNodes(bool X, bool Y, bool Z) const { return FSubNodes[4 * X + 2 * Y + Z].get(); }
   TOctreeNode *TreeSubNodesFlat(Integer Index) const { return FSubNodes[Index].get(); }
 
+  // For a descendant that builds a tree top down (the same tree as adding its items one
+  // by one, made in bulk). The tree's figures follow each step; none checks the
+  // duplication limit.
+  /* This leaf, still without items, becomes a non-leaf node with eight leaf children. */
+  void SplitEmptyLeafForBulk();
+  /* Appends Count items to the item list (a leaf's, or a non-leaf node's when the tree
+     keeps items there). */
+  void AppendItemsForBulk(const std::int32_t *Items, std::size_t Count);
+  /* The cached answer that subdividing this leaf is futile (every item's box holds the
+     middle point), as adding the items one by one would have left it. */
+  void SetSubdivisionFutileForBulk() { FSubdivisionFutile = true; }
+
   /* Per axis, P >= MiddlePoint. */
   TOctreeSubnodeIndex SubnodesWithPoint(const TVector3 &P) const;
   /* The range of children a box touches: per axis low..high, where a box whose maximum
@@ -188,6 +200,12 @@ public:
   /* Items of all leaves together: an item in three leaves counts three times. */
   Int64 TotalItemsInLeafs() const { return FTotalItemsInLeafs; }
 
+protected:
+  /* Frees every node and makes a new empty root leaf (figures back to zero). */
+  void RecreateTreeRoot();
+  /* While a descendant builds the tree in bulk, new leaves reserve no item list. */
+  void SetBuildingInBulk(bool Value) { FBuildingInBulk = Value; }
+
 private:
   friend class TOctreeNode;
   std::unique_ptr<TOctreeNode> FTreeRoot;
@@ -199,6 +217,7 @@ private:
   Int64 FTotalLeafNodes = 0;
   Int64 FTotalNonLeafNodes = 0;
   Int64 FTotalItemsInLeafs = 0;
+  bool FBuildingInBulk = false;
 };
 
 } // namespace zelmar

@@ -373,7 +373,11 @@ std::unique_ptr<TTriangleOctree> TShape::CreateTriangleOctree()
   }
   try {
     Octree->Triangles().reserve(TrianglesCount());
+    // All at once: a top-down build (the same tree, quicker); the duplication limit is
+    // met, if at all, in EndAddingTriangles.
+    Octree->BeginAddingTriangles();
     LocalTriangulate(TTriangleEvent::Method<&TTriangleOctree::AddItemTriangle>(Octree.get()), false);
+    Octree->EndAddingTriangles();
   } catch (const EOctreeMaxDuplicationError &E) {
     WriteWarningUncategorized(
         Format("Octree for scene %s falling back to resolving collisions with a bounding box. Reason:\n%s",

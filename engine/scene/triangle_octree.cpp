@@ -1,9 +1,15 @@
 #include "engine/scene/triangle_octree.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdlib>
+#include <new>
+
+#include <sys/mman.h>
 
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/math/boxes.h"
 
 namespace zelmar {
@@ -36,6 +42,23 @@ struct TTriangleOctree::TLineQuery {
   const TTriangleIgnoreFunc &TrianglesToIgnoreFunc;
 };
 
+void *AllocateHugePages(std::size_t Bytes)
+{
+  constexpr std::size_t HugePage = std::size_t(1) << 21;
+  const std::size_t Rounded = (Bytes + HugePage - 1) / HugePage * HugePage;
+  void *Result = std::aligned_alloc(HugePage, Rounded);
+  if (!Result)
+    throw std::bad_alloc();
+  // Only advice: without huge pages the block is ordinary memory.
+  madvise(Result, Rounded, MADV_HUGEPAGE);
+  return Result;
+}
+
+void FreeHugePages(void *Pointer)
+{
+  std::free(Pointer);
+}
+
 // TTriangleOctreeNode ---------------------------------------------------------------------
 
 TTriangleOctree &TTriangleOctreeNode::Tree() const
@@ -43,26 +66,44 @@ TTriangleOctree &TTriangleOctreeNode::Tree() const
   return *static_cast<TTriangleOctree *>(ParentTree());
 }
 
-/* TBox3D::OverlapsTriangle with the same answer, faster in the common cases of placement:
-   a triangle with a vertex in the box, or crossing the box (a thin box, as deep nodes of
-   a flat model are). The triangle and the box are taken into the box's centred
-   double-precision frame exactly as OverlapsTriangle does. Then, when every coordinate
-   and half size is at most SmallFrame and a point of the triangle lies in the box, the
-   answer is true: each test of OverlapsTriangle only rejects when a separating axis or the
-   triangle's plane leaves the box by more than its tolerance 0.00001, while with a point
-   of the triangle in the box the exact projections overlap, and in a frame this small
-   the rounding of those double-precision projections stays far below the tolerance
-   (products of three coordinates: below 1e-13 * SmallFrame^3). The points tried are the
-   vertices (faces inclusive), then where an edge crosses one of the box's middle planes
-   (computed, so only when inside by PointMargin, far above their rounding). Any other
-   case asks OverlapsTriangle. */
-bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triangle)
+namespace {
+
+/* A box as OctreePlacementOverlapsTriangle sees it: its centre and half size in double
+   precision, made once per box. */
+struct TPlacementBox {
+  const TBox3D *Box;
+  bool Empty;
+  TVector3 C;
+  Double H[3];
+  /* Every half size at most SmallFrame. */
+  bool SmallHalfSizes;
+};
+
+constexpr Double PlacementSmallFrame = 128, PlacementPointMargin = 1e-9;
+
+TPlacementBox MakePlacementBox(const TBox3D &Box)
 {
-  constexpr Double SmallFrame = 128, PointMargin = 1e-9;
-  if (Box.IsEmpty())
+  TPlacementBox Result;
+  Result.Box = &Box;
+  Result.Empty = Box.IsEmpty();
+  if (Result.Empty)
+    return Result;
+  Result.C = (Box.Data[0] + Box.Data[1]) * 0.5f;
+  const TVector3 HS = (Box.Data[1] - Box.Data[0]) * 0.5f;
+  for (Integer K = 0; K < 3; ++K)
+    Result.H[K] = Double(HS[K]);
+  Result.SmallHalfSizes = Result.H[0] <= PlacementSmallFrame && Result.H[1] <= PlacementSmallFrame &&
+                          Result.H[2] <= PlacementSmallFrame;
+  return Result;
+}
+
+/* OctreePlacementOverlapsTriangle of a box made by MakePlacementBox. */
+inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangle)
+{
+  if (PB.Empty)
     return false;
-  const TVector3 C = (Box.Data[0] + Box.Data[1]) * 0.5f, HS = (Box.Data[1] - Box.Data[0]) * 0.5f;
-  const Double H[3] = {Double(HS.X), Double(HS.Y), Double(HS.Z)};
+  const TVector3 &C = PB.C;
+  const Double *H = PB.H;
   const Double V[3][3] = {{Double(Triangle.Data[0].X) - Double(C.X), Double(Triangle.Data[0].Y) - Double(C.Y),
                            Double(Triangle.Data[0].Z) - Double(C.Z)},
                           {Double(Triangle.Data[1].X) - Double(C.X), Double(Triangle.Data[1].Y) - Double(C.Y),
@@ -70,12 +111,12 @@ bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triang
                           {Double(Triangle.Data[2].X) - Double(C.X), Double(Triangle.Data[2].Y) - Double(C.Y),
                            Double(Triangle.Data[2].Z) - Double(C.Z)}};
   // Not small: also catches NaN coordinates, which OverlapsTriangle handles its own way.
-  bool Small = H[0] <= SmallFrame && H[1] <= SmallFrame && H[2] <= SmallFrame;
+  bool Small = PB.SmallHalfSizes;
   for (Integer I = 0; I < 3; ++I)
-    Small &= std::fabs(V[I][0]) <= SmallFrame && std::fabs(V[I][1]) <= SmallFrame &&
-             std::fabs(V[I][2]) <= SmallFrame;
+    Small &= std::fabs(V[I][0]) <= PlacementSmallFrame && std::fabs(V[I][1]) <= PlacementSmallFrame &&
+             std::fabs(V[I][2]) <= PlacementSmallFrame;
   if (!Small)
-    return Box.OverlapsTriangle(Triangle);
+    return PB.Box->OverlapsTriangle(Triangle);
   for (Integer I = 0; I < 3; ++I)
     if (std::fabs(V[I][0]) <= H[0] && std::fabs(V[I][1]) <= H[1] && std::fabs(V[I][2]) <= H[2])
       return true;
@@ -92,12 +133,33 @@ bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triang
         continue;
       const Double *A = V[I], *B = V[J];
       const Double T = A[K] / (A[K] - B[K]);
-      if (std::fabs(A[K1] + (B[K1] - A[K1]) * T) <= H[K1] - PointMargin &&
-          std::fabs(A[K2] + (B[K2] - A[K2]) * T) <= H[K2] - PointMargin && H[K] >= PointMargin)
+      if (std::fabs(A[K1] + (B[K1] - A[K1]) * T) <= H[K1] - PlacementPointMargin &&
+          std::fabs(A[K2] + (B[K2] - A[K2]) * T) <= H[K2] - PlacementPointMargin &&
+          H[K] >= PlacementPointMargin)
         return true;
     }
   }
-  return Box.OverlapsTriangle(Triangle);
+  return PB.Box->OverlapsTriangle(Triangle);
+}
+
+} // namespace
+
+/* TBox3D::OverlapsTriangle with the same answer, faster in the common cases of placement:
+   a triangle with a vertex in the box, or crossing the box (a thin box, as deep nodes of
+   a flat model are). The triangle and the box are taken into the box's centred
+   double-precision frame exactly as OverlapsTriangle does. Then, when every coordinate
+   and half size is at most SmallFrame and a point of the triangle lies in the box, the
+   answer is true: each test of OverlapsTriangle only rejects when a separating axis or the
+   triangle's plane leaves the box by more than its tolerance 0.00001, while with a point
+   of the triangle in the box the exact projections overlap, and in a frame this small
+   the rounding of those double-precision projections stays far below the tolerance
+   (products of three coordinates: below 1e-13 * SmallFrame^3). The points tried are the
+   vertices (faces inclusive), then where an edge crosses one of the box's middle planes
+   (computed, so only when inside by PointMargin, far above their rounding). Any other
+   case asks OverlapsTriangle. */
+bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triangle)
+{
+  return PlacementOverlaps(MakePlacementBox(Box), Triangle);
 }
 
 TBox3D TTriangleOctreeNode::ItemBoundingBox(Integer ItemIndex)
@@ -151,7 +213,7 @@ bool TTriangleOctreeNode::Accepted(PTriangle Triangle, PTriangle TriangleToIgnor
 
 namespace {
 
-template <class TTest> PTriangle FirstInLeaf(TInt32List &Items, std::vector<TTriangle> &Triangles, TTest Test)
+template <class TTest> PTriangle FirstInLeaf(TInt32List &Items, TTriangleList &Triangles, TTest Test)
 {
   for (const std::int32_t Item : Items) {
     const PTriangle T = &Triangles[std::size_t(Item)];
@@ -210,8 +272,7 @@ PTriangle TTriangleOctreeNode::CommonSegmentLeaf(TVector3 &Intersection, Single 
   TTriangleOctree::TLineQuery Q(true, Intersection, IntersectionDistance, Pos1, Pos2, Tag,
                                 ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart,
                                 TrianglesToIgnoreFunc);
-  const TInt32List &Items = *ItemsIndices();
-  return Tree().LineLeaf(Items.begin(), Items.end(), Q);
+  return Tree().NodeLineLeaf(*ItemsIndices(), Q);
 }
 
 PTriangle TTriangleOctreeNode::CommonRayLeaf(TVector3 &Intersection, Single &IntersectionDistance,
@@ -223,8 +284,7 @@ PTriangle TTriangleOctreeNode::CommonRayLeaf(TVector3 &Intersection, Single &Int
   TTriangleOctree::TLineQuery Q(false, Intersection, IntersectionDistance, RayOrigin, RayDirection, Tag,
                                 ReturnClosestIntersection, TriangleToIgnore, IgnoreMarginAtStart,
                                 TrianglesToIgnoreFunc);
-  const TInt32List &Items = *ItemsIndices();
-  return Tree().LineLeaf(Items.begin(), Items.end(), Q);
+  return Tree().NodeLineLeaf(*ItemsIndices(), Q);
 }
 
 PTriangle TTriangleOctreeNode::SegmentCollision(TVector3 &Intersection, Single &IntersectionDistance,
@@ -280,18 +340,153 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
   if (FFlatTriangles.capacity() < FTriangles.capacity()) {
     FFlatTriangles.reserve(FTriangles.capacity());
     FItemBoxes.reserve(FTriangles.capacity());
-    FMailbox.reserve(FTriangles.capacity());
   }
   // Triangles a caller added to Triangles() directly (in no leaf) get their records too,
   // so that record i stays triangle i.
   while (FFlatTriangles.size() < FTriangles.size()) {
     const TTriangleGeometry &G = FTriangles[FFlatTriangles.size()].LocalGeometry;
-    FFlatTriangles.push_back({G.Position, G.Plane});
+    FFlatTriangles.push_back({G.Position});
     FItemBoxes.push_back(TriangleBoundingBox(G.Position));
   }
-  FMailbox.resize(FTriangles.size() - 1, 0);
-  FMailbox.push_back(0);
-  TreeRoot()->AddItem(Integer(FTriangles.size() - 1));
+  if (FAdding)
+    FPending.push_back(std::int32_t(FTriangles.size() - 1));
+  else
+    TreeRoot()->AddItem(Integer(FTriangles.size() - 1));
+}
+
+void TTriangleOctree::BeginAddingTriangles()
+{
+  FAdding = true;
+}
+
+void TTriangleOctree::EndAddingTriangles()
+{
+  if (!FAdding)
+    return;
+  FAdding = false;
+  std::vector<std::int32_t> Pending;
+  Pending.swap(FPending);
+  FFlatValid = false;
+  const TOctreeNode &Root = *TOctree::TreeRoot();
+  if (!Pending.empty() && Root.IsLeaf() && Root.ItemsCount() == 0) {
+    FPending.swap(Pending);
+    const bool Built = BulkBuild();
+    Pending.swap(FPending);
+    if (Built)
+      return;
+  }
+  // One by one: into a tree that holds items already, or when the duplication limit
+  // may be met (then the exception comes as adding them one by one gives it).
+  // While they go in, the tree counts the triangles up to the one being added, as
+  // when each was added on its own (the duplication check divides by that count).
+  struct TReplay {
+    Int64 &Count;
+    ~TReplay() { Count = -1; }
+  } Replay{FReplayCount};
+  for (const std::int32_t Item : Pending) {
+    FReplayCount = Int64(Item) + 1;
+    TreeRoot()->AddItem(Item);
+  }
+}
+
+struct TTriangleOctree::TBulkScratch {
+  /* Per depth: the item lists of the eight children of the node being split at that
+     depth. */
+  std::vector<std::array<std::vector<std::int32_t>, 8>> Items;
+  /* Per triangle: the number of leaves that hold it. */
+  std::vector<std::int32_t> Leaves;
+};
+
+bool TTriangleOctree::BulkBuild()
+{
+  TBulkScratch Scratch;
+  const std::size_t Depths = std::size_t(std::max(MaxDepth(), 0)) + 2;
+  Scratch.Items.resize(Depths);
+  Scratch.Leaves.assign(FTriangles.size(), 0);
+  SetBuildingInBulk(true);
+  struct TBulkEnd {
+    TTriangleOctree &Tree;
+    ~TBulkEnd() { Tree.SetBuildingInBulk(false); }
+  } BulkEnd{*this};
+  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch);
+
+  // Adding the items one by one checks the duplication at each subdivision: items in
+  // leaves / triangles so far against the limits. An item's leaves only grow as leaves
+  // subdivide, so after triangle k the items in leaves are at most the sum of the final
+  // counts of the items up to k: when that bound stays within the limits all along,
+  // no check could have failed, and the tree is the one they would have built.
+  Int64 Sum = 0;
+  for (const std::int32_t Item : FPending) {
+    Sum += Scratch.Leaves[std::size_t(Item)];
+    const Double Duplication = Double(Sum) / Double(Int64(Item) + 1);
+    if (Duplication > MaxLeafItemsDuplication() || Sum > Limits().OctreeMaxLeafItems) {
+      RecreateTreeRoot();
+      return false;
+    }
+  }
+  return true;
+}
+
+void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
+                               TBulkScratch &Scratch)
+{
+  // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
+  // subdivided then, unless at the deepest depth or futile (every one of those items'
+  // boxes holds the middle point); else it stays a leaf with every item.
+  const Integer Capacity = LeafCapacity();
+  bool Split = false;
+  if (Capacity >= 0 && Count > std::size_t(Capacity) && Node.Depth() < MaxDepth()) {
+    const TVector3 &Middle = Node.MiddlePoint();
+    for (std::size_t I = 0; I < std::size_t(Capacity) && !Split; ++I)
+      Split = !FItemBoxes[std::size_t(Items[I])].Contains(Middle);
+    if (!Split)
+      Node.SetSubdivisionFutileForBulk();
+  }
+  if (!Split) {
+    Node.AppendItemsForBulk(Items, Count);
+    for (std::size_t I = 0; I < Count; ++I)
+      ++Scratch.Leaves[std::size_t(Items[I])];
+    return;
+  }
+
+  Node.SplitEmptyLeafForBulk();
+  // The children of each item, as PutItemIntoSubNodes chooses them.
+  std::array<std::vector<std::int32_t>, 8> &ChildItems = Scratch.Items[std::size_t(Node.Depth()) + 1];
+  for (std::vector<std::int32_t> &List : ChildItems)
+    List.clear();
+  TPlacementBox ChildBoxes[8];
+  for (Integer C = 0; C < 8; ++C)
+    ChildBoxes[C] = MakePlacementBox(Node.TreeSubNodesFlat(C)->Box());
+  constexpr std::size_t Ahead = 8;
+  for (std::size_t I = 0; I < Count; ++I) {
+    if (I + Ahead < Count) {
+      __builtin_prefetch(&FItemBoxes[std::size_t(Items[I + Ahead])]);
+      __builtin_prefetch(&FFlatTriangles[std::size_t(Items[I + Ahead])]);
+    }
+    const std::int32_t Item = Items[I];
+    TOctreeSubnodeIndex Low, High;
+    Node.SubnodesWithBox(FItemBoxes[std::size_t(Item)], Low, High);
+    if (Low[0] == High[0] && Low[1] == High[1] && Low[2] == High[2]) {
+      ChildItems[std::size_t(Low.Flat())].push_back(Item);
+      continue;
+    }
+    const TTriangle3 &Position = FFlatTriangles[std::size_t(Item)].Position;
+    unsigned Mask = 0, Range = 0;
+    for (Integer X = Low[0]; X <= Integer(High[0]); ++X)
+      for (Integer Y = Low[1]; Y <= Integer(High[1]); ++Y)
+        for (Integer Z = Low[2]; Z <= Integer(High[2]); ++Z) {
+          const Integer Flat = 4 * X + 2 * Y + Z;
+          Range |= 1u << Flat;
+          if (PlacementOverlaps(ChildBoxes[Flat], Position))
+            Mask |= 1u << Flat;
+        }
+    // When the triangle itself touches none of them, every child of the range gets it.
+    for (unsigned M = Mask != 0 ? Mask : Range; M != 0; M &= M - 1)
+      ChildItems[std::size_t(__builtin_ctz(M))].push_back(Item);
+  }
+  for (Integer C = 0; C < 8; ++C)
+    BulkNode(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(), ChildItems[std::size_t(C)].size(),
+             Scratch);
 }
 
 std::uint32_t TTriangleOctree::MailboxGeneration(Int64 Tag)
@@ -300,53 +495,56 @@ std::uint32_t TTriangleOctree::MailboxGeneration(Int64 Tag)
     FMailboxTag = Tag;
     if (++FMailboxGenerationNow >= 0x80000000u) {
       // Generations run out after 2^31 queries: forget every mailbox and start again.
-      std::fill(FMailbox.begin(), FMailbox.end(), 0u);
+      for (TLineTriangle &T : FLineTriangles)
+        T.Mailbox = 0;
       FMailboxGenerationNow = 1;
     }
   }
   return FMailboxGenerationNow;
 }
 
-PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TLineQuery &Q)
+PTriangle TTriangleOctree::NodeLineLeaf(const TInt32List &Items, TLineQuery &Q)
 {
-  // Every item of a leaf was added by AddItemTriangle, so it has its record and mailbox.
+  if (!FFlatValid)
+    MakeFlat();
+  // Every item of a leaf is in the flat copy's leaves too.
+  const std::int32_t *Positions = FLinePosition.data();
+  return LineLeaf(
+      Items.begin(), Items.end(), [Positions](std::int32_t Item) { return Positions[Item]; }, Q);
+}
+
+template <class TPosition>
+PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TPosition Position,
+                                    TLineQuery &Q)
+{
   Q.IntersectionDistance = 0;
   PTriangle Result = nullptr;
   const std::uint32_t Tested = MailboxGeneration(Q.Tag) << 1;
-  // Start fetching every item's mailbox and geometry at once: the walk is bound by
-  // memory latency, and the items of a leaf are independent.
+  // Start fetching every item at once: the walk is bound by memory latency, and the
+  // items of a leaf are independent.
   for (const std::int32_t *P = Begin; P != End; ++P)
-    __builtin_prefetch(&FMailbox[std::size_t(*P)]);
+    __builtin_prefetch(&FLineTriangles[std::size_t(Position(*P))]);
   for (const std::int32_t *P = Begin; P != End; ++P) {
-    const std::size_t Item = std::size_t(*P);
-    const std::uint32_t Mailbox = FMailbox[Item];
+    TLineTriangle &L = FLineTriangles[std::size_t(Position(*P))];
+    const std::uint32_t Mailbox = L.Mailbox;
     // Tested already by this query and missed: nothing to do.
-    if (Mailbox == Tested)
-      continue;
-    __builtin_prefetch(&FFlatTriangles[Item]);
-  }
-  for (const std::int32_t *P = Begin; P != End; ++P) {
-    const std::size_t Item = std::size_t(*P);
-    const std::uint32_t Mailbox = FMailbox[Item];
     if (Mailbox == Tested)
       continue;
     // Else test (again when it hit: the same test gives the same point and distance, and
     // is not counted as a new triangle test).
-    const TTriangle3 &Position = FFlatTriangles[Item].Position;
-    const TVector4 &Plane = FFlatTriangles[Item].Plane;
     TVector3 ThisIntersection;
     Single ThisDistance;
-    const bool Hit = Q.IsSegment ? TryTriangleSegmentDirCollision(ThisIntersection, ThisDistance, Position,
-                                                                  Plane, Q.Start, Q.Direction)
-                                 : TryTriangleRayCollision(ThisIntersection, ThisDistance, Position, Plane,
-                                                           Q.Start, Q.Direction);
+    const bool Hit = Q.IsSegment ? TryTriangleSegmentDirCollision(ThisIntersection, ThisDistance, L.Position,
+                                                                  L.Plane, Q.Start, Q.Direction)
+                                 : TryTriangleRayCollision(ThisIntersection, ThisDistance, L.Position,
+                                                           L.Plane, Q.Start, Q.Direction);
     if ((Mailbox | 1u) != (Tested | 1u)) {
       ++TriangleTestsCounter;
-      FMailbox[Item] = Tested | std::uint32_t(Hit);
+      L.Mailbox = Tested | std::uint32_t(Hit);
     }
     if (!Hit)
       continue;
-    TTriangle &T = FTriangles[Item];
+    TTriangle &T = FTriangles[L.Original];
     if (&T == Q.TriangleToIgnore || (Q.IgnoreMarginAtStart && TVector3::Equals(ThisIntersection, Q.Start)) ||
         (Q.TrianglesToIgnoreFunc && Q.TrianglesToIgnoreFunc(this, &T)))
       continue;
@@ -371,6 +569,20 @@ void TTriangleOctree::MakeFlat()
   FFlatGroups.reserve(std::size_t(TotalNonLeafNodes()));
   FFlatItems.reserve(std::size_t(TotalItemsInLeafs()));
   FFlatRoot = MakeFlatNode(*TOctree::TreeRoot());
+  // The triangles in the order they first appear in the leaves; the leaves then name
+  // them by that order.
+  FLinePosition.assign(FTriangles.size(), -1);
+  FLineTriangles.clear();
+  FLineTriangles.reserve(FTriangles.size());
+  for (std::int32_t &Item : FFlatItems) {
+    std::int32_t &Position = FLinePosition[std::size_t(Item)];
+    if (Position < 0) {
+      Position = std::int32_t(FLineTriangles.size());
+      const TTriangleGeometry &G = FTriangles[std::size_t(Item)].LocalGeometry;
+      FLineTriangles.push_back({G.Position, G.Plane, 0, std::uint32_t(Item)});
+    }
+    Item = Position;
+  }
   FFlatValid = true;
 }
 
@@ -382,13 +594,16 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
     return {std::uint32_t(Begin), std::uint32_t(FFlatItems.size() - Begin) | FlatLeafBit};
   }
   // Depth first, the eight children of a node side by side and their subtrees after
-  // them, so that a walk down the tree reads nearby memory.
+  // them, so that a walk down the tree reads nearby memory; the item lists of the leaves
+  // among the children one after the other.
   const std::size_t Group = FFlatGroups.size();
   FFlatGroups.emplace_back();
-  for (Integer C = 0; C < 8; ++C) {
-    const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C));
-    FFlatGroups[Group].Child[C] = Child;
-  }
+  for (const bool Leaves : {true, false})
+    for (Integer C = 0; C < 8; ++C)
+      if (Source.TreeSubNodesFlat(C)->IsLeaf() == Leaves) {
+        const TFlatNode Child = MakeFlatNode(*Source.TreeSubNodesFlat(C));
+        FFlatGroups[Group].Child[C] = Child;
+      }
   return {std::uint32_t(Group), std::uint32_t(OctreeFlatAxes(Source.Box()))};
 }
 
@@ -409,33 +624,38 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
 {
   if (Node.Extra & FlatLeafBit) {
     const std::int32_t *Items = FFlatItems.data() + Node.Link;
-    return LineLeaf(Items, Items + (Node.Extra & ~FlatLeafBit), Q);
+    return LineLeaf(
+        Items, Items + (Node.Extra & ~FlatLeafBit), [](std::int32_t Item) { return Item; }, Q);
   }
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
   const TFlatGroup &Group = FFlatGroups[Node.Link];
-  __builtin_prefetch(&Group);
-  const TVector3 Middle = Box.Center();
-  TOctreeLineChildren Children;
-  if (!OctreeLineChildren(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd,
-                          Children))
-    return nullptr;
-  // The children to visit; the item lists of the leaves among them start loading now.
-  TOctreeSubnodeIndex Visit[4];
-  TOctreeSubnodeIndex Current = Children.First;
-  for (Integer Step = 0; Step <= Children.Count; ++Step) {
-    if (Step > 0)
-      Current[Children.Order[Step - 1]] = !Current[Children.Order[Step - 1]];
-    Visit[Step] = Current;
-    const TFlatNode &C = Group.Child[Current.Flat()];
+  // Every child starts loading now, while the children to visit are worked out.
+  for (const TFlatNode &C : Group.Child) {
     if (C.Extra & FlatLeafBit)
       __builtin_prefetch(FFlatItems.data() + C.Link);
     else
       __builtin_prefetch(&FFlatGroups[C.Link]);
   }
+  const TVector3 Middle = Box.Center();
+  TOctreeLineChildren Children;
+  if (!OctreeLineChildren(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd,
+                          Children))
+    return nullptr;
+  // The triangles of the leaves to visit start loading now too (each leaf's walk would
+  // ask for them only when it begins).
+  for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
+    const TFlatNode &C = Group.Child[Children.Visit[Step]];
+    if (C.Extra & FlatLeafBit) {
+      const std::int32_t *Items = FFlatItems.data() + C.Link;
+      for (const std::int32_t *P = Items, *End = Items + (C.Extra & ~FlatLeafBit); P != End; ++P)
+        __builtin_prefetch(&FLineTriangles[std::size_t(*P)]);
+    }
+  }
   PTriangle Result = nullptr;
-  for (Integer Step = 0; Step <= Children.Count; ++Step) {
-    const TBox3D Child = ChildBox(Box, Middle, Visit[Step]);
-    Result = FlatLine(Group.Child[Visit[Step].Flat()], Child, Q);
+  for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
+    const Integer Flat = Children.Visit[Step];
+    const TBox3D Child = ChildBox(Box, Middle, {{bool(Flat & 4), bool(Flat & 2), bool(Flat & 1)}});
+    Result = FlatLine(Group.Child[Flat], Child, Q);
     if (Result && (!Q.ReturnClosestIntersection || OctreeHitInsideChild(Child, Q.Intersection)))
       return Result;
   }
@@ -461,6 +681,8 @@ std::string TTriangleOctree::ItemsStatistics() const
 
 Int64 TTriangleOctree::TotalItemsInOctree() const
 {
+  if (FReplayCount >= 0)
+    return FReplayCount;
   return Int64(FTriangles.size());
 }
 

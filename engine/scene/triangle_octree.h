@@ -4,15 +4,17 @@
 // are the shape's local ones: the leaf tests use each triangle's local geometry.
 //
 // For speed the tree keeps, beside the node objects: each triangle's local position
-// and plane packed in one cache line (read by placement and by the segment and ray
-// tests; taken when the triangle is added) and its bounding box, a compact mailbox per triangle (the last
-// segment or ray query that tested it and whether it hit; the triangle records' own
-// cache fields are not used by the tree), and, made at the first segment or ray query
-// after triangles were added, a flat copy of the nodes (children of a node side by
-// side, leaf items as ranges of one array) that the segment and ray queries from the
-// root walk instead of the node objects. Answers are those of the node walk.
+// and its bounding box (read by placement; taken when the triangle is added); and, made at the first
+// segment or ray query after triangles were added, a flat copy of the nodes (children
+// of a node side by side, leaf items as ranges of one array) that the segment and ray
+// queries from the root walk instead of the node objects, with a copy of the triangles
+// in the order of its leaves, each with a compact mailbox (the last segment or ray
+// query that tested it and whether it hit; the triangle records' own cache fields are
+// not used by the tree). Answers are those of the node walk.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/scene/base_triangle_octree.h"
@@ -21,8 +23,41 @@ namespace zelmar {
 
 class TTriangleOctree;
 
+/* An allocator whose large blocks (2 MiB and more) ask the system for huge pages: the
+   segment and ray queries read such arrays at random places, and with small pages the
+   address translations miss more often than the data. */
+template <class T> struct THugePageAllocator {
+  using value_type = T;
+  THugePageAllocator() = default;
+  template <class U> THugePageAllocator(const THugePageAllocator<U> &) {}
+  T *allocate(std::size_t Count);
+  void deallocate(T *Pointer, std::size_t Count);
+  bool operator==(const THugePageAllocator &) const { return true; }
+};
+/* The allocation of THugePageAllocator: Bytes rounded up to 2 MiB, 2 MiB aligned. */
+void *AllocateHugePages(std::size_t Bytes);
+void FreeHugePages(void *Pointer);
+
+template <class T> T *THugePageAllocator<T>::allocate(std::size_t Count)
+{
+  if (Count * sizeof(T) < (std::size_t(1) << 21))
+    return std::allocator<T>().allocate(Count);
+  return static_cast<T *>(AllocateHugePages(Count * sizeof(T)));
+}
+
+template <class T> void THugePageAllocator<T>::deallocate(T *Pointer, std::size_t Count)
+{
+  if (Count * sizeof(T) < (std::size_t(1) << 21))
+    std::allocator<T>().deallocate(Pointer, Count);
+  else
+    FreeHugePages(Pointer);
+}
+
 /* Box.OverlapsTriangle(Triangle), the same answer, quicker when a vertex is in the box. */
 bool OctreePlacementOverlapsTriangle(const TBox3D &Box, const TTriangle3 &Triangle);
+
+/* The triangles of a tree (large: their pages are huge pages when the system gives them). */
+using TTriangleList = std::vector<TTriangle, THugePageAllocator<TTriangle>>;
 
 class TTriangleOctreeNode : public TBaseTrianglesOctreeNode {
   ZELMAR_CLASS_NAME(TTriangleOctreeNode)
@@ -85,6 +120,16 @@ public:
   void AddItemTriangle(TObject *Shape, const TTriangle3 &Position, const TTriangle3 &Normal,
                        const TTriangle4 &TexCoord, const TFaceIndex &Face);
 
+  /* Between BeginAddingTriangles and EndAddingTriangles, AddItemTriangle only records
+     the triangle; EndAddingTriangles puts all of them into the tree at once, top down,
+     which gives the same tree as adding them one by one, much quicker. So
+     EOctreeMaxDuplicationError comes from EndAddingTriangles, not from AddItemTriangle,
+     with the message and the nodes adding them one by one would have given (Triangles()
+     holds every triangle recorded, also those after the one that met the limit). Main
+     thread only; the tree must not be queried in between. */
+  void BeginAddingTriangles();
+  void EndAddingTriangles();
+
   std::string ItemsStatistics() const override;
   Int64 TotalItemsInOctree() const override;
   /* Every triangle in list order; world geometry is not updated. */
@@ -93,8 +138,8 @@ public:
 
   TTriangleOctreeNode *TreeRoot() const { return static_cast<TTriangleOctreeNode *>(TOctree::TreeRoot()); }
   /* Item i of the tree is Triangles()[i]. */
-  std::vector<TTriangle> &Triangles() { return FTriangles; }
-  const std::vector<TTriangle> &Triangles() const { return FTriangles; }
+  TTriangleList &Triangles() { return FTriangles; }
+  const TTriangleList &Triangles() const { return FTriangles; }
 
 private:
   friend class TTriangleOctreeNode;
@@ -112,37 +157,64 @@ private:
     TFlatNode Child[8];
   };
   static constexpr std::uint32_t FlatLeafBit = 0x80000000u;
-  /* What placement and the segment and ray tests read of a triangle's local geometry,
-     one cache line; made when the triangle is added. */
-  struct alignas(64) TFlatTriangle {
+  /* What placement reads of a triangle: its local position, taken when the triangle is
+     added. */
+  struct TFlatTriangle {
+    TTriangle3 Position;
+  };
+  /* What a segment or ray test reads of a triangle, one cache line: its local position
+     and plane, its mailbox ((generation << 1) | hit of the last segment or ray query that
+     tested it; a generation stands for one query tag, FMailboxTag the last tag seen; 0
+     for none) and its position in Triangles(). Made with the flat copy, in the order the
+     triangles first appear in its leaves (depth first), so that the triangles of nearby
+     leaves are near in memory. */
+  struct alignas(64) TLineTriangle {
     TTriangle3 Position;
     TVector4 Plane;
+    std::uint32_t Mailbox;
+    std::uint32_t Original;
   };
   /* The segment (IsSegment) or ray query of a leaf over Items. */
   struct TLineQuery;
 
+  /* The triangles recorded since BeginAddingTriangles put into the empty tree top down;
+     false (the tree left empty) when adding them one by one might have met the
+     duplication limit. */
+  bool BulkBuild();
+  struct TBulkScratch;
+  void BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count, TBulkScratch &Scratch);
   void MakeFlat();
   TFlatNode MakeFlatNode(const TOctreeNode &Source);
   PTriangle FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q);
-  PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TLineQuery &Q);
+  /* The items Begin..End, Position(item) their positions in FLineTriangles. */
+  template <class TPosition>
+  PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TPosition Position, TLineQuery &Q);
+  /* The leaf test of a node object (items are positions in Triangles()). */
+  PTriangle NodeLineLeaf(const TInt32List &Items, TLineQuery &Q);
   PTriangle RootLineQuery(TLineQuery &Q);
   /* The mailbox generation of query tag Tag (a new one when Tag differs from the last). */
   std::uint32_t MailboxGeneration(Int64 Tag);
 
-  std::vector<TTriangle> FTriangles;
-  /* Per triangle: the mailbox, (generation << 1) | hit of the last segment or ray query
-     that tested it. A generation stands for one query tag (FMailboxTag, the last tag
-     seen); 0, the value of a new triangle, for tag -1, so no real tag matches it. */
-  std::vector<std::uint32_t> FMailbox;
+  TTriangleList FTriangles;
+  /* Between BeginAddingTriangles and EndAddingTriangles: the triangles recorded. */
+  bool FAdding = false;
+  std::vector<std::int32_t> FPending;
+  /* While EndAddingTriangles adds them one by one: the count of triangles up to the one
+     being added, what TotalItemsInOctree answers then; else -1. */
+  Int64 FReplayCount = -1;
   Int64 FMailboxTag = -1;
   std::uint32_t FMailboxGenerationNow = 0;
   /* Per triangle: its local position and plane, and its bounding box. */
-  std::vector<TFlatTriangle> FFlatTriangles;
-  std::vector<TBox3D> FItemBoxes;
+  std::vector<TFlatTriangle, THugePageAllocator<TFlatTriangle>> FFlatTriangles;
+  std::vector<TBox3D, THugePageAllocator<TBox3D>> FItemBoxes;
   /* The flat copy of the nodes; valid while FFlatValid (cleared when a triangle is added). */
   TFlatNode FFlatRoot{0, FlatLeafBit};
-  std::vector<TFlatGroup> FFlatGroups;
-  std::vector<std::int32_t> FFlatItems;
+  std::vector<TFlatGroup, THugePageAllocator<TFlatGroup>> FFlatGroups;
+  std::vector<std::int32_t, THugePageAllocator<std::int32_t>> FFlatItems;
+  /* The triangles of the flat copy's leaves, and the position in it of each of
+     Triangles() (-1 for one in no leaf). */
+  std::vector<TLineTriangle, THugePageAllocator<TLineTriangle>> FLineTriangles;
+  std::vector<std::int32_t> FLinePosition;
   bool FFlatValid = false;
 };
 

@@ -4,10 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/math/rays.h"
+#include "engine/math/vectors.h"
 #include "engine/math/vectors_free_functions.h"
 
 namespace zelmar {
@@ -41,7 +43,9 @@ TVector2 ViewpointAngleOfView(TFieldOfViewAxis FieldOfViewAxis, Single FieldOfVi
   return Vertical();
 }
 
-TZelmarCamera::TZelmarCamera(TComponent *AOwner) : TZelmarTransform(AOwner)
+TZelmarCamera::TZelmarCamera(TComponent *AOwner) : TZelmarCamera(AOwner, InsideEditor()) {}
+
+TZelmarCamera::TZelmarCamera(TComponent *AOwner, bool WithGizmo) : TZelmarTransform(AOwner)
 {
   SetOrientation(otUpYDirectionMinusZ);
   FViewFrustum.Init(FProjectionMatrix);
@@ -53,7 +57,10 @@ TZelmarCamera::TZelmarCamera(TComponent *AOwner) : TZelmarTransform(AOwner)
   FOrthographic->SetName("Orthographic");
   FOrthographic->SetSubComponent(true);
   FOrthographic->OnChange = TNotifyEvent::Method<&TZelmarCamera::SettingChanged>(this);
-  // The design-time gizmo exists only inside the editor, which this program never runs.
+  if (WithGizmo && CameraGizmoHooks().Create != nullptr) {
+    FGizmo = CameraGizmoHooks().Create(*this);
+    UpdateGizmoCoord();
+  }
   FGravityUpPersistent = new TZelmarVector3Persistent(this);
   FGravityUpPersistent->SetName("GravityUpPersistent");
   FGravityUpPersistent->SetSubComponent(true);
@@ -68,7 +75,93 @@ TZelmarCamera::~TZelmarCamera() = default;
 
 TZelmarCamera *TZelmarCamera::InternalCreateNonDesign(TComponent *AOwner)
 {
-  return new TZelmarCamera(AOwner);
+  return new TZelmarCamera(AOwner, false);
+}
+
+TCameraGizmoHooks &CameraGizmoHooks()
+{
+  static TCameraGizmoHooks Hooks;
+  return Hooks;
+}
+
+std::vector<TVector3> CameraGizmoLinePoints(TProjectionType ProjectionType, Single Near, Single Far,
+                                            const TFloatRectangle &Rect, const TVector2 &FieldOfView)
+{
+  TVector2 C[4];
+  Single D;
+  switch (ProjectionType) {
+  case ptPerspective: {
+    D = std::max(Near, 1.0f);
+    const Single HX = std::tan(FieldOfView.X / 2) * D, HY = std::tan(FieldOfView.Y / 2) * D;
+    C[0] = {-HX, -HY};
+    C[1] = {HX, -HY};
+    C[2] = {HX, HY};
+    C[3] = {-HX, HY};
+    break;
+  }
+  case ptOrthographic:
+    D = Near;
+    C[0] = {Rect.Left, Rect.Bottom};
+    C[1] = {Rect.Right(), Rect.Bottom};
+    C[2] = {Rect.Right(), Rect.Top()};
+    C[3] = {Rect.Left, Rect.Top()};
+    break;
+  default:
+    throw EInternalError("TZelmarCamera.UpdateGizmoCoord:ProjectionType?");
+  }
+  const auto NearPoint = [&](const TVector2 &P) { return TVector3(P.X, P.Y, -D); };
+  const auto FarPoint = [&](const TVector2 &P) { return TVector3(P.X, P.Y, -Far); };
+  const Single EdgeX = C[2].X - C[3].X;
+  const TVector3 A(C[3].X + 0.4f * EdgeX, C[2].Y, -D), B(C[3].X + 0.6f * EdgeX, C[2].Y, -D);
+  const TVector3 Apex(C[3].X + 0.5f * EdgeX, C[2].Y + 0.5f * PointsDistance(A, B), -D);
+  std::vector<TVector3> Points;
+  const TVector3 Origin(0, 0, 0);
+  switch (ProjectionType) {
+  case ptPerspective:
+    for (int I = 0; I < 4; ++I)
+      Points.insert(Points.end(), {Origin, NearPoint(C[I])});
+    for (int I = 0; I < 4; ++I)
+      Points.insert(Points.end(), {NearPoint(C[I]), NearPoint(C[(I + 1) % 4])});
+    break;
+  case ptOrthographic:
+    for (int I = 0; I < 4; ++I)
+      Points.insert(Points.end(), {NearPoint(C[I]), NearPoint(C[(I + 1) % 4])});
+    for (int I = 0; I < 4; ++I)
+      Points.insert(Points.end(), {FarPoint(C[I]), FarPoint(C[(I + 1) % 4])});
+    for (int I = 0; I < 4; ++I)
+      Points.insert(Points.end(), {NearPoint(C[I]), FarPoint(C[I])});
+    break;
+  default:
+    throw EInternalError("TZelmarCamera.UpdateGizmoCoord:ProjectionType 2?");
+  }
+  Points.insert(Points.end(), {A, Apex, Apex, B});
+  return Points;
+}
+
+void TZelmarCamera::UpdateGizmoCoord()
+{
+  if (FGizmo == nullptr || CameraGizmoHooks().SetLines == nullptr)
+    return;
+  const Single Near = EffectiveProjectionNear(), Far = EffectiveProjectionFar();
+  const TFloatRectangle &Rect = FOrthographic->EffectiveRect();
+  const TVector2 &FieldOfView = FPerspective->EffectiveFieldOfView();
+  if (FGizmoCache.Valid && FGizmoCache.Near == Near && FGizmoCache.Far == Far &&
+      FGizmoCache.Rect.Left == Rect.Left && FGizmoCache.Rect.Bottom == Rect.Bottom &&
+      FGizmoCache.Rect.Width == Rect.Width && FGizmoCache.Rect.Height == Rect.Height &&
+      TVector2::PerfectlyEquals(FGizmoCache.FieldOfView, FieldOfView))
+    return;
+  FGizmoCache.Valid = true;
+  FGizmoCache.Near = Near;
+  FGizmoCache.Far = Far;
+  FGizmoCache.Rect = Rect;
+  FGizmoCache.FieldOfView = FieldOfView;
+  CameraGizmoHooks().SetLines(*FGizmo, CameraGizmoLinePoints(FProjectionType, Near, Far, Rect, FieldOfView));
+}
+
+void TZelmarCamera::LocalRender(TRenderParams &Params)
+{
+  UpdateGizmoCoord();
+  TZelmarTransform::LocalRender(Params);
 }
 
 void TZelmarCamera::PublishProperties(TPropertyBuilder<TZelmarCamera> &P)

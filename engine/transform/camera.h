@@ -84,6 +84,11 @@ public:
   void CollectDesignInfo(std::vector<std::string> &Lines) override;
   void Update(Single SecondsPassed, TRemoveType &RemoveMe) override;
   void VisibleChangeHere(TVisibleChanges Changes) override;
+  /* With a gizmo, its lines follow the effective projection first. */
+  void LocalRender(TRenderParams &Params) override;
+  /* The design-time gizmo drawing the viewing volume: made (through CameraGizmoHooks) only
+     inside the editor and not for InternalCreateNonDesign; nullptr elsewhere. */
+  TZelmarTransform *InternalGizmo() const { return FGizmo; }
 
   /* Installed by the viewport that shows this camera. */
   using TCameraCallback = void (*)(TZelmarCamera *Camera, void *Data);
@@ -95,6 +100,9 @@ public:
       OnBoundNavigationInfoChanged;
 
 private:
+  TZelmarCamera(TComponent *AOwner, bool WithGizmo);
+  /* Gives the gizmo's lines the effective projection, when it changed. */
+  void UpdateGizmoCoord();
   void SettingChanged(TObject *Sender);
   TVector3 GetGravityUpValue() { return FGravityUp; }
   void SetGravityUpValue(const TVector3 &Value) { SetGravityUp(Value); }
@@ -115,7 +123,33 @@ private:
   double FAnimationCurrentTime = 0;
   TViewVectors FAnimationBegin{};
   TViewVectors FAnimationEnd{};
+  TZelmarTransform *FGizmo = nullptr;
+  /* The projection the gizmo's lines show (Valid false: none yet). */
+  struct {
+    bool Valid = false;
+    Single Near = 0, Far = 0;
+    TFloatRectangle Rect = TFloatRectangle::Empty();
+    TVector2 FieldOfView{0, 0};
+  } FGizmoCache;
 };
+
+/* The line pairs of a camera gizmo for the effective projection: the near rectangle at
+   z = -d (perspective: d = max(Near, 1), half sizes tan(FieldOfView / 2) d; orthographic:
+   d = Near, the corners of Rect), an "up" triangle on its top edge and, perspective, four
+   lines from the origin to the near corners (20 points) or, orthographic, the far
+   rectangle at z = -Far and the four lines joining the two (28 points). */
+std::vector<TVector3> CameraGizmoLinePoints(TProjectionType ProjectionType, Single Near, Single Far,
+                                            const TFloatRectangle &Rect, const TVector2 &FieldOfView);
+
+/* Filled by the render library's start-up (the gizmo lives there). */
+struct TCameraGizmoHooks {
+  /* Makes Camera's gizmo (owned by the camera, IgnoreParentScale, a child) with a line
+     drawing; nullptr when none can be made. */
+  TZelmarTransform *(*Create)(TZelmarCamera &Camera) = nullptr;
+  /* Replaces the points of the gizmo's line drawing (pairs of points). */
+  void (*SetLines)(TZelmarTransform &Gizmo, const std::vector<TVector3> &Points) = nullptr;
+};
+TCameraGizmoHooks &CameraGizmoHooks();
 
 /* The horizontal and vertical angles of view (radians) of a perspective with
    FieldOfView along FieldOfViewAxis in a WindowWidth x WindowHeight viewport. */

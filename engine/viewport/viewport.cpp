@@ -151,13 +151,6 @@ TNavigationType NavigationTypeFromTypes(const std::vector<std::string> &Types)
   return TNavigationType::ntExamine;
 }
 
-TZelmarRootTransform::TZelmarRootTransform(TComponent *AOwner) : TZelmarAbstractRootTransform(AOwner) {}
-
-bool TZelmarRootTransform::ShapeIsTransparent(TObject *, PTriangle)
-{
-  return false;
-}
-
 TZelmarViewport::TZelmarViewport(TComponent *AOwner) : TZelmarViewport(AOwner, InsideEditor()) {}
 
 void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
@@ -1276,7 +1269,8 @@ void TZelmarViewport::Render()
   if (FRenderParams == nullptr)
     FRenderParams = std::make_unique<TBasicRenderParams>();
   FRenderParams->GlobalLights()->Items.clear();
-  CollectGlobalLights(Scenes, *FRenderParams->GlobalLights());
+  Renderer.SetWorldHeadlight(true, AddWorldGlobalLights(*FItems, HeadlightCamera(), MainSceneOf(Scenes),
+                                                        *FRenderParams->GlobalLights()));
   Renderer.SetGlobalLights(FRenderParams->GlobalLights());
   Renderer.ShapeSort.Occlusion = EffectiveOcclusionSort();
   Renderer.ShapeSort.Blending = EffectiveBlendingSort();

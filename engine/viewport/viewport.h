@@ -20,7 +20,7 @@
 // (TZelmarScene::CastGlobalLights) are gathered in world coordinates into the
 // viewport's render parameters and shine on the shapes of every other scene.
 //
-// TZelmarRootTransform: the world root a viewport shows.
+// TZelmarRootTransform (world_root_transform.h): the world root a viewport shows.
 //
 // Main thread only; rendering needs the container's GL context current.
 
@@ -34,6 +34,7 @@
 #include "engine/gl/render_options.h"
 #include "engine/math/projection.h"
 #include "engine/render/renderer.h"
+#include "engine/render/world_root_transform.h"
 #include "engine/transform/camera.h"
 #include "engine/transform/collisions.h"
 #include "engine/transform/render_params.h"
@@ -70,16 +71,6 @@ enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D,
 /* The first recognised NavigationInfo type keyword decides ("ANY" is skipped, an
    unknown one is warned about); ntExamine when none is recognised. */
 TNavigationType NavigationTypeFromTypes(const std::vector<std::string> &Types);
-
-/* The root of a viewport's world. */
-class TZelmarRootTransform : public TZelmarAbstractRootTransform {
-  ZELMAR_PUBLISHED(TZelmarRootTransform, TZelmarAbstractRootTransform)
-public:
-  explicit TZelmarRootTransform(TComponent *AOwner);
-  static void PublishProperties(TPropertyBuilder<TZelmarRootTransform> &) {}
-  /* No triangle is see-through for collisions yet. */
-  bool ShapeIsTransparent(TObject *Sender, PTriangle Triangle) override;
-};
 
 class TZelmarViewport : public TZelmarUserInterface {
   ZELMAR_PUBLISHED(TZelmarViewport, TZelmarUserInterface)

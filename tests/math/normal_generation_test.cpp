@@ -13,6 +13,7 @@
 #include "engine/base/limits.h"
 #include "engine/base/typed_lists.h"
 #include "engine/math/normal_generation.h"
+#include "engine/math/triangulation.h"
 #include "engine/math/vector_lists.h"
 #include "support/log_capture.h"
 
@@ -217,14 +218,14 @@ namespace {
    TCoordinateNormalsCalculator::CoordinatePolygon (convex), then each sum normalised unless
    IsZero, negated when Negate. */
 TVector3List ReferenceSmoothNormals(const TInt32List &CoordIndex, const TVector3List &Coord,
-                                    Int64 ResultCount, bool Negate)
+                                    Int64 ResultCount, bool Negate, bool Convex = true)
 {
   TVector3List Result;
   Result.SetCount(ResultCount);
   TCoordinateNormalsCalculator Calculator;
   Calculator.Normals = &Result;
   Calculator.Coord = &Coord;
-  Calculator.Convex = true;
+  Calculator.Convex = Convex;
   const Integer *Items = CoordIndex.ItemsPointer();
   for (Integer I = 0, Count = Integer(CoordIndex.Count()); I < Count;) {
     const Integer Begin = I;
@@ -276,11 +277,7 @@ bool SameVectorBits(const TVector3 &A, const TVector3 &B)
 
 } // namespace
 
-/* The batched smooth normals give the bits of the straightforward calculation on meshes
-   with every kind of face: more polygons than one batch, polygons of more triangles than a
-   batch of SSE lanes, degenerate faces, shared and repeated vertices, indexes past the
-   coordinates and past the sums, a NaN coordinate, no separator at the end. */
-TEST(NormalGeneration, BatchedSmoothNormalsMatchReference)
+std::vector<TSmoothMesh> SmoothMeshes()
 {
   std::vector<TSmoothMesh> Meshes;
   Meshes.push_back(RandomSmoothMesh("SmallPolygons", 1, 12, 40, 6, false));
@@ -314,11 +311,30 @@ TEST(NormalGeneration, BatchedSmoothNormalsMatchReference)
                                                        {0, 1, 0},
                                                        {std::numeric_limits<Single>::quiet_NaN(), 0, 0},
                                                        {1e-30f, 0, 0}});
-    // Collinear, repeated, tiny, two-vertex, one-vertex, empty, a NaN vertex, a valid face.
-    Degenerate.CoordIndex.Assign(
-        {0, 1, 2, -1, 0, 0, 1, 1, -1, 0, 5, 3, -1, 1, 3, -1, 2, -1, -1, 0, 4, 3, -1, 0, 1, 3});
+    // Collinear, repeated, tiny, two-vertex, one-vertex, empty, a NaN vertex, a valid face,
+    // quadrilaterals with a repeated first corner and with three collinear corners.
+    Degenerate.CoordIndex.Assign({0,  1, 2, -1, 0,  0, 1, 1, -1, 0,  5, 3, -1, 1, 3,  -1, 2, -1,
+                                  -1, 0, 4, 3,  -1, 3, 3, 1, 0,  -1, 0, 1, 2,  3, -1, 0,  1, 3});
     Meshes.push_back(std::move(Degenerate));
   }
+  {
+    // Concave quadrilaterals (darts) in both diagonal cases, and an L-shaped hexagon.
+    TSmoothMesh Concave{"ConcavePolygons", {}, {}, 7};
+    Concave.Coord.AssignArray(std::vector<TVector3>{
+        {0, 0, 0}, {2, 1, 0}, {0, 2, 0}, {0.5f, 1, 0}, {4, 0, 0}, {4, 4, 0}, {2, 2, 0}});
+    Concave.CoordIndex.Assign({0, 1, 2, 3, -1, 1, 2, 3, 0, -1, 0, 4, 5, 6, 2, 3, -1});
+    Meshes.push_back(std::move(Concave));
+  }
+  return Meshes;
+}
+
+/* The batched smooth normals give the bits of the straightforward calculation on meshes
+   with every kind of face: more polygons than one batch, polygons of more triangles than a
+   batch of SSE lanes, degenerate faces, shared and repeated vertices, indexes past the
+   coordinates and past the sums, a NaN coordinate, no separator at the end. */
+TEST(NormalGeneration, BatchedSmoothNormalsMatchReference)
+{
+  const std::vector<TSmoothMesh> Meshes = SmoothMeshes();
   for (const TSmoothMesh &Mesh : Meshes)
     for (const bool Negate : {false, true}) {
       SCOPED_TRACE(std::string(Mesh.Name) + (Negate ? " negated" : ""));
@@ -337,4 +353,57 @@ TEST(NormalGeneration, BatchedSmoothNormalsMatchReference)
       }
       EXPECT_GT(NonZero, 0); // the mesh has real faces
     }
+}
+
+namespace {
+
+struct TCutCollector {
+  std::vector<TVector3Integer> Triangles;
+  void Add(const TVector3Integer &T) { Triangles.push_back(T); }
+};
+
+} // namespace
+
+/* Non-convex polygons cut once: the triangles TriangulateFace gives each polygon (as index
+   positions, by range), and the smooth-normal sums of the calculator with Convex false, to
+   the bit. */
+TEST(NormalGeneration, ConcavePolygonsCutOnceMatchReference)
+{
+  for (const TSmoothMesh &Mesh : SmoothMeshes()) {
+    SCOPED_TRACE(Mesh.Name);
+    TConcavePolygonTriangles Cut;
+    TVector3List Actual;
+    Actual.SetCount(Mesh.ResultCount);
+    TriangulateConcavePolygons(Mesh.CoordIndex, Mesh.Coord, Cut, &Actual);
+    NormalizeNormalSums(Actual, false);
+    const TVector3List Expected =
+        ReferenceSmoothNormals(Mesh.CoordIndex, Mesh.Coord, Mesh.ResultCount, false, false);
+    ASSERT_EQ(Actual.Count(), Expected.Count());
+    for (Int64 I = 0; I < Actual.Count(); ++I)
+      EXPECT_TRUE(SameVectorBits(Actual[I], Expected[I]))
+          << I << ": " << Actual[I].ToString() << " expected " << Expected[I].ToString();
+
+    // The same triangles, range by range (an empty range has none).
+    const Integer *Items = Mesh.CoordIndex.ItemsPointer();
+    const Integer Count = Integer(Mesh.CoordIndex.Count());
+    Integer Range = 0;
+    for (Integer I = 0; I < Count; ++Range) {
+      const Integer Begin = I;
+      while (I < Count && Items[I] >= 0)
+        ++I;
+      TCutCollector Collector;
+      if (I > Begin) {
+        const std::vector<Integer> Indices(Items + Begin, Items + I);
+        TriangulateFace(Indices.data(), I - Begin, Mesh.Coord.ItemsPointer(), Integer(Mesh.Coord.Count()),
+                        TTriangulatorProc::Method<&TCutCollector::Add>(&Collector), Begin);
+      }
+      const std::span<const TVector3Integer> Got = Cut.Range(Range);
+      EXPECT_EQ(std::vector<TVector3Integer>(Got.begin(), Got.end()), Collector.Triangles)
+          << "range " << Range;
+      ++I;
+    }
+    EXPECT_EQ(Integer(Cut.RangeStart.size()), Range + 1);
+    EXPECT_TRUE(Cut.Range(Range).empty());
+    EXPECT_TRUE(Cut.Range(-1).empty());
+  }
 }

@@ -78,6 +78,16 @@ const TCountsCase CountsCases[] = {
      "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 2 0 0, 3 0 0 ] }"
      " coordIndex [ 0 1 2 3 -1 4 5 -1 ] creaseAngle 4 }",
      gpTriangles, 6, 6},
+    {"FaceSetNonConvexSmoothKeepsIndexes",
+     "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 2 1 0, 0 2 0, 0.5 1 0, 4 0 0, 4 1 0, 1 1 0, 1 4 0, "
+     "0 4 0 ] }"
+     " coordIndex [ 0 1 2 3 -1 -1 0 4 5 6 7 8 ] convex FALSE creaseAngle 4 }",
+     gpTriangles, 9, 18},
+    {"FaceSetNonConvexCreaseExpands",
+     "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 2 1 0, 0 2 0, 0.5 1 0, 4 0 0, 4 1 0, 1 1 0, 1 4 0, "
+     "0 4 0 ] }"
+     " coordIndex [ 0 1 2 3 -1 -1 0 4 5 6 7 8 ] convex FALSE creaseAngle 0.5 }",
+     gpTriangles, 18, -1},
     {"FaceSetFlatExpands",
      "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } coordIndex [ 0 1 2 3 ] }",
      gpTriangles, 6, -1},
@@ -141,6 +151,43 @@ INSTANTIATE_TEST_SUITE_P(Geometries, ArraysGeneratorCounts, testing::ValuesIn(Co
                          [](const testing::TestParamInfo<TCountsCase> &Info) {
                            return std::string(Info.param.Name);
                          });
+
+/* A concave quadrilateral (a dart) and an L-shaped hexagon, declared non-convex, after an
+   empty polygon: their triangles face up and cover exactly their areas, every vertex's
+   smooth normal is up, and each index knows its polygon. */
+TEST(ArraysGenerator, NonConvexPolygonsCutOnceForIndexesNormalsAndFaces)
+{
+  SceneShape S(
+      "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 2 1 0, 0 2 0, 0.5 1 0, 4 0 0, 4 1 0, 1 1 0,"
+      " 1 4 0, 0 4 0 ] } coordIndex [ 0 1 2 3 -1 -1 0 4 5 6 7 8 ] convex FALSE creaseAngle 4 }");
+  for (bool FacesNeeded : {false, true}) {
+    SCOPED_TRACE(FacesNeeded ? "with faces" : "without faces");
+    std::unique_ptr<TGeometryArrays> A = S.Generate(FacesNeeded);
+    ASSERT_NE(A->Indexes(), nullptr);
+    const TUInt32List &Indexes = *A->Indexes();
+    ASSERT_EQ(Indexes.Count(), 18);
+    Single Areas[2] = {0, 0};
+    for (Integer T = 0; T < 6; ++T) {
+      const TVector3 P0 = *A->Position(Integer(Indexes[3 * T])),
+                     P1 = *A->Position(Integer(Indexes[3 * T + 1])),
+                     P2 = *A->Position(Integer(Indexes[3 * T + 2]));
+      const Single Z = TVector3::CrossProduct(P1 - P0, P2 - P0).Z / 2;
+      EXPECT_GT(Z, 0) << "triangle " << T;
+      Areas[T < 2 ? 0 : 1] += Z;
+    }
+    EXPECT_FLOAT_EQ(Areas[0], 1.5f);
+    EXPECT_FLOAT_EQ(Areas[1], 7);
+    for (Integer V = 0; V < 9; ++V)
+      ExpectVector(*A->Normal(V), 0, 0, 1);
+    if (FacesNeeded) {
+      ASSERT_NE(A->Faces(), nullptr);
+      ASSERT_EQ(A->Faces()->Count(), 18);
+      for (Integer I = 0; I < 18; ++I)
+        EXPECT_EQ((*A->Faces())[I].FirstIndex, I < 6 ? 0 : 6) << I;
+    } else
+      EXPECT_EQ(A->Faces(), nullptr);
+  }
+}
 
 TEST(ArraysGenerator, FlatNormalsPerPolygonOfFaceSet)
 {
@@ -609,4 +656,56 @@ TEST(ArraysGeneratorVRML1, MeshLinesAndPoints)
   EXPECT_EQ(PointsArrays->Count(), 3);
   ExpectVector(*PointsArrays->Position(0), 1, 1, 0);
   ExpectVector4(PointsArrays->ForcedUnlitColor(), 1, 1, 0, 1);
+}
+
+/* Indexes from the model that point past their lists (normals, materials, colours) read
+   through checked lookups: the arrays are made, an index past its list gives the zero
+   normal, and nothing reads outside a list (the sanitizers watch). */
+TEST(ArraysGenerator, IndexesPastTheirListsAreChecked)
+{
+  const char *const Quads = "coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] }"
+                            " coordIndex [ 0 1 2 -1 0 2 3 -1 ]";
+  {
+    SCOPED_TRACE("per-vertex normal index past the normals");
+    SceneShape S(std::string("IndexedFaceSet { ") + Quads +
+                 " normal Normal { vector [ 0 0 1, 0 1 0 ] } normalIndex [ 0 7 1 -1 1 -4 0 -1 ] }");
+    std::unique_ptr<TGeometryArrays> A = S.Generate();
+    ASSERT_EQ(A->Count(), 6);
+    ExpectVector(*A->Normal(0), 0, 0, 1);
+    ExpectVector(*A->Normal(1), 0, 0, 0);
+    ExpectVector(*A->Normal(2), 0, 1, 0);
+  }
+  {
+    SCOPED_TRACE("per-face normals fewer than the faces, and a face normal index past them");
+    SceneShape S(std::string("IndexedFaceSet { ") + Quads +
+                 " normal Normal { vector [ 0 1 0 ] } normalPerVertex FALSE }");
+    std::unique_ptr<TGeometryArrays> A = S.Generate();
+    ASSERT_EQ(A->Count(), 6);
+    ExpectVector(*A->Normal(0), 0, 1, 0);
+    ExpectVector(*A->Normal(5), 0, 0, 0);
+    SceneShape Indexed(std::string("IndexedFaceSet { ") + Quads +
+                       " normal Normal { vector [ 0 1 0 ] } normalPerVertex FALSE normalIndex [ 0 9 ] }");
+    A = Indexed.Generate();
+    ASSERT_EQ(A->Count(), 6);
+    ExpectVector(*A->Normal(5), 0, 0, 0);
+  }
+  {
+    SCOPED_TRACE("colour index past the colours");
+    SceneShape S(std::string("IndexedFaceSet { ") + Quads +
+                 " color Color { color [ 1 0 0 ] } colorIndex [ 0 3 0 -1 8 0 0 -1 ] }");
+    std::unique_ptr<TGeometryArrays> A = S.Generate();
+    EXPECT_EQ(A->Count(), 6);
+  }
+  std::unique_ptr<TZelmarSceneCore> Scene;
+  for (const char *Binding : {"PER_FACE_INDEXED", "PER_VERTEX_INDEXED", "PER_FACE", "PER_VERTEX"}) {
+    SCOPED_TRACE(std::string("VRML 1.0 materials ") + Binding);
+    auto A =
+        GenerateVRML1(std::string("Material { diffuseColor [ 1 0 0, 0 1 0 ] }\nMaterialBinding { value ") +
+                          Binding + " }\n" + Points +
+                          "IndexedFaceSet { coordIndex [ 0, 1, 2, -1, 0, 2, 3, -1, 1, 4, 5, 2, -1 ]"
+                          " materialIndex [ 9, -3 ] }",
+                      Scene);
+    ASSERT_NE(A, nullptr);
+    EXPECT_EQ(A->Count(), 12);
+  }
 }

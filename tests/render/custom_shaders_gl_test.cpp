@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/gl/gl_context.h"
 #include "engine/gl/hidden_gl_window.h"
@@ -15,6 +16,7 @@
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "engine/x3d/nodes/x3d_nodes_shaders.h"
@@ -81,6 +83,20 @@ std::string Composed(const std::string &Def, const std::string &Language, const 
          "\"VERTEX\" url " +
          Quote(VertexCode) + " } ShaderPart { type \"FRAGMENT\" url " + Quote(Fragment) + " } ] }";
 }
+
+/* Records "node.event=value" of the boolean events it listens to. */
+class TSent {
+public:
+  std::vector<std::string> Entries;
+  void Listen(TX3DEvent *Event) { Event->AddNotification(TX3DEventReceive::Method<&TSent::Receive>(this)); }
+  void Receive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &)
+  {
+    const auto *Owner = dynamic_cast<const TX3DNode *>(Event.ParentNode());
+    const auto *B = dynamic_cast<const TSFBool *>(&Value);
+    Entries.push_back((Owner ? Owner->X3DName() : std::string("?")) + "." + Event.Name() + "=" +
+                      (B && B->Value() ? "TRUE" : "FALSE"));
+  }
+};
 
 struct TRig {
   TTempDir Dir;
@@ -150,11 +166,24 @@ TEST(CustomShaders, FirstLinkingGlslShaderOfTheListWins)
   if (!HasDisplay())
     GTEST_SKIP() << "no display";
   TLogCapture Log;
+  TSent Sent;
   // A CG shader is skipped, a broken GLSL one warns, the third draws.
   TRig Rig(Composed("Cg", "CG", FragmentCode) + " " + Composed("Broken", "GLSL", "void main() { oops }\n") +
            " " + Composed("Custom", "", FragmentCode));
+  for (const char *Name : {"Cg", "Broken", "Custom"}) {
+    auto *Node = Rig.Node<TComposedShaderNode>(Name);
+    ASSERT_NE(Node, nullptr) << Name;
+    Sent.Listen(Node->EventIsSelected);
+    Sent.Listen(Node->EventIsValid);
+  }
   EXPECT_TRUE(Near(Centre(*Rig.Render()), TVector3Byte(255, 128, 0)));
   EXPECT_EQ(Log.CountWarnings("ComposedShader"), 1) << Log.WarningText();
+  EXPECT_EQ(Sent.Entries, (std::vector<std::string>{"Cg.isSelected=FALSE", "Broken.isValid=FALSE",
+                                                    "Broken.isSelected=FALSE", "Custom.isValid=TRUE",
+                                                    "Custom.isSelected=TRUE"}));
+  // The next frame chooses nothing again.
+  Rig.Render();
+  EXPECT_EQ(Sent.Entries.size(), 5u);
 }
 
 } // namespace custom_shaders_gl_test

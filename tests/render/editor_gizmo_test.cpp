@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "engine/render/primitive_components.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/transform/billboard.h"
+#include "engine/transform/camera.h"
 #include "engine/transform/collisions.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
@@ -156,6 +158,69 @@ TEST(EditorGizmo, MadeOnlyInsideTheEditorAndNeverSaved)
   EXPECT_NE(Text.find("Lamp"), std::string::npos);
   EXPECT_EQ(Text.find("TInternalZelmarEditorGizmo"), std::string::npos);
   EXPECT_EQ(Text.find("TZelmarBox"), std::string::npos);
+}
+
+/* The points of a gizmo's line drawing. */
+std::vector<TVector3> LinePoints(TInternalZelmarEditorGizmo &Gizmo)
+{
+  std::vector<TVector3> Result;
+  auto *Shape = dynamic_cast<TShapeNode *>(Gizmo.VisualizationScene()->RootNode()->FdChildren->Items(0));
+  auto *Lines = dynamic_cast<TLineSetNode *>(Shape->Geometry());
+  auto *Coordinate = dynamic_cast<TCoordinateNode *>(Lines->Coord());
+  for (Integer I = 0; I < Coordinate->FdPoint->Count(); ++I)
+    Result.push_back(Coordinate->FdPoint->ItemsChecked(I));
+  return Result;
+}
+
+TEST(CameraGizmo, OnlyInsideTheEditorAndNotForTheViewportsOwnCameras)
+{
+  {
+    TZelmarCamera Outside(nullptr);
+    EXPECT_EQ(Outside.InternalGizmo(), nullptr);
+  }
+  TDesignModeOn Design;
+  std::unique_ptr<TZelmarCamera> Own(TZelmarCamera::InternalCreateNonDesign(nullptr));
+  EXPECT_EQ(Own->InternalGizmo(), nullptr);
+  TZelmarCamera Camera(nullptr);
+  auto *Gizmo = dynamic_cast<TInternalZelmarEditorGizmo *>(Camera.InternalGizmo());
+  ASSERT_NE(Gizmo, nullptr);
+  EXPECT_EQ(Gizmo->Owner(), &Camera);
+  EXPECT_EQ(Camera.Items(Camera.Count() - 1), Gizmo);
+  EXPECT_TRUE(Gizmo->IgnoreParentScale());
+  EXPECT_FALSE(Gizmo->GizmoImage()->Exists()) << "no icon";
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Gizmo->SelectBoxTranslation(), TVector3(0, 0, -0.5f)));
+  // Perspective: the lines are made at once, 10 segments.
+  EXPECT_EQ(LinePoints(*Gizmo).size(), 20u);
+}
+
+TEST(CameraGizmo, LinesShowTheViewingVolume)
+{
+  // Perspective of 90 x 90 degrees, near 0.5 (drawn at distance 1), far 100.
+  const Single Right = std::numbers::pi_v<Single> / 2;
+  const std::vector<TVector3> P =
+      CameraGizmoLinePoints(ptPerspective, 0.5f, 100, TFloatRectangle::Empty(), TVector2(Right, Right));
+  ASSERT_EQ(P.size(), 20u);
+  const auto Near = [](const TVector3 &A, const TVector3 &B) { return TVector3::Equals(A, B, 1e-5f); };
+  EXPECT_TRUE(Near(P[0], TVector3(0, 0, 0)));
+  EXPECT_TRUE(Near(P[1], TVector3(-1, -1, -1)));
+  EXPECT_TRUE(Near(P[5], TVector3(1, 1, -1)));
+  EXPECT_TRUE(Near(P[8], TVector3(-1, -1, -1)));
+  EXPECT_TRUE(Near(P[9], TVector3(1, -1, -1)));
+  // The "up" triangle over the top edge: from x -0.2 to 0.2, apex 0.2 above.
+  EXPECT_TRUE(Near(P[16], TVector3(-0.2f, 1, -1)));
+  EXPECT_TRUE(Near(P[17], TVector3(0, 1.2f, -1)));
+  EXPECT_TRUE(Near(P[19], TVector3(0.2f, 1, -1)));
+
+  // Orthographic: the near and far rectangles of Rect and the four lines joining them.
+  const std::vector<TVector3> O =
+      CameraGizmoLinePoints(ptOrthographic, 1, 10, TFloatRectangle{-2, -1, 4, 2}, TVector2(0, 0));
+  ASSERT_EQ(O.size(), 28u);
+  EXPECT_TRUE(Near(O[0], TVector3(-2, -1, -1)));
+  EXPECT_TRUE(Near(O[1], TVector3(2, -1, -1)));
+  EXPECT_TRUE(Near(O[8], TVector3(-2, -1, -10)));
+  EXPECT_TRUE(Near(O[16], TVector3(-2, -1, -1)));
+  EXPECT_TRUE(Near(O[17], TVector3(-2, -1, -10)));
+  EXPECT_TRUE(Near(O[25], TVector3(0, 1.4f, -1)));
 }
 
 } // namespace zelmar::editor_gizmo_test

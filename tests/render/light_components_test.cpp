@@ -16,6 +16,9 @@
 #include "engine/files/component_json_factory.h"
 #include "engine/files/persistent_vectors.h"
 #include "engine/files/serializable_components.h"
+#include "engine/base/exceptions.h"
+#include "engine/render/editor_gizmo.h"
+#include "engine/render/image_transform.h"
 #include "engine/render/light_components.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -23,6 +26,7 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
 
 using namespace zelmar;
 
@@ -317,6 +321,78 @@ TEST(LightComponents, SpotConeLinesEndAtDistanceTen)
   SpotLightConeLinePoints(0.1f, Points);
   EXPECT_NEAR(Points[1].Length(), 10, 1e-4f);
   EXPECT_NEAR(Points[1].Y, 10 * std::sin(0.1f), 1e-4f);
+}
+
+/* The editor is on for the lifetime (and its data URL set). */
+struct TInsideEditor {
+  TInsideEditor()
+  {
+    SetApplicationMode(TZelmarApplicationMode::appDesign);
+    EditorDataUrl() = "zelmar-data:/editor/";
+  }
+  ~TInsideEditor()
+  {
+    EditorDataUrl().clear();
+    SetApplicationMode(TZelmarApplicationMode::appRunning);
+  }
+  TInsideEditor(const TInsideEditor &) = delete;
+  TInsideEditor &operator=(const TInsideEditor &) = delete;
+};
+
+/* The points of the gizmo's line drawing (empty without one). */
+std::vector<TVector3> GizmoLinePoints(TZelmarAbstractLight &Light)
+{
+  std::vector<TVector3> Result;
+  TZelmarScene *Scene = Light.Gizmo() != nullptr ? Light.Gizmo()->VisualizationScene() : nullptr;
+  if (Scene == nullptr)
+    return Result;
+  for (TShape *Shape : Scene->Shapes().TraverseList(false, false, false))
+    if (auto *Lines = dynamic_cast<TLineSetNode *>(Shape->Geometry()))
+      if (auto *Coordinate = dynamic_cast<TCoordinateNode *>(Lines->Coord()))
+        for (Integer I = 0; I < Coordinate->FdPoint->Count(); ++I)
+          Result.push_back(Coordinate->FdPoint->ItemsChecked(I));
+  return Result;
+}
+
+TEST(LightComponents, GizmosOnlyInsideTheEditorWithIconAndLines)
+{
+  {
+    TZelmarSpotLight Outside(nullptr);
+    EXPECT_EQ(Outside.Gizmo(), nullptr);
+    EXPECT_EQ(Outside.GizmoLinesCoordinate(), nullptr);
+  }
+  TInsideEditor Editor;
+  TZelmarPointLight Point(nullptr);
+  TZelmarDirectionalLight Directional(nullptr);
+  TZelmarSpotLight Spot(nullptr);
+  const struct {
+    TZelmarAbstractLight *Light;
+    const char *Icon;
+    size_t Lines;
+  } Cases[] = {{&Point, "zelmar-data:/editor/gizmos/light/light_point.png", 0},
+               {&Directional, "zelmar-data:/editor/gizmos/light/light_directional.png", 2},
+               {&Spot, "zelmar-data:/editor/gizmos/light/light_spot.png", 8}};
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Icon);
+    TInternalZelmarEditorGizmo *Gizmo = Case.Light->Gizmo();
+    ASSERT_NE(Gizmo, nullptr);
+    EXPECT_EQ(Gizmo->Owner(), Case.Light);
+    EXPECT_TRUE(Gizmo->IgnoreParentScale());
+    EXPECT_EQ(Gizmo->GizmoImage()->Url(), Case.Icon);
+    EXPECT_TRUE(Gizmo->GizmoImage()->Exists());
+    EXPECT_EQ(GizmoLinePoints(*Case.Light).size(), Case.Lines);
+  }
+  const std::vector<TVector3> Direction = GizmoLinePoints(Directional);
+  EXPECT_TRUE(Same(Direction[0], TVector3(0, 0, 0)));
+  EXPECT_TRUE(Same(Direction[1], TVector3(0, 0, -10)));
+  // The cone follows the cut-off angle.
+  TVector3 Expected[8];
+  SpotLightConeLinePoints(PiBy4, Expected);
+  EXPECT_TRUE(Same(GizmoLinePoints(Spot)[1], Expected[1]));
+  Spot.SetCutOffAngle(0.1f);
+  SpotLightConeLinePoints(0.1f, Expected);
+  EXPECT_TRUE(Same(GizmoLinePoints(Spot)[1], Expected[1]));
+  EXPECT_NEAR(GizmoLinePoints(Spot)[1].Length(), 10, 1e-4f);
 }
 
 TEST(LightComponents, DesignRoundTripKeepsTheValuesAndNotTheInternalScene)

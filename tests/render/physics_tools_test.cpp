@@ -10,6 +10,7 @@
 
 #include "engine/files/component_json.h"
 #include "engine/gl/render_options.h"
+#include "engine/math/colors.h"
 #include "engine/render/physics_tools.h"
 #include "engine/render/primitive_components.h"
 #include "engine/transform/physics_hooks.h"
@@ -353,6 +354,33 @@ TEST(ColliderWireframes, EachKindShowsItsPrimitiveAtItsSize)
   ASSERT_NE(Plane, nullptr);
   EXPECT_TRUE(Same(Plane->Translation(), TVector3(0, 2, 0)));
   EXPECT_EQ(Plane->Size().X, 2);
+}
+
+/* Every primitive of a collider wireframe is drawn as lines 3 pixels wide, in the
+   gizmo orange, faces left out. */
+TEST(ColliderWireframes, AreDrawnAsLinesOnly)
+{
+  TPhysicsScene S;
+  TZelmarBoxCollider *Box;
+  S.AddBody(TVector3(0, 0, 0), Box);
+  TZelmarCapsuleCollider *Capsule;
+  S.AddBody(TVector3(-5, 0, 0), Capsule);
+  Box->CreateVisualization();
+  Capsule->CreateVisualization();
+  std::vector<TZelmarAbstractPrimitive *> Primitives{
+      dynamic_cast<TZelmarAbstractPrimitive *>(Wireframe(*Box))};
+  TZelmarTransform *Holder = Wireframe(*Capsule);
+  ASSERT_NE(Holder, nullptr);
+  for (Integer I = 0; I < Holder->Count(); ++I)
+    Primitives.push_back(dynamic_cast<TZelmarAbstractPrimitive *>(Holder->Items(I)));
+  ASSERT_EQ(Primitives.size(), 4u);
+  for (TZelmarAbstractPrimitive *Primitive : Primitives) {
+    ASSERT_NE(Primitive, nullptr);
+    const TZelmarRenderOptions *Options = Primitive->RenderOptions();
+    EXPECT_EQ(Options->WireframeEffect(), weWireframeOnly) << Primitive->ClassName();
+    EXPECT_EQ(Options->LineWidth(), 3);
+    EXPECT_TRUE(TVector3::PerfectlyEquals(Options->WireframeColor(), HexToColorRGB("FC9C2D")));
+  }
 }
 
 TEST(ColliderWireframes, FollowTheParentScale)

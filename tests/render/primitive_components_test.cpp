@@ -24,6 +24,7 @@
 #include "engine/render/primitive_components.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/transform/physics_collider.h"
+#include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"

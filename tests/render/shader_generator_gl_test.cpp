@@ -10,6 +10,8 @@
 
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
 #include "engine/gl/glsl_program.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/primitives_2d.h"
@@ -110,28 +112,136 @@ const std::vector<TCombination> Combinations = {
        S.BumpMappingTangentsFromDerivatives = true;
        S.EnableBumpMapping(bmBasic, 1, 0, 1, false, 0);
      }},
-    {"UnlitModelPhong", true, [](TShader &S) {
+    {"UnlitModelPhong", true,
+     [](TShader &S) {
        S.LightingModel = lmUnlit;
        S.EnableTexture(0, tt2D, TTextureEnv{});
+     }},
+    {"GouraudTexturesFogClipColours", false,
+     [](TShader &S) {
+       S.EnableLighting();
+       S.EnableLight(0, Spot());
+       S.EnableTexture(0, tt2D, TTextureEnv{});
+       S.EnableTexGen(1, tgSphere, false);
+       S.EnableTexture(1, tt2D, TTextureEnv{});
+       S.EnableFog(sfLinear, fcDepth, {0.5f, 0.5f, 0.5f}, 10);
+       S.ModifyFog(sfExponential, fcPassedCoordinate, 10);
+       S.EnableClipPlane(0, {0, 0, 1, 0}, true);
+       S.EnableColorPerVertex(cmReplace, ctRgb);
+       S.EnableAlphaTest(0.25f);
+       S.BuggyGLSLReadVarying = true;
+     }},
+    {"GouraudShadowsSkinTexture", false,
+     [](TShader &S) {
+       S.ShadowSampling = ssPCF4Bilinear;
+       S.EnableLighting();
+       TLightShaderInput L;
+       L.Node = &LightNode;
+       S.EnableLight(0, L);
+       TShadowMapInput M;
+       M.LightNode = &LightNode;
+       S.EnableShadowMap(1, M);
+       S.JointTextureUnit = 2;
+       S.EnableSkin(nullptr);
+     }},
+    {"PhongTexGenMirrorNormalObjectPlanes", true,
+     [](TShader &S) {
+       S.EnableLighting();
+       S.EnableLight(0, TLightShaderInput{});
+       S.EnableTexGen(0, tgcMirrorPlane, false);
+       S.EnableTexture(0, tt2D, TTextureEnv{});
+       S.EnableTexGen(1, tgNormal, false);
+       S.EnableTexture(1, ttCubeMap, TTextureEnv{});
+       for (Integer Component = 0; Component < 4; ++Component)
+         S.EnableTexGen(2, tgObject, Component, {1, 0, 0, 0});
+       S.EnableTexture(2, tt2D, TTextureEnv{});
+       S.EnableTexture(3, ttShader, TTextureEnv{});
+       S.BuggyFrontFacing = true;
+       S.ToneMapping = tmHejlRichard;
+     }},
+    {"PhongParallaxSelfShadowing", true,
+     [](TShader &S) {
+       S.EnableLighting();
+       TLightShaderInput L;
+       L.Kind = lkPoint;
+       S.EnableLight(0, L);
+       S.EnableTexture(0, tt2D, TTextureEnv{});
+       S.BuggyShaderBumpMappingNumSteps = true;
+       S.EnableBumpMapping(bmSteepParallaxShadowing, 1, 0, 1, true, 0.05f);
+     }},
+    {"PhongParallaxClassic", true,
+     [](TShader &S) {
+       S.EnableLighting();
+       S.EnableLight(0, TLightShaderInput{});
+       S.EnableBumpMapping(bmParallax, 1, 0, 1, true, 0.05f);
+     }},
+    {"PhysicalAllSurfaceTexturesToneMapped", true, [](TShader &S) {
+       S.LightingModel = lmPhysical;
+       S.EnableLighting();
+       S.EnableLight(0, Spot());
+       S.EnableSurfaceTexture(stEmissive, tt2D, 1, 0, "emissive_texture");
+       S.EnableSurfaceTexture(stMetallicRoughness, tt2D, 2, 0, "mr_texture");
+       S.EnableSurfaceTexture(stOcclusion, tt2D, 3, 1, "occlusion_texture");
+       S.GammaCorrection = true;
+       S.ToneMapping = tmACES;
      }}};
+
+/* A context of the core profile (forced modern) while it lives, else the default one. */
+class TProfileContext {
+public:
+  explicit TProfileContext(bool Core) : FCore(Core)
+  {
+    if (FCore)
+      TGLFeatures::SetRequestCapabilities(rcForceModern);
+    try {
+      FWindow = std::make_unique<THiddenGLWindow>(FRequirements, Size, Size);
+    } catch (...) {
+      Restore();
+      throw;
+    }
+  }
+  ~TProfileContext()
+  {
+    FWindow.reset();
+    Restore();
+  }
+  TProfileContext(const TProfileContext &) = delete;
+  TProfileContext &operator=(const TProfileContext &) = delete;
+
+private:
+  void Restore()
+  {
+    if (FCore)
+      TGLFeatures::SetRequestCapabilities(rcAutomatic);
+  }
+  bool FCore;
+  TGLContextRequirements FRequirements{nullptr};
+  std::unique_ptr<THiddenGLWindow> FWindow;
+};
 
 class ShaderGeneratorOnMesa : public testing::TestWithParam<std::size_t> {};
 
-TEST_P(ShaderGeneratorOnMesa, CompilesAndLinks)
+/* Every combination links in the compatibility and in the core profile. */
+TEST_P(ShaderGeneratorOnMesa, CompilesAndLinksInBothProfiles)
 {
   ZELMAR_REQUIRE_DISPLAY();
-  TGLContextRequirements Requirements{nullptr};
-  THiddenGLWindow Window(Requirements, Size, Size);
   const TCombination &C = Combinations[GetParam()];
-  TShader S;
-  S.Clear();
-  S.Initialize(C.Phong);
-  C.Setup(S);
-  S.ProgramHash();
-  TX3DShaderProgram Program;
-  ASSERT_NO_THROW(S.GenerateAndLink(Program, C.Name));
-  EXPECT_FALSE(Program.GeometryShaderAttached());
-  ASSERT_NO_THROW(S.UpdateDynamicUniforms(Program));
+  for (bool Core : {false, true}) {
+    SCOPED_TRACE(Core ? "core profile" : "compatibility profile");
+    TProfileContext Context(Core);
+    if (Core) {
+      ASSERT_FALSE(GLFeatures()->HasExtension("GL_ARB_compatibility"));
+    }
+    TShader S;
+    S.Clear();
+    S.Initialize(C.Phong);
+    C.Setup(S);
+    S.ProgramHash();
+    TX3DShaderProgram Program;
+    ASSERT_NO_THROW(S.GenerateAndLink(Program, C.Name));
+    EXPECT_FALSE(Program.GeometryShaderAttached());
+    ASSERT_NO_THROW(S.UpdateDynamicUniforms(Program));
+  }
 }
 
 /* The same sources pass the reference compiler and linker, without a GPU. */
@@ -147,7 +257,14 @@ TEST_P(ShaderGeneratorOnMesa, PassesGlslangValidator)
   S.ProgramHash();
   ASSERT_NO_THROW(S.GenerateSource());
   std::string Log;
-  EXPECT_TRUE(ValidateShaderSourceExternally(S.Source(), Log)) << Log;
+  if (!ValidateShaderSourceExternally(S.Source(), Log)) {
+    std::string Text;
+    for (TShaderType T : {stVertex, stGeometry, stFragment})
+      for (Integer i = 0; i < S.Source()[T].Count(); ++i)
+        Text += "--- " + std::string(ShaderTypeName(T)) + " " + std::to_string(i) + " ---\n" +
+                ShaderSourceWithPrelude(T, S.Source()[T][i], true);
+    ADD_FAILURE() << Log << "\n" << Text;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Combinations, ShaderGeneratorOnMesa,

@@ -257,6 +257,52 @@ const std::vector<TCase> &Cases()
        {"attribute vec4 zelmar_Tangent;", "zelmar_tangent_to_eye_space = zelmar_NormalMatrix"},
        {"texture2D(zelmar_normal_map, zelmar_TexCoord0.st)"},
        {}},
+      {"ClassicParallax",
+       true,
+       [](TShader &S) {
+         S.EnableLighting();
+         S.EnableLight(0, TLightShaderInput{});
+         S.EnableBumpMapping(bmParallax, 1, 0, 1, true, 0.05f);
+       },
+       {"zelmar_vertex_to_eye_in_tangent_space = normalize(eye_to_tangent_space * (-vec3(vertex_eye)));",
+        "_bump_mapping_tangent_space_calculations(vertex_eye, zelmar_tangent_to_object_space);"},
+       {"#define HAS_TEXTURE_COORD_SHIFT", "_texture_coord_shift(tex_coord);",
+        "tex_coord += height * v_to_eye.xy;"},
+       {"#define ZELMAR_BUMP_MAPPING_PARALLAX_STEEP", "zelmar_light_direction_tangent_space"}},
+      {"SteepParallaxShadowingPointLight",
+       false,
+       [](TShader &S) {
+         S.EnableLighting();
+         S.EnableLight(0, PointLight());
+         S.EnableBumpMapping(bmSteepParallaxShadowing, 1, 0, 1, true, 0.05f);
+       },
+       {"#define ZELMAR_LIGHT0_POSITIONAL", "zelmar_light_direction_tangent_space = eye_to_tangent_space"},
+       {"#define ZELMAR_BUMP_MAPPING_PARALLAX_STEEP", "_steep_parallax_shadow_apply(fragment_color);",
+        "fragment_color.rgb /= 2.0;"},
+       {}},
+      {"SteepParallaxShadowingWithoutLightsHasNoShadow",
+       true,
+       [](TShader &S) { S.EnableBumpMapping(bmSteepParallaxShadowing, 1, 0, 1, true, 0.05f); },
+       {},
+       {"#define ZELMAR_BUMP_MAPPING_PARALLAX_STEEP"},
+       {"zelmar_light_direction_tangent_space", "_steep_parallax_shadow_apply("}},
+      {"ParallaxWithoutHeightMapIsBasic",
+       true,
+       [](TShader &S) { S.EnableBumpMapping(bmParallax, 1, 0, 1, false, 0.05f); },
+       {"attribute vec4 zelmar_Tangent;"},
+       {"texture2D(zelmar_normal_map, zelmar_TexCoord0.st)"},
+       {"HAS_TEXTURE_COORD_SHIFT", "zelmar_parallax_bm_scale"}},
+      {"GouraudBuggyReadVaryingUsesLocals",
+       false,
+       [](TShader &S) {
+         S.BuggyGLSLReadVarying = true;
+         S.EnableLighting();
+         S.EnableLight(0, TLightShaderInput{});
+       },
+       {"#define ZELMAR_BUGGY_GLSL_READ_VARYING", "#define zelmar_Color zelmar_local_Color",
+        "  zelmar_Color = zelmar_local_Color;\n#endif\n}"},
+       {},
+       {}},
       {"SkinWithUniformJoints",
        true,
        [](TShader &S) { S.EnableSkin(nullptr); },
@@ -370,6 +416,117 @@ TEST(ShaderGeneratorHash, TermsThatSumEquallyStayApart)
   E2.Source[0] = csCurrentTexture;
   EXPECT_NE(HashOf([&](TShader &S) { S.EnableTexture(0, tt2D, E1); }),
             HashOf([&](TShader &S) { S.EnableTexture(0, tt2D, E2); }));
+}
+
+/* Pairs of shapes whose programs differ in their text only by a detail (or by a uniform
+   set once after linking): each side must have its own identity. */
+const std::vector<std::pair<const char *, std::function<void(TShader &)>>> &NearVariants()
+{
+  static const std::vector<std::pair<const char *, std::function<void(TShader &)>>> List = {
+      {"ClipDistance",
+       [](TShader &S) {
+         S.EnableClipPlane(0, {1, 0, 0, 0}, false);
+       }},
+      {"ClipDiscard",
+       [](TShader &S) {
+         S.EnableClipPlane(0, {1, 0, 0, 0}, true);
+       }},
+      {"ClipFixedFunction",
+       [](TShader &S) {
+         S.ClipPlanesFixedFunction = true;
+         S.EnableClipPlane(0, {1, 0, 0, 0}, false);
+       }},
+      // Both are 501 in thousandths; the text writes four decimals.
+      {"AlphaCutoff0.5006", [](TShader &S) { S.EnableAlphaTest(0.5006f); }},
+      {"AlphaCutoff0.5014", [](TShader &S) { S.EnableAlphaTest(0.5014f); }},
+      {"ShadowMapSize256", OwnShadowMaps(ssPCF4, {3})},
+      {"ShadowMapSize512",
+       [](TShader &S) {
+         OwnShadowMaps(ssPCF4, {})(S);
+         TShadowMapInput M;
+         M.Node = &ShadowMapNode;
+         M.LightNode = &LightNode;
+         M.Size = 512;
+         S.EnableShadowMap(3, M);
+       }},
+      {"SkinJoints64", [](TShader &S) { S.EnableSkin(nullptr); }},
+      {"SkinJoints32",
+       [](TShader &S) {
+         S.MaxSkinJoints = 32;
+         S.EnableSkin(nullptr);
+       }},
+      {"SkinJointTexture",
+       [](TShader &S) {
+         S.JointTextureUnit = 4;
+         S.EnableSkin(nullptr);
+       }},
+      {"SurfaceTextureNamedA",
+       [](TShader &S) { S.EnableSurfaceTexture(stEmissive, tt2D, 2, 0, "a_texture"); }},
+      {"SurfaceTextureNamedB",
+       [](TShader &S) { S.EnableSurfaceTexture(stEmissive, tt2D, 2, 0, "b_texture"); }},
+      {"BuggyFrontFacing", [](TShader &S) { S.BuggyFrontFacing = true; }},
+      {"TextureScale2",
+       [](TShader &S) {
+         TTextureEnv Env;
+         Env.Scale[0] = Env.Scale[1] = 2;
+         S.EnableTexture(0, tt2D, Env);
+       }},
+      {"TextureScale2.0001",
+       [](TShader &S) {
+         TTextureEnv Env;
+         Env.Scale[0] = Env.Scale[1] = 2.0001f;
+         S.EnableTexture(0, tt2D, Env);
+       }},
+      {"BumpScale1", [](TShader &S) { S.EnableBumpMapping(bmBasic, 1, 0, 1, false, 0); }},
+      {"BumpScale0.5", [](TShader &S) { S.EnableBumpMapping(bmBasic, 1, 0, 0.5f, false, 0); }},
+  };
+  return List;
+}
+
+/* Equal identities must mean equal programs: over the text matrix and the near variants,
+   two setups with one identity generate the same text, in both shading variants. */
+TEST(ShaderGeneratorHash, EqualIdentityMeansEqualText)
+{
+  struct TProgram {
+    std::string Name;
+    TShaderCodeHash Hash;
+    std::string Text;
+  };
+  std::vector<TProgram> Programs;
+  const auto Add = [&](const std::string &Name, bool Phong, const std::function<void(TShader &)> &Setup) {
+    TShader S;
+    S.Clear();
+    S.Initialize(Phong);
+    Setup(S);
+    TProgram P{Name, S.ProgramHash(), ""};
+    S.GenerateSource();
+    P.Text = Joined(S, stVertex) + "----\n" + Joined(S, stGeometry) + "----\n" + Joined(S, stFragment);
+    Programs.push_back(std::move(P));
+  };
+  for (const TCase &C : Cases())
+    Add(C.Name, C.Phong, C.Setup);
+  for (const auto &[Name, Setup] : NearVariants())
+    for (bool Phong : {false, true})
+      Add(std::string(Name) + (Phong ? "/phong" : "/gouraud"), Phong, Setup);
+  for (std::size_t I = 0; I < Programs.size(); ++I)
+    for (std::size_t J = I + 1; J < Programs.size(); ++J)
+      if (Programs[I].Hash == Programs[J].Hash) {
+        EXPECT_EQ(Programs[I].Text, Programs[J].Text)
+            << Programs[I].Name << " and " << Programs[J].Name << " share an identity";
+      }
+}
+
+TEST(ShaderGeneratorHash, UniformsSetOnceAfterLinkingSeparatePrograms)
+{
+  EXPECT_NE(HashOf([](TShader &S) { S.EnableBumpMapping(bmBasic, 1, 0, 1, false, 0); }),
+            HashOf([](TShader &S) { S.EnableBumpMapping(bmBasic, 1, 0, 0.5f, false, 0); }));
+  EXPECT_NE(HashOf([](TShader &S) { S.EnableSurfaceTexture(stEmissive, tt2D, 2, 0, "t"); }),
+            HashOf([](TShader &S) { S.EnableSurfaceTexture(stEmissive, tt2D, 3, 0, "t"); }));
+  // A text of the record is compared whole.
+  TShaderCodeHash A, B;
+  A.AddText("void PLUG_fragment_modify(inout vec4 c) { c.r = 1.0; }");
+  B.AddText("void PLUG_fragment_modify(inout vec4 c) { c.g = 1.0; }");
+  EXPECT_NE(A, B);
 }
 
 TEST(ShaderGeneratorHash, EachShadowLookupHasItsProgram)

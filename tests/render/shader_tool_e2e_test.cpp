@@ -25,7 +25,8 @@ const char *const Model =
     "    color Color { color [ 1 0 0, 0 1 0, 0 0 1, 1 1 1 ] } creaseAngle 4\n"
     "  }\n"
     "}\n"
-    "Shape { geometry LineSet { coord Coordinate { point [ 0 0 0, 1 1 1 ] } vertexCount [ 2 ] } }\n";
+    "Shape { geometry LineSet { coord Coordinate { point [ 0 0 0, 1 1 1 ] } vertexCount [ 2 ] } }\n"
+    "Shape { appearance Appearance { material PhysicalMaterial { } } geometry Sphere { } }\n";
 
 class ShaderTool : public testing::Test {
 protected:
@@ -41,7 +42,7 @@ TEST_F(ShaderTool, SceneArraysPrintsLayoutAndVertices)
   const TProcessResult R =
       RunProcess(ZelmarToolPath(), {"scene", "arrays", File, "--dump", "2", "--texcoords", "1"});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;
-  EXPECT_NE(R.Output.find("shapes: 2\n"), std::string::npos) << R.Output;
+  EXPECT_NE(R.Output.find("shapes: 3\n"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find("primitive triangles, vertices 6, not indexed"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find("texcoord0 2d 0, color rgb 8"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find("  v1 pos 1 0 0 normal 0 0 1 tex0 1 0 color 0 1 0\n"), std::string::npos)
@@ -73,12 +74,15 @@ TEST_F(ShaderTool, CheckPassesGlslangValidator)
     GTEST_SKIP() << "glslangValidator is not installed";
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"shader", File, "--check"});
   EXPECT_EQ(R.ExitStatus, 0) << R.Output << R.Error;
-  for (const char *Line : {"shape 0 ", "shape 1 "}) {
+  for (const char *Line : {"shape 0 ", "shape 1 ", "shape 2 "}) {
     EXPECT_NE(R.Output.find(Line), std::string::npos) << R.Output;
   }
   EXPECT_EQ(R.Output.find("FAILED"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find(" phong: ok"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find(" gouraud: ok"), std::string::npos) << R.Output;
+  // A physical material is lit per fragment only: its Gouraud variant is not checked.
+  EXPECT_NE(R.Output.find("shape 2 "), std::string::npos);
+  EXPECT_NE(R.Output.find(" gouraud: not used (physical material)"), std::string::npos) << R.Output;
 }
 
 TEST(ShaderToolEffects, EffectCodeIsPluggedAndPassesTheCheck)

@@ -59,6 +59,18 @@ INSTANTIATE_TEST_SUITE_P(Words, TextureEnvParse, ::testing::ValuesIn(Cases),
 TEST(TextureEnvParse, OffDisablesAndFunctionsParse)
 {
   EXPECT_TRUE(TextureEnvFromStrings("off", "", "").Disabled);
+  // Every field of an "off" record is defined (they enter the program's identity), whatever
+  // the record parsed before held.
+  TextureEnvFromStrings("ADDSIGNED2X", "factor", "complement");
+  const TTextureEnv Off = TextureEnvFromStrings("off", "factor", "");
+  for (int C = 0; C < 2; ++C) {
+    EXPECT_EQ(Off.Combine[C], coModulate) << C;
+    EXPECT_EQ(Off.Source[C], csMaterial) << C;
+    EXPECT_EQ(Off.SourceArgument[C], 0) << C;
+    EXPECT_EQ(Off.Scale[C], 1) << C;
+  }
+  EXPECT_EQ(Off.TextureFunction, tfNone);
+  EXPECT_EQ(Off.BlendAlphaSource, csMaterial);
   EXPECT_EQ(TextureEnvFromStrings("", "", "COMPLEMENT").TextureFunction, tfComplement);
   EXPECT_EQ(TextureEnvFromStrings("", "", "alphaReplicate").TextureFunction, tfAlphaReplicate);
   bool Constant = false;

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/math/planes_lines.h"
@@ -282,7 +284,7 @@ TEST(TriangleOctree, IgnoringTriangles)
   for (float X : {1.f, 2.f, 3.f})
     Tree.AddItemTriangle(nullptr, Triangle3(TVector3(X, -4, -4), TVector3(X, 4, -4), TVector3(X, 0, 4)),
                          NoNormals, NoTexCoords, NoFace);
-  std::vector<TTriangle> &T = Tree.Triangles();
+  TTriangleList &T = Tree.Triangles();
   TVector3 Intersection;
   Single Distance;
   auto Ray = [&](const TVector3 &Origin, PTriangle Ignore, bool IgnoreMargin,
@@ -299,7 +301,7 @@ TEST(TriangleOctree, IgnoringTriangles)
   EXPECT_EQ(&T[2], Ray(TVector3(2, 0, 0), nullptr, true, nullptr));
   EXPECT_FLOAT_EQ(1, Distance);
   struct TSkipFirstTwo {
-    std::vector<TTriangle> *List;
+    TTriangleList *List;
     bool Ignore(TObject *, PTriangle Triangle) { return Triangle != &List->back(); }
   } Skip{&T};
   EXPECT_EQ(&T[2], Ray(TVector3(0, 0, 0), nullptr, false,
@@ -468,7 +470,7 @@ namespace {
    triangles that arrive at Node: a child of a triangle's box range gets it when the
    box-triangle test passes, every child of the range when the test fails for all. */
 void CheckPlacement(const TOctreeNode &Node, const std::vector<std::int32_t> &Reached,
-                    const std::vector<TTriangle> &Triangles, int &LeavesChecked)
+                    const TTriangleList &Triangles, int &LeavesChecked)
 {
   if (Node.IsLeaf()) {
     const std::vector<std::int32_t> Items(Node.ItemsIndices()->begin(), Node.ItemsIndices()->end());
@@ -542,4 +544,221 @@ TEST(TriangleOctree, LeavesHoldWhatThePlacementRuleGives)
     CheckPlacement(*Tree.TreeRoot(), All, Tree.Triangles(), LeavesChecked);
     EXPECT_GT(LeavesChecked, 100) << Case.Name;
   }
+}
+
+namespace {
+
+/* Node by node: the same boxes, leaves, item lists and figures. */
+void ExpectSameNodes(const TOctreeNode &A, const TOctreeNode &B, const char *Name)
+{
+  ASSERT_EQ(A.IsLeaf(), B.IsLeaf()) << Name << " at depth " << A.Depth();
+  ASSERT_TRUE(TVector3::PerfectlyEquals(A.Box().Data[0], B.Box().Data[0]) &&
+              TVector3::PerfectlyEquals(A.Box().Data[1], B.Box().Data[1]))
+      << Name;
+  ASSERT_EQ(A.ItemsIndices() != nullptr, B.ItemsIndices() != nullptr) << Name;
+  if (A.ItemsIndices()) {
+    const std::vector<std::int32_t> ItemsA(A.ItemsIndices()->begin(), A.ItemsIndices()->end()),
+        ItemsB(B.ItemsIndices()->begin(), B.ItemsIndices()->end());
+    ASSERT_EQ(ItemsA, ItemsB) << Name << " at depth " << A.Depth();
+  }
+  if (!A.IsLeaf())
+    for (int C = 0; C < 8; ++C)
+      ExpectSameNodes(*A.TreeSubNodesFlat(C), *B.TreeSubNodesFlat(C), Name);
+}
+
+struct TBuilt {
+  std::unique_ptr<TTriangleOctree> Tree;
+  std::string Error;
+};
+
+/* The tree of Triangles added one by one (AllAtOnce false) or between
+   BeginAddingTriangles and EndAddingTriangles; Before of them are added one by one
+   first in both cases. */
+TBuilt Build(const std::vector<TTriangle3> &Triangles, const TOctreeLimits &Limits, Single MaxDuplication,
+             bool AllAtOnce, std::size_t Before = 0)
+{
+  TBox3D Box = TBox3D::Empty();
+  for (const TTriangle3 &T : Triangles)
+    Box.Include(TriangleBoundingBox(T));
+  TBuilt Result;
+  Result.Tree = std::make_unique<TTriangleOctree>(Limits, Box);
+  Result.Tree->SetMaxLeafItemsDuplication(MaxDuplication);
+  try {
+    for (std::size_t I = 0; I < Before; ++I)
+      Result.Tree->AddItemTriangle(nullptr, Triangles[I], NoNormals, NoTexCoords, NoFace);
+    if (AllAtOnce)
+      Result.Tree->BeginAddingTriangles();
+    for (std::size_t I = Before; I < Triangles.size(); ++I)
+      Result.Tree->AddItemTriangle(nullptr, Triangles[I], NoNormals, NoTexCoords, NoFace);
+    if (AllAtOnce)
+      Result.Tree->EndAddingTriangles();
+  } catch (const EOctreeMaxDuplicationError &E) {
+    Result.Error = E.what();
+  }
+  return Result;
+}
+
+} // namespace
+
+TEST(TriangleOctree, AddingAllAtOnceGivesTheSameTree)
+{
+  std::vector<TTriangle3> HeightField;
+  auto Height = [](float X, float Z) { return std::sin(X * 0.7f) * std::cos(Z * 0.5f) * 0.8f; };
+  for (int X = 0; X < 30; ++X)
+    for (int Z = 0; Z < 30; ++Z) {
+      auto P = [&](int DX, int DZ) {
+        return TVector3(float(X + DX), Height(float(X + DX), float(Z + DZ)), float(Z + DZ));
+      };
+      HeightField.push_back(Triangle3(P(0, 0), P(1, 0), P(0, 1)));
+      HeightField.push_back(Triangle3(P(1, 0), P(1, 1), P(0, 1)));
+      // Now and then a degenerate one (skipped both ways).
+      if ((X + Z) % 7 == 0)
+        HeightField.push_back(Triangle3(P(0, 0), P(0, 0), P(1, 1)));
+    }
+  std::vector<TTriangle3> Scattered = TRandomScene(11, 700, {6, 4}).Triangles;
+  // Thirty triangles through the middle of the box first: subdividing the root is
+  // futile, so it stays a leaf however many follow.
+  std::vector<TTriangle3> Futile;
+  for (int I = 0; I < 30; ++I)
+    Futile.push_back(Triangle3(TVector3(-9, -9 + 0.1f * float(I), -9), TVector3(9, 9, 9 - 0.1f * float(I)),
+                               TVector3(9, -9, 0.5f)));
+  for (const TTriangle3 &T : Scattered)
+    Futile.push_back(T);
+
+  struct TCase {
+    const char *Name;
+    const std::vector<TTriangle3> &Triangles;
+    TOctreeLimits Limits;
+    std::size_t Before;
+  };
+  for (const TCase &Case :
+       {TCase{"height field", HeightField, {10, 8}, 0}, TCase{"height field, deep", HeightField, {11, 6}, 0},
+        TCase{"scattered", Scattered, {6, 4}, 0}, TCase{"futile root", Futile, {6, 30}, 0},
+        TCase{"capacity 0", Scattered, {6, 0}, 0},
+        TCase{"into a tree holding items", Scattered, {6, 4}, 100}}) {
+    const TBuilt OneByOne = Build(Case.Triangles, Case.Limits, 64, false, Case.Before);
+    const TBuilt AtOnce = Build(Case.Triangles, Case.Limits, 64, true, Case.Before);
+    ASSERT_EQ("", OneByOne.Error) << Case.Name;
+    ASSERT_EQ("", AtOnce.Error) << Case.Name;
+    ExpectSameNodes(*OneByOne.Tree->TreeRoot(), *AtOnce.Tree->TreeRoot(), Case.Name);
+    EXPECT_EQ(OneByOne.Tree->Statistics(), AtOnce.Tree->Statistics()) << Case.Name;
+    EXPECT_EQ(OneByOne.Tree->TotalLeafNodes(), AtOnce.Tree->TotalLeafNodes()) << Case.Name;
+    EXPECT_EQ(OneByOne.Tree->TotalNonLeafNodes(), AtOnce.Tree->TotalNonLeafNodes()) << Case.Name;
+    EXPECT_EQ(OneByOne.Tree->TotalItemsInLeafs(), AtOnce.Tree->TotalItemsInLeafs()) << Case.Name;
+    // More triangles one by one afterwards land alike.
+    for (int I = 0; I < 40; ++I) {
+      const TTriangle3 &T = Case.Triangles[std::size_t(I) * 7 % Case.Triangles.size()];
+      const TTriangle3 Moved = Triangle3(T[0] * 0.5f, T[1] * 0.5f, T[2] * 0.5f);
+      OneByOne.Tree->AddItemTriangle(nullptr, Moved, NoNormals, NoTexCoords, NoFace);
+      AtOnce.Tree->AddItemTriangle(nullptr, Moved, NoNormals, NoTexCoords, NoFace);
+    }
+    ExpectSameNodes(*OneByOne.Tree->TreeRoot(), *AtOnce.Tree->TreeRoot(), Case.Name);
+  }
+  EXPECT_EQ(1, Build(Futile, {6, 30}, 64, true).Tree->TotalLeafNodes());
+}
+
+TEST(TriangleOctree, AddingAllAtOnceMeetsTheDuplicationLimitAsOneByOne)
+{
+  // Long thin triangles across the box, each in many leaves, among small ones.
+  std::vector<TTriangle3> Triangles;
+  std::mt19937 Random(3);
+  std::uniform_real_distribution<float> Pos(-9, 9);
+  for (int I = 0; I < 400; ++I) {
+    const TVector3 A(Pos(Random), Pos(Random), Pos(Random));
+    if (I % 3 == 0)
+      Triangles.push_back(
+          Triangle3(TVector3(-9, A.Y, A.Z), TVector3(9, A.Y + 0.01f, A.Z), TVector3(9, A.Y, A.Z + 0.01f)));
+    else
+      Triangles.push_back(Triangle3(A, A + TVector3(0.1f, 0, 0), A + TVector3(0, 0.1f, 0)));
+  }
+  // The same triangles sorted: the long ones first, so the duplication is highest early
+  // and the final figure is below what was met on the way.
+  std::vector<TTriangle3> LongFirst = Triangles;
+  std::stable_partition(LongFirst.begin(), LongFirst.end(),
+                        [](const TTriangle3 &T) { return T[1].X - T[0].X > 1; });
+  const TBuilt Unlimited = Build(Triangles, {8, 2}, 1e6f, false);
+  const Double Final = Double(Unlimited.Tree->TotalItemsInLeafs()) / Double(Triangles.size());
+  ASSERT_GT(Final, 2.0);
+
+  struct TCase {
+    const char *Name;
+    const std::vector<TTriangle3> &Triangles;
+    Single MaxDuplication;
+    bool Raises;
+  };
+  for (const TCase &Case : {TCase{"within the limit", Triangles, Single(Final * 2), false},
+                            TCase{"over the limit", Triangles, Single(Final / 2), true},
+                            TCase{"over the limit early only", LongFirst, Single(Final * 1.05), true},
+                            TCase{"near the limit, not over", LongFirst, 1e3f, false}}) {
+    const TBuilt OneByOne = Build(Case.Triangles, {8, 2}, Case.MaxDuplication, false);
+    const TBuilt AtOnce = Build(Case.Triangles, {8, 2}, Case.MaxDuplication, true);
+    EXPECT_EQ(Case.Raises, !OneByOne.Error.empty()) << Case.Name;
+    // The same message, figures included, and the tree left in the same state.
+    EXPECT_EQ(OneByOne.Error, AtOnce.Error) << Case.Name;
+    ExpectSameNodes(*OneByOne.Tree->TreeRoot(), *AtOnce.Tree->TreeRoot(), Case.Name);
+    EXPECT_EQ(OneByOne.Tree->TotalItemsInLeafs(), AtOnce.Tree->TotalItemsInLeafs()) << Case.Name;
+  }
+}
+
+TEST(TriangleOctree, SegmentsEndingOnEdgesAndVertices)
+{
+  // A grid of triangles whose edges lie on the nodes' middle planes (the box is 16 wide,
+  // the grid's lines at whole numbers), and segments that end exactly on an edge or a
+  // vertex, from every side, and start there too.
+  std::vector<TTriangle3> Triangles;
+  for (int X = 0; X < 16; ++X)
+    for (int Y = 0; Y < 16; ++Y) {
+      const float Z = float((X + Y) % 3) * 0.5f;
+      const TVector3 A(float(X), float(Y), Z), B(float(X + 1), float(Y), Z), C(float(X), float(Y + 1), Z),
+          D(float(X + 1), float(Y + 1), Z);
+      Triangles.push_back(Triangle3(A, B, C));
+      Triangles.push_back(Triangle3(B, D, C));
+      // Upright walls on some grid lines.
+      if ((X * 7 + Y) % 5 == 0)
+        Triangles.push_back(Triangle3(A, B, TVector3(float(X), float(Y), Z + 2)));
+    }
+  TTriangleOctree Tree({8, 2}, Box3D(TVector3(0, 0, -4), TVector3(16, 16, 4)));
+  for (const TTriangle3 &T : Triangles)
+    Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+  std::mt19937 Random(17);
+  std::uniform_int_distribution<int> Grid(0, 32);
+  std::uniform_real_distribution<float> Offset(-3, 3);
+  int Misses = 0, Queries = 0;
+  for (int Query = 0; Query < 4000; ++Query) {
+    const TTriangle3 &T = Triangles[std::size_t(Random() % Triangles.size())];
+    // A point on an edge at a multiple of 1/32 (exact), or a vertex.
+    const int I = int(Random() % 3);
+    const float S = float(Grid(Random)) / 32;
+    const TVector3 OnEdge = T[I] + (T[(I + 1) % 3] - T[I]) * S;
+    const TVector3 Other = OnEdge + TVector3(Offset(Random), Offset(Random), Offset(Random));
+    for (const bool EndsThere : {true, false}) {
+      const TVector3 Pos1 = EndsThere ? Other : OnEdge, Pos2 = EndsThere ? OnEdge : Other;
+      Single Expected = 0;
+      const bool Found = BruteRay(Triangles, Pos1, Pos2 - Pos1, true, Expected);
+      Single Distance;
+      const PTriangle Hit = Tree.SegmentCollision(Distance, Pos1, Pos2, true, nullptr, false, nullptr);
+      ++Queries;
+      if (Found != (Hit != nullptr) || (Found && Expected != Distance)) {
+        ++Misses;
+        ADD_FAILURE() << "segment (" << Pos1.X << " " << Pos1.Y << " " << Pos1.Z << ") to (" << Pos2.X << " "
+                      << Pos2.Y << " " << Pos2.Z << "): brute force " << Found << " at " << Expected
+                      << ", octree " << (Hit != nullptr) << " at " << (Hit ? Distance : 0);
+        if (Misses > 5)
+          return;
+      }
+      // The same line as a ray (beyond the end too) finds at least as near a hit.
+      Single RayExpected = 0;
+      const bool RayFound = BruteRay(Triangles, Pos1, Pos2 - Pos1, false, RayExpected);
+      const PTriangle RayHit = Tree.RayCollision(Distance, Pos1, Pos2 - Pos1, true, nullptr, false, nullptr);
+      if (RayFound != (RayHit != nullptr) || (RayFound && RayExpected != Distance)) {
+        ++Misses;
+        ADD_FAILURE() << "ray (" << Pos1.X << " " << Pos1.Y << " " << Pos1.Z << ") through (" << Pos2.X << " "
+                      << Pos2.Y << " " << Pos2.Z << "): brute force " << RayFound << " at " << RayExpected
+                      << ", octree " << (RayHit != nullptr) << " at " << (RayHit ? Distance : 0);
+        if (Misses > 5)
+          return;
+      }
+    }
+  }
+  EXPECT_EQ(0, Misses) << "of " << Queries;
 }

@@ -62,6 +62,8 @@ public:
     Viewport->SetFullSize(true);
     Viewport->SetAutoCamera(false);
     Viewport->SetBackgroundColor(TVector4(0, 0, 1, 1));
+    // One headlight for the whole world: off, so only the scenes' lights shine.
+    Viewport->Items()->SetUseHeadlight(hlOff);
     Viewport->Camera()->SetWorldView(TVector3(0, 4, 0), TVector3(0, -1, 0), TVector3(0, 0, -1),
                                      TVector3(0, 1, 0));
     Container.Controls().InsertFront(Viewport);

@@ -2,8 +2,8 @@
 // would generate for each active shape (or only shape N), stage by stage and unit by
 // unit, with the shape's Effect nodes plugged, lit by a headlight and the lights in the
 // shape's scope. With --check nothing is printed but one line per shape and variant
-// (Phong and Gouraud shading): the sources are compiled and linked by glslangValidator,
-// without a GPU. Textures are taken as 2D textures on consecutive units (no image is
+// (Phong and Gouraud shading; a physical material has only Phong): the sources are compiled and linked by
+// glslangValidator, without a GPU. Textures are taken as 2D textures on consecutive units (no image is
 // loaded).
 #include <cstdio>
 #include <cstdlib>
@@ -123,9 +123,16 @@ int RunShader(const TArgs &Args)
       std::printf("shape %d %s: nothing to draw\n", int(I), Shape.NiceName().c_str());
       continue;
     }
+    // Physical materials are always lit per fragment: their Gouraud variant is never made.
+    const TShapeMaterial Material = ShapeMaterial(Shape);
+    const bool PhongOnly = Material.LightingModel == lmPhysical && !Arrays->ForceUnlit();
     for (bool Phong : {true, false}) {
       if (!Check && Phong == Gouraud)
         continue;
+      if (!Phong && PhongOnly) {
+        std::printf("shape %d %s gouraud: not used (physical material)\n", int(I), Shape.NiceName().c_str());
+        continue;
+      }
       TShader Shader;
       SetupShapeShader(Shape, *Arrays, Phong, Shader);
       const std::string Hash = Shader.ProgramHash().ToString();
