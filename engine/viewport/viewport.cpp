@@ -422,8 +422,12 @@ void TZelmarViewport::UninstallCameraCallback(TZelmarCamera *Camera)
 void TZelmarViewport::CameraChangedCallback(TZelmarCamera *Camera, void *Data)
 {
   auto *Self = static_cast<TZelmarViewport *>(Data);
-  if (Camera == Self->FItems->MainCamera())
+  if (Camera == Self->FItems->MainCamera()) {
     Self->FItems->InternalCameraChanged();
+    // The headlight follows the camera.
+    if (Self->FItems->EffectiveHeadlight() != nullptr)
+      Self->FItems->InternalVisibleChange({vcVisibleNonGeometry});
+  }
   if (Camera == Self->FItems->MainCamera() && Self->FUpdateSoundListener) {
     // The view in the camera's parent: world coordinates for a camera placed in Items.
     TVector3 Position, Direction, Up;

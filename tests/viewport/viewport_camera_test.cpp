@@ -119,13 +119,21 @@ TEST(ViewportCamera, WorldCountsMainCameraMovesAndKnowsTheProjectionPlanes)
   V.SetHeight(100);
   TZelmarRootTransform &World = *V.Items();
   const Int64 Moves = World.CameraChangeCounter(), Visible = World.VisibleChangeCounter();
+  const Int64 NonGeometry = World.VisibleNonGeometryChangeCounter();
+  World.SetUseHeadlight(hlOn);
   V.Camera()->SetTranslation(TVector3(1, 2, 3));
   EXPECT_EQ(World.CameraChangeCounter(), Moves + 1);
   EXPECT_GT(World.VisibleChangeCounter(), Visible);
+  EXPECT_GT(World.VisibleNonGeometryChangeCounter(), NonGeometry) << "the headlight follows the camera";
+  World.SetUseHeadlight(hlOff);
+  const Int64 NonGeometryOff = World.VisibleNonGeometryChangeCounter();
+  V.Camera()->SetTranslation(TVector3(1, 2, 4));
+  EXPECT_EQ(World.VisibleNonGeometryChangeCounter(), NonGeometryOff) << "no headlight";
+  EXPECT_EQ(World.CameraChangeCounter(), Moves + 2);
   auto *Other = new TZelmarCamera(&V);
   World.Add(Other);
   Other->SetTranslation(TVector3(4, 5, 6));
-  EXPECT_EQ(World.CameraChangeCounter(), Moves + 1) << "not the main camera";
+  EXPECT_EQ(World.CameraChangeCounter(), Moves + 2) << "not the main camera";
 
   EXPECT_EQ(World.ProjectionNear(), 0);
   bool HandleInput = true;
