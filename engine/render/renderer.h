@@ -181,6 +181,9 @@ public:
   void SetGlobalFog(TFogNode *Fog) { FGlobalFog = Fog; }
   /* The order of the shapes of each pass in a scene's Render (shape_sort.h). */
   TShapeSortSettings ShapeSort;
+  /* RenderSceneWithShadowVolumes also draws the shadow volumes, see-through yellow
+     (debugging). */
+  bool ShadowVolumesRender = false;
   /* A light left out of every shape (null: none), for drawing what lies in its shadow;
      while set, RenderBegin takes the in-shadow pass slot. */
   void SetLightOff(const TX3DNode *Light) { FLightOff = Light; }

@@ -363,19 +363,24 @@ void RenderSceneWithShadowVolumes(TZelmarScene &Scene, TRenderer &Renderer, cons
   Frustum.Init(Camera.ProjectionMatrix, Camera.Matrix);
   Volumes.InitFrustumAndLight(Frustum, LightPosition);
   const TMatrix4 ViewProjection = Camera.ProjectionMatrix * Camera.Matrix;
-  for (TShape *Shape : Scene.Shapes().TraverseList(true, true, false)) {
-    auto *GLShape = dynamic_cast<TGLShape *>(Shape);
-    if (GLShape == nullptr)
-      continue;
-    const TMatrix4 ShapeTransform = SceneTransform * Shape->State().Transform();
-    const TBox3D Box = Shape->LocalBoundingBox().Transform(ShapeTransform);
-    Volumes.InitCaster(Box);
-    if (!Volumes.CasterShadowVisible())
-      continue;
-    S.VolumeTriangles += Volumes.RenderShapeShadowVolume(
-        GLShape->ShadowVolumes(), ViewProjection, ShapeTransform, Volumes.ZFailAndLightCap(), Volumes.ZFail(),
-        GLShape->UseBlending(), S.WholeSceneManifold);
-  }
+  const auto RenderVolumes = [&]() {
+    Integer Triangles = 0;
+    for (TShape *Shape : Scene.Shapes().TraverseList(true, true, false)) {
+      auto *GLShape = dynamic_cast<TGLShape *>(Shape);
+      if (GLShape == nullptr)
+        continue;
+      const TMatrix4 ShapeTransform = SceneTransform * Shape->State().Transform();
+      const TBox3D Box = Shape->LocalBoundingBox().Transform(ShapeTransform);
+      Volumes.InitCaster(Box);
+      if (!Volumes.CasterShadowVisible())
+        continue;
+      Triangles += Volumes.RenderShapeShadowVolume(GLShape->ShadowVolumes(), ViewProjection, ShapeTransform,
+                                                   Volumes.ZFailAndLightCap(), Volumes.ZFail(),
+                                                   GLShape->UseBlending(), S.WholeSceneManifold);
+    }
+    return Triangles;
+  };
+  S.VolumeTriangles += RenderVolumes();
   glDisable(GL_DEPTH_CLAMP);
   RenderContext()->SetColorMask(true);
   RenderContext()->SetDepthBufferUpdate(true);
@@ -393,6 +398,22 @@ void RenderSceneWithShadowVolumes(TZelmarScene &Scene, TRenderer &Renderer, cons
   Scene.Render(Renderer, Camera, SceneTransform);
   glDisable(GL_STENCIL_TEST);
   RenderContext()->SetDepthFunc(SavedDepthFunc);
+
+  // 4. For debugging, the volumes themselves, see-through over the picture.
+  if (Renderer.ShadowVolumesRender) {
+    Volumes.CountCasters = Volumes.CountShadowsNotVisible = Volumes.CountZPass =
+        Volumes.CountZFailNoLightCap = Volumes.CountZFailAndLightCap = 0;
+    RenderContext()->SetCullFace(false);
+    RenderContext()->SetDepthTest(true);
+    RenderContext()->SetDepthBufferUpdate(false);
+    RenderContext()->EnableBlending(bsSrcAlpha, bdOneMinusSrcAlpha);
+    glEnable(GL_DEPTH_CLAMP);
+    RenderVolumes();
+    glDisable(GL_DEPTH_CLAMP);
+    RenderContext()->DisableBlending();
+    RenderContext()->SetDepthBufferUpdate(true);
+    RenderContext()->SetCullFace(SavedCull);
+  }
 }
 
 } // namespace zelmar

@@ -1279,6 +1279,7 @@ void TZelmarViewport::Render()
   Renderer.ShapeSort.Occlusion = EffectiveOcclusionSort();
   Renderer.ShapeSort.Blending = EffectiveBlendingSort();
   Renderer.ShapeSort.Custom = OnCustomShapeSort;
+  Renderer.ShadowVolumesRender = FShadowVolumesRender;
   // The global fog: the Fog component's, else (UseGlobalFog) the first scene's bound fog.
   if (FFog != nullptr)
     Renderer.SetGlobalFog(FFog->FogNode());

@@ -212,6 +212,27 @@ TEST(ViewportShadowVolumesOff, NoVolumeShadow)
                  });
 }
 
+// ShadowVolumesRender: the volumes themselves tint the picture yellow where they pass
+// (the shadowed plane under the box), and nowhere without the switch.
+TEST(ViewportShadowVolumesRender, VolumesTintThePicture)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  ShowInViewport(BoxOnPlane(SHADOW_VOLUMES_LIGHT), true,
+                 [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
+                   const TVector3Byte Before = PixelAt(Viewport, TVector3(1, 0, 0));
+                   Viewport.SetShadowVolumesRender(true);
+                   NextFrame();
+                   const TVector3Byte After = PixelAt(Viewport, TVector3(1, 0, 0));
+                   // Yellow over the shadow: red and green grow, blue does not.
+                   EXPECT_GT(After.X, Before.X + 20) << Show(Before) << " -> " << Show(After);
+                   EXPECT_GT(After.Y, Before.Y + 20) << Show(Before) << " -> " << Show(After);
+                   EXPECT_LE(After.Z, Before.Z + 2) << Show(Before) << " -> " << Show(After);
+                   Viewport.SetShadowVolumesRender(false);
+                   NextFrame();
+                   EXPECT_EQ(Show(PixelAt(Viewport, TVector3(1, 0, 0))), Show(Before));
+                 });
+}
+
 // Shadow volumes need an infinite far plane: a finite one is warned about once per viewport.
 TEST(ViewportShadowsFarPlane, FiniteFarWarnsOnce)
 {
