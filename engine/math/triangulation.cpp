@@ -167,7 +167,9 @@ public:
     if (T < 0)
       return false;
     const Single S = K3 * T + K1;
-    return S >= 0 && S <= 1;
+    // A little past both ends: a ray through the ear's corner must not slip between its two
+    // edges by rounding.
+    return S >= -1e-4f && S <= 1 + 1e-4f;
   }
 
   /* For a vertex within FEpsilon of the ear's border: whether the polygon's interior next

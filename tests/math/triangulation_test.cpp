@@ -176,15 +176,15 @@ TEST(Triangulation, ConcavePolygonsAreCoveredExactly)
   }
 }
 
-TEST(Triangulation, ConcavePolygonsGiveAllTheirTriangles)
+TEST(Triangulation, SimplePolygonsGiveAllTheirTriangles)
 {
-  // Every case is cut from each start position, in both windings: the triangle count (Count - 2;
-  // a straight vertex may be cut off without a triangle), the summed signed area, and no triangle
-  // facing against the polygon.
+  // Every case is cut from each start position, in both windings, into Count - 2 triangles (fewer
+  // where a vertex on the line between its neighbours is cut off without one) that add up to
+  // the polygon's signed area, none facing against the polygon.
   struct TCase {
     const char *Name;
     std::vector<TVector3> Polygon;
-    std::size_t MinTriangles; // Count - 2 but for straight vertices cut without a triangle
+    std::size_t MinTriangles;
   };
   const TCase Cases[] = {
       // The reflex vertex (2, 2) lies on the diagonal from (0, 0) to (4, 4).
@@ -203,6 +203,12 @@ TEST(Triangulation, ConcavePolygonsGiveAllTheirTriangles)
                  {0.31f, -0.95f},
                  {0.31f, -0.22f}}),
        8},
+      // The ray from the reflex vertex (0, 0) into an ear runs exactly through the ear's apex.
+      {"reflex vertex facing an ear's apex",
+       Points2D({{-1, 1}, {0, 2}, {2, 2}, {2, -2}, {1, -1}, {1, -2}, {0, -2}, {0, 0}, {-2, -2}}), 7},
+      // Cutting (4, 4) or (2, 2) off may leave the other on the line between its neighbours.
+      {"two reflex vertices on one line", Points2D({{0, 0}, {6, 0}, {6, 6}, {4, 4}, {3, 6}, {2, 2}, {0, 3}}),
+       4},
       {"square with points on its edges",
        Points2D({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}), 2},
   };
