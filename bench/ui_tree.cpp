@@ -123,4 +123,22 @@ void BM_LayoutAfterResize(benchmark::State &State)
 }
 BENCHMARK(BM_LayoutAfterResize)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
 
+void BM_FreeTree(benchmark::State &State)
+{
+  // The pointer over every control, so that all of them are in the focus lists when
+  // the tree is freed.
+  size_t Count = 0;
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto T = std::make_unique<TTree>(static_cast<int>(State.range(0)));
+    T->Container.EventMotion(InputMotion(TVector2(100, 100), TVector2(101, 100), {}, 0));
+    T->Container.EventUpdate();
+    Count = T->All.size();
+    State.ResumeTiming();
+    T.reset();
+  }
+  SetPerControl(State, Count);
+}
+BENCHMARK(BM_FreeTree)->Arg(1000)->Arg(10000)->Arg(30000)->Unit(benchmark::kMicrosecond);
+
 } // namespace

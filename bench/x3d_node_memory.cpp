@@ -1,7 +1,9 @@
 // X3D node memory: the object size and the heap bytes of one Group and one
 // Transform node with all their fields and events ("bytes/node", counted by the
 // replaced operator new), creating 1M Transform nodes, and reading a classic file of N DEF'd Group nodes
-// (each with its own name) as the parser does for large scenes.
+// (each with its own name) as the parser does for large scenes. The allocation
+// counters replace the global operator new, aligned forms included (node memory is
+// allocated aligned).
 
 #include <benchmark/benchmark.h>
 
@@ -85,6 +87,26 @@ void *operator new(std::size_t Size)
   if (void *P = std::malloc(Size ? Size : 1))
     return P;
   throw std::bad_alloc();
+}
+
+void *operator new(std::size_t Size, std::align_val_t Alignment)
+{
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  AllocatedBytes.fetch_add(static_cast<long>(Size), std::memory_order_relaxed);
+  const std::size_t A = static_cast<std::size_t>(Alignment);
+  if (void *P = std::aligned_alloc(A, (Size + A - 1) / A * A))
+    return P;
+  throw std::bad_alloc();
+}
+
+void operator delete(void *P, std::align_val_t) noexcept
+{
+  std::free(P);
+}
+
+void operator delete(void *P, std::size_t, std::align_val_t) noexcept
+{
+  std::free(P);
 }
 
 void operator delete(void *P) noexcept

@@ -1,7 +1,8 @@
 // An X3D Script node handling 100,000 events (a float in, y := value * 2 + 1 out
 // through a ROUTE to a field of another node), beside the same ZelmarScript
 // evaluated directly: as an expression over a variable, and as the program's
-// function called with ExecuteFunction.
+// function called with ExecuteFunction; and, for what the events alone cost,
+// the same float sent through a ROUTE between two fields without a script.
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,38 @@ ROUTE S.y TO Target.set_level
 }
 BENCHMARK(BM_ScriptNodeEvents)->Unit(benchmark::kMillisecond);
 
+void BM_RouteOnlyEvents(benchmark::State &State)
+{
+  TBenchScene Scene;
+  TX3DNodeOwner<TX3DRootNode> Root(LoadX3DClassicFromString(R"(#X3D V3.2 utf8
+PROFILE Interchange
+DEF Source ComposedShader { inputOutput SFFloat level 0 }
+DEF Target ComposedShader { inputOutput SFFloat level 0 }
+ROUTE Source.level_changed TO Target.set_level
+)",
+                                                            "file:///bench/route.x3dv"));
+  TAttach Attach{&Scene};
+  Root->EnumerateNodes(TX3DNodeProc::Method<&TAttach::Attach>(&Attach), false);
+  TX3DNode *Source = Root->FindNodeByName(TComposedShaderNode::StaticClass(), "Source", false);
+  auto *Level = static_cast<TSFFloat *>(
+      Root->FindNodeByName(TComposedShaderNode::StaticClass(), "Target", false)->FieldByName("level"));
+  TX3DEvent *In = Source->FieldByName("level")->EventIn();
+  TSFFloat Carrier(Source, false, "set_level", 0);
+  double Sum = 0;
+  for (auto _ : State) {
+    for (int I = 0; I < EventsPerIteration; ++I) {
+      Carrier.SetValue(static_cast<Single>(I & 1023) * 2 + 1);
+      In->Send(Carrier, Scene.NextEventTime());
+      Sum += Level->Value();
+    }
+  }
+  if (Level->Value() != static_cast<Single>((EventsPerIteration - 1) & 1023) * 2 + 1)
+    State.SkipWithError("the ROUTE did not deliver");
+  benchmark::DoNotOptimize(Sum);
+  State.SetItemsProcessed(State.iterations() * EventsPerIteration);
+}
+BENCHMARK(BM_RouteOnlyEvents)->Unit(benchmark::kMillisecond);
+
 void BM_ScriptExpressionDirect(benchmark::State &State)
 {
   TZelScriptFloat Value(true);
@@ -100,11 +133,13 @@ void BM_ScriptFunctionDirect(benchmark::State &State)
       ParseProgram("function set_x(value, time) y := value * 2 + 1", Variables);
   TZelScriptFloat Value(true), Time(true, 1);
   TZelScriptValue *Parameters[] = {&Value, &Time};
+  // Kept, as the Script node keeps the names of its functions.
+  const std::string FunctionName = "set_x";
   double Sum = 0;
   for (auto _ : State) {
     for (int I = 0; I < EventsPerIteration; ++I) {
       Value.SetValue(static_cast<Single>(I & 1023));
-      Program->ExecuteFunction("set_x", Parameters, true);
+      Program->ExecuteFunction(FunctionName, Parameters, true);
       Sum += static_cast<double>(Y.Value());
     }
   }

@@ -126,6 +126,10 @@ struct TZelmarLimits {
   Integer X3DMaxNodes = 1000000;
   /* Models loading each other through Inline and EXTERNPROTO, one inside the other. */
   Integer X3DMaxLoadDepth = 32;
+  /* Vertices one grid-like geometry node may make: ElevationGrid xDimension * zDimension and
+     Extrusion spine points * cross-section points (counted in 64 bits). Past it the node
+     warns once and has no geometry. */
+  Int64 X3DMaxGeometryVertices = Int64(1) << 24;
   // Fonts --------------------------------------------------------------------
   /* Pixel size a font file is rendered at, and the side of one glyph bitmap. */
   Integer FontMaxGlyphSize = 1024;

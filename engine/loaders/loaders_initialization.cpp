@@ -14,6 +14,7 @@
 #include "engine/loaders/spine_loader.h"
 #include "engine/loaders/sprite_sheet.h"
 #include "engine/loaders/stl_loader.h"
+#include "engine/loaders/tiled_map_components.h"
 #include "engine/loaders/tiled_x3d.h"
 
 namespace zelmar {
@@ -35,6 +36,7 @@ void InitializeZelmarLoaders()
   RegisterCocos2dFormat();
   RegisterTiledMapFormat();
   RegisterSpineFormat();
+  RegisterTiledMapComponents();
 }
 
 void FinalizeZelmarLoaders()

@@ -49,11 +49,11 @@ bool IsIntegerText(const std::string &S)
 void FrameCoordinates(const TZelmarSpriteSheetFrame &Frame, Integer AtlasWidth, Integer AtlasHeight,
                       TVector3 (&Coords)[4], TVector2 (&TexCoords)[4])
 {
-  const Single W = Single(Frame.Width), H = Single(Frame.Height);
+  const Single W = Single(Frame.Width()), H = Single(Frame.Height());
   Single AX = 0.5f, AY = 0.5f;
-  if (Frame.Trimmed && Frame.Width != 0 && Frame.Height != 0) {
-    AX = Single(Double(Int64(Frame.FrameX) + Frame.FrameWidth / 2) / Frame.Width);
-    AY = Single(Double(Int64(Frame.FrameY) + Frame.FrameHeight / 2) / Frame.Height);
+  if (Frame.Trimmed() && Frame.Width() != 0 && Frame.Height() != 0) {
+    AX = Single(Double(Int64(Frame.FrameX()) + Frame.FrameWidth() / 2) / Frame.Width());
+    AY = Single(Double(Int64(Frame.FrameY()) + Frame.FrameHeight() / 2) / Frame.Height());
   }
   Coords[0] = TVector3(-W * AX, -H * (1 - AY), 0);
   Coords[1] = TVector3(W * (1 - AX), -H * (1 - AY), 0);
@@ -61,8 +61,8 @@ void FrameCoordinates(const TZelmarSpriteSheetFrame &Frame, Integer AtlasWidth, 
   Coords[3] = TVector3(-W * AX, H * AY, 0);
   // The reader refuses atlas sizes below 1.
   const Double AW = AtlasWidth, AH = AtlasHeight;
-  const Single U0 = Single(Frame.X / AW), U1 = Single((Double(Frame.X) + Frame.Width) / AW);
-  const Single V0 = Single(Frame.Y / AH), V1 = Single((Double(Frame.Y) + Frame.Height) / AH);
+  const Single U0 = Single(Frame.X() / AW), U1 = Single((Double(Frame.X()) + Frame.Width()) / AW);
+  const Single V0 = Single(Frame.Y() / AH), V1 = Single((Double(Frame.Y()) + Frame.Height()) / AH);
   TexCoords[0] = TVector2(U0, V0);
   TexCoords[1] = TVector2(U1, V0);
   TexCoords[2] = TVector2(U1, V1);
@@ -182,26 +182,26 @@ void TZelmarSpriteSheet::Load(TStream &Stream, const std::string &SheetUrl)
                                   std::to_string(Limits().X3DMaxNodes) + ")");
     const std::string FrameName = Sub.AttributeStringRequired("name");
     auto Frame = std::make_unique<TZelmarSpriteSheetFrame>();
-    Frame->X = Sub.AttributeIntegerRequired("x");
+    Frame->SetX(Sub.AttributeIntegerRequired("x"));
     const Integer FileY = Sub.AttributeIntegerRequired("y");
-    Frame->Width = Sub.AttributeIntegerRequired("width");
-    Frame->Height = Sub.AttributeIntegerRequired("height");
-    Frame->Trimmed = Sub.HasAttribute("frameX");
-    if (Frame->Trimmed) {
-      Frame->FrameX = Sub.AttributeIntegerDef("frameX", 0);
-      Frame->FrameY = Sub.AttributeIntegerDef("frameY", 0);
-      Frame->FrameWidth = Sub.AttributeIntegerDef("frameWidth", Frame->Width);
-      Frame->FrameHeight = Sub.AttributeIntegerDef("frameHeight", Frame->Height);
+    Frame->SetWidth(Sub.AttributeIntegerRequired("width"));
+    Frame->SetHeight(Sub.AttributeIntegerRequired("height"));
+    Frame->SetTrimmed(Sub.HasAttribute("frameX"));
+    if (Frame->Trimmed()) {
+      Frame->SetFrameX(Sub.AttributeIntegerDef("frameX", 0));
+      Frame->SetFrameY(Sub.AttributeIntegerDef("frameY", 0));
+      Frame->SetFrameWidth(Sub.AttributeIntegerDef("frameWidth", Frame->Width()));
+      Frame->SetFrameHeight(Sub.AttributeIntegerDef("frameHeight", Frame->Height()));
     } else {
-      Frame->FrameWidth = Frame->Width;
-      Frame->FrameHeight = Frame->Height;
+      Frame->SetFrameWidth(Frame->Width());
+      Frame->SetFrameHeight(Frame->Height());
     }
     // In 64 bits: the file's numbers may be anything.
-    const Int64 Y = Int64(AtlasHeight) - FileY - Frame->Height;
+    const Int64 Y = Int64(AtlasHeight) - FileY - Frame->Height();
     if (Y < INT32_MIN || Y > INT32_MAX)
       throw ESpriteSheetReadError("Frame \"" + FrameName + "\" lies outside the integer range in \"" +
                                   DisplayUrl + "\"");
-    Frame->Y = Integer(Y);
+    Frame->SetY(Integer(Y));
 
     const std::string AnimationName = SpriteSheetAnimationName(FrameName, Naming);
     if (First || AnimationName != PreviousName) {
@@ -222,10 +222,10 @@ void TZelmarSpriteSheet::Load(TStream &Stream, const std::string &SheetUrl)
       // The same geometry, with the pixels; a rectangle outside the atlas raises
       // EImagePosOutOfRange.
       const auto Clamped = [](Int64 V) { return Integer(std::clamp<Int64>(V, INT32_MIN, INT32_MAX)); };
-      Frame->SetFrameImage(*EditAtlas, Clamped(-Int64(Frame->FrameX)),
-                           Clamped(Int64(Frame->FrameY) - Frame->Height + Frame->FrameHeight),
-                           Frame->FrameWidth, Frame->FrameHeight, Frame->X, Frame->Y, Frame->Width,
-                           Frame->Height);
+      Frame->SetFrameImage(*EditAtlas, Clamped(-Int64(Frame->FrameX())),
+                           Clamped(Int64(Frame->FrameY()) - Frame->Height() + Frame->FrameHeight()),
+                           Frame->FrameWidth(), Frame->FrameHeight(), Frame->X(), Frame->Y(), Frame->Width(),
+                           Frame->Height());
     }
     Animation->AppendFrame(std::move(Frame));
   }

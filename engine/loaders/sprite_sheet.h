@@ -62,11 +62,29 @@ using TSpriteSheetSavedEvent = TDelegate<void(const std::string &Url)>;
 /* One frame. Pixels; Y counts from the bottom of the atlas image. */
 class TZelmarSpriteSheetFrame {
 public:
-  Integer X = 0, Y = 0, Width = 0, Height = 0;
-  bool Trimmed = false;
+  /* The stored rectangle in the atlas (the trimmed part when Trimmed). Setting any
+     geometry value to a different one marks the sheet modified (firing
+     OnModifiedStateChanged, unless the sheet is loading or already modified). */
+  Integer X() const { return FX; }
+  Integer Y() const { return FY; }
+  Integer Width() const { return FWidth; }
+  Integer Height() const { return FHeight; }
+  bool Trimmed() const { return FTrimmed; }
   /* The full frame: offsets as in the file and its untrimmed size; 0, 0, Width,
      Height for an untrimmed frame. */
-  Integer FrameX = 0, FrameY = 0, FrameWidth = 0, FrameHeight = 0;
+  Integer FrameX() const { return FFrameX; }
+  Integer FrameY() const { return FFrameY; }
+  Integer FrameWidth() const { return FFrameWidth; }
+  Integer FrameHeight() const { return FFrameHeight; }
+  void SetX(Integer Value) { SetGeometry(FX, Value); }
+  void SetY(Integer Value) { SetGeometry(FY, Value); }
+  void SetWidth(Integer Value) { SetGeometry(FWidth, Value); }
+  void SetHeight(Integer Value) { SetGeometry(FHeight, Value); }
+  void SetTrimmed(bool Value);
+  void SetFrameX(Integer Value) { SetGeometry(FFrameX, Value); }
+  void SetFrameY(Integer Value) { SetGeometry(FFrameY, Value); }
+  void SetFrameWidth(Integer Value) { SetGeometry(FFrameWidth, Value); }
+  void SetFrameHeight(Integer Value) { SetGeometry(FFrameHeight, Value); }
   /* The frame's own pixels (full frame size), when it has them. */
   std::unique_ptr<TZelmarImage> FrameImage;
   /* The animation holding the frame (null while it is in none). */
@@ -85,6 +103,15 @@ public:
   bool HasFrameImage() const { return FrameImage != nullptr; }
   /* The stored rectangle becomes the full frame. */
   void Untrim();
+
+private:
+  /* Stores Value in Field; a change marks the sheet modified. */
+  void SetGeometry(Integer &Field, Integer Value);
+  /* Marks the sheet holding the frame modified (nothing while the frame is in none). */
+  void Changed();
+  Integer FX = 0, FY = 0, FWidth = 0, FHeight = 0;
+  bool FTrimmed = false;
+  Integer FFrameX = 0, FFrameY = 0, FFrameWidth = 0, FFrameHeight = 0;
 };
 
 /* An animation. The editing operations (Set..., AddFrame, RemoveFrame, MoveFrame...,

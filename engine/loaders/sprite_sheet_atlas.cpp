@@ -86,12 +86,37 @@ void TZelmarSpriteSheet::SetUrl(const std::string &Value)
   MarkModified();
 }
 
+void TZelmarSpriteSheetFrame::Changed()
+{
+  if (Animation && Animation->SpriteSheet)
+    Animation->SpriteSheet->MarkModified();
+}
+
+void TZelmarSpriteSheetFrame::SetGeometry(Integer &Field, Integer Value)
+{
+  if (Field == Value)
+    return;
+  Field = Value;
+  Changed();
+}
+
+void TZelmarSpriteSheetFrame::SetTrimmed(bool Value)
+{
+  if (FTrimmed == Value)
+    return;
+  FTrimmed = Value;
+  Changed();
+}
+
 void TZelmarSpriteSheetFrame::SetFrameImage(const TZelmarImage &Image)
 {
-  Trimmed = false;
-  Width = FrameWidth = Integer(Image.Width());
-  Height = FrameHeight = Integer(Image.Height());
-  FrameX = FrameY = 0;
+  SetTrimmed(false);
+  SetWidth(Integer(Image.Width()));
+  SetFrameWidth(Integer(Image.Width()));
+  SetHeight(Integer(Image.Height()));
+  SetFrameHeight(Integer(Image.Height()));
+  SetFrameX(0);
+  SetFrameY(0);
   FrameImage = Image.MakeCopyImage();
 }
 
@@ -104,29 +129,30 @@ void TZelmarSpriteSheetFrame::SetFrameImage(const TZelmarImage &Source, Integer 
     throw EImagePosOutOfRange(
         FormatWithDot("Frame rectangle %d, %d, %d x %d outside the %d x %d image",
                       {AX, AY, AWidth, AHeight, Int64(Source.Width()), Int64(Source.Height())}));
-  Trimmed = OffsetX != 0 || OffsetY != 0;
-  X = AX;
-  Y = AY;
-  Width = AWidth;
-  Height = AHeight;
-  FrameWidth = AFrameWidth;
-  FrameHeight = AFrameHeight;
-  FrameX = -OffsetX;
-  FrameY = Integer(Int64(OffsetY) + Height - FrameHeight);
-  if (Trimmed) {
+  SetTrimmed(OffsetX != 0 || OffsetY != 0);
+  SetX(AX);
+  SetY(AY);
+  SetWidth(AWidth);
+  SetHeight(AHeight);
+  SetFrameWidth(AFrameWidth);
+  SetFrameHeight(AFrameHeight);
+  SetFrameX(-OffsetX);
+  SetFrameY(Integer(Int64(OffsetY) + FHeight - FFrameHeight));
+  if (FTrimmed) {
     std::unique_ptr<TZelmarImage> Image =
-        TZelmarImage::CreateZeroed(Source.ClassType(), Cardinal(FrameWidth), Cardinal(FrameHeight));
-    Image->DrawFrom(Source, OffsetX, OffsetY, X, Y, Width, Height, dmOverwrite);
+        TZelmarImage::CreateZeroed(Source.ClassType(), Cardinal(FFrameWidth), Cardinal(FFrameHeight));
+    Image->DrawFrom(Source, OffsetX, OffsetY, FX, FY, FWidth, FHeight, dmOverwrite);
     FrameImage = std::move(Image);
   } else
-    FrameImage = Source.MakeExtracted(Cardinal(X), Cardinal(Y), Cardinal(Width), Cardinal(Height));
+    FrameImage = Source.MakeExtracted(Cardinal(FX), Cardinal(FY), Cardinal(FWidth), Cardinal(FHeight));
 }
 
 void TZelmarSpriteSheetFrame::Untrim()
 {
-  FrameX = FrameY = 0;
-  Width = FrameWidth;
-  Height = FrameHeight;
+  SetFrameX(0);
+  SetFrameY(0);
+  SetWidth(FFrameWidth);
+  SetHeight(FFrameHeight);
 }
 
 void TZelmarSpriteSheetAnimation::SetName(const std::string &Value)
@@ -169,15 +195,15 @@ TZelmarSpriteSheetFrame *TZelmarSpriteSheetAnimation::AddFrame(const TZelmarSpri
 {
   SpriteSheet->CheckIfEditable();
   auto Frame = std::make_unique<TZelmarSpriteSheetFrame>();
-  Frame->X = Source.X;
-  Frame->Y = Source.Y;
-  Frame->Width = Source.Width;
-  Frame->Height = Source.Height;
-  Frame->Trimmed = Source.Trimmed;
-  Frame->FrameX = Source.FrameX;
-  Frame->FrameY = Source.FrameY;
-  Frame->FrameWidth = Source.FrameWidth;
-  Frame->FrameHeight = Source.FrameHeight;
+  Frame->SetX(Source.X());
+  Frame->SetY(Source.Y());
+  Frame->SetWidth(Source.Width());
+  Frame->SetHeight(Source.Height());
+  Frame->SetTrimmed(Source.Trimmed());
+  Frame->SetFrameX(Source.FrameX());
+  Frame->SetFrameY(Source.FrameY());
+  Frame->SetFrameWidth(Source.FrameWidth());
+  Frame->SetFrameHeight(Source.FrameHeight());
   if (Source.FrameImage)
     Frame->FrameImage = Source.FrameImage->MakeCopyImage();
   return AppendFrame(std::move(Frame));
@@ -306,7 +332,7 @@ void TZelmarSpriteSheetAnimation::ImportAtlasFrames(const std::string &ImageUrl,
 bool TZelmarSpriteSheetAnimation::AllFramesHaveSameSize() const
 {
   for (const auto &F : Frames)
-    if (F->FrameWidth != Frames[0]->FrameWidth || F->FrameHeight != Frames[0]->FrameHeight)
+    if (F->FrameWidth() != Frames[0]->FrameWidth() || F->FrameHeight() != Frames[0]->FrameHeight())
       return false;
   return true;
 }
@@ -320,13 +346,13 @@ void TZelmarSpriteSheetAnimation::BiggestFrameSize(Integer MaxWidth, Integer Max
   Width = Height = 0;
   Int64 Area = 0;
   for (const auto &F : Frames) {
-    if (F->FrameWidth > MaxWidth || F->FrameHeight > MaxHeight)
+    if (F->FrameWidth() > MaxWidth || F->FrameHeight() > MaxHeight)
       continue;
-    const Int64 FrameArea = Int64(F->FrameWidth) * F->FrameHeight;
+    const Int64 FrameArea = Int64(F->FrameWidth()) * F->FrameHeight();
     if (FrameArea > Area || (Width == 0 && Height == 0)) {
       Area = FrameArea;
-      Width = F->FrameWidth;
-      Height = F->FrameHeight;
+      Width = F->FrameWidth();
+      Height = F->FrameHeight();
     }
   }
 }
@@ -339,25 +365,25 @@ bool TZelmarSpriteSheetBasicAtlasGen::PackFrames(bool Place, Integer MaxWidth, I
   for (const auto &A : SpriteSheet.Animations)
     for (const auto &F : A->Frames) {
       F->Untrim();
-      WidestFrame = std::max<Int64>(WidestFrame, F->FrameWidth);
+      WidestFrame = std::max<Int64>(WidestFrame, F->FrameWidth());
     }
   const Int64 RowLimit = std::max<Int64>(WidestFrame, MaxWidth);
   Int64 CurX = 0, CurY = 0, RowStep = 0;
   for (const auto &A : SpriteSheet.Animations)
     for (const auto &F : A->Frames) {
-      if (CurX + F->FrameWidth > RowLimit) {
+      if (CurX + F->FrameWidth() > RowLimit) {
         NW = std::max(NW, CurX);
         CurY += RowStep;
         CurX = 0;
       }
-      if (CurY + F->FrameHeight > MaxHeight)
-        NH = std::max(NH, CurY + F->FrameHeight);
+      if (CurY + F->FrameHeight() > MaxHeight)
+        NH = std::max(NH, CurY + F->FrameHeight());
       if (Place) {
-        F->X = Integer(std::min<Int64>(CurX, INT32_MAX));
-        F->Y = Integer(std::min<Int64>(CurY, INT32_MAX));
+        F->SetX(Integer(std::min<Int64>(CurX, INT32_MAX)));
+        F->SetY(Integer(std::min<Int64>(CurY, INT32_MAX)));
       }
-      CurX += F->FrameWidth;
-      RowStep = std::max<Int64>(RowStep, F->FrameHeight);
+      CurX += F->FrameWidth();
+      RowStep = std::max<Int64>(RowStep, F->FrameHeight());
     }
   NW = std::max(NW, CurX);
   const bool Result = NW <= MaxWidth && NH <= MaxHeight;
@@ -392,7 +418,7 @@ void TZelmarSpriteSheetBasicAtlasGen::Generate()
   Atlas->SetSizeZeroed(Cardinal(MaxAtlasWidth), Cardinal(MaxAtlasHeight));
   for (const auto &A : SpriteSheet.Animations)
     for (const auto &F : A->Frames)
-      Atlas->DrawFrom(*F->FrameImage, F->X, F->Y, dmOverwrite);
+      Atlas->DrawFrom(*F->FrameImage, F->X(), F->Y(), dmOverwrite);
   SpriteSheet.AtlasImage = std::move(Atlas);
   SpriteSheet.AtlasWidth = MaxAtlasWidth;
   SpriteSheet.AtlasHeight = MaxAtlasHeight;
@@ -541,8 +567,8 @@ void TZelmarSpriteSheet::RegenerateSmallestAtlas(Integer MaxWidth, Integer MaxHe
   Int64 UsedW = 1, UsedH = 1;
   for (const auto &A : Animations)
     for (const auto &F : A->Frames) {
-      UsedW = std::max<Int64>(UsedW, Int64(F->X) + F->Width);
-      UsedH = std::max<Int64>(UsedH, Int64(F->Y) + F->Height);
+      UsedW = std::max<Int64>(UsedW, Int64(F->X()) + F->Width());
+      UsedH = std::max<Int64>(UsedH, Int64(F->Y()) + F->Height());
     }
   SetMaxAtlasSize(Integer(UsedW), Integer(UsedH));
   RegenerateAtlas();
@@ -603,15 +629,15 @@ std::string TZelmarSpriteSheet::ExportToXml() const
       const TZelmarSpriteSheetFrame &F = *A->Frames[J];
       TDOMElement Sub = RootElement.CreateChild("SubTexture");
       Sub.AttributeSetString("name", A->Name() + "_" + std::to_string(J + 1));
-      Sub.AttributeSetInteger("x", F.X);
-      Sub.AttributeSetInt64("y", Int64(AtlasHeight) - F.Y - F.Height);
-      Sub.AttributeSetInteger("width", F.Width);
-      Sub.AttributeSetInteger("height", F.Height);
-      if (F.Trimmed) {
-        Sub.AttributeSetInteger("frameX", F.FrameX);
-        Sub.AttributeSetInteger("frameY", F.FrameY);
-        Sub.AttributeSetInteger("frameWidth", F.FrameWidth);
-        Sub.AttributeSetInteger("frameHeight", F.FrameHeight);
+      Sub.AttributeSetInteger("x", F.X());
+      Sub.AttributeSetInt64("y", Int64(AtlasHeight) - F.Y() - F.Height());
+      Sub.AttributeSetInteger("width", F.Width());
+      Sub.AttributeSetInteger("height", F.Height());
+      if (F.Trimmed()) {
+        Sub.AttributeSetInteger("frameX", F.FrameX());
+        Sub.AttributeSetInteger("frameY", F.FrameY());
+        Sub.AttributeSetInteger("frameWidth", F.FrameWidth());
+        Sub.AttributeSetInteger("frameHeight", F.FrameHeight());
       }
       if (J == 0)
         Sub.AttributeSetSingle("fps", A->FramesPerSecond());
@@ -630,13 +656,14 @@ std::string TZelmarSpriteSheet::ExportToCocos2dPlist() const
       const TZelmarSpriteSheetFrame &F = *A->Frames[J];
       Frames += "<key>" + XmlEscaped(A->Name() + "_" + std::to_string(J + 1) + ".png") + "</key><dict>";
       Frames += "<key>frame</key><string>" +
-                BracedRect(F.X, Int64(AtlasHeight) - F.Y - F.Height, F.Width, F.Height) + "</string>";
+                BracedRect(F.X(), Int64(AtlasHeight) - F.Y() - F.Height(), F.Width(), F.Height()) +
+                "</string>";
       Frames += "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>";
-      if (F.Trimmed)
+      if (F.Trimmed())
         Frames += "<key>sourceColorRect</key><string>" +
-                  BracedRect(-Int64(F.FrameX), -Int64(F.FrameY), F.Width, F.Height) + "</string>";
+                  BracedRect(-Int64(F.FrameX()), -Int64(F.FrameY()), F.Width(), F.Height()) + "</string>";
       Frames += "<key>sourceSize</key><string>" +
-                Braced(F.Trimmed ? F.FrameWidth : F.Width, F.Trimmed ? F.FrameHeight : F.Height) +
+                Braced(F.Trimmed() ? F.FrameWidth() : F.Width(), F.Trimmed() ? F.FrameHeight() : F.Height()) +
                 "</string></dict>\n";
     }
   const std::string Texture = XmlEscaped(RelativeImagePath);

@@ -11,6 +11,8 @@
 
 #include "engine/base/log.h"
 #include "engine/files/uri.h"
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
 #include "engine/loaders/sprite_2d_common.h"
 #include "engine/loaders/tiled_map.h"
 #include "engine/math/vector_lists.h"
@@ -18,6 +20,7 @@
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_model_formats.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_image.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract.h"
@@ -83,7 +86,59 @@ struct TTilesetNodes {
 struct TTilesetAppearances {
   std::unordered_map<const TTileset *, TAppearanceNode *> Items;
   std::unordered_map<const TTileset *, bool> Refused;
+  /* With ForceTilesetSpacing: the tileset images rebuilt with a border per tile, until a
+     texture takes them. */
+  std::unordered_map<const TTileset *, std::unique_ptr<TZelmarImage>> SpacedImages;
 };
+
+/* The tileset image rebuilt with every tile surrounded by a one-pixel border of its own
+   edge pixels (margin 1, spacing 2), so that filtering at a tile's edge never reads its
+   neighbour; the tileset's margin, spacing and image size become those of the new image.
+   Null (with a warning) when the image holds no whole tile. */
+std::unique_ptr<TZelmarImage> AddTilesetSpacing(TTileset &Tileset)
+{
+  const std::unique_ptr<TZelmarImage> Source = LoadImage(Tileset.Image.Url);
+  const Int64 TW = Tileset.TileWidth, TH = Tileset.TileHeight, S = Tileset.Spacing, M = Tileset.Margin;
+  const Int64 SW = Source->Width(), SH = Source->Height();
+  // The caller checked that the tiles have a size.
+  const Int64 Columns = (S + SW - 2 * M) / (TW + S), Rows = (S + SH - 2 * M) / (TH + S);
+  if (Columns < 1 || Rows < 1) {
+    WriteWarning(Category, "Tileset image \"" + UriDisplay(Tileset.Image.Url) +
+                               "\" holds no whole tile, its spacing is left as it is");
+    return nullptr;
+  }
+  const Int64 NW = Columns * (TW + 2), NH = Rows * (TH + 2);
+  std::unique_ptr<TZelmarImage> Result =
+      TZelmarImage::CreateZeroed(Source->ClassType(), Cardinal(NW), Cardinal(NH));
+  const auto Copy = [&](Int64 X, Int64 Y, Int64 SourceX, Int64 SourceY, Int64 Width, Int64 Height) {
+    Result->DrawFrom(*Source, Integer(X), Integer(Y), Integer(SourceX), Integer(SourceY), Integer(Width),
+                     Integer(Height), dmOverwrite);
+  };
+  for (Int64 R = 0; R < Rows; ++R)
+    for (Int64 C = 0; C < Columns; ++C) {
+      // Lower-left corners, image rows counted from the bottom.
+      const Int64 SX = M + (TW + S) * C, SY = SH - (M + (TH + S) * R + TH);
+      const Int64 DX = 1 + (TW + 2) * C, DY = NH - (1 + (TH + 2) * R + TH);
+      Copy(DX, DY, SX, SY, TW, TH);
+      Copy(DX - 1, DY, SX, SY, 1, TH);
+      Copy(DX + TW, DY, SX + TW - 1, SY, 1, TH);
+      Copy(DX, DY - 1, SX, SY, TW, 1);
+      Copy(DX, DY + TH, SX, SY + TH - 1, TW, 1);
+      Copy(DX - 1, DY - 1, SX, SY, 1, 1);
+      Copy(DX + TW, DY - 1, SX + TW - 1, SY, 1, 1);
+      Copy(DX - 1, DY + TH, SX, SY + TH - 1, 1, 1);
+      Copy(DX + TW, DY + TH, SX + TW - 1, SY + TH - 1, 1, 1);
+    }
+  WriteLog(Category, "Added spacing to tileset image \"" + UriDisplay(Tileset.Image.Url) +
+                         "\", new margin 1, new spacing 2, old size " + std::to_string(Tileset.Image.Width) +
+                         " x " + std::to_string(Tileset.Image.Height) + " -> new size " + std::to_string(NW) +
+                         " x " + std::to_string(NH));
+  Tileset.Margin = 1;
+  Tileset.Spacing = 2;
+  Tileset.Image.Width = Cardinal(NW);
+  Tileset.Image.Height = Cardinal(NH);
+  return Result;
+}
 
 struct TAnimationNodes {
   TCoordinateNode *Coord = nullptr;
@@ -156,8 +211,17 @@ void TZelmarTiledMapConverter::TLayerConversion::NewQuadSet(const TTileset &Tile
   const std::string &BaseUrl = Map.BaseUrl;
   TAppearanceNode *&Appearance = Appearances.Items[&Tileset];
   if (!Appearance) {
-    TImageTextureNode *Texture = TImageTextureNode::Create("", BaseUrl);
-    Texture->SetUrl(std::span<const std::string>(&Tileset.Image.Url, 1));
+    TAbstractTexture2DNode *Texture;
+    const auto Spaced = Appearances.SpacedImages.find(&Tileset);
+    if (Spaced != Appearances.SpacedImages.end() && Spaced->second) {
+      TPixelTextureNode *Pixels = TPixelTextureNode::Create("", BaseUrl);
+      Pixels->FdImage->SetValue(std::move(Spaced->second));
+      Texture = Pixels;
+    } else {
+      TImageTextureNode *File = TImageTextureNode::Create("", BaseUrl);
+      File->SetUrl(std::span<const std::string>(&Tileset.Image.Url, 1));
+      Texture = File;
+    }
     Texture->SetTextureProperties(Make2DTextureProperties(BaseUrl, true));
     Appearance = Make2DAppearance(BaseUrl, Texture);
     Appearance->SetX3DName(Tileset.Name);
@@ -406,6 +470,15 @@ TX3DRootNode *TZelmarTiledMapConverter::ReleaseRootNode()
 void TZelmarTiledMapConverter::ConvertMap()
 {
   TTilesetAppearances Appearances;
+  for (const auto &Tileset : FMap.Tilesets) {
+    if (Tileset->TileCount == 0 || Tileset->Columns == 0) {
+      WriteWarning(Category, "Empty Tileset");
+      continue;
+    }
+    if (ForceTilesetSpacing && Tileset->TileWidth != 0 && Tileset->TileHeight != 0 &&
+        !Tileset->Image.Url.empty())
+      Appearances.SpacedImages[Tileset.get()] = AddTilesetSpacing(*Tileset);
+  }
   Single Z = 0;
   for (size_t I = 0; I < FMap.Layers.size(); ++I) {
     TLayer &Layer = *FMap.Layers[I];

@@ -39,6 +39,11 @@ public:
 
   /* Shrink texture rectangles by 0.51 pixel instead of 0.01 pixel. */
   bool SmoothScalingSafeBorder = false;
+  /* Rebuild every tileset image with a one-pixel border of its own edge pixels around
+     each tile (margin 1, spacing 2; the tilesets' margin, spacing and image size are
+     changed to match) and show it in a PixelTexture, so smooth scaling never blends in
+     a neighbouring tile. */
+  bool ForceTilesetSpacing = false;
   /* Bit i set: the layer of index i (0..30) is converted. Layers of index 31
      and above are always converted. */
   Cardinal Layers = 0x7FFFFFFFu;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/exceptions.h"
 #include "engine/gl/gl_entry_points.h"
@@ -489,6 +490,51 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer 
   return C;
 }
 
+namespace {
+
+/* Camera with its near and far planes brought to Box (a small margin kept) when the whole
+   box lies in front of it; only the depth part of its projection changes. SceneCamera's
+   near plane, a ten-thousandth of the far one, leaves a 24-bit depth buffer steps of
+   about (distance^2 / near) / 2^24 at the model: some tenths of a unit when a whole map
+   of a few hundred pixels is shown, where 2D models put their drawing order in depth
+   steps far below that (a Tiled map's cells lie 1 / (cells in the map) apart). Around
+   the box the steps become about (box depth) / 2^24. */
+TRenderCamera WithDepthRangeAround(const TRenderCamera &Camera, const TBox3D &Box)
+{
+  if (Box.IsEmpty())
+    return Camera;
+  const TVector3 Direction = Camera.Direction.Normalize();
+  TBoxCorners Corners;
+  Box.Corners(Corners);
+  Single MinDepth = std::numeric_limits<Single>::max(), MaxDepth = std::numeric_limits<Single>::lowest();
+  for (const TVector3 &Corner : Corners) {
+    const Single Depth = TVector3::DotProduct(Corner - Camera.Position, Direction);
+    MinDepth = std::min(MinDepth, Depth);
+    MaxDepth = std::max(MaxDepth, Depth);
+  }
+  // A margin of the box's own depth and of the distance (the depths above are floats).
+  const Single Margin = 0.01f * (MaxDepth - MinDepth) + 1e-3f * std::abs(MaxDepth);
+  const Single ZNear = MinDepth - Margin, ZFar = MaxDepth + Margin;
+  if (!std::isfinite(ZNear) || !std::isfinite(ZFar) || ZNear <= Camera.ZNear || ZFar >= Camera.ZFar ||
+      ZFar <= ZNear)
+    return Camera;
+  TRenderCamera Result = Camera;
+  TMatrix4 &M = Result.ProjectionMatrix;
+  if (M.Data[2][3] == -1) {
+    // Perspective (SceneCamera's has no near plane in its other entries).
+    M.Data[2][2] = -(ZFar + ZNear) / (ZFar - ZNear);
+    M.Data[3][2] = -2 * ZNear * ZFar / (ZFar - ZNear);
+  } else {
+    M.Data[2][2] = -2 / (ZFar - ZNear);
+    M.Data[3][2] = -(ZFar + ZNear) / (ZFar - ZNear);
+  }
+  Result.ZNear = ZNear;
+  Result.ZFar = ZFar;
+  return Result;
+}
+
+} // namespace
+
 bool TZelmarScene::CalculateWholeSceneManifold()
 {
   const TShapeList AllShapes(Shapes(), false, false, false);
@@ -540,7 +586,10 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
     TBackgroundRenderer BackgroundRenderer(Cache);
     BackgroundRenderer.Render(*Background, Camera);
   }
-  RenderSceneWithShadows(Scene, Renderer, ShadowMaps, Camera, TMatrix4::Identity());
+  // The background is drawn with the camera's own planes (its sphere lies between them);
+  // the scene with planes around its box, for depth steps as fine as the box allows.
+  RenderSceneWithShadows(Scene, Renderer, ShadowMaps, WithDepthRangeAround(Camera, Scene.LocalBoundingBox()),
+                         TMatrix4::Identity());
   if (Statistics != nullptr) {
     Statistics->DrawCalls = Renderer.DrawCalls();
     Statistics->ShapesRendered = Renderer.ShapesRendered();

@@ -136,9 +136,19 @@ TZelScriptUserFunction::~TZelScriptUserFunction()
 
 Integer TZelScriptUserFunctionList::IndexOfName(std::string_view Name) const
 {
-  for (std::size_t i = 0; i < size(); i++)
-    if (SameTexts((*this)[i]->Name, Name, true))
+  // The name as written is the usual case: compared as bytes first (a short
+  // loop; a library call would cost more than the names' few bytes).
+  const auto SameBytes = [](std::string_view A, std::string_view B) {
+    for (std::size_t i = 0; i < A.size(); i++)
+      if (A[i] != B[i])
+        return false;
+    return true;
+  };
+  for (std::size_t i = 0; i < size(); i++) {
+    const std::string &Candidate = (*this)[i]->Name;
+    if (Candidate.size() == Name.size() && (SameBytes(Candidate, Name) || SameTexts(Candidate, Name, true)))
       return Integer(i);
+  }
   return -1;
 }
 
@@ -171,7 +181,9 @@ void RegisterControlHandlers()
   const TZelScriptValueClass I = &TZelScriptInteger::StaticClassInfo();
   const TZelScriptValueClass S = &TZelScriptString::StaticClassInfo();
   H.RegisterHandler({&HandleSequence}, TZelScriptSequence::StaticClassInfo(), std::vector{V}, true);
-  H.RegisterHandler({&HandleAssignment}, TZelScriptAssignment::StaticClassInfo(), std::vector{V, V}, false);
+  static constexpr TZelScriptFloatKernel AssignKernel{TZelScriptFloatKernel::foAssign};
+  H.RegisterHandler({&HandleAssignment, nullptr, &AssignKernel}, TZelScriptAssignment::StaticClassInfo(),
+                    std::vector{V, V}, false);
   H.RegisterHandler({&HandleIf}, TZelScriptIf::StaticClassInfo(), std::vector{B, V, V}, false);
   H.RegisterHandler({&HandleWhen}, TZelScriptWhen::StaticClassInfo(), std::vector{B, V}, false);
   H.RegisterHandler({&HandleWhile}, TZelScriptWhile::StaticClassInfo(), std::vector{B, V}, false);

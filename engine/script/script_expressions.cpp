@@ -96,7 +96,7 @@ void CheckScriptStringLength(std::size_t Length)
 
 TZelScriptValue *TZelScriptExpression::Execute()
 {
-  if (FFloatCode) {
+  if (FloatCodeApplies()) {
     // Nothing inside loops or raises: no budget, and the check is made on
     // the number in its register rather than on the stored 80-bit value.
     const Extended V = FFloatCode(*this);

@@ -8,6 +8,7 @@
 // node unless it is a value whose OwnedByParent is false (variables handed to
 // the parser). Evaluate and Execute return borrowed values. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -29,6 +30,7 @@ ZELMAR_DECLARE_DATA_ERROR(EZelScriptLimitError, EZelScriptError, TDataFailure::d
 
 class TZelScriptValue;
 class TZelScriptFloat;
+class TZelScriptParameterValue;
 
 namespace detail {
 extern constinit TClassInfo ZelScriptExpressionClass;
@@ -96,13 +98,26 @@ public:
   bool AsBool(bool Default = false);
 
 protected:
-  /* Computes the expression's float result on plain numbers, with no other
-     effect: no loop, no error, no allocation. */
+  /* Computes the expression's float result on plain numbers: no loop, no
+     error, no allocation. The caller stores the number in FFloatResult, which
+     is the whole effect (for an assignment, FFloatResult is its target). */
   using TFloatCode = Extended (*)(TZelScriptExpression &Expression);
   /* Set (with FFloatResult, the owned value Evaluate stores the number in) by
      expressions that can be computed so; Execute then runs it directly. */
   TFloatCode FFloatCode = nullptr;
   TZelScriptFloat *FFloatResult = nullptr;
+  /* A parameter FFloatCode reads, and the exact class of the value it must be
+     bound to for FFloatCode to apply (else the expression is evaluated through
+     its handlers). */
+  struct TFloatGuard {
+    const TZelScriptParameterValue *Parameter;
+    const TClassInfo *BoundClass;
+  };
+  /* FFloatGuardsCount guards, all of which must hold (none: always applies). */
+  const TFloatGuard *FFloatGuards = nullptr;
+  std::uint32_t FFloatGuardsCount = 0;
+  /* Whether FFloatCode applies now: set, and every guard holds. */
+  bool FloatCodeApplies() const;
 
 private:
   /* Execute for expressions without FFloatCode. */
@@ -183,6 +198,18 @@ public:
 private:
   TZelScriptValue *FValue = nullptr;
 };
+
+inline bool TZelScriptExpression::FloatCodeApplies() const
+{
+  if (!FFloatCode)
+    return false;
+  for (std::uint32_t i = 0; i < FFloatGuardsCount; i++) {
+    const TZelScriptValue *Bound = FFloatGuards[i].Parameter->Value();
+    if (!Bound || &Bound->ClassInfo() != FFloatGuards[i].BoundClass)
+      return false;
+  }
+  return true;
+}
 
 class TZelScriptInteger : public TZelScriptValue {
 public:

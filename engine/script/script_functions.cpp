@@ -238,7 +238,7 @@ void TZelScriptFunction::CheckArguments()
 
 TZelScriptValue *TZelScriptFunction::Evaluate()
 {
-  if (FFloatCode) {
+  if (FloatCodeApplies()) {
     FFloatResult->SetValue(FFloatCode(*this));
     return FFloatResult;
   }
@@ -250,26 +250,30 @@ TZelScriptValue *TZelScriptFunction::EvaluateThroughHandler()
   const std::size_t N = FArguments.size();
   const int E = FData->EagerArgumentsCount;
   const std::size_t Eager = E == -1 ? N : std::min(N, std::size_t(E));
-  // The usual case, checked while evaluating: the classes found by the last
-  // successful search without promotion.
-  bool Cached = FHandlerCache.IsCached && FHandlerCache.Found;
+  // The usual case, checked while evaluating: the classes the last
+  // successful search was made for.
+  bool Cached = FResolvedHandler != nullptr;
   for (std::size_t i = 0; i < Eager; i++) {
     TZelScriptValue *V = FArguments[i]->Evaluate();
     const TClassInfo *C = &V->ClassInfo();
     FArgumentValues[i] = V;
     FArgumentClasses[i] = C;
-    Cached = Cached && FHandlerCache.ArgumentClasses[i] == C;
+    Cached = Cached && FResolvedClasses[i] == C;
   }
   for (std::size_t i = Eager; i < N; i++) {
     FArgumentValues[i] = nullptr;
     FArgumentClasses[i] = nullptr;
-    Cached = Cached && FHandlerCache.ArgumentClasses[i] == nullptr;
+    Cached = Cached && FResolvedClasses[i] == nullptr;
   }
 
   TZelScriptRegisteredHandler *Handler;
-  if (Cached && FHandlerCache.Handlers == FHandlers)
-    Handler = FHandlerCache.Handler;
-  else
+  if (Cached) {
+    Handler = FResolvedHandler;
+    if (FResolvedPromotes)
+      for (std::size_t i = 0; i < N; i++)
+        if (FPromotedArguments[i])
+          FArgumentValues[i] = &static_cast<TZelScriptInteger *>(FArgumentValues[i])->PromoteToFloat();
+  } else
     Handler = SearchHandler();
   Handler->Handler.Code(Handler->Handler.Context, *this, FArgumentValues, FLastResult, FParentOfResult);
   if (!FFloatKernelChecked)
@@ -289,8 +293,10 @@ struct TFloatCodes {
   using TCode = TZelScriptFunction::TFloatCode; // named through the class whose friend this is
   using TOperation = TZelScriptFloatKernel::TOperation;
   /* Computed in place by the caller: okPair, a call of + - * / on two float
-     values; okUnaryFloat, a call of a unary routine on a float value. */
-  enum TKind { okFloat, okInteger, okCall, okPair, okUnaryFloat };
+     values; okUnaryFloat, a call of a unary routine on a float value.
+     okParameterFloat: a parameter bound to a float value. A parameter bound
+     to an integer value has no routines of its own: the general ones read it. */
+  enum TKind { okFloat, okInteger, okCall, okPair, okUnaryFloat, okParameterFloat, okParameterInteger };
 
   template <TOperation Operation> [[gnu::always_inline]] static Extended Apply(Extended X, Extended Y)
   {
@@ -304,10 +310,18 @@ struct TFloatCodes {
       return X / Y;
   }
 
+  /* The number of a parameter bound to a float value, in place. */
+  [[gnu::always_inline]] static const Extended &ParameterFloat(const TOperand &O)
+  {
+    return static_cast<const TZelScriptFloat *>(O.Parameter->Value())->Value();
+  }
+
   template <TKind Kind> [[gnu::always_inline]] static Extended Get(const TOperand &O)
   {
     if constexpr (Kind == okFloat)
       return *O.Float;
+    else if constexpr (Kind == okParameterFloat)
+      return ParameterFloat(O);
     else if constexpr (Kind == okInteger)
       return static_cast<Extended>(O.Integer->Value());
     else if constexpr (Kind == okCall)
@@ -333,6 +347,11 @@ struct TFloatCodes {
       return O.Function->FFloatCode(*O.Function);
     if (O.Float)
       return *O.Float;
+    if (O.Parameter) {
+      if (O.ParameterIsFloat)
+        return ParameterFloat(O);
+      return static_cast<Extended>(static_cast<const TZelScriptInteger *>(O.Parameter->Value())->Value());
+    }
     return static_cast<Extended>(O.Integer->Value());
   }
   static constexpr bool Calls(TKind Kind) { return Kind == okCall || Kind == okUnaryFloat; }
@@ -367,10 +386,28 @@ struct TFloatCodes {
     const TOperand &O = F.FFloatOperands[0];
     if constexpr (Kind == okFloat)
       return F.FFloatKernel->Unary(*O.Float);
+    else if constexpr (Kind == okParameterFloat)
+      return F.FFloatKernel->Unary(ParameterFloat(O));
     else {
       const Extended X = Get<Kind>(O);
       return F.FFloatKernel->Unary(X);
     }
+  }
+  static Extended UnaryOfAny(TZelScriptExpression &E)
+  {
+    auto &F = static_cast<TZelScriptFunction &>(E);
+    const Extended X = Get(F.FFloatOperands[0]);
+    return F.FFloatKernel->Unary(X);
+  }
+
+  /* An assignment: the source's number (the one operand); the caller stores it in the target. */
+  template <TKind Kind> static Extended Assign(TZelScriptExpression &E)
+  {
+    return Get<Kind>(static_cast<TZelScriptFunction &>(E).FFloatOperands[0]);
+  }
+  static Extended AssignAny(TZelScriptExpression &E)
+  {
+    return Get(static_cast<TZelScriptFunction &>(E).FFloatOperands[0]);
   }
 
   static Extended Compute(TZelScriptExpression &E)
@@ -392,6 +429,8 @@ struct TFloatCodes {
   }
   static TKind KindOf(const TOperand &O)
   {
+    if (O.Parameter)
+      return O.ParameterIsFloat ? okParameterFloat : okParameterInteger;
     if (!O.Function)
       return O.Float ? okFloat : okInteger;
     if (IsPair(O.Function->FFloatCode))
@@ -417,7 +456,8 @@ struct TFloatCodes {
     }
   }
 
-  /* Code<Kind>() for the given kind. */
+  /* Code<Kind>() for the given kind; null for okParameterInteger (the caller
+     then takes a general routine). */
   template <template <TKind> class TPick> static TCode ForKind(TKind Kind)
   {
     switch (Kind) {
@@ -429,6 +469,10 @@ struct TFloatCodes {
       return TPick<okPair>::Code();
     case okUnaryFloat:
       return TPick<okUnaryFloat>::Code();
+    case okParameterFloat:
+      return TPick<okParameterFloat>::Code();
+    case okParameterInteger:
+      return nullptr;
     case okCall:
       break;
     }
@@ -436,6 +480,9 @@ struct TFloatCodes {
   }
   template <TKind Kind> struct TUnaryPick {
     static TCode Code() { return &Unary<Kind>; }
+  };
+  template <TKind Kind> struct TAssignPick {
+    static TCode Code() { return &Assign<Kind>; }
   };
   template <TOperation Operation, TKind Kind1> struct TBinaryPick {
     template <TKind Kind0> struct TFirst {
@@ -447,19 +494,30 @@ struct TFloatCodes {
     if (Operands.size() != 2)
       return &Nary<Operation>;
     const TKind Kind0 = KindOf(Operands[0]);
+    TCode Code = nullptr;
     switch (KindOf(Operands[1])) {
     case okFloat:
-      return ForKind<TBinaryPick<Operation, okFloat>::template TFirst>(Kind0);
+      Code = ForKind<TBinaryPick<Operation, okFloat>::template TFirst>(Kind0);
+      break;
     case okInteger:
-      return ForKind<TBinaryPick<Operation, okInteger>::template TFirst>(Kind0);
+      Code = ForKind<TBinaryPick<Operation, okInteger>::template TFirst>(Kind0);
+      break;
     case okPair:
-      return ForKind<TBinaryPick<Operation, okPair>::template TFirst>(Kind0);
+      Code = ForKind<TBinaryPick<Operation, okPair>::template TFirst>(Kind0);
+      break;
     case okUnaryFloat:
-      return ForKind<TBinaryPick<Operation, okUnaryFloat>::template TFirst>(Kind0);
+      Code = ForKind<TBinaryPick<Operation, okUnaryFloat>::template TFirst>(Kind0);
+      break;
+    case okParameterFloat:
+      Code = ForKind<TBinaryPick<Operation, okParameterFloat>::template TFirst>(Kind0);
+      break;
+    case okParameterInteger:
+      break;
     case okCall:
+      Code = ForKind<TBinaryPick<Operation, okCall>::template TFirst>(Kind0);
       break;
     }
-    return ForKind<TBinaryPick<Operation, okCall>::template TFirst>(Kind0);
+    return Code ? Code : &Nary<Operation>;
   }
 
   /* The routine for Kernel on Operands. */
@@ -467,7 +525,13 @@ struct TFloatCodes {
   {
     switch (Kernel.Operation) {
     case TZelScriptFloatKernel::foUnary:
-      return ForKind<TUnaryPick>(KindOf(Operands[0]));
+      if (TCode Code = ForKind<TUnaryPick>(KindOf(Operands[0])))
+        return Code;
+      return &UnaryOfAny;
+    case TZelScriptFloatKernel::foAssign:
+      if (TCode Code = ForKind<TAssignPick>(KindOf(Operands[0])))
+        return Code;
+      return &AssignAny;
     case TZelScriptFloatKernel::foAdd:
       return ArithmeticFor<TZelScriptFloatKernel::foAdd>(Operands);
     case TZelScriptFloatKernel::foSubtract:
@@ -483,33 +547,85 @@ struct TFloatCodes {
   }
 };
 
+bool TZelScriptFunction::FloatOperandOf(TZelScriptExpression &Argument, TFloatOperand &Operand)
+{
+  const TClassInfo &FloatClass = TZelScriptFloat::StaticClassInfo();
+  const TClassInfo &IntegerClass = TZelScriptInteger::StaticClassInfo();
+  // Exactly these classes: a variable of another class could evaluate otherwise.
+  const TClassInfo *C = &Argument.ClassInfo();
+  Operand = {nullptr, nullptr, nullptr};
+  if (C == &FloatClass)
+    Operand.Float = &static_cast<TZelScriptFloat &>(Argument).Value();
+  else if (C == &IntegerClass)
+    Operand.Integer = &static_cast<TZelScriptInteger &>(Argument);
+  else if (C == &TZelScriptParameterValue::StaticClassInfo()) {
+    // A parameter may be bound to another kind next time: a guard checks it.
+    const auto &P = static_cast<TZelScriptParameterValue &>(Argument);
+    const TZelScriptValue *Bound = P.Value();
+    const TClassInfo *BoundClass = Bound ? &Bound->ClassInfo() : nullptr;
+    if (BoundClass != &FloatClass && BoundClass != &IntegerClass)
+      return false;
+    Operand.Parameter = &P;
+    Operand.ParameterIsFloat = BoundClass == &FloatClass;
+    AddFloatGuard({&P, BoundClass});
+  } else if (auto *F = dynamic_cast<TZelScriptFunction *>(&Argument);
+             F && F->FFloatCode && F->FFloatKernel->Operation != TZelScriptFloatKernel::foAssign) {
+    // An assignment has an effect: it is never computed in place.
+    Operand.Function = F;
+    for (const TFloatGuard &G : F->FFloatGuardList)
+      AddFloatGuard(G);
+  } else
+    return false;
+  return true;
+}
+
+void TZelScriptFunction::AddFloatGuard(const TFloatGuard &Guard)
+{
+  for (const TFloatGuard &G : FFloatGuardList)
+    if (G.Parameter == Guard.Parameter)
+      return; // the same parameter, bound to the same value during one evaluation
+  FFloatGuardList.push_back(Guard);
+}
+
 void TZelScriptFunction::SetUpFloatKernel(const TZelScriptRegisteredHandler &Handler)
 {
   FFloatKernelChecked = true;
   const TClassInfo &FloatClass = TZelScriptFloat::StaticClassInfo();
-  const TClassInfo &IntegerClass = TZelScriptInteger::StaticClassInfo();
   const std::size_t N = FArguments.size();
   const int E = FData->EagerArgumentsCount;
   const TZelScriptFloatKernel *Kernel = Handler.Handler.FloatKernel;
-  if (!Kernel || N == 0 || (E != -1 && std::size_t(E) < N) || !FParentOfResult || !FLastResult ||
-      &FLastResult->ClassInfo() != &FloatClass ||
-      (Kernel->Operation == TZelScriptFloatKernel::foUnary     ? !Kernel->Unary || N != 1
-       : Kernel->Operation == TZelScriptFloatKernel::foCompute ? !Kernel->Compute
-                                                               : false))
+  if (!Kernel || N == 0 || (E != -1 && std::size_t(E) < N) || !FLastResult)
     return;
   std::vector<TFloatOperand> Operands;
-  Operands.reserve(N);
-  for (TZelScriptExpression *A : FArguments) {
-    // Exactly these classes: a parameter may be bound to another kind next time.
-    const TClassInfo *C = &A->ClassInfo();
-    if (C == &FloatClass)
-      Operands.push_back({&static_cast<TZelScriptFloat *>(A)->Value(), nullptr, nullptr});
-    else if (C == &IntegerClass)
-      Operands.push_back({nullptr, static_cast<TZelScriptInteger *>(A), nullptr});
-    else if (auto *F = dynamic_cast<TZelScriptFunction *>(A); F && F->FFloatCode)
-      Operands.push_back({nullptr, nullptr, F});
-    else
+  TZelScriptFloat *Result;
+  if (Kernel->Operation == TZelScriptFloatKernel::foAssign) {
+    // The target is a float variable (its class exactly), the result.
+    if (N != 2 || FParentOfResult || FLastResult != FArguments[0] ||
+        &FArguments[0]->ClassInfo() != &FloatClass)
       return;
+    Result = static_cast<TZelScriptFloat *>(FLastResult);
+    Operands.resize(1);
+    if (!FloatOperandOf(*FArguments[1], Operands[0])) {
+      FFloatGuardList.clear();
+      return;
+    }
+  } else {
+    if (!FParentOfResult || &FLastResult->ClassInfo() != &FloatClass ||
+        (Kernel->Operation == TZelScriptFloatKernel::foUnary     ? !Kernel->Unary || N != 1
+         : Kernel->Operation == TZelScriptFloatKernel::foCompute ? !Kernel->Compute
+                                                                 : false))
+      return;
+    Result = static_cast<TZelScriptFloat *>(FLastResult);
+    Operands.resize(N);
+    for (std::size_t i = 0; i < N; i++)
+      if (!FloatOperandOf(*FArguments[i], Operands[i])) {
+        FFloatGuardList.clear();
+        return;
+      }
+    if (!FFloatGuardList.empty()) {
+      FGuardedResult = std::make_unique<TZelScriptFloat>(false);
+      Result = FGuardedResult.get();
+    }
   }
   for (TFloatOperand &O : Operands)
     if (O.Function)
@@ -518,7 +634,9 @@ void TZelScriptFunction::SetUpFloatKernel(const TZelScriptRegisteredHandler &Han
   if (Kernel->Operation == TZelScriptFloatKernel::foCompute)
     FFloatArguments.assign(N, 0.0L);
   FFloatKernel = Kernel;
-  FFloatResult = static_cast<TZelScriptFloat *>(FLastResult);
+  FFloatResult = Result;
+  FFloatGuards = FFloatGuardList.data();
+  FFloatGuardsCount = static_cast<std::uint32_t>(FFloatGuardList.size());
   FFloatCode = TFloatCodes::For(*Kernel, FFloatOperands);
 }
 
@@ -527,8 +645,13 @@ TZelScriptRegisteredHandler *TZelScriptFunction::SearchHandler()
   TZelScriptFunctionHandlers &Registry = FunctionHandlers();
   TZelScriptRegisteredHandler *Handler;
   Integer Index;
-  if (Registry.SearchArgumentClasses(*FHandlers, FArgumentClasses, Handler, Index, FHandlerCache))
+  FResolvedHandler = nullptr;
+  FResolvedClasses.assign(FArgumentClasses.begin(), FArgumentClasses.end());
+  if (Registry.SearchArgumentClasses(*FHandlers, FArgumentClasses, Handler, Index, FHandlerCache)) {
+    FResolvedHandler = Handler;
+    FResolvedPromotes = false;
     return Handler;
+  }
   const TClassInfo &IntegerClass = TZelScriptInteger::StaticClassInfo();
   const TClassInfo &FloatClass = TZelScriptFloat::StaticClassInfo();
   for (auto &C : FArgumentClasses)
@@ -545,9 +668,19 @@ TZelScriptRegisteredHandler *TZelScriptFunction::SearchHandler()
     throw EZelScriptFunctionNoHandler(
         Format("Function \"%s\" is not defined for this combination of arguments: %s", {Name(), List}));
   }
-  for (auto &V : FArgumentValues)
-    if (V && V->ClassInfo().InheritsFrom(IntegerClass))
+  // The argument classes decide which values are promoted, so the same
+  // classes next time promote the same arguments.
+  FPromotedArguments.assign(FArgumentValues.size(), 0);
+  FResolvedPromotes = false;
+  for (std::size_t i = 0; i < FArgumentValues.size(); i++) {
+    TZelScriptValue *&V = FArgumentValues[i];
+    if (V && V->ClassInfo().InheritsFrom(IntegerClass)) {
       V = &static_cast<TZelScriptInteger *>(V)->PromoteToFloat();
+      FPromotedArguments[i] = 1;
+      FResolvedPromotes = true;
+    }
+  }
+  FResolvedHandler = Handler;
   return Handler;
 }
 

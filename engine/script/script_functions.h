@@ -56,9 +56,11 @@ using TZelScriptHandlerCode = void (*)(const void *Context, TZelScriptFunction &
                                        bool &ParentOfResult);
 /* Optional beside a handler whose arguments are all floats (integers promoted)
    and whose result is a float: the same computation on plain numbers, with no
-   other effect. Calls whose arguments are float or integer values, or calls
-   computed this way, then skip the value objects when evaluated again (only
-   the outermost such call stores its result in its LastResult). */
+   other effect. Calls whose arguments are float or integer values, parameters
+   bound to them, or calls computed this way, then skip the value objects when
+   evaluated again (only the outermost such call stores its result; a call
+   reading parameters checks first that they are bound to values of the same
+   classes as at its first evaluation, else it runs its handler). */
 struct TZelScriptFloatKernel {
   enum TOperation : std::uint8_t {
     foCompute, // Compute on all the arguments
@@ -66,7 +68,8 @@ struct TZelScriptFloatKernel {
     foAdd,     // the arguments added, subtracted, multiplied or divided from left to right
     foSubtract,
     foMultiply,
-    foDivide
+    foDivide,
+    foAssign // argument 1 stored in argument 0 (a float variable), which is the result
   };
   TOperation Operation = foCompute;
   Extended (*Compute)(const Extended *Arguments, std::size_t Count) = nullptr;
@@ -202,11 +205,17 @@ private:
   /* Evaluate when the call has no float kernel routine (kept apart: the fast
      path then saves no registers). */
   TZelScriptValue *EvaluateThroughHandler();
-  /* The registry search through both caches (with promotion); raises when nothing matches. */
+  /* The registry search through both caches (with promotion); raises when
+     nothing matches. Records the outcome for FResolvedClasses. */
   TZelScriptRegisteredHandler *SearchHandler();
   /* After the first evaluation: uses Handler's float kernel from now on when
      the arguments allow it (their classes cannot change afterwards). */
   void SetUpFloatKernel(const TZelScriptRegisteredHandler &Handler);
+
+  struct TFloatOperand;
+  /* Operand for Argument, when the float kernel can read it (adding the guards it needs). */
+  bool FloatOperandOf(TZelScriptExpression &Argument, TFloatOperand &Operand);
+  void AddFloatGuard(const TFloatGuard &Guard);
 
   /* One argument of a call computed by its float kernel: a float value's
      number, an integer value, or such a call (exactly one is set). */
@@ -214,6 +223,10 @@ private:
     const Extended *Float;
     const TZelScriptInteger *Integer;
     TZelScriptFunction *Function;
+    /* Or a parameter, bound to a float (ParameterIsFloat) or an integer value
+       (what the call's guards check). */
+    const TZelScriptParameterValue *Parameter = nullptr;
+    bool ParameterIsFloat = false;
     /* Copied from Function when it is computed in place by the caller: the
        numbers of its float value arguments (Float holds the first), and its
        operation or its unary routine. */
@@ -233,12 +246,26 @@ private:
   TZelScriptValueClassArray FArgumentClasses;
   TZelScriptSearchArgumentClassesCache FHandlerCache;
   TZelScriptSearchArgumentClassesCache FFloatHandlerCache;
+  /* The handler the last successful search found for the argument classes
+     FResolvedClasses (null when none), with or without promotion: while the
+     classes stay the same, the call runs it at once. FPromotedArguments[i] is
+     1 where argument i is promoted. */
+  TZelScriptRegisteredHandler *FResolvedHandler = nullptr;
+  TZelScriptValueClassArray FResolvedClasses;
+  std::vector<std::uint8_t> FPromotedArguments;
+  bool FResolvedPromotes = false;
   bool FFloatKernelChecked = false;
   /* Set with FFloatCode (the routine for this kernel and these operand kinds)
      and FFloatResult (FLastResult) when the call is computed by its kernel. */
   const TZelScriptFloatKernel *FFloatKernel = nullptr;
   std::vector<TFloatOperand> FFloatOperands;
   std::vector<Extended> FFloatArguments;
+  /* The guards of FFloatCode: the parameters it reads, its own and its
+     operand calls'. */
+  std::vector<TFloatGuard> FFloatGuardList;
+  /* FFloatResult of a guarded call: its handler may replace LastResult by a
+     value of another kind when a parameter is bound to one. */
+  std::unique_ptr<TZelScriptFloat> FGuardedResult;
 };
 
 namespace detail {

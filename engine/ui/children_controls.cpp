@@ -38,6 +38,16 @@ Integer TZelmarUserInterfaceList::Remove(TZelmarUserInterface *Control)
   return I;
 }
 
+Integer TZelmarUserInterfaceList::RemoveLast(TZelmarUserInterface *Control)
+{
+  const auto It = std::find(FItems.rbegin(), FItems.rend(), Control);
+  if (It == FItems.rend())
+    return -1;
+  const Integer I = static_cast<Integer>(FItems.rend() - It) - 1;
+  Delete(I);
+  return I;
+}
+
 void TZelmarUserInterfaceList::Insert(Integer Index, TZelmarUserInterface *Control)
 {
   FItems.insert(FItems.begin() + KeepInFrontInsertIndex(FItems, Index, Control), Control);

@@ -205,12 +205,13 @@ void TZelmarContainer::DetachControl(TZelmarUserInterface *Control)
   }
   if (Control->FFocusMark != 0 && Control->FFocusMark == FFocusGeneration) {
     Control->FFocusMark = 0;
-    FFocus.Remove(Control);
+    // Controls are in the focus lists once (their marks say so).
+    FFocus.RemoveLast(Control);
     Control->SetFocused(false);
   }
   if (Control->FNewFocusMark != 0 && Control->FNewFocusMark == FNewFocusGeneration) {
     Control->FNewFocusMark = 0;
-    FNewFocus.Remove(Control);
+    FNewFocus.RemoveLast(Control);
   }
   ReleaseCapture(Control);
 }
@@ -522,6 +523,7 @@ bool TZelmarContainer::DispatchMotion(const TInputMotion &Event)
     CallControlEvent(Captured, "Motion", [&] { return Captured->Motion(Event); });
     return true;
   }
+  PrefetchControls(*FControls);
   for (Integer I = FControls->Count() - 1; I >= 0; --I) {
     if (I >= FControls->Count())
       continue;
@@ -536,6 +538,8 @@ bool TZelmarContainer::RecursiveMotion(TZelmarUserInterface *C, const TInputMoti
   if (!PassEvents(C, Event.Position, true))
     return false;
   TControlHold Hold(C);
+  if (C->FChildren)
+    PrefetchControls(*C->FChildren);
   for (Integer I = C->ControlsCount() - 1; I >= 0; --I) {
     if (I >= C->ControlsCount())
       continue;
@@ -608,6 +612,8 @@ void TZelmarContainer::RecursiveFocus(TZelmarUserInterface *C, bool &AnythingFor
     AnythingForcesNoneCursor = true;
   FNewFocus.Add(C);
   C->FNewFocusMark = FNewFocusGeneration;
+  if (C->FChildren)
+    PrefetchControls(*C->FChildren);
   for (Integer I = 0; I < C->ControlsCount(); ++I)
     RecursiveFocus(C->Controls(I), AnythingForcesNoneCursor);
 }
@@ -621,6 +627,7 @@ void TZelmarContainer::UpdateFocusAndMouseCursor()
   FNewFocus.Clear();
   bool AnythingForcesNoneCursor = false;
   if (!ComponentState().Contains(csDestroying)) {
+    PrefetchControls(*FControls);
     for (Integer I = 0; I < FControls->Count(); ++I)
       RecursiveFocus(FControls->Items(I), AnythingForcesNoneCursor);
     auto MoveToEnd = [this, &AnythingForcesNoneCursor](TZelmarUserInterface *C) {

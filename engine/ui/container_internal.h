@@ -57,6 +57,14 @@ template <class F> bool CallControlEvent(TZelmarUserInterface *Control, const ch
   return Result || Control->FreeDeferred();
 }
 
+/* PrefetchForPasses of every control of List (a children list or the container's
+   top-level list), before a pass visits them. */
+template <class TList> void PrefetchControls(const TList &List)
+{
+  for (Integer I = 0; I < List.Count(); ++I)
+    List.Items(I)->PrefetchForPasses();
+}
+
 /* Increments a depth counter for its lifetime. */
 struct TDepthScope {
   explicit TDepthScope(Integer &ADepth) : Depth(ADepth) { ++Depth; }

@@ -79,6 +79,7 @@ void TZelmarContainer::UpdateControls()
     TControlHold Hold(C);
     UpdateOnce(C, HandleInput);
   }
+  PrefetchControls(*FControls);
   for (Integer I = FControls->Count() - 1; I >= 0; --I) {
     if (I >= FControls->Count())
       continue;
@@ -91,6 +92,8 @@ void TZelmarContainer::RecursiveUpdate(TZelmarUserInterface *C, bool &HandleInpu
   if (!PassEvents(C, false))
     return;
   TControlHold Hold(C);
+  if (C->FChildren)
+    PrefetchControls(*C->FChildren);
   for (Integer I = C->ControlsCount() - 1; I >= 0; --I) {
     if (I >= C->ControlsCount())
       continue;
@@ -201,6 +204,8 @@ void TZelmarContainer::RecursiveBeforeRender(TZelmarUserInterface *C)
   if (!PassEvents(C, false))
     return;
   TControlHold Hold(C);
+  if (C->FChildren)
+    PrefetchControls(*C->FChildren);
   for (Integer I = C->ControlsCount() - 1; I >= 0; --I) {
     if (I >= C->ControlsCount())
       continue;
@@ -221,6 +226,7 @@ void TZelmarContainer::EventBeforeRender()
   FlushPendingMotion();
   {
     TDepthScope Depth(FEventsDepth);
+    PrefetchControls(*FControls);
     for (Integer I = FControls->Count() - 1; I >= 0; --I)
       if (I < FControls->Count())
         RecursiveBeforeRender(FControls->Items(I));
@@ -244,6 +250,7 @@ void TZelmarContainer::RenderControlPrepare(const TRectangle &ViewportRect)
 void TZelmarContainer::RenderControlsPass()
 {
   const TRectangle R = Rect();
+  PrefetchControls(*FControls);
   for (Integer I = 0; I < FControls->Count(); ++I)
     FControls->Items(I)->RenderWithChildren(R);
   if (FTooltipShownControl) {

@@ -343,6 +343,7 @@ void TZelmarUserInterface::RenderChildren(const TRectangle &ViewportRect)
 {
   if (!FChildren)
     return;
+  PrefetchControls(*FChildren);
   for (Integer I = 0; I < FChildren->Count(); ++I)
     FChildren->Items(I)->RenderWithChildren(ViewportRect);
 }

@@ -93,6 +93,11 @@ public:
   bool Contains(const TZelmarUserInterface *Control) const { return IndexOf(Control) >= 0; }
   /* Removes the first entry of Control; its index or -1. */
   Integer Remove(TZelmarUserInterface *Control);
+  /* Removes the last entry of Control, searching from the end; its index or -1. For
+     lists holding a control once whose entries go mostly from the end (a tree freed in
+     reverse order of creation leaves the focus lists from their end): removing them
+     all is then linear, not quadratic. */
+  Integer RemoveLast(TZelmarUserInterface *Control);
   void Delete(Integer Index) { FItems.erase(FItems.begin() + Index); }
   void Clear() { FItems.clear(); }
   /* Appends without the keep-in-front rule. */
@@ -307,6 +312,24 @@ public:
   TUiUpdateEvent OnUpdate;
   TUiNotifyEvent OnRender;
 
+  /* Asks the processor to start fetching what the tree passes (update, before-render,
+     render, pointer events and focus) read of this control: the object's first two cache lines (the vtable
+     pointer, the component state) and the fields those passes read. A pass calls it
+     for all children of a control before visiting the first, so that on a tree larger
+     than the caches the misses of siblings overlap instead of coming one by one. Reads
+     nothing itself. */
+  void PrefetchForPasses() const
+  {
+    const char *Base = reinterpret_cast<const char *>(this);
+    __builtin_prefetch(Base);
+    __builtin_prefetch(Base + 64);
+    __builtin_prefetch(&OnUpdate);
+    __builtin_prefetch(&FExists);
+    __builtin_prefetch(&FCachedRect);
+    __builtin_prefetch(&FBorderColor);
+    __builtin_prefetch(&FNewFocusMark);
+  }
+
   // Layout. --------------------------------------------------------------------------
 
   /* Own rectangle in final pixels, without anchors. */
@@ -428,6 +451,11 @@ private:
   Integer FHoldDepth = 0;
   Integer FEventDepth = 0;
   QWord FLastUpdateFrame = 0;
+  /* Generation marks of the container's focus lists this control is in (the focus
+     pass after every pointer motion reads them, and the cursor). */
+  QWord FFocusMark = 0;
+  QWord FNewFocusMark = 0;
+  TMouseCursor FCursor = mcDefault;
   Single FLastSeenUIScale = 1;
   Integer FLastSeenContainerWidth = 0, FLastSeenContainerHeight = 0;
   Single FLeft = 0, FBottom = 0;
@@ -442,7 +470,6 @@ private:
   const char *FEventName = "";
   TVector4 FBorderColor{};
 
-  TMouseCursor FCursor = mcDefault;
   Single FAutoSizeToChildrenPaddingRight = 0, FAutoSizeToChildrenPaddingTop = 0;
   bool FClipChildren = false;
   TZelmarUserInterface *FTooltipControl = nullptr;
@@ -458,9 +485,6 @@ private:
   bool FAutoSizeValid = false;
   Single FAutoSizeWidth = 0, FAutoSizeHeight = 0;
   Integer FDisableContextOpenClose = 0;
-  /* Generation marks of the container's focus lists this control is in. */
-  QWord FFocusMark = 0;
-  QWord FNewFocusMark = 0;
 };
 
 } // namespace zelmar

@@ -1043,8 +1043,8 @@ void TZelmarViewport::Render()
   if (FRenderParams == nullptr)
     FRenderParams = std::make_unique<TBasicRenderParams>();
   FRenderParams->GlobalLights()->Items.clear();
-  Renderer.SetWorldHeadlight(
-      true, AddWorldGlobalLights(*FItems, HeadlightCamera(), MainSceneOf(Scenes), *FRenderParams->GlobalLights()));
+  Renderer.SetWorldHeadlight(true, AddWorldGlobalLights(*FItems, HeadlightCamera(), MainSceneOf(Scenes),
+                                                        *FRenderParams->GlobalLights()));
   Renderer.SetGlobalLights(FRenderParams->GlobalLights());
   // The global fog: the Fog component's, else (UseGlobalFog) the first scene's bound fog.
   if (FFog != nullptr)

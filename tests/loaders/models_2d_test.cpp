@@ -126,7 +126,7 @@ TEST(SpriteSheet, StarlingAnimationsAndGraph)
     ASSERT_EQ(Sheet.Animations.size(), 2u);
     EXPECT_EQ(Sheet.Animations[0]->Name(), "run");
     EXPECT_EQ(Sheet.Animations[0]->Frames.size(), 3u);
-    EXPECT_EQ(Sheet.Animations[0]->Frames[0]->Y, 224);
+    EXPECT_EQ(Sheet.Animations[0]->Frames[0]->Y(), 224);
     EXPECT_EQ(Sheet.Animations[1]->Name(), "jump");
     EXPECT_EQ(Sheet.Animations[1]->FramesPerSecond(), 4);
   }

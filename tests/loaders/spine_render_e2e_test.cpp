@@ -118,6 +118,8 @@ TEST(SpineRender, MidAnimationDiffersFromTheRestPose)
     const TProcessResult R = RunProcess(ZelmarToolPath(), Args, "", {"ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_EQ(R.ExitStatus, 0) << Cases[I].Name << ": " << R.Error;
     EXPECT_EQ(R.Error.find("arning"), std::string::npos) << Cases[I].Name << ": " << R.Error;
+    if (const char *Keep = std::getenv("ZELMAR_TEST_KEEP_PICTURES"))
+      SaveImage(*LoadImage(Out), std::string(Keep) + "/spine_arm_" + Cases[I].Name + ".png");
     Owned[I] = LoadImage(Out);
     const auto *Rgb = dynamic_cast<const TRGBImage *>(Owned[I].get());
     ASSERT_NE(Rgb, nullptr);

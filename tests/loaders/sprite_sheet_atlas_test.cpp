@@ -68,7 +68,7 @@ std::vector<std::array<Integer, 4>> Rects(const TZelmarSpriteSheet &Sheet)
   std::vector<std::array<Integer, 4>> Result;
   for (const auto &A : Sheet.Animations)
     for (const auto &F : A->Frames)
-      Result.push_back({F->X, F->Y, F->Width, F->Height});
+      Result.push_back({F->X(), F->Y(), F->Width(), F->Height()});
   return Result;
 }
 
@@ -187,24 +187,26 @@ TEST(SpriteSheetAtlas, TrimmedFrameInEveryFormat)
   Sheet.AtlasWidth = Sheet.AtlasHeight = 64;
   Sheet.RelativeImagePath = "atlas.png";
   auto *F = Sheet.AddAnimation("run")->AddFrame();
-  F->X = 4;
-  F->Y = 8;
-  F->Width = F->Height = 16;
-  F->Trimmed = true;
-  F->FrameX = -8;
-  F->FrameWidth = F->FrameHeight = 32;
+  F->SetX(4);
+  F->SetY(8);
+  F->SetWidth(16);
+  F->SetHeight(16);
+  F->SetTrimmed(true);
+  F->SetFrameX(-8);
+  F->SetFrameWidth(32);
+  F->SetFrameHeight(32);
   SaveImage(TRGBAlphaImage(64, 64, 1), FilenameToUriSafe(Dir.File("atlas.png")));
 
   WriteFile(Dir.File("run.zelmar-sprite-sheet"), Sheet.ExportToXml());
   const auto Read = ReadSheet(FilenameToUriSafe(Dir.File("run.zelmar-sprite-sheet")));
   ASSERT_EQ(Read->Animations.size(), 1u);
   const TZelmarSpriteSheetFrame &R = *Read->Animations[0]->Frames.at(0);
-  EXPECT_EQ(R.X, 4);
-  EXPECT_EQ(R.Y, 8);
-  EXPECT_TRUE(R.Trimmed);
-  EXPECT_EQ(R.FrameX, -8);
-  EXPECT_EQ(R.FrameY, 0);
-  EXPECT_EQ(R.FrameWidth, 32);
+  EXPECT_EQ(R.X(), 4);
+  EXPECT_EQ(R.Y(), 8);
+  EXPECT_TRUE(R.Trimmed());
+  EXPECT_EQ(R.FrameX(), -8);
+  EXPECT_EQ(R.FrameY(), 0);
+  EXPECT_EQ(R.FrameWidth(), 32);
 
   WriteFile(Dir.File("run.plist"), Sheet.ExportToCocos2dPlist());
   TX3DNodeOwner<TX3DRootNode> Root(LoadNode(FilenameToUriSafe(Dir.File("run.plist"))));
@@ -265,8 +267,8 @@ TEST(SpriteSheetAtlas, PackingLimits)
     const std::string Message = MessageOf<EZelmarSpriteSheetAtlasToSmall>([&] { Sheet.RegenerateAtlas(); });
     EXPECT_EQ(Message, *C.Error ? C.Error : "(no exception)");
     for (std::size_t I = 0; I < C.Places.size(); ++I) {
-      EXPECT_EQ(A->Frames[I]->X, C.Places[I][0]) << "frame " << I;
-      EXPECT_EQ(A->Frames[I]->Y, C.Places[I][1]) << "frame " << I;
+      EXPECT_EQ(A->Frames[I]->X(), C.Places[I][0]) << "frame " << I;
+      EXPECT_EQ(A->Frames[I]->Y(), C.Places[I][1]) << "frame " << I;
     }
     EXPECT_EQ(Sheet.AtlasImage != nullptr, !*C.Error);
   }
@@ -312,14 +314,14 @@ TEST(SpriteSheetAtlas, CutFramesAndSavedCopies)
   TZelmarSpriteSheetFrame Cut;
   // Offset (0, 0): not trimmed, even with a frame larger than the rectangle.
   Cut.SetFrameImage(*Source, 0, 0, 32, 32, 4, 6, 16, 8);
-  EXPECT_FALSE(Cut.Trimmed);
+  EXPECT_FALSE(Cut.Trimmed());
   EXPECT_EQ(Int64(Cut.FrameImage->Width()), 16);
   EXPECT_EQ(Cut.FrameImage->PixelPtr(0, 0)[1], 4);
   // Offset (3, 2): the rectangle sits there on a cleared 32 x 32 frame.
   Cut.SetFrameImage(*Source, 3, 2, 32, 32, 4, 6, 16, 8);
-  EXPECT_TRUE(Cut.Trimmed);
-  EXPECT_EQ(Cut.FrameX, -3);
-  EXPECT_EQ(Cut.FrameY, 2 + 8 - 32);
+  EXPECT_TRUE(Cut.Trimmed());
+  EXPECT_EQ(Cut.FrameX(), -3);
+  EXPECT_EQ(Cut.FrameY(), 2 + 8 - 32);
   ASSERT_EQ(Int64(Cut.FrameImage->Width()), 32);
   EXPECT_EQ(Cut.FrameImage->PixelPtr(3, 2)[1], 4);
   EXPECT_EQ(Cut.FrameImage->PixelPtr(3, 2)[2], 6);
@@ -378,7 +380,7 @@ TEST(SpriteSheetAtlas, SheetReadInEditModeIsPackedAgain)
   for (const auto &A : Sheet.Animations)
     for (const auto &F : A->Frames) {
       ASSERT_TRUE(F->HasFrameImage());
-      EXPECT_EQ(Int64(F->FrameImage->Width()), F->Width);
+      EXPECT_EQ(Int64(F->FrameImage->Width()), F->Width());
     }
   // Packed again in rows of at most 45 pixels (20 + 24; 10; 40; 17) instead of 64.
   Sheet.RegenerateSmallestAtlas(45, 1024);
@@ -421,9 +423,9 @@ TEST(SpriteSheetAtlas, ImportedCellsAndProposedNames)
     ASSERT_EQ(A->Frames.size(), C.Corners.size());
     for (std::size_t I = 0; I < C.Corners.size(); ++I) {
       const TZelmarSpriteSheetFrame &F = *A->Frames[I];
-      EXPECT_FALSE(F.Trimmed);
-      EXPECT_EQ(F.Width, 10);
-      EXPECT_EQ(F.Height, 8);
+      EXPECT_FALSE(F.Trimmed());
+      EXPECT_EQ(F.Width(), 10);
+      EXPECT_EQ(F.Height(), 8);
       EXPECT_EQ(F.FrameImage->PixelPtr(0, 0)[1], C.Corners[I][0]) << "frame " << I;
       EXPECT_EQ(F.FrameImage->PixelPtr(0, 0)[2], C.Corners[I][1]) << "frame " << I;
     }

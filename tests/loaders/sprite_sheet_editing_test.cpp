@@ -49,11 +49,11 @@ private:
   {
     Add("moved " + A->Name() + " " + std::to_string(Old) + "->" + std::to_string(New));
   }
-  void FrameAdded(TZelmarSpriteSheetFrame *F) { Add("frame added " + std::to_string(F->Width)); }
-  void FrameRemoved(TZelmarSpriteSheetFrame *F) { Add("frame removed " + std::to_string(F->Width)); }
+  void FrameAdded(TZelmarSpriteSheetFrame *F) { Add("frame added " + std::to_string(F->Width())); }
+  void FrameRemoved(TZelmarSpriteSheetFrame *F) { Add("frame removed " + std::to_string(F->Width())); }
   void FrameMoved(TZelmarSpriteSheetFrame *F, Integer Old, Integer New)
   {
-    Add("frame moved " + std::to_string(F->Width) + " " + std::to_string(Old) + "->" + std::to_string(New));
+    Add("frame moved " + std::to_string(F->Width()) + " " + std::to_string(Old) + "->" + std::to_string(New));
   }
   void MaxSizeChanged(Integer W, Integer H) { Add("max " + std::to_string(W) + "x" + std::to_string(H)); }
   void Saved(const std::string &Url) { Add("saved " + ExtractUriName(Url)); }
@@ -75,7 +75,7 @@ std::string FrameOrder(const TZelmarSpriteSheet &Sheet)
   std::string Result;
   if (!Sheet.Animations.empty())
     for (const auto &F : Sheet.Animations[0]->Frames)
-      Result += (Result.empty() ? "" : ",") + std::to_string(F->Width);
+      Result += (Result.empty() ? "" : ",") + std::to_string(F->Width());
   return Result;
 }
 
@@ -212,6 +212,70 @@ TEST(SpriteSheetEditing, OperationsChangeTheSheetAndTellTheirEvents)
         EXPECT_EQ(F->Animation, A.get());
     }
   }
+}
+
+TEST(SpriteSheetEditing, FrameGeometrySettersMarkTheSheetModified)
+{
+  using TGet = Integer (TZelmarSpriteSheetFrame::*)() const;
+  using TSet = void (TZelmarSpriteSheetFrame::*)(Integer);
+  const struct {
+    const char *Name;
+    TGet Get;
+    TSet Set;
+  } Cases[] = {
+      {"X", &TZelmarSpriteSheetFrame::X, &TZelmarSpriteSheetFrame::SetX},
+      {"Y", &TZelmarSpriteSheetFrame::Y, &TZelmarSpriteSheetFrame::SetY},
+      {"Width", &TZelmarSpriteSheetFrame::Width, &TZelmarSpriteSheetFrame::SetWidth},
+      {"Height", &TZelmarSpriteSheetFrame::Height, &TZelmarSpriteSheetFrame::SetHeight},
+      {"FrameX", &TZelmarSpriteSheetFrame::FrameX, &TZelmarSpriteSheetFrame::SetFrameX},
+      {"FrameY", &TZelmarSpriteSheetFrame::FrameY, &TZelmarSpriteSheetFrame::SetFrameY},
+      {"FrameWidth", &TZelmarSpriteSheetFrame::FrameWidth, &TZelmarSpriteSheetFrame::SetFrameWidth},
+      {"FrameHeight", &TZelmarSpriteSheetFrame::FrameHeight, &TZelmarSpriteSheetFrame::SetFrameHeight},
+  };
+  for (const auto &C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TZelmarSpriteSheet Sheet(true);
+    FillSheet(Sheet);
+    TEventRecorder Events(Sheet);
+    TZelmarSpriteSheetFrame &F = *Frame(Sheet, 1);
+    const Integer Old = (F.*C.Get)();
+    // The same value is no change.
+    (F.*C.Set)(Old);
+    EXPECT_EQ(Events.Log, "");
+    EXPECT_FALSE(Sheet.Modified());
+    (F.*C.Set)(Old + 5);
+    EXPECT_EQ((F.*C.Get)(), Old + 5);
+    EXPECT_EQ(Events.Log, "modified");
+    EXPECT_TRUE(Sheet.Modified());
+    // Once modified, further changes tell nothing more.
+    (F.*C.Set)(Old + 6);
+    EXPECT_EQ(Events.Log, "modified");
+  }
+
+  TZelmarSpriteSheet Sheet(true);
+  FillSheet(Sheet);
+  TEventRecorder Events(Sheet);
+  Frame(Sheet, 0)->SetTrimmed(false);
+  EXPECT_EQ(Events.Log, "");
+  Frame(Sheet, 0)->SetTrimmed(true);
+  EXPECT_TRUE(Frame(Sheet, 0)->Trimmed());
+  EXPECT_EQ(Events.Log, "modified");
+
+  // Untrim changes geometry through the setters too.
+  Sheet.ClearModifiedState();
+  Events.Log.clear();
+  TZelmarSpriteSheetFrame &Cut = *Anim(Sheet, 0)->AddFrame(TRGBAlphaImage(8, 8, 1), 1, 0, 6, 6, 2, 2, 5, 5);
+  Sheet.ClearModifiedState();
+  Events.Log.clear();
+  Cut.Untrim();
+  EXPECT_EQ(Cut.Width(), 6);
+  EXPECT_EQ(Cut.FrameX(), 0);
+  EXPECT_EQ(Events.Log, "modified");
+
+  // A frame in no animation has no sheet to tell.
+  TZelmarSpriteSheetFrame Alone;
+  Alone.SetWidth(3);
+  EXPECT_EQ(Alone.Width(), 3);
 }
 
 TEST(SpriteSheetEditing, RefusedChangesLeaveTheSheet)

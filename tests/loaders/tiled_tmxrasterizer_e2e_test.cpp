@@ -211,11 +211,10 @@ TEST(TiledTmxRasterizer, EveryOrientationMatchesTiledsOwnPicture)
   WriteFile(Dir.File("staggered_y.tmx"), StaggeredMap('y', 12, 24));
   WriteFile(Dir.File("staggered_x.tmx"), StaggeredMap('x', 24, 12));
   // Known differences, looser bounds:
-  // - hexagonal_y: tiles taller than their cell overlap the row above; Tiled draws later
-  //   rows over earlier ones, zelmar shows the earlier row in front where they overlap
-  //   (the tops of the mountains are hidden). The converter's depth steps between cells,
-  //   1 / (cells in the map), look too small for the depth buffer at the whole-model
-  //   camera distance.
+  // - hexagonal_y: tiles taller than their cell hang over the map's top edge, where
+  //   tmxrasterizer cuts them and zelmar does not, so the two drawn boxes frame the rows
+  //   a little differently (mean 11.5; 14 when the earlier rows hid the tops of the later
+  //   rows' mountains, tiled_render_e2e_test.cpp).
   // - hexagonal_x: the map's flipped tiles. On hexagonal maps Tiled turns a "diagonally
   //   flipped" tile by 60 degrees (and has a 120-degree bit); the converter flips texture
   //   coordinates as for square tiles.
@@ -227,7 +226,7 @@ TEST(TiledTmxRasterizer, EveryOrientationMatchesTiledsOwnPicture)
       {"isometric", std::string(Examples) + "isometric_grass_and_water.tmx", 8, 30},
       {"staggered_y", Dir.File("staggered_y.tmx"), 8, 30},
       {"staggered_x", Dir.File("staggered_x.tmx"), 8, 30},
-      {"hexagonal_y", std::string(Examples) + "hexagonal-mini.tmx", 20, 100},
+      {"hexagonal_y", std::string(Examples) + "hexagonal-mini.tmx", 12.5, 80},
       {"hexagonal_x", std::string(Examples) + "test_hexagonal_tile_60x60x30.tmx", 20, 255},
   };
   for (const auto &C : Cases) {

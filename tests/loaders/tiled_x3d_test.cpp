@@ -5,11 +5,15 @@
 #include <vector>
 
 #include "engine/base/streams.h"
+#include "engine/files/uri.h"
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
 #include "engine/loaders/tiled_map.h"
 #include "engine/loaders/tiled_x3d.h"
 #include "engine/math/vector_lists.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_root_node.h"
+#include "engine/x3d/fields/x3d_fields_image.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry2d.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
@@ -20,6 +24,7 @@
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
 #include "engine/x3d/nodes/x3d_nodes_time.h"
 #include "support/log_capture.h"
+#include "support/test_env.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -245,6 +250,10 @@ TEST(TiledX3D, HostileMapsConvertWithWarnings)
       {"gid with no tileset", Tmx(Tileset + "<layer><data encoding=\"csv\">1,99,0,1</data></layer>"), "", 2},
       {"tileset without columns", Tmx(NoColumns + "<layer><data encoding=\"csv\">1,1,1,1</data></layer>"),
        "zero columns", 0},
+      {"tileset without columns, unused",
+       Tmx(Tileset + "<tileset firstgid=\"3\" name=\"nc\" tilewidth=\"16\" tileheight=\"16\"/>" +
+           "<layer><data encoding=\"csv\">1,1,1,1</data></layer>"),
+       "Empty Tileset", 4},
       {"animation of duration 0", Tmx(ZeroAnimation + "<layer><data encoding=\"csv\">1,1,0,0</data></layer>"),
        "lasts 0 ms", 2},
       {"layer without data", Tmx(Tileset + "<layer/>"), "", 0},
@@ -275,6 +284,76 @@ TEST(TiledX3D, StaggerAxisXShiftsColumns)
   // Top row (Y = 1): column 0 unshifted at 16 + 8, column 1 (odd, shifted down) at 16; columns 8 apart.
   EXPECT_TRUE(Same(P[0], TVector3(0, 24, 0.25f)));
   EXPECT_TRUE(Same(P[4], TVector3(8, 16, 0.5f)));
+}
+
+} // namespace tiled_x3d_test
+
+namespace tiled_x3d_test {
+
+TEST(TiledX3D, ForcedTilesetSpacingBordersEveryTile)
+{
+  TTempDir Dir;
+  // Two 32 x 32 tiles side by side, every pixel different (rows from the bottom).
+  TRGBImage Source(64, 32);
+  for (Cardinal Y = 0; Y < 32; ++Y)
+    for (Cardinal X = 0; X < 64; ++X)
+      Source.Pixels()[Y * 64 + X] = TVector3Byte(Byte(X * 3), Byte(Y * 7), Byte(X / 32 * 100 + 50));
+  SaveImage(Source, Dir.File("ts.png"));
+  const std::string Text = Tmx("<tileset firstgid=\"1\" name=\"ts\" tilewidth=\"32\" tileheight=\"32\" "
+                               "tilecount=\"2\" columns=\"2\"><image source=\"ts.png\" width=\"64\" "
+                               "height=\"32\"/></tileset>\n"
+                               "<layer name=\"ground\"><data encoding=\"csv\">1,2</data></layer>",
+                               "width=\"2\" height=\"1\"");
+  TStringStream Stream(Text);
+  TZelmarTiledMapData Map(Stream, FilenameToUriSafe(Dir.File("m.tmx")));
+  TZelmarTiledMapConverter Converter(Map);
+  Converter.ForceTilesetSpacing = true;
+  TLogCapture Log;
+  Converter.ConvertMap();
+  TX3DNodeOwner<TX3DRootNode> Root(Converter.ReleaseRootNode());
+  EXPECT_EQ(Log.WarningText(), "");
+  EXPECT_NE(Log.LogText().find("new margin 1, new spacing 2, old size 64 x 32 -> new size 68 x 34"),
+            std::string::npos)
+      << Log.LogText();
+  EXPECT_EQ(Map.Tilesets[0]->Margin, 1u);
+  EXPECT_EQ(Map.Tilesets[0]->Spacing, 2u);
+
+  const auto Shapes = ChildrenOf<TShapeNode>(dynamic_cast<TTransformNode *>(
+      dynamic_cast<TSwitchNode *>(Converter.MapNode()->FdChildren->Items(0))->FdChildren->Items(0)));
+  ASSERT_EQ(Shapes.size(), 1u);
+  auto *Appearance = dynamic_cast<TAppearanceNode *>(Shapes[0]->FdAppearance->Value());
+  ASSERT_NE(Appearance, nullptr);
+  auto *Texture = dynamic_cast<TPixelTextureNode *>(Appearance->FdTexture->Value());
+  ASSERT_NE(Texture, nullptr);
+  const auto *Spaced = dynamic_cast<const TRGBImage *>(&Texture->FdImage->Value());
+  ASSERT_NE(Spaced, nullptr);
+  ASSERT_EQ(Spaced->Width(), 68u);
+  ASSERT_EQ(Spaced->Height(), 34u);
+  const auto At = [](const TRGBImage &I, Cardinal X, Cardinal Y) { return I.Pixels()[Y * I.Width() + X]; };
+  const struct {
+    const char *Name;
+    Cardinal X, Y, SourceX, SourceY;
+  } Pixels[] = {
+      {"inside tile 0", 1 + 5, 1 + 9, 5, 9},
+      {"inside tile 1", 35 + 5, 1 + 9, 32 + 5, 9},
+      {"left border", 0, 1 + 9, 0, 9},
+      {"right border of tile 0", 33, 1 + 9, 31, 9},
+      {"left border of tile 1", 34, 1 + 9, 32, 9},
+      {"bottom border", 1 + 5, 0, 5, 0},
+      {"top border", 1 + 5, 33, 5, 31},
+      {"lower-left corner", 0, 0, 0, 0},
+      {"upper-right corner", 67, 33, 63, 31},
+  };
+  for (const auto &P : Pixels) {
+    SCOPED_TRACE(P.Name);
+    EXPECT_EQ(At(*Spaced, P.X, P.Y), At(Source, P.SourceX, P.SourceY));
+  }
+  // Texture rectangles in the new image: tile 1 starts at 1 + 34.
+  const TVector2List &T = TexPoints(Shapes[0]);
+  ASSERT_EQ(T.Count(), 8);
+  EXPECT_FLOAT_EQ(T[0].X, 1.01f / 68);
+  EXPECT_FLOAT_EQ(T[4].X, 35.01f / 68);
+  EXPECT_FLOAT_EQ(T[0].Y, 1.01f / 34);
 }
 
 } // namespace tiled_x3d_test

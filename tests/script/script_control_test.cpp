@@ -229,3 +229,137 @@ TEST(ScriptPrograms, EnvironmentReachesEveryExpression)
   TZelScriptExpressionOwner Loose = ParseExpression("1 + 2", {});
   EXPECT_EQ(Loose->Environment(), nullptr);
 }
+
+TEST(ScriptPrograms, FunctionBodiesGiveTheFirstEvaluationsOutcomeForEveryParameterKind)
+{
+  // A body run again reads its parameters through the float codes when they
+  // are bound to values of the kinds of its first run, else through the
+  // handlers: either way, the outcome (result bits, changed arguments, error)
+  // must be a freshly parsed program's on its first run.
+  const char *Bodies[] = {
+      "r := x * 2 + 1",
+      "r := x",
+      "r := 2",
+      "r := x * y",
+      "r := y - x * 3",
+      "r := sin(x) * y - n",
+      "r := x / y",
+      "r := max(x, y, 3)",
+      "r := -x",
+      "r := x ^ 2",
+      "r := x * x + y * y",
+      "r := (r := x * 2) + 1",
+      "r := x * 2; r := r + y",
+      "x := x * 2 + y",
+      "r := x div 2",
+      "r := lerp(x, y, 0.5)",
+      "r := sqrt(abs(x)) + cos(y * n)",
+      "r := x + y + n",
+      "x * 2 + 1",
+  };
+  TZelScriptFloat R(true);
+  TZelScriptInteger N(true, 3);
+  R.SetName("r");
+  N.SetName("n");
+  TZelScriptValue *Vars[] = {&R, &N};
+  // Argument kinds: float, integer, string; an integer 0 and a float 0 for the divisions.
+  struct TArgument {
+    const char *Kind;
+    Extended Float;
+    Int64 Integer;
+  };
+  const TArgument Arguments[] = {{"float", 1.5L, 0},    {"integer", 0, 7}, {"float", -2.25L, 0},
+                                 {"integer", 0, 0},     {"float", 0, 0},   {"string", 0, 0},
+                                 {"float", 1e4000L, 0}, {"integer", 0, -4}};
+  struct TArgumentValue {
+    TZelScriptFloat F{true};
+    TZelScriptInteger I{true};
+    TZelScriptString S{true, "a"};
+    TZelScriptValue *Set(const TArgument &A)
+    {
+      F.SetValue(A.Float);
+      I.SetValue(A.Integer);
+      S.SetValue("a");
+      return A.Kind[0] == 'f'   ? static_cast<TZelScriptValue *>(&F)
+             : A.Kind[0] == 'i' ? static_cast<TZelScriptValue *>(&I)
+                                : &S;
+    }
+  };
+  TArgumentValue X, Y;
+  auto Run = [&](TZelScriptProgram &P, const TArgument &AX, const TArgument &AY) {
+    R.SetValue(7);
+    TZelScriptValue *Parameters[] = {X.Set(AX), Y.Set(AY)};
+    std::string Text;
+    try {
+      P.ExecuteFunction("f", Parameters, false);
+      Text = "ok";
+    } catch (const EZelScriptError &Error) {
+      Text = Error.ClassName() + ": " + Error.Message();
+    }
+    // The result and the arguments as bits (a NaN compares unequal to itself):
+    // the 10 bytes of the x87 format, read in place.
+    std::string Raw;
+    for (const Extended *V : {&R.Value(), &X.F.Value(), &Y.F.Value()})
+      Raw.append(reinterpret_cast<const char *>(V), 10);
+    return Text + " r=" + DescribeScriptValue(&R) + " x=" + DescribeScriptValue(Parameters[0]) +
+           " y=" + DescribeScriptValue(Parameters[1]) + " raw=" + Raw + std::to_string(X.I.Value());
+  };
+  // The first run decides what a body computes through float codes: it starts
+  // with parameters of each kind, then every pair of kinds follows, flipping
+  // between runs.
+  const int FirstKinds[] = {0, 1, 5};
+  for (const char *Body : Bodies) {
+    const std::string Source = std::string("function f(x, y) ") + Body;
+    for (int FirstX : FirstKinds)
+      for (int FirstY : FirstKinds) {
+        std::unique_ptr<TZelScriptProgram> Reused = ParseProgram(Source, Vars);
+        Run(*Reused, Arguments[FirstX], Arguments[FirstY]);
+        for (const TArgument &AX : Arguments)
+          for (const TArgument &AY : Arguments) {
+            std::unique_ptr<TZelScriptProgram> Fresh = ParseProgram(Source, Vars);
+            const std::string Expected = Run(*Fresh, AX, AY);
+            EXPECT_EQ(Run(*Reused, AX, AY), Expected)
+                << Body << " first " << Arguments[FirstX].Kind << ", " << Arguments[FirstY].Kind << "; x "
+                << AX.Kind << " y " << AY.Kind;
+          }
+      }
+  }
+}
+
+TEST(ScriptPrograms, RepeatedCallsSearchNoHandlerAndStayBound)
+{
+  TZelScriptFloat R(true);
+  R.SetName("r");
+  TZelScriptValue *Vars[] = {&R};
+  std::unique_ptr<TZelScriptProgram> P = ParseProgram("function f(x, t) r := x * 2 + 1", Vars);
+  TZelScriptFloat X(true), T(true);
+  TZelScriptValue *Parameters[] = {&X, &T};
+  P->ExecuteFunction("f", Parameters, false);
+  // The integer constants are promoted at every call; the handlers found for
+  // that are kept, so no further search runs.
+  const Int64 Start = FunctionHandlers().SearchCount();
+  for (int I = 0; I < 100; I++) {
+    X.SetValue(I);
+    P->ExecuteFunction("F", Parameters, false);
+    EXPECT_EQ(R.Value(), 2 * I + 1);
+  }
+  EXPECT_EQ(FunctionHandlers().SearchCount(), Start);
+  // Unbound after each call, also on the fast path.
+  EXPECT_EQ(static_cast<TZelScriptParameterValue *>(P->Functions[0]->Parameters[0])->Value(), nullptr);
+  // A float fault inside the body is reported as before, the target assigned.
+  X.SetValue(std::numeric_limits<Extended>::infinity());
+  EXPECT_EQ(MessageOf<EZelScriptAnyMathError>([&] { P->ExecuteFunction("f", Parameters, false); }),
+            "Floating point error");
+  EXPECT_EQ(R.Value(), std::numeric_limits<Extended>::infinity());
+}
+
+TEST(ScriptPrograms, FunctionNamesMatchTheFirstIgnoringCase)
+{
+  std::unique_ptr<TZelScriptProgram> P =
+      ParseProgram("function Foo(x) x\nfunction foo(x) x\nfunction bar(x) x");
+  EXPECT_EQ(P->Functions.IndexOfName("foo"), 0);
+  EXPECT_EQ(P->Functions.IndexOfName("FOO"), 0);
+  EXPECT_EQ(P->Functions.IndexOfName("Bar"), 2);
+  EXPECT_EQ(P->Functions.IndexOfName("fo"), -1);
+  EXPECT_EQ(P->Functions.IndexOfName("fooo"), -1);
+}

@@ -513,7 +513,7 @@ TEST(IntegerSequencerTest, TooFewKeyValuesWarnAndSendWhatExists)
   Seq->EventSet_fraction->Send(0.1f, {1, 2});
   ASSERT_EQ(Sent.Entries.size(), 1u);
   EXPECT_EQ(Sent.Entries[0].Value, std::vector<float>{5});
-  EXPECT_EQ(Log.Warnings().size(), 2u);
+  EXPECT_EQ(Log.Warnings().size(), 1u) << "once per node, not per event";
   Seq->SetKey(TSingleList());
   Seq->EventNext->Send(true, {1, 3});
   EXPECT_EQ(Sent.Entries.size(), 1u);

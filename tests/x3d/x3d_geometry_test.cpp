@@ -255,8 +255,10 @@ TEST(Geometry, TextureAxesAndSolidDefault)
   GeometryNamed(Root, "G")->TextureGenerationAxes(TVector3(2, 5, 5), S, T);
   EXPECT_EQ(S, 1);
   EXPECT_EQ(T, 2);
-  GeometryNamed(Root, "G")->TextureGenerationAxes(TVector3(9, 0, 0), S, T);
-  EXPECT_EQ(S, 1) << "computed once per node";
+  // Changed coordinates give another box: the axes follow it (none kept from before).
+  GeometryNamed(Root, "G")->TextureGenerationAxes(TVector3(9, 0, 1), S, T);
+  EXPECT_EQ(S, 0);
+  EXPECT_EQ(T, 2);
   EXPECT_FALSE(GeometryNamed(Root, "G")->Solid());
   TAbstractGeometryNode *P = GeometryNamed(Root, "P");
   EXPECT_TRUE(P->Solid());

@@ -23,9 +23,9 @@
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "x3d/x3d_test_nodes.h"
 
-// Every allocation through operator new (plain and nothrow; the array and aligned
-// forms stay the sanitizer's, with their deletes) in this test program passes here;
-// the tests below read the bytes asked for while they watch.
+// Every allocation through operator new (plain, nothrow and aligned, which nodes and
+// fields use; the array forms stay the sanitizer's, with their deletes) in this test
+// program passes here; the tests below read the bytes asked for while they watch.
 namespace {
 std::atomic<long> GAllocatedBytes{0};
 std::atomic<long> GAllocations{0};
@@ -45,6 +45,26 @@ void *operator new(std::size_t Size, const std::nothrow_t &) noexcept
   GAllocatedBytes.fetch_add(static_cast<long>(Size), std::memory_order_relaxed);
   GAllocations.fetch_add(1, std::memory_order_relaxed);
   return std::malloc(Size ? Size : 1);
+}
+
+void *operator new(std::size_t Size, std::align_val_t Alignment)
+{
+  GAllocatedBytes.fetch_add(static_cast<long>(Size), std::memory_order_relaxed);
+  GAllocations.fetch_add(1, std::memory_order_relaxed);
+  const std::size_t A = static_cast<std::size_t>(Alignment);
+  if (void *P = std::aligned_alloc(A, (Size + A - 1) / A * A))
+    return P;
+  throw std::bad_alloc();
+}
+
+void operator delete(void *P, std::align_val_t) noexcept
+{
+  std::free(P);
+}
+
+void operator delete(void *P, std::size_t, std::align_val_t) noexcept
+{
+  std::free(P);
 }
 
 void operator delete(void *P) noexcept
@@ -176,6 +196,30 @@ TEST(X3DNodeMemory, FieldSizes)
   EXPECT_LE(sizeof(TSFVec3f), 88u);
   EXPECT_LE(sizeof(TSFNode), 128u);
   EXPECT_LE(sizeof(TMFNode), 168u);
+  EXPECT_LE(sizeof(TX3DEvent), 160u);
+  EXPECT_LE(sizeof(TGroupNode), 416u);
+}
+
+/* Alternative names are shared sets: fields of many nodes hold one index; changing one
+   field's set leaves the others alone. */
+TEST(X3DNodeMemory, AlternativeNamesShared)
+{
+  TGroupNode *G1 = TGroupNode::Create();
+  TGroupNode *G2 = TGroupNode::Create();
+  EXPECT_EQ(G1->FdVisible->NameForVersion(0), "render");
+  EXPECT_EQ(&G1->FdVisible->AlternativeNames(), &G2->FdVisible->AlternativeNames());
+  EXPECT_TRUE(G1->FdVisible->IsName("render"));
+  G1->FdVisible->AddAlternativeName("shown", 2);
+  EXPECT_EQ(G1->FdVisible->NameForVersion(2), "shown");
+  EXPECT_EQ(G2->FdVisible->NameForVersion(2), "visible");
+  EXPECT_FALSE(G2->FdVisible->IsName("shown"));
+  G1->FdVisible->RemoveAlternativeName(0);
+  EXPECT_EQ(G1->FdVisible->NameForVersion(0), "visible");
+  EXPECT_EQ(G2->FdVisible->NameForVersion(0), "render");
+  // The exposed events take the field's alternative names.
+  EXPECT_EQ(G2->FdVisible->EventIn()->NameForVersion(0), "set_render");
+  G1->FreeIfUnused();
+  G2->FreeIfUnused();
 }
 
 TEST(X3DNodeMemory, NodeHeapBytes)
@@ -184,6 +228,29 @@ TEST(X3DNodeMemory, NodeHeapBytes)
   const auto [TransformBytes, TransformAllocations] = NodeHeapBytes<TTransformNode>();
   RecordProperty("GroupBytes", std::to_string(GroupBytes));
   RecordProperty("TransformBytes", std::to_string(TransformBytes));
-  EXPECT_LE(GroupBytes, 1800) << GroupAllocations << " allocations";
-  EXPECT_LE(TransformBytes, 2400) << TransformAllocations << " allocations";
+  EXPECT_LE(GroupBytes, 1500) << GroupAllocations << " allocations";
+  EXPECT_LE(TransformBytes, 2100) << TransformAllocations << " allocations";
+  // The node with its own fields and events is one allocation; the rest are its lists.
+  EXPECT_LE(GroupAllocations, 9);
+  EXPECT_LE(TransformAllocations, 11);
+}
+
+/* The fields of a node lie in the node's own allocation, just after the node; events
+   made on request and the values sent are allocated alone. The sanitizer build checks
+   that each is freed once, the right way. */
+TEST(X3DNodeMemory, FieldsInTheNodeBlock)
+{
+  TTransformNode::Create("Warm")->FreeIfUnused();
+  TTransformNode *Node = TTransformNode::Create("T");
+  const auto *Begin = reinterpret_cast<const char *>(Node);
+  for (Integer I = 0; I < Node->FieldsCount(); ++I) {
+    const auto *Field = reinterpret_cast<const char *>(Node->Fields(I));
+    EXPECT_GT(Field, Begin) << Node->Fields(I)->Name();
+    EXPECT_LT(Field, Begin + 4096) << Node->Fields(I)->Name();
+  }
+  // Events made on request and values sent through the field live on the heap.
+  Node->FdTranslation->Send(TVector3(1, 2, 3));
+  EXPECT_NE(Node->EventByName("set_center"), nullptr);
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Node->Translation(), TVector3(1, 2, 3)));
+  Node->FreeIfUnused();
 }

@@ -352,6 +352,7 @@ TEST_F(VisibilitySensorTest, BoxAndVisibilityChanges)
     TLogCapture Log;
     Sensor->Box(Box);
     EXPECT_TRUE(Box.IsEmpty());
+    Sensor->Box(Box); // the scene asks at every frame: the warning is given once
     EXPECT_EQ(Log.CountWarnings("X3D: All VisibilitySensor.size components must be >= 0"), 1);
   }
   Sensor->SetVisible(true, Now);

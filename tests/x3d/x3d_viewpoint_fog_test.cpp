@@ -98,7 +98,7 @@ TEST(X3DViewpoint, DirectionAndUpFieldsOverrideOrientation)
   ExpectNear({-1, 0, 0}, View.Direction, "zero direction: orientation default");
   EXPECT_EQ(1, Log.CountWarnings("Viewpoint \"direction\" must not be zero"));
   ViewOf(*V);
-  EXPECT_EQ(2, Log.CountWarnings("Viewpoint \"direction\" must not be zero")) << "once per call";
+  EXPECT_EQ(1, Log.CountWarnings("Viewpoint \"direction\" must not be zero")) << "once per node";
 
   const TVector3 Two[] = {{1, 0, 0}, {0, 1, 0}};
   V->SetDirection(std::span<const TVector3>(Two));

@@ -328,44 +328,127 @@ TX3DNodeClass TX3DNode::StaticClass()
   return &Info;
 }
 
-TX3DNode::TX3DNode(TCreateKey, const std::string &X3DName, const std::string &BaseUrl)
-    : FX3DName(X3DName), FBaseUrl(BaseUrl), FDefaultContainerField(&X3DInternName(""))
-{
-}
+struct TX3DNode::TExtras {
+  std::unique_ptr<TX3DNodeList> VRML1Parents;
+  TMFString *CDataField = nullptr;
+  std::unique_ptr<TNodeDestructionNotificationList> DestructionNotifications;
+  std::unique_ptr<TX3DOwnedFileItemList> Prototypes;
+  std::unique_ptr<TX3DOwnedFileItemList> Routes;
+  std::unique_ptr<TX3DInterfaceDeclarationList> InterfaceDeclarations;
+  std::unique_ptr<TX3DOwnedFileItemList> Imports;
+  std::unique_ptr<TX3DOwnedFileItemList> Exports;
+};
 
 namespace {
-/* The field and event counts of the last node made of each class: a new node of the
-   class reserves them, so that its lists are allocated once, at their size. Never
-   freed (a few hundred entries); main thread only. */
-struct TCreationCounts {
-  Integer Fields = 0;
-  Integer Events = 0;
-  Integer SFNodeFields = 0;
-  Integer MFNodeFields = 0;
-  Integer Functionalities = 0;
-};
-TCreationCounts &CreationCounts(TX3DNodeClass Class)
+const std::string *EmptyContainerField()
 {
-  static auto *const Counts = new std::unordered_map<TX3DNodeClass, TCreationCounts>;
-  return (*Counts)[Class]; // references stay valid when others are added
+  static const std::string *const Result = &X3DInternName("");
+  return Result;
+}
+
+/* The base URL of the last node made: the next one with an equal URL shares it. */
+std::shared_ptr<const std::string> SharedBaseUrl(const std::string &Url)
+{
+  if (Url.empty())
+    return nullptr;
+  thread_local std::shared_ptr<const std::string> Last;
+  if (!Last || *Last != Url)
+    Last = std::make_shared<const std::string>(Url);
+  return Last;
 }
 } // namespace
 
-void TX3DNode::FinishCreation()
+TX3DNode::TX3DNode(TCreateKey, const std::string &X3DName, const std::string &BaseUrl)
+    : FX3DName(X3DName), FBaseUrl(SharedBaseUrl(BaseUrl)), FDefaultContainerField(EmptyContainerField())
 {
-  TCreationCounts &Counts = CreationCounts(ClassType());
+}
+
+const std::string &TX3DNode::EmptyBaseUrl()
+{
+  static const std::string Empty;
+  return Empty;
+}
+
+void TX3DNode::SetBaseUrl(const std::string &Value)
+{
+  FBaseUrl = SharedBaseUrl(Value);
+}
+
+TX3DNode::TExtras &TX3DNode::Extras() const
+{
+  if (!FExtras)
+    FExtras = std::make_unique<TExtras>();
+  return *FExtras;
+}
+
+TMFString *TX3DNode::CDataField() const
+{
+  return FExtras ? FExtras->CDataField : nullptr;
+}
+
+void TX3DNode::SetCDataField(TMFString *Value)
+{
+  if (Value || FExtras)
+    Extras().CDataField = Value;
+}
+
+Integer TX3DNode::VRML1ParentsCount() const
+{
+  return FExtras && FExtras->VRML1Parents ? FExtras->VRML1Parents->Count() : 0;
+}
+
+namespace {
+/* Where a node's fields block begins: after the node, at 8 modulo 16. */
+std::size_t FieldBlockOffset(std::size_t ObjectSize)
+{
+  return X3DFieldBlockRoom(ObjectSize) + 8;
+}
+} // namespace
+
+void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts)
+{
+  const std::size_t Size = Counts.FieldBytes ? FieldBlockOffset(ObjectSize) + Counts.FieldBytes : ObjectSize;
+  return ::operator new(Size, std::align_val_t(16));
+}
+
+void TX3DNode::FreeNodeMemory(void *Memory) noexcept
+{
+  ::operator delete(Memory, std::align_val_t(16));
+}
+
+void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
+{
+  Object->BeforeDestruction();
+  Object->~TX3DNode();
+  FreeNodeMemory(Object);
+}
+
+void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts)
+{
   FFields.Reserve(Counts.Fields);
   FEvents.Reserve(Counts.Events);
   FFieldsSFNode.reserve(static_cast<size_t>(Counts.SFNodeFields));
   FFieldsMFNode.reserve(static_cast<size_t>(Counts.MFNodeFields));
   FFunctionalities.reserve(static_cast<size_t>(Counts.Functionalities));
+  TX3DFieldBlock Block;
+  if (Counts.FieldBytes) {
+    Block.Next = static_cast<char *>(Memory) + FieldBlockOffset(ObjectSize);
+    Block.End = Block.Next + Counts.FieldBytes;
+  }
+  // Only the node's own fields and events go into the block: what AfterCreate makes
+  // may be handed on. A node made meanwhile (by either step) has a block of its own.
+  TX3DFieldBlock *Former = SetCurrentX3DFieldBlock(&Block);
   try {
     CreateFieldsAndEvents();
+    SetCurrentX3DFieldBlock(nullptr);
     AfterCreate();
   } catch (...) {
+    SetCurrentX3DFieldBlock(Former);
     DestroyNow();
     throw;
   }
+  SetCurrentX3DFieldBlock(Former);
+  Counts.FieldBytes = Block.Wanted;
   Counts.Fields = FieldsCount();
   Counts.Events = EventsCount();
   Counts.SFNodeFields = FieldsSFNodeCount();
@@ -385,16 +468,16 @@ void TX3DNode::DestroyNow()
     WriteWarning("X3D",
                  "Exception in a node destruction notification of " + DescriptiveName() + ": " + E.what());
   }
-  if (FDestructionNotifications) {
+  if (FExtras && FExtras->DestructionNotifications) {
     FDestructionNotificationsRunning = true;
     try {
-      FDestructionNotifications->ExecuteAll(*this);
+      FExtras->DestructionNotifications->ExecuteAll(*this);
     } catch (const std::exception &E) {
       WriteWarning("X3D",
                    "Exception in a node destruction notification of " + DescriptiveName() + ": " + E.what());
     }
     FDestructionNotificationsRunning = false;
-    FDestructionNotifications.reset();
+    FExtras->DestructionNotifications.reset();
   }
   GPendingDeletes.push_back(this);
   if (GDeleting)
@@ -408,6 +491,29 @@ void TX3DNode::DestroyNow()
   GDeleting = false;
 }
 
+namespace {
+/* Empties List, then deletes its items that no interface declaration owns. */
+template <class TItem, class TList> void DeleteOwnedItems(TList &List)
+{
+  // Most nodes have few: their pointers stay on the stack.
+  constexpr Integer SmallCount = 32;
+  const Integer Count = List.Count();
+  TItem *Small[SmallCount];
+  std::vector<TItem *> Large;
+  TItem **Items = Small;
+  if (Count > SmallCount) {
+    Large.resize(static_cast<size_t>(Count));
+    Items = Large.data();
+  }
+  for (Integer I = 0; I < Count; ++I)
+    Items[I] = List.Items(I);
+  List.Clear();
+  for (Integer I = 0; I < Count; ++I)
+    if (!Items[I]->InterfaceDeclaration())
+      delete Items[I];
+}
+} // namespace
+
 TX3DNode::~TX3DNode()
 {
   if (!FDestroying) {
@@ -418,13 +524,14 @@ TX3DNode::~TX3DNode()
         Any->ExecuteAll(*this);
       } catch (...) {
       }
-    if (FDestructionNotifications)
+    if (FExtras && FExtras->DestructionNotifications) {
       try {
         FDestructionNotificationsRunning = true;
-        FDestructionNotifications->ExecuteAll(*this);
+        FExtras->DestructionNotifications->ExecuteAll(*this);
       } catch (...) {
       }
-    FDestructionNotifications.reset();
+      FExtras->DestructionNotifications.reset();
+    }
   }
   try {
     if (FVRML1Children)
@@ -433,8 +540,10 @@ TX3DNode::~TX3DNode()
     WriteWarning("X3D", std::string("Exception when freeing VRML 1.0 children: ") + E.what());
   }
   // Routes first: they leave the events of this node and of the nodes below.
-  FRoutes.reset();
-  FPrototypes.reset();
+  if (FExtras) {
+    FExtras->Routes.reset();
+    FExtras->Prototypes.reset();
+  }
   {
     TX3DPrototypeNode *Source = FPrototypeInstanceSourceNode;
     TX3DNode *Helpers = FPrototypeInstanceHelpers;
@@ -445,8 +554,10 @@ TX3DNode::~TX3DNode()
     if (Helpers)
       Helpers->FreeIfUnused();
   }
-  FImports.reset();
-  FExports.reset();
+  if (FExtras) {
+    FExtras->Imports.reset();
+    FExtras->Exports.reset();
+  }
   FFieldsSFNode = {};
   FFieldsMFNode = {};
   FFunctionalities.clear();
@@ -454,21 +565,9 @@ TX3DNode::~TX3DNode()
   // The lists are emptied before their items are freed: freeing a node field
   // releases its nodes, which may free them in turn, and what runs then must not
   // find freed fields or events here.
-  std::vector<TX3DEvent *> Events;
-  for (Integer I = 0; I < FEvents.Count(); ++I)
-    Events.push_back(FEvents.Items(I));
-  FEvents.Clear();
-  for (TX3DEvent *E : Events)
-    if (!E->InterfaceDeclaration())
-      delete E;
-  std::vector<TX3DField *> Fields;
-  for (Integer I = 0; I < FFields.Count(); ++I)
-    Fields.push_back(FFields.Items(I));
-  FFields.Clear();
-  for (TX3DField *F : Fields)
-    if (!F->InterfaceDeclaration())
-      delete F;
-  FInterfaceDeclarations.reset();
+  DeleteOwnedItems<TX3DEvent>(FEvents);
+  DeleteOwnedItems<TX3DField>(FFields);
+  FExtras.reset();
 }
 
 void TX3DNode::ForgetFunctionalities()
@@ -500,8 +599,8 @@ std::string TX3DNode::DescriptiveName() const
 std::string TX3DNode::ResolveRelativeUrl(const std::string &Url) const
 {
   if (Url.starts_with("//"))
-    return CombineUri(FBaseUrl, Url.substr(2));
-  return CombineUri(FBaseUrl, Url);
+    return CombineUri(BaseUrl(), Url.substr(2));
+  return CombineUri(BaseUrl(), Url);
 }
 
 void TX3DNode::WarningOnce(bool &Done, const std::string &Message) const
@@ -534,8 +633,7 @@ void TX3DNode::ListExtensionField(TZelmarStringList &List, const TX3DField &Fiel
 
 namespace {
 
-TX3DFileItem *StatementAt(const std::unique_ptr<TX3DOwnedFileItemList> &List, const char *ListName,
-                          Integer Index)
+TX3DFileItem *StatementAt(const TX3DOwnedFileItemList *List, const char *ListName, Integer Index)
 {
   if (!List)
     throw ERangeError(FormatWithDot("%s list is empty, but tried to access index %d", {ListName, Index}));
@@ -556,32 +654,33 @@ void AddStatement(std::unique_ptr<TX3DOwnedFileItemList> &List, TX3DFileItem *It
 
 Integer TX3DNode::PrototypesCount() const
 {
-  return FPrototypes ? FPrototypes->Count() : 0;
+  return FExtras && FExtras->Prototypes ? FExtras->Prototypes->Count() : 0;
 }
 
 TX3DPrototypeBase *TX3DNode::Prototypes(Integer Index) const
 {
-  return static_cast<TX3DPrototypeBase *>(StatementAt(FPrototypes, "Prototypes", Index));
+  return static_cast<TX3DPrototypeBase *>(
+      StatementAt(FExtras ? FExtras->Prototypes.get() : nullptr, "Prototypes", Index));
 }
 
 void TX3DNode::AddPrototype(TX3DPrototypeBase *Proto)
 {
-  AddStatement(FPrototypes, Proto);
+  AddStatement(Extras().Prototypes, Proto);
 }
 
 Integer TX3DNode::RoutesCount() const
 {
-  return FRoutes ? FRoutes->Count() : 0;
+  return FExtras && FExtras->Routes ? FExtras->Routes->Count() : 0;
 }
 
 TX3DRoute *TX3DNode::Routes(Integer Index) const
 {
-  return static_cast<TX3DRoute *>(StatementAt(FRoutes, "Routes", Index));
+  return static_cast<TX3DRoute *>(StatementAt(FExtras ? FExtras->Routes.get() : nullptr, "Routes", Index));
 }
 
 void TX3DNode::AddRoute(TX3DRoute *Route)
 {
-  AddStatement(FRoutes, Route);
+  AddStatement(Extras().Routes, Route);
 }
 
 TX3DRoute *TX3DNode::AddRouteBetween(TX3DFieldOrEvent *Source, TX3DFieldOrEvent *Destination)
@@ -607,7 +706,7 @@ void TX3DNode::RemoveRoute(TX3DRoute *Route)
 void TX3DNode::RemoveRouteAt(Integer Index)
 {
   Routes(Index); // the range check and its message
-  FRoutes->Extract(Index);
+  FExtras->Routes->Extract(Index);
 }
 
 // Interface declarations ---------------------------------------------------------------------
@@ -617,31 +716,32 @@ void TX3DNode::SetAllowedInterfaceDeclarations(TX3DAccessTypes Value)
   if (Value == FHasInterfaceDeclarations)
     return;
   FHasInterfaceDeclarations = Value;
-  if (Value.Empty())
-    FInterfaceDeclarations.reset();
-  else if (!FInterfaceDeclarations)
-    FInterfaceDeclarations = std::make_unique<TX3DInterfaceDeclarationList>();
+  if (Value.Empty()) {
+    if (FExtras)
+      FExtras->InterfaceDeclarations.reset();
+  } else if (!Extras().InterfaceDeclarations)
+    FExtras->InterfaceDeclarations = std::make_unique<TX3DInterfaceDeclarationList>();
 }
 
 Integer TX3DNode::InterfaceDeclarationsCount() const
 {
-  return FInterfaceDeclarations ? FInterfaceDeclarations->Count() : 0;
+  return FExtras && FExtras->InterfaceDeclarations ? FExtras->InterfaceDeclarations->Count() : 0;
 }
 
 TX3DInterfaceDeclaration *TX3DNode::InterfaceDeclarations(Integer Index) const
 {
-  if (!FInterfaceDeclarations)
+  if (!FExtras || !FExtras->InterfaceDeclarations)
     throw ERangeError(
         FormatWithDot("InterfaceDeclarations list is empty, but tried to access index %d", {Index}));
-  return FInterfaceDeclarations->Items(Index);
+  return FExtras->InterfaceDeclarations->Items(Index);
 }
 
 void TX3DNode::AddInterfaceDeclaration(std::unique_ptr<TX3DInterfaceDeclaration> Declaration)
 {
-  if (!FInterfaceDeclarations)
+  if (!FExtras || !FExtras->InterfaceDeclarations)
     throw EInternalError("AddInterfaceDeclaration: node " + DescriptiveName() +
                          " does not allow interface declarations");
-  InterfaceDeclarationAdded(*FInterfaceDeclarations->Add(std::move(Declaration)));
+  InterfaceDeclarationAdded(*FExtras->InterfaceDeclarations->Add(std::move(Declaration)));
 }
 
 void TX3DNode::InterfaceDeclarationAdded(TX3DInterfaceDeclaration &Declaration)
@@ -731,32 +831,32 @@ void *TX3DNode::EnumerateAllChildren(const TEnumerateChildrenFunction &Func, boo
 
 Integer TX3DNode::ImportsCount() const
 {
-  return FImports ? FImports->Count() : 0;
+  return FExtras && FExtras->Imports ? FExtras->Imports->Count() : 0;
 }
 
 TX3DImport *TX3DNode::Imports(Integer Index) const
 {
-  return static_cast<TX3DImport *>(StatementAt(FImports, "Imports", Index));
+  return static_cast<TX3DImport *>(StatementAt(FExtras ? FExtras->Imports.get() : nullptr, "Imports", Index));
 }
 
 void TX3DNode::AddImport(TX3DImport *Import)
 {
-  AddStatement(FImports, Import);
+  AddStatement(Extras().Imports, Import);
 }
 
 Integer TX3DNode::ExportsCount() const
 {
-  return FExports ? FExports->Count() : 0;
+  return FExtras && FExtras->Exports ? FExtras->Exports->Count() : 0;
 }
 
 TX3DExport *TX3DNode::Exports(Integer Index) const
 {
-  return static_cast<TX3DExport *>(StatementAt(FExports, "Exports", Index));
+  return static_cast<TX3DExport *>(StatementAt(FExtras ? FExtras->Exports.get() : nullptr, "Exports", Index));
 }
 
 void TX3DNode::AddExport(TX3DExport *Export)
 {
-  AddStatement(FExports, Export);
+  AddStatement(Extras().Exports, Export);
 }
 
 // Lifetime -------------------------------------------------------------------------------------
@@ -777,7 +877,7 @@ void TX3DNode::FreeDetachingFromParents()
   if (FDestroying)
     return;
   for (Integer I = 0; I < VRML1ParentsCount(); ++I) {
-    TX3DNode *Parent = FVRML1Parents->Items(I);
+    TX3DNode *Parent = FExtras->VRML1Parents->Items(I);
     if (Parent->FVRML1Children)
       Parent->FVRML1Children->Remove(this);
   }
@@ -791,8 +891,8 @@ void TX3DNode::FreeDetachingFromParents()
       throw EInternalError("TX3DNode.ParentFields not SF or MF Node class");
   }
   FParentFields.Clear();
-  if (FVRML1Parents)
-    FVRML1Parents->Clear();
+  if (FExtras && FExtras->VRML1Parents)
+    FExtras->VRML1Parents->Clear();
   DestroyNow();
 }
 
@@ -804,16 +904,17 @@ void TX3DNode::AddDestructionNotification(const TNodeDestructionNotification &Ev
                       "destruction notifications. This is not allowed, it is too late now to add "
                       "more destruction notifications.",
                       {DescriptiveName()}));
-  if (!FDestructionNotifications)
-    FDestructionNotifications = std::make_unique<TNodeDestructionNotificationList>();
-  FDestructionNotifications->Add(Event);
+  TExtras &X = Extras();
+  if (!X.DestructionNotifications)
+    X.DestructionNotifications = std::make_unique<TNodeDestructionNotificationList>();
+  X.DestructionNotifications->Add(Event);
 }
 
 void TX3DNode::RemoveDestructionNotification(const TNodeDestructionNotification &Event)
 {
-  if (FDestructionNotificationsRunning || !FDestructionNotifications)
+  if (FDestructionNotificationsRunning || !FExtras || !FExtras->DestructionNotifications)
     return;
-  FDestructionNotifications->Remove(Event);
+  FExtras->DestructionNotifications->Remove(Event);
 }
 
 TX3DNodeKeepAlive::TX3DNodeKeepAlive(TX3DNode *Node) : FNode(Node && !Node->Destroying() ? Node : nullptr)
@@ -900,7 +1001,7 @@ TX3DNode *TX3DNode::VRML1Parents(Integer Index) const
 {
   if (Index < 0 || Index >= VRML1ParentsCount())
     RaiseIndex(Index);
-  return FVRML1Parents->Items(Index);
+  return FExtras->VRML1Parents->Items(Index);
 }
 
 void TX3DNode::CheckVRML1ChildAllowed(const TX3DNode *Child, bool Quoted) const
@@ -923,11 +1024,11 @@ void TX3DNode::VRML1ChildInsert(Integer Index, TX3DNode *Child)
   CheckVRML1ChildAllowed(Child, true);
   if (Index < 0 || Index > VRML1ChildrenCount())
     RaiseIndex(Index);
-  if (!Child->FVRML1Parents)
-    Child->FVRML1Parents = std::make_unique<TX3DNodeList>();
+  if (!Child->Extras().VRML1Parents)
+    Child->Extras().VRML1Parents = std::make_unique<TX3DNodeList>();
   if (!FVRML1Children)
     FVRML1Children = std::make_unique<TX3DNodeList>();
-  Child->FVRML1Parents->Add(this);
+  Child->Extras().VRML1Parents->Add(this);
   FVRML1Children->Insert(Index, Child);
 }
 
@@ -943,10 +1044,10 @@ void TX3DNode::SetVRML1Children(Integer Index, TX3DNode *Value)
   // the old child survives the swap.
   TX3DNodeKeepAlive KeepSelf(this);
   FVRML1Children->SetItem(Index, Value);
-  if (!Value->FVRML1Parents)
-    Value->FVRML1Parents = std::make_unique<TX3DNodeList>();
-  Value->FVRML1Parents->Add(this);
-  Old->FVRML1Parents->Remove(this);
+  if (!Value->Extras().VRML1Parents)
+    Value->Extras().VRML1Parents = std::make_unique<TX3DNodeList>();
+  Value->Extras().VRML1Parents->Add(this);
+  Old->Extras().VRML1Parents->Remove(this);
   Old->FreeIfUnused();
 }
 
@@ -954,7 +1055,7 @@ TX3DNode *TX3DNode::VRML1ChildExtract(Integer Index)
 {
   TX3DNode *Child = VRML1Children(Index);
   FVRML1Children->Delete(Index);
-  Child->FVRML1Parents->Remove(this);
+  Child->Extras().VRML1Parents->Remove(this);
   return Child;
 }
 
@@ -1120,7 +1221,7 @@ TX3DNode *TX3DNode::DeepCopy()
 
 TX3DNode *TX3DNode::CreateEmptyCopy() const
 {
-  return CreateX3DNode(ClassType(), FX3DName, FBaseUrl);
+  return CreateX3DNode(ClassType(), FX3DName, BaseUrl());
 }
 
 TX3DNode *TX3DNode::DeepCopyWithState(TX3DNodeDeepCopyState &CopyState)

@@ -34,7 +34,9 @@
 //
 // Main thread only.
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -372,6 +374,19 @@ protected:
     friend class TX3DNode;
     TCreateKey() = default;
   };
+  /* What the last node made of a class needed: a new node of the class gets its fields'
+     block (TX3DFieldBlock) with it and reserves its lists at these sizes. */
+  struct TCreationCounts {
+    std::size_t FieldBytes = 0;
+    Integer Fields = 0;
+    Integer Events = 0;
+    Integer SFNodeFields = 0;
+    Integer MFNodeFields = 0;
+    Integer Functionalities = 0;
+  };
+  /* The memory of a node of ObjectSize bytes with room for Counts.FieldBytes of fields. */
+  static void *AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts);
+  static void FreeNodeMemory(void *Memory) noexcept;
 
 public:
   TX3DNode(TCreateKey, const std::string &X3DName, const std::string &BaseUrl);
@@ -384,17 +399,29 @@ public:
      the half-built node is freed and the exception goes on. */
   template <class T> static T *CreateNode(const std::string &X3DName, const std::string &BaseUrl)
   {
-    T *Node = new T(TCreateKey(), X3DName, BaseUrl);
-    Node->FinishCreation();
+    static TCreationCounts Counts; // of this class
+    void *Memory = AllocateNode(sizeof(T), Counts);
+    T *Node;
+    try {
+      Node = ::new (Memory) T(TCreateKey(), X3DName, BaseUrl);
+    } catch (...) {
+      FreeNodeMemory(Memory);
+      throw;
+    }
+    Node->FinishCreation(Memory, sizeof(T), Counts);
     return Node;
   }
+  /* Runs the destructors, then frees the node's memory (its fields' block with it). */
+  void operator delete(TX3DNode *Object, std::destroying_delete_t);
 
   // Names and types --------------------------------------------------------------------
 
   const std::string &X3DName() const { return FX3DName; }
   void SetX3DName(const std::string &Value) { FX3DName = Value; }
-  const std::string &BaseUrl() const { return FBaseUrl; }
-  void SetBaseUrl(const std::string &Value) { FBaseUrl = Value; }
+  /* The URL that relative URLs of the node resolve against. Nodes made one after another
+     with one base URL share one copy of it. */
+  const std::string &BaseUrl() const { return FBaseUrl ? *FBaseUrl : EmptyBaseUrl(); }
+  void SetBaseUrl(const std::string &Value);
   /* The node's type name; the class's by default (prototype instances and unknown
      nodes answer their own). */
   virtual std::string X3DType() const { return X3DNodeClassType(ClassType()); }
@@ -414,8 +441,8 @@ public:
   /* The node's own MFString field that receives the text (CDATA) of its XML element,
      as one new item; null when the node takes none (Script and shader nodes point it
      at their url). */
-  TMFString *CDataField() const { return FCDataField; }
-  void SetCDataField(TMFString *Value) { FCDataField = Value; }
+  TMFString *CDataField() const;
+  void SetCDataField(TMFString *Value);
   /* The containerField inside ParentNode in a file of Version; DefaultContainerField here. */
   virtual std::string ContainerFieldForParent(const TX3DVersion &Version, TX3DNode *ParentNode) const;
   /* Appends the engine extensions the node uses ("Type.field", or "Type" for an
@@ -616,7 +643,7 @@ public:
   bool VRML1ChildrenParsingAllowed() const { return FVRML1ChildrenParsingAllowed; }
   void SetVRML1ChildrenParsingAllowed(bool Value) { FVRML1ChildrenParsingAllowed = Value; }
   Integer VRML1ChildrenCount() const { return FVRML1Children ? FVRML1Children->Count() : 0; }
-  Integer VRML1ParentsCount() const { return FVRML1Parents ? FVRML1Parents->Count() : 0; }
+  Integer VRML1ParentsCount() const;
   TX3DNode *VRML1Children(Integer Index) const;
   /* Replaces the child at Index (the old one is freed when unused). */
   void SetVRML1Children(Integer Index, TX3DNode *Value);
@@ -741,7 +768,8 @@ private:
   friend class TSFNode;
   friend class TMFNode;
   friend void NodeRelease(TX3DNode *&Node);
-  void FinishCreation();
+  void FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts);
+  static const std::string &EmptyBaseUrl();
   /* The destruction: notifications while the node is whole, then delete. */
   void DestroyNow();
   void CheckVRML1ChildAllowed(const TX3DNode *Child, bool Quoted) const;
@@ -753,9 +781,8 @@ private:
   TGeneratedTextureFunctionality *FGenTexFunctionality = nullptr;
   TBoundedNodeFunctionality *FBoundedFunctionality = nullptr;
   std::string FX3DName;
-  std::string FBaseUrl;
+  std::shared_ptr<const std::string> FBaseUrl; // null: empty
   std::unique_ptr<TX3DNodeList> FVRML1Children;
-  std::unique_ptr<TX3DNodeList> FVRML1Parents;
   bool FWaitsForRelease = false;
   bool FDestroying = false;
   bool FDestructionNotificationsRunning = false;
@@ -773,17 +800,15 @@ private:
   std::vector<TMFNode *> FFieldsMFNode;
   TX3DEventList FEvents;
   const std::string *FDefaultContainerField; // interned
-  TMFString *FCDataField = nullptr;
-  std::unique_ptr<TNodeDestructionNotificationList> FDestructionNotifications;
   TX3DEventsEngine *FScene = nullptr;
   TObject *FInternalSceneShape = nullptr;
-  std::unique_ptr<TX3DOwnedFileItemList> FPrototypes;
-  std::unique_ptr<TX3DOwnedFileItemList> FRoutes;
-  std::unique_ptr<TX3DInterfaceDeclarationList> FInterfaceDeclarations;
   TX3DPrototypeNode *FPrototypeInstanceSourceNode = nullptr;
   TX3DNode *FPrototypeInstanceHelpers = nullptr;
-  std::unique_ptr<TX3DOwnedFileItemList> FImports;
-  std::unique_ptr<TX3DOwnedFileItemList> FExports;
+  // The members that most nodes never use (VRML 1.0 parents, the CDATA field,
+  // destruction notifications, statements, interface declarations), made on first use.
+  struct TExtras;
+  TExtras &Extras() const;
+  mutable std::unique_ptr<TExtras> FExtras;
 };
 
 /* Holds Node (may be null) alive for a scope. When the node had a holder at the

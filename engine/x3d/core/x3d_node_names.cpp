@@ -55,11 +55,11 @@ void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindT
 {
   if (BindToName.empty())
     return;
-  const auto Found = FNameIndex.find(BindToName);
-  if (Found == FNameIndex.end()) {
-    FNameIndex.emplace(BindToName, FItems.size());
-    FNodeIndex.emplace(Node, FItems.size());
-    ++FNodeCount[Node];
+  // One lookup for a new name (the common case: every DEF of a file).
+  const auto [Found, Inserted] = FNameIndex.try_emplace(BindToName, FItems.size());
+  if (Inserted) {
+    const auto [Records, NewNode] = FNodes.try_emplace(Node, TNodeRecords{FItems.size(), 0});
+    ++Records->second.Count;
     FItems.push_back({Node, BindToName, Finished});
     return;
   }
@@ -79,15 +79,17 @@ void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindT
           {BindToName, Rec.Node->X3DType(), Node->X3DType()}));
     const TX3DNode *Old = Rec.Node;
     Rec.Node = Node;
-    ++FNodeCount[Node];
-    if (--FNodeCount[Old] == 0) {
-      FNodeCount.erase(Old);
-      FNodeIndex.erase(Old);
-    } else if (FNodeIndex[Old] == I)
-      FNodeIndex[Old] = FindNodeFrom(Old, I + 1); // rare: a node under several names
-    const auto NewIndex = FNodeIndex.find(Node);
-    if (NewIndex == FNodeIndex.end() || NewIndex->second > I)
-      FNodeIndex[Node] = I;
+    const auto OldRecords = FNodes.find(Old);
+    if (OldRecords != FNodes.end()) {
+      if (--OldRecords->second.Count == 0)
+        FNodes.erase(OldRecords);
+      else if (OldRecords->second.First == I)
+        OldRecords->second.First = FindNodeFrom(Old, I + 1); // rare: a node under several names
+    }
+    const auto [NewRecords, NewNode] = FNodes.try_emplace(Node, TNodeRecords{I, 0});
+    ++NewRecords->second.Count;
+    if (NewRecords->second.First > I)
+      NewRecords->second.First = I;
   }
   Rec.Finished = Finished;
 }
@@ -109,8 +111,8 @@ bool TX3DNodeNames::IsUnfinished(const TX3DNode *Node) const
 
 Integer TX3DNodeNames::IndexOfNode(const TX3DNode *Node) const
 {
-  const auto Found = FNodeIndex.find(Node);
-  return Found == FNodeIndex.end() ? -1 : Integer(Found->second);
+  const auto Found = FNodes.find(Node);
+  return Found == FNodes.end() ? -1 : Integer(Found->second.First);
 }
 
 Integer TX3DNodeNames::IndexOfName(const std::string &Name) const
@@ -131,13 +133,12 @@ std::unique_ptr<TX3DNodeNames> TX3DNodeNames::DeepCopy(TX3DNodeDeepCopyState &Co
 
 void TX3DNodeNames::DestructionNotification(TX3DNode &Node)
 {
-  const auto Found = FNodeIndex.find(&Node);
-  if (Found == FNodeIndex.end())
+  const auto Found = FNodes.find(&Node);
+  if (Found == FNodes.end())
     return;
-  size_t I = Found->second;
-  size_t Left = FNodeCount[&Node];
-  FNodeIndex.erase(Found);
-  FNodeCount.erase(&Node);
+  size_t I = Found->second.First;
+  size_t Left = Found->second.Count;
+  FNodes.erase(Found);
   while (Left > 0 && I < FItems.size()) {
     FNameIndex.erase(FItems[I].Name);
     FItems[I] = TX3DNodeNameRec();
@@ -185,14 +186,13 @@ void TX3DNodeNames::Compact()
 void TX3DNodeNames::Reindex()
 {
   FNameIndex.clear();
-  FNodeIndex.clear();
-  FNodeCount.clear();
+  FNodes.clear();
   for (size_t I = 0; I < FItems.size(); ++I) {
     if (FItems[I].Name.empty())
       continue;
     FNameIndex.emplace(FItems[I].Name, I);
-    FNodeIndex.emplace(FItems[I].Node, I);
-    ++FNodeCount[FItems[I].Node];
+    const auto [Records, NewNode] = FNodes.try_emplace(FItems[I].Node, TNodeRecords{I, 0});
+    ++Records->second.Count;
   }
 }
 

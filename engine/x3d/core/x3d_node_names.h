@@ -87,9 +87,13 @@ private:
   size_t FindNodeFrom(const TX3DNode *Node, size_t Start) const;
   std::vector<TX3DNodeNameRec> FItems;
   std::unordered_map<std::string, size_t> FNameIndex;
-  std::unordered_map<const TX3DNode *, size_t> FNodeIndex; // the first record of each node
-  std::unordered_map<const TX3DNode *, size_t> FNodeCount; // records of each node
-  size_t FRemoved = 0;                                     // empty records in FItems
+  /* Of each node: the index of its first record and the count of its records. */
+  struct TNodeRecords {
+    size_t First;
+    size_t Count;
+  };
+  std::unordered_map<const TX3DNode *, TNodeRecords> FNodes;
+  size_t FRemoved = 0; // empty records in FItems
   bool FAutoRemove;
 };
 

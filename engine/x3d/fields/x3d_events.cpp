@@ -9,7 +9,7 @@ namespace zelmar {
 
 TX3DEvent::TX3DEvent(TX3DFileItem *ParentNode, const std::string &Name, TX3DFieldClass FieldClass,
                      bool InEvent)
-    : TX3DFieldOrEvent(ParentNode, Name), FFieldClass(FieldClass), FInEvent(InEvent)
+    : TX3DFieldOrEvent(ParentNode, Name), FInEvent(InEvent), FFieldClass(FieldClass)
 {
 }
 
@@ -60,6 +60,8 @@ void TX3DEvent::AddObserver(const TX3DEventReceive &Receiver)
 {
   if (!Receiver)
     return;
+  if (FObservers == UINT16_MAX)
+    throw EInternalError("Too many observers of event " + DescriptiveName());
   FReceivers.Insert(0, Receiver);
   ++FObservers;
 }

@@ -19,6 +19,7 @@
 // One receiver lives inside the event; sending allocates nothing once the receivers
 // are registered. Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -124,13 +125,14 @@ private:
     std::unique_ptr<TX3DField> Adopted;
   };
 
-  TX3DFieldClass FFieldClass;
+  // The small members first: they fill the end of the base's last 8 bytes.
   bool FInEvent;
   /* The first entry of FReceivers is the first receiver added while the list had no
      such entry (the inline slot). */
   bool FFirstPlaceTaken = false;
   bool FTempInUse = false;
-  Integer FObservers = 0; // observers at the start of FReceivers, before the first place
+  std::uint16_t FObservers = 0; // observers at the start of FReceivers, before the first place
+  TX3DFieldClass FFieldClass;
   TX3DEventReceiveList FReceivers;
   TX3DField *FParentExposedField = nullptr;
   std::unique_ptr<TX3DField> FTemp;

@@ -1,6 +1,9 @@
 #include "engine/x3d/fields/x3d_fields.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
+#include <cstdint>
 #include <functional>
 #include <unordered_set>
 
@@ -188,7 +191,6 @@ const std::string &X3DInternName(std::string_view Name)
 
 struct TX3DFieldOrEvent::TExtras {
   std::unique_ptr<TZelmarStringList> IsClauseNames;
-  std::vector<std::string> AlternativeNames;
   TX3DInterfaceDeclaration *InterfaceDeclaration = nullptr;
   // Fields only: the exposed events (made on first request) and the blending state.
   std::unique_ptr<TX3DEvent> EventOut;
@@ -198,6 +200,49 @@ struct TX3DFieldOrEvent::TExtras {
   std::unique_ptr<TX3DField::TPartialReceived> PartialReceived;
   TX3DFieldIgnoreInput OnIgnoreInput;
 };
+
+namespace {
+thread_local TX3DFieldBlock *CurrentFieldBlock = nullptr;
+
+bool InFieldBlock(const void *Memory)
+{
+  return reinterpret_cast<std::uintptr_t>(Memory) % 16 == 8;
+}
+} // namespace
+
+TX3DFieldBlock *SetCurrentX3DFieldBlock(TX3DFieldBlock *Block)
+{
+  TX3DFieldBlock *Former = CurrentFieldBlock;
+  CurrentFieldBlock = Block;
+  return Former;
+}
+
+void *TX3DFieldOrEvent::operator new(std::size_t Size)
+{
+  if (TX3DFieldBlock *Block = CurrentFieldBlock) {
+    const std::size_t Room = X3DFieldBlockRoom(Size);
+    Block->Wanted += Room;
+    if (static_cast<std::size_t>(Block->End - Block->Next) >= Room) {
+      void *Result = Block->Next;
+      Block->Next += Room;
+      return Result;
+    }
+  }
+  return ::operator new(Size, std::align_val_t(16));
+}
+
+void TX3DFieldOrEvent::operator delete(void *Memory) noexcept
+{
+  if (Memory && !InFieldBlock(Memory))
+    ::operator delete(Memory, std::align_val_t(16));
+}
+
+void TX3DFieldOrEvent::operator delete(TX3DFieldOrEvent *Object, std::destroying_delete_t)
+{
+  Object->BeforeDestruction();
+  Object->~TX3DFieldOrEvent();
+  TX3DFieldOrEvent::operator delete(static_cast<void *>(Object));
+}
 
 TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DFileItem *ParentNode, const std::string &Name)
     : FParentNode(ParentNode), FName(&X3DInternName(Name))
@@ -224,20 +269,67 @@ void TX3DFieldOrEvent::SetInterfaceDeclaration(TX3DInterfaceDeclaration *Value)
     Extras().InterfaceDeclaration = Value;
 }
 
+namespace {
+/* Every set of alternative names in use (by major version; "" for none), each kept
+   once and never freed: they come from the node definitions, a few dozen. Index 0 is
+   the empty set. A field or event holds only the index. Main thread only. */
+struct TAlternativeNameSets {
+  std::vector<std::unique_ptr<const std::vector<std::string>>> Sets;
+  std::map<std::vector<std::string>, std::uint16_t> Index;
+  /* Index of (set, major version, name) for the sets made by SetAlternativeName. */
+  std::map<std::tuple<std::uint16_t, Integer, const std::string *>, std::uint16_t> Derived;
+
+  TAlternativeNameSets()
+  {
+    Sets.push_back(std::make_unique<const std::vector<std::string>>());
+    Index.emplace(std::vector<std::string>(), 0);
+  }
+  std::uint16_t Intern(std::vector<std::string> Names)
+  {
+    while (!Names.empty() && Names.back().empty())
+      Names.pop_back();
+    const auto Found = Index.find(Names);
+    if (Found != Index.end())
+      return Found->second;
+    if (Sets.size() > 0xFFFF)
+      throw EInternalError("Too many sets of alternative field names");
+    const auto Result = static_cast<std::uint16_t>(Sets.size());
+    Sets.push_back(std::make_unique<const std::vector<std::string>>(Names));
+    Index.emplace(std::move(Names), Result);
+    return Result;
+  }
+};
+
+TAlternativeNameSets &AlternativeNameSets()
+{
+  static TAlternativeNameSets *const Result = new TAlternativeNameSets;
+  return *Result;
+}
+} // namespace
+
 const std::vector<std::string> &TX3DFieldOrEvent::AlternativeNames() const
 {
-  static const std::vector<std::string> *const None = new std::vector<std::string>;
-  return FExtras ? FExtras->AlternativeNames : *None;
+  return *AlternativeNameSets().Sets[FAlternativeNames];
 }
 
 void TX3DFieldOrEvent::SetAlternativeName(Integer Major, const std::string &Name)
 {
   if (Major < 0)
     throw EInternalError(FormatWithDot("AddAlternativeName: invalid X3D major version %d", {Major}));
-  std::vector<std::string> &Names = Extras().AlternativeNames;
+  TAlternativeNameSets &Sets = AlternativeNameSets();
+  // The same change of the same set (each node of a class makes it) is looked up once.
+  const auto Key = std::make_tuple(FAlternativeNames, Major, &X3DInternName(Name));
+  const auto Found = Sets.Derived.find(Key);
+  if (Found != Sets.Derived.end()) {
+    FAlternativeNames = Found->second;
+    return;
+  }
+  std::vector<std::string> Names = *Sets.Sets[FAlternativeNames];
   if (Names.size() < size_t(Major) + 1)
     Names.resize(size_t(Major) + 1);
   Names[size_t(Major)] = Name;
+  FAlternativeNames = Sets.Intern(std::move(Names));
+  Sets.Derived.emplace(Key, FAlternativeNames);
 }
 
 void TX3DFieldOrEvent::AddAlternativeName(const std::string &Name, Integer X3DMajorVersion)
@@ -247,8 +339,8 @@ void TX3DFieldOrEvent::AddAlternativeName(const std::string &Name, Integer X3DMa
 
 void TX3DFieldOrEvent::RemoveAlternativeName(Integer Major)
 {
-  if (FExtras && Major >= 0 && size_t(Major) < FExtras->AlternativeNames.size())
-    FExtras->AlternativeNames[size_t(Major)].clear();
+  if (Major >= 0 && size_t(Major) < AlternativeNames().size())
+    SetAlternativeName(Major, "");
 }
 
 void TX3DFieldOrEvent::AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *)
@@ -300,16 +392,16 @@ bool TX3DFieldOrEvent::IsName(std::string_view S) const
     return false;
   if (S == *FName)
     return true;
-  if (!FExtras)
+  if (FAlternativeNames == 0)
     return false;
-  const std::vector<std::string> &Names = FExtras->AlternativeNames;
+  const std::vector<std::string> &Names = AlternativeNames();
   return std::find(Names.begin(), Names.end(), S) != Names.end();
 }
 
 const std::string &TX3DFieldOrEvent::NameForVersion(Integer Major) const
 {
-  if (FExtras) {
-    const std::vector<std::string> &Names = FExtras->AlternativeNames;
+  if (FAlternativeNames != 0) {
+    const std::vector<std::string> &Names = AlternativeNames();
     if (Major >= 0 && size_t(Major) < Names.size() && !Names[size_t(Major)].empty())
       return Names[size_t(Major)];
   }
@@ -326,10 +418,7 @@ void TX3DFieldOrEvent::AssignCommon(const TX3DFieldOrEvent &Source)
   FName = Source.FName;
   IsClauseNamesAssign(Source.FExtras ? Source.FExtras->IsClauseNames.get() : nullptr);
   SetPositionInParent(Source.PositionInParent());
-  if (Source.FExtras && !Source.FExtras->AlternativeNames.empty())
-    Extras().AlternativeNames = Source.FExtras->AlternativeNames;
-  else if (FExtras)
-    FExtras->AlternativeNames.clear();
+  FAlternativeNames = Source.FAlternativeNames;
 }
 
 std::string TX3DFieldOrEvent::DescriptiveName() const

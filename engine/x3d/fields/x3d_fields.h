@@ -17,7 +17,10 @@
 //
 // Main thread only.
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -158,6 +161,27 @@ class TX3DWriter;
    pointer to its name. Main thread only. */
 const std::string &X3DInternName(std::string_view Name);
 
+/* The room in which the fields and events of a node being created are placed: a part of
+   the node's own allocation (x3d_node.cpp), so that a node with its fields and events
+   costs one allocation. While a block is current (SetCurrentX3DFieldBlock), every new
+   field or event takes its place there when it fits; the rest go to the heap. Objects
+   in a block start at addresses that are 8 modulo 16, objects on the heap at multiples
+   of 16: deleting one in a block runs its destructors only, the block goes with its
+   node. An object in a block must not outlive the node. Main thread only. */
+struct TX3DFieldBlock {
+  char *Next = nullptr; // 8 modulo 16
+  char *End = nullptr;
+  /* The bytes asked for while the block was current, fitting or not. */
+  std::size_t Wanted = 0;
+};
+/* Makes Block (may be null) current; answers the former current block. */
+TX3DFieldBlock *SetCurrentX3DFieldBlock(TX3DFieldBlock *Block);
+/* The room a field or event of Size bytes takes in a block. */
+constexpr std::size_t X3DFieldBlockRoom(std::size_t Size)
+{
+  return (Size + 15) & ~std::size_t(15);
+}
+
 /* Everything written to a scene file: fields, events, nodes, routes, imports,
    exports, interface declarations. */
 class TX3DFileItem : public TPersistent {
@@ -282,6 +306,14 @@ public:
      "IS " + the clause name on a line. */
   void SaveIsClauses(TX3DWriter &Writer);
 
+  /* Placed in the current node's block when there is one (TX3DFieldBlock), else on the
+     heap aligned to 16. */
+  static void *operator new(std::size_t Size);
+  /* Frees what a raising constructor leaves; nothing for memory in a block. */
+  static void operator delete(void *Memory) noexcept;
+  /* BeforeDestruction, the destructors, then the memory is freed unless it lies in a block. */
+  void operator delete(TX3DFieldOrEvent *Object, std::destroying_delete_t);
+
 protected:
   void SetAlternativeName(Integer Major, const std::string &Name);
   /* The members that most fields and events never use, in one object made on first
@@ -295,6 +327,9 @@ private:
   TX3DFileItem *FParentNode;
   const std::string *FName; // interned
   mutable std::unique_ptr<TExtras> FExtras;
+  // The alternative names: an index into one table of shared name sets (0: none).
+  // Small, so that the derived classes' first small members share its 8 bytes.
+  std::uint16_t FAlternativeNames = 0;
 };
 
 /* The weight and the affected fields of a value sent by a fading animation. */
@@ -383,10 +418,10 @@ public:
   // State -----------------------------------------------------------------------------
 
   /* What a change of this field means to the scene (chNone after creation). */
-  TX3DChange ChangeKind() const { return FChangeKind; }
-  void SetChangeKind(TX3DChange Value) { FChangeKind = Value; }
+  TX3DChange ChangeKind() const { return TX3DChange(FChangeKind); }
+  void SetChangeKind(TX3DChange Value) { FChangeKind = static_cast<std::uint8_t>(Value); }
   /* The change to report; ChangeKind. */
-  TX3DChange ExecuteChange() const { return FChangeKind; }
+  TX3DChange ExecuteChange() const { return TX3DChange(FChangeKind); }
   /* The value came from a prototype's interface through an IS clause (not written). */
   bool ValueFromIsClause() const { return FValueFromIsClause; }
   void SetValueFromIsClause(bool Value) { FValueFromIsClause = Value; }
@@ -497,12 +532,13 @@ private:
   TX3DEventReceive OwnReceiver() { return TX3DEventReceive::Method<&TX3DField::ExposedEventReceive>(this); }
   void AccumulatePartial(const TX3DField &Source);
 
-  TX3DFieldClass FClass;
-  // The exposed events and the blending state live in the extras (TExtras).
-  TX3DChange FChangeKind = chNone;
+  // The small members first: they fill the end of the base's last 8 bytes.
+  std::uint8_t FChangeKind = chNone; // a TX3DChange
   bool FExposed = false;
   bool FValueFromIsClause = false;
   bool FExposedEventsLinked = true;
+  TX3DFieldClass FClass;
+  // The exposed events and the blending state live in the extras (TExtras).
 };
 
 /* Fields that others own (their node, an interface declaration, the caller), found

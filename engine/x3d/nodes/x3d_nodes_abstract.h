@@ -321,9 +321,15 @@ public:
   void SetInterpolation(TInterpolation Value);
   /* KeyRange over the items of key (the key count must be above 0). */
   Integer KeyRange(Single Fraction, Single &T) const;
+  /* Writes Message (Category empty: uncategorized) the first time this node has a warning
+     about its keys or values: those come with every set_fraction, so once per node. */
+  void KeyValuesWarning(const std::string &Message, const std::string &Category = "") const;
 
 protected:
   void CreateFieldsAndEvents() override;
+
+private:
+  mutable bool FKeyValuesWarningGiven = false;
 };
 
 /* No type name of its own (answers "X3DInterpolatorNode"). The linear interpolators:
@@ -552,6 +558,13 @@ private:
   void ReceiveNext(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
   void ReceivePrevious(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
   Integer FCurrentKey = -1;
+
+protected:
+  /* Writes Message under "VRML/X3D" the first time only (it comes with every value sent). */
+  void KeyValuesWarning(const std::string &Message);
+
+private:
+  bool FKeyValuesWarningGiven = false;
 };
 
 /* "X3DShapeNode". */

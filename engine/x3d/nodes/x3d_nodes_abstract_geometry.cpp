@@ -4,6 +4,7 @@
 
 #include "engine/base/log.h"
 #include "engine/base/format.h"
+#include "engine/base/limits.h"
 #include "engine/math/boxes.h"
 #include "engine/math/vector_lists.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
@@ -199,11 +200,10 @@ TBox3D TAbstractGeometryNode::LocalBoundingBox(TX3DGraphTraverseState &State,
     return CoordinatesBox(State, false);
   if (ProxyGeometry != nullptr)
     return ProxyGeometry->LocalBoundingBox(ProxyState != nullptr ? *ProxyState : State, nullptr, nullptr);
-  // Each box operation hands over to the other: a class that overrides neither (and is
-  // neither coordinate-based nor given its proxy) would recurse without end.
+  // Each box operation hands over to the other: a node that overrides neither (and is
+  // neither coordinate-based nor given its proxy) has no geometry to measure.
   if (FLocalBoxFromWorldBox)
-    throw EInternalError(ClassName() + ": TAbstractGeometryNode.BoundingBox and LocalBoundingBox not "
-                                       "overridden, and node not coordinate-based and without a Proxy");
+    return TBox3D::Empty();
   TX3DGraphTraverseState Identity(State);
   Identity.Transformation.Init();
   FLocalBoxFromWorldBox = true;
@@ -524,13 +524,19 @@ void TAbstractGeometryNode::InternalMakeCoordRanges(TX3DGraphTraverseState &Stat
   std::int64_t Begin = 0;
   for (Integer K = 0; K < Counts->Count(); ++K) {
     const std::int64_t RangeCount = (*Counts)[K];
+    // The ranges are split at every use of the geometry (arrays, polygons, collisions):
+    // their warnings are given once per node.
     if (Begin + RangeCount > CoordCount) {
-      WriteWarningFormat("VRML/X3D", "Too much %s (not enough coordinates) in %s", {RangesName, X3DType()});
+      if (!FRangesWarningGiven)
+        WriteWarningFormat("VRML/X3D", "Too much %s (not enough coordinates) in %s", {RangesName, X3DType()});
+      FRangesWarningGiven = true;
       return;
     }
-    if (RangeCount < MinimumCount)
-      WriteWarningFormat("VRML/X3D", "%s is less than %d in %s", {RangeCountName, MinimumCount, X3DType()});
-    else
+    if (RangeCount < MinimumCount) {
+      if (!FRangesWarningGiven)
+        WriteWarningFormat("VRML/X3D", "%s is less than %d in %s", {RangeCountName, MinimumCount, X3DType()});
+      FRangesWarningGiven = true;
+    } else
       RangeCallback(K, static_cast<Cardinal>(Begin), static_cast<Cardinal>(Begin + RangeCount));
     if (RangeCount > 0)
       Begin += RangeCount;
@@ -578,22 +584,37 @@ TX3DNode *TAbstractGeometryNode::FindTextureMapping(const std::string &Mapping, 
   return FindTextureMapping(Mapping, Ignored, MakeWarning);
 }
 
+Integer TAbstractGeometryNode::ClampedTessellation(Integer Value, Integer Maximum,
+                                                   const char *FieldName) const
+{
+  if (Value <= Maximum)
+    return Value;
+  WarningOnce(FTessellationWarningGiven,
+              Format("%s %d is more than %d, using %d", {std::string(FieldName), Value, Maximum, Maximum}));
+  return Maximum;
+}
+
+bool TAbstractGeometryNode::WithinVertexBudget(Int64 Vertices, const char *What) const
+{
+  if (Vertices <= Limits().X3DMaxGeometryVertices)
+    return true;
+  WarningOnce(FVertexBudgetWarningGiven,
+              Format("%s would make %d vertices, more than %d (Limits().X3DMaxGeometryVertices): "
+                     "no geometry",
+                     {std::string(What), Vertices, Limits().X3DMaxGeometryVertices}));
+  return false;
+}
+
 void TAbstractGeometryNode::TextureGenerationAxes(const TVector3 &BoxSize, Integer &SAxis, Integer &TAxis)
 {
-  if (!FTextureAxesComputed) {
-    Integer S = 0;
-    for (Integer A = 1; A < 3; ++A)
-      if (BoxSize[A] > BoxSize[S])
-        S = A;
-    const Integer Other1 = S == 0 ? 1 : 0;
-    const Integer Other2 = S == 2 ? 1 : 2;
-    const Integer T = BoxSize[Other2] > BoxSize[Other1] ? Other2 : Other1;
-    FSAxis = static_cast<std::uint8_t>(S);
-    FTAxis = static_cast<std::uint8_t>(T);
-    FTextureAxesComputed = true;
-  }
-  SAxis = FSAxis;
-  TAxis = FTAxis;
+  Integer S = 0;
+  for (Integer A = 1; A < 3; ++A)
+    if (BoxSize[A] > BoxSize[S])
+      S = A;
+  const Integer Other1 = S == 0 ? 1 : 0;
+  const Integer Other2 = S == 2 ? 1 : 2;
+  SAxis = S;
+  TAxis = BoxSize[Other2] > BoxSize[Other1] ? Other2 : Other1;
 }
 
 void TAbstractGeometryNode::InternalPutIntoNewShape(TShapeNode *&Shape)

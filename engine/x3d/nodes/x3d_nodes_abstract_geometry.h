@@ -61,6 +61,9 @@ inline constexpr Integer DefaultPrimitiveSlices = 30;
 inline constexpr Integer DefaultPrimitiveStacks = 20;
 inline constexpr Integer MinimumPrimitiveSlices = 3;
 inline constexpr Integer MinimumPrimitiveStacks = 1;
+/* The most slices and stacks a primitive uses; larger values are clamped, with a warning once per node. */
+inline constexpr Integer MaximumPrimitiveSlices = 1024;
+inline constexpr Integer MaximumPrimitiveStacks = 1024;
 
 /* Told one polygon: positions in the index list of a node that has one, else coordinate
    numbers, in the order the face runs (valid during the call only). */
@@ -233,8 +236,9 @@ public:
      a MultiTextureCoordinate (0 for a single node, -1 when none); warns once per node. */
   TX3DNode *FindTextureMapping(const std::string &Mapping, Integer &TexCoordIndex, bool MakeWarning);
   TX3DNode *FindTextureMapping(const std::string &Mapping, bool MakeWarning);
-  /* The axes (0 X, 1 Y, 2 Z) along which default texture coordinates run, computed from
-     BoxSize on the first call and kept for the node's life. */
+  /* The axes (0 X, 1 Y, 2 Z) along which default texture coordinates run: S along the
+     largest size of BoxSize, T along the larger of the other two. Computed from BoxSize at
+     every call (nothing is kept), so the axes follow the geometry when it changes. */
   void TextureGenerationAxes(const TVector3 &BoxSize, Integer &SAxis, Integer &TAxis);
 
   /* The solid and convex defaults, for nodes without those fields. */
@@ -273,6 +277,12 @@ public:
 
 protected:
   void CreateFieldsAndEvents() override;
+  /* Value (a slice or stack count already at least its minimum) clamped to Maximum; a
+     larger one warns once per node, naming FieldName. */
+  Integer ClampedTessellation(Integer Value, Integer Maximum, const char *FieldName) const;
+  /* Whether Vertices (a count the node's fields ask for) is within the vertex budget of
+     the limits; beyond it warns once per node and answers false. */
+  bool WithinVertexBudget(Int64 Vertices, const char *What) const;
   /* The base behaviour of the box and count operations for coordinate-based nodes: the
      coordinates' box (in State's transformation when World), their number. */
   TBox3D CoordinatesBox(TX3DGraphTraverseState &State, bool World);
@@ -280,10 +290,10 @@ protected:
 private:
   bool FSolidDefault = true;
   bool FConvexDefault = true;
-  bool FTextureAxesComputed = false;
-  std::uint8_t FSAxis = 0;
-  std::uint8_t FTAxis = 1;
   bool FMappingWarningGiven = false;
+  bool FRangesWarningGiven = false;
+  mutable bool FTessellationWarningGiven = false;
+  mutable bool FVertexBudgetWarningGiven = false;
   /* Set while LocalBoundingBox asks BoundingBox (the guard against endless hand-over). */
   bool FLocalBoxFromWorldBox = false;
 };

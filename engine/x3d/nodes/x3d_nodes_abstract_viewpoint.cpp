@@ -236,14 +236,17 @@ void TAbstractViewpointNode::SetPosition(const TVector3 &Value)
 namespace {
 
 /* The first item of a direction/up list, or Default when the list is empty or its first
-   item is zero (the latter with Warning). */
-TVector3 FirstVectorOrDefault(const TMFVec3f &Field, const TVector3 &Default, const char *Warning)
+   item is zero (the latter with Warning, unless WarningGiven; it is set then). */
+TVector3 FirstVectorOrDefault(const TMFVec3f &Field, const TVector3 &Default, const char *Warning,
+                              bool &WarningGiven)
 {
   if (Field.Items().Count() == 0)
     return Default;
   const TVector3 Result = Field.Items()[0];
   if (Result.IsZero()) {
-    WriteWarning("VRML/X3D", Warning);
+    if (!WarningGiven)
+      WriteWarning("VRML/X3D", Warning);
+    WarningGiven = true;
     return Default;
   }
   return Result;
@@ -257,9 +260,10 @@ void TAbstractViewpointNode::GetView(const TMatrix4 &Transform, TVector3 &Positi
   const TSFVec3f *PositionFd = PositionField();
   Position = PositionFd ? PositionFd->Value() : TVector3(0, 0, 0);
   Direction = FirstVectorOrDefault(*FdDirection, FdOrientation->RotatedPoint(TVector3(0, 0, -1)),
-                                   "Viewpoint \"direction\" must not be zero, assuming defaults");
+                                   "Viewpoint \"direction\" must not be zero, assuming defaults",
+                                   FZeroDirectionWarningGiven);
   Up = FirstVectorOrDefault(*FdUp, FdOrientation->RotatedPoint(TVector3(0, 1, 0)),
-                            "Viewpoint \"up\" must not be zero, assuming defaults");
+                            "Viewpoint \"up\" must not be zero, assuming defaults", FZeroUpWarningGiven);
   GravityUp = FdGravityUp->Value();
   if (GravityUp.IsZero())
     GravityUp = TVector3(0, 1, 0);

@@ -137,6 +137,9 @@ protected:
 
 private:
   void ReceiveSetBind(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  /* The zero direction / up warnings were given (GetView runs at every frame: once per node). */
+  mutable bool FZeroDirectionWarningGiven = false;
+  mutable bool FZeroUpWarningGiven = false;
 };
 
 } // namespace zelmar

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/numeric_utils.h"
 #include "engine/math/cubic_bezier.h"
@@ -211,7 +212,7 @@ void TCubicBezierCoordinateInterpolatorNode::ReceiveSetFraction(TX3DEvent &, con
   const auto Enough = [&](Integer Key) {
     if (Int64(Key + 1) * PerKey <= Values.Count())
       return true;
-    WriteWarningFormat("VRML/X3D", "Not enough keyValue items for %s interpolator", {X3DType()});
+    KeyValuesWarning(Format("Not enough keyValue items for %s interpolator", {X3DType()}), "VRML/X3D");
     return false;
   };
   const auto AssignKey = [&](Integer Key) {

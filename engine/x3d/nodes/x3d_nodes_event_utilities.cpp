@@ -54,10 +54,18 @@ void TAbstractSequencerNode::ReceivePrevious(TX3DEvent &, const TX3DField &Value
   SetCurrentKey(Index < 0 ? Count - 1 : Index, Time);
 }
 
+void TAbstractSequencerNode::KeyValuesWarning(const std::string &Message)
+{
+  if (FKeyValuesWarningGiven)
+    return;
+  FKeyValuesWarningGiven = true;
+  WriteWarning("VRML/X3D", Message);
+}
+
 void TBooleanSequencerNode::SendValueChanged(Integer KeyIndex, const TX3DTime &Time)
 {
   if (FdKeyValue->Items().Count() != FdKey->Items().Count())
-    WriteWarning("VRML/X3D", "BooleanSequencer node: key and keyValue fields should have the same size");
+    KeyValuesWarning("BooleanSequencer node: key and keyValue fields should have the same size");
   if (KeyIndex < FdKeyValue->Items().Count())
     EventValue_changed->Send(bool(FdKeyValue->Items()[KeyIndex]), Time);
 }
@@ -65,7 +73,7 @@ void TBooleanSequencerNode::SendValueChanged(Integer KeyIndex, const TX3DTime &T
 void TIntegerSequencerNode::SendValueChanged(Integer KeyIndex, const TX3DTime &Time)
 {
   if (FdKeyValue->Items().Count() != FdKey->Items().Count())
-    WriteWarning("VRML/X3D", "IntegerSequencer node: key and keyValue fields should have the same size");
+    KeyValuesWarning("IntegerSequencer node: key and keyValue fields should have the same size");
   if (KeyIndex < FdKeyValue->Items().Count())
     EventValue_changed->Send(Integer(FdKeyValue->Items()[KeyIndex]), Time);
 }

@@ -120,7 +120,7 @@ ZELMAR_GEOMETRY2D_MEASURES_OF_PROXY(TCircle2DNode)
 
 Integer TCircle2DNode::EffectiveSlices() const
 {
-  return SlicesOrDefault(Slices());
+  return ClampedTessellation(SlicesOrDefault(Slices()), MaximumPrimitiveSlices, "slices");
 }
 
 TAbstractGeometryNode *TCircle2DNode::Proxy(TX3DGraphTraverseState *&)
@@ -146,7 +146,7 @@ ZELMAR_GEOMETRY2D_MEASURES_OF_PROXY(TDisk2DNode)
 
 Integer TDisk2DNode::EffectiveSlices() const
 {
-  return SlicesOrDefault(Slices());
+  return ClampedTessellation(SlicesOrDefault(Slices()), MaximumPrimitiveSlices, "slices");
 }
 
 TSFBool *TDisk2DNode::SolidField() const

@@ -214,22 +214,37 @@ TAbstractGeometryNode *TBoxNode::Proxy(TX3DGraphTraverseState *&)
 
 // Cone ------------------------------------------------------------------------------------------
 
+namespace {
+
+/* The box of a cone's apex (with its side) and the four corners around its base, each
+   multiplied by Matrix: tighter under rotation than the transformed box. */
+TBox3D ConeBox(bool Side, bool Bottom, Single R, Single H, const TMatrix4 &Matrix)
+{
+  TBox3D Result = TBox3D::Empty();
+  if (!Side && !Bottom)
+    return Result;
+  if (Side)
+    Result.Include(Matrix.MultPoint(TVector3(0, H / 2, 0)));
+  for (const Single X : {-R, R})
+    for (const Single Z : {-R, R})
+      Result.Include(Matrix.MultPoint(TVector3(X, -H / 2, Z)));
+  return Result;
+}
+
+} // namespace
+
 TBox3D TConeNode::LocalBoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *,
                                    TX3DGraphTraverseState *)
 {
-  const Single R = BottomRadius(), H = Height() / 2;
-  TBox3D Own = TBox3D::Empty();
-  if (Side())
-    Own = BoxFromCorners(TVector3(-R, -H, -R), TVector3(R, H, R));
-  else if (Bottom())
-    Own = BoxFromCorners(TVector3(-R, -H, -R), TVector3(R, -H, R));
-  return PrimitiveLocalBox(State, Own);
+  return PrimitiveLocalBox(State, ConeBox(Side(), Bottom(), BottomRadius(), Height(), TMatrix4::Identity()));
 }
 
 TBox3D TConeNode::BoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *,
                               TX3DGraphTraverseState *)
 {
-  return LocalBoundingBox(State, nullptr, nullptr).Transform(State.Transform());
+  if (State.ShapeNode != nullptr && !State.ShapeNode->BBox().IsEmpty())
+    return State.ShapeNode->BBox().Transform(State.Transform());
+  return ConeBox(Side(), Bottom(), BottomRadius(), Height(), State.Transform());
 }
 
 Cardinal TConeNode::VerticesCount(TX3DGraphTraverseState &State, TAbstractGeometryNode *ProxyGeometry,
@@ -302,12 +317,12 @@ bool TConeNode::AutoGenerate3DTexCoords() const
 
 Integer TConeNode::EffectiveSlices() const
 {
-  return SlicesOrDefault(Slices());
+  return ClampedTessellation(SlicesOrDefault(Slices()), MaximumPrimitiveSlices, "slices");
 }
 
 Integer TConeNode::EffectiveStacks() const
 {
-  return StacksOrDefault(Stacks());
+  return ClampedTessellation(StacksOrDefault(Stacks()), MaximumPrimitiveStacks, "stacks");
 }
 
 // Cylinder --------------------------------------------------------------------------------------
@@ -397,7 +412,7 @@ bool TCylinderNode::AutoGenerate3DTexCoords() const
 
 Integer TCylinderNode::EffectiveSlices() const
 {
-  return SlicesOrDefault(Slices());
+  return ClampedTessellation(SlicesOrDefault(Slices()), MaximumPrimitiveSlices, "slices");
 }
 
 Integer TCylinderNode::EffectiveStacks() const
@@ -481,12 +496,12 @@ bool TSphereNode::AutoGenerate3DTexCoords() const
 
 Integer TSphereNode::EffectiveSlices() const
 {
-  return SlicesOrDefault(Slices());
+  return ClampedTessellation(SlicesOrDefault(Slices()), MaximumPrimitiveSlices, "slices");
 }
 
 Integer TSphereNode::EffectiveStacks() const
 {
-  return StacksOrDefault(Stacks());
+  return ClampedTessellation(StacksOrDefault(Stacks()), MaximumPrimitiveStacks, "stacks");
 }
 
 // ElevationGrid ---------------------------------------------------------------------------------
@@ -501,7 +516,9 @@ bool TElevationGridNode::IsValidGrid(Integer XDimension, Integer ZDimension, con
 
 bool TElevationGridNode::IsValidGrid() const
 {
-  return IsValidGrid(XDimension(), ZDimension(), FdHeight->Items(), XSpacing(), ZSpacing());
+  return IsValidGrid(XDimension(), ZDimension(), FdHeight->Items(), XSpacing(), ZSpacing()) &&
+         WithinVertexBudget(Int64(XDimension()) * Int64(ZDimension()),
+                            "ElevationGrid xDimension * zDimension");
 }
 
 TBox3D TElevationGridNode::LocalBoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *,
@@ -670,22 +687,23 @@ void TExtrusionUtility::Initialize(TExtrusionNode *Node)
   FCrossSectionClosed = Node->CrossSectionClosed();
   FHigh = Spine.Count() - 1;
   if (FHigh >= 0 && (Scale.Count() == 0 || Orientation.Count() == 0)) {
-    WriteWarning("VRML/X3D", "Extrusion has no scale or orientation specified");
+    Node->FramesWarning(0, "Extrusion has no scale or orientation specified");
     FHigh = -1;
   }
+  if (FHigh >= 0 && !Node->WithinExtrusionVertexBudget())
+    FHigh = -1;
   if (FHigh < 0) {
     FBeginEndCapsMatching = false;
     return;
   }
   const Integer SpineCount = Spine.Count();
   if (Scale.Count() > 1 && Scale.Count() < SpineCount)
-    WriteWarning(
-        "VRML/X3D",
-        "Extrusion has more scales than 1, but not as much as spines. We'll use only the first scale.");
+    Node->FramesWarning(
+        1, "Extrusion has more scales than 1, but not as much as spines. We'll use only the first scale.");
   if (Orientation.Count() > 1 && Orientation.Count() < SpineCount)
-    WriteWarning("VRML/X3D",
-                 "Extrusion has more orientations than 1, but not as much as spines. We'll use only "
-                 "the first orientation.");
+    Node->FramesWarning(2,
+                        "Extrusion has more orientations than 1, but not as much as spines. We'll use only "
+                        "the first orientation.");
   const auto ScaleAt = [&](Integer I) { return Scale.Count() >= SpineCount ? Scale[I] : Scale[0]; };
   const auto OrientationAt = [&](Integer I) {
     return Orientation.Count() >= SpineCount ? Orientation[I] : Orientation[0];
@@ -858,6 +876,21 @@ bool TExtrusionNode::CrossSectionClosed() const
 {
   const TVector2List &Cross = FdCrossSection->Items();
   return Cross.Count() != 0 && TVector2::PerfectlyEquals(Cross[0], Cross[Cross.Count() - 1]);
+}
+
+void TExtrusionNode::FramesWarning(Integer Kind, const std::string &Message)
+{
+  const auto Bit = static_cast<std::uint8_t>(1u << Kind);
+  if (FFramesWarningsGiven & Bit)
+    return;
+  FFramesWarningsGiven = static_cast<std::uint8_t>(FFramesWarningsGiven | Bit);
+  WriteWarning("VRML/X3D", Message);
+}
+
+bool TExtrusionNode::WithinExtrusionVertexBudget() const
+{
+  return WithinVertexBudget(Int64(FdSpine->Items().Count()) * Int64(FdCrossSection->Items().Count()),
+                            "Extrusion spine points * crossSection points");
 }
 
 TBox3D TExtrusionNode::LocalBoundingBox(TX3DGraphTraverseState &State, TAbstractGeometryNode *,

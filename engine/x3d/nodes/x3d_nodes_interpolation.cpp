@@ -16,6 +16,18 @@ namespace zelmar {
 
 // TAbstractInterpolatorNode, TAbstractCommonInterpolatorNode -----------------------------------
 
+void TAbstractInterpolatorNode::KeyValuesWarning(const std::string &Message,
+                                                 const std::string &Category) const
+{
+  if (FKeyValuesWarningGiven)
+    return;
+  FKeyValuesWarningGiven = true;
+  if (Category.empty())
+    WriteWarningUncategorized(Message);
+  else
+    WriteWarning(Category, Message);
+}
+
 Integer TAbstractInterpolatorNode::KeyRange(Single Fraction, Single &T) const
 {
   return zelmar::KeyRange(FdKey->Items(), Fraction, T);
@@ -53,7 +65,7 @@ bool TAbstractCommonInterpolatorNode::KeyValueAvailable(Integer Index)
 {
   if (Index < KeyValueCount())
     return true;
-  WriteWarningUncategorized("Not enough key values for interpolator \"" + DescriptiveName() + "\"");
+  KeyValuesWarning("Not enough key values for interpolator \"" + DescriptiveName() + "\"");
   return false;
 }
 
@@ -178,8 +190,7 @@ TVector3 TPositionInterpolatorNode::Interpolate(Single Fraction) const
 {
   const TVector3List &Values = FdKeyValue->Items();
   if (FdKey->Items().Count() == 0) {
-    WriteWarningUncategorized(
-        "TPositionInterpolatorNode has no keys, cannot interpolate, returning position = zero");
+    KeyValuesWarning("TPositionInterpolatorNode has no keys, cannot interpolate, returning position = zero");
     return TVector3();
   }
   Single T = 0;
@@ -261,7 +272,7 @@ void TOrientationInterpolatorNode::AssignKeyValue(TX3DField &Output, Integer Ind
 TVector4 TOrientationInterpolatorNode::Interpolate(Single Fraction) const
 {
   if (FdKey->Items().Count() == 0) {
-    WriteWarningUncategorized(
+    KeyValuesWarning(
         "TOrientationInterpolatorNode has no keys, cannot interpolate, returning rotation = zero");
     return TVector4();
   }
@@ -548,7 +559,7 @@ void TSplinePositionInterpolatorNode::ReceiveSetFraction(TX3DEvent &, const TX3D
   if (Interpolate(static_cast<const TSFFloat &>(Value).Value(), Result))
     EventValue_changed->Send(Result, Time, Value.PartialSend());
   else
-    WriteWarningUncategorized("Not enough key values for interpolator \"" + DescriptiveName() + "\"");
+    KeyValuesWarning("Not enough key values for interpolator \"" + DescriptiveName() + "\"");
 }
 
 void TSplinePositionInterpolator2DNode::AfterCreate()
@@ -571,7 +582,7 @@ void TSplinePositionInterpolator2DNode::ReceiveSetFraction(TX3DEvent &, const TX
   if (Interpolate(static_cast<const TSFFloat &>(Value).Value(), Result))
     EventValue_changed->Send(Result, Time, Value.PartialSend());
   else
-    WriteWarningUncategorized("Not enough key values for interpolator \"" + DescriptiveName() + "\"");
+    KeyValuesWarning("Not enough key values for interpolator \"" + DescriptiveName() + "\"");
 }
 
 void TSplineScalarInterpolatorNode::AfterCreate()
@@ -594,7 +605,7 @@ void TSplineScalarInterpolatorNode::ReceiveSetFraction(TX3DEvent &, const TX3DFi
   if (Interpolate(static_cast<const TSFFloat &>(Value).Value(), Result))
     EventValue_changed->Send(Result, Time, Value.PartialSend());
   else
-    WriteWarningUncategorized("Not enough key values for interpolator \"" + DescriptiveName() + "\"");
+    KeyValuesWarning("Not enough key values for interpolator \"" + DescriptiveName() + "\"");
 }
 
 // Squad: the key rotations as unit quaternions, each sign chosen near its neighbour so
@@ -641,7 +652,7 @@ void TSquadOrientationInterpolatorNode::ReceiveSetFraction(TX3DEvent &, const TX
   if (Interpolate(static_cast<const TSFFloat &>(Value).Value(), Result))
     EventValue_changed->Send(Result, Time, Value.PartialSend());
   else
-    WriteWarningUncategorized("Not enough key values for interpolator \"" + DescriptiveName() + "\"");
+    KeyValuesWarning("Not enough key values for interpolator \"" + DescriptiveName() + "\"");
 }
 
 // EaseInEaseOut: within the key range from key i to key i+1, with u the fraction in the

@@ -239,7 +239,9 @@ void TInlineNode::LoadInlined(bool CanReload, TX3DNodeNames *ImportNames, Extend
   }
   if (FInlined) {
     FInlined->SaveAsRootNode = false;
-    if (ParentUnitLength != 1.0)
+    // A unit length that is not positive (or not a number) would scale without bound:
+    // it counts as 1.
+    if (ParentUnitLength > 0 && ParentUnitLength != 1.0)
       FInlined->Scale = Single(FInlined->Scale / ParentUnitLength);
     VRML1ChildAdd(FInlined);
     AfterLoadInlined();

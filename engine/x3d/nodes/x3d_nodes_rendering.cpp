@@ -1,5 +1,8 @@
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <memory>
 
 #include "engine/base/typed_lists.h"
@@ -23,10 +26,12 @@ Cardinal PointCount(TAbstractGeometryNode &Node, TX3DGraphTraverseState &State)
 /* (sum of the counts) - 2 x (number of counts), never below 0. */
 Cardinal FanStripTriangles(const TInt32List &Counts)
 {
+  // A count below 3 makes no triangle (and takes none from the other fans or strips).
   std::int64_t Sum = 0;
   for (Integer I = 0; I < Counts.Count(); ++I)
-    Sum += Counts[I] - 2;
-  return Sum > 0 ? static_cast<Cardinal>(Sum) : 0;
+    Sum += std::max<std::int64_t>(std::int64_t(Counts[I]) - 2, 0);
+  return Sum < std::int64_t(std::numeric_limits<Cardinal>::max()) ? static_cast<Cardinal>(Sum)
+                                                                  : std::numeric_limits<Cardinal>::max();
 }
 
 /* The sum of (run length - 2) over the runs of Index (separated by negative values) longer than 2. */

@@ -342,7 +342,9 @@ void TVisibilitySensorNode::Box(TBox3D &Result) const
   if (S.X >= 0 && S.Y >= 0 && S.Z >= 0)
     Result = TBox3D::FromCenterSize(Center(), S);
   else {
-    WriteWarning("X3D", "All VisibilitySensor.size components must be >= 0");
+    if (!FSizeWarningGiven)
+      WriteWarning("X3D", "All VisibilitySensor.size components must be >= 0");
+    FSizeWarningGiven = true;
     Result = TBox3D::Empty();
   }
 }

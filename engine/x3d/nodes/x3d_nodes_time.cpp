@@ -237,6 +237,12 @@ void TTimeSensorNode::ReceiveElapsedTime(TX3DEvent &, const TX3DField &Value, co
   Single Fraction = Single(TimeFunctionality()->ElapsedTimeInCycle() / SafeCycleInterval());
   if (Fraction == 0 && Time.Seconds > StartTime())
     Fraction = 1;
+  // The last step of a run that does not loop may go past the end of the cycle: that
+  // step ends the cycle, so it reports exactly its end.
+  if (Fraction > 1)
+    Fraction = 1;
+  else if (Fraction < 0)
+    Fraction = 0;
   if (!FractionIncreasing())
     Fraction = 1 - Fraction;
   EventFraction_changed->Send(Fraction, Time, Value.PartialSend());
