@@ -167,7 +167,9 @@ public:
     if (T < 0)
       return false;
     const Single S = K3 * T + K1;
-    return S >= 0 && S <= 1;
+    // A little past both ends: a ray through the ear's corner must not slip between its two
+    // edges by rounding.
+    return S >= -1e-4f && S <= 1 + 1e-4f;
   }
 
   /* For a vertex within FEpsilon of the ear's border: whether the polygon's interior next
@@ -180,7 +182,11 @@ public:
       return true;
     const TVector3 P = Vertex(Position);
     const TVector3 M = (Vertex(A) + P + Vertex(B)) * 0.33333334f;
-    const TVector3 Dir = M - P;
+    // Towards the interior: at a convex vertex that is towards the centre M of its corner
+    // triangle, at a reflex vertex (its corner triangle facing against the polygon) away from
+    // it. A reflex vertex on the ear's diagonal thus counts as inside: cutting there would
+    // leave the vertex on the new edge and lose a triangle.
+    const TVector3 Dir = TVector3::DotProduct(N, FPolygonNormal) < 0 ? P - M : M - P;
     for (int k = 0; k < 3; ++k) {
       if (D[k] > -FEpsilon)
         continue;
@@ -261,6 +267,7 @@ public:
     // "Near the border" is within EarEpsilon of the polygon's radius.
     FEpsilon = EarEpsilon * std::sqrt(PointsDistanceSqr(PolygonCenter, Vertex(Farthest)));
     PolygonNormal = PolygonNormal.Normalize();
+    FPolygonNormal = PolygonNormal;
 
     Integer Remaining = FCount;
     Integer P0 = FCount - 1, P1 = 0, P2 = 0;
@@ -325,6 +332,7 @@ private:
   TBooleanList FCutList;
   bool *FCut = nullptr;
   Single FEpsilon = EarEpsilon;
+  TVector3 FPolygonNormal = TVector3::Zero();
 };
 
 template <class TGetVertex>

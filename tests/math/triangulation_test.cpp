@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -172,6 +173,68 @@ TEST(Triangulation, ConcavePolygonsAreCoveredExactly)
     SCOPED_TRACE(i);
     const auto Star = RandomStar(R, 5 + i);
     ExpectCoversPolygon(Star, Triangulate(Star));
+  }
+}
+
+TEST(Triangulation, SimplePolygonsGiveAllTheirTriangles)
+{
+  // Every case is cut from each start position, in both windings, into Count - 2 triangles (fewer
+  // where a vertex on the line between its neighbours is cut off without one) that add up to
+  // the polygon's signed area, none facing against the polygon.
+  struct TCase {
+    const char *Name;
+    std::vector<TVector3> Polygon;
+    std::size_t MinTriangles;
+  };
+  const TCase Cases[] = {
+      // The reflex vertex (2, 2) lies on the diagonal from (0, 0) to (4, 4).
+      {"hexagon with a reflex vertex on a diagonal",
+       Points2D({{0, 0}, {4, 0}, {4, 4}, {2, 2}, {0, 2}, {0.5f, 1}}), 4},
+      {"L shape", LShape(), 4},
+      {"five-pointed star",
+       Points2D({{1, 0},
+                 {0.31f, 0.22f},
+                 {0.31f, 0.95f},
+                 {-0.12f, 0.37f},
+                 {-0.81f, 0.59f},
+                 {-0.38f, 0},
+                 {-0.81f, -0.59f},
+                 {-0.12f, -0.37f},
+                 {0.31f, -0.95f},
+                 {0.31f, -0.22f}}),
+       8},
+      // The ray from the reflex vertex (0, 0) into an ear runs exactly through the ear's apex.
+      {"reflex vertex facing an ear's apex",
+       Points2D({{-1, 1}, {0, 2}, {2, 2}, {2, -2}, {1, -1}, {1, -2}, {0, -2}, {0, 0}, {-2, -2}}), 7},
+      // Cutting (4, 4) or (2, 2) off may leave the other on the line between its neighbours.
+      {"two reflex vertices on one line", Points2D({{0, 0}, {6, 0}, {6, 6}, {4, 4}, {3, 6}, {2, 2}, {0, 3}}),
+       4},
+      {"square with points on its edges",
+       Points2D({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {0, 1}}), 2},
+  };
+  for (const TCase &Case : Cases) {
+    for (bool Reversed : {false, true}) {
+      for (std::size_t Start = 0; Start < Case.Polygon.size(); ++Start) {
+        SCOPED_TRACE(testing::Message()
+                     << Case.Name << (Reversed ? ", clockwise" : "") << ", from " << Start);
+        std::vector<TVector3> P = Case.Polygon;
+        std::rotate(P.begin(), P.begin() + std::ptrdiff_t(Start), P.end());
+        if (Reversed)
+          std::reverse(P.begin(), P.end());
+        const auto Triangles = Triangulate(P);
+        EXPECT_GE(Triangles.size(), Case.MinTriangles);
+        EXPECT_LE(Triangles.size(), P.size() - 2);
+        const double Area2 = SignedArea2(P);
+        double Sum = 0;
+        for (const TVector3Integer &T : Triangles) {
+          const TVector3 A = P[std::size_t(T.X)], B = P[std::size_t(T.Y)], C = P[std::size_t(T.Z)];
+          const double TriangleArea2 = double(B.X - A.X) * (C.Y - A.Y) - double(C.X - A.X) * (B.Y - A.Y);
+          EXPECT_GT(TriangleArea2 * Area2, 0) << "triangle " << T.ToString() << " inverted or empty";
+          Sum += TriangleArea2;
+        }
+        EXPECT_NEAR(Sum, Area2, 1e-5 * std::fabs(Area2));
+      }
+    }
   }
 }
 

@@ -88,6 +88,10 @@ const TCountsCase CountsCases[] = {
      "0 4 0 ] }"
      " coordIndex [ 0 1 2 3 -1 -1 0 4 5 6 7 8 ] convex FALSE creaseAngle 0.5 }",
      gpTriangles, 18, -1},
+    {"FaceSetNonConvexReflexVertexOnADiagonalGivesFourTriangles",
+     "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 4 0 0, 4 4 0, 2 2 0, 0 2 0, 0.5 1 0 ] }"
+     " coordIndex [ 0 1 2 3 4 5 ] convex FALSE creaseAngle 4 }",
+     gpTriangles, 6, 12},
     {"FaceSetFlatExpands",
      "IndexedFaceSet { coord Coordinate { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0 ] } coordIndex [ 0 1 2 3 ] }",
      gpTriangles, 6, -1},

@@ -157,6 +157,46 @@ TEST(X3DEvents, ReceiverFreesTheEvent)
   EXPECT_EQ(L, (Log{"Freer"}));
 }
 
+// The same rules with one receiver (delivered without a pass over the list).
+TEST(X3DEvents, ChangesDuringDeliveryToOneReceiver)
+{
+  Log L;
+  auto E = std::make_unique<TSFInt32Event>(nullptr, "e", false);
+  TTestReceiver Only("Only", &L), Added("Added", &L);
+  int Depth = 0;
+  // Adds a receiver, removes itself and sends again: the nested delivery reaches only
+  // the added one; the next delivery too.
+  Only.Action = [&](TX3DEvent &, const TX3DField &, const TX3DTime &) {
+    if (Depth++ > 0)
+      return;
+    E->AddNotification(Added.Receiver());
+    E->RemoveNotification(Only.Receiver());
+    E->Send(2, T0);
+  };
+  E->AddNotification(Only.Receiver());
+  E->Send(1, T0);
+  EXPECT_EQ(L, (Log{"Only", "Added"}));
+  L.clear();
+  E->Send(3, T0);
+  EXPECT_EQ(L, (Log{"Added"}));
+  // The one receiver frees the event during a typed send (run under ASan), then a
+  // throwing one reaches the sender.
+  Added.Action = [&](TX3DEvent &, const TX3DField &, const TX3DTime &) { E.reset(); };
+  E->Send(4, T0);
+  EXPECT_EQ(E, nullptr);
+  TSFInt32Event Thrown(nullptr, "t", false);
+  TTestReceiver Thrower("Thrower", &L);
+  Thrower.Action = [&](TX3DEvent &, const TX3DField &, const TX3DTime &) {
+    throw std::runtime_error("failed");
+  };
+  Thrown.AddNotification(Thrower.Receiver());
+  EXPECT_THROW(Thrown.Send(1, T0), std::runtime_error);
+  Thrower.Action = nullptr;
+  L.clear();
+  Thrown.Send(1, T0);
+  EXPECT_EQ(L, (Log{"Thrower"}));
+}
+
 TEST(X3DEvents, ExceptionsStopTheDelivery)
 {
   Log L;

@@ -75,6 +75,16 @@ void TX3DEvent::RemoveObserver(const TX3DEventReceive &Receiver)
 void TX3DEvent::Send(const TX3DField &Value, const TX3DTime &Time)
 {
   // Nothing of the event is used after the call: a receiver may have freed it.
+  if (FReceivers.Count() == 1) {
+    // The common case, one receiver: called directly, without the bookkeeping of a
+    // pass over the list. Nothing of the list is read after the call, so the rules for
+    // changes during a delivery hold as they are (a receiver added meanwhile waits for
+    // the next delivery; removing the one receiver leaves nothing more to skip).
+    const TX3DEventReceive Receiver = FReceivers.Items(0);
+    if (Receiver)
+      Receiver(*this, Value, Time);
+    return;
+  }
   FReceivers.CallAll(*this, Value, Time);
 }
 
@@ -99,15 +109,20 @@ TX3DField *TX3DEvent::CreateTemp(TPartialSend *PartialSend)
     Result = FTemp.get();
   } else
     Result = CreateUndefinedField(FFieldClass, ParentNode(), false, Name()).release();
-  Result->SetPartialSend(PartialSend);
+  // A free carrier has no partial send (FreeTemp): most sends are not partial, and then
+  // the carrier is not read here (with many nodes it is often out of the cache).
+  if (PartialSend)
+    Result->SetPartialSend(PartialSend);
   return Result;
 }
 
 void TX3DEvent::FreeTemp(TX3DField *Field)
 {
-  if (Field == FTemp.get())
+  if (Field == FTemp.get()) {
     FTempInUse = false;
-  else
+    if (Field->PartialSend())
+      Field->SetPartialSend(nullptr);
+  } else
     std::unique_ptr<TX3DField> Free(Field);
 }
 

@@ -126,11 +126,22 @@ TSFFloat::TSFFloat(TX3DFileItem *ParentNode, bool Exposed, const std::string &Na
   AssignDefaultValueFromValue();
 }
 
+namespace {
+
+/* The warning of a negative value given to a non-negative float field; apart, so that
+   the setter (on the path of every event) stays small. */
+[[gnu::noinline, gnu::cold]] void WarnNegativeFloat(const TSFFloat &Field, Single Value)
+{
+  WriteWarningUncategorized(FormatWithDot("Setting float field %s to value < 0 (given: %f) is invalid",
+                                          {Field.DescriptiveName(), Value}));
+}
+
+} // namespace
+
 void TSFFloat::SetValue(Single Value)
 {
-  if (FMustBeNonnegative && Value < 0) {
-    WriteWarningUncategorized(FormatWithDot("Setting float field %s to value < 0 (given: %f) is invalid",
-                                            {DescriptiveName(), Value}));
+  if (FMustBeNonnegative && Value < 0) [[unlikely]] {
+    WarnNegativeFloat(*this, Value);
     FValue = -Value;
   } else
     FValue = Value;

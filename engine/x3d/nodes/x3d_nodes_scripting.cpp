@@ -184,8 +184,10 @@ TZelScriptValue &TScriptNode::ReceivedScriptValue(const TX3DField &Value)
   const TX3DFieldClass Class = Value.ClassType();
   TReceivedValue *Entry = nullptr;
   for (TReceivedValue &E : FReceivedValues)
-    if (E.Class == Class)
+    if (E.Class == Class) { // one entry per class
       Entry = &E;
+      break;
+    }
   if (Entry == nullptr) {
     FReceivedValues.push_back({Class, ScriptFieldKindOf(Class),
                                std::unique_ptr<TZelScriptValue>(CreateScriptValueForField(Value))});
