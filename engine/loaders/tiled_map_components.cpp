@@ -1,6 +1,7 @@
 #include "engine/loaders/tiled_map_components.h"
 
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "engine/base/exceptions.h"
@@ -48,7 +49,7 @@ TZelmarTiledMap::TZelmarTiledMap(TComponent *AOwner) : TZelmarTransform(AOwner)
   FScene->MarkTransient();
   Add(FScene);
   UpdateSmoothScaling();
-  FUrlWatch.Init(TSimpleNotifyEvent::Method<&TZelmarTiledMap::ReloadMap>(this));
+  FUrlWatch.Init(TSimpleNotifyEvent::Method<&TZelmarTiledMap::UrlFileChanged>(this));
 }
 
 TZelmarTiledMap::~TZelmarTiledMap()
@@ -99,6 +100,18 @@ void TZelmarTiledMap::SetUrl(const std::string &Value)
   } catch (const Exception &E) {
     if (!InsideEditor())
       throw;
+    WriteWarning("TZelmarTiledMap",
+                 "Failed to load tiledmap \"" + UriDisplay(FUrl) + "\": " + std::string(E.what()));
+  }
+}
+
+void TZelmarTiledMap::UrlFileChanged()
+{
+  // Called by the file monitor, which has no one to tell an error to: a file saved
+  // half-way or broken leaves the map empty until it is saved again.
+  try {
+    ReloadMap();
+  } catch (const Exception &E) {
     WriteWarning("TZelmarTiledMap",
                  "Failed to load tiledmap \"" + UriDisplay(FUrl) + "\": " + std::string(E.what()));
   }
@@ -405,8 +418,8 @@ void TZelmarTiledMapControl::Render()
           const TVector2Integer Cell = Vector2Integer(Integer(X), Integer(Y));
           const TTileset *Tileset = nullptr;
           Integer Frame = 0;
-          bool H = false, V = false, D = false;
-          if (!FMap->TileRenderData(Cell, *Layer, Tileset, Frame, H, V, D))
+          bool H = false, V = false, D = false, Hexagonal120 = false;
+          if (!FMap->TileRenderData(Cell, *Layer, Tileset, Frame, H, V, D, Hexagonal120))
             continue;
           auto *Sprite = static_cast<TSprite *>(Tileset->RendererData);
           if (Sprite == nullptr)
@@ -414,7 +427,12 @@ void TZelmarTiledMapControl::Render()
           Sprite->SetCurrentFrame(Cardinal(Frame));
           Sprite->MirrorX = H;
           Sprite->MirrorY = V;
-          Sprite->SetRotation(D ? 1.5707964f : 0);
+          // Hexagonal maps turn tiles clockwise by 60 and 120 degrees instead.
+          const Integer Turn = FMap->TileTurnDegrees(D, Hexagonal120);
+          if (FMap->Orientation == TMapOrientation::moHexagonal)
+            Sprite->SetRotation(Single(-double(Turn) * 3.14159265358979323846 / 180.0));
+          else
+            Sprite->SetRotation(D ? 1.5707964f : 0);
           const TFloatRectangle Rect = TileScreenRectangle(Cell, true, Sprite->OutWidth, Sprite->OutHeight);
           if (Rect.Collides(R))
             Sprite->Draw(Rect);
@@ -472,7 +490,13 @@ void TZelmarTiledMapControl::RenderObjects()
 
 void RegisterTiledMapComponents()
 {
-  RegisterSerializableComponent(TZelmarTiledMapControl::StaticClassInfo(), std::string("Tiled Map Control"));
+  // The control is kept for the designs that name it; the transform shows a map in a
+  // viewport's world instead.
+  auto Control = std::make_unique<TRegisteredComponent>();
+  Control->ComponentClass = &TZelmarTiledMapControl::StaticClassInfo();
+  Control->Caption = {"Tiled Map Control"};
+  Control->Obsolete = true;
+  RegisterSerializableComponentInfo(std::move(Control));
   RegisterSerializableComponent(TZelmarTiledMap::StaticClassInfo(), std::string("Tiled Map"));
 }
 
