@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -243,9 +244,13 @@ void TZelmarTiledMapConverter::TLayerConversion::ConvertTile(const TLayer &Layer
 {
   const TTileset *Tileset = nullptr;
   Integer Frame = 0;
-  bool H = false, V = false, D = false;
-  if (!Map.TileRenderData(Cell, Layer, Tileset, Frame, H, V, D))
+  bool H = false, V = false, D = false, Hexagonal120 = false;
+  if (!Map.TileRenderData(Cell, Layer, Tileset, Frame, H, V, D, Hexagonal120))
     return;
+  // On hexagonal maps the diagonal flip is a turn of the quad, not of its texture.
+  const Integer Turn = Map.TileTurnDegrees(D, Hexagonal120);
+  if (Map.Orientation == TMapOrientation::moHexagonal)
+    D = false;
   bool &Refused = Appearances.Refused[Tileset];
   if (Refused)
     return;
@@ -320,10 +325,20 @@ void TZelmarTiledMapConverter::TLayerConversion::ConvertTile(const TLayer &Layer
   const Single B = Position.Y - Single(Tileset->TileOffset.Y);
   const Single R = L + Single(Tileset->TileWidth), T = B + Single(Tileset->TileHeight);
   TVector3List &Points = Coord->FdPoint->Items();
-  Points.Add(TVector3(L, B, Z));
-  Points.Add(TVector3(R, B, Z));
-  Points.Add(TVector3(R, T, Z));
-  Points.Add(TVector3(L, T, Z));
+  const TVector2 Corners[4] = {TVector2(L, B), TVector2(R, B), TVector2(R, T), TVector2(L, T)};
+  if (Turn == 0)
+    for (const TVector2 &C : Corners)
+      Points.Add(TVector3(C.X, C.Y, Z));
+  else {
+    // Clockwise on the screen (Y up) around the middle of the tile.
+    const double Angle = -double(Turn) * 3.14159265358979323846 / 180.0;
+    const double Cos = std::cos(Angle), Sin = std::sin(Angle);
+    const double MX = (double(L) + R) * 0.5, MY = (double(B) + T) * 0.5;
+    for (const TVector2 &C : Corners) {
+      const double DX = C.X - MX, DY = C.Y - MY;
+      Points.Add(TVector3(Single(MX + DX * Cos - DY * Sin), Single(MY + DX * Sin + DY * Cos), Z));
+    }
+  }
   TTexCoords TexPoints = TileTextureCoords(*Tileset, Frame);
   ApplyTileFlips(TexPoints, H, V, D);
   TVector2List &TexList = TexCoord->FdPoint->Items();

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/images/image_formats.h"
@@ -135,6 +136,22 @@ std::string StaggeredMap(char Axis, int Columns, int Rows)
          Data + "</data>\n </layer>\n</map>\n";
 }
 
+/* Debian's hexagonal example map (its "hex mini" tiles and data) staggered along
+   columns: the cells 12 pixels wide and 14 high instead of 14 by 12. */
+std::string HexagonalColumnsMap()
+{
+  std::string Text = ReadFile(std::string(Examples) + "hexagonal-mini.tmx");
+  for (const auto &[From, To] : {std::pair<std::string, std::string>{"tilewidth=\"14\" tileheight=\"12\"",
+                                                                     "tilewidth=\"12\" tileheight=\"14\""},
+                                 {"staggeraxis=\"y\"", "staggeraxis=\"x\""}}) {
+    const std::size_t At = Text.find(From);
+    EXPECT_NE(At, std::string::npos) << From;
+    if (At != std::string::npos)
+      Text.replace(At, From.size(), To);
+  }
+  return Text;
+}
+
 struct TComparison {
   double Mean = 0, Max = 0;
   double AspectZelmar = 0, AspectTiled = 0;
@@ -210,6 +227,8 @@ TEST(TiledTmxRasterizer, EveryOrientationMatchesTiledsOwnPicture)
                              Dir.File("isometric_grass_and_water.png"));
   WriteFile(Dir.File("staggered_y.tmx"), StaggeredMap('y', 12, 24));
   WriteFile(Dir.File("staggered_x.tmx"), StaggeredMap('x', 24, 12));
+  std::filesystem::copy_file(std::string(Examples) + "hexmini.png", Dir.File("hexmini.png"));
+  WriteFile(Dir.File("hexagonal_x_mini.tmx"), HexagonalColumnsMap());
   // Known differences, looser bounds:
   // - hexagonal_y: tiles taller than their cell hang over the map's top edge, where
   //   tmxrasterizer cuts them and zelmar does not, so the two drawn boxes frame the rows
@@ -228,6 +247,7 @@ TEST(TiledTmxRasterizer, EveryOrientationMatchesTiledsOwnPicture)
       {"staggered_x", Dir.File("staggered_x.tmx"), 8, 30},
       {"hexagonal_y", std::string(Examples) + "hexagonal-mini.tmx", 12.5, 80},
       {"hexagonal_x", std::string(Examples) + "test_hexagonal_tile_60x60x30.tmx", 20, 255},
+      {"hexagonal_x_mini", Dir.File("hexagonal_x_mini.tmx"), 12.5, 80},
   };
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.Name);
