@@ -42,15 +42,19 @@ constexpr const char *Category = "Tiled";
 
 using TTexCoords = std::array<TVector2, 4>;
 
+/* Staggered and hexagonal maps with the stagger axis X shift columns, not rows. */
+bool ColumnsStaggered(const TZelmarTiledMapData &Map)
+{
+  return (Map.Orientation == TMapOrientation::moStaggered ||
+          Map.Orientation == TMapOrientation::moHexagonal) &&
+         Map.StaggerAxis == TStaggerAxis::saX;
+}
+
 /* Where a cell's tile is drawn (its lower-left corner). Like
-   TZelmarTiledMapData::TileRenderPosition, but staggered and hexagonal maps
-   with the stagger axis X shift columns, not rows. */
+   TZelmarTiledMapData::TileRenderPosition, but with columns staggered. */
 TVector2 CellPosition(const TZelmarTiledMapData &Map, const TVector2Integer &Cell)
 {
-  const bool ColumnAxis =
-      (Map.Orientation == TMapOrientation::moStaggered || Map.Orientation == TMapOrientation::moHexagonal) &&
-      Map.StaggerAxis == TStaggerAxis::saX;
-  if (!ColumnAxis)
+  if (!ColumnsStaggered(Map))
     return Map.TileRenderPosition(Cell);
   const double TW = Map.TileWidth, TH = Map.TileHeight;
   const double ColumnWidth = Map.Orientation == TMapOrientation::moStaggered
@@ -61,6 +65,22 @@ TVector2 CellPosition(const TZelmarTiledMapData &Map, const TVector2Integer &Cel
   const bool Shifted = (Map.StaggerIndex == TStaggerIndex::siEven) == ((Cell.X & 1) == 0);
   return TVector2(static_cast<Single>(Cell.X * ColumnWidth),
                   static_cast<Single>(Cell.Y * TH + (Shifted ? 0 : TH * 0.5)));
+}
+
+/* The place of the cell at index Index of the layer data (file order) in the order of
+   drawing, which its depth follows. Rows are drawn from the top, each from the left;
+   with columns staggered, as Tiled does, each row in two passes: the columns shifted up,
+   then those shifted down, so that tiles lower on the screen cover the ones above. */
+Int64 DrawingRank(const TZelmarTiledMapData &Map, Int64 Index)
+{
+  if (!ColumnsStaggered(Map))
+    return Index;
+  const Int64 Width = Map.Width, Row = Index / Width, X = Index % Width;
+  // The columns shifted down (CellPosition): odd ones, or even ones with "even".
+  const bool EvenDown = Map.StaggerIndex == TStaggerIndex::siEven;
+  const bool Down = ((X & 1) == 0) == EvenDown;
+  const Int64 UpCount = EvenDown ? Width / 2 : (Width + 1) / 2;
+  return Row * Width + (Down ? UpCount : 0) + X / 2;
 }
 
 void ApplyTileFlips(TTexCoords &P, bool Horizontal, bool Vertical, bool Diagonal)
@@ -391,7 +411,7 @@ void TZelmarTiledMapConverter::TLayerConversion::ConvertTileLayer(const TLayer &
   const double CellCount = double(Width) * double(Height);
   for (Int64 I = 0; I < Count; ++I) {
     const TVector2Integer Cell(static_cast<Integer>(I % Width), static_cast<Integer>(Height - 1 - I / Width));
-    ConvertTile(Layer, Cell, I, CellCount);
+    ConvertTile(Layer, Cell, DrawingRank(Map, I), CellCount);
   }
   for (const auto &Nodes : Animations)
     FinishAnimation(*Nodes);

@@ -1,8 +1,9 @@
 // Tiled maps drawn by "zelmar render" against the pictures of Tiled's own "tmxrasterizer"
 // (Debian's "tiled" package), one map per orientation: the example maps the package ships
-// (orthogonal, isometric, two hexagonal ones, y- and x-staggered), and, for the staggered
-// orientation (whose example is an infinite map, whose chunks the reader does not read),
-// maps written here on the package's isometric tileset.
+// (orthogonal, isometric, two hexagonal ones, y- and x-staggered, and the y-staggered one
+// rewritten to be x-staggered), and, for the staggered orientation (whose example is an
+// infinite map, whose chunks the reader does not read), maps written here on the
+// package's isometric tileset.
 //
 // The pictures are framed differently (zelmar shows the whole model with a margin), so
 // each is cropped to what it draws, then both are averaged over a grid of cells: every
@@ -230,13 +231,14 @@ TEST(TiledTmxRasterizer, EveryOrientationMatchesTiledsOwnPicture)
   std::filesystem::copy_file(std::string(Examples) + "hexmini.png", Dir.File("hexmini.png"));
   WriteFile(Dir.File("hexagonal_x_mini.tmx"), HexagonalColumnsMap());
   // Known differences, looser bounds:
-  // - hexagonal_y: tiles taller than their cell hang over the map's top edge, where
-  //   tmxrasterizer cuts them and zelmar does not, so the two drawn boxes frame the rows
-  //   a little differently (mean 11.5; 14 when the earlier rows hid the tops of the later
-  //   rows' mountains, tiled_render_e2e_test.cpp).
-  // - hexagonal_x: the map's flipped tiles. On hexagonal maps Tiled turns a "diagonally
-  //   flipped" tile by 60 degrees (and has a 120-degree bit); the converter flips texture
-  //   coordinates as for square tiles.
+  // - hexagonal_y and hexagonal_x_mini: tiles taller than their cell hang over the map's
+  //   edges, where tmxrasterizer cuts them and zelmar does not, so the two drawn boxes
+  //   frame the cells a little differently (mean 11.5 and 10.2; 14 for hexagonal_y when
+  //   the earlier rows hid the tops of the later rows' mountains,
+  //   tiled_render_e2e_test.cpp, and 11.7 for hexagonal_x_mini when each row was drawn
+  //   from the left instead of the upper columns first).
+  // hexagonal_x holds every flip and turn of one tile (Tiled turns tiles on hexagonal
+  // maps by 60 and 120 degrees): mean 0.5.
   const struct {
     std::string Name, Map;
     double MaxMean, MaxCell;
@@ -246,8 +248,8 @@ TEST(TiledTmxRasterizer, EveryOrientationMatchesTiledsOwnPicture)
       {"staggered_y", Dir.File("staggered_y.tmx"), 8, 30},
       {"staggered_x", Dir.File("staggered_x.tmx"), 8, 30},
       {"hexagonal_y", std::string(Examples) + "hexagonal-mini.tmx", 12.5, 80},
-      {"hexagonal_x", std::string(Examples) + "test_hexagonal_tile_60x60x30.tmx", 20, 255},
-      {"hexagonal_x_mini", Dir.File("hexagonal_x_mini.tmx"), 12.5, 80},
+      {"hexagonal_x", std::string(Examples) + "test_hexagonal_tile_60x60x30.tmx", 8, 30},
+      {"hexagonal_x_mini", Dir.File("hexagonal_x_mini.tmx"), 11.5, 60},
   };
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.Name);

@@ -287,6 +287,30 @@ TEST(TiledX3D, StaggerAxisXShiftsColumns)
   EXPECT_TRUE(Same(P[4], TVector3(8, 16, 0.5f)));
 }
 
+TEST(TiledX3D, ColumnsShiftedDownLieInFrontOfTheirRow)
+{
+  // Tiled draws a row staggered along columns in two passes, the columns shifted up
+  // first: tiles lower on the screen cover the ones above (depth 1/4 per cell).
+  const struct {
+    const char *Attributes;
+    float Z[4];
+  } Cases[] = {
+      {"orientation=\"staggered\" staggeraxis=\"x\" staggerindex=\"odd\"", {0.25f, 0.75f, 0.5f, 1}},
+      {"orientation=\"hexagonal\" hexsidelength=\"8\" staggeraxis=\"x\" staggerindex=\"even\"",
+       {0.75f, 0.25f, 1, 0.5f}},
+      {"orientation=\"hexagonal\" hexsidelength=\"8\" staggeraxis=\"y\"", {0.25f, 0.5f, 0.75f, 1}},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Attributes);
+    const TConverted C = Convert(Tmx(Tileset + "<layer><data encoding=\"csv\">1,1,1,1</data></layer>",
+                                     "width=\"4\" height=\"1\"", Case.Attributes));
+    const TVector3List &P = Points(ChildrenOf<TShapeNode>(LayerNode(C, 0))[0]);
+    ASSERT_EQ(P.Count(), 16);
+    for (Int64 X = 0; X < 4; ++X)
+      EXPECT_EQ(P[X * 4].Z, Case.Z[X]) << X;
+  }
+}
+
 } // namespace tiled_x3d_test
 
 namespace tiled_x3d_test {
