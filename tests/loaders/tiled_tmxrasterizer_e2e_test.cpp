@@ -238,7 +238,8 @@ TEST(TiledTmxRasterizer, EveryOrientationMatchesTiledsOwnPicture)
   //   tiled_render_e2e_test.cpp, and 11.7 for hexagonal_x_mini when each row was drawn
   //   from the left instead of the upper columns first).
   // hexagonal_x holds every flip and turn of one tile (Tiled turns tiles on hexagonal
-  // maps by 60 and 120 degrees): mean 0.5.
+  // maps by 60 and 120 degrees): mean 0.5; 13.6 when they were flipped as square tiles
+  // and the cells with the 120-degree bit were left empty.
   const struct {
     std::string Name, Map;
     double MaxMean, MaxCell;
