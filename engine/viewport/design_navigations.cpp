@@ -63,7 +63,7 @@ bool TZelmarWalkNavigationDesign::Press(const TInputPressRelease &Event)
     return true;
   if (Event.IsMouseButton(buttonRight) && Container() != nullptr &&
       Container()->PointerLock().Control() == nullptr) {
-    MouseLook = true;
+    SetMouseLook(true);
     SetZoomEnabled(false);
     Input_MoveSpeedInc.AssignDefault(keyNumpadPlus, keyNone, "+", false, buttonLeft, mwUp);
     Input_MoveSpeedDec.AssignDefault(keyNumpadMinus, keyNone, "-", false, buttonLeft, mwDown);
@@ -77,7 +77,7 @@ bool TZelmarWalkNavigationDesign::Release(const TInputPressRelease &Event)
   if (TZelmarNavigation::Release(Event))
     return true;
   if (Event.IsMouseButton(buttonRight)) {
-    MouseLook = false;
+    SetMouseLook(false);
     SetZoomEnabled(true);
     Input_MoveSpeedInc.MakeClear(false);
     Input_MoveSpeedDec.MakeClear(false);

@@ -1,6 +1,9 @@
 // The viewport's navigations driven by a user played through XTEST on a private X
 // server: a mouse drag turns the examine camera by the angle the drag's length
-// gives, held keys move and turn the walking camera by speed x time held.
+// gives, held keys move and turn the walking camera by speed x time held, mouse
+// look turns by the sensitivity per pixel, the wheel zooms along the direction, the
+// home key restores the home view, and a drag of an orthographic 2D view keeps the
+// world under the pointer.
 
 #include <gtest/gtest.h>
 
@@ -29,13 +32,17 @@
 #include "engine/controls/packed_groups.h"
 #include "engine/controls/panels.h"
 #include "engine/controls/sliders.h"
+#include "engine/transform/camera.h"
 #include "engine/viewport/debug_overlay.h"
+#include "engine/viewport/input_shortcuts.h"
+#include "engine/viewport/mouse_look_navigation.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/touch_navigation.h"
 #include "engine/viewport/viewport.h"
 #include "engine/viewport/walk_navigation.h"
 #include "gl/gl_test_support.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 #include "window/private_x_server.h"
 
 namespace zelmar {
@@ -56,6 +63,24 @@ public:
   }
   TUser(const TUser &) = delete;
   TUser &operator=(const TUser &) = delete;
+  /* Gives the keyboard focus to the top-level window under the pointer (there is no
+     window manager to do it). */
+  void FocusWindowUnderPointer()
+  {
+    ::Window Root, Child;
+    int RootX, RootY, X, Y;
+    unsigned Mask;
+    XQueryPointer(D, DefaultRootWindow(D), &Root, &Child, &RootX, &RootY, &X, &Y, &Mask);
+    if (Child != None)
+      XSetInputFocus(D, Child, RevertToPointerRoot, CurrentTime);
+    XSync(D, False);
+  }
+  /* Turns the wheel one notch up (Up) or down. */
+  void Wheel(bool Up)
+  {
+    Button(Up ? 4 : 5, true);
+    Button(Up ? 4 : 5, false);
+  }
   /* Moves the pointer to (X, Y) of the window, Y down. */
   void MoveTo(int X, int Y)
   {
@@ -90,6 +115,21 @@ public:
         LeftRotateSeconds += SecondsPassed;
     }
     TZelmarWalkNavigation::Update(SecondsPassed, HandleInput);
+  }
+};
+
+/* An examine navigation that adds up the frame times during which Ctrl and its
+   Input_MoveXInc were held. */
+class TTimedExamineNavigation : public TZelmarExamineNavigation {
+public:
+  TTimedExamineNavigation() : TZelmarExamineNavigation(nullptr) {}
+  Single MoveXIncSeconds = 0;
+  void Update(Single SecondsPassed, bool &HandleInput) override
+  {
+    if (HandleInput && Container() != nullptr && Input_MoveXInc.IsPressed(*Container()) &&
+        Container()->Pressed().ModifiersDown() == TModifierKeys{mkCtrl})
+      MoveXIncSeconds += SecondsPassed;
+    TZelmarExamineNavigation::Update(SecondsPassed, HandleInput);
   }
 };
 
@@ -508,6 +548,220 @@ TEST_F(ViewportInputGL, TheInspectorsPanelsLogProfilerAndOptions)
   ASSERT_TRUE(Toggle(false));
   Window->Container().Controls().Remove(&Viewport);
   InputInspector().Key = keyNone;
+}
+
+/* The angle of Direction above the horizontal plane (Y up). */
+Single PitchAngle(const TVector3 &Direction)
+{
+  return std::asin(std::clamp(Direction.Normalize().Y, -1.0f, 1.0f));
+}
+
+TEST_F(ViewportInputGL, MouseLookTurnsBySensitivityPerPixel)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.Camera()->SetWorldView(TVector3(0, 1, 0), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  TZelmarWalkNavigation Navigation(nullptr);
+  Navigation.SetName("Look");
+  Navigation.Gravity = false;
+  Navigation.SetMouseLookHorizontalSensitivity(0.002f);
+  Navigation.SetMouseLookVerticalSensitivity(0.003f);
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(50ms);
+  TZelmarAbstractPointerLock &Lock = Window->Container().PointerLock();
+  EXPECT_EQ(Lock.Control(), nullptr) << "no lock without MouseLook";
+  User->FocusWindowUnderPointer();
+  ASSERT_TRUE(ProcessUntil([&] { return Window->Container().Focused(); }));
+  Navigation.SetMouseLook(true);
+  ASSERT_TRUE(ProcessUntil([&] { return Lock.Control() == &Navigation && Lock.Locked(); }));
+  EXPECT_TRUE(Navigation.UsingMouseLook());
+  EXPECT_FALSE(Navigation.MouseDraggingEnabled()) << "mouse look replaces dragging";
+
+  // 40 pixels right and 20 down from the middle, in small steps (no button held);
+  // the pointer stays well within the lock's recentring margin.
+  int X = WindowWidth / 2, Y = WindowHeight / 2;
+  const auto Glide = [&](int Dx, int Dy) {
+    const int X0 = X, Y0 = Y;
+    for (int Step = 1; Step <= 4; ++Step) {
+      User->MoveTo(X0 + Dx * Step / 4, Y0 + Dy * Step / 4);
+      ProcessFor(10ms);
+    }
+    X = X0 + Dx;
+    Y = Y0 + Dy;
+    ProcessUntil([&] { return Window->Container().MousePosition().X == Single(X); });
+  };
+  Glide(40, 20);
+  TVector3 P, D, U;
+  Viewport.Camera()->GetWorldView(P, D, U);
+  EXPECT_NEAR(HeadingAngle(D), -40 * 0.002f, 1e-4f) << "to the right: " << D.ToString();
+  EXPECT_NEAR(PitchAngle(D), -20 * 0.003f, 1e-4f) << "pointer down looks down";
+  EXPECT_TRUE(TVector3::PerfectlyEquals(P, TVector3(0, 1, 0))) << "mouse look never moves";
+
+  // Inverted: the pointer going up (by 10) looks down further.
+  Navigation.SetInvertVerticalMouseLook(true);
+  Glide(0, -10);
+  Viewport.Camera()->GetWorldView(P, D, U);
+  EXPECT_NEAR(PitchAngle(D), -30 * 0.003f, 1e-4f);
+  EXPECT_NEAR(HeadingAngle(D), -40 * 0.002f, 1e-4f);
+
+  // A second navigation that wants the lock is told it cannot have it and does not
+  // take it; turning mouse look off gives the lock back.
+  TZelmarWalkNavigation Second(nullptr);
+  Second.SetName("Second");
+  Second.Gravity = false;
+  Viewport.InsertFront(&Second);
+  test::TLogCapture Log(test::TLogCapture::lsLeaveLog);
+  Second.SetMouseLook(true);
+  ProcessFor(30ms);
+  EXPECT_EQ(Lock.Control(), &Navigation);
+  EXPECT_EQ(Log.WarningMessages(),
+            std::vector<std::string>{
+                "Multiple components try to control pointer lock at the same time, this is not "
+                "possible: Look(TZelmarWalkNavigation) and Second(TZelmarWalkNavigation)"})
+      << "once, not every frame";
+  Viewport.RemoveControl(&Second);
+  Navigation.SetMouseLook(false);
+  EXPECT_EQ(Lock.Control(), nullptr);
+  EXPECT_FALSE(Lock.Locked());
+  Window->Container().Controls().Remove(&Viewport);
+}
+
+TEST_F(ViewportInputGL, TheWheelZoomsAlongTheDirectionAndHomeRestoresTheHomeView)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  TZelmarExamineNavigation Navigation(nullptr);
+  Navigation.Input_Home.Assign(keyHome);
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  const TBox3D Box{{TVector3(-1, -2, -3), TVector3(1, 2, 3)}}; // average size 4
+  Navigation.Init(Box, 0.1f);
+  TVector3 HomeP, HomeD, HomeU;
+  Viewport.Camera()->GetWorldView(HomeP, HomeD, HomeU);
+  EXPECT_TRUE(TVector3::Equals(HomeD, TVector3(0, 0, -1)));
+  EXPECT_EQ(Navigation.Input_ZoomIn.Description(), "wheel \"up\"");
+  EXPECT_EQ(Navigation.Input_ZoomOut.Description(), "wheel \"down\"");
+  ProcessFor(50ms);
+
+  // One notch in: the camera moves along its direction by the box's average size / 30.
+  const auto Position = [&] { return Viewport.Camera()->Translation(); };
+  User->Wheel(true);
+  ASSERT_TRUE(ProcessUntil([&] { return !TVector3::PerfectlyEquals(Position(), HomeP); }));
+  EXPECT_NEAR(HomeP.Z - Position().Z, 4.0f / 30, 1e-4f);
+  EXPECT_NEAR(Position().X, HomeP.X, 1e-5f);
+  const TVector3 In = Position();
+  User->Wheel(false);
+  ASSERT_TRUE(ProcessUntil([&] { return !TVector3::PerfectlyEquals(Position(), In); }));
+  EXPECT_NEAR(Position().Z, HomeP.Z, 1e-4f) << "one notch out comes back";
+
+  // Elsewhere, then the Home key: the home view of the navigation box.
+  Viewport.Camera()->SetWorldView(TVector3(7, 8, 9), TVector3(1, 0, 0), TVector3(0, 0, 1), TVector3(0, 1, 0));
+  User->Key(XK_Home, true);
+  User->Key(XK_Home, false);
+  ASSERT_TRUE(ProcessUntil([&] { return TVector3::Equals(Position(), HomeP); }));
+  TVector3 P, D, U;
+  Viewport.Camera()->GetWorldView(P, D, U);
+  EXPECT_TRUE(TVector3::Equals(D, HomeD)) << D.ToString();
+  EXPECT_TRUE(TVector3::Equals(U, HomeU)) << U.ToString();
+  EXPECT_TRUE(TVector3::Equals(Viewport.Camera()->GravityUp(), TVector3(0, 1, 0)));
+  Window->Container().Controls().Remove(&Viewport);
+}
+
+TEST_F(ViewportInputGL, ControlArrowsMoveTheModelByKeysMoveSpeed)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.Camera()->SetWorldView(TVector3(0, 0, 5), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  TTimedExamineNavigation Navigation;
+  Navigation.SetNavigationBox(TBox3D{{TVector3(-1, -1, -1), TVector3(1, 1, 1)}}); // average size 2
+  Navigation.SetKeysMoveSpeed(0.5f);
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(50ms);
+  User->Key(XK_Control_L, true);
+  User->Key(XK_Right, true);
+  ASSERT_TRUE(ProcessUntil([&] { return Navigation.MoveXIncSeconds > 0.3f; }));
+  User->Key(XK_Right, false);
+  User->Key(XK_Control_L, false);
+  ASSERT_TRUE(ProcessUntil([&] { return Window->Container().Pressed().ModifiersDown().Empty(); }));
+  // The model moved along +X by 2 x 0.5 units per second: the camera the other way.
+  const TVector3 P = Viewport.Camera()->Translation();
+  EXPECT_NEAR(-P.X, 2 * 0.5f * Navigation.MoveXIncSeconds, 1e-4f);
+  EXPECT_NEAR(P.Y, 0, 1e-5f);
+  EXPECT_NEAR(P.Z, 5, 1e-5f);
+  EXPECT_TRUE(Navigation.RotationVelocity().IsPerfectlyZero()) << "Ctrl+arrows do not spin";
+  Window->Container().Controls().Remove(&Viewport);
+}
+
+TEST_F(ViewportInputGL, DraggingAnOrthographicViewKeepsTheWorldUnderThePointer)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.Camera()->SetWorldView(TVector3(0, 0, 10), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  Viewport.Camera()->SetProjectionType(ptOrthographic);
+  Viewport.Camera()->Orthographic()->SetWidth(20);
+  TZelmar2DNavigation Navigation(nullptr);
+  Navigation.SetNavigationBox(
+      TBox3D{{TVector3(-10, -10, -1), TVector3(10, 10, 1)}}); // average size 20 / 3 x 7
+  Navigation.SetDragMoveSpeed(2);
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(50ms);
+
+  // A left drag by (60, 30) pixels (Y up), in steps.
+  const auto Drag = [&](int X, int Y) {
+    User->MoveTo(X, Y);
+    ProcessFor(30ms);
+    User->Button(1, true);
+    ProcessUntil([&] { return Window->Container().MousePressed().Contains(buttonLeft); });
+    for (int Step = 1; Step <= 5; ++Step) {
+      User->MoveTo(X + 60 * Step / 5, Y - 30 * Step / 5);
+      ProcessFor(10ms);
+    }
+    User->Button(1, false);
+    ProcessUntil([&] { return !Window->Container().MousePressed().Contains(buttonLeft); });
+  };
+  const TVector2 Start(100, Single(WindowHeight - 150)), End(160, Single(WindowHeight - 120));
+  const TVector2 Grabbed = Viewport.PositionTo2DWorld(Start, true);
+  Drag(100, 150);
+  ASSERT_EQ(Window->Container().MousePosition().X, End.X);
+  const TVector2 Under = Viewport.PositionTo2DWorld(End, true);
+  EXPECT_NEAR(Under.X, Grabbed.X, 1e-3f) << "the grabbed point follows the pointer exactly";
+  EXPECT_NEAR(Under.Y, Grabbed.Y, 1e-3f);
+  EXPECT_NEAR(Viewport.Camera()->Translation().Z, 10, 1e-5f);
+
+  // Without ExactMovement: DragMoveSpeed x the box's average size / (2 x DPI) per pixel.
+  Navigation.SetExactMovement(false);
+  const TVector3 Before = Viewport.Camera()->Translation();
+  Drag(100, 150);
+  const Single PerPixel =
+      2 * Navigation.EffectiveNavigationBox().AverageSize(false, 1) / (2 * Window->Container().Dpi());
+  const TVector3 After = Viewport.Camera()->Translation();
+  EXPECT_NEAR(Before.X - After.X, 60 * PerPixel, 1e-3f);
+  EXPECT_NEAR(Before.Y - After.Y, 30 * PerPixel, 1e-3f);
+  Window->Container().Controls().Remove(&Viewport);
+}
+
+TEST_F(ViewportInputGL, TheInteractShortcutIsGlobal)
+{
+  TInputShortcut *Interact = AllInputs().FindName("interact");
+  ASSERT_NE(Interact, nullptr);
+  EXPECT_EQ(Interact->Caption(), "Interact (press, open door)");
+  EXPECT_EQ(Interact->Group(), igOther);
+  EXPECT_EQ(Interact->Description(), "mouse \"left\"");
+  EXPECT_EQ(InputsInGroup(igOther).FindName("interact"), Interact);
 }
 
 } // namespace
