@@ -1,5 +1,6 @@
 #include "engine/viewport/viewport_initialization.h"
 
+#include "engine/script/script_core_functions.h"
 #include "engine/ui/pointer_lock.h"
 #include "engine/viewport/debug_overlay.h"
 #include "engine/viewport/input_shortcuts.h"
@@ -12,12 +13,31 @@
 
 namespace zelmar {
 
+namespace {
+
+TZelScriptShortcutLookup FindGlobalShortcut(const std::string &Name, std::string &Description)
+{
+  const TInputShortcut *Shortcut = AllInputs().FindName(Name);
+  if (Shortcut == nullptr)
+    return slNotFound;
+  Description = Shortcut->Description();
+  return slFound;
+}
+
+TZelScriptShortcutLookup ShortcutsFinalized(const std::string &, std::string &)
+{
+  return slUnavailable;
+}
+
+} // namespace
+
 void InitializeZelmarViewport()
 {
   // The pointing-device action on the world (press, open door); AllInputs owns it.
   auto *Interact = new TInputShortcut("Interact (press, open door)", "interact", igOther);
   Interact->AssignDefault(keyNone, keyNone, "", true, buttonLeft);
   RegisterNavigationComponents();
+  SetScriptShortcutLookup(FindGlobalShortcut);
   RegisterViewportInspector();
   RegisterSoundSourceComponent();
   RegisterTouchNavigationComponent();
@@ -31,6 +51,7 @@ void FinalizeZelmarViewport()
   InputInspector().CreateInspector = nullptr;
   UninstallTransformNodeBuilder();
   FinalizeInputShortcuts();
+  SetScriptShortcutLookup(ShortcutsFinalized);
 }
 
 } // namespace zelmar

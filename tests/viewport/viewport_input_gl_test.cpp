@@ -32,6 +32,7 @@
 #include "engine/controls/packed_groups.h"
 #include "engine/controls/panels.h"
 #include "engine/controls/sliders.h"
+#include "engine/script/script_parser.h"
 #include "engine/transform/camera.h"
 #include "engine/viewport/debug_overlay.h"
 #include "engine/viewport/input_shortcuts.h"
@@ -762,6 +763,14 @@ TEST_F(ViewportInputGL, TheInteractShortcutIsGlobal)
   EXPECT_EQ(Interact->Group(), igOther);
   EXPECT_EQ(Interact->Description(), "mouse \"left\"");
   EXPECT_EQ(InputsInGroup(igOther).FindName("interact"), Interact);
+  // Scripts describe the global shortcuts by name.
+  const auto Shortcut = [](const std::string &Name) {
+    TZelScriptExpressionOwner E = ParseExpression("shortcut('" + Name + "')");
+    auto *S = dynamic_cast<TZelScriptString *>(E->Execute());
+    return S != nullptr ? S->Value() : std::string("(not a string)");
+  };
+  EXPECT_EQ(Shortcut("interact"), "mouse \"left\"");
+  EXPECT_EQ(Shortcut("Interact"), "(shortcut name \"Interact\" undefined)");
 }
 
 } // namespace
