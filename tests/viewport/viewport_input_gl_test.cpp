@@ -2,8 +2,8 @@
 // server: a mouse drag turns the examine camera by the angle the drag's length
 // gives, held keys move and turn the walking camera by speed x time held, mouse
 // look turns by the sensitivity per pixel, the wheel zooms along the direction, the
-// home key restores the home view, and a drag of an orthographic 2D view keeps the
-// world under the pointer.
+// home key restores the home view, a drag of an orthographic 2D view keeps the
+// world under the pointer, and a long fall turns the camera and lands on the floor.
 
 #include <gtest/gtest.h>
 
@@ -32,6 +32,7 @@
 #include "engine/controls/packed_groups.h"
 #include "engine/controls/panels.h"
 #include "engine/controls/sliders.h"
+#include "engine/render/renderable_scene.h"
 #include "engine/script/script_parser.h"
 #include "engine/transform/camera.h"
 #include "engine/viewport/debug_overlay.h"
@@ -41,6 +42,7 @@
 #include "engine/viewport/touch_navigation.h"
 #include "engine/viewport/viewport.h"
 #include "engine/viewport/walk_navigation.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
 #include "gl/gl_test_support.h"
 #include "support/engine_fixture.h"
 #include "support/log_capture.h"
@@ -771,6 +773,69 @@ TEST_F(ViewportInputGL, TheInteractShortcutIsGlobal)
   };
   EXPECT_EQ(Shortcut("interact"), "mouse \"left\"");
   EXPECT_EQ(Shortcut("Interact"), "(shortcut name \"Interact\" undefined)");
+}
+
+TEST_F(ViewportInputGL, ALongFallTurnsTheCameraAndLandsOnTheFloor)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.SetBackgroundColor(TVector4(0, 0, 1, 1));
+  // A green floor slab whose top is at y = 0.
+  auto *Floor = new TZelmarScene(&Viewport);
+  Floor->Load(
+      LoadX3DClassicFromString("#X3D V3.2 utf8\nPROFILE Interchange\n"
+                               "Transform { translation 0 -0.5 0 children Shape { appearance Appearance "
+                               "{ material Material { diffuseColor 0 0 0 emissiveColor 0 1 0 } } "
+                               "geometry Box { size 200 1 200 } } }\n",
+                               ""),
+      true);
+  Viewport.Items()->Add(Floor);
+  Viewport.Camera()->SetWorldView(TVector3(0, 30, 0), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  TZelmarWalkNavigation Navigation(nullptr);
+  Navigation.HeadBobbing = 0;
+  std::vector<Single> Falls;
+  Single MaxWobble = 0;
+  Integer TurnSign = 0;
+  Navigation.OnFall = [&](TZelmarNavigation *, Single Height) { Falls.push_back(Height); };
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ASSERT_TRUE(ProcessUntil([&] {
+    MaxWobble = std::max(MaxWobble, std::fabs(Navigation.FallWobbleAngle()));
+    if (Navigation.FallTurnSign() != 0)
+      TurnSign = Navigation.FallTurnSign();
+    return !Falls.empty();
+  }));
+  ASSERT_EQ(Falls.size(), 1u);
+  EXPECT_NEAR(Falls[0], 30 - Viewport.Camera()->Translation().Y, 0.2f);
+  EXPECT_GT(Falls[0], 27) << "from 30 units to near the eye height";
+  EXPECT_GT(MaxWobble, 0) << "a fast fall wobbles";
+  ASSERT_NE(TurnSign, 0) << "and turns to a side";
+  const TVector3 D = Viewport.Camera()->Direction();
+  EXPECT_GT(TurnSign * HeadingAngle(D), 5 * Single(M_PI) / 180) << D.ToString();
+  EXPECT_NEAR(D.Y, 0, 1e-4f) << "the camera stays level";
+  // Standing: the eye at the preferred height, the effect over.
+  ASSERT_TRUE(ProcessUntil([&] { return Navigation.OnGround() && Navigation.FallWobbleAngle() == 0; }));
+  EXPECT_FALSE(Navigation.Falling());
+  EXPECT_EQ(Navigation.FallTurnSign(), 0);
+  EXPECT_NEAR(Viewport.Camera()->Translation().Y, Navigation.PreferredHeight, 0.02f);
+  ProcessFor(50ms);
+  Window->Container().Invalidate();
+  ProcessFor(50ms);
+  if (const char *Dir = std::getenv("ZELMAR_TEST_PICTURES"); Dir != nullptr && *Dir != 0)
+    Window->Container().SaveScreen(std::string("file://") + Dir + "/walk_landed.png");
+  // Looking along the floor from 1.6 above it: green below the horizon, sky above.
+  const std::unique_ptr<TRGBImage> Screen = Window->Container().SaveScreenImage();
+  ASSERT_NE(Screen, nullptr);
+  // Rows from the bottom.
+  const TVector3Byte Ground = *Screen->PixelPtr(WindowWidth / 2, 10);
+  const TVector3Byte Sky = *Screen->PixelPtr(WindowWidth / 2, WindowHeight - 10);
+  EXPECT_GT(Ground.Y, 200) << int(Ground.X) << " " << int(Ground.Y) << " " << int(Ground.Z);
+  EXPECT_GT(Sky.Z, 200) << int(Sky.X) << " " << int(Sky.Y) << " " << int(Sky.Z);
+  Window->Container().Controls().Remove(&Viewport);
+  EXPECT_EQ(Falls.size(), 1u);
 }
 
 } // namespace
