@@ -70,6 +70,41 @@ TVector3 TZelmarWalkNavigation::ParentGravityUp()
   return C->GravityUp();
 }
 
+TVector3 TZelmarWalkNavigation::HorizontalDirection()
+{
+  TVector3 D = Camera()->Direction();
+  const TVector3 G = ParentGravityUp();
+  if (!VectorsParallel(D, G))
+    MakeVectorOrthogonal(D, G);
+  return D;
+}
+
+void TZelmarWalkNavigation::SetCameraUp(const TVector3 &Value)
+{
+  Camera()->SetUpAdjusted(Value);
+}
+
+TPropertySections TZelmarWalkNavigation::PropertySections(const std::string &PropertyName) const
+{
+  static const char *const Basic[] = {"Gravity",
+                                      "MoveSpeed",
+                                      "Radius",
+                                      "CrouchHeight",
+                                      "PreferredHeight",
+                                      "MoveHorizontalSpeed",
+                                      "MoveVerticalSpeed",
+                                      "MouseDraggingHorizontalRotationSpeed",
+                                      "MouseDraggingVerticalRotationSpeed",
+                                      "MouseDraggingMoveSpeed",
+                                      "MouseDragMode",
+                                      "RotationHorizontalSpeed",
+                                      "RotationVerticalSpeed"};
+  for (const char *N : Basic)
+    if (PropertyName == N)
+      return {psBasic};
+  return TZelmarMouseLookNavigation::PropertySections(PropertyName);
+}
+
 TVector3 TZelmarWalkNavigation::CameraPosition()
 {
   return Camera()->Translation();
@@ -286,6 +321,25 @@ void TZelmarWalkNavigation::Init(const TVector3 &Position, const TVector3 &Direc
   ClampPreferredHeight();
   Camera()->SetWorldView(Position, Direction, Up, GravityUp);
   Camera()->SetProjectionNear(0.6f * ARadius);
+}
+
+void TZelmarWalkNavigation::Init(const TBox3D &Box, Single ARadius)
+{
+  SetRadius(ARadius);
+  TZelmarCamera *C = Camera();
+  TVector3 Position;
+  if (Box.IsEmpty()) {
+    PreferredHeight = std::max(1.6f, 4 * ARadius);
+    Position = TVector3(0, 0, 4 * ARadius);
+  } else {
+    const Single Size = Box.AverageSize();
+    PreferredHeight = 5 * Size;
+    const TVector3 Center = Box.Center();
+    Position = TVector3(Box.Data[0].X - Size, Center.Y, Center.Z);
+  }
+  ClampPreferredHeight();
+  C->SetProjectionNear(0.6f * ARadius);
+  C->SetWorldView(Position, TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
 }
 
 bool TZelmarWalkNavigation::MouseDraggingEnabled()
@@ -532,7 +586,8 @@ void TZelmarWalkNavigation::Update(Single SecondsPassed, bool &HandleInput)
       WalkDrag(C->MousePosition() - DragStart(), SecondsPassed);
     }
   }
-  GravityStep(SecondsPassed);
+  if (!InsideEditor())
+    GravityStep(SecondsPassed);
 }
 
 void TZelmarWalkNavigation::GravityStep(Single SecondsPassed)

@@ -105,6 +105,11 @@ public:
   void StopFalling() { FFalling = false; }
 
   TVector3 ParentGravityUp();
+  /* The camera's direction made orthogonal to ParentGravityUp (as it is when the two
+     are parallel). */
+  TVector3 HorizontalDirection();
+  /* Sets the camera's up, made orthogonal to its direction. */
+  void SetCameraUp(const TVector3 &Value);
   void RotateHorizontal(Single Angle);
   void RotateVertical(Single Angle);
   void MoveHorizontal(const TVector3 &Direction, Single SecondsPassed, Single Multiply);
@@ -144,6 +149,12 @@ public:
   void Init(const TVector3 &Position, const TVector3 &Direction, const TVector3 &Up,
             const TVector3 &GravityUp, Single APreferredHeight, Single ARadius);
 
+  /* A view of Box from its -X side, PreferredHeight 5 x its average size (an empty
+     box: from (0, 0, 4 x ARadius), PreferredHeight at least 1.6), looking along -Z
+     with +Y up. */
+  void Init(const TBox3D &Box, Single ARadius);
+
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
   bool MouseDraggingEnabled() override;
   bool Press(const TInputPressRelease &Event) override;
   bool Motion(const TInputMotion &Event) override;

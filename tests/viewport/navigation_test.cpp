@@ -742,4 +742,28 @@ TEST(ExamineNavigation, SpeedsAndExactMovementAreStoredInDesigns)
   EXPECT_EQ(Read.PropertySections("ExactMovement"), TPropertySections{psBasic});
 }
 
+TEST(WalkNavigation, InitFromABoxAndTheHorizontalDirection)
+{
+  TWorld World;
+  TZelmarWalkNavigation &W = *World.Walk;
+  TZelmarCamera &C = *World.Viewport.Camera();
+  W.Init(TBox3D::Empty(), 0.5f);
+  EXPECT_EQ(W.PreferredHeight, 2) << "4 x the radius, at least 1.6";
+  EXPECT_TRUE(TVector3::Equals(C.Translation(), TVector3(0, 0, 2)));
+  EXPECT_FLOAT_EQ(C.ProjectionNear(), 0.3f);
+  W.Init(TBox3D{{TVector3(0, 0, 0), TVector3(2, 4, 6)}}, 0.25f); // average size 4
+  EXPECT_EQ(W.PreferredHeight, 20);
+  EXPECT_TRUE(TVector3::Equals(C.Translation(), TVector3(-4, 2, 3))) << C.Translation().ToString();
+  EXPECT_TRUE(TVector3::Equals(C.Direction(), TVector3(0, 0, -1)));
+  EXPECT_TRUE(TVector3::Equals(C.GravityUp(), TVector3(0, 1, 0)));
+  // Looking down and ahead: the horizontal direction keeps the heading, not the length.
+  C.SetWorldView(TVector3(0, 3, 0), TVector3(0, -1, -1).Normalize(), TVector3(0, 1, 0));
+  const TVector3 H = W.HorizontalDirection();
+  EXPECT_NEAR(H.Y, 0, 1e-6f);
+  EXPECT_NEAR(H.X, 0, 1e-6f);
+  EXPECT_LT(H.Z, 0);
+  W.SetCameraUp(TVector3(1, 1, 0));
+  EXPECT_NEAR(TVector3::DotProduct(C.Up(), C.Direction()), 0, 1e-5f) << "made orthogonal to the direction";
+}
+
 } // namespace navigation_test
