@@ -31,6 +31,17 @@ Single Frac(Single X)
   return X - std::floor(X);
 }
 
+/* A published property read and written straight from a public field. */
+template <class V>
+void PublishField(TPropertyBuilder<TZelmarWalkNavigation> &P, const char *Name,
+                  V TZelmarWalkNavigation::*Field, V Default)
+{
+  P.Property(
+       Name, [Field](TZelmarWalkNavigation &W) { return W.*Field; },
+       [Field](TZelmarWalkNavigation &W, V Value) { W.*Field = Value; })
+      .Default(Default);
+}
+
 Integer RandomPlusMinus()
 {
   return Random(2) == 0 ? -1 : 1;
@@ -68,6 +79,41 @@ TVector3 TZelmarWalkNavigation::ParentGravityUp()
     return G;
   }
   return C->GravityUp();
+}
+
+void TZelmarWalkNavigation::PublishProperties(TPropertyBuilder<TZelmarWalkNavigation> &P)
+{
+  using T = TZelmarWalkNavigation;
+  P.Property("Radius", &T::Radius, &T::SetRadius).Default(0.25f);
+  PublishField(P, "RotationHorizontalSpeed", &T::RotationHorizontalSpeed, 2.6179938f);
+  PublishField(P, "RotationVerticalSpeed", &T::RotationVerticalSpeed, 1.7453293f);
+  PublishField(P, "MoveHorizontalSpeed", &T::MoveHorizontalSpeed, 1.0f);
+  PublishField(P, "MoveVerticalSpeed", &T::MoveVerticalSpeed, 1.0f);
+  PublishField(P, "MoveSpeed", &T::MoveSpeed, 1.0f);
+  PublishField(P, "MoveSpeedMin", &T::MoveSpeedMin, 0.01f);
+  PublishField(P, "MoveSpeedMax", &T::MoveSpeedMax, 10000.0f);
+  PublishField(P, "MouseDraggingHorizontalRotationSpeed", &T::MouseDraggingHorizontalRotationSpeed,
+               0.001745329f);
+  PublishField(P, "MouseDraggingVerticalRotationSpeed", &T::MouseDraggingVerticalRotationSpeed, 0.001745329f);
+  PublishField(P, "MouseDraggingMoveSpeed", &T::MouseDraggingMoveSpeed, 0.01f);
+  P.Property(
+       "MouseDragMode", [](T &W) { return W.MouseDragMode; },
+       [](T &W, TMouseDragMode V) { W.MouseDragMode = V; })
+      .Default(mdWalkRotate)
+      .Enum("TMouseDragMode", {"mdWalkRotate", "mdRotate", "mdNone"});
+  PublishField(P, "Gravity", &T::Gravity, true);
+  PublishField(P, "PreferredHeight", &T::PreferredHeight, 1.6f);
+  PublishField(P, "CrouchHeight", &T::CrouchHeight, 0.5f);
+  PublishField(P, "GrowSpeed", &T::GrowSpeed, 1.0f);
+  PublishField(P, "JumpMaxHeight", &T::JumpMaxHeight, 1.0f);
+  PublishField(P, "JumpHorizontalSpeedMultiply", &T::JumpHorizontalSpeedMultiply, 2.0f);
+  PublishField(P, "JumpTime", &T::JumpTime, 0.125f);
+  PublishField(P, "RunMultiplier", &T::RunMultiplier, 2.0f);
+  PublishField(P, "AllowSlowerRotations", &T::AllowSlowerRotations, true);
+  PublishField(P, "CheckModsDown", &T::CheckModsDown, true);
+  PublishField(P, "HeadBobbing", &T::HeadBobbing, 0.02f);
+  PublishField(P, "HeadBobbingTime", &T::HeadBobbingTime, 0.5f);
+  PublishField(P, "ClimbHeight", &T::ClimbHeight, 0.0f);
 }
 
 TVector3 TZelmarWalkNavigation::HorizontalDirection()

@@ -21,7 +21,7 @@ class TZelmarWalkNavigation : public TZelmarMouseLookNavigation {
   ZELMAR_PUBLISHED(TZelmarWalkNavigation, TZelmarMouseLookNavigation)
 public:
   explicit TZelmarWalkNavigation(TComponent *AOwner);
-  static void PublishProperties(TPropertyBuilder<TZelmarWalkNavigation> &) {}
+  static void PublishProperties(TPropertyBuilder<TZelmarWalkNavigation> &P);
 
   // Speeds
   Single RotationHorizontalSpeed = 2.6179938f;

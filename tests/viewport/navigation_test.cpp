@@ -766,4 +766,26 @@ TEST(WalkNavigation, InitFromABoxAndTheHorizontalDirection)
   EXPECT_NEAR(TVector3::DotProduct(C.Up(), C.Direction()), 0, 1e-5f) << "made orthogonal to the direction";
 }
 
+TEST(WalkNavigation, SettingsAreStoredInDesigns)
+{
+  TZelmarWalkNavigation W(nullptr);
+  W.Gravity = false;
+  W.MoveSpeed = 7;
+  W.MouseDragMode = mdRotate;
+  W.SetRadius(0.5f);
+  W.SetMouseLook(true);
+  const std::string Text = ComponentToJsonText(&W);
+  EXPECT_EQ(Text.find("JumpTime"), std::string::npos) << "defaults are not written: " << Text;
+  TZelmarWalkNavigation Read(nullptr);
+  TZelmarJsonReader Reader;
+  Reader.ReadObject(*ParseDesignJson(Text), &Read);
+  EXPECT_FALSE(Read.Gravity);
+  EXPECT_EQ(Read.MoveSpeed, 7);
+  EXPECT_EQ(Read.MouseDragMode, mdRotate);
+  EXPECT_EQ(Read.Radius(), 0.5f);
+  EXPECT_TRUE(Read.MouseLook());
+  EXPECT_EQ(Read.PropertySections("MoveSpeed"), TPropertySections{psBasic});
+  EXPECT_EQ(Read.PropertySections("MouseLook"), TPropertySections{psBasic});
+}
+
 } // namespace navigation_test
