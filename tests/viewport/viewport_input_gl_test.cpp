@@ -630,7 +630,26 @@ TEST_F(ViewportInputGL, MouseLookTurnsBySensitivityPerPixel)
   Navigation.SetMouseLook(false);
   EXPECT_EQ(Lock.Control(), nullptr);
   EXPECT_FALSE(Lock.Locked());
-  Window->Container().Controls().Remove(&Viewport);
+
+  // Taken again (logged on request), and given back when the viewport leaves the window.
+  {
+    test::TLogCapture Lines;
+    SetPointerLockLogging(true);
+    Navigation.SetMouseLook(true);
+    EXPECT_TRUE(Lock.Locked());
+    Window->Container().Controls().Remove(&Viewport);
+    SetPointerLockLogging(false);
+    EXPECT_EQ(Lock.Control(), nullptr);
+    EXPECT_FALSE(Lock.Locked());
+    EXPECT_EQ(Lines.CountLines("Pointer lock (MouseLook) activation by Look(TZelmarWalkNavigation)"), 1)
+        << Lines.LogText();
+    EXPECT_EQ(
+        Lines.CountLines("Pointer lock (MouseLook) release by Look(TZelmarWalkNavigation) due to Container "
+                         "change"),
+        1)
+        << Lines.LogText();
+  }
+  EXPECT_TRUE(Navigation.MouseLook()) << "the navigation still wants it";
 }
 
 TEST_F(ViewportInputGL, TheWheelZoomsAlongTheDirectionAndHomeRestoresTheHomeView)
