@@ -22,6 +22,7 @@
 #include "engine/viewport/viewpoint_from_navigation.h"
 #include "engine/viewport/viewport.h"
 #include "engine/viewport/walk_navigation.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_viewpoint.h"
@@ -786,6 +787,57 @@ TEST(WalkNavigation, SettingsAreStoredInDesigns)
   EXPECT_TRUE(Read.MouseLook());
   EXPECT_EQ(Read.PropertySections("MoveSpeed"), TPropertySections{psBasic});
   EXPECT_EQ(Read.PropertySections("MouseLook"), TPropertySections{psBasic});
+}
+
+TEST(ExamineNavigation, ZoomInCollidesZoomOutPassesThroughWalls)
+{
+  TZelmarViewport V(nullptr);
+  V.SetAutoCamera(false);
+  auto *Wall = new TZelmarScene(&V);
+  Wall->Load(LoadX3DClassicFromString(
+                 "#X3D V3.2 utf8\nPROFILE Interchange\nShape { geometry Box { size 2 2 2 } }\n", ""),
+             true);
+  V.Items()->Add(Wall);
+  auto *E = new TZelmarExamineNavigation(&V);
+  V.SetNavigation(E);
+  E->SetNavigationBox(TBox3D{{TVector3(-1, -1, -1), TVector3(1, 1, 1)}}); // average size 2
+  TZelmarCamera &C = *V.Camera();
+  // In front of the wall, looking at it: a zoom of 2 units would go through it.
+  C.SetWorldView(TVector3(0, 0, 1.5f), TVector3(0, 0, -1), TVector3(0, 1, 0));
+  EXPECT_FALSE(E->Zoom(30));
+  EXPECT_TRUE(TVector3::PerfectlyEquals(C.Translation(), TVector3(0, 0, 1.5f)));
+  EXPECT_TRUE(E->Zoom(3)) << "a small step stays in front";
+  EXPECT_NEAR(C.Translation().Z, 1.3f, 1e-5f);
+  // Behind the wall, looking away from it: zooming out goes back through it.
+  C.SetWorldView(TVector3(0, 0, -1.5f), TVector3(0, 0, -1), TVector3(0, 1, 0));
+  EXPECT_TRUE(E->Zoom(-30));
+  EXPECT_NEAR(C.Translation().Z, 0.5f, 1e-5f);
+  EXPECT_TRUE(E->CheckCollisions()) << "restored";
+  // An orthographic camera scales its size, a zero size stays zero.
+  C.SetProjectionType(ptOrthographic);
+  C.Orthographic()->SetWidth(10);
+  EXPECT_TRUE(E->Zoom(30));
+  EXPECT_NEAR(C.Orthographic()->Width(), 10 * std::exp(-1.0f), 1e-4f);
+  EXPECT_EQ(C.Orthographic()->Height(), 0);
+  // A refusal by OnMoveAllowed stops a perspective zoom.
+  C.SetProjectionType(ptPerspective);
+  E->OnMoveAllowed = [](TZelmarNavigation *, const TVector3 &, const TVector3 &, TVector3 &, Single, bool) {
+    return false;
+  };
+  C.SetWorldView(TVector3(0, 0, 5), TVector3(0, 0, -1), TVector3(0, 1, 0));
+  EXPECT_FALSE(E->Zoom(1));
+  EXPECT_EQ(C.Translation().Z, 5);
+}
+
+TEST(TwoDNavigation, DragsMoveAndZoomOnlyOnceBoundAgain)
+{
+  TZelmar2DNavigation N(nullptr);
+  EXPECT_FALSE(N.RotationEnabled());
+  EXPECT_TRUE(N.Input_Move.IsMouseButton(buttonLeft, {}));
+  EXPECT_FALSE(N.Input_Move.IsMouseButton(buttonLeft, {mkShift}));
+  EXPECT_FALSE(N.Input_Zoom.IsMouseButton(buttonRight, {})) << "dragging never zooms";
+  N.Input_Zoom.MakeDefault();
+  EXPECT_TRUE(N.Input_Zoom.IsMouseButton(buttonRight, {}));
 }
 
 } // namespace navigation_test
