@@ -13,6 +13,7 @@
 #include "engine/transform/query_exclusion.h"
 #include "engine/ui/container.h"
 #include "engine/ui/pointer_lock.h"
+#include "engine/viewport/touch_navigation.h"
 #include "engine/viewport/viewport.h"
 
 namespace zelmar {
@@ -627,7 +628,8 @@ void TZelmarWalkNavigation::Update(Single SecondsPassed, bool &HandleInput)
       }
     }
     if (DragFinger() != -1 && MouseDraggingEnabled() && !C->MousePressed().Empty() &&
-        (Mods - Input_Run.Modifiers()).Empty() && MouseDragMode == mdWalkRotate) {
+        (Mods - Input_Run.Modifiers()).Empty() && MouseDragMode == mdWalkRotate &&
+        !TZelmarTouchNavigation::MouseOverTouchGizmo(*C)) {
       HandleInput = false;
       WalkDrag(C->MousePosition() - DragStart(), SecondsPassed);
     }

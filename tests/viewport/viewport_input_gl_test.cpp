@@ -121,6 +121,22 @@ public:
   }
 };
 
+/* A walk navigation that adds up the frame times during which the left button was
+   held with the pointer at Held (container pixels). */
+class TTimedDragWalkNavigation : public TZelmarWalkNavigation {
+public:
+  TTimedDragWalkNavigation() : TZelmarWalkNavigation(nullptr) {}
+  TVector2 Held{};
+  Single HeldSeconds = 0;
+  void Update(Single SecondsPassed, bool &HandleInput) override
+  {
+    if (Container() != nullptr && Container()->MousePressed().Contains(buttonLeft) &&
+        TVector2::PerfectlyEquals(Container()->MousePosition(), Held))
+      HeldSeconds += SecondsPassed;
+    TZelmarWalkNavigation::Update(SecondsPassed, HandleInput);
+  }
+};
+
 /* An examine navigation that adds up the frame times during which Ctrl and its
    Input_MoveXInc were held. */
 class TTimedExamineNavigation : public TZelmarExamineNavigation {
@@ -855,6 +871,46 @@ TEST_F(ViewportInputGL, ALongFallTurnsTheCameraAndLandsOnTheFloor)
   EXPECT_GT(Sky.Z, 200) << int(Sky.X) << " " << int(Sky.Y) << " " << int(Sky.Z);
   Window->Container().Controls().Remove(&Viewport);
   EXPECT_EQ(Falls.size(), 1u);
+}
+
+TEST_F(ViewportInputGL, AWalkDragBeyondTheDeadZoneWalksAtItsSpeed)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.Camera()->SetWorldView(TVector3(0, 1, 0), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  TTimedDragWalkNavigation Navigation;
+  Navigation.Gravity = false;
+  Navigation.MoveSpeed = 2;
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(50ms);
+  const int X = 200, Y = 150;
+  const auto Drag = [&](int Dy, Single Seconds) {
+    User->MoveTo(X, Y);
+    ProcessFor(30ms);
+    User->Button(1, true);
+    ProcessUntil([&] { return Window->Container().MousePressed().Contains(buttonLeft); });
+    // Up by Dy pixels (Y down on the screen, up in the container).
+    Navigation.Held = Window->Container().MousePosition() + TVector2(0, Single(Dy));
+    Navigation.HeldSeconds = 0;
+    User->MoveTo(X, Y - Dy);
+    ProcessUntil([&] { return Navigation.HeldSeconds > Seconds; });
+    User->Button(1, false);
+    ProcessUntil([&] { return !Window->Container().MousePressed().Contains(buttonLeft); });
+  };
+  Drag(4, 0.2f);
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Viewport.Camera()->Translation(), TVector3(0, 1, 0)))
+      << "4 pixels are within the dead zone";
+  // 25 pixels: (25 - 5) x 0.01 = 0.2 of the move speed, forward.
+  Drag(25, 0.3f);
+  const TVector3 P = Viewport.Camera()->Translation();
+  EXPECT_NEAR(-P.Z, 0.2f * 2 * Navigation.HeldSeconds, 1e-3f);
+  EXPECT_NEAR(P.X, 0, 1e-5f);
+  EXPECT_NEAR(P.Y, 1, 1e-5f);
+  Window->Container().Controls().Remove(&Viewport);
 }
 
 } // namespace
