@@ -26,9 +26,15 @@ TZelmarMouseLookNavigation::TZelmarMouseLookNavigation(TComponent *AOwner) : TZe
 
 TZelmarMouseLookNavigation::~TZelmarMouseLookNavigation()
 {
-  if (Container() != nullptr)
-    Container()->PointerLock().RemoveReleasedListener(
-        TNotifyEvent::Method<&TZelmarMouseLookNavigation::PointerLockReleased>(this));
+  if (TZelmarContainer *C = Container()) {
+    TZelmarAbstractPointerLock &L = C->PointerLock();
+    L.RemoveReleasedListener(TNotifyEvent::Method<&TZelmarMouseLookNavigation::PointerLockReleased>(this));
+    // A freed holder would leave the pointer hidden and locked.
+    if (L.Control() == this) {
+      L.SetControl(nullptr);
+      L.SetLocked(false);
+    }
+  }
 }
 
 void TZelmarMouseLookNavigation::PublishProperties(TPropertyBuilder<TZelmarMouseLookNavigation> &P)

@@ -666,6 +666,20 @@ TEST_F(ViewportInputGL, MouseLookTurnsBySensitivityPerPixel)
         << Lines.LogText();
   }
   EXPECT_TRUE(Navigation.MouseLook()) << "the navigation still wants it";
+
+  // A navigation freed while it holds the lock gives it back.
+  Window->Container().Controls().InsertFront(&Viewport);
+  ASSERT_TRUE(ProcessUntil([&] { return Lock.Control() == &Navigation; }));
+  auto *Owned = new TZelmarWalkNavigation(nullptr);
+  Owned->Gravity = false;
+  Navigation.SetMouseLook(false);
+  Viewport.InsertFront(Owned);
+  Owned->SetMouseLook(true);
+  ASSERT_TRUE(ProcessUntil([&] { return Lock.Control() == Owned; }));
+  delete Owned;
+  EXPECT_EQ(Lock.Control(), nullptr);
+  EXPECT_FALSE(Lock.Locked());
+  Window->Container().Controls().Remove(&Viewport);
 }
 
 TEST_F(ViewportInputGL, TheWheelZoomsAlongTheDirectionAndHomeRestoresTheHomeView)
