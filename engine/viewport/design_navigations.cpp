@@ -111,10 +111,10 @@ TZelmarExamineNavigationDesign::TZelmarExamineNavigationDesign(TComponent *AOwne
   SetRotationAccelerate(false);
   SetCheckCollisions(false);
   // The right button rotates, with Shift it moves; no drag zooms.
-  Input_Rotate.Current().Mouse1 = TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {}};
-  Input_Rotate.Current().Mouse2.Use = false;
-  Input_Move.Current().Mouse1 = TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {mkShift}};
-  Input_Move.Current().Mouse2.Use = false;
+  Input_Rotate.SetMouse1(TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {}});
+  Input_Rotate.SetMouseButton2Use(false);
+  Input_Move.SetMouse1(TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {mkShift}});
+  Input_Move.SetMouseButton2Use(false);
   Input_Zoom.MakeClear(false);
 }
 
@@ -122,8 +122,8 @@ TZelmarExamineNavigationDesign::TZelmarExamineNavigationDesign(TComponent *AOwne
 
 TZelmar2DNavigationDesign::TZelmar2DNavigationDesign(TComponent *AOwner) : TZelmar2DNavigation(AOwner)
 {
-  Input_Move.Current().Mouse1 = TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {}};
-  Input_Move.Current().Mouse2.Use = false;
+  Input_Move.SetMouse1(TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {}});
+  Input_Move.SetMouseButton2Use(false);
   Input_Zoom.MakeClear(false);
 }
 

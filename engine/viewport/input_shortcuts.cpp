@@ -229,6 +229,8 @@ ZELMAR_SHORTCUT_SETTER(SetMouseButton2, TZelmarMouseButton, Mouse2.Button)
 ZELMAR_SHORTCUT_SETTER(SetMouseButton2CheckModifiers, TModifierKeys, Mouse2.CheckModifiers)
 ZELMAR_SHORTCUT_SETTER(SetMouseButton2Modifiers, TModifierKeys, Mouse2.Modifiers)
 ZELMAR_SHORTCUT_SETTER(SetMouseWheel, TMouseWheelDirection, MouseWheel)
+ZELMAR_SHORTCUT_SETTER(SetMouse1, const TInputMouseBinding &, Mouse1)
+ZELMAR_SHORTCUT_SETTER(SetMouse2, const TInputMouseBinding &, Mouse2)
 #undef ZELMAR_SHORTCUT_SETTER
 
 void TInputShortcut::SetKeyString(const std::string &Value)

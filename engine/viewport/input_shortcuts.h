@@ -157,6 +157,9 @@ public:
   void SetMouseButton2Modifiers(TModifierKeys Value);
   TMouseWheelDirection MouseWheel() const { return FCurrent.MouseWheel; }
   void SetMouseWheel(TMouseWheelDirection Value);
+  /* The first or second mouse button with its modifier condition, at once. */
+  void SetMouse1(const TInputMouseBinding &Value);
+  void SetMouse2(const TInputMouseBinding &Value);
 
   /* Sets the default binding (no modifiers, no second button) and makes it current.
      A KeyString of the single character #0 counts as empty. */

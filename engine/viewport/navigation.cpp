@@ -258,13 +258,13 @@ TZelmarExamineNavigation::TZelmarExamineNavigation(TComponent *AOwner) : TZelmar
   FGestures.OnGesture = [this](TZelmarPinchPanGestureRecognizer &R) { GestureChanged(R); };
   const TModifierKeys CtrlShift{mkCtrl, mkShift};
   Input_Rotate.AssignDefault(keyNone, keyNone, "", true, buttonLeft);
-  Input_Rotate.Current().Mouse1.CheckModifiers = CtrlShift;
+  Input_Rotate.SetMouseButtonCheckModifiers(CtrlShift);
   Input_Move.AssignDefault(keyNone, keyNone, "", true, buttonMiddle);
-  Input_Move.Current().Mouse1.CheckModifiers = CtrlShift;
-  Input_Move.Current().Mouse2 = TInputMouseBinding{true, buttonLeft, CtrlShift, TModifierKeys{mkShift}};
+  Input_Move.SetMouseButtonCheckModifiers(CtrlShift);
+  Input_Move.SetMouse2(TInputMouseBinding{true, buttonLeft, CtrlShift, TModifierKeys{mkShift}});
   Input_Zoom.AssignDefault(keyNone, keyNone, "", true, buttonRight);
-  Input_Zoom.Current().Mouse1.CheckModifiers = CtrlShift;
-  Input_Zoom.Current().Mouse2 = TInputMouseBinding{true, buttonLeft, CtrlShift, TModifierKeys{mkCtrl}};
+  Input_Zoom.SetMouseButtonCheckModifiers(CtrlShift);
+  Input_Zoom.SetMouse2(TInputMouseBinding{true, buttonLeft, CtrlShift, TModifierKeys{mkCtrl}});
   Input_MoveXDec.AssignDefault(keyArrowLeft);
   Input_MoveXInc.AssignDefault(keyArrowRight);
   Input_MoveYDec.AssignDefault(keyArrowDown);

@@ -214,12 +214,12 @@ public:
   TInputShortcut Input_Rotate{"Rotate", "Input_Rotate"};
   TInputShortcut Input_Move{"Move", "Input_Move"};
   TInputShortcut Input_Zoom{"Zoom", "Input_Zoom"};
-  TZelmarMouseButton MouseButtonRotate() const { return Input_Rotate.Current().Mouse1.Button; }
-  void SetMouseButtonRotate(TZelmarMouseButton Value) { Input_Rotate.Current().Mouse1.Button = Value; }
-  TZelmarMouseButton MouseButtonMove() const { return Input_Move.Current().Mouse1.Button; }
-  void SetMouseButtonMove(TZelmarMouseButton Value) { Input_Move.Current().Mouse1.Button = Value; }
-  TZelmarMouseButton MouseButtonZoom() const { return Input_Zoom.Current().Mouse1.Button; }
-  void SetMouseButtonZoom(TZelmarMouseButton Value) { Input_Zoom.Current().Mouse1.Button = Value; }
+  TZelmarMouseButton MouseButtonRotate() const { return Input_Rotate.MouseButton(); }
+  void SetMouseButtonRotate(TZelmarMouseButton Value) { Input_Rotate.SetMouseButton(Value); }
+  TZelmarMouseButton MouseButtonMove() const { return Input_Move.MouseButton(); }
+  void SetMouseButtonMove(TZelmarMouseButton Value) { Input_Move.SetMouseButton(Value); }
+  TZelmarMouseButton MouseButtonZoom() const { return Input_Zoom.MouseButton(); }
+  void SetMouseButtonZoom(TZelmarMouseButton Value) { Input_Zoom.SetMouseButton(Value); }
 
   bool Zoom(Single Factor) override;
   bool Press(const TInputPressRelease &Event) override;

@@ -796,8 +796,8 @@ void TZelmarWalkNavigation::BobbingSettle(Single SecondsPassed)
 TZelmar2DNavigation::TZelmar2DNavigation(TComponent *AOwner) : TZelmarExamineNavigation(AOwner)
 {
   SetRotationEnabled(false);
-  Input_Move.Current().Mouse1 = TInputMouseBinding{true, buttonLeft, {mkCtrl, mkShift}, {}};
-  Input_Move.Current().Mouse2.Use = false;
+  Input_Move.SetMouse1(TInputMouseBinding{true, buttonLeft, {mkCtrl, mkShift}, {}});
+  Input_Move.SetMouseButton2Use(false);
   // Dragging never zooms until the configuration or the application binds it again.
   Input_Zoom.MakeClear(false);
 }
