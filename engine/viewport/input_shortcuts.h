@@ -119,8 +119,8 @@ public:
   /* The number of global shortcuts when this one was added; 0 for local ones. */
   Integer CreationIndex() const { return FCreationIndex; }
 
-  /* Direct access to the bindings; whoever changes the current one through it calls
-     Changed. */
+  /* Direct access to the bindings; changes made through it skip Changed (the setters
+     below call it). */
   TInputBinding &Current() { return FCurrent; }
   const TInputBinding &Current() const { return FCurrent; }
   TInputBinding &Default() { return FDefault; }
