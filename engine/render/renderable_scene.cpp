@@ -409,8 +409,8 @@ void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &C
   // A frame passes for the occlusion queries even when nothing is drawn.
   ++FShapesRenderer.RenderFrame;
   CollectShapes(FCollector, Camera, SceneTransform, Renderer.RenderOptions());
-  if (FCollector.Shapes().Empty())
-    return;
+  // Begun even with nothing to draw: the renderer's counts then tell this scene's zero,
+  // not the last scene's numbers.
   const TShapeSortSettings &Sort = Renderer.ShapeSort;
   FShapesRenderer.OcclusionSort = Sort.Occlusion;
   // Blended shapes need an order: sortAuto is along the view.

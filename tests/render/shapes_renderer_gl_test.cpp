@@ -291,6 +291,21 @@ TEST_F(ShapesRenderer, SceneRenderingDisabledDrawsNothing)
   }
 }
 
+TEST_F(ShapesRenderer, SceneDrawingNothingCountsZero)
+{
+  TZelmarScene &Seen = NewScene();
+  TZelmarScene &Culled = NewScene();
+  TRenderer Renderer(*Cache);
+  RenderContext()->SetViewport(Rectangle(0, 0, Size, Size));
+  Seen.Render(Renderer, CameraAt(3), TMatrix4::Identity());
+  EXPECT_EQ(Renderer.ShapesRendered(), 2);
+  // The whole scene behind the camera.
+  Culled.Render(Renderer, CameraAt(3), TranslationMatrix(TVector3(0, 0, 10)));
+  EXPECT_EQ(Culled.ShapesCulled(), 2);
+  EXPECT_EQ(Renderer.ShapesRendered(), 0);
+  EXPECT_EQ(Renderer.DrawCalls(), 0);
+}
+
 TEST_F(ShapesRenderer, OcclusionCullingTurnsBatchingOff)
 {
   if (!OcclusionCullingUsable())

@@ -198,4 +198,29 @@ TEST(UnlitMesh, ContextCloseFreesTheSharedPrograms)
   EXPECT_EQ(ReadPixel(2, 2), TVector3Byte(255, 255, 255));
 }
 
+TEST(UnlitMesh, FixedFunctionDrawsFromClientArrays)
+{
+  if (!test::HasDisplay())
+    GTEST_SKIP() << "no display";
+  TGLFeatures::SetRequestCapabilities(rcForceFixedFunction);
+  struct TRestore {
+    ~TRestore() { TGLFeatures::SetRequestCapabilities(rcAutomatic); }
+  } Restore;
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Size, Size);
+  ASSERT_TRUE(GLFeatures()->EnableFixedFunction);
+  TZelmarRenderUnlitMesh Mesh(true);
+  EXPECT_FALSE(UnlitMeshProgramExists(true));
+  Mesh.Color = TVector4(0, 1, 0, 1);
+  Mesh.SetVertexes(Square(0), false);
+  const std::array<Word, 3> Indexes = {0, 1, 3};
+  Mesh.SetIndexes(Indexes);
+  EXPECT_EQ(Mesh.VertexBuffer(), 0u);
+  EXPECT_EQ(Mesh.IndexBuffer(), 0u);
+  Clear();
+  Mesh.Render(pmTriangles);
+  EXPECT_EQ(ReadPixel(2, 2), TVector3Byte(0, 255, 0));
+  EXPECT_EQ(ReadPixel(Size - 3, Size - 3), TVector3Byte(0, 0, 0));
+}
+
 } // namespace unlit_mesh_gl_test
