@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/base/exceptions.h"
+#include "engine/files/component_json.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/gl/render_context.h"
@@ -81,6 +82,19 @@ protected:
   std::unique_ptr<TRendererCache> Cache;
   std::vector<std::unique_ptr<TZelmarScene>> Scenes;
 };
+
+TEST(ShapesRendererProperties, ReceiveShadowVolumesAndTransformOptimizationArePublished)
+{
+  TZelmarScene Scene(nullptr);
+  const std::string Defaults = ComponentToJsonText(&Scene);
+  EXPECT_EQ(Defaults.find("ReceiveShadowVolumes"), std::string::npos) << "defaults are not saved";
+  EXPECT_EQ(Defaults.find("TransformOptimization"), std::string::npos);
+  Scene.SetReceiveShadowVolumes(false);
+  Scene.SetTransformOptimization(toDynamic);
+  const std::string Json = ComponentToJsonText(&Scene);
+  EXPECT_NE(Json.find("\"ReceiveShadowVolumes\" : false"), std::string::npos) << Json;
+  EXPECT_NE(Json.find("\"TransformOptimization\" : \"toDynamic\""), std::string::npos) << Json;
+}
 
 TEST_F(ShapesRenderer, SceneCollectsItsShapesWithWhatTheyAreDrawnWith)
 {
