@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -18,6 +19,7 @@
 #include "engine/gl/render_context.h"
 #include "engine/gl/render_to_texture.h"
 #include "engine/gl/texture_memory_profiler.h"
+#include "engine/images/image_formats.h"
 #include "engine/math/projection.h"
 #include "engine/render/cube_map_capture.h"
 #include "engine/render/cube_map_sampling.h"
@@ -145,8 +147,11 @@ TEST_F(CubeMapCapture, ImagesShowTheWorldAlongEachPixelsDirection)
   }
   const TMatrix4 Projection = RenderContext()->ProjectionMatrix();
   GLCaptureCubeMapImages(Images, TVector3(0, 0, 0), RenderFunction(), 0.1f, 100);
-  for (Integer Side = 0; Side < 6; ++Side)
+  for (Integer Side = 0; Side < 6; ++Side) {
     ExpectFace(TCubeMapSide(Side), Images[std::size_t(Side)]->Pixels());
+    if (const char *Dump = std::getenv("ZELMAR_DUMP_CUBE_MAP"))
+      SaveImage(*Images[std::size_t(Side)], std::string(Dump) + "_" + std::to_string(Side) + ".png");
+  }
   EXPECT_TRUE(TMatrix4::PerfectlyEquals(RenderContext()->ProjectionMatrix(), Projection));
   EXPECT_TRUE(RenderContext()->Viewport().Equals(Rectangle(0, 0, Size, Size)));
 }
