@@ -1,7 +1,8 @@
 #pragma once
 // TZelmarScene: a scene that can be drawn. It makes TGLShape shapes, collects its visible
-// shapes for a render pass (opaque ones first, then the blended ones back to front) and
-// draws them with a TRenderer. SceneCamera places the camera at the first viewpoint, or
+// shapes into a TShapesCollector (shapes_renderer.h) and draws them pass by pass with a
+// TShapesRenderer and the caller's TRenderer (opaque ones first, then the blended ones
+// back to front). SceneCamera places the camera at the first viewpoint, or
 // shows the whole bounding box when there is none; the scene's lights shine on the shapes
 // in their scope, with a headlight (a directional light along the view) unless the bound
 // NavigationInfo turns it off. RenderSceneToImage draws a
