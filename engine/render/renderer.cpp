@@ -249,6 +249,19 @@ void TRenderer::SetRenderOptions(const TZelmarRenderOptions *Options)
   }
 }
 
+bool TRenderer::SolidColorMode(TVector3 &Color) const
+{
+  if (FSolidColorOverride) {
+    Color = FSolidColorOverrideValue;
+    return true;
+  }
+  if (FRenderOptions != nullptr && FRenderOptions->Mode() == rmSolidColor) {
+    Color = FRenderOptions->SolidColor();
+    return true;
+  }
+  return false;
+}
+
 void TRenderer::SetPassComponent1(bool Value)
 {
   FPassComponents[1] = Value;
@@ -292,8 +305,11 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
         FCache.Shape_IncReference(Shape.OriginalGeometry(), &Shape.State(), Shape.DisableSharedCache);
   }
   TShapeCache &Cache = *Shape.FCache;
-  // The textures, made through the cache on first use, and their units.
-  const TShapeTexturePlan Textures = PlanShapeTextures(FCache, Shape, FTextureOptions);
+  TVector3 SolidColor;
+  const bool Solid = SolidColorMode(SolidColor);
+  // The textures, made through the cache on first use, and their units (none in one colour).
+  const TShapeTexturePlan Textures =
+      Solid ? TShapeTexturePlan{} : PlanShapeTextures(FCache, Shape, FTextureOptions);
   const Cardinal TexCoordsNeeded = Textures.TexCoordsNeeded;
   if (Cache.Arrays && Cache.Arrays->TexCoords().size() < TexCoordsNeeded)
     Cache.Arrays.reset(); // made before a shape with more textures shared the geometry
@@ -321,7 +337,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   // The program: generated for the material, lights and per-vertex colour.
   const TShapeMaterial Material = ShapeMaterial(Shape);
   const TGeometryArrays &Arrays = *Cache.Arrays;
-  const bool Lit = Material.LightingModel != lmUnlit && !Arrays.ForceUnlit();
+  const bool Lit = !Solid && Material.LightingModel != lmUnlit && !Arrays.ForceUnlit();
   const TMatrix4 ModelView = FCamera.Matrix * SceneTransform * Shape.State().Transform();
   TShader Shader;
   Shader.Clear();
@@ -369,7 +385,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
           Shader.EnableLight(Number++, Input);
       }
   }
-  if (Arrays.HasColor() != ctNone)
+  if (Arrays.HasColor() != ctNone && !Solid)
     Shader.EnableColorPerVertex(Arrays.ColorMode(), Arrays.HasColor());
   ApplyShapeTexturePlan(Textures, Arrays, Shader);
   std::vector<TShadowMapBinding> ShadowMapBindings;
@@ -402,7 +418,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Shader.EnableFog(FFog->FogType() == ftExponential ? sfExponential : sfLinear, fcDepth, FFog->Color(),
                      FFog->VisibilityRange());
   const TAlphaChannel AlphaChannel = ShapeAlphaChannel(Shape);
-  if (AlphaChannel == acTest) {
+  if (AlphaChannel == acTest && !Solid) {
     TAppearanceNode *Appearance = Shape.State().Appearance;
     Shader.EnableAlphaTest(Appearance ? Appearance->AlphaCutoff() : 0.5f);
   }
@@ -439,7 +455,11 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   Program->SetUniform("zelmar_ProjectionMatrix", FCamera.ProjectionMatrix, umIgnore);
   Program->SetUniform("zelmar_NormalMatrix", NormalMatrix(ModelView), umIgnore);
   Program->SetUniform("zelmar_GlobalAmbient", TVector3(0, 0, 0), umIgnore);
-  if (!Lit) {
+  if (Solid) {
+    const TVector4 Unlit(SolidColor.X, SolidColor.Y, SolidColor.Z, 1);
+    Program->SetUniform("zelmar_UnlitColor", Unlit, umIgnore);
+    Program->SetUniform("zelmar_MaterialEmissiveAlpha", Unlit, umIgnore);
+  } else if (!Lit) {
     const TVector4 Unlit = Arrays.ForceUnlit() ? Arrays.ForcedUnlitColor()
                                                : TVector4(Material.EmissiveColor.X, Material.EmissiveColor.Y,
                                                           Material.EmissiveColor.Z, Alpha);
