@@ -15,6 +15,7 @@
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/hidden_gl_window.h"
+#include "engine/base/timers.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
@@ -245,6 +246,14 @@ TEST(ScreenEffectsControl, PlainControlIsInvertedInItsOwnRectangle)
   EXPECT_EQ(ReadPixel(130, 92), TVector3Byte(0, 0, 255)) << "above the control: untouched";
   EXPECT_EQ(Effects.ScreenEffectsRenderer().TextureWidth(), 60);
   EXPECT_EQ(Effects.ScreenEffectsRenderer().TextureHeight(), 40);
+  const Integer Made = Effects.ScreenEffectsRenderer().TexturesCreated();
+  Frame("control_again");
+  EXPECT_EQ(Effects.ScreenEffectsRenderer().TexturesCreated(), Made) << "same size: textures kept";
+  Effects.SetWidth(61);
+  Frame("control_wider");
+  EXPECT_EQ(Effects.ScreenEffectsRenderer().TexturesCreated(), Made + 1) << "one pixel wider: made again";
+  EXPECT_EQ(Effects.ScreenEffectsRenderer().TextureWidth(), 61);
+  EXPECT_EQ(ReadPixel(160, 70), TVector3Byte(0, 127, 255));
 
   Effects.SetScreenEffectsEnabled(false);
   Frame("control_disabled");
@@ -294,6 +303,31 @@ TEST(ScreenEffectsControl, ExtraEffectsOfSubclassesComeAfterTheScene)
   TZelmarScreenEffects Plain(nullptr);
   EXPECT_EQ(Plain.ScreenEffectsCount(), 0);
   EXPECT_THROW(Plain.ScreenEffectPass(0), EInternalError) << "no extra effects in the base";
+}
+
+TEST(ScreenEffectsControl, EffectSceneTimeFollowsTheScaleAndStopsWhenDisabled)
+{
+  TTempDir Dir;
+  TZelmarScreenEffects Effects(nullptr);
+  TX3DNode *Effect = InvertingEffect(Dir);
+  ASSERT_NE(Effect, nullptr);
+  Effects.AddScreenEffect(Effect);
+  TZelmarScene *Scene = Effects.ScreenEffectsScene();
+  ASSERT_NE(Scene, nullptr);
+  EXPECT_TRUE(Scene->ProcessEvents());
+  TFramesPerSecond Fps;
+  const auto Step = [&](Single Seconds) {
+    Fps.UpdateStep(); // a new update frame: the scene advances once per frame
+    bool HandleInput = true;
+    const Double Before = Scene->Time().Seconds;
+    Effects.Update(Seconds, HandleInput);
+    return Scene->Time().Seconds - Before;
+  };
+  EXPECT_NEAR(Step(1), 1, 1e-6);
+  Effects.SetScreenEffectsTimeScale(0.5f);
+  EXPECT_NEAR(Step(1), 0.5, 1e-6);
+  Effects.SetScreenEffectsEnabled(false);
+  EXPECT_EQ(Step(1), 0) << "disabled: the effect scene's time stands still";
 }
 
 TEST(ViewportScreenEffects, LibraryAndEmptyEffect)
