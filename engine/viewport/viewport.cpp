@@ -173,8 +173,11 @@ void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
   P.Property("UseGlobalLights", &T::UseGlobalLights, &T::SetUseGlobalLights).Default(true);
   P.Property("UseGlobalFog", &T::UseGlobalFog, &T::SetUseGlobalFog).Default(true);
   P.Property("ApproximateActivation", &T::ApproximateActivation, &T::SetApproximateActivation).Default(false);
+  P.Property("OnProjection", [](T &V) { return V.OnProjection; });
   P.Property("EnableParentDragging", &T::EnableParentDragging, &T::SetEnableParentDragging).Default(false);
   P.Property("AutoCamera", &T::AutoCamera, &T::SetAutoCamera).Default(false);
+  P.Property("OnBoundViewpointChanged", [](T &V) { return V.OnBoundViewpointChanged; });
+  P.Property("OnBoundNavigationInfoChanged", [](T &V) { return V.OnBoundNavigationInfoChanged; });
   P.Property("PreventInfiniteFallingDown", &T::PreventInfiniteFallingDown, &T::SetPreventInfiniteFallingDown)
       .Default(false);
   P.Property("DynamicBatching", &T::DynamicBatching, &T::SetDynamicBatching).Default(false);
@@ -187,6 +190,7 @@ void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
       .Enum("TShapeSort", {"sortAuto", "sortNone", "sort2D", "sort3D", "sort3DVerticalBillboards",
                            "sort3DOrigin", "sort3DGround", "sortCustom"})
       .Default(sortAuto);
+  P.Property("OnCustomShapeSort", [](T &V) { return V.OnCustomShapeSort; });
   P.Property("UpdateSoundListener", &T::UpdateSoundListener, &T::SetUpdateSoundListener).Default(true);
   P.Property("BackgroundColorPersistent", &T::BackgroundColorPersistent);
 }
