@@ -305,6 +305,62 @@ TEST(ScreenEffectsControl, ExtraEffectsOfSubclassesComeAfterTheScene)
   EXPECT_THROW(Plain.ScreenEffectPass(0), EInternalError) << "no extra effects in the base";
 }
 
+TEST(ViewportScreenEffects, ViewportInPartOfTheWindowIsCapturedInItsRectangle)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  // RenderFromViewEverything draws the world once per frame, from the camera, into the
+  // effects' texture; the effect lands on the viewport's rectangle only.
+  class TCountingViewport : public TZelmarViewport {
+  public:
+    using TZelmarViewport::TZelmarViewport;
+    Integer Calls = 0;
+    TVector3 Position{};
+
+  protected:
+    void RenderFromViewEverything(const TRenderCamera &RenderCamera) override
+    {
+      ++Calls;
+      Position = RenderCamera.Position;
+      TZelmarViewport::RenderFromViewEverything(RenderCamera);
+    }
+  };
+  TFixture F;
+  F.Container.SetBackgroundColor(TVector4(0, 1, 0, 1));
+  TCountingViewport Viewport(nullptr);
+  Viewport.SetLeft(20);
+  Viewport.SetBottom(10);
+  Viewport.SetWidth(100);
+  Viewport.SetHeight(80);
+  Viewport.SetBackgroundColor(TVector4(0, 0, 1, 1));
+  Viewport.Camera()->SetWorldView(TVector3(0, 0, 5), TVector3(0, 0, -1), TVector3(0, 1, 0));
+  TX3DNode *Effect = InvertingEffect(F.Dir);
+  ASSERT_NE(Effect, nullptr);
+  Viewport.AddScreenEffect(Effect);
+  F.Container.Controls().InsertFront(&Viewport);
+  F.Container.EventUpdate();
+  F.Container.EventRender();
+  SavePicture("viewport_part");
+  EXPECT_EQ(Viewport.Calls, 1);
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Viewport.Position, TVector3(0, 0, 5)));
+  EXPECT_EQ(Viewport.ScreenEffectsRenderer().TextureWidth(), 100);
+  EXPECT_EQ(ReadPixel(70, 50), TVector3Byte(255, 255, 0)) << "blue background inverted";
+  EXPECT_EQ(ReadPixel(21, 11), TVector3Byte(255, 255, 0));
+  EXPECT_EQ(ReadPixel(118, 88), TVector3Byte(255, 255, 0));
+  EXPECT_EQ(ReadPixel(18, 50), TVector3Byte(0, 255, 0)) << "outside: the container's green";
+  EXPECT_EQ(ReadPixel(70, 92), TVector3Byte(0, 255, 0));
+
+  // Without a camera the overlay (a child) is captured and inverted too, and the
+  // world is not drawn.
+  Viewport.SetCamera(nullptr);
+  F.Container.EventUpdate();
+  F.Container.EventRender();
+  SavePicture("viewport_part_no_camera");
+  EXPECT_EQ(Viewport.Calls, 1);
+  EXPECT_EQ(ReadPixel(21, 11), TVector3Byte(255, 255, 0)) << "the overlay's blue, inverted";
+  EXPECT_EQ(ReadPixel(18, 50), TVector3Byte(0, 255, 0));
+  F.Container.Controls().Remove(&Viewport);
+}
+
 TEST(ScreenEffectsControl, EffectSceneTimeFollowsTheScaleAndStopsWhenDisabled)
 {
   TTempDir Dir;
