@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/controls/panels.h"
+#include "engine/files/component_json.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/hidden_gl_window.h"
@@ -384,6 +385,8 @@ TEST(ScreenEffectsControl, EffectSceneTimeFollowsTheScaleAndStopsWhenDisabled)
   EXPECT_NEAR(Step(1), 0.5, 1e-6);
   Effects.SetScreenEffectsEnabled(false);
   EXPECT_EQ(Step(1), 0) << "disabled: the effect scene's time stands still";
+  // The effect scene is the control's own business, never part of a design.
+  EXPECT_EQ(ComponentToJsonText(&Effects).find("ScreenEffectsScene"), std::string::npos);
 }
 
 TEST(ViewportScreenEffects, LibraryAndEmptyEffect)
