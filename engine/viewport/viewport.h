@@ -53,7 +53,6 @@ class TBackgroundRenderer;
 class TZelmarBackground;
 class TZelmarFog;
 class TShadowMapRenderer;
-class TGroupNode;
 class TX3DNode;
 class TScreenEffectNode;
 class TBasicRenderParams;
