@@ -36,6 +36,7 @@
 #include "engine/math/planes_lines.h"
 #include "engine/ui/container.h"
 #include "engine/viewport/design_navigations.h"
+#include "engine/viewport/input_shortcuts.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/walk_navigation.h"
 #include "engine/viewport/screen_effects.h"
@@ -52,6 +53,19 @@
 #include "engine/transform/query_exclusion.h"
 
 namespace zelmar {
+
+namespace {
+
+/* True when Event triggers the process-wide "interact" shortcut (left mouse button
+   unless the user rebound it). */
+bool IsInteractEvent(const TInputPressRelease &Event)
+{
+  if (const TInputShortcut *Interact = AllInputs().FindName("interact"))
+    return Interact->IsEvent(Event);
+  return Event.IsMouseButton(buttonLeft);
+}
+
+} // namespace
 
 namespace {
 
@@ -1147,7 +1161,7 @@ bool TZelmarViewport::PreviewPress(const TInputPressRelease &Event)
     for (Integer I = Listeners->Count() - 1; I >= 0; --I)
       if (Listeners->Items(I)->Press(Event))
         return true;
-  if (Event.IsMouseButton(buttonLeft) && PointingDevicePress()) {
+  if (IsInteractEvent(Event) && PointingDevicePress()) {
     FPointingDevicePressed = true;
     return true;
   }
@@ -1165,7 +1179,7 @@ bool TZelmarViewport::PreviewRelease(const TInputPressRelease &Event)
     for (Integer I = Listeners->Count() - 1; I >= 0; --I)
       if (Listeners->Items(I)->Release(Event))
         return true;
-  if (Event.IsMouseButton(buttonLeft)) {
+  if (IsInteractEvent(Event)) {
     FPointingDevicePressed = false;
     if (TZelmarNavigation *Nav = FDragNavigation) {
       FDragNavigation = nullptr;
