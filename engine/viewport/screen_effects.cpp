@@ -239,6 +239,9 @@ void TScreenEffectsRenderer::EndCapture(const TRectangle &Rect, std::span<const 
   C->SetViewport(TRectangle{0, 0, Cardinal(FWidth), Cardinal(FHeight)});
   const bool DepthTest = glIsEnabled(GL_DEPTH_TEST);
   glDisable(GL_DEPTH_TEST);
+  // The passes between textures fill them whole; clipping applies to the last one only.
+  const bool ScissorTest = glIsEnabled(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);
   for (std::size_t i = 0; i + 1 < Passes.size(); ++i) {
     FRenderTarget->RenderBegin();
     FRenderTarget->SetTexture(FDestination, GL_TEXTURE_2D);
@@ -248,6 +251,8 @@ void TScreenEffectsRenderer::EndCapture(const TRectangle &Rect, std::span<const 
   }
   C->SetViewportDelta(TVector2Integer(0, 0));
   C->SetViewport(Rect);
+  if (ScissorTest)
+    glEnable(GL_SCISSOR_TEST);
   if (!Passes.empty())
     DrawQuad(Passes.back());
   if (DepthTest)
