@@ -340,6 +340,7 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
   if (FFlatTriangles.capacity() < FTriangles.capacity()) {
     FFlatTriangles.reserve(FTriangles.capacity());
     FItemBoxes.reserve(FTriangles.capacity());
+    FLineTriangles.reserve(FTriangles.capacity());
   }
   // Triangles a caller added to Triangles() directly (in no leaf) get their records too,
   // so that record i stays triangle i.
@@ -347,6 +348,7 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
     const TTriangleGeometry &G = FTriangles[FFlatTriangles.size()].LocalGeometry;
     FFlatTriangles.push_back({G.Position});
     FItemBoxes.push_back(TriangleBoundingBox(G.Position));
+    FLineTriangles.push_back(MakeLineTriangle(G));
   }
   if (FAdding)
     FPending.push_back(std::int32_t(FTriangles.size() - 1));
@@ -489,6 +491,63 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
              Scratch);
 }
 
+namespace {
+
+// The inside test's bounds of TryTriangleRayCollision: -0.0001 (as the nearest float not
+// below it) and 1.0001.
+constexpr Single LineInsideLower = -0x1.a36e2ep-14f, LineInsideUpper = 1.0001f;
+
+/* (A.X * B.X + A.Y * B.Y) + A.Z * B.Z. */
+inline Single Dot3(const TVector3 &A, const TVector3 &B)
+{
+  return A.X * B.X + A.Y * B.Y + A.Z * B.Z;
+}
+
+} // namespace
+
+TTriangleOctree::TLineTriangle TTriangleOctree::MakeLineTriangle(const TTriangleGeometry &Geometry)
+{
+  const TTriangle3 &T = Geometry.Position;
+  const TVector3 N = Geometry.Plane.XYZ;
+  const TVector3 U = T[1] - T[0], W = T[2] - T[0];
+  TLineTriangle Result;
+  Result.Plane = Geometry.Plane;
+  Result.Vertex0 = T[0];
+  Result.EdgeWNormal = TVector3::CrossProduct(W, N);
+  Result.EdgeUNormal = TVector3::CrossProduct(U, N);
+  Result.InverseDenominator = 1 / Dot3(U, Result.EdgeWNormal);
+  Result.Mailbox = 0;
+  return Result;
+}
+
+/* TryTriangleSegmentDirCollision (IsSegment) or TryTriangleRayCollision of the triangle
+   of L: the same operations in the same order on the parts L keeps (-1 / D is exactly
+   -(1 / D)), so the same answer, point and parameter to the bit. */
+template <bool IsSegment>
+inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVector3 &Origin,
+                                             const TVector3 &Direction, TVector3 &Intersection, Single &T)
+{
+  const TVector4 &Plane = L.Plane;
+  const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
+  const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
+  const TVector3 P(Origin.X + Direction.X * Param, Origin.Y + Direction.Y * Param,
+                   Origin.Z + Direction.Z * Param);
+  const TVector3 Q(P.X - L.Vertex0.X, P.Y - L.Vertex0.Y, P.Z - L.Vertex0.Z);
+  const Single R = Dot3(Q, L.EdgeWNormal) * L.InverseDenominator;
+  const Single S = Dot3(Q, L.EdgeUNormal) * -L.InverseDenominator;
+  // Bitwise & on 0/1 integers: every condition is evaluated, no branch between them.
+  int Hit = int(!(std::fabs(K) <= TScalarTraits<Single>::ZeroEpsilon)) & int(Param >= 0) &
+            int(R >= LineInsideLower) & int(R <= LineInsideUpper) & int(S >= LineInsideLower) &
+            int(R + S <= LineInsideUpper);
+  if constexpr (IsSegment)
+    Hit &= int(Param <= 1);
+  if (Hit) {
+    Intersection = P;
+    T = Param;
+  }
+  return Hit != 0;
+}
+
 std::uint32_t TTriangleOctree::MailboxGeneration(Int64 Tag)
 {
   if (Tag != FMailboxTag) {
@@ -507,14 +566,10 @@ PTriangle TTriangleOctree::NodeLineLeaf(const TInt32List &Items, TLineQuery &Q)
 {
   if (!FFlatValid)
     MakeFlat();
-  // Every item of a leaf is in the flat copy's leaves too.
-  const std::int32_t *Positions = FLinePosition.data();
-  return LineLeaf(
-      Items.begin(), Items.end(), [Positions](std::int32_t Item) { return Positions[Item]; }, Q);
+  return LineLeaf(Items.begin(), Items.end(), true, Q);
 }
 
-template <class TPosition>
-PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TPosition Position,
+PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_t *End, bool Prefetch,
                                     TLineQuery &Q)
 {
   Q.IntersectionDistance = 0;
@@ -522,10 +577,11 @@ PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_
   const std::uint32_t Tested = MailboxGeneration(Q.Tag) << 1;
   // Start fetching every item at once: the walk is bound by memory latency, and the
   // items of a leaf are independent.
-  for (const std::int32_t *P = Begin; P != End; ++P)
-    __builtin_prefetch(&FLineTriangles[std::size_t(Position(*P))]);
+  if (Prefetch)
+    for (const std::int32_t *P = Begin; P != End; ++P)
+      __builtin_prefetch(&FLineTriangles[std::size_t(*P)]);
   for (const std::int32_t *P = Begin; P != End; ++P) {
-    TLineTriangle &L = FLineTriangles[std::size_t(Position(*P))];
+    TLineTriangle &L = FLineTriangles[std::size_t(*P)];
     const std::uint32_t Mailbox = L.Mailbox;
     // Tested already by this query and missed: nothing to do.
     if (Mailbox == Tested)
@@ -534,17 +590,16 @@ PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_
     // is not counted as a new triangle test).
     TVector3 ThisIntersection;
     Single ThisDistance;
-    const bool Hit = Q.IsSegment ? TryTriangleSegmentDirCollision(ThisIntersection, ThisDistance, L.Position,
-                                                                  L.Plane, Q.Start, Q.Direction)
-                                 : TryTriangleRayCollision(ThisIntersection, ThisDistance, L.Position,
-                                                           L.Plane, Q.Start, Q.Direction);
+    const bool Hit = Q.IsSegment
+                         ? LineTriangleHit<true>(L, Q.Start, Q.Direction, ThisIntersection, ThisDistance)
+                         : LineTriangleHit<false>(L, Q.Start, Q.Direction, ThisIntersection, ThisDistance);
     if ((Mailbox | 1u) != (Tested | 1u)) {
       ++TriangleTestsCounter;
       L.Mailbox = Tested | std::uint32_t(Hit);
     }
     if (!Hit)
       continue;
-    TTriangle &T = FTriangles[L.Original];
+    TTriangle &T = FTriangles[std::size_t(*P)];
     if (&T == Q.TriangleToIgnore || (Q.IgnoreMarginAtStart && TVector3::Equals(ThisIntersection, Q.Start)) ||
         (Q.TrianglesToIgnoreFunc && Q.TrianglesToIgnoreFunc(this, &T)))
       continue;
@@ -569,20 +624,6 @@ void TTriangleOctree::MakeFlat()
   FFlatGroups.reserve(std::size_t(TotalNonLeafNodes()));
   FFlatItems.reserve(std::size_t(TotalItemsInLeafs()));
   FFlatRoot = MakeFlatNode(*TOctree::TreeRoot());
-  // The triangles in the order they first appear in the leaves; the leaves then name
-  // them by that order.
-  FLinePosition.assign(FTriangles.size(), -1);
-  FLineTriangles.clear();
-  FLineTriangles.reserve(FTriangles.size());
-  for (std::int32_t &Item : FFlatItems) {
-    std::int32_t &Position = FLinePosition[std::size_t(Item)];
-    if (Position < 0) {
-      Position = std::int32_t(FLineTriangles.size());
-      const TTriangleGeometry &G = FTriangles[std::size_t(Item)].LocalGeometry;
-      FLineTriangles.push_back({G.Position, G.Plane, 0, std::uint32_t(Item)});
-    }
-    Item = Position;
-  }
   FFlatValid = true;
 }
 
@@ -624,8 +665,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
 {
   if (Node.Extra & FlatLeafBit) {
     const std::int32_t *Items = FFlatItems.data() + Node.Link;
-    return LineLeaf(
-        Items, Items + (Node.Extra & ~FlatLeafBit), [](std::int32_t Item) { return Item; }, Q);
+    // Its parent started fetching the triangles.
+    return LineLeaf(Items, Items + (Node.Extra & ~FlatLeafBit), false, Q);
   }
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
   const TFlatGroup &Group = FFlatGroups[Node.Link];
@@ -643,13 +684,21 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
     return nullptr;
   // The triangles of the leaves to visit start loading now too (each leaf's walk would
   // ask for them only when it begins).
+  // Of the non-leaf nodes to visit, the children start loading too: the walk is bound by
+  // the latency of these loads, one level after the other.
   for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
     const TFlatNode &C = Group.Child[Children.Visit[Step]];
     if (C.Extra & FlatLeafBit) {
       const std::int32_t *Items = FFlatItems.data() + C.Link;
       for (const std::int32_t *P = Items, *End = Items + (C.Extra & ~FlatLeafBit); P != End; ++P)
         __builtin_prefetch(&FLineTriangles[std::size_t(*P)]);
-    }
+    } else
+      for (const TFlatNode &G : FFlatGroups[C.Link].Child) {
+        if (G.Extra & FlatLeafBit)
+          __builtin_prefetch(FFlatItems.data() + G.Link);
+        else
+          __builtin_prefetch(&FFlatGroups[G.Link]);
+      }
   }
   PTriangle Result = nullptr;
   for (Integer Step = 0; Step < Children.VisitCount; ++Step) {

@@ -162,18 +162,26 @@ private:
   struct TFlatTriangle {
     TTriangle3 Position;
   };
-  /* What a segment or ray test reads of a triangle, one cache line: its local position
-     and plane, its mailbox ((generation << 1) | hit of the last segment or ray query that
+  /* What a segment or ray test reads of a triangle, one cache line: its local plane, the
+     parts of the inside test that do not depend on the line (vertex 0, the edge products
+     (V2 - V0) x N and (V1 - V0) x N, and the reciprocal of their shared denominator, each
+     computed as TryTriangleRayCollision computes it, so the answers are the same to the
+     bit) and its mailbox ((generation << 1) | hit of the last segment or ray query that
      tested it; a generation stands for one query tag, FMailboxTag the last tag seen; 0
-     for none) and its position in Triangles(). Made with the flat copy, in the order the
-     triangles first appear in its leaves (depth first), so that the triangles of nearby
-     leaves are near in memory. */
+     for none). Record i is triangle i, made when the triangle is added. */
   struct alignas(64) TLineTriangle {
-    TTriangle3 Position;
     TVector4 Plane;
+    TVector3 Vertex0;
+    TVector3 EdgeWNormal;
+    TVector3 EdgeUNormal;
+    Single InverseDenominator;
     std::uint32_t Mailbox;
-    std::uint32_t Original;
   };
+  static_assert(sizeof(TLineTriangle) == 64);
+  static TLineTriangle MakeLineTriangle(const TTriangleGeometry &Geometry);
+  template <bool IsSegment>
+  static bool LineTriangleHit(const TLineTriangle &L, const TVector3 &Origin, const TVector3 &Direction,
+                              TVector3 &Intersection, Single &T);
   /* The segment (IsSegment) or ray query of a leaf over Items. */
   struct TLineQuery;
 
@@ -186,9 +194,9 @@ private:
   void MakeFlat();
   TFlatNode MakeFlatNode(const TOctreeNode &Source);
   PTriangle FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q);
-  /* The items Begin..End, Position(item) their positions in FLineTriangles. */
-  template <class TPosition>
-  PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TPosition Position, TLineQuery &Q);
+  /* The items Begin..End (positions in Triangles()); their records are fetched already
+     unless Prefetch. */
+  PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, bool Prefetch, TLineQuery &Q);
   /* The leaf test of a node object (items are positions in Triangles()). */
   PTriangle NodeLineLeaf(const TInt32List &Items, TLineQuery &Q);
   PTriangle RootLineQuery(TLineQuery &Q);
@@ -204,17 +212,14 @@ private:
   Int64 FReplayCount = -1;
   Int64 FMailboxTag = -1;
   std::uint32_t FMailboxGenerationNow = 0;
-  /* Per triangle: its local position and plane, and its bounding box. */
+  /* Per triangle: its local position, its bounding box and its segment and ray record. */
   std::vector<TFlatTriangle, THugePageAllocator<TFlatTriangle>> FFlatTriangles;
   std::vector<TBox3D, THugePageAllocator<TBox3D>> FItemBoxes;
+  std::vector<TLineTriangle, THugePageAllocator<TLineTriangle>> FLineTriangles;
   /* The flat copy of the nodes; valid while FFlatValid (cleared when a triangle is added). */
   TFlatNode FFlatRoot{0, FlatLeafBit};
   std::vector<TFlatGroup, THugePageAllocator<TFlatGroup>> FFlatGroups;
   std::vector<std::int32_t, THugePageAllocator<std::int32_t>> FFlatItems;
-  /* The triangles of the flat copy's leaves, and the position in it of each of
-     Triangles() (-1 for one in no leaf). */
-  std::vector<TLineTriangle, THugePageAllocator<TLineTriangle>> FLineTriangles;
-  std::vector<std::int32_t> FLinePosition;
   bool FFlatValid = false;
 };
 
