@@ -410,7 +410,11 @@ bool TTriangleOctree::BulkBuild()
     TTriangleOctree &Tree;
     ~TBulkEnd() { Tree.SetBuildingInBulk(false); }
   } BulkEnd{*this};
-  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch);
+  // The flat copy is made on the way.
+  FFlatGroups.clear();
+  FFlatItems.clear();
+  FFlatItems.reserve(FPending.size() * 2);
+  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0);
 
   // Adding the items one by one checks the duplication at each subdivision: items in
   // leaves / triangles so far against the limits. An item's leaves only grow as leaves
@@ -426,12 +430,16 @@ bool TTriangleOctree::BulkBuild()
       return false;
     }
   }
+  FFlatValid = true;
   return true;
 }
 
 void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
-                               TBulkScratch &Scratch)
+                               TBulkScratch &Scratch, std::uint32_t FlatGroup, Integer FlatChild)
 {
+  auto FlatSlot = [this, FlatGroup, FlatChild]() -> TFlatNode & {
+    return FlatGroup == NoFlatGroup ? FFlatRoot : FFlatGroups[FlatGroup].Child[FlatChild];
+  };
   // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
   // subdivided then, unless at the deepest depth or futile (every one of those items'
   // boxes holds the middle point); else it stays a leaf with every item.
@@ -446,12 +454,17 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   }
   if (!Split) {
     Node.AppendItemsForBulk(Items, Count);
+    FlatSlot() = {std::uint32_t(FFlatItems.size()), std::uint32_t(Count) | FlatLeafBit};
+    FFlatItems.insert(FFlatItems.end(), Items, Items + Count);
     for (std::size_t I = 0; I < Count; ++I)
       ++Scratch.Leaves[std::size_t(Items[I])];
     return;
   }
 
   Node.SplitEmptyLeafForBulk();
+  const std::uint32_t Group = std::uint32_t(FFlatGroups.size());
+  FFlatGroups.emplace_back();
+  FlatSlot() = {Group, std::uint32_t(OctreeFlatAxes(Node.Box()))};
   // The children of each item, as PutItemIntoSubNodes chooses them.
   std::array<std::vector<std::int32_t>, 8> &ChildItems = Scratch.Items[std::size_t(Node.Depth()) + 1];
   for (std::vector<std::int32_t> &List : ChildItems)
@@ -488,7 +501,7 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   }
   for (Integer C = 0; C < 8; ++C)
     BulkNode(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(), ChildItems[std::size_t(C)].size(),
-             Scratch);
+             Scratch, Group, C);
 }
 
 namespace {

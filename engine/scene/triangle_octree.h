@@ -190,7 +190,11 @@ private:
      duplication limit. */
   bool BulkBuild();
   struct TBulkScratch;
-  void BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count, TBulkScratch &Scratch);
+  /* Node (and below it) from Items; its flat copy goes to child FlatChild of group
+     FlatGroup (the flat root when FlatGroup is NoFlatGroup). */
+  void BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count, TBulkScratch &Scratch,
+                std::uint32_t FlatGroup, Integer FlatChild);
+  static constexpr std::uint32_t NoFlatGroup = 0xFFFFFFFFu;
   void MakeFlat();
   TFlatNode MakeFlatNode(const TOctreeNode &Source);
   PTriangle FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q);
@@ -216,7 +220,8 @@ private:
   std::vector<TFlatTriangle, THugePageAllocator<TFlatTriangle>> FFlatTriangles;
   std::vector<TBox3D, THugePageAllocator<TBox3D>> FItemBoxes;
   std::vector<TLineTriangle, THugePageAllocator<TLineTriangle>> FLineTriangles;
-  /* The flat copy of the nodes; valid while FFlatValid (cleared when a triangle is added). */
+  /* The flat copy of the nodes, made by the bulk build or at the first segment or ray
+     query; valid while FFlatValid (cleared when a triangle is added). */
   TFlatNode FFlatRoot{0, FlatLeafBit};
   std::vector<TFlatGroup, THugePageAllocator<TFlatGroup>> FFlatGroups;
   std::vector<std::int32_t, THugePageAllocator<std::int32_t>> FFlatItems;
