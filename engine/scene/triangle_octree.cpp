@@ -8,6 +8,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
 #include "engine/math/boxes.h"
@@ -545,13 +549,33 @@ inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVect
   const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
   const TVector3 P(Origin.X + Direction.X * Param, Origin.Y + Direction.Y * Param,
                    Origin.Z + Direction.Z * Param);
+#if defined(__SSE2__)
+  // The inside test on vectors, lane by lane the operations of the scalar form below. Each
+  // load of 16 bytes takes the next field's first value in lane 3, which no result uses.
+  const __m128 P4 = _mm_setr_ps(P.X, P.Y, P.Z, 0);
+  const __m128 Q = _mm_sub_ps(P4, _mm_loadu_ps(&L.Vertex0.X));
+  const __m128 D0 = _mm_mul_ps(Q, _mm_loadu_ps(&L.EdgeWNormal.X)),
+               D1 = _mm_mul_ps(Q, _mm_loadu_ps(&L.EdgeUNormal.X));
+  // (Q . WN, Q . UN), each summed as X + Y, then + Z.
+  const __m128 XY = _mm_unpacklo_ps(D0, D1), ZW = _mm_unpackhi_ps(D0, D1);
+  const __m128 Dots = _mm_add_ps(_mm_add_ps(XY, _mm_movehl_ps(XY, XY)), ZW);
+  const Single InverseD = L.InverseDenominator;
+  const __m128 RS4 = _mm_mul_ps(Dots, _mm_setr_ps(InverseD, -InverseD, InverseD, -InverseD));
+  const __m128 RS = _mm_shuffle_ps(RS4, RS4, _MM_SHUFFLE(1, 0, 1, 0)); // (R, S, R, S)
+  // (R, S, upper, upper) >= (lower, lower, R, R + S), as four ordered comparisons (NaN fails).
+  const __m128 Sum = _mm_add_ps(RS, _mm_shuffle_ps(RS, RS, _MM_SHUFFLE(0, 1, 0, 1)));
+  const __m128 Left = _mm_movelh_ps(RS, _mm_set1_ps(LineInsideUpper));
+  const __m128 Right = _mm_movelh_ps(_mm_set1_ps(LineInsideLower), _mm_unpacklo_ps(RS, Sum));
+  const int Inside = int(_mm_movemask_ps(_mm_cmpge_ps(Left, Right)) == 15);
+#else
   const TVector3 Q(P.X - L.Vertex0.X, P.Y - L.Vertex0.Y, P.Z - L.Vertex0.Z);
   const Single R = Dot3(Q, L.EdgeWNormal) * L.InverseDenominator;
   const Single S = Dot3(Q, L.EdgeUNormal) * -L.InverseDenominator;
+  const int Inside = int(R >= LineInsideLower) & int(R <= LineInsideUpper) & int(S >= LineInsideLower) &
+                     int(R + S <= LineInsideUpper);
+#endif
   // Bitwise & on 0/1 integers: every condition is evaluated, no branch between them.
-  int Hit = int(!(std::fabs(K) <= TScalarTraits<Single>::ZeroEpsilon)) & int(Param >= 0) &
-            int(R >= LineInsideLower) & int(R <= LineInsideUpper) & int(S >= LineInsideLower) &
-            int(R + S <= LineInsideUpper);
+  int Hit = int(!(std::fabs(K) <= TScalarTraits<Single>::ZeroEpsilon)) & int(Param >= 0) & Inside;
   if constexpr (IsSegment)
     Hit &= int(Param <= 1);
   if (Hit) {
