@@ -476,6 +476,10 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   TPlacementBox ChildBoxes[8];
   for (Integer C = 0; C < 8; ++C)
     ChildBoxes[C] = MakePlacementBox(Node.TreeSubNodesFlat(C)->Box());
+  // Per axis and range (lower end, upper end) on it: the children in that range.
+  static constexpr unsigned char AxisRangeChildren[3][2][2] = {
+      {{0x0F, 0xFF}, {0x00, 0xF0}}, {{0x33, 0xFF}, {0x00, 0xCC}}, {{0x55, 0xFF}, {0x00, 0xAA}}};
+  const TVector3 Middle = Node.MiddlePoint();
   constexpr std::size_t Ahead = 8;
   for (std::size_t I = 0; I < Count; ++I) {
     if (I + Ahead < Count) {
@@ -483,22 +487,27 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
       __builtin_prefetch(&FFlatTriangles[std::size_t(Items[I + Ahead])]);
     }
     const std::int32_t Item = Items[I];
-    TOctreeSubnodeIndex Low, High;
-    Node.SubnodesWithBox(FItemBoxes[std::size_t(Item)], Low, High);
-    if (Low[0] == High[0] && Low[1] == High[1] && Low[2] == High[2]) {
-      ChildItems[std::size_t(Low.Flat())].push_back(Item);
+    // The children of the box's range (SubnodesWithBox): per axis the lower half, the
+    // upper or both.
+    const TBox3D &ItemBox = FItemBoxes[std::size_t(Item)];
+    unsigned Range = 0xFF;
+    for (Integer Axis = 0; Axis < 3; ++Axis) {
+      const bool Low = ItemBox.Data[0][Axis] >= Middle[Axis];
+      const bool High = Low || !(ItemBox.Data[1][Axis] < Middle[Axis]);
+      Range &= AxisRangeChildren[Axis][Low][High];
+    }
+    if ((Range & (Range - 1)) == 0) {
+      ChildItems[std::size_t(__builtin_ctz(Range))].push_back(Item);
       continue;
     }
     const TTriangle3 &Position = FFlatTriangles[std::size_t(Item)].Position;
-    unsigned Mask = 0, Range = 0;
-    for (Integer X = Low[0]; X <= Integer(High[0]); ++X)
-      for (Integer Y = Low[1]; Y <= Integer(High[1]); ++Y)
-        for (Integer Z = Low[2]; Z <= Integer(High[2]); ++Z) {
-          const Integer Flat = 4 * X + 2 * Y + Z;
-          Range |= 1u << Flat;
-          if (PlacementOverlaps(ChildBoxes[Flat], Position))
-            Mask |= 1u << Flat;
-        }
+    unsigned Mask = 0;
+    // Flat order is X, then Y, then Z, lower half first.
+    for (unsigned M = Range; M != 0; M &= M - 1) {
+      const Integer Flat = __builtin_ctz(M);
+      if (PlacementOverlaps(ChildBoxes[Flat], Position))
+        Mask |= 1u << Flat;
+    }
     // When the triangle itself touches none of them, every child of the range gets it.
     for (unsigned M = Mask != 0 ? Mask : Range; M != 0; M &= M - 1)
       ChildItems[std::size_t(__builtin_ctz(M))].push_back(Item);
