@@ -417,7 +417,8 @@ bool TTriangleOctree::BulkBuild()
   // The flat copy is made on the way.
   FFlatGroups.clear();
   FFlatItems.clear();
-  FFlatItems.reserve(FPending.size() * 2);
+  // Room for a duplication of 16 without moving the list (pages not written take no memory).
+  FFlatItems.reserve(FPending.size() * 16);
   BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0);
 
   // Adding the items one by one checks the duplication at each subdivision: items in
