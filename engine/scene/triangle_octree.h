@@ -3,14 +3,15 @@
 // tree owns its triangle list; its items are positions in that list. Coordinates
 // are the shape's local ones: the leaf tests use each triangle's local geometry.
 //
-// For speed the tree keeps, beside the node objects: each triangle's local position
-// and its bounding box (read by placement; taken when the triangle is added); and, made at the first
-// segment or ray query after triangles were added, a flat copy of the nodes (children
-// of a node side by side, leaf items as ranges of one array) that the segment and ray
-// queries from the root walk instead of the node objects, with a copy of the triangles
-// in the order of its leaves, each with a compact mailbox (the last segment or ray
-// query that tested it and whether it hit; the triangle records' own cache fields are
-// not used by the tree). Answers are those of the node walk.
+// For speed the tree keeps, beside the node objects, per triangle (taken when it is
+// added): its local position and bounding box (read by placement) and a segment and ray
+// record (the parts of the inside test that do not depend on the line, and a compact
+// mailbox: the last segment or ray query that tested it and whether it hit; the triangle
+// records' own cache fields are not used by the tree). And a flat copy of the nodes
+// (children of a node side by side, leaf items as ranges of one array), made by the bulk
+// build or at the first segment or ray query after triangles were added one by one,
+// which the segment and ray queries from the root walk instead of the node objects.
+// Answers are those of the node walk.
 
 #include <cstddef>
 #include <cstdint>
