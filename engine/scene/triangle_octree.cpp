@@ -344,7 +344,6 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
   if (FFlatTriangles.capacity() < FTriangles.capacity()) {
     FFlatTriangles.reserve(FTriangles.capacity());
     FItemBoxes.reserve(FTriangles.capacity());
-    FLineTriangles.reserve(FTriangles.capacity());
   }
   // Triangles a caller added to Triangles() directly (in no leaf) get their records too,
   // so that record i stays triangle i.
@@ -352,7 +351,6 @@ void TTriangleOctree::AddItemTriangle(TObject *Shape, const TTriangle3 &Position
     const TTriangleGeometry &G = FTriangles[FFlatTriangles.size()].LocalGeometry;
     FFlatTriangles.push_back({G.Position});
     FItemBoxes.push_back(TriangleBoundingBox(G.Position));
-    FLineTriangles.push_back(MakeLineTriangle(G));
   }
   if (FAdding)
     FPending.push_back(std::int32_t(FTriangles.size() - 1));
@@ -595,6 +593,15 @@ inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVect
   return Hit != 0;
 }
 
+void TTriangleOctree::MakeLineTriangles()
+{
+  if (FLineTriangles.size() == FTriangles.size())
+    return;
+  FLineTriangles.reserve(FTriangles.size());
+  for (std::size_t I = FLineTriangles.size(); I < FTriangles.size(); ++I)
+    FLineTriangles.push_back(MakeLineTriangle(FTriangles[I].LocalGeometry));
+}
+
 std::uint32_t TTriangleOctree::MailboxGeneration(Int64 Tag)
 {
   if (Tag != FMailboxTag) {
@@ -611,6 +618,7 @@ std::uint32_t TTriangleOctree::MailboxGeneration(Int64 Tag)
 
 PTriangle TTriangleOctree::NodeLineLeaf(const TInt32List &Items, TLineQuery &Q)
 {
+  MakeLineTriangles();
   if (!FFlatValid)
     MakeFlat();
   return LineLeaf(Items.begin(), Items.end(), true, Q);
@@ -760,6 +768,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
 
 PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
 {
+  MakeLineTriangles();
   if (!FFlatValid)
     MakeFlat();
   return FlatLine(FFlatRoot, TOctree::TreeRoot()->Box(), Q);

@@ -3,15 +3,15 @@
 // tree owns its triangle list; its items are positions in that list. Coordinates
 // are the shape's local ones: the leaf tests use each triangle's local geometry.
 //
-// For speed the tree keeps, beside the node objects, per triangle (taken when it is
-// added): its local position and bounding box (read by placement) and a segment and ray
-// record (the parts of the inside test that do not depend on the line, and a compact
-// mailbox: the last segment or ray query that tested it and whether it hit; the triangle
-// records' own cache fields are not used by the tree). And a flat copy of the nodes
-// (children of a node side by side, leaf items as ranges of one array), made by the bulk
-// build or at the first segment or ray query after triangles were added one by one,
-// which the segment and ray queries from the root walk instead of the node objects.
-// Answers are those of the node walk.
+// For speed the tree keeps, beside the node objects, per triangle: its local position
+// and bounding box (read by placement; taken when it is added) and a segment and ray
+// record (made at the next segment or ray query: the parts of the inside test that do
+// not depend on the line, and a compact mailbox, the last segment or ray query that
+// tested it and whether it hit; the triangle records' own cache fields are not used by
+// the tree). And a flat copy of the nodes (children of a node side by side, leaf items
+// as ranges of one array), made by the bulk build or at the first segment or ray query
+// after triangles were added one by one, which the segment and ray queries from the
+// root walk instead of the node objects. Answers are those of the node walk.
 
 #include <cstddef>
 #include <cstdint>
@@ -169,7 +169,9 @@ private:
      computed as TryTriangleRayCollision computes it, so the answers are the same to the
      bit) and its mailbox ((generation << 1) | hit of the last segment or ray query that
      tested it; a generation stands for one query tag, FMailboxTag the last tag seen; 0
-     for none). Record i is triangle i, made when the triangle is added. */
+     for none). Record i is triangle i; the records of the triangles added since the
+     last segment or ray query are made at the next one (in a pass of their own, which
+     costs less than making each while the triangles are added). */
   struct alignas(64) TLineTriangle {
     TVector4 Plane;
     TVector3 Vertex0;
@@ -205,6 +207,8 @@ private:
   /* The leaf test of a node object (items are positions in Triangles()). */
   PTriangle NodeLineLeaf(const TInt32List &Items, TLineQuery &Q);
   PTriangle RootLineQuery(TLineQuery &Q);
+  /* The records of the triangles that have none yet. */
+  void MakeLineTriangles();
   /* The mailbox generation of query tag Tag (a new one when Tag differs from the last). */
   std::uint32_t MailboxGeneration(Int64 Tag);
 
@@ -217,7 +221,8 @@ private:
   Int64 FReplayCount = -1;
   Int64 FMailboxTag = -1;
   std::uint32_t FMailboxGenerationNow = 0;
-  /* Per triangle: its local position, its bounding box and its segment and ray record. */
+  /* Per triangle: its local position and its bounding box; and its segment and ray
+     record (the count of records may be behind). */
   std::vector<TFlatTriangle, THugePageAllocator<TFlatTriangle>> FFlatTriangles;
   std::vector<TBox3D, THugePageAllocator<TBox3D>> FItemBoxes;
   std::vector<TLineTriangle, THugePageAllocator<TLineTriangle>> FLineTriangles;
