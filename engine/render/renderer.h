@@ -121,7 +121,7 @@ private:
   friend class TRenderer;
   std::unique_ptr<TShapeShadowVolumes> FShadowVolumes;
   std::unique_ptr<TMirrorPlaneUniforms> FMirrorPlane;
-  /* The appearance's ComposedShader program (renderer_custom_shaders.h), made on first draw. */
+  /* The appearance's chosen ComposedShader (renderer_custom_shaders.h), chosen on first draw. */
   std::unique_ptr<TShapeCustomShader> FCustomShader;
   TShapeCache *FCache = nullptr;
   std::array<TShaderProgramCache *, RenderingPassCount> FProgramCache{};
@@ -155,6 +155,9 @@ TLightShaderInput LightShaderInput(const TLightInstance &Instance);
 /* At most this many lights shine on one shape (the headlight included); later ones are
    ignored. */
 inline constexpr Integer MaxLightsPerShape = 16;
+/* At most this many clip planes cut one shape (the clip distances every GL 3 gives);
+   later ones are ignored. */
+inline constexpr Integer MaxClipPlanes = 8;
 
 class TRenderer {
 public:
