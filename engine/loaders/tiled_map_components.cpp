@@ -24,14 +24,6 @@ namespace zelmar {
 
 namespace {
 
-bool InNames(const std::string &Name, std::initializer_list<const char *> Names)
-{
-  for (const char *N : Names)
-    if (Name == N)
-      return true;
-  return false;
-}
-
 const char *const LayerIndexNames[] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
                                        "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
                                        "22", "23", "24", "25", "26", "27", "28", "29", "30"};
@@ -84,8 +76,8 @@ void TZelmarTiledMap::PublishProperties(TPropertyBuilder<TZelmarTiledMap> &P)
 
 TPropertySections TZelmarTiledMap::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName,
-              {"Url", "SmoothScaling", "SmoothScalingSafeBorder", "Layers", "ForceTilesetSpacing"}))
+  if (PropertyNameIn(PropertyName,
+                     {"Url", "SmoothScaling", "SmoothScalingSafeBorder", "Layers", "ForceTilesetSpacing"}))
     return {psBasic};
   return TZelmarTransform::PropertySections(PropertyName);
 }
@@ -271,7 +263,7 @@ void TZelmarTiledMapControl::PublishProperties(TPropertyBuilder<TZelmarTiledMapC
 
 TPropertySections TZelmarTiledMapControl::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"Url", "SmoothScaling", "SmoothScalingSafeBorder"}))
+  if (PropertyNameIn(PropertyName, {"Url", "SmoothScaling", "SmoothScalingSafeBorder"}))
     return {psBasic};
   return TZelmarUserInterface::PropertySections(PropertyName);
 }
