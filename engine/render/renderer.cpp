@@ -517,6 +517,19 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   RenderContext()->SetCurrentProgram(Program);
   Shader.UpdateDynamicUniforms(*Program);
   SetEffectFieldUniforms(*Program, Shader.EffectNodes());
+  // Textures in the node fields of effects and custom shaders: on the units after all of the above.
+  if (!Shader.EffectNodes().empty()) {
+    Integer FreeUnit = Integer(Textures.UnitTextures.size());
+    for (const TShadowMapBinding &Binding : ShadowMapBindings)
+      FreeUnit = std::max(FreeUnit, Binding.first + 1);
+    for (const TShadowMapBinding &Binding : JointTextureBinding)
+      FreeUnit = std::max(FreeUnit, Binding.first + 1);
+    for (const auto &Binding : EnvironmentBindings)
+      FreeUnit = std::max(FreeUnit, Binding.first + 1);
+    if (!Shape.FShaderFieldTextures)
+      Shape.FShaderFieldTextures = std::make_unique<TShaderFieldTextures>();
+    Shape.FShaderFieldTextures->Bind(*Program, Shader.EffectNodes(), FCache, FTextureOptions, FreeUnit);
+  }
 
   const Single Alpha = 1 - Material.Transparency;
   Program->SetUniform("zelmar_ModelViewMatrix", ModelView, umIgnore);

@@ -123,6 +123,8 @@ private:
   std::unique_ptr<TMirrorPlaneUniforms> FMirrorPlane;
   /* The appearance's chosen ComposedShader (renderer_custom_shaders.h), chosen on first draw. */
   std::unique_ptr<TShapeCustomShader> FCustomShader;
+  /* The textures of its effects' and custom shader's node fields (their warnings, once per shape). */
+  std::unique_ptr<TShaderFieldTextures> FShaderFieldTextures;
   TShapeCache *FCache = nullptr;
   std::array<TShaderProgramCache *, RenderingPassCount> FProgramCache{};
   TRendererCache *FRendererCache = nullptr;

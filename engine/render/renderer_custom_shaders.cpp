@@ -1,14 +1,20 @@
 #include "engine/render/renderer_custom_shaders.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <string>
 
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/base/typed_lists.h"
+#include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
 #include "engine/gl/glsl_program.h"
 #include "engine/math/vector_lists.h"
 #include "engine/math/vectors.h"
+#include "engine/render/renderer_cubemaps.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_prototypes.h"
@@ -21,6 +27,7 @@
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_shaders.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
+#include "engine/x3d/nodes/x3d_nodes_texturing.h"
 
 namespace zelmar {
 
@@ -207,6 +214,94 @@ TComposedShaderNode *TShapeCustomShader::Choose(TAppearanceNode *Appearance)
     }
   }
   return FNode;
+}
+
+namespace {
+
+TUniformMissing NodeUniformMissing(TX3DNode &Node)
+{
+  if (auto *Effect = dynamic_cast<TEffectNode *>(&Node))
+    return Effect->UniformMissing();
+  if (auto *Composed = dynamic_cast<TComposedShaderNode *>(&Node))
+    return Composed->UniformMissing();
+  return umWarning;
+}
+
+} // namespace
+
+void TShaderFieldTextures::WarnOnce(const std::string &Message)
+{
+  if (FWarned.insert(Message).second)
+    WriteWarning("Renderer", Message);
+}
+
+Integer TShaderFieldTextures::Bind(TGLSLProgram &Program, std::span<TX3DNode *const> Effects,
+                                   TRendererCache &Cache, const TShapeTextureOptions &Options,
+                                   Integer FirstUnit)
+{
+  Integer MaxUnits = MaxShapeTextureUnits;
+  if (GLFeatures() != nullptr && GLFeatures()->MaxTextureUnits() > 0)
+    MaxUnits = GLFeatures()->MaxTextureUnits();
+  struct TBinding {
+    Integer Unit;
+    TTextureType Type;
+    Cardinal GLName;
+  };
+  std::vector<TBinding> Bindings;
+  Integer Unit = FirstUnit;
+  // The unit of one texture node, -1 when it gets none.
+  const auto Take = [&](TX3DNode *Item, const TX3DNode &Owner, const TX3DField &Field) -> Integer {
+    if (Item == nullptr)
+      return -1;
+    auto *Texture = dynamic_cast<TAbstractTextureNode *>(Item);
+    if (Texture == nullptr) {
+      WarnOnce(Format("Field \"%s\" of %s holds %s, not a texture node: its GLSL sampler is not bound",
+                      {Field.Name(), Owner.DescriptiveName(), Item->DescriptiveName()}));
+      return -1;
+    }
+    TTextureType Type = tt2D;
+    const Cardinal GLName = PrepareShapeTexture(Cache, *Texture, Options, Type);
+    if (GLName == 0)
+      return -1;
+    for (const TBinding &B : Bindings)
+      if (B.GLName == GLName && B.Type == Type)
+        return B.Unit;
+    if (Unit >= MaxUnits) {
+      WarnOnce("Not enough free texture units to bind all textures for this GLSL shader");
+      return -1;
+    }
+    Bindings.push_back({Unit, Type, GLName});
+    return Unit++;
+  };
+  for (TX3DNode *Node : Effects) {
+    if (Node == nullptr || (dynamic_cast<TEffectNode *>(Node) == nullptr &&
+                            dynamic_cast<TComposedShaderNode *>(Node) == nullptr))
+      continue;
+    const TUniformMissing UniformMissing = NodeUniformMissing(*Node);
+    for (Integer i = 0; i < Node->InterfaceDeclarationsCount(); ++i) {
+      const TX3DField *Field = Node->InterfaceDeclarations(i)->Field();
+      if (auto *Single = dynamic_cast<const TSFNode *>(Field)) {
+        const Integer U = Take(Single->Value(), *Node, *Field);
+        if (U >= 0)
+          Program.Uniform(Field->Name(), UniformMissing).SetValue(U);
+      } else if (auto *Multiple = dynamic_cast<const TMFNode *>(Field)) {
+        if (Multiple->Count() == 0)
+          continue;
+        TInt32List Units;
+        for (Integer Item = 0; Item < Multiple->Count(); ++Item)
+          Units.Add(std::max<Integer>(Take(Multiple->Items(Item), *Node, *Field), 0));
+        Program.Uniform(Field->Name(), UniformMissing).SetValue(Units);
+      }
+    }
+  }
+  // Bound only now: making a texture may change the binding of the active unit.
+  for (const TBinding &B : Bindings) {
+    glActiveTexture(GLenum(GL_TEXTURE0 + B.Unit));
+    glBindTexture(GLenum(TextureTypeTarget(B.Type)), B.GLName);
+  }
+  if (!Bindings.empty())
+    glActiveTexture(GL_TEXTURE0);
+  return Unit;
 }
 
 void SetEffectFieldUniforms(TGLSLProgram &Program, std::span<TX3DNode *const> Effects)

@@ -14,11 +14,13 @@
 // Main thread only; the GL context must be current.
 
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "engine/gl/rendering_types.h"
+#include "engine/render/renderer_textures.h"
 #include "engine/render/shader_generator.h"
 
 namespace zelmar {
@@ -28,6 +30,7 @@ class TComposedShaderNode;
 class TX3DField;
 class TX3DNode;
 class TGLSLProgram;
+class TRendererCache;
 
 /* The ComposedShader of one shape, chosen again when its appearance's shaders change. */
 class TShapeCustomShader {
@@ -49,6 +52,26 @@ private:
    single). Other types: a warning (category "Shader"), returns false. */
 bool SetUniformFromField(TGLSLProgram &Program, const std::string &UniformName, const TX3DField &Field,
                          TUniformMissing UniformMissing);
+
+/* The textures that Effect and ComposedShader nodes hold in their declared node fields:
+   a texture node in an SFNode field is a sampler uniform of the field's name, bound to a
+   free unit; an MFNode field is an array of samplers, one unit per item (0 for an item
+   that is empty or has no texture). The textures are made like a shape's (2D, movie, cube
+   map, 3D, generated). A node that is no texture, or running out of units, is warned
+   about once (category "Renderer"); its sampler stays unset. */
+class TShaderFieldTextures {
+public:
+  /* Prepares the textures of the node fields of Effects and binds them from FirstUnit on;
+     sets their samplers in Program (current). Returns the first unit left free. Call it
+     after the textures of other units are made (making a texture may bind it) and
+     before they are bound. */
+  Integer Bind(TGLSLProgram &Program, std::span<TX3DNode *const> Effects, TRendererCache &Cache,
+               const TShapeTextureOptions &Options, Integer FirstUnit);
+
+private:
+  void WarnOnce(const std::string &Message);
+  std::set<std::string> FWarned;
+};
 
 /* Writes the declared (non-node) fields of each Effect and ComposedShader node of Effects
    as uniforms of Program (current), with the node's uniformMissing policy. */

@@ -76,15 +76,7 @@ public:
     LastType = tt2D;
     if (Node == nullptr)
       return 0;
-    if (const Cardinal Name =
-            PrepareCubeMapOr3DTexture(*Node, LastType, Options.Minification, Options.Magnification))
-      return Name;
-    if (const Cardinal Name =
-            PrepareGeneratedTexture(*Node, LastType, Options.Minification, Options.Magnification))
-      return Name;
-    LastType = tt2D;
-    TAlphaChannel Alpha = acNone;
-    return PrepareTexture2D(Cache, *Node, Alpha, Options.Minification, Options.Magnification);
+    return PrepareShapeTexture(Cache, *Node, Options, LastType);
   }
 
   /* The coordinate set of a mapping name (-1 when none matches). */
@@ -299,6 +291,19 @@ public:
 };
 
 } // namespace
+
+Cardinal PrepareShapeTexture(TRendererCache &Cache, TAbstractTextureNode &Node,
+                             const TShapeTextureOptions &Options, TTextureType &Type)
+{
+  if (const Cardinal Name =
+          PrepareCubeMapOr3DTexture(Node, Type, Options.Minification, Options.Magnification))
+    return Name;
+  if (const Cardinal Name = PrepareGeneratedTexture(Node, Type, Options.Minification, Options.Magnification))
+    return Name;
+  Type = tt2D;
+  TAlphaChannel Alpha = acNone;
+  return PrepareTexture2D(Cache, Node, Alpha, Options.Minification, Options.Magnification);
+}
 
 TShapeTexturePlan PlanShapeTextures(TRendererCache &Cache, TShape &Shape, const TShapeTextureOptions &Options)
 {

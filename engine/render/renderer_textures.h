@@ -18,6 +18,7 @@
 
 namespace zelmar {
 
+class TAbstractTextureNode;
 class TRendererCache;
 class TShader;
 class TShape;
@@ -70,6 +71,12 @@ struct TShapeTextureOptions {
      own heightMapScale). */
   Single BumpMappingParallaxHeight = 0.01f;
 };
+
+/* The GL texture of one single texture node (2D, movie, cube map, 3D or generated), made
+   through Cache on first use; 0 when it has none (MultiTexture and ShaderTexture have
+   none). Type gets its kind. */
+Cardinal PrepareShapeTexture(TRendererCache &Cache, TAbstractTextureNode &Node,
+                             const TShapeTextureOptions &Options, TTextureType &Type);
 
 /* Prepares the GL textures of Shape and decides their units. */
 TShapeTexturePlan PlanShapeTextures(TRendererCache &Cache, TShape &Shape,

@@ -48,6 +48,20 @@ void AddMaterialTextures(TGeneratedTextureList &List, TX3DNode *Material, TShape
       AddTexture(List, Field->Value(), Shape);
 }
 
+/* The textures in the node fields of Node (an effect or shader: its declared fields
+   may hold textures that its GLSL code samples). */
+void AddHeldTextures(TGeneratedTextureList &List, TX3DNode *Node, TShape *Shape)
+{
+  if (Node == nullptr)
+    return;
+  for (Integer I = 0; I < Node->FieldsCount(); ++I)
+    if (auto *Single = dynamic_cast<TSFNode *>(Node->Fields(I)))
+      AddTexture(List, Single->Value(), Shape);
+    else if (auto *Multiple = dynamic_cast<TMFNode *>(Node->Fields(I)))
+      for (Integer J = 0; J < Multiple->Count(); ++J)
+        AddTexture(List, Multiple->Items(J), Shape);
+}
+
 } // namespace
 
 const TGeneratedTextureList &TZelmarSceneCore::GeneratedTextures() const
@@ -56,11 +70,17 @@ const TGeneratedTextureList &TZelmarSceneCore::GeneratedTextures() const
     return FGeneratedTextures;
   FGeneratedTextures.clear();
   for (TShape *Shape : Shapes().TraverseList(true, false, false)) {
-    TAppearanceNode *Appearance = Shape->State().Appearance;
-    if (Appearance == nullptr)
-      continue;
-    AddTexture(FGeneratedTextures, Appearance->Texture(), Shape);
-    AddMaterialTextures(FGeneratedTextures, Appearance->Material(), Shape);
+    if (TAppearanceNode *Appearance = Shape->State().Appearance) {
+      AddTexture(FGeneratedTextures, Appearance->Texture(), Shape);
+      AddMaterialTextures(FGeneratedTextures, Appearance->Material(), Shape);
+      for (Integer I = 0; I < Appearance->FdShaders->Count(); ++I)
+        AddHeldTextures(FGeneratedTextures, Appearance->FdShaders->Items(I), Shape);
+      for (Integer I = 0; I < Appearance->FdEffects->Count(); ++I)
+        AddHeldTextures(FGeneratedTextures, Appearance->FdEffects->Items(I), Shape);
+    }
+    if (const TX3DNodeList *Effects = Shape->State().Effects())
+      for (TX3DNode *Effect : Effects->Vector())
+        AddHeldTextures(FGeneratedTextures, Effect, Shape);
   }
   FGeneratedTexturesHash = FStateHash;
   return FGeneratedTextures;

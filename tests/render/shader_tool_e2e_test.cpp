@@ -152,3 +152,35 @@ TEST(ShaderToolEffects, CustomShaderAndEnvironmentLightPassTheCheck)
     EXPECT_NE(R.Output.find(Line), std::string::npos) << R.Output;
   EXPECT_EQ(R.Output.find("failed"), std::string::npos) << R.Output;
 }
+
+/* Samplers of texture fields (an Effect's SFNode, a ComposedShader's MFNode array) are the
+   author's own declarations: the sources pass the check. */
+TEST(ShaderToolEffects, TextureFieldSamplersPassTheCheck)
+{
+  if (FindProgram("glslangValidator").empty())
+    GTEST_SKIP() << "glslangValidator is not installed";
+  TTempDir Dir;
+  const std::string File = Dir.File("samplers.x3dv");
+  WriteFile(File, "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                  "Shape { appearance Appearance { material Material { }\n"
+                  "  effects Effect { initializeOnly SFNode tex PixelTexture { image 1 1 3 0xFF0000 }\n"
+                  "    parts EffectPart { type \"FRAGMENT\" url \"uniform sampler2D tex;\n"
+                  "void PLUG_fragment_modify(inout vec4 fragment_color) {\n"
+                  "  fragment_color = texture2D(tex, vec2(0.5)); }\n\" } } }\n"
+                  "  geometry Box { } }\n"
+                  "Shape { appearance Appearance { material Material { }\n"
+                  "  shaders ComposedShader { language \"GLSL\"\n"
+                  "    initializeOnly MFNode texs [ PixelTexture { } PixelTexture { } ]\n"
+                  "    parts [ ShaderPart { type \"VERTEX\" url \"attribute vec4 zelmar_Vertex;\n"
+                  "uniform mat4 zelmar_ModelViewMatrix;\nuniform mat4 zelmar_ProjectionMatrix;\n"
+                  "void main() { gl_Position = zelmar_ProjectionMatrix * zelmar_ModelViewMatrix * "
+                  "zelmar_Vertex; }\n\" }\n"
+                  "    ShaderPart { type \"FRAGMENT\" url \"uniform sampler2D texs[2];\n"
+                  "void main() { gl_FragColor = texture2D(texs[1], vec2(0.5)); }\n\" } ] } }\n"
+                  "  geometry Box { } }\n");
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"shader", File, "--check"});
+  EXPECT_EQ(R.ExitStatus, 0) << R.Output << R.Error;
+  for (const char *Line : {"shape 0 ", "shape 1 "})
+    EXPECT_NE(R.Output.find(Line), std::string::npos) << R.Output;
+  EXPECT_EQ(R.Output.find("FAILED"), std::string::npos) << R.Output;
+}
