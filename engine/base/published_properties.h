@@ -70,6 +70,16 @@ enum TFloatType { ftSingle, ftDouble, ftExtended };
 enum TPropertySection { psBasic, psLayout };
 using TPropertySections = TEnumSet<TPropertySection>;
 
+/* True when Name is one of Names: the property-name test of a component's
+   PropertySections. */
+inline bool PropertyNameIn(std::string_view Name, std::initializer_list<std::string_view> Names)
+{
+  for (const std::string_view N : Names)
+    if (Name == N)
+      return true;
+  return false;
+}
+
 /* Names of an enumeration's values in ordinal order, with the type name.
    Declare one constexpr function per enum type next to the enum, found by
    argument-dependent lookup; properties of that type then get the names:

@@ -221,7 +221,9 @@ void TRenderContext::UpdateScissors()
   for (size_t i = 1; i < FScissors.size(); ++i)
     R = R * FScissors[i]->Rect;
   FFinalScissorRect = R;
-  glScissor(R.Left, R.Bottom, static_cast<GLsizei>(R.Width), static_cast<GLsizei>(R.Height));
+  // Scissors are in the same coordinates as the viewport, so they move with its delta.
+  glScissor(R.Left + FViewportDelta.X, R.Bottom + FViewportDelta.Y, static_cast<GLsizei>(R.Width),
+            static_cast<GLsizei>(R.Height));
   glEnable(GL_SCISSOR_TEST);
 }
 
@@ -378,6 +380,8 @@ void TRenderContext::SetViewportDelta(const TVector2Integer &Value)
   FlushBatch();
   FViewportDelta = Value;
   ApplyViewport();
+  if (!FScissors.empty())
+    UpdateScissors();
 }
 
 void TRenderContext::SetCurrentProgram(TGLSLProgram *Value)

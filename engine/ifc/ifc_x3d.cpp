@@ -86,21 +86,21 @@ private:
   bool FEntered = false;
 };
 
-void SetMetadataString(TX3DNode *Node, const std::string &Name, const std::string &Value)
+/* Node is one just built, in no scene yet: its fields are set directly, without events. */
+void SetMetadataString(TAbstractNode *Node, const std::string &Name, const std::string &Value)
 {
-  auto *Abstract = dynamic_cast<TAbstractNode *>(Node);
-  if (!Abstract || Value.empty())
+  if (!Node || Value.empty())
     return;
-  auto *Set = dynamic_cast<TMetadataSetNode *>(Abstract->FdMetadata->Value());
+  auto *Set = dynamic_cast<TMetadataSetNode *>(Node->FdMetadata->Value());
   if (!Set) {
+    static const std::string ContainerName = "ContainerForAllMetadataValues";
     Set = TMetadataSetNode::Create("", Node->BaseUrl());
-    Set->SetName("ContainerForAllMetadataValues");
-    Abstract->SetMetadata(Set);
+    Set->FdName->SetValue(ContainerName);
+    Node->FdMetadata->SetValue(Set);
   }
   auto *Str = TMetadataStringNode::Create("", Node->BaseUrl());
-  Str->SetName(Name);
-  const std::string Values[] = {Value};
-  Str->SetValue(std::span<const std::string>(Values));
+  Str->FdName->SetValue(Name);
+  Str->FdValue->Items().Add(Value);
   Set->FdValue->Add(Str);
 }
 

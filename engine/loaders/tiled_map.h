@@ -55,8 +55,12 @@ std::string MapOrientationToStr(TMapOrientation Value);
 constexpr Cardinal TiledHorizontalFlipBit = 0x80000000u;
 constexpr Cardinal TiledVerticalFlipBit = 0x40000000u;
 constexpr Cardinal TiledDiagonalFlipBit = 0x20000000u;
-/* The tile id part of a gid: the tile's index plus its tileset's FirstGid; 0 for no tile. */
-constexpr Cardinal TiledTileIdMask = 0x1FFFFFFFu;
+/* On hexagonal maps Tiled turns a tile by 60 degrees clockwise for the diagonal flip bit
+   and by 120 degrees for this one; other orientations ignore it. */
+constexpr Cardinal TiledHexagonal120Bit = 0x10000000u;
+/* The tile id part of a gid: the tile's index plus its tileset's FirstGid; 0 for no tile.
+   The four high bits are flags, as Tiled reads them. */
+constexpr Cardinal TiledTileIdMask = 0x0FFFFFFFu;
 
 /* A custom property ("property" element). */
 struct TProperty {
@@ -272,6 +276,15 @@ public:
      layer's data, and a tile id that lies in no tileset's range. */
   bool TileRenderData(const TVector2Integer &TilePosition, const TLayer &Layer, const TTileset *&Tileset,
                       Integer &Frame, bool &HorizontalFlip, bool &VerticalFlip, bool &DiagonalFlip) const;
+  /* The same, with the TiledHexagonal120Bit of the cell. */
+  bool TileRenderData(const TVector2Integer &TilePosition, const TLayer &Layer, const TTileset *&Tileset,
+                      Integer &Frame, bool &HorizontalFlip, bool &VerticalFlip, bool &DiagonalFlip,
+                      bool &Hexagonal120) const;
+  /* How far a tile with these flags is turned clockwise, in degrees: on hexagonal maps
+     60 for the diagonal flip plus 120 for Hexagonal120 (Tiled's hexagonal rotations,
+     after the horizontal and vertical flips); 0 on the other maps, whose diagonal flip
+     swaps the tile's axes instead. */
+  Integer TileTurnDegrees(bool DiagonalFlip, bool Hexagonal120) const;
   /* The tileset of a tile id: the last one whose FirstGid is at most TileId,
      walking in order. Null when the map has no tileset or TileId lies below
      the first one's FirstGid. */

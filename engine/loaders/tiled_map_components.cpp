@@ -1,6 +1,7 @@
 #include "engine/loaders/tiled_map_components.h"
 
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "engine/base/exceptions.h"
@@ -23,14 +24,6 @@ namespace zelmar {
 
 namespace {
 
-bool InNames(const std::string &Name, std::initializer_list<const char *> Names)
-{
-  for (const char *N : Names)
-    if (Name == N)
-      return true;
-  return false;
-}
-
 const char *const LayerIndexNames[] = {"0",  "1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10",
                                        "11", "12", "13", "14", "15", "16", "17", "18", "19", "20", "21",
                                        "22", "23", "24", "25", "26", "27", "28", "29", "30"};
@@ -48,7 +41,7 @@ TZelmarTiledMap::TZelmarTiledMap(TComponent *AOwner) : TZelmarTransform(AOwner)
   FScene->MarkTransient();
   Add(FScene);
   UpdateSmoothScaling();
-  FUrlWatch.Init(TSimpleNotifyEvent::Method<&TZelmarTiledMap::ReloadMap>(this));
+  FUrlWatch.Init(TSimpleNotifyEvent::Method<&TZelmarTiledMap::UrlFileChanged>(this));
 }
 
 TZelmarTiledMap::~TZelmarTiledMap()
@@ -83,8 +76,8 @@ void TZelmarTiledMap::PublishProperties(TPropertyBuilder<TZelmarTiledMap> &P)
 
 TPropertySections TZelmarTiledMap::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName,
-              {"Url", "SmoothScaling", "SmoothScalingSafeBorder", "Layers", "ForceTilesetSpacing"}))
+  if (PropertyNameIn(PropertyName,
+                     {"Url", "SmoothScaling", "SmoothScalingSafeBorder", "Layers", "ForceTilesetSpacing"}))
     return {psBasic};
   return TZelmarTransform::PropertySections(PropertyName);
 }
@@ -99,6 +92,18 @@ void TZelmarTiledMap::SetUrl(const std::string &Value)
   } catch (const Exception &E) {
     if (!InsideEditor())
       throw;
+    WriteWarning("TZelmarTiledMap",
+                 "Failed to load tiledmap \"" + UriDisplay(FUrl) + "\": " + std::string(E.what()));
+  }
+}
+
+void TZelmarTiledMap::UrlFileChanged()
+{
+  // Called by the file monitor, which has no one to tell an error to: a file saved
+  // half-way or broken leaves the map empty until it is saved again.
+  try {
+    ReloadMap();
+  } catch (const Exception &E) {
     WriteWarning("TZelmarTiledMap",
                  "Failed to load tiledmap \"" + UriDisplay(FUrl) + "\": " + std::string(E.what()));
   }
@@ -258,7 +263,7 @@ void TZelmarTiledMapControl::PublishProperties(TPropertyBuilder<TZelmarTiledMapC
 
 TPropertySections TZelmarTiledMapControl::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"Url", "SmoothScaling", "SmoothScalingSafeBorder"}))
+  if (PropertyNameIn(PropertyName, {"Url", "SmoothScaling", "SmoothScalingSafeBorder"}))
     return {psBasic};
   return TZelmarUserInterface::PropertySections(PropertyName);
 }
@@ -405,8 +410,8 @@ void TZelmarTiledMapControl::Render()
           const TVector2Integer Cell = Vector2Integer(Integer(X), Integer(Y));
           const TTileset *Tileset = nullptr;
           Integer Frame = 0;
-          bool H = false, V = false, D = false;
-          if (!FMap->TileRenderData(Cell, *Layer, Tileset, Frame, H, V, D))
+          bool H = false, V = false, D = false, Hexagonal120 = false;
+          if (!FMap->TileRenderData(Cell, *Layer, Tileset, Frame, H, V, D, Hexagonal120))
             continue;
           auto *Sprite = static_cast<TSprite *>(Tileset->RendererData);
           if (Sprite == nullptr)
@@ -414,7 +419,12 @@ void TZelmarTiledMapControl::Render()
           Sprite->SetCurrentFrame(Cardinal(Frame));
           Sprite->MirrorX = H;
           Sprite->MirrorY = V;
-          Sprite->SetRotation(D ? 1.5707964f : 0);
+          // Hexagonal maps turn tiles clockwise by 60 and 120 degrees instead.
+          const Integer Turn = FMap->TileTurnDegrees(D, Hexagonal120);
+          if (FMap->Orientation == TMapOrientation::moHexagonal)
+            Sprite->SetRotation(Single(-double(Turn) * 3.14159265358979323846 / 180.0));
+          else
+            Sprite->SetRotation(D ? 1.5707964f : 0);
           const TFloatRectangle Rect = TileScreenRectangle(Cell, true, Sprite->OutWidth, Sprite->OutHeight);
           if (Rect.Collides(R))
             Sprite->Draw(Rect);
@@ -472,7 +482,13 @@ void TZelmarTiledMapControl::RenderObjects()
 
 void RegisterTiledMapComponents()
 {
-  RegisterSerializableComponent(TZelmarTiledMapControl::StaticClassInfo(), std::string("Tiled Map Control"));
+  // The control is kept for the designs that name it; the transform shows a map in a
+  // viewport's world instead.
+  auto Control = std::make_unique<TRegisteredComponent>();
+  Control->ComponentClass = &TZelmarTiledMapControl::StaticClassInfo();
+  Control->Caption = {"Tiled Map Control"};
+  Control->Obsolete = true;
+  RegisterSerializableComponentInfo(std::move(Control));
   RegisterSerializableComponent(TZelmarTiledMap::StaticClassInfo(), std::string("Tiled Map"));
 }
 

@@ -3,7 +3,8 @@
 // - TZelmarTiledMap ("Tiled Map"), a transform: the map converted to X3D
 //   (TZelmarTiledMapConverter) and shown by an internal transient TZelmarScene, its only
 //   child, with the tile animations playing. Any change of Url or of a conversion
-//   setting converts the map again; a change of the file at Url too (the URL is watched).
+//   setting converts the map again; a change of the file at Url too (the URL is watched;
+//   a changed file that cannot be read is a warning and leaves the map empty).
 // - TZelmarTiledMapControl ("Tiled Map Control"), a user-interface control drawing the
 //   map itself every frame: one sprite per tileset, the cells of the visible tile layers
 //   that meet the control's rectangle, and optionally the outlines of the objects. The
@@ -84,6 +85,8 @@ public:
 
 private:
   void ReloadMap();
+  /* The file at Url changed: ReloadMap, its errors a warning (the map stays empty). */
+  void UrlFileChanged();
   void UpdateSmoothScaling();
   std::string FUrl;
   bool FSmoothScaling = false;
@@ -158,7 +161,8 @@ private:
   std::unique_ptr<TZelmarVector2Persistent> FOriginPersistent;
 };
 
-/* Registers TZelmarTiledMap and TZelmarTiledMapControl for component files. */
+/* Registers TZelmarTiledMap and TZelmarTiledMapControl for component files; the
+   control's entry is obsolete (designs naming it still load). */
 void RegisterTiledMapComponents();
 
 } // namespace zelmar

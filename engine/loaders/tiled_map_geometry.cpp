@@ -107,6 +107,22 @@ bool TZelmarTiledMapData::TileRenderData(const TVector2Integer &TilePosition, co
                                          const TTileset *&Tileset, Integer &Frame, bool &HorizontalFlip,
                                          bool &VerticalFlip, bool &DiagonalFlip) const
 {
+  bool Hexagonal120 = false;
+  return TileRenderData(TilePosition, Layer, Tileset, Frame, HorizontalFlip, VerticalFlip, DiagonalFlip,
+                        Hexagonal120);
+}
+
+Integer TZelmarTiledMapData::TileTurnDegrees(bool DiagonalFlip, bool Hexagonal120) const
+{
+  if (Orientation != TMapOrientation::moHexagonal)
+    return 0;
+  return (DiagonalFlip ? 60 : 0) + (Hexagonal120 ? 120 : 0);
+}
+
+bool TZelmarTiledMapData::TileRenderData(const TVector2Integer &TilePosition, const TLayer &Layer,
+                                         const TTileset *&Tileset, Integer &Frame, bool &HorizontalFlip,
+                                         bool &VerticalFlip, bool &DiagonalFlip, bool &Hexagonal120) const
+{
   if (!TileWithinMap(TilePosition) || !Layer.Data)
     return false;
   const Int64 Index = (Int64(Height) - TilePosition.Y - 1) * Int64(Width) + TilePosition.X;
@@ -124,6 +140,7 @@ bool TZelmarTiledMapData::TileRenderData(const TVector2Integer &TilePosition, co
   HorizontalFlip = (Gid & TiledHorizontalFlipBit) != 0;
   VerticalFlip = (Gid & TiledVerticalFlipBit) != 0;
   DiagonalFlip = (Gid & TiledDiagonalFlipBit) != 0;
+  Hexagonal120 = (Gid & TiledHexagonal120Bit) != 0;
   return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -41,15 +42,19 @@ constexpr const char *Category = "Tiled";
 
 using TTexCoords = std::array<TVector2, 4>;
 
+/* Staggered and hexagonal maps with the stagger axis X shift columns, not rows. */
+bool ColumnsStaggered(const TZelmarTiledMapData &Map)
+{
+  return (Map.Orientation == TMapOrientation::moStaggered ||
+          Map.Orientation == TMapOrientation::moHexagonal) &&
+         Map.StaggerAxis == TStaggerAxis::saX;
+}
+
 /* Where a cell's tile is drawn (its lower-left corner). Like
-   TZelmarTiledMapData::TileRenderPosition, but staggered and hexagonal maps
-   with the stagger axis X shift columns, not rows. */
+   TZelmarTiledMapData::TileRenderPosition, but with columns staggered. */
 TVector2 CellPosition(const TZelmarTiledMapData &Map, const TVector2Integer &Cell)
 {
-  const bool ColumnAxis =
-      (Map.Orientation == TMapOrientation::moStaggered || Map.Orientation == TMapOrientation::moHexagonal) &&
-      Map.StaggerAxis == TStaggerAxis::saX;
-  if (!ColumnAxis)
+  if (!ColumnsStaggered(Map))
     return Map.TileRenderPosition(Cell);
   const double TW = Map.TileWidth, TH = Map.TileHeight;
   const double ColumnWidth = Map.Orientation == TMapOrientation::moStaggered
@@ -60,6 +65,22 @@ TVector2 CellPosition(const TZelmarTiledMapData &Map, const TVector2Integer &Cel
   const bool Shifted = (Map.StaggerIndex == TStaggerIndex::siEven) == ((Cell.X & 1) == 0);
   return TVector2(static_cast<Single>(Cell.X * ColumnWidth),
                   static_cast<Single>(Cell.Y * TH + (Shifted ? 0 : TH * 0.5)));
+}
+
+/* The place of the cell at index Index of the layer data (file order) in the order of
+   drawing, which its depth follows. Rows are drawn from the top, each from the left;
+   with columns staggered, as Tiled does, each row in two passes: the columns shifted up,
+   then those shifted down, so that tiles lower on the screen cover the ones above. */
+Int64 DrawingRank(const TZelmarTiledMapData &Map, Int64 Index)
+{
+  if (!ColumnsStaggered(Map))
+    return Index;
+  const Int64 Width = Map.Width, Row = Index / Width, X = Index % Width;
+  // The columns shifted down (CellPosition): odd ones, or even ones with "even".
+  const bool EvenDown = Map.StaggerIndex == TStaggerIndex::siEven;
+  const bool Down = ((X & 1) == 0) == EvenDown;
+  const Int64 UpCount = EvenDown ? Width / 2 : (Width + 1) / 2;
+  return Row * Width + (Down ? UpCount : 0) + X / 2;
 }
 
 void ApplyTileFlips(TTexCoords &P, bool Horizontal, bool Vertical, bool Diagonal)
@@ -243,9 +264,13 @@ void TZelmarTiledMapConverter::TLayerConversion::ConvertTile(const TLayer &Layer
 {
   const TTileset *Tileset = nullptr;
   Integer Frame = 0;
-  bool H = false, V = false, D = false;
-  if (!Map.TileRenderData(Cell, Layer, Tileset, Frame, H, V, D))
+  bool H = false, V = false, D = false, Hexagonal120 = false;
+  if (!Map.TileRenderData(Cell, Layer, Tileset, Frame, H, V, D, Hexagonal120))
     return;
+  // On hexagonal maps the diagonal flip is a turn of the quad, not of its texture.
+  const Integer Turn = Map.TileTurnDegrees(D, Hexagonal120);
+  if (Map.Orientation == TMapOrientation::moHexagonal)
+    D = false;
   bool &Refused = Appearances.Refused[Tileset];
   if (Refused)
     return;
@@ -320,10 +345,20 @@ void TZelmarTiledMapConverter::TLayerConversion::ConvertTile(const TLayer &Layer
   const Single B = Position.Y - Single(Tileset->TileOffset.Y);
   const Single R = L + Single(Tileset->TileWidth), T = B + Single(Tileset->TileHeight);
   TVector3List &Points = Coord->FdPoint->Items();
-  Points.Add(TVector3(L, B, Z));
-  Points.Add(TVector3(R, B, Z));
-  Points.Add(TVector3(R, T, Z));
-  Points.Add(TVector3(L, T, Z));
+  const TVector2 Corners[4] = {TVector2(L, B), TVector2(R, B), TVector2(R, T), TVector2(L, T)};
+  if (Turn == 0)
+    for (const TVector2 &C : Corners)
+      Points.Add(TVector3(C.X, C.Y, Z));
+  else {
+    // Clockwise on the screen (Y up) around the middle of the tile.
+    const double Angle = -double(Turn) * 3.14159265358979323846 / 180.0;
+    const double Cos = std::cos(Angle), Sin = std::sin(Angle);
+    const double MX = (double(L) + R) * 0.5, MY = (double(B) + T) * 0.5;
+    for (const TVector2 &C : Corners) {
+      const double DX = C.X - MX, DY = C.Y - MY;
+      Points.Add(TVector3(Single(MX + DX * Cos - DY * Sin), Single(MY + DX * Sin + DY * Cos), Z));
+    }
+  }
   TTexCoords TexPoints = TileTextureCoords(*Tileset, Frame);
   ApplyTileFlips(TexPoints, H, V, D);
   TVector2List &TexList = TexCoord->FdPoint->Items();
@@ -376,7 +411,7 @@ void TZelmarTiledMapConverter::TLayerConversion::ConvertTileLayer(const TLayer &
   const double CellCount = double(Width) * double(Height);
   for (Int64 I = 0; I < Count; ++I) {
     const TVector2Integer Cell(static_cast<Integer>(I % Width), static_cast<Integer>(Height - 1 - I / Width));
-    ConvertTile(Layer, Cell, I, CellCount);
+    ConvertTile(Layer, Cell, DrawingRank(Map, I), CellCount);
   }
   for (const auto &Nodes : Animations)
     FinishAnimation(*Nodes);

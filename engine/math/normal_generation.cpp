@@ -220,7 +220,8 @@ void AddConvexPolygonNormals(const TInt32List &CoordIndex, const TVector3List &C
 }
 
 void TriangulateConcavePolygons(const TInt32List &CoordIndex, const TVector3List &Coord,
-                                TConcavePolygonTriangles &Result, TVector3List *Sums)
+                                TConcavePolygonTriangles &Result, TVector3List *Sums,
+                                TVector3List *FaceNormals, const TVector3 &FaceNormalForIncorrect)
 {
   const Integer Count = Integer(CoordIndex.Count());
   const Integer *Items = CoordIndex.ItemsPointer();
@@ -228,31 +229,53 @@ void TriangulateConcavePolygons(const TInt32List &CoordIndex, const TVector3List
   const TVector3 *Vertices = Coord.ItemsPointer();
   Result.Triangles.clear();
   Result.RangeStart.clear();
-  // Most polygons of a mesh have three or four corners: about two triangles each.
+  // Most polygons of a mesh have three or four corners: about two triangles each. The
+  // outputs are sized once: growing big blocks step by step costs more than the work.
   Result.Triangles.reserve(std::size_t(Count / 2));
+  Integer RangesCount = Count > 0 && Items[Count - 1] >= 0 ? 1 : 0;
+  for (Integer P = 0; P < Count; ++P)
+    RangesCount += Items[P] < 0;
+  Result.RangeStart.reserve(std::size_t(RangesCount) + 1);
+  if (FaceNormals != nullptr) {
+    FaceNormals->SetCount(0);
+    FaceNormals->SetCapacity(RangesCount);
+  }
 
-  // A batch: the polygons' index ranges and their (not yet normalised) normals.
+  // A batch: the polygons' index ranges, range numbers and (not yet normalised) normals.
   constexpr std::size_t BatchPolygons = 256;
-  std::vector<Integer> Begins, Ends;
+  std::vector<Integer> Begins, Ends, Ranges;
+  std::vector<std::uint8_t> Correct;
   Begins.reserve(BatchPolygons);
   Ends.reserve(BatchPolygons);
+  Ranges.reserve(BatchPolygons);
+  Correct.reserve(BatchPolygons);
   TVectorsSoA Normals;
   const auto AddBatch = [&] {
     NormalizeAll(Normals);
-    TVector3 *Out = Sums->ItemsPointer();
-    const Int64 OutCount = Sums->Count();
-    for (std::size_t F = 0; F < Begins.size(); ++F) {
-      const TVector3 N = Normals[F];
-      for (Integer P = Begins[F]; P < Ends[F]; ++P)
-        if (Items[P] < OutCount)
-          Out[Items[P]] += N;
+    if (Sums != nullptr) {
+      TVector3 *Out = Sums->ItemsPointer();
+      const Int64 OutCount = Sums->Count();
+      for (std::size_t F = 0; F < Begins.size(); ++F) {
+        const TVector3 N = Normals[F];
+        for (Integer P = Begins[F]; P < Ends[F]; ++P)
+          if (Items[P] < OutCount)
+            Out[Items[P]] += N;
+      }
+    }
+    if (FaceNormals != nullptr) {
+      TVector3 *Out = FaceNormals->ItemsPointer();
+      for (std::size_t F = 0; F < Begins.size(); ++F)
+        if (Correct[F])
+          Out[Ranges[F]] = Normals[F];
     }
     Begins.clear();
     Ends.clear();
+    Ranges.clear();
+    Correct.clear();
     Normals.Clear();
   };
 
-  Integer I = 0;
+  Integer I = 0, Range = 0;
   while (I < Count) {
     const Integer Begin = I;
     while (I < Count && Items[I] >= 0)
@@ -260,23 +283,31 @@ void TriangulateConcavePolygons(const TInt32List &CoordIndex, const TVector3List
     const Integer End = I;
     ++I;
     Result.RangeStart.push_back(Integer(Result.Triangles.size()));
+    if (FaceNormals != nullptr)
+      FaceNormals->Add(FaceNormalForIncorrect);
+    ++Range;
     if (End == Begin)
       continue;
     TVector3 Direction;
-    if (!TriangulateFaceWithDirection(Items + Begin, End - Begin, Vertices, CoordCount, Result.Triangles,
-                                      Begin, Direction))
+    const bool Ok = TriangulateFaceWithDirection(Items + Begin, End - Begin, Vertices, CoordCount,
+                                                 Result.Triangles, Begin, Direction);
+    if (!Ok)
       Direction = TVector3::Zero();
-    if (Sums != nullptr) {
+    if (Sums != nullptr || FaceNormals != nullptr) {
       Normals.Reserve(1);
       Normals.Add(Direction);
       Begins.push_back(Begin);
       Ends.push_back(End);
+      if (FaceNormals != nullptr) {
+        Ranges.push_back(Range - 1);
+        Correct.push_back(Ok);
+      }
       if (Begins.size() == BatchPolygons)
         AddBatch();
     }
   }
   Result.RangeStart.push_back(Integer(Result.Triangles.size()));
-  if (Sums != nullptr && !Begins.empty())
+  if (!Begins.empty())
     AddBatch();
 }
 
@@ -304,9 +335,16 @@ void NormalizeNormalSums(TVector3List &Sums, bool Negate)
 }
 
 std::unique_ptr<TVector3List> CreateFlatNormals(const TInt32List &CoordIndex, const TVector3List &Vertices,
-                                                bool FromCcw, bool Convex)
+                                                bool FromCcw, bool Convex,
+                                                TConcavePolygonTriangles *Triangulation)
 {
   auto Result = std::make_unique<TVector3List>();
+  if (!Convex && Triangulation != nullptr) {
+    TriangulateConcavePolygons(CoordIndex, Vertices, *Triangulation, nullptr, Result.get(), TVector3::Zero());
+    if (!FromCcw)
+      Result->Negate();
+    return Result;
+  }
   const Integer Count = Integer(CoordIndex.Count());
   const Integer *Indexes = CoordIndex.ItemsPointer();
   Result->SetCount(Count);
@@ -329,8 +367,15 @@ std::unique_ptr<TVector3List> CreateFlatNormals(const TInt32List &CoordIndex, co
 }
 
 std::unique_ptr<TVector3List> CreateNormals(const TInt32List &CoordIndex, const TVector3List &Vertices,
-                                            Single CreaseAngleRad, bool FromCcw, bool Convex)
+                                            Single CreaseAngleRad, bool FromCcw, bool Convex,
+                                            TConcavePolygonTriangles *Triangulation)
 {
+  // Non-convex faces: cut once, for their normals and for the caller's triangles.
+  TVector3List ConcaveNormals;
+  const bool Cut = !Convex && Triangulation != nullptr;
+  if (Cut)
+    TriangulateConcavePolygons(CoordIndex, Vertices, *Triangulation, nullptr, &ConcaveNormals,
+                               Vector3(0, 0, 1));
   const Single CosAngle = Single(std::cos(static_cast<Extended>(CreaseAngleRad)));
   const Integer Count = Integer(CoordIndex.Count());
   const Integer *Indexes = CoordIndex.ItemsPointer();
@@ -339,6 +384,8 @@ std::unique_ptr<TVector3List> CreateNormals(const TInt32List &CoordIndex, const 
   // The faces, and for every vertex the faces using it (each face once), in one block:
   // the faces of vertex v are FacesOfVertex[FirstFace[v] .. FirstFace[v + 1] - 1].
   TFaceList Faces;
+  if (Cut)
+    Faces.SetCapacity(ConcaveNormals.Count());
   std::vector<Integer> FirstFace(std::size_t(VerticesCount) + 1, 0);
   std::vector<Integer> LastFaceSeen(std::size_t(VerticesCount), -1);
   for (Integer i = 0; i < Count;) {
@@ -353,8 +400,10 @@ std::unique_ptr<TVector3List> CreateNormals(const TInt32List &CoordIndex, const 
       }
     }
     Face.IndicesCount = i - Face.StartIndex;
-    Face.Normal = IndexedPolygonNormal(Indexes + Face.StartIndex, Face.IndicesCount, Vertices.ItemsPointer(),
-                                       VerticesCount, Vector3(0, 0, 1), Convex);
+    Face.Normal =
+        Cut ? ConcaveNormals.ItemsPointer()[FaceNumber]
+            : IndexedPolygonNormal(Indexes + Face.StartIndex, Face.IndicesCount, Vertices.ItemsPointer(),
+                                   VerticesCount, Vector3(0, 0, 1), Convex);
     Faces.Add(Face);
     ++i;
   }

@@ -86,24 +86,31 @@ struct TConcavePolygonTriangles {
 /* Every polygon of CoordIndex cut as TriangulateFace cuts it (the same triangles in the same
    order) into Result; when Sums is given, also what TCoordinateNormalsCalculator::
    CoordinatePolygon adds there with Convex false (the same bits, the polygon normals
-   normalised in batches). */
+   normalised in batches); when FaceNormals is given, it gets one normal per range, what
+   IndexedConcavePolygonNormal gives with FaceNormalForIncorrect (the same bits). */
 void TriangulateConcavePolygons(const TInt32List &CoordIndex, const TVector3List &Coord,
-                                TConcavePolygonTriangles &Result, TVector3List *Sums);
+                                TConcavePolygonTriangles &Result, TVector3List *Sums,
+                                TVector3List *FaceNormals = nullptr,
+                                const TVector3 &FaceNormalForIncorrect = TVector3::Zero());
 
 /* Every sum not IsZero made TVector3::Normalize() of it (in batches, like
    AddConvexPolygonNormals); then all negated when Negate. */
 void NormalizeNormalSums(TVector3List &Sums, bool Negate);
 
 /* One normal per polygon of CoordIndex, in order (the zero vector for an incorrect
-   polygon); negated when not FromCcw. */
+   polygon); negated when not FromCcw. When not Convex and Triangulation is given, the
+   polygons are cut into it once (TriangulateConcavePolygons) and the normals come from
+   that cut (the same bits). */
 std::unique_ptr<TVector3List> CreateFlatNormals(const TInt32List &CoordIndex, const TVector3List &Vertices,
-                                                bool FromCcw, bool Convex);
+                                                bool FromCcw, bool Convex,
+                                                TConcavePolygonTriangles *Triangulation = nullptr);
 
 /* One normal per position of CoordIndex (zero at separators): at each vertex of a face, the
    face's normal plus the normals of the other faces using that vertex whose angle to it is
    below CreaseAngleRad, normalised. An index past Vertices touches no face list and keeps
-   the zero normal. Negated when not FromCcw. */
+   the zero normal. Negated when not FromCcw. Triangulation as for CreateFlatNormals. */
 std::unique_ptr<TVector3List> CreateNormals(const TInt32List &CoordIndex, const TVector3List &Vertices,
-                                            Single CreaseAngleRad, bool FromCcw, bool Convex);
+                                            Single CreaseAngleRad, bool FromCcw, bool Convex,
+                                            TConcavePolygonTriangles *Triangulation = nullptr);
 
 } // namespace zelmar

@@ -657,12 +657,21 @@ void TCoordinateArraysGenerator::SetNormalsFromCreaseAngle(Single CreaseAngle, b
   if (static_cast<Extended>(CreaseAngle) >= 3.1415926535897932385L) {
     Normals = SmoothNormals();
     NorImplementation = niPerVertexCoordIndexed;
-  } else if (CreaseAngle != 0 || std::isnan(CreaseAngle)) {
-    OwnedNormals = CreateNormals(Indexes, Coord->Items(), CreaseAngle, NormalsCcw, Convex);
+    return;
+  }
+  // Non-convex polygons (of the face sets, the callers here) are cut once, for the face
+  // normals and for the triangles.
+  TConcavePolygonTriangles *Triangulation = nullptr;
+  if (!Convex && CoordIndex) {
+    ConcaveTriangles = std::make_unique<TConcavePolygonTriangles>();
+    Triangulation = ConcaveTriangles.get();
+  }
+  if (CreaseAngle != 0 || std::isnan(CreaseAngle)) {
+    OwnedNormals = CreateNormals(Indexes, Coord->Items(), CreaseAngle, NormalsCcw, Convex, Triangulation);
     Normals = OwnedNormals.get();
     NorImplementation = niPerVertexNonIndexed;
   } else {
-    OwnedNormals = CreateFlatNormals(Indexes, Coord->Items(), NormalsCcw, Convex);
+    OwnedNormals = CreateFlatNormals(Indexes, Coord->Items(), NormalsCcw, Convex, Triangulation);
     Normals = OwnedNormals.get();
     NorImplementation = niPerFace;
   }

@@ -280,6 +280,11 @@ void TCoordinateArraysGenerator::PrepareLaterLayers(bool &)
 {
   if (ShapeBumpMappingUsed)
     Arrays->AddTangent();
+  // A FogCoordinate node's depths, one per coordinate: the fog amount of each vertex.
+  if (Coord != nullptr && FogCoordValues != nullptr && FogCoordValues->Count() != 0) {
+    Arrays->AddFogCoord();
+    Arrays->SetFogDirectValues(true);
+  }
   // Skinning in the vertex shader reads one weight and four joint indexes per vertex.
   SkinWeights = nullptr;
   SkinJoints = nullptr;
@@ -297,6 +302,9 @@ void TCoordinateArraysGenerator::PrepareLaterLayers(bool &)
 
 void TCoordinateArraysGenerator::LaterLayersBegin()
 {
+  if (Arrays->HasFogCoord())
+    AssignAttribute("fogCoord", Arrays->FogCoord(0), FogCoordValues->L(), sizeof(Single),
+                    Integer(FogCoordValues->Count()), false);
   if (SkinWeights != nullptr) {
     AssignAttribute("skinWeights0", Arrays->SkinWeights(0), SkinWeights->Items().L(), sizeof(TVector4),
                     SkinWeights->Count(), false);

@@ -21,6 +21,7 @@
 #include "engine/math/rectangles.h"
 #include "engine/math/vectors.h"
 #include "engine/render/background_renderer.h"
+#include "engine/render/cube_map_capture.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_resources.h"
@@ -343,20 +344,15 @@ bool UpdateCubeMap(TGeneratedCubeMapTextureNode &Node, TGeneratedTextureResource
   if (Box.IsEmpty())
     return false;
   const TVector3 Middle = View.SceneTransform.MultPoint(Box.Center() + Node.Bias());
-  // The faces in the GL's order, each seen from inside the cube with the GL's up vector.
-  static const TVector3 Directions[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-  static const TVector3 Ups[6] = {{0, -1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}, {0, -1, 0}, {0, -1, 0}};
-  const TMatrix4 Projection =
-      PerspectiveProjectionMatrixRad(Single(M_PI) / 2, 1, View.ProjectionNear, View.ProjectionFar);
+  // A failed face leaves the viewport and projection as the capture set them.
   TSavedView Saved;
-  for (Cardinal Face = 0; Face < 6; ++Face) {
-    R.RenderToTexture->SetTexture(R.GLName, GL_TEXTURE_CUBE_MAP_POSITIVE_X + Face);
-    R.RenderToTexture->RenderBegin();
-    const TViewVectors FaceView{Middle, Directions[Face], Ups[Face]};
-    RenderView(R, CameraFromView(FaceView, Projection, View.ProjectionNear, View.ProjectionFar),
-               rtCubeMapEnvironment, RenderFunction, View.ClearColor);
-    R.RenderToTexture->RenderEnd(Face < 5);
-  }
+  GLCaptureCubeMapTexture(
+      R.GLName, R.Width, Middle,
+      [&](const TRenderCamera &Camera, TRenderTarget Target, const TGeneratedViewSettings &Settings) {
+        RenderContext()->Clear({cbColor, cbDepth}, View.ClearColor);
+        RenderFunction(Camera, Target, Settings);
+      },
+      View.ProjectionNear, View.ProjectionFar, *R.RenderToTexture);
   if (R.NeedsMipmaps) {
     glBindTexture(GL_TEXTURE_CUBE_MAP, R.GLName);
     GenerateMipmap(GL_TEXTURE_CUBE_MAP);

@@ -14,18 +14,6 @@
 
 namespace zelmar {
 
-namespace {
-
-bool InNames(const std::string &Name, std::initializer_list<const char *> Names)
-{
-  for (const char *N : Names)
-    if (Name == N)
-      return true;
-  return false;
-}
-
-} // namespace
-
 TZelmarImageTransform::TZelmarImageTransform(TComponent *AOwner) : TZelmarTransform(AOwner)
 {
   FScene = new TZelmarScene(nullptr);
@@ -135,9 +123,10 @@ void TZelmarImageTransform::PublishProperties(TPropertyBuilder<TZelmarImageTrans
 
 TPropertySections TZelmarImageTransform::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"PivotPersistent", "SizePersistent", "RepeatImagePersistent", "ShiftPersistent",
-                             "ColorPersistent", "SmoothScaling", "AlphaChannel", "PreciseCollisions", "Url",
-                             "UrlNormalMap", "Mipmaps", "RenderOptions", "Material"}))
+  if (PropertyNameIn(PropertyName,
+                     {"PivotPersistent", "SizePersistent", "RepeatImagePersistent", "ShiftPersistent",
+                      "ColorPersistent", "SmoothScaling", "AlphaChannel", "PreciseCollisions", "Url",
+                      "UrlNormalMap", "Mipmaps", "RenderOptions", "Material"}))
     return {psBasic};
   return TZelmarTransform::PropertySections(PropertyName);
 }

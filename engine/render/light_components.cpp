@@ -19,18 +19,6 @@
 
 namespace zelmar {
 
-namespace {
-
-bool InNames(const std::string &Name, std::initializer_list<std::string_view> Names)
-{
-  for (std::string_view N : Names)
-    if (Name == N)
-      return true;
-  return false;
-}
-
-} // namespace
-
 void SpotLightConeLinePoints(Single CutOffAngle, TVector3 (&Points)[8])
 {
   const Single A = static_cast<Single>(10.0L * std::tan(static_cast<long double>(CutOffAngle)));
@@ -168,7 +156,7 @@ void TZelmarPointLight::PublishProperties(TPropertyBuilder<TZelmarPointLight> &P
 
 TPropertySections TZelmarPointLight::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"ColorPersistent", "AttenuationPersistent", "Intensity", "Radius"}))
+  if (PropertyNameIn(PropertyName, {"ColorPersistent", "AttenuationPersistent", "Intensity", "Radius"}))
     return {psBasic};
   return TZelmarPunctualLight::PropertySections(PropertyName);
 }
@@ -241,7 +229,7 @@ void TZelmarDirectionalLight::PublishProperties(TPropertyBuilder<TZelmarDirectio
 
 TPropertySections TZelmarDirectionalLight::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"ColorPersistent", "Intensity"}))
+  if (PropertyNameIn(PropertyName, {"ColorPersistent", "Intensity"}))
     return {psBasic};
   return TZelmarPunctualLight::PropertySections(PropertyName);
 }
@@ -307,8 +295,8 @@ void TZelmarSpotLight::PublishProperties(TPropertyBuilder<TZelmarSpotLight> &P)
 
 TPropertySections TZelmarSpotLight::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"ColorPersistent", "AttenuationPersistent", "Intensity", "Radius", "BeamWidth",
-                             "CutOffAngle"}))
+  if (PropertyNameIn(PropertyName, {"ColorPersistent", "AttenuationPersistent", "Intensity", "Radius",
+                                    "BeamWidth", "CutOffAngle"}))
     return {psBasic};
   return TZelmarPunctualLight::PropertySections(PropertyName);
 }

@@ -24,14 +24,6 @@ namespace zelmar {
 
 namespace {
 
-bool InNames(const std::string &Name, std::initializer_list<const char *> Names)
-{
-  for (const char *N : Names)
-    if (Name == N)
-      return true;
-  return false;
-}
-
 /* Lines of Text split at line breaks (LF, CR LF or CR); a final break adds no empty line. */
 std::vector<std::string> SplitLines(const std::string &Text)
 {
@@ -140,8 +132,8 @@ TZelmarRenderOptions *TZelmarAbstractPrimitive::RenderOptions() const
 
 TPropertySections TZelmarAbstractPrimitive::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"ColorPersistent", "Material", "Texture", "TextureNormalMap",
-                             "PreciseCollisions", "RenderOptions", "TextureScalePersistent"}))
+  if (PropertyNameIn(PropertyName, {"ColorPersistent", "Material", "Texture", "TextureNormalMap",
+                                    "PreciseCollisions", "RenderOptions", "TextureScalePersistent"}))
     return {psBasic};
   return TZelmarTransform::PropertySections(PropertyName);
 }
@@ -267,8 +259,8 @@ void TZelmarText::PublishProperties(TPropertyBuilder<TZelmarText> &P)
 
 TPropertySections TZelmarText::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"Caption", "Text", "DoubleSided", "Size", "Spacing", "Alignment",
-                             "VerticalAlignment", "CustomFont"}))
+  if (PropertyNameIn(PropertyName, {"Caption", "Text", "DoubleSided", "Size", "Spacing", "Alignment",
+                                    "VerticalAlignment", "CustomFont"}))
     return {psBasic};
   return TZelmarAbstractPrimitive::PropertySections(PropertyName);
 }
@@ -441,7 +433,7 @@ void TZelmarBox::PublishProperties(TPropertyBuilder<TZelmarBox> &P)
 
 TPropertySections TZelmarBox::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"SizePersistent", "DoubleSided"}))
+  if (PropertyNameIn(PropertyName, {"SizePersistent", "DoubleSided"}))
     return {psBasic};
   return TZelmarAbstractPrimitive::PropertySections(PropertyName);
 }
@@ -488,7 +480,7 @@ void TZelmarSphere::PublishProperties(TPropertyBuilder<TZelmarSphere> &P)
 
 TPropertySections TZelmarSphere::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"Radius", "DoubleSided", "Slices", "Stacks"}))
+  if (PropertyNameIn(PropertyName, {"Radius", "DoubleSided", "Slices", "Stacks"}))
     return {psBasic};
   return TZelmarAbstractPrimitive::PropertySections(PropertyName);
 }
@@ -555,7 +547,7 @@ void TZelmarPlane::PublishProperties(TPropertyBuilder<TZelmarPlane> &P)
 
 TPropertySections TZelmarPlane::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"SizePersistent", "Axis", "DoubleSided"}))
+  if (PropertyNameIn(PropertyName, {"SizePersistent", "Axis", "DoubleSided"}))
     return {psBasic};
   return TZelmarAbstractPrimitive::PropertySections(PropertyName);
 }
@@ -625,7 +617,8 @@ void TZelmarCone::PublishProperties(TPropertyBuilder<TZelmarCone> &P)
 
 TPropertySections TZelmarCone::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"BottomRadius", "Height", "DoubleSided", "Bottom", "Side", "Slices", "Stacks"}))
+  if (PropertyNameIn(PropertyName,
+                     {"BottomRadius", "Height", "DoubleSided", "Bottom", "Side", "Slices", "Stacks"}))
     return {psBasic};
   return TZelmarAbstractPrimitive::PropertySections(PropertyName);
 }
@@ -714,7 +707,7 @@ void TZelmarCylinder::PublishProperties(TPropertyBuilder<TZelmarCylinder> &P)
 
 TPropertySections TZelmarCylinder::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"Radius", "Height", "DoubleSided", "Bottom", "Side", "Top", "Slices"}))
+  if (PropertyNameIn(PropertyName, {"Radius", "Height", "DoubleSided", "Bottom", "Side", "Top", "Slices"}))
     return {psBasic};
   return TZelmarAbstractPrimitive::PropertySections(PropertyName);
 }

@@ -13,6 +13,7 @@
 #include "engine/render/renderable_scene.h"
 #include "engine/render/renderer_skin.h"
 #include "engine/render/shape_triangulation.h"
+#include "engine/render/unlit_mesh.h"
 
 namespace zelmar {
 
@@ -44,10 +45,12 @@ void InitializeZelmarRender()
   InstallCameraGizmo();
   ApplicationProperties().OnGLContextOpen().Add(TGLContextEvent::Function(&RecordSkinningCapabilities));
   ApplicationProperties().OnGLContextClose().Add(TGLContextEvent::Function(&ForgetSkinningCapabilities));
+  InitializeUnlitMesh();
 }
 
 void FinalizeZelmarRender()
 {
+  FinalizeUnlitMesh();
   UninstallCameraGizmo();
   UninstallPhysicsTools();
   if (ApplicationProperties(false)) {

@@ -54,9 +54,13 @@ void TZelmarScene::PublishProperties(TPropertyBuilder<TZelmarScene> &P)
   using T = TZelmarScene;
   P.Property("ShapeFrustumCulling", &T::ShapeFrustumCulling, &T::SetShapeFrustumCulling).Default(true);
   P.Property("SceneFrustumCulling", &T::SceneFrustumCulling, &T::SetSceneFrustumCulling).Default(true);
+  P.Property("ReceiveShadowVolumes", &T::ReceiveShadowVolumes, &T::SetReceiveShadowVolumes).Default(true);
   P.Property("DistanceCulling", &T::DistanceCulling, &T::SetDistanceCulling).Default(0.0f);
   P.Property("RenderOptions", &T::RenderOptions);
   P.Property("CastGlobalLights", &T::CastGlobalLights, &T::SetCastGlobalLights).Default(false);
+  P.Property("TransformOptimization", &T::TransformOptimization, &T::SetTransformOptimization)
+      .Enum("TTransformOptimization", {"toAutomatic", "toStatic", "toDynamic"})
+      .Default(toAutomatic);
 }
 
 TPropertySections TZelmarScene::PropertySections(const std::string &PropertyName) const
@@ -165,10 +169,7 @@ void TZelmarScene::CameraChanged()
 
 void TZelmarScene::GLContextClose()
 {
-  if (FOcclusion)
-    FOcclusion->GLContextClose();
-  if (FBatching)
-    FBatching->GLContextClose();
+  FShapesRenderer.GLContextClose();
   for (TShape *Shape : Shapes().TraverseList(false, false, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
       GLShape->GLContextClose();
@@ -198,35 +199,45 @@ std::vector<TRenderLight> TZelmarScene::Lights(const TRenderCamera &Camera) cons
 
 namespace {
 
-/* Draws Shape as lines (both faces) of the options' LineWidth, in the wireframe pass. */
+/* Draws Shape as lines (both faces) of the options' LineWidth, in the wireframe pass;
+   with WireframeColor given, in that one colour. */
 void RenderShapeAsLines(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform,
-                        Single LineWidth)
+                        TDepthRange DepthRange, Single LineWidth, const TVector3 *WireframeColor = nullptr)
 {
   const Single SavedLineWidth = RenderContext()->LineWidth();
+  TVector3 SavedSolidColor;
+  const bool SavedSolid = Renderer.SolidColorOverride() && Renderer.SolidColorMode(SavedSolidColor);
   RenderContext()->SetLineWidth(LineWidth);
   Renderer.SetPassComponent1(true);
+  if (WireframeColor != nullptr)
+    Renderer.SetSolidColorOverride(*WireframeColor);
   glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-  try {
-    Renderer.RenderShape(Shape, SceneTransform);
-  } catch (...) {
+  const auto Restore = [&] {
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    if (SavedSolid)
+      Renderer.SetSolidColorOverride(SavedSolidColor);
+    else
+      Renderer.ClearSolidColorOverride();
     Renderer.SetPassComponent1(false);
     RenderContext()->SetLineWidth(SavedLineWidth);
+  };
+  try {
+    Renderer.RenderShape(Shape, SceneTransform, DepthRange);
+  } catch (...) {
+    Restore();
     throw;
   }
-  glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  Renderer.SetPassComponent1(false);
-  RenderContext()->SetLineWidth(SavedLineWidth);
+  Restore();
 }
 
 /* Draws Shape filled, with the polygon offset Factor, Units. */
 void RenderShapeWithOffset(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform,
-                           Single Factor, Single Units)
+                           TDepthRange DepthRange, Single Factor, Single Units)
 {
   const TPolygonOffset Saved = RenderContext()->PolygonOffset();
   RenderContext()->EnablePolygonOffset(Factor, Units);
   try {
-    Renderer.RenderShape(Shape, SceneTransform);
+    Renderer.RenderShape(Shape, SceneTransform, DepthRange);
   } catch (...) {
     RenderContext()->SetPolygonOffset(Saved);
     throw;
@@ -236,29 +247,48 @@ void RenderShapeWithOffset(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 
 
 } // namespace
 
-void RenderShapeWireframeEffect(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform)
+TWireframeEffect WireframeEffectOverride = weNormal;
+
+TWireframeEffect EffectiveWireframeEffect(TWireframeEffect OptionsEffect)
+{
+  if (WireframeEffectOverride == weNormal ||
+      (OptionsEffect == weWireframeOnly && WireframeEffectOverride == weSolidWireframe))
+    return OptionsEffect;
+  return WireframeEffectOverride;
+}
+
+void RenderShapeWireframeEffect(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform,
+                                TDepthRange DepthRange)
 {
   const TZelmarRenderOptions *Options = Renderer.RenderOptions();
-  if (Options == nullptr || Options->WireframeEffect() == weNormal) {
-    Renderer.RenderShape(Shape, SceneTransform);
+  const TWireframeEffect Effect =
+      EffectiveWireframeEffect(Options != nullptr ? Options->WireframeEffect() : weNormal);
+  if (Effect == weNormal) {
+    Renderer.RenderShape(Shape, SceneTransform, DepthRange);
     return;
   }
-  switch (Options->WireframeEffect()) {
+  // The override may ask for wireframes of shapes drawn with the default options.
+  const Single LineWidth = Options != nullptr ? Options->LineWidth() : 2.0f;
+  const TVector3 WireframeColor = Options != nullptr ? Options->WireframeColor() : TVector3(0, 0, 0);
+  switch (Effect) {
   case weWireframeOnly:
-    RenderShapeAsLines(Renderer, Shape, SceneTransform, Options->LineWidth());
+    // In the shape's own colours, or the solid colour of rmSolidColor.
+    RenderShapeAsLines(Renderer, Shape, SceneTransform, DepthRange, LineWidth);
     break;
   case weSolidWireframe:
     // The faces pushed back, so the lines drawn over them win the depth test.
-    RenderShapeWithOffset(Renderer, Shape, SceneTransform, Options->SolidWireframeScale(),
-                          Options->SolidWireframeBias());
-    RenderShapeAsLines(Renderer, Shape, SceneTransform, Options->LineWidth());
+    RenderShapeWithOffset(Renderer, Shape, SceneTransform, DepthRange,
+                          Options ? Options->SolidWireframeScale() : 1.0f,
+                          Options ? Options->SolidWireframeBias() : 1.0f);
+    RenderShapeAsLines(Renderer, Shape, SceneTransform, DepthRange, LineWidth, &WireframeColor);
     break;
   case weSilhouette: {
-    Renderer.RenderShape(Shape, SceneTransform);
+    Renderer.RenderShape(Shape, SceneTransform, DepthRange);
     const TPolygonOffset Saved = RenderContext()->PolygonOffset();
-    RenderContext()->EnablePolygonOffset(Options->SilhouetteScale(), Options->SilhouetteBias());
+    RenderContext()->EnablePolygonOffset(Options ? Options->SilhouetteScale() : 5.0f,
+                                         Options ? Options->SilhouetteBias() : 5.0f);
     try {
-      RenderShapeAsLines(Renderer, Shape, SceneTransform, Options->LineWidth());
+      RenderShapeAsLines(Renderer, Shape, SceneTransform, DepthRange, LineWidth, &WireframeColor);
     } catch (...) {
       RenderContext()->SetPolygonOffset(Saved);
       throw;
@@ -271,25 +301,42 @@ void RenderShapeWireframeEffect(TRenderer &Renderer, TGLShape &Shape, const TMat
   }
 }
 
-void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform)
+bool SceneRenderingEnabled = true;
+
+bool TZelmarScene::DynamicTransform() const
 {
+  switch (FTransformOptimization) {
+  case toAutomatic:
+    // Placed several times, the scene is drawn with several transformations per frame.
+    return WorldReferences() > 1;
+  case toStatic:
+    return false;
+  case toDynamic:
+    return true;
+  }
+  throw EInternalError("TransformOptimization?");
+}
+
+void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
+                          TBooleanSet Receivers)
+{
+  FCollector.Clear();
+  FPassCollector.Clear();
+  FShapesCulled = 0;
   // An invisible scene, or one below an invisible transform, draws nothing (it may still
   // collide).
-  for (const TZelmarTransform *T = this; T != nullptr; T = T->UniqueParent())
-    if (!T->Visible() || !T->Exists()) {
-      FShapesCulled = 0;
-      return;
-    }
+  if (!SceneRenderingEnabled || !VisibleInWorld())
+    return;
   // The scene draws with its own options, unless the caller gave the renderer others
   // (RenderSceneToImage's); the renderer gets the caller's back afterwards.
   const TZelmarRenderOptions *CallerOptions = Renderer.RenderOptions();
   if (CallerOptions != nullptr) {
-    RenderWithOptions(Renderer, Camera, SceneTransform);
+    RenderWithOptions(Renderer, Camera, SceneTransform, Receivers);
     return;
   }
   Renderer.SetRenderOptions(EffectiveRenderOptions());
   try {
-    RenderWithOptions(Renderer, Camera, SceneTransform);
+    RenderWithOptions(Renderer, Camera, SceneTransform, Receivers);
   } catch (...) {
     Renderer.SetRenderOptions(nullptr);
     throw;
@@ -297,13 +344,24 @@ void TZelmarScene::Render(TRenderer &Renderer, const TRenderCamera &Camera, cons
   Renderer.SetRenderOptions(nullptr);
 }
 
-void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &Camera,
-                                     const TMatrix4 &SceneTransform)
+bool TZelmarScene::VisibleInWorld() const
 {
-  std::vector<TGLShape *> Opaque, Blended;
+  for (const TZelmarTransform *T = this; T != nullptr; T = T->UniqueParent())
+    if (!T->Visible() || !T->Exists())
+      return false;
+  return true;
+}
+
+void TZelmarScene::CollectShapes(TShapesCollector &Collector, const TRenderCamera &Camera,
+                                 const TMatrix4 &SceneTransform, const TZelmarRenderOptions *Options)
+{
+  FShapesCulled = 0;
+  if (!SceneRenderingEnabled || !VisibleInWorld())
+    return;
+  if (Options == nullptr)
+    Options = EffectiveRenderOptions();
   TFrustum Frustum;
   Frustum.Init(Camera.ProjectionMatrix, Camera.Matrix * SceneTransform);
-  FShapesCulled = 0;
   // The camera in the scene's own coordinates, for the distance tests.
   TMatrix4 InverseSceneTransform;
   const bool InverseKnown = TryMatrixInverse(SceneTransform, InverseSceneTransform);
@@ -316,9 +374,9 @@ void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &C
       (DistanceTests && (SceneBox.IsEmpty() ||
                          SceneBox.PointDistanceSqr(CameraLocal) > FDistanceCulling * FDistanceCulling))) {
     FShapesCulled = Integer(Shapes().TraverseList(true, true, false).Count());
-    ++FRenderFrame; // a frame passed for the occlusion queries all the same
     return;
   }
+  const bool Dynamic = DynamicTransform();
   for (TShape *Shape : Shapes().TraverseList(true, true, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape)) {
       if (Shape == AvoidShapeForCubeMap || (ShadowMapOnlyCasters && !ShapeCastsShadowsHere(*Shape)))
@@ -341,77 +399,50 @@ void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &C
           continue;
         }
       }
-      (ShapeInBlendingPass(*GLShape, Renderer.RenderOptions()) ? Blended : Opaque).push_back(GLShape);
+      Collector.AddShape(*GLShape, Options, SceneTransform, Dynamic, drFull, FReceiveShadowVolumes);
     }
+}
+
+void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &Camera,
+                                     const TMatrix4 &SceneTransform, TBooleanSet Receivers)
+{
+  // A frame passes for the occlusion queries even when nothing is drawn.
+  ++FShapesRenderer.RenderFrame;
+  CollectShapes(FCollector, Camera, SceneTransform, Renderer.RenderOptions());
+  // Begun even with nothing to draw: the renderer's counts then tell this scene's zero,
+  // not the last scene's numbers.
   const TShapeSortSettings &Sort = Renderer.ShapeSort;
-  SortShapes(Opaque, Sort.Occlusion, false, Camera, SceneTransform, Sort.Custom);
-  if (Sort.Blending == sort3D || Sort.Blending == sortAuto)
-    SortBackToFront(Blended, Camera, SceneTransform);
-  else
-    SortShapes(Blended, Sort.Blending, true, Camera, SceneTransform, Sort.Custom);
+  FShapesRenderer.OcclusionSort = Sort.Occlusion;
+  // Blended shapes need an order: sortAuto is along the view.
+  FShapesRenderer.BlendingSort = Sort.Blending == sortAuto ? sort3D : Sort.Blending;
+  FShapesRenderer.OnCustomShapeSort = Sort.Custom;
+  FShapesRenderer.OcclusionCulling = FOcclusionCulling;
+  FShapesRenderer.DynamicBatching = FDynamicBatching;
 
   auto *BoundFog = dynamic_cast<TFogNode *>(Fogs().Top());
   Renderer.SetFog(FogOverride != nullptr ? FogOverride
                   : BoundFog != nullptr  ? BoundFog
                                          : Renderer.GlobalFog());
   Renderer.RenderBegin(Camera, Renderer.WorldHeadlightGiven() ? std::vector<TRenderLight>{} : Lights(Camera));
-  ++FRenderFrame;
-  FOcclusionUsed = FOcclusionCulling && OcclusionCullingUsable();
-  if (FOcclusionUsed) {
-    if (!FOcclusion)
-      FOcclusion = std::make_unique<TOcclusionCullingRenderer>();
-    FOcclusion->BeginPass(FRenderFrame, Camera.ProjectionMatrix, Camera.Matrix);
-    for (TGLShape *Shape : Opaque)
-      FOcclusion->Render(*Shape, SceneTransform, true,
-                         [&] { RenderShapeWireframeEffect(Renderer, *Shape, SceneTransform); });
-    FOcclusion->EndPass();
-  } else if (FDynamicBatching)
-    RenderBatched(Renderer, Opaque, SceneTransform, false);
-  else
-    for (TGLShape *Shape : Opaque)
-      RenderShapeWireframeEffect(Renderer, *Shape, SceneTransform);
-  if (!Blended.empty() && FDynamicBatching && !FOcclusionUsed)
-    RenderBatched(Renderer, Blended, SceneTransform, true);
-  else if (!Blended.empty()) {
-    TBlendingRenderer Blending;
-    Blending.RenderBegin();
-    for (TGLShape *Shape : Blended) {
-      Blending.BeforeRenderShape(*Shape, Renderer.RenderOptions());
-      RenderShapeWireframeEffect(Renderer, *Shape, SceneTransform);
-    }
-    Blending.RenderEnd();
+  struct TRenderEnd {
+    TRenderer &Renderer;
+    ~TRenderEnd() { Renderer.RenderEnd(); }
+  } RenderEnd{Renderer};
+  TRenderOnePassParams PassParams;
+  PassParams.Init();
+  PassParams.FilterShadowVolumesReceivers[0] = Receivers.HasFalse;
+  PassParams.FilterShadowVolumesReceivers[1] = Receivers.HasTrue;
+  for (const bool Blending : {false, true}) {
+    PassParams.UsingBlending = Blending;
+    FPassCollector.Clear();
+    FPassCollector.CollectFrom(FCollector, TBooleanSet::Only(Blending), Receivers);
+    FShapesRenderer.Render(FPassCollector, Renderer, Camera, PassParams);
   }
-  Renderer.RenderEnd();
-}
-
-void TZelmarScene::RenderBatched(TRenderer &Renderer, const std::vector<TGLShape *> &Shapes,
-                                 const TMatrix4 &SceneTransform, bool Blended)
-{
-  if (!FBatching)
-    FBatching = std::make_unique<TBatchShapes>();
-  TBlendingRenderer Blending;
-  if (Blended)
-    Blending.RenderBegin();
-  const auto Draw = [&](TGLShape &Shape, const TMatrix4 &Transform) {
-    if (Blended)
-      Blending.BeforeRenderShape(Shape, Renderer.RenderOptions());
-    Renderer.RenderShape(Shape, Transform);
-  };
-  FBatching->PreserveShapeOrder = Blended;
-  for (TGLShape *Shape : Shapes)
-    if (!FBatching->Collect(*Shape, SceneTransform))
-      Draw(*Shape, SceneTransform);
-  FBatching->Commit();
-  for (const TBatchedShape &Item : FBatching->Collected())
-    Draw(*Item.Shape, Item.Transform);
-  FBatching->FreeCollected();
-  if (Blended)
-    Blending.RenderEnd();
 }
 
 TOcclusionStatistics TZelmarScene::OcclusionStatistics() const
 {
-  return FOcclusionUsed && FOcclusion ? FOcclusion->Statistics() : TOcclusionStatistics{};
+  return FShapesRenderer.OcclusionStatistics();
 }
 
 namespace {

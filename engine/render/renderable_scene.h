@@ -1,7 +1,8 @@
 #pragma once
 // TZelmarScene: a scene that can be drawn. It makes TGLShape shapes, collects its visible
-// shapes for a render pass (opaque ones first, then the blended ones back to front) and
-// draws them with a TRenderer. SceneCamera places the camera at the first viewpoint, or
+// shapes into a TShapesCollector (shapes_renderer.h) and draws them pass by pass with a
+// TShapesRenderer and the caller's TRenderer (opaque ones first, then the blended ones
+// back to front). SceneCamera places the camera at the first viewpoint, or
 // shows the whole bounding box when there is none; the scene's lights shine on the shapes
 // in their scope, with a headlight (a directional light along the view) unless the bound
 // NavigationInfo turns it off. RenderSceneToImage draws a
@@ -22,12 +23,21 @@
 #include "engine/render/renderer.h"
 #include "engine/render/renderer_batching.h"
 #include "engine/render/renderer_occlusion.h"
+#include "engine/render/shapes_renderer.h"
 #include "engine/scene/scene_core.h"
 
 namespace zelmar {
 
 class TShadowMapRenderer;
 class TZelmarScene;
+
+/* Whether a scene's placement counts as changing for the renderer (the dynamic-transform
+   flag of its collected shapes): toAutomatic when the scene is placed more than once in
+   its world, toStatic never, toDynamic always. */
+enum TTransformOptimization : Byte { toAutomatic, toStatic, toDynamic };
+
+/* Process-wide: when false, no scene draws anything. True initially. */
+extern bool SceneRenderingEnabled;
 
 /* The render options of one scene: a change that makes prepared GL resources stale
    releases every GL resource the scene prepared (GLContextClose). */
@@ -77,6 +87,17 @@ public:
   void SetSceneFrustumCulling(bool Value) { FSceneFrustumCulling = Value; }
   Single DistanceCulling() const { return FDistanceCulling; }
   void SetDistanceCulling(Single Value) { FDistanceCulling = Value; }
+  /* Copied into every collected shape: the shadow-volume passes draw the receivers in
+     shadow and lit where no volume is (RenderSceneWithShadowVolumes); a scene that does
+     not receive is drawn lit, once. True by default. */
+  bool ReceiveShadowVolumes() const { return FReceiveShadowVolumes; }
+  void SetReceiveShadowVolumes(bool Value) { FReceiveShadowVolumes = Value; }
+  /* toAutomatic by default. */
+  TTransformOptimization TransformOptimization() const { return FTransformOptimization; }
+  void SetTransformOptimization(TTransformOptimization Value) { FTransformOptimization = Value; }
+  /* The dynamic-transform flag its shapes are collected with, by TransformOptimization;
+     raises EInternalError "TransformOptimization?" for a value outside the three. */
+  bool DynamicTransform() const;
 
   TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                       const TTraversingInfo *ParentInfo) override;
@@ -87,10 +108,25 @@ public:
      the loaded images of the side textures of every TextureBackground node. Both are
      made again when next needed. */
   void FreeResources(TSceneFreeResources Resources) override;
-  /* Draws the active, visible shapes: opaque first, then the blended ones farthest first,
-     with the options the renderer was given, else (none given) EffectiveRenderOptions.
-     Nothing when the scene or a transform above it is not Visible or does not exist. */
-  void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
+  /* Draws the active, visible shapes: they are collected (Collector) with the options the
+     renderer was given, else (none given) EffectiveRenderOptions, then drawn by
+     ShapesRenderer, opaque first, then the blended ones farthest first. Only the shapes
+     whose ReceiveShadowVolumes is in Receivers are drawn. Nothing when the scene or a
+     transform above it is not Visible or does not exist, or SceneRenderingEnabled is
+     false. */
+  void Render(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
+              TBooleanSet Receivers = TBooleanSet::Both());
+  /* Adds to Collector, in order, the active, visible shapes that pass the culling for
+     Camera (the scene placed by SceneTransform), with Options (null:
+     EffectiveRenderOptions), the DynamicTransform flag and ReceiveShadowVolumes; shapes
+     left out count in ShapesCulled. Nothing when the scene or a transform above it is not
+     Visible or does not exist, or SceneRenderingEnabled is false. Draws nothing. */
+  void CollectShapes(TShapesCollector &Collector, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
+                     const TZelmarRenderOptions *Options = nullptr);
+  /* The shapes collected by the last Render, with what they were drawn with. */
+  const TShapesCollector &Collector() const { return FCollector; }
+  /* What draws the collected shapes (its sorting is the renderer's ShapeSort's). */
+  TShapesRenderer &ShapesRenderer() { return FShapesRenderer; }
   /* Shapes left out of the last Render as outside the view. */
   Integer ShapesCulled() const { return FShapesCulled; }
   /* The lights shining on every shape: the headlight along Camera (or along its own
@@ -131,19 +167,20 @@ private:
   bool FShapeFrustumCulling = true;
   bool FSceneFrustumCulling = true;
   Single FDistanceCulling = 0;
+  bool FReceiveShadowVolumes = true;
+  TTransformOptimization FTransformOptimization = toAutomatic;
   bool FCastGlobalLights = false;
   Integer FShapesCulled = 0;
   bool FOcclusionCulling = false;
-  /* Grows by one per Render: the frame number of the occlusion queries. */
-  Int64 FRenderFrame = 0;
-  std::unique_ptr<TOcclusionCullingRenderer> FOcclusion;
-  bool FOcclusionUsed = false;
   bool FDynamicBatching = false;
-  std::unique_ptr<TBatchShapes> FBatching;
-  void RenderWithOptions(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
-  /* Draws the shapes of one pass through FBatching (Blended: in their order). */
-  void RenderBatched(TRenderer &Renderer, const std::vector<TGLShape *> &Shapes,
-                     const TMatrix4 &SceneTransform, bool Blended);
+  /* The shapes of the last Render (owning), and those of one pass (sharing). */
+  TShapesCollector FCollector{true};
+  TShapesCollector FPassCollector{false};
+  TShapesRenderer FShapesRenderer;
+  void RenderWithOptions(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
+                         TBooleanSet Receivers);
+  /* The scene and every transform above it are Visible and exist. */
+  bool VisibleInWorld() const;
 };
 
 /* The camera of the first viewpoint (of the viewpoint ViewpointIndex in the scene's list of
@@ -159,12 +196,21 @@ TRenderCamera SceneCamera(const TZelmarSceneCore &Scene, Single Aspect, Integer 
 void RenderSceneWithShadows(TZelmarScene &Scene, TRenderer &Renderer, const TShadowMapRenderer &ShadowMaps,
                             const TRenderCamera &Camera, const TMatrix4 &SceneTransform);
 
+/* Process-wide: when not weNormal, the wireframe effect every shape is drawn with,
+   whatever its render options say (except that weWireframeOnly stays under
+   weSolidWireframe). weNormal initially; nothing in the engine changes it. */
+extern TWireframeEffect WireframeEffectOverride;
+/* OptionsEffect as changed by WireframeEffectOverride. */
+TWireframeEffect EffectiveWireframeEffect(TWireframeEffect OptionsEffect);
+
 /* Draws Shape with the wireframe effect of the renderer's options: weNormal filled;
-   weWireframeOnly as lines of LineWidth; weSolidWireframe filled (pushed back by the
-   SolidWireframe polygon offset), then the lines; weSilhouette filled, then the lines
-   pushed back by the Silhouette offset. Lines are drawn in the renderer's wireframe pass
-   with the shape's own colours. */
-void RenderShapeWireframeEffect(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform);
+   weWireframeOnly as lines of LineWidth, in the shape's own colours (in the solid colour
+   with Mode rmSolidColor); weSolidWireframe filled (pushed back by the SolidWireframe
+   polygon offset), then the lines in WireframeColor; weSilhouette filled, then the lines
+   in WireframeColor pushed back by the Silhouette offset. Lines are drawn in the
+   renderer's wireframe pass. */
+void RenderShapeWireframeEffect(TRenderer &Renderer, TGLShape &Shape, const TMatrix4 &SceneTransform,
+                                TDepthRange DepthRange = drFull);
 
 /* What one RenderSceneToImage drew. */
 struct TRenderImageStatistics {

@@ -20,8 +20,11 @@
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
+#include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_vrml1.h"
 #include "engine/render/arrays_generator.h"
+#include "engine/render/generated_textures.h"
+#include "engine/render/renderer_cubemaps.h"
 #include "engine/render/renderer_custom_shaders.h"
 #include "engine/render/renderer_skin.h"
 #include "engine/render/renderer_textures.h"
@@ -31,6 +34,7 @@
 #include "engine/x3d/core/x3d_material_info.h"
 #include "engine/x3d/nodes/x3d_nodes_environmental_effects.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_shaders.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing.h"
 
@@ -115,10 +119,29 @@ TLightShaderInput LightShaderInput(const TLightInstance &Instance)
       L.CutOffAngle = Spot1->CutOffAngle();
       L.DropOffRate = Spot1->DropOffRate();
     }
-  } else if (dynamic_cast<TAbstractDirectionalLightNode *>(Node) == nullptr)
+  } else if (dynamic_cast<TAbstractDirectionalLightNode *>(Node) == nullptr) {
     L.Kind = lkEnvironment;
+    L.Transform = Instance.Transform;
+  }
   return L;
 }
+
+namespace {
+
+/* The GL cube map of an environment light's texture (0: none, or not a cube map). */
+Cardinal EnvironmentCubeMap(TX3DNode *Node, const TShapeTextureOptions &Options)
+{
+  auto *Texture = dynamic_cast<TAbstractTextureNode *>(Node);
+  if (Texture == nullptr)
+    return 0;
+  TTextureType Type = tt2D;
+  Cardinal Name = PrepareCubeMapOr3DTexture(*Texture, Type, Options.Minification, Options.Magnification);
+  if (Name == 0)
+    Name = PrepareGeneratedTexture(*Texture, Type, Options.Minification, Options.Magnification);
+  return Type == ttCubeMap ? Name : 0;
+}
+
+} // namespace
 
 // ---- TGLShape ------------------------------------------------------------------------------
 
@@ -246,7 +269,21 @@ void TRenderer::SetRenderOptions(const TZelmarRenderOptions *Options)
     FTextureOptions.Minification = Options->MinificationFilter();
     FTextureOptions.Magnification = Options->MagnificationFilter();
     FTextureOptions.BumpMapping = Options->BumpMapping();
+    FTextureOptions.BumpMappingParallaxHeight = Options->BumpMappingParallaxHeight();
   }
+}
+
+bool TRenderer::SolidColorMode(TVector3 &Color) const
+{
+  if (FSolidColorOverride) {
+    Color = FSolidColorOverrideValue;
+    return true;
+  }
+  if (FRenderOptions != nullptr && FRenderOptions->Mode() == rmSolidColor) {
+    Color = FRenderOptions->SolidColor();
+    return true;
+  }
+  return false;
 }
 
 void TRenderer::SetPassComponent1(bool Value)
@@ -292,8 +329,11 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
         FCache.Shape_IncReference(Shape.OriginalGeometry(), &Shape.State(), Shape.DisableSharedCache);
   }
   TShapeCache &Cache = *Shape.FCache;
-  // The textures, made through the cache on first use, and their units.
-  const TShapeTexturePlan Textures = PlanShapeTextures(FCache, Shape, FTextureOptions);
+  TVector3 SolidColor;
+  const bool Solid = SolidColorMode(SolidColor);
+  // The textures, made through the cache on first use, and their units (none in one colour).
+  const TShapeTexturePlan Textures =
+      Solid ? TShapeTexturePlan{} : PlanShapeTextures(FCache, Shape, FTextureOptions);
   const Cardinal TexCoordsNeeded = Textures.TexCoordsNeeded;
   if (Cache.Arrays && Cache.Arrays->TexCoords().size() < TexCoordsNeeded)
     Cache.Arrays.reset(); // made before a shape with more textures shared the geometry
@@ -321,7 +361,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   // The program: generated for the material, lights and per-vertex colour.
   const TShapeMaterial Material = ShapeMaterial(Shape);
   const TGeometryArrays &Arrays = *Cache.Arrays;
-  const bool Lit = Material.LightingModel != lmUnlit && !Arrays.ForceUnlit();
+  const bool Lit = !Solid && Material.LightingModel != lmUnlit && !Arrays.ForceUnlit();
   const TMatrix4 ModelView = FCamera.Matrix * SceneTransform * Shape.State().Transform();
   TShader Shader;
   Shader.Clear();
@@ -338,9 +378,29 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   Shader.RenderingCamera.Matrix = FCamera.Matrix;
   TryMatrixInverse(FCamera.Matrix, Shader.RenderingCamera.InverseMatrix);
   Shader.MirrorPlaneUniforms = Shape.MirrorPlane();
+  // Environment lights' cube maps: (light number, diffuse, specular GL texture), bound
+  // after every other texture of the shape.
+  struct TEnvironmentTextures {
+    Integer Light;
+    Cardinal Diffuse, Specular;
+  };
+  std::vector<TEnvironmentTextures> EnvironmentTextures;
   if (Lit) {
     Shader.EnableLighting();
     Integer Number = 0;
+    const auto EnableInstanceLight = [&](const TLightInstance &Instance) {
+      TLightShaderInput Input = LightShaderInput(Instance);
+      if (auto *Environment = dynamic_cast<TEnvironmentLightNode *>(Instance.Node)) {
+        const Cardinal Diffuse = EnvironmentCubeMap(Environment->FdDiffuseTexture->Value(), FTextureOptions);
+        const Cardinal Specular =
+            EnvironmentCubeMap(Environment->FdSpecularTexture->Value(), FTextureOptions);
+        Input.HasDiffuseTexture = Diffuse != 0;
+        Input.HasSpecularTexture = Specular != 0;
+        if (Diffuse != 0 || Specular != 0)
+          EnvironmentTextures.push_back({Number, Diffuse, Specular});
+      }
+      Shader.EnableLight(Number++, Input);
+    };
     for (const TRenderLight &Light : FLights)
       if (Number < MaxLightsPerShape)
         Shader.EnableLight(Number++, Light.Input);
@@ -353,9 +413,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
              Instance.Node != FWorldHeadlightNode) ||
             static_cast<const TX3DNode *>(Instance.Node) == FLightOff)
           continue;
-        const TLightShaderInput Input = LightShaderInput(Instance);
-        if (Input.Punctual())
-          Shader.EnableLight(Number++, Input);
+        EnableInstanceLight(Instance);
       }
     if (const TLightInstancesList *ShapeLights = Shape.State().Lights())
       for (const TLightInstance &Instance : ShapeLights->Items) {
@@ -363,13 +421,10 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
           continue;
         if (FLightOff != nullptr && static_cast<const TX3DNode *>(Instance.Node) == FLightOff)
           continue;
-        const TLightShaderInput Input = LightShaderInput(Instance);
-        // Image-based lights need textures this renderer does not make yet.
-        if (Input.Punctual())
-          Shader.EnableLight(Number++, Input);
+        EnableInstanceLight(Instance);
       }
   }
-  if (Arrays.HasColor() != ctNone)
+  if (Arrays.HasColor() != ctNone && !Solid)
     Shader.EnableColorPerVertex(Arrays.ColorMode(), Arrays.HasColor());
   ApplyShapeTexturePlan(Textures, Arrays, Shader);
   std::vector<TShadowMapBinding> ShadowMapBindings;
@@ -392,17 +447,51 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     }
     Shader.EnableSkin(JointMatrices);
   }
+  std::vector<std::pair<Integer, Cardinal>> EnvironmentBindings;
+  if (!EnvironmentTextures.empty()) {
+    Integer Unit = Integer(Textures.UnitTextures.size());
+    for (const TShadowMapBinding &Binding : ShadowMapBindings)
+      Unit = std::max(Unit, Binding.first + 1);
+    for (const TShadowMapBinding &Binding : JointTextureBinding)
+      Unit = std::max(Unit, Binding.first + 1);
+    for (const TEnvironmentTextures &E : EnvironmentTextures) {
+      TLightShaderInput &Light = Shader.LightShaders()[std::size_t(E.Light)]->Light;
+      if (E.Diffuse != 0) {
+        Light.DiffuseTextureUnit = Unit;
+        EnvironmentBindings.emplace_back(Unit++, E.Diffuse);
+      }
+      if (E.Specular != 0) {
+        Light.SpecularTextureUnit = Unit;
+        EnvironmentBindings.emplace_back(Unit++, E.Specular);
+      }
+    }
+  }
   // Fog: the LocalFog in scope, else the bound Fog; a visibility range of 0 means none.
+  // A FogCoordinate node's depths stand for the vertices' distances to the viewer.
+  const auto EnableFog = [&](TShaderFogType Type, const TVector3 &Color, Single Range) {
+    Shader.EnableFog(Type, fcDepth, Color, Range);
+    if (Arrays.HasFogCoord() && Arrays.FogDirectValues())
+      Shader.ModifyFog(Type, fcPassedCoordinate, Range);
+  };
   if (TLocalFogNode *Local = Shape.State().LocalFog; Local != nullptr && Local->Enabled()) {
     const Single Range = Local->VisibilityRange() * Local->TransformScale();
     if (Range > 0)
-      Shader.EnableFog(Local->FogType() == ftExponential ? sfExponential : sfLinear, fcDepth, Local->Color(),
-                       Range);
+      EnableFog(Local->FogType() == ftExponential ? sfExponential : sfLinear, Local->Color(), Range);
   } else if (FFog != nullptr && FFog->VisibilityRange() > 0)
-    Shader.EnableFog(FFog->FogType() == ftExponential ? sfExponential : sfLinear, fcDepth, FFog->Color(),
-                     FFog->VisibilityRange());
+    EnableFog(FFog->FogType() == ftExponential ? sfExponential : sfLinear, FFog->Color(),
+              FFog->VisibilityRange());
+  // The enabled clip planes in scope (as many as GL guarantees), each in scene space.
+  Integer ClipPlanes = 0;
+  if (const TClipPlaneList *Planes = Shape.State().ClipPlanes())
+    for (const TClipPlane &Clip : Planes->Items) {
+      TMatrix4 Inverse;
+      if (Clip.Node == nullptr || !Clip.Node->Enabled() || ClipPlanes >= MaxClipPlanes ||
+          !TryMatrixInverse(Clip.Transform, Inverse))
+        continue;
+      Shader.EnableClipPlane(ClipPlanes++, Inverse.TransposeMultiply(Clip.Node->Plane()), false);
+    }
   const TAlphaChannel AlphaChannel = ShapeAlphaChannel(Shape);
-  if (AlphaChannel == acTest) {
+  if (AlphaChannel == acTest && !Solid) {
     TAppearanceNode *Appearance = Shape.State().Appearance;
     Shader.EnableAlphaTest(Appearance ? Appearance->AlphaCutoff() : 0.5f);
   }
@@ -410,6 +499,11 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   if (TAppearanceNode *Appearance = Shape.State().Appearance)
     Shader.EnableAppearanceEffects(*Appearance->FdEffects);
   Shader.EnableGroupEffects(Shape.State().Effects());
+  // An author's ComposedShader that links replaces the templates.
+  if (!Shape.FCustomShader)
+    Shape.FCustomShader = std::make_unique<TShapeCustomShader>();
+  if (TComposedShaderNode *Custom = Shape.FCustomShader->Choose(Shape.State().Appearance))
+    Shader.EnableCustomShader(*Custom);
   const TShaderCodeHash Hash = Shader.ProgramHash();
   TShaderProgramCache *&Slot = Shape.FProgramCache[FPass];
   if (Slot == nullptr || !(Slot->Hash == Hash)) {
@@ -418,28 +512,22 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Slot = FCache.Program_IncReference(Shader, Shape.NiceName());
   }
   TX3DShaderProgram *Program = Slot->Program.get();
-  // An author's ComposedShader that links replaces the generated program.
-  if (!Shape.FCustomShader)
-    Shape.FCustomShader = std::make_unique<TShapeCustomShader>();
-  TX3DShaderProgram *Custom = Shape.FCustomShader->Program(Shape.State().Appearance);
-  if (Custom != nullptr)
-    Program = Custom;
   if (Program == nullptr)
     return;
   RenderContext()->SetCurrentProgram(Program);
-  if (Custom != nullptr)
-    Shape.FCustomShader->SetFieldUniforms();
-  else {
-    Shader.UpdateDynamicUniforms(*Program);
-    SetEffectFieldUniforms(*Program, Shader.EffectNodes());
-  }
+  Shader.UpdateDynamicUniforms(*Program);
+  SetEffectFieldUniforms(*Program, Shader.EffectNodes());
 
   const Single Alpha = 1 - Material.Transparency;
   Program->SetUniform("zelmar_ModelViewMatrix", ModelView, umIgnore);
   Program->SetUniform("zelmar_ProjectionMatrix", FCamera.ProjectionMatrix, umIgnore);
   Program->SetUniform("zelmar_NormalMatrix", NormalMatrix(ModelView), umIgnore);
   Program->SetUniform("zelmar_GlobalAmbient", TVector3(0, 0, 0), umIgnore);
-  if (!Lit) {
+  if (Solid) {
+    const TVector4 Unlit(SolidColor.X, SolidColor.Y, SolidColor.Z, 1);
+    Program->SetUniform("zelmar_UnlitColor", Unlit, umIgnore);
+    Program->SetUniform("zelmar_MaterialEmissiveAlpha", Unlit, umIgnore);
+  } else if (!Lit) {
     const TVector4 Unlit = Arrays.ForceUnlit() ? Arrays.ForcedUnlitColor()
                                                : TVector4(Material.EmissiveColor.X, Material.EmissiveColor.Y,
                                                           Material.EmissiveColor.Z, Alpha);
@@ -469,9 +557,20 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   BindShapeTextures(Textures);
   BindShadowMapTextures(ShadowMapBindings);
   BindShadowMapTextures(JointTextureBinding);
+  if (!EnvironmentBindings.empty()) {
+    for (const auto &[Unit, GLName] : EnvironmentBindings) {
+      glActiveTexture(GLenum(GL_TEXTURE0 + Unit));
+      glBindTexture(GL_TEXTURE_CUBE_MAP, GLName);
+    }
+    glActiveTexture(GL_TEXTURE0);
+  }
   RenderContext()->SetCullFace(Arrays.CullBackFaces());
   RenderContext()->SetFrontFaceCcw(Arrays.FrontFaceCcw());
+  for (Integer i = 0; i < ClipPlanes; ++i)
+    glEnable(GLenum(GL_CLIP_DISTANCE0 + i));
   DrawMesh(Shape, *Program);
+  for (Integer i = 0; i < ClipPlanes; ++i)
+    glDisable(GLenum(GL_CLIP_DISTANCE0 + i));
   ++FShapesRendered;
 }
 
@@ -540,6 +639,12 @@ void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
     else
       Color.EnableArrayVector3(Vao, Integer(Arrays.AttributeSize()), std::size_t(Arrays.ColorRgb()));
     Enabled.push_back(Color);
+  }
+  if (Arrays.HasFogCoord()) {
+    glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);
+    TGLSLAttribute FogCoord = Program.AttributeOptional("zelmar_FogCoord");
+    FogCoord.EnableArraySingle(Vao, Integer(Arrays.AttributeSize()), std::size_t(Arrays.FogCoordOffset()));
+    Enabled.push_back(FogCoord);
   }
   if (Arrays.HasSkinWeights() && Arrays.HasSkinJoints()) {
     glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);

@@ -121,7 +121,7 @@ private:
   friend class TRenderer;
   std::unique_ptr<TShapeShadowVolumes> FShadowVolumes;
   std::unique_ptr<TMirrorPlaneUniforms> FMirrorPlane;
-  /* The appearance's ComposedShader program (renderer_custom_shaders.h), made on first draw. */
+  /* The appearance's chosen ComposedShader (renderer_custom_shaders.h), chosen on first draw. */
   std::unique_ptr<TShapeCustomShader> FCustomShader;
   TShapeCache *FCache = nullptr;
   std::array<TShaderProgramCache *, RenderingPassCount> FProgramCache{};
@@ -155,6 +155,9 @@ TLightShaderInput LightShaderInput(const TLightInstance &Instance);
 /* At most this many lights shine on one shape (the headlight included); later ones are
    ignored. */
 inline constexpr Integer MaxLightsPerShape = 16;
+/* At most this many clip planes cut one shape (the clip distances every GL 3 gives);
+   later ones are ignored. */
+inline constexpr Integer MaxClipPlanes = 8;
 
 class TRenderer {
 public:
@@ -174,6 +177,19 @@ public:
   void SetRenderOptions(const TZelmarRenderOptions *Options);
   /* The options last given to SetRenderOptions (not owned; null: the defaults). */
   const TZelmarRenderOptions *RenderOptions() const { return FRenderOptions; }
+  /* Shapes are drawn in one unlit colour, without lights, textures, colours per vertex or
+     alpha test: while an override colour is set (the wireframe drawings of render options'
+     WireframeColor), else when the render options' Mode is rmSolidColor (their
+     SolidColor). */
+  void SetSolidColorOverride(const TVector3 &Color)
+  {
+    FSolidColorOverride = true;
+    FSolidColorOverrideValue = Color;
+  }
+  void ClearSolidColorOverride() { FSolidColorOverride = false; }
+  bool SolidColorOverride() const { return FSolidColorOverride; }
+  /* Whether the next shape is drawn in a solid colour, and which. */
+  bool SolidColorMode(TVector3 &Color) const;
   /* The scene's bound Fog (null: none), for shapes without a LocalFog in scope. */
   void SetFog(TFogNode *Fog) { FFog = Fog; }
   /* The fog of shapes whose scene binds none (the viewport's fog; null: none). */
@@ -220,6 +236,8 @@ public:
     FDepthProgramAlphaTest = AlphaTestProgram;
     FDepthVariance = Program != nullptr && VarianceShadowMap;
   }
+  /* A depth program is set: shapes are drawn into a shadow map. */
+  bool DepthPass() const { return FDepthProgram != nullptr; }
   /* The depth pass fills a variance shadow map: a shape skinned in the vertex shader keeps
      its generated program there (which writes colour, not the depth moments), with a
      warning once per renderer. */
@@ -251,6 +269,8 @@ private:
   bool FDepthVariance = false, FVarianceSkinWarned = false;
   TShapeTextureOptions FTextureOptions;
   const TZelmarRenderOptions *FRenderOptions = nullptr;
+  bool FSolidColorOverride = false;
+  TVector3 FSolidColorOverrideValue{0, 0, 0};
   std::array<bool, 3> FPassComponents{};
   Byte FPass = 0;
   Integer FDrawCalls = 0;

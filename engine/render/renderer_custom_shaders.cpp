@@ -1,16 +1,20 @@
 #include "engine/render/renderer_custom_shaders.h"
 
+#include <cstdint>
 #include <span>
 #include <string>
 
 #include "engine/base/log.h"
+#include "engine/base/typed_lists.h"
 #include "engine/gl/glsl_program.h"
+#include "engine/math/vector_lists.h"
 #include "engine/math/vectors.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_prototypes.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/x3d/fields/x3d_fields_matrix.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
@@ -62,6 +66,64 @@ template <class TMat> const TMat *MatrixValue(const TX3DField &Field)
   return nullptr;
 }
 
+template <class TItem, class TSingle, class TList> const TList *ListValue(const TX3DField &Field)
+{
+  if (auto *F = dynamic_cast<const TX3DSimpleMultField<TItem, TSingle, TList> *>(&Field))
+    return &F->Items();
+  return nullptr;
+}
+
+/* A multiple-valued field as a uniform array (double precision converted to single). */
+bool SetUniformFromMultField(const TGLSLUniform &U, const TX3DField &Field)
+{
+  if (auto *L = ListValue<bool, TSFBool, TBooleanList>(Field))
+    U.SetValue(*L);
+  else if (auto *L = ListValue<std::int32_t, TSFLong, TInt32List>(Field))
+    U.SetValue(*L);
+  else if (auto *L = ListValue<Single, TSFFloat, TSingleList>(Field))
+    U.SetValue(*L);
+  else if (auto *L = ListValue<TVector2, TSFVec2f, TVector2List>(Field))
+    U.SetValue(*L);
+  else if (auto *L = ListValue<TVector3, TSFVec3f, TVector3List>(Field))
+    U.SetValue(*L);
+  else if (auto *L = ListValue<TVector4, TSFVec4f, TVector4List>(Field))
+    U.SetValue(*L);
+  else if (auto *L = ListValue<TVector4, TSFRotation, TVector4List>(Field))
+    U.SetValue(*L);
+  else if (auto *L = ListValue<TMatrix3, TSFMatrix3f, TMatrix3List>(Field))
+    U.SetValue(*L);
+  else if (auto *L = ListValue<TMatrix4, TSFMatrix4f, TMatrix4List>(Field))
+    U.SetValue(*L);
+  else if (auto *L = ListValue<Double, TSFDouble, TDoubleList>(Field))
+    U.SetValue(*L->CreateSingleList());
+  else if (auto *L = ListValue<TVector2Double, TSFVec2d, TVector2DoubleList>(Field))
+    U.SetValue(*L->ToSingleList());
+  else if (auto *L = ListValue<TVector3Double, TSFVec3d, TVector3DoubleList>(Field))
+    U.SetValue(*L->ToSingleList());
+  else if (auto *L = ListValue<TVector4Double, TSFVec4d, TVector4DoubleList>(Field))
+    U.SetValue(*L->ToSingleList());
+  else if (auto *L = ListValue<TMatrix3Double, TSFMatrix3d, TMatrix3DoubleList>(Field))
+    U.SetValue(*L->ToSingleList());
+  else if (auto *L = ListValue<TMatrix4Double, TSFMatrix4d, TMatrix4DoubleList>(Field))
+    U.SetValue(*L->ToSingleList());
+  else
+    return false;
+  return true;
+}
+
+/* The declared (non-node) fields of Node as uniforms of Program (current). */
+void SetDeclaredFieldUniforms(TGLSLProgram &Program, TX3DNode &Node, TUniformMissing UniformMissing)
+{
+  for (Integer i = 0; i < Node.InterfaceDeclarationsCount(); ++i) {
+    const TX3DField *Field = Node.InterfaceDeclarations(i)->Field();
+    // Node fields name textures, not values.
+    if (Field == nullptr || dynamic_cast<const TSFNode *>(Field) != nullptr ||
+        dynamic_cast<const TMFNode *>(Field) != nullptr)
+      continue;
+    SetUniformFromField(Program, Field->Name(), *Field, UniformMissing);
+  }
+}
+
 } // namespace
 
 bool SetUniformFromField(TGLSLProgram &Program, const std::string &UniformName, const TX3DField &Field,
@@ -98,6 +160,8 @@ bool SetUniformFromField(TGLSLProgram &Program, const std::string &UniformName, 
     U.SetValue(ConvertMatrix<TMatrix3>(*M));
   else if (auto *M = MatrixValue<TMatrix4Double>(Field))
     U.SetValue(ConvertMatrix<TMatrix4>(*M));
+  else if (SetUniformFromMultField(U, Field))
+    ;
   else {
     WriteWarning("Shader", "Setting uniform GLSL variable from X3D field type \"" +
                                std::string(Field.X3DType()) + "\" not supported");
@@ -106,20 +170,20 @@ bool SetUniformFromField(TGLSLProgram &Program, const std::string &UniformName, 
   return true;
 }
 
-TX3DShaderProgram *TShapeCustomShader::Program(TAppearanceNode *Appearance)
+TComposedShaderNode *TShapeCustomShader::Choose(TAppearanceNode *Appearance)
 {
   std::vector<TX3DNode *> Shaders;
   if (Appearance != nullptr)
     for (Integer i = 0; i < Appearance->FdShaders->Count(); ++i)
       Shaders.push_back(Appearance->FdShaders->Items(i));
   if (FTried && Shaders == FShaders)
-    return FProgram.get();
+    return FNode;
   FShaders = Shaders;
   FTried = true;
   FNode = nullptr;
-  FProgram.reset();
   // The shader nodes tried tell it: isSelected FALSE for those passed over, TRUE for the one
-  // used; isValid after each link (the scene's event time stamps them).
+  // used; isValid FALSE for one that does not link (the used one gets isValid when its
+  // program is linked).
   const auto Send = [](TSFBoolEvent *Event, TX3DNode &Node, bool Value) {
     if (Event != nullptr && Node.Scene() != nullptr)
       Event->Send(Value, Node.Scene()->NextEventTime());
@@ -133,45 +197,25 @@ TX3DShaderProgram *TShapeCustomShader::Program(TAppearanceNode *Appearance)
       Send(ShaderNode->EventIsSelected, *ShaderNode, false);
       continue;
     }
-    FProgram = LinkComposedShader(*Composed);
-    Send(Composed->EventIsValid, *Composed, FProgram != nullptr);
-    Send(Composed->EventIsSelected, *Composed, FProgram != nullptr);
-    if (FProgram != nullptr) {
+    const bool Links = LinkComposedShader(*Composed) != nullptr;
+    if (!Links)
+      Send(Composed->EventIsValid, *Composed, false);
+    Send(Composed->EventIsSelected, *Composed, Links);
+    if (Links) {
       FNode = Composed;
       break;
     }
   }
-  return FProgram.get();
-}
-
-void TShapeCustomShader::SetFieldUniforms()
-{
-  if (FNode == nullptr || FProgram == nullptr)
-    return;
-  const TUniformMissing Missing = FNode->UniformMissing();
-  for (Integer i = 0; i < FNode->InterfaceDeclarationsCount(); ++i) {
-    const TX3DField *Field = FNode->InterfaceDeclarations(i)->Field();
-    // Node fields name textures, bound by the texture code; not uniforms here.
-    if (Field == nullptr || dynamic_cast<const TSFNode *>(Field) != nullptr ||
-        dynamic_cast<const TMFNode *>(Field) != nullptr)
-      continue;
-    SetUniformFromField(*FProgram, Field->Name(), *Field, Missing);
-  }
+  return FNode;
 }
 
 void SetEffectFieldUniforms(TGLSLProgram &Program, std::span<TX3DNode *const> Effects)
 {
   for (TX3DNode *Node : Effects) {
-    auto *Effect = dynamic_cast<TEffectNode *>(Node);
-    if (Effect == nullptr)
-      continue;
-    for (Integer i = 0; i < Effect->InterfaceDeclarationsCount(); ++i) {
-      const TX3DField *Field = Effect->InterfaceDeclarations(i)->Field();
-      if (Field == nullptr || dynamic_cast<const TSFNode *>(Field) != nullptr ||
-          dynamic_cast<const TMFNode *>(Field) != nullptr)
-        continue;
-      SetUniformFromField(Program, Field->Name(), *Field, Effect->UniformMissing());
-    }
+    if (auto *Effect = dynamic_cast<TEffectNode *>(Node))
+      SetDeclaredFieldUniforms(Program, *Effect, Effect->UniformMissing());
+    else if (auto *Composed = dynamic_cast<TComposedShaderNode *>(Node))
+      SetDeclaredFieldUniforms(Program, *Composed, Composed->UniformMissing());
   }
 }
 

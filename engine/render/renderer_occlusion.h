@@ -19,8 +19,7 @@
 namespace zelmar {
 
 class TGLShape;
-class TGLSLProgram;
-class TVertexArrayObject;
+class TZelmarRenderUnlitMesh;
 
 /* The context has occlusion queries with a sample counter, and buffer objects. */
 bool OcclusionCullingUsable();
@@ -64,7 +63,7 @@ public:
      colour writes on, no face culling). */
   void EndPass();
   const TOcclusionStatistics &Statistics() const { return FStatistics; }
-  /* Frees the program, buffers and vertex array. */
+  /* Frees the box mesh (its buffers). */
   void GLContextClose();
 
 private:
@@ -78,9 +77,8 @@ private:
   Int64 FFrame = 0;
   TMatrix4 FProjection = TMatrix4::Identity(), FCamera = TMatrix4::Identity();
   TOcclusionStatistics FStatistics;
-  std::unique_ptr<TGLSLProgram> FProgram;
-  std::unique_ptr<TVertexArrayObject> FVao;
-  Cardinal FVertexBuffer = 0, FIndexBuffer = 0;
+  /* The box drawn in queries: eight corners, twelve triangles, no colour output. */
+  std::unique_ptr<TZelmarRenderUnlitMesh> FBox;
   bool FBoxesBegun = false;
   bool FSavedDepthWrite = true, FSavedCullFace = false;
   TColorChannels FSavedColorChannels = AllColorChannels;

@@ -222,14 +222,16 @@ public:
       return;
     TAbstractTextureNode *Texture = nullptr;
     Integer Set = 0;
-    Single Scale = 1;
+    Single Scale = 1, HeightScale = Options.BumpMappingParallaxHeight;
     auto *Material = dynamic_cast<TAbstractOneSidedMaterialNode *>(Appearance->Material());
     if (Material != nullptr && Material->NormalTexture() != nullptr) {
       Texture = Material->NormalTexture();
       Set = CoordinateSet(Material->NormalTextureMapping());
       Scale = Material->NormalScale();
-    } else
+    } else {
       Texture = Appearance->NormalMap();
+      HeightScale = Appearance->HeightMapScale();
+    }
     const Cardinal Name = Prepare(Texture);
     if (Name == 0 || LastType != tt2D)
       return;
@@ -237,6 +239,10 @@ public:
     Plan.NormalMapUnit = TakeUnit(Name);
     Plan.NormalMapCoordinateSet = Set;
     Plan.NormalScale = Scale;
+    Plan.BumpMapping = Options.BumpMapping;
+    // The image is loaded by now, so its alpha channel is known.
+    Plan.HeightMapInAlpha = Texture->AlphaChannelFinal() != acNone;
+    Plan.HeightMapScale = HeightScale;
     NeedCoordinates(Set);
   }
 
@@ -348,8 +354,8 @@ void ApplyShapeTexturePlan(const TShapeTexturePlan &Plan, const TGeometryArrays 
   }
   if (Plan.NormalMapUnit >= 0) {
     Shader.BumpMappingTangentsFromDerivatives = !Arrays.HasTangent();
-    Shader.EnableBumpMapping(bmBasic, Plan.NormalMapUnit, Plan.NormalMapCoordinateSet, Plan.NormalScale,
-                             false, 0);
+    Shader.EnableBumpMapping(Plan.BumpMapping, Plan.NormalMapUnit, Plan.NormalMapCoordinateSet,
+                             Plan.NormalScale, Plan.HeightMapInAlpha, Plan.HeightMapScale);
   }
   for (const TShapeTexturePlan::TSurface &S : Plan.Surfaces)
     Shader.EnableSurfaceTexture(S.Kind, tt2D, S.Unit, S.CoordinateSet, SurfaceUniformName(S.Kind));

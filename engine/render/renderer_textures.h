@@ -51,6 +51,11 @@ struct TShapeTexturePlan {
   TVector4 MultiTextureColor{1, 1, 1, 1};
   Integer NormalMapUnit = -1, NormalMapCoordinateSet = 0;
   Single NormalScale = 1;
+  /* The bump mapping the options ask for; parallax reads heights from the normal map's
+     alpha (when it has one), scaled by HeightMapScale. */
+  TBumpMapping BumpMapping = bmBasic;
+  bool HeightMapInAlpha = false;
+  Single HeightMapScale = 0;
   std::vector<TSurface> Surfaces;
   bool HasOcclusionStrength = false;
   Single OcclusionStrength = 1;
@@ -61,6 +66,9 @@ struct TShapeTextureOptions {
   TAutoMinificationFilter Minification = minDefault;
   TAutoMagnificationFilter Magnification = magDefault;
   TBumpMapping BumpMapping = bmBasic;
+  /* The height scale of a material's normal texture (an Appearance's normalMap has its
+     own heightMapScale). */
+  Single BumpMappingParallaxHeight = 0.01f;
 };
 
 /* Prepares the GL textures of Shape and decides their units. */

@@ -82,7 +82,15 @@ bool TShader::PlugAtMarker(TZelmarStringList &Code, Integer CodeIndex, const std
       Unit.insert(Found, Value + "\n");
       Result = true;
     } else if (InsertAtBeginIfNotFound) {
-      Unit.insert(0, Value + "\n");
+      // After the #version line of an author's code: nothing may come before it.
+      std::size_t Start = 0;
+      const std::size_t First = Unit.find_first_not_of(" \t\r\n");
+      if (First != std::string::npos && Unit.compare(First, 8, "#version") == 0) {
+        if (Unit.find('\n', First) == std::string::npos)
+          Unit += "\n";
+        Start = Unit.find('\n', First) + 1;
+      }
+      Unit.insert(Start, Value + "\n");
       Result = true;
     }
     if (Result)

@@ -20,6 +20,7 @@
 
 namespace zelmar {
 
+class TComposedShaderNode;
 class TMFNode;
 class TX3DNode;
 class TX3DNodeList;
@@ -92,6 +93,20 @@ public:
      nullptr); each one plugged is appended to EffectNodes. */
   void EnableEffects(std::span<TX3DNode *const> Effects, TShaderSource *CompleteCode = nullptr,
                      bool ForwardDeclareInFinalShader = false);
+  /* An author's program replaces the templates: the three stages' sources become the
+     node's ShaderParts (those with code; a geometry part keeps the geometry stage), the
+     node joins EffectNodes (its declared fields are uniforms), missing plug points are
+     not warned about and the program needs shaders. Generating then leaves out the
+     lighting model, lights, common code, tone mapping and shadow functions, but still
+     plugs effects and features into the plug points the author's code has and adds the
+     defines (ZELMAR_HAS_NORMALS, gamma, tone mapping, driver workarounds) to every unit.
+     The parts' code, not the node, enters the hash. Linking sends the node's isValid. */
+  void EnableCustomShader(TComposedShaderNode &Node);
+  /* The first ComposedShader of Shaders in GLSL (or with no language) is enabled with
+     EnableCustomShader and gets isSelected TRUE; the shader nodes before it get
+     isSelected FALSE. Returns it; null (nothing sent to the others) when none qualifies. */
+  TComposedShaderNode *EnableCustomShaderCode(const TMFNode &Shaders);
+  TComposedShaderNode *CustomShader() const { return FCustomShader; }
   /* The Effect nodes whose code goes into the program (their declared fields are the
      program's uniforms); known once they are enabled, before generating. */
   const std::vector<TX3DNode *> &EffectNodes() const { return FEffectNodes; }
@@ -190,6 +205,8 @@ private:
      texture unit + 1) keeps equal code on two owners apart. */
   void AddOwnedEffectsToHash(std::span<TX3DNode *const> Effects, Integer Owner);
   void AddDynamicUniform(std::unique_ptr<TDynamicUniform> Uniform);
+  /* isValid of the custom shader (when there is one), stamped with its scene's time. */
+  void SendCustomShaderIsValid(bool Valid);
   void EnsureCoordinateShader(Integer Unit);
   friend class TTextureShader;
   friend class TLightShader;
@@ -246,6 +263,7 @@ private:
   bool FGenerated = false;
   // Effects.
   std::vector<TX3DNode *> FAppearanceEffects, FGroupEffects, FEffectNodes;
+  TComposedShaderNode *FCustomShader = nullptr;
   Integer FPlugCounter = 0;
   bool FWarnMissingPlugs = true;
   bool FGeometryShaderMainDefined = false;

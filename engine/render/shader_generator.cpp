@@ -121,6 +121,7 @@ void TShader::ClearGenerator()
   FAppearanceEffects.clear();
   FGroupEffects.clear();
   FEffectNodes.clear();
+  FCustomShader = nullptr;
   LightingModel = lmPhong;
   ShadowSampling = ssSimple;
   GammaCorrection = false;
@@ -263,7 +264,9 @@ void TShader::GenerateSource()
     throw EInternalError("TShader.GenerateSource called twice without Clear");
   FGenerated = true;
   const TShaderType LitStage = FPhongShading ? stFragment : stVertex;
-  const bool HaveMain = FSource[stVertex].Count() != 0 && FSource[stFragment].Count() != 0;
+  // An author's program has none of the templates' code.
+  const bool HaveMain =
+      FSource[stVertex].Count() != 0 && FSource[stFragment].Count() != 0 && FCustomShader == nullptr;
 
   // 1. Lighting model.
   if (HaveMain) {
@@ -351,9 +354,9 @@ void TShader::GenerateSource()
     }
 
   // 8. Common code.
-  if (FSource[stVertex].Count() != 0)
+  if (FSource[stVertex].Count() != 0 && FCustomShader == nullptr)
     ReplaceFirst(FSource[stVertex], CommonCodeMarker, shader_templates::VertexCommon);
-  if (FSource[stFragment].Count() != 0)
+  if (FSource[stFragment].Count() != 0 && FCustomShader == nullptr)
     ReplaceFirst(FSource[stFragment], CommonCodeMarker, shader_templates::FragmentCommon);
 
   // 9-12.
@@ -404,7 +407,13 @@ void TShader::GenerateAndLink(TX3DShaderProgram &Program, const std::string &Sha
     for (Integer i = 0; i < FSource[T].Count(); ++i)
       Program.AttachShader(T, FSource[T][i]);
   Program.Name = "TShader:Shape:" + ShapeNiceName;
-  Program.Link();
+  try {
+    Program.Link();
+  } catch (const EGLSLError &) {
+    SendCustomShaderIsValid(false);
+    throw;
+  }
+  SendCustomShaderIsValid(true);
   Program.UniformMissingMode = umIgnore;
 
   Program.Enable();

@@ -43,7 +43,9 @@ enum THashFeature : Int64 {
   hfEffectPart,
   hfEffectsOwner,
   hfFinal,
-  hfText
+  hfText,
+  hfCustomShader,
+  hfCustomShaderPart
 };
 
 /* Identity of a generated program: the full, ordered record of the features the generator
@@ -136,6 +138,14 @@ struct TLightShaderInput {
   /* The light node's "effects" (Effect nodes; others are ignored): plugged into the
      light's own code, so they may use its plug points (light_scale). */
   std::vector<TX3DNode *> Effects;
+  /* An environment light: its transformation (light space to scene space, or to world
+     space with WorldCoordinates), which turns its cube maps; whether it has a diffuse and
+     a specular cube map (without one, the light's colour comes from every direction)
+     and the texture units they are bound to (written by the renderer once it knows them,
+     before the draw). */
+  TMatrix4 Transform = TMatrix4::Identity();
+  bool HasDiffuseTexture = false, HasSpecularTexture = false;
+  Integer DiffuseTextureUnit = 0, SpecularTextureUnit = 0;
 
   bool Positional() const { return Kind == lkPoint || Kind == lkSpot || Kind == lkSpotVrml1; }
   bool Punctual() const { return Kind != lkEnvironment; }
@@ -187,6 +197,8 @@ public:
   TVector3 Position{0, 0, 0}, SpotDirection{0, 0, 0}, Attenuation{0, 0, 0}, AmbientColor{0, 0, 0},
       Color{0, 0, 0};
   Single SpotCosCutoff = 0, BeamWidth = 0, SpotExponent = 0, SpotCutoff = 0, Radius = 0;
+  TMatrix3 EnvironmentRotation{};
+  Integer DiffuseTextureUnit = 0, SpecularTextureUnit = 0;
 };
 
 /* A program made by TShader: keeps the light uniforms' last values. */
@@ -206,7 +218,9 @@ enum TLightDefine {
   ldHasAmbient,
   ldHasSpecular,
   ldHasBeamWidth,
-  ldHasSpotExponent
+  ldHasSpotExponent,
+  ldHasDiffuseTexture,
+  ldHasSpecularTexture
 };
 
 /* One light's generated code and uniforms. */

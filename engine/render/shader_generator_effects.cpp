@@ -12,9 +12,12 @@
 #include "engine/render/shader_generator.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_node.h"
+#include "engine/x3d/core/x3d_prototypes.h"
+#include "engine/x3d/fields/x3d_events_engine.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/nodes/x3d_nodes_abstract_appearance.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
+#include "engine/x3d/nodes/x3d_nodes_shaders.h"
 
 namespace zelmar {
 
@@ -115,6 +118,67 @@ void TShader::EnableEffects(std::span<TX3DNode *const> Effects, TShaderSource *C
     if (std::find(FEffectNodes.begin(), FEffectNodes.end(), Effect) == FEffectNodes.end())
       FEffectNodes.push_back(Effect);
   }
+}
+
+namespace {
+
+void SendBool(TSFBoolEvent *Event, TX3DNode &Node, bool Value)
+{
+  if (Event != nullptr && Node.Scene() != nullptr)
+    Event->Send(Value, Node.Scene()->NextEventTime());
+}
+
+bool GlslShader(const TComposedShaderNode &Node)
+{
+  return Node.Language() == slDefault || Node.Language() == slGLSL;
+}
+
+} // namespace
+
+void TShader::EnableCustomShader(TComposedShaderNode &Node)
+{
+  for (TShaderType T : {stVertex, stGeometry, stFragment})
+    FSource[T].Clear();
+  FHash.AddFeature(hfCustomShader, {Int64(Node.FdParts->Count())});
+  for (Integer I = 0; I < Node.FdParts->Count(); ++I) {
+    auto *Part = dynamic_cast<TShaderPartNode *>(Node.FdParts->Items(I));
+    if (Part == nullptr || Part->Contents().empty())
+      continue;
+    FSource[Part->Type()].Add(Part->Contents());
+    if (Part->Type() == stGeometry)
+      FGeometryShaderMainDefined = true;
+    FHash.AddFeature(hfCustomShaderPart, {Int64(Part->Type())});
+    FHash.AddText(Part->Contents());
+  }
+  if (std::find(FEffectNodes.begin(), FEffectNodes.end(), &Node) == FEffectNodes.end())
+    FEffectNodes.push_back(&Node);
+  FCustomShader = &Node;
+  FWarnMissingPlugs = false;
+  FShapeRequiresShaders = true;
+}
+
+TComposedShaderNode *TShader::EnableCustomShaderCode(const TMFNode &Shaders)
+{
+  const auto &Items = Shaders.ItemsList().Vector();
+  const auto First = std::find_if(Items.begin(), Items.end(), [](TX3DNode *Node) {
+    auto *Composed = dynamic_cast<TComposedShaderNode *>(Node);
+    return Composed != nullptr && GlslShader(*Composed);
+  });
+  if (First == Items.end())
+    return nullptr;
+  for (auto It = Items.begin(); It != First; ++It)
+    if (auto *Shader = dynamic_cast<TAbstractShaderNode *>(*It))
+      SendBool(Shader->EventIsSelected, *Shader, false);
+  auto &Node = dynamic_cast<TComposedShaderNode &>(**First);
+  EnableCustomShader(Node);
+  SendBool(Node.EventIsSelected, Node, true);
+  return &Node;
+}
+
+void TShader::SendCustomShaderIsValid(bool Valid)
+{
+  if (FCustomShader != nullptr)
+    SendBool(FCustomShader->EventIsValid, *FCustomShader, Valid);
 }
 
 } // namespace zelmar

@@ -12,11 +12,11 @@ namespace zelmar {
 
 namespace {
 
-const char *const LightDefines[] = {"LIGHT%d_TYPE_POSITIONAL",  "LIGHT%d_TYPE_SPOT",
-                                    "LIGHT%d_TYPE_ENVIRONMENT", "LIGHT%d_TYPE_PUNCTUAL",
-                                    "LIGHT%d_HAS_ATTENUATION",  "LIGHT%d_HAS_RADIUS",
-                                    "LIGHT%d_HAS_AMBIENT",      "LIGHT%d_HAS_SPECULAR",
-                                    "LIGHT%d_HAS_BEAM_WIDTH",   "LIGHT%d_HAS_SPOT_EXPONENT"};
+const char *const LightDefines[] = {
+    "LIGHT%d_TYPE_POSITIONAL",   "LIGHT%d_TYPE_SPOT",           "LIGHT%d_TYPE_ENVIRONMENT",
+    "LIGHT%d_TYPE_PUNCTUAL",     "LIGHT%d_HAS_ATTENUATION",     "LIGHT%d_HAS_RADIUS",
+    "LIGHT%d_HAS_AMBIENT",       "LIGHT%d_HAS_SPECULAR",        "LIGHT%d_HAS_BEAM_WIDTH",
+    "LIGHT%d_HAS_SPOT_EXPONENT", "LIGHT%d_HAS_DIFFUSE_TEXTURE", "LIGHT%d_HAS_SPECULAR_TEXTURE"};
 
 std::string DefineName(TLightDefine D, Integer Number)
 {
@@ -32,6 +32,19 @@ bool Changed(Single Cache, Single Value)
 bool Changed(const TVector3 &Cache, const TVector3 &Value)
 {
   return Changed(Cache.X, Value.X) || Changed(Cache.Y, Value.Y) || Changed(Cache.Z, Value.Z);
+}
+
+bool Changed(Integer Cache, Integer Value)
+{
+  return Cache != Value;
+}
+bool Changed(const TMatrix3 &Cache, const TMatrix3 &Value)
+{
+  for (int C = 0; C < 3; ++C)
+    for (int R = 0; R < 3; ++R)
+      if (Changed(Cache.Data[C][R], Value.Data[C][R]))
+        return true;
+  return false;
 }
 
 template <class T> void SetCached(TGLSLProgram &Program, T &Cache, const T &Value, const std::string &Name)
@@ -82,8 +95,13 @@ void TLightShader::Prepare(TShaderCodeHash &Hash, Integer LightNumber)
     Add(ldHasSpecular);
   if (Light.Punctual())
     Add(ldTypePunctual);
-  else
+  else {
     Add(ldTypeEnvironment);
+    if (Light.HasDiffuseTexture)
+      Add(ldHasDiffuseTexture);
+    if (Light.HasSpecularTexture)
+      Add(ldHasSpecularTexture);
+  }
   Hash.AddFeature(hfLight, {Int64(LightNumber), DefineBits});
 }
 
@@ -146,6 +164,19 @@ void TLightShader::SetUniforms(TX3DShaderProgram &Program)
       if (Light.HasAttenuation())
         SetCached(Program, U.Attenuation, Light.Attenuation, Prefix + "Attenuation");
     }
+  }
+  if (!Light.Punctual()) {
+    // Cube maps are looked up in the light's own space: eye-space directions go back
+    // through the inverse of light space to eye space (the transposed normal matrix).
+    const TMatrix4 &M = Light.WorldCoordinates && Shader ? Shader->RenderingCamera.Matrix
+                        : Shader                         ? Shader->SceneModelView
+                                                         : TMatrix4::Identity();
+    SetCached(Program, U.EnvironmentRotation, NormalMatrix(M * Light.Transform).Transpose(),
+              Prefix + "EnvironmentRotation");
+    if (Light.HasDiffuseTexture)
+      SetCached(Program, U.DiffuseTextureUnit, Light.DiffuseTextureUnit, Prefix + "DiffuseTexture");
+    if (Light.HasSpecularTexture)
+      SetCached(Program, U.SpecularTextureUnit, Light.SpecularTextureUnit, Prefix + "SpecularTexture");
   }
   if (!(Light.AmbientIntensity == 0))
     SetCached(Program, U.AmbientColor, AmbientColor, Prefix + "AmbientColor");

@@ -435,9 +435,37 @@ const char *const LightHead = "#if defined(LIGHT<Light>_TYPE_PUNCTUAL) || define
                               "uniform float zelmar_LightSource<Light>Radius;\n"
                               "#endif\n"
                               "#ifdef LIGHT<Light>_TYPE_ENVIRONMENT\n"
-                              "uniform samplerCube diffuseTexture;\n"
-                              "uniform samplerCube specularTexture;\n"
+                              "uniform mat3 zelmar_LightSource<Light>EnvironmentRotation;\n"
+                              "#endif\n"
+                              "#ifdef LIGHT<Light>_HAS_DIFFUSE_TEXTURE\n"
+                              "uniform samplerCube zelmar_LightSource<Light>DiffuseTexture;\n"
+                              "#endif\n"
+                              "#ifdef LIGHT<Light>_HAS_SPECULAR_TEXTURE\n"
+                              "uniform samplerCube zelmar_LightSource<Light>SpecularTexture;\n"
                               "#endif\n";
+
+/* The light arriving from an environment light's cube maps along the eye-space direction
+   dir: a cube map's texel, or 1 (the light's colour from every direction) without one. */
+const char *const EnvironmentSamples = "#ifdef LIGHT<Light>_TYPE_ENVIRONMENT\n"
+                                       "vec3 zelmar_light<Light>_environment_diffuse(const in vec3 dir)\n"
+                                       "{\n"
+                                       "#ifdef LIGHT<Light>_HAS_DIFFUSE_TEXTURE\n"
+                                       "  return textureCube(zelmar_LightSource<Light>DiffuseTexture,\n"
+                                       "    zelmar_LightSource<Light>EnvironmentRotation * dir).rgb;\n"
+                                       "#else\n"
+                                       "  return vec3(1.0);\n"
+                                       "#endif\n"
+                                       "}\n"
+                                       "vec3 zelmar_light<Light>_environment_specular(const in vec3 dir)\n"
+                                       "{\n"
+                                       "#ifdef LIGHT<Light>_HAS_SPECULAR_TEXTURE\n"
+                                       "  return textureCube(zelmar_LightSource<Light>SpecularTexture,\n"
+                                       "    zelmar_LightSource<Light>EnvironmentRotation * dir).rgb;\n"
+                                       "#else\n"
+                                       "  return vec3(1.0);\n"
+                                       "#endif\n"
+                                       "}\n"
+                                       "#endif\n";
 
 const char *const LightDirectionAndScale =
     "  vec3 light_dir;\n"
@@ -485,7 +513,8 @@ std::string LightTemplate(TLightingModel Model)
            "#ifdef LIGHT<Light>_HAS_AMBIENT\n"
            "uniform vec3 zelmar_LightSource<Light>AmbientColor;\n"
            "#endif\n"
-           "/* PLUG-DECLARATIONS */\n"
+           "/* PLUG-DECLARATIONS */\n" +
+           EnvironmentSamples +
            "void PLUG_add_light(inout vec4 color, const in vec4 vertex_eye, const in vec3 normal_eye,\n"
            "  const in MaterialInfo material_info)\n"
            "{\n" +
@@ -496,23 +525,29 @@ std::string LightTemplate(TLightingModel Model)
            "  vec3 light_color = vec3(0.0);\n"
            "#endif\n"
            "  float diffuse_factor = max(dot(normal_eye, light_dir), 0.0);\n"
+           "  vec3 diffuse_light = vec3(diffuse_factor);\n"
            "#ifdef LIGHT<Light>_TYPE_ENVIRONMENT\n"
-           "  diffuse_factor *= textureCube(diffuseTexture, normal_eye).r;\n"
+           "  diffuse_light *= zelmar_light<Light>_environment_diffuse(normal_eye);\n"
            "#endif\n"
            "  light_color += zelmar_LightSource<Light>Color * material_info.diffuse_alpha.rgb * "
-           "diffuse_factor;\n"
+           "diffuse_light;\n"
            "#ifdef LIGHT<Light>_HAS_SPECULAR\n"
            "  if (diffuse_factor != 0.0) {\n"
            "    vec3 half_vector = normalize(light_dir - normalize(vec3(vertex_eye)));\n"
-           "    light_color += zelmar_LightSource<Light>Color * material_info.specular *\n"
-           "      pow(max(dot(half_vector, normal_eye), 0.0), material_info.shininess);\n"
+           "    vec3 specular_light = vec3(pow(max(dot(half_vector, normal_eye), 0.0), "
+           "material_info.shininess));\n"
+           "#ifdef LIGHT<Light>_TYPE_ENVIRONMENT\n"
+           "    specular_light *= zelmar_light<Light>_environment_specular(\n"
+           "      reflect(normalize(vec3(vertex_eye)), normal_eye));\n"
+           "#endif\n"
+           "    light_color += zelmar_LightSource<Light>Color * material_info.specular * specular_light;\n"
            "  }\n"
            "#endif\n"
            "  color.rgb += light_color * scale;\n"
            "}\n";
   case lmPhysical:
-    return std::string("#define ZELMAR_PHYSICAL_LIGHT\n") + LightHead +
-           "/* PLUG-DECLARATIONS */\n"
+    return std::string("#define ZELMAR_PHYSICAL_LIGHT\n") + LightHead + "/* PLUG-DECLARATIONS */\n" +
+           EnvironmentSamples +
            "void PLUG_add_light(inout vec4 color, const in vec4 vertex_eye, const in vec3 normal_eye,\n"
            "  const in MaterialInfo material_info, const in vec3 view)\n"
            "{\n" +
@@ -537,8 +572,8 @@ std::string LightTemplate(TLightingModel Model)
            "    vec3 diffuse_contrib = (1.0 - F) * material_info.diffuseColor / M_PI;\n"
            "    vec3 specular_contrib = F * Vis * D;\n"
            "#ifdef LIGHT<Light>_TYPE_ENVIRONMENT\n"
-           "    diffuse_contrib *= textureCube(diffuseTexture, normal_eye).rgb;\n"
-           "    specular_contrib *= textureCube(specularTexture, reflect(-view, normal_eye)).rgb;\n"
+           "    diffuse_contrib *= zelmar_light<Light>_environment_diffuse(normal_eye);\n"
+           "    specular_contrib *= zelmar_light<Light>_environment_specular(reflect(-view, normal_eye));\n"
            "#endif\n"
            "    color.rgb += zelmar_LightSource<Light>Color * NdotL * (diffuse_contrib + specular_contrib) * "
            "scale;\n"

@@ -342,10 +342,15 @@ void RenderSceneWithShadowVolumes(TZelmarScene &Scene, TRenderer &Renderer, cons
       (Renderer.RenderOptions() != nullptr && Renderer.RenderOptions()->WholeSceneManifold()) ||
       Scene.DetectWholeSceneManifold(false);
 
-  // 1. Everything as it looks in the shadow: the main light off.
-  Renderer.SetLightOff(Light.Node);
-  Scene.Render(Renderer, Camera, SceneTransform);
-  Renderer.SetLightOff(nullptr);
+  // 1. The shapes that receive shadows as they look in the shadow: the main light off.
+  // The others are drawn lit, once, and left out of step 3.
+  const bool Receivers = Scene.ReceiveShadowVolumes();
+  if (Receivers) {
+    Renderer.SetLightOff(Light.Node);
+    Scene.Render(Renderer, Camera, SceneTransform, TBooleanSet::Only(true));
+    Renderer.SetLightOff(nullptr);
+  } else
+    Scene.Render(Renderer, Camera, SceneTransform, TBooleanSet::Only(false));
 
   // 2. The volumes into the stencil buffer: depth test on, depth and colour writes off.
   glClearStencil(0);
@@ -395,7 +400,8 @@ void RenderSceneWithShadowVolumes(TZelmarScene &Scene, TRenderer &Renderer, cons
   RenderContext()->SetDepthFunc(dfLessEqual);
   glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
   glStencilFunc(GL_EQUAL, 0, 0xFF);
-  Scene.Render(Renderer, Camera, SceneTransform);
+  if (Receivers)
+    Scene.Render(Renderer, Camera, SceneTransform, TBooleanSet::Only(true));
   glDisable(GL_STENCIL_TEST);
   RenderContext()->SetDepthFunc(SavedDepthFunc);
 

@@ -7,7 +7,7 @@
 // world coordinates with the far side at infinity (w = 0), and draws it touching only
 // depth and stencil. RenderSceneWithShadowVolumes draws a whole scene: everything with the
 // main light off, the volumes into the stencil buffer, then again with the light on where
-// the stencil count is 0.
+// the stencil count is 0 (a scene whose ReceiveShadowVolumes is false: lit, once).
 //
 // Volumes reach infinity: they are drawn with depth clamping, so the finite far plane of
 // the camera does not cut them.

@@ -8,28 +8,31 @@
 
 namespace zelmar {
 
-void SortShapes(std::vector<TGLShape *> &Shapes, TShapeSort Sort, bool FarthestFirst,
-                const TRenderCamera &Camera, const TMatrix4 &SceneTransform, const TShapeSortEvent &Custom)
+void SortPlacedShapes(std::vector<TPlacedShape> &Shapes, TShapeSort Sort, bool FarthestFirst,
+                      const TRenderCamera &Camera, const TShapeSortEvent &Custom)
 {
   if (Sort == sortNone || Sort == sortAuto || Shapes.size() < 2)
     return;
   if (Sort == sortCustom) {
     if (Custom)
-      std::stable_sort(Shapes.begin(), Shapes.end(),
-                       [&](const TGLShape *A, const TGLShape *B) { return Custom(*A, *B) < 0; });
+      std::stable_sort(Shapes.begin(), Shapes.end(), [&](const TPlacedShape &A, const TPlacedShape &B) {
+        return Custom(*A.Shape, *B.Shape) < 0;
+      });
     return;
   }
   struct TKeyed {
-    TGLShape *Shape;
+    TPlacedShape Item;
     bool Empty;
     // Larger is farther.
     Single Distance;
   };
   std::vector<TKeyed> Keyed;
   Keyed.reserve(Shapes.size());
-  for (TGLShape *S : Shapes) {
+  for (const TPlacedShape &Item : Shapes) {
+    TGLShape *S = Item.Shape;
+    const TMatrix4 &SceneTransform = *Item.SceneTransform;
     const TBox3D Box = S->BoundingBox();
-    TKeyed K{S, Box.IsEmpty(), 0};
+    TKeyed K{Item, Box.IsEmpty(), 0};
     if (Sort == sort3DOrigin)
       K.Empty = false;
     if (!K.Empty) {
@@ -70,7 +73,21 @@ void SortShapes(std::vector<TGLShape *> &Shapes, TShapeSort Sort, bool FarthestF
     return FarthestFirst ? A.Distance > B.Distance : A.Distance < B.Distance;
   });
   for (std::size_t I = 0; I < Shapes.size(); ++I)
-    Shapes[I] = Keyed[I].Shape;
+    Shapes[I] = Keyed[I].Item;
+}
+
+void SortShapes(std::vector<TGLShape *> &Shapes, TShapeSort Sort, bool FarthestFirst,
+                const TRenderCamera &Camera, const TMatrix4 &SceneTransform, const TShapeSortEvent &Custom)
+{
+  if (Sort == sortNone || Sort == sortAuto || Shapes.size() < 2)
+    return;
+  std::vector<TPlacedShape> Placed;
+  Placed.reserve(Shapes.size());
+  for (TGLShape *S : Shapes)
+    Placed.push_back({S, &SceneTransform, nullptr});
+  SortPlacedShapes(Placed, Sort, FarthestFirst, Camera, Custom);
+  for (std::size_t I = 0; I < Shapes.size(); ++I)
+    Shapes[I] = Placed[I].Shape;
 }
 
 } // namespace zelmar

@@ -37,4 +37,14 @@ struct TShapeSortSettings {
 void SortShapes(std::vector<TGLShape *> &Shapes, TShapeSort Sort, bool FarthestFirst,
                 const TRenderCamera &Camera, const TMatrix4 &SceneTransform, const TShapeSortEvent &Custom);
 
+/* One shape with its own placement, for SortPlacedShapes; Data is the caller's. */
+struct TPlacedShape {
+  TGLShape *Shape = nullptr;
+  const TMatrix4 *SceneTransform = nullptr;
+  void *Data = nullptr;
+};
+/* As SortShapes, each shape placed by its own SceneTransform. */
+void SortPlacedShapes(std::vector<TPlacedShape> &Shapes, TShapeSort Sort, bool FarthestFirst,
+                      const TRenderCamera &Camera, const TShapeSortEvent &Custom);
+
 } // namespace zelmar

@@ -222,23 +222,68 @@ inline Single RoundingMargin(Single Min, Single Max)
   return 4e-6f * std::max(std::max(std::fabs(Min), std::fabs(Max)), 1.0f);
 }
 
-/* Box contains P, each axis widened by its RoundingMargin. */
-inline bool BoxContainsWithMargin(const TBox3D &Box, const TVector3 &P)
+/* A box's faces widened by RoundingMargin, per axis: Lo = Min - Margin, Hi = Max + Margin. */
+struct TWidenedBox {
+  Single Lo[3], Hi[3];
+  bool Empty;
+};
+
+inline TWidenedBox WidenedBox(const TBox3D &Box)
 {
-  if (Box.IsEmpty())
-    return false;
+  TWidenedBox Result;
+  Result.Empty = Box.IsEmpty();
   for (Integer I = 0; I < 3; ++I) {
     const Single Margin = RoundingMargin(Box.Data[0].Data[I], Box.Data[1].Data[I]);
-    if (!(Box.Data[0].Data[I] - Margin <= P.Data[I] && P.Data[I] <= Box.Data[1].Data[I] + Margin))
-      return false;
+    Result.Lo[I] = Box.Data[0].Data[I] - Margin;
+    Result.Hi[I] = Box.Data[1].Data[I] + Margin;
   }
-  return true;
+  return Result;
+}
+
+/* Box contains P, each axis widened by its RoundingMargin. */
+inline bool BoxContainsWithMargin(const TWidenedBox &Box, const TVector3 &P)
+{
+  return !Box.Empty && Box.Lo[0] <= P.X && P.X <= Box.Hi[0] && Box.Lo[1] <= P.Y && P.Y <= Box.Hi[1] &&
+         Box.Lo[2] <= P.Z && P.Z <= Box.Hi[2];
+}
+
+/* The faces of axis I in TBox3D::TryRayHit (below): the near one, or both when the origin
+   is between them, each taken a RoundingMargin wider; the nearest entrance so far in
+   Found, Distance and Entrance. */
+template <Integer I>
+[[gnu::always_inline]] inline void BoxRayFaces(const TBox3D &Box, const TWidenedBox &Widened,
+                                               const TVector3 &Origin, const TVector3 &Direction, bool &Found,
+                                               Single &Distance, TVector3 &Entrance)
+{
+  constexpr Integer A = I == 0 ? 1 : 0, B = I == 2 ? 1 : 2;
+  if (ScalarIsZero(Direction.Data[I]))
+    return;
+  Integer FirstFace = 0, LastFace = 1;
+  if (Box.Data[0].Data[I] > Origin.Data[I])
+    LastFace = 0;
+  else if (Box.Data[1].Data[I] < Origin.Data[I])
+    FirstFace = 1;
+  for (Integer F = FirstFace; F <= LastFace; ++F) {
+    const Single T = (Box.Data[F].Data[I] - Origin.Data[I]) / Direction.Data[I];
+    if (!(T >= 0))
+      continue;
+    const Single PA = Origin.Data[A] + Direction.Data[A] * T, PB = Origin.Data[B] + Direction.Data[B] * T;
+    if (!(Widened.Lo[A] <= PA && PA <= Widened.Hi[A] && Widened.Lo[B] <= PB && PB <= Widened.Hi[B]))
+      continue;
+    if (!Found || T < Distance) {
+      Found = true;
+      Distance = T;
+      Entrance.Data[I] = Origin.Data[I] + Direction.Data[I] * T;
+      Entrance.Data[A] = PA;
+      Entrance.Data[B] = PB;
+    }
+  }
 }
 
 /* TBox3D::TryRayHit: a start inside the box is its own entrance, else the nearest point
    where the ray meets a face (TryRayEntry), the face taken a RoundingMargin wider. */
-inline bool BoxRayHit(const TBox3D &Box, TVector3 &Entrance, const TVector3 &Origin,
-                      const TVector3 &Direction)
+inline bool BoxRayHit(const TBox3D &Box, const TWidenedBox &Widened, TVector3 &Entrance,
+                      const TVector3 &Origin, const TVector3 &Direction)
 {
   if (BoxContains(Box, Origin)) {
     Entrance = Origin;
@@ -246,34 +291,46 @@ inline bool BoxRayHit(const TBox3D &Box, TVector3 &Entrance, const TVector3 &Ori
   }
   bool Found = false;
   Single Distance = 0;
-  for (Integer I = 0; I < 3; ++I) {
-    const Integer A = I == 0 ? 1 : 0, B = I == 2 ? 1 : 2;
-    // The candidate faces: the near one, or both when the origin is between them.
-    Integer FirstFace = 0, LastFace = 1;
-    if (Box.Data[0].Data[I] > Origin.Data[I])
-      LastFace = 0;
-    else if (Box.Data[1].Data[I] < Origin.Data[I])
-      FirstFace = 1;
-    if (ScalarIsZero(Direction.Data[I]))
-      continue;
-    for (Integer F = FirstFace; F <= LastFace; ++F) {
-      const Single T = (Box.Data[F].Data[I] - Origin.Data[I]) / Direction.Data[I];
-      if (!(T >= 0))
-        continue;
-      const TVector3 P(Origin.X + Direction.X * T, Origin.Y + Direction.Y * T, Origin.Z + Direction.Z * T);
-      const Single MarginA = RoundingMargin(Box.Data[0].Data[A], Box.Data[1].Data[A]),
-                   MarginB = RoundingMargin(Box.Data[0].Data[B], Box.Data[1].Data[B]);
-      if (!(Box.Data[0].Data[A] - MarginA <= P.Data[A] && P.Data[A] <= Box.Data[1].Data[A] + MarginA &&
-            Box.Data[0].Data[B] - MarginB <= P.Data[B] && P.Data[B] <= Box.Data[1].Data[B] + MarginB))
-        continue;
-      if (!Found || T < Distance) {
-        Found = true;
-        Entrance = P;
-        Distance = T;
-      }
-    }
-  }
+  BoxRayFaces<0>(Box, Widened, Origin, Direction, Found, Distance, Entrance);
+  BoxRayFaces<1>(Box, Widened, Origin, Direction, Found, Distance, Entrance);
+  BoxRayFaces<2>(Box, Widened, Origin, Direction, Found, Distance, Entrance);
   return Found;
+}
+
+/* Where the line from Entrance along Along meets the middle plane of Axis, and what that
+   means for the visit (see OctreeLineChildren). */
+template <Integer Axis>
+[[gnu::always_inline]] inline void MiddlePlaneCrossing(const TWidenedBox &Widened, const TVector3 &Middle,
+                                                       Integer FlatAxes, const TVector3 &Entrance,
+                                                       const TVector3 &Along, const TVector3 &Direction,
+                                                       bool IsSegment, TOctreeSubnodeIndex &First,
+                                                       bool *Crossed, Single *T, Integer &OnPlaneAtStart)
+{
+  // TrySimplePlaneSegmentIntersection or TrySimplePlaneRayIntersection, the point made
+  // only where it is used.
+  Single Ti = 0;
+  bool Meets = false;
+  if (!ScalarIsZero(Along.Data[Axis])) {
+    Ti = (Middle.Data[Axis] - Entrance.Data[Axis]) / Along.Data[Axis];
+    // A segment ending on the plane touches the far half at its end: rounding may put
+    // that just past 1.
+    Meets = IsSegment ? Ti >= 0 && Ti <= 1 + 4e-6f : Ti >= 0;
+  }
+  if (FlatAxes & (1 << Axis)) {
+    // A flat node: visit both halves, the one the line comes from first.
+    Crossed[Axis] = true;
+    T[Axis] = Meets ? Ti : 0;
+    First[Axis] = Direction[Axis] <= 0;
+  } else if (std::fabs(Entrance[Axis] - Middle[Axis]) <= 0.0001f && !ScalarIsZero(Direction[Axis])) {
+    // Entering on the middle plane: the half the line goes into.
+    First[Axis] = Direction[Axis] > 0;
+    OnPlaneAtStart |= 1 << Axis;
+  } else if (Meets &&
+             BoxContainsWithMargin(Widened, TVector3(Entrance.X + Along.X * Ti, Entrance.Y + Along.Y * Ti,
+                                                     Entrance.Z + Along.Z * Ti))) {
+    Crossed[Axis] = true;
+    T[Axis] = Ti;
+  }
 }
 
 } // namespace
@@ -282,9 +339,10 @@ bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer F
                         const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
                         const TVector3 &SegmentEnd, TOctreeLineChildren &Result)
 {
+  const TWidenedBox Widened = WidenedBox(NodeBox);
   TVector3 Entrance;
   // A start inside the box is its own entrance. A segment's line is not cut at its end here.
-  if (!BoxRayHit(NodeBox, Entrance, Start, Direction))
+  if (!BoxRayHit(NodeBox, Widened, Entrance, Start, Direction))
     return false;
   TOctreeSubnodeIndex First = {{Entrance.X >= Middle.X, Entrance.Y >= Middle.Y, Entrance.Z >= Middle.Z}};
 
@@ -294,33 +352,12 @@ bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer F
   Integer OnPlaneAtStart = 0;
   // For a segment: the plane crossings along Pos2 - Entrance (TrySimplePlaneSegmentIntersection).
   const TVector3 Along = IsSegment ? SegmentEnd - Entrance : Direction;
-  for (Integer Axis = 0; Axis < 3; ++Axis) {
-    // TrySimplePlaneSegmentIntersection or TrySimplePlaneRayIntersection, the point made
-    // only where it is used.
-    Single Ti = 0;
-    bool Meets = false;
-    if (!ScalarIsZero(Along.Data[Axis])) {
-      Ti = (Middle.Data[Axis] - Entrance.Data[Axis]) / Along.Data[Axis];
-      // A segment ending on the plane touches the far half at its end: rounding may put
-      // that just past 1.
-      Meets = IsSegment ? Ti >= 0 && Ti <= 1 + 4e-6f : Ti >= 0;
-    }
-    if (FlatAxes & (1 << Axis)) {
-      // A flat node: visit both halves, the one the line comes from first.
-      Crossed[Axis] = true;
-      T[Axis] = Meets ? Ti : 0;
-      First[Axis] = Direction[Axis] <= 0;
-    } else if (std::fabs(Entrance[Axis] - Middle[Axis]) <= 0.0001f && !ScalarIsZero(Direction[Axis])) {
-      // Entering on the middle plane: the half the line goes into.
-      First[Axis] = Direction[Axis] > 0;
-      OnPlaneAtStart |= 1 << Axis;
-    } else if (Meets &&
-               BoxContainsWithMargin(NodeBox, TVector3(Entrance.X + Along.X * Ti, Entrance.Y + Along.Y * Ti,
-                                                       Entrance.Z + Along.Z * Ti))) {
-      Crossed[Axis] = true;
-      T[Axis] = Ti;
-    }
-  }
+  MiddlePlaneCrossing<0>(Widened, Middle, FlatAxes, Entrance, Along, Direction, IsSegment, First, Crossed, T,
+                         OnPlaneAtStart);
+  MiddlePlaneCrossing<1>(Widened, Middle, FlatAxes, Entrance, Along, Direction, IsSegment, First, Crossed, T,
+                         OnPlaneAtStart);
+  MiddlePlaneCrossing<2>(Widened, Middle, FlatAxes, Entrance, Along, Direction, IsSegment, First, Crossed, T,
+                         OnPlaneAtStart);
 
   Integer Count = 0;
   Integer Rest[3];

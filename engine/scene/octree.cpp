@@ -170,7 +170,8 @@ void TOctreeNode::SetIsLeaf(bool Value)
 
 void TOctreeNode::SplitEmptyLeafForBulk()
 {
-  Check(FIsLeaf && ItemsCount() == 0, "TOctreeNode.SplitEmptyLeafForBulk: not an empty leaf");
+  if (!FIsLeaf || ItemsCount() != 0)
+    Check(false, "TOctreeNode.SplitEmptyLeafForBulk: not an empty leaf");
   if (FBox.IsEmpty())
     Check(false, "TOctreeNode.Create error: attempt to create non-leaf node with empty bounding box");
   RemoveFromStatistics();

@@ -8,6 +8,10 @@
 
 #include <sys/mman.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/base/format.h"
 #include "engine/base/limits.h"
 #include "engine/math/boxes.h"
@@ -408,7 +412,12 @@ bool TTriangleOctree::BulkBuild()
     TTriangleOctree &Tree;
     ~TBulkEnd() { Tree.SetBuildingInBulk(false); }
   } BulkEnd{*this};
-  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch);
+  // The flat copy is made on the way.
+  FFlatGroups.clear();
+  FFlatItems.clear();
+  // Room for a duplication of 16 without moving the list (pages not written take no memory).
+  FFlatItems.reserve(FPending.size() * 16);
+  BulkNode(*TOctree::TreeRoot(), FPending.data(), FPending.size(), Scratch, NoFlatGroup, 0);
 
   // Adding the items one by one checks the duplication at each subdivision: items in
   // leaves / triangles so far against the limits. An item's leaves only grow as leaves
@@ -424,12 +433,16 @@ bool TTriangleOctree::BulkBuild()
       return false;
     }
   }
+  FFlatValid = true;
   return true;
 }
 
 void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
-                               TBulkScratch &Scratch)
+                               TBulkScratch &Scratch, std::uint32_t FlatGroup, Integer FlatChild)
 {
+  auto FlatSlot = [this, FlatGroup, FlatChild]() -> TFlatNode & {
+    return FlatGroup == NoFlatGroup ? FFlatRoot : FFlatGroups[FlatGroup].Child[FlatChild];
+  };
   // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
   // subdivided then, unless at the deepest depth or futile (every one of those items'
   // boxes holds the middle point); else it stays a leaf with every item.
@@ -444,12 +457,17 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   }
   if (!Split) {
     Node.AppendItemsForBulk(Items, Count);
+    FlatSlot() = {std::uint32_t(FFlatItems.size()), std::uint32_t(Count) | FlatLeafBit};
+    FFlatItems.insert(FFlatItems.end(), Items, Items + Count);
     for (std::size_t I = 0; I < Count; ++I)
       ++Scratch.Leaves[std::size_t(Items[I])];
     return;
   }
 
   Node.SplitEmptyLeafForBulk();
+  const std::uint32_t Group = std::uint32_t(FFlatGroups.size());
+  FFlatGroups.emplace_back();
+  FlatSlot() = {Group, std::uint32_t(OctreeFlatAxes(Node.Box()))};
   // The children of each item, as PutItemIntoSubNodes chooses them.
   std::array<std::vector<std::int32_t>, 8> &ChildItems = Scratch.Items[std::size_t(Node.Depth()) + 1];
   for (std::vector<std::int32_t> &List : ChildItems)
@@ -457,6 +475,10 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   TPlacementBox ChildBoxes[8];
   for (Integer C = 0; C < 8; ++C)
     ChildBoxes[C] = MakePlacementBox(Node.TreeSubNodesFlat(C)->Box());
+  // Per axis and range (lower end, upper end) on it: the children in that range.
+  static constexpr unsigned char AxisRangeChildren[3][2][2] = {
+      {{0x0F, 0xFF}, {0x00, 0xF0}}, {{0x33, 0xFF}, {0x00, 0xCC}}, {{0x55, 0xFF}, {0x00, 0xAA}}};
+  const TVector3 Middle = Node.MiddlePoint();
   constexpr std::size_t Ahead = 8;
   for (std::size_t I = 0; I < Count; ++I) {
     if (I + Ahead < Count) {
@@ -464,29 +486,120 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
       __builtin_prefetch(&FFlatTriangles[std::size_t(Items[I + Ahead])]);
     }
     const std::int32_t Item = Items[I];
-    TOctreeSubnodeIndex Low, High;
-    Node.SubnodesWithBox(FItemBoxes[std::size_t(Item)], Low, High);
-    if (Low[0] == High[0] && Low[1] == High[1] && Low[2] == High[2]) {
-      ChildItems[std::size_t(Low.Flat())].push_back(Item);
+    // The children of the box's range (SubnodesWithBox): per axis the lower half, the
+    // upper or both.
+    const TBox3D &ItemBox = FItemBoxes[std::size_t(Item)];
+    unsigned Range = 0xFF;
+    for (Integer Axis = 0; Axis < 3; ++Axis) {
+      const bool Low = ItemBox.Data[0][Axis] >= Middle[Axis];
+      const bool High = Low || !(ItemBox.Data[1][Axis] < Middle[Axis]);
+      Range &= AxisRangeChildren[Axis][Low][High];
+    }
+    if ((Range & (Range - 1)) == 0) {
+      ChildItems[std::size_t(__builtin_ctz(Range))].push_back(Item);
       continue;
     }
     const TTriangle3 &Position = FFlatTriangles[std::size_t(Item)].Position;
-    unsigned Mask = 0, Range = 0;
-    for (Integer X = Low[0]; X <= Integer(High[0]); ++X)
-      for (Integer Y = Low[1]; Y <= Integer(High[1]); ++Y)
-        for (Integer Z = Low[2]; Z <= Integer(High[2]); ++Z) {
-          const Integer Flat = 4 * X + 2 * Y + Z;
-          Range |= 1u << Flat;
-          if (PlacementOverlaps(ChildBoxes[Flat], Position))
-            Mask |= 1u << Flat;
-        }
+    unsigned Mask = 0;
+    // Flat order is X, then Y, then Z, lower half first.
+    for (unsigned M = Range; M != 0; M &= M - 1) {
+      const Integer Flat = __builtin_ctz(M);
+      if (PlacementOverlaps(ChildBoxes[Flat], Position))
+        Mask |= 1u << Flat;
+    }
     // When the triangle itself touches none of them, every child of the range gets it.
     for (unsigned M = Mask != 0 ? Mask : Range; M != 0; M &= M - 1)
       ChildItems[std::size_t(__builtin_ctz(M))].push_back(Item);
   }
   for (Integer C = 0; C < 8; ++C)
     BulkNode(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(), ChildItems[std::size_t(C)].size(),
-             Scratch);
+             Scratch, Group, C);
+}
+
+namespace {
+
+// The inside test's bounds of TryTriangleRayCollision: -0.0001 (as the nearest float not
+// below it) and 1.0001.
+constexpr Single LineInsideLower = -0x1.a36e2ep-14f, LineInsideUpper = 1.0001f;
+
+/* (A.X * B.X + A.Y * B.Y) + A.Z * B.Z. */
+inline Single Dot3(const TVector3 &A, const TVector3 &B)
+{
+  return A.X * B.X + A.Y * B.Y + A.Z * B.Z;
+}
+
+} // namespace
+
+TTriangleOctree::TLineTriangle TTriangleOctree::MakeLineTriangle(const TTriangleGeometry &Geometry)
+{
+  const TTriangle3 &T = Geometry.Position;
+  const TVector3 N = Geometry.Plane.XYZ;
+  const TVector3 U = T[1] - T[0], W = T[2] - T[0];
+  TLineTriangle Result;
+  Result.Plane = Geometry.Plane;
+  Result.Vertex0 = T[0];
+  Result.EdgeWNormal = TVector3::CrossProduct(W, N);
+  Result.EdgeUNormal = TVector3::CrossProduct(U, N);
+  Result.InverseDenominator = 1 / Dot3(U, Result.EdgeWNormal);
+  Result.Mailbox = 0;
+  return Result;
+}
+
+/* TryTriangleSegmentDirCollision (IsSegment) or TryTriangleRayCollision of the triangle
+   of L: the same operations in the same order on the parts L keeps (-1 / D is exactly
+   -(1 / D)), so the same answer, point and parameter to the bit. */
+template <bool IsSegment>
+inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVector3 &Origin,
+                                             const TVector3 &Direction, TVector3 &Intersection, Single &T)
+{
+  const TVector4 &Plane = L.Plane;
+  const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
+  const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
+  const TVector3 P(Origin.X + Direction.X * Param, Origin.Y + Direction.Y * Param,
+                   Origin.Z + Direction.Z * Param);
+#if defined(__SSE2__)
+  // The inside test on vectors, lane by lane the operations of the scalar form below. Each
+  // load of 16 bytes takes the next field's first value in lane 3, which no result uses.
+  const __m128 P4 = _mm_setr_ps(P.X, P.Y, P.Z, 0);
+  const __m128 Q = _mm_sub_ps(P4, _mm_loadu_ps(&L.Vertex0.X));
+  const __m128 D0 = _mm_mul_ps(Q, _mm_loadu_ps(&L.EdgeWNormal.X)),
+               D1 = _mm_mul_ps(Q, _mm_loadu_ps(&L.EdgeUNormal.X));
+  // (Q . WN, Q . UN), each summed as X + Y, then + Z.
+  const __m128 XY = _mm_unpacklo_ps(D0, D1), ZW = _mm_unpackhi_ps(D0, D1);
+  const __m128 Dots = _mm_add_ps(_mm_add_ps(XY, _mm_movehl_ps(XY, XY)), ZW);
+  const Single InverseD = L.InverseDenominator;
+  const __m128 RS4 = _mm_mul_ps(Dots, _mm_setr_ps(InverseD, -InverseD, InverseD, -InverseD));
+  const __m128 RS = _mm_shuffle_ps(RS4, RS4, _MM_SHUFFLE(1, 0, 1, 0)); // (R, S, R, S)
+  // (R, S, upper, upper) >= (lower, lower, R, R + S), as four ordered comparisons (NaN fails).
+  const __m128 Sum = _mm_add_ps(RS, _mm_shuffle_ps(RS, RS, _MM_SHUFFLE(0, 1, 0, 1)));
+  const __m128 Left = _mm_movelh_ps(RS, _mm_set1_ps(LineInsideUpper));
+  const __m128 Right = _mm_movelh_ps(_mm_set1_ps(LineInsideLower), _mm_unpacklo_ps(RS, Sum));
+  const int Inside = int(_mm_movemask_ps(_mm_cmpge_ps(Left, Right)) == 15);
+#else
+  const TVector3 Q(P.X - L.Vertex0.X, P.Y - L.Vertex0.Y, P.Z - L.Vertex0.Z);
+  const Single R = Dot3(Q, L.EdgeWNormal) * L.InverseDenominator;
+  const Single S = Dot3(Q, L.EdgeUNormal) * -L.InverseDenominator;
+  const int Inside = int(R >= LineInsideLower) & int(R <= LineInsideUpper) & int(S >= LineInsideLower) &
+                     int(R + S <= LineInsideUpper);
+#endif
+  // Bitwise & on 0/1 integers: every condition is evaluated, no branch between them.
+  int Hit = int(!(std::fabs(K) <= TScalarTraits<Single>::ZeroEpsilon)) & int(Param >= 0) & Inside;
+  if constexpr (IsSegment)
+    Hit &= int(Param <= 1);
+  if (Hit) {
+    Intersection = P;
+    T = Param;
+  }
+  return Hit != 0;
+}
+
+void TTriangleOctree::MakeLineTriangles()
+{
+  if (FLineTriangles.size() == FTriangles.size())
+    return;
+  FLineTriangles.reserve(FTriangles.size());
+  for (std::size_t I = FLineTriangles.size(); I < FTriangles.size(); ++I)
+    FLineTriangles.push_back(MakeLineTriangle(FTriangles[I].LocalGeometry));
 }
 
 std::uint32_t TTriangleOctree::MailboxGeneration(Int64 Tag)
@@ -505,16 +618,13 @@ std::uint32_t TTriangleOctree::MailboxGeneration(Int64 Tag)
 
 PTriangle TTriangleOctree::NodeLineLeaf(const TInt32List &Items, TLineQuery &Q)
 {
+  MakeLineTriangles();
   if (!FFlatValid)
     MakeFlat();
-  // Every item of a leaf is in the flat copy's leaves too.
-  const std::int32_t *Positions = FLinePosition.data();
-  return LineLeaf(
-      Items.begin(), Items.end(), [Positions](std::int32_t Item) { return Positions[Item]; }, Q);
+  return LineLeaf(Items.begin(), Items.end(), true, Q);
 }
 
-template <class TPosition>
-PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TPosition Position,
+PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_t *End, bool Prefetch,
                                     TLineQuery &Q)
 {
   Q.IntersectionDistance = 0;
@@ -522,10 +632,11 @@ PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_
   const std::uint32_t Tested = MailboxGeneration(Q.Tag) << 1;
   // Start fetching every item at once: the walk is bound by memory latency, and the
   // items of a leaf are independent.
-  for (const std::int32_t *P = Begin; P != End; ++P)
-    __builtin_prefetch(&FLineTriangles[std::size_t(Position(*P))]);
+  if (Prefetch)
+    for (const std::int32_t *P = Begin; P != End; ++P)
+      __builtin_prefetch(&FLineTriangles[std::size_t(*P)]);
   for (const std::int32_t *P = Begin; P != End; ++P) {
-    TLineTriangle &L = FLineTriangles[std::size_t(Position(*P))];
+    TLineTriangle &L = FLineTriangles[std::size_t(*P)];
     const std::uint32_t Mailbox = L.Mailbox;
     // Tested already by this query and missed: nothing to do.
     if (Mailbox == Tested)
@@ -534,17 +645,16 @@ PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_
     // is not counted as a new triangle test).
     TVector3 ThisIntersection;
     Single ThisDistance;
-    const bool Hit = Q.IsSegment ? TryTriangleSegmentDirCollision(ThisIntersection, ThisDistance, L.Position,
-                                                                  L.Plane, Q.Start, Q.Direction)
-                                 : TryTriangleRayCollision(ThisIntersection, ThisDistance, L.Position,
-                                                           L.Plane, Q.Start, Q.Direction);
+    const bool Hit = Q.IsSegment
+                         ? LineTriangleHit<true>(L, Q.Start, Q.Direction, ThisIntersection, ThisDistance)
+                         : LineTriangleHit<false>(L, Q.Start, Q.Direction, ThisIntersection, ThisDistance);
     if ((Mailbox | 1u) != (Tested | 1u)) {
       ++TriangleTestsCounter;
       L.Mailbox = Tested | std::uint32_t(Hit);
     }
     if (!Hit)
       continue;
-    TTriangle &T = FTriangles[L.Original];
+    TTriangle &T = FTriangles[std::size_t(*P)];
     if (&T == Q.TriangleToIgnore || (Q.IgnoreMarginAtStart && TVector3::Equals(ThisIntersection, Q.Start)) ||
         (Q.TrianglesToIgnoreFunc && Q.TrianglesToIgnoreFunc(this, &T)))
       continue;
@@ -569,20 +679,6 @@ void TTriangleOctree::MakeFlat()
   FFlatGroups.reserve(std::size_t(TotalNonLeafNodes()));
   FFlatItems.reserve(std::size_t(TotalItemsInLeafs()));
   FFlatRoot = MakeFlatNode(*TOctree::TreeRoot());
-  // The triangles in the order they first appear in the leaves; the leaves then name
-  // them by that order.
-  FLinePosition.assign(FTriangles.size(), -1);
-  FLineTriangles.clear();
-  FLineTriangles.reserve(FTriangles.size());
-  for (std::int32_t &Item : FFlatItems) {
-    std::int32_t &Position = FLinePosition[std::size_t(Item)];
-    if (Position < 0) {
-      Position = std::int32_t(FLineTriangles.size());
-      const TTriangleGeometry &G = FTriangles[std::size_t(Item)].LocalGeometry;
-      FLineTriangles.push_back({G.Position, G.Plane, 0, std::uint32_t(Item)});
-    }
-    Item = Position;
-  }
   FFlatValid = true;
 }
 
@@ -624,8 +720,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
 {
   if (Node.Extra & FlatLeafBit) {
     const std::int32_t *Items = FFlatItems.data() + Node.Link;
-    return LineLeaf(
-        Items, Items + (Node.Extra & ~FlatLeafBit), [](std::int32_t Item) { return Item; }, Q);
+    // Its parent started fetching the triangles.
+    return LineLeaf(Items, Items + (Node.Extra & ~FlatLeafBit), false, Q);
   }
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
   const TFlatGroup &Group = FFlatGroups[Node.Link];
@@ -643,13 +739,21 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
     return nullptr;
   // The triangles of the leaves to visit start loading now too (each leaf's walk would
   // ask for them only when it begins).
+  // Of the non-leaf nodes to visit, the children start loading too: the walk is bound by
+  // the latency of these loads, one level after the other.
   for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
     const TFlatNode &C = Group.Child[Children.Visit[Step]];
     if (C.Extra & FlatLeafBit) {
       const std::int32_t *Items = FFlatItems.data() + C.Link;
       for (const std::int32_t *P = Items, *End = Items + (C.Extra & ~FlatLeafBit); P != End; ++P)
         __builtin_prefetch(&FLineTriangles[std::size_t(*P)]);
-    }
+    } else
+      for (const TFlatNode &G : FFlatGroups[C.Link].Child) {
+        if (G.Extra & FlatLeafBit)
+          __builtin_prefetch(FFlatItems.data() + G.Link);
+        else
+          __builtin_prefetch(&FFlatGroups[G.Link]);
+      }
   }
   PTriangle Result = nullptr;
   for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
@@ -664,6 +768,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
 
 PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
 {
+  MakeLineTriangles();
   if (!FFlatValid)
     MakeFlat();
   return FlatLine(FFlatRoot, TOctree::TreeRoot()->Box(), Q);

@@ -3,14 +3,15 @@
 // tree owns its triangle list; its items are positions in that list. Coordinates
 // are the shape's local ones: the leaf tests use each triangle's local geometry.
 //
-// For speed the tree keeps, beside the node objects: each triangle's local position
-// and its bounding box (read by placement; taken when the triangle is added); and, made at the first
-// segment or ray query after triangles were added, a flat copy of the nodes (children
-// of a node side by side, leaf items as ranges of one array) that the segment and ray
-// queries from the root walk instead of the node objects, with a copy of the triangles
-// in the order of its leaves, each with a compact mailbox (the last segment or ray
-// query that tested it and whether it hit; the triangle records' own cache fields are
-// not used by the tree). Answers are those of the node walk.
+// For speed the tree keeps, beside the node objects, per triangle: its local position
+// and bounding box (read by placement; taken when it is added) and a segment and ray
+// record (made at the next segment or ray query: the parts of the inside test that do
+// not depend on the line, and a compact mailbox, the last segment or ray query that
+// tested it and whether it hit; the triangle records' own cache fields are not used by
+// the tree). And a flat copy of the nodes (children of a node side by side, leaf items
+// as ranges of one array), made by the bulk build or at the first segment or ray query
+// after triangles were added one by one, which the segment and ray queries from the
+// root walk instead of the node objects. Answers are those of the node walk.
 
 #include <cstddef>
 #include <cstdint>
@@ -162,18 +163,28 @@ private:
   struct TFlatTriangle {
     TTriangle3 Position;
   };
-  /* What a segment or ray test reads of a triangle, one cache line: its local position
-     and plane, its mailbox ((generation << 1) | hit of the last segment or ray query that
+  /* What a segment or ray test reads of a triangle, one cache line: its local plane, the
+     parts of the inside test that do not depend on the line (vertex 0, the edge products
+     (V2 - V0) x N and (V1 - V0) x N, and the reciprocal of their shared denominator, each
+     computed as TryTriangleRayCollision computes it, so the answers are the same to the
+     bit) and its mailbox ((generation << 1) | hit of the last segment or ray query that
      tested it; a generation stands for one query tag, FMailboxTag the last tag seen; 0
-     for none) and its position in Triangles(). Made with the flat copy, in the order the
-     triangles first appear in its leaves (depth first), so that the triangles of nearby
-     leaves are near in memory. */
+     for none). Record i is triangle i; the records of the triangles added since the
+     last segment or ray query are made at the next one (in a pass of their own, which
+     costs less than making each while the triangles are added). */
   struct alignas(64) TLineTriangle {
-    TTriangle3 Position;
     TVector4 Plane;
+    TVector3 Vertex0;
+    TVector3 EdgeWNormal;
+    TVector3 EdgeUNormal;
+    Single InverseDenominator;
     std::uint32_t Mailbox;
-    std::uint32_t Original;
   };
+  static_assert(sizeof(TLineTriangle) == 64);
+  static TLineTriangle MakeLineTriangle(const TTriangleGeometry &Geometry);
+  template <bool IsSegment>
+  static bool LineTriangleHit(const TLineTriangle &L, const TVector3 &Origin, const TVector3 &Direction,
+                              TVector3 &Intersection, Single &T);
   /* The segment (IsSegment) or ray query of a leaf over Items. */
   struct TLineQuery;
 
@@ -182,16 +193,22 @@ private:
      duplication limit. */
   bool BulkBuild();
   struct TBulkScratch;
-  void BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count, TBulkScratch &Scratch);
+  /* Node (and below it) from Items; its flat copy goes to child FlatChild of group
+     FlatGroup (the flat root when FlatGroup is NoFlatGroup). */
+  void BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count, TBulkScratch &Scratch,
+                std::uint32_t FlatGroup, Integer FlatChild);
+  static constexpr std::uint32_t NoFlatGroup = 0xFFFFFFFFu;
   void MakeFlat();
   TFlatNode MakeFlatNode(const TOctreeNode &Source);
   PTriangle FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q);
-  /* The items Begin..End, Position(item) their positions in FLineTriangles. */
-  template <class TPosition>
-  PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, TPosition Position, TLineQuery &Q);
+  /* The items Begin..End (positions in Triangles()); their records are fetched already
+     unless Prefetch. */
+  PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, bool Prefetch, TLineQuery &Q);
   /* The leaf test of a node object (items are positions in Triangles()). */
   PTriangle NodeLineLeaf(const TInt32List &Items, TLineQuery &Q);
   PTriangle RootLineQuery(TLineQuery &Q);
+  /* The records of the triangles that have none yet. */
+  void MakeLineTriangles();
   /* The mailbox generation of query tag Tag (a new one when Tag differs from the last). */
   std::uint32_t MailboxGeneration(Int64 Tag);
 
@@ -204,17 +221,16 @@ private:
   Int64 FReplayCount = -1;
   Int64 FMailboxTag = -1;
   std::uint32_t FMailboxGenerationNow = 0;
-  /* Per triangle: its local position and plane, and its bounding box. */
+  /* Per triangle: its local position and its bounding box; and its segment and ray
+     record (the count of records may be behind). */
   std::vector<TFlatTriangle, THugePageAllocator<TFlatTriangle>> FFlatTriangles;
   std::vector<TBox3D, THugePageAllocator<TBox3D>> FItemBoxes;
-  /* The flat copy of the nodes; valid while FFlatValid (cleared when a triangle is added). */
+  std::vector<TLineTriangle, THugePageAllocator<TLineTriangle>> FLineTriangles;
+  /* The flat copy of the nodes, made by the bulk build or at the first segment or ray
+     query; valid while FFlatValid (cleared when a triangle is added). */
   TFlatNode FFlatRoot{0, FlatLeafBit};
   std::vector<TFlatGroup, THugePageAllocator<TFlatGroup>> FFlatGroups;
   std::vector<std::int32_t, THugePageAllocator<std::int32_t>> FFlatItems;
-  /* The triangles of the flat copy's leaves, and the position in it of each of
-     Triangles() (-1 for one in no leaf). */
-  std::vector<TLineTriangle, THugePageAllocator<TLineTriangle>> FLineTriangles;
-  std::vector<std::int32_t> FLinePosition;
   bool FFlatValid = false;
 };
 

@@ -23,14 +23,6 @@ TVector3 AbsVector(const TVector3 &V)
 }
 
 /* One of Names (a property in the basic section of the inspector). */
-bool InNames(const std::string &Name, std::initializer_list<const char *> Names)
-{
-  for (const char *N : Names)
-    if (Name == N)
-      return true;
-  return false;
-}
-
 bool IsWritingOrLoading(const TComponent &C)
 {
   return C.ComponentState().Contains(csLoading) || C.ComponentState().Contains(csReading) ||
@@ -92,8 +84,8 @@ void TZelmarCollider::PublishProperties(TPropertyBuilder<TZelmarCollider> &P)
 
 TPropertySections TZelmarCollider::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"Density", "Friction", "Mass", "Restitution", "SizeScale", "RotationPersistent",
-                             "TranslationPersistent"}))
+  if (PropertyNameIn(PropertyName, {"Density", "Friction", "Mass", "Restitution", "SizeScale",
+                                    "RotationPersistent", "TranslationPersistent"}))
     return {psBasic};
   return TZelmarBehavior::PropertySections(PropertyName);
 }
@@ -451,7 +443,7 @@ void TZelmarPlaneCollider::PublishProperties(TPropertyBuilder<TZelmarPlaneCollid
 
 TPropertySections TZelmarPlaneCollider::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"AutoSize", "NormalPersistent", "Distance"}))
+  if (PropertyNameIn(PropertyName, {"AutoSize", "NormalPersistent", "Distance"}))
     return {psBasic};
   return TZelmarCollider::PropertySections(PropertyName);
 }
@@ -530,7 +522,7 @@ void TZelmarBoxCollider::PublishProperties(TPropertyBuilder<TZelmarBoxCollider> 
 
 TPropertySections TZelmarBoxCollider::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"AutoSize", "Mode2D", "SizePersistent"}))
+  if (PropertyNameIn(PropertyName, {"AutoSize", "Mode2D", "SizePersistent"}))
     return {psBasic};
   return TZelmarCollider::PropertySections(PropertyName);
 }
@@ -579,7 +571,7 @@ void TZelmarSphereCollider::PublishProperties(TPropertyBuilder<TZelmarSphereColl
 
 TPropertySections TZelmarSphereCollider::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"AutoSize", "Mode2D", "Radius"}))
+  if (PropertyNameIn(PropertyName, {"AutoSize", "Mode2D", "Radius"}))
     return {psBasic};
   return TZelmarCollider::PropertySections(PropertyName);
 }
@@ -629,7 +621,7 @@ void TZelmarCapsuleCollider::PublishProperties(TPropertyBuilder<TZelmarCapsuleCo
 
 TPropertySections TZelmarCapsuleCollider::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"AutoSize", "Mode2D", "Height", "Radius"}))
+  if (PropertyNameIn(PropertyName, {"AutoSize", "Mode2D", "Height", "Radius"}))
     return {psBasic};
   return TZelmarCollider::PropertySections(PropertyName);
 }
@@ -700,7 +692,7 @@ void TZelmarMeshCollider::PublishProperties(TPropertyBuilder<TZelmarMeshCollider
 
 TPropertySections TZelmarMeshCollider::PropertySections(const std::string &PropertyName) const
 {
-  if (InNames(PropertyName, {"AutoSize", "Mesh", "DoubleSided"}))
+  if (PropertyNameIn(PropertyName, {"AutoSize", "Mesh", "DoubleSided"}))
     return {psBasic};
   return TZelmarCollider::PropertySections(PropertyName);
 }

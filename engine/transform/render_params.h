@@ -92,9 +92,10 @@ using TRenderEvent =
 
 class TRenderParams;
 
-/* Receives the shapes and render events of a walk (the scene core implements it). */
-class TShapesCollector : public TObject {
-  ZELMAR_CLASS_NAME(TShapesCollector)
+/* Receives the shapes and render events of a walk (TShapesCollector of the renderer
+   library implements it). */
+class TBaseShapesCollector : public TObject {
+  ZELMAR_CLASS_NAME(TBaseShapesCollector)
 public:
   /* Records Event with a copy of the walk's current transformation. */
   virtual void AddRenderEvent(const TRenderEvent &Event, const TTransformation &Transformation) = 0;
@@ -134,7 +135,7 @@ public:
   /* False below the container of a transform reference: geometry there is a second instance. */
   bool InsideOriginalTree = true;
   /* Receives the shapes and render events (not owned). */
-  TShapesCollector *Collector = nullptr;
+  TBaseShapesCollector *Collector = nullptr;
   /* Depth-range layer of the current subtree: 1 front, 2 main. */
   Integer DepthLayer = 2;
 

@@ -63,7 +63,7 @@ bool TZelmarWalkNavigationDesign::Press(const TInputPressRelease &Event)
     return true;
   if (Event.IsMouseButton(buttonRight) && Container() != nullptr &&
       Container()->PointerLock().Control() == nullptr) {
-    MouseLook = true;
+    SetMouseLook(true);
     SetZoomEnabled(false);
     Input_MoveSpeedInc.AssignDefault(keyNumpadPlus, keyNone, "+", false, buttonLeft, mwUp);
     Input_MoveSpeedDec.AssignDefault(keyNumpadMinus, keyNone, "-", false, buttonLeft, mwDown);
@@ -77,7 +77,7 @@ bool TZelmarWalkNavigationDesign::Release(const TInputPressRelease &Event)
   if (TZelmarNavigation::Release(Event))
     return true;
   if (Event.IsMouseButton(buttonRight)) {
-    MouseLook = false;
+    SetMouseLook(false);
     SetZoomEnabled(true);
     Input_MoveSpeedInc.MakeClear(false);
     Input_MoveSpeedDec.MakeClear(false);
@@ -111,10 +111,10 @@ TZelmarExamineNavigationDesign::TZelmarExamineNavigationDesign(TComponent *AOwne
   SetRotationAccelerate(false);
   SetCheckCollisions(false);
   // The right button rotates, with Shift it moves; no drag zooms.
-  Input_Rotate.Current().Mouse1 = TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {}};
-  Input_Rotate.Current().Mouse2.Use = false;
-  Input_Move.Current().Mouse1 = TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {mkShift}};
-  Input_Move.Current().Mouse2.Use = false;
+  Input_Rotate.SetMouse1(TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {}});
+  Input_Rotate.SetMouseButton2Use(false);
+  Input_Move.SetMouse1(TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {mkShift}});
+  Input_Move.SetMouseButton2Use(false);
   Input_Zoom.MakeClear(false);
 }
 
@@ -122,8 +122,8 @@ TZelmarExamineNavigationDesign::TZelmarExamineNavigationDesign(TComponent *AOwne
 
 TZelmar2DNavigationDesign::TZelmar2DNavigationDesign(TComponent *AOwner) : TZelmar2DNavigation(AOwner)
 {
-  Input_Move.Current().Mouse1 = TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {}};
-  Input_Move.Current().Mouse2.Use = false;
+  Input_Move.SetMouse1(TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {}});
+  Input_Move.SetMouseButton2Use(false);
   Input_Zoom.MakeClear(false);
 }
 

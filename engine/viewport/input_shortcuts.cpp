@@ -1,8 +1,14 @@
 #include "engine/viewport/input_shortcuts.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/format.h"
+#include "engine/base/global_owner.h"
+#include "engine/base/log.h"
+#include "engine/controls/game_controllers.h"
 #include "engine/files/config.h"
 #include "engine/ui/container.h"
 
@@ -38,7 +44,205 @@ std::string WithSlash(const std::string &Path)
   return Path.empty() || Path.back() == '/' ? Path : Path + "/";
 }
 
+struct TGlobalInputs {
+  TInputShortcutList All;
+  TInputShortcutList Groups[3]; // igBasic, igItems, igOther
+};
+
+TGlobalOwner<TGlobalInputs> GGlobalInputs;
+
+TGlobalInputs &GlobalInputs()
+{
+  if (GGlobalInputs.get() == nullptr)
+    GGlobalInputs.reset(std::make_unique<TGlobalInputs>());
+  return *GGlobalInputs;
+}
+
+const char *const AxisNames[] = {"gaLeftStick", "gaRightStick", "gaLeftTrigger", "gaRightTrigger"};
+
 } // namespace
+
+// Bindings ------------------------------------------------------------------------------
+
+bool TInputShortcutBinding::IsPressed(const TZelmarContainer &, Single &Factor) const
+{
+  Factor = 0;
+  return false;
+}
+
+bool TInputShortcutBinding::IsEvent(const TInputPressRelease &) const
+{
+  return false;
+}
+
+bool TInputShortcutBindingControllerAxis::ControllerPressed(Integer Index, Single &Factor) const
+{
+  const TGameController &C = *GameControllers().Items(Index);
+  TVector2 V;
+  switch (Axis) {
+  case gaLeftStick:
+    V = C.AxisLeft();
+    break;
+  case gaRightStick:
+    V = C.AxisRight();
+    break;
+  case gaLeftTrigger:
+    V = TVector2(C.AxisLeftTrigger(), 0);
+    break;
+  case gaRightTrigger:
+    V = TVector2(C.AxisRightTrigger(), 0);
+    break;
+  }
+  const Single Value = Coord == 1 ? V.Y : V.X;
+  if (!(Positive ? Value > DeadZone : Value < -DeadZone))
+    return false;
+  Factor = DeadZone < 1 ? (std::fabs(Value) - DeadZone) / (1 - DeadZone) : 1;
+  return true;
+}
+
+bool TInputShortcutBindingControllerAxis::IsPressed(const TZelmarContainer &, Single &Factor) const
+{
+  Factor = 0;
+  const Integer Count = GameControllers().Count();
+  if (ControllerIndex == -1) {
+    bool Result = false;
+    for (Integer I = 0; I < Count; ++I) {
+      Single F = 0;
+      if (ControllerPressed(I, F)) {
+        Factor = Result ? std::max(Factor, F) : F;
+        Result = true;
+      }
+    }
+    return Result;
+  }
+  if (ControllerIndex >= 0 && ControllerIndex < Count)
+    return ControllerPressed(ControllerIndex, Factor);
+  WriteWarningUncategorized(Format(
+      "TInputShortcutBindingControllerAxis refers to non-existing controller index %d", {ControllerIndex}));
+  return false;
+}
+
+std::string TInputShortcutBindingControllerAxis::ToString() const
+{
+  return Format("Controller axis %s (positive %s, coord %d, deadzone %f, controller index %d): ",
+                {AxisNames[Axis], Positive ? "True" : "False", Coord, DeadZone, ControllerIndex});
+}
+
+bool TInputShortcutBindingControllerButton::IsPressed(const TZelmarContainer &, Single &Factor) const
+{
+  Factor = 0;
+  const Integer Count = GameControllers().Count();
+  if (ControllerIndex == -1) {
+    for (Integer I = 0; I < Count; ++I)
+      if (GameControllers().Items(I)->Pressed[Button]) {
+        Factor = 1;
+        return true;
+      }
+    return false;
+  }
+  if (ControllerIndex >= 0 && ControllerIndex < Count) {
+    const bool Result = GameControllers().Items(ControllerIndex)->Pressed[Button];
+    Factor = Result ? 1 : 0;
+    return Result;
+  }
+  WriteWarningUncategorized(Format(
+      "TInputShortcutBindingControllerButton refers to non-existing controller index %d", {ControllerIndex}));
+  return false;
+}
+
+bool TInputShortcutBindingControllerButton::IsEvent(const TInputPressRelease &Event) const
+{
+  return Event.EventType == itGameController && Event.ControllerButton == Button &&
+         (ControllerIndex == -1 || Event.ControllerIndex == ControllerIndex);
+}
+
+std::string TInputShortcutBindingControllerButton::ToString() const
+{
+  return Format("Controller button %s (controller index %d): ",
+                {GameControllerButtonStr(Button), ControllerIndex});
+}
+
+bool TInputShortcutBindingList::IsPressed(const TZelmarContainer &Container, Single &Factor) const
+{
+  Factor = 0;
+  for (const auto &B : FItems)
+    if (B->IsPressed(Container, Factor))
+      return true;
+  Factor = 0;
+  return false;
+}
+
+bool TInputShortcutBindingList::IsEvent(const TInputPressRelease &Event) const
+{
+  return std::any_of(FItems.begin(), FItems.end(), [&](const auto &B) { return B->IsEvent(Event); });
+}
+
+std::string TInputShortcutBindingList::ToString() const
+{
+  std::string Result;
+  for (const auto &B : FItems) {
+    const std::string S = B->ToString();
+    if (S.empty())
+      continue;
+    if (!Result.empty())
+      Result += " or ";
+    Result += S;
+  }
+  return Result;
+}
+
+// TInputShortcut ------------------------------------------------------------------------
+
+TInputShortcut::TInputShortcut(const std::string &ACaption, const std::string &AName, TInputGroup AGroup)
+    : FCaption(ACaption), FName(AName), FGroup(AGroup)
+{
+  if (AGroup != igLocal) {
+    TGlobalInputs &G = GlobalInputs();
+    FCreationIndex = static_cast<Integer>(G.All.Items().size());
+    G.All.Add(this);
+    G.Groups[AGroup - igBasic].Add(this);
+  }
+}
+
+TInputShortcut::~TInputShortcut()
+{
+  if (FGroup != igLocal && GGlobalInputs.get() != nullptr) {
+    GGlobalInputs->All.Remove(this);
+    GGlobalInputs->Groups[FGroup - igBasic].Remove(this);
+  }
+}
+
+#define ZELMAR_SHORTCUT_SETTER(Setter, Type, Field)                                                          \
+  void TInputShortcut::Setter(Type Value)                                                                    \
+  {                                                                                                          \
+    FCurrent.Field = Value;                                                                                  \
+    Changed();                                                                                               \
+  }
+ZELMAR_SHORTCUT_SETTER(SetKey1, TKey, Key1)
+ZELMAR_SHORTCUT_SETTER(SetKey2, TKey, Key2)
+ZELMAR_SHORTCUT_SETTER(SetMouseButtonUse, bool, Mouse1.Use)
+ZELMAR_SHORTCUT_SETTER(SetMouseButton, TZelmarMouseButton, Mouse1.Button)
+ZELMAR_SHORTCUT_SETTER(SetMouseButtonCheckModifiers, TModifierKeys, Mouse1.CheckModifiers)
+ZELMAR_SHORTCUT_SETTER(SetMouseButtonModifiers, TModifierKeys, Mouse1.Modifiers)
+ZELMAR_SHORTCUT_SETTER(SetMouseButton2Use, bool, Mouse2.Use)
+ZELMAR_SHORTCUT_SETTER(SetMouseButton2, TZelmarMouseButton, Mouse2.Button)
+ZELMAR_SHORTCUT_SETTER(SetMouseButton2CheckModifiers, TModifierKeys, Mouse2.CheckModifiers)
+ZELMAR_SHORTCUT_SETTER(SetMouseButton2Modifiers, TModifierKeys, Mouse2.Modifiers)
+ZELMAR_SHORTCUT_SETTER(SetMouseWheel, TMouseWheelDirection, MouseWheel)
+ZELMAR_SHORTCUT_SETTER(SetMouse1, const TInputMouseBinding &, Mouse1)
+ZELMAR_SHORTCUT_SETTER(SetMouse2, const TInputMouseBinding &, Mouse2)
+#undef ZELMAR_SHORTCUT_SETTER
+
+void TInputShortcut::SetKeyString(const std::string &Value)
+{
+  FCurrent.KeyString = Value;
+  Changed();
+}
+
+void TInputShortcut::SetCharacter(char Value)
+{
+  SetKeyString(Value == '\0' ? std::string() : std::string(1, Value));
+}
 
 void TInputShortcut::AssignDefault(TKey Key1, TKey Key2, const std::string &KeyString, bool MouseButtonUse,
                                    TZelmarMouseButton MouseButton, TMouseWheelDirection MouseWheel)
@@ -51,13 +255,33 @@ void TInputShortcut::Assign(TKey Key1, TKey Key2, const std::string &KeyString, 
                             TZelmarMouseButton MouseButton, TMouseWheelDirection MouseWheel)
 {
   FCurrent = SimpleBinding(Key1, Key2, KeyString, MouseButtonUse, MouseButton, MouseWheel);
+  FBindings.Clear();
+  Changed();
+}
+
+void TInputShortcut::Assign(const TInputShortcut &Source, bool CopyDefaults)
+{
+  if (CopyDefaults)
+    FDefault = Source.FDefault;
+  FCurrent = Source.FCurrent;
+  FBindings.Clear();
+  Changed();
+}
+
+void TInputShortcut::MakeDefault()
+{
+  FCurrent = FDefault;
+  FBindings.Clear();
+  Changed();
 }
 
 void TInputShortcut::MakeClear(bool ClearAlsoDefaults)
 {
   FCurrent = TInputBinding();
+  FBindings.Clear();
   if (ClearAlsoDefaults)
     FDefault = TInputBinding();
+  Changed();
 }
 
 void TInputShortcut::Add(const TInputPressRelease &NewEvent)
@@ -72,15 +296,18 @@ void TInputShortcut::Add(const TInputPressRelease &NewEvent)
       FCurrent.Key2 = FCurrent.Key1;
       FCurrent.Key1 = NewEvent.Key;
     }
+    Changed();
     return;
   case itMouseButton:
     FCurrent.Mouse1.Use = true;
     FCurrent.Mouse1.Button = NewEvent.MouseButton;
     FCurrent.Mouse1.CheckModifiers = {};
     FCurrent.Mouse1.Modifiers = {};
+    Changed();
     return;
   case itMouseWheel:
     FCurrent.MouseWheel = NewEvent.MouseWheel();
+    Changed();
     return;
   case itGameController:
     throw EInternalError("TInputShortcut.Add: TODO: adding controller button not implemented");
@@ -99,8 +326,15 @@ TModifierKeys TInputShortcut::Modifiers() const
 
 bool TInputShortcut::IsPressed(const TZelmarContainer &Container) const
 {
+  Single Factor;
+  return IsPressed(Container, Factor);
+}
+
+bool TInputShortcut::IsPressed(const TZelmarContainer &Container, Single &Factor) const
+{
   auto &C = const_cast<TZelmarContainer &>(Container);
   const TKeysPressed &Keys = C.Pressed();
+  Factor = 1;
   if ((FCurrent.Key1 != keyNone && Keys.Keys(FCurrent.Key1)) ||
       (FCurrent.Key2 != keyNone && Keys.Keys(FCurrent.Key2)) ||
       (FCurrent.KeyString.size() == 1 && Keys.Characters(FCurrent.KeyString[0])))
@@ -109,7 +343,7 @@ bool TInputShortcut::IsPressed(const TZelmarContainer &Container) const
   for (const TInputMouseBinding *M : {&FCurrent.Mouse1, &FCurrent.Mouse2})
     if (M->Use && C.MousePressed().Contains(M->Button) && (Held * M->CheckModifiers) == M->Modifiers)
       return true;
-  return false;
+  return FBindings.IsPressed(Container, Factor);
 }
 
 bool TInputShortcut::IsKey(TKey Key, const std::string &KeyString) const
@@ -129,14 +363,21 @@ bool TInputShortcut::IsEvent(const TInputPressRelease &Event) const
 {
   switch (Event.EventType) {
   case itKey:
-    return IsKey(Event.Key, Event.KeyString);
+    if (IsKey(Event.Key, Event.KeyString))
+      return true;
+    break;
   case itMouseButton:
-    return IsMouseButton(Event.MouseButton, Event.ModifiersDown);
+    if (IsMouseButton(Event.MouseButton, Event.ModifiersDown))
+      return true;
+    break;
   case itMouseWheel:
-    return IsMouseWheel(Event.MouseWheel());
+    if (IsMouseWheel(Event.MouseWheel()))
+      return true;
+    break;
   default:
-    return false;
+    break;
   }
+  return FBindings.IsEvent(Event);
 }
 
 std::string TInputShortcut::Description(const std::string &DefaultText) const
@@ -157,6 +398,8 @@ std::string TInputShortcut::Description(const std::string &DefaultText) const
     }
   if (FCurrent.MouseWheel != mwNone)
     Parts.push_back("wheel \"" + MouseWheelDirectionStr(FCurrent.MouseWheel) + "\"");
+  if (const std::string B = FBindings.ToString(); !B.empty())
+    Parts.push_back(B);
   if (Parts.empty())
     return DefaultText;
   std::string Result = Parts[0];
@@ -192,15 +435,33 @@ void TInputShortcut::LoadFromConfig(const TZelmarConfig &Config, const std::stri
     const Integer V = Config.GetValueInteger(P + Key, Integer(Default));
     return V >= Integer(buttonLeft) && V <= Integer(buttonExtra2) ? TZelmarMouseButton(V) : Default;
   };
-  FCurrent.Key1 = GetKey(Config, P + "/key1", FDefault.Key1);
-  FCurrent.Key2 = GetKey(Config, P + "/key2", FDefault.Key2);
-  FCurrent.Mouse1.Use = Config.GetValueBoolean(P + "/mouse_button_use", FDefault.Mouse1.Use);
-  FCurrent.Mouse1.Button = Button("/mouse_button", FDefault.Mouse1.Button);
-  FCurrent.Mouse2.Use = Config.GetValueBoolean(P + "/mouse_button2_use", FDefault.Mouse2.Use);
-  FCurrent.Mouse2.Button = Button("/mouse_button2", FDefault.Mouse2.Button);
+  SetKey1(GetKey(Config, P + "/key1", FDefault.Key1));
+  SetKey2(GetKey(Config, P + "/key2", FDefault.Key2));
+  SetMouseButtonUse(Config.GetValueBoolean(P + "/mouse_button_use", FDefault.Mouse1.Use));
+  SetMouseButton(Button("/mouse_button", FDefault.Mouse1.Button));
+  SetMouseButton2Use(Config.GetValueBoolean(P + "/mouse_button2_use", FDefault.Mouse2.Use));
+  SetMouseButton2(Button("/mouse_button2", FDefault.Mouse2.Button));
   const Integer W = Config.GetValueInteger(P + "/mouse_wheel", Integer(FDefault.MouseWheel));
-  FCurrent.MouseWheel =
-      W >= Integer(mwNone) && W <= Integer(mwRight) ? TMouseWheelDirection(W) : FDefault.MouseWheel;
+  SetMouseWheel(W >= Integer(mwNone) && W <= Integer(mwRight) ? TMouseWheelDirection(W)
+                                                              : FDefault.MouseWheel);
+}
+
+// TInputShortcutList ----------------------------------------------------------------------
+
+void TInputShortcutList::Remove(TInputShortcut *Shortcut)
+{
+  const auto It = std::find(FItems.begin(), FItems.end(), Shortcut);
+  if (It != FItems.end())
+    FItems.erase(It);
+}
+
+void TInputShortcutList::SortByOrderInGroup()
+{
+  std::stable_sort(FItems.begin(), FItems.end(), [](const TInputShortcut *A, const TInputShortcut *B) {
+    if (A->OrderInGroup() != B->OrderInGroup())
+      return A->OrderInGroup() < B->OrderInGroup();
+    return A->CreationIndex() < B->CreationIndex();
+  });
 }
 
 TInputShortcut *TInputShortcutList::ShortcutForEvent(const TInputPressRelease &Event) const
@@ -253,6 +514,8 @@ void TInputShortcutList::LoadFromConfig(const TZelmarConfig &Config, const std::
   std::string Conflict;
   if (FindConflict(Conflict))
     throw EInternalError("Default key/mouse shortcuts layout has conflicts: " + Conflict);
+  for (TInputGroup G : {igBasic, igItems, igOther})
+    InputsInGroup(G).SortByOrderInGroup();
   const std::string P = WithSlash(ConfigPath) + "inputs/";
   for (TInputShortcut *S : FItems)
     S->LoadFromConfig(Config, P);
@@ -267,6 +530,28 @@ void TInputShortcutList::LoadFromConfig(const TZelmarConfig &Config, const std::
         Conflict.c_str());
     RestoreDefaults();
   }
+}
+
+TInputShortcutList &AllInputs()
+{
+  return GlobalInputs().All;
+}
+
+TInputShortcutList &InputsInGroup(TInputGroup Group)
+{
+  if (Group == igLocal)
+    throw EInternalError("InputsInGroup: local shortcuts are in no global list");
+  return GlobalInputs().Groups[Group - igBasic];
+}
+
+void FinalizeInputShortcuts()
+{
+  if (GGlobalInputs.get() == nullptr)
+    return;
+  // Each shortcut takes itself out of the lists as it goes.
+  while (!GGlobalInputs->All.Items().empty())
+    delete GGlobalInputs->All.Items().back();
+  GGlobalInputs.reset();
 }
 
 } // namespace zelmar

@@ -3,10 +3,14 @@
 // character, up to two mouse buttons (each with modifier-key conditions) and one
 // wheel direction. A shortcut keeps a current and a default binding; the current one
 // is saved to and loaded from the user configuration, reset to the default, described
-// in words, and checked for conflicts by TInputShortcutList. Shortcuts answer "is it
-// held now?" (polling the container) and "does this event trigger it?". Game
-// controller bindings are not supported yet. Main thread only.
+// in words, and checked for conflicts by TInputShortcutList. Extra bindings tie a
+// shortcut to game-controller axes and buttons. Shortcuts answer "is it held now?"
+// (polling the container, with a pressure factor for axes) and "does this event
+// trigger it?". Shortcuts of a group other than igLocal are global: AllInputs owns
+// them (until FinalizeInputShortcuts) and InputsInGroup lists them by group. Main
+// thread only.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,6 +31,64 @@ struct TInputMouseBinding {
   bool operator==(const TInputMouseBinding &) const = default;
 };
 
+enum TInputGroup : Byte { igLocal, igBasic, igItems, igOther };
+enum TGameControllerAxis : Byte { gaLeftStick, gaRightStick, gaLeftTrigger, gaRightTrigger };
+
+/* An extra binding of a shortcut. */
+class TInputShortcutBinding {
+public:
+  virtual ~TInputShortcutBinding() = default;
+  /* Factor: how far it is pressed, 0..1. */
+  virtual bool IsPressed(const TZelmarContainer &Container, Single &Factor) const;
+  virtual bool IsEvent(const TInputPressRelease &Event) const;
+  virtual std::string ToString() const { return ""; }
+};
+
+/* Pressed when the axis coordinate passes DeadZone in the Positive (or negative)
+   direction; the factor grows from 0 at the dead zone to 1 at the end. */
+class TInputShortcutBindingControllerAxis : public TInputShortcutBinding {
+public:
+  TGameControllerAxis Axis = gaLeftStick;
+  bool Positive = true;
+  /* 0 = X, 1 = Y. */
+  Integer Coord = 0;
+  Single DeadZone = 0.1f;
+  /* -1: any controller (the largest factor wins). */
+  Integer ControllerIndex = -1;
+  bool IsPressed(const TZelmarContainer &Container, Single &Factor) const override;
+  std::string ToString() const override;
+
+private:
+  bool ControllerPressed(Integer Index, Single &Factor) const;
+};
+
+class TInputShortcutBindingControllerButton : public TInputShortcutBinding {
+public:
+  TGameControllerButton Button = gbNorth;
+  /* -1: any controller. */
+  Integer ControllerIndex = -1;
+  bool IsPressed(const TZelmarContainer &Container, Single &Factor) const override;
+  bool IsEvent(const TInputPressRelease &Event) const override;
+  std::string ToString() const override;
+};
+
+/* Owns its bindings. */
+class TInputShortcutBindingList {
+public:
+  void Add(std::unique_ptr<TInputShortcutBinding> Binding) { FItems.push_back(std::move(Binding)); }
+  Integer Count() const { return static_cast<Integer>(FItems.size()); }
+  TInputShortcutBinding &operator[](Integer Index) const { return *FItems[static_cast<size_t>(Index)]; }
+  void Clear() { FItems.clear(); }
+  /* The first binding that is pressed decides (and gives Factor); else Factor 0. */
+  bool IsPressed(const TZelmarContainer &Container, Single &Factor) const;
+  bool IsEvent(const TInputPressRelease &Event) const;
+  /* The non-empty texts joined with " or ". */
+  std::string ToString() const;
+
+private:
+  std::vector<std::unique_ptr<TInputShortcutBinding>> FItems;
+};
+
 /* The bindable triggers of a shortcut. */
 struct TInputBinding {
   TKey Key1 = keyNone;
@@ -40,24 +102,79 @@ struct TInputBinding {
 
 class TInputShortcut {
 public:
-  TInputShortcut(const std::string &ACaption, const std::string &AName) : FCaption(ACaption), FName(AName) {}
+  /* A Group other than igLocal makes the shortcut global: create it with new, and
+     AllInputs owns it. */
+  TInputShortcut(const std::string &ACaption, const std::string &AName, TInputGroup AGroup = igLocal);
+  virtual ~TInputShortcut();
+  TInputShortcut(const TInputShortcut &) = delete;
+  TInputShortcut &operator=(const TInputShortcut &) = delete;
 
   const std::string &Name() const { return FName; }
   const std::string &Caption() const { return FCaption; }
+  void SetCaption(const std::string &Value) { FCaption = Value; }
+  TInputGroup Group() const { return FGroup; }
+  /* Sort key inside the group (then the creation index). */
+  Integer OrderInGroup() const { return FOrderInGroup; }
+  void SetOrderInGroup(Integer Value) { FOrderInGroup = Value; }
+  /* The number of global shortcuts when this one was added; 0 for local ones. */
+  Integer CreationIndex() const { return FCreationIndex; }
+
+  /* Direct access to the bindings; changes made through it skip Changed (the setters
+     below call it). */
   TInputBinding &Current() { return FCurrent; }
   const TInputBinding &Current() const { return FCurrent; }
   TInputBinding &Default() { return FDefault; }
   const TInputBinding &Default() const { return FDefault; }
+  /* Extra bindings (game controllers), owned. */
+  TInputShortcutBindingList &Bindings() { return FBindings; }
+  const TInputShortcutBindingList &Bindings() const { return FBindings; }
+
+  // The current binding; each setter calls Changed.
+  TKey Key1() const { return FCurrent.Key1; }
+  void SetKey1(TKey Value);
+  TKey Key2() const { return FCurrent.Key2; }
+  void SetKey2(TKey Value);
+  const std::string &KeyString() const { return FCurrent.KeyString; }
+  void SetKeyString(const std::string &Value);
+  /* KeyString's only character, #0 when it is not one character long; #0 writes "". */
+  char Character() const { return FCurrent.KeyString.size() == 1 ? FCurrent.KeyString[0] : '\0'; }
+  void SetCharacter(char Value);
+  bool MouseButtonUse() const { return FCurrent.Mouse1.Use; }
+  void SetMouseButtonUse(bool Value);
+  TZelmarMouseButton MouseButton() const { return FCurrent.Mouse1.Button; }
+  void SetMouseButton(TZelmarMouseButton Value);
+  TModifierKeys MouseButtonCheckModifiers() const { return FCurrent.Mouse1.CheckModifiers; }
+  void SetMouseButtonCheckModifiers(TModifierKeys Value);
+  TModifierKeys MouseButtonModifiers() const { return FCurrent.Mouse1.Modifiers; }
+  void SetMouseButtonModifiers(TModifierKeys Value);
+  bool MouseButton2Use() const { return FCurrent.Mouse2.Use; }
+  void SetMouseButton2Use(bool Value);
+  TZelmarMouseButton MouseButton2() const { return FCurrent.Mouse2.Button; }
+  void SetMouseButton2(TZelmarMouseButton Value);
+  TModifierKeys MouseButton2CheckModifiers() const { return FCurrent.Mouse2.CheckModifiers; }
+  void SetMouseButton2CheckModifiers(TModifierKeys Value);
+  TModifierKeys MouseButton2Modifiers() const { return FCurrent.Mouse2.Modifiers; }
+  void SetMouseButton2Modifiers(TModifierKeys Value);
+  TMouseWheelDirection MouseWheel() const { return FCurrent.MouseWheel; }
+  void SetMouseWheel(TMouseWheelDirection Value);
+  /* The first or second mouse button with its modifier condition, at once. */
+  void SetMouse1(const TInputMouseBinding &Value);
+  void SetMouse2(const TInputMouseBinding &Value);
 
   /* Sets the default binding (no modifiers, no second button) and makes it current.
      A KeyString of the single character #0 counts as empty. */
   void AssignDefault(TKey Key1, TKey Key2 = keyNone, const std::string &KeyString = "",
                      bool MouseButtonUse = false, TZelmarMouseButton MouseButton = buttonLeft,
                      TMouseWheelDirection MouseWheel = mwNone);
-  /* The current binding, the same way. */
+  /* The current binding, the same way; clears Bindings. */
   void Assign(TKey Key1, TKey Key2 = keyNone, const std::string &KeyString = "", bool MouseButtonUse = false,
               TZelmarMouseButton MouseButton = buttonLeft, TMouseWheelDirection MouseWheel = mwNone);
-  void MakeDefault() { FCurrent = FDefault; }
+  /* Copies Source's current binding (and its default with CopyDefaults); clears
+     Bindings. */
+  void Assign(const TInputShortcut &Source, bool CopyDefaults);
+  /* The current binding := the default one; clears Bindings. */
+  void MakeDefault();
+  /* Nothing bound (also by default with ClearAlsoDefaults); clears Bindings. */
   void MakeClear(bool ClearAlsoDefaults);
   /* Adds the event's trigger to the current binding; raises EInternalError for a
      game-controller event. */
@@ -66,6 +183,8 @@ public:
   /* The modifiers whose key is Key1 or Key2 (Shift for a run shortcut). */
   TModifierKeys Modifiers() const;
   bool IsPressed(const TZelmarContainer &Container) const;
+  /* Factor: 1 for keys and buttons, the pressure of a controller axis. */
+  bool IsPressed(const TZelmarContainer &Container, Single &Factor) const;
   bool IsKey(TKey Key, const std::string &KeyString) const;
   bool IsMouseButton(TZelmarMouseButton Button, TModifierKeys HeldModifiers) const;
   bool IsMouseWheel(TMouseWheelDirection Wheel) const
@@ -81,17 +200,29 @@ public:
   /* Under Path/Name: key1, key2, mouse_button_use, mouse_button, mouse_button2_use,
      mouse_button2, mouse_wheel; a value equal to the default is removed. */
   void SaveToConfig(TZelmarConfig &Config, const std::string &ConfigPath) const;
+  /* Reads through the setters (a missing or unknown value gives the default). */
   void LoadFromConfig(const TZelmarConfig &Config, const std::string &ConfigPath);
+
+protected:
+  /* After every change of the current binding. */
+  virtual void Changed() {}
 
 private:
   std::string FCaption, FName;
+  TInputGroup FGroup = igLocal;
+  Integer FOrderInGroup = 0;
+  Integer FCreationIndex = 0;
   TInputBinding FCurrent, FDefault;
+  TInputShortcutBindingList FBindings;
 };
 
 /* A list of shortcuts that does not own them. */
 class TInputShortcutList {
 public:
   void Add(TInputShortcut *Shortcut) { FItems.push_back(Shortcut); }
+  void Remove(TInputShortcut *Shortcut);
+  /* By (OrderInGroup, CreationIndex), ascending. */
+  void SortByOrderInGroup();
   const std::vector<TInputShortcut *> &Items() const { return FItems; }
   TInputShortcut *ShortcutForEvent(const TInputPressRelease &Event) const;
   TInputShortcut *FindName(const std::string &Name) const;
@@ -109,5 +240,12 @@ public:
 private:
   std::vector<TInputShortcut *> FItems;
 };
+
+/* Every global shortcut (owned) and those of one group (not igLocal). Created on
+   first use. */
+TInputShortcutList &AllInputs();
+TInputShortcutList &InputsInGroup(TInputGroup Group);
+/* Frees the global shortcuts and the lists. */
+void FinalizeInputShortcuts();
 
 } // namespace zelmar

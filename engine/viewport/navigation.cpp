@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
@@ -31,6 +32,17 @@ bool SameVector(const TVector3 &A, const TVector3 &B)
   return A.X == B.X && A.Y == B.Y && A.Z == B.Z;
 }
 
+/* Each component equal within max(min(|a|, |b|) x 1e-4, 1e-4). */
+bool SameValueVector(const TVector3 &A, const TVector3 &B)
+{
+  for (int I = 0; I < 3; ++I) {
+    const Single Tolerance = std::max(std::min(std::fabs(A[I]), std::fabs(B[I])) * 1e-4f, 1e-4f);
+    if (std::fabs(A[I] - B[I]) > Tolerance)
+      return false;
+  }
+  return true;
+}
+
 } // namespace
 
 // TZelmarNavigation ------------------------------------------------------------------
@@ -38,6 +50,21 @@ bool SameVector(const TVector3 &A, const TVector3 &B)
 TZelmarNavigation::TZelmarNavigation(TComponent *AOwner) : TZelmarUserInterface(AOwner)
 {
   SetFullSize(true);
+  Input_ZoomIn.AssignDefault(keyNone, keyNone, "", false, buttonLeft, mwUp);
+  Input_ZoomOut.AssignDefault(keyNone, keyNone, "", false, buttonLeft, mwDown);
+}
+
+void TZelmarNavigation::PublishProperties(TPropertyBuilder<TZelmarNavigation> &P)
+{
+  using T = TZelmarNavigation;
+  P.Property("CheckCollisions", &T::CheckCollisions, &T::SetCheckCollisions).Default(true);
+}
+
+TPropertySections TZelmarNavigation::PropertySections(const std::string &PropertyName) const
+{
+  if (PropertyName == "CheckCollisions" || PropertyName == "ZoomEnabled")
+    return {psBasic};
+  return TZelmarUserInterface::PropertySections(PropertyName);
 }
 
 TZelmarViewport *TZelmarNavigation::Viewport()
@@ -83,16 +110,90 @@ TBox3D TZelmarNavigation::EffectiveNavigationBox()
   return FNavigationBox;
 }
 
-bool TZelmarNavigation::MoveTo(const TVector3 &NewPos)
+void TZelmarNavigation::Height(const TVector3 &Position, bool &IsAbove, Single &AboveHeight,
+                               PTriangle &AboveGround)
 {
-  // Collisions with the world are not checked yet: every move is allowed.
-  Camera()->SetTranslation(NewPos);
+  if (Active() && FCheckCollisions) {
+    IsAbove = Viewport()->NavigationHeight(this, Position, AboveHeight, AboveGround);
+    return;
+  }
+  IsAbove = false;
+  AboveHeight = std::numeric_limits<Single>::max();
+  AboveGround = nullptr;
+}
+
+void TZelmarNavigation::AnimateTo(const TVector3 &Position, const TVector3 &Direction, const TVector3 &Up,
+                                  Single Seconds)
+{
+  Camera()->AnimateTo(Position, Direction, Up, Seconds);
+}
+
+void TZelmarNavigation::AnimateTo(TZelmarNavigation &OtherNavigation, Single Seconds)
+{
+  TVector3 P, D, U;
+  OtherNavigation.Camera()->GetWorldView(P, D, U);
+  AnimateTo(P, D, U, Seconds);
+}
+
+void TZelmarNavigation::AnimateTo(const TZelmarCamera &OtherCamera, Single Seconds)
+{
+  Camera()->AnimateTo(OtherCamera, Seconds);
+}
+
+bool TZelmarNavigation::Animating()
+{
+  return Camera()->Animating();
+}
+
+void TZelmarNavigation::Assign(TPersistent *Source)
+{
+  if (auto *N = dynamic_cast<TZelmarNavigation *>(Source)) {
+    FRadius = N->FRadius;
+    FInput = N->FInput;
+    SetCursor(N->Cursor());
+    FNavigationBox = N->FNavigationBox;
+    return;
+  }
+  TZelmarUserInterface::Assign(Source);
+}
+
+bool TZelmarNavigation::MoveTo(const TVector3 &NewPos, bool BecauseOfGravity, bool CheckClimbHeight)
+{
+  TZelmarCamera *C = Camera();
+  TVector3 Old = C->Translation(), Proposed = NewPos;
+  TZelmarTransform *Parent = C->World() != nullptr ? C->UniqueParent() : nullptr;
+  if (Parent != nullptr) {
+    Old = Parent->LocalToWorld(Old);
+    Proposed = Parent->LocalToWorld(Proposed);
+  }
+  TVector3 Final;
+  if (!MoveAllowed(Old, Proposed, Final, BecauseOfGravity, CheckClimbHeight))
+    return false;
+  if (Parent != nullptr)
+    Final = Parent->WorldToLocal(Final);
+  C->SetTranslation(Final);
   return true;
 }
 
-bool TZelmarNavigation::Move(const TVector3 &Delta)
+bool TZelmarNavigation::Move(const TVector3 &Delta, bool BecauseOfGravity, bool CheckClimbHeight)
 {
-  return MoveTo(Camera()->Translation() + Delta);
+  return MoveTo(Camera()->Translation() + Delta, BecauseOfGravity, CheckClimbHeight);
+}
+
+bool TZelmarNavigation::MoveAllowed(const TVector3 &OldPos, const TVector3 &ProposedNewPos, TVector3 &NewPos,
+                                    bool BecauseOfGravity, bool)
+{
+  NewPos = ProposedNewPos;
+  bool Result = true;
+  if (Active() && FCheckCollisions) {
+    const TVector3 Proposed = NewPos;
+    Result = Viewport()->NavigationMoveAllowed(this, OldPos, Proposed, NewPos, FRadius, BecauseOfGravity);
+  }
+  if (Result && OnMoveAllowed) {
+    const TVector3 Proposed = NewPos;
+    Result = OnMoveAllowed(this, OldPos, Proposed, NewPos, FRadius, BecauseOfGravity);
+  }
+  return Result;
 }
 
 bool TZelmarNavigation::Zoom(Single Factor)
@@ -115,7 +216,16 @@ bool TZelmarNavigation::Zoom(Single Factor)
   const TBox3D Box = EffectiveNavigationBox();
   if (Box.IsEmpty())
     return false;
-  const TVector3 Delta = C->Direction() * (Box.AverageSize(false, 1) * Factor * (1.0f / 30));
+  const TVector3 Delta = C->Direction() * (Box.AverageSize(false, 1) * Factor) * (1.0f / 30);
+  // Zooming out never collides: the camera came from there.
+  const bool SavedCheckCollisions = FCheckCollisions;
+  if (Factor < 0)
+    FCheckCollisions = false;
+  struct TRestore {
+    bool &Flag;
+    bool Value;
+    ~TRestore() { Flag = Value; }
+  } Restore{FCheckCollisions, SavedCheckCollisions};
   return Move(Delta);
 }
 
@@ -148,13 +258,48 @@ TZelmarExamineNavigation::TZelmarExamineNavigation(TComponent *AOwner) : TZelmar
   FGestures.OnGesture = [this](TZelmarPinchPanGestureRecognizer &R) { GestureChanged(R); };
   const TModifierKeys CtrlShift{mkCtrl, mkShift};
   Input_Rotate.AssignDefault(keyNone, keyNone, "", true, buttonLeft);
-  Input_Rotate.Current().Mouse1.CheckModifiers = CtrlShift;
+  Input_Rotate.SetMouseButtonCheckModifiers(CtrlShift);
   Input_Move.AssignDefault(keyNone, keyNone, "", true, buttonMiddle);
-  Input_Move.Current().Mouse1.CheckModifiers = CtrlShift;
-  Input_Move.Current().Mouse2 = TInputMouseBinding{true, buttonLeft, CtrlShift, TModifierKeys{mkShift}};
+  Input_Move.SetMouseButtonCheckModifiers(CtrlShift);
+  Input_Move.SetMouse2(TInputMouseBinding{true, buttonLeft, CtrlShift, TModifierKeys{mkShift}});
   Input_Zoom.AssignDefault(keyNone, keyNone, "", true, buttonRight);
-  Input_Zoom.Current().Mouse1.CheckModifiers = CtrlShift;
-  Input_Zoom.Current().Mouse2 = TInputMouseBinding{true, buttonLeft, CtrlShift, TModifierKeys{mkCtrl}};
+  Input_Zoom.SetMouseButtonCheckModifiers(CtrlShift);
+  Input_Zoom.SetMouse2(TInputMouseBinding{true, buttonLeft, CtrlShift, TModifierKeys{mkCtrl}});
+  Input_MoveXDec.AssignDefault(keyArrowLeft);
+  Input_MoveXInc.AssignDefault(keyArrowRight);
+  Input_MoveYDec.AssignDefault(keyArrowDown);
+  Input_MoveYInc.AssignDefault(keyArrowUp);
+  Input_RotateXDec.AssignDefault(keyArrowUp);
+  Input_RotateXInc.AssignDefault(keyArrowDown);
+  Input_RotateYDec.AssignDefault(keyArrowLeft);
+  Input_RotateYInc.AssignDefault(keyArrowRight);
+  Input_ScaleLarger.AssignDefault(keyNumpadPlus, keyNone, "+");
+  Input_ScaleSmaller.AssignDefault(keyNumpadMinus, keyNone, "-");
+  Input_StopRotating.AssignDefault(keySpace, keyNone, "", true, buttonLeft);
+}
+
+void TZelmarExamineNavigation::PublishProperties(TPropertyBuilder<TZelmarExamineNavigation> &P)
+{
+  using T = TZelmarExamineNavigation;
+  P.Property("RotationEnabled", &T::RotationEnabled, &T::SetRotationEnabled).Default(true);
+  P.Property("MoveEnabled", &T::MoveEnabled, &T::SetMoveEnabled).Default(true);
+  P.Property("RotationAccelerate", &T::RotationAccelerate, &T::SetRotationAccelerate).Default(true);
+  P.Property("ExactMovement", &T::ExactMovement, &T::SetExactMovement).Default(true);
+  P.Property("AutoCenterOfRotation", &T::AutoCenterOfRotation, &T::SetAutoCenterOfRotation).Default(true);
+  P.Property("DragMoveSpeed", &T::DragMoveSpeed, &T::SetDragMoveSpeed).Default(1.0f);
+  P.Property("KeysMoveSpeed", &T::KeysMoveSpeed, &T::SetKeysMoveSpeed).Default(1.0f);
+  P.Property("RotationAccelerationSpeed", &T::RotationAccelerationSpeed, &T::SetRotationAccelerationSpeed)
+      .Default(5.0f);
+  P.Property("RotationSpeed", &T::RotationSpeed, &T::SetRotationSpeed).Default(1.0f);
+  P.Property("ZoomSpeed", &T::ZoomSpeed, &T::SetZoomSpeed).Default(1.0f);
+}
+
+TPropertySections TZelmarExamineNavigation::PropertySections(const std::string &PropertyName) const
+{
+  if (PropertyName == "MoveEnabled" || PropertyName == "RotationEnabled" ||
+      PropertyName == "RotationAccelerate" || PropertyName == "ExactMovement")
+    return {psBasic};
+  return TZelmarNavigation::PropertySections(PropertyName);
 }
 
 bool TZelmarExamineNavigation::DragHeld(const TInputShortcut &Shortcut, const TInputMotion &Event) const
@@ -279,8 +424,12 @@ bool TZelmarExamineNavigation::Press(const TInputPressRelease &Event)
     return Base;
   if (!EffectiveInput().Contains(niNormal))
     return Base;
-  if (Event.IsKey(keySpace) || Event.IsMouseButton(buttonLeft))
+  if (Input_StopRotating.IsEvent(Event))
     return StopRotating();
+  if (Input_Home.IsEvent(Event)) {
+    GoToHome();
+    return true;
+  }
   return false;
 }
 
@@ -334,10 +483,26 @@ bool TZelmarExamineNavigation::Motion(const TInputMotion &Event)
       Zoom((Event.OldPosition.Y - Event.Position.Y) * 30 / (2 * Dpi())))
     Result = true;
   if (FMoveEnabled && DragHeld(Input_Move, Event)) {
-    DragMove(Event.OldPosition - Event.Position);
+    if (!FExactMovement || EffectiveNavigationBox().IsEmpty() || !ExactDragMove(Event))
+      DragMove(Event.OldPosition - Event.Position);
     Result = true;
   }
   return Result;
+}
+
+bool TZelmarExamineNavigation::ExactDragMove(const TInputMotion &Event)
+{
+  TZelmarViewport *V = Viewport();
+  TZelmarCamera *C = Camera();
+  if (V == nullptr || C->ProjectionType() != ptOrthographic ||
+      !SameValueVector(C->Direction(), TVector3(0, 0, -1)) || !SameValueVector(C->Up(), TVector3(0, 1, 0)))
+    return false;
+  const TVector2 W0 = V->PositionTo2DWorld(Event.OldPosition, true);
+  const TVector2 W1 = V->PositionTo2DWorld(Event.Position, true);
+  TExamineVectors Vectors = ExamineVectors();
+  Vectors.Translation = Vectors.Translation + TVector3(W1.X - W0.X, W1.Y - W0.Y, 0);
+  SetExamineVectors(Vectors);
+  return true;
 }
 
 bool TZelmarExamineNavigation::SensorRotation(Double X, Double Y, Double Z, Double Angle,
@@ -403,32 +568,32 @@ void TZelmarExamineNavigation::Update(Single SecondsPassed, bool &HandleInput)
   }
   TZelmarContainer *C = Container();
   if (HandleInput && C != nullptr && EffectiveInput().Contains(niNormal)) {
-    TKeysPressed &Keys = C->Pressed();
-    const TModifierKeys Mods = Keys.ModifiersDown();
+    const TModifierKeys Mods = C->Pressed().ModifiersDown();
     const TBox3D Box = EffectiveNavigationBox();
     const Single Step = Box.AverageSize(false, 1) * FKeysMoveSpeed * SecondsPassed;
-    // Per axis: the key that decreases and the one that increases.
-    const TKey MoveKeys[3][2] = {
-        {keyArrowLeft, keyArrowRight}, {keyArrowDown, keyArrowUp}, {keyNone, keyNone}};
-    const TKey RotateKeys[3][2] = {
-        {keyArrowUp, keyArrowDown}, {keyArrowLeft, keyArrowRight}, {keyNone, keyNone}};
+    // Per axis: the shortcut that decreases and the one that increases.
+    const TInputShortcut *const MoveKeys[3][2] = {{&Input_MoveXDec, &Input_MoveXInc},
+                                                  {&Input_MoveYDec, &Input_MoveYInc},
+                                                  {&Input_MoveZDec, &Input_MoveZInc}};
+    const TInputShortcut *const RotateKeys[3][2] = {{&Input_RotateXDec, &Input_RotateXInc},
+                                                    {&Input_RotateYDec, &Input_RotateYInc},
+                                                    {&Input_RotateZDec, &Input_RotateZInc}};
     const TVector3 Axes[3] = {XAxis, YAxis, ZAxis};
     if (FMoveEnabled && Mods == TModifierKeys{mkCtrl}) {
       for (int I = 0; I < 3; ++I) {
-        if (MoveKeys[I][1] != keyNone && Keys.Keys(MoveKeys[I][1])) {
+        if (MoveKeys[I][1]->IsPressed(*C)) {
           V.Translation[I] += Step;
           HandleInput = false;
         }
-        if (MoveKeys[I][0] != keyNone && Keys.Keys(MoveKeys[I][0])) {
+        if (MoveKeys[I][0]->IsPressed(*C)) {
           V.Translation[I] -= Step;
           HandleInput = false;
         }
       }
     } else if (FRotationEnabled && Mods.Empty()) {
       for (int I = 0; I < 3; ++I)
-        for (int Sign = 0; Sign < 2; ++Sign) {
-          const TKey Key = RotateKeys[I][Sign];
-          if (Key == keyNone || !Keys.Keys(Key))
+        for (int Sign = 1; Sign >= 0; --Sign) {
+          if (!RotateKeys[I][Sign]->IsPressed(*C))
             continue;
           const Single S = Sign == 1 ? 1.0f : -1.0f;
           if (FRotationAccelerate)
@@ -443,11 +608,10 @@ void TZelmarExamineNavigation::Update(Single SecondsPassed, bool &HandleInput)
   if (!SameQuaternion(V.Rotations, Old.Rotations) || !SameVector(V.Translation, Old.Translation))
     SetExamineVectors(V);
   if (HandleInput && C != nullptr && EffectiveInput().Contains(niNormal)) {
-    TKeysPressed &Keys = C->Pressed();
-    if (Keys.Keys(keyNumpadPlus) || Keys.Characters('+')) {
+    if (Input_ScaleLarger.IsPressed(*C)) {
       Zoom(300 * SecondsPassed);
       HandleInput = false;
-    } else if (Keys.Keys(keyNumpadMinus) || Keys.Characters('-')) {
+    } else if (Input_ScaleSmaller.IsPressed(*C)) {
       Zoom(-300 * SecondsPassed);
       HandleInput = false;
     }

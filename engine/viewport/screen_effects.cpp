@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/base/application_properties.h"
+#include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/gl/drawable_image.h"
 #include "engine/gl/gl_entry_points.h"
@@ -12,10 +14,15 @@
 #include "engine/gl/render_context.h"
 #include "engine/gl/render_to_texture.h"
 #include "engine/gl/texture_memory_profiler.h"
+#include "engine/render/renderable_scene.h"
 #include "engine/render/renderer_custom_shaders.h"
+#include "engine/render/world_root_transform.h"
+#include "engine/transform/camera.h"
+#include "engine/transform/render_params.h"
 #include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_prototypes.h"
+#include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "engine/x3d/nodes/x3d_nodes_shaders.h"
 
@@ -232,6 +239,9 @@ void TScreenEffectsRenderer::EndCapture(const TRectangle &Rect, std::span<const 
   C->SetViewport(TRectangle{0, 0, Cardinal(FWidth), Cardinal(FHeight)});
   const bool DepthTest = glIsEnabled(GL_DEPTH_TEST);
   glDisable(GL_DEPTH_TEST);
+  // The passes between textures fill them whole; clipping applies to the last one only.
+  const bool ScissorTest = glIsEnabled(GL_SCISSOR_TEST);
+  glDisable(GL_SCISSOR_TEST);
   for (std::size_t i = 0; i + 1 < Passes.size(); ++i) {
     FRenderTarget->RenderBegin();
     FRenderTarget->SetTexture(FDestination, GL_TEXTURE_2D);
@@ -241,6 +251,8 @@ void TScreenEffectsRenderer::EndCapture(const TRectangle &Rect, std::span<const 
   }
   C->SetViewportDelta(TVector2Integer(0, 0));
   C->SetViewport(Rect);
+  if (ScissorTest)
+    glEnable(GL_SCISSOR_TEST);
   if (!Passes.empty())
     DrawQuad(Passes.back());
   if (DepthTest)
@@ -350,6 +362,166 @@ void CollectAllScreenEffectNodes(TX3DNode *Root, std::vector<TScreenEffectNode *
   TScreenEffectCollector Collector{&Nodes, false};
   Root->EnumerateNodesOfClass(TScreenEffectNode::StaticClass(),
                               TX3DNodeProc::Method<&TScreenEffectCollector::Add>(&Collector), true);
+}
+
+// TZelmarScreenEffects ---------------------------------------------------------------
+
+TZelmarScreenEffects::TZelmarScreenEffects(TComponent *AOwner)
+    : TZelmarUserInterface(AOwner), FPrepareParams(std::make_unique<TPrepareParams>())
+{
+  ApplicationProperties().OnGLContextCloseObject().Add(
+      TNotifyEvent::Method<&TZelmarScreenEffects::GLContextCloseEvent>(this));
+}
+
+TZelmarScreenEffects::~TZelmarScreenEffects()
+{
+  ApplicationProperties().OnGLContextCloseObject().Remove(
+      TNotifyEvent::Method<&TZelmarScreenEffects::GLContextCloseEvent>(this));
+}
+
+void TZelmarScreenEffects::GLContextCloseEvent(TObject *)
+{
+  if (FScene != nullptr)
+    FScene->GLContextClose();
+}
+
+void TZelmarScreenEffects::AddScreenEffect(TX3DNode *Node)
+{
+  if (FScene == nullptr) {
+    FRootNode = TX3DRootNode::Create();
+    FScene = new TZelmarScene(this);
+    FScene->MarkTransient();
+    FScene->SetName("ScreenEffectsScene");
+    FScene->Load(FRootNode, true);
+    FScene->SetProcessEvents(true);
+    FSceneRoot = new TZelmarRootTransform(this);
+    FSceneRoot->MarkTransient();
+    FSceneRoot->Add(FScene);
+    FSceneCamera = TZelmarCamera::InternalCreateNonDesign(this);
+    FSceneCamera->MarkTransient();
+    FSceneRoot->Add(FSceneCamera);
+    FSceneRoot->SetMainCamera(FSceneCamera);
+  }
+  FRootNode->AddChildren(Node, false);
+  // Time sensors and routes of the new nodes take part in the scene's events.
+  FScene->ChangedAll();
+  FScene->CameraChanged();
+}
+
+void TZelmarScreenEffects::RemoveScreenEffect(TX3DNode *Node)
+{
+  if (FRootNode != nullptr)
+    FRootNode->RemoveChildren(Node);
+}
+
+void TZelmarScreenEffects::ScenePasses(std::vector<TScreenEffectPass> &Passes)
+{
+  if (FRootNode == nullptr)
+    return;
+  // Programs are linked only with a GL context; without one no effect is ready.
+  const TGLFeatures *F = GLFeatures();
+  if (F == nullptr || !F->Shaders)
+    return;
+  std::vector<TScreenEffectNode *> Nodes;
+  CollectScreenEffectNodes(FRootNode, Nodes);
+  for (TScreenEffectNode *Node : Nodes)
+    if (TGLSLScreenEffect *Program = FRenderer.NodeProgram(*Node))
+      Passes.push_back({Program, Node});
+}
+
+Integer TZelmarScreenEffects::ScreenEffectsCount()
+{
+  if (!FScreenEffectsEnabled)
+    return 0;
+  std::vector<TScreenEffectPass> Passes;
+  ScenePasses(Passes);
+  return Integer(Passes.size()) + InternalExtraScreenEffectsCount();
+}
+
+bool TZelmarScreenEffects::ScreenEffectsNeedDepth()
+{
+  if (!FScreenEffectsEnabled)
+    return false;
+  std::vector<TScreenEffectNode *> Nodes;
+  CollectScreenEffectNodes(FRootNode, Nodes);
+  for (TScreenEffectNode *Node : Nodes)
+    if (Node->NeedsDepth())
+      return true;
+  return InternalExtraScreenEffectsNeedDepth();
+}
+
+TScreenEffectPass TZelmarScreenEffects::ScreenEffectPass(Integer Index)
+{
+  std::vector<TScreenEffectPass> Passes;
+  ScenePasses(Passes);
+  if (Index >= 0 && std::size_t(Index) < Passes.size())
+    return Passes[std::size_t(Index)];
+  return InternalExtraGetScreenEffects(Index - Integer(Passes.size()));
+}
+
+TScreenEffectPass TZelmarScreenEffects::InternalExtraGetScreenEffects(Integer)
+{
+  throw EInternalError(
+      "Override InternalExtraGetScreenEffects if you override InternalExtraScreenEffectsCount. "
+      "In TZelmarScreenEffects, InternalExtraScreenEffectsCount returns zero, so "
+      "InternalExtraGetScreenEffects should never be called");
+}
+
+void TZelmarScreenEffects::Update(Single SecondsPassed, bool &HandleInput)
+{
+  TZelmarUserInterface::Update(SecondsPassed, HandleInput);
+  if (FScene != nullptr && FScreenEffectsEnabled) {
+    TRemoveType RemoveMe = rtNone;
+    FScene->Update(SecondsPassed * FScreenEffectsTimeScale, RemoveMe);
+  }
+}
+
+void TZelmarScreenEffects::BeforeRender()
+{
+  TZelmarUserInterface::BeforeRender();
+  if (FScene == nullptr)
+    return;
+  FScene->PrepareResources(TPrepareResourcesOptions{prScreenEffects}, *FPrepareParams);
+  std::vector<TScreenEffectPass> Passes;
+  ScenePasses(Passes);
+}
+
+void TZelmarScreenEffects::Render()
+{
+  TZelmarUserInterface::Render();
+  TDrawableImage::FlushBatch();
+  FUsingEffects = false;
+  FPasses.clear();
+  const Integer Count = ScreenEffectsCount();
+  if (Count > 0) {
+    FCaptureRect = RenderRect().Round();
+    for (Integer I = 0; I < Count; ++I)
+      if (TScreenEffectPass Pass = ScreenEffectPass(I); Pass.Program != nullptr)
+        FPasses.push_back(Pass);
+    FUsingEffects = !FPasses.empty() && FRenderer.BeginCapture(FCaptureRect, ScreenEffectsNeedDepth());
+    if (FUsingEffects)
+      RenderContext()->Clear({cbColor, cbDepth}, TVector4(0, 0, 0, 0));
+  }
+  RenderWithoutScreenEffects();
+}
+
+void TZelmarScreenEffects::RenderAfterChildren()
+{
+  if (FUsingEffects) {
+    FUsingEffects = false;
+    TDrawableImage::FlushBatch();
+    FRenderer.EndCapture(FCaptureRect, FPasses);
+  }
+  FPasses.clear();
+  TZelmarUserInterface::RenderAfterChildren();
+}
+
+void TZelmarScreenEffects::GLContextClose()
+{
+  FUsingEffects = false;
+  FPasses.clear();
+  FRenderer.GLContextClose();
+  TZelmarUserInterface::GLContextClose();
 }
 
 } // namespace zelmar

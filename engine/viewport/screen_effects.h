@@ -11,7 +11,8 @@
 // placed before its code by GlslEffectLibrary.
 //
 // Effects come from X3D ScreenEffect nodes (their first GLSL ComposedShader's fragment
-// parts) in the viewport's scenes and added to the viewport itself.
+// parts) added to a TZelmarScreenEffects control (any control wrapped in it is
+// post-processed), and from its subclasses (the viewport adds those of its world).
 //
 // Main thread only; rendering needs the GL context current.
 
@@ -24,6 +25,7 @@
 
 #include "engine/gl/glsl_program.h"
 #include "engine/math/rectangles.h"
+#include "engine/ui/user_interface.h"
 
 namespace zelmar {
 
@@ -31,6 +33,11 @@ class TGLRenderToTexture;
 class TVertexArrayObject;
 class TX3DNode;
 class TScreenEffectNode;
+class TX3DRootNode;
+class TZelmarScene;
+class TZelmarRootTransform;
+class TZelmarCamera;
+class TPrepareParams;
 
 /* The vertex shader of the screen quad: attributes vertex and tex_coord, varying
    screenf_01_position. */
@@ -106,5 +113,90 @@ private:
 void CollectScreenEffectNodes(TX3DNode *Root, std::vector<TScreenEffectNode *> &Nodes);
 /* Every ScreenEffect node under Root (active parts), enabled or not. */
 void CollectAllScreenEffectNodes(TX3DNode *Root, std::vector<TScreenEffectNode *> &Nodes);
+
+/* A control that post-processes what it and its children draw. While at least one
+   effect is ready, Render captures the control's rectangle (its own drawing,
+   RenderWithoutScreenEffects, and then its children) into a texture, and
+   RenderAfterChildren draws that texture onto the rectangle through the effects in
+   order: first the ScreenEffect nodes added by AddScreenEffect, then the extra effects
+   of subclasses. The captured image starts cleared to transparent black (and the
+   depth to the far plane). Effects that cannot run (no shaders, a size no texture
+   takes, depth needed without depth textures) leave the frame drawn directly.
+   Main thread only. */
+class TZelmarScreenEffects : public TZelmarUserInterface {
+  ZELMAR_PUBLISHED(TZelmarScreenEffects, TZelmarUserInterface)
+public:
+  explicit TZelmarScreenEffects(TComponent *AOwner);
+  ~TZelmarScreenEffects() override;
+  static void PublishProperties(TPropertyBuilder<TZelmarScreenEffects> &) {}
+
+  /* False: no effect is applied (count 0) and the effect scene's time stands still. */
+  bool ScreenEffectsEnabled() const { return FScreenEffectsEnabled; }
+  void SetScreenEffectsEnabled(bool Value) { FScreenEffectsEnabled = Value; }
+  /* Multiplies the seconds the effect scene is updated with (1 by default). */
+  Single ScreenEffectsTimeScale() const { return FScreenEffectsTimeScale; }
+  void SetScreenEffectsTimeScale(Single Value) { FScreenEffectsTimeScale = Value; }
+
+  /* Adds an X3D node (a ScreenEffect, or a grouping node with ScreenEffect nodes below)
+     to the effect scene, made by the first call; a node already added is not added
+     twice. The scene holds the node until it is removed or the control is freed. */
+  void AddScreenEffect(TX3DNode *Node);
+  /* Removes the first occurrence of Node (freed when nothing else holds it). */
+  void RemoveScreenEffect(TX3DNode *Node);
+  /* The scene holding the added effects ("ScreenEffectsScene", owned); nullptr before
+     the first AddScreenEffect. */
+  TZelmarScene *ScreenEffectsScene() const { return FScene; }
+
+  /* The effects ready this frame: the enabled ScreenEffect nodes of the effect scene
+     whose program linked (with a GL context), then InternalExtraScreenEffectsCount;
+     0 when not ScreenEffectsEnabled. */
+  Integer ScreenEffectsCount();
+  /* ScreenEffectsEnabled, and an effect of the scene or an extra one reads depth. */
+  bool ScreenEffectsNeedDepth();
+  /* The program of effect Index (0 .. ScreenEffectsCount - 1). */
+  TGLSLProgram *ScreenEffect(Integer Index) { return ScreenEffectPass(Index).Program; }
+  /* The program and, for an X3D node, the node whose fields become uniforms. */
+  TScreenEffectPass ScreenEffectPass(Integer Index);
+  /* The textures, framebuffer, quad and linked node programs of the chain. */
+  TScreenEffectsRenderer &ScreenEffectsRenderer() { return FRenderer; }
+
+  void Update(Single SecondsPassed, bool &HandleInput) override;
+  /* Links the programs of the effect scene's nodes ahead of the first frame. */
+  void BeforeRender() override;
+  /* Starts the capture when effects are used, then RenderWithoutScreenEffects. */
+  void Render() override;
+  /* Ends the capture and draws the chain. */
+  void RenderAfterChildren() override;
+  void GLContextClose() override;
+
+protected:
+  /* The control's own drawing (nothing here). */
+  virtual void RenderWithoutScreenEffects() {}
+  /* Effects a subclass adds after the scene's (raises EInternalError here: the count
+     is 0). */
+  virtual TScreenEffectPass InternalExtraGetScreenEffects(Integer Index);
+  virtual Integer InternalExtraScreenEffectsCount() { return 0; }
+  virtual bool InternalExtraScreenEffectsNeedDepth() { return false; }
+  /* This frame is drawn into the effects' texture (between Render and RenderAfterChildren). */
+  bool ScreenEffectsCapturing() const { return FUsingEffects; }
+
+private:
+  /* The ready effects of the effect scene, in order. */
+  void ScenePasses(std::vector<TScreenEffectPass> &Passes);
+  void GLContextCloseEvent(TObject *Sender);
+
+  bool FScreenEffectsEnabled = true;
+  Single FScreenEffectsTimeScale = 1;
+  TX3DRootNode *FRootNode = nullptr;
+  TZelmarScene *FScene = nullptr;
+  TZelmarRootTransform *FSceneRoot = nullptr;
+  TZelmarCamera *FSceneCamera = nullptr;
+  std::unique_ptr<TPrepareParams> FPrepareParams;
+  TScreenEffectsRenderer FRenderer;
+  /* This frame's chain, its rectangle, and whether it captures. */
+  std::vector<TScreenEffectPass> FPasses;
+  TRectangle FCaptureRect{};
+  bool FUsingEffects = false;
+};
 
 } // namespace zelmar

@@ -349,7 +349,7 @@ void TZelmarTouchNavigation::UpdateAutoTouchInterface()
   }
 }
 
-bool TZelmarTouchNavigation::MouseOverTouchGizmo(TZelmarContainer &Container) const
+bool TZelmarTouchNavigation::MouseOverTouchGizmo(TZelmarContainer &Container)
 {
   for (TZelmarUserInterface *C : Container.Focus())
     if (dynamic_cast<TZelmarTouchControl *>(C) != nullptr)

@@ -130,7 +130,7 @@ public:
   /* With Viewport and AutoTouchInterface: TouchInterface from the navigation type. */
   void UpdateAutoTouchInterface();
   /* Whether a control under the pointer (or capturing it) in Container is a lever. */
-  bool MouseOverTouchGizmo(TZelmarContainer &Container) const;
+  static bool MouseOverTouchGizmo(TZelmarContainer &Container);
   /* The inputs the levers give now (left first, the right one overwrites). */
   TTouchSensorInput SensorInput() const;
 

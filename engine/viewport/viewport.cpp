@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
 #include "engine/gl/render_context.h"
 #include "engine/render/background_fog_components.h"
 #include "engine/render/background_renderer.h"
@@ -34,6 +36,7 @@
 #include "engine/math/planes_lines.h"
 #include "engine/ui/container.h"
 #include "engine/viewport/design_navigations.h"
+#include "engine/viewport/input_shortcuts.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/walk_navigation.h"
 #include "engine/viewport/screen_effects.h"
@@ -50,6 +53,19 @@
 #include "engine/transform/query_exclusion.h"
 
 namespace zelmar {
+
+namespace {
+
+/* True when Event triggers the process-wide "interact" shortcut (left mouse button
+   unless the user rebound it). */
+bool IsInteractEvent(const TInputPressRelease &Event)
+{
+  if (const TInputShortcut *Interact = AllInputs().FindName("interact"))
+    return Interact->IsEvent(Event);
+  return Event.IsMouseButton(buttonLeft);
+}
+
+} // namespace
 
 namespace {
 
@@ -171,8 +187,11 @@ void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
   P.Property("UseGlobalLights", &T::UseGlobalLights, &T::SetUseGlobalLights).Default(true);
   P.Property("UseGlobalFog", &T::UseGlobalFog, &T::SetUseGlobalFog).Default(true);
   P.Property("ApproximateActivation", &T::ApproximateActivation, &T::SetApproximateActivation).Default(false);
+  P.Property("OnProjection", [](T &V) { return V.OnProjection; });
   P.Property("EnableParentDragging", &T::EnableParentDragging, &T::SetEnableParentDragging).Default(false);
   P.Property("AutoCamera", &T::AutoCamera, &T::SetAutoCamera).Default(false);
+  P.Property("OnBoundViewpointChanged", [](T &V) { return V.OnBoundViewpointChanged; });
+  P.Property("OnBoundNavigationInfoChanged", [](T &V) { return V.OnBoundNavigationInfoChanged; });
   P.Property("PreventInfiniteFallingDown", &T::PreventInfiniteFallingDown, &T::SetPreventInfiniteFallingDown)
       .Default(false);
   P.Property("DynamicBatching", &T::DynamicBatching, &T::SetDynamicBatching).Default(false);
@@ -185,13 +204,14 @@ void TZelmarViewport::PublishProperties(TPropertyBuilder<TZelmarViewport> &P)
       .Enum("TShapeSort", {"sortAuto", "sortNone", "sort2D", "sort3D", "sort3DVerticalBillboards",
                            "sort3DOrigin", "sort3DGround", "sortCustom"})
       .Default(sortAuto);
+  P.Property("OnCustomShapeSort", [](T &V) { return V.OnCustomShapeSort; });
   P.Property("UpdateSoundListener", &T::UpdateSoundListener, &T::SetUpdateSoundListener).Default(true);
   P.Property("BackgroundColorPersistent", &T::BackgroundColorPersistent);
 }
 
 void TZelmarViewport::Loaded()
 {
-  TZelmarUserInterface::Loaded();
+  TZelmarScreenEffects::Loaded();
   // Designs of an older format kept the camera outside the world.
   if (FCamera != nullptr && FCamera->World() == nullptr && FCamera->Owner() == Owner()) {
     FItems->Add(FCamera);
@@ -246,7 +266,7 @@ TPropertySections TZelmarViewport::PropertySections(const std::string &PropertyN
         "DynamicBatching", "Items", "OcclusionSort", "OcclusionCulling", "BlendingSort"})
     if (PropertyName == Basic)
       return {psBasic};
-  return TZelmarUserInterface::PropertySections(PropertyName);
+  return TZelmarScreenEffects::PropertySections(PropertyName);
 }
 
 TZelmarViewport *TZelmarViewport::InternalCreateNonDesign(TComponent *AOwner)
@@ -255,7 +275,7 @@ TZelmarViewport *TZelmarViewport::InternalCreateNonDesign(TComponent *AOwner)
 }
 
 TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
-    : TZelmarUserInterface(AOwner), FDesignMode(ADesignMode), FCache(std::make_unique<TRendererCache>())
+    : TZelmarScreenEffects(AOwner), FDesignMode(ADesignMode), FCache(std::make_unique<TRendererCache>())
 {
   FItems = new TZelmarRootTransform(this);
   FItems->SetSubComponent(true);
@@ -464,7 +484,7 @@ void TZelmarViewport::SetFog(TZelmarFog *Value)
 
 void TZelmarViewport::SerializeExtras(TSerializationProcess &SerializationProcess)
 {
-  TZelmarUserInterface::SerializeExtras(SerializationProcess);
+  TZelmarScreenEffects::SerializeExtras(SerializationProcess);
   if (FDesignMode) {
     SerializationProcess.SerializeSubComponent("InternalDesignCamera", FInternalDesignCamera, true);
     bool GridAxis = FInternalGridAxis;
@@ -499,9 +519,6 @@ TZelmarViewport::~TZelmarViewport()
   SetCapturePointingDevice(nullptr);
   // The scenes' GL resources refer to this viewport's cache.
   GLContextClose();
-  FScreenEffects.reset();
-  if (FScreenEffectsRoot != nullptr)
-    FScreenEffectsRoot->FreeIfUnused();
 }
 
 TZelmarNavigation *TZelmarViewport::Navigation() const
@@ -942,7 +959,7 @@ void TZelmarViewport::SetCapturePointingDevice(TZelmarTransform *Value)
 
 void TZelmarViewport::Notification(TComponent *AComponent, TOperation Operation)
 {
-  TZelmarUserInterface::Notification(AComponent, Operation);
+  TZelmarScreenEffects::Notification(AComponent, Operation);
   if (Operation != opRemove || AComponent == nullptr)
     return;
   FSceneScreenEffects.erase(AComponent);
@@ -1133,7 +1150,7 @@ bool TZelmarViewport::PointingDeviceMove()
 
 bool TZelmarViewport::PreviewPress(const TInputPressRelease &Event)
 {
-  const bool Inherited = TZelmarUserInterface::PreviewPress(Event);
+  const bool Inherited = TZelmarScreenEffects::PreviewPress(Event);
   if (Inherited || FItems->Paused())
     return Inherited;
   InvalidateMouseRayHit();
@@ -1144,7 +1161,7 @@ bool TZelmarViewport::PreviewPress(const TInputPressRelease &Event)
     for (Integer I = Listeners->Count() - 1; I >= 0; --I)
       if (Listeners->Items(I)->Press(Event))
         return true;
-  if (Event.IsMouseButton(buttonLeft) && PointingDevicePress()) {
+  if (IsInteractEvent(Event) && PointingDevicePress()) {
     FPointingDevicePressed = true;
     return true;
   }
@@ -1153,7 +1170,7 @@ bool TZelmarViewport::PreviewPress(const TInputPressRelease &Event)
 
 bool TZelmarViewport::PreviewRelease(const TInputPressRelease &Event)
 {
-  const bool Inherited = TZelmarUserInterface::PreviewRelease(Event);
+  const bool Inherited = TZelmarScreenEffects::PreviewRelease(Event);
   if (Inherited || FItems->Paused())
     return Inherited;
   InvalidateMouseRayHit();
@@ -1162,7 +1179,7 @@ bool TZelmarViewport::PreviewRelease(const TInputPressRelease &Event)
     for (Integer I = Listeners->Count() - 1; I >= 0; --I)
       if (Listeners->Items(I)->Release(Event))
         return true;
-  if (Event.IsMouseButton(buttonLeft)) {
+  if (IsInteractEvent(Event)) {
     FPointingDevicePressed = false;
     if (TZelmarNavigation *Nav = FDragNavigation) {
       FDragNavigation = nullptr;
@@ -1176,7 +1193,7 @@ bool TZelmarViewport::PreviewRelease(const TInputPressRelease &Event)
 
 bool TZelmarViewport::Motion(const TInputMotion &Event)
 {
-  const bool Result = TZelmarUserInterface::Motion(Event);
+  const bool Result = TZelmarScreenEffects::Motion(Event);
   if (Result || FItems->Paused())
     return Result;
   if (FDragNavigation != nullptr && FDragNavigation == Navigation())
@@ -1224,27 +1241,35 @@ TClearBuffers TZelmarViewport::ClearBuffers() const
   return Buffers;
 }
 
+struct TZelmarViewport::TFrame {
+  TRectangle Rect{};
+  bool NoCamera = false;
+  TRenderCamera RenderCamera;
+  std::vector<TZelmarScene *> Scenes;
+  std::unique_ptr<TRenderer> Renderer;
+  std::vector<TShadowMapRenderer *> ShadowMaps;
+};
+
 void TZelmarViewport::Render()
 {
+  FFrame.reset();
   const TRectangle Rect = RenderRect().Round();
   if (Rect.Width <= 0 || Rect.Height <= 0)
     return;
+  auto Frame = std::make_unique<TFrame>();
+  Frame->Rect = Rect;
   TZelmarCamera *Cam = EffectiveCamera();
-  const bool NoCamera = Cam == nullptr || !Cam->ExistsInRoot();
-  FNoCameraRectangle->SetExists(NoCamera);
-  if (NoCamera) {
+  Frame->NoCamera = Cam == nullptr || !Cam->ExistsInRoot();
+  FNoCameraRectangle->SetExists(Frame->NoCamera);
+  if (Frame->NoCamera) {
     // No usable camera: the overlay (a child, drawn after this) says so on the
     // background colour.
     const TVector4 &C = FBackgroundColor;
     FNoCameraRectangle->SetColor(C);
     FNoCameraLabel->SetColor(TVector4(1 - C.X, 1 - C.Y, 1 - C.Z, 1));
     FNoCameraLabel->SetMaxWidth(FNoCameraRectangle->EffectiveWidthWithoutBorder());
-    const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());
-    if (Scissor)
-      RenderContext()->ScissorEnable(Rect);
-    RenderContext()->Clear(ClearBuffers(), FBackgroundColor);
-    if (Scissor)
-      RenderContext()->ScissorDisable();
+    FFrame = std::move(Frame);
+    TZelmarScreenEffects::Render();
     return;
   }
   if (Cam->World() != FItems)
@@ -1252,7 +1277,7 @@ void TZelmarViewport::Render()
                     "\" is not part of this viewport's Items. You must add the camera to " + Name() +
                     ".Items.");
   ApplyProjection(Rect);
-  TRenderCamera RenderCamera;
+  TRenderCamera &RenderCamera = Frame->RenderCamera;
   Cam->GetWorldView(RenderCamera.Position, RenderCamera.Direction, RenderCamera.Up);
   RenderCamera.Matrix = Cam->ViewMatrix();
   RenderCamera.ProjectionMatrix = Cam->ProjectionMatrix();
@@ -1266,9 +1291,10 @@ void TZelmarViewport::Render()
     Headlight->GetWorldView(RenderCamera.HeadlightPosition, RenderCamera.HeadlightDirection, Up);
     RenderCamera.HeadlightOwnView = true;
   }
-  std::vector<TZelmarScene *> Scenes;
+  std::vector<TZelmarScene *> &Scenes = Frame->Scenes;
   CollectScenes(FItems, Scenes);
-  TRenderer Renderer(*FCache);
+  Frame->Renderer = std::make_unique<TRenderer>(*FCache);
+  TRenderer &Renderer = *Frame->Renderer;
   // The world's global lights, gathered once for the frame from the scenes that cast them.
   if (FRenderParams == nullptr)
     FRenderParams = std::make_unique<TBasicRenderParams>();
@@ -1287,7 +1313,8 @@ void TZelmarViewport::Render()
     Renderer.SetGlobalFog(dynamic_cast<TFogNode *>(Main->Fogs().Top()));
 
   // Textures rendered from the world (generated cube maps, rendered textures, shadow
-  // maps as textures) first: they draw into their own targets, outside any scissor.
+  // maps as textures) first: they draw into their own targets, outside any scissor and
+  // before the screen effects capture the frame.
   {
     TGeneratedTexturesView View;
     View.CameraViewKnown = true;
@@ -1301,10 +1328,9 @@ void TZelmarViewport::Render()
     UpdateGeneratedTexturesOfScenes(Scenes, Renderer, *FCache, View);
   }
   // The depth maps of the lights that cast shadow-map shadows, as whole textures too.
-  std::vector<TShadowMapRenderer *> ShadowMaps;
   for (TZelmarScene *Scene : Scenes) {
-    ShadowMaps.push_back(&SceneShadowMaps(*Scene));
-    ShadowMaps.back()->Update(*Scene, Renderer, Scene->WorldTransform());
+    Frame->ShadowMaps.push_back(&SceneShadowMaps(*Scene));
+    Frame->ShadowMaps.back()->Update(*Scene, Renderer, Scene->WorldTransform());
   }
 
   // Shadow volumes reach infinitely far: a finite far plane cuts them.
@@ -1318,35 +1344,43 @@ void TZelmarViewport::Render()
             "require ProjectionFar = ZFarInfinity. Leave TZelmarCamera.ProjectionFar = 0.");
         break;
       }
+  FFrame = std::move(Frame);
+  // The effects (when any) capture from here: RenderWithoutScreenEffects, then the children.
+  TZelmarScreenEffects::Render();
+}
 
-  // The clear must not reach outside the rectangle.
-  const bool Scissor = Container() == nullptr || !Rect.Equals(ContainerRect());
+void TZelmarViewport::RenderWithoutScreenEffects()
+{
+  if (FFrame == nullptr)
+    return;
+  // The clear must not reach outside the rectangle (the effects' texture is the rectangle).
+  const bool Scissor =
+      !ScreenEffectsCapturing() && (Container() == nullptr || !FFrame->Rect.Equals(ContainerRect()));
   if (Scissor)
-    RenderContext()->ScissorEnable(Rect);
-  RenderContext()->Clear(ClearBuffers(), FBackgroundColor);
-  // Screen effects: the world is captured into a texture, then drawn through them.
-  std::vector<TScreenEffectNode *> EffectNodes;
-  if (FScreenEffectsEnabled) {
-    for (TZelmarScene *Scene : Scenes)
-      for (TScreenEffectNode *Node : SceneScreenEffects(*Scene))
-        if (Node->Enabled())
-          EffectNodes.push_back(Node);
-    CollectScreenEffectNodes(FScreenEffectsRoot, EffectNodes);
-  }
-  std::vector<TScreenEffectPass> EffectPasses;
-  bool EffectsNeedDepth = false;
-  for (TScreenEffectNode *Node : EffectNodes)
-    if (TGLSLScreenEffect *Program = ScreenEffects().NodeProgram(*Node)) {
-      EffectPasses.push_back({Program, Node});
-      EffectsNeedDepth = EffectsNeedDepth || Program->NeedsDepth;
-    }
-  const bool UsingEffects = !EffectPasses.empty() && ScreenEffects().BeginCapture(Rect, EffectsNeedDepth);
-  if (UsingEffects) {
+    RenderContext()->ScissorEnable(FFrame->Rect);
+  try {
+    if (FFrame->NoCamera)
+      RenderContext()->Clear(ClearBuffers(), FBackgroundColor);
+    else
+      RenderFromViewEverything(FFrame->RenderCamera);
+  } catch (...) {
+    FFrame.reset();
     if (Scissor)
       RenderContext()->ScissorDisable();
-    // The captured image starts empty (fully transparent when the viewport is).
-    RenderContext()->Clear({cbColor, cbDepth}, FTransparent ? TVector4(0, 0, 0, 0) : FBackgroundColor);
+    throw;
   }
+  FFrame.reset();
+  if (Scissor)
+    RenderContext()->ScissorDisable();
+}
+
+void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera)
+{
+  if (FFrame == nullptr || FFrame->Renderer == nullptr)
+    return;
+  TRenderer &Renderer = *FFrame->Renderer;
+  const std::vector<TZelmarScene *> &Scenes = FFrame->Scenes;
+  RenderContext()->Clear(ClearBuffers(), FBackgroundColor);
   // The Background component's sky, else the bound X3D background of the first scene
   // (sky, ground and side textures), over the cleared colour, as "zelmar render" draws it.
   TAbstractBackgroundNode *BackgroundNode = nullptr;
@@ -1398,12 +1432,13 @@ void TZelmarViewport::Render()
         Scene.SetOcclusionCulling(Culling);
       }
     } Switches(*Scenes[I], FDynamicBatching, FOcclusionCulling);
+    TShadowMapRenderer &ShadowMaps = *FFrame->ShadowMaps[I];
     if (FShadowVolumes)
-      RenderSceneWithShadows(*Scenes[I], Renderer, *ShadowMaps[I], RenderCamera, Scenes[I]->WorldTransform());
+      RenderSceneWithShadows(*Scenes[I], Renderer, ShadowMaps, RenderCamera, Scenes[I]->WorldTransform());
     else {
       // The shadow maps only.
       const TShadowMapRenderer *Previous = Renderer.ShadowMaps();
-      Renderer.SetShadowMaps(ShadowMaps[I]);
+      Renderer.SetShadowMaps(&ShadowMaps);
       Scenes[I]->Render(Renderer, RenderCamera, Scenes[I]->WorldTransform());
       Renderer.SetShadowMaps(Previous);
     }
@@ -1416,14 +1451,6 @@ void TZelmarViewport::Render()
   FStatistics.ShapesVisible = FStatistics.ShapesRendered;
   FStatistics.ScenesRendered = static_cast<Integer>(Scenes.size());
   FStatistics.ScenesVisible = FStatistics.ScenesRendered;
-  if (UsingEffects) {
-    ScreenEffects().EndCapture(Rect, EffectPasses);
-    if (Scissor)
-      RenderContext()->ScissorEnable(Rect);
-  }
-
-  if (Scissor)
-    RenderContext()->ScissorDisable();
 }
 
 void TZelmarViewport::GLContextClose()
@@ -1441,22 +1468,7 @@ void TZelmarViewport::GLContextClose()
                                                  TX3DNodeProc::Function(&FreeBackgroundSideResources), false);
     FBackgroundRenderer.reset();
   }
-  if (FScreenEffects != nullptr)
-    FScreenEffects->GLContextClose();
-  TZelmarUserInterface::GLContextClose();
-}
-
-void TZelmarViewport::AddScreenEffect(TX3DNode *Node)
-{
-  if (FScreenEffectsRoot == nullptr)
-    FScreenEffectsRoot = TGroupNode::Create("ScreenEffects");
-  FScreenEffectsRoot->AddChildren(Node, false);
-}
-
-void TZelmarViewport::RemoveScreenEffect(TX3DNode *Node)
-{
-  if (FScreenEffectsRoot != nullptr)
-    FScreenEffectsRoot->RemoveChildren(Node);
+  TZelmarScreenEffects::GLContextClose();
 }
 
 const std::vector<TScreenEffectNode *> &TZelmarViewport::SceneScreenEffects(TZelmarScene &Scene)
@@ -1497,30 +1509,52 @@ TShadowMapRenderer &TZelmarViewport::SceneShadowMaps(TZelmarScene &Scene)
   return *Cache.Renderer;
 }
 
-Integer TZelmarViewport::ScreenEffectsCount()
+void TZelmarViewport::WorldEffectPasses(std::vector<TScreenEffectPass> &Passes)
 {
-  if (!FScreenEffectsEnabled)
-    return 0;
-  std::vector<TScreenEffectNode *> Nodes;
+  // Programs are linked only with a GL context; without one no effect is ready.
+  const TGLFeatures *F = GLFeatures();
+  if (F == nullptr || !F->Shaders)
+    return;
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(FItems, Scenes);
   for (TZelmarScene *Scene : Scenes)
-    CollectScreenEffectNodes(Scene->RootNode(), Nodes);
-  CollectScreenEffectNodes(FScreenEffectsRoot, Nodes);
-  return Integer(Nodes.size());
+    for (TScreenEffectNode *Node : SceneScreenEffects(*Scene))
+      if (Node->Enabled())
+        if (TGLSLScreenEffect *Program = ScreenEffectsRenderer().NodeProgram(*Node))
+          Passes.push_back({Program, Node});
 }
 
-TScreenEffectsRenderer &TZelmarViewport::ScreenEffects()
+Integer TZelmarViewport::InternalExtraScreenEffectsCount()
 {
-  if (FScreenEffects == nullptr)
-    FScreenEffects = std::make_unique<TScreenEffectsRenderer>();
-  return *FScreenEffects;
+  std::vector<TScreenEffectPass> Passes;
+  WorldEffectPasses(Passes);
+  return Integer(Passes.size());
+}
+
+TScreenEffectPass TZelmarViewport::InternalExtraGetScreenEffects(Integer Index)
+{
+  std::vector<TScreenEffectPass> Passes;
+  WorldEffectPasses(Passes);
+  if (Index < 0 || std::size_t(Index) >= Passes.size())
+    return {};
+  return Passes[std::size_t(Index)];
+}
+
+bool TZelmarViewport::InternalExtraScreenEffectsNeedDepth()
+{
+  std::vector<TZelmarScene *> Scenes;
+  CollectScenes(FItems, Scenes);
+  for (TZelmarScene *Scene : Scenes)
+    for (TScreenEffectNode *Node : SceneScreenEffects(*Scene))
+      if (Node->Enabled() && Node->NeedsDepth())
+        return true;
+  return false;
 }
 
 void TZelmarViewport::Update(Single SecondsPassed, bool &HandleInput)
 {
   InvalidateMouseRayHit();
-  TZelmarUserInterface::Update(SecondsPassed, HandleInput);
+  TZelmarScreenEffects::Update(SecondsPassed, HandleInput);
   if (FItems->Paused())
     return;
   // The world learns the planes of the projection (computed here when no frame did).

@@ -40,6 +40,7 @@
 #include "engine/transform/render_params.h"
 #include "engine/transform/root_transform.h"
 #include "engine/ui/user_interface.h"
+#include "engine/viewport/screen_effects.h"
 
 namespace zelmar {
 
@@ -48,12 +49,10 @@ class TZelmarExamineNavigation;
 class TZelmarWalkNavigation;
 class TZelmar2DNavigation;
 class TZelmarScene;
-class TScreenEffectsRenderer;
 class TBackgroundRenderer;
 class TZelmarBackground;
 class TZelmarFog;
 class TShadowMapRenderer;
-class TGroupNode;
 class TX3DNode;
 class TScreenEffectNode;
 class TBasicRenderParams;
@@ -72,8 +71,12 @@ enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D,
    unknown one is warned about); ntExamine when none is recognised. */
 TNavigationType NavigationTypeFromTypes(const std::vector<std::string> &Types);
 
-class TZelmarViewport : public TZelmarUserInterface {
-  ZELMAR_PUBLISHED(TZelmarViewport, TZelmarUserInterface)
+/* Draws through its screen-effects base: the world (RenderWithoutScreenEffects) and the
+   children are captured when effects are active, then drawn through the effects added
+   to the viewport (AddScreenEffect) and, after them, the enabled ScreenEffect nodes of
+   the world's scenes. */
+class TZelmarViewport : public TZelmarScreenEffects {
+  ZELMAR_PUBLISHED(TZelmarViewport, TZelmarScreenEffects)
 public:
   /* Creates the world. Outside design mode (the editor flag InsideEditor is false when
      the viewport is made) also a camera in it (the world's main camera); in design mode
@@ -335,30 +338,25 @@ public:
   TNotifyEvent OnBoundViewpointChanged;
   TNotifyEvent OnBoundNavigationInfoChanged;
 
+  /* Before the capture of screen effects: the projection, the textures generated from
+     the world and the shadow maps; then the inherited Render. */
   void Render() override;
   /* What the last Render drew (shapes, draw calls, scenes). */
   const TRenderStatistics &Statistics() const { return FStatistics; }
   void GLContextClose() override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
 
-  // Screen effects ---------------------------------------------------------------------
-
-  /* Adds an X3D ScreenEffect node of the viewport itself (applied after those found in
-     the world's scenes); a node already added is not added twice. The viewport holds
-     the node until it is removed or the viewport is freed. */
-  void AddScreenEffect(TX3DNode *Node);
-  /* Removes the first occurrence of Node (freed when nothing else holds it). */
-  void RemoveScreenEffect(TX3DNode *Node);
-  /* False: no effect is applied. */
-  bool ScreenEffectsEnabled() const { return FScreenEffectsEnabled; }
-  void SetScreenEffectsEnabled(bool Value) { FScreenEffectsEnabled = Value; }
-  /* The enabled ScreenEffect nodes of the world's scenes and the viewport, in drawing
-     order (0 when not ScreenEffectsEnabled). */
-  Integer ScreenEffectsCount();
-  /* The textures and programs of the effect chain (made on first use). */
-  TScreenEffectsRenderer &ScreenEffects();
-
 protected:
+  /* The frame prepared by Render: clear, background and world, in the rectangle
+     (scissored unless it covers the container or the effects capture it). */
+  void RenderWithoutScreenEffects() override;
+  /* Clears, draws the background and renders the world as seen by RenderCamera
+     (Render prepared the frame: renderer, lights, fog, shadow maps). */
+  virtual void RenderFromViewEverything(const TRenderCamera &RenderCamera);
+  /* The enabled ScreenEffect nodes of the world's scenes whose programs linked. */
+  TScreenEffectPass InternalExtraGetScreenEffects(Integer Index) override;
+  Integer InternalExtraScreenEffectsCount() override;
+  bool InternalExtraScreenEffectsNeedDepth() override;
   TZelmarViewport(TComponent *AOwner, bool ADesignMode);
   virtual void ApplyProjection(const TRectangle &Rect);
   /* The control whose size the projection uses (nullptr: the viewport itself). */
@@ -467,9 +465,11 @@ private:
   TVector2 FPointerPosition{};
   bool FPointerPositionKnown = false;
   bool FPointingDevicePressed = false;
-  std::unique_ptr<TScreenEffectsRenderer> FScreenEffects;
-  TGroupNode *FScreenEffectsRoot = nullptr;
-  bool FScreenEffectsEnabled = true;
+  /* The state of the frame between Render and RenderWithoutScreenEffects. */
+  struct TFrame;
+  std::unique_ptr<TFrame> FFrame;
+  /* The ready effects of the world's scenes. */
+  void WorldEffectPasses(std::vector<TScreenEffectPass> &Passes);
   TRenderStatistics FStatistics{};
   /* The ScreenEffect nodes of each scene drawn, kept while its graph is the same. */
   struct TSceneScreenEffects {

@@ -5,11 +5,15 @@
 #include <limits>
 
 #include "engine/base/log.h"
+#include "engine/base/numeric_utils.h"
+#include "engine/files/serializable_components.h"
+#include "engine/math/planes_lines.h"
 #include "engine/math/vectors.h"
 #include "engine/transform/camera.h"
 #include "engine/transform/query_exclusion.h"
 #include "engine/ui/container.h"
 #include "engine/ui/pointer_lock.h"
+#include "engine/viewport/touch_navigation.h"
 #include "engine/viewport/viewport.h"
 
 namespace zelmar {
@@ -28,9 +32,25 @@ Single Frac(Single X)
   return X - std::floor(X);
 }
 
+/* A published property read and written straight from a public field. */
+template <class V>
+void PublishField(TPropertyBuilder<TZelmarWalkNavigation> &P, const char *Name,
+                  V TZelmarWalkNavigation::*Field, V Default)
+{
+  P.Property(
+       Name, [Field](TZelmarWalkNavigation &W) { return W.*Field; },
+       [Field](TZelmarWalkNavigation &W, V Value) { W.*Field = Value; })
+      .Default(Default);
+}
+
+Integer RandomPlusMinus()
+{
+  return Random(2) == 0 ? -1 : 1;
+}
+
 } // namespace
 
-TZelmarWalkNavigation::TZelmarWalkNavigation(TComponent *AOwner) : TZelmarNavigation(AOwner)
+TZelmarWalkNavigation::TZelmarWalkNavigation(TComponent *AOwner) : TZelmarMouseLookNavigation(AOwner)
 {
   Input_Forward.AssignDefault(keyW, keyArrowUp);
   Input_Backward.AssignDefault(keyS, keyArrowDown);
@@ -50,12 +70,6 @@ TZelmarWalkNavigation::TZelmarWalkNavigation(TComponent *AOwner) : TZelmarNaviga
     FInputs.Add(S);
 }
 
-bool TZelmarWalkNavigation::UsingMouseLook()
-{
-  return MouseLook && EffectiveInput().Contains(niNormal) && Container() != nullptr && ContainerSizeKnown() &&
-         Active();
-}
-
 TVector3 TZelmarWalkNavigation::ParentGravityUp()
 {
   TZelmarCamera *C = Camera();
@@ -66,6 +80,76 @@ TVector3 TZelmarWalkNavigation::ParentGravityUp()
     return G;
   }
   return C->GravityUp();
+}
+
+void TZelmarWalkNavigation::PublishProperties(TPropertyBuilder<TZelmarWalkNavigation> &P)
+{
+  using T = TZelmarWalkNavigation;
+  P.Property("Radius", &T::Radius, &T::SetRadius).Default(0.25f);
+  PublishField(P, "RotationHorizontalSpeed", &T::RotationHorizontalSpeed, 2.6179938f);
+  PublishField(P, "RotationVerticalSpeed", &T::RotationVerticalSpeed, 1.7453293f);
+  PublishField(P, "MoveHorizontalSpeed", &T::MoveHorizontalSpeed, 1.0f);
+  PublishField(P, "MoveVerticalSpeed", &T::MoveVerticalSpeed, 1.0f);
+  PublishField(P, "MoveSpeed", &T::MoveSpeed, 1.0f);
+  PublishField(P, "MoveSpeedMin", &T::MoveSpeedMin, 0.01f);
+  PublishField(P, "MoveSpeedMax", &T::MoveSpeedMax, 10000.0f);
+  PublishField(P, "MouseDraggingHorizontalRotationSpeed", &T::MouseDraggingHorizontalRotationSpeed,
+               0.001745329f);
+  PublishField(P, "MouseDraggingVerticalRotationSpeed", &T::MouseDraggingVerticalRotationSpeed, 0.001745329f);
+  PublishField(P, "MouseDraggingMoveSpeed", &T::MouseDraggingMoveSpeed, 0.01f);
+  P.Property(
+       "MouseDragMode", [](T &W) { return W.MouseDragMode; },
+       [](T &W, TMouseDragMode V) { W.MouseDragMode = V; })
+      .Default(mdWalkRotate)
+      .Enum("TMouseDragMode", {"mdWalkRotate", "mdRotate", "mdNone"});
+  PublishField(P, "Gravity", &T::Gravity, true);
+  PublishField(P, "PreferredHeight", &T::PreferredHeight, 1.6f);
+  PublishField(P, "CrouchHeight", &T::CrouchHeight, 0.5f);
+  PublishField(P, "GrowSpeed", &T::GrowSpeed, 1.0f);
+  PublishField(P, "JumpMaxHeight", &T::JumpMaxHeight, 1.0f);
+  PublishField(P, "JumpHorizontalSpeedMultiply", &T::JumpHorizontalSpeedMultiply, 2.0f);
+  PublishField(P, "JumpTime", &T::JumpTime, 0.125f);
+  PublishField(P, "RunMultiplier", &T::RunMultiplier, 2.0f);
+  PublishField(P, "AllowSlowerRotations", &T::AllowSlowerRotations, true);
+  PublishField(P, "CheckModsDown", &T::CheckModsDown, true);
+  PublishField(P, "HeadBobbing", &T::HeadBobbing, 0.02f);
+  PublishField(P, "HeadBobbingTime", &T::HeadBobbingTime, 0.5f);
+  PublishField(P, "ClimbHeight", &T::ClimbHeight, 0.0f);
+}
+
+TVector3 TZelmarWalkNavigation::HorizontalDirection()
+{
+  TVector3 D = Camera()->Direction();
+  const TVector3 G = ParentGravityUp();
+  if (!VectorsParallel(D, G))
+    MakeVectorOrthogonal(D, G);
+  return D;
+}
+
+void TZelmarWalkNavigation::SetCameraUp(const TVector3 &Value)
+{
+  Camera()->SetUpAdjusted(Value);
+}
+
+TPropertySections TZelmarWalkNavigation::PropertySections(const std::string &PropertyName) const
+{
+  static const char *const Basic[] = {"Gravity",
+                                      "MoveSpeed",
+                                      "Radius",
+                                      "CrouchHeight",
+                                      "PreferredHeight",
+                                      "MoveHorizontalSpeed",
+                                      "MoveVerticalSpeed",
+                                      "MouseDraggingHorizontalRotationSpeed",
+                                      "MouseDraggingVerticalRotationSpeed",
+                                      "MouseDraggingMoveSpeed",
+                                      "MouseDragMode",
+                                      "RotationHorizontalSpeed",
+                                      "RotationVerticalSpeed"};
+  for (const char *N : Basic)
+    if (PropertyName == N)
+      return {psBasic};
+  return TZelmarMouseLookNavigation::PropertySections(PropertyName);
 }
 
 TVector3 TZelmarWalkNavigation::CameraPosition()
@@ -80,11 +164,16 @@ bool TZelmarWalkNavigation::RunPressed()
 
 void TZelmarWalkNavigation::RotateHorizontal(Single Angle)
 {
+  TurnHorizontal(Angle, RotationsFollowGravityUp);
+}
+
+void TZelmarWalkNavigation::TurnHorizontal(Single Angle, bool FollowGravityUp)
+{
   TZelmarCamera *C = Camera();
   TVector3 P, D, U;
   C->GetWorldView(P, D, U);
   TVector3 ND, NU = U;
-  if (RotationsFollowGravityUp) {
+  if (FollowGravityUp) {
     TVector3 Axis = C->GravityUp();
     if (AngleRadBetweenVectors(U, Axis) > Pi / 2)
       Axis = -Axis;
@@ -95,7 +184,7 @@ void TZelmarWalkNavigation::RotateHorizontal(Single Angle)
   TVector3 NP = P;
   if (RotationPivotDistance != 0) {
     TVector3 D0 = D, D1 = ND;
-    if (RotationsFollowGravityUp) {
+    if (FollowGravityUp) {
       if (!VectorsParallel(D0, C->GravityUp()))
         MakeVectorOrthogonal(D0, C->GravityUp());
       if (!VectorsParallel(D1, C->GravityUp()))
@@ -231,39 +320,32 @@ bool TZelmarWalkNavigation::MoveAllowed(const TVector3 &OldPos, const TVector3 &
   TZelmarViewport *V = Viewport();
   if (V == nullptr)
     return false;
+  // Also without collision checks: there is nothing to stand on outside the world.
   if (BecauseOfGravity && V->PreventInfiniteFallingDown() && V->MoveFallsForever(OldPos, ProposedNewPos))
     return false;
-  if (!CheckCollisions()) {
-    NewPos = ProposedNewPos;
-    return true;
-  }
-  bool Result;
-  {
-    const TQueryExclusion Exclusion(IgnoredTransform != nullptr ? IgnoredTransform
-                                                                : QueryExcludedTransform());
-    Result = V->NavigationMoveAllowed(this, OldPos, ProposedNewPos, NewPos, Radius(), BecauseOfGravity);
-  }
-  if (Result && Gravity && CheckClimbHeight && ClimbHeight != 0 && FIsAbove && ClimbHeight < FAboveHeight) {
-    Single NewAbove;
-    if (Height(NewPos, NewAbove)) {
-      const TVector3 G = Camera()->GravityUp();
-      const Single Rise =
-          FAboveHeight - NewAbove - (TVector3::DotProduct(G, OldPos) - TVector3::DotProduct(G, NewPos));
-      Result = Rise <= ClimbHeight;
+  bool Result = true;
+  NewPos = ProposedNewPos;
+  if (CheckCollisions()) {
+    {
+      const TQueryExclusion Exclusion(IgnoredTransform != nullptr ? IgnoredTransform
+                                                                  : QueryExcludedTransform());
+      Result = V->NavigationMoveAllowed(this, OldPos, ProposedNewPos, NewPos, Radius(), BecauseOfGravity);
+    }
+    if (Result && Gravity && CheckClimbHeight && ClimbHeight != 0 && FIsAbove && ClimbHeight < FAboveHeight) {
+      Single NewAbove;
+      if (Height(NewPos, NewAbove)) {
+        const TVector3 G = Camera()->GravityUp();
+        const Single Rise =
+            FAboveHeight - NewAbove - (TVector3::DotProduct(G, OldPos) - TVector3::DotProduct(G, NewPos));
+        Result = Rise <= ClimbHeight;
+      }
     }
   }
+  if (Result && OnMoveAllowed) {
+    const TVector3 Proposed = NewPos;
+    Result = OnMoveAllowed(this, OldPos, Proposed, NewPos, Radius(), BecauseOfGravity);
+  }
   return Result;
-}
-
-bool TZelmarWalkNavigation::Move(const TVector3 &Delta, bool BecauseOfGravity, bool CheckClimbHeight)
-{
-  TZelmarCamera *C = Camera();
-  const TVector3 Old = C->Translation();
-  TVector3 NewPos;
-  if (!MoveAllowed(Old, Old + Delta, NewPos, BecauseOfGravity, CheckClimbHeight))
-    return false;
-  C->SetTranslation(NewPos);
-  return true;
 }
 
 bool TZelmarWalkNavigation::Jump()
@@ -288,6 +370,25 @@ void TZelmarWalkNavigation::Init(const TVector3 &Position, const TVector3 &Direc
   Camera()->SetProjectionNear(0.6f * ARadius);
 }
 
+void TZelmarWalkNavigation::Init(const TBox3D &Box, Single ARadius)
+{
+  SetRadius(ARadius);
+  TZelmarCamera *C = Camera();
+  TVector3 Position;
+  if (Box.IsEmpty()) {
+    PreferredHeight = std::max(1.6f, 4 * ARadius);
+    Position = TVector3(0, 0, 4 * ARadius);
+  } else {
+    const Single Size = Box.AverageSize();
+    PreferredHeight = 5 * Size;
+    const TVector3 Center = Box.Center();
+    Position = TVector3(Box.Data[0].X - Size, Center.Y, Center.Z);
+  }
+  ClampPreferredHeight();
+  C->SetProjectionNear(0.6f * ARadius);
+  C->SetWorldView(Position, TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
+}
+
 bool TZelmarWalkNavigation::MouseDraggingEnabled()
 {
   return TZelmarNavigation::MouseDraggingEnabled() && !UsingMouseLook();
@@ -301,8 +402,10 @@ bool TZelmarWalkNavigation::Press(const TInputPressRelease &Event)
       Container() != nullptr ? Container()->Pressed().ModifiersDown() : Event.ModifiersDown;
   if (Event.EventType == itKey && CheckModsDown && !(Mods - Input_Run.Modifiers()).Empty())
     return false;
-  if (Event.EventType == itMouseButton && MouseDraggingEnabled() && MouseDragMode == mdNone)
+  if (Event.EventType == itMouseButton && MouseDraggingEnabled() && MouseDragMode == mdNone) {
+    CancelDrag();
     return false;
+  }
   if (!EffectiveInput().Contains(niNormal) || !Active())
     return false;
   if (Input_GravityUp.IsEvent(Event)) {
@@ -343,21 +446,13 @@ bool TZelmarWalkNavigation::Press(const TInputPressRelease &Event)
 
 bool TZelmarWalkNavigation::Motion(const TInputMotion &Event)
 {
-  if (TZelmarUserInterface::Motion(Event))
+  if (TZelmarMouseLookNavigation::Motion(Event))
     return true;
   if (Event.FingerIndex != 0)
     return false;
+  if (Event.Pressed.Empty())
+    CancelDrag();
   TZelmarContainer *C = Container();
-  if (UsingMouseLook() && C != nullptr && C->Focused() && C->PointerLock().Control() == this) {
-    TVector2 D = Event.Delta;
-    if (D.X != 0 || D.Y != 0) {
-      if (InvertVerticalMouseLook)
-        D.Y = -D.Y;
-      RotateHorizontal(-D.X * MouseLookHorizontalSensitivity);
-      RotateVertical(D.Y * MouseLookVerticalSensitivity);
-      return true;
-    }
-  }
   if (DragFinger() != -1 && MouseDragMode == mdRotate && Active() && !UsingMouseLook() && C != nullptr) {
     const TVector2 D = Event.Position - C->MousePosition();
     if (D.X != 0)
@@ -369,24 +464,40 @@ bool TZelmarWalkNavigation::Motion(const TInputMotion &Event)
   return false;
 }
 
-void TZelmarWalkNavigation::UpdatePointerLock(bool ForceRelease)
+void TZelmarWalkNavigation::HandleMouseLookDelta(const TVector2 &Delta)
 {
-  const bool Want = UsingMouseLook() && !ForceRelease;
-  if (Want == FPointerLockHeld)
-    return;
-  FPointerLockHeld = Want;
-  TZelmarContainer *C = Container();
-  if (C == nullptr)
-    return;
-  TZelmarAbstractPointerLock &L = C->PointerLock();
-  if (L.Control() == nullptr || L.Control() == this) {
-    L.SetControl(Want ? this : nullptr);
-    L.SetLocked(Want);
-  } else if (Want)
-    WriteWarningUncategorized("Multiple components try to control pointer lock at the same time, this is not "
-                              "possible: " +
-                              L.Control()->Name() + "(" + L.Control()->ClassName() + ") and " + Name() + "(" +
-                              ClassName() + ")");
+  RotateHorizontal(-Delta.X);
+  RotateVertical(Delta.Y);
+}
+
+void TZelmarWalkNavigation::AddGameControllerBindings(Integer ControllerIndex)
+{
+  const auto Axis = [ControllerIndex](TInputShortcut &S, TGameControllerAxis A, Integer Coord,
+                                      bool Positive) {
+    auto B = std::make_unique<TInputShortcutBindingControllerAxis>();
+    B->Axis = A;
+    B->Coord = Coord;
+    B->Positive = Positive;
+    B->ControllerIndex = ControllerIndex;
+    S.Bindings().Add(std::move(B));
+  };
+  const auto Button = [ControllerIndex](TInputShortcut &S, TGameControllerButton Value) {
+    auto B = std::make_unique<TInputShortcutBindingControllerButton>();
+    B->Button = Value;
+    B->ControllerIndex = ControllerIndex;
+    S.Bindings().Add(std::move(B));
+  };
+  Axis(Input_Forward, gaLeftStick, 1, true);
+  Axis(Input_Backward, gaLeftStick, 1, false);
+  Axis(Input_RightStrafe, gaLeftStick, 0, true);
+  Axis(Input_LeftStrafe, gaLeftStick, 0, false);
+  Axis(Input_RightRotate, gaRightStick, 0, true);
+  Axis(Input_LeftRotate, gaRightStick, 0, false);
+  Axis(Input_UpRotate, gaRightStick, 1, true);
+  Axis(Input_DownRotate, gaRightStick, 1, false);
+  Button(Input_Jump, gbSouth);
+  Button(Input_Crouch, gbEast);
+  Button(Input_Run, gbLeftStickClick);
 }
 
 void TZelmarWalkNavigation::KeyRotations(Single SecondsPassed, Single K)
@@ -469,9 +580,8 @@ bool TZelmarWalkNavigation::SensorTranslation(Double X, Double Y, Double Z, Doub
 
 void TZelmarWalkNavigation::Update(Single SecondsPassed, bool &HandleInput)
 {
-  TZelmarNavigation::Update(SecondsPassed, HandleInput);
+  TZelmarMouseLookNavigation::Update(SecondsPassed, HandleInput);
   TZelmarContainer *C = Container();
-  UpdatePointerLock(false);
   if (!Active())
     return;
   FBobbingAdvanced = false;
@@ -487,14 +597,22 @@ void TZelmarWalkNavigation::Update(Single SecondsPassed, bool &HandleInput)
       } else {
         KeyRotations(SecondsPassed, 1);
         TZelmarCamera *Cam = Camera();
-        if (Input_Forward.IsPressed(*C) || ForceMoveForward)
-          MoveHorizontal(Cam->Direction(), SecondsPassed, 1);
-        if (Input_Backward.IsPressed(*C) || ForceMoveBackward)
-          MoveHorizontal(-Cam->Direction(), SecondsPassed, 1);
-        if (Input_RightStrafe.IsPressed(*C))
-          MoveHorizontal(TVector3::CrossProduct(Cam->Direction(), Cam->Up()), SecondsPassed, 1);
-        if (Input_LeftStrafe.IsPressed(*C))
-          MoveHorizontal(TVector3::CrossProduct(Cam->Up(), Cam->Direction()), SecondsPassed, 1);
+        // Each move at its shortcut's pressure (a stick pushed half-way walks slower).
+        const auto Pressed = [C](const TInputShortcut &S, bool Forced, Single &Factor) {
+          if (S.IsPressed(*C, Factor))
+            return true;
+          Factor = 1;
+          return Forced;
+        };
+        Single F;
+        if (Pressed(Input_Forward, ForceMoveForward, F))
+          MoveHorizontal(Cam->Direction(), SecondsPassed, F);
+        if (Pressed(Input_Backward, ForceMoveBackward, F))
+          MoveHorizontal(-Cam->Direction(), SecondsPassed, F);
+        if (Pressed(Input_RightStrafe, false, F))
+          MoveHorizontal(TVector3::CrossProduct(Cam->Direction(), Cam->Up()), SecondsPassed, F);
+        if (Pressed(Input_LeftStrafe, false, F))
+          MoveHorizontal(TVector3::CrossProduct(Cam->Up(), Cam->Direction()), SecondsPassed, F);
         if (Input_Jump.IsPressed(*C))
           MoveVertical(1, SecondsPassed);
         if (Input_Crouch.IsPressed(*C))
@@ -510,27 +628,34 @@ void TZelmarWalkNavigation::Update(Single SecondsPassed, bool &HandleInput)
       }
     }
     if (DragFinger() != -1 && MouseDraggingEnabled() && !C->MousePressed().Empty() &&
-        (Mods - Input_Run.Modifiers()).Empty() && MouseDragMode == mdWalkRotate) {
+        (Mods - Input_Run.Modifiers()).Empty() && MouseDragMode == mdWalkRotate &&
+        !TZelmarTouchNavigation::MouseOverTouchGizmo(*C)) {
       HandleInput = false;
       WalkDrag(C->MousePosition() - DragStart(), SecondsPassed);
     }
   }
-  GravityStep(SecondsPassed);
+  if (!InsideEditor())
+    GravityStep(SecondsPassed);
 }
 
 void TZelmarWalkNavigation::GravityStep(Single SecondsPassed)
 {
+  const bool WasFalling = FFalling;
   if (!Gravity) {
     FFalling = false;
-    return;
+    WobbleRecovery(SecondsPassed);
+  } else {
+    FIsAbove = Height(Camera()->WorldTranslation(), FAboveHeight);
+    const Single H = EyeHeightWithoutBobbing();
+    FOnGround = FIsAbove && (H - H * HeadBobbing) * 0.99f <= FAboveHeight &&
+                FAboveHeight <= (H * HeadBobbing + H) * 1.01f;
+    FWalkingOnGround = FOnGround && FMovedHorizontally;
+    if (!(JumpStep(SecondsPassed) || GrowStep(SecondsPassed) || FallStep(SecondsPassed) ||
+          WobbleRecovery(SecondsPassed) || KnockDownStep(SecondsPassed)))
+      BobbingSettle(SecondsPassed);
   }
-  FIsAbove = Height(Camera()->WorldTranslation(), FAboveHeight);
-  const Single H = EyeHeightWithoutBobbing();
-  FOnGround = FIsAbove && (H - H * HeadBobbing) * 0.99f <= FAboveHeight &&
-              FAboveHeight <= (H * HeadBobbing + H) * 1.01f;
-  if (JumpStep(SecondsPassed) || GrowStep(SecondsPassed) || FallStep(SecondsPassed))
-    return;
-  BobbingSettle(SecondsPassed);
+  if (WasFalling && !FFalling)
+    FallEnded();
 }
 
 bool TZelmarWalkNavigation::JumpStep(Single SecondsPassed)
@@ -554,6 +679,7 @@ bool TZelmarWalkNavigation::GrowStep(Single SecondsPassed)
     return false;
   const Single D = std::min(MoveSpeed * MoveVerticalSpeed * GrowSpeed * SecondsPassed, E - FAboveHeight);
   Move(ParentGravityUp() * D, true, false);
+  WobbleRecovery(SecondsPassed);
   return true;
 }
 
@@ -574,16 +700,82 @@ bool TZelmarWalkNavigation::FallStep(Single SecondsPassed)
     return false;
   }
   if (!FFalling) {
+    FFallStart = Old;
     FCurrentFallSpeed = FallSpeedInitial;
     FFalling = true;
   }
   if (FAboveHeight < 1.1f * E) {
+    // The landing is near: the grow step and the next frames settle the height.
     FFalling = false;
     return true;
+  }
+  if (FallingCameraEffect && FCurrentFallSpeed > 3 * FallSpeedInitial) {
+    if (FCurrentFallSpeed > 5 * FallSpeedInitial) {
+      if (FFallTurnSign == 0)
+        FFallTurnSign = RandomPlusMinus();
+      TurnHorizontal(FFallTurnSign * (15 * Pi / 180) * SecondsPassed, true);
+    }
+    if (FFallWobbleAngle < 0)
+      FFallWobbleAngle -= 50 * SecondsPassed;
+    else if (FFallWobbleAngle > 0)
+      FFallWobbleAngle += 50 * SecondsPassed;
+    else
+      FFallWobbleAngle = RandomPlusMinus() * 50 * SecondsPassed;
   }
   if (FallAcceleration != 1)
     FCurrentFallSpeed *= std::pow(FallAcceleration, 50 * SecondsPassed);
   return true;
+}
+
+bool TZelmarWalkNavigation::WobbleRecovery(Single SecondsPassed)
+{
+  const bool Result = FFallTurnSign != 0 || FFallWobbleAngle != 0;
+  FFallTurnSign = 0;
+  if (FFallWobbleAngle != 0) {
+    // Whole turns are dropped at once, the rest returns at 350 degrees per second.
+    const Single C = 350 * SecondsPassed + 360 * std::trunc(std::fabs(FFallWobbleAngle) / 360);
+    FFallWobbleAngle =
+        FFallWobbleAngle >= 0 ? std::max(0.0f, FFallWobbleAngle - C) : std::min(0.0f, FFallWobbleAngle + C);
+  }
+  return Result;
+}
+
+void TZelmarWalkNavigation::KnockDown()
+{
+  FKnockedDown = true;
+  FKnockDownLeft = Random(2) == 0;
+}
+
+bool TZelmarWalkNavigation::KnockDownStep(Single SecondsPassed)
+{
+  if (!FKnockedDown)
+    return false;
+  TZelmarCamera *C = Camera();
+  const TVector3 G = ParentGravityUp();
+  const Single E = AngleRadBetweenVectors(C->Up(), G);
+  if (std::fabs(E - Pi / 2) <= 0.01f)
+    FKnockedDown = false;
+  else if (!VectorsParallel(C->Direction(), G)) {
+    Single Angle = std::min(5 * SecondsPassed, std::fabs(E - Pi / 2));
+    if (!FKnockDownLeft)
+      Angle = -Angle;
+    TVector3 Axis = C->Direction();
+    MakeVectorOrthogonal(Axis, G);
+    C->SetUpAdjusted(RotatePointAroundAxisRad(Angle, C->Up(), Axis));
+  }
+  return true;
+}
+
+void TZelmarWalkNavigation::FallEnded()
+{
+  if (!OnFall)
+    return;
+  const TVector3 G = ParentGravityUp();
+  const TVector3 B = PointOnLineClosestToPoint(TVector3(0, 0, 0), G, FFallStart);
+  const TVector3 E = PointOnLineClosestToPoint(TVector3(0, 0, 0), G, Camera()->Translation());
+  const TVector3 Drop = B - E;
+  if (!Drop.IsPerfectlyZero() && TVector3::DotProduct(Drop.Normalize(), G) > 0)
+    OnFall(this, Drop.Length());
 }
 
 void TZelmarWalkNavigation::BobbingSettle(Single SecondsPassed)
@@ -604,23 +796,35 @@ void TZelmarWalkNavigation::BobbingSettle(Single SecondsPassed)
 TZelmar2DNavigation::TZelmar2DNavigation(TComponent *AOwner) : TZelmarExamineNavigation(AOwner)
 {
   SetRotationEnabled(false);
-  Input_Move.Current().Mouse1 = TInputMouseBinding{true, buttonLeft, {mkCtrl, mkShift}, {}};
-  Input_Move.Current().Mouse2.Use = false;
+  Input_Move.SetMouse1(TInputMouseBinding{true, buttonLeft, {mkCtrl, mkShift}, {}});
+  Input_Move.SetMouseButton2Use(false);
+  // Dragging never zooms until the configuration or the application binds it again.
+  Input_Zoom.MakeClear(false);
 }
 
-bool TZelmar2DNavigation::Motion(const TInputMotion &Event)
+namespace {
+
+void AfterCreateFly(TObject *Sender)
 {
-  if (TZelmarUserInterface::Motion(Event))
-    return true;
-  if (EffectiveInput().Contains(niGesture) && GestureRecognizer().Motion(Event, Dpi()))
-    return true;
-  if (Event.Pressed.Empty() || !MouseDraggingEnabled() || DragFinger() != Event.FingerIndex || !Active() ||
-      !MoveEnabled())
-    return false;
-  if (!DragHeld(Input_Move, Event))
-    return false;
-  DragMove(Event.OldPosition - Event.Position);
-  return true;
+  if (auto *Walk = dynamic_cast<TZelmarWalkNavigation *>(Sender))
+    Walk->Gravity = false;
+}
+
+} // namespace
+
+void RegisterNavigationComponents()
+{
+  auto Fly = std::make_unique<TRegisteredComponent>();
+  Fly->ComponentClass = &TZelmarWalkNavigation::StaticClassInfo();
+  Fly->Caption = {"Navigation", "Fly (Walk with Gravity=false)"};
+  Fly->AfterCreate = TDelegate<void(TObject *)>::Function(AfterCreateFly);
+  RegisterSerializableComponentInfo(std::move(Fly));
+  RegisterSerializableComponent(TZelmarWalkNavigation::StaticClassInfo(),
+                                std::vector<std::string>{"Navigation", "Walk"});
+  RegisterSerializableComponent(TZelmarExamineNavigation::StaticClassInfo(),
+                                std::vector<std::string>{"Navigation", "Examine"});
+  RegisterSerializableComponent(TZelmar2DNavigation::StaticClassInfo(),
+                                std::vector<std::string>{"Navigation", "2D"});
 }
 
 } // namespace zelmar

@@ -8,18 +8,20 @@
 // (the avatar) through a query exclusion. TZelmar2DNavigation: the examine navigation
 // without rotation, for flat views (a left drag moves). Main thread only.
 
+#include <functional>
+
 #include "engine/viewport/input_shortcuts.h"
-#include "engine/viewport/navigation.h"
+#include "engine/viewport/mouse_look_navigation.h"
 
 namespace zelmar {
 
 enum TMouseDragMode : Byte { mdWalkRotate, mdRotate, mdNone };
 
-class TZelmarWalkNavigation : public TZelmarNavigation {
-  ZELMAR_PUBLISHED(TZelmarWalkNavigation, TZelmarNavigation)
+class TZelmarWalkNavigation : public TZelmarMouseLookNavigation {
+  ZELMAR_PUBLISHED(TZelmarWalkNavigation, TZelmarMouseLookNavigation)
 public:
   explicit TZelmarWalkNavigation(TComponent *AOwner);
-  static void PublishProperties(TPropertyBuilder<TZelmarWalkNavigation> &) {}
+  static void PublishProperties(TPropertyBuilder<TZelmarWalkNavigation> &P);
 
   // Speeds
   Single RotationHorizontalSpeed = 2.6179938f;
@@ -40,11 +42,6 @@ public:
   bool AllowSlowerRotations = true;
   bool CheckModsDown = true;
   bool ForceMoveForward = false, ForceMoveBackward = false;
-  // Mouse look
-  bool MouseLook = false;
-  Single MouseLookHorizontalSensitivity = 0.001745329f;
-  Single MouseLookVerticalSensitivity = 0.001745329f;
-  bool InvertVerticalMouseLook = false;
   // Vertical physics
   bool Gravity = true;
   Single PreferredHeight = 1.6f;
@@ -59,6 +56,8 @@ public:
   Single ClimbHeight = 0;
   Single FallSpeedInitial = 0.5f;
   Single FallAcceleration = 1.0833334f;
+  /* A fast fall turns the camera slowly to a random side. */
+  bool FallingCameraEffect = true;
   /* The avatar's transform, left out of the world queries (nullptr: none). */
   const TZelmarTransform *IgnoredTransform = nullptr;
 
@@ -87,17 +86,40 @@ public:
   bool Jumping() const { return FJumping; }
   bool Falling() const { return FFalling; }
   bool OnGround() const { return FOnGround; }
+  /* OnGround and moved horizontally in this frame. */
+  bool WalkingOnGround() const { return FWalkingOnGround; }
   Single HeadBobbingPosition() const { return FHeadBobbingPosition; }
+  /* Camera.Translation when the current fall began. */
+  const TVector3 &FallStart() const { return FFallStart; }
+  /* The speed factor of the current fall (x MoveSpeed x MoveVerticalSpeed). */
+  Single CurrentFallSpeed() const { return FCurrentFallSpeed; }
+  /* -1, 0 or +1: the side the camera turns to while falling fast. */
+  Integer FallTurnSign() const { return FFallTurnSign; }
+  /* Degrees: grows while falling fast, returns to 0 at 350 degrees per second after. */
+  Single FallWobbleAngle() const { return FFallWobbleAngle; }
+  bool KnockedDown() const { return FKnockedDown; }
+  bool KnockDownLeft() const { return FKnockDownLeft; }
+  /* Rolls the camera onto its side (to a random one) at 5 radians per second. */
+  void KnockDown();
+  /* Ends a fall in progress without OnFall. */
+  void StopFalling() { FFalling = false; }
 
-  /* MouseLook with normal input, a container of known size, and Active. */
-  bool UsingMouseLook();
   TVector3 ParentGravityUp();
+  /* The camera's direction made orthogonal to ParentGravityUp (as it is when the two
+     are parallel). */
+  TVector3 HorizontalDirection();
+  /* Sets the camera's up, made orthogonal to its direction. */
+  void SetCameraUp(const TVector3 &Value);
   void RotateHorizontal(Single Angle);
   void RotateVertical(Single Angle);
   void MoveHorizontal(const TVector3 &Direction, Single SecondsPassed, Single Multiply);
   void MoveVertical(Single Multiply, Single SecondsPassed);
   void MoveSpeedIncrease(Single SecondsPassed);
   void MoveSpeedDecrease(Single SecondsPassed);
+  /* Binds one controller's (-1: any) sticks and buttons: left stick moves and
+     strafes, right stick turns and looks, South jumps, East crouches, the left stick
+     click runs. */
+  void AddGameControllerBindings(Integer ControllerIndex);
   /* Straightens the camera's up to its GravityUp. */
   void Straighten();
 
@@ -119,15 +141,20 @@ public:
   /* Whether the camera may move from OldPos to NewPos (world), without IgnoredTransform;
      always, to ProposedNewPos, without CheckCollisions. Never a move of gravity that
      falls forever when the viewport's PreventInfiniteFallingDown is on. */
-  virtual bool MoveAllowed(const TVector3 &OldPos, const TVector3 &ProposedNewPos, TVector3 &NewPos,
-                           bool BecauseOfGravity, bool CheckClimbHeight);
-  bool Move(const TVector3 &Delta, bool BecauseOfGravity, bool CheckClimbHeight);
+  bool MoveAllowed(const TVector3 &OldPos, const TVector3 &ProposedNewPos, TVector3 &NewPos,
+                   bool BecauseOfGravity, bool CheckClimbHeight) override;
 
   /* Radius, PreferredHeight (clamped), near plane, camera at Position looking along
      Direction. */
   void Init(const TVector3 &Position, const TVector3 &Direction, const TVector3 &Up,
             const TVector3 &GravityUp, Single APreferredHeight, Single ARadius);
 
+  /* A view of Box from its -X side, PreferredHeight 5 x its average size (an empty
+     box: from (0, 0, 4 x ARadius), PreferredHeight at least 1.6), looking along -Z
+     with +Y up. */
+  void Init(const TBox3D &Box, Single ARadius);
+
+  TPropertySections PropertySections(const std::string &PropertyName) const override;
   bool MouseDraggingEnabled() override;
   bool Press(const TInputPressRelease &Event) override;
   bool Motion(const TInputMotion &Event) override;
@@ -140,37 +167,47 @@ public:
   void Update(Single SecondsPassed, bool &HandleInput) override;
   bool AllowSuspendForInput() override { return false; }
 
-  /* Takes or gives back the container's pointer lock as UsingMouseLook says. */
-  void UpdatePointerLock(bool ForceRelease);
+protected:
+  /* Turns left/right by -Delta.X and looks up/down by Delta.Y (radians). */
+  void HandleMouseLookDelta(const TVector2 &Delta) override;
 
 private:
+  /* A horizontal turn about GravityUp (FollowGravityUp) or the camera's up. */
+  void TurnHorizontal(Single Angle, bool FollowGravityUp);
   void KeyRotations(Single SecondsPassed, Single K);
   void WalkDrag(const TVector2 &Delta, Single SecondsPassed);
   void GravityStep(Single SecondsPassed);
   bool JumpStep(Single SecondsPassed);
   bool GrowStep(Single SecondsPassed);
   bool FallStep(Single SecondsPassed);
+  bool WobbleRecovery(Single SecondsPassed);
+  bool KnockDownStep(Single SecondsPassed);
+  void FallEnded();
   void BobbingSettle(Single SecondsPassed);
   TVector3 CameraPosition();
   bool RunPressed();
 
   TInputShortcutList FInputs;
-  bool FCrouching = false, FJumping = false, FFalling = false, FOnGround = false;
+  bool FCrouching = false, FJumping = false, FFalling = false, FOnGround = false, FWalkingOnGround = false;
+  TVector3 FFallStart{};
+  Integer FFallTurnSign = 0;
+  Single FFallWobbleAngle = 0;
+  bool FKnockedDown = false, FKnockDownLeft = false;
   Single FJumpProgress = 0, FCurrentFallSpeed = 0, FHeadBobbingPosition = 0;
   bool FIsAbove = false;
   Single FAboveHeight = 0;
   bool FBobbingAdvanced = false, FMovedHorizontally = false;
-  bool FPointerLockHeld = false;
 };
+
+/* Registers the walk ("Fly" without gravity, and "Walk"), examine and 2D navigations
+   for design files, under "Navigation". */
+void RegisterNavigationComponents();
 
 class TZelmar2DNavigation : public TZelmarExamineNavigation {
   ZELMAR_PUBLISHED(TZelmar2DNavigation, TZelmarExamineNavigation)
 public:
   explicit TZelmar2DNavigation(TComponent *AOwner);
   static void PublishProperties(TPropertyBuilder<TZelmar2DNavigation> &) {}
-  /* A drag of Input_Move (left without Ctrl and Shift by default) moves; other
-     drags do nothing. */
-  bool Motion(const TInputMotion &Event) override;
 };
 
 } // namespace zelmar

@@ -195,6 +195,26 @@ TEST_F(RenderContextTest, ScissorsIntersect)
   EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
+// Drawing into an offscreen texture shifts the viewport by a delta; the clipping
+// rectangle must shift with it, while FinalScissor stays in the caller's coordinates.
+TEST_F(RenderContextTest, ScissorsMoveWithTheViewportDelta)
+{
+  TScissor A;
+  A.Rect = Rectangle(10, 20, 5, 6);
+  A.SetEnabled(true);
+  R().SetViewportDelta(TVector2Integer(-10, -15));
+  EXPECT_TRUE(ScissorBox().Equals(Rectangle(0, 5, 5, 6)));
+  TRectangle Final;
+  EXPECT_TRUE(R().FinalScissor(Final));
+  EXPECT_TRUE(Final.Equals(Rectangle(10, 20, 5, 6)));
+  TScissor B;
+  B.Rect = Rectangle(12, 20, 10, 10);
+  B.SetEnabled(true);
+  EXPECT_TRUE(ScissorBox().Equals(Rectangle(2, 5, 3, 6)));
+  R().SetViewportDelta(TVector2Integer(0, 0));
+  EXPECT_TRUE(ScissorBox().Equals(Rectangle(12, 20, 3, 6)));
+}
+
 TEST_F(RenderContextTest, OwnScissorTakesTheLastRectangle)
 {
   R().ScissorEnable(Rectangle(0, 0, 10, 10));

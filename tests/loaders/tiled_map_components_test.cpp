@@ -3,12 +3,19 @@
 // settings in component files.
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 #include "engine/base/exceptions.h"
 #include "engine/files/component_json.h"
 #include "engine/files/component_json_factory.h"
+#include "engine/files/file_monitor.h"
 #include "engine/files/serializable_components.h"
 #include "engine/files/uri.h"
 #include "engine/gl/gl_images.h"
@@ -48,6 +55,31 @@ std::string MapFile(const TTempDir &Dir)
             "<layer name=\"top\"><data encoding=\"csv\">1,0,0,0</data></layer>\n</map>\n");
   return FilenameToUriSafe(Dir.File("m.tmx"));
 }
+
+/* A fresh file monitor that watches and checks, for one test. */
+struct TFileMonitorSandbox {
+  TFileMonitorSandbox()
+  {
+    FinalizeFileMonitor();
+    InitializeFileMonitor();
+    FileMonitor().MakePossiblyEnabled();
+    FileMonitor().SetEnabled(true);
+  }
+  ~TFileMonitorSandbox()
+  {
+    FinalizeFileMonitor();
+    InitializeFileMonitor();
+  }
+  /* The watched URLs that have callbacks. */
+  std::vector<std::string> Watched() const
+  {
+    std::vector<std::string> Result;
+    for (const auto &[Url, Info] : FileMonitor().Files())
+      if (Info->OnChanged.Count() > 0)
+        Result.push_back(Url);
+    return Result;
+  }
+};
 
 /* The map node the converter made (the root's only child), or null. */
 TTransformNode *MapNode(const TZelmarTiledMap &Map)
@@ -129,6 +161,113 @@ TEST(TiledMapComponents, UrlConvertsTheMapIntoTheInternalScene)
   EXPECT_EQ(Map.Map(), nullptr);
   EXPECT_EQ(Map.Scene()->RootNode(), nullptr);
   EXPECT_FALSE(Map.HasAnimations());
+}
+
+/* The number of layer switches the converter made, 0 without a map node. */
+Int64 ConvertedLayers(const TZelmarTiledMap &Map)
+{
+  return MapNode(Map) ? MapNode(Map)->FdChildren->Count() : 0;
+}
+
+TEST(TiledMapComponents, AnotherUrlReplacesTheMapAndItsWatch)
+{
+  const std::string Examples = "/usr/share/doc/tiled/examples/";
+  if (!std::filesystem::exists(Examples + "desert.tmx") ||
+      !std::filesystem::exists(Examples + "perspective_walls.tmx"))
+    GTEST_SKIP() << "Debian's tiled package is not installed";
+  TFileMonitorSandbox Monitor;
+  const std::string Desert = FilenameToUriSafe(Examples + "desert.tmx");
+  const std::string Walls = FilenameToUriSafe(Examples + "perspective_walls.tmx");
+  TZelmarTiledMap Map(nullptr);
+  Map.SetUrl(Desert);
+  ASSERT_NE(Map.Map(), nullptr);
+  EXPECT_EQ(Map.Map()->Width, 40u);
+  EXPECT_EQ(Map.Map()->TileWidth, 32u);
+  EXPECT_EQ(Map.Map()->Layers.size(), 1u);
+  EXPECT_EQ(Map.Map()->Tilesets.at(0)->Name, "Desert");
+  EXPECT_EQ(ConvertedLayers(Map), 1);
+  EXPECT_EQ(Monitor.Watched(), std::vector<std::string>{NormalizeWatchedUrl(Desert)});
+
+  Map.SetUrl(Walls);
+  ASSERT_NE(Map.Map(), nullptr);
+  EXPECT_EQ(Map.Map()->BaseUrl, Walls);
+  EXPECT_EQ(Map.Map()->Width, 32u);
+  EXPECT_EQ(Map.Map()->Height, 32u);
+  EXPECT_EQ(Map.Map()->TileWidth, 31u);
+  EXPECT_EQ(Map.Map()->Layers.size(), 3u);
+  EXPECT_EQ(Map.Map()->Layers[2]->Name, "Walls level 3");
+  EXPECT_EQ(ConvertedLayers(Map), 3);
+  EXPECT_EQ(LayerZ(Map, 2), 20);
+  // Only the map shown is watched.
+  EXPECT_EQ(Monitor.Watched(), std::vector<std::string>{NormalizeWatchedUrl(Walls)});
+
+  Map.SetUrl("");
+  EXPECT_TRUE(Monitor.Watched().empty());
+}
+
+/* The two forms of the map file "r.tmx" in Dir: a 2 x 1 map of one layer, or a 3 x 2 map
+   of two. */
+void WriteReloadedMap(const TTempDir &Dir, bool Second, time_t ModifiedTime)
+{
+  SaveImage(TRGBImage(16, 16), Dir.File("one.png"));
+  const std::string Tileset =
+      "<tileset firstgid=\"1\" name=\"one\" tilewidth=\"16\" tileheight=\"16\" tilecount=\"1\" "
+      "columns=\"1\"><image source=\"one.png\" width=\"16\" height=\"16\"/></tileset>\n";
+  WriteFile(Dir.File("r.tmx"),
+            Second ? "<map orientation=\"orthogonal\" width=\"3\" height=\"2\" tilewidth=\"16\" "
+                     "tileheight=\"16\">\n" +
+                         Tileset +
+                         "<layer name=\"a\"><data encoding=\"csv\">1,1,1,1,1,1</data></layer>\n"
+                         "<layer name=\"b\"><data encoding=\"csv\">0,1,0,0,0,0</data></layer>\n</map>\n"
+                   : "<map orientation=\"orthogonal\" width=\"2\" height=\"1\" tilewidth=\"16\" "
+                     "tileheight=\"16\">\n" +
+                         Tileset + "<layer name=\"a\"><data encoding=\"csv\">1,1</data></layer>\n</map>\n");
+  const struct timespec Times[2] = {{ModifiedTime, 0}, {ModifiedTime, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, Dir.File("r.tmx").c_str(), Times, 0), 0);
+}
+
+TEST(TiledMapComponents, ChangedFileIsReloaded)
+{
+  TFileMonitorSandbox Monitor;
+  TTempDir Dir;
+  WriteReloadedMap(Dir, false, 1000000000);
+  TZelmarTiledMap Map(nullptr);
+  Map.SetUrl(FilenameToUriSafe(Dir.File("r.tmx")));
+  ASSERT_NE(Map.Map(), nullptr);
+  EXPECT_EQ(Map.Map()->Width, 2u);
+  EXPECT_EQ(ConvertedLayers(Map), 1);
+
+  // An unchanged file is not read again.
+  const TZelmarTiledMapData *Before = Map.Map();
+  FileMonitor().CheckChanges();
+  EXPECT_EQ(Map.Map(), Before);
+
+  WriteReloadedMap(Dir, true, 1000000100);
+  FileMonitor().CheckChanges();
+  ASSERT_NE(Map.Map(), nullptr);
+  EXPECT_EQ(Map.Map()->Width, 3u);
+  EXPECT_EQ(Map.Map()->Height, 2u);
+  EXPECT_EQ(Map.Map()->Layers.size(), 2u);
+  EXPECT_EQ(ConvertedLayers(Map), 2);
+  EXPECT_EQ(LayerZ(Map, 1), 10);
+
+  // A file saved broken leaves the map empty with a warning (the monitor's caller has no
+  // one to tell an error to); saved right again, it is shown again.
+  {
+    TLogCapture Log;
+    WriteFile(Dir.File("r.tmx"), "<map width=\"3\"><layer><data encoding=\"csv\">1,x</data>");
+    const struct timespec Times[2] = {{1000000200, 0}, {1000000200, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Dir.File("r.tmx").c_str(), Times, 0), 0);
+    EXPECT_NO_THROW(FileMonitor().CheckChanges());
+    EXPECT_NE(Log.WarningText().find("Failed to load tiledmap"), std::string::npos) << Log.WarningText();
+  }
+  EXPECT_EQ(Map.Map(), nullptr);
+  EXPECT_EQ(Map.Scene()->RootNode(), nullptr);
+  WriteReloadedMap(Dir, false, 1000000300);
+  FileMonitor().CheckChanges();
+  ASSERT_NE(Map.Map(), nullptr);
+  EXPECT_EQ(Map.Map()->Width, 2u);
+  EXPECT_EQ(ConvertedLayers(Map), 1);
 }
 
 TEST(TiledMapComponents, TileRectangleUsesTheTilesetOffsetAndSize)
@@ -294,17 +433,25 @@ TEST(TiledMapComponents, ControlSettingsInComponentFiles)
   EXPECT_FALSE(Control->PropertySections("Scale").Contains(psBasic));
 }
 
-TEST(TiledMapComponents, RegisteredWithTheirCaptions)
+TEST(TiledMapComponents, RegisteredWithTheirCaptionsTheControlObsolete)
 {
-  bool Transform = false, Control = false;
+  int Transform = 0, Control = 0;
   for (const auto &Entry : SerializableComponentRegistry()) {
-    if (Entry->ComponentClass == &TZelmarTiledMap::StaticClassInfo())
-      Transform = Entry->Caption == std::vector<std::string>{"Tiled Map"};
-    if (Entry->ComponentClass == &TZelmarTiledMapControl::StaticClassInfo())
-      Control = Entry->Caption == std::vector<std::string>{"Tiled Map Control"};
+    if (Entry->ComponentClass == &TZelmarTiledMap::StaticClassInfo()) {
+      ++Transform;
+      EXPECT_EQ(Entry->Caption, std::vector<std::string>{"Tiled Map"});
+      EXPECT_FALSE(Entry->Obsolete);
+    }
+    if (Entry->ComponentClass == &TZelmarTiledMapControl::StaticClassInfo()) {
+      ++Control;
+      EXPECT_EQ(Entry->Caption, std::vector<std::string>{"Tiled Map Control"});
+      EXPECT_TRUE(Entry->Obsolete);
+    }
   }
-  EXPECT_TRUE(Transform);
-  EXPECT_TRUE(Control);
+  EXPECT_EQ(Transform, 1);
+  EXPECT_EQ(Control, 1);
+  // An obsolete entry still names its class for the design reader.
+  EXPECT_EQ(FindSerializableClass("TZelmarTiledMapControl"), &TZelmarTiledMapControl::StaticClassInfo());
 }
 
 } // namespace tiled_map_components_test

@@ -167,6 +167,37 @@ TEST(TiledMap, FlipBitsAndTilesetRanges)
   EXPECT_EQ(Map->GidToTileset(1000), Map->Tilesets[1].get());
 }
 
+TEST(TiledMap, HexagonalTurnBits)
+{
+  // Tile 1 with bit 28 (Tiled's 120-degree turn), and with bits 29 and 28.
+  const std::string Cells = "<layer><data encoding=\"csv\">268435457,805306369</data></layer>";
+  const std::string Tileset =
+      "<tileset firstgid=\"1\" tilewidth=\"32\" tileheight=\"32\" tilecount=\"4\" columns=\"2\"/>";
+  const auto Hexagonal =
+      Read("<map orientation=\"hexagonal\" width=\"2\" height=\"1\" tilewidth=\"32\" tileheight=\"32\" "
+           "hexsidelength=\"16\">" +
+           Tileset + Cells + "</map>");
+  const TTileset *Tileset1 = nullptr;
+  Integer Frame = -1;
+  bool H, V, D, Turn120;
+  // The bit is a flag, not part of the tile id.
+  ASSERT_TRUE(Hexagonal->TileRenderData({0, 0}, *Hexagonal->Layers[0], Tileset1, Frame, H, V, D, Turn120));
+  EXPECT_EQ(Frame, 0);
+  EXPECT_TRUE(Turn120 && !D && !H && !V);
+  EXPECT_EQ(Hexagonal->TileTurnDegrees(D, Turn120), 120);
+  ASSERT_TRUE(Hexagonal->TileRenderData({1, 0}, *Hexagonal->Layers[0], Tileset1, Frame, H, V, D, Turn120));
+  EXPECT_EQ(Frame, 0);
+  EXPECT_TRUE(Turn120 && D);
+  EXPECT_EQ(Hexagonal->TileTurnDegrees(D, Turn120), 180);
+  EXPECT_EQ(Hexagonal->TileTurnDegrees(true, false), 60);
+  // Other orientations do not turn tiles.
+  const auto Orthogonal =
+      Read("<map width=\"2\" height=\"1\" tilewidth=\"32\" tileheight=\"32\">" + Tileset + Cells + "</map>");
+  ASSERT_TRUE(Orthogonal->TileRenderData({1, 0}, *Orthogonal->Layers[0], Tileset1, Frame, H, V, D, Turn120));
+  EXPECT_EQ(Frame, 0);
+  EXPECT_EQ(Orthogonal->TileTurnDegrees(D, Turn120), 0);
+}
+
 TEST(TiledMap, LayerWithoutDataOrWithFewerValuesHasNoTiles)
 {
   const auto Map = Read(Tmx(TilesetOf16 + "<layer/><layer><data encoding=\"csv\">1,2</data></layer>"));

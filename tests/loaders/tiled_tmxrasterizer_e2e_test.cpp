@@ -1,8 +1,9 @@
 // Tiled maps drawn by "zelmar render" against the pictures of Tiled's own "tmxrasterizer"
 // (Debian's "tiled" package), one map per orientation: the example maps the package ships
-// (orthogonal, isometric, two hexagonal ones, y- and x-staggered), and, for the staggered
-// orientation (whose example is an infinite map, whose chunks the reader does not read),
-// maps written here on the package's isometric tileset.
+// (orthogonal, isometric, two hexagonal ones, y- and x-staggered, and the y-staggered one
+// rewritten to be x-staggered), and, for the staggered orientation (whose example is an
+// infinite map, whose chunks the reader does not read), maps written here on the
+// package's isometric tileset.
 //
 // The pictures are framed differently (zelmar shows the whole model with a margin), so
 // each is cropped to what it draws, then both are averaged over a grid of cells: every
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/images/image_formats.h"
@@ -135,6 +137,22 @@ std::string StaggeredMap(char Axis, int Columns, int Rows)
          Data + "</data>\n </layer>\n</map>\n";
 }
 
+/* Debian's hexagonal example map (its "hex mini" tiles and data) staggered along
+   columns: the cells 12 pixels wide and 14 high instead of 14 by 12. */
+std::string HexagonalColumnsMap()
+{
+  std::string Text = ReadFile(std::string(Examples) + "hexagonal-mini.tmx");
+  for (const auto &[From, To] : {std::pair<std::string, std::string>{"tilewidth=\"14\" tileheight=\"12\"",
+                                                                     "tilewidth=\"12\" tileheight=\"14\""},
+                                 {"staggeraxis=\"y\"", "staggeraxis=\"x\""}}) {
+    const std::size_t At = Text.find(From);
+    EXPECT_NE(At, std::string::npos) << From;
+    if (At != std::string::npos)
+      Text.replace(At, From.size(), To);
+  }
+  return Text;
+}
+
 struct TComparison {
   double Mean = 0, Max = 0;
   double AspectZelmar = 0, AspectTiled = 0;
@@ -210,14 +228,18 @@ TEST(TiledTmxRasterizer, EveryOrientationMatchesTiledsOwnPicture)
                              Dir.File("isometric_grass_and_water.png"));
   WriteFile(Dir.File("staggered_y.tmx"), StaggeredMap('y', 12, 24));
   WriteFile(Dir.File("staggered_x.tmx"), StaggeredMap('x', 24, 12));
+  std::filesystem::copy_file(std::string(Examples) + "hexmini.png", Dir.File("hexmini.png"));
+  WriteFile(Dir.File("hexagonal_x_mini.tmx"), HexagonalColumnsMap());
   // Known differences, looser bounds:
-  // - hexagonal_y: tiles taller than their cell hang over the map's top edge, where
-  //   tmxrasterizer cuts them and zelmar does not, so the two drawn boxes frame the rows
-  //   a little differently (mean 11.5; 14 when the earlier rows hid the tops of the later
-  //   rows' mountains, tiled_render_e2e_test.cpp).
-  // - hexagonal_x: the map's flipped tiles. On hexagonal maps Tiled turns a "diagonally
-  //   flipped" tile by 60 degrees (and has a 120-degree bit); the converter flips texture
-  //   coordinates as for square tiles.
+  // - hexagonal_y and hexagonal_x_mini: tiles taller than their cell hang over the map's
+  //   edges, where tmxrasterizer cuts them and zelmar does not, so the two drawn boxes
+  //   frame the cells a little differently (mean 11.5 and 10.2; 14 for hexagonal_y when
+  //   the earlier rows hid the tops of the later rows' mountains,
+  //   tiled_render_e2e_test.cpp, and 11.7 for hexagonal_x_mini when each row was drawn
+  //   from the left instead of the upper columns first).
+  // hexagonal_x holds every flip and turn of one tile (Tiled turns tiles on hexagonal
+  // maps by 60 and 120 degrees): mean 0.5; 13.6 when they were flipped as square tiles
+  // and the cells with the 120-degree bit were left empty.
   const struct {
     std::string Name, Map;
     double MaxMean, MaxCell;
@@ -227,7 +249,8 @@ TEST(TiledTmxRasterizer, EveryOrientationMatchesTiledsOwnPicture)
       {"staggered_y", Dir.File("staggered_y.tmx"), 8, 30},
       {"staggered_x", Dir.File("staggered_x.tmx"), 8, 30},
       {"hexagonal_y", std::string(Examples) + "hexagonal-mini.tmx", 12.5, 80},
-      {"hexagonal_x", std::string(Examples) + "test_hexagonal_tile_60x60x30.tmx", 20, 255},
+      {"hexagonal_x", std::string(Examples) + "test_hexagonal_tile_60x60x30.tmx", 8, 30},
+      {"hexagonal_x_mini", Dir.File("hexagonal_x_mini.tmx"), 11.5, 60},
   };
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.Name);

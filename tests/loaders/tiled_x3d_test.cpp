@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -286,6 +287,30 @@ TEST(TiledX3D, StaggerAxisXShiftsColumns)
   EXPECT_TRUE(Same(P[4], TVector3(8, 16, 0.5f)));
 }
 
+TEST(TiledX3D, ColumnsShiftedDownLieInFrontOfTheirRow)
+{
+  // Tiled draws a row staggered along columns in two passes, the columns shifted up
+  // first: tiles lower on the screen cover the ones above (depth 1/4 per cell).
+  const struct {
+    const char *Attributes;
+    float Z[4];
+  } Cases[] = {
+      {"orientation=\"staggered\" staggeraxis=\"x\" staggerindex=\"odd\"", {0.25f, 0.75f, 0.5f, 1}},
+      {"orientation=\"hexagonal\" hexsidelength=\"8\" staggeraxis=\"x\" staggerindex=\"even\"",
+       {0.75f, 0.25f, 1, 0.5f}},
+      {"orientation=\"hexagonal\" hexsidelength=\"8\" staggeraxis=\"y\"", {0.25f, 0.5f, 0.75f, 1}},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Attributes);
+    const TConverted C = Convert(Tmx(Tileset + "<layer><data encoding=\"csv\">1,1,1,1</data></layer>",
+                                     "width=\"4\" height=\"1\"", Case.Attributes));
+    const TVector3List &P = Points(ChildrenOf<TShapeNode>(LayerNode(C, 0))[0]);
+    ASSERT_EQ(P.Count(), 16);
+    for (Int64 X = 0; X < 4; ++X)
+      EXPECT_EQ(P[X * 4].Z, Case.Z[X]) << X;
+  }
+}
+
 } // namespace tiled_x3d_test
 
 namespace tiled_x3d_test {
@@ -354,6 +379,75 @@ TEST(TiledX3D, ForcedTilesetSpacingBordersEveryTile)
   EXPECT_FLOAT_EQ(T[0].X, 1.01f / 68);
   EXPECT_FLOAT_EQ(T[4].X, 35.01f / 68);
   EXPECT_FLOAT_EQ(T[0].Y, 1.01f / 34);
+}
+
+} // namespace tiled_x3d_test
+
+namespace tiled_x3d_test {
+
+TEST(TiledX3D, HexagonalMapsTurnTilesWhereOthersFlipThem)
+{
+  // Tile 0 plain, diagonally flipped (a turn by 60 degrees on a hexagonal map), with the
+  // 120-degree bit, and the animated tile 1 diagonally flipped.
+  const std::string Cells = "1,536870913,268435457,536870914";
+  TLogCapture Log;
+  const TConverted C = Convert(Tmx(Tileset + "<layer><data encoding=\"csv\">" + Cells + "</data></layer>",
+                                   "width=\"4\" height=\"1\"",
+                                   "orientation=\"hexagonal\" hexsidelength=\"8\" staggeraxis=\"x\""));
+  EXPECT_EQ(Log.WarningText(), "");
+  const std::vector<TShapeNode *> Shapes = ChildrenOf<TShapeNode>(LayerNode(C, 0));
+  ASSERT_EQ(Shapes.size(), 2u);
+  const TVector3List &P = Points(Shapes[0]);
+  const TVector2List &T = TexPoints(Shapes[0]);
+  ASSERT_EQ(P.Count(), 12);
+  // The same texture corners for each cell: the quad turns instead.
+  for (Int64 I = 4; I < 12; ++I)
+    EXPECT_TRUE(Same(T[I], T[I % 4])) << I;
+  // Each corner turned clockwise around the middle of its 16 x 16 quad.
+  const struct {
+    Int64 Cell;
+    double Degrees;
+  } Turns[] = {{0, 0}, {1, 60}, {2, 120}};
+  const double Pi = 3.14159265358979323846;
+  for (const auto &Turn : Turns) {
+    SCOPED_TRACE(Turn.Degrees);
+    const TVector3 *Q = &P[Turn.Cell * 4];
+    const double MX = (Q[0].X + Q[1].X + Q[2].X + Q[3].X) / 4, MY = (Q[0].Y + Q[1].Y + Q[2].Y + Q[3].Y) / 4;
+    const double A = -Turn.Degrees * Pi / 180;
+    const double Corners[4][2] = {{-8, -8}, {8, -8}, {8, 8}, {-8, 8}};
+    for (int K = 0; K < 4; ++K) {
+      EXPECT_NEAR(Q[K].X - MX, Corners[K][0] * std::cos(A) - Corners[K][1] * std::sin(A), 1e-4) << K;
+      EXPECT_NEAR(Q[K].Y - MY, Corners[K][0] * std::sin(A) + Corners[K][1] * std::cos(A), 1e-4) << K;
+    }
+  }
+
+  // The animated cell's texture keys are not swapped either: its first key shows tile 0
+  // as the plain cell does.
+  const std::vector<TCoordinateInterpolator2DNode *> Interpolators =
+      ChildrenOf<TCoordinateInterpolator2DNode>(LayerNode(C, 0));
+  ASSERT_EQ(Interpolators.size(), 1u);
+  const TVector2List &Keys = Interpolators[0]->FdKeyValue->Items();
+  ASSERT_EQ(Keys.Count(), 8);
+  for (Int64 I = 0; I < 4; ++I)
+    EXPECT_TRUE(Same(Keys[I], T[I])) << I;
+  const TVector3List &AnimatedP = Points(Shapes[1]);
+  EXPECT_GT(AnimatedP[0].Y, AnimatedP[1].Y) << "turned clockwise";
+
+  // Other orientations keep the diagonal flip as a swap of texture corners, and ignore
+  // the 120-degree bit (the tile id is below it, as Tiled reads it).
+  const TConverted O = Convert(Tmx(Tileset + "<layer><data encoding=\"csv\">" + Cells + "</data></layer>",
+                                   "width=\"4\" height=\"1\""));
+  const std::vector<TShapeNode *> OShapes = ChildrenOf<TShapeNode>(LayerNode(O, 0));
+  ASSERT_EQ(OShapes.size(), 2u);
+  const TVector3List &OP = Points(OShapes[0]);
+  const TVector2List &OT = TexPoints(OShapes[0]);
+  ASSERT_EQ(OP.Count(), 12);
+  EXPECT_TRUE(Same(OP[8], TVector3(32, 0, OP[8].Z)));
+  EXPECT_TRUE(Same(OP[10], TVector3(48, 16, OP[10].Z)));
+  EXPECT_TRUE(Same(OT[4], OT[2]));
+  EXPECT_TRUE(Same(OT[6], OT[0]));
+  for (Int64 I = 8; I < 12; ++I)
+    EXPECT_TRUE(Same(OT[I], OT[I - 8])) << I;
 }
 
 } // namespace tiled_x3d_test

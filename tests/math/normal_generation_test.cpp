@@ -407,3 +407,36 @@ TEST(NormalGeneration, ConcavePolygonsCutOnceMatchReference)
     EXPECT_TRUE(Cut.Range(-1).empty());
   }
 }
+
+/* Flat and crease-angle normals of non-convex polygons computed from one cut (given a
+   triangulation to fill) are, to the bit, those computed polygon by polygon, and the cut is
+   the one TriangulateConcavePolygons makes. */
+TEST(NormalGeneration, CreaseAndFlatNormalsFromOneCutMatchReference)
+{
+  for (const TSmoothMesh &Mesh : SmoothMeshes())
+    for (const bool Ccw : {true, false}) {
+      SCOPED_TRACE(std::string(Mesh.Name) + (Ccw ? "" : " cw"));
+      TConcavePolygonTriangles Expected;
+      TriangulateConcavePolygons(Mesh.CoordIndex, Mesh.Coord, Expected, nullptr);
+      const auto Same = [](const TVector3List &A, const TVector3List &B) {
+        ASSERT_EQ(A.Count(), B.Count());
+        for (Int64 I = 0; I < A.Count(); ++I)
+          EXPECT_TRUE(SameVectorBits(A[I], B[I]))
+              << I << ": " << A[I].ToString() << " expected " << B[I].ToString();
+      };
+      const auto SameCut = [&](const TConcavePolygonTriangles &Cut) {
+        EXPECT_EQ(Cut.Triangles, Expected.Triangles);
+        EXPECT_EQ(Cut.RangeStart, Expected.RangeStart);
+      };
+      for (const Single Crease : {0.5f, 2.0f}) {
+        TConcavePolygonTriangles Cut;
+        Same(*CreateNormals(Mesh.CoordIndex, Mesh.Coord, Crease, Ccw, false, &Cut),
+             *CreateNormals(Mesh.CoordIndex, Mesh.Coord, Crease, Ccw, false));
+        SameCut(Cut);
+      }
+      TConcavePolygonTriangles Cut;
+      Same(*CreateFlatNormals(Mesh.CoordIndex, Mesh.Coord, Ccw, false, &Cut),
+           *CreateFlatNormals(Mesh.CoordIndex, Mesh.Coord, Ccw, false));
+      SameCut(Cut);
+    }
+}

@@ -179,11 +179,44 @@ TEST(CustomShaders, FirstLinkingGlslShaderOfTheListWins)
   EXPECT_TRUE(Near(Centre(*Rig.Render()), TVector3Byte(255, 128, 0)));
   EXPECT_EQ(Log.CountWarnings("ComposedShader"), 1) << Log.WarningText();
   EXPECT_EQ(Sent.Entries, (std::vector<std::string>{"Cg.isSelected=FALSE", "Broken.isValid=FALSE",
-                                                    "Broken.isSelected=FALSE", "Custom.isValid=TRUE",
-                                                    "Custom.isSelected=TRUE"}));
+                                                    "Broken.isSelected=FALSE", "Custom.isSelected=TRUE",
+                                                    "Custom.isValid=TRUE"}));
   // The next frame chooses nothing again.
   Rig.Render();
   EXPECT_EQ(Sent.Entries.size(), 5u);
+}
+
+/* An Effect of the appearance plugs into a plug point of the author's code, and an MFFloat
+   field reaches it as a float array. */
+TEST(CustomShaders, EffectPlugsIntoTheAuthorsCodeAndArrayFieldsReachIt)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TLogCapture Log;
+  const std::string Fragment = "uniform float weights[3];\n"
+                               "void main() { vec4 color = vec4(weights[0], weights[1], weights[2], 1.0);\n"
+                               "  /* PLUG: custom_modify (color) */\n"
+                               "  gl_FragColor = color; }\n";
+  const std::string Shader =
+      "ComposedShader { inputOutput MFFloat weights [ 0.25 0.5 1 ] parts [ ShaderPart { "
+      "type \"VERTEX\" url " +
+      Quote(VertexCode) + " } ShaderPart { type \"FRAGMENT\" url " + Quote(Fragment) + " } ] }";
+  TTempDir Dir;
+  WriteText(Dir.File("s.x3dv"),
+            "#X3D V3.2 utf8\nPROFILE Interchange\nViewpoint { position 0 0 2 }\n"
+            "Shape { appearance Appearance { material Material { } shaders [ " +
+                Shader + " ] effects Effect { language \"GLSL\" parts EffectPart { type \"FRAGMENT\" url " +
+                Quote("void PLUG_custom_modify(inout vec4 c) { c.r = 1.0 - c.r; }\n") +
+                " } } } geometry Rectangle2D { size 4 4 } }\n");
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TRendererCache Cache;
+  auto Scene = std::make_unique<TZelmarScene>(nullptr);
+  Scene->LoadUrl(Dir.File("s.x3dv"));
+  auto Image = RenderSceneToImage(*Scene, Cache, Width, Height, TVector3(0, 0, 0));
+  EXPECT_TRUE(Near(Centre(*Image), TVector3Byte(191, 128, 255)));
+  Scene.reset();
+  EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
 }
 
 } // namespace custom_shaders_gl_test

@@ -20,6 +20,7 @@
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/renderer_cubemaps.h"
+#include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/nodes/x3d_nodes_texturing3d.h"
 #include "render_test_pictures.h"

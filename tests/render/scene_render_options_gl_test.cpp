@@ -113,6 +113,73 @@ TEST_F(SceneRenderOptions, SolidWireframeAndSilhouetteDrawTheFacesToo)
   }
 }
 
+/* Pixels of Image within 3 of Colour. */
+Integer CountColour(const TRGBImage &Image, const TVector3Byte &Colour)
+{
+  Integer Count = 0;
+  for (Integer Y = 0; Y < Height; ++Y)
+    for (Integer X = 0; X < Width; ++X)
+      if (Near(At(Image, X, Y), Colour, 3))
+        ++Count;
+  return Count;
+}
+
+TEST_F(SceneRenderOptions, WireframeLinesInTheWireframeOrSolidColour)
+{
+  const TVector3Byte Red(255, 0, 0), Green(0, 255, 0);
+  const struct {
+    const char *Name;
+    TWireframeEffect Effect;
+    TRenderingMode Mode;
+    TWireframeEffect Override;
+    bool FaceWhite;
+    TVector3Byte Lines;
+  } Cases[] = {
+      {"solid wireframe: white faces, red lines", weSolidWireframe, rmFull, weNormal, true, Red},
+      {"silhouette: white faces, red lines", weSilhouette, rmFull, weNormal, true, Red},
+      {"wireframe only: the shape's own colour", weWireframeOnly, rmFull, weNormal, false, White},
+      {"wireframe only, solid colour: green lines", weWireframeOnly, rmSolidColor, weNormal, false, Green},
+      {"solid colour filled: all green", weNormal, rmSolidColor, weNormal, false, Green},
+      {"override silhouette over normal options", weNormal, rmFull, weSilhouette, true, Red},
+      {"wireframe only stays under the solid-wireframe override", weWireframeOnly, rmFull, weSolidWireframe,
+       false, White},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    auto Box = WhiteBox();
+    Box->RenderOptions()->SetWireframeEffect(Case.Effect);
+    Box->RenderOptions()->SetMode(Case.Mode);
+    Box->RenderOptions()->SetSolidColor(TVector3(0, 1, 0));
+    Box->RenderOptions()->SetWireframeColor(TVector3(1, 0, 0));
+    Box->RenderOptions()->SetLineWidth(3);
+    WireframeEffectOverride = Case.Override;
+    TRendererCache Cache;
+    const auto Image = Draw(*Box->Scene(), Cache);
+    WireframeEffectOverride = weNormal;
+    if (const char *Dump = std::getenv("ZELMAR_DUMP_WIREFRAME"))
+      SaveImage(*Image, std::string(Dump) + "_" + std::to_string(&Case - Cases) + ".png");
+    // Off the diagonal of the front face's two triangles.
+    const TVector3Byte Face = At(*Image, Width / 2 + 8, Height / 2);
+    if (Case.FaceWhite)
+      EXPECT_TRUE(Near(Face, White, 3)) << Show(Face);
+    else if (Case.Effect == weNormal)
+      EXPECT_TRUE(Near(Face, Case.Lines, 3)) << Show(Face);
+    else
+      EXPECT_TRUE(Near(Face, Background, 3)) << Show(Face);
+    EXPECT_GT(CountColour(*Image, Case.Lines), 0);
+    // The other colours stay out of the picture.
+    for (const TVector3Byte &Other : {Red, Green}) {
+      if (!(Other == Case.Lines)) {
+        EXPECT_EQ(CountColour(*Image, Other), 0) << Show(Other);
+      }
+    }
+    if (Case.Lines == Green) {
+      EXPECT_EQ(CountColour(*Image, White), 0);
+    }
+    Box->Scene()->GLContextClose();
+  }
+}
+
 TEST_F(SceneRenderOptions, CallerOptionsWinOverTheScenes)
 {
   auto Box = WhiteBox();

@@ -175,6 +175,42 @@ const std::vector<TCombination> Combinations = {
        S.EnableLight(0, TLightShaderInput{});
        S.EnableBumpMapping(bmParallax, 1, 0, 1, true, 0.05f);
      }},
+    {"PhongEnvironmentLightsWithAndWithoutCubeMaps", true,
+     [](TShader &S) {
+       S.MaterialHasSpecular = true;
+       S.EnableLighting();
+       TLightShaderInput L;
+       L.Kind = lkEnvironment;
+       L.AmbientIntensity = 0.1f;
+       L.HasDiffuseTexture = L.HasSpecularTexture = true;
+       L.DiffuseTextureUnit = 1;
+       L.SpecularTextureUnit = 2;
+       S.EnableLight(0, L);
+       S.EnableLight(1, Spot());
+       TLightShaderInput Plain;
+       Plain.Kind = lkEnvironment;
+       S.EnableLight(2, Plain);
+       S.EnableTexture(0, tt2D, TTextureEnv{});
+     }},
+    {"GouraudEnvironmentLightDiffuseOnly", false,
+     [](TShader &S) {
+       S.EnableLighting();
+       TLightShaderInput L;
+       L.Kind = lkEnvironment;
+       L.HasDiffuseTexture = true;
+       S.EnableLight(0, L);
+     }},
+    {"PhysicalEnvironmentLights", true,
+     [](TShader &S) {
+       S.LightingModel = lmPhysical;
+       S.EnableLighting();
+       TLightShaderInput L;
+       L.Kind = lkEnvironment;
+       L.HasSpecularTexture = true;
+       S.EnableLight(0, L);
+       L.HasDiffuseTexture = true;
+       S.EnableLight(1, L);
+     }},
     {"PhysicalAllSurfaceTexturesToneMapped", true, [](TShader &S) {
        S.LightingModel = lmPhysical;
        S.EnableLighting();

@@ -310,6 +310,27 @@ const std::vector<TCase> &Cases()
         "plugged_0_vertex_object_space_change(vertex_object, normal_object);"},
        {},
        {}},
+      {"EnvironmentLightSamplesItsCubeMapsInLightSpace",
+       true,
+       [](TShader &S) {
+         S.MaterialHasSpecular = true;
+         S.EnableLighting();
+         TLightShaderInput L;
+         L.Kind = lkEnvironment;
+         L.HasDiffuseTexture = true;
+         S.EnableLight(0, L);
+         L.HasDiffuseTexture = false;
+         L.HasSpecularTexture = true;
+         S.EnableLight(1, L);
+       },
+       {},
+       {"#define LIGHT0_TYPE_ENVIRONMENT\n#define LIGHT0_HAS_DIFFUSE_TEXTURE\n",
+        "uniform samplerCube zelmar_LightSource0DiffuseTexture;",
+        "#define LIGHT1_TYPE_ENVIRONMENT\n#define LIGHT1_HAS_SPECULAR_TEXTURE\n",
+        "uniform samplerCube zelmar_LightSource1SpecularTexture;",
+        "zelmar_LightSource0EnvironmentRotation * dir", "diffuse_light *= zelmar_light0_environment_diffuse"},
+       {"#define LIGHT0_TYPE_PUNCTUAL", "#define LIGHT0_HAS_SPECULAR_TEXTURE",
+        "#define LIGHT1_HAS_DIFFUSE_TEXTURE"}},
       {"SurfaceOcclusion",
        true,
        [](TShader &S) {

@@ -109,3 +109,46 @@ TEST(ShaderToolEffects, EffectCodeIsPluggedAndPassesTheCheck)
   EXPECT_NE(R.Output.find(" phong: ok"), std::string::npos) << R.Output;
   EXPECT_NE(R.Output.find(" gouraud: ok"), std::string::npos) << R.Output;
 }
+
+/* An author's program with a #version line and a plug point takes the Effect's code and
+   the generator's defines after its #version, and no template code; an environment light
+   with a diffuse cube map adds its sampler. Both variants pass the check. */
+TEST(ShaderToolEffects, CustomShaderAndEnvironmentLightPassTheCheck)
+{
+  TTempDir Dir;
+  const std::string File = Dir.File("custom.x3dv");
+  WriteFile(File, "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                  "Shape { appearance Appearance { material Material { }\n"
+                  "  shaders ComposedShader { language \"GLSL\" inputOutput MFFloat weights [ 0.25 0.5 1 ]\n"
+                  "    parts [ ShaderPart { type \"VERTEX\" url \"#version 120\n"
+                  "attribute vec4 zelmar_Vertex;\n"
+                  "uniform mat4 zelmar_ModelViewMatrix;\nuniform mat4 zelmar_ProjectionMatrix;\n"
+                  "void main() { gl_Position = zelmar_ProjectionMatrix * zelmar_ModelViewMatrix * "
+                  "zelmar_Vertex; }\n\" }\n"
+                  "    ShaderPart { type \"FRAGMENT\" url \"#version 120\nuniform float weights[3];\n"
+                  "void main() { vec4 color = vec4(weights[0], weights[1], weights[2], 1.0);\n"
+                  "  /* PLUG: custom_modify (color) */\n  gl_FragColor = color; }\n\" } ] }\n"
+                  "  effects Effect { parts EffectPart { type \"FRAGMENT\" url \"#version 120\n"
+                  "void PLUG_custom_modify(inout vec4 c) { c.r = 1.0 - c.r; }\n\" } } }\n"
+                  "  geometry Box { } }\n"
+                  "EnvironmentLight { diffuseTexture ComposedCubeMapTexture { } }\n"
+                  "Shape { appearance Appearance { material Material { } } geometry Sphere { } }\n");
+  const TProcessResult Printed = RunProcess(ZelmarToolPath(), {"shader", File, "--shape", "0"});
+  ASSERT_EQ(Printed.ExitStatus, 0) << Printed.Error;
+  EXPECT_NE(Printed.Output.find("#version 120\n#define ZELMAR_HAS_NORMALS\n"), std::string::npos)
+      << Printed.Output;
+  EXPECT_NE(Printed.Output.find("_custom_modify(color);"), std::string::npos) << Printed.Output;
+  EXPECT_EQ(Printed.Output.find("calculate_lighting"), std::string::npos) << "no template code";
+  const TProcessResult Lit = RunProcess(ZelmarToolPath(), {"shader", File, "--shape", "1"});
+  ASSERT_EQ(Lit.ExitStatus, 0) << Lit.Error;
+  EXPECT_NE(Lit.Output.find("uniform samplerCube zelmar_LightSource1DiffuseTexture;"), std::string::npos)
+      << Lit.Output;
+
+  if (FindProgram("glslangValidator").empty())
+    GTEST_SKIP() << "glslangValidator is not installed";
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"shader", File, "--check"});
+  EXPECT_EQ(R.ExitStatus, 0) << R.Output << R.Error;
+  for (const char *Line : {"shape 0 ", "shape 1 "})
+    EXPECT_NE(R.Output.find(Line), std::string::npos) << R.Output;
+  EXPECT_EQ(R.Output.find("failed"), std::string::npos) << R.Output;
+}

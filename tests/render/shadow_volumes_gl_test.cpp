@@ -123,6 +123,36 @@ TEST(ShadowVolumesGL, BoxCastsSquareShadowOnPlane)
   ExpectGolden(*Image, "shadow_volume_box");
 }
 
+TEST(ShadowVolumesGL, SceneNotReceivingIsDrawnLit)
+{
+  if (!HasDisplay())
+    GTEST_SKIP() << "no display";
+  TTempDir Dir;
+  WriteText(Dir.File("scene.x3dv"), BoxOnPlane);
+  const Single Between = (BoxHalf + ShadowHalf) / 2;
+  for (const bool Receive : {true, false}) {
+    SCOPED_TRACE(Receive ? "receiving" : "not receiving");
+    TGLContextRequirements Requirements(nullptr);
+    THiddenGLWindow Window(Requirements, Width, Height);
+    TRendererCache Cache;
+    TZelmarScene Scene(nullptr);
+    Scene.LoadUrl(Dir.File("scene.x3dv"));
+    Scene.SetReceiveShadowVolumes(Receive);
+    const TRenderCamera Camera = SceneCamera(Scene, Single(Width) / Single(Height));
+    const auto Image = RenderSceneToImage(Scene, Cache, Width, Height, TVector3(0.1f, 0.1f, 0.1f));
+    for (const TCollectedShape *Item : Scene.Collector().Shapes())
+      EXPECT_EQ(Item->ReceiveShadowVolumes, Receive);
+    Integer X, Y;
+    Project(Camera, TVector3(Between, 0, 0), X, Y);
+    const TVector3Byte C = At(*Image, X, Y);
+    if (Receive)
+      EXPECT_LE(C.X + C.Y + C.Z, 3 * 20) << Show(C);
+    else
+      EXPECT_GE(std::min({C.X, C.Y, C.Z}), 150) << Show(C);
+    Scene.GLContextClose();
+  }
+}
+
 TEST(ShadowVolumesGL, CasterClassification)
 {
   if (!HasDisplay())

@@ -762,3 +762,153 @@ TEST(TriangleOctree, SegmentsEndingOnEdgesAndVertices)
   }
   EXPECT_EQ(0, Misses) << "of " << Queries;
 }
+
+TEST(TriangleOctree, LineQueriesGiveTheTriangleTestsAnswerToTheBit)
+{
+  // One triangle (the root is a leaf): the tree's segment and ray answers are those of
+  // TryTriangleSegmentDirCollision and TryTriangleRayCollision, point and parameter to the
+  // bit, also for slivers, tiny and far-away triangles, grazing lines and lines through a
+  // vertex or along an edge.
+  std::mt19937 Random(23);
+  std::uniform_real_distribution<float> Unit(-1, 1);
+  auto Point = [&](float Scale, float Offset) {
+    return TVector3(Unit(Random) * Scale + Offset, Unit(Random) * Scale, Unit(Random) * Scale);
+  };
+  struct TCase {
+    const char *Name;
+    float Scale, Offset, Sliver;
+  };
+  int Hits = 0;
+  for (const TCase &Case : {TCase{"ordinary", 4, 0, 1}, TCase{"sliver", 4, 0, 1e-3f},
+                            TCase{"tiny", 1e-3f, 0, 1}, TCase{"far away", 3, 5000, 1}}) {
+    for (int Shape = 0; Shape < 40; ++Shape) {
+      const TVector3 A = Point(Case.Scale, Case.Offset), B = Point(Case.Scale, Case.Offset);
+      const TVector3 C = A + (Point(Case.Scale, Case.Offset) - A) * Case.Sliver;
+      const TTriangle3 T = Triangle3(A, B, C);
+      if (TriangleDirection(T).LengthSqr() == 0)
+        continue;
+      TTriangleOctree Tree({6, 4}, TriangleBoundingBox(T));
+      Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+      const TVector4 Plane = Tree.Triangles()[0].LocalGeometry.Plane;
+      for (int Query = 0; Query < 60; ++Query) {
+        // Toward a point of the triangle (or of its plane near it): a vertex, an edge, inside.
+        const Single U = Query % 4 == 0 ? 0 : std::fabs(Unit(Random)),
+                     V = Query % 5 == 0 ? 0 : std::fabs(Unit(Random));
+        const TVector3 Target = A + (B - A) * U + (C - A) * V * (1 - U);
+        const TVector3 Origin =
+            Query % 7 == 0 ? Target + (B - A) * 3.0f + Plane.XYZ * 1e-3f : Point(Case.Scale * 2, Case.Offset);
+        const TVector3 Direction = (Target - Origin) * (Query % 3 == 0 ? 0.5f : 2.0f);
+        for (const bool Segment : {false, true}) {
+          TVector3 Expected(0, 0, 0), Got(-1, -1, -1);
+          Single ExpectedT = 0, GotT = -1;
+          const bool Found =
+              Segment ? TryTriangleSegmentDirCollision(Expected, ExpectedT, T, Plane, Origin, Direction)
+                      : TryTriangleRayCollision(Expected, ExpectedT, T, Plane, Origin, Direction);
+          const PTriangle Hit =
+              Segment ? Tree.SegmentCollision(Got, GotT, Origin, Origin + Direction, true, nullptr, false,
+                                              nullptr)
+                      : Tree.RayCollision(Got, GotT, Origin, Direction, true, nullptr, false, nullptr);
+          // The segment's end is computed: its direction may differ by rounding.
+          if (Segment && !TVector3::PerfectlyEquals((Origin + Direction) - Origin, Direction))
+            continue;
+          ASSERT_EQ(Found, Hit != nullptr) << Case.Name << ", shape " << Shape << ", query " << Query;
+          if (!Found)
+            continue;
+          ++Hits;
+          EXPECT_TRUE(TVector3::PerfectlyEquals(Expected, Got) && ExpectedT == GotT)
+              << Case.Name << ", shape " << Shape << ", query " << Query;
+        }
+      }
+    }
+  }
+  EXPECT_GT(Hits, 1000);
+}
+
+TEST(TriangleOctree, BuiltAllAtOnceTheRootWalkMatchesTheNodeWalkOnBoundaries)
+{
+  // A height field on a whole-number grid with some triangles given twice, in a box whose
+  // middle planes fall on the grid lines, built all at once (the bulk build makes the
+  // flat copy the root's queries walk). Lines start inside the box, run along middle
+  // planes (parallel to node faces), pass through grid vertices and edges (two or more
+  // triangles at the same distance) and hit the doubled triangles: the flat walk and
+  // the node walk give the same triangle, point and distance, the nearest distance of
+  // all, and of a doubled triangle the first of the two.
+  auto Height = [](int X, int Z) { return float((X * 3 + Z * 5) % 4) * 0.25f - 0.5f; };
+  std::vector<TTriangle3> Triangles;
+  std::vector<bool> Doubled;
+  for (int X = 0; X < 16; ++X)
+    for (int Z = 0; Z < 16; ++Z) {
+      auto P = [&](int DX, int DZ) { return TVector3(float(X + DX), Height(X + DX, Z + DZ), float(Z + DZ)); };
+      for (const TTriangle3 &T :
+           {Triangle3(P(0, 0), P(1, 0), P(0, 1)), Triangle3(P(1, 0), P(1, 1), P(0, 1))}) {
+        const bool Twice = (X + 2 * Z) % 5 == 0;
+        for (int Copy = 0; Copy < (Twice ? 2 : 1); ++Copy) {
+          Triangles.push_back(T);
+          Doubled.push_back(Twice && Copy == 1);
+        }
+      }
+    }
+  TTriangleOctree Tree({6, 4}, Box3D(TVector3(0, -2, 0), TVector3(16, 2, 16)));
+  Tree.Triangles().reserve(Triangles.size());
+  Tree.BeginAddingTriangles();
+  for (const TTriangle3 &T : Triangles)
+    Tree.AddItemTriangle(nullptr, T, NoNormals, NoTexCoords, NoFace);
+  Tree.EndAddingTriangles();
+  ASSERT_GT(Tree.TotalNonLeafNodes(), 8);
+  TTriangleOctreeNode *Root = Tree.TreeRoot();
+
+  std::mt19937 Random(29);
+  std::uniform_int_distribution<int> Grid(0, 16);
+  std::uniform_real_distribution<float> Pos(0.05f, 15.95f), Dir(-1, 1), Up(-1.9f, 1.9f);
+  struct TKind {
+    const char *Name;
+    TVector3 Origin, Direction;
+  };
+  int Hits = 0, Queries = 0;
+  for (int Query = 0; Query < 900; ++Query) {
+    const float GX = float(Grid(Random)), GZ = float(Grid(Random));
+    const TKind Kinds[] = {{"inside the box", TVector3(Pos(Random), Up(Random), Pos(Random)),
+                            TVector3(Dir(Random), Dir(Random), Dir(Random))},
+                           {"along a middle plane x", TVector3(8, Up(Random), Pos(Random)),
+                            TVector3(0, Dir(Random), Dir(Random))},
+                           {"along a grid plane z", TVector3(Pos(Random), Up(Random), GZ),
+                            TVector3(Dir(Random), Dir(Random), 0)},
+                           {"down through a grid vertex", TVector3(GX, 1.9f, GZ), TVector3(0, -1, 0)},
+                           {"slanted through a grid vertex", TVector3(GX - 0.5f, 1.5f, GZ + 0.25f),
+                            TVector3(0.5f, -1.5f, -0.25f)},
+                           {"along a grid line on a face", TVector3(GX, 2, GZ), TVector3(1, 0, 0)},
+                           {"from outside", TVector3(Pos(Random), 5, -3), TVector3(Dir(Random), -1, 1)}};
+    for (const TKind &Kind : Kinds) {
+      ++Queries;
+      for (const bool Segment : {false, true}) {
+        const TVector3 Direction = Segment ? Kind.Direction * 20.0f : Kind.Direction;
+        TVector3 FlatPoint(0, 0, 0), NodePoint(0, 0, 0);
+        Single FlatDistance = -1, NodeDistance = -1;
+        const Int64 FlatTag = NextOctreeQueryTag(), NodeTag = NextOctreeQueryTag();
+        const TVector3 End = Kind.Origin + Direction;
+        const PTriangle Flat = Segment ? Root->SegmentCollision(FlatPoint, FlatDistance, Kind.Origin, End,
+                                                                FlatTag, true, nullptr, false, nullptr)
+                                       : Root->RayCollision(FlatPoint, FlatDistance, Kind.Origin, Direction,
+                                                            FlatTag, true, nullptr, false, nullptr);
+        const PTriangle Node = Segment ? Root->CommonSegment(NodePoint, NodeDistance, Kind.Origin, End,
+                                                             NodeTag, true, nullptr, false, nullptr)
+                                       : Root->CommonRay(NodePoint, NodeDistance, Kind.Origin, Direction,
+                                                         NodeTag, true, nullptr, false, nullptr);
+        ASSERT_EQ(Node, Flat) << Kind.Name << ", query " << Query;
+        Single Expected = 0;
+        const bool Found =
+            BruteRay(Triangles, Kind.Origin, Segment ? End - Kind.Origin : Direction, Segment, Expected);
+        ASSERT_EQ(Found, Flat != nullptr) << Kind.Name << ", query " << Query;
+        if (!Found)
+          continue;
+        ++Hits;
+        EXPECT_EQ(NodeDistance, FlatDistance) << Kind.Name << ", query " << Query;
+        EXPECT_TRUE(TVector3::PerfectlyEquals(NodePoint, FlatPoint)) << Kind.Name << ", query " << Query;
+        EXPECT_FLOAT_EQ(Expected, FlatDistance) << Kind.Name << ", query " << Query;
+        EXPECT_FALSE(Doubled[std::size_t(Flat - Tree.Triangles().data())])
+            << Kind.Name << ", query " << Query << ": the second of a doubled triangle";
+      }
+    }
+  }
+  EXPECT_GT(Hits, Queries);
+}

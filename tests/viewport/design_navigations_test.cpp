@@ -52,7 +52,7 @@ TEST(DesignNavigation, WalkDefaults)
   EXPECT_EQ(W.MinAngleFromGravityUp, 0);
   EXPECT_TRUE(W.ZoomEnabled());
   EXPECT_FALSE(W.CheckCollisions());
-  EXPECT_FALSE(W.MouseLook);
+  EXPECT_FALSE(W.MouseLook());
   for (const auto &[Shortcut, Key] :
        {std::pair<const TInputShortcut *, TKey>{&W.Input_Jump, keyE}, {&W.Input_Crouch, keyQ}}) {
     TInputBinding Expected;
@@ -72,7 +72,7 @@ TEST(DesignNavigation, RightButtonLooksAroundAndTheWheelSetsTheSpeed)
   const TVector2 P(200, 150);
   const TVector3 Before = World.Viewport.Camera()->Translation();
   ASSERT_TRUE(W.Press(InputMouseButton(P, buttonRight, 0)));
-  EXPECT_TRUE(W.MouseLook);
+  EXPECT_TRUE(W.MouseLook());
   EXPECT_FALSE(W.ZoomEnabled());
   EXPECT_TRUE(W.Input_MoveSpeedInc.IsMouseWheel(mwUp));
   EXPECT_TRUE(W.Input_MoveSpeedDec.IsMouseWheel(mwDown));
@@ -89,7 +89,7 @@ TEST(DesignNavigation, RightButtonLooksAroundAndTheWheelSetsTheSpeed)
   EXPECT_FLOAT_EQ(W.SpeedRectangle()->Color().W, 0.25f);
 
   ASSERT_TRUE(W.Release(InputMouseButton(P, buttonRight, 0)));
-  EXPECT_FALSE(W.MouseLook);
+  EXPECT_FALSE(W.MouseLook());
   EXPECT_TRUE(W.ZoomEnabled());
   EXPECT_FALSE(W.Input_MoveSpeedInc.IsMouseWheel(mwUp)) << "the current binding is cleared";
   EXPECT_EQ(W.Input_MoveSpeedInc.Default().MouseWheel, mwUp) << "the default stays";

@@ -1,6 +1,9 @@
 // The viewport's navigations driven by a user played through XTEST on a private X
 // server: a mouse drag turns the examine camera by the angle the drag's length
-// gives, held keys move and turn the walking camera by speed x time held.
+// gives, held keys move and turn the walking camera by speed x time held, mouse
+// look turns by the sensitivity per pixel, the wheel zooms along the direction, the
+// home key restores the home view, a drag of an orthographic 2D view keeps the
+// world under the pointer, and a long fall turns the camera and lands on the floor.
 
 #include <gtest/gtest.h>
 
@@ -29,13 +32,20 @@
 #include "engine/controls/packed_groups.h"
 #include "engine/controls/panels.h"
 #include "engine/controls/sliders.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/script/script_parser.h"
+#include "engine/transform/camera.h"
 #include "engine/viewport/debug_overlay.h"
+#include "engine/viewport/input_shortcuts.h"
+#include "engine/viewport/mouse_look_navigation.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/touch_navigation.h"
 #include "engine/viewport/viewport.h"
 #include "engine/viewport/walk_navigation.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
 #include "gl/gl_test_support.h"
 #include "support/engine_fixture.h"
+#include "support/log_capture.h"
 #include "window/private_x_server.h"
 
 namespace zelmar {
@@ -56,6 +66,24 @@ public:
   }
   TUser(const TUser &) = delete;
   TUser &operator=(const TUser &) = delete;
+  /* Gives the keyboard focus to the top-level window under the pointer (there is no
+     window manager to do it). */
+  void FocusWindowUnderPointer()
+  {
+    ::Window Root, Child;
+    int RootX, RootY, X, Y;
+    unsigned Mask;
+    XQueryPointer(D, DefaultRootWindow(D), &Root, &Child, &RootX, &RootY, &X, &Y, &Mask);
+    if (Child != None)
+      XSetInputFocus(D, Child, RevertToPointerRoot, CurrentTime);
+    XSync(D, False);
+  }
+  /* Turns the wheel one notch up (Up) or down. */
+  void Wheel(bool Up)
+  {
+    Button(Up ? 4 : 5, true);
+    Button(Up ? 4 : 5, false);
+  }
   /* Moves the pointer to (X, Y) of the window, Y down. */
   void MoveTo(int X, int Y)
   {
@@ -90,6 +118,37 @@ public:
         LeftRotateSeconds += SecondsPassed;
     }
     TZelmarWalkNavigation::Update(SecondsPassed, HandleInput);
+  }
+};
+
+/* A walk navigation that adds up the frame times during which the left button was
+   held with the pointer at Held (container pixels). */
+class TTimedDragWalkNavigation : public TZelmarWalkNavigation {
+public:
+  TTimedDragWalkNavigation() : TZelmarWalkNavigation(nullptr) {}
+  TVector2 Held{};
+  Single HeldSeconds = 0;
+  void Update(Single SecondsPassed, bool &HandleInput) override
+  {
+    if (Container() != nullptr && Container()->MousePressed().Contains(buttonLeft) &&
+        TVector2::PerfectlyEquals(Container()->MousePosition(), Held))
+      HeldSeconds += SecondsPassed;
+    TZelmarWalkNavigation::Update(SecondsPassed, HandleInput);
+  }
+};
+
+/* An examine navigation that adds up the frame times during which Ctrl and its
+   Input_MoveXInc were held. */
+class TTimedExamineNavigation : public TZelmarExamineNavigation {
+public:
+  TTimedExamineNavigation() : TZelmarExamineNavigation(nullptr) {}
+  Single MoveXIncSeconds = 0;
+  void Update(Single SecondsPassed, bool &HandleInput) override
+  {
+    if (HandleInput && Container() != nullptr && Input_MoveXInc.IsPressed(*Container()) &&
+        Container()->Pressed().ModifiersDown() == TModifierKeys{mkCtrl})
+      MoveXIncSeconds += SecondsPassed;
+    TZelmarExamineNavigation::Update(SecondsPassed, HandleInput);
   }
 };
 
@@ -508,6 +567,364 @@ TEST_F(ViewportInputGL, TheInspectorsPanelsLogProfilerAndOptions)
   ASSERT_TRUE(Toggle(false));
   Window->Container().Controls().Remove(&Viewport);
   InputInspector().Key = keyNone;
+}
+
+/* The angle of Direction above the horizontal plane (Y up). */
+Single PitchAngle(const TVector3 &Direction)
+{
+  return std::asin(std::clamp(Direction.Normalize().Y, -1.0f, 1.0f));
+}
+
+TEST_F(ViewportInputGL, MouseLookTurnsBySensitivityPerPixel)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.Camera()->SetWorldView(TVector3(0, 1, 0), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  TZelmarWalkNavigation Navigation(nullptr);
+  Navigation.SetName("Look");
+  Navigation.Gravity = false;
+  Navigation.SetMouseLookHorizontalSensitivity(0.002f);
+  Navigation.SetMouseLookVerticalSensitivity(0.003f);
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(50ms);
+  TZelmarAbstractPointerLock &Lock = Window->Container().PointerLock();
+  EXPECT_EQ(Lock.Control(), nullptr) << "no lock without MouseLook";
+  User->FocusWindowUnderPointer();
+  ASSERT_TRUE(ProcessUntil([&] { return Window->Container().Focused(); }));
+  Navigation.SetMouseLook(true);
+  ASSERT_TRUE(ProcessUntil([&] { return Lock.Control() == &Navigation && Lock.Locked(); }));
+  EXPECT_TRUE(Navigation.UsingMouseLook());
+  EXPECT_FALSE(Navigation.MouseDraggingEnabled()) << "mouse look replaces dragging";
+
+  // 40 pixels right and 20 down from the middle, in small steps (no button held);
+  // the pointer stays well within the lock's recentring margin.
+  int X = WindowWidth / 2, Y = WindowHeight / 2;
+  const auto Glide = [&](int Dx, int Dy) {
+    const int X0 = X, Y0 = Y;
+    for (int Step = 1; Step <= 4; ++Step) {
+      User->MoveTo(X0 + Dx * Step / 4, Y0 + Dy * Step / 4);
+      ProcessFor(10ms);
+    }
+    X = X0 + Dx;
+    Y = Y0 + Dy;
+    ProcessUntil([&] { return Window->Container().MousePosition().X == Single(X); });
+  };
+  Glide(40, 20);
+  TVector3 P, D, U;
+  Viewport.Camera()->GetWorldView(P, D, U);
+  EXPECT_NEAR(HeadingAngle(D), -40 * 0.002f, 1e-4f) << "to the right: " << D.ToString();
+  EXPECT_NEAR(PitchAngle(D), -20 * 0.003f, 1e-4f) << "pointer down looks down";
+  EXPECT_TRUE(TVector3::PerfectlyEquals(P, TVector3(0, 1, 0))) << "mouse look never moves";
+
+  // Inverted: the pointer going up (by 10) looks down further.
+  Navigation.SetInvertVerticalMouseLook(true);
+  Glide(0, -10);
+  Viewport.Camera()->GetWorldView(P, D, U);
+  EXPECT_NEAR(PitchAngle(D), -30 * 0.003f, 1e-4f);
+  EXPECT_NEAR(HeadingAngle(D), -40 * 0.002f, 1e-4f);
+
+  // A second navigation that wants the lock is told it cannot have it and does not
+  // take it; turning mouse look off gives the lock back.
+  TZelmarWalkNavigation Second(nullptr);
+  Second.SetName("Second");
+  Second.Gravity = false;
+  Viewport.InsertFront(&Second);
+  test::TLogCapture Log(test::TLogCapture::lsLeaveLog);
+  Second.SetMouseLook(true);
+  ProcessFor(30ms);
+  EXPECT_EQ(Lock.Control(), &Navigation);
+  EXPECT_EQ(Log.WarningMessages(),
+            std::vector<std::string>{
+                "Multiple components try to control pointer lock at the same time, this is not "
+                "possible: Look(TZelmarWalkNavigation) and Second(TZelmarWalkNavigation)"})
+      << "once, not every frame";
+  Viewport.RemoveControl(&Second);
+  Navigation.SetMouseLook(false);
+  EXPECT_EQ(Lock.Control(), nullptr);
+  EXPECT_FALSE(Lock.Locked());
+
+  // Taken again (logged on request), and given back when the viewport leaves the window.
+  {
+    test::TLogCapture Lines;
+    SetPointerLockLogging(true);
+    Navigation.SetMouseLook(true);
+    EXPECT_TRUE(Lock.Locked());
+    Window->Container().Controls().Remove(&Viewport);
+    SetPointerLockLogging(false);
+    EXPECT_EQ(Lock.Control(), nullptr);
+    EXPECT_FALSE(Lock.Locked());
+    EXPECT_EQ(Lines.CountLines("Pointer lock (MouseLook) activation by Look(TZelmarWalkNavigation)"), 1)
+        << Lines.LogText();
+    EXPECT_EQ(
+        Lines.CountLines("Pointer lock (MouseLook) release by Look(TZelmarWalkNavigation) due to Container "
+                         "change"),
+        1)
+        << Lines.LogText();
+  }
+  EXPECT_TRUE(Navigation.MouseLook()) << "the navigation still wants it";
+
+  // A navigation freed while it holds the lock gives it back.
+  Window->Container().Controls().InsertFront(&Viewport);
+  ASSERT_TRUE(ProcessUntil([&] { return Lock.Control() == &Navigation; }));
+  auto *Owned = new TZelmarWalkNavigation(nullptr);
+  Owned->Gravity = false;
+  Navigation.SetMouseLook(false);
+  Viewport.InsertFront(Owned);
+  Owned->SetMouseLook(true);
+  ASSERT_TRUE(ProcessUntil([&] { return Lock.Control() == Owned; }));
+  delete Owned;
+  EXPECT_EQ(Lock.Control(), nullptr);
+  EXPECT_FALSE(Lock.Locked());
+  Window->Container().Controls().Remove(&Viewport);
+}
+
+TEST_F(ViewportInputGL, TheWheelZoomsAlongTheDirectionAndHomeRestoresTheHomeView)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  TZelmarExamineNavigation Navigation(nullptr);
+  Navigation.Input_Home.Assign(keyHome);
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  const TBox3D Box{{TVector3(-1, -2, -3), TVector3(1, 2, 3)}}; // average size 4
+  Navigation.Init(Box, 0.1f);
+  TVector3 HomeP, HomeD, HomeU;
+  Viewport.Camera()->GetWorldView(HomeP, HomeD, HomeU);
+  EXPECT_TRUE(TVector3::Equals(HomeD, TVector3(0, 0, -1)));
+  EXPECT_EQ(Navigation.Input_ZoomIn.Description(), "wheel \"up\"");
+  EXPECT_EQ(Navigation.Input_ZoomOut.Description(), "wheel \"down\"");
+  ProcessFor(50ms);
+
+  // One notch in: the camera moves along its direction by the box's average size / 30.
+  const auto Position = [&] { return Viewport.Camera()->Translation(); };
+  User->Wheel(true);
+  ASSERT_TRUE(ProcessUntil([&] { return !TVector3::PerfectlyEquals(Position(), HomeP); }));
+  EXPECT_NEAR(HomeP.Z - Position().Z, 4.0f / 30, 1e-4f);
+  EXPECT_NEAR(Position().X, HomeP.X, 1e-5f);
+  const TVector3 In = Position();
+  User->Wheel(false);
+  ASSERT_TRUE(ProcessUntil([&] { return !TVector3::PerfectlyEquals(Position(), In); }));
+  EXPECT_NEAR(Position().Z, HomeP.Z, 1e-4f) << "one notch out comes back";
+
+  // Elsewhere, then the Home key: the home view of the navigation box.
+  Viewport.Camera()->SetWorldView(TVector3(7, 8, 9), TVector3(1, 0, 0), TVector3(0, 0, 1), TVector3(0, 1, 0));
+  User->Key(XK_Home, true);
+  User->Key(XK_Home, false);
+  ASSERT_TRUE(ProcessUntil([&] { return TVector3::Equals(Position(), HomeP); }));
+  TVector3 P, D, U;
+  Viewport.Camera()->GetWorldView(P, D, U);
+  EXPECT_TRUE(TVector3::Equals(D, HomeD)) << D.ToString();
+  EXPECT_TRUE(TVector3::Equals(U, HomeU)) << U.ToString();
+  EXPECT_TRUE(TVector3::Equals(Viewport.Camera()->GravityUp(), TVector3(0, 1, 0)));
+  Window->Container().Controls().Remove(&Viewport);
+}
+
+TEST_F(ViewportInputGL, ControlArrowsMoveTheModelByKeysMoveSpeed)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.Camera()->SetWorldView(TVector3(0, 0, 5), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  TTimedExamineNavigation Navigation;
+  Navigation.SetNavigationBox(TBox3D{{TVector3(-1, -1, -1), TVector3(1, 1, 1)}}); // average size 2
+  Navigation.SetKeysMoveSpeed(0.5f);
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(50ms);
+  User->Key(XK_Control_L, true);
+  User->Key(XK_Right, true);
+  ASSERT_TRUE(ProcessUntil([&] { return Navigation.MoveXIncSeconds > 0.3f; }));
+  User->Key(XK_Right, false);
+  User->Key(XK_Control_L, false);
+  ASSERT_TRUE(ProcessUntil([&] { return Window->Container().Pressed().ModifiersDown().Empty(); }));
+  // The model moved along +X by 2 x 0.5 units per second: the camera the other way.
+  const TVector3 P = Viewport.Camera()->Translation();
+  EXPECT_NEAR(-P.X, 2 * 0.5f * Navigation.MoveXIncSeconds, 1e-4f);
+  EXPECT_NEAR(P.Y, 0, 1e-5f);
+  EXPECT_NEAR(P.Z, 5, 1e-5f);
+  EXPECT_TRUE(Navigation.RotationVelocity().IsPerfectlyZero()) << "Ctrl+arrows do not spin";
+  Window->Container().Controls().Remove(&Viewport);
+}
+
+TEST_F(ViewportInputGL, DraggingAnOrthographicViewKeepsTheWorldUnderThePointer)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.Camera()->SetWorldView(TVector3(0, 0, 10), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  Viewport.Camera()->SetProjectionType(ptOrthographic);
+  Viewport.Camera()->Orthographic()->SetWidth(20);
+  TZelmar2DNavigation Navigation(nullptr);
+  Navigation.SetNavigationBox(
+      TBox3D{{TVector3(-10, -10, -1), TVector3(10, 10, 1)}}); // average size 20 / 3 x 7
+  Navigation.SetDragMoveSpeed(2);
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(50ms);
+
+  // A left drag by (60, 30) pixels (Y up), in steps.
+  const auto Drag = [&](int X, int Y) {
+    User->MoveTo(X, Y);
+    ProcessFor(30ms);
+    User->Button(1, true);
+    ProcessUntil([&] { return Window->Container().MousePressed().Contains(buttonLeft); });
+    for (int Step = 1; Step <= 5; ++Step) {
+      User->MoveTo(X + 60 * Step / 5, Y - 30 * Step / 5);
+      ProcessFor(10ms);
+    }
+    User->Button(1, false);
+    ProcessUntil([&] { return !Window->Container().MousePressed().Contains(buttonLeft); });
+  };
+  const TVector2 Start(100, Single(WindowHeight - 150)), End(160, Single(WindowHeight - 120));
+  const TVector2 Grabbed = Viewport.PositionTo2DWorld(Start, true);
+  Drag(100, 150);
+  ASSERT_EQ(Window->Container().MousePosition().X, End.X);
+  const TVector2 Under = Viewport.PositionTo2DWorld(End, true);
+  EXPECT_NEAR(Under.X, Grabbed.X, 1e-3f) << "the grabbed point follows the pointer exactly";
+  EXPECT_NEAR(Under.Y, Grabbed.Y, 1e-3f);
+  EXPECT_NEAR(Viewport.Camera()->Translation().Z, 10, 1e-5f);
+
+  // Without ExactMovement: DragMoveSpeed x the box's average size / (2 x DPI) per pixel.
+  Navigation.SetExactMovement(false);
+  const TVector3 Before = Viewport.Camera()->Translation();
+  Drag(100, 150);
+  const Single PerPixel =
+      2 * Navigation.EffectiveNavigationBox().AverageSize(false, 1) / (2 * Window->Container().Dpi());
+  const TVector3 After = Viewport.Camera()->Translation();
+  EXPECT_NEAR(Before.X - After.X, 60 * PerPixel, 1e-3f);
+  EXPECT_NEAR(Before.Y - After.Y, 30 * PerPixel, 1e-3f);
+  Window->Container().Controls().Remove(&Viewport);
+}
+
+TEST_F(ViewportInputGL, TheInteractShortcutIsGlobal)
+{
+  TInputShortcut *Interact = AllInputs().FindName("interact");
+  ASSERT_NE(Interact, nullptr);
+  EXPECT_EQ(Interact->Caption(), "Interact (press, open door)");
+  EXPECT_EQ(Interact->Group(), igOther);
+  EXPECT_EQ(Interact->Description(), "mouse \"left\"");
+  EXPECT_EQ(InputsInGroup(igOther).FindName("interact"), Interact);
+  // Scripts describe the global shortcuts by name.
+  const auto Shortcut = [](const std::string &Name) {
+    TZelScriptExpressionOwner E = ParseExpression("shortcut('" + Name + "')");
+    auto *S = dynamic_cast<TZelScriptString *>(E->Execute());
+    return S != nullptr ? S->Value() : std::string("(not a string)");
+  };
+  EXPECT_EQ(Shortcut("interact"), "mouse \"left\"");
+  EXPECT_EQ(Shortcut("Interact"), "(shortcut name \"Interact\" undefined)");
+}
+
+TEST_F(ViewportInputGL, ALongFallTurnsTheCameraAndLandsOnTheFloor)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.SetBackgroundColor(TVector4(0, 0, 1, 1));
+  // A green floor slab whose top is at y = 0.
+  auto *Floor = new TZelmarScene(&Viewport);
+  Floor->Load(
+      LoadX3DClassicFromString("#X3D V3.2 utf8\nPROFILE Interchange\n"
+                               "Transform { translation 0 -0.5 0 children Shape { appearance Appearance "
+                               "{ material Material { diffuseColor 0 0 0 emissiveColor 0 1 0 } } "
+                               "geometry Box { size 200 1 200 } } }\n",
+                               ""),
+      true);
+  Viewport.Items()->Add(Floor);
+  Viewport.Camera()->SetWorldView(TVector3(0, 30, 0), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  TZelmarWalkNavigation Navigation(nullptr);
+  Navigation.HeadBobbing = 0;
+  std::vector<Single> Falls;
+  Single MaxWobble = 0;
+  Integer TurnSign = 0;
+  Navigation.OnFall = [&](TZelmarNavigation *, Single Height) { Falls.push_back(Height); };
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ASSERT_TRUE(ProcessUntil([&] {
+    MaxWobble = std::max(MaxWobble, std::fabs(Navigation.FallWobbleAngle()));
+    if (Navigation.FallTurnSign() != 0)
+      TurnSign = Navigation.FallTurnSign();
+    return !Falls.empty();
+  }));
+  ASSERT_EQ(Falls.size(), 1u);
+  EXPECT_NEAR(Falls[0], 30 - Viewport.Camera()->Translation().Y, 0.2f);
+  EXPECT_GT(Falls[0], 27) << "from 30 units to near the eye height";
+  EXPECT_GT(MaxWobble, 0) << "a fast fall wobbles";
+  ASSERT_NE(TurnSign, 0) << "and turns to a side";
+  const TVector3 D = Viewport.Camera()->Direction();
+  EXPECT_GT(TurnSign * HeadingAngle(D), 5 * Single(M_PI) / 180) << D.ToString();
+  EXPECT_NEAR(D.Y, 0, 1e-4f) << "the camera stays level";
+  // Standing: the eye at the preferred height, the effect over.
+  ASSERT_TRUE(ProcessUntil([&] { return Navigation.OnGround() && Navigation.FallWobbleAngle() == 0; }));
+  EXPECT_FALSE(Navigation.Falling());
+  EXPECT_EQ(Navigation.FallTurnSign(), 0);
+  EXPECT_NEAR(Viewport.Camera()->Translation().Y, Navigation.PreferredHeight, 0.02f);
+  ProcessFor(50ms);
+  Window->Container().Invalidate();
+  ProcessFor(50ms);
+  if (const char *Dir = std::getenv("ZELMAR_TEST_PICTURES"); Dir != nullptr && *Dir != 0)
+    Window->Container().SaveScreen(std::string("file://") + Dir + "/walk_landed.png");
+  // Looking along the floor from 1.6 above it: green below the horizon, sky above.
+  const std::unique_ptr<TRGBImage> Screen = Window->Container().SaveScreenImage();
+  ASSERT_NE(Screen, nullptr);
+  // Rows from the bottom.
+  const TVector3Byte Ground = *Screen->PixelPtr(WindowWidth / 2, 10);
+  const TVector3Byte Sky = *Screen->PixelPtr(WindowWidth / 2, WindowHeight - 10);
+  EXPECT_GT(Ground.Y, 200) << int(Ground.X) << " " << int(Ground.Y) << " " << int(Ground.Z);
+  EXPECT_GT(Sky.Z, 200) << int(Sky.X) << " " << int(Sky.Y) << " " << int(Sky.Z);
+  Window->Container().Controls().Remove(&Viewport);
+  EXPECT_EQ(Falls.size(), 1u);
+}
+
+TEST_F(ViewportInputGL, AWalkDragBeyondTheDeadZoneWalksAtItsSpeed)
+{
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  Viewport.SetAutoCamera(false);
+  Viewport.Camera()->SetWorldView(TVector3(0, 1, 0), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  TTimedDragWalkNavigation Navigation;
+  Navigation.Gravity = false;
+  Navigation.MoveSpeed = 2;
+  Viewport.SetNavigation(&Navigation);
+  Window->Container().Controls().InsertFront(&Viewport);
+  ProcessFor(50ms);
+  const int X = 200, Y = 150;
+  const auto Drag = [&](int Dy, Single Seconds) {
+    User->MoveTo(X, Y);
+    ProcessFor(30ms);
+    User->Button(1, true);
+    ProcessUntil([&] { return Window->Container().MousePressed().Contains(buttonLeft); });
+    // Up by Dy pixels (Y down on the screen, up in the container).
+    Navigation.Held = Window->Container().MousePosition() + TVector2(0, Single(Dy));
+    Navigation.HeldSeconds = 0;
+    User->MoveTo(X, Y - Dy);
+    ProcessUntil([&] { return Navigation.HeldSeconds > Seconds; });
+    User->Button(1, false);
+    ProcessUntil([&] { return !Window->Container().MousePressed().Contains(buttonLeft); });
+  };
+  Drag(4, 0.2f);
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Viewport.Camera()->Translation(), TVector3(0, 1, 0)))
+      << "4 pixels are within the dead zone";
+  // 25 pixels: (25 - 5) x 0.01 = 0.2 of the move speed, forward.
+  Drag(25, 0.3f);
+  const TVector3 P = Viewport.Camera()->Translation();
+  EXPECT_NEAR(-P.Z, 0.2f * 2 * Navigation.HeldSeconds, 1e-3f);
+  EXPECT_NEAR(P.X, 0, 1e-5f);
+  EXPECT_NEAR(P.Y, 1, 1e-5f);
+  Window->Container().Controls().Remove(&Viewport);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "engine/render/renderable_scene.h"
 #include "engine/transform/camera.h"
 #include "engine/ui/container.h"
+#include "engine/viewport/input_shortcuts.h"
 #include "engine/viewport/navigation.h"
 #include "engine/viewport/viewport.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
@@ -126,6 +127,51 @@ INSTANTIATE_TEST_SUITE_P(Projections, ViewportPick,
 // the middle, seen from 10 units away) reaches it at the offset (-50, 0), after the
 // diagonals and the vertical offsets of that ring missed; without it the press
 // reaches nothing.
+// The sensor is pressed through the "interact" shortcut, so rebinding it in the user's
+// configuration moves the click to another button.
+TEST(ViewportPickInteract, ARebindingOfInteractMovesTheClick)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TInputShortcut *Interact = AllInputs().FindName("interact");
+  ASSERT_NE(Interact, nullptr);
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TTestContainer Container;
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetAutoCamera(true);
+  Viewport.SetFullSize(true);
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
+  Scene->SetPreciseCollisions(true);
+  Scene->SetProcessEvents(true);
+  Viewport.Items()->Add(Scene);
+  auto *Touch = dynamic_cast<TTouchSensorNode *>(
+      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Touch", false));
+  ASSERT_NE(Touch, nullptr);
+  TTouchLog::TouchTimes = 0;
+  Touch->EventTouchTime->AddNotification(TX3DEventReceive::Function(&TTouchLog::Touch));
+  Container.Controls().InsertFront(&Viewport);
+  Container.EventUpdate();
+  const TVector2 Centre(Width / 2.0f, Height / 2.0f);
+  Container.EventMotion(InputMotion(TVector2(5, 5), Centre, {}, 0));
+  Container.EventUpdate();
+
+  Interact->SetMouseButton(buttonRight);
+  Container.EventPress(InputMouseButton(Centre, buttonLeft, 0));
+  EXPECT_EQ(Viewport.CapturePointingDevice(), nullptr) << "the left button no longer interacts";
+  Container.EventRelease(InputMouseButton(Centre, buttonLeft, 0));
+  Container.EventPress(InputMouseButton(Centre, buttonRight, 0));
+  EXPECT_EQ(Viewport.CapturePointingDevice(), Scene);
+  Container.EventRelease(InputMouseButton(Centre, buttonRight, 0));
+  EXPECT_EQ(TTouchLog::TouchTimes, 1);
+
+  Interact->MakeDefault();
+  Container.EventPress(InputMouseButton(Centre, buttonLeft, 0));
+  Container.EventRelease(InputMouseButton(Centre, buttonLeft, 0));
+  EXPECT_EQ(TTouchLog::TouchTimes, 2);
+  Container.Controls().Remove(&Viewport);
+}
+
 TEST(ViewportPickApproximate, APressBesideTheSensorIsTriedAround)
 {
   ZELMAR_REQUIRE_DISPLAY();

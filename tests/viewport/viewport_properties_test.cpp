@@ -6,7 +6,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/base/published_properties.h"
 #include "engine/files/component_json.h"
 #include "engine/viewport/viewport.h"
 #include "support/log_capture.h"
@@ -49,6 +51,50 @@ TEST(ViewportProperties, ChangedSwitchesGoThroughADesignFile)
   EXPECT_FALSE(Again.AutoCamera());
   EXPECT_FALSE(Again.UpdateSoundListener());
   EXPECT_TRUE(TVector4::PerfectlyEquals(Again.BackgroundColor(), TVector4(0.25f, 0.5f, 0.75f, 1))) << Text;
+}
+
+TEST(ViewportProperties, PublishedInOrderWithTheEvents)
+{
+  // The viewport's own, in declaration order.
+  const TPublishedTable *Table = TZelmarViewport::StaticClassInfo().Published();
+  ASSERT_NE(Table, nullptr);
+  std::vector<std::string> Names;
+  for (const auto &P : Table->OwnProperties)
+    Names.push_back(P->Name);
+  const std::vector<std::string> Expected{"Items",
+                                          "Camera",
+                                          "ShadowVolumes",
+                                          "ShadowVolumesRender",
+                                          "Background",
+                                          "Fog",
+                                          "BackgroundWireframe",
+                                          "Transparent",
+                                          "ClearDepth",
+                                          "UseGlobalLights",
+                                          "UseGlobalFog",
+                                          "ApproximateActivation",
+                                          "OnProjection",
+                                          "EnableParentDragging",
+                                          "AutoCamera",
+                                          "OnBoundViewpointChanged",
+                                          "OnBoundNavigationInfoChanged",
+                                          "PreventInfiniteFallingDown",
+                                          "DynamicBatching",
+                                          "OcclusionCulling",
+                                          "OcclusionSort",
+                                          "BlendingSort",
+                                          "OnCustomShapeSort",
+                                          "UpdateSoundListener",
+                                          "BackgroundColorPersistent"};
+  EXPECT_EQ(Names, Expected);
+  // An assigned event is not a value of the design: the file stays as it was.
+  TZelmarViewport V(nullptr);
+  const std::string Before = ComponentToJsonText(&V);
+  V.OnBoundViewpointChanged = TNotifyEvent::Function(+[](TObject *) {});
+  const TPropInfo *Event = V.ClassInfo().FindProperty("OnBoundViewpointChanged");
+  ASSERT_NE(Event, nullptr);
+  EXPECT_EQ(Event->Kind, tkMethod);
+  EXPECT_EQ(ComponentToJsonText(&V), Before);
 }
 
 } // namespace viewport_properties_test

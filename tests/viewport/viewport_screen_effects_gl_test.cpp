@@ -1,6 +1,7 @@
-// Screen effects of the viewport on Mesa: a ScreenEffect node in the scene (or added to
-// the viewport) post-processes the picture; without effects it is unchanged. With
-// ZELMAR_TEST_PICTURES=<dir> the frames are saved there as PNG to look at.
+// Screen effects on Mesa: a ScreenEffect node in the scene (or added to the viewport)
+// post-processes the picture; without effects it is unchanged. Any control wrapped in a
+// TZelmarScreenEffects (a plain rectangle too) is post-processed in its own rectangle.
+// With ZELMAR_TEST_PICTURES=<dir> the frames are saved there as PNG to look at.
 
 #include <gtest/gtest.h>
 
@@ -10,9 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "engine/controls/panels.h"
+#include "engine/files/component_json.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/hidden_gl_window.h"
+#include "engine/base/timers.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
@@ -190,6 +194,199 @@ TEST(ViewportScreenEffects, AnEffectSwitchedOnOrLoadedLaterIsApplied)
   Scene->LoadUrl(Plain);
   EXPECT_EQ(Frame(), TVector3Byte(255, 255, 0)) << "another model with its effect on";
   F.Container.Controls().Remove(&Viewport);
+}
+
+/* A root node holding one inverting ScreenEffect (read from a file in Dir). */
+TX3DNode *InvertingEffect(TTempDir &Dir)
+{
+  const std::string File = Dir.File("invert.x3dv");
+  std::FILE *Out = std::fopen(File.c_str(), "wb");
+  if (Out == nullptr)
+    return nullptr;
+  const std::string Text =
+      "#X3D V3.2 utf8\nPROFILE Interchange\n" + RedBox(true).substr(RedBox(false).size());
+  std::fputs(Text.c_str(), Out);
+  std::fclose(Out);
+  return LoadNode(File);
+}
+
+TEST(ScreenEffectsControl, PlainControlIsInvertedInItsOwnRectangle)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TFixture F;
+  F.Container.SetBackgroundColor(TVector4(0, 0, 1, 1));
+  TZelmarScreenEffects Effects(nullptr);
+  Effects.SetLeft(100);
+  Effects.SetBottom(50);
+  Effects.SetWidth(60);
+  Effects.SetHeight(40);
+  auto *Rectangle = new TZelmarRectangleControl(&Effects);
+  Rectangle->SetFullSize(true);
+  Rectangle->SetColor(TVector4(1, 0.5f, 0, 1));
+  Effects.InsertFront(Rectangle);
+  EXPECT_EQ(Effects.ScreenEffectsScene(), nullptr);
+  TX3DNode *Effect = InvertingEffect(F.Dir);
+  ASSERT_NE(Effect, nullptr);
+  Effects.AddScreenEffect(Effect);
+  Effects.AddScreenEffect(Effect);
+  ASSERT_NE(Effects.ScreenEffectsScene(), nullptr);
+  EXPECT_EQ(Effects.ScreenEffectsScene()->Name(), "ScreenEffectsScene");
+  F.Container.Controls().InsertFront(&Effects);
+  const auto Frame = [&](const std::string &Picture) {
+    F.Container.EventUpdate();
+    F.Container.EventBeforeRender();
+    F.Container.EventRender();
+    SavePicture(Picture);
+  };
+  Frame("control_inverted");
+  EXPECT_EQ(Effects.ScreenEffectsCount(), 1) << "added twice, applied once";
+  EXPECT_EQ(ReadPixel(130, 70), TVector3Byte(0, 127, 255)) << "orange inverted to azure";
+  EXPECT_EQ(ReadPixel(101, 51), TVector3Byte(0, 127, 255)) << "corner of the rectangle";
+  EXPECT_EQ(ReadPixel(158, 88), TVector3Byte(0, 127, 255)) << "opposite corner";
+  EXPECT_EQ(ReadPixel(98, 70), TVector3Byte(0, 0, 255)) << "left of the control: untouched";
+  EXPECT_EQ(ReadPixel(130, 92), TVector3Byte(0, 0, 255)) << "above the control: untouched";
+  EXPECT_EQ(Effects.ScreenEffectsRenderer().TextureWidth(), 60);
+  EXPECT_EQ(Effects.ScreenEffectsRenderer().TextureHeight(), 40);
+  const Integer Made = Effects.ScreenEffectsRenderer().TexturesCreated();
+  Frame("control_again");
+  EXPECT_EQ(Effects.ScreenEffectsRenderer().TexturesCreated(), Made) << "same size: textures kept";
+  Effects.SetWidth(61);
+  Frame("control_wider");
+  EXPECT_EQ(Effects.ScreenEffectsRenderer().TexturesCreated(), Made + 1) << "one pixel wider: made again";
+  EXPECT_EQ(Effects.ScreenEffectsRenderer().TextureWidth(), 61);
+  EXPECT_EQ(ReadPixel(160, 70), TVector3Byte(0, 127, 255));
+
+  Effects.SetScreenEffectsEnabled(false);
+  Frame("control_disabled");
+  EXPECT_EQ(Effects.ScreenEffectsCount(), 0);
+  EXPECT_EQ(ReadPixel(130, 70), TVector3Byte(255, 128, 0)) << "the original orange";
+
+  Effects.SetScreenEffectsEnabled(true);
+  Effects.RemoveScreenEffect(Effect);
+  Frame("control_removed");
+  EXPECT_EQ(Effects.ScreenEffectsCount(), 0);
+  EXPECT_EQ(ReadPixel(130, 70), TVector3Byte(255, 128, 0));
+  F.Container.Controls().Remove(&Effects);
+}
+
+TEST(ScreenEffectsControl, ExtraEffectsOfSubclassesComeAfterTheScene)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  // A subclass draws green itself and adds a red-channel-setting effect after the
+  // scene's inverting one: invert(green) = magenta, then red := 0.25 -> (64, 0, 255).
+  class TTinted : public TZelmarScreenEffects {
+  public:
+    using TZelmarScreenEffects::TZelmarScreenEffects;
+    TGLSLScreenEffect Tint;
+
+  protected:
+    void RenderWithoutScreenEffects() override { RenderContext()->Clear({cbColor}, TVector4(0, 1, 0, 1)); }
+    Integer InternalExtraScreenEffectsCount() override { return 1; }
+    TScreenEffectPass InternalExtraGetScreenEffects(Integer) override { return {&Tint, nullptr}; }
+  };
+  TFixture F;
+  TTinted Effects(nullptr);
+  Effects.SetFullSize(true);
+  Effects.Tint.AttachScreenEffectShader(
+      "void main(void) { vec4 c = screenf_get_original_color(); gl_FragColor = vec4(0.25, c.g, c.b, 1.0); }");
+  Effects.Tint.Link();
+  TX3DNode *Effect = InvertingEffect(F.Dir);
+  ASSERT_NE(Effect, nullptr);
+  Effects.AddScreenEffect(Effect);
+  F.Container.Controls().InsertFront(&Effects);
+  F.Container.EventUpdate();
+  F.Container.EventRender();
+  SavePicture("control_extra");
+  EXPECT_EQ(Effects.ScreenEffectsCount(), 2);
+  EXPECT_EQ(Effects.ScreenEffect(1), &Effects.Tint);
+  EXPECT_EQ(ReadPixel(Width / 2, Height / 2), TVector3Byte(64, 0, 255));
+  F.Container.Controls().Remove(&Effects);
+  TZelmarScreenEffects Plain(nullptr);
+  EXPECT_EQ(Plain.ScreenEffectsCount(), 0);
+  EXPECT_THROW(Plain.ScreenEffectPass(0), EInternalError) << "no extra effects in the base";
+}
+
+TEST(ViewportScreenEffects, ViewportInPartOfTheWindowIsCapturedInItsRectangle)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  // RenderFromViewEverything draws the world once per frame, from the camera, into the
+  // effects' texture; the effect lands on the viewport's rectangle only.
+  class TCountingViewport : public TZelmarViewport {
+  public:
+    using TZelmarViewport::TZelmarViewport;
+    Integer Calls = 0;
+    TVector3 Position{};
+
+  protected:
+    void RenderFromViewEverything(const TRenderCamera &RenderCamera) override
+    {
+      ++Calls;
+      Position = RenderCamera.Position;
+      TZelmarViewport::RenderFromViewEverything(RenderCamera);
+    }
+  };
+  TFixture F;
+  F.Container.SetBackgroundColor(TVector4(0, 1, 0, 1));
+  TCountingViewport Viewport(nullptr);
+  Viewport.SetLeft(20);
+  Viewport.SetBottom(10);
+  Viewport.SetWidth(100);
+  Viewport.SetHeight(80);
+  Viewport.SetBackgroundColor(TVector4(0, 0, 1, 1));
+  Viewport.Camera()->SetWorldView(TVector3(0, 0, 5), TVector3(0, 0, -1), TVector3(0, 1, 0));
+  TX3DNode *Effect = InvertingEffect(F.Dir);
+  ASSERT_NE(Effect, nullptr);
+  Viewport.AddScreenEffect(Effect);
+  F.Container.Controls().InsertFront(&Viewport);
+  F.Container.EventUpdate();
+  F.Container.EventRender();
+  SavePicture("viewport_part");
+  EXPECT_EQ(Viewport.Calls, 1);
+  EXPECT_TRUE(TVector3::PerfectlyEquals(Viewport.Position, TVector3(0, 0, 5)));
+  EXPECT_EQ(Viewport.ScreenEffectsRenderer().TextureWidth(), 100);
+  EXPECT_EQ(ReadPixel(70, 50), TVector3Byte(255, 255, 0)) << "blue background inverted";
+  EXPECT_EQ(ReadPixel(21, 11), TVector3Byte(255, 255, 0));
+  EXPECT_EQ(ReadPixel(118, 88), TVector3Byte(255, 255, 0));
+  EXPECT_EQ(ReadPixel(18, 50), TVector3Byte(0, 255, 0)) << "outside: the container's green";
+  EXPECT_EQ(ReadPixel(70, 92), TVector3Byte(0, 255, 0));
+
+  // Without a camera the overlay (a child) is captured and inverted too, and the
+  // world is not drawn.
+  Viewport.SetCamera(nullptr);
+  F.Container.EventUpdate();
+  F.Container.EventRender();
+  SavePicture("viewport_part_no_camera");
+  EXPECT_EQ(Viewport.Calls, 1);
+  EXPECT_EQ(ReadPixel(21, 11), TVector3Byte(255, 255, 0)) << "the overlay's blue, inverted";
+  EXPECT_EQ(ReadPixel(18, 50), TVector3Byte(0, 255, 0));
+  F.Container.Controls().Remove(&Viewport);
+}
+
+TEST(ScreenEffectsControl, EffectSceneTimeFollowsTheScaleAndStopsWhenDisabled)
+{
+  TTempDir Dir;
+  TZelmarScreenEffects Effects(nullptr);
+  TX3DNode *Effect = InvertingEffect(Dir);
+  ASSERT_NE(Effect, nullptr);
+  Effects.AddScreenEffect(Effect);
+  TZelmarScene *Scene = Effects.ScreenEffectsScene();
+  ASSERT_NE(Scene, nullptr);
+  EXPECT_TRUE(Scene->ProcessEvents());
+  TFramesPerSecond Fps;
+  const auto Step = [&](Single Seconds) {
+    Fps.UpdateStep(); // a new update frame: the scene advances once per frame
+    bool HandleInput = true;
+    const Double Before = Scene->Time().Seconds;
+    Effects.Update(Seconds, HandleInput);
+    return Scene->Time().Seconds - Before;
+  };
+  EXPECT_NEAR(Step(1), 1, 1e-6);
+  Effects.SetScreenEffectsTimeScale(0.5f);
+  EXPECT_NEAR(Step(1), 0.5, 1e-6);
+  Effects.SetScreenEffectsEnabled(false);
+  EXPECT_EQ(Step(1), 0) << "disabled: the effect scene's time stands still";
+  // The effect scene is the control's own business, never part of a design.
+  EXPECT_EQ(ComponentToJsonText(&Effects).find("ScreenEffectsScene"), std::string::npos);
 }
 
 TEST(ViewportScreenEffects, LibraryAndEmptyEffect)

@@ -1,10 +1,10 @@
 // zelmar shader FILE [--shape N] [--gouraud] [--check]: the GLSL program the renderer
 // would generate for each active shape (or only shape N), stage by stage and unit by
-// unit, with the shape's Effect nodes plugged, lit by a headlight and the lights in the
-// shape's scope. With --check nothing is printed but one line per shape and variant
-// (Phong and Gouraud shading; a physical material has only Phong): the sources are compiled and linked by
-// glslangValidator, without a GPU. Textures are taken as 2D textures on consecutive units (no image is
-// loaded).
+// unit, with the shape's Effect nodes plugged and its first GLSL ComposedShader in place
+// of the templates, lit by a headlight and the lights in the shape's scope. With --check nothing is printed
+// but one line per shape and variant (Phong and Gouraud shading; a physical material has only Phong): the
+// sources are compiled and linked by glslangValidator, without a GPU. Textures are taken as 2D textures on
+// consecutive units (no image is loaded).
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,9 +51,13 @@ void SetupShapeShader(TShape &Shape, const TGeometryArrays &Arrays, bool Phong, 
       for (const TLightInstance &Instance : ShapeLights->Items) {
         if (Number >= MaxLightsPerShape || Instance.Node == nullptr || !Instance.Node->On())
           continue;
-        const TLightShaderInput Input = LightShaderInput(Instance);
-        if (Input.Punctual())
-          Shader.EnableLight(Number++, Input);
+        TLightShaderInput Input = LightShaderInput(Instance);
+        // An environment light's cube maps, as the renderer binds them when they are there.
+        if (auto *Environment = dynamic_cast<TEnvironmentLightNode *>(Instance.Node)) {
+          Input.HasDiffuseTexture = Environment->FdDiffuseTexture->Value() != nullptr;
+          Input.HasSpecularTexture = Environment->FdSpecularTexture->Value() != nullptr;
+        }
+        Shader.EnableLight(Number++, Input);
       }
   }
   if (Arrays.HasColor() != ctNone)
@@ -71,6 +75,8 @@ void SetupShapeShader(TShape &Shape, const TGeometryArrays &Arrays, bool Phong, 
   if (TAppearanceNode *Appearance = Shape.State().Appearance)
     Shader.EnableAppearanceEffects(*Appearance->FdEffects);
   Shader.EnableGroupEffects(Shape.State().Effects());
+  if (TAppearanceNode *Appearance = Shape.State().Appearance)
+    Shader.EnableCustomShaderCode(*Appearance->FdShaders);
 }
 
 void PrintSource(const TShader &Shader)

@@ -1,6 +1,7 @@
 #include "engine/x3d/core/x3d_node.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -1160,15 +1161,19 @@ TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 
 void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
 {
+  TNodeFunctionality *Added = F.get();
   FFunctionalities.push_back(std::move(F));
-  FTransformFunctionality =
-      static_cast<TTransformFunctionality *>(FindFunctionality(TTransformFunctionality::StaticClass()));
-  FTimeFunctionality = static_cast<TTimeDependentFunctionality *>(
-      FindFunctionality(TTimeDependentFunctionality::StaticClass()));
-  FGenTexFunctionality = static_cast<TGeneratedTextureFunctionality *>(
-      FindFunctionality(TGeneratedTextureFunctionality::StaticClass()));
-  FBoundedFunctionality =
-      static_cast<TBoundedNodeFunctionality *>(FindFunctionality(TBoundedNodeFunctionality::StaticClass()));
+  // Functionalities are only ever appended: the first member of a family stays first, and
+  // only the new one can fill a family still empty.
+  const auto Keep = [Added](auto *&First) {
+    using TFamily = std::remove_pointer_t<std::remove_reference_t<decltype(First)>>;
+    if (!First && TFamily::StaticClass()->IsInstance(Added))
+      First = static_cast<TFamily *>(Added);
+  };
+  Keep(FTransformFunctionality);
+  Keep(FTimeFunctionality);
+  Keep(FGenTexFunctionality);
+  Keep(FBoundedFunctionality);
 }
 
 TNodeFunctionality *TX3DNode::FindFunctionality(TNodeFunctionalityClass C) const

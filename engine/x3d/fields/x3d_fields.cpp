@@ -5,6 +5,7 @@
 #include <tuple>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <unordered_set>
 
 #include "engine/base/format.h"
@@ -181,9 +182,23 @@ const std::string &X3DInternName(std::string_view Name)
 {
   // Never freed: a field may be destroyed after every finalisation (the names are few).
   static TNamePool *const Pool = new TNamePool;
+  // Every node made names its fields and events again: a direct-mapped cache keyed by the
+  // length and three letters answers most of them without hashing the whole name. A slot
+  // points into the pool, whose strings never move.
+  static const std::string *Recent[1024] = {};
+  const std::size_t N = Name.size();
+  std::size_t Key = N;
+  if (N > 0)
+    Key = ((Key * 31 + static_cast<unsigned char>(Name[0])) * 31 + static_cast<unsigned char>(Name[N / 2])) *
+              31 +
+          static_cast<unsigned char>(Name[N - 1]);
+  const std::string *&Slot = Recent[(Key * 0x9E3779B1u >> 8) % std::size(Recent)];
+  if (Slot && *Slot == Name)
+    return *Slot;
   auto It = Pool->find(Name);
   if (It == Pool->end())
     It = Pool->emplace(Name).first;
+  Slot = &*It;
   return *It;
 }
 

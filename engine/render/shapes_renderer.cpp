@@ -1,0 +1,234 @@
+#include "engine/render/shapes_renderer.h"
+
+#include <utility>
+
+#include "engine/base/exceptions.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/render/renderer.h"
+
+namespace zelmar {
+
+bool DynamicBatchingForced = false;
+
+// ---- TCollectedShape, TCollectedShapeList ----------------------------------------------------
+
+bool TCollectedShape::UseBlending() const
+{
+  return ShapeInBlendingPass(*Shape, RenderOptions);
+}
+
+void TCollectedShapeList::Add(std::unique_ptr<TCollectedShape> Item)
+{
+  if (!FOwnsObjects)
+    throw EInternalError("TCollectedShapeList.Add: a sharing list takes no ownership");
+  FItems.push_back(Item.get());
+  FOwned.push_back(std::move(Item));
+}
+
+void TCollectedShapeList::Add(TCollectedShape *Item)
+{
+  if (FOwnsObjects)
+    throw EInternalError("TCollectedShapeList.Add: an owning list takes only owned shapes");
+  FItems.push_back(Item);
+}
+
+void TCollectedShapeList::Clear()
+{
+  FItems.clear();
+  FOwned.clear();
+}
+
+void TCollectedShapeList::Sort(const TRenderCamera &Camera, TShapeSort Sort, bool FarthestFirst)
+{
+  if (Sort == sortNone || Sort == sortAuto || FItems.size() < 2)
+    return;
+  std::vector<TPlacedShape> Placed;
+  Placed.reserve(FItems.size());
+  for (TCollectedShape *Item : FItems)
+    Placed.push_back({Item->Shape, &Item->SceneTransform, Item});
+  SortPlacedShapes(Placed, Sort, FarthestFirst, Camera, OnCustomShapeSort);
+  for (std::size_t I = 0; I < FItems.size(); ++I)
+    FItems[I] = static_cast<TCollectedShape *>(Placed[I].Data);
+}
+
+void TCollectedShapeList::SortBackToFront(const TRenderCamera &Camera, TShapeSort SortValue)
+{
+  Sort(Camera, SortValue, true);
+}
+
+void TCollectedShapeList::SortFrontToBack(const TRenderCamera &Camera, TShapeSort SortValue)
+{
+  Sort(Camera, SortValue, false);
+}
+
+// ---- TShapesCollector ----------------------------------------------------------------------
+
+TShapesCollector::TShapesCollector(bool OwnsObjects) : FShapes(OwnsObjects) {}
+
+TShapesCollector::~TShapesCollector() = default;
+
+void TShapesCollector::Clear()
+{
+  FShapes.Clear();
+  if (FRenderEvents)
+    FRenderEvents->clear();
+}
+
+void TShapesCollector::AddShape(TGLShape &Shape, const TZelmarRenderOptions *RenderOptions,
+                                const TMatrix4 &SceneTransform, bool DynamicTransform, TDepthRange DepthRange,
+                                bool ReceiveShadowVolumes)
+{
+  auto Item = std::make_unique<TCollectedShape>();
+  Item->Shape = &Shape;
+  Item->RenderOptions = RenderOptions;
+  Item->SceneTransform = SceneTransform;
+  Item->DynamicTransform = DynamicTransform;
+  Item->DepthRange = DepthRange;
+  Item->ReceiveShadowVolumes = ReceiveShadowVolumes;
+  FShapes.Add(std::move(Item));
+}
+
+void TShapesCollector::CollectFrom(const TShapesCollector &Source, TBooleanSet BlendingSet,
+                                   TBooleanSet ReceiversSet)
+{
+  for (TCollectedShape *Item : Source.FShapes)
+    if (BlendingSet.Contains(Item->UseBlending()) && ReceiversSet.Contains(Item->ReceiveShadowVolumes)) {
+      if (FShapes.OwnsObjects())
+        FShapes.Add(std::make_unique<TCollectedShape>(*Item));
+      else
+        FShapes.Add(Item);
+    }
+  if (Source.FRenderEvents && !Source.FRenderEvents->empty()) {
+    if (!FRenderEvents)
+      FRenderEvents = std::make_unique<std::vector<TCollectedRenderEvent>>();
+    *FRenderEvents = *Source.FRenderEvents;
+  } else
+    FRenderEvents.reset();
+}
+
+void TShapesCollector::AddRenderEvent(const TRenderEvent &Event, const TTransformation &Transformation)
+{
+  if (!FRenderEvents)
+    FRenderEvents = std::make_unique<std::vector<TCollectedRenderEvent>>();
+  FRenderEvents->push_back({Event, Transformation});
+}
+
+void TShapesCollector::CallRenderEvents(const TRenderOnePassParams &PassParams) const
+{
+  if (!FRenderEvents)
+    return;
+  for (const TCollectedRenderEvent &E : *FRenderEvents)
+    E.Event(E.Transformation, PassParams);
+}
+
+// ---- TShapesRenderer -----------------------------------------------------------------------
+
+TShapesRenderer::TShapesRenderer() : FOcclusion(std::make_unique<TOcclusionCullingRenderer>()) {}
+
+TShapesRenderer::~TShapesRenderer() = default;
+
+void TShapesRenderer::GLContextClose()
+{
+  FOcclusion->GLContextClose();
+  if (FBatching)
+    FBatching->GLContextClose();
+}
+
+TOcclusionStatistics TShapesRenderer::OcclusionStatistics() const
+{
+  return FOcclusionUsed ? FOcclusion->Statistics() : TOcclusionStatistics{};
+}
+
+void TShapesRenderer::DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZelmarRenderOptions *Options,
+                                const TMatrix4 &SceneTransform, TDepthRange DepthRange, bool Blending)
+{
+  // The shape's own options while it is drawn; the caller's afterwards.
+  const TZelmarRenderOptions *Saved = Renderer.RenderOptions();
+  const bool Switch = Options != Saved;
+  if (Switch)
+    Renderer.SetRenderOptions(Options);
+  try {
+    if (Blending)
+      FBlending.BeforeRenderShape(Shape, Options);
+    // A shadow map holds depths of the whole range.
+    RenderShapeWireframeEffect(Renderer, Shape, SceneTransform, Renderer.DepthPass() ? drFull : DepthRange);
+  } catch (...) {
+    if (Switch)
+      Renderer.SetRenderOptions(Saved);
+    throw;
+  }
+  if (Switch)
+    Renderer.SetRenderOptions(Saved);
+}
+
+void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, const TRenderCamera &Camera,
+                             const TRenderOnePassParams &PassParams)
+{
+  Collector.CallRenderEvents(PassParams);
+  const bool Blending = PassParams.UsingBlending;
+  if (!Blending) {
+    FOcclusionUsed = false;
+    FBatchingUsed = false;
+  }
+  TCollectedShapeList &Shapes = Collector.Shapes();
+  if (Shapes.Empty())
+    return;
+  // Occlusion queries for the opaque shapes on the screen (a depth pass fills a map).
+  const bool Occlusion = !Blending && OcclusionCulling && OcclusionCullingUsable() && !Renderer.DepthPass();
+  const bool Batching =
+      (DynamicBatching || DynamicBatchingForced) && !(OcclusionCulling && OcclusionCullingUsable());
+  Shapes.OnCustomShapeSort = OnCustomShapeSort;
+  if (Blending)
+    Shapes.SortBackToFront(Camera, BlendingSort);
+  else
+    Shapes.SortFrontToBack(Camera, OcclusionSort);
+  if (Blending)
+    FBlending.RenderBegin();
+  // The blending state ends even when a shape fails.
+  struct TBlendingEnd {
+    TBlendingRenderer &Renderer;
+    bool Active;
+    ~TBlendingEnd()
+    {
+      if (Active)
+        Renderer.RenderEnd();
+    }
+  } BlendingEnd{FBlending, Blending};
+
+  if (Occlusion) {
+    FOcclusionUsed = true;
+    FOcclusion->BeginPass(RenderFrame, Camera.ProjectionMatrix, Camera.Matrix);
+    for (TCollectedShape *Item : Shapes)
+      FOcclusion->Render(*Item->Shape, Item->SceneTransform, true, [&] {
+        DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DepthRange, false);
+      });
+    FOcclusion->EndPass();
+    return;
+  }
+  if (!Batching) {
+    for (TCollectedShape *Item : Shapes)
+      DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DepthRange,
+                Blending);
+    return;
+  }
+  if (!Blending)
+    FBatchingUsed = true;
+  if (!FBatching)
+    FBatching = std::make_unique<TBatchShapes>();
+  // Blended shapes keep their sorted order: only neighbours merge.
+  FBatching->PreserveShapeOrder = Blending;
+  struct TBatchingReset {
+    TBatchShapes &Batching;
+    ~TBatchingReset() { Batching.FreeCollected(); }
+  } BatchingReset{*FBatching};
+  for (TCollectedShape *Item : Shapes)
+    if (!FBatching->Collect(*Item->Shape, Item->SceneTransform))
+      DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DepthRange,
+                Blending);
+  FBatching->Commit();
+  // Merged shapes are already in world space; they draw with the options in force.
+  for (const TBatchedShape &Batched : FBatching->Collected())
+    DrawShape(Renderer, *Batched.Shape, Renderer.RenderOptions(), Batched.Transform, drFull, Blending);
+}
+
+} // namespace zelmar

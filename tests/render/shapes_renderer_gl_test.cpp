@@ -1,0 +1,340 @@
+// Collection and pass rendering of shapes on Mesa: a scene collects its shapes with their
+// options, placement and flags; CollectFrom keeps a pass's shapes (blending, shadow
+// receivers) sharing the objects; render events run before the shapes, also with none;
+// collected shapes sort by their own placements; TransformOptimization decides the
+// dynamic-transform flag; SceneRenderingEnabled false draws nothing; with occlusion
+// culling usable no batching happens.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/exceptions.h"
+#include "engine/files/component_json.h"
+#include "engine/gl/gl_context.h"
+#include "engine/gl/hidden_gl_window.h"
+#include "engine/gl/render_context.h"
+#include "engine/math/projection.h"
+#include "engine/render/renderable_scene.h"
+#include "engine/render/renderer_occlusion.h"
+#include "engine/render/shapes_renderer.h"
+#include "engine/render/world_root_transform.h"
+#include "engine/scene/global_lights.h"
+#include "render_test_pictures.h"
+#include "support/test_env.h"
+
+using namespace zelmar;
+using namespace zelmar::test;
+
+namespace shapes_renderer_gl_test {
+
+constexpr Integer Size = 32;
+
+/* An opaque red box and a half-transparent green one beside it, lit by nothing. */
+const char *const TwoBoxes =
+    "#X3D V3.2 utf8\nPROFILE Interchange\nNavigationInfo { headlight FALSE }\n"
+    "Transform { translation -1.5 0 0 children Shape { appearance Appearance { material Material { "
+    "diffuseColor 0 0 0 emissiveColor 1 0 0 } } geometry Box { } } }\n"
+    "Transform { translation 1.5 0 0 children Shape { appearance Appearance { material Material { "
+    "diffuseColor 0 0 0 emissiveColor 0 1 0 transparency 0.5 } } geometry Box { } } }\n";
+
+TRenderCamera CameraAt(Single Z)
+{
+  TRenderCamera C;
+  C.Position = {0, 0, Z};
+  C.Direction = {0, 0, -1};
+  C.Matrix = LookDirMatrix(C.Position, C.Direction, C.Up);
+  C.ProjectionMatrix = PerspectiveProjectionMatrixRad(Single(M_PI) / 2, 1, 0.1f, 100);
+  return C;
+}
+
+class ShapesRenderer : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    if (!HasDisplay())
+      GTEST_SKIP() << "no display";
+    Requirements = std::make_unique<TGLContextRequirements>(nullptr);
+    Window = std::make_unique<THiddenGLWindow>(*Requirements, Size, Size);
+    Cache = std::make_unique<TRendererCache>();
+    WriteText(Dir.File("boxes.x3dv"), TwoBoxes);
+  }
+  void TearDown() override
+  {
+    for (auto &Scene : Scenes)
+      Scene->GLContextClose();
+    Scenes.clear();
+    Cache.reset();
+    Window.reset();
+    Requirements.reset();
+  }
+  TZelmarScene &NewScene()
+  {
+    Scenes.push_back(std::make_unique<TZelmarScene>(nullptr));
+    Scenes.back()->LoadUrl(Dir.File("boxes.x3dv"));
+    return *Scenes.back();
+  }
+  TTempDir Dir;
+  std::unique_ptr<TGLContextRequirements> Requirements;
+  std::unique_ptr<THiddenGLWindow> Window;
+  std::unique_ptr<TRendererCache> Cache;
+  std::vector<std::unique_ptr<TZelmarScene>> Scenes;
+};
+
+TEST(ShapesRendererProperties, ReceiveShadowVolumesAndTransformOptimizationArePublished)
+{
+  TZelmarScene Scene(nullptr);
+  const std::string Defaults = ComponentToJsonText(&Scene);
+  EXPECT_EQ(Defaults.find("ReceiveShadowVolumes"), std::string::npos) << "defaults are not saved";
+  EXPECT_EQ(Defaults.find("TransformOptimization"), std::string::npos);
+  Scene.SetReceiveShadowVolumes(false);
+  Scene.SetTransformOptimization(toDynamic);
+  const std::string Json = ComponentToJsonText(&Scene);
+  EXPECT_NE(Json.find("\"ReceiveShadowVolumes\" : false"), std::string::npos) << Json;
+  EXPECT_NE(Json.find("\"TransformOptimization\" : \"toDynamic\""), std::string::npos) << Json;
+}
+
+TEST_F(ShapesRenderer, SceneCollectsItsShapesWithWhatTheyAreDrawnWith)
+{
+  TZelmarScene &Scene = NewScene();
+  EXPECT_TRUE(Scene.ReceiveShadowVolumes());
+  EXPECT_EQ(Scene.TransformOptimization(), toAutomatic);
+  TShapesCollector Collector(true);
+  const TMatrix4 Placement = TranslationMatrix(TVector3(0, 0, -1));
+  Scene.CollectShapes(Collector, CameraAt(5), Placement);
+  ASSERT_EQ(Collector.Shapes().Count(), 2u);
+  for (const TCollectedShape *Item : Collector.Shapes()) {
+    EXPECT_EQ(Item->RenderOptions, Scene.RenderOptions());
+    EXPECT_TRUE(TMatrix4::PerfectlyEquals(Item->SceneTransform, Placement));
+    EXPECT_FALSE(Item->DynamicTransform);
+    EXPECT_EQ(Item->DepthRange, drFull);
+    EXPECT_TRUE(Item->ReceiveShadowVolumes);
+  }
+  // Given options win; a camera looking away collects nothing.
+  TZelmarRenderOptions Options(nullptr);
+  Collector.Clear();
+  Scene.CollectShapes(Collector, CameraAt(5), Placement, &Options);
+  EXPECT_EQ(Collector.Shapes()[0].RenderOptions, &Options);
+  Collector.Clear();
+  TRenderCamera Away = CameraAt(5);
+  Away.Direction = {0, 0, 1};
+  Away.Matrix = LookDirMatrix(Away.Position, Away.Direction, Away.Up);
+  Scene.CollectShapes(Collector, Away, TMatrix4::Identity());
+  EXPECT_TRUE(Collector.Shapes().Empty());
+}
+
+TEST_F(ShapesRenderer, CollectFromKeepsThePassesShapes)
+{
+  TZelmarScene &Receiving = NewScene();
+  TZelmarScene &NotReceiving = NewScene();
+  NotReceiving.SetReceiveShadowVolumes(false);
+  TShapesCollector All(true);
+  Receiving.CollectShapes(All, CameraAt(5), TMatrix4::Identity());
+  NotReceiving.CollectShapes(All, CameraAt(5), TMatrix4::Identity());
+  ASSERT_EQ(All.Shapes().Count(), 4u);
+  const struct {
+    const char *Name;
+    TBooleanSet Blending, Receivers;
+    std::size_t Count;
+  } Cases[] = {
+      {"opaque", TBooleanSet::Only(false), TBooleanSet::Both(), 2},
+      {"blended", TBooleanSet::Only(true), TBooleanSet::Both(), 2},
+      {"receivers", TBooleanSet::Both(), TBooleanSet::Only(true), 2},
+      {"opaque receivers", TBooleanSet::Only(false), TBooleanSet::Only(true), 1},
+      {"blended non-receivers", TBooleanSet::Only(true), TBooleanSet::Only(false), 1},
+      {"everything", TBooleanSet::Both(), TBooleanSet::Both(), 4},
+      {"nothing", TBooleanSet(), TBooleanSet::Both(), 0},
+  };
+  for (const auto &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    TShapesCollector Pass(false);
+    Pass.CollectFrom(All, Case.Blending, Case.Receivers);
+    ASSERT_EQ(Pass.Shapes().Count(), Case.Count);
+    for (const TCollectedShape *Item : Pass.Shapes()) {
+      EXPECT_TRUE(Case.Blending.Contains(Item->UseBlending()));
+      EXPECT_TRUE(Case.Receivers.Contains(Item->ReceiveShadowVolumes));
+      // Shared, not copied.
+      bool Found = false;
+      for (const TCollectedShape *Source : All.Shapes())
+        Found = Found || Source == Item;
+      EXPECT_TRUE(Found);
+    }
+  }
+  // Options with blending off, or a solid colour, put the transparent box in the opaque pass.
+  for (const bool SolidColour : {false, true}) {
+    TZelmarRenderOptions Options(nullptr);
+    if (SolidColour)
+      Options.SetMode(rmSolidColor);
+    else
+      Options.SetBlending(false);
+    TShapesCollector Collected(true);
+    Receiving.CollectShapes(Collected, CameraAt(5), TMatrix4::Identity(), &Options);
+    TShapesCollector Blended(false);
+    Blended.CollectFrom(Collected, TBooleanSet::Only(true), TBooleanSet::Both());
+    EXPECT_TRUE(Blended.Shapes().Empty()) << SolidColour;
+  }
+  // A sharing list takes no ownership.
+  TShapesCollector Sharing(false);
+  EXPECT_THROW(Sharing.AddShape(*All.Shapes()[0].Shape, nullptr, TMatrix4::Identity(), false, drFull, true),
+               EInternalError);
+}
+
+struct TEventLog {
+  std::vector<std::string> Calls;
+  void Event(const TTransformation &Transformation, const TRenderOnePassParams &PassParams)
+  {
+    Calls.push_back(std::to_string(Integer(Transformation.Transform.Data[3][0])) +
+                    (PassParams.UsingBlending ? "b" : "o"));
+  }
+};
+
+TEST_F(ShapesRenderer, RenderEventsRunBeforeTheShapesAlsoWithNone)
+{
+  TEventLog Log;
+  TShapesCollector All(true);
+  // Through render parameters, as a transform that draws itself adds them.
+  TBasicRenderParams Params;
+  Params.Collector = &All;
+  TTransformation Moved;
+  Moved.Init();
+  Moved.Translate(TVector3(7, 0, 0));
+  Params.Transformation = &Moved;
+  Params.AddRenderEvent(TRenderEvent::Method<&TEventLog::Event>(&Log));
+  All.AddRenderEvent(TRenderEvent::Method<&TEventLog::Event>(&Log), IdentityTransformation());
+  TShapesCollector Pass(false);
+  Pass.CollectFrom(All, TBooleanSet::Both(), TBooleanSet::Both());
+  ASSERT_NE(Pass.RenderEvents(), nullptr);
+  EXPECT_EQ(Pass.RenderEvents()->size(), 2u);
+  TShapesRenderer Shapes;
+  TRenderer Renderer(*Cache);
+  TRenderOnePassParams PassParams;
+  PassParams.Init();
+  PassParams.UsingBlending = true;
+  Renderer.RenderBegin(CameraAt(5), {});
+  Shapes.Render(Pass, Renderer, CameraAt(5), PassParams);
+  Renderer.RenderEnd();
+  EXPECT_EQ(Log.Calls, (std::vector<std::string>{"7b", "0b"}));
+  EXPECT_EQ(Renderer.ShapesRendered(), 0);
+  // A source without events leaves none.
+  TShapesCollector Empty(true);
+  Pass.CollectFrom(Empty, TBooleanSet::Both(), TBooleanSet::Both());
+  EXPECT_EQ(Pass.RenderEvents(), nullptr);
+}
+
+TEST_F(ShapesRenderer, CollectedShapesSortByTheirOwnPlacement)
+{
+  TZelmarScene &Scene = NewScene();
+  TShapesCollector All(true);
+  // The same shapes placed three times along the view.
+  for (const Single Z : {-2.0f, -8.0f, -5.0f})
+    Scene.CollectShapes(All, CameraAt(5), TranslationMatrix(TVector3(0, 0, Z)));
+  ASSERT_EQ(All.Shapes().Count(), 6u);
+  TShapesCollector Opaque(false);
+  Opaque.CollectFrom(All, TBooleanSet::Only(false), TBooleanSet::Both());
+  const auto Zs = [](const TShapesCollector &C) {
+    std::vector<Integer> Result;
+    for (const TCollectedShape *Item : C.Shapes())
+      Result.push_back(Integer(Item->SceneTransform.Data[3][2]));
+    return Result;
+  };
+  Opaque.Shapes().SortBackToFront(CameraAt(5), sort3D);
+  EXPECT_EQ(Zs(Opaque), (std::vector<Integer>{-8, -5, -2}));
+  Opaque.Shapes().SortFrontToBack(CameraAt(5), sort3D);
+  EXPECT_EQ(Zs(Opaque), (std::vector<Integer>{-2, -5, -8}));
+  Opaque.Shapes().SortBackToFront(CameraAt(5), sortNone);
+  EXPECT_EQ(Zs(Opaque), (std::vector<Integer>{-2, -5, -8}));
+}
+
+TEST_F(ShapesRenderer, TransformOptimizationDecidesTheDynamicTransformFlag)
+{
+  TZelmarScene &Scene = NewScene();
+  TZelmarRootTransform Root(nullptr);
+  TZelmarTransform Holder(nullptr);
+  Root.Add(&Scene);
+  EXPECT_FALSE(Scene.DynamicTransform()) << "placed once";
+  Root.Add(&Holder);
+  Holder.Add(&Scene);
+  ASSERT_EQ(Scene.WorldReferences(), 2);
+  EXPECT_TRUE(Scene.DynamicTransform()) << "placed twice";
+  TShapesCollector Collector(true);
+  Scene.CollectShapes(Collector, CameraAt(5), TMatrix4::Identity());
+  ASSERT_FALSE(Collector.Shapes().Empty());
+  EXPECT_TRUE(Collector.Shapes()[0].DynamicTransform);
+  Scene.SetTransformOptimization(toStatic);
+  EXPECT_FALSE(Scene.DynamicTransform());
+  Holder.Remove(&Scene);
+  Scene.SetTransformOptimization(toDynamic);
+  EXPECT_TRUE(Scene.DynamicTransform());
+  Scene.SetTransformOptimization(TTransformOptimization(7));
+  try {
+    (void)Scene.DynamicTransform();
+    FAIL() << "no exception";
+  } catch (const EInternalError &E) {
+    EXPECT_NE(std::string(E.what()).find(": TransformOptimization?"), std::string::npos) << E.what();
+  }
+  Scene.SetTransformOptimization(toAutomatic);
+  Root.Remove(&Holder);
+  Root.Remove(&Scene);
+}
+
+TEST_F(ShapesRenderer, SceneRenderingDisabledDrawsNothing)
+{
+  TZelmarScene &Scene = NewScene();
+  for (const bool Enabled : {true, false}) {
+    SCOPED_TRACE(Enabled ? "enabled" : "disabled");
+    SceneRenderingEnabled = Enabled;
+    RenderContext()->SetViewport(Rectangle(0, 0, Size, Size));
+    RenderContext()->Clear({cbColor, cbDepth}, TVector4(0, 0, 0, 1));
+    TRenderer Renderer(*Cache);
+    Scene.Render(Renderer, CameraAt(3), TMatrix4::Identity());
+    SceneRenderingEnabled = true;
+    EXPECT_EQ(Scene.Collector().Shapes().Count(), Enabled ? 2u : 0u);
+    EXPECT_EQ(Renderer.ShapesRendered(), Enabled ? 2 : 0);
+    TShapesCollector Collector(true);
+    SceneRenderingEnabled = Enabled;
+    Scene.CollectShapes(Collector, CameraAt(3), TMatrix4::Identity());
+    SceneRenderingEnabled = true;
+    EXPECT_EQ(Collector.Shapes().Count(), Enabled ? 2u : 0u);
+    // The red box on the left of the picture.
+    TVector3Byte Left;
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(Size / 4, Size / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, &Left);
+    EXPECT_EQ(Left, Enabled ? TVector3Byte(255, 0, 0) : TVector3Byte(0, 0, 0));
+  }
+}
+
+TEST_F(ShapesRenderer, SceneDrawingNothingCountsZero)
+{
+  TZelmarScene &Seen = NewScene();
+  TZelmarScene &Culled = NewScene();
+  TRenderer Renderer(*Cache);
+  RenderContext()->SetViewport(Rectangle(0, 0, Size, Size));
+  Seen.Render(Renderer, CameraAt(3), TMatrix4::Identity());
+  EXPECT_EQ(Renderer.ShapesRendered(), 2);
+  // The whole scene behind the camera.
+  Culled.Render(Renderer, CameraAt(3), TranslationMatrix(TVector3(0, 0, 10)));
+  EXPECT_EQ(Culled.ShapesCulled(), 2);
+  EXPECT_EQ(Renderer.ShapesRendered(), 0);
+  EXPECT_EQ(Renderer.DrawCalls(), 0);
+}
+
+TEST_F(ShapesRenderer, OcclusionCullingTurnsBatchingOff)
+{
+  if (!OcclusionCullingUsable())
+    GTEST_SKIP() << "no occlusion queries";
+  TZelmarScene &Scene = NewScene();
+  for (const bool Culling : {false, true}) {
+    SCOPED_TRACE(Culling ? "culling" : "no culling");
+    Scene.SetDynamicBatching(true);
+    Scene.SetOcclusionCulling(Culling);
+    TRenderer Renderer(*Cache);
+    RenderContext()->SetViewport(Rectangle(0, 0, Size, Size));
+    Scene.Render(Renderer, CameraAt(3), TMatrix4::Identity());
+    EXPECT_EQ(Scene.ShapesRenderer().OcclusionCullingUsed(), Culling);
+    EXPECT_EQ(Scene.ShapesRenderer().DynamicBatchingUsed(), !Culling);
+  }
+}
+
+} // namespace shapes_renderer_gl_test
