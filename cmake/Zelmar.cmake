@@ -9,6 +9,78 @@ set(ZELMAR_ENGINE_FOLDERS
     base math files images script gl ui fonts controls window audio
     transform x3d scene render viewport loaders ifc)
 
+# Engine sources compiled on their own when ZELMAR_UNITY_BUILD is on; the others
+# are compiled ZELMAR_UNITY_BATCH_SIZE at a time, included into one generated file
+# of the build tree. Here go explicit template instantiation files, the files of
+# engine/gl that include X11 headers (whose macros, such as Status, break the files
+# after them), and files whose file-local names (static functions,
+# anonymous-namespace types and constants, macros, using-directives) clash with
+# another file of the library or with a header: a redefinition, an ambiguous call,
+# or an overload that quietly takes the other file's calls (a -Wunused-function
+# warning in a batch). Batches follow the sorted source list, so a new file shifts
+# the batches after it and can bring two clashing files together: when a unity
+# batch fails or warns like that, add one of the two files here.
+# -DZELMAR_UNITY_BATCH_SIZE=0 puts each library in one batch and so shows every
+# clash at once (this list passes that way).
+set(ZELMAR_ENGINE_ALONE
+    engine/base/published_properties.cpp
+    engine/base/registry.cpp
+    engine/base/resource_strings.cpp
+    engine/base/string_utils.cpp
+    engine/base/typed_lists.cpp
+    engine/base/url_services.cpp
+    engine/controls/ui_font.cpp
+    engine/files/component_json_reader.cpp
+    engine/files/gzip_stream.cpp
+    engine/files/uri.cpp
+    engine/files/url_protocols.cpp
+    engine/files/zip.cpp
+    engine/fonts/font_default_ui_data.cpp
+    engine/fonts/fonts.cpp
+    engine/gl/gl_context_glx.cpp
+    engine/gl/gl_library.cpp
+    engine/gl/glx_entry_points.cpp
+    engine/gl/hidden_gl_window.cpp
+    engine/gl/texture_memory_profiler.cpp
+    engine/gl/texture_upload.cpp
+    engine/gl/xlib_support.cpp
+    engine/ifc/ifc_x3d.cpp
+    engine/images/codec_tga.cpp
+    engine/images/image_draw.cpp
+    engine/images/ktx_image.cpp
+    engine/loaders/cocos2d_loader.cpp
+    engine/loaders/collada_loader.cpp
+    engine/loaders/geo_loader.cpp
+    engine/loaders/gltf_document.cpp
+    engine/loaders/gltf_export.cpp
+    engine/loaders/gltf_import.cpp
+    engine/loaders/md3_loader.cpp
+    engine/loaders/obj_loader.cpp
+    engine/loaders/ply_loader.cpp
+    engine/loaders/spine_atlas.cpp
+    engine/loaders/spine_loader.cpp
+    engine/loaders/sprite_sheet.cpp
+    engine/loaders/stl_loader.cpp
+    engine/loaders/tiled_map.cpp
+    engine/loaders/tiled_x3d.cpp
+    engine/math/vector_geometry.cpp
+    engine/math/vector_lists.cpp
+    engine/math/vectors_generic.cpp
+    engine/render/light_components.cpp
+    engine/render/primitive_components.cpp
+    engine/script/script_arrays.cpp
+    engine/script/script_images.cpp
+    engine/script/script_vectors.cpp
+    engine/transform/transform.cpp
+    engine/transform/transform_collisions.cpp
+    engine/viewport/debug_overlay_panels.cpp
+    engine/window/window.cpp
+    engine/x3d/fields/x3d_fields_matrix.cpp
+    engine/x3d/fields/x3d_fields_multiple.cpp
+    engine/x3d/fields/x3d_fields_vector.cpp
+    engine/x3d/nodes/x3d_nodes_geometry3d.cpp
+    engine/x3d/nodes/x3d_nodes_shaders.cpp)
+
 # Include roots are made of symbolic links under the build tree, so that a
 # target sees exactly the folders it links and nothing else of the source tree.
 set(ZELMAR_INCLUDE_ROOTS "${PROJECT_BINARY_DIR}/include")
@@ -87,6 +159,17 @@ function(zelmar_add_engine_library folder)
 
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   add_library(${_name} STATIC ${_src})
+  if(ZELMAR_UNITY_BUILD)
+    set_target_properties(${_name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ZELMAR_UNITY_BATCH_SIZE})
+    foreach(_alone IN LISTS ZELMAR_ENGINE_ALONE)
+      if(_alone MATCHES "^engine/${folder}/")
+        if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${_alone}")
+          message(WARNING "ZELMAR_ENGINE_ALONE (cmake/Zelmar.cmake) names ${_alone}, which does not exist")
+        endif()
+        set_source_files_properties("${PROJECT_SOURCE_DIR}/${_alone}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   target_include_directories(${_name} PUBLIC "${ZELMAR_INCLUDE_ROOT}")
   target_link_libraries(${_name} PUBLIC ${_links} ${ARG_PUBLIC} PRIVATE ${ARG_PRIVATE})
   set_property(GLOBAL APPEND PROPERTY ZELMAR_LIBRARIES ${_name})
