@@ -353,11 +353,14 @@ bool TZelmarScene::VisibleInWorld() const
 }
 
 void TZelmarScene::CollectShapes(TShapesCollector &Collector, const TRenderCamera &Camera,
-                                 const TMatrix4 &SceneTransform, const TZelmarRenderOptions *Options)
+                                 const TMatrix4 &SceneTransform, const TZelmarRenderOptions *Options,
+                                 TRenderStatistics *Statistics)
 {
   FShapesCulled = 0;
   if (!SceneRenderingEnabled || !VisibleInWorld())
     return;
+  if (Statistics != nullptr)
+    ++Statistics->ScenesVisible;
   if (Options == nullptr)
     Options = EffectiveRenderOptions();
   TFrustum Frustum;
@@ -375,6 +378,10 @@ void TZelmarScene::CollectShapes(TShapesCollector &Collector, const TRenderCamer
                          SceneBox.PointDistanceSqr(CameraLocal) > FDistanceCulling * FDistanceCulling))) {
     FShapesCulled = Integer(Shapes().TraverseList(true, true, false).Count());
     return;
+  }
+  if (Statistics != nullptr) {
+    ++Statistics->ScenesRendered;
+    Statistics->ShapesVisible += Integer(ShapesActiveVisibleCount());
   }
   const bool Dynamic = DynamicTransform();
   for (TShape *Shape : Shapes().TraverseList(true, true, false))
@@ -408,7 +415,9 @@ void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &C
 {
   // A frame passes for the occlusion queries even when nothing is drawn.
   ++FShapesRenderer.RenderFrame;
-  CollectShapes(FCollector, Camera, SceneTransform, Renderer.RenderOptions());
+  // Drawn again as it looks in a light's shadow, the scene was counted already.
+  CollectShapes(FCollector, Camera, SceneTransform, Renderer.RenderOptions(),
+                Renderer.InShadow() ? nullptr : Renderer.Statistics());
   // Begun even with nothing to draw: the renderer's counts then tell this scene's zero,
   // not the last scene's numbers.
   const TShapeSortSettings &Sort = Renderer.ShapeSort;
@@ -625,12 +634,16 @@ std::unique_ptr<TRGBImage> RenderSceneToImage(TZelmarScene &Scene, TRendererCach
   }
   // The background is drawn with the camera's own planes (its sphere lies between them);
   // the scene with planes around its box, for depth steps as fine as the box allows.
+  TRenderStatistics Counts{};
+  Renderer.SetStatistics(&Counts);
   RenderSceneWithShadows(Scene, Renderer, ShadowMaps, WithDepthRangeAround(Camera, Scene.LocalBoundingBox()),
                          TMatrix4::Identity());
+  Renderer.SetStatistics(nullptr);
   if (Statistics != nullptr) {
     Statistics->DrawCalls = Renderer.DrawCalls();
     Statistics->ShapesRendered = Renderer.ShapesRendered();
     Statistics->ShapesCulled = Scene.ShapesCulled();
+    Statistics->Render = Counts;
   }
   auto Image = std::make_unique<TRGBImage>(Cardinal(Width), Cardinal(Height));
   glReadBuffer(GL_BACK);

@@ -120,9 +120,13 @@ public:
      Camera (the scene placed by SceneTransform), with Options (null:
      EffectiveRenderOptions), the DynamicTransform flag and ReceiveShadowVolumes; shapes
      left out count in ShapesCulled. Nothing when the scene or a transform above it is not
-     Visible or does not exist, or SceneRenderingEnabled is false. Draws nothing. */
+     Visible or does not exist, or SceneRenderingEnabled is false. Draws nothing.
+     Counted in Statistics (null: not counted): the scene in ScenesVisible; when it passes
+     the culling of the whole scene (box and distance), in ScenesRendered, and its active,
+     visible shapes in ShapesVisible (Render counts likewise in the renderer's Statistics,
+     unless the renderer is InShadow). */
   void CollectShapes(TShapesCollector &Collector, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
-                     const TZelmarRenderOptions *Options = nullptr);
+                     const TZelmarRenderOptions *Options = nullptr, TRenderStatistics *Statistics = nullptr);
   /* The shapes collected by the last Render, with what they were drawn with. */
   const TShapesCollector &Collector() const { return FCollector; }
   /* What draws the collected shapes (its sorting is the renderer's ShapeSort's). */
@@ -217,6 +221,8 @@ struct TRenderImageStatistics {
   Integer DrawCalls = 0;
   Integer ShapesRendered = 0;
   Integer ShapesCulled = 0;
+  /* The scene's drawing counted as a viewport counts it (TRenderStatistics). */
+  TRenderStatistics Render{};
 };
 
 /* Draws Scene (with SceneCamera of ViewpointIndex) into a new Width x Height image in the

@@ -29,6 +29,7 @@
 #include "engine/render/renderer_skin.h"
 #include "engine/render/renderer_textures.h"
 #include "engine/render/texture_resources.h"
+#include "engine/transform/render_params.h"
 #include "engine/render/shadow_edges.h"
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/x3d/core/x3d_material_info.h"
@@ -334,6 +335,8 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   // The textures, made through the cache on first use, and their units (none in one colour).
   const TShapeTexturePlan Textures =
       Solid ? TShapeTexturePlan{} : PlanShapeTextures(FCache, Shape, FTextureOptions);
+  if (FRenderMode == rmPrepareRenderClones)
+    return;
   const Cardinal TexCoordsNeeded = Textures.TexCoordsNeeded;
   if (Cache.Arrays && Cache.Arrays->TexCoords().size() < TexCoordsNeeded)
     Cache.Arrays.reset(); // made before a shape with more textures shared the geometry
@@ -512,7 +515,8 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Slot = FCache.Program_IncReference(Shader, Shape.NiceName());
   }
   TX3DShaderProgram *Program = Slot->Program.get();
-  if (Program == nullptr)
+  // Preparing: the program is linked, the arrays are in their buffers; nothing is drawn.
+  if (Program == nullptr || FRenderMode == rmPrepareRenderSelf)
     return;
   RenderContext()->SetCurrentProgram(Program);
   Shader.UpdateDynamicUniforms(*Program);
@@ -695,6 +699,8 @@ void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
     else
       glDrawArrays(Mode, First, Count);
     ++FDrawCalls;
+    if (FStatistics != nullptr)
+      ++FStatistics->DrawCalls;
   };
   if (Arrays.Counts() != nullptr) {
     Integer First = 0;

@@ -161,6 +161,12 @@ inline constexpr Integer MaxLightsPerShape = 16;
    later ones are ignored. */
 inline constexpr Integer MaxClipPlanes = 8;
 
+struct TRenderStatistics;
+
+/* What RenderShape does: draw (rmRender); make the arrays, buffers, textures and program
+   without drawing (rmPrepareRenderSelf); make only the textures (rmPrepareRenderClones). */
+enum TRenderMode : Byte { rmRender, rmPrepareRenderSelf, rmPrepareRenderClones };
+
 class TRenderer {
 public:
   explicit TRenderer(TRendererCache &Cache) : FCache(Cache) {}
@@ -247,6 +253,17 @@ public:
 
   /* Restores what RenderBegin changed (program, buffers, culling, the full depth range)
      for drawings that follow. */
+  /* rmRender initially. */
+  TRenderMode RenderMode() const { return FRenderMode; }
+  void SetRenderMode(TRenderMode Value) { FRenderMode = Value; }
+  /* The record the drawing is counted in (null: none; not owned), kept across RenderBegin
+     calls: every draw call adds to DrawCalls; the callers add their shapes and scenes
+     unless InShadow. */
+  void SetStatistics(TRenderStatistics *Value) { FStatistics = Value; }
+  TRenderStatistics *Statistics() const { return FStatistics; }
+  /* A light is left out (SetLightOff): the shapes are drawn as they look in its shadow,
+     a second drawing of the frame that statistics do not count. */
+  bool InShadow() const { return FLightOff != nullptr; }
   /* Draw calls issued since RenderBegin. */
   Integer DrawCalls() const { return FDrawCalls; }
   Integer ShapesRendered() const { return FShapesRendered; }
@@ -277,6 +294,8 @@ private:
   Byte FPass = 0;
   Integer FDrawCalls = 0;
   Integer FShapesRendered = 0;
+  TRenderMode FRenderMode = rmRender;
+  TRenderStatistics *FStatistics = nullptr;
 };
 
 } // namespace zelmar

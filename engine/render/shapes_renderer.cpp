@@ -139,9 +139,60 @@ TOcclusionStatistics TShapesRenderer::OcclusionStatistics() const
   return FOcclusionUsed ? FOcclusion->Statistics() : TOcclusionStatistics{};
 }
 
+bool TShapesRenderer::BatchingUsable() const
+{
+  return (DynamicBatching || DynamicBatchingForced) && !(OcclusionCulling && OcclusionCullingUsable());
+}
+
+void TShapesRenderer::PrepareResources(TRenderer &Renderer)
+{
+  if (!BatchingUsable())
+    return;
+  if (!FBatching)
+    FBatching = std::make_unique<TBatchShapes>();
+  // The defaults: the merge targets draw with the options of the shapes merged into them.
+  TZelmarRenderOptions Options(nullptr);
+  const TZelmarRenderOptions *SavedOptions = Renderer.RenderOptions();
+  const TRenderMode SavedMode = Renderer.RenderMode();
+  TRenderStatistics *SavedStatistics = Renderer.Statistics();
+  const auto Restore = [&] {
+    Renderer.SetRenderMode(SavedMode);
+    Renderer.SetRenderOptions(SavedOptions);
+    Renderer.SetStatistics(SavedStatistics);
+    Renderer.SetFog(nullptr);
+  };
+  Renderer.SetRenderOptions(&Options);
+  Renderer.SetRenderMode(rmPrepareRenderSelf);
+  Renderer.SetStatistics(nullptr);
+  // At the default view: identity matrices.
+  const TRenderCamera Camera;
+  try {
+    Renderer.RenderBegin(Camera, {});
+    try {
+      for (Integer I = 0; I < TBatchShapes::PoolShapesCount; ++I) {
+        Renderer.SetFog(nullptr);
+        Renderer.RenderShape(FBatching->PoolShapes(I), TMatrix4::Identity(), drFull);
+      }
+    } catch (...) {
+      Renderer.RenderEnd();
+      throw;
+    }
+    Renderer.RenderEnd();
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
+}
+
 void TShapesRenderer::DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZelmarRenderOptions *Options,
                                 const TMatrix4 &SceneTransform, TDepthRange DepthRange, bool Blending)
 {
+  if (TRenderStatistics *Statistics = Renderer.Statistics(); Statistics != nullptr && !Renderer.InShadow()) {
+    ++Statistics->ShapesRendered;
+    if (Blending)
+      ++Statistics->ShapesRenderedBlending;
+  }
   // The shape's own options while it is drawn; the caller's afterwards.
   const TZelmarRenderOptions *Saved = Renderer.RenderOptions();
   const bool Switch = Options != Saved;
@@ -175,8 +226,7 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
     return;
   // Occlusion queries for the opaque shapes on the screen (a depth pass fills a map).
   const bool Occlusion = !Blending && OcclusionCulling && OcclusionCullingUsable() && !Renderer.DepthPass();
-  const bool Batching =
-      (DynamicBatching || DynamicBatchingForced) && !(OcclusionCulling && OcclusionCullingUsable());
+  const bool Batching = BatchingUsable();
   Shapes.OnCustomShapeSort = OnCustomShapeSort;
   if (Blending)
     Shapes.SortBackToFront(Camera, BlendingSort);
@@ -203,6 +253,8 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
         DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DepthRange, false);
       });
     FOcclusion->EndPass();
+    if (TRenderStatistics *Statistics = Renderer.Statistics(); Statistics != nullptr && !Renderer.InShadow())
+      Statistics->BoxesOcclusionQueried += FOcclusion->Statistics().BoxesDrawn;
     return;
   }
   if (!Batching) {

@@ -156,9 +156,18 @@ public:
      (also with no shapes), then each shape with the wireframe effect of its collected
      options (RenderShapeWireframeEffect, renderable_scene.h) and its depth range, which
      a shadow-map pass ignores. The renderer's options are each shape's collected ones
-     while it is drawn. */
+     while it is drawn. Unless Renderer.InShadow, each shape drawn (after occlusion culling;
+     a merged batch counts as one) adds to ShapesRendered of Renderer.Statistics, in the
+     blended pass to ShapesRenderedBlending too, and the occlusion queries' boxes to
+     BoxesOcclusionQueried. */
   void Render(TShapesCollector &Collector, TRenderer &Renderer, const TRenderCamera &Camera,
               const TRenderOnePassParams &PassParams);
+  /* Before the first frame, when dynamic batching is usable (DynamicBatching or
+     DynamicBatchingForced, occlusion culling not in use): makes the batching's merge
+     targets and prepares their textures, arrays and programs with Renderer
+     (rmPrepareRenderSelf: nothing is drawn nor counted). Renderer must not be between
+     RenderBegin and RenderEnd; its mode, options and fog are restored. */
+  void PrepareResources(TRenderer &Renderer);
   /* What the occlusion queries of the last opaque pass did (zeros when not used). */
   TOcclusionStatistics OcclusionStatistics() const;
   /* Whether the last opaque pass used occlusion culling, and batching. */
@@ -173,6 +182,7 @@ public:
   TBatchShapes *Batching() const { return FBatching.get(); }
 
 private:
+  bool BatchingUsable() const;
   void DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZelmarRenderOptions *Options,
                  const TMatrix4 &SceneTransform, TDepthRange DepthRange, bool Blending);
   std::unique_ptr<TOcclusionCullingRenderer> FOcclusion;

@@ -598,6 +598,19 @@ void TZelmarViewport::PrepareResources(TZelmarTransform *Item, TPrepareResources
   if (Options.Contains(prBoundingBox))
     (void)Item->BoundingBox();
   Item->PrepareResources(Options, Params);
+  // The scenes' batching merge targets, with the switches a frame draws them with
+  // (GL resources need a context).
+  if (GLFeatures() == nullptr)
+    return;
+  std::vector<TZelmarScene *> Scenes;
+  CollectScenes(Item, Scenes);
+  TRenderer Renderer(*FCache);
+  for (TZelmarScene *Scene : Scenes) {
+    TShapesRenderer &ShapesRenderer = Scene->ShapesRenderer();
+    ShapesRenderer.DynamicBatching = Scene->DynamicBatching() || FDynamicBatching;
+    ShapesRenderer.OcclusionCulling = Scene->OcclusionCulling() || FOcclusionCulling;
+    ShapesRenderer.PrepareResources(Renderer);
+  }
 }
 
 TBox3D TZelmarViewport::ItemsBoundingBox() const
@@ -1412,9 +1425,14 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
     RenderContext()->SetDepthTest(true);
     RenderContext()->SetDepthBufferUpdate(true);
   }
-  // Each scene with its shadow maps and shadow volumes.
-  // The renderer counts one pass (its last): the statistics add those of each scene.
-  Integer ShapesRendered = 0, DrawCalls = 0;
+  // Each scene with its shadow maps and shadow volumes, counted in the frame's statistics
+  // (the shadow maps and generated textures drawn before are not).
+  FStatistics = TRenderStatistics{};
+  Renderer.SetStatistics(&FStatistics);
+  struct TStatisticsEnd {
+    TRenderer &Renderer;
+    ~TStatisticsEnd() { Renderer.SetStatistics(nullptr); }
+  } StatisticsEnd{Renderer};
   for (std::size_t I = 0; I < Scenes.size(); ++I) {
     // The viewport's switches turn batching and occlusion culling on for every scene.
     struct TSceneSwitches {
@@ -1442,15 +1460,7 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
       Scenes[I]->Render(Renderer, RenderCamera, Scenes[I]->WorldTransform());
       Renderer.SetShadowMaps(Previous);
     }
-    ShapesRendered += Renderer.ShapesRendered();
-    DrawCalls += Renderer.DrawCalls();
   }
-  FStatistics = TRenderStatistics{};
-  FStatistics.ShapesRendered = ShapesRendered;
-  FStatistics.DrawCalls = DrawCalls;
-  FStatistics.ShapesVisible = FStatistics.ShapesRendered;
-  FStatistics.ScenesRendered = static_cast<Integer>(Scenes.size());
-  FStatistics.ScenesVisible = FStatistics.ScenesRendered;
 }
 
 void TZelmarViewport::GLContextClose()

@@ -248,7 +248,8 @@ public:
 
   /* Prepares Item (of this viewport's world or not yet in any) for rendering here, so
      that its first frame does not stall: what Options asks for (prBoundingBox computes
-     the box now). */
+     the box now); with a GL context, also the merge targets of the scenes' dynamic
+     batching when it is on (TShapesRenderer::PrepareResources). */
   void PrepareResources(TZelmarTransform *Item, TPrepareResourcesOptions Options);
 
   // Picking and pointing devices ------------------------------------------------------
@@ -341,7 +342,12 @@ public:
   /* Before the capture of screen effects: the projection, the textures generated from
      the world and the shadow maps; then the inherited Render. */
   void Render() override;
-  /* What the last Render drew (shapes, draw calls, scenes). */
+  /* What the last Render drew: ShapesRendered the shapes drawn (ShapesRenderedBlending
+     of them in the blended pass), ShapesVisible the active, visible shapes of the scenes
+     that passed their whole-scene culling, ScenesVisible the scenes visible and
+     existing, ScenesRendered those that passed their culling (box in the view, distance),
+     DrawCalls every draw call of the scenes. A scene drawn again in a light's shadow
+     (shadow volumes) counts once. */
   const TRenderStatistics &Statistics() const { return FStatistics; }
   void GLContextClose() override;
   void Update(Single SecondsPassed, bool &HandleInput) override;

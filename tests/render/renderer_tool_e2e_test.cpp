@@ -95,7 +95,9 @@ TEST(RenderTool, OptionsViewpointStatsAndUprightPicture)
   const TProcessResult R =
       RunProcess(ZelmarToolPath(), {"render", Dir.File("m.x3dv"), Out, "--size", "64x48", "--stats"});
   ASSERT_EQ(R.ExitStatus, 0) << R.Error;
-  for (const char *Line : {"draw calls: 1", "shapes drawn: 1", "shapes culled: 0", "render: "})
+  for (const char *Line :
+       {"draw calls: 1", "shapes drawn: 1", "shapes culled: 0",
+        "statistics: Shapes 1 (with blending: 0) / 1, Scenes: 1 / 1, Draw calls: 1", "render: "})
     EXPECT_NE(R.Output.find(Line), std::string::npos) << R.Output;
   const auto Image = LoadImage(Out);
   const auto *Rgb = dynamic_cast<const TRGBImage *>(Image.get());
@@ -108,6 +110,10 @@ TEST(RenderTool, OptionsViewpointStatsAndUprightPicture)
                                                             "--viewpoint", "1", "--stats", "--time", "1"});
   ASSERT_EQ(Back.ExitStatus, 0) << Back.Error;
   EXPECT_NE(Back.Output.find("shapes culled: 1"), std::string::npos) << Back.Output;
+  // Looking away the whole scene is culled: visible, not rendered.
+  EXPECT_NE(Back.Output.find("statistics: Shapes 0 (with blending: 0) / 0, Scenes: 0 / 1, Draw calls: 0"),
+            std::string::npos)
+      << Back.Output;
 
   for (const std::vector<std::string> &Bad : {std::vector<std::string>{"--viewpoint", "-1"},
                                               {"--time", "soon"},

@@ -22,6 +22,7 @@
 #include "engine/render/shapes_renderer.h"
 #include "engine/render/world_root_transform.h"
 #include "engine/scene/global_lights.h"
+#include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "render_test_pictures.h"
 #include "support/test_env.h"
 
@@ -335,6 +336,103 @@ TEST_F(ShapesRenderer, OcclusionCullingTurnsBatchingOff)
     EXPECT_EQ(Scene.ShapesRenderer().OcclusionCullingUsed(), Culling);
     EXPECT_EQ(Scene.ShapesRenderer().DynamicBatchingUsed(), !Culling);
   }
+}
+
+} // namespace shapes_renderer_gl_test
+
+namespace shapes_renderer_gl_test {
+
+/* The pixel at X, Y of the back buffer. */
+TVector3Byte PixelAt(Integer X, Integer Y)
+{
+  TVector3Byte P;
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(X, Y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, &P);
+  return P;
+}
+
+TEST_F(ShapesRenderer, StatisticsCountTheShapesDrawnAndTheScene)
+{
+  TZelmarScene &Scene = NewScene();
+  TRenderer Renderer(*Cache);
+  RenderContext()->SetViewport(Rectangle(0, 0, Size, Size));
+  TRenderStatistics S{};
+  Renderer.SetStatistics(&S);
+  Scene.Render(Renderer, CameraAt(3), TMatrix4::Identity());
+  EXPECT_EQ(S.ToString(), "Shapes 2 (with blending: 1) / 2, Scenes: 1 / 1, Draw calls: 2");
+  // Moved to the left, the green box stays in view, the red one leaves it.
+  Scene.Render(Renderer, CameraAt(3), TranslationMatrix(TVector3(-5, 0, 0)));
+  EXPECT_EQ(S.ToString(), "Shapes 3 (with blending: 2) / 4, Scenes: 2 / 2, Draw calls: 3");
+  // Behind the camera: visible, not rendered.
+  Scene.Render(Renderer, CameraAt(3), TranslationMatrix(TVector3(0, 0, 10)));
+  EXPECT_EQ(S.ToString(), "Shapes 3 (with blending: 2) / 4, Scenes: 2 / 3, Draw calls: 3");
+  // Drawn again in a light's shadow: the draw calls count, nothing else.
+  TX3DNode *Light = TPointLightNode::Create("", "");
+  Renderer.SetLightOff(Light);
+  Scene.Render(Renderer, CameraAt(3), TMatrix4::Identity());
+  Renderer.SetLightOff(nullptr);
+  Light->FreeIfUnused();
+  EXPECT_EQ(S.ToString(), "Shapes 3 (with blending: 2) / 4, Scenes: 2 / 3, Draw calls: 5");
+  // Without a record nothing is counted.
+  Renderer.SetStatistics(nullptr);
+  Scene.Render(Renderer, CameraAt(3), TMatrix4::Identity());
+  EXPECT_EQ(S.ShapesRendered, 3);
+}
+
+TEST_F(ShapesRenderer, PrepareRenderSelfMakesEverythingButDraws)
+{
+  TZelmarScene &Scene = NewScene();
+  TRenderer Renderer(*Cache);
+  TRenderStatistics S{};
+  Renderer.SetStatistics(&S);
+  for (const TRenderMode Mode : {rmPrepareRenderSelf, rmPrepareRenderClones, rmRender}) {
+    SCOPED_TRACE(Integer(Mode));
+    RenderContext()->SetViewport(Rectangle(0, 0, Size, Size));
+    RenderContext()->Clear({cbColor, cbDepth}, TVector4(0, 0, 0, 1));
+    S = TRenderStatistics{};
+    Renderer.SetRenderMode(Mode);
+    Renderer.RenderBegin(CameraAt(3), {});
+    Renderer.SetRenderOptions(Scene.RenderOptions());
+    TGLShape *Red = dynamic_cast<TGLShape *>(Scene.Shapes().TraverseList(true, true, false)[0]);
+    ASSERT_NE(Red, nullptr);
+    Renderer.RenderShape(*Red, TMatrix4::Identity());
+    Renderer.RenderEnd();
+    Renderer.SetRenderOptions(nullptr);
+    EXPECT_EQ(S.DrawCalls, Mode == rmRender ? 1 : 0);
+    EXPECT_EQ(Renderer.ShapesRendered(), Mode == rmRender ? 1 : 0);
+    EXPECT_EQ(PixelAt(Size / 4, Size / 2),
+              Mode == rmRender ? TVector3Byte(255, 0, 0) : TVector3Byte(0, 0, 0));
+  }
+}
+
+TEST_F(ShapesRenderer, PrepareResourcesMakesTheBatchingPoolOnlyWhenBatching)
+{
+  TRenderer Renderer(*Cache);
+  TRenderStatistics S{};
+  Renderer.SetStatistics(&S);
+  TZelmarRenderOptions Options(nullptr);
+  Renderer.SetRenderOptions(&Options);
+  RenderContext()->SetViewport(Rectangle(0, 0, Size, Size));
+  RenderContext()->Clear({cbColor, cbDepth}, TVector4(0, 0, 0, 1));
+  TShapesRenderer Shapes;
+  Shapes.PrepareResources(Renderer);
+  EXPECT_EQ(Shapes.Batching(), nullptr) << "batching off";
+  Shapes.DynamicBatching = true;
+  Shapes.PrepareResources(Renderer);
+  ASSERT_NE(Shapes.Batching(), nullptr);
+  // Nothing drawn nor counted; the renderer as it was.
+  EXPECT_EQ(S.DrawCalls, 0);
+  EXPECT_EQ(PixelAt(Size / 2, Size / 2), TVector3Byte(0, 0, 0));
+  EXPECT_EQ(Renderer.RenderMode(), rmRender);
+  EXPECT_EQ(Renderer.RenderOptions(), &Options);
+  EXPECT_EQ(Renderer.Statistics(), &S);
+  // The merge targets then draw as before.
+  TZelmarScene &Scene = NewScene();
+  Scene.SetDynamicBatching(true);
+  Renderer.SetRenderOptions(nullptr);
+  Scene.Render(Renderer, CameraAt(3), TMatrix4::Identity());
+  EXPECT_EQ(PixelAt(Size / 4, Size / 2), TVector3Byte(255, 0, 0));
+  Shapes.GLContextClose();
 }
 
 } // namespace shapes_renderer_gl_test

@@ -176,8 +176,11 @@ TEST_P(ViewportShadows, PlaneIsDarkUnderTheBoxOnly)
   ShowInViewport(
       BoxOnPlane(Case.Light), Case.FullSize,
       [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &) {
-        // Counted once, neither the shadow maps' pass nor the shadow volumes' second pass.
-        EXPECT_EQ(Viewport.Statistics().ShapesRendered, 2);
+        // Counted once, neither the shadow maps' pass nor the shadow volumes' pass in the
+        // shadow.
+        EXPECT_EQ(Viewport.Statistics().ToString().rfind("Shapes 2 (with blending: 0) / 2, Scenes: 1 / 1", 0),
+                  0u)
+            << Viewport.Statistics().ToString();
         // In the shadow (beside the box's foot, inside 1.33) and in the light (outside it).
         for (const TVector3 &Shadowed : {TVector3(1, 0, 0), TVector3(-1, 0, 0), TVector3(0, 0, 1)}) {
           const TVector3Byte Dark = PixelAt(Viewport, Shadowed);
@@ -249,7 +252,7 @@ TEST(ViewportShadowsFarPlane, FiniteFarWarnsOnce)
                  });
 }
 
-// The renderer counts one pass: the viewport adds up the scenes.
+// The viewport adds up the scenes.
 TEST(ViewportShadowsStatistics, CountEveryScene)
 {
   ZELMAR_REQUIRE_DISPLAY();
@@ -260,7 +263,9 @@ TEST(ViewportShadowsStatistics, CountEveryScene)
                    Viewport.Items()->Add(Second);
                    NextFrame();
                    EXPECT_EQ(Viewport.Statistics().ScenesRendered, 2);
+                   EXPECT_EQ(Viewport.Statistics().ScenesVisible, 2);
                    EXPECT_EQ(Viewport.Statistics().ShapesRendered, 4);
+                   EXPECT_EQ(Viewport.Statistics().ShapesVisible, 4);
                  });
 }
 

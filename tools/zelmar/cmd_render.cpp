@@ -4,10 +4,11 @@
 // current display (camera at its first viewpoint, or viewpoint N counted from 0, or
 // showing the whole model; its lights, background and fog) and writes the picture.
 // --time T runs the scene's events and animations up to T seconds; --stats prints draw
-// calls, shapes drawn and culled, and times. --min-filter and --mag-filter set the render
-// options' texture filters (used by textures whose TextureProperties leave the choice):
-// nearest, linear, default, fastest, nicest, and for minification also
-// nearest-mipmap-nearest, nearest-mipmap-linear, linear-mipmap-nearest,
+// calls, shapes drawn and culled, the render statistics ("Shapes drawn (with blending: n)
+// / visible, Scenes: drawn / visible, Draw calls: n") and times. --min-filter and
+// --mag-filter set the render options' texture filters (used by textures whose
+// TextureProperties leave the choice): nearest, linear, default, fastest, nicest, and for
+// minification also nearest-mipmap-nearest, nearest-mipmap-linear, linear-mipmap-nearest,
 // linear-mipmap-linear. --shadow-sampling picks the shadow-map lookup: simple, pcf4,
 // pcf4-bilinear, pcf16 (the default, soft edges) or variance; --no-shadow-maps turns the
 // scene's shadow maps off.
@@ -167,8 +168,10 @@ int RunRender(const TArgs &Args)
   SaveImage(*Image, Positional[1]);
   std::printf("%s: %dx%d written\n", Positional[1].c_str(), Width, Height);
   if (Stats)
-    std::printf("draw calls: %d\nshapes drawn: %d\nshapes culled: %d\nload: %.1f ms\nrender: %.1f ms\n",
-                Statistics.DrawCalls, Statistics.ShapesRendered, Statistics.ShapesCulled, LoadMs, RenderMs);
+    std::printf("draw calls: %d\nshapes drawn: %d\nshapes culled: %d\nstatistics: %s\nload: %.1f ms\n"
+                "render: %.1f ms\n",
+                Statistics.DrawCalls, Statistics.ShapesRendered, Statistics.ShapesCulled,
+                Statistics.Render.ToString().c_str(), LoadMs, RenderMs);
   return 0;
 }
 
