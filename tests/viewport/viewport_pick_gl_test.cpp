@@ -42,8 +42,28 @@ const char *const TouchBox =
     "#X3D V3.2 utf8\nPROFILE Interchange\n"
     "Transform { children [ DEF Touch TouchSensor { } Shape { geometry Box { } } ] }\n";
 
+/* TouchBox loaded into a scene of Viewport, processing events with precise collisions. */
+TZelmarScene *AddTouchBox(TZelmarViewport &Viewport)
+{
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
+  Scene->SetPreciseCollisions(true);
+  Scene->SetProcessEvents(true);
+  Viewport.Items()->Add(Scene);
+  return Scene;
+}
+
 struct TTouchLog {
   static inline int TouchTimes = 0;
+  /* Counts from zero the touchTime events of the scene's sensor named Touch. */
+  static void Start(TZelmarScene &Scene)
+  {
+    auto *Sensor = dynamic_cast<TTouchSensorNode *>(
+        Scene.RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Touch", false));
+    ASSERT_NE(Sensor, nullptr);
+    TouchTimes = 0;
+    Sensor->EventTouchTime->AddNotification(TX3DEventReceive::Function(&TTouchLog::Touch));
+  }
   static void Touch(TX3DEvent &, const TX3DField &, const TX3DTime &) { ++TouchTimes; }
 };
 
@@ -67,16 +87,8 @@ TEST_P(ViewportPick, ClickAtTheCentreTouchesTheBox)
   // A 2D view 4 units wide, centred on the camera.
   Viewport.Camera()->Orthographic()->SetWidth(4);
   Viewport.Camera()->Orthographic()->SetOrigin(TVector2(0.5f, 0.5f));
-  auto *Scene = new TZelmarScene(&Viewport);
-  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
-  Scene->SetPreciseCollisions(true);
-  Scene->SetProcessEvents(true);
-  Viewport.Items()->Add(Scene);
-  auto *Touch = dynamic_cast<TTouchSensorNode *>(
-      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Touch", false));
-  ASSERT_NE(Touch, nullptr);
-  TTouchLog::TouchTimes = 0;
-  Touch->EventTouchTime->AddNotification(TX3DEventReceive::Function(&TTouchLog::Touch));
+  TZelmarScene *Scene = AddTouchBox(Viewport);
+  ASSERT_NO_FATAL_FAILURE(TTouchLog::Start(*Scene));
   Container.Controls().InsertFront(&Viewport);
   Container.EventUpdate();
 
@@ -123,10 +135,6 @@ INSTANTIATE_TEST_SUITE_P(Projections, ViewportPick,
                                          TPickCase{"Orthographic", ptOrthographic}),
                          [](const testing::TestParamInfo<TPickCase> &Info) { return Info.param.Name; });
 
-// ApproximateActivation: a press 40 pixels to the right of the box (80 pixels wide in
-// the middle, seen from 10 units away) reaches it at the offset (-50, 0), after the
-// diagonals and the vertical offsets of that ring missed; without it the press
-// reaches nothing.
 // The sensor is pressed through the "interact" shortcut, so rebinding it in the user's
 // configuration moves the click to another button.
 TEST(ViewportPickInteract, ARebindingOfInteractMovesTheClick)
@@ -140,16 +148,8 @@ TEST(ViewportPickInteract, ARebindingOfInteractMovesTheClick)
   TZelmarViewport Viewport(nullptr);
   Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
-  auto *Scene = new TZelmarScene(&Viewport);
-  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
-  Scene->SetPreciseCollisions(true);
-  Scene->SetProcessEvents(true);
-  Viewport.Items()->Add(Scene);
-  auto *Touch = dynamic_cast<TTouchSensorNode *>(
-      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Touch", false));
-  ASSERT_NE(Touch, nullptr);
-  TTouchLog::TouchTimes = 0;
-  Touch->EventTouchTime->AddNotification(TX3DEventReceive::Function(&TTouchLog::Touch));
+  TZelmarScene *Scene = AddTouchBox(Viewport);
+  ASSERT_NO_FATAL_FAILURE(TTouchLog::Start(*Scene));
   Container.Controls().InsertFront(&Viewport);
   Container.EventUpdate();
   const TVector2 Centre(Width / 2.0f, Height / 2.0f);
@@ -172,6 +172,10 @@ TEST(ViewportPickInteract, ARebindingOfInteractMovesTheClick)
   Container.Controls().Remove(&Viewport);
 }
 
+// ApproximateActivation: a press 40 pixels to the right of the box (80 pixels wide in
+// the middle, seen from 10 units away) reaches it at the offset (-50, 0), after the
+// diagonals and the vertical offsets of that ring missed; without it the press
+// reaches nothing.
 TEST(ViewportPickApproximate, APressBesideTheSensorIsTriedAround)
 {
   ZELMAR_REQUIRE_DISPLAY();
@@ -181,11 +185,7 @@ TEST(ViewportPickApproximate, APressBesideTheSensorIsTriedAround)
   TZelmarViewport Viewport(nullptr);
   Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
-  auto *Scene = new TZelmarScene(&Viewport);
-  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
-  Scene->SetPreciseCollisions(true);
-  Scene->SetProcessEvents(true);
-  Viewport.Items()->Add(Scene);
+  TZelmarScene *Scene = AddTouchBox(Viewport);
   Viewport.SetAutoCamera(false);
   Viewport.Camera()->SetWorldView(TVector3(0, 0, 10), TVector3(0, 0, -1), TVector3(0, 1, 0),
                                   TVector3(0, 1, 0));
@@ -226,16 +226,8 @@ TEST(ViewportPickDrag, ADragFromATouchSensorBecomesNavigation)
   TZelmarViewport Viewport(nullptr);
   Viewport.SetAutoCamera(true);
   Viewport.SetFullSize(true);
-  auto *Scene = new TZelmarScene(&Viewport);
-  Scene->Load(LoadX3DClassicFromString(TouchBox, ""), true);
-  Scene->SetPreciseCollisions(true);
-  Scene->SetProcessEvents(true);
-  Viewport.Items()->Add(Scene);
-  auto *Touch = dynamic_cast<TTouchSensorNode *>(
-      Scene->RootNode()->FindNodeByName(TX3DNode::StaticClass(), "Touch", false));
-  ASSERT_NE(Touch, nullptr);
-  TTouchLog::TouchTimes = 0;
-  Touch->EventTouchTime->AddNotification(TX3DEventReceive::Function(&TTouchLog::Touch));
+  TZelmarScene *Scene = AddTouchBox(Viewport);
+  ASSERT_NO_FATAL_FAILURE(TTouchLog::Start(*Scene));
   auto *Navigation = new TZelmarExamineNavigation(&Viewport);
   Navigation->SetRotationAccelerate(false);
   Viewport.SetNavigation(Navigation);

@@ -42,24 +42,8 @@ Integer CountPixels(const std::string &Colour)
   return Result;
 }
 
-struct TFrame {
-  TGLContextRequirements Requirements{nullptr};
-  THiddenGLWindow Window{Requirements, Width, Height};
-  zelmar::test::TFixedSizeContainer Container{Width, Height};
-  TZelmarViewport V{nullptr};
-  TFrame()
-  {
-    V.SetFullSize(true);
-    V.SetBackgroundColor(TVector4(0, 0, 0, 1));
-    V.Camera()->SetWorldView(TVector3(0, 0, 10), TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
-    Container.Controls().InsertFront(&V);
-  }
-  ~TFrame() { Container.Controls().Remove(&V); }
-  void Render()
-  {
-    Container.EventUpdate();
-    Container.EventRender();
-  }
+struct TFrame : zelmar::test::TViewportFrame {
+  TFrame() : TViewportFrame(Width, Height) {}
 };
 
 TEST(ViewportRenderSwitches, BackgroundWireframeShowsTheClearColourBetweenLines)

@@ -43,19 +43,8 @@ std::string World(const std::string &Shapes)
   return "#X3D V3.2 utf8\nPROFILE Interchange\nNavigationInfo { headlight FALSE }\n" + Shapes;
 }
 
-struct TFrame {
-  TGLContextRequirements Requirements{nullptr};
-  THiddenGLWindow Window{Requirements, Width, Height};
-  zelmar::test::TFixedSizeContainer Container{Width, Height};
-  TZelmarViewport V{nullptr};
-  TFrame()
-  {
-    V.SetFullSize(true);
-    V.SetBackgroundColor(TVector4(0, 0, 0, 1));
-    V.Camera()->SetWorldView(TVector3(0, 0, 10), TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
-    Container.Controls().InsertFront(&V);
-  }
-  ~TFrame() { Container.Controls().Remove(&V); }
+struct TFrame : zelmar::test::TViewportFrame {
+  TFrame() : TViewportFrame(Width, Height) {}
   TZelmarScene &Add(const std::string &Shapes)
   {
     auto *Scene = new TZelmarScene(&V);
@@ -65,8 +54,7 @@ struct TFrame {
   }
   const TRenderStatistics &Render()
   {
-    Container.EventUpdate();
-    Container.EventRender();
+    TViewportFrame::Render();
     return V.Statistics();
   }
 };

@@ -1,14 +1,19 @@
 #pragma once
-// Helpers of the viewport GL tests: a container of a fixed size, pixels read from the
-// back buffer, and frames saved for a look (with ZELMAR_TEST_SCREENSHOT_DIR set).
+// Helpers of the viewport GL tests: a container of a fixed size, a viewport frame in a
+// hidden window, pixels read from the back buffer, and frames saved for a look (with
+// ZELMAR_TEST_SCREENSHOT_DIR set).
 
 #include <cstdlib>
 #include <string>
 
+#include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
+#include "engine/gl/hidden_gl_window.h"
 #include "engine/images/image_formats.h"
 #include "engine/images/images.h"
+#include "engine/transform/camera.h"
 #include "engine/ui/container.h"
+#include "engine/viewport/viewport.h"
 
 namespace zelmar::test {
 
@@ -25,6 +30,31 @@ public:
 
 private:
   Integer FWidth, FHeight;
+};
+
+/* A hidden window of Width x Height with a full-size viewport on black, its camera at
+   (0, 0, 10) looking along -Z; Render draws one frame. */
+struct TViewportFrame {
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window;
+  TFixedSizeContainer Container;
+  TZelmarViewport V{nullptr};
+  TViewportFrame(Integer Width, Integer Height)
+      : Window(Requirements, Width, Height), Container(Width, Height)
+  {
+    V.SetFullSize(true);
+    V.SetBackgroundColor(TVector4(0, 0, 0, 1));
+    V.Camera()->SetWorldView(TVector3(0, 0, 10), TVector3(0, 0, -1), TVector3(0, 1, 0), TVector3(0, 1, 0));
+    Container.Controls().InsertFront(&V);
+  }
+  TViewportFrame(const TViewportFrame &) = delete;
+  TViewportFrame &operator=(const TViewportFrame &) = delete;
+  ~TViewportFrame() { Container.Controls().Remove(&V); }
+  void Render()
+  {
+    Container.EventUpdate();
+    Container.EventRender();
+  }
 };
 
 /* The back buffer's pixel at X, Y from the bottom left. */
