@@ -12,16 +12,12 @@
 #include "engine/ifc/ifc_json.h"
 #include "engine/ifc/ifc_x3d.h"
 #include "engine/math/vector_lists.h"
+#include "engine/scene/callable_delegate.h"
 #include "engine/scene/scene_core.h"
 #include "engine/scene/shape.h"
 #include "engine/scene/shape_tree.h"
-#include "engine/x3d/core/x3d_fields_node.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
-#include "engine/x3d/core/x3d_traverse_state.h"
-#include "engine/x3d/fields/x3d_fields_multiple.h"
-#include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
-#include "engine/x3d/nodes/x3d_nodes_rendering.h"
 
 namespace zelmar {
 
@@ -34,7 +30,9 @@ TX3DRootNode *LoadIfcModel(TStream &Stream, const std::string &BaseUrl, const TZ
   return IfcToX3D(*File, BaseUrl);
 }
 
-/* Collects the triangles of a scene in scene space, with no vertex shared. */
+/* Collects the triangles of a scene in scene space, with no vertex shared: every
+   geometry through the shape's own triangulation (primitives, strips, fans, grids,
+   extrusions, NURBS...). */
 class TSaveTriangulateHelper {
 public:
   TVector3List Vertices;
@@ -42,51 +40,17 @@ public:
 
   void AddShape(TShape &Shape)
   {
-    TAbstractGeometryNode *Geometry = Shape.Geometry();
-    const TMatrix4 &M = Shape.State().Transform();
-    const auto PointsOf = [](TX3DNode *Coord) -> const TVector3List * {
-      auto *C = dynamic_cast<TCoordinateNode *>(Coord);
-      return C ? &C->FdPoint->Items() : nullptr;
-    };
-    if (auto *Faces = dynamic_cast<TIndexedFaceSetNode *>(Geometry)) {
-      const TVector3List *Points = PointsOf(Faces->FdCoord->Value());
-      if (!Points)
-        return;
-      const TInt32List &Index = Faces->FdCoordIndex->Items();
-      Int64 Start = 0;
-      for (Int64 I = 0; I <= Index.Count(); ++I)
-        if (I == Index.Count() || Index[I] < 0) {
-          for (Int64 J = Start + 1; J + 1 < I; ++J)
-            Triangle(M, *Points, Index[Start], Index[J], Index[J + 1]);
-          Start = I + 1;
-        }
-    } else if (auto *Triangles = dynamic_cast<TTriangleSetNode *>(Geometry)) {
-      const TVector3List *Points = PointsOf(Triangles->FdCoord->Value());
-      if (!Points)
-        return;
-      for (Int64 I = 0; I + 2 < Points->Count(); I += 3)
-        Triangle(M, *Points, I, I + 1, I + 2);
-    } else if (auto *Indexed = dynamic_cast<TIndexedTriangleSetNode *>(Geometry)) {
-      const TVector3List *Points = PointsOf(Indexed->FdCoord->Value());
-      if (!Points)
-        return;
-      const TInt32List &Index = Indexed->FdIndex->Items();
-      for (Int64 I = 0; I + 2 < Index.Count(); I += 3)
-        Triangle(M, *Points, Index[I], Index[I + 1], Index[I + 2]);
-    }
-  }
-
-private:
-  void Triangle(const TMatrix4 &M, const TVector3List &Points, Int64 A, Int64 B, Int64 C)
-  {
-    // Indexes outside the points are not triangles of the shape.
-    if (A < 0 || B < 0 || C < 0 || A >= Points.Count() || B >= Points.Count() || C >= Points.Count())
-      return;
-    for (Int64 Corner : {A, B, C}) {
-      Indexes.Add(static_cast<Integer>(Vertices.Count()));
-      Vertices.Add(M.MultPoint(Points[Corner]));
-    }
-    Indexes.Add(-1);
+    auto Add = CallableDelegate<void(TObject *, const TTriangle3 &, const TTriangle3 &, const TTriangle4 &,
+                                     const TFaceIndex &)>([this](TObject *, const TTriangle3 &Position,
+                                                                 const TTriangle3 &, const TTriangle4 &,
+                                                                 const TFaceIndex &) {
+      for (const TVector3 &Corner : Position.Data) {
+        Indexes.Add(static_cast<Integer>(Vertices.Count()));
+        Vertices.Add(Corner);
+      }
+      Indexes.Add(-1);
+    });
+    Shape.Triangulate(Add.Delegate(), false);
   }
 };
 

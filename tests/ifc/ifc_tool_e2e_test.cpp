@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <string>
+
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -31,4 +34,50 @@ TEST(IfcTool, InfoAndRoundTrip)
   EXPECT_EQ(Bad.ExitStatus, 1);
   EXPECT_NE(Bad.Error.find("IFC file does not contain any TIfcProject"), std::string::npos) << Bad.Error;
   EXPECT_EQ(test::RunProcess(test::ZelmarToolPath(), {"ifc"}).ExitStatus, 1);
+}
+
+// Saving to IFC takes every geometry through the shape's own triangulation, not only
+// face and triangle sets: a Box is 12 triangles, a 3×3 ElevationGrid 8, a strip of 5
+// vertices 3.
+TEST(IfcTool, ConvertWritesTheTrianglesOfEveryGeometry)
+{
+  test::TTempDir Dir;
+  const std::string In = Dir.File("grid.x3dv");
+  test::WriteFile(In, R"(#X3D V3.2 utf8
+PROFILE Interchange
+Transform { translation 100 0 0 children [
+  Shape { geometry Box { } }
+  Shape { geometry ElevationGrid { xDimension 3 zDimension 3 height [ 0 0 0  0 1 0  0 0 0 ] } }
+  Shape { geometry IndexedTriangleStripSet { index [ 0 1 2 3 4 ]
+    coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0, 0 2 0 ] } } }
+] }
+)");
+  const std::string Out = Dir.File("grid.ifcjson");
+  const auto Convert = test::RunProcess(test::ZelmarToolPath(), {"x3d", "convert", In, Out});
+  ASSERT_EQ(Convert.ExitStatus, 0) << Convert.Error;
+  const std::string Json = test::ReadFile(Out);
+  // One IfcIndexedPolygonalFace per triangle, vertices not shared.
+  std::size_t Faces = 0;
+  for (std::size_t At = Json.find("IfcIndexedPolygonalFace"); At != std::string::npos;
+       At = Json.find("IfcIndexedPolygonalFace", At + 1))
+    ++Faces;
+  EXPECT_EQ(Faces, 23u);
+  // In scene space: every corner moved by the translation.
+  const std::size_t ListStart = Json.find('[', Json.find("\"coordList\""));
+  ASSERT_NE(ListStart, std::string::npos);
+  std::size_t ListEnd = ListStart;
+  for (int Depth = 0; ListEnd < Json.size(); ++ListEnd)
+    if (Json[ListEnd] == '[')
+      ++Depth;
+    else if (Json[ListEnd] == ']' && --Depth == 0)
+      break;
+  const std::string Coordinates = Json.substr(ListStart, ListEnd + 1 - ListStart);
+  const std::regex Point(R"(\[\s*(-?[0-9.eE+-]+),\s*(-?[0-9.eE+-]+),\s*(-?[0-9.eE+-]+)\s*\])");
+  std::size_t Points = 0;
+  for (auto It = std::sregex_iterator(Coordinates.begin(), Coordinates.end(), Point);
+       It != std::sregex_iterator(); ++It) {
+    EXPECT_GE(std::stod((*It)[1].str()), 99.0) << (*It)[0].str();
+    ++Points;
+  }
+  EXPECT_EQ(Points, 69u);
 }

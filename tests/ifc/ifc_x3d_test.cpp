@@ -512,10 +512,13 @@ TEST(IfcX3D, SavingASceneWritesOneMeshInANewProject)
         Found && Found->PendingRef().empty())
       Mesh = Found;
   ASSERT_NE(Mesh, nullptr);
-  EXPECT_EQ(Mesh->Faces()->Count(), 12);
+  // One face per triangle, three vertices of its own each. How many triangles a Box
+  // gives depends on the triangulation the program installs (the tool's is tested in
+  // the IFC tool tests).
+  ASSERT_GT(Mesh->Faces()->Count(), 0);
   auto *Points = dynamic_cast<TIfcCartesianPointList3D *>(Mesh->Coordinates());
   ASSERT_NE(Points, nullptr);
-  ASSERT_EQ(Points->CoordList()->Count(), 36);
+  ASSERT_EQ(Points->CoordList()->Count(), 3 * Mesh->Faces()->Count());
   // In scene space: the box of size 2 around (10, 0, 0).
   for (Int64 I = 0; I < Points->CoordList()->Count(); ++I)
     EXPECT_GE((*Points->CoordList())[I].X, 9) << I;
