@@ -175,8 +175,13 @@ public:
   /* Every screen of the current frame, in their order. */
   void RenderScreens();
   void RenderPlayfield();
-  /* What FloorLayer holds, drawn on the window. */
-  void RenderFloor();
+  /* What FloorLayer holds, drawn on the window; without the cells of the floor's
+     first colour when FloorByClear (RenderBackground cleared to it). */
+  void RenderFloor(bool FloorByClear);
+  /* Under the playfield: the window cleared, to the panel colour or (floor layer off)
+     to the floor's first colour with the panel colour around the board, or around
+     the canvas when HudDrawn (the HUD's bars are the rest). */
+  void RenderBackground(bool HudDrawn);
   /* FloorLayer drawn (made again first when what it shows changed); RenderFloor
      where no image can be drawn into. */
   void RenderFloorLayer();
@@ -266,6 +271,8 @@ private:
     bool operator==(const TFloorLayerKey &) const = default;
   };
   std::optional<TFloorLayerKey> FFloorLayerKey;
+  /* Whether this frame's RenderBackground cleared to the floor's first colour. */
+  bool FFloorByClear = false;
   /* The laid-out texts of earlier frames: FitTextSize's sizes and ShortenText's
      texts, by text and the numbers of the call. */
   std::unordered_map<std::string, Single> FTextSizes;

@@ -250,10 +250,10 @@ void TViewPlay::RenderScreens()
 {
   auto &S = Screens();
   UpdateViewFit();
-  // The panel colour under everything, to the window's edges.
-  CanvasClear(ColorPanel);
+  const bool HudDrawn = S.Menu == mmNone || S.Menu == mmPause;
+  RenderBackground(HudDrawn);
   RenderPlayfield();
-  if (S.Menu == mmNone || S.Menu == mmPause) {
+  if (HudDrawn) {
     RenderHud();
     RenderOverlays();
   }
@@ -284,6 +284,33 @@ void TViewPlay::RenderScreens()
     FillRect(0, 692, 1280, 28, TVector4(0.45f, 0.08f, 0.08f, 0.95f * A));
     DrawTextCentered(MissingImagesMessage(1240, 17), 640, 699, 17, TVector4(1, 0.95f, 0.85f, A));
   }
+}
+
+void TViewPlay::RenderBackground(bool HudDrawn)
+{
+  FFloorByClear = !FloorLayerEnabled;
+  if (!FFloorByClear) {
+    // The panel colour under everything, to the window's edges.
+    CanvasClear(ColorPanel);
+    return;
+  }
+  // The floor's first colour by the clear (a fill of whole tiles that costs next to
+  // nothing), so that RenderFloor leaves out its cells; the panel colour around the
+  // board, or only around the canvas when the HUD's bars cover the rest.
+  CanvasClear(MapInfoOf(Model().Map).Color1);
+  const TVector2Integer Window = CanvasViewportSize();
+  const TVector2 A = CanvasToWindow(0, HudDrawn ? 0 : 72), B = CanvasToWindow(1280, HudDrawn ? 720 : 648);
+  const Single WW = Single(Window.X), WH = Single(Window.Y);
+  const Single Bottom = std::clamp(A.Y, 0.0f, WH), Top = std::clamp(B.Y, Bottom, WH);
+  const Single Left = std::clamp(A.X, 0.0f, WW), Right = std::clamp(B.X, Left, WW);
+  if (Bottom > 0)
+    CanvasFillRect(0, 0, WW, Bottom, ColorPanel);
+  if (Top < WH)
+    CanvasFillRect(0, Top, WW, WH - Top, ColorPanel);
+  if (Left > 0 && Top > Bottom)
+    CanvasFillRect(0, Bottom, Left, Top - Bottom, ColorPanel);
+  if (Right < WW && Top > Bottom)
+    CanvasFillRect(Right, Bottom, WW - Right, Top - Bottom, ColorPanel);
 }
 
 TVector2 TViewPlay::PointerOnCanvas()
@@ -318,13 +345,15 @@ void TViewPlay::DrawNeutralBox(Single X, Single Y, Single Width, Single Height)
   OutlineRect(X - Width / 2, Y - Height / 2, Width, Height, TVector4(0.3f, 0.3f, 0.33f, 1), 2);
 }
 
-void TViewPlay::RenderFloor()
+void TViewPlay::RenderFloor(bool FloorByClear)
 {
   const TGameModel &Game = Model();
   const TMapInfo &Info = MapInfoOf(Game.Map);
   // Floor and path edges.
   for (Integer Column = 0; Column < BoardColumns; ++Column)
     for (Integer Row = 0; Row < BoardRows; ++Row) {
+      if (FloorByClear && !Game.PathCells[Column][Row] && (Column + Row) % 2 == 0)
+        continue;
       const TVector4 &Color =
           Game.PathCells[Column][Row] ? Info.Color3 : ((Column + Row) % 2 == 1 ? Info.Color2 : Info.Color1);
       FillRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Color);
@@ -355,7 +384,7 @@ void TViewPlay::RenderFloorLayer()
   const Single Height = std::min(Single(Window.Y), std::ceil(ViewOffsetY + 648 * ViewScale)) - Bottom;
   if (!FloorLayerEnabled || Window.X < 1 || Window.Y < 1 || Window.X > 8192 || Window.Y > 8192 ||
       !(Width >= 1 && Height >= 1) || !CanvasCanDrawIntoImage()) {
-    RenderFloor();
+    RenderFloor(FFloorByClear);
     return;
   }
   TFloorLayerKey Key;
@@ -370,7 +399,7 @@ void TViewPlay::RenderFloorLayer()
   if (!FFloorLayerKey || !(*FFloorLayerKey == Key)) {
     CanvasBeginDrawingInto(FloorLayer);
     CanvasClear(ColorPanel);
-    RenderFloor();
+    RenderFloor(false);
     CanvasEndDrawingInto(FloorLayer);
     FFloorLayerKey = std::move(Key);
   }

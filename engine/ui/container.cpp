@@ -65,6 +65,7 @@ TZelmarContainer::~TZelmarContainer()
   FActiveEdit = nullptr;
   FControls.reset();
   FFocus.Clear();
+  FFocusNulls = 0;
   FNewFocus.Clear();
   FCapturedControls.clear();
   FPointerLock.reset();
@@ -149,8 +150,25 @@ void TZelmarContainer::LoadProjectSettings(const std::string &SettingsUrl)
   ContainerHooks().LoadSettingsFile(this, SettingsUrl);
 }
 
+const TZelmarUserInterfaceList &TZelmarContainer::Focus() const
+{
+  CompactFocus();
+  return FFocus;
+}
+
+void TZelmarContainer::CompactFocus() const
+{
+  if (FFocusNulls == 0)
+    return;
+  FFocus.RemoveNulls();
+  FFocusNulls = 0;
+  for (Integer I = 0; I < FFocus.Count(); ++I)
+    FFocus[I]->FFocusIndex = I;
+}
+
 TZelmarUserInterface *TZelmarContainer::FocusFront() const
 {
+  CompactFocus();
   return FFocus.Last();
 }
 
@@ -205,8 +223,14 @@ void TZelmarContainer::DetachControl(TZelmarUserInterface *Control)
   }
   if (Control->FFocusMark != 0 && Control->FFocusMark == FFocusGeneration) {
     Control->FFocusMark = 0;
-    // Controls are in the focus lists once (their marks say so).
-    FFocus.RemoveLast(Control);
+    // Controls are in the focus lists once (their marks say so). A null entry in
+    // place: freeing a large tree under the pointer stays linear in any order.
+    const Integer I = Control->FFocusIndex;
+    if (I >= 0 && I < FFocus.Count() && FFocus[I] == Control) {
+      FFocus.ClearEntry(I);
+      ++FFocusNulls;
+    } else
+      FFocus.RemoveLast(Control);
     Control->SetFocused(false);
   }
   if (Control->FNewFocusMark != 0 && Control->FNewFocusMark == FNewFocusGeneration) {
@@ -625,6 +649,7 @@ void TZelmarContainer::UpdateFocusAndMouseCursor()
   static QWord Generations = 0;
   FNewFocusGeneration = ++Generations;
   FNewFocus.Clear();
+  CompactFocus();
   bool AnythingForcesNoneCursor = false;
   if (!ComponentState().Contains(csDestroying)) {
     PrefetchControls(*FControls);
@@ -659,19 +684,22 @@ void TZelmarContainer::UpdateFocusAndMouseCursor()
       }
       for (Integer I = 0; I < FFocus.Count(); ++I) {
         TZelmarUserInterface *C = FFocus[I];
-        if (C->FNewFocusMark != FNewFocusGeneration) {
+        if (C && C->FNewFocusMark != FNewFocusGeneration) {
           TControlHold Hold(C);
           C->SetFocused(false);
         }
       }
     }
   }
+  CompactFocus();
   for (TZelmarUserInterface *C : FFocus)
     C->FFocusMark = 0;
   FFocus.Swap(FNewFocus);
   FFocusGeneration = FNewFocusGeneration;
-  for (TZelmarUserInterface *C : FFocus)
-    C->FFocusMark = FFocusGeneration;
+  for (Integer I = 0; I < FFocus.Count(); ++I) {
+    FFocus[I]->FFocusMark = FFocusGeneration;
+    FFocus[I]->FFocusIndex = I;
+  }
   FNewFocusGeneration = 0;
   FNewFocus.Clear();
 

@@ -136,7 +136,7 @@ public:
 
   /* Top-level controls; index 0 is the back. */
   TInternalChildrenControls &Controls() { return *FControls; }
-  const TZelmarUserInterfaceList &Focus() const { return FFocus; }
+  const TZelmarUserInterfaceList &Focus() const;
   /* The last control of Focus, nullptr when empty. */
   TZelmarUserInterface *FocusFront() const;
   void UpdateFocusAndMouseCursor();
@@ -302,6 +302,8 @@ private:
   void EndEvent();
   bool SafeBordersMessage(const std::vector<std::string> &Received, TMemoryStream *ReceivedStream);
 
+  /* Removes the null entries of FFocus, renumbering the controls' FFocusIndex. */
+  void CompactFocus() const;
   void DoSetView(TZelmarView *View);
   void DoPushView(TZelmarView *View);
   void DoPopView(bool ResumeNext);
@@ -309,7 +311,10 @@ private:
   bool ProcessQueueNow(bool EvenInsideEvent) const;
 
   std::unique_ptr<TInternalChildrenControls> FControls;
-  TZelmarUserInterfaceList FFocus;
+  /* The controls under the pointer, from the back. A control freed while in it leaves
+     a null entry (DetachControl), removed by CompactFocus before the list is read. */
+  mutable TZelmarUserInterfaceList FFocus;
+  mutable Integer FFocusNulls = 0;
   TZelmarUserInterfaceList FNewFocus;
   QWord FFocusGeneration = 0;
   QWord FNewFocusGeneration = 0;

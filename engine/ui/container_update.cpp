@@ -117,12 +117,14 @@ void TZelmarContainer::UpdateTooltip()
   const TVector2 Moved = FMousePosition - FLastPositionForTooltip;
   if (FHasTooltipPosition && Moved.LengthSqr() <= Distance * Distance &&
       (!ApplicationProperties().TouchDevice() || !FMousePressed.Empty())) {
-    if (TimerSecondsBetween(TimeNow, FLastPositionForTooltipTime) > FTooltipDelay)
+    if (TimerSecondsBetween(TimeNow, FLastPositionForTooltipTime) > FTooltipDelay) {
+      CompactFocus();
       for (Integer I = FFocus.Count() - 1; I >= 0; --I)
         if (ControlAlive(FFocus[I]) && FFocus[I]->HasTooltip()) {
           Candidate = FFocus[I];
           break;
         }
+    }
   } else {
     FHasTooltipPosition = true;
     FLastPositionForTooltip = FMousePosition;
@@ -356,7 +358,10 @@ void TZelmarContainer::EventOpen(Integer OpenWindowsCount)
 void TZelmarContainer::EventClose(Integer OpenWindowsCount)
 {
   FHasPendingMotion = false;
+  CompactFocus();
   for (Integer I = 0; I < FFocus.Count(); ++I) {
+    if (!FFocus[I])
+      continue;
     TControlHold Hold(FFocus[I]);
     FFocus[I]->SetFocused(false);
   }

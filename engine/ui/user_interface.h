@@ -99,6 +99,10 @@ public:
      all is then linear, not quadratic. */
   Integer RemoveLast(TZelmarUserInterface *Control);
   void Delete(Integer Index) { FItems.erase(FItems.begin() + Index); }
+  /* Leaves a null entry at Index: removing many entries one by one, then the nulls at
+     once (RemoveNulls), is linear, where deleting each moves the rest of the list. */
+  void ClearEntry(Integer Index) { FItems[Index] = nullptr; }
+  void RemoveNulls() { std::erase(FItems, nullptr); }
   void Clear() { FItems.clear(); }
   /* Appends without the keep-in-front rule. */
   void Add(TZelmarUserInterface *Control) { FItems.push_back(Control); }
@@ -455,6 +459,8 @@ private:
      pass after every pointer motion reads them, and the cursor). */
   QWord FFocusMark = 0;
   QWord FNewFocusMark = 0;
+  /* Index in the container's Focus list while FFocusMark says it is there. */
+  Integer FFocusIndex = 0;
   TMouseCursor FCursor = mcDefault;
   Single FLastSeenUIScale = 1;
   Integer FLastSeenContainerWidth = 0, FLastSeenContainerHeight = 0;

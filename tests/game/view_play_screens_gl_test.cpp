@@ -185,7 +185,10 @@ TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
 // The floor, the path and the props are drawn once into a layer and copied from it
 // each frame: the same pixels as drawn on the window every frame, on whole and on
 // fractional canvas fits, and after the level changes under it (the layer is made
-// again for the new level, not shown stale). On a fractional fit an edge may pass
+// again for the new level, not shown stale). Drawn each frame, the floor's first
+// colour is the window's clear, with the panel colour around the board (or the
+// canvas, under the HUD's bars): the pixels are those of every cell drawn, as into
+// the layer. On a fractional fit an edge may pass
 // exactly through pixel centres, which the window (drawn upside down by Mesa) and
 // a texture give to opposite sides: such a pixel takes its neighbour's colour.
 TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
@@ -214,12 +217,16 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
     Integer Map;
     Single Width, Height;
     Integer TiesAllowed;
+    TMenuMode Menu = mmNone;
   } Cases[] = {{"whole fit", 0, W, H, 0},
                {"another level", 3, W, H, 0},
                {"fractional fit", 3, 1000, 701, 16},
-               {"level changed under the layer", 5, 1000, 701, 16}};
+               {"level changed under the layer", 5, 1000, 701, 16},
+               // Without the HUD's bars: the panel colour around the board.
+               {"title over a fractional fit", 2, 1000, 701, 16, mmTitle}};
   for (const auto &C : Cases) {
     SCOPED_TRACE(C.Name);
+    V->Screens().Menu = C.Menu;
     M.Map = C.Map;
     M.BuildLevel();
     M.ResetGame();

@@ -413,3 +413,47 @@ TEST(ContainerDispatch, PointerLockControlHearsFirstAndMotionIsRecentred)
 }
 
 } // namespace
+
+TEST(ContainerDispatch, FreedControlsLeaveTheFocusInOrder)
+{
+  // Nine full-size controls under the pointer, in three panels; freed one by one in
+  // different orders, Focus keeps the others in order, and the next motion finds them.
+  const std::vector<std::vector<int>> Orders = {
+      {0, 1, 2, 3, 4, 5, 6, 7, 8}, {8, 7, 6, 5, 4, 3, 2, 1, 0}, {4, 0, 8, 2, 6, 1, 7, 3, 5}};
+  for (const std::vector<int> &Order : Orders) {
+    THeadlessContainer C;
+    std::vector<std::unique_ptr<TZelmarUserInterface>> Controls;
+    for (int i = 0; i < 9; ++i) {
+      Controls.push_back(std::make_unique<TZelmarUserInterface>(nullptr));
+      Controls.back()->SetFullSize(true);
+      if (i % 3 == 0)
+        C.Controls().InsertFront(Controls.back().get());
+      else
+        Controls[static_cast<size_t>(i - i % 3)]->InsertFront(Controls.back().get());
+    }
+    C.EventMotion(InputMotion(TVector2(1, 1), TVector2(10, 10), {}, 0));
+    C.FlushPendingMotion();
+    ASSERT_EQ(C.Focus().Count(), 9);
+    std::vector<TZelmarUserInterface *> Expected(C.Focus().begin(), C.Focus().end());
+    for (size_t k = 0; k < Order.size(); ++k) {
+      TZelmarUserInterface *Freed = Controls[static_cast<size_t>(Order[k])].get();
+      // A panel takes its children out of the container with it.
+      std::erase_if(Expected, [&](TZelmarUserInterface *E) {
+        for (TZelmarUserInterface *P = E; P; P = P->Parent())
+          if (P == Freed)
+            return true;
+        return false;
+      });
+      Controls[static_cast<size_t>(Order[k])].reset();
+      EXPECT_EQ(std::vector<TZelmarUserInterface *>(C.Focus().begin(), C.Focus().end()), Expected);
+      EXPECT_EQ(C.FocusFront(), Expected.empty() ? nullptr : Expected.back());
+      if (k == 3) {
+        C.EventMotion(InputMotion(TVector2(10, 10), TVector2(11, 11), {}, 0));
+        C.FlushPendingMotion();
+        EXPECT_EQ(C.Focus().Count(), static_cast<Integer>(Expected.size()));
+        for (TZelmarUserInterface *F : C.Focus())
+          EXPECT_TRUE(F->Focused());
+      }
+    }
+  }
+}
