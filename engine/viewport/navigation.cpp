@@ -247,6 +247,10 @@ bool TZelmarNavigation::Press(const TInputPressRelease &Event)
   if (Event.EventType == itMouseButton && MouseDraggingEnabled()) {
     FDragStart = Container() != nullptr ? Container()->MousePosition() : Event.Position;
     FDragFinger = Event.FingerIndex;
+    // Unhandled, so that the subclass and the controls behind still see the press,
+    // yet the drag's motions come here even once the pointer leaves the viewport.
+    if (Container() != nullptr)
+      Container()->Capture(static_cast<Cardinal>(Event.FingerIndex), this);
     return false;
   }
   if (Event.EventType == itMouseWheel && Event.MouseWheelVertical && FZoomEnabled)
