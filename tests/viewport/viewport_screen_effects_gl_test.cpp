@@ -318,11 +318,12 @@ TEST(ViewportScreenEffects, ViewportInPartOfTheWindowIsCapturedInItsRectangle)
     TVector3 Position{};
 
   protected:
-    void RenderFromViewEverything(const TRenderCamera &RenderCamera) override
+    void RenderFromViewEverything(const TRenderCamera &RenderCamera, TRenderTarget Target,
+                                  const TGeneratedViewSettings *Settings) override
     {
       ++Calls;
       Position = RenderCamera.Position;
-      TZelmarViewport::RenderFromViewEverything(RenderCamera);
+      TZelmarViewport::RenderFromViewEverything(RenderCamera, Target, Settings);
     }
   };
   TFixture F;
