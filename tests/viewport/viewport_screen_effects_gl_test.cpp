@@ -15,6 +15,8 @@
 #include "engine/files/component_json.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/base/timers.h"
 #include "engine/images/image_formats.h"
@@ -27,6 +29,7 @@
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "gl/gl_test_support.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
@@ -400,6 +403,95 @@ TEST(ViewportScreenEffects, LibraryAndEmptyEffect)
   THiddenGLWindow Window(Requirements, 16, 16);
   TGLSLScreenEffect Program;
   EXPECT_THROW(Program.Link(), EGLSLError);
+}
+
+/* The pixels of the window whose red lies strictly between black and full red. */
+Integer MixedRedPixels()
+{
+  std::vector<TVector3Byte> Pixels(std::size_t(Width) * Height);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Pixels.data());
+  Integer Result = 0;
+  for (const TVector3Byte &P : Pixels)
+    if (P.X > 20 && P.X < 235)
+      ++Result;
+  return Result;
+}
+
+TEST(ViewportScreenEffects, MultiSampledCaptureKeepsEdgesAntiAliased)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  // A red triangle whose long edge is the diagonal of the view, on black, through an
+  // effect that passes the picture on: with 4 samples the edge has mixed pixels, as
+  // without effects; with one sample none.
+  const auto SceneText = [](bool NeedsDepth) {
+    return std::string(
+               "#X3D V3.2 utf8\nPROFILE Interchange\n"
+               "Viewpoint { position 0 0 5 }\n"
+               "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } "
+               "}"
+               " geometry TriangleSet { coord Coordinate { point [ -10 -10 0, 10 -10 0, -10 10 0 ] } } }\n"
+               "ScreenEffect { needsDepth ") +
+           (NeedsDepth ? "TRUE" : "FALSE") +
+           " shaders ComposedShader { language \"GLSL\" parts ShaderPart { type "
+           "\"FRAGMENT\" url \"data:text/plain," +
+           (NeedsDepth ? "void main(void) { gl_FragColor = screenf_get_original_color() * "
+                         "step(screenf_get_original_depth(), 0.9999) + vec4(0.0, 0.0, "
+                         "1.0 - step(screenf_get_original_depth(), 0.9999), 0.0); }"
+                       : "void main(void) { gl_FragColor = screenf_get_original_color(); }") +
+           "\" } } }\n";
+  };
+  for (const auto &[Samples, NeedsDepth] :
+       {std::pair{4u, false}, std::pair{4u, true}, std::pair{1u, false}, std::pair{1u, true}}) {
+    SCOPED_TRACE("samples " + std::to_string(Samples) + (NeedsDepth ? " with depth" : ""));
+    const std::string Scene = SceneText(NeedsDepth);
+    zelmar::test::TLogCapture Log;
+    TTempDir Dir;
+    TGLContextRequirements Requirements(nullptr);
+    Requirements.SetMultiSampling(Samples);
+    THiddenGLWindow Window(Requirements, Width, Height);
+    TTestContainer Container;
+    const TGLFeatures &Features = *GLFeatures();
+    if (Samples > 1) {
+      ASSERT_TRUE(Features.FBOMultiSampling) << "Mesa takes multi-sampled textures in framebuffers";
+      ASSERT_EQ(Features.CurrentMultiSampling, 4);
+      EXPECT_EQ(ScreenEffectsSamples(), 4);
+      EXPECT_NE(GlslEffectLibrary(false).find("\n#define MULTI_SAMPLING\n#define MULTI_SAMPLING_4\n"),
+                std::string::npos);
+      EXPECT_NE(GlslEffectLibrary(true).find("\n#define DEPTH\n#define MULTI_SAMPLING\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(ScreenEffectsSamples(), 1);
+      EXPECT_EQ(GlslEffectLibrary(false).find("#define MULTI_SAMPLING"), std::string::npos);
+    }
+    const std::string File = Dir.File("scene.x3dv");
+    std::FILE *Out = std::fopen(File.c_str(), "wb");
+    ASSERT_NE(Out, nullptr);
+    std::fputs(Scene.c_str(), Out);
+    std::fclose(Out);
+    TZelmarViewport Viewport(nullptr);
+    Viewport.SetAutoCamera(true);
+    Viewport.SetFullSize(true);
+    Viewport.SetBackgroundColor(TVector4(0, 0, 0, 1));
+    auto *SceneItem = new TZelmarScene(&Viewport);
+    SceneItem->LoadUrl(File);
+    Viewport.Items()->Add(SceneItem);
+    Container.Controls().InsertFront(&Viewport);
+    Container.EventUpdate();
+    Container.EventRender();
+    SavePicture("multi_sampling_" + std::to_string(Samples) + (NeedsDepth ? "_depth" : ""));
+    EXPECT_EQ(Viewport.ScreenEffectsCount(), 1) << "the effect compiled: " << Log.WarningText();
+    // Inside the triangle and beyond its edge, the pure colours.
+    EXPECT_EQ(ReadPixel(10, 10), TVector3Byte(255, 0, 0));
+    // The depth effect paints the far plane (nothing drawn) blue.
+    EXPECT_EQ(ReadPixel(Width - 10, Height - 10), TVector3Byte(0, 0, NeedsDepth ? 255 : 0));
+    const Integer Mixed = MixedRedPixels();
+    if (Samples > 1)
+      EXPECT_GT(Mixed, Width / 2) << "the diagonal is smoothed along its length";
+    else
+      EXPECT_EQ(Mixed, 0);
+    Container.Controls().Remove(&Viewport);
+  }
 }
 
 } // namespace viewport_screen_effects_gl_test
