@@ -35,6 +35,13 @@
 using namespace zelmar;
 using zelmar::test::TTempDir;
 
+// Mesa's software rasteriser keeps about 1 MB of every multi-sampled window's context
+// after the window is closed (a 4-sample window opened and closed alone shows it).
+extern "C" const char *__lsan_default_suppressions()
+{
+  return "leak:swrast_dri.so\n";
+}
+
 namespace viewport_screen_effects_gl_test {
 
 constexpr Integer Width = 200, Height = 150;
