@@ -15,6 +15,7 @@
 #include "engine/gl/render_context.h"
 #include "engine/gl/render_to_texture.h"
 #include "engine/gl/texture_memory_profiler.h"
+#include "engine/render/render_caches.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/renderer_custom_shaders.h"
 #include "engine/render/world_root_transform.h"
@@ -226,6 +227,15 @@ TScreenEffectsRenderer::~TScreenEffectsRenderer()
   GLContextClose();
 }
 
+TRendererCache &TScreenEffectsRenderer::Cache()
+{
+  if (FCacheOverride != nullptr)
+    return *FCacheOverride;
+  if (FOwnCache == nullptr)
+    FOwnCache = std::make_unique<TRendererCache>();
+  return *FOwnCache;
+}
+
 void TScreenEffectsRenderer::FreeTextures()
 {
   for (Cardinal *T : {&FDestination, &FSource, &FDepth})
@@ -412,6 +422,13 @@ void TScreenEffectsRenderer::DrawQuad(TScreenEffectPass Pass)
   if (Pass.Node != nullptr)
     for (Integer i = 0; i < Pass.Node->FdShaders->Count(); ++i)
       if (auto *Shader = dynamic_cast<TComposedShaderNode *>(Pass.Node->FdShaders->Items(i))) {
+        // Texture nodes in the shader's node fields: samplers on the units after the
+        // screen (and depth).
+        if (FFieldTextures == nullptr)
+          FFieldTextures = std::make_unique<TShaderFieldTextures>();
+        TX3DNode *const Nodes[] = {Shader};
+        FFieldTextures->Bind(*P, Nodes, Cache(), TShapeTextureOptions{}, Integer(BoundUnits));
+        glActiveTexture(GL_TEXTURE0);
         for (Integer f = 0; f < Shader->InterfaceDeclarationsCount(); ++f) {
           const TX3DField *Field = Shader->InterfaceDeclarations(f)->Field();
           if (Field == nullptr || dynamic_cast<const TSFNode *>(Field) != nullptr ||
@@ -496,6 +513,9 @@ TZelmarScreenEffects::TZelmarScreenEffects(TComponent *AOwner)
 
 TZelmarScreenEffects::~TZelmarScreenEffects()
 {
+  // The effect nodes' textures refer to the renderer's cache, freed before the scene.
+  if (FScene != nullptr)
+    FScene->GLContextClose();
   ApplicationProperties().OnGLContextCloseObject().Remove(
       TNotifyEvent::Method<&TZelmarScreenEffects::GLContextCloseEvent>(this));
 }
@@ -641,6 +661,8 @@ void TZelmarScreenEffects::GLContextClose()
 {
   FUsingEffects = false;
   FPasses.clear();
+  if (FScene != nullptr)
+    FScene->GLContextClose();
   FRenderer.GLContextClose();
   TZelmarUserInterface::GLContextClose();
 }

@@ -33,6 +33,8 @@
 namespace zelmar {
 
 class TGLRenderToTexture;
+class TRendererCache;
+class TShaderFieldTextures;
 class TVertexArrayObject;
 class TX3DNode;
 class TScreenEffectNode;
@@ -92,6 +94,11 @@ public:
   /* Ends the capture and draws the chain; the last pass lands on Rect. */
   void EndCapture(const TRectangle &Rect, std::span<const TScreenEffectPass> Passes);
   void GLContextClose();
+  /* The cache that makes the textures of the effects' node fields: Value (the
+     viewport's, shared with its scenes) or, with nullptr, one of the renderer's own.
+     Texture nodes keep what it made until their scene's GLContextClose. */
+  void SetCache(TRendererCache *Value) { FCacheOverride = Value; }
+  TRendererCache &Cache();
 
   Integer TextureWidth() const { return FWidth; }
   Integer TextureHeight() const { return FHeight; }
@@ -125,6 +132,9 @@ private:
   TVector2Integer FSavedDelta{};
   /* By (fragment code, needs depth); nullptr for code that failed. */
   std::map<std::tuple<std::string, bool, Integer>, std::unique_ptr<TGLSLScreenEffect>> FPrograms;
+  TRendererCache *FCacheOverride = nullptr;
+  std::unique_ptr<TRendererCache> FOwnCache;
+  std::unique_ptr<TShaderFieldTextures> FFieldTextures;
 };
 
 /* The enabled ScreenEffect nodes under Root (active parts of the graph), in order. */

@@ -277,6 +277,8 @@ TZelmarViewport *TZelmarViewport::InternalCreateNonDesign(TComponent *AOwner)
 TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
     : TZelmarScreenEffects(AOwner), FDesignMode(ADesignMode), FCache(std::make_unique<TRendererCache>())
 {
+  // The textures of the effects' node fields come from the cache of the world's own.
+  ScreenEffectsRenderer().SetCache(FCache.get());
   FItems = new TZelmarRootTransform(this);
   FItems->SetSubComponent(true);
   FItems->SetName("Items");
@@ -519,6 +521,7 @@ TZelmarViewport::~TZelmarViewport()
   SetCapturePointingDevice(nullptr);
   // The scenes' GL resources refer to this viewport's cache.
   GLContextClose();
+  ScreenEffectsRenderer().SetCache(nullptr);
 }
 
 TZelmarNavigation *TZelmarViewport::Navigation() const

@@ -501,4 +501,44 @@ TEST(ViewportScreenEffects, MultiSampledCaptureKeepsEdgesAntiAliased)
   }
 }
 
+TEST(ViewportScreenEffects, TexturesInTheShadersNodeFieldsAreSamplers)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  // The effect paints every pixel with the red of a 1x1 PixelTexture in an SFNode field
+  // and the green of the second texture of an MFNode field: yellow over the whole view.
+  const std::string Code =
+      "uniform sampler2D tex; uniform sampler2D texs[2]; void main(void) { "
+      "gl_FragColor = vec4(texture2D(tex, vec2(0.5)).r, texture2D(texs[1], vec2(0.5)).g, "
+      "screenf_get_original_color().b * 0.0, 1.0); }";
+  const std::string Effect = "ScreenEffect { shaders ComposedShader { language \"GLSL\"\n"
+                             "  initializeOnly SFNode tex PixelTexture { image 1 1 3 0xFF0000 }\n"
+                             "  initializeOnly MFNode texs [ PixelTexture { image 1 1 3 0x0000FF } "
+                             "PixelTexture { image 1 1 3 0x00FF00 } ]\n"
+                             "  parts ShaderPart { type \"FRAGMENT\" url \"data:text/plain," +
+                             Code + "\" } } }\n";
+  for (const bool InScene : {true, false}) {
+    SCOPED_TRACE(InScene ? "in the scene" : "added to the viewport");
+    zelmar::test::TLogCapture Log;
+    TFixture F;
+    TVector3Byte Centre, Corner;
+    Integer Count = 0;
+    TX3DNode *ViewportEffect = nullptr;
+    if (!InScene) {
+      const std::string File = F.Dir.File("effect.x3dv");
+      std::FILE *Out = std::fopen(File.c_str(), "wb");
+      ASSERT_NE(Out, nullptr);
+      std::fputs(("#X3D V3.2 utf8\nPROFILE Interchange\n" + Effect).c_str(), Out);
+      std::fclose(Out);
+      ViewportEffect = LoadNode(File);
+      ASSERT_NE(ViewportEffect, nullptr);
+    }
+    RenderScene(F, InScene ? RedBox(false) + Effect : RedBox(false), Centre, Corner,
+                InScene ? "field_textures_scene" : "field_textures_viewport", ViewportEffect, &Count);
+    EXPECT_EQ(Count, 1) << Log.WarningText();
+    EXPECT_EQ(Centre, TVector3Byte(255, 255, 0)) << Log.WarningText();
+    EXPECT_EQ(Corner, TVector3Byte(255, 255, 0));
+    EXPECT_EQ(Log.Warnings().size(), 0u) << Log.WarningText();
+  }
+}
+
 } // namespace viewport_screen_effects_gl_test
