@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -538,6 +539,33 @@ TEST(ViewportScreenEffects, TexturesInTheShadersNodeFieldsAreSamplers)
     EXPECT_EQ(Centre, TVector3Byte(255, 255, 0)) << Log.WarningText();
     EXPECT_EQ(Corner, TVector3Byte(255, 255, 0));
     EXPECT_EQ(Log.Warnings().size(), 0u) << Log.WarningText();
+  }
+  // A plain control makes the textures with a cache of its own, and lets go of them
+  // before that cache goes.
+  {
+    zelmar::test::TLogCapture Log;
+    TFixture F;
+    F.Container.SetBackgroundColor(TVector4(0, 0, 1, 1));
+    const std::string File = F.Dir.File("effect.x3dv");
+    std::FILE *Out = std::fopen(File.c_str(), "wb");
+    ASSERT_NE(Out, nullptr);
+    std::fputs(("#X3D V3.2 utf8\nPROFILE Interchange\n" + Effect).c_str(), Out);
+    std::fclose(Out);
+    auto Effects = std::make_unique<TZelmarScreenEffects>(nullptr);
+    Effects->SetLeft(100);
+    Effects->SetBottom(50);
+    Effects->SetWidth(60);
+    Effects->SetHeight(40);
+    Effects->AddScreenEffect(LoadNode(File));
+    F.Container.Controls().InsertFront(Effects.get());
+    F.Container.EventUpdate();
+    F.Container.EventBeforeRender();
+    F.Container.EventRender();
+    SavePicture("field_textures_control");
+    EXPECT_EQ(ReadPixel(130, 70), TVector3Byte(255, 255, 0)) << Log.WarningText();
+    EXPECT_EQ(ReadPixel(98, 70), TVector3Byte(0, 0, 255));
+    F.Container.Controls().Remove(Effects.get());
+    Effects.reset();
   }
 }
 
