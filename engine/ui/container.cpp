@@ -209,6 +209,14 @@ void TZelmarContainer::ReleaseCapture(TZelmarUserInterface *Control)
       ++It;
 }
 
+void TZelmarContainer::Capture(Cardinal FingerIndex, TZelmarUserInterface *Control)
+{
+  if (Control == nullptr)
+    FCapturedControls.erase(FingerIndex);
+  else
+    FCapturedControls[FingerIndex] = Control;
+}
+
 TZelmarUserInterface *TZelmarContainer::CapturedControl(Cardinal FingerIndex) const
 {
   const auto It = FCapturedControls.find(FingerIndex);

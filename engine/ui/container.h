@@ -149,6 +149,11 @@ public:
   void ControlVisibleChange(TZelmarUserInterface *Control, TZelmarUserInterfaceChanges Changes,
                             bool ChangeInitiatedByChildren);
   void ReleaseCapture(TZelmarUserInterface *Control);
+  /* Makes Control the capturing control of finger FingerIndex, as a handled press
+     does: it alone receives that finger's later motions and its release (until the
+     last mouse button goes up). For a control that leaves a press unhandled yet
+     follows the drag (a navigation). */
+  void Capture(Cardinal FingerIndex, TZelmarUserInterface *Control);
   /* The control that captured finger FingerIndex, nullptr when none. */
   TZelmarUserInterface *CapturedControl(Cardinal FingerIndex) const;
   /* Forgets Control's tooltip, focus and captures. */

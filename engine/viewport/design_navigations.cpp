@@ -53,6 +53,7 @@ TZelmarWalkNavigationDesign::TZelmarWalkNavigationDesign(TComponent *AOwner) : T
   FSpeedLabel->SetPadding(20);
   FSpeedRectangle->InsertFront(FSpeedLabel);
   UseFallbackThemeAndFont(FSpeedRectangle);
+  RememberInputsDesignDefaults();
 }
 
 bool TZelmarWalkNavigationDesign::Press(const TInputPressRelease &Event)
@@ -116,6 +117,7 @@ TZelmarExamineNavigationDesign::TZelmarExamineNavigationDesign(TComponent *AOwne
   Input_Move.SetMouse1(TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {mkShift}});
   Input_Move.SetMouseButton2Use(false);
   Input_Zoom.MakeClear(false);
+  RememberInputsDesignDefaults();
 }
 
 // TZelmar2DNavigationDesign ---------------------------------------------------------------
@@ -125,6 +127,7 @@ TZelmar2DNavigationDesign::TZelmar2DNavigationDesign(TComponent *AOwner) : TZelm
   Input_Move.SetMouse1(TInputMouseBinding{true, buttonRight, {mkCtrl, mkShift}, {}});
   Input_Move.SetMouseButton2Use(false);
   Input_Zoom.MakeClear(false);
+  RememberInputsDesignDefaults();
 }
 
 } // namespace zelmar

@@ -62,7 +62,74 @@ const char *const AxisNames[] = {"gaLeftStick", "gaRightStick", "gaLeftTrigger",
 
 } // namespace
 
+// Names of the enumerations a design file stores (found by argument-dependent lookup
+// while the property tables below are built).
+inline constexpr const char *MouseButtonNames[] = {"buttonLeft", "buttonMiddle", "buttonRight",
+                                                   "buttonExtra1", "buttonExtra2"};
+static constexpr TEnumTypeInfo EnumTypeInfo(TZelmarMouseButton)
+{
+  return {"TZelmarMouseButton", MouseButtonNames};
+}
+inline constexpr const char *MouseWheelNames[] = {"mwNone", "mwUp", "mwDown", "mwLeft", "mwRight"};
+static constexpr TEnumTypeInfo EnumTypeInfo(TMouseWheelDirection)
+{
+  return {"TMouseWheelDirection", MouseWheelNames};
+}
+inline constexpr const char *ModifierKeyNames[] = {"mkCtrl", "mkShift", "mkAlt"};
+static constexpr TEnumTypeInfo EnumTypeInfo(TModifierKey)
+{
+  return {"TModifierKey", ModifierKeyNames};
+}
+static constexpr TEnumTypeInfo EnumTypeInfo(TGameControllerAxis)
+{
+  return {"TGameControllerAxis", AxisNames};
+}
+inline constexpr const char *ControllerButtonNames[] = {
+    "gbNorth",      "gbEast",        "gbSouth",          "gbWest",
+    "gbLeftBumper", "gbRightBumper", "gbLeftStickClick", "gbRightStickClick",
+    "gbDPadUp",     "gbDPadRight",   "gbDPadDown",       "gbDPadLeft",
+    "gbView",       "gbMenu",        "gbGuide",          "gbShare"};
+static constexpr TEnumTypeInfo EnumTypeInfo(TGameControllerButton)
+{
+  return {"TGameControllerButton", ControllerButtonNames};
+}
+
 // Bindings ------------------------------------------------------------------------------
+
+void TInputShortcutBindingControllerAxis::PublishProperties(
+    TPropertyBuilder<TInputShortcutBindingControllerAxis> &P)
+{
+  using T = TInputShortcutBindingControllerAxis;
+  P.Property(
+       "Axis", [](const T &B) { return B.Axis; }, [](T &B, TGameControllerAxis V) { B.Axis = V; })
+      .Default(gaLeftStick);
+  P.Property(
+       "Positive", [](const T &B) { return B.Positive; }, [](T &B, bool V) { B.Positive = V; })
+      .Default(true);
+  P.Property(
+       "Coord", [](const T &B) { return B.Coord; }, [](T &B, Integer V) { B.Coord = V; })
+      .Default(0);
+  P.Property(
+       "DeadZone", [](const T &B) { return B.DeadZone; }, [](T &B, Single V) { B.DeadZone = V; })
+      .Default(0.1f);
+  P.Property(
+       "ControllerIndex", [](const T &B) { return B.ControllerIndex; },
+       [](T &B, Integer V) { B.ControllerIndex = V; })
+      .Default(-1);
+}
+
+void TInputShortcutBindingControllerButton::PublishProperties(
+    TPropertyBuilder<TInputShortcutBindingControllerButton> &P)
+{
+  using T = TInputShortcutBindingControllerButton;
+  P.Property(
+       "Button", [](const T &B) { return B.Button; }, [](T &B, TGameControllerButton V) { B.Button = V; })
+      .Default(gbNorth);
+  P.Property(
+       "ControllerIndex", [](const T &B) { return B.ControllerIndex; },
+       [](T &B, Integer V) { B.ControllerIndex = V; })
+      .Default(-1);
+}
 
 bool TInputShortcutBinding::IsPressed(const TZelmarContainer &, Single &Factor) const
 {
@@ -162,11 +229,32 @@ std::string TInputShortcutBindingControllerButton::ToString() const
                 {GameControllerButtonStr(Button), ControllerIndex});
 }
 
+void TInputShortcutBindingList::Add(TInputShortcutBinding *Binding)
+{
+  if (Binding == nullptr)
+    return;
+  if (FOwner != nullptr)
+    FOwner->InsertComponent(Binding);
+  FItems.Add(Binding);
+}
+
+void TInputShortcutBindingList::Clear()
+{
+  // Each binding leaves the list as it is freed.
+  while (FItems.Count() > 0) {
+    TComponent *B = FItems.Last();
+    if (B->Owner() == FOwner || B->Owner() == nullptr)
+      delete B;
+    else
+      FItems.Delete(FItems.Count() - 1);
+  }
+}
+
 bool TInputShortcutBindingList::IsPressed(const TZelmarContainer &Container, Single &Factor) const
 {
   Factor = 0;
-  for (const auto &B : FItems)
-    if (B->IsPressed(Container, Factor))
+  for (TComponent *B : FItems)
+    if (static_cast<const TInputShortcutBinding *>(B)->IsPressed(Container, Factor))
       return true;
   Factor = 0;
   return false;
@@ -174,14 +262,16 @@ bool TInputShortcutBindingList::IsPressed(const TZelmarContainer &Container, Sin
 
 bool TInputShortcutBindingList::IsEvent(const TInputPressRelease &Event) const
 {
-  return std::any_of(FItems.begin(), FItems.end(), [&](const auto &B) { return B->IsEvent(Event); });
+  return std::any_of(FItems.begin(), FItems.end(), [&](const TComponent *B) {
+    return static_cast<const TInputShortcutBinding *>(B)->IsEvent(Event);
+  });
 }
 
 std::string TInputShortcutBindingList::ToString() const
 {
   std::string Result;
-  for (const auto &B : FItems) {
-    const std::string S = B->ToString();
+  for (const TComponent *B : FItems) {
+    const std::string S = static_cast<const TInputShortcutBinding *>(B)->ToString();
     if (S.empty())
       continue;
     if (!Result.empty())
@@ -193,9 +283,13 @@ std::string TInputShortcutBindingList::ToString() const
 
 // TInputShortcut ------------------------------------------------------------------------
 
-TInputShortcut::TInputShortcut(const std::string &ACaption, const std::string &AName, TInputGroup AGroup)
-    : FCaption(ACaption), FName(AName), FGroup(AGroup)
+TInputShortcut::TInputShortcut(TComponent *AOwner, const std::string &ACaption, const std::string &AName,
+                               TInputGroup AGroup)
+    : TZelmarComponent(AOwner), FCaption(ACaption), FGroup(AGroup)
 {
+  if (!AName.empty())
+    SetName(AName);
+  SetSubComponent(AGroup == igLocal);
   if (AGroup != igLocal) {
     TGlobalInputs &G = GlobalInputs();
     FCreationIndex = static_cast<Integer>(G.All.Items().size());
@@ -206,10 +300,107 @@ TInputShortcut::TInputShortcut(const std::string &ACaption, const std::string &A
 
 TInputShortcut::~TInputShortcut()
 {
+  FBindings.Clear();
   if (FGroup != igLocal && GGlobalInputs.get() != nullptr) {
     GGlobalInputs->All.Remove(this);
     GGlobalInputs->Groups[FGroup - igBasic].Remove(this);
   }
+}
+
+void TInputShortcut::PublishProperties(TPropertyBuilder<TInputShortcut> &P)
+{
+  using T = TInputShortcut;
+  // Keys by their key names (as in the user configuration: "W", "Up", "None").
+  P.Property(
+      "Key1", [](const T &S) { return KeyToStr(S.Key1()); },
+      [](T &S, const std::string &V) { S.SetKey1(StrToKey(V, keyNone)); });
+  P.Property(
+      "Key2", [](const T &S) { return KeyToStr(S.Key2()); },
+      [](T &S, const std::string &V) { S.SetKey2(StrToKey(V, keyNone)); });
+  P.Property("KeyString", &T::KeyString, &T::SetKeyString);
+  // A view of KeyString: storing it too would let a file clear KeyString again.
+  P.Property("Character", &T::Character, &T::SetCharacter).Stored(false);
+  P.Property("MouseButtonUse", &T::MouseButtonUse, &T::SetMouseButtonUse);
+  P.Property("MouseButton", &T::MouseButton, &T::SetMouseButton);
+  P.Property("MouseButtonCheckModifiers", &T::MouseButtonCheckModifiers, &T::SetMouseButtonCheckModifiers);
+  P.Property("MouseButtonModifiers", &T::MouseButtonModifiers, &T::SetMouseButtonModifiers);
+  P.Property("MouseButton2Use", &T::MouseButton2Use, &T::SetMouseButton2Use);
+  P.Property("MouseButton2", &T::MouseButton2, &T::SetMouseButton2);
+  P.Property("MouseButton2CheckModifiers", &T::MouseButton2CheckModifiers, &T::SetMouseButton2CheckModifiers);
+  P.Property("MouseButton2Modifiers", &T::MouseButton2Modifiers, &T::SetMouseButton2Modifiers);
+  P.Property("MouseWheel", &T::MouseWheel, &T::SetMouseWheel);
+  P.Property(
+      "DefaultKey1", [](const T &S) { return KeyToStr(S.Default().Key1); },
+      [](T &S, const std::string &V) { S.Default().Key1 = StrToKey(V, keyNone); });
+  P.Property(
+      "DefaultKey2", [](const T &S) { return KeyToStr(S.Default().Key2); },
+      [](T &S, const std::string &V) { S.Default().Key2 = StrToKey(V, keyNone); });
+  P.Property(
+      "DefaultKeyString", [](const T &S) { return S.Default().KeyString; },
+      [](T &S, const std::string &V) { S.Default().KeyString = V; });
+  P.Property(
+      "DefaultMouseButtonUse", [](const T &S) { return S.Default().Mouse1.Use; },
+      [](T &S, bool V) { S.Default().Mouse1.Use = V; });
+  P.Property(
+      "DefaultMouseButton", [](const T &S) { return S.Default().Mouse1.Button; },
+      [](T &S, TZelmarMouseButton V) { S.Default().Mouse1.Button = V; });
+  P.Property(
+      "DefaultMouseButtonCheckModifiers", [](const T &S) { return S.Default().Mouse1.CheckModifiers; },
+      [](T &S, TModifierKeys V) { S.Default().Mouse1.CheckModifiers = V; });
+  P.Property(
+      "DefaultMouseButtonModifiers", [](const T &S) { return S.Default().Mouse1.Modifiers; },
+      [](T &S, TModifierKeys V) { S.Default().Mouse1.Modifiers = V; });
+  P.Property(
+      "DefaultMouseButton2Use", [](const T &S) { return S.Default().Mouse2.Use; },
+      [](T &S, bool V) { S.Default().Mouse2.Use = V; });
+  P.Property(
+      "DefaultMouseButton2", [](const T &S) { return S.Default().Mouse2.Button; },
+      [](T &S, TZelmarMouseButton V) { S.Default().Mouse2.Button = V; });
+  P.Property(
+      "DefaultMouseButton2CheckModifiers", [](const T &S) { return S.Default().Mouse2.CheckModifiers; },
+      [](T &S, TModifierKeys V) { S.Default().Mouse2.CheckModifiers = V; });
+  P.Property(
+      "DefaultMouseButton2Modifiers", [](const T &S) { return S.Default().Mouse2.Modifiers; },
+      [](T &S, TModifierKeys V) { S.Default().Mouse2.Modifiers = V; });
+  P.Property(
+      "DefaultMouseWheel", [](const T &S) { return S.Default().MouseWheel; },
+      [](T &S, TMouseWheelDirection V) { S.Default().MouseWheel = V; });
+}
+
+void TInputShortcut::RememberDesignDefault()
+{
+  FDesignDefault = FCurrent;
+  FDesignDefaultBindings = FBindings.ToString();
+}
+
+bool TInputShortcut::ShouldSaveValue() const
+{
+  return !(FCurrent == FDesignDefault) || FBindings.ToString() != FDesignDefaultBindings;
+}
+
+void TInputShortcut::SerializeExtras(TSerializationProcess &SerializationProcess)
+{
+  TZelmarComponent::SerializeExtras(SerializationProcess);
+  using TProcess = TSerializationProcess;
+  SerializationProcess.SerializeList(
+      "Bindings", TProcess::TListEnumerateEvent::Method<&TInputShortcut::BindingsEnumerate>(this),
+      TProcess::TListAddEvent::Method<&TInputShortcut::BindingsAdd>(this),
+      TProcess::TListClearEvent::Method<&TInputShortcut::BindingsClear>(this));
+}
+
+void TInputShortcut::BindingsEnumerate(const TSerializationProcess::TGetChildProc &Proc)
+{
+  for (Integer I = 0; I < FBindings.Count(); ++I)
+    Proc(&FBindings[I]);
+}
+
+void TInputShortcut::BindingsAdd(TComponent *NewComponent)
+{
+  if (auto *B = dynamic_cast<TInputShortcutBinding *>(NewComponent))
+    FBindings.Add(B);
+  else
+    WriteWarningUncategorized("TInputShortcut: a binding of class " + NewComponent->ClassName() +
+                              " is not an input shortcut binding; ignored");
 }
 
 #define ZELMAR_SHORTCUT_SETTER(Setter, Type, Field)                                                          \
@@ -249,6 +440,7 @@ void TInputShortcut::AssignDefault(TKey Key1, TKey Key2, const std::string &KeyS
 {
   FDefault = SimpleBinding(Key1, Key2, KeyString, MouseButtonUse, MouseButton, MouseWheel);
   MakeDefault();
+  RememberDesignDefault();
 }
 
 void TInputShortcut::Assign(TKey Key1, TKey Key2, const std::string &KeyString, bool MouseButtonUse,
@@ -415,7 +607,7 @@ std::string TInputShortcut::Description() const
 
 void TInputShortcut::SaveToConfig(TZelmarConfig &Config, const std::string &ConfigPath) const
 {
-  const std::string P = WithSlash(ConfigPath) + FName;
+  const std::string P = WithSlash(ConfigPath) + Name();
   SetDeleteKey(Config, P + "/key1", FCurrent.Key1, FDefault.Key1);
   SetDeleteKey(Config, P + "/key2", FCurrent.Key2, FDefault.Key2);
   Config.SetDeleteValueBoolean(P + "/mouse_button_use", FCurrent.Mouse1.Use, FDefault.Mouse1.Use);
@@ -430,7 +622,7 @@ void TInputShortcut::SaveToConfig(TZelmarConfig &Config, const std::string &Conf
 
 void TInputShortcut::LoadFromConfig(const TZelmarConfig &Config, const std::string &ConfigPath)
 {
-  const std::string P = WithSlash(ConfigPath) + FName;
+  const std::string P = WithSlash(ConfigPath) + Name();
   const auto Button = [&](const std::string &Key, TZelmarMouseButton Default) {
     const Integer V = Config.GetValueInteger(P + Key, Integer(Default));
     return V >= Integer(buttonLeft) && V <= Integer(buttonExtra2) ? TZelmarMouseButton(V) : Default;

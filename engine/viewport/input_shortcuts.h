@@ -7,13 +7,18 @@
 // shortcut to game-controller axes and buttons. Shortcuts answer "is it held now?"
 // (polling the container, with a pressure factor for axes) and "does this event
 // trigger it?". Shortcuts of a group other than igLocal are global: AllInputs owns
-// them (until FinalizeInputShortcuts) and InputsInGroup lists them by group. Main
-// thread only.
+// them (until FinalizeInputShortcuts) and InputsInGroup lists them by group.
+// A shortcut is a component with published bindings (keys by their key names, the
+// mouse buttons, modifiers and wheel, the defaults) and its extra bindings as the list
+// "Bindings": a navigation publishes its shortcuts as sub-components, and a design file
+// stores a shortcut only when it differs from how its navigation set it up
+// (RememberDesignDefault). Main thread only.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/base/component.h"
 #include "engine/ui/keys_mouse.h"
 
 namespace zelmar {
@@ -34,10 +39,12 @@ struct TInputMouseBinding {
 enum TInputGroup : Byte { igLocal, igBasic, igItems, igOther };
 enum TGameControllerAxis : Byte { gaLeftStick, gaRightStick, gaLeftTrigger, gaRightTrigger };
 
-/* An extra binding of a shortcut. */
-class TInputShortcutBinding {
+/* An extra binding of a shortcut (a component: design files store the list). */
+class TInputShortcutBinding : public TZelmarComponent {
+  ZELMAR_PUBLISHED(TInputShortcutBinding, TZelmarComponent)
 public:
-  virtual ~TInputShortcutBinding() = default;
+  explicit TInputShortcutBinding(TComponent *AOwner = nullptr) : TZelmarComponent(AOwner) {}
+  static void PublishProperties(TPropertyBuilder<TInputShortcutBinding> &) {}
   /* Factor: how far it is pressed, 0..1. */
   virtual bool IsPressed(const TZelmarContainer &Container, Single &Factor) const;
   virtual bool IsEvent(const TInputPressRelease &Event) const;
@@ -47,7 +54,12 @@ public:
 /* Pressed when the axis coordinate passes DeadZone in the Positive (or negative)
    direction; the factor grows from 0 at the dead zone to 1 at the end. */
 class TInputShortcutBindingControllerAxis : public TInputShortcutBinding {
+  ZELMAR_PUBLISHED(TInputShortcutBindingControllerAxis, TInputShortcutBinding)
 public:
+  explicit TInputShortcutBindingControllerAxis(TComponent *AOwner = nullptr) : TInputShortcutBinding(AOwner)
+  {
+  }
+  static void PublishProperties(TPropertyBuilder<TInputShortcutBindingControllerAxis> &P);
   TGameControllerAxis Axis = gaLeftStick;
   bool Positive = true;
   /* 0 = X, 1 = Y. */
@@ -63,7 +75,12 @@ private:
 };
 
 class TInputShortcutBindingControllerButton : public TInputShortcutBinding {
+  ZELMAR_PUBLISHED(TInputShortcutBindingControllerButton, TInputShortcutBinding)
 public:
+  explicit TInputShortcutBindingControllerButton(TComponent *AOwner = nullptr) : TInputShortcutBinding(AOwner)
+  {
+  }
+  static void PublishProperties(TPropertyBuilder<TInputShortcutBindingControllerButton> &P);
   TGameControllerButton Button = gbNorth;
   /* -1: any controller. */
   Integer ControllerIndex = -1;
@@ -72,13 +89,24 @@ public:
   std::string ToString() const override;
 };
 
-/* Owns its bindings. */
+/* The bindings of one shortcut, which owns them (as their component owner): a
+   binding freed elsewhere leaves the list by itself. */
 class TInputShortcutBindingList {
 public:
-  void Add(std::unique_ptr<TInputShortcutBinding> Binding) { FItems.push_back(std::move(Binding)); }
-  Integer Count() const { return static_cast<Integer>(FItems.size()); }
-  TInputShortcutBinding &operator[](Integer Index) const { return *FItems[static_cast<size_t>(Index)]; }
-  void Clear() { FItems.clear(); }
+  explicit TInputShortcutBindingList(TComponent *AOwner) : FOwner(AOwner) {}
+  ~TInputShortcutBindingList() { Clear(); }
+  TInputShortcutBindingList(const TInputShortcutBindingList &) = delete;
+  TInputShortcutBindingList &operator=(const TInputShortcutBindingList &) = delete;
+  void Add(std::unique_ptr<TInputShortcutBinding> Binding) { Add(Binding.release()); }
+  /* Takes Binding over from its current owner. */
+  void Add(TInputShortcutBinding *Binding);
+  Integer Count() const { return FItems.Count(); }
+  TInputShortcutBinding &operator[](Integer Index) const
+  {
+    return *static_cast<TInputShortcutBinding *>(FItems[Index]);
+  }
+  /* Frees the bindings. */
+  void Clear();
   /* The first binding that is pressed decides (and gives Factor); else Factor 0. */
   bool IsPressed(const TZelmarContainer &Container, Single &Factor) const;
   bool IsEvent(const TInputPressRelease &Event) const;
@@ -86,7 +114,8 @@ public:
   std::string ToString() const;
 
 private:
-  std::vector<std::unique_ptr<TInputShortcutBinding>> FItems;
+  TComponent *FOwner;
+  TComponentList FItems;
 };
 
 /* The bindable triggers of a shortcut. */
@@ -100,16 +129,22 @@ struct TInputBinding {
   bool operator==(const TInputBinding &) const = default;
 };
 
-class TInputShortcut {
+class TInputShortcut : public TZelmarComponent {
+  ZELMAR_PUBLISHED(TInputShortcut, TZelmarComponent)
 public:
   /* A Group other than igLocal makes the shortcut global: create it with new, and
-     AllInputs owns it. */
-  TInputShortcut(const std::string &ACaption, const std::string &AName, TInputGroup AGroup = igLocal);
-  virtual ~TInputShortcut();
-  TInputShortcut(const TInputShortcut &) = delete;
-  TInputShortcut &operator=(const TInputShortcut &) = delete;
+     AllInputs owns it. A navigation's shortcuts are its members (no owner), marked
+     as sub-components. */
+  TInputShortcut(TComponent *AOwner, const std::string &ACaption, const std::string &AName,
+                 TInputGroup AGroup = igLocal);
+  TInputShortcut(const std::string &ACaption, const std::string &AName, TInputGroup AGroup = igLocal)
+      : TInputShortcut(nullptr, ACaption, AName, AGroup)
+  {
+  }
+  explicit TInputShortcut(TComponent *AOwner) : TInputShortcut(AOwner, "", "", igLocal) {}
+  ~TInputShortcut() override;
+  static void PublishProperties(TPropertyBuilder<TInputShortcut> &P);
 
-  const std::string &Name() const { return FName; }
   const std::string &Caption() const { return FCaption; }
   void SetCaption(const std::string &Value) { FCaption = Value; }
   TInputGroup Group() const { return FGroup; }
@@ -197,6 +232,14 @@ public:
   std::string Description(const std::string &DefaultText) const;
   std::string Description() const;
 
+  /* The current binding and extra bindings as they are now become what a design file
+     leaves out (the navigations call it once set up); AssignDefault does it too. */
+  void RememberDesignDefault();
+  /* Whether the binding differs from the one remembered by RememberDesignDefault. */
+  bool ShouldSaveValue() const override;
+  /* The extra bindings, as the list "Bindings". */
+  void SerializeExtras(TSerializationProcess &SerializationProcess) override;
+
   /* Under Path/Name: key1, key2, mouse_button_use, mouse_button, mouse_button2_use,
      mouse_button2, mouse_wheel; a value equal to the default is removed. */
   void SaveToConfig(TZelmarConfig &Config, const std::string &ConfigPath) const;
@@ -208,12 +251,18 @@ protected:
   virtual void Changed() {}
 
 private:
-  std::string FCaption, FName;
+  void BindingsEnumerate(const TSerializationProcess::TGetChildProc &Proc);
+  void BindingsAdd(TComponent *NewComponent);
+  void BindingsClear() { FBindings.Clear(); }
+
+  std::string FCaption;
   TInputGroup FGroup = igLocal;
   Integer FOrderInGroup = 0;
   Integer FCreationIndex = 0;
   TInputBinding FCurrent, FDefault;
-  TInputShortcutBindingList FBindings;
+  TInputShortcutBindingList FBindings{this};
+  TInputBinding FDesignDefault;
+  std::string FDesignDefaultBindings;
 };
 
 /* A list of shortcuts that does not own them. */
@@ -240,6 +289,12 @@ public:
 private:
   std::vector<TInputShortcut *> FItems;
 };
+
+/* Publishes the shortcut member Field of T as the sub-component property Name. */
+template <class T> void PublishShortcut(TPropertyBuilder<T> &P, const char *Name, TInputShortcut T::*Field)
+{
+  P.Property(Name, [Field](const T &Owner) { return const_cast<TInputShortcut *>(&(Owner.*Field)); });
+}
 
 /* Every global shortcut (owned) and those of one group (not igLocal). Created on
    first use. */

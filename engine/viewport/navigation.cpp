@@ -52,12 +52,23 @@ TZelmarNavigation::TZelmarNavigation(TComponent *AOwner) : TZelmarUserInterface(
   SetFullSize(true);
   Input_ZoomIn.AssignDefault(keyNone, keyNone, "", false, buttonLeft, mwUp);
   Input_ZoomOut.AssignDefault(keyNone, keyNone, "", false, buttonLeft, mwDown);
+  RememberInputsDesignDefaults();
 }
 
 void TZelmarNavigation::PublishProperties(TPropertyBuilder<TZelmarNavigation> &P)
 {
   using T = TZelmarNavigation;
   P.Property("CheckCollisions", &T::CheckCollisions, &T::SetCheckCollisions).Default(true);
+  PublishShortcut(P, "Input_ZoomIn", &T::Input_ZoomIn);
+  PublishShortcut(P, "Input_ZoomOut", &T::Input_ZoomOut);
+}
+
+void TZelmarNavigation::RememberInputsDesignDefaults()
+{
+  for (const TPropInfo *P : ClassInfo().Properties())
+    if (P->Kind == tkClass)
+      if (auto *S = dynamic_cast<TInputShortcut *>(PropertyGetInstance(this, P)))
+        S->RememberDesignDefault();
 }
 
 TPropertySections TZelmarNavigation::PropertySections(const std::string &PropertyName) const
@@ -236,6 +247,10 @@ bool TZelmarNavigation::Press(const TInputPressRelease &Event)
   if (Event.EventType == itMouseButton && MouseDraggingEnabled()) {
     FDragStart = Container() != nullptr ? Container()->MousePosition() : Event.Position;
     FDragFinger = Event.FingerIndex;
+    // Unhandled, so that the subclass and the controls behind still see the press,
+    // yet the drag's motions come here even once the pointer leaves the viewport.
+    if (Container() != nullptr)
+      Container()->Capture(static_cast<Cardinal>(Event.FingerIndex), this);
     return false;
   }
   if (Event.EventType == itMouseWheel && Event.MouseWheelVertical && FZoomEnabled)
@@ -276,6 +291,7 @@ TZelmarExamineNavigation::TZelmarExamineNavigation(TComponent *AOwner) : TZelmar
   Input_ScaleLarger.AssignDefault(keyNumpadPlus, keyNone, "+");
   Input_ScaleSmaller.AssignDefault(keyNumpadMinus, keyNone, "-");
   Input_StopRotating.AssignDefault(keySpace, keyNone, "", true, buttonLeft);
+  RememberInputsDesignDefaults();
 }
 
 void TZelmarExamineNavigation::PublishProperties(TPropertyBuilder<TZelmarExamineNavigation> &P)
@@ -292,6 +308,25 @@ void TZelmarExamineNavigation::PublishProperties(TPropertyBuilder<TZelmarExamine
       .Default(5.0f);
   P.Property("RotationSpeed", &T::RotationSpeed, &T::SetRotationSpeed).Default(1.0f);
   P.Property("ZoomSpeed", &T::ZoomSpeed, &T::SetZoomSpeed).Default(1.0f);
+  PublishShortcut(P, "Input_MoveXDec", &T::Input_MoveXDec);
+  PublishShortcut(P, "Input_MoveXInc", &T::Input_MoveXInc);
+  PublishShortcut(P, "Input_MoveYDec", &T::Input_MoveYDec);
+  PublishShortcut(P, "Input_MoveYInc", &T::Input_MoveYInc);
+  PublishShortcut(P, "Input_MoveZDec", &T::Input_MoveZDec);
+  PublishShortcut(P, "Input_MoveZInc", &T::Input_MoveZInc);
+  PublishShortcut(P, "Input_RotateXDec", &T::Input_RotateXDec);
+  PublishShortcut(P, "Input_RotateXInc", &T::Input_RotateXInc);
+  PublishShortcut(P, "Input_RotateYDec", &T::Input_RotateYDec);
+  PublishShortcut(P, "Input_RotateYInc", &T::Input_RotateYInc);
+  PublishShortcut(P, "Input_RotateZDec", &T::Input_RotateZDec);
+  PublishShortcut(P, "Input_RotateZInc", &T::Input_RotateZInc);
+  PublishShortcut(P, "Input_ScaleLarger", &T::Input_ScaleLarger);
+  PublishShortcut(P, "Input_ScaleSmaller", &T::Input_ScaleSmaller);
+  PublishShortcut(P, "Input_Home", &T::Input_Home);
+  PublishShortcut(P, "Input_StopRotating", &T::Input_StopRotating);
+  PublishShortcut(P, "Input_Rotate", &T::Input_Rotate);
+  PublishShortcut(P, "Input_Move", &T::Input_Move);
+  PublishShortcut(P, "Input_Zoom", &T::Input_Zoom);
 }
 
 TPropertySections TZelmarExamineNavigation::PropertySections(const std::string &PropertyName) const

@@ -117,6 +117,9 @@ public:
   bool Release(const TInputPressRelease &Event) override;
 
 protected:
+  /* Every shortcut published by the navigation's class takes its binding as it is now
+     as the one design files leave out: each navigation constructor ends with it. */
+  void RememberInputsDesignDefaults();
   Integer DragFinger() const { return FDragFinger; }
   void CancelDrag() { FDragFinger = -1; }
   const TVector2 &DragStart() const { return FDragStart; }

@@ -5,6 +5,7 @@
 
 #include "engine/base/application_properties.h"
 #include "engine/base/exceptions.h"
+#include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/gl/drawable_image.h"
 #include "engine/gl/gl_entry_points.h"
@@ -14,6 +15,7 @@
 #include "engine/gl/render_context.h"
 #include "engine/gl/render_to_texture.h"
 #include "engine/gl/texture_memory_profiler.h"
+#include "engine/render/render_caches.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/renderer_custom_shaders.h"
 #include "engine/render/world_root_transform.h"
@@ -31,9 +33,23 @@ namespace zelmar {
 namespace {
 
 const char *const EffectLibraryText = R"(
+#ifdef MULTI_SAMPLING
+#extension GL_ARB_texture_multisample : enable
+#endif
+#ifdef ZELMAR_SCREEN_EFFECT_VERSION_150
+#define gl_FragColor zelmar_FragColor
+out vec4 zelmar_FragColor;
+#endif
+#ifdef MULTI_SAMPLING
+uniform sampler2DMS screen;
+#ifdef DEPTH
+uniform sampler2DMS screen_depth;
+#endif
+#else
 uniform sampler2D screen;
 #ifdef DEPTH
 uniform sampler2D screen_depth;
+#endif
 #endif
 varying vec2 screenf_01_position;
 uniform int screen_width;
@@ -46,13 +62,57 @@ ivec2 screen_position()
 }
 int screen_x() { return screen_position().x; }
 int screen_y() { return screen_position().y; }
+vec2 screenf_position() { return screenf_01_position * vec2(screen_width, screen_height); }
+float screenf_x() { return screenf_position().x; }
+float screenf_y() { return screenf_position().y; }
+
+#ifdef MULTI_SAMPLING
+/* Only these sample counts have an average. */
+#if defined(MULTI_SAMPLING_16)
+const int screen_samples = 16;
+#elif defined(MULTI_SAMPLING_8)
+const int screen_samples = 8;
+#elif defined(MULTI_SAMPLING_4)
+const int screen_samples = 4;
+#elif defined(MULTI_SAMPLING_2)
+const int screen_samples = 2;
+#endif
+vec4 screen_get_color(ivec2 position)
+{
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < screen_samples; i++)
+    sum += texelFetch(screen, position, i);
+  return sum / float(screen_samples);
+}
+vec4 screenf_get_color(vec2 position) { return screen_get_color(ivec2(position)); }
+vec4 screenf_get_original_color() { return screenf_get_color(screenf_position()); }
+vec4 screenf_01_get_color(vec2 position_01)
+{
+  return screenf_get_color(position_01 * vec2(screen_width, screen_height));
+}
+#ifdef DEPTH
+float screen_get_depth(ivec2 position)
+{
+  float sum = 0.0;
+  for (int i = 0; i < screen_samples; i++)
+    sum += texelFetch(screen_depth, position, i).r;
+  return sum / float(screen_samples);
+}
+float screen_get_depth_fast(ivec2 position) { return texelFetch(screen_depth, position, 0).r; }
+float screenf_get_depth(vec2 position) { return screen_get_depth(ivec2(position)); }
+float screenf_01_get_depth(vec2 position_01)
+{
+  return screenf_get_depth(position_01 * vec2(screen_width, screen_height));
+}
+float screenf_get_original_depth() { return screenf_get_depth(screenf_position()); }
+float screenf_get_depth_fast(vec2 position) { return screen_get_depth_fast(ivec2(position)); }
+#endif
+
+#else
 vec4 screen_get_color(ivec2 position)
 {
   return texture2D(screen, (vec2(position) + vec2(0.5)) / vec2(screen_width, screen_height));
 }
-vec2 screenf_position() { return screenf_01_position * vec2(screen_width, screen_height); }
-float screenf_x() { return screenf_position().x; }
-float screenf_y() { return screenf_position().y; }
 vec4 screenf_get_color(vec2 position)
 {
   return texture2D(screen, position / vec2(screen_width, screen_height));
@@ -73,7 +133,11 @@ float screenf_01_get_depth(vec2 position_01) { return texture2D(screen_depth, po
 float screenf_get_original_depth() { return texture2D(screen_depth, screenf_01_position).r; }
 float screenf_get_depth_fast(vec2 position) { return screenf_get_depth(position); }
 #endif
+#endif
 )";
+
+/* Where the sample-count warning sends the user. */
+const char *const ScreenEffectsForumUrl = "https://zelmar-engine.invalid/talk";
 
 /* Corners: position (x, y), texture coordinate (s, t); 64 bytes. */
 const float QuadData[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
@@ -105,11 +169,35 @@ const std::string &EffectQuadVertexShader()
   return Text;
 }
 
+Integer ScreenEffectsSamples()
+{
+  const TGLFeatures *F = GLFeatures();
+  return F != nullptr && F->FBOMultiSampling && F->CurrentMultiSampling > 1 ? F->CurrentMultiSampling : 1;
+}
+
 std::string GlslEffectLibrary(bool Depth)
 {
   std::string Result;
+  const Integer Samples = ScreenEffectsSamples();
+  // A GL 3.1 context upgrades GLSL by a prelude that declares an output, after which no
+  // #extension may follow: a multi-sampling library declares its version itself (1.50,
+  // where sampler2DMS is core), with the prelude's renames.
+  const TGLFeatures *F = GLFeatures();
+  if (Samples > 1 && GLSLUpgradeVersion && F != nullptr && F->Version_3_1)
+    Result += "#version 150\n#define ZELMAR_GLSL_VERSION_UPGRADE\n#define ZELMAR_SCREEN_EFFECT_VERSION_150\n"
+              "#define varying in\n#define texture2D texture\n";
   if (Depth)
     Result += "#define DEPTH\n";
+  if (Samples > 1) {
+    Result += "#define MULTI_SAMPLING\n#define MULTI_SAMPLING_" + std::to_string(Samples) + "\n";
+    if (Samples != 2 && Samples != 4 && Samples != 8 && Samples != 16)
+      WriteWarning("Screen Effects",
+                   Format("Our GLSL library for screen effects is not prepared for your number of samples "
+                          "(anti-aliasing): %d. This may indicate that your GPU is very new or very weird. "
+                          "Please submit this as a bug (see %s for links to forum, bug tracker and more), "
+                          "citing this message. For now, screen effects will not work.",
+                          {Samples, ScreenEffectsForumUrl}));
+  }
   return Result + EffectLibraryText;
 }
 
@@ -139,6 +227,15 @@ TScreenEffectsRenderer::~TScreenEffectsRenderer()
   GLContextClose();
 }
 
+TRendererCache &TScreenEffectsRenderer::Cache()
+{
+  if (FCacheOverride != nullptr)
+    return *FCacheOverride;
+  if (FOwnCache == nullptr)
+    FOwnCache = std::make_unique<TRendererCache>();
+  return *FOwnCache;
+}
+
 void TScreenEffectsRenderer::FreeTextures()
 {
   for (Cardinal *T : {&FDestination, &FSource, &FDepth})
@@ -165,25 +262,49 @@ void TScreenEffectsRenderer::GLContextClose()
   FPrograms.clear();
 }
 
+bool TScreenEffectsRenderer::WantStencil()
+{
+  const TGLFeatures *F = GLFeatures();
+  return F != nullptr && F->ShadowVolumesPossible;
+}
+
+bool TScreenEffectsRenderer::PackedDepthStencil()
+{
+  // The render target attaches the depth texture as the stencil too when they come
+  // packed: the texture must then hold both.
+  return WantStencil() && GLFeatures()->PackedDepthStencil;
+}
+
 Cardinal TScreenEffectsRenderer::NewTexture(bool Depth)
 {
   Cardinal T = 0;
   glGenTextures(1, &T);
-  glBindTexture(GL_TEXTURE_2D, T);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  if (Depth) {
-    const TGLFeatures *F = GLFeatures();
-    glTexImage2D(GL_TEXTURE_2D, 0,
-                 F->DepthTextureInternalFormat != 0 ? F->DepthTextureInternalFormat : GL_DEPTH_COMPONENT,
-                 FWidth, FHeight, 0, GL_DEPTH_COMPONENT,
-                 F->DepthTextureType != 0 ? F->DepthTextureType : GL_UNSIGNED_INT, nullptr);
-  } else
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, FWidth, FHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+  glBindTexture(FTarget, T);
+  const TGLFeatures *F = GLFeatures();
+  if (FTarget == GL_TEXTURE_2D_MULTISAMPLE) {
+    // Fixed sample locations: every texture of the chain and the depth agree.
+    const GLenum DepthFormat = PackedDepthStencil() ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT24;
+    glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, GLsizei(FSamples), Depth ? DepthFormat : GL_RGB8,
+                            FWidth, FHeight, GL_TRUE);
+  } else {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (Depth && PackedDepthStencil())
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, FWidth, FHeight, 0, GL_DEPTH_STENCIL,
+                   GL_UNSIGNED_INT_24_8, nullptr);
+    else if (Depth)
+      glTexImage2D(GL_TEXTURE_2D, 0,
+                   F->DepthTextureInternalFormat != 0 ? F->DepthTextureInternalFormat : GL_DEPTH_COMPONENT,
+                   FWidth, FHeight, 0, GL_DEPTH_COMPONENT,
+                   F->DepthTextureType != 0 ? F->DepthTextureType : GL_UNSIGNED_INT, nullptr);
+    else
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, FWidth, FHeight, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+  }
   TextureMemoryProfiler().Allocate(T, "screen-contents", Depth ? "depth" : "rgb",
-                                   Int64(FWidth) * FHeight * (Depth ? 4 : 3), false, FWidth, FHeight, 1);
+                                   Int64(FWidth) * FHeight * (Depth ? 4 : 3) * FSamples, false, FWidth,
+                                   FHeight, 1);
   return T;
 }
 
@@ -194,22 +315,31 @@ bool TScreenEffectsRenderer::BeginCapture(const TRectangle &Rect, bool NeedDepth
   if (F == nullptr || !F->Shaders || F->EnableFixedFunction || W <= 0 || H <= 0 || W > F->MaxTextureSize ||
       H > F->MaxTextureSize || (NeedDepth && !F->TextureDepth))
     return false;
+  const Integer Samples = ScreenEffectsSamples();
   if (FDestination == 0 || FSource == 0 || (FDepth != 0) != NeedDepth || FRenderTarget == nullptr ||
-      W != FWidth || H != FHeight) {
+      W != FWidth || H != FHeight || Samples != FSamples) {
     FreeTextures();
     FWidth = Integer(W);
     FHeight = Integer(H);
     FNeedDepth = NeedDepth;
+    // With a multi-sampled context the capture keeps every sample; the effects average
+    // them (the library's MULTI_SAMPLING functions), so edges stay anti-aliased.
+    FSamples = Samples;
+    FTarget = Samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
     FDestination = NewTexture(false);
     FSource = NewTexture(false);
     if (NeedDepth)
       FDepth = NewTexture(true);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindTexture(FTarget, 0);
     FRenderTarget = std::make_unique<TGLRenderToTexture>(FWidth, FHeight);
-    FRenderTarget->SetTexture(FDestination, GL_TEXTURE_2D);
+    FRenderTarget->SetTexture(FDestination, FTarget);
+    FRenderTarget->BindTarget = FTarget;
+    FRenderTarget->MultiSampling = Cardinal(Samples);
+    FRenderTarget->WantStencil = WantStencil();
     if (NeedDepth) {
       FRenderTarget->Attachments = tbColorAndDepth;
       FRenderTarget->DepthTextureName = FDepth;
+      FRenderTarget->DepthAttachTarget = FTarget;
     } else
       FRenderTarget->Attachments = tbColor;
     FRenderTarget->GLContextOpen();
@@ -224,7 +354,7 @@ bool TScreenEffectsRenderer::BeginCapture(const TRectangle &Rect, bool NeedDepth
   C->SetViewport(Rect);
   C->SetViewportDelta(TVector2Integer(-Rect.Left, -Rect.Bottom));
   FRenderTarget->RenderBegin();
-  FRenderTarget->SetTexture(FDestination, GL_TEXTURE_2D);
+  FRenderTarget->SetTexture(FDestination, FTarget);
   return true;
 }
 
@@ -244,7 +374,7 @@ void TScreenEffectsRenderer::EndCapture(const TRectangle &Rect, std::span<const 
   glDisable(GL_SCISSOR_TEST);
   for (std::size_t i = 0; i + 1 < Passes.size(); ++i) {
     FRenderTarget->RenderBegin();
-    FRenderTarget->SetTexture(FDestination, GL_TEXTURE_2D);
+    FRenderTarget->SetTexture(FDestination, FTarget);
     DrawQuad(Passes[i]);
     FRenderTarget->RenderEnd();
     std::swap(FDestination, FSource);
@@ -276,10 +406,10 @@ void TScreenEffectsRenderer::DrawQuad(TScreenEffectPass Pass)
   glBindBuffer(GL_ARRAY_BUFFER, FQuadBuffer);
   Cardinal BoundUnits = 1;
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, FSource);
+  glBindTexture(FTarget, FSource);
   if (FNeedDepth) {
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, FDepth);
+    glBindTexture(FTarget, FDepth);
     glActiveTexture(GL_TEXTURE0);
     BoundUnits = 2;
   }
@@ -292,6 +422,13 @@ void TScreenEffectsRenderer::DrawQuad(TScreenEffectPass Pass)
   if (Pass.Node != nullptr)
     for (Integer i = 0; i < Pass.Node->FdShaders->Count(); ++i)
       if (auto *Shader = dynamic_cast<TComposedShaderNode *>(Pass.Node->FdShaders->Items(i))) {
+        // Texture nodes in the shader's node fields: samplers on the units after the
+        // screen (and depth).
+        if (FFieldTextures == nullptr)
+          FFieldTextures = std::make_unique<TShaderFieldTextures>();
+        TX3DNode *const Nodes[] = {Shader};
+        FFieldTextures->Bind(*P, Nodes, Cache(), TShapeTextureOptions{}, Integer(BoundUnits));
+        glActiveTexture(GL_TEXTURE0);
         for (Integer f = 0; f < Shader->InterfaceDeclarationsCount(); ++f) {
           const TX3DField *Field = Shader->InterfaceDeclarations(f)->Field();
           if (Field == nullptr || dynamic_cast<const TSFNode *>(Field) != nullptr ||
@@ -326,7 +463,8 @@ TGLSLScreenEffect *TScreenEffectsRenderer::NodeProgram(TScreenEffectNode &Node)
     }
     if (Code.empty())
       continue;
-    const auto Key = std::make_pair(Code, Node.NeedsDepth());
+    // The library differs with the context's samples.
+    const auto Key = std::make_tuple(Code, Node.NeedsDepth(), ScreenEffectsSamples());
     auto It = FPrograms.find(Key);
     if (It == FPrograms.end()) {
       auto Program = std::make_unique<TGLSLScreenEffect>();
@@ -375,6 +513,9 @@ TZelmarScreenEffects::TZelmarScreenEffects(TComponent *AOwner)
 
 TZelmarScreenEffects::~TZelmarScreenEffects()
 {
+  // The effect nodes' textures refer to the renderer's cache, freed before the scene.
+  if (FScene != nullptr)
+    FScene->GLContextClose();
   ApplicationProperties().OnGLContextCloseObject().Remove(
       TNotifyEvent::Method<&TZelmarScreenEffects::GLContextCloseEvent>(this));
 }
@@ -520,6 +661,8 @@ void TZelmarScreenEffects::GLContextClose()
 {
   FUsingEffects = false;
   FPasses.clear();
+  if (FScene != nullptr)
+    FScene->GLContextClose();
   FRenderer.GLContextClose();
   TZelmarUserInterface::GLContextClose();
 }

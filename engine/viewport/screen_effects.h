@@ -3,10 +3,12 @@
 // active the viewport renders into an offscreen colour texture (with a depth texture
 // when an effect needs it), then draws a screen quad through each effect's fragment
 // shader in turn: all but the last into ping-pong textures, the last onto the screen.
+// With a multi-sampled context the textures are multi-sampled (every sample kept, the
+// effects' library averages them), so anti-aliased edges survive the effects.
 //
 // An effect's fragment shader gets the quad's varying screenf_01_position, the uniforms
-// screen (sampler2D, unit 0), screen_depth (unit 1, only with DEPTH), screen_width and
-// screen_height, and a library of functions (screen_position, screen_get_color,
+// screen (sampler2D, or sampler2DMS with multi-sampling; unit 0), screen_depth (unit 1, only with DEPTH),
+// screen_width and screen_height, and a library of functions (screen_position, screen_get_color,
 // screenf_get_original_color, screenf_01_get_color, the depth counterparts ...),
 // placed before its code by GlslEffectLibrary.
 //
@@ -18,6 +20,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 #include <span>
 #include <string>
 #include <utility>
@@ -30,6 +33,8 @@
 namespace zelmar {
 
 class TGLRenderToTexture;
+class TRendererCache;
+class TShaderFieldTextures;
 class TVertexArrayObject;
 class TX3DNode;
 class TScreenEffectNode;
@@ -42,8 +47,16 @@ class TPrepareParams;
 /* The vertex shader of the screen quad: attributes vertex and tex_coord, varying
    screenf_01_position. */
 const std::string &EffectQuadVertexShader();
-/* The define lines ("#define DEPTH" when Depth) followed by the effect library. */
+/* The define lines ("#define DEPTH" when Depth; "#define MULTI_SAMPLING" and
+   "#define MULTI_SAMPLING_<n>" when the context has n > 1 samples and framebuffers
+   take multi-sampled textures) followed by the effect library; with multi-sampling
+   screen and screen_depth are sampler2DMS and the colour and depth functions average
+   the samples. A count other than 2, 4, 8 or 16 is warned about (category "Screen
+   Effects") and the effects then fail to compile. */
 std::string GlslEffectLibrary(bool Depth);
+/* The samples the screen-effect textures keep: the context's, when framebuffers take
+   multi-sampled textures; else 1. */
+Integer ScreenEffectsSamples();
 
 /* A GLSL program made of the quad vertex shader and the library + an effect's code. */
 class TGLSLScreenEffect : public TGLSLProgram {
@@ -81,6 +94,11 @@ public:
   /* Ends the capture and draws the chain; the last pass lands on Rect. */
   void EndCapture(const TRectangle &Rect, std::span<const TScreenEffectPass> Passes);
   void GLContextClose();
+  /* The cache that makes the textures of the effects' node fields: Value (the
+     viewport's, shared with its scenes) or, with nullptr, one of the renderer's own.
+     Texture nodes keep what it made until their scene's GLContextClose. */
+  void SetCache(TRendererCache *Value) { FCacheOverride = Value; }
+  TRendererCache &Cache();
 
   Integer TextureWidth() const { return FWidth; }
   Integer TextureHeight() const { return FHeight; }
@@ -94,11 +112,18 @@ public:
 private:
   void FreeTextures();
   Cardinal NewTexture(bool Depth);
+  /* A stencil buffer for the capture: when the context's stencil serves shadow volumes. */
+  static bool WantStencil();
+  /* The depth texture holds the stencil too (depth 24, stencil 8). */
+  static bool PackedDepthStencil();
   void DrawQuad(TScreenEffectPass Pass);
 
   Cardinal FDestination = 0, FSource = 0, FDepth = 0;
   Integer FWidth = 0, FHeight = 0;
   bool FNeedDepth = false;
+  /* GL_TEXTURE_2D, or GL_TEXTURE_2D_MULTISAMPLE with FSamples samples. */
+  Cardinal FTarget = 0x0DE1;
+  Integer FSamples = 1;
   Integer FTexturesCreated = 0;
   std::unique_ptr<TGLRenderToTexture> FRenderTarget;
   Cardinal FQuadBuffer = 0;
@@ -106,7 +131,10 @@ private:
   TRectangle FSavedViewport{};
   TVector2Integer FSavedDelta{};
   /* By (fragment code, needs depth); nullptr for code that failed. */
-  std::map<std::pair<std::string, bool>, std::unique_ptr<TGLSLScreenEffect>> FPrograms;
+  std::map<std::tuple<std::string, bool, Integer>, std::unique_ptr<TGLSLScreenEffect>> FPrograms;
+  TRendererCache *FCacheOverride = nullptr;
+  std::unique_ptr<TRendererCache> FOwnCache;
+  std::unique_ptr<TShaderFieldTextures> FFieldTextures;
 };
 
 /* The enabled ScreenEffect nodes under Root (active parts of the graph), in order. */

@@ -277,6 +277,8 @@ TZelmarViewport *TZelmarViewport::InternalCreateNonDesign(TComponent *AOwner)
 TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
     : TZelmarScreenEffects(AOwner), FDesignMode(ADesignMode), FCache(std::make_unique<TRendererCache>())
 {
+  // The textures of the effects' node fields come from the cache of the world's own.
+  ScreenEffectsRenderer().SetCache(FCache.get());
   FItems = new TZelmarRootTransform(this);
   FItems->SetSubComponent(true);
   FItems->SetName("Items");
@@ -519,6 +521,7 @@ TZelmarViewport::~TZelmarViewport()
   SetCapturePointingDevice(nullptr);
   // The scenes' GL resources refer to this viewport's cache.
   GLContextClose();
+  ScreenEffectsRenderer().SetCache(nullptr);
 }
 
 TZelmarNavigation *TZelmarViewport::Navigation() const
@@ -1325,10 +1328,18 @@ void TZelmarViewport::Render()
   else if (TZelmarScene *Main = MainSceneOf(Scenes); FUseGlobalFog && Main != nullptr)
     Renderer.SetGlobalFog(dynamic_cast<TFogNode *>(Main->Fogs().Top()));
 
-  // Textures rendered from the world (generated cube maps, rendered textures, shadow
-  // maps as textures) first: they draw into their own targets, outside any scissor and
-  // before the screen effects capture the frame.
-  {
+  // The depth maps of the lights that cast shadow-map shadows, as whole textures too
+  // (the generated views below use them as well).
+  for (TZelmarScene *Scene : Scenes) {
+    Frame->ShadowMaps.push_back(&SceneShadowMaps(*Scene));
+    Frame->ShadowMaps.back()->Update(*Scene, Renderer, Scene->WorldTransform());
+  }
+  FFrame = std::move(Frame);
+  try {
+    // Textures rendered from the world (generated cube maps, rendered textures, shadow
+    // maps as textures) first: they draw into their own targets, outside any scissor and
+    // before the screen effects capture the frame, each view through
+    // RenderFromViewEverything as the screen is drawn.
     TGeneratedTexturesView View;
     View.CameraViewKnown = true;
     View.CameraView = TViewVectors{RenderCamera.Position, RenderCamera.Direction, RenderCamera.Up};
@@ -1338,12 +1349,18 @@ void TZelmarViewport::Render()
     View.GeometryChangeCounter = FItems->VisibleGeometryChangeCounter();
     View.ClearColor = FBackgroundColor;
     View.FrameNumber = TFramesPerSecond::UpdateFrameNumber();
-    UpdateGeneratedTexturesOfScenes(Scenes, Renderer, *FCache, View);
-  }
-  // The depth maps of the lights that cast shadow-map shadows, as whole textures too.
-  for (TZelmarScene *Scene : Scenes) {
-    Frame->ShadowMaps.push_back(&SceneShadowMaps(*Scene));
-    Frame->ShadowMaps.back()->Update(*Scene, Renderer, Scene->WorldTransform());
+    const TRenderFromViewFunction RenderWorld = [this](const TRenderCamera &Camera, TRenderTarget Target,
+                                                       const TGeneratedViewSettings &Settings) {
+      RenderFromViewEverything(Camera, Target, &Settings);
+    };
+    for (TZelmarScene *Scene : FFrame->Scenes) {
+      View.SceneTransform = Scene->HasWorldTransform() ? Scene->WorldTransform() : TMatrix4::Identity();
+      View.SceneTransformUnique = Scene->World() == nullptr || Scene->HasWorldTransform();
+      UpdateGeneratedTextures(*Scene, RenderWorld, View);
+    }
+  } catch (...) {
+    FFrame.reset();
+    throw;
   }
 
   // Shadow volumes reach infinitely far: a finite far plane cuts them.
@@ -1357,7 +1374,6 @@ void TZelmarViewport::Render()
             "require ProjectionFar = ZFarInfinity. Leave TZelmarCamera.ProjectionFar = 0.");
         break;
       }
-  FFrame = std::move(Frame);
   // The effects (when any) capture from here: RenderWithoutScreenEffects, then the children.
   TZelmarScreenEffects::Render();
 }
@@ -1387,19 +1403,34 @@ void TZelmarViewport::RenderWithoutScreenEffects()
     RenderContext()->ScissorDisable();
 }
 
-void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera)
+void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera, TRenderTarget Target,
+                                               const TGeneratedViewSettings *Settings)
 {
   if (FFrame == nullptr || FFrame->Renderer == nullptr)
     return;
   TRenderer &Renderer = *FFrame->Renderer;
   const std::vector<TZelmarScene *> &Scenes = FFrame->Scenes;
-  RenderContext()->Clear(ClearBuffers(), FBackgroundColor);
+  const bool Screen = Target == rtScreen;
+  const bool OnlyCasters = Target == rtShadowMap || Target == rtVarianceShadowMap;
+  if (Target == rtVarianceShadowMap) {
+    TClearBuffers Buffers{cbColor};
+    if (FClearDepth)
+      Buffers.Include(cbDepth);
+    RenderContext()->Clear(Buffers, TVector4(1, 1, 0, 1));
+  } else
+    RenderContext()->Clear(ClearBuffers(), FBackgroundColor);
   // The Background component's sky, else the bound X3D background of the first scene
   // (sky, ground and side textures), over the cleared colour, as "zelmar render" draws it.
+  // A generated view may name its own; the depth maps of lights have none.
   TAbstractBackgroundNode *BackgroundNode = nullptr;
   TVector4 BackgroundRotation(0, 1, 0, 0);
-  if (FTransparent) {
+  if (FTransparent || OnlyCasters) {
     // No background over what was drawn before.
+  } else if (Settings != nullptr && Settings->Background != nullptr) {
+    BackgroundNode = Settings->Background;
+    // The renderer keeps the geometry of one node: the screen's is built again next.
+    if (FBackgroundRenderer != nullptr)
+      FBackgroundRenderer->Invalidate();
   } else if (FBackground != nullptr) {
     BackgroundNode = FBackground->BackgroundNode();
     BackgroundRotation = FBackground->Rotation();
@@ -1427,12 +1458,15 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
   }
   // Each scene with its shadow maps and shadow volumes, counted in the frame's statistics
   // (the shadow maps and generated textures drawn before are not).
-  FStatistics = TRenderStatistics{};
-  Renderer.SetStatistics(&FStatistics);
+  if (Screen)
+    FStatistics = TRenderStatistics{};
+  TRenderStatistics *PreviousStatistics = Renderer.Statistics();
+  Renderer.SetStatistics(Screen ? &FStatistics : nullptr);
   struct TStatisticsEnd {
     TRenderer &Renderer;
-    ~TStatisticsEnd() { Renderer.SetStatistics(nullptr); }
-  } StatisticsEnd{Renderer};
+    TRenderStatistics *Previous;
+    ~TStatisticsEnd() { Renderer.SetStatistics(Previous); }
+  } StatisticsEnd{Renderer, Screen ? nullptr : PreviousStatistics};
   for (std::size_t I = 0; I < Scenes.size(); ++I) {
     // The viewport's switches turn batching and occlusion culling on for every scene.
     struct TSceneSwitches {
@@ -1451,7 +1485,31 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
       }
     } Switches(*Scenes[I], FDynamicBatching, FOcclusionCulling);
     TShadowMapRenderer &ShadowMaps = *FFrame->ShadowMaps[I];
-    if (FShadowVolumes)
+    // A generated view: only the shadow casters for the depth of a light, its own fog
+    // and left-out nodes, no stencil shadow volumes (its target has no stencil).
+    struct TGeneratedViewOverrides {
+      TZelmarScene &Scene;
+      bool Casters;
+      TFogNode *Fog;
+      const TX3DNodeSet *Excluded;
+      TGeneratedViewOverrides(TZelmarScene &AScene, bool OnlyCasters, const TGeneratedViewSettings *Settings)
+          : Scene(AScene), Casters(AScene.ShadowMapOnlyCasters), Fog(AScene.FogOverride),
+            Excluded(AScene.ExcludedNodes)
+      {
+        Scene.ShadowMapOnlyCasters = Casters || OnlyCasters;
+        if (Settings != nullptr && Settings->Fog != nullptr)
+          Scene.FogOverride = Settings->Fog;
+        if (Settings != nullptr && Settings->Excluded != nullptr)
+          Scene.ExcludedNodes = Settings->Excluded;
+      }
+      ~TGeneratedViewOverrides()
+      {
+        Scene.ShadowMapOnlyCasters = Casters;
+        Scene.FogOverride = Fog;
+        Scene.ExcludedNodes = Excluded;
+      }
+    } Overrides(*Scenes[I], OnlyCasters, Settings);
+    if (FShadowVolumes && Screen)
       RenderSceneWithShadows(*Scenes[I], Renderer, ShadowMaps, RenderCamera, Scenes[I]->WorldTransform());
     else {
       // The shadow maps only.

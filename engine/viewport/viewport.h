@@ -63,6 +63,7 @@ class TZelmarLabel;
 class TX3DRootNode;
 class TZelmarComponentFactory;
 class TShape;
+struct TGeneratedViewSettings;
 enum class TUrlProcessing;
 
 enum class TNavigationType : Byte { ntExamine, ntTurntable, ntWalk, ntFly, nt2D, ntNone };
@@ -357,8 +358,12 @@ protected:
      (scissored unless it covers the container or the effects capture it). */
   void RenderWithoutScreenEffects() override;
   /* Clears, draws the background and renders the world as seen by RenderCamera
-     (Render prepared the frame: renderer, lights, fog, shadow maps). */
-  virtual void RenderFromViewEverything(const TRenderCamera &RenderCamera);
+     (Render prepared the frame: renderer, lights, fog, shadow maps) into Target: the
+     screen, or a texture generated from the world (a RenderedTexture or cube-map view
+     with the node's Settings; the depth of a light: shadow casters only, no
+     background, a variance map cleared to (1, 1, 0, 1)). */
+  virtual void RenderFromViewEverything(const TRenderCamera &RenderCamera, TRenderTarget Target = rtScreen,
+                                        const TGeneratedViewSettings *Settings = nullptr);
   /* The enabled ScreenEffect nodes of the world's scenes whose programs linked. */
   TScreenEffectPass InternalExtraGetScreenEffects(Integer Index) override;
   Integer InternalExtraScreenEffectsCount() override;

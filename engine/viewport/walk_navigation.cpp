@@ -68,6 +68,7 @@ TZelmarWalkNavigation::TZelmarWalkNavigation(TComponent *AOwner) : TZelmarMouseL
                             &Input_IncreasePreferredHeight, &Input_DecreasePreferredHeight, &Input_GravityUp,
                             &Input_MoveSpeedInc, &Input_MoveSpeedDec, &Input_Jump, &Input_Crouch, &Input_Run})
     FInputs.Add(S);
+  RememberInputsDesignDefaults();
 }
 
 TVector3 TZelmarWalkNavigation::ParentGravityUp()
@@ -103,6 +104,22 @@ void TZelmarWalkNavigation::PublishProperties(TPropertyBuilder<TZelmarWalkNaviga
       .Default(mdWalkRotate)
       .Enum("TMouseDragMode", {"mdWalkRotate", "mdRotate", "mdNone"});
   PublishField(P, "Gravity", &T::Gravity, true);
+  PublishShortcut(P, "Input_Forward", &T::Input_Forward);
+  PublishShortcut(P, "Input_Backward", &T::Input_Backward);
+  PublishShortcut(P, "Input_LeftRotate", &T::Input_LeftRotate);
+  PublishShortcut(P, "Input_RightRotate", &T::Input_RightRotate);
+  PublishShortcut(P, "Input_LeftStrafe", &T::Input_LeftStrafe);
+  PublishShortcut(P, "Input_RightStrafe", &T::Input_RightStrafe);
+  PublishShortcut(P, "Input_UpRotate", &T::Input_UpRotate);
+  PublishShortcut(P, "Input_DownRotate", &T::Input_DownRotate);
+  PublishShortcut(P, "Input_IncreasePreferredHeight", &T::Input_IncreasePreferredHeight);
+  PublishShortcut(P, "Input_DecreasePreferredHeight", &T::Input_DecreasePreferredHeight);
+  PublishShortcut(P, "Input_GravityUp", &T::Input_GravityUp);
+  PublishShortcut(P, "Input_MoveSpeedInc", &T::Input_MoveSpeedInc);
+  PublishShortcut(P, "Input_MoveSpeedDec", &T::Input_MoveSpeedDec);
+  PublishShortcut(P, "Input_Jump", &T::Input_Jump);
+  PublishShortcut(P, "Input_Crouch", &T::Input_Crouch);
+  PublishShortcut(P, "Input_Run", &T::Input_Run);
   PublishField(P, "PreferredHeight", &T::PreferredHeight, 1.6f);
   PublishField(P, "CrouchHeight", &T::CrouchHeight, 0.5f);
   PublishField(P, "GrowSpeed", &T::GrowSpeed, 1.0f);
@@ -800,6 +817,7 @@ TZelmar2DNavigation::TZelmar2DNavigation(TComponent *AOwner) : TZelmarExamineNav
   Input_Move.SetMouseButton2Use(false);
   // Dragging never zooms until the configuration or the application binds it again.
   Input_Zoom.MakeClear(false);
+  RememberInputsDesignDefaults();
 }
 
 namespace {
@@ -825,6 +843,11 @@ void RegisterNavigationComponents()
                                 std::vector<std::string>{"Navigation", "Examine"});
   RegisterSerializableComponent(TZelmar2DNavigation::StaticClassInfo(),
                                 std::vector<std::string>{"Navigation", "2D"});
+  // The extra bindings a navigation's shortcuts keep in design files.
+  RegisterSerializableComponent(TInputShortcutBindingControllerAxis::StaticClassInfo(),
+                                std::vector<std::string>{"Input", "Controller Axis Binding"});
+  RegisterSerializableComponent(TInputShortcutBindingControllerButton::StaticClassInfo(),
+                                std::vector<std::string>{"Input", "Controller Button Binding"});
 }
 
 } // namespace zelmar

@@ -190,6 +190,56 @@ TEST(ContainerDispatch, MotionGoesChildrenFirstAndToTheCapturedControl)
   EXPECT_EQ(Only(T.Log, ".Motion"), (TLog{"Child.Motion"}));
 }
 
+/* Leaves the press unhandled but captures its finger, as a navigation starting a drag. */
+class TDragFollower : public TRecordingControl {
+public:
+  using TRecordingControl::TRecordingControl;
+  bool Press(const TInputPressRelease &Event) override
+  {
+    TRecordingControl::Press(Event);
+    Container()->Capture(static_cast<Cardinal>(Event.FingerIndex), this);
+    return false;
+  }
+};
+
+TEST(ContainerDispatch, CaptureByAnUnhandledPressFollowsTheDragOutside)
+{
+  THeadlessContainer C;
+  TLog Log;
+  TRecordingControl Back{Log, "Back"};
+  TDragFollower Follower{Log, "Follower"};
+  Back.SetFullSize(true);
+  Follower.SetWidth(100);
+  Follower.SetHeight(100);
+  C.Controls().InsertFront(&Back);
+  C.Controls().InsertFront(&Follower);
+  // The press goes on to the controls behind, unhandled.
+  EXPECT_FALSE(C.EventPress(Click(10, 10)));
+  EXPECT_EQ(Only(Log, ".Press"), (TLog{"Follower.Press", "Back.Press"}));
+  EXPECT_EQ(C.CapturedControl(0), &Follower);
+  // Outside the follower the drag still reaches it, and it alone.
+  Log.clear();
+  C.EventMotion(InputMotion(TVector2(10, 10), TVector2(600, 400), {buttonLeft}, 0));
+  C.FlushPendingMotion();
+  EXPECT_EQ(Only(Log, ".Motion"), (TLog{"Follower.Motion"}));
+  EXPECT_TRUE(TVector2::PerfectlyEquals(Follower.LastMotion.Position, TVector2(600, 400)));
+  Log.clear();
+  C.EventRelease(InputMouseButton(TVector2(600, 400), buttonLeft, 0));
+  EXPECT_EQ(Log, (TLog{"Follower.PreviewRelease", "Follower.Release"}));
+  EXPECT_EQ(C.CapturedControl(0), nullptr);
+  // After the release motions outside go to the controls under the pointer again.
+  Log.clear();
+  C.EventMotion(InputMotion(TVector2(600, 400), TVector2(610, 400), {}, 0));
+  C.FlushPendingMotion();
+  EXPECT_EQ(Only(Log, ".Motion"), (TLog{"Back.Motion"}));
+  // A null control drops a capture.
+  C.Capture(3, &Follower);
+  C.Capture(3, nullptr);
+  EXPECT_EQ(C.CapturedControl(3), nullptr);
+  C.Controls().Remove(&Follower);
+  C.Controls().Remove(&Back);
+}
+
 TEST(ContainerDispatch, ActiveEditHearsKeysFirstWherever)
 {
   TTree T;

@@ -226,6 +226,72 @@ Single HeadingAngle(const TVector3 &Direction)
   return std::atan2(-Direction.X, -Direction.Z);
 }
 
+TEST_F(ViewportInputGL, ADragThatLeavesTheViewportKeepsTurningIt)
+{
+  // The viewport covers the left half; the right half is another control that takes
+  // every motion it gets.
+  TZelmarViewport Viewport(nullptr);
+  Viewport.SetWidth(WindowWidth / 2);
+  Viewport.SetHeight(WindowHeight);
+  Viewport.Camera()->SetWorldView(TVector3(0, 0, 5), TVector3(0, 0, -1), TVector3(0, 1, 0),
+                                  TVector3(0, 1, 0));
+  TZelmarExamineNavigation Navigation(nullptr);
+  Navigation.SetTurntable(true);
+  Navigation.SetRotationAccelerate(false);
+  Navigation.SetAutoCenterOfRotation(false);
+  Navigation.SetCenterOfRotation(TVector3(0, 0, 0));
+  Viewport.SetNavigation(&Navigation);
+  struct TMotionEater : TZelmarUserInterface {
+    using TZelmarUserInterface::TZelmarUserInterface;
+    Integer Motions = 0;
+    bool Motion(const TInputMotion &) override
+    {
+      ++Motions;
+      return true;
+    }
+  } Right(nullptr);
+  Right.SetLeft(WindowWidth / 2);
+  Right.SetWidth(WindowWidth / 2);
+  Right.SetHeight(WindowHeight);
+  Window->Container().Controls().InsertFront(&Viewport);
+  Window->Container().Controls().InsertFront(&Right);
+  ProcessFor(50ms);
+
+  const int Y = WindowHeight / 2, X0 = 150;
+  const auto Heading = [&] {
+    TVector3 P, D, U;
+    Viewport.Camera()->GetWorldView(P, D, U);
+    return HeadingAngle(D);
+  };
+  User->MoveTo(X0, Y);
+  ProcessFor(30ms);
+  User->Button(1, true);
+  ProcessUntil([&] { return Window->Container().MousePressed().Contains(buttonLeft); });
+  EXPECT_EQ(Window->Container().CapturedControl(0), &Navigation);
+  User->MoveTo(X0 + 40, Y);
+  ProcessFor(30ms);
+  const Single Inside = Heading();
+  EXPECT_GT(std::fabs(Inside), 0.01f);
+  // Over the other control: the drag still turns the view, by the same rule.
+  for (int Step = 1; Step <= 4; ++Step) {
+    User->MoveTo(X0 + 40 + 30 * Step, Y);
+    ProcessFor(10ms);
+  }
+  const Single Outside = Heading();
+  EXPECT_NEAR(Outside / Inside, 160.0f / 40.0f, 0.05f) << Inside << " " << Outside;
+  EXPECT_EQ(Right.Motions, 0) << "the drag's motions went to the navigation alone";
+  User->Button(1, false);
+  ASSERT_TRUE(ProcessUntil([&] { return !Window->Container().MousePressed().Contains(buttonLeft); }));
+  EXPECT_EQ(Window->Container().CapturedControl(0), nullptr);
+  // Without a button the motions over the other control are its own again.
+  User->MoveTo(X0 + 200, Y);
+  ProcessFor(30ms);
+  EXPECT_GT(Right.Motions, 0);
+  EXPECT_EQ(Heading(), Outside);
+  Window->Container().Controls().Remove(&Right);
+  Window->Container().Controls().Remove(&Viewport);
+}
+
 TEST_F(ViewportInputGL, ATurntableDragTurnsByTheDragsShareOfTheWidth)
 {
   TZelmarViewport Viewport(nullptr);

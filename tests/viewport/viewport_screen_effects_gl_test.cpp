@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "engine/files/component_json.h"
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
 #include "engine/gl/hidden_gl_window.h"
 #include "engine/base/timers.h"
 #include "engine/images/image_formats.h"
@@ -27,10 +30,18 @@
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_extensions.h"
 #include "gl/gl_test_support.h"
+#include "support/log_capture.h"
 #include "support/test_env.h"
 
 using namespace zelmar;
 using zelmar::test::TTempDir;
+
+// Mesa's software rasteriser keeps about 1 MB of every multi-sampled window's context
+// after the window is closed (a 4-sample window opened and closed alone shows it).
+extern "C" const char *__lsan_default_suppressions()
+{
+  return "leak:swrast_dri.so\n";
+}
 
 namespace viewport_screen_effects_gl_test {
 
@@ -318,11 +329,12 @@ TEST(ViewportScreenEffects, ViewportInPartOfTheWindowIsCapturedInItsRectangle)
     TVector3 Position{};
 
   protected:
-    void RenderFromViewEverything(const TRenderCamera &RenderCamera) override
+    void RenderFromViewEverything(const TRenderCamera &RenderCamera, TRenderTarget Target,
+                                  const TGeneratedViewSettings *Settings) override
     {
       ++Calls;
       Position = RenderCamera.Position;
-      TZelmarViewport::RenderFromViewEverything(RenderCamera);
+      TZelmarViewport::RenderFromViewEverything(RenderCamera, Target, Settings);
     }
   };
   TFixture F;
@@ -399,6 +411,162 @@ TEST(ViewportScreenEffects, LibraryAndEmptyEffect)
   THiddenGLWindow Window(Requirements, 16, 16);
   TGLSLScreenEffect Program;
   EXPECT_THROW(Program.Link(), EGLSLError);
+}
+
+/* The pixels of the window whose red lies strictly between black and full red. */
+Integer MixedRedPixels()
+{
+  std::vector<TVector3Byte> Pixels(std::size_t(Width) * Height);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Pixels.data());
+  Integer Result = 0;
+  for (const TVector3Byte &P : Pixels)
+    if (P.X > 20 && P.X < 235)
+      ++Result;
+  return Result;
+}
+
+TEST(ViewportScreenEffects, MultiSampledCaptureKeepsEdgesAntiAliased)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  // A red triangle whose long edge is the diagonal of the view, on black, through an
+  // effect that passes the picture on: with 4 samples the edge has mixed pixels, as
+  // without effects; with one sample none.
+  const auto SceneText = [](bool NeedsDepth) {
+    return std::string(
+               "#X3D V3.2 utf8\nPROFILE Interchange\n"
+               "Viewpoint { position 0 0 5 }\n"
+               "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor 1 0 0 } "
+               "}"
+               " geometry TriangleSet { coord Coordinate { point [ -10 -10 0, 10 -10 0, -10 10 0 ] } } }\n"
+               "ScreenEffect { needsDepth ") +
+           (NeedsDepth ? "TRUE" : "FALSE") +
+           " shaders ComposedShader { language \"GLSL\" parts ShaderPart { type "
+           "\"FRAGMENT\" url \"data:text/plain," +
+           (NeedsDepth ? "void main(void) { gl_FragColor = screenf_get_original_color() * "
+                         "step(screenf_get_original_depth(), 0.9999) + vec4(0.0, 0.0, "
+                         "1.0 - step(screenf_get_original_depth(), 0.9999), 0.0); }"
+                       : "void main(void) { gl_FragColor = screenf_get_original_color(); }") +
+           "\" } } }\n";
+  };
+  for (const auto &[Samples, NeedsDepth] :
+       {std::pair{4u, false}, std::pair{4u, true}, std::pair{1u, false}, std::pair{1u, true}}) {
+    SCOPED_TRACE("samples " + std::to_string(Samples) + (NeedsDepth ? " with depth" : ""));
+    const std::string Scene = SceneText(NeedsDepth);
+    zelmar::test::TLogCapture Log;
+    TTempDir Dir;
+    TGLContextRequirements Requirements(nullptr);
+    Requirements.SetMultiSampling(Samples);
+    THiddenGLWindow Window(Requirements, Width, Height);
+    TTestContainer Container;
+    const TGLFeatures &Features = *GLFeatures();
+    if (Samples > 1) {
+      ASSERT_TRUE(Features.FBOMultiSampling) << "Mesa takes multi-sampled textures in framebuffers";
+      ASSERT_EQ(Features.CurrentMultiSampling, 4);
+      EXPECT_EQ(ScreenEffectsSamples(), 4);
+      EXPECT_NE(GlslEffectLibrary(false).find("\n#define MULTI_SAMPLING\n#define MULTI_SAMPLING_4\n"),
+                std::string::npos);
+      EXPECT_NE(GlslEffectLibrary(true).find("\n#define DEPTH\n#define MULTI_SAMPLING\n"), std::string::npos);
+    } else {
+      EXPECT_EQ(ScreenEffectsSamples(), 1);
+      EXPECT_EQ(GlslEffectLibrary(false).find("#define MULTI_SAMPLING"), std::string::npos);
+    }
+    const std::string File = Dir.File("scene.x3dv");
+    std::FILE *Out = std::fopen(File.c_str(), "wb");
+    ASSERT_NE(Out, nullptr);
+    std::fputs(Scene.c_str(), Out);
+    std::fclose(Out);
+    TZelmarViewport Viewport(nullptr);
+    Viewport.SetAutoCamera(true);
+    Viewport.SetFullSize(true);
+    Viewport.SetBackgroundColor(TVector4(0, 0, 0, 1));
+    auto *SceneItem = new TZelmarScene(&Viewport);
+    SceneItem->LoadUrl(File);
+    Viewport.Items()->Add(SceneItem);
+    Container.Controls().InsertFront(&Viewport);
+    Container.EventUpdate();
+    Container.EventRender();
+    SavePicture("multi_sampling_" + std::to_string(Samples) + (NeedsDepth ? "_depth" : ""));
+    EXPECT_EQ(Viewport.ScreenEffectsCount(), 1) << "the effect compiled: " << Log.WarningText();
+    // Inside the triangle and beyond its edge, the pure colours.
+    EXPECT_EQ(ReadPixel(10, 10), TVector3Byte(255, 0, 0));
+    // The depth effect paints the far plane (nothing drawn) blue.
+    EXPECT_EQ(ReadPixel(Width - 10, Height - 10), TVector3Byte(0, 0, NeedsDepth ? 255 : 0));
+    const Integer Mixed = MixedRedPixels();
+    if (Samples > 1)
+      EXPECT_GT(Mixed, Width / 2) << "the diagonal is smoothed along its length";
+    else
+      EXPECT_EQ(Mixed, 0);
+    Container.Controls().Remove(&Viewport);
+  }
+}
+
+TEST(ViewportScreenEffects, TexturesInTheShadersNodeFieldsAreSamplers)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  // The effect paints every pixel with the red of a 1x1 PixelTexture in an SFNode field
+  // and the green of the second texture of an MFNode field: yellow over the whole view.
+  const std::string Code =
+      "uniform sampler2D tex; uniform sampler2D texs[2]; void main(void) { "
+      "gl_FragColor = vec4(texture2D(tex, vec2(0.5)).r, texture2D(texs[1], vec2(0.5)).g, "
+      "screenf_get_original_color().b * 0.0, 1.0); }";
+  const std::string Effect = "ScreenEffect { shaders ComposedShader { language \"GLSL\"\n"
+                             "  initializeOnly SFNode tex PixelTexture { image 1 1 3 0xFF0000 }\n"
+                             "  initializeOnly MFNode texs [ PixelTexture { image 1 1 3 0x0000FF } "
+                             "PixelTexture { image 1 1 3 0x00FF00 } ]\n"
+                             "  parts ShaderPart { type \"FRAGMENT\" url \"data:text/plain," +
+                             Code + "\" } } }\n";
+  for (const bool InScene : {true, false}) {
+    SCOPED_TRACE(InScene ? "in the scene" : "added to the viewport");
+    zelmar::test::TLogCapture Log;
+    TFixture F;
+    TVector3Byte Centre, Corner;
+    Integer Count = 0;
+    TX3DNode *ViewportEffect = nullptr;
+    if (!InScene) {
+      const std::string File = F.Dir.File("effect.x3dv");
+      std::FILE *Out = std::fopen(File.c_str(), "wb");
+      ASSERT_NE(Out, nullptr);
+      std::fputs(("#X3D V3.2 utf8\nPROFILE Interchange\n" + Effect).c_str(), Out);
+      std::fclose(Out);
+      ViewportEffect = LoadNode(File);
+      ASSERT_NE(ViewportEffect, nullptr);
+    }
+    RenderScene(F, InScene ? RedBox(false) + Effect : RedBox(false), Centre, Corner,
+                InScene ? "field_textures_scene" : "field_textures_viewport", ViewportEffect, &Count);
+    EXPECT_EQ(Count, 1) << Log.WarningText();
+    EXPECT_EQ(Centre, TVector3Byte(255, 255, 0)) << Log.WarningText();
+    EXPECT_EQ(Corner, TVector3Byte(255, 255, 0));
+    EXPECT_EQ(Log.Warnings().size(), 0u) << Log.WarningText();
+  }
+  // A plain control makes the textures with a cache of its own, and lets go of them
+  // before that cache goes.
+  {
+    zelmar::test::TLogCapture Log;
+    TFixture F;
+    F.Container.SetBackgroundColor(TVector4(0, 0, 1, 1));
+    const std::string File = F.Dir.File("effect.x3dv");
+    std::FILE *Out = std::fopen(File.c_str(), "wb");
+    ASSERT_NE(Out, nullptr);
+    std::fputs(("#X3D V3.2 utf8\nPROFILE Interchange\n" + Effect).c_str(), Out);
+    std::fclose(Out);
+    auto Effects = std::make_unique<TZelmarScreenEffects>(nullptr);
+    Effects->SetLeft(100);
+    Effects->SetBottom(50);
+    Effects->SetWidth(60);
+    Effects->SetHeight(40);
+    Effects->AddScreenEffect(LoadNode(File));
+    F.Container.Controls().InsertFront(Effects.get());
+    F.Container.EventUpdate();
+    F.Container.EventBeforeRender();
+    F.Container.EventRender();
+    SavePicture("field_textures_control");
+    EXPECT_EQ(ReadPixel(130, 70), TVector3Byte(255, 255, 0)) << Log.WarningText();
+    EXPECT_EQ(ReadPixel(98, 70), TVector3Byte(0, 0, 255));
+    F.Container.Controls().Remove(Effects.get());
+    Effects.reset();
+  }
 }
 
 } // namespace viewport_screen_effects_gl_test
