@@ -136,8 +136,8 @@ float screenf_get_depth_fast(vec2 position) { return screenf_get_depth(position)
 #endif
 )";
 
-/* Where the sample-count warning sends the user. */
-const char *const ScreenEffectsForumUrl = "https://zelmar-engine.invalid/talk";
+/* Where the sample-count warning sends the user (the project keeps no web forum). */
+const char *const ScreenEffectsForumUrl = "the engine's source repository";
 
 /* Corners: position (x, y), texture coordinate (s, t); 64 bytes. */
 const float QuadData[16] = {-1, -1, 0, 0, 1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1};
