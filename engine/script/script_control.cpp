@@ -156,17 +156,28 @@ void TZelScriptProgram::ExecuteFunction(const std::string &FunctionName,
                                         std::span<TZelScriptValue *const> Parameters,
                                         bool IgnoreMissingFunction)
 {
-  const Integer Index = Functions.IndexOfName(FunctionName);
-  if (Index == -1) {
+  TZelScriptUserFunction *Function = FindFunction(FunctionName);
+  if (Function == nullptr) {
     if (IgnoreMissingFunction)
       return;
     throw EZelScriptMissingFunction(Format("ZelmarScript function \"%s\" is not defined", {FunctionName}));
   }
-  TZelScriptUserFunction &Function = *Functions[Index];
+  ExecuteFunction(*Function, FunctionName, Parameters);
+}
+
+TZelScriptUserFunction *TZelScriptProgram::FindFunction(std::string_view Name) const
+{
+  const Integer Index = Functions.IndexOfName(Name);
+  return Index == -1 ? nullptr : Functions[Index].get();
+}
+
+void TZelScriptProgram::ExecuteFunction(TZelScriptUserFunction &Function, std::string_view FunctionName,
+                                        std::span<TZelScriptValue *const> Parameters)
+{
   if (Function.Parameters.Count() != Parameters.size())
     throw EZelScriptError(
         Format("ZelmarScript function \"%s\" requires %d parameters, but passed %d parameters",
-               {FunctionName, QWord(Function.Parameters.Count()), QWord(Parameters.size())}));
+               {std::string(FunctionName), QWord(Function.Parameters.Count()), QWord(Parameters.size())}));
   TParameterBindings Bindings(Function.Parameters);
   for (std::size_t i = 0; i < Parameters.size(); i++)
     static_cast<TZelScriptParameterValue *>(Function.Parameters[i])->SetValue(Parameters[i]);

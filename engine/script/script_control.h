@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/script/script_functions.h"
@@ -55,6 +56,13 @@ public:
      count raises EZelScriptError. The bindings are undone on every exit. */
   void ExecuteFunction(const std::string &FunctionName, std::span<TZelScriptValue *const> Parameters,
                        bool IgnoreMissingFunction);
+  /* The function whose name equals Name ignoring ASCII case, or null. Valid as
+     long as the program. */
+  TZelScriptUserFunction *FindFunction(std::string_view Name) const;
+  /* Runs Function (one of Functions, found before) as ExecuteFunction does;
+     FunctionName is the name it was called by, for the messages. */
+  static void ExecuteFunction(TZelScriptUserFunction &Function, std::string_view FunctionName,
+                              std::span<TZelScriptValue *const> Parameters);
 
 private:
   TZelScriptEnvironment FEnvironment;
