@@ -111,22 +111,6 @@ void HandleCoalesce(const void *, TZelScriptFunction &F, TArgs, TZelScriptValue 
   SetBorrowedResult(AResult, ParentOfResult, Arguments.back()->Evaluate());
 }
 
-/* Undoes the parameter bindings of one call, whichever way it ends. */
-class TParameterBindings {
-public:
-  explicit TParameterBindings(TZelScriptValueList &Parameters) : FParameters(Parameters) {}
-  ~TParameterBindings()
-  {
-    for (TZelScriptValue *P : FParameters.Items())
-      static_cast<TZelScriptParameterValue *>(P)->SetValue(nullptr);
-  }
-  TParameterBindings(const TParameterBindings &) = delete;
-  TParameterBindings &operator=(const TParameterBindings &) = delete;
-
-private:
-  TZelScriptValueList &FParameters;
-};
-
 } // namespace
 
 TZelScriptUserFunction::~TZelScriptUserFunction()
@@ -171,17 +155,12 @@ TZelScriptUserFunction *TZelScriptProgram::FindFunction(std::string_view Name) c
   return Index == -1 ? nullptr : Functions[Index].get();
 }
 
-void TZelScriptProgram::ExecuteFunction(TZelScriptUserFunction &Function, std::string_view FunctionName,
-                                        std::span<TZelScriptValue *const> Parameters)
+void TZelScriptProgram::RaiseParameterCount(const TZelScriptUserFunction &Function,
+                                            std::string_view FunctionName, std::size_t Count)
 {
-  if (Function.Parameters.Count() != Parameters.size())
-    throw EZelScriptError(
-        Format("ZelmarScript function \"%s\" requires %d parameters, but passed %d parameters",
-               {std::string(FunctionName), QWord(Function.Parameters.Count()), QWord(Parameters.size())}));
-  TParameterBindings Bindings(Function.Parameters);
-  for (std::size_t i = 0; i < Parameters.size(); i++)
-    static_cast<TZelScriptParameterValue *>(Function.Parameters[i])->SetValue(Parameters[i]);
-  Function.Body->Execute();
+  throw EZelScriptError(
+      Format("ZelmarScript function \"%s\" requires %d parameters, but passed %d parameters",
+             {std::string(FunctionName), QWord(Function.Parameters.Count()), QWord(Count)}));
 }
 
 void RegisterControlHandlers()

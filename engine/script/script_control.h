@@ -62,9 +62,32 @@ public:
   /* Runs Function (one of Functions, found before) as ExecuteFunction does;
      FunctionName is the name it was called by, for the messages. */
   static void ExecuteFunction(TZelScriptUserFunction &Function, std::string_view FunctionName,
-                              std::span<TZelScriptValue *const> Parameters);
+                              std::span<TZelScriptValue *const> Parameters)
+  {
+    if (Function.Parameters.Count() != Parameters.size()) [[unlikely]]
+      RaiseParameterCount(Function, FunctionName, Parameters.size());
+    const std::span<TZelScriptValue *const> Bound = Function.Parameters.Items();
+    for (std::size_t i = 0; i < Parameters.size(); i++)
+      static_cast<TZelScriptParameterValue *>(Bound[i])->SetValue(Parameters[i]);
+    // The bindings are undone on every exit.
+    try {
+      Function.Body->Execute();
+    } catch (...) {
+      Unbind(Bound);
+      throw;
+    }
+    Unbind(Bound);
+  }
 
 private:
+  [[noreturn]] static void RaiseParameterCount(const TZelScriptUserFunction &Function,
+                                               std::string_view FunctionName, std::size_t Count);
+  static void Unbind(std::span<TZelScriptValue *const> Bound)
+  {
+    for (TZelScriptValue *P : Bound)
+      static_cast<TZelScriptParameterValue *>(P)->SetValue(nullptr);
+  }
+
   TZelScriptEnvironment FEnvironment;
 };
 

@@ -182,7 +182,7 @@ std::size_t TScriptNode::ReceivedSlotOf(TX3DFieldClass Class, const TX3DField &V
   while (Slot < FReceivedValues.size() && FReceivedValues[Slot].Class != Class) // one entry per class
     ++Slot;
   if (Slot == FReceivedValues.size())
-    FReceivedValues.push_back({Class, ScriptFieldKindOf(Class),
+    FReceivedValues.push_back({Class, ScriptValueFromFieldProc(Class),
                                std::unique_ptr<TZelScriptValue>(CreateScriptValueForField(Value))});
   return Slot;
 }
@@ -193,7 +193,8 @@ TZelScriptValue &TScriptNode::ReceivedScriptValue(const TX3DField &Value, std::s
   if (Slot >= FReceivedValues.size() || FReceivedValues[Slot].Class != Class) [[unlikely]]
     Slot = ReceivedSlotOf(Class, Value);
   const TReceivedValue &Entry = FReceivedValues[Slot];
-  ScriptValueFromField(*Entry.Value, Value, Entry.Kind);
+  Entry.From(*Entry.Value, Value);
+  Entry.Value->SetValueAssigned(false);
   return *Entry.Value;
 }
 

@@ -191,6 +191,22 @@ TX3DFieldClass FieldClassOfItem(const TX3DFieldOrEvent &FieldOrEvent)
 
 } // namespace
 
+namespace {
+
+void UnsupportedFrom(TZelScriptValue &Value, const TX3DField &)
+{
+  if (Value.IsFloatValue())
+    static_cast<TZelScriptFloat &>(Value).SetValue(0.0L);
+}
+
+} // namespace
+
+TScriptValueFromFieldProc ScriptValueFromFieldProc(TX3DFieldClass FieldClass)
+{
+  const TScriptFieldKind *Kind = ScriptFieldKindOf(FieldClass);
+  return Kind ? Kind->From : &UnsupportedFrom;
+}
+
 const TClassInfo *ScriptValueClassForField(TX3DFieldClass FieldClass)
 {
   const TScriptFieldKind *Kind = ScriptFieldKindOf(FieldClass);
@@ -242,17 +258,17 @@ void TZelScriptX3DValueList::Add(TX3DFieldOrEvent *FieldOrEvent)
 {
   TZelScriptValue *Value = CreateScriptValueForField(*FieldOrEvent);
   TZelScriptValueList::Add(Value);
-  FBindings.push_back({Value, FieldOrEvent, dynamic_cast<TX3DField *>(FieldOrEvent),
-                       ScriptFieldKindOf(FieldClassOfItem(*FieldOrEvent)), OldestX3DTime, nullptr});
+  const TX3DFieldClass Class = FieldClassOfItem(*FieldOrEvent);
+  FBindings.push_back({Value, FieldOrEvent, dynamic_cast<TX3DField *>(FieldOrEvent), ScriptFieldKindOf(Class),
+                       ScriptValueFromFieldProc(Class), OldestX3DTime, nullptr});
 }
 
 void TZelScriptX3DValueList::CopyFromX3D()
 {
   for (const TBinding &Binding : FBindings) {
     if (Binding.Field != nullptr)
-      ScriptValueFromField(*Binding.Value, *Binding.Field, Binding.Kind);
-    else
-      Binding.Value->SetValueAssigned(false);
+      Binding.From(*Binding.Value, *Binding.Field);
+    Binding.Value->SetValueAssigned(false);
   }
 }
 
@@ -298,11 +314,12 @@ void TZelScriptX3DValueList::SendAssigned(const TX3DTime &Time)
     bool Changed;
     do {
       Changed = false;
-      // By index: a sent event may run the script again, which only assigns values.
-      for (std::size_t I = 0; I < FBindings.size(); ++I)
-        if (FBindings[I].Value->ValueAssigned()) {
+      // A sent event may run the script again, which only assigns values: the
+      // bindings stay as they are.
+      for (TBinding &Binding : FBindings)
+        if (Binding.Value->ValueAssigned()) {
           Changed = true;
-          ValueToX3D(FBindings[I], Time);
+          ValueToX3D(Binding, Time);
         }
     } while (Changed);
   } catch (...) {

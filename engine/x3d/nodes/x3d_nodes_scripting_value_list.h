@@ -17,6 +17,13 @@ struct TScriptFieldKind;
 /* The kind of FieldClass; null for a class ZelmarScript does not process. */
 const TScriptFieldKind *ScriptFieldKindOf(TX3DFieldClass FieldClass);
 
+/* Copies a field's value into a script value created for the field's class; leaves
+   ValueAssigned as the value's setter made it. */
+using TScriptValueFromFieldProc = void (*)(TZelScriptValue &Value, const TX3DField &Field);
+/* The copy for fields of FieldClass; for a class ZelmarScript does not process, one
+   that sets a float value to 0.0. */
+TScriptValueFromFieldProc ScriptValueFromFieldProc(TX3DFieldClass FieldClass);
+
 /* The script value class that matches the values of FieldClass; null for a class
    ZelmarScript does not process. */
 const TClassInfo *ScriptValueClassForField(TX3DFieldClass FieldClass);
@@ -64,7 +71,7 @@ public:
     if (FInsideAfterExecute)
       return;
     for (const TBinding &Binding : FBindings)
-      if (Binding.Value->ValueAssigned()) {
+      if (Binding.Value->ValueAssigned()) [[likely]] {
         SendAssigned(Time);
         return;
       }
@@ -81,6 +88,8 @@ private:
     TX3DField *Field;
     /* The kind of the field's (or event's) class; null for an unsupported class. */
     const TScriptFieldKind *Kind;
+    /* ScriptValueFromFieldProc of that class. */
+    TScriptValueFromFieldProc From;
     TX3DTime LastEventTime;
     /* A field of the item's class that carries the sent value (created on first
        send and reused). */
