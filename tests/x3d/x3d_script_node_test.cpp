@@ -419,6 +419,28 @@ TEST_F(ScriptTest, OutputThatRunsTheSameScriptAgainIsSentOncePerTime)
   EXPECT_EQ(Log.CountLines("Potential loop avoided"), 2) << Log.LogText();
 }
 
+TEST_F(ScriptTest, WhatAFailingRunInsideASendAssignedIsSentAfterIt)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOutput SFFloat a 0
+  inputOutput SFFloat speed 0
+  outputOnly SFFloat y
+  url "zelmarscript:
+function speed(value, time)
+  speed := value + 1;
+  when(value > 1.5, a := value);
+  y := 1 / (2 - value)
+"
+})");
+  SendFloat("S", "speed", 1);
+  // The run sends speed 2; that runs the function again, which assigns a and fails.
+  // Its a is sent after the send returned.
+  EXPECT_FLOAT_EQ(FloatField("S", "speed"), 2);
+  EXPECT_FLOAT_EQ(FloatField("S", "a"), 2);
+  EXPECT_EQ(Log.CountWarnings("Error when executing ZelmarScript"), 1) << Log.WarningText();
+}
+
 // Safety of scene scripts -----------------------------------------------------------------------
 
 TEST_F(ScriptTest, EndlessLoopIsStoppedWithAWarningAndTheSceneGoesOn)

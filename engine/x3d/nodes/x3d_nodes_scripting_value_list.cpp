@@ -311,17 +311,19 @@ void TZelScriptX3DValueList::SendAssigned(const TX3DTime &Time)
 {
   FInsideAfterExecute = true;
   try {
+    // Another pass only when the script ran again inside this one (through the sent
+    // events): a pass after one in which nothing could be assigned would find nothing.
+    // The run only assigns values: the bindings stay as they are.
     bool Changed;
     do {
       Changed = false;
-      // A sent event may run the script again, which only assigns values: the
-      // bindings stay as they are.
+      FRunInside = false;
       for (TBinding &Binding : FBindings)
         if (Binding.Value->ValueAssigned()) {
           Changed = true;
           ValueToX3D(Binding, Time);
         }
-    } while (Changed);
+    } while (Changed && FRunInside);
   } catch (...) {
     FInsideAfterExecute = false;
     throw;

@@ -59,7 +59,9 @@ public:
      ValueAssigned; nothing while AfterExecute runs. */
   void BeforeExecute()
   {
-    if (!FInsideAfterExecute)
+    if (FInsideAfterExecute)
+      FRunInside = true;
+    else
       CopyFromX3D();
   }
   /* Sends, pass after pass until none is assigned, every value the script assigned:
@@ -103,6 +105,9 @@ private:
 
   std::vector<TBinding> FBindings;
   bool FInsideAfterExecute = false;
+  /* Whether the script ran during the current write-back pass (only such a run can
+     assign values again). */
+  bool FRunInside = false;
 };
 
 } // namespace zelmar
