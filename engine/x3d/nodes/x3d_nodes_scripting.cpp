@@ -187,7 +187,9 @@ std::size_t TScriptNode::ReceivedSlotOf(TX3DFieldClass Class, const TX3DField &V
   return Slot;
 }
 
-TZelScriptValue &TScriptNode::ReceivedScriptValue(const TX3DField &Value, std::size_t &Slot)
+// Inlined into the event receiver, as RunZelmarScript.
+[[gnu::always_inline]] inline TZelScriptValue &TScriptNode::ReceivedScriptValue(const TX3DField &Value,
+                                                                                std::size_t &Slot)
 {
   const TX3DFieldClass Class = Value.ClassType();
   if (Slot >= FReceivedValues.size() || FReceivedValues[Slot].Class != Class) [[unlikely]]
@@ -207,7 +209,7 @@ TScriptNode::TEventHandler &TScriptNode::AddEventHandler(const TX3DEvent &Event)
   return FEventHandlers.back();
 }
 
-void TScriptNode::EndRun()
+[[gnu::always_inline]] inline void TScriptNode::EndRun()
 {
   if (--FRunDepth == 0 && !FRetiredPrograms.empty()) [[unlikely]] {
     FRetiredPrograms.clear();
@@ -215,9 +217,9 @@ void TScriptNode::EndRun()
   }
 }
 
-void TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Function,
-                                  const std::string &FunctionName, TZelScriptValue *Received,
-                                  const TX3DTime &Time)
+[[gnu::always_inline]] inline void
+TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Function,
+                             const std::string &FunctionName, TZelScriptValue *Received, const TX3DTime &Time)
 {
   // The program and its values stay alive during the run even when a sent event
   // changes url (which compiles a new program): they are freed by EndRun.

@@ -272,7 +272,7 @@ void TZelScriptX3DValueList::CopyFromX3D()
   }
 }
 
-void TZelScriptX3DValueList::ValueToX3D(TBinding &Binding, const TX3DTime &Time)
+[[gnu::always_inline]] inline void TZelScriptX3DValueList::ValueToX3D(TBinding &Binding, const TX3DTime &Time)
 {
   TZelScriptValue &Value = *Binding.Value;
   TX3DField *Field = Binding.Field;
