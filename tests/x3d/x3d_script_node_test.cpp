@@ -310,6 +310,30 @@ ROUTE S.newUrl TO S.set_url)");
   EXPECT_EQ(static_cast<int>(Log.Warnings().size()), 2) << Log.WarningText();
 }
 
+TEST_F(ScriptTest, RenamedFieldCallsTheFunctionOfItsNewName)
+{
+  Load(R"(DEF S Script {
+  inputOutput SFFloat speed 0
+  outputOnly SFFloat y
+  url "zelmarscript:
+function speed(value, time) y := 1
+function pace(value, time) y := 2
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
+  TX3DField *Speed = S.FieldByName("speed");
+  TSFFloat Value(&S, true, "pace", 5);
+  Speed->EventIn()->Send(Value, Scene.NextEventTime());
+  EXPECT_EQ(Y.Last, 1);
+  // Assigning a whole field takes its name too, and the names of its events.
+  Speed->Assign(&Value);
+  ASSERT_EQ(Speed->Name(), "pace");
+  Speed->EventIn()->Send(Value, Scene.NextEventTime());
+  EXPECT_EQ(Y.Last, 2);
+}
+
 TEST_F(ScriptTest, ReceivedValuesAreFreshAtEveryEvent)
 {
   Load(R"(DEF S Script {

@@ -200,11 +200,21 @@ std::size_t TScriptNode::ReceivedSlotOf(TX3DFieldClass Class, const TX3DField &V
   return *Entry.Value;
 }
 
+namespace {
+
+/* The function an event calls: an inputOutput field's is named after the field, not
+   its _changed event. */
+const std::string &FunctionNameOf(const TX3DEvent &Event)
+{
+  const TX3DField *Owner = Event.ParentExposedField();
+  return Owner ? Owner->Name() : Event.Name();
+}
+
+} // namespace
+
 TScriptNode::TEventHandler &TScriptNode::AddEventHandler(const TX3DEvent &Event)
 {
-  // The function of an inputOutput field is named after the field, not its _changed event.
-  const TX3DField *Owner = Event.ParentExposedField();
-  const std::string &FunctionName = Owner ? Owner->Name() : Event.Name();
+  const std::string &FunctionName = FunctionNameOf(Event);
   FEventHandlers.push_back({&Event, FProgram->FindFunction(FunctionName), &FunctionName, NoReceivedSlot});
   return FEventHandlers.back();
 }
@@ -266,6 +276,11 @@ void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const 
       }
     if (Handler == nullptr) [[unlikely]]
       Handler = &AddEventHandler(Event);
+    else if (Handler->FunctionName != &FunctionNameOf(Event)) [[unlikely]] {
+      // Renamed since (names are interned: the same name is the same string).
+      Handler->FunctionName = &FunctionNameOf(Event);
+      Handler->Function = FProgram->FindFunction(*Handler->FunctionName);
+    }
     if (Handler->Function == nullptr)
       return; // a missing function is no error
     TZelScriptUserFunction &Function = *Handler->Function;
@@ -274,8 +289,7 @@ void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const 
     RunZelmarScript(*S, Function, FunctionName, &Received, Time);
     return;
   }
-  const TX3DField *Owner = Event.ParentExposedField();
-  ExecuteScript(Owner ? Owner->Name() : Event.Name(), &Value, Time);
+  ExecuteScript(FunctionNameOf(Event), &Value, Time);
 }
 
 void TScriptNode::ExecuteScript(const std::string &FunctionName, const TX3DField *ReceivedValue,
