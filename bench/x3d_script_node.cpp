@@ -1,7 +1,8 @@
 // An X3D Script node handling 100,000 events (a float in, y := value * 2 + 1 out
 // through a ROUTE to a field of another node), beside the same ZelmarScript
 // evaluated directly: as an expression over a variable, and as the program's
-// function called with ExecuteFunction; and, for what the events alone cost,
+// function called with ExecuteFunction, by name and found once (as the Script node
+// calls it); and, for what the events alone cost,
 // the same float sent through a ROUTE between two fields without a script.
 
 #include <benchmark/benchmark.h>
@@ -147,5 +148,28 @@ void BM_ScriptFunctionDirect(benchmark::State &State)
   State.SetItemsProcessed(State.iterations() * EventsPerIteration);
 }
 BENCHMARK(BM_ScriptFunctionDirect)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptFunctionFoundOnce(benchmark::State &State)
+{
+  TZelScriptFloat Y(true);
+  Y.SetName("y");
+  TZelScriptValue *Variables[] = {&Y};
+  std::unique_ptr<TZelScriptProgram> Program =
+      ParseProgram("function set_x(value, time) y := value * 2 + 1", Variables);
+  TZelScriptFloat Value(true), Time(true, 1);
+  TZelScriptValue *Parameters[] = {&Value, &Time};
+  TZelScriptUserFunction *Function = Program->FindFunction("set_x");
+  double Sum = 0;
+  for (auto _ : State) {
+    for (int I = 0; I < EventsPerIteration; ++I) {
+      Value.SetValue(static_cast<Single>(I & 1023));
+      TZelScriptProgram::ExecuteFunction(*Function, "set_x", Parameters);
+      Sum += static_cast<double>(Y.Value());
+    }
+  }
+  benchmark::DoNotOptimize(Sum);
+  State.SetItemsProcessed(State.iterations() * EventsPerIteration);
+}
+BENCHMARK(BM_ScriptFunctionFoundOnce)->Unit(benchmark::kMillisecond);
 
 } // namespace

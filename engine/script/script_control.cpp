@@ -111,22 +111,6 @@ void HandleCoalesce(const void *, TZelScriptFunction &F, TArgs, TZelScriptValue 
   SetBorrowedResult(AResult, ParentOfResult, Arguments.back()->Evaluate());
 }
 
-/* Undoes the parameter bindings of one call, whichever way it ends. */
-class TParameterBindings {
-public:
-  explicit TParameterBindings(TZelScriptValueList &Parameters) : FParameters(Parameters) {}
-  ~TParameterBindings()
-  {
-    for (TZelScriptValue *P : FParameters.Items())
-      static_cast<TZelScriptParameterValue *>(P)->SetValue(nullptr);
-  }
-  TParameterBindings(const TParameterBindings &) = delete;
-  TParameterBindings &operator=(const TParameterBindings &) = delete;
-
-private:
-  TZelScriptValueList &FParameters;
-};
-
 } // namespace
 
 TZelScriptUserFunction::~TZelScriptUserFunction()
@@ -156,21 +140,27 @@ void TZelScriptProgram::ExecuteFunction(const std::string &FunctionName,
                                         std::span<TZelScriptValue *const> Parameters,
                                         bool IgnoreMissingFunction)
 {
-  const Integer Index = Functions.IndexOfName(FunctionName);
-  if (Index == -1) {
+  TZelScriptUserFunction *Function = FindFunction(FunctionName);
+  if (Function == nullptr) {
     if (IgnoreMissingFunction)
       return;
     throw EZelScriptMissingFunction(Format("ZelmarScript function \"%s\" is not defined", {FunctionName}));
   }
-  TZelScriptUserFunction &Function = *Functions[Index];
-  if (Function.Parameters.Count() != Parameters.size())
-    throw EZelScriptError(
-        Format("ZelmarScript function \"%s\" requires %d parameters, but passed %d parameters",
-               {FunctionName, QWord(Function.Parameters.Count()), QWord(Parameters.size())}));
-  TParameterBindings Bindings(Function.Parameters);
-  for (std::size_t i = 0; i < Parameters.size(); i++)
-    static_cast<TZelScriptParameterValue *>(Function.Parameters[i])->SetValue(Parameters[i]);
-  Function.Body->Execute();
+  ExecuteFunction(*Function, FunctionName, Parameters);
+}
+
+TZelScriptUserFunction *TZelScriptProgram::FindFunction(std::string_view Name) const
+{
+  const Integer Index = Functions.IndexOfName(Name);
+  return Index == -1 ? nullptr : Functions[Index].get();
+}
+
+void TZelScriptProgram::RaiseParameterCount(const TZelScriptUserFunction &Function,
+                                            std::string_view FunctionName, std::size_t Count)
+{
+  throw EZelScriptError(
+      Format("ZelmarScript function \"%s\" requires %d parameters, but passed %d parameters",
+             {std::string(FunctionName), QWord(Function.Parameters.Count()), QWord(Count)}));
 }
 
 void RegisterControlHandlers()

@@ -6,6 +6,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/script/script_functions.h"
@@ -55,8 +56,38 @@ public:
      count raises EZelScriptError. The bindings are undone on every exit. */
   void ExecuteFunction(const std::string &FunctionName, std::span<TZelScriptValue *const> Parameters,
                        bool IgnoreMissingFunction);
+  /* The function whose name equals Name ignoring ASCII case, or null. Valid as
+     long as the program. */
+  TZelScriptUserFunction *FindFunction(std::string_view Name) const;
+  /* Runs Function (one of Functions, found before) as ExecuteFunction does;
+     FunctionName is the name it was called by, for the messages. */
+  static void ExecuteFunction(TZelScriptUserFunction &Function, std::string_view FunctionName,
+                              std::span<TZelScriptValue *const> Parameters)
+  {
+    if (Function.Parameters.Count() != Parameters.size()) [[unlikely]]
+      RaiseParameterCount(Function, FunctionName, Parameters.size());
+    const std::span<TZelScriptValue *const> Bound = Function.Parameters.Items();
+    for (std::size_t i = 0; i < Parameters.size(); i++)
+      static_cast<TZelScriptParameterValue *>(Bound[i])->SetValue(Parameters[i]);
+    // The bindings are undone on every exit.
+    try {
+      Function.Body->Execute();
+    } catch (...) {
+      Unbind(Bound);
+      throw;
+    }
+    Unbind(Bound);
+  }
 
 private:
+  [[noreturn]] static void RaiseParameterCount(const TZelScriptUserFunction &Function,
+                                               std::string_view FunctionName, std::size_t Count);
+  static void Unbind(std::span<TZelScriptValue *const> Bound)
+  {
+    for (TZelScriptValue *P : Bound)
+      static_cast<TZelScriptParameterValue *>(P)->SetValue(nullptr);
+  }
+
   TZelScriptEnvironment FEnvironment;
 };
 

@@ -252,6 +252,219 @@ TEST_F(ScriptTest, NewUrlShutsTheOldScriptDownAndInitializesTheNew)
   EXPECT_FLOAT_EQ(FloatField("S", "runs"), 11) << Log.WarningText();
 }
 
+// What the node keeps from event to event ---------------------------------------------------------
+
+/* Counts the values an event sends and keeps the last one. */
+struct TFloatRecorder {
+  int Count = 0;
+  Single Last = 0;
+  void Receive(TX3DEvent &, const TX3DField &Value, const TX3DTime &)
+  {
+    ++Count;
+    Last = static_cast<const TSFFloat &>(Value).Value();
+  }
+};
+
+TEST_F(ScriptTest, EventsCallTheFunctionsOfTheCurrentProgram)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  outputOnly MFString newUrl
+  url "zelmarscript: function set_x(value, time) y := value + 1"
+}
+ROUTE S.newUrl TO S.set_url)");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
+  const auto SetUrl = [&](const std::string &Url) {
+    TMFString NewUrl(&S, false, "url", {Url});
+    S.FdUrl->EventIn()->Send(NewUrl, Scene.NextEventTime());
+  };
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Last, 4);
+  // Function names ignore case.
+  SetUrl("zelmarscript: function SET_X(value, time) y := value * 10");
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Last, 30);
+  // A program without the function: nothing runs, nothing is sent, no warning.
+  SetUrl("zelmarscript: function other(value, time) y := 0");
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Count, 2);
+  // A wrong parameter count is reported at every event.
+  SetUrl("zelmarscript: function set_x(value) y := value");
+  SendFloat("S", "set_x", 3);
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(
+      Log.CountWarnings("ZelmarScript function \"set_x\" requires 1 parameters, but passed 2 parameters"), 2)
+      << Log.WarningText();
+  // The script replaces its own program while it runs: the next event runs the new one.
+  SetUrl("zelmarscript: function set_x(value, time) y := value - 1; "
+         "newUrl := array('zelmarscript: function set_x(value, time) y := value * 100')");
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Last, 2);
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Last, 300);
+  EXPECT_EQ(Y.Count, 4);
+  EXPECT_EQ(static_cast<int>(Log.Warnings().size()), 2) << Log.WarningText();
+}
+
+TEST_F(ScriptTest, RenamedFieldCallsTheFunctionOfItsNewName)
+{
+  Load(R"(DEF S Script {
+  inputOutput SFFloat speed 0
+  outputOnly SFFloat y
+  url "zelmarscript:
+function speed(value, time) y := 1
+function pace(value, time) y := 2
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
+  TX3DField *Speed = S.FieldByName("speed");
+  TSFFloat Value(&S, true, "pace", 5);
+  Speed->EventIn()->Send(Value, Scene.NextEventTime());
+  EXPECT_EQ(Y.Last, 1);
+  // Assigning a whole field takes its name too, and the names of its events.
+  Speed->Assign(&Value);
+  ASSERT_EQ(Speed->Name(), "pace");
+  Speed->EventIn()->Send(Value, Scene.NextEventTime());
+  EXPECT_EQ(Y.Last, 2);
+}
+
+TEST_F(ScriptTest, ReceivedValuesAreFreshAtEveryEvent)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOnly SFFloat set_a
+  inputOnly SFInt32 set_n
+  outputOnly SFFloat y
+  url "zelmarscript:
+function set_x(value, time) value := value * 2; y := value
+function set_a(value, time) y := value + 0.5
+function set_n(value, time) y := value + 0.25
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y;
+  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
+  // The handler changes its input variable: the next event brings its own value again.
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Last, 6);
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Y.Last, 6);
+  // Inputs of one field type share a value; another type has its own.
+  SendFloat("S", "set_a", 5);
+  EXPECT_EQ(Y.Last, 5.5);
+  TSFLong N(&S, false, "set_n", 7);
+  S.EventByName("set_n")->Send(N, Scene.NextEventTime());
+  EXPECT_EQ(Y.Last, 7.25);
+  SendFloat("S", "set_x", 1);
+  EXPECT_EQ(Y.Last, 2);
+  EXPECT_EQ(Y.Count, 5);
+}
+
+TEST_F(ScriptTest, AssignedValuesReachFieldsAndEvents)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  initializeOnly SFFloat plain 0
+  inputOutput SFFloat exposed 0
+  inputOutput MFFloat values [1 2 3]
+  outputOnly MFFloat changed
+  outputOnly SFFloat unused
+  url "zelmarscript:
+function set_x(value, time)
+  plain := plain + value;
+  exposed := value;
+  array_set(values, 1, value);
+  changed := values
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Exposed, Unused;
+  std::vector<std::vector<Single>> Changed;
+  struct TListRecorder {
+    std::vector<std::vector<Single>> *Lists;
+    void Receive(TX3DEvent &, const TX3DField &V, const TX3DTime &)
+    {
+      const TSingleList &Items = static_cast<const TMFFloat &>(V).Items();
+      Lists->emplace_back(Items.begin(), Items.end());
+    }
+  } ListRecorder{&Changed};
+  S.FieldByName("exposed")->EventOut()->AddNotification(
+      TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Exposed));
+  S.EventByName("unused")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Unused));
+  S.EventByName("changed")->AddNotification(TX3DEventReceive::Method<&TListRecorder::Receive>(&ListRecorder));
+  SendFloat("S", "set_x", 4);
+  SendFloat("S", "set_x", 5);
+  // A plain field is set directly, every run reading the field anew.
+  EXPECT_FLOAT_EQ(FloatField("S", "plain"), 9);
+  // An exposed field goes through its input event (and so sends its _changed event).
+  EXPECT_FLOAT_EQ(FloatField("S", "exposed"), 5);
+  EXPECT_EQ(Exposed.Count, 2);
+  // An MF field changed in place by the script is set, and what was sent is the changed list.
+  const TSingleList &Values = static_cast<TMFFloat *>(S.FieldByName("values"))->Items();
+  EXPECT_EQ(std::vector<Single>(Values.begin(), Values.end()), (std::vector<Single>{1, 5, 3}));
+  EXPECT_EQ(Changed, (std::vector<std::vector<Single>>{{1, 4, 3}, {1, 5, 3}}));
+  // An output the script never assigned is never sent.
+  EXPECT_EQ(Unused.Count, 0);
+  EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
+}
+
+TEST_F(ScriptTest, OutputThatRunsTheSameScriptAgainIsSentOncePerTime)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOutput SFFloat runs 0
+  inputOutput SFFloat speed 0
+  url "zelmarscript: function speed(value, time) speed := value + 1; runs := runs + 1"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Speed;
+  S.FieldByName("speed")->EventOut()->AddNotification(
+      TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Speed));
+  SendFloat("S", "speed", 1);
+  // The run sends runs 1, then speed 2, which runs the function again inside that send.
+  // That nested run reads no field anew and sends nothing itself; of what it assigned,
+  // runs (already sent at this time) is not sent again: a loop avoided.
+  EXPECT_FLOAT_EQ(FloatField("S", "speed"), 2);
+  EXPECT_FLOAT_EQ(FloatField("S", "runs"), 1);
+  EXPECT_EQ(Speed.Count, 2);
+  EXPECT_EQ(Log.CountLines("Potential loop avoided"), 1) << Log.LogText();
+  // The next event, at a later time, is sent again.
+  SendFloat("S", "speed", 10);
+  EXPECT_FLOAT_EQ(FloatField("S", "speed"), 11);
+  EXPECT_FLOAT_EQ(FloatField("S", "runs"), 2);
+  EXPECT_EQ(Speed.Count, 4);
+  EXPECT_EQ(Log.CountLines("Potential loop avoided"), 2) << Log.LogText();
+}
+
+TEST_F(ScriptTest, WhatAFailingRunInsideASendAssignedIsSentAfterIt)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOutput SFFloat a 0
+  inputOutput SFFloat speed 0
+  outputOnly SFFloat y
+  url "zelmarscript:
+function speed(value, time)
+  speed := value + 1;
+  when(value > 1.5, a := value);
+  y := 1 / (2 - value)
+"
+})");
+  SendFloat("S", "speed", 1);
+  // The run sends speed 2; that runs the function again, which assigns a and fails.
+  // Its a is sent after the send returned.
+  EXPECT_FLOAT_EQ(FloatField("S", "speed"), 2);
+  EXPECT_FLOAT_EQ(FloatField("S", "a"), 2);
+  EXPECT_EQ(Log.CountWarnings("Error when executing ZelmarScript"), 1) << Log.WarningText();
+}
+
 // Safety of scene scripts -----------------------------------------------------------------------
 
 TEST_F(ScriptTest, EndlessLoopIsStoppedWithAWarningAndTheSceneGoesOn)

@@ -33,20 +33,22 @@ bool IsRemoteUrl(const std::string &Url)
 class TSceneScriptBudget {
 public:
   TSceneScriptBudget()
-      : FIterations(Limits().ScriptMaxLoopIterations), FSeconds(Limits().ScriptMaxExecuteSeconds)
+      : FLimits(Limits()), FIterations(FLimits.ScriptMaxLoopIterations),
+        FSeconds(FLimits.ScriptMaxExecuteSeconds)
   {
-    Limits().ScriptMaxLoopIterations = std::min(FIterations, Limits().SceneScriptMaxLoopIterations);
-    Limits().ScriptMaxExecuteSeconds = std::min(FSeconds, Limits().SceneScriptMaxEventSeconds);
+    FLimits.ScriptMaxLoopIterations = std::min(FIterations, FLimits.SceneScriptMaxLoopIterations);
+    FLimits.ScriptMaxExecuteSeconds = std::min(FSeconds, FLimits.SceneScriptMaxEventSeconds);
   }
   ~TSceneScriptBudget()
   {
-    Limits().ScriptMaxLoopIterations = FIterations;
-    Limits().ScriptMaxExecuteSeconds = FSeconds;
+    FLimits.ScriptMaxLoopIterations = FIterations;
+    FLimits.ScriptMaxExecuteSeconds = FSeconds;
   }
   TSceneScriptBudget(const TSceneScriptBudget &) = delete;
   TSceneScriptBudget &operator=(const TSceneScriptBudget &) = delete;
 
 private:
+  TZelmarLimits &FLimits;
   Int64 FIterations;
   Double FSeconds;
 };
@@ -80,12 +82,6 @@ void TScriptNode::InterfaceDeclarationAdded(TX3DInterfaceDeclaration &Declaratio
     if (Field->Exposed())
       Field->EventOut()->AddNotification(Receiver);
   }
-}
-
-void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
-{
-  const TX3DField *Owner = Event.ParentExposedField();
-  ExecuteScript(Owner ? Owner->Name() : Event.Name(), &Value, Time);
 }
 
 TX3DTime TScriptNode::SceneEventTime()
@@ -165,6 +161,7 @@ void TScriptNode::CompileZelmarScript(const std::string &Text)
     FRetiredPrograms.push_back(std::move(FProgram));
     FRetiredValueLists.push_back(std::move(FValueList));
   }
+  FEventHandlers.clear();
   FProgram.reset();
   FValueList = std::make_unique<TZelScriptX3DValueList>();
   for (Integer I = 0; I < FieldsCount(); ++I)
@@ -179,22 +176,120 @@ void TScriptNode::CompileZelmarScript(const std::string &Text)
   FProgram->Environment().AllowUrlAccess = false;
 }
 
-TZelScriptValue &TScriptNode::ReceivedScriptValue(const TX3DField &Value)
+std::size_t TScriptNode::ReceivedSlotOf(TX3DFieldClass Class, const TX3DField &Value)
+{
+  std::size_t Slot = 0;
+  while (Slot < FReceivedValues.size() && FReceivedValues[Slot].Class != Class) // one entry per class
+    ++Slot;
+  if (Slot == FReceivedValues.size())
+    FReceivedValues.push_back({Class, ScriptValueFromFieldProc(Class),
+                               std::unique_ptr<TZelScriptValue>(CreateScriptValueForField(Value))});
+  return Slot;
+}
+
+// Inlined into the event receiver, as RunZelmarScript.
+[[gnu::always_inline]] inline TZelScriptValue &TScriptNode::ReceivedScriptValue(const TX3DField &Value,
+                                                                                std::size_t &Slot)
 {
   const TX3DFieldClass Class = Value.ClassType();
-  TReceivedValue *Entry = nullptr;
-  for (TReceivedValue &E : FReceivedValues)
-    if (E.Class == Class) { // one entry per class
-      Entry = &E;
-      break;
-    }
-  if (Entry == nullptr) {
-    FReceivedValues.push_back({Class, ScriptFieldKindOf(Class),
-                               std::unique_ptr<TZelScriptValue>(CreateScriptValueForField(Value))});
-    Entry = &FReceivedValues.back();
+  if (Slot >= FReceivedValues.size() || FReceivedValues[Slot].Class != Class) [[unlikely]]
+    Slot = ReceivedSlotOf(Class, Value);
+  const TReceivedValue &Entry = FReceivedValues[Slot];
+  Entry.From(*Entry.Value, Value);
+  Entry.Value->SetValueAssigned(false);
+  return *Entry.Value;
+}
+
+namespace {
+
+/* The function an event calls: an inputOutput field's is named after the field, not
+   its _changed event. */
+const std::string &FunctionNameOf(const TX3DEvent &Event)
+{
+  const TX3DField *Owner = Event.ParentExposedField();
+  return Owner ? Owner->Name() : Event.Name();
+}
+
+} // namespace
+
+TScriptNode::TEventHandler &TScriptNode::AddEventHandler(const TX3DEvent &Event)
+{
+  const std::string &FunctionName = FunctionNameOf(Event);
+  FEventHandlers.push_back({&Event, FProgram->FindFunction(FunctionName), &FunctionName, NoReceivedSlot});
+  return FEventHandlers.back();
+}
+
+[[gnu::always_inline]] inline void TScriptNode::EndRun()
+{
+  if (--FRunDepth == 0 && !FRetiredPrograms.empty()) [[unlikely]] {
+    FRetiredPrograms.clear();
+    FRetiredValueLists.clear();
   }
-  ScriptValueFromField(*Entry->Value, Value, Entry->Kind);
-  return *Entry->Value;
+}
+
+[[gnu::always_inline]] inline void
+TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Function,
+                             const std::string &FunctionName, TZelScriptValue *Received, const TX3DTime &Time)
+{
+  // The program and its values stay alive during the run even when a sent event
+  // changes url (which compiles a new program): they are freed by EndRun.
+  ++FRunDepth;
+  try {
+    TZelScriptX3DValueList &Values = *FValueList;
+    TZelScriptValue *Parameters[2];
+    std::size_t Count = 0;
+    if (Received != nullptr)
+      Parameters[Count++] = Received;
+    if (!FTimeValue) [[unlikely]]
+      FTimeValue = std::make_unique<TZelScriptFloat>(true);
+    FTimeValue->SetValue(S.GetTime());
+    Parameters[Count++] = FTimeValue.get();
+    Values.BeforeExecute();
+    bool Failed = false;
+    try {
+      TSceneScriptBudget Budget;
+      TZelScriptProgram::ExecuteFunction(Function, FunctionName,
+                                         std::span<TZelScriptValue *const>(Parameters, Count));
+    } catch (const EZelScriptError &E) {
+      WriteWarning("X3D", "Error when executing ZelmarScript: " + E.Message());
+      Failed = true;
+    }
+    if (!Failed)
+      Values.AfterExecute(Time);
+  } catch (...) {
+    EndRun();
+    throw;
+  }
+  EndRun();
+}
+
+void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
+{
+  TX3DEventsEngine *S = Scene();
+  if (FInitialized && S != nullptr && FScriptType == TScriptType::stZelmarScript && FProgram && FValueList) {
+    // The function and the received value's slot are found at the first event.
+    TEventHandler *Handler = nullptr;
+    for (TEventHandler &H : FEventHandlers)
+      if (H.Event == &Event) {
+        Handler = &H;
+        break;
+      }
+    if (Handler == nullptr) [[unlikely]]
+      Handler = &AddEventHandler(Event);
+    else if (Handler->FunctionName != &FunctionNameOf(Event)) [[unlikely]] {
+      // Renamed since (names are interned: the same name is the same string).
+      Handler->FunctionName = &FunctionNameOf(Event);
+      Handler->Function = FProgram->FindFunction(*Handler->FunctionName);
+    }
+    if (Handler->Function == nullptr)
+      return; // a missing function is no error
+    TZelScriptUserFunction &Function = *Handler->Function;
+    const std::string &FunctionName = *Handler->FunctionName;
+    TZelScriptValue &Received = ReceivedScriptValue(Value, Handler->ReceivedSlot);
+    RunZelmarScript(*S, Function, FunctionName, &Received, Time);
+    return;
+  }
+  ExecuteScript(FunctionNameOf(Event), &Value, Time);
 }
 
 void TScriptNode::ExecuteScript(const std::string &FunctionName, const TX3DField *ReceivedValue,
@@ -222,40 +317,15 @@ void TScriptNode::ExecuteScript(const std::string &FunctionName, const TX3DField
   }
   if (!FProgram || !FValueList)
     return;
-  // The program and its values stay alive during the run even when a sent event
-  // changes url (which compiles a new program).
-  struct TRunScope {
-    TScriptNode &Node;
-    explicit TRunScope(TScriptNode &N) : Node(N) { ++Node.FRunDepth; }
-    ~TRunScope()
-    {
-      if (--Node.FRunDepth == 0) {
-        Node.FRetiredPrograms.clear();
-        Node.FRetiredValueLists.clear();
-      }
-    }
-  } RunScope(*this);
-  TZelScriptX3DValueList &Values = *FValueList;
-  TZelScriptProgram &Program = *FProgram;
-  TZelScriptValue *Parameters[2];
-  std::size_t Count = 0;
+  TZelScriptUserFunction *Function = FProgram->FindFunction(FunctionName);
+  if (Function == nullptr)
+    return; // a missing function is no error
+  TZelScriptValue *Received = nullptr;
   if (ReceivedValue != nullptr) {
-    TZelScriptValue &Received = ReceivedScriptValue(*ReceivedValue);
-    Parameters[Count++] = &Received;
+    std::size_t Slot = NoReceivedSlot;
+    Received = &ReceivedScriptValue(*ReceivedValue, Slot);
   }
-  if (!FTimeValue)
-    FTimeValue = std::make_unique<TZelScriptFloat>(true);
-  FTimeValue->SetValue(S->GetTime());
-  Parameters[Count++] = FTimeValue.get();
-  Values.BeforeExecute();
-  try {
-    TSceneScriptBudget Budget;
-    Program.ExecuteFunction(FunctionName, std::span<TZelScriptValue *const>(Parameters, Count), true);
-  } catch (const EZelScriptError &E) {
-    WriteWarning("X3D", "Error when executing ZelmarScript: " + E.Message());
-    return;
-  }
-  Values.AfterExecute(Time);
+  RunZelmarScript(*S, *Function, FunctionName, Received, Time);
 }
 
 void TScriptNode::ResetLastEventTimes()

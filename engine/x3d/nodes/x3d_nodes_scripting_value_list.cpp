@@ -191,6 +191,22 @@ TX3DFieldClass FieldClassOfItem(const TX3DFieldOrEvent &FieldOrEvent)
 
 } // namespace
 
+namespace {
+
+void UnsupportedFrom(TZelScriptValue &Value, const TX3DField &)
+{
+  if (Value.IsFloatValue())
+    static_cast<TZelScriptFloat &>(Value).SetValue(0.0L);
+}
+
+} // namespace
+
+TScriptValueFromFieldProc ScriptValueFromFieldProc(TX3DFieldClass FieldClass)
+{
+  const TScriptFieldKind *Kind = ScriptFieldKindOf(FieldClass);
+  return Kind ? Kind->From : &UnsupportedFrom;
+}
+
 const TClassInfo *ScriptValueClassForField(TX3DFieldClass FieldClass)
 {
   const TScriptFieldKind *Kind = ScriptFieldKindOf(FieldClass);
@@ -236,81 +252,78 @@ bool ScriptValueToField(TZelScriptValue &Value, TX3DField &Field)
 
 // TZelScriptX3DValueList ---------------------------------------------------------------------
 
+TZelScriptX3DValueList::~TZelScriptX3DValueList() = default;
+
 void TZelScriptX3DValueList::Add(TX3DFieldOrEvent *FieldOrEvent)
 {
-  TZelScriptValueList::Add(CreateScriptValueForField(*FieldOrEvent));
-  FFieldOrEvents.push_back(FieldOrEvent);
-  FFields.push_back(dynamic_cast<TX3DField *>(FieldOrEvent));
-  FKinds.push_back(ScriptFieldKindOf(FieldClassOfItem(*FieldOrEvent)));
-  FLastEventTimes.push_back(OldestX3DTime);
-  FCarriers.emplace_back();
+  TZelScriptValue *Value = CreateScriptValueForField(*FieldOrEvent);
+  TZelScriptValueList::Add(Value);
+  const TX3DFieldClass Class = FieldClassOfItem(*FieldOrEvent);
+  FBindings.push_back({Value, FieldOrEvent, dynamic_cast<TX3DField *>(FieldOrEvent), ScriptFieldKindOf(Class),
+                       ScriptValueFromFieldProc(Class), OldestX3DTime, nullptr});
 }
 
-void TZelScriptX3DValueList::BeforeExecute()
+void TZelScriptX3DValueList::CopyFromX3D()
 {
-  if (FInsideAfterExecute)
-    return;
-  for (std::size_t I = 0; I < Count(); ++I) {
-    if (const TX3DField *Field = FFields[I])
-      ScriptValueFromField(*(*this)[I], *Field, FKinds[I]);
-    else
-      (*this)[I]->SetValueAssigned(false);
+  for (const TBinding &Binding : FBindings) {
+    if (Binding.Field != nullptr)
+      Binding.From(*Binding.Value, *Binding.Field);
+    Binding.Value->SetValueAssigned(false);
   }
 }
 
-void TZelScriptX3DValueList::ValueToX3D(std::size_t Index, const TX3DTime &Time)
+[[gnu::always_inline]] inline void TZelScriptX3DValueList::ValueToX3D(TBinding &Binding, const TX3DTime &Time)
 {
-  TZelScriptValue &Value = *(*this)[Index];
-  if (!Value.ValueAssigned())
-    return;
-  TX3DFieldOrEvent *Item = FFieldOrEvents[Index];
-  TX3DField *Field = FFields[Index];
+  TZelScriptValue &Value = *Binding.Value;
+  TX3DField *Field = Binding.Field;
   TX3DEvent *Event = nullptr;
   TX3DField *Target = Field;
   if (Field == nullptr || Field->Exposed()) {
     // Events, and exposed fields through their input event, carry a value field.
-    Event = Field ? Field->EventIn() : static_cast<TX3DEvent *>(Item);
-    std::unique_ptr<TX3DField> &Carrier = FCarriers[Index];
-    if (!Carrier) {
+    Event = Field ? Field->EventIn() : static_cast<TX3DEvent *>(Binding.FieldOrEvent);
+    if (!Binding.Carrier) {
       const TX3DFieldClass Class = Field ? Field->ClassType() : Event->FieldClass();
       if (CanCreateField(Class))
-        Carrier = CreateUndefinedField(Class, Item->ParentNode(), false, Item->Name());
+        Binding.Carrier = CreateUndefinedField(Class, Binding.FieldOrEvent->ParentNode(), false,
+                                               Binding.FieldOrEvent->Name());
     }
-    Target = Carrier.get();
+    Target = Binding.Carrier.get();
   }
-  const TScriptFieldKind *Kind = FKinds[Index];
+  const TScriptFieldKind *Kind = Binding.Kind;
   if (Target != nullptr && Kind != nullptr) {
     Kind->To(Value, *Target);
     if (Event == nullptr) {
       Target->Changed();
-    } else if (Time > FLastEventTimes[Index]) {
-      FLastEventTimes[Index] = Time;
+    } else if (Time > Binding.LastEventTime) {
+      Binding.LastEventTime = Time;
       Event->Send(*Target, Time);
     } else {
       WriteLogFormat("X3D Script",
                      "Sending event %s from Script ignored at <= timestamp (%f, while last event was on %f). "
                      "Potential loop avoided",
-                     {Event->Name(), Time.Seconds, FLastEventTimes[Index].Seconds});
+                     {Event->Name(), Time.Seconds, Binding.LastEventTime.Seconds});
     }
   }
   Value.SetValueAssigned(false);
 }
 
-void TZelScriptX3DValueList::AfterExecute(const TX3DTime &Time)
+void TZelScriptX3DValueList::SendAssigned(const TX3DTime &Time)
 {
-  if (FInsideAfterExecute)
-    return;
   FInsideAfterExecute = true;
   try {
+    // Another pass only when the script ran again inside this one (through the sent
+    // events): a pass after one in which nothing could be assigned would find nothing.
+    // The run only assigns values: the bindings stay as they are.
     bool Changed;
     do {
       Changed = false;
-      for (std::size_t I = 0; I < Count(); ++I) {
-        if ((*this)[I]->ValueAssigned())
+      FRunInside = false;
+      for (TBinding &Binding : FBindings)
+        if (Binding.Value->ValueAssigned()) {
           Changed = true;
-        ValueToX3D(I, Time);
-      }
-    } while (Changed);
+          ValueToX3D(Binding, Time);
+        }
+    } while (Changed && FRunInside);
   } catch (...) {
     FInsideAfterExecute = false;
     throw;
@@ -320,8 +333,8 @@ void TZelScriptX3DValueList::AfterExecute(const TX3DTime &Time)
 
 void TZelScriptX3DValueList::ResetLastEventTimes()
 {
-  for (TX3DTime &Time : FLastEventTimes)
-    Time = OldestX3DTime;
+  for (TBinding &Binding : FBindings)
+    Binding.LastEventTime = OldestX3DTime;
 }
 
 } // namespace zelmar

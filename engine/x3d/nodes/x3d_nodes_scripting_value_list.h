@@ -17,6 +17,13 @@ struct TScriptFieldKind;
 /* The kind of FieldClass; null for a class ZelmarScript does not process. */
 const TScriptFieldKind *ScriptFieldKindOf(TX3DFieldClass FieldClass);
 
+/* Copies a field's value into a script value created for the field's class; leaves
+   ValueAssigned as the value's setter made it. */
+using TScriptValueFromFieldProc = void (*)(TZelScriptValue &Value, const TX3DField &Field);
+/* The copy for fields of FieldClass; for a class ZelmarScript does not process, one
+   that sets a float value to 0.0. */
+TScriptValueFromFieldProc ScriptValueFromFieldProc(TX3DFieldClass FieldClass);
+
 /* The script value class that matches the values of FieldClass; null for a class
    ZelmarScript does not process. */
 const TClassInfo *ScriptValueClassForField(TX3DFieldClass FieldClass);
@@ -41,35 +48,66 @@ bool ScriptValueToField(TZelScriptValue &Value, TX3DField &Field);
 class TZelScriptX3DValueList : public TZelScriptValueList {
 public:
   TZelScriptX3DValueList() : TZelScriptValueList(true) {}
+  ~TZelScriptX3DValueList();
 
   /* Appends a value for FieldOrEvent (not owned) with OldestX3DTime as its last send. */
   void Add(TX3DFieldOrEvent *FieldOrEvent);
-  TX3DFieldOrEvent *FieldOrEvents(std::size_t Index) const { return FFieldOrEvents[Index]; }
-  const TX3DTime &LastEventTimes(std::size_t Index) const { return FLastEventTimes[Index]; }
+  TX3DFieldOrEvent *FieldOrEvents(std::size_t Index) const { return FBindings[Index].FieldOrEvent; }
+  const TX3DTime &LastEventTimes(std::size_t Index) const { return FBindings[Index].LastEventTime; }
 
   /* Copies every bound field's value into its script value and clears every
      ValueAssigned; nothing while AfterExecute runs. */
-  void BeforeExecute();
+  void BeforeExecute()
+  {
+    if (FInsideAfterExecute)
+      FRunInside = true;
+    else
+      CopyFromX3D();
+  }
   /* Sends, pass after pass until none is assigned, every value the script assigned:
      a plain field is set directly, an exposed field through its input event, an output
      event is sent, at Time; a value already sent at Time or later is not sent again
      (log line "Potential loop avoided"). Returns at once when called from inside. */
-  void AfterExecute(const TX3DTime &Time);
+  void AfterExecute(const TX3DTime &Time)
+  {
+    if (FInsideAfterExecute)
+      return;
+    for (const TBinding &Binding : FBindings)
+      if (Binding.Value->ValueAssigned()) [[likely]] {
+        SendAssigned(Time);
+        return;
+      }
+  }
   /* Every last-send time back to OldestX3DTime. */
   void ResetLastEventTimes();
 
 private:
-  void ValueToX3D(std::size_t Index, const TX3DTime &Time);
+  /* What one item stands for, index for index with the inherited items. */
+  struct TBinding {
+    TZelScriptValue *Value;
+    TX3DFieldOrEvent *FieldOrEvent;
+    /* The field; null for an event. */
+    TX3DField *Field;
+    /* The kind of the field's (or event's) class; null for an unsupported class. */
+    const TScriptFieldKind *Kind;
+    /* ScriptValueFromFieldProc of that class. */
+    TScriptValueFromFieldProc From;
+    TX3DTime LastEventTime;
+    /* A field of the item's class that carries the sent value (created on first
+       send and reused). */
+    std::unique_ptr<TX3DField> Carrier;
+  };
 
-  std::vector<TX3DFieldOrEvent *> FFieldOrEvents;
-  /* Per item: the field (null for an event) and the kind of its class. */
-  std::vector<TX3DField *> FFields;
-  std::vector<const TScriptFieldKind *> FKinds;
-  std::vector<TX3DTime> FLastEventTimes;
-  /* Per item: a field of the item's class that carries the sent value (created on
-     first send and reused). */
-  std::vector<std::unique_ptr<TX3DField>> FCarriers;
+  void CopyFromX3D();
+  void SendAssigned(const TX3DTime &Time);
+  /* Sends the value of Binding, which the script assigned. */
+  void ValueToX3D(TBinding &Binding, const TX3DTime &Time);
+
+  std::vector<TBinding> FBindings;
   bool FInsideAfterExecute = false;
+  /* Whether the script ran during the current write-back pass (only such a run can
+     assign values again). */
+  bool FRunInside = false;
 };
 
 } // namespace zelmar
