@@ -222,8 +222,9 @@ TEST(VertexBudget, ElevationGridAndExtrusionBeyondItHaveNoGeometry)
       EXPECT_TRUE(G->BoundingBox(State, nullptr, nullptr).IsEmpty());
       EXPECT_EQ(G->TrianglesCount(State, nullptr, nullptr), 0u);
       const TOwnProxy P(G);
-      if (P.Proxy != nullptr)
+      if (P.Proxy != nullptr) {
         EXPECT_EQ(P.Proxy->TrianglesCount(State, nullptr, nullptr), 0u);
+      }
     }
   }
   EXPECT_EQ(Log.CountWarnings("ElevationGrid xDimension * zDimension would make 110 vertices, more than 100"),
