@@ -175,6 +175,24 @@ void BM_RayIncoherent_Octree(benchmark::State &State)
       benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
 }
 
+/* The same rays as BM_RayIncoherent_Octree, but only the first 16 of them, again and
+   again: the tree parts they read stay in the caches, so this times the work without
+   the waits on memory. */
+void BM_RayIncoherentCached_Octree(benchmark::State &State)
+{
+  const TMesh &M = Mesh(int(State.range(0)));
+  std::vector<TVector3> Origins, Directions;
+  IncoherentRays(int(State.range(0)), Origins, Directions);
+  std::size_t I = 0;
+  for (auto _ : State) {
+    Single Distance;
+    benchmark::DoNotOptimize(
+        M.Tree->RayCollision(Distance, Origins[I], Directions[I], true, nullptr, false, nullptr));
+    benchmark::DoNotOptimize(Distance);
+    I = (I + 1) % 16;
+  }
+}
+
 #ifdef ZELMAR_BENCH_EMBREE
 
 double ProcessCpuSeconds()
@@ -404,6 +422,7 @@ BENCHMARK(BM_RayClosest_BruteForce)->Arg(32)->Arg(128);
 BENCHMARK(BM_Build_Octree)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build_OctreeOnly)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RayIncoherent_Octree)->Arg(708);
+BENCHMARK(BM_RayIncoherentCached_Octree)->Arg(708);
 #ifdef ZELMAR_BENCH_EMBREE
 BENCHMARK(BM_Build_Embree)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RayIncoherent_Embree)->Arg(708);

@@ -229,12 +229,17 @@ void TriangulateConcavePolygons(const TInt32List &CoordIndex, const TVector3List
   const TVector3 *Vertices = Coord.ItemsPointer();
   Result.Triangles.clear();
   Result.RangeStart.clear();
-  // Most polygons of a mesh have three or four corners: about two triangles each. The
-  // outputs are sized once: growing big blocks step by step costs more than the work.
-  Result.Triangles.reserve(std::size_t(Count / 2));
+  // The outputs are sized once: growing big blocks step by step costs more than the work.
+  // A polygon of N corners gives at most N - 2 triangles.
   Integer RangesCount = Count > 0 && Items[Count - 1] >= 0 ? 1 : 0;
-  for (Integer P = 0; P < Count; ++P)
-    RangesCount += Items[P] < 0;
+  std::size_t MaxTriangles = 0;
+  for (Integer P = 0, Begin = 0; P <= Count; ++P)
+    if (P == Count || Items[P] < 0) {
+      RangesCount += P < Count;
+      MaxTriangles += std::size_t(std::max(P - Begin - 2, 0));
+      Begin = P + 1;
+    }
+  Result.Triangles.reserve(MaxTriangles);
   Result.RangeStart.reserve(std::size_t(RangesCount) + 1);
   if (FaceNormals != nullptr) {
     FaceNormals->SetCount(0);

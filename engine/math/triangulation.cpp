@@ -438,13 +438,14 @@ bool TriangulateFaceWithDirection(const Integer *FaceIndices, Integer Count, con
   const Integer P0 = (P1 + 3) & 3, P2 = (P1 + 1) & 3, P3 = (P1 + 2) & 3;
   const TVector3 N1 = Direction3(V[P0], V[P1], V[P2]);
   const TVector3 N2 = Direction3(V[P2], V[P3], V[P0]);
-  if (TVector3::DotProduct(N1, N2) < 0) {
-    Triangles.emplace_back(P1 + AddToIndices, P2 + AddToIndices, P3 + AddToIndices);
-    Triangles.emplace_back(P3 + AddToIndices, P0 + AddToIndices, P1 + AddToIndices);
-  } else {
-    Triangles.emplace_back(P0 + AddToIndices, P1 + AddToIndices, P2 + AddToIndices);
-    Triangles.emplace_back(P2 + AddToIndices, P3 + AddToIndices, P0 + AddToIndices);
-  }
+  // Cut along P0-P2, or along P1-P3 when the two halves face apart: the same two triangles
+  // from corners one step further on (chosen without a branch, which a mesh's quads would
+  // take either way at random).
+  const Integer Turn = Integer(TVector3::DotProduct(N1, N2) < 0);
+  const Integer A = ((P0 + Turn) & 3) + AddToIndices, B = ((P1 + Turn) & 3) + AddToIndices,
+                C = ((P2 + Turn) & 3) + AddToIndices, D = ((P3 + Turn) & 3) + AddToIndices;
+  Triangles.emplace_back(A, B, C);
+  Triangles.emplace_back(C, D, A);
   // The polygon normal walks from the same farthest vertex: its previous vertex when that
   // differs, then the next one when the triangle is not flat; else the general walk.
   if (!N1.IsPerfectlyZero() && (VerticesSurelyDiffer(V[P0], V[P1]) || !VerticesEqual(V[P0], V[P1]))) {

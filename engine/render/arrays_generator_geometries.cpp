@@ -125,30 +125,38 @@ protected:
     std::unique_ptr<TFaceIndexList> Faces;
     if (FacesNeeded)
       Faces = std::make_unique<TFaceIndexList>();
+    // Only normals given per index position read the positions.
+    const bool KeepPositions = NorImplementation == niPerVertexNonIndexed;
     IndexesFromCoordIndex = std::make_unique<TUInt32List>();
-    IndexPositions = std::make_unique<TUInt32List>();
+    if (KeepPositions)
+      IndexPositions = std::make_unique<TUInt32List>();
     if (!CoordIndex) {
       IndexesFromCoordIndex->SetCapacity(IndexesCount);
-      IndexPositions->SetCapacity(IndexesCount);
+      if (KeepPositions)
+        IndexPositions->SetCapacity(IndexesCount);
       return;
     }
     // Every emitted position is inside a polygon of the index list, so the items are read
     // and the outputs written without checks; the outputs are sized once.
     IndexesFromCoordIndex->SetCount(IndexesCount);
-    IndexPositions->SetCount(IndexesCount);
+    if (KeepPositions)
+      IndexPositions->SetCount(IndexesCount);
     if (Faces)
       Faces->SetCapacity(IndexesCount);
     const Integer *Items = CoordIndex->Items().ItemsPointer();
-    std::uint32_t *OutPositions = IndexPositions->ItemsPointer();
+    std::uint32_t *OutPositions = KeepPositions ? IndexPositions->ItemsPointer() : nullptr;
     std::uint32_t *OutIndexes = IndexesFromCoordIndex->ItemsPointer();
     if (Convex && !Wire && !Faces)
       // The usual case in a tight loop: the fans of convex polygons, no face list.
       ForEachPolygon([&](Integer, Integer Begin, Integer End) {
         const std::uint32_t First = std::uint32_t(Items[Begin]);
-        for (Integer J = Begin; J <= End - 3; ++J, OutPositions += 3, OutIndexes += 3) {
-          OutPositions[0] = std::uint32_t(Begin);
-          OutPositions[1] = std::uint32_t(J + 1);
-          OutPositions[2] = std::uint32_t(J + 2);
+        for (Integer J = Begin; J <= End - 3; ++J, OutIndexes += 3) {
+          if (OutPositions) {
+            OutPositions[0] = std::uint32_t(Begin);
+            OutPositions[1] = std::uint32_t(J + 1);
+            OutPositions[2] = std::uint32_t(J + 2);
+            OutPositions += 3;
+          }
           OutIndexes[0] = First;
           OutIndexes[1] = std::uint32_t(Items[J + 1]);
           OutIndexes[2] = std::uint32_t(Items[J + 2]);
@@ -157,19 +165,22 @@ protected:
     else if (!Convex && !Wire && !Faces)
       // The triangles of the non-convex polygons, in polygon order as the vertex pass walks them.
       for (const TVector3Integer &T : Triangulation().Triangles) {
-        OutPositions[0] = std::uint32_t(T.X);
-        OutPositions[1] = std::uint32_t(T.Y);
-        OutPositions[2] = std::uint32_t(T.Z);
+        if (OutPositions) {
+          OutPositions[0] = std::uint32_t(T.X);
+          OutPositions[1] = std::uint32_t(T.Y);
+          OutPositions[2] = std::uint32_t(T.Z);
+          OutPositions += 3;
+        }
         OutIndexes[0] = std::uint32_t(Items[T.X]);
         OutIndexes[1] = std::uint32_t(Items[T.Y]);
         OutIndexes[2] = std::uint32_t(Items[T.Z]);
-        OutPositions += 3;
         OutIndexes += 3;
       }
     else
       ForEachPolygon([&](Integer Range, Integer Begin, Integer End) {
         auto Emit = [&](Integer P) {
-          *OutPositions++ = std::uint32_t(P);
+          if (OutPositions)
+            *OutPositions++ = std::uint32_t(P);
           *OutIndexes++ = std::uint32_t(Items[P]);
           if (Faces)
             Faces->Add(TFaceIndex{Begin, End});
@@ -194,7 +205,8 @@ protected:
             Emit(T.Z);
           }
       });
-    IndexPositions->SetCount(OutPositions - IndexPositions->ItemsPointer());
+    if (KeepPositions)
+      IndexPositions->SetCount(OutPositions - IndexPositions->ItemsPointer());
     IndexesFromCoordIndex->SetCount(OutIndexes - IndexesFromCoordIndex->ItemsPointer());
     if (Faces)
       Arrays->SetFaces(std::move(Faces));
