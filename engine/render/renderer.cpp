@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
@@ -43,12 +44,43 @@ namespace zelmar {
 
 // ---- Material ------------------------------------------------------------------------------
 
+namespace {
+
+/* Node as T: the exact class by its type identity, else through dynamic_cast (a
+   subclass). The renderer asks about the material classes several times per shape and
+   frame, and a failing cross-cast through the node hierarchy is costly. */
+template <class T, class TBase> T *NodeAs(TBase *Node)
+{
+  if (Node == nullptr)
+    return nullptr;
+  if (typeid(*Node) == typeid(T))
+    return static_cast<T *>(Node);
+  return dynamic_cast<T *>(Node);
+}
+
+/* What Appearance->Material() answers, the common material classes without a cast. */
+TAbstractMaterialNode *AppearanceMaterial(TAppearanceNode *Appearance)
+{
+  if (Appearance == nullptr)
+    return nullptr;
+  TX3DNode *Node = Appearance->FdMaterial->Value();
+  if (Node == nullptr)
+    return nullptr;
+  const std::type_info &Type = typeid(*Node);
+  if (Type == typeid(TMaterialNode) || Type == typeid(TPhysicalMaterialNode) ||
+      Type == typeid(TUnlitMaterialNode))
+    return static_cast<TAbstractMaterialNode *>(Node);
+  return dynamic_cast<TAbstractMaterialNode *>(Node);
+}
+
+} // namespace
+
 TShapeMaterial ShapeMaterial(TShape &Shape)
 {
   TShapeMaterial M;
   TAppearanceNode *Appearance = Shape.State().Appearance;
-  TAbstractMaterialNode *Material = Appearance ? Appearance->Material() : nullptr;
-  if (auto *Phong = dynamic_cast<TMaterialNode *>(Material)) {
+  TAbstractMaterialNode *Material = AppearanceMaterial(Appearance);
+  if (auto *Phong = NodeAs<TMaterialNode>(Material)) {
     M.LightingModel = lmPhong;
     M.DiffuseColor = Phong->DiffuseColor();
     M.EmissiveColor = Phong->EmissiveColor();
@@ -56,14 +88,14 @@ TShapeMaterial ShapeMaterial(TShape &Shape)
     M.AmbientIntensity = Phong->AmbientIntensity();
     M.Shininess = Phong->Shininess();
     M.Transparency = Phong->Transparency();
-  } else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material)) {
+  } else if (auto *Physical = NodeAs<TPhysicalMaterialNode>(Material)) {
     M.LightingModel = lmPhysical;
     M.DiffuseColor = Physical->BaseColor();
     M.EmissiveColor = Physical->EmissiveColor();
     M.Metallic = Physical->Metallic();
     M.Roughness = Physical->Roughness();
     M.Transparency = Physical->Transparency();
-  } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
+  } else if (auto *Unlit = NodeAs<TUnlitMaterialNode>(Material)) {
     M.LightingModel = lmUnlit;
     M.EmissiveColor = Unlit->EmissiveColor();
     M.Transparency = Unlit->Transparency();
@@ -187,15 +219,15 @@ TAbstractTextureNode *MaterialMainTexture(TAbstractMaterialNode *Material, std::
 {
   // The mapping (a string copy) only when asked for and a texture is there.
   TAbstractTextureNode *Texture = nullptr;
-  if (auto *Phong = dynamic_cast<TMaterialNode *>(Material)) {
+  if (auto *Phong = NodeAs<TMaterialNode>(Material)) {
     Texture = Phong->DiffuseTexture();
     if (Mapping != nullptr && Texture != nullptr)
       *Mapping = Phong->DiffuseTextureMapping();
-  } else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material)) {
+  } else if (auto *Physical = NodeAs<TPhysicalMaterialNode>(Material)) {
     Texture = Physical->BaseTexture();
     if (Mapping != nullptr && Texture != nullptr)
       *Mapping = Physical->BaseTextureMapping();
-  } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
+  } else if (auto *Unlit = NodeAs<TUnlitMaterialNode>(Material)) {
     Texture = Unlit->EmissiveTexture();
     if (Mapping != nullptr && Texture != nullptr)
       *Mapping = Unlit->EmissiveTextureMapping();
@@ -219,7 +251,7 @@ TAbstractTextureNode *ShapeTexture(TShape &Shape)
   TAbstractTextureNode *Texture = Appearance ? Appearance->Texture() : nullptr;
   // Without the appearance's texture: the material's main one, as glTF models give it.
   if (Texture == nullptr && Appearance != nullptr)
-    Texture = MaterialMainTexture(Appearance->Material());
+    Texture = MaterialMainTexture(AppearanceMaterial(Appearance));
   if (Texture == nullptr && Appearance == nullptr)
     Texture = VRML1StateTexture(Shape);
   if (auto *Multi = dynamic_cast<TMultiTextureNode *>(Texture)) {
