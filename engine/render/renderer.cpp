@@ -263,7 +263,10 @@ TAbstractTextureNode *ShapeTexture(TShape &Shape)
   return Texture;
 }
 
-TAlphaChannel ShapeAlphaChannel(TShape &Shape)
+namespace {
+
+/* ShapeAlphaChannel with the shape's material known (nullptr: found here when needed). */
+TAlphaChannel ShapeAlphaChannelOf(TShape &Shape, const TShapeMaterial *Material)
 {
   TAppearanceNode *Appearance = Shape.State().Appearance;
   if (Appearance != nullptr)
@@ -277,7 +280,7 @@ TAlphaChannel ShapeAlphaChannel(TShape &Shape)
     default:
       break;
     }
-  if (ShapeMaterial(Shape).Transparency > 0)
+  if ((Material != nullptr ? Material->Transparency : ShapeMaterial(Shape).Transparency) > 0)
     return acBlending;
   // A Text node's glyph atlas: blended, or alpha-tested, by its FontStyle.
   TAlphaChannel FontAlpha = acNone;
@@ -292,6 +295,13 @@ TAlphaChannel ShapeAlphaChannel(TShape &Shape)
     if (!Texture2D->IsTextureImage() && !Texture2D->IsTextureVideo())
       return FontAlpha;
   return std::max(FontAlpha, Texture->AlphaChannelFinal());
+}
+
+} // namespace
+
+TAlphaChannel ShapeAlphaChannel(TShape &Shape)
+{
+  return ShapeAlphaChannelOf(Shape, nullptr);
 }
 
 // ---- TRenderer -----------------------------------------------------------------------------
@@ -546,7 +556,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
         continue;
       Shader.EnableClipPlane(ClipPlanes++, Inverse.TransposeMultiply(Clip.Node->Plane()), false);
     }
-  const TAlphaChannel AlphaChannel = ShapeAlphaChannel(Shape);
+  const TAlphaChannel AlphaChannel = ShapeAlphaChannelOf(Shape, &Material);
   if (AlphaChannel == acTest && !Solid) {
     TAppearanceNode *Appearance = Shape.State().Appearance;
     Shader.EnableAlphaTest(Appearance ? Appearance->AlphaCutoff() : 0.5f);
