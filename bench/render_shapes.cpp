@@ -81,9 +81,11 @@ static void BM_RenderShapesCpu(benchmark::State &State)
   Integer Rendered = 0;
   DrawFrame(*B, 8, 8, Rendered); // fills the caches
   glFinish();
+  // Each frame waits for its drawing, as bench/render_shapes_osg.cpp's viewer does: without
+  // that Mesa queues frame after frame and the time tells its queueing, not our work.
   for (auto _ : State) {
     DrawFrame(*B, 8, 8, Rendered);
-    benchmark::ClobberMemory();
+    glFinish();
   }
   glFinish();
   State.counters["shapes"] = Rendered;

@@ -64,6 +64,9 @@ void TShapeCache::FreeBuffers()
     BufferAllocatedSize = {0, 0, 0};
   }
   Vao.reset();
+  VaoAttributes.clear();
+  VaoAttributesContext = nullptr;
+  VaoAttributesName = 0;
 }
 
 // ---- TRendererCache -------------------------------------------------------------------------

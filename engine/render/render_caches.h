@@ -31,6 +31,17 @@ class TX3DGraphTraverseState;
 enum TVboType { vtCoordinate, vtAttribute, vtIndex };
 using TVboTypes = TEnumSet<TVboType>;
 
+/* One vertex attribute array of a vertex array object: the program's location, the
+   number of float components, the buffer and where in it. */
+struct TVertexAttributeBinding {
+  Integer Location = -1;
+  Integer Size = 0;
+  Cardinal Buffer = 0;
+  Integer Stride = 0;
+  std::size_t Offset = 0;
+  bool operator==(const TVertexAttributeBinding &) const = default;
+};
+
 class TShapeCache {
 public:
   TShapeCache();
@@ -49,6 +60,13 @@ public:
   std::array<std::size_t, 3> BufferAllocatedSize{0, 0, 0};
   Cardinal BufferUsage = 0;
   std::unique_ptr<TVertexArrayObject> Vao;
+  /* The attribute arrays enabled in Vao (empty: none yet). A draw whose arrays and program
+     give the same list binds Vao and specifies nothing again. */
+  std::vector<TVertexAttributeBinding> VaoAttributes;
+  /* The render context and GL name of the vertex array object VaoAttributes describe (Vao
+     has one name per context). */
+  const void *VaoAttributesContext = nullptr;
+  Cardinal VaoAttributesName = 0;
 
   /* Loads the arrays into the three buffers (creating them the first time), then frees the
      arrays' CPU data: their accessors then give offsets into the buffers. */

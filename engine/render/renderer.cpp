@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/log.h"
@@ -43,12 +44,43 @@ namespace zelmar {
 
 // ---- Material ------------------------------------------------------------------------------
 
+namespace {
+
+/* Node as T: the exact class by its type identity, else through dynamic_cast (a
+   subclass). The renderer asks about the material classes several times per shape and
+   frame, and a failing cross-cast through the node hierarchy is costly. */
+template <class T, class TBase> T *NodeAs(TBase *Node)
+{
+  if (Node == nullptr)
+    return nullptr;
+  if (typeid(*Node) == typeid(T))
+    return static_cast<T *>(Node);
+  return dynamic_cast<T *>(Node);
+}
+
+/* What Appearance->Material() answers, the common material classes without a cast. */
+TAbstractMaterialNode *AppearanceMaterial(TAppearanceNode *Appearance)
+{
+  if (Appearance == nullptr)
+    return nullptr;
+  TX3DNode *Node = Appearance->FdMaterial->Value();
+  if (Node == nullptr)
+    return nullptr;
+  const std::type_info &Type = typeid(*Node);
+  if (Type == typeid(TMaterialNode) || Type == typeid(TPhysicalMaterialNode) ||
+      Type == typeid(TUnlitMaterialNode))
+    return static_cast<TAbstractMaterialNode *>(Node);
+  return dynamic_cast<TAbstractMaterialNode *>(Node);
+}
+
+} // namespace
+
 TShapeMaterial ShapeMaterial(TShape &Shape)
 {
   TShapeMaterial M;
   TAppearanceNode *Appearance = Shape.State().Appearance;
-  TAbstractMaterialNode *Material = Appearance ? Appearance->Material() : nullptr;
-  if (auto *Phong = dynamic_cast<TMaterialNode *>(Material)) {
+  TAbstractMaterialNode *Material = AppearanceMaterial(Appearance);
+  if (auto *Phong = NodeAs<TMaterialNode>(Material)) {
     M.LightingModel = lmPhong;
     M.DiffuseColor = Phong->DiffuseColor();
     M.EmissiveColor = Phong->EmissiveColor();
@@ -56,14 +88,14 @@ TShapeMaterial ShapeMaterial(TShape &Shape)
     M.AmbientIntensity = Phong->AmbientIntensity();
     M.Shininess = Phong->Shininess();
     M.Transparency = Phong->Transparency();
-  } else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material)) {
+  } else if (auto *Physical = NodeAs<TPhysicalMaterialNode>(Material)) {
     M.LightingModel = lmPhysical;
     M.DiffuseColor = Physical->BaseColor();
     M.EmissiveColor = Physical->EmissiveColor();
     M.Metallic = Physical->Metallic();
     M.Roughness = Physical->Roughness();
     M.Transparency = Physical->Transparency();
-  } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
+  } else if (auto *Unlit = NodeAs<TUnlitMaterialNode>(Material)) {
     M.LightingModel = lmUnlit;
     M.EmissiveColor = Unlit->EmissiveColor();
     M.Transparency = Unlit->Transparency();
@@ -185,20 +217,23 @@ bool TGLShape::UseBlending()
 
 TAbstractTextureNode *MaterialMainTexture(TAbstractMaterialNode *Material, std::string *Mapping)
 {
+  // The mapping (a string copy) only when asked for and a texture is there.
   TAbstractTextureNode *Texture = nullptr;
-  std::string TextureMapping;
-  if (auto *Phong = dynamic_cast<TMaterialNode *>(Material)) {
+  if (auto *Phong = NodeAs<TMaterialNode>(Material)) {
     Texture = Phong->DiffuseTexture();
-    TextureMapping = Phong->DiffuseTextureMapping();
-  } else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material)) {
+    if (Mapping != nullptr && Texture != nullptr)
+      *Mapping = Phong->DiffuseTextureMapping();
+  } else if (auto *Physical = NodeAs<TPhysicalMaterialNode>(Material)) {
     Texture = Physical->BaseTexture();
-    TextureMapping = Physical->BaseTextureMapping();
-  } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
+    if (Mapping != nullptr && Texture != nullptr)
+      *Mapping = Physical->BaseTextureMapping();
+  } else if (auto *Unlit = NodeAs<TUnlitMaterialNode>(Material)) {
     Texture = Unlit->EmissiveTexture();
-    TextureMapping = Unlit->EmissiveTextureMapping();
+    if (Mapping != nullptr && Texture != nullptr)
+      *Mapping = Unlit->EmissiveTextureMapping();
   }
-  if (Mapping != nullptr)
-    *Mapping = Texture != nullptr ? TextureMapping : std::string();
+  if (Mapping != nullptr && Texture == nullptr)
+    Mapping->clear();
   return Texture;
 }
 
@@ -216,7 +251,7 @@ TAbstractTextureNode *ShapeTexture(TShape &Shape)
   TAbstractTextureNode *Texture = Appearance ? Appearance->Texture() : nullptr;
   // Without the appearance's texture: the material's main one, as glTF models give it.
   if (Texture == nullptr && Appearance != nullptr)
-    Texture = MaterialMainTexture(Appearance->Material());
+    Texture = MaterialMainTexture(AppearanceMaterial(Appearance));
   if (Texture == nullptr && Appearance == nullptr)
     Texture = VRML1StateTexture(Shape);
   if (auto *Multi = dynamic_cast<TMultiTextureNode *>(Texture)) {
@@ -228,7 +263,10 @@ TAbstractTextureNode *ShapeTexture(TShape &Shape)
   return Texture;
 }
 
-TAlphaChannel ShapeAlphaChannel(TShape &Shape)
+namespace {
+
+/* ShapeAlphaChannel with the shape's material known (nullptr: found here when needed). */
+TAlphaChannel ShapeAlphaChannelOf(TShape &Shape, const TShapeMaterial *Material)
 {
   TAppearanceNode *Appearance = Shape.State().Appearance;
   if (Appearance != nullptr)
@@ -242,7 +280,7 @@ TAlphaChannel ShapeAlphaChannel(TShape &Shape)
     default:
       break;
     }
-  if (ShapeMaterial(Shape).Transparency > 0)
+  if ((Material != nullptr ? Material->Transparency : ShapeMaterial(Shape).Transparency) > 0)
     return acBlending;
   // A Text node's glyph atlas: blended, or alpha-tested, by its FontStyle.
   TAlphaChannel FontAlpha = acNone;
@@ -257,6 +295,13 @@ TAlphaChannel ShapeAlphaChannel(TShape &Shape)
     if (!Texture2D->IsTextureImage() && !Texture2D->IsTextureVideo())
       return FontAlpha;
   return std::max(FontAlpha, Texture->AlphaChannelFinal());
+}
+
+} // namespace
+
+TAlphaChannel ShapeAlphaChannel(TShape &Shape)
+{
+  return ShapeAlphaChannelOf(Shape, nullptr);
 }
 
 // ---- TRenderer -----------------------------------------------------------------------------
@@ -300,6 +345,8 @@ void TRenderer::RenderBegin(const TRenderCamera &Camera, const std::vector<TRend
   FPassComponents = {PassComponent0, PassComponent1, PassComponent2};
   FPass = RenderingPass(PassComponent0, PassComponent1, PassComponent2);
   FCamera = Camera;
+  FCameraInverse = TMatrix4::Identity();
+  TryMatrixInverse(FCamera.Matrix, FCameraInverse);
   FLights = Lights;
   FDrawCalls = 0;
   FShapesRendered = 0;
@@ -330,7 +377,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
         FCache.Shape_IncReference(Shape.OriginalGeometry(), &Shape.State(), Shape.DisableSharedCache);
   }
   TShapeCache &Cache = *Shape.FCache;
-  TVector3 SolidColor;
+  TVector3 SolidColor(0, 0, 0);
   const bool Solid = SolidColorMode(SolidColor);
   // The textures, made through the cache on first use, and their units (none in one colour).
   const TShapeTexturePlan Textures =
@@ -366,8 +413,24 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   const TGeometryArrays &Arrays = *Cache.Arrays;
   const bool Lit = !Solid && Material.LightingModel != lmUnlit && !Arrays.ForceUnlit();
   const TMatrix4 ModelView = FCamera.Matrix * SceneTransform * Shape.State().Transform();
-  TShader Shader;
+  // One generator serves every shape (its storage is reused); a shape drawn while another
+  // one's program is being assembled gets its own.
+  std::unique_ptr<TShader> NestedShader;
+  if (FShaderBusy)
+    NestedShader = std::make_unique<TShader>();
+  TShader &Shader = NestedShader ? *NestedShader : *FShader;
+  struct TShaderBusy {
+    bool &Busy;
+    bool Saved;
+    ~TShaderBusy() { Busy = Saved; }
+  } ShaderBusy{FShaderBusy, FShaderBusy};
+  FShaderBusy = true;
   Shader.Clear();
+  Shader.ToneMapping = tmNone;
+  Shader.ClipPlanesFixedFunction = false;
+  static const Integer DefaultMaxSkinJoints = TShader().MaxSkinJoints;
+  Shader.MaxSkinJoints = DefaultMaxSkinJoints;
+  Shader.RenderingCamera = TShaderCamera{};
   Shader.Initialize(true);
   // The driver workarounds the GL version record reports.
   if (const TGLVersion *Version = GLVersion()) {
@@ -379,7 +442,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   Shader.MaterialHasSpecular = Material.LightingModel == lmPhong && !Material.SpecularColor.IsPerfectlyZero();
   Shader.SceneModelView = FCamera.Matrix * SceneTransform;
   Shader.RenderingCamera.Matrix = FCamera.Matrix;
-  TryMatrixInverse(FCamera.Matrix, Shader.RenderingCamera.InverseMatrix);
+  Shader.RenderingCamera.InverseMatrix = FCameraInverse;
   Shader.MirrorPlaneUniforms = Shape.MirrorPlane();
   // Environment lights' cube maps: (light number, diffuse, specular GL texture), bound
   // after every other texture of the shape.
@@ -493,7 +556,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
         continue;
       Shader.EnableClipPlane(ClipPlanes++, Inverse.TransposeMultiply(Clip.Node->Plane()), false);
     }
-  const TAlphaChannel AlphaChannel = ShapeAlphaChannel(Shape);
+  const TAlphaChannel AlphaChannel = ShapeAlphaChannelOf(Shape, &Material);
   if (AlphaChannel == acTest && !Solid) {
     TAppearanceNode *Appearance = Shape.State().Appearance;
     Shader.EnableAlphaTest(Appearance ? Appearance->AlphaCutoff() : 0.5f);
@@ -507,7 +570,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
     Shape.FCustomShader = std::make_unique<TShapeCustomShader>();
   if (TComposedShaderNode *Custom = Shape.FCustomShader->Choose(Shape.State().Appearance))
     Shader.EnableCustomShader(*Custom);
-  const TShaderCodeHash Hash = Shader.ProgramHash();
+  const TShaderCodeHash &Hash = Shader.ProgramHash();
   TShaderProgramCache *&Slot = Shape.FProgramCache[FPass];
   if (Slot == nullptr || !(Slot->Hash == Hash)) {
     if (Slot)
@@ -536,41 +599,40 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   }
 
   const Single Alpha = 1 - Material.Transparency;
-  Program->SetUniform("zelmar_ModelViewMatrix", ModelView, umIgnore);
-  Program->SetUniform("zelmar_ProjectionMatrix", FCamera.ProjectionMatrix, umIgnore);
-  Program->SetUniform("zelmar_NormalMatrix", NormalMatrix(ModelView), umIgnore);
-  Program->SetUniform("zelmar_GlobalAmbient", TVector3(0, 0, 0), umIgnore);
+  Program->SetRendererUniform(ruModelViewMatrix, ModelView);
+  Program->SetRendererUniform(ruProjectionMatrix, FCamera.ProjectionMatrix);
+  Program->SetRendererUniform(ruNormalMatrix, NormalMatrix(ModelView));
+  Program->SetRendererUniform(ruGlobalAmbient, TVector3(0, 0, 0));
   if (Solid) {
     const TVector4 Unlit(SolidColor.X, SolidColor.Y, SolidColor.Z, 1);
-    Program->SetUniform("zelmar_UnlitColor", Unlit, umIgnore);
-    Program->SetUniform("zelmar_MaterialEmissiveAlpha", Unlit, umIgnore);
+    Program->SetRendererUniform(ruUnlitColor, Unlit);
+    Program->SetRendererUniform(ruMaterialEmissiveAlpha, Unlit);
   } else if (!Lit) {
     const TVector4 Unlit = Arrays.ForceUnlit() ? Arrays.ForcedUnlitColor()
                                                : TVector4(Material.EmissiveColor.X, Material.EmissiveColor.Y,
                                                           Material.EmissiveColor.Z, Alpha);
-    Program->SetUniform("zelmar_UnlitColor", Unlit, umIgnore);
-    Program->SetUniform("zelmar_MaterialEmissiveAlpha", Unlit, umIgnore);
+    Program->SetRendererUniform(ruUnlitColor, Unlit);
+    Program->SetRendererUniform(ruMaterialEmissiveAlpha, Unlit);
   } else if (Material.LightingModel == lmPhysical) {
-    Program->SetUniform(
-        "zelmar_MaterialBaseAlpha",
-        TVector4(Material.DiffuseColor.X, Material.DiffuseColor.Y, Material.DiffuseColor.Z, Alpha), umIgnore);
-    Program->SetUniform("zelmar_MaterialEmissive", Material.EmissiveColor, umIgnore);
-    Program->SetUniform("zelmar_MaterialMetallic", Material.Metallic, umIgnore);
-    Program->SetUniform("zelmar_MaterialRoughness", Material.Roughness, umIgnore);
-    Program->SetUniform("zelmar_MaterialOcclusionStrength", Textures.OcclusionStrength, umIgnore);
+    Program->SetRendererUniform(
+        ruMaterialBaseAlpha,
+        TVector4(Material.DiffuseColor.X, Material.DiffuseColor.Y, Material.DiffuseColor.Z, Alpha));
+    Program->SetRendererUniform(ruMaterialEmissive, Material.EmissiveColor);
+    Program->SetRendererUniform(ruMaterialMetallic, Material.Metallic);
+    Program->SetRendererUniform(ruMaterialRoughness, Material.Roughness);
+    Program->SetRendererUniform(ruMaterialOcclusionStrength, Textures.OcclusionStrength);
   } else {
-    Program->SetUniform(
-        "zelmar_MaterialDiffuseAlpha",
-        TVector4(Material.DiffuseColor.X, Material.DiffuseColor.Y, Material.DiffuseColor.Z, Alpha), umIgnore);
-    Program->SetUniform("zelmar_MaterialAmbient", Material.DiffuseColor * Material.AmbientIntensity,
-                        umIgnore);
-    Program->SetUniform("zelmar_MaterialEmissive", Material.EmissiveColor, umIgnore);
-    Program->SetUniform("zelmar_MaterialSpecular", Material.SpecularColor, umIgnore);
-    Program->SetUniform("zelmar_MaterialShininess", Material.Shininess * 128, umIgnore);
+    Program->SetRendererUniform(
+        ruMaterialDiffuseAlpha,
+        TVector4(Material.DiffuseColor.X, Material.DiffuseColor.Y, Material.DiffuseColor.Z, Alpha));
+    Program->SetRendererUniform(ruMaterialAmbient, Material.DiffuseColor * Material.AmbientIntensity);
+    Program->SetRendererUniform(ruMaterialEmissive, Material.EmissiveColor);
+    Program->SetRendererUniform(ruMaterialSpecular, Material.SpecularColor);
+    Program->SetRendererUniform(ruMaterialShininess, Material.Shininess * 128);
   }
 
   if (Textures.HasOcclusionStrength)
-    Program->SetUniform("zelmar_MaterialOcclusionStrength", Textures.OcclusionStrength, umIgnore);
+    Program->SetRendererUniform(ruMaterialOcclusionStrength, Textures.OcclusionStrength);
   BindShapeTextures(Textures);
   BindShadowMapTextures(ShadowMapBindings);
   BindShadowMapTextures(JointTextureBinding);
@@ -609,9 +671,8 @@ void TRenderer::RenderShapeDepth(TGLShape &Shape, const TMatrix4 &SceneTransform
   if (AlphaUnit >= 0)
     Program = FDepthProgramAlphaTest;
   RenderContext()->SetCurrentProgram(Program);
-  Program->SetUniform("zelmar_ModelViewMatrix", FCamera.Matrix * SceneTransform * Shape.State().Transform(),
-                      umIgnore);
-  Program->SetUniform("zelmar_ProjectionMatrix", FCamera.ProjectionMatrix, umIgnore);
+  Program->SetRendererUniform(ruModelViewMatrix, FCamera.Matrix * SceneTransform * Shape.State().Transform());
+  Program->SetRendererUniform(ruProjectionMatrix, FCamera.ProjectionMatrix);
   if (AlphaUnit >= 0) {
     TAppearanceNode *Appearance = Shape.State().Appearance;
     Program->SetUniform("zelmar_texture_0", AlphaUnit, umIgnore);
@@ -632,61 +693,69 @@ void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
   TShapeCache &Cache = *Shape.FCache;
   const TGeometryArrays &Arrays = *Cache.Arrays;
   TVertexArrayObject *Vao = Cache.Vao.get();
-  RenderContext()->SetCurrentVao(Vao);
-  glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtCoordinate]);
-  std::vector<TGLSLAttribute> Enabled;
-  {
-    TGLSLAttribute Vertex = Program.AttributeOptional("zelmar_Vertex");
-    Vertex.EnableArrayVector3(Vao, Integer(Arrays.CoordinateSize()), std::size_t(Arrays.Position()));
-    Enabled.push_back(Vertex);
-    TGLSLAttribute Normal = Program.AttributeOptional("zelmar_Normal");
-    Normal.EnableArrayVector3(Vao, Integer(Arrays.CoordinateSize()), std::size_t(Arrays.Normal()));
-    Enabled.push_back(Normal);
-    if (Arrays.HasTangent()) {
-      TGLSLAttribute Tangent = Program.AttributeOptional("zelmar_Tangent");
-      Tangent.EnableArrayVector4(Vao, Integer(Arrays.CoordinateSize()), std::size_t(Arrays.Tangent()));
-      Enabled.push_back(Tangent);
-    }
-  }
-  if (Arrays.HasColor() != ctNone) {
-    glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);
-    TGLSLAttribute Color = Program.AttributeOptional("zelmar_ColorPerVertex");
-    if (Arrays.HasColor() == ctRgbAlpha)
-      Color.EnableArrayVector4(Vao, Integer(Arrays.AttributeSize()), std::size_t(Arrays.Color()));
-    else
-      Color.EnableArrayVector3(Vao, Integer(Arrays.AttributeSize()), std::size_t(Arrays.ColorRgb()));
-    Enabled.push_back(Color);
-  }
-  if (Arrays.HasFogCoord()) {
-    glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);
-    TGLSLAttribute FogCoord = Program.AttributeOptional("zelmar_FogCoord");
-    FogCoord.EnableArraySingle(Vao, Integer(Arrays.AttributeSize()), std::size_t(Arrays.FogCoordOffset()));
-    Enabled.push_back(FogCoord);
-  }
+  // The attribute arrays the program reads, from the shape's buffers (offsets into them).
+  std::vector<TVertexAttributeBinding> &Attributes = FAttributes;
+  Attributes.clear();
+  const auto Add = [&](Integer Location, Integer Size, TVboType Buffer, Integer Stride, std::size_t Offset) {
+    if (Location >= 0)
+      Attributes.push_back({Location, Size, Cache.Buffers[Buffer], Stride, Offset});
+  };
+  const Integer CoordinateStride = Integer(Arrays.CoordinateSize());
+  const Integer AttributeStride = Integer(Arrays.AttributeSize());
+  Add(Program.AttributeLocation(raVertex), 3, vtCoordinate, CoordinateStride, std::size_t(Arrays.Position()));
+  Add(Program.AttributeLocation(raNormal), 3, vtCoordinate, CoordinateStride, std::size_t(Arrays.Normal()));
+  if (Arrays.HasTangent())
+    Add(Program.AttributeLocation(raTangent), 4, vtCoordinate, CoordinateStride,
+        std::size_t(Arrays.Tangent()));
+  if (Arrays.HasColor() == ctRgbAlpha)
+    Add(Program.AttributeLocation(raColorPerVertex), 4, vtAttribute, AttributeStride,
+        std::size_t(Arrays.Color()));
+  else if (Arrays.HasColor() != ctNone)
+    Add(Program.AttributeLocation(raColorPerVertex), 3, vtAttribute, AttributeStride,
+        std::size_t(Arrays.ColorRgb()));
+  if (Arrays.HasFogCoord())
+    Add(Program.AttributeLocation(raFogCoord), 1, vtAttribute, AttributeStride,
+        std::size_t(Arrays.FogCoordOffset()));
   if (Arrays.HasSkinWeights() && Arrays.HasSkinJoints()) {
-    glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);
-    for (const auto &[Name, Offset] : {std::pair{"zelmar_SkinWeights0", Arrays.SkinWeightsOffset()},
-                                       std::pair{"zelmar_SkinJoints0", Arrays.SkinJointsOffset()}}) {
-      TGLSLAttribute Attribute = Program.AttributeOptional(Name);
-      Attribute.EnableArrayVector4(Vao, Integer(Arrays.AttributeSize()), std::size_t(Offset));
-      Enabled.push_back(Attribute);
-    }
+    Add(Program.AttributeLocation(raSkinWeights0), 4, vtAttribute, AttributeStride,
+        std::size_t(Arrays.SkinWeightsOffset()));
+    Add(Program.AttributeLocation(raSkinJoints0), 4, vtAttribute, AttributeStride,
+        std::size_t(Arrays.SkinJointsOffset()));
   }
   for (Cardinal Unit = 0; Unit < Cardinal(Arrays.TexCoords().size()); ++Unit) {
     const TGeometryTexCoord *TexCoord = Arrays.TexCoordUnit(Unit);
     if (TexCoord == nullptr || TexCoord->Generation != tgExplicit)
       continue;
-    glBindBuffer(GL_ARRAY_BUFFER, Cache.Buffers[vtAttribute]);
-    TGLSLAttribute Attribute = Program.AttributeOptional("zelmar_MultiTexCoord" + std::to_string(Unit));
-    const std::size_t Offset = std::size_t(Arrays.TexCoord(Unit, 0));
-    const Integer Stride = Integer(Arrays.AttributeSize());
-    if (TexCoord->Dimensions == 2)
-      Attribute.EnableArrayVector2(Vao, Stride, Offset);
-    else if (TexCoord->Dimensions == 3)
-      Attribute.EnableArrayVector3(Vao, Stride, Offset);
-    else
-      Attribute.EnableArrayVector4(Vao, Stride, Offset);
-    Enabled.push_back(Attribute);
+    const Integer Size = TexCoord->Dimensions == 2 ? 2 : TexCoord->Dimensions == 3 ? 3 : 4;
+    Add(Program.TexCoordAttributeLocation(Unit), Size, vtAttribute, AttributeStride,
+        std::size_t(Arrays.TexCoord(Unit, 0)));
+  }
+  const auto Specify = [](const TVertexAttributeBinding &A) {
+    glBindBuffer(GL_ARRAY_BUFFER, A.Buffer);
+    glEnableVertexAttribArray(GLuint(A.Location));
+    glVertexAttribPointer(GLuint(A.Location), A.Size, GL_FLOAT, 0, A.Stride,
+                          reinterpret_cast<const void *>(A.Offset));
+  };
+  TRenderContext *Context = RenderContext();
+  Context->SetCurrentVao(Vao);
+  const Cardinal VaoName = Vao != nullptr ? Vao->InternalCreate(Context) : 0;
+  if (VaoName == 0)
+    for (const TVertexAttributeBinding &A : Attributes)
+      Specify(A);
+  else if (Cache.VaoAttributesContext != Context || Cache.VaoAttributesName != VaoName) {
+    for (const TVertexAttributeBinding &A : Attributes)
+      Specify(A);
+    Cache.VaoAttributes = Attributes;
+    Cache.VaoAttributesContext = Context;
+    Cache.VaoAttributesName = VaoName;
+  } else if (Attributes != Cache.VaoAttributes) {
+    // The vertex array object keeps its arrays enabled between draws: only a different
+    // program (other locations) or new arrays (other offsets) specify them again.
+    for (const TVertexAttributeBinding &A : Cache.VaoAttributes)
+      glDisableVertexAttribArray(GLuint(A.Location));
+    for (const TVertexAttributeBinding &A : Attributes)
+      Specify(A);
+    Cache.VaoAttributes = Attributes;
   }
   static const GLenum Modes[] = {GL_TRIANGLES, GL_TRIANGLE_FAN, GL_TRIANGLE_STRIP, GL_LINE_STRIP,
                                  GL_LINE_LOOP, GL_LINES,        GL_POINTS};
@@ -711,8 +780,9 @@ void TRenderer::DrawMesh(TGLShape &Shape, TX3DShaderProgram &Program)
     }
   } else
     Draw(0, Arrays.HasIndexes() ? Arrays.IndexesCount() : Arrays.Count());
-  for (TGLSLAttribute &A : Enabled)
-    A.DisableArray();
+  if (VaoName == 0)
+    for (const TVertexAttributeBinding &A : Attributes)
+      glDisableVertexAttribArray(GLuint(A.Location));
 }
 
 } // namespace zelmar

@@ -169,7 +169,7 @@ enum TRenderMode : Byte { rmRender, rmPrepareRenderSelf, rmPrepareRenderClones }
 
 class TRenderer {
 public:
-  explicit TRenderer(TRendererCache &Cache) : FCache(Cache) {}
+  explicit TRenderer(TRendererCache &Cache) : FCache(Cache), FShader(std::make_unique<TShader>()) {}
 
   /* Lights shine on every shape (the headlight, in world coordinates); each shape adds
      the lights of its state (global and scoped ones) that are on. */
@@ -274,7 +274,11 @@ private:
   void RenderShapeDepth(TGLShape &Shape, const TMatrix4 &SceneTransform, const TShapeTexturePlan &Textures);
 
   TRendererCache &FCache;
+  std::unique_ptr<TShader> FShader;
+  bool FShaderBusy = false;
   TRenderCamera FCamera;
+  /* The inverse of FCamera.Matrix (identity when it has none). */
+  TMatrix4 FCameraInverse = TMatrix4::Identity();
   std::vector<TRenderLight> FLights;
   TFogNode *FFog = nullptr;
   TFogNode *FGlobalFog = nullptr;
@@ -296,6 +300,8 @@ private:
   Integer FShapesRendered = 0;
   TRenderMode FRenderMode = rmRender;
   TRenderStatistics *FStatistics = nullptr;
+  /* DrawMesh's list of attribute arrays, kept to reuse its storage. */
+  std::vector<TVertexAttributeBinding> FAttributes;
 };
 
 } // namespace zelmar

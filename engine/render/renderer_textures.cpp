@@ -210,20 +210,22 @@ public:
     TAppearanceNode *Appearance = Shape.State().Appearance;
     if (Appearance == nullptr || Options.BumpMapping == bmNone || !UnitsLeft())
       return;
-    if (!ArraysGeneratorBumpMappingAllowed(Shape.OriginalGeometry()))
-      return;
     TAbstractTextureNode *Texture = nullptr;
+    auto *Material = dynamic_cast<TAbstractOneSidedMaterialNode *>(Appearance->Material());
+    const bool FromMaterial = Material != nullptr && Material->NormalTexture() != nullptr;
+    Texture = FromMaterial ? Material->NormalTexture() : Appearance->NormalMap();
+    // Without a normal map nothing more to ask (the geometry test below is the costly one).
+    if (Texture == nullptr || !ArraysGeneratorBumpMappingAllowed(Shape.OriginalGeometry())) {
+      LastType = tt2D;
+      return;
+    }
     Integer Set = 0;
     Single Scale = 1, HeightScale = Options.BumpMappingParallaxHeight;
-    auto *Material = dynamic_cast<TAbstractOneSidedMaterialNode *>(Appearance->Material());
-    if (Material != nullptr && Material->NormalTexture() != nullptr) {
-      Texture = Material->NormalTexture();
+    if (FromMaterial) {
       Set = CoordinateSet(Material->NormalTextureMapping());
       Scale = Material->NormalScale();
-    } else {
-      Texture = Appearance->NormalMap();
+    } else
       HeightScale = Appearance->HeightMapScale();
-    }
     const Cardinal Name = Prepare(Texture);
     if (Name == 0 || LastType != tt2D)
       return;

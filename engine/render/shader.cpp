@@ -63,6 +63,7 @@ bool IsPassthroughType(const std::string &TypeName)
 
 void TShader::Clear()
 {
+  FSourcePending = false;
   for (TShaderType ShaderType : {stVertex, stGeometry, stFragment})
     FSource[ShaderType].Clear();
   FPlugCounter = 0;
@@ -104,7 +105,7 @@ bool TShader::PlugAtMarker(TZelmarStringList &Code, Integer CodeIndex, const std
 void TShader::AddDefine(const std::string &Name, TShaderType ShaderType, bool Early)
 {
   const std::string Marker = Early ? PlugDeclarationsEarlyMarker : PlugDeclarationsMarker;
-  TZelmarStringList &Code = FSource[ShaderType];
+  TZelmarStringList &Code = SeededSource()[ShaderType];
   for (Integer i = 0; i < Code.Count(); ++i)
     PlugAtMarker(Code, i, Marker, "#define " + Name, true);
 }
@@ -139,7 +140,7 @@ bool TShader::InsertPlugCalls(TZelmarStringList &Code, TShaderType EffectPartTyp
     Code.SetStrings(i, std::move(Unit));
     Result = true;
     if (ForwardDeclareInFinalShader && i == 0)
-      PlugAtMarker(FSource[EffectPartType], 0, PlugDeclarationsMarker, ForwardDeclaration, true);
+      PlugAtMarker(SeededSource()[EffectPartType], 0, PlugDeclarationsMarker, ForwardDeclaration, true);
     else
       PlugAtMarker(Code, i, PlugDeclarationsMarker, ForwardDeclaration, true);
   }
@@ -150,9 +151,9 @@ void TShader::Plug(TShaderType EffectPartType, std::string PlugValue, TShaderSou
                    bool ForwardDeclareInFinalShader)
 {
   if (!CompleteCode)
-    CompleteCode = &FSource;
+    CompleteCode = &SeededSource();
   TZelmarStringList &Code = (*CompleteCode)[EffectPartType];
-  TZelmarStringList &OwnCode = FSource[EffectPartType];
+  TZelmarStringList &OwnCode = SeededSource()[EffectPartType];
   if (OwnCode.Count() == 0)
     return;
   if (EffectPartType == stGeometry && PlugValue.find("main()") != std::string::npos)
@@ -164,7 +165,8 @@ void TShader::Plug(TShaderType EffectPartType, std::string PlugValue, TShaderSou
     if (PlugName.empty())
       break;
     if (PlugName == "texture_coord_shift")
-      PlugAtMarker(FSource[stFragment], 0, PlugDeclarationsMarker, "#define HAS_TEXTURE_COORD_SHIFT", false);
+      PlugAtMarker(SeededSource()[stFragment], 0, PlugDeclarationsMarker, "#define HAS_TEXTURE_COORD_SHIFT",
+                   false);
     if (PlugName == "texture_apply")
       WriteWarningUncategorized(
           "Using PLUG_texture_apply is deprecated. Upgrade to 1. PLUG_main_texture_apply (to do something "
@@ -193,7 +195,7 @@ void TShader::PassVaryingsThroughGeometry()
 {
   const std::string Marker = VaryingPassthroughMarker;
   std::vector<TVaryingPassthrough> Passthroughs;
-  const TZelmarStringList &Vertex = FSource[stVertex];
+  const TZelmarStringList &Vertex = SeededSource()[stVertex];
   for (Integer i = 0; i < Vertex.Count(); ++i) {
     const std::string &Unit = Vertex[i];
     std::size_t Found = Unit.find(Marker);
@@ -231,19 +233,19 @@ void TShader::PassVaryingsThroughGeometry()
     Adders += Format("%s += %s[index] * scale;", {P.GeometryName, P.Name}) + "\n";
     Defines += Format("#define %s %s", {P.Name, P.GeometryName}) + "\n";
   }
-  TZelmarStringList &Geometry = FSource[stGeometry];
+  TZelmarStringList &Geometry = SeededSource()[stGeometry];
   PlugAtMarker(Geometry, 0, "/* PLUG-DECLARATIONS", Declarations, false);
   PlugAtMarker(Geometry, 0, "/* PLUG: geometry_vertex_set", Setters, false);
   PlugAtMarker(Geometry, 0, "/* PLUG: geometry_vertex_zero", Zeros, false);
   PlugAtMarker(Geometry, 0, "/* PLUG: geometry_vertex_add", Adders, false);
-  TZelmarStringList &Fragment = FSource[stFragment];
+  TZelmarStringList &Fragment = SeededSource()[stFragment];
   for (Integer i = 0; i < Fragment.Count(); ++i)
     PlugAtMarker(Fragment, i, PlugDeclarationsEarlyMarker, Defines, true);
 }
 
 void TShader::FinishGeometryShader()
 {
-  TZelmarStringList &Geometry = FSource[stGeometry];
+  TZelmarStringList &Geometry = SeededSource()[stGeometry];
   if (!FGeometryShaderMainDefined) {
     Geometry.Clear();
     return;

@@ -112,7 +112,7 @@ public:
   const std::vector<TX3DNode *> &EffectNodes() const { return FEffectNodes; }
 
   /* Adds the final terms once and returns the hash. */
-  TShaderCodeHash ProgramHash();
+  const TShaderCodeHash &ProgramHash();
   /* Builds every source text (steps before attaching); raises EGLSLError. */
   void GenerateSource();
   /* GenerateSource, then attaches, links and sets the after-link uniforms. */
@@ -153,8 +153,8 @@ public:
   const std::vector<std::unique_ptr<TLightShader>> &LightShaders() const { return FLightShaders; }
   const std::vector<std::unique_ptr<TDynamicUniform>> &DynamicUniforms() const { return FDynamicUniforms; }
 
-  TShaderSource &Source() { return FSource; }
-  const TShaderSource &Source() const { return FSource; }
+  TShaderSource &Source() { return SeededSource(); }
+  const TShaderSource &Source() const { return SeededSource(); }
 
   /* Warn about plugs and markers not found (off while a user program replaces the
      templates, and while skinning code is plugged). */
@@ -211,7 +211,11 @@ private:
   friend class TTextureShader;
   friend class TLightShader;
 
-  TShaderSource FSource;
+  /* The stages' code; Initialize only notes the templates, copied in on first use (a
+     shape whose program is cached never needs the text). */
+  mutable TShaderSource FSource;
+  mutable bool FSourcePending = false;
+  TShaderSource &SeededSource() const;
   TShaderCodeHash FHash;
   bool FHashFinalized = false;
   bool FPhongShading = false;

@@ -35,10 +35,11 @@ std::uint64_t DigestBytes(std::uint64_t Digest, const void *Data, std::size_t Si
 void TShaderCodeHash::AddInteger(Int64 I)
 {
   Terms.push_back(I);
-  unsigned char Bytes[8];
-  for (int k = 0; k < 8; ++k)
-    Bytes[k] = static_cast<unsigned char>((std::uint64_t(I) >> (8 * k)) & 0xFF);
-  Digest = DigestBytes(Digest, Bytes, 8);
+  // The whole word at once (the digest only sorts out unequal records quickly; equal
+  // digests still compare the terms).
+  std::uint64_t H = (Digest ? Digest : 14695981039346656037ull) ^ std::uint64_t(I);
+  H *= 1099511628211ull;
+  Digest = H ^ (H >> 29);
 }
 
 void TShaderCodeHash::AddFeature(THashFeature Kind, std::initializer_list<Int64> Fields)
@@ -135,15 +136,24 @@ void TShader::ClearGenerator()
 void TShader::Initialize(bool APhongShading)
 {
   FPhongShading = APhongShading;
-  FSource[stVertex].Clear();
-  FSource[stGeometry].Clear();
-  FSource[stFragment].Clear();
-  FSource[stVertex].Add(shader_templates::MainVertex(APhongShading));
-  FSource[stFragment].Add(shader_templates::MainFragment(APhongShading));
-  FSource[stGeometry].Add(DefaultGeometryShaderCode);
+  FSourcePending = true;
   FHash.AddFeature(hfPhong, {Int64(APhongShading)});
   if (APhongShading)
     FShapeRequiresShaders = true;
+}
+
+TShaderSource &TShader::SeededSource() const
+{
+  if (FSourcePending) {
+    FSourcePending = false;
+    FSource[stVertex].Clear();
+    FSource[stGeometry].Clear();
+    FSource[stFragment].Clear();
+    FSource[stVertex].Add(shader_templates::MainVertex(FPhongShading));
+    FSource[stFragment].Add(shader_templates::MainFragment(FPhongShading));
+    FSource[stGeometry].Add(DefaultGeometryShaderCode);
+  }
+  return FSource;
 }
 
 void TShader::EnableLighting()
@@ -183,7 +193,7 @@ void TShader::EnableSurfaceTexture(TSurfaceTexture SurfaceTexture, TTextureType 
   FHash.AddText(UniformTextureName);
 }
 
-TShaderCodeHash TShader::ProgramHash()
+const TShaderCodeHash &TShader::ProgramHash()
 {
   if (!FHashFinalized) {
     // Everything else the text depends on: the variants the renderer chose, the driver
@@ -265,16 +275,16 @@ void TShader::GenerateSource()
   FGenerated = true;
   const TShaderType LitStage = FPhongShading ? stFragment : stVertex;
   // An author's program has none of the templates' code.
-  const bool HaveMain =
-      FSource[stVertex].Count() != 0 && FSource[stFragment].Count() != 0 && FCustomShader == nullptr;
+  const bool HaveMain = SeededSource()[stVertex].Count() != 0 && SeededSource()[stFragment].Count() != 0 &&
+                        FCustomShader == nullptr;
 
   // 1. Lighting model.
   if (HaveMain) {
-    ReplaceFirst(FSource[LitStage], LightingModelMarker,
+    ReplaceFirst(SeededSource()[LitStage], LightingModelMarker,
                  shader_templates::LightingModel(LightingModel, FPhongShading));
     const std::string Declarations = shader_templates::LightingModelDeclarations(LightingModel);
     if (!Declarations.empty())
-      PlugAtMarker(FSource[LitStage], 0, PlugDeclarationsMarker, Declarations, false);
+      PlugAtMarker(SeededSource()[LitStage], 0, PlugDeclarationsMarker, Declarations, false);
     for (auto &L : FLightShaders)
       L->LightingModel = LightingModel;
   }
@@ -299,11 +309,11 @@ void TShader::GenerateSource()
   GenerateClipPlanes();
 
   // 5. Texture application and declarations.
-  PlugAtMarker(FSource[stVertex], 0, "/* PLUG: vertex_eye_space",
+  PlugAtMarker(SeededSource()[stVertex], 0, "/* PLUG: vertex_eye_space",
                Texts.CoordInitialize + FTexCoordGenCode + Texts.CoordMatrix, false);
-  PlugAtMarker(FSource[stFragment], 0, "/* PLUG: main_texture_apply",
+  PlugAtMarker(SeededSource()[stFragment], 0, "/* PLUG: main_texture_apply",
                Texts.TextureColorDeclare + Texts.TextureApply, false);
-  PlugAtMarker(FSource[stFragment], 0, "/* PLUG: fragment_end", FFragmentEndCode, false);
+  PlugAtMarker(SeededSource()[stFragment], 0, "/* PLUG: fragment_end", FFragmentEndCode, false);
   const std::string ShadowDeclaration = !FShadowMapsUsed ? std::string()
                                         : ShadowSampling == ssVarianceShadowMaps
                                             ? "float shadow(sampler2D       shadowMap, const "
@@ -313,7 +323,7 @@ void TShader::GenerateSource()
                                               "shadowsPrecision vec4 shadowMapCoord, const in float "
                                               "size);";
   bool Declared =
-      PlugAtMarker(FSource[stFragment], 0, PlugDeclarationsMarker,
+      PlugAtMarker(SeededSource()[stFragment], 0, PlugDeclarationsMarker,
                    Texts.FragmentVaryings + "\n" + Texts.UniformsDeclare + "\n" + ShadowDeclaration, false);
   if (Declared) {
     std::string VertexDeclarations;
@@ -322,25 +332,25 @@ void TShader::GenerateSource()
     if (FNeedsCameraInverseMatrix)
       VertexDeclarations += "uniform mat4 zelmar_CameraInverseMatrix;\n";
     VertexDeclarations += Texts.AttributeDeclare + "\n" + Texts.VertexVaryings;
-    Declared = PlugAtMarker(FSource[stVertex], 0, PlugDeclarationsMarker, VertexDeclarations, false);
+    Declared = PlugAtMarker(SeededSource()[stVertex], 0, PlugDeclarationsMarker, VertexDeclarations, false);
   }
   FTextureUniformsDeclared = Declared;
   if (HaveMain) {
     if (FShadowMapsUsed)
-      FSource[stFragment].Add(shader_templates::ShadowMapFunctions(Integer(ShadowSampling)));
-    FSource[stFragment].Add(shader_templates::ToneMapping);
+      SeededSource()[stFragment].Add(shader_templates::ShadowMapFunctions(Integer(ShadowSampling)));
+    SeededSource()[stFragment].Add(shader_templates::ToneMapping);
   }
 
   // 6. Lights.
   if (HaveMain && FLighting) {
     for (TShaderType T : {stFragment, stVertex})
-      FSource[T].SetStrings(0, "#define LIT\n" + FSource[T][0]);
+      SeededSource()[T].SetStrings(0, "#define LIT\n" + SeededSource()[T][0]);
     const std::string Declarations = shader_templates::LightingModelDeclarations(LightingModel);
     for (auto &L : FLightShaders) {
       TShaderSource &Code = L->Code();
       Code[LitStage].SetStrings(0, Declarations + Code[LitStage][0]);
       Plug(LitStage, Code[LitStage][0]);
-      FSource.Append(Code, LitStage);
+      SeededSource().Append(Code, LitStage);
     }
   }
 
@@ -354,10 +364,10 @@ void TShader::GenerateSource()
     }
 
   // 8. Common code.
-  if (FSource[stVertex].Count() != 0 && FCustomShader == nullptr)
-    ReplaceFirst(FSource[stVertex], CommonCodeMarker, shader_templates::VertexCommon);
-  if (FSource[stFragment].Count() != 0 && FCustomShader == nullptr)
-    ReplaceFirst(FSource[stFragment], CommonCodeMarker, shader_templates::FragmentCommon);
+  if (SeededSource()[stVertex].Count() != 0 && FCustomShader == nullptr)
+    ReplaceFirst(SeededSource()[stVertex], CommonCodeMarker, shader_templates::VertexCommon);
+  if (SeededSource()[stFragment].Count() != 0 && FCustomShader == nullptr)
+    ReplaceFirst(SeededSource()[stFragment], CommonCodeMarker, shader_templates::FragmentCommon);
 
   // 9-12.
   GenerateBumpMapping();
@@ -396,7 +406,7 @@ void TShader::GenerateSource()
     AddDefine("ZELMAR_TONE_MAPPING", stFragment);
     AddDefine(ToneMappingDefine, stFragment);
   }
-  if (FSource[stVertex].Count() == 0 && FSource[stFragment].Count() == 0)
+  if (SeededSource()[stVertex].Count() == 0 && SeededSource()[stFragment].Count() == 0)
     throw EGLSLError("No vertex and no fragment shader for GLSL program");
 }
 
@@ -404,8 +414,8 @@ void TShader::GenerateAndLink(TX3DShaderProgram &Program, const std::string &Sha
 {
   GenerateSource();
   for (TShaderType T : {stVertex, stGeometry, stFragment})
-    for (Integer i = 0; i < FSource[T].Count(); ++i)
-      Program.AttachShader(T, FSource[T][i]);
+    for (Integer i = 0; i < SeededSource()[T].Count(); ++i)
+      Program.AttachShader(T, SeededSource()[T][i]);
   Program.Name = "TShader:Shape:" + ShapeNiceName;
   try {
     Program.Link();
@@ -444,6 +454,42 @@ void TShader::LinkFallback(TGLSLProgram &Program)
   Program.AttachShader(stFragment, shader_templates::FallbackFragment);
   Program.Link();
   Program.UniformMissingMode = umIgnore;
+}
+
+void TX3DShaderProgram::Link()
+{
+  FKept = {};
+  FAttributeLocations = MakeUnknownLocations();
+  Lights.clear();
+  TGLSLProgram::Link();
+}
+
+Integer TX3DShaderProgram::RendererUniformLocation(TRendererUniform U)
+{
+  static const char *const Names[ruCount] = {
+      "zelmar_ModelViewMatrix",      "zelmar_ProjectionMatrix",  "zelmar_NormalMatrix",
+      "zelmar_GlobalAmbient",        "zelmar_UnlitColor",        "zelmar_MaterialEmissiveAlpha",
+      "zelmar_MaterialDiffuseAlpha", "zelmar_MaterialAmbient",   "zelmar_MaterialEmissive",
+      "zelmar_MaterialSpecular",     "zelmar_MaterialShininess", "zelmar_MaterialBaseAlpha",
+      "zelmar_MaterialMetallic",     "zelmar_MaterialRoughness", "zelmar_MaterialOcclusionStrength"};
+  return Uniform(Names[std::size_t(U)], umIgnore).Location;
+}
+
+Integer TX3DShaderProgram::RendererAttributeLocation(TRendererAttribute A)
+{
+  static const char *const Names[raMultiTexCoord0] = {
+      "zelmar_Vertex",   "zelmar_Normal",       "zelmar_Tangent",    "zelmar_ColorPerVertex",
+      "zelmar_FogCoord", "zelmar_SkinWeights0", "zelmar_SkinJoints0"};
+  if (A >= raMultiTexCoord0)
+    return AttributeOptional("zelmar_MultiTexCoord" + std::to_string(Integer(A) - raMultiTexCoord0)).Location;
+  return AttributeOptional(Names[std::size_t(A)]).Location;
+}
+
+Integer TX3DShaderProgram::TexCoordAttributeLocation(Cardinal Unit)
+{
+  if (Unit < Cardinal(raCount - raMultiTexCoord0))
+    return AttributeLocation(TRendererAttribute(raMultiTexCoord0 + Integer(Unit)));
+  return AttributeOptional("zelmar_MultiTexCoord" + std::to_string(Unit)).Location;
 }
 
 void TMirrorPlaneUniforms::SetUniforms(TX3DShaderProgram &Program) const

@@ -3,10 +3,13 @@
 // identity hash of a generated program, the enumerations of its features, the light
 // and shadow-map descriptions the renderer fills, and the per-draw uniforms.
 
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/base/base_types.h"
@@ -201,11 +204,97 @@ public:
   Integer DiffuseTextureUnit = 0, SpecularTextureUnit = 0;
 };
 
-/* A program made by TShader: keeps the light uniforms' last values. */
+/* The uniforms the renderer sets on every shape it draws. */
+enum TRendererUniform {
+  ruModelViewMatrix,
+  ruProjectionMatrix,
+  ruNormalMatrix,
+  ruGlobalAmbient,
+  ruUnlitColor,
+  ruMaterialEmissiveAlpha,
+  ruMaterialDiffuseAlpha,
+  ruMaterialAmbient,
+  ruMaterialEmissive,
+  ruMaterialSpecular,
+  ruMaterialShininess,
+  ruMaterialBaseAlpha,
+  ruMaterialMetallic,
+  ruMaterialRoughness,
+  ruMaterialOcclusionStrength,
+  ruCount
+};
+
+/* The vertex attributes the renderer feeds; the texture coordinates of unit i are
+   raMultiTexCoord0 + i. */
+enum TRendererAttribute {
+  raVertex,
+  raNormal,
+  raTangent,
+  raColorPerVertex,
+  raFogCoord,
+  raSkinWeights0,
+  raSkinJoints0,
+  raMultiTexCoord0,
+  raCount = raMultiTexCoord0 + 8
+};
+
+/* A program made by TShader: keeps the light uniforms' last values, and the locations and
+   last values of the renderer's own uniforms. */
 class TX3DShaderProgram : public TGLSLProgram {
   ZELMAR_CLASS_NAME(TX3DShaderProgram)
 public:
   std::vector<std::unique_ptr<TLightUniforms>> Lights;
+
+  /* Linking forgets the kept locations and values. */
+  void Link() override;
+  /* Sets the renderer's uniform U (silently nothing when the program lacks it); no GL
+     call when the program holds that value already (set through here since the link). */
+  template <class T> void SetRendererUniform(TRendererUniform U, const T &Value)
+  {
+    static_assert(std::is_trivially_copyable_v<T> && sizeof(T) <= sizeof(TKeptUniform::Bytes));
+    TKeptUniform &K = FKept[std::size_t(U)];
+    if (K.Location == LocationUnknown)
+      K.Location = RendererUniformLocation(U);
+    if (K.Location < 0)
+      return;
+    if (K.Valid && std::memcmp(K.Bytes, &Value, sizeof(T)) == 0)
+      return;
+    std::memcpy(K.Bytes, &Value, sizeof(T));
+    K.Valid = true;
+    TGLSLUniform Uniform;
+    Uniform.Owner = this;
+    Uniform.Location = K.Location;
+    Uniform.SetValue(Value);
+  }
+
+  /* The location of the renderer's attribute A (-1: the program has none). */
+  Integer AttributeLocation(TRendererAttribute A)
+  {
+    Integer &L = FAttributeLocations[std::size_t(A)];
+    if (L == LocationUnknown)
+      L = RendererAttributeLocation(A);
+    return L;
+  }
+  /* The location of "zelmar_MultiTexCoord<Unit>" (-1: none). */
+  Integer TexCoordAttributeLocation(Cardinal Unit);
+
+private:
+  static constexpr Integer LocationUnknown = -2;
+  Integer RendererAttributeLocation(TRendererAttribute A);
+  std::array<Integer, raCount> FAttributeLocations = MakeUnknownLocations();
+  static constexpr std::array<Integer, raCount> MakeUnknownLocations()
+  {
+    std::array<Integer, raCount> R{};
+    R.fill(LocationUnknown);
+    return R;
+  }
+  struct TKeptUniform {
+    Integer Location = LocationUnknown;
+    bool Valid = false;
+    alignas(16) unsigned char Bytes[64];
+  };
+  Integer RendererUniformLocation(TRendererUniform U);
+  std::array<TKeptUniform, ruCount> FKept{};
 };
 
 enum TLightDefine {

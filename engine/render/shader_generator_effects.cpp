@@ -138,13 +138,13 @@ bool GlslShader(const TComposedShaderNode &Node)
 void TShader::EnableCustomShader(TComposedShaderNode &Node)
 {
   for (TShaderType T : {stVertex, stGeometry, stFragment})
-    FSource[T].Clear();
+    SeededSource()[T].Clear();
   FHash.AddFeature(hfCustomShader, {Int64(Node.FdParts->Count())});
   for (Integer I = 0; I < Node.FdParts->Count(); ++I) {
     auto *Part = dynamic_cast<TShaderPartNode *>(Node.FdParts->Items(I));
     if (Part == nullptr || Part->Contents().empty())
       continue;
-    FSource[Part->Type()].Add(Part->Contents());
+    SeededSource()[Part->Type()].Add(Part->Contents());
     if (Part->Type() == stGeometry)
       FGeometryShaderMainDefined = true;
     FHash.AddFeature(hfCustomShaderPart, {Int64(Part->Type())});

@@ -47,10 +47,13 @@ bool Changed(const TMatrix3 &Cache, const TMatrix3 &Value)
   return false;
 }
 
-template <class T> void SetCached(TGLSLProgram &Program, T &Cache, const T &Value, const std::string &Name)
+/* Sets "zelmar_LightSource<Number><Suffix>" when Value differs from Cache (the name is
+   made only then). */
+template <class T>
+void SetCached(TGLSLProgram &Program, T &Cache, const T &Value, Integer Number, const char *Suffix)
 {
   if (Changed(Cache, Value)) {
-    Program.SetUniform(Name, Value);
+    Program.SetUniform("zelmar_LightSource" + std::to_string(Number) + Suffix, Value);
     Cache = Value;
   }
 }
@@ -131,7 +134,6 @@ void TLightShader::SetUniforms(TX3DShaderProgram &Program)
     Program.Lights.back()->Number = Integer(Program.Lights.size()) - 1;
   }
   TLightUniforms &U = *Program.Lights[std::size_t(Number)];
-  const std::string Prefix = "zelmar_LightSource" + std::to_string(Number);
   const TVector3 Color = Light.Color * Light.Intensity;
   const TVector3 AmbientColor = Light.Color * Light.AmbientIntensity;
   if (Light.Punctual()) {
@@ -142,27 +144,27 @@ void TLightShader::SetUniforms(TX3DShaderProgram &Program)
                                      ? TVector4(-Light.Direction.X, -Light.Direction.Y, -Light.Direction.Z, 0)
                                      : TVector4(Light.Location.X, Light.Location.Y, Light.Location.Z, 1);
     const TVector4 P = M * Homogeneous;
-    SetCached(Program, U.Position, TVector3(P.X, P.Y, P.Z), Prefix + "Position");
+    SetCached(Program, U.Position, TVector3(P.X, P.Y, P.Z), Number, "Position");
     if (Light.Positional()) {
       if (Light.Radius >= 0) {
         const TVector3 X = M.MultDirection(TVector3(1, 0, 0)), Y = M.MultDirection(TVector3(0, 1, 0)),
                        Z = M.MultDirection(TVector3(0, 0, 1));
         const Single Scale = (X.Length() + Y.Length() + Z.Length()) / 3;
-        SetCached(Program, U.Radius, Scale * Light.Radius, Prefix + "Radius");
+        SetCached(Program, U.Radius, Scale * Light.Radius, Number, "Radius");
       }
       if (Light.Kind == lkSpot || Light.Kind == lkSpotVrml1) {
-        SetCached(Program, U.SpotCosCutoff, Single(std::cos(Light.CutOffAngle)), Prefix + "SpotCosCutoff");
-        SetCached(Program, U.SpotDirection, M.MultDirection(Light.Direction), Prefix + "SpotDirection");
+        SetCached(Program, U.SpotCosCutoff, Single(std::cos(Light.CutOffAngle)), Number, "SpotCosCutoff");
+        SetCached(Program, U.SpotDirection, M.MultDirection(Light.Direction), Number, "SpotDirection");
         if (Light.Kind == lkSpotVrml1)
           SetCached(Program, U.SpotExponent, std::fmin(128.f, std::fmax(0.f, Light.DropOffRate * 128)),
-                    Prefix + "SpotExponent");
+                    Number, "SpotExponent");
         else {
-          SetCached(Program, U.BeamWidth, Light.BeamWidth, Prefix + "BeamWidth");
-          SetCached(Program, U.SpotCutoff, Light.CutOffAngle, Prefix + "SpotCutoff");
+          SetCached(Program, U.BeamWidth, Light.BeamWidth, Number, "BeamWidth");
+          SetCached(Program, U.SpotCutoff, Light.CutOffAngle, Number, "SpotCutoff");
         }
       }
       if (Light.HasAttenuation())
-        SetCached(Program, U.Attenuation, Light.Attenuation, Prefix + "Attenuation");
+        SetCached(Program, U.Attenuation, Light.Attenuation, Number, "Attenuation");
     }
   }
   if (!Light.Punctual()) {
@@ -171,16 +173,16 @@ void TLightShader::SetUniforms(TX3DShaderProgram &Program)
     const TMatrix4 &M = Light.WorldCoordinates && Shader ? Shader->RenderingCamera.Matrix
                         : Shader                         ? Shader->SceneModelView
                                                          : TMatrix4::Identity();
-    SetCached(Program, U.EnvironmentRotation, NormalMatrix(M * Light.Transform).Transpose(),
-              Prefix + "EnvironmentRotation");
+    SetCached(Program, U.EnvironmentRotation, NormalMatrix(M * Light.Transform).Transpose(), Number,
+              "EnvironmentRotation");
     if (Light.HasDiffuseTexture)
-      SetCached(Program, U.DiffuseTextureUnit, Light.DiffuseTextureUnit, Prefix + "DiffuseTexture");
+      SetCached(Program, U.DiffuseTextureUnit, Light.DiffuseTextureUnit, Number, "DiffuseTexture");
     if (Light.HasSpecularTexture)
-      SetCached(Program, U.SpecularTextureUnit, Light.SpecularTextureUnit, Prefix + "SpecularTexture");
+      SetCached(Program, U.SpecularTextureUnit, Light.SpecularTextureUnit, Number, "SpecularTexture");
   }
   if (!(Light.AmbientIntensity == 0))
-    SetCached(Program, U.AmbientColor, AmbientColor, Prefix + "AmbientColor");
-  SetCached(Program, U.Color, Color, Prefix + "Color");
+    SetCached(Program, U.AmbientColor, AmbientColor, Number, "AmbientColor");
+  SetCached(Program, U.Color, Color, Number, "Color");
 }
 
 void TShader::EnableLight(Integer Number, const TLightShaderInput &Light)

@@ -22,7 +22,24 @@ void TCollectedShapeList::Add(std::unique_ptr<TCollectedShape> Item)
   if (!FOwnsObjects)
     throw EInternalError("TCollectedShapeList.Add: a sharing list takes no ownership");
   FItems.push_back(Item.get());
-  FOwned.push_back(std::move(Item));
+  if (FOwnedUsed < FOwned.size())
+    FOwned[FOwnedUsed] = std::move(Item);
+  else
+    FOwned.push_back(std::move(Item));
+  ++FOwnedUsed;
+}
+
+TCollectedShape &TCollectedShapeList::AddNew()
+{
+  if (!FOwnsObjects)
+    throw EInternalError("TCollectedShapeList.AddNew: a sharing list takes no ownership");
+  if (FOwnedUsed < FOwned.size())
+    *FOwned[FOwnedUsed] = TCollectedShape();
+  else
+    FOwned.push_back(std::make_unique<TCollectedShape>());
+  TCollectedShape *Item = FOwned[FOwnedUsed++].get();
+  FItems.push_back(Item);
+  return *Item;
 }
 
 void TCollectedShapeList::Add(TCollectedShape *Item)
@@ -35,7 +52,8 @@ void TCollectedShapeList::Add(TCollectedShape *Item)
 void TCollectedShapeList::Clear()
 {
   FItems.clear();
-  FOwned.clear();
+  // The objects stay for the next collection (a frame collects about as many as the last).
+  FOwnedUsed = 0;
 }
 
 void TCollectedShapeList::Sort(const TRenderCamera &Camera, TShapeSort Sort, bool FarthestFirst)
@@ -78,14 +96,13 @@ void TShapesCollector::AddShape(TGLShape &Shape, const TZelmarRenderOptions *Ren
                                 const TMatrix4 &SceneTransform, bool DynamicTransform, TDepthRange DepthRange,
                                 bool ReceiveShadowVolumes)
 {
-  auto Item = std::make_unique<TCollectedShape>();
-  Item->Shape = &Shape;
-  Item->RenderOptions = RenderOptions;
-  Item->SceneTransform = SceneTransform;
-  Item->DynamicTransform = DynamicTransform;
-  Item->DepthRange = DepthRange;
-  Item->ReceiveShadowVolumes = ReceiveShadowVolumes;
-  FShapes.Add(std::move(Item));
+  TCollectedShape &Item = FShapes.AddNew();
+  Item.Shape = &Shape;
+  Item.RenderOptions = RenderOptions;
+  Item.SceneTransform = SceneTransform;
+  Item.DynamicTransform = DynamicTransform;
+  Item.DepthRange = DepthRange;
+  Item.ReceiveShadowVolumes = ReceiveShadowVolumes;
 }
 
 void TShapesCollector::CollectFrom(const TShapesCollector &Source, TBooleanSet BlendingSet,
@@ -94,7 +111,7 @@ void TShapesCollector::CollectFrom(const TShapesCollector &Source, TBooleanSet B
   for (TCollectedShape *Item : Source.FShapes)
     if (BlendingSet.Contains(Item->UseBlending()) && ReceiversSet.Contains(Item->ReceiveShadowVolumes)) {
       if (FShapes.OwnsObjects())
-        FShapes.Add(std::make_unique<TCollectedShape>(*Item));
+        FShapes.AddNew() = *Item;
       else
         FShapes.Add(Item);
     }

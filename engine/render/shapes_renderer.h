@@ -67,6 +67,10 @@ public:
   void Add(std::unique_ptr<TCollectedShape> Item);
   /* Appends Item without ownership; raises EInternalError on an owning list. */
   void Add(TCollectedShape *Item);
+  /* Appends a default shape to an owning list (reusing one a Clear left) and returns it;
+     raises EInternalError on a sharing list. */
+  TCollectedShape &AddNew();
+  /* Empties the list; an owning list keeps its objects for AddNew. */
   void Clear();
   std::size_t Count() const { return FItems.size(); }
   bool Empty() const { return FItems.empty(); }
@@ -86,7 +90,9 @@ private:
   void Sort(const TRenderCamera &Camera, TShapeSort Sort, bool FarthestFirst);
   bool FOwnsObjects;
   std::vector<TCollectedShape *> FItems;
+  /* The owned objects; the first FOwnedUsed are listed, the rest wait for AddNew. */
   std::vector<std::unique_ptr<TCollectedShape>> FOwned;
+  std::size_t FOwnedUsed = 0;
 };
 
 /* A render event with the transformation it was added under. */

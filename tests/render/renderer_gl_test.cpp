@@ -14,6 +14,7 @@
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "engine/x3d/nodes/x3d_nodes_shape.h"
 #include "gl/gl_test_support.h"
 #include "support/test_env.h"
 
@@ -189,6 +190,90 @@ TEST(RendererCache, ColorChangeAfterDrawingIsDrawn)
     auto After = RenderSceneToImage(Scene, Cache, Width, Height, Background);
     EXPECT_EQ(Pixel(*After, Width / 2, Height / 2).X, 0);
     EXPECT_EQ(Pixel(*After, Width / 2, Height / 2).Y, 255);
+  }
+  EXPECT_TRUE(Cache.Empty());
+}
+
+/* Shapes drawn with one program keep their own material values (a value is uploaded
+   whenever it differs from what the program holds), in one frame and after a change. */
+TEST(RendererCache, OneProgramKeepsEachShapesMaterial)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TTempDir Dir;
+  const std::string File = Dir.File("materials.x3dv");
+  WriteText(File, "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                  "Viewpoint { position 0 0 12 }\n"
+                  "Transform { translation -2 0 0 children Shape { appearance Appearance { material DEF M "
+                  "Material { diffuseColor 1 0 0 } } geometry DEF B Box { size 2 2 2 } } }\n"
+                  "Transform { translation 2 0 0 children Shape { appearance Appearance { material "
+                  "Material { diffuseColor 0 1 0 } } geometry USE B } }\n");
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TRendererCache Cache;
+  {
+    TZelmarScene Scene(nullptr);
+    Scene.LoadUrl(File);
+    const Integer Left = Width / 2 - 10, Right = Width / 2 + 10, Y = Height / 2;
+    for (int Frame = 0; Frame < 2; ++Frame) {
+      auto Image = RenderSceneToImage(Scene, Cache, Width, Height, Background);
+      EXPECT_GT(Pixel(*Image, Left, Y).X, 200) << "frame " << Frame;
+      EXPECT_LT(Pixel(*Image, Left, Y).Y, 60) << "frame " << Frame;
+      EXPECT_LT(Pixel(*Image, Right, Y).X, 60) << "frame " << Frame;
+      EXPECT_GT(Pixel(*Image, Right, Y).Y, 200) << "frame " << Frame;
+    }
+    EXPECT_EQ(Cache.ProgramCachesCount(), 1);
+    auto *M = dynamic_cast<TMaterialNode *>(
+        Scene.RootNode()->FindNodeByName(TMaterialNode::StaticClass(), "M", false));
+    ASSERT_NE(M, nullptr);
+    M->SetDiffuseColor(TVector3(0, 0, 1));
+    auto After = RenderSceneToImage(Scene, Cache, Width, Height, Background);
+    EXPECT_LT(Pixel(*After, Left, Y).X, 60);
+    EXPECT_GT(Pixel(*After, Left, Y).Z, 200);
+    EXPECT_GT(Pixel(*After, Right, Y).Y, 200);
+  }
+  EXPECT_TRUE(Cache.Empty());
+}
+
+/* A shape whose program changes to one reading other vertex attributes (unlit: no
+   normals) and back is drawn right each time from the same arrays. */
+TEST(RendererCache, ProgramWithOtherAttributesOnTheSameArrays)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TTempDir Dir;
+  const std::string File = Dir.File("swap.x3dv");
+  WriteText(File, "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                  "Viewpoint { position 0 0 12 }\n"
+                  "DEF L Material { diffuseColor 1 0 0 }\n"
+                  "Shape { appearance DEF A Appearance { material USE L } "
+                  "geometry Box { size 4 4 4 } }\n"
+                  "DEF U UnlitMaterial { emissiveColor 0 1 0 }\n");
+  TGLContextRequirements Requirements(nullptr);
+  THiddenGLWindow Window(Requirements, Width, Height);
+  TRendererCache Cache;
+  {
+    TZelmarScene Scene(nullptr);
+    Scene.LoadUrl(File);
+    auto *A = dynamic_cast<TAppearanceNode *>(
+        Scene.RootNode()->FindNodeByName(TAppearanceNode::StaticClass(), "A", false));
+    auto *U = dynamic_cast<TUnlitMaterialNode *>(
+        Scene.RootNode()->FindNodeByName(TUnlitMaterialNode::StaticClass(), "U", false));
+    ASSERT_NE(A, nullptr);
+    ASSERT_NE(U, nullptr);
+    TAbstractMaterialNode *Lit = A->Material();
+    const auto Centre = [&] {
+      return Pixel(*RenderSceneToImage(Scene, Cache, Width, Height, Background), Width / 2, Height / 2);
+    };
+    const TVector3Byte Red = Centre();
+    EXPECT_GT(Red.X, 200);
+    EXPECT_LT(Red.Y, 60);
+    A->SetMaterial(U);
+    const TVector3Byte Green = Centre();
+    EXPECT_LT(Green.X, 60);
+    EXPECT_GT(Green.Y, 200);
+    A->SetMaterial(Lit);
+    const TVector3Byte RedAgain = Centre();
+    EXPECT_GT(RedAgain.X, 200);
+    EXPECT_LT(RedAgain.Y, 60);
   }
   EXPECT_TRUE(Cache.Empty());
 }
