@@ -438,6 +438,41 @@ TEST(GeometryProxies, ExtrusionBentSpine)
   EXPECT_NEAR(Box.Data[0].Y, 0, 1e-5f);
 }
 
+// A straight spine (the default one among them) has no bend anywhere: every ring is the
+// cross-section in the plane across the spine, the same on every run.
+TEST(GeometryProxies, ExtrusionStraightSpine)
+{
+  struct TCase {
+    const char *Spine;
+    TVector3 Ring0Point0, Ring1Point0;
+  };
+  // Cross-section point 0 is (1, 2): x and z of the standard frame.
+  const TCase Cases[] = {
+      {"", TVector3(1, 0, 2), TVector3(1, 1, 2)},
+      {"spine [0 0 0, 0 0.98 0]", TVector3(1, 0, 2), TVector3(1, 0.98f, 2)},
+      {"spine [0 0 0, 0 3 0, 0 5 0]", TVector3(1, 0, 2), TVector3(1, 3, 2)},
+      {"spine [0 0 0, 0 -1 0]", TVector3(1, 0, -2), TVector3(1, -1, -2)},
+      {"spine [5 0 0, 7 0 0]", TVector3(5, -1, 2), TVector3(7, -1, 2)},
+  };
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Spine);
+    for (int Repeat = 0; Repeat < 3; ++Repeat) {
+      TProxyRoot Root = ReadProxyScene(std::string("Shape { geometry DEF G Extrusion {\n"
+                                                   "  crossSection [1 2, 1 -1, -1 -1, 1 2] ") +
+                                       Case.Spine + " } }");
+      auto *E = dynamic_cast<TExtrusionNode *>(GeometryOf(Root));
+      ASSERT_NE(E, nullptr);
+      const TExtrusionUtility Frames(E);
+      EXPECT_TRUE(
+          TVector3::Equals(Frames.SpineTransform(0).MultPoint(E->CrossSection3D(0)), Case.Ring0Point0, 1e-5f))
+          << Frames.SpineTransform(0).MultPoint(E->CrossSection3D(0)).ToString();
+      EXPECT_TRUE(
+          TVector3::Equals(Frames.SpineTransform(1).MultPoint(E->CrossSection3D(0)), Case.Ring1Point0, 1e-5f))
+          << Frames.SpineTransform(1).MultPoint(E->CrossSection3D(0)).ToString();
+    }
+  }
+}
+
 TEST(GeometryProxies, ExtrusionEmptyCrossSectionAndSpine)
 {
   TProxyRoot Root = ReadProxyScene("Shape { geometry DEF G Extrusion { crossSection [] solid FALSE } }\n"

@@ -728,7 +728,7 @@ void TExtrusionUtility::Initialize(TExtrusionNode *Node)
   // The Z axis: the normal of the spine's bend; ends of an open spine take their neighbour's.
   bool AnyZ = false;
   for (Integer I = 0; I < SpineCount; ++I) {
-    TVector3 Bend;
+    TVector3 Bend(0, 0, 0);
     if (I > 0 && I < FHigh)
       Bend = TVector3::CrossProduct(Spine[I + 1] - Spine[I], Spine[I - 1] - Spine[I]);
     else if (Closed)
