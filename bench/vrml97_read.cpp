@@ -6,7 +6,9 @@
 // BM_Vrml97ReadRatio runs the two in alternating rounds and reports the minimum CPU time of
 // each (the thread's CPU clock; freeing the graphs not counted), MB/s, their ratio, and the heap
 // bytes each holds after reading divided by the nodes of the file (glibc mallinfo2, the same
-// measure for both).
+// measure for both). BM_DefGroupsReadRatio does the same for a file of 1M empty Group nodes,
+// each DEF'd with its own name (the goal: under 2 s), where the bytes per node are those of a
+// bare node and its name.
 
 #include <benchmark/benchmark.h>
 
@@ -81,6 +83,22 @@ const TGenerated &Generated()
   return G;
 }
 
+/* "DEF G<n> Group { }" for n below Count. */
+const TGenerated &GeneratedDefGroups()
+{
+  static const TGenerated G = [] {
+    constexpr long Count = 1000000;
+    TGenerated R;
+    R.Text.reserve(static_cast<std::size_t>(Count) * 24 + 64);
+    R.Text = "#VRML V2.0 utf8\n";
+    for (long N = 0; N < Count; ++N)
+      R.Text += "DEF G" + std::to_string(N) + " Group { }\n";
+    R.Nodes = Count;
+    return R;
+  }();
+  return G;
+}
+
 double ThreadSeconds()
 {
   timespec T;
@@ -99,9 +117,8 @@ struct TRound {
   double Bytes = 0; // heap held after reading
 };
 
-TRound EngineRound()
+TRound EngineRound(const std::string &T)
 {
-  const std::string &T = Generated().Text;
   TReadOnlyMemoryStream Stream(T.data(), static_cast<Int64>(T.size()));
   TRound R;
   const double Heap = HeapBytes();
@@ -123,10 +140,9 @@ void InitCoin()
   bench::AtBenchmarksEnd([] { SoDB::finish(); });
 }
 
-TRound CoinRound(benchmark::State &State)
+TRound CoinRound(benchmark::State &State, const std::string &T)
 {
   InitCoin();
-  const std::string &T = Generated().Text;
   TRound R;
   const double Heap = HeapBytes();
   const double Start = ThreadSeconds();
@@ -147,18 +163,17 @@ TRound CoinRound(benchmark::State &State)
   return R;
 }
 
-void BM_Vrml97ReadRatio(benchmark::State &State)
+void ReadRatio(benchmark::State &State, const TGenerated &G)
 {
   TRound Engine{1e30, 0}, Coin{1e30, 0};
   for (auto _ : State)
     for (int Round = 0; Round < 3; ++Round) {
-      const TRound E = EngineRound(), C = CoinRound(State);
+      const TRound E = EngineRound(G.Text), C = CoinRound(State, G.Text);
       if (E.Seconds < Engine.Seconds)
         Engine = E;
       if (C.Seconds < Coin.Seconds)
         Coin = C;
     }
-  const TGenerated &G = Generated();
   const double MB = double(G.Text.size()) / 1e6;
   State.counters["MB"] = MB;
   State.counters["nodes"] = double(G.Nodes);
@@ -171,12 +186,23 @@ void BM_Vrml97ReadRatio(benchmark::State &State)
   State.counters["engine_bytes/node"] = Engine.Bytes / double(G.Nodes);
   State.counters["coin_bytes/node"] = Coin.Bytes / double(G.Nodes);
 }
+
+void BM_Vrml97ReadRatio(benchmark::State &State)
+{
+  ReadRatio(State, Generated());
+}
 BENCHMARK(BM_Vrml97ReadRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_DefGroupsReadRatio(benchmark::State &State)
+{
+  ReadRatio(State, GeneratedDefGroups());
+}
+BENCHMARK(BM_DefGroupsReadRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_Vrml97ReadEngine(benchmark::State &State)
 {
   for (auto _ : State)
-    State.SetIterationTime(EngineRound().Seconds);
+    State.SetIterationTime(EngineRound(Generated().Text).Seconds);
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Generated().Text.size()));
 }
 BENCHMARK(BM_Vrml97ReadEngine)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -184,7 +210,7 @@ BENCHMARK(BM_Vrml97ReadEngine)->Unit(benchmark::kMillisecond)->UseManualTime();
 void BM_Vrml97ReadCoin(benchmark::State &State)
 {
   for (auto _ : State)
-    State.SetIterationTime(CoinRound(State).Seconds);
+    State.SetIterationTime(CoinRound(State, Generated().Text).Seconds);
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Generated().Text.size()));
 }
 BENCHMARK(BM_Vrml97ReadCoin)->Unit(benchmark::kMillisecond)->UseManualTime();

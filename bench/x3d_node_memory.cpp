@@ -2,8 +2,7 @@
 // Transform node with all their fields and events ("bytes/node", counted by the
 // replaced operator new), creating 1M Transform nodes, and reading a classic file of N DEF'd Group nodes
 // (each with its own name) as the parser does for large scenes. The allocation
-// counters replace the global operator new, aligned forms included (node memory is
-// allocated aligned).
+// counters replace the global operator new, aligned forms included.
 
 #include <benchmark/benchmark.h>
 

@@ -191,13 +191,13 @@ TEST(X3DNodeMemory, NamesShared)
 // Upper bounds: raise one only for a reason, and say it in the commit.
 TEST(X3DNodeMemory, FieldSizes)
 {
-  EXPECT_LE(sizeof(TX3DField), 56u);
-  EXPECT_LE(sizeof(TSFBool), 64u);
-  EXPECT_LE(sizeof(TSFVec3f), 88u);
-  EXPECT_LE(sizeof(TSFNode), 128u);
-  EXPECT_LE(sizeof(TMFNode), 168u);
+  EXPECT_LE(sizeof(TX3DField), 48u);
+  EXPECT_LE(sizeof(TSFBool), 56u);
+  EXPECT_LE(sizeof(TSFVec3f), 80u);
+  EXPECT_LE(sizeof(TSFNode), 120u);
+  EXPECT_LE(sizeof(TMFNode), 128u);
   EXPECT_LE(sizeof(TX3DEvent), 160u);
-  EXPECT_LE(sizeof(TGroupNode), 416u);
+  EXPECT_LE(sizeof(TGroupNode), 368u);
 }
 
 /* Alternative names are shared sets: fields of many nodes hold one index; changing one
@@ -228,11 +228,12 @@ TEST(X3DNodeMemory, NodeHeapBytes)
   const auto [TransformBytes, TransformAllocations] = NodeHeapBytes<TTransformNode>();
   RecordProperty("GroupBytes", std::to_string(GroupBytes));
   RecordProperty("TransformBytes", std::to_string(TransformBytes));
-  EXPECT_LE(GroupBytes, 1500) << GroupAllocations << " allocations";
-  EXPECT_LE(TransformBytes, 2100) << TransformAllocations << " allocations";
-  // The node with its own fields and events is one allocation; the rest are its lists.
-  EXPECT_LE(GroupAllocations, 9);
-  EXPECT_LE(TransformAllocations, 11);
+  EXPECT_LE(GroupBytes, 1350) << GroupAllocations << " allocations";
+  EXPECT_LE(TransformBytes, 1870) << TransformAllocations << " allocations";
+  // The node with its own fields, events and lists is one allocation; the rest are its
+  // functionalities (bounds, transformation).
+  EXPECT_LE(GroupAllocations, 2);
+  EXPECT_LE(TransformAllocations, 3);
 }
 
 /* The fields of a node lie in the node's own allocation, just after the node; events
@@ -253,4 +254,34 @@ TEST(X3DNodeMemory, FieldsInTheNodeBlock)
   EXPECT_NE(Node->EventByName("set_center"), nullptr);
   EXPECT_TRUE(TVector3::PerfectlyEquals(Node->Translation(), TVector3(1, 2, 3)));
   Node->FreeIfUnused();
+}
+
+/* The lists of a node start in room after its fields; what is added later (fields of
+   loaders, events, functionalities) moves them to the heap without losing entries. */
+TEST(X3DNodeMemory, NodeListsGrowBeyondTheirRoom)
+{
+  TGroupNode::Create("Warm")->FreeIfUnused();
+  TGroupNode *Node = TGroupNode::Create("G");
+  const Integer Fields = Node->FieldsCount(), Events = Node->EventsCount();
+  const Integer SFNodes = Node->FieldsSFNodeCount(), MFNodes = Node->FieldsMFNodeCount();
+  for (int I = 0; I < 3; ++I) {
+    const std::string Suffix = std::to_string(I);
+    Node->AddField(new TSFBool(Node, false, "flag" + Suffix, I % 2 == 0), chNone);
+    Node->AddField(new TSFNode(Node, false, "one" + Suffix, {TGroupNode::StaticClass()}), chNone);
+    Node->AddField(new TMFNode(Node, false, "many" + Suffix, {TGroupNode::StaticClass()}), chNone);
+    Node->AddEvent(new TSFBoolEvent(Node, "ping" + Suffix, true));
+  }
+  EXPECT_EQ(Node->FieldsCount(), Fields + 9);
+  EXPECT_EQ(Node->EventsCount(), Events + 3);
+  EXPECT_EQ(Node->FieldsSFNodeCount(), SFNodes + 3);
+  EXPECT_EQ(Node->FieldsMFNodeCount(), MFNodes + 3);
+  // The fields made with the node are still found, beside the new ones.
+  EXPECT_EQ(Node->FieldByName("children"), Node->FdChildren);
+  EXPECT_EQ(Node->FieldsMFNode(0), Node->FdChildren);
+  EXPECT_FALSE(static_cast<TSFBool *>(Node->FieldByName("flag1"))->Value());
+  EXPECT_EQ(Node->EventByName("ping2"), Node->Events(Events + 2));
+  TGroupNode *Child = TGroupNode::Create("C");
+  static_cast<TMFNode *>(Node->FieldByName("many2"))->Add(Child);
+  EXPECT_EQ(Node->FieldsMFNode(MFNodes + 2)->Count(), 1);
+  Node->FreeIfUnused(); // the child with it; the sanitizer build checks the frees
 }

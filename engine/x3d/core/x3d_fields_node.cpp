@@ -77,17 +77,17 @@ TX3DReaderNames &NodeReader(TX3DLexer &Lexer, TX3DReader &Reader, const char *Fi
 
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFNode, TX3DSingleField, "SFNode", TSFNodeEvent)
 
-TSFNode::TSFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+TSFNode::TSFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
     : TX3DSingleField(Class, ParentNode, Exposed, Name)
 {
 }
 
-TSFNode::TSFNode(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+TSFNode::TSFNode(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
     : TSFNode(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
+TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
                  std::initializer_list<TX3DNodeClass> AllowedChildren, TX3DNode *Value)
     : TSFNode(StaticClass(), ParentNode, Exposed, Name)
 {
@@ -99,7 +99,7 @@ TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
   AssignDefaultValueFromValue();
 }
 
-TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
+TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
                  const TX3DNodeClassesList &AllowedChildren, TX3DNode *Value)
     : TSFNode(ParentNode, Exposed, Name, {}, Value)
 {
@@ -107,7 +107,7 @@ TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
 }
 
 std::unique_ptr<TSFNode> TSFNode::CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
-                                                         const std::string &Name,
+                                                         std::string_view Name,
                                                          TNodeFunctionalityClass Functionality,
                                                          TX3DNode *Value)
 {
@@ -344,17 +344,17 @@ void TSFNode::AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *Co
 
 ZELMAR_X3D_FIELD_CLASS_INFO(TMFNode, TX3DMultField, "MFNode", TMFNodeEvent)
 
-TMFNode::TMFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+TMFNode::TMFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
     : TX3DMultField(Class, ParentNode, Exposed, Name)
 {
 }
 
-TMFNode::TMFNode(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+TMFNode::TMFNode(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
     : TMFNode(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
+TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
                  std::initializer_list<TX3DNodeClass> AllowedChildren)
     : TMFNode(StaticClass(), ParentNode, Exposed, Name)
 {
@@ -365,7 +365,7 @@ TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
   FDefaultValueExists = true;
 }
 
-TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
+TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
                  const TX3DNodeClassesList &AllowedChildren)
     : TMFNode(ParentNode, Exposed, Name, {})
 {
@@ -373,7 +373,7 @@ TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
 }
 
 std::unique_ptr<TMFNode> TMFNode::CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
-                                                         const std::string &Name,
+                                                         std::string_view Name,
                                                          TNodeFunctionalityClass Functionality)
 {
   auto F = std::make_unique<TMFNode>(ParentNode, Exposed, Name);
@@ -403,9 +403,27 @@ void TMFNode::DetachNode(const TX3DNode *Node)
     FItems.Delete(I);
     return;
   }
-  I = FDefaultItems.IndexOf(Node);
+  if (!FDefaultItems)
+    return;
+  I = FDefaultItems->IndexOf(Node);
   if (I >= 0)
-    FDefaultItems.Delete(I);
+    FDefaultItems->Delete(I);
+}
+
+const TX3DNodeList &TMFNode::DefaultItems() const
+{
+  if (FDefaultItems)
+    return *FDefaultItems;
+  // Never changed; never freed, so a field destroyed after the finalisation still finds it.
+  static const TX3DNodeList *const Empty = new TX3DNodeList;
+  return *Empty;
+}
+
+TX3DNodeList &TMFNode::MakeDefaultItems()
+{
+  if (!FDefaultItems)
+    FDefaultItems = std::make_unique<TX3DNodeList>();
+  return *FDefaultItems;
 }
 
 void TMFNode::Add(TX3DNode *Node)
@@ -470,11 +488,11 @@ void TMFNode::Clear()
 
 void TMFNode::ClearDefault()
 {
-  if (FDefaultItems.Count() == 0)
+  if (!FDefaultItems || FDefaultItems->Count() == 0)
     return;
   const TX3DNodeKeepAlive KeepParent(FParentNode);
-  const std::vector<TX3DNode *> Old = FDefaultItems.Vector();
-  FDefaultItems.Clear();
+  const std::vector<TX3DNode *> Old = FDefaultItems->Vector();
+  FDefaultItems->Clear();
   for (TX3DNode *N : Old)
     ReleaseItem(N);
 }
@@ -520,8 +538,10 @@ void TMFNode::AssignDefaultItemsList(const TX3DNodeList &List)
   const TX3DNodeKeepAlive KeepParent(FParentNode);
   for (TX3DNode *N : New)
     N->AddParentField(this);
-  const std::vector<TX3DNode *> Old = FDefaultItems.Vector();
-  FDefaultItems.AssignArray(New);
+  if (New.empty() && !FDefaultItems)
+    return;
+  const std::vector<TX3DNode *> Old = MakeDefaultItems().Vector();
+  FDefaultItems->AssignArray(New);
   for (TX3DNode *N : Old)
     ReleaseItem(N);
 }
@@ -619,7 +639,7 @@ void TMFNode::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
 
 bool TMFNode::EqualsDefaultValue() const
 {
-  return FDefaultValueExists && FItems.Equals(FDefaultItems);
+  return FDefaultValueExists && FItems.Equals(DefaultItems());
 }
 
 bool TMFNode::Equals(const TX3DField &Other) const
@@ -642,7 +662,7 @@ void TMFNode::Assign(TPersistent *Source)
     return;
   }
   AssignItems(S->FItems.Vector());
-  AssignDefaultItemsList(S->FDefaultItems);
+  AssignDefaultItemsList(S->DefaultItems());
   FDefaultValueExists = S->FDefaultValueExists;
   AssignCommon(*S);
 }
@@ -683,7 +703,8 @@ void TMFNode::AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *Co
   Clear();
   CopyItems(S->FItems, FItems, CopyState);
   ClearDefault();
-  CopyItems(S->FDefaultItems, FDefaultItems, CopyState);
+  if (S->DefaultItems().Count() > 0)
+    CopyItems(*S->FDefaultItems, MakeDefaultItems(), CopyState);
   FDefaultValueExists = S->FDefaultValueExists;
   AssignCommon(*S);
 }

@@ -37,15 +37,15 @@ class TSFNode : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
   /* The undefined field: accepts every node, no node, no default, no ParentNode. */
-  TSFNode(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFNode(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
   /* Accepts AllowedChildren; Value is the node and the default. */
-  TSFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
+  TSFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
           std::initializer_list<TX3DNodeClass> AllowedChildren, TX3DNode *Value = nullptr);
-  TSFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
+  TSFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
           const TX3DNodeClassesList &AllowedChildren, TX3DNode *Value = nullptr);
   /* Accepts the nodes carrying Functionality. */
   static std::unique_ptr<TSFNode> CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
-                                                         const std::string &Name,
+                                                         std::string_view Name,
                                                          TNodeFunctionalityClass Functionality,
                                                          TX3DNode *Value = nullptr);
   /* Releases the node and the default. */
@@ -104,7 +104,7 @@ public:
   void AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *CopyState) override;
 
 protected:
-  TSFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
 
 private:
   friend class TX3DNode;
@@ -134,15 +134,15 @@ class TMFNode : public TX3DMultField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
   /* The undefined field: accepts every node, no default, no ParentNode. */
-  TMFNode(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TMFNode(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
   /* Accepts AllowedChildren; the empty list is the default. */
-  TMFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
+  TMFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
           std::initializer_list<TX3DNodeClass> AllowedChildren);
-  TMFNode(TX3DNode *ParentNode, bool Exposed, const std::string &Name,
+  TMFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
           const TX3DNodeClassesList &AllowedChildren);
   /* Accepts the nodes carrying Functionality. */
   static std::unique_ptr<TMFNode> CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
-                                                         const std::string &Name,
+                                                         std::string_view Name,
                                                          TNodeFunctionalityClass Functionality);
   /* Releases every item and default item. */
   ~TMFNode() override;
@@ -154,7 +154,8 @@ public:
   TX3DNode *Items(Integer Index) const { return FItems.Items(Index); }
   TX3DNode *operator[](Integer Index) const { return Items(Index); }
   const TX3DNodeList &ItemsList() const { return FItems; }
-  const TX3DNodeList &DefaultItems() const { return FDefaultItems; }
+  /* The default items (an empty list when there are none). */
+  const TX3DNodeList &DefaultItems() const;
   bool DefaultValueExists() const { return FDefaultValueExists; }
   void SetDefaultValueExists(bool Value) { FDefaultValueExists = Value; }
   TAllowedChildren AllowedChildren() const { return FAllowedChildren; }
@@ -227,7 +228,7 @@ public:
   void AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *CopyState) override;
 
 protected:
-  TMFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TMFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
 
 private:
   friend class TX3DNode;
@@ -236,7 +237,10 @@ private:
   /* Cleared by FreeDetachingFromParents: the first occurrence goes without bookkeeping. */
   void DetachNode(const TX3DNode *Node);
 
-  TX3DNodeList FDefaultItems;
+  TX3DNodeList &MakeDefaultItems();
+
+  // Made only for a non-empty default (prototype interface fields): most have none.
+  std::unique_ptr<TX3DNodeList> FDefaultItems;
   bool FDefaultValueExists = false;
   TAllowedChildren FAllowedChildren = acAll;
   TX3DNode *FParentNode = nullptr;

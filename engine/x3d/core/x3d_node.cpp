@@ -399,22 +399,33 @@ Integer TX3DNode::VRML1ParentsCount() const
 }
 
 namespace {
-/* Where a node's fields block begins: after the node, at 8 modulo 16. */
+/* Where a node's fields block begins: after the node. */
 std::size_t FieldBlockOffset(std::size_t ObjectSize)
 {
-  return X3DFieldBlockRoom(ObjectSize) + 8;
+  return X3DFieldBlockRoom(ObjectSize);
+}
+
+/* The bytes of the lists' room that follows the fields' block. */
+template <class TCounts> std::size_t ListBytes(const TCounts &Counts)
+{
+  return static_cast<std::size_t>(Counts.Fields + Counts.Events + Counts.SFNodeFields + Counts.MFNodeFields +
+                                  Counts.Functionalities) *
+         sizeof(void *);
 }
 } // namespace
 
 void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts)
 {
-  const std::size_t Size = Counts.FieldBytes ? FieldBlockOffset(ObjectSize) + Counts.FieldBytes : ObjectSize;
-  return ::operator new(Size, std::align_val_t(16));
+  const std::size_t Extra = Counts.FieldBytes + ListBytes(Counts);
+  const std::size_t Size = Extra ? FieldBlockOffset(ObjectSize) + Extra : ObjectSize;
+  // Plain operator new: an aligned allocation makes malloc split off and keep a spare
+  // chunk with every node, which made reading large files markedly slower.
+  return ::operator new(Size);
 }
 
 void TX3DNode::FreeNodeMemory(void *Memory) noexcept
 {
-  ::operator delete(Memory, std::align_val_t(16));
+  ::operator delete(Memory);
 }
 
 void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
@@ -426,15 +437,25 @@ void TX3DNode::operator delete(TX3DNode *Object, std::destroying_delete_t)
 
 void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts)
 {
-  FFields.Reserve(Counts.Fields);
-  FEvents.Reserve(Counts.Events);
-  FFieldsSFNode.reserve(static_cast<size_t>(Counts.SFNodeFields));
-  FFieldsMFNode.reserve(static_cast<size_t>(Counts.MFNodeFields));
-  FFunctionalities.reserve(static_cast<size_t>(Counts.Functionalities));
   TX3DFieldBlock Block;
-  if (Counts.FieldBytes) {
-    Block.Next = static_cast<char *>(Memory) + FieldBlockOffset(ObjectSize);
+  if (Counts.FieldBytes || ListBytes(Counts)) {
+    Block.Start = static_cast<char *>(Memory) + FieldBlockOffset(ObjectSize);
+    Block.Next = Block.Start;
     Block.End = Block.Next + Counts.FieldBytes;
+    // The lists start in the room after the fields' block (AllocateNode).
+    void **Room = reinterpret_cast<void **>(Block.End);
+    const auto Lend = [&Room](auto &List, Integer Count) {
+      using TItem = std::remove_pointer_t<std::remove_cvref_t<decltype(*List.begin())>>;
+      List.Lend(reinterpret_cast<TItem **>(Room), static_cast<std::size_t>(Count));
+      Room += Count;
+    };
+    FFields.LendStorage(reinterpret_cast<TX3DField **>(Room), Counts.Fields);
+    Room += Counts.Fields;
+    FEvents.LendStorage(reinterpret_cast<TX3DEvent **>(Room), Counts.Events);
+    Room += Counts.Events;
+    Lend(FFieldsSFNode, Counts.SFNodeFields);
+    Lend(FFieldsMFNode, Counts.MFNodeFields);
+    Lend(FFunctionalities, Counts.Functionalities);
   }
   // Only the node's own fields and events go into the block: what AfterCreate makes
   // may be handed on. A node made meanwhile (by either step) has a block of its own.
@@ -559,10 +580,17 @@ TX3DNode::~TX3DNode()
     FExtras->Imports.reset();
     FExtras->Exports.reset();
   }
-  FFieldsSFNode = {};
-  FFieldsMFNode = {};
-  FFunctionalities.clear();
+  FFieldsSFNode.clear();
+  FFieldsMFNode.clear();
   ForgetFunctionalities();
+  {
+    TX3DPointerArray<TNodeFunctionality> &List = FFunctionalities;
+    while (!List.empty()) {
+      TNodeFunctionality *F = List[List.size() - 1];
+      List.erase(List.size() - 1);
+      delete F;
+    }
+  }
   // The lists are emptied before their items are freed: freeing a node field
   // releases its nodes, which may free them in turn, and what runs then must not
   // find freed fields or events here.
@@ -1162,7 +1190,8 @@ TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
 {
   TNodeFunctionality *Added = F.get();
-  FFunctionalities.push_back(std::move(F));
+  FFunctionalities.push_back(Added);
+  F.release();
   // Functionalities are only ever appended: the first member of a family stays first, and
   // only the new one can fill a family still empty.
   const auto Keep = [Added](auto *&First) {
@@ -1178,9 +1207,9 @@ void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
 
 TNodeFunctionality *TX3DNode::FindFunctionality(TNodeFunctionalityClass C) const
 {
-  for (const auto &F : FFunctionalities)
-    if (C && C->IsInstance(F.get()))
-      return F.get();
+  for (TNodeFunctionality *F : FFunctionalities)
+    if (C && C->IsInstance(F))
+      return F;
   return nullptr;
 }
 

@@ -375,7 +375,7 @@ protected:
     TCreateKey() = default;
   };
   /* What the last node made of a class needed: a new node of the class gets its fields'
-     block (TX3DFieldBlock) with it and reserves its lists at these sizes. */
+     block (TX3DFieldBlock) and the room of its lists at these sizes with it. */
   struct TCreationCounts {
     std::size_t FieldBytes = 0;
     Integer Fields = 0;
@@ -384,7 +384,7 @@ protected:
     Integer MFNodeFields = 0;
     Integer Functionalities = 0;
   };
-  /* The memory of a node of ObjectSize bytes with room for Counts.FieldBytes of fields. */
+  /* The memory of a node of ObjectSize bytes with room for the fields and lists of Counts. */
   static void *AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts);
   static void FreeNodeMemory(void *Memory) noexcept;
 
@@ -775,7 +775,7 @@ private:
   void CheckVRML1ChildAllowed(const TX3DNode *Child, bool Quoted) const;
   void ForgetFunctionalities();
 
-  std::vector<std::unique_ptr<TNodeFunctionality>> FFunctionalities;
+  TX3DPointerArray<TNodeFunctionality> FFunctionalities; // owned
   TTransformFunctionality *FTransformFunctionality = nullptr;
   TTimeDependentFunctionality *FTimeFunctionality = nullptr;
   TGeneratedTextureFunctionality *FGenTexFunctionality = nullptr;
@@ -796,8 +796,8 @@ private:
   TX3DFieldList FParentFields;
   TX3DFieldList FFields;
   // Held in the node (not behind pointers): nearly every node has an SFNode field.
-  std::vector<TSFNode *> FFieldsSFNode;
-  std::vector<TMFNode *> FFieldsMFNode;
+  TX3DPointerArray<TSFNode> FFieldsSFNode;
+  TX3DPointerArray<TMFNode> FFieldsMFNode;
   TX3DEventList FEvents;
   const std::string *FDefaultContainerField; // interned
   TX3DEventsEngine *FScene = nullptr;

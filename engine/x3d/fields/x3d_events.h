@@ -43,7 +43,7 @@ public:
 class TX3DEvent : public TX3DFieldOrEvent {
   ZELMAR_CLASS_NAME(TX3DEvent)
 public:
-  TX3DEvent(TX3DFileItem *ParentNode, const std::string &Name, TX3DFieldClass FieldClass, bool InEvent);
+  TX3DEvent(TX3DFileItem *ParentNode, std::string_view Name, TX3DFieldClass FieldClass, bool InEvent);
   ~TX3DEvent() override;
 
   /* The class of the values the event carries. */
@@ -146,6 +146,12 @@ public:
   void Add(TX3DEvent *Event) { FItems.push_back(Event); }
   /* Makes room for Count entries in all. */
   void Reserve(Integer Count) { FItems.reserve(static_cast<size_t>(Count)); }
+  /* Starts in Memory, room for Capacity entries that the caller keeps alive while the
+     list lives (only while the list is empty). */
+  void LendStorage(TX3DEvent **Memory, Integer Capacity)
+  {
+    FItems.Lend(Memory, static_cast<size_t>(Capacity));
+  }
   void Clear() { FItems.clear(); }
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TX3DEvent *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
@@ -156,7 +162,7 @@ public:
   TX3DEvent *ByName(std::string_view Name) const;
 
 private:
-  std::vector<TX3DEvent *> FItems;
+  TX3DPointerArray<TX3DEvent> FItems;
 };
 
 /* The event whose values are of any field class (TX3DField): an input event of this
@@ -164,7 +170,7 @@ private:
 class TXFAnyEvent : public TX3DEvent {
   ZELMAR_CLASS_NAME(TXFAnyEvent)
 public:
-  TXFAnyEvent(TX3DFileItem *ParentNode, const std::string &Name, bool InEvent);
+  TXFAnyEvent(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent);
 };
 
 } // namespace zelmar

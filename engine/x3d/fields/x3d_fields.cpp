@@ -106,7 +106,7 @@ const TX3DFieldClassData &X3DFieldClassData(TX3DFieldClass Class)
 }
 
 std::unique_ptr<TX3DField> CreateUndefinedField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed,
-                                                const std::string &Name)
+                                                std::string_view Name)
 {
   const TX3DFieldClassData &Data = X3DFieldClassData(Class);
   if (!Data.CreateUndefined)
@@ -121,7 +121,7 @@ TX3DFieldClass ExposedEventsFieldClass(TX3DFieldClass Class)
 }
 
 std::unique_ptr<TX3DEvent> CreateFieldEvent(TX3DFieldClass Class, TX3DFileItem *ParentNode,
-                                            const std::string &Name, bool InEvent)
+                                            std::string_view Name, bool InEvent)
 {
   const TX3DFieldClassData &Data = X3DFieldClassData(Class);
   if (Data.CreateEvent)
@@ -218,11 +218,8 @@ struct TX3DFieldOrEvent::TExtras {
 
 namespace {
 thread_local TX3DFieldBlock *CurrentFieldBlock = nullptr;
-
-bool InFieldBlock(const void *Memory)
-{
-  return reinterpret_cast<std::uintptr_t>(Memory) % 16 == 8;
-}
+// The object operator new just placed in a block; its constructor marks it.
+thread_local const void *LastBlockObject = nullptr;
 } // namespace
 
 TX3DFieldBlock *SetCurrentX3DFieldBlock(TX3DFieldBlock *Block)
@@ -240,28 +237,39 @@ void *TX3DFieldOrEvent::operator new(std::size_t Size)
     if (static_cast<std::size_t>(Block->End - Block->Next) >= Room) {
       void *Result = Block->Next;
       Block->Next += Room;
+      LastBlockObject = Result;
       return Result;
     }
   }
-  return ::operator new(Size, std::align_val_t(16));
+  return ::operator new(Size);
 }
 
 void TX3DFieldOrEvent::operator delete(void *Memory) noexcept
 {
-  if (Memory && !InFieldBlock(Memory))
-    ::operator delete(Memory, std::align_val_t(16));
+  // Only after a raising constructor, which runs while its block is current.
+  const TX3DFieldBlock *Block = CurrentFieldBlock;
+  const char *P = static_cast<const char *>(Memory);
+  if (Block && P >= Block->Start && P < Block->End)
+    return;
+  ::operator delete(Memory);
 }
 
 void TX3DFieldOrEvent::operator delete(TX3DFieldOrEvent *Object, std::destroying_delete_t)
 {
+  const bool InBlock = Object->FInBlock;
   Object->BeforeDestruction();
   Object->~TX3DFieldOrEvent();
-  TX3DFieldOrEvent::operator delete(static_cast<void *>(Object));
+  if (!InBlock)
+    ::operator delete(static_cast<void *>(Object));
 }
 
-TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DFileItem *ParentNode, const std::string &Name)
+TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DFileItem *ParentNode, std::string_view Name)
     : FParentNode(ParentNode), FName(&X3DInternName(Name))
 {
+  if (LastBlockObject == this) {
+    FInBlock = true;
+    LastBlockObject = nullptr;
+  }
 }
 
 TX3DFieldOrEvent::~TX3DFieldOrEvent() = default;
@@ -478,8 +486,9 @@ TX3DFieldClass TX3DMultField::StaticClass()
   return &MultFieldClassInfo;
 }
 
-TX3DField::TX3DField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
-    : TX3DFieldOrEvent(ParentNode, Name), FClass(Class)
+TX3DField::TX3DField([[maybe_unused]] TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed,
+                     std::string_view Name)
+    : TX3DFieldOrEvent(ParentNode, Name)
 {
   SetExposed(Exposed);
 }
@@ -578,7 +587,7 @@ TX3DEvent *TX3DField::MakeExposedEvent(bool InEvent) const
     return nullptr;
   TX3DField *Self = const_cast<TX3DField *>(this);
   std::unique_ptr<TX3DEvent> Event =
-      CreateFieldEvent(FClass, ParentNode(), InEvent ? "set_" + Name() : Name() + "_changed", InEvent);
+      CreateFieldEvent(ClassType(), ParentNode(), InEvent ? "set_" + Name() : Name() + "_changed", InEvent);
   Event->SetParentExposedField(Self);
   for (size_t v = 0; v < AlternativeNames().size(); ++v) {
     const std::string &N = AlternativeNames()[v];
@@ -803,7 +812,7 @@ void TX3DField::AccumulatePartial(const TX3DField &Source)
   }
   TPartialReceived &Received = *E.PartialReceived;
   if (!Received.PartialValue) {
-    Received.PartialValue = CreateUndefinedField(FClass, nullptr, false, "");
+    Received.PartialValue = CreateUndefinedField(ClassType(), nullptr, false, "");
     Received.PartialValue->AssignValue(Source);
   } else {
     const Single Total = Received.PartialsTotal;
@@ -854,7 +863,7 @@ void TX3DField::SaveResetValue()
 {
   TExtras &E = Extras();
   E.ResetValue.reset();
-  E.ResetValue = CreateUndefinedField(FClass, nullptr, false, "");
+  E.ResetValue = CreateUndefinedField(ClassType(), nullptr, false, "");
   E.ResetValue->AssignValue(*this);
 }
 
@@ -895,14 +904,14 @@ void TX3DFieldList::RemoveAt(Integer Index)
 {
   if (Index < 0 || size_t(Index) >= FItems.size())
     throw ERangeError(FormatWithDot("List index (%d) out of bounds", {Index}));
-  FItems.erase(FItems.begin() + Index);
+  FItems.erase(static_cast<size_t>(Index));
 }
 
 Integer TX3DFieldList::Remove(const TX3DField *Field)
 {
   for (size_t i = 0; i < FItems.size(); ++i)
     if (FItems[i] == Field) {
-      FItems.erase(FItems.begin() + std::ptrdiff_t(i));
+      FItems.erase(i);
       return static_cast<Integer>(i);
     }
   return -1;

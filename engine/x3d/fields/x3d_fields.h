@@ -31,6 +31,7 @@
 #include "engine/base/published_properties.h"
 #include "engine/base/string_list.h"
 #include "engine/x3d/fields/x3d_lexer.h"
+#include "engine/x3d/fields/x3d_pointer_array.h"
 #include "engine/x3d/fields/x3d_reader_writer.h"
 #include "engine/x3d/fields/x3d_time.h"
 
@@ -123,10 +124,10 @@ struct TX3DFieldClassData {
   /* The virtual constructor: a field with a zero, false or empty value and no
      default; null for an abstract class. */
   std::unique_ptr<TX3DField> (*CreateUndefined)(TX3DFileItem *ParentNode, bool Exposed,
-                                                const std::string &Name);
+                                                std::string_view Name);
   /* An event carrying values of this class (its typed event class); null: a plain
      TX3DEvent of the exposed-events class. */
-  std::unique_ptr<TX3DEvent> (*CreateEvent)(TX3DFileItem *ParentNode, const std::string &Name, bool InEvent);
+  std::unique_ptr<TX3DEvent> (*CreateEvent)(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent);
   /* The class of the values the exposed events carry; null: this class. */
   TX3DFieldClass (*ExposedEvents)();
 };
@@ -146,12 +147,12 @@ inline bool CanCreateField(TX3DFieldClass Class)
 /* The virtual constructor "CreateUndefined" of Class; raises EInternalError for an
    abstract class. */
 std::unique_ptr<TX3DField> CreateUndefinedField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed,
-                                                const std::string &Name);
+                                                std::string_view Name);
 /* The class carried by the exposed events of Class's fields. */
 TX3DFieldClass ExposedEventsFieldClass(TX3DFieldClass Class);
 /* The class function CreateEvent: the typed event of Class, or a plain one. */
 std::unique_ptr<TX3DEvent> CreateFieldEvent(TX3DFieldClass Class, TX3DFileItem *ParentNode,
-                                            const std::string &Name, bool InEvent);
+                                            std::string_view Name, bool InEvent);
 
 class TX3DWriter;
 
@@ -164,12 +165,12 @@ const std::string &X3DInternName(std::string_view Name);
 /* The room in which the fields and events of a node being created are placed: a part of
    the node's own allocation (x3d_node.cpp), so that a node with its fields and events
    costs one allocation. While a block is current (SetCurrentX3DFieldBlock), every new
-   field or event takes its place there when it fits; the rest go to the heap. Objects
-   in a block start at addresses that are 8 modulo 16, objects on the heap at multiples
-   of 16: deleting one in a block runs its destructors only, the block goes with its
-   node. An object in a block must not outlive the node. Main thread only. */
+   field or event takes its place there when it fits; the rest go to the heap. An object
+   knows whether it lies in a block: deleting it runs its destructors only, the block
+   goes with its node. An object in a block must not outlive the node. Main thread only. */
 struct TX3DFieldBlock {
-  char *Next = nullptr; // 8 modulo 16
+  char *Start = nullptr; // 8-aligned
+  char *Next = nullptr;
   char *End = nullptr;
   /* The bytes asked for while the block was current, fitting or not. */
   std::size_t Wanted = 0;
@@ -179,7 +180,7 @@ TX3DFieldBlock *SetCurrentX3DFieldBlock(TX3DFieldBlock *Block);
 /* The room a field or event of Size bytes takes in a block. */
 constexpr std::size_t X3DFieldBlockRoom(std::size_t Size)
 {
-  return (Size + 15) & ~std::size_t(15);
+  return (Size + 7) & ~std::size_t(7);
 }
 
 /* Everything written to a scene file: fields, events, nodes, routes, imports,
@@ -258,7 +259,7 @@ private:
 class TX3DFieldOrEvent : public TX3DFileItem {
   ZELMAR_CLASS_NAME(TX3DFieldOrEvent)
 public:
-  TX3DFieldOrEvent(TX3DFileItem *ParentNode, const std::string &Name);
+  TX3DFieldOrEvent(TX3DFileItem *ParentNode, std::string_view Name);
   ~TX3DFieldOrEvent() override;
 
   /* The node the field or event belongs to; may be null. Not owned. */
@@ -306,8 +307,7 @@ public:
      "IS " + the clause name on a line. */
   void SaveIsClauses(TX3DWriter &Writer);
 
-  /* Placed in the current node's block when there is one (TX3DFieldBlock), else on the
-     heap aligned to 16. */
+  /* Placed in the current node's block when there is one (TX3DFieldBlock), else on the heap. */
   static void *operator new(std::size_t Size);
   /* Frees what a raising constructor leaves; nothing for memory in a block. */
   static void operator delete(void *Memory) noexcept;
@@ -330,6 +330,7 @@ private:
   // The alternative names: an index into one table of shared name sets (0: none).
   // Small, so that the derived classes' first small members share its 8 bytes.
   std::uint16_t FAlternativeNames = 0;
+  bool FInBlock = false; // the memory lies in a node's block (TX3DFieldBlock)
 };
 
 /* The weight and the affected fields of a value sent by a fading animation. */
@@ -378,11 +379,11 @@ public:
   ~TX3DField() override;
 
   static TX3DFieldClass StaticClass();
-  /* The class of this object. */
-  TX3DFieldClass ClassType() const { return FClass; }
-  std::string ClassName() const override { return FClass->Name(); }
+  /* The class of this object (each field class answers its own: ZELMAR_X3D_FIELD_CLASS). */
+  virtual TX3DFieldClass ClassType() const { return StaticClass(); }
+  std::string ClassName() const override { return ClassType()->Name(); }
   /* The X3D type name ("SFBool", "MFVec3f" ...; "XFAny" for the base). */
-  const char *X3DType() const { return X3DTypeOf(FClass); }
+  const char *X3DType() const { return X3DTypeOf(ClassType()); }
 
   // Events ----------------------------------------------------------------------------
 
@@ -410,7 +411,7 @@ public:
   void AddAlternativeName(const std::string &Name, Integer X3DMajorVersion) override;
   /* A field of this class never holds a value of another class; TX3DField::StaticClass()
      for the base. The class carried by the exposed events. */
-  TX3DFieldClass ExposedEventsFieldClass() const { return zelmar::ExposedEventsFieldClass(FClass); }
+  TX3DFieldClass ExposedEventsFieldClass() const { return zelmar::ExposedEventsFieldClass(ClassType()); }
   /* Lets the owner veto values arriving on EventIn. */
   const TX3DFieldIgnoreInput &OnIgnoreInput() const;
   void SetOnIgnoreInput(const TX3DFieldIgnoreInput &Value);
@@ -503,9 +504,9 @@ public:
   void ForgetPartials();
 
 protected:
-  /* The undefined field ("CreateUndefined") of the class Class: its constructors pass
-     their own class down, so that the exposed events are of that class's kind. */
-  TX3DField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  /* The undefined field ("CreateUndefined") of the class Class. The constructors pass
+     their own class down; the object answers it by ClassType. */
+  TX3DField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
   /* Raises EInvalidCast "Invalid type cast" unless Field is a T (or derived). */
   template <class T> static const T &CheckedCast(const TX3DField &Field)
   {
@@ -520,7 +521,7 @@ protected:
      value, then Send; the field is freed afterwards. */
   template <class T, class TSet> void SendNew(TSet &&Set, TPartialSend *PartialSend = nullptr)
   {
-    const std::unique_ptr<TX3DField> Temp = CreateUndefinedField(FClass, ParentNode(), false, Name());
+    const std::unique_ptr<TX3DField> Temp = CreateUndefinedField(ClassType(), ParentNode(), false, Name());
     Set(static_cast<T &>(*Temp));
     Temp->SetPartialSend(PartialSend);
     Send(*Temp);
@@ -537,7 +538,6 @@ private:
   bool FExposed = false;
   bool FValueFromIsClause = false;
   bool FExposedEventsLinked = true;
-  TX3DFieldClass FClass;
   // The exposed events and the blending state live in the extras (TExtras).
 };
 
@@ -553,6 +553,12 @@ public:
   void Add(TX3DField *Field) { FItems.push_back(Field); }
   /* Makes room for Count entries in all. */
   void Reserve(Integer Count) { FItems.reserve(static_cast<size_t>(Count)); }
+  /* Starts in Memory, room for Capacity entries that the caller keeps alive while the
+     list lives (only while the list is empty). */
+  void LendStorage(TX3DField **Memory, Integer Capacity)
+  {
+    FItems.Lend(Memory, static_cast<size_t>(Capacity));
+  }
   /* Removes the entry at Index. */
   void RemoveAt(Integer Index);
   /* Removes the first occurrence of Field; its former index or -1. */
@@ -571,13 +577,14 @@ public:
   Integer IndexOfExposedEvent(const std::string &EventName, TX3DEvent *&Event) const;
 
 private:
-  std::vector<TX3DField *> FItems;
+  TX3DPointerArray<TX3DField> FItems;
 };
 
 /* The single-valued field classes derive from it; it adds nothing. */
 class TX3DSingleField : public TX3DField {
 public:
   static TX3DFieldClass StaticClass();
+  TX3DFieldClass ClassType() const override { return StaticClass(); }
 
 protected:
   using TX3DField::TX3DField;
@@ -587,6 +594,7 @@ protected:
 class TX3DMultField : public TX3DField {
 public:
   static TX3DFieldClass StaticClass();
+  TX3DFieldClass ClassType() const override { return StaticClass(); }
   virtual Integer GetCount() const = 0;
   virtual void SetCount(Integer NewCount) = 0;
   Integer Count() const { return GetCount(); }
@@ -595,17 +603,21 @@ protected:
   using TX3DField::TX3DField;
 };
 
-/* Inside a field class: declares StaticClass(), its class info. */
+/* Inside a field class: declares StaticClass(), its class info, and answers it as ClassType(). */
 #define ZELMAR_X3D_FIELD_CLASS()                                                                             \
 public:                                                                                                      \
   static TX3DFieldClass StaticClass();                                                                       \
+  TX3DFieldClass ClassType() const override                                                                  \
+  {                                                                                                          \
+    return StaticClass();                                                                                    \
+  }                                                                                                          \
                                                                                                              \
 private:
 
 namespace detail {
 template <class T>
 std::unique_ptr<TX3DField> CreateUndefinedFieldOf(TX3DFileItem *ParentNode, bool Exposed,
-                                                  const std::string &Name)
+                                                  std::string_view Name)
 {
   return std::make_unique<T>(ParentNode, Exposed, Name);
 }
@@ -614,7 +626,7 @@ template <class T> TObject *CreateFieldObjectOf(TObject *)
   return new T(nullptr, false, std::string());
 }
 template <class E>
-std::unique_ptr<TX3DEvent> CreateEventOf(TX3DFileItem *ParentNode, const std::string &Name, bool InEvent)
+std::unique_ptr<TX3DEvent> CreateEventOf(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent)
 {
   return std::make_unique<E>(ParentNode, Name, InEvent);
 }
@@ -643,7 +655,7 @@ std::unique_ptr<TX3DEvent> CreateEventOf(TX3DFileItem *ParentNode, const std::st
   class EventClass : public TX3DEvent {                                                                      \
     ZELMAR_CLASS_NAME(EventClass)                                                                            \
   public:                                                                                                    \
-    EventClass(TX3DFileItem *ParentNode, const std::string &Name, bool InEvent);                             \
+    EventClass(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent);                               \
   };
 
 /* Declares a typed event class with a typed Send of ValueType. */
@@ -651,7 +663,7 @@ std::unique_ptr<TX3DEvent> CreateEventOf(TX3DFileItem *ParentNode, const std::st
   class EventClass : public TX3DEvent {                                                                      \
     ZELMAR_CLASS_NAME(EventClass)                                                                            \
   public:                                                                                                    \
-    EventClass(TX3DFileItem *ParentNode, const std::string &Name, bool InEvent);                             \
+    EventClass(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent);                               \
     using TX3DEvent::Send;                                                                                   \
     using TX3DEvent::SendAtSceneTime;                                                                        \
     /* Delivers Value with Time (and PartialSend) to every receiver, in the event's                          \
@@ -663,7 +675,7 @@ std::unique_ptr<TX3DEvent> CreateEventOf(TX3DFileItem *ParentNode, const std::st
 
 /* In a .cpp: the constructor of EventClass, carrying FieldClassName values. */
 #define ZELMAR_X3D_EVENT_CLASS_IMPL(EventClass, FieldClassName)                                              \
-  EventClass::EventClass(TX3DFileItem *ParentNode, const std::string &Name, bool InEvent)                    \
+  EventClass::EventClass(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent)                      \
       : TX3DEvent(ParentNode, Name, FieldClassName::StaticClass(), InEvent)                                  \
   {                                                                                                          \
   }

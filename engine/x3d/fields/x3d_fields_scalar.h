@@ -14,8 +14,8 @@ namespace zelmar {
 class TSFBool : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFBool(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
-  TSFBool(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, bool Value);
+  TSFBool(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFBool(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, bool Value);
 
   bool Value() const { return FValue; }
   void SetValue(bool Value) { FValue = Value; }
@@ -38,7 +38,7 @@ public:
   void Send(bool Value, TPartialSend *PartialSend = nullptr);
 
 protected:
-  TSFBool(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFBool(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
 
 private:
   bool FValue = false;
@@ -49,8 +49,8 @@ private:
 class TSFFloat : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFFloat(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
-  TSFFloat(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Single Value);
+  TSFFloat(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFFloat(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Single Value);
 
   Single Value() const { return FValue; }
   /* With MustBeNonnegative, a negative value is stored negated, with a warning. */
@@ -81,7 +81,7 @@ public:
   void Send(Single Value);
 
 protected:
-  TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
 
 private:
   bool FMustBeNonnegative = false;
@@ -94,8 +94,8 @@ private:
 class TSFDouble : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFDouble(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
-  TSFDouble(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Double Value);
+  TSFDouble(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFDouble(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Double Value);
 
   Double Value() const { return FValue; }
   void SetValue(Double Value) { FValue = Value; }
@@ -119,7 +119,7 @@ public:
   void Send(Double Value);
 
 protected:
-  TSFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
 
 private:
   Double FValue = 0;
@@ -132,15 +132,15 @@ private:
 class TSFTime : public TSFDouble {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFTime(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
-  TSFTime(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Double Value);
+  TSFTime(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFTime(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Double Value);
 };
 
 class TSFLong : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFLong(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
-  TSFLong(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Integer Value);
+  TSFLong(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFLong(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Integer Value);
 
   Integer Value() const { return FValue; }
   /* With MustBeNonnegative, a negative value is stored negated, with a warning. */
@@ -164,7 +164,7 @@ public:
   void Send(Integer Value);
 
 protected:
-  TSFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
+  TSFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
 
 private:
   bool FMustBeNonnegative = false;
@@ -176,8 +176,8 @@ private:
 class TSFInt32 : public TSFLong {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFInt32(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name);
-  TSFInt32(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name, Integer Value);
+  TSFInt32(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFInt32(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Integer Value);
 };
 
 ZELMAR_X3D_TYPED_EVENT_CLASS(TSFBoolEvent, bool)

@@ -22,18 +22,17 @@ std::string AsciiUpper(std::string S)
 
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFString, TX3DSingleField, "SFString", TSFStringEvent)
 
-TSFString::TSFString(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+TSFString::TSFString(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
     : TX3DSingleField(Class, ParentNode, Exposed, Name)
 {
 }
 
-TSFString::TSFString(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+TSFString::TSFString(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
     : TSFString(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFString::TSFString(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name,
-                     const std::string &Value)
+TSFString::TSFString(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, const std::string &Value)
     : TSFString(ParentNode, Exposed, Name)
 {
   SetValue(Value);
@@ -130,12 +129,12 @@ void TSFString::Send(const std::string &Value)
 ZELMAR_X3D_FIELD_CLASS_INFO_EXPOSED(TSFStringEnum, TSFString, "SFString", TSFStringEvent,
                                     &TSFString::StaticClass)
 
-TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
     : TSFString(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name,
+TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
                              std::span<const char *const> EnumNames, Integer DefaultValue)
     : TSFString(StaticClass(), ParentNode, Exposed, Name), FEnumNames(EnumNames)
 {

@@ -139,13 +139,13 @@ void TSFVec3f::SendComponent(Integer Index, Single ComponentValue)
 
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFRotation, TX3DSingleField, "SFRotation", TSFRotationEvent)
 
-TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name)
+TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
     : TX3DSingleField(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name,
-                         const TVector3 &Axis, Single RotationRad)
+TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, const TVector3 &Axis,
+                         Single RotationRad)
     : TSFRotation(ParentNode, Exposed, Name)
 {
   FAxis = Axis;
@@ -153,8 +153,7 @@ TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, const std::stri
   AssignDefaultValueFromValue();
 }
 
-TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, const std::string &Name,
-                         const TVector4 &Value)
+TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, const TVector4 &Value)
     : TSFRotation(ParentNode, Exposed, Name, TVector3(Value.X, Value.Y, Value.Z), Value.W)
 {
 }
