@@ -7,6 +7,10 @@
 // each (the thread's CPU clock; freeing the graphs not counted), MB/s, their ratio, and the heap
 // bytes each holds after reading divided by the nodes of the file (glibc mallinfo2, the same
 // measure for both).
+//
+// BM_Vrml97ReadDEFRatio does the same for a file of DEF'd Group nodes, each with its own
+// name ("DEF G<n> Group { }"): the DEF name table and the per-node overhead of the reader;
+// BM_Vrml97ReadDEFEngine reads 1M of them (the goal: under 2 s).
 
 #include <benchmark/benchmark.h>
 
@@ -99,9 +103,28 @@ struct TRound {
   double Bytes = 0; // heap held after reading
 };
 
-TRound EngineRound()
+void InitCoin()
 {
-  const std::string &T = Generated().Text;
+  static bool Done = false;
+  if (Done)
+    return;
+  Done = true;
+  SoDB::init();
+  bench::AtBenchmarksEnd([] { SoDB::finish(); });
+}
+
+/* N DEF'd empty Group nodes. */
+std::string DEFText(long N)
+{
+  std::string S = "#VRML V2.0 utf8\n";
+  S.reserve(static_cast<std::size_t>(N) * 24 + 64);
+  for (long I = 0; I < N; ++I)
+    S += "DEF G" + std::to_string(I) + " Group { }\n";
+  return S;
+}
+
+TRound EngineRound(const std::string &T)
+{
   TReadOnlyMemoryStream Stream(T.data(), static_cast<Int64>(T.size()));
   TRound R;
   const double Heap = HeapBytes();
@@ -113,20 +136,9 @@ TRound EngineRound()
   return R;
 }
 
-void InitCoin()
-{
-  static bool Done = false;
-  if (Done)
-    return;
-  Done = true;
-  SoDB::init();
-  bench::AtBenchmarksEnd([] { SoDB::finish(); });
-}
-
-TRound CoinRound(benchmark::State &State)
+TRound CoinRound(benchmark::State &State, const std::string &T)
 {
   InitCoin();
-  const std::string &T = Generated().Text;
   TRound R;
   const double Heap = HeapBytes();
   const double Start = ThreadSeconds();
@@ -152,7 +164,7 @@ void BM_Vrml97ReadRatio(benchmark::State &State)
   TRound Engine{1e30, 0}, Coin{1e30, 0};
   for (auto _ : State)
     for (int Round = 0; Round < 3; ++Round) {
-      const TRound E = EngineRound(), C = CoinRound(State);
+      const TRound E = EngineRound(Generated().Text), C = CoinRound(State, Generated().Text);
       if (E.Seconds < Engine.Seconds)
         Engine = E;
       if (C.Seconds < Coin.Seconds)
@@ -176,7 +188,7 @@ BENCHMARK(BM_Vrml97ReadRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 void BM_Vrml97ReadEngine(benchmark::State &State)
 {
   for (auto _ : State)
-    State.SetIterationTime(EngineRound().Seconds);
+    State.SetIterationTime(EngineRound(Generated().Text).Seconds);
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Generated().Text.size()));
 }
 BENCHMARK(BM_Vrml97ReadEngine)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -184,9 +196,46 @@ BENCHMARK(BM_Vrml97ReadEngine)->Unit(benchmark::kMillisecond)->UseManualTime();
 void BM_Vrml97ReadCoin(benchmark::State &State)
 {
   for (auto _ : State)
-    State.SetIterationTime(CoinRound(State).Seconds);
+    State.SetIterationTime(CoinRound(State, Generated().Text).Seconds);
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Generated().Text.size()));
 }
 BENCHMARK(BM_Vrml97ReadCoin)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_Vrml97ReadDEFRatio(benchmark::State &State)
+{
+  const long N = State.range(0);
+  const std::string Text = DEFText(N);
+  TRound Engine{1e30, 0}, Coin{1e30, 0};
+  for (auto _ : State)
+    for (int Round = 0; Round < 3; ++Round) {
+      const TRound E = EngineRound(Text), C = CoinRound(State, Text);
+      if (E.Seconds < Engine.Seconds)
+        Engine = E;
+      if (C.Seconds < Coin.Seconds)
+        Coin = C;
+    }
+  State.counters["nodes"] = double(N);
+  State.counters["engine_ms"] = Engine.Seconds * 1e3;
+  State.counters["coin_ms"] = Coin.Seconds * 1e3;
+  State.counters["engine/coin"] = Engine.Seconds / Coin.Seconds;
+  State.counters["engine_bytes/node"] = Engine.Bytes / double(N);
+  State.counters["coin_bytes/node"] = Coin.Bytes / double(N);
+}
+// Coin3D frees a graph of many named nodes in time quadratic in their number: the
+// comparison stays at 100k nodes, the engine alone reads 1M.
+BENCHMARK(BM_Vrml97ReadDEFRatio)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Vrml97ReadDEFEngine(benchmark::State &State)
+{
+  const std::string Text = DEFText(State.range(0));
+  for (auto _ : State)
+    State.SetIterationTime(EngineRound(Text).Seconds);
+  State.counters["nodes"] = double(State.range(0));
+}
+BENCHMARK(BM_Vrml97ReadDEFEngine)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace
