@@ -6,9 +6,11 @@
 // BM_Vrml97ReadRatio runs the two in alternating rounds and reports the minimum CPU time of
 // each (the thread's CPU clock; freeing the graphs not counted), MB/s, their ratio, and the heap
 // bytes each holds after reading divided by the nodes of the file (glibc mallinfo2, the same
-// measure for both). BM_DefGroupsReadRatio does the same for a file of 1M empty Group nodes,
-// each DEF'd with its own name (the goal: under 2 s), where the bytes per node are those of a
-// bare node and its name.
+// measure for both).
+//
+// BM_Vrml97ReadDEFRatio does the same for a file of DEF'd Group nodes, each with its own
+// name ("DEF G<n> Group { }"): the DEF name table and the per-node overhead of the reader;
+// BM_Vrml97ReadDEFEngine reads 1M of them (the goal: under 2 s).
 
 #include <benchmark/benchmark.h>
 
@@ -83,22 +85,6 @@ const TGenerated &Generated()
   return G;
 }
 
-/* "DEF G<n> Group { }" for n below Count. */
-const TGenerated &GeneratedDefGroups()
-{
-  static const TGenerated G = [] {
-    constexpr long Count = 1000000;
-    TGenerated R;
-    R.Text.reserve(static_cast<std::size_t>(Count) * 24 + 64);
-    R.Text = "#VRML V2.0 utf8\n";
-    for (long N = 0; N < Count; ++N)
-      R.Text += "DEF G" + std::to_string(N) + " Group { }\n";
-    R.Nodes = Count;
-    return R;
-  }();
-  return G;
-}
-
 double ThreadSeconds()
 {
   timespec T;
@@ -117,6 +103,26 @@ struct TRound {
   double Bytes = 0; // heap held after reading
 };
 
+void InitCoin()
+{
+  static bool Done = false;
+  if (Done)
+    return;
+  Done = true;
+  SoDB::init();
+  bench::AtBenchmarksEnd([] { SoDB::finish(); });
+}
+
+/* N DEF'd empty Group nodes. */
+std::string DEFText(long N)
+{
+  std::string S = "#VRML V2.0 utf8\n";
+  S.reserve(static_cast<std::size_t>(N) * 24 + 64);
+  for (long I = 0; I < N; ++I)
+    S += "DEF G" + std::to_string(I) + " Group { }\n";
+  return S;
+}
+
 TRound EngineRound(const std::string &T)
 {
   TReadOnlyMemoryStream Stream(T.data(), static_cast<Int64>(T.size()));
@@ -128,16 +134,6 @@ TRound EngineRound(const std::string &T)
   R.Bytes = HeapBytes() - Heap;
   benchmark::DoNotOptimize(Root.get());
   return R;
-}
-
-void InitCoin()
-{
-  static bool Done = false;
-  if (Done)
-    return;
-  Done = true;
-  SoDB::init();
-  bench::AtBenchmarksEnd([] { SoDB::finish(); });
 }
 
 TRound CoinRound(benchmark::State &State, const std::string &T)
@@ -193,12 +189,6 @@ void BM_Vrml97ReadRatio(benchmark::State &State)
 }
 BENCHMARK(BM_Vrml97ReadRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_DefGroupsReadRatio(benchmark::State &State)
-{
-  ReadRatio(State, GeneratedDefGroups());
-}
-BENCHMARK(BM_DefGroupsReadRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
-
 void BM_Vrml97ReadEngine(benchmark::State &State)
 {
   for (auto _ : State)
@@ -214,5 +204,42 @@ void BM_Vrml97ReadCoin(benchmark::State &State)
   State.SetBytesProcessed(static_cast<int64_t>(State.iterations() * Generated().Text.size()));
 }
 BENCHMARK(BM_Vrml97ReadCoin)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_Vrml97ReadDEFRatio(benchmark::State &State)
+{
+  const long N = State.range(0);
+  const std::string Text = DEFText(N);
+  TRound Engine{1e30, 0}, Coin{1e30, 0};
+  for (auto _ : State)
+    for (int Round = 0; Round < 3; ++Round) {
+      const TRound E = EngineRound(Text), C = CoinRound(State, Text);
+      if (E.Seconds < Engine.Seconds)
+        Engine = E;
+      if (C.Seconds < Coin.Seconds)
+        Coin = C;
+    }
+  State.counters["nodes"] = double(N);
+  State.counters["engine_ms"] = Engine.Seconds * 1e3;
+  State.counters["coin_ms"] = Coin.Seconds * 1e3;
+  State.counters["engine/coin"] = Engine.Seconds / Coin.Seconds;
+  State.counters["engine_bytes/node"] = Engine.Bytes / double(N);
+  State.counters["coin_bytes/node"] = Coin.Bytes / double(N);
+}
+// Coin3D frees a graph of many named nodes in time quadratic in their number: the
+// comparison stays at 100k nodes, the engine alone reads 1M.
+BENCHMARK(BM_Vrml97ReadDEFRatio)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_Vrml97ReadDEFEngine(benchmark::State &State)
+{
+  const std::string Text = DEFText(State.range(0));
+  for (auto _ : State)
+    State.SetIterationTime(EngineRound(Text).Seconds);
+  State.counters["nodes"] = double(State.range(0));
+}
+BENCHMARK(BM_Vrml97ReadDEFEngine)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
 
 } // namespace

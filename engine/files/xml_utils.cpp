@@ -197,6 +197,16 @@ std::string TDOMNode::NodeValueUtf8() const
   return Node(*this).value();
 }
 
+std::string_view TDOMNode::NodeValueView() const
+{
+  return Node(*this).value();
+}
+
+std::string_view TDOMElement::TagNameView() const
+{
+  return Node(*this).name();
+}
+
 void TDOMNode::SetNodeValueUtf8(const std::string &Value)
 {
   pugi::xml_node n = Node(*this);
@@ -734,6 +744,35 @@ std::vector<std::pair<std::string, std::string>> TDOMElement::Attributes() const
   for (pugi::xml_attribute a = Node(*this).first_attribute(); a; a = a.next_attribute())
     Result.emplace_back(a.name(), a.value());
   return Result;
+}
+
+TDOMAttribute TDOMElement::FirstAttribute() const
+{
+  return TDOMAttribute(Node(*this).first_attribute().internal_object());
+}
+
+bool TDOMElement::AttributeView(const char *AttrName, std::string_view &Value) const
+{
+  const pugi::xml_attribute a = Node(*this).attribute(AttrName);
+  if (!a)
+    return false;
+  Value = a.value();
+  return true;
+}
+
+std::string_view TDOMAttribute::Name() const
+{
+  return pugi::xml_attribute(FAttribute).name();
+}
+
+std::string_view TDOMAttribute::Value() const
+{
+  return pugi::xml_attribute(FAttribute).value();
+}
+
+TDOMAttribute TDOMAttribute::Next() const
+{
+  return TDOMAttribute(pugi::xml_attribute(FAttribute).next_attribute().internal_object());
 }
 
 Integer TDOMElement::ChildNodeCount() const

@@ -22,7 +22,8 @@
 
 namespace pugi {
 struct xml_node_struct;
-}
+struct xml_attribute_struct;
+} // namespace pugi
 
 namespace zelmar {
 
@@ -49,6 +50,7 @@ enum TDOMNodeType : Integer {
 };
 
 class TDOMElement;
+class TDOMAttribute;
 class TXMLElementIterator;
 class TXMLElementFilteringIterator;
 
@@ -72,6 +74,9 @@ public:
   void SetNodeValueUtf8(const std::string &Value);
   /* The character data of a text or CDATA node. */
   std::string DataUtf8() const { return NodeValueUtf8(); }
+  /* NodeValueUtf8 without a copy: a view into the document, valid while the node is
+     unchanged. */
+  std::string_view NodeValueView() const;
 
   TDOMNode ParentNode() const;
   TDOMNode FirstChild() const;
@@ -95,6 +100,8 @@ public:
   explicit TDOMElement(pugi::xml_node_struct *Node) : TDOMNode(Node) {}
 
   std::string TagNameUtf8() const { return NodeNameUtf8(); }
+  /* TagNameUtf8 without a copy: a view into the document, valid while it lives. */
+  std::string_view TagNameView() const;
 
   // Attribute readers. The plain form returns whether the attribute exists and
   // leaves Value unchanged when it does not; the Required form raises
@@ -203,10 +210,32 @@ public:
   Integer ChildNodeCount() const;
   /* Every attribute as (name, value), in document order. */
   std::vector<std::pair<std::string, std::string>> Attributes() const;
+  /* The first attribute in document order (none when there is none); walk on with
+     TDOMAttribute::Next. Views into the document, for readers of many elements. */
+  TDOMAttribute FirstAttribute() const;
+  /* The attribute's text as a view into the document; false (Value unchanged) when
+     there is no such attribute. */
+  bool AttributeView(const char *AttrName, std::string_view &Value) const;
 
   /* New iterators over the child elements (all of them, or those named TagName). */
   std::unique_ptr<TXMLElementIterator> ChildrenIterator() const;
   std::unique_ptr<TXMLElementFilteringIterator> ChildrenIteratorNamed(const std::string &TagName) const;
+};
+
+/* A handle to an attribute of an element, or none (false in a test). Name and
+   value are views into the document, valid while the attribute is unchanged. */
+class TDOMAttribute {
+public:
+  TDOMAttribute() = default;
+  explicit TDOMAttribute(pugi::xml_attribute_struct *Attribute) : FAttribute(Attribute) {}
+  explicit operator bool() const { return FAttribute != nullptr; }
+  std::string_view Name() const;
+  std::string_view Value() const;
+  /* The element's next attribute in document order, or none. */
+  TDOMAttribute Next() const;
+
+private:
+  pugi::xml_attribute_struct *FAttribute = nullptr;
 };
 
 /* DOMGetChildElement: the same as TDOMElement::ChildElement. */

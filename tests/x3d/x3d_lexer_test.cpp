@@ -356,6 +356,89 @@ TEST(X3DLexer, NumberErrors)
   EXPECT_EQ(LexError("1e+ 2", X3D3), "Error at line 1 column 4: \"1e+\" is an invalid float");
 }
 
+/* Every token of Text (descriptions with the exact double value), or the error that
+   ends it, as one string; lexed in memory or through a stream of BufferSize bytes. */
+std::string LexedForComparison(const std::string &Text, const TX3DVersion &Version, Cardinal BufferSize)
+{
+  std::string Result;
+  try {
+    std::unique_ptr<TX3DLexer> L;
+    if (BufferSize == 0)
+      L = std::make_unique<TX3DLexer>(Text, Version);
+    else
+      L = std::make_unique<TX3DLexer>(
+          std::make_unique<TBufferedReadStream>(std::make_unique<TStringStream>(Text), BufferSize), Version);
+    for (; L->Token() != vtEnd; L->NextToken()) {
+      Result += L->DescribeToken();
+      if (NumberTokens.Contains(L->Token()))
+        Result += FormatWithDot(" %.17g", {L->TokenDouble()});
+      Result += "; ";
+    }
+  } catch (const EX3DClassicReadError &E) {
+    Result += E.Message();
+  }
+  return Result;
+}
+
+TEST(X3DLexer, FragmentsInMemoryLexLikeStreams)
+{
+  // A fragment in memory is scanned in place up to its last byte; a stream may end its
+  // buffer anywhere. Numbers, names and errors at the very end must come out the same.
+  const char *Fragments[] = {"0x1F",
+                             "-0xff",
+                             "+0xFf",
+                             "0xFFFFFFFFFFFFFFFF",
+                             "0x10000000000000000",
+                             "0x",
+                             "1e5",
+                             "1E-5",
+                             "-2.5e+10",
+                             "1e400",
+                             "-1e-400",
+                             "1e99999",
+                             "-1e99999",
+                             "1e-99999",
+                             "inf",
+                             "-inf",
+                             "+inf",
+                             "nan",
+                             "NaN",
+                             "-nan",
+                             "9223372036854775807",
+                             "9223372036854775808",
+                             "-9223372036854775809",
+                             "123456789012345678901234567890",
+                             "0.1",
+                             "3.14159265358979323846",
+                             ".5",
+                             "5.",
+                             "1.5.5",
+                             "12abc",
+                             "1-2",
+                             "1e",
+                             "1e+",
+                             "1ex",
+                             "-",
+                             "+",
+                             "-.",
+                             "DEF",
+                             "TRUE",
+                             "true",
+                             "initializeOnly",
+                             "name_with.period",
+                             "a{b}c[d]",
+                             "1 2 3 -1",
+                             "0.8 0.2 0.5, 1 0 0"};
+  for (const TX3DVersion &Version : {Vrml1, Vrml2, X3D3})
+    for (const char *F : Fragments) {
+      const std::string Reference = LexedForComparison(F, Version, 1);
+      EXPECT_EQ(LexedForComparison(F, Version, 0), Reference) << F;
+      EXPECT_EQ(LexedForComparison(F, Version, 1 << 16), Reference) << F;
+    }
+  EXPECT_EQ(LexedForComparison("-1e99999", X3D3, 0), "float -Inf -Inf; ");
+  EXPECT_EQ(LexedForComparison("1ex", X3D3, 0), "Error at line 1 column 4: \"1ex\" is an invalid float");
+}
+
 TEST(X3DLexer, StringsAndEscapes)
 {
   TLogCapture W;

@@ -71,9 +71,10 @@ TX3DNode *ParseNamedNode(TX3DLexer &Lexer, TX3DReaderNames &Reader, const std::s
   } else {
     TX3DNodeClass Class =
         NodesManager() ? NodesManager()->FindClassByX3DType(TypeName, Reader.Version()) : nullptr;
-    if (Class)
+    if (Class) {
       Node = CreateX3DNode(Class, NodeName, Reader.BaseUrl());
-    else
+      Reader.NodeMade(*Node);
+    } else
       Node = TX3DUnknownNode::CreateUnknown(NodeName, Reader.BaseUrl(), TypeName);
   }
 
@@ -224,6 +225,55 @@ void TX3DReaderNames::CountExpandedNode()
         FormatWithDot("Prototype expansion would make more than %d nodes in one file (Limits().X3DMaxNodes)",
                       {Limits().X3DMaxNodes}));
   ++FBudget->NodesCreated;
+}
+
+TX3DReaderNames::TFieldTable *TX3DReaderNames::FieldTable(const TClassInfo *Class)
+{
+  if (Class == FLastFieldClass)
+    return FLastFieldTable;
+  const auto Found = FFieldTables.find(Class);
+  if (Found == FFieldTables.end())
+    return nullptr;
+  FLastFieldClass = Class;
+  FLastFieldTable = &Found->second;
+  return FLastFieldTable;
+}
+
+void TX3DReaderNames::NodeMade(const TX3DNode &Node)
+{
+  const TClassInfo *Class = Node.ClassType();
+  if (Class == FLastFieldClass)
+    return;
+  const auto [Found, Inserted] = FFieldTables.try_emplace(Class);
+  if (Inserted)
+    Found->second.StartCount = Node.FieldsCount();
+  FLastFieldClass = Class;
+  FLastFieldTable = &Found->second;
+}
+
+TX3DField *TX3DReaderNames::FieldByName(const TX3DNode &Node, std::string_view Name)
+{
+  // At most this many names per class are remembered (a file may name any number
+  // of unknown fields).
+  constexpr size_t MaxNames = 64;
+  TFieldTable *Table = FieldTable(Node.ClassType());
+  if (!Table)
+    return Node.FieldByName(Name, false);
+  for (const auto &[Known, Index] : Table->Names)
+    if (Known == Name) {
+      // Fields added after creation (interface declarations) are not remembered;
+      // a node changed otherwise is caught by the name check.
+      if (Index >= 0 && Index < Node.FieldsCount()) {
+        TX3DField *Field = Node.Fields(Index);
+        if (Field->IsName(Name))
+          return Field;
+      }
+      return Node.FieldByName(Name, false);
+    }
+  const Integer Index = Node.IndexOfField(Name);
+  if (Table->Names.size() < MaxNames)
+    Table->Names.emplace_back(std::string(Name), Index < Table->StartCount ? Index : -1);
+  return Index >= 0 ? Node.Fields(Index) : nullptr;
 }
 
 TX3DKeywords InterfaceDeclarationKeywords(TX3DAccessTypes AccessTypes)
@@ -573,7 +623,7 @@ bool TX3DNode::ParseBodyItem(TX3DLexer &Lexer, TX3DReaderNames &Reader, Integer 
 {
   if (Lexer.Token() == vtName) {
     const std::string Name = Lexer.TokenName();
-    if (TX3DField *Field = FieldByName(Name, false)) {
+    if (TX3DField *Field = Reader.FieldByName(*this, Name)) {
       if (Reader.Version().Major <= 1 && dynamic_cast<TSFString *>(Field))
         Lexer.NextTokenAsString();
       else

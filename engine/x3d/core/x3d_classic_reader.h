@@ -16,6 +16,10 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/base/streams.h"
 #include "engine/x3d/core/x3d_node_names.h"
@@ -78,7 +82,21 @@ public:
   Integer UnknownFields() const { return FBudget->UnknownFields; }
   void CountUnknownField() { ++FBudget->UnknownFields; }
 
+  /* Node.FieldByName(Name, false), looked up once per node class and name: for
+     the nodes of the classes given to NodeMade. */
+  TX3DField *FieldByName(const TX3DNode &Node, std::string_view Name);
+  /* Node was just made from its registered class: every node of that class starts
+     with the same fields. */
+  void NodeMade(const TX3DNode &Node);
+
 private:
+  /* The fields that a node class starts with, and the names looked up in them. */
+  struct TFieldTable {
+    Integer StartCount = 0;
+    std::vector<std::pair<std::string, Integer>> Names; // the field index, -1 when none
+  };
+  TFieldTable *FieldTable(const TClassInfo *Class);
+
   std::unique_ptr<TX3DNodeNames> FNodes;
   std::unique_ptr<TX3DPrototypeNames> FPrototypes;
   std::unique_ptr<TX3DNodeNames> FImported;
@@ -93,6 +111,9 @@ private:
   TX3DNode *FParentNode = nullptr;
   Integer FNestingDepth = 0;
   std::shared_ptr<TBudget> FBudget;
+  std::unordered_map<const TClassInfo *, TFieldTable> FFieldTables;
+  const TClassInfo *FLastFieldClass = nullptr;
+  TFieldTable *FLastFieldTable = nullptr;
 };
 
 /* The keywords that may start an interface declaration of the given access types. */

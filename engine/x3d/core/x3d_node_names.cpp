@@ -55,6 +55,15 @@ void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindT
 {
   if (BindToName.empty())
     return;
+  // A node finished with no DEF inside it: its record is the last one (each name
+  // has one record), no lookup needed.
+  if (!FItems.empty()) {
+    TX3DNodeNameRec &Last = FItems.back();
+    if (Last.Node == Node && Last.Name == BindToName) {
+      Last.Finished = Finished;
+      return;
+    }
+  }
   // One lookup for a new name (the common case: every DEF of a file).
   const auto [Found, Inserted] = FNameIndex.try_emplace(BindToName, FItems.size());
   if (Inserted) {

@@ -146,7 +146,7 @@ public:
     Root->ForceVersion = FReader.Version();
     Integer Position = 0;
     ForEachChildElement(Element, [&](const TDOMElement &Child) {
-      if (!Statement(Child, *Root, Position)) {
+      if (!Statement(Child, Child.TagNameView(), *Root, Position)) {
         std::string ContainerField;
         TX3DNode *Node = ParseXMLNode(Child, ContainerField, false);
         Node->SetPositionInParent(Position);
@@ -159,9 +159,11 @@ public:
 
   /* A statement element (ROUTE, IMPORT, EXPORT, ProtoDeclare, ExternProtoDeclare) of
      Parent; false for any other element. */
-  bool Statement(const TDOMElement &Element, TX3DNode &Parent, Integer Position)
+  bool Statement(const TDOMElement &Element, std::string_view Tag, TX3DNode &Parent, Integer Position)
   {
-    const std::string Tag = Element.TagNameUtf8();
+    // Every statement tag starts with an upper-case letter of these.
+    if (Tag.empty() || (Tag[0] != 'P' && Tag[0] != 'E' && Tag[0] != 'R' && Tag[0] != 'I'))
+      return false;
     if (Tag == "ProtoDeclare" || Tag == "ExternProtoDeclare") {
       std::unique_ptr<TX3DPrototypeBase> Proto;
       if (Tag == "ProtoDeclare")
@@ -195,8 +197,9 @@ public:
   {
     ContainerField.clear();
     TX3DNode *Node = nullptr;
-    std::string UseName;
-    if (AttributeX3DName(Element, "USE", UseName)) {
+    std::string_view Attribute;
+    if (Element.AttributeView("USE", Attribute)) {
+      const std::string UseName = DecodeX3DName(Attribute);
       bool Finished = false;
       Node = FReader.Bound(UseName, Finished, true);
       std::string Error;
@@ -217,12 +220,15 @@ public:
       }
     } else {
       std::string DefName;
-      AttributeX3DName(Element, "DEF", DefName);
+      if (Element.AttributeView("DEF", Attribute))
+        DefName = DecodeX3DName(Attribute);
       Node = NamedNode(Element, DefName);
     }
     try {
-      ContainerField = Node->ContainerFieldForParent(FReader.Version(), FReader.ParentNode());
-      Element.AttributeString("containerField", ContainerField);
+      if (Element.AttributeView("containerField", Attribute))
+        ContainerField = Attribute;
+      else
+        ContainerField = Node->ContainerFieldForParent(FReader.Version(), FReader.ParentNode());
     } catch (...) {
       Node->FreeIfUnused();
       throw;
@@ -262,20 +268,21 @@ private:
   TX3DNode *NamedNode(const TDOMElement &Element, const std::string &NodeName)
   {
     TXmlNesting Nesting(FDepth);
-    const std::string Tag = Element.TagNameUtf8();
+    const std::string_view Tag = Element.TagNameView();
     CountNode();
     if (Tag == "ProtoInstance")
       return ProtoInstance(Element, NodeName);
     TX3DNodeClass Class =
         NodesManager() ? NodesManager()->FindClassByX3DType(Tag, FReader.Version()) : nullptr;
     TX3DNode *Node = nullptr;
-    if (Class)
+    if (Class) {
       Node = CreateX3DNode(Class, NodeName, FReader.BaseUrl());
-    else {
-      auto *Unknown = TX3DUnknownNode::CreateUnknown(NodeName, FReader.BaseUrl(), Tag);
+      FReader.NodeMade(*Node);
+    } else {
+      auto *Unknown = TX3DUnknownNode::CreateUnknown(NodeName, FReader.BaseUrl(), std::string(Tag));
       KeepUnknownContent(*Unknown, Element);
       Node = Unknown;
-      WriteWarning("X3D", "Unknown X3D node type \"" + Tag + "\"");
+      WriteWarning("X3D", "Unknown X3D node type \"" + std::string(Tag) + "\"");
     }
     try {
       FReader.Nodes().Bind(Node, false, NodeName);
@@ -401,28 +408,30 @@ private:
   {
     TParentGuard Parent(FReader, &Node);
     Integer Position = 0;
-    for (const auto &[Name, Value] : Element.Attributes()) {
+    for (TDOMAttribute A = Element.FirstAttribute(); A; A = A.Next()) {
+      const std::string_view Name = A.Name();
       if (Name == "containerField" || Name == "DEF")
         continue;
-      if (TX3DField *Field = Node.FieldByName(Name, false)) {
-        Field->ParseXMLAttribute(Value, FReader);
+      if (TX3DField *Field = FReader.FieldByName(Node, Name)) {
+        // The field parsers take a string: one buffer serves every attribute.
+        FValue.assign(A.Value());
+        Field->ParseXMLAttribute(FValue, FReader);
         Field->SetPositionInParent(Position);
         ++Position;
       } else {
         FReader.CountUnknownField();
-        WriteWarning("X3D", "Unknown X3D field name (unhandled X3D XML attribute) \"" + Name +
+        WriteWarning("X3D", "Unknown X3D field name (unhandled X3D XML attribute) \"" + std::string(Name) +
                                 "\" in node \"" + Node.X3DType() + "\"");
       }
     }
-    ForEachChildElement(Element, [&](const TDOMElement &Child) {
-      ChildElement(Node, Child, Position);
-      ++Position;
-    });
     std::string CData;
     bool HasCData = false;
     for (TDOMNode N = Element.FirstChild(); N; N = N.NextSibling())
-      if (N.NodeType() == ntCDataSection) {
-        CData += N.NodeValueUtf8();
+      if (const TDOMElement Child = N.AsElement()) {
+        ChildElement(Node, Child, Position);
+        ++Position;
+      } else if (N.NodeType() == ntCDataSection) {
+        CData += N.NodeValueView();
         HasCData = true;
       }
     if (HasCData) {
@@ -438,13 +447,13 @@ private:
 
   void ChildElement(TX3DNode &Node, const TDOMElement &Child, Integer Position)
   {
-    const std::string Tag = Child.TagNameUtf8();
+    const std::string_view Tag = Child.TagNameView();
     if (Tag == "IS") {
       Integer Counter = Position;
       IsElement(Node, Child, Counter);
       return;
     }
-    if (Statement(Child, Node, Position))
+    if (Statement(Child, Tag, Node, Position))
       return;
     if (Tag == "field") {
       auto Declaration = std::make_unique<TX3DInterfaceDeclaration>(&Node);
@@ -462,10 +471,10 @@ private:
     if (!ChildNode)
       return;
     ChildNode->SetPositionInParent(Position);
-    TX3DField *Target = Node.FieldByName(ContainerField, false);
+    TX3DField *Target = FReader.FieldByName(Node, ContainerField);
     if (!Target && !ChildNode->DefaultContainerField().empty() &&
         ChildNode->DefaultContainerField() != ContainerField) {
-      Target = Node.FieldByName(ChildNode->DefaultContainerField(), false);
+      Target = FReader.FieldByName(Node, ChildNode->DefaultContainerField());
       if (Target)
         WriteWarning("X3D", "X3D XML: containerField indicated unknown field name (\"" + ContainerField +
                                 "\" by node \"" + ChildNode->X3DType() + "\" inside node \"" +
@@ -508,6 +517,7 @@ private:
 
   TX3DReaderNames &FReader;
   Integer FDepth = 0;
+  std::string FValue; // the text of the attribute being read
 };
 
 /* The version attribute: at least two integer parts; below 3 reads as X3D 4.1. */

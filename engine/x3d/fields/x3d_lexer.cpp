@@ -66,6 +66,25 @@ constexpr TKeywordInfo Keywords[X3DKeywordCount] = {
     {"initializeOnly", dlX3D},
 };
 
+constexpr size_t KeywordLength(const char *Text)
+{
+  size_t n = 0;
+  while (Text[n])
+    ++n;
+  return n;
+}
+
+constexpr std::array<size_t, X3DKeywordCount> MakeKeywordLengths()
+{
+  std::array<size_t, X3DKeywordCount> Result{};
+  for (Integer k = 0; k < X3DKeywordCount; ++k)
+    Result[size_t(k)] = KeywordLength(Keywords[k].Text);
+  return Result;
+}
+
+constexpr std::array<size_t, X3DKeywordCount> KeywordLengths = MakeKeywordLengths();
+constexpr size_t MaxKeywordLength = 14; // "initializeOnly"
+
 /* A peek-character stream over memory the caller keeps alive: the whole text is the
    window, nothing is copied. */
 class TTextPeekCharStream : public TPeekCharStream {
@@ -258,7 +277,8 @@ struct TNumberScan {
   std::uint64_t Mantissa = 0;
   Integer Digits = 0, FractionDigits = 0;
   bool Exact = true;
-  const auto Digit = [&](Integer d) {
+  const auto Digit = [&](Integer d) __attribute__((always_inline))
+  {
     if (Digits < 19)
       Mantissa = Mantissa * 10 + std::uint64_t(d - '0');
     else
@@ -496,7 +516,8 @@ TX3DLexer::TX3DLexer(TOwnedOrBorrowed<TPeekCharStream> Stream, const TX3DVersion
 }
 
 TX3DLexer::TX3DLexer(std::string_view Text, const TX3DVersion &Version)
-    : FTextStream(std::make_unique<TTextPeekCharStream>(Text)), FStream(*FTextStream), FVersion(Version)
+    : FTextStream(std::make_unique<TTextPeekCharStream>(Text)), FStream(*FTextStream), FVersion(Version),
+      FWindowIsAll(true)
 {
   InitCharClasses();
   NextToken();
@@ -651,6 +672,7 @@ void TX3DLexer::InitCharClasses()
 {
   FVrml1 = FVersion.Major <= 1;
   FX3D = FVersion.Major >= 3;
+  FDialect = FVrml1 ? dlVrml1 : (FX3D ? dlX3D : dlVrml2);
   FCharClass = FVrml1 ? CharClassesVrml1.data() : (FX3D ? CharClassesX3D.data() : CharClassesVrml2.data());
 }
 
@@ -685,31 +707,88 @@ bool TX3DLexer::SkipWhiteSpaceAndComments()
   }
 }
 
+namespace {
+
+[[gnu::noinline]] void LogToken(const TX3DLexer &Lexer)
+{
+  WriteLog("X3D lexer", Lexer.DescribeToken());
+}
+
+} // namespace
+
+inline void TX3DLexer::FinishToken()
+{
+  if (LogLexerTokens) [[unlikely]]
+    LogToken(*this);
+}
+
 TX3DToken TX3DLexer::NextToken()
 {
   {
-    // The usual case first: white space, then a number that lies in the buffer and
-    // converts exactly on the spot.
+    // The usual cases first, scanned in the buffer: white space, then a number that
+    // converts exactly on the spot, a name, or a bracket.
     TPeekCharStream &S = *FStream;
     const std::span<const Byte> W = S.Window();
     const Byte *P = W.data(), *E = P + W.size();
     while (P < E && (FCharClass[*P] & ccWhite))
       ++P;
-    if (P < E && ((FCharClass[*P] & ccDigit) || *P == '-')) {
-      TNumberScan N;
-      if (ScanNumber(P, E, false, FCharClass, N)) {
-        if (N.Kind == nkInteger && N.Exact) {
-          FToken = vtInteger;
-          FTokenInteger = N.Negative ? -Int64(N.Mantissa) : Int64(N.Mantissa);
-          FFloatKind = fkInteger;
-          S.Consume(P + N.Length - W.data());
+    if (P < E) [[likely]] {
+      const Byte C = *P;
+      const Byte Class = FCharClass[C];
+      if ((Class & ccDigit) || C == '-') {
+        TNumberScan N;
+        if (ScanNumber(P, E, FWindowIsAll, FCharClass, N)) {
+          if (N.Kind == nkInteger && N.Exact) {
+            FToken = vtInteger;
+            FTokenInteger = N.Negative ? -Int64(N.Mantissa) : Int64(N.Mantissa);
+            FFloatKind = fkInteger;
+            S.Consume(P + N.Length - W.data());
+            FinishToken();
+            return FToken;
+          }
+          if (N.Kind == nkFloat && ExactFloat(N, FTokenDouble)) {
+            FToken = vtFloat;
+            FFloatKind = fkDouble;
+            S.Consume(P + N.Length - W.data());
+            FinishToken();
+            return FToken;
+          }
+        }
+      } else if (Class & ccNameFirst) {
+        const Byte *NameEnd = P + 1;
+        while (NameEnd < E && (FCharClass[*NameEnd] & ccName))
+          ++NameEnd;
+        // A name that may go on in the next buffer is read by ReadName.
+        if (NameEnd < E || FWindowIsAll) {
+          FTokenName.assign(reinterpret_cast<const char *>(P), static_cast<size_t>(NameEnd - P));
+          S.Consume(NameEnd - W.data());
+          SetNameToken();
           FinishToken();
           return FToken;
         }
-        if (N.Kind == nkFloat && ExactFloat(N, FTokenDouble)) {
-          FToken = vtFloat;
-          FFloatKind = fkDouble;
-          S.Consume(P + N.Length - W.data());
+      } else {
+        switch (C) {
+        case '{':
+          FToken = vtOpenCurlyBracket;
+          ++FBracketDepth;
+          break;
+        case '}':
+          FToken = vtCloseCurlyBracket;
+          --FBracketDepth;
+          break;
+        case '[':
+          FToken = vtOpenSqBracket;
+          ++FBracketDepth;
+          break;
+        case ']':
+          FToken = vtCloseSqBracket;
+          --FBracketDepth;
+          break;
+        default:
+          FToken = vtEnd;
+        }
+        if (FToken != vtEnd) {
+          S.Consume(P + 1 - W.data());
           FinishToken();
           return FToken;
         }
@@ -835,12 +914,6 @@ TX3DToken TX3DLexer::NextToken()
   return FToken;
 }
 
-void TX3DLexer::FinishToken()
-{
-  if (LogLexerTokens) [[unlikely]]
-    WriteLog("X3D lexer", DescribeToken());
-}
-
 void TX3DLexer::ReadName()
 {
   TPeekCharStream &S = *FStream;
@@ -863,26 +936,33 @@ void TX3DLexer::ReadName()
     S.Consume(P - W.data());
   }
 
+  SetNameToken();
+}
+
+void TX3DLexer::SetNameToken()
+{
   FToken = vtName;
   const size_t N = FTokenName.size();
-  if (N >= 2 && N <= 14) {
-    const Byte Dialect = FVrml1 ? dlVrml1 : (FX3D ? dlX3D : dlVrml2);
-    for (Integer k = 0; k < X3DKeywordCount; ++k)
-      if (FTokenName == Keywords[k].Text) {
-        if (Keywords[k].Dialects & Dialect) {
-          FToken = vtKeyword;
-          FTokenKeyword = TX3DKeyword(k);
-        }
-        break;
-      }
-    if (FToken == vtName && FX3D) {
-      if (FTokenName == "true") {
+  if (N < 2 || N > MaxKeywordLength)
+    return;
+  // Most names are no keyword: the first byte and the length rule them out.
+  const char First = FTokenName[0];
+  for (Integer k = 0; k < X3DKeywordCount; ++k)
+    if (Keywords[k].Text[0] == First && KeywordLengths[k] == N &&
+        std::memcmp(FTokenName.data(), Keywords[k].Text, N) == 0) {
+      if (Keywords[k].Dialects & FDialect) {
         FToken = vtKeyword;
-        FTokenKeyword = vkTRUE;
-      } else if (FTokenName == "false") {
-        FToken = vtKeyword;
-        FTokenKeyword = vkFALSE;
+        FTokenKeyword = TX3DKeyword(k);
       }
+      return;
+    }
+  if (FX3D) {
+    if (FTokenName == "true") {
+      FToken = vtKeyword;
+      FTokenKeyword = vkTRUE;
+    } else if (FTokenName == "false") {
+      FToken = vtKeyword;
+      FTokenKeyword = vkFALSE;
     }
   }
 }
@@ -892,7 +972,7 @@ void TX3DLexer::ReadNumber()
   TPeekCharStream &S = *FStream;
   const std::span<const Byte> W = S.Window();
   TNumberScan N;
-  if (ScanNumber(W.data(), W.data() + W.size(), false, FCharClass, N)) [[likely]] {
+  if (ScanNumber(W.data(), W.data() + W.size(), FWindowIsAll, FCharClass, N)) [[likely]] {
     // Consuming keeps the bytes in place until the next read from the stream.
     S.Consume(static_cast<Int64>(N.Length));
     SetNumber(&N, std::string_view(reinterpret_cast<const char *>(W.data()), N.Length));

@@ -233,6 +233,8 @@ private:
   /* Skips white space and comments; false at the end of the input. */
   bool SkipWhiteSpaceAndComments();
   void ReadName();
+  /* FTokenName read: the token becomes a keyword of the dialect or a name. */
+  void SetNameToken();
   void ReadNumber();
   void ReadString();
   void FinishToken();
@@ -257,6 +259,10 @@ private:
   const Byte *FCharClass = nullptr; // one of the dialects' constant tables
   bool FVrml1 = false;              // major <= 1: VRML 1.0 or Inventor
   bool FX3D = false;                // major >= 3
+  Byte FDialect = 0;                // the keyword dialect flag of the version
+  /* The stream's window holds the rest of the input (a fragment in memory): a token
+     that reaches the window's end ends there. */
+  bool FWindowIsAll = false;
   Int64 FBracketDepth = 0;
 };
 
