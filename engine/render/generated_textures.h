@@ -48,6 +48,7 @@
 #include "engine/math/vectors.h"
 #include "engine/render/shader_generator.h"
 #include "engine/transform/render_params.h"
+#include "engine/transform/root_transform.h"
 
 namespace zelmar {
 
@@ -77,11 +78,6 @@ struct TGeneratedViewSettings {
   /* Shapes whose Shape or geometry node is in the set are not drawn (null: none). */
   const TX3DNodeSet *Excluded = nullptr;
 };
-
-/* Draws the world as Camera sees it into the bound target, with Settings; the viewport,
-   the projection matrix and a cleared target are set up by the caller. */
-using TRenderFromViewFunction = std::function<void(const TRenderCamera &Camera, TRenderTarget Target,
-                                                   const TGeneratedViewSettings &Settings)>;
 
 /* The camera moved: every RenderedTexture of Scene needs an update (ALWAYS renders it
    in the next update). */

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/base/exceptions.h"
+#include "engine/base/timers.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/render_context.h"
 #include "engine/math/frustum.h"
@@ -17,6 +18,7 @@
 #include "engine/render/shadow_edges.h"
 #include "engine/render/shadow_volume_renderer.h"
 #include "engine/render/world_root_transform.h"
+#include "engine/transform/camera.h"
 #include "engine/scene/global_lights.h"
 #include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
@@ -159,6 +161,29 @@ void TZelmarScene::FreeResources(TSceneFreeResources Resources)
   if (Resources.Contains(TSceneFreeResource::frBackgroundImageInNodes) && RootNode() != nullptr)
     RootNode()->EnumerateNodesOfClass(TTextureBackgroundNode::StaticClass(),
                                       TX3DNodeProc::Function(&FreeBackgroundImagesOfNode), false);
+}
+
+void TZelmarScene::Update(Single SecondsPassed, TRemoveType &RemoveMe)
+{
+  TZelmarSceneCore::Update(SecondsPassed, RemoveMe);
+  TZelmarAbstractRootTransform *const Root = World();
+  if (Root == nullptr || !Root->InternalRenderEverything() || GeneratedTextures().empty())
+    return;
+  TGeneratedTexturesView View;
+  if (TZelmarCamera *Camera = Root->MainCamera()) {
+    View.CameraViewKnown = true;
+    View.CameraView = Camera->GetWorldView();
+  }
+  View.ProjectionNear = Root->ProjectionNear();
+  View.ProjectionFar = Root->ProjectionFar();
+  View.VisibleChangeCounter = Root->VisibleChangeCounter();
+  View.GeometryChangeCounter = Root->VisibleGeometryChangeCounter();
+  View.SceneTransform = HasWorldTransform() ? WorldTransform() : TMatrix4::Identity();
+  View.SceneTransformUnique = HasWorldTransform();
+  View.FrameNumber = TFramesPerSecond::UpdateFrameNumber();
+  // A copy: rendering may change the world's function (a viewport leaving its container).
+  const TRenderFromViewFunction RenderFunction = Root->InternalRenderEverything();
+  UpdateGeneratedTextures(*this, RenderFunction, View);
 }
 
 void TZelmarScene::CameraChanged()

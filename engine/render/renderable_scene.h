@@ -70,6 +70,11 @@ public:
   /* Besides the inherited move: leaves the old world's list of scenes casting global
      lights and joins the new one's (when CastGlobalLights). */
   void ChangeWorld(TZelmarAbstractRootTransform *Value) override;
+  /* The inherited update, then, in a world that a viewport draws (its
+     InternalRenderEverything is set), the generated textures that ask for it are
+     rendered through that function (UpdateGeneratedTextures, once per update frame),
+     seen from the world's main camera and with the world's projection planes. */
+  void Update(Single SecondsPassed, TRemoveType &RemoveMe) override;
 
   /* The scene's own render options (a sub-component named "RenderOptions", owned). They
      are the options the scene draws with (Render gives them to the renderer) and the

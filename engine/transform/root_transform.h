@@ -3,15 +3,28 @@
 // every node in it points to. It holds the world-wide settings (time scale,
 // pause, physics properties and the physics world), the main camera that gives
 // the gravity direction, the counters of visible changes anywhere in the tree,
-// the transforms that want every press and release, and world-level forms of
-// the collision queries. Main thread only.
+// the transforms that want every press and release, world-level forms of the
+// collision queries, and the function (set by the viewport showing the world) that
+// draws the world from another view for the textures generated from it. Main thread
+// only.
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "engine/transform/render_params.h"
 #include "engine/transform/transform.h"
 
 namespace zelmar {
+
+// Defined by the renderer (engine/render).
+struct TRenderCamera;
+struct TGeneratedViewSettings;
+
+/* Draws the world as Camera sees it into the bound target, with Settings; the viewport,
+   the projection matrix and a cleared target are set up by the caller. */
+using TRenderFromViewFunction = std::function<void(const TRenderCamera &Camera, TRenderTarget Target,
+                                                   const TGeneratedViewSettings &Settings)>;
 
 class TZelmarCamera;
 class TPhysicsProperties;
@@ -62,6 +75,10 @@ public:
     FProjectionNear = Near;
     FProjectionFar = Far;
   }
+  /* Draws this world from another view (the generated textures of its scenes render
+     through it); empty while no viewport that can draw shows the world. */
+  const TRenderFromViewFunction &InternalRenderEverything() const { return FRenderEverything; }
+  void InternalSetRenderEverything(TRenderFromViewFunction Value) { FRenderEverything = std::move(Value); }
 
   /* The main camera's GravityUp, or (0, 1, 0). */
   TVector3 GravityUp() const;
@@ -142,6 +159,7 @@ private:
   Int64 FVisibleNonGeometryChangeCounter = 0;
   Int64 FCameraChangeCounter = 0;
   Single FProjectionNear = 0, FProjectionFar = 0;
+  TRenderFromViewFunction FRenderEverything;
   std::unique_ptr<TZelmarTransformList> FPressReleaseListeners;
   std::unique_ptr<TPhysicsWorld> FPhysicsWorld;
   bool FPhysicsStarted = false;

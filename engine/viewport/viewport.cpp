@@ -373,6 +373,9 @@ void TZelmarViewport::SetItems(TZelmarRootTransform *Value)
     Value = new TZelmarRootTransform(this);
   }
   TZelmarRootTransform *Old = FItems;
+  // (A world being freed is no longer a root transform: nothing to clear.)
+  if (Old != nullptr && !Old->ComponentState().Contains(csDestroying))
+    Old->InternalSetRenderEverything(nullptr);
   if (Old != nullptr && Old->Owner() != this)
     Old->RemoveFreeNotification(this);
   if (FDesignMode && FInternalDesignCamera != nullptr) {
@@ -519,6 +522,9 @@ TZelmarViewport::~TZelmarViewport()
     FInternalDesignCamera->OnCameraChanged = {};
   InvalidateMouseRayHit();
   SetCapturePointingDevice(nullptr);
+  // A world owned elsewhere outlives the viewport: it must not draw through it.
+  if (FItems != nullptr && !FItems->ComponentState().Contains(csDestroying))
+    FItems->InternalSetRenderEverything(nullptr);
   // The scenes' GL resources refer to this viewport's cache.
   GLContextClose();
   ScreenEffectsRenderer().SetCache(nullptr);
@@ -1307,10 +1313,31 @@ void TZelmarViewport::Render()
     Headlight->GetWorldView(RenderCamera.HeadlightPosition, RenderCamera.HeadlightDirection, Up);
     RenderCamera.HeadlightOwnView = true;
   }
-  std::vector<TZelmarScene *> &Scenes = Frame->Scenes;
+  PrepareFrameWorld(*Frame);
+  FFrame = std::move(Frame);
+  const std::vector<TZelmarScene *> &Scenes = FFrame->Scenes;
+
+  // Shadow volumes reach infinitely far: a finite far plane cuts them.
+  if (FShadowVolumes && FProjection.ProjectionFar != 0 && !FShadowVolumesFarWarned &&
+      CurrentStencilBits() > 0)
+    for (TZelmarScene *Scene : Scenes)
+      if (Scene->MainLightForShadowsInfo().Node != nullptr) {
+        WriteWarningOnce(
+            FShadowVolumesFarWarned,
+            "Rendering with Shadow Volumes, but ProjectionFar is not ZFarInfinity. Shadow volumes "
+            "require ProjectionFar = ZFarInfinity. Leave TZelmarCamera.ProjectionFar = 0.");
+        break;
+      }
+  // The effects (when any) capture from here: RenderWithoutScreenEffects, then the children.
+  TZelmarScreenEffects::Render();
+}
+
+void TZelmarViewport::PrepareFrameWorld(TFrame &Frame)
+{
+  std::vector<TZelmarScene *> &Scenes = Frame.Scenes;
   CollectScenes(FItems, Scenes);
-  Frame->Renderer = std::make_unique<TRenderer>(*FCache);
-  TRenderer &Renderer = *Frame->Renderer;
+  Frame.Renderer = std::make_unique<TRenderer>(*FCache);
+  TRenderer &Renderer = *Frame.Renderer;
   // The world's global lights, gathered once for the frame from the scenes that cast them.
   if (FRenderParams == nullptr)
     FRenderParams = std::make_unique<TBasicRenderParams>();
@@ -1331,51 +1358,23 @@ void TZelmarViewport::Render()
   // The depth maps of the lights that cast shadow-map shadows, as whole textures too
   // (the generated views below use them as well).
   for (TZelmarScene *Scene : Scenes) {
-    Frame->ShadowMaps.push_back(&SceneShadowMaps(*Scene));
-    Frame->ShadowMaps.back()->Update(*Scene, Renderer, Scene->WorldTransform());
+    Frame.ShadowMaps.push_back(&SceneShadowMaps(*Scene));
+    Frame.ShadowMaps.back()->Update(*Scene, Renderer, Scene->WorldTransform());
   }
-  FFrame = std::move(Frame);
-  try {
-    // Textures rendered from the world (generated cube maps, rendered textures, shadow
-    // maps as textures) first: they draw into their own targets, outside any scissor and
-    // before the screen effects capture the frame, each view through
-    // RenderFromViewEverything as the screen is drawn.
-    TGeneratedTexturesView View;
-    View.CameraViewKnown = true;
-    View.CameraView = TViewVectors{RenderCamera.Position, RenderCamera.Direction, RenderCamera.Up};
-    View.ProjectionNear = FProjection.ProjectionNear;
-    View.ProjectionFar = FProjection.ProjectionFar;
-    View.VisibleChangeCounter = FItems->VisibleChangeCounter();
-    View.GeometryChangeCounter = FItems->VisibleGeometryChangeCounter();
-    View.ClearColor = FBackgroundColor;
-    View.FrameNumber = TFramesPerSecond::UpdateFrameNumber();
-    const TRenderFromViewFunction RenderWorld = [this](const TRenderCamera &Camera, TRenderTarget Target,
-                                                       const TGeneratedViewSettings &Settings) {
-      RenderFromViewEverything(Camera, Target, &Settings);
-    };
-    for (TZelmarScene *Scene : FFrame->Scenes) {
-      View.SceneTransform = Scene->HasWorldTransform() ? Scene->WorldTransform() : TMatrix4::Identity();
-      View.SceneTransformUnique = Scene->World() == nullptr || Scene->HasWorldTransform();
-      UpdateGeneratedTextures(*Scene, RenderWorld, View);
-    }
-  } catch (...) {
-    FFrame.reset();
-    throw;
-  }
+}
 
-  // Shadow volumes reach infinitely far: a finite far plane cuts them.
-  if (FShadowVolumes && FProjection.ProjectionFar != 0 && !FShadowVolumesFarWarned &&
-      CurrentStencilBits() > 0)
-    for (TZelmarScene *Scene : Scenes)
-      if (Scene->MainLightForShadowsInfo().Node != nullptr) {
-        WriteWarningOnce(
-            FShadowVolumesFarWarned,
-            "Rendering with Shadow Volumes, but ProjectionFar is not ZFarInfinity. Shadow volumes "
-            "require ProjectionFar = ZFarInfinity. Leave TZelmarCamera.ProjectionFar = 0.");
-        break;
-      }
-  // The effects (when any) capture from here: RenderWithoutScreenEffects, then the children.
-  TZelmarScreenEffects::Render();
+void TZelmarViewport::RenderGeneratedView(const TRenderCamera &Camera, TRenderTarget Target,
+                                          const TGeneratedViewSettings &Settings)
+{
+  // Between frames (the scenes update their textures in Update) the world's lights,
+  // fog and shadow maps are gathered on the first view and kept until Update ends.
+  if (FFrame == nullptr) {
+    auto Frame = std::make_unique<TFrame>();
+    Frame->Rect = RenderRect().Round();
+    PrepareFrameWorld(*Frame);
+    FFrame = std::move(Frame);
+  }
+  RenderFromViewEverything(Camera, Target, &Settings);
 }
 
 void TZelmarViewport::RenderWithoutScreenEffects()
@@ -1417,8 +1416,13 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
     if (FClearDepth)
       Buffers.Include(cbDepth);
     RenderContext()->Clear(Buffers, TVector4(1, 1, 0, 1));
-  } else
-    RenderContext()->Clear(ClearBuffers(), FBackgroundColor);
+  } else {
+    // Transparent leaves the screen's colour alone, not that of a generated view.
+    TClearBuffers Buffers = ClearBuffers();
+    if (!Screen)
+      Buffers.Include(cbColor);
+    RenderContext()->Clear(Buffers, FBackgroundColor);
+  }
   // The Background component's sky, else the bound X3D background of the first scene
   // (sky, ground and side textures), over the cleared colour, as "zelmar render" draws it.
   // A generated view may name its own; the depth maps of lights have none.
@@ -1629,9 +1633,26 @@ void TZelmarViewport::Update(Single SecondsPassed, bool &HandleInput)
   if (FProjection.ProjectionNear == 0 || FProjection.ProjectionFar == 0)
     CalculateProjection(RenderRect());
   FItems->InternalSetProjectionNearFar(FProjection.ProjectionNear, FProjection.ProjectionFar);
+  // The scenes render their generated textures through this viewport while it can draw
+  // (in a container, with a GL context current).
+  if (Container() != nullptr && RenderContext() != nullptr)
+    FItems->InternalSetRenderEverything(
+        [this](const TRenderCamera &Camera, TRenderTarget Target, const TGeneratedViewSettings &Settings) {
+          RenderGeneratedView(Camera, Target, Settings);
+        });
+  else
+    FItems->InternalSetRenderEverything(nullptr);
   TRemoveType RemoveMe = rtNone;
-  if (FItems->Exists())
-    FItems->Update(SecondsPassed * FItems->TimeScale(), RemoveMe);
+  FFrame.reset();
+  try {
+    if (FItems->Exists())
+      FItems->Update(SecondsPassed * FItems->TimeScale(), RemoveMe);
+  } catch (...) {
+    FFrame.reset();
+    throw;
+  }
+  // What the generated views gathered refers to this moment of the world only.
+  FFrame.reset();
   CheckBoundNodes();
   if (FItems->VisibleChangeCounter() > FLastVisibleChange) {
     FLastVisibleChange = FItems->VisibleChangeCounter();

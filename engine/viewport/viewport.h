@@ -479,6 +479,12 @@ private:
   /* The state of the frame between Render and RenderWithoutScreenEffects. */
   struct TFrame;
   std::unique_ptr<TFrame> FFrame;
+  /* The world's scenes, renderer, global lights and fog, and shadow maps of a frame. */
+  void PrepareFrameWorld(TFrame &Frame);
+  /* The world's InternalRenderEverything: RenderFromViewEverything, in a frame gathered
+     on first use when none is being drawn. */
+  void RenderGeneratedView(const TRenderCamera &Camera, TRenderTarget Target,
+                           const TGeneratedViewSettings &Settings);
   /* The ready effects of the world's scenes. */
   void WorldEffectPasses(std::vector<TScreenEffectPass> &Passes);
   TRenderStatistics FStatistics{};

@@ -122,6 +122,10 @@ TEST(ViewportGeneratedViews, RenderedTextureShowsTheWorldDrawnByTheViewport)
   Viewport.Items()->Add(Scene);
   Container.Controls().InsertFront(&Viewport);
   Container.EventUpdate();
+  // The scene renders its texture in its update, through the world's function.
+  EXPECT_TRUE(Viewport.Items()->InternalRenderEverything());
+  EXPECT_EQ(Viewport.TextureViews, 1) << "the RenderedTexture drawn in the update";
+  EXPECT_EQ(Viewport.ScreenViews, 0);
   Container.EventRender();
   SavePicture("generated_views_rendered_texture1");
   EXPECT_EQ(Viewport.ScreenViews, 1);
@@ -142,6 +146,10 @@ TEST(ViewportGeneratedViews, RenderedTextureShowsTheWorldDrawnByTheViewport)
   const TVector3Byte Outside = ReadPixel(2, 2);
   EXPECT_GT(Outside.Z, 200) << Show(Outside);
   Container.Controls().Remove(&Viewport);
+  // Out of its container the viewport cannot draw: the world's function is cleared.
+  bool HandleInput = true;
+  Viewport.Update(0, HandleInput);
+  EXPECT_FALSE(Viewport.Items()->InternalRenderEverything());
 }
 
 } // namespace viewport_generated_views_gl_test
