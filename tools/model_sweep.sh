@@ -3,7 +3,7 @@
 # any VRML/X3D under /usr/share) of a format the model registry loads through the zelmar tool:
 # "scene info", "render" (offscreen, needs DISPLAY) and a round trip through X3D classic
 # ("x3d convert" to .x3dv, then "scene info" on the result, which must count the same shapes
-# and triangles). Writes one line per file and step to OUTDIR/results.tsv and prints a summary.
+# and triangles; VRML 1.0 and Inventor go through .wrl). Writes one line per file and step to OUTDIR/results.tsv and prints a summary.
 #
 #   tools/model_sweep.sh [ZELMAR] [OUTDIR] [JOBS]
 #
@@ -66,7 +66,9 @@ one_file() {
   IFS=$'\t' read -r kind detail < <(classify $rc "$base.render")
   printf '%s\trender\t%s\t%s\n' "$f" "$kind" "$detail"
 
+  # VRML 1.0 and Inventor have no X3D form: they go round through VRML 1.0.
   local conv="$OUTDIR/x3dv/$id.x3dv"
+  head -c 12 "$f" | grep -q '^#Inventor\|^#VRML V1.0' && conv="$OUTDIR/x3dv/$id.wrl"
   timeout -k 5 "$TIMEOUT" "$ZELMAR" x3d convert "$f" "$conv" >"$base.convert" 2>&1
   rc=$?
   IFS=$'\t' read -r kind detail < <(classify $rc "$base.convert")
@@ -95,9 +97,10 @@ tr '\n' '\0' <"$OUTDIR/files.txt" | xargs -0 -n1 -P"$JOBS" bash -c 'one_file "$0
 awk -F'\t' '
   { f=$1; e=tolower(f); sub(/.*\//,"",e); n=split(e,p,"."); ext=(p[n]=="gz" ? p[n-1]"."p[n] : p[n]);
     if (f ~ /\/invalid\//) ext="invalid/" ext;
-    files[ext][f]=1; if ($3!="ok") { bad[ext][f]=1; kinds[$2" "$3]++ } }
+    if (!((ext SUBSEP f) in seen)) { seen[ext SUBSEP f]=1; files[ext]++ }
+    if ($3!="ok") { if (!((ext SUBSEP f) in bad)) { bad[ext SUBSEP f]=1; failed[ext]++ } kinds[$2" "$3]++ } }
   END {
-    printf "%-14s %6s %6s %6s\n", "format", "files", "passed", "failed";
-    for (e in files) { t=length(files[e]); b=(e in bad)?length(bad[e]):0; printf "%-14s %6d %6d %6d\n", e, t, t-b, b }
-    print ""; for (k in kinds) printf "%-22s %d\n", k, kinds[k]
-  }' "$OUTDIR/results.tsv"
+    printf "#%-13s %6s %6s %6s\n", "format", "files", "passed", "failed";
+    for (e in files) printf "%-14s %6d %6d %6d\n", e, files[e], files[e]-failed[e], failed[e]
+    print ""; for (k in kinds) printf "~ %-20s %d\n", k, kinds[k]
+  }' "$OUTDIR/results.tsv" | LC_ALL=C sort

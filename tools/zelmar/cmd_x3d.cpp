@@ -13,6 +13,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/files/download.h"
+#include "engine/files/mime_types.h"
 #include "engine/files/save_file_stream.h"
 #include "engine/files/uri.h"
 #include "engine/scene/scene_core.h"
@@ -175,6 +176,14 @@ int PrintSummary(const std::string &Url)
 int Convert(const std::string &InputUrl, const std::string &OutputUrl)
 {
   TX3DNodeOwner<TX3DRootNode> Root(LoadNode(InputUrl));
+  // VRML 1.0 and Inventor nodes would be written unchanged into an X3D file, where no reader
+  // (this one included) knows them: the result would hold no shapes.
+  const std::string OutputType = UriMimeType(OutputUrl);
+  if (Root->HasForceVersion && Root->ForceVersion.Major <= 1 &&
+      (OutputType == "model/x3d+vrml" || OutputType == "model/x3d+xml"))
+    return Fail(Format("Cannot convert \"%s\" to X3D: it is VRML 1.0 or Inventor, whose nodes X3D does not "
+                       "have; write a VRML file (.wrl) instead",
+                       {InputUrl}));
   TZelmarSceneSaveOptions Options;
   Options.Generator = "zelmar x3d convert";
   Options.Source = ExtractUriName(InputUrl);
