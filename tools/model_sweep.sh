@@ -3,7 +3,9 @@
 # any VRML/X3D under /usr/share) of a format the model registry loads through the zelmar tool:
 # "scene info", "render" (offscreen, needs DISPLAY) and a round trip through X3D classic
 # ("x3d convert" to .x3dv, then "scene info" on the result, which must count the same shapes
-# and triangles; VRML 1.0 and Inventor go through .wrl). Writes one line per file and step to OUTDIR/results.tsv and prints a summary.
+# and triangles; VRML 1.0 and Inventor go through .wrl). Writes one line per file and step
+# to OUTDIR/results.tsv (logs, PNGs and converted files beside it) and prints a summary.
+# Run it under Xvfb with the sanitizer build: DISPLAY=:NN tools/model_sweep.sh
 #
 #   tools/model_sweep.sh [ZELMAR] [OUTDIR] [JOBS]
 #
