@@ -175,7 +175,12 @@ int PrintSummary(const std::string &Url)
 /* Reads a model and writes it in the format its output name asks for. */
 int Convert(const std::string &InputUrl, const std::string &OutputUrl)
 {
-  TX3DNodeOwner<TX3DRootNode> Root(LoadNode(InputUrl));
+  TX3DNodeOwner<TX3DRootNode> Root;
+  try {
+    Root.reset(LoadNode(InputUrl));
+  } catch (const std::exception &E) {
+    return FailLoading(InputUrl, E);
+  }
   // VRML 1.0 and Inventor nodes would be written unchanged into an X3D file, where no reader
   // (this one included) knows them: the result would hold no shapes.
   const std::string OutputType = UriMimeType(OutputUrl);
