@@ -92,7 +92,8 @@ one_file() {
 export -f one_file classify counts
 export ZELMAR OUTDIR TIMEOUT
 
-list_files >"$OUTDIR/files.txt"
+# FILES=LIST limits the sweep to the files named in LIST, one a line.
+if [ -n "${FILES:-}" ]; then cp "$FILES" "$OUTDIR/files.txt"; else list_files >"$OUTDIR/files.txt"; fi
 tr '\n' '\0' <"$OUTDIR/files.txt" | xargs -0 -n1 -P"$JOBS" bash -c 'one_file "$0"' >"$OUTDIR/results.tsv"
 
 # Summary: per extension, files tried and files with every step ok; then failures by kind.
