@@ -418,13 +418,13 @@ struct TColladaIndexes {
           WriteWarning(Category, "Indexes in <p> suddenly end, in the middle of a vertex");
         return false;
       }
+      // Every input at this offset takes the value.
       if (K == VertexOffset)
         I.Vertex = Parser->Current;
-      else if (K == TexCoordOffset)
+      if (K == TexCoordOffset)
         I.TexCoord = Parser->Current;
-      else if (K == NormalOffset)
+      if (K == NormalOffset)
         I.Normal = Parser->Current;
-      // The colour takes the value at its offset also when another input shares it.
       if (K == ColorOffset)
         I.Color = Parser->Current;
     }
@@ -1161,6 +1161,13 @@ bool TColladaReader::AttachColor(const std::string &Id, TColladaIndexes &Result)
       WriteWarningFormat(Category, "<source> with id \"%s\" for colors not found", {Id});
       return false;
     }
+    // Without one colour (no R, G, B parameters) the faces would all be dropped for their
+    // colour indexes: leave the colours out instead.
+    if (S->ParamIndex("R") < 0 || S->ParamIndex("G") < 0 || S->ParamIndex("B") < 0) {
+      WriteWarningFormat(Category,
+                         "<source> with id \"%s\" for colors has no R, G, B parameters, ignoring it", {Id});
+      return false;
+    }
     if (FMeshColor)
       FMeshColor->FreeIfUnused();
     if (S->ParamIndex("A") >= 0) {
@@ -1201,10 +1208,18 @@ TColladaIndexes TColladaReader::ReadPrimitiveCommon(TColladaGeometry &Geometry, 
       Primitive.Material[0] == '#')
     Primitive.Material.erase(0, 1);
 
+  // Each vertex of <p> takes (largest offset + 1) values: inputs may share an offset. Inputs
+  // without offsets (older files) take one value each.
+  Integer MaxOffset = -1;
+  bool AllHaveOffsets = true;
   auto It = Element.ChildrenIteratorNamed("input");
   while (It->GetNext()) {
     const TDOMElement &Input = It->Current();
     ++Result.InputsCount;
+    if (Integer Offset; Input.AttributeInteger("offset", Offset))
+      MaxOffset = std::max(MaxOffset, Offset);
+    else
+      AllHaveOffsets = false;
     std::string Semantic;
     if (!Input.AttributeString("semantic", Semantic))
       continue;
@@ -1265,6 +1280,8 @@ TColladaIndexes TColladaReader::ReadPrimitiveCommon(TColladaGeometry &Geometry, 
     } else if (Semantic == "COLOR" && Result.ColorOffset == -1)
       ReadColorInput(Input, Result);
   }
+  if (AllHaveOffsets && MaxOffset >= 0 && MaxOffset < Result.InputsCount)
+    Result.InputsCount = MaxOffset + 1;
   // Colours of <vertices> follow the vertex index.
   if (Result.ColorOffset == -1 && !FVerticesColor.empty() && Result.Faces && FMeshCoordinateValid &&
       AttachColor(FVerticesColor, Result))

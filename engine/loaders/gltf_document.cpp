@@ -157,8 +157,17 @@ TGltfDocument::TGltfDocument(std::span<const Byte> Data, const std::string &Base
                        "\" (convert the file to glTF 2.0)");
   if (!Warn.empty())
     WriteWarning("glTF", Warn);
-  if (!Ok)
-    throw EInvalidGltf("Cannot read glTF: " + (Err.empty() ? std::string("unknown error") : Err));
+  if (!Ok) {
+    std::string Message = "Cannot read glTF: " + (Err.empty() ? std::string("unknown error") : Err);
+    // A required extension (such as mesh compression) is the likely cause: name it.
+    if (!FModel->extensionsRequired.empty()) {
+      Message += " (the file requires the extensions";
+      for (const std::string &Name : FModel->extensionsRequired)
+        Message += " \"" + Name + "\"";
+      Message += ")";
+    }
+    throw EInvalidGltf(Message);
+  }
 }
 
 TGltfDocument::~TGltfDocument() = default;

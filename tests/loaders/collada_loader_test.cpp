@@ -152,6 +152,15 @@ TEST(ColladaLoader, PrimitivesMaterialsAndTransformations)
       {"tristrips", R"(<tristrips material="sym"><input semantic="VERTEX" source="#v" offset="0"/>
          <p>0 1 2 3</p></tristrips>)",
        2, 8},
+      // Inputs sharing an offset read one value per vertex together.
+      {"polygons, inputs sharing offset 0", R"(<polygons material="sym">
+         <input semantic="VERTEX" source="#v" offset="0"/><input semantic="NORMAL" source="#pos" offset="0"/>
+         <p>0 1 3 2</p><p>0 1 2</p></polygons>)",
+       2, 9},
+      {"triangles, offsets 0 0 1", R"(<triangles material="sym" count="2">
+         <input semantic="VERTEX" source="#v" offset="0"/><input semantic="NORMAL" source="#pos" offset="0"/>
+         <input semantic="TEXBINORMAL" source="#pos" offset="1"/><p>0 9 1 9 2 9 1 9 3 9 2 9</p></triangles>)",
+       2, 8},
   };
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.Name);
@@ -163,6 +172,13 @@ TEST(ColladaLoader, PrimitivesMaterialsAndTransformations)
     TIndexedFaceSetNode *Faces = FirstFaces(Root.get());
     ASSERT_NE(Faces, nullptr);
     EXPECT_EQ(Faces->FdCoordIndex->Items().Count(), Case.IndexCount);
+    // Normals sharing the vertex's offset follow its index.
+    const TInt32List &NormalIndex = Faces->FdNormalIndex->Items();
+    if (NormalIndex.Count() > 0) {
+      ASSERT_EQ(NormalIndex.Count(), Case.IndexCount);
+      for (Int64 I = 0; I < NormalIndex.Count(); ++I)
+        EXPECT_EQ(NormalIndex[I], Faces->FdCoordIndex->Items()[I]) << I;
+    }
     EXPECT_EQ(Faces->X3DName(), "g_collada_primitive_1");
   }
 
@@ -248,12 +264,12 @@ TEST(ColladaLoader, ColorInputsGiveColorsPerVertex)
        false,
        {0, 1, 2, -1, 1, 3, 2, -1},
        "Missing source for <input> with semantic=\"COLOR\""},
-      // Each vertex takes one value per input (two here); the colour takes the vertex's.
+      // Both inputs at offset 0: each vertex takes one value, the colour takes the vertex's.
       {"offset shared with the vertex",
        ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1 1 1 1", 4, "0 1 2 1 3 2", R"(source="#col" offset="0")"),
        4,
        false,
-       {0, 2, 3, -1},
+       {0, 1, 2, -1, 1, 3, 2, -1},
        ""},
       // A primitive without a COLOR input gets one in <vertices> below.
       {"colours of the vertices",
@@ -262,6 +278,13 @@ TEST(ColladaLoader, ColorInputsGiveColorsPerVertex)
        false,
        {0, 1, 2, -1, 1, 3, 2, -1},
        ""},
+      // Named X, Y, Z: no colours, but the faces stay.
+      {"no colour parameters",
+       ColorPrimitive("XYZ", "1 0 0 0 1 0 0 0 1 1 1 1", 4, TwoTriangles),
+       -1,
+       false,
+       {0, 1, 2, -1, 1, 3, 2, -1},
+       "has no R, G, B parameters"},
       {"unknown source",
        ColorPrimitive("RGB", "1 0 0 0 1 0 0 0 1", 3, TwoTriangles, R"(source="#x" offset="1")"),
        -1,
@@ -497,9 +520,8 @@ TEST(ColladaSamples, LoadWithExpectedCounts)
       {"teapot_instancenodes.DAE", 1, 530, 1024},
       {"Cinema4D.dae", 3, 707, 1296},
       {"regr01.dae", 6, 236, 172},
-      // Its four inputs share offset 0: each vertex takes four values, and the faces name
-      // colours that do not exist.
-      {"library_animation_clips.dae", 1, 72, 0},
+      // Its four inputs share offset 0: each vertex takes one value; 26 quads.
+      {"library_animation_clips.dae", 1, 72, 26},
       {"anims_with_full_rotations_between_keys.DAE", 64, 1536, 384},
       {"lights.dae", 0, 0, 0},
       {"cameras.dae", 0, 0, 0},

@@ -174,7 +174,8 @@ TEST(GltfInvalidSamples, EndInClearErrors)
   const TCase Cases[] = {
       {"MissingBin/BoxTextured.gltf", "Cannot read"},
       {"SchemaFailures/sceneWrongType.gltf", "Cannot read glTF"},
-      {"draco/2CylinderEngine.gltf", "Cannot read"},
+      // Compressed meshes: the message names the required extension.
+      {"draco/2CylinderEngine.gltf", "requires the extensions \"KHR_draco_mesh_compression\""},
   };
   if (!std::filesystem::exists(SamplesDir))
     GTEST_SKIP() << "assimp-testmodels not installed";

@@ -93,9 +93,7 @@ TEST(ModelSamplesBesideAssimp, FaceCountsAgree)
       {"Collada/cameras.dae", 0, "the visual scene instances no geometry"},
       {"Collada/lights.dae", 0, "the visual scene instances no geometry"},
       {"Collada/cube_UTF16LE.dae", 6, "assimp cannot read UTF-16"},
-      {"Collada/library_animation_clips.dae", 0,
-       "its four inputs share offset 0: each vertex takes four values, the faces keep one vertex and name "
-       "missing colours; assimp cannot read the file"},
+      {"Collada/library_animation_clips.dae", 26, "assimp cannot read the file"},
       {"Collada/teapots.DAE", -1, "numbers with a decimal comma"},
       {"Collada/earthCylindrical.DAE", -1, "numbers with a decimal comma"},
   };

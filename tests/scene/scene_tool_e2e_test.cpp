@@ -87,14 +87,20 @@ TEST(SceneTool, BadInput)
 {
   TTempDir Dir;
   WriteFile(Dir.File("broken.x3dv"), "#X3D V3.2 utf8\nTransform { children [ \n");
+  WriteFile(Dir.File("bad.obj"), "v 0 0 0\nv 1 0 3.1+e2\n");
   struct TCase {
     const char *Name;
     std::vector<std::string> Args;
-    const char *Message;
+    std::string Message;
   };
   const TCase Cases[] = {
       {"missing file", {"scene", "info", Dir.File("missing.x3dv")}, "missing.x3dv"},
       {"broken file", {"scene", "info", Dir.File("broken.x3dv")}, "zelmar: "},
+      // The reader's message does not name the file: the tool does.
+      {"bad number",
+       {"scene", "info", Dir.File("bad.obj")},
+       "zelmar: Cannot load \"" + Dir.File("bad.obj") +
+           "\": Exception \"EConvertError\":\n\"3.1+e2\" is an invalid float"},
       {"no file", {"scene", "info"}, "usage: zelmar scene info FILE"},
       {"unknown action", {"scene", "show", "x"}, "usage: zelmar scene info FILE"},
   };

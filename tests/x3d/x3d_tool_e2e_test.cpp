@@ -170,6 +170,27 @@ TEST(X3DTool, ConvertsByExtension)
   EXPECT_EQ(Bad.Error, "zelmar: Unrecognized file type \"text/plain\" for saving scene\n");
 }
 
+TEST(X3DTool, ConvertRefusesVrml1ToX3D)
+{
+  TTempDir Dir;
+  WriteFile(Dir.File("in.iv"), "#Inventor V1.0 ascii\nSeparator { Cube { } }\n");
+  for (const char *Output : {"out.x3dv", "out.x3d"}) {
+    const TProcessResult R =
+        RunProcess(ZelmarToolPath(), {"x3d", "convert", Dir.File("in.iv"), Dir.File(Output)});
+    EXPECT_EQ(R.ExitStatus, 1) << Output;
+    EXPECT_NE(
+        R.Error.find("it is VRML 1.0 or Inventor, whose nodes X3D does not have; write a VRML file (.wrl)"),
+        std::string::npos)
+        << R.Error;
+  }
+  // As VRML 1.0 the shape comes back.
+  const TProcessResult Wrl =
+      RunProcess(ZelmarToolPath(), {"x3d", "convert", Dir.File("in.iv"), Dir.File("out.wrl")});
+  ASSERT_EQ(Wrl.ExitStatus, 0) << Wrl.Error;
+  const TProcessResult Info = RunProcess(ZelmarToolPath(), {"scene", "info", Dir.File("out.wrl")});
+  EXPECT_NE(Info.Output.find("shapes: 1 active, 1 in all"), std::string::npos) << Info.Output;
+}
+
 TEST(X3DTool, ListsNodeClassesWithFields)
 {
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"x3d", "nodes", "Switch", "WorldInfo"});

@@ -154,7 +154,11 @@ int RunRender(const TArgs &Args)
       Scene.SetProcessEvents(true);
     Scene.SetShadowMaps(ShadowMaps);
     Scene.SetEffectiveRenderOptions(&Options);
-    Scene.LoadUrl(Positional[0]);
+    try {
+      Scene.LoadUrl(Positional[0]);
+    } catch (const std::exception &E) {
+      return FailLoading(Positional[0], E);
+    }
     if (Time >= 0) {
       Scene.RestartTime(0);
       Scene.AdvanceTime(Time);

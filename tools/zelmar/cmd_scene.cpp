@@ -33,7 +33,11 @@ namespace {
 int SceneInfo(const std::string &Url)
 {
   TZelmarSceneCore Scene(nullptr);
-  Scene.LoadUrl(Url);
+  try {
+    Scene.LoadUrl(Url);
+  } catch (const std::exception &E) {
+    return FailLoading(Url, E);
+  }
   std::printf("url: %s\n", Url.c_str());
   std::printf("shapes: %u active, %d in all\n", Scene.ShapesActiveCount(),
               Scene.Shapes().ShapesCount(false, false, false));

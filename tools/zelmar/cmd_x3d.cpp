@@ -13,6 +13,7 @@
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
 #include "engine/files/download.h"
+#include "engine/files/mime_types.h"
 #include "engine/files/save_file_stream.h"
 #include "engine/files/uri.h"
 #include "engine/scene/scene_core.h"
@@ -174,7 +175,20 @@ int PrintSummary(const std::string &Url)
 /* Reads a model and writes it in the format its output name asks for. */
 int Convert(const std::string &InputUrl, const std::string &OutputUrl)
 {
-  TX3DNodeOwner<TX3DRootNode> Root(LoadNode(InputUrl));
+  TX3DNodeOwner<TX3DRootNode> Root;
+  try {
+    Root.reset(LoadNode(InputUrl));
+  } catch (const std::exception &E) {
+    return FailLoading(InputUrl, E);
+  }
+  // VRML 1.0 and Inventor nodes would be written unchanged into an X3D file, where no reader
+  // (this one included) knows them: the result would hold no shapes.
+  const std::string OutputType = UriMimeType(OutputUrl);
+  if (Root->HasForceVersion && Root->ForceVersion.Major <= 1 &&
+      (OutputType == "model/x3d+vrml" || OutputType == "model/x3d+xml"))
+    return Fail(Format("Cannot convert \"%s\" to X3D: it is VRML 1.0 or Inventor, whose nodes X3D does not "
+                       "have; write a VRML file (.wrl) instead",
+                       {InputUrl}));
   TZelmarSceneSaveOptions Options;
   Options.Generator = "zelmar x3d convert";
   Options.Source = ExtractUriName(InputUrl);

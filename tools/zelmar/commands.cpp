@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/base/application_properties.h"
+#include "engine/base/exceptions.h"
 #include "engine/base/log.h"
 #include "engine/base/streams.h"
 
@@ -78,6 +79,11 @@ int Fail(const std::string &Message)
 {
   std::fprintf(stderr, "zelmar: %s\n", Message.c_str());
   return 1;
+}
+
+int FailLoading(const std::string &Url, const std::exception &E)
+{
+  return Fail("Cannot load \"" + Url + "\": " + ExceptionDescription(E));
 }
 
 namespace {

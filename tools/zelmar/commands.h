@@ -2,6 +2,7 @@
 // The zelmar tool's subcommands. Each takes the arguments after its own name
 // and returns the process exit code.
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,10 @@ const std::vector<TCommand> &Commands();
 
 /* Prints "zelmar: " + Message to standard error and returns 1. */
 int Fail(const std::string &Message);
+
+/* Fails with "Cannot load "Url": " and the exception's class and message: readers' messages
+   ("is an invalid float") do not all say which file they were reading. */
+int FailLoading(const std::string &Url, const std::exception &E);
 
 /* Whether Arg is "Name=..."; then Value is what follows the "=". */
 bool OptionValue(const std::string &Arg, const char *Name, std::string &Value);
