@@ -18,7 +18,26 @@ bash scripts/check-globals.sh
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$JOBS"
 
-bash scripts/check-format.sh
+# The tests leave the cores idle part of the time (waiting for programs, an X
+# server, timers): the format check and the ThreadSanitizer build (below) run
+# beside them at a lower priority, their output kept in build/ and shown when
+# they fail.
+mkdir -p build
+nice -n 10 bash scripts/check-format.sh >build/check-format.log 2>&1 &
+format_pid=$!
+
+# The threaded code under ThreadSanitizer: the sound streaming feed threads
+# (OpenAL Soft's null output). Only the OpenAL test executable is built with the
+# tsan preset (base, math, files and audio), and only its OpenAL tests run (its
+# wave-output tests run the zelmar tool, which would need the whole engine built
+# again); ZELMAR_TSAN=0 skips it. tests/tsan.supp holds the reports that are
+# OpenAL's own, each with its reason.
+tsan_pid=""
+if [ "${ZELMAR_TSAN:-1}" != 0 ]; then
+  (cmake --preset tsan >/dev/null &&
+    nice -n 10 cmake --build --preset tsan -j "$JOBS" --target test_audio_audio) >build/tsan-build.log 2>&1 &
+  tsan_pid=$!
+fi
 
 # Tests with a display run under a private Xvfb server.
 source scripts/xvfb.sh
@@ -37,17 +56,21 @@ if [ "${ZELMAR_FUZZ_SMOKE:-1}" = 0 ]; then
   fuzz_args=(-LE fuzz)
 fi
 
-ctest --preset ci -j "$JOBS" "${fuzz_args[@]}" "$@"
+status=0
+ctest --preset ci -j "$JOBS" "${fuzz_args[@]}" "$@" || status=$?
 
-# The threaded code under ThreadSanitizer: the sound streaming feed threads
-# (OpenAL Soft's null output). Only the OpenAL test executable is built with the
-# tsan preset (base, math, files and audio), and only its OpenAL tests run (its
-# wave-output tests run the zelmar tool, which would need the whole engine built
-# again); ZELMAR_TSAN=0 skips it. tests/tsan.supp holds the reports that are
-# OpenAL's own, each with its reason.
-if [ "${ZELMAR_TSAN:-1}" != 0 ]; then
-  cmake --preset tsan >/dev/null
-  cmake --build --preset tsan -j "$JOBS" --target test_audio_audio
-  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
-    build/tsan/tests/test_audio_audio --gtest_filter='OpenALTest.*'
+if ! wait "$format_pid"; then
+  cat build/check-format.log >&2
+  status=1
 fi
+if [ -n "$tsan_pid" ]; then
+  if wait "$tsan_pid"; then
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$PWD/tests/tsan.supp" \
+      build/tsan/tests/test_audio_audio --gtest_filter='OpenALTest.*' || status=1
+  else
+    tail -n 50 build/tsan-build.log >&2
+    echo "tsan: the ThreadSanitizer build failed (build/tsan-build.log)" >&2
+    status=1
+  fi
+fi
+exit "$status"

@@ -717,6 +717,12 @@ def write_if_changed(path, text):
         f.write(text)
 
 
+DECLARED_CLASS_RE = re.compile(r"\bclass\s+(\w+)\s*[:{]")
+DECLARED_NODE_CLASS_RE = re.compile(r"ZELMAR_X3D_NODE_CLASS(_INFO(?:_EX)?)?\(\s*(\w+)\s*,")
+DEFINED_FIELDS_RE = re.compile(r"\b(\w+)::CreateFieldsAndEvents\b")
+MEMBERS_BLOCK_RE = re.compile(r"(?=#ifdef ZELMAR_X3D_MEMBERS_OF_(\w+)\b(.*?)#endif)", re.S)
+
+
 def check_hand_written(tables_dir, nodes_dir):
     """Names that a table generates must not also be declared by hand."""
     problems = []
@@ -732,20 +738,28 @@ def check_hand_written(tables_dir, nodes_dir):
             continue
         with open(path, encoding="utf-8") as f:
             text = f.read()
+        # The class names the file declares, found in one pass each.
+        declared = set(DECLARED_CLASS_RE.findall(text))
+        declared.update(m.group(2) for m in DECLARED_NODE_CLASS_RE.finditer(text))
+        declared.update(DEFINED_FIELDS_RE.findall(text))
         for cls, table in generated.items():
-            if re.search(r"\bclass\s+%s\s*[:{]" % cls, text) or \
-               re.search(r"ZELMAR_X3D_NODE_CLASS(_INFO(_EX)?)?\(\s*%s\s*," % cls, text) or \
-               re.search(r"\b%s::CreateFieldsAndEvents\b" % cls, text):
+            if cls in declared:
                 problems.append("%s: declares %s, which tables/%s.txt generates" % (path, cls, table.component))
         if name.endswith(".inc"):
             # A members fragment may not repeat a generated field member or accessor.
+            # (A lookahead, so that a block starting inside another is found too.)
+            blocks = {}
+            for m in MEMBERS_BLOCK_RE.finditer(text):
+                blocks.setdefault(m.group(1), []).append(m.group(2))
             for cls, table in generated.items():
+                if cls not in blocks:
+                    continue
                 node = next(n for n in table.nodes if n.cpp_class == cls)
-                for m in re.finditer(r"#ifdef ZELMAR_X3D_MEMBERS_OF_%s\b(.*?)#endif" % cls, text, re.S):
+                for body in blocks[cls]:
                     for fd in node.fields:
-                        if re.search(r"\b%s\b" % fd.member, m.group(1)):
+                        if re.search(r"\b%s\b" % fd.member, body):
                             problems.append("%s: %s repeats the generated member %s" % (path, cls, fd.member))
-                        if re.search(r"\b(Set)?%s\s*\(" % fd.cap, m.group(1)) and accessor_decls(node, fd):
+                        if re.search(r"\b(Set)?%s\s*\(" % fd.cap, body) and accessor_decls(node, fd):
                             problems.append("%s: %s repeats a generated accessor of %s" % (path, cls, fd.name))
     return problems
 
