@@ -194,6 +194,7 @@ void TZelmarScene::CameraChanged()
 
 void TZelmarScene::GLContextClose()
 {
+  FRenderingPrepared = false;
   FShapesRenderer.GLContextClose();
   for (TShape *Shape : Shapes().TraverseList(false, false, false))
     if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
@@ -440,6 +441,14 @@ void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &C
 {
   // A frame passes for the occlusion queries even when nothing is drawn.
   ++FShapesRenderer.RenderFrame;
+  auto *BoundFog = dynamic_cast<TFogNode *>(Fogs().Top());
+  TFogNode *Fog = FogOverride != nullptr ? FogOverride
+                  : BoundFog != nullptr  ? BoundFog
+                                         : Renderer.GlobalFog();
+  const std::vector<TRenderLight> Lights =
+      Renderer.WorldHeadlightGiven() ? std::vector<TRenderLight>{} : this->Lights(Camera);
+  if (!FRenderingPrepared && !Renderer.InShadow() && Renderer.RenderMode() == rmRender)
+    PrepareRendering(Renderer, Camera, SceneTransform, Lights, Fog);
   // Drawn again as it looks in a light's shadow, the scene was counted already.
   CollectShapes(FCollector, Camera, SceneTransform, Renderer.RenderOptions(),
                 Renderer.InShadow() ? nullptr : Renderer.Statistics());
@@ -453,11 +462,8 @@ void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &C
   FShapesRenderer.OcclusionCulling = FOcclusionCulling;
   FShapesRenderer.DynamicBatching = FDynamicBatching;
 
-  auto *BoundFog = dynamic_cast<TFogNode *>(Fogs().Top());
-  Renderer.SetFog(FogOverride != nullptr ? FogOverride
-                  : BoundFog != nullptr  ? BoundFog
-                                         : Renderer.GlobalFog());
-  Renderer.RenderBegin(Camera, Renderer.WorldHeadlightGiven() ? std::vector<TRenderLight>{} : Lights(Camera));
+  Renderer.SetFog(Fog);
+  Renderer.RenderBegin(Camera, Lights);
   struct TRenderEnd {
     TRenderer &Renderer;
     ~TRenderEnd() { Renderer.RenderEnd(); }
@@ -472,6 +478,35 @@ void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &C
     FPassCollector.CollectFrom(FCollector, TBooleanSet::Only(Blending), Receivers);
     FShapesRenderer.Render(FPassCollector, Renderer, Camera, PassParams);
   }
+}
+
+void TZelmarScene::PrepareRendering(TRenderer &Renderer, const TRenderCamera &Camera,
+                                    const TMatrix4 &SceneTransform, const std::vector<TRenderLight> &Lights,
+                                    TFogNode *Fog)
+{
+  FRenderingPrepared = true;
+  TRenderStatistics *SavedStatistics = Renderer.Statistics();
+  const auto Restore = [&] {
+    Renderer.SetRenderMode(rmRender);
+    Renderer.SetStatistics(SavedStatistics);
+  };
+  Renderer.SetRenderMode(rmPrepareRenderSelf);
+  Renderer.SetStatistics(nullptr);
+  try {
+    Renderer.SetFog(Fog);
+    Renderer.RenderBegin(Camera, Lights);
+    struct TRenderEnd {
+      TRenderer &Renderer;
+      ~TRenderEnd() { Renderer.RenderEnd(); }
+    } RenderEnd{Renderer};
+    for (TShape *Shape : Shapes().TraverseList(false, false, false))
+      if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
+        Renderer.RenderShape(*GLShape, SceneTransform, drFull);
+  } catch (...) {
+    Restore();
+    throw;
+  }
+  Restore();
 }
 
 TOcclusionStatistics TZelmarScene::OcclusionStatistics() const

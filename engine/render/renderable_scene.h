@@ -106,8 +106,10 @@ public:
 
   TShape *CreateShape(TAbstractGeometryNode *Geometry, std::unique_ptr<TX3DGraphTraverseState> State,
                       const TTraversingInfo *ParentInfo) override;
-  /* Releases the GL resources of every shape. */
+  /* Releases the GL resources of every shape (the next frame prepares them again). */
   void GLContextClose();
+  /* Whether the first frame in this GL context prepared every shape, active or not. */
+  bool RenderingPrepared() const { return FRenderingPrepared; }
   /* Besides the inherited release: with frShadowVolume, the shadow-volume data (caster
      triangles and edges) of every shape, active or not; with frBackgroundImageInNodes,
      the loaded images of the side textures of every TextureBackground node. Both are
@@ -182,12 +184,18 @@ private:
   Integer FShapesCulled = 0;
   bool FOcclusionCulling = false;
   bool FDynamicBatching = false;
+  bool FRenderingPrepared = false;
   /* The shapes of the last Render (owning), and those of one pass (sharing). */
   TShapesCollector FCollector{true};
   TShapesCollector FPassCollector{false};
   TShapesRenderer FShapesRenderer;
   void RenderWithOptions(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
                          TBooleanSet Receivers);
+  /* Once per GL context, before the first frame draws: every shape of the scene (active
+     or not, in view or not) gets its arrays, textures and program for Renderer's frame,
+     drawing nothing, so that a shape coming into view later makes none of them then. */
+  void PrepareRendering(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
+                        const std::vector<TRenderLight> &Lights, TFogNode *Fog);
   /* The scene and every transform above it are Visible and exist. */
   bool VisibleInWorld() const;
 };

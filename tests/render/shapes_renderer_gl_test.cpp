@@ -321,6 +321,36 @@ TEST_F(ShapesRenderer, SceneDrawingNothingCountsZero)
   EXPECT_EQ(Renderer.DrawCalls(), 0);
 }
 
+// The first frame in a GL context prepares every shape, also those out of view, drawing
+// none of them: a shape coming into view later links no program then.
+TEST_F(ShapesRenderer, FirstFramePreparesShapesOutOfView)
+{
+  TZelmarScene &Culled = NewScene();
+  TRenderer Renderer(*Cache);
+  RenderContext()->SetViewport(Rectangle(0, 0, Size, Size));
+  EXPECT_FALSE(Culled.RenderingPrepared());
+  Culled.Render(Renderer, CameraAt(3), TranslationMatrix(TVector3(0, 0, 10)));
+  EXPECT_TRUE(Culled.RenderingPrepared());
+  EXPECT_EQ(Culled.ShapesCulled(), 2);
+  EXPECT_EQ(Renderer.ShapesRendered(), 0);
+  EXPECT_EQ(Renderer.DrawCalls(), 0);
+  Integer Prepared = 0;
+  for (TShape *Shape : Culled.Shapes().TraverseList(false, false, false))
+    if (auto *GLShape = dynamic_cast<TGLShape *>(Shape);
+        GLShape != nullptr && GLShape->ProgramCache() != nullptr)
+      ++Prepared;
+  EXPECT_EQ(Prepared, 2);
+  // In view now: drawn with the programs made while preparing.
+  const TShaderProgramCache *Before =
+      dynamic_cast<TGLShape *>(Culled.Shapes().TraverseList(false, false, false)[0])->ProgramCache();
+  Culled.Render(Renderer, CameraAt(3), TMatrix4::Identity());
+  EXPECT_EQ(Renderer.ShapesRendered(), 2);
+  EXPECT_EQ(dynamic_cast<TGLShape *>(Culled.Shapes().TraverseList(false, false, false)[0])->ProgramCache(),
+            Before);
+  Culled.GLContextClose();
+  EXPECT_FALSE(Culled.RenderingPrepared());
+}
+
 TEST_F(ShapesRenderer, OcclusionCullingTurnsBatchingOff)
 {
   if (!OcclusionCullingUsable())
