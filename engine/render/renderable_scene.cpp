@@ -489,9 +489,11 @@ void TZelmarScene::PrepareRendering(TRenderer &Renderer, const TRenderCamera &Ca
   const auto Restore = [&] {
     Renderer.SetRenderMode(rmRender);
     Renderer.SetStatistics(SavedStatistics);
+    Renderer.SetDynamicTransform(false);
   };
   Renderer.SetRenderMode(rmPrepareRenderSelf);
   Renderer.SetStatistics(nullptr);
+  Renderer.SetDynamicTransform(DynamicTransform());
   try {
     Renderer.SetFog(Fog);
     Renderer.RenderBegin(Camera, Lights);

@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <optional>
 #include <typeinfo>
 
 #include "engine/base/exceptions.h"
@@ -454,7 +455,29 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
   if (Lit) {
     Shader.EnableLighting();
     Integer Number = 0;
+    // A positional light whose radius does not reach the shape's box (in the world) is left
+    // out, unless the scene moves every frame (its box this frame tells nothing).
+    std::optional<TBox3D> BoxInWorld;
+    const auto InReach = [&](const TLightInstance &Instance) {
+      auto *Positional = dynamic_cast<TAbstractPositionalLightNode *>(Instance.Node);
+      if (FDynamicTransform || Positional == nullptr || !Positional->HasRadius())
+        return true;
+      if (!BoxInWorld)
+        BoxInWorld = Shape.BoundingBox().Transform(SceneTransform);
+      if (BoxInWorld->IsEmpty())
+        return false;
+      TVector3 Location = Instance.Location;
+      Single Radius = Instance.Radius;
+      if (!Instance.WorldCoordinates) {
+        Location = SceneTransform.MultPoint(Location);
+        Radius *= Approximate3DScale(SceneTransform);
+      }
+      const Single DistanceSqr = BoxInWorld->PointDistanceSqr(Location);
+      return std::isnan(DistanceSqr) || DistanceSqr <= Radius * Radius;
+    };
     const auto EnableInstanceLight = [&](const TLightInstance &Instance) {
+      if (!InReach(Instance))
+        return;
       TLightShaderInput Input = LightShaderInput(Instance);
       if (auto *Environment = dynamic_cast<TEnvironmentLightNode *>(Instance.Node)) {
         const Cardinal Diffuse = EnvironmentCubeMap(Environment->FdDiffuseTexture->Value(), FTextureOptions);

@@ -180,6 +180,11 @@ public:
   Byte Pass() const { return FPass; }
   /* Draws Shape placed by SceneTransform (times its own state's transformation). */
   void RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDepthRange DepthRange = drFull);
+  /* Whether the shapes drawn next belong to a scene placed by a changing transformation
+     (the dynamic-transform flag of their collection): then every positional light with a
+     radius lights them, else only those whose radius reaches the shape's box. */
+  bool DynamicTransform() const { return FDynamicTransform; }
+  void SetDynamicTransform(bool Value) { FDynamicTransform = Value; }
   void RenderEnd();
   /* Texture filters and bump mapping from render options (the defaults without). */
   void SetRenderOptions(const TZelmarRenderOptions *Options);
@@ -274,6 +279,7 @@ private:
   void RenderShapeDepth(TGLShape &Shape, const TMatrix4 &SceneTransform, const TShapeTexturePlan &Textures);
 
   TRendererCache &FCache;
+  bool FDynamicTransform = false;
   std::unique_ptr<TShader> FShader;
   bool FShaderBusy = false;
   TRenderCamera FCamera;

@@ -203,7 +203,8 @@ void TShapesRenderer::PrepareResources(TRenderer &Renderer)
 }
 
 void TShapesRenderer::DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZelmarRenderOptions *Options,
-                                const TMatrix4 &SceneTransform, TDepthRange DepthRange, bool Blending)
+                                const TMatrix4 &SceneTransform, bool DynamicTransform, TDepthRange DepthRange,
+                                bool Blending)
 {
   if (TRenderStatistics *Statistics = Renderer.Statistics(); Statistics != nullptr && !Renderer.InShadow()) {
     ++Statistics->ShapesRendered;
@@ -215,16 +216,20 @@ void TShapesRenderer::DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZel
   const bool Switch = Options != Saved;
   if (Switch)
     Renderer.SetRenderOptions(Options);
+  const bool SavedDynamic = Renderer.DynamicTransform();
+  Renderer.SetDynamicTransform(DynamicTransform);
   try {
     if (Blending)
       FBlending.BeforeRenderShape(Shape, Options);
     // A shadow map holds depths of the whole range.
     RenderShapeWireframeEffect(Renderer, Shape, SceneTransform, Renderer.DepthPass() ? drFull : DepthRange);
   } catch (...) {
+    Renderer.SetDynamicTransform(SavedDynamic);
     if (Switch)
       Renderer.SetRenderOptions(Saved);
     throw;
   }
+  Renderer.SetDynamicTransform(SavedDynamic);
   if (Switch)
     Renderer.SetRenderOptions(Saved);
 }
@@ -267,7 +272,8 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
     FOcclusion->BeginPass(RenderFrame, Camera.ProjectionMatrix, Camera.Matrix);
     for (TCollectedShape *Item : Shapes)
       FOcclusion->Render(*Item->Shape, Item->SceneTransform, true, [&] {
-        DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DepthRange, false);
+        DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
+                  Item->DepthRange, false);
       });
     FOcclusion->EndPass();
     if (TRenderStatistics *Statistics = Renderer.Statistics(); Statistics != nullptr && !Renderer.InShadow())
@@ -276,8 +282,8 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
   }
   if (!Batching) {
     for (TCollectedShape *Item : Shapes)
-      DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DepthRange,
-                Blending);
+      DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
+                Item->DepthRange, Blending);
     return;
   }
   if (!Blending)
@@ -292,12 +298,12 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
   } BatchingReset{*FBatching};
   for (TCollectedShape *Item : Shapes)
     if (!FBatching->Collect(*Item->Shape, Item->SceneTransform))
-      DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DepthRange,
-                Blending);
+      DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
+                Item->DepthRange, Blending);
   FBatching->Commit();
   // Merged shapes are already in world space; they draw with the options in force.
   for (const TBatchedShape &Batched : FBatching->Collected())
-    DrawShape(Renderer, *Batched.Shape, Renderer.RenderOptions(), Batched.Transform, drFull, Blending);
+    DrawShape(Renderer, *Batched.Shape, Renderer.RenderOptions(), Batched.Transform, false, drFull, Blending);
 }
 
 } // namespace zelmar

@@ -190,7 +190,8 @@ public:
 private:
   bool BatchingUsable() const;
   void DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZelmarRenderOptions *Options,
-                 const TMatrix4 &SceneTransform, TDepthRange DepthRange, bool Blending);
+                 const TMatrix4 &SceneTransform, bool DynamicTransform, TDepthRange DepthRange,
+                 bool Blending);
   std::unique_ptr<TOcclusionCullingRenderer> FOcclusion;
   TBlendingRenderer FBlending;
   std::unique_ptr<TBatchShapes> FBatching;

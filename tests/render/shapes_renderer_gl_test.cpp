@@ -351,6 +351,37 @@ TEST_F(ShapesRenderer, FirstFramePreparesShapesOutOfView)
   EXPECT_FALSE(Culled.RenderingPrepared());
 }
 
+// A point light's radius leaves it out of the program of a shape beyond its reach, unless
+// the scene is placed by a changing transformation (then its box tells nothing).
+TEST_F(ShapesRenderer, LightRadiusLeavesOutShapesBeyondItUnlessDynamic)
+{
+  WriteText(Dir.File("radius.x3dv"), "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                                     "NavigationInfo { headlight FALSE }\n"
+                                     "PointLight { location 0 0 0 radius 2 }\n"
+                                     "DEF Near Shape { appearance Appearance { material Material { } }\n"
+                                     "  geometry Box { size 1 1 1 } }\n"
+                                     "Transform { translation 0 0 -20 children\n"
+                                     "  DEF Far Shape { appearance Appearance { material Material { } }\n"
+                                     "    geometry Box { size 1 1 1 } } }\n");
+  for (const TTransformOptimization Optimization : {toStatic, toDynamic}) {
+    SCOPED_TRACE(Optimization == toStatic ? "static" : "dynamic");
+    Scenes.push_back(std::make_unique<TZelmarScene>(nullptr));
+    TZelmarScene &Scene = *Scenes.back();
+    Scene.LoadUrl(Dir.File("radius.x3dv"));
+    Scene.SetTransformOptimization(Optimization);
+    TRenderer Renderer(*Cache);
+    RenderContext()->SetViewport(Rectangle(0, 0, Size, Size));
+    Scene.Render(Renderer, CameraAt(30), TMatrix4::Identity());
+    const TShapeList &Shapes = Scene.Shapes().TraverseList(false, false, false);
+    ASSERT_EQ(Shapes.Count(), 2);
+    const auto *Near = dynamic_cast<TGLShape *>(Shapes[0]), *Far = dynamic_cast<TGLShape *>(Shapes[1]);
+    ASSERT_NE(Near->ProgramCache(), nullptr);
+    ASSERT_NE(Far->ProgramCache(), nullptr);
+    // Two boxes that differ only in the lights they get.
+    EXPECT_EQ(Near->ProgramCache()->Hash == Far->ProgramCache()->Hash, Optimization == toDynamic);
+  }
+}
+
 TEST_F(ShapesRenderer, OcclusionCullingTurnsBatchingOff)
 {
   if (!OcclusionCullingUsable())
