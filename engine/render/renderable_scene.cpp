@@ -485,30 +485,12 @@ void TZelmarScene::PrepareRendering(TRenderer &Renderer, const TRenderCamera &Ca
                                     TFogNode *Fog)
 {
   FRenderingPrepared = true;
-  TRenderStatistics *SavedStatistics = Renderer.Statistics();
-  const auto Restore = [&] {
-    Renderer.SetRenderMode(rmRender);
-    Renderer.SetStatistics(SavedStatistics);
-    Renderer.SetDynamicTransform(false);
-  };
-  Renderer.SetRenderMode(rmPrepareRenderSelf);
-  Renderer.SetStatistics(nullptr);
+  const TRendererPrepareScope Preparing(Renderer, Camera, Lights);
+  Renderer.SetFog(Fog);
   Renderer.SetDynamicTransform(DynamicTransform());
-  try {
-    Renderer.SetFog(Fog);
-    Renderer.RenderBegin(Camera, Lights);
-    struct TRenderEnd {
-      TRenderer &Renderer;
-      ~TRenderEnd() { Renderer.RenderEnd(); }
-    } RenderEnd{Renderer};
-    for (TShape *Shape : Shapes().TraverseList(false, false, false))
-      if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
-        Renderer.RenderShape(*GLShape, SceneTransform, drFull);
-  } catch (...) {
-    Restore();
-    throw;
-  }
-  Restore();
+  for (TShape *Shape : Shapes().TraverseList(false, false, false))
+    if (auto *GLShape = dynamic_cast<TGLShape *>(Shape))
+      Renderer.RenderShape(*GLShape, SceneTransform, drFull);
 }
 
 TOcclusionStatistics TZelmarScene::OcclusionStatistics() const

@@ -368,6 +368,25 @@ void TRenderer::RenderEnd()
   FFog = nullptr;
 }
 
+TRendererPrepareScope::TRendererPrepareScope(TRenderer &Renderer, const TRenderCamera &Camera,
+                                             const std::vector<TRenderLight> &Lights)
+    : FRenderer(Renderer), FSavedMode(Renderer.RenderMode()), FSavedStatistics(Renderer.Statistics()),
+      FSavedDynamicTransform(Renderer.DynamicTransform())
+{
+  Renderer.SetRenderMode(rmPrepareRenderSelf);
+  Renderer.SetStatistics(nullptr);
+  Renderer.RenderBegin(Camera, Lights);
+}
+
+TRendererPrepareScope::~TRendererPrepareScope()
+{
+  FRenderer.RenderEnd();
+  FRenderer.SetRenderMode(FSavedMode);
+  FRenderer.SetStatistics(FSavedStatistics);
+  FRenderer.SetDynamicTransform(FSavedDynamicTransform);
+  FRenderer.SetFog(nullptr);
+}
+
 void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDepthRange DepthRange)
 {
   RenderContext()->SetDepthRange(DepthRange);

@@ -310,4 +310,23 @@ private:
   std::vector<TVertexAttributeBinding> FAttributes;
 };
 
+/* Between its construction and destruction Renderer prepares instead of drawing: begun
+   for Camera and Lights in rmPrepareRenderSelf, with no statistics, so that each
+   RenderShape makes the shape's arrays, textures and program and draws nothing. The end
+   restores the mode, statistics, fog and dynamic-transform flag (exceptions too). */
+class TRendererPrepareScope {
+public:
+  TRendererPrepareScope(TRenderer &Renderer, const TRenderCamera &Camera,
+                        const std::vector<TRenderLight> &Lights);
+  ~TRendererPrepareScope();
+  TRendererPrepareScope(const TRendererPrepareScope &) = delete;
+  TRendererPrepareScope &operator=(const TRendererPrepareScope &) = delete;
+
+private:
+  TRenderer &FRenderer;
+  TRenderMode FSavedMode;
+  TRenderStatistics *FSavedStatistics;
+  bool FSavedDynamicTransform;
+};
+
 } // namespace zelmar

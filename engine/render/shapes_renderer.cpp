@@ -170,36 +170,19 @@ void TShapesRenderer::PrepareResources(TRenderer &Renderer)
   // The defaults: the merge targets draw with the options of the shapes merged into them.
   TZelmarRenderOptions Options(nullptr);
   const TZelmarRenderOptions *SavedOptions = Renderer.RenderOptions();
-  const TRenderMode SavedMode = Renderer.RenderMode();
-  TRenderStatistics *SavedStatistics = Renderer.Statistics();
-  const auto Restore = [&] {
-    Renderer.SetRenderMode(SavedMode);
-    Renderer.SetRenderOptions(SavedOptions);
-    Renderer.SetStatistics(SavedStatistics);
-    Renderer.SetFog(nullptr);
-  };
   Renderer.SetRenderOptions(&Options);
-  Renderer.SetRenderMode(rmPrepareRenderSelf);
-  Renderer.SetStatistics(nullptr);
-  // At the default view: identity matrices.
-  const TRenderCamera Camera;
   try {
-    Renderer.RenderBegin(Camera, {});
-    try {
-      for (Integer I = 0; I < TBatchShapes::PoolShapesCount; ++I) {
-        Renderer.SetFog(nullptr);
-        Renderer.RenderShape(FBatching->PoolShapes(I), TMatrix4::Identity(), drFull);
-      }
-    } catch (...) {
-      Renderer.RenderEnd();
-      throw;
+    // At the default view: identity matrices.
+    const TRendererPrepareScope Preparing(Renderer, TRenderCamera(), {});
+    for (Integer I = 0; I < TBatchShapes::PoolShapesCount; ++I) {
+      Renderer.SetFog(nullptr);
+      Renderer.RenderShape(FBatching->PoolShapes(I), TMatrix4::Identity(), drFull);
     }
-    Renderer.RenderEnd();
   } catch (...) {
-    Restore();
+    Renderer.SetRenderOptions(SavedOptions);
     throw;
   }
-  Restore();
+  Renderer.SetRenderOptions(SavedOptions);
 }
 
 void TShapesRenderer::DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZelmarRenderOptions *Options,

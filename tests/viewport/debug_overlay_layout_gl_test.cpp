@@ -30,6 +30,7 @@
 #include "engine/viewport/debug_overlay_panels.h"
 #include "engine/viewport/viewport.h"
 #include "gl/gl_test_support.h"
+#include "viewport/viewport_test_support.h"
 
 using namespace zelmar;
 
@@ -54,12 +55,12 @@ bool Apart(const TFloatRectangle &A, const TFloatRectangle &B)
          B.Top() <= A.Bottom + 0.5f;
 }
 
-class TTestContainer : public TZelmarContainer {
+class TTestContainer : public test::TFixedSizeContainer {
 public:
-  TTestContainer() : TZelmarContainer(nullptr) {}
-  Integer Width() const override { return debug_overlay_layout_gl_test::Width; }
-  Integer Height() const override { return debug_overlay_layout_gl_test::Height; }
-  bool GLInitialized() const override { return true; }
+  TTestContainer()
+      : TFixedSizeContainer(debug_overlay_layout_gl_test::Width, debug_overlay_layout_gl_test::Height)
+  {
+  }
 };
 
 /* The frame's pixels, row 0 at the bottom. */

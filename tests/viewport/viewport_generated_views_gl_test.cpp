@@ -21,6 +21,7 @@
 #include "engine/viewport/viewport.h"
 #include "gl/gl_test_support.h"
 #include "support/test_env.h"
+#include "viewport/viewport_test_support.h"
 
 using namespace zelmar;
 using zelmar::test::TTempDir;
@@ -29,12 +30,12 @@ namespace viewport_generated_views_gl_test {
 
 constexpr Integer Width = 160, Height = 120;
 
-class TTestContainer : public TZelmarContainer {
+class TTestContainer : public test::TFixedSizeContainer {
 public:
-  TTestContainer() : TZelmarContainer(nullptr) {}
-  Integer Width() const override { return viewport_generated_views_gl_test::Width; }
-  Integer Height() const override { return viewport_generated_views_gl_test::Height; }
-  bool GLInitialized() const override { return true; }
+  TTestContainer()
+      : TFixedSizeContainer(viewport_generated_views_gl_test::Width, viewport_generated_views_gl_test::Height)
+  {
+  }
 };
 
 /* Counts the views drawn for each target. */

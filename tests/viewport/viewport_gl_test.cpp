@@ -16,6 +16,7 @@
 #include "engine/viewport/viewport.h"
 #include "gl/gl_test_support.h"
 #include "support/test_env.h"
+#include "viewport/viewport_test_support.h"
 
 using namespace zelmar;
 using zelmar::test::TTempDir;
@@ -24,12 +25,9 @@ namespace viewport_gl_test {
 
 constexpr Integer Width = 400, Height = 300;
 
-class TTestContainer : public TZelmarContainer {
+class TTestContainer : public test::TFixedSizeContainer {
 public:
-  TTestContainer() : TZelmarContainer(nullptr) {}
-  Integer Width() const override { return viewport_gl_test::Width; }
-  Integer Height() const override { return viewport_gl_test::Height; }
-  bool GLInitialized() const override { return true; }
+  TTestContainer() : TFixedSizeContainer(viewport_gl_test::Width, viewport_gl_test::Height) {}
 };
 
 // A red box in front (+Z) of a green one: from the front the centre is red, from

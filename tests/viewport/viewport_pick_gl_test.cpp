@@ -22,6 +22,7 @@
 #include "engine/x3d/nodes/x3d_nodes_navigation.h"
 #include "engine/x3d/nodes/x3d_nodes_sensors.h"
 #include "gl/gl_test_support.h"
+#include "viewport/viewport_test_support.h"
 
 using namespace zelmar;
 
@@ -29,12 +30,9 @@ namespace viewport_pick_gl_test {
 
 constexpr Integer Width = 400, Height = 300;
 
-class TTestContainer : public TZelmarContainer {
+class TTestContainer : public test::TFixedSizeContainer {
 public:
-  TTestContainer() : TZelmarContainer(nullptr) {}
-  Integer Width() const override { return viewport_pick_gl_test::Width; }
-  Integer Height() const override { return viewport_pick_gl_test::Height; }
-  bool GLInitialized() const override { return true; }
+  TTestContainer() : TFixedSizeContainer(viewport_pick_gl_test::Width, viewport_pick_gl_test::Height) {}
 };
 
 // A touchable box at the origin; the default viewpoint looks at it along -Z.

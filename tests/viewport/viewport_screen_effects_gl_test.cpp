@@ -32,6 +32,7 @@
 #include "gl/gl_test_support.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
+#include "viewport/viewport_test_support.h"
 
 using namespace zelmar;
 using zelmar::test::TTempDir;
@@ -47,12 +48,12 @@ namespace viewport_screen_effects_gl_test {
 
 constexpr Integer Width = 200, Height = 150;
 
-class TTestContainer : public TZelmarContainer {
+class TTestContainer : public test::TFixedSizeContainer {
 public:
-  TTestContainer() : TZelmarContainer(nullptr) {}
-  Integer Width() const override { return viewport_screen_effects_gl_test::Width; }
-  Integer Height() const override { return viewport_screen_effects_gl_test::Height; }
-  bool GLInitialized() const override { return true; }
+  TTestContainer()
+      : TFixedSizeContainer(viewport_screen_effects_gl_test::Width, viewport_screen_effects_gl_test::Height)
+  {
+  }
 };
 
 const char *const Invert = "void main(void) { gl_FragColor = vec4(1.0) - screenf_get_original_color(); }";

@@ -25,6 +25,7 @@
 #include "gl/gl_test_support.h"
 #include "support/log_capture.h"
 #include "support/test_env.h"
+#include "viewport/viewport_test_support.h"
 
 using namespace zelmar;
 using namespace zelmar::test;
@@ -33,12 +34,9 @@ namespace viewport_shadows_gl_test {
 
 constexpr Integer Width = 160, Height = 120;
 
-class TTestContainer : public TZelmarContainer {
+class TTestContainer : public test::TFixedSizeContainer {
 public:
-  TTestContainer() : TZelmarContainer(nullptr) {}
-  Integer Width() const override { return viewport_shadows_gl_test::Width; }
-  Integer Height() const override { return viewport_shadows_gl_test::Height; }
-  bool GLInitialized() const override { return true; }
+  TTestContainer() : TFixedSizeContainer(viewport_shadows_gl_test::Width, viewport_shadows_gl_test::Height) {}
 };
 
 /* A plane [-3, 3] x [-3, 3] at y = 0 and the box [-0.5, 0.5] x [0.5, 2.5] x [-0.5, 0.5]
