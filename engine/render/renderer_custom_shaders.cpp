@@ -249,6 +249,10 @@ Integer TShaderFieldTextures::Bind(TGLSLProgram &Program, std::span<TX3DNode *co
   };
   std::vector<TBinding> Bindings;
   Integer Unit = FirstUnit;
+  // A texture made here is uploaded through the active unit: one past everything the
+  // caller bound, so that none of its textures is replaced.
+  if (FirstUnit < MaxUnits)
+    glActiveTexture(GL_TEXTURE0 + Cardinal(FirstUnit));
   // The unit of one texture node, -1 when it gets none.
   const auto Take = [&](TX3DNode *Item, const TX3DNode &Owner, const TX3DField &Field) -> Integer {
     if (Item == nullptr)
@@ -299,8 +303,7 @@ Integer TShaderFieldTextures::Bind(TGLSLProgram &Program, std::span<TX3DNode *co
     glActiveTexture(GLenum(GL_TEXTURE0 + B.Unit));
     glBindTexture(GLenum(TextureTypeTarget(B.Type)), B.GLName);
   }
-  if (!Bindings.empty())
-    glActiveTexture(GL_TEXTURE0);
+  glActiveTexture(GL_TEXTURE0);
   return Unit;
 }
 

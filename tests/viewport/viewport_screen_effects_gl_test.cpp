@@ -503,6 +503,26 @@ TEST(ViewportScreenEffects, MultiSampledCaptureKeepsEdgesAntiAliased)
   }
 }
 
+// A texture in a field of the effect, made on the effect's first frame, must not take the
+// screen's unit: the effect still reads the red box on the blue background.
+TEST(ViewportScreenEffects, FieldTexturesLeaveTheScreenOnItsUnit)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  const std::string Effect = "ScreenEffect { shaders ComposedShader { language \"GLSL\"\n"
+                             "  initializeOnly SFNode tint PixelTexture { image 1 1 3 0x00FF00 }\n"
+                             "  parts ShaderPart { type \"FRAGMENT\" url \"data:text/plain,"
+                             "uniform sampler2D tint; void main(void) { gl_FragColor = "
+                             "screenf_get_original_color() + 0.0 * texture2D(tint, vec2(0.5)); }\" } } }\n";
+  zelmar::test::TLogCapture Log;
+  TFixture F;
+  TVector3Byte Centre, Corner;
+  Integer Count = 0;
+  RenderScene(F, RedBox(false) + Effect, Centre, Corner, "field_texture_and_screen", nullptr, &Count);
+  EXPECT_EQ(Count, 1) << Log.WarningText();
+  EXPECT_EQ(Centre, TVector3Byte(255, 0, 0)) << "the red box, not the field texture";
+  EXPECT_EQ(Corner, TVector3Byte(0, 0, 255)) << "the blue background";
+}
+
 TEST(ViewportScreenEffects, TexturesInTheShadersNodeFieldsAreSamplers)
 {
   ZELMAR_REQUIRE_DISPLAY();
