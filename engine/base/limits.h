@@ -21,21 +21,23 @@ struct TZelmarLimits {
   // Streams ------------------------------------------------------------------
 
   /* Bytes a read-to-the-end of a stream accepts by default (ReadGrowingStream,
-     ReadStreamToString, and a download forced into memory). */
-  Int64 MaxReadToEndSize = Int64(256) * 1024 * 1024;
+     ReadStreamToString, and a download forced into memory). The in-memory budgets are
+     192 MiB, so that a hostile stream (a device or FIFO that never ends, a bomb) ends in
+     its error with the whole process below 256 MiB. */
+  Int64 MaxReadToEndSize = Int64(192) * 1024 * 1024;
 
   // Downloads ----------------------------------------------------------------
 
   /* Bytes compressed data may decompress to (a gzip stream, read whole or streamed; ZIP members;
      a compressed sound decoded whole). */
-  Int64 MaxDecompressedSize = Int64(256) * 1024 * 1024;
+  Int64 MaxDecompressedSize = Int64(192) * 1024 * 1024;
   /* Bytes a gzip stream may decompress to for each compressed byte, checked once more than
      DecompressionRatioMinimumSize bytes came out (0: no check). Text compresses 5 to 20 times,
      very repetitive data a few hundred; deflate cannot go beyond about 1032. */
   Int64 MaxDecompressionRatio = 500;
   Int64 DecompressionRatioMinimumSize = Int64(16) * 1024 * 1024;
   /* Bytes of an http or https response body, declared or received. */
-  Int64 MaxDownloadSize = Int64(256) * 1024 * 1024;
+  Int64 MaxDownloadSize = Int64(192) * 1024 * 1024;
   /* Redirects an http or https request follows. */
   Integer HttpMaxRedirects = 10;
   /* Seconds to wait for an http or https connection to be made. */
@@ -59,7 +61,7 @@ struct TZelmarLimits {
   // Documents ----------------------------------------------------------------
 
   /* Bytes an XML document takes from its stream (after gzip decompression or decryption). */
-  Int64 XmlMaxReadSize = Int64(256) * 1024 * 1024;
+  Int64 XmlMaxReadSize = Int64(192) * 1024 * 1024;
   /* Levels of XML element nesting. */
   Integer XmlMaxNestingDepth = 10000;
   /* Levels of JSON array and object nesting in a design document (read or written). */

@@ -32,12 +32,12 @@ TEST(Limits, ReadToEndFollowsTheBudgetUnlessTheCallerSetsOne)
   Limits() = Saved;
 }
 
-TEST(Limits, InMemoryBudgetsDefaultTo256MiB)
+TEST(Limits, InMemoryBudgetsLeaveTheProcessBelow256MiB)
 {
   const TZelmarLimits Defaults;
   for (Int64 Budget : {Defaults.MaxReadToEndSize, Defaults.MaxDecompressedSize, Defaults.MaxDownloadSize,
                        Defaults.XmlMaxReadSize})
-    EXPECT_EQ(Budget, Int64(256) << 20);
+    EXPECT_EQ(Budget, Int64(192) << 20);
   EXPECT_GT(Defaults.HttpTimeout, Defaults.HttpLowSpeedTime);
 }
 
