@@ -2,8 +2,9 @@
 
 #include "engine/ifc/ifc_x3d.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -37,9 +38,9 @@ struct TZelmarIfcMapping::TBuildState {
   std::unordered_map<TIfcObjectPlacement *, TTransformNode *> PlacementTransform;
   /* Transform -> the PlacementRelTo of the placement applied to it, in insertion order. */
   std::vector<std::pair<TTransformNode *, TIfcObjectPlacement *>> TransformRelTo;
-  /* IFC objects being built on the current path (a cycle returns to one of them). */
-  std::unordered_set<const TIfcPersistent *> OnPath;
-  int Depth = 0;
+  /* IFC objects being built on the current path (a cycle returns to one of them); at most
+     IfcMaxBuildDepth, so a search is cheaper than a hashed set. */
+  std::vector<const TIfcPersistent *> OnPath;
 };
 
 namespace {
@@ -56,24 +57,23 @@ public:
       FOk = FObject != nullptr;
       return;
     }
-    if (FState->Depth >= IfcMaxBuildDepth) {
+    auto &Path = FState->OnPath;
+    if (static_cast<int>(Path.size()) >= IfcMaxBuildDepth) {
       WriteWarning(Category, Format("Nesting deeper than %d objects at %s, skipping",
                                     {IfcMaxBuildDepth, FObject->ClassName()}));
       return;
     }
-    if (!FState->OnPath.insert(FObject).second) {
+    if (std::find(Path.begin(), Path.end(), FObject) != Path.end()) {
       WriteWarning(Category, Format("Cycle through %s, skipping", {FObject->ClassName()}));
       return;
     }
-    ++FState->Depth;
+    Path.push_back(FObject);
     FOk = FEntered = true;
   }
   ~TBuildGuard()
   {
-    if (FEntered) {
-      FState->OnPath.erase(FObject);
-      --FState->Depth;
-    }
+    if (FEntered)
+      FState->OnPath.pop_back();
   }
   TBuildGuard(const TBuildGuard &) = delete;
   TBuildGuard &operator=(const TBuildGuard &) = delete;
@@ -86,23 +86,127 @@ private:
   bool FEntered = false;
 };
 
-/* Node is one just built, in no scene yet: its fields are set directly, without events. */
-void SetMetadataString(TAbstractNode *Node, const std::string &Name, const std::string &Value)
-{
-  if (!Node || Value.empty())
-    return;
-  auto *Set = dynamic_cast<TMetadataSetNode *>(Node->FdMetadata->Value());
-  if (!Set) {
-    static const std::string ContainerName = "ContainerForAllMetadataValues";
-    Set = TMetadataSetNode::Create("", Node->BaseUrl());
-    Set->FdName->SetValue(ContainerName);
+/* How many holders one shared node gets before an equal one is made. A node finds a holder that lets
+   go by a search of its parent list, so a bounded list keeps freeing the graph linear. */
+constexpr Integer SharedNodeHolders = 128;
+
+/* Nodes that many built nodes hold (USE) instead of equal copies of their own: metadata sets and
+   strings of equal content and the default surface and line appearances. Each is kept alive while
+   the graph is built (a holder may let go of it meanwhile) and freed at the end when unused. Nodes
+   are fresh and in no scene: their fields are set directly, without events. */
+class TSharedNodes {
+public:
+  using TMetadataPair = std::pair<std::string_view, std::string_view>;
+
+  explicit TSharedNodes(const std::string &BaseUrl) : FBaseUrl(BaseUrl) {}
+  ~TSharedNodes()
+  {
+    // A node not visited yet is still kept alive, so freeing one never reaches a later entry.
+    for (TX3DNode *Node : FAll) {
+      Node->KeepAliveEnd();
+      Node->FreeIfUnused();
+    }
+  }
+  TSharedNodes(const TSharedNodes &) = delete;
+  TSharedNodes &operator=(const TSharedNodes &) = delete;
+
+  /* Gives Node a metadata set of MetadataString entries for the pairs whose value is not empty
+     (none when all are empty). Node must have no metadata yet. */
+  void SetMetadata(TAbstractNode *Node, std::initializer_list<TMetadataPair> Pairs)
+  {
+    FKey.clear();
+    for (const auto &[Name, Value] : Pairs)
+      if (!Value.empty())
+        AppendKey(Name, Value);
+    if (FKey.empty())
+      return;
+    TMetadataSetNode *&Set = FSets[FKey];
+    if (!Set || Set->ParentFieldsCount() >= SharedNodeHolders) {
+      static const std::string ContainerName = "ContainerForAllMetadataValues";
+      Set = Keep(TMetadataSetNode::Create("", FBaseUrl));
+      Set->FdName->SetValue(ContainerName);
+      for (const auto &[Name, Value] : Pairs)
+        if (!Value.empty())
+          Set->FdValue->Add(String(Name, Value));
+    }
     Node->FdMetadata->SetValue(Set);
   }
-  auto *Str = TMetadataStringNode::Create("", Node->BaseUrl());
-  Str->FdName->SetValue(Name);
-  Str->FdValue->Items().Add(Value);
-  Set->FdValue->Add(Str);
-}
+
+  /* A lit Appearance with a default Material. */
+  TAppearanceNode *SurfaceAppearance()
+  {
+    if (!FSurface || FSurface->ParentFieldsCount() >= SharedNodeHolders) {
+      FSurface = KeepAppearance(TAppearanceNode::Create("", FBaseUrl));
+      FSurface->SetMaterial(Keep(TMaterialNode::Create("", FBaseUrl)));
+    }
+    return FSurface;
+  }
+
+  /* An Appearance of lines: unlit, of Color, half transparent. */
+  TAppearanceNode *LineAppearance(const TVector3 &Color)
+  {
+    auto Found = std::find_if(FLines.begin(), FLines.end(), [&](const auto &Entry) {
+      return Entry.first.X == Color.X && Entry.first.Y == Color.Y && Entry.first.Z == Color.Z;
+    });
+    if (Found == FLines.end())
+      Found = FLines.insert(FLines.end(), {Color, nullptr});
+    TAppearanceNode *&Appearance = Found->second;
+    if (!Appearance || Appearance->ParentFieldsCount() >= SharedNodeHolders) {
+      Appearance = KeepAppearance(TAppearanceNode::Create("", FBaseUrl));
+      auto *Unlit = Keep(TUnlitMaterialNode::Create("", FBaseUrl));
+      Unlit->SetEmissiveColor(Color);
+      Unlit->SetTransparency(0.5f);
+      Appearance->SetMaterial(Unlit);
+    }
+    return Appearance;
+  }
+
+  /* Whether Appearance is one of the shared ones (which must not be changed for one holder). */
+  bool IsShared(const TX3DNode *Appearance) const { return FAppearances.count(Appearance) != 0; }
+
+private:
+  const std::string &FBaseUrl;
+  std::vector<TX3DNode *> FAll;
+  std::unordered_set<const TX3DNode *> FAppearances;
+  std::unordered_map<std::string, TMetadataSetNode *> FSets;
+  std::unordered_map<std::string, TMetadataStringNode *> FStrings;
+  TAppearanceNode *FSurface = nullptr;
+  std::vector<std::pair<TVector3, TAppearanceNode *>> FLines;
+  /* Reused for every look-up, so that a look-up allocates nothing. */
+  std::string FKey;
+
+  template <class T> T *Keep(T *Node)
+  {
+    Node->KeepAliveBegin();
+    FAll.push_back(Node);
+    return Node;
+  }
+  TAppearanceNode *KeepAppearance(TAppearanceNode *Node)
+  {
+    FAppearances.insert(Node);
+    return Keep(Node);
+  }
+  void AppendKey(std::string_view Name, std::string_view Value)
+  {
+    FKey.append(Name);
+    FKey.push_back('\0');
+    FKey.append(Value);
+    FKey.push_back('\0');
+  }
+  TMetadataStringNode *String(std::string_view Name, std::string_view Value)
+  {
+    std::string Key(Name);
+    Key.push_back('\0');
+    Key.append(Value);
+    TMetadataStringNode *&Str = FStrings[Key];
+    if (!Str || Str->ParentFieldsCount() >= SharedNodeHolders) {
+      Str = Keep(TMetadataStringNode::Create("", FBaseUrl));
+      Str->FdName->SetValue(std::string(Name));
+      Str->FdValue->Items().Add(std::string(Value));
+    }
+    return Str;
+  }
+};
 
 TVector3 PointOf(TIfcCartesianPoint *Point)
 {
@@ -278,36 +382,27 @@ TFontStyleNode *TextLiteralFontStyle(TIfcTextPath APath, const std::string &ABox
   return Style;
 }
 
-/* The appearance of lines (unlit, of Color, half transparent), made on its first use: most
-   products have no line geometry. Freed at the end when nothing uses it. */
+/* The line appearance of one product, taken on its first use (most products have no line
+   geometry), then the same for every line of the product. */
 class TLineAppearance {
 public:
-  TLineAppearance(const TVector3 &Color, const std::string &BaseUrl) : FColor(Color), FBaseUrl(BaseUrl) {}
-  ~TLineAppearance() { FreeIfUnusedAndNil(FNode); }
-  TLineAppearance(const TLineAppearance &) = delete;
-  TLineAppearance &operator=(const TLineAppearance &) = delete;
+  TLineAppearance(TSharedNodes &Shared, const TVector3 &Color) : FShared(Shared), FColor(Color) {}
   TAppearanceNode *Get()
   {
-    if (!FNode) {
-      auto *Appearance = TAppearanceNode::Create("", FBaseUrl);
-      FNode = Appearance;
-      auto *Unlit = TUnlitMaterialNode::Create("", FBaseUrl);
-      Unlit->SetEmissiveColor(FColor);
-      Unlit->SetTransparency(0.5f);
-      Appearance->SetMaterial(Unlit);
-    }
-    return static_cast<TAppearanceNode *>(FNode);
+    if (!FNode)
+      FNode = FShared.LineAppearance(FColor);
+    return FNode;
   }
 
 private:
+  TSharedNodes &FShared;
   TVector3 FColor;
-  const std::string &FBaseUrl;
-  TX3DNode *FNode = nullptr;
+  TAppearanceNode *FNode = nullptr;
 };
 
 class TBuilder {
 public:
-  TBuilder(TZelmarIfcMapping &Mapping) : M(Mapping), S(Mapping.BuildState()) {}
+  TBuilder(TZelmarIfcMapping &Mapping) : M(Mapping), S(Mapping.BuildState()), FShared(Mapping.BaseUrl()) {}
 
   template <class T> T *New() { return T::Create("", M.BaseUrl()); }
 
@@ -321,19 +416,28 @@ public:
 private:
   TZelmarIfcMapping &M;
   TZelmarIfcMapping::TBuildState *S;
-  std::set<TAbstractMaterialNode *> FAdjusted;
+  TSharedNodes FShared;
+  /* While AdjustMaterials runs: the materials adjusted, and the own copies made of shared appearances. */
+  std::unordered_set<TAbstractMaterialNode *> FAdjusted;
+  std::unordered_map<TX3DNode *, TAppearanceNode *> FOwnAppearances;
+
+  void SetMetadata(TAbstractNode *Node, std::initializer_list<TSharedNodes::TMetadataPair> Pairs)
+  {
+    FShared.SetMetadata(Node, Pairs);
+  }
 
   TShapeNode *NewShape(TIfcRepresentationItem *Item, TIfcProduct *Product, TAppearanceNode *Appearance)
   {
     auto *Shape = New<TShapeNode>();
     if (Appearance)
       Shape->SetAppearance(Appearance);
-    SetMetadataString(Shape, "IFC_ClassName", Item->ClassName());
+    SetMetadata(Shape, {{"IFC_ClassName", Item->ClassName()}});
     M.AddMapping(Shape, Product);
     return Shape;
   }
-  void AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit,
-                       int Depth = 0);
+  void AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit);
+  void AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit,
+                         int Depth);
   TX3DNode *Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product, TAppearanceNode *Surface);
   bool CrossSection(TIfcProfileDef *Profile, std::vector<TVector2> &Points, bool &Convex);
   bool CurveOutline(TIfcCurve *Curve, std::vector<TVector2> &Points, bool &Convex);
@@ -345,43 +449,43 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
   if (!Guard.Ok())
     return nullptr;
   auto *Transform = New<TTransformNode>();
-  SetMetadataString(Transform, "IFC_ClassName", Def->ClassName());
-  SetMetadataString(Transform, "IFC_Name", Def->Name());
-  SetMetadataString(Transform, "IFC_Description", Def->Description());
-  if (auto *Context = dynamic_cast<TIfcContext *>(Def)) {
-    SetMetadataString(Transform, "IFC_ObjectType", Context->ObjectType());
-    SetMetadataString(Transform, "IFC_LongName", Context->LongName());
-    SetMetadataString(Transform, "IFC_Phase", Context->Phase());
-  }
+  auto *Context = dynamic_cast<TIfcContext *>(Def);
+  auto *Element = dynamic_cast<TIfcElement *>(Def);
+  const std::string_view NoValue;
+  SetMetadata(Transform, {{"IFC_ClassName", Def->ClassName()},
+                          {"IFC_Name", Def->Name()},
+                          {"IFC_Description", Def->Description()},
+                          {"IFC_ObjectType", Context ? std::string_view(Context->ObjectType()) : NoValue},
+                          {"IFC_LongName", Context ? std::string_view(Context->LongName()) : NoValue},
+                          {"IFC_Phase", Context ? std::string_view(Context->Phase()) : NoValue},
+                          {"IFC_Tag", Element ? std::string_view(Element->Tag()) : NoValue}});
   auto *Product = dynamic_cast<TIfcProduct *>(Def);
   if (Product) {
     M.AddProductTransform(Product, Transform);
     if (Product->ObjectPlacement())
       Product->ObjectPlacement()->ApplyToTransform(&M, Transform);
     if (auto *ProdRep = Product->Representation()) {
-      TX3DNode *Surface = New<TAppearanceNode>();
-      static_cast<TAppearanceNode *>(Surface)->SetMaterial(New<TMaterialNode>());
-      TLineAppearance Line({1, 1, 1}, M.BaseUrl());
+      TAppearanceNode *Surface = FShared.SurfaceAppearance();
+      TLineAppearance Line(FShared, {1, 1, 1});
       auto *RepGroup = New<TGroupNode>();
-      SetMetadataString(RepGroup, "IFC_ClassName", ProdRep->ClassName());
-      SetMetadataString(RepGroup, "IFC_Name", ProdRep->Name());
-      SetMetadataString(RepGroup, "IFC_Description", ProdRep->Description());
+      SetMetadata(RepGroup, {{"IFC_ClassName", ProdRep->ClassName()},
+                             {"IFC_Name", ProdRep->Name()},
+                             {"IFC_Description", ProdRep->Description()}});
       auto *List = New<TGroupNode>();
-      SetMetadataString(List, "IFC_ListOfChildren", "TIfcRepresentation");
+      SetMetadata(List, {{"IFC_ListOfChildren", "TIfcRepresentation"}});
       RepGroup->FdChildren->Add(List);
       auto *Reps = ProdRep->Representations();
       for (Integer I = 0; I < Reps->Count(); ++I)
         if (auto *Rep = (*Reps)[I])
-          List->FdChildren->Add(ItemsGroup(Rep, Product, static_cast<TAppearanceNode *>(Surface), Line));
+          List->FdChildren->Add(ItemsGroup(Rep, Product, Surface, Line));
       Transform->FdChildren->Add(RepGroup);
-      FreeIfUnusedAndNil(Surface);
     }
   }
   if (auto *Grid = dynamic_cast<TIfcGrid *>(Def)) {
     const TVector3 Colors[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     TIfcGridAxisList *Lists[3] = {Grid->UAxes(), Grid->VAxes(), Grid->WAxes()};
     for (int L = 0; L < 3; ++L) {
-      TLineAppearance Appearance(Colors[L], M.BaseUrl());
+      TLineAppearance Appearance(FShared, Colors[L]);
       for (Integer I = 0; I < Lists[L]->Count(); ++I)
         if (auto *Axis = (*Lists[L])[I]; Axis && Axis->AxisCurve())
           if (auto *Node = Item(Axis->AxisCurve(), Grid, nullptr, Appearance))
@@ -396,9 +500,9 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
       if (!Rel)
         continue;
       auto *Group = New<TGroupNode>();
-      SetMetadataString(Group, "IFC_ClassName", Rel->ClassName());
-      SetMetadataString(Group, "IFC_Name", Rel->Name());
-      SetMetadataString(Group, "IFC_Description", Rel->Description());
+      SetMetadata(Group, {{"IFC_ClassName", Rel->ClassName()},
+                          {"IFC_Name", Rel->Name()},
+                          {"IFC_Description", Rel->Description()}});
       auto *Related = RelatedOf(Rel);
       for (Integer J = 0; J < Related->Count(); ++J)
         if (auto *Object = (*Related)[J])
@@ -410,8 +514,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
   AddRelationGroups(Def->IsDecomposedBy(), [](auto *Rel) { return Rel->RelatedObjects(); });
   if (auto *Spatial = dynamic_cast<TIfcSpatialElement *>(Def))
     AddRelationGroups(Spatial->ContainsElements(), [](auto *Rel) { return Rel->RelatedElements(); });
-  if (auto *Element = dynamic_cast<TIfcElement *>(Def)) {
-    SetMetadataString(Transform, "IFC_Tag", Element->Tag());
+  if (Element) {
     auto *Openings = Element->HasOpenings();
     if (Openings->Count() > 0) {
       AdjustMaterials(Transform, false, {1, 1, 1}, 0.2f);
@@ -420,7 +523,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
         if (!Rel)
           continue;
         auto *Group = New<TGroupNode>();
-        SetMetadataString(Group, "IFC_ClassName", Rel->ClassName());
+        SetMetadata(Group, {{"IFC_ClassName", Rel->ClassName()}});
         if (Rel->RelatedOpeningElement())
           if (auto *Child = ObjectDefinition(Rel->RelatedOpeningElement()))
             Group->FdChildren->Add(Child);
@@ -436,7 +539,7 @@ TGroupNode *TBuilder::ItemsGroup(TIfcRepresentation *Rep, TIfcProduct *Product, 
                                  TLineAppearance &Line)
 {
   auto *Group = New<TGroupNode>();
-  SetMetadataString(Group, "IFC_ListOfChildren", "TIfcRepresentationItem");
+  SetMetadata(Group, {{"IFC_ListOfChildren", "TIfcRepresentationItem"}});
   TBuildGuard Guard(S, Rep);
   if (!Guard.Ok())
     return Group;
@@ -447,8 +550,15 @@ TGroupNode *TBuilder::ItemsGroup(TIfcRepresentation *Rep, TIfcProduct *Product, 
   return Group;
 }
 
-void TBuilder::AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit,
-                               int Depth)
+void TBuilder::AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit)
+{
+  FAdjusted.clear();
+  FOwnAppearances.clear();
+  AdjustMaterialsOf(Node, Wireframe, Factor, OpacityLimit, 0);
+}
+
+void TBuilder::AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit,
+                                 int Depth)
 {
   if (!Node || Depth > IfcMaxBuildDepth)
     return;
@@ -459,39 +569,43 @@ void TBuilder::AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &F
     if (!Appearance) {
       Appearance = New<TAppearanceNode>();
       Shape->SetAppearance(Appearance);
+    } else if (FShared.IsShared(Appearance)) {
+      // The shapes met here that use one shared appearance get one copy of their own.
+      TAppearanceNode *&Own = FOwnAppearances[Appearance];
+      if (!Own)
+        Own = static_cast<TAppearanceNode *>(Appearance->DeepCopy());
+      Shape->SetAppearance(Own);
+      Appearance = Own;
     }
     auto *Material = dynamic_cast<TAbstractMaterialNode *>(Appearance->FdMaterial->Value());
     if (!Material) {
       Material = New<TUnlitMaterialNode>();
       Appearance->SetMaterial(Material);
     }
-    // A material shared by several shapes (the appearances of a product are shared) is adjusted once.
+    // A material used by several shapes met here (the appearances of a product are shared) is adjusted
+    // once.
     if (!FAdjusted.insert(Material).second)
       return;
-    TVector3 Main;
-    Single Transparency = 0;
-    TVector3 *Emissive = nullptr;
     if (auto *Lit = dynamic_cast<TMaterialNode *>(Material)) {
-      Main = Lit->FdDiffuseColor->Value();
-      Transparency = Lit->FdTransparency->Value();
+      TVector3 Main = Lit->FdDiffuseColor->Value();
+      const Single Transparency = Lit->FdTransparency->Value();
       Main = {Main.X * Factor.X, Main.Y * Factor.Y, Main.Z * Factor.Z};
       Lit->SetDiffuseColor(Main);
       Lit->SetTransparency(1 - std::min(1 - Transparency, OpacityLimit));
       if (Wireframe)
         Lit->SetEmissiveColor(Main);
     } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
-      Main = Unlit->FdEmissiveColor->Value();
-      Transparency = Unlit->FdTransparency->Value();
+      TVector3 Main = Unlit->FdEmissiveColor->Value();
+      const Single Transparency = Unlit->FdTransparency->Value();
       Main = {Main.X * Factor.X, Main.Y * Factor.Y, Main.Z * Factor.Z};
       Unlit->SetEmissiveColor(Main);
       Unlit->SetTransparency(1 - std::min(1 - Transparency, OpacityLimit));
     }
-    (void)Emissive;
     return;
   }
   if (auto *Grouping = dynamic_cast<TAbstractGroupingNode *>(Node))
     for (Integer I = 0; I < Grouping->FdChildren->Count(); ++I)
-      AdjustMaterials(Grouping->FdChildren->Items(I), Wireframe, Factor, OpacityLimit, Depth + 1);
+      AdjustMaterialsOf(Grouping->FdChildren->Items(I), Wireframe, Factor, OpacityLimit, Depth + 1);
 }
 
 bool TBuilder::CurveOutline(TIfcCurve *Curve, std::vector<TVector2> &Points, bool &Convex)
@@ -629,29 +743,31 @@ TX3DNode *TBuilder::Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product
     const TVector3 E = Direction * Solid->Depth();
     const Integer N = static_cast<Integer>(Points.size());
     if (N > 0) {
-      const std::string Guid = Solid->GlobalId().empty() ? NewGuid() : Solid->GlobalId();
-      auto *Coord = TCoordinateNode::Create("ExtrudedAreaSolid_Coordinate_" + Guid, M.BaseUrl());
-      TVector3List Coords;
+      std::string Name = "ExtrudedAreaSolid_Coordinate_";
+      Name += Solid->GlobalId().empty() ? NewGuid() : Solid->GlobalId();
+      auto *Coord = TCoordinateNode::Create(Name, M.BaseUrl());
+      // The lists are filled in place, sized exactly (the nodes are fresh, in no scene).
+      TVector3List &Coords = Coord->FdPoint->Items();
+      Coords.SetCapacity(2 * Int64(N));
       for (const auto &P : Points) {
         Coords.Add(TVector3{P.X, P.Y, 0});
         Coords.Add(TVector3{P.X, P.Y, 0} + E);
       }
-      Coord->SetPoint(Coords);
       Sides->SetCoord(Coord);
       Caps->SetCoord(Coord);
-      TInt32List SideIndex;
+      TInt32List &SideIndex = Sides->FdCoordIndex->Items();
+      SideIndex.SetCapacity(5 * Int64(N - 1));
       for (Integer I = 0; I + 1 < N; ++I)
         for (Integer V : {2 * I, 2 * I + 2, 2 * I + 3, 2 * I + 1, -1})
           SideIndex.Add(V);
-      Sides->SetCoordIndex(SideIndex);
       if (N > 1 && Points.front().X == Points.back().X && Points.front().Y == Points.back().Y) {
-        TInt32List CapIndex;
+        TInt32List &CapIndex = Caps->FdCoordIndex->Items();
+        CapIndex.SetCapacity(2 * Int64(N) - 1);
         for (Integer I = 0; I + 1 < N; ++I)
           CapIndex.Add(2 * I);
         CapIndex.Add(-1);
         for (Integer I = 0; I + 1 < N; ++I)
           CapIndex.Add(2 * I + 1);
-        Caps->SetCoordIndex(CapIndex);
       } else
         Convex = false;
     }
@@ -703,7 +819,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     return Segment->ParentCurve() ? this->Item(Segment->ParentCurve(), Product, Surface, Line) : nullptr;
   if (auto *Composite = dynamic_cast<TIfcCompositeCurve *>(Item)) {
     auto *Group = New<TGroupNode>();
-    SetMetadataString(Group, "IFC_ClassName", Item->ClassName());
+    SetMetadata(Group, {{"IFC_ClassName", Item->ClassName()}});
     for (Integer I = 0; I < Composite->Segments()->Count(); ++I)
       if (auto *Node = this->Item((*Composite->Segments())[I], Product, Surface, Line))
         Group->FdChildren->Add(Node);
@@ -713,7 +829,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     if (!Boolean->FirstOperand())
       return nullptr;
     auto *Group = New<TGroupNode>();
-    SetMetadataString(Group, "IFC_ClassName", Item->ClassName());
+    SetMetadata(Group, {{"IFC_ClassName", Item->ClassName()}});
     if (auto *Node = this->Item(Boolean->FirstOperand(), Product, Surface, Line))
       Group->FdChildren->Add(Node);
     if (Boolean->Operator() != TIfcBooleanOperator::Difference && Boolean->SecondOperand())
@@ -826,8 +942,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
   }
   if (auto *Mapped = dynamic_cast<TIfcMappedItem *>(Item)) {
     auto *Outer = New<TTransformNode>();
-    SetMetadataString(Outer, "IFC_ClassName", Item->ClassName());
-    SetMetadataString(Outer, "IFC_MappedItem_Purpose", "MappingTarget");
+    SetMetadata(Outer, {{"IFC_ClassName", Item->ClassName()}, {"IFC_MappedItem_Purpose", "MappingTarget"}});
     if (auto *Target = Mapped->MappingTarget()) {
       TVector3 Translation, Scale;
       TVector4 Rotation;
@@ -841,8 +956,8 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
       if (!SourceGuard.Ok())
         return Outer;
       auto *Inner = New<TTransformNode>();
-      SetMetadataString(Inner, "IFC_ClassName", Item->ClassName());
-      SetMetadataString(Inner, "IFC_MappedItem_Purpose", "MappingSource.MappingOrigin");
+      SetMetadata(Inner, {{"IFC_ClassName", Item->ClassName()},
+                          {"IFC_MappedItem_Purpose", "MappingSource.MappingOrigin"}});
       if (auto *Origin = Source->MappingOrigin()) {
         TVector3 T;
         TVector4 R;
@@ -914,7 +1029,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
   }
   if (auto *CurveSet = dynamic_cast<TIfcGeometricCurveSet *>(Item)) {
     auto *Group = New<TGroupNode>();
-    SetMetadataString(Group, "IFC_ClassName", Item->ClassName());
+    SetMetadata(Group, {{"IFC_ClassName", Item->ClassName()}});
     for (Integer I = 0; I < CurveSet->Elements()->Count(); ++I)
       if (auto *Element = (*CurveSet->Elements())[I])
         if (auto *Node = this->Item(Element, Product, Surface, Line))
@@ -1045,7 +1160,7 @@ void TBuilder::FixPlacementRelTo(TX3DRootNode *Root)
     if (S->PlacementTransform.count(Placement))
       continue;
     auto *Transform = New<TTransformNode>();
-    SetMetadataString(Transform, "IFC_ClassName", Placement->ClassName());
+    SetMetadata(Transform, {{"IFC_ClassName", Placement->ClassName()}});
     Root->FdChildren->Add(Transform);
     Placement->ApplyToTransform(&M, Transform); // may append further pairs, visited by this loop
   }
