@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -136,8 +137,10 @@ public:
   TAppearanceNode *SurfaceAppearance()
   {
     if (!FSurface || FSurface->ParentFieldsCount() >= SharedNodeHolders) {
-      FSurface = KeepAppearance(TAppearanceNode::Create("", FBaseUrl));
-      FSurface->SetMaterial(Keep(TMaterialNode::Create("", FBaseUrl)));
+      FSurface = NewSurfaceAppearance();
+      Keep(FSurface);
+      Keep(FSurface->FdMaterial->Value());
+      FAppearances.emplace(FSurface, std::nullopt);
     }
     return FSurface;
   }
@@ -152,22 +155,28 @@ public:
       Found = FLines.insert(FLines.end(), {Color, nullptr});
     TAppearanceNode *&Appearance = Found->second;
     if (!Appearance || Appearance->ParentFieldsCount() >= SharedNodeHolders) {
-      Appearance = KeepAppearance(TAppearanceNode::Create("", FBaseUrl));
-      auto *Unlit = Keep(TUnlitMaterialNode::Create("", FBaseUrl));
-      Unlit->SetEmissiveColor(Color);
-      Unlit->SetTransparency(0.5f);
-      Appearance->SetMaterial(Unlit);
+      Appearance = NewLineAppearance(Color);
+      Keep(Appearance);
+      Keep(Appearance->FdMaterial->Value());
+      FAppearances.emplace(Appearance, Color);
     }
     return Appearance;
   }
 
   /* Whether Appearance is one of the shared ones (which must not be changed for one holder). */
   bool IsShared(const TX3DNode *Appearance) const { return FAppearances.count(Appearance) != 0; }
+  /* A new appearance equal to the shared Appearance, for one holder to change. */
+  TAppearanceNode *OwnCopy(const TX3DNode *Appearance) const
+  {
+    const std::optional<TVector3> &LineColor = FAppearances.at(Appearance);
+    return LineColor ? NewLineAppearance(*LineColor) : NewSurfaceAppearance();
+  }
 
 private:
   const std::string &FBaseUrl;
   std::vector<TX3DNode *> FAll;
-  std::unordered_set<const TX3DNode *> FAppearances;
+  /* The shared appearances, each with its line colour (none for the surface appearance). */
+  std::unordered_map<const TX3DNode *, std::optional<TVector3>> FAppearances;
   std::unordered_map<std::string, TMetadataSetNode *> FSets;
   std::unordered_map<std::string, TMetadataStringNode *> FStrings;
   TAppearanceNode *FSurface = nullptr;
@@ -181,10 +190,20 @@ private:
     FAll.push_back(Node);
     return Node;
   }
-  TAppearanceNode *KeepAppearance(TAppearanceNode *Node)
+  TAppearanceNode *NewSurfaceAppearance() const
   {
-    FAppearances.insert(Node);
-    return Keep(Node);
+    auto *Appearance = TAppearanceNode::Create("", FBaseUrl);
+    Appearance->SetMaterial(TMaterialNode::Create("", FBaseUrl));
+    return Appearance;
+  }
+  TAppearanceNode *NewLineAppearance(const TVector3 &Color) const
+  {
+    auto *Appearance = TAppearanceNode::Create("", FBaseUrl);
+    auto *Unlit = TUnlitMaterialNode::Create("", FBaseUrl);
+    Unlit->SetEmissiveColor(Color);
+    Unlit->SetTransparency(0.5f);
+    Appearance->SetMaterial(Unlit);
+    return Appearance;
   }
   void AppendKey(std::string_view Name, std::string_view Value)
   {
@@ -573,7 +592,7 @@ void TBuilder::AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 
       // The shapes met here that use one shared appearance get one copy of their own.
       TAppearanceNode *&Own = FOwnAppearances[Appearance];
       if (!Own)
-        Own = static_cast<TAppearanceNode *>(Appearance->DeepCopy());
+        Own = FShared.OwnCopy(Appearance);
       Shape->SetAppearance(Own);
       Appearance = Own;
     }
