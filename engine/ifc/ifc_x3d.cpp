@@ -818,6 +818,9 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
   TBuildGuard Guard(S, Item);
   if (!Guard.Ok())
     return nullptr;
+  // Extrusions first: most items of a building are (no other class tested here is one).
+  if (auto *Solid = dynamic_cast<TIfcExtrudedAreaSolid *>(Item))
+    return Extrusion(Solid, Product, Surface);
   if (auto *Polyline = dynamic_cast<TIfcPolyline *>(Item)) {
     auto *Lines = New<TLineSetNode>();
     auto *Coord = New<TCoordinateNode>();
@@ -857,8 +860,6 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     AdjustMaterials(Group, false, {1, 1, 1}, 0.9f);
     return Group;
   }
-  if (auto *Solid = dynamic_cast<TIfcExtrudedAreaSolid *>(Item))
-    return Extrusion(Solid, Product, Surface);
   if (auto *Faces = dynamic_cast<TIfcPolygonalFaceSet *>(Item)) {
     auto *Geometry = New<TIndexedFaceSetNode>();
     Integer PointCount = 0;
