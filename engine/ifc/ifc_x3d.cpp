@@ -133,54 +133,86 @@ public:
     Node->FdMetadata->SetValue(Set);
   }
 
+  /* The material of a shared appearance: lit (a Material: diffuse, emissive) or not (an
+     UnlitMaterial: emissive), and its transparency. */
+  struct TLook {
+    bool Lit = true;
+    TVector3 Diffuse{0, 0, 0};
+    TVector3 Emissive{0, 0, 0};
+    Single Transparency = 0;
+    bool operator==(const TLook &Other) const
+    {
+      const auto Same = [](const TVector3 &A, const TVector3 &B) {
+        return A.X == B.X && A.Y == B.Y && A.Z == B.Z;
+      };
+      return Lit == Other.Lit && Same(Diffuse, Other.Diffuse) && Same(Emissive, Other.Emissive) &&
+             Transparency == Other.Transparency;
+    }
+  };
+
+  /* A shared Appearance of Look. */
+  TAppearanceNode *Appearance(const TLook &Look)
+  {
+    auto Found =
+        std::find_if(FLooks.begin(), FLooks.end(), [&](const auto &Entry) { return Entry.first == Look; });
+    if (Found == FLooks.end())
+      Found = FLooks.insert(FLooks.end(), {Look, nullptr});
+    TAppearanceNode *&Appearance = Found->second;
+    if (!Appearance || Appearance->ParentFieldsCount() >= SharedNodeHolders) {
+      Appearance = Keep(TAppearanceNode::Create("", FBaseUrl));
+      if (Look.Lit) {
+        auto *Material = Keep(TMaterialNode::Create("", FBaseUrl));
+        Material->SetDiffuseColor(Look.Diffuse);
+        Material->SetEmissiveColor(Look.Emissive);
+        Material->SetTransparency(Look.Transparency);
+        Appearance->SetMaterial(Material);
+      } else {
+        auto *Unlit = Keep(TUnlitMaterialNode::Create("", FBaseUrl));
+        Unlit->SetEmissiveColor(Look.Emissive);
+        Unlit->SetTransparency(Look.Transparency);
+        Appearance->SetMaterial(Unlit);
+      }
+      FAppearances.emplace(Appearance, Look);
+    }
+    return Appearance;
+  }
+
   /* A lit Appearance with a default Material. */
   TAppearanceNode *SurfaceAppearance()
   {
-    if (!FSurface || FSurface->ParentFieldsCount() >= SharedNodeHolders) {
-      FSurface = NewSurfaceAppearance();
-      Keep(FSurface);
-      Keep(FSurface->FdMaterial->Value());
-      FAppearances.emplace(FSurface, std::nullopt);
+    if (!FSurfaceLook) {
+      TX3DNode *Default = TMaterialNode::Create("", FBaseUrl);
+      auto *Material = static_cast<TMaterialNode *>(Default);
+      FSurfaceLook = TLook{true, Material->FdDiffuseColor->Value(), Material->FdEmissiveColor->Value(),
+                           Material->FdTransparency->Value()};
+      FreeIfUnusedAndNil(Default);
     }
-    return FSurface;
+    return Appearance(*FSurfaceLook);
   }
 
   /* An Appearance of lines: unlit, of Color, half transparent. */
   TAppearanceNode *LineAppearance(const TVector3 &Color)
   {
-    auto Found = std::find_if(FLines.begin(), FLines.end(), [&](const auto &Entry) {
-      return Entry.first.X == Color.X && Entry.first.Y == Color.Y && Entry.first.Z == Color.Z;
-    });
-    if (Found == FLines.end())
-      Found = FLines.insert(FLines.end(), {Color, nullptr});
-    TAppearanceNode *&Appearance = Found->second;
-    if (!Appearance || Appearance->ParentFieldsCount() >= SharedNodeHolders) {
-      Appearance = NewLineAppearance(Color);
-      Keep(Appearance);
-      Keep(Appearance->FdMaterial->Value());
-      FAppearances.emplace(Appearance, Color);
-    }
-    return Appearance;
+    return Appearance(TLook{false, {0, 0, 0}, Color, 0.5f});
   }
 
-  /* Whether Appearance is one of the shared ones (which must not be changed for one holder). */
-  bool IsShared(const TX3DNode *Appearance) const { return FAppearances.count(Appearance) != 0; }
-  /* A new appearance equal to the shared Appearance, for one holder to change. */
-  TAppearanceNode *OwnCopy(const TX3DNode *Appearance) const
+  /* The look of Appearance when it is a shared one (which must not be changed for one holder),
+     else null. */
+  const TLook *LookOf(const TX3DNode *Appearance) const
   {
-    const std::optional<TVector3> &LineColor = FAppearances.at(Appearance);
-    return LineColor ? NewLineAppearance(*LineColor) : NewSurfaceAppearance();
+    auto Found = FAppearances.find(Appearance);
+    return Found == FAppearances.end() ? nullptr : &Found->second;
   }
 
 private:
   const std::string &FBaseUrl;
   std::vector<TX3DNode *> FAll;
-  /* The shared appearances, each with its line colour (none for the surface appearance). */
-  std::unordered_map<const TX3DNode *, std::optional<TVector3>> FAppearances;
+  /* The shared appearances with their looks. */
+  std::unordered_map<const TX3DNode *, TLook> FAppearances;
+  std::vector<std::pair<TLook, TAppearanceNode *>> FLooks;
+  std::optional<TLook> FSurfaceLook;
   std::unordered_map<std::string, TMetadataSetNode *> FSets;
   std::unordered_map<std::string, TMetadataStringNode *> FStrings;
-  TAppearanceNode *FSurface = nullptr;
-  std::vector<std::pair<TVector3, TAppearanceNode *>> FLines;
   /* Reused for every look-up, so that a look-up allocates nothing. */
   std::string FKey;
 
@@ -189,21 +221,6 @@ private:
     Node->KeepAliveBegin();
     FAll.push_back(Node);
     return Node;
-  }
-  TAppearanceNode *NewSurfaceAppearance() const
-  {
-    auto *Appearance = TAppearanceNode::Create("", FBaseUrl);
-    Appearance->SetMaterial(TMaterialNode::Create("", FBaseUrl));
-    return Appearance;
-  }
-  TAppearanceNode *NewLineAppearance(const TVector3 &Color) const
-  {
-    auto *Appearance = TAppearanceNode::Create("", FBaseUrl);
-    auto *Unlit = TUnlitMaterialNode::Create("", FBaseUrl);
-    Unlit->SetEmissiveColor(Color);
-    Unlit->SetTransparency(0.5f);
-    Appearance->SetMaterial(Unlit);
-    return Appearance;
   }
   void AppendKey(std::string_view Name, std::string_view Value)
   {
@@ -401,6 +418,17 @@ TFontStyleNode *TextLiteralFontStyle(TIfcTextPath APath, const std::string &ABox
   return Style;
 }
 
+/* The main colour (diffuse when lit, else emissive) times Factor, the opacity at most OpacityLimit;
+   when Wireframe, a lit emissive colour becomes the new main colour. */
+void AdjustLook(TSharedNodes::TLook &Look, bool Wireframe, const TVector3 &Factor, Single OpacityLimit)
+{
+  TVector3 &Main = Look.Lit ? Look.Diffuse : Look.Emissive;
+  Main = {Main.X * Factor.X, Main.Y * Factor.Y, Main.Z * Factor.Z};
+  Look.Transparency = 1 - std::min(1 - Look.Transparency, OpacityLimit);
+  if (Wireframe && Look.Lit)
+    Look.Emissive = Look.Diffuse;
+}
+
 /* The line appearance of one product, taken on its first use (most products have no line
    geometry), then the same for every line of the product. */
 class TLineAppearance {
@@ -436,9 +464,8 @@ private:
   TZelmarIfcMapping &M;
   TZelmarIfcMapping::TBuildState *S;
   TSharedNodes FShared;
-  /* While AdjustMaterials runs: the materials adjusted, and the own copies made of shared appearances. */
+  /* While AdjustMaterials runs: the materials adjusted. */
   std::unordered_set<TAbstractMaterialNode *> FAdjusted;
-  std::unordered_map<TX3DNode *, TAppearanceNode *> FOwnAppearances;
 
   void SetMetadata(TAbstractNode *Node, std::initializer_list<TSharedNodes::TMetadataPair> Pairs)
   {
@@ -572,7 +599,6 @@ TGroupNode *TBuilder::ItemsGroup(TIfcRepresentation *Rep, TIfcProduct *Product, 
 void TBuilder::AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit)
 {
   FAdjusted.clear();
-  FOwnAppearances.clear();
   AdjustMaterialsOf(Node, Wireframe, Factor, OpacityLimit, 0);
 }
 
@@ -588,37 +614,36 @@ void TBuilder::AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 
     if (!Appearance) {
       Appearance = New<TAppearanceNode>();
       Shape->SetAppearance(Appearance);
-    } else if (FShared.IsShared(Appearance)) {
-      // The shapes met here that use one shared appearance get one copy of their own.
-      TAppearanceNode *&Own = FOwnAppearances[Appearance];
-      if (!Own)
-        Own = FShared.OwnCopy(Appearance);
-      Shape->SetAppearance(Own);
-      Appearance = Own;
+    } else if (const TSharedNodes::TLook *Shared = FShared.LookOf(Appearance)) {
+      // A shared appearance is not changed: the shape gets the shared appearance of the adjusted
+      // look (equal for every shape met here that had the same one, so adjusted once for them).
+      TSharedNodes::TLook Look = *Shared;
+      AdjustLook(Look, Wireframe, Factor, OpacityLimit);
+      Shape->SetAppearance(FShared.Appearance(Look));
+      return;
     }
     auto *Material = dynamic_cast<TAbstractMaterialNode *>(Appearance->FdMaterial->Value());
     if (!Material) {
       Material = New<TUnlitMaterialNode>();
       Appearance->SetMaterial(Material);
     }
-    // A material used by several shapes met here (the appearances of a product are shared) is adjusted
-    // once.
+    // A material used by several shapes met here is adjusted once.
     if (!FAdjusted.insert(Material).second)
       return;
     if (auto *Lit = dynamic_cast<TMaterialNode *>(Material)) {
-      TVector3 Main = Lit->FdDiffuseColor->Value();
-      const Single Transparency = Lit->FdTransparency->Value();
-      Main = {Main.X * Factor.X, Main.Y * Factor.Y, Main.Z * Factor.Z};
-      Lit->SetDiffuseColor(Main);
-      Lit->SetTransparency(1 - std::min(1 - Transparency, OpacityLimit));
+      TSharedNodes::TLook Look{true, Lit->FdDiffuseColor->Value(), Lit->FdEmissiveColor->Value(),
+                               Lit->FdTransparency->Value()};
+      AdjustLook(Look, Wireframe, Factor, OpacityLimit);
+      Lit->SetDiffuseColor(Look.Diffuse);
+      Lit->SetTransparency(Look.Transparency);
       if (Wireframe)
-        Lit->SetEmissiveColor(Main);
+        Lit->SetEmissiveColor(Look.Emissive);
     } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
-      TVector3 Main = Unlit->FdEmissiveColor->Value();
-      const Single Transparency = Unlit->FdTransparency->Value();
-      Main = {Main.X * Factor.X, Main.Y * Factor.Y, Main.Z * Factor.Z};
-      Unlit->SetEmissiveColor(Main);
-      Unlit->SetTransparency(1 - std::min(1 - Transparency, OpacityLimit));
+      TSharedNodes::TLook Look{
+          false, {0, 0, 0}, Unlit->FdEmissiveColor->Value(), Unlit->FdTransparency->Value()};
+      AdjustLook(Look, Wireframe, Factor, OpacityLimit);
+      Unlit->SetEmissiveColor(Look.Emissive);
+      Unlit->SetTransparency(Look.Transparency);
     }
     return;
   }

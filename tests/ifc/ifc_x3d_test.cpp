@@ -795,11 +795,16 @@ TEST(IfcX3D, EqualMetadataAndDefaultAppearancesAreSharedButAdjustedOnlyWhereMean
   EXPECT_LE(Appearances.size(), 12u);
   for (TX3DNode *Node : Appearances)
     EXPECT_LE(Node->ParentFieldsCount(), 256);
-  // The adjusted wall and opening have appearances of their own.
+  // The adjusted wall and opening use no appearance of the others.
+  std::set<TX3DNode *> Unadjusted;
+  for (Integer I = 0; I < Walls; ++I)
+    if (I != Voided)
+      for (TShapeNode *Shape : Shapes(WallAt(I)))
+        Unadjusted.insert(Shape->FdAppearance->Value());
   const auto Own = Shapes(WallAt(Voided));
   ASSERT_EQ(Own.size(), 4u);
   for (TShapeNode *Shape : Own)
-    EXPECT_EQ(Shape->FdAppearance->Value()->ParentFieldsCount(), 2);
+    EXPECT_EQ(Unadjusted.count(Shape->FdAppearance->Value()), 0u);
 }
 
 TEST(IfcX3D, BooleanResultInAVoidedWallIsAsFaintAsTheWall)
