@@ -3,7 +3,9 @@
 // to an X3D graph. Reported for 10k and 100k elements: the time per element shows whether the
 // conversion is linear (the goal: 100k within 2 s on one core). The conversion alone is timed;
 // freeing the graph is timed by BM_IfcX3DFree beside it. Counters: X3D nodes made per element
-// and heap bytes per element (glibc mallinfo2, the graph only).
+// and heap bytes per element (glibc mallinfo2, the graph only); a node shared by USE counts once.
+// The first repetition is the first conversion in the process (its memory is fresh, so it pays
+// the page faults): what a user gets, and the figure to watch.
 
 #include <benchmark/benchmark.h>
 

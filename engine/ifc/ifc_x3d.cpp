@@ -2,8 +2,10 @@
 
 #include "engine/ifc/ifc_x3d.h"
 
+#include <algorithm>
 #include <cmath>
-#include <set>
+#include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -37,9 +39,9 @@ struct TZelmarIfcMapping::TBuildState {
   std::unordered_map<TIfcObjectPlacement *, TTransformNode *> PlacementTransform;
   /* Transform -> the PlacementRelTo of the placement applied to it, in insertion order. */
   std::vector<std::pair<TTransformNode *, TIfcObjectPlacement *>> TransformRelTo;
-  /* IFC objects being built on the current path (a cycle returns to one of them). */
-  std::unordered_set<const TIfcPersistent *> OnPath;
-  int Depth = 0;
+  /* IFC objects being built on the current path (a cycle returns to one of them); at most
+     IfcMaxBuildDepth, so a search is cheaper than a hashed set. */
+  std::vector<const TIfcPersistent *> OnPath;
 };
 
 namespace {
@@ -56,24 +58,23 @@ public:
       FOk = FObject != nullptr;
       return;
     }
-    if (FState->Depth >= IfcMaxBuildDepth) {
+    auto &Path = FState->OnPath;
+    if (static_cast<int>(Path.size()) >= IfcMaxBuildDepth) {
       WriteWarning(Category, Format("Nesting deeper than %d objects at %s, skipping",
                                     {IfcMaxBuildDepth, FObject->ClassName()}));
       return;
     }
-    if (!FState->OnPath.insert(FObject).second) {
+    if (std::find(Path.begin(), Path.end(), FObject) != Path.end()) {
       WriteWarning(Category, Format("Cycle through %s, skipping", {FObject->ClassName()}));
       return;
     }
-    ++FState->Depth;
+    Path.push_back(FObject);
     FOk = FEntered = true;
   }
   ~TBuildGuard()
   {
-    if (FEntered) {
-      FState->OnPath.erase(FObject);
-      --FState->Depth;
-    }
+    if (FEntered)
+      FState->OnPath.pop_back();
   }
   TBuildGuard(const TBuildGuard &) = delete;
   TBuildGuard &operator=(const TBuildGuard &) = delete;
@@ -86,23 +87,162 @@ private:
   bool FEntered = false;
 };
 
-/* Node is one just built, in no scene yet: its fields are set directly, without events. */
-void SetMetadataString(TAbstractNode *Node, const std::string &Name, const std::string &Value)
-{
-  if (!Node || Value.empty())
-    return;
-  auto *Set = dynamic_cast<TMetadataSetNode *>(Node->FdMetadata->Value());
-  if (!Set) {
-    static const std::string ContainerName = "ContainerForAllMetadataValues";
-    Set = TMetadataSetNode::Create("", Node->BaseUrl());
-    Set->FdName->SetValue(ContainerName);
+/* How many holders one shared node gets before an equal one is made. A node finds a holder that lets
+   go by a search of its parent list, so a bounded list keeps freeing the graph linear. */
+constexpr Integer SharedNodeHolders = 128;
+
+/* Nodes that many built nodes hold (USE) instead of equal copies of their own: metadata sets and
+   strings of equal content and the default surface and line appearances. Each is kept alive while
+   the graph is built (a holder may let go of it meanwhile) and freed at the end when unused. Nodes
+   are fresh and in no scene: their fields are set directly, without events. */
+class TSharedNodes {
+public:
+  using TMetadataPair = std::pair<std::string_view, std::string_view>;
+
+  explicit TSharedNodes(const std::string &BaseUrl) : FBaseUrl(BaseUrl) {}
+  ~TSharedNodes()
+  {
+    // A node not visited yet is still kept alive, so freeing one never reaches a later entry.
+    for (TX3DNode *Node : FAll) {
+      Node->KeepAliveEnd();
+      Node->FreeIfUnused();
+    }
+  }
+  TSharedNodes(const TSharedNodes &) = delete;
+  TSharedNodes &operator=(const TSharedNodes &) = delete;
+
+  /* Gives Node a metadata set of MetadataString entries for the pairs whose value is not empty
+     (none when all are empty). Node must have no metadata yet. */
+  void SetMetadata(TAbstractNode *Node, std::initializer_list<TMetadataPair> Pairs)
+  {
+    FKey.clear();
+    for (const auto &[Name, Value] : Pairs)
+      if (!Value.empty())
+        AppendKey(Name, Value);
+    if (FKey.empty())
+      return;
+    TMetadataSetNode *&Set = FSets[FKey];
+    if (!Set || Set->ParentFieldsCount() >= SharedNodeHolders) {
+      static const std::string ContainerName = "ContainerForAllMetadataValues";
+      Set = Keep(TMetadataSetNode::Create("", FBaseUrl));
+      Set->FdName->SetValue(ContainerName);
+      for (const auto &[Name, Value] : Pairs)
+        if (!Value.empty())
+          Set->FdValue->Add(String(Name, Value));
+    }
     Node->FdMetadata->SetValue(Set);
   }
-  auto *Str = TMetadataStringNode::Create("", Node->BaseUrl());
-  Str->FdName->SetValue(Name);
-  Str->FdValue->Items().Add(Value);
-  Set->FdValue->Add(Str);
-}
+
+  /* The material of a shared appearance: lit (a Material: diffuse, emissive) or not (an
+     UnlitMaterial: emissive), and its transparency. */
+  struct TLook {
+    bool Lit = true;
+    TVector3 Diffuse{0, 0, 0};
+    TVector3 Emissive{0, 0, 0};
+    Single Transparency = 0;
+    bool operator==(const TLook &Other) const
+    {
+      const auto Same = [](const TVector3 &A, const TVector3 &B) {
+        return A.X == B.X && A.Y == B.Y && A.Z == B.Z;
+      };
+      return Lit == Other.Lit && Same(Diffuse, Other.Diffuse) && Same(Emissive, Other.Emissive) &&
+             Transparency == Other.Transparency;
+    }
+  };
+
+  /* A shared Appearance of Look. */
+  TAppearanceNode *Appearance(const TLook &Look)
+  {
+    auto Found =
+        std::find_if(FLooks.begin(), FLooks.end(), [&](const auto &Entry) { return Entry.first == Look; });
+    if (Found == FLooks.end())
+      Found = FLooks.insert(FLooks.end(), {Look, nullptr});
+    TAppearanceNode *&Appearance = Found->second;
+    if (!Appearance || Appearance->ParentFieldsCount() >= SharedNodeHolders) {
+      Appearance = Keep(TAppearanceNode::Create("", FBaseUrl));
+      if (Look.Lit) {
+        auto *Material = Keep(TMaterialNode::Create("", FBaseUrl));
+        Material->SetDiffuseColor(Look.Diffuse);
+        Material->SetEmissiveColor(Look.Emissive);
+        Material->SetTransparency(Look.Transparency);
+        Appearance->SetMaterial(Material);
+      } else {
+        auto *Unlit = Keep(TUnlitMaterialNode::Create("", FBaseUrl));
+        Unlit->SetEmissiveColor(Look.Emissive);
+        Unlit->SetTransparency(Look.Transparency);
+        Appearance->SetMaterial(Unlit);
+      }
+      FAppearances.emplace(Appearance, Look);
+    }
+    return Appearance;
+  }
+
+  /* A lit Appearance with a default Material. */
+  TAppearanceNode *SurfaceAppearance()
+  {
+    if (!FSurfaceLook) {
+      TX3DNode *Default = TMaterialNode::Create("", FBaseUrl);
+      auto *Material = static_cast<TMaterialNode *>(Default);
+      FSurfaceLook = TLook{true, Material->FdDiffuseColor->Value(), Material->FdEmissiveColor->Value(),
+                           Material->FdTransparency->Value()};
+      FreeIfUnusedAndNil(Default);
+    }
+    return Appearance(*FSurfaceLook);
+  }
+
+  /* An Appearance of lines: unlit, of Color, half transparent. */
+  TAppearanceNode *LineAppearance(const TVector3 &Color)
+  {
+    return Appearance(TLook{false, {0, 0, 0}, Color, 0.5f});
+  }
+
+  /* The look of Appearance when it is a shared one (which must not be changed for one holder),
+     else null. */
+  const TLook *LookOf(const TX3DNode *Appearance) const
+  {
+    auto Found = FAppearances.find(Appearance);
+    return Found == FAppearances.end() ? nullptr : &Found->second;
+  }
+
+private:
+  const std::string &FBaseUrl;
+  std::vector<TX3DNode *> FAll;
+  /* The shared appearances with their looks. */
+  std::unordered_map<const TX3DNode *, TLook> FAppearances;
+  std::vector<std::pair<TLook, TAppearanceNode *>> FLooks;
+  std::optional<TLook> FSurfaceLook;
+  std::unordered_map<std::string, TMetadataSetNode *> FSets;
+  std::unordered_map<std::string, TMetadataStringNode *> FStrings;
+  /* Reused for every look-up, so that a look-up allocates nothing. */
+  std::string FKey;
+
+  template <class T> T *Keep(T *Node)
+  {
+    Node->KeepAliveBegin();
+    FAll.push_back(Node);
+    return Node;
+  }
+  void AppendKey(std::string_view Name, std::string_view Value)
+  {
+    FKey.append(Name);
+    FKey.push_back('\0');
+    FKey.append(Value);
+    FKey.push_back('\0');
+  }
+  TMetadataStringNode *String(std::string_view Name, std::string_view Value)
+  {
+    std::string Key(Name);
+    Key.push_back('\0');
+    Key.append(Value);
+    TMetadataStringNode *&Str = FStrings[Key];
+    if (!Str || Str->ParentFieldsCount() >= SharedNodeHolders) {
+      Str = Keep(TMetadataStringNode::Create("", FBaseUrl));
+      Str->FdName->SetValue(std::string(Name));
+      Str->FdValue->Items().Add(std::string(Value));
+    }
+    return Str;
+  }
+};
 
 TVector3 PointOf(TIfcCartesianPoint *Point)
 {
@@ -278,36 +418,38 @@ TFontStyleNode *TextLiteralFontStyle(TIfcTextPath APath, const std::string &ABox
   return Style;
 }
 
-/* The appearance of lines (unlit, of Color, half transparent), made on its first use: most
-   products have no line geometry. Freed at the end when nothing uses it. */
+/* The main colour (diffuse when lit, else emissive) times Factor, the opacity at most OpacityLimit;
+   when Wireframe, a lit emissive colour becomes the new main colour. */
+void AdjustLook(TSharedNodes::TLook &Look, bool Wireframe, const TVector3 &Factor, Single OpacityLimit)
+{
+  TVector3 &Main = Look.Lit ? Look.Diffuse : Look.Emissive;
+  Main = {Main.X * Factor.X, Main.Y * Factor.Y, Main.Z * Factor.Z};
+  Look.Transparency = 1 - std::min(1 - Look.Transparency, OpacityLimit);
+  if (Wireframe && Look.Lit)
+    Look.Emissive = Look.Diffuse;
+}
+
+/* The line appearance of one product, taken on its first use (most products have no line
+   geometry), then the same for every line of the product. */
 class TLineAppearance {
 public:
-  TLineAppearance(const TVector3 &Color, const std::string &BaseUrl) : FColor(Color), FBaseUrl(BaseUrl) {}
-  ~TLineAppearance() { FreeIfUnusedAndNil(FNode); }
-  TLineAppearance(const TLineAppearance &) = delete;
-  TLineAppearance &operator=(const TLineAppearance &) = delete;
+  TLineAppearance(TSharedNodes &Shared, const TVector3 &Color) : FShared(Shared), FColor(Color) {}
   TAppearanceNode *Get()
   {
-    if (!FNode) {
-      auto *Appearance = TAppearanceNode::Create("", FBaseUrl);
-      FNode = Appearance;
-      auto *Unlit = TUnlitMaterialNode::Create("", FBaseUrl);
-      Unlit->SetEmissiveColor(FColor);
-      Unlit->SetTransparency(0.5f);
-      Appearance->SetMaterial(Unlit);
-    }
-    return static_cast<TAppearanceNode *>(FNode);
+    if (!FNode)
+      FNode = FShared.LineAppearance(FColor);
+    return FNode;
   }
 
 private:
+  TSharedNodes &FShared;
   TVector3 FColor;
-  const std::string &FBaseUrl;
-  TX3DNode *FNode = nullptr;
+  TAppearanceNode *FNode = nullptr;
 };
 
 class TBuilder {
 public:
-  TBuilder(TZelmarIfcMapping &Mapping) : M(Mapping), S(Mapping.BuildState()) {}
+  TBuilder(TZelmarIfcMapping &Mapping) : M(Mapping), S(Mapping.BuildState()), FShared(Mapping.BaseUrl()) {}
 
   template <class T> T *New() { return T::Create("", M.BaseUrl()); }
 
@@ -321,19 +463,27 @@ public:
 private:
   TZelmarIfcMapping &M;
   TZelmarIfcMapping::TBuildState *S;
-  std::set<TAbstractMaterialNode *> FAdjusted;
+  TSharedNodes FShared;
+  /* While AdjustMaterials runs: the materials adjusted. */
+  std::unordered_set<TAbstractMaterialNode *> FAdjusted;
+
+  void SetMetadata(TAbstractNode *Node, std::initializer_list<TSharedNodes::TMetadataPair> Pairs)
+  {
+    FShared.SetMetadata(Node, Pairs);
+  }
 
   TShapeNode *NewShape(TIfcRepresentationItem *Item, TIfcProduct *Product, TAppearanceNode *Appearance)
   {
     auto *Shape = New<TShapeNode>();
     if (Appearance)
       Shape->SetAppearance(Appearance);
-    SetMetadataString(Shape, "IFC_ClassName", Item->ClassName());
+    SetMetadata(Shape, {{"IFC_ClassName", Item->ClassName()}});
     M.AddMapping(Shape, Product);
     return Shape;
   }
-  void AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit,
-                       int Depth = 0);
+  void AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit);
+  void AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit,
+                         int Depth);
   TX3DNode *Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product, TAppearanceNode *Surface);
   bool CrossSection(TIfcProfileDef *Profile, std::vector<TVector2> &Points, bool &Convex);
   bool CurveOutline(TIfcCurve *Curve, std::vector<TVector2> &Points, bool &Convex);
@@ -345,43 +495,43 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
   if (!Guard.Ok())
     return nullptr;
   auto *Transform = New<TTransformNode>();
-  SetMetadataString(Transform, "IFC_ClassName", Def->ClassName());
-  SetMetadataString(Transform, "IFC_Name", Def->Name());
-  SetMetadataString(Transform, "IFC_Description", Def->Description());
-  if (auto *Context = dynamic_cast<TIfcContext *>(Def)) {
-    SetMetadataString(Transform, "IFC_ObjectType", Context->ObjectType());
-    SetMetadataString(Transform, "IFC_LongName", Context->LongName());
-    SetMetadataString(Transform, "IFC_Phase", Context->Phase());
-  }
+  auto *Context = dynamic_cast<TIfcContext *>(Def);
+  auto *Element = dynamic_cast<TIfcElement *>(Def);
+  const std::string_view NoValue;
+  SetMetadata(Transform, {{"IFC_ClassName", Def->ClassName()},
+                          {"IFC_Name", Def->Name()},
+                          {"IFC_Description", Def->Description()},
+                          {"IFC_ObjectType", Context ? std::string_view(Context->ObjectType()) : NoValue},
+                          {"IFC_LongName", Context ? std::string_view(Context->LongName()) : NoValue},
+                          {"IFC_Phase", Context ? std::string_view(Context->Phase()) : NoValue},
+                          {"IFC_Tag", Element ? std::string_view(Element->Tag()) : NoValue}});
   auto *Product = dynamic_cast<TIfcProduct *>(Def);
   if (Product) {
     M.AddProductTransform(Product, Transform);
     if (Product->ObjectPlacement())
       Product->ObjectPlacement()->ApplyToTransform(&M, Transform);
     if (auto *ProdRep = Product->Representation()) {
-      TX3DNode *Surface = New<TAppearanceNode>();
-      static_cast<TAppearanceNode *>(Surface)->SetMaterial(New<TMaterialNode>());
-      TLineAppearance Line({1, 1, 1}, M.BaseUrl());
+      TAppearanceNode *Surface = FShared.SurfaceAppearance();
+      TLineAppearance Line(FShared, {1, 1, 1});
       auto *RepGroup = New<TGroupNode>();
-      SetMetadataString(RepGroup, "IFC_ClassName", ProdRep->ClassName());
-      SetMetadataString(RepGroup, "IFC_Name", ProdRep->Name());
-      SetMetadataString(RepGroup, "IFC_Description", ProdRep->Description());
+      SetMetadata(RepGroup, {{"IFC_ClassName", ProdRep->ClassName()},
+                             {"IFC_Name", ProdRep->Name()},
+                             {"IFC_Description", ProdRep->Description()}});
       auto *List = New<TGroupNode>();
-      SetMetadataString(List, "IFC_ListOfChildren", "TIfcRepresentation");
+      SetMetadata(List, {{"IFC_ListOfChildren", "TIfcRepresentation"}});
       RepGroup->FdChildren->Add(List);
       auto *Reps = ProdRep->Representations();
       for (Integer I = 0; I < Reps->Count(); ++I)
         if (auto *Rep = (*Reps)[I])
-          List->FdChildren->Add(ItemsGroup(Rep, Product, static_cast<TAppearanceNode *>(Surface), Line));
+          List->FdChildren->Add(ItemsGroup(Rep, Product, Surface, Line));
       Transform->FdChildren->Add(RepGroup);
-      FreeIfUnusedAndNil(Surface);
     }
   }
   if (auto *Grid = dynamic_cast<TIfcGrid *>(Def)) {
     const TVector3 Colors[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     TIfcGridAxisList *Lists[3] = {Grid->UAxes(), Grid->VAxes(), Grid->WAxes()};
     for (int L = 0; L < 3; ++L) {
-      TLineAppearance Appearance(Colors[L], M.BaseUrl());
+      TLineAppearance Appearance(FShared, Colors[L]);
       for (Integer I = 0; I < Lists[L]->Count(); ++I)
         if (auto *Axis = (*Lists[L])[I]; Axis && Axis->AxisCurve())
           if (auto *Node = Item(Axis->AxisCurve(), Grid, nullptr, Appearance))
@@ -396,9 +546,9 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
       if (!Rel)
         continue;
       auto *Group = New<TGroupNode>();
-      SetMetadataString(Group, "IFC_ClassName", Rel->ClassName());
-      SetMetadataString(Group, "IFC_Name", Rel->Name());
-      SetMetadataString(Group, "IFC_Description", Rel->Description());
+      SetMetadata(Group, {{"IFC_ClassName", Rel->ClassName()},
+                          {"IFC_Name", Rel->Name()},
+                          {"IFC_Description", Rel->Description()}});
       auto *Related = RelatedOf(Rel);
       for (Integer J = 0; J < Related->Count(); ++J)
         if (auto *Object = (*Related)[J])
@@ -410,8 +560,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
   AddRelationGroups(Def->IsDecomposedBy(), [](auto *Rel) { return Rel->RelatedObjects(); });
   if (auto *Spatial = dynamic_cast<TIfcSpatialElement *>(Def))
     AddRelationGroups(Spatial->ContainsElements(), [](auto *Rel) { return Rel->RelatedElements(); });
-  if (auto *Element = dynamic_cast<TIfcElement *>(Def)) {
-    SetMetadataString(Transform, "IFC_Tag", Element->Tag());
+  if (Element) {
     auto *Openings = Element->HasOpenings();
     if (Openings->Count() > 0) {
       AdjustMaterials(Transform, false, {1, 1, 1}, 0.2f);
@@ -420,7 +569,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
         if (!Rel)
           continue;
         auto *Group = New<TGroupNode>();
-        SetMetadataString(Group, "IFC_ClassName", Rel->ClassName());
+        SetMetadata(Group, {{"IFC_ClassName", Rel->ClassName()}});
         if (Rel->RelatedOpeningElement())
           if (auto *Child = ObjectDefinition(Rel->RelatedOpeningElement()))
             Group->FdChildren->Add(Child);
@@ -436,7 +585,7 @@ TGroupNode *TBuilder::ItemsGroup(TIfcRepresentation *Rep, TIfcProduct *Product, 
                                  TLineAppearance &Line)
 {
   auto *Group = New<TGroupNode>();
-  SetMetadataString(Group, "IFC_ListOfChildren", "TIfcRepresentationItem");
+  SetMetadata(Group, {{"IFC_ListOfChildren", "TIfcRepresentationItem"}});
   TBuildGuard Guard(S, Rep);
   if (!Guard.Ok())
     return Group;
@@ -447,8 +596,14 @@ TGroupNode *TBuilder::ItemsGroup(TIfcRepresentation *Rep, TIfcProduct *Product, 
   return Group;
 }
 
-void TBuilder::AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit,
-                               int Depth)
+void TBuilder::AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit)
+{
+  FAdjusted.clear();
+  AdjustMaterialsOf(Node, Wireframe, Factor, OpacityLimit, 0);
+}
+
+void TBuilder::AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 &Factor, Single OpacityLimit,
+                                 int Depth)
 {
   if (!Node || Depth > IfcMaxBuildDepth)
     return;
@@ -459,39 +614,42 @@ void TBuilder::AdjustMaterials(TX3DNode *Node, bool Wireframe, const TVector3 &F
     if (!Appearance) {
       Appearance = New<TAppearanceNode>();
       Shape->SetAppearance(Appearance);
+    } else if (const TSharedNodes::TLook *Shared = FShared.LookOf(Appearance)) {
+      // A shared appearance is not changed: the shape gets the shared appearance of the adjusted
+      // look (equal for every shape met here that had the same one, so adjusted once for them).
+      TSharedNodes::TLook Look = *Shared;
+      AdjustLook(Look, Wireframe, Factor, OpacityLimit);
+      Shape->SetAppearance(FShared.Appearance(Look));
+      return;
     }
     auto *Material = dynamic_cast<TAbstractMaterialNode *>(Appearance->FdMaterial->Value());
     if (!Material) {
       Material = New<TUnlitMaterialNode>();
       Appearance->SetMaterial(Material);
     }
-    // A material shared by several shapes (the appearances of a product are shared) is adjusted once.
+    // A material used by several shapes met here is adjusted once.
     if (!FAdjusted.insert(Material).second)
       return;
-    TVector3 Main;
-    Single Transparency = 0;
-    TVector3 *Emissive = nullptr;
     if (auto *Lit = dynamic_cast<TMaterialNode *>(Material)) {
-      Main = Lit->FdDiffuseColor->Value();
-      Transparency = Lit->FdTransparency->Value();
-      Main = {Main.X * Factor.X, Main.Y * Factor.Y, Main.Z * Factor.Z};
-      Lit->SetDiffuseColor(Main);
-      Lit->SetTransparency(1 - std::min(1 - Transparency, OpacityLimit));
+      TSharedNodes::TLook Look{true, Lit->FdDiffuseColor->Value(), Lit->FdEmissiveColor->Value(),
+                               Lit->FdTransparency->Value()};
+      AdjustLook(Look, Wireframe, Factor, OpacityLimit);
+      Lit->SetDiffuseColor(Look.Diffuse);
+      Lit->SetTransparency(Look.Transparency);
       if (Wireframe)
-        Lit->SetEmissiveColor(Main);
+        Lit->SetEmissiveColor(Look.Emissive);
     } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
-      Main = Unlit->FdEmissiveColor->Value();
-      Transparency = Unlit->FdTransparency->Value();
-      Main = {Main.X * Factor.X, Main.Y * Factor.Y, Main.Z * Factor.Z};
-      Unlit->SetEmissiveColor(Main);
-      Unlit->SetTransparency(1 - std::min(1 - Transparency, OpacityLimit));
+      TSharedNodes::TLook Look{
+          false, {0, 0, 0}, Unlit->FdEmissiveColor->Value(), Unlit->FdTransparency->Value()};
+      AdjustLook(Look, Wireframe, Factor, OpacityLimit);
+      Unlit->SetEmissiveColor(Look.Emissive);
+      Unlit->SetTransparency(Look.Transparency);
     }
-    (void)Emissive;
     return;
   }
   if (auto *Grouping = dynamic_cast<TAbstractGroupingNode *>(Node))
     for (Integer I = 0; I < Grouping->FdChildren->Count(); ++I)
-      AdjustMaterials(Grouping->FdChildren->Items(I), Wireframe, Factor, OpacityLimit, Depth + 1);
+      AdjustMaterialsOf(Grouping->FdChildren->Items(I), Wireframe, Factor, OpacityLimit, Depth + 1);
 }
 
 bool TBuilder::CurveOutline(TIfcCurve *Curve, std::vector<TVector2> &Points, bool &Convex)
@@ -629,29 +787,31 @@ TX3DNode *TBuilder::Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product
     const TVector3 E = Direction * Solid->Depth();
     const Integer N = static_cast<Integer>(Points.size());
     if (N > 0) {
-      const std::string Guid = Solid->GlobalId().empty() ? NewGuid() : Solid->GlobalId();
-      auto *Coord = TCoordinateNode::Create("ExtrudedAreaSolid_Coordinate_" + Guid, M.BaseUrl());
-      TVector3List Coords;
+      std::string Name = "ExtrudedAreaSolid_Coordinate_";
+      Name += Solid->GlobalId().empty() ? NewGuid() : Solid->GlobalId();
+      auto *Coord = TCoordinateNode::Create(Name, M.BaseUrl());
+      // The lists are filled in place, sized exactly (the nodes are fresh, in no scene).
+      TVector3List &Coords = Coord->FdPoint->Items();
+      Coords.SetCapacity(2 * Int64(N));
       for (const auto &P : Points) {
         Coords.Add(TVector3{P.X, P.Y, 0});
         Coords.Add(TVector3{P.X, P.Y, 0} + E);
       }
-      Coord->SetPoint(Coords);
       Sides->SetCoord(Coord);
       Caps->SetCoord(Coord);
-      TInt32List SideIndex;
+      TInt32List &SideIndex = Sides->FdCoordIndex->Items();
+      SideIndex.SetCapacity(5 * Int64(N - 1));
       for (Integer I = 0; I + 1 < N; ++I)
         for (Integer V : {2 * I, 2 * I + 2, 2 * I + 3, 2 * I + 1, -1})
           SideIndex.Add(V);
-      Sides->SetCoordIndex(SideIndex);
       if (N > 1 && Points.front().X == Points.back().X && Points.front().Y == Points.back().Y) {
-        TInt32List CapIndex;
+        TInt32List &CapIndex = Caps->FdCoordIndex->Items();
+        CapIndex.SetCapacity(2 * Int64(N) - 1);
         for (Integer I = 0; I + 1 < N; ++I)
           CapIndex.Add(2 * I);
         CapIndex.Add(-1);
         for (Integer I = 0; I + 1 < N; ++I)
           CapIndex.Add(2 * I + 1);
-        Caps->SetCoordIndex(CapIndex);
       } else
         Convex = false;
     }
@@ -683,6 +843,9 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
   TBuildGuard Guard(S, Item);
   if (!Guard.Ok())
     return nullptr;
+  // Extrusions first: most items of a building are (no other class tested here is one).
+  if (auto *Solid = dynamic_cast<TIfcExtrudedAreaSolid *>(Item))
+    return Extrusion(Solid, Product, Surface);
   if (auto *Polyline = dynamic_cast<TIfcPolyline *>(Item)) {
     auto *Lines = New<TLineSetNode>();
     auto *Coord = New<TCoordinateNode>();
@@ -703,7 +866,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     return Segment->ParentCurve() ? this->Item(Segment->ParentCurve(), Product, Surface, Line) : nullptr;
   if (auto *Composite = dynamic_cast<TIfcCompositeCurve *>(Item)) {
     auto *Group = New<TGroupNode>();
-    SetMetadataString(Group, "IFC_ClassName", Item->ClassName());
+    SetMetadata(Group, {{"IFC_ClassName", Item->ClassName()}});
     for (Integer I = 0; I < Composite->Segments()->Count(); ++I)
       if (auto *Node = this->Item((*Composite->Segments())[I], Product, Surface, Line))
         Group->FdChildren->Add(Node);
@@ -713,7 +876,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     if (!Boolean->FirstOperand())
       return nullptr;
     auto *Group = New<TGroupNode>();
-    SetMetadataString(Group, "IFC_ClassName", Item->ClassName());
+    SetMetadata(Group, {{"IFC_ClassName", Item->ClassName()}});
     if (auto *Node = this->Item(Boolean->FirstOperand(), Product, Surface, Line))
       Group->FdChildren->Add(Node);
     if (Boolean->Operator() != TIfcBooleanOperator::Difference && Boolean->SecondOperand())
@@ -722,8 +885,6 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     AdjustMaterials(Group, false, {1, 1, 1}, 0.9f);
     return Group;
   }
-  if (auto *Solid = dynamic_cast<TIfcExtrudedAreaSolid *>(Item))
-    return Extrusion(Solid, Product, Surface);
   if (auto *Faces = dynamic_cast<TIfcPolygonalFaceSet *>(Item)) {
     auto *Geometry = New<TIndexedFaceSetNode>();
     Integer PointCount = 0;
@@ -826,8 +987,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
   }
   if (auto *Mapped = dynamic_cast<TIfcMappedItem *>(Item)) {
     auto *Outer = New<TTransformNode>();
-    SetMetadataString(Outer, "IFC_ClassName", Item->ClassName());
-    SetMetadataString(Outer, "IFC_MappedItem_Purpose", "MappingTarget");
+    SetMetadata(Outer, {{"IFC_ClassName", Item->ClassName()}, {"IFC_MappedItem_Purpose", "MappingTarget"}});
     if (auto *Target = Mapped->MappingTarget()) {
       TVector3 Translation, Scale;
       TVector4 Rotation;
@@ -841,8 +1001,8 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
       if (!SourceGuard.Ok())
         return Outer;
       auto *Inner = New<TTransformNode>();
-      SetMetadataString(Inner, "IFC_ClassName", Item->ClassName());
-      SetMetadataString(Inner, "IFC_MappedItem_Purpose", "MappingSource.MappingOrigin");
+      SetMetadata(Inner, {{"IFC_ClassName", Item->ClassName()},
+                          {"IFC_MappedItem_Purpose", "MappingSource.MappingOrigin"}});
       if (auto *Origin = Source->MappingOrigin()) {
         TVector3 T;
         TVector4 R;
@@ -914,7 +1074,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
   }
   if (auto *CurveSet = dynamic_cast<TIfcGeometricCurveSet *>(Item)) {
     auto *Group = New<TGroupNode>();
-    SetMetadataString(Group, "IFC_ClassName", Item->ClassName());
+    SetMetadata(Group, {{"IFC_ClassName", Item->ClassName()}});
     for (Integer I = 0; I < CurveSet->Elements()->Count(); ++I)
       if (auto *Element = (*CurveSet->Elements())[I])
         if (auto *Node = this->Item(Element, Product, Surface, Line))
@@ -1045,7 +1205,7 @@ void TBuilder::FixPlacementRelTo(TX3DRootNode *Root)
     if (S->PlacementTransform.count(Placement))
       continue;
     auto *Transform = New<TTransformNode>();
-    SetMetadataString(Transform, "IFC_ClassName", Placement->ClassName());
+    SetMetadata(Transform, {{"IFC_ClassName", Placement->ClassName()}});
     Root->FdChildren->Add(Transform);
     Placement->ApplyToTransform(&M, Transform); // may append further pairs, visited by this loop
   }

@@ -7,7 +7,11 @@
 // decomposition and containment, then moved so that the nesting follows the
 // placements), X3D geometry from the IFC representation items (extruded areas,
 // polylines, face sets, boolean operands, mapped items, bounding boxes) and keeps the
-// IFC identity of each node in MetadataString entries named "IFC_...". With
+// IFC identity of each node in MetadataString entries named "IFC_...". Nodes of equal
+// content are shared by USE rather than copied: the metadata sets and strings, and the
+// default surface and line appearances (one per colour), each up to a bounded number of
+// holders; a shape whose material the conversion adjusts (voided elements, openings,
+// boolean results) gets an appearance of its own first. With
 // OptimizeAssumingOneMapping every product remembers its Transform, so that
 // TIfcProduct::SetTranslation moves it and UpdatePlacementsFromX3D carries moved
 // Transforms back into the placements. Malformed input (cycles, references past the

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -690,4 +693,168 @@ TEST(IfcX3D, OpeningsShowTheElementFaintAndTheOpeningOnceReddened)
       dynamic_cast<TAppearanceNode *>(WallShape->FdAppearance->Value())->FdMaterial->Value());
   ASSERT_NE(WallMaterial, nullptr);
   EXPECT_FLOAT_EQ(WallMaterial->FdTransparency->Value(), 0.8f);
+}
+
+namespace {
+
+/* A project with Walls walls side by side, each an extruded rectangle; the wall Voided (when in
+   range) has one opening. */
+std::unique_ptr<TIfcFile> RowOfWalls(int Walls, int Voided)
+{
+  auto File = std::make_unique<TIfcFile>(nullptr);
+  auto *Project = new TIfcProject(File.get());
+  File->SetProject(Project);
+  const auto Body = [&](TIfcProduct &Product, Single X) {
+    auto *Profile = new TIfcRectangleProfileDef(File.get());
+    Profile->SetXDim(X);
+    Profile->SetYDim(0.2f);
+    auto *Solid = new TIfcExtrudedAreaSolid(File.get());
+    Solid->SetSweptArea(Profile);
+    Solid->SetExtrudedDirection(new TIfcDirection(File.get(), {0, 0, 1}));
+    Solid->SetDepth(3);
+    auto *Shape = new TIfcShapeRepresentation(File.get());
+    Shape->Items()->Add(Solid);
+    auto *Definition = new TIfcProductDefinitionShape(File.get());
+    Definition->Representations()->Add(Shape);
+    Product.SetRepresentation(Definition);
+  };
+  for (int I = 0; I < Walls; ++I) {
+    auto *Wall = new TIfcWall(File.get());
+    Body(*Wall, 1);
+    Wall->SetTranslation({Single(I), 0, 0});
+    Project->AddIsDecomposedBy(Wall);
+    if (I == Voided) {
+      auto *Opening = new TIfcOpeningElement(File.get());
+      Body(*Opening, 0.5f);
+      Wall->AddOpening(Opening);
+    }
+  }
+  return File;
+}
+
+TMaterialNode *MaterialOf(TShapeNode *Shape)
+{
+  auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
+  return Appearance ? dynamic_cast<TMaterialNode *>(Appearance->FdMaterial->Value()) : nullptr;
+}
+
+} // namespace
+
+TEST(IfcX3D, EqualMetadataAndDefaultAppearancesAreSharedButAdjustedOnlyWhereMeant)
+{
+  const int Walls = 300, Voided = 7;
+  const auto File = RowOfWalls(Walls, Voided);
+  TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+  const auto All = Shapes(Root.get());
+  ASSERT_EQ(All.size(), std::size_t(2 * (Walls + 1)));
+  std::set<TX3DNode *> Appearances, ShapeMetadata, WallMetadata;
+  for (TShapeNode *Shape : All) {
+    EXPECT_EQ(IfcMetadataString(Shape, "IFC_ClassName"), "TIfcExtrudedAreaSolid");
+    ShapeMetadata.insert(Shape->FdMetadata->Value());
+    Appearances.insert(Shape->FdAppearance->Value());
+  }
+  // The project's children: one decomposition Group per wall.
+  auto *Project = dynamic_cast<TTransformNode *>(Root->FdChildren->Items(0));
+  ASSERT_NE(Project, nullptr);
+  ASSERT_EQ(Project->FdChildren->Count(), Walls);
+  const auto WallAt = [&](Integer I) {
+    auto *Group = dynamic_cast<TGroupNode *>(Project->FdChildren->Items(I));
+    return Group ? dynamic_cast<TTransformNode *>(Group->FdChildren->Items(0)) : nullptr;
+  };
+  for (Integer I = 0; I < Walls; ++I) {
+    TTransformNode *Wall = WallAt(I);
+    ASSERT_NE(Wall, nullptr);
+    EXPECT_EQ(IfcMetadataString(Wall, "IFC_ClassName"), "TIfcWall");
+    WallMetadata.insert(Wall->FdMetadata->Value());
+    // Only the voided wall and its opening are adjusted; the walls sharing their appearance
+    // before it are not.
+    for (TShapeNode *Shape : Shapes(Wall)) {
+      TMaterialNode *Material = MaterialOf(Shape);
+      ASSERT_NE(Material, nullptr);
+      TTransformNode *Opening = FindTransform(Wall, "TIfcOpeningElement");
+      const auto OpeningShapes = Opening ? Shapes(Opening) : std::vector<TShapeNode *>{};
+      const bool OfOpening =
+          std::find(OpeningShapes.begin(), OpeningShapes.end(), Shape) != OpeningShapes.end();
+      if (I != Voided) {
+        EXPECT_FLOAT_EQ(Material->FdTransparency->Value(), 0) << I;
+        EXPECT_FLOAT_EQ(Material->FdDiffuseColor->Value().Y, 0.8f) << I;
+        EXPECT_EQ(Shape->Shading(), shDefault) << I;
+      } else if (OfOpening) {
+        EXPECT_FLOAT_EQ(Material->FdDiffuseColor->Value().Y, 0.8f * 0.33f);
+        EXPECT_EQ(Shape->Shading(), shWireframe);
+      } else {
+        EXPECT_FLOAT_EQ(Material->FdTransparency->Value(), 0.8f);
+        EXPECT_FLOAT_EQ(Material->FdDiffuseColor->Value().Y, 0.8f);
+      }
+    }
+  }
+  // A few shared nodes serve hundreds of holders, none of them a crowd.
+  EXPECT_LE(ShapeMetadata.size(), 10u);
+  EXPECT_LE(WallMetadata.size(), 10u);
+  EXPECT_GE(Appearances.size(), 2u);
+  EXPECT_LE(Appearances.size(), 12u);
+  for (TX3DNode *Node : Appearances)
+    EXPECT_LE(Node->ParentFieldsCount(), 256);
+  // The adjusted wall and opening use no appearance of the others.
+  std::set<TX3DNode *> Unadjusted;
+  for (Integer I = 0; I < Walls; ++I)
+    if (I != Voided)
+      for (TShapeNode *Shape : Shapes(WallAt(I)))
+        Unadjusted.insert(Shape->FdAppearance->Value());
+  const auto Own = Shapes(WallAt(Voided));
+  ASSERT_EQ(Own.size(), 4u);
+  for (TShapeNode *Shape : Own)
+    EXPECT_EQ(Unadjusted.count(Shape->FdAppearance->Value()), 0u);
+}
+
+TEST(IfcX3D, BooleanResultInAVoidedWallIsAsFaintAsTheWall)
+{
+  // The difference is adjusted to opacity 0.9 first, then the voided wall to 0.2: both apply.
+  const auto File = ReadIfcJsonText(R"({"type": "IFC.JSON", "data": [
+    {"type": "IfcProject", "globalId": "p", "isDecomposedBy": [{"type": "IfcRelAggregates", "globalId": "r",
+      "relatingObject": "p", "relatedObjects": ["w"]}]},
+    {"type": "IfcWall", "globalId": "w", "hasOpenings": [{"type": "IfcRelVoidsElement", "globalId": "v",
+        "relatingBuildingElement": "w", "relatedOpeningElement": "o"}],
+     "representation": {"type": "IfcProductDefinitionShape", "representations": [{"type": "IfcShapeRepresentation",
+       "items": [{"type": "IfcBooleanResult", "operator": "DIFFERENCE",
+         "firstOperand": {"type": "IfcExtrudedAreaSolid", "depth": 3,
+           "sweptArea": {"type": "IfcRectangleProfileDef", "xDim": 4, "yDim": 0.2},
+           "extrudedDirection": {"type": "IfcDirection", "directionRatios": [0, 0, 1]}}}]}]}},
+    {"type": "IfcOpeningElement", "globalId": "o",
+     "representation": {"type": "IfcProductDefinitionShape", "representations": [{"type": "IfcShapeRepresentation",
+       "items": [{"type": "IfcExtrudedAreaSolid", "depth": 2, "sweptArea": {"type": "IfcRectangleProfileDef", "xDim": 1, "yDim": 0.2},
+                  "extrudedDirection": {"type": "IfcDirection", "directionRatios": [0, 0, 1]}}]}]}}]})");
+  TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+  TTransformNode *Wall = FindTransform(Root.get(), "TIfcWall");
+  ASSERT_NE(Wall, nullptr);
+  const auto All = Shapes(Wall);
+  ASSERT_EQ(All.size(), 4u); // the difference's two shapes, the opening's two
+  for (TShapeNode *Shape : All) {
+    TMaterialNode *Material = MaterialOf(Shape);
+    ASSERT_NE(Material, nullptr);
+    if (Shape->Shading() != shWireframe) {
+      EXPECT_FLOAT_EQ(Material->FdTransparency->Value(), 0.8f);
+    }
+  }
+}
+
+TEST(IfcX3D, SharedNodesSurviveWritingAndReading)
+{
+  // Shared metadata and appearances are written once (DEF) and then by USE; read back, every
+  // node still answers its own metadata.
+  const auto File = RowOfWalls(3, -1);
+  TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+  const std::filesystem::path Path = std::filesystem::temp_directory_path() / "ifc_x3d_shared_test.x3dv";
+  SaveNode(*Root, Path.string());
+  TX3DNodeOwner<TX3DRootNode> Again(LoadNode(Path.string()));
+  std::filesystem::remove(Path);
+  const auto Before = Shapes(Root.get()), After = Shapes(Again.get());
+  ASSERT_EQ(After.size(), Before.size());
+  for (TShapeNode *Shape : After) {
+    EXPECT_EQ(IfcMetadataString(Shape, "IFC_ClassName"), "TIfcExtrudedAreaSolid");
+    EXPECT_EQ(Shape->FdAppearance->Value(), After[0]->FdAppearance->Value());
+  }
+  TTransformNode *Wall = FindTransform(Again.get(), "TIfcWall");
+  ASSERT_NE(Wall, nullptr);
+  EXPECT_EQ(Shapes(Wall).size(), 2u);
 }
