@@ -732,7 +732,9 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
     else
       __builtin_prefetch(&FFlatGroups[C.Link]);
   }
-  const TVector3 Middle = Box.Center();
+  // TBox3D::Center, inline (a non-leaf node's box is never empty).
+  const TVector3 Middle((Box.Data[0].X + Box.Data[1].X) * 0.5f, (Box.Data[0].Y + Box.Data[1].Y) * 0.5f,
+                        (Box.Data[0].Z + Box.Data[1].Z) * 0.5f);
   TOctreeLineChildren Children;
   if (!OctreeLineChildren(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd,
                           Children))
