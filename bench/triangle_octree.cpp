@@ -10,7 +10,9 @@
 // hit the same triangle at the same distance within PlaneTolerance (below). Both hitting
 // different triangles at such a distance is a tie (a ray through an edge or vertex shared
 // by two triangles): allowed and counted apart. Anything else is a disagreement, counted
-// and printed.
+// and printed. The octree's first ray query after the build, which makes the triangles'
+// line records, is timed apart (octree_first_query_s): neither in the build nor in the
+// rays.
 
 #include <benchmark/benchmark.h>
 
@@ -80,6 +82,9 @@ const TMesh &Mesh(int Size)
   if (CachedSize != Size) {
     Cached = std::make_unique<TMesh>(MakeMesh(Size));
     CachedSize = Size;
+    // The first segment or ray query makes the triangles' line records: not in the
+    // timings of the queries.
+    Cached->Tree->IsRayCollision(TVector3(0, 5, 0), TVector3(0, -1, 0), nullptr, false, nullptr);
   }
   return *Cached;
 }
@@ -334,7 +339,8 @@ void BM_Compare_Embree(benchmark::State &State)
   std::vector<TVector3> Origins, Directions;
   IncoherentRays(Size, Origins, Directions);
   constexpr int Rounds = 3;
-  double OctreeBuild = 1e30, EmbreeBuild = 1e30, OctreeRays = 1e30, EmbreeRays = 1e30;
+  double OctreeBuild = 1e30, OctreeFirstQuery = 1e30, EmbreeBuild = 1e30, OctreeRays = 1e30,
+         EmbreeRays = 1e30;
   const double SceneSize = double(Size);
   long Agreed = 0, Ties = 0, Disagreements = 0, BothHit = 0;
   double WorstDeviation = 0;
@@ -343,6 +349,10 @@ void BM_Compare_Embree(benchmark::State &State)
       double Start = ProcessCpuSeconds();
       const std::unique_ptr<TTriangleOctree> Tree = BuildOctree(M.Triangles, Box);
       OctreeBuild = std::min(OctreeBuild, ProcessCpuSeconds() - Start);
+      // The first segment or ray query makes the triangles' line records: timed apart.
+      Start = ProcessCpuSeconds();
+      Tree->IsRayCollision(Origins[0], Directions[0], nullptr, false, nullptr);
+      OctreeFirstQuery = std::min(OctreeFirstQuery, ProcessCpuSeconds() - Start);
       Start = ProcessCpuSeconds();
       const TEmbreeScene Scene(M.Triangles);
       EmbreeBuild = std::min(EmbreeBuild, ProcessCpuSeconds() - Start);
@@ -397,6 +407,7 @@ void BM_Compare_Embree(benchmark::State &State)
   State.counters["disagreements"] = double(Disagreements);
   State.counters["worst_deviation"] = WorstDeviation;
   State.counters["octree_build_s"] = OctreeBuild;
+  State.counters["octree_first_query_s"] = OctreeFirstQuery;
   State.counters["embree_build_s"] = EmbreeBuild;
   State.counters["build_ratio"] = OctreeBuild / EmbreeBuild;
   State.counters["octree_rays_per_s"] = Rays / OctreeRays;
@@ -422,6 +433,8 @@ BENCHMARK(BM_RayClosest_BruteForce)->Arg(32)->Arg(128);
 BENCHMARK(BM_Build_Octree)->Arg(128)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Build_OctreeOnly)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RayIncoherent_Octree)->Arg(708);
+// A fixed count of rays, for instruction counts under callgrind (which cannot time them).
+BENCHMARK(BM_RayIncoherent_Octree)->Arg(708)->Iterations(4096);
 BENCHMARK(BM_RayIncoherentCached_Octree)->Arg(708);
 #ifdef ZELMAR_BENCH_EMBREE
 BENCHMARK(BM_Build_Embree)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -649,7 +649,8 @@ PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_
                          ? LineTriangleHit<true>(L, Q.Start, Q.Direction, ThisIntersection, ThisDistance)
                          : LineTriangleHit<false>(L, Q.Start, Q.Direction, ThisIntersection, ThisDistance);
     if ((Mailbox | 1u) != (Tested | 1u)) {
-      ++TriangleTestsCounter;
+      // Statistics only: after 2^31 tests the count wraps around, never overflows.
+      TriangleTestsCounter = Integer(Cardinal(TriangleTestsCounter) + 1u);
       L.Mailbox = Tested | std::uint32_t(Hit);
     }
     if (!Hit)
@@ -716,7 +717,7 @@ TBox3D ChildBox(const TBox3D &Box, const TVector3 &Middle, const TOctreeSubnodeI
 
 } // namespace
 
-PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q)
+PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q, bool Root)
 {
   if (Node.Extra & FlatLeafBit) {
     const std::int32_t *Items = FFlatItems.data() + Node.Link;
@@ -725,14 +726,18 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
   }
   // The same visiting sequence as the node walk (TBaseTrianglesOctreeNode::LineChildren).
   const TFlatGroup &Group = FFlatGroups[Node.Link];
-  // Every child starts loading now, while the children to visit are worked out.
-  for (const TFlatNode &C : Group.Child) {
-    if (C.Extra & FlatLeafBit)
-      __builtin_prefetch(FFlatItems.data() + C.Link);
-    else
-      __builtin_prefetch(&FFlatGroups[C.Link]);
-  }
-  const TVector3 Middle = Box.Center();
+  // Every child starts loading now, while the children to visit are worked out; below
+  // the root its parent did that already (fetching ahead for the children it visits).
+  if (Root)
+    for (const TFlatNode &C : Group.Child) {
+      if (C.Extra & FlatLeafBit)
+        __builtin_prefetch(FFlatItems.data() + C.Link);
+      else
+        __builtin_prefetch(&FFlatGroups[C.Link]);
+    }
+  // TBox3D::Center, inline (a non-leaf node's box is never empty).
+  const TVector3 Middle((Box.Data[0].X + Box.Data[1].X) * 0.5f, (Box.Data[0].Y + Box.Data[1].Y) * 0.5f,
+                        (Box.Data[0].Z + Box.Data[1].Z) * 0.5f);
   TOctreeLineChildren Children;
   if (!OctreeLineChildren(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd,
                           Children))
@@ -759,7 +764,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
   for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
     const Integer Flat = Children.Visit[Step];
     const TBox3D Child = ChildBox(Box, Middle, {{bool(Flat & 4), bool(Flat & 2), bool(Flat & 1)}});
-    Result = FlatLine(Group.Child[Flat], Child, Q);
+    Result = FlatLine(Group.Child[Flat], Child, Q, false);
     if (Result && (!Q.ReturnClosestIntersection || OctreeHitInsideChild(Child, Q.Intersection)))
       return Result;
   }
@@ -771,7 +776,7 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   MakeLineTriangles();
   if (!FFlatValid)
     MakeFlat();
-  return FlatLine(FFlatRoot, TOctree::TreeRoot()->Box(), Q);
+  return FlatLine(FFlatRoot, TOctree::TreeRoot()->Box(), Q, true);
 }
 
 std::string TTriangleOctree::ItemsStatistics() const

@@ -200,7 +200,8 @@ private:
   static constexpr std::uint32_t NoFlatGroup = 0xFFFFFFFFu;
   void MakeFlat();
   TFlatNode MakeFlatNode(const TOctreeNode &Source);
-  PTriangle FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q);
+  /* The walk below Node (of Box); Root when Node is the root. */
+  PTriangle FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q, bool Root);
   /* The items Begin..End (positions in Triangles()); their records are fetched already
      unless Prefetch. */
   PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, bool Prefetch, TLineQuery &Q);

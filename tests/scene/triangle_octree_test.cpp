@@ -912,3 +912,20 @@ TEST(TriangleOctree, BuiltAllAtOnceTheRootWalkMatchesTheNodeWalkOnBoundaries)
   }
   EXPECT_GT(Hits, Queries);
 }
+
+TEST(TriangleOctree, TheTriangleTestCountWrapsAround)
+{
+  // A long-running program makes more than 2^31 triangle tests: the count wraps around
+  // instead of overflowing (undefined behaviour, which the sanitizers stop at).
+  TTriangleOctree Tree(Box3D(TVector3(-1, -1, -1), TVector3(1, 1, 1)));
+  Tree.AddItemTriangle(nullptr, Triangle3(TVector3(-1, -1, 0), TVector3(1, -1, 0), TVector3(0, 1, 0)),
+                       NoNormals, NoTexCoords, NoFace);
+  const Integer Saved = TriangleTestsCounter;
+  TriangleTestsCounter = std::numeric_limits<Integer>::max();
+  const PTriangle Hit =
+      Tree.RayCollision(TVector3(0, 0, -5), TVector3(0, 0, 1), true, nullptr, false, nullptr);
+  const Integer After = TriangleTestsCounter;
+  TriangleTestsCounter = Saved;
+  EXPECT_EQ(&Tree.Triangles()[0], Hit);
+  EXPECT_EQ(std::numeric_limits<Integer>::min(), After);
+}
