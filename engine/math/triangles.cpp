@@ -575,7 +575,7 @@ bool CachedHit(TTriangle &T, TVector3 &Intersection, Single &Distance, Int64 Tag
     return T.CacheHit;
   }
   const bool Hit = Test();
-  ++TriangleTestsCounter;
+  CountTriangleTest();
   T.CacheTag = Tag;
   T.CacheHit = Hit;
   if (Hit) {

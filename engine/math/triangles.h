@@ -175,6 +175,12 @@ struct TTriangleGeometry {
 /* Counts the triangle tests actually computed (statistics only). Main thread. */
 extern Integer TriangleTestsCounter;
 
+/* One more triangle test: after 2^31 tests the count wraps around, never overflows. */
+inline void CountTriangleTest()
+{
+  TriangleTestsCounter = Integer(Cardinal(TriangleTestsCounter) + 1u);
+}
+
 /* A triangle of a shape's octree, with a one-entry cache of the last query's result. */
 struct TTriangle {
   TTriangleGeometry LocalGeometry;

@@ -649,8 +649,7 @@ PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_
                          ? LineTriangleHit<true>(L, Q.Start, Q.Direction, ThisIntersection, ThisDistance)
                          : LineTriangleHit<false>(L, Q.Start, Q.Direction, ThisIntersection, ThisDistance);
     if ((Mailbox | 1u) != (Tested | 1u)) {
-      // Statistics only: after 2^31 tests the count wraps around, never overflows.
-      TriangleTestsCounter = Integer(Cardinal(TriangleTestsCounter) + 1u);
+      CountTriangleTest();
       L.Mailbox = Tested | std::uint32_t(Hit);
     }
     if (!Hit)
