@@ -71,19 +71,8 @@ void TX3DEvent::RemoveObserver(const TX3DEventReceive &Receiver)
     --FObservers;
 }
 
-void TX3DEvent::Send(const TX3DField &Value, const TX3DTime &Time)
+void TX3DEvent::SendToEvery(const TX3DField &Value, const TX3DTime &Time)
 {
-  // Nothing of the event is used after the call: a receiver may have freed it.
-  if (FReceivers.Count() == 1) {
-    // The common case, one receiver: called directly, without the bookkeeping of a
-    // pass over the list. Nothing of the list is read after the call, so the rules for
-    // changes during a delivery hold as they are (a receiver added meanwhile waits for
-    // the next delivery; removing the one receiver leaves nothing more to skip).
-    const TX3DEventReceive Receiver = FReceivers.Items(0);
-    if (Receiver)
-      Receiver(*this, Value, Time);
-    return;
-  }
   FReceivers.CallAll(*this, Value, Time);
 }
 

@@ -38,6 +38,8 @@ public:
   {
     CallEach(false, Event, Value, Time);
   }
+  /* The one receiver when there is exactly one (the common case), else null. */
+  const TX3DEventReceive *Sole() const { return SoleEntry(); }
 };
 
 class TX3DEvent : public TX3DFieldOrEvent {
@@ -81,7 +83,17 @@ public:
 
   /* Delivers Value (a field of FieldClass, kept by the caller) with Time to every
      receiver. */
-  void Send(const TX3DField &Value, const TX3DTime &Time);
+  void Send(const TX3DField &Value, const TX3DTime &Time)
+  {
+    // One receiver: called directly, without the bookkeeping of a pass over the list.
+    // Nothing of the event is read after the call (the receiver may have freed it), so
+    // the rules for changes during a delivery hold as they are.
+    if (const TX3DEventReceive *Receiver = FReceivers.Sole()) [[likely]] {
+      (*Receiver)(*this, Value, Time);
+      return;
+    }
+    SendToEvery(Value, Time);
+  }
   /* Send at the scene's next event time when the parent node is in a scene; else nothing. */
   void SendAtSceneTime(const TX3DField &Value);
 
@@ -116,6 +128,9 @@ protected:
   TX3DEventsEngine *ParentScene() const;
 
 private:
+  /* Send to no receiver or to more than one. */
+  void SendToEvery(const TX3DField &Value, const TX3DTime &Time);
+
   /* One running typed send, on the sender's stack. The destructor of the event marks
      them, and gives a carrier in use to the typed send that holds it. */
   struct TTypedSend {

@@ -307,22 +307,28 @@ void TZelScriptX3DValueList::CopyFromX3D()
   Value.SetValueAssigned(false);
 }
 
-void TZelScriptX3DValueList::SendAssigned(const TX3DTime &Time)
+void TZelScriptX3DValueList::SendAssigned(const TX3DTime &Time, std::size_t First)
 {
   FInsideAfterExecute = true;
   try {
     // Another pass only when the script ran again inside this one (through the sent
     // events): a pass after one in which nothing could be assigned would find nothing.
-    // The run only assigns values: the bindings stay as they are.
+    // The run only assigns values: the bindings stay as they are. The first pass
+    // starts at the first assigned binding (those before it were not assigned, and
+    // only a run inside can assign them).
     bool Changed;
+    std::size_t Start = First;
     do {
       Changed = false;
       FRunInside = false;
-      for (TBinding &Binding : FBindings)
+      for (std::size_t I = Start; I < FBindings.size(); ++I) {
+        TBinding &Binding = FBindings[I];
         if (Binding.Value->ValueAssigned()) {
           Changed = true;
           ValueToX3D(Binding, Time);
         }
+      }
+      Start = 0;
     } while (Changed && FRunInside);
   } catch (...) {
     FInsideAfterExecute = false;
