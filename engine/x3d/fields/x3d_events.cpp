@@ -138,6 +138,29 @@ void TX3DEvent::SendCarrier(TX3DField *Carrier, const TX3DTime &Time)
   Send(*Carrier, Time);
 }
 
+void TX3DEvent::SendCachedCarrier(const TX3DTime &Time)
+{
+  TTypedSend Typed;
+  Typed.Outer = FTypedSends;
+  Typed.Carrier = FTemp.get();
+  FTypedSends = &Typed;
+  FTempInUse = true;
+  struct TGiveBack {
+    TX3DEvent *Event;
+    TTypedSend &Typed;
+    ~TGiveBack()
+    {
+      // The carrier had no partial send and the receivers got it read-only: it is
+      // only marked free again. Of a freed event it was adopted by Typed.
+      if (!Typed.EventGone) {
+        Event->FTypedSends = Typed.Outer;
+        Event->FTempInUse = false;
+      }
+    }
+  } GiveBack{this, Typed};
+  Send(*Typed.Carrier, Time);
+}
+
 // TX3DEventList -------------------------------------------------------------------------
 
 Integer TX3DEventList::IndexOfName(std::string_view Name) const

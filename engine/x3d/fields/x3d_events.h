@@ -112,6 +112,13 @@ protected:
     // Nobody would see the carrier: a sensor's outputs often have no receiver.
     if (FReceivers.Empty())
       return;
+    if (!PartialSend && FTemp && !FTempInUse) [[likely]] {
+      // The cached carrier is free (and then has no partial send): filled in place.
+      // Should Store raise, the carrier is still free.
+      Store(*FTemp);
+      SendCachedCarrier(Time);
+      return;
+    }
     TX3DField *Carrier = CreateTemp(PartialSend);
     try {
       Store(*Carrier);
@@ -124,6 +131,8 @@ protected:
   /* Send of a carrier from CreateTemp, then FreeTemp (also when a receiver raises or
      frees the event). */
   void SendCarrier(TX3DField *Carrier, const TX3DTime &Time);
+  /* SendCarrier of the free cached carrier, without a partial send. */
+  void SendCachedCarrier(const TX3DTime &Time);
   /* The scene of the parent node, null when none. */
   TX3DEventsEngine *ParentScene() const;
 
