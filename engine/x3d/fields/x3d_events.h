@@ -137,8 +137,9 @@ protected:
   TX3DEventsEngine *ParentScene() const;
 
 private:
-  /* Send to no receiver or to more than one. */
-  void SendToEvery(const TX3DField &Value, const TX3DTime &Time);
+  /* Send to no receiver or to more than one; out of line, so that Send stays small
+     enough to be inlined everywhere. */
+  [[gnu::noinline]] void SendToEvery(const TX3DField &Value, const TX3DTime &Time);
 
   /* One running typed send, on the sender's stack. The destructor of the event marks
      them, and gives a carrier in use to the typed send that holds it. */

@@ -101,6 +101,9 @@ private:
   void CopyFromX3D();
   /* The write-back passes; First is the first assigned binding. */
   void SendAssigned(const TX3DTime &Time, std::size_t First);
+  /* The carrier of Binding's sends, of Class (none for an abstract class); kept out
+     of the write-back loop. */
+  [[gnu::cold, gnu::noinline]] void MakeCarrier(TBinding &Binding, TX3DFieldClass Class);
   /* Sends the value of Binding, which the script assigned. */
   void ValueToX3D(TBinding &Binding, const TX3DTime &Time);
 
