@@ -73,6 +73,9 @@ void TX3DEvent::RemoveObserver(const TX3DEventReceive &Receiver)
 
 void TX3DEvent::SendToEvery(const TX3DField &Value, const TX3DTime &Time)
 {
+  // No receiver: a pass would call nothing (and there is nothing to compact).
+  if (FReceivers.Empty())
+    return;
   FReceivers.CallAll(*this, Value, Time);
 }
 
