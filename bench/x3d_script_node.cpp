@@ -3,11 +3,16 @@
 // evaluated directly: as an expression over a variable, and as the program's
 // function called with ExecuteFunction, by name and found once (as the Script node
 // calls it); and, for what the events alone cost,
-// the same float sent through a ROUTE between two fields without a script.
+// the same float sent through a ROUTE between two fields without a script. The
+// event benchmarks report the heap allocations per event in steady state
+// ("allocs/event", counted by the replaced operator new below), which must be 0.
 
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 #include "engine/script/script_control.h"
@@ -25,6 +30,14 @@ using namespace zelmar;
 namespace {
 
 constexpr int EventsPerIteration = 100000;
+
+std::atomic<long> Allocations{0};
+
+void CountAllocations(benchmark::State &State, long Before)
+{
+  State.counters["allocs/event"] = benchmark::Counter(double(Allocations.load() - Before) /
+                                                      (double(State.iterations()) * EventsPerIteration));
+}
 
 class TBenchScene : public TX3DEventsEngine {
 public:
@@ -63,6 +76,8 @@ ROUTE S.y TO Target.set_level
   TX3DEvent *In = Script->EventByName("set_x");
   TSFFloat Carrier(Script, false, "set_x", 0);
   double Sum = 0;
+  In->Send(Carrier, Scene.NextEventTime()); // the first event finds the function and makes the carriers
+  const long Before = Allocations.load();
   for (auto _ : State) {
     for (int I = 0; I < EventsPerIteration; ++I) {
       Carrier.SetValue(static_cast<Single>(I & 1023));
@@ -70,6 +85,7 @@ ROUTE S.y TO Target.set_level
       Sum += Level->Value();
     }
   }
+  CountAllocations(State, Before);
   benchmark::DoNotOptimize(Sum);
   State.SetItemsProcessed(State.iterations() * EventsPerIteration);
 }
@@ -93,6 +109,7 @@ ROUTE Source.level_changed TO Target.set_level
   TX3DEvent *In = Source->FieldByName("level")->EventIn();
   TSFFloat Carrier(Source, false, "set_level", 0);
   double Sum = 0;
+  const long Before = Allocations.load();
   for (auto _ : State) {
     for (int I = 0; I < EventsPerIteration; ++I) {
       Carrier.SetValue(static_cast<Single>(I & 1023) * 2 + 1);
@@ -102,6 +119,7 @@ ROUTE Source.level_changed TO Target.set_level
   }
   if (Level->Value() != static_cast<Single>((EventsPerIteration - 1) & 1023) * 2 + 1)
     State.SkipWithError("the ROUTE did not deliver");
+  CountAllocations(State, Before);
   benchmark::DoNotOptimize(Sum);
   State.SetItemsProcessed(State.iterations() * EventsPerIteration);
 }
@@ -173,3 +191,21 @@ void BM_ScriptFunctionFoundOnce(benchmark::State &State)
 BENCHMARK(BM_ScriptFunctionFoundOnce)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+void *operator new(std::size_t Size)
+{
+  Allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void *P = std::malloc(Size ? Size : 1))
+    return P;
+  throw std::bad_alloc();
+}
+
+void operator delete(void *P) noexcept
+{
+  std::free(P);
+}
+
+void operator delete(void *P, std::size_t) noexcept
+{
+  std::free(P);
+}

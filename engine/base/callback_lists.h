@@ -277,6 +277,17 @@ protected:
         return;
     }
   }
+  /* The one entry when the list holds exactly one, assigned and not removed, else null.
+     Calling it directly is a pass by the rules above (nothing else to skip or to
+     leave out), provided the caller reads nothing of the list after the call. */
+  const T *SoleEntry() const
+  {
+    static_assert(std::is_same_v<TLock, TNoCallbackLock>, "for lists used by one thread");
+    if (FItems.size() != 1 || FRemoved != 0)
+      return nullptr;
+    const T &Callback = FItems[0].Callback;
+    return Callback ? &Callback : nullptr;
+  }
   /* Calls every entry with Args (ForEach). */
   template <class... A> void CallEach(bool Backward, A &&...Args) const
   {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "support/test_env.h"
@@ -155,6 +156,29 @@ TEST(X3DEvents, ReceiverFreesTheEvent)
   E->Send(2.5, T0); // the typed send's carrier outlives the event
   EXPECT_EQ(E, nullptr);
   EXPECT_EQ(L, (Log{"Freer"}));
+}
+
+TEST(X3DEvents, ReceiverFreesTheEventDuringASendInTheReusedCarrier)
+{
+  // The carrier made by the first send is reused by the second, whose one receiver
+  // frees the event, once directly and once from a nested send (ASan checks the rest).
+  for (const bool Nested : {false, true}) {
+    auto E = std::make_unique<TSFFloatEvent>(nullptr, "e", false);
+    std::vector<Single> Values;
+    TTestReceiver R;
+    R.Action = [&](TX3DEvent &, const TX3DField &Value, const TX3DTime &) {
+      Values.push_back(static_cast<const TSFFloat &>(Value).Value());
+      if (Values.size() == 2 && Nested)
+        E->Send(3, T0);
+      else if (Values.size() == (Nested ? 3u : 2u))
+        E.reset();
+    };
+    E->AddNotification(R.Receiver());
+    E->Send(1, T0);
+    E->Send(2, T0);
+    EXPECT_EQ(E, nullptr);
+    EXPECT_EQ(Values, Nested ? (std::vector<Single>{1, 2, 3}) : (std::vector<Single>{1, 2}));
+  }
 }
 
 // The same rules with one receiver (delivered without a pass over the list).

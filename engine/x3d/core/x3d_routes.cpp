@@ -210,12 +210,17 @@ void TX3DRoute::DestructionNotification(TX3DNode &Node)
 
 void TX3DRoute::EventReceive(TX3DEvent &, const TX3DField &Value, const TX3DTime &Time)
 {
-  if (Time > FLastEventTime) {
-    FLastEventTime = Time;
-    if (TX3DEvent *Destination = FEndings[1].Event)
-      Destination->Send(Value, Time);
+  if (!(Time > FLastEventTime)) [[unlikely]] {
+    LogLoopAvoided(Time);
     return;
   }
+  FLastEventTime = Time;
+  if (TX3DEvent *Destination = FEndings[1].Event)
+    Destination->Send(Value, Time);
+}
+
+void TX3DRoute::LogLoopAvoided(const TX3DTime &Time) const
+{
   const auto NameOr = [](const std::string &Name, bool Set) { return Set ? Name : std::string("<none>"); };
   WriteLogFormat(
       "X3D",

@@ -75,6 +75,8 @@ private:
   void SetEndingInternal(TX3DNode *Node, TX3DFieldOrEvent *FieldOrEvent, Integer Ending);
   void UnsetEnding(Integer Ending, bool RemoveFromDestructionNotification);
   void EventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  /* The log line of a value ignored by the loop guard; kept out of the receiver. */
+  [[gnu::cold, gnu::noinline]] void LogLoopAvoided(const TX3DTime &Time) const;
   void DestructionNotification(TX3DNode &Node);
   TNodeDestructionNotification Notification()
   {

@@ -71,19 +71,11 @@ void TX3DEvent::RemoveObserver(const TX3DEventReceive &Receiver)
     --FObservers;
 }
 
-void TX3DEvent::Send(const TX3DField &Value, const TX3DTime &Time)
+void TX3DEvent::SendToEvery(const TX3DField &Value, const TX3DTime &Time)
 {
-  // Nothing of the event is used after the call: a receiver may have freed it.
-  if (FReceivers.Count() == 1) {
-    // The common case, one receiver: called directly, without the bookkeeping of a
-    // pass over the list. Nothing of the list is read after the call, so the rules for
-    // changes during a delivery hold as they are (a receiver added meanwhile waits for
-    // the next delivery; removing the one receiver leaves nothing more to skip).
-    const TX3DEventReceive Receiver = FReceivers.Items(0);
-    if (Receiver)
-      Receiver(*this, Value, Time);
+  // No receiver: a pass would call nothing (and there is nothing to compact).
+  if (FReceivers.Empty())
     return;
-  }
   FReceivers.CallAll(*this, Value, Time);
 }
 
@@ -147,6 +139,29 @@ void TX3DEvent::SendCarrier(TX3DField *Carrier, const TX3DTime &Time)
     }
   } GiveBack{this, Typed, Cached};
   Send(*Carrier, Time);
+}
+
+void TX3DEvent::SendCachedCarrier(const TX3DTime &Time)
+{
+  TTypedSend Typed;
+  Typed.Outer = FTypedSends;
+  Typed.Carrier = FTemp.get();
+  FTypedSends = &Typed;
+  FTempInUse = true;
+  struct TGiveBack {
+    TX3DEvent *Event;
+    TTypedSend &Typed;
+    ~TGiveBack()
+    {
+      // The carrier had no partial send and the receivers got it read-only: it is
+      // only marked free again. Of a freed event it was adopted by Typed.
+      if (!Typed.EventGone) {
+        Event->FTypedSends = Typed.Outer;
+        Event->FTempInUse = false;
+      }
+    }
+  } GiveBack{this, Typed};
+  Send(*Typed.Carrier, Time);
 }
 
 // TX3DEventList -------------------------------------------------------------------------

@@ -38,6 +38,8 @@ public:
   {
     CallEach(false, Event, Value, Time);
   }
+  /* The one receiver when there is exactly one (the common case), else null. */
+  const TX3DEventReceive *Sole() const { return SoleEntry(); }
 };
 
 class TX3DEvent : public TX3DFieldOrEvent {
@@ -81,7 +83,17 @@ public:
 
   /* Delivers Value (a field of FieldClass, kept by the caller) with Time to every
      receiver. */
-  void Send(const TX3DField &Value, const TX3DTime &Time);
+  void Send(const TX3DField &Value, const TX3DTime &Time)
+  {
+    // One receiver: called directly, without the bookkeeping of a pass over the list.
+    // Nothing of the event is read after the call (the receiver may have freed it), so
+    // the rules for changes during a delivery hold as they are.
+    if (const TX3DEventReceive *Receiver = FReceivers.Sole()) [[likely]] {
+      (*Receiver)(*this, Value, Time);
+      return;
+    }
+    SendToEvery(Value, Time);
+  }
   /* Send at the scene's next event time when the parent node is in a scene; else nothing. */
   void SendAtSceneTime(const TX3DField &Value);
 
@@ -100,6 +112,13 @@ protected:
     // Nobody would see the carrier: a sensor's outputs often have no receiver.
     if (FReceivers.Empty())
       return;
+    if (!PartialSend && FTemp && !FTempInUse) [[likely]] {
+      // The cached carrier is free (and then has no partial send): filled in place.
+      // Should Store raise, the carrier is still free.
+      Store(*FTemp);
+      SendCachedCarrier(Time);
+      return;
+    }
     TX3DField *Carrier = CreateTemp(PartialSend);
     try {
       Store(*Carrier);
@@ -112,10 +131,16 @@ protected:
   /* Send of a carrier from CreateTemp, then FreeTemp (also when a receiver raises or
      frees the event). */
   void SendCarrier(TX3DField *Carrier, const TX3DTime &Time);
+  /* SendCarrier of the free cached carrier, without a partial send. */
+  void SendCachedCarrier(const TX3DTime &Time);
   /* The scene of the parent node, null when none. */
   TX3DEventsEngine *ParentScene() const;
 
 private:
+  /* Send to no receiver or to more than one; out of line, so that Send stays small
+     enough to be inlined everywhere. */
+  [[gnu::noinline]] void SendToEvery(const TX3DField &Value, const TX3DTime &Time);
+
   /* One running typed send, on the sender's stack. The destructor of the event marks
      them, and gives a carrier in use to the typed send that holds it. */
   struct TTypedSend {

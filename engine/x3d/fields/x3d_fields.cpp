@@ -779,24 +779,26 @@ void TX3DField::AssignValueRaiseInvalidClass(const TX3DField &Source) const
 void TX3DField::AssignValue(const TX3DField &Source)
 {
   FValueFromIsClause = false;
-  TPartialSend *SourcePartialSend = Source.PartialSend();
-  if (SourcePartialSend && PartialAssignmentDepth == 0 && CanAssignLerp()) {
-    ++PartialAssignmentDepth;
-    try {
+  if (Source.PartialSend()) [[unlikely]] {
+    // A blended value: accumulated by a field that interpolates (not by the
+    // assignments the accumulation itself makes).
+    if (PartialAssignmentDepth == 0 && CanAssignLerp())
       AccumulatePartial(Source);
-    } catch (...) {
-      --PartialAssignmentDepth;
-      throw;
-    }
-    --PartialAssignmentDepth;
+    return;
   }
-  if (!SourcePartialSend)
-    if (TExtras *E = ExtrasIfMade())
-      E->PartialReceived.reset(); // a plain assignment ends the blending
+  if (TExtras *E = ExtrasIfMade())
+    E->PartialReceived.reset(); // a plain assignment ends the blending
 }
 
-void TX3DField::AccumulatePartial(const TX3DField &Source)
+// Out of line: the plain assignment above is on the path of every event.
+[[gnu::noinline]] void TX3DField::AccumulatePartial(const TX3DField &Source)
 {
+  struct TDepth {
+    TDepth() { ++PartialAssignmentDepth; }
+    ~TDepth() { --PartialAssignmentDepth; }
+    TDepth(const TDepth &) = delete;
+    TDepth &operator=(const TDepth &) = delete;
+  } Depth;
   TPartialSend &P = *Source.PartialSend();
   TExtras &E = Extras();
   if (!E.PartialReceived) {

@@ -192,7 +192,8 @@ std::size_t TScriptNode::ReceivedSlotOf(TX3DFieldClass Class, const TX3DField &V
                                                                                 std::size_t &Slot)
 {
   const TX3DFieldClass Class = Value.ClassType();
-  if (Slot >= FReceivedValues.size() || FReceivedValues[Slot].Class != Class) [[unlikely]]
+  // FReceivedValues only grows: a slot once found stays valid.
+  if (Slot == NoReceivedSlot || FReceivedValues[Slot].Class != Class) [[unlikely]]
     Slot = ReceivedSlotOf(Class, Value);
   const TReceivedValue &Entry = FReceivedValues[Slot];
   Entry.From(*Entry.Value, Value);

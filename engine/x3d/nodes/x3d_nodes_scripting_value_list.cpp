@@ -272,6 +272,27 @@ void TZelScriptX3DValueList::CopyFromX3D()
   }
 }
 
+namespace {
+
+/* Kept out of the write-back loop. */
+[[gnu::cold, gnu::noinline]] void LogLoopAvoided(const TX3DEvent &Event, const TX3DTime &Time,
+                                                 const TX3DTime &LastEventTime)
+{
+  WriteLogFormat("X3D Script",
+                 "Sending event %s from Script ignored at <= timestamp (%f, while last event was on %f). "
+                 "Potential loop avoided",
+                 {Event.Name(), Time.Seconds, LastEventTime.Seconds});
+}
+
+} // namespace
+
+void TZelScriptX3DValueList::MakeCarrier(TBinding &Binding, TX3DFieldClass Class)
+{
+  if (CanCreateField(Class))
+    Binding.Carrier =
+        CreateUndefinedField(Class, Binding.FieldOrEvent->ParentNode(), false, Binding.FieldOrEvent->Name());
+}
+
 [[gnu::always_inline]] inline void TZelScriptX3DValueList::ValueToX3D(TBinding &Binding, const TX3DTime &Time)
 {
   TZelScriptValue &Value = *Binding.Value;
@@ -281,12 +302,8 @@ void TZelScriptX3DValueList::CopyFromX3D()
   if (Field == nullptr || Field->Exposed()) {
     // Events, and exposed fields through their input event, carry a value field.
     Event = Field ? Field->EventIn() : static_cast<TX3DEvent *>(Binding.FieldOrEvent);
-    if (!Binding.Carrier) {
-      const TX3DFieldClass Class = Field ? Field->ClassType() : Event->FieldClass();
-      if (CanCreateField(Class))
-        Binding.Carrier = CreateUndefinedField(Class, Binding.FieldOrEvent->ParentNode(), false,
-                                               Binding.FieldOrEvent->Name());
-    }
+    if (!Binding.Carrier) [[unlikely]]
+      MakeCarrier(Binding, Field ? Field->ClassType() : Event->FieldClass());
     Target = Binding.Carrier.get();
   }
   const TScriptFieldKind *Kind = Binding.Kind;
@@ -297,32 +314,34 @@ void TZelScriptX3DValueList::CopyFromX3D()
     } else if (Time > Binding.LastEventTime) {
       Binding.LastEventTime = Time;
       Event->Send(*Target, Time);
-    } else {
-      WriteLogFormat("X3D Script",
-                     "Sending event %s from Script ignored at <= timestamp (%f, while last event was on %f). "
-                     "Potential loop avoided",
-                     {Event->Name(), Time.Seconds, Binding.LastEventTime.Seconds});
-    }
+    } else
+      LogLoopAvoided(*Event, Time, Binding.LastEventTime);
   }
   Value.SetValueAssigned(false);
 }
 
-void TZelScriptX3DValueList::SendAssigned(const TX3DTime &Time)
+void TZelScriptX3DValueList::SendAssigned(const TX3DTime &Time, std::size_t First)
 {
   FInsideAfterExecute = true;
   try {
     // Another pass only when the script ran again inside this one (through the sent
     // events): a pass after one in which nothing could be assigned would find nothing.
-    // The run only assigns values: the bindings stay as they are.
+    // The run only assigns values: the bindings stay as they are. The first pass
+    // starts at the first assigned binding (those before it were not assigned, and
+    // only a run inside can assign them).
     bool Changed;
+    std::size_t Start = First;
     do {
       Changed = false;
       FRunInside = false;
-      for (TBinding &Binding : FBindings)
+      for (std::size_t I = Start; I < FBindings.size(); ++I) {
+        TBinding &Binding = FBindings[I];
         if (Binding.Value->ValueAssigned()) {
           Changed = true;
           ValueToX3D(Binding, Time);
         }
+      }
+      Start = 0;
     } while (Changed && FRunInside);
   } catch (...) {
     FInsideAfterExecute = false;

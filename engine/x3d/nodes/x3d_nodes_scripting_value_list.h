@@ -72,9 +72,9 @@ public:
   {
     if (FInsideAfterExecute)
       return;
-    for (const TBinding &Binding : FBindings)
-      if (Binding.Value->ValueAssigned()) [[likely]] {
-        SendAssigned(Time);
+    for (std::size_t I = 0; I < FBindings.size(); ++I)
+      if (FBindings[I].Value->ValueAssigned()) [[likely]] {
+        SendAssigned(Time, I);
         return;
       }
   }
@@ -99,7 +99,11 @@ private:
   };
 
   void CopyFromX3D();
-  void SendAssigned(const TX3DTime &Time);
+  /* The write-back passes; First is the first assigned binding. */
+  void SendAssigned(const TX3DTime &Time, std::size_t First);
+  /* The carrier of Binding's sends, of Class (none for an abstract class); kept out
+     of the write-back loop. */
+  [[gnu::cold, gnu::noinline]] void MakeCarrier(TBinding &Binding, TX3DFieldClass Class);
   /* Sends the value of Binding, which the script assigned. */
   void ValueToX3D(TBinding &Binding, const TX3DTime &Time);
 
