@@ -2,6 +2,7 @@
 // drawing operations every screen uses, and the playfield's layers.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -500,6 +501,14 @@ void TViewPlay::RenderPlayfield()
     else if (M->Kind == mkMedic)
       OutlineCircle(M->X, M->Y, 110, TVector4(0.4f, 1, 0.5f, std::sin(4 * Game.GameTime) * 0.1f + 0.25f), 2);
   }
+  if (MouseTurnScale != ViewScale) {
+    FreeTurnedSpriteAtlas(MouseTurnedAtlas);
+    std::array<Single, MouseKindCount> Sizes;
+    for (Integer K = 0; K < MouseKindCount; ++K)
+      Sizes[std::size_t(K)] = MouseInfos[K].Size * ViewScale;
+    MouseTurnedAtlas = MakeTurnedSpriteAtlas(MouseImages, Sizes, MouseTurnCount, CanvasMaxTextureSize());
+    MouseTurnScale = ViewScale;
+  }
   for (const auto &M : Game.Mice) {
     if (!M->Alive)
       continue;
@@ -507,15 +516,27 @@ void TViewPlay::RenderPlayfield()
     const TVector4 Tint = M->StunTime > 0   ? TVector4(1, 1, 0.5f, 1)
                           : M->SlowTime > 0 ? TVector4(0.55f, 1, 0.55f, 1)
                                             : TVector4(1, 1, 1, 1);
-    DrawAtlasSprite(MouseAtlas, M->Kind, M->X, M->Y, S, S, M->Facing + 0.12f * std::sin(3 * M->Wobble), Tint);
+    const Single Rotation = M->Facing + 0.12f * std::sin(3 * M->Wobble);
+    const bool Turned = TurnedSpriteLoaded(MouseTurnedAtlas, M->Kind);
+    if (Turned) {
+      const TVector2 P = CanvasToWindow(M->X, M->Y);
+      CanvasTurnedAtlasImage(MouseTurnedAtlas, M->Kind, P.X, P.Y, Rotation, Tint);
+    } else
+      DrawAtlasSprite(MouseAtlas, M->Kind, M->X, M->Y, S, S, Rotation, Tint);
     if (M->Health < M->MaxHealth) {
       // From the mice's atlas, so that they stay in the mice's batch.
       const Single W = 0.7f * S, Bottom = M->Y + S / 2 + 2.5f;
       const Single Fraction = M->MaxHealth > 0 ? std::max(0.0f, M->Health / M->MaxHealth) : 0;
-      DrawAtlasSprite(MouseAtlas, MouseKindCount, M->X, Bottom, W, 5, 0, TVector4(0, 0, 0, 0.7f));
+      const auto Bar = [&](Single X, Single Width, const TVector4 &Color) {
+        if (Turned) {
+          const TVector2 P = CanvasToWindow(X - Width / 2, Bottom - 2.5f);
+          CanvasTurnedAtlasFill(MouseTurnedAtlas, P.X, P.Y, Width * ViewScale, 5 * ViewScale, Color);
+        } else
+          DrawAtlasSprite(MouseAtlas, MouseKindCount, X, Bottom, Width, 5, 0, Color);
+      };
+      Bar(M->X, W, TVector4(0, 0, 0, 0.7f));
       if (Fraction > 0)
-        DrawAtlasSprite(MouseAtlas, MouseKindCount, M->X - W / 2 + W * Fraction / 2, Bottom, W * Fraction, 5,
-                        0, TVector4(0.4f, 0.9f, 0.3f, 1));
+        Bar(M->X - W / 2 + W * Fraction / 2, W * Fraction, TVector4(0.4f, 0.9f, 0.3f, 1));
     }
   }
 

@@ -120,6 +120,8 @@ void TViewPlay::FreeImages()
 {
   FreeSpriteAtlas(WeaponAtlas);
   FreeSpriteAtlas(MouseAtlas);
+  FreeTurnedSpriteAtlas(MouseTurnedAtlas);
+  MouseTurnScale = 0;
   FreeGameImage(BarImage);
   FreeSpriteAtlas(ShotAtlas);
   for (TDrawableImage *&Image : ShotImages)
