@@ -226,7 +226,7 @@ static void BM_MouseTurnedAtlas(benchmark::State &State)
   TVector2Integer Size;
   for (auto _ : State) {
     TTurnedSpriteAtlas *Atlas =
-        MakeTurnedSpriteAtlas(V->MouseImages, Sizes, TViewPlay::MouseTurnCount, 16384);
+        MakeTurnedSpriteAtlas(V->MouseImages, Sizes, TViewPlay::SpriteTurnCount, 16384);
     Size = TurnedAtlasSize(Atlas);
     FreeTurnedSpriteAtlas(Atlas);
   }

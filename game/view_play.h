@@ -110,13 +110,17 @@ public:
   // draw tinted: bar and mouse alternate within one batch, in the mice's order.
   TSpriteAtlas *MouseAtlas = nullptr;
   TDrawableImage *BarImage = nullptr;
-  /* The mice turned beforehand at MouseTurnCount angles and at their drawn size for
+  /* The mice turned beforehand at SpriteTurnCount angles and at their drawn size for
      MouseTurnScale (the ViewScale it was made for), drawn instead of MouseAtlas; made
      at the first draw of the playfield and again when the canvas fit changes; null
      when the GL's textures cannot hold it (MouseAtlas draws then). */
   TTurnedSpriteAtlas *MouseTurnedAtlas = nullptr;
   Single MouseTurnScale = 0;
-  static constexpr Integer MouseTurnCount = 64;
+  static constexpr Integer SpriteTurnCount = 64;
+  // The weapons so too, at WeaponDrawSize, drawn instead of WeaponAtlas.
+  TTurnedSpriteAtlas *WeaponTurnedAtlas = nullptr;
+  Single WeaponTurnScale = 0;
+  static Single WeaponDrawSize(Integer Kind);
   // The yarn ball and the tuna shot as small sprites (index 0 and 1), packed too.
   std::array<TDrawableImage *, 2> ShotImages{};
   TSpriteAtlas *ShotAtlas = nullptr;

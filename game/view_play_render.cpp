@@ -407,6 +407,11 @@ void TViewPlay::RenderFloorLayer()
   CanvasImagePart(FloorLayer, FloatRectangle(Left, Bottom, Width, Height));
 }
 
+Single TViewPlay::WeaponDrawSize(Integer Kind)
+{
+  return Kind == wkTrap ? 50 : 58;
+}
+
 void TViewPlay::RenderPlayfield()
 {
   const TGameModel &Game = Model();
@@ -462,18 +467,28 @@ void TViewPlay::RenderPlayfield()
       OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 1, 1, 0.6f), 2);
   }
 
+  if (WeaponTurnScale != ViewScale) {
+    FreeTurnedSpriteAtlas(WeaponTurnedAtlas);
+    std::array<Single, WeaponKindCount> Sizes;
+    for (Integer K = 0; K < WeaponKindCount; ++K)
+      Sizes[std::size_t(K)] = WeaponDrawSize(K) * ViewScale;
+    WeaponTurnedAtlas = MakeTurnedSpriteAtlas(WeaponImages, Sizes, SpriteTurnCount, CanvasMaxTextureSize());
+    WeaponTurnScale = ViewScale;
+  }
   for (const auto &T : Game.Towers) {
     if (T.get() == Game.SelectedTower && (Game.State == gsBuild || Game.State == gsWave)) {
       OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 0.9f, 0.4f, 0.7f), 2);
       OutlineRect(T->X - 32, T->Y - 32, 64, 64, ColorGold, 3);
     }
     const TVector4 White(1, 1, 1, 1);
-    if (T->Kind == wkTrap)
-      DrawAtlasSprite(WeaponAtlas, T->Kind, T->X, T->Y, 50, 50, 0, White);
-    else if (T->Kind == wkTree)
-      DrawAtlasSprite(WeaponAtlas, T->Kind, T->X, T->Y, 58, 58, 0, White);
-    else
-      DrawAtlasSprite(WeaponAtlas, T->Kind, T->X, T->Y, 58, 58, T->Aim, White);
+    const Single Aim = T->Kind == wkTrap || T->Kind == wkTree ? 0 : T->Aim;
+    if (TurnedSpriteLoaded(WeaponTurnedAtlas, T->Kind)) {
+      const TVector2 P = CanvasToWindow(T->X, T->Y);
+      CanvasTurnedAtlasImage(WeaponTurnedAtlas, T->Kind, P.X, P.Y, Aim, White);
+    } else {
+      const Single Size = WeaponDrawSize(T->Kind);
+      DrawAtlasSprite(WeaponAtlas, T->Kind, T->X, T->Y, Size, Size, Aim, White);
+    }
     for (Integer K = 1; K <= T->TowerLevel; ++K)
       FillRect(T->X - 30 + 9.0f * (K - 1), T->Y - 30, 7, 7, ColorGold);
     if (T->Kind != wkTree && Game.TreeDamageBonus(*T) > 0) {
@@ -506,7 +521,7 @@ void TViewPlay::RenderPlayfield()
     std::array<Single, MouseKindCount> Sizes;
     for (Integer K = 0; K < MouseKindCount; ++K)
       Sizes[std::size_t(K)] = MouseInfos[K].Size * ViewScale;
-    MouseTurnedAtlas = MakeTurnedSpriteAtlas(MouseImages, Sizes, MouseTurnCount, CanvasMaxTextureSize());
+    MouseTurnedAtlas = MakeTurnedSpriteAtlas(MouseImages, Sizes, SpriteTurnCount, CanvasMaxTextureSize());
     MouseTurnScale = ViewScale;
   }
   for (const auto &M : Game.Mice) {

@@ -122,6 +122,8 @@ void TViewPlay::FreeImages()
   FreeSpriteAtlas(MouseAtlas);
   FreeTurnedSpriteAtlas(MouseTurnedAtlas);
   MouseTurnScale = 0;
+  FreeTurnedSpriteAtlas(WeaponTurnedAtlas);
+  WeaponTurnScale = 0;
   FreeGameImage(BarImage);
   FreeSpriteAtlas(ShotAtlas);
   for (TDrawableImage *&Image : ShotImages)
