@@ -407,6 +407,30 @@ void TViewPlay::RenderFloorLayer()
   CanvasImagePart(FloorLayer, FloatRectangle(Left, Bottom, Width, Height));
 }
 
+void TViewPlay::UpdateTurnedAtlases()
+{
+  if (TurnScale != ViewScale) {
+    FreeTurnedSpriteAtlas(MouseTurnedAtlas);
+    FreeTurnedSpriteAtlas(WeaponTurnedAtlas);
+    // The first ones at once; after a change of scale, once it stays.
+    TurnScaleFrames = TurnScale == 0 ? TurnSettleFrames : 0;
+    TurnScale = ViewScale;
+    TurnMade = false;
+  }
+  if (TurnMade || TurnScaleFrames++ < TurnSettleFrames)
+    return;
+  TurnMade = true;
+  std::array<Single, MouseKindCount> MouseSizes;
+  for (Integer K = 0; K < MouseKindCount; ++K)
+    MouseSizes[std::size_t(K)] = MouseInfos[K].Size * ViewScale;
+  MouseTurnedAtlas = MakeTurnedSpriteAtlas(MouseImages, MouseSizes, SpriteTurnCount, CanvasMaxTextureSize());
+  std::array<Single, WeaponKindCount> WeaponSizes;
+  for (Integer K = 0; K < WeaponKindCount; ++K)
+    WeaponSizes[std::size_t(K)] = WeaponDrawSize(K) * ViewScale;
+  WeaponTurnedAtlas =
+      MakeTurnedSpriteAtlas(WeaponImages, WeaponSizes, SpriteTurnCount, CanvasMaxTextureSize());
+}
+
 Single TViewPlay::WeaponDrawSize(Integer Kind)
 {
   return Kind == wkTrap ? 50 : 58;
@@ -467,14 +491,7 @@ void TViewPlay::RenderPlayfield()
       OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 1, 1, 0.6f), 2);
   }
 
-  if (WeaponTurnScale != ViewScale) {
-    FreeTurnedSpriteAtlas(WeaponTurnedAtlas);
-    std::array<Single, WeaponKindCount> Sizes;
-    for (Integer K = 0; K < WeaponKindCount; ++K)
-      Sizes[std::size_t(K)] = WeaponDrawSize(K) * ViewScale;
-    WeaponTurnedAtlas = MakeTurnedSpriteAtlas(WeaponImages, Sizes, SpriteTurnCount, CanvasMaxTextureSize());
-    WeaponTurnScale = ViewScale;
-  }
+  UpdateTurnedAtlases();
   for (const auto &T : Game.Towers) {
     if (T.get() == Game.SelectedTower && (Game.State == gsBuild || Game.State == gsWave)) {
       OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 0.9f, 0.4f, 0.7f), 2);
@@ -515,14 +532,6 @@ void TViewPlay::RenderPlayfield()
       OutlineCircle(M->X, M->Y, 130, TVector4(1, 0.35f, 0.3f, std::sin(5 * Game.GameTime) * 0.1f + 0.28f), 2);
     else if (M->Kind == mkMedic)
       OutlineCircle(M->X, M->Y, 110, TVector4(0.4f, 1, 0.5f, std::sin(4 * Game.GameTime) * 0.1f + 0.25f), 2);
-  }
-  if (MouseTurnScale != ViewScale) {
-    FreeTurnedSpriteAtlas(MouseTurnedAtlas);
-    std::array<Single, MouseKindCount> Sizes;
-    for (Integer K = 0; K < MouseKindCount; ++K)
-      Sizes[std::size_t(K)] = MouseInfos[K].Size * ViewScale;
-    MouseTurnedAtlas = MakeTurnedSpriteAtlas(MouseImages, Sizes, SpriteTurnCount, CanvasMaxTextureSize());
-    MouseTurnScale = ViewScale;
   }
   for (const auto &M : Game.Mice) {
     if (!M->Alive)

@@ -121,9 +121,9 @@ void TViewPlay::FreeImages()
   FreeSpriteAtlas(WeaponAtlas);
   FreeSpriteAtlas(MouseAtlas);
   FreeTurnedSpriteAtlas(MouseTurnedAtlas);
-  MouseTurnScale = 0;
   FreeTurnedSpriteAtlas(WeaponTurnedAtlas);
-  WeaponTurnScale = 0;
+  TurnScale = 0;
+  TurnMade = false;
   FreeGameImage(BarImage);
   FreeSpriteAtlas(ShotAtlas);
   for (TDrawableImage *&Image : ShotImages)

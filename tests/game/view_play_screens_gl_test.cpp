@@ -407,6 +407,48 @@ TEST_F(ScreensGL, TurnedSpritesDrawAsTheImagesTurned)
   V->FreeImages();
 }
 
+// The turned mice and weapons are made at the first playfield frame; when the
+// canvas fit changes they go (the plain atlases draw) and come back made for the
+// new scale once it has stayed, not at every frame of a window being resized.
+TEST_F(ScreensGL, TurnedAtlasesWaitForTheFitToSettle)
+{
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window(Requirements, W, H);
+  TRenderContext &R = *RenderContext();
+  R.SetViewport(Rectangle(0, 0, W, H));
+  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->LoadImages();
+  V->Screens().Menu = mmNone;
+  V->Model().BuildLevel();
+  V->Model().ResetGame();
+  const auto Frame = [&](Single Width, Single Height) {
+    V->SetContainerSize(Width, Height);
+    TDrawableImage::BatchingBegin();
+    V->RenderScreens();
+    TDrawableImage::BatchingEnd();
+  };
+  Frame(W, H);
+  ASSERT_TRUE(V->MouseTurnedAtlas && V->WeaponTurnedAtlas);
+  const TVector2Integer AtOne = TurnedAtlasSize(V->MouseTurnedAtlas);
+  for (Integer I = 0; I < TViewPlay::TurnSettleFrames; ++I) {
+    Frame(W - 1 - Single(I % 2), H);
+    EXPECT_FALSE(V->MouseTurnedAtlas || V->WeaponTurnedAtlas) << I;
+  }
+  for (Integer I = 0; I < TViewPlay::TurnSettleFrames; ++I) {
+    Frame(1000, 701);
+    EXPECT_FALSE(V->MouseTurnedAtlas || V->WeaponTurnedAtlas) << I;
+  }
+  Frame(1000, 701);
+  ASSERT_TRUE(V->MouseTurnedAtlas && V->WeaponTurnedAtlas);
+  // Made at the drawn size of the new fit (0.78 of the canvas): smaller pictures.
+  const TVector2Integer Smaller = TurnedAtlasSize(V->MouseTurnedAtlas);
+  EXPECT_LT(Smaller.X * Smaller.Y, AtOne.X * AtOne.Y * 7 / 10);
+  V->FreeImages();
+  EXPECT_FALSE(V->MouseTurnedAtlas || V->WeaponTurnedAtlas);
+}
+
 // A square image turned half a turn is the same whether made directly (two angles)
 // or from quarter turns of the picture (four angles); what does not fit the GL's
 // textures, or cannot be turned, gives no atlas; odd centres and turns draw nothing
