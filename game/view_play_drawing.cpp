@@ -505,6 +505,9 @@ TTurnedSpriteAtlas *MakeTurnedSpriteAtlas(std::span<TDrawableImage *const> Image
   };
   std::vector<TPlaced> Placed;
   const Integer RowWidth = Integer(std::min<Cardinal>(MaxTextureSize, 2048));
+  // At most 32 MB of pixels (about twice the canvas scale of 1): a larger fit draws
+  // the images turned by the GL instead. Given up as soon as the rows pass it.
+  const Integer MaxHeight = Integer(std::min<Cardinal>(MaxTextureSize, 4096));
   Integer X = WhiteSize + 1, Y = 0, RowHeight = WhiteSize + 1, Width = X;
   Atlas->White = TVector2Integer(0, 0);
   for (std::size_t i = 0; i < Images.size(); ++i) {
@@ -544,11 +547,13 @@ TTurnedSpriteAtlas *MakeTurnedSpriteAtlas(std::span<TDrawableImage *const> Image
       X += Size.X + 1;
       Width = std::max(Width, X);
       RowHeight = std::max(RowHeight, Size.Y + 1);
+      if (Y + RowHeight > MaxHeight)
+        return nullptr;
       Placed.push_back(std::move(P));
     }
   }
   const Integer Height = Y + RowHeight;
-  if (Placed.empty() || Height > Integer(MaxTextureSize) || Width > Integer(MaxTextureSize))
+  if (Placed.empty() || Height > MaxHeight || Width > RowWidth)
     return nullptr;
   auto Packed = std::make_unique<TRGBAlphaImage>(Cardinal(Width), Cardinal(Height));
   TVector4Byte *Out = Packed->Pixels();

@@ -79,7 +79,7 @@ void CanvasAtlasImage(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Si
    (CanvasTurnedAtlasFill), so that they stay in the images' batch. */
 class TTurnedSpriteAtlas;
 /* Null when nothing was packed or the texture would exceed MaxTextureSize pixels on a
-   side; null images (and those that are not RGBA images) are left out. */
+   side (or 2048 x 4096); null images (and those that are not RGBA images) are left out. */
 TTurnedSpriteAtlas *MakeTurnedSpriteAtlas(std::span<TDrawableImage *const> Images,
                                           std::span<const Single> Sizes, Integer AngleCount,
                                           Cardinal MaxTextureSize);

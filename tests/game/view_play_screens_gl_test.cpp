@@ -506,6 +506,9 @@ TEST_F(ScreensGL, TurnedSpriteAtlasEdges)
   FreeTurnedSpriteAtlas(Four);
   EXPECT_EQ(Two, nullptr);
   EXPECT_EQ(MakeTurnedSpriteAtlas(Images, Sizes, 64, 128), nullptr);
+  // Nor what passes 2048 x 4096 pixels, whatever the GL takes: 64 turns of 500 pixels.
+  const Single Large[] = {500, 30};
+  EXPECT_EQ(MakeTurnedSpriteAtlas(Images, Large, 64, 16384), nullptr);
   TDrawableImage *const None[] = {nullptr};
   EXPECT_EQ(MakeTurnedSpriteAtlas(None, Sizes, 4, 16384), nullptr);
   EXPECT_EQ(MakeTurnedSpriteAtlas(Images, Sizes, 0, 16384), nullptr);
