@@ -13,6 +13,7 @@
 // the mice, so that their health bars are drawn too.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstdlib>
 #include <ctime>
 #include <memory>
@@ -35,6 +36,7 @@
 #include "game/game_random.h"
 #include "game/save_store.h"
 #include "game/view_play.h"
+#include "game/view_play_drawing.h"
 
 using namespace zelmar;
 using namespace zelmar::game;
@@ -161,6 +163,13 @@ static void BM_PlayfieldFrame(benchmark::State &State)
   V->FloorLayerEnabled = State.range(1) != 0;
   const bool WasBatching = Primitive2DBatching();
   SetPrimitive2DBatching(Batching);
+  // One frame first, untimed: what the first frame of a level makes once (the mice
+  // turned beforehand, the programs) is not a frame's cost.
+  TDrawableImage::BatchingBegin();
+  V->RenderScreens();
+  TDrawableImage::BatchingEnd();
+  glFinish();
+  DrawCalls = 0;
   timespec CpuStart, CpuEnd;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &CpuStart);
   for (auto _ : State) {
@@ -199,6 +208,33 @@ BENCHMARK(BM_PlayfieldFrame)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3)
     ->UseRealTime();
+
+// The mice turned beforehand at their drawn size, as the first frame of a level makes them.
+static void BM_MouseTurnedAtlas(benchmark::State &State)
+{
+  if (!Window()) {
+    State.SkipWithError("no X display (DISPLAY is not set)");
+    return;
+  }
+  SetApplicationName("admiral_fudge");
+  SetApplicationDataOverride(FilenameToUriSafe(ADML_SOURCE_DATA));
+  std::unique_ptr<TViewPlay> V = BusyView(1, 0, 0);
+  V->LoadImages();
+  std::array<Single, MouseKindCount> Sizes;
+  for (Integer K = 0; K < MouseKindCount; ++K)
+    Sizes[std::size_t(K)] = MouseInfos[K].Size;
+  TVector2Integer Size;
+  for (auto _ : State) {
+    TTurnedSpriteAtlas *Atlas =
+        MakeTurnedSpriteAtlas(V->MouseImages, Sizes, TViewPlay::SpriteTurnCount, 16384);
+    Size = TurnedAtlasSize(Atlas);
+    FreeTurnedSpriteAtlas(Atlas);
+  }
+  State.counters["atlas_width"] = Size.X;
+  State.counters["atlas_height"] = Size.Y;
+  V->FreeImages();
+}
+BENCHMARK(BM_MouseTurnedAtlas)->Unit(benchmark::kMillisecond);
 
 static void BM_SimulateStep(benchmark::State &State)
 {

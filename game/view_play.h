@@ -25,6 +25,7 @@ class TDrawableImage;
 namespace zelmar::game {
 
 class TSpriteAtlas;
+class TTurnedSpriteAtlas;
 
 struct TPropImage {
   std::string Key;
@@ -109,6 +110,21 @@ public:
   // draw tinted: bar and mouse alternate within one batch, in the mice's order.
   TSpriteAtlas *MouseAtlas = nullptr;
   TDrawableImage *BarImage = nullptr;
+  /* The mice and the weapons turned beforehand at SpriteTurnCount angles and at their
+     drawn size for TurnScale (the ViewScale they were made for), drawn instead of
+     MouseAtlas and WeaponAtlas; made at the first draw of the playfield, and again
+     once the canvas fit has stayed TurnSettleFrames frames at a new scale (a window
+     being resized does not make them every frame; the atlases above draw meanwhile);
+     null when the GL's textures cannot hold them. */
+  TTurnedSpriteAtlas *MouseTurnedAtlas = nullptr;
+  TTurnedSpriteAtlas *WeaponTurnedAtlas = nullptr;
+  Single TurnScale = 0;
+  Integer TurnScaleFrames = 0;
+  bool TurnMade = false;
+  static constexpr Integer SpriteTurnCount = 64;
+  static constexpr Integer TurnSettleFrames = 15;
+  void UpdateTurnedAtlases();
+  static Single WeaponDrawSize(Integer Kind);
   // The yarn ball and the tuna shot as small sprites (index 0 and 1), packed too.
   std::array<TDrawableImage *, 2> ShotImages{};
   TSpriteAtlas *ShotAtlas = nullptr;

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "engine/fonts/embedded_fonts.h"
 #include "engine/fonts/fonts.h"
 #include "engine/gl/drawable_image.h"
+#include "engine/gl/gl_features.h"
+#include "engine/gl/gl_information.h"
 #include "engine/gl/primitives_2d.h"
 #include "engine/gl/render_context.h"
 #include "engine/images/images.h"
@@ -98,6 +101,12 @@ bool MakeLayerImage(TDrawableImage *&Image, Cardinal Width, Cardinal Height)
   FreeGameImage(Image);
   Image = new TDrawableImage(Width, Height, TRGBImage::StaticClass(), false);
   return true;
+}
+
+Cardinal CanvasMaxTextureSize()
+{
+  const TGLFeatures *F = GLFeatures();
+  return F && F->MaxTextureSize > 0 ? Cardinal(F->MaxTextureSize) : 2048;
 }
 
 TVector2Integer CanvasViewportSize()
@@ -327,6 +336,306 @@ void CanvasAtlasImage(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Si
   Q.ScreenRect =
       FloatRectangle(X + V.Left * ScaleX, Y + V.Bottom * ScaleY, V.Width * ScaleX, V.Height * ScaleY);
   Q.ImageRect = FloatRectangle(Sprite.Position.X + V.Left, Sprite.Position.Y + V.Bottom, V.Width, V.Height);
+  Atlas->Image->DrawQuads(std::span<const TDrawableImageQuad>(&Q, 1));
+}
+
+// Turned sprite atlas ----------------------------------------------------------
+
+class TTurnedSpriteAtlas {
+public:
+  struct TTurn {
+    TVector2Integer Offset;   // of its bottom-left pixel from the sprite's middle
+    TVector2Integer Position; // of its bottom-left pixel in the atlas
+    TVector2Integer Size;     // empty when all of it is transparent
+  };
+  Integer AngleCount = 1;
+  std::vector<std::vector<TTurn>> Turns; // per image, per angle; empty when not packed
+  TVector2Integer White;                 // a white block of WhiteSize pixels
+  std::unique_ptr<TDrawableImage> Image;
+};
+
+namespace {
+
+constexpr Integer WhiteSize = 4;
+/* Samples per pixel along each axis when turning: a box filter over the pixel. */
+constexpr Integer TurnSamples = 2;
+
+/* Premultiplied colours of an image, as floats 0..1, framed by Border transparent
+   pixels, so that bilinear reads near the image need no bounds checks. */
+struct TPremultiplied {
+  static constexpr Integer Border = 2;
+  Integer Width = 0, Height = 0; // of the image alone
+  Integer Stride = 0, Rows = 0;  // with the frame
+  TFloatRectangle Visible;       // the box of the pixels that are not transparent
+  std::vector<TVector4> Pixels;
+  /* Bilinear at image pixel (U, V), texel centres at +0.5, transparent outside. */
+  TVector4 Sample(Single U, Single V) const
+  {
+    const Single X = U - 0.5f + Border, Y = V - 0.5f + Border;
+    if (!(X >= 0 && Y >= 0 && X < Single(Stride - 1) && Y < Single(Rows - 1)))
+      return TVector4(0, 0, 0, 0);
+    const Integer X0 = Integer(X), Y0 = Integer(Y);
+    const Single TX = X - Single(X0), TY = Y - Single(Y0);
+    const TVector4 *P = &Pixels[std::size_t(Y0 * Stride + X0)];
+    return (P[0] * (1 - TX) + P[1] * TX) * (1 - TY) + (P[Stride] * (1 - TX) + P[Stride + 1] * TX) * TY;
+  }
+};
+
+TPremultiplied Premultiply(const TRGBAlphaImage &I)
+{
+  TPremultiplied P;
+  P.Width = Integer(I.Width());
+  P.Height = Integer(I.Height());
+  P.Stride = P.Width + 2 * TPremultiplied::Border;
+  P.Rows = P.Height + 2 * TPremultiplied::Border;
+  P.Pixels.assign(std::size_t(P.Stride) * std::size_t(P.Rows), TVector4(0, 0, 0, 0));
+  const TVector4Byte *In = I.Pixels();
+  Integer MinX = P.Width, MinY = P.Height, MaxX = -1, MaxY = -1;
+  for (Integer Y = 0; Y < P.Height; ++Y)
+    for (Integer X = 0; X < P.Width; ++X) {
+      const TVector4Byte &C = In[std::size_t(Y * P.Width + X)];
+      if (C.W != 0) {
+        MinX = std::min(MinX, X), MaxX = std::max(MaxX, X);
+        MinY = std::min(MinY, Y), MaxY = std::max(MaxY, Y);
+      }
+      const Single A = Single(C.W) / 255;
+      P.Pixels[std::size_t((Y + TPremultiplied::Border) * P.Stride + X + TPremultiplied::Border)] =
+          TVector4(Single(C.X) / 255 * A, Single(C.Y) / 255 * A, Single(C.Z) / 255 * A, A);
+    }
+  P.Visible =
+      MaxX < 0 ? TFloatRectangle::Empty()
+               : FloatRectangle(Single(MinX), Single(MinY), Single(MaxX - MinX + 1), Single(MaxY - MinY + 1));
+  return P;
+}
+
+/* A picture of one turn: Side x Side pixels, premultiplied bytes, the sprite's middle
+   at pixel corner (Side / 2, Side / 2). */
+struct TTurnPicture {
+  Integer Side = 0;
+  std::vector<TVector4Byte> Pixels;
+};
+
+/* Source turned by Angle and drawn Size pixels wide and high, filtered over each pixel. */
+TTurnPicture TurnPicture(const TPremultiplied &Source, Single Size, Single Angle)
+{
+  TTurnPicture T;
+  const Single Reach = 0.5f * Size * std::numbers::sqrt2_v<Single> + 1;
+  const Integer Half = Integer(std::ceil(Reach));
+  T.Side = 2 * Half;
+  T.Pixels.assign(std::size_t(T.Side) * std::size_t(T.Side), TVector4Byte(0, 0, 0, 0));
+  const Single ScaleX = Single(Source.Width) / Size, ScaleY = Single(Source.Height) / Size;
+  const Single Cs = std::cos(Angle), Sn = std::sin(Angle);
+  // The source pixel of a window offset D from the middle: D turned back by Angle.
+  const auto SourceAt = [&](Single DX, Single DY, Single &U, Single &V) {
+    U = (DX * Cs + DY * Sn) * ScaleX + 0.5f * Single(Source.Width);
+    V = (DY * Cs - DX * Sn) * ScaleY + 0.5f * Single(Source.Height);
+  };
+  const Single Margin = 1 + std::max(ScaleX, ScaleY);
+  const auto ToByte = [](Single V) { return Byte(std::lround(std::clamp(V, 0.0f, 1.0f) * 255)); };
+  for (Integer J = 0; J < T.Side; ++J)
+    for (Integer I = 0; I < T.Side; ++I) {
+      Single U, V;
+      SourceAt(Single(I - Half) + 0.5f, Single(J - Half) + 0.5f, U, V);
+      const TFloatRectangle &B = Source.Visible;
+      if (B.IsEmpty() || U < B.Left - Margin || V < B.Bottom - Margin || U > B.Left + B.Width + Margin ||
+          V > B.Bottom + B.Height + Margin)
+        continue;
+      TVector4 Sum(0, 0, 0, 0);
+      for (Integer SJ = 0; SJ < TurnSamples; ++SJ)
+        for (Integer SI = 0; SI < TurnSamples; ++SI) {
+          SourceAt(Single(I - Half) + (Single(SI) + 0.5f) / TurnSamples,
+                   Single(J - Half) + (Single(SJ) + 0.5f) / TurnSamples, U, V);
+          Sum += Source.Sample(U, V);
+        }
+      Sum /= Single(TurnSamples * TurnSamples);
+      T.Pixels[std::size_t(J * T.Side + I)] =
+          TVector4Byte(ToByte(Sum.X), ToByte(Sum.Y), ToByte(Sum.Z), ToByte(Sum.W));
+    }
+  return T;
+}
+
+/* T turned a quarter counter-clockwise around its middle. */
+TTurnPicture QuarterTurned(const TTurnPicture &T)
+{
+  TTurnPicture R;
+  R.Side = T.Side;
+  R.Pixels.resize(T.Pixels.size());
+  const std::size_t Side = std::size_t(T.Side);
+  for (std::size_t J = 0; J < Side; ++J)
+    for (std::size_t I = 0; I < Side; ++I)
+      R.Pixels[I * Side + (Side - 1 - J)] = T.Pixels[J * Side + I];
+  return R;
+}
+
+/* The box of the pixels that are not transparent; empty size when none is. */
+void OpaqueBox(const TTurnPicture &T, TVector2Integer &Min, TVector2Integer &Size)
+{
+  Integer MinX = T.Side, MinY = T.Side, MaxX = -1, MaxY = -1;
+  for (Integer Y = 0; Y < T.Side; ++Y)
+    for (Integer X = 0; X < T.Side; ++X)
+      if (T.Pixels[std::size_t(Y * T.Side + X)].W != 0) {
+        MinX = std::min(MinX, X), MaxX = std::max(MaxX, X);
+        MinY = std::min(MinY, Y), MaxY = std::max(MaxY, Y);
+      }
+  if (MaxX < 0) {
+    Min = Size = TVector2Integer(0, 0);
+    return;
+  }
+  Min = TVector2Integer(MinX, MinY);
+  Size = TVector2Integer(MaxX - MinX + 1, MaxY - MinY + 1);
+}
+
+} // namespace
+
+TTurnedSpriteAtlas *MakeTurnedSpriteAtlas(std::span<TDrawableImage *const> Images,
+                                          std::span<const Single> Sizes, Integer AngleCount,
+                                          Cardinal MaxTextureSize)
+{
+  if (AngleCount < 1 || Sizes.size() < Images.size() || MaxTextureSize < Cardinal(WhiteSize))
+    return nullptr;
+  auto Atlas = std::make_unique<TTurnedSpriteAtlas>();
+  Atlas->AngleCount = AngleCount;
+  Atlas->Turns.resize(Images.size());
+  // Turned first, then packed on shelves left to right, rows upwards, a transparent
+  // pixel between neighbours; the white block first.
+  struct TPlaced {
+    TTurnPicture Picture;
+    TVector2Integer Min;
+    TTurnedSpriteAtlas::TTurn *Turn;
+  };
+  std::vector<TPlaced> Placed;
+  const Integer RowWidth = Integer(std::min<Cardinal>(MaxTextureSize, 2048));
+  // At most 32 MB of pixels (about twice the canvas scale of 1): a larger fit draws
+  // the images turned by the GL instead. Given up as soon as the rows pass it.
+  const Integer MaxHeight = Integer(std::min<Cardinal>(MaxTextureSize, 4096));
+  Integer X = WhiteSize + 1, Y = 0, RowHeight = WhiteSize + 1, Width = X;
+  Atlas->White = TVector2Integer(0, 0);
+  for (std::size_t i = 0; i < Images.size(); ++i) {
+    const auto *Picture = Images[i] ? dynamic_cast<const TRGBAlphaImage *>(Images[i]->Image()) : nullptr;
+    if (!Picture || Picture->Depth() != 1 || Picture->Width() == 0 || Picture->Height() == 0 ||
+        !(Sizes[i] > 0 && Sizes[i] < 4096))
+      continue;
+    const TPremultiplied Source = Premultiply(*Picture);
+    Atlas->Turns[i].resize(std::size_t(AngleCount));
+    // A square image turned a quarter more is the picture a quarter less turned, its
+    // pixels turned (the filter is as symmetric as the pixel grid): a quarter of the work.
+    const Integer Quarter =
+        AngleCount % 4 == 0 && Source.Width == Source.Height ? AngleCount / 4 : AngleCount;
+    std::vector<TTurnPicture> Pictures(static_cast<std::size_t>(AngleCount));
+    for (Integer A = 0; A < AngleCount; ++A)
+      Pictures[std::size_t(A)] =
+          A < Quarter
+              ? TurnPicture(Source, Sizes[i], 2 * std::numbers::pi_v<Single> * Single(A) / Single(AngleCount))
+              : QuarterTurned(Pictures[std::size_t(A - Quarter)]);
+    for (Integer A = 0; A < AngleCount; ++A) {
+      TPlaced P{std::move(Pictures[std::size_t(A)]), {}, &Atlas->Turns[i][std::size_t(A)]};
+      TVector2Integer Size;
+      OpaqueBox(P.Picture, P.Min, Size);
+      const Integer Half = P.Picture.Side / 2;
+      P.Turn->Offset = TVector2Integer(P.Min.X - Half, P.Min.Y - Half);
+      P.Turn->Size = Size;
+      if (Size.X == 0)
+        continue;
+      if (Size.X + 1 > RowWidth)
+        return nullptr;
+      if (X > 0 && X + Size.X + 1 > RowWidth) {
+        X = 0;
+        Y += RowHeight;
+        RowHeight = 0;
+      }
+      P.Turn->Position = TVector2Integer(X, Y);
+      X += Size.X + 1;
+      Width = std::max(Width, X);
+      RowHeight = std::max(RowHeight, Size.Y + 1);
+      if (Y + RowHeight > MaxHeight)
+        return nullptr;
+      Placed.push_back(std::move(P));
+    }
+  }
+  const Integer Height = Y + RowHeight;
+  if (Placed.empty() || Height > MaxHeight || Width > RowWidth)
+    return nullptr;
+  auto Packed = std::make_unique<TRGBAlphaImage>(Cardinal(Width), Cardinal(Height));
+  TVector4Byte *Out = Packed->Pixels();
+  std::fill(Out, Out + std::size_t(Width) * std::size_t(Height), TVector4Byte(0, 0, 0, 0));
+  for (Integer WY = 0; WY < WhiteSize; ++WY)
+    std::fill(Out + std::size_t(WY * Width), Out + std::size_t(WY * Width + WhiteSize),
+              TVector4Byte(255, 255, 255, 255));
+  for (const TPlaced &P : Placed)
+    for (Integer Row = 0; Row < P.Turn->Size.Y; ++Row) {
+      const TVector4Byte *From = &P.Picture.Pixels[std::size_t((P.Min.Y + Row) * P.Picture.Side + P.Min.X)];
+      std::copy(From, From + P.Turn->Size.X,
+                Out + std::size_t((P.Turn->Position.Y + Row) * Width + P.Turn->Position.X));
+    }
+  Atlas->Image = std::make_unique<TDrawableImage>(TOwnedOrBorrowed<TEncodedImage>(std::move(Packed)), false);
+  Atlas->Image->SetBlendingSourceFactor(bsOne);
+  return Atlas.release();
+}
+
+void FreeTurnedSpriteAtlas(TTurnedSpriteAtlas *&Atlas)
+{
+  delete Atlas;
+  Atlas = nullptr;
+}
+
+bool TurnedSpriteLoaded(const TTurnedSpriteAtlas *Atlas, Integer Index)
+{
+  return Atlas && Index >= 0 && Index < Integer(Atlas->Turns.size()) &&
+         !Atlas->Turns[std::size_t(Index)].empty();
+}
+
+TVector2Integer TurnedAtlasSize(const TTurnedSpriteAtlas *Atlas)
+{
+  return Atlas ? TVector2Integer(Integer(Atlas->Image->Width()), Integer(Atlas->Image->Height()))
+               : TVector2Integer(0, 0);
+}
+
+namespace {
+
+/* Color premultiplied by its alpha, as the atlas's blending takes it. */
+TVector4 Premultiplied(const TVector4 &C)
+{
+  return TVector4(C.X * C.W, C.Y * C.W, C.Z * C.W, C.W);
+}
+
+} // namespace
+
+void CanvasTurnedAtlasImage(TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX, Single CenterY,
+                            Single Rotation, const TVector4 &Color)
+{
+  if (!TurnedSpriteLoaded(Atlas, Index) || !std::isfinite(CenterX) || !std::isfinite(CenterY) ||
+      std::abs(CenterX) > 1e7f || std::abs(CenterY) > 1e7f)
+    return;
+  // The nearest angle of the atlas, the turn counted in steps modulo a whole turn.
+  const Single Steps =
+      std::isfinite(Rotation) ? Rotation * Single(Atlas->AngleCount) / (2 * std::numbers::pi_v<Single>) : 0;
+  const double Nearest = std::nearbyint(double(Steps));
+  const double Turn = std::fmod(Nearest, double(Atlas->AngleCount));
+  const Integer A = Integer(Turn < 0 ? Turn + Atlas->AngleCount : Turn) % Atlas->AngleCount;
+  const TTurnedSpriteAtlas::TTurn &T = Atlas->Turns[std::size_t(Index)][std::size_t(A)];
+  if (T.Size.X == 0)
+    return;
+  TDrawableImageQuad Q;
+  Q.Color = Premultiplied(Color);
+  Q.ScreenRect =
+      FloatRectangle(std::nearbyint(CenterX) + Single(T.Offset.X),
+                     std::nearbyint(CenterY) + Single(T.Offset.Y), Single(T.Size.X), Single(T.Size.Y));
+  Q.ImageRect =
+      FloatRectangle(Single(T.Position.X), Single(T.Position.Y), Single(T.Size.X), Single(T.Size.Y));
+  Atlas->Image->DrawQuads(std::span<const TDrawableImageQuad>(&Q, 1));
+}
+
+void CanvasTurnedAtlasFill(TTurnedSpriteAtlas *Atlas, Single X, Single Y, Single Width, Single Height,
+                           const TVector4 &Color)
+{
+  if (!Atlas || Width == 0 || Height == 0)
+    return;
+  TDrawableImageQuad Q;
+  Q.Color = Premultiplied(Color);
+  Q.ScreenRect = FloatRectangle(X, Y, Width, Height);
+  // The block's middle: nearest sampling reads white wherever the quad lands.
+  Q.ImageRect =
+      FloatRectangle(Single(Atlas->White.X + 1), Single(Atlas->White.Y + 1), WhiteSize - 2, WhiteSize - 2);
   Atlas->Image->DrawQuads(std::span<const TDrawableImageQuad>(&Q, 1));
 }
 

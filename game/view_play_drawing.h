@@ -36,6 +36,8 @@ bool CanvasCanDrawIntoImage();
    it is one of that size; true when made. Nearest scaling: drawn at its size on
    whole pixels, it copies its pixels. Owned by the caller (FreeGameImage). */
 bool MakeLayerImage(TDrawableImage *&Image, Cardinal Width, Cardinal Height);
+/* The largest texture side the current GL takes (2048 without a context). */
+Cardinal CanvasMaxTextureSize();
 /* The size of the window's viewport, in pixels. */
 TVector2Integer CanvasViewportSize();
 /* The canvas operations between these draw into Image (of CanvasViewportSize) as
@@ -68,6 +70,31 @@ bool AtlasSpriteLoaded(const TSpriteAtlas *Atlas, Integer Index);
 /* Image Index of the atlas as CanvasImage draws it, multiplied by Color. */
 void CanvasAtlasImage(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Single Width, Single Height,
                       Single Rotation, const TVector4 &Color);
+/* Images turned beforehand, each at AngleCount angles (counter-clockwise from 0,
+   evenly spread) and at its own drawn size in window pixels, smoothly filtered and
+   packed into one texture with premultiplied alpha. Drawn at the nearest of those
+   angles, unscaled, on whole pixels and with nearest sampling: at 1:1 that looks as
+   the image turned by the GL with smooth scaling, at a fraction of the rasteriser's
+   cost per pixel. The atlas also holds an opaque white block for tinted rectangles
+   (CanvasTurnedAtlasFill), so that they stay in the images' batch. */
+class TTurnedSpriteAtlas;
+/* Null when nothing was packed or the texture would exceed MaxTextureSize pixels on a
+   side (or 2048 x 4096); null images (and those that are not RGBA images) are left out. */
+TTurnedSpriteAtlas *MakeTurnedSpriteAtlas(std::span<TDrawableImage *const> Images,
+                                          std::span<const Single> Sizes, Integer AngleCount,
+                                          Cardinal MaxTextureSize);
+void FreeTurnedSpriteAtlas(TTurnedSpriteAtlas *&Atlas);
+/* Whether image Index was packed. */
+bool TurnedSpriteLoaded(const TTurnedSpriteAtlas *Atlas, Integer Index);
+/* The texture's size, in pixels. */
+TVector2Integer TurnedAtlasSize(const TTurnedSpriteAtlas *Atlas);
+/* Image Index turned by Rotation (radians) with its middle on the whole pixel nearest
+   to (CenterX, CenterY), multiplied by Color. */
+void CanvasTurnedAtlasImage(TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX, Single CenterY,
+                            Single Rotation, const TVector4 &Color);
+/* The rectangle filled with Color, as CanvasFillRect does, from the atlas. */
+void CanvasTurnedAtlasFill(TTurnedSpriteAtlas *Atlas, Single X, Single Y, Single Width, Single Height,
+                           const TVector4 &Color);
 /* A round ball of Radius canvas pixels filled with Fill, its rim a ring of OutlineWidth
    centred on the radius in Outline, painted on the CPU with smooth edges at Scale
    image pixels per canvas pixel: drawn as a sprite of (2 * Radius + OutlineWidth + 2)

@@ -2,6 +2,7 @@
 // drawing operations every screen uses, and the playfield's layers.
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -406,6 +407,35 @@ void TViewPlay::RenderFloorLayer()
   CanvasImagePart(FloorLayer, FloatRectangle(Left, Bottom, Width, Height));
 }
 
+void TViewPlay::UpdateTurnedAtlases()
+{
+  if (TurnScale != ViewScale) {
+    FreeTurnedSpriteAtlas(MouseTurnedAtlas);
+    FreeTurnedSpriteAtlas(WeaponTurnedAtlas);
+    // The first ones at once; after a change of scale, once it stays.
+    TurnScaleFrames = TurnScale == 0 ? TurnSettleFrames : 0;
+    TurnScale = ViewScale;
+    TurnMade = false;
+  }
+  if (TurnMade || TurnScaleFrames++ < TurnSettleFrames)
+    return;
+  TurnMade = true;
+  std::array<Single, MouseKindCount> MouseSizes;
+  for (Integer K = 0; K < MouseKindCount; ++K)
+    MouseSizes[std::size_t(K)] = MouseInfos[K].Size * ViewScale;
+  MouseTurnedAtlas = MakeTurnedSpriteAtlas(MouseImages, MouseSizes, SpriteTurnCount, CanvasMaxTextureSize());
+  std::array<Single, WeaponKindCount> WeaponSizes;
+  for (Integer K = 0; K < WeaponKindCount; ++K)
+    WeaponSizes[std::size_t(K)] = WeaponDrawSize(K) * ViewScale;
+  WeaponTurnedAtlas =
+      MakeTurnedSpriteAtlas(WeaponImages, WeaponSizes, SpriteTurnCount, CanvasMaxTextureSize());
+}
+
+Single TViewPlay::WeaponDrawSize(Integer Kind)
+{
+  return Kind == wkTrap ? 50 : 58;
+}
+
 void TViewPlay::RenderPlayfield()
 {
   const TGameModel &Game = Model();
@@ -461,18 +491,21 @@ void TViewPlay::RenderPlayfield()
       OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 1, 1, 0.6f), 2);
   }
 
+  UpdateTurnedAtlases();
   for (const auto &T : Game.Towers) {
     if (T.get() == Game.SelectedTower && (Game.State == gsBuild || Game.State == gsWave)) {
       OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 0.9f, 0.4f, 0.7f), 2);
       OutlineRect(T->X - 32, T->Y - 32, 64, 64, ColorGold, 3);
     }
     const TVector4 White(1, 1, 1, 1);
-    if (T->Kind == wkTrap)
-      DrawAtlasSprite(WeaponAtlas, T->Kind, T->X, T->Y, 50, 50, 0, White);
-    else if (T->Kind == wkTree)
-      DrawAtlasSprite(WeaponAtlas, T->Kind, T->X, T->Y, 58, 58, 0, White);
-    else
-      DrawAtlasSprite(WeaponAtlas, T->Kind, T->X, T->Y, 58, 58, T->Aim, White);
+    const Single Aim = T->Kind == wkTrap || T->Kind == wkTree ? 0 : T->Aim;
+    if (TurnedSpriteLoaded(WeaponTurnedAtlas, T->Kind)) {
+      const TVector2 P = CanvasToWindow(T->X, T->Y);
+      CanvasTurnedAtlasImage(WeaponTurnedAtlas, T->Kind, P.X, P.Y, Aim, White);
+    } else {
+      const Single Size = WeaponDrawSize(T->Kind);
+      DrawAtlasSprite(WeaponAtlas, T->Kind, T->X, T->Y, Size, Size, Aim, White);
+    }
     for (Integer K = 1; K <= T->TowerLevel; ++K)
       FillRect(T->X - 30 + 9.0f * (K - 1), T->Y - 30, 7, 7, ColorGold);
     if (T->Kind != wkTree && Game.TreeDamageBonus(*T) > 0) {
@@ -507,15 +540,27 @@ void TViewPlay::RenderPlayfield()
     const TVector4 Tint = M->StunTime > 0   ? TVector4(1, 1, 0.5f, 1)
                           : M->SlowTime > 0 ? TVector4(0.55f, 1, 0.55f, 1)
                                             : TVector4(1, 1, 1, 1);
-    DrawAtlasSprite(MouseAtlas, M->Kind, M->X, M->Y, S, S, M->Facing + 0.12f * std::sin(3 * M->Wobble), Tint);
+    const Single Rotation = M->Facing + 0.12f * std::sin(3 * M->Wobble);
+    const bool Turned = TurnedSpriteLoaded(MouseTurnedAtlas, M->Kind);
+    if (Turned) {
+      const TVector2 P = CanvasToWindow(M->X, M->Y);
+      CanvasTurnedAtlasImage(MouseTurnedAtlas, M->Kind, P.X, P.Y, Rotation, Tint);
+    } else
+      DrawAtlasSprite(MouseAtlas, M->Kind, M->X, M->Y, S, S, Rotation, Tint);
     if (M->Health < M->MaxHealth) {
       // From the mice's atlas, so that they stay in the mice's batch.
       const Single W = 0.7f * S, Bottom = M->Y + S / 2 + 2.5f;
       const Single Fraction = M->MaxHealth > 0 ? std::max(0.0f, M->Health / M->MaxHealth) : 0;
-      DrawAtlasSprite(MouseAtlas, MouseKindCount, M->X, Bottom, W, 5, 0, TVector4(0, 0, 0, 0.7f));
+      const auto Bar = [&](Single X, Single Width, const TVector4 &Color) {
+        if (Turned) {
+          const TVector2 P = CanvasToWindow(X - Width / 2, Bottom - 2.5f);
+          CanvasTurnedAtlasFill(MouseTurnedAtlas, P.X, P.Y, Width * ViewScale, 5 * ViewScale, Color);
+        } else
+          DrawAtlasSprite(MouseAtlas, MouseKindCount, X, Bottom, Width, 5, 0, Color);
+      };
+      Bar(M->X, W, TVector4(0, 0, 0, 0.7f));
       if (Fraction > 0)
-        DrawAtlasSprite(MouseAtlas, MouseKindCount, M->X - W / 2 + W * Fraction / 2, Bottom, W * Fraction, 5,
-                        0, TVector4(0.4f, 0.9f, 0.3f, 1));
+        Bar(M->X - W / 2 + W * Fraction / 2, W * Fraction, TVector4(0.4f, 0.9f, 0.3f, 1));
     }
   }
 

@@ -120,6 +120,10 @@ void TViewPlay::FreeImages()
 {
   FreeSpriteAtlas(WeaponAtlas);
   FreeSpriteAtlas(MouseAtlas);
+  FreeTurnedSpriteAtlas(MouseTurnedAtlas);
+  FreeTurnedSpriteAtlas(WeaponTurnedAtlas);
+  TurnScale = 0;
+  TurnMade = false;
   FreeGameImage(BarImage);
   FreeSpriteAtlas(ShotAtlas);
   for (TDrawableImage *&Image : ShotImages)

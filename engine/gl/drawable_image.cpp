@@ -143,8 +143,9 @@ struct TSharedState {
   std::vector<TFloatRectangle> BatchScreenRects, BatchImageRects;
   TDrawableImageRenderStatistics Statistics;
   TImageProgram Programs[2][2][3];
-  // The programs of DrawQuads, colour per vertex: [alpha test][clip][texture only alpha].
-  TImageProgram QuadPrograms[2][2][2];
+  // The programs of DrawQuads: [alpha test][clip][treatment], the colour per vertex
+  // unless all quads are white (ctPureTexture: a varying less for the rasteriser).
+  TImageProgram QuadPrograms[2][2][3];
   std::vector<TQuadPoint> QuadPoints;
   std::array<TVboStorage, VboStorageCount> Storages;
   Integer NextStorage = 0;
@@ -199,16 +200,20 @@ const char *const ImageFragmentSource =
 const char *const QuadVertexShaderSource =
     "attribute vec2 vertex;\n"
     "attribute vec2 tex_coord;\n"
-    "attribute vec4 quad_color;\n"
     "uniform vec2 viewport_size;\n"
     "varying vec2 tex_coord_frag;\n"
+    "#ifdef COLOR_ATTRIBUTE\n"
+    "attribute vec4 quad_color;\n"
     "varying vec4 color;\n"
+    "#endif\n"
     "\n"
     "void main(void)\n"
     "{\n"
     "  gl_Position = vec4(vertex * 2.0 / viewport_size - vec2(1.0), 0.0, 1.0);\n"
     "  tex_coord_frag = tex_coord;\n"
+    "#ifdef COLOR_ATTRIBUTE\n"
     "  color = quad_color;\n"
+    "#endif\n"
     "}\n";
 
 /* Looks the inputs of Program up; the treatment and clip decide which uniforms. */
@@ -242,15 +247,20 @@ void BuildProgram(TImageProgram &P, bool AlphaTest, bool Clip, TColorTreatment T
   P.Program = std::move(Program);
 }
 
-void BuildQuadProgram(TImageProgram &P, bool AlphaTest, bool Clip, bool OnlyAlpha)
+void BuildQuadProgram(TImageProgram &P, bool AlphaTest, bool Clip, TColorTreatment Treatment)
 {
+  const bool Colored = Treatment != ctPureTexture;
   std::string VertexPrefix = Clip ? "#define CLIP_LINE\n" : "";
-  std::string FragmentPrefix = "#define COLOR_ATTRIBUTE\n";
+  std::string FragmentPrefix;
+  if (Colored) {
+    VertexPrefix += "#define COLOR_ATTRIBUTE\n";
+    FragmentPrefix += "#define COLOR_ATTRIBUTE\n";
+  }
   if (AlphaTest)
     FragmentPrefix += "#define ALPHA_TEST\n";
   if (Clip)
     FragmentPrefix += "#define CLIP_LINE\n";
-  if (OnlyAlpha)
+  if (Treatment == ctColorMultipliesTextureAlpha)
     FragmentPrefix += "#define TEXTURE_HAS_ONLY_ALPHA\n";
   auto Program = std::make_unique<TGLSLProgram>();
   Program->Name = "TDrawableImage.DrawQuads";
@@ -262,7 +272,7 @@ void BuildQuadProgram(TImageProgram &P, bool AlphaTest, bool Clip, bool OnlyAlph
   P.UniformClipLine = Clip ? Program->Uniform("clip_line") : TGLSLUniform::NotExisting();
   P.AttribVertex = Program->Attribute("vertex");
   P.AttribTexCoord = Program->Attribute("tex_coord");
-  P.AttribColor = Program->Attribute("quad_color");
+  P.AttribColor = Colored ? Program->Attribute("quad_color") : TGLSLAttribute();
   P.Program = std::move(Program);
 }
 
@@ -826,13 +836,18 @@ void TDrawableImage::DrawQuadsNow(const TDrawableImageQuad *Quads, Integer Count
                  Cardinal(sizeof(TQuadPoint) * 4 * N));
   UploadToBuffer(btElementArray, V.IndexBuffer, V.IndexAllocated, S.Indexes.data(),
                  Cardinal(sizeof(Cardinal) * 6 * N));
-  TImageProgram &P = S.QuadPrograms[Alpha == acTest ? 1 : 0][FClip ? 1 : 0][FTextureHasOnlyAlpha ? 1 : 0];
+  TColorTreatment Treatment = FTextureHasOnlyAlpha ? ctColorMultipliesTextureAlpha : ctPureTexture;
+  for (std::size_t i = 0; i < N && Treatment == ctPureTexture; ++i)
+    if (!TVector4::PerfectlyEquals(Quads[i].Color, TVector4(1, 1, 1, 1)))
+      Treatment = ctColorMultipliesTexture;
+  TImageProgram &P = S.QuadPrograms[Alpha == acTest ? 1 : 0][FClip ? 1 : 0][Treatment];
   if (!P.Program)
-    BuildQuadProgram(P, Alpha == acTest, FClip, FTextureHasOnlyAlpha);
+    BuildQuadProgram(P, Alpha == acTest, FClip, Treatment);
   R->SetCurrentProgram(P.Program.get());
   P.AttribVertex.EnableArrayVector2(V.Vao.get(), sizeof(TQuadPoint), offsetof(TQuadPoint, Position));
   P.AttribTexCoord.EnableArrayVector2(V.Vao.get(), sizeof(TQuadPoint), offsetof(TQuadPoint, TexCoord));
-  P.AttribColor.EnableArrayVector4(V.Vao.get(), sizeof(TQuadPoint), offsetof(TQuadPoint, Color));
+  if (Treatment != ctPureTexture)
+    P.AttribColor.EnableArrayVector4(V.Vao.get(), sizeof(TQuadPoint), offsetof(TQuadPoint, Color));
   const TRectangle &Viewport = R->Viewport();
   if (Viewport.Left != 0 || Viewport.Bottom != 0)
     WriteWarningOnce(S.ViewportWarningDone,
@@ -846,7 +861,8 @@ void TDrawableImage::DrawQuadsNow(const TDrawableImageQuad *Quads, Integer Count
 
   P.AttribVertex.DisableArray();
   P.AttribTexCoord.DisableArray();
-  P.AttribColor.DisableArray();
+  if (Treatment != ctPureTexture)
+    P.AttribColor.DisableArray();
   R->BindBuffer(btArray, 0);
   R->BindBuffer(btElementArray, 0);
   AlphaEnd(Alpha);

@@ -738,12 +738,27 @@ TFloatRectangle TZelmarUserInterface::RenderRectWithBorder()
   if (FParent && FParent->FCachedRectCount == 0)
     Ancestors.Hold(FParent);
   TFloatRectangle R = RectWithAnchors(false);
-  for (TZelmarUserInterface *P = FParent; P; P = P->FParent) {
-    const TFloatRectangle PR = P->RectWithAnchors(false);
-    R.Left += PR.Left;
-    R.Bottom += PR.Bottom;
+  if (FParent) {
+    const TVector2 O = FParent->RenderOrigin();
+    R.Left += O.X;
+    R.Bottom += O.Y;
   }
   return R;
+}
+
+TVector2 TZelmarUserInterface::RenderOrigin()
+{
+  if (FRenderOriginCached)
+    return FRenderOrigin;
+  // Summed from the root down, as the cached origins are: the same result either way.
+  const TFloatRectangle R = RectWithAnchors(false);
+  TVector2 O(R.Left, R.Bottom);
+  if (FParent) {
+    const TVector2 P = FParent->RenderOrigin();
+    O.X += P.X;
+    O.Y += P.Y;
+  }
+  return O;
 }
 
 TFloatRectangle TZelmarUserInterface::RenderRect()
@@ -1011,6 +1026,19 @@ void TZelmarUserInterface::RenderWithChildren(const TRectangle &ViewportRect)
   } CacheExit{FCachedRectCount};
 
   const TFloatRectangle R = RenderRectWithBorder();
+  // Kept for the children while they render: nothing moves within the pass.
+  struct TOriginExit {
+    TZelmarUserInterface &Control;
+    bool Cached;
+    TVector2 Origin;
+    ~TOriginExit()
+    {
+      Control.FRenderOriginCached = Cached;
+      Control.FRenderOrigin = Origin;
+    }
+  } OriginExit{*this, FRenderOriginCached, FRenderOrigin};
+  FRenderOrigin = TVector2(R.Left, R.Bottom);
+  FRenderOriginCached = true;
   if (!FCulling)
     FVisible = true;
   else {

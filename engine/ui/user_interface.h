@@ -389,6 +389,8 @@ public:
 
   /* Renders this control and its children (border, clipping, culling). */
   void RenderWithChildren(const TRectangle &ViewportRect);
+  /* The left bottom of RenderRectWithBorder: its own anchored position plus its parent's. */
+  TVector2 RenderOrigin();
   /* Re-checks the UI scale and the container size (UIScaleChanged, Resize). */
   void CheckUIScaleChanged();
   void CheckResize();
@@ -469,6 +471,11 @@ private:
   Single FWidthFraction = 0, FHeightFraction = 0;
   TVector2 FTranslation{};
   TFloatRectangle FCachedRect{};
+  /* The left bottom of RenderRectWithBorder while RenderWithChildren draws this control
+     and its children (FRenderOriginCached): a child's position adds its own to it
+     instead of going through every ancestor again. */
+  TVector2 FRenderOrigin{};
+  bool FRenderOriginCached = false;
   TZelmarContainer *FContainer = nullptr;
   TZelmarUserInterface *FParent = nullptr;
   std::unique_ptr<TInternalChildrenControls> FChildren;

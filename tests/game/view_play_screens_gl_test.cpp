@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
+#include <numbers>
 #include <memory>
 #include <set>
 #include <vector>
@@ -315,6 +318,200 @@ TEST_F(ScreensGL, AtlasSpritesDrawAsTheImagesAlone)
       Colors.insert(PixelAt(*Packed, X, Y));
   EXPECT_GT(Colors.size(), 2000u);
   V->FreeImages();
+}
+
+namespace {
+
+/* How far two screens are apart within Box: pixels whose channels differ by more
+   than 48 (an edge moved), and the mean difference of a channel. */
+struct TScreenDifference {
+  Integer Far = 0;
+  double Mean = 0;
+};
+
+TScreenDifference Difference(const TRGBImage &A, const TRGBImage &B, const TRectangle &Box)
+{
+  TScreenDifference D;
+  double Sum = 0;
+  for (Integer Y = Box.Bottom; Y < Box.Bottom + Integer(Box.Height); ++Y)
+    for (Integer X = Box.Left; X < Box.Left + Integer(Box.Width); ++X) {
+      Integer Most = 0;
+      for (int C = 0; C < 3; ++C) {
+        const Integer Channel =
+            std::abs(Integer(A.Pixels()[Y * W + X][C]) - Integer(B.Pixels()[Y * W + X][C]));
+        Most = std::max(Most, Channel);
+        Sum += Channel;
+      }
+      D.Far += Most > 48;
+    }
+  D.Mean = Sum / (3.0 * Box.Width * Box.Height);
+  return D;
+}
+
+} // namespace
+
+// The mice and weapons turned beforehand look as their images turned by the GL:
+// at the angles of the atlas, on whole pixels, tinted and translucent, they differ
+// only by the finer filtering (no edge moves); a turn between two angles of the
+// atlas draws the nearer one.
+TEST_F(ScreensGL, TurnedSpritesDrawAsTheImagesTurned)
+{
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window(Requirements, W, H);
+  TRenderContext &R = *RenderContext();
+  R.SetViewport(Rectangle(0, 0, W, H));
+  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->LoadImages();
+  constexpr Integer Turns = TViewPlay::SpriteTurnCount;
+  constexpr Single Step = 2 * std::numbers::pi_v<Single> / Turns;
+  std::array<Single, MouseKindCount> Sizes;
+  for (Integer K = 0; K < MouseKindCount; ++K)
+    Sizes[std::size_t(K)] = MouseInfos[K].Size;
+  TTurnedSpriteAtlas *Atlas = MakeTurnedSpriteAtlas(V->MouseImages, Sizes, Turns, 16384);
+  ASSERT_NE(Atlas, nullptr);
+  // Each kind four times, a row per tint, at turns of the atlas spread over the circle.
+  const TVector4 Tints[] = {{1, 1, 1, 1}, {1, 1, 0.5f, 1}, {0.55f, 1, 0.55f, 1}, {1, 1, 1, 0.6f}};
+  auto Draw = [&](bool Turned, Single Off) {
+    R.Clear({cbColor}, TVector4(0.2f, 0.5f, 0.3f, 1));
+    TDrawableImage::BatchingBegin();
+    for (Integer Row = 0; Row < 4; ++Row)
+      for (Integer K = 0; K < MouseKindCount; ++K) {
+        const Single S = Sizes[std::size_t(K)], X = Single(64 + K * 120), Y = Single(90 + Row * 170);
+        const Single Rotation = Step * Single(K * 7 + Row * 19);
+        if (Turned)
+          CanvasTurnedAtlasImage(Atlas, K, X + 0.3f, Y - 0.4f, Rotation + Off, Tints[Row]);
+        else {
+          SetImageColor(V->MouseImages[K], Tints[Row]);
+          CanvasImage(V->MouseImages[K], X - S / 2, Y - S / 2, S, S, Rotation);
+          SetImageColor(V->MouseImages[K], TVector4(1, 1, 1, 1));
+        }
+      }
+    TDrawableImage::BatchingEnd();
+    return ReadScreen();
+  };
+  const std::unique_ptr<TRGBImage> Alone = Draw(false, 0), Turned = Draw(true, 0);
+  const TRectangle Box = Rectangle(0, 0, W, H);
+  const TScreenDifference D = Difference(*Alone, *Turned, Box);
+  EXPECT_LT(D.Far, 150) << "mean " << D.Mean;
+  EXPECT_LT(D.Mean, 0.6);
+  // Less than half a step off: the same picture; more: the next turn.
+  const std::unique_ptr<TRGBImage> Near = Draw(true, 0.45f * Step), Next = Draw(true, 0.55f * Step);
+  EXPECT_EQ(Difference(*Near, *Turned, Box).Mean, 0);
+  EXPECT_GT(Difference(*Next, *Turned, Box).Far, 300);
+  // A whole turn more or less is the same turn.
+  const std::unique_ptr<TRGBImage> Around = Draw(true, -4 * std::numbers::pi_v<Single>);
+  EXPECT_EQ(Difference(*Around, *Turned, Box).Mean, 0);
+  FreeTurnedSpriteAtlas(Atlas);
+  V->FreeImages();
+}
+
+// The turned mice and weapons are made at the first playfield frame; when the
+// canvas fit changes they go (the plain atlases draw) and come back made for the
+// new scale once it has stayed, not at every frame of a window being resized.
+TEST_F(ScreensGL, TurnedAtlasesWaitForTheFitToSettle)
+{
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window(Requirements, W, H);
+  TRenderContext &R = *RenderContext();
+  R.SetViewport(Rectangle(0, 0, W, H));
+  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->LoadImages();
+  V->Screens().Menu = mmNone;
+  V->Model().BuildLevel();
+  V->Model().ResetGame();
+  const auto Frame = [&](Single Width, Single Height) {
+    V->SetContainerSize(Width, Height);
+    TDrawableImage::BatchingBegin();
+    V->RenderScreens();
+    TDrawableImage::BatchingEnd();
+  };
+  Frame(W, H);
+  ASSERT_TRUE(V->MouseTurnedAtlas && V->WeaponTurnedAtlas);
+  const TVector2Integer AtOne = TurnedAtlasSize(V->MouseTurnedAtlas);
+  for (Integer I = 0; I < TViewPlay::TurnSettleFrames; ++I) {
+    Frame(W - 1 - Single(I % 2), H);
+    EXPECT_FALSE(V->MouseTurnedAtlas || V->WeaponTurnedAtlas) << I;
+  }
+  for (Integer I = 0; I < TViewPlay::TurnSettleFrames; ++I) {
+    Frame(1000, 701);
+    EXPECT_FALSE(V->MouseTurnedAtlas || V->WeaponTurnedAtlas) << I;
+  }
+  Frame(1000, 701);
+  ASSERT_TRUE(V->MouseTurnedAtlas && V->WeaponTurnedAtlas);
+  // Made at the drawn size of the new fit (0.78 of the canvas): smaller pictures.
+  const TVector2Integer Smaller = TurnedAtlasSize(V->MouseTurnedAtlas);
+  EXPECT_LT(Smaller.X * Smaller.Y, AtOne.X * AtOne.Y * 7 / 10);
+  V->FreeImages();
+  EXPECT_FALSE(V->MouseTurnedAtlas || V->WeaponTurnedAtlas);
+}
+
+// A square image turned half a turn is the same whether made directly (two angles)
+// or from quarter turns of the picture (four angles); what does not fit the GL's
+// textures, or cannot be turned, gives no atlas; odd centres and turns draw nothing
+// or the nearest turn, never crash.
+TEST_F(ScreensGL, TurnedSpriteAtlasEdges)
+{
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window(Requirements, W, H);
+  TRenderContext &R = *RenderContext();
+  R.SetViewport(Rectangle(0, 0, W, H));
+  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  // An asymmetric picture: an opaque red L in the bottom left, a translucent blue dot.
+  auto Picture = std::make_unique<TRGBAlphaImage>(20, 20);
+  TVector4Byte *P = Picture->Pixels();
+  std::fill(P, P + 400, TVector4Byte(0, 0, 0, 0));
+  for (Integer I = 2; I < 16; ++I)
+    for (Integer J = 3; J < 5; ++J)
+      P[J * 20 + I] = P[I * 20 + J] = TVector4Byte(230, 40, 30, 255);
+  P[15 * 20 + 14] = TVector4Byte(20, 60, 240, 128);
+  TDrawableImage Image(TOwnedOrBorrowed<TEncodedImage>(std::move(Picture)), true);
+  TDrawableImage *const Images[] = {&Image, nullptr};
+  const Single Sizes[] = {37, 30};
+  TTurnedSpriteAtlas *Two = MakeTurnedSpriteAtlas(Images, Sizes, 2, 16384);
+  TTurnedSpriteAtlas *Four = MakeTurnedSpriteAtlas(Images, Sizes, 4, 16384);
+  ASSERT_TRUE(Two && Four);
+  EXPECT_TRUE(TurnedSpriteLoaded(Two, 0));
+  EXPECT_FALSE(TurnedSpriteLoaded(Two, 1));
+  EXPECT_FALSE(TurnedSpriteLoaded(Two, 2));
+  EXPECT_FALSE(TurnedSpriteLoaded(Two, -1));
+  auto Draw = [&](TTurnedSpriteAtlas *A, Single Rotation, Single X, Single Y) {
+    R.Clear({cbColor}, TVector4(0.2f, 0.5f, 0.3f, 1));
+    TDrawableImage::BatchingBegin();
+    CanvasTurnedAtlasImage(A, 0, X, Y, Rotation, TVector4(1, 1, 1, 1));
+    TDrawableImage::BatchingEnd();
+    return ReadScreen();
+  };
+  const TRectangle Box = Rectangle(0, 0, W, H);
+  const Single Half = std::numbers::pi_v<Single>;
+  const std::unique_ptr<TRGBImage> Direct = Draw(Two, Half, 100, 100), Quarters = Draw(Four, Half, 100, 100);
+  EXPECT_EQ(Difference(*Direct, *Quarters, Box).Mean, 0);
+  // Half a turn moves the red L from the bottom left to the top right of the middle.
+  EXPECT_EQ(CanvasPixel(*Draw(Two, 0, 100, 100), 100 - 12, 100 - 12),
+            CanvasPixel(*Direct, 100 + 11, 100 + 11));
+  EXPECT_GT(CanvasPixel(*Direct, 100 + 11, 100 + 11) >> 16, 0xB0u);
+  // A quarter turn counter-clockwise: from the bottom left to the bottom right.
+  EXPECT_GT(CanvasPixel(*Draw(Four, Half / 2, 100, 100), 100 + 11, 100 - 12) >> 16, 0xB0u);
+  const unsigned Floor = CanvasPixel(*Draw(Two, 0, 100, 100), 5, 5);
+  const Single Infinity = std::numeric_limits<Single>::infinity();
+  for (const Single Odd : {std::numeric_limits<Single>::quiet_NaN(), Infinity, -Infinity, 1e30f, -1e30f})
+    EXPECT_EQ(CanvasPixel(*Draw(Two, 0, Odd, 100), 100, 100), Floor) << Odd;
+  for (const Single Odd : {std::numeric_limits<Single>::quiet_NaN(), Infinity, -Infinity})
+    EXPECT_GT(CanvasPixel(*Draw(Two, Odd, 100, 100), 100 - 12, 100 - 12) >> 16, 0xB0u) << Odd;
+  Draw(Two, 1e30f, 100, 100);
+  FreeTurnedSpriteAtlas(Two);
+  FreeTurnedSpriteAtlas(Four);
+  EXPECT_EQ(Two, nullptr);
+  EXPECT_EQ(MakeTurnedSpriteAtlas(Images, Sizes, 64, 128), nullptr);
+  // Nor what passes 2048 x 4096 pixels, whatever the GL takes: 64 turns of 500 pixels.
+  const Single Large[] = {500, 30};
+  EXPECT_EQ(MakeTurnedSpriteAtlas(Images, Large, 64, 16384), nullptr);
+  TDrawableImage *const None[] = {nullptr};
+  EXPECT_EQ(MakeTurnedSpriteAtlas(None, Sizes, 4, 16384), nullptr);
+  EXPECT_EQ(MakeTurnedSpriteAtlas(Images, Sizes, 0, 16384), nullptr);
 }
 
 // Texts keep to their boxes: a score of eight digits leaves room for the tin, a

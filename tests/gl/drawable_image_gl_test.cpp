@@ -166,6 +166,16 @@ void DrawingCases()
   ExpectQuadrants(10, 34, 20, {R_, TVector3Byte(0, 0, 0), B_, TVector3Byte(255, 0, 255)});
   EXPECT_EQ(Image.Rotation(), 0);
   EXPECT_EQ(Image.ColorTreatment(), ctPureTexture);
+  // All quads white (drawn without a colour per vertex), then one tinted again.
+  for (const TVector4 &Second : {TVector4(1, 1, 1, 1), TVector4(1, 0, 1, 1)}) {
+    R.Clear({cbColor}, TVector4(0, 0, 0, 1));
+    Quads[1].Color = Second;
+    Image.DrawQuads(Quads);
+    ExpectQuadrants(34, 34, 20, {W_, B_, G_, R_});
+    ExpectQuadrants(
+        10, 34, 20,
+        {R_, Second.Y > 0 ? G_ : TVector3Byte(0, 0, 0), B_, Second.Y > 0 ? W_ : TVector3Byte(255, 0, 255)});
+  }
   R.Clear({cbColor}, TVector4(0, 0, 0, 1));
 
   // A grayscale image as alpha: the colour through the image's mask.
@@ -180,6 +190,13 @@ void DrawingCases()
   Masked.Draw(FloatRectangle(0, 0, 20, 10));
   EXPECT_TRUE(PixelIs(5, 5, 0, 255, 0));
   EXPECT_TRUE(PixelIs(15, 5, 0, 0, 0));
+  // As quads, white: the mask still lets only its colour through.
+  TDrawableImageQuad MaskQuad;
+  MaskQuad.ScreenRect = FloatRectangle(0, 40, 20, 10);
+  MaskQuad.ImageRect = Masked.FloatRect();
+  Masked.DrawQuads(std::span<const TDrawableImageQuad>(&MaskQuad, 1));
+  EXPECT_TRUE(PixelIs(5, 45, 255, 255, 255));
+  EXPECT_TRUE(PixelIs(15, 45, 0, 0, 0));
   // An alpha that is all or nothing gets the alpha test.
   auto Half = std::make_unique<TRGBAlphaImage>(2, 1);
   Half->Pixels()[0] = TVector4Byte(255, 255, 0, 255);

@@ -55,6 +55,18 @@ public:
   }
 };
 
+/* Keeps the rectangles it had while it rendered. */
+class TRectRecorder : public TZelmarUserInterface {
+public:
+  TRectRecorder() : TZelmarUserInterface(nullptr) {}
+  TFloatRectangle Seen, SeenWithBorder;
+  void Render() override
+  {
+    Seen = RenderRect();
+    SeenWithBorder = RenderRectWithBorder();
+  }
+};
+
 /* The colour at (X, Y), origin bottom-left, as "r,g,b,a". */
 std::string Rgba(const TRGBAlphaImage &Image, Cardinal X, Cardinal Y)
 {
@@ -113,6 +125,61 @@ TEST_F(ContainerRenderTest, BackgroundAndScreenshot)
   Image = Container->SaveScreenImage();
   EXPECT_EQ(At(*Image, 30, 30), "0,255,0");
   EXPECT_EQ(Control.Renders, 2);
+}
+
+// While the tree renders, each control's position comes from its parent's, kept for
+// the pass: the same as computed alone through every ancestor, for anchors,
+// translations, fractions and borders; a move after the pass is seen by the next.
+TEST_F(ContainerRenderTest, PositionsInTheRenderPassAreThoseComputedAlone)
+{
+  std::vector<std::unique_ptr<TRectRecorder>> Chain;
+  for (int Depth = 0; Depth < 7; ++Depth) {
+    auto C = std::make_unique<TRectRecorder>();
+    C->SetTranslation(TVector2(0.1f * Single(Depth + 1), 0.3f + 0.7f * Single(Depth)));
+    if (Depth % 3 == 0)
+      C->SetFullSize(true);
+    else if (Depth % 3 == 1) {
+      C->SetWidthFraction(0.9f);
+      C->SetHeightFraction(0.85f);
+      C->SetHorizontalAnchorSelf(hpMiddle);
+      C->SetHorizontalAnchorParent(hpMiddle);
+      C->SetVerticalAnchorSelf(vpTop);
+      C->SetVerticalAnchorParent(vpTop);
+    } else {
+      C->SetWidth(40.3f);
+      C->SetHeight(30.7f);
+      C->SetHorizontalAnchorSelf(hpRight);
+      C->SetHorizontalAnchorParent(hpRight);
+    }
+    if (Depth % 2 == 1)
+      C->Border().SetAllSides(1.3f);
+    if (Chain.empty())
+      Container->Controls().InsertFront(C.get());
+    else
+      Chain.back()->InsertFront(C.get());
+    Chain.push_back(std::move(C));
+  }
+  for (int Pass = 0; Pass < 2; ++Pass) {
+    Container->EventBeforeRender();
+    Container->EventRender();
+    for (const auto &C : Chain) {
+      const TFloatRectangle Alone = C->RenderRect(), AloneWithBorder = C->RenderRectWithBorder();
+      EXPECT_EQ(C->Seen.Left, Alone.Left);
+      EXPECT_EQ(C->Seen.Bottom, Alone.Bottom);
+      EXPECT_EQ(C->Seen.Width, Alone.Width);
+      EXPECT_EQ(C->SeenWithBorder.Left, AloneWithBorder.Left);
+      EXPECT_EQ(C->SeenWithBorder.Bottom, AloneWithBorder.Bottom);
+      EXPECT_FALSE(Alone.IsEmpty());
+    }
+    if (Pass == 0) {
+      const Single Before = Chain.back()->Seen.Left;
+      Chain[2]->SetTranslation(Chain[2]->Translation() + TVector2(3.5f, 0));
+      EXPECT_FLOAT_EQ(Chain.back()->RenderRect().Left, Before + 3.5f);
+    }
+  }
+  EXPECT_FLOAT_EQ(Chain.back()->Seen.Left, Chain.back()->RenderRect().Left);
+  while (!Chain.empty())
+    Chain.pop_back();
 }
 
 TEST_F(ContainerRenderTest, CulledControlIsSkippedUntilItIsBack)
