@@ -92,9 +92,9 @@ void TShapesCollector::Clear()
     FRenderEvents->clear();
 }
 
-void TShapesCollector::AddShape(TGLShape &Shape, const TZelmarRenderOptions *RenderOptions,
-                                const TMatrix4 &SceneTransform, bool DynamicTransform, TDepthRange DepthRange,
-                                bool ReceiveShadowVolumes)
+TCollectedShape &TShapesCollector::AddShape(TGLShape &Shape, const TZelmarRenderOptions *RenderOptions,
+                                            const TMatrix4 &SceneTransform, bool DynamicTransform,
+                                            TDepthRange DepthRange, bool ReceiveShadowVolumes)
 {
   TCollectedShape &Item = FShapes.AddNew();
   Item.Shape = &Shape;
@@ -103,6 +103,7 @@ void TShapesCollector::AddShape(TGLShape &Shape, const TZelmarRenderOptions *Ren
   Item.DynamicTransform = DynamicTransform;
   Item.DepthRange = DepthRange;
   Item.ReceiveShadowVolumes = ReceiveShadowVolumes;
+  return Item;
 }
 
 void TShapesCollector::CollectFrom(const TShapesCollector &Source, TBooleanSet BlendingSet,
@@ -187,7 +188,7 @@ void TShapesRenderer::PrepareResources(TRenderer &Renderer)
 
 void TShapesRenderer::DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZelmarRenderOptions *Options,
                                 const TMatrix4 &SceneTransform, bool DynamicTransform, TDepthRange DepthRange,
-                                bool Blending)
+                                bool Blending, const TCollectedShape *Item)
 {
   if (TRenderStatistics *Statistics = Renderer.Statistics(); Statistics != nullptr && !Renderer.InShadow()) {
     ++Statistics->ShapesRendered;
@@ -201,6 +202,23 @@ void TShapesRenderer::DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZel
     Renderer.SetRenderOptions(Options);
   const bool SavedDynamic = Renderer.DynamicTransform();
   Renderer.SetDynamicTransform(DynamicTransform);
+  // A world's collection carries each scene's fog and shadow maps with its shapes.
+  const bool SceneState = Item != nullptr && Item->SceneStateGiven;
+  const TShadowMapRenderer *SavedShadowMaps = Renderer.ShadowMaps();
+  if (SceneState) {
+    Renderer.SetFog(Item->Fog);
+    Renderer.SetShadowMaps(Item->ShadowMaps);
+  }
+  struct TSceneStateEnd {
+    TRenderer &Renderer;
+    bool Active;
+    const TShadowMapRenderer *ShadowMaps;
+    ~TSceneStateEnd()
+    {
+      if (Active)
+        Renderer.SetShadowMaps(ShadowMaps);
+    }
+  } SceneStateEnd{Renderer, SceneState, SavedShadowMaps};
   try {
     if (Blending)
       FBlending.BeforeRenderShape(Shape, Options);
@@ -256,7 +274,7 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
     for (TCollectedShape *Item : Shapes)
       FOcclusion->Render(*Item->Shape, Item->SceneTransform, true, [&] {
         DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
-                  Item->DepthRange, false);
+                  Item->DepthRange, false, Item);
       });
     FOcclusion->EndPass();
     if (TRenderStatistics *Statistics = Renderer.Statistics(); Statistics != nullptr && !Renderer.InShadow())
@@ -266,7 +284,7 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
   if (!Batching) {
     for (TCollectedShape *Item : Shapes)
       DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
-                Item->DepthRange, Blending);
+                Item->DepthRange, Blending, Item);
     return;
   }
   if (!Blending)
@@ -282,11 +300,33 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
   for (TCollectedShape *Item : Shapes)
     if (!FBatching->Collect(*Item->Shape, Item->SceneTransform))
       DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
-                Item->DepthRange, Blending);
+                Item->DepthRange, Blending, Item);
   FBatching->Commit();
   // Merged shapes are already in world space; they draw with the options in force.
   for (const TBatchedShape &Batched : FBatching->Collected())
     DrawShape(Renderer, *Batched.Shape, Renderer.RenderOptions(), Batched.Transform, false, drFull, Blending);
+}
+
+void TShapesRenderer::RenderPass(TShapesCollector &Collector, TRenderer &Renderer,
+                                 const TRenderCamera &Camera, const TRenderOnePassParams &PassParams,
+                                 const std::vector<TRenderLight> &Lights)
+{
+  // The events run even when nothing else does; the renderer is begun only for shapes.
+  if (Collector.Shapes().Empty()) {
+    Collector.CallRenderEvents(PassParams);
+    if (!PassParams.UsingBlending) {
+      FOcclusionUsed = false;
+      FBatchingUsed = false;
+    }
+    return;
+  }
+  ++FPassesBegun;
+  Renderer.RenderBegin(Camera, Lights);
+  struct TRenderEnd {
+    TRenderer &Renderer;
+    ~TRenderEnd() { Renderer.RenderEnd(); }
+  } RenderEnd{Renderer};
+  Render(Collector, Renderer, Camera, PassParams);
 }
 
 } // namespace zelmar

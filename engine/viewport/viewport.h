@@ -56,6 +56,8 @@ class TShadowMapRenderer;
 class TX3DNode;
 class TScreenEffectNode;
 class TBasicRenderParams;
+class TShapesCollector;
+class TShapesRenderer;
 class TInternalZelmarEditorGizmo;
 class TZelmarRectangleControl;
 class TZelmarColorPersistent;
@@ -350,6 +352,8 @@ public:
      DrawCalls every draw call of the scenes. A scene drawn again in a light's shadow
      (shadow volumes) counts once. */
   const TRenderStatistics &Statistics() const { return FStatistics; }
+  /* What draws the world's collected shapes, pass by pass (made with the viewport). */
+  TShapesRenderer &InternalShapesRenderer() { return *FShapesRenderer; }
   void GLContextClose() override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
 
@@ -424,8 +428,18 @@ private:
   TZelmarCamera *FInternalDesignCamera = nullptr;
   /* Draws the bound X3D background of the first scene (made on first use). */
   std::unique_ptr<TBackgroundRenderer> FBackgroundRenderer;
-  /* Reused every frame: its light list holds the world's global lights of the frame. */
-  std::unique_ptr<TBasicRenderParams> FRenderParams;
+  /* Reused every frame: its light list holds the world's global lights of the frame; the
+     walk of Items collects the world's shapes with it. */
+  struct TViewportRenderParams;
+  std::unique_ptr<TViewportRenderParams> FRenderParams;
+  /* The shapes of the whole world, collected once per view (owning), those of one pass
+     (sharing the first's), and what draws each pass. */
+  std::unique_ptr<TShapesCollector> FCollector, FPassCollector;
+  std::unique_ptr<TShapesRenderer> FShapesRenderer;
+  /* Draws one pass of the world's collected shapes: the pass's shapes copied from
+     FCollector, sorted and drawn with the renderer begun once. */
+  void RenderOnePass(TRenderer &Renderer, const TRenderCamera &RenderCamera,
+                     const TRenderOnePassParams &PassParams);
   TZelmarBackground *FBackground = nullptr;
   /* The background component's node version last drawn (rebuild when it changes). */
   std::uint64_t FBackgroundNodeVersion = 0;
