@@ -1286,7 +1286,6 @@ struct TZelmarViewport::TViewportRenderParams : TShapesCollectParams {
   };
   /* The scenes of the frame (a scene not listed collects, reading no shadow maps). */
   std::unordered_map<const TZelmarScene *, TSceneState> SceneStates;
-  TFrustum WorldFrustum{};
   TRenderingCamera Rendering;
 
   bool SceneCollects(const TZelmarScene &Scene) const override
@@ -1584,8 +1583,10 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
       RenderCamera.ProjectionMatrix);
   Params.Rendering.Camera = Screen ? EffectiveCamera() : nullptr;
   Params.RenderingCamera = &Params.Rendering;
-  Params.WorldFrustum.Init(RenderCamera.ProjectionMatrix, RenderCamera.Matrix);
-  Params.Frustum = &Params.WorldFrustum;
+  // No frustum rides along: each scene culls against the camera's own, brought into its
+  // coordinates once (CollectShapes), so no transform of the walk moves one (a camera
+  // looking at a world of non-finite size has planes that cannot be moved).
+  Params.Frustum = nullptr;
   Params.BoundingBoxWithoutGizmos = TBox3DEvent::Method<&TZelmarViewport::BoxProvider>(this);
   Params.ViewportWidth = Integer(EffectiveWidthWithoutBorder());
   Params.ViewportHeight = Integer(EffectiveHeightWithoutBorder());
