@@ -1613,7 +1613,8 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
   Params.Collector = nullptr;
 
   FShapesRenderer->DynamicBatching = Batching;
-  FShapesRenderer->OcclusionCulling = Culling;
+  // Occlusion queries tell what the screen hides: a generated view must not answer them.
+  FShapesRenderer->OcclusionCulling = Culling && Screen;
   TRenderOnePassParams PassParams;
   PassParams.Init();
   PassParams.UsingBlending = false;
