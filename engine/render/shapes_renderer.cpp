@@ -5,6 +5,8 @@
 #include "engine/base/exceptions.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/renderer.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 
 namespace zelmar {
 
@@ -247,6 +249,17 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
   TCollectedShapeList &Shapes = Collector.Shapes();
   if (Shapes.Empty())
     return;
+  // The lights of each shape, filtered for the pass; the renderer's own event afterwards.
+  FHeadlightNode = Renderer.WorldHeadlightNode();
+  struct TLightEventEnd {
+    TRenderer &Renderer;
+    TRenderer::TLightRenderEvent Saved;
+    ~TLightEventEnd() { Renderer.SetLightRenderEvent(Saved); }
+  } LightEventEnd{Renderer, Renderer.LightRenderEvent()};
+  Renderer.SetLightRenderEvent(
+      PassParams.DisableShadowVolumeCastingLights
+          ? TRenderer::TLightRenderEvent::Method<&TShapesRenderer::ShadowAwareLightFilter>(this)
+          : TRenderer::TLightRenderEvent::Method<&TShapesRenderer::LightFilter>(this));
   // Occlusion queries for the opaque shapes on the screen (a depth pass fills a map).
   const bool Occlusion = !Blending && OcclusionCulling && OcclusionCullingUsable() && !Renderer.DepthPass();
   const bool Batching = BatchingUsable();
@@ -305,6 +318,25 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
   // Merged shapes are already in world space; they draw with the options in force.
   for (const TBatchedShape &Batched : FBatching->Collected())
     DrawShape(Renderer, *Batched.Shape, Renderer.RenderOptions(), Batched.Transform, false, drFull, Blending);
+}
+
+void TShapesRenderer::LightFilter(const TGLShape &Shape, const TLightInstance &Light, bool Global,
+                                  bool &LightOn) const
+{
+  if (Global && Light.Node != nullptr &&
+      Light.Node->Scene() == static_cast<const TX3DEventsEngine *>(Shape.ParentScene()) &&
+      Light.Node != FHeadlightNode)
+    LightOn = false;
+}
+
+void TShapesRenderer::ShadowAwareLightFilter(const TGLShape &Shape, const TLightInstance &Light, bool Global,
+                                             bool &LightOn) const
+{
+  if (Light.Node != nullptr && Light.Node->ShadowVolumes()) {
+    LightOn = false;
+    return;
+  }
+  LightFilter(Shape, Light, Global, LightOn);
 }
 
 void TShapesRenderer::RenderPass(TShapesCollector &Collector, TRenderer &Renderer,

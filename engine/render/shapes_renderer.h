@@ -32,6 +32,8 @@ class TShadowMapRenderer;
 class TZelmarScene;
 struct TRenderCamera;
 struct TRenderLight;
+struct TLightInstance;
+class TAbstractLightNode;
 
 /* Which of the two Boolean values a filter lets through. */
 struct TBooleanSet {
@@ -207,8 +209,19 @@ public:
   /* Null until batching was first used. */
   TBatchShapes *Batching() const { return FBatching.get(); }
 
+  /* The light filters Render gives the renderer (TRenderer::SetLightRenderEvent): a global
+     light whose node belongs to the shape's own scene is off for it (the scene's state
+     holds it already), unless it is the world's headlight node; in a pass with
+     DisableShadowVolumeCastingLights, first every light whose node casts shadow volumes
+     is off. */
+  void LightFilter(const TGLShape &Shape, const TLightInstance &Light, bool Global, bool &LightOn) const;
+  void ShadowAwareLightFilter(const TGLShape &Shape, const TLightInstance &Light, bool Global,
+                              bool &LightOn) const;
+
 private:
   bool BatchingUsable() const;
+  /* The headlight node of the pass being drawn. */
+  const TAbstractLightNode *FHeadlightNode = nullptr;
   void DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZelmarRenderOptions *Options,
                  const TMatrix4 &SceneTransform, bool DynamicTransform, TDepthRange DepthRange, bool Blending,
                  const TCollectedShape *Item = nullptr);
