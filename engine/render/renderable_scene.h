@@ -1,6 +1,8 @@
 #pragma once
-// TZelmarScene: a scene that can be drawn. It makes TGLShape shapes, collects its visible
-// shapes into a TShapesCollector (shapes_renderer.h) and draws them pass by pass with a
+// TZelmarScene: a scene that can be drawn. It makes TGLShape shapes and collects its
+// visible shapes into a TShapesCollector (shapes_renderer.h): in a viewport's walk of its
+// world into the viewport's collector (LocalRender), which draws the shapes of all
+// scenes together; alone (Render) into its own, drawn pass by pass with its own
 // TShapesRenderer and the caller's TRenderer (opaque ones first, then the blended ones
 // back to front). SceneCamera places the camera at the first viewpoint, or
 // shows the whole bounding box when there is none; the scene's lights shine on the shapes

@@ -148,10 +148,10 @@ private:
   std::unique_ptr<std::vector<TCollectedRenderEvent>> FRenderEvents;
 };
 
-/* Draws collected shapes, one pass at a time, with a renderer its caller has begun
-   (TRenderer::RenderBegin) and ends afterwards: the renderer is the caller's, since it
-   carries the frame's lights, fog and shadow maps across the scenes. Keeps the occlusion
-   queries' frame counter and the batching's merge targets across frames. */
+/* Draws collected shapes, one pass at a time: RenderPass begins and ends the caller's
+   renderer for the pass, Render draws with one its caller has begun. The renderer is the
+   caller's, since it carries the frame's lights, global fog and shadow maps. Keeps the
+   occlusion queries' frame counter and the batching's merge targets across frames. */
 class TShapesRenderer {
 public:
   TShapesRenderer();

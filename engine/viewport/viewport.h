@@ -7,14 +7,14 @@
 // comes from the camera and the viewport's size, a headlight follows the camera (in
 // design mode the design's Camera, not the design camera drawn through). Before each frame the textures
 // generated from the world (generated cube maps, rendered textures, generated shadow maps shown as textures)
-// and the scenes' shadow maps are rendered, outside the viewport's scissor; then each scene is drawn reading
-// its shadow maps, with stencil shadow volumes when it has a main light for them (as
-// the offscreen RenderSceneToImage does). The first frame places the camera
-// automatically when it was not placed: at the first scene's viewpoint, or looking
-// along -Z at the whole world's box. The last child that is a TZelmarNavigation
-// moves the camera. A viewport made while the editor flag is on is in design mode: it
-// draws through a design camera of its own, moved by its design navigations, so the
-// design's Camera stays where the design put it.
+// and the scenes' shadow maps are rendered, outside the viewport's scissor; then the walk of
+// the world collects the shapes of every scene (each reading its shadow maps) and they are
+// drawn pass by pass, opaque then blended, sorted across scenes; a scene with a main light
+// for stencil shadow volumes is drawn with them on its own, between the two passes. The first frame places
+// the camera automatically when it was not placed: at the first scene's viewpoint, or looking along -Z at the
+// whole world's box. The last child that is a TZelmarNavigation moves the camera. A viewport made while the
+// editor flag is on is in design mode: it draws through a design camera of its own, moved by its design
+// navigations, so the design's Camera stays where the design put it.
 //
 // Once per frame the global lights of the scenes that cast them
 // (TZelmarScene::CastGlobalLights) are gathered in world coordinates into the
