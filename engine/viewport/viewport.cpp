@@ -1551,9 +1551,13 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
   std::vector<std::size_t> OwnVolumes;
   for (std::size_t I = 0; I < Scenes.size(); ++I) {
     TZelmarScene &Scene = *Scenes[I];
+    // A scene placed again by a transform reference is listed again: once is enough.
+    const auto [Entry, First] = Params.SceneStates.try_emplace(&Scene);
+    if (!First)
+      continue;
     Overrides.push_back(
         std::make_unique<TSceneOverrides>(Scene, FDynamicBatching, FOcclusionCulling, OnlyCasters, Settings));
-    TViewportRenderParams::TSceneState &State = Params.SceneStates[&Scene];
+    TViewportRenderParams::TSceneState &State = Entry->second;
     State.ShadowMaps = FFrame->ShadowMaps[I];
     State.OwnShadowVolumes = FShadowVolumes && Screen && Scene.MainLightForShadowsInfo().Node != nullptr;
     if (State.OwnShadowVolumes)

@@ -12,6 +12,7 @@
 #include "engine/render/renderable_scene.h"
 #include "engine/render/shapes_renderer.h"
 #include "engine/transform/camera.h"
+#include "engine/transform/transform_design.h"
 #include "engine/viewport/viewport.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "gl/gl_test_support.h"
@@ -189,6 +190,29 @@ TEST(ViewportWorldCollection, CastLightLightsEverySceneOnceAndTheHeadlightLights
   F.Render();
   EXPECT_GT(Red(Left), Alone + 100) << "the headlight lights A";
   EXPECT_GT(Red(Right), Alone + 100) << "the headlight lights B";
+}
+
+TEST(ViewportWorldCollection, ScenePlacedTwiceIsDrawnAtBothPlaces)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TFrame F;
+  // A white square 2 units wide at x = -2, and a reference to it at x = +2.
+  TZelmarScene &Scene =
+      F.Add(World("Transform { scale 0.5 0.5 1 children " + Square(0, "1 1 1", false) + "}"));
+  Scene.SetTranslation(TVector3(-2, 0, 0));
+  auto *Reference = new TZelmarTransformReference(&F.V);
+  Reference->SetReference(&Scene);
+  Reference->SetTranslation(TVector3(2, 0, 0));
+  F.V.Items()->Add(Reference);
+  F.V.SetDynamicBatching(true);
+  F.Render();
+  zelmar::test::SaveFrame("viewport_world_collection_twice", Width, Height);
+  const Integer Off = Integer(Width / 2 * 2 / (10 * 0.41421356f * Width / Height));
+  EXPECT_EQ(zelmar::test::Rgb(ReadPixel(Width / 2 - Off, Height / 2)), "255 255 255");
+  EXPECT_EQ(zelmar::test::Rgb(ReadPixel(Width / 2 + Off, Height / 2)), "255 255 255");
+  EXPECT_EQ(zelmar::test::Rgb(ReadPixel(Width / 2, Height / 2)), "0 0 0");
+  EXPECT_EQ(F.V.Statistics().ScenesRendered, 2) << "once per placement";
+  EXPECT_FALSE(Scene.DynamicBatching()) << "the viewport's switch does not stay on the scene";
 }
 
 } // namespace viewport_world_collection_gl_test
