@@ -474,7 +474,8 @@ void TZelmarScene::LocalRender(TRenderParams &Params)
       TCollectedShape &Item = Collector->Shapes()[I];
       Item.SceneStateGiven = true;
       Item.Fog = Fog;
-      Item.ShadowMaps = ShadowMaps;
+      // Only a shape some map falls on reads them (and one that none does may merge).
+      Item.ShadowMaps = Item.Shape->ShadowMaps.empty() ? nullptr : ShadowMaps;
     }
     FWorldOcclusionStatisticsLast = false;
   }

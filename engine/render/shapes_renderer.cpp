@@ -262,7 +262,7 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
           : TRenderer::TLightRenderEvent::Method<&TShapesRenderer::LightFilter>(this));
   // Occlusion queries for the opaque shapes on the screen (a depth pass fills a map).
   const bool Occlusion = !Blending && OcclusionCulling && OcclusionCullingUsable() && !Renderer.DepthPass();
-  const bool Batching = BatchingUsable();
+  bool Batching = BatchingUsable();
   Shapes.OnCustomShapeSort = OnCustomShapeSort;
   if (Blending)
     Shapes.SortBackToFront(Camera, BlendingSort);
@@ -294,6 +294,16 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
       Statistics->BoxesOcclusionQueried += FOcclusion->Statistics().BoxesDrawn;
     return;
   }
+  // Blended shapes keep their sorted order through the batching, which takes all of them:
+  // shapes of a world's collection merge there only when all are alike in options, with
+  // no fog or shadow maps of their own.
+  if (Batching && Blending)
+    for (TCollectedShape *Item : Shapes)
+      if (Item->SceneStateGiven && (Item->Fog != nullptr || Item->ShadowMaps != nullptr ||
+                                    Item->RenderOptions != Shapes[0].RenderOptions)) {
+        Batching = false;
+        break;
+      }
   if (!Batching) {
     for (TCollectedShape *Item : Shapes)
       DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
@@ -310,14 +320,34 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
     TBatchShapes &Batching;
     ~TBatchingReset() { Batching.FreeCollected(); }
   } BatchingReset{*FBatching};
-  for (TCollectedShape *Item : Shapes)
-    if (!FBatching->Collect(*Item->Shape, Item->SceneTransform))
-      DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
-                Item->DepthRange, Blending, Item);
+  // Merged shapes draw with one set of options, no fog and no shadow maps of their own:
+  // of a world's collection (shapes of several scenes) only the shapes without fog and
+  // shadow maps, with the options of the first one merged, are offered to the batching.
+  const TZelmarRenderOptions *MergedOptions = Renderer.RenderOptions();
+  bool MergedOptionsChosen = false, SceneState = false;
+  for (TCollectedShape *Item : Shapes) {
+    bool Offered = true;
+    if (Item->SceneStateGiven) {
+      SceneState = true;
+      Offered = Item->Fog == nullptr && Item->ShadowMaps == nullptr &&
+                (!MergedOptionsChosen || Item->RenderOptions == MergedOptions);
+    }
+    if (Offered && FBatching->Collect(*Item->Shape, Item->SceneTransform)) {
+      if (Item->SceneStateGiven && !MergedOptionsChosen) {
+        MergedOptions = Item->RenderOptions;
+        MergedOptionsChosen = true;
+      }
+      continue;
+    }
+    DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
+              Item->DepthRange, Blending, Item);
+  }
   FBatching->Commit();
+  if (SceneState)
+    Renderer.SetFog(nullptr);
   // Merged shapes are already in world space; they draw with the options in force.
   for (const TBatchedShape &Batched : FBatching->Collected())
-    DrawShape(Renderer, *Batched.Shape, Renderer.RenderOptions(), Batched.Transform, false, drFull, Blending);
+    DrawShape(Renderer, *Batched.Shape, MergedOptions, Batched.Transform, false, drFull, Blending);
 }
 
 void TShapesRenderer::LightFilter(const TGLShape &Shape, const TLightInstance &Light, bool Global,

@@ -215,4 +215,45 @@ TEST(ViewportWorldCollection, ScenePlacedTwiceIsDrawnAtBothPlaces)
   EXPECT_FALSE(Scene.DynamicBatching()) << "the viewport's switch does not stay on the scene";
 }
 
+/* Count unit squares looking alike (face sets, which batching merges) in a row at X, the
+   scene binding a red fog when Fogged. */
+std::string AlikeSquares(Integer Count, Single X, bool Fogged)
+{
+  std::string Text = "#X3D V4.0 utf8\nPROFILE Interchange\n";
+  if (Fogged)
+    Text += "Fog { color 1 0 0 visibilityRange 20 }\n";
+  for (Integer I = 0; I < Count; ++I)
+    Text += "Transform { translation " + std::to_string(X) + " " +
+            std::to_string(1.2f * Single(I - Count / 2)) +
+            " 0 children Shape { appearance Appearance { material UnlitMaterial { } } "
+            "geometry IndexedFaceSet { coord Coordinate { point [ -0.5 -0.5 0, 0.5 -0.5 0, 0.5 0.5 0, "
+            "-0.5 0.5 0 ] } coordIndex [ 0 1 2 3 -1 ] } } }\n";
+  return Text;
+}
+
+TEST(ViewportWorldCollection, BatchingKeepsEachScenesFog)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  TFrame F;
+  // Plain white squares at x = +2 in the first scene (whose fog, none, is the world's),
+  // fogged ones at x = -2 (pinkish) in the second.
+  F.Add(AlikeSquares(5, 2, false));
+  F.Add(AlikeSquares(5, -2, true));
+  const Integer Off = Integer(Width / 2 * 2 / (10 * 0.41421356f * Width / Height));
+  const auto Pixels = [&] {
+    return zelmar::test::Rgb(ReadPixel(Width / 2 - Off, Height / 2)) + " / " +
+           zelmar::test::Rgb(ReadPixel(Width / 2 + Off, Height / 2));
+  };
+  F.Render();
+  const std::string Plain = Pixels();
+  const Integer PlainDrawCalls = F.V.Statistics().DrawCalls;
+  EXPECT_EQ(Plain.substr(Plain.find(" / ")), " / 255 255 255");
+  EXPECT_NE(Plain.substr(0, Plain.find(" / ")), "255 255 255") << "the fog tints the left squares";
+  F.V.SetDynamicBatching(true);
+  F.Render();
+  zelmar::test::SaveFrame("viewport_world_collection_batching_fog", Width, Height);
+  EXPECT_EQ(Pixels(), Plain);
+  EXPECT_LT(F.V.Statistics().DrawCalls, PlainDrawCalls) << "the plain squares merged";
+}
+
 } // namespace viewport_world_collection_gl_test
