@@ -436,19 +436,62 @@ void TZelmarScene::CollectShapes(TShapesCollector &Collector, const TRenderCamer
     }
 }
 
+TFogNode *TZelmarScene::EffectiveFog(TFogNode *GlobalFog) const
+{
+  if (FogOverride != nullptr)
+    return FogOverride;
+  if (auto *BoundFog = dynamic_cast<TFogNode *>(Fogs().Top()))
+    return BoundFog;
+  return GlobalFog;
+}
+
+void TZelmarScene::PrepareRenderingOnce(TRenderer &Renderer, const TRenderCamera &Camera,
+                                        const TMatrix4 &SceneTransform, TFogNode *GlobalFog)
+{
+  if (FRenderingPrepared || Renderer.InShadow() || Renderer.RenderMode() != rmRender)
+    return;
+  const std::vector<TRenderLight> Lights =
+      Renderer.WorldHeadlightGiven() ? std::vector<TRenderLight>{} : this->Lights(Camera);
+  PrepareRendering(Renderer, Camera, SceneTransform, Lights, EffectiveFog(GlobalFog));
+}
+
+void TZelmarScene::LocalRender(TRenderParams &Params)
+{
+  auto *Collect = dynamic_cast<TShapesCollectParams *>(&Params);
+  auto *Collector = dynamic_cast<TShapesCollector *>(Params.Collector);
+  if (Collect != nullptr && Collector != nullptr && Collect->Camera != nullptr &&
+      Collect->SceneCollects(*this)) {
+    const TMatrix4 &SceneTransform = Params.Transformation->Transform;
+    TFogNode *Fog = EffectiveFog(dynamic_cast<TFogNode *>(Params.GlobalFog));
+    if (Collect->PrepareRenderer != nullptr && SceneRenderingEnabled && VisibleInWorld())
+      PrepareRenderingOnce(*Collect->PrepareRenderer, *Collect->Camera, SceneTransform,
+                           dynamic_cast<TFogNode *>(Params.GlobalFog));
+    const std::size_t First = Collector->Shapes().Count();
+    CollectShapes(*Collector, *Collect->Camera, SceneTransform, nullptr,
+                  Collect->CountStatistics ? &Params.Statistics : nullptr);
+    const TShadowMapRenderer *ShadowMaps = Collect->SceneShadowMaps(*this);
+    for (std::size_t I = First; I < Collector->Shapes().Count(); ++I) {
+      TCollectedShape &Item = Collector->Shapes()[I];
+      Item.SceneStateGiven = true;
+      Item.Fog = Fog;
+      // Only a shape some map falls on reads them (and one that none does may merge).
+      Item.ShadowMaps = Item.Shape->ShadowMaps.empty() ? nullptr : ShadowMaps;
+    }
+    FWorldOcclusionStatisticsLast = false;
+  }
+  TZelmarSceneCore::LocalRender(Params);
+}
+
 void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &Camera,
                                      const TMatrix4 &SceneTransform, TBooleanSet Receivers)
 {
   // A frame passes for the occlusion queries even when nothing is drawn.
   ++FShapesRenderer.RenderFrame;
-  auto *BoundFog = dynamic_cast<TFogNode *>(Fogs().Top());
-  TFogNode *Fog = FogOverride != nullptr ? FogOverride
-                  : BoundFog != nullptr  ? BoundFog
-                                         : Renderer.GlobalFog();
+  FWorldOcclusionStatisticsLast = false;
+  TFogNode *Fog = EffectiveFog(Renderer.GlobalFog());
   const std::vector<TRenderLight> Lights =
       Renderer.WorldHeadlightGiven() ? std::vector<TRenderLight>{} : this->Lights(Camera);
-  if (!FRenderingPrepared && !Renderer.InShadow() && Renderer.RenderMode() == rmRender)
-    PrepareRendering(Renderer, Camera, SceneTransform, Lights, Fog);
+  PrepareRenderingOnce(Renderer, Camera, SceneTransform, Renderer.GlobalFog());
   // Drawn again as it looks in a light's shadow, the scene was counted already.
   CollectShapes(FCollector, Camera, SceneTransform, Renderer.RenderOptions(),
                 Renderer.InShadow() ? nullptr : Renderer.Statistics());
@@ -495,6 +538,8 @@ void TZelmarScene::PrepareRendering(TRenderer &Renderer, const TRenderCamera &Ca
 
 TOcclusionStatistics TZelmarScene::OcclusionStatistics() const
 {
+  if (FWorldOcclusionStatisticsLast)
+    return FWorldOcclusionStatistics;
   return FShapesRenderer.OcclusionStatistics();
 }
 

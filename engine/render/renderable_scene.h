@@ -1,6 +1,8 @@
 #pragma once
-// TZelmarScene: a scene that can be drawn. It makes TGLShape shapes, collects its visible
-// shapes into a TShapesCollector (shapes_renderer.h) and draws them pass by pass with a
+// TZelmarScene: a scene that can be drawn. It makes TGLShape shapes and collects its
+// visible shapes into a TShapesCollector (shapes_renderer.h): in a viewport's walk of its
+// world into the viewport's collector (LocalRender), which draws the shapes of all
+// scenes together; alone (Render) into its own, drawn pass by pass with its own
 // TShapesRenderer and the caller's TRenderer (opaque ones first, then the blended ones
 // back to front). SceneCamera places the camera at the first viewpoint, or
 // shows the whole bounding box when there is none; the scene's lights shine on the shapes
@@ -134,6 +136,23 @@ public:
      unless the renderer is InShadow). */
   void CollectShapes(TShapesCollector &Collector, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
                      const TZelmarRenderOptions *Options = nullptr, TRenderStatistics *Statistics = nullptr);
+  /* In a walk with TShapesCollectParams (a viewport's): prepares the scene's GL resources
+     on its first collection in a GL context (PrepareRenderingOnce, with the params'
+     PrepareRenderer), then collects its shapes (CollectShapes, the scene placed by the
+     walk's current transformation, counted in the params' Statistics when they count)
+     into the params' collector with the scene's fog and shadow maps; then the children.
+     Draws nothing. Other walks only reach the children. */
+  void LocalRender(TRenderParams &Params) override;
+  /* Once per GL context, before the first frame draws: every shape of the scene (active
+     or not, in view or not) gets its arrays, textures and program for Renderer's frame,
+     drawing nothing, so that a shape coming into view later makes none of them then.
+     Nothing when already done, when Renderer is InShadow or not in rmRender. Renderer
+     must not be between RenderBegin and RenderEnd. */
+  void PrepareRenderingOnce(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
+                            TFogNode *GlobalFog);
+  /* The fog the scene's shapes are drawn with: FogOverride, else the bound Fog, else
+     GlobalFog. */
+  TFogNode *EffectiveFog(TFogNode *GlobalFog) const;
   /* The shapes collected by the last Render, with what they were drawn with. */
   const TShapesCollector &Collector() const { return FCollector; }
   /* What draws the collected shapes (its sorting is the renderer's ShapeSort's). */
@@ -148,8 +167,15 @@ public:
      hidden in the previous frame is not drawn. Off by default. */
   bool OcclusionCulling() const { return FOcclusionCulling; }
   void SetOcclusionCulling(bool Value) { FOcclusionCulling = Value; }
-  /* What the occlusion queries did in the last Render (zeros without culling). */
+  /* What the occlusion queries did in the last Render (zeros without culling); after a
+     viewport drew the scene with its world, what they did in that world's opaque pass. */
   TOcclusionStatistics OcclusionStatistics() const;
+  /* Set by a viewport after its world's opaque pass, for OcclusionStatistics. */
+  void InternalSetWorldOcclusionStatistics(const TOcclusionStatistics &Value)
+  {
+    FWorldOcclusionStatistics = Value;
+    FWorldOcclusionStatisticsLast = true;
+  }
   /* Shapes drawn alike are merged into one draw per look (renderer_batching.h); used
      only while occlusion culling is not. Off by default. */
   bool DynamicBatching() const { return FDynamicBatching; }
@@ -185,15 +211,14 @@ private:
   bool FOcclusionCulling = false;
   bool FDynamicBatching = false;
   bool FRenderingPrepared = false;
+  TOcclusionStatistics FWorldOcclusionStatistics{};
+  bool FWorldOcclusionStatisticsLast = false;
   /* The shapes of the last Render (owning), and those of one pass (sharing). */
   TShapesCollector FCollector{true};
   TShapesCollector FPassCollector{false};
   TShapesRenderer FShapesRenderer;
   void RenderWithOptions(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
                          TBooleanSet Receivers);
-  /* Once per GL context, before the first frame draws: every shape of the scene (active
-     or not, in view or not) gets its arrays, textures and program for Renderer's frame,
-     drawing nothing, so that a shape coming into view later makes none of them then. */
   void PrepareRendering(TRenderer &Renderer, const TRenderCamera &Camera, const TMatrix4 &SceneTransform,
                         const std::vector<TRenderLight> &Lights, TFogNode *Fog);
   /* The scene and every transform above it are Visible and exist. */

@@ -517,9 +517,15 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
       for (const TLightInstance &Instance : FGlobalLights->Items) {
         if (Number >= MaxLightsPerShape || Instance.Node == nullptr || !Instance.Node->On())
           continue;
-        if ((Instance.Node->Scene() == static_cast<TX3DEventsEngine *>(Shape.ParentScene()) &&
-             Instance.Node != FWorldHeadlightNode) ||
-            static_cast<const TX3DNode *>(Instance.Node) == FLightOff)
+        if (static_cast<const TX3DNode *>(Instance.Node) == FLightOff)
+          continue;
+        bool On = true;
+        if (FLightRenderEvent)
+          FLightRenderEvent(Shape, Instance, true, On);
+        else
+          On = Instance.Node->Scene() != static_cast<TX3DEventsEngine *>(Shape.ParentScene()) ||
+               Instance.Node == FWorldHeadlightNode;
+        if (!On)
           continue;
         EnableInstanceLight(Instance);
       }
@@ -529,6 +535,12 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
           continue;
         if (FLightOff != nullptr && static_cast<const TX3DNode *>(Instance.Node) == FLightOff)
           continue;
+        if (FLightRenderEvent) {
+          bool On = true;
+          FLightRenderEvent(Shape, Instance, false, On);
+          if (!On)
+            continue;
+        }
         EnableInstanceLight(Instance);
       }
   }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/base/base_types.h"
+#include "engine/base/delegate.h"
 #include "engine/images/encoded_image.h"
 #include "engine/math/vectors.h"
 #include "engine/render/geometry_arrays.h"
@@ -231,6 +232,16 @@ public:
     FWorldHeadlightNode = Node;
   }
   bool WorldHeadlightGiven() const { return FWorldHeadlightGiven; }
+  /* The world's headlight node given to SetWorldHeadlight (null: none). */
+  const TAbstractLightNode *WorldHeadlightNode() const { return FWorldHeadlightNode; }
+  /* Asked, for each light that is on (Global: one of the global lights, else one of the
+     shape's state), whether it lights Shape; it may only switch it off. Unassigned, the
+     global lights of the shape's own scene are left out, except the world's headlight
+     node. Kept across RenderBegin calls. */
+  using TLightRenderEvent =
+      TDelegate<void(const TGLShape &Shape, const TLightInstance &Light, bool Global, bool &LightOn)>;
+  void SetLightRenderEvent(const TLightRenderEvent &Value) { FLightRenderEvent = Value; }
+  const TLightRenderEvent &LightRenderEvent() const { return FLightRenderEvent; }
   const TLightInstancesList *GlobalLights() const { return FGlobalLights; }
   /* The shadow maps shapes read (null: none), shadow_map_renderer.h. */
   void SetShadowMaps(const TShadowMapRenderer *Value) { FShadowMaps = Value; }
@@ -292,6 +303,7 @@ private:
   const TLightInstancesList *FGlobalLights = nullptr;
   bool FWorldHeadlightGiven = false;
   const TAbstractLightNode *FWorldHeadlightNode = nullptr;
+  TLightRenderEvent FLightRenderEvent;
   const TShadowMapRenderer *FShadowMaps = nullptr;
   TShadowSampling FShadowSampling = ssPCF16;
   TX3DShaderProgram *FDepthProgram = nullptr, *FDepthProgramAlphaTest = nullptr;

@@ -5,6 +5,8 @@
 #include "engine/base/exceptions.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/render/renderer.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
+#include "engine/x3d/nodes/x3d_nodes_abstract_lights.h"
 
 namespace zelmar {
 
@@ -92,9 +94,9 @@ void TShapesCollector::Clear()
     FRenderEvents->clear();
 }
 
-void TShapesCollector::AddShape(TGLShape &Shape, const TZelmarRenderOptions *RenderOptions,
-                                const TMatrix4 &SceneTransform, bool DynamicTransform, TDepthRange DepthRange,
-                                bool ReceiveShadowVolumes)
+TCollectedShape &TShapesCollector::AddShape(TGLShape &Shape, const TZelmarRenderOptions *RenderOptions,
+                                            const TMatrix4 &SceneTransform, bool DynamicTransform,
+                                            TDepthRange DepthRange, bool ReceiveShadowVolumes)
 {
   TCollectedShape &Item = FShapes.AddNew();
   Item.Shape = &Shape;
@@ -103,6 +105,7 @@ void TShapesCollector::AddShape(TGLShape &Shape, const TZelmarRenderOptions *Ren
   Item.DynamicTransform = DynamicTransform;
   Item.DepthRange = DepthRange;
   Item.ReceiveShadowVolumes = ReceiveShadowVolumes;
+  return Item;
 }
 
 void TShapesCollector::CollectFrom(const TShapesCollector &Source, TBooleanSet BlendingSet,
@@ -187,7 +190,7 @@ void TShapesRenderer::PrepareResources(TRenderer &Renderer)
 
 void TShapesRenderer::DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZelmarRenderOptions *Options,
                                 const TMatrix4 &SceneTransform, bool DynamicTransform, TDepthRange DepthRange,
-                                bool Blending)
+                                bool Blending, const TCollectedShape *Item)
 {
   if (TRenderStatistics *Statistics = Renderer.Statistics(); Statistics != nullptr && !Renderer.InShadow()) {
     ++Statistics->ShapesRendered;
@@ -201,6 +204,23 @@ void TShapesRenderer::DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZel
     Renderer.SetRenderOptions(Options);
   const bool SavedDynamic = Renderer.DynamicTransform();
   Renderer.SetDynamicTransform(DynamicTransform);
+  // A world's collection carries each scene's fog and shadow maps with its shapes.
+  const bool SceneState = Item != nullptr && Item->SceneStateGiven;
+  const TShadowMapRenderer *SavedShadowMaps = Renderer.ShadowMaps();
+  if (SceneState) {
+    Renderer.SetFog(Item->Fog);
+    Renderer.SetShadowMaps(Item->ShadowMaps);
+  }
+  struct TSceneStateEnd {
+    TRenderer &Renderer;
+    bool Active;
+    const TShadowMapRenderer *ShadowMaps;
+    ~TSceneStateEnd()
+    {
+      if (Active)
+        Renderer.SetShadowMaps(ShadowMaps);
+    }
+  } SceneStateEnd{Renderer, SceneState, SavedShadowMaps};
   try {
     if (Blending)
       FBlending.BeforeRenderShape(Shape, Options);
@@ -229,9 +249,20 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
   TCollectedShapeList &Shapes = Collector.Shapes();
   if (Shapes.Empty())
     return;
+  // The lights of each shape, filtered for the pass; the renderer's own event afterwards.
+  FHeadlightNode = Renderer.WorldHeadlightNode();
+  struct TLightEventEnd {
+    TRenderer &Renderer;
+    TRenderer::TLightRenderEvent Saved;
+    ~TLightEventEnd() { Renderer.SetLightRenderEvent(Saved); }
+  } LightEventEnd{Renderer, Renderer.LightRenderEvent()};
+  Renderer.SetLightRenderEvent(
+      PassParams.DisableShadowVolumeCastingLights
+          ? TRenderer::TLightRenderEvent::Method<&TShapesRenderer::ShadowAwareLightFilter>(this)
+          : TRenderer::TLightRenderEvent::Method<&TShapesRenderer::LightFilter>(this));
   // Occlusion queries for the opaque shapes on the screen (a depth pass fills a map).
   const bool Occlusion = !Blending && OcclusionCulling && OcclusionCullingUsable() && !Renderer.DepthPass();
-  const bool Batching = BatchingUsable();
+  bool Batching = BatchingUsable();
   Shapes.OnCustomShapeSort = OnCustomShapeSort;
   if (Blending)
     Shapes.SortBackToFront(Camera, BlendingSort);
@@ -256,17 +287,27 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
     for (TCollectedShape *Item : Shapes)
       FOcclusion->Render(*Item->Shape, Item->SceneTransform, true, [&] {
         DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
-                  Item->DepthRange, false);
+                  Item->DepthRange, false, Item);
       });
     FOcclusion->EndPass();
     if (TRenderStatistics *Statistics = Renderer.Statistics(); Statistics != nullptr && !Renderer.InShadow())
       Statistics->BoxesOcclusionQueried += FOcclusion->Statistics().BoxesDrawn;
     return;
   }
+  // Blended shapes keep their sorted order through the batching, which takes all of them:
+  // shapes of a world's collection merge there only when all are alike in options, with
+  // no fog or shadow maps of their own.
+  if (Batching && Blending)
+    for (TCollectedShape *Item : Shapes)
+      if (Item->SceneStateGiven && (Item->Fog != nullptr || Item->ShadowMaps != nullptr ||
+                                    Item->RenderOptions != Shapes[0].RenderOptions)) {
+        Batching = false;
+        break;
+      }
   if (!Batching) {
     for (TCollectedShape *Item : Shapes)
       DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
-                Item->DepthRange, Blending);
+                Item->DepthRange, Blending, Item);
     return;
   }
   if (!Blending)
@@ -279,14 +320,75 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
     TBatchShapes &Batching;
     ~TBatchingReset() { Batching.FreeCollected(); }
   } BatchingReset{*FBatching};
-  for (TCollectedShape *Item : Shapes)
-    if (!FBatching->Collect(*Item->Shape, Item->SceneTransform))
-      DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
-                Item->DepthRange, Blending);
+  // Merged shapes draw with one set of options, no fog and no shadow maps of their own:
+  // of a world's collection (shapes of several scenes) only the shapes without fog and
+  // shadow maps, with the options of the first one merged, are offered to the batching.
+  const TZelmarRenderOptions *MergedOptions = Renderer.RenderOptions();
+  bool MergedOptionsChosen = false, SceneState = false;
+  for (TCollectedShape *Item : Shapes) {
+    bool Offered = true;
+    if (Item->SceneStateGiven) {
+      SceneState = true;
+      Offered = Item->Fog == nullptr && Item->ShadowMaps == nullptr &&
+                (!MergedOptionsChosen || Item->RenderOptions == MergedOptions);
+    }
+    if (Offered && FBatching->Collect(*Item->Shape, Item->SceneTransform)) {
+      if (Item->SceneStateGiven && !MergedOptionsChosen) {
+        MergedOptions = Item->RenderOptions;
+        MergedOptionsChosen = true;
+      }
+      continue;
+    }
+    DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
+              Item->DepthRange, Blending, Item);
+  }
   FBatching->Commit();
+  if (SceneState)
+    Renderer.SetFog(nullptr);
   // Merged shapes are already in world space; they draw with the options in force.
   for (const TBatchedShape &Batched : FBatching->Collected())
-    DrawShape(Renderer, *Batched.Shape, Renderer.RenderOptions(), Batched.Transform, false, drFull, Blending);
+    DrawShape(Renderer, *Batched.Shape, MergedOptions, Batched.Transform, false, drFull, Blending);
+}
+
+void TShapesRenderer::LightFilter(const TGLShape &Shape, const TLightInstance &Light, bool Global,
+                                  bool &LightOn) const
+{
+  if (Global && Light.Node != nullptr &&
+      Light.Node->Scene() == static_cast<const TX3DEventsEngine *>(Shape.ParentScene()) &&
+      Light.Node != FHeadlightNode)
+    LightOn = false;
+}
+
+void TShapesRenderer::ShadowAwareLightFilter(const TGLShape &Shape, const TLightInstance &Light, bool Global,
+                                             bool &LightOn) const
+{
+  if (Light.Node != nullptr && Light.Node->ShadowVolumes()) {
+    LightOn = false;
+    return;
+  }
+  LightFilter(Shape, Light, Global, LightOn);
+}
+
+void TShapesRenderer::RenderPass(TShapesCollector &Collector, TRenderer &Renderer,
+                                 const TRenderCamera &Camera, const TRenderOnePassParams &PassParams,
+                                 const std::vector<TRenderLight> &Lights)
+{
+  // The events run even when nothing else does; the renderer is begun only for shapes.
+  if (Collector.Shapes().Empty()) {
+    Collector.CallRenderEvents(PassParams);
+    if (!PassParams.UsingBlending) {
+      FOcclusionUsed = false;
+      FBatchingUsed = false;
+    }
+    return;
+  }
+  ++FPassesBegun;
+  Renderer.RenderBegin(Camera, Lights);
+  struct TRenderEnd {
+    TRenderer &Renderer;
+    ~TRenderEnd() { Renderer.RenderEnd(); }
+  } RenderEnd{Renderer};
+  Render(Collector, Renderer, Camera, PassParams);
 }
 
 } // namespace zelmar

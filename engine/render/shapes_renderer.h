@@ -20,13 +20,20 @@
 #include "engine/render/renderer_blending.h"
 #include "engine/render/renderer_occlusion.h"
 #include "engine/render/shape_sort.h"
+#include "engine/scene/global_lights.h"
 #include "engine/transform/render_params.h"
 
 namespace zelmar {
 
 class TGLShape;
 class TRenderer;
+class TFogNode;
+class TShadowMapRenderer;
+class TZelmarScene;
 struct TRenderCamera;
+struct TRenderLight;
+struct TLightInstance;
+class TAbstractLightNode;
 
 /* Which of the two Boolean values a filter lets through. */
 struct TBooleanSet {
@@ -49,6 +56,13 @@ public:
   TDepthRange DepthRange = drFull;
   /* Drawn in the passes that draw shadow-volume receivers (else in the others). */
   bool ReceiveShadowVolumes = true;
+  /* Set by a collection for a whole world (TShapesCollectParams): the shape is drawn with
+     Fog (its scene's bound fog, else the world's; null: none) and reads ShadowMaps (its
+     scene's; null: none), whatever the renderer was given. Otherwise the renderer's own
+     fog and shadow maps apply. */
+  bool SceneStateGiven = false;
+  TFogNode *Fog = nullptr;
+  const TShadowMapRenderer *ShadowMaps = nullptr;
   /* Drawn in the blended pass: blending on in its options, mode not rmSolidColor, and
      the shape's alpha channel acBlending. */
   bool UseBlending() const;
@@ -116,9 +130,10 @@ public:
 
   /* Empties the shapes and the render events. */
   void Clear();
-  /* Appends a shape with these values (the matrix copied). */
-  void AddShape(TGLShape &Shape, const TZelmarRenderOptions *RenderOptions, const TMatrix4 &SceneTransform,
-                bool DynamicTransform, TDepthRange DepthRange, bool ReceiveShadowVolumes);
+  /* Appends a shape with these values (the matrix copied); returns the new record. */
+  TCollectedShape &AddShape(TGLShape &Shape, const TZelmarRenderOptions *RenderOptions,
+                            const TMatrix4 &SceneTransform, bool DynamicTransform, TDepthRange DepthRange,
+                            bool ReceiveShadowVolumes);
   /* Appends, in order, Source's shapes whose UseBlending is in BlendingSet and whose
      ReceiveShadowVolumes is in ReceiversSet (shared, not copied); the render events
      become copies of Source's (none when Source has none). */
@@ -133,10 +148,10 @@ private:
   std::unique_ptr<std::vector<TCollectedRenderEvent>> FRenderEvents;
 };
 
-/* Draws collected shapes, one pass at a time, with a renderer its caller has begun
-   (TRenderer::RenderBegin) and ends afterwards: the renderer is the caller's, since it
-   carries the frame's lights, fog and shadow maps across the scenes. Keeps the occlusion
-   queries' frame counter and the batching's merge targets across frames. */
+/* Draws collected shapes, one pass at a time: RenderPass begins and ends the caller's
+   renderer for the pass, Render draws with one its caller has begun. The renderer is the
+   caller's, since it carries the frame's lights, global fog and shadow maps. Keeps the
+   occlusion queries' frame counter and the batching's merge targets across frames. */
 class TShapesRenderer {
 public:
   TShapesRenderer();
@@ -168,6 +183,13 @@ public:
      BoxesOcclusionQueried. */
   void Render(TShapesCollector &Collector, TRenderer &Renderer, const TRenderCamera &Camera,
               const TRenderOnePassParams &PassParams);
+  /* One whole pass of a world: RenderBegin on Renderer (Camera, Lights, in the in-shadow
+     slot when Renderer.InShadow), Render, then RenderEnd (also on exceptions). Counted in
+     PassesBegun. */
+  void RenderPass(TShapesCollector &Collector, TRenderer &Renderer, const TRenderCamera &Camera,
+                  const TRenderOnePassParams &PassParams, const std::vector<TRenderLight> &Lights);
+  /* How many times RenderPass began the renderer. */
+  Int64 PassesBegun() const { return FPassesBegun; }
   /* Before the first frame, when dynamic batching is usable (DynamicBatching or
      DynamicBatchingForced, occlusion culling not in use): makes the batching's merge
      targets and prepares their textures, arrays and programs with Renderer
@@ -187,15 +209,55 @@ public:
   /* Null until batching was first used. */
   TBatchShapes *Batching() const { return FBatching.get(); }
 
+  /* The light filters Render gives the renderer (TRenderer::SetLightRenderEvent): a global
+     light whose node belongs to the shape's own scene is off for it (the scene's state
+     holds it already), unless it is the world's headlight node; in a pass with
+     DisableShadowVolumeCastingLights, first every light whose node casts shadow volumes
+     is off. */
+  void LightFilter(const TGLShape &Shape, const TLightInstance &Light, bool Global, bool &LightOn) const;
+  void ShadowAwareLightFilter(const TGLShape &Shape, const TLightInstance &Light, bool Global,
+                              bool &LightOn) const;
+
 private:
   bool BatchingUsable() const;
+  /* The headlight node of the pass being drawn. */
+  const TAbstractLightNode *FHeadlightNode = nullptr;
   void DrawShape(TRenderer &Renderer, TGLShape &Shape, const TZelmarRenderOptions *Options,
-                 const TMatrix4 &SceneTransform, bool DynamicTransform, TDepthRange DepthRange,
-                 bool Blending);
+                 const TMatrix4 &SceneTransform, bool DynamicTransform, TDepthRange DepthRange, bool Blending,
+                 const TCollectedShape *Item = nullptr);
   std::unique_ptr<TOcclusionCullingRenderer> FOcclusion;
   TBlendingRenderer FBlending;
   std::unique_ptr<TBatchShapes> FBatching;
   bool FOcclusionUsed = false, FBatchingUsed = false;
+  Int64 FPassesBegun = 0;
+};
+
+/* The render parameters of a walk of the transform tree whose scenes only collect: each
+   TZelmarScene reached (TZelmarScene::LocalRender) adds its visible shapes, placed by the
+   walk's current transformation, to Collector (a TShapesCollector), culled for Camera;
+   the caller draws them afterwards, pass by pass, across all scenes. */
+class TShapesCollectParams : public TBasicRenderParams {
+  ZELMAR_CLASS_NAME(TShapesCollectParams)
+public:
+  /* The camera the shapes are culled and sorted for (not owned; null: nothing collected). */
+  const TRenderCamera *Camera = nullptr;
+  /* Prepares the GL resources of a scene on its first collection in a GL context (not
+     owned; null: not prepared here). */
+  TRenderer *PrepareRenderer = nullptr;
+  /* The scenes count in Statistics (ScenesVisible, ScenesRendered, ShapesVisible). */
+  bool CountStatistics = true;
+  /* Whether Scene collects in this walk (true: all). */
+  virtual bool SceneCollects(const TZelmarScene &Scene) const
+  {
+    (void)Scene;
+    return true;
+  }
+  /* The shadow maps Scene's shapes read (null: none). */
+  virtual const TShadowMapRenderer *SceneShadowMaps(const TZelmarScene &Scene) const
+  {
+    (void)Scene;
+    return nullptr;
+  }
 };
 
 /* Process-wide: dynamic batching for every shapes renderer. False; nothing in the engine

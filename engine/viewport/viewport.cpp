@@ -277,6 +277,9 @@ TZelmarViewport *TZelmarViewport::InternalCreateNonDesign(TComponent *AOwner)
 TZelmarViewport::TZelmarViewport(TComponent *AOwner, bool ADesignMode)
     : TZelmarScreenEffects(AOwner), FDesignMode(ADesignMode), FCache(std::make_unique<TRendererCache>())
 {
+  FCollector = std::make_unique<TShapesCollector>(true);
+  FPassCollector = std::make_unique<TShapesCollector>(false);
+  FShapesRenderer = std::make_unique<TShapesRenderer>();
   // The textures of the effects' node fields come from the cache of the world's own.
   ScreenEffectsRenderer().SetCache(FCache.get());
   FItems = new TZelmarRootTransform(this);
@@ -614,6 +617,16 @@ void TZelmarViewport::PrepareResources(TZelmarTransform *Item, TPrepareResources
   std::vector<TZelmarScene *> Scenes;
   CollectScenes(Item, Scenes);
   TRenderer Renderer(*FCache);
+  // The world's shapes renderer, and the scenes' own (those drawn with their own shadow
+  // volumes use them).
+  bool Batching = FDynamicBatching, Culling = FOcclusionCulling;
+  for (TZelmarScene *Scene : Scenes) {
+    Batching = Batching || Scene->DynamicBatching();
+    Culling = Culling || Scene->OcclusionCulling();
+  }
+  FShapesRenderer->DynamicBatching = Batching;
+  FShapesRenderer->OcclusionCulling = Culling;
+  FShapesRenderer->PrepareResources(Renderer);
   for (TZelmarScene *Scene : Scenes) {
     TShapesRenderer &ShapesRenderer = Scene->ShapesRenderer();
     ShapesRenderer.DynamicBatching = Scene->DynamicBatching() || FDynamicBatching;
@@ -1263,6 +1276,30 @@ TClearBuffers TZelmarViewport::ClearBuffers() const
   return Buffers;
 }
 
+/* The viewport's walk of its world: the scenes drawn with their own shadow volumes
+   (SceneCollects false) stay out of the world's collection, and each scene's shapes read
+   its shadow maps of the frame. */
+struct TZelmarViewport::TViewportRenderParams : TShapesCollectParams {
+  struct TSceneState {
+    const TShadowMapRenderer *ShadowMaps = nullptr;
+    bool OwnShadowVolumes = false;
+  };
+  /* The scenes of the frame (a scene not listed collects, reading no shadow maps). */
+  std::unordered_map<const TZelmarScene *, TSceneState> SceneStates;
+  TRenderingCamera Rendering;
+
+  bool SceneCollects(const TZelmarScene &Scene) const override
+  {
+    const auto It = SceneStates.find(&Scene);
+    return It == SceneStates.end() || !It->second.OwnShadowVolumes;
+  }
+  const TShadowMapRenderer *SceneShadowMaps(const TZelmarScene &Scene) const override
+  {
+    const auto It = SceneStates.find(&Scene);
+    return It == SceneStates.end() ? nullptr : It->second.ShadowMaps;
+  }
+};
+
 struct TZelmarViewport::TFrame {
   TRectangle Rect{};
   bool NoCamera = false;
@@ -1340,7 +1377,7 @@ void TZelmarViewport::PrepareFrameWorld(TFrame &Frame)
   TRenderer &Renderer = *Frame.Renderer;
   // The world's global lights, gathered once for the frame from the scenes that cast them.
   if (FRenderParams == nullptr)
-    FRenderParams = std::make_unique<TBasicRenderParams>();
+    FRenderParams = std::make_unique<TViewportRenderParams>();
   FRenderParams->GlobalLights()->Items.clear();
   Renderer.SetWorldHeadlight(true, AddWorldGlobalLights(*FItems, HeadlightCamera(), MainSceneOf(Scenes),
                                                         *FRenderParams->GlobalLights()));
@@ -1471,58 +1508,148 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
     TRenderStatistics *Previous;
     ~TStatisticsEnd() { Renderer.SetStatistics(Previous); }
   } StatisticsEnd{Renderer, Screen ? nullptr : PreviousStatistics};
+  // The viewport's switches turn batching and occlusion culling on for every scene; a
+  // generated view collects only the shadow casters for the depth of a light, with its own
+  // fog and left-out nodes. Both hold while the world is collected and drawn.
+  struct TSceneOverrides {
+    TZelmarScene &Scene;
+    bool Batching, Culling, Casters;
+    TFogNode *Fog;
+    const TX3DNodeSet *Excluded;
+    TSceneOverrides(TZelmarScene &AScene, bool ViewportBatching, bool ViewportCulling, bool OnlyCasters,
+                    const TGeneratedViewSettings *Settings)
+        : Scene(AScene), Batching(AScene.DynamicBatching()), Culling(AScene.OcclusionCulling()),
+          Casters(AScene.ShadowMapOnlyCasters), Fog(AScene.FogOverride), Excluded(AScene.ExcludedNodes)
+    {
+      Scene.SetDynamicBatching(Batching || ViewportBatching);
+      Scene.SetOcclusionCulling(Culling || ViewportCulling);
+      Scene.ShadowMapOnlyCasters = Casters || OnlyCasters;
+      if (Settings != nullptr && Settings->Fog != nullptr)
+        Scene.FogOverride = Settings->Fog;
+      if (Settings != nullptr && Settings->Excluded != nullptr)
+        Scene.ExcludedNodes = Settings->Excluded;
+    }
+    ~TSceneOverrides()
+    {
+      Scene.SetDynamicBatching(Batching);
+      Scene.SetOcclusionCulling(Culling);
+      Scene.ShadowMapOnlyCasters = Casters;
+      Scene.FogOverride = Fog;
+      Scene.ExcludedNodes = Excluded;
+    }
+    TSceneOverrides(const TSceneOverrides &) = delete;
+    TSceneOverrides &operator=(const TSceneOverrides &) = delete;
+  };
+  std::vector<std::unique_ptr<TSceneOverrides>> Overrides;
+  Overrides.reserve(Scenes.size());
+  TViewportRenderParams &Params = *FRenderParams;
+  Params.SceneStates.clear();
+  bool Batching = FDynamicBatching, Culling = FOcclusionCulling;
+  // A scene with a main light for stencil shadow volumes on the screen is drawn on its
+  // own (its passes need the stencil buffer for it alone), after the world's opaque pass;
+  // the others are collected together and drawn pass by pass across scenes.
+  std::vector<std::size_t> OwnVolumes;
   for (std::size_t I = 0; I < Scenes.size(); ++I) {
-    // The viewport's switches turn batching and occlusion culling on for every scene.
-    struct TSceneSwitches {
-      TZelmarScene &Scene;
-      bool Batching, Culling;
-      TSceneSwitches(TZelmarScene &AScene, bool ViewportBatching, bool ViewportCulling)
-          : Scene(AScene), Batching(AScene.DynamicBatching()), Culling(AScene.OcclusionCulling())
-      {
-        Scene.SetDynamicBatching(Batching || ViewportBatching);
-        Scene.SetOcclusionCulling(Culling || ViewportCulling);
-      }
-      ~TSceneSwitches()
-      {
-        Scene.SetDynamicBatching(Batching);
-        Scene.SetOcclusionCulling(Culling);
-      }
-    } Switches(*Scenes[I], FDynamicBatching, FOcclusionCulling);
-    TShadowMapRenderer &ShadowMaps = *FFrame->ShadowMaps[I];
-    // A generated view: only the shadow casters for the depth of a light, its own fog
-    // and left-out nodes, no stencil shadow volumes (its target has no stencil).
-    struct TGeneratedViewOverrides {
-      TZelmarScene &Scene;
-      bool Casters;
-      TFogNode *Fog;
-      const TX3DNodeSet *Excluded;
-      TGeneratedViewOverrides(TZelmarScene &AScene, bool OnlyCasters, const TGeneratedViewSettings *Settings)
-          : Scene(AScene), Casters(AScene.ShadowMapOnlyCasters), Fog(AScene.FogOverride),
-            Excluded(AScene.ExcludedNodes)
-      {
-        Scene.ShadowMapOnlyCasters = Casters || OnlyCasters;
-        if (Settings != nullptr && Settings->Fog != nullptr)
-          Scene.FogOverride = Settings->Fog;
-        if (Settings != nullptr && Settings->Excluded != nullptr)
-          Scene.ExcludedNodes = Settings->Excluded;
-      }
-      ~TGeneratedViewOverrides()
-      {
-        Scene.ShadowMapOnlyCasters = Casters;
-        Scene.FogOverride = Fog;
-        Scene.ExcludedNodes = Excluded;
-      }
-    } Overrides(*Scenes[I], OnlyCasters, Settings);
-    if (FShadowVolumes && Screen)
-      RenderSceneWithShadows(*Scenes[I], Renderer, ShadowMaps, RenderCamera, Scenes[I]->WorldTransform());
+    TZelmarScene &Scene = *Scenes[I];
+    // A scene placed again by a transform reference is listed again: once is enough.
+    const auto [Entry, First] = Params.SceneStates.try_emplace(&Scene);
+    if (!First)
+      continue;
+    Overrides.push_back(
+        std::make_unique<TSceneOverrides>(Scene, FDynamicBatching, FOcclusionCulling, OnlyCasters, Settings));
+    TViewportRenderParams::TSceneState &State = Entry->second;
+    State.ShadowMaps = FFrame->ShadowMaps[I];
+    State.OwnShadowVolumes = FShadowVolumes && Screen && Scene.MainLightForShadowsInfo().Node != nullptr;
+    if (State.OwnShadowVolumes)
+      OwnVolumes.push_back(I);
     else {
-      // The shadow maps only.
-      const TShadowMapRenderer *Previous = Renderer.ShadowMaps();
-      Renderer.SetShadowMaps(&ShadowMaps);
-      Scenes[I]->Render(Renderer, RenderCamera, Scenes[I]->WorldTransform());
-      Renderer.SetShadowMaps(Previous);
+      Batching = Batching || Scene.DynamicBatching();
+      Culling = Culling || Scene.OcclusionCulling();
     }
   }
+
+  // Collect: the walk of Items, each scene adding its visible shapes.
+  Params.InternalPass = 0;
+  Params.UserPass = 0;
+  Params.Statistics = TRenderStatistics{};
+  Params.CountStatistics = Screen;
+  Params.Camera = &RenderCamera;
+  Params.PrepareRenderer = &Renderer;
+  Params.Collector = FCollector.get();
+  Params.Renderer = nullptr;
+  Params.GlobalFog = Renderer.GlobalFog();
+  Params.DepthLayer = 2;
+  Params.InsideOriginalTree = true;
+  Params.Transformation = &IdentityTransformation();
+  Params.Rendering.Target = Target;
+  Params.Rendering.FromViewVectors(
+      TViewVectors{RenderCamera.Position, RenderCamera.Direction, RenderCamera.Up},
+      RenderCamera.ProjectionMatrix);
+  Params.Rendering.Camera = Screen ? EffectiveCamera() : nullptr;
+  Params.RenderingCamera = &Params.Rendering;
+  // No frustum rides along: each scene culls against the camera's own, brought into its
+  // coordinates once (CollectShapes), so no transform of the walk moves one (a camera
+  // looking at a world of non-finite size has planes that cannot be moved).
+  Params.Frustum = nullptr;
+  Params.BoundingBoxWithoutGizmos = TBox3DEvent::Method<&TZelmarViewport::BoxProvider>(this);
+  Params.ViewportWidth = Integer(EffectiveWidthWithoutBorder());
+  Params.ViewportHeight = Integer(EffectiveHeightWithoutBorder());
+  FCollector->Clear();
+  // A frame passes for the occlusion queries even when nothing is drawn.
+  ++FShapesRenderer->RenderFrame;
+  if (FItems != nullptr) {
+    // The scenes count in the frame's statistics, like the draw calls.
+    TRenderStatistics *Counts = Renderer.Statistics();
+    struct TCountsEnd {
+      TRenderStatistics *Counts;
+      const TRenderStatistics &Collected;
+      ~TCountsEnd()
+      {
+        if (Counts != nullptr) {
+          Counts->ScenesVisible += Collected.ScenesVisible;
+          Counts->ScenesRendered += Collected.ScenesRendered;
+          Counts->ShapesVisible += Collected.ShapesVisible;
+        }
+      }
+    } CountsEnd{Counts, Params.Statistics};
+    FItems->Render(Params);
+  }
+  Params.Collector = nullptr;
+
+  FShapesRenderer->DynamicBatching = Batching;
+  // Occlusion queries tell what the screen hides: a generated view must not answer them.
+  FShapesRenderer->OcclusionCulling = Culling && Screen;
+  TRenderOnePassParams PassParams;
+  PassParams.Init();
+  PassParams.UsingBlending = false;
+  RenderOnePass(Renderer, RenderCamera, PassParams);
+  const TOcclusionStatistics Occlusion = FShapesRenderer->OcclusionStatistics();
+  for (TZelmarScene *Scene : Scenes)
+    if (Params.SceneCollects(*Scene))
+      Scene->InternalSetWorldOcclusionStatistics(Occlusion);
+  for (const std::size_t I : OwnVolumes)
+    RenderSceneWithShadows(*Scenes[I], Renderer, *FFrame->ShadowMaps[I], RenderCamera,
+                           Scenes[I]->WorldTransform());
+  // The depth of a light holds the opaque shapes only.
+  if (!OnlyCasters) {
+    PassParams.UsingBlending = true;
+    RenderOnePass(Renderer, RenderCamera, PassParams);
+  }
+}
+
+void TZelmarViewport::RenderOnePass(TRenderer &Renderer, const TRenderCamera &RenderCamera,
+                                    const TRenderOnePassParams &PassParams)
+{
+  FPassCollector->Clear();
+  TBooleanSet Receivers;
+  Receivers.HasFalse = PassParams.FilterShadowVolumesReceivers[0];
+  Receivers.HasTrue = PassParams.FilterShadowVolumesReceivers[1];
+  FPassCollector->CollectFrom(*FCollector, TBooleanSet::Only(PassParams.UsingBlending), Receivers);
+  FShapesRenderer->OcclusionSort = EffectiveOcclusionSort();
+  FShapesRenderer->BlendingSort = EffectiveBlendingSort();
+  FShapesRenderer->OnCustomShapeSort = OnCustomShapeSort;
+  // The world's headlight and global lights are the renderer's (SetWorldHeadlight).
+  FShapesRenderer->RenderPass(*FPassCollector, Renderer, RenderCamera, PassParams, {});
 }
 
 void TZelmarViewport::GLContextClose()
@@ -1540,6 +1667,7 @@ void TZelmarViewport::GLContextClose()
                                                  TX3DNodeProc::Function(&FreeBackgroundSideResources), false);
     FBackgroundRenderer.reset();
   }
+  FShapesRenderer->GLContextClose();
   TZelmarScreenEffects::GLContextClose();
 }
 

@@ -7,14 +7,14 @@
 // comes from the camera and the viewport's size, a headlight follows the camera (in
 // design mode the design's Camera, not the design camera drawn through). Before each frame the textures
 // generated from the world (generated cube maps, rendered textures, generated shadow maps shown as textures)
-// and the scenes' shadow maps are rendered, outside the viewport's scissor; then each scene is drawn reading
-// its shadow maps, with stencil shadow volumes when it has a main light for them (as
-// the offscreen RenderSceneToImage does). The first frame places the camera
-// automatically when it was not placed: at the first scene's viewpoint, or looking
-// along -Z at the whole world's box. The last child that is a TZelmarNavigation
-// moves the camera. A viewport made while the editor flag is on is in design mode: it
-// draws through a design camera of its own, moved by its design navigations, so the
-// design's Camera stays where the design put it.
+// and the scenes' shadow maps are rendered, outside the viewport's scissor; then the walk of
+// the world collects the shapes of every scene (each reading its shadow maps) and they are
+// drawn pass by pass, opaque then blended, sorted across scenes; a scene with a main light
+// for stencil shadow volumes is drawn with them on its own, between the two passes. The first frame places
+// the camera automatically when it was not placed: at the first scene's viewpoint, or looking along -Z at the
+// whole world's box. The last child that is a TZelmarNavigation moves the camera. A viewport made while the
+// editor flag is on is in design mode: it draws through a design camera of its own, moved by its design
+// navigations, so the design's Camera stays where the design put it.
 //
 // Once per frame the global lights of the scenes that cast them
 // (TZelmarScene::CastGlobalLights) are gathered in world coordinates into the
@@ -56,6 +56,8 @@ class TShadowMapRenderer;
 class TX3DNode;
 class TScreenEffectNode;
 class TBasicRenderParams;
+class TShapesCollector;
+class TShapesRenderer;
 class TInternalZelmarEditorGizmo;
 class TZelmarRectangleControl;
 class TZelmarColorPersistent;
@@ -350,6 +352,8 @@ public:
      DrawCalls every draw call of the scenes. A scene drawn again in a light's shadow
      (shadow volumes) counts once. */
   const TRenderStatistics &Statistics() const { return FStatistics; }
+  /* What draws the world's collected shapes, pass by pass (made with the viewport). */
+  TShapesRenderer &InternalShapesRenderer() { return *FShapesRenderer; }
   void GLContextClose() override;
   void Update(Single SecondsPassed, bool &HandleInput) override;
 
@@ -424,8 +428,18 @@ private:
   TZelmarCamera *FInternalDesignCamera = nullptr;
   /* Draws the bound X3D background of the first scene (made on first use). */
   std::unique_ptr<TBackgroundRenderer> FBackgroundRenderer;
-  /* Reused every frame: its light list holds the world's global lights of the frame. */
-  std::unique_ptr<TBasicRenderParams> FRenderParams;
+  /* Reused every frame: its light list holds the world's global lights of the frame; the
+     walk of Items collects the world's shapes with it. */
+  struct TViewportRenderParams;
+  std::unique_ptr<TViewportRenderParams> FRenderParams;
+  /* The shapes of the whole world, collected once per view (owning), those of one pass
+     (sharing the first's), and what draws each pass. */
+  std::unique_ptr<TShapesCollector> FCollector, FPassCollector;
+  std::unique_ptr<TShapesRenderer> FShapesRenderer;
+  /* Draws one pass of the world's collected shapes: the pass's shapes copied from
+     FCollector, sorted and drawn with the renderer begun once. */
+  void RenderOnePass(TRenderer &Renderer, const TRenderCamera &RenderCamera,
+                     const TRenderOnePassParams &PassParams);
   TZelmarBackground *FBackground = nullptr;
   /* The background component's node version last drawn (rebuild when it changes). */
   std::uint64_t FBackgroundNodeVersion = 0;

@@ -22,6 +22,8 @@
 #include "engine/render/shapes_renderer.h"
 #include "engine/render/world_root_transform.h"
 #include "engine/scene/global_lights.h"
+#include "engine/x3d/core/x3d_classic_reader.h"
+#include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_lighting.h"
 #include "render_test_pictures.h"
 #include "support/test_env.h"
@@ -494,6 +496,53 @@ TEST_F(ShapesRenderer, PrepareResourcesMakesTheBatchingPoolOnlyWhenBatching)
   Scene.Render(Renderer, CameraAt(3), TMatrix4::Identity());
   EXPECT_EQ(PixelAt(Size / 4, Size / 2), TVector3Byte(255, 0, 0));
   Shapes.GLContextClose();
+}
+
+} // namespace shapes_renderer_gl_test
+
+namespace shapes_renderer_gl_test {
+
+TEST(ShapesRendererLightFilters, OwnSceneGlobalLightsAndShadowVolumeLightsAreSwitchedOff)
+{
+  // Scene A: a shape and a global light casting shadow volumes; scene B: a global light.
+  TZelmarScene A(nullptr), B(nullptr);
+  A.Load(LoadX3DClassicFromString("#X3D V3.2 utf8\nPROFILE Interchange\nShape { geometry Box { } }\n"
+                                  "DirectionalLight { global TRUE shadowVolumes TRUE }\n",
+                                  ""),
+         true);
+  B.Load(
+      LoadX3DClassicFromString("#X3D V3.2 utf8\nPROFILE Interchange\nDirectionalLight { global TRUE }\n", ""),
+      true);
+  ASSERT_EQ(A.GlobalLights().size(), 1u);
+  ASSERT_EQ(B.GlobalLights().size(), 1u);
+  const TShapeList &Shapes = A.Shapes().TraverseList(true, true, false);
+  ASSERT_EQ(Shapes.Count(), 1);
+  const auto *Shape = dynamic_cast<const TGLShape *>(Shapes[0]);
+  ASSERT_NE(Shape, nullptr);
+  const TLightInstance &OwnLight = A.GlobalLights()[0], &OtherLight = B.GlobalLights()[0];
+  struct TCase {
+    const char *Name;
+    bool ShadowAware;
+    const TLightInstance *Light;
+    bool Global;
+    bool On;
+  } const Cases[] = {
+      {"its own scene's light among the global ones", false, &OwnLight, true, false},
+      {"its own scene's light in its state", false, &OwnLight, false, true},
+      {"another scene's global light", false, &OtherLight, true, true},
+      {"a light casting shadow volumes, in a pass without them", true, &OwnLight, false, false},
+      {"another scene's light not casting them, in that pass", true, &OtherLight, true, true},
+  };
+  TShapesRenderer Renderer;
+  for (const TCase &Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    bool On = true;
+    if (Case.ShadowAware)
+      Renderer.ShadowAwareLightFilter(*Shape, *Case.Light, Case.Global, On);
+    else
+      Renderer.LightFilter(*Shape, *Case.Light, Case.Global, On);
+    EXPECT_EQ(On, Case.On);
+  }
 }
 
 } // namespace shapes_renderer_gl_test

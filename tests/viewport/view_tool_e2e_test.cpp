@@ -87,3 +87,20 @@ TEST(ViewTool, HelpListsKeysAndMouse)
        {"W / S", "left drag", "wheel", "Escape", "Space / C", "pinch", "--touch", "F8", "F9"})
     EXPECT_NE(R.Output.find(Part), std::string::npos) << Part;
 }
+
+TEST(ViewTool, ModelOfNonFiniteSizeIsShown)
+{
+  const char *D = std::getenv("DISPLAY");
+  if (D == nullptr || *D == '\0')
+    GTEST_SKIP() << "no display";
+  // Its box reaches infinity: the camera placed to show it has non-finite planes.
+  const std::string Model =
+      "/usr/share/assimp/models/glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb";
+  if (!std::filesystem::exists(Model))
+    GTEST_SKIP() << "package assimp-testmodels is not installed";
+  TTempDir Dir;
+  const std::string Out = Dir.File("view.png");
+  const TProcessResult R = RunProcess(ZelmarToolPath(), {"view", Model, "--screenshot", Out});
+  ASSERT_EQ(R.ExitStatus, 0) << R.Error;
+  EXPECT_TRUE(std::filesystem::exists(Out));
+}
