@@ -145,7 +145,7 @@ bool TInputShortcutBinding::IsEvent(const TInputPressRelease &) const
 bool TInputShortcutBindingControllerAxis::ControllerPressed(Integer Index, Single &Factor) const
 {
   const TGameController &C = *GameControllers().Items(Index);
-  TVector2 V;
+  TVector2 V(0, 0); // an axis value outside the enumeration reads as centred
   switch (Axis) {
   case gaLeftStick:
     V = C.AxisLeft();
