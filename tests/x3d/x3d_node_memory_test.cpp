@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -85,6 +86,18 @@ void operator delete(void *P, std::size_t) noexcept
 using namespace zelmar;
 
 namespace {
+
+/* A node class that adds a functionality while it is created. */
+class TTestFunctionalityNode : public TX3DNode {
+  ZELMAR_X3D_NODE_CLASS(TTestFunctionalityNode, TX3DNode)
+protected:
+  void AfterCreate() override
+  {
+    TX3DNode::AfterCreate();
+    AddFunctionality(std::make_unique<TUrlFunctionality>(this));
+  }
+};
+ZELMAR_X3D_NODE_CLASS_INFO(TTestFunctionalityNode, TX3DNode, "TestFunctionality")
 
 /* The heap bytes and allocations of creating one node of class T. */
 template <class T> std::pair<long, long> NodeHeapBytes()
@@ -230,10 +243,41 @@ TEST(X3DNodeMemory, NodeHeapBytes)
   RecordProperty("TransformBytes", std::to_string(TransformBytes));
   EXPECT_LE(GroupBytes, 1350) << GroupAllocations << " allocations";
   EXPECT_LE(TransformBytes, 1870) << TransformAllocations << " allocations";
-  // The node with its own fields, events and lists is one allocation; the rest are its
-  // functionalities (bounds, transformation).
-  EXPECT_LE(GroupAllocations, 2);
-  EXPECT_LE(TransformAllocations, 3);
+  // The node with its own fields, events, lists and functionalities (bounds,
+  // transformation) is one allocation.
+  EXPECT_EQ(GroupAllocations, 1);
+  EXPECT_EQ(TransformAllocations, 1);
+}
+
+/* The functionalities a node adds while it is created lie in its block; one added
+   later is on the heap. The sanitizer build checks that each is freed once, the right way. */
+TEST(X3DNodeMemory, FunctionalitiesInTheNodeBlock)
+{
+  TTransformNode::Create("Warm")->FreeIfUnused();
+  TTransformNode *Node = TTransformNode::Create("T");
+  const auto *Begin = reinterpret_cast<const char *>(Node);
+  const auto *Last = reinterpret_cast<const char *>(Node->Fields(Node->FieldsCount() - 1));
+  ASSERT_EQ(Node->FunctionalitiesCount(), 2);
+  for (const TNodeFunctionality *F :
+       {static_cast<const TNodeFunctionality *>(Node->TransformFunctionality()),
+        static_cast<const TNodeFunctionality *>(Node->BoundedFunctionality())}) {
+    ASSERT_NE(F, nullptr);
+    EXPECT_EQ(F->Parent(), Node);
+    // After the fields, within the node's allocation.
+    EXPECT_GT(reinterpret_cast<const char *>(F), Last);
+    EXPECT_LT(reinterpret_cast<const char *>(F), Begin + 4096);
+  }
+  const long Count = GAllocations.load();
+  Node->AddFunctionality(std::make_unique<TUrlFunctionality>(Node));
+  EXPECT_EQ(GAllocations.load() - Count, 2); // the functionality, and its list leaving the block
+  EXPECT_NE(Node->FindFunctionality(TUrlFunctionality::StaticClass()), nullptr);
+  Node->FreeIfUnused();
+
+  // The first node of a class has no block room yet: its functionalities are on the
+  // heap, and still freed with it.
+  TX3DNode *Fresh = TTestFunctionalityNode::Create();
+  EXPECT_NE(Fresh->FindFunctionality(TUrlFunctionality::StaticClass()), nullptr);
+  Fresh->FreeIfUnused();
 }
 
 /* The fields of a node lie in the node's own allocation, just after the node; events

@@ -414,6 +414,56 @@ template <class TCounts> std::size_t ListBytes(const TCounts &Counts)
 }
 } // namespace
 
+namespace {
+// The block of the node whose AfterCreate runs: its functionalities go there.
+TX3DFieldBlock *CurrentFunctionalityBlock = nullptr;
+// The functionality operator new just placed in a block; its constructor marks it.
+const void *LastBlockFunctionality = nullptr;
+} // namespace
+
+TNodeFunctionality::TNodeFunctionality(TX3DNode *Parent) : FParent(Parent)
+{
+  if (LastBlockFunctionality == this) {
+    FInBlock = true;
+    LastBlockFunctionality = nullptr;
+  }
+}
+
+void *TNodeFunctionality::operator new(std::size_t Size)
+{
+  if (TX3DFieldBlock *Block = CurrentFunctionalityBlock) {
+    const std::size_t Room = X3DFieldBlockRoom(Size);
+    Block->Wanted += Room;
+    if (static_cast<std::size_t>(Block->End - Block->Next) >= Room) {
+      void *Result = Block->Next;
+      Block->Next += Room;
+      LastBlockFunctionality = Result;
+      return Result;
+    }
+  }
+  return ::operator new(Size);
+}
+
+void TNodeFunctionality::operator delete(void *Memory) noexcept
+{
+  // Only after a raising constructor, which runs while its block is current.
+  const TX3DFieldBlock *Block = CurrentFunctionalityBlock;
+  const char *P = static_cast<const char *>(Memory);
+  if (Block && P >= Block->Start && P < Block->End) {
+    LastBlockFunctionality = nullptr;
+    return;
+  }
+  ::operator delete(Memory);
+}
+
+void TNodeFunctionality::operator delete(TNodeFunctionality *Object, std::destroying_delete_t)
+{
+  const bool InBlock = Object->FInBlock;
+  Object->~TNodeFunctionality();
+  if (!InBlock)
+    ::operator delete(static_cast<void *>(Object));
+}
+
 void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts)
 {
   const std::size_t Extra = Counts.FieldBytes + ListBytes(Counts);
@@ -458,18 +508,24 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     Lend(FFunctionalities, Counts.Functionalities);
   }
   // Only the node's own fields and events go into the block: what AfterCreate makes
-  // may be handed on. A node made meanwhile (by either step) has a block of its own.
+  // may be handed on; but the functionalities it adds stay the node's, so they go
+  // there too. A node made meanwhile (by either step) has a block of its own.
   TX3DFieldBlock *Former = SetCurrentX3DFieldBlock(&Block);
+  TX3DFieldBlock *FormerFunctionalities = CurrentFunctionalityBlock;
   try {
+    CurrentFunctionalityBlock = nullptr;
     CreateFieldsAndEvents();
     SetCurrentX3DFieldBlock(nullptr);
+    CurrentFunctionalityBlock = &Block;
     AfterCreate();
   } catch (...) {
     SetCurrentX3DFieldBlock(Former);
+    CurrentFunctionalityBlock = FormerFunctionalities;
     DestroyNow();
     throw;
   }
   SetCurrentX3DFieldBlock(Former);
+  CurrentFunctionalityBlock = FormerFunctionalities;
   Counts.FieldBytes = Block.Wanted;
   Counts.Fields = FieldsCount();
   Counts.Events = EventsCount();

@@ -137,19 +137,29 @@ bool X3DVersionAtLeast3(const TX3DVersion &Version); // major >= 3
 
 // Functionalities -------------------------------------------------------------------------
 
-/* A behaviour object attached to a node, owned by it (AddFunctionality). */
+/* A behaviour object attached to a node, owned by it (AddFunctionality). One made
+   while its node is being created lies in the node's own allocation, as the node's
+   fields do (TX3DFieldBlock); it must not outlive the node. */
 class TNodeFunctionality : public TObject {
   ZELMAR_CLASS_NAME(TNodeFunctionality)
 public:
-  explicit TNodeFunctionality(TX3DNode *Parent) : FParent(Parent) {}
+  explicit TNodeFunctionality(TX3DNode *Parent);
   TNodeFunctionality(const TNodeFunctionality &) = delete;
   TNodeFunctionality &operator=(const TNodeFunctionality &) = delete;
   static const TClassInfo *StaticClass();
   /* The node it belongs to. */
   TX3DNode *Parent() const { return FParent; }
 
+  /* Placed in the block of the node being created when there is one, else on the heap. */
+  static void *operator new(std::size_t Size);
+  /* Frees what a raising constructor leaves; nothing for memory in a block. */
+  static void operator delete(void *Memory) noexcept;
+  /* The destructors, then the memory is freed unless it lies in a block. */
+  void operator delete(TNodeFunctionality *Object, std::destroying_delete_t);
+
 private:
   TX3DNode *FParent;
+  bool FInBlock = false;
 };
 
 /* A functionality class (the engine's class reference). */
