@@ -147,6 +147,8 @@ public:
   TNodeFunctionality(const TNodeFunctionality &) = delete;
   TNodeFunctionality &operator=(const TNodeFunctionality &) = delete;
   static const TClassInfo *StaticClass();
+  /* The class of this object (each functionality class answers its own). */
+  virtual const TClassInfo *ClassType() const { return StaticClass(); }
   /* The node it belongs to. */
   TX3DNode *Parent() const { return FParent; }
 
@@ -174,6 +176,10 @@ public:                                                                         
   {                                                                                                          \
     static const TClassInfo Info{#Class, Parent::StaticClass(), nullptr, &InheritsFromClass<Class>};         \
     return &Info;                                                                                            \
+  }                                                                                                          \
+  const TClassInfo *ClassType() const override                                                               \
+  {                                                                                                          \
+    return StaticClass();                                                                                    \
   }                                                                                                          \
                                                                                                              \
 private:

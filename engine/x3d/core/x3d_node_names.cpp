@@ -139,7 +139,7 @@ void TX3DNodeNames::IndexName(std::uint32_t Hash, size_t Record)
   ++FNamesIndexed;
 }
 
-TX3DNodeNames::TNodeSlot &TX3DNodeNames::IndexNode(const TX3DNode *Node)
+TX3DNodeNames::TNodeSlot &TX3DNodeNames::IndexNode(const TX3DNode *Node) const
 {
   if ((FNodesIndexed + 1) * 2 > FNodeSlots.size()) {
     std::vector<TNodeSlot> Old(TableSizeFor(FNodesIndexed + 1));
@@ -183,6 +183,22 @@ void TX3DNodeNames::ClearIndexes()
   FNodeSlots.clear();
   FNamesIndexed = 0;
   FNodesIndexed = 0;
+  FNodeIndexMade = false;
+}
+
+void TX3DNodeNames::MakeNodeIndex() const
+{
+  if (FNodeIndexMade)
+    return;
+  FNodeSlots.assign(TableSizeFor(FItems.size()), TNodeSlot{});
+  FNodesIndexed = 0;
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I].Node && !FItems[I].Name.empty()) {
+      TNodeSlot &Records = IndexNode(FItems[I].Node);
+      if (Records.Count++ == 0)
+        Records.First = static_cast<std::uint32_t>(I);
+    }
+  FNodeIndexMade = true;
 }
 
 void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindToName)
@@ -206,9 +222,11 @@ void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindT
     FItems.push_back({Node, BindToName, Finished});
     try {
       IndexName(Hash, I);
-      TNodeSlot &Records = IndexNode(Node);
-      if (Records.Count++ == 0)
-        Records.First = static_cast<std::uint32_t>(I);
+      if (FNodeIndexMade) {
+        TNodeSlot &Records = IndexNode(Node);
+        if (Records.Count++ == 0)
+          Records.First = static_cast<std::uint32_t>(I);
+      }
     } catch (...) {
       UnindexName(BindToName);
       FItems.pop_back();
@@ -231,19 +249,21 @@ void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindT
           "recommend to upgrade all VRML models to X3D and make names unique.",
           {BindToName, Rec.Node->X3DType(), Node->X3DType()}));
     const TX3DNode *Old = Rec.Node;
-    // Reserve the new node's slot first: the old node's entry may move when erased.
-    TNodeSlot &NewRecords = IndexNode(Node);
     Rec.Node = Node;
-    if (NewRecords.Count++ == 0 || NewRecords.First > I)
-      NewRecords.First = static_cast<std::uint32_t>(I);
-    const size_t OldSlot = NodeSlot(Old);
-    TNodeSlot &OldRecords = FNodeSlots[OldSlot];
-    if (OldRecords.Node) {
-      if (--OldRecords.Count == 0)
-        UnindexNode(OldSlot);
-      else if (OldRecords.First == I)
-        OldRecords.First =
-            static_cast<std::uint32_t>(FindNodeFrom(Old, I + 1)); // rare: a node under several names
+    if (FNodeIndexMade) {
+      // The new node's slot first: the old node's entry may move when erased.
+      TNodeSlot &NewRecords = IndexNode(Node);
+      if (NewRecords.Count++ == 0 || NewRecords.First > I)
+        NewRecords.First = static_cast<std::uint32_t>(I);
+      const size_t OldSlot = NodeSlot(Old);
+      TNodeSlot &OldRecords = FNodeSlots[OldSlot];
+      if (OldRecords.Node) {
+        // Rare: a node under several names.
+        if (--OldRecords.Count == 0)
+          UnindexNode(OldSlot);
+        else if (OldRecords.First == I)
+          OldRecords.First = static_cast<std::uint32_t>(FindNodeFrom(Old, I + 1));
+      }
     }
   }
   Rec.Finished = Finished;
@@ -266,8 +286,9 @@ bool TX3DNodeNames::IsUnfinished(const TX3DNode *Node) const
 
 Integer TX3DNodeNames::IndexOfNode(const TX3DNode *Node) const
 {
-  if (FNodeSlots.empty() || !Node)
+  if (FItems.size() == FRemoved || !Node)
     return -1;
+  MakeNodeIndex();
   const TNodeSlot &S = FNodeSlots[NodeSlot(Node)];
   return S.Node ? Integer(S.First) : -1;
 }
@@ -292,8 +313,9 @@ std::unique_ptr<TX3DNodeNames> TX3DNodeNames::DeepCopy(TX3DNodeDeepCopyState &Co
 
 void TX3DNodeNames::DestructionNotification(TX3DNode &Node)
 {
-  if (FNodeSlots.empty())
+  if (FItems.size() == FRemoved)
     return;
+  MakeNodeIndex();
   const size_t Slot = NodeSlot(&Node);
   if (!FNodeSlots[Slot].Node)
     return;
@@ -354,9 +376,6 @@ void TX3DNodeNames::Reindex()
     const std::uint32_t Hash = NameHash(FItems[I].Name);
     if (FNameSlots.empty() || FNameSlots[NameSlot(FItems[I].Name, Hash)].Record == 0)
       IndexName(Hash, I);
-    TNodeSlot &Records = IndexNode(FItems[I].Node);
-    if (Records.Count++ == 0)
-      Records.First = static_cast<std::uint32_t>(I);
   }
 }
 

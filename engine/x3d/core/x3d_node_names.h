@@ -107,16 +107,21 @@ private:
   /* Indexes record Record under a name not indexed yet. */
   void IndexName(std::uint32_t Hash, size_t Record);
   /* The slot of Node, added with no records when missing. */
-  TNodeSlot &IndexNode(const TX3DNode *Node);
+  TNodeSlot &IndexNode(const TX3DNode *Node) const;
+  /* Makes the index by node when it is not made yet. A reader binds many names and
+     rarely asks by node, so that index waits for the first question (or the first
+     destruction seen with AutoRemove); then it is kept up to date. */
+  void MakeNodeIndex() const;
   void UnindexName(std::string_view Name);
   void UnindexNode(size_t Slot);
   void ClearIndexes();
 
   std::vector<TX3DNodeNameRec> FItems;
   std::vector<TNameSlot> FNameSlots;
-  std::vector<TNodeSlot> FNodeSlots;
+  mutable std::vector<TNodeSlot> FNodeSlots;
   size_t FNamesIndexed = 0;
-  size_t FNodesIndexed = 0;
+  mutable size_t FNodesIndexed = 0;
+  mutable bool FNodeIndexMade = false;
   size_t FRemoved = 0; // empty records in FItems
   bool FAutoRemove;
 };
