@@ -190,6 +190,88 @@ TEST(X3DNodeMemory, RoutesAndWritingWithEventsMadeOnRequest)
   Root->FreeIfUnused();
 }
 
+/* The events addChildren and removeChildren of a grouping node are made on first use:
+   listed and found by name without being made; once made, the node's own receiver
+   takes the values. */
+TEST(X3DNodeMemory, GroupEventsMadeOnRequest)
+{
+  TGroupNode *G = TGroupNode::Create("G");
+  const Integer Add = G->IndexOfEvent("addChildren"), Remove = G->IndexOfEvent("removeChildren");
+  ASSERT_GE(Add, 0);
+  ASSERT_GE(Remove, 0);
+  EXPECT_EQ(G->EventIfMade(Add), nullptr);
+  EXPECT_EQ(G->EventIfMade(Remove), nullptr);
+  EXPECT_EQ(G->IndexOfEvent("addchildren"), -1);
+  EXPECT_EQ(G->IndexOfEvent(""), -1);
+  // Copying makes none, in the source or in the copy.
+  TX3DNode *Copy = G->DeepCopy();
+  EXPECT_EQ(Copy->EventIfMade(Add), nullptr);
+  EXPECT_EQ(G->EventIfMade(Add), nullptr);
+  Copy->FreeIfUnused();
+
+  TX3DEvent *E = G->EventByName("addChildren");
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(G->Events(Add), E);
+  EXPECT_EQ(G->EventIfMade(Add), E);
+  EXPECT_EQ(G->EventAddChildren(), E);
+  EXPECT_EQ(G->EventIfMade(Remove), nullptr);
+  EXPECT_TRUE(E->InEvent());
+  EXPECT_EQ(E->ParentNode(), G);
+  EXPECT_EQ(E->Name(), "addChildren");
+  EXPECT_EQ(E->FieldClass(), TMFNode::StaticClass());
+  TMFNode Value(static_cast<TX3DFileItem *>(nullptr), false, "");
+  Value.Add(TGroupNode::Create("C"));
+  E->Send(Value, TX3DTime{});
+  EXPECT_EQ(G->FdChildren->Count(), 1);
+  G->EventRemoveChildren()->Send(Value, TX3DTime{});
+  EXPECT_EQ(G->FdChildren->Count(), 0);
+  EXPECT_EQ(G->EventIfMade(Remove), G->EventRemoveChildren());
+  // A copy of a node with made events has them too, with its own receivers.
+  auto *Copy2 = static_cast<TGroupNode *>(G->DeepCopy());
+  ASSERT_NE(Copy2->EventIfMade(Add), nullptr);
+  Copy2->EventAddChildren()->Send(Value, TX3DTime{});
+  EXPECT_EQ(Copy2->FdChildren->Count(), 1);
+  EXPECT_EQ(G->FdChildren->Count(), 0);
+  Copy2->FreeIfUnused();
+  G->FreeIfUnused();
+}
+
+/* Routes and IS clauses to addChildren make it; the file is written as it was read. */
+TEST(X3DNodeMemory, GroupEventsRoutedAndWritten)
+{
+  const std::string Source = "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                             "PROTO Adder [ inputOnly MFNode add ] { Group { addChildren IS add } }\n"
+                             "DEF A Group { }\n"
+                             "DEF B Group { }\n"
+                             "DEF P Adder { }\n"
+                             "ROUTE A.children_changed TO B.addChildren\n"
+                             "ROUTE A.children_changed TO P.add\n";
+  TX3DRootNode *Root = LoadX3DClassicFromString(Source, "");
+  auto *A = static_cast<TGroupNode *>(Root->FindNodeByName(TGroupNode::StaticClass(), "A", false));
+  auto *B = static_cast<TGroupNode *>(Root->FindNodeByName(TGroupNode::StaticClass(), "B", false));
+  auto *P = static_cast<TGroupNode *>(Root->FindNodeByName(TGroupNode::StaticClass(), "P", false));
+  const Integer Add = A->IndexOfEvent("addChildren");
+  EXPECT_EQ(A->EventIfMade(Add), nullptr);
+  EXPECT_NE(B->EventIfMade(Add), nullptr);
+  EXPECT_NE(P->EventIfMade(Add), nullptr); // by the IS clause
+
+  const std::string Saved = SavedClassic(*Root);
+  EXPECT_NE(Saved.find("addChildren IS add"), std::string::npos) << Saved;
+  EXPECT_NE(Saved.find("ROUTE A.children_changed TO B.addChildren"), std::string::npos) << Saved;
+  EXPECT_EQ(A->EventIfMade(Add), nullptr);
+  TX3DRootNode *Again = LoadX3DClassicFromString(Saved, "");
+  EXPECT_EQ(SavedClassic(*Again), Saved);
+  Again->FreeIfUnused();
+
+  // Children set on A arrive at B and at the instance's group.
+  TMFNode Value(static_cast<TX3DFileItem *>(nullptr), false, "");
+  Value.Add(TGroupNode::Create("C"));
+  A->FdChildren->EventIn()->Send(Value, TX3DTime{1, 0});
+  EXPECT_EQ(B->FdChildren->Count(), 1);
+  EXPECT_EQ(P->FdChildren->Count(), 1);
+  Root->FreeIfUnused();
+}
+
 TEST(X3DNodeMemory, NamesShared)
 {
   TGroupNode *G1 = TGroupNode::Create();
@@ -241,8 +323,8 @@ TEST(X3DNodeMemory, NodeHeapBytes)
   const auto [TransformBytes, TransformAllocations] = NodeHeapBytes<TTransformNode>();
   RecordProperty("GroupBytes", std::to_string(GroupBytes));
   RecordProperty("TransformBytes", std::to_string(TransformBytes));
-  EXPECT_LE(GroupBytes, 1350) << GroupAllocations << " allocations";
-  EXPECT_LE(TransformBytes, 1870) << TransformAllocations << " allocations";
+  EXPECT_LE(GroupBytes, 1000) << GroupAllocations << " allocations";
+  EXPECT_LE(TransformBytes, 1530) << TransformAllocations << " allocations";
   // The node with its own fields, events, lists and functionalities (bounds,
   // transformation) is one allocation.
   EXPECT_EQ(GroupAllocations, 1);

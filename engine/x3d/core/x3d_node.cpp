@@ -464,6 +464,18 @@ void TNodeFunctionality::operator delete(TNodeFunctionality *Object, std::destro
     ::operator delete(static_cast<void *>(Object));
 }
 
+namespace {
+bool IsEventOnRequest(const TX3DEvent *E)
+{
+  return (reinterpret_cast<std::uintptr_t>(E) & 1) != 0;
+}
+const TX3DEventOnRequest *EventOnRequest(const TX3DEvent *E)
+{
+  return reinterpret_cast<const TX3DEventOnRequest *>(reinterpret_cast<std::uintptr_t>(E) &
+                                                      ~std::uintptr_t(1));
+}
+} // namespace
+
 void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts)
 {
   const std::size_t Extra = Counts.FieldBytes + ListBytes(Counts);
@@ -501,7 +513,7 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     };
     FFields.LendStorage(reinterpret_cast<TX3DField **>(Room), Counts.Fields);
     Room += Counts.Fields;
-    FEvents.LendStorage(reinterpret_cast<TX3DEvent **>(Room), Counts.Events);
+    FEvents.Lend(reinterpret_cast<TX3DEvent **>(Room), static_cast<std::size_t>(Counts.Events));
     Room += Counts.Events;
     Lend(FFieldsSFNode, Counts.SFNodeFields);
     Lend(FFieldsMFNode, Counts.MFNodeFields);
@@ -650,7 +662,17 @@ TX3DNode::~TX3DNode()
   // The lists are emptied before their items are freed: freeing a node field
   // releases its nodes, which may free them in turn, and what runs then must not
   // find freed fields or events here.
-  DeleteOwnedItems<TX3DEvent>(FEvents);
+  {
+    // Only the events made: the others are descriptions.
+    std::vector<TX3DEvent *> Made;
+    for (TX3DEvent *E : FEvents)
+      if (!IsEventOnRequest(E))
+        Made.push_back(E);
+    FEvents.clear();
+    for (TX3DEvent *E : Made)
+      if (!E->InterfaceDeclaration())
+        delete E;
+  }
   DeleteOwnedItems<TX3DField>(FFields);
   FExtras.reset();
 }
@@ -1173,7 +1195,52 @@ void TX3DNode::AddField(TX3DField *Field)
 
 void TX3DNode::AddEvent(TX3DEvent *Event)
 {
-  FEvents.Add(Event);
+  FEvents.push_back(Event);
+}
+
+void TX3DNode::AddEventOnRequest(const TX3DEventOnRequest &Request)
+{
+  FEvents.push_back(reinterpret_cast<TX3DEvent *>(reinterpret_cast<std::uintptr_t>(&Request) | 1));
+}
+
+TX3DEvent *TX3DNode::EventIfMade(Integer Index) const
+{
+  if (Index < 0 || Index >= EventsCount())
+    RaiseIndex(Index);
+  TX3DEvent *E = FEvents[static_cast<size_t>(Index)];
+  return IsEventOnRequest(E) ? nullptr : E;
+}
+
+TX3DEvent *TX3DNode::Events(Integer Index) const
+{
+  if (Index < 0 || Index >= EventsCount())
+    RaiseIndex(Index);
+  TX3DEvent *&Slot = FEvents.Item(static_cast<size_t>(Index));
+  if (IsEventOnRequest(Slot)) {
+    // Made on the heap, whatever node is being created meanwhile.
+    TX3DFieldBlock *Former = SetCurrentX3DFieldBlock(nullptr);
+    try {
+      TX3DEvent *Made = EventOnRequest(Slot)->Make(const_cast<TX3DNode &>(*this));
+      SetCurrentX3DFieldBlock(Former);
+      Slot = Made;
+    } catch (...) {
+      SetCurrentX3DFieldBlock(Former);
+      throw;
+    }
+  }
+  return Slot;
+}
+
+Integer TX3DNode::IndexOfEvent(std::string_view Name) const
+{
+  if (Name.empty())
+    return -1;
+  for (size_t I = 0; I < FEvents.size(); ++I) {
+    const TX3DEvent *E = FEvents[I];
+    if (IsEventOnRequest(E) ? Name == EventOnRequest(E)->Name : E->IsName(Name))
+      return static_cast<Integer>(I);
+  }
+  return -1;
 }
 
 TSFNode *TX3DNode::FieldsSFNode(Integer Index) const
@@ -1205,9 +1272,9 @@ TX3DEvent *TX3DNode::EventByName(const std::string &Name, bool RaiseOnError) con
   TX3DEvent *Event = nullptr;
   if (FFields.IndexOfExposedEvent(Name, Event) >= 0)
     return Event;
-  const Integer I = FEvents.IndexOfName(Name);
+  const Integer I = IndexOfEvent(Name);
   if (I >= 0)
-    return FEvents.Items(I);
+    return Events(I);
   if (RaiseOnError)
     throw EX3DNotFound(FormatWithDot("Cannot find event \"%s\" on node \"%s\"", {Name, DescriptiveName()}));
   return nullptr;
@@ -1359,9 +1426,10 @@ void TX3DNode::DeepCopyContent(TX3DNode &Target, TX3DNodeDeepCopyState &CopyStat
           Dest->EventOut()->AssignDeepCopy(E, &CopyState);
       }
     }
+    // An event not made yet in the source is the same as a new one in the copy.
     for (Integer I = 0; I < EventsCount(); ++I)
-      if (!Events(I)->InterfaceDeclaration())
-        Result->Events(I)->AssignDeepCopy(Events(I), &CopyState);
+      if (TX3DEvent *E = EventIfMade(I); E && !E->InterfaceDeclaration())
+        Result->Events(I)->AssignDeepCopy(E, &CopyState);
     Result->FDefaultContainerField = FDefaultContainerField;
     Result->FHasInterfaceDeclarations = FHasInterfaceDeclarations;
     for (Integer I = 0; I < ImportsCount(); ++I)

@@ -266,6 +266,17 @@ public:
   virtual Single VolumetricVisibilityStart() const = 0;
 };
 
+// Events made on request ---------------------------------------------------------------------
+
+/* An event that a node class makes on its first use only (TX3DNode::AddEventOnRequest):
+   one static description per class and event. */
+struct TX3DEventOnRequest {
+  const char *Name;
+  /* Makes the event of Node (owned by the node from then on), attaches the node's own
+     receivers and keeps it in the node's members. */
+  TX3DEvent *(*Make)(TX3DNode &Node);
+};
+
 // Destruction notifications ------------------------------------------------------------------
 
 /* Told that Node is being destroyed (the whole node is still intact). */
@@ -695,8 +706,13 @@ public:
   Integer IndexOfField(std::string_view Name) const { return FFields.IndexOfName(Name); }
   /* The field named Name (or an alternative name); EX3DNotFound or null when none. */
   TX3DField *FieldByName(std::string_view Name, bool RaiseOnError = true) const;
-  Integer EventsCount() const { return FEvents.Count(); }
-  TX3DEvent *Events(Integer Index) const { return FEvents.Items(Index); }
+  Integer EventsCount() const { return static_cast<Integer>(FEvents.size()); }
+  /* The event at Index, made now when it is one made on request. */
+  TX3DEvent *Events(Integer Index) const;
+  /* The event at Index when already made, else null: for walks that must not make
+     them (writing, copying). An event not made has no receiver but the node's own
+     and no IS clause, and was never sent. */
+  TX3DEvent *EventIfMade(Integer Index) const;
   /* Takes ownership of Event and appends it. */
   void AddEvent(TX3DEvent *Event);
   template <class T> T *AddEvent(T *Event)
@@ -705,7 +721,12 @@ public:
     AddEvent(static_cast<TX3DEvent *>(Owned.get()));
     return Owned.release();
   }
-  Integer IndexOfEvent(std::string_view Name) const { return FEvents.IndexOfName(Name); }
+  /* Appends an event made only on its first use (Events, EventByName, IndexOfEvent
+     then Events): most nodes never route to or from it. Request is the class's
+     static description; it must not take alternative names. */
+  void AddEventOnRequest(const TX3DEventOnRequest &Request);
+  /* The index of the first event answering to Name, -1 when none (makes nothing). */
+  Integer IndexOfEvent(std::string_view Name) const;
   /* An exposed event of a field ("set_x", "x_changed"), else an event of the node. */
   TX3DEvent *EventByName(const std::string &Name, bool RaiseOnError = true) const;
   /* A field, else an exposed event of a field, else an event of the node. */
@@ -814,7 +835,9 @@ private:
   // Held in the node (not behind pointers): nearly every node has an SFNode field.
   TX3DPointerArray<TSFNode> FFieldsSFNode;
   TX3DPointerArray<TMFNode> FFieldsMFNode;
-  TX3DEventList FEvents;
+  // An event made on request is, until made, a pointer to its TX3DEventOnRequest
+  // with the lowest bit set.
+  mutable TX3DPointerArray<TX3DEvent> FEvents;
   const std::string *FDefaultContainerField; // interned
   TX3DEventsEngine *FScene = nullptr;
   TObject *FInternalSceneShape = nullptr;
