@@ -99,6 +99,21 @@ protected:
 };
 ZELMAR_X3D_NODE_CLASS_INFO(TTestFunctionalityNode, TX3DNode, "TestFunctionality")
 
+/* A node class that wrongly gives another node a functionality while it is created. */
+class TTestForeignFunctionalityNode : public TX3DNode {
+  ZELMAR_X3D_NODE_CLASS(TTestForeignFunctionalityNode, TX3DNode)
+public:
+  static inline TX3DNode *Other = nullptr;
+
+protected:
+  void AfterCreate() override
+  {
+    TX3DNode::AfterCreate();
+    Other->AddFunctionality(std::make_unique<TUrlFunctionality>(Other));
+  }
+};
+ZELMAR_X3D_NODE_CLASS_INFO(TTestForeignFunctionalityNode, TX3DNode, "TestForeignFunctionality")
+
 /* The heap bytes and allocations of creating one node of class T. */
 template <class T> std::pair<long, long> NodeHeapBytes()
 {
@@ -360,6 +375,15 @@ TEST(X3DNodeMemory, FunctionalitiesInTheNodeBlock)
   TX3DNode *Fresh = TTestFunctionalityNode::Create();
   EXPECT_NE(Fresh->FindFunctionality(TUrlFunctionality::StaticClass()), nullptr);
   Fresh->FreeIfUnused();
+
+  // A functionality for another node would die with the block of the one being created:
+  // refused once the block has room for it (the first node of a class has none).
+  TGroupNode *Other = TGroupNode::Create("Other");
+  TTestForeignFunctionalityNode::Other = Other;
+  TTestForeignFunctionalityNode::Create()->FreeIfUnused();
+  EXPECT_THROW(TTestForeignFunctionalityNode::Create(), EInternalError);
+  TTestForeignFunctionalityNode::Other = nullptr;
+  Other->FreeIfUnused();
 }
 
 /* The fields of a node lie in the node's own allocation, just after the node; events

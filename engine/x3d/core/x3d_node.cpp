@@ -1,6 +1,7 @@
 #include "engine/x3d/core/x3d_node.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -415,17 +416,21 @@ template <class TCounts> std::size_t ListBytes(const TCounts &Counts)
 } // namespace
 
 namespace {
-// The block of the node whose AfterCreate runs: its functionalities go there.
-TX3DFieldBlock *CurrentFunctionalityBlock = nullptr;
+// The block of the node whose AfterCreate runs, and that node: its functionalities go there.
+thread_local TX3DFieldBlock *CurrentFunctionalityBlock = nullptr;
+thread_local const TX3DNode *CurrentFunctionalityNode = nullptr;
 // The functionality operator new just placed in a block; its constructor marks it.
-const void *LastBlockFunctionality = nullptr;
+thread_local const void *LastBlockFunctionality = nullptr;
 } // namespace
 
 TNodeFunctionality::TNodeFunctionality(TX3DNode *Parent) : FParent(Parent)
 {
   if (LastBlockFunctionality == this) {
-    FInBlock = true;
     LastBlockFunctionality = nullptr;
+    // The block dies with its node: only that node's own functionalities may lie there.
+    if (Parent != CurrentFunctionalityNode)
+      throw EInternalError("TNodeFunctionality: made for another node while a node is being created");
+    FInBlock = true;
   }
 }
 
@@ -524,20 +529,25 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
   // there too. A node made meanwhile (by either step) has a block of its own.
   TX3DFieldBlock *Former = SetCurrentX3DFieldBlock(&Block);
   TX3DFieldBlock *FormerFunctionalities = CurrentFunctionalityBlock;
+  const TX3DNode *FormerFunctionalitiesNode = CurrentFunctionalityNode;
+  const auto Restore = [&] {
+    SetCurrentX3DFieldBlock(Former);
+    CurrentFunctionalityBlock = FormerFunctionalities;
+    CurrentFunctionalityNode = FormerFunctionalitiesNode;
+  };
   try {
     CurrentFunctionalityBlock = nullptr;
     CreateFieldsAndEvents();
     SetCurrentX3DFieldBlock(nullptr);
     CurrentFunctionalityBlock = &Block;
+    CurrentFunctionalityNode = this;
     AfterCreate();
   } catch (...) {
-    SetCurrentX3DFieldBlock(Former);
-    CurrentFunctionalityBlock = FormerFunctionalities;
+    Restore();
     DestroyNow();
     throw;
   }
-  SetCurrentX3DFieldBlock(Former);
-  CurrentFunctionalityBlock = FormerFunctionalities;
+  Restore();
   Counts.FieldBytes = Block.Wanted;
   Counts.Fields = FieldsCount();
   Counts.Events = EventsCount();
@@ -663,15 +673,21 @@ TX3DNode::~TX3DNode()
   // releases its nodes, which may free them in turn, and what runs then must not
   // find freed fields or events here.
   {
-    // Only the events made: the others are descriptions.
-    std::vector<TX3DEvent *> Made;
-    for (TX3DEvent *E : FEvents)
-      if (!IsEventOnRequest(E))
-        Made.push_back(E);
+    // As DeleteOwnedItems, for only the events made: the others are descriptions.
+    constexpr size_t SmallCount = 32;
+    const size_t Count = FEvents.size();
+    TX3DEvent *Small[SmallCount];
+    std::vector<TX3DEvent *> Large;
+    TX3DEvent **Items = Small;
+    if (Count > SmallCount) {
+      Large.resize(Count);
+      Items = Large.data();
+    }
+    std::copy(FEvents.begin(), FEvents.end(), Items);
     FEvents.clear();
-    for (TX3DEvent *E : Made)
-      if (!E->InterfaceDeclaration())
-        delete E;
+    for (size_t I = 0; I < Count; ++I)
+      if (!IsEventOnRequest(Items[I]) && !Items[I]->InterfaceDeclaration())
+        delete Items[I];
   }
   DeleteOwnedItems<TX3DField>(FFields);
   FExtras.reset();
