@@ -416,11 +416,12 @@ template <class TCounts> std::size_t ListBytes(const TCounts &Counts)
 } // namespace
 
 namespace {
-// The block of the node whose AfterCreate runs, and that node: its functionalities go there.
-thread_local TX3DFieldBlock *CurrentFunctionalityBlock = nullptr;
-thread_local const TX3DNode *CurrentFunctionalityNode = nullptr;
+// The block of the node whose AfterCreate runs, and that node: its functionalities go
+// there. Main thread only, as the nodes.
+TX3DFieldBlock *CurrentFunctionalityBlock = nullptr;
+const TX3DNode *CurrentFunctionalityNode = nullptr;
 // The functionality operator new just placed in a block; its constructor marks it.
-thread_local const void *LastBlockFunctionality = nullptr;
+const void *LastBlockFunctionality = nullptr;
 } // namespace
 
 TNodeFunctionality::TNodeFunctionality(TX3DNode *Parent) : FParent(Parent)
