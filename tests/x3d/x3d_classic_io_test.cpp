@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -504,6 +507,74 @@ TEST_F(X3DClassicIo, NodeNamesTable)
   EXPECT_EQ(Protos.Names(0), "P");
   EXPECT_EQ(Protos.Bound("P"), P2);
   EXPECT_EQ(Protos.Bound("p"), nullptr);
+}
+
+/* The name table's hashed indexes against a plain map, through rebinding, nodes under
+   several names, and nodes freed (with AutoRemove) until the table compacts itself. */
+TEST(X3DNodeNamesTable, AgreesWithAMap)
+{
+  TLogCapture Log; // rebinding warns
+  TX3DNodeNames Names(true);
+  std::vector<TWorldInfoNode *> Nodes;
+  for (int I = 0; I < 300; ++I)
+    Nodes.push_back(TWorldInfoNode::Create());
+  std::map<std::string, std::pair<TX3DNode *, bool>> Model;
+  std::uint32_t Seed = 12345;
+  const auto Next = [&Seed](std::uint32_t Range) {
+    Seed = Seed * 1664525u + 1013904223u;
+    return (Seed >> 8) % Range;
+  };
+  const auto Check = [&](const std::string &When) {
+    ASSERT_EQ(Names.Count(), Integer(Model.size())) << When;
+    for (int J = 0; J < 500; ++J) {
+      const std::string Name = "N" + std::to_string(J);
+      const auto M = Model.find(Name);
+      bool Finished = false;
+      TX3DNode *Bound = Names.Bound(Name, Finished);
+      ASSERT_EQ(Bound, M == Model.end() ? nullptr : M->second.first) << When << " " << Name;
+      if (Bound) {
+        EXPECT_EQ(Finished, M->second.second) << When << " " << Name;
+        EXPECT_EQ(Names.Items(Names.IndexOfName(Name)).Name, Name);
+      }
+    }
+    for (TX3DNode *Node : Nodes) {
+      const bool Held =
+          std::any_of(Model.begin(), Model.end(), [Node](const auto &E) { return E.second.first == Node; });
+      ASSERT_EQ(Names.Bound(Node), Held) << When;
+      if (Held) {
+        EXPECT_EQ(Names.Items(Names.IndexOfNode(Node)).Node, Node) << When;
+      }
+    }
+  };
+  for (int Step = 0; Step < 4000; ++Step) {
+    const std::uint32_t What = Next(10);
+    if (What < 8) {
+      TX3DNode *Node = Nodes[Next(std::uint32_t(Nodes.size()))];
+      const std::string Name = "N" + std::to_string(Next(500));
+      const bool Finished = Next(2) == 0;
+      Names.Bind(Node, Finished, Name);
+      Model[Name] = {Node, Finished};
+    } else {
+      // A node freed leaves every name it had; a new one takes its place.
+      const std::uint32_t K = Next(std::uint32_t(Nodes.size()));
+      std::erase_if(Model, [Gone = Nodes[K]](const auto &E) { return E.second.first == Gone; });
+      Nodes[K]->FreeIfUnused();
+      Nodes[K] = TWorldInfoNode::Create();
+    }
+    if (Step % 97 == 0)
+      Check("step " + std::to_string(Step));
+  }
+  Check("end");
+  // Nearly all nodes freed: the empty records are dropped and the rest found again.
+  while (Nodes.size() > 5) {
+    std::erase_if(Model, [Gone = Nodes.back()](const auto &E) { return E.second.first == Gone; });
+    Nodes.back()->FreeIfUnused();
+    Nodes.pop_back();
+  }
+  Check("after freeing");
+  for (TX3DNode *Node : Nodes)
+    Node->FreeIfUnused();
+  EXPECT_EQ(Names.Count(), 0);
 }
 
 TEST_F(X3DClassicIo, ImportAndExport)

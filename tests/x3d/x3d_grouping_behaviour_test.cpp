@@ -183,12 +183,12 @@ TEST(X3DGrouping, AddAndRemoveChildren)
   TMFNode Value(static_cast<TX3DFileItem *>(nullptr), false, "");
   Value.Add(B);
   Value.Add(Box);
-  G->EventAddChildren->Send(Value, TX3DTime{});
+  G->EventAddChildren()->Send(Value, TX3DTime{});
   EXPECT_EQ(G->FdChildren->Count(), 1);
   Value.Delete(1);
-  G->EventAddChildren->Send(Value, TX3DTime{});
+  G->EventAddChildren()->Send(Value, TX3DTime{});
   EXPECT_EQ(G->FdChildren->Count(), 2);
-  G->EventRemoveChildren->Send(Value, TX3DTime{});
+  G->EventRemoveChildren()->Send(Value, TX3DTime{});
   EXPECT_EQ(G->FdChildren->Count(), 1);
   G->ClearChildren();
   EXPECT_EQ(G->FdChildren->Count(), 0);

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -85,6 +86,33 @@ void operator delete(void *P, std::size_t) noexcept
 using namespace zelmar;
 
 namespace {
+
+/* A node class that adds a functionality while it is created. */
+class TTestFunctionalityNode : public TX3DNode {
+  ZELMAR_X3D_NODE_CLASS(TTestFunctionalityNode, TX3DNode)
+protected:
+  void AfterCreate() override
+  {
+    TX3DNode::AfterCreate();
+    AddFunctionality(std::make_unique<TUrlFunctionality>(this));
+  }
+};
+ZELMAR_X3D_NODE_CLASS_INFO(TTestFunctionalityNode, TX3DNode, "TestFunctionality")
+
+/* A node class that wrongly gives another node a functionality while it is created. */
+class TTestForeignFunctionalityNode : public TX3DNode {
+  ZELMAR_X3D_NODE_CLASS(TTestForeignFunctionalityNode, TX3DNode)
+public:
+  static inline TX3DNode *Other = nullptr;
+
+protected:
+  void AfterCreate() override
+  {
+    TX3DNode::AfterCreate();
+    Other->AddFunctionality(std::make_unique<TUrlFunctionality>(Other));
+  }
+};
+ZELMAR_X3D_NODE_CLASS_INFO(TTestForeignFunctionalityNode, TX3DNode, "TestForeignFunctionality")
 
 /* The heap bytes and allocations of creating one node of class T. */
 template <class T> std::pair<long, long> NodeHeapBytes()
@@ -177,6 +205,88 @@ TEST(X3DNodeMemory, RoutesAndWritingWithEventsMadeOnRequest)
   Root->FreeIfUnused();
 }
 
+/* The events addChildren and removeChildren of a grouping node are made on first use:
+   listed and found by name without being made; once made, the node's own receiver
+   takes the values. */
+TEST(X3DNodeMemory, GroupEventsMadeOnRequest)
+{
+  TGroupNode *G = TGroupNode::Create("G");
+  const Integer Add = G->IndexOfEvent("addChildren"), Remove = G->IndexOfEvent("removeChildren");
+  ASSERT_GE(Add, 0);
+  ASSERT_GE(Remove, 0);
+  EXPECT_EQ(G->EventIfMade(Add), nullptr);
+  EXPECT_EQ(G->EventIfMade(Remove), nullptr);
+  EXPECT_EQ(G->IndexOfEvent("addchildren"), -1);
+  EXPECT_EQ(G->IndexOfEvent(""), -1);
+  // Copying makes none, in the source or in the copy.
+  TX3DNode *Copy = G->DeepCopy();
+  EXPECT_EQ(Copy->EventIfMade(Add), nullptr);
+  EXPECT_EQ(G->EventIfMade(Add), nullptr);
+  Copy->FreeIfUnused();
+
+  TX3DEvent *E = G->EventByName("addChildren");
+  ASSERT_NE(E, nullptr);
+  EXPECT_EQ(G->Events(Add), E);
+  EXPECT_EQ(G->EventIfMade(Add), E);
+  EXPECT_EQ(G->EventAddChildren(), E);
+  EXPECT_EQ(G->EventIfMade(Remove), nullptr);
+  EXPECT_TRUE(E->InEvent());
+  EXPECT_EQ(E->ParentNode(), G);
+  EXPECT_EQ(E->Name(), "addChildren");
+  EXPECT_EQ(E->FieldClass(), TMFNode::StaticClass());
+  TMFNode Value(static_cast<TX3DFileItem *>(nullptr), false, "");
+  Value.Add(TGroupNode::Create("C"));
+  E->Send(Value, TX3DTime{});
+  EXPECT_EQ(G->FdChildren->Count(), 1);
+  G->EventRemoveChildren()->Send(Value, TX3DTime{});
+  EXPECT_EQ(G->FdChildren->Count(), 0);
+  EXPECT_EQ(G->EventIfMade(Remove), G->EventRemoveChildren());
+  // A copy of a node with made events has them too, with its own receivers.
+  auto *Copy2 = static_cast<TGroupNode *>(G->DeepCopy());
+  ASSERT_NE(Copy2->EventIfMade(Add), nullptr);
+  Copy2->EventAddChildren()->Send(Value, TX3DTime{});
+  EXPECT_EQ(Copy2->FdChildren->Count(), 1);
+  EXPECT_EQ(G->FdChildren->Count(), 0);
+  Copy2->FreeIfUnused();
+  G->FreeIfUnused();
+}
+
+/* Routes and IS clauses to addChildren make it; the file is written as it was read. */
+TEST(X3DNodeMemory, GroupEventsRoutedAndWritten)
+{
+  const std::string Source = "#X3D V3.2 utf8\nPROFILE Interchange\n"
+                             "PROTO Adder [ inputOnly MFNode add ] { Group { addChildren IS add } }\n"
+                             "DEF A Group { }\n"
+                             "DEF B Group { }\n"
+                             "DEF P Adder { }\n"
+                             "ROUTE A.children_changed TO B.addChildren\n"
+                             "ROUTE A.children_changed TO P.add\n";
+  TX3DRootNode *Root = LoadX3DClassicFromString(Source, "");
+  auto *A = static_cast<TGroupNode *>(Root->FindNodeByName(TGroupNode::StaticClass(), "A", false));
+  auto *B = static_cast<TGroupNode *>(Root->FindNodeByName(TGroupNode::StaticClass(), "B", false));
+  auto *P = static_cast<TGroupNode *>(Root->FindNodeByName(TGroupNode::StaticClass(), "P", false));
+  const Integer Add = A->IndexOfEvent("addChildren");
+  EXPECT_EQ(A->EventIfMade(Add), nullptr);
+  EXPECT_NE(B->EventIfMade(Add), nullptr);
+  EXPECT_NE(P->EventIfMade(Add), nullptr); // by the IS clause
+
+  const std::string Saved = SavedClassic(*Root);
+  EXPECT_NE(Saved.find("addChildren IS add"), std::string::npos) << Saved;
+  EXPECT_NE(Saved.find("ROUTE A.children_changed TO B.addChildren"), std::string::npos) << Saved;
+  EXPECT_EQ(A->EventIfMade(Add), nullptr);
+  TX3DRootNode *Again = LoadX3DClassicFromString(Saved, "");
+  EXPECT_EQ(SavedClassic(*Again), Saved);
+  Again->FreeIfUnused();
+
+  // Children set on A arrive at B and at the instance's group.
+  TMFNode Value(static_cast<TX3DFileItem *>(nullptr), false, "");
+  Value.Add(TGroupNode::Create("C"));
+  A->FdChildren->EventIn()->Send(Value, TX3DTime{1, 0});
+  EXPECT_EQ(B->FdChildren->Count(), 1);
+  EXPECT_EQ(P->FdChildren->Count(), 1);
+  Root->FreeIfUnused();
+}
+
 TEST(X3DNodeMemory, NamesShared)
 {
   TGroupNode *G1 = TGroupNode::Create();
@@ -228,12 +338,52 @@ TEST(X3DNodeMemory, NodeHeapBytes)
   const auto [TransformBytes, TransformAllocations] = NodeHeapBytes<TTransformNode>();
   RecordProperty("GroupBytes", std::to_string(GroupBytes));
   RecordProperty("TransformBytes", std::to_string(TransformBytes));
-  EXPECT_LE(GroupBytes, 1350) << GroupAllocations << " allocations";
-  EXPECT_LE(TransformBytes, 1870) << TransformAllocations << " allocations";
-  // The node with its own fields, events and lists is one allocation; the rest are its
-  // functionalities (bounds, transformation).
-  EXPECT_LE(GroupAllocations, 2);
-  EXPECT_LE(TransformAllocations, 3);
+  EXPECT_LE(GroupBytes, 1000) << GroupAllocations << " allocations";
+  EXPECT_LE(TransformBytes, 1530) << TransformAllocations << " allocations";
+  // The node with its own fields, events, lists and functionalities (bounds,
+  // transformation) is one allocation.
+  EXPECT_EQ(GroupAllocations, 1);
+  EXPECT_EQ(TransformAllocations, 1);
+}
+
+/* The functionalities a node adds while it is created lie in its block; one added
+   later is on the heap. The sanitizer build checks that each is freed once, the right way. */
+TEST(X3DNodeMemory, FunctionalitiesInTheNodeBlock)
+{
+  TTransformNode::Create("Warm")->FreeIfUnused();
+  TTransformNode *Node = TTransformNode::Create("T");
+  const auto *Begin = reinterpret_cast<const char *>(Node);
+  const auto *Last = reinterpret_cast<const char *>(Node->Fields(Node->FieldsCount() - 1));
+  ASSERT_EQ(Node->FunctionalitiesCount(), 2);
+  for (const TNodeFunctionality *F :
+       {static_cast<const TNodeFunctionality *>(Node->TransformFunctionality()),
+        static_cast<const TNodeFunctionality *>(Node->BoundedFunctionality())}) {
+    ASSERT_NE(F, nullptr);
+    EXPECT_EQ(F->Parent(), Node);
+    // After the fields, within the node's allocation.
+    EXPECT_GT(reinterpret_cast<const char *>(F), Last);
+    EXPECT_LT(reinterpret_cast<const char *>(F), Begin + 4096);
+  }
+  const long Count = GAllocations.load();
+  Node->AddFunctionality(std::make_unique<TUrlFunctionality>(Node));
+  EXPECT_EQ(GAllocations.load() - Count, 2); // the functionality, and its list leaving the block
+  EXPECT_NE(Node->FindFunctionality(TUrlFunctionality::StaticClass()), nullptr);
+  Node->FreeIfUnused();
+
+  // The first node of a class has no block room yet: its functionalities are on the
+  // heap, and still freed with it.
+  TX3DNode *Fresh = TTestFunctionalityNode::Create();
+  EXPECT_NE(Fresh->FindFunctionality(TUrlFunctionality::StaticClass()), nullptr);
+  Fresh->FreeIfUnused();
+
+  // A functionality for another node would die with the block of the one being created:
+  // refused once the block has room for it (the first node of a class has none).
+  TGroupNode *Other = TGroupNode::Create("Other");
+  TTestForeignFunctionalityNode::Other = Other;
+  TTestForeignFunctionalityNode::Create()->FreeIfUnused();
+  EXPECT_THROW(TTestForeignFunctionalityNode::Create(), EInternalError);
+  TTestForeignFunctionalityNode::Other = nullptr;
+  Other->FreeIfUnused();
 }
 
 /* The fields of a node lie in the node's own allocation, just after the node; events

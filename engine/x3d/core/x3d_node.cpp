@@ -1,6 +1,7 @@
 #include "engine/x3d/core/x3d_node.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
@@ -414,6 +415,73 @@ template <class TCounts> std::size_t ListBytes(const TCounts &Counts)
 }
 } // namespace
 
+namespace {
+// The block of the node whose AfterCreate runs, and that node: its functionalities go
+// there. Main thread only, as the nodes.
+TX3DFieldBlock *CurrentFunctionalityBlock = nullptr;
+const TX3DNode *CurrentFunctionalityNode = nullptr;
+// The functionality operator new just placed in a block; its constructor marks it.
+const void *LastBlockFunctionality = nullptr;
+} // namespace
+
+TNodeFunctionality::TNodeFunctionality(TX3DNode *Parent) : FParent(Parent)
+{
+  if (LastBlockFunctionality == this) {
+    LastBlockFunctionality = nullptr;
+    // The block dies with its node: only that node's own functionalities may lie there.
+    if (Parent != CurrentFunctionalityNode)
+      throw EInternalError("TNodeFunctionality: made for another node while a node is being created");
+    FInBlock = true;
+  }
+}
+
+void *TNodeFunctionality::operator new(std::size_t Size)
+{
+  if (TX3DFieldBlock *Block = CurrentFunctionalityBlock) {
+    const std::size_t Room = X3DFieldBlockRoom(Size);
+    Block->Wanted += Room;
+    if (static_cast<std::size_t>(Block->End - Block->Next) >= Room) {
+      void *Result = Block->Next;
+      Block->Next += Room;
+      LastBlockFunctionality = Result;
+      return Result;
+    }
+  }
+  return ::operator new(Size);
+}
+
+void TNodeFunctionality::operator delete(void *Memory) noexcept
+{
+  // Only after a raising constructor, which runs while its block is current.
+  const TX3DFieldBlock *Block = CurrentFunctionalityBlock;
+  const char *P = static_cast<const char *>(Memory);
+  if (Block && P >= Block->Start && P < Block->End) {
+    LastBlockFunctionality = nullptr;
+    return;
+  }
+  ::operator delete(Memory);
+}
+
+void TNodeFunctionality::operator delete(TNodeFunctionality *Object, std::destroying_delete_t)
+{
+  const bool InBlock = Object->FInBlock;
+  Object->~TNodeFunctionality();
+  if (!InBlock)
+    ::operator delete(static_cast<void *>(Object));
+}
+
+namespace {
+bool IsEventOnRequest(const TX3DEvent *E)
+{
+  return (reinterpret_cast<std::uintptr_t>(E) & 1) != 0;
+}
+const TX3DEventOnRequest *EventOnRequest(const TX3DEvent *E)
+{
+  return reinterpret_cast<const TX3DEventOnRequest *>(reinterpret_cast<std::uintptr_t>(E) &
+                                                      ~std::uintptr_t(1));
+}
+} // namespace
+
 void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts)
 {
   const std::size_t Extra = Counts.FieldBytes + ListBytes(Counts);
@@ -451,25 +519,36 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     };
     FFields.LendStorage(reinterpret_cast<TX3DField **>(Room), Counts.Fields);
     Room += Counts.Fields;
-    FEvents.LendStorage(reinterpret_cast<TX3DEvent **>(Room), Counts.Events);
+    FEvents.Lend(reinterpret_cast<TX3DEvent **>(Room), static_cast<std::size_t>(Counts.Events));
     Room += Counts.Events;
     Lend(FFieldsSFNode, Counts.SFNodeFields);
     Lend(FFieldsMFNode, Counts.MFNodeFields);
     Lend(FFunctionalities, Counts.Functionalities);
   }
   // Only the node's own fields and events go into the block: what AfterCreate makes
-  // may be handed on. A node made meanwhile (by either step) has a block of its own.
+  // may be handed on; but the functionalities it adds stay the node's, so they go
+  // there too. A node made meanwhile (by either step) has a block of its own.
   TX3DFieldBlock *Former = SetCurrentX3DFieldBlock(&Block);
+  TX3DFieldBlock *FormerFunctionalities = CurrentFunctionalityBlock;
+  const TX3DNode *FormerFunctionalitiesNode = CurrentFunctionalityNode;
+  const auto Restore = [&] {
+    SetCurrentX3DFieldBlock(Former);
+    CurrentFunctionalityBlock = FormerFunctionalities;
+    CurrentFunctionalityNode = FormerFunctionalitiesNode;
+  };
   try {
+    CurrentFunctionalityBlock = nullptr;
     CreateFieldsAndEvents();
     SetCurrentX3DFieldBlock(nullptr);
+    CurrentFunctionalityBlock = &Block;
+    CurrentFunctionalityNode = this;
     AfterCreate();
   } catch (...) {
-    SetCurrentX3DFieldBlock(Former);
+    Restore();
     DestroyNow();
     throw;
   }
-  SetCurrentX3DFieldBlock(Former);
+  Restore();
   Counts.FieldBytes = Block.Wanted;
   Counts.Fields = FieldsCount();
   Counts.Events = EventsCount();
@@ -594,7 +673,23 @@ TX3DNode::~TX3DNode()
   // The lists are emptied before their items are freed: freeing a node field
   // releases its nodes, which may free them in turn, and what runs then must not
   // find freed fields or events here.
-  DeleteOwnedItems<TX3DEvent>(FEvents);
+  {
+    // As DeleteOwnedItems, for only the events made: the others are descriptions.
+    constexpr size_t SmallCount = 32;
+    const size_t Count = FEvents.size();
+    TX3DEvent *Small[SmallCount];
+    std::vector<TX3DEvent *> Large;
+    TX3DEvent **Items = Small;
+    if (Count > SmallCount) {
+      Large.resize(Count);
+      Items = Large.data();
+    }
+    std::copy(FEvents.begin(), FEvents.end(), Items);
+    FEvents.clear();
+    for (size_t I = 0; I < Count; ++I)
+      if (!IsEventOnRequest(Items[I]) && !Items[I]->InterfaceDeclaration())
+        delete Items[I];
+  }
   DeleteOwnedItems<TX3DField>(FFields);
   FExtras.reset();
 }
@@ -1117,7 +1212,52 @@ void TX3DNode::AddField(TX3DField *Field)
 
 void TX3DNode::AddEvent(TX3DEvent *Event)
 {
-  FEvents.Add(Event);
+  FEvents.push_back(Event);
+}
+
+void TX3DNode::AddEventOnRequest(const TX3DEventOnRequest &Request)
+{
+  FEvents.push_back(reinterpret_cast<TX3DEvent *>(reinterpret_cast<std::uintptr_t>(&Request) | 1));
+}
+
+TX3DEvent *TX3DNode::EventIfMade(Integer Index) const
+{
+  if (Index < 0 || Index >= EventsCount())
+    RaiseIndex(Index);
+  TX3DEvent *E = FEvents[static_cast<size_t>(Index)];
+  return IsEventOnRequest(E) ? nullptr : E;
+}
+
+TX3DEvent *TX3DNode::Events(Integer Index) const
+{
+  if (Index < 0 || Index >= EventsCount())
+    RaiseIndex(Index);
+  TX3DEvent *&Slot = FEvents.Item(static_cast<size_t>(Index));
+  if (IsEventOnRequest(Slot)) {
+    // Made on the heap, whatever node is being created meanwhile.
+    TX3DFieldBlock *Former = SetCurrentX3DFieldBlock(nullptr);
+    try {
+      TX3DEvent *Made = EventOnRequest(Slot)->Make(const_cast<TX3DNode &>(*this));
+      SetCurrentX3DFieldBlock(Former);
+      Slot = Made;
+    } catch (...) {
+      SetCurrentX3DFieldBlock(Former);
+      throw;
+    }
+  }
+  return Slot;
+}
+
+Integer TX3DNode::IndexOfEvent(std::string_view Name) const
+{
+  if (Name.empty())
+    return -1;
+  for (size_t I = 0; I < FEvents.size(); ++I) {
+    const TX3DEvent *E = FEvents[I];
+    if (IsEventOnRequest(E) ? Name == EventOnRequest(E)->Name : E->IsName(Name))
+      return static_cast<Integer>(I);
+  }
+  return -1;
 }
 
 TSFNode *TX3DNode::FieldsSFNode(Integer Index) const
@@ -1149,9 +1289,9 @@ TX3DEvent *TX3DNode::EventByName(const std::string &Name, bool RaiseOnError) con
   TX3DEvent *Event = nullptr;
   if (FFields.IndexOfExposedEvent(Name, Event) >= 0)
     return Event;
-  const Integer I = FEvents.IndexOfName(Name);
+  const Integer I = IndexOfEvent(Name);
   if (I >= 0)
-    return FEvents.Items(I);
+    return Events(I);
   if (RaiseOnError)
     throw EX3DNotFound(FormatWithDot("Cannot find event \"%s\" on node \"%s\"", {Name, DescriptiveName()}));
   return nullptr;
@@ -1196,7 +1336,9 @@ void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
   // only the new one can fill a family still empty.
   const auto Keep = [Added](auto *&First) {
     using TFamily = std::remove_pointer_t<std::remove_reference_t<decltype(First)>>;
-    if (!First && TFamily::StaticClass()->IsInstance(Added))
+    // Class references compared by pointer: a dynamic_cast per family cost a tenth of
+    // reading a file of plain groups.
+    if (!First && Added->ClassType()->InheritsFrom(*TFamily::StaticClass()))
       First = static_cast<TFamily *>(Added);
   };
   Keep(FTransformFunctionality);
@@ -1208,7 +1350,7 @@ void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
 TNodeFunctionality *TX3DNode::FindFunctionality(TNodeFunctionalityClass C) const
 {
   for (TNodeFunctionality *F : FFunctionalities)
-    if (C && C->IsInstance(F))
+    if (F->ClassType()->InheritsFrom(C))
       return F;
   return nullptr;
 }
@@ -1301,9 +1443,10 @@ void TX3DNode::DeepCopyContent(TX3DNode &Target, TX3DNodeDeepCopyState &CopyStat
           Dest->EventOut()->AssignDeepCopy(E, &CopyState);
       }
     }
+    // An event not made yet in the source is the same as a new one in the copy.
     for (Integer I = 0; I < EventsCount(); ++I)
-      if (!Events(I)->InterfaceDeclaration())
-        Result->Events(I)->AssignDeepCopy(Events(I), &CopyState);
+      if (TX3DEvent *E = EventIfMade(I); E && !E->InterfaceDeclaration())
+        Result->Events(I)->AssignDeepCopy(E, &CopyState);
     Result->FDefaultContainerField = FDefaultContainerField;
     Result->FHasInterfaceDeclarations = FHasInterfaceDeclarations;
     for (Integer I = 0; I < ImportsCount(); ++I)

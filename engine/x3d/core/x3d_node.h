@@ -137,19 +137,31 @@ bool X3DVersionAtLeast3(const TX3DVersion &Version); // major >= 3
 
 // Functionalities -------------------------------------------------------------------------
 
-/* A behaviour object attached to a node, owned by it (AddFunctionality). */
+/* A behaviour object attached to a node, owned by it (AddFunctionality). One made
+   while its node is being created lies in the node's own allocation, as the node's
+   fields do (TX3DFieldBlock); it must not outlive the node. */
 class TNodeFunctionality : public TObject {
   ZELMAR_CLASS_NAME(TNodeFunctionality)
 public:
-  explicit TNodeFunctionality(TX3DNode *Parent) : FParent(Parent) {}
+  explicit TNodeFunctionality(TX3DNode *Parent);
   TNodeFunctionality(const TNodeFunctionality &) = delete;
   TNodeFunctionality &operator=(const TNodeFunctionality &) = delete;
   static const TClassInfo *StaticClass();
+  /* The class of this object (each functionality class answers its own). */
+  virtual const TClassInfo *ClassType() const { return StaticClass(); }
   /* The node it belongs to. */
   TX3DNode *Parent() const { return FParent; }
 
+  /* Placed in the block of the node being created when there is one, else on the heap. */
+  static void *operator new(std::size_t Size);
+  /* Frees what a raising constructor leaves; nothing for memory in a block. */
+  static void operator delete(void *Memory) noexcept;
+  /* The destructors, then the memory is freed unless it lies in a block. */
+  void operator delete(TNodeFunctionality *Object, std::destroying_delete_t);
+
 private:
   TX3DNode *FParent;
+  bool FInBlock = false;
 };
 
 /* A functionality class (the engine's class reference). */
@@ -164,6 +176,10 @@ public:                                                                         
   {                                                                                                          \
     static const TClassInfo Info{#Class, Parent::StaticClass(), nullptr, &InheritsFromClass<Class>};         \
     return &Info;                                                                                            \
+  }                                                                                                          \
+  const TClassInfo *ClassType() const override                                                               \
+  {                                                                                                          \
+    return StaticClass();                                                                                    \
   }                                                                                                          \
                                                                                                              \
 private:
@@ -248,6 +264,17 @@ public:
   virtual bool Volumetric() const = 0;
   virtual TVector3 VolumetricDirection() const = 0;
   virtual Single VolumetricVisibilityStart() const = 0;
+};
+
+// Events made on request ---------------------------------------------------------------------
+
+/* An event that a node class makes on its first use only (TX3DNode::AddEventOnRequest):
+   one static description per class and event. */
+struct TX3DEventOnRequest {
+  const char *Name;
+  /* Makes the event of Node (owned by the node from then on), attaches the node's own
+     receivers and keeps it in the node's members. */
+  TX3DEvent *(*Make)(TX3DNode &Node);
 };
 
 // Destruction notifications ------------------------------------------------------------------
@@ -679,8 +706,13 @@ public:
   Integer IndexOfField(std::string_view Name) const { return FFields.IndexOfName(Name); }
   /* The field named Name (or an alternative name); EX3DNotFound or null when none. */
   TX3DField *FieldByName(std::string_view Name, bool RaiseOnError = true) const;
-  Integer EventsCount() const { return FEvents.Count(); }
-  TX3DEvent *Events(Integer Index) const { return FEvents.Items(Index); }
+  Integer EventsCount() const { return static_cast<Integer>(FEvents.size()); }
+  /* The event at Index, made now when it is one made on request. */
+  TX3DEvent *Events(Integer Index) const;
+  /* The event at Index when already made, else null: for walks that must not make
+     them (writing, copying). An event not made has no receiver but the node's own
+     and no IS clause, and was never sent. */
+  TX3DEvent *EventIfMade(Integer Index) const;
   /* Takes ownership of Event and appends it. */
   void AddEvent(TX3DEvent *Event);
   template <class T> T *AddEvent(T *Event)
@@ -689,7 +721,12 @@ public:
     AddEvent(static_cast<TX3DEvent *>(Owned.get()));
     return Owned.release();
   }
-  Integer IndexOfEvent(std::string_view Name) const { return FEvents.IndexOfName(Name); }
+  /* Appends an event made only on its first use (Events, EventByName, IndexOfEvent
+     then Events): most nodes never route to or from it. Request is the class's
+     static description; it must not take alternative names. */
+  void AddEventOnRequest(const TX3DEventOnRequest &Request);
+  /* The index of the first event answering to Name, -1 when none (makes nothing). */
+  Integer IndexOfEvent(std::string_view Name) const;
   /* An exposed event of a field ("set_x", "x_changed"), else an event of the node. */
   TX3DEvent *EventByName(const std::string &Name, bool RaiseOnError = true) const;
   /* A field, else an exposed event of a field, else an event of the node. */
@@ -798,7 +835,9 @@ private:
   // Held in the node (not behind pointers): nearly every node has an SFNode field.
   TX3DPointerArray<TSFNode> FFieldsSFNode;
   TX3DPointerArray<TMFNode> FFieldsMFNode;
-  TX3DEventList FEvents;
+  // An event made on request is, until made, a pointer to its TX3DEventOnRequest
+  // with the lowest bit set.
+  mutable TX3DPointerArray<TX3DEvent> FEvents;
   const std::string *FDefaultContainerField; // interned
   TX3DEventsEngine *FScene = nullptr;
   TObject *FInternalSceneShape = nullptr;

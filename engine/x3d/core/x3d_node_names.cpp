@@ -1,6 +1,7 @@
 #include "engine/x3d/core/x3d_node_names.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "engine/base/exceptions.h"
 #include "engine/base/format.h"
@@ -51,9 +52,158 @@ TX3DNodeNames::~TX3DNodeNames()
       Any->Remove(TNodeDestructionNotification::Method<&TX3DNodeNames::DestructionNotification>(this));
 }
 
+namespace {
+
+std::uint32_t NameHash(std::string_view Name)
+{
+  return static_cast<std::uint32_t>(std::hash<std::string_view>()(Name));
+}
+
+std::size_t NodeHash(const TX3DNode *Node)
+{
+  // Node addresses differ in their middle bits: mix them all into the low ones.
+  std::uint64_t X = reinterpret_cast<std::uintptr_t>(Node);
+  X ^= X >> 33;
+  X *= 0xff51afd7ed558ccdULL;
+  X ^= X >> 33;
+  return static_cast<std::size_t>(X);
+}
+
+/* A table size that keeps Count entries at most half full. */
+std::size_t TableSizeFor(std::size_t Count)
+{
+  std::size_t Size = 16;
+  while (Size < Count * 2)
+    Size *= 2;
+  return Size;
+}
+
+/* Removes the entry at Slot of a linear-probing table by shifting back the entries
+   after it that would no longer be found (no tombstones). */
+template <class TSlot, class TIsFree, class THome>
+void EraseSlot(std::vector<TSlot> &Slots, std::size_t Slot, TIsFree IsFree, THome Home)
+{
+  const std::size_t Mask = Slots.size() - 1;
+  std::size_t Hole = Slot;
+  for (std::size_t J = (Hole + 1) & Mask; !IsFree(Slots[J]); J = (J + 1) & Mask) {
+    const std::size_t H = Home(Slots[J]) & Mask;
+    // The entry at J stays when its home lies cyclically in (Hole, J].
+    const bool Stays = Hole <= J ? (Hole < H && H <= J) : (Hole < H || H <= J);
+    if (!Stays) {
+      Slots[Hole] = Slots[J];
+      Hole = J;
+    }
+  }
+  Slots[Hole] = TSlot{};
+}
+
+} // namespace
+
+size_t TX3DNodeNames::NameSlot(std::string_view Name, std::uint32_t Hash) const
+{
+  const std::size_t Mask = FNameSlots.size() - 1;
+  for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
+    const TNameSlot &S = FNameSlots[I];
+    if (S.Record == 0 || (S.Hash == Hash && FItems[S.Record - 1].Name == Name))
+      return I;
+  }
+}
+
+size_t TX3DNodeNames::NodeSlot(const TX3DNode *Node) const
+{
+  const std::size_t Mask = FNodeSlots.size() - 1;
+  for (std::size_t I = NodeHash(Node) & Mask;; I = (I + 1) & Mask)
+    if (FNodeSlots[I].Node == Node || !FNodeSlots[I].Node)
+      return I;
+}
+
+void TX3DNodeNames::IndexName(std::uint32_t Hash, size_t Record)
+{
+  if (Record >= UINT32_MAX)
+    throw EInternalError("TX3DNodeNames: too many node names");
+  const auto Place = [this](const TNameSlot &S) {
+    const std::size_t Mask = FNameSlots.size() - 1;
+    std::size_t I = S.Hash & Mask;
+    while (FNameSlots[I].Record != 0)
+      I = (I + 1) & Mask;
+    FNameSlots[I] = S;
+  };
+  if ((FNamesIndexed + 1) * 2 > FNameSlots.size()) {
+    std::vector<TNameSlot> Old(TableSizeFor(FNamesIndexed + 1));
+    Old.swap(FNameSlots);
+    for (const TNameSlot &S : Old)
+      if (S.Record != 0)
+        Place(S);
+  }
+  Place(TNameSlot{Hash, static_cast<std::uint32_t>(Record + 1)});
+  ++FNamesIndexed;
+}
+
+TX3DNodeNames::TNodeSlot &TX3DNodeNames::IndexNode(const TX3DNode *Node) const
+{
+  if ((FNodesIndexed + 1) * 2 > FNodeSlots.size()) {
+    std::vector<TNodeSlot> Old(TableSizeFor(FNodesIndexed + 1));
+    Old.swap(FNodeSlots);
+    for (const TNodeSlot &S : Old)
+      if (S.Node)
+        FNodeSlots[NodeSlot(S.Node)] = S;
+  }
+  TNodeSlot &Slot = FNodeSlots[NodeSlot(Node)];
+  if (!Slot.Node) {
+    Slot = TNodeSlot{Node, 0, 0};
+    ++FNodesIndexed;
+  }
+  return Slot;
+}
+
+void TX3DNodeNames::UnindexName(std::string_view Name)
+{
+  if (FNameSlots.empty())
+    return;
+  const std::size_t Slot = NameSlot(Name, NameHash(Name));
+  if (FNameSlots[Slot].Record == 0)
+    return;
+  EraseSlot(
+      FNameSlots, Slot, [](const TNameSlot &S) { return S.Record == 0; },
+      [](const TNameSlot &S) { return std::size_t(S.Hash); });
+  --FNamesIndexed;
+}
+
+void TX3DNodeNames::UnindexNode(size_t Slot)
+{
+  EraseSlot(
+      FNodeSlots, Slot, [](const TNodeSlot &S) { return !S.Node; },
+      [](const TNodeSlot &S) { return NodeHash(S.Node); });
+  --FNodesIndexed;
+}
+
+void TX3DNodeNames::ClearIndexes()
+{
+  FNameSlots.clear();
+  FNodeSlots.clear();
+  FNamesIndexed = 0;
+  FNodesIndexed = 0;
+  FNodeIndexMade = false;
+}
+
+void TX3DNodeNames::MakeNodeIndex() const
+{
+  if (FNodeIndexMade)
+    return;
+  FNodeSlots.assign(TableSizeFor(FItems.size()), TNodeSlot{});
+  FNodesIndexed = 0;
+  for (size_t I = 0; I < FItems.size(); ++I)
+    if (FItems[I].Node && !FItems[I].Name.empty()) {
+      TNodeSlot &Records = IndexNode(FItems[I].Node);
+      if (Records.Count++ == 0)
+        Records.First = static_cast<std::uint32_t>(I);
+    }
+  FNodeIndexMade = true;
+}
+
 void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindToName)
 {
-  if (BindToName.empty())
+  if (BindToName.empty() || !Node)
     return;
   // A node finished with no DEF inside it: its record is the last one (each name
   // has one record), no lookup needed.
@@ -65,14 +215,26 @@ void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindT
     }
   }
   // One lookup for a new name (the common case: every DEF of a file).
-  const auto [Found, Inserted] = FNameIndex.try_emplace(BindToName, FItems.size());
-  if (Inserted) {
-    const auto [Records, NewNode] = FNodes.try_emplace(Node, TNodeRecords{FItems.size(), 0});
-    ++Records->second.Count;
+  const std::uint32_t Hash = NameHash(BindToName);
+  const size_t Slot = FNameSlots.empty() ? 0 : NameSlot(BindToName, Hash);
+  if (FNameSlots.empty() || FNameSlots[Slot].Record == 0) {
+    const size_t I = FItems.size();
     FItems.push_back({Node, BindToName, Finished});
+    try {
+      IndexName(Hash, I);
+      if (FNodeIndexMade) {
+        TNodeSlot &Records = IndexNode(Node);
+        if (Records.Count++ == 0)
+          Records.First = static_cast<std::uint32_t>(I);
+      }
+    } catch (...) {
+      UnindexName(BindToName);
+      FItems.pop_back();
+      throw;
+    }
     return;
   }
-  const size_t I = Found->second;
+  const size_t I = FNameSlots[Slot].Record - 1;
   TX3DNodeNameRec &Rec = FItems[I];
   if (Rec.Node != Node) {
     if (!IsPrototypeNode(Rec.Node) && !IsPrototypeNode(Node))
@@ -88,17 +250,21 @@ void TX3DNodeNames::Bind(TX3DNode *Node, bool Finished, const std::string &BindT
           {BindToName, Rec.Node->X3DType(), Node->X3DType()}));
     const TX3DNode *Old = Rec.Node;
     Rec.Node = Node;
-    const auto OldRecords = FNodes.find(Old);
-    if (OldRecords != FNodes.end()) {
-      if (--OldRecords->second.Count == 0)
-        FNodes.erase(OldRecords);
-      else if (OldRecords->second.First == I)
-        OldRecords->second.First = FindNodeFrom(Old, I + 1); // rare: a node under several names
+    if (FNodeIndexMade) {
+      // The new node's slot first: the old node's entry may move when erased.
+      TNodeSlot &NewRecords = IndexNode(Node);
+      if (NewRecords.Count++ == 0 || NewRecords.First > I)
+        NewRecords.First = static_cast<std::uint32_t>(I);
+      const size_t OldSlot = NodeSlot(Old);
+      TNodeSlot &OldRecords = FNodeSlots[OldSlot];
+      if (OldRecords.Node) {
+        // Rare: a node under several names.
+        if (--OldRecords.Count == 0)
+          UnindexNode(OldSlot);
+        else if (OldRecords.First == I)
+          OldRecords.First = static_cast<std::uint32_t>(FindNodeFrom(Old, I + 1));
+      }
     }
-    const auto [NewRecords, NewNode] = FNodes.try_emplace(Node, TNodeRecords{I, 0});
-    ++NewRecords->second.Count;
-    if (NewRecords->second.First > I)
-      NewRecords->second.First = I;
   }
   Rec.Finished = Finished;
 }
@@ -120,14 +286,19 @@ bool TX3DNodeNames::IsUnfinished(const TX3DNode *Node) const
 
 Integer TX3DNodeNames::IndexOfNode(const TX3DNode *Node) const
 {
-  const auto Found = FNodes.find(Node);
-  return Found == FNodes.end() ? -1 : Integer(Found->second.First);
+  if (FItems.size() == FRemoved || !Node)
+    return -1;
+  MakeNodeIndex();
+  const TNodeSlot &S = FNodeSlots[NodeSlot(Node)];
+  return S.Node ? Integer(S.First) : -1;
 }
 
 Integer TX3DNodeNames::IndexOfName(const std::string &Name) const
 {
-  const auto Found = FNameIndex.find(Name);
-  return Found == FNameIndex.end() ? -1 : Integer(Found->second);
+  if (FNameSlots.empty() || Name.empty())
+    return -1;
+  const TNameSlot &S = FNameSlots[NameSlot(Name, NameHash(Name))];
+  return S.Record == 0 ? -1 : Integer(S.Record - 1);
 }
 
 std::unique_ptr<TX3DNodeNames> TX3DNodeNames::DeepCopy(TX3DNodeDeepCopyState &CopyState) const
@@ -142,14 +313,17 @@ std::unique_ptr<TX3DNodeNames> TX3DNodeNames::DeepCopy(TX3DNodeDeepCopyState &Co
 
 void TX3DNodeNames::DestructionNotification(TX3DNode &Node)
 {
-  const auto Found = FNodes.find(&Node);
-  if (Found == FNodes.end())
+  if (FItems.size() == FRemoved)
     return;
-  size_t I = Found->second.First;
-  size_t Left = Found->second.Count;
-  FNodes.erase(Found);
+  MakeNodeIndex();
+  const size_t Slot = NodeSlot(&Node);
+  if (!FNodeSlots[Slot].Node)
+    return;
+  size_t I = FNodeSlots[Slot].First;
+  size_t Left = FNodeSlots[Slot].Count;
+  UnindexNode(Slot);
   while (Left > 0 && I < FItems.size()) {
-    FNameIndex.erase(FItems[I].Name);
+    UnindexName(FItems[I].Name);
     FItems[I] = TX3DNodeNameRec();
     ++FRemoved;
     if (--Left > 0)
@@ -194,14 +368,14 @@ void TX3DNodeNames::Compact()
 
 void TX3DNodeNames::Reindex()
 {
-  FNameIndex.clear();
-  FNodes.clear();
+  ClearIndexes();
   for (size_t I = 0; I < FItems.size(); ++I) {
     if (FItems[I].Name.empty())
       continue;
-    FNameIndex.emplace(FItems[I].Name, I);
-    const auto [Records, NewNode] = FNodes.try_emplace(FItems[I].Node, TNodeRecords{I, 0});
-    ++Records->second.Count;
+    // The first record of a name wins, as a map insertion does.
+    const std::uint32_t Hash = NameHash(FItems[I].Name);
+    if (FNameSlots.empty() || FNameSlots[NameSlot(FItems[I].Name, Hash)].Record == 0)
+      IndexName(Hash, I);
   }
 }
 

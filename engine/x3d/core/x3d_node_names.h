@@ -11,9 +11,10 @@
 //
 // Main thread only.
 
+#include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "engine/base/object.h"
@@ -55,7 +56,7 @@ public:
      destroyed nodes may remain as empty records until the table compacts itself). */
   const TX3DNodeNameRec &Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
 
-  /* Records Node under BindToName (nothing for an empty name). A name bound to
+  /* Records Node under BindToName (nothing for an empty name or a null node). A name bound to
      another node is rebound, with a warning unless one of the nodes is a prototype
      instance: the latest binding wins. */
   void Bind(TX3DNode *Node, bool Finished, const std::string &BindToName);
@@ -85,14 +86,42 @@ private:
   void Reindex();
   /* The first record from Start on holding Node, or FItems.size(). */
   size_t FindNodeFrom(const TX3DNode *Node, size_t Start) const;
-  std::vector<TX3DNodeNameRec> FItems;
-  std::unordered_map<std::string, size_t> FNameIndex;
-  /* Of each node: the index of its first record and the count of its records. */
-  struct TNodeRecords {
-    size_t First;
-    size_t Count;
+
+  // Both indexes are open-addressed tables with linear probing (power-of-two sizes,
+  // at most half full): one flat array each, no allocation per name, and a lookup
+  // touches one or two cache lines. Large files bind a million names.
+  /* A name: a record index + 1 (0: free slot) with the name's hash. */
+  struct TNameSlot {
+    std::uint32_t Hash;
+    std::uint32_t Record;
   };
-  std::unordered_map<const TX3DNode *, TNodeRecords> FNodes;
+  /* A node (null: free slot): the index of its first record and the count of its records. */
+  struct TNodeSlot {
+    const TX3DNode *Node;
+    std::uint32_t First;
+    std::uint32_t Count;
+  };
+  /* The slot holding Name, or the free slot where it would go. */
+  size_t NameSlot(std::string_view Name, std::uint32_t Hash) const;
+  size_t NodeSlot(const TX3DNode *Node) const;
+  /* Indexes record Record under a name not indexed yet. */
+  void IndexName(std::uint32_t Hash, size_t Record);
+  /* The slot of Node, added with no records when missing. */
+  TNodeSlot &IndexNode(const TX3DNode *Node) const;
+  /* Makes the index by node when it is not made yet. A reader binds many names and
+     rarely asks by node, so that index waits for the first question (or the first
+     destruction seen with AutoRemove); then it is kept up to date. */
+  void MakeNodeIndex() const;
+  void UnindexName(std::string_view Name);
+  void UnindexNode(size_t Slot);
+  void ClearIndexes();
+
+  std::vector<TX3DNodeNameRec> FItems;
+  std::vector<TNameSlot> FNameSlots;
+  mutable std::vector<TNodeSlot> FNodeSlots;
+  size_t FNamesIndexed = 0;
+  mutable size_t FNodesIndexed = 0;
+  mutable bool FNodeIndexMade = false;
   size_t FRemoved = 0; // empty records in FItems
   bool FAutoRemove;
 };

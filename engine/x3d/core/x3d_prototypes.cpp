@@ -756,7 +756,8 @@ public:
     for (Integer I = 0; I < Node.FieldsCount(); ++I)
       ExpandField(*Node.Fields(I));
     for (Integer I = 0; I < Node.EventsCount(); ++I)
-      ExpandEvent(*Node.Events(I));
+      if (TX3DEvent *E = Node.EventIfMade(I)) // one not made has no IS clause
+        ExpandEvent(*E);
   }
 
 private:

@@ -494,8 +494,8 @@ std::unique_ptr<TX3DFileItemList> TX3DNode::FileItemsToSave()
     for (Integer I = 0; I < VRML1ChildrenCount(); ++I)
       Result->Add(VRML1Children(I));
   for (Integer I = 0; I < EventsCount(); ++I)
-    if (!Events(I)->InterfaceDeclaration())
-      Result->Add(Events(I));
+    if (TX3DEvent *E = EventIfMade(I); E && !E->InterfaceDeclaration())
+      Result->Add(E);
   for (Integer I = 0; I < RoutesCount(); ++I)
     Result->Add(Routes(I));
   for (Integer I = 0; I < ImportsCount(); ++I)
@@ -521,8 +521,8 @@ void TX3DNode::GetIsClauses(const TX3DWriter &Writer, TZelmarStringList &Names,
       AddIsPairs(*E, Major, Names, IsNames);
   }
   for (Integer I = 0; I < EventsCount(); ++I) {
-    const TX3DEvent *E = Events(I);
-    if (Classic && E->InterfaceDeclaration())
+    const TX3DEvent *E = EventIfMade(I);
+    if (!E || (Classic && E->InterfaceDeclaration()))
       continue;
     AddIsPairs(*E, Major, Names, IsNames);
   }

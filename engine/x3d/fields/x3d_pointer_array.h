@@ -33,6 +33,8 @@ public:
   std::size_t size() const { return FCount; }
   bool empty() const { return FCount == 0; }
   T *operator[](std::size_t Index) const { return FData[Index]; }
+  /* The entry itself, to replace it. */
+  T *&Item(std::size_t Index) { return FData[Index]; }
   /* operator[] with a range check (std::out_of_range). */
   T *at(std::size_t Index) const
   {

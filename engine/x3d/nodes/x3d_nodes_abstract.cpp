@@ -482,8 +482,8 @@ private:
 void TAbstractGroupingNode::CreateFieldsAndEvents()
 {
   TAbstractInternalGroupingNode::CreateFieldsAndEvents();
-  EventAddChildren = AddEvent(new TMFNodeEvent(this, "addChildren", true));
-  EventRemoveChildren = AddEvent(new TMFNodeEvent(this, "removeChildren", true));
+  AddEventOnRequest(AddChildrenRequest);
+  AddEventOnRequest(RemoveChildrenRequest);
   FdChildren =
       AddField(new TMFNode(this, true, "children",
                            {TAbstractChildNode::StaticClass(), TAbstractGeometryNode_1::StaticClass()}),
@@ -499,10 +499,43 @@ void TAbstractGroupingNode::AfterCreate()
   TAbstractInternalGroupingNode::AfterCreate();
   FdVisible->AddAlternativeName("render", 0);
   AddFunctionality(std::make_unique<TAbstractGroupingNodeBoundedFunctionality>(this));
-  EventAddChildren->AddNotification(
-      TX3DEventReceive::Method<&TAbstractGroupingNode::ReceiveAddChildren>(this));
-  EventRemoveChildren->AddNotification(
-      TX3DEventReceive::Method<&TAbstractGroupingNode::ReceiveRemoveChildren>(this));
+}
+
+const TX3DEventOnRequest TAbstractGroupingNode::AddChildrenRequest{"addChildren",
+                                                                   &TAbstractGroupingNode::MakeAddChildren};
+const TX3DEventOnRequest TAbstractGroupingNode::RemoveChildrenRequest{
+    "removeChildren", &TAbstractGroupingNode::MakeRemoveChildren};
+
+TX3DEvent *TAbstractGroupingNode::MakeAddChildren(TX3DNode &Node)
+{
+  auto &Group = static_cast<TAbstractGroupingNode &>(Node);
+  auto Event = std::make_unique<TMFNodeEvent>(&Group, "addChildren", true);
+  Event->AddNotification(TX3DEventReceive::Method<&TAbstractGroupingNode::ReceiveAddChildren>(&Group));
+  Group.FEventAddChildren = Event.get();
+  return Event.release();
+}
+
+TX3DEvent *TAbstractGroupingNode::MakeRemoveChildren(TX3DNode &Node)
+{
+  auto &Group = static_cast<TAbstractGroupingNode &>(Node);
+  auto Event = std::make_unique<TMFNodeEvent>(&Group, "removeChildren", true);
+  Event->AddNotification(TX3DEventReceive::Method<&TAbstractGroupingNode::ReceiveRemoveChildren>(&Group));
+  Group.FEventRemoveChildren = Event.get();
+  return Event.release();
+}
+
+TMFNodeEvent *TAbstractGroupingNode::EventAddChildren() const
+{
+  if (!FEventAddChildren)
+    Events(IndexOfEvent("addChildren"));
+  return FEventAddChildren;
+}
+
+TMFNodeEvent *TAbstractGroupingNode::EventRemoveChildren() const
+{
+  if (!FEventRemoveChildren)
+    Events(IndexOfEvent("removeChildren"));
+  return FEventRemoveChildren;
 }
 
 void *TAbstractGroupingNode::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)

@@ -253,10 +253,10 @@ void AddPointingDeviceSensor(TX3DNode *Node, TX3DGraphTraverseState &State, bool
 class TAbstractGroupingNode : public TAbstractInternalGroupingNode {
   ZELMAR_X3D_NODE_CLASS(TAbstractGroupingNode, TAbstractInternalGroupingNode)
 public:
-  /* event addChildren: MFNode, inputOnly. */
-  TMFNodeEvent *EventAddChildren = nullptr;
-  /* event removeChildren: MFNode, inputOnly. */
-  TMFNodeEvent *EventRemoveChildren = nullptr;
+  /* event addChildren: MFNode, inputOnly; made on first use (most groups never get one). */
+  TMFNodeEvent *EventAddChildren() const;
+  /* event removeChildren: MFNode, inputOnly; made on first use. */
+  TMFNodeEvent *EventRemoveChildren() const;
   /* children: MFNode, inputOutput, [ ], chGroupChildren; accepts TAbstractChildNode, TAbstractGeometryNode_1.
    */
   TMFNode *FdChildren = nullptr;
@@ -303,6 +303,11 @@ private:
   static bool EventValueToChildren(const TX3DField &Value, std::vector<TX3DNode *> &Children);
   void ReceiveAddChildren(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
   void ReceiveRemoveChildren(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  static TX3DEvent *MakeAddChildren(TX3DNode &Node);
+  static TX3DEvent *MakeRemoveChildren(TX3DNode &Node);
+  static const TX3DEventOnRequest AddChildrenRequest, RemoveChildrenRequest;
+  TMFNodeEvent *FEventAddChildren = nullptr;
+  TMFNodeEvent *FEventRemoveChildren = nullptr;
 };
 
 /* "X3DInterpolatorNode". */
