@@ -92,9 +92,10 @@ TEST(SkinBoundingBox, FollowsTheSkinnedPoseOnTheCpuAndOnTheGpu)
     Scene.AdvanceTime(0.1);
     EXPECT_EQ(Skin->InternalMeshCalculation(), Case.Mode);
     ExpectBox(Scene.BoundingBox(), Case.Min, Case.Max, "turned");
-    if (Case.Mode != mcCpu)
+    if (Case.Mode != mcCpu) {
       EXPECT_TRUE(TVector3::Equals(Points->FdPoint->Items().Items(2), TVector3(1, 0, 0), 1e-6f))
           << "the coordinates keep the bind pose on the GPU";
+    }
     // Turning back: the box follows again.
     Joint1->FdRotation->Send(TVector4(0, 0, 1, 0));
     Scene.AdvanceTime(0.1);
