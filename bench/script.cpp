@@ -12,12 +12,11 @@
 
 #include "engine/script/script_float_math.h"
 #include "engine/script/script_parser.h"
+#include "heap_counter.h"
 
 using namespace zelmar;
 
 namespace {
-
-std::atomic<long> Allocations{0};
 
 /* Runs Execute of Text N times after one warm-up run, counting allocations.
    The loop around Execute is muParser's loop below, on doubles: long double
@@ -35,7 +34,7 @@ void ExecuteSteadily(benchmark::State &State, const char *Text)
   B.SetValue(2.5L);
   C.SetValue(0.25L);
   E->Execute();
-  const long Before = Allocations.load();
+  const long Before = HeapAllocations();
   double Sum = 0;
   double X = 0;
   for (auto _ : State) {
@@ -44,7 +43,7 @@ void ExecuteSteadily(benchmark::State &State, const char *Text)
     Sum += static_cast<double>(static_cast<TZelScriptFloat *>(E->Execute())->Value());
   }
   benchmark::DoNotOptimize(Sum);
-  const long Count = Allocations.load() - Before;
+  const long Count = HeapAllocations() - Before;
   State.counters["allocations"] = static_cast<double>(Count);
   if (Count != 0)
     State.SkipWithError("Execute allocated in the steady state");
@@ -102,10 +101,10 @@ void BM_ScriptLoop(benchmark::State &State)
   TZelScriptValue *Vars[] = {&I, &N};
   TZelScriptExpressionOwner E = ParseExpression("n := 0; for(i, 1, 1000, n := n + i * i)", Vars);
   E->Execute();
-  const long Before = Allocations.load();
+  const long Before = HeapAllocations();
   for (auto _ : State)
     benchmark::DoNotOptimize(E->Execute());
-  State.counters["allocations"] = static_cast<double>(Allocations.load() - Before);
+  State.counters["allocations"] = static_cast<double>(HeapAllocations() - Before);
   State.SetItemsProcessed(State.iterations() * 1000);
 }
 BENCHMARK(BM_ScriptLoop);
@@ -219,21 +218,3 @@ void BM_DoubleSinTable(benchmark::State &State)
 BENCHMARK(BM_DoubleSinTable);
 
 } // namespace
-
-void *operator new(std::size_t Size)
-{
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void *P = std::malloc(Size ? Size : 1))
-    return P;
-  throw std::bad_alloc();
-}
-
-void operator delete(void *P) noexcept
-{
-  std::free(P);
-}
-
-void operator delete(void *P, std::size_t) noexcept
-{
-  std::free(P);
-}

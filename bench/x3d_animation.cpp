@@ -1,6 +1,6 @@
 // X3D animation and geometry: a time step of the scene with many TimeSensors routed
 // into PositionInterpolators (time per interpolator, heap allocations per step after
-// warm-up, counted by the replaced operator new below), and the geometry work that
+// warm-up, counted by heap_counter.h), and the geometry work that
 // a shape's first use does (the proxy of a Sphere and of an ElevationGrid, the box of
 // an IndexedFaceSet), each beside a plain loop doing the same arithmetic into plain
 // arrays (the ratio is what to watch).
@@ -28,12 +28,11 @@
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "engine/x3d/nodes/x3d_nodes_interpolation.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
+#include "heap_counter.h"
 
 using namespace zelmar;
 
 namespace {
-
-std::atomic<long> AnimationAllocations{0};
 
 /* Counts the values sent, so the interpolators have a receiver and compute. */
 struct TAnimationSink {
@@ -74,11 +73,11 @@ void TimeStep(benchmark::State &State, bool ToTransforms)
   for (int Warm = 0; Warm < 10; ++Warm)
     Scene.MoveTimeForwardTo(Time += 1.0 / 60);
   Sink.Count = 0;
-  const long Before = AnimationAllocations.load();
+  const long Before = HeapAllocations();
   for (auto _ : State)
     Scene.MoveTimeForwardTo(Time += 1.0 / 60);
   const double Steps = double(State.iterations());
-  State.counters["allocs/step"] = benchmark::Counter(double(AnimationAllocations.load() - Before) / Steps);
+  State.counters["allocs/step"] = benchmark::Counter(double(HeapAllocations() - Before) / Steps);
   State.counters["values/step"] = benchmark::Counter(double(Sink.Count) / Steps);
   State.counters["time/interpolator"] = benchmark::Counter(
       double(N), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -241,21 +240,3 @@ void BM_IndexedFaceSetBoxPlainLoop(benchmark::State &State)
 BENCHMARK(BM_IndexedFaceSetBoxPlainLoop)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-void *operator new(std::size_t Size)
-{
-  AnimationAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void *P = std::malloc(Size ? Size : 1))
-    return P;
-  throw std::bad_alloc();
-}
-
-void operator delete(void *P) noexcept
-{
-  std::free(P);
-}
-
-void operator delete(void *P, std::size_t) noexcept
-{
-  std::free(P);
-}

@@ -10,12 +10,11 @@
 #include <new>
 
 #include "engine/x3d/fields/x3d_fields_vector.h"
+#include "heap_counter.h"
 
 using namespace zelmar;
 
 namespace {
-
-std::atomic<long> Allocations{0};
 
 struct TReceiver {
   Single Sum = 0;
@@ -33,13 +32,13 @@ void BM_SFVec3fTypedSend(benchmark::State &State)
     Event.AddNotification(TX3DEventReceive::Method<&TReceiver::Receive>(&Receivers[I]));
   Event.Send(TVector3(0, 0, 0), {0, 0}); // the carrier is made once
   Cardinal Tick = 0;
-  const long Before = Allocations.load();
+  const long Before = HeapAllocations();
   for (auto _ : State) {
     Event.Send(TVector3(1, 2, 3), {1, ++Tick});
     benchmark::ClobberMemory();
   }
   State.counters["allocs/send"] =
-      benchmark::Counter(double(Allocations.load() - Before) / double(State.iterations()));
+      benchmark::Counter(double(HeapAllocations() - Before) / double(State.iterations()));
   benchmark::DoNotOptimize(Receivers[0].Sum);
 }
 BENCHMARK(BM_SFVec3fTypedSend)->Arg(1)->Arg(4)->Arg(10);
@@ -51,13 +50,13 @@ void BM_SFVec3fEventSend(benchmark::State &State)
   for (Integer I = 0; I < State.range(0); ++I)
     Event.AddNotification(TX3DEventReceive::Method<&TReceiver::Receive>(&Receivers[I]));
   const TSFVec3f Value(nullptr, false, "translation", {1, 2, 3});
-  const long Before = Allocations.load();
+  const long Before = HeapAllocations();
   for (auto _ : State) {
     Event.Send(Value, {1, 0});
     benchmark::ClobberMemory();
   }
   State.counters["allocs/send"] =
-      benchmark::Counter(double(Allocations.load() - Before) / double(State.iterations()));
+      benchmark::Counter(double(HeapAllocations() - Before) / double(State.iterations()));
   benchmark::DoNotOptimize(Receivers[0].Sum);
 }
 BENCHMARK(BM_SFVec3fEventSend)->Arg(1)->Arg(4)->Arg(10);
@@ -68,7 +67,7 @@ void BM_AddRemoveReceivers(benchmark::State &State)
   TSFVec3fEvent Event(nullptr, "translation_changed", false);
   TReceiver Receivers[10];
   const Integer N = static_cast<Integer>(State.range(0));
-  const long Before = Allocations.load();
+  const long Before = HeapAllocations();
   for (auto _ : State) {
     for (Integer I = 0; I < N; ++I)
       Event.AddNotification(TX3DEventReceive::Method<&TReceiver::Receive>(&Receivers[I]));
@@ -77,26 +76,8 @@ void BM_AddRemoveReceivers(benchmark::State &State)
     benchmark::ClobberMemory();
   }
   State.counters["allocs/iter"] =
-      benchmark::Counter(double(Allocations.load() - Before) / double(State.iterations()));
+      benchmark::Counter(double(HeapAllocations() - Before) / double(State.iterations()));
 }
 BENCHMARK(BM_AddRemoveReceivers)->Arg(1)->Arg(4);
 
 } // namespace
-
-void *operator new(std::size_t Size)
-{
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void *P = std::malloc(Size ? Size : 1))
-    return P;
-  throw std::bad_alloc();
-}
-
-void operator delete(void *P) noexcept
-{
-  std::free(P);
-}
-
-void operator delete(void *P, std::size_t) noexcept
-{
-  std::free(P);
-}

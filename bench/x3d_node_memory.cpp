@@ -1,8 +1,8 @@
 // X3D node memory: the object size and the heap bytes of one Group and one
-// Transform node with all their fields and events ("bytes/node", counted by the
-// replaced operator new), creating 1M Transform nodes, and reading a classic file of N DEF'd Group nodes
-// (each with its own name) as the parser does for large scenes. The allocation
-// counters replace the global operator new, aligned forms included.
+// Transform node with all their fields and events ("bytes/node", counted by
+// heap_counter.h, aligned forms included), creating 1M Transform nodes, and reading a
+// classic file of N DEF'd Group nodes (each with its own name) as the parser does for
+// large scenes.
 
 #include <benchmark/benchmark.h>
 
@@ -15,22 +15,20 @@
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "heap_counter.h"
 
 using namespace zelmar;
 
 namespace {
 
-std::atomic<long> Allocations{0};
-std::atomic<long> AllocatedBytes{0};
-
 template <class TNode> void NodeMemory(benchmark::State &State)
 {
   long Bytes = 0, Count = 0;
   for (auto _ : State) {
-    const long Before = AllocatedBytes.load(), BeforeCount = Allocations.load();
+    const long Before = HeapBytes(), BeforeCount = HeapAllocations();
     TX3DNode *Node = TNode::Create("N");
-    Bytes = AllocatedBytes.load() - Before;
-    Count = Allocations.load() - BeforeCount;
+    Bytes = HeapBytes() - Before;
+    Count = HeapAllocations() - BeforeCount;
     Node->FreeIfUnused();
   }
   State.counters["sizeof"] = double(sizeof(TNode));
@@ -78,42 +76,3 @@ void BM_ReadDEFNodes(benchmark::State &State)
 BENCHMARK(BM_ReadDEFNodes)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-void *operator new(std::size_t Size)
-{
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  AllocatedBytes.fetch_add(static_cast<long>(Size), std::memory_order_relaxed);
-  if (void *P = std::malloc(Size ? Size : 1))
-    return P;
-  throw std::bad_alloc();
-}
-
-void *operator new(std::size_t Size, std::align_val_t Alignment)
-{
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  AllocatedBytes.fetch_add(static_cast<long>(Size), std::memory_order_relaxed);
-  const std::size_t A = static_cast<std::size_t>(Alignment);
-  if (void *P = std::aligned_alloc(A, (Size + A - 1) / A * A))
-    return P;
-  throw std::bad_alloc();
-}
-
-void operator delete(void *P, std::align_val_t) noexcept
-{
-  std::free(P);
-}
-
-void operator delete(void *P, std::size_t, std::align_val_t) noexcept
-{
-  std::free(P);
-}
-
-void operator delete(void *P) noexcept
-{
-  std::free(P);
-}
-
-void operator delete(void *P, std::size_t) noexcept
-{
-  std::free(P);
-}

@@ -5,7 +5,7 @@
 // calls it); and, for what the events alone cost,
 // the same float sent through a ROUTE between two fields without a script. The
 // event benchmarks report the heap allocations per event in steady state
-// ("allocs/event", counted by the replaced operator new below), which must be 0.
+// ("allocs/event", counted by heap_counter.h), which must be 0.
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,7 @@
 #include "engine/x3d/fields/x3d_fields_scalar.h"
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
 #include "engine/x3d/nodes/x3d_nodes_shaders.h"
+#include "heap_counter.h"
 
 using namespace zelmar;
 
@@ -31,11 +32,9 @@ namespace {
 
 constexpr int EventsPerIteration = 100000;
 
-std::atomic<long> Allocations{0};
-
 void CountAllocations(benchmark::State &State, long Before)
 {
-  State.counters["allocs/event"] = benchmark::Counter(double(Allocations.load() - Before) /
+  State.counters["allocs/event"] = benchmark::Counter(double(HeapAllocations() - Before) /
                                                       (double(State.iterations()) * EventsPerIteration));
 }
 
@@ -77,7 +76,7 @@ ROUTE S.y TO Target.set_level
   TSFFloat Carrier(Script, false, "set_x", 0);
   double Sum = 0;
   In->Send(Carrier, Scene.NextEventTime()); // the first event finds the function and makes the carriers
-  const long Before = Allocations.load();
+  const long Before = HeapAllocations();
   for (auto _ : State) {
     for (int I = 0; I < EventsPerIteration; ++I) {
       Carrier.SetValue(static_cast<Single>(I & 1023));
@@ -109,7 +108,7 @@ ROUTE Source.level_changed TO Target.set_level
   TX3DEvent *In = Source->FieldByName("level")->EventIn();
   TSFFloat Carrier(Source, false, "set_level", 0);
   double Sum = 0;
-  const long Before = Allocations.load();
+  const long Before = HeapAllocations();
   for (auto _ : State) {
     for (int I = 0; I < EventsPerIteration; ++I) {
       Carrier.SetValue(static_cast<Single>(I & 1023) * 2 + 1);
@@ -191,21 +190,3 @@ void BM_ScriptFunctionFoundOnce(benchmark::State &State)
 BENCHMARK(BM_ScriptFunctionFoundOnce)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-void *operator new(std::size_t Size)
-{
-  Allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void *P = std::malloc(Size ? Size : 1))
-    return P;
-  throw std::bad_alloc();
-}
-
-void operator delete(void *P) noexcept
-{
-  std::free(P);
-}
-
-void operator delete(void *P, std::size_t) noexcept
-{
-  std::free(P);
-}
