@@ -234,6 +234,78 @@ TEST(ViewportShadowVolumesRender, VolumesTintThePicture)
                  });
 }
 
+/* Another scene of the same world (a file with Text), added to Viewport's Items. */
+TZelmarScene *AddScene(TZelmarViewport &Viewport, const TTempDir &Dir, const std::string &Name,
+                       const std::string &Text)
+{
+  WriteText(Dir.File(Name), Text);
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->LoadUrl(Dir.File(Name));
+  Viewport.Items()->Add(Scene);
+  return Scene;
+}
+
+// The light is in the main scene, the box in another one, placed by the scene's own
+// translation: its volume darkens the main scene's plane under it, and not beside it.
+TEST(ViewportShadowVolumesWorld, ShapeOfAnotherSceneCastsTheShadow)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  const std::string Plane = BoxOnPlane(SHADOW_VOLUMES_LIGHT);
+  // The plane and the light without the box.
+  const std::string PlaneOnly = Plane.substr(0, Plane.find("Transform {"));
+  ShowInViewport(
+      PlaneOnly, true,
+      [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
+        for (const TVector3 &Point : {TVector3(1, 0, 0), TVector3(0, 0, 1)})
+          EXPECT_GT(Brightness(PixelAt(Viewport, Point)), 200) << "no caster yet";
+        TTempDir Dir;
+        TZelmarScene *Caster =
+            AddScene(Viewport, Dir, "box.x3dv",
+                     "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                     "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } "
+                     "geometry Box { size 1 2 1 } }\n");
+        Caster->SetTranslation(TVector3(0, 1.5f, 0));
+        NextFrame();
+        for (const TVector3 &Shadowed : {TVector3(1, 0, 0), TVector3(-1, 0, 0), TVector3(0, 0, 1)}) {
+          const TVector3Byte Dark = PixelAt(Viewport, Shadowed);
+          const TVector3Byte Lit = PixelAt(Viewport, Shadowed * 2);
+          EXPECT_GT(Brightness(Lit), 200) << Show(Lit);
+          EXPECT_LT(Brightness(Dark), Brightness(Lit) / 3)
+              << "shadow at " << Shadowed.X << "," << Shadowed.Z << ": " << Show(Dark);
+        }
+      });
+}
+
+// Blended shapes of the scene with the light and of another scene are sorted together:
+// the far green square (other scene) is drawn first, the near red one (the light's
+// scene) over it, so red leads and green still shows through.
+TEST(ViewportShadowVolumesWorld, BlendedShapesOfAllScenesSortedTogether)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  const auto Square = [](const char *Color, const char *Y, const char *Low, const char *High) {
+    return std::string(
+               "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor ") +
+           Color + " transparency 0.5 } } geometry IndexedFaceSet { solid FALSE coord Coordinate { point [ " +
+           Low + " " + Y + " " + Low + ", " + High + " " + Y + " " + Low + ", " + High + " " + Y + " " +
+           High + ", " + Low + " " + Y + " " + High + " ] } coordIndex [ 0 1 2 3 -1 ] } }\n";
+  };
+  const std::string Near = "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                           "NavigationInfo { headlight FALSE }\n"
+                           "Viewpoint { position 0 6 5 orientation 1 0 0 -0.876058 fieldOfView 0.785398 }\n" +
+                           std::string(SHADOW_VOLUMES_LIGHT) + "\n" + Square("1 0 0", "2", "1.5", "2.5");
+  ShowInViewport(Near, true,
+                 [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
+                   TTempDir Dir;
+                   AddScene(Viewport, Dir, "far.x3dv",
+                            "#X3D V4.0 utf8\nPROFILE Interchange\n" + Square("0 1 0", "1", "0", "4"));
+                   NextFrame();
+                   // On the near square, the far one behind it along the view.
+                   const TVector3Byte P = PixelAt(Viewport, TVector3(2, 2, 2));
+                   EXPECT_GT(Integer(P.X), Integer(P.Y) + 30) << Show(P);
+                   EXPECT_GT(Integer(P.Y), 30) << Show(P);
+                 });
+}
+
 // Shadow volumes need an infinite far plane: a finite one is warned about once per viewport.
 TEST(ViewportShadowsFarPlane, FiniteFarWarnsOnce)
 {
