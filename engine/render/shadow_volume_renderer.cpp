@@ -319,13 +319,24 @@ void TGLShadowVolumeRenderer::Render(TRenderParams &Params, const TRenderOnePass
   Context.SetColorMask(false);
   glStencilFunc(GL_ALWAYS, 0, 0);
   glEnable(GL_DEPTH_CLAMP);
-  RenderShadowVolumes();
-  glDisable(GL_DEPTH_CLAMP);
-  Context.SetDepthBufferUpdate(SavedDepthUpdate);
-  Context.SetColorMask(true);
-  Context.SetCullFace(SavedCull);
-  Context.SetDepthTest(SavedDepthTest);
-  glDisable(GL_STENCIL_TEST);
+  // The state comes back also when a caster fails.
+  struct TVolumesEnd {
+    TRenderContext &Context;
+    bool Cull, DepthTest, DepthUpdate;
+    ~TVolumesEnd()
+    {
+      glDisable(GL_DEPTH_CLAMP);
+      Context.SetDepthBufferUpdate(DepthUpdate);
+      Context.SetColorMask(true);
+      Context.SetCullFace(Cull);
+      Context.SetDepthTest(DepthTest);
+      glDisable(GL_STENCIL_TEST);
+    }
+  };
+  {
+    TVolumesEnd End{Context, SavedCull, SavedDepthTest, SavedDepthUpdate};
+    RenderShadowVolumes();
+  }
   ++Params.InternalPass;
 
   // 4. The receivers lit where no volume counts: the same surfaces again at equal depth.

@@ -276,6 +276,33 @@ TEST(ViewportShadowVolumesWorld, ShapeOfAnotherSceneCastsTheShadow)
       });
 }
 
+// Without a main light in the main scene, that of a scene casting global lights is the
+// world's, placed by that scene's translation: it lights the main scene's plane except
+// under the main scene's box.
+TEST(ViewportShadowVolumesWorld, MainLightOfASceneCastingGlobalLights)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  ShowInViewport(
+      BoxOnPlane(""), true,
+      [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
+        TTempDir Dir;
+        TZelmarScene *Lights = AddScene(Viewport, Dir, "light.x3dv",
+                                        "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                                        "PointLight { global TRUE location 0 1 0 ambientIntensity 0 "
+                                        "shadowVolumes TRUE shadowVolumesMain TRUE }\n");
+        Lights->SetCastGlobalLights(true);
+        Lights->SetTranslation(TVector3(0, 3, 0));
+        NextFrame();
+        for (const TVector3 &Shadowed : {TVector3(1, 0, 0), TVector3(-1, 0, 0), TVector3(0, 0, 1)}) {
+          const TVector3Byte Dark = PixelAt(Viewport, Shadowed);
+          const TVector3Byte Lit = PixelAt(Viewport, Shadowed * 2);
+          EXPECT_GT(Brightness(Lit), 200) << Show(Lit);
+          EXPECT_LT(Brightness(Dark), Brightness(Lit) / 3)
+              << "shadow at " << Shadowed.X << "," << Shadowed.Z << ": " << Show(Dark);
+        }
+      });
+}
+
 // Blended shapes of the scene with the light and of another scene are sorted together:
 // the far green square (other scene) is drawn first, the near red one (the light's
 // scene) over it, so red leads and green still shows through.
