@@ -482,6 +482,50 @@ void TZelmarScene::LocalRender(TRenderParams &Params)
   TZelmarSceneCore::LocalRender(Params);
 }
 
+void TZelmarScene::LocalRenderShadowVolume(TRenderParams &Params,
+                                           TBaseShadowVolumeRenderer &ShadowVolumeRenderer)
+{
+  TZelmarSceneCore::LocalRenderShadowVolume(Params, ShadowVolumeRenderer);
+  auto *Volumes = dynamic_cast<TGLShadowVolumeRenderer *>(&ShadowVolumeRenderer);
+  if (Volumes == nullptr || !SceneRenderingEnabled || !CastShadows() || !VisibleInWorld())
+    return;
+  const TZelmarRenderOptions *Options = EffectiveRenderOptions();
+  if (Options != nullptr && EffectiveWireframeEffect(Options->WireframeEffect()) == weWireframeOnly)
+    return;
+  // Blended shapes cast the volumes of opaque ones when nothing is drawn blended.
+  const bool ForceOpaque = Options == nullptr || !Options->Blending() || Options->Mode() != rmFull;
+  const bool Manifold =
+      (Options != nullptr && Options->WholeSceneManifold()) || DetectWholeSceneManifold(false);
+  const TMatrix4 &SceneTransform = Params.Transformation->Transform;
+  const TBox3D SceneBox = LocalBoundingBoxNoChildren();
+  if (!Volumes->CasterShadowPossiblyVisible(SceneBox.Transform(SceneTransform)))
+    return;
+  // The camera in the scene's own coordinates, for the distance tests.
+  TMatrix4 InverseSceneTransform;
+  const bool DistanceTests = FDistanceCulling > 0 && TryMatrixInverse(SceneTransform, InverseSceneTransform);
+  const TVector3 CameraLocal =
+      DistanceTests ? InverseSceneTransform.MultPoint(Volumes->CameraPosition) : Volumes->CameraPosition;
+  if (DistanceTests &&
+      (SceneBox.IsEmpty() || SceneBox.PointDistanceSqr(CameraLocal) > FDistanceCulling * FDistanceCulling))
+    return;
+  for (TShape *Shape : Shapes().TraverseList(true, true, false)) {
+    auto *GLShape = dynamic_cast<TGLShape *>(Shape);
+    if (GLShape == nullptr)
+      continue;
+    const TBox3D Box = GLShape->BoundingBox();
+    if (!Manifold && DistanceTests && !Box.IsEmpty()) {
+      const Single Radius = PointsDistance(Box.Data[0], Box.Data[1]) / 2 + FDistanceCulling;
+      if (PointsDistanceSqr(Box.Center(), CameraLocal) > Radius * Radius)
+        continue;
+    }
+    Volumes->InitCaster(Box.Transform(SceneTransform));
+    if (Manifold || Volumes->CasterShadowVisible())
+      Volumes->RenderShapeShadowVolume(
+          GLShape->ShadowVolumes(), Volumes->ViewProjection, SceneTransform * Shape->State().Transform(),
+          Volumes->ZFailAndLightCap(), Volumes->ZFail(), GLShape->UseBlending() && !ForceOpaque, Manifold);
+  }
+}
+
 void TZelmarScene::RenderWithOptions(TRenderer &Renderer, const TRenderCamera &Camera,
                                      const TMatrix4 &SceneTransform, TBooleanSet Receivers)
 {

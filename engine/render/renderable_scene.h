@@ -143,6 +143,14 @@ public:
      into the params' collector with the scene's fog and shadow maps; then the children.
      Draws nothing. Other walks only reach the children. */
   void LocalRender(TRenderParams &Params) override;
+  /* In a walk with a TGLShadowVolumeRenderer (shadow_volume_renderer.h): the children's
+     volumes, then, when the scene is visible, casts shadows and is not drawn as wireframe
+     only, the volume of each active, visible shape whose shadow may be seen (every one
+     when the whole scene is 2-manifold), in world coordinates placed by the walk's
+     transformation. The scene's own box is asked first, and DistanceCulling holds as in
+     CollectShapes. Other walks only reach the children. */
+  void LocalRenderShadowVolume(TRenderParams &Params,
+                               TBaseShadowVolumeRenderer &ShadowVolumeRenderer) override;
   /* Once per GL context, before the first frame draws: every shape of the scene (active
      or not, in view or not) gets its arrays, textures and program for Renderer's frame,
      drawing nothing, so that a shape coming into view later makes none of them then.

@@ -85,6 +85,7 @@ void TGLShadowVolumeRenderer::InitFrustumAndLight(const TFrustum &Frustum, const
   FStencilSetupDone = false;
   CountCasters = CountShadowsNotVisible = CountZPass = CountZFailNoLightCap = CountZFailAndLightCap = 0;
   CountStencilSetups = 0;
+  CountVolumeTriangles = 0;
 }
 
 bool TGLShadowVolumeRenderer::CasterShadowPossiblyVisible(const TBox3D &Box) const
@@ -289,7 +290,102 @@ Integer TGLShadowVolumeRenderer::RenderShapeShadowVolume(TShapeShadowVolumes &Vo
     }
   Drawn += Integer((FVertices.size() - Before) / 3);
   Flush(ViewProjection);
+  CountVolumeTriangles += Drawn;
   return Drawn;
+}
+
+void TGLShadowVolumeRenderer::Render(TRenderParams &Params, const TRenderOnePassEvent &RenderOnePass,
+                                     const TRenderShadowVolumesEvent &RenderShadowVolumes, bool WithBlended)
+{
+  TRenderOnePassParams Pass;
+  // 1. The opaque shapes that do not receive shadow volumes, lit.
+  Pass.Init();
+  Pass.FilterShadowVolumesReceivers[0] = true;
+  Pass.FilterShadowVolumesReceivers[1] = false;
+  RenderOnePass(Pass);
+  // 2. The opaque receivers as they look in the shadow: the light off.
+  Pass.Init();
+  Pass.DisableShadowVolumeCastingLights = true;
+  RenderOnePass(Pass);
+
+  // 3. The volumes into the stencil buffer: depth test on, depth and colour writes off.
+  TRenderContext &Context = *RenderContext();
+  const bool SavedCull = Context.CullFace(), SavedDepthTest = Context.DepthTest(),
+             SavedDepthUpdate = Context.DepthBufferUpdate();
+  glEnable(GL_STENCIL_TEST);
+  Context.SetCullFace(false);
+  Context.SetDepthTest(true);
+  Context.SetDepthBufferUpdate(false);
+  Context.SetColorMask(false);
+  glStencilFunc(GL_ALWAYS, 0, 0);
+  glEnable(GL_DEPTH_CLAMP);
+  // The state comes back also when a caster fails.
+  struct TVolumesEnd {
+    TRenderContext &Context;
+    bool Cull, DepthTest, DepthUpdate;
+    ~TVolumesEnd()
+    {
+      glDisable(GL_DEPTH_CLAMP);
+      Context.SetDepthBufferUpdate(DepthUpdate);
+      Context.SetColorMask(true);
+      Context.SetCullFace(Cull);
+      Context.SetDepthTest(DepthTest);
+      glDisable(GL_STENCIL_TEST);
+    }
+  };
+  {
+    TVolumesEnd End{Context, SavedCull, SavedDepthTest, SavedDepthUpdate};
+    RenderShadowVolumes();
+  }
+  ++Params.InternalPass;
+
+  // 4. The receivers lit where no volume counts: the same surfaces again at equal depth.
+  const TDepthFunction SavedDepthFunc = Context.DepthFunc();
+  Context.SetDepthFunc(dfLessEqual);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glStencilFunc(GL_EQUAL, 0, 0xFF);
+  glEnable(GL_STENCIL_TEST);
+  Pass.Init();
+  Pass.InsideStencilTest = true;
+  struct TStencilEnd {
+    TRenderContext &Context;
+    TDepthFunction DepthFunc;
+    ~TStencilEnd()
+    {
+      glDisable(GL_STENCIL_TEST);
+      Context.SetDepthFunc(DepthFunc);
+    }
+  };
+  {
+    TStencilEnd End{Context, SavedDepthFunc};
+    RenderOnePass(Pass);
+  }
+
+  // 5. For debugging, the volumes themselves, see-through over the picture, uncounted.
+  if (ShadowVolumesRender) {
+    const bool SavedCount = Count;
+    Count = false;
+    Context.SetCullFace(false);
+    Context.SetDepthTest(true);
+    Context.SetDepthBufferUpdate(false);
+    Context.EnableBlending(bsSrcAlpha, bdOneMinusSrcAlpha);
+    glEnable(GL_DEPTH_CLAMP);
+    RenderShadowVolumes();
+    glDisable(GL_DEPTH_CLAMP);
+    Context.DisableBlending();
+    Context.SetDepthBufferUpdate(SavedDepthUpdate);
+    Context.SetDepthTest(SavedDepthTest);
+    Context.SetCullFace(SavedCull);
+    Count = SavedCount;
+  }
+
+  // 6. Every blended shape, lit.
+  if (WithBlended) {
+    Pass.Init();
+    Pass.UsingBlending = true;
+    Pass.FilterShadowVolumesReceivers[0] = true;
+    RenderOnePass(Pass);
+  }
 }
 
 Integer CurrentStencilBits()

@@ -9,6 +9,10 @@
 // main light off, the volumes into the stencil buffer, then again with the light on where
 // the stencil count is 0 (a scene whose ReceiveShadowVolumes is false: lit, once).
 //
+// TGLShadowVolumeRenderer::Render draws a whole world the same way through the passes
+// of a caller (a viewport): the world's shapes filtered by blending and by whether they
+// receive shadow volumes, and a walk that lets every scene draw its casters' volumes.
+//
 // Volumes reach infinity: they are drawn with depth clamping, so the finite far plane of
 // the camera does not cut them.
 //
@@ -21,6 +25,7 @@
 #include "engine/math/boxes.h"
 #include "engine/math/frustum.h"
 #include "engine/math/vectors.h"
+#include "engine/transform/render_params.h"
 
 namespace zelmar {
 
@@ -30,10 +35,24 @@ class TRenderer;
 class TZelmarScene;
 struct TRenderCamera;
 
-class TGLShadowVolumeRenderer {
+class TGLShadowVolumeRenderer : public TBaseShadowVolumeRenderer {
+  ZELMAR_CLASS_NAME(TGLShadowVolumeRenderer)
 public:
   TGLShadowVolumeRenderer();
-  ~TGLShadowVolumeRenderer();
+  ~TGLShadowVolumeRenderer() override;
+
+  /* Draws one pass of the world's collected shapes. */
+  using TRenderOnePassEvent = TDelegate<void(const TRenderOnePassParams &PassParams)>;
+  /* Lets every caster of the world draw its volume (InitCaster, RenderShapeShadowVolume). */
+  using TRenderShadowVolumesEvent = TDelegate<void()>;
+  /* The whole frame, after InitFrustumAndLight: the opaque shapes that do not receive
+     shadow volumes, lit; the receivers with the light off (DisableShadowVolumeCastingLights);
+     the volumes into the stencil buffer (cleared by the caller before); the receivers
+     again, lit, where the stencil count is 0 (InsideStencilTest); with ShadowVolumesRender
+     the volumes themselves, see-through; then, unless WithBlended is false, every blended
+     shape, lit. Params.InternalPass grows by one after the volumes. */
+  void Render(TRenderParams &Params, const TRenderOnePassEvent &RenderOnePass,
+              const TRenderShadowVolumesEvent &RenderShadowVolumes, bool WithBlended = true);
 
   /* Once per frame: the camera frustum (world coordinates) and the light, (position, 1)
      or (direction, 0). */
@@ -60,6 +79,15 @@ public:
                                   bool WholeSceneManifold);
 
   bool Count = true;
+  /* Also draws the volumes, see-through, over the picture (for debugging). */
+  bool ShadowVolumesRender = false;
+  /* The rendering camera of the frame, for the casters drawing their volumes: its
+     projection times its view, and its position (world coordinates). */
+  TMatrix4 ViewProjection = TMatrix4::Identity();
+  TVector3 CameraPosition{0, 0, 0};
+  /* Volume triangles drawn by RenderShapeShadowVolume since InitFrustumAndLight (the
+     see-through ones included). */
+  Integer CountVolumeTriangles = 0;
   Integer CountCasters = 0, CountShadowsNotVisible = 0, CountZPass = 0, CountZFailNoLightCap = 0,
           CountZFailAndLightCap = 0;
   /* Stencil operation changes issued this frame. */

@@ -18,6 +18,7 @@
 #include "engine/render/renderable_scene.h"
 #include "engine/render/shadow_map_renderer.h"
 #include "engine/render/shadow_volume_renderer.h"
+#include "engine/render/world_root_transform.h"
 #include "engine/scene/global_lights.h"
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_root_node.h"
@@ -1276,29 +1277,56 @@ TClearBuffers TZelmarViewport::ClearBuffers() const
   return Buffers;
 }
 
-/* The viewport's walk of its world: the scenes drawn with their own shadow volumes
-   (SceneCollects false) stay out of the world's collection, and each scene's shapes read
-   its shadow maps of the frame. */
+/* The viewport's walk of its world: each scene's shapes read its shadow maps of the
+   frame. */
 struct TZelmarViewport::TViewportRenderParams : TShapesCollectParams {
   struct TSceneState {
     const TShadowMapRenderer *ShadowMaps = nullptr;
-    bool OwnShadowVolumes = false;
   };
-  /* The scenes of the frame (a scene not listed collects, reading no shadow maps). */
+  /* The scenes of the frame (a scene not listed reads no shadow maps). */
   std::unordered_map<const TZelmarScene *, TSceneState> SceneStates;
   TRenderingCamera Rendering;
 
-  bool SceneCollects(const TZelmarScene &Scene) const override
-  {
-    const auto It = SceneStates.find(&Scene);
-    return It == SceneStates.end() || !It->second.OwnShadowVolumes;
-  }
   const TShadowMapRenderer *SceneShadowMaps(const TZelmarScene &Scene) const override
   {
     const auto It = SceneStates.find(&Scene);
     return It == SceneStates.end() ? nullptr : It->second.ShadowMaps;
   }
 };
+
+namespace {
+
+/* The world's main light for shadow volumes: that of the main scene, else of the first
+   other scene casting global lights that has one; Position in world coordinates, (position,
+   1) or (direction, 0). Null when none. */
+TAbstractPunctualLightNode *WorldMainLightForShadows(TZelmarRootTransform *Items, TZelmarScene *Main,
+                                                     TVector4 &Position)
+{
+  std::vector<TZelmarScene *> Candidates;
+  if (Main != nullptr)
+    Candidates.push_back(Main);
+  if (Items != nullptr)
+    for (TZelmarScene *Scene : Items->InternalScenesCastGlobalLights())
+      if (Scene != Main)
+        Candidates.push_back(Scene);
+  for (TZelmarScene *Scene : Candidates) {
+    const TMainLightForShadows &Light = Scene->MainLightForShadowsInfo();
+    if (Light.Node == nullptr || !Scene->HasWorldTransform())
+      continue;
+    const TMatrix4 &World = Scene->WorldTransform();
+    if (Light.Position.W != 0) {
+      const TVector3 P = World.MultPoint(Light.Position.XYZ * (1 / Light.Position.W));
+      Position = TVector4(P.X, P.Y, P.Z, 1);
+    } else {
+      const TVector3 D = World.MultDirection(Light.Position.XYZ);
+      Position = TVector4(D.X, D.Y, D.Z, 0);
+    }
+    return Light.Node;
+  }
+  return nullptr;
+}
+
+} // namespace
 
 struct TZelmarViewport::TFrame {
   TRectangle Rect{};
@@ -1355,16 +1383,13 @@ void TZelmarViewport::Render()
   const std::vector<TZelmarScene *> &Scenes = FFrame->Scenes;
 
   // Shadow volumes reach infinitely far: a finite far plane cuts them.
+  TVector4 VolumesLight;
   if (FShadowVolumes && FProjection.ProjectionFar != 0 && !FShadowVolumesFarWarned &&
-      CurrentStencilBits() > 0)
-    for (TZelmarScene *Scene : Scenes)
-      if (Scene->MainLightForShadowsInfo().Node != nullptr) {
-        WriteWarningOnce(
-            FShadowVolumesFarWarned,
-            "Rendering with Shadow Volumes, but ProjectionFar is not ZFarInfinity. Shadow volumes "
-            "require ProjectionFar = ZFarInfinity. Leave TZelmarCamera.ProjectionFar = 0.");
-        break;
-      }
+      CurrentStencilBits() > 0 &&
+      WorldMainLightForShadows(FItems, MainSceneOf(Scenes), VolumesLight) != nullptr)
+    WriteWarningOnce(FShadowVolumesFarWarned,
+                     "Rendering with Shadow Volumes, but ProjectionFar is not ZFarInfinity. Shadow volumes "
+                     "require ProjectionFar = ZFarInfinity. Leave TZelmarCamera.ProjectionFar = 0.");
   // The effects (when any) capture from here: RenderWithoutScreenEffects, then the children.
   TZelmarScreenEffects::Render();
 }
@@ -1448,6 +1473,12 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
   const std::vector<TZelmarScene *> &Scenes = FFrame->Scenes;
   const bool Screen = Target == rtScreen;
   const bool OnlyCasters = Target == rtShadowMap || Target == rtVarianceShadowMap;
+  // Stencil shadow volumes on the screen, from the world's main light for them.
+  TVector4 VolumesLight;
+  TAbstractPunctualLightNode *VolumesLightNode =
+      FShadowVolumes && Screen && CurrentStencilBits() > 0
+          ? WorldMainLightForShadows(FItems, MainSceneOf(Scenes), VolumesLight)
+          : nullptr;
   if (Target == rtVarianceShadowMap) {
     TClearBuffers Buffers{cbColor};
     if (FClearDepth)
@@ -1458,6 +1489,8 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
     TClearBuffers Buffers = ClearBuffers();
     if (!Screen)
       Buffers.Include(cbColor);
+    if (VolumesLightNode != nullptr)
+      Buffers.Include(cbStencil);
     RenderContext()->Clear(Buffers, FBackgroundColor);
   }
   // The Background component's sky, else the bound X3D background of the first scene
@@ -1545,10 +1578,6 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
   TViewportRenderParams &Params = *FRenderParams;
   Params.SceneStates.clear();
   bool Batching = FDynamicBatching, Culling = FOcclusionCulling;
-  // A scene with a main light for stencil shadow volumes on the screen is drawn on its
-  // own (its passes need the stencil buffer for it alone), after the world's opaque pass;
-  // the others are collected together and drawn pass by pass across scenes.
-  std::vector<std::size_t> OwnVolumes;
   for (std::size_t I = 0; I < Scenes.size(); ++I) {
     TZelmarScene &Scene = *Scenes[I];
     // A scene placed again by a transform reference is listed again: once is enough.
@@ -1559,13 +1588,8 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
         std::make_unique<TSceneOverrides>(Scene, FDynamicBatching, FOcclusionCulling, OnlyCasters, Settings));
     TViewportRenderParams::TSceneState &State = Entry->second;
     State.ShadowMaps = FFrame->ShadowMaps[I];
-    State.OwnShadowVolumes = FShadowVolumes && Screen && Scene.MainLightForShadowsInfo().Node != nullptr;
-    if (State.OwnShadowVolumes)
-      OwnVolumes.push_back(I);
-    else {
-      Batching = Batching || Scene.DynamicBatching();
-      Culling = Culling || Scene.OcclusionCulling();
-    }
+    Batching = Batching || Scene.DynamicBatching();
+    Culling = Culling || Scene.OcclusionCulling();
   }
 
   // Collect: the walk of Items, each scene adding its visible shapes.
@@ -1617,21 +1641,61 @@ void TZelmarViewport::RenderFromViewEverything(const TRenderCamera &RenderCamera
   Params.Collector = nullptr;
 
   FShapesRenderer->DynamicBatching = Batching;
-  // Occlusion queries tell what the screen hides: a generated view must not answer them.
-  FShapesRenderer->OcclusionCulling = Culling && Screen;
+  // Occlusion queries tell what the screen hides: a generated view must not answer them,
+  // nor the passes of shadow volumes (each draws the opaque shapes again).
+  FShapesRenderer->OcclusionCulling = Culling && Screen && VolumesLightNode == nullptr;
   TRenderOnePassParams PassParams;
   PassParams.Init();
-  PassParams.UsingBlending = false;
-  RenderOnePass(Renderer, RenderCamera, PassParams);
+  if (VolumesLightNode != nullptr) {
+    if (FShadowVolumeRenderer == nullptr)
+      FShadowVolumeRenderer = std::make_unique<TGLShadowVolumeRenderer>();
+    TGLShadowVolumeRenderer &Volumes = *FShadowVolumeRenderer;
+    Volumes.ShadowVolumesRender = FShadowVolumesRender;
+    TFrustum Frustum;
+    Frustum.Init(RenderCamera.ProjectionMatrix, RenderCamera.Matrix);
+    Volumes.InitFrustumAndLight(Frustum, VolumesLight);
+    Volumes.ViewProjection = RenderCamera.ProjectionMatrix * RenderCamera.Matrix;
+    Volumes.CameraPosition = RenderCamera.Position;
+    // The passes of the world's collection; a pass in the shadow leaves the main light out.
+    struct TVolumePasses {
+      TZelmarViewport &Viewport;
+      TRenderer &Renderer;
+      const TRenderCamera &Camera;
+      const TAbstractPunctualLightNode *Light;
+      TViewportRenderParams &Params;
+      TGLShadowVolumeRenderer &Volumes;
+      void Pass(const TRenderOnePassParams &Pass)
+      {
+        if (!Pass.DisableShadowVolumeCastingLights) {
+          Viewport.RenderOnePass(Renderer, Camera, Pass);
+          return;
+        }
+        struct TLightBack {
+          TRenderer &Renderer;
+          ~TLightBack() { Renderer.SetLightOff(nullptr); }
+        } LightBack{Renderer};
+        Renderer.SetLightOff(Light);
+        Viewport.RenderOnePass(Renderer, Camera, Pass);
+      }
+      void ShadowVolumes()
+      {
+        if (Viewport.FItems != nullptr)
+          Viewport.FItems->RenderShadowVolume(Params, Volumes);
+      }
+    } Passes{*this, Renderer, RenderCamera, VolumesLightNode, Params, Volumes};
+    Params.Transformation = &IdentityTransformation();
+    Volumes.Render(
+        Params, TGLShadowVolumeRenderer::TRenderOnePassEvent::Method<&TVolumePasses::Pass>(&Passes),
+        TGLShadowVolumeRenderer::TRenderShadowVolumesEvent::Method<&TVolumePasses::ShadowVolumes>(&Passes));
+  } else {
+    PassParams.UsingBlending = false;
+    RenderOnePass(Renderer, RenderCamera, PassParams);
+  }
   const TOcclusionStatistics Occlusion = FShapesRenderer->OcclusionStatistics();
   for (TZelmarScene *Scene : Scenes)
-    if (Params.SceneCollects(*Scene))
-      Scene->InternalSetWorldOcclusionStatistics(Occlusion);
-  for (const std::size_t I : OwnVolumes)
-    RenderSceneWithShadows(*Scenes[I], Renderer, *FFrame->ShadowMaps[I], RenderCamera,
-                           Scenes[I]->WorldTransform());
+    Scene->InternalSetWorldOcclusionStatistics(Occlusion);
   // The depth of a light holds the opaque shapes only.
-  if (!OnlyCasters) {
+  if (!OnlyCasters && VolumesLightNode == nullptr) {
     PassParams.UsingBlending = true;
     RenderOnePass(Renderer, RenderCamera, PassParams);
   }
@@ -1660,6 +1724,7 @@ void TZelmarViewport::GLContextClose()
   for (TZelmarScene *Scene : Scenes)
     Scene->GLContextClose();
   FSceneShadowMaps.clear();
+  FShadowVolumeRenderer.reset();
   if (FBackgroundRenderer != nullptr) {
     for (TZelmarScene *Scene : Scenes)
       if (Scene->RootNode() != nullptr)

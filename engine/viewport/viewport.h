@@ -53,6 +53,8 @@ class TBackgroundRenderer;
 class TZelmarBackground;
 class TZelmarFog;
 class TShadowMapRenderer;
+class TGLShadowVolumeRenderer;
+class TAbstractPunctualLightNode;
 class TX3DNode;
 class TScreenEffectNode;
 class TBasicRenderParams;
@@ -307,8 +309,10 @@ public:
      navigation holds (false by default). */
   bool EnableParentDragging() const { return FEnableParentDragging; }
   void SetEnableParentDragging(bool Value) { FEnableParentDragging = Value; }
-  /* Stencil shadow volumes from a scene's main light for them (true by default); off,
-     the scenes are drawn without them (shadow maps still work). */
+  /* Stencil shadow volumes on the screen (true by default) from the world's main light
+     for them: the main scene's, else that of the first other scene casting global lights
+     that has one. Every scene of the world casts and receives them; off, the scenes are
+     drawn without them (shadow maps still work). */
   bool ShadowVolumes() const { return FShadowVolumes; }
   void SetShadowVolumes(bool Value) { FShadowVolumes = Value; }
   /* Gravity never moves the navigation's camera where it would fall forever (outside
@@ -436,6 +440,8 @@ private:
      (sharing the first's), and what draws each pass. */
   std::unique_ptr<TShapesCollector> FCollector, FPassCollector;
   std::unique_ptr<TShapesRenderer> FShapesRenderer;
+  /* Made on the first frame drawn with shadow volumes; freed with the GL context. */
+  std::unique_ptr<TGLShadowVolumeRenderer> FShadowVolumeRenderer;
   /* Draws one pass of the world's collected shapes: the pass's shapes copied from
      FCollector, sorted and drawn with the renderer begun once. */
   void RenderOnePass(TRenderer &Renderer, const TRenderCamera &RenderCamera,

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -17,6 +18,8 @@
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/hidden_gl_window.h"
+#include "engine/images/image_formats.h"
+#include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/ui/container.h"
 #include "engine/viewport/viewport.h"
@@ -106,6 +109,19 @@ std::string Show(const TVector3Byte &P)
   return "(" + std::to_string(P.X) + ", " + std::to_string(P.Y) + ", " + std::to_string(P.Z) + ")";
 }
 
+/* The window into ZELMAR_TEST_PICTURES/Name.png, when that directory is set. */
+void SavePicture(const std::string &Name)
+{
+  const char *Dir = std::getenv("ZELMAR_TEST_PICTURES");
+  if (Dir == nullptr || *Dir == 0)
+    return;
+  TRGBImage Image(Width, Height);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Image.RawPixels());
+  SaveImage(Image, std::string(Dir) + "/" + Name + ".png");
+}
+
 /* Shows the file Text in a viewport of the container (its whole area when FullSize,
    else its right half), renders twice (the first update places the camera) and calls
    Check with the viewport, the scene and a function that makes one more frame. */
@@ -174,6 +190,7 @@ TEST_P(ViewportShadows, PlaneIsDarkUnderTheBoxOnly)
   ShowInViewport(
       BoxOnPlane(Case.Light), Case.FullSize,
       [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &) {
+        SavePicture(std::string("shadows-") + Case.Name);
         // Counted once, neither the shadow maps' pass nor the shadow volumes' pass in the
         // shadow.
         EXPECT_EQ(Viewport.Statistics().ToString().rfind("Shapes 2 (with blending: 0) / 2, Scenes: 1 / 1", 0),
@@ -231,6 +248,108 @@ TEST(ViewportShadowVolumesRender, VolumesTintThePicture)
                    Viewport.SetShadowVolumesRender(false);
                    NextFrame();
                    EXPECT_EQ(Show(PixelAt(Viewport, TVector3(1, 0, 0))), Show(Before));
+                 });
+}
+
+/* Another scene of the same world (a file with Text), added to Viewport's Items. */
+TZelmarScene *AddScene(TZelmarViewport &Viewport, const TTempDir &Dir, const std::string &Name,
+                       const std::string &Text)
+{
+  WriteText(Dir.File(Name), Text);
+  auto *Scene = new TZelmarScene(&Viewport);
+  Scene->LoadUrl(Dir.File(Name));
+  Viewport.Items()->Add(Scene);
+  return Scene;
+}
+
+// The light is in the main scene, the box in another one, placed by the scene's own
+// translation: its volume darkens the main scene's plane under it, and not beside it.
+TEST(ViewportShadowVolumesWorld, ShapeOfAnotherSceneCastsTheShadow)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  const std::string Plane = BoxOnPlane(SHADOW_VOLUMES_LIGHT);
+  // The plane and the light without the box.
+  const std::string PlaneOnly = Plane.substr(0, Plane.find("Transform {"));
+  ShowInViewport(
+      PlaneOnly, true,
+      [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
+        for (const TVector3 &Point : {TVector3(1, 0, 0), TVector3(0, 0, 1)})
+          EXPECT_GT(Brightness(PixelAt(Viewport, Point)), 200) << "no caster yet";
+        TTempDir Dir;
+        TZelmarScene *Caster =
+            AddScene(Viewport, Dir, "box.x3dv",
+                     "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                     "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } "
+                     "geometry Box { size 1 2 1 } }\n");
+        Caster->SetTranslation(TVector3(0, 1.5f, 0));
+        NextFrame();
+        SavePicture("world-caster-other-scene");
+        for (const TVector3 &Shadowed : {TVector3(1, 0, 0), TVector3(-1, 0, 0), TVector3(0, 0, 1)}) {
+          const TVector3Byte Dark = PixelAt(Viewport, Shadowed);
+          const TVector3Byte Lit = PixelAt(Viewport, Shadowed * 2);
+          EXPECT_GT(Brightness(Lit), 200) << Show(Lit);
+          EXPECT_LT(Brightness(Dark), Brightness(Lit) / 3)
+              << "shadow at " << Shadowed.X << "," << Shadowed.Z << ": " << Show(Dark);
+        }
+      });
+}
+
+// Without a main light in the main scene, that of a scene casting global lights is the
+// world's, placed by that scene's translation: it lights the main scene's plane except
+// under the main scene's box.
+TEST(ViewportShadowVolumesWorld, MainLightOfASceneCastingGlobalLights)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  ShowInViewport(
+      BoxOnPlane(""), true,
+      [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
+        TTempDir Dir;
+        TZelmarScene *Lights = AddScene(Viewport, Dir, "light.x3dv",
+                                        "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                                        "PointLight { global TRUE location 0 1 0 ambientIntensity 0 "
+                                        "shadowVolumes TRUE shadowVolumesMain TRUE }\n");
+        Lights->SetCastGlobalLights(true);
+        Lights->SetTranslation(TVector3(0, 3, 0));
+        NextFrame();
+        SavePicture("world-light-global-scene");
+        for (const TVector3 &Shadowed : {TVector3(1, 0, 0), TVector3(-1, 0, 0), TVector3(0, 0, 1)}) {
+          const TVector3Byte Dark = PixelAt(Viewport, Shadowed);
+          const TVector3Byte Lit = PixelAt(Viewport, Shadowed * 2);
+          EXPECT_GT(Brightness(Lit), 200) << Show(Lit);
+          EXPECT_LT(Brightness(Dark), Brightness(Lit) / 3)
+              << "shadow at " << Shadowed.X << "," << Shadowed.Z << ": " << Show(Dark);
+        }
+      });
+}
+
+// Blended shapes of the scene with the light and of another scene are sorted together:
+// the far green square (other scene) is drawn first, the near red one (the light's
+// scene) over it, so red leads and green still shows through.
+TEST(ViewportShadowVolumesWorld, BlendedShapesOfAllScenesSortedTogether)
+{
+  ZELMAR_REQUIRE_DISPLAY();
+  const auto Square = [](const char *Color, const char *Y, const char *Low, const char *High) {
+    return std::string(
+               "Shape { appearance Appearance { material Material { diffuseColor 0 0 0 emissiveColor ") +
+           Color + " transparency 0.5 } } geometry IndexedFaceSet { solid FALSE coord Coordinate { point [ " +
+           Low + " " + Y + " " + Low + ", " + High + " " + Y + " " + Low + ", " + High + " " + Y + " " +
+           High + ", " + Low + " " + Y + " " + High + " ] } coordIndex [ 0 1 2 3 -1 ] } }\n";
+  };
+  const std::string Near = "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                           "NavigationInfo { headlight FALSE }\n"
+                           "Viewpoint { position 0 6 5 orientation 1 0 0 -0.876058 fieldOfView 0.785398 }\n" +
+                           std::string(SHADOW_VOLUMES_LIGHT) + "\n" + Square("1 0 0", "2", "1.5", "2.5");
+  ShowInViewport(Near, true,
+                 [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
+                   TTempDir Dir;
+                   AddScene(Viewport, Dir, "far.x3dv",
+                            "#X3D V4.0 utf8\nPROFILE Interchange\n" + Square("0 1 0", "1", "0", "4"));
+                   NextFrame();
+                   SavePicture("world-blended-sorted");
+                   // On the near square, the far one behind it along the view.
+                   const TVector3Byte P = PixelAt(Viewport, TVector3(2, 2, 2));
+                   EXPECT_GT(Integer(P.X), Integer(P.Y) + 30) << Show(P);
+                   EXPECT_GT(Integer(P.Y), 30) << Show(P);
                  });
 }
 
