@@ -262,6 +262,19 @@ TZelmarScene *AddScene(TZelmarViewport &Viewport, const TTempDir &Dir, const std
   return Scene;
 }
 
+/* The plane is dark at (1, 0, 0), (-1, 0, 0) and (0, 0, 1), in the shadow of the box, and
+   lit twice as far out. */
+void ExpectShadowAroundTheBox(TZelmarViewport &Viewport)
+{
+  for (const TVector3 &Shadowed : {TVector3(1, 0, 0), TVector3(-1, 0, 0), TVector3(0, 0, 1)}) {
+    const TVector3Byte Dark = PixelAt(Viewport, Shadowed);
+    const TVector3Byte Lit = PixelAt(Viewport, Shadowed * 2);
+    EXPECT_GT(Brightness(Lit), 200) << Show(Lit);
+    EXPECT_LT(Brightness(Dark), Brightness(Lit) / 3)
+        << "shadow at " << Shadowed.X << "," << Shadowed.Z << ": " << Show(Dark);
+  }
+}
+
 // The light is in the main scene, the box in another one, placed by the scene's own
 // translation: its volume darkens the main scene's plane under it, and not beside it.
 TEST(ViewportShadowVolumesWorld, ShapeOfAnotherSceneCastsTheShadow)
@@ -270,28 +283,21 @@ TEST(ViewportShadowVolumesWorld, ShapeOfAnotherSceneCastsTheShadow)
   const std::string Plane = BoxOnPlane(SHADOW_VOLUMES_LIGHT);
   // The plane and the light without the box.
   const std::string PlaneOnly = Plane.substr(0, Plane.find("Transform {"));
-  ShowInViewport(
-      PlaneOnly, true,
-      [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
-        for (const TVector3 &Point : {TVector3(1, 0, 0), TVector3(0, 0, 1)})
-          EXPECT_GT(Brightness(PixelAt(Viewport, Point)), 200) << "no caster yet";
-        TTempDir Dir;
-        TZelmarScene *Caster =
-            AddScene(Viewport, Dir, "box.x3dv",
-                     "#X3D V4.0 utf8\nPROFILE Interchange\n"
-                     "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } "
-                     "geometry Box { size 1 2 1 } }\n");
-        Caster->SetTranslation(TVector3(0, 1.5f, 0));
-        NextFrame();
-        SavePicture("world-caster-other-scene");
-        for (const TVector3 &Shadowed : {TVector3(1, 0, 0), TVector3(-1, 0, 0), TVector3(0, 0, 1)}) {
-          const TVector3Byte Dark = PixelAt(Viewport, Shadowed);
-          const TVector3Byte Lit = PixelAt(Viewport, Shadowed * 2);
-          EXPECT_GT(Brightness(Lit), 200) << Show(Lit);
-          EXPECT_LT(Brightness(Dark), Brightness(Lit) / 3)
-              << "shadow at " << Shadowed.X << "," << Shadowed.Z << ": " << Show(Dark);
-        }
-      });
+  ShowInViewport(PlaneOnly, true,
+                 [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
+                   for (const TVector3 &Point : {TVector3(1, 0, 0), TVector3(0, 0, 1)})
+                     EXPECT_GT(Brightness(PixelAt(Viewport, Point)), 200) << "no caster yet";
+                   TTempDir Dir;
+                   TZelmarScene *Caster =
+                       AddScene(Viewport, Dir, "box.x3dv",
+                                "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                                "Shape { appearance Appearance { material Material { diffuseColor 1 0 0 } } "
+                                "geometry Box { size 1 2 1 } }\n");
+                   Caster->SetTranslation(TVector3(0, 1.5f, 0));
+                   NextFrame();
+                   SavePicture("world-caster-other-scene");
+                   ExpectShadowAroundTheBox(Viewport);
+                 });
 }
 
 // Without a main light in the main scene, that of a scene casting global lights is the
@@ -300,26 +306,20 @@ TEST(ViewportShadowVolumesWorld, ShapeOfAnotherSceneCastsTheShadow)
 TEST(ViewportShadowVolumesWorld, MainLightOfASceneCastingGlobalLights)
 {
   ZELMAR_REQUIRE_DISPLAY();
-  ShowInViewport(
-      BoxOnPlane(""), true,
-      [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
-        TTempDir Dir;
-        TZelmarScene *Lights = AddScene(Viewport, Dir, "light.x3dv",
-                                        "#X3D V4.0 utf8\nPROFILE Interchange\n"
-                                        "PointLight { global TRUE location 0 1 0 ambientIntensity 0 "
-                                        "shadowVolumes TRUE shadowVolumesMain TRUE }\n");
-        Lights->SetCastGlobalLights(true);
-        Lights->SetTranslation(TVector3(0, 3, 0));
-        NextFrame();
-        SavePicture("world-light-global-scene");
-        for (const TVector3 &Shadowed : {TVector3(1, 0, 0), TVector3(-1, 0, 0), TVector3(0, 0, 1)}) {
-          const TVector3Byte Dark = PixelAt(Viewport, Shadowed);
-          const TVector3Byte Lit = PixelAt(Viewport, Shadowed * 2);
-          EXPECT_GT(Brightness(Lit), 200) << Show(Lit);
-          EXPECT_LT(Brightness(Dark), Brightness(Lit) / 3)
-              << "shadow at " << Shadowed.X << "," << Shadowed.Z << ": " << Show(Dark);
-        }
-      });
+  ShowInViewport(BoxOnPlane(""), true,
+                 [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &NextFrame) {
+                   TTempDir Dir;
+                   TZelmarScene *Lights =
+                       AddScene(Viewport, Dir, "light.x3dv",
+                                "#X3D V4.0 utf8\nPROFILE Interchange\n"
+                                "PointLight { global TRUE location 0 1 0 ambientIntensity 0 "
+                                "shadowVolumes TRUE shadowVolumesMain TRUE }\n");
+                   Lights->SetCastGlobalLights(true);
+                   Lights->SetTranslation(TVector3(0, 3, 0));
+                   NextFrame();
+                   SavePicture("world-light-global-scene");
+                   ExpectShadowAroundTheBox(Viewport);
+                 });
 }
 
 // Blended shapes of the scene with the light and of another scene are sorted together:
