@@ -28,6 +28,7 @@
 #include "engine/render/generated_textures.h"
 #include "engine/render/renderer_cubemaps.h"
 #include "engine/render/renderer_custom_shaders.h"
+#include "engine/render/renderer_material_as.h"
 #include "engine/render/renderer_skin.h"
 #include "engine/render/renderer_textures.h"
 #include "engine/render/texture_resources.h"
@@ -45,21 +46,6 @@ namespace zelmar {
 
 // ---- Material ------------------------------------------------------------------------------
 
-namespace {
-
-/* Node as T: the exact class by its type identity, else through dynamic_cast (a
-   subclass). The renderer asks about the material classes several times per shape and
-   frame, and a failing cross-cast through the node hierarchy is costly. */
-template <class T, class TBase> T *NodeAs(TBase *Node)
-{
-  if (Node == nullptr)
-    return nullptr;
-  if (typeid(*Node) == typeid(T))
-    return static_cast<T *>(Node);
-  return dynamic_cast<T *>(Node);
-}
-
-/* What Appearance->Material() answers, the common material classes without a cast. */
 TAbstractMaterialNode *AppearanceMaterial(TAppearanceNode *Appearance)
 {
   if (Appearance == nullptr)
@@ -74,14 +60,23 @@ TAbstractMaterialNode *AppearanceMaterial(TAppearanceNode *Appearance)
   return dynamic_cast<TAbstractMaterialNode *>(Node);
 }
 
-} // namespace
+TAbstractOneSidedMaterialNode *OneSidedMaterial(TAbstractMaterialNode *Material)
+{
+  if (Material == nullptr)
+    return nullptr;
+  const std::type_info &Type = typeid(*Material);
+  if (Type == typeid(TMaterialNode) || Type == typeid(TPhysicalMaterialNode) ||
+      Type == typeid(TUnlitMaterialNode))
+    return static_cast<TAbstractOneSidedMaterialNode *>(Material);
+  return dynamic_cast<TAbstractOneSidedMaterialNode *>(Material);
+}
 
 TShapeMaterial ShapeMaterial(TShape &Shape)
 {
   TShapeMaterial M;
   TAppearanceNode *Appearance = Shape.State().Appearance;
   TAbstractMaterialNode *Material = AppearanceMaterial(Appearance);
-  if (auto *Phong = NodeAs<TMaterialNode>(Material)) {
+  if (auto *Phong = MaterialAs<TMaterialNode>(Material)) {
     M.LightingModel = lmPhong;
     M.DiffuseColor = Phong->DiffuseColor();
     M.EmissiveColor = Phong->EmissiveColor();
@@ -89,14 +84,14 @@ TShapeMaterial ShapeMaterial(TShape &Shape)
     M.AmbientIntensity = Phong->AmbientIntensity();
     M.Shininess = Phong->Shininess();
     M.Transparency = Phong->Transparency();
-  } else if (auto *Physical = NodeAs<TPhysicalMaterialNode>(Material)) {
+  } else if (auto *Physical = MaterialAs<TPhysicalMaterialNode>(Material)) {
     M.LightingModel = lmPhysical;
     M.DiffuseColor = Physical->BaseColor();
     M.EmissiveColor = Physical->EmissiveColor();
     M.Metallic = Physical->Metallic();
     M.Roughness = Physical->Roughness();
     M.Transparency = Physical->Transparency();
-  } else if (auto *Unlit = NodeAs<TUnlitMaterialNode>(Material)) {
+  } else if (auto *Unlit = MaterialAs<TUnlitMaterialNode>(Material)) {
     M.LightingModel = lmUnlit;
     M.EmissiveColor = Unlit->EmissiveColor();
     M.Transparency = Unlit->Transparency();
@@ -220,15 +215,15 @@ TAbstractTextureNode *MaterialMainTexture(TAbstractMaterialNode *Material, std::
 {
   // The mapping (a string copy) only when asked for and a texture is there.
   TAbstractTextureNode *Texture = nullptr;
-  if (auto *Phong = NodeAs<TMaterialNode>(Material)) {
+  if (auto *Phong = MaterialAs<TMaterialNode>(Material)) {
     Texture = Phong->DiffuseTexture();
     if (Mapping != nullptr && Texture != nullptr)
       *Mapping = Phong->DiffuseTextureMapping();
-  } else if (auto *Physical = NodeAs<TPhysicalMaterialNode>(Material)) {
+  } else if (auto *Physical = MaterialAs<TPhysicalMaterialNode>(Material)) {
     Texture = Physical->BaseTexture();
     if (Mapping != nullptr && Texture != nullptr)
       *Mapping = Physical->BaseTextureMapping();
-  } else if (auto *Unlit = NodeAs<TUnlitMaterialNode>(Material)) {
+  } else if (auto *Unlit = MaterialAs<TUnlitMaterialNode>(Material)) {
     Texture = Unlit->EmissiveTexture();
     if (Mapping != nullptr && Texture != nullptr)
       *Mapping = Unlit->EmissiveTextureMapping();

@@ -32,6 +32,8 @@ class TX3DNode;
 class TAbstractGeometryNode;
 class TAbstractTextureNode;
 class TAbstractMaterialNode;
+class TAbstractOneSidedMaterialNode;
+class TAppearanceNode;
 class TFogNode;
 class TAbstractLightNode;
 class TX3DGraphTraverseState;
@@ -55,6 +57,13 @@ struct TShapeMaterial {
 /* The material of Shape's appearance: Material, PhysicalMaterial or UnlitMaterial fields;
    for VRML 1.0 geometry the state's current Material; white unlit without a material. */
 TShapeMaterial ShapeMaterial(TShape &Shape);
+/* What Appearance->Material() answers (null for a null Appearance), with the common
+   material classes told by their type identity instead of a cast through the node
+   hierarchy: the renderer asks several times per shape and frame. */
+TAbstractMaterialNode *AppearanceMaterial(TAppearanceNode *Appearance);
+/* Material as a one-sided material (Material, PhysicalMaterial, UnlitMaterial or a
+   subclass), else null; the common classes without a cast. */
+TAbstractOneSidedMaterialNode *OneSidedMaterial(TAbstractMaterialNode *Material);
 
 /* The geometry arrays of Shape (positions, normals, colours per vertex when present,
    texture coordinates for TexCoordsNeeded units); null when the geometry gives nothing to

@@ -14,6 +14,7 @@
 #include "engine/render/generated_textures.h"
 #include "engine/render/renderer.h"
 #include "engine/render/renderer_cubemaps.h"
+#include "engine/render/renderer_material_as.h"
 #include "engine/render/shader.h"
 #include "engine/render/texture_env.h"
 #include "engine/render/texture_resources.h"
@@ -130,7 +131,7 @@ public:
     std::string Mapping;
     bool FromMaterial = false;
     if (Texture == nullptr && Appearance != nullptr) {
-      Texture = MaterialMainTexture(Appearance->Material(), &Mapping);
+      Texture = MaterialMainTexture(AppearanceMaterial(Appearance), &Mapping);
       FromMaterial = Texture != nullptr;
     }
     if (Texture == nullptr && Appearance == nullptr)
@@ -211,7 +212,7 @@ public:
     if (Appearance == nullptr || Options.BumpMapping == bmNone || !UnitsLeft())
       return;
     TAbstractTextureNode *Texture = nullptr;
-    auto *Material = dynamic_cast<TAbstractOneSidedMaterialNode *>(Appearance->Material());
+    auto *Material = OneSidedMaterial(AppearanceMaterial(Appearance));
     const bool FromMaterial = Material != nullptr && Material->NormalTexture() != nullptr;
     Texture = FromMaterial ? Material->NormalTexture() : Appearance->NormalMap();
     // Without a normal map nothing more to ask (the geometry test below is the costly one).
@@ -261,8 +262,8 @@ public:
     TAppearanceNode *Appearance = Shape.State().Appearance;
     if (Appearance == nullptr)
       return;
-    TAbstractMaterialNode *Material = Appearance->Material();
-    if (auto *Phong = dynamic_cast<TMaterialNode *>(Material)) {
+    TAbstractMaterialNode *Material = AppearanceMaterial(Appearance);
+    if (auto *Phong = MaterialAs<TMaterialNode>(Material)) {
       Surface(stEmissive, Phong->EmissiveTexture(), Phong->EmissiveTextureMapping());
       Surface(stAmbient, Phong->AmbientTexture(), Phong->AmbientTextureMapping());
       Surface(stSpecular, Phong->SpecularTexture(), Phong->SpecularTextureMapping());
@@ -272,7 +273,7 @@ public:
         Plan.HasOcclusionStrength = true;
         Plan.OcclusionStrength = Phong->OcclusionStrength();
       }
-    } else if (auto *Physical = dynamic_cast<TPhysicalMaterialNode *>(Material)) {
+    } else if (auto *Physical = MaterialAs<TPhysicalMaterialNode>(Material)) {
       Surface(stEmissive, Physical->EmissiveTexture(), Physical->EmissiveTextureMapping());
       Surface(stMetallicRoughness, Physical->MetallicRoughnessTexture(),
               Physical->MetallicRoughnessTextureMapping());

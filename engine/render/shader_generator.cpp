@@ -32,24 +32,6 @@ std::uint64_t DigestBytes(std::uint64_t Digest, const void *Data, std::size_t Si
 
 } // namespace
 
-void TShaderCodeHash::AddInteger(Int64 I)
-{
-  Terms.push_back(I);
-  // The whole word at once (the digest only sorts out unequal records quickly; equal
-  // digests still compare the terms).
-  std::uint64_t H = (Digest ? Digest : 14695981039346656037ull) ^ std::uint64_t(I);
-  H *= 1099511628211ull;
-  Digest = H ^ (H >> 29);
-}
-
-void TShaderCodeHash::AddFeature(THashFeature Kind, std::initializer_list<Int64> Fields)
-{
-  AddInteger(Int64(Kind));
-  AddInteger(Int64(Fields.size()));
-  for (Int64 F : Fields)
-    AddInteger(F);
-}
-
 void TShaderCodeHash::AddText(const std::string &Text)
 {
   AddFeature(hfText, {Int64(Text.size())});

@@ -63,9 +63,23 @@ struct TShaderCodeHash {
   std::vector<std::string> Texts;
   std::uint64_t Digest = 0;
 
-  void AddInteger(Int64 I);
+  void AddInteger(Int64 I)
+  {
+    Terms.push_back(I);
+    // The whole word at once (the digest only sorts out unequal records quickly; equal
+    // digests still compare the terms).
+    std::uint64_t H = (Digest ? Digest : 14695981039346656037ull) ^ std::uint64_t(I);
+    H *= 1099511628211ull;
+    Digest = H ^ (H >> 29);
+  }
   /* Kind, the number of fields, the fields. */
-  void AddFeature(THashFeature Kind, std::initializer_list<Int64> Fields);
+  void AddFeature(THashFeature Kind, std::initializer_list<Int64> Fields)
+  {
+    AddInteger(Int64(Kind));
+    AddInteger(Int64(Fields.size()));
+    for (Int64 F : Fields)
+      AddInteger(F);
+  }
   /* The whole text (an entry of kind hfText with its length in the terms). */
   void AddText(const std::string &Text);
   /* The bit pattern of a float: values that differ in any bit stay apart. */
