@@ -459,8 +459,7 @@ void TZelmarScene::LocalRender(TRenderParams &Params)
 {
   auto *Collect = dynamic_cast<TShapesCollectParams *>(&Params);
   auto *Collector = dynamic_cast<TShapesCollector *>(Params.Collector);
-  if (Collect != nullptr && Collector != nullptr && Collect->Camera != nullptr &&
-      Collect->SceneCollects(*this)) {
+  if (Collect != nullptr && Collector != nullptr && Collect->Camera != nullptr) {
     const TMatrix4 &SceneTransform = Params.Transformation->Transform;
     TFogNode *Fog = EffectiveFog(dynamic_cast<TFogNode *>(Params.GlobalFog));
     if (Collect->PrepareRenderer != nullptr && SceneRenderingEnabled && VisibleInWorld())

@@ -53,9 +53,7 @@ TAbstractMaterialNode *AppearanceMaterial(TAppearanceNode *Appearance)
   TX3DNode *Node = Appearance->FdMaterial->Value();
   if (Node == nullptr)
     return nullptr;
-  const std::type_info &Type = typeid(*Node);
-  if (Type == typeid(TMaterialNode) || Type == typeid(TPhysicalMaterialNode) ||
-      Type == typeid(TUnlitMaterialNode))
+  if (IsStandardMaterialClass(typeid(*Node)))
     return static_cast<TAbstractMaterialNode *>(Node);
   return dynamic_cast<TAbstractMaterialNode *>(Node);
 }
@@ -64,9 +62,7 @@ TAbstractOneSidedMaterialNode *OneSidedMaterial(TAbstractMaterialNode *Material)
 {
   if (Material == nullptr)
     return nullptr;
-  const std::type_info &Type = typeid(*Material);
-  if (Type == typeid(TMaterialNode) || Type == typeid(TPhysicalMaterialNode) ||
-      Type == typeid(TUnlitMaterialNode))
+  if (IsStandardMaterialClass(typeid(*Material)))
     return static_cast<TAbstractOneSidedMaterialNode *>(Material);
   return dynamic_cast<TAbstractOneSidedMaterialNode *>(Material);
 }

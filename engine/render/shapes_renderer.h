@@ -246,12 +246,6 @@ public:
   TRenderer *PrepareRenderer = nullptr;
   /* The scenes count in Statistics (ScenesVisible, ScenesRendered, ShapesVisible). */
   bool CountStatistics = true;
-  /* Whether Scene collects in this walk (true: all). */
-  virtual bool SceneCollects(const TZelmarScene &Scene) const
-  {
-    (void)Scene;
-    return true;
-  }
   /* The shadow maps Scene's shapes read (null: none). */
   virtual const TShadowMapRenderer *SceneShadowMaps(const TZelmarScene &Scene) const
   {

@@ -77,6 +77,18 @@ bool AnyLight(const TRGBImage &Image, const TFloatRectangle &R, unsigned Level)
 
 } // namespace
 
+/* A hidden window of the game's size, drawn to in window pixels (origin bottom left). */
+struct TGameWindow {
+  TGLContextRequirements Requirements{nullptr};
+  THiddenGLWindow Window{Requirements, W, H};
+  TRenderContext &R;
+  TGameWindow() : R(*RenderContext())
+  {
+    R.SetViewport(Rectangle(0, 0, W, H));
+    OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  }
+};
+
 class ScreensGL : public TGameTest {
 protected:
   void SetUp() override
@@ -88,11 +100,8 @@ protected:
 
 TEST_F(ScreensGL, EachSwitchOpensItsScreen)
 {
-  TGLContextRequirements Requirements{nullptr};
-  THiddenGLWindow Window(Requirements, W, H);
-  TRenderContext &R = *RenderContext();
-  R.SetViewport(Rectangle(0, 0, W, H));
-  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
   std::filesystem::create_directories("artifacts");
 
   const struct {
@@ -140,11 +149,8 @@ TEST_F(ScreensGL, EachSwitchOpensItsScreen)
 // call per rectangle, circle and line.
 TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
 {
-  TGLContextRequirements Requirements{nullptr};
-  THiddenGLWindow Window(Requirements, W, H);
-  TRenderContext &R = *RenderContext();
-  R.SetViewport(Rectangle(0, 0, W, H));
-  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
   std::filesystem::create_directories("artifacts");
 
   zelmar::test::TScopedEnv Seed("ADML_SEED", "1"), Auto("ADML_AUTOPLAY", "4"), Map("ADML_MAP", "0");
@@ -196,11 +202,8 @@ TEST_F(ScreensGL, BatchedDrawingDrawsTheSamePictures)
 // a texture give to opposite sides: such a pixel takes its neighbour's colour.
 TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
 {
-  TGLContextRequirements Requirements{nullptr};
-  THiddenGLWindow Window(Requirements, W, H);
-  TRenderContext &R = *RenderContext();
-  R.SetViewport(Rectangle(0, 0, W, H));
-  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
   std::filesystem::create_directories("artifacts");
   FreshConfig();
   auto V = std::make_unique<TViewPlay>(nullptr);
@@ -265,11 +268,8 @@ TEST_F(ScreensGL, FloorLayerDrawsAsTheFloorDrawnEachFrame)
 // a few pixels).
 TEST_F(ScreensGL, AtlasSpritesDrawAsTheImagesAlone)
 {
-  TGLContextRequirements Requirements{nullptr};
-  THiddenGLWindow Window(Requirements, W, H);
-  TRenderContext &R = *RenderContext();
-  R.SetViewport(Rectangle(0, 0, W, H));
-  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
   FreshConfig();
   auto V = std::make_unique<TViewPlay>(nullptr);
   V->LoadImages();
@@ -356,11 +356,8 @@ TScreenDifference Difference(const TRGBImage &A, const TRGBImage &B, const TRect
 // atlas draws the nearer one.
 TEST_F(ScreensGL, TurnedSpritesDrawAsTheImagesTurned)
 {
-  TGLContextRequirements Requirements{nullptr};
-  THiddenGLWindow Window(Requirements, W, H);
-  TRenderContext &R = *RenderContext();
-  R.SetViewport(Rectangle(0, 0, W, H));
-  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
   FreshConfig();
   auto V = std::make_unique<TViewPlay>(nullptr);
   V->LoadImages();
@@ -412,11 +409,7 @@ TEST_F(ScreensGL, TurnedSpritesDrawAsTheImagesTurned)
 // new scale once it has stayed, not at every frame of a window being resized.
 TEST_F(ScreensGL, TurnedAtlasesWaitForTheFitToSettle)
 {
-  TGLContextRequirements Requirements{nullptr};
-  THiddenGLWindow Window(Requirements, W, H);
-  TRenderContext &R = *RenderContext();
-  R.SetViewport(Rectangle(0, 0, W, H));
-  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  const TGameWindow Window;
   FreshConfig();
   auto V = std::make_unique<TViewPlay>(nullptr);
   V->LoadImages();
@@ -455,11 +448,8 @@ TEST_F(ScreensGL, TurnedAtlasesWaitForTheFitToSettle)
 // or the nearest turn, never crash.
 TEST_F(ScreensGL, TurnedSpriteAtlasEdges)
 {
-  TGLContextRequirements Requirements{nullptr};
-  THiddenGLWindow Window(Requirements, W, H);
-  TRenderContext &R = *RenderContext();
-  R.SetViewport(Rectangle(0, 0, W, H));
-  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
   // An asymmetric picture: an opaque red L in the bottom left, a translucent blue dot.
   auto Picture = std::make_unique<TRGBAlphaImage>(20, 20);
   TVector4Byte *P = Picture->Pixels();
@@ -521,11 +511,8 @@ TEST_F(ScreensGL, TurnedSpriteAtlasEdges)
 // the edge of a locked level's map. Each picture is kept under "artifacts/".
 TEST_F(ScreensGL, TextStaysInItsBox)
 {
-  TGLContextRequirements Requirements{nullptr};
-  THiddenGLWindow Window(Requirements, W, H);
-  TRenderContext &R = *RenderContext();
-  R.SetViewport(Rectangle(0, 0, W, H));
-  OrthoProjection(FloatRectangle(0, 0, W, H), -1, 1);
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
   std::filesystem::create_directories("artifacts");
   FreshConfig();
   ApplicationProperties().SetVersion("0.14");

@@ -2,7 +2,7 @@
 // RenderFromViewEverything: a RenderedTexture on a quad in front of the camera shows the
 // green box its viewpoint looks at, over the sky of the viewport's Background component
 // (which only the viewport knows), and the viewport is asked once for that view besides
-// the screen. With ZELMAR_TEST_PICTURES=<dir> the frame is saved there as PNG.
+// the screen. With ZELMAR_TEST_SCREENSHOT_DIR=<dir> the frame is saved there as PNG.
 
 #include <gtest/gtest.h>
 
@@ -24,6 +24,7 @@
 #include "viewport/viewport_test_support.h"
 
 using namespace zelmar;
+using zelmar::test::SaveFrame;
 using zelmar::test::TTempDir;
 
 namespace viewport_generated_views_gl_test {
@@ -82,18 +83,6 @@ std::string Show(const TVector3Byte &P)
   return "(" + std::to_string(P.X) + ", " + std::to_string(P.Y) + ", " + std::to_string(P.Z) + ")";
 }
 
-void SavePicture(const std::string &Name)
-{
-  const char *Dir = std::getenv("ZELMAR_TEST_PICTURES");
-  if (Dir == nullptr || *Dir == 0)
-    return;
-  TRGBImage Image(Width, Height);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Image.RawPixels());
-  SaveImage(Image, std::string(Dir) + "/" + Name + ".png");
-}
-
 TEST(ViewportGeneratedViews, RenderedTextureShowsTheWorldDrawnByTheViewport)
 {
   ZELMAR_REQUIRE_DISPLAY();
@@ -128,12 +117,12 @@ TEST(ViewportGeneratedViews, RenderedTextureShowsTheWorldDrawnByTheViewport)
   EXPECT_EQ(Viewport.TextureViews, 1) << "the RenderedTexture drawn in the update";
   EXPECT_EQ(Viewport.ScreenViews, 0);
   Container.EventRender();
-  SavePicture("generated_views_rendered_texture1");
+  SaveFrame("generated_views_rendered_texture1", Width, Height);
   EXPECT_EQ(Viewport.ScreenViews, 1);
   EXPECT_EQ(Viewport.TextureViews, 1) << "the RenderedTexture drawn before the screen";
   Container.EventUpdate();
   Container.EventRender();
-  SavePicture("generated_views_rendered_texture");
+  SaveFrame("generated_views_rendered_texture", Width, Height);
 
   // The quad covers the middle; its centre shows the box, its corners the sky.
   const TVector3Byte Centre = ReadPixel(Width / 2, Height / 2);

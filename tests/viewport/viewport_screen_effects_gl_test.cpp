@@ -1,7 +1,7 @@
 // Screen effects on Mesa: a ScreenEffect node in the scene (or added to the viewport)
 // post-processes the picture; without effects it is unchanged. Any control wrapped in a
 // TZelmarScreenEffects (a plain rectangle too) is post-processed in its own rectangle.
-// With ZELMAR_TEST_PICTURES=<dir> the frames are saved there as PNG to look at.
+// With ZELMAR_TEST_SCREENSHOT_DIR=<dir> the frames are saved there as PNG to look at.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +35,7 @@
 #include "viewport/viewport_test_support.h"
 
 using namespace zelmar;
+using zelmar::test::SaveFrame;
 using zelmar::test::TTempDir;
 
 // Mesa's software rasteriser keeps about 1 MB of every multi-sampled window's context
@@ -80,18 +81,6 @@ TVector3Byte ReadPixel(Integer X, Integer Y)
   return P;
 }
 
-void SavePicture(const std::string &Name)
-{
-  const char *Dir = std::getenv("ZELMAR_TEST_PICTURES");
-  if (Dir == nullptr || *Dir == 0)
-    return;
-  TRGBImage Image(Width, Height);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Image.RawPixels());
-  SaveImage(Image, std::string(Dir) + "/" + Name + ".png");
-}
-
 struct TFixture {
   TTempDir Dir;
   TGLContextRequirements Requirements{nullptr};
@@ -122,7 +111,7 @@ void RenderScene(TFixture &F, const std::string &SceneText, TVector3Byte &Centre
   F.Container.EventRender();
   Centre = ReadPixel(Width / 2, Height / 2);
   Corner = ReadPixel(1, 1);
-  SavePicture(Picture);
+  SaveFrame(Picture, Width, Height);
   if (Count != nullptr)
     *Count = Viewport.ScreenEffectsCount();
   F.Container.Controls().Remove(&Viewport);
@@ -248,7 +237,7 @@ TEST(ScreenEffectsControl, PlainControlIsInvertedInItsOwnRectangle)
     F.Container.EventUpdate();
     F.Container.EventBeforeRender();
     F.Container.EventRender();
-    SavePicture(Picture);
+    SaveFrame(Picture, Width, Height);
   };
   Frame("control_inverted");
   EXPECT_EQ(Effects.ScreenEffectsCount(), 1) << "added twice, applied once";
@@ -308,7 +297,7 @@ TEST(ScreenEffectsControl, ExtraEffectsOfSubclassesComeAfterTheScene)
   F.Container.Controls().InsertFront(&Effects);
   F.Container.EventUpdate();
   F.Container.EventRender();
-  SavePicture("control_extra");
+  SaveFrame("control_extra", Width, Height);
   EXPECT_EQ(Effects.ScreenEffectsCount(), 2);
   EXPECT_EQ(Effects.ScreenEffect(1), &Effects.Tint);
   EXPECT_EQ(ReadPixel(Width / 2, Height / 2), TVector3Byte(64, 0, 255));
@@ -353,7 +342,7 @@ TEST(ViewportScreenEffects, ViewportInPartOfTheWindowIsCapturedInItsRectangle)
   F.Container.Controls().InsertFront(&Viewport);
   F.Container.EventUpdate();
   F.Container.EventRender();
-  SavePicture("viewport_part");
+  SaveFrame("viewport_part", Width, Height);
   EXPECT_EQ(Viewport.Calls, 1);
   EXPECT_TRUE(TVector3::PerfectlyEquals(Viewport.Position, TVector3(0, 0, 5)));
   EXPECT_EQ(Viewport.ScreenEffectsRenderer().TextureWidth(), 100);
@@ -368,7 +357,7 @@ TEST(ViewportScreenEffects, ViewportInPartOfTheWindowIsCapturedInItsRectangle)
   Viewport.SetCamera(nullptr);
   F.Container.EventUpdate();
   F.Container.EventRender();
-  SavePicture("viewport_part_no_camera");
+  SaveFrame("viewport_part_no_camera", Width, Height);
   EXPECT_EQ(Viewport.Calls, 1);
   EXPECT_EQ(ReadPixel(21, 11), TVector3Byte(255, 255, 0)) << "the overlay's blue, inverted";
   EXPECT_EQ(ReadPixel(18, 50), TVector3Byte(0, 255, 0));
@@ -488,7 +477,7 @@ TEST(ViewportScreenEffects, MultiSampledCaptureKeepsEdgesAntiAliased)
     Container.Controls().InsertFront(&Viewport);
     Container.EventUpdate();
     Container.EventRender();
-    SavePicture("multi_sampling_" + std::to_string(Samples) + (NeedsDepth ? "_depth" : ""));
+    SaveFrame("multi_sampling_" + std::to_string(Samples) + (NeedsDepth ? "_depth" : ""), Width, Height);
     EXPECT_EQ(Viewport.ScreenEffectsCount(), 1) << "the effect compiled: " << Log.WarningText();
     // Inside the triangle and beyond its edge, the pure colours.
     EXPECT_EQ(ReadPixel(10, 10), TVector3Byte(255, 0, 0));
@@ -582,7 +571,7 @@ TEST(ViewportScreenEffects, TexturesInTheShadersNodeFieldsAreSamplers)
     F.Container.EventUpdate();
     F.Container.EventBeforeRender();
     F.Container.EventRender();
-    SavePicture("field_textures_control");
+    SaveFrame("field_textures_control", Width, Height);
     EXPECT_EQ(ReadPixel(130, 70), TVector3Byte(255, 255, 0)) << Log.WarningText();
     EXPECT_EQ(ReadPixel(98, 70), TVector3Byte(0, 0, 255));
     F.Container.Controls().Remove(Effects.get());

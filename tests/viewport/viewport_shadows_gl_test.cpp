@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -18,8 +17,6 @@
 #include "engine/gl/gl_context.h"
 #include "engine/gl/gl_entry_points.h"
 #include "engine/gl/hidden_gl_window.h"
-#include "engine/images/image_formats.h"
-#include "engine/images/images.h"
 #include "engine/render/renderable_scene.h"
 #include "engine/ui/container.h"
 #include "engine/viewport/viewport.h"
@@ -109,19 +106,6 @@ std::string Show(const TVector3Byte &P)
   return "(" + std::to_string(P.X) + ", " + std::to_string(P.Y) + ", " + std::to_string(P.Z) + ")";
 }
 
-/* The window into ZELMAR_TEST_PICTURES/Name.png, when that directory is set. */
-void SavePicture(const std::string &Name)
-{
-  const char *Dir = std::getenv("ZELMAR_TEST_PICTURES");
-  if (Dir == nullptr || *Dir == 0)
-    return;
-  TRGBImage Image(Width, Height);
-  glReadBuffer(GL_BACK);
-  glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, Width, Height, GL_RGB, GL_UNSIGNED_BYTE, Image.RawPixels());
-  SaveImage(Image, std::string(Dir) + "/" + Name + ".png");
-}
-
 /* Shows the file Text in a viewport of the container (its whole area when FullSize,
    else its right half), renders twice (the first update places the camera) and calls
    Check with the viewport, the scene and a function that makes one more frame. */
@@ -190,7 +174,7 @@ TEST_P(ViewportShadows, PlaneIsDarkUnderTheBoxOnly)
   ShowInViewport(
       BoxOnPlane(Case.Light), Case.FullSize,
       [&](TZelmarViewport &Viewport, TZelmarScene &, const std::function<void()> &) {
-        SavePicture(std::string("shadows-") + Case.Name);
+        SaveFrame(std::string("shadows-") + Case.Name, Width, Height);
         // Counted once, neither the shadow maps' pass nor the shadow volumes' pass in the
         // shadow.
         EXPECT_EQ(Viewport.Statistics().ToString().rfind("Shapes 2 (with blending: 0) / 2, Scenes: 1 / 1", 0),
@@ -295,7 +279,7 @@ TEST(ViewportShadowVolumesWorld, ShapeOfAnotherSceneCastsTheShadow)
                                 "geometry Box { size 1 2 1 } }\n");
                    Caster->SetTranslation(TVector3(0, 1.5f, 0));
                    NextFrame();
-                   SavePicture("world-caster-other-scene");
+                   SaveFrame("world-caster-other-scene", Width, Height);
                    ExpectShadowAroundTheBox(Viewport);
                  });
 }
@@ -317,7 +301,7 @@ TEST(ViewportShadowVolumesWorld, MainLightOfASceneCastingGlobalLights)
                    Lights->SetCastGlobalLights(true);
                    Lights->SetTranslation(TVector3(0, 3, 0));
                    NextFrame();
-                   SavePicture("world-light-global-scene");
+                   SaveFrame("world-light-global-scene", Width, Height);
                    ExpectShadowAroundTheBox(Viewport);
                  });
 }
@@ -345,7 +329,7 @@ TEST(ViewportShadowVolumesWorld, BlendedShapesOfAllScenesSortedTogether)
                    AddScene(Viewport, Dir, "far.x3dv",
                             "#X3D V4.0 utf8\nPROFILE Interchange\n" + Square("0 1 0", "1", "0", "4"));
                    NextFrame();
-                   SavePicture("world-blended-sorted");
+                   SaveFrame("world-blended-sorted", Width, Height);
                    // On the near square, the far one behind it along the view.
                    const TVector3Byte P = PixelAt(Viewport, TVector3(2, 2, 2));
                    EXPECT_GT(Integer(P.X), Integer(P.Y) + 30) << Show(P);

@@ -593,25 +593,35 @@ void TX3DNode::DestroyNow()
 }
 
 namespace {
+/* Room for Count pointers of a list being freed: most nodes have few, so their
+   pointers stay on the stack. */
+template <class T> struct TPointersCopy {
+  static constexpr size_t SmallCount = 32;
+  explicit TPointersCopy(size_t ACount) : Count(ACount)
+  {
+    if (Count > SmallCount) {
+      Large.resize(Count);
+      Items = Large.data();
+    }
+  }
+  TPointersCopy(const TPointersCopy &) = delete;
+  TPointersCopy &operator=(const TPointersCopy &) = delete;
+  size_t Count;
+  T *Small[SmallCount];
+  std::vector<T *> Large;
+  T **Items = Small;
+};
+
 /* Empties List, then deletes its items that no interface declaration owns. */
 template <class TItem, class TList> void DeleteOwnedItems(TList &List)
 {
-  // Most nodes have few: their pointers stay on the stack.
-  constexpr Integer SmallCount = 32;
-  const Integer Count = List.Count();
-  TItem *Small[SmallCount];
-  std::vector<TItem *> Large;
-  TItem **Items = Small;
-  if (Count > SmallCount) {
-    Large.resize(static_cast<size_t>(Count));
-    Items = Large.data();
-  }
-  for (Integer I = 0; I < Count; ++I)
-    Items[I] = List.Items(I);
+  TPointersCopy<TItem> Copy(static_cast<size_t>(List.Count()));
+  for (size_t I = 0; I < Copy.Count; ++I)
+    Copy.Items[I] = List.Items(static_cast<Integer>(I));
   List.Clear();
-  for (Integer I = 0; I < Count; ++I)
-    if (!Items[I]->InterfaceDeclaration())
-      delete Items[I];
+  for (size_t I = 0; I < Copy.Count; ++I)
+    if (!Copy.Items[I]->InterfaceDeclaration())
+      delete Copy.Items[I];
 }
 } // namespace
 
@@ -675,20 +685,12 @@ TX3DNode::~TX3DNode()
   // find freed fields or events here.
   {
     // As DeleteOwnedItems, for only the events made: the others are descriptions.
-    constexpr size_t SmallCount = 32;
-    const size_t Count = FEvents.size();
-    TX3DEvent *Small[SmallCount];
-    std::vector<TX3DEvent *> Large;
-    TX3DEvent **Items = Small;
-    if (Count > SmallCount) {
-      Large.resize(Count);
-      Items = Large.data();
-    }
-    std::copy(FEvents.begin(), FEvents.end(), Items);
+    TPointersCopy<TX3DEvent> Copy(FEvents.size());
+    std::copy(FEvents.begin(), FEvents.end(), Copy.Items);
     FEvents.clear();
-    for (size_t I = 0; I < Count; ++I)
-      if (!IsEventOnRequest(Items[I]) && !Items[I]->InterfaceDeclaration())
-        delete Items[I];
+    for (size_t I = 0; I < Copy.Count; ++I)
+      if (!IsEventOnRequest(Copy.Items[I]) && !Copy.Items[I]->InterfaceDeclaration())
+        delete Copy.Items[I];
   }
   DeleteOwnedItems<TX3DField>(FFields);
   FExtras.reset();

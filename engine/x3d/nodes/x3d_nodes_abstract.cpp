@@ -506,22 +506,32 @@ const TX3DEventOnRequest TAbstractGroupingNode::AddChildrenRequest{"addChildren"
 const TX3DEventOnRequest TAbstractGroupingNode::RemoveChildrenRequest{
     "removeChildren", &TAbstractGroupingNode::MakeRemoveChildren};
 
+namespace {
+/* The input event Name of Group, received by Receive and remembered in Slot. */
+TX3DEvent *MakeChildrenEvent(TAbstractGroupingNode &Group, const char *Name, const TX3DEventReceive &Receive,
+                             TMFNodeEvent *&Slot)
+{
+  auto Event = std::make_unique<TMFNodeEvent>(&Group, Name, true);
+  Event->AddNotification(Receive);
+  Slot = Event.get();
+  return Event.release();
+}
+} // namespace
+
 TX3DEvent *TAbstractGroupingNode::MakeAddChildren(TX3DNode &Node)
 {
   auto &Group = static_cast<TAbstractGroupingNode &>(Node);
-  auto Event = std::make_unique<TMFNodeEvent>(&Group, "addChildren", true);
-  Event->AddNotification(TX3DEventReceive::Method<&TAbstractGroupingNode::ReceiveAddChildren>(&Group));
-  Group.FEventAddChildren = Event.get();
-  return Event.release();
+  return MakeChildrenEvent(Group, "addChildren",
+                           TX3DEventReceive::Method<&TAbstractGroupingNode::ReceiveAddChildren>(&Group),
+                           Group.FEventAddChildren);
 }
 
 TX3DEvent *TAbstractGroupingNode::MakeRemoveChildren(TX3DNode &Node)
 {
   auto &Group = static_cast<TAbstractGroupingNode &>(Node);
-  auto Event = std::make_unique<TMFNodeEvent>(&Group, "removeChildren", true);
-  Event->AddNotification(TX3DEventReceive::Method<&TAbstractGroupingNode::ReceiveRemoveChildren>(&Group));
-  Group.FEventRemoveChildren = Event.get();
-  return Event.release();
+  return MakeChildrenEvent(Group, "removeChildren",
+                           TX3DEventReceive::Method<&TAbstractGroupingNode::ReceiveRemoveChildren>(&Group),
+                           Group.FEventRemoveChildren);
 }
 
 TMFNodeEvent *TAbstractGroupingNode::EventAddChildren() const
