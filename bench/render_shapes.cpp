@@ -3,11 +3,19 @@
 // every shape after the first hits the arrays cache and the program cache) drawn with
 // TZelmarScene::Render. BM_RenderShapesCpu draws into an 8 x 8 viewport, so the time is
 // the CPU side (per-shape counter "us/shape"; the goal is 2 to 5 us); BM_RenderShapesFps
-// draws into 640 x 480 and waits for the frame (counter "fps").
+// draws into 640 x 480 and waits for the frame (counter "fps"). BM_RenderShapesCallgrind
+// draws 10 frames after two warm-up frames; under valgrind's callgrind it dumps the counts
+// of those 10 frames alone ("steady-frames"), free of the first frame's compiling.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(Name)
+#endif
 
 #include "bench_gl_window.h"
 #include "engine/gl/gl_entry_points.h"
@@ -93,6 +101,30 @@ static void BM_RenderShapesCpu(benchmark::State &State)
                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_RenderShapesCpu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_RenderShapesCallgrind(benchmark::State &State)
+{
+  if (!Window()) {
+    State.SkipWithError("no X display (DISPLAY is not set)");
+    return;
+  }
+  const int Count = int(State.range(0));
+  auto B = MakeScene(Count, 8, 8);
+  Integer Rendered = 0;
+  for (auto _ : State) {
+    for (int I = 0; I < 2; ++I)
+      DrawFrame(*B, 8, 8, Rendered);
+    glFinish();
+    CALLGRIND_ZERO_STATS;
+    for (int I = 0; I < 10; ++I) {
+      DrawFrame(*B, 8, 8, Rendered);
+      glFinish();
+    }
+    CALLGRIND_DUMP_STATS_AT("steady-frames");
+  }
+  State.counters["shapes"] = Rendered;
+}
+BENCHMARK(BM_RenderShapesCallgrind)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 static void BM_RenderShapesFps(benchmark::State &State)
 {

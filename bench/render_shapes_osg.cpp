@@ -3,7 +3,8 @@
 // material (diffuse 1 0.5 0) used N times, each under its own transform, lit by the
 // viewer's headlight, seen through the camera our scene chooses for the same model
 // (SceneCamera). BM_OsgShapesFps draws into 640 x 480 and waits for each frame (counter
-// "fps"), as BM_RenderShapesFps does; BM_OsgShapesCpu draws into 8 x 8 (counter
+// "fps"), as BM_RenderShapesFps does; BM_OsgShapesCallgrind dumps the callgrind counts of
+// 10 frames after the first, as BM_RenderShapesCallgrind; BM_OsgShapesCpu draws into 8 x 8 (counter
 // "us/shape"), as BM_RenderShapesCpu does. Run the two programs alternately, under the
 // same display.
 //
@@ -16,6 +17,12 @@
 #include <memory>
 #include <string>
 #include <vector>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(Name)
+#endif
 
 #include "engine/render/renderable_scene.h"
 #include "engine/x3d/core/x3d_classic_reader.h"
@@ -34,6 +41,8 @@
 using namespace zelmar;
 
 namespace {
+
+enum class TRunMode { Cpu, Fps, Callgrind };
 
 int GridSide(int Count)
 {
@@ -141,8 +150,9 @@ std::unique_ptr<osgViewer::Viewer> MakeViewer(int Count, int Width, int Height)
   return Viewer;
 }
 
-void RunOsg(benchmark::State &State, int Width, int Height, bool Fps)
+void RunOsg(benchmark::State &State, int Width, int Height, TRunMode Mode)
 {
+  const bool Fps = Mode == TRunMode::Fps;
   const int Count = int(State.range(0));
   auto Viewer = MakeViewer(Count, Width, Height);
   if (!Viewer) {
@@ -150,6 +160,17 @@ void RunOsg(benchmark::State &State, int Width, int Height, bool Fps)
     return;
   }
   Viewer->frame(); // compiles the GL objects
+  if (Mode == TRunMode::Callgrind) {
+    for (auto _ : State) {
+      Viewer->frame();
+      CALLGRIND_ZERO_STATS;
+      for (int I = 0; I < 10; ++I)
+        Viewer->frame();
+      CALLGRIND_DUMP_STATS_AT("steady-frames");
+    }
+    State.counters["shapes"] = Count;
+    return;
+  }
   for (auto _ : State)
     Viewer->frame();
   State.counters["shapes"] = Count;
@@ -162,7 +183,7 @@ void RunOsg(benchmark::State &State, int Width, int Height, bool Fps)
 
 #else
 
-void RunOsg(benchmark::State &State, int, int, bool)
+void RunOsg(benchmark::State &State, int, int, TRunMode)
 {
   State.SkipWithError("built without OpenSceneGraph (libopenscenegraph-dev not found at configure time)");
 }
@@ -173,12 +194,18 @@ void RunOsg(benchmark::State &State, int, int, bool)
 
 static void BM_OsgShapesCpu(benchmark::State &State)
 {
-  RunOsg(State, 8, 8, false);
+  RunOsg(State, 8, 8, TRunMode::Cpu);
 }
 BENCHMARK(BM_OsgShapesCpu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+static void BM_OsgShapesCallgrind(benchmark::State &State)
+{
+  RunOsg(State, 8, 8, TRunMode::Callgrind);
+}
+BENCHMARK(BM_OsgShapesCallgrind)->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 static void BM_OsgShapesFps(benchmark::State &State)
 {
-  RunOsg(State, 640, 480, true);
+  RunOsg(State, 640, 480, TRunMode::Fps);
 }
 BENCHMARK(BM_OsgShapesFps)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,6 +3,10 @@
 #include <memory>
 #include <string>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "engine/base/exceptions.h"
 #include "engine/base/global_owner.h"
 #include "engine/base/log.h"
@@ -14,8 +18,24 @@
 namespace zelmar {
 
 bool LogGLInformationVerbose = false;
+bool KeepHeapForSoftwareRasterizer = true;
 
 namespace {
+
+/* Once per process: see KeepHeapForSoftwareRasterizer. */
+void KeepHeapForSoftwareRenderer(const TGLVersion &Version)
+{
+  static bool Done = false;
+  if (Done || !KeepHeapForSoftwareRasterizer || !Version.Mesa ||
+      (Version.Renderer.find("llvmpipe") == std::string::npos &&
+       Version.Renderer.find("softpipe") == std::string::npos))
+    return;
+  Done = true;
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
 
 TGlobalOwner<TGLVersion> &VersionHolder()
 {
@@ -62,6 +82,7 @@ void InitializeGLInformation()
   // detection (for example force-modern on a context that cannot do it) leaves none.
   FeaturesHolder().reset();
   FeaturesHolder() = std::make_unique<TGLFeatures>(*VersionHolder());
+  KeepHeapForSoftwareRenderer(*VersionHolder());
 
   if (LogGLInformationVerbose)
     WriteLogMultiline("Rendering Initialized", GLInformationString());

@@ -175,6 +175,31 @@ TGLShape::~TGLShape()
   GLContextClose();
 }
 
+namespace {
+
+/* Prefetches the cache lines of Size bytes at Memory, at most eight. */
+void PrefetchBytes(const void *Memory, std::size_t Size)
+{
+  const char *Bytes = static_cast<const char *>(Memory);
+  for (std::size_t Offset = 0; Offset < Size && Offset < 8 * 64; Offset += 64)
+    __builtin_prefetch(Bytes + Offset);
+}
+
+} // namespace
+
+void TGLShape::PrefetchObject() const
+{
+  PrefetchBytes(this, sizeof(TGLShape));
+}
+
+void TGLShape::PrefetchReferenced() const
+{
+  if (const TX3DGraphTraverseState *State = ResolvedState())
+    PrefetchBytes(State, sizeof(TX3DGraphTraverseState));
+  if (FCustomShader)
+    PrefetchBytes(FCustomShader.get(), sizeof(TShapeCustomShader));
+}
+
 void TGLShape::GLContextClose()
 {
   if (FRendererCache) {

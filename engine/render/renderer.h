@@ -126,6 +126,12 @@ public:
   /* The arrays (shared with the shapes of the same geometry node, which changed for
      them too) are made again at the next draw. */
   void GeometryArraysChanged() override;
+  /* Ask the processor for the memory a draw of this shape reads first (no effect on
+     results): PrefetchObject for the shape itself, then, once that has arrived, a few
+     shapes later, PrefetchReferenced for its state and caches. For walks over many shapes,
+     whose misses on scattered shapes would otherwise stall each draw. */
+  void PrefetchObject() const;
+  void PrefetchReferenced() const;
 
 private:
   friend class TRenderer;

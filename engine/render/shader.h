@@ -222,6 +222,8 @@ private:
   bool FLighting = false;
   bool FShapeRequiresShaders = false;
   std::vector<std::unique_ptr<TLightShader>> FLightShaders;
+  /* Light shaders of earlier shapes, reused by EnableLight (no allocation per shape). */
+  std::vector<std::unique_ptr<TLightShader>> FSpareLightShaders;
   std::vector<std::unique_ptr<TTextureCoordinateShader>> FTextureCoordinateShaders;
   std::vector<std::unique_ptr<TDynamicUniform>> FDynamicUniforms;
   std::vector<Integer> FTextureMatrixUnits;

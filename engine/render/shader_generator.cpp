@@ -74,6 +74,8 @@ void TShader::ClearGenerator()
   FPhongShading = false;
   FLighting = false;
   FShapeRequiresShaders = false;
+  for (std::unique_ptr<TLightShader> &L : FLightShaders)
+    FSpareLightShaders.push_back(std::move(L));
   FLightShaders.clear();
   FTextureCoordinateShaders.clear();
   FDynamicUniforms.clear();

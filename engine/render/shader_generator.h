@@ -339,6 +339,8 @@ public:
   /* Built on first request. */
   TShaderSource &Code();
   void SetUniforms(TX3DShaderProgram &Program);
+  /* Ready for another light: no code, no defines (their storage kept). */
+  void Reset();
   ~TLightShader();
 
 private:

@@ -69,6 +69,13 @@ bool TLightShaderInput::HasAttenuation() const
 
 TLightShader::~TLightShader() = default;
 
+void TLightShader::Reset()
+{
+  FCode.reset();
+  Defines.clear();
+  LightingModel = lmPhong;
+}
+
 void TLightShader::Prepare(TShaderCodeHash &Hash, Integer LightNumber)
 {
   Defines.clear();
@@ -187,7 +194,14 @@ void TLightShader::SetUniforms(TX3DShaderProgram &Program)
 
 void TShader::EnableLight(Integer Number, const TLightShaderInput &Light)
 {
-  auto L = std::make_unique<TLightShader>();
+  std::unique_ptr<TLightShader> L;
+  if (FSpareLightShaders.empty())
+    L = std::make_unique<TLightShader>();
+  else {
+    L = std::move(FSpareLightShaders.back());
+    FSpareLightShaders.pop_back();
+    L->Reset();
+  }
   L->Number = Number;
   L->Light = Light;
   L->Shader = this;

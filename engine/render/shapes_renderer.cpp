@@ -305,9 +305,22 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
         break;
       }
   if (!Batching) {
-    for (TCollectedShape *Item : Shapes)
+    // The shapes lie scattered in memory: each one's memory is asked for a few draws ahead.
+    const std::size_t Count = Shapes.Count();
+    for (std::size_t I = 0; I < Count; ++I) {
+      if (I + 8 < Count) {
+        const char *Next = reinterpret_cast<const char *>(&Shapes[I + 8]);
+        __builtin_prefetch(Next);
+        __builtin_prefetch(Next + 64);
+      }
+      if (I + 4 < Count)
+        Shapes[I + 4].Shape->PrefetchObject();
+      if (I + 2 < Count)
+        Shapes[I + 2].Shape->PrefetchReferenced();
+      TCollectedShape *Item = &Shapes[I];
       DrawShape(Renderer, *Item->Shape, Item->RenderOptions, Item->SceneTransform, Item->DynamicTransform,
                 Item->DepthRange, Blending, Item);
+    }
     return;
   }
   if (!Blending)

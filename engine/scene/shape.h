@@ -71,6 +71,8 @@ public:
   {
     return FProxyResolvedState != FOriginalState.get() ? FProxyResolvedState : nullptr;
   }
+  /* The state in use once resolved; null before (resolves nothing). */
+  const TX3DGraphTraverseState *ResolvedState() const { return FProxyResolvedState; }
   /* The X3D Shape node of the state; null for VRML 1.0 geometry. */
   TShapeNode *Node() const;
 

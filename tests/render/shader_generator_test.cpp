@@ -371,6 +371,37 @@ INSTANTIATE_TEST_SUITE_P(Combinations, ShaderGeneratorText, testing::Range<std::
                            return std::string(Cases()[Info.param].Name);
                          });
 
+/* The renderer reuses one generator for every shape (setting the few public settings
+   that Clear keeps, as here): each case generated after all the others on one generator
+   gives the hash and text of a fresh one. */
+TEST(ShaderGeneratorText, AReusedGeneratorGivesWhatAFreshOneGives)
+{
+  TShader Reused;
+  for (int Round = 0; Round < 2; ++Round)
+    for (std::size_t I = 0; I < Cases().size(); ++I) {
+      const TCase &C = Cases()[(I * 7 + std::size_t(Round) * 3) % Cases().size()];
+      TShader Fresh;
+      const TShader Defaults;
+      for (TShader *S : {&Fresh, &Reused}) {
+        S->Clear();
+        S->ToneMapping = Defaults.ToneMapping;
+        S->ClipPlanesFixedFunction = Defaults.ClipPlanesFixedFunction;
+        S->MaxSkinJoints = Defaults.MaxSkinJoints;
+        S->RenderingCamera = Defaults.RenderingCamera;
+        S->BuggyFrontFacing = Defaults.BuggyFrontFacing;
+        S->BuggyGLSLReadVarying = Defaults.BuggyGLSLReadVarying;
+        S->BuggyShaderBumpMappingNumSteps = Defaults.BuggyShaderBumpMappingNumSteps;
+        S->Initialize(C.Phong);
+        C.Setup(*S);
+        S->ProgramHash();
+        S->GenerateSource();
+      }
+      EXPECT_TRUE(Fresh.ProgramHash() == Reused.ProgramHash()) << C.Name;
+      EXPECT_EQ(Joined(Fresh, stVertex), Joined(Reused, stVertex)) << C.Name;
+      EXPECT_EQ(Joined(Fresh, stFragment), Joined(Reused, stFragment)) << C.Name;
+    }
+}
+
 TShaderCodeHash HashOf(const std::function<void(TShader &)> &Setup)
 {
   TShader S;
