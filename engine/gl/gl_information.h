@@ -27,8 +27,9 @@ extern bool KeepHeapForSoftwareRasterizer;
 
 /* Called right after a context was created and made current, before anything draws:
    loads the GL library when needed, replaces GLVersion and GLFeatures, applies
-   KeepHeapForSoftwareRasterizer, and logs the "Rendering Initialized" report. Raises Exception "Failed to load OpenGL(ES) library"
-   without glGetString; exceptions of the features detection leave GLFeatures nullptr. */
+   KeepHeapForSoftwareRasterizer, and logs the "Rendering Initialized" report. Raises Exception "Failed to
+   load OpenGL(ES) library" without glGetString; exceptions of the features detection leave GLFeatures
+   nullptr. */
 void InitializeGLInformation();
 
 /* Frees GLVersion and GLFeatures (each becomes nullptr). The GL library's start-up
