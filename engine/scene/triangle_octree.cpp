@@ -437,15 +437,8 @@ bool TTriangleOctree::BulkBuild()
   return true;
 }
 
-void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
-                               TBulkScratch &Scratch, std::uint32_t FlatGroup, Integer FlatChild)
+bool TTriangleOctree::BulkSplits(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count)
 {
-  auto FlatSlot = [this, FlatGroup, FlatChild]() -> TFlatNode & {
-    return FlatGroup == NoFlatGroup ? FFlatRoot : FFlatGroups[FlatGroup].Child[FlatChild];
-  };
-  // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
-  // subdivided then, unless at the deepest depth or futile (every one of those items'
-  // boxes holds the middle point); else it stays a leaf with every item.
   const Integer Capacity = LeafCapacity();
   bool Split = false;
   if (Capacity >= 0 && Count > std::size_t(Capacity) && Node.Depth() < MaxDepth()) {
@@ -455,6 +448,19 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     if (!Split)
       Node.SetSubdivisionFutileForBulk();
   }
+  return Split;
+}
+
+void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
+                               TBulkScratch &Scratch, std::uint32_t FlatGroup, Integer FlatChild)
+{
+  auto FlatSlot = [this, FlatGroup, FlatChild]() -> TFlatNode & {
+    return FlatGroup == NoFlatGroup ? FFlatRoot : FFlatGroups[FlatGroup].Child[FlatChild];
+  };
+  // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
+  // subdivided then, unless at the deepest depth or futile (every one of those items'
+  // boxes holds the middle point); else it stays a leaf with every item.
+  const bool Split = BulkSplits(Node, Items, Count);
   if (!Split) {
     Node.AppendItemsForBulk(Items, Count);
     FlatSlot() = {std::uint32_t(FFlatItems.size()), std::uint32_t(Count) | FlatLeafBit};
@@ -511,9 +517,17 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     for (unsigned M = Mask != 0 ? Mask : Range; M != 0; M &= M - 1)
       ChildItems[std::size_t(__builtin_ctz(M))].push_back(Item);
   }
+  // The leaves among the children first, so that their item lists lie side by side (the
+  // walk fetches the lists of a node's leaves together).
+  bool ChildSplits[8];
   for (Integer C = 0; C < 8; ++C)
-    BulkNode(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(), ChildItems[std::size_t(C)].size(),
-             Scratch, Group, C);
+    ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(),
+                                ChildItems[std::size_t(C)].size());
+  for (const bool Splits : {false, true})
+    for (Integer C = 0; C < 8; ++C)
+      if (ChildSplits[C] == Splits)
+        BulkNode(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(),
+                 ChildItems[std::size_t(C)].size(), Scratch, Group, C);
 }
 
 namespace {
@@ -737,16 +751,16 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
   // TBox3D::Center, inline (a non-leaf node's box is never empty).
   const TVector3 Middle((Box.Data[0].X + Box.Data[1].X) * 0.5f, (Box.Data[0].Y + Box.Data[1].Y) * 0.5f,
                         (Box.Data[0].Z + Box.Data[1].Z) * 0.5f);
-  TOctreeLineChildren Children;
-  if (!OctreeLineChildren(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd,
-                          Children))
+  const TOctreeLineVisits Visits =
+      OctreeLineVisits(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd);
+  if (Visits.Count == 0)
     return nullptr;
   // The triangles of the leaves to visit start loading now too (each leaf's walk would
   // ask for them only when it begins).
   // Of the non-leaf nodes to visit, the children start loading too: the walk is bound by
   // the latency of these loads, one level after the other.
-  for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
-    const TFlatNode &C = Group.Child[Children.Visit[Step]];
+  for (Integer Step = 0; Step < Visits.Count; ++Step) {
+    const TFlatNode &C = Group.Child[(Visits.Packed >> (4 * Step)) & 7];
     if (C.Extra & FlatLeafBit) {
       const std::int32_t *Items = FFlatItems.data() + C.Link;
       for (const std::int32_t *P = Items, *End = Items + (C.Extra & ~FlatLeafBit); P != End; ++P)
@@ -760,8 +774,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
       }
   }
   PTriangle Result = nullptr;
-  for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
-    const Integer Flat = Children.Visit[Step];
+  for (Integer Step = 0; Step < Visits.Count; ++Step) {
+    const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
     const TBox3D Child = ChildBox(Box, Middle, {{bool(Flat & 4), bool(Flat & 2), bool(Flat & 1)}});
     Result = FlatLine(Group.Child[Flat], Child, Q, false);
     if (Result && (!Q.ReturnClosestIntersection || OctreeHitInsideChild(Child, Q.Intersection)))
