@@ -566,15 +566,23 @@ template <bool IsSegment>
 inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVector3 &Origin,
                                              const TVector3 &Direction, TVector3 &Intersection, Single &T)
 {
-  const TVector4 &Plane = L.Plane;
-  const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
-  const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
-  const TVector3 P(Origin.X + Direction.X * Param, Origin.Y + Direction.Y * Param,
-                   Origin.Z + Direction.Z * Param);
 #if defined(__SSE2__)
+  // The plane's two dot products side by side, each summed as X + Y, then + Z: (K, N) in
+  // lanes 0 and 1; N + Plane.W after (Plane.W * 1 is Plane.W, in lane 3 of PO).
+  const __m128 Plane = _mm_load_ps(&L.Plane.X);
+  const __m128 O4 = _mm_setr_ps(Origin.X, Origin.Y, Origin.Z, 1),
+               D4 = _mm_setr_ps(Direction.X, Direction.Y, Direction.Z, 0);
+  const __m128 PD = _mm_mul_ps(Plane, D4), PO = _mm_mul_ps(Plane, O4);
+  const __m128 Low = _mm_unpacklo_ps(PD, PO), High = _mm_unpackhi_ps(PD, PO);
+  const __m128 KN = _mm_add_ps(_mm_add_ps(Low, _mm_movehl_ps(Low, Low)), High);
+  const Single K = _mm_cvtss_f32(KN);
+  const Single Param = -_mm_cvtss_f32(_mm_add_ss(_mm_shuffle_ps(KN, KN, _MM_SHUFFLE(1, 1, 1, 1)),
+                                                 _mm_shuffle_ps(High, High, _MM_SHUFFLE(3, 3, 3, 3)))) /
+                       K;
+  // The point Origin + Direction * Param (lane 3 unused).
+  const __m128 P4 = _mm_add_ps(O4, _mm_mul_ps(D4, _mm_set1_ps(Param)));
   // The inside test on vectors, lane by lane the operations of the scalar form below. Each
   // load of 16 bytes takes the next field's first value in lane 3, which no result uses.
-  const __m128 P4 = _mm_setr_ps(P.X, P.Y, P.Z, 0);
   const __m128 Q = _mm_sub_ps(P4, _mm_loadu_ps(&L.Vertex0.X));
   const __m128 D0 = _mm_mul_ps(Q, _mm_loadu_ps(&L.EdgeWNormal.X)),
                D1 = _mm_mul_ps(Q, _mm_loadu_ps(&L.EdgeUNormal.X));
@@ -590,6 +598,11 @@ inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVect
   const __m128 Right = _mm_movelh_ps(_mm_set1_ps(LineInsideLower), _mm_unpacklo_ps(RS, Sum));
   const int Inside = int(_mm_movemask_ps(_mm_cmpge_ps(Left, Right)) == 15);
 #else
+  const TVector4 &Plane = L.Plane;
+  const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
+  const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
+  const TVector3 P(Origin.X + Direction.X * Param, Origin.Y + Direction.Y * Param,
+                   Origin.Z + Direction.Z * Param);
   const TVector3 Q(P.X - L.Vertex0.X, P.Y - L.Vertex0.Y, P.Z - L.Vertex0.Z);
   const Single R = Dot3(Q, L.EdgeWNormal) * L.InverseDenominator;
   const Single S = Dot3(Q, L.EdgeUNormal) * -L.InverseDenominator;
@@ -601,7 +614,13 @@ inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVect
   if constexpr (IsSegment)
     Hit &= int(Param <= 1);
   if (Hit) {
+#if defined(__SSE2__)
+    alignas(16) Single Point[4];
+    _mm_store_ps(Point, P4);
+    Intersection = TVector3(Point[0], Point[1], Point[2]);
+#else
     Intersection = P;
+#endif
     T = Param;
   }
   return Hit != 0;
