@@ -495,6 +495,17 @@ inline __m128 LoadVector3(const TVector3 &V)
   return _mm_setr_ps(V.X, V.Y, V.Z, 0);
 }
 
+/* (Y, Z, X) and (Z, X, Y) of (X, Y, Z). */
+inline __m128 Rotate1(__m128 V)
+{
+  return _mm_shuffle_ps(V, V, _MM_SHUFFLE(3, 0, 2, 1));
+}
+
+inline __m128 Rotate2(__m128 V)
+{
+  return _mm_shuffle_ps(V, V, _MM_SHUFFLE(3, 1, 0, 2));
+}
+
 template <int Lane> inline __m128 SplatLane(__m128 V)
 {
   return _mm_shuffle_ps(V, V, _MM_SHUFFLE(Lane, Lane, Lane, Lane));
@@ -537,27 +548,38 @@ TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle
     const int LowerFaces = DirectionAxes & (BelowMin | ~AboveMax), UpperFaces = DirectionAxes & ~BelowMin;
     const int LowerAhead = _mm_movemask_ps(_mm_cmpge_ps(TMin, _mm_setzero_ps())),
               UpperAhead = _mm_movemask_ps(_mm_cmpge_ps(TMax, _mm_setzero_ps()));
-    const __m128 Faces[6] = {SplatLane<0>(TMin), SplatLane<0>(TMax), SplatLane<1>(TMin),
-                             SplatLane<1>(TMax), SplatLane<2>(TMin), SplatLane<2>(TMax)};
+    // Each face's point S + D * T: on the face's own axis (lane i for the faces of axis
+    // i), and on the next two axes (the vectors rotated by one and two lanes), against the
+    // widened box there.
+    const __m128 S1 = Rotate1(S), S2 = Rotate2(S), D1 = Rotate1(D), D2 = Rotate2(D);
+    const __m128 Lo1 = Rotate1(Lo), Lo2 = Rotate2(Lo), Hi1 = Rotate1(Hi), Hi2 = Rotate2(Hi);
+    auto FacesMeeting = [&](__m128 T) {
+      const __m128 P1 = _mm_add_ps(S1, _mm_mul_ps(D1, T)), P2 = _mm_add_ps(S2, _mm_mul_ps(D2, T));
+      return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(_mm_cmple_ps(Lo1, P1), _mm_cmple_ps(P1, Hi1)),
+                                        _mm_and_ps(_mm_cmple_ps(Lo2, P2), _mm_cmple_ps(P2, Hi2))));
+    };
+    // Face 2i is the lower face of axis i, face 2i + 1 the upper, in BoxRayFaces' order.
+    const int Lower = LowerFaces & LowerAhead & FacesMeeting(TMin),
+              Upper = UpperFaces & UpperAhead & FacesMeeting(TMax);
+    alignas(16) Single TMinA[4], TMaxA[4];
+    _mm_store_ps(TMinA, TMin);
+    _mm_store_ps(TMaxA, TMax);
     bool Found = false;
     Single Distance = 0;
-    for (Integer F = 0; F < 6; ++F) {
-      const Integer Axis = F >> 1;
-      const int Tried = (F & 1) ? UpperFaces & UpperAhead : LowerFaces & LowerAhead;
-      if (!(Tried & (1 << Axis)))
-        continue;
-      const __m128 P = _mm_add_ps(S, _mm_mul_ps(D, Faces[F]));
-      const int Inside = _mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(Lo, P), _mm_cmple_ps(P, Hi)));
-      const int Others = 7 & ~(1 << Axis);
-      if ((Inside & Others) != Others)
-        continue;
-      const Single T = _mm_cvtss_f32(Faces[F]);
-      if (!Found || T < Distance) {
-        Found = true;
-        Distance = T;
-        E = P;
-      }
+    for (Integer Axis = 0; Axis < 3; ++Axis) {
+      if ((Lower >> Axis) & 1)
+        if (!Found || TMinA[Axis] < Distance) {
+          Found = true;
+          Distance = TMinA[Axis];
+        }
+      if ((Upper >> Axis) & 1)
+        if (!Found || TMaxA[Axis] < Distance) {
+          Found = true;
+          Distance = TMaxA[Axis];
+        }
     }
+    // The entrance: the nearest face's point, S + D * T on every axis.
+    E = _mm_add_ps(S, _mm_mul_ps(D, _mm_set1_ps(Distance)));
     if (!Found)
       return {0, 0};
   }
