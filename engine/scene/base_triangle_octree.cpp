@@ -558,12 +558,14 @@ TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle
       return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(_mm_cmple_ps(Lo1, P1), _mm_cmple_ps(P1, Hi1)),
                                         _mm_and_ps(_mm_cmple_ps(Lo2, P2), _mm_cmple_ps(P2, Hi2))));
     };
-    // Face 2i is the lower face of axis i, face 2i + 1 the upper, in BoxRayFaces' order.
+    // The faces tried, met ahead, whose point is in the widened face.
     const int Lower = LowerFaces & LowerAhead & FacesMeeting(TMin),
               Upper = UpperFaces & UpperAhead & FacesMeeting(TMax);
     alignas(16) Single TMinA[4], TMaxA[4];
     _mm_store_ps(TMinA, TMin);
     _mm_store_ps(TMaxA, TMax);
+    // The nearest, the first of equal ones in BoxRayFaces' order (X, Y, Z; per axis the
+    // lower face first).
     bool Found = false;
     Single Distance = 0;
     for (Integer Axis = 0; Axis < 3; ++Axis) {
@@ -584,11 +586,9 @@ TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle
       return {0, 0};
   }
 
-  alignas(16) Single EA[4], MidA[4], AlongA[4], TA[4], DA[4];
-  _mm_store_ps(EA, E);
+  alignas(16) Single AlongA[4], TA[4], DA[4];
   _mm_store_ps(DA, D);
   const __m128 Mid = LoadVector3(Middle);
-  _mm_store_ps(MidA, Mid);
   const __m128 Along = IsSegment ? _mm_sub_ps(LoadVector3(SegmentEnd), E) : D;
   _mm_store_ps(AlongA, Along);
   // MiddlePlaneCrossing.
