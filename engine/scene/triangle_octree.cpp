@@ -795,9 +795,20 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
   PTriangle Result = nullptr;
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
-    const TBox3D Child = ChildBox(Box, Middle, {{bool(Flat & 4), bool(Flat & 2), bool(Flat & 1)}});
-    Result = FlatLine(Group.Child[Flat], Child, Q, false);
-    if (Result && (!Q.ReturnClosestIntersection || OctreeHitInsideChild(Child, Q.Intersection)))
+    const TFlatNode &C = Group.Child[Flat];
+    auto Child = [&]() { return ChildBox(Box, Middle, {{bool(Flat & 4), bool(Flat & 2), bool(Flat & 1)}}); };
+    if (!(C.Extra & FlatLeafBit))
+      Result = FlatLine(C, Child(), Q, false);
+    else if (C.Extra != FlatLeafBit) {
+      // A leaf's test here, without a call; its parent started fetching the triangles.
+      const std::int32_t *Items = FFlatItems.data() + C.Link;
+      Result = LineLeaf(Items, Items + (C.Extra & ~FlatLeafBit), false, Q);
+    } else {
+      // An empty leaf answers nothing (the leaf test of no items).
+      Q.IntersectionDistance = 0;
+      Result = nullptr;
+    }
+    if (Result && (!Q.ReturnClosestIntersection || OctreeHitInsideChild(Child(), Q.Intersection)))
       return Result;
   }
   return Result;
