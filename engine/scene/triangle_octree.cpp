@@ -800,7 +800,7 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
     if (!(C.Extra & FlatLeafBit))
       Result = FlatLine(C, Child(), Q, false);
     else if (C.Extra != FlatLeafBit) {
-      // A leaf's test here, without a call; its parent started fetching the triangles.
+      // A leaf: its test, without the walk's recursion (the triangles are on their way).
       const std::int32_t *Items = FFlatItems.data() + C.Link;
       Result = LineLeaf(Items, Items + (C.Extra & ~FlatLeafBit), false, Q);
     } else {
