@@ -4,6 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/math/planes_lines.h"
 
 namespace zelmar {
@@ -464,6 +468,209 @@ bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer F
   Result.VisitCount = Visits;
   return true;
 }
+
+namespace {
+
+TOctreeLineVisits GeneralLineVisits(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
+                                    const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
+                                    const TVector3 &SegmentEnd)
+{
+  TOctreeLineChildren Children;
+  if (!OctreeLineChildren(NodeBox, Middle, FlatAxes, Start, Direction, IsSegment, SegmentEnd, Children))
+    return {0, 0};
+  TOctreeLineVisits Result{0, Children.VisitCount};
+  for (Integer K = 0; K < Children.VisitCount; ++K)
+    Result.Packed |= std::uint32_t(Children.Visit[K]) << (4 * K);
+  return Result;
+}
+
+} // namespace
+
+#if defined(__SSE2__)
+
+namespace {
+
+inline __m128 LoadVector3(const TVector3 &V)
+{
+  return _mm_setr_ps(V.X, V.Y, V.Z, 0);
+}
+
+/* (Y, Z, X) and (Z, X, Y) of (X, Y, Z). */
+inline __m128 Rotate1(__m128 V)
+{
+  return _mm_shuffle_ps(V, V, _MM_SHUFFLE(3, 0, 2, 1));
+}
+
+inline __m128 Rotate2(__m128 V)
+{
+  return _mm_shuffle_ps(V, V, _MM_SHUFFLE(3, 1, 0, 2));
+}
+
+template <int Lane> inline __m128 SplatLane(__m128 V)
+{
+  return _mm_shuffle_ps(V, V, _MM_SHUFFLE(Lane, Lane, Lane, Lane));
+}
+
+} // namespace
+
+/* The operations of OctreeLineChildren lane by lane (lane i for axis i, lane 3 unused),
+   each the same IEEE single operation in the same order, so the same values: std::max (X,
+   Y) is _mm_max_ps (Y, X); a face's point S + D * T is made for all three axes at once,
+   its own axis giving the entrance coordinate S_i + D_i * T as BoxRayFaces makes it. A
+   start on a middle plane, or crossings the general routine takes as one point (an edge
+   or corner between children), go to OctreeLineChildren itself. */
+TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
+                                   const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
+                                   const TVector3 &SegmentEnd)
+{
+  if (NodeBox.IsEmpty())
+    return GeneralLineVisits(NodeBox, Middle, FlatAxes, Start, Direction, IsSegment, SegmentEnd);
+  const __m128 Min = LoadVector3(NodeBox.Data[0]), Max = LoadVector3(NodeBox.Data[1]);
+  const __m128 S = LoadVector3(Start), D = LoadVector3(Direction);
+  const __m128 AbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+  const __m128 ZeroEpsilon = _mm_set1_ps(TScalarTraits<Single>::ZeroEpsilon);
+  // RoundingMargin and WidenedBox.
+  const __m128 Big =
+      _mm_max_ps(_mm_set1_ps(1.0f), _mm_max_ps(_mm_and_ps(Max, AbsMask), _mm_and_ps(Min, AbsMask)));
+  const __m128 Margin = _mm_mul_ps(_mm_set1_ps(4e-6f), Big);
+  const __m128 Lo = _mm_sub_ps(Min, Margin), Hi = _mm_add_ps(Max, Margin);
+  // Axes whose direction is not zero (ScalarIsZero false).
+  const int DirectionAxes = _mm_movemask_ps(_mm_cmpnle_ps(_mm_and_ps(D, AbsMask), ZeroEpsilon)) & 7;
+
+  // BoxRayHit.
+  __m128 E = S;
+  if ((_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(Min, S), _mm_cmple_ps(S, Max))) & 7) != 7) {
+    const __m128 TMin = _mm_div_ps(_mm_sub_ps(Min, S), D), TMax = _mm_div_ps(_mm_sub_ps(Max, S), D);
+    // Per axis, which faces BoxRayFaces tries: the lower unless the start is above the
+    // box's maximum (and not below its minimum), the upper unless below the minimum.
+    const int BelowMin = _mm_movemask_ps(_mm_cmpgt_ps(Min, S)),
+              AboveMax = _mm_movemask_ps(_mm_cmplt_ps(Max, S));
+    const int LowerFaces = DirectionAxes & (BelowMin | ~AboveMax), UpperFaces = DirectionAxes & ~BelowMin;
+    const int LowerAhead = _mm_movemask_ps(_mm_cmpge_ps(TMin, _mm_setzero_ps())),
+              UpperAhead = _mm_movemask_ps(_mm_cmpge_ps(TMax, _mm_setzero_ps()));
+    // Each face's point S + D * T: on the face's own axis (lane i for the faces of axis
+    // i), and on the next two axes (the vectors rotated by one and two lanes), against the
+    // widened box there.
+    const __m128 S1 = Rotate1(S), S2 = Rotate2(S), D1 = Rotate1(D), D2 = Rotate2(D);
+    const __m128 Lo1 = Rotate1(Lo), Lo2 = Rotate2(Lo), Hi1 = Rotate1(Hi), Hi2 = Rotate2(Hi);
+    auto FacesMeeting = [&](__m128 T) {
+      const __m128 P1 = _mm_add_ps(S1, _mm_mul_ps(D1, T)), P2 = _mm_add_ps(S2, _mm_mul_ps(D2, T));
+      return _mm_movemask_ps(_mm_and_ps(_mm_and_ps(_mm_cmple_ps(Lo1, P1), _mm_cmple_ps(P1, Hi1)),
+                                        _mm_and_ps(_mm_cmple_ps(Lo2, P2), _mm_cmple_ps(P2, Hi2))));
+    };
+    // The faces tried, met ahead, whose point is in the widened face.
+    const int Lower = LowerFaces & LowerAhead & FacesMeeting(TMin),
+              Upper = UpperFaces & UpperAhead & FacesMeeting(TMax);
+    alignas(16) Single TMinA[4], TMaxA[4];
+    _mm_store_ps(TMinA, TMin);
+    _mm_store_ps(TMaxA, TMax);
+    // The nearest, the first of equal ones in BoxRayFaces' order (X, Y, Z; per axis the
+    // lower face first).
+    bool Found = false;
+    Single Distance = 0;
+    for (Integer Axis = 0; Axis < 3; ++Axis) {
+      if ((Lower >> Axis) & 1)
+        if (!Found || TMinA[Axis] < Distance) {
+          Found = true;
+          Distance = TMinA[Axis];
+        }
+      if ((Upper >> Axis) & 1)
+        if (!Found || TMaxA[Axis] < Distance) {
+          Found = true;
+          Distance = TMaxA[Axis];
+        }
+    }
+    // The entrance: the nearest face's point, S + D * T on every axis.
+    E = _mm_add_ps(S, _mm_mul_ps(D, _mm_set1_ps(Distance)));
+    if (!Found)
+      return {0, 0};
+  }
+
+  alignas(16) Single AlongA[4], TA[4], DA[4];
+  _mm_store_ps(DA, D);
+  const __m128 Mid = LoadVector3(Middle);
+  const __m128 Along = IsSegment ? _mm_sub_ps(LoadVector3(SegmentEnd), E) : D;
+  _mm_store_ps(AlongA, Along);
+  // MiddlePlaneCrossing.
+  const __m128 Ti = _mm_div_ps(_mm_sub_ps(Mid, E), Along);
+  _mm_store_ps(TA, Ti);
+  const int AlongAxes = _mm_movemask_ps(_mm_cmpnle_ps(_mm_and_ps(Along, AbsMask), ZeroEpsilon));
+  int Meets = AlongAxes & _mm_movemask_ps(_mm_cmpge_ps(Ti, _mm_setzero_ps()));
+  if (IsSegment)
+    Meets &= _mm_movemask_ps(_mm_cmple_ps(Ti, _mm_set1_ps(1 + 4e-6f)));
+  const int OnPlane = DirectionAxes & _mm_movemask_ps(_mm_cmple_ps(_mm_and_ps(_mm_sub_ps(E, Mid), AbsMask),
+                                                                   _mm_set1_ps(0.0001f)));
+  Integer First = (_mm_movemask_ps(_mm_cmpge_ps(E, Mid)) & 7);
+  Single T[3] = {0, 0, 0};
+  Integer Crossed = 0;
+  const __m128 Crossings[3] = {SplatLane<0>(Ti), SplatLane<1>(Ti), SplatLane<2>(Ti)};
+  for (Integer Axis = 0; Axis < 3; ++Axis) {
+    const int Bit = 1 << Axis;
+    if (FlatAxes & Bit) {
+      Crossed |= Bit;
+      T[Axis] = (Meets & Bit) ? TA[Axis] : 0;
+      First = DA[Axis] <= 0 ? First | Bit : First & ~Bit;
+    } else if (OnPlane & Bit)
+      return GeneralLineVisits(NodeBox, Middle, FlatAxes, Start, Direction, IsSegment, SegmentEnd);
+    else if (Meets & Bit) {
+      const __m128 P = _mm_add_ps(E, _mm_mul_ps(Along, Crossings[Axis]));
+      if ((_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(Lo, P), _mm_cmple_ps(P, Hi))) & 7) == 7) {
+        Crossed |= Bit;
+        T[Axis] = TA[Axis];
+      }
+    }
+  }
+
+  // The order of the crossings, as OctreeLineChildren sorts them.
+  Integer Order[3], Count = 0;
+  Integer Rest[3], RestCount = 0;
+  if (Crossed == 7) {
+    Integer Head;
+    if (T[1] <= T[0])
+      Head = T[1] <= T[2] ? 1 : 2;
+    else
+      Head = T[0] <= T[2] ? 0 : 2;
+    Order[Count++] = Head;
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      if (Axis != Head)
+        Rest[RestCount++] = Axis;
+  } else
+    for (Integer Axis = 0; Axis < 3; ++Axis)
+      if (Crossed & (1 << Axis))
+        Rest[RestCount++] = Axis;
+  if (RestCount == 2) {
+    const bool Swap = T[Rest[1]] <= T[Rest[0]];
+    Order[Count++] = Rest[Swap ? 1 : 0];
+    Order[Count++] = Rest[Swap ? 0 : 1];
+  } else if (RestCount == 1)
+    Order[Count++] = Rest[0];
+  // Consecutive crossings at one point: the general routine's groups.
+  for (Integer K = 0; K + 1 < Count; ++K) {
+    const Integer A = Order[K], B = Order[K + 1];
+    const Single Apart = std::fabs(T[B] - T[A]);
+    if (Apart * std::fabs(AlongA[A]) <= 0.0001f && Apart * std::fabs(AlongA[B]) <= 0.0001f)
+      return GeneralLineVisits(NodeBox, Middle, FlatAxes, Start, Direction, IsSegment, SegmentEnd);
+  }
+  // First as a flat position: X is bit 2.
+  Integer Current = ((First & 1) << 2) | (First & 2) | ((First >> 2) & 1);
+  TOctreeLineVisits Result{std::uint32_t(Current), Count + 1};
+  for (Integer K = 0; K < Count; ++K) {
+    Current ^= 4 >> Order[K];
+    Result.Packed |= std::uint32_t(Current) << (4 * (K + 1));
+  }
+  return Result;
+}
+
+#else
+
+TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
+                                   const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
+                                   const TVector3 &SegmentEnd)
+{
+  return GeneralLineVisits(NodeBox, Middle, FlatAxes, Start, Direction, IsSegment, SegmentEnd);
+}
+
+#endif
 
 template <class TVisit>
 PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const TVector3 &Start,

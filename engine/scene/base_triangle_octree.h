@@ -15,6 +15,8 @@
 // counter and the triangles' caches are unsynchronised: queries run one at a time
 // on the main thread.
 
+#include <cstdint>
+
 #include "engine/math/triangles.h"
 #include "engine/scene/octree.h"
 
@@ -52,6 +54,20 @@ Integer OctreeFlatAxes(const TBox3D &NodeBox);
 bool OctreeLineChildren(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
                         const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
                         const TVector3 &SegmentEnd, TOctreeLineChildren &Result);
+
+/* The Visit list of OctreeLineChildren packed: visit k (a flat child position) in bits
+   4k to 4k + 2; Count 0 when the line misses the box. */
+struct TOctreeLineVisits {
+  std::uint32_t Packed;
+  Integer Count;
+};
+
+/* OctreeLineChildren's visits, the same to the bit, with fewer instructions in the
+   common case (no start on a middle plane, no crossings at one point): the segment and
+   ray walk of the triangle octree asks it at every node. */
+TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
+                                   const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
+                                   const TVector3 &SegmentEnd);
 
 /* A child's closest hit ends the search: Intersection lies in the child's box enlarged
    by 0.001 on every side (extended precision; never for an empty box). */

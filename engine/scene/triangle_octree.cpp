@@ -437,15 +437,8 @@ bool TTriangleOctree::BulkBuild()
   return true;
 }
 
-void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
-                               TBulkScratch &Scratch, std::uint32_t FlatGroup, Integer FlatChild)
+bool TTriangleOctree::BulkSplits(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count)
 {
-  auto FlatSlot = [this, FlatGroup, FlatChild]() -> TFlatNode & {
-    return FlatGroup == NoFlatGroup ? FFlatRoot : FFlatGroups[FlatGroup].Child[FlatChild];
-  };
-  // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
-  // subdivided then, unless at the deepest depth or futile (every one of those items'
-  // boxes holds the middle point); else it stays a leaf with every item.
   const Integer Capacity = LeafCapacity();
   bool Split = false;
   if (Capacity >= 0 && Count > std::size_t(Capacity) && Node.Depth() < MaxDepth()) {
@@ -455,6 +448,19 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     if (!Split)
       Node.SetSubdivisionFutileForBulk();
   }
+  return Split;
+}
+
+void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count,
+                               TBulkScratch &Scratch, std::uint32_t FlatGroup, Integer FlatChild)
+{
+  auto FlatSlot = [this, FlatGroup, FlatChild]() -> TFlatNode & {
+    return FlatGroup == NoFlatGroup ? FFlatRoot : FFlatGroups[FlatGroup].Child[FlatChild];
+  };
+  // As AddItem would: a leaf that holds LeafCapacity items when one more comes is
+  // subdivided then, unless at the deepest depth or futile (every one of those items'
+  // boxes holds the middle point); else it stays a leaf with every item.
+  const bool Split = BulkSplits(Node, Items, Count);
   if (!Split) {
     Node.AppendItemsForBulk(Items, Count);
     FlatSlot() = {std::uint32_t(FFlatItems.size()), std::uint32_t(Count) | FlatLeafBit};
@@ -511,9 +517,17 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     for (unsigned M = Mask != 0 ? Mask : Range; M != 0; M &= M - 1)
       ChildItems[std::size_t(__builtin_ctz(M))].push_back(Item);
   }
+  // The leaves among the children first, so that their item lists lie side by side (the
+  // walk fetches the lists of a node's leaves together).
+  bool ChildSplits[8];
   for (Integer C = 0; C < 8; ++C)
-    BulkNode(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(), ChildItems[std::size_t(C)].size(),
-             Scratch, Group, C);
+    ChildSplits[C] = BulkSplits(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(),
+                                ChildItems[std::size_t(C)].size());
+  for (const bool Splits : {false, true})
+    for (Integer C = 0; C < 8; ++C)
+      if (ChildSplits[C] == Splits)
+        BulkNode(*Node.TreeSubNodesFlat(C), ChildItems[std::size_t(C)].data(),
+                 ChildItems[std::size_t(C)].size(), Scratch, Group, C);
 }
 
 namespace {
@@ -552,15 +566,23 @@ template <bool IsSegment>
 inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVector3 &Origin,
                                              const TVector3 &Direction, TVector3 &Intersection, Single &T)
 {
-  const TVector4 &Plane = L.Plane;
-  const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
-  const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
-  const TVector3 P(Origin.X + Direction.X * Param, Origin.Y + Direction.Y * Param,
-                   Origin.Z + Direction.Z * Param);
 #if defined(__SSE2__)
+  // The plane's two dot products side by side, each summed as X + Y, then + Z: (K, N) in
+  // lanes 0 and 1; N + Plane.W after (Plane.W * 1 is Plane.W, in lane 3 of PO).
+  const __m128 Plane = _mm_load_ps(&L.Plane.X);
+  const __m128 O4 = _mm_setr_ps(Origin.X, Origin.Y, Origin.Z, 1),
+               D4 = _mm_setr_ps(Direction.X, Direction.Y, Direction.Z, 0);
+  const __m128 PD = _mm_mul_ps(Plane, D4), PO = _mm_mul_ps(Plane, O4);
+  const __m128 Low = _mm_unpacklo_ps(PD, PO), High = _mm_unpackhi_ps(PD, PO);
+  const __m128 KN = _mm_add_ps(_mm_add_ps(Low, _mm_movehl_ps(Low, Low)), High);
+  const Single K = _mm_cvtss_f32(KN);
+  const Single Param = -_mm_cvtss_f32(_mm_add_ss(_mm_shuffle_ps(KN, KN, _MM_SHUFFLE(1, 1, 1, 1)),
+                                                 _mm_shuffle_ps(High, High, _MM_SHUFFLE(3, 3, 3, 3)))) /
+                       K;
+  // The point Origin + Direction * Param (lane 3 unused).
+  const __m128 P4 = _mm_add_ps(O4, _mm_mul_ps(D4, _mm_set1_ps(Param)));
   // The inside test on vectors, lane by lane the operations of the scalar form below. Each
   // load of 16 bytes takes the next field's first value in lane 3, which no result uses.
-  const __m128 P4 = _mm_setr_ps(P.X, P.Y, P.Z, 0);
   const __m128 Q = _mm_sub_ps(P4, _mm_loadu_ps(&L.Vertex0.X));
   const __m128 D0 = _mm_mul_ps(Q, _mm_loadu_ps(&L.EdgeWNormal.X)),
                D1 = _mm_mul_ps(Q, _mm_loadu_ps(&L.EdgeUNormal.X));
@@ -576,6 +598,11 @@ inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVect
   const __m128 Right = _mm_movelh_ps(_mm_set1_ps(LineInsideLower), _mm_unpacklo_ps(RS, Sum));
   const int Inside = int(_mm_movemask_ps(_mm_cmpge_ps(Left, Right)) == 15);
 #else
+  const TVector4 &Plane = L.Plane;
+  const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
+  const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
+  const TVector3 P(Origin.X + Direction.X * Param, Origin.Y + Direction.Y * Param,
+                   Origin.Z + Direction.Z * Param);
   const TVector3 Q(P.X - L.Vertex0.X, P.Y - L.Vertex0.Y, P.Z - L.Vertex0.Z);
   const Single R = Dot3(Q, L.EdgeWNormal) * L.InverseDenominator;
   const Single S = Dot3(Q, L.EdgeUNormal) * -L.InverseDenominator;
@@ -587,7 +614,13 @@ inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVect
   if constexpr (IsSegment)
     Hit &= int(Param <= 1);
   if (Hit) {
+#if defined(__SSE2__)
+    alignas(16) Single Point[4];
+    _mm_store_ps(Point, P4);
+    Intersection = TVector3(Point[0], Point[1], Point[2]);
+#else
     Intersection = P;
+#endif
     T = Param;
   }
   return Hit != 0;
@@ -737,16 +770,16 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
   // TBox3D::Center, inline (a non-leaf node's box is never empty).
   const TVector3 Middle((Box.Data[0].X + Box.Data[1].X) * 0.5f, (Box.Data[0].Y + Box.Data[1].Y) * 0.5f,
                         (Box.Data[0].Z + Box.Data[1].Z) * 0.5f);
-  TOctreeLineChildren Children;
-  if (!OctreeLineChildren(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd,
-                          Children))
+  const TOctreeLineVisits Visits =
+      OctreeLineVisits(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd);
+  if (Visits.Count == 0)
     return nullptr;
   // The triangles of the leaves to visit start loading now too (each leaf's walk would
   // ask for them only when it begins).
   // Of the non-leaf nodes to visit, the children start loading too: the walk is bound by
   // the latency of these loads, one level after the other.
-  for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
-    const TFlatNode &C = Group.Child[Children.Visit[Step]];
+  for (Integer Step = 0; Step < Visits.Count; ++Step) {
+    const TFlatNode &C = Group.Child[(Visits.Packed >> (4 * Step)) & 7];
     if (C.Extra & FlatLeafBit) {
       const std::int32_t *Items = FFlatItems.data() + C.Link;
       for (const std::int32_t *P = Items, *End = Items + (C.Extra & ~FlatLeafBit); P != End; ++P)
@@ -760,11 +793,22 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
       }
   }
   PTriangle Result = nullptr;
-  for (Integer Step = 0; Step < Children.VisitCount; ++Step) {
-    const Integer Flat = Children.Visit[Step];
-    const TBox3D Child = ChildBox(Box, Middle, {{bool(Flat & 4), bool(Flat & 2), bool(Flat & 1)}});
-    Result = FlatLine(Group.Child[Flat], Child, Q, false);
-    if (Result && (!Q.ReturnClosestIntersection || OctreeHitInsideChild(Child, Q.Intersection)))
+  for (Integer Step = 0; Step < Visits.Count; ++Step) {
+    const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
+    const TFlatNode &C = Group.Child[Flat];
+    auto Child = [&]() { return ChildBox(Box, Middle, {{bool(Flat & 4), bool(Flat & 2), bool(Flat & 1)}}); };
+    if (!(C.Extra & FlatLeafBit))
+      Result = FlatLine(C, Child(), Q, false);
+    else if (C.Extra != FlatLeafBit) {
+      // A leaf: its test, without the walk's recursion (the triangles are on their way).
+      const std::int32_t *Items = FFlatItems.data() + C.Link;
+      Result = LineLeaf(Items, Items + (C.Extra & ~FlatLeafBit), false, Q);
+    } else {
+      // An empty leaf answers nothing (the leaf test of no items).
+      Q.IntersectionDistance = 0;
+      Result = nullptr;
+    }
+    if (Result && (!Q.ReturnClosestIntersection || OctreeHitInsideChild(Child(), Q.Intersection)))
       return Result;
   }
   return Result;

@@ -195,6 +195,9 @@ private:
   struct TBulkScratch;
   /* Node (and below it) from Items; its flat copy goes to child FlatChild of group
      FlatGroup (the flat root when FlatGroup is NoFlatGroup). */
+  /* Whether Node, holding Items, is subdivided (as AddItem would decide it); marks the
+     subdivision futile when it is. */
+  bool BulkSplits(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count);
   void BulkNode(TOctreeNode &Node, const std::int32_t *Items, std::size_t Count, TBulkScratch &Scratch,
                 std::uint32_t FlatGroup, Integer FlatChild);
   static constexpr std::uint32_t NoFlatGroup = 0xFFFFFFFFu;

@@ -929,3 +929,89 @@ TEST(TriangleOctree, TheTriangleTestCountWrapsAround)
   EXPECT_EQ(&Tree.Triangles()[0], Hit);
   EXPECT_EQ(std::numeric_limits<Integer>::min(), After);
 }
+
+TEST(TriangleOctree, QuickLineVisitsAreTheGeneralOnes)
+{
+  // The walk's quick form of a node's visiting sequence gives the general routine's
+  // sequence in every case: lines from inside and outside, parallel to faces, starting on
+  // faces and middle planes, through edges and corners between children (where the quick
+  // form hands over to the general one), directions with components about the zero
+  // tolerance, flat boxes, boxes far from the origin, segments ending short of the box or
+  // on a middle plane.
+  std::mt19937 Random(41);
+  std::uniform_real_distribution<float> Unit(-1, 1), Size(0.0005f, 40), Far(-5000, 5000);
+  std::uniform_int_distribution<int> Pick(0, 9);
+  int Visited = 0, Missed = 0, Longest = 0;
+  for (int Case = 0; Case < 400000; ++Case) {
+    const float Offset = Case % 5 == 0 ? Far(Random) : 0;
+    TVector3 Min(Offset + Unit(Random) * 20, Unit(Random) * 20, Unit(Random) * 20);
+    TVector3 Max = Min + TVector3(Size(Random), Size(Random), Size(Random));
+    if (Pick(Random) == 0) {
+      // Flat on an axis: no thickness, or less than the same-value tolerance.
+      const int Axis = Pick(Random) % 3;
+      Max.Data[Axis] = Min.Data[Axis] + (Pick(Random) < 5 ? 0 : 0.00005f);
+    }
+    const TBox3D Box = Box3D(Min, Max);
+    if (Box.IsEmpty())
+      continue;
+    const TVector3 Middle = Box.Center();
+    // Points of interest on each axis: a face, the middle, inside, outside.
+    auto Coordinate = [&](int Axis) {
+      const float Lo = Box.Data[0].Data[Axis], Hi = Box.Data[1].Data[Axis], Mid = Middle.Data[Axis];
+      switch (Pick(Random)) {
+      case 0:
+        return Lo;
+      case 1:
+        return Hi;
+      case 2:
+      case 3:
+        return Mid;
+      case 4:
+        return Lo - (Hi - Lo) * (1 + Unit(Random));
+      case 5:
+        return Hi + (Hi - Lo) * (1 + Unit(Random));
+      default:
+        return Lo + (Hi - Lo) * (Unit(Random) + 1) * 0.5f;
+      }
+    };
+    const TVector3 Start(Coordinate(0), Coordinate(1), Coordinate(2));
+    TVector3 Direction;
+    if (Pick(Random) < 5) {
+      // Towards a point of interest: through a middle point, an edge or a corner.
+      Direction = TVector3(Coordinate(0), Coordinate(1), Coordinate(2)) - Start;
+    } else
+      Direction = TVector3(Unit(Random), Unit(Random), Unit(Random));
+    for (int Axis = 0; Axis < 3; ++Axis)
+      switch (Pick(Random)) {
+      case 0:
+        Direction.Data[Axis] = 0;
+        break;
+      case 1:
+        Direction.Data[Axis] = (Pick(Random) < 5 ? 1e-4f : -1e-4f) * (1 + 0.01f * Unit(Random));
+        break;
+      default:
+        break;
+      }
+    const bool IsSegment = Pick(Random) < 4;
+    const TVector3 SegmentEnd = Start + Direction * (Pick(Random) < 3 ? 0.3f : 2.0f);
+    const Integer FlatAxes = OctreeFlatAxes(Box);
+    TOctreeLineChildren General;
+    const bool Meets = OctreeLineChildren(Box, Middle, FlatAxes, Start, Direction, IsSegment,
+                                          IsSegment ? SegmentEnd : Start, General);
+    const TOctreeLineVisits Quick =
+        OctreeLineVisits(Box, Middle, FlatAxes, Start, Direction, IsSegment, IsSegment ? SegmentEnd : Start);
+    ASSERT_EQ(Meets ? General.VisitCount : 0, Quick.Count) << "case " << Case;
+    if (!Meets) {
+      ++Missed;
+      continue;
+    }
+    ++Visited;
+    Longest = std::max(Longest, Quick.Count);
+    for (Integer K = 0; K < Quick.Count; ++K)
+      ASSERT_EQ(General.Visit[K], Integer((Quick.Packed >> (4 * K)) & 7))
+          << "case " << Case << ", visit " << K;
+  }
+  EXPECT_GT(Visited, 100000);
+  EXPECT_GT(Missed, 10000);
+  EXPECT_GE(Longest, 5);
+}
