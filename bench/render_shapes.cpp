@@ -76,16 +76,25 @@ void DrawFrame(TBenchScene &B, Integer Width, Integer Height, Integer &ShapesRen
   ShapesRendered = Renderer.ShapesRendered();
 }
 
+/* The scene of State.range(0) shapes for a Width x Height view; null (the benchmark
+   skipped) without an X display. */
+std::unique_ptr<TBenchScene> SceneOrSkip(benchmark::State &State, Integer Width, Integer Height)
+{
+  if (!Window()) {
+    State.SkipWithError("no X display (DISPLAY is not set)");
+    return nullptr;
+  }
+  return MakeScene(int(State.range(0)), Width, Height);
+}
+
 } // namespace
 
 static void BM_RenderShapesCpu(benchmark::State &State)
 {
-  if (!Window()) {
-    State.SkipWithError("no X display (DISPLAY is not set)");
-    return;
-  }
   const int Count = int(State.range(0));
-  auto B = MakeScene(Count, 8, 8);
+  auto B = SceneOrSkip(State, 8, 8);
+  if (!B)
+    return;
   Integer Rendered = 0;
   DrawFrame(*B, 8, 8, Rendered); // fills the caches
   glFinish();
@@ -104,12 +113,9 @@ BENCHMARK(BM_RenderShapesCpu)->Arg(1000)->Arg(10000)->Unit(benchmark::kMilliseco
 
 static void BM_RenderShapesCallgrind(benchmark::State &State)
 {
-  if (!Window()) {
-    State.SkipWithError("no X display (DISPLAY is not set)");
+  auto B = SceneOrSkip(State, 8, 8);
+  if (!B)
     return;
-  }
-  const int Count = int(State.range(0));
-  auto B = MakeScene(Count, 8, 8);
   Integer Rendered = 0;
   for (auto _ : State) {
     for (int I = 0; I < 2; ++I)
@@ -128,12 +134,10 @@ BENCHMARK(BM_RenderShapesCallgrind)->Arg(1000)->Iterations(1)->Unit(benchmark::k
 
 static void BM_RenderShapesFps(benchmark::State &State)
 {
-  if (!Window()) {
-    State.SkipWithError("no X display (DISPLAY is not set)");
-    return;
-  }
   const int Count = int(State.range(0));
-  auto B = MakeScene(Count, 640, 480);
+  auto B = SceneOrSkip(State, 640, 480);
+  if (!B)
+    return;
   Integer Rendered = 0;
   DrawFrame(*B, 640, 480, Rendered);
   glFinish();
