@@ -134,7 +134,6 @@ BENCHMARK(BM_RenderShapesCallgrind)->Arg(1000)->Iterations(1)->Unit(benchmark::k
 
 static void BM_RenderShapesFps(benchmark::State &State)
 {
-  const int Count = int(State.range(0));
   auto B = SceneOrSkip(State, 640, 480);
   if (!B)
     return;
