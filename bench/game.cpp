@@ -2,13 +2,16 @@
 // - the simulation: one step, and a whole frame at speed 4 (the longest frame,
 //   0.1 s of real time, is eleven steps at most), under 2 ms on one core;
 // - the drawing: the playfield and HUD at 1280 x 720 on a real context (Mesa
-//   under $DISPLAY), each frame finished by reading one pixel back and presented,
+//   under $DISPLAY) without depth and stencil buffers, as the game's window, each
+//   frame finished by reading one pixel back and presented,
 //   batched as the window's container draws the game, once with the 2D primitives
 //   drawn one GL call each and once batched too, the batched frame also with the
 //   floor copied from its layer (floor_layer:1) instead of drawn; counters: frames per second and
 //   GL draw calls per frame (every glDrawArrays and glDrawElements) and the CPU
 //   time per frame of every thread (Mesa's rasteriser threads too), which does not
 //   change with the machine's load as the frame rate does.
+// Under valgrind --tool=callgrind the frames' instructions (every thread's) are dumped
+// apart, "frames N" for N frames: a measure that does not change with the load.
 // BENCH_GAME_SCREENSHOT=file.png saves the batched frame; BENCH_GAME_DAMAGED=1 wounds
 // the mice, so that their health bars are drawn too.
 #include <benchmark/benchmark.h>
@@ -17,8 +20,15 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(Name)
+#endif
 
-#include "bench_gl_window.h"
+#include "bench_main.h"
 #include "engine/base/application_properties.h"
 #include "engine/base/file_utils.h"
 #include "engine/files/uri.h"
@@ -108,9 +118,38 @@ std::unique_ptr<TViewPlay> BusyView(int MouseCount, int WeaponCount, int ShotCou
   return V;
 }
 
+/* The game's window: 2D only, no depth and no stencil buffer. */
+struct TGameWindow {
+  std::unique_ptr<TGLContextRequirements> Requirements;
+  std::unique_ptr<THiddenGLWindow> Window;
+  bool Tried = false;
+};
+
+TGameWindow &GameWindow()
+{
+  static TGameWindow W;
+  return W;
+}
+
 THiddenGLWindow *Window()
 {
-  return bench::GLWindow(1280, 720);
+  TGameWindow &W = GameWindow();
+  if (!W.Tried) {
+    W.Tried = true;
+    if (const char *D = std::getenv("DISPLAY"); D && *D) {
+      W.Requirements = std::make_unique<TGLContextRequirements>(nullptr);
+      W.Requirements->SetDepthBits(0);
+      W.Requirements->SetStencilBits(0);
+      W.Window = std::make_unique<THiddenGLWindow>(*W.Requirements, 1280, 720);
+      bench::AtBenchmarksEnd([] {
+        GameWindow().Window.reset();
+        GameWindow().Requirements.reset();
+      });
+    }
+  }
+  if (W.Window)
+    W.Window->MakeCurrent();
+  return W.Window.get();
 }
 
 // Draw calls, counted by wrapping the two entry points the 2D drawing uses.
@@ -172,6 +211,7 @@ static void BM_PlayfieldFrame(benchmark::State &State)
   DrawCalls = 0;
   timespec CpuStart, CpuEnd;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &CpuStart);
+  CALLGRIND_ZERO_STATS;
   for (auto _ : State) {
     TDrawableImage::BatchingBegin();
     V->RenderScreens();
@@ -181,6 +221,7 @@ static void BM_PlayfieldFrame(benchmark::State &State)
     Window()->SwapBuffers();
   }
   glFinish();
+  CALLGRIND_DUMP_STATS_AT(("frames " + std::to_string(State.iterations())).c_str());
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &CpuEnd);
   // BENCH_GAME_SCREENSHOT=file.png: the frame, to look at what is measured.
   if (const char *Shot = std::getenv("BENCH_GAME_SCREENSHOT"); Shot && *Shot && Batching) {

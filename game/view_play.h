@@ -118,6 +118,8 @@ public:
      null when the GL's textures cannot hold them. */
   TTurnedSpriteAtlas *MouseTurnedAtlas = nullptr;
   TTurnedSpriteAtlas *WeaponTurnedAtlas = nullptr;
+  // The shots' balls at their drawn size, upright (one angle).
+  TTurnedSpriteAtlas *ShotTurnedAtlas = nullptr;
   Single TurnScale = 0;
   Integer TurnScaleFrames = 0;
   bool TurnMade = false;

@@ -412,6 +412,7 @@ void TViewPlay::UpdateTurnedAtlases()
   if (TurnScale != ViewScale) {
     FreeTurnedSpriteAtlas(MouseTurnedAtlas);
     FreeTurnedSpriteAtlas(WeaponTurnedAtlas);
+    FreeTurnedSpriteAtlas(ShotTurnedAtlas);
     // The first ones at once; after a change of scale, once it stays.
     TurnScaleFrames = TurnScale == 0 ? TurnSettleFrames : 0;
     TurnScale = ViewScale;
@@ -429,6 +430,9 @@ void TViewPlay::UpdateTurnedAtlases()
     WeaponSizes[std::size_t(K)] = WeaponDrawSize(K) * ViewScale;
   WeaponTurnedAtlas =
       MakeTurnedSpriteAtlas(WeaponImages, WeaponSizes, SpriteTurnCount, CanvasMaxTextureSize());
+  const std::array<Single, 2> ShotSizes = {BallImageSize(YarnShotRadius, 1) * ViewScale,
+                                           BallImageSize(TunaShotRadius, 2) * ViewScale};
+  ShotTurnedAtlas = MakeTurnedSpriteAtlas(ShotImages, ShotSizes, 1, CanvasMaxTextureSize());
 }
 
 Single TViewPlay::WeaponDrawSize(Integer Kind)
@@ -565,9 +569,14 @@ void TViewPlay::RenderPlayfield()
   }
 
   for (const auto &Shot : Game.Shots) {
-    // Small sprites: two triangles each, where a circle and its rim take a hundred.
+    // Small sprites: two triangles each, where a circle and its rim take a hundred;
+    // made beforehand at their drawn size, they draw unscaled and with nearest reads.
     const TVector4 White(1, 1, 1, 1);
-    if (Shot->Kind == wkYarn) {
+    const Integer Ball = Shot->Kind == wkYarn ? 0 : Shot->Kind == wkTuna ? 1 : -1;
+    if (Ball >= 0 && TurnedSpriteLoaded(ShotTurnedAtlas, Ball)) {
+      const TVector2 P = CanvasToWindow(Shot->X, Shot->Y);
+      CanvasTurnedAtlasImage(ShotTurnedAtlas, Ball, P.X, P.Y, 0, White);
+    } else if (Shot->Kind == wkYarn) {
       const Single Size = BallImageSize(YarnShotRadius, 1);
       DrawAtlasSprite(ShotAtlas, 0, Shot->X, Shot->Y, Size, Size, 0, White);
     } else if (Shot->Kind == wkTuna) {

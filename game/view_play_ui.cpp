@@ -122,6 +122,7 @@ void TViewPlay::FreeImages()
   FreeSpriteAtlas(MouseAtlas);
   FreeTurnedSpriteAtlas(MouseTurnedAtlas);
   FreeTurnedSpriteAtlas(WeaponTurnedAtlas);
+  FreeTurnedSpriteAtlas(ShotTurnedAtlas);
   TurnScale = 0;
   TurnMade = false;
   FreeGameImage(BarImage);

@@ -1,5 +1,6 @@
 #include "engine/gl/drawable_image.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -312,12 +313,8 @@ void UploadToBuffer(TBufferTarget Target, Cardinal Buffer, Cardinal &Allocated, 
 {
   RenderContext()->BindBuffer(Target, Buffer);
   const GLenum GLTarget = Target == btArray ? GL_ARRAY_BUFFER : GL_ELEMENT_ARRAY_BUFFER;
-  if (Allocated >= Bytes)
-    glBufferSubData(GLTarget, 0, Bytes, Data);
-  else {
-    glBufferData(GLTarget, Bytes, Data, GL_DYNAMIC_DRAW);
-    Allocated = Bytes;
-  }
+  StreamToBuffer(GLTarget, Bytes, Data);
+  Allocated = std::max(Allocated, Bytes);
 }
 
 bool IsConstantFactor(TBlendingSourceFactor F)

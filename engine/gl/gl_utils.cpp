@@ -87,6 +87,14 @@ void FreeGLBufferId(Cardinal &Id)
     Id = 0;
   }
 }
+void StreamToBuffer(Cardinal Target, Cardinal Bytes, const void *Data)
+{
+  // Same size and use as before: Mesa would write the old storage in place.
+  glBufferData(Target, GLsizeiptr(Bytes), nullptr, GL_STREAM_DRAW);
+  if (Bytes > 0)
+    glBufferSubData(Target, 0, GLsizeiptr(Bytes), Data);
+}
+
 void FreeGLVertexArrayId(Cardinal &Id)
 {
   if (Id != 0) {

@@ -37,6 +37,12 @@ void FreeGLQueryId(Cardinal &Id);
 void FreeGLRenderbufferId(Cardinal &Id);
 void FreeGLFramebufferId(Cardinal &Id);
 
+/* Bytes of Data into the buffer bound to Target (GL_ARRAY_BUFFER ...), in fresh
+   storage: draws still queued keep reading the old one. Overwriting storage that
+   queued draws read makes Mesa's llvmpipe finish them first, a wait for its
+   rasteriser threads in the middle of a frame. */
+void StreamToBuffer(Cardinal Target, Cardinal Bytes, const void *Data);
+
 /* glGet into a zero-filled buffer: a name GL rejects gives 0. */
 Integer GLGetInteger(Cardinal Pname);
 TVector2Integer GLGetInteger2(Cardinal Pname);

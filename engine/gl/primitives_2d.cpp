@@ -469,7 +469,7 @@ void DrawPrimitive2DCore(TPrimitiveMode Mode, std::span<const TVector2> Points, 
     R->SetCurrentProgram(Res->Program.get());
     R->SetCurrentVao(Res->Vao.get());
     R->BindBuffer(btArray, Res->Vbo);
-    glBufferData(GL_ARRAY_BUFFER, Size, Res->Points.data(), GL_DYNAMIC_DRAW);
+    StreamToBuffer(GL_ARRAY_BUFFER, Cardinal(Size), Res->Points.data());
     Res->AttribVertex.EnableArrayVector2(Res->Vao.get(), sizeof(TVector2), 0);
     const TRectangle &Viewport = R->Viewport();
     if (!R->MaskStencilActive && (Viewport.Left != 0 || Viewport.Bottom != 0))
@@ -581,7 +581,7 @@ void FlushPrimitive2DBatch()
   if (Total > 0) {
     Bind();
     const std::vector<TBatchVertex> &All = Res->BatchVertices;
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(All.size() * sizeof(TBatchVertex)), All.data(), GL_STREAM_DRAW);
+    StreamToBuffer(GL_ARRAY_BUFFER, Cardinal(All.size() * sizeof(TBatchVertex)), All.data());
   }
   std::size_t First = 0;
   for (std::size_t i = 0; i < RunCount; ++i) {

@@ -442,6 +442,54 @@ TEST_F(ScreensGL, TurnedAtlasesWaitForTheFitToSettle)
   EXPECT_FALSE(V->MouseTurnedAtlas || V->WeaponTurnedAtlas);
 }
 
+// The shots' balls are made beforehand at their drawn size with the turned sprites,
+// and drawn from there they look as the balls drawn scaled (moved at most half a
+// pixel); without them the balls draw as before.
+TEST_F(ScreensGL, ShotsDrawFromTheirBallsMadeBeforehand)
+{
+  const TGameWindow Window;
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->LoadImages();
+  V->Screens().Menu = mmNone;
+  TGameModel &G = V->Model();
+  G.BuildLevel();
+  G.ResetGame();
+  V->SetContainerSize(W, H);
+  const auto Frame = [&] {
+    TDrawableImage::BatchingBegin();
+    V->RenderScreens();
+    TDrawableImage::BatchingEnd();
+    return ReadScreen();
+  };
+  const std::unique_ptr<TRGBImage> None = Frame();
+  ASSERT_NE(V->ShotTurnedAtlas, nullptr);
+  EXPECT_TRUE(TurnedSpriteLoaded(V->ShotTurnedAtlas, 0) && TurnedSpriteLoaded(V->ShotTurnedAtlas, 1));
+  // Yarn and tuna on odd fractions of a pixel, over the floor and the path.
+  for (Integer I = 0; I < 24; ++I) {
+    auto S = std::make_unique<TShot>();
+    S->Kind = I % 2 ? wkTuna : wkYarn;
+    S->X = 60.3f + 47.7f * Single(I);
+    S->Y = 110.6f + 19.45f * Single(I);
+    G.Shots.push_back(std::move(S));
+  }
+  const std::unique_ptr<TRGBImage> Made = Frame();
+  FreeTurnedSpriteAtlas(V->ShotTurnedAtlas);
+  const std::unique_ptr<TRGBImage> Scaled = Frame();
+  const TRectangle Box = Rectangle(0, 0, W, H);
+  EXPECT_GT(Difference(*None, *Scaled, Box).Far, 24 * 100);
+  // Rims moved by under half a pixel: some of their pixels far apart, not a ball's worth.
+  const TScreenDifference D = Difference(*Scaled, *Made, Box);
+  EXPECT_LT(D.Far, 24 * 30) << "mean " << D.Mean;
+  EXPECT_LT(D.Mean, 0.1);
+  // The middle of each ball is the same colour either way.
+  for (Integer I = 0; I < 24; ++I) {
+    const Integer X = Integer(60.3f + 47.7f * Single(I)), Y = Integer(110.6f + 19.45f * Single(I));
+    EXPECT_EQ(CanvasPixel(*Made, X, Y), CanvasPixel(*Scaled, X, Y)) << I;
+  }
+  V->FreeImages();
+}
+
 // A square image turned half a turn is the same whether made directly (two angles)
 // or from quarter turns of the picture (four angles); what does not fit the GL's
 // textures, or cannot be turned, gives no atlas; odd centres and turns draw nothing
