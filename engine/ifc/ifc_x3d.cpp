@@ -466,6 +466,20 @@ private:
   TSharedNodes FShared;
   /* While AdjustMaterials runs: the materials adjusted. */
   std::unordered_set<TAbstractMaterialNode *> FAdjusted;
+  /* The class names of the IFC classes met (ClassName makes a new string on every call). */
+  std::unordered_map<const TClassInfo *, std::string> FClassNames;
+  /* Reused by every extrusion: its outline and the name of its Coordinate. */
+  std::vector<TVector2> FPoints;
+  std::string FName;
+
+  const std::string &NameOf(const TIfcPersistent *Object)
+  {
+    const TClassInfo &Info = Object->ClassInfo();
+    auto Found = FClassNames.find(&Info);
+    if (Found == FClassNames.end())
+      Found = FClassNames.emplace(&Info, Object->ClassName()).first;
+    return Found->second;
+  }
 
   void SetMetadata(TAbstractNode *Node, std::initializer_list<TSharedNodes::TMetadataPair> Pairs)
   {
@@ -476,8 +490,8 @@ private:
   {
     auto *Shape = New<TShapeNode>();
     if (Appearance)
-      Shape->SetAppearance(Appearance);
-    SetMetadata(Shape, {{"IFC_ClassName", Item->ClassName()}});
+      Shape->FdAppearance->SetValue(Appearance);
+    SetMetadata(Shape, {{"IFC_ClassName", NameOf(Item)}});
     M.AddMapping(Shape, Product);
     return Shape;
   }
@@ -498,7 +512,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
   auto *Context = dynamic_cast<TIfcContext *>(Def);
   auto *Element = dynamic_cast<TIfcElement *>(Def);
   const std::string_view NoValue;
-  SetMetadata(Transform, {{"IFC_ClassName", Def->ClassName()},
+  SetMetadata(Transform, {{"IFC_ClassName", NameOf(Def)},
                           {"IFC_Name", Def->Name()},
                           {"IFC_Description", Def->Description()},
                           {"IFC_ObjectType", Context ? std::string_view(Context->ObjectType()) : NoValue},
@@ -514,7 +528,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
       TAppearanceNode *Surface = FShared.SurfaceAppearance();
       TLineAppearance Line(FShared, {1, 1, 1});
       auto *RepGroup = New<TGroupNode>();
-      SetMetadata(RepGroup, {{"IFC_ClassName", ProdRep->ClassName()},
+      SetMetadata(RepGroup, {{"IFC_ClassName", NameOf(ProdRep)},
                              {"IFC_Name", ProdRep->Name()},
                              {"IFC_Description", ProdRep->Description()}});
       auto *List = New<TGroupNode>();
@@ -546,7 +560,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
       if (!Rel)
         continue;
       auto *Group = New<TGroupNode>();
-      SetMetadata(Group, {{"IFC_ClassName", Rel->ClassName()},
+      SetMetadata(Group, {{"IFC_ClassName", NameOf(Rel)},
                           {"IFC_Name", Rel->Name()},
                           {"IFC_Description", Rel->Description()}});
       auto *Related = RelatedOf(Rel);
@@ -569,7 +583,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
         if (!Rel)
           continue;
         auto *Group = New<TGroupNode>();
-        SetMetadata(Group, {{"IFC_ClassName", Rel->ClassName()}});
+        SetMetadata(Group, {{"IFC_ClassName", NameOf(Rel)}});
         if (Rel->RelatedOpeningElement())
           if (auto *Child = ObjectDefinition(Rel->RelatedOpeningElement()))
             Group->FdChildren->Add(Child);
@@ -771,12 +785,15 @@ bool TBuilder::CrossSection(TIfcProfileDef *Profile, std::vector<TVector2> &Poin
 
 TX3DNode *TBuilder::Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product, TAppearanceNode *Surface)
 {
-  auto *Sides = New<TIndexedFaceSetNode>();
+  // The nodes are fresh and in no scene: their fields are set directly, without events, and the
+  // lists are filled in place at their exact size.
+  auto *Sides = New<TIndexedQuadSetNode>();
   auto *Caps = New<TIndexedFaceSetNode>();
   bool Convex = true;
   if (Solid->SweptArea()) {
-    std::vector<TVector2> Points;
-    CrossSection(Solid->SweptArea(), Points, Convex);
+    FPoints.clear();
+    CrossSection(Solid->SweptArea(), FPoints, Convex);
+    const std::vector<TVector2> &Points = FPoints;
     // The direction is normalised, so that Depth is the length of the extrusion whatever the ratios.
     TVector3 Direction = Solid->ExtrudedDirection() ? Solid->ExtrudedDirection()->DirectionRatios()->Value()
                                                     : TVector3{0, 0, 1};
@@ -787,22 +804,24 @@ TX3DNode *TBuilder::Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product
     const TVector3 E = Direction * Solid->Depth();
     const Integer N = static_cast<Integer>(Points.size());
     if (N > 0) {
-      std::string Name = "ExtrudedAreaSolid_Coordinate_";
-      Name += Solid->GlobalId().empty() ? NewGuid() : Solid->GlobalId();
-      auto *Coord = TCoordinateNode::Create(Name, M.BaseUrl());
-      // The lists are filled in place, sized exactly (the nodes are fresh, in no scene).
+      FName.assign("ExtrudedAreaSolid_Coordinate_");
+      if (Solid->GlobalId().empty())
+        FName += NewGuid();
+      else
+        FName += Solid->GlobalId();
+      auto *Coord = TCoordinateNode::Create(FName, M.BaseUrl());
       TVector3List &Coords = Coord->FdPoint->Items();
       Coords.SetCapacity(2 * Int64(N));
       for (const auto &P : Points) {
         Coords.Add(TVector3{P.X, P.Y, 0});
         Coords.Add(TVector3{P.X, P.Y, 0} + E);
       }
-      Sides->SetCoord(Coord);
-      Caps->SetCoord(Coord);
-      TInt32List &SideIndex = Sides->FdCoordIndex->Items();
-      SideIndex.SetCapacity(5 * Int64(N - 1));
+      Sides->FdCoord->SetValue(Coord);
+      Caps->FdCoord->SetValue(Coord);
+      TInt32List &SideIndex = Sides->FdIndex->Items();
+      SideIndex.SetCapacity(4 * Int64(N - 1));
       for (Integer I = 0; I + 1 < N; ++I)
-        for (Integer V : {2 * I, 2 * I + 2, 2 * I + 3, 2 * I + 1, -1})
+        for (Integer V : {2 * I, 2 * I + 2, 2 * I + 3, 2 * I + 1})
           SideIndex.Add(V);
       if (N > 1 && Points.front().X == Points.back().X && Points.front().Y == Points.back().Y) {
         TInt32List &CapIndex = Caps->FdCoordIndex->Items();
@@ -816,22 +835,23 @@ TX3DNode *TBuilder::Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product
         Convex = false;
     }
   }
-  for (auto *Geometry : {Sides, Caps}) {
-    Geometry->SetSolid(false);
-    Geometry->SetCreaseAngle(0);
-  }
-  Caps->SetConvex(Convex);
+  Sides->FdSolid->SetValue(false);
+  Sides->FdNormalPerVertex->SetValue(false);
+  Caps->FdSolid->SetValue(false);
+  Caps->FdCreaseAngle->SetValueDirect(0);
+  Caps->FdConvex->SetValue(Convex);
   auto *Transform = New<TTransformNode>();
   if (Solid->Position()) {
     TVector3 Translation;
     TVector4 Rotation;
     Solid->Position()->GetTransform(Translation, Rotation);
-    Transform->SetTranslation(Translation);
-    Transform->SetRotation(Rotation);
+    Transform->FdTranslation->SetValue(Translation);
+    Transform->FdRotation->SetValue(Rotation);
   }
-  for (auto *Geometry : {Sides, Caps}) {
+  for (TAbstractGeometryNode *Geometry :
+       {static_cast<TAbstractGeometryNode *>(Sides), static_cast<TAbstractGeometryNode *>(Caps)}) {
     auto *Shape = NewShape(Solid, Product, Surface);
-    Shape->SetGeometry(Geometry);
+    Shape->FdGeometry->SetValue(Geometry);
     Transform->FdChildren->Add(Shape);
   }
   return Transform;
@@ -866,7 +886,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     return Segment->ParentCurve() ? this->Item(Segment->ParentCurve(), Product, Surface, Line) : nullptr;
   if (auto *Composite = dynamic_cast<TIfcCompositeCurve *>(Item)) {
     auto *Group = New<TGroupNode>();
-    SetMetadata(Group, {{"IFC_ClassName", Item->ClassName()}});
+    SetMetadata(Group, {{"IFC_ClassName", NameOf(Item)}});
     for (Integer I = 0; I < Composite->Segments()->Count(); ++I)
       if (auto *Node = this->Item((*Composite->Segments())[I], Product, Surface, Line))
         Group->FdChildren->Add(Node);
@@ -876,7 +896,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     if (!Boolean->FirstOperand())
       return nullptr;
     auto *Group = New<TGroupNode>();
-    SetMetadata(Group, {{"IFC_ClassName", Item->ClassName()}});
+    SetMetadata(Group, {{"IFC_ClassName", NameOf(Item)}});
     if (auto *Node = this->Item(Boolean->FirstOperand(), Product, Surface, Line))
       Group->FdChildren->Add(Node);
     if (Boolean->Operator() != TIfcBooleanOperator::Difference && Boolean->SecondOperand())
@@ -987,7 +1007,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
   }
   if (auto *Mapped = dynamic_cast<TIfcMappedItem *>(Item)) {
     auto *Outer = New<TTransformNode>();
-    SetMetadata(Outer, {{"IFC_ClassName", Item->ClassName()}, {"IFC_MappedItem_Purpose", "MappingTarget"}});
+    SetMetadata(Outer, {{"IFC_ClassName", NameOf(Item)}, {"IFC_MappedItem_Purpose", "MappingTarget"}});
     if (auto *Target = Mapped->MappingTarget()) {
       TVector3 Translation, Scale;
       TVector4 Rotation;
@@ -1001,7 +1021,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
       if (!SourceGuard.Ok())
         return Outer;
       auto *Inner = New<TTransformNode>();
-      SetMetadata(Inner, {{"IFC_ClassName", Item->ClassName()},
+      SetMetadata(Inner, {{"IFC_ClassName", NameOf(Item)},
                           {"IFC_MappedItem_Purpose", "MappingSource.MappingOrigin"}});
       if (auto *Origin = Source->MappingOrigin()) {
         TVector3 T;
@@ -1074,7 +1094,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
   }
   if (auto *CurveSet = dynamic_cast<TIfcGeometricCurveSet *>(Item)) {
     auto *Group = New<TGroupNode>();
-    SetMetadata(Group, {{"IFC_ClassName", Item->ClassName()}});
+    SetMetadata(Group, {{"IFC_ClassName", NameOf(Item)}});
     for (Integer I = 0; I < CurveSet->Elements()->Count(); ++I)
       if (auto *Element = (*CurveSet->Elements())[I])
         if (auto *Node = this->Item(Element, Product, Surface, Line))
@@ -1205,7 +1225,7 @@ void TBuilder::FixPlacementRelTo(TX3DRootNode *Root)
     if (S->PlacementTransform.count(Placement))
       continue;
     auto *Transform = New<TTransformNode>();
-    SetMetadata(Transform, {{"IFC_ClassName", Placement->ClassName()}});
+    SetMetadata(Transform, {{"IFC_ClassName", NameOf(Placement)}});
     Root->FdChildren->Add(Transform);
     Placement->ApplyToTransform(&M, Transform); // may append further pairs, visited by this loop
   }
@@ -1386,8 +1406,15 @@ void TIfcLocalPlacement::ApplyToTransform(TObject *AMapping, TObject *ATransform
     TVector3 Translation;
     TVector4 Rotation;
     RelativePlacement()->GetTransform(Translation, Rotation);
-    Transform->SetTranslation(Translation);
-    Transform->SetRotation(Rotation);
+    auto *Mapping = dynamic_cast<TZelmarIfcMapping *>(AMapping);
+    if (Mapping && Mapping->BuildState()) {
+      // A Transform being built is fresh and in no scene: set without events.
+      Transform->FdTranslation->SetValue(Translation);
+      Transform->FdRotation->SetValue(Rotation);
+    } else {
+      Transform->SetTranslation(Translation);
+      Transform->SetRotation(Rotation);
+    }
   }
 }
 
