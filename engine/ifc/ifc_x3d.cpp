@@ -466,20 +466,35 @@ private:
   TSharedNodes FShared;
   /* While AdjustMaterials runs: the materials adjusted. */
   std::unordered_set<TAbstractMaterialNode *> FAdjusted;
-  /* The class names of the IFC classes met (ClassName makes a new string on every call). */
-  std::unordered_map<const TClassInfo *, std::string> FClassNames;
+  /* What the build asks of an IFC class, found once per class: ClassName makes a new string on
+     every call, and a dynamic_cast through the deep IFC hierarchy costs hundreds of instructions. */
+  struct TClassFacts {
+    std::string Name;
+    bool Context = false, Element = false, Product = false, Spatial = false, Grid = false, Extrusion = false;
+  };
+  std::unordered_map<const TClassInfo *, TClassFacts> FClassFacts;
   /* Reused by every extrusion: its outline and the name of its Coordinate. */
   std::vector<TVector2> FPoints;
   std::string FName;
 
-  const std::string &NameOf(const TIfcPersistent *Object)
+  const TClassFacts &FactsOf(const TIfcPersistent *Object)
   {
     const TClassInfo &Info = Object->ClassInfo();
-    auto Found = FClassNames.find(&Info);
-    if (Found == FClassNames.end())
-      Found = FClassNames.emplace(&Info, Object->ClassName()).first;
+    auto Found = FClassFacts.find(&Info);
+    if (Found == FClassFacts.end()) {
+      TClassFacts Facts;
+      Facts.Name = Object->ClassName();
+      Facts.Context = dynamic_cast<const TIfcContext *>(Object) != nullptr;
+      Facts.Element = dynamic_cast<const TIfcElement *>(Object) != nullptr;
+      Facts.Product = dynamic_cast<const TIfcProduct *>(Object) != nullptr;
+      Facts.Spatial = dynamic_cast<const TIfcSpatialElement *>(Object) != nullptr;
+      Facts.Grid = dynamic_cast<const TIfcGrid *>(Object) != nullptr;
+      Facts.Extrusion = dynamic_cast<const TIfcExtrudedAreaSolid *>(Object) != nullptr;
+      Found = FClassFacts.emplace(&Info, std::move(Facts)).first;
+    }
     return Found->second;
   }
+  const std::string &NameOf(const TIfcPersistent *Object) { return FactsOf(Object).Name; }
 
   void SetMetadata(TAbstractNode *Node, std::initializer_list<TSharedNodes::TMetadataPair> Pairs)
   {
@@ -509,17 +524,19 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
   if (!Guard.Ok())
     return nullptr;
   auto *Transform = New<TTransformNode>();
-  auto *Context = dynamic_cast<TIfcContext *>(Def);
-  auto *Element = dynamic_cast<TIfcElement *>(Def);
+  // Every IFC class derives singly, without virtual bases: the facts allow static casts.
+  const TClassFacts &Facts = FactsOf(Def);
+  auto *Context = Facts.Context ? static_cast<TIfcContext *>(Def) : nullptr;
+  auto *Element = Facts.Element ? static_cast<TIfcElement *>(Def) : nullptr;
   const std::string_view NoValue;
-  SetMetadata(Transform, {{"IFC_ClassName", NameOf(Def)},
+  SetMetadata(Transform, {{"IFC_ClassName", Facts.Name},
                           {"IFC_Name", Def->Name()},
                           {"IFC_Description", Def->Description()},
                           {"IFC_ObjectType", Context ? std::string_view(Context->ObjectType()) : NoValue},
                           {"IFC_LongName", Context ? std::string_view(Context->LongName()) : NoValue},
                           {"IFC_Phase", Context ? std::string_view(Context->Phase()) : NoValue},
                           {"IFC_Tag", Element ? std::string_view(Element->Tag()) : NoValue}});
-  auto *Product = dynamic_cast<TIfcProduct *>(Def);
+  auto *Product = Facts.Product ? static_cast<TIfcProduct *>(Def) : nullptr;
   if (Product) {
     M.AddProductTransform(Product, Transform);
     if (Product->ObjectPlacement())
@@ -541,7 +558,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
       Transform->FdChildren->Add(RepGroup);
     }
   }
-  if (auto *Grid = dynamic_cast<TIfcGrid *>(Def)) {
+  if (auto *Grid = Facts.Grid ? static_cast<TIfcGrid *>(Def) : nullptr) {
     const TVector3 Colors[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     TIfcGridAxisList *Lists[3] = {Grid->UAxes(), Grid->VAxes(), Grid->WAxes()};
     for (int L = 0; L < 3; ++L) {
@@ -572,7 +589,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
     }
   };
   AddRelationGroups(Def->IsDecomposedBy(), [](auto *Rel) { return Rel->RelatedObjects(); });
-  if (auto *Spatial = dynamic_cast<TIfcSpatialElement *>(Def))
+  if (auto *Spatial = Facts.Spatial ? static_cast<TIfcSpatialElement *>(Def) : nullptr)
     AddRelationGroups(Spatial->ContainsElements(), [](auto *Rel) { return Rel->RelatedElements(); });
   if (Element) {
     auto *Openings = Element->HasOpenings();
@@ -864,8 +881,8 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
   if (!Guard.Ok())
     return nullptr;
   // Extrusions first: most items of a building are (no other class tested here is one).
-  if (auto *Solid = dynamic_cast<TIfcExtrudedAreaSolid *>(Item))
-    return Extrusion(Solid, Product, Surface);
+  if (FactsOf(Item).Extrusion)
+    return Extrusion(static_cast<TIfcExtrudedAreaSolid *>(Item), Product, Surface);
   if (auto *Polyline = dynamic_cast<TIfcPolyline *>(Item)) {
     auto *Lines = New<TLineSetNode>();
     auto *Coord = New<TCoordinateNode>();
