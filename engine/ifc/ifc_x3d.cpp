@@ -638,19 +638,20 @@ void TBuilder::AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 
 {
   if (!Node || Depth > IfcMaxBuildDepth)
     return;
+  // Only nodes of this build are adjusted: fresh, in no scene, so their fields are set directly.
   if (auto *Shape = dynamic_cast<TShapeNode *>(Node)) {
     if (Wireframe)
-      Shape->SetShading(shWireframe);
+      Shape->FdShading->SetEnumValue(static_cast<Integer>(shWireframe));
     auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
     if (!Appearance) {
       Appearance = New<TAppearanceNode>();
-      Shape->SetAppearance(Appearance);
+      Shape->FdAppearance->SetValue(Appearance);
     } else if (const TSharedNodes::TLook *Shared = FShared.LookOf(Appearance)) {
       // A shared appearance is not changed: the shape gets the shared appearance of the adjusted
       // look (equal for every shape met here that had the same one, so adjusted once for them).
       TSharedNodes::TLook Look = *Shared;
       AdjustLook(Look, Wireframe, Factor, OpacityLimit);
-      Shape->SetAppearance(FShared.Appearance(Look));
+      Shape->FdAppearance->SetValue(FShared.Appearance(Look));
       return;
     }
     auto *Material = dynamic_cast<TAbstractMaterialNode *>(Appearance->FdMaterial->Value());
@@ -889,12 +890,12 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     TVector3List Points;
     for (Integer I = 0; I < Polyline->Points()->Count(); ++I)
       Points.Add(PointOf((*Polyline->Points())[I]));
-    Coord->SetPoint(Points);
-    Lines->SetCoord(Coord);
+    Coord->FdPoint->Items().Assign(Points);
+    Lines->FdCoord->SetValue(Coord);
     const std::int32_t Count[] = {static_cast<std::int32_t>(Points.Count())};
     Lines->SetVertexCount(std::span<const std::int32_t>(Count));
     auto *Shape = NewShape(Item, Product, Line.Get());
-    Shape->SetGeometry(Lines);
+    Shape->FdGeometry->SetValue(Lines);
     return Shape;
   }
   if (auto *Trimmed = dynamic_cast<TIfcTrimmedCurve *>(Item))
@@ -927,20 +928,27 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     Integer PointCount = 0;
     if (auto *List = Faces->Coordinates()) {
       auto *Coord = New<TCoordinateNode>();
-      Coord->SetPoint(*List->CoordList());
-      Geometry->SetCoord(Coord);
+      Coord->FdPoint->Items().Assign(*List->CoordList());
+      Geometry->FdCoord->SetValue(Coord);
       PointCount = List->CoordList()->Count();
     }
-    Geometry->SetSolid(Faces->Closed());
+    Geometry->FdSolid->SetValue(Faces->Closed());
     Geometry->SetCreaseAngle(0);
+    // The lists are built at their exact size (faces refused below only leave room unused).
     TInt32List Index;
+    Int64 IndexCount = 0;
+    for (Integer I = 0; I < Faces->Faces()->Count(); ++I)
+      if (auto *Face = (*Faces->Faces())[I])
+        IndexCount += Face->CoordIndex()->Count() + 1;
+    Index.SetCapacity(IndexCount);
+    TInt32List FaceIndex;
     auto *PnIndex = Faces->PnIndex();
     bool Skipped = false;
     for (Integer I = 0; I < Faces->Faces()->Count(); ++I) {
       auto *Face = (*Faces->Faces())[I];
       if (!Face)
         continue;
-      TInt32List FaceIndex;
+      FaceIndex.SetCount(0);
       bool Valid = true;
       for (Integer J = 0; J < Face->CoordIndex()->Count(); ++J) {
         Integer V = (*Face->CoordIndex())[J];
@@ -964,9 +972,9 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     if (Skipped)
       WriteWarning(Category, Format("%s has faces with indexes outside its %d points, skipping them",
                                     {Item->ClassName(), PointCount}));
-    Geometry->SetCoordIndex(Index);
+    Geometry->FdCoordIndex->Items() = std::move(Index);
     auto *Shape = NewShape(Item, Product, Surface);
-    Shape->SetGeometry(Geometry);
+    Shape->FdGeometry->SetValue(Geometry);
     return Shape;
   }
   if (auto *Triangles = dynamic_cast<TIfcTriangulatedFaceSet *>(Item)) {
@@ -974,13 +982,14 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     Integer PointCount = 0;
     if (auto *List = Triangles->Coordinates()) {
       auto *Coord = New<TCoordinateNode>();
-      Coord->SetPoint(*List->CoordList());
-      Geometry->SetCoord(Coord);
+      Coord->FdPoint->Items().Assign(*List->CoordList());
+      Geometry->FdCoord->SetValue(Coord);
       PointCount = List->CoordList()->Count();
     }
-    Geometry->SetSolid(Triangles->Closed());
+    Geometry->FdSolid->SetValue(Triangles->Closed());
     Geometry->SetNormalPerVertex(false);
     TInt32List Index;
+    Index.SetCapacity(3 * Int64(Triangles->CoordIndex()->Count()));
     auto *PnIndex = Triangles->PnIndex();
     bool Skipped = false;
     for (Integer I = 0; I < Triangles->CoordIndex()->Count(); ++I) {
@@ -1002,9 +1011,9 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     if (Skipped)
       WriteWarning(Category, Format("%s has triangles with indexes outside its %d points, skipping them",
                                     {Item->ClassName(), PointCount}));
-    Geometry->SetIndex(Index);
+    Geometry->FdIndex->Items() = std::move(Index);
     auto *Shape = NewShape(Item, Product, Surface);
-    Shape->SetGeometry(Geometry);
+    Shape->FdGeometry->SetValue(Geometry);
     return Shape;
   }
   if (auto *Brep = dynamic_cast<TIfcManifoldSolidBrep *>(Item))
@@ -1014,11 +1023,11 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     auto *Geometry = New<TBoxNode>();
     Geometry->SetSize(Size);
     auto *Shape = NewShape(Item, Product, Line.Get());
-    Shape->SetGeometry(Geometry);
+    Shape->FdGeometry->SetValue(Geometry);
     Shape->SetVisible(false);
     Shape->SetShading(shWireframe);
     auto *Transform = New<TTransformNode>();
-    Transform->SetTranslation(PointOf(Box->Corner()) + Size * 0.5f);
+    Transform->FdTranslation->SetValue(PointOf(Box->Corner()) + Size * 0.5f);
     Transform->FdChildren->Add(Shape);
     return Transform;
   }
@@ -1029,9 +1038,9 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
       TVector3 Translation, Scale;
       TVector4 Rotation;
       Target->GetTransform(Translation, Rotation, Scale);
-      Outer->SetTranslation(Translation);
-      Outer->SetRotation(Rotation);
-      Outer->SetScale(Scale);
+      Outer->FdTranslation->SetValue(Translation);
+      Outer->FdRotation->SetValue(Rotation);
+      Outer->FdScale->SetValue(Scale);
     }
     if (auto *Source = Mapped->MappingSource()) {
       TBuildGuard SourceGuard(S, Source);
@@ -1044,8 +1053,8 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
         TVector3 T;
         TVector4 R;
         Origin->GetTransform(T, R);
-        Inner->SetTranslation(T * -1.0f);
-        Inner->SetRotation({R.X, R.Y, R.Z, -R.W});
+        Inner->FdTranslation->SetValue(T * -1.0f);
+        Inner->FdRotation->SetValue({R.X, R.Y, R.Z, -R.W});
       }
       Outer->FdChildren->Add(Inner);
       if (Source->MappedRepresentation())
@@ -1069,7 +1078,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     Geometry->SetRadiusY(RY);
     Geometry->SetSlices(CircleSlices(std::max(R, RY)));
     auto *Shape = NewShape(Item, Product, Line.Get());
-    Shape->SetGeometry(Geometry);
+    Shape->FdGeometry->SetValue(Geometry);
     if (!Conic->Position())
       return Shape;
     TVector3 Translation;
@@ -1078,34 +1087,34 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     if (IsNoTransform(Translation, Rotation))
       return Shape;
     auto *Transform = New<TTransformNode>();
-    Transform->SetTranslation(Translation);
-    Transform->SetRotation(Rotation);
+    Transform->FdTranslation->SetValue(Translation);
+    Transform->FdRotation->SetValue(Rotation);
     Transform->FdChildren->Add(Shape);
     return Transform;
   }
   if (auto *PolyCurve = dynamic_cast<TIfcIndexedPolyCurve *>(Item)) {
     auto *Coord = New<TCoordinateNode>();
     const TVector3List Points = PointListCoordinates(PolyCurve->Points());
-    Coord->SetPoint(Points);
+    Coord->FdPoint->Items().Assign(Points);
     auto *Shape = NewShape(Item, Product, Line.Get());
     if (PolyCurve->Segments()->Count() > 0) {
       auto *Lines = New<TIndexedLineSetNode>();
       Lines->SetMode(lmStrip);
-      Lines->SetCoord(Coord);
+      Lines->FdCoord->SetValue(Coord);
       TInt32List Index;
       for (const auto &Segment : PolyCurveSegments(PolyCurve, Points.Count())) {
         for (Integer V : Segment)
           Index.Add(V);
         Index.Add(-1);
       }
-      Lines->SetCoordIndex(Index);
-      Shape->SetGeometry(Lines);
+      Lines->FdCoordIndex->Items() = std::move(Index);
+      Shape->FdGeometry->SetValue(Lines);
     } else {
       auto *Lines = New<TLineSetNode>();
-      Lines->SetCoord(Coord);
+      Lines->FdCoord->SetValue(Coord);
       const std::int32_t Count[] = {static_cast<std::int32_t>(Points.Count())};
       Lines->SetVertexCount(std::span<const std::int32_t>(Count));
-      Shape->SetGeometry(Lines);
+      Shape->FdGeometry->SetValue(Lines);
     }
     return Shape;
   }
@@ -1140,13 +1149,13 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
         Index.Add(-1);
       }
     }
-    Coord->SetPoint(Points);
-    Geometry->SetCoord(Coord);
-    Geometry->SetCoordIndex(Index);
-    Geometry->SetSolid(false);
+    Coord->FdPoint->Items().Assign(Points);
+    Geometry->FdCoord->SetValue(Coord);
+    Geometry->FdCoordIndex->Items() = std::move(Index);
+    Geometry->FdSolid->SetValue(false);
     Geometry->SetCreaseAngle(0);
     auto *Shape = NewShape(Item, Product, Surface);
-    Shape->SetGeometry(Geometry);
+    Shape->FdGeometry->SetValue(Geometry);
     return Shape;
   }
   if (auto *TextLiteral = dynamic_cast<TIfcTextLiteral *>(Item)) {
@@ -1177,14 +1186,14 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     }
     Text->SetFontStyle(Style);
     auto *Shape = NewShape(Item, Product, Line.Get());
-    Shape->SetGeometry(Text);
+    Shape->FdGeometry->SetValue(Text);
     auto *Transform = New<TTransformNode>();
     if (auto *Placement = TextLiteral->Placement()) {
       TVector3 Translation;
       TVector4 Rotation;
       Placement->GetTransform(Translation, Rotation);
-      Transform->SetTranslation(Translation);
-      Transform->SetRotation(Rotation);
+      Transform->FdTranslation->SetValue(Translation);
+      Transform->FdRotation->SetValue(Rotation);
     }
     Transform->FdChildren->Add(Shape);
     return Transform;
