@@ -3,13 +3,16 @@
 // to an X3D graph. Reported for 10k and 100k elements: the time per element shows whether the
 // conversion is linear (the goal: 100k within 2 s on one core). The conversion alone is timed;
 // freeing the graph is timed by BM_IfcX3DFree beside it. Counters: X3D nodes made per element
-// and heap bytes per element (glibc mallinfo2, the graph only); a node shared by USE counts once.
-// The first repetition is the first conversion in the process (its memory is fresh, so it pays
-// the page faults): what a user gets, and the figure to watch.
+// and heap bytes per element (glibc mallinfo2, the graph only); a node shared by USE counts once;
+// page faults per element (getrusage, minor faults of the conversion). The first repetition is
+// the first conversion in the process (its memory is fresh, so it pays the page faults): what a
+// user gets, and the figure to watch; run one size per process for it, e.g.
+// --benchmark_filter=BM_IfcToX3D/100000/.
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <memory>
 #include <unordered_set>
@@ -104,6 +107,13 @@ void CountNodes(TX3DNode *Node, std::unordered_set<TX3DNode *> &Seen)
   }
 }
 
+long MinorFaults()
+{
+  rusage Usage{};
+  getrusage(RUSAGE_SELF, &Usage);
+  return Usage.ru_minflt;
+}
+
 void BM_IfcToX3D(benchmark::State &State)
 {
   const int Elements = static_cast<int>(State.range(0));
@@ -111,8 +121,10 @@ void BM_IfcToX3D(benchmark::State &State)
   double HeapBytes = 0;
   for (auto _ : State) {
     const std::size_t Before = mallinfo2().uordblks;
+    const long FaultsBefore = MinorFaults();
     TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
     State.PauseTiming();
+    State.counters["faults/element"] = double(MinorFaults() - FaultsBefore) / Elements;
     HeapBytes = double(mallinfo2().uordblks) - double(Before);
     std::unordered_set<TX3DNode *> Seen;
     CountNodes(Root.get(), Seen);

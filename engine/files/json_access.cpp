@@ -13,16 +13,70 @@ TJsonDocument &TJsonDocument::operator=(TJsonDocument &&) noexcept = default;
 
 TJsonDocument::~TJsonDocument() = default;
 
+namespace {
+
+/* The library's DOM builder with a nesting limit. A parse callback would do the same check,
+   but the library's callback builder scans every member of an object's parent after each
+   object (for values the callback dropped), which makes an array of n objects cost n^2.
+   Depth is as the callback sees it: the containers around a value, key or opened container. */
+class TDepthLimitedSax : public nlohmann::detail::json_sax_dom_parser<TJson> {
+public:
+  using TBase = nlohmann::detail::json_sax_dom_parser<TJson>;
+  TDepthLimitedSax(TJson &Root, Integer MaxDepth, void (*TooDeep)(Integer))
+      : TBase(Root, true), FMaxDepth(MaxDepth), FTooDeep(TooDeep)
+  {
+  }
+  bool null() { return Check() && TBase::null(); }
+  bool boolean(bool Value) { return Check() && TBase::boolean(Value); }
+  bool number_integer(TJson::number_integer_t Value) { return Check() && TBase::number_integer(Value); }
+  bool number_unsigned(TJson::number_unsigned_t Value) { return Check() && TBase::number_unsigned(Value); }
+  bool number_float(TJson::number_float_t Value, const TJson::string_t &Text)
+  {
+    return Check() && TBase::number_float(Value, Text);
+  }
+  bool string(TJson::string_t &Value) { return Check() && TBase::string(Value); }
+  bool binary(TJson::binary_t &Value) { return Check() && TBase::binary(Value); }
+  bool start_object(std::size_t Count) { return Open() && TBase::start_object(Count); }
+  bool key(TJson::string_t &Value) { return Check() && TBase::key(Value); }
+  bool end_object()
+  {
+    --FDepth;
+    return TBase::end_object();
+  }
+  bool start_array(std::size_t Count) { return Open() && TBase::start_array(Count); }
+  bool end_array()
+  {
+    --FDepth;
+    return TBase::end_array();
+  }
+
+private:
+  Integer FMaxDepth;
+  void (*FTooDeep)(Integer);
+  Integer FDepth = 0;
+
+  bool Check()
+  {
+    if (FDepth > FMaxDepth)
+      FTooDeep(FMaxDepth);
+    return true;
+  }
+  bool Open()
+  {
+    Check();
+    ++FDepth;
+    return true;
+  }
+};
+
+} // namespace
+
 TJsonDocument ParseJsonDocument(const std::string &Text, Integer MaxDepth, void (*TooDeep)(Integer MaxDepth))
 {
-  TJson::parser_callback_t Check = [MaxDepth, TooDeep](int Depth, TJson::parse_event_t, TJson &) {
-    if (Depth > MaxDepth)
-      TooDeep(MaxDepth);
-    return true;
-  };
   TJsonDocument Result;
   try {
-    *Result.FRoot = TJson::parse(Text, Check, true, true);
+    TDepthLimitedSax Sax(*Result.FRoot, MaxDepth, TooDeep);
+    TJson::sax_parse(Text, &Sax, nlohmann::json::input_format_t::json, true, true);
   } catch (const nlohmann::json::exception &E) {
     throw EJsonError(E.what());
   }

@@ -52,16 +52,16 @@ std::string NewGuid()
   Hi = (Hi & ~std::uint64_t(0xF000)) | 0x4000;
   Lo = (Lo & ~(std::uint64_t(0xC) << 60)) | (std::uint64_t(0x8) << 60);
   static const char Hex[] = "0123456789abcdef";
-  std::string Result;
-  Result.reserve(36);
+  char Text[36];
+  int At = 0;
   for (int I = 0; I < 32; ++I) {
     if (I == 8 || I == 12 || I == 16 || I == 20)
-      Result += '-';
+      Text[At++] = '-';
     const std::uint64_t Word = I < 16 ? Hi : Lo;
     const int Shift = 60 - 4 * (I % 16);
-    Result += Hex[(Word >> Shift) & 0xF];
+    Text[At++] = Hex[(Word >> Shift) & 0xF];
   }
-  return Result;
+  return std::string(Text, sizeof(Text));
 }
 
 bool IfcListStem(const std::string &AClassName, std::string &X)

@@ -610,14 +610,18 @@ private:
     if (FFile.Project())
       Stack.push_back(FFile.Project());
     auto ResolveList = [&](TIfcPersistentList &L) {
-      const TClassInfo *ItemClass = IfcListItemClass(L);
+      // The item class (found from the list's class name) only for a list with a reference
+      // to resolve: most lists of an entity are empty.
+      const TClassInfo *ItemClass = nullptr;
       for (Integer I = 0; I < L.Count(); ++I) {
         TIfcPersistent *Item = L.Item(I);
         if (!Item)
           continue;
-        if (!Item->PendingRef().empty())
+        if (!Item->PendingRef().empty()) {
+          if (!ItemClass)
+            ItemClass = IfcListItemClass(L);
           L.SetItem(I, Checked(Item, Resolved(Item), *ItemClass));
-        else
+        } else
           Stack.push_back(Item);
       }
     };

@@ -25,8 +25,12 @@ namespace {
 
 TX3DRootNode *LoadIfcModel(TStream &Stream, const std::string &BaseUrl, const TZelmarSceneLoadOptions *)
 {
-  const std::string Text = ReadStreamToString(Stream);
-  std::unique_ptr<TIfcFile> File = ReadIfcJsonText(Text, BaseUrl);
+  std::unique_ptr<TIfcFile> File;
+  {
+    // The text goes before the conversion, which then needs no room beside it.
+    const std::string Text = ReadStreamToString(Stream);
+    File = ReadIfcJsonText(Text, BaseUrl);
+  }
   return IfcToX3D(*File, BaseUrl);
 }
 

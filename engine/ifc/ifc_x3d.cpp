@@ -466,6 +466,35 @@ private:
   TSharedNodes FShared;
   /* While AdjustMaterials runs: the materials adjusted. */
   std::unordered_set<TAbstractMaterialNode *> FAdjusted;
+  /* What the build asks of an IFC class, found once per class: ClassName makes a new string on
+     every call, and a dynamic_cast through the deep IFC hierarchy costs hundreds of instructions. */
+  struct TClassFacts {
+    std::string Name;
+    bool Context = false, Element = false, Product = false, Spatial = false, Grid = false, Extrusion = false;
+  };
+  std::unordered_map<const TClassInfo *, TClassFacts> FClassFacts;
+  /* Reused by every extrusion: its outline and the name of its Coordinate. */
+  std::vector<TVector2> FPoints;
+  std::string FName;
+
+  const TClassFacts &FactsOf(const TIfcPersistent *Object)
+  {
+    const TClassInfo &Info = Object->ClassInfo();
+    auto Found = FClassFacts.find(&Info);
+    if (Found == FClassFacts.end()) {
+      TClassFacts Facts;
+      Facts.Name = Object->ClassName();
+      Facts.Context = dynamic_cast<const TIfcContext *>(Object) != nullptr;
+      Facts.Element = dynamic_cast<const TIfcElement *>(Object) != nullptr;
+      Facts.Product = dynamic_cast<const TIfcProduct *>(Object) != nullptr;
+      Facts.Spatial = dynamic_cast<const TIfcSpatialElement *>(Object) != nullptr;
+      Facts.Grid = dynamic_cast<const TIfcGrid *>(Object) != nullptr;
+      Facts.Extrusion = dynamic_cast<const TIfcExtrudedAreaSolid *>(Object) != nullptr;
+      Found = FClassFacts.emplace(&Info, std::move(Facts)).first;
+    }
+    return Found->second;
+  }
+  const std::string &NameOf(const TIfcPersistent *Object) { return FactsOf(Object).Name; }
 
   void SetMetadata(TAbstractNode *Node, std::initializer_list<TSharedNodes::TMetadataPair> Pairs)
   {
@@ -476,8 +505,8 @@ private:
   {
     auto *Shape = New<TShapeNode>();
     if (Appearance)
-      Shape->SetAppearance(Appearance);
-    SetMetadata(Shape, {{"IFC_ClassName", Item->ClassName()}});
+      Shape->FdAppearance->SetValue(Appearance);
+    SetMetadata(Shape, {{"IFC_ClassName", NameOf(Item)}});
     M.AddMapping(Shape, Product);
     return Shape;
   }
@@ -495,17 +524,19 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
   if (!Guard.Ok())
     return nullptr;
   auto *Transform = New<TTransformNode>();
-  auto *Context = dynamic_cast<TIfcContext *>(Def);
-  auto *Element = dynamic_cast<TIfcElement *>(Def);
+  // Every IFC class derives singly, without virtual bases: the facts allow static casts.
+  const TClassFacts &Facts = FactsOf(Def);
+  auto *Context = Facts.Context ? static_cast<TIfcContext *>(Def) : nullptr;
+  auto *Element = Facts.Element ? static_cast<TIfcElement *>(Def) : nullptr;
   const std::string_view NoValue;
-  SetMetadata(Transform, {{"IFC_ClassName", Def->ClassName()},
+  SetMetadata(Transform, {{"IFC_ClassName", Facts.Name},
                           {"IFC_Name", Def->Name()},
                           {"IFC_Description", Def->Description()},
                           {"IFC_ObjectType", Context ? std::string_view(Context->ObjectType()) : NoValue},
                           {"IFC_LongName", Context ? std::string_view(Context->LongName()) : NoValue},
                           {"IFC_Phase", Context ? std::string_view(Context->Phase()) : NoValue},
                           {"IFC_Tag", Element ? std::string_view(Element->Tag()) : NoValue}});
-  auto *Product = dynamic_cast<TIfcProduct *>(Def);
+  auto *Product = Facts.Product ? static_cast<TIfcProduct *>(Def) : nullptr;
   if (Product) {
     M.AddProductTransform(Product, Transform);
     if (Product->ObjectPlacement())
@@ -514,7 +545,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
       TAppearanceNode *Surface = FShared.SurfaceAppearance();
       TLineAppearance Line(FShared, {1, 1, 1});
       auto *RepGroup = New<TGroupNode>();
-      SetMetadata(RepGroup, {{"IFC_ClassName", ProdRep->ClassName()},
+      SetMetadata(RepGroup, {{"IFC_ClassName", NameOf(ProdRep)},
                              {"IFC_Name", ProdRep->Name()},
                              {"IFC_Description", ProdRep->Description()}});
       auto *List = New<TGroupNode>();
@@ -527,7 +558,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
       Transform->FdChildren->Add(RepGroup);
     }
   }
-  if (auto *Grid = dynamic_cast<TIfcGrid *>(Def)) {
+  if (auto *Grid = Facts.Grid ? static_cast<TIfcGrid *>(Def) : nullptr) {
     const TVector3 Colors[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     TIfcGridAxisList *Lists[3] = {Grid->UAxes(), Grid->VAxes(), Grid->WAxes()};
     for (int L = 0; L < 3; ++L) {
@@ -546,7 +577,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
       if (!Rel)
         continue;
       auto *Group = New<TGroupNode>();
-      SetMetadata(Group, {{"IFC_ClassName", Rel->ClassName()},
+      SetMetadata(Group, {{"IFC_ClassName", NameOf(Rel)},
                           {"IFC_Name", Rel->Name()},
                           {"IFC_Description", Rel->Description()}});
       auto *Related = RelatedOf(Rel);
@@ -558,7 +589,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
     }
   };
   AddRelationGroups(Def->IsDecomposedBy(), [](auto *Rel) { return Rel->RelatedObjects(); });
-  if (auto *Spatial = dynamic_cast<TIfcSpatialElement *>(Def))
+  if (auto *Spatial = Facts.Spatial ? static_cast<TIfcSpatialElement *>(Def) : nullptr)
     AddRelationGroups(Spatial->ContainsElements(), [](auto *Rel) { return Rel->RelatedElements(); });
   if (Element) {
     auto *Openings = Element->HasOpenings();
@@ -569,7 +600,7 @@ TTransformNode *TBuilder::ObjectDefinition(TIfcObjectDefinition *Def)
         if (!Rel)
           continue;
         auto *Group = New<TGroupNode>();
-        SetMetadata(Group, {{"IFC_ClassName", Rel->ClassName()}});
+        SetMetadata(Group, {{"IFC_ClassName", NameOf(Rel)}});
         if (Rel->RelatedOpeningElement())
           if (auto *Child = ObjectDefinition(Rel->RelatedOpeningElement()))
             Group->FdChildren->Add(Child);
@@ -607,19 +638,20 @@ void TBuilder::AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 
 {
   if (!Node || Depth > IfcMaxBuildDepth)
     return;
+  // Only nodes of this build are adjusted: fresh, in no scene, so their fields are set directly.
   if (auto *Shape = dynamic_cast<TShapeNode *>(Node)) {
     if (Wireframe)
-      Shape->SetShading(shWireframe);
+      Shape->FdShading->SetEnumValue(static_cast<Integer>(shWireframe));
     auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
     if (!Appearance) {
       Appearance = New<TAppearanceNode>();
-      Shape->SetAppearance(Appearance);
+      Shape->FdAppearance->SetValue(Appearance);
     } else if (const TSharedNodes::TLook *Shared = FShared.LookOf(Appearance)) {
       // A shared appearance is not changed: the shape gets the shared appearance of the adjusted
       // look (equal for every shape met here that had the same one, so adjusted once for them).
       TSharedNodes::TLook Look = *Shared;
       AdjustLook(Look, Wireframe, Factor, OpacityLimit);
-      Shape->SetAppearance(FShared.Appearance(Look));
+      Shape->FdAppearance->SetValue(FShared.Appearance(Look));
       return;
     }
     auto *Material = dynamic_cast<TAbstractMaterialNode *>(Appearance->FdMaterial->Value());
@@ -771,12 +803,15 @@ bool TBuilder::CrossSection(TIfcProfileDef *Profile, std::vector<TVector2> &Poin
 
 TX3DNode *TBuilder::Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product, TAppearanceNode *Surface)
 {
-  auto *Sides = New<TIndexedFaceSetNode>();
+  // The nodes are fresh and in no scene: their fields are set directly, without events, and the
+  // lists are filled in place at their exact size.
+  auto *Sides = New<TIndexedQuadSetNode>();
   auto *Caps = New<TIndexedFaceSetNode>();
   bool Convex = true;
   if (Solid->SweptArea()) {
-    std::vector<TVector2> Points;
-    CrossSection(Solid->SweptArea(), Points, Convex);
+    FPoints.clear();
+    CrossSection(Solid->SweptArea(), FPoints, Convex);
+    const std::vector<TVector2> &Points = FPoints;
     // The direction is normalised, so that Depth is the length of the extrusion whatever the ratios.
     TVector3 Direction = Solid->ExtrudedDirection() ? Solid->ExtrudedDirection()->DirectionRatios()->Value()
                                                     : TVector3{0, 0, 1};
@@ -787,22 +822,24 @@ TX3DNode *TBuilder::Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product
     const TVector3 E = Direction * Solid->Depth();
     const Integer N = static_cast<Integer>(Points.size());
     if (N > 0) {
-      std::string Name = "ExtrudedAreaSolid_Coordinate_";
-      Name += Solid->GlobalId().empty() ? NewGuid() : Solid->GlobalId();
-      auto *Coord = TCoordinateNode::Create(Name, M.BaseUrl());
-      // The lists are filled in place, sized exactly (the nodes are fresh, in no scene).
+      FName.assign("ExtrudedAreaSolid_Coordinate_");
+      if (Solid->GlobalId().empty())
+        FName += NewGuid();
+      else
+        FName += Solid->GlobalId();
+      auto *Coord = TCoordinateNode::Create(FName, M.BaseUrl());
       TVector3List &Coords = Coord->FdPoint->Items();
       Coords.SetCapacity(2 * Int64(N));
       for (const auto &P : Points) {
         Coords.Add(TVector3{P.X, P.Y, 0});
         Coords.Add(TVector3{P.X, P.Y, 0} + E);
       }
-      Sides->SetCoord(Coord);
-      Caps->SetCoord(Coord);
-      TInt32List &SideIndex = Sides->FdCoordIndex->Items();
-      SideIndex.SetCapacity(5 * Int64(N - 1));
+      Sides->FdCoord->SetValue(Coord);
+      Caps->FdCoord->SetValue(Coord);
+      TInt32List &SideIndex = Sides->FdIndex->Items();
+      SideIndex.SetCapacity(4 * Int64(N - 1));
       for (Integer I = 0; I + 1 < N; ++I)
-        for (Integer V : {2 * I, 2 * I + 2, 2 * I + 3, 2 * I + 1, -1})
+        for (Integer V : {2 * I, 2 * I + 2, 2 * I + 3, 2 * I + 1})
           SideIndex.Add(V);
       if (N > 1 && Points.front().X == Points.back().X && Points.front().Y == Points.back().Y) {
         TInt32List &CapIndex = Caps->FdCoordIndex->Items();
@@ -816,22 +853,23 @@ TX3DNode *TBuilder::Extrusion(TIfcExtrudedAreaSolid *Solid, TIfcProduct *Product
         Convex = false;
     }
   }
-  for (auto *Geometry : {Sides, Caps}) {
-    Geometry->SetSolid(false);
-    Geometry->SetCreaseAngle(0);
-  }
-  Caps->SetConvex(Convex);
+  Sides->FdSolid->SetValue(false);
+  Sides->FdNormalPerVertex->SetValue(false);
+  Caps->FdSolid->SetValue(false);
+  Caps->FdCreaseAngle->SetValueDirect(0);
+  Caps->FdConvex->SetValue(Convex);
   auto *Transform = New<TTransformNode>();
   if (Solid->Position()) {
     TVector3 Translation;
     TVector4 Rotation;
     Solid->Position()->GetTransform(Translation, Rotation);
-    Transform->SetTranslation(Translation);
-    Transform->SetRotation(Rotation);
+    Transform->FdTranslation->SetValue(Translation);
+    Transform->FdRotation->SetValue(Rotation);
   }
-  for (auto *Geometry : {Sides, Caps}) {
+  for (TAbstractGeometryNode *Geometry :
+       {static_cast<TAbstractGeometryNode *>(Sides), static_cast<TAbstractGeometryNode *>(Caps)}) {
     auto *Shape = NewShape(Solid, Product, Surface);
-    Shape->SetGeometry(Geometry);
+    Shape->FdGeometry->SetValue(Geometry);
     Transform->FdChildren->Add(Shape);
   }
   return Transform;
@@ -844,20 +882,20 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
   if (!Guard.Ok())
     return nullptr;
   // Extrusions first: most items of a building are (no other class tested here is one).
-  if (auto *Solid = dynamic_cast<TIfcExtrudedAreaSolid *>(Item))
-    return Extrusion(Solid, Product, Surface);
+  if (FactsOf(Item).Extrusion)
+    return Extrusion(static_cast<TIfcExtrudedAreaSolid *>(Item), Product, Surface);
   if (auto *Polyline = dynamic_cast<TIfcPolyline *>(Item)) {
     auto *Lines = New<TLineSetNode>();
     auto *Coord = New<TCoordinateNode>();
     TVector3List Points;
     for (Integer I = 0; I < Polyline->Points()->Count(); ++I)
       Points.Add(PointOf((*Polyline->Points())[I]));
-    Coord->SetPoint(Points);
-    Lines->SetCoord(Coord);
+    Coord->FdPoint->Items().Assign(Points);
+    Lines->FdCoord->SetValue(Coord);
     const std::int32_t Count[] = {static_cast<std::int32_t>(Points.Count())};
     Lines->SetVertexCount(std::span<const std::int32_t>(Count));
     auto *Shape = NewShape(Item, Product, Line.Get());
-    Shape->SetGeometry(Lines);
+    Shape->FdGeometry->SetValue(Lines);
     return Shape;
   }
   if (auto *Trimmed = dynamic_cast<TIfcTrimmedCurve *>(Item))
@@ -866,7 +904,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     return Segment->ParentCurve() ? this->Item(Segment->ParentCurve(), Product, Surface, Line) : nullptr;
   if (auto *Composite = dynamic_cast<TIfcCompositeCurve *>(Item)) {
     auto *Group = New<TGroupNode>();
-    SetMetadata(Group, {{"IFC_ClassName", Item->ClassName()}});
+    SetMetadata(Group, {{"IFC_ClassName", NameOf(Item)}});
     for (Integer I = 0; I < Composite->Segments()->Count(); ++I)
       if (auto *Node = this->Item((*Composite->Segments())[I], Product, Surface, Line))
         Group->FdChildren->Add(Node);
@@ -876,7 +914,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     if (!Boolean->FirstOperand())
       return nullptr;
     auto *Group = New<TGroupNode>();
-    SetMetadata(Group, {{"IFC_ClassName", Item->ClassName()}});
+    SetMetadata(Group, {{"IFC_ClassName", NameOf(Item)}});
     if (auto *Node = this->Item(Boolean->FirstOperand(), Product, Surface, Line))
       Group->FdChildren->Add(Node);
     if (Boolean->Operator() != TIfcBooleanOperator::Difference && Boolean->SecondOperand())
@@ -890,20 +928,27 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     Integer PointCount = 0;
     if (auto *List = Faces->Coordinates()) {
       auto *Coord = New<TCoordinateNode>();
-      Coord->SetPoint(*List->CoordList());
-      Geometry->SetCoord(Coord);
+      Coord->FdPoint->Items().Assign(*List->CoordList());
+      Geometry->FdCoord->SetValue(Coord);
       PointCount = List->CoordList()->Count();
     }
-    Geometry->SetSolid(Faces->Closed());
+    Geometry->FdSolid->SetValue(Faces->Closed());
     Geometry->SetCreaseAngle(0);
+    // The lists are built at their exact size (faces refused below only leave room unused).
     TInt32List Index;
+    Int64 IndexCount = 0;
+    for (Integer I = 0; I < Faces->Faces()->Count(); ++I)
+      if (auto *Face = (*Faces->Faces())[I])
+        IndexCount += Face->CoordIndex()->Count() + 1;
+    Index.SetCapacity(IndexCount);
+    TInt32List FaceIndex;
     auto *PnIndex = Faces->PnIndex();
     bool Skipped = false;
     for (Integer I = 0; I < Faces->Faces()->Count(); ++I) {
       auto *Face = (*Faces->Faces())[I];
       if (!Face)
         continue;
-      TInt32List FaceIndex;
+      FaceIndex.SetCount(0);
       bool Valid = true;
       for (Integer J = 0; J < Face->CoordIndex()->Count(); ++J) {
         Integer V = (*Face->CoordIndex())[J];
@@ -927,9 +972,9 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     if (Skipped)
       WriteWarning(Category, Format("%s has faces with indexes outside its %d points, skipping them",
                                     {Item->ClassName(), PointCount}));
-    Geometry->SetCoordIndex(Index);
+    Geometry->FdCoordIndex->Items() = std::move(Index);
     auto *Shape = NewShape(Item, Product, Surface);
-    Shape->SetGeometry(Geometry);
+    Shape->FdGeometry->SetValue(Geometry);
     return Shape;
   }
   if (auto *Triangles = dynamic_cast<TIfcTriangulatedFaceSet *>(Item)) {
@@ -937,13 +982,14 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     Integer PointCount = 0;
     if (auto *List = Triangles->Coordinates()) {
       auto *Coord = New<TCoordinateNode>();
-      Coord->SetPoint(*List->CoordList());
-      Geometry->SetCoord(Coord);
+      Coord->FdPoint->Items().Assign(*List->CoordList());
+      Geometry->FdCoord->SetValue(Coord);
       PointCount = List->CoordList()->Count();
     }
-    Geometry->SetSolid(Triangles->Closed());
+    Geometry->FdSolid->SetValue(Triangles->Closed());
     Geometry->SetNormalPerVertex(false);
     TInt32List Index;
+    Index.SetCapacity(3 * Int64(Triangles->CoordIndex()->Count()));
     auto *PnIndex = Triangles->PnIndex();
     bool Skipped = false;
     for (Integer I = 0; I < Triangles->CoordIndex()->Count(); ++I) {
@@ -965,9 +1011,9 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     if (Skipped)
       WriteWarning(Category, Format("%s has triangles with indexes outside its %d points, skipping them",
                                     {Item->ClassName(), PointCount}));
-    Geometry->SetIndex(Index);
+    Geometry->FdIndex->Items() = std::move(Index);
     auto *Shape = NewShape(Item, Product, Surface);
-    Shape->SetGeometry(Geometry);
+    Shape->FdGeometry->SetValue(Geometry);
     return Shape;
   }
   if (auto *Brep = dynamic_cast<TIfcManifoldSolidBrep *>(Item))
@@ -977,38 +1023,38 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     auto *Geometry = New<TBoxNode>();
     Geometry->SetSize(Size);
     auto *Shape = NewShape(Item, Product, Line.Get());
-    Shape->SetGeometry(Geometry);
+    Shape->FdGeometry->SetValue(Geometry);
     Shape->SetVisible(false);
     Shape->SetShading(shWireframe);
     auto *Transform = New<TTransformNode>();
-    Transform->SetTranslation(PointOf(Box->Corner()) + Size * 0.5f);
+    Transform->FdTranslation->SetValue(PointOf(Box->Corner()) + Size * 0.5f);
     Transform->FdChildren->Add(Shape);
     return Transform;
   }
   if (auto *Mapped = dynamic_cast<TIfcMappedItem *>(Item)) {
     auto *Outer = New<TTransformNode>();
-    SetMetadata(Outer, {{"IFC_ClassName", Item->ClassName()}, {"IFC_MappedItem_Purpose", "MappingTarget"}});
+    SetMetadata(Outer, {{"IFC_ClassName", NameOf(Item)}, {"IFC_MappedItem_Purpose", "MappingTarget"}});
     if (auto *Target = Mapped->MappingTarget()) {
       TVector3 Translation, Scale;
       TVector4 Rotation;
       Target->GetTransform(Translation, Rotation, Scale);
-      Outer->SetTranslation(Translation);
-      Outer->SetRotation(Rotation);
-      Outer->SetScale(Scale);
+      Outer->FdTranslation->SetValue(Translation);
+      Outer->FdRotation->SetValue(Rotation);
+      Outer->FdScale->SetValue(Scale);
     }
     if (auto *Source = Mapped->MappingSource()) {
       TBuildGuard SourceGuard(S, Source);
       if (!SourceGuard.Ok())
         return Outer;
       auto *Inner = New<TTransformNode>();
-      SetMetadata(Inner, {{"IFC_ClassName", Item->ClassName()},
+      SetMetadata(Inner, {{"IFC_ClassName", NameOf(Item)},
                           {"IFC_MappedItem_Purpose", "MappingSource.MappingOrigin"}});
       if (auto *Origin = Source->MappingOrigin()) {
         TVector3 T;
         TVector4 R;
         Origin->GetTransform(T, R);
-        Inner->SetTranslation(T * -1.0f);
-        Inner->SetRotation({R.X, R.Y, R.Z, -R.W});
+        Inner->FdTranslation->SetValue(T * -1.0f);
+        Inner->FdRotation->SetValue({R.X, R.Y, R.Z, -R.W});
       }
       Outer->FdChildren->Add(Inner);
       if (Source->MappedRepresentation())
@@ -1032,7 +1078,7 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     Geometry->SetRadiusY(RY);
     Geometry->SetSlices(CircleSlices(std::max(R, RY)));
     auto *Shape = NewShape(Item, Product, Line.Get());
-    Shape->SetGeometry(Geometry);
+    Shape->FdGeometry->SetValue(Geometry);
     if (!Conic->Position())
       return Shape;
     TVector3 Translation;
@@ -1041,40 +1087,40 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     if (IsNoTransform(Translation, Rotation))
       return Shape;
     auto *Transform = New<TTransformNode>();
-    Transform->SetTranslation(Translation);
-    Transform->SetRotation(Rotation);
+    Transform->FdTranslation->SetValue(Translation);
+    Transform->FdRotation->SetValue(Rotation);
     Transform->FdChildren->Add(Shape);
     return Transform;
   }
   if (auto *PolyCurve = dynamic_cast<TIfcIndexedPolyCurve *>(Item)) {
     auto *Coord = New<TCoordinateNode>();
     const TVector3List Points = PointListCoordinates(PolyCurve->Points());
-    Coord->SetPoint(Points);
+    Coord->FdPoint->Items().Assign(Points);
     auto *Shape = NewShape(Item, Product, Line.Get());
     if (PolyCurve->Segments()->Count() > 0) {
       auto *Lines = New<TIndexedLineSetNode>();
       Lines->SetMode(lmStrip);
-      Lines->SetCoord(Coord);
+      Lines->FdCoord->SetValue(Coord);
       TInt32List Index;
       for (const auto &Segment : PolyCurveSegments(PolyCurve, Points.Count())) {
         for (Integer V : Segment)
           Index.Add(V);
         Index.Add(-1);
       }
-      Lines->SetCoordIndex(Index);
-      Shape->SetGeometry(Lines);
+      Lines->FdCoordIndex->Items() = std::move(Index);
+      Shape->FdGeometry->SetValue(Lines);
     } else {
       auto *Lines = New<TLineSetNode>();
-      Lines->SetCoord(Coord);
+      Lines->FdCoord->SetValue(Coord);
       const std::int32_t Count[] = {static_cast<std::int32_t>(Points.Count())};
       Lines->SetVertexCount(std::span<const std::int32_t>(Count));
-      Shape->SetGeometry(Lines);
+      Shape->FdGeometry->SetValue(Lines);
     }
     return Shape;
   }
   if (auto *CurveSet = dynamic_cast<TIfcGeometricCurveSet *>(Item)) {
     auto *Group = New<TGroupNode>();
-    SetMetadata(Group, {{"IFC_ClassName", Item->ClassName()}});
+    SetMetadata(Group, {{"IFC_ClassName", NameOf(Item)}});
     for (Integer I = 0; I < CurveSet->Elements()->Count(); ++I)
       if (auto *Element = (*CurveSet->Elements())[I])
         if (auto *Node = this->Item(Element, Product, Surface, Line))
@@ -1103,13 +1149,13 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
         Index.Add(-1);
       }
     }
-    Coord->SetPoint(Points);
-    Geometry->SetCoord(Coord);
-    Geometry->SetCoordIndex(Index);
-    Geometry->SetSolid(false);
+    Coord->FdPoint->Items().Assign(Points);
+    Geometry->FdCoord->SetValue(Coord);
+    Geometry->FdCoordIndex->Items() = std::move(Index);
+    Geometry->FdSolid->SetValue(false);
     Geometry->SetCreaseAngle(0);
     auto *Shape = NewShape(Item, Product, Surface);
-    Shape->SetGeometry(Geometry);
+    Shape->FdGeometry->SetValue(Geometry);
     return Shape;
   }
   if (auto *TextLiteral = dynamic_cast<TIfcTextLiteral *>(Item)) {
@@ -1140,14 +1186,14 @@ TX3DNode *TBuilder::Item(TIfcRepresentationItem *Item, TIfcProduct *Product, TAp
     }
     Text->SetFontStyle(Style);
     auto *Shape = NewShape(Item, Product, Line.Get());
-    Shape->SetGeometry(Text);
+    Shape->FdGeometry->SetValue(Text);
     auto *Transform = New<TTransformNode>();
     if (auto *Placement = TextLiteral->Placement()) {
       TVector3 Translation;
       TVector4 Rotation;
       Placement->GetTransform(Translation, Rotation);
-      Transform->SetTranslation(Translation);
-      Transform->SetRotation(Rotation);
+      Transform->FdTranslation->SetValue(Translation);
+      Transform->FdRotation->SetValue(Rotation);
     }
     Transform->FdChildren->Add(Shape);
     return Transform;
@@ -1205,7 +1251,7 @@ void TBuilder::FixPlacementRelTo(TX3DRootNode *Root)
     if (S->PlacementTransform.count(Placement))
       continue;
     auto *Transform = New<TTransformNode>();
-    SetMetadata(Transform, {{"IFC_ClassName", Placement->ClassName()}});
+    SetMetadata(Transform, {{"IFC_ClassName", NameOf(Placement)}});
     Root->FdChildren->Add(Transform);
     Placement->ApplyToTransform(&M, Transform); // may append further pairs, visited by this loop
   }
@@ -1386,8 +1432,15 @@ void TIfcLocalPlacement::ApplyToTransform(TObject *AMapping, TObject *ATransform
     TVector3 Translation;
     TVector4 Rotation;
     RelativePlacement()->GetTransform(Translation, Rotation);
-    Transform->SetTranslation(Translation);
-    Transform->SetRotation(Rotation);
+    auto *Mapping = dynamic_cast<TZelmarIfcMapping *>(AMapping);
+    if (Mapping && Mapping->BuildState()) {
+      // A Transform being built is fresh and in no scene: set without events.
+      Transform->FdTranslation->SetValue(Translation);
+      Transform->FdRotation->SetValue(Rotation);
+    } else {
+      Transform->SetTranslation(Translation);
+      Transform->SetRotation(Rotation);
+    }
   }
 }
 

@@ -288,6 +288,29 @@ TEST(IfcJson, StructuralErrors)
   }
 }
 
+TEST(IfcJson, NestingLimitCountsTheContainersAroundAValue)
+{
+  // With a limit of 3, a value, key or container inside 3 containers is read (and then refused
+  // as no IFC document); inside 4 it is too deep.
+  const Integer Saved = Limits().IfcMaxNestingDepth;
+  Limits().IfcMaxNestingDepth = 3;
+  const auto MessageOf = [](const std::string &Text) {
+    try {
+      ReadIfcJsonText(Text);
+    } catch (const EInvalidIfc &E) {
+      return E.Message();
+    }
+    return std::string("no error");
+  };
+  const std::string TooDeep = "IFC JSON is nested deeper than 3";
+  for (const char *Read : {R"([[[1]]])", R"({"a": [{"b": 1}]})", R"([[[[]]]])"})
+    EXPECT_NE(MessageOf(Read), TooDeep) << Read;
+  for (const char *Deep :
+       {R"([[[[1]]]])", R"({"a": [{"b": [1]}]})", R"([[[[[]]]]])", R"({"a": [{"b": {"c": 1}}]})"})
+    EXPECT_EQ(MessageOf(Deep), TooDeep) << Deep;
+  Limits().IfcMaxNestingDepth = Saved;
+}
+
 TEST(IfcJson, HostileInputsEndCleanly)
 {
   test::TLogCapture Log;

@@ -36,6 +36,30 @@ TEST(IfcTool, InfoAndRoundTrip)
   EXPECT_EQ(test::RunProcess(test::ZelmarToolPath(), {"ifc"}).ExitStatus, 1);
 }
 
+// An extruded rectangle (four side quads, two caps) converted to X3D and saved back to IFC is
+// the 12 triangles of its box.
+TEST(IfcTool, ConvertedExtrusionSavesAsTheTrianglesOfItsBox)
+{
+  test::TTempDir Dir;
+  const std::string In = Dir.File("wall.ifcjson");
+  test::WriteFile(In, R"({"type": "IFC.JSON", "data": [
+    {"type": "IfcProject", "globalId": "p", "isDecomposedBy": [{"type": "IfcRelAggregates", "globalId": "r",
+      "relatingObject": "p", "relatedObjects": ["w"]}]},
+    {"type": "IfcWall", "globalId": "w", "representation": {"type": "IfcProductDefinitionShape",
+      "representations": [{"type": "IfcShapeRepresentation", "items": [{"type": "IfcExtrudedAreaSolid",
+        "depth": 3, "extrudedDirection": {"type": "IfcDirection", "directionRatios": [0, 0, 1]},
+        "sweptArea": {"type": "IfcRectangleProfileDef", "xDim": 4, "yDim": 0.2}}]}]}}]})");
+  const std::string Out = Dir.File("again.ifcjson");
+  const auto Convert = test::RunProcess(test::ZelmarToolPath(), {"x3d", "convert", In, Out});
+  ASSERT_EQ(Convert.ExitStatus, 0) << Convert.Error;
+  const std::string Json = test::ReadFile(Out);
+  std::size_t Faces = 0;
+  for (std::size_t At = Json.find("IfcIndexedPolygonalFace"); At != std::string::npos;
+       At = Json.find("IfcIndexedPolygonalFace", At + 1))
+    ++Faces;
+  EXPECT_EQ(Faces, 12u);
+}
+
 // Saving to IFC takes every geometry through the shape's own triangulation, not only
 // face and triangle sets: a Box is 12 triangles, a 3×3 ElevationGrid 8, a strip of 5
 // vertices 3.

@@ -125,6 +125,16 @@ TEST(IfcX3D, WallOnStoreyBecomesTransformsAndExtrudedBox)
   const std::vector<std::int32_t> CapIndex(Caps->FdCoordIndex->Items().begin(),
                                            Caps->FdCoordIndex->Items().end());
   EXPECT_EQ(CapIndex, (std::vector<std::int32_t>{0, 2, 4, 6, -1, 1, 3, 5, 7}));
+  EXPECT_TRUE(Caps->FdConvex->Value());
+  EXPECT_FALSE(Caps->FdSolid->Value());
+  // The sides: four flat quads on the same coordinates.
+  auto *Sides = dynamic_cast<TIndexedQuadSetNode *>(WallShapes[0]->FdGeometry->Value());
+  ASSERT_NE(Sides, nullptr);
+  EXPECT_EQ(Sides->FdCoord->Value(), Coord);
+  const std::vector<std::int32_t> SideIndex(Sides->FdIndex->Items().begin(), Sides->FdIndex->Items().end());
+  EXPECT_EQ(SideIndex, (std::vector<std::int32_t>{0, 2, 3, 1, 2, 4, 5, 3, 4, 6, 7, 5, 6, 8, 9, 7}));
+  EXPECT_FALSE(Sides->FdNormalPerVertex->Value());
+  EXPECT_FALSE(Sides->FdSolid->Value());
   EXPECT_EQ(Log.WarningText(), "");
 }
 
@@ -463,6 +473,27 @@ TEST(IfcX3D, ExtrudedCurveProfiles)
     EXPECT_FALSE(Ints(Caps->FdCoordIndex).empty()) << C.Name;
     EXPECT_EQ(Log.WarningText(), "") << C.Name;
   }
+}
+
+TEST(IfcX3D, ExtrudedOpenPolylineHasSidesOnly)
+{
+  test::TLogCapture Log;
+  const auto File = ReadIfcJsonText(ModelWithItems(R"([{"type": "IfcExtrudedAreaSolid", "depth": 2,
+      "extrudedDirection": {"type": "IfcDirection", "directionRatios": [0, 0, 1]},
+      "sweptArea": {"type": "IfcArbitraryClosedProfileDef", "outerCurve": {"type": "IfcPolyline", "points": [
+        {"type": "IfcCartesianPoint", "coordinates": [0, 0]}, {"type": "IfcCartesianPoint", "coordinates": [1, 0]},
+        {"type": "IfcCartesianPoint", "coordinates": [1, 1]}]}}}])"));
+  TX3DNodeOwner<TX3DRootNode> Root(IfcToX3D(*File, ""));
+  const auto All = Shapes(Root.get());
+  ASSERT_EQ(All.size(), 2u);
+  auto *Sides = GeometryOf<TIndexedQuadSetNode>(All[0]);
+  auto *Caps = GeometryOf<TIndexedFaceSetNode>(All[1]);
+  ASSERT_NE(Sides, nullptr);
+  ASSERT_NE(Caps, nullptr);
+  EXPECT_EQ(Ints(Sides->FdIndex), (std::vector<std::int32_t>{0, 2, 3, 1, 2, 4, 5, 3}));
+  EXPECT_TRUE(Ints(Caps->FdCoordIndex).empty());
+  EXPECT_FALSE(Caps->FdConvex->Value());
+  EXPECT_EQ(Log.WarningText(), "");
 }
 
 TEST(IfcX3D, GridAxesInTheirColours)
