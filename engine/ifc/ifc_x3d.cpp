@@ -29,6 +29,7 @@
 #include "engine/x3d/nodes/x3d_nodes_text.h"
 #include "engine/x3d/nodes/x3d_nodes_geometry3d.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
+#include "engine/x3d/nodes/x3d_nodes_networking.h"
 #include "engine/x3d/nodes/x3d_nodes_rendering.h"
 #include "engine/x3d/nodes/x3d_nodes_shape.h"
 
@@ -1422,6 +1423,105 @@ void TZelmarIfcMapping::Load(TIfcFile &AFile, const std::string &ABaseUrl)
   }
   FState.reset();
   FRootNode = Root.release();
+}
+
+namespace {
+
+/* Compares the graph under New with the one under Old by structure, sending New's field
+   values into Old's fields as it goes (only those that differ: an equal value would only
+   cost an event). Stops at the first difference; values sent by then stay. Pairs met
+   before (shared nodes) are not compared again. */
+class TStructureCopy {
+public:
+  bool Nodes(TX3DNode *Old, TX3DNode *New)
+  {
+    if (Old == nullptr || New == nullptr)
+      return Old == New;
+    if (Old->ClassType() != New->ClassType())
+      return false;
+    if (!FVisited.insert({Old, New}).second)
+      return true;
+    if (auto *OldInline = dynamic_cast<TInlineNode *>(Old)) {
+      OldInline->LoadInlined(false);
+      static_cast<TInlineNode *>(New)->LoadInlined(false);
+    }
+    if (auto *OldRoot = dynamic_cast<TX3DRootNode *>(Old))
+      OldRoot->AssignHeader(*static_cast<TX3DRootNode *>(New));
+    Old->SetX3DName(New->X3DName());
+    Old->SetBaseUrl(New->BaseUrl());
+    if (Old->VRML1ChildrenCount() != New->VRML1ChildrenCount())
+      return false;
+    for (Integer I = 0; I < Old->VRML1ChildrenCount(); ++I)
+      if (!Nodes(Old->VRML1Children(I), New->VRML1Children(I)))
+        return false;
+    if (Old->FieldsCount() != New->FieldsCount())
+      return false;
+    for (Integer I = 0; I < Old->FieldsCount(); ++I) {
+      TX3DField *OldField = Old->Fields(I), *NewField = New->Fields(I);
+      if (OldField->ClassType() != NewField->ClassType())
+        return false;
+      if (auto *OldSF = dynamic_cast<TSFNode *>(OldField)) {
+        if (!Nodes(OldSF->Value(), static_cast<TSFNode *>(NewField)->Value()))
+          return false;
+      } else if (auto *OldMF = dynamic_cast<TMFNode *>(OldField)) {
+        auto *NewMF = static_cast<TMFNode *>(NewField);
+        if (OldMF->Count() != NewMF->Count())
+          return false;
+        for (Integer J = 0; J < OldMF->Count(); ++J)
+          if (!Nodes(OldMF->Items(J), NewMF->Items(J)))
+            return false;
+      } else if (!OldField->Equals(*NewField))
+        OldField->Send(*NewField);
+    }
+    return true;
+  }
+
+private:
+  struct TPairHash {
+    std::size_t operator()(const std::pair<TX3DNode *, TX3DNode *> &P) const noexcept
+    {
+      return std::hash<TX3DNode *>()(P.first) * 31 + std::hash<TX3DNode *>()(P.second);
+    }
+  };
+  std::unordered_set<std::pair<TX3DNode *, TX3DNode *>, TPairHash> FVisited;
+};
+
+} // namespace
+
+void TZelmarIfcMapping::Update(TIfcFile &AFile)
+{
+  if (FRootNode == nullptr)
+    throw Exception("TZelmarIfcMapping.Update needs the RootNode of an earlier Load");
+  TX3DRootNode *Live = FRootNode;
+  // The new graph records its products' nodes; when it only carries values into the
+  // live graph, the live nodes keep theirs.
+  const auto SavedNodeToProduct = FNodeToProduct;
+  const auto SavedProductTransform = FProductTransform;
+  const auto SavedTransformProduct = FTransformProduct;
+  FRootNode = nullptr;
+  try {
+    Load(AFile, FBaseUrl);
+  } catch (...) {
+    FRootNode = Live;
+    throw;
+  }
+  TX3DNodeOwner<TX3DRootNode> Built(FRootNode);
+  FRootNode = Live;
+  if (TStructureCopy().Nodes(Live, Built.get())) {
+    Built.reset(); // its nodes' entries go with them
+    FNodeToProduct = SavedNodeToProduct;
+    FProductTransform = SavedProductTransform;
+    FTransformProduct = SavedTransformProduct;
+    if (FOptimizeAssumingOneMapping)
+      for (const auto &[Product, Transform] : FProductTransform) {
+        Product->SetMapping(this);
+        Product->SetMappingNode(Transform);
+      }
+    return;
+  }
+  Live->FdChildren->Clear();
+  for (Integer I = 0; I < Built->FdChildren->Count(); ++I)
+    Live->FdChildren->Add(Built->FdChildren->Items(I));
 }
 
 void TIfcLocalPlacement::ApplyToTransform(TObject *AMapping, TObject *ATransform)

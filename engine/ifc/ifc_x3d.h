@@ -50,6 +50,13 @@ public:
   /* Builds a new graph of AFile into RootNode (the caller owns it). AFile must have a project
      (EInvalidIfc otherwise). */
   void Load(TIfcFile &AFile, const std::string &ABaseUrl);
+  /* Builds the graph of AFile (changed since Load, or not) again and carries it into the
+     existing RootNode: where both graphs have the same structure (the same node classes,
+     fields, node lists and VRML 1.0 children) the changed field values are sent into the
+     live nodes, so a scene showing RootNode updates in place; otherwise RootNode's
+     children are replaced by the new ones. Raises EInvalidIfc without a project and
+     Exception without an earlier Load. */
+  void Update(TIfcFile &AFile);
   TX3DRootNode *RootNode() const { return FRootNode; }
   const std::string &BaseUrl() const { return FBaseUrl; }
 

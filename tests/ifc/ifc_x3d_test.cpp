@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -161,6 +161,65 @@ TEST(IfcX3D, MovedTransformUpdatesPlacement)
   // And the other way: setting the product's translation moves its Transform.
   WallProduct->SetTranslation({-1, 0, 0});
   EXPECT_EQ(Wall->FdTranslation->Value().X, -1);
+}
+
+TEST(IfcX3D, UpdateCarriesAChangedModelIntoTheLiveGraph)
+{
+  TZelmarIfcMapping Mapping;
+  const auto File = ReadIfcJsonText(Building);
+  EXPECT_THROW(Mapping.Update(*File), Exception);
+  Mapping.Load(*File, "");
+  TX3DNodeOwner<TX3DRootNode> Root(Mapping.RootNode());
+  TTransformNode *Wall = FindTransform(Root.get(), "TIfcWall");
+  ASSERT_NE(Wall, nullptr);
+  TShapeNode *WallShape = Shapes(Wall)[0];
+  auto *WallProduct = Mapping.ProductOfNode(WallShape);
+  ASSERT_NE(WallProduct, nullptr);
+
+  // Moved in the model only (no mapping node is kept): the same structure, so the live
+  // nodes stay and take the new values; the mapping still knows them.
+  WallProduct->SetTranslation({5, 6, 7});
+  EXPECT_EQ(Wall->FdTranslation->Value().X, 1);
+  Mapping.Update(*File);
+  EXPECT_EQ(Mapping.RootNode(), Root.get());
+  EXPECT_EQ(FindTransform(Root.get(), "TIfcWall"), Wall);
+  EXPECT_EQ(Wall->FdTranslation->Value().X, 5);
+  EXPECT_EQ(Wall->FdTranslation->Value().Y, 6);
+  EXPECT_EQ(Wall->FdTranslation->Value().Z, 7);
+  EXPECT_EQ(Mapping.ProductOfNode(WallShape), WallProduct);
+  EXPECT_EQ(Mapping.TransformOfProduct(WallProduct), Wall);
+  // Unchanged: nothing moves.
+  Mapping.Update(*File);
+  EXPECT_EQ(FindTransform(Root.get(), "TIfcWall"), Wall);
+  EXPECT_EQ(Wall->FdTranslation->Value().X, 5);
+
+  // A model of another structure (a second wall): the root keeps its identity, its
+  // children are the new graph's, mapped to the new model's products.
+  std::string TwoWalls = Building;
+  const std::string Contained = R"("relatedElements": ["w1"])";
+  TwoWalls.replace(TwoWalls.find(Contained), Contained.size(), R"("relatedElements": ["w1", "w2"])");
+  const std::string Last = R"("coordinates": [1, 0, 0]}}}
+  ])";
+  TwoWalls.replace(TwoWalls.find(Last), Last.size(), R"("coordinates": [1, 0, 0]}}},
+    {"type": "IfcWall", "globalId": "w2", "name": "Second", "objectPlacement": "lpw",
+     "representation": {"type": "IfcProductDefinitionShape", "representations": [
+       {"type": "IfcShapeRepresentation", "representationIdentifier": "Body", "items": [
+         {"type": "IfcExtrudedAreaSolid", "globalId": "ex2", "depth": 1,
+          "extrudedDirection": {"type": "IfcDirection", "directionRatios": [0, 0, 1]},
+          "sweptArea": {"type": "IfcRectangleProfileDef", "xDim": 1, "yDim": 1}}]}]}}
+  ])");
+  const auto Changed = ReadIfcJsonText(TwoWalls);
+  Mapping.Update(*Changed);
+  EXPECT_EQ(Mapping.RootNode(), Root.get());
+  const std::vector<TShapeNode *> After = Shapes(Root.get());
+  std::vector<std::string> Names;
+  for (TShapeNode *S : After)
+    if (TIfcProduct *P = Mapping.ProductOfNode(S))
+      Names.push_back(P->Name());
+  std::sort(Names.begin(), Names.end());
+  Names.erase(std::unique(Names.begin(), Names.end()), Names.end());
+  EXPECT_EQ(Names, (std::vector<std::string>{"Second", "Wall"}));
+  EXPECT_EQ(Mapping.ProductOfNode(WallShape), nullptr) << "the old shape was freed with its entry";
 }
 
 TEST(IfcX3D, UnsafeInputIsRefusedWithWarnings)
