@@ -124,7 +124,7 @@ template <class TItem, class TSingle, class TList>
 TX3DSimpleMultField<TItem, TSingle, TList>::TX3DSimpleMultField(TX3DFieldClass Class,
                                                                 TX3DFileItem *ParentNode, bool Exposed,
                                                                 std::string_view Name)
-    : TX3DMultField(Class, ParentNode, Exposed, Name), FItems(std::make_unique<TList>())
+    : TX3DMultField(Class, ParentNode, Exposed, Name)
 {
 }
 
@@ -142,19 +142,19 @@ std::unique_ptr<TSingle> TX3DSimpleMultField<TItem, TSingle, TList>::CreateItemB
 template <class TItem, class TSingle, class TList>
 void TX3DSimpleMultField<TItem, TSingle, TList>::ParseValue(TX3DLexer &Lexer, TX3DReader &Reader)
 {
-  FItems->Clear();
+  FItems.Clear();
   const std::unique_ptr<TSingle> Item = CreateItemBeforeParse();
   if (Lexer.Token() != vtOpenSqBracket) {
     Item->ParseValue(Lexer, Reader);
-    AddToList(*FItems, *Item);
+    AddToList(FItems, *Item);
     return;
   }
   Lexer.NextToken();
-  if (FItems->Capacity() < 64)
-    FItems->SetCapacity(64);
+  if (FItems.Capacity() < 64)
+    FItems.SetCapacity(64);
   while (Lexer.Token() != vtCloseSqBracket) {
     Item->ParseValue(Lexer, Reader);
-    AddToList(*FItems, *Item);
+    AddToList(FItems, *Item);
     if (Lexer.Token() == vtCloseSqBracket)
       break;
     if (Lexer.Version().Major < 2) {
@@ -168,13 +168,13 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::ParseValue(TX3DLexer &Lexer, TX
 template <class TItem, class TSingle, class TList>
 void TX3DSimpleMultField<TItem, TSingle, TList>::ParseXMLAttributeLexer(TX3DLexer &Lexer, TX3DReader &Reader)
 {
-  FItems->Clear();
+  FItems.Clear();
   const std::unique_ptr<TSingle> Item = CreateItemBeforeParse();
-  if (FItems->Capacity() < 64)
-    FItems->SetCapacity(64);
+  if (FItems.Capacity() < 64)
+    FItems.SetCapacity(64);
   while (Lexer.Token() != vtEnd) {
     Item->ParseValue(Lexer, Reader);
-    AddToList(*FItems, *Item);
+    AddToList(FItems, *Item);
   }
 }
 
@@ -183,7 +183,7 @@ std::string TX3DSimpleMultField<TItem, TSingle, TList>::RawItemToString(Integer 
                                                                         TX3DEncoding Encoding) const
 {
   std::string S;
-  AppendItem(S, FItems->Items(ItemNum), Encoding);
+  AppendItem(S, FItems.Items(ItemNum), Encoding);
   return S;
 }
 
@@ -193,7 +193,7 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::SaveToStreamValue(TX3DWriter &W
   switch (Writer.Encoding()) {
   case xeClassic:
     WriteClassicList(
-        Writer, Count(), [this](std::string &S, Integer i) { AppendItem(S, FItems->Items(i), xeClassic); },
+        Writer, Count(), [this](std::string &S, Integer i) { AppendItem(S, FItems.Items(i), xeClassic); },
         [this](Integer i) { return SaveToStreamDoNewLineAfterRawItem(i); });
     break;
   case xeXML: {
@@ -201,7 +201,7 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::SaveToStreamValue(TX3DWriter &W
     for (Integer i = 0; i < Count(); ++i) {
       if (i > 0)
         S += ' ';
-      AppendItem(S, FItems->Items(i), xeXML);
+      AppendItem(S, FItems.Items(i), xeXML);
     }
     Writer.Write(S);
     break;
@@ -216,14 +216,14 @@ bool TX3DSimpleMultField<TItem, TSingle, TList>::EqualsDefaultValue() const
 {
   if (Count() != FDefaultValuesCount)
     return false;
-  return FDefaultValuesCount != 1 || SameItem(FItems->Items(0), FDefaultValue);
+  return FDefaultValuesCount != 1 || SameItem(FItems.Items(0), FDefaultValue);
 }
 
 template <class TItem, class TSingle, class TList>
 bool TX3DSimpleMultField<TItem, TSingle, TList>::Equals(const TX3DField &Other) const
 {
   const auto *O = dynamic_cast<const TX3DSimpleMultField *>(&Other);
-  return O && TX3DField::Equals(Other) && FItems->Equals(*O->FItems);
+  return O && TX3DField::Equals(Other) && FItems.Equals(O->FItems);
 }
 
 template <class TItem, class TSingle, class TList>
@@ -236,7 +236,7 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::Assign(TPersistent *Source)
   }
   FDefaultValuesCount = S->FDefaultValuesCount;
   FDefaultValue = S->FDefaultValue;
-  FItems->Assign(*S->FItems);
+  FItems.Assign(S->FItems);
   AssignCommon(*S);
 }
 
@@ -247,7 +247,7 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::AssignValue(const TX3DField &So
   if (!S)
     AssignValueRaiseInvalidClass(Source);
   TX3DField::AssignValue(Source);
-  FItems->Assign(*S->FItems);
+  FItems.Assign(S->FItems);
 }
 
 template <class TItem, class TSingle, class TList>
@@ -260,7 +260,7 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::AssignDefaultValueFromValue()
     break;
   case 1:
     FDefaultValuesCount = 1;
-    FDefaultValue = FItems->Items(0);
+    FDefaultValue = FItems.Items(0);
     break;
   default:
     FDefaultValuesCount = -1;
@@ -278,12 +278,12 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::AssignLerp(Double A, const TX3D
                                                             const TX3DField &Value2)
 {
   if constexpr (!std::is_same_v<TItem, bool> && !std::is_same_v<TItem, std::int32_t>) {
-    const TList &L1 = *CheckedCast<TX3DSimpleMultField>(Value1).FItems;
-    const TList &L2 = *CheckedCast<TX3DSimpleMultField>(Value2).FItems;
+    const TList &L1 = CheckedCast<TX3DSimpleMultField>(Value1).FItems;
+    const TList &L2 = CheckedCast<TX3DSimpleMultField>(Value2).FItems;
     if constexpr (TIsDoubleVector<TItem>::value)
-      FItems->AssignLerp(A, L1, L2);
+      FItems.AssignLerp(A, L1, L2);
     else
-      FItems->AssignLerp(static_cast<Single>(A), L1, L2);
+      FItems.AssignLerp(static_cast<Single>(A), L1, L2);
   } else
     TX3DField::AssignLerp(A, Value1, Value2);
 }
@@ -298,7 +298,7 @@ template <class TItem, class TSingle, class TList>
 TItem TX3DSimpleMultField<TItem, TSingle, TList>::ItemsChecked(Integer Index)
 {
   if (Index >= 0 && Index < Count())
-    return FItems->Items(Index);
+    return FItems.Items(Index);
   ReportInvalidIndex(Index);
   return TItem{};
 }
@@ -307,7 +307,7 @@ template <class TItem, class TSingle, class TList>
 void TX3DSimpleMultField<TItem, TSingle, TList>::SetItemsChecked(Integer Index, const TItem &Item)
 {
   if (Index >= 0 && Index < Count())
-    FItems->Items(Index) = Item;
+    FItems.Items(Index) = Item;
   else
     ReportInvalidIndex(Index);
 }
@@ -317,12 +317,12 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::SendArray(std::span<const TItem
 {
   if (!SendsByEvent()) {
     SetValueFromIsClause(false);
-    FItems->AssignArray(Values);
+    FItems.AssignArray(Values);
     Changed();
     return;
   }
   const std::unique_ptr<TX3DField> Temp = CreateUndefinedField(ClassType(), ParentNode(), false, Name());
-  static_cast<TX3DSimpleMultField &>(*Temp).FItems->AddArray(Values);
+  static_cast<TX3DSimpleMultField &>(*Temp).FItems.AddArray(Values);
   TX3DField::Send(*Temp);
 }
 

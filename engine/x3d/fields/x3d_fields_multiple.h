@@ -33,18 +33,18 @@ public:
   ~TX3DSimpleMultField() override;
 
   /* The field's own list; a change made through it is reported by the caller (Changed). */
-  TList &Items() { return *FItems; }
-  const TList &Items() const { return *FItems; }
+  TList &Items() { return FItems; }
+  const TList &Items() const { return FItems; }
   /* Copies Value's items. */
-  void SetItems(const TList &Value) { FItems->Assign(Value); }
+  void SetItems(const TList &Value) { FItems.Assign(Value); }
   /* Item Index; outside 0..Count - 1 a zero item and, once per field, a warning. */
   TItem ItemsChecked(Integer Index);
   /* Stores Item at Index; outside 0..Count - 1 nothing but, once per field, a warning. */
   void SetItemsChecked(Integer Index, const TItem &Item);
-  Int64 Capacity() const { return FItems->Capacity(); }
-  void SetCapacity(Int64 Value) { FItems->SetCapacity(Value); }
-  Integer GetCount() const override { return static_cast<Integer>(FItems->Count()); }
-  void SetCount(Integer NewCount) override { FItems->SetCount(NewCount); }
+  Int64 Capacity() const { return FItems.Capacity(); }
+  void SetCapacity(Int64 Value) { FItems.SetCapacity(Value); }
+  Integer GetCount() const override { return static_cast<Integer>(FItems.Count()); }
+  void SetCount(Integer NewCount) override { FItems.SetCount(NewCount); }
 
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
   void ParseXMLAttributeLexer(TX3DLexer &Lexer, TX3DReader &Reader) override;
@@ -79,7 +79,7 @@ protected:
   /* The constructors with initial content: the items, then the default from them. */
   void InitItems(std::span<const TItem> Items)
   {
-    FItems->AddArray(Items);
+    FItems.AddArray(Items);
     AssignDefaultValueFromValue();
   }
 
@@ -87,7 +87,7 @@ private:
   void ReportInvalidIndex(Integer Index);
 
   bool FInvalidIndexReported = false;
-  std::unique_ptr<TList> FItems;
+  TList FItems; // in the field itself: no allocation of its own
   Integer FDefaultValuesCount = -1;
   TItem FDefaultValue{};
 };
