@@ -22,6 +22,7 @@ PACKAGES=(
   libembree-dev
   libcoin-dev
   libopenscenegraph-dev
+  valgrind
   inventor-data
   glslang-tools
   tiled
