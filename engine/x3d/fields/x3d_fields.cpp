@@ -4,6 +4,7 @@
 #include <map>
 #include <tuple>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <unordered_set>
@@ -182,23 +183,25 @@ const std::string &X3DInternName(std::string_view Name)
 {
   // Never freed: a field may be destroyed after every finalisation (the names are few).
   static TNamePool *const Pool = new TNamePool;
-  // Every node made names its fields and events again: a direct-mapped cache keyed by the
-  // length and three letters answers most of them without hashing the whole name. A slot
-  // points into the pool, whose strings never move.
-  static const std::string *Recent[1024] = {};
+  // Every node made names its fields and events again, nearly always from the same string
+  // literals of the node classes: a direct-mapped cache keyed by the text's address and
+  // length answers them with one comparison of the text (which also catches other text
+  // at a reused address). A slot points into the pool, whose strings never move.
+  struct TRecent {
+    const char *Data = nullptr;
+    std::size_t Size = 0;
+    const std::string *Interned = nullptr;
+  };
+  static TRecent Recent[2048];
   const std::size_t N = Name.size();
-  std::size_t Key = N;
-  if (N > 0)
-    Key = ((Key * 31 + static_cast<unsigned char>(Name[0])) * 31 + static_cast<unsigned char>(Name[N / 2])) *
-              31 +
-          static_cast<unsigned char>(Name[N - 1]);
-  const std::string *&Slot = Recent[(Key * 0x9E3779B1u >> 8) % std::size(Recent)];
-  if (Slot && *Slot == Name)
-    return *Slot;
+  const auto Address = reinterpret_cast<std::uintptr_t>(Name.data());
+  TRecent &Slot = Recent[((Address ^ (Address >> 12) ^ N) * 0x9E3779B97F4A7C15ull >> 52) % std::size(Recent)];
+  if (Slot.Data == Name.data() && Slot.Size == N && std::memcmp(Slot.Interned->data(), Name.data(), N) == 0)
+    return *Slot.Interned;
   auto It = Pool->find(Name);
   if (It == Pool->end())
     It = Pool->emplace(Name).first;
-  Slot = &*It;
+  Slot = {Name.data(), N, &*It};
   return *It;
 }
 
