@@ -219,7 +219,7 @@ std::string ColorPrimitive(const std::string &Params, const std::string &Values,
   const Integer Stride = static_cast<Integer>(Params.size());
   std::string Accessor;
   for (char C : Params)
-    Accessor += std::string(R"(<param name=")") + C + R"(" type="float"/>)";
+    Accessor.append(R"(<param name=")").append(1, C).append(R"(" type="float"/>)");
   return R"(<source id="col"><float_array id="ca" count=")" + std::to_string(Count * Stride) + "\">" +
          Values + R"(</float_array><technique_common><accessor source="#ca" count=")" +
          std::to_string(Count) + "\" stride=\"" + std::to_string(Stride) + "\">" + Accessor +
@@ -530,7 +530,7 @@ TEST(ColladaSamples, LoadWithExpectedCounts)
     SCOPED_TRACE(Case.File);
     test::TLogCapture Log;
     TX3DNodeOwner<TX3DRootNode> Root(
-        LoadNode(FilenameToUriSafe(std::string(ColladaSampleDir) + "/" + Case.File)));
+        LoadNode(FilenameToUriSafe(std::string(ColladaSampleDir).append("/").append(Case.File))));
     const TColladaCounts C = CountShown(*Root);
     EXPECT_EQ(C.Shapes, Case.Shapes);
     EXPECT_EQ(C.Vertices, Case.Vertices);

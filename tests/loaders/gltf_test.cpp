@@ -764,10 +764,11 @@ TEST(GltfAccessors, BadSparseDataIsRefused)
     TLogCapture Log;
     std::vector<float> Values{42};
     try {
-      EXPECT_FALSE(
-          ReadSparse(std::string(R"({"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)") +
-                         "\"sparse\":" + C.Sparse + "}",
-                     C.Index, Values))
+      EXPECT_FALSE(ReadSparse(std::string(R"({"bufferView":0,"componentType":5126,"count":3,"type":"VEC3",)")
+                                  .append("\"sparse\":")
+                                  .append(C.Sparse)
+                                  .append("}"),
+                              C.Index, Values))
           << C.Name;
       EXPECT_EQ(Values, std::vector<float>{42}) << C.Name;
       EXPECT_GE(Log.CountWarnings("glTF"), 1) << C.Name;

@@ -388,7 +388,8 @@ TEST(SimpleModelSamples, LoadWithExpectedCounts)
   for (const auto &Case : Cases) {
     SCOPED_TRACE(Case.File);
     test::TLogCapture Log;
-    TX3DNodeOwner<TX3DRootNode> Root(LoadNode(FilenameToUriSafe(std::string(SampleDir) + "/" + Case.File)));
+    TX3DNodeOwner<TX3DRootNode> Root(
+        LoadNode(FilenameToUriSafe(std::string(SampleDir).append("/").append(Case.File))));
     const TCounts C = CountModel(*Root);
     EXPECT_EQ(C.Vertices, Case.Vertices);
     EXPECT_EQ(C.Faces, Case.Faces);

@@ -53,7 +53,7 @@ class HAnimFixtureTest : public testing::Test {
 protected:
   TLogCapture Log;
   TX3DNodeOwner<TX3DRootNode> Root{
-      LoadNode(std::string(ZELMAR_TEST_DATA_DIR) + "/x3d/hanim_moving_joint.x3dv")};
+      LoadNode(std::string(ZELMAR_TEST_DATA_DIR).append("/x3d/hanim_moving_joint.x3dv"))};
 
   template <class T> T *Named(const std::string &Name)
   {
