@@ -36,6 +36,28 @@ TEST(IfcTool, InfoAndRoundTrip)
   EXPECT_EQ(test::RunProcess(test::ZelmarToolPath(), {"ifc"}).ExitStatus, 1);
 }
 
+namespace {
+
+/* zelmar x3d convert In Out, then Out's text in Json. */
+void Convert(const std::string &In, const std::string &Out, std::string &Json)
+{
+  const auto Run = test::RunProcess(test::ZelmarToolPath(), {"x3d", "convert", In, Out});
+  ASSERT_EQ(Run.ExitStatus, 0) << Run.Error;
+  Json = test::ReadFile(Out);
+}
+
+/* The IFC faces written (one per triangle). */
+std::size_t FaceCount(const std::string &Json)
+{
+  std::size_t Faces = 0;
+  for (std::size_t At = Json.find("IfcIndexedPolygonalFace"); At != std::string::npos;
+       At = Json.find("IfcIndexedPolygonalFace", At + 1))
+    ++Faces;
+  return Faces;
+}
+
+} // namespace
+
 // An extruded rectangle (four side quads, two caps) converted to X3D and saved back to IFC is
 // the 12 triangles of its box.
 TEST(IfcTool, ConvertedExtrusionSavesAsTheTrianglesOfItsBox)
@@ -49,15 +71,9 @@ TEST(IfcTool, ConvertedExtrusionSavesAsTheTrianglesOfItsBox)
       "representations": [{"type": "IfcShapeRepresentation", "items": [{"type": "IfcExtrudedAreaSolid",
         "depth": 3, "extrudedDirection": {"type": "IfcDirection", "directionRatios": [0, 0, 1]},
         "sweptArea": {"type": "IfcRectangleProfileDef", "xDim": 4, "yDim": 0.2}}]}]}}]})");
-  const std::string Out = Dir.File("again.ifcjson");
-  const auto Convert = test::RunProcess(test::ZelmarToolPath(), {"x3d", "convert", In, Out});
-  ASSERT_EQ(Convert.ExitStatus, 0) << Convert.Error;
-  const std::string Json = test::ReadFile(Out);
-  std::size_t Faces = 0;
-  for (std::size_t At = Json.find("IfcIndexedPolygonalFace"); At != std::string::npos;
-       At = Json.find("IfcIndexedPolygonalFace", At + 1))
-    ++Faces;
-  EXPECT_EQ(Faces, 12u);
+  std::string Json;
+  ASSERT_NO_FATAL_FAILURE(Convert(In, Dir.File("again.ifcjson"), Json));
+  EXPECT_EQ(FaceCount(Json), 12u);
 }
 
 // Saving to IFC takes every geometry through the shape's own triangulation, not only
@@ -76,16 +92,10 @@ Transform { translation 100 0 0 children [
     coord Coordinate { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0, 0 2 0 ] } } }
 ] }
 )");
-  const std::string Out = Dir.File("grid.ifcjson");
-  const auto Convert = test::RunProcess(test::ZelmarToolPath(), {"x3d", "convert", In, Out});
-  ASSERT_EQ(Convert.ExitStatus, 0) << Convert.Error;
-  const std::string Json = test::ReadFile(Out);
+  std::string Json;
+  ASSERT_NO_FATAL_FAILURE(Convert(In, Dir.File("grid.ifcjson"), Json));
   // One IfcIndexedPolygonalFace per triangle, vertices not shared.
-  std::size_t Faces = 0;
-  for (std::size_t At = Json.find("IfcIndexedPolygonalFace"); At != std::string::npos;
-       At = Json.find("IfcIndexedPolygonalFace", At + 1))
-    ++Faces;
-  EXPECT_EQ(Faces, 23u);
+  EXPECT_EQ(FaceCount(Json), 23u);
   // In scene space: every corner moved by the translation.
   const std::size_t ListStart = Json.find('[', Json.find("\"coordList\""));
   ASSERT_NE(ListStart, std::string::npos);
