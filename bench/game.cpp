@@ -167,17 +167,27 @@ void CountedDrawElements(GLenum Mode, GLsizei Count, GLenum Type, const void *In
   RealDrawElements(Mode, Count, Type, Indices);
 }
 
+/* BusyView for drawing: in the benchmarks' window, with the game's own data; null (the
+   benchmark skipped) without an X display. */
+std::unique_ptr<TViewPlay> DrawnBusyView(benchmark::State &State, int MouseCount, int WeaponCount,
+                                         int ShotCount)
+{
+  if (!Window()) {
+    State.SkipWithError("no X display (DISPLAY is not set)");
+    return nullptr;
+  }
+  SetApplicationName("admiral_fudge");
+  SetApplicationDataOverride(FilenameToUriSafe(ADML_SOURCE_DATA));
+  return BusyView(MouseCount, WeaponCount, ShotCount);
+}
+
 } // namespace
 
 static void BM_PlayfieldFrame(benchmark::State &State)
 {
-  if (!Window()) {
-    State.SkipWithError("no X display (DISPLAY is not set)");
+  std::unique_ptr<TViewPlay> V = DrawnBusyView(State, 500, 60, 200);
+  if (!V)
     return;
-  }
-  SetApplicationName("admiral_fudge");
-  SetApplicationDataOverride(FilenameToUriSafe(ADML_SOURCE_DATA));
-  std::unique_ptr<TViewPlay> V = BusyView(500, 60, 200);
   // The shots spread over the field, where they are drawn.
   for (size_t i = 0; i < V->Model().Shots.size(); ++i) {
     V->Model().Shots[i]->X = 40.0f + static_cast<Single>(i * 37 % 1100);
@@ -253,13 +263,9 @@ BENCHMARK(BM_PlayfieldFrame)
 // The mice turned beforehand at their drawn size, as the first frame of a level makes them.
 static void BM_MouseTurnedAtlas(benchmark::State &State)
 {
-  if (!Window()) {
-    State.SkipWithError("no X display (DISPLAY is not set)");
+  std::unique_ptr<TViewPlay> V = DrawnBusyView(State, 1, 0, 0);
+  if (!V)
     return;
-  }
-  SetApplicationName("admiral_fudge");
-  SetApplicationDataOverride(FilenameToUriSafe(ADML_SOURCE_DATA));
-  std::unique_ptr<TViewPlay> V = BusyView(1, 0, 0);
   V->LoadImages();
   std::array<Single, MouseKindCount> Sizes;
   for (Integer K = 0; K < MouseKindCount; ++K)

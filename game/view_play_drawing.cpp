@@ -217,6 +217,28 @@ constexpr Cardinal AtlasRowWidth = 512;
 /* A texture size every GL takes: a larger atlas is not made, its images draw alone. */
 constexpr Cardinal AtlasMaxSize = 2048;
 
+/* Boxes packed on shelves: left to right, a new row above when the next box would pass
+   RowWidth, each row as high as its highest box. */
+struct TShelves {
+  Integer RowWidth;
+  Integer X = 0, Y = 0, RowHeight = 0, Width = 0;
+  /* Where a box of W x H goes. */
+  TVector2Integer Place(Integer W, Integer H)
+  {
+    if (X > 0 && X + W > RowWidth) {
+      X = 0;
+      Y += RowHeight;
+      RowHeight = 0;
+    }
+    const TVector2Integer At(X, Y);
+    X += W;
+    Width = std::max(Width, X);
+    RowHeight = std::max(RowHeight, H);
+    return At;
+  }
+  Integer Height() const { return Y + RowHeight; }
+};
+
 /* The pixels that are not transparent, and one more around them (smooth scaling
    mixes that one with them), within the image; empty when all are transparent. */
 TFloatRectangle VisibleBounds(const TRGBAlphaImage &I)
@@ -245,7 +267,7 @@ TSpriteAtlas *MakeSpriteAtlas(std::span<TDrawableImage *const> Images)
   // Shelves left to right, rows upwards; each image framed by one pixel.
   std::vector<TVector2Integer> Places(Images.size());
   std::vector<const TRGBAlphaImage *> Pictures(Images.size());
-  Cardinal X = 0, Y = 0, RowHeight = 0, Width = 0;
+  TShelves Shelves{Integer(AtlasRowWidth)};
   for (std::size_t i = 0; i < Images.size(); ++i) {
     TSpriteAtlas::TSprite Sprite;
     Sprite.Source = Images[i];
@@ -255,23 +277,14 @@ TSpriteAtlas *MakeSpriteAtlas(std::span<TDrawableImage *const> Images)
       Pictures[i] = dynamic_cast<const TRGBAlphaImage *>(Images[i]->Image());
     }
     if (const TRGBAlphaImage *P = Pictures[i]; P && P->Depth() == 1 && P->Width() > 0 && P->Height() > 0) {
-      const Cardinal W = P->Width() + 2, H = P->Height() + 2;
-      if (X > 0 && X + W > AtlasRowWidth) {
-        X = 0;
-        Y += RowHeight;
-        RowHeight = 0;
-      }
-      Places[i] = TVector2Integer(Integer(X), Integer(Y));
+      Places[i] = Shelves.Place(Integer(P->Width()) + 2, Integer(P->Height()) + 2);
       Sprite.Packed = true;
       Sprite.Visible = VisibleBounds(*P);
-      Sprite.Position = TVector2(Single(X + 1), Single(Y + 1));
-      X += W;
-      Width = std::max(Width, X);
-      RowHeight = std::max(RowHeight, H);
+      Sprite.Position = TVector2(Single(Places[i].X + 1), Single(Places[i].Y + 1));
     }
     Atlas->Sprites.push_back(Sprite);
   }
-  const Cardinal Height = Y + RowHeight;
+  const Cardinal Width = Cardinal(Shelves.Width), Height = Cardinal(Shelves.Height());
   if (Width > AtlasMaxSize || Height > AtlasMaxSize)
     for (TSpriteAtlas::TSprite &Sprite : Atlas->Sprites)
       Sprite.Packed = false;
@@ -508,7 +521,8 @@ TTurnedSpriteAtlas *MakeTurnedSpriteAtlas(std::span<TDrawableImage *const> Image
   // At most 32 MB of pixels (about twice the canvas scale of 1): a larger fit draws
   // the images turned by the GL instead. Given up as soon as the rows pass it.
   const Integer MaxHeight = Integer(std::min<Cardinal>(MaxTextureSize, 4096));
-  Integer X = WhiteSize + 1, Y = 0, RowHeight = WhiteSize + 1, Width = X;
+  TShelves Shelves{RowWidth};
+  Shelves.Place(WhiteSize + 1, WhiteSize + 1);
   Atlas->White = TVector2Integer(0, 0);
   for (std::size_t i = 0; i < Images.size(); ++i) {
     const auto *Picture = Images[i] ? dynamic_cast<const TRGBAlphaImage *>(Images[i]->Image()) : nullptr;
@@ -538,21 +552,13 @@ TTurnedSpriteAtlas *MakeTurnedSpriteAtlas(std::span<TDrawableImage *const> Image
         continue;
       if (Size.X + 1 > RowWidth)
         return nullptr;
-      if (X > 0 && X + Size.X + 1 > RowWidth) {
-        X = 0;
-        Y += RowHeight;
-        RowHeight = 0;
-      }
-      P.Turn->Position = TVector2Integer(X, Y);
-      X += Size.X + 1;
-      Width = std::max(Width, X);
-      RowHeight = std::max(RowHeight, Size.Y + 1);
-      if (Y + RowHeight > MaxHeight)
+      P.Turn->Position = Shelves.Place(Size.X + 1, Size.Y + 1);
+      if (Shelves.Height() > MaxHeight)
         return nullptr;
       Placed.push_back(std::move(P));
     }
   }
-  const Integer Height = Y + RowHeight;
+  const Integer Width = Shelves.Width, Height = Shelves.Height();
   if (Placed.empty() || Height > MaxHeight || Width > RowWidth)
     return nullptr;
   auto Packed = std::make_unique<TRGBAlphaImage>(Cardinal(Width), Cardinal(Height));

@@ -750,15 +750,8 @@ TVector2 TZelmarUserInterface::RenderOrigin()
 {
   if (FRenderOriginCached)
     return FRenderOrigin;
-  // Summed from the root down, as the cached origins are: the same result either way.
-  const TFloatRectangle R = RectWithAnchors(false);
-  TVector2 O(R.Left, R.Bottom);
-  if (FParent) {
-    const TVector2 P = FParent->RenderOrigin();
-    O.X += P.X;
-    O.Y += P.Y;
-  }
-  return O;
+  const TFloatRectangle R = RenderRectWithBorder();
+  return TVector2(R.Left, R.Bottom);
 }
 
 TFloatRectangle TZelmarUserInterface::RenderRect()

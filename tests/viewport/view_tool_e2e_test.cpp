@@ -14,14 +14,26 @@
 using namespace zelmar;
 using namespace zelmar::test;
 
-TEST(ViewTool, ScreenshotOfARealModel)
+namespace {
+
+/* Why a screenshot of Model cannot be taken here, or "". */
+std::string SkipReason(const std::string &Model)
 {
   const char *D = std::getenv("DISPLAY");
   if (D == nullptr || *D == '\0')
-    GTEST_SKIP() << "no display";
-  const std::string Model = "/usr/share/assimp/models/OBJ/spider.obj";
+    return "no display";
   if (!std::filesystem::exists(Model))
-    GTEST_SKIP() << "package assimp-testmodels is not installed";
+    return "package assimp-testmodels is not installed";
+  return "";
+}
+
+} // namespace
+
+TEST(ViewTool, ScreenshotOfARealModel)
+{
+  const std::string Model = "/usr/share/assimp/models/OBJ/spider.obj";
+  if (const std::string Why = SkipReason(Model); !Why.empty())
+    GTEST_SKIP() << Why;
   TTempDir Dir;
   const std::string Out = Dir.File("view.png");
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"view", Model, "--screenshot", Out});
@@ -40,12 +52,9 @@ TEST(ViewTool, ScreenshotOfARealModel)
 
 TEST(ViewTool, TouchJoysticksAndTheInspectorOnTheScreenshot)
 {
-  const char *D = std::getenv("DISPLAY");
-  if (D == nullptr || *D == '\0')
-    GTEST_SKIP() << "no display";
   const std::string Model = "/usr/share/assimp/models/OBJ/spider.obj";
-  if (!std::filesystem::exists(Model))
-    GTEST_SKIP() << "package assimp-testmodels is not installed";
+  if (const std::string Why = SkipReason(Model); !Why.empty())
+    GTEST_SKIP() << Why;
   TTempDir Dir;
   const std::string Out = Dir.File("view.png");
   const TProcessResult R =
@@ -88,16 +97,14 @@ TEST(ViewTool, HelpListsKeysAndMouse)
     EXPECT_NE(R.Output.find(Part), std::string::npos) << Part;
 }
 
-TEST(ViewTool, ModelOfNonFiniteSizeIsShown)
+// Its box reaching infinity once stopped the tool; its picture is empty (the vertices lie at
+// infinity), but the view opens and takes its screenshot.
+TEST(ViewTool, ModelOfNonFiniteSizeGivesAScreenshot)
 {
-  const char *D = std::getenv("DISPLAY");
-  if (D == nullptr || *D == '\0')
-    GTEST_SKIP() << "no display";
-  // Its box reaches infinity: the camera placed to show it has non-finite planes.
   const std::string Model =
       "/usr/share/assimp/models/glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb";
-  if (!std::filesystem::exists(Model))
-    GTEST_SKIP() << "package assimp-testmodels is not installed";
+  if (const std::string Why = SkipReason(Model); !Why.empty())
+    GTEST_SKIP() << Why;
   TTempDir Dir;
   const std::string Out = Dir.File("view.png");
   const TProcessResult R = RunProcess(ZelmarToolPath(), {"view", Model, "--screenshot", Out});
