@@ -187,6 +187,14 @@ void PrefetchBytes(const void *Memory, std::size_t Size)
 
 } // namespace
 
+bool TRenderer::GlobalLightReaches(const TGLShape &Shape, const TLightInstance &Light,
+                                   const TAbstractLightNode *Headlight)
+{
+  return Light.Node == nullptr ||
+         Light.Node->Scene() != static_cast<const TX3DEventsEngine *>(Shape.ParentScene()) ||
+         Light.Node == Headlight;
+}
+
 void TGLShape::PrefetchObject() const
 {
   PrefetchBytes(this, sizeof(TGLShape));
@@ -539,8 +547,7 @@ void TRenderer::RenderShape(TGLShape &Shape, const TMatrix4 &SceneTransform, TDe
         if (FLightRenderEvent)
           FLightRenderEvent(Shape, Instance, true, On);
         else
-          On = Instance.Node->Scene() != static_cast<TX3DEventsEngine *>(Shape.ParentScene()) ||
-               Instance.Node == FWorldHeadlightNode;
+          On = GlobalLightReaches(Shape, Instance, FWorldHeadlightNode);
         if (!On)
           continue;
         EnableInstanceLight(Instance);

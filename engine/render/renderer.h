@@ -255,6 +255,10 @@ public:
      node. Kept across RenderBegin calls. */
   using TLightRenderEvent =
       TDelegate<void(const TGLShape &Shape, const TLightInstance &Light, bool Global, bool &LightOn)>;
+  /* The rule used when no event is assigned: a global light lights Shape unless its node
+     belongs to the shape's own scene (whose state holds it already) and is not Headlight. */
+  static bool GlobalLightReaches(const TGLShape &Shape, const TLightInstance &Light,
+                                 const TAbstractLightNode *Headlight);
   void SetLightRenderEvent(const TLightRenderEvent &Value) { FLightRenderEvent = Value; }
   const TLightRenderEvent &LightRenderEvent() const { return FLightRenderEvent; }
   const TLightInstancesList *GlobalLights() const { return FGlobalLights; }

@@ -366,9 +366,7 @@ void TShapesRenderer::Render(TShapesCollector &Collector, TRenderer &Renderer, c
 void TShapesRenderer::LightFilter(const TGLShape &Shape, const TLightInstance &Light, bool Global,
                                   bool &LightOn) const
 {
-  if (Global && Light.Node != nullptr &&
-      Light.Node->Scene() == static_cast<const TX3DEventsEngine *>(Shape.ParentScene()) &&
-      Light.Node != FHeadlightNode)
+  if (Global && !TRenderer::GlobalLightReaches(Shape, Light, FHeadlightNode))
     LightOn = false;
 }
 
