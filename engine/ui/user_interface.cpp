@@ -550,6 +550,8 @@ void TZelmarUserInterface::CheckUIScaleChanged()
   const Single NewScale = (FContainer && FEnableUIScaling) ? FContainer->UIScale() : 1.0f;
   if (NewScale != FLastSeenUIScale) {
     FLastSeenUIScale = NewScale;
+    if (FContainer && FContainer->FLayoutHolds)
+      FContainer->LayoutChanged();
     UIScaleChanged();
   }
 }
