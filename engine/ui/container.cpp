@@ -271,8 +271,9 @@ void TPassLayoutHold::Release()
 bool TPassLayoutHold::ContainerChanged() const
 {
   const TPassLayoutHold &Top = *FRoot;
-  return Top.FHeld && (FContainer.Width() != Top.FContainerWidth || FContainer.Height() != Top.FContainerHeight ||
-                       FContainer.GLInitialized() != Top.FContainerGLInitialized);
+  return Top.FHeld &&
+         (FContainer.Width() != Top.FContainerWidth || FContainer.Height() != Top.FContainerHeight ||
+          FContainer.GLInitialized() != Top.FContainerGLInitialized);
 }
 
 void TZelmarContainer::LayoutChanged()
@@ -656,7 +657,8 @@ bool TZelmarContainer::DispatchMotion(const TInputMotion &Event)
   return false;
 }
 
-bool TZelmarContainer::RecursiveMotion(TZelmarUserInterface *C, const TInputMotion &Event, TPassLayoutHold *Up)
+bool TZelmarContainer::RecursiveMotion(TZelmarUserInterface *C, const TInputMotion &Event,
+                                       TPassLayoutHold *Up)
 {
   RefreshLayoutHold(Up);
   if (!PassEvents(C, Event.Position, true))

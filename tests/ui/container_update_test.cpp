@@ -154,8 +154,9 @@ TEST(ContainerUpdate, HitTestsSeeLayoutChangedByAControlMidPass)
       } else {
         C.SetInternalMousePosition(TVector2(150, 50));
         C.EventUpdate();
-        EXPECT_EQ(Updates(Log), (TLog{"Front.Update+", Case.BackUnderPointer ? "Back.Update+" : "Back.Update-",
-                                      "Parent.Update+"}));
+        EXPECT_EQ(Updates(Log),
+                  (TLog{"Front.Update+", Case.BackUnderPointer ? "Back.Update+" : "Back.Update-",
+                        "Parent.Update+"}));
       }
       // The rectangles the pass kept are let go: the tree answers as computed afresh.
       EXPECT_EQ(Back.RenderRect().Contains(TVector2(150, 50)), Case.BackUnderPointer);
