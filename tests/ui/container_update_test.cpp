@@ -163,6 +163,35 @@ TEST(ContainerUpdate, HitTestsSeeLayoutChangedByAControlMidPass)
     }
 }
 
+/* A pass started from a control's own code (a pointer motion delivered from an update) keeps
+   rectangles of the same controls; its change of layout reaches the outer pass too. */
+TEST(ContainerUpdate, NestedPassChangingLayoutReachesTheOuterPass)
+{
+  THeadlessContainer C;
+  TLog Log;
+  TRecordingControl Parent(Log, "Parent"), Back(Log, "Back");
+  TActingControl Front(Log, "Front");
+  Parent.SetWidth(400);
+  Front.SetWidthFraction(1);
+  Back.SetWidthFraction(0.25f);
+  Parent.InsertFront(&Back);
+  Parent.InsertFront(&Front);
+  C.Controls().InsertFront(&Parent);
+  C.SetInternalMousePosition(TVector2(150, 50));
+  C.EventUpdate();
+  Log.clear();
+  Front.Action = [&] {
+    Front.Action = [&] { Parent.SetWidth(800); };
+    C.EventMotion(InputMotion(TVector2(150, 50), TVector2(151, 50), {}, 0));
+    C.FlushPendingMotion();
+  };
+  C.EventUpdate();
+  EXPECT_EQ(Updates(Log), (TLog{"Front.Update+", "Back.Update+", "Parent.Update+"}));
+  EXPECT_EQ(Back.MotionCount, 1);
+  EXPECT_TRUE(Back.RenderRect().Contains(TVector2(151, 50)));
+  EXPECT_FLOAT_EQ(Back.RenderRect().Width, 200);
+}
+
 TEST(ContainerUpdate, UIScaleFor)
 {
   struct TCase {
