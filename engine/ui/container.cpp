@@ -128,8 +128,11 @@ void TZelmarContainer::Notification(TComponent *AComponent, TOperation Operation
     FActiveEdit = nullptr;
   if (AComponent == FInspector)
     FInspector = nullptr;
-  if (AComponent == FDefaultFont)
+  if (AComponent == FDefaultFont) {
     FDefaultFont = nullptr;
+    if (FLayoutHolds)
+      LayoutChanged();
+  }
 }
 
 void TZelmarContainer::SetDefaultFont(TComponent *Value)
@@ -141,6 +144,9 @@ void TZelmarContainer::SetDefaultFont(TComponent *Value)
   FDefaultFont = Value;
   if (FDefaultFont)
     FDefaultFont->FreeNotification(this);
+  // The sizes of the controls that print with it change.
+  if (FLayoutHolds)
+    LayoutChanged();
 }
 
 void TZelmarContainer::LoadProjectSettings(const std::string &SettingsUrl)

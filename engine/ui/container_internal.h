@@ -71,9 +71,10 @@ template <class TList> void PrefetchControls(const TList &List)
    as the render pass keeps them, so that a child's hit test costs a constant instead of
    computing every ancestor's rectangle again. Computed on first need (Refresh), from the top
    down. The pass runs the controls' own code (Update, Motion), which may move things: every
-   change the container hears of (ControlVisibleChange, a control's new UI scale, another
-   container size) releases all holds at once (TZelmarContainer::LayoutChanged), and the next
-   Refresh computes them again, so a hit test answers what a full computation answers. */
+   change the container hears of (ControlVisibleChange, a new UI scale of a control or of the
+   container, another default font, another container size) releases all holds at once
+   (TZelmarContainer::LayoutChanged), and the next Refresh computes them again, so a hit test
+   answers what a full computation answers. */
 class TPassLayoutHold {
 public:
   /* Up: the hold of Control's parent in the same pass, nullptr for a top-level control. */

@@ -446,6 +446,9 @@ void TZelmarContainer::UpdateUIScale()
   else
     FUIScale = UIScaleFor(FUIScaling, FUIReferenceWidth, FUIReferenceHeight, FUIExplicitScale, FDpi,
                           static_cast<Single>(Width()), static_cast<Single>(Height()));
+  // Views read the container's scale at once, not at the next check.
+  if (FLayoutHolds)
+    LayoutChanged();
   if (!FSafeBorderScaled.IsZero() && OnSafeBorderChanged)
     OnSafeBorderChanged(this);
 }

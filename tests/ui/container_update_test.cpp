@@ -163,6 +163,32 @@ TEST(ContainerUpdate, HitTestsSeeLayoutChangedByAControlMidPass)
     }
 }
 
+/* A view takes the container's UI scale at once: a scale changed by a control's update reaches
+   the hit tests of the view's children after it. */
+TEST(ContainerUpdate, ContainerScaleChangedMidPassReachesAView)
+{
+  THeadlessContainer C;
+  TLog Log;
+  TZelmarView View(nullptr);
+  TRecordingControl Back(Log, "Back");
+  TActingControl Front(Log, "Front");
+  C.SetUIScaling(usExplicitScale);
+  View.SetFullSize(false);
+  View.SetWidth(200);
+  Front.SetWidthFraction(1);
+  Back.SetWidthFraction(0.5f);
+  View.InsertFront(&Back);
+  View.InsertFront(&Front);
+  C.Controls().InsertFront(&View);
+  C.SetInternalMousePosition(TVector2(150, 50));
+  C.EventUpdate();
+  Log.clear();
+  Front.Action = [&] { C.SetUIExplicitScale(2); };
+  C.EventUpdate();
+  EXPECT_EQ(Updates(Log), (TLog{"Front.Update+", "Back.Update+"}));
+  EXPECT_FLOAT_EQ(Back.RenderRect().Width, 200);
+}
+
 /* A pass started from a control's own code (a pointer motion delivered from an update) keeps
    rectangles of the same controls; its change of layout reaches the outer pass too. */
 TEST(ContainerUpdate, NestedPassChangingLayoutReachesTheOuterPass)
