@@ -128,8 +128,11 @@ void TZelmarContainer::Notification(TComponent *AComponent, TOperation Operation
     FActiveEdit = nullptr;
   if (AComponent == FInspector)
     FInspector = nullptr;
-  if (AComponent == FDefaultFont)
+  if (AComponent == FDefaultFont) {
     FDefaultFont = nullptr;
+    if (FLayoutHolds)
+      LayoutChanged();
+  }
 }
 
 void TZelmarContainer::SetDefaultFont(TComponent *Value)
@@ -141,6 +144,9 @@ void TZelmarContainer::SetDefaultFont(TComponent *Value)
   FDefaultFont = Value;
   if (FDefaultFont)
     FDefaultFont->FreeNotification(this);
+  // The sizes of the controls that print with it change.
+  if (FLayoutHolds)
+    LayoutChanged();
 }
 
 void TZelmarContainer::LoadProjectSettings(const std::string &SettingsUrl)
@@ -192,12 +198,104 @@ bool TZelmarContainer::IsValidControl(TZelmarUserInterface *Control) const
 void TZelmarContainer::ControlVisibleChange(TZelmarUserInterface *, TZelmarUserInterfaceChanges Changes,
                                             bool ChangeInitiatedByChildren)
 {
+  // Any change may move something (a theme or a caption changes a preferred size).
+  if (FLayoutHolds)
+    LayoutChanged();
   if (ChangeInitiatedByChildren)
     return;
   Invalidate();
   if (Changes.Contains(chRectangle) || Changes.Contains(chCursor) || Changes.Contains(chExists) ||
       Changes.Contains(chChildren))
     FFocusAndMouseCursorValid = false;
+}
+
+// Layout holds of the passes ------------------------------------------------------------
+
+// GCC takes the chain's link to a pass's local for a dangling pointer, though the destructor
+// unlinks it.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdangling-pointer"
+TPassLayoutHold::TPassLayoutHold(TZelmarContainer &Container, TZelmarUserInterface *Control,
+                                 TPassLayoutHold *Up)
+    : FContainer(Container), FControl(Control), FUp(Up), FRoot(Up ? Up->FRoot : this),
+      FPrevious(Container.FLayoutHolds)
+{
+  Container.FLayoutHolds = this;
+}
+#pragma GCC diagnostic pop
+
+TPassLayoutHold::~TPassLayoutHold()
+{
+  Release();
+  FContainer.FLayoutHolds = FPrevious;
+}
+
+bool TPassLayoutHold::Refresh()
+{
+  if (FHeld)
+    return true;
+  if (FUp && !FUp->Refresh())
+    return false;
+  TZelmarUserInterface &C = *FControl;
+  const QWord Changes = FContainer.FLayoutChanges;
+  if (!FUp) {
+    FContainerWidth = FContainer.Width();
+    FContainerHeight = FContainer.Height();
+    FContainerGLInitialized = FContainer.GLInitialized();
+  }
+  const TFloatRectangle Rect = C.Rect();
+  if (FContainer.FLayoutChanges != Changes)
+    return false;
+  if (C.FCachedRectCount == 0)
+    C.FCachedRect = Rect;
+  ++C.FCachedRectCount;
+  FOldOriginCached = C.FRenderOriginCached;
+  FOldOrigin = C.FRenderOrigin;
+  FHeld = true;
+  const TFloatRectangle R = C.RenderRectWithBorder();
+  if (!FHeld)
+    return false;
+  if (FContainer.FLayoutChanges != Changes) {
+    Release();
+    return false;
+  }
+  C.FRenderOrigin = TVector2(R.Left, R.Bottom);
+  C.FRenderOriginCached = true;
+  return true;
+}
+
+void TPassLayoutHold::Release()
+{
+  if (!FHeld)
+    return;
+  FHeld = false;
+  --FControl->FCachedRectCount;
+  FControl->FRenderOriginCached = FOldOriginCached;
+  FControl->FRenderOrigin = FOldOrigin;
+}
+
+bool TPassLayoutHold::ContainerChanged() const
+{
+  const TPassLayoutHold &Top = *FRoot;
+  return Top.FHeld &&
+         (FContainer.Width() != Top.FContainerWidth || FContainer.Height() != Top.FContainerHeight ||
+          FContainer.GLInitialized() != Top.FContainerGLInitialized);
+}
+
+void TZelmarContainer::LayoutChanged()
+{
+  ++FLayoutChanges;
+  for (TPassLayoutHold *H = FLayoutHolds; H; H = H->FPrevious)
+    H->Release();
+}
+
+void TZelmarContainer::RefreshLayoutHold(TPassLayoutHold *Up)
+{
+  if (!Up)
+    return;
+  if (Up->ContainerChanged())
+    LayoutChanged();
+  Up->Refresh();
 }
 
 void TZelmarContainer::ReleaseCapture(TZelmarUserInterface *Control)
@@ -559,24 +657,28 @@ bool TZelmarContainer::DispatchMotion(const TInputMotion &Event)
   for (Integer I = FControls->Count() - 1; I >= 0; --I) {
     if (I >= FControls->Count())
       continue;
-    if (RecursiveMotion(FControls->Items(I), Event))
+    if (RecursiveMotion(FControls->Items(I), Event, nullptr))
       return true;
   }
   return false;
 }
 
-bool TZelmarContainer::RecursiveMotion(TZelmarUserInterface *C, const TInputMotion &Event)
+bool TZelmarContainer::RecursiveMotion(TZelmarUserInterface *C, const TInputMotion &Event,
+                                       TPassLayoutHold *Up)
 {
+  RefreshLayoutHold(Up);
   if (!PassEvents(C, Event.Position, true))
     return false;
   TControlHold Hold(C);
-  if (C->FChildren)
+  if (C->ControlsCount() > 0) {
     PrefetchControls(*C->FChildren);
-  for (Integer I = C->ControlsCount() - 1; I >= 0; --I) {
-    if (I >= C->ControlsCount())
-      continue;
-    if (RecursiveMotion(C->Controls(I), Event))
-      return true;
+    TPassLayoutHold Layout(*this, C, Up);
+    for (Integer I = C->ControlsCount() - 1; I >= 0; --I) {
+      if (I >= C->ControlsCount())
+        continue;
+      if (RecursiveMotion(C->Controls(I), Event, &Layout))
+        return true;
+    }
   }
   const bool Special = C == FActiveEdit || C == PointerLock().Control();
   return !Special && ControlAlive(C) && CallControlEvent(C, "Motion", [&] { return C->Motion(Event); });
@@ -636,18 +738,22 @@ bool TZelmarContainer::EventSensorTranslation(Double X, Double Y, Double Z, Doub
 
 // Focus and cursor ------------------------------------------------------------------------
 
-void TZelmarContainer::RecursiveFocus(TZelmarUserInterface *C, bool &AnythingForcesNoneCursor)
+void TZelmarContainer::RecursiveFocus(TZelmarUserInterface *C, bool &AnythingForcesNoneCursor,
+                                      TPassLayoutHold *Up)
 {
+  RefreshLayoutHold(Up);
   if (!PassEvents(C, FMousePosition, true))
     return;
   if (C->Cursor() == mcForceNone)
     AnythingForcesNoneCursor = true;
   FNewFocus.Add(C);
   C->FNewFocusMark = FNewFocusGeneration;
-  if (C->FChildren)
-    PrefetchControls(*C->FChildren);
+  if (C->ControlsCount() == 0)
+    return;
+  PrefetchControls(*C->FChildren);
+  TPassLayoutHold Layout(*this, C, Up);
   for (Integer I = 0; I < C->ControlsCount(); ++I)
-    RecursiveFocus(C->Controls(I), AnythingForcesNoneCursor);
+    RecursiveFocus(C->Controls(I), AnythingForcesNoneCursor, &Layout);
 }
 
 void TZelmarContainer::UpdateFocusAndMouseCursor()
@@ -662,7 +768,7 @@ void TZelmarContainer::UpdateFocusAndMouseCursor()
   if (!ComponentState().Contains(csDestroying)) {
     PrefetchControls(*FControls);
     for (Integer I = 0; I < FControls->Count(); ++I)
-      RecursiveFocus(FControls->Items(I), AnythingForcesNoneCursor);
+      RecursiveFocus(FControls->Items(I), AnythingForcesNoneCursor, nullptr);
     auto MoveToEnd = [this, &AnythingForcesNoneCursor](TZelmarUserInterface *C) {
       if (!ControlAlive(C))
         return;

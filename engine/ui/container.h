@@ -33,6 +33,7 @@ class TZelmarAbstractPointerLock;
 class TTouchList;
 class T3DConnexionDevice;
 class TZelmarContainer;
+class TPassLayoutHold;
 
 /* How the container computes UIScale. */
 enum TUIScaling : Byte {
@@ -277,6 +278,7 @@ private:
   friend class TInternalChildrenControls;
   friend class TZelmarDesktopPointerLock;
   friend class TZelmarAbstractPointerLock;
+  friend class TPassLayoutHold;
 
   struct TPendingViewOperationRec {
     TPendingViewOperation Operation;
@@ -289,17 +291,22 @@ private:
   bool RecursiveRelease(TZelmarUserInterface *C, const TInputPressRelease &Event);
   void DeliverMotion(TInputMotion Event);
   bool DispatchMotion(const TInputMotion &Event);
-  bool RecursiveMotion(TZelmarUserInterface *C, const TInputMotion &Event);
+  bool RecursiveMotion(TZelmarUserInterface *C, const TInputMotion &Event, TPassLayoutHold *Up);
   bool RecursiveSensor(TZelmarUserInterface *C, bool Rotation, Double X, Double Y, Double Z, Double W,
                        Single SecondsPassed);
   void UpdateControls();
-  void RecursiveUpdate(TZelmarUserInterface *C, bool &HandleInput);
+  void RecursiveUpdate(TZelmarUserInterface *C, bool &HandleInput, TPassLayoutHold *Up);
   void UpdateOnce(TZelmarUserInterface *C, bool &HandleInput);
   void RecursiveBeforeRender(TZelmarUserInterface *C);
   void RecursiveContextOpen(TZelmarUserInterface *C);
   void RecursiveContextClose(TZelmarUserInterface *C);
   bool RecursiveAllowSuspend(TZelmarUserInterface *C);
-  void RecursiveFocus(TZelmarUserInterface *C, bool &AnythingForcesNoneCursor);
+  void RecursiveFocus(TZelmarUserInterface *C, bool &AnythingForcesNoneCursor, TPassLayoutHold *Up);
+  /* Up refreshed for a hit test of one of its children (nothing when nullptr), after
+     noticing a new container size. */
+  void RefreshLayoutHold(TPassLayoutHold *Up);
+  /* Something that rectangles depend on may have changed: releases every TPassLayoutHold. */
+  void LayoutChanged();
   void UpdateTooltip();
   void Update3DMouse();
   void RenderControlsPass();
@@ -338,6 +345,10 @@ private:
   TInputMotion FPendingMotion;
   Integer FEventsDepth = 0;
   TZelmarUserInterface *FInspector = nullptr;
+  /* The innermost TPassLayoutHold of the passes running now, nullptr when none. */
+  TPassLayoutHold *FLayoutHolds = nullptr;
+  /* Counts LayoutChanged calls: a hold whose computation saw it move is not kept. */
+  QWord FLayoutChanges = 0;
   TComponent *FDefaultFont = nullptr;
 
   std::unique_ptr<TFramesPerSecond> FFps;

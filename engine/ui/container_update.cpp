@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "engine/base/application_properties.h"
 #include "engine/base/format.h"
@@ -83,24 +84,28 @@ void TZelmarContainer::UpdateControls()
   for (Integer I = FControls->Count() - 1; I >= 0; --I) {
     if (I >= FControls->Count())
       continue;
-    RecursiveUpdate(FControls->Items(I), HandleInput);
+    RecursiveUpdate(FControls->Items(I), HandleInput, nullptr);
   }
 }
 
-void TZelmarContainer::RecursiveUpdate(TZelmarUserInterface *C, bool &HandleInput)
+void TZelmarContainer::RecursiveUpdate(TZelmarUserInterface *C, bool &HandleInput, TPassLayoutHold *Up)
 {
   if (!PassEvents(C, false))
     return;
   TControlHold Hold(C);
-  if (C->FChildren)
+  std::optional<TPassLayoutHold> Layout;
+  if (C->ControlsCount() > 0) {
     PrefetchControls(*C->FChildren);
-  for (Integer I = C->ControlsCount() - 1; I >= 0; --I) {
-    if (I >= C->ControlsCount())
-      continue;
-    RecursiveUpdate(C->Controls(I), HandleInput);
+    Layout.emplace(*this, C, Up);
+    for (Integer I = C->ControlsCount() - 1; I >= 0; --I) {
+      if (I >= C->ControlsCount())
+        continue;
+      RecursiveUpdate(C->Controls(I), HandleInput, &*Layout);
+    }
   }
   if (!ControlAlive(C))
     return;
+  RefreshLayoutHold(Layout ? &*Layout : Up);
   if (C->ReceivesEventsAt(FMousePosition))
     UpdateOnce(C, HandleInput);
   else {
@@ -441,6 +446,9 @@ void TZelmarContainer::UpdateUIScale()
   else
     FUIScale = UIScaleFor(FUIScaling, FUIReferenceWidth, FUIReferenceHeight, FUIExplicitScale, FDpi,
                           static_cast<Single>(Width()), static_cast<Single>(Height()));
+  // Views read the container's scale at once, not at the next check.
+  if (FLayoutHolds)
+    LayoutChanged();
   if (!FSafeBorderScaled.IsZero() && OnSafeBorderChanged)
     OnSafeBorderChanged(this);
 }

@@ -550,6 +550,8 @@ void TZelmarUserInterface::CheckUIScaleChanged()
   const Single NewScale = (FContainer && FEnableUIScaling) ? FContainer->UIScale() : 1.0f;
   if (NewScale != FLastSeenUIScale) {
     FLastSeenUIScale = NewScale;
+    if (FContainer && FContainer->FLayoutHolds)
+      FContainer->LayoutChanged();
     UIScaleChanged();
   }
 }
@@ -1050,7 +1052,7 @@ void TZelmarUserInterface::RenderWithChildren(const TRectangle &ViewportRect)
   if (!FVisible)
     return;
 
-  if (FBorderColor.W != 0 && FBorderExists && zelmar::RenderContext()) {
+  if (FBorderExists && FBorderColor.W != 0 && zelmar::RenderContext()) {
     TZelmarContainer::RenderControlPrepare(ViewportRect);
     const Single S = UIScale();
     const Single Top = S * FBorder->TotalTop(), Bottom = S * FBorder->TotalBottom();

@@ -424,6 +424,7 @@ private:
   friend class TControlEventScope;
   friend class TControlHold;
   friend class TAncestorRectsHold;
+  friend class TPassLayoutHold;
 
   void ChildrenEnumerate(const TSerializationProcess::TGetChildProc &Proc);
   void ChildrenAdd(TComponent *NewComponent);

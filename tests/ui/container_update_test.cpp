@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/base/application_properties.h"
@@ -73,6 +75,147 @@ TEST(ContainerUpdate, HandleInputPassesFrontToBack)
   C.Controls().InsertFront(&Front);
   C.EventUpdate();
   EXPECT_EQ(Updates(Log), (TLog{"Front.Update+", "Back.Update-"}));
+}
+
+/* Runs Action once, from its first update or pointer motion. */
+class TActingControl : public TRecordingControl {
+public:
+  using TRecordingControl::TRecordingControl;
+  std::function<void()> Action;
+  void Update(Single SecondsPassed, bool &HandleInput) override
+  {
+    TRecordingControl::Update(SecondsPassed, HandleInput);
+    Act();
+  }
+  bool Motion(const TInputMotion &Event) override
+  {
+    TRecordingControl::Motion(Event);
+    Act();
+    return false;
+  }
+
+private:
+  void Act()
+  {
+    if (Action)
+      std::exchange(Action, nullptr)();
+  }
+};
+
+/* The passes keep each parent's rectangle for its children's hit tests; what a control's own
+   code changes meanwhile must reach the hit tests after it. Parent (400 wide, under the pointer)
+   holds Front (updated first, under the pointer) and Back (a quarter of Parent's width, just left
+   of the pointer): the change makes Back reach the pointer. */
+TEST(ContainerUpdate, HitTestsSeeLayoutChangedByAControlMidPass)
+{
+  struct TCase {
+    const char *Name;
+    std::function<void(THeadlessContainer &, TZelmarUserInterface &)> Setup, Change;
+    bool BackUnderPointer;
+  };
+  auto None = [](THeadlessContainer &, TZelmarUserInterface &) {};
+  const TCase Cases[] = {
+      {"nothing changes", None, None, false},
+      {"parent grows", None, [](THeadlessContainer &, TZelmarUserInterface &P) { P.SetWidth(800); }, true},
+      {"parent moves", None,
+       [](THeadlessContainer &, TZelmarUserInterface &P) { P.SetTranslation(TVector2(100, 0)); }, true},
+      {"container grows", [](THeadlessContainer &, TZelmarUserInterface &P) { P.SetWidthFraction(0.5f); },
+       [](THeadlessContainer &C, TZelmarUserInterface &) { C.W = 1600; }, true},
+      {"parent's UI scale",
+       [](THeadlessContainer &C, TZelmarUserInterface &P) {
+         C.SetUIScaling(usExplicitScale);
+         C.SetUIExplicitScale(2);
+         P.SetEnableUIScaling(false);
+       },
+       [](THeadlessContainer &, TZelmarUserInterface &P) { P.SetEnableUIScaling(true); }, true},
+  };
+  for (const TCase &Case : Cases)
+    for (const bool ByMotion : {false, true}) {
+      SCOPED_TRACE(std::string(Case.Name) + (ByMotion ? ", pointer motion" : ", update"));
+      THeadlessContainer C;
+      TLog Log;
+      TRecordingControl Parent(Log, "Parent"), Back(Log, "Back");
+      TActingControl Front(Log, "Front");
+      Parent.SetWidth(400);
+      Front.SetWidthFraction(1);
+      Back.SetWidthFraction(0.25f);
+      Parent.InsertFront(&Back);
+      Parent.InsertFront(&Front);
+      C.Controls().InsertFront(&Parent);
+      Case.Setup(C, Parent);
+      C.EventBeforeRender();
+      C.EventUpdate();
+      Log.clear();
+      Front.Action = [&] { Case.Change(C, Parent); };
+      if (ByMotion) {
+        C.EventMotion(InputMotion(TVector2(140, 50), TVector2(150, 50), {}, 0));
+        C.FlushPendingMotion();
+        EXPECT_EQ(Back.MotionCount, Case.BackUnderPointer ? 1 : 0);
+      } else {
+        C.SetInternalMousePosition(TVector2(150, 50));
+        C.EventUpdate();
+        EXPECT_EQ(Updates(Log),
+                  (TLog{"Front.Update+", Case.BackUnderPointer ? "Back.Update+" : "Back.Update-",
+                        "Parent.Update+"}));
+      }
+      // The rectangles the pass kept are let go: the tree answers as computed afresh.
+      EXPECT_EQ(Back.RenderRect().Contains(TVector2(150, 50)), Case.BackUnderPointer);
+    }
+}
+
+/* A view takes the container's UI scale at once: a scale changed by a control's update reaches
+   the hit tests of the view's children after it. */
+TEST(ContainerUpdate, ContainerScaleChangedMidPassReachesAView)
+{
+  THeadlessContainer C;
+  TLog Log;
+  TZelmarView View(nullptr);
+  TRecordingControl Back(Log, "Back");
+  TActingControl Front(Log, "Front");
+  C.SetUIScaling(usExplicitScale);
+  View.SetFullSize(false);
+  View.SetWidth(200);
+  Front.SetWidthFraction(1);
+  Back.SetWidthFraction(0.5f);
+  View.InsertFront(&Back);
+  View.InsertFront(&Front);
+  C.Controls().InsertFront(&View);
+  C.SetInternalMousePosition(TVector2(150, 50));
+  C.EventUpdate();
+  Log.clear();
+  Front.Action = [&] { C.SetUIExplicitScale(2); };
+  C.EventUpdate();
+  EXPECT_EQ(Updates(Log), (TLog{"Front.Update+", "Back.Update+"}));
+  EXPECT_FLOAT_EQ(Back.RenderRect().Width, 200);
+}
+
+/* A pass started from a control's own code (a pointer motion delivered from an update) keeps
+   rectangles of the same controls; its change of layout reaches the outer pass too. */
+TEST(ContainerUpdate, NestedPassChangingLayoutReachesTheOuterPass)
+{
+  THeadlessContainer C;
+  TLog Log;
+  TRecordingControl Parent(Log, "Parent"), Back(Log, "Back");
+  TActingControl Front(Log, "Front");
+  Parent.SetWidth(400);
+  Front.SetWidthFraction(1);
+  Back.SetWidthFraction(0.25f);
+  Parent.InsertFront(&Back);
+  Parent.InsertFront(&Front);
+  C.Controls().InsertFront(&Parent);
+  C.SetInternalMousePosition(TVector2(150, 50));
+  C.EventUpdate();
+  Log.clear();
+  Front.Action = [&] {
+    Front.Action = [&] { Parent.SetWidth(800); };
+    C.EventMotion(InputMotion(TVector2(150, 50), TVector2(151, 50), {}, 0));
+    C.FlushPendingMotion();
+  };
+  C.EventUpdate();
+  EXPECT_EQ(Updates(Log), (TLog{"Front.Update+", "Back.Update+", "Parent.Update+"}));
+  EXPECT_EQ(Back.MotionCount, 1);
+  EXPECT_TRUE(Back.RenderRect().Contains(TVector2(151, 50)));
+  EXPECT_FLOAT_EQ(Back.RenderRect().Width, 200);
 }
 
 TEST(ContainerUpdate, UIScaleFor)
