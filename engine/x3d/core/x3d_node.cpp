@@ -536,6 +536,7 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     CurrentFunctionalityBlock = FormerFunctionalities;
     CurrentFunctionalityNode = FormerFunctionalitiesNode;
   };
+  const TX3DFileItem *FormerBeingCreated = SetX3DNodeBeingCreated(this);
   try {
     CurrentFunctionalityBlock = nullptr;
     CreateFieldsAndEvents();
@@ -545,10 +546,12 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     AfterCreate();
   } catch (...) {
     Restore();
+    SetX3DNodeBeingCreated(FormerBeingCreated);
     DestroyNow();
     throw;
   }
   Restore();
+  SetX3DNodeBeingCreated(FormerBeingCreated);
   Counts.FieldBytes = Block.Wanted;
   Counts.Fields = FieldsCount();
   Counts.Events = EventsCount();
@@ -1199,6 +1202,54 @@ void TX3DNode::VRML1ChildrenClear()
 }
 
 // Fields and events ----------------------------------------------------------------------------
+
+namespace {
+/* One node of each class, made on the first question for its defaults and kept until
+   the program ends: its own fields hold the defaults that the fields of every node of
+   the class share. Main thread only, as the nodes. */
+struct TClassDefaults {
+  TX3DNode *Node = nullptr;
+  bool Making = false;
+  bool Failed = false;
+};
+std::unordered_map<TX3DNodeClass, TClassDefaults> &ClassDefaultNodes()
+{
+  static auto *Map = new std::unordered_map<TX3DNodeClass, TClassDefaults>;
+  return *Map;
+}
+} // namespace
+
+const TX3DField *TX3DNode::ClassDefaultField(const TX3DField &Field) const
+{
+  Integer Index = 0;
+  while (Index < FieldsCount() && Fields(Index) != &Field)
+    ++Index;
+  if (Index == FieldsCount())
+    return nullptr;
+  TClassDefaults &D = ClassDefaultNodes()[ClassType()];
+  if (!D.Node && !D.Making && !D.Failed) {
+    const TX3DNodeClassData &Data = X3DNodeClassData(ClassType());
+    D.Making = true;
+    try {
+      D.Node = Data.Create ? Data.Create("", "") : nullptr;
+    } catch (...) {
+      D.Node = nullptr;
+    }
+    D.Making = false;
+    // A class whose creator makes another class keeps no defaults this way.
+    if (D.Node && D.Node->ClassType() != ClassType()) {
+      D.Node->FreeIfUnused();
+      D.Node = nullptr;
+    }
+    D.Failed = !D.Node;
+  }
+  if (!D.Node || Index >= D.Node->FieldsCount())
+    return nullptr;
+  // The same place holds a field of the same class and name, unless fields were added
+  // or removed after creation.
+  const TX3DField *Result = D.Node->Fields(Index);
+  return Result->ClassType() == Field.ClassType() && &Result->Name() == &Field.Name() ? Result : nullptr;
+}
 
 void TX3DNode::AddField(TX3DField *Field)
 {

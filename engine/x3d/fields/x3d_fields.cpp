@@ -214,6 +214,7 @@ struct TX3DFieldOrEvent::TExtras {
   std::unique_ptr<TX3DEvent> EventOut;
   std::unique_ptr<TX3DEvent> EventIn;
   std::unique_ptr<TX3DField> ResetValue;
+  std::unique_ptr<TX3DField> Default; // an own default (dsOwned)
   TPartialSend *PartialSend = nullptr;
   std::unique_ptr<TX3DField::TPartialReceived> PartialReceived;
   TX3DFieldIgnoreInput OnIgnoreInput;
@@ -224,6 +225,13 @@ thread_local TX3DFieldBlock *CurrentFieldBlock = nullptr;
 // The object operator new just placed in a block; its constructor marks it.
 thread_local const void *LastBlockObject = nullptr;
 } // namespace
+
+const TX3DFileItem *SetX3DNodeBeingCreated(const TX3DFileItem *Node)
+{
+  const TX3DFileItem *Former = detail::X3DNodeBeingCreatedNow;
+  detail::X3DNodeBeingCreatedNow = Node;
+  return Former;
+}
 
 TX3DFieldBlock *SetCurrentX3DFieldBlock(TX3DFieldBlock *Block)
 {
@@ -503,6 +511,72 @@ TX3DField::~TX3DField()
     E->EventIn.reset();
     E->PartialReceived.reset();
     E->ResetValue.reset();
+    E->Default.reset();
+  }
+}
+
+const TX3DField *TX3DField::DefaultField() const
+{
+  switch (DefaultState()) {
+    case dsClass: {
+      const TX3DFileItem *P = ParentNode();
+      return P ? P->ClassDefaultField(*this) : nullptr;
+    }
+    case dsOwned: {
+      const TExtras *E = ExtrasIfMade();
+      return E ? E->Default.get() : nullptr;
+    }
+    default:
+      return nullptr;
+  }
+}
+
+void TX3DField::StoreDefaultFromValueSlow()
+{
+  if (ParentNode() && ParentNode() == detail::X3DNodeBeingCreatedNow) {
+    // The node made to hold the class's defaults is created the same way.
+    if (TExtras *E = ExtrasIfMade())
+      E->Default.reset();
+    SetDefaultState(dsClass);
+    return;
+  }
+  MakeOwnDefault(*this);
+}
+
+void TX3DField::MakeOwnDefault(const TX3DField &From)
+{
+  std::unique_ptr<TX3DField> D = CreateUndefinedField(ClassType(), nullptr, false, "");
+  D->AssignValue(From);
+  Extras().Default = std::move(D);
+  SetDefaultState(dsOwned);
+}
+
+void TX3DField::ClearDefault()
+{
+  if (TExtras *E = ExtrasIfMade())
+    E->Default.reset();
+  SetDefaultState(dsNone);
+}
+
+void TX3DField::CopyDefaultFrom(const TX3DField &Source)
+{
+  if (&Source == this)
+    return;
+  const TX3DField *D = Source.DefaultField();
+  if (!D) {
+    ClearDefault();
+    return;
+  }
+  if (ParentNode() && ParentNode()->ClassDefaultField(*this) == D) {
+    if (TExtras *E = ExtrasIfMade())
+      E->Default.reset();
+    SetDefaultState(dsClass);
+    return;
+  }
+  try {
+    MakeOwnDefault(*D);
+  } catch (const EX3DFieldAssignInvalidClass &) {
+    ClearDefault(); // a default of a class this one cannot take
   }
 }
 
@@ -574,9 +648,9 @@ void TX3DField::RaiseInvalidCast()
 
 void TX3DField::SetExposed(bool Value)
 {
-  if (Value == FExposed)
+  if (Value == Flag(fExposed))
     return;
-  FExposed = Value;
+  SetFlag(fExposed, Value);
   if (!Value)
     if (TExtras *E = ExtrasIfMade()) {
       E->EventOut.reset();
@@ -586,7 +660,7 @@ void TX3DField::SetExposed(bool Value)
 
 TX3DEvent *TX3DField::MakeExposedEvent(bool InEvent) const
 {
-  if (!FExposed)
+  if (!Flag(fExposed))
     return nullptr;
   TX3DField *Self = const_cast<TX3DField *>(this);
   std::unique_ptr<TX3DEvent> Event =
@@ -597,7 +671,7 @@ TX3DEvent *TX3DField::MakeExposedEvent(bool InEvent) const
     if (!N.empty())
       Event->AddAlternativeName(InEvent ? "set_" + N : N + "_changed", Integer(v));
   }
-  if (InEvent && FExposedEventsLinked)
+  if (InEvent && Flag(fExposedEventsLinked))
     Event->AddNotification(Self->OwnReceiver());
   std::unique_ptr<TX3DEvent> &Slot = InEvent ? Extras().EventIn : Extras().EventOut;
   Slot = std::move(Event);
@@ -606,9 +680,9 @@ TX3DEvent *TX3DField::MakeExposedEvent(bool InEvent) const
 
 void TX3DField::SetExposedEventsLinked(bool Value)
 {
-  if (Value == FExposedEventsLinked)
+  if (Value == Flag(fExposedEventsLinked))
     return;
-  FExposedEventsLinked = Value;
+  SetFlag(fExposedEventsLinked, Value);
   if (TX3DEvent *In = EventInIfMade()) {
     if (Value)
       In->AddNotification(OwnReceiver());
@@ -628,14 +702,14 @@ void TX3DField::AddAlternativeName(const std::string &Name, Integer X3DMajorVers
 
 void TX3DField::AddNotification(const TX3DEventReceive &Receiver)
 {
-  if (!FExposed)
+  if (!Flag(fExposed))
     throw EInternalError(FormatWithDot("AddNotification: field %s is not exposed", {DescriptiveName()}));
   EventOut()->AddNotification(Receiver);
 }
 
 void TX3DField::RemoveNotification(const TX3DEventReceive &Receiver)
 {
-  if (!FExposed)
+  if (!Flag(fExposed))
     throw EInternalError(FormatWithDot("RemoveNotification: field %s is not exposed", {DescriptiveName()}));
   if (TX3DEvent *Out = EventOutIfMade())
     Out->RemoveNotification(Receiver);
@@ -702,7 +776,7 @@ void TX3DField::ParseXMLElement(const TDOMElement &Element, TX3DReader &)
 
 TSaveToXmlMethod TX3DField::SaveToXml()
 {
-  if (FValueFromIsClause || EqualsDefaultValue())
+  if (Flag(fValueFromIsClause) || EqualsDefaultValue())
     return sxNone;
   return SaveToXmlValue();
 }
@@ -711,7 +785,7 @@ void TX3DField::FieldSaveToStream(TX3DWriter &Writer, bool FieldSaveWhenDefault,
                                   bool XmlAvoidSavingNameBeforeValue)
 {
   const std::string &N = NameForVersion(Writer);
-  if (FValueFromIsClause || (!FieldSaveWhenDefault && EqualsDefaultValue()))
+  if (Flag(fValueFromIsClause) || (!FieldSaveWhenDefault && EqualsDefaultValue()))
     return;
   switch (Writer.Encoding()) {
   case xeClassic:
@@ -752,9 +826,9 @@ void TX3DField::AssignCommon(const TX3DField &Source)
 {
   const bool NameChanged = Name() != Source.Name();
   TX3DFieldOrEvent::AssignCommon(Source);
-  FValueFromIsClause = Source.FValueFromIsClause;
-  SetExposed(Source.FExposed);
-  if (!FExposed)
+  SetFlag(fValueFromIsClause, Source.Flag(fValueFromIsClause));
+  SetExposed(Source.Flag(fExposed));
+  if (!Flag(fExposed))
     return;
   // Events made before take the new names; those not made yet take them when made.
   for (TX3DEvent *Event : {EventOutIfMade(), EventInIfMade()}) {
@@ -781,7 +855,7 @@ void TX3DField::AssignValueRaiseInvalidClass(const TX3DField &Source) const
 
 void TX3DField::AssignValue(const TX3DField &Source)
 {
-  FValueFromIsClause = false;
+  SetFlag(fValueFromIsClause, false);
   if (Source.PartialSend()) [[unlikely]] {
     // A blended value: accumulated by a field that interpolates (not by the
     // assignments the accumulation itself makes).
@@ -839,7 +913,7 @@ void TX3DField::Changed()
 
 bool TX3DField::SendsByEvent() const
 {
-  return FExposed && ParentNode() && ParentNode()->Scene();
+  return Flag(fExposed) && ParentNode() && ParentNode()->Scene();
 }
 
 void TX3DField::Send(const TX3DField &Value)
