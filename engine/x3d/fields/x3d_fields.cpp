@@ -518,16 +518,16 @@ TX3DField::~TX3DField()
 const TX3DField *TX3DField::DefaultField() const
 {
   switch (DefaultState()) {
-    case dsClass: {
-      const TX3DFileItem *P = ParentNode();
-      return P ? P->ClassDefaultField(*this) : nullptr;
-    }
-    case dsOwned: {
-      const TExtras *E = ExtrasIfMade();
-      return E ? E->Default.get() : nullptr;
-    }
-    default:
-      return nullptr;
+  case dsClass: {
+    const TX3DFileItem *P = ParentNode();
+    return P ? P->ClassDefaultField(*this) : nullptr;
+  }
+  case dsOwned: {
+    const TExtras *E = ExtrasIfMade();
+    return E ? E->Default.get() : nullptr;
+  }
+  default:
+    return nullptr;
   }
 }
 

@@ -535,7 +535,10 @@ protected:
      class made for the purpose (TX3DFileItem::ClassDefaultField), so that they store no
      default of their own. Other fields keep a copy in their extras. */
   enum TDefaultState : std::uint8_t { dsNone, dsClass, dsOwned };
-  TDefaultState DefaultState() const { return TDefaultState((FFlags & fDefaultStateMask) >> fDefaultStateShift); }
+  TDefaultState DefaultState() const
+  {
+    return TDefaultState((FFlags & fDefaultStateMask) >> fDefaultStateShift);
+  }
   /* The field of this class whose value is the default; null when there is none. */
   const TX3DField *DefaultField() const;
   template <class T> const T *DefaultFieldOf() const { return static_cast<const T *>(DefaultField()); }
