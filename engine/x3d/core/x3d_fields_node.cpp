@@ -93,7 +93,7 @@ TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
 {
   FParentNode = ParentNode;
   FAllowedChildren = acClasses;
-  FAllowedChildrenClasses =
+  FAllowed =
       SharedClassesList(std::span<const TX3DNodeClass>(AllowedChildren.begin(), AllowedChildren.size()));
   SetValue(Value);
   AssignDefaultValueFromValue();
@@ -103,7 +103,7 @@ TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
                  const TX3DNodeClassesList &AllowedChildren, TX3DNode *Value)
     : TSFNode(ParentNode, Exposed, Name, {}, Value)
 {
-  FAllowedChildrenClasses = SharedClassesList(AllowedChildren.AsSpan());
+  FAllowed = SharedClassesList(AllowedChildren.AsSpan());
 }
 
 std::unique_ptr<TSFNode> TSFNode::CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
@@ -114,7 +114,7 @@ std::unique_ptr<TSFNode> TSFNode::CreateForFunctionality(TX3DNode *ParentNode, b
   auto F = std::make_unique<TSFNode>(ParentNode, Exposed, Name);
   F->FParentNode = ParentNode;
   F->FAllowedChildren = acFunctionality;
-  F->FAllowedFunctionality = Functionality;
+  F->FAllowed = Functionality;
   F->SetValue(Value);
   F->AssignDefaultValueFromValue();
   return F;
@@ -205,7 +205,7 @@ void TSFNode::SetWeakLink(bool Value)
 
 bool TSFNode::ChildAllowed(const TX3DNode *Child) const
 {
-  return NodeAllowed(FAllowedChildren, FAllowedChildrenClasses, FAllowedFunctionality, Child);
+  return NodeAllowed(FAllowedChildren, AllowedChildrenClasses(), AllowedFunctionality(), Child);
 }
 
 void TSFNode::WarningIfChildNotAllowed(const TX3DNode *Child) const
@@ -360,7 +360,7 @@ TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
 {
   FParentNode = ParentNode;
   FAllowedChildren = acClasses;
-  FAllowedChildrenClasses =
+  FAllowed =
       SharedClassesList(std::span<const TX3DNodeClass>(AllowedChildren.begin(), AllowedChildren.size()));
   FDefaultValueExists = true;
 }
@@ -369,7 +369,7 @@ TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
                  const TX3DNodeClassesList &AllowedChildren)
     : TMFNode(ParentNode, Exposed, Name, {})
 {
-  FAllowedChildrenClasses = SharedClassesList(AllowedChildren.AsSpan());
+  FAllowed = SharedClassesList(AllowedChildren.AsSpan());
 }
 
 std::unique_ptr<TMFNode> TMFNode::CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
@@ -379,7 +379,7 @@ std::unique_ptr<TMFNode> TMFNode::CreateForFunctionality(TX3DNode *ParentNode, b
   auto F = std::make_unique<TMFNode>(ParentNode, Exposed, Name);
   F->FParentNode = ParentNode;
   F->FAllowedChildren = acFunctionality;
-  F->FAllowedFunctionality = Functionality;
+  F->FAllowed = Functionality;
   F->FDefaultValueExists = true;
   return F;
 }
@@ -562,7 +562,7 @@ void TMFNode::SendArray(std::span<TX3DNode *const> Nodes)
 
 bool TMFNode::ChildAllowed(const TX3DNode *Child) const
 {
-  return NodeAllowed(FAllowedChildren, FAllowedChildrenClasses, FAllowedFunctionality, Child);
+  return NodeAllowed(FAllowedChildren, AllowedChildrenClasses(), AllowedFunctionality(), Child);
 }
 
 void TMFNode::WarningIfChildNotAllowed(const TX3DNode *Child) const

@@ -214,7 +214,8 @@ struct TX3DFieldOrEvent::TExtras {
   std::unique_ptr<TX3DEvent> EventOut;
   std::unique_ptr<TX3DEvent> EventIn;
   std::unique_ptr<TX3DField> ResetValue;
-  std::unique_ptr<TX3DField> Default; // an own default (dsOwned)
+  // An own default (dsOwned), never changed once made: copies of the field share it.
+  std::shared_ptr<const TX3DField> Default;
   TPartialSend *PartialSend = nullptr;
   std::unique_ptr<TX3DField::TPartialReceived> PartialReceived;
   TX3DFieldIgnoreInput OnIgnoreInput;
@@ -571,6 +572,11 @@ void TX3DField::CopyDefaultFrom(const TX3DField &Source)
     if (TExtras *E = ExtrasIfMade())
       E->Default.reset();
     SetDefaultState(dsClass);
+    return;
+  }
+  if (Source.DefaultState() == dsOwned && D->ClassType() == ClassType()) {
+    Extras().Default = Source.ExtrasIfMade()->Default;
+    SetDefaultState(dsOwned);
     return;
   }
   try {

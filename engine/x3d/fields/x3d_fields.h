@@ -555,6 +555,8 @@ protected:
   void ClearDefault();
   /* The default of Source (a field of this class) becomes this field's default. */
   void CopyDefaultFrom(const TX3DField &Source);
+  /* The value of Value (a field this class can assign from) becomes an own default. */
+  void SetOwnDefault(const TX3DField &Value) { MakeOwnDefault(Value); }
 
   /* The typed sends of the concrete classes: a new field of this field's own class
      (with the parent node and name, not exposed), Set(field of class T) stores the

@@ -73,9 +73,17 @@ void TSFString::SaveToStreamValue(TX3DWriter &Writer)
   }
 }
 
+const std::string &TSFString::DefaultValue() const
+{
+  static const std::string Empty;
+  const TSFString *D = DefaultFieldOf<TSFString>();
+  return D ? D->FValue : Empty;
+}
+
 bool TSFString::EqualsDefaultValue() const
 {
-  return FDefaultValueExists && FDefaultValue == FValue;
+  const TSFString *D = DefaultFieldOf<TSFString>();
+  return D && D->FValue == FValue;
 }
 
 bool TSFString::Equals(const TX3DField &Other) const
@@ -97,8 +105,7 @@ void TSFString::Assign(TPersistent *Source)
     TX3DField::Assign(Source);
     return;
   }
-  SetDefaultValue(S->FDefaultValue);
-  FDefaultValueExists = S->FDefaultValueExists;
+  CopyDefaultFrom(*S);
   SetValue(S->FValue);
   AssignCommon(*S);
 }
@@ -114,13 +121,13 @@ void TSFString::AssignValue(const TX3DField &Source)
 
 void TSFString::AssignDefaultValueFromValue()
 {
-  SetDefaultValue(FValue);
-  FDefaultValueExists = true;
+  StoreDefaultFromValue();
 }
 
 void TSFString::Send(const std::string &Value)
 {
-  const TSFString Temp(ParentNode(), false, Name(), Value);
+  TSFString Temp(ParentNode(), false, Name()); // no default: the value only
+  Temp.SetValue(Value);
   TX3DField::Send(Temp);
 }
 
@@ -170,10 +177,17 @@ void TSFStringEnum::SetValue(const std::string &Value)
   FEnumValue = EnumIndexOf(Value);
 }
 
-void TSFStringEnum::SetDefaultValue(const std::string &Value)
+void TSFStringEnum::Assign(TPersistent *Source)
 {
-  TSFString::SetDefaultValue(Value);
-  FDefaultEnumValue = EnumIndexOf(Value);
+  TSFString::Assign(Source);
+  if (DefaultValueExists())
+    FDefaultEnumValue = EnumIndexOf(DefaultValue());
+}
+
+void TSFStringEnum::AssignDefaultValueFromValue()
+{
+  TSFString::AssignDefaultValueFromValue();
+  FDefaultEnumValue = FEnumValue;
 }
 
 void TSFStringEnum::SetEnumValue(Integer Index)
@@ -184,7 +198,9 @@ void TSFStringEnum::SetEnumValue(Integer Index)
 
 void TSFStringEnum::SetDefaultEnumValue(Integer Index)
 {
-  TSFString::SetDefaultValue(FEnumNames[size_t(Index)]);
+  TSFString Default(nullptr, false, "");
+  Default.SetValue(FEnumNames[size_t(Index)]);
+  SetOwnDefault(Default);
   FDefaultEnumValue = Index;
 }
 

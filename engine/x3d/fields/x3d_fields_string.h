@@ -17,11 +17,11 @@ public:
   TSFString(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, const std::string &Value);
 
   const std::string &Value() const { return FValue; }
-  /* Every change of the value and the default goes through these. */
+  /* Every change of the value goes through this. */
   virtual void SetValue(const std::string &Value) { FValue = Value; }
-  const std::string &DefaultValue() const { return FDefaultValue; }
-  virtual void SetDefaultValue(const std::string &Value) { FDefaultValue = Value; }
-  bool DefaultValueExists() const { return FDefaultValueExists; }
+  /* Empty when there is no default. */
+  const std::string &DefaultValue() const;
+  bool DefaultValueExists() const { return DefaultField() != nullptr; }
 
   /* A string token. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
@@ -36,7 +36,7 @@ public:
   void Assign(TPersistent *Source) override;
   void AssignValue(const TX3DField &Source) override;
   void AssignDefaultValueFromValue() override;
-  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  void UnassignDefaultValue() override { ClearDefault(); }
   using TX3DField::Send;
   /* Sends Value through the field, always in a TSFString. */
   void Send(const std::string &Value);
@@ -46,8 +46,6 @@ protected:
 
 private:
   std::string FValue;
-  std::string FDefaultValue;
-  bool FDefaultValueExists = false;
 };
 
 /* An SFString holding one word of EnumNames (a table the caller keeps alive). Value
@@ -71,9 +69,12 @@ public:
   bool AllNamesUppercase() const { return FAllNamesUppercase; }
 
   void SetValue(const std::string &Value) override;
-  void SetDefaultValue(const std::string &Value) override;
+  /* Also the default's index. */
+  void Assign(TPersistent *Source) override;
+  void AssignDefaultValueFromValue() override;
   /* Value := EnumNames[Index], EnumValue := Index (Index in 0..EnumCount - 1). */
   void SetEnumValue(Integer Index);
+  /* The default becomes EnumNames[Index] (Index in 0..EnumCount - 1). */
   void SetDefaultEnumValue(Integer Index);
   /* Send of EnumNames[Index]. */
   void SendEnumValue(Integer Index);

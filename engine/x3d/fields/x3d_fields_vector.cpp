@@ -260,7 +260,8 @@ void TSFRotation::AssignLerp(Double A, const TX3DField &Value1, const TX3DField 
 
 void TSFRotation::Send(const TVector4 &Value)
 {
-  const TSFRotation Temp(ParentNode(), false, Name(), Value);
+  TSFRotation Temp(ParentNode(), false, Name()); // no default: the value only
+  Temp.SetValue(Value);
   TX3DField::Send(Temp);
 }
 
