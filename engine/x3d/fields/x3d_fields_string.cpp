@@ -143,20 +143,47 @@ TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string
 
 TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
                              std::span<const char *const> EnumNames, Integer DefaultValue)
-    : TSFString(StaticClass(), ParentNode, Exposed, Name), FEnumNames(EnumNames)
+    : TSFString(StaticClass(), ParentNode, Exposed, Name), FEnumNames(EnumNames.data()),
+      FEnumCount(static_cast<std::uint16_t>(EnumNames.size()))
 {
+  if (EnumNames.size() > 0xFFFF)
+    throw EInternalError("TSFStringEnum: too many names");
   FAllNamesUppercase = true;
-  for (const char *N : FEnumNames)
-    if (AsciiUpper(N) != N)
-      FAllNamesUppercase = false;
+  for (const char *N : EnumNames)
+    for (const char *C = N; *C; ++C)
+      if (*C >= 'a' && *C <= 'z')
+        FAllNamesUppercase = false;
   SetValue(FEnumNames[size_t(DefaultValue)]);
   AssignDefaultValueFromValue();
 }
 
+Integer TSFStringEnum::FindEnumIndex(const std::string &Text) const
+{
+  for (Integer i = 0; i < FEnumCount; ++i)
+    if (Text == FEnumNames[i])
+      return i;
+  if (FAllNamesUppercase) {
+    const std::string Key = AsciiUpper(Text);
+    for (Integer i = 0; i < FEnumCount; ++i)
+      if (Key == FEnumNames[i])
+        return i;
+  }
+  return -1;
+}
+
+Integer TSFStringEnum::DefaultEnumValue() const
+{
+  return DefaultValueExists() ? FindEnumIndex(DefaultValue()) : -1;
+}
+
 Integer TSFStringEnum::EnumIndexOf(const std::string &Text) const
 {
-  if (FEnumNames.empty())
+  if (FEnumCount == 0)
     return -1;
+  // An exact match is the usual case (and then an upper-case name was given in upper case).
+  for (Integer i = 0; i < FEnumCount; ++i)
+    if (Text == FEnumNames[i])
+      return i;
   std::string Key = Text;
   if (FAllNamesUppercase) {
     Key = AsciiUpper(Text);
@@ -164,30 +191,17 @@ Integer TSFStringEnum::EnumIndexOf(const std::string &Text) const
       WriteWarning(
           "X3D", FormatWithDot("Field \"%s\" value should be uppercase, but is not: \"%s\"", {Name(), Text}));
   }
-  for (size_t i = 0; i < FEnumNames.size(); ++i)
+  for (Integer i = 0; i < FEnumCount; ++i)
     if (Key == FEnumNames[i])
-      return Integer(i);
+      return i;
   WriteWarning("X3D", FormatWithDot("Unknown \"%s\" field value: \"%s\"", {Name(), Text}));
-  return FDefaultEnumValue;
+  return DefaultEnumValue();
 }
 
 void TSFStringEnum::SetValue(const std::string &Value)
 {
   TSFString::SetValue(Value);
   FEnumValue = EnumIndexOf(Value);
-}
-
-void TSFStringEnum::Assign(TPersistent *Source)
-{
-  TSFString::Assign(Source);
-  if (DefaultValueExists())
-    FDefaultEnumValue = EnumIndexOf(DefaultValue());
-}
-
-void TSFStringEnum::AssignDefaultValueFromValue()
-{
-  TSFString::AssignDefaultValueFromValue();
-  FDefaultEnumValue = FEnumValue;
 }
 
 void TSFStringEnum::SetEnumValue(Integer Index)
@@ -201,7 +215,6 @@ void TSFStringEnum::SetDefaultEnumValue(Integer Index)
   TSFString Default(nullptr, false, "");
   Default.SetValue(FEnumNames[size_t(Index)]);
   SetOwnDefault(Default);
-  FDefaultEnumValue = Index;
 }
 
 void TSFStringEnum::SendEnumValue(Integer Index)

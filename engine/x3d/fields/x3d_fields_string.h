@@ -62,16 +62,14 @@ public:
   TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
                 std::span<const char *const> EnumNames, Integer DefaultValue);
 
-  std::span<const char *const> EnumNames() const { return FEnumNames; }
-  Integer EnumCount() const { return static_cast<Integer>(FEnumNames.size()); }
+  std::span<const char *const> EnumNames() const { return {FEnumNames, FEnumCount}; }
+  Integer EnumCount() const { return FEnumCount; }
   Integer EnumValue() const { return FEnumValue; }
-  Integer DefaultEnumValue() const { return FDefaultEnumValue; }
+  /* The index of the default's name; -1 without a default or a table. */
+  Integer DefaultEnumValue() const;
   bool AllNamesUppercase() const { return FAllNamesUppercase; }
 
   void SetValue(const std::string &Value) override;
-  /* Also the default's index. */
-  void Assign(TPersistent *Source) override;
-  void AssignDefaultValueFromValue() override;
   /* Value := EnumNames[Index], EnumValue := Index (Index in 0..EnumCount - 1). */
   void SetEnumValue(Integer Index);
   /* The default becomes EnumNames[Index] (Index in 0..EnumCount - 1). */
@@ -82,9 +80,12 @@ public:
 private:
   Integer EnumIndexOf(const std::string &Text) const;
 
-  std::span<const char *const> FEnumNames;
+  /* The index of Text (upper-cased when every name is), or -1; quiet. */
+  Integer FindEnumIndex(const std::string &Text) const;
+
+  const char *const *FEnumNames = nullptr;
   Integer FEnumValue = -1;
-  Integer FDefaultEnumValue = -1;
+  std::uint16_t FEnumCount = 0;
   bool FAllNamesUppercase = false;
 };
 
