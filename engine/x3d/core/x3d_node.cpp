@@ -1254,11 +1254,10 @@ const TX3DField *TX3DNode::ClassDefaultField(const TX3DField &Field) const
 void TX3DNode::AddField(TX3DField *Field)
 {
   FFields.Add(Field);
-  // The class check is far cheaper than a dynamic_cast, and node creation adds many fields.
-  const TX3DFieldClass Class = Field->ClassType();
-  if (Class->InheritsFrom(TSFNode::StaticClass())) {
+  // The node field classes mark their objects: node creation adds many fields.
+  if (Field->IsSFNodeField()) {
     FFieldsSFNode.push_back(static_cast<TSFNode *>(Field));
-  } else if (Class->InheritsFrom(TMFNode::StaticClass())) {
+  } else if (Field->IsMFNodeField()) {
     FFieldsMFNode.push_back(static_cast<TMFNode *>(Field));
   }
 }

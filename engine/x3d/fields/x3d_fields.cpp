@@ -179,6 +179,28 @@ struct TNameHash {
 using TNamePool = std::unordered_set<std::string, TNameHash, std::equal_to<>>;
 } // namespace
 
+namespace {
+/* memcmp of N bytes equal to 0, inline for the short names of fields. */
+inline bool SameText(const char *A, const char *B, std::size_t N)
+{
+  if (N >= 8 && N <= 16) {
+    std::uint64_t A1, A2, B1, B2;
+    std::memcpy(&A1, A, 8);
+    std::memcpy(&B1, B, 8);
+    std::memcpy(&A2, A + N - 8, 8);
+    std::memcpy(&B2, B + N - 8, 8);
+    return ((A1 ^ B1) | (A2 ^ B2)) == 0;
+  }
+  if (N < 8) {
+    for (std::size_t I = 0; I < N; ++I)
+      if (A[I] != B[I])
+        return false;
+    return true;
+  }
+  return std::memcmp(A, B, N) == 0;
+}
+} // namespace
+
 const std::string &X3DInternName(std::string_view Name)
 {
   // Never freed: a field may be destroyed after every finalisation (the names are few).
@@ -196,7 +218,7 @@ const std::string &X3DInternName(std::string_view Name)
   const std::size_t N = Name.size();
   const auto Address = reinterpret_cast<std::uintptr_t>(Name.data());
   TRecent &Slot = Recent[((Address ^ (Address >> 12) ^ N) * 0x9E3779B97F4A7C15ull >> 52) % std::size(Recent)];
-  if (Slot.Data == Name.data() && Slot.Size == N && std::memcmp(Slot.Interned->data(), Name.data(), N) == 0)
+  if (Slot.Data == Name.data() && Slot.Size == N && SameText(Slot.Interned->data(), Name.data(), N))
     return *Slot.Interned;
   auto It = Pool->find(Name);
   if (It == Pool->end())

@@ -411,6 +411,9 @@ public:
      no receivers, no IS clauses and was never sent. */
   TX3DEvent *EventInIfMade() const;
   TX3DEvent *EventOutIfMade() const;
+  /* The field is a TSFNode, a TMFNode (or a descendant of one). */
+  bool IsSFNodeField() const { return Flag(fSFNode); }
+  bool IsMFNodeField() const { return Flag(fMFNode); }
   /* inputOutput: the field has the two events. Setting it false frees them. */
   bool Exposed() const { return Flag(fExposed); }
   void SetExposed(bool Value);
@@ -555,6 +558,9 @@ protected:
   void ClearDefault();
   /* The default of Source (a field of this class) becomes this field's default. */
   void CopyDefaultFrom(const TX3DField &Source);
+  /* The node field classes mark their objects, so that a node tells them without a
+     class search. */
+  void MarkNodeField(bool Multiple) { FFlags |= Multiple ? fMFNode : fSFNode; }
   /* The value of Value (a field this class can assign from) becomes an own default. */
   void SetOwnDefault(const TX3DField &Value) { MakeOwnDefault(Value); }
 
@@ -583,6 +589,8 @@ private:
     fValueFromIsClause = 2,
     fExposedEventsLinked = 4,
     fDefaultStateShift = 3, // two bits of TDefaultState
+    fSFNode = 1 << 5,       // a TSFNode (or descendant)
+    fMFNode = 1 << 6,       // a TMFNode (or descendant)
     fDefaultStateMask = 3 << fDefaultStateShift
   };
   bool Flag(std::uint8_t F) const { return (FFlags & F) != 0; }
