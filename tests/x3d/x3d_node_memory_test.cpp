@@ -20,6 +20,7 @@
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_writer.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "x3d/x3d_test_nodes.h"
@@ -302,10 +303,14 @@ TEST(X3DNodeMemory, NamesShared)
 TEST(X3DNodeMemory, FieldSizes)
 {
   EXPECT_LE(sizeof(TX3DField), 48u);
-  EXPECT_LE(sizeof(TSFBool), 56u);
-  EXPECT_LE(sizeof(TSFVec3f), 80u);
-  EXPECT_LE(sizeof(TSFNode), 120u);
-  EXPECT_LE(sizeof(TMFNode), 128u);
+  // No default of their own: a node's fields share their class's.
+  EXPECT_LE(sizeof(TSFBool), 48u);
+  EXPECT_LE(sizeof(TSFFloat), 56u);
+  EXPECT_LE(sizeof(TSFVec3f), 64u);
+  EXPECT_LE(sizeof(TSFRotation), 64u);
+  EXPECT_LE(sizeof(TSFString), 80u);
+  EXPECT_LE(sizeof(TSFNode), 104u);
+  EXPECT_LE(sizeof(TMFNode), 112u);
   EXPECT_LE(sizeof(TX3DEvent), 160u);
   EXPECT_LE(sizeof(TGroupNode), 368u);
 }

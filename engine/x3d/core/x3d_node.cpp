@@ -540,6 +540,9 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
   try {
     CurrentFunctionalityBlock = nullptr;
     CreateFieldsAndEvents();
+    // Only the fields made here share their class's defaults: AfterCreate may make
+    // fields from elsewhere (a prototype's interface) or move a default.
+    SetX3DNodeBeingCreated(nullptr);
     SetCurrentX3DFieldBlock(nullptr);
     CurrentFunctionalityBlock = &Block;
     CurrentFunctionalityNode = this;

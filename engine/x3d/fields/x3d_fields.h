@@ -411,6 +411,9 @@ public:
      no receivers, no IS clauses and was never sent. */
   TX3DEvent *EventInIfMade() const;
   TX3DEvent *EventOutIfMade() const;
+  /* The field of this class whose value is the default (of its class, shared by the
+     node fields, or its own); null when there is none. */
+  const TX3DField *DefaultField() const;
   /* The field is a TSFNode, a TMFNode (or a descendant of one). */
   bool IsSFNodeField() const { return Flag(fSFNode); }
   bool IsMFNodeField() const { return Flag(fMFNode); }
@@ -542,8 +545,6 @@ protected:
   {
     return TDefaultState((FFlags & fDefaultStateMask) >> fDefaultStateShift);
   }
-  /* The field of this class whose value is the default; null when there is none. */
-  const TX3DField *DefaultField() const;
   template <class T> const T *DefaultFieldOf() const { return static_cast<const T *>(DefaultField()); }
   /* Makes the current value the default (AssignDefaultValueFromValue of the classes
      that store it this way). */
