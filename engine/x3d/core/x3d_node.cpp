@@ -1208,8 +1208,8 @@ void TX3DNode::VRML1ChildrenClear()
 
 namespace {
 /* One node of each class, made on the first question for its defaults and kept until
-   the program ends: its own fields hold the defaults that the fields of every node of
-   the class share. Main thread only, as the nodes. */
+   the X3D library is finalised: its own fields hold the defaults that the fields of
+   every node of the class share. Main thread only, as the nodes. */
 struct TClassDefaults {
   TX3DNode *Node = nullptr;
   bool Making = false;
@@ -1221,6 +1221,16 @@ std::unordered_map<TX3DNodeClass, TClassDefaults> &ClassDefaultNodes()
   return *Map;
 }
 } // namespace
+
+void FreeClassDefaultNodes()
+{
+  // Taken out first: freeing a node may ask for defaults again.
+  std::unordered_map<TX3DNodeClass, TClassDefaults> Nodes;
+  Nodes.swap(ClassDefaultNodes());
+  for (auto &[Class, D] : Nodes)
+    if (D.Node)
+      D.Node->FreeIfUnused();
+}
 
 const TX3DField *TX3DNode::ClassDefaultField(const TX3DField &Field) const
 {

@@ -94,6 +94,10 @@ struct TX3DNodeClassData {
   bool SavesVRML1Children;
 };
 
+/* Frees the nodes that hold the classes' defaults (TX3DNode::ClassDefaultField), with
+   what they hold; asked again, they are made again. */
+void FreeClassDefaultNodes();
+
 /* The class data of a node class; raises EInternalError for a class that is no node class. */
 const TX3DNodeClassData &X3DNodeClassData(TX3DNodeClass Class);
 /* ClassX3DType of a node class. */
@@ -758,8 +762,8 @@ public:
   /* The scene that uses this node graph, or null. Set by the scene core. */
   TX3DEventsEngine *Scene() const override { return FScene; }
   /* The field in Field's place of the node of this class that holds the class's defaults
-     (made on the first question, kept until the program ends); null for a class whose
-     node cannot be made by its class's creator. */
+     (made on the first question, kept until FreeClassDefaultNodes); null for a class
+     whose node cannot be made by its class's creator. */
   const TX3DField *ClassDefaultField(const TX3DField &Field) const override;
   void SetScene(TX3DEventsEngine *Value) { FScene = Value; }
   /* Clears Scene on this node and on every node reachable through all its node
