@@ -201,30 +201,46 @@ inline bool SameText(const char *A, const char *B, std::size_t N)
 }
 } // namespace
 
-const std::string &X3DInternName(std::string_view Name)
+namespace {
+// Never freed: a field may be destroyed after every finalisation (the names are few).
+TNamePool *NamePool = nullptr;
+// Every node made names its fields and events again, nearly always from the same string
+// literals of the node classes: a direct-mapped cache keyed by the text's address and
+// length answers them with one comparison of the text (which also catches other text at
+// a reused address). A slot points into the pool, whose strings never move.
+struct TRecentName {
+  const char *Data = nullptr;
+  std::size_t Size = 0;
+  const std::string *Interned = nullptr;
+};
+TRecentName RecentNames[2048];
+
+const std::string &InternNameSlow(std::string_view Name, TRecentName &Slot)
 {
-  // Never freed: a field may be destroyed after every finalisation (the names are few).
-  static TNamePool *const Pool = new TNamePool;
-  // Every node made names its fields and events again, nearly always from the same string
-  // literals of the node classes: a direct-mapped cache keyed by the text's address and
-  // length answers them with one comparison of the text (which also catches other text
-  // at a reused address). A slot points into the pool, whose strings never move.
-  struct TRecent {
-    const char *Data = nullptr;
-    std::size_t Size = 0;
-    const std::string *Interned = nullptr;
-  };
-  static TRecent Recent[2048];
+  if (!NamePool)
+    NamePool = new TNamePool;
+  auto It = NamePool->find(Name);
+  if (It == NamePool->end())
+    It = NamePool->emplace(Name).first;
+  Slot = {Name.data(), Name.size(), &*It};
+  return *It;
+}
+
+inline const std::string &InternName(std::string_view Name)
+{
   const std::size_t N = Name.size();
   const auto Address = reinterpret_cast<std::uintptr_t>(Name.data());
-  TRecent &Slot = Recent[((Address ^ (Address >> 12) ^ N) * 0x9E3779B97F4A7C15ull >> 52) % std::size(Recent)];
+  TRecentName &Slot =
+      RecentNames[((Address ^ (Address >> 12) ^ N) * 0x9E3779B97F4A7C15ull >> 52) % std::size(RecentNames)];
   if (Slot.Data == Name.data() && Slot.Size == N && SameText(Slot.Interned->data(), Name.data(), N))
     return *Slot.Interned;
-  auto It = Pool->find(Name);
-  if (It == Pool->end())
-    It = Pool->emplace(Name).first;
-  Slot = {Name.data(), N, &*It};
-  return *It;
+  return InternNameSlow(Name, Slot);
+}
+} // namespace
+
+const std::string &X3DInternName(std::string_view Name)
+{
+  return InternName(Name);
 }
 
 // TX3DFieldOrEvent --------------------------------------------------------------------------
@@ -298,7 +314,7 @@ void TX3DFieldOrEvent::operator delete(TX3DFieldOrEvent *Object, std::destroying
 }
 
 TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DFileItem *ParentNode, std::string_view Name)
-    : FParentNode(ParentNode), FName(&X3DInternName(Name))
+    : FParentNode(ParentNode), FName(&InternName(Name))
 {
   if (LastBlockObject == this) {
     FInBlock = true;
@@ -524,7 +540,8 @@ TX3DField::TX3DField([[maybe_unused]] TX3DFieldClass Class, TX3DFileItem *Parent
                      std::string_view Name)
     : TX3DFieldOrEvent(ParentNode, Name)
 {
-  SetExposed(Exposed);
+  if (Exposed)
+    FFlags |= fExposed; // no events to free: none are made yet
 }
 
 TX3DField::~TX3DField()
