@@ -309,7 +309,8 @@ TEST(X3DNodeMemory, FieldSizes)
   EXPECT_LE(sizeof(TSFVec3f), 64u);
   EXPECT_LE(sizeof(TSFRotation), 64u);
   EXPECT_LE(sizeof(TSFString), 80u);
-  EXPECT_LE(sizeof(TSFNode), 104u);
+  EXPECT_LE(sizeof(TSFStringEnum), 96u);
+  EXPECT_LE(sizeof(TSFNode), 96u);
   EXPECT_LE(sizeof(TMFNode), 112u);
   EXPECT_LE(sizeof(TX3DEvent), 160u);
   EXPECT_LE(sizeof(TGroupNode), 368u);
