@@ -172,6 +172,9 @@ void TX3DNodeList::Insert(Integer Index, TX3DNode *Node)
   if (Index < 0 || Index > Count())
     RaiseIndex(Index);
   Watch(Node);
+  // The first room holds three: the smallest heap block has room for them anyway.
+  if (FItems.size() == FItems.capacity())
+    FItems.reserve(std::max<std::size_t>(3, FItems.capacity() * 2));
   FItems.insert(FItems.begin() + Index, Node);
 }
 
