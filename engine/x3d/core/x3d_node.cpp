@@ -331,7 +331,10 @@ TX3DNodeClass TX3DNode::StaticClass()
 }
 
 struct TX3DNode::TExtras {
+  std::unique_ptr<TX3DNodeList> VRML1Children;
   std::unique_ptr<TX3DNodeList> VRML1Parents;
+  TX3DPrototypeNode *PrototypeInstanceSourceNode = nullptr; // owned
+  TX3DNode *PrototypeInstanceHelpers = nullptr;             // owned
   TMFString *CDataField = nullptr;
   std::unique_ptr<TNodeDestructionNotificationList> DestructionNotifications;
   std::unique_ptr<TX3DOwnedFileItemList> Prototypes;
@@ -348,32 +351,73 @@ const std::string *EmptyContainerField()
   return Result;
 }
 
-/* The base URL of the last node made: the next one with an equal URL shares it. */
-std::shared_ptr<const std::string> SharedBaseUrl(const std::string &Url)
+} // namespace
+
+TX3DNode::TSharedUrl *TX3DNode::ShareUrl(const std::string &Url)
 {
   if (Url.empty())
     return nullptr;
-  thread_local std::shared_ptr<const std::string> Last;
-  if (!Last || *Last != Url)
-    Last = std::make_shared<const std::string>(Url);
-  return Last;
+  // The base URL of the last node made, with the reference this holder keeps: the
+  // next node with an equal URL shares it.
+  struct TLast {
+    TSharedUrl *Url = nullptr;
+    ~TLast() { ReleaseUrl(Url); }
+  };
+  thread_local TLast Last;
+  if (!Last.Url || Last.Url->Text != Url) {
+    TSharedUrl *Made = new TSharedUrl{1, Url};
+    ReleaseUrl(Last.Url);
+    Last.Url = Made;
+  }
+  ++Last.Url->References;
+  return Last.Url;
 }
-} // namespace
 
-TX3DNode::TX3DNode(TCreateKey, const std::string &X3DName, const std::string &BaseUrl)
-    : FX3DName(X3DName), FBaseUrl(SharedBaseUrl(BaseUrl)), FDefaultContainerField(EmptyContainerField())
+void TX3DNode::ReleaseUrl(TSharedUrl *Url) noexcept
 {
+  if (Url && --Url->References == 0)
+    delete Url;
 }
 
-const std::string &TX3DNode::EmptyBaseUrl()
+TX3DNode::TX3DNode(TCreateKey Key, const std::string &X3DName, const std::string &BaseUrl)
+    : FBaseUrl(ShareUrl(BaseUrl)), FDefaultContainerField(EmptyContainerField())
+{
+  // Last: a raising constructor frees the memory, but runs no destructor.
+  if (X3DName.empty())
+    return;
+  try {
+    if (Key.NameRoom) {
+      FX3DName = ::new (Key.NameRoom) std::string(X3DName);
+      FNameInBlock = true;
+    } else
+      FX3DName = new std::string(X3DName);
+  } catch (...) {
+    ReleaseUrl(FBaseUrl);
+    throw;
+  }
+}
+
+const std::string &TX3DNode::EmptyText()
 {
   static const std::string Empty;
   return Empty;
 }
 
+void TX3DNode::SetX3DName(const std::string &Value)
+{
+  if (FX3DName)
+    *FX3DName = Value;
+  else if (!Value.empty())
+    FX3DName = new std::string(Value);
+}
+
 void TX3DNode::SetBaseUrl(const std::string &Value)
 {
-  FBaseUrl = SharedBaseUrl(Value);
+  if (FBaseUrl && FBaseUrl->Text == Value)
+    return;
+  TSharedUrl *Former = FBaseUrl;
+  FBaseUrl = ShareUrl(Value);
+  ReleaseUrl(Former);
 }
 
 TX3DNode::TExtras &TX3DNode::Extras() const
@@ -392,6 +436,16 @@ void TX3DNode::SetCDataField(TMFString *Value)
 {
   if (Value || FExtras)
     Extras().CDataField = Value;
+}
+
+Integer TX3DNode::ExtrasVRML1ChildrenCount() const
+{
+  return FExtras->VRML1Children ? FExtras->VRML1Children->Count() : 0;
+}
+
+TX3DNodeList *TX3DNode::VRML1ChildrenList() const
+{
+  return FExtras ? FExtras->VRML1Children.get() : nullptr;
 }
 
 Integer TX3DNode::VRML1ParentsCount() const
@@ -482,13 +536,18 @@ const TX3DEventOnRequest *EventOnRequest(const TX3DEvent *E)
 }
 } // namespace
 
-void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts)
+void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, void **NameRoom)
 {
+  // The name goes last, after the lists' room.
   const std::size_t Extra = Counts.FieldBytes + ListBytes(Counts);
-  const std::size_t Size = Extra ? FieldBlockOffset(ObjectSize) + Extra : ObjectSize;
+  const std::size_t NameBytes = NameRoom ? X3DFieldBlockRoom(sizeof(std::string)) : 0;
+  const std::size_t Size = Extra || NameBytes ? FieldBlockOffset(ObjectSize) + Extra + NameBytes : ObjectSize;
   // Plain operator new: an aligned allocation makes malloc split off and keep a spare
   // chunk with every node, which made reading large files markedly slower.
-  return ::operator new(Size);
+  void *Memory = ::operator new(Size);
+  if (NameRoom)
+    *NameRoom = static_cast<char *>(Memory) + (Size - NameBytes);
+  return Memory;
 }
 
 void TX3DNode::FreeNodeMemory(void *Memory) noexcept
@@ -645,7 +704,7 @@ TX3DNode::~TX3DNode()
     }
   }
   try {
-    if (FVRML1Children)
+    if (VRML1ChildrenList())
       VRML1ChildrenClear();
   } catch (const std::exception &E) {
     WriteWarning("X3D", std::string("Exception when freeing VRML 1.0 children: ") + E.what());
@@ -655,11 +714,11 @@ TX3DNode::~TX3DNode()
     FExtras->Routes.reset();
     FExtras->Prototypes.reset();
   }
-  {
-    TX3DPrototypeNode *Source = FPrototypeInstanceSourceNode;
-    TX3DNode *Helpers = FPrototypeInstanceHelpers;
-    FPrototypeInstanceSourceNode = nullptr;
-    FPrototypeInstanceHelpers = nullptr;
+  if (FExtras) {
+    TX3DPrototypeNode *Source = FExtras->PrototypeInstanceSourceNode;
+    TX3DNode *Helpers = FExtras->PrototypeInstanceHelpers;
+    FExtras->PrototypeInstanceSourceNode = nullptr;
+    FExtras->PrototypeInstanceHelpers = nullptr;
     if (Source)
       Source->FreeIfUnused();
     if (Helpers)
@@ -694,14 +753,19 @@ TX3DNode::~TX3DNode()
   }
   DeleteOwnedItems<TX3DField>(FFields);
   FExtras.reset();
+  ReleaseUrl(FBaseUrl);
+  if (FNameInBlock)
+    std::destroy_at(FX3DName);
+  else
+    delete FX3DName;
 }
 
 void TX3DNode::ForgetFunctionalities()
 {
-  FTransformFunctionality = nullptr;
-  FTimeFunctionality = nullptr;
-  FGenTexFunctionality = nullptr;
-  FBoundedFunctionality = nullptr;
+  FTransformIndex = 0;
+  FTimeIndex = 0;
+  FGenTexIndex = 0;
+  FBoundedIndex = 0;
 }
 
 // Names ----------------------------------------------------------------------------------------
@@ -717,8 +781,8 @@ std::string TX3DNode::DescriptiveName() const
     Result = Class;
   else
     Result = Type + ":" + Class;
-  if (!FX3DName.empty())
-    Result += "(" + FX3DName + ")";
+  if (!X3DName().empty())
+    Result += "(" + X3DName() + ")";
   return Result;
 }
 
@@ -839,9 +903,9 @@ void TX3DNode::RemoveRouteAt(Integer Index)
 
 void TX3DNode::SetAllowedInterfaceDeclarations(TX3DAccessTypes Value)
 {
-  if (Value == FHasInterfaceDeclarations)
+  if (Value == HasInterfaceDeclarations())
     return;
-  FHasInterfaceDeclarations = Value;
+  FHasInterfaceDeclarations = static_cast<std::uint8_t>(Value.Bits());
   if (Value.Empty()) {
     if (FExtras)
       FExtras->InterfaceDeclarations.reset();
@@ -878,8 +942,8 @@ void TX3DNode::InterfaceDeclarationAdded(TX3DInterfaceDeclaration &Declaration)
 void TX3DNode::AddCustomField(TX3DField *Field)
 {
   std::unique_ptr<TX3DField> Owned(Field);
-  if (!FHasInterfaceDeclarations.Contains(atInitializeOnly) &&
-      !FHasInterfaceDeclarations.Contains(atInputOutput))
+  if (!HasInterfaceDeclarations().Contains(atInitializeOnly) &&
+      !HasInterfaceDeclarations().Contains(atInputOutput))
     throw EInternalError("AddCustomField: node " + DescriptiveName() +
                          " does not allow interface declarations");
   auto Declaration = std::make_unique<TX3DInterfaceDeclaration>(this);
@@ -890,13 +954,25 @@ void TX3DNode::AddCustomField(TX3DField *Field)
 
 // Prototype instances ----------------------------------------------------------------------------
 
+TX3DPrototypeNode *TX3DNode::PrototypeInstanceSourceNode() const
+{
+  return FExtras ? FExtras->PrototypeInstanceSourceNode : nullptr;
+}
+
+TX3DNode *TX3DNode::PrototypeInstanceHelpers() const
+{
+  return FExtras ? FExtras->PrototypeInstanceHelpers : nullptr;
+}
+
 void TX3DNode::SetPrototypeInstance(bool Instance, TX3DPrototypeNode *SourceNode, TX3DNode *Helpers)
 {
-  TX3DPrototypeNode *OldSource = FPrototypeInstanceSourceNode;
-  TX3DNode *OldHelpers = FPrototypeInstanceHelpers;
+  TX3DPrototypeNode *OldSource = PrototypeInstanceSourceNode();
+  TX3DNode *OldHelpers = PrototypeInstanceHelpers();
   FPrototypeInstance = Instance;
-  FPrototypeInstanceSourceNode = SourceNode;
-  FPrototypeInstanceHelpers = Helpers;
+  if (SourceNode || Helpers || FExtras) {
+    Extras().PrototypeInstanceSourceNode = SourceNode;
+    Extras().PrototypeInstanceHelpers = Helpers;
+  }
   if (OldSource && OldSource != SourceNode)
     OldSource->FreeIfUnused();
   if (OldHelpers && OldHelpers != Helpers)
@@ -905,10 +981,12 @@ void TX3DNode::SetPrototypeInstance(bool Instance, TX3DPrototypeNode *SourceNode
 
 void TX3DNode::ExtractPrototypeInstance(TX3DPrototypeNode *&SourceNode, TX3DNode *&Helpers)
 {
-  SourceNode = FPrototypeInstanceSourceNode;
-  Helpers = FPrototypeInstanceHelpers;
-  FPrototypeInstanceSourceNode = nullptr;
-  FPrototypeInstanceHelpers = nullptr;
+  SourceNode = PrototypeInstanceSourceNode();
+  Helpers = PrototypeInstanceHelpers();
+  if (FExtras) {
+    FExtras->PrototypeInstanceSourceNode = nullptr;
+    FExtras->PrototypeInstanceHelpers = nullptr;
+  }
   FPrototypeInstance = false;
 }
 
@@ -923,7 +1001,7 @@ void *TX3DNode::EnumerateAllChildren(const TEnumerateChildrenFunction &Func, boo
   const auto PushChildren = [&](TX3DNode *N) {
     Children.clear();
     for (Integer I = 0; I < N->VRML1ChildrenCount(); ++I)
-      Children.push_back(N->FVRML1Children->Items(I));
+      Children.push_back(N->VRML1ChildrenList()->Items(I));
     for (Integer I = 0; I < N->FieldsCount(); ++I) {
       TX3DField *F = N->Fields(I);
       if (auto *SF = dynamic_cast<TSFNode *>(F)) {
@@ -934,10 +1012,10 @@ void *TX3DNode::EnumerateAllChildren(const TEnumerateChildrenFunction &Func, boo
           if (Child)
             Children.push_back(Child);
     }
-    if (N->FPrototypeInstanceSourceNode)
-      Children.push_back(N->FPrototypeInstanceSourceNode);
-    if (N->FPrototypeInstanceHelpers)
-      Children.push_back(N->FPrototypeInstanceHelpers);
+    if (TX3DPrototypeNode *Source = N->PrototypeInstanceSourceNode())
+      Children.push_back(Source);
+    if (TX3DNode *Helpers = N->PrototypeInstanceHelpers())
+      Children.push_back(Helpers);
     for (auto It = Children.rbegin(); It != Children.rend(); ++It)
       Pending.emplace_back(N, *It);
   };
@@ -989,7 +1067,7 @@ void TX3DNode::AddExport(TX3DExport *Export)
 
 bool TX3DNode::IsUnused() const
 {
-  return VRML1ParentsCount() == 0 && FParentFields.Count() == 0 && FKeepAliveCount == 0 && !FWaitsForRelease;
+  return VRML1ParentsCount() == 0 && FParentFields.empty() && FKeepAliveCount == 0 && !FWaitsForRelease;
 }
 
 void TX3DNode::FreeIfUnused()
@@ -1004,11 +1082,11 @@ void TX3DNode::FreeDetachingFromParents()
     return;
   for (Integer I = 0; I < VRML1ParentsCount(); ++I) {
     TX3DNode *Parent = FExtras->VRML1Parents->Items(I);
-    if (Parent->FVRML1Children)
-      Parent->FVRML1Children->Remove(this);
+    if (TX3DNodeList *Children = Parent->VRML1ChildrenList())
+      Children->Remove(this);
   }
-  for (Integer I = 0; I < FParentFields.Count(); ++I) {
-    TX3DField *F = FParentFields.Items(I);
+  for (Integer I = 0; I < ParentFieldsCount(); ++I) {
+    TX3DField *F = FParentFields[static_cast<std::size_t>(I)];
     if (TSFNode *SF = dynamic_cast<TSFNode *>(F))
       SF->DetachNode(this);
     else if (TMFNode *MF = dynamic_cast<TMFNode *>(F))
@@ -1016,7 +1094,7 @@ void TX3DNode::FreeDetachingFromParents()
     else
       throw EInternalError("TX3DNode.ParentFields not SF or MF Node class");
   }
-  FParentFields.Clear();
+  FParentFields.clear();
   if (FExtras && FExtras->VRML1Parents)
     FExtras->VRML1Parents->Clear();
   DestroyNow();
@@ -1087,7 +1165,7 @@ void NodeRelease(TX3DNode *&Node)
 
 TX3DNode *TX3DNode::ParentFieldsNode(Integer Index) const
 {
-  TX3DField *F = FParentFields.Items(Index);
+  TX3DField *F = ParentFields(Index);
   if (const TSFNode *SF = dynamic_cast<const TSFNode *>(F))
     return SF->ParentNode();
   if (const TMFNode *MF = dynamic_cast<const TMFNode *>(F))
@@ -1097,10 +1175,9 @@ TX3DNode *TX3DNode::ParentFieldsNode(Integer Index) const
 
 void TX3DNode::RemoveParentFieldKeep(TX3DField *Field)
 {
-  const Integer Count = FParentFields.Count();
-  for (Integer I = 0; I < Count; ++I)
-    if (FParentFields.Items(I) == Field) {
-      FParentFields.RemoveAt(I);
+  for (std::size_t I = 0; I < FParentFields.size(); ++I)
+    if (FParentFields[I] == Field) {
+      FParentFields.erase(I);
       return;
     }
   throw EInternalError(
@@ -1120,7 +1197,7 @@ TX3DNode *TX3DNode::VRML1Children(Integer Index) const
 {
   if (Index < 0 || Index >= VRML1ChildrenCount())
     RaiseIndex(Index);
-  return FVRML1Children->Items(Index);
+  return VRML1ChildrenList()->Items(Index);
 }
 
 TX3DNode *TX3DNode::VRML1Parents(Integer Index) const
@@ -1152,10 +1229,11 @@ void TX3DNode::VRML1ChildInsert(Integer Index, TX3DNode *Child)
     RaiseIndex(Index);
   if (!Child->Extras().VRML1Parents)
     Child->Extras().VRML1Parents = std::make_unique<TX3DNodeList>();
-  if (!FVRML1Children)
-    FVRML1Children = std::make_unique<TX3DNodeList>();
+  std::unique_ptr<TX3DNodeList> &Children = Extras().VRML1Children;
+  if (!Children)
+    Children = std::make_unique<TX3DNodeList>();
   Child->Extras().VRML1Parents->Add(this);
-  FVRML1Children->Insert(Index, Child);
+  Children->Insert(Index, Child);
 }
 
 void TX3DNode::SetVRML1Children(Integer Index, TX3DNode *Value)
@@ -1169,7 +1247,7 @@ void TX3DNode::SetVRML1Children(Integer Index, TX3DNode *Value)
   // The new child is held before the old one goes: a node reachable only through
   // the old child survives the swap.
   TX3DNodeKeepAlive KeepSelf(this);
-  FVRML1Children->SetItem(Index, Value);
+  VRML1ChildrenList()->SetItem(Index, Value);
   if (!Value->Extras().VRML1Parents)
     Value->Extras().VRML1Parents = std::make_unique<TX3DNodeList>();
   Value->Extras().VRML1Parents->Add(this);
@@ -1180,7 +1258,7 @@ void TX3DNode::SetVRML1Children(Integer Index, TX3DNode *Value)
 TX3DNode *TX3DNode::VRML1ChildExtract(Integer Index)
 {
   TX3DNode *Child = VRML1Children(Index);
-  FVRML1Children->Delete(Index);
+  VRML1ChildrenList()->Delete(Index);
   Child->Extras().VRML1Parents->Remove(this);
   return Child;
 }
@@ -1336,17 +1414,19 @@ void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
   F.release();
   // Functionalities are only ever appended: the first member of a family stays first, and
   // only the new one can fill a family still empty.
-  const auto Keep = [Added](auto *&First) {
-    using TFamily = std::remove_pointer_t<std::remove_reference_t<decltype(First)>>;
-    // Class references compared by pointer: a dynamic_cast per family cost a tenth of
-    // reading a file of plain groups.
-    if (!First && Added->ClassType()->InheritsFrom(*TFamily::StaticClass()))
-      First = static_cast<TFamily *>(Added);
-  };
-  Keep(FTransformFunctionality);
-  Keep(FTimeFunctionality);
-  Keep(FGenTexFunctionality);
-  Keep(FBoundedFunctionality);
+  const std::size_t Position = FFunctionalities.size(); // of Added, + 1
+  const std::uint16_t Index = Position < FamilySearch ? static_cast<std::uint16_t>(Position) : FamilySearch;
+  const TClassInfo *Class = Added->ClassType();
+  // Class references compared by pointer: a dynamic_cast per family cost a tenth of
+  // reading a file of plain groups.
+  if (!FTransformIndex && Class->InheritsFrom(*TTransformFunctionality::StaticClass()))
+    FTransformIndex = Index;
+  if (!FTimeIndex && Class->InheritsFrom(*TTimeDependentFunctionality::StaticClass()))
+    FTimeIndex = Index;
+  if (!FGenTexIndex && Class->InheritsFrom(*TGeneratedTextureFunctionality::StaticClass()))
+    FGenTexIndex = Index;
+  if (!FBoundedIndex && Class->InheritsFrom(*TBoundedNodeFunctionality::StaticClass()))
+    FBoundedIndex = Index;
 }
 
 TNodeFunctionality *TX3DNode::FindFunctionality(TNodeFunctionalityClass C) const
@@ -1370,7 +1450,7 @@ void TX3DNode::UnsetSceneInSubtree()
       continue;
     N->FScene = nullptr;
     for (Integer I = 0; I < N->VRML1ChildrenCount(); ++I)
-      Pending.push_back(N->FVRML1Children->Items(I));
+      Pending.push_back(N->VRML1ChildrenList()->Items(I));
     for (Integer I = 0; I < N->FieldsSFNodeCount(); ++I) {
       const TSFNode *F = N->FieldsSFNode(I);
       if (F->Value() && !F->WeakLink())
@@ -1399,7 +1479,7 @@ TX3DNode *TX3DNode::DeepCopy()
 
 TX3DNode *TX3DNode::CreateEmptyCopy() const
 {
-  return CreateX3DNode(ClassType(), FX3DName, BaseUrl());
+  return CreateX3DNode(ClassType(), X3DName(), BaseUrl());
 }
 
 TX3DNode *TX3DNode::DeepCopyWithState(TX3DNodeDeepCopyState &CopyState)
@@ -1423,8 +1503,8 @@ void TX3DNode::DeepCopyContent(TX3DNode &Target, TX3DNodeDeepCopyState &CopyStat
   TX3DNode *Result = &Target;
   {
     for (Integer I = 0; I < VRML1ChildrenCount(); ++I)
-      Result->VRML1ChildAdd(CopyState.DeepCopy(FVRML1Children->Items(I)));
-    Result->SetAllowedInterfaceDeclarations(FHasInterfaceDeclarations);
+      Result->VRML1ChildAdd(CopyState.DeepCopy(VRML1ChildrenList()->Items(I)));
+    Result->SetAllowedInterfaceDeclarations(HasInterfaceDeclarations());
     for (Integer I = 0; I < InterfaceDeclarationsCount(); ++I)
       Result->AddInterfaceDeclaration(InterfaceDeclarations(I)->DeepCopy(Result, CopyState));
     for (Integer I = 0; I < PrototypesCount(); ++I)
@@ -1458,8 +1538,8 @@ void TX3DNode::DeepCopyContent(TX3DNode &Target, TX3DNodeDeepCopyState &CopyStat
     for (Integer I = 0; I < RoutesCount(); ++I)
       Result->AddRoute(Routes(I)->DeepCopy(CopyState).release());
     if (FPrototypeInstance) {
-      auto *Source = dynamic_cast<TX3DPrototypeNode *>(CopyState.DeepCopy(FPrototypeInstanceSourceNode));
-      TX3DNode *Helpers = CopyState.DeepCopy(FPrototypeInstanceHelpers);
+      auto *Source = dynamic_cast<TX3DPrototypeNode *>(CopyState.DeepCopy(PrototypeInstanceSourceNode()));
+      TX3DNode *Helpers = CopyState.DeepCopy(PrototypeInstanceHelpers());
       Result->SetPrototypeInstance(true, Source, Helpers);
     }
   }
