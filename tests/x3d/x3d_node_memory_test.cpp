@@ -307,9 +307,9 @@ TEST(X3DNodeMemory, FieldSizes)
   EXPECT_LE(sizeof(TSFNode), 120u);
   EXPECT_LE(sizeof(TMFNode), 128u);
   EXPECT_LE(sizeof(TX3DEvent), 160u);
-  EXPECT_LE(sizeof(TGroupNode), 240u);
-  EXPECT_LE(sizeof(TTransformNode), 280u);
-  EXPECT_LE(sizeof(TX3DNode), 176u);
+  EXPECT_LE(sizeof(TGroupNode), 232u);
+  EXPECT_LE(sizeof(TTransformNode), 272u);
+  EXPECT_LE(sizeof(TX3DNode), 168u);
 }
 
 /* A name given at creation lies in the node's allocation; renaming it (longer than a

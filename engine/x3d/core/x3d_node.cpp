@@ -576,8 +576,7 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
       List.Lend(reinterpret_cast<TItem **>(Room), static_cast<std::size_t>(Count));
       Room += Count;
     };
-    FFields.LendStorage(reinterpret_cast<TX3DField **>(Room), Counts.Fields);
-    Room += Counts.Fields;
+    Lend(FFields, Counts.Fields);
     FEvents.Lend(reinterpret_cast<TX3DEvent **>(Room), static_cast<std::size_t>(Counts.Events));
     Room += Counts.Events;
     Lend(FFieldsSFNode, Counts.SFNodeFields);
@@ -672,12 +671,11 @@ template <class T> struct TPointersCopy {
 };
 
 /* Empties List, then deletes its items that no interface declaration owns. */
-template <class TItem, class TList> void DeleteOwnedItems(TList &List)
+template <class TItem> void DeleteOwnedItems(TX3DPointerArray<TItem> &List)
 {
-  TPointersCopy<TItem> Copy(static_cast<size_t>(List.Count()));
-  for (size_t I = 0; I < Copy.Count; ++I)
-    Copy.Items[I] = List.Items(static_cast<Integer>(I));
-  List.Clear();
+  TPointersCopy<TItem> Copy(List.size());
+  std::copy(List.begin(), List.end(), Copy.Items);
+  List.clear();
   for (size_t I = 0; I < Copy.Count; ++I)
     if (!Copy.Items[I]->InterfaceDeclaration())
       delete Copy.Items[I];
@@ -751,7 +749,7 @@ TX3DNode::~TX3DNode()
       if (!IsEventOnRequest(Copy.Items[I]) && !Copy.Items[I]->InterfaceDeclaration())
         delete Copy.Items[I];
   }
-  DeleteOwnedItems<TX3DField>(FFields);
+  DeleteOwnedItems(FFields);
   FExtras.reset();
   ReleaseUrl(FBaseUrl);
   if (FNameInBlock)
@@ -1280,7 +1278,7 @@ void TX3DNode::VRML1ChildrenClear()
 
 void TX3DNode::AddField(TX3DField *Field)
 {
-  FFields.Add(Field);
+  FFields.push_back(Field);
   // The class check is far cheaper than a dynamic_cast, and node creation adds many fields.
   const TX3DFieldClass Class = Field->ClassType();
   if (Class->InheritsFrom(TSFNode::StaticClass())) {
@@ -1354,11 +1352,19 @@ TMFNode *TX3DNode::FieldsMFNode(Integer Index) const
   return FFieldsMFNode[static_cast<size_t>(Index)];
 }
 
+Integer TX3DNode::IndexOfField(std::string_view Name) const
+{
+  for (std::size_t I = 0; I < FFields.size(); ++I)
+    if (FFields[I]->IsName(Name))
+      return static_cast<Integer>(I);
+  return -1;
+}
+
 TX3DField *TX3DNode::FieldByName(std::string_view Name, bool RaiseOnError) const
 {
-  const Integer I = FFields.IndexOfName(Name);
+  const Integer I = IndexOfField(Name);
   if (I >= 0)
-    return FFields.Items(I);
+    return FFields[static_cast<std::size_t>(I)];
   if (RaiseOnError)
     throw EX3DNotFound(FormatWithDot("Cannot find field \"%s\" on node \"%s\"", {Name, DescriptiveName()}));
   return nullptr;
@@ -1366,9 +1372,14 @@ TX3DField *TX3DNode::FieldByName(std::string_view Name, bool RaiseOnError) const
 
 TX3DEvent *TX3DNode::EventByName(const std::string &Name, bool RaiseOnError) const
 {
-  TX3DEvent *Event = nullptr;
-  if (FFields.IndexOfExposedEvent(Name, Event) >= 0)
-    return Event;
+  // "set_" + name or name + "_changed" of an exposed field.
+  const std::string_view Text = Name;
+  const bool InEvent = Text.starts_with("set_");
+  if (InEvent || Text.ends_with("_changed")) {
+    const Integer F = IndexOfField(InEvent ? Text.substr(4) : Text.substr(0, Text.size() - 8));
+    if (F >= 0 && FFields[static_cast<std::size_t>(F)]->Exposed())
+      return FFields[static_cast<std::size_t>(F)]->ExposedEvents(InEvent);
+  }
   const Integer I = IndexOfEvent(Name);
   if (I >= 0)
     return Events(I);
@@ -1391,17 +1402,17 @@ TX3DFieldOrEvent *TX3DNode::FieldOrEventByName(const std::string &Name, bool Rai
 
 TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
 {
-  for (Integer I = 0; I < FFields.Count(); ++I)
-    if (FFields.Items(I)->EventInIfMade() == Event && Event)
-      return FFields.Items(I);
+  for (TX3DField *F : FFields)
+    if (F->EventInIfMade() == Event && Event)
+      return F;
   return nullptr;
 }
 
 TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 {
-  for (Integer I = 0; I < FFields.Count(); ++I)
-    if (FFields.Items(I)->EventOutIfMade() == Event && Event)
-      return FFields.Items(I);
+  for (TX3DField *F : FFields)
+    if (F->EventOutIfMade() == Event && Event)
+      return F;
   return nullptr;
 }
 

@@ -694,8 +694,8 @@ public:
 
   // Fields and events ---------------------------------------------------------------------
 
-  Integer FieldsCount() const { return FFields.Count(); }
-  TX3DField *Fields(Integer Index) const { return FFields.Items(Index); }
+  Integer FieldsCount() const { return static_cast<Integer>(FFields.size()); }
+  TX3DField *Fields(Integer Index) const { return FFields.at(static_cast<std::size_t>(Index)); }
   /* Takes ownership of Field and appends it (also to the SFNode or MFNode list). */
   void AddField(TX3DField *Field);
   /* AddField for a field just made (owned from now on), with its change kind;
@@ -711,7 +711,8 @@ public:
   {
     return AddField(Field.release(), Change);
   }
-  Integer IndexOfField(std::string_view Name) const { return FFields.IndexOfName(Name); }
+  /* The index of the first field answering to Name (IsName), -1 when none. */
+  Integer IndexOfField(std::string_view Name) const;
   /* The field named Name (or an alternative name); EX3DNotFound or null when none. */
   TX3DField *FieldByName(std::string_view Name, bool RaiseOnError = true) const;
   Integer EventsCount() const { return static_cast<Integer>(FEvents.size()); }
@@ -887,7 +888,7 @@ private:
   std::uint16_t FGenTexIndex : 4 = 0;
   std::uint16_t FBoundedIndex : 4 = 0;
   TX3DPointerArray<TX3DField> FParentFields;
-  TX3DFieldList FFields;
+  TX3DPointerArray<TX3DField> FFields;
   // Held in the node (not behind pointers): nearly every node has an SFNode field.
   TX3DPointerArray<TSFNode> FFieldsSFNode;
   TX3DPointerArray<TMFNode> FFieldsMFNode;
