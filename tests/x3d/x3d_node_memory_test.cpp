@@ -307,9 +307,9 @@ TEST(X3DNodeMemory, FieldSizes)
   EXPECT_LE(sizeof(TSFNode), 120u);
   EXPECT_LE(sizeof(TMFNode), 128u);
   EXPECT_LE(sizeof(TX3DEvent), 160u);
-  EXPECT_LE(sizeof(TGroupNode), 232u);
-  EXPECT_LE(sizeof(TTransformNode), 272u);
-  EXPECT_LE(sizeof(TX3DNode), 168u);
+  EXPECT_LE(sizeof(TGroupNode), 200u);
+  EXPECT_LE(sizeof(TTransformNode), 240u);
+  EXPECT_LE(sizeof(TX3DNode), 136u);
 }
 
 /* A name given at creation lies in the node's allocation; renaming it (longer than a
@@ -357,8 +357,8 @@ TEST(X3DNodeMemory, BaseUrlShared)
 }
 
 /* A node keeps the position of the first functionality of each family in a few bits;
-   one added after many others is still found, and the first of a family stays the
-   one answered. */
+   one added after many others is still found, the first of a family stays the one
+   answered, and the lists that share the functionalities' storage keep their entries. */
 TEST(X3DNodeMemory, FunctionalityFamiliesAfterManyOthers)
 {
   for (int Before : {0, 13, 14, 15, 40}) {
@@ -382,6 +382,10 @@ TEST(X3DNodeMemory, FunctionalityFamiliesAfterManyOthers)
     EXPECT_EQ(Node->GenTexFunctionality(), FirstGenTex);
     EXPECT_EQ(Node->TimeFunctionality(), nullptr);
     EXPECT_EQ(Node->BoundedFunctionality(), Bounded);
+    // The node's other lists share the storage that the functionalities outgrew.
+    EXPECT_EQ(Node->FieldByName("children"), Node->FdChildren);
+    EXPECT_EQ(Node->FieldsMFNode(0), Node->FdChildren);
+    EXPECT_EQ(Node->EventByName("addChildren"), Node->EventAddChildren());
     Node->FreeIfUnused();
   }
 }

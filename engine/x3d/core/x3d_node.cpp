@@ -321,6 +321,39 @@ void TX3DNodeDeepCopyState::FinishPending()
   }
 }
 
+// TX3DNodeLists ----------------------------------------------------------------------------------
+
+void TX3DNodeLists::Lend(void **Memory, const std::uint32_t (&Capacities)[lkCount])
+{
+  for (unsigned K = 0; K < lkCount; ++K)
+    if (FCount[K] || FCapacity[K])
+      throw EInternalError("TX3DNodeLists.Lend: the lists are in use");
+  FData = reinterpret_cast<std::uintptr_t>(Memory);
+  std::copy(std::begin(Capacities), std::end(Capacities), FCapacity);
+}
+
+void TX3DNodeLists::Grow(TKind Kind)
+{
+  if (FCapacity[Kind] > UINT32_MAX / 2)
+    throw std::length_error("TX3DNodeLists: too many entries");
+  std::uint32_t Capacity[lkCount];
+  std::copy(std::begin(FCapacity), std::end(FCapacity), Capacity);
+  Capacity[Kind] = std::max<std::uint32_t>(4, FCapacity[Kind] * 2);
+  std::size_t Total = 0;
+  for (std::uint32_t C : Capacity)
+    Total += C;
+  void **Data = static_cast<void **>(::operator new(Total * sizeof(void *)));
+  void **Old = this->Data(), **To = Data;
+  for (unsigned K = 0; K < lkCount; ++K) {
+    std::copy(Old + Start(static_cast<TKind>(K)), Old + Start(static_cast<TKind>(K)) + FCount[K], To);
+    To += Capacity[K];
+  }
+  if (Owned())
+    ::operator delete(Old);
+  FData = reinterpret_cast<std::uintptr_t>(Data) | 1;
+  std::copy(std::begin(Capacity), std::end(Capacity), FCapacity);
+}
+
 // TX3DNode ---------------------------------------------------------------------------------------
 
 TX3DNodeClass TX3DNode::StaticClass()
@@ -570,18 +603,11 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     Block.Next = Block.Start;
     Block.End = Block.Next + Counts.FieldBytes;
     // The lists start in the room after the fields' block (AllocateNode).
-    void **Room = reinterpret_cast<void **>(Block.End);
-    const auto Lend = [&Room](auto &List, Integer Count) {
-      using TItem = std::remove_pointer_t<std::remove_cvref_t<decltype(*List.begin())>>;
-      List.Lend(reinterpret_cast<TItem **>(Room), static_cast<std::size_t>(Count));
-      Room += Count;
-    };
-    Lend(FFields, Counts.Fields);
-    FEvents.Lend(reinterpret_cast<TX3DEvent **>(Room), static_cast<std::size_t>(Counts.Events));
-    Room += Counts.Events;
-    Lend(FFieldsSFNode, Counts.SFNodeFields);
-    Lend(FFieldsMFNode, Counts.MFNodeFields);
-    Lend(FFunctionalities, Counts.Functionalities);
+    const std::uint32_t Capacities[TX3DNodeLists::lkCount] = {
+        static_cast<std::uint32_t>(Counts.Fields), static_cast<std::uint32_t>(Counts.Events),
+        static_cast<std::uint32_t>(Counts.SFNodeFields), static_cast<std::uint32_t>(Counts.MFNodeFields),
+        static_cast<std::uint32_t>(Counts.Functionalities)};
+    FLists.Lend(reinterpret_cast<void **>(Block.End), Capacities);
   }
   // Only the node's own fields and events go into the block: what AfterCreate makes
   // may be handed on; but the functionalities it adds stay the node's, so they go
@@ -670,15 +696,13 @@ template <class T> struct TPointersCopy {
   T **Items = Small;
 };
 
-/* Empties List, then deletes its items that no interface declaration owns. */
-template <class TItem> void DeleteOwnedItems(TX3DPointerArray<TItem> &List)
+/* Copies the items of one of Lists (Copy made at its size), then empties it. */
+template <class TItem>
+void TakeList(TX3DNodeLists &Lists, TX3DNodeLists::TKind Kind, TPointersCopy<TItem> &Copy)
 {
-  TPointersCopy<TItem> Copy(List.size());
-  std::copy(List.begin(), List.end(), Copy.Items);
-  List.clear();
   for (size_t I = 0; I < Copy.Count; ++I)
-    if (!Copy.Items[I]->InterfaceDeclaration())
-      delete Copy.Items[I];
+    Copy.Items[I] = Lists.Get<TItem>(Kind, I);
+  Lists.Clear(Kind);
 }
 } // namespace
 
@@ -726,30 +750,32 @@ TX3DNode::~TX3DNode()
     FExtras->Imports.reset();
     FExtras->Exports.reset();
   }
-  FFieldsSFNode.clear();
-  FFieldsMFNode.clear();
+  FLists.Clear(TX3DNodeLists::lkSFNode);
+  FLists.Clear(TX3DNodeLists::lkMFNode);
   ForgetFunctionalities();
-  {
-    TX3DPointerArray<TNodeFunctionality> &List = FFunctionalities;
-    while (!List.empty()) {
-      TNodeFunctionality *F = List[List.size() - 1];
-      List.erase(List.size() - 1);
-      delete F;
-    }
+  while (const std::size_t Count = FLists.Size(TX3DNodeLists::lkFunctionalities)) {
+    TNodeFunctionality *F = FLists.Get<TNodeFunctionality>(TX3DNodeLists::lkFunctionalities, Count - 1);
+    FLists.PopBack(TX3DNodeLists::lkFunctionalities);
+    delete F;
   }
   // The lists are emptied before their items are freed: freeing a node field
   // releases its nodes, which may free them in turn, and what runs then must not
   // find freed fields or events here.
   {
     // As DeleteOwnedItems, for only the events made: the others are descriptions.
-    TPointersCopy<TX3DEvent> Copy(FEvents.size());
-    std::copy(FEvents.begin(), FEvents.end(), Copy.Items);
-    FEvents.clear();
+    TPointersCopy<TX3DEvent> Copy(FLists.Size(TX3DNodeLists::lkEvents));
+    TakeList(FLists, TX3DNodeLists::lkEvents, Copy);
     for (size_t I = 0; I < Copy.Count; ++I)
       if (!IsEventOnRequest(Copy.Items[I]) && !Copy.Items[I]->InterfaceDeclaration())
         delete Copy.Items[I];
   }
-  DeleteOwnedItems(FFields);
+  {
+    TPointersCopy<TX3DField> Copy(FLists.Size(TX3DNodeLists::lkFields));
+    TakeList(FLists, TX3DNodeLists::lkFields, Copy);
+    for (size_t I = 0; I < Copy.Count; ++I)
+      if (!Copy.Items[I]->InterfaceDeclaration())
+        delete Copy.Items[I];
+  }
   FExtras.reset();
   ReleaseUrl(FBaseUrl);
   if (FNameInBlock)
@@ -1278,31 +1304,32 @@ void TX3DNode::VRML1ChildrenClear()
 
 void TX3DNode::AddField(TX3DField *Field)
 {
-  FFields.push_back(Field);
+  FLists.PushBack(TX3DNodeLists::lkFields, Field);
   // The class check is far cheaper than a dynamic_cast, and node creation adds many fields.
   const TX3DFieldClass Class = Field->ClassType();
   if (Class->InheritsFrom(TSFNode::StaticClass())) {
-    FFieldsSFNode.push_back(static_cast<TSFNode *>(Field));
+    FLists.PushBack(TX3DNodeLists::lkSFNode, static_cast<TSFNode *>(Field));
   } else if (Class->InheritsFrom(TMFNode::StaticClass())) {
-    FFieldsMFNode.push_back(static_cast<TMFNode *>(Field));
+    FLists.PushBack(TX3DNodeLists::lkMFNode, static_cast<TMFNode *>(Field));
   }
 }
 
 void TX3DNode::AddEvent(TX3DEvent *Event)
 {
-  FEvents.push_back(Event);
+  FLists.PushBack(TX3DNodeLists::lkEvents, Event);
 }
 
 void TX3DNode::AddEventOnRequest(const TX3DEventOnRequest &Request)
 {
-  FEvents.push_back(reinterpret_cast<TX3DEvent *>(reinterpret_cast<std::uintptr_t>(&Request) | 1));
+  FLists.PushBack(TX3DNodeLists::lkEvents,
+                  reinterpret_cast<TX3DEvent *>(reinterpret_cast<std::uintptr_t>(&Request) | 1));
 }
 
 TX3DEvent *TX3DNode::EventIfMade(Integer Index) const
 {
   if (Index < 0 || Index >= EventsCount())
     RaiseIndex(Index);
-  TX3DEvent *E = FEvents[static_cast<size_t>(Index)];
+  TX3DEvent *E = FLists.Get<TX3DEvent>(TX3DNodeLists::lkEvents, static_cast<size_t>(Index));
   return IsEventOnRequest(E) ? nullptr : E;
 }
 
@@ -1310,28 +1337,30 @@ TX3DEvent *TX3DNode::Events(Integer Index) const
 {
   if (Index < 0 || Index >= EventsCount())
     RaiseIndex(Index);
-  TX3DEvent *&Slot = FEvents.Item(static_cast<size_t>(Index));
-  if (IsEventOnRequest(Slot)) {
-    // Made on the heap, whatever node is being created meanwhile.
+  const size_t I = static_cast<size_t>(Index);
+  TX3DEvent *E = FLists.Get<TX3DEvent>(TX3DNodeLists::lkEvents, I);
+  if (IsEventOnRequest(E)) {
+    // Made on the heap, whatever node is being created meanwhile. Making it may add
+    // to the node's lists (which may move them): the slot is found again after.
     TX3DFieldBlock *Former = SetCurrentX3DFieldBlock(nullptr);
     try {
-      TX3DEvent *Made = EventOnRequest(Slot)->Make(const_cast<TX3DNode &>(*this));
+      E = EventOnRequest(E)->Make(const_cast<TX3DNode &>(*this));
       SetCurrentX3DFieldBlock(Former);
-      Slot = Made;
+      FLists.Slot(TX3DNodeLists::lkEvents, I) = E;
     } catch (...) {
       SetCurrentX3DFieldBlock(Former);
       throw;
     }
   }
-  return Slot;
+  return E;
 }
 
 Integer TX3DNode::IndexOfEvent(std::string_view Name) const
 {
   if (Name.empty())
     return -1;
-  for (size_t I = 0; I < FEvents.size(); ++I) {
-    const TX3DEvent *E = FEvents[I];
+  for (size_t I = 0; I < FLists.Size(TX3DNodeLists::lkEvents); ++I) {
+    const TX3DEvent *E = FLists.Get<TX3DEvent>(TX3DNodeLists::lkEvents, I);
     if (IsEventOnRequest(E) ? Name == EventOnRequest(E)->Name : E->IsName(Name))
       return static_cast<Integer>(I);
   }
@@ -1342,20 +1371,27 @@ TSFNode *TX3DNode::FieldsSFNode(Integer Index) const
 {
   if (Index < 0 || Index >= FieldsSFNodeCount())
     RaiseIndex(Index);
-  return FFieldsSFNode[static_cast<size_t>(Index)];
+  return FLists.Get<TSFNode>(TX3DNodeLists::lkSFNode, static_cast<size_t>(Index));
 }
 
 TMFNode *TX3DNode::FieldsMFNode(Integer Index) const
 {
   if (Index < 0 || Index >= FieldsMFNodeCount())
     RaiseIndex(Index);
-  return FFieldsMFNode[static_cast<size_t>(Index)];
+  return FLists.Get<TMFNode>(TX3DNodeLists::lkMFNode, static_cast<size_t>(Index));
+}
+
+TX3DField *TX3DNode::Fields(Integer Index) const
+{
+  if (Index < 0 || Index >= FieldsCount())
+    throw std::out_of_range("TX3DNode::Fields");
+  return FLists.Get<TX3DField>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
 }
 
 Integer TX3DNode::IndexOfField(std::string_view Name) const
 {
-  for (std::size_t I = 0; I < FFields.size(); ++I)
-    if (FFields[I]->IsName(Name))
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
+    if (FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I)->IsName(Name))
       return static_cast<Integer>(I);
   return -1;
 }
@@ -1364,7 +1400,7 @@ TX3DField *TX3DNode::FieldByName(std::string_view Name, bool RaiseOnError) const
 {
   const Integer I = IndexOfField(Name);
   if (I >= 0)
-    return FFields[static_cast<std::size_t>(I)];
+    return FLists.Get<TX3DField>(TX3DNodeLists::lkFields, static_cast<std::size_t>(I));
   if (RaiseOnError)
     throw EX3DNotFound(FormatWithDot("Cannot find field \"%s\" on node \"%s\"", {Name, DescriptiveName()}));
   return nullptr;
@@ -1377,8 +1413,11 @@ TX3DEvent *TX3DNode::EventByName(const std::string &Name, bool RaiseOnError) con
   const bool InEvent = Text.starts_with("set_");
   if (InEvent || Text.ends_with("_changed")) {
     const Integer F = IndexOfField(InEvent ? Text.substr(4) : Text.substr(0, Text.size() - 8));
-    if (F >= 0 && FFields[static_cast<std::size_t>(F)]->Exposed())
-      return FFields[static_cast<std::size_t>(F)]->ExposedEvents(InEvent);
+    if (F >= 0) {
+      const TX3DField *Field = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, static_cast<std::size_t>(F));
+      if (Field->Exposed())
+        return Field->ExposedEvents(InEvent);
+    }
   }
   const Integer I = IndexOfEvent(Name);
   if (I >= 0)
@@ -1402,16 +1441,18 @@ TX3DFieldOrEvent *TX3DNode::FieldOrEventByName(const std::string &Name, bool Rai
 
 TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
 {
-  for (TX3DField *F : FFields)
-    if (F->EventInIfMade() == Event && Event)
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
+    if (TX3DField *F = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I);
+        F->EventInIfMade() == Event && Event)
       return F;
   return nullptr;
 }
 
 TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 {
-  for (TX3DField *F : FFields)
-    if (F->EventOutIfMade() == Event && Event)
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
+    if (TX3DField *F = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I);
+        F->EventOutIfMade() == Event && Event)
       return F;
   return nullptr;
 }
@@ -1421,11 +1462,11 @@ TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
 {
   TNodeFunctionality *Added = F.get();
-  FFunctionalities.push_back(Added);
+  FLists.PushBack(TX3DNodeLists::lkFunctionalities, Added);
   F.release();
   // Functionalities are only ever appended: the first member of a family stays first, and
   // only the new one can fill a family still empty.
-  const std::size_t Position = FFunctionalities.size(); // of Added, + 1
+  const std::size_t Position = FLists.Size(TX3DNodeLists::lkFunctionalities); // of Added, + 1
   const std::uint16_t Index = Position < FamilySearch ? static_cast<std::uint16_t>(Position) : FamilySearch;
   const TClassInfo *Class = Added->ClassType();
   // Class references compared by pointer: a dynamic_cast per family cost a tenth of
@@ -1442,8 +1483,9 @@ void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
 
 TNodeFunctionality *TX3DNode::FindFunctionality(TNodeFunctionalityClass C) const
 {
-  for (TNodeFunctionality *F : FFunctionalities)
-    if (F->ClassType()->InheritsFrom(C))
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFunctionalities); ++I)
+    if (TNodeFunctionality *F = FLists.Get<TNodeFunctionality>(TX3DNodeLists::lkFunctionalities, I);
+        F->ClassType()->InheritsFrom(C))
       return F;
   return nullptr;
 }

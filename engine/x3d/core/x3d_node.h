@@ -393,6 +393,61 @@ private:
 
 // The node ------------------------------------------------------------------------------------
 
+/* The pointer lists of a node (fields, events, SFNode fields, MFNode fields,
+   functionalities) in one run of storage, each list in its own stretch after the
+   room of the lists before it: one pointer for all instead of one per list. A node
+   lends them room in its own allocation at the counts of its class; a list that
+   outgrows its room moves them all to the heap, that list's room doubled. Does not
+   own what the pointers point to. Main thread only. */
+class TX3DNodeLists {
+public:
+  enum TKind : unsigned { lkFields, lkEvents, lkSFNode, lkMFNode, lkFunctionalities, lkCount };
+  TX3DNodeLists() = default;
+  ~TX3DNodeLists()
+  {
+    if (Owned())
+      ::operator delete(Data());
+  }
+  TX3DNodeLists(const TX3DNodeLists &) = delete;
+  TX3DNodeLists &operator=(const TX3DNodeLists &) = delete;
+
+  /* Uses Memory, room for the sum of Capacities (kept alive by the caller while the
+     lists live). Only while every list is empty and has no room. */
+  void Lend(void **Memory, const std::uint32_t (&Capacities)[lkCount]);
+  std::size_t Size(TKind Kind) const { return FCount[Kind]; }
+  template <class T> T *Get(TKind Kind, std::size_t Index) const
+  {
+    return static_cast<T *>(Data()[Start(Kind) + Index]);
+  }
+  /* The entry itself, to replace it. */
+  void *&Slot(TKind Kind, std::size_t Index) const { return Data()[Start(Kind) + Index]; }
+  void PushBack(TKind Kind, void *Item)
+  {
+    if (FCount[Kind] == FCapacity[Kind])
+      Grow(Kind);
+    Data()[Start(Kind) + FCount[Kind]++] = Item;
+  }
+  void PopBack(TKind Kind) { --FCount[Kind]; }
+  /* Empties one list; its room stays. */
+  void Clear(TKind Kind) { FCount[Kind] = 0; }
+
+private:
+  void **Data() const { return reinterpret_cast<void **>(FData & ~std::uintptr_t(1)); }
+  bool Owned() const { return (FData & 1) != 0; }
+  std::size_t Start(TKind Kind) const
+  {
+    std::size_t Result = 0;
+    for (unsigned K = 0; K < Kind; ++K)
+      Result += FCapacity[K];
+    return Result;
+  }
+  void Grow(TKind Kind);
+
+  std::uintptr_t FData = 0; // the storage; the lowest bit set when it is the lists' own
+  std::uint32_t FCount[lkCount] = {};
+  std::uint32_t FCapacity[lkCount] = {};
+};
+
 class TX3DNode : public TX3DFileItem {
   ZELMAR_CLASS_NAME(TX3DNode)
 
@@ -694,8 +749,8 @@ public:
 
   // Fields and events ---------------------------------------------------------------------
 
-  Integer FieldsCount() const { return static_cast<Integer>(FFields.size()); }
-  TX3DField *Fields(Integer Index) const { return FFields.at(static_cast<std::size_t>(Index)); }
+  Integer FieldsCount() const { return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkFields)); }
+  TX3DField *Fields(Integer Index) const;
   /* Takes ownership of Field and appends it (also to the SFNode or MFNode list). */
   void AddField(TX3DField *Field);
   /* AddField for a field just made (owned from now on), with its change kind;
@@ -715,7 +770,7 @@ public:
   Integer IndexOfField(std::string_view Name) const;
   /* The field named Name (or an alternative name); EX3DNotFound or null when none. */
   TX3DField *FieldByName(std::string_view Name, bool RaiseOnError = true) const;
-  Integer EventsCount() const { return static_cast<Integer>(FEvents.size()); }
+  Integer EventsCount() const { return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkEvents)); }
   /* The event at Index, made now when it is one made on request. */
   TX3DEvent *Events(Integer Index) const;
   /* The event at Index when already made, else null: for walks that must not make
@@ -745,9 +800,9 @@ public:
   /* The field whose exposed output event is Event, or null. */
   virtual TX3DField *FieldSendingEvent(const TX3DEvent *Event) const;
   /* Only the SFNode and MFNode fields, in field order (empty lists when none). */
-  Integer FieldsSFNodeCount() const { return static_cast<Integer>(FFieldsSFNode.size()); }
+  Integer FieldsSFNodeCount() const { return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkSFNode)); }
   TSFNode *FieldsSFNode(Integer Index) const;
-  Integer FieldsMFNodeCount() const { return static_cast<Integer>(FFieldsMFNode.size()); }
+  Integer FieldsMFNodeCount() const { return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkMFNode)); }
   TMFNode *FieldsMFNode(Integer Index) const;
 
   // Functionalities ------------------------------------------------------------------------
@@ -756,7 +811,10 @@ public:
   void AddFunctionality(std::unique_ptr<TNodeFunctionality> F);
   /* The first functionality that is a C (descendants included), or null. */
   TNodeFunctionality *FindFunctionality(TNodeFunctionalityClass C) const;
-  Integer FunctionalitiesCount() const { return static_cast<Integer>(FFunctionalities.size()); }
+  Integer FunctionalitiesCount() const
+  {
+    return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkFunctionalities));
+  }
   TTransformFunctionality *TransformFunctionality() const
   {
     return FamilyMember<TTransformFunctionality>(FTransformIndex);
@@ -846,7 +904,7 @@ private:
     if (Index == 0)
       return nullptr;
     if (Index != FamilySearch)
-      return static_cast<T *>(FFunctionalities[Index - 1u]);
+      return static_cast<T *>(FLists.Get<TNodeFunctionality>(TX3DNodeLists::lkFunctionalities, Index - 1u));
     return static_cast<T *>(FindFunctionality(T::StaticClass()));
   }
   /* The destruction: notifications while the node is whole, then delete. */
@@ -856,7 +914,6 @@ private:
 
   // The layout keeps a node small (a large scene has millions): what most nodes never
   // use lies in TExtras, the flags share one word with the keep-alive count.
-  TX3DPointerArray<TNodeFunctionality> FFunctionalities; // owned
   // The name (null: empty), owned; in the node's allocation when FNameInBlock.
   std::string *FX3DName = nullptr;
   // A base URL shared by the nodes made from one file (reference-counted; null: empty).
@@ -880,7 +937,7 @@ private:
   std::uint8_t FHasInterfaceDeclarations : 4 = 0; // TX3DAccessTypes bits
   std::uint8_t FNodeClassFlags : 3 = 0;
   bool FNameInBlock : 1 = false;
-  // The first functionality of each family: its position in FFunctionalities + 1;
+  // The first functionality of each family: its position among the functionalities + 1;
   // 0 when none, FamilySearch when its position does not fit (then it is searched).
   static constexpr std::uint16_t FamilySearch = 15;
   std::uint16_t FTransformIndex : 4 = 0;
@@ -888,13 +945,10 @@ private:
   std::uint16_t FGenTexIndex : 4 = 0;
   std::uint16_t FBoundedIndex : 4 = 0;
   TX3DPointerArray<TX3DField> FParentFields;
-  TX3DPointerArray<TX3DField> FFields;
-  // Held in the node (not behind pointers): nearly every node has an SFNode field.
-  TX3DPointerArray<TSFNode> FFieldsSFNode;
-  TX3DPointerArray<TMFNode> FFieldsMFNode;
-  // An event made on request is, until made, a pointer to its TX3DEventOnRequest
-  // with the lowest bit set.
-  mutable TX3DPointerArray<TX3DEvent> FEvents;
+  // The fields, events (one made on request is, until made, a pointer to its
+  // TX3DEventOnRequest with the lowest bit set), SFNode and MFNode fields (held in the
+  // node: nearly every node has an SFNode field) and functionalities (owned).
+  TX3DNodeLists FLists;
   const std::string *FDefaultContainerField; // interned
   TX3DEventsEngine *FScene = nullptr;
   TObject *FInternalSceneShape = nullptr;
