@@ -476,9 +476,9 @@ Integer TX3DNode::ExtrasVRML1ChildrenCount() const
   return FExtras->VRML1Children ? FExtras->VRML1Children->Count() : 0;
 }
 
-TX3DNodeList *TX3DNode::VRML1ChildrenList() const
+TX3DNodeList *TX3DNode::ExtrasVRML1Children() const
 {
-  return FExtras ? FExtras->VRML1Children.get() : nullptr;
+  return FExtras->VRML1Children.get();
 }
 
 Integer TX3DNode::VRML1ParentsCount() const
@@ -1254,8 +1254,10 @@ void TX3DNode::VRML1ChildInsert(Integer Index, TX3DNode *Child)
   if (!Child->Extras().VRML1Parents)
     Child->Extras().VRML1Parents = std::make_unique<TX3DNodeList>();
   std::unique_ptr<TX3DNodeList> &Children = Extras().VRML1Children;
-  if (!Children)
+  if (!Children) {
     Children = std::make_unique<TX3DNodeList>();
+    FVRML1ChildrenMade = true;
+  }
   Child->Extras().VRML1Parents->Add(this);
   Children->Insert(Index, Child);
 }

@@ -732,7 +732,7 @@ public:
   void SetVRML1ChildrenAllowed(bool Value) { FVRML1ChildrenAllowed = Value; }
   bool VRML1ChildrenParsingAllowed() const { return FVRML1ChildrenParsingAllowed; }
   void SetVRML1ChildrenParsingAllowed(bool Value) { FVRML1ChildrenParsingAllowed = Value; }
-  Integer VRML1ChildrenCount() const { return FExtras ? ExtrasVRML1ChildrenCount() : 0; }
+  Integer VRML1ChildrenCount() const { return FVRML1ChildrenMade ? ExtrasVRML1ChildrenCount() : 0; }
   Integer VRML1ParentsCount() const;
   TX3DNode *VRML1Children(Integer Index) const;
   /* Replaces the child at Index (the old one is freed when unused). */
@@ -897,7 +897,9 @@ private:
   void FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts);
   static const std::string &EmptyText();
   Integer ExtrasVRML1ChildrenCount() const;
-  TX3DNodeList *VRML1ChildrenList() const;
+  /* The VRML 1.0 children's list; null while none was ever added. */
+  TX3DNodeList *VRML1ChildrenList() const { return FVRML1ChildrenMade ? ExtrasVRML1Children() : nullptr; }
+  TX3DNodeList *ExtrasVRML1Children() const;
   /* The first functionality of a family, by its kept position (FamilyIndex). */
   template <class T> T *FamilyMember(std::uint16_t Index) const
   {
@@ -935,8 +937,9 @@ private:
   bool FNeedsInstantiateIsClause : 1 = false;
   bool FEnumeratingHelpers : 1 = false;
   std::uint8_t FHasInterfaceDeclarations : 4 = 0; // TX3DAccessTypes bits
-  std::uint8_t FNodeClassFlags : 3 = 0;
+  std::uint8_t FNodeClassFlags : 2 = 0;
   bool FNameInBlock : 1 = false;
+  bool FVRML1ChildrenMade : 1 = false; // the extras hold a VRML 1.0 children's list
   // The first functionality of each family: its position among the functionalities + 1;
   // 0 when none, FamilySearch when its position does not fit (then it is searched).
   static constexpr std::uint16_t FamilySearch = 15;
