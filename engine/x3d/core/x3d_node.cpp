@@ -603,10 +603,12 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     Block.Next = Block.Start;
     Block.End = Block.Next + Counts.FieldBytes;
     // The lists start in the room after the fields' block (AllocateNode).
-    const std::uint32_t Capacities[TX3DNodeLists::lkCount] = {
-        static_cast<std::uint32_t>(Counts.Fields), static_cast<std::uint32_t>(Counts.Events),
-        static_cast<std::uint32_t>(Counts.SFNodeFields), static_cast<std::uint32_t>(Counts.MFNodeFields),
-        static_cast<std::uint32_t>(Counts.Functionalities)};
+    std::uint32_t Capacities[TX3DNodeLists::lkCount];
+    Capacities[TX3DNodeLists::lkFunctionalities] = static_cast<std::uint32_t>(Counts.Functionalities);
+    Capacities[TX3DNodeLists::lkSFNode] = static_cast<std::uint32_t>(Counts.SFNodeFields);
+    Capacities[TX3DNodeLists::lkMFNode] = static_cast<std::uint32_t>(Counts.MFNodeFields);
+    Capacities[TX3DNodeLists::lkFields] = static_cast<std::uint32_t>(Counts.Fields);
+    Capacities[TX3DNodeLists::lkEvents] = static_cast<std::uint32_t>(Counts.Events);
     FLists.Lend(reinterpret_cast<void **>(Block.End), Capacities);
   }
   // Only the node's own fields and events go into the block: what AfterCreate makes
@@ -1481,6 +1483,11 @@ void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
     FGenTexIndex = Index;
   if (!FBoundedIndex && Class->InheritsFrom(*TBoundedNodeFunctionality::StaticClass()))
     FBoundedIndex = Index;
+}
+
+TNodeFunctionality *TX3DNode::SearchFamily(const TClassInfo *(*Family)()) const
+{
+  return FindFunctionality(Family());
 }
 
 TNodeFunctionality *TX3DNode::FindFunctionality(TNodeFunctionalityClass C) const

@@ -401,7 +401,8 @@ private:
    own what the pointers point to. Main thread only. */
 class TX3DNodeLists {
 public:
-  enum TKind : unsigned { lkFields, lkEvents, lkSFNode, lkMFNode, lkFunctionalities, lkCount };
+  // The lists read most in the hot paths come first: their start takes fewer sums.
+  enum TKind : unsigned { lkFunctionalities, lkSFNode, lkMFNode, lkFields, lkEvents, lkCount };
   TX3DNodeLists() = default;
   ~TX3DNodeLists()
   {
@@ -903,12 +904,12 @@ private:
   /* The first functionality of a family, by its kept position (FamilyIndex). */
   template <class T> T *FamilyMember(std::uint16_t Index) const
   {
-    if (Index == 0)
-      return nullptr;
-    if (Index != FamilySearch)
+    if (Index - 1u < FamilySearch - 1u) // 1 .. FamilySearch - 1
       return static_cast<T *>(FLists.Get<TNodeFunctionality>(TX3DNodeLists::lkFunctionalities, Index - 1u));
-    return static_cast<T *>(FindFunctionality(T::StaticClass()));
+    return Index ? static_cast<T *>(SearchFamily(&T::StaticClass)) : nullptr;
   }
+  /* FindFunctionality of the class that Family answers (out of line: the rare case). */
+  TNodeFunctionality *SearchFamily(const TClassInfo *(*Family)()) const;
   /* The destruction: notifications while the node is whole, then delete. */
   void DestroyNow();
   void CheckVRML1ChildAllowed(const TX3DNode *Child, bool Quoted) const;
