@@ -313,7 +313,87 @@ TEST(X3DNodeMemory, FieldSizes)
   EXPECT_LE(sizeof(TSFNode), 96u);
   EXPECT_LE(sizeof(TMFNode), 112u);
   EXPECT_LE(sizeof(TX3DEvent), 160u);
-  EXPECT_LE(sizeof(TGroupNode), 368u);
+  EXPECT_LE(sizeof(TGroupNode), 200u);
+  EXPECT_LE(sizeof(TTransformNode), 240u);
+  EXPECT_LE(sizeof(TX3DNode), 136u);
+}
+
+/* A name given at creation lies in the node's allocation; renaming it (longer than a
+   short string holds, empty, again) and naming a node made without a name keep what
+   X3DName, DescriptiveName and a copy answer. The sanitizer build checks the frees. */
+TEST(X3DNodeMemory, NodeNamesRenamed)
+{
+  const std::string Long(40, 'n');
+  for (const char *Initial : {"", "G"}) {
+    SCOPED_TRACE(Initial);
+    TGroupNode *Node = TGroupNode::Create(Initial);
+    EXPECT_EQ(Node->X3DName(), Initial);
+    for (const std::string &Name : {Long, std::string(), std::string("Back"), std::string()}) {
+      Node->SetX3DName(Name);
+      EXPECT_EQ(Node->X3DName(), Name);
+      EXPECT_EQ(Node->DescriptiveName(), Name.empty() ? "Group" : "Group(" + Name + ")");
+    }
+    Node->SetX3DName(Long);
+    TX3DNode *Copy = Node->DeepCopy();
+    EXPECT_EQ(Copy->X3DName(), Long);
+    Copy->FreeIfUnused();
+    Node->FreeIfUnused();
+  }
+}
+
+/* Nodes made one after another with one base URL share its text; changing one node's
+   URL leaves the others alone, and the text outlives the node that made it. */
+TEST(X3DNodeMemory, BaseUrlShared)
+{
+  TGroupNode *A = TGroupNode::Create("", "file:///a/");
+  TGroupNode *B = TGroupNode::Create("", "file:///a/");
+  EXPECT_EQ(&A->BaseUrl(), &B->BaseUrl());
+  B->SetBaseUrl("file:///b/");
+  EXPECT_EQ(A->BaseUrl(), "file:///a/");
+  EXPECT_EQ(B->BaseUrl(), "file:///b/");
+  TGroupNode *C = TGroupNode::Create("", "file:///b/");
+  EXPECT_EQ(&B->BaseUrl(), &C->BaseUrl());
+  B->FreeIfUnused();
+  EXPECT_EQ(C->BaseUrl(), "file:///b/");
+  C->SetBaseUrl("");
+  EXPECT_EQ(C->BaseUrl(), "");
+  EXPECT_EQ(A->BaseUrl(), "file:///a/");
+  A->FreeIfUnused();
+  C->FreeIfUnused();
+}
+
+/* A node keeps the position of the first functionality of each family in a few bits;
+   one added after many others is still found, the first of a family stays the one
+   answered, and the lists that share the functionalities' storage keep their entries. */
+TEST(X3DNodeMemory, FunctionalityFamiliesAfterManyOthers)
+{
+  for (int Before : {0, 13, 14, 15, 40}) {
+    SCOPED_TRACE(Before);
+    TGroupNode *Node = TGroupNode::Create();
+    const Integer Initial = Node->FunctionalitiesCount();
+    TBoundedNodeFunctionality *Bounded = Node->BoundedFunctionality();
+    ASSERT_NE(Bounded, nullptr);
+    EXPECT_EQ(Node->TransformFunctionality(), nullptr);
+    for (int I = 0; I < Before; ++I)
+      Node->AddFunctionality(std::make_unique<TNodeFunctionality>(Node));
+    auto Transform = std::make_unique<TTransformFunctionality>(Node);
+    auto GenTex = std::make_unique<TGeneratedTextureFunctionality>(Node);
+    TTransformFunctionality *First = Transform.get();
+    TGeneratedTextureFunctionality *FirstGenTex = GenTex.get();
+    Node->AddFunctionality(std::move(Transform));
+    Node->AddFunctionality(std::move(GenTex));
+    Node->AddFunctionality(std::make_unique<TTransformFunctionality>(Node));
+    EXPECT_EQ(Node->FunctionalitiesCount(), Initial + Before + 3);
+    EXPECT_EQ(Node->TransformFunctionality(), First);
+    EXPECT_EQ(Node->GenTexFunctionality(), FirstGenTex);
+    EXPECT_EQ(Node->TimeFunctionality(), nullptr);
+    EXPECT_EQ(Node->BoundedFunctionality(), Bounded);
+    // The node's other lists share the storage that the functionalities outgrew.
+    EXPECT_EQ(Node->FieldByName("children"), Node->FdChildren);
+    EXPECT_EQ(Node->FieldsMFNode(0), Node->FdChildren);
+    EXPECT_EQ(Node->EventByName("addChildren"), Node->EventAddChildren());
+    Node->FreeIfUnused();
+  }
 }
 
 /* Alternative names are shared sets: fields of many nodes hold one index; changing one
