@@ -424,8 +424,8 @@ TEST(X3DNodeMemory, NodeHeapBytes)
   const auto [TransformBytes, TransformAllocations] = NodeHeapBytes<TTransformNode>();
   RecordProperty("GroupBytes", std::to_string(GroupBytes));
   RecordProperty("TransformBytes", std::to_string(TransformBytes));
-  EXPECT_LE(GroupBytes, 1000) << GroupAllocations << " allocations";
-  EXPECT_LE(TransformBytes, 1530) << TransformAllocations << " allocations";
+  EXPECT_LE(GroupBytes, 800) << GroupAllocations << " allocations";
+  EXPECT_LE(TransformBytes, 1230) << TransformAllocations << " allocations";
   // The node with its own fields, events, lists and functionalities (bounds,
   // transformation) is one allocation.
   EXPECT_EQ(GroupAllocations, 1);

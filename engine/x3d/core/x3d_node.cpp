@@ -496,12 +496,13 @@ std::size_t FieldBlockOffset(std::size_t ObjectSize)
   return X3DFieldBlockRoom(ObjectSize);
 }
 
-/* The bytes of the lists' room that follows the fields' block. */
+/* The bytes of the lists' room that follows the fields' block: the lists the node makes,
+   then one entry for its first parent field (most nodes have one parent). */
 template <class TCounts> std::size_t ListBytes(const TCounts &Counts)
 {
-  return static_cast<std::size_t>(Counts.Fields + Counts.Events + Counts.SFNodeFields + Counts.MFNodeFields +
-                                  Counts.Functionalities) *
-         sizeof(void *);
+  const std::size_t Entries = static_cast<std::size_t>(Counts.Fields + Counts.Events + Counts.SFNodeFields +
+                                                       Counts.MFNodeFields + Counts.Functionalities);
+  return Entries ? (Entries + 1) * sizeof(void *) : 0;
 }
 } // namespace
 
@@ -613,6 +614,8 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     Capacities[TX3DNodeLists::lkFields] = static_cast<std::uint32_t>(Counts.Fields);
     Capacities[TX3DNodeLists::lkEvents] = static_cast<std::uint32_t>(Counts.Events);
     FLists.Lend(reinterpret_cast<void **>(Block.End), Capacities);
+    if (const std::size_t Lists = ListBytes(Counts))
+      FParentFields.Lend(reinterpret_cast<TX3DField **>(Block.End + Lists - sizeof(void *)), 1);
   }
   // Only the node's own fields and events go into the block: what AfterCreate makes
   // may be handed on; but the functionalities it adds stay the node's, so they go
