@@ -418,6 +418,29 @@ TEST(X3DNodeMemory, AlternativeNamesShared)
   G2->FreeIfUnused();
 }
 
+/* A node's first parent field takes no allocation of its own (its entry lies in the
+   node's block); a second parent moves the entries to the heap. */
+TEST(X3DNodeMemory, FirstParentFieldInTheNodeBlock)
+{
+  TGroupNode::Create("")->FreeIfUnused();
+  TTransformNode::Create("")->FreeIfUnused();
+  TX3DNodeOwner<TGroupNode> A(TGroupNode::Create("")), B(TGroupNode::Create(""));
+  A->FdChildren->Add(TTransformNode::Create("")); // the children list's room
+  B->FdChildren->Add(TTransformNode::Create(""));
+  TTransformNode *Child = TTransformNode::Create("");
+  const long Count = GAllocations.load();
+  A->FdChildren->Add(Child);
+  EXPECT_EQ(GAllocations.load() - Count, 0);
+  EXPECT_EQ(Child->ParentFieldsCount(), 1);
+  B->FdChildren->Add(Child);
+  EXPECT_EQ(Child->ParentFieldsCount(), 2);
+  EXPECT_EQ(Child->ParentFields(0), A->FdChildren);
+  EXPECT_EQ(Child->ParentFields(1), B->FdChildren);
+  A->FdChildren->Delete(1);
+  EXPECT_EQ(Child->ParentFieldsCount(), 1);
+  EXPECT_EQ(Child->ParentFields(0), B->FdChildren);
+}
+
 TEST(X3DNodeMemory, NodeHeapBytes)
 {
   const auto [GroupBytes, GroupAllocations] = NodeHeapBytes<TGroupNode>();
