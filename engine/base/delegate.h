@@ -25,7 +25,7 @@ public:
   template <auto M, class C> static TDelegate Method(C *Object)
   {
     TDelegate d;
-    d.FObject = const_cast<void *>(static_cast<const void *>(Object));
+    d.FTarget.Object = const_cast<void *>(static_cast<const void *>(Object));
     d.FInvoke = &InvokeMethod<M, C>;
     return d;
   }
@@ -35,7 +35,7 @@ public:
   {
     TDelegate d;
     if (F) {
-      d.FFunction = F;
+      d.FTarget.Function = F;
       d.FInvoke = &InvokeFunction;
     }
     return d;
@@ -48,23 +48,32 @@ public:
   /* Same code and same bound object (for plain functions: the same function). */
   bool operator==(const TDelegate &Other) const
   {
-    return FInvoke == Other.FInvoke && FObject == Other.FObject && FFunction == Other.FFunction;
+    if (FInvoke != Other.FInvoke)
+      return false;
+    return FInvoke == &InvokeFunction ? FTarget.Function == Other.FTarget.Function
+                                      : FTarget.Object == Other.FTarget.Object;
   }
 
   /* The bound object, or nullptr for a plain function. */
-  void *Object() const { return FObject; }
+  void *Object() const { return FInvoke && FInvoke != &InvokeFunction ? FTarget.Object : nullptr; }
 
 private:
   using TInvoke = R (*)(const TDelegate &, A...);
 
   template <auto M, class C> static R InvokeMethod(const TDelegate &D, A... Args)
   {
-    return (static_cast<C *>(D.FObject)->*M)(static_cast<A &&>(Args)...);
+    return (static_cast<C *>(D.FTarget.Object)->*M)(static_cast<A &&>(Args)...);
   }
-  static R InvokeFunction(const TDelegate &D, A... Args) { return D.FFunction(static_cast<A &&>(Args)...); }
+  static R InvokeFunction(const TDelegate &D, A... Args)
+  {
+    return D.FTarget.Function(static_cast<A &&>(Args)...);
+  }
 
-  void *FObject = nullptr;
-  TFunction FFunction = nullptr;
+  // The bound object of a method, or the plain function: the invoker tells which.
+  union {
+    void *Object = nullptr;
+    TFunction Function;
+  } FTarget{};
   TInvoke FInvoke = nullptr;
 };
 

@@ -5,6 +5,7 @@
 #include "engine/x3d/core/x3d_load.h"
 #include "engine/x3d/core/x3d_model_formats.h"
 #include "engine/x3d/core/x3d_nodes_cache.h"
+#include "engine/x3d/core/x3d_node.h"
 #include "engine/x3d/core/x3d_nodes_manager.h"
 #include "engine/x3d/core/x3d_traverse_state.h"
 #include "engine/x3d/nodes/x3d_nodes_registration.h"
@@ -42,6 +43,8 @@ void FinalizeX3DGlobals()
 
 void FinalizeZelmarX3D()
 {
+  // They may hold fonts, textures or sounds of their own.
+  FreeClassDefaultNodes();
   // Font textures, models, images or videos still shared: the globals stay until the
   // last of them is released.
   if (TX3DFontTexturesCache *Cache = SharedX3DCache(); Cache && !Cache->Empty()) {

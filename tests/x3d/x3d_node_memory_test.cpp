@@ -20,6 +20,7 @@
 #include "engine/x3d/core/x3d_root_node.h"
 #include "engine/x3d/core/x3d_writer.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
 #include "engine/x3d/fields/x3d_fields_vector.h"
 #include "engine/x3d/nodes/x3d_nodes_grouping.h"
 #include "x3d/x3d_test_nodes.h"
@@ -302,12 +303,97 @@ TEST(X3DNodeMemory, NamesShared)
 TEST(X3DNodeMemory, FieldSizes)
 {
   EXPECT_LE(sizeof(TX3DField), 48u);
-  EXPECT_LE(sizeof(TSFBool), 56u);
-  EXPECT_LE(sizeof(TSFVec3f), 80u);
-  EXPECT_LE(sizeof(TSFNode), 120u);
-  EXPECT_LE(sizeof(TMFNode), 128u);
+  // No default of their own: a node's fields share their class's.
+  EXPECT_LE(sizeof(TSFBool), 48u);
+  EXPECT_LE(sizeof(TSFFloat), 56u);
+  EXPECT_LE(sizeof(TSFVec3f), 64u);
+  EXPECT_LE(sizeof(TSFRotation), 64u);
+  EXPECT_LE(sizeof(TSFString), 80u);
+  EXPECT_LE(sizeof(TSFStringEnum), 96u);
+  EXPECT_LE(sizeof(TSFNode), 96u);
+  EXPECT_LE(sizeof(TMFNode), 112u);
   EXPECT_LE(sizeof(TX3DEvent), 160u);
-  EXPECT_LE(sizeof(TGroupNode), 368u);
+  EXPECT_LE(sizeof(TGroupNode), 200u);
+  EXPECT_LE(sizeof(TTransformNode), 240u);
+  EXPECT_LE(sizeof(TX3DNode), 136u);
+}
+
+/* A name given at creation lies in the node's allocation; renaming it (longer than a
+   short string holds, empty, again) and naming a node made without a name keep what
+   X3DName, DescriptiveName and a copy answer. The sanitizer build checks the frees. */
+TEST(X3DNodeMemory, NodeNamesRenamed)
+{
+  const std::string Long(40, 'n');
+  for (const char *Initial : {"", "G"}) {
+    SCOPED_TRACE(Initial);
+    TGroupNode *Node = TGroupNode::Create(Initial);
+    EXPECT_EQ(Node->X3DName(), Initial);
+    for (const std::string &Name : {Long, std::string(), std::string("Back"), std::string()}) {
+      Node->SetX3DName(Name);
+      EXPECT_EQ(Node->X3DName(), Name);
+      EXPECT_EQ(Node->DescriptiveName(), Name.empty() ? "Group" : "Group(" + Name + ")");
+    }
+    Node->SetX3DName(Long);
+    TX3DNode *Copy = Node->DeepCopy();
+    EXPECT_EQ(Copy->X3DName(), Long);
+    Copy->FreeIfUnused();
+    Node->FreeIfUnused();
+  }
+}
+
+/* Nodes made one after another with one base URL share its text; changing one node's
+   URL leaves the others alone, and the text outlives the node that made it. */
+TEST(X3DNodeMemory, BaseUrlShared)
+{
+  TGroupNode *A = TGroupNode::Create("", "file:///a/");
+  TGroupNode *B = TGroupNode::Create("", "file:///a/");
+  EXPECT_EQ(&A->BaseUrl(), &B->BaseUrl());
+  B->SetBaseUrl("file:///b/");
+  EXPECT_EQ(A->BaseUrl(), "file:///a/");
+  EXPECT_EQ(B->BaseUrl(), "file:///b/");
+  TGroupNode *C = TGroupNode::Create("", "file:///b/");
+  EXPECT_EQ(&B->BaseUrl(), &C->BaseUrl());
+  B->FreeIfUnused();
+  EXPECT_EQ(C->BaseUrl(), "file:///b/");
+  C->SetBaseUrl("");
+  EXPECT_EQ(C->BaseUrl(), "");
+  EXPECT_EQ(A->BaseUrl(), "file:///a/");
+  A->FreeIfUnused();
+  C->FreeIfUnused();
+}
+
+/* A node keeps the position of the first functionality of each family in a few bits;
+   one added after many others is still found, the first of a family stays the one
+   answered, and the lists that share the functionalities' storage keep their entries. */
+TEST(X3DNodeMemory, FunctionalityFamiliesAfterManyOthers)
+{
+  for (int Before : {0, 13, 14, 15, 40}) {
+    SCOPED_TRACE(Before);
+    TGroupNode *Node = TGroupNode::Create();
+    const Integer Initial = Node->FunctionalitiesCount();
+    TBoundedNodeFunctionality *Bounded = Node->BoundedFunctionality();
+    ASSERT_NE(Bounded, nullptr);
+    EXPECT_EQ(Node->TransformFunctionality(), nullptr);
+    for (int I = 0; I < Before; ++I)
+      Node->AddFunctionality(std::make_unique<TNodeFunctionality>(Node));
+    auto Transform = std::make_unique<TTransformFunctionality>(Node);
+    auto GenTex = std::make_unique<TGeneratedTextureFunctionality>(Node);
+    TTransformFunctionality *First = Transform.get();
+    TGeneratedTextureFunctionality *FirstGenTex = GenTex.get();
+    Node->AddFunctionality(std::move(Transform));
+    Node->AddFunctionality(std::move(GenTex));
+    Node->AddFunctionality(std::make_unique<TTransformFunctionality>(Node));
+    EXPECT_EQ(Node->FunctionalitiesCount(), Initial + Before + 3);
+    EXPECT_EQ(Node->TransformFunctionality(), First);
+    EXPECT_EQ(Node->GenTexFunctionality(), FirstGenTex);
+    EXPECT_EQ(Node->TimeFunctionality(), nullptr);
+    EXPECT_EQ(Node->BoundedFunctionality(), Bounded);
+    // The node's other lists share the storage that the functionalities outgrew.
+    EXPECT_EQ(Node->FieldByName("children"), Node->FdChildren);
+    EXPECT_EQ(Node->FieldsMFNode(0), Node->FdChildren);
+    EXPECT_EQ(Node->EventByName("addChildren"), Node->EventAddChildren());
+    Node->FreeIfUnused();
+  }
 }
 
 /* Alternative names are shared sets: fields of many nodes hold one index; changing one
@@ -332,14 +418,37 @@ TEST(X3DNodeMemory, AlternativeNamesShared)
   G2->FreeIfUnused();
 }
 
+/* A node's first parent field takes no allocation of its own (its entry lies in the
+   node's block); a second parent moves the entries to the heap. */
+TEST(X3DNodeMemory, FirstParentFieldInTheNodeBlock)
+{
+  TGroupNode::Create("")->FreeIfUnused();
+  TTransformNode::Create("")->FreeIfUnused();
+  TX3DNodeOwner<TGroupNode> A(TGroupNode::Create("")), B(TGroupNode::Create(""));
+  A->FdChildren->Add(TTransformNode::Create("")); // the children list's room
+  B->FdChildren->Add(TTransformNode::Create(""));
+  TTransformNode *Child = TTransformNode::Create("");
+  const long Count = GAllocations.load();
+  A->FdChildren->Add(Child);
+  EXPECT_EQ(GAllocations.load() - Count, 0);
+  EXPECT_EQ(Child->ParentFieldsCount(), 1);
+  B->FdChildren->Add(Child);
+  EXPECT_EQ(Child->ParentFieldsCount(), 2);
+  EXPECT_EQ(Child->ParentFields(0), A->FdChildren);
+  EXPECT_EQ(Child->ParentFields(1), B->FdChildren);
+  A->FdChildren->Delete(1);
+  EXPECT_EQ(Child->ParentFieldsCount(), 1);
+  EXPECT_EQ(Child->ParentFields(0), B->FdChildren);
+}
+
 TEST(X3DNodeMemory, NodeHeapBytes)
 {
   const auto [GroupBytes, GroupAllocations] = NodeHeapBytes<TGroupNode>();
   const auto [TransformBytes, TransformAllocations] = NodeHeapBytes<TTransformNode>();
   RecordProperty("GroupBytes", std::to_string(GroupBytes));
   RecordProperty("TransformBytes", std::to_string(TransformBytes));
-  EXPECT_LE(GroupBytes, 1000) << GroupAllocations << " allocations";
-  EXPECT_LE(TransformBytes, 1530) << TransformAllocations << " allocations";
+  EXPECT_LE(GroupBytes, 800) << GroupAllocations << " allocations";
+  EXPECT_LE(TransformBytes, 1230) << TransformAllocations << " allocations";
   // The node with its own fields, events, lists and functionalities (bounds,
   // transformation) is one allocation.
   EXPECT_EQ(GroupAllocations, 1);

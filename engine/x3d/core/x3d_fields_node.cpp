@@ -5,6 +5,7 @@
 #include "engine/x3d/core/x3d_classic_reader.h"
 #include "engine/x3d/fields/x3d_events_engine.h"
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <string>
@@ -28,6 +29,16 @@ const TX3DNodeClassesList *SharedClassesList(std::span<const TX3DNodeClass> Clas
   using TPool =
       std::unordered_map<std::string, std::unique_ptr<TX3DNodeClassesList>, TKeyHash, std::equal_to<>>;
   static TPool *const Pool = new TPool;
+  // Every node made asks again for the lists of its class's fields: a direct-mapped
+  // cache keyed by the classes answers with one comparison of them.
+  static const TX3DNodeClassesList *Recent[512];
+  std::uint64_t Hash = Classes.size();
+  for (TX3DNodeClass C : Classes)
+    Hash = (Hash ^ reinterpret_cast<std::uintptr_t>(C)) * 0x9E3779B97F4A7C15ull;
+  const TX3DNodeClassesList *&Slot = Recent[Hash >> 55];
+  if (Slot && Slot->AsSpan().size() == Classes.size() &&
+      std::equal(Classes.begin(), Classes.end(), Slot->AsSpan().begin()))
+    return Slot;
   const std::string_view Key(reinterpret_cast<const char *>(Classes.data()), Classes.size_bytes());
   auto It = Pool->find(Key);
   if (It == Pool->end()) {
@@ -35,7 +46,8 @@ const TX3DNodeClassesList *SharedClassesList(std::span<const TX3DNodeClass> Clas
     List->AssignArray(Classes);
     It = Pool->emplace(std::string(Key), std::move(List)).first;
   }
-  return It->second.get();
+  Slot = It->second.get();
+  return Slot;
 }
 
 bool NodeAllowed(TAllowedChildren Allowed, const TX3DNodeClassesList *Classes,
@@ -80,6 +92,7 @@ ZELMAR_X3D_FIELD_CLASS_INFO(TSFNode, TX3DSingleField, "SFNode", TSFNodeEvent)
 TSFNode::TSFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
     : TX3DSingleField(Class, ParentNode, Exposed, Name)
 {
+  MarkNodeField(false);
 }
 
 TSFNode::TSFNode(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
@@ -93,7 +106,7 @@ TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
 {
   FParentNode = ParentNode;
   FAllowedChildren = acClasses;
-  FAllowedChildrenClasses =
+  FAllowed =
       SharedClassesList(std::span<const TX3DNodeClass>(AllowedChildren.begin(), AllowedChildren.size()));
   SetValue(Value);
   AssignDefaultValueFromValue();
@@ -103,7 +116,7 @@ TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
                  const TX3DNodeClassesList &AllowedChildren, TX3DNode *Value)
     : TSFNode(ParentNode, Exposed, Name, {}, Value)
 {
-  FAllowedChildrenClasses = SharedClassesList(AllowedChildren.AsSpan());
+  FAllowed = SharedClassesList(AllowedChildren.AsSpan());
 }
 
 std::unique_ptr<TSFNode> TSFNode::CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
@@ -114,7 +127,7 @@ std::unique_ptr<TSFNode> TSFNode::CreateForFunctionality(TX3DNode *ParentNode, b
   auto F = std::make_unique<TSFNode>(ParentNode, Exposed, Name);
   F->FParentNode = ParentNode;
   F->FAllowedChildren = acFunctionality;
-  F->FAllowedFunctionality = Functionality;
+  F->FAllowed = Functionality;
   F->SetValue(Value);
   F->AssignDefaultValueFromValue();
   return F;
@@ -205,7 +218,7 @@ void TSFNode::SetWeakLink(bool Value)
 
 bool TSFNode::ChildAllowed(const TX3DNode *Child) const
 {
-  return NodeAllowed(FAllowedChildren, FAllowedChildrenClasses, FAllowedFunctionality, Child);
+  return NodeAllowed(FAllowedChildren, AllowedChildrenClasses(), AllowedFunctionality(), Child);
 }
 
 void TSFNode::WarningIfChildNotAllowed(const TX3DNode *Child) const
@@ -347,6 +360,7 @@ ZELMAR_X3D_FIELD_CLASS_INFO(TMFNode, TX3DMultField, "MFNode", TMFNodeEvent)
 TMFNode::TMFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
     : TX3DMultField(Class, ParentNode, Exposed, Name)
 {
+  MarkNodeField(true);
 }
 
 TMFNode::TMFNode(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
@@ -360,7 +374,7 @@ TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
 {
   FParentNode = ParentNode;
   FAllowedChildren = acClasses;
-  FAllowedChildrenClasses =
+  FAllowed =
       SharedClassesList(std::span<const TX3DNodeClass>(AllowedChildren.begin(), AllowedChildren.size()));
   FDefaultValueExists = true;
 }
@@ -369,7 +383,7 @@ TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
                  const TX3DNodeClassesList &AllowedChildren)
     : TMFNode(ParentNode, Exposed, Name, {})
 {
-  FAllowedChildrenClasses = SharedClassesList(AllowedChildren.AsSpan());
+  FAllowed = SharedClassesList(AllowedChildren.AsSpan());
 }
 
 std::unique_ptr<TMFNode> TMFNode::CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
@@ -379,7 +393,7 @@ std::unique_ptr<TMFNode> TMFNode::CreateForFunctionality(TX3DNode *ParentNode, b
   auto F = std::make_unique<TMFNode>(ParentNode, Exposed, Name);
   F->FParentNode = ParentNode;
   F->FAllowedChildren = acFunctionality;
-  F->FAllowedFunctionality = Functionality;
+  F->FAllowed = Functionality;
   F->FDefaultValueExists = true;
   return F;
 }
@@ -562,7 +576,7 @@ void TMFNode::SendArray(std::span<TX3DNode *const> Nodes)
 
 bool TMFNode::ChildAllowed(const TX3DNode *Child) const
 {
-  return NodeAllowed(FAllowedChildren, FAllowedChildrenClasses, FAllowedFunctionality, Child);
+  return NodeAllowed(FAllowedChildren, AllowedChildrenClasses(), AllowedFunctionality(), Child);
 }
 
 void TMFNode::WarningIfChildNotAllowed(const TX3DNode *Child) const

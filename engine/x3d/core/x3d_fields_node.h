@@ -24,7 +24,7 @@
 namespace zelmar {
 
 /* Which nodes a node field accepts. */
-enum TAllowedChildren {
+enum TAllowedChildren : std::uint8_t {
   acAll,          // any node
   acClasses,      // an instance of one of the listed classes (descendants included)
   acFunctionality // a node carrying a functionality of the given class
@@ -70,8 +70,16 @@ public:
   const TNodeChangeEvent &OnBeforeValueChange() const { return FOnBeforeValueChange; }
   void SetOnBeforeValueChange(const TNodeChangeEvent &Value) { FOnBeforeValueChange = Value; }
   TAllowedChildren AllowedChildren() const { return FAllowedChildren; }
-  const TX3DNodeClassesList *AllowedChildrenClasses() const { return FAllowedChildrenClasses; }
-  TNodeFunctionalityClass AllowedFunctionality() const { return FAllowedFunctionality; }
+  /* The classes of acClasses (else null). */
+  const TX3DNodeClassesList *AllowedChildrenClasses() const
+  {
+    return FAllowedChildren == acClasses ? static_cast<const TX3DNodeClassesList *>(FAllowed) : nullptr;
+  }
+  /* The functionality class of acFunctionality (else null). */
+  TNodeFunctionalityClass AllowedFunctionality() const
+  {
+    return FAllowedChildren == acFunctionality ? static_cast<TNodeFunctionalityClass>(FAllowed) : nullptr;
+  }
 
   bool ChildAllowed(const TX3DNode *Child) const;
   bool CurrentChildAllowed() const { return ChildAllowed(FValue); }
@@ -118,15 +126,17 @@ private:
   /* Cleared by FreeDetachingFromParents: the node goes without bookkeeping. */
   void DetachNode(const TX3DNode *Node);
 
+  // The small members first: they fill the end of the base's last 8 bytes.
+  TAllowedChildren FAllowedChildren = acAll;
+  bool FDefaultValueExists : 1 = false;
+  bool FWeakLink : 1 = false;
+  bool FAutomaticWeakLink : 1 = false;
   TX3DNode *FParentNode = nullptr;
   TNodeChangeEvent FOnBeforeValueChange;
-  const TX3DNodeClassesList *FAllowedChildrenClasses = nullptr; // shared, never freed
-  TNodeFunctionalityClass FAllowedFunctionality = nullptr;
+  // The shared TX3DNodeClassesList of acClasses (never freed), or the
+  // TNodeFunctionalityClass of acFunctionality.
+  const void *FAllowed = nullptr;
   TX3DNode *FDefaultValue = nullptr;
-  TAllowedChildren FAllowedChildren = acAll;
-  bool FDefaultValueExists = false;
-  bool FWeakLink = false;
-  bool FAutomaticWeakLink = false;
   TX3DNode *FValue = nullptr;
 };
 
@@ -159,8 +169,16 @@ public:
   bool DefaultValueExists() const { return FDefaultValueExists; }
   void SetDefaultValueExists(bool Value) { FDefaultValueExists = Value; }
   TAllowedChildren AllowedChildren() const { return FAllowedChildren; }
-  const TX3DNodeClassesList *AllowedChildrenClasses() const { return FAllowedChildrenClasses; }
-  TNodeFunctionalityClass AllowedFunctionality() const { return FAllowedFunctionality; }
+  /* The classes of acClasses (else null). */
+  const TX3DNodeClassesList *AllowedChildrenClasses() const
+  {
+    return FAllowedChildren == acClasses ? static_cast<const TX3DNodeClassesList *>(FAllowed) : nullptr;
+  }
+  /* The functionality class of acFunctionality (else null). */
+  TNodeFunctionalityClass AllowedFunctionality() const
+  {
+    return FAllowedChildren == acFunctionality ? static_cast<TNodeFunctionalityClass>(FAllowed) : nullptr;
+  }
 
   /* Raise EX3DError for null. A node may be added twice. */
   void Add(TX3DNode *Node);
@@ -240,12 +258,13 @@ private:
   TX3DNodeList &MakeDefaultItems();
 
   // Made only for a non-empty default (prototype interface fields): most have none.
-  std::unique_ptr<TX3DNodeList> FDefaultItems;
-  bool FDefaultValueExists = false;
+  // The small members first: they fill the end of the base's last 8 bytes.
   TAllowedChildren FAllowedChildren = acAll;
+  bool FDefaultValueExists = false;
+  std::unique_ptr<TX3DNodeList> FDefaultItems;
   TX3DNode *FParentNode = nullptr;
-  const TX3DNodeClassesList *FAllowedChildrenClasses = nullptr; // shared, never freed
-  TNodeFunctionalityClass FAllowedFunctionality = nullptr;
+  // As in TSFNode.
+  const void *FAllowed = nullptr;
   TX3DNodeList FItems;
 };
 

@@ -172,6 +172,9 @@ void TX3DNodeList::Insert(Integer Index, TX3DNode *Node)
   if (Index < 0 || Index > Count())
     RaiseIndex(Index);
   Watch(Node);
+  // The first room holds three: the smallest heap block has room for them anyway.
+  if (FItems.size() == FItems.capacity())
+    FItems.reserve(std::max<std::size_t>(3, FItems.capacity() * 2));
   FItems.insert(FItems.begin() + Index, Node);
 }
 
@@ -321,6 +324,39 @@ void TX3DNodeDeepCopyState::FinishPending()
   }
 }
 
+// TX3DNodeLists ----------------------------------------------------------------------------------
+
+void TX3DNodeLists::Lend(void **Memory, const std::uint32_t (&Capacities)[lkCount])
+{
+  for (unsigned K = 0; K < lkCount; ++K)
+    if (FCount[K] || FCapacity[K])
+      throw EInternalError("TX3DNodeLists.Lend: the lists are in use");
+  FData = reinterpret_cast<std::uintptr_t>(Memory);
+  std::copy(std::begin(Capacities), std::end(Capacities), FCapacity);
+}
+
+void TX3DNodeLists::Grow(TKind Kind)
+{
+  if (FCapacity[Kind] > UINT32_MAX / 2)
+    throw std::length_error("TX3DNodeLists: too many entries");
+  std::uint32_t Capacity[lkCount];
+  std::copy(std::begin(FCapacity), std::end(FCapacity), Capacity);
+  Capacity[Kind] = std::max<std::uint32_t>(4, FCapacity[Kind] * 2);
+  std::size_t Total = 0;
+  for (std::uint32_t C : Capacity)
+    Total += C;
+  void **Data = static_cast<void **>(::operator new(Total * sizeof(void *)));
+  void **Old = this->Data(), **To = Data;
+  for (unsigned K = 0; K < lkCount; ++K) {
+    std::copy(Old + Start(static_cast<TKind>(K)), Old + Start(static_cast<TKind>(K)) + FCount[K], To);
+    To += Capacity[K];
+  }
+  if (Owned())
+    ::operator delete(Old);
+  FData = reinterpret_cast<std::uintptr_t>(Data) | 1;
+  std::copy(std::begin(Capacity), std::end(Capacity), FCapacity);
+}
+
 // TX3DNode ---------------------------------------------------------------------------------------
 
 TX3DNodeClass TX3DNode::StaticClass()
@@ -331,7 +367,10 @@ TX3DNodeClass TX3DNode::StaticClass()
 }
 
 struct TX3DNode::TExtras {
+  std::unique_ptr<TX3DNodeList> VRML1Children;
   std::unique_ptr<TX3DNodeList> VRML1Parents;
+  TX3DPrototypeNode *PrototypeInstanceSourceNode = nullptr; // owned
+  TX3DNode *PrototypeInstanceHelpers = nullptr;             // owned
   TMFString *CDataField = nullptr;
   std::unique_ptr<TNodeDestructionNotificationList> DestructionNotifications;
   std::unique_ptr<TX3DOwnedFileItemList> Prototypes;
@@ -348,32 +387,73 @@ const std::string *EmptyContainerField()
   return Result;
 }
 
-/* The base URL of the last node made: the next one with an equal URL shares it. */
-std::shared_ptr<const std::string> SharedBaseUrl(const std::string &Url)
+} // namespace
+
+TX3DNode::TSharedUrl *TX3DNode::ShareUrl(const std::string &Url)
 {
   if (Url.empty())
     return nullptr;
-  thread_local std::shared_ptr<const std::string> Last;
-  if (!Last || *Last != Url)
-    Last = std::make_shared<const std::string>(Url);
-  return Last;
+  // The base URL of the last node made, with the reference this holder keeps: the
+  // next node with an equal URL shares it.
+  struct TLast {
+    TSharedUrl *Url = nullptr;
+    ~TLast() { ReleaseUrl(Url); }
+  };
+  thread_local TLast Last;
+  if (!Last.Url || Last.Url->Text != Url) {
+    TSharedUrl *Made = new TSharedUrl{1, Url};
+    ReleaseUrl(Last.Url);
+    Last.Url = Made;
+  }
+  ++Last.Url->References;
+  return Last.Url;
 }
-} // namespace
 
-TX3DNode::TX3DNode(TCreateKey, const std::string &X3DName, const std::string &BaseUrl)
-    : FX3DName(X3DName), FBaseUrl(SharedBaseUrl(BaseUrl)), FDefaultContainerField(EmptyContainerField())
+void TX3DNode::ReleaseUrl(TSharedUrl *Url) noexcept
 {
+  if (Url && --Url->References == 0)
+    delete Url;
 }
 
-const std::string &TX3DNode::EmptyBaseUrl()
+TX3DNode::TX3DNode(TCreateKey Key, const std::string &X3DName, const std::string &BaseUrl)
+    : FBaseUrl(ShareUrl(BaseUrl)), FDefaultContainerField(EmptyContainerField())
+{
+  // Last: a raising constructor frees the memory, but runs no destructor.
+  if (X3DName.empty())
+    return;
+  try {
+    if (Key.NameRoom) {
+      FX3DName = ::new (Key.NameRoom) std::string(X3DName);
+      FNameInBlock = true;
+    } else
+      FX3DName = new std::string(X3DName);
+  } catch (...) {
+    ReleaseUrl(FBaseUrl);
+    throw;
+  }
+}
+
+const std::string &TX3DNode::EmptyText()
 {
   static const std::string Empty;
   return Empty;
 }
 
+void TX3DNode::SetX3DName(const std::string &Value)
+{
+  if (FX3DName)
+    *FX3DName = Value;
+  else if (!Value.empty())
+    FX3DName = new std::string(Value);
+}
+
 void TX3DNode::SetBaseUrl(const std::string &Value)
 {
-  FBaseUrl = SharedBaseUrl(Value);
+  if (FBaseUrl && FBaseUrl->Text == Value)
+    return;
+  TSharedUrl *Former = FBaseUrl;
+  FBaseUrl = ShareUrl(Value);
+  ReleaseUrl(Former);
 }
 
 TX3DNode::TExtras &TX3DNode::Extras() const
@@ -394,6 +474,16 @@ void TX3DNode::SetCDataField(TMFString *Value)
     Extras().CDataField = Value;
 }
 
+Integer TX3DNode::ExtrasVRML1ChildrenCount() const
+{
+  return FExtras->VRML1Children ? FExtras->VRML1Children->Count() : 0;
+}
+
+TX3DNodeList *TX3DNode::ExtrasVRML1Children() const
+{
+  return FExtras->VRML1Children.get();
+}
+
 Integer TX3DNode::VRML1ParentsCount() const
 {
   return FExtras && FExtras->VRML1Parents ? FExtras->VRML1Parents->Count() : 0;
@@ -406,12 +496,13 @@ std::size_t FieldBlockOffset(std::size_t ObjectSize)
   return X3DFieldBlockRoom(ObjectSize);
 }
 
-/* The bytes of the lists' room that follows the fields' block. */
+/* The bytes of the lists' room that follows the fields' block: the lists the node makes,
+   then one entry for its first parent field (most nodes have one parent). */
 template <class TCounts> std::size_t ListBytes(const TCounts &Counts)
 {
-  return static_cast<std::size_t>(Counts.Fields + Counts.Events + Counts.SFNodeFields + Counts.MFNodeFields +
-                                  Counts.Functionalities) *
-         sizeof(void *);
+  const std::size_t Entries = static_cast<std::size_t>(Counts.Fields + Counts.Events + Counts.SFNodeFields +
+                                                       Counts.MFNodeFields + Counts.Functionalities);
+  return Entries ? (Entries + 1) * sizeof(void *) : 0;
 }
 } // namespace
 
@@ -482,13 +573,18 @@ const TX3DEventOnRequest *EventOnRequest(const TX3DEvent *E)
 }
 } // namespace
 
-void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts)
+void *TX3DNode::AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, void **NameRoom)
 {
+  // The name goes last, after the lists' room.
   const std::size_t Extra = Counts.FieldBytes + ListBytes(Counts);
-  const std::size_t Size = Extra ? FieldBlockOffset(ObjectSize) + Extra : ObjectSize;
+  const std::size_t NameBytes = NameRoom ? X3DFieldBlockRoom(sizeof(std::string)) : 0;
+  const std::size_t Size = Extra || NameBytes ? FieldBlockOffset(ObjectSize) + Extra + NameBytes : ObjectSize;
   // Plain operator new: an aligned allocation makes malloc split off and keep a spare
   // chunk with every node, which made reading large files markedly slower.
-  return ::operator new(Size);
+  void *Memory = ::operator new(Size);
+  if (NameRoom)
+    *NameRoom = static_cast<char *>(Memory) + (Size - NameBytes);
+  return Memory;
 }
 
 void TX3DNode::FreeNodeMemory(void *Memory) noexcept
@@ -511,19 +607,15 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     Block.Next = Block.Start;
     Block.End = Block.Next + Counts.FieldBytes;
     // The lists start in the room after the fields' block (AllocateNode).
-    void **Room = reinterpret_cast<void **>(Block.End);
-    const auto Lend = [&Room](auto &List, Integer Count) {
-      using TItem = std::remove_pointer_t<std::remove_cvref_t<decltype(*List.begin())>>;
-      List.Lend(reinterpret_cast<TItem **>(Room), static_cast<std::size_t>(Count));
-      Room += Count;
-    };
-    FFields.LendStorage(reinterpret_cast<TX3DField **>(Room), Counts.Fields);
-    Room += Counts.Fields;
-    FEvents.Lend(reinterpret_cast<TX3DEvent **>(Room), static_cast<std::size_t>(Counts.Events));
-    Room += Counts.Events;
-    Lend(FFieldsSFNode, Counts.SFNodeFields);
-    Lend(FFieldsMFNode, Counts.MFNodeFields);
-    Lend(FFunctionalities, Counts.Functionalities);
+    std::uint32_t Capacities[TX3DNodeLists::lkCount];
+    Capacities[TX3DNodeLists::lkFunctionalities] = static_cast<std::uint32_t>(Counts.Functionalities);
+    Capacities[TX3DNodeLists::lkSFNode] = static_cast<std::uint32_t>(Counts.SFNodeFields);
+    Capacities[TX3DNodeLists::lkMFNode] = static_cast<std::uint32_t>(Counts.MFNodeFields);
+    Capacities[TX3DNodeLists::lkFields] = static_cast<std::uint32_t>(Counts.Fields);
+    Capacities[TX3DNodeLists::lkEvents] = static_cast<std::uint32_t>(Counts.Events);
+    FLists.Lend(reinterpret_cast<void **>(Block.End), Capacities);
+    if (const std::size_t Lists = ListBytes(Counts))
+      FParentFields.Lend(reinterpret_cast<TX3DField **>(Block.End + Lists - sizeof(void *)), 1);
   }
   // Only the node's own fields and events go into the block: what AfterCreate makes
   // may be handed on; but the functionalities it adds stay the node's, so they go
@@ -536,19 +628,25 @@ void TX3DNode::FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCou
     CurrentFunctionalityBlock = FormerFunctionalities;
     CurrentFunctionalityNode = FormerFunctionalitiesNode;
   };
+  const TX3DFileItem *FormerBeingCreated = SetX3DNodeBeingCreated(this);
   try {
     CurrentFunctionalityBlock = nullptr;
     CreateFieldsAndEvents();
+    // Only the fields made here share their class's defaults: AfterCreate may make
+    // fields from elsewhere (a prototype's interface) or move a default.
+    SetX3DNodeBeingCreated(nullptr);
     SetCurrentX3DFieldBlock(nullptr);
     CurrentFunctionalityBlock = &Block;
     CurrentFunctionalityNode = this;
     AfterCreate();
   } catch (...) {
     Restore();
+    SetX3DNodeBeingCreated(FormerBeingCreated);
     DestroyNow();
     throw;
   }
   Restore();
+  SetX3DNodeBeingCreated(FormerBeingCreated);
   Counts.FieldBytes = Block.Wanted;
   Counts.Fields = FieldsCount();
   Counts.Events = EventsCount();
@@ -612,16 +710,13 @@ template <class T> struct TPointersCopy {
   T **Items = Small;
 };
 
-/* Empties List, then deletes its items that no interface declaration owns. */
-template <class TItem, class TList> void DeleteOwnedItems(TList &List)
+/* Copies the items of one of Lists (Copy made at its size), then empties it. */
+template <class TItem>
+void TakeList(TX3DNodeLists &Lists, TX3DNodeLists::TKind Kind, TPointersCopy<TItem> &Copy)
 {
-  TPointersCopy<TItem> Copy(static_cast<size_t>(List.Count()));
   for (size_t I = 0; I < Copy.Count; ++I)
-    Copy.Items[I] = List.Items(static_cast<Integer>(I));
-  List.Clear();
-  for (size_t I = 0; I < Copy.Count; ++I)
-    if (!Copy.Items[I]->InterfaceDeclaration())
-      delete Copy.Items[I];
+    Copy.Items[I] = Lists.Get<TItem>(Kind, I);
+  Lists.Clear(Kind);
 }
 } // namespace
 
@@ -645,7 +740,7 @@ TX3DNode::~TX3DNode()
     }
   }
   try {
-    if (FVRML1Children)
+    if (VRML1ChildrenList())
       VRML1ChildrenClear();
   } catch (const std::exception &E) {
     WriteWarning("X3D", std::string("Exception when freeing VRML 1.0 children: ") + E.what());
@@ -655,11 +750,11 @@ TX3DNode::~TX3DNode()
     FExtras->Routes.reset();
     FExtras->Prototypes.reset();
   }
-  {
-    TX3DPrototypeNode *Source = FPrototypeInstanceSourceNode;
-    TX3DNode *Helpers = FPrototypeInstanceHelpers;
-    FPrototypeInstanceSourceNode = nullptr;
-    FPrototypeInstanceHelpers = nullptr;
+  if (FExtras) {
+    TX3DPrototypeNode *Source = FExtras->PrototypeInstanceSourceNode;
+    TX3DNode *Helpers = FExtras->PrototypeInstanceHelpers;
+    FExtras->PrototypeInstanceSourceNode = nullptr;
+    FExtras->PrototypeInstanceHelpers = nullptr;
     if (Source)
       Source->FreeIfUnused();
     if (Helpers)
@@ -669,39 +764,46 @@ TX3DNode::~TX3DNode()
     FExtras->Imports.reset();
     FExtras->Exports.reset();
   }
-  FFieldsSFNode.clear();
-  FFieldsMFNode.clear();
+  FLists.Clear(TX3DNodeLists::lkSFNode);
+  FLists.Clear(TX3DNodeLists::lkMFNode);
   ForgetFunctionalities();
-  {
-    TX3DPointerArray<TNodeFunctionality> &List = FFunctionalities;
-    while (!List.empty()) {
-      TNodeFunctionality *F = List[List.size() - 1];
-      List.erase(List.size() - 1);
-      delete F;
-    }
+  while (const std::size_t Count = FLists.Size(TX3DNodeLists::lkFunctionalities)) {
+    TNodeFunctionality *F = FLists.Get<TNodeFunctionality>(TX3DNodeLists::lkFunctionalities, Count - 1);
+    FLists.PopBack(TX3DNodeLists::lkFunctionalities);
+    delete F;
   }
   // The lists are emptied before their items are freed: freeing a node field
   // releases its nodes, which may free them in turn, and what runs then must not
   // find freed fields or events here.
   {
     // As DeleteOwnedItems, for only the events made: the others are descriptions.
-    TPointersCopy<TX3DEvent> Copy(FEvents.size());
-    std::copy(FEvents.begin(), FEvents.end(), Copy.Items);
-    FEvents.clear();
+    TPointersCopy<TX3DEvent> Copy(FLists.Size(TX3DNodeLists::lkEvents));
+    TakeList(FLists, TX3DNodeLists::lkEvents, Copy);
     for (size_t I = 0; I < Copy.Count; ++I)
       if (!IsEventOnRequest(Copy.Items[I]) && !Copy.Items[I]->InterfaceDeclaration())
         delete Copy.Items[I];
   }
-  DeleteOwnedItems<TX3DField>(FFields);
+  {
+    TPointersCopy<TX3DField> Copy(FLists.Size(TX3DNodeLists::lkFields));
+    TakeList(FLists, TX3DNodeLists::lkFields, Copy);
+    for (size_t I = 0; I < Copy.Count; ++I)
+      if (!Copy.Items[I]->InterfaceDeclaration())
+        delete Copy.Items[I];
+  }
   FExtras.reset();
+  ReleaseUrl(FBaseUrl);
+  if (FNameInBlock)
+    std::destroy_at(FX3DName);
+  else
+    delete FX3DName;
 }
 
 void TX3DNode::ForgetFunctionalities()
 {
-  FTransformFunctionality = nullptr;
-  FTimeFunctionality = nullptr;
-  FGenTexFunctionality = nullptr;
-  FBoundedFunctionality = nullptr;
+  FTransformIndex = 0;
+  FTimeIndex = 0;
+  FGenTexIndex = 0;
+  FBoundedIndex = 0;
 }
 
 // Names ----------------------------------------------------------------------------------------
@@ -717,8 +819,8 @@ std::string TX3DNode::DescriptiveName() const
     Result = Class;
   else
     Result = Type + ":" + Class;
-  if (!FX3DName.empty())
-    Result += "(" + FX3DName + ")";
+  if (!X3DName().empty())
+    Result += "(" + X3DName() + ")";
   return Result;
 }
 
@@ -839,9 +941,9 @@ void TX3DNode::RemoveRouteAt(Integer Index)
 
 void TX3DNode::SetAllowedInterfaceDeclarations(TX3DAccessTypes Value)
 {
-  if (Value == FHasInterfaceDeclarations)
+  if (Value == HasInterfaceDeclarations())
     return;
-  FHasInterfaceDeclarations = Value;
+  FHasInterfaceDeclarations = static_cast<std::uint8_t>(Value.Bits());
   if (Value.Empty()) {
     if (FExtras)
       FExtras->InterfaceDeclarations.reset();
@@ -878,8 +980,8 @@ void TX3DNode::InterfaceDeclarationAdded(TX3DInterfaceDeclaration &Declaration)
 void TX3DNode::AddCustomField(TX3DField *Field)
 {
   std::unique_ptr<TX3DField> Owned(Field);
-  if (!FHasInterfaceDeclarations.Contains(atInitializeOnly) &&
-      !FHasInterfaceDeclarations.Contains(atInputOutput))
+  if (!HasInterfaceDeclarations().Contains(atInitializeOnly) &&
+      !HasInterfaceDeclarations().Contains(atInputOutput))
     throw EInternalError("AddCustomField: node " + DescriptiveName() +
                          " does not allow interface declarations");
   auto Declaration = std::make_unique<TX3DInterfaceDeclaration>(this);
@@ -890,13 +992,25 @@ void TX3DNode::AddCustomField(TX3DField *Field)
 
 // Prototype instances ----------------------------------------------------------------------------
 
+TX3DPrototypeNode *TX3DNode::PrototypeInstanceSourceNode() const
+{
+  return FExtras ? FExtras->PrototypeInstanceSourceNode : nullptr;
+}
+
+TX3DNode *TX3DNode::PrototypeInstanceHelpers() const
+{
+  return FExtras ? FExtras->PrototypeInstanceHelpers : nullptr;
+}
+
 void TX3DNode::SetPrototypeInstance(bool Instance, TX3DPrototypeNode *SourceNode, TX3DNode *Helpers)
 {
-  TX3DPrototypeNode *OldSource = FPrototypeInstanceSourceNode;
-  TX3DNode *OldHelpers = FPrototypeInstanceHelpers;
+  TX3DPrototypeNode *OldSource = PrototypeInstanceSourceNode();
+  TX3DNode *OldHelpers = PrototypeInstanceHelpers();
   FPrototypeInstance = Instance;
-  FPrototypeInstanceSourceNode = SourceNode;
-  FPrototypeInstanceHelpers = Helpers;
+  if (SourceNode || Helpers || FExtras) {
+    Extras().PrototypeInstanceSourceNode = SourceNode;
+    Extras().PrototypeInstanceHelpers = Helpers;
+  }
   if (OldSource && OldSource != SourceNode)
     OldSource->FreeIfUnused();
   if (OldHelpers && OldHelpers != Helpers)
@@ -905,10 +1019,12 @@ void TX3DNode::SetPrototypeInstance(bool Instance, TX3DPrototypeNode *SourceNode
 
 void TX3DNode::ExtractPrototypeInstance(TX3DPrototypeNode *&SourceNode, TX3DNode *&Helpers)
 {
-  SourceNode = FPrototypeInstanceSourceNode;
-  Helpers = FPrototypeInstanceHelpers;
-  FPrototypeInstanceSourceNode = nullptr;
-  FPrototypeInstanceHelpers = nullptr;
+  SourceNode = PrototypeInstanceSourceNode();
+  Helpers = PrototypeInstanceHelpers();
+  if (FExtras) {
+    FExtras->PrototypeInstanceSourceNode = nullptr;
+    FExtras->PrototypeInstanceHelpers = nullptr;
+  }
   FPrototypeInstance = false;
 }
 
@@ -923,7 +1039,7 @@ void *TX3DNode::EnumerateAllChildren(const TEnumerateChildrenFunction &Func, boo
   const auto PushChildren = [&](TX3DNode *N) {
     Children.clear();
     for (Integer I = 0; I < N->VRML1ChildrenCount(); ++I)
-      Children.push_back(N->FVRML1Children->Items(I));
+      Children.push_back(N->VRML1ChildrenList()->Items(I));
     for (Integer I = 0; I < N->FieldsCount(); ++I) {
       TX3DField *F = N->Fields(I);
       if (auto *SF = dynamic_cast<TSFNode *>(F)) {
@@ -934,10 +1050,10 @@ void *TX3DNode::EnumerateAllChildren(const TEnumerateChildrenFunction &Func, boo
           if (Child)
             Children.push_back(Child);
     }
-    if (N->FPrototypeInstanceSourceNode)
-      Children.push_back(N->FPrototypeInstanceSourceNode);
-    if (N->FPrototypeInstanceHelpers)
-      Children.push_back(N->FPrototypeInstanceHelpers);
+    if (TX3DPrototypeNode *Source = N->PrototypeInstanceSourceNode())
+      Children.push_back(Source);
+    if (TX3DNode *Helpers = N->PrototypeInstanceHelpers())
+      Children.push_back(Helpers);
     for (auto It = Children.rbegin(); It != Children.rend(); ++It)
       Pending.emplace_back(N, *It);
   };
@@ -989,7 +1105,7 @@ void TX3DNode::AddExport(TX3DExport *Export)
 
 bool TX3DNode::IsUnused() const
 {
-  return VRML1ParentsCount() == 0 && FParentFields.Count() == 0 && FKeepAliveCount == 0 && !FWaitsForRelease;
+  return VRML1ParentsCount() == 0 && FParentFields.empty() && FKeepAliveCount == 0 && !FWaitsForRelease;
 }
 
 void TX3DNode::FreeIfUnused()
@@ -1004,11 +1120,11 @@ void TX3DNode::FreeDetachingFromParents()
     return;
   for (Integer I = 0; I < VRML1ParentsCount(); ++I) {
     TX3DNode *Parent = FExtras->VRML1Parents->Items(I);
-    if (Parent->FVRML1Children)
-      Parent->FVRML1Children->Remove(this);
+    if (TX3DNodeList *Children = Parent->VRML1ChildrenList())
+      Children->Remove(this);
   }
-  for (Integer I = 0; I < FParentFields.Count(); ++I) {
-    TX3DField *F = FParentFields.Items(I);
+  for (Integer I = 0; I < ParentFieldsCount(); ++I) {
+    TX3DField *F = FParentFields[static_cast<std::size_t>(I)];
     if (TSFNode *SF = dynamic_cast<TSFNode *>(F))
       SF->DetachNode(this);
     else if (TMFNode *MF = dynamic_cast<TMFNode *>(F))
@@ -1016,7 +1132,7 @@ void TX3DNode::FreeDetachingFromParents()
     else
       throw EInternalError("TX3DNode.ParentFields not SF or MF Node class");
   }
-  FParentFields.Clear();
+  FParentFields.clear();
   if (FExtras && FExtras->VRML1Parents)
     FExtras->VRML1Parents->Clear();
   DestroyNow();
@@ -1087,7 +1203,7 @@ void NodeRelease(TX3DNode *&Node)
 
 TX3DNode *TX3DNode::ParentFieldsNode(Integer Index) const
 {
-  TX3DField *F = FParentFields.Items(Index);
+  TX3DField *F = ParentFields(Index);
   if (const TSFNode *SF = dynamic_cast<const TSFNode *>(F))
     return SF->ParentNode();
   if (const TMFNode *MF = dynamic_cast<const TMFNode *>(F))
@@ -1097,10 +1213,9 @@ TX3DNode *TX3DNode::ParentFieldsNode(Integer Index) const
 
 void TX3DNode::RemoveParentFieldKeep(TX3DField *Field)
 {
-  const Integer Count = FParentFields.Count();
-  for (Integer I = 0; I < Count; ++I)
-    if (FParentFields.Items(I) == Field) {
-      FParentFields.RemoveAt(I);
+  for (std::size_t I = 0; I < FParentFields.size(); ++I)
+    if (FParentFields[I] == Field) {
+      FParentFields.erase(I);
       return;
     }
   throw EInternalError(
@@ -1120,7 +1235,7 @@ TX3DNode *TX3DNode::VRML1Children(Integer Index) const
 {
   if (Index < 0 || Index >= VRML1ChildrenCount())
     RaiseIndex(Index);
-  return FVRML1Children->Items(Index);
+  return VRML1ChildrenList()->Items(Index);
 }
 
 TX3DNode *TX3DNode::VRML1Parents(Integer Index) const
@@ -1152,10 +1267,13 @@ void TX3DNode::VRML1ChildInsert(Integer Index, TX3DNode *Child)
     RaiseIndex(Index);
   if (!Child->Extras().VRML1Parents)
     Child->Extras().VRML1Parents = std::make_unique<TX3DNodeList>();
-  if (!FVRML1Children)
-    FVRML1Children = std::make_unique<TX3DNodeList>();
+  std::unique_ptr<TX3DNodeList> &Children = Extras().VRML1Children;
+  if (!Children) {
+    Children = std::make_unique<TX3DNodeList>();
+    FVRML1ChildrenMade = true;
+  }
   Child->Extras().VRML1Parents->Add(this);
-  FVRML1Children->Insert(Index, Child);
+  Children->Insert(Index, Child);
 }
 
 void TX3DNode::SetVRML1Children(Integer Index, TX3DNode *Value)
@@ -1169,7 +1287,7 @@ void TX3DNode::SetVRML1Children(Integer Index, TX3DNode *Value)
   // The new child is held before the old one goes: a node reachable only through
   // the old child survives the swap.
   TX3DNodeKeepAlive KeepSelf(this);
-  FVRML1Children->SetItem(Index, Value);
+  VRML1ChildrenList()->SetItem(Index, Value);
   if (!Value->Extras().VRML1Parents)
     Value->Extras().VRML1Parents = std::make_unique<TX3DNodeList>();
   Value->Extras().VRML1Parents->Add(this);
@@ -1180,7 +1298,7 @@ void TX3DNode::SetVRML1Children(Integer Index, TX3DNode *Value)
 TX3DNode *TX3DNode::VRML1ChildExtract(Integer Index)
 {
   TX3DNode *Child = VRML1Children(Index);
-  FVRML1Children->Delete(Index);
+  VRML1ChildrenList()->Delete(Index);
   Child->Extras().VRML1Parents->Remove(this);
   return Child;
 }
@@ -1200,33 +1318,91 @@ void TX3DNode::VRML1ChildrenClear()
 
 // Fields and events ----------------------------------------------------------------------------
 
+namespace {
+/* One node of each class, made on the first question for its defaults and kept until
+   the X3D library is finalised: its own fields hold the defaults that the fields of
+   every node of the class share. Main thread only, as the nodes. */
+struct TClassDefaults {
+  TX3DNode *Node = nullptr;
+  bool Making = false;
+  bool Failed = false;
+};
+std::unordered_map<TX3DNodeClass, TClassDefaults> &ClassDefaultNodes()
+{
+  static auto *Map = new std::unordered_map<TX3DNodeClass, TClassDefaults>;
+  return *Map;
+}
+} // namespace
+
+void FreeClassDefaultNodes()
+{
+  // Taken out first: freeing a node may ask for defaults again.
+  std::unordered_map<TX3DNodeClass, TClassDefaults> Nodes;
+  Nodes.swap(ClassDefaultNodes());
+  for (auto &[Class, D] : Nodes)
+    if (D.Node)
+      D.Node->FreeIfUnused();
+}
+
+const TX3DField *TX3DNode::ClassDefaultField(const TX3DField &Field) const
+{
+  Integer Index = 0;
+  while (Index < FieldsCount() && Fields(Index) != &Field)
+    ++Index;
+  if (Index == FieldsCount())
+    return nullptr;
+  TClassDefaults &D = ClassDefaultNodes()[ClassType()];
+  if (!D.Node && !D.Making && !D.Failed) {
+    const TX3DNodeClassData &Data = X3DNodeClassData(ClassType());
+    D.Making = true;
+    try {
+      D.Node = Data.Create ? Data.Create("", "") : nullptr;
+    } catch (...) {
+      D.Node = nullptr;
+    }
+    D.Making = false;
+    // A class whose creator makes another class keeps no defaults this way.
+    if (D.Node && D.Node->ClassType() != ClassType()) {
+      D.Node->FreeIfUnused();
+      D.Node = nullptr;
+    }
+    D.Failed = !D.Node;
+  }
+  if (!D.Node || Index >= D.Node->FieldsCount())
+    return nullptr;
+  // The same place holds a field of the same class and name, unless fields were added
+  // or removed after creation.
+  const TX3DField *Result = D.Node->Fields(Index);
+  return Result->ClassType() == Field.ClassType() && &Result->Name() == &Field.Name() ? Result : nullptr;
+}
+
 void TX3DNode::AddField(TX3DField *Field)
 {
-  FFields.Add(Field);
-  // The class check is far cheaper than a dynamic_cast, and node creation adds many fields.
-  const TX3DFieldClass Class = Field->ClassType();
-  if (Class->InheritsFrom(TSFNode::StaticClass())) {
-    FFieldsSFNode.push_back(static_cast<TSFNode *>(Field));
-  } else if (Class->InheritsFrom(TMFNode::StaticClass())) {
-    FFieldsMFNode.push_back(static_cast<TMFNode *>(Field));
+  FLists.PushBack(TX3DNodeLists::lkFields, Field);
+  // The node field classes mark their objects: node creation adds many fields.
+  if (Field->IsSFNodeField()) {
+    FLists.PushBack(TX3DNodeLists::lkSFNode, static_cast<TSFNode *>(Field));
+  } else if (Field->IsMFNodeField()) {
+    FLists.PushBack(TX3DNodeLists::lkMFNode, static_cast<TMFNode *>(Field));
   }
 }
 
 void TX3DNode::AddEvent(TX3DEvent *Event)
 {
-  FEvents.push_back(Event);
+  FLists.PushBack(TX3DNodeLists::lkEvents, Event);
 }
 
 void TX3DNode::AddEventOnRequest(const TX3DEventOnRequest &Request)
 {
-  FEvents.push_back(reinterpret_cast<TX3DEvent *>(reinterpret_cast<std::uintptr_t>(&Request) | 1));
+  FLists.PushBack(TX3DNodeLists::lkEvents,
+                  reinterpret_cast<TX3DEvent *>(reinterpret_cast<std::uintptr_t>(&Request) | 1));
 }
 
 TX3DEvent *TX3DNode::EventIfMade(Integer Index) const
 {
   if (Index < 0 || Index >= EventsCount())
     RaiseIndex(Index);
-  TX3DEvent *E = FEvents[static_cast<size_t>(Index)];
+  TX3DEvent *E = FLists.Get<TX3DEvent>(TX3DNodeLists::lkEvents, static_cast<size_t>(Index));
   return IsEventOnRequest(E) ? nullptr : E;
 }
 
@@ -1234,28 +1410,30 @@ TX3DEvent *TX3DNode::Events(Integer Index) const
 {
   if (Index < 0 || Index >= EventsCount())
     RaiseIndex(Index);
-  TX3DEvent *&Slot = FEvents.Item(static_cast<size_t>(Index));
-  if (IsEventOnRequest(Slot)) {
-    // Made on the heap, whatever node is being created meanwhile.
+  const size_t I = static_cast<size_t>(Index);
+  TX3DEvent *E = FLists.Get<TX3DEvent>(TX3DNodeLists::lkEvents, I);
+  if (IsEventOnRequest(E)) {
+    // Made on the heap, whatever node is being created meanwhile. Making it may add
+    // to the node's lists (which may move them): the slot is found again after.
     TX3DFieldBlock *Former = SetCurrentX3DFieldBlock(nullptr);
     try {
-      TX3DEvent *Made = EventOnRequest(Slot)->Make(const_cast<TX3DNode &>(*this));
+      E = EventOnRequest(E)->Make(const_cast<TX3DNode &>(*this));
       SetCurrentX3DFieldBlock(Former);
-      Slot = Made;
+      FLists.Slot(TX3DNodeLists::lkEvents, I) = E;
     } catch (...) {
       SetCurrentX3DFieldBlock(Former);
       throw;
     }
   }
-  return Slot;
+  return E;
 }
 
 Integer TX3DNode::IndexOfEvent(std::string_view Name) const
 {
   if (Name.empty())
     return -1;
-  for (size_t I = 0; I < FEvents.size(); ++I) {
-    const TX3DEvent *E = FEvents[I];
+  for (size_t I = 0; I < FLists.Size(TX3DNodeLists::lkEvents); ++I) {
+    const TX3DEvent *E = FLists.Get<TX3DEvent>(TX3DNodeLists::lkEvents, I);
     if (IsEventOnRequest(E) ? Name == EventOnRequest(E)->Name : E->IsName(Name))
       return static_cast<Integer>(I);
   }
@@ -1266,21 +1444,36 @@ TSFNode *TX3DNode::FieldsSFNode(Integer Index) const
 {
   if (Index < 0 || Index >= FieldsSFNodeCount())
     RaiseIndex(Index);
-  return FFieldsSFNode[static_cast<size_t>(Index)];
+  return FLists.Get<TSFNode>(TX3DNodeLists::lkSFNode, static_cast<size_t>(Index));
 }
 
 TMFNode *TX3DNode::FieldsMFNode(Integer Index) const
 {
   if (Index < 0 || Index >= FieldsMFNodeCount())
     RaiseIndex(Index);
-  return FFieldsMFNode[static_cast<size_t>(Index)];
+  return FLists.Get<TMFNode>(TX3DNodeLists::lkMFNode, static_cast<size_t>(Index));
+}
+
+TX3DField *TX3DNode::Fields(Integer Index) const
+{
+  if (Index < 0 || Index >= FieldsCount())
+    throw std::out_of_range("TX3DNode::Fields");
+  return FLists.Get<TX3DField>(TX3DNodeLists::lkFields, static_cast<size_t>(Index));
+}
+
+Integer TX3DNode::IndexOfField(std::string_view Name) const
+{
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
+    if (FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I)->IsName(Name))
+      return static_cast<Integer>(I);
+  return -1;
 }
 
 TX3DField *TX3DNode::FieldByName(std::string_view Name, bool RaiseOnError) const
 {
-  const Integer I = FFields.IndexOfName(Name);
+  const Integer I = IndexOfField(Name);
   if (I >= 0)
-    return FFields.Items(I);
+    return FLists.Get<TX3DField>(TX3DNodeLists::lkFields, static_cast<std::size_t>(I));
   if (RaiseOnError)
     throw EX3DNotFound(FormatWithDot("Cannot find field \"%s\" on node \"%s\"", {Name, DescriptiveName()}));
   return nullptr;
@@ -1288,9 +1481,17 @@ TX3DField *TX3DNode::FieldByName(std::string_view Name, bool RaiseOnError) const
 
 TX3DEvent *TX3DNode::EventByName(const std::string &Name, bool RaiseOnError) const
 {
-  TX3DEvent *Event = nullptr;
-  if (FFields.IndexOfExposedEvent(Name, Event) >= 0)
-    return Event;
+  // "set_" + name or name + "_changed" of an exposed field.
+  const std::string_view Text = Name;
+  const bool InEvent = Text.starts_with("set_");
+  if (InEvent || Text.ends_with("_changed")) {
+    const Integer F = IndexOfField(InEvent ? Text.substr(4) : Text.substr(0, Text.size() - 8));
+    if (F >= 0) {
+      const TX3DField *Field = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, static_cast<std::size_t>(F));
+      if (Field->Exposed())
+        return Field->ExposedEvents(InEvent);
+    }
+  }
   const Integer I = IndexOfEvent(Name);
   if (I >= 0)
     return Events(I);
@@ -1313,17 +1514,19 @@ TX3DFieldOrEvent *TX3DNode::FieldOrEventByName(const std::string &Name, bool Rai
 
 TX3DField *TX3DNode::FieldSetByEvent(const TX3DEvent *Event) const
 {
-  for (Integer I = 0; I < FFields.Count(); ++I)
-    if (FFields.Items(I)->EventInIfMade() == Event && Event)
-      return FFields.Items(I);
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
+    if (TX3DField *F = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I);
+        F->EventInIfMade() == Event && Event)
+      return F;
   return nullptr;
 }
 
 TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 {
-  for (Integer I = 0; I < FFields.Count(); ++I)
-    if (FFields.Items(I)->EventOutIfMade() == Event && Event)
-      return FFields.Items(I);
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFields); ++I)
+    if (TX3DField *F = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, I);
+        F->EventOutIfMade() == Event && Event)
+      return F;
   return nullptr;
 }
 
@@ -1332,27 +1535,35 @@ TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
 {
   TNodeFunctionality *Added = F.get();
-  FFunctionalities.push_back(Added);
+  FLists.PushBack(TX3DNodeLists::lkFunctionalities, Added);
   F.release();
   // Functionalities are only ever appended: the first member of a family stays first, and
   // only the new one can fill a family still empty.
-  const auto Keep = [Added](auto *&First) {
-    using TFamily = std::remove_pointer_t<std::remove_reference_t<decltype(First)>>;
-    // Class references compared by pointer: a dynamic_cast per family cost a tenth of
-    // reading a file of plain groups.
-    if (!First && Added->ClassType()->InheritsFrom(*TFamily::StaticClass()))
-      First = static_cast<TFamily *>(Added);
-  };
-  Keep(FTransformFunctionality);
-  Keep(FTimeFunctionality);
-  Keep(FGenTexFunctionality);
-  Keep(FBoundedFunctionality);
+  const std::size_t Position = FLists.Size(TX3DNodeLists::lkFunctionalities); // of Added, + 1
+  const std::uint16_t Index = Position < FamilySearch ? static_cast<std::uint16_t>(Position) : FamilySearch;
+  const TClassInfo *Class = Added->ClassType();
+  // Class references compared by pointer: a dynamic_cast per family cost a tenth of
+  // reading a file of plain groups.
+  if (!FTransformIndex && Class->InheritsFrom(*TTransformFunctionality::StaticClass()))
+    FTransformIndex = Index;
+  if (!FTimeIndex && Class->InheritsFrom(*TTimeDependentFunctionality::StaticClass()))
+    FTimeIndex = Index;
+  if (!FGenTexIndex && Class->InheritsFrom(*TGeneratedTextureFunctionality::StaticClass()))
+    FGenTexIndex = Index;
+  if (!FBoundedIndex && Class->InheritsFrom(*TBoundedNodeFunctionality::StaticClass()))
+    FBoundedIndex = Index;
+}
+
+TNodeFunctionality *TX3DNode::SearchFamily(const TClassInfo *(*Family)()) const
+{
+  return FindFunctionality(Family());
 }
 
 TNodeFunctionality *TX3DNode::FindFunctionality(TNodeFunctionalityClass C) const
 {
-  for (TNodeFunctionality *F : FFunctionalities)
-    if (F->ClassType()->InheritsFrom(C))
+  for (std::size_t I = 0; I < FLists.Size(TX3DNodeLists::lkFunctionalities); ++I)
+    if (TNodeFunctionality *F = FLists.Get<TNodeFunctionality>(TX3DNodeLists::lkFunctionalities, I);
+        F->ClassType()->InheritsFrom(C))
       return F;
   return nullptr;
 }
@@ -1370,7 +1581,7 @@ void TX3DNode::UnsetSceneInSubtree()
       continue;
     N->FScene = nullptr;
     for (Integer I = 0; I < N->VRML1ChildrenCount(); ++I)
-      Pending.push_back(N->FVRML1Children->Items(I));
+      Pending.push_back(N->VRML1ChildrenList()->Items(I));
     for (Integer I = 0; I < N->FieldsSFNodeCount(); ++I) {
       const TSFNode *F = N->FieldsSFNode(I);
       if (F->Value() && !F->WeakLink())
@@ -1399,7 +1610,7 @@ TX3DNode *TX3DNode::DeepCopy()
 
 TX3DNode *TX3DNode::CreateEmptyCopy() const
 {
-  return CreateX3DNode(ClassType(), FX3DName, BaseUrl());
+  return CreateX3DNode(ClassType(), X3DName(), BaseUrl());
 }
 
 TX3DNode *TX3DNode::DeepCopyWithState(TX3DNodeDeepCopyState &CopyState)
@@ -1423,8 +1634,8 @@ void TX3DNode::DeepCopyContent(TX3DNode &Target, TX3DNodeDeepCopyState &CopyStat
   TX3DNode *Result = &Target;
   {
     for (Integer I = 0; I < VRML1ChildrenCount(); ++I)
-      Result->VRML1ChildAdd(CopyState.DeepCopy(FVRML1Children->Items(I)));
-    Result->SetAllowedInterfaceDeclarations(FHasInterfaceDeclarations);
+      Result->VRML1ChildAdd(CopyState.DeepCopy(VRML1ChildrenList()->Items(I)));
+    Result->SetAllowedInterfaceDeclarations(HasInterfaceDeclarations());
     for (Integer I = 0; I < InterfaceDeclarationsCount(); ++I)
       Result->AddInterfaceDeclaration(InterfaceDeclarations(I)->DeepCopy(Result, CopyState));
     for (Integer I = 0; I < PrototypesCount(); ++I)
@@ -1458,8 +1669,8 @@ void TX3DNode::DeepCopyContent(TX3DNode &Target, TX3DNodeDeepCopyState &CopyStat
     for (Integer I = 0; I < RoutesCount(); ++I)
       Result->AddRoute(Routes(I)->DeepCopy(CopyState).release());
     if (FPrototypeInstance) {
-      auto *Source = dynamic_cast<TX3DPrototypeNode *>(CopyState.DeepCopy(FPrototypeInstanceSourceNode));
-      TX3DNode *Helpers = CopyState.DeepCopy(FPrototypeInstanceHelpers);
+      auto *Source = dynamic_cast<TX3DPrototypeNode *>(CopyState.DeepCopy(PrototypeInstanceSourceNode()));
+      TX3DNode *Helpers = CopyState.DeepCopy(PrototypeInstanceHelpers());
       Result->SetPrototypeInstance(true, Source, Helpers);
     }
   }

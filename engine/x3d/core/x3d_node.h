@@ -35,6 +35,7 @@
 // Main thread only.
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <span>
@@ -93,6 +94,10 @@ struct TX3DNodeClassData {
   /* Whether VRML 1.0 children are written when saving. */
   bool SavesVRML1Children;
 };
+
+/* Frees the nodes that hold the classes' defaults (TX3DNode::ClassDefaultField), with
+   what they hold; asked again, they are made again. */
+void FreeClassDefaultNodes();
 
 /* The class data of a node class; raises EInternalError for a class that is no node class. */
 const TX3DNodeClassData &X3DNodeClassData(TX3DNodeClass Class);
@@ -392,14 +397,72 @@ private:
 
 // The node ------------------------------------------------------------------------------------
 
+/* The pointer lists of a node (fields, events, SFNode fields, MFNode fields,
+   functionalities) in one run of storage, each list in its own stretch after the
+   room of the lists before it: one pointer for all instead of one per list. A node
+   lends them room in its own allocation at the counts of its class; a list that
+   outgrows its room moves them all to the heap, that list's room doubled. Does not
+   own what the pointers point to. Main thread only. */
+class TX3DNodeLists {
+public:
+  // The lists read most in the hot paths come first: their start takes fewer sums.
+  enum TKind : unsigned { lkFunctionalities, lkSFNode, lkMFNode, lkFields, lkEvents, lkCount };
+  TX3DNodeLists() = default;
+  ~TX3DNodeLists()
+  {
+    if (Owned())
+      ::operator delete(Data());
+  }
+  TX3DNodeLists(const TX3DNodeLists &) = delete;
+  TX3DNodeLists &operator=(const TX3DNodeLists &) = delete;
+
+  /* Uses Memory, room for the sum of Capacities (kept alive by the caller while the
+     lists live). Only while every list is empty and has no room. */
+  void Lend(void **Memory, const std::uint32_t (&Capacities)[lkCount]);
+  std::size_t Size(TKind Kind) const { return FCount[Kind]; }
+  template <class T> T *Get(TKind Kind, std::size_t Index) const
+  {
+    return static_cast<T *>(Data()[Start(Kind) + Index]);
+  }
+  /* The entry itself, to replace it. */
+  void *&Slot(TKind Kind, std::size_t Index) const { return Data()[Start(Kind) + Index]; }
+  void PushBack(TKind Kind, void *Item)
+  {
+    if (FCount[Kind] == FCapacity[Kind])
+      Grow(Kind);
+    Data()[Start(Kind) + FCount[Kind]++] = Item;
+  }
+  void PopBack(TKind Kind) { --FCount[Kind]; }
+  /* Empties one list; its room stays. */
+  void Clear(TKind Kind) { FCount[Kind] = 0; }
+
+private:
+  void **Data() const { return reinterpret_cast<void **>(FData & ~std::uintptr_t(1)); }
+  bool Owned() const { return (FData & 1) != 0; }
+  std::size_t Start(TKind Kind) const
+  {
+    std::size_t Result = 0;
+    for (unsigned K = 0; K < Kind; ++K)
+      Result += FCapacity[K];
+    return Result;
+  }
+  void Grow(TKind Kind);
+
+  std::uintptr_t FData = 0; // the storage; the lowest bit set when it is the lists' own
+  std::uint32_t FCount[lkCount] = {};
+  std::uint32_t FCapacity[lkCount] = {};
+};
+
 class TX3DNode : public TX3DFileItem {
   ZELMAR_CLASS_NAME(TX3DNode)
 
 protected:
-  /* The token that only the node creators make: node classes have no public constructors. */
+  /* The token that only the node creators make: node classes have no public constructors.
+     It carries the room for the name that the node's allocation holds (null: none). */
   class TCreateKey {
     friend class TX3DNode;
-    TCreateKey() = default;
+    explicit TCreateKey(void *ANameRoom) : NameRoom(ANameRoom) {}
+    void *NameRoom;
   };
   /* What the last node made of a class needed: a new node of the class gets its fields'
      block (TX3DFieldBlock) and the room of its lists at these sizes with it. */
@@ -411,12 +474,13 @@ protected:
     Integer MFNodeFields = 0;
     Integer Functionalities = 0;
   };
-  /* The memory of a node of ObjectSize bytes with room for the fields and lists of Counts. */
-  static void *AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts);
+  /* The memory of a node of ObjectSize bytes with room for the fields and lists of
+     Counts, and for its name when NameRoom is not null (set to that room). */
+  static void *AllocateNode(std::size_t ObjectSize, const TCreationCounts &Counts, void **NameRoom);
   static void FreeNodeMemory(void *Memory) noexcept;
 
 public:
-  TX3DNode(TCreateKey, const std::string &X3DName, const std::string &BaseUrl);
+  TX3DNode(TCreateKey Key, const std::string &X3DName, const std::string &BaseUrl);
   TX3DNode(const TX3DNode &) = delete;
   TX3DNode &operator=(const TX3DNode &) = delete;
 
@@ -427,10 +491,11 @@ public:
   template <class T> static T *CreateNode(const std::string &X3DName, const std::string &BaseUrl)
   {
     static TCreationCounts Counts; // of this class
-    void *Memory = AllocateNode(sizeof(T), Counts);
+    void *NameRoom = nullptr;
+    void *Memory = AllocateNode(sizeof(T), Counts, X3DName.empty() ? nullptr : &NameRoom);
     T *Node;
     try {
-      Node = ::new (Memory) T(TCreateKey(), X3DName, BaseUrl);
+      Node = ::new (Memory) T(TCreateKey(NameRoom), X3DName, BaseUrl);
     } catch (...) {
       FreeNodeMemory(Memory);
       throw;
@@ -443,11 +508,11 @@ public:
 
   // Names and types --------------------------------------------------------------------
 
-  const std::string &X3DName() const { return FX3DName; }
-  void SetX3DName(const std::string &Value) { FX3DName = Value; }
+  const std::string &X3DName() const { return FX3DName ? *FX3DName : EmptyText(); }
+  void SetX3DName(const std::string &Value);
   /* The URL that relative URLs of the node resolve against. Nodes made one after another
      with one base URL share one copy of it. */
-  const std::string &BaseUrl() const { return FBaseUrl ? *FBaseUrl : EmptyBaseUrl(); }
+  const std::string &BaseUrl() const { return FBaseUrl ? FBaseUrl->Text : EmptyText(); }
   void SetBaseUrl(const std::string &Value);
   /* The node's type name; the class's by default (prototype instances and unknown
      nodes answer their own). */
@@ -499,7 +564,10 @@ public:
   TX3DExport *Exports(Integer Index) const;
   void AddExport(TX3DExport *Export);
   /* The access types for which the node accepts interface declarations (none by default). */
-  TX3DAccessTypes HasInterfaceDeclarations() const { return FHasInterfaceDeclarations; }
+  TX3DAccessTypes HasInterfaceDeclarations() const
+  {
+    return TX3DAccessTypes::FromBits(FHasInterfaceDeclarations);
+  }
   /* Creates the declarations list for a non-empty set, frees it for an empty one. */
   void SetAllowedInterfaceDeclarations(TX3DAccessTypes Value);
   /* The fields and events the file declared in this node (owned). */
@@ -519,8 +587,8 @@ public:
      the instance (written instead of this node), PrototypeInstanceHelpers the rest of
      the copied body. Both owned. */
   bool PrototypeInstance() const { return FPrototypeInstance; }
-  TX3DPrototypeNode *PrototypeInstanceSourceNode() const { return FPrototypeInstanceSourceNode; }
-  TX3DNode *PrototypeInstanceHelpers() const { return FPrototypeInstanceHelpers; }
+  TX3DPrototypeNode *PrototypeInstanceSourceNode() const;
+  TX3DNode *PrototypeInstanceHelpers() const;
   /* Sets the three (the node frees the former source and helpers it no longer holds). */
   void SetPrototypeInstance(bool Instance, TX3DPrototypeNode *SourceNode, TX3DNode *Helpers);
   /* Takes the source node and helpers away without freeing them. */
@@ -651,12 +719,12 @@ public:
   // Parent fields ----------------------------------------------------------------------
 
   /* Every TSFNode or TMFNode holding this node, once per holding. */
-  Integer ParentFieldsCount() const { return FParentFields.Count(); }
-  TX3DField *ParentFields(Integer Index) const { return FParentFields.Items(Index); }
+  Integer ParentFieldsCount() const { return static_cast<Integer>(FParentFields.size()); }
+  TX3DField *ParentFields(Integer Index) const { return FParentFields.at(static_cast<std::size_t>(Index)); }
   /* The node owning that field; null for a node field made without a node. */
   TX3DNode *ParentFieldsNode(Integer Index) const;
   /* Called by the node fields only. */
-  void AddParentField(TX3DField *Field) { FParentFields.Add(Field); }
+  void AddParentField(TX3DField *Field) { FParentFields.push_back(Field); }
   /* Removes the first occurrence of Field, then FreeIfUnused. Raises EInternalError
      when Field is not a parent field (the node is kept). */
   void RemoveParentField(TX3DField *Field);
@@ -669,7 +737,7 @@ public:
   void SetVRML1ChildrenAllowed(bool Value) { FVRML1ChildrenAllowed = Value; }
   bool VRML1ChildrenParsingAllowed() const { return FVRML1ChildrenParsingAllowed; }
   void SetVRML1ChildrenParsingAllowed(bool Value) { FVRML1ChildrenParsingAllowed = Value; }
-  Integer VRML1ChildrenCount() const { return FVRML1Children ? FVRML1Children->Count() : 0; }
+  Integer VRML1ChildrenCount() const { return FVRML1ChildrenMade ? ExtrasVRML1ChildrenCount() : 0; }
   Integer VRML1ParentsCount() const;
   TX3DNode *VRML1Children(Integer Index) const;
   /* Replaces the child at Index (the old one is freed when unused). */
@@ -686,8 +754,8 @@ public:
 
   // Fields and events ---------------------------------------------------------------------
 
-  Integer FieldsCount() const { return FFields.Count(); }
-  TX3DField *Fields(Integer Index) const { return FFields.Items(Index); }
+  Integer FieldsCount() const { return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkFields)); }
+  TX3DField *Fields(Integer Index) const;
   /* Takes ownership of Field and appends it (also to the SFNode or MFNode list). */
   void AddField(TX3DField *Field);
   /* AddField for a field just made (owned from now on), with its change kind;
@@ -703,10 +771,11 @@ public:
   {
     return AddField(Field.release(), Change);
   }
-  Integer IndexOfField(std::string_view Name) const { return FFields.IndexOfName(Name); }
+  /* The index of the first field answering to Name (IsName), -1 when none. */
+  Integer IndexOfField(std::string_view Name) const;
   /* The field named Name (or an alternative name); EX3DNotFound or null when none. */
   TX3DField *FieldByName(std::string_view Name, bool RaiseOnError = true) const;
-  Integer EventsCount() const { return static_cast<Integer>(FEvents.size()); }
+  Integer EventsCount() const { return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkEvents)); }
   /* The event at Index, made now when it is one made on request. */
   TX3DEvent *Events(Integer Index) const;
   /* The event at Index when already made, else null: for walks that must not make
@@ -736,9 +805,9 @@ public:
   /* The field whose exposed output event is Event, or null. */
   virtual TX3DField *FieldSendingEvent(const TX3DEvent *Event) const;
   /* Only the SFNode and MFNode fields, in field order (empty lists when none). */
-  Integer FieldsSFNodeCount() const { return static_cast<Integer>(FFieldsSFNode.size()); }
+  Integer FieldsSFNodeCount() const { return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkSFNode)); }
   TSFNode *FieldsSFNode(Integer Index) const;
-  Integer FieldsMFNodeCount() const { return static_cast<Integer>(FFieldsMFNode.size()); }
+  Integer FieldsMFNodeCount() const { return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkMFNode)); }
   TMFNode *FieldsMFNode(Integer Index) const;
 
   // Functionalities ------------------------------------------------------------------------
@@ -747,16 +816,35 @@ public:
   void AddFunctionality(std::unique_ptr<TNodeFunctionality> F);
   /* The first functionality that is a C (descendants included), or null. */
   TNodeFunctionality *FindFunctionality(TNodeFunctionalityClass C) const;
-  Integer FunctionalitiesCount() const { return static_cast<Integer>(FFunctionalities.size()); }
-  TTransformFunctionality *TransformFunctionality() const { return FTransformFunctionality; }
-  TTimeDependentFunctionality *TimeFunctionality() const { return FTimeFunctionality; }
-  TGeneratedTextureFunctionality *GenTexFunctionality() const { return FGenTexFunctionality; }
-  TBoundedNodeFunctionality *BoundedFunctionality() const { return FBoundedFunctionality; }
+  Integer FunctionalitiesCount() const
+  {
+    return static_cast<Integer>(FLists.Size(TX3DNodeLists::lkFunctionalities));
+  }
+  TTransformFunctionality *TransformFunctionality() const
+  {
+    return FamilyMember<TTransformFunctionality>(FTransformIndex);
+  }
+  TTimeDependentFunctionality *TimeFunctionality() const
+  {
+    return FamilyMember<TTimeDependentFunctionality>(FTimeIndex);
+  }
+  TGeneratedTextureFunctionality *GenTexFunctionality() const
+  {
+    return FamilyMember<TGeneratedTextureFunctionality>(FGenTexIndex);
+  }
+  TBoundedNodeFunctionality *BoundedFunctionality() const
+  {
+    return FamilyMember<TBoundedNodeFunctionality>(FBoundedIndex);
+  }
 
   // Scene ---------------------------------------------------------------------------------
 
   /* The scene that uses this node graph, or null. Set by the scene core. */
   TX3DEventsEngine *Scene() const override { return FScene; }
+  /* The field in Field's place of the node of this class that holds the class's defaults
+     (made on the first question, kept until FreeClassDefaultNodes); null for a class
+     whose node cannot be made by its class's creator. */
+  const TX3DField *ClassDefaultField(const TX3DField &Field) const override;
   void SetScene(TX3DEventsEngine *Value) { FScene = Value; }
   /* Clears Scene on this node and on every node reachable through all its node
      fields and VRML 1.0 children (each node once). */
@@ -801,50 +889,84 @@ protected:
      EInternalError "<class>.<Operation> is abstract". */
   [[noreturn]] void RaiseAbstract(const char *Operation) const;
 
+  /* Bits of the packed flags word that the node classes keep for their own state. */
+  enum : std::uint8_t {
+    ncWasSeparated = 1, // TAbstractInternalGroupingNode: BeforeTraverse pushed a state
+  };
+  bool NodeClassFlag(std::uint8_t Flag) const { return (FNodeClassFlags & Flag) != 0; }
+  void SetNodeClassFlag(std::uint8_t Flag, bool Value)
+  {
+    FNodeClassFlags = Value ? (FNodeClassFlags | Flag) : (FNodeClassFlags & ~Flag);
+  }
+
 private:
   friend class TSFNode;
   friend class TMFNode;
   friend void NodeRelease(TX3DNode *&Node);
   void FinishCreation(void *Memory, std::size_t ObjectSize, TCreationCounts &Counts);
-  static const std::string &EmptyBaseUrl();
+  static const std::string &EmptyText();
+  Integer ExtrasVRML1ChildrenCount() const;
+  /* The VRML 1.0 children's list; null while none was ever added. */
+  TX3DNodeList *VRML1ChildrenList() const { return FVRML1ChildrenMade ? ExtrasVRML1Children() : nullptr; }
+  TX3DNodeList *ExtrasVRML1Children() const;
+  /* The first functionality of a family, by its kept position (FamilyIndex). */
+  template <class T> T *FamilyMember(std::uint16_t Index) const
+  {
+    if (Index - 1u < FamilySearch - 1u) // 1 .. FamilySearch - 1
+      return static_cast<T *>(FLists.Get<TNodeFunctionality>(TX3DNodeLists::lkFunctionalities, Index - 1u));
+    return Index ? static_cast<T *>(SearchFamily(&T::StaticClass)) : nullptr;
+  }
+  /* FindFunctionality of the class that Family answers (out of line: the rare case). */
+  TNodeFunctionality *SearchFamily(const TClassInfo *(*Family)()) const;
   /* The destruction: notifications while the node is whole, then delete. */
   void DestroyNow();
   void CheckVRML1ChildAllowed(const TX3DNode *Child, bool Quoted) const;
   void ForgetFunctionalities();
 
-  TX3DPointerArray<TNodeFunctionality> FFunctionalities; // owned
-  TTransformFunctionality *FTransformFunctionality = nullptr;
-  TTimeDependentFunctionality *FTimeFunctionality = nullptr;
-  TGeneratedTextureFunctionality *FGenTexFunctionality = nullptr;
-  TBoundedNodeFunctionality *FBoundedFunctionality = nullptr;
-  std::string FX3DName;
-  std::shared_ptr<const std::string> FBaseUrl; // null: empty
-  std::unique_ptr<TX3DNodeList> FVRML1Children;
-  bool FWaitsForRelease = false;
-  bool FDestroying = false;
-  bool FDestructionNotificationsRunning = false;
-  bool FVRML1ChildrenAllowed = false;
-  bool FVRML1ChildrenParsingAllowed = false;
-  bool FPrototypeInstance = false;
-  bool FNeedsInstantiateIsClause = false;
-  bool FEnumeratingHelpers = false;
-  TX3DAccessTypes FHasInterfaceDeclarations;
+  // The layout keeps a node small (a large scene has millions): what most nodes never
+  // use lies in TExtras, the flags share one word with the keep-alive count.
+  // The name (null: empty), owned; in the node's allocation when FNameInBlock.
+  std::string *FX3DName = nullptr;
+  // A base URL shared by the nodes made from one file (reference-counted; null: empty).
+  struct TSharedUrl {
+    std::size_t References;
+    std::string Text;
+  };
+  TSharedUrl *FBaseUrl = nullptr;
+  /* The shared copy of Url (one more reference; null for ""), and the release. */
+  static TSharedUrl *ShareUrl(const std::string &Url);
+  static void ReleaseUrl(TSharedUrl *Url) noexcept;
   Integer FKeepAliveCount = 0;
-  TX3DFieldList FParentFields;
-  TX3DFieldList FFields;
-  // Held in the node (not behind pointers): nearly every node has an SFNode field.
-  TX3DPointerArray<TSFNode> FFieldsSFNode;
-  TX3DPointerArray<TMFNode> FFieldsMFNode;
-  // An event made on request is, until made, a pointer to its TX3DEventOnRequest
-  // with the lowest bit set.
-  mutable TX3DPointerArray<TX3DEvent> FEvents;
+  bool FWaitsForRelease : 1 = false;
+  bool FDestroying : 1 = false;
+  bool FDestructionNotificationsRunning : 1 = false;
+  bool FVRML1ChildrenAllowed : 1 = false;
+  bool FVRML1ChildrenParsingAllowed : 1 = false;
+  bool FPrototypeInstance : 1 = false;
+  bool FNeedsInstantiateIsClause : 1 = false;
+  bool FEnumeratingHelpers : 1 = false;
+  std::uint8_t FHasInterfaceDeclarations : 4 = 0; // TX3DAccessTypes bits
+  std::uint8_t FNodeClassFlags : 2 = 0;
+  bool FNameInBlock : 1 = false;
+  bool FVRML1ChildrenMade : 1 = false; // the extras hold a VRML 1.0 children's list
+  // The first functionality of each family: its position among the functionalities + 1;
+  // 0 when none, FamilySearch when its position does not fit (then it is searched).
+  static constexpr std::uint16_t FamilySearch = 15;
+  std::uint16_t FTransformIndex : 4 = 0;
+  std::uint16_t FTimeIndex : 4 = 0;
+  std::uint16_t FGenTexIndex : 4 = 0;
+  std::uint16_t FBoundedIndex : 4 = 0;
+  TX3DPointerArray<TX3DField> FParentFields;
+  // The fields, events (one made on request is, until made, a pointer to its
+  // TX3DEventOnRequest with the lowest bit set), SFNode and MFNode fields (held in the
+  // node: nearly every node has an SFNode field) and functionalities (owned).
+  TX3DNodeLists FLists;
   const std::string *FDefaultContainerField; // interned
   TX3DEventsEngine *FScene = nullptr;
   TObject *FInternalSceneShape = nullptr;
-  TX3DPrototypeNode *FPrototypeInstanceSourceNode = nullptr;
-  TX3DNode *FPrototypeInstanceHelpers = nullptr;
-  // The members that most nodes never use (VRML 1.0 parents, the CDATA field,
-  // destruction notifications, statements, interface declarations), made on first use.
+  // The members that most nodes never use (VRML 1.0 children and parents, the CDATA
+  // field, destruction notifications, statements, interface declarations, the parts
+  // of a prototype instance), made on first use.
   struct TExtras;
   TExtras &Extras() const;
   mutable std::unique_ptr<TExtras> FExtras;

@@ -13,10 +13,12 @@ namespace zelmar {
 
 void *TX3DNode::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)
 {
-  const Integer Count = VRML1ChildrenCount();
-  for (Integer I = 0; I < Count; ++I)
-    if (void *Result = Func(this, FVRML1Children->Items(I)))
-      return Result;
+  if (const TX3DNodeList *Children = VRML1ChildrenList()) {
+    const Integer Count = Children->Count();
+    for (Integer I = 0; I < Count; ++I)
+      if (void *Result = Func(this, Children->Items(I)))
+        return Result;
+  }
   return nullptr;
 }
 
@@ -40,9 +42,10 @@ void TX3DNode::AfterTraverse(TX3DGraphTraverseStateStack &StateStack)
 
 void *TX3DNode::EnumerateDirectChildren(const TEnumerateChildrenFunction &Func)
 {
-  for (Integer I = 0; I < VRML1ChildrenCount(); ++I)
-    if (void *Result = Func(this, FVRML1Children->Items(I)))
-      return Result;
+  if (const TX3DNodeList *Children = VRML1ChildrenList())
+    for (Integer I = 0; I < Children->Count(); ++I)
+      if (void *Result = Func(this, Children->Items(I)))
+        return Result;
   for (Integer I = 0; I < FieldsSFNodeCount(); ++I) {
     const TSFNode *F = FieldsSFNode(I);
     if (F->Value() && !F->WeakLink())
@@ -57,16 +60,17 @@ void *TX3DNode::EnumerateDirectChildren(const TEnumerateChildrenFunction &Func)
           return Result;
   }
   if (FPrototypeInstance) {
-    if (FPrototypeInstanceSourceNode)
-      if (void *Result = Func(this, static_cast<TX3DNode *>(FPrototypeInstanceSourceNode)))
+    if (TX3DPrototypeNode *Source = PrototypeInstanceSourceNode())
+      if (void *Result = Func(this, static_cast<TX3DNode *>(Source)))
         return Result;
-    if (FPrototypeInstanceHelpers && !FEnumeratingHelpers) {
+    TX3DNode *Helpers = PrototypeInstanceHelpers();
+    if (Helpers && !FEnumeratingHelpers) {
       FEnumeratingHelpers = true;
       struct TGuard {
-        bool &Flag;
-        ~TGuard() { Flag = false; }
-      } Guard{FEnumeratingHelpers};
-      return Func(this, FPrototypeInstanceHelpers);
+        TX3DNode &Node;
+        ~TGuard() { Node.FEnumeratingHelpers = false; }
+      } Guard{*this};
+      return Func(this, Helpers);
     }
   }
   return nullptr;

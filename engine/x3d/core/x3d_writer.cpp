@@ -285,23 +285,24 @@ void TX3DNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &Containe
   TX3DNodeNames &Names = Writer.NodeNames();
   // The expansion of an instance is written as the instance; later references to the
   // expansion become USE of its name.
-  if (FPrototypeInstance && FPrototypeInstanceSourceNode && !IsPrototypeNode(*this)) {
+  TX3DPrototypeNode *Source = FPrototypeInstance ? PrototypeInstanceSourceNode() : nullptr;
+  if (Source && !IsPrototypeNode(*this)) {
     if (Names.Bound(this)) {
       const std::string Use = EncodeX3DName(Writer.WrittenName(*this));
       if (Writer.Encoding() == xeClassic)
         Writer.WriteIndent("USE " + Use);
       else {
-        const bool Attribute = !ContainerField.empty() &&
-                               ContainerField != FPrototypeInstanceSourceNode->ContainerFieldForParent(
-                                                     Writer.Version(), Writer.ParentNode());
+        const bool Attribute =
+            !ContainerField.empty() &&
+            ContainerField != Source->ContainerFieldForParent(Writer.Version(), Writer.ParentNode());
         Writer.WritelnIndent(
             "<ProtoInstance USE=" + EncodeXmlString(Use) +
             (Attribute ? " containerField=" + EncodeXmlString(ContainerField) : std::string()) + " />");
       }
       return;
     }
-    FPrototypeInstanceSourceNode->NodeSaveToStream(Writer, ContainerField);
-    Writer.ShareWrittenName(*this, *FPrototypeInstanceSourceNode);
+    Source->NodeSaveToStream(Writer, ContainerField);
+    Writer.ShareWrittenName(*this, *Source);
     Names.Bind(this, true, Writer.WrittenName(*this));
     return;
   }
@@ -470,7 +471,7 @@ void TX3DUnknownNode::NodeSaveToStream(TX3DWriter &AWriter, const std::string &C
 std::unique_ptr<TX3DFileItemList> TX3DNode::FileItemsToSave()
 {
   auto Result = std::make_unique<TX3DFileItemList>();
-  if (!FHasInterfaceDeclarations.Empty())
+  if (!HasInterfaceDeclarations().Empty())
     for (Integer I = 0; I < InterfaceDeclarationsCount(); ++I) {
       TX3DInterfaceDeclaration *D = InterfaceDeclarations(I);
       if (D->Field())

@@ -179,30 +179,68 @@ struct TNameHash {
 using TNamePool = std::unordered_set<std::string, TNameHash, std::equal_to<>>;
 } // namespace
 
-const std::string &X3DInternName(std::string_view Name)
+namespace {
+/* memcmp of N bytes equal to 0, inline for the short names of fields. */
+inline bool SameText(const char *A, const char *B, std::size_t N)
 {
-  // Never freed: a field may be destroyed after every finalisation (the names are few).
-  static TNamePool *const Pool = new TNamePool;
-  // Every node made names its fields and events again, nearly always from the same string
-  // literals of the node classes: a direct-mapped cache keyed by the text's address and
-  // length answers them with one comparison of the text (which also catches other text
-  // at a reused address). A slot points into the pool, whose strings never move.
-  struct TRecent {
-    const char *Data = nullptr;
-    std::size_t Size = 0;
-    const std::string *Interned = nullptr;
-  };
-  static TRecent Recent[2048];
+  if (N >= 8 && N <= 16) {
+    std::uint64_t A1, A2, B1, B2;
+    std::memcpy(&A1, A, 8);
+    std::memcpy(&B1, B, 8);
+    std::memcpy(&A2, A + N - 8, 8);
+    std::memcpy(&B2, B + N - 8, 8);
+    return ((A1 ^ B1) | (A2 ^ B2)) == 0;
+  }
+  if (N < 8) {
+    for (std::size_t I = 0; I < N; ++I)
+      if (A[I] != B[I])
+        return false;
+    return true;
+  }
+  return std::memcmp(A, B, N) == 0;
+}
+} // namespace
+
+namespace {
+// Never freed: a field may be destroyed after every finalisation (the names are few).
+TNamePool *NamePool = nullptr;
+// Every node made names its fields and events again, nearly always from the same string
+// literals of the node classes: a direct-mapped cache keyed by the text's address and
+// length answers them with one comparison of the text (which also catches other text at
+// a reused address). A slot points into the pool, whose strings never move.
+struct TRecentName {
+  const char *Data = nullptr;
+  std::size_t Size = 0;
+  const std::string *Interned = nullptr;
+};
+TRecentName RecentNames[2048];
+
+const std::string &InternNameSlow(std::string_view Name, TRecentName &Slot)
+{
+  if (!NamePool)
+    NamePool = new TNamePool;
+  auto It = NamePool->find(Name);
+  if (It == NamePool->end())
+    It = NamePool->emplace(Name).first;
+  Slot = {Name.data(), Name.size(), &*It};
+  return *It;
+}
+
+inline const std::string &InternName(std::string_view Name)
+{
   const std::size_t N = Name.size();
   const auto Address = reinterpret_cast<std::uintptr_t>(Name.data());
-  TRecent &Slot = Recent[((Address ^ (Address >> 12) ^ N) * 0x9E3779B97F4A7C15ull >> 52) % std::size(Recent)];
-  if (Slot.Data == Name.data() && Slot.Size == N && std::memcmp(Slot.Interned->data(), Name.data(), N) == 0)
+  TRecentName &Slot =
+      RecentNames[((Address ^ (Address >> 12) ^ N) * 0x9E3779B97F4A7C15ull >> 52) % std::size(RecentNames)];
+  if (Slot.Data == Name.data() && Slot.Size == N && SameText(Slot.Interned->data(), Name.data(), N))
     return *Slot.Interned;
-  auto It = Pool->find(Name);
-  if (It == Pool->end())
-    It = Pool->emplace(Name).first;
-  Slot = {Name.data(), N, &*It};
-  return *It;
+  return InternNameSlow(Name, Slot);
+}
+} // namespace
+
+const std::string &X3DInternName(std::string_view Name)
+{
+  return InternName(Name);
 }
 
 // TX3DFieldOrEvent --------------------------------------------------------------------------
@@ -214,6 +252,8 @@ struct TX3DFieldOrEvent::TExtras {
   std::unique_ptr<TX3DEvent> EventOut;
   std::unique_ptr<TX3DEvent> EventIn;
   std::unique_ptr<TX3DField> ResetValue;
+  // An own default (dsOwned), never changed once made: copies of the field share it.
+  std::shared_ptr<const TX3DField> Default;
   TPartialSend *PartialSend = nullptr;
   std::unique_ptr<TX3DField::TPartialReceived> PartialReceived;
   TX3DFieldIgnoreInput OnIgnoreInput;
@@ -224,6 +264,13 @@ thread_local TX3DFieldBlock *CurrentFieldBlock = nullptr;
 // The object operator new just placed in a block; its constructor marks it.
 thread_local const void *LastBlockObject = nullptr;
 } // namespace
+
+const TX3DFileItem *SetX3DNodeBeingCreated(const TX3DFileItem *Node)
+{
+  const TX3DFileItem *Former = detail::X3DNodeBeingCreatedNow;
+  detail::X3DNodeBeingCreatedNow = Node;
+  return Former;
+}
 
 TX3DFieldBlock *SetCurrentX3DFieldBlock(TX3DFieldBlock *Block)
 {
@@ -267,7 +314,7 @@ void TX3DFieldOrEvent::operator delete(TX3DFieldOrEvent *Object, std::destroying
 }
 
 TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DFileItem *ParentNode, std::string_view Name)
-    : FParentNode(ParentNode), FName(&X3DInternName(Name))
+    : FParentNode(ParentNode), FName(&InternName(Name))
 {
   if (LastBlockObject == this) {
     FInBlock = true;
@@ -493,7 +540,8 @@ TX3DField::TX3DField([[maybe_unused]] TX3DFieldClass Class, TX3DFileItem *Parent
                      std::string_view Name)
     : TX3DFieldOrEvent(ParentNode, Name)
 {
-  SetExposed(Exposed);
+  if (Exposed)
+    FFlags |= fExposed; // no events to free: none are made yet
 }
 
 TX3DField::~TX3DField()
@@ -503,6 +551,77 @@ TX3DField::~TX3DField()
     E->EventIn.reset();
     E->PartialReceived.reset();
     E->ResetValue.reset();
+    E->Default.reset();
+  }
+}
+
+const TX3DField *TX3DField::DefaultField() const
+{
+  switch (DefaultState()) {
+  case dsClass: {
+    const TX3DFileItem *P = ParentNode();
+    return P ? P->ClassDefaultField(*this) : nullptr;
+  }
+  case dsOwned: {
+    const TExtras *E = ExtrasIfMade();
+    return E ? E->Default.get() : nullptr;
+  }
+  default:
+    return nullptr;
+  }
+}
+
+void TX3DField::StoreDefaultFromValueSlow()
+{
+  if (ParentNode() && ParentNode() == detail::X3DNodeBeingCreatedNow) {
+    // The node made to hold the class's defaults is created the same way.
+    if (TExtras *E = ExtrasIfMade())
+      E->Default.reset();
+    SetDefaultState(dsClass);
+    return;
+  }
+  MakeOwnDefault(*this);
+}
+
+void TX3DField::MakeOwnDefault(const TX3DField &From)
+{
+  std::unique_ptr<TX3DField> D = CreateUndefinedField(ClassType(), nullptr, false, "");
+  D->AssignValue(From);
+  Extras().Default = std::move(D);
+  SetDefaultState(dsOwned);
+}
+
+void TX3DField::ClearDefault()
+{
+  if (TExtras *E = ExtrasIfMade())
+    E->Default.reset();
+  SetDefaultState(dsNone);
+}
+
+void TX3DField::CopyDefaultFrom(const TX3DField &Source)
+{
+  if (&Source == this)
+    return;
+  const TX3DField *D = Source.DefaultField();
+  if (!D) {
+    ClearDefault();
+    return;
+  }
+  if (ParentNode() && ParentNode()->ClassDefaultField(*this) == D) {
+    if (TExtras *E = ExtrasIfMade())
+      E->Default.reset();
+    SetDefaultState(dsClass);
+    return;
+  }
+  if (Source.DefaultState() == dsOwned && D->ClassType() == ClassType()) {
+    Extras().Default = Source.ExtrasIfMade()->Default;
+    SetDefaultState(dsOwned);
+    return;
+  }
+  try {
+    MakeOwnDefault(*D);
+  } catch (const EX3DFieldAssignInvalidClass &) {
+    ClearDefault(); // a default of a class this one cannot take
   }
 }
 
@@ -574,9 +693,9 @@ void TX3DField::RaiseInvalidCast()
 
 void TX3DField::SetExposed(bool Value)
 {
-  if (Value == FExposed)
+  if (Value == Flag(fExposed))
     return;
-  FExposed = Value;
+  SetFlag(fExposed, Value);
   if (!Value)
     if (TExtras *E = ExtrasIfMade()) {
       E->EventOut.reset();
@@ -586,7 +705,7 @@ void TX3DField::SetExposed(bool Value)
 
 TX3DEvent *TX3DField::MakeExposedEvent(bool InEvent) const
 {
-  if (!FExposed)
+  if (!Flag(fExposed))
     return nullptr;
   TX3DField *Self = const_cast<TX3DField *>(this);
   std::unique_ptr<TX3DEvent> Event =
@@ -597,7 +716,7 @@ TX3DEvent *TX3DField::MakeExposedEvent(bool InEvent) const
     if (!N.empty())
       Event->AddAlternativeName(InEvent ? "set_" + N : N + "_changed", Integer(v));
   }
-  if (InEvent && FExposedEventsLinked)
+  if (InEvent && Flag(fExposedEventsLinked))
     Event->AddNotification(Self->OwnReceiver());
   std::unique_ptr<TX3DEvent> &Slot = InEvent ? Extras().EventIn : Extras().EventOut;
   Slot = std::move(Event);
@@ -606,9 +725,9 @@ TX3DEvent *TX3DField::MakeExposedEvent(bool InEvent) const
 
 void TX3DField::SetExposedEventsLinked(bool Value)
 {
-  if (Value == FExposedEventsLinked)
+  if (Value == Flag(fExposedEventsLinked))
     return;
-  FExposedEventsLinked = Value;
+  SetFlag(fExposedEventsLinked, Value);
   if (TX3DEvent *In = EventInIfMade()) {
     if (Value)
       In->AddNotification(OwnReceiver());
@@ -628,14 +747,14 @@ void TX3DField::AddAlternativeName(const std::string &Name, Integer X3DMajorVers
 
 void TX3DField::AddNotification(const TX3DEventReceive &Receiver)
 {
-  if (!FExposed)
+  if (!Flag(fExposed))
     throw EInternalError(FormatWithDot("AddNotification: field %s is not exposed", {DescriptiveName()}));
   EventOut()->AddNotification(Receiver);
 }
 
 void TX3DField::RemoveNotification(const TX3DEventReceive &Receiver)
 {
-  if (!FExposed)
+  if (!Flag(fExposed))
     throw EInternalError(FormatWithDot("RemoveNotification: field %s is not exposed", {DescriptiveName()}));
   if (TX3DEvent *Out = EventOutIfMade())
     Out->RemoveNotification(Receiver);
@@ -702,7 +821,7 @@ void TX3DField::ParseXMLElement(const TDOMElement &Element, TX3DReader &)
 
 TSaveToXmlMethod TX3DField::SaveToXml()
 {
-  if (FValueFromIsClause || EqualsDefaultValue())
+  if (Flag(fValueFromIsClause) || EqualsDefaultValue())
     return sxNone;
   return SaveToXmlValue();
 }
@@ -711,7 +830,7 @@ void TX3DField::FieldSaveToStream(TX3DWriter &Writer, bool FieldSaveWhenDefault,
                                   bool XmlAvoidSavingNameBeforeValue)
 {
   const std::string &N = NameForVersion(Writer);
-  if (FValueFromIsClause || (!FieldSaveWhenDefault && EqualsDefaultValue()))
+  if (Flag(fValueFromIsClause) || (!FieldSaveWhenDefault && EqualsDefaultValue()))
     return;
   switch (Writer.Encoding()) {
   case xeClassic:
@@ -752,9 +871,9 @@ void TX3DField::AssignCommon(const TX3DField &Source)
 {
   const bool NameChanged = Name() != Source.Name();
   TX3DFieldOrEvent::AssignCommon(Source);
-  FValueFromIsClause = Source.FValueFromIsClause;
-  SetExposed(Source.FExposed);
-  if (!FExposed)
+  SetFlag(fValueFromIsClause, Source.Flag(fValueFromIsClause));
+  SetExposed(Source.Flag(fExposed));
+  if (!Flag(fExposed))
     return;
   // Events made before take the new names; those not made yet take them when made.
   for (TX3DEvent *Event : {EventOutIfMade(), EventInIfMade()}) {
@@ -781,7 +900,7 @@ void TX3DField::AssignValueRaiseInvalidClass(const TX3DField &Source) const
 
 void TX3DField::AssignValue(const TX3DField &Source)
 {
-  FValueFromIsClause = false;
+  SetFlag(fValueFromIsClause, false);
   if (Source.PartialSend()) [[unlikely]] {
     // A blended value: accumulated by a field that interpolates (not by the
     // assignments the accumulation itself makes).
@@ -839,7 +958,7 @@ void TX3DField::Changed()
 
 bool TX3DField::SendsByEvent() const
 {
-  return FExposed && ParentNode() && ParentNode()->Scene();
+  return Flag(fExposed) && ParentNode() && ParentNode()->Scene();
 }
 
 void TX3DField::Send(const TX3DField &Value)

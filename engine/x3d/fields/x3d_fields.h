@@ -177,6 +177,16 @@ struct TX3DFieldBlock {
 };
 /* Makes Block (may be null) current; answers the former current block. */
 TX3DFieldBlock *SetCurrentX3DFieldBlock(TX3DFieldBlock *Block);
+/* Marks Node (may be null) as the node whose fields are being made and whose creation
+   runs (the node core); answers the former one. Main thread only. */
+const TX3DFileItem *SetX3DNodeBeingCreated(const TX3DFileItem *Node);
+namespace detail {
+inline thread_local const TX3DFileItem *X3DNodeBeingCreatedNow = nullptr;
+}
+inline const TX3DFileItem *X3DNodeBeingCreated()
+{
+  return detail::X3DNodeBeingCreatedNow;
+}
 /* The room a field or event of Size bytes takes in a block. */
 constexpr std::size_t X3DFieldBlockRoom(std::size_t Size)
 {
@@ -205,6 +215,9 @@ public:
   /* For a node: the scene it belongs to (the node core overrides it); other items
      belong to no scene. */
   virtual TX3DEventsEngine *Scene() const { return nullptr; }
+  /* The field in the place of Field (one of this item's) of the item made to hold the
+     defaults of this item's class (nodes); null here. */
+  virtual const TX3DField *ClassDefaultField(const TX3DField &) const { return nullptr; }
   /* The text naming the item in messages. */
   virtual std::string DescriptiveName() const { return ClassName(); }
 
@@ -398,11 +411,17 @@ public:
      no receivers, no IS clauses and was never sent. */
   TX3DEvent *EventInIfMade() const;
   TX3DEvent *EventOutIfMade() const;
+  /* The field of this class whose value is the default (of its class, shared by the
+     node fields, or its own); null when there is none. */
+  const TX3DField *DefaultField() const;
+  /* The field is a TSFNode, a TMFNode (or a descendant of one). */
+  bool IsSFNodeField() const { return Flag(fSFNode); }
+  bool IsMFNodeField() const { return Flag(fMFNode); }
   /* inputOutput: the field has the two events. Setting it false frees them. */
-  bool Exposed() const { return FExposed; }
+  bool Exposed() const { return Flag(fExposed); }
   void SetExposed(bool Value);
   /* Values arriving on EventIn are delivered into the field (true at creation). */
-  bool ExposedEventsLinked() const { return FExposedEventsLinked; }
+  bool ExposedEventsLinked() const { return Flag(fExposedEventsLinked); }
   void SetExposedEventsLinked(bool Value);
   /* Adds or removes a receiver on EventOut (exposed fields only). */
   void AddNotification(const TX3DEventReceive &Receiver);
@@ -424,8 +443,8 @@ public:
   /* The change to report; ChangeKind. */
   TX3DChange ExecuteChange() const { return TX3DChange(FChangeKind); }
   /* The value came from a prototype's interface through an IS clause (not written). */
-  bool ValueFromIsClause() const { return FValueFromIsClause; }
-  void SetValueFromIsClause(bool Value) { FValueFromIsClause = Value; }
+  bool ValueFromIsClause() const { return Flag(fValueFromIsClause); }
+  void SetValueFromIsClause(bool Value) { SetFlag(fValueFromIsClause, Value); }
   /* Set only on a value being sent by a fading animation (not owned). */
   TPartialSend *PartialSend() const;
   void SetPartialSend(TPartialSend *Value);
@@ -516,6 +535,36 @@ protected:
     return *Result;
   }
   [[noreturn]] static void RaiseInvalidCast();
+
+  /* Where the default value of a field lives. A node's own fields, given their default
+     while the node is created, share their class's: the same field of one node of the
+     class made for the purpose (TX3DFileItem::ClassDefaultField), so that they store no
+     default of their own. Other fields keep a copy in their extras. */
+  enum TDefaultState : std::uint8_t { dsNone, dsClass, dsOwned };
+  TDefaultState DefaultState() const
+  {
+    return TDefaultState((FFlags & fDefaultStateMask) >> fDefaultStateShift);
+  }
+  template <class T> const T *DefaultFieldOf() const { return static_cast<const T *>(DefaultField()); }
+  /* Makes the current value the default (AssignDefaultValueFromValue of the classes
+     that store it this way). */
+  void StoreDefaultFromValue()
+  {
+    // While the parent node is created, the field shares its class's default.
+    if (ParentNode() && ParentNode() == X3DNodeBeingCreated() && !ExtrasIfMade())
+      SetDefaultState(dsClass);
+    else
+      StoreDefaultFromValueSlow();
+  }
+  void ClearDefault();
+  /* The default of Source (a field of this class) becomes this field's default. */
+  void CopyDefaultFrom(const TX3DField &Source);
+  /* The node field classes mark their objects, so that a node tells them without a
+     class search. */
+  void MarkNodeField(bool Multiple) { FFlags |= Multiple ? fMFNode : fSFNode; }
+  /* The value of Value (a field this class can assign from) becomes an own default. */
+  void SetOwnDefault(const TX3DField &Value) { MakeOwnDefault(Value); }
+
   /* The typed sends of the concrete classes: a new field of this field's own class
      (with the parent node and name, not exposed), Set(field of class T) stores the
      value, then Send; the field is freed afterwards. */
@@ -528,17 +577,33 @@ protected:
   }
 
 private:
+  void MakeOwnDefault(const TX3DField &From);
+  void StoreDefaultFromValueSlow();
   TX3DEvent *MakeExposedEvent(bool InEvent) const;
   void ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
   TX3DEventReceive OwnReceiver() { return TX3DEventReceive::Method<&TX3DField::ExposedEventReceive>(this); }
   void AccumulatePartial(const TX3DField &Source);
 
   // The small members first: they fill the end of the base's last 8 bytes.
+  enum : std::uint8_t {
+    fExposed = 1,
+    fValueFromIsClause = 2,
+    fExposedEventsLinked = 4,
+    fDefaultStateShift = 3, // two bits of TDefaultState
+    fSFNode = 1 << 5,       // a TSFNode (or descendant)
+    fMFNode = 1 << 6,       // a TMFNode (or descendant)
+    fDefaultStateMask = 3 << fDefaultStateShift
+  };
+  bool Flag(std::uint8_t F) const { return (FFlags & F) != 0; }
+  void SetFlag(std::uint8_t F, bool Value) { FFlags = Value ? (FFlags | F) : (FFlags & ~F); }
+  void SetDefaultState(TDefaultState Value)
+  {
+    FFlags = static_cast<std::uint8_t>((FFlags & ~fDefaultStateMask) | (Value << fDefaultStateShift));
+  }
+
   std::uint8_t FChangeKind = chNone; // a TX3DChange
-  bool FExposed = false;
-  bool FValueFromIsClause = false;
-  bool FExposedEventsLinked = true;
-  // The exposed events and the blending state live in the extras (TExtras).
+  std::uint8_t FFlags = fExposedEventsLinked;
+  // The exposed events, the blending state and an own default live in the extras (TExtras).
 };
 
 /* Fields that others own (their node, an interface declaration, the caller), found

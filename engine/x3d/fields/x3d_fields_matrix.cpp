@@ -57,7 +57,8 @@ template <class TMat> void TSFGenericMatrix<TMat>::SaveToStreamValue(TX3DWriter 
 
 template <class TMat> bool TSFGenericMatrix<TMat>::EqualsDefaultValue() const
 {
-  return FDefaultValueExists && TMat::PerfectlyEquals(FDefaultValue, FValue);
+  const TSFGenericMatrix *D = this->template DefaultFieldOf<TSFGenericMatrix>();
+  return D && TMat::PerfectlyEquals(D->FValue, FValue);
 }
 
 template <class TMat> bool TSFGenericMatrix<TMat>::Equals(const TX3DField &Other) const
@@ -94,8 +95,7 @@ template <class TMat> void TSFGenericMatrix<TMat>::AssignValue(const TX3DField &
 
 template <class TMat> void TSFGenericMatrix<TMat>::AssignDefaultValueFromValue()
 {
-  FDefaultValue = FValue;
-  FDefaultValueExists = true;
+  StoreDefaultFromValue();
 }
 
 template <class TMat>

@@ -18,8 +18,14 @@ public:
 
   const TMat &Value() const { return FValue; }
   void SetValue(const TMat &Value) { FValue = Value; }
-  const TMat &DefaultValue() const { return FDefaultValue; }
-  bool DefaultValueExists() const { return FDefaultValueExists; }
+  /* A zero matrix when there is no default. */
+  const TMat &DefaultValue() const
+  {
+    static const TMat Zero{};
+    const auto *D = this->template DefaultFieldOf<TSFGenericMatrix>();
+    return D ? D->FValue : Zero;
+  }
+  bool DefaultValueExists() const { return DefaultField() != nullptr; }
 
   /* N x N numbers, column by column. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
@@ -33,7 +39,7 @@ public:
   void Assign(TPersistent *Source) override;
   void AssignValue(const TX3DField &Source) override;
   void AssignDefaultValueFromValue() override;
-  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  void UnassignDefaultValue() override { ClearDefault(); }
   /* Element by element. */
   void AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2) override;
   bool CanAssignLerp() const override { return true; }
@@ -53,8 +59,6 @@ protected:
 
 private:
   TMat FValue{};
-  TMat FDefaultValue{};
-  bool FDefaultValueExists = false;
 };
 
 extern template class TSFGenericMatrix<TMatrix3>;

@@ -214,9 +214,10 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::SaveToStreamValue(TX3DWriter &W
 template <class TItem, class TSingle, class TList>
 bool TX3DSimpleMultField<TItem, TSingle, TList>::EqualsDefaultValue() const
 {
-  if (Count() != FDefaultValuesCount)
+  const TX3DSimpleMultField *D = DefaultFieldOf<TX3DSimpleMultField>();
+  if (!D || Count() != D->Count())
     return false;
-  return FDefaultValuesCount != 1 || SameItem(FItems.Items(0), FDefaultValue);
+  return Count() != 1 || SameItem(FItems.Items(0), D->FItems.Items(0));
 }
 
 template <class TItem, class TSingle, class TList>
@@ -234,8 +235,7 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::Assign(TPersistent *Source)
     TX3DField::Assign(Source);
     return;
   }
-  FDefaultValuesCount = S->FDefaultValuesCount;
-  FDefaultValue = S->FDefaultValue;
+  CopyDefaultFrom(*S);
   FItems.Assign(S->FItems);
   AssignCommon(*S);
 }
@@ -253,18 +253,11 @@ void TX3DSimpleMultField<TItem, TSingle, TList>::AssignValue(const TX3DField &So
 template <class TItem, class TSingle, class TList>
 void TX3DSimpleMultField<TItem, TSingle, TList>::AssignDefaultValueFromValue()
 {
-  TX3DField::AssignDefaultValueFromValue();
-  switch (Count()) {
-  case 0:
-    FDefaultValuesCount = 0;
-    break;
-  case 1:
-    FDefaultValuesCount = 1;
-    FDefaultValue = FItems.Items(0);
-    break;
-  default:
-    FDefaultValuesCount = -1;
-  }
+  // Only an empty list or one item is kept as the default.
+  if (Count() <= 1)
+    StoreDefaultFromValue();
+  else
+    ClearDefault();
 }
 
 template <class TItem, class TSingle, class TList>
@@ -573,9 +566,10 @@ void TMFString::SaveToStreamValue(TX3DWriter &Writer)
 
 bool TMFString::EqualsDefaultValue() const
 {
-  if (Count() != FDefaultValuesCount)
+  const TMFString *D = DefaultFieldOf<TMFString>();
+  if (!D || Count() != D->Count())
     return false;
-  return FDefaultValuesCount != 1 || FItems->Strings(0) == FDefaultValue;
+  return Count() != 1 || FItems->Strings(0) == D->FItems->Strings(0);
 }
 
 bool TMFString::FastEqualsValue(const TX3DField &Other) const
@@ -601,8 +595,7 @@ void TMFString::Assign(TPersistent *Source)
     TX3DField::Assign(Source);
     return;
   }
-  FDefaultValuesCount = S->FDefaultValuesCount;
-  FDefaultValue = S->FDefaultValue;
+  CopyDefaultFrom(*S);
   FItems->Assign(*S->FItems);
   AssignCommon(*S);
 }
@@ -618,10 +611,10 @@ void TMFString::AssignValue(const TX3DField &Source)
 
 void TMFString::AssignDefaultValueFromValue()
 {
-  TX3DField::AssignDefaultValueFromValue();
-  FDefaultValuesCount = Count() <= 1 ? Count() : -1;
-  if (Count() == 1)
-    FDefaultValue = FItems->Strings(0);
+  if (Count() <= 1)
+    StoreDefaultFromValue();
+  else
+    ClearDefault();
 }
 
 void TMFString::SendArray(std::span<const std::string> Values)

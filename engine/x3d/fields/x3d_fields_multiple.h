@@ -56,7 +56,7 @@ public:
   void Assign(TPersistent *Source) override;
   void AssignValue(const TX3DField &Source) override;
   void AssignDefaultValueFromValue() override;
-  void UnassignDefaultValue() override { FDefaultValuesCount = -1; }
+  void UnassignDefaultValue() override { ClearDefault(); }
   /* The lists item by item (equal counts, else EListsDifferentCount). */
   void AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2) override;
   bool CanAssignLerp() const override;
@@ -88,8 +88,6 @@ private:
 
   bool FInvalidIndexReported = false;
   TList FItems; // in the field itself: no allocation of its own
-  Integer FDefaultValuesCount = -1;
-  TItem FDefaultValue{};
 };
 
 using TX3DBoolMultField = TX3DSimpleMultField<bool, TSFBool, TBooleanList>;
@@ -256,7 +254,7 @@ public:
   void Assign(TPersistent *Source) override;
   void AssignValue(const TX3DField &Source) override;
   void AssignDefaultValueFromValue() override;
-  void UnassignDefaultValue() override { FDefaultValuesCount = -1; }
+  void UnassignDefaultValue() override { ClearDefault(); }
   void SendArray(std::span<const std::string> Values);
   void SendList(const TStringList &Values);
 
@@ -268,8 +266,6 @@ private:
 
   bool FInvalidIndexReported = false;
   std::unique_ptr<TZelmarStringList> FItems;
-  Integer FDefaultValuesCount = -1;
-  std::string FDefaultValue;
 };
 
 ZELMAR_X3D_EVENT_CLASS(TMFBoolEvent)

@@ -57,7 +57,8 @@ void TSFBool::SaveToStreamValue(TX3DWriter &Writer)
 
 bool TSFBool::EqualsDefaultValue() const
 {
-  return FDefaultValueExists && FDefaultValue == FValue;
+  const TSFBool *D = DefaultFieldOf<TSFBool>();
+  return D && D->FValue == FValue;
 }
 
 bool TSFBool::Equals(const TX3DField &Other) const
@@ -79,8 +80,7 @@ void TSFBool::Assign(TPersistent *Source)
     TX3DField::Assign(Source);
     return;
   }
-  FDefaultValue = S->FDefaultValue;
-  FDefaultValueExists = S->FDefaultValueExists;
+  CopyDefaultFrom(*S);
   FValue = S->FValue;
   AssignCommon(*S);
 }
@@ -96,8 +96,7 @@ void TSFBool::AssignValue(const TX3DField &Source)
 
 void TSFBool::AssignDefaultValueFromValue()
 {
-  FDefaultValue = FValue;
-  FDefaultValueExists = true;
+  StoreDefaultFromValue();
 }
 
 void TSFBool::Send(bool Value, TPartialSend *PartialSend)
@@ -173,7 +172,8 @@ void TSFFloat::SaveToStreamValue(TX3DWriter &Writer)
 
 bool TSFFloat::EqualsDefaultValue() const
 {
-  return FDefaultValueExists && FDefaultValue == FValue;
+  const TSFFloat *D = DefaultFieldOf<TSFFloat>();
+  return D && D->FValue == FValue;
 }
 
 bool TSFFloat::Equals(const TX3DField &Other) const
@@ -196,8 +196,7 @@ void TSFFloat::Assign(TPersistent *Source)
     TX3DField::Assign(Source);
     return;
   }
-  FDefaultValue = S->FDefaultValue;
-  FDefaultValueExists = S->FDefaultValueExists;
+  CopyDefaultFrom(*S);
   FValue = S->FValue;
   FMustBeNonnegative = S->FMustBeNonnegative;
   AssignCommon(*S);
@@ -214,8 +213,7 @@ void TSFFloat::AssignValue(const TX3DField &Source)
 
 void TSFFloat::AssignDefaultValueFromValue()
 {
-  FDefaultValue = FValue;
-  FDefaultValueExists = true;
+  StoreDefaultFromValue();
 }
 
 void TSFFloat::AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2)
@@ -279,7 +277,8 @@ void TSFDouble::SaveToStreamValue(TX3DWriter &Writer)
 
 bool TSFDouble::EqualsDefaultValue() const
 {
-  return FDefaultValueExists && FDefaultValue == FValue;
+  const TSFDouble *D = DefaultFieldOf<TSFDouble>();
+  return D && D->FValue == FValue;
 }
 
 bool TSFDouble::Equals(const TX3DField &Other) const
@@ -301,8 +300,7 @@ void TSFDouble::Assign(TPersistent *Source)
     TX3DField::Assign(Source);
     return;
   }
-  FDefaultValue = S->FDefaultValue;
-  FDefaultValueExists = S->FDefaultValueExists;
+  CopyDefaultFrom(*S);
   FValue = S->FValue;
   AssignCommon(*S);
 }
@@ -318,8 +316,7 @@ void TSFDouble::AssignValue(const TX3DField &Source)
 
 void TSFDouble::AssignDefaultValueFromValue()
 {
-  FDefaultValue = FValue;
-  FDefaultValueExists = true;
+  StoreDefaultFromValue();
 }
 
 void TSFDouble::AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2)
@@ -410,7 +407,8 @@ void TSFLong::SaveToStreamValue(TX3DWriter &Writer)
 
 bool TSFLong::EqualsDefaultValue() const
 {
-  return FDefaultValueExists && FDefaultValue == FValue;
+  const TSFLong *D = DefaultFieldOf<TSFLong>();
+  return D && D->FValue == FValue;
 }
 
 bool TSFLong::Equals(const TX3DField &Other) const
@@ -432,8 +430,7 @@ void TSFLong::Assign(TPersistent *Source)
     TX3DField::Assign(Source);
     return;
   }
-  FDefaultValue = S->FDefaultValue;
-  FDefaultValueExists = S->FDefaultValueExists;
+  CopyDefaultFrom(*S);
   FValue = S->FValue;
   FMustBeNonnegative = S->FMustBeNonnegative;
   AssignCommon(*S);
@@ -450,8 +447,7 @@ void TSFLong::AssignValue(const TX3DField &Source)
 
 void TSFLong::AssignDefaultValueFromValue()
 {
-  FDefaultValue = FValue;
-  FDefaultValueExists = true;
+  StoreDefaultFromValue();
 }
 
 void TSFLong::Send(Integer Value)

@@ -19,8 +19,12 @@ public:
 
   bool Value() const { return FValue; }
   void SetValue(bool Value) { FValue = Value; }
-  bool DefaultValue() const { return FDefaultValue; }
-  bool DefaultValueExists() const { return FDefaultValueExists; }
+  bool DefaultValue() const
+  {
+    const TSFBool *D = DefaultFieldOf<TSFBool>();
+    return D ? D->FValue : false;
+  }
+  bool DefaultValueExists() const { return DefaultField() != nullptr; }
 
   /* TRUE or FALSE (true or false in X3D); 1 and 0 too, with a warning from VRML 2.0 on. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
@@ -32,7 +36,7 @@ public:
   void Assign(TPersistent *Source) override;
   void AssignValue(const TX3DField &Source) override;
   void AssignDefaultValueFromValue() override;
-  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  void UnassignDefaultValue() override { ClearDefault(); }
   using TX3DField::Send;
   /* Sends Value through the field (a new field of its class, with PartialSend). */
   void Send(bool Value, TPartialSend *PartialSend = nullptr);
@@ -42,8 +46,6 @@ protected:
 
 private:
   bool FValue = false;
-  bool FDefaultValue = false;
-  bool FDefaultValueExists = false;
 };
 
 class TSFFloat : public TX3DSingleField {
@@ -63,8 +65,12 @@ public:
   /* The value is an angle: parsing multiplies it by the reader's angle factor. */
   bool Angle() const { return FAngle; }
   void SetAngle(bool Value) { FAngle = Value; }
-  Single DefaultValue() const { return FDefaultValue; }
-  bool DefaultValueExists() const { return FDefaultValueExists; }
+  Single DefaultValue() const
+  {
+    const TSFFloat *D = DefaultFieldOf<TSFFloat>();
+    return D ? D->FValue : 0;
+  }
+  bool DefaultValueExists() const { return DefaultField() != nullptr; }
 
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
   void SaveToStreamValue(TX3DWriter &Writer) override;
@@ -74,7 +80,7 @@ public:
   void Assign(TPersistent *Source) override;
   void AssignValue(const TX3DField &Source) override;
   void AssignDefaultValueFromValue() override;
-  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  void UnassignDefaultValue() override { ClearDefault(); }
   void AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2) override;
   bool CanAssignLerp() const override { return true; }
   using TX3DField::Send;
@@ -87,8 +93,6 @@ private:
   bool FMustBeNonnegative = false;
   Single FValue = 0;
   bool FAngle = false;
-  Single FDefaultValue = 0;
-  bool FDefaultValueExists = false;
 };
 
 class TSFDouble : public TX3DSingleField {
@@ -101,8 +105,12 @@ public:
   void SetValue(Double Value) { FValue = Value; }
   bool Angle() const { return FAngle; }
   void SetAngle(bool Value) { FAngle = Value; }
-  Double DefaultValue() const { return FDefaultValue; }
-  bool DefaultValueExists() const { return FDefaultValueExists; }
+  Double DefaultValue() const
+  {
+    const TSFDouble *D = DefaultFieldOf<TSFDouble>();
+    return D ? D->FValue : 0;
+  }
+  bool DefaultValueExists() const { return DefaultField() != nullptr; }
 
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
   void SaveToStreamValue(TX3DWriter &Writer) override;
@@ -112,7 +120,7 @@ public:
   void Assign(TPersistent *Source) override;
   void AssignValue(const TX3DField &Source) override;
   void AssignDefaultValueFromValue() override;
-  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  void UnassignDefaultValue() override { ClearDefault(); }
   void AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2) override;
   bool CanAssignLerp() const override { return true; }
   using TX3DField::Send;
@@ -124,8 +132,6 @@ protected:
 private:
   Double FValue = 0;
   bool FAngle = false;
-  Double FDefaultValue = 0;
-  bool FDefaultValueExists = false;
 };
 
 /* Seconds; a TSFDouble of another type name and event class. */
@@ -147,8 +153,12 @@ public:
   void SetValue(Integer Value);
   bool MustBeNonnegative() const { return FMustBeNonnegative; }
   void SetMustBeNonnegative(bool Value);
-  Integer DefaultValue() const { return FDefaultValue; }
-  bool DefaultValueExists() const { return FDefaultValueExists; }
+  Integer DefaultValue() const
+  {
+    const TSFLong *D = DefaultFieldOf<TSFLong>();
+    return D ? D->FValue : 0;
+  }
+  bool DefaultValueExists() const { return DefaultField() != nullptr; }
 
   /* An integer token; outside the 32-bit range: a warning and -1. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
@@ -159,7 +169,7 @@ public:
   void Assign(TPersistent *Source) override;
   void AssignValue(const TX3DField &Source) override;
   void AssignDefaultValueFromValue() override;
-  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  void UnassignDefaultValue() override { ClearDefault(); }
   using TX3DField::Send;
   void Send(Integer Value);
 
@@ -169,8 +179,6 @@ protected:
 private:
   bool FMustBeNonnegative = false;
   Integer FValue = 0;
-  Integer FDefaultValue = 0;
-  bool FDefaultValueExists = false;
 };
 
 class TSFInt32 : public TSFLong {

@@ -73,9 +73,17 @@ void TSFString::SaveToStreamValue(TX3DWriter &Writer)
   }
 }
 
+const std::string &TSFString::DefaultValue() const
+{
+  static const std::string Empty;
+  const TSFString *D = DefaultFieldOf<TSFString>();
+  return D ? D->FValue : Empty;
+}
+
 bool TSFString::EqualsDefaultValue() const
 {
-  return FDefaultValueExists && FDefaultValue == FValue;
+  const TSFString *D = DefaultFieldOf<TSFString>();
+  return D && D->FValue == FValue;
 }
 
 bool TSFString::Equals(const TX3DField &Other) const
@@ -97,8 +105,7 @@ void TSFString::Assign(TPersistent *Source)
     TX3DField::Assign(Source);
     return;
   }
-  SetDefaultValue(S->FDefaultValue);
-  FDefaultValueExists = S->FDefaultValueExists;
+  CopyDefaultFrom(*S);
   SetValue(S->FValue);
   AssignCommon(*S);
 }
@@ -114,13 +121,13 @@ void TSFString::AssignValue(const TX3DField &Source)
 
 void TSFString::AssignDefaultValueFromValue()
 {
-  SetDefaultValue(FValue);
-  FDefaultValueExists = true;
+  StoreDefaultFromValue();
 }
 
 void TSFString::Send(const std::string &Value)
 {
-  const TSFString Temp(ParentNode(), false, Name(), Value);
+  TSFString Temp(ParentNode(), false, Name()); // no default: the value only
+  Temp.SetValue(Value);
   TX3DField::Send(Temp);
 }
 
@@ -136,20 +143,47 @@ TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string
 
 TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
                              std::span<const char *const> EnumNames, Integer DefaultValue)
-    : TSFString(StaticClass(), ParentNode, Exposed, Name), FEnumNames(EnumNames)
+    : TSFString(StaticClass(), ParentNode, Exposed, Name), FEnumNames(EnumNames.data()),
+      FEnumCount(static_cast<std::uint16_t>(EnumNames.size()))
 {
+  if (EnumNames.size() > 0xFFFF)
+    throw EInternalError("TSFStringEnum: too many names");
   FAllNamesUppercase = true;
-  for (const char *N : FEnumNames)
-    if (AsciiUpper(N) != N)
-      FAllNamesUppercase = false;
+  for (const char *N : EnumNames)
+    for (const char *C = N; *C; ++C)
+      if (*C >= 'a' && *C <= 'z')
+        FAllNamesUppercase = false;
   SetValue(FEnumNames[size_t(DefaultValue)]);
   AssignDefaultValueFromValue();
 }
 
+Integer TSFStringEnum::FindEnumIndex(const std::string &Text) const
+{
+  for (Integer i = 0; i < FEnumCount; ++i)
+    if (Text == FEnumNames[i])
+      return i;
+  if (FAllNamesUppercase) {
+    const std::string Key = AsciiUpper(Text);
+    for (Integer i = 0; i < FEnumCount; ++i)
+      if (Key == FEnumNames[i])
+        return i;
+  }
+  return -1;
+}
+
+Integer TSFStringEnum::DefaultEnumValue() const
+{
+  return DefaultValueExists() ? FindEnumIndex(DefaultValue()) : -1;
+}
+
 Integer TSFStringEnum::EnumIndexOf(const std::string &Text) const
 {
-  if (FEnumNames.empty())
+  if (FEnumCount == 0)
     return -1;
+  // An exact match is the usual case (and then an upper-case name was given in upper case).
+  for (Integer i = 0; i < FEnumCount; ++i)
+    if (Text == FEnumNames[i])
+      return i;
   std::string Key = Text;
   if (FAllNamesUppercase) {
     Key = AsciiUpper(Text);
@@ -157,23 +191,17 @@ Integer TSFStringEnum::EnumIndexOf(const std::string &Text) const
       WriteWarning(
           "X3D", FormatWithDot("Field \"%s\" value should be uppercase, but is not: \"%s\"", {Name(), Text}));
   }
-  for (size_t i = 0; i < FEnumNames.size(); ++i)
+  for (Integer i = 0; i < FEnumCount; ++i)
     if (Key == FEnumNames[i])
-      return Integer(i);
+      return i;
   WriteWarning("X3D", FormatWithDot("Unknown \"%s\" field value: \"%s\"", {Name(), Text}));
-  return FDefaultEnumValue;
+  return DefaultEnumValue();
 }
 
 void TSFStringEnum::SetValue(const std::string &Value)
 {
   TSFString::SetValue(Value);
   FEnumValue = EnumIndexOf(Value);
-}
-
-void TSFStringEnum::SetDefaultValue(const std::string &Value)
-{
-  TSFString::SetDefaultValue(Value);
-  FDefaultEnumValue = EnumIndexOf(Value);
 }
 
 void TSFStringEnum::SetEnumValue(Integer Index)
@@ -184,8 +212,9 @@ void TSFStringEnum::SetEnumValue(Integer Index)
 
 void TSFStringEnum::SetDefaultEnumValue(Integer Index)
 {
-  TSFString::SetDefaultValue(FEnumNames[size_t(Index)]);
-  FDefaultEnumValue = Index;
+  TSFString Default(nullptr, false, "");
+  Default.SetValue(FEnumNames[size_t(Index)]);
+  SetOwnDefault(Default);
 }
 
 void TSFStringEnum::SendEnumValue(Integer Index)

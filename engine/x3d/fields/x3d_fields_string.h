@@ -17,11 +17,11 @@ public:
   TSFString(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, const std::string &Value);
 
   const std::string &Value() const { return FValue; }
-  /* Every change of the value and the default goes through these. */
+  /* Every change of the value goes through this. */
   virtual void SetValue(const std::string &Value) { FValue = Value; }
-  const std::string &DefaultValue() const { return FDefaultValue; }
-  virtual void SetDefaultValue(const std::string &Value) { FDefaultValue = Value; }
-  bool DefaultValueExists() const { return FDefaultValueExists; }
+  /* Empty when there is no default. */
+  const std::string &DefaultValue() const;
+  bool DefaultValueExists() const { return DefaultField() != nullptr; }
 
   /* A string token. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
@@ -36,7 +36,7 @@ public:
   void Assign(TPersistent *Source) override;
   void AssignValue(const TX3DField &Source) override;
   void AssignDefaultValueFromValue() override;
-  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  void UnassignDefaultValue() override { ClearDefault(); }
   using TX3DField::Send;
   /* Sends Value through the field, always in a TSFString. */
   void Send(const std::string &Value);
@@ -46,8 +46,6 @@ protected:
 
 private:
   std::string FValue;
-  std::string FDefaultValue;
-  bool FDefaultValueExists = false;
 };
 
 /* An SFString holding one word of EnumNames (a table the caller keeps alive). Value
@@ -64,16 +62,17 @@ public:
   TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
                 std::span<const char *const> EnumNames, Integer DefaultValue);
 
-  std::span<const char *const> EnumNames() const { return FEnumNames; }
-  Integer EnumCount() const { return static_cast<Integer>(FEnumNames.size()); }
+  std::span<const char *const> EnumNames() const { return {FEnumNames, FEnumCount}; }
+  Integer EnumCount() const { return FEnumCount; }
   Integer EnumValue() const { return FEnumValue; }
-  Integer DefaultEnumValue() const { return FDefaultEnumValue; }
+  /* The index of the default's name; -1 without a default or a table. */
+  Integer DefaultEnumValue() const;
   bool AllNamesUppercase() const { return FAllNamesUppercase; }
 
   void SetValue(const std::string &Value) override;
-  void SetDefaultValue(const std::string &Value) override;
   /* Value := EnumNames[Index], EnumValue := Index (Index in 0..EnumCount - 1). */
   void SetEnumValue(Integer Index);
+  /* The default becomes EnumNames[Index] (Index in 0..EnumCount - 1). */
   void SetDefaultEnumValue(Integer Index);
   /* Send of EnumNames[Index]. */
   void SendEnumValue(Integer Index);
@@ -81,9 +80,12 @@ public:
 private:
   Integer EnumIndexOf(const std::string &Text) const;
 
-  std::span<const char *const> FEnumNames;
+  /* The index of Text (upper-cased when every name is), or -1; quiet. */
+  Integer FindEnumIndex(const std::string &Text) const;
+
+  const char *const *FEnumNames = nullptr;
   Integer FEnumValue = -1;
-  Integer FDefaultEnumValue = -1;
+  std::uint16_t FEnumCount = 0;
   bool FAllNamesUppercase = false;
 };
 

@@ -37,10 +37,11 @@ template <class TVec> void TSFGenericVector<TVec>::SaveToStreamValue(TX3DWriter 
 
 template <class TVec> bool TSFGenericVector<TVec>::EqualsDefaultValue() const
 {
-  if (!FDefaultValueExists)
+  const TSFGenericVector *D = DefaultFieldOf<TSFGenericVector>();
+  if (!D)
     return false;
   for (Integer i = 0; i < TVec::Count; ++i)
-    if (!(FDefaultValue[i] == FValue[i]))
+    if (!(D->FValue[i] == FValue[i]))
       return false;
   return true;
 }
@@ -74,8 +75,7 @@ template <class TVec> void TSFGenericVector<TVec>::Assign(TPersistent *Source)
     TX3DField::Assign(Source);
     return;
   }
-  FDefaultValue = S->FDefaultValue;
-  FDefaultValueExists = S->FDefaultValueExists;
+  CopyDefaultFrom(*S);
   FValue = S->FValue;
   AssignCommon(*S);
 }
@@ -91,8 +91,7 @@ template <class TVec> void TSFGenericVector<TVec>::AssignValue(const TX3DField &
 
 template <class TVec> void TSFGenericVector<TVec>::AssignDefaultValueFromValue()
 {
-  FDefaultValue = FValue;
-  FDefaultValueExists = true;
+  StoreDefaultFromValue();
 }
 
 template <class TVec>
@@ -205,8 +204,9 @@ void TSFRotation::SaveToStreamValue(TX3DWriter &Writer)
 
 bool TSFRotation::EqualsDefaultValue() const
 {
-  return FDefaultValueExists && FDefaultAxis.X == FAxis.X && FDefaultAxis.Y == FAxis.Y &&
-         FDefaultAxis.Z == FAxis.Z && FDefaultRotationRad == FRotationRad;
+  const TSFRotation *D = DefaultFieldOf<TSFRotation>();
+  return D && D->FAxis.X == FAxis.X && D->FAxis.Y == FAxis.Y && D->FAxis.Z == FAxis.Z &&
+         D->FRotationRad == FRotationRad;
 }
 
 bool TSFRotation::Equals(const TX3DField &Other) const
@@ -248,9 +248,7 @@ void TSFRotation::AssignValue(const TX3DField &Source)
 
 void TSFRotation::AssignDefaultValueFromValue()
 {
-  FDefaultAxis = FAxis;
-  FDefaultRotationRad = FRotationRad;
-  FDefaultValueExists = true;
+  StoreDefaultFromValue();
 }
 
 void TSFRotation::AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2)
@@ -262,7 +260,8 @@ void TSFRotation::AssignLerp(Double A, const TX3DField &Value1, const TX3DField 
 
 void TSFRotation::Send(const TVector4 &Value)
 {
-  const TSFRotation Temp(ParentNode(), false, Name(), Value);
+  TSFRotation Temp(ParentNode(), false, Name()); // no default: the value only
+  Temp.SetValue(Value);
   TX3DField::Send(Temp);
 }
 

@@ -19,8 +19,14 @@ public:
 
   const TVec &Value() const { return FValue; }
   void SetValue(const TVec &Value) { FValue = Value; }
-  const TVec &DefaultValue() const { return FDefaultValue; }
-  bool DefaultValueExists() const { return FDefaultValueExists; }
+  /* A zero vector when there is no default. */
+  const TVec &DefaultValue() const
+  {
+    static const TVec Zero{};
+    const auto *D = this->template DefaultFieldOf<TSFGenericVector>();
+    return D ? D->FValue : Zero;
+  }
+  bool DefaultValueExists() const { return DefaultField() != nullptr; }
 
   /* The components in order, each a number token; no unit conversion. */
   void ParseValue(TX3DLexer &Lexer, TX3DReader &Reader) override;
@@ -35,7 +41,7 @@ public:
   void Assign(TPersistent *Source) override;
   void AssignValue(const TX3DField &Source) override;
   void AssignDefaultValueFromValue() override;
-  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  void UnassignDefaultValue() override { ClearDefault(); }
   /* Component by component, in the precision of the vector. */
   void AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2) override;
   bool CanAssignLerp() const override { return true; }
@@ -57,8 +63,6 @@ protected:
 
 private:
   TVec FValue{};
-  TVec FDefaultValue{};
-  bool FDefaultValueExists = false;
 };
 
 extern template class TSFGenericVector<TVector2>;
@@ -119,7 +123,7 @@ public:
   void SetAxis(const TVector3 &Value) { FAxis = Value; }
   Single RotationRad() const { return FRotationRad; }
   void SetRotationRad(Single Value) { FRotationRad = Value; }
-  bool DefaultValueExists() const { return FDefaultValueExists; }
+  bool DefaultValueExists() const { return DefaultField() != nullptr; }
   /* The vector form: the axis and the angle in radians (w). */
   TVector4 Value() const { return {FAxis.X, FAxis.Y, FAxis.Z, FRotationRad}; }
   void SetValue(const TVector4 &Value);
@@ -140,7 +144,7 @@ public:
   void Assign(TPersistent *Source) override;
   void AssignValue(const TX3DField &Source) override;
   void AssignDefaultValueFromValue() override;
-  void UnassignDefaultValue() override { FDefaultValueExists = false; }
+  void UnassignDefaultValue() override { ClearDefault(); }
   /* Spherical interpolation (the short way round for equal axes). */
   void AssignLerp(Double A, const TX3DField &Value1, const TX3DField &Value2) override;
   bool CanAssignLerp() const override { return true; }
@@ -148,9 +152,6 @@ public:
   void Send(const TVector4 &Value);
 
 private:
-  TVector3 FDefaultAxis{};
-  Single FDefaultRotationRad = 0;
-  bool FDefaultValueExists = false;
   TVector3 FAxis{};
   Single FRotationRad = 0;
 };

@@ -443,8 +443,9 @@ struct TGroupChildrenPrePass {
 void TAbstractInternalGroupingNode::BeforeTraverse(TX3DGraphTraverseStateStack &StateStack)
 {
   TAbstractChildNode::BeforeTraverse(StateStack);
-  FWasSeparated = SeparateGroup();
-  if (FWasSeparated)
+  const bool Separated = SeparateGroup();
+  SetNodeClassFlag(ncWasSeparated, Separated);
+  if (Separated)
     StateStack.Push();
   TX3DGraphTraverseState &State = StateStack.Top();
   if (TTransformFunctionality *Transform = TransformFunctionality())
@@ -460,7 +461,7 @@ void TAbstractInternalGroupingNode::BeforeTraverse(TX3DGraphTraverseStateStack &
 
 void TAbstractInternalGroupingNode::AfterTraverse(TX3DGraphTraverseStateStack &StateStack)
 {
-  if (FWasSeparated)
+  if (NodeClassFlag(ncWasSeparated))
     StateStack.Pop();
   TAbstractChildNode::AfterTraverse(StateStack);
 }

@@ -238,10 +238,7 @@ public:
   void BeforeTraverse(TX3DGraphTraverseStateStack &StateStack) override;
   /* Pops the state pushed by BeforeTraverse. */
   void AfterTraverse(TX3DGraphTraverseStateStack &StateStack) override;
-
-private:
-  /* SeparateGroup as it was at the last BeforeTraverse. */
-  bool FWasSeparated = false;
+  // SeparateGroup as it was at the last BeforeTraverse: the flag ncWasSeparated.
 };
 
 /* Makes Node one of the pointing-device sensors of the state: the first call of a group
