@@ -36,7 +36,8 @@ pid_t StartSaver(int &Output)
   posix_spawn_file_actions_init(&Actions);
   posix_spawn_file_actions_adddup2(&Actions, Pipe[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&Actions, Pipe[0]);
-  const std::string Program = std::string(ZELMAR_TEST_HELPER_DIR) + "/game_save_loop_helper";
+  std::string Program = ZELMAR_TEST_HELPER_DIR;
+  Program.append("/game_save_loop_helper");
   char *Argv[] = {const_cast<char *>(Program.c_str()), nullptr};
   pid_t Pid = -1;
   if (posix_spawn(&Pid, Program.c_str(), &Actions, nullptr, Argv, environ) != 0)
