@@ -106,6 +106,23 @@ private:
    code changes meanwhile must reach the hit tests after it. Parent (400 wide, under the pointer)
    holds Front (updated first, under the pointer) and Back (a quarter of Parent's width, just left
    of the pointer): the change makes Back reach the pointer. */
+/* Parent (400 wide) holding Front (its width, updated first) and Back (a quarter of it). */
+struct TParentBackFront {
+  THeadlessContainer C;
+  TLog Log;
+  TRecordingControl Parent{Log, "Parent"}, Back{Log, "Back"};
+  TActingControl Front{Log, "Front"};
+  TParentBackFront()
+  {
+    Parent.SetWidth(400);
+    Front.SetWidthFraction(1);
+    Back.SetWidthFraction(0.25f);
+    Parent.InsertFront(&Back);
+    Parent.InsertFront(&Front);
+    C.Controls().InsertFront(&Parent);
+  }
+};
+
 TEST(ContainerUpdate, HitTestsSeeLayoutChangedByAControlMidPass)
 {
   struct TCase {
@@ -132,16 +149,11 @@ TEST(ContainerUpdate, HitTestsSeeLayoutChangedByAControlMidPass)
   for (const TCase &Case : Cases)
     for (const bool ByMotion : {false, true}) {
       SCOPED_TRACE(std::string(Case.Name) + (ByMotion ? ", pointer motion" : ", update"));
-      THeadlessContainer C;
-      TLog Log;
-      TRecordingControl Parent(Log, "Parent"), Back(Log, "Back");
-      TActingControl Front(Log, "Front");
-      Parent.SetWidth(400);
-      Front.SetWidthFraction(1);
-      Back.SetWidthFraction(0.25f);
-      Parent.InsertFront(&Back);
-      Parent.InsertFront(&Front);
-      C.Controls().InsertFront(&Parent);
+      TParentBackFront Tree;
+      THeadlessContainer &C = Tree.C;
+      TLog &Log = Tree.Log;
+      TRecordingControl &Parent = Tree.Parent, &Back = Tree.Back;
+      TActingControl &Front = Tree.Front;
       Case.Setup(C, Parent);
       C.EventBeforeRender();
       C.EventUpdate();
@@ -193,16 +205,11 @@ TEST(ContainerUpdate, ContainerScaleChangedMidPassReachesAView)
    rectangles of the same controls; its change of layout reaches the outer pass too. */
 TEST(ContainerUpdate, NestedPassChangingLayoutReachesTheOuterPass)
 {
-  THeadlessContainer C;
-  TLog Log;
-  TRecordingControl Parent(Log, "Parent"), Back(Log, "Back");
-  TActingControl Front(Log, "Front");
-  Parent.SetWidth(400);
-  Front.SetWidthFraction(1);
-  Back.SetWidthFraction(0.25f);
-  Parent.InsertFront(&Back);
-  Parent.InsertFront(&Front);
-  C.Controls().InsertFront(&Parent);
+  TParentBackFront Tree;
+  THeadlessContainer &C = Tree.C;
+  TLog &Log = Tree.Log;
+  TRecordingControl &Parent = Tree.Parent, &Back = Tree.Back;
+  TActingControl &Front = Tree.Front;
   C.SetInternalMousePosition(TVector2(150, 50));
   C.EventUpdate();
   Log.clear();
