@@ -30,6 +30,19 @@ enum TAllowedChildren : std::uint8_t {
   acFunctionality // a node carrying a functionality of the given class
 };
 
+namespace detail {
+/* What a node field keeps in one member: the shared classes list of acClasses or the
+   functionality class of acFunctionality. */
+inline const TX3DNodeClassesList *AllowedClasses(TAllowedChildren Allowed, const void *What)
+{
+  return Allowed == acClasses ? static_cast<const TX3DNodeClassesList *>(What) : nullptr;
+}
+inline TNodeFunctionalityClass AllowedFunctionality(TAllowedChildren Allowed, const void *What)
+{
+  return Allowed == acFunctionality ? static_cast<TNodeFunctionalityClass>(What) : nullptr;
+}
+} // namespace detail
+
 /* Called before an SFNode field's node changes, with the field and the new node. */
 using TNodeChangeEvent = TDelegate<void(TSFNode &Sender, TX3DNode *NewNode)>;
 
@@ -73,12 +86,12 @@ public:
   /* The classes of acClasses (else null). */
   const TX3DNodeClassesList *AllowedChildrenClasses() const
   {
-    return FAllowedChildren == acClasses ? static_cast<const TX3DNodeClassesList *>(FAllowed) : nullptr;
+    return detail::AllowedClasses(FAllowedChildren, FAllowed);
   }
   /* The functionality class of acFunctionality (else null). */
   TNodeFunctionalityClass AllowedFunctionality() const
   {
-    return FAllowedChildren == acFunctionality ? static_cast<TNodeFunctionalityClass>(FAllowed) : nullptr;
+    return detail::AllowedFunctionality(FAllowedChildren, FAllowed);
   }
 
   bool ChildAllowed(const TX3DNode *Child) const;
@@ -172,12 +185,12 @@ public:
   /* The classes of acClasses (else null). */
   const TX3DNodeClassesList *AllowedChildrenClasses() const
   {
-    return FAllowedChildren == acClasses ? static_cast<const TX3DNodeClassesList *>(FAllowed) : nullptr;
+    return detail::AllowedClasses(FAllowedChildren, FAllowed);
   }
   /* The functionality class of acFunctionality (else null). */
   TNodeFunctionalityClass AllowedFunctionality() const
   {
-    return FAllowedChildren == acFunctionality ? static_cast<TNodeFunctionalityClass>(FAllowed) : nullptr;
+    return detail::AllowedFunctionality(FAllowedChildren, FAllowed);
   }
 
   /* Raise EX3DError for null. A node may be added twice. */

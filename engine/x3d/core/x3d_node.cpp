@@ -710,13 +710,22 @@ template <class T> struct TPointersCopy {
   T **Items = Small;
 };
 
-/* Copies the items of one of Lists (Copy made at its size), then empties it. */
-template <class TItem>
-void TakeList(TX3DNodeLists &Lists, TX3DNodeLists::TKind Kind, TPointersCopy<TItem> &Copy)
+/* Empties one of Lists, then deletes its items that no interface declaration owns
+   (of events, only those made: the others are descriptions). */
+template <class TItem> void DeleteOwnedItems(TX3DNodeLists &Lists, TX3DNodeLists::TKind Kind)
 {
+  TPointersCopy<TItem> Copy(Lists.Size(Kind));
   for (size_t I = 0; I < Copy.Count; ++I)
     Copy.Items[I] = Lists.Get<TItem>(Kind, I);
   Lists.Clear(Kind);
+  for (size_t I = 0; I < Copy.Count; ++I) {
+    TItem *Item = Copy.Items[I];
+    if constexpr (std::is_same_v<TItem, TX3DEvent>)
+      if (IsEventOnRequest(Item))
+        continue;
+    if (!Item->InterfaceDeclaration())
+      delete Item;
+  }
 }
 } // namespace
 
@@ -775,21 +784,8 @@ TX3DNode::~TX3DNode()
   // The lists are emptied before their items are freed: freeing a node field
   // releases its nodes, which may free them in turn, and what runs then must not
   // find freed fields or events here.
-  {
-    // As DeleteOwnedItems, for only the events made: the others are descriptions.
-    TPointersCopy<TX3DEvent> Copy(FLists.Size(TX3DNodeLists::lkEvents));
-    TakeList(FLists, TX3DNodeLists::lkEvents, Copy);
-    for (size_t I = 0; I < Copy.Count; ++I)
-      if (!IsEventOnRequest(Copy.Items[I]) && !Copy.Items[I]->InterfaceDeclaration())
-        delete Copy.Items[I];
-  }
-  {
-    TPointersCopy<TX3DField> Copy(FLists.Size(TX3DNodeLists::lkFields));
-    TakeList(FLists, TX3DNodeLists::lkFields, Copy);
-    for (size_t I = 0; I < Copy.Count; ++I)
-      if (!Copy.Items[I]->InterfaceDeclaration())
-        delete Copy.Items[I];
-  }
+  DeleteOwnedItems<TX3DEvent>(FLists, TX3DNodeLists::lkEvents);
+  DeleteOwnedItems<TX3DField>(FLists, TX3DNodeLists::lkFields);
   FExtras.reset();
   ReleaseUrl(FBaseUrl);
   if (FNameInBlock)
@@ -1481,11 +1477,9 @@ TX3DField *TX3DNode::FieldByName(std::string_view Name, bool RaiseOnError) const
 
 TX3DEvent *TX3DNode::EventByName(const std::string &Name, bool RaiseOnError) const
 {
-  // "set_" + name or name + "_changed" of an exposed field.
-  const std::string_view Text = Name;
-  const bool InEvent = Text.starts_with("set_");
-  if (InEvent || Text.ends_with("_changed")) {
-    const Integer F = IndexOfField(InEvent ? Text.substr(4) : Text.substr(0, Text.size() - 8));
+  bool InEvent;
+  if (const std::string_view FieldName = ExposedEventFieldName(Name, InEvent); !FieldName.empty()) {
+    const Integer F = IndexOfField(FieldName);
     if (F >= 0) {
       const TX3DField *Field = FLists.Get<TX3DField>(TX3DNodeLists::lkFields, static_cast<std::size_t>(F));
       if (Field->Exposed())

@@ -580,13 +580,13 @@ void TX3DField::StoreDefaultFromValueSlow()
     SetDefaultState(dsClass);
     return;
   }
-  MakeOwnDefault(*this);
+  SetOwnDefault(*this);
 }
 
-void TX3DField::MakeOwnDefault(const TX3DField &From)
+void TX3DField::SetOwnDefault(const TX3DField &Value)
 {
   std::unique_ptr<TX3DField> D = CreateUndefinedField(ClassType(), nullptr, false, "");
-  D->AssignValue(From);
+  D->AssignValue(Value);
   Extras().Default = std::move(D);
   SetDefaultState(dsOwned);
 }
@@ -619,7 +619,7 @@ void TX3DField::CopyDefaultFrom(const TX3DField &Source)
     return;
   }
   try {
-    MakeOwnDefault(*D);
+    SetOwnDefault(*D);
   } catch (const EX3DFieldAssignInvalidClass &) {
     ClearDefault(); // a default of a class this one cannot take
   }
@@ -1057,17 +1057,21 @@ TX3DField *TX3DFieldList::ByName(std::string_view Name) const
   return FItems[static_cast<size_t>(i)];
 }
 
+std::string_view ExposedEventFieldName(std::string_view EventName, bool &InEvent)
+{
+  InEvent = EventName.starts_with("set_");
+  if (InEvent)
+    return EventName.substr(4);
+  if (EventName.ends_with("_changed"))
+    return EventName.substr(0, EventName.size() - 8);
+  return {};
+}
+
 Integer TX3DFieldList::IndexOfExposedEvent(const std::string &EventName, TX3DEvent *&Event) const
 {
-  std::string FieldName;
   bool InEvent;
-  if (EventName.starts_with("set_")) {
-    FieldName = EventName.substr(4);
-    InEvent = true;
-  } else if (EventName.ends_with("_changed")) {
-    FieldName = EventName.substr(0, EventName.size() - 8);
-    InEvent = false;
-  } else
+  const std::string_view FieldName = ExposedEventFieldName(EventName, InEvent);
+  if (FieldName.empty())
     return -1;
   const Integer i = IndexOfName(FieldName);
   if (i < 0 || !FItems[size_t(i)]->Exposed())

@@ -563,7 +563,7 @@ protected:
      class search. */
   void MarkNodeField(bool Multiple) { FFlags |= Multiple ? fMFNode : fSFNode; }
   /* The value of Value (a field this class can assign from) becomes an own default. */
-  void SetOwnDefault(const TX3DField &Value) { MakeOwnDefault(Value); }
+  void SetOwnDefault(const TX3DField &Value);
 
   /* The typed sends of the concrete classes: a new field of this field's own class
      (with the parent node and name, not exposed), Set(field of class T) stores the
@@ -577,7 +577,6 @@ protected:
   }
 
 private:
-  void MakeOwnDefault(const TX3DField &From);
   void StoreDefaultFromValueSlow();
   TX3DEvent *MakeExposedEvent(bool InEvent) const;
   void ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
@@ -605,6 +604,10 @@ private:
   std::uint8_t FFlags = fExposedEventsLinked;
   // The exposed events, the blending state and an own default live in the extras (TExtras).
 };
+
+/* The name of the exposed field that EventName is an event of: "set_NAME" (InEvent
+   true) or "NAME_changed"; empty for any other name. */
+std::string_view ExposedEventFieldName(std::string_view EventName, bool &InEvent);
 
 /* Fields that others own (their node, an interface declaration, the caller), found
    by name and exposed-event name. */

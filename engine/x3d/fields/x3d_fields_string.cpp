@@ -157,11 +157,15 @@ TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string
   AssignDefaultValueFromValue();
 }
 
-Integer TSFStringEnum::FindEnumIndex(const std::string &Text) const
+Integer TSFStringEnum::FindEnumIndex(const std::string &Text, bool *Exact) const
 {
+  if (Exact)
+    *Exact = true;
   for (Integer i = 0; i < FEnumCount; ++i)
     if (Text == FEnumNames[i])
       return i;
+  if (Exact)
+    *Exact = false;
   if (FAllNamesUppercase) {
     const std::string Key = AsciiUpper(Text);
     for (Integer i = 0; i < FEnumCount; ++i)
@@ -180,20 +184,16 @@ Integer TSFStringEnum::EnumIndexOf(const std::string &Text) const
 {
   if (FEnumCount == 0)
     return -1;
+  bool Exact;
+  const Integer Index = FindEnumIndex(Text, &Exact);
   // An exact match is the usual case (and then an upper-case name was given in upper case).
-  for (Integer i = 0; i < FEnumCount; ++i)
-    if (Text == FEnumNames[i])
-      return i;
-  std::string Key = Text;
-  if (FAllNamesUppercase) {
-    Key = AsciiUpper(Text);
-    if (Key != Text)
-      WriteWarning(
-          "X3D", FormatWithDot("Field \"%s\" value should be uppercase, but is not: \"%s\"", {Name(), Text}));
-  }
-  for (Integer i = 0; i < FEnumCount; ++i)
-    if (Key == FEnumNames[i])
-      return i;
+  if (Exact)
+    return Index;
+  if (FAllNamesUppercase && AsciiUpper(Text) != Text)
+    WriteWarning("X3D",
+                 FormatWithDot("Field \"%s\" value should be uppercase, but is not: \"%s\"", {Name(), Text}));
+  if (Index >= 0)
+    return Index;
   WriteWarning("X3D", FormatWithDot("Unknown \"%s\" field value: \"%s\"", {Name(), Text}));
   return DefaultEnumValue();
 }

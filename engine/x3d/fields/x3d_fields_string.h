@@ -80,8 +80,9 @@ public:
 private:
   Integer EnumIndexOf(const std::string &Text) const;
 
-  /* The index of Text (upper-cased when every name is), or -1; quiet. */
-  Integer FindEnumIndex(const std::string &Text) const;
+  /* The index of Text (upper-cased when every name is), or -1; quiet. Exact (when
+     given): Text itself is the name found. */
+  Integer FindEnumIndex(const std::string &Text, bool *Exact = nullptr) const;
 
   const char *const *FEnumNames = nullptr;
   Integer FEnumValue = -1;
