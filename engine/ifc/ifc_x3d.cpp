@@ -640,10 +640,10 @@ void TBuilder::AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 
   if (!Node || Depth > IfcMaxBuildDepth)
     return;
   // Only nodes of this build are adjusted: fresh, in no scene, so their fields are set directly.
-  if (auto *Shape = dynamic_cast<TShapeNode *>(Node)) {
+  if (auto *Shape = X3DNodeAs<TShapeNode>(Node)) {
     if (Wireframe)
       Shape->FdShading->SetEnumValue(static_cast<Integer>(shWireframe));
-    auto *Appearance = dynamic_cast<TAppearanceNode *>(Shape->FdAppearance->Value());
+    auto *Appearance = X3DNodeAs<TAppearanceNode>(Shape->FdAppearance->Value());
     if (!Appearance) {
       Appearance = New<TAppearanceNode>();
       Shape->FdAppearance->SetValue(Appearance);
@@ -655,7 +655,7 @@ void TBuilder::AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 
       Shape->FdAppearance->SetValue(FShared.Appearance(Look));
       return;
     }
-    auto *Material = dynamic_cast<TAbstractMaterialNode *>(Appearance->FdMaterial->Value());
+    auto *Material = X3DNodeAs<TAbstractMaterialNode>(Appearance->FdMaterial->Value());
     if (!Material) {
       Material = New<TUnlitMaterialNode>();
       Appearance->SetMaterial(Material);
@@ -663,7 +663,7 @@ void TBuilder::AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 
     // A material used by several shapes met here is adjusted once.
     if (!FAdjusted.insert(Material).second)
       return;
-    if (auto *Lit = dynamic_cast<TMaterialNode *>(Material)) {
+    if (auto *Lit = X3DNodeAs<TMaterialNode>(Material)) {
       TSharedNodes::TLook Look{true, Lit->FdDiffuseColor->Value(), Lit->FdEmissiveColor->Value(),
                                Lit->FdTransparency->Value()};
       AdjustLook(Look, Wireframe, Factor, OpacityLimit);
@@ -671,7 +671,7 @@ void TBuilder::AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 
       Lit->SetTransparency(Look.Transparency);
       if (Wireframe)
         Lit->SetEmissiveColor(Look.Emissive);
-    } else if (auto *Unlit = dynamic_cast<TUnlitMaterialNode *>(Material)) {
+    } else if (auto *Unlit = X3DNodeAs<TUnlitMaterialNode>(Material)) {
       TSharedNodes::TLook Look{
           false, {0, 0, 0}, Unlit->FdEmissiveColor->Value(), Unlit->FdTransparency->Value()};
       AdjustLook(Look, Wireframe, Factor, OpacityLimit);
@@ -680,7 +680,7 @@ void TBuilder::AdjustMaterialsOf(TX3DNode *Node, bool Wireframe, const TVector3 
     }
     return;
   }
-  if (auto *Grouping = dynamic_cast<TAbstractGroupingNode *>(Node))
+  if (auto *Grouping = X3DNodeAs<TAbstractGroupingNode>(Node))
     for (Integer I = 0; I < Grouping->FdChildren->Count(); ++I)
       AdjustMaterialsOf(Grouping->FdChildren->Items(I), Wireframe, Factor, OpacityLimit, Depth + 1);
 }
@@ -1218,7 +1218,7 @@ TAbstractGroupingNode *TransformAncestor(TX3DNode *Node, TAbstractGroupingNode *
                    "placementRelTo");
       return nullptr;
     }
-    auto *Parent = dynamic_cast<TAbstractGroupingNode *>(Current->ParentFieldsNode(0));
+    auto *Parent = X3DNodeAs<TAbstractGroupingNode>(Current->ParentFieldsNode(0));
     if (!Parent) {
       WriteWarning(Category,
                    "Corresponding X3D node has parent field that is not a TAbstractGroupingNode, cannot "
@@ -1227,7 +1227,7 @@ TAbstractGroupingNode *TransformAncestor(TX3DNode *Node, TAbstractGroupingNode *
     }
     if (!DirectParent)
       DirectParent = Parent;
-    if (dynamic_cast<TTransformNode *>(Parent) || dynamic_cast<TX3DRootNode *>(Parent))
+    if (X3DNodeAs<TTransformNode>(Parent) || X3DNodeAs<TX3DRootNode>(Parent))
       return Parent;
     Current = Parent;
   }

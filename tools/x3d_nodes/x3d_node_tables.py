@@ -496,40 +496,69 @@ def describe(fd):
     return text + "".join("; " + e for e in extra) + "."
 
 
-def creation_lines(node, fd, where):
+class CreationStatics:
+    """The names and accepted-class lists of one CreateFieldsAndEvents, kept in statics
+    so that every node made after the first uses them as they are."""
+
+    def __init__(self):
+        self.names = []
+        self.accepts = []
+
+    def name(self, text):
+        if text not in self.names:
+            self.names.append(text)
+        return "Names[%d]" % self.names.index(text)
+
+    def classes(self, classes):
+        if classes not in self.accepts:
+            self.accepts.append(classes)
+        return "Accepts[%d]" % self.accepts.index(classes)
+
+    def lines(self):
+        result = []
+        if self.names:
+            result.append("static const TX3DName Names[] = {%s};" % ", ".join('"%s"' % n for n in self.names))
+        if self.accepts:
+            result.append("static const TX3DNodeClassesList *const Accepts[] = {%s};" % ", ".join(
+                "X3DSharedNodeClasses({%s})" % c for c in self.accepts))
+        return result
+
+
+def creation_lines(node, fd, where, statics):
     m = fd.member
+    name = statics.name(fd.name)
     exposed = "true" if fd.access == "inputOutput" else "false"
     if fd.is_event:
         inp = "true" if fd.access == "inputOnly" else "false"
-        return ['%s = AddEvent(new %s(this, "%s", %s));' % (m, fd.field_class, fd.name, inp)]
+        return ['%s = AddEvent(new %s(this, %s, %s));' % (m, fd.field_class, name, inp)]
     kind = TYPES[fd.x3d_type][1]
     if fd.enum:
-        ctor = 'new TSFStringEnum(this, %s, "%s", %s, %d)' % (exposed, fd.name, fd.enum[1], fd.enum[2])
+        ctor = 'new TSFStringEnum(this, %s, %s, %s, %d)' % (exposed, name, fd.enum[1], fd.enum[2])
     elif kind in ("single", "rotation", "matrix"):
-        ctor = 'new %s(this, %s, "%s", %s)' % (fd.field_class, exposed, fd.name, single_default(fd, where))
+        ctor = 'new %s(this, %s, %s, %s)' % (fd.field_class, exposed, name, single_default(fd, where))
     elif kind == "image":
         if fd.default != "0 0 0":
             raise TableError("%s: an SFImage default is the empty image 0 0 0" % where)
-        ctor = 'new TSFImage(this, %s, "%s")' % (exposed, fd.name)
+        ctor = 'new TSFImage(this, %s, %s)' % (exposed, name)
     elif kind == "words":
-        ctor = 'new TSFEnum(this, %s, "%s", %s, %d)' % (exposed, fd.name, words_array(node, fd),
+        ctor = 'new TSFEnum(this, %s, %s, %s, %d)' % (exposed, name, words_array(node, fd),
                                                         enum_index(fd, where))
     elif kind == "bitmask":
-        ctor = 'new TSFBitMask(this, %s, "%s", %s, "%s", "%s", %sDefault)' % (
-            exposed, fd.name, words_array(node, fd), fd.none_word, fd.all_word, words_array(node, fd))
+        ctor = 'new TSFBitMask(this, %s, %s, %s, "%s", "%s", %sDefault)' % (
+            exposed, name, words_array(node, fd), fd.none_word, fd.all_word, words_array(node, fd))
     elif kind in ("node", "mfnode"):
         if fd.default not in ("NULL", "[ ]", "[]"):
             raise TableError("%s: node fields default to NULL or [ ]" % where)
         if fd.functionality:
-            ctor = '%s::CreateForFunctionality(this, %s, "%s", %s::StaticClass())' % (
-                fd.field_class, exposed, fd.name, fd.functionality)
+            ctor = '%s::CreateForFunctionality(this, %s, %s, %s::StaticClass())' % (
+                fd.field_class, exposed, name, fd.functionality)
         else:
             classes = ", ".join("%s::StaticClass()" % a for a in fd.accepts)
-            ctor = 'new %s(this, %s, "%s", {%s})' % (fd.field_class, exposed, fd.name, classes)
+            ctor = 'new %s(this, %s, %s, %s)' % (fd.field_class, exposed, name, statics.classes(classes))
     else:
         items = multi_items(fd, where)
-        ctor = 'new %s(this, %s, "%s", std::initializer_list<%s>{%s})' % (
-            fd.field_class, exposed, fd.name, init_item_type(fd), ", ".join(items))
+        ctor = 'new %s(this, %s, %s, std::initializer_list<%s>{%s})' % (
+            fd.field_class, exposed, name, init_item_type(fd), ", ".join(items))
     lines = ["%s = AddField(%s, %s);" % (m, ctor, fd.change)]
     if "nonnegative" in fd.flags:
         lines.append("%s->SetMustBeNonnegative(true);" % m)
@@ -541,7 +570,7 @@ def creation_lines(node, fd, where):
         lines.append("%s->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>"
                      "(this));" % m)
     for name, version in fd.alt_names:
-        lines.append('%s->AddAlternativeName("%s", %d);' % (m, name, version))
+        lines.append('%s->AddAlternativeName(%s, %d);' % (m, statics.name(name), version))
     return lines
 
 
@@ -668,13 +697,16 @@ def generate(table, table_path):
     for node in table.nodes:
         cls = node.cpp_class
         c.append("void %s::CreateFieldsAndEvents()\n{" % cls)
-        c.append("  %s::CreateFieldsAndEvents();" % node.parent)
+        statics = CreationStatics()
+        lines = []
         for fd in node.fields:
             where = "%s:%d" % (table_path, fd.line_no)
-            for line in creation_lines(node, fd, where):
-                c.append("  " + line)
+            lines.extend(creation_lines(node, fd, where, statics))
         if node.container:
-            c.append('  SetDefaultContainerField("%s");' % node.container)
+            lines.append('SetDefaultContainerField(%s);' % statics.name(node.container))
+        c.extend("  " + line for line in statics.lines())
+        c.append("  %s::CreateFieldsAndEvents();" % node.parent)
+        c.extend("  " + line for line in lines)
         c.append("}")
         c.append("")
         for fd in node.fields:

@@ -49,8 +49,9 @@ class Options(unittest.TestCase):
     def test_alternative_names(self):
         _, c = generate("node Sample TSampleNode : TAbstractNode\n"
                         "  field lineSegments MFVec2f initializeOnly [ ] chNone ; altname=point:2 altname=pts:0\n")
-        self.assertIn('FdLineSegments->AddAlternativeName("point", 2);', c)
-        self.assertIn('FdLineSegments->AddAlternativeName("pts", 0);', c)
+        self.assertIn('static const TX3DName Names[] = {"lineSegments", "point", "pts"};', c)
+        self.assertIn('FdLineSegments->AddAlternativeName(Names[1], 2);', c)
+        self.assertIn('FdLineSegments->AddAlternativeName(Names[2], 0);', c)
 
     def test_moves_shape_associations(self):
         _, c = generate("node Sample TSampleNode : TAbstractNode\n"
@@ -65,7 +66,7 @@ class FieldTypes(unittest.TestCase):
 
     def test_matrices(self):
         h, c = self.field("m SFMatrix3f inputOutput 1 0 0 0 1 0 0 0 1 chNone")
-        self.assertIn('new TSFMatrix3f(this, true, "m", TMatrix3::Identity())', c)
+        self.assertIn('new TSFMatrix3f(this, true, Names[0], TMatrix3::Identity())', c)
         self.assertIn("TMatrix3 M() const;", h)
         self.assertIn("void SetM(const TMatrix3 &Value);", h)
         _, c = self.field("m SFMatrix4d initializeOnly 2 0 0 0 0 2 0 0 0 0 2 0 1 2 3 1 chNone")
@@ -82,14 +83,14 @@ class FieldTypes(unittest.TestCase):
 
     def test_image_has_no_accessors(self):
         h, c = self.field("image SFImage inputOutput 0 0 0 chNone")
-        self.assertIn('new TSFImage(this, true, "image")', c)
+        self.assertIn('new TSFImage(this, true, Names[0])', c)
         self.assertNotIn("Image()", h)
         self.assertIn('#include "engine/x3d/fields/x3d_fields_image.h"', c)
 
     def test_vrml1_types(self):
         h, c = self.field("justification SFEnum inputOutput LEFT chNone ; words=LEFT,CENTER,RIGHT")
         self.assertIn('const char *const TSampleNode_justificationWords[] = {"LEFT", "CENTER", "RIGHT"};', c)
-        self.assertIn('new TSFEnum(this, true, "justification", TSampleNode_justificationWords, 0)', c)
+        self.assertIn('new TSFEnum(this, true, Names[0], TSampleNode_justificationWords, 0)', c)
         _, c = self.field("justification SFEnum inputOutput RIGHT chNone ; words=LEFT,CENTER,RIGHT")
         self.assertIn("TSampleNode_justificationWords, 2)", c)
         for default, flags in (("ALL", "true, true, true"), ("NONE", "false, false, false"),
@@ -97,13 +98,13 @@ class FieldTypes(unittest.TestCase):
             h, c = self.field("parts SFBitMask inputOutput %s chNone ; flags=SIDES,TOP,BOTTOM none=NONE all=ALL"
                               % default)
             self.assertIn("const bool TSampleNode_partsWordsDefault[] = {%s};" % flags, c)
-            self.assertIn('"parts", TSampleNode_partsWords, "NONE", "ALL", TSampleNode_partsWordsDefault)', c)
+            self.assertIn('Names[0], TSampleNode_partsWords, "NONE", "ALL", TSampleNode_partsWordsDefault)', c)
         h, c = self.field("n SFLong inputOutput -1 chNone")
-        self.assertIn('new TSFLong(this, true, "n", -1)', c)
+        self.assertIn('new TSFLong(this, true, Names[0], -1)', c)
         h2, c = self.field("n MFLong inputOutput [1, 2] chNone")
-        self.assertIn('new TMFLong(this, true, "n", std::initializer_list<std::int32_t>{1, 2})', c)
+        self.assertIn('new TMFLong(this, true, Names[0], std::initializer_list<std::int32_t>{1, 2})', c)
         h3, c = self.field("matrix SFMatrix inputOutput 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1 chNone")
-        self.assertIn('new TSFMatrix(this, true, "matrix", TMatrix4::Identity())', c)
+        self.assertIn('new TSFMatrix(this, true, Names[0], TMatrix4::Identity())', c)
         for header in (h, h2, h3):
             self.assertNotIn("SetN(", header)
             self.assertNotIn("SetMatrix(", header)
@@ -114,8 +115,9 @@ class FieldTypes(unittest.TestCase):
                         "  event out XFAny outputOnly\n")
         self.assertIn("class TXFAnyEvent;", h)
         self.assertIn("TXFAnyEvent *EventIn = nullptr;", h)
-        self.assertIn('EventIn = AddEvent(new TXFAnyEvent(this, "in", true));', c)
-        self.assertIn('EventOut = AddEvent(new TXFAnyEvent(this, "out", false));', c)
+        self.assertIn('static const TX3DName Names[] = {"in", "out"};', c)
+        self.assertIn('EventIn = AddEvent(new TXFAnyEvent(this, Names[0], true));', c)
+        self.assertIn('EventOut = AddEvent(new TXFAnyEvent(this, Names[1], false));', c)
         self.assertIn('#include "engine/x3d/fields/x3d_events.h"', c)
         _, c = generate("node Sample TSampleNode : TAbstractNode\n  event in SFBool inputOnly\n")
         self.assertNotIn("x3d_events.h", c)

@@ -14,13 +14,9 @@
 
 namespace zelmar {
 
-namespace {
-
-/* The allowed-class list of a node field, shared by every field with the same classes:
-   the lists are few and never change once made, so each field need not own a copy.
-   Never freed (a field may outlive every finalisation); main thread only, as node
+/* Never freed (a field may outlive every finalisation); main thread only, as node
    creation is. */
-const TX3DNodeClassesList *SharedClassesList(std::span<const TX3DNodeClass> Classes)
+const TX3DNodeClassesList *X3DSharedNodeClasses(std::span<const TX3DNodeClass> Classes)
 {
   struct TKeyHash {
     using is_transparent = void;
@@ -49,6 +45,8 @@ const TX3DNodeClassesList *SharedClassesList(std::span<const TX3DNodeClass> Clas
   Slot = It->second.get();
   return Slot;
 }
+
+namespace {
 
 bool NodeAllowed(TAllowedChildren Allowed, const TX3DNodeClassesList *Classes,
                  TNodeFunctionalityClass Functionality, const TX3DNode *Child)
@@ -89,38 +87,44 @@ TX3DReaderNames &NodeReader(TX3DLexer &Lexer, TX3DReader &Reader, const char *Fi
 
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFNode, TX3DSingleField, "SFNode", TSFNodeEvent)
 
-TSFNode::TSFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFNode::TSFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DSingleField(Class, ParentNode, Exposed, Name)
 {
   MarkNodeField(false);
 }
 
-TSFNode::TSFNode(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFNode::TSFNode(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TSFNode(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
-                 std::initializer_list<TX3DNodeClass> AllowedChildren, TX3DNode *Value)
+TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
+                 const TX3DNodeClassesList *SharedAllowedChildren, TX3DNode *Value)
     : TSFNode(StaticClass(), ParentNode, Exposed, Name)
 {
   FParentNode = ParentNode;
   FAllowedChildren = acClasses;
-  FAllowed =
-      SharedClassesList(std::span<const TX3DNodeClass>(AllowedChildren.begin(), AllowedChildren.size()));
+  FAllowed = SharedAllowedChildren;
   SetValue(Value);
   AssignDefaultValueFromValue();
 }
 
-TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
-                 const TX3DNodeClassesList &AllowedChildren, TX3DNode *Value)
-    : TSFNode(ParentNode, Exposed, Name, {}, Value)
+TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
+                 std::initializer_list<TX3DNodeClass> AllowedChildren, TX3DNode *Value)
+    : TSFNode(ParentNode, Exposed, Name,
+              X3DSharedNodeClasses(
+                  std::span<const TX3DNodeClass>(AllowedChildren.begin(), AllowedChildren.size())),
+              Value)
 {
-  FAllowed = SharedClassesList(AllowedChildren.AsSpan());
 }
 
-std::unique_ptr<TSFNode> TSFNode::CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
-                                                         std::string_view Name,
+TSFNode::TSFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
+                 const TX3DNodeClassesList &AllowedChildren, TX3DNode *Value)
+    : TSFNode(ParentNode, Exposed, Name, X3DSharedNodeClasses(AllowedChildren.AsSpan()), Value)
+{
+}
+
+std::unique_ptr<TSFNode> TSFNode::CreateForFunctionality(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
                                                          TNodeFunctionalityClass Functionality,
                                                          TX3DNode *Value)
 {
@@ -357,37 +361,42 @@ void TSFNode::AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *Co
 
 ZELMAR_X3D_FIELD_CLASS_INFO(TMFNode, TX3DMultField, "MFNode", TMFNodeEvent)
 
-TMFNode::TMFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TMFNode::TMFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DMultField(Class, ParentNode, Exposed, Name)
 {
   MarkNodeField(true);
 }
 
-TMFNode::TMFNode(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TMFNode::TMFNode(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TMFNode(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
-                 std::initializer_list<TX3DNodeClass> AllowedChildren)
+TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
+                 const TX3DNodeClassesList *SharedAllowedChildren)
     : TMFNode(StaticClass(), ParentNode, Exposed, Name)
 {
   FParentNode = ParentNode;
   FAllowedChildren = acClasses;
-  FAllowed =
-      SharedClassesList(std::span<const TX3DNodeClass>(AllowedChildren.begin(), AllowedChildren.size()));
+  FAllowed = SharedAllowedChildren;
   FDefaultValueExists = true;
 }
 
-TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
-                 const TX3DNodeClassesList &AllowedChildren)
-    : TMFNode(ParentNode, Exposed, Name, {})
+TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
+                 std::initializer_list<TX3DNodeClass> AllowedChildren)
+    : TMFNode(ParentNode, Exposed, Name,
+              X3DSharedNodeClasses(
+                  std::span<const TX3DNodeClass>(AllowedChildren.begin(), AllowedChildren.size())))
 {
-  FAllowed = SharedClassesList(AllowedChildren.AsSpan());
 }
 
-std::unique_ptr<TMFNode> TMFNode::CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
-                                                         std::string_view Name,
+TMFNode::TMFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
+                 const TX3DNodeClassesList &AllowedChildren)
+    : TMFNode(ParentNode, Exposed, Name, X3DSharedNodeClasses(AllowedChildren.AsSpan()))
+{
+}
+
+std::unique_ptr<TMFNode> TMFNode::CreateForFunctionality(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
                                                          TNodeFunctionalityClass Functionality)
 {
   auto F = std::make_unique<TMFNode>(ParentNode, Exposed, Name);

@@ -43,6 +43,24 @@ inline TNodeFunctionalityClass AllowedFunctionality(TAllowedChildren Allowed, co
 }
 } // namespace detail
 
+/* The allowed-class list of node fields accepting Classes, shared by every field with
+   the same classes: the lists are few and never change once made, so each field need
+   not own a copy (keep it in a static to make many fields alike). */
+const TX3DNodeClassesList *X3DSharedNodeClasses(std::span<const TX3DNodeClass> Classes);
+inline const TX3DNodeClassesList *X3DSharedNodeClasses(std::initializer_list<TX3DNodeClass> Classes)
+{
+  return X3DSharedNodeClasses(std::span<const TX3DNodeClass>(Classes.begin(), Classes.size()));
+}
+
+/* The shared list of the classes given (TX3DNodeClass values), made once for the place
+   it is written at. */
+#define ZELMAR_X3D_NODE_CLASSES(...)                                                                         \
+  ([]() {                                                                                                    \
+    static const ::zelmar::TX3DNodeClassesList *const Shared =                                               \
+        ::zelmar::X3DSharedNodeClasses({__VA_ARGS__});                                                       \
+    return Shared;                                                                                           \
+  }())
+
 /* Called before an SFNode field's node changes, with the field and the new node. */
 using TNodeChangeEvent = TDelegate<void(TSFNode &Sender, TX3DNode *NewNode)>;
 
@@ -50,15 +68,17 @@ class TSFNode : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
   /* The undefined field: accepts every node, no node, no default, no ParentNode. */
-  TSFNode(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFNode(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
   /* Accepts AllowedChildren; Value is the node and the default. */
-  TSFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
+  TSFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
           std::initializer_list<TX3DNodeClass> AllowedChildren, TX3DNode *Value = nullptr);
-  TSFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
-          const TX3DNodeClassesList &AllowedChildren, TX3DNode *Value = nullptr);
+  TSFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name, const TX3DNodeClassesList &AllowedChildren,
+          TX3DNode *Value = nullptr);
+  /* SharedAllowedChildren made by X3DSharedNodeClasses. */
+  TSFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name, const TX3DNodeClassesList *SharedAllowedChildren,
+          TX3DNode *Value = nullptr);
   /* Accepts the nodes carrying Functionality. */
-  static std::unique_ptr<TSFNode> CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
-                                                         std::string_view Name,
+  static std::unique_ptr<TSFNode> CreateForFunctionality(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
                                                          TNodeFunctionalityClass Functionality,
                                                          TX3DNode *Value = nullptr);
   /* Releases the node and the default. */
@@ -125,7 +145,7 @@ public:
   void AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *CopyState) override;
 
 protected:
-  TSFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
 private:
   friend class TX3DNode;
@@ -157,15 +177,16 @@ class TMFNode : public TX3DMultField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
   /* The undefined field: accepts every node, no default, no ParentNode. */
-  TMFNode(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TMFNode(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
   /* Accepts AllowedChildren; the empty list is the default. */
-  TMFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
+  TMFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
           std::initializer_list<TX3DNodeClass> AllowedChildren);
-  TMFNode(TX3DNode *ParentNode, bool Exposed, std::string_view Name,
-          const TX3DNodeClassesList &AllowedChildren);
+  TMFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name, const TX3DNodeClassesList &AllowedChildren);
+  /* SharedAllowedChildren made by X3DSharedNodeClasses. */
+  TMFNode(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
+          const TX3DNodeClassesList *SharedAllowedChildren);
   /* Accepts the nodes carrying Functionality. */
-  static std::unique_ptr<TMFNode> CreateForFunctionality(TX3DNode *ParentNode, bool Exposed,
-                                                         std::string_view Name,
+  static std::unique_ptr<TMFNode> CreateForFunctionality(TX3DNode *ParentNode, bool Exposed, TX3DName Name,
                                                          TNodeFunctionalityClass Functionality);
   /* Releases every item and default item. */
   ~TMFNode() override;
@@ -259,7 +280,7 @@ public:
   void AssignDeepCopy(TX3DFieldOrEvent *Source, TX3DNodeDeepCopyState *CopyState) override;
 
 protected:
-  TMFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TMFNode(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
 private:
   friend class TX3DNode;

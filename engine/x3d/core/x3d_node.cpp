@@ -1200,10 +1200,11 @@ void NodeRelease(TX3DNode *&Node)
 TX3DNode *TX3DNode::ParentFieldsNode(Integer Index) const
 {
   TX3DField *F = ParentFields(Index);
-  if (const TSFNode *SF = dynamic_cast<const TSFNode *>(F))
-    return SF->ParentNode();
-  if (const TMFNode *MF = dynamic_cast<const TMFNode *>(F))
-    return MF->ParentNode();
+  // The node field classes mark their objects.
+  if (F->IsSFNodeField())
+    return static_cast<const TSFNode *>(F)->ParentNode();
+  if (F->IsMFNodeField())
+    return static_cast<const TMFNode *>(F)->ParentNode();
   return nullptr;
 }
 
@@ -1526,6 +1527,34 @@ TX3DField *TX3DNode::FieldSendingEvent(const TX3DEvent *Event) const
 
 // Functionalities ------------------------------------------------------------------------------
 
+namespace {
+/* The families (bit 0 transform, 1 time-dependent, 2 generated texture, 3 bounded) that
+   a functionality class belongs to. Every node made adds the functionalities of its
+   class again: a direct-mapped cache answers with one comparison. Main thread only, as
+   node creation is. */
+std::uint8_t FunctionalityFamilies(const TClassInfo *Class)
+{
+  struct TRecent {
+    const TClassInfo *Class = nullptr;
+    std::uint8_t Families = 0;
+  };
+  static TRecent Recent[64];
+  const auto Address = reinterpret_cast<std::uintptr_t>(Class);
+  TRecent &Slot = Recent[(Address >> 4 ^ Address >> 10) % std::size(Recent)];
+  if (Slot.Class != Class) {
+    // Class references compared by pointer: a dynamic_cast per family cost a tenth of
+    // reading a file of plain groups.
+    Slot.Class = Class;
+    Slot.Families =
+        static_cast<std::uint8_t>(Class->InheritsFrom(*TTransformFunctionality::StaticClass()) |
+                                  Class->InheritsFrom(*TTimeDependentFunctionality::StaticClass()) << 1 |
+                                  Class->InheritsFrom(*TGeneratedTextureFunctionality::StaticClass()) << 2 |
+                                  Class->InheritsFrom(*TBoundedNodeFunctionality::StaticClass()) << 3);
+  }
+  return Slot.Families;
+}
+} // namespace
+
 void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
 {
   TNodeFunctionality *Added = F.get();
@@ -1535,16 +1564,14 @@ void TX3DNode::AddFunctionality(std::unique_ptr<TNodeFunctionality> F)
   // only the new one can fill a family still empty.
   const std::size_t Position = FLists.Size(TX3DNodeLists::lkFunctionalities); // of Added, + 1
   const std::uint16_t Index = Position < FamilySearch ? static_cast<std::uint16_t>(Position) : FamilySearch;
-  const TClassInfo *Class = Added->ClassType();
-  // Class references compared by pointer: a dynamic_cast per family cost a tenth of
-  // reading a file of plain groups.
-  if (!FTransformIndex && Class->InheritsFrom(*TTransformFunctionality::StaticClass()))
+  const std::uint8_t Families = FunctionalityFamilies(Added->ClassType());
+  if (!FTransformIndex && (Families & 1))
     FTransformIndex = Index;
-  if (!FTimeIndex && Class->InheritsFrom(*TTimeDependentFunctionality::StaticClass()))
+  if (!FTimeIndex && (Families & 2))
     FTimeIndex = Index;
-  if (!FGenTexIndex && Class->InheritsFrom(*TGeneratedTextureFunctionality::StaticClass()))
+  if (!FGenTexIndex && (Families & 4))
     FGenTexIndex = Index;
-  if (!FBoundedIndex && Class->InheritsFrom(*TBoundedNodeFunctionality::StaticClass()))
+  if (!FBoundedIndex && (Families & 8))
     FBoundedIndex = Index;
 }
 

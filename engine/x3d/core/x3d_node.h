@@ -529,7 +529,7 @@ public:
 
   /* The XML containerField under which the node goes into a parent by default. */
   const std::string &DefaultContainerField() const { return *FDefaultContainerField; }
-  void SetDefaultContainerField(std::string_view Value) { FDefaultContainerField = &X3DInternName(Value); }
+  void SetDefaultContainerField(const TX3DName &Value) { FDefaultContainerField = &Value.Text(); }
   /* The node's own MFString field that receives the text (CDATA) of its XML element,
      as one new item; null when the node takes none (Script and shader nodes point it
      at their url). */
@@ -971,6 +971,14 @@ private:
   TExtras &Extras() const;
   mutable std::unique_ptr<TExtras> FExtras;
 };
+
+/* Node as a T (a node class) when it is one, else null (also for a null Node). The
+   class references are compared by pointer: cheaper than a dynamic_cast through the
+   deep node class tree. */
+template <class T> T *X3DNodeAs(TX3DNode *Node)
+{
+  return Node && Node->ClassType()->InheritsFrom(*T::StaticClass()) ? static_cast<T *>(Node) : nullptr;
+}
 
 /* Holds Node (may be null) alive for a scope. When the node had a holder at the
    start and has none at the end, it is freed then; a node unused from the start (its

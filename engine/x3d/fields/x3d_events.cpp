@@ -7,7 +7,7 @@ namespace zelmar {
 
 // TX3DEvent -----------------------------------------------------------------------------
 
-TX3DEvent::TX3DEvent(TX3DFileItem *ParentNode, std::string_view Name, TX3DFieldClass FieldClass, bool InEvent)
+TX3DEvent::TX3DEvent(TX3DFileItem *ParentNode, TX3DName Name, TX3DFieldClass FieldClass, bool InEvent)
     : TX3DFieldOrEvent(ParentNode, Name), FInEvent(InEvent), FFieldClass(FieldClass)
 {
 }
@@ -182,7 +182,7 @@ TX3DEvent *TX3DEventList::ByName(std::string_view Name) const
   return FItems[static_cast<size_t>(i)];
 }
 
-TXFAnyEvent::TXFAnyEvent(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent)
+TXFAnyEvent::TXFAnyEvent(TX3DFileItem *ParentNode, TX3DName Name, bool InEvent)
     : TX3DEvent(ParentNode, Name, TX3DField::StaticClass(), InEvent)
 {
 }

@@ -45,7 +45,7 @@ public:
 class TX3DEvent : public TX3DFieldOrEvent {
   ZELMAR_CLASS_NAME(TX3DEvent)
 public:
-  TX3DEvent(TX3DFileItem *ParentNode, std::string_view Name, TX3DFieldClass FieldClass, bool InEvent);
+  TX3DEvent(TX3DFileItem *ParentNode, TX3DName Name, TX3DFieldClass FieldClass, bool InEvent);
   ~TX3DEvent() override;
 
   /* The class of the values the event carries. */
@@ -195,7 +195,7 @@ private:
 class TXFAnyEvent : public TX3DEvent {
   ZELMAR_CLASS_NAME(TXFAnyEvent)
 public:
-  TXFAnyEvent(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent);
+  TXFAnyEvent(TX3DFileItem *ParentNode, TX3DName Name, bool InEvent);
 };
 
 } // namespace zelmar

@@ -313,8 +313,8 @@ void TX3DFieldOrEvent::operator delete(TX3DFieldOrEvent *Object, std::destroying
     ::operator delete(static_cast<void *>(Object));
 }
 
-TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DFileItem *ParentNode, std::string_view Name)
-    : FParentNode(ParentNode), FName(&InternName(Name))
+TX3DFieldOrEvent::TX3DFieldOrEvent(TX3DFileItem *ParentNode, TX3DName Name)
+    : FParentNode(ParentNode), FName(&Name.Text())
 {
   if (LastBlockObject == this) {
     FInBlock = true;
@@ -385,13 +385,37 @@ const std::vector<std::string> &TX3DFieldOrEvent::AlternativeNames() const
   return *AlternativeNameSets().Sets[FAlternativeNames];
 }
 
-void TX3DFieldOrEvent::SetAlternativeName(Integer Major, const std::string &Name)
+void TX3DFieldOrEvent::SetAlternativeName(Integer Major, const TX3DName &Name)
 {
   if (Major < 0)
     throw EInternalError(FormatWithDot("AddAlternativeName: invalid X3D major version %d", {Major}));
+  // Each node of a class makes the same change of the same set again: a direct-mapped
+  // cache answers it with one comparison, the index below the rest.
+  struct TRecentChange {
+    std::uint16_t From = 0, To = 0;
+    Integer Major = -1;
+    const std::string *Name = nullptr;
+  };
+  static TRecentChange Recent[64];
+  const std::string *Interned = &Name.Text();
+  const auto Address = reinterpret_cast<std::uintptr_t>(Interned);
+  TRecentChange &Slot =
+      Recent[((Address >> 4) ^ (Address >> 12) ^ FAlternativeNames ^ std::uintptr_t(Major) * 7) %
+             std::size(Recent)];
+  if (Slot.Name == Interned && Slot.From == FAlternativeNames && Slot.Major == Major) {
+    FAlternativeNames = Slot.To;
+    return;
+  }
+  const std::uint16_t From = FAlternativeNames;
+  SetAlternativeNameSlow(Major, Interned);
+  Slot = {From, FAlternativeNames, Major, Interned};
+}
+
+void TX3DFieldOrEvent::SetAlternativeNameSlow(Integer Major, const std::string *Name)
+{
   TAlternativeNameSets &Sets = AlternativeNameSets();
   // The same change of the same set (each node of a class makes it) is looked up once.
-  const auto Key = std::make_tuple(FAlternativeNames, Major, &X3DInternName(Name));
+  const auto Key = std::make_tuple(FAlternativeNames, Major, Name);
   const auto Found = Sets.Derived.find(Key);
   if (Found != Sets.Derived.end()) {
     FAlternativeNames = Found->second;
@@ -400,12 +424,12 @@ void TX3DFieldOrEvent::SetAlternativeName(Integer Major, const std::string &Name
   std::vector<std::string> Names = *Sets.Sets[FAlternativeNames];
   if (Names.size() < size_t(Major) + 1)
     Names.resize(size_t(Major) + 1);
-  Names[size_t(Major)] = Name;
+  Names[size_t(Major)] = *Name;
   FAlternativeNames = Sets.Intern(std::move(Names));
   Sets.Derived.emplace(Key, FAlternativeNames);
 }
 
-void TX3DFieldOrEvent::AddAlternativeName(const std::string &Name, Integer X3DMajorVersion)
+void TX3DFieldOrEvent::AddAlternativeName(const TX3DName &Name, Integer X3DMajorVersion)
 {
   SetAlternativeName(X3DMajorVersion, Name);
 }
@@ -537,7 +561,7 @@ TX3DFieldClass TX3DMultField::StaticClass()
 }
 
 TX3DField::TX3DField([[maybe_unused]] TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed,
-                     std::string_view Name)
+                     TX3DName Name)
     : TX3DFieldOrEvent(ParentNode, Name)
 {
   if (Exposed)
@@ -736,13 +760,13 @@ void TX3DField::SetExposedEventsLinked(bool Value)
   }
 }
 
-void TX3DField::AddAlternativeName(const std::string &Name, Integer X3DMajorVersion)
+void TX3DField::AddAlternativeName(const TX3DName &Name, Integer X3DMajorVersion)
 {
   TX3DFieldOrEvent::AddAlternativeName(Name, X3DMajorVersion);
   if (TX3DEvent *Out = EventOutIfMade())
-    Out->AddAlternativeName(Name + "_changed", X3DMajorVersion);
+    Out->AddAlternativeName(Name.Text() + "_changed", X3DMajorVersion);
   if (TX3DEvent *In = EventInIfMade())
-    In->AddAlternativeName("set_" + Name, X3DMajorVersion);
+    In->AddAlternativeName("set_" + Name.Text(), X3DMajorVersion);
 }
 
 void TX3DField::AddNotification(const TX3DEventReceive &Receiver)

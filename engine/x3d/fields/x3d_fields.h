@@ -114,6 +114,33 @@ const char *ChangeDescription(TX3DChange Change);
 /* "[" + the descriptions of the members in enumeration order joined by "," + "]". */
 std::string ChangesToText(TX3DChanges Changes);
 
+/* The one stored copy of a field or event name: equal names share one string, kept
+   until the program ends (names come from the node tables and from the interface
+   declarations of files, a few thousand at most). A field or event holds only a
+   pointer to its name. Main thread only. */
+const std::string &X3DInternName(std::string_view Name);
+
+/* A field or event name as the constructors take it: interned when made, so that a name
+   kept in a static (as the node classes do) is looked up once, not for every node. */
+class TX3DName {
+public:
+  TX3DName(std::string_view Text) : FInterned(&X3DInternName(Text)) {}
+  TX3DName(const char *Text) : TX3DName(std::string_view(Text)) {}
+  TX3DName(const std::string &Text) : TX3DName(std::string_view(Text)) {}
+  const std::string &Text() const { return *FInterned; }
+  operator std::string_view() const { return *FInterned; }
+
+private:
+  const std::string *FInterned;
+};
+
+/* The name Text (a literal) interned once for the place it is written at. */
+#define ZELMAR_X3D_NAME(Text)                                                                                \
+  ([]() -> const ::zelmar::TX3DName & {                                                                      \
+    static const ::zelmar::TX3DName Interned(Text);                                                          \
+    return Interned;                                                                                         \
+  }())
+
 /* A field class: the engine's class reference, whose class data
    (TX3DFieldClassData) holds what the field family keeps per class. */
 using TX3DFieldClass = const TClassInfo *;
@@ -127,7 +154,7 @@ struct TX3DFieldClassData {
                                                 std::string_view Name);
   /* An event carrying values of this class (its typed event class); null: a plain
      TX3DEvent of the exposed-events class. */
-  std::unique_ptr<TX3DEvent> (*CreateEvent)(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent);
+  std::unique_ptr<TX3DEvent> (*CreateEvent)(TX3DFileItem *ParentNode, TX3DName Name, bool InEvent);
   /* The class of the values the exposed events carry; null: this class. */
   TX3DFieldClass (*ExposedEvents)();
 };
@@ -155,12 +182,6 @@ std::unique_ptr<TX3DEvent> CreateFieldEvent(TX3DFieldClass Class, TX3DFileItem *
                                             std::string_view Name, bool InEvent);
 
 class TX3DWriter;
-
-/* The one stored copy of a field or event name: equal names share one string, kept
-   until the program ends (names come from the node tables and from the interface
-   declarations of files, a few thousand at most). A field or event holds only a
-   pointer to its name. Main thread only. */
-const std::string &X3DInternName(std::string_view Name);
 
 /* The room in which the fields and events of a node being created are placed: a part of
    the node's own allocation (x3d_node.cpp), so that a node with its fields and events
@@ -272,7 +293,7 @@ private:
 class TX3DFieldOrEvent : public TX3DFileItem {
   ZELMAR_CLASS_NAME(TX3DFieldOrEvent)
 public:
-  TX3DFieldOrEvent(TX3DFileItem *ParentNode, std::string_view Name);
+  TX3DFieldOrEvent(TX3DFileItem *ParentNode, TX3DName Name);
   ~TX3DFieldOrEvent() override;
 
   /* The node the field or event belongs to; may be null. Not owned. */
@@ -288,7 +309,7 @@ public:
   const std::vector<std::string> &AlternativeNames() const;
 
   /* Stores Name as the name for files of X3DMajorVersion. */
-  virtual void AddAlternativeName(const std::string &Name, Integer X3DMajorVersion);
+  virtual void AddAlternativeName(const TX3DName &Name, Integer X3DMajorVersion);
   /* Empties the alternative name for Major when there is one. */
   void RemoveAlternativeName(Integer Major);
   /* Copies a field or event when a node is copied; the base calls Assign. */
@@ -328,7 +349,7 @@ public:
   void operator delete(TX3DFieldOrEvent *Object, std::destroying_delete_t);
 
 protected:
-  void SetAlternativeName(Integer Major, const std::string &Name);
+  void SetAlternativeName(Integer Major, const TX3DName &Name);
   /* The members that most fields and events never use, in one object made on first
      use (x3d_fields.cpp): IS clause names, alternative names, the interface
      declaration, and for fields the exposed events and the blending state. */
@@ -337,6 +358,8 @@ protected:
   TExtras &Extras() const;
 
 private:
+  void SetAlternativeNameSlow(Integer Major, const std::string *InternedName);
+
   TX3DFileItem *FParentNode;
   const std::string *FName; // interned
   mutable std::unique_ptr<TExtras> FExtras;
@@ -427,7 +450,7 @@ public:
   void AddNotification(const TX3DEventReceive &Receiver);
   void RemoveNotification(const TX3DEventReceive &Receiver);
   /* Stores the name and, when exposed, gives the events their names for that version. */
-  void AddAlternativeName(const std::string &Name, Integer X3DMajorVersion) override;
+  void AddAlternativeName(const TX3DName &Name, Integer X3DMajorVersion) override;
   /* A field of this class never holds a value of another class; TX3DField::StaticClass()
      for the base. The class carried by the exposed events. */
   TX3DFieldClass ExposedEventsFieldClass() const { return zelmar::ExposedEventsFieldClass(ClassType()); }
@@ -525,7 +548,7 @@ public:
 protected:
   /* The undefined field ("CreateUndefined") of the class Class. The constructors pass
      their own class down; the object answers it by ClassType. */
-  TX3DField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TX3DField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
   /* Raises EInvalidCast "Invalid type cast" unless Field is a T (or derived). */
   template <class T> static const T &CheckedCast(const TX3DField &Field)
   {
@@ -694,7 +717,7 @@ template <class T> TObject *CreateFieldObjectOf(TObject *)
   return new T(nullptr, false, std::string());
 }
 template <class E>
-std::unique_ptr<TX3DEvent> CreateEventOf(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent)
+std::unique_ptr<TX3DEvent> CreateEventOf(TX3DFileItem *ParentNode, TX3DName Name, bool InEvent)
 {
   return std::make_unique<E>(ParentNode, Name, InEvent);
 }
@@ -723,7 +746,7 @@ std::unique_ptr<TX3DEvent> CreateEventOf(TX3DFileItem *ParentNode, std::string_v
   class EventClass : public TX3DEvent {                                                                      \
     ZELMAR_CLASS_NAME(EventClass)                                                                            \
   public:                                                                                                    \
-    EventClass(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent);                               \
+    EventClass(TX3DFileItem *ParentNode, TX3DName Name, bool InEvent);                                       \
   };
 
 /* Declares a typed event class with a typed Send of ValueType. */
@@ -731,7 +754,7 @@ std::unique_ptr<TX3DEvent> CreateEventOf(TX3DFileItem *ParentNode, std::string_v
   class EventClass : public TX3DEvent {                                                                      \
     ZELMAR_CLASS_NAME(EventClass)                                                                            \
   public:                                                                                                    \
-    EventClass(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent);                               \
+    EventClass(TX3DFileItem *ParentNode, TX3DName Name, bool InEvent);                                       \
     using TX3DEvent::Send;                                                                                   \
     using TX3DEvent::SendAtSceneTime;                                                                        \
     /* Delivers Value with Time (and PartialSend) to every receiver, in the event's                          \
@@ -743,7 +766,7 @@ std::unique_ptr<TX3DEvent> CreateEventOf(TX3DFileItem *ParentNode, std::string_v
 
 /* In a .cpp: the constructor of EventClass, carrying FieldClassName values. */
 #define ZELMAR_X3D_EVENT_CLASS_IMPL(EventClass, FieldClassName)                                              \
-  EventClass::EventClass(TX3DFileItem *ParentNode, std::string_view Name, bool InEvent)                      \
+  EventClass::EventClass(TX3DFileItem *ParentNode, TX3DName Name, bool InEvent)                              \
       : TX3DEvent(ParentNode, Name, FieldClassName::StaticClass(), InEvent)                                  \
   {                                                                                                          \
   }

@@ -14,12 +14,12 @@ namespace zelmar {
 
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFImage, TX3DSingleField, "SFImage", TSFImageEvent)
 
-TSFImage::TSFImage(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFImage::TSFImage(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DSingleField(StaticClass(), ParentNode, Exposed, Name), FValue(std::make_unique<TRGBImage>())
 {
 }
 
-TSFImage::TSFImage(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+TSFImage::TSFImage(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
                    std::unique_ptr<TEncodedImage> Value)
     : TSFImage(ParentNode, Exposed, Name)
 {

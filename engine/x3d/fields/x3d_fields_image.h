@@ -19,9 +19,9 @@ class TSFImage : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
   /* An empty TRGBImage. */
-  TSFImage(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFImage(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
   /* Takes Value (an empty TRGBImage when null). */
-  TSFImage(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+  TSFImage(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
            std::unique_ptr<TEncodedImage> Value);
   ~TSFImage() override;
 

@@ -123,7 +123,7 @@ void WriteClassicList(TX3DWriter &Writer, Integer Count, TAppendText &&AppendTex
 template <class TItem, class TSingle, class TList>
 TX3DSimpleMultField<TItem, TSingle, TList>::TX3DSimpleMultField(TX3DFieldClass Class,
                                                                 TX3DFileItem *ParentNode, bool Exposed,
-                                                                std::string_view Name)
+                                                                TX3DName Name)
     : TX3DMultField(Class, ParentNode, Exposed, Name)
 {
 }
@@ -364,17 +364,17 @@ ZELMAR_X3D_FIELD_CLASS_INFO(TMFMatrix4f, TX3DMultField, "MFMatrix4f", TMFMatrix4
 ZELMAR_X3D_FIELD_CLASS_INFO(TMFMatrix4d, TX3DMultField, "MFMatrix4d", TMFMatrix4dEvent)
 ZELMAR_X3D_FIELD_CLASS_INFO(TMFString, TX3DMultField, "MFString", TMFStringEvent)
 
-TMFLong::TMFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TMFLong::TMFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DLongMultField(Class, ParentNode, Exposed, Name)
 {
 }
 
-TMFLong::TMFLong(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TMFLong::TMFLong(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TMFLong(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TMFLong::TMFLong(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+TMFLong::TMFLong(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
                  std::initializer_list<std::int32_t> Items)
     : TMFLong(ParentNode, Exposed, Name)
 {
@@ -403,12 +403,12 @@ void TMFLong::WarningWrongVertexIndex(const std::string &NodeTypeName, Integer V
                                {NodeTypeName, MaxWarnings}));
 }
 
-TMFFloat::TMFFloat(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TMFFloat::TMFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DFloatMultField(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TMFFloat::TMFFloat(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+TMFFloat::TMFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
                    std::initializer_list<Single> Items)
     : TMFFloat(ParentNode, Exposed, Name)
 {
@@ -422,17 +422,17 @@ std::unique_ptr<TSFFloat> TMFFloat::CreateItemBeforeParse() const
   return Result;
 }
 
-TMFDouble::TMFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TMFDouble::TMFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DDoubleMultField(Class, ParentNode, Exposed, Name)
 {
 }
 
-TMFDouble::TMFDouble(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TMFDouble::TMFDouble(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TMFDouble(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TMFDouble::TMFDouble(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+TMFDouble::TMFDouble(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
                      std::initializer_list<Double> Items)
     : TMFDouble(ParentNode, Exposed, Name)
 {
@@ -441,17 +441,17 @@ TMFDouble::TMFDouble(TX3DFileItem *ParentNode, bool Exposed, std::string_view Na
 
 // TMFString ----------------------------------------------------------------------------------
 
-TMFString::TMFString(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TMFString::TMFString(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DMultField(Class, ParentNode, Exposed, Name), FItems(std::make_unique<TZelmarStringList>())
 {
 }
 
-TMFString::TMFString(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TMFString::TMFString(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TMFString(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TMFString::TMFString(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+TMFString::TMFString(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
                      std::initializer_list<std::string_view> Items)
     : TMFString(ParentNode, Exposed, Name)
 {

@@ -75,7 +75,7 @@ public:
   virtual bool SaveToStreamDoNewLineAfterRawItem(Integer) const { return true; }
 
 protected:
-  TX3DSimpleMultField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TX3DSimpleMultField(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
   /* The constructors with initial content: the items, then the default from them. */
   void InitItems(std::span<const TItem> Items)
   {
@@ -129,18 +129,18 @@ extern template class TX3DSimpleMultField<TMatrix4Double, TSFMatrix4d, TMatrix4D
   class Class : public Base {                                                                                \
     ZELMAR_X3D_FIELD_CLASS()                                                                                 \
   public:                                                                                                    \
-    Class(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)                                     \
+    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)                                     \
         : Base(StaticClass(), ParentNode, Exposed, Name)                                                     \
     {                                                                                                        \
     }                                                                                                        \
-    Class(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, std::initializer_list<TItem> Items) \
+    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, std::initializer_list<TItem> Items) \
         : Class(ParentNode, Exposed, Name)                                                                   \
     {                                                                                                        \
       this->InitItems(std::span<const TItem>(Items.begin(), Items.size()));                                  \
     }                                                                                                        \
                                                                                                              \
   protected:                                                                                                 \
-    Class(TX3DFieldClass Class_, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)              \
+    Class(TX3DFieldClass Class_, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)              \
         : Base(Class_, ParentNode, Exposed, Name)                                                            \
     {                                                                                                        \
     }                                                                                                        \
@@ -152,8 +152,8 @@ ZELMAR_X3D_MULT_FIELD(TMFBool, TX3DBoolMultField, bool)
 class TMFLong : public TX3DLongMultField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TMFLong(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
-  TMFLong(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+  TMFLong(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+  TMFLong(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
           std::initializer_list<std::int32_t> Items);
 
   /* A classic list breaks the line after every negative item (one face per line). */
@@ -166,7 +166,7 @@ public:
   Integer WrongIndexWarnings() const { return FWrongIndexWarnings; }
 
 protected:
-  TMFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TMFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
 private:
   bool FBreakLineAfterNegative = false;
@@ -177,8 +177,8 @@ ZELMAR_X3D_MULT_FIELD(TMFInt32, TMFLong, std::int32_t)
 class TMFFloat : public TX3DFloatMultField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TMFFloat(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
-  TMFFloat(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+  TMFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+  TMFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
            std::initializer_list<Single> Items);
 
   /* The items are angles: each is multiplied by the reader's angle factor. */
@@ -195,14 +195,14 @@ private:
 class TMFDouble : public TX3DDoubleMultField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TMFDouble(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
-  TMFDouble(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+  TMFDouble(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+  TMFDouble(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
             std::initializer_list<Double> Items);
   /* All items on one line. */
   bool SaveToStreamDoNewLineAfterRawItem(Integer) const override { return false; }
 
 protected:
-  TMFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TMFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 };
 ZELMAR_X3D_MULT_FIELD(TMFTime, TMFDouble, Double)
 ZELMAR_X3D_MULT_FIELD(TMFVec2f, TX3DVec2fMultField, TVector2)
@@ -225,8 +225,8 @@ ZELMAR_X3D_MULT_FIELD(TMFMatrix4d, TX3DMatrix4dMultField, TMatrix4Double)
 class TMFString : public TX3DMultField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TMFString(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
-  TMFString(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+  TMFString(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+  TMFString(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
             std::initializer_list<std::string_view> Items);
   ~TMFString() override;
 
@@ -259,7 +259,7 @@ public:
   void SendList(const TStringList &Values);
 
 protected:
-  TMFString(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TMFString(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
 private:
   void ParseItems(TX3DLexer &Lexer, TX3DReader &Reader, bool Bracketed);

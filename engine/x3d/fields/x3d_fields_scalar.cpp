@@ -13,17 +13,17 @@ namespace zelmar {
 
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFBool, TX3DSingleField, "SFBool", TSFBoolEvent)
 
-TSFBool::TSFBool(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFBool::TSFBool(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DSingleField(Class, ParentNode, Exposed, Name)
 {
 }
 
-TSFBool::TSFBool(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFBool::TSFBool(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TSFBool(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFBool::TSFBool(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, bool Value)
+TSFBool::TSFBool(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, bool Value)
     : TSFBool(ParentNode, Exposed, Name)
 {
   FValue = Value;
@@ -108,17 +108,17 @@ void TSFBool::Send(bool Value, TPartialSend *PartialSend)
 
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFFloat, TX3DSingleField, "SFFloat", TSFFloatEvent)
 
-TSFFloat::TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFFloat::TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DSingleField(Class, ParentNode, Exposed, Name)
 {
 }
 
-TSFFloat::TSFFloat(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFFloat::TSFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TSFFloat(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFFloat::TSFFloat(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Single Value)
+TSFFloat::TSFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, Single Value)
     : TSFFloat(ParentNode, Exposed, Name)
 {
   FValue = Value;
@@ -233,29 +233,29 @@ void TSFFloat::Send(Single Value)
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFDouble, TX3DSingleField, "SFDouble", TSFDoubleEvent)
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFTime, TSFDouble, "SFTime", TSFTimeEvent)
 
-TSFDouble::TSFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFDouble::TSFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DSingleField(Class, ParentNode, Exposed, Name)
 {
 }
 
-TSFDouble::TSFDouble(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFDouble::TSFDouble(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TSFDouble(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFDouble::TSFDouble(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Double Value)
+TSFDouble::TSFDouble(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, Double Value)
     : TSFDouble(ParentNode, Exposed, Name)
 {
   FValue = Value;
   AssignDefaultValueFromValue();
 }
 
-TSFTime::TSFTime(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFTime::TSFTime(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TSFDouble(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFTime::TSFTime(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Double Value)
+TSFTime::TSFTime(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, Double Value)
     : TSFTime(ParentNode, Exposed, Name)
 {
   SetValue(Value);
@@ -336,29 +336,29 @@ void TSFDouble::Send(Double Value)
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFLong, TX3DSingleField, "SFLong", TSFLongEvent)
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFInt32, TSFLong, "SFInt32", TSFInt32Event)
 
-TSFLong::TSFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFLong::TSFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DSingleField(Class, ParentNode, Exposed, Name)
 {
 }
 
-TSFLong::TSFLong(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFLong::TSFLong(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TSFLong(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFLong::TSFLong(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Integer Value)
+TSFLong::TSFLong(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, Integer Value)
     : TSFLong(ParentNode, Exposed, Name)
 {
   FValue = Value;
   AssignDefaultValueFromValue();
 }
 
-TSFInt32::TSFInt32(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFInt32::TSFInt32(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TSFLong(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFInt32::TSFInt32(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Integer Value)
+TSFInt32::TSFInt32(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, Integer Value)
     : TSFInt32(ParentNode, Exposed, Name)
 {
   SetValue(Value);

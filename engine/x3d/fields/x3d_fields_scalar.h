@@ -14,8 +14,8 @@ namespace zelmar {
 class TSFBool : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFBool(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
-  TSFBool(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, bool Value);
+  TSFBool(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+  TSFBool(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, bool Value);
 
   bool Value() const { return FValue; }
   void SetValue(bool Value) { FValue = Value; }
@@ -42,7 +42,7 @@ public:
   void Send(bool Value, TPartialSend *PartialSend = nullptr);
 
 protected:
-  TSFBool(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFBool(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
 private:
   bool FValue = false;
@@ -51,8 +51,8 @@ private:
 class TSFFloat : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFFloat(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
-  TSFFloat(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Single Value);
+  TSFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+  TSFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, Single Value);
 
   Single Value() const { return FValue; }
   /* With MustBeNonnegative, a negative value is stored negated, with a warning. */
@@ -87,7 +87,7 @@ public:
   void Send(Single Value);
 
 protected:
-  TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
 private:
   bool FMustBeNonnegative = false;
@@ -98,8 +98,8 @@ private:
 class TSFDouble : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFDouble(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
-  TSFDouble(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Double Value);
+  TSFDouble(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+  TSFDouble(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, Double Value);
 
   Double Value() const { return FValue; }
   void SetValue(Double Value) { FValue = Value; }
@@ -127,7 +127,7 @@ public:
   void Send(Double Value);
 
 protected:
-  TSFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
 private:
   Double FValue = 0;
@@ -138,15 +138,15 @@ private:
 class TSFTime : public TSFDouble {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFTime(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
-  TSFTime(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Double Value);
+  TSFTime(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+  TSFTime(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, Double Value);
 };
 
 class TSFLong : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFLong(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
-  TSFLong(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Integer Value);
+  TSFLong(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+  TSFLong(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, Integer Value);
 
   Integer Value() const { return FValue; }
   /* With MustBeNonnegative, a negative value is stored negated, with a warning. */
@@ -174,7 +174,7 @@ public:
   void Send(Integer Value);
 
 protected:
-  TSFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
 private:
   bool FMustBeNonnegative = false;
@@ -184,8 +184,8 @@ private:
 class TSFInt32 : public TSFLong {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFInt32(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
-  TSFInt32(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, Integer Value);
+  TSFInt32(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+  TSFInt32(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, Integer Value);
 };
 
 ZELMAR_X3D_TYPED_EVENT_CLASS(TSFBoolEvent, bool)

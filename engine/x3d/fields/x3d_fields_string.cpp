@@ -22,17 +22,17 @@ std::string AsciiUpper(std::string S)
 
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFString, TX3DSingleField, "SFString", TSFStringEvent)
 
-TSFString::TSFString(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFString::TSFString(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DSingleField(Class, ParentNode, Exposed, Name)
 {
 }
 
-TSFString::TSFString(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFString::TSFString(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TSFString(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFString::TSFString(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, const std::string &Value)
+TSFString::TSFString(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, const std::string &Value)
     : TSFString(ParentNode, Exposed, Name)
 {
   SetValue(Value);
@@ -136,12 +136,12 @@ void TSFString::Send(const std::string &Value)
 ZELMAR_X3D_FIELD_CLASS_INFO_EXPOSED(TSFStringEnum, TSFString, "SFString", TSFStringEvent,
                                     &TSFString::StaticClass)
 
-TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TSFString(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+TSFStringEnum::TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
                              std::span<const char *const> EnumNames, Integer DefaultValue)
     : TSFString(StaticClass(), ParentNode, Exposed, Name), FEnumNames(EnumNames.data()),
       FEnumCount(static_cast<std::uint16_t>(EnumNames.size()))

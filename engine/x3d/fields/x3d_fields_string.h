@@ -13,8 +13,8 @@ namespace zelmar {
 class TSFString : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFString(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
-  TSFString(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, const std::string &Value);
+  TSFString(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+  TSFString(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, const std::string &Value);
 
   const std::string &Value() const { return FValue; }
   /* Every change of the value goes through this. */
@@ -42,7 +42,7 @@ public:
   void Send(const std::string &Value);
 
 protected:
-  TSFString(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFString(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
 private:
   std::string FValue;
@@ -57,9 +57,9 @@ private:
 class TSFStringEnum : public TSFString {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
   /* The value and default are EnumNames[DefaultValue] (a valid index). */
-  TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+  TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
                 std::span<const char *const> EnumNames, Integer DefaultValue);
 
   std::span<const char *const> EnumNames() const { return {FEnumNames, FEnumCount}; }

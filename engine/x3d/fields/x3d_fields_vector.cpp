@@ -138,12 +138,12 @@ void TSFVec3f::SendComponent(Integer Index, Single ComponentValue)
 
 ZELMAR_X3D_FIELD_CLASS_INFO(TSFRotation, TX3DSingleField, "SFRotation", TSFRotationEvent)
 
-TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DSingleField(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, const TVector3 &Axis,
+TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, const TVector3 &Axis,
                          Single RotationRad)
     : TSFRotation(ParentNode, Exposed, Name)
 {
@@ -152,7 +152,7 @@ TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, std::string_vie
   AssignDefaultValueFromValue();
 }
 
-TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, const TVector4 &Value)
+TSFRotation::TSFRotation(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, const TVector4 &Value)
     : TSFRotation(ParentNode, Exposed, Name, TVector3(Value.X, Value.Y, Value.Z), Value.W)
 {
 }

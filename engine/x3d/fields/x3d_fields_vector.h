@@ -50,7 +50,7 @@ public:
   void Send(const TVec &Value);
 
 protected:
-  TSFGenericVector(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+  TSFGenericVector(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
       : TX3DSingleField(Class, ParentNode, Exposed, Name)
   {
   }
@@ -78,11 +78,11 @@ extern template class TSFGenericVector<TVector4Double>;
   class Class : public Base {                                                                                \
     ZELMAR_X3D_FIELD_CLASS()                                                                                 \
   public:                                                                                                    \
-    Class(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)                                     \
+    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)                                     \
         : Base(StaticClass(), ParentNode, Exposed, Name)                                                     \
     {                                                                                                        \
     }                                                                                                        \
-    Class(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, const TVec &Value)                  \
+    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, const TVec &Value)                  \
         : Class(ParentNode, Exposed, Name)                                                                   \
     {                                                                                                        \
       this->InitValue(Value);                                                                                \
@@ -90,7 +90,7 @@ extern template class TSFGenericVector<TVector4Double>;
     __VA_ARGS__                                                                                              \
                                                                                                              \
   protected:                                                                                                 \
-    Class(TX3DFieldClass Class_, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)              \
+    Class(TX3DFieldClass Class_, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)              \
         : Base(Class_, ParentNode, Exposed, Name)                                                            \
     {                                                                                                        \
     }                                                                                                        \
@@ -113,11 +113,11 @@ ZELMAR_X3D_VECTOR_FIELD(TSFColorRGBA, TSFVec4f, TVector4)
 class TSFRotation : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFRotation(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
-  TSFRotation(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, const TVector3 &Axis,
+  TSFRotation(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+  TSFRotation(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, const TVector3 &Axis,
               Single RotationRad);
   /* "CreateFromVector": axis in x, y, z, the angle in w. */
-  TSFRotation(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name, const TVector4 &Value);
+  TSFRotation(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, const TVector4 &Value);
 
   const TVector3 &Axis() const { return FAxis; }
   void SetAxis(const TVector3 &Value) { FAxis = Value; }

@@ -17,12 +17,12 @@ TX3DFieldClass TSFBitMask::StaticClass()
   return &Info;
 }
 
-TSFBitMask::TSFBitMask(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFBitMask::TSFBitMask(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DSingleField(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFBitMask::TSFBitMask(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+TSFBitMask::TSFBitMask(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
                        std::span<const char *const> FlagNames, const std::string &NoneString,
                        const std::string &AllString, std::span<const bool> Flags)
     : TSFBitMask(ParentNode, Exposed, Name)
@@ -147,12 +147,12 @@ TX3DFieldClass TSFEnum::StaticClass()
   return &Info;
 }
 
-TSFEnum::TSFEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name)
+TSFEnum::TSFEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
     : TX3DSingleField(StaticClass(), ParentNode, Exposed, Name)
 {
 }
 
-TSFEnum::TSFEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+TSFEnum::TSFEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
                  std::span<const char *const> EnumNames, Integer Value)
     : TSFEnum(ParentNode, Exposed, Name)
 {

@@ -19,9 +19,9 @@ namespace zelmar {
 class TSFBitMask : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFBitMask(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFBitMask(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
   /* Flags gives one boolean per name (at most 32 names). */
-  TSFBitMask(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+  TSFBitMask(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
              std::span<const char *const> FlagNames, const std::string &NoneString,
              const std::string &AllString, std::span<const bool> Flags);
 
@@ -56,9 +56,9 @@ private:
 class TSFEnum : public TX3DSingleField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
-  TSFEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  TSFEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
   /* EnumNames must outlive the field. */
-  TSFEnum(TX3DFileItem *ParentNode, bool Exposed, std::string_view Name,
+  TSFEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
           std::span<const char *const> EnumNames, Integer Value);
 
   Integer Value() const { return FValue; }

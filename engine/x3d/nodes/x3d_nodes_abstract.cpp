@@ -89,7 +89,9 @@ TX3DNode *AppearanceMaterial(TX3DNode *Node)
 void TAbstractNode::CreateFieldsAndEvents()
 {
   TX3DNode::CreateFieldsAndEvents();
-  FdMetadata = AddField(new TSFNode(this, true, "metadata", {TAbstractMetadataNode::StaticClass()}), chNone);
+  FdMetadata = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("metadata"),
+                                    ZELMAR_X3D_NODE_CLASSES(TAbstractMetadataNode::StaticClass())),
+                        chNone);
 }
 
 TAbstractMetadataNode *TAbstractNode::Metadata() const
@@ -235,7 +237,7 @@ void TAbstractNode::AddMetadata(TAbstractMetadataNode *MetadataNode)
 void TAbstractChildNode::CreateFieldsAndEvents()
 {
   TAbstractNode::CreateFieldsAndEvents();
-  SetDefaultContainerField("children");
+  SetDefaultContainerField(ZELMAR_X3D_NAME("children"));
 }
 
 void TAbstractChildNode::GroupBeforeTraverse(TX3DGraphTraverseState &, bool &) {}
@@ -243,9 +245,9 @@ void TAbstractChildNode::GroupBeforeTraverse(TX3DGraphTraverseState &, bool &) {
 void TAbstractBindableNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  EventSet_bind = AddEvent(new TSFBoolEvent(this, "set_bind", true));
-  EventBindTime = AddEvent(new TSFTimeEvent(this, "bindTime", false));
-  EventIsBound = AddEvent(new TSFBoolEvent(this, "isBound", false));
+  EventSet_bind = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("set_bind"), true));
+  EventBindTime = AddEvent(new TSFTimeEvent(this, ZELMAR_X3D_NAME("bindTime"), false));
+  EventIsBound = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("isBound"), false));
 }
 
 void TAbstractBindableNode::AfterCreate()
@@ -317,9 +319,12 @@ TVector4 TAbstractBackgroundNode::TransformRotation() const
 void TAbstractBackgroundNode::CreateFieldsAndEvents()
 {
   TAbstractBindableNode::CreateFieldsAndEvents();
-  FdShaders =
-      AddField(new TMFNode(this, true, "shaders", {TAbstractShaderNode::StaticClass()}), chEverything);
-  FdEffects = AddField(new TMFNode(this, false, "effects", {TEffectNode::StaticClass()}), chEverything);
+  FdShaders = AddField(new TMFNode(this, true, ZELMAR_X3D_NAME("shaders"),
+                                   ZELMAR_X3D_NODE_CLASSES(TAbstractShaderNode::StaticClass())),
+                       chEverything);
+  FdEffects = AddField(new TMFNode(this, false, ZELMAR_X3D_NAME("effects"),
+                                   ZELMAR_X3D_NODE_CLASSES(TEffectNode::StaticClass())),
+                       chEverything);
 }
 
 void TAbstractBackgroundNode::SetShaders(std::span<TX3DNode *const> Value)
@@ -343,14 +348,18 @@ void TAbstract3DBackgroundNode::CreateFieldsAndEvents()
 {
   TAbstractBackgroundNode::CreateFieldsAndEvents();
   FdGroundAngle =
-      AddField(new TMFFloat(this, true, "groundAngle", std::initializer_list<Single>{}), chBackground);
+      AddField(new TMFFloat(this, true, ZELMAR_X3D_NAME("groundAngle"), std::initializer_list<Single>{}),
+               chBackground);
   FdGroundAngle->SetAngle(true);
   FdGroundColor =
-      AddField(new TMFColor(this, true, "groundColor", std::initializer_list<TVector3>{}), chBackground);
-  FdSkyAngle = AddField(new TMFFloat(this, true, "skyAngle", std::initializer_list<Single>{}), chBackground);
+      AddField(new TMFColor(this, true, ZELMAR_X3D_NAME("groundColor"), std::initializer_list<TVector3>{}),
+               chBackground);
+  FdSkyAngle = AddField(
+      new TMFFloat(this, true, ZELMAR_X3D_NAME("skyAngle"), std::initializer_list<Single>{}), chBackground);
   FdSkyAngle->SetAngle(true);
-  FdSkyColor = AddField(new TMFColor(this, true, "skyColor", {TVector3(0, 0, 0)}), chBackground);
-  FdTransparency = AddField(new TSFFloat(this, true, "transparency", 0), chBackground);
+  FdSkyColor =
+      AddField(new TMFColor(this, true, ZELMAR_X3D_NAME("skyColor"), {TVector3(0, 0, 0)}), chBackground);
+  FdTransparency = AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("transparency"), 0), chBackground);
   FdTransparency->SetMustBeNonnegative(true);
 }
 
@@ -485,20 +494,23 @@ void TAbstractGroupingNode::CreateFieldsAndEvents()
   TAbstractInternalGroupingNode::CreateFieldsAndEvents();
   AddEventOnRequest(AddChildrenRequest);
   AddEventOnRequest(RemoveChildrenRequest);
-  FdChildren =
-      AddField(new TMFNode(this, true, "children",
-                           {TAbstractChildNode::StaticClass(), TAbstractGeometryNode_1::StaticClass()}),
-               chGroupChildren);
-  FdBboxCenter = AddField(new TSFVec3f(this, false, "bboxCenter", TVector3(0, 0, 0)), chVisibleNonGeometry);
-  FdBboxSize = AddField(new TSFVec3f(this, false, "bboxSize", TVector3(-1, -1, -1)), chVisibleNonGeometry);
-  FdVisible = AddField(new TSFBool(this, true, "visible", true), chShapeTreeVisible);
-  FdBboxDisplay = AddField(new TSFBool(this, true, "bboxDisplay", false), chVisibleNonGeometry);
+  FdChildren = AddField(new TMFNode(this, true, ZELMAR_X3D_NAME("children"),
+                                    ZELMAR_X3D_NODE_CLASSES(TAbstractChildNode::StaticClass(),
+                                                            TAbstractGeometryNode_1::StaticClass())),
+                        chGroupChildren);
+  FdBboxCenter = AddField(new TSFVec3f(this, false, ZELMAR_X3D_NAME("bboxCenter"), TVector3(0, 0, 0)),
+                          chVisibleNonGeometry);
+  FdBboxSize = AddField(new TSFVec3f(this, false, ZELMAR_X3D_NAME("bboxSize"), TVector3(-1, -1, -1)),
+                        chVisibleNonGeometry);
+  FdVisible = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("visible"), true), chShapeTreeVisible);
+  FdBboxDisplay =
+      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("bboxDisplay"), false), chVisibleNonGeometry);
 }
 
 void TAbstractGroupingNode::AfterCreate()
 {
   TAbstractInternalGroupingNode::AfterCreate();
-  FdVisible->AddAlternativeName("render", 0);
+  FdVisible->AddAlternativeName(ZELMAR_X3D_NAME("render"), 0);
   AddFunctionality(std::make_unique<TAbstractGroupingNodeBoundedFunctionality>(this));
 }
 
@@ -680,9 +692,10 @@ void TAbstractGroupingNode::SetBBox(const TBox3D &Value)
 void TAbstractInterpolatorNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  EventSet_fraction = AddEvent(new TSFFloatEvent(this, "set_fraction", true));
-  FdKey = AddField(new TMFFloat(this, true, "key", std::initializer_list<Single>{}), chNone);
-  FdInterpolation = AddField(new TSFStringEnum(this, true, "interpolation", InterpolationNames, 0), chNone);
+  EventSet_fraction = AddEvent(new TSFFloatEvent(this, ZELMAR_X3D_NAME("set_fraction"), true));
+  FdKey = AddField(new TMFFloat(this, true, ZELMAR_X3D_NAME("key"), std::initializer_list<Single>{}), chNone);
+  FdInterpolation = AddField(
+      new TSFStringEnum(this, true, ZELMAR_X3D_NAME("interpolation"), InterpolationNames, 0), chNone);
 }
 
 void TAbstractInterpolatorNode::SetKey(std::span<const Single> Value)
@@ -708,8 +721,9 @@ void TAbstractInterpolatorNode::SetInterpolation(TInterpolation Value)
 void TAbstractCubicBezierInterpolatorNode::CreateFieldsAndEvents()
 {
   TAbstractInterpolatorNode::CreateFieldsAndEvents();
-  FdControlPoints = AddField(new TMFVec4f(this, true, "controlPoints", std::initializer_list<TVector4>{}),
-                             chVisibleNonGeometry);
+  FdControlPoints =
+      AddField(new TMFVec4f(this, true, ZELMAR_X3D_NAME("controlPoints"), std::initializer_list<TVector4>{}),
+               chVisibleNonGeometry);
 }
 
 void TAbstractCubicBezierInterpolatorNode::SetControlPoints(std::span<const TVector4> Value)
@@ -725,8 +739,8 @@ void TAbstractCubicBezierInterpolatorNode::SetControlPoints(const TVector4List &
 void TAbstractProductStructureChildNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdName = AddField(new TSFString(this, true, "name", ""), chNone);
-  SetDefaultContainerField("children");
+  FdName = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("name"), ""), chNone);
+  SetDefaultContainerField(ZELMAR_X3D_NAME("children"));
 }
 
 std::string TAbstractProductStructureChildNode::Name() const
@@ -742,8 +756,9 @@ void TAbstractProductStructureChildNode::SetName(const std::string &Value)
 void TAbstractScriptNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdUrl = AddField(new TMFString(this, true, "url", std::initializer_list<std::string_view>{}),
-                   chVisibleNonGeometry);
+  FdUrl =
+      AddField(new TMFString(this, true, ZELMAR_X3D_NAME("url"), std::initializer_list<std::string_view>{}),
+               chVisibleNonGeometry);
 }
 
 void TAbstractScriptNode::SetUrl(std::span<const std::string> Value)
@@ -759,9 +774,9 @@ void TAbstractScriptNode::SetUrl(const TStringList &Value)
 void TAbstractSensorNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdEnabled = AddField(new TSFBool(this, true, "enabled", true), chNone);
-  EventIsActive = AddEvent(new TSFBoolEvent(this, "isActive", false));
-  FdDescription = AddField(new TSFString(this, true, "description", ""), chNone);
+  FdEnabled = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("enabled"), true), chNone);
+  EventIsActive = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("isActive"), false));
+  FdDescription = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("description"), ""), chNone);
 }
 
 bool TAbstractSensorNode::Enabled() const
@@ -787,10 +802,12 @@ void TAbstractSensorNode::SetDescription(const std::string &Value)
 void TAbstractEnvironmentalSensorNode::CreateFieldsAndEvents()
 {
   TAbstractSensorNode::CreateFieldsAndEvents();
-  FdCenter = AddField(new TSFVec3f(this, true, "center", TVector3(0, 0, 0)), chEnvironmentalSensorBounds);
-  FdSize = AddField(new TSFVec3f(this, true, "size", TVector3(0, 0, 0)), chEnvironmentalSensorBounds);
-  EventEnterTime = AddEvent(new TSFTimeEvent(this, "enterTime", false));
-  EventExitTime = AddEvent(new TSFTimeEvent(this, "exitTime", false));
+  FdCenter = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("center"), TVector3(0, 0, 0)),
+                      chEnvironmentalSensorBounds);
+  FdSize = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("size"), TVector3(0, 0, 0)),
+                    chEnvironmentalSensorBounds);
+  EventEnterTime = AddEvent(new TSFTimeEvent(this, ZELMAR_X3D_NAME("enterTime"), false));
+  EventExitTime = AddEvent(new TSFTimeEvent(this, ZELMAR_X3D_NAME("exitTime"), false));
 }
 
 TVector3 TAbstractEnvironmentalSensorNode::Center() const
@@ -827,7 +844,7 @@ void TAbstractPointingDeviceSensorNode::GroupBeforeTraverse(TX3DGraphTraverseSta
 void TAbstractPointingDeviceSensorNode::CreateFieldsAndEvents()
 {
   TAbstractSensorNode::CreateFieldsAndEvents();
-  EventIsOver = AddEvent(new TSFBoolEvent(this, "isOver", false));
+  EventIsOver = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("isOver"), false));
 }
 
 void TAbstractPointingDeviceSensorNode::Activate(const TX3DTime &Time, const TMatrix4 &, const TMatrix4 &,
@@ -844,8 +861,8 @@ void TAbstractPointingDeviceSensorNode::Deactivate(const TX3DTime &Time)
 void TAbstractDragSensorNode::CreateFieldsAndEvents()
 {
   TAbstractPointingDeviceSensorNode::CreateFieldsAndEvents();
-  FdAutoOffset = AddField(new TSFBool(this, true, "autoOffset", true), chVisibleNonGeometry);
-  EventTrackPoint_changed = AddEvent(new TSFVec3fEvent(this, "trackPoint_changed", false));
+  FdAutoOffset = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("autoOffset"), true), chVisibleNonGeometry);
+  EventTrackPoint_changed = AddEvent(new TSFVec3fEvent(this, ZELMAR_X3D_NAME("trackPoint_changed"), false));
 }
 
 void TAbstractDragSensorNode::AfterCreate()
@@ -869,18 +886,19 @@ void TAbstractDragSensorNode::Drag(const TX3DTime &, const TVector3 &, const TVe
 void TAbstractTouchSensorNode::CreateFieldsAndEvents()
 {
   TAbstractPointingDeviceSensorNode::CreateFieldsAndEvents();
-  EventTouchTime = AddEvent(new TSFTimeEvent(this, "touchTime", false));
+  EventTouchTime = AddEvent(new TSFTimeEvent(this, ZELMAR_X3D_NAME("touchTime"), false));
 }
 
 void TAbstractSequencerNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  EventNext = AddEvent(new TSFBoolEvent(this, "next", true));
-  EventPrevious = AddEvent(new TSFBoolEvent(this, "previous", true));
-  EventSet_fraction = AddEvent(new TSFFloatEvent(this, "set_fraction", true));
-  FdKey = AddField(new TMFFloat(this, true, "key", std::initializer_list<Single>{}), chVisibleNonGeometry);
-  FdForceContinuousValue_changed =
-      AddField(new TSFBool(this, true, "forceContinuousValue_changed", false), chVisibleNonGeometry);
+  EventNext = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("next"), true));
+  EventPrevious = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("previous"), true));
+  EventSet_fraction = AddEvent(new TSFFloatEvent(this, ZELMAR_X3D_NAME("set_fraction"), true));
+  FdKey = AddField(new TMFFloat(this, true, ZELMAR_X3D_NAME("key"), std::initializer_list<Single>{}),
+                   chVisibleNonGeometry);
+  FdForceContinuousValue_changed = AddField(
+      new TSFBool(this, true, ZELMAR_X3D_NAME("forceContinuousValue_changed"), false), chVisibleNonGeometry);
 }
 
 void TAbstractSequencerNode::SetKey(std::span<const Single> Value)
@@ -917,18 +935,23 @@ void TAbstractSequencerNode::SendValueChanged(Integer, const TX3DTime &)
 void TAbstractShapeNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdAppearance =
-      AddField(new TSFNode(this, true, "appearance", {TAppearanceNode::StaticClass()}), chVisibleNonGeometry);
+  FdAppearance = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("appearance"),
+                                      ZELMAR_X3D_NODE_CLASSES(TAppearanceNode::StaticClass())),
+                          chVisibleNonGeometry);
   FdAppearance->SetOnBeforeValueChange(
       TNodeChangeEvent::Method<&TAbstractShapeNode::MoveShapeAssociationsOnAppearanceChange>(this));
-  FdGeometry = AddField(new TSFNode(this, true, "geometry", {TAbstractGeometryNode::StaticClass()}),
+  FdGeometry = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("geometry"),
+                                    ZELMAR_X3D_NODE_CLASSES(TAbstractGeometryNode::StaticClass())),
                         chVisibleNonGeometry);
-  FdBboxCenter = AddField(new TSFVec3f(this, true, "bboxCenter", TVector3(0, 0, 0)), chVisibleNonGeometry);
-  FdBboxSize = AddField(new TSFVec3f(this, true, "bboxSize", TVector3(-1, -1, -1)), chVisibleNonGeometry);
-  FdVisible = AddField(new TSFBool(this, true, "visible", true), chVisibleNonGeometry);
-  FdShading = AddField(new TSFStringEnum(this, true, "shading", ShadingNames, 0), chVisibleNonGeometry);
-  FdCollision =
-      AddField(new TSFStringEnum(this, false, "collision", ShapeCollisionNames, 0), chVisibleNonGeometry);
+  FdBboxCenter = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("bboxCenter"), TVector3(0, 0, 0)),
+                          chVisibleNonGeometry);
+  FdBboxSize = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("bboxSize"), TVector3(-1, -1, -1)),
+                        chVisibleNonGeometry);
+  FdVisible = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("visible"), true), chVisibleNonGeometry);
+  FdShading = AddField(new TSFStringEnum(this, true, ZELMAR_X3D_NAME("shading"), ShadingNames, 0),
+                       chVisibleNonGeometry);
+  FdCollision = AddField(new TSFStringEnum(this, false, ZELMAR_X3D_NAME("collision"), ShapeCollisionNames, 0),
+                         chVisibleNonGeometry);
 }
 
 void TAbstractShapeNode::AfterCreate()
@@ -938,7 +961,7 @@ void TAbstractShapeNode::AfterCreate()
   FdGeometry->SetChangeKind(chEverything);
   FdBboxCenter->SetChangeKind(chBBox);
   FdBboxSize->SetChangeKind(chBBox);
-  FdVisible->AddAlternativeName("render", 0);
+  FdVisible->AddAlternativeName(ZELMAR_X3D_NAME("render"), 0);
 }
 
 TAppearanceNode *TAbstractShapeNode::Appearance() const
@@ -1119,9 +1142,10 @@ bool TAbstractShapeNode::RenderedInLastFrame() const
 void TAbstractSoundNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdDescription = AddField(new TSFString(this, true, "description", ""), chVisibleNonGeometry);
-  FdEnabled = AddField(new TSFBool(this, true, "enabled", true), chVisibleNonGeometry);
-  SetDefaultContainerField("children");
+  FdDescription =
+      AddField(new TSFString(this, true, ZELMAR_X3D_NAME("description"), ""), chVisibleNonGeometry);
+  FdEnabled = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("enabled"), true), chVisibleNonGeometry);
+  SetDefaultContainerField(ZELMAR_X3D_NAME("children"));
 }
 
 std::string TAbstractSoundNode::Description() const
@@ -1147,15 +1171,15 @@ void TAbstractSoundNode::SetEnabled(bool Value)
 void TAbstractTimeDependentNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdDescription = AddField(new TSFString(this, true, "description", ""), chNone);
-  FdLoop = AddField(new TSFBool(this, true, "loop", false), chVisibleNonGeometry);
-  FdPauseTime = AddField(new TSFTime(this, true, "pauseTime", 0), chTimeStopStart);
-  FdResumeTime = AddField(new TSFTime(this, true, "resumeTime", 0), chTimeStopStart);
-  FdStartTime = AddField(new TSFTime(this, true, "startTime", 0), chTimeStopStart);
-  FdStopTime = AddField(new TSFTime(this, true, "stopTime", 0), chTimeStopStart);
-  EventElapsedTime = AddEvent(new TSFTimeEvent(this, "elapsedTime", false));
-  EventIsActive = AddEvent(new TSFBoolEvent(this, "isActive", false));
-  EventIsPaused = AddEvent(new TSFBoolEvent(this, "isPaused", false));
+  FdDescription = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("description"), ""), chNone);
+  FdLoop = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("loop"), false), chVisibleNonGeometry);
+  FdPauseTime = AddField(new TSFTime(this, true, ZELMAR_X3D_NAME("pauseTime"), 0), chTimeStopStart);
+  FdResumeTime = AddField(new TSFTime(this, true, ZELMAR_X3D_NAME("resumeTime"), 0), chTimeStopStart);
+  FdStartTime = AddField(new TSFTime(this, true, ZELMAR_X3D_NAME("startTime"), 0), chTimeStopStart);
+  FdStopTime = AddField(new TSFTime(this, true, ZELMAR_X3D_NAME("stopTime"), 0), chTimeStopStart);
+  EventElapsedTime = AddEvent(new TSFTimeEvent(this, ZELMAR_X3D_NAME("elapsedTime"), false));
+  EventIsActive = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("isActive"), false));
+  EventIsPaused = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("isPaused"), false));
 }
 
 std::string TAbstractTimeDependentNode::Description() const
@@ -1221,12 +1245,12 @@ void TAbstractTimeDependentNode::SetStopTime(Double Value)
 void TAbstractSoundSourceNode::CreateFieldsAndEvents()
 {
   TAbstractTimeDependentNode::CreateFieldsAndEvents();
-  FdEnabled = AddField(new TSFBool(this, true, "enabled", true), chVisibleNonGeometry);
-  FdGain = AddField(new TSFFloat(this, true, "gain", 1), chVisibleNonGeometry);
-  FdPitch = AddField(new TSFFloat(this, true, "pitch", 1), chVisibleNonGeometry);
+  FdEnabled = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("enabled"), true), chVisibleNonGeometry);
+  FdGain = AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("gain"), 1), chVisibleNonGeometry);
+  FdPitch = AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("pitch"), 1), chVisibleNonGeometry);
   FdPitch->SetMustBeNonnegative(true);
-  EventDuration_changed = AddEvent(new TSFTimeEvent(this, "duration_changed", false));
-  SetDefaultContainerField("children");
+  EventDuration_changed = AddEvent(new TSFTimeEvent(this, ZELMAR_X3D_NAME("duration_changed"), false));
+  SetDefaultContainerField(ZELMAR_X3D_NAME("children"));
 }
 
 bool TAbstractSoundSourceNode::Enabled() const
@@ -1262,9 +1286,9 @@ void TAbstractSoundSourceNode::SetPitch(Single Value)
 void TAbstractMetadataNode::CreateFieldsAndEvents()
 {
   TAbstractNode::CreateFieldsAndEvents();
-  FdName = AddField(new TSFString(this, true, "name", ""), chNone);
-  FdReference = AddField(new TSFString(this, true, "reference", ""), chNone);
-  SetDefaultContainerField("metadata");
+  FdName = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("name"), ""), chNone);
+  FdReference = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("reference"), ""), chNone);
+  SetDefaultContainerField(ZELMAR_X3D_NAME("metadata"));
 }
 
 std::string TAbstractMetadataNode::Name() const

@@ -40,7 +40,7 @@ ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractAppearanceNode, TAbstractNode, "X3D
 void TAbstractMaterialNode::CreateFieldsAndEvents()
 {
   TAbstractAppearanceChildNode::CreateFieldsAndEvents();
-  SetDefaultContainerField("material");
+  SetDefaultContainerField(ZELMAR_X3D_NAME("material"));
 }
 
 TMaterialInfo *TAbstractMaterialNode::MaterialInfo()
@@ -51,19 +51,22 @@ TMaterialInfo *TAbstractMaterialNode::MaterialInfo()
 void TAbstractOneSidedMaterialNode::CreateFieldsAndEvents()
 {
   TAbstractMaterialNode::CreateFieldsAndEvents();
-  FdEmissiveColor =
-      AddField(new TSFColor(this, true, "emissiveColor", TVector3(0, 0, 0)), chVisibleNonGeometry);
-  FdEmissiveTexture = AddField(
-      new TSFNode(this, true, "emissiveTexture", {TAbstractSingleTextureNode::StaticClass()}), chEverything);
-  FdEmissiveTextureMapping =
-      AddField(new TSFString(this, true, "emissiveTextureMapping", ""), chVisibleNonGeometry);
-  FdNormalTexture = AddField(
-      new TSFNode(this, true, "normalTexture", {TAbstractTexture2DNode::StaticClass()}), chEverything);
+  FdEmissiveColor = AddField(new TSFColor(this, true, ZELMAR_X3D_NAME("emissiveColor"), TVector3(0, 0, 0)),
+                             chVisibleNonGeometry);
+  FdEmissiveTexture =
+      AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("emissiveTexture"),
+                           ZELMAR_X3D_NODE_CLASSES(TAbstractSingleTextureNode::StaticClass())),
+               chEverything);
+  FdEmissiveTextureMapping = AddField(
+      new TSFString(this, true, ZELMAR_X3D_NAME("emissiveTextureMapping"), ""), chVisibleNonGeometry);
+  FdNormalTexture = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("normalTexture"),
+                                         ZELMAR_X3D_NODE_CLASSES(TAbstractTexture2DNode::StaticClass())),
+                             chEverything);
   FdNormalTextureMapping =
-      AddField(new TSFString(this, true, "normalTextureMapping", ""), chVisibleNonGeometry);
-  FdNormalScale = AddField(new TSFFloat(this, true, "normalScale", 1), chEverything);
+      AddField(new TSFString(this, true, ZELMAR_X3D_NAME("normalTextureMapping"), ""), chVisibleNonGeometry);
+  FdNormalScale = AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("normalScale"), 1), chEverything);
   FdNormalScale->SetMustBeNonnegative(true);
-  SetDefaultContainerField("material");
+  SetDefaultContainerField(ZELMAR_X3D_NAME("material"));
 }
 
 TVector3 TAbstractOneSidedMaterialNode::EmissiveColor() const
@@ -129,11 +132,12 @@ void TAbstractOneSidedMaterialNode::SetNormalScale(Single Value)
 void TAbstractShaderNode::CreateFieldsAndEvents()
 {
   TAbstractAppearanceChildNode::CreateFieldsAndEvents();
-  EventActivate = AddEvent(new TSFBoolEvent(this, "activate", true));
-  EventIsSelected = AddEvent(new TSFBoolEvent(this, "isSelected", false));
-  EventIsValid = AddEvent(new TSFBoolEvent(this, "isValid", false));
-  FdLanguage = AddField(new TSFStringEnum(this, false, "language", ShaderLanguageNames, 0), chEverything);
-  SetDefaultContainerField("shaders");
+  EventActivate = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("activate"), true));
+  EventIsSelected = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("isSelected"), false));
+  EventIsValid = AddEvent(new TSFBoolEvent(this, ZELMAR_X3D_NAME("isValid"), false));
+  FdLanguage = AddField(new TSFStringEnum(this, false, ZELMAR_X3D_NAME("language"), ShaderLanguageNames, 0),
+                        chEverything);
+  SetDefaultContainerField(ZELMAR_X3D_NAME("shaders"));
 }
 
 TShaderLanguage TAbstractShaderNode::Language() const
@@ -149,7 +153,7 @@ void TAbstractShaderNode::SetLanguage(TShaderLanguage Value)
 void TAbstractTextureNode::CreateFieldsAndEvents()
 {
   TAbstractAppearanceChildNode::CreateFieldsAndEvents();
-  SetDefaultContainerField("texture");
+  SetDefaultContainerField(ZELMAR_X3D_NAME("texture"));
 }
 
 TAlphaChannel TAbstractTextureNode::AlphaChannelData() const
@@ -170,11 +174,13 @@ TAlphaChannel TAbstractTextureNode::AlphaChannelFinal() const
 void TAbstractSingleTextureNode::CreateFieldsAndEvents()
 {
   TAbstractTextureNode::CreateFieldsAndEvents();
-  FdDescription = AddField(new TSFString(this, true, "description", ""), chNone);
-  FdEffects = AddField(new TMFNode(this, false, "effects", {TEffectNode::StaticClass()}), chEverything);
-  FdCrossOrigin = AddField(new TSFString(this, false, "crossOrigin", ""), chNone);
-  FdAlphaChannel =
-      AddField(new TSFStringEnum(this, false, "alphaChannel", AlphaToString, 0), chVisibleVRML1State);
+  FdDescription = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("description"), ""), chNone);
+  FdEffects = AddField(new TMFNode(this, false, ZELMAR_X3D_NAME("effects"),
+                                   ZELMAR_X3D_NODE_CLASSES(TEffectNode::StaticClass())),
+                       chEverything);
+  FdCrossOrigin = AddField(new TSFString(this, false, ZELMAR_X3D_NAME("crossOrigin"), ""), chNone);
+  FdAlphaChannel = AddField(new TSFStringEnum(this, false, ZELMAR_X3D_NAME("alphaChannel"), AlphaToString, 0),
+                            chVisibleVRML1State);
 }
 
 std::string TAbstractSingleTextureNode::Description() const
@@ -229,11 +235,13 @@ TAlphaChannel TAbstractSingleTextureNode::AlphaChannelFinal() const
 void TAbstractTexture2DNode::CreateFieldsAndEvents()
 {
   TAbstractSingleTextureNode::CreateFieldsAndEvents();
-  FdRepeatS = AddField(new TSFBool(this, false, "repeatS", true), chTextureRendererProperties);
-  FdRepeatT = AddField(new TSFBool(this, false, "repeatT", true), chTextureRendererProperties);
-  FdTextureProperties =
-      AddField(new TSFNode(this, false, "textureProperties", {TTexturePropertiesNode::StaticClass()}),
-               chTextureRendererProperties);
+  FdRepeatS =
+      AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("repeatS"), true), chTextureRendererProperties);
+  FdRepeatT =
+      AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("repeatT"), true), chTextureRendererProperties);
+  FdTextureProperties = AddField(new TSFNode(this, false, ZELMAR_X3D_NAME("textureProperties"),
+                                             ZELMAR_X3D_NODE_CLASSES(TTexturePropertiesNode::StaticClass())),
+                                 chTextureRendererProperties);
 }
 
 bool TAbstractTexture2DNode::RepeatS() const
@@ -388,12 +396,15 @@ bool TAbstractTexture2DNode::IsTextureVideo()
 void TAbstractTexture3DNode::CreateFieldsAndEvents()
 {
   TAbstractSingleTextureNode::CreateFieldsAndEvents();
-  FdRepeatS = AddField(new TSFBool(this, false, "repeatS", false), chTextureRendererProperties);
-  FdRepeatT = AddField(new TSFBool(this, false, "repeatT", false), chTextureRendererProperties);
-  FdRepeatR = AddField(new TSFBool(this, false, "repeatR", false), chTextureRendererProperties);
-  FdTextureProperties =
-      AddField(new TSFNode(this, false, "textureProperties", {TTexturePropertiesNode::StaticClass()}),
-               chTextureRendererProperties);
+  FdRepeatS =
+      AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("repeatS"), false), chTextureRendererProperties);
+  FdRepeatT =
+      AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("repeatT"), false), chTextureRendererProperties);
+  FdRepeatR =
+      AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("repeatR"), false), chTextureRendererProperties);
+  FdTextureProperties = AddField(new TSFNode(this, false, ZELMAR_X3D_NAME("textureProperties"),
+                                             ZELMAR_X3D_NODE_CLASSES(TTexturePropertiesNode::StaticClass())),
+                                 chTextureRendererProperties);
 }
 
 bool TAbstractTexture3DNode::RepeatS() const
@@ -444,7 +455,7 @@ void TAbstractTexture3DNode::LoadTextureData(bool &)
 void TAbstractTextureTransformNode::CreateFieldsAndEvents()
 {
   TAbstractAppearanceChildNode::CreateFieldsAndEvents();
-  SetDefaultContainerField("textureTransform");
+  SetDefaultContainerField(ZELMAR_X3D_NAME("textureTransform"));
 }
 
 TMatrix4 TAbstractTextureTransformNode::TransformMatrix() const
@@ -455,7 +466,7 @@ TMatrix4 TAbstractTextureTransformNode::TransformMatrix() const
 void TAbstractSingleTextureTransformNode::CreateFieldsAndEvents()
 {
   TAbstractTextureTransformNode::CreateFieldsAndEvents();
-  FdMapping = AddField(new TSFString(this, true, "mapping", ""), chTextureTransform);
+  FdMapping = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("mapping"), ""), chTextureTransform);
 }
 
 std::string TAbstractSingleTextureTransformNode::Mapping() const

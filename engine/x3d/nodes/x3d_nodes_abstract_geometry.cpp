@@ -49,14 +49,15 @@ ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractNurbsControlCurveNode, TAbstractNod
 void TAbstractFontStyleNode::CreateFieldsAndEvents()
 {
   TAbstractNode::CreateFieldsAndEvents();
-  SetDefaultContainerField("fontStyle");
+  SetDefaultContainerField(ZELMAR_X3D_NAME("fontStyle"));
 }
 
 void TAbstractColorNode::CreateFieldsAndEvents()
 {
   TAbstractGeometricPropertyNode::CreateFieldsAndEvents();
-  FdMode = AddField(new TSFStringEnum(this, false, "mode", ColorModeNames, 0), chVisibleNonGeometry);
-  SetDefaultContainerField("color");
+  FdMode = AddField(new TSFStringEnum(this, false, ZELMAR_X3D_NAME("mode"), ColorModeNames, 0),
+                    chVisibleNonGeometry);
+  SetDefaultContainerField(ZELMAR_X3D_NAME("color"));
 }
 
 TColorMode TAbstractColorNode::Mode() const
@@ -72,7 +73,7 @@ void TAbstractColorNode::SetMode(TColorMode Value)
 void TAbstractCoordinateNode::CreateFieldsAndEvents()
 {
   TAbstractGeometricPropertyNode::CreateFieldsAndEvents();
-  SetDefaultContainerField("coord");
+  SetDefaultContainerField(ZELMAR_X3D_NAME("coord"));
 }
 
 Integer TAbstractCoordinateNode::CoordCount() const
@@ -83,19 +84,19 @@ Integer TAbstractCoordinateNode::CoordCount() const
 void TAbstractNormalNode::CreateFieldsAndEvents()
 {
   TAbstractGeometricPropertyNode::CreateFieldsAndEvents();
-  SetDefaultContainerField("normal");
+  SetDefaultContainerField(ZELMAR_X3D_NAME("normal"));
 }
 
 void TAbstractTextureCoordinateNode::CreateFieldsAndEvents()
 {
   TAbstractGeometricPropertyNode::CreateFieldsAndEvents();
-  SetDefaultContainerField("texCoord");
+  SetDefaultContainerField(ZELMAR_X3D_NAME("texCoord"));
 }
 
 void TAbstractSingleTextureCoordinateNode::CreateFieldsAndEvents()
 {
   TAbstractTextureCoordinateNode::CreateFieldsAndEvents();
-  FdMapping = AddField(new TSFString(this, true, "mapping", ""), chTextureCoordinate);
+  FdMapping = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("mapping"), ""), chTextureCoordinate);
 }
 
 std::string TAbstractSingleTextureCoordinateNode::Mapping() const
@@ -111,8 +112,8 @@ void TAbstractSingleTextureCoordinateNode::SetMapping(const std::string &Value)
 void TAbstractVertexAttributeNode::CreateFieldsAndEvents()
 {
   TAbstractGeometricPropertyNode::CreateFieldsAndEvents();
-  FdName = AddField(new TSFString(this, false, "name", ""), chVisibleNonGeometry);
-  SetDefaultContainerField("attrib");
+  FdName = AddField(new TSFString(this, false, ZELMAR_X3D_NAME("name"), ""), chVisibleNonGeometry);
+  SetDefaultContainerField(ZELMAR_X3D_NAME("attrib"));
 }
 
 std::string TAbstractVertexAttributeNode::Name() const
@@ -128,7 +129,7 @@ void TAbstractVertexAttributeNode::SetName(const std::string &Value)
 void TAbstractGeometryNode::CreateFieldsAndEvents()
 {
   TAbstractNode::CreateFieldsAndEvents();
-  SetDefaultContainerField("geometry");
+  SetDefaultContainerField(ZELMAR_X3D_NAME("geometry"));
 }
 
 bool TAbstractGeometryNode::InternalCoordRangesCounts(const TInt32List *&RangeCount, std::string &,
@@ -632,31 +633,47 @@ void TAbstractGeometryNode::InternalPutIntoNewTransform(TShapeNode *Shape, TTran
 void TAbstractComposedGeometryNode::CreateFieldsAndEvents()
 {
   TAbstractGeometryNode::CreateFieldsAndEvents();
-  FdAttrib =
-      AddField(new TMFNode(this, true, "attrib", {TAbstractVertexAttributeNode::StaticClass()}), chGeometry);
-  FdColor = AddField(new TSFNode(this, true, "color", {TAbstractColorNode::StaticClass()}), chGeometry);
+  FdAttrib = AddField(new TMFNode(this, true, ZELMAR_X3D_NAME("attrib"),
+                                  ZELMAR_X3D_NODE_CLASSES(TAbstractVertexAttributeNode::StaticClass())),
+                      chGeometry);
+  FdColor = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("color"),
+                                 ZELMAR_X3D_NODE_CLASSES(TAbstractColorNode::StaticClass())),
+                     chGeometry);
   FdColor->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
-  FdCoord = AddField(new TSFNode(this, true, "coord", {TAbstractCoordinateNode::StaticClass()}), chGeometry);
+  FdCoord = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("coord"),
+                                 ZELMAR_X3D_NODE_CLASSES(TAbstractCoordinateNode::StaticClass())),
+                     chGeometry);
   FdCoord->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
-  FdFogCoord = AddField(new TSFNode(this, true, "fogCoord", {TFogCoordinateNode::StaticClass()}), chGeometry);
-  FdNormal = AddField(new TSFNode(this, true, "normal", {TAbstractNormalNode::StaticClass()}), chGeometry);
+  FdFogCoord = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("fogCoord"),
+                                    ZELMAR_X3D_NODE_CLASSES(TFogCoordinateNode::StaticClass())),
+                        chGeometry);
+  FdNormal = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("normal"),
+                                  ZELMAR_X3D_NODE_CLASSES(TAbstractNormalNode::StaticClass())),
+                      chGeometry);
   FdNormal->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
-  FdTangent = AddField(new TSFNode(this, true, "tangent", {TTangentNode::StaticClass()}), chGeometry);
+  FdTangent = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("tangent"),
+                                   ZELMAR_X3D_NODE_CLASSES(TTangentNode::StaticClass())),
+                       chGeometry);
   FdTangent->SetOnBeforeValueChange(TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
-  FdTexCoord = AddField(new TSFNode(this, true, "texCoord", {TAbstractTextureCoordinateNode::StaticClass()}),
+  FdTexCoord = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("texCoord"),
+                                    ZELMAR_X3D_NODE_CLASSES(TAbstractTextureCoordinateNode::StaticClass())),
                         chGeometry);
   FdTexCoord->SetOnBeforeValueChange(
       TNodeChangeEvent::Method<&TX3DNode::MoveShapeAssociationsOnChange>(this));
-  FdCcw = AddField(new TSFBool(this, false, "ccw", true), chGeometry);
-  FdColorPerVertex = AddField(new TSFBool(this, false, "colorPerVertex", true), chGeometry);
-  FdNormalPerVertex = AddField(new TSFBool(this, false, "normalPerVertex", true), chGeometry);
-  FdSolid = AddField(new TSFBool(this, false, "solid", true), chGeometry);
-  FdRadianceTransfer =
-      AddField(new TMFVec3f(this, true, "radianceTransfer", std::initializer_list<TVector3>{}), chGeometry);
+  FdCcw = AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("ccw"), true), chGeometry);
+  FdColorPerVertex = AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("colorPerVertex"), true), chGeometry);
+  FdNormalPerVertex =
+      AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("normalPerVertex"), true), chGeometry);
+  FdSolid = AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("solid"), true), chGeometry);
+  FdRadianceTransfer = AddField(
+      new TMFVec3f(this, true, ZELMAR_X3D_NAME("radianceTransfer"), std::initializer_list<TVector3>{}),
+      chGeometry);
   FdSkinWeights0 =
-      AddField(new TMFVec4f(this, true, "skinWeights0", std::initializer_list<TVector4>{}), chGeometry);
-  FdSkinJoints0 =
-      AddField(new TMFInt32(this, true, "skinJoints0", std::initializer_list<std::int32_t>{}), chGeometry);
+      AddField(new TMFVec4f(this, true, ZELMAR_X3D_NAME("skinWeights0"), std::initializer_list<TVector4>{}),
+               chGeometry);
+  FdSkinJoints0 = AddField(
+      new TMFInt32(this, true, ZELMAR_X3D_NAME("skinJoints0"), std::initializer_list<std::int32_t>{}),
+      chGeometry);
 }
 
 void TAbstractComposedGeometryNode::SetAttrib(std::span<TX3DNode *const> Value)
@@ -872,26 +889,30 @@ void TAbstractComposedGeometryNode::ListUsedExtensions(TZelmarStringList &List) 
 void TAbstractNurbsSurfaceGeometryNode::CreateFieldsAndEvents()
 {
   TAbstractParametricGeometryNode::CreateFieldsAndEvents();
-  FdControlPoint =
-      AddField(new TSFNode(this, true, "controlPoint", {TAbstractCoordinateNode::StaticClass()}), chGeometry);
-  FdTexCoord = AddField(new TSFNode(this, true, "texCoord",
-                                    {TAbstractTextureCoordinateNode::StaticClass(),
-                                     TNurbsTextureCoordinateNode::StaticClass()}),
+  FdControlPoint = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("controlPoint"),
+                                        ZELMAR_X3D_NODE_CLASSES(TAbstractCoordinateNode::StaticClass())),
+                            chGeometry);
+  FdTexCoord = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("texCoord"),
+                                    ZELMAR_X3D_NODE_CLASSES(TAbstractTextureCoordinateNode::StaticClass(),
+                                                            TNurbsTextureCoordinateNode::StaticClass())),
                         chGeometry);
-  FdUTessellation = AddField(new TSFInt32(this, true, "uTessellation", 0), chGeometry);
-  FdVTessellation = AddField(new TSFInt32(this, true, "vTessellation", 0), chGeometry);
-  FdWeight = AddField(new TMFDouble(this, true, "weight", std::initializer_list<Double>{}), chGeometry);
-  FdSolid = AddField(new TSFBool(this, false, "solid", true), chGeometry);
-  FdUClosed = AddField(new TSFBool(this, false, "uClosed", false), chGeometry);
-  FdUDimension = AddField(new TSFInt32(this, false, "uDimension", 0), chGeometry);
+  FdUTessellation = AddField(new TSFInt32(this, true, ZELMAR_X3D_NAME("uTessellation"), 0), chGeometry);
+  FdVTessellation = AddField(new TSFInt32(this, true, ZELMAR_X3D_NAME("vTessellation"), 0), chGeometry);
+  FdWeight = AddField(new TMFDouble(this, true, ZELMAR_X3D_NAME("weight"), std::initializer_list<Double>{}),
+                      chGeometry);
+  FdSolid = AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("solid"), true), chGeometry);
+  FdUClosed = AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("uClosed"), false), chGeometry);
+  FdUDimension = AddField(new TSFInt32(this, false, ZELMAR_X3D_NAME("uDimension"), 0), chGeometry);
   FdUDimension->SetMustBeNonnegative(true);
-  FdUKnot = AddField(new TMFDouble(this, false, "uKnot", std::initializer_list<Double>{}), chGeometry);
-  FdUOrder = AddField(new TSFInt32(this, false, "uOrder", 3), chGeometry);
-  FdVClosed = AddField(new TSFBool(this, false, "vClosed", false), chGeometry);
-  FdVDimension = AddField(new TSFInt32(this, false, "vDimension", 0), chGeometry);
+  FdUKnot = AddField(new TMFDouble(this, false, ZELMAR_X3D_NAME("uKnot"), std::initializer_list<Double>{}),
+                     chGeometry);
+  FdUOrder = AddField(new TSFInt32(this, false, ZELMAR_X3D_NAME("uOrder"), 3), chGeometry);
+  FdVClosed = AddField(new TSFBool(this, false, ZELMAR_X3D_NAME("vClosed"), false), chGeometry);
+  FdVDimension = AddField(new TSFInt32(this, false, ZELMAR_X3D_NAME("vDimension"), 0), chGeometry);
   FdVDimension->SetMustBeNonnegative(true);
-  FdVKnot = AddField(new TMFDouble(this, false, "vKnot", std::initializer_list<Double>{}), chGeometry);
-  FdVOrder = AddField(new TSFInt32(this, false, "vOrder", 3), chGeometry);
+  FdVKnot = AddField(new TMFDouble(this, false, ZELMAR_X3D_NAME("vKnot"), std::initializer_list<Double>{}),
+                     chGeometry);
+  FdVOrder = AddField(new TSFInt32(this, false, ZELMAR_X3D_NAME("vOrder"), 3), chGeometry);
 }
 
 TAbstractCoordinateNode *TAbstractNurbsSurfaceGeometryNode::ControlPoint() const
@@ -1027,9 +1048,10 @@ void TAbstractNurbsSurfaceGeometryNode::SetVOrder(Integer Value)
 void TAbstractNurbsControlCurveNode::CreateFieldsAndEvents()
 {
   TAbstractNode::CreateFieldsAndEvents();
-  FdControlPoint = AddField(new TMFVec2d(this, true, "controlPoint", std::initializer_list<TVector2Double>{}),
-                            chVisibleNonGeometry);
-  SetDefaultContainerField("children");
+  FdControlPoint = AddField(
+      new TMFVec2d(this, true, ZELMAR_X3D_NAME("controlPoint"), std::initializer_list<TVector2Double>{}),
+      chVisibleNonGeometry);
+  SetDefaultContainerField(ZELMAR_X3D_NAME("children"));
 }
 
 void TAbstractNurbsControlCurveNode::SetControlPoint(std::span<const TVector2Double> Value)

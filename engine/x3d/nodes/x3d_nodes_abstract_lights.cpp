@@ -28,18 +28,24 @@ ZELMAR_X3D_ABSTRACT_NODE_CLASS_INFO(TAbstractPointLightNode, TAbstractPositional
 void TAbstractLightNode::CreateFieldsAndEvents()
 {
   TAbstractChildNode::CreateFieldsAndEvents();
-  FdAmbientIntensity = AddField(new TSFFloat(this, true, "ambientIntensity", 0), chVisibleNonGeometry);
+  FdAmbientIntensity =
+      AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("ambientIntensity"), 0), chVisibleNonGeometry);
   FdAmbientIntensity->SetMustBeNonnegative(true);
-  FdColor = AddField(new TSFColor(this, true, "color", TVector3(1, 1, 1)), chVisibleNonGeometry);
-  FdGlobal = AddField(new TSFBool(this, true, "global", false), chEverything);
-  FdIntensity = AddField(new TSFFloat(this, true, "intensity", 1), chVisibleNonGeometry);
+  FdColor =
+      AddField(new TSFColor(this, true, ZELMAR_X3D_NAME("color"), TVector3(1, 1, 1)), chVisibleNonGeometry);
+  FdGlobal = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("global"), false), chEverything);
+  FdIntensity = AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("intensity"), 1), chVisibleNonGeometry);
   FdIntensity->SetMustBeNonnegative(true);
-  FdOn = AddField(new TSFBool(this, true, "on", true), chVisibleNonGeometry);
-  FdShadows = AddField(new TSFBool(this, true, "shadows", false), chShadowMaps);
-  FdShadowIntensity = AddField(new TSFFloat(this, true, "shadowIntensity", 1), chVisibleNonGeometry);
+  FdOn = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("on"), true), chVisibleNonGeometry);
+  FdShadows = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("shadows"), false), chShadowMaps);
+  FdShadowIntensity =
+      AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("shadowIntensity"), 1), chVisibleNonGeometry);
   FdShadowIntensity->SetMustBeNonnegative(true);
-  FdEffects = AddField(new TMFNode(this, false, "effects", {TEffectNode::StaticClass()}), chEverything);
-  FdShadowVolumes = AddField(new TSFBool(this, true, "shadowVolumes", false), chLightForShadowVolumes);
+  FdEffects = AddField(new TMFNode(this, false, ZELMAR_X3D_NAME("effects"),
+                                   ZELMAR_X3D_NODE_CLASSES(TEffectNode::StaticClass())),
+                       chEverything);
+  FdShadowVolumes =
+      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("shadowVolumes"), false), chLightForShadowVolumes);
 }
 
 Single TAbstractLightNode::AmbientIntensity() const
@@ -190,13 +196,17 @@ void TAbstractPunctualLightNode::CreateFieldsAndEvents()
 {
   TAbstractLightNode::CreateFieldsAndEvents();
   FdShadowVolumesMain =
-      AddField(new TSFBool(this, true, "shadowVolumesMain", false), chLightForShadowVolumes);
-  FdShowProxyGeometry = AddField(new TSFBool(this, true, "showProxyGeometry", false), chVisibleNonGeometry);
-  FdProjectionNear = AddField(new TSFFloat(this, true, "projectionNear", 0), chVisibleGeometry);
-  FdProjectionFar = AddField(new TSFFloat(this, true, "projectionFar", 0), chVisibleGeometry);
-  FdUp = AddField(new TSFVec3f(this, true, "up", TVector3(0, 0, 0)), chVisibleGeometry);
-  FdDefaultShadowMap = AddField(
-      new TSFNode(this, false, "defaultShadowMap", {TGeneratedShadowMapNode::StaticClass()}), chEverything);
+      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("shadowVolumesMain"), false), chLightForShadowVolumes);
+  FdShowProxyGeometry =
+      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("showProxyGeometry"), false), chVisibleNonGeometry);
+  FdProjectionNear =
+      AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("projectionNear"), 0), chVisibleGeometry);
+  FdProjectionFar =
+      AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("projectionFar"), 0), chVisibleGeometry);
+  FdUp = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("up"), TVector3(0, 0, 0)), chVisibleGeometry);
+  FdDefaultShadowMap = AddField(new TSFNode(this, false, ZELMAR_X3D_NAME("defaultShadowMap"),
+                                            ZELMAR_X3D_NODE_CLASSES(TGeneratedShadowMapNode::StaticClass())),
+                                chEverything);
 }
 
 bool TAbstractPunctualLightNode::ShadowVolumesMain() const
@@ -419,11 +429,13 @@ void TAbstractPunctualLightNode::ProjectionNearFar(Single &Near, Single &Far) co
 void TAbstractDirectionalLightNode::CreateFieldsAndEvents()
 {
   TAbstractPunctualLightNode::CreateFieldsAndEvents();
-  FdDirection = AddField(new TSFVec3f(this, true, "direction", TVector3(0, 0, -1)), chLightLocationDirection);
+  FdDirection = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("direction"), TVector3(0, 0, -1)),
+                         chLightLocationDirection);
   FdProjectionRectangle =
-      AddField(new TSFVec4f(this, true, "projectionRectangle", TVector4(0, 0, 0, 0)), chVisibleGeometry);
-  FdProjectionLocation =
-      AddField(new TSFVec3f(this, true, "projectionLocation", TVector3(0, 0, 0)), chVisibleGeometry);
+      AddField(new TSFVec4f(this, true, ZELMAR_X3D_NAME("projectionRectangle"), TVector4(0, 0, 0, 0)),
+               chVisibleGeometry);
+  FdProjectionLocation = AddField(
+      new TSFVec3f(this, true, ZELMAR_X3D_NAME("projectionLocation"), TVector3(0, 0, 0)), chVisibleGeometry);
 }
 
 TVector3 TAbstractDirectionalLightNode::Direction() const
@@ -525,9 +537,11 @@ TVector4 TAbstractDirectionalLightNode::HomogeneousPosition() const
 void TAbstractPositionalLightNode::CreateFieldsAndEvents()
 {
   TAbstractPunctualLightNode::CreateFieldsAndEvents();
-  FdAttenuation = AddField(new TSFVec3f(this, true, "attenuation", TVector3(1, 0, 0)), chVisibleNonGeometry);
-  FdLocation = AddField(new TSFVec3f(this, true, "location", TVector3(0, 0, 0)), chLightLocationDirection);
-  FdRadius = AddField(new TSFFloat(this, true, "radius", 100), chLightInstanceProperty);
+  FdAttenuation = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("attenuation"), TVector3(1, 0, 0)),
+                           chVisibleNonGeometry);
+  FdLocation = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("location"), TVector3(0, 0, 0)),
+                        chLightLocationDirection);
+  FdRadius = AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("radius"), 100), chLightInstanceProperty);
 }
 
 TVector3 TAbstractPositionalLightNode::Attenuation() const

@@ -19,30 +19,41 @@ void TAbstractViewpointNode::CreateFieldsAndEvents()
 {
   TAbstractBindableNode::CreateFieldsAndEvents();
   FdAutoCenterOfRotation =
-      AddField(new TSFBool(this, true, "autoCenterOfRotation", false), chVisibleNonGeometry);
-  FdCenterOfRotation =
-      AddField(new TSFVec3f(this, true, "centerOfRotation", TVector3(0, 0, 0)), chVisibleNonGeometry);
-  FdDescription = AddField(new TSFString(this, true, "description", ""), chNone);
-  FdJump = AddField(new TSFBool(this, true, "jump", true), chVisibleNonGeometry);
-  FdOrientation =
-      AddField(new TSFRotation(this, true, "orientation", TVector3(0, 0, 1), 0), chVisibleNonGeometry);
-  FdRetainUserOffsets = AddField(new TSFBool(this, true, "retainUserOffsets", false), chVisibleNonGeometry);
-  FdNearDistance = AddField(new TSFFloat(this, true, "nearDistance", -1), chVisibleNonGeometry);
-  FdFarDistance = AddField(new TSFFloat(this, true, "farDistance", -1), chVisibleNonGeometry);
-  FdNavigationInfo = AddField(new TSFNode(this, true, "navigationInfo", {TNavigationInfoNode::StaticClass()}),
+      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("autoCenterOfRotation"), false), chVisibleNonGeometry);
+  FdCenterOfRotation = AddField(
+      new TSFVec3f(this, true, ZELMAR_X3D_NAME("centerOfRotation"), TVector3(0, 0, 0)), chVisibleNonGeometry);
+  FdDescription = AddField(new TSFString(this, true, ZELMAR_X3D_NAME("description"), ""), chNone);
+  FdJump = AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("jump"), true), chVisibleNonGeometry);
+  FdOrientation = AddField(new TSFRotation(this, true, ZELMAR_X3D_NAME("orientation"), TVector3(0, 0, 1), 0),
+                           chVisibleNonGeometry);
+  FdRetainUserOffsets =
+      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("retainUserOffsets"), false), chVisibleNonGeometry);
+  FdNearDistance =
+      AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("nearDistance"), -1), chVisibleNonGeometry);
+  FdFarDistance =
+      AddField(new TSFFloat(this, true, ZELMAR_X3D_NAME("farDistance"), -1), chVisibleNonGeometry);
+  FdNavigationInfo = AddField(new TSFNode(this, true, ZELMAR_X3D_NAME("navigationInfo"),
+                                          ZELMAR_X3D_NODE_CLASSES(TNavigationInfoNode::StaticClass())),
                               chVisibleNonGeometry);
-  EventCameraMatrix = AddEvent(new TSFMatrix4fEvent(this, "cameraMatrix", false));
-  EventCameraInverseMatrix = AddEvent(new TSFMatrix4fEvent(this, "cameraInverseMatrix", false));
-  EventCameraRotationMatrix = AddEvent(new TSFMatrix3fEvent(this, "cameraRotationMatrix", false));
+  EventCameraMatrix = AddEvent(new TSFMatrix4fEvent(this, ZELMAR_X3D_NAME("cameraMatrix"), false));
+  EventCameraInverseMatrix =
+      AddEvent(new TSFMatrix4fEvent(this, ZELMAR_X3D_NAME("cameraInverseMatrix"), false));
+  EventCameraRotationMatrix =
+      AddEvent(new TSFMatrix3fEvent(this, ZELMAR_X3D_NAME("cameraRotationMatrix"), false));
   EventCameraRotationInverseMatrix =
-      AddEvent(new TSFMatrix3fEvent(this, "cameraRotationInverseMatrix", false));
-  FdCameraMatrixSendAlsoOnOffscreenRendering = AddField(
-      new TSFBool(this, true, "cameraMatrixSendAlsoOnOffscreenRendering", false), chVisibleNonGeometry);
-  FdDirection = AddField(new TMFVec3f(this, true, "direction", std::initializer_list<TVector3>{}),
+      AddEvent(new TSFMatrix3fEvent(this, ZELMAR_X3D_NAME("cameraRotationInverseMatrix"), false));
+  FdCameraMatrixSendAlsoOnOffscreenRendering =
+      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("cameraMatrixSendAlsoOnOffscreenRendering"), false),
+               chVisibleNonGeometry);
+  FdDirection =
+      AddField(new TMFVec3f(this, true, ZELMAR_X3D_NAME("direction"), std::initializer_list<TVector3>{}),
+               chVisibleNonGeometry);
+  FdUp = AddField(new TMFVec3f(this, true, ZELMAR_X3D_NAME("up"), std::initializer_list<TVector3>{}),
+                  chVisibleNonGeometry);
+  FdGravityUp = AddField(new TSFVec3f(this, true, ZELMAR_X3D_NAME("gravityUp"), TVector3(0, 1, 0)),
                          chVisibleNonGeometry);
-  FdUp = AddField(new TMFVec3f(this, true, "up", std::initializer_list<TVector3>{}), chVisibleNonGeometry);
-  FdGravityUp = AddField(new TSFVec3f(this, true, "gravityUp", TVector3(0, 1, 0)), chVisibleNonGeometry);
-  FdGravityTransform = AddField(new TSFBool(this, true, "gravityTransform", true), chVisibleNonGeometry);
+  FdGravityTransform =
+      AddField(new TSFBool(this, true, ZELMAR_X3D_NAME("gravityTransform"), true), chVisibleNonGeometry);
 }
 
 void TAbstractViewpointNode::AfterCreate()

@@ -196,7 +196,7 @@ void TPolyline2DNode::AfterCreate()
 {
   TAbstractGeometryNode::AfterCreate();
   // Named "point" in VRML 97 files.
-  FdLineSegments->AddAlternativeName("point", 2);
+  FdLineSegments->AddAlternativeName(ZELMAR_X3D_NAME("point"), 2);
 }
 
 ZELMAR_GEOMETRY2D_MEASURES_OF_PROXY(TPolyline2DNode)

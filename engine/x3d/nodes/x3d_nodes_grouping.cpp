@@ -39,7 +39,7 @@ void *TStaticGroupNode::EnumerateActiveChildren(const TEnumerateChildrenFunction
 void TSwitchNode::AfterCreate()
 {
   TAbstractGroupingNode::AfterCreate();
-  FdChildren->AddAlternativeName("choice", 2);
+  FdChildren->AddAlternativeName(ZELMAR_X3D_NAME("choice"), 2);
 }
 
 void *TSwitchNode::EnumerateActiveChildren(const TEnumerateChildrenFunction &Func)

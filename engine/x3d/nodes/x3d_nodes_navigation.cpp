@@ -27,7 +27,7 @@ namespace zelmar {
 void TCollisionNode::AfterCreate()
 {
   TAbstractGroupingNode::AfterCreate();
-  FdEnabled->AddAlternativeName("collide", 2);
+  FdEnabled->AddAlternativeName(ZELMAR_X3D_NAME("collide"), 2);
 }
 
 namespace {
@@ -173,7 +173,7 @@ void TNavigationInfoNode::ReceiveSetBind(TX3DEvent &, const TX3DField &Value, co
 void TLODNode::AfterCreate()
 {
   TAbstractGroupingNode::AfterCreate();
-  FdChildren->AddAlternativeName("level", 2);
+  FdChildren->AddAlternativeName(ZELMAR_X3D_NAME("level"), 2);
 }
 
 namespace {

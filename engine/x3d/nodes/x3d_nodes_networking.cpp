@@ -519,7 +519,7 @@ void TInlineGeometryNode::ReceiveUrlChanged(TX3DEvent &, const TX3DField &, cons
 void TLoadSensorNode::AfterCreate()
 {
   TAbstractNetworkSensorNode::AfterCreate();
-  FdWatchList->AddAlternativeName("children", 4);
+  FdWatchList->AddAlternativeName(ZELMAR_X3D_NAME("children"), 4);
 }
 
 } // namespace zelmar

@@ -288,12 +288,12 @@ void TComposedCubeMapTextureNode::AfterCreate()
 {
   TAbstractEnvironmentTextureNode::AfterCreate();
   // The sides are named with a "Texture" suffix in X3D 4 files.
-  FdBack->AddAlternativeName("backTexture", 4);
-  FdBottom->AddAlternativeName("bottomTexture", 4);
-  FdFront->AddAlternativeName("frontTexture", 4);
-  FdLeft->AddAlternativeName("leftTexture", 4);
-  FdRight->AddAlternativeName("rightTexture", 4);
-  FdTop->AddAlternativeName("topTexture", 4);
+  FdBack->AddAlternativeName(ZELMAR_X3D_NAME("backTexture"), 4);
+  FdBottom->AddAlternativeName(ZELMAR_X3D_NAME("bottomTexture"), 4);
+  FdFront->AddAlternativeName(ZELMAR_X3D_NAME("frontTexture"), 4);
+  FdLeft->AddAlternativeName(ZELMAR_X3D_NAME("leftTexture"), 4);
+  FdRight->AddAlternativeName(ZELMAR_X3D_NAME("rightTexture"), 4);
+  FdTop->AddAlternativeName(ZELMAR_X3D_NAME("topTexture"), 4);
 }
 
 bool TComposedCubeMapTextureNode::LoadSides()

@@ -216,7 +216,7 @@ void TTimeSensorNode::AfterCreate()
   EventElapsedTime->AddNotification(TX3DEventReceive::Method<&TTimeSensorNode::ReceiveElapsedTime>(this));
   FdCycleInterval->SetOnIgnoreInput(
       TX3DFieldIgnoreInput::Method<&TTimeSensorNode::IgnoreSetWhileActive>(this));
-  EventCycleTime->AddAlternativeName("cycleTime_changed", 0);
+  EventCycleTime->AddAlternativeName(ZELMAR_X3D_NAME("cycleTime_changed"), 0);
 }
 
 Double TTimeSensorNode::CycleIntervalValue()

@@ -109,7 +109,7 @@ void TWWWInlineNode_1::AfterCreate()
   TInlineNode::AfterCreate();
   // Holds the loaded model as its VRML 1.0 child, but a file cannot put children here.
   SetVRML1ChildrenAllowed(true);
-  FdUrl->AddAlternativeName("name", 1);
+  FdUrl->AddAlternativeName(ZELMAR_X3D_NAME("name"), 1);
   FdUrl->Items().Clear();
   FdUrl->Items().Add("");
   FdUrl->AssignDefaultValueFromValue();
