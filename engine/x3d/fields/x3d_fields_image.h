@@ -21,8 +21,7 @@ public:
   /* An empty TRGBImage. */
   TSFImage(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
   /* Takes Value (an empty TRGBImage when null). */
-  TSFImage(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
-           std::unique_ptr<TEncodedImage> Value);
+  TSFImage(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, std::unique_ptr<TEncodedImage> Value);
   ~TSFImage() override;
 
   /* Never null; owned by the field. */

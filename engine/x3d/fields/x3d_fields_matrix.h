@@ -74,18 +74,18 @@ template <class TMat> std::string X3DMatrixText(const TMat &M);
   class Class : public Base {                                                                                \
     ZELMAR_X3D_FIELD_CLASS()                                                                                 \
   public:                                                                                                    \
-    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)                                     \
+    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)                                             \
         : Base(StaticClass(), ParentNode, Exposed, Name)                                                     \
     {                                                                                                        \
     }                                                                                                        \
-    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, const TMat &Value)                  \
+    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, const TMat &Value)                          \
         : Class(ParentNode, Exposed, Name)                                                                   \
     {                                                                                                        \
       this->InitValue(Value);                                                                                \
     }                                                                                                        \
                                                                                                              \
   protected:                                                                                                 \
-    Class(TX3DFieldClass Class_, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)              \
+    Class(TX3DFieldClass Class_, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)                      \
         : Base(Class_, ParentNode, Exposed, Name)                                                            \
     {                                                                                                        \
     }                                                                                                        \

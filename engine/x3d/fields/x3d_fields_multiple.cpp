@@ -408,8 +408,7 @@ TMFFloat::TMFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)
 {
 }
 
-TMFFloat::TMFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
-                   std::initializer_list<Single> Items)
+TMFFloat::TMFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, std::initializer_list<Single> Items)
     : TMFFloat(ParentNode, Exposed, Name)
 {
   InitItems(std::span<const Single>(Items.begin(), Items.size()));

@@ -129,18 +129,18 @@ extern template class TX3DSimpleMultField<TMatrix4Double, TSFMatrix4d, TMatrix4D
   class Class : public Base {                                                                                \
     ZELMAR_X3D_FIELD_CLASS()                                                                                 \
   public:                                                                                                    \
-    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)                                     \
+    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)                                             \
         : Base(StaticClass(), ParentNode, Exposed, Name)                                                     \
     {                                                                                                        \
     }                                                                                                        \
-    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, std::initializer_list<TItem> Items) \
+    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, std::initializer_list<TItem> Items)         \
         : Class(ParentNode, Exposed, Name)                                                                   \
     {                                                                                                        \
       this->InitItems(std::span<const TItem>(Items.begin(), Items.size()));                                  \
     }                                                                                                        \
                                                                                                              \
   protected:                                                                                                 \
-    Class(TX3DFieldClass Class_, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)              \
+    Class(TX3DFieldClass Class_, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)                      \
         : Base(Class_, ParentNode, Exposed, Name)                                                            \
     {                                                                                                        \
     }                                                                                                        \
@@ -153,8 +153,7 @@ class TMFLong : public TX3DLongMultField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
   TMFLong(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
-  TMFLong(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
-          std::initializer_list<std::int32_t> Items);
+  TMFLong(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, std::initializer_list<std::int32_t> Items);
 
   /* A classic list breaks the line after every negative item (one face per line). */
   bool BreakLineAfterNegative() const { return FBreakLineAfterNegative; }
@@ -178,8 +177,7 @@ class TMFFloat : public TX3DFloatMultField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
   TMFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
-  TMFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
-           std::initializer_list<Single> Items);
+  TMFFloat(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, std::initializer_list<Single> Items);
 
   /* The items are angles: each is multiplied by the reader's angle factor. */
   bool Angle() const { return FAngle; }
@@ -196,8 +194,7 @@ class TMFDouble : public TX3DDoubleMultField {
   ZELMAR_X3D_FIELD_CLASS()
 public:
   TMFDouble(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
-  TMFDouble(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
-            std::initializer_list<Double> Items);
+  TMFDouble(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, std::initializer_list<Double> Items);
   /* All items on one line. */
   bool SaveToStreamDoNewLineAfterRawItem(Integer) const override { return false; }
 

@@ -59,8 +59,8 @@ class TSFStringEnum : public TSFString {
 public:
   TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
   /* The value and default are EnumNames[DefaultValue] (a valid index). */
-  TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
-                std::span<const char *const> EnumNames, Integer DefaultValue);
+  TSFStringEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, std::span<const char *const> EnumNames,
+                Integer DefaultValue);
 
   std::span<const char *const> EnumNames() const { return {FEnumNames, FEnumCount}; }
   Integer EnumCount() const { return FEnumCount; }

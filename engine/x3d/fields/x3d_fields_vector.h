@@ -78,11 +78,11 @@ extern template class TSFGenericVector<TVector4Double>;
   class Class : public Base {                                                                                \
     ZELMAR_X3D_FIELD_CLASS()                                                                                 \
   public:                                                                                                    \
-    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)                                     \
+    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)                                             \
         : Base(StaticClass(), ParentNode, Exposed, Name)                                                     \
     {                                                                                                        \
     }                                                                                                        \
-    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, const TVec &Value)                  \
+    Class(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, const TVec &Value)                          \
         : Class(ParentNode, Exposed, Name)                                                                   \
     {                                                                                                        \
       this->InitValue(Value);                                                                                \
@@ -90,7 +90,7 @@ extern template class TSFGenericVector<TVector4Double>;
     __VA_ARGS__                                                                                              \
                                                                                                              \
   protected:                                                                                                 \
-    Class(TX3DFieldClass Class_, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)              \
+    Class(TX3DFieldClass Class_, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name)                      \
         : Base(Class_, ParentNode, Exposed, Name)                                                            \
     {                                                                                                        \
     }                                                                                                        \

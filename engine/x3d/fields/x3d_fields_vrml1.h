@@ -21,9 +21,8 @@ class TSFBitMask : public TX3DSingleField {
 public:
   TSFBitMask(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
   /* Flags gives one boolean per name (at most 32 names). */
-  TSFBitMask(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
-             std::span<const char *const> FlagNames, const std::string &NoneString,
-             const std::string &AllString, std::span<const bool> Flags);
+  TSFBitMask(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, std::span<const char *const> FlagNames,
+             const std::string &NoneString, const std::string &AllString, std::span<const bool> Flags);
 
   /* Flag i; false for i of 32 or more. */
   bool GetFlags(Integer Index) const { return Index >= 0 && Index < 32 && (FFlags >> Index) & 1u; }
@@ -58,8 +57,8 @@ class TSFEnum : public TX3DSingleField {
 public:
   TSFEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
   /* EnumNames must outlive the field. */
-  TSFEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name,
-          std::span<const char *const> EnumNames, Integer Value);
+  TSFEnum(TX3DFileItem *ParentNode, bool Exposed, TX3DName Name, std::span<const char *const> EnumNames,
+          Integer Value);
 
   Integer Value() const { return FValue; }
   void SetValue(Integer Value) { FValue = Value; }
