@@ -29,6 +29,11 @@ struct TTriangleOctree::TLineQuery {
         SegmentEnd(AIsSegment ? SecondPoint : AStart), IsSegment(AIsSegment), Tag(ATag),
         ReturnClosestIntersection(AReturnClosestIntersection), TriangleToIgnore(ATriangleToIgnore),
         IgnoreMarginAtStart(AIgnoreMarginAtStart), TrianglesToIgnoreFunc(ATrianglesToIgnoreFunc)
+#if defined(__SSE2__)
+        ,
+        Start4(_mm_setr_ps(Start.X, Start.Y, Start.Z, 1)),
+        Direction4(_mm_setr_ps(Direction.X, Direction.Y, Direction.Z, 0))
+#endif
   {
   }
 
@@ -44,6 +49,10 @@ struct TTriangleOctree::TLineQuery {
   PTriangle TriangleToIgnore;
   bool IgnoreMarginAtStart;
   const TTriangleIgnoreFunc &TrianglesToIgnoreFunc;
+#if defined(__SSE2__)
+  /* Start and Direction as the triangle test reads them: (Start, 1) and (Direction, 0). */
+  __m128 Start4, Direction4;
+#endif
 };
 
 void *AllocateHugePages(std::size_t Bytes)
@@ -563,15 +572,14 @@ TTriangleOctree::TLineTriangle TTriangleOctree::MakeLineTriangle(const TTriangle
    of L: the same operations in the same order on the parts L keeps (-1 / D is exactly
    -(1 / D)), so the same answer, point and parameter to the bit. */
 template <bool IsSegment>
-inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVector3 &Origin,
-                                             const TVector3 &Direction, TVector3 &Intersection, Single &T)
+inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TLineQuery &Line,
+                                             TVector3 &Intersection, Single &T)
 {
 #if defined(__SSE2__)
   // The plane's two dot products side by side, each summed as X + Y, then + Z: (K, N) in
   // lanes 0 and 1; N + Plane.W after (Plane.W * 1 is Plane.W, in lane 3 of PO).
   const __m128 Plane = _mm_load_ps(&L.Plane.X);
-  const __m128 O4 = _mm_setr_ps(Origin.X, Origin.Y, Origin.Z, 1),
-               D4 = _mm_setr_ps(Direction.X, Direction.Y, Direction.Z, 0);
+  const __m128 O4 = Line.Start4, D4 = Line.Direction4;
   const __m128 PD = _mm_mul_ps(Plane, D4), PO = _mm_mul_ps(Plane, O4);
   const __m128 Low = _mm_unpacklo_ps(PD, PO), High = _mm_unpackhi_ps(PD, PO);
   const __m128 KN = _mm_add_ps(_mm_add_ps(Low, _mm_movehl_ps(Low, Low)), High);
@@ -590,7 +598,10 @@ inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVect
   const __m128 XY = _mm_unpacklo_ps(D0, D1), ZW = _mm_unpackhi_ps(D0, D1);
   const __m128 Dots = _mm_add_ps(_mm_add_ps(XY, _mm_movehl_ps(XY, XY)), ZW);
   const Single InverseD = L.InverseDenominator;
-  const __m128 RS4 = _mm_mul_ps(Dots, _mm_setr_ps(InverseD, -InverseD, InverseD, -InverseD));
+  // (InverseD, -InverseD, InverseD, -InverseD): the negation flips the sign bit.
+  const __m128 RS4 = _mm_mul_ps(
+      Dots, _mm_xor_ps(_mm_set1_ps(InverseD),
+                       _mm_castsi128_ps(_mm_setr_epi32(0, int(0x80000000u), 0, int(0x80000000u)))));
   const __m128 RS = _mm_shuffle_ps(RS4, RS4, _MM_SHUFFLE(1, 0, 1, 0)); // (R, S, R, S)
   // (R, S, upper, upper) >= (lower, lower, R, R + S), as four ordered comparisons (NaN fails).
   const __m128 Sum = _mm_add_ps(RS, _mm_shuffle_ps(RS, RS, _MM_SHUFFLE(0, 1, 0, 1)));
@@ -598,6 +609,7 @@ inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVect
   const __m128 Right = _mm_movelh_ps(_mm_set1_ps(LineInsideLower), _mm_unpacklo_ps(RS, Sum));
   const int Inside = int(_mm_movemask_ps(_mm_cmpge_ps(Left, Right)) == 15);
 #else
+  const TVector3 &Origin = Line.Start, &Direction = Line.Direction;
   const TVector4 &Plane = L.Plane;
   const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
   const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
@@ -678,9 +690,8 @@ PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_
     // is not counted as a new triangle test).
     TVector3 ThisIntersection;
     Single ThisDistance;
-    const bool Hit = Q.IsSegment
-                         ? LineTriangleHit<true>(L, Q.Start, Q.Direction, ThisIntersection, ThisDistance)
-                         : LineTriangleHit<false>(L, Q.Start, Q.Direction, ThisIntersection, ThisDistance);
+    const bool Hit = Q.IsSegment ? LineTriangleHit<true>(L, Q, ThisIntersection, ThisDistance)
+                                 : LineTriangleHit<false>(L, Q, ThisIntersection, ThisDistance);
     if ((Mailbox | 1u) != (Tested | 1u)) {
       CountTriangleTest();
       L.Mailbox = Tested | std::uint32_t(Hit);
