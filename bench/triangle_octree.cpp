@@ -467,10 +467,7 @@ BENCHMARK(BM_RayIncoherent_Octree)->Arg(708);
 // A fixed count of rays, for instruction counts under callgrind (which cannot time them).
 BENCHMARK(BM_RayIncoherent_Octree)->Arg(708)->Iterations(4096);
 BENCHMARK(BM_RayIncoherentCached_Octree)->Arg(708);
-BENCHMARK(BM_RayIncoherent_OctreeLimits)
-    ->Args({708, 10, 32})
-    ->Args({708, 8, 32})
-    ->Args({708, 10, 64});
+BENCHMARK(BM_RayIncoherent_OctreeLimits)->Args({708, 10, 32})->Args({708, 8, 32})->Args({708, 10, 64});
 #ifdef ZELMAR_BENCH_EMBREE
 BENCHMARK(BM_Build_Embree)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RayIncoherent_Embree)->Arg(708);
