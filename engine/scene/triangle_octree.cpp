@@ -90,6 +90,10 @@ struct TPlacementBox {
   Double H[3];
   /* Every half size at most SmallFrame. */
   bool SmallHalfSizes;
+#if defined(__SSE2__)
+  /* C and H as pairs of doubles: (X, Y) and (Z, 0). */
+  __m128d CXY, CZ, HXY, HZ;
+#endif
 };
 
 constexpr Double PlacementSmallFrame = 128, PlacementPointMargin = 1e-9;
@@ -107,6 +111,12 @@ TPlacementBox MakePlacementBox(const TBox3D &Box)
     Result.H[K] = Double(HS[K]);
   Result.SmallHalfSizes = Result.H[0] <= PlacementSmallFrame && Result.H[1] <= PlacementSmallFrame &&
                           Result.H[2] <= PlacementSmallFrame;
+#if defined(__SSE2__)
+  Result.CXY = _mm_setr_pd(Double(Result.C.X), Double(Result.C.Y));
+  Result.CZ = _mm_setr_pd(Double(Result.C.Z), 0);
+  Result.HXY = _mm_setr_pd(Result.H[0], Result.H[1]);
+  Result.HZ = _mm_setr_pd(Result.H[2], 0);
+#endif
   return Result;
 }
 
@@ -115,8 +125,35 @@ inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangl
 {
   if (PB.Empty)
     return false;
-  const TVector3 &C = PB.C;
   const Double *H = PB.H;
+#if defined(__SSE2__)
+  // The vertices in the box's frame, whether they are small, and whether one is in the
+  // box, on (X, Y) and (Z, 0) pairs of doubles: lane by lane the subtractions and
+  // comparisons of the scalar form below (float to double is exact), so the same values.
+  Double V[3][3];
+  const __m128d AbsMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m128d Frame = _mm_set1_pd(PlacementSmallFrame);
+  int SmallLanes = 3, Inside = 0;
+  for (Integer I = 0; I < 3; ++I) {
+    const TVector3 &P = Triangle.Data[I];
+    const __m128d XY = _mm_sub_pd(_mm_cvtps_pd(_mm_setr_ps(P.X, P.Y, 0, 0)), PB.CXY);
+    const __m128d Z = _mm_sub_pd(_mm_setr_pd(Double(P.Z), 0), PB.CZ);
+    _mm_storeu_pd(&V[I][0], XY);
+    V[I][2] = _mm_cvtsd_f64(Z);
+    const __m128d AXY = _mm_and_pd(XY, AbsMask), AZ = _mm_and_pd(Z, AbsMask);
+    // Lane 1 of Z is 0 - 0, within any frame and half size.
+    const int InFrame = _mm_movemask_pd(_mm_cmple_pd(AXY, Frame)) & _mm_movemask_pd(_mm_cmple_pd(AZ, Frame));
+    SmallLanes &= InFrame;
+    Inside |= int((_mm_movemask_pd(_mm_cmple_pd(AXY, PB.HXY)) & 3) == 3 &&
+                  (_mm_movemask_pd(_mm_cmple_pd(AZ, PB.HZ)) & 1) != 0);
+  }
+  // Not small: also catches NaN coordinates, which OverlapsTriangle handles its own way.
+  if (!(PB.SmallHalfSizes && (SmallLanes & 3) == 3))
+    return PB.Box->OverlapsTriangle(Triangle);
+  if (Inside)
+    return true;
+#else
+  const TVector3 &C = PB.C;
   const Double V[3][3] = {{Double(Triangle.Data[0].X) - Double(C.X), Double(Triangle.Data[0].Y) - Double(C.Y),
                            Double(Triangle.Data[0].Z) - Double(C.Z)},
                           {Double(Triangle.Data[1].X) - Double(C.X), Double(Triangle.Data[1].Y) - Double(C.Y),
@@ -133,6 +170,7 @@ inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangl
   for (Integer I = 0; I < 3; ++I)
     if (std::fabs(V[I][0]) <= H[0] && std::fabs(V[I][1]) <= H[1] && std::fabs(V[I][2]) <= H[2])
       return true;
+#endif
   // Where an edge crosses a middle plane of the box.
   for (Integer K = 0; K < 3; ++K) {
     const bool Above[3] = {V[0][K] > 0, V[1][K] > 0, V[2][K] > 0};
@@ -494,6 +532,24 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   static constexpr unsigned char AxisRangeChildren[3][2][2] = {
       {{0x0F, 0xFF}, {0x00, 0xF0}}, {{0x33, 0xFF}, {0x00, 0xCC}}, {{0x55, 0xFF}, {0x00, 0xAA}}};
   const TVector3 Middle = Node.MiddlePoint();
+#if defined(__SSE2__)
+  // Per axis, the box's minimum at or above the middle (Low) and its maximum not below it
+  // (High or Low): lanes 0 to 2 against (Middle, -), lanes 1 to 3 against (-, Middle).
+  const __m128 MiddleLow = _mm_setr_ps(Middle.X, Middle.Y, Middle.Z, 0),
+               MiddleHigh = _mm_setr_ps(0, Middle.X, Middle.Y, Middle.Z);
+  // The children of each Low and High set of axes (bit i for axis i).
+  static constexpr std::array<unsigned char, 64> RangeOfAxes = [] {
+    std::array<unsigned char, 64> Result{};
+    for (unsigned Low = 0; Low < 8; ++Low)
+      for (unsigned High = 0; High < 8; ++High) {
+        unsigned Range = 0xFF;
+        for (Integer Axis = 0; Axis < 3; ++Axis)
+          Range &= AxisRangeChildren[Axis][(Low >> Axis) & 1][(High >> Axis) & 1];
+        Result[Low | (High << 3)] = static_cast<unsigned char>(Range);
+      }
+    return Result;
+  }();
+#endif
   constexpr std::size_t Ahead = 8;
   for (std::size_t I = 0; I < Count; ++I) {
     if (I + Ahead < Count) {
@@ -504,12 +560,22 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     // The children of the box's range (SubnodesWithBox): per axis the lower half, the
     // upper or both.
     const TBox3D &ItemBox = FItemBoxes[std::size_t(Item)];
+#if defined(__SSE2__)
+    // The box's six values are floats 0 to 5: the minimum in lanes 0 to 2 of the first
+    // load, the maximum in lanes 1 to 3 of the second. NaN compares false, as below.
+    const unsigned Low =
+        unsigned(_mm_movemask_ps(_mm_cmpge_ps(_mm_loadu_ps(&ItemBox.Data[0].X), MiddleLow))) & 7;
+    const unsigned Below =
+        (unsigned(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&ItemBox.Data[0].Z), MiddleHigh))) >> 1) & 7;
+    const unsigned Range = RangeOfAxes[Low | ((Low | (~Below & 7)) << 3)];
+#else
     unsigned Range = 0xFF;
     for (Integer Axis = 0; Axis < 3; ++Axis) {
       const bool Low = ItemBox.Data[0][Axis] >= Middle[Axis];
       const bool High = Low || !(ItemBox.Data[1][Axis] < Middle[Axis]);
       Range &= AxisRangeChildren[Axis][Low][High];
     }
+#endif
     if ((Range & (Range - 1)) == 0) {
       ChildItems[std::size_t(__builtin_ctz(Range))].push_back(Item);
       continue;
