@@ -28,7 +28,9 @@ struct TTriangleOctree::TLineQuery {
         Direction(AIsSegment ? SecondPoint - AStart : SecondPoint),
         SegmentEnd(AIsSegment ? SecondPoint : AStart), IsSegment(AIsSegment), Tag(ATag),
         ReturnClosestIntersection(AReturnClosestIntersection), TriangleToIgnore(ATriangleToIgnore),
-        IgnoreMarginAtStart(AIgnoreMarginAtStart), TrianglesToIgnoreFunc(ATrianglesToIgnoreFunc)
+        IgnoreMarginAtStart(AIgnoreMarginAtStart),
+        TrianglesToIgnoreFunc(ATrianglesToIgnoreFunc), Line4{OctreeFloats4(Start), OctreeFloats4(Direction),
+                                                             OctreeFloats4(SegmentEnd), IsSegment}
 #if defined(__SSE2__)
         ,
         Start4(_mm_setr_ps(Start.X, Start.Y, Start.Z, 1)),
@@ -49,6 +51,8 @@ struct TTriangleOctree::TLineQuery {
   PTriangle TriangleToIgnore;
   bool IgnoreMarginAtStart;
   const TTriangleIgnoreFunc &TrianglesToIgnoreFunc;
+  /* The line as the node walk's visiting sequences read it. */
+  TOctreeLine4 Line4;
 #if defined(__SSE2__)
   /* Start and Direction as the triangle test reads them: (Start, 1) and (Direction, 0). */
   __m128 Start4, Direction4;
@@ -815,18 +819,25 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
 
 namespace {
 
-/* The box of child Index of a node of Box and Middle, as the node objects make it. */
-TBox3D ChildBox(const TBox3D &Box, const TVector3 &Middle, const TOctreeSubnodeIndex &Index)
+/* The box of child Flat of a node of Box and Middle, as the node objects make it: on each
+   axis the upper child's minimum and the lower child's maximum are the middle. */
+inline TOctreeBox4 ChildBox(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle, Integer Flat)
 {
-  TBox3D Result = Box;
+  TOctreeBox4 Result = Box;
   for (Integer Axis = 0; Axis < 3; ++Axis)
-    Result.Data[Index[Axis] ? 0 : 1][Axis] = Middle[Axis];
+    (Flat & (4 >> Axis) ? Result.Min : Result.Max).Data[Axis] = Middle.Data[Axis];
   return Result;
+}
+
+TBox3D Box3DOf(const TOctreeBox4 &Box)
+{
+  return {{TVector3(Box.Min.Data[0], Box.Min.Data[1], Box.Min.Data[2]),
+           TVector3(Box.Max.Data[0], Box.Max.Data[1], Box.Max.Data[2])}};
 }
 
 } // namespace
 
-PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q, bool Root)
+PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q, bool Root)
 {
   if (Node.Extra & FlatLeafBit) {
     const std::int32_t *Items = FFlatItems.data() + Node.Link;
@@ -844,11 +855,16 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
       else
         __builtin_prefetch(&FFlatGroups[C.Link]);
     }
-  // TBox3D::Center, inline (a non-leaf node's box is never empty).
-  const TVector3 Middle((Box.Data[0].X + Box.Data[1].X) * 0.5f, (Box.Data[0].Y + Box.Data[1].Y) * 0.5f,
-                        (Box.Data[0].Z + Box.Data[1].Z) * 0.5f);
-  const TOctreeLineVisits Visits =
-      OctreeLineVisits(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd);
+  // TBox3D::Center, lane by lane (a non-leaf node's box is never empty; lane 3 stays 0).
+  TOctreeFloats4 Middle;
+#if defined(__SSE2__)
+  _mm_store_ps(Middle.Data, _mm_mul_ps(_mm_add_ps(_mm_load_ps(Box.Min.Data), _mm_load_ps(Box.Max.Data)),
+                                       _mm_set1_ps(0.5f)));
+#else
+  for (Integer Axis = 0; Axis < 4; ++Axis)
+    Middle.Data[Axis] = (Box.Min.Data[Axis] + Box.Max.Data[Axis]) * 0.5f;
+#endif
+  const TOctreeLineVisits Visits = OctreeLineVisits(Box, Middle, Integer(Node.Extra), Q.Line4);
   if (Visits.Count == 0)
     return nullptr;
   // The triangles of the leaves to visit start loading now too (each leaf's walk would
@@ -873,9 +889,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
     const TFlatNode &C = Group.Child[Flat];
-    auto Child = [&]() { return ChildBox(Box, Middle, {{bool(Flat & 4), bool(Flat & 2), bool(Flat & 1)}}); };
     if (!(C.Extra & FlatLeafBit))
-      Result = FlatLine(C, Child(), Q, false);
+      Result = FlatLine(C, ChildBox(Box, Middle, Flat), Q, false);
     else if (C.Extra != FlatLeafBit) {
       // A leaf: its test, without the walk's recursion (the triangles are on their way).
       const std::int32_t *Items = FFlatItems.data() + C.Link;
@@ -885,7 +900,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
       Q.IntersectionDistance = 0;
       Result = nullptr;
     }
-    if (Result && (!Q.ReturnClosestIntersection || OctreeHitInsideChild(Child(), Q.Intersection)))
+    if (Result && (!Q.ReturnClosestIntersection ||
+                   OctreeHitInsideChild(Box3DOf(ChildBox(Box, Middle, Flat)), Q.Intersection)))
       return Result;
   }
   return Result;
@@ -896,7 +912,8 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   MakeLineTriangles();
   if (!FFlatValid)
     MakeFlat();
-  return FlatLine(FFlatRoot, TOctree::TreeRoot()->Box(), Q, true);
+  const TBox3D &Box = TOctree::TreeRoot()->Box();
+  return FlatLine(FFlatRoot, TOctreeBox4{OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])}, Q, true);
 }
 
 std::string TTriangleOctree::ItemsStatistics() const

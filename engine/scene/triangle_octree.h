@@ -204,7 +204,7 @@ private:
   void MakeFlat();
   TFlatNode MakeFlatNode(const TOctreeNode &Source);
   /* The walk below Node (of Box); Root when Node is the root. */
-  PTriangle FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q, bool Root);
+  PTriangle FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q, bool Root);
   /* The items Begin..End (positions in Triangles()); their records are fetched already
      unless Prefetch. */
   PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, bool Prefetch, TLineQuery &Q);
