@@ -35,9 +35,10 @@ using namespace zelmar;
 
 namespace {
 
-std::unique_ptr<TTriangleOctree> BuildOctree(const std::vector<TTriangle3> &Triangles, const TBox3D &Box)
+std::unique_ptr<TTriangleOctree> BuildOctree(const std::vector<TTriangle3> &Triangles, const TBox3D &Box,
+                                             const TOctreeLimits &Limits = TOctreeLimits{10, 32})
 {
-  auto Tree = std::make_unique<TTriangleOctree>(TOctreeLimits{10, 32}, Box);
+  auto Tree = std::make_unique<TTriangleOctree>(Limits, Box);
   Tree->Triangles().reserve(Triangles.size());
   Tree->BeginAddingTriangles();
   for (const TTriangle3 &T : Triangles)
@@ -178,6 +179,36 @@ void BM_RayIncoherent_Octree(benchmark::State &State)
   State.counters["tests_per_ray"] = double(TriangleTestsCounter - TestsBefore) / double(State.iterations());
   State.counters["rays_per_second"] =
       benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+/* The same rays against a tree of other limits (MaxDepth, LeafCapacity): 10, 32 is a
+   shape's default, which its owner may change. The benchmark mesh's box is 708 x 6 x 708
+   and every node halves all three axes, so deep leaves are thin slabs that each triangle
+   crosses many of; shallower trees or larger leaves trade that duplication for more
+   items per leaf. */
+void BM_RayIncoherent_OctreeLimits(benchmark::State &State)
+{
+  const int Size = int(State.range(0));
+  const TMesh &M = Mesh(Size);
+  const auto Tree = BuildOctree(M.Triangles, M.Tree->TreeRoot()->Box(),
+                                TOctreeLimits{Integer(State.range(1)), Integer(State.range(2))});
+  Tree->IsRayCollision(TVector3(0, 5, 0), TVector3(0, -1, 0), nullptr, false, nullptr);
+  std::vector<TVector3> Origins, Directions;
+  IncoherentRays(Size, Origins, Directions);
+  std::size_t I = 0, Hits = 0;
+  const Integer TestsBefore = TriangleTestsCounter;
+  for (auto _ : State) {
+    Single Distance;
+    Hits += Tree->RayCollision(Distance, Origins[I], Directions[I], true, nullptr, false, nullptr) != nullptr;
+    benchmark::DoNotOptimize(Distance);
+    I = (I + 1) % Origins.size();
+  }
+  State.counters["hits"] = double(Hits) / double(State.iterations());
+  State.counters["tests_per_ray"] = double(TriangleTestsCounter - TestsBefore) / double(State.iterations());
+  State.counters["rays_per_second"] =
+      benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+  State.counters["leaves"] = double(Tree->TotalLeafNodes());
+  State.counters["duplication"] = double(Tree->TotalItemsInLeafs()) / double(M.Triangles.size());
 }
 
 /* The same rays as BM_RayIncoherent_Octree, but only the first 16 of them, again and
@@ -436,6 +467,7 @@ BENCHMARK(BM_RayIncoherent_Octree)->Arg(708);
 // A fixed count of rays, for instruction counts under callgrind (which cannot time them).
 BENCHMARK(BM_RayIncoherent_Octree)->Arg(708)->Iterations(4096);
 BENCHMARK(BM_RayIncoherentCached_Octree)->Arg(708);
+BENCHMARK(BM_RayIncoherent_OctreeLimits)->Args({708, 10, 32})->Args({708, 8, 32})->Args({708, 10, 64});
 #ifdef ZELMAR_BENCH_EMBREE
 BENCHMARK(BM_Build_Embree)->Arg(708)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RayIncoherent_Embree)->Arg(708);

@@ -490,11 +490,6 @@ TOctreeLineVisits GeneralLineVisits(const TBox3D &NodeBox, const TVector3 &Middl
 
 namespace {
 
-inline __m128 LoadVector3(const TVector3 &V)
-{
-  return _mm_setr_ps(V.X, V.Y, V.Z, 0);
-}
-
 /* (Y, Z, X) and (Z, X, Y) of (X, Y, Z). */
 inline __m128 Rotate1(__m128 V)
 {
@@ -519,14 +514,22 @@ template <int Lane> inline __m128 SplatLane(__m128 V)
    its own axis giving the entrance coordinate S_i + D_i * T as BoxRayFaces makes it. A
    start on a middle plane, or crossings the general routine takes as one point (an edge
    or corner between children), go to OctreeLineChildren itself. */
-TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
-                                   const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
-                                   const TVector3 &SegmentEnd)
+TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox4, const TOctreeFloats4 &Middle4,
+                                   Integer FlatAxes, const TOctreeLine4 &Line)
 {
-  if (NodeBox.IsEmpty())
-    return GeneralLineVisits(NodeBox, Middle, FlatAxes, Start, Direction, IsSegment, SegmentEnd);
-  const __m128 Min = LoadVector3(NodeBox.Data[0]), Max = LoadVector3(NodeBox.Data[1]);
-  const __m128 S = LoadVector3(Start), D = LoadVector3(Direction);
+  const __m128 Min = _mm_load_ps(NodeBox4.Min.Data), Max = _mm_load_ps(NodeBox4.Max.Data);
+  // The general routine's arguments (exact copies), where it answers.
+  auto General = [&]() {
+    auto Vector = [](const TOctreeFloats4 &F) { return TVector3(F.Data[0], F.Data[1], F.Data[2]); };
+    return GeneralLineVisits(TBox3D{{Vector(NodeBox4.Min), Vector(NodeBox4.Max)}}, Vector(Middle4), FlatAxes,
+                             Vector(Line.Start), Vector(Line.Direction), Line.IsSegment,
+                             Vector(Line.SegmentEnd));
+  };
+  // TBox3D::IsEmpty.
+  if (NodeBox4.Min.Data[0] > NodeBox4.Max.Data[0])
+    return General();
+  const bool IsSegment = Line.IsSegment;
+  const __m128 S = _mm_load_ps(Line.Start.Data), D = _mm_load_ps(Line.Direction.Data);
   const __m128 AbsMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
   const __m128 ZeroEpsilon = _mm_set1_ps(TScalarTraits<Single>::ZeroEpsilon);
   // RoundingMargin and WidenedBox.
@@ -588,8 +591,8 @@ TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle
 
   alignas(16) Single AlongA[4], TA[4], DA[4];
   _mm_store_ps(DA, D);
-  const __m128 Mid = LoadVector3(Middle);
-  const __m128 Along = IsSegment ? _mm_sub_ps(LoadVector3(SegmentEnd), E) : D;
+  const __m128 Mid = _mm_load_ps(Middle4.Data);
+  const __m128 Along = IsSegment ? _mm_sub_ps(_mm_load_ps(Line.SegmentEnd.Data), E) : D;
   _mm_store_ps(AlongA, Along);
   // MiddlePlaneCrossing.
   const __m128 Ti = _mm_div_ps(_mm_sub_ps(Mid, E), Along);
@@ -611,7 +614,7 @@ TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle
       T[Axis] = (Meets & Bit) ? TA[Axis] : 0;
       First = DA[Axis] <= 0 ? First | Bit : First & ~Bit;
     } else if (OnPlane & Bit)
-      return GeneralLineVisits(NodeBox, Middle, FlatAxes, Start, Direction, IsSegment, SegmentEnd);
+      return General();
     else if (Meets & Bit) {
       const __m128 P = _mm_add_ps(E, _mm_mul_ps(Along, Crossings[Axis]));
       if ((_mm_movemask_ps(_mm_and_ps(_mm_cmple_ps(Lo, P), _mm_cmple_ps(P, Hi))) & 7) == 7) {
@@ -649,7 +652,7 @@ TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle
     const Integer A = Order[K], B = Order[K + 1];
     const Single Apart = std::fabs(T[B] - T[A]);
     if (Apart * std::fabs(AlongA[A]) <= 0.0001f && Apart * std::fabs(AlongA[B]) <= 0.0001f)
-      return GeneralLineVisits(NodeBox, Middle, FlatAxes, Start, Direction, IsSegment, SegmentEnd);
+      return General();
   }
   // First as a flat position: X is bit 2.
   Integer Current = ((First & 1) << 2) | (First & 2) | ((First >> 2) & 1);
@@ -663,14 +666,31 @@ TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle
 
 #else
 
+TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox4, const TOctreeFloats4 &Middle4,
+                                   Integer FlatAxes, const TOctreeLine4 &Line)
+{
+  auto Vector = [](const TOctreeFloats4 &F) { return TVector3(F.Data[0], F.Data[1], F.Data[2]); };
+  return GeneralLineVisits(TBox3D{{Vector(NodeBox4.Min), Vector(NodeBox4.Max)}}, Vector(Middle4), FlatAxes,
+                           Vector(Line.Start), Vector(Line.Direction), Line.IsSegment,
+                           Vector(Line.SegmentEnd));
+}
+
+#endif
+
+TOctreeFloats4 OctreeFloats4(const TVector3 &V)
+{
+  return {{V.X, V.Y, V.Z, 0}};
+}
+
 TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle, Integer FlatAxes,
                                    const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
                                    const TVector3 &SegmentEnd)
 {
-  return GeneralLineVisits(NodeBox, Middle, FlatAxes, Start, Direction, IsSegment, SegmentEnd);
+  return OctreeLineVisits(
+      TOctreeBox4{OctreeFloats4(NodeBox.Data[0]), OctreeFloats4(NodeBox.Data[1])}, OctreeFloats4(Middle),
+      FlatAxes,
+      TOctreeLine4{OctreeFloats4(Start), OctreeFloats4(Direction), OctreeFloats4(SegmentEnd), IsSegment});
 }
-
-#endif
 
 template <class TVisit>
 PTriangle TBaseTrianglesOctreeNode::LineChildren(TVector3 &Intersection, const TVector3 &Start,

@@ -69,6 +69,26 @@ TOctreeLineVisits OctreeLineVisits(const TBox3D &NodeBox, const TVector3 &Middle
                                    const TVector3 &Start, const TVector3 &Direction, bool IsSegment,
                                    const TVector3 &SegmentEnd);
 
+/* A point, a direction or a box corner as four floats, lane 3 zero, for vectors. */
+struct alignas(16) TOctreeFloats4 {
+  Single Data[4];
+};
+/* A node's box, its minimum and maximum. */
+struct TOctreeBox4 {
+  TOctreeFloats4 Min, Max;
+};
+/* A segment (IsSegment, from Start to SegmentEnd) or a ray from Start along Direction. */
+struct TOctreeLine4 {
+  TOctreeFloats4 Start, Direction, SegmentEnd;
+  bool IsSegment;
+};
+TOctreeFloats4 OctreeFloats4(const TVector3 &V);
+
+/* OctreeLineVisits of the same box, middle point and line in four-float form (what the
+   flat segment and ray walk keeps), the same visits. */
+TOctreeLineVisits OctreeLineVisits(const TOctreeBox4 &NodeBox, const TOctreeFloats4 &Middle, Integer FlatAxes,
+                                   const TOctreeLine4 &Line);
+
 /* A child's closest hit ends the search: Intersection lies in the child's box enlarged
    by 0.001 on every side (extended precision; never for an empty box). */
 bool OctreeHitInsideChild(const TBox3D &ChildBox, const TVector3 &Intersection);

@@ -28,7 +28,14 @@ struct TTriangleOctree::TLineQuery {
         Direction(AIsSegment ? SecondPoint - AStart : SecondPoint),
         SegmentEnd(AIsSegment ? SecondPoint : AStart), IsSegment(AIsSegment), Tag(ATag),
         ReturnClosestIntersection(AReturnClosestIntersection), TriangleToIgnore(ATriangleToIgnore),
-        IgnoreMarginAtStart(AIgnoreMarginAtStart), TrianglesToIgnoreFunc(ATrianglesToIgnoreFunc)
+        IgnoreMarginAtStart(AIgnoreMarginAtStart),
+        TrianglesToIgnoreFunc(ATrianglesToIgnoreFunc), Line4{OctreeFloats4(Start), OctreeFloats4(Direction),
+                                                             OctreeFloats4(SegmentEnd), IsSegment}
+#if defined(__SSE2__)
+        ,
+        Start4(_mm_setr_ps(Start.X, Start.Y, Start.Z, 1)),
+        Direction4(_mm_setr_ps(Direction.X, Direction.Y, Direction.Z, 0))
+#endif
   {
   }
 
@@ -44,6 +51,12 @@ struct TTriangleOctree::TLineQuery {
   PTriangle TriangleToIgnore;
   bool IgnoreMarginAtStart;
   const TTriangleIgnoreFunc &TrianglesToIgnoreFunc;
+  /* The line as the node walk's visiting sequences read it. */
+  TOctreeLine4 Line4;
+#if defined(__SSE2__)
+  /* Start and Direction as the triangle test reads them: (Start, 1) and (Direction, 0). */
+  __m128 Start4, Direction4;
+#endif
 };
 
 void *AllocateHugePages(std::size_t Bytes)
@@ -81,6 +94,10 @@ struct TPlacementBox {
   Double H[3];
   /* Every half size at most SmallFrame. */
   bool SmallHalfSizes;
+#if defined(__SSE2__)
+  /* C and H as pairs of doubles: (X, Y) and (Z, 0). */
+  __m128d CXY, CZ, HXY, HZ;
+#endif
 };
 
 constexpr Double PlacementSmallFrame = 128, PlacementPointMargin = 1e-9;
@@ -98,6 +115,12 @@ TPlacementBox MakePlacementBox(const TBox3D &Box)
     Result.H[K] = Double(HS[K]);
   Result.SmallHalfSizes = Result.H[0] <= PlacementSmallFrame && Result.H[1] <= PlacementSmallFrame &&
                           Result.H[2] <= PlacementSmallFrame;
+#if defined(__SSE2__)
+  Result.CXY = _mm_setr_pd(Double(Result.C.X), Double(Result.C.Y));
+  Result.CZ = _mm_setr_pd(Double(Result.C.Z), 0);
+  Result.HXY = _mm_setr_pd(Result.H[0], Result.H[1]);
+  Result.HZ = _mm_setr_pd(Result.H[2], 0);
+#endif
   return Result;
 }
 
@@ -106,8 +129,35 @@ inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangl
 {
   if (PB.Empty)
     return false;
-  const TVector3 &C = PB.C;
   const Double *H = PB.H;
+#if defined(__SSE2__)
+  // The vertices in the box's frame, whether they are small, and whether one is in the
+  // box, on (X, Y) and (Z, 0) pairs of doubles: lane by lane the subtractions and
+  // comparisons of the scalar form below (float to double is exact), so the same values.
+  Double V[3][3];
+  const __m128d AbsMask = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFF));
+  const __m128d Frame = _mm_set1_pd(PlacementSmallFrame);
+  int SmallLanes = 3, Inside = 0;
+  for (Integer I = 0; I < 3; ++I) {
+    const TVector3 &P = Triangle.Data[I];
+    const __m128d XY = _mm_sub_pd(_mm_cvtps_pd(_mm_setr_ps(P.X, P.Y, 0, 0)), PB.CXY);
+    const __m128d Z = _mm_sub_pd(_mm_setr_pd(Double(P.Z), 0), PB.CZ);
+    _mm_storeu_pd(&V[I][0], XY);
+    V[I][2] = _mm_cvtsd_f64(Z);
+    const __m128d AXY = _mm_and_pd(XY, AbsMask), AZ = _mm_and_pd(Z, AbsMask);
+    // Lane 1 of Z is 0 - 0, within any frame and half size.
+    const int InFrame = _mm_movemask_pd(_mm_cmple_pd(AXY, Frame)) & _mm_movemask_pd(_mm_cmple_pd(AZ, Frame));
+    SmallLanes &= InFrame;
+    Inside |= int((_mm_movemask_pd(_mm_cmple_pd(AXY, PB.HXY)) & 3) == 3 &&
+                  (_mm_movemask_pd(_mm_cmple_pd(AZ, PB.HZ)) & 1) != 0);
+  }
+  // Not small: also catches NaN coordinates, which OverlapsTriangle handles its own way.
+  if (!(PB.SmallHalfSizes && (SmallLanes & 3) == 3))
+    return PB.Box->OverlapsTriangle(Triangle);
+  if (Inside)
+    return true;
+#else
+  const TVector3 &C = PB.C;
   const Double V[3][3] = {{Double(Triangle.Data[0].X) - Double(C.X), Double(Triangle.Data[0].Y) - Double(C.Y),
                            Double(Triangle.Data[0].Z) - Double(C.Z)},
                           {Double(Triangle.Data[1].X) - Double(C.X), Double(Triangle.Data[1].Y) - Double(C.Y),
@@ -124,6 +174,7 @@ inline bool PlacementOverlaps(const TPlacementBox &PB, const TTriangle3 &Triangl
   for (Integer I = 0; I < 3; ++I)
     if (std::fabs(V[I][0]) <= H[0] && std::fabs(V[I][1]) <= H[1] && std::fabs(V[I][2]) <= H[2])
       return true;
+#endif
   // Where an edge crosses a middle plane of the box.
   for (Integer K = 0; K < 3; ++K) {
     const bool Above[3] = {V[0][K] > 0, V[1][K] > 0, V[2][K] > 0};
@@ -485,6 +536,24 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
   static constexpr unsigned char AxisRangeChildren[3][2][2] = {
       {{0x0F, 0xFF}, {0x00, 0xF0}}, {{0x33, 0xFF}, {0x00, 0xCC}}, {{0x55, 0xFF}, {0x00, 0xAA}}};
   const TVector3 Middle = Node.MiddlePoint();
+#if defined(__SSE2__)
+  // Per axis, the box's minimum at or above the middle (Low) and its maximum not below it
+  // (High or Low): lanes 0 to 2 against (Middle, -), lanes 1 to 3 against (-, Middle).
+  const __m128 MiddleLow = _mm_setr_ps(Middle.X, Middle.Y, Middle.Z, 0),
+               MiddleHigh = _mm_setr_ps(0, Middle.X, Middle.Y, Middle.Z);
+  // The children of each Low and High set of axes (bit i for axis i).
+  static constexpr std::array<unsigned char, 64> RangeOfAxes = [] {
+    std::array<unsigned char, 64> Result{};
+    for (unsigned Low = 0; Low < 8; ++Low)
+      for (unsigned High = 0; High < 8; ++High) {
+        unsigned Range = 0xFF;
+        for (Integer Axis = 0; Axis < 3; ++Axis)
+          Range &= AxisRangeChildren[Axis][(Low >> Axis) & 1][(High >> Axis) & 1];
+        Result[Low | (High << 3)] = static_cast<unsigned char>(Range);
+      }
+    return Result;
+  }();
+#endif
   constexpr std::size_t Ahead = 8;
   for (std::size_t I = 0; I < Count; ++I) {
     if (I + Ahead < Count) {
@@ -495,12 +564,22 @@ void TTriangleOctree::BulkNode(TOctreeNode &Node, const std::int32_t *Items, std
     // The children of the box's range (SubnodesWithBox): per axis the lower half, the
     // upper or both.
     const TBox3D &ItemBox = FItemBoxes[std::size_t(Item)];
+#if defined(__SSE2__)
+    // The box's six values are floats 0 to 5: the minimum in lanes 0 to 2 of the first
+    // load, the maximum in lanes 1 to 3 of the second. NaN compares false, as below.
+    const unsigned Low =
+        unsigned(_mm_movemask_ps(_mm_cmpge_ps(_mm_loadu_ps(&ItemBox.Data[0].X), MiddleLow))) & 7;
+    const unsigned Below =
+        (unsigned(_mm_movemask_ps(_mm_cmplt_ps(_mm_loadu_ps(&ItemBox.Data[0].Z), MiddleHigh))) >> 1) & 7;
+    const unsigned Range = RangeOfAxes[Low | ((Low | (~Below & 7)) << 3)];
+#else
     unsigned Range = 0xFF;
     for (Integer Axis = 0; Axis < 3; ++Axis) {
       const bool Low = ItemBox.Data[0][Axis] >= Middle[Axis];
       const bool High = Low || !(ItemBox.Data[1][Axis] < Middle[Axis]);
       Range &= AxisRangeChildren[Axis][Low][High];
     }
+#endif
     if ((Range & (Range - 1)) == 0) {
       ChildItems[std::size_t(__builtin_ctz(Range))].push_back(Item);
       continue;
@@ -563,15 +642,14 @@ TTriangleOctree::TLineTriangle TTriangleOctree::MakeLineTriangle(const TTriangle
    of L: the same operations in the same order on the parts L keeps (-1 / D is exactly
    -(1 / D)), so the same answer, point and parameter to the bit. */
 template <bool IsSegment>
-inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVector3 &Origin,
-                                             const TVector3 &Direction, TVector3 &Intersection, Single &T)
+inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TLineQuery &Line,
+                                             TVector3 &Intersection, Single &T)
 {
 #if defined(__SSE2__)
   // The plane's two dot products side by side, each summed as X + Y, then + Z: (K, N) in
   // lanes 0 and 1; N + Plane.W after (Plane.W * 1 is Plane.W, in lane 3 of PO).
   const __m128 Plane = _mm_load_ps(&L.Plane.X);
-  const __m128 O4 = _mm_setr_ps(Origin.X, Origin.Y, Origin.Z, 1),
-               D4 = _mm_setr_ps(Direction.X, Direction.Y, Direction.Z, 0);
+  const __m128 O4 = Line.Start4, D4 = Line.Direction4;
   const __m128 PD = _mm_mul_ps(Plane, D4), PO = _mm_mul_ps(Plane, O4);
   const __m128 Low = _mm_unpacklo_ps(PD, PO), High = _mm_unpackhi_ps(PD, PO);
   const __m128 KN = _mm_add_ps(_mm_add_ps(Low, _mm_movehl_ps(Low, Low)), High);
@@ -590,7 +668,10 @@ inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVect
   const __m128 XY = _mm_unpacklo_ps(D0, D1), ZW = _mm_unpackhi_ps(D0, D1);
   const __m128 Dots = _mm_add_ps(_mm_add_ps(XY, _mm_movehl_ps(XY, XY)), ZW);
   const Single InverseD = L.InverseDenominator;
-  const __m128 RS4 = _mm_mul_ps(Dots, _mm_setr_ps(InverseD, -InverseD, InverseD, -InverseD));
+  // (InverseD, -InverseD, InverseD, -InverseD): the negation flips the sign bit.
+  const __m128 RS4 = _mm_mul_ps(
+      Dots, _mm_xor_ps(_mm_set1_ps(InverseD),
+                       _mm_castsi128_ps(_mm_setr_epi32(0, int(0x80000000u), 0, int(0x80000000u)))));
   const __m128 RS = _mm_shuffle_ps(RS4, RS4, _MM_SHUFFLE(1, 0, 1, 0)); // (R, S, R, S)
   // (R, S, upper, upper) >= (lower, lower, R, R + S), as four ordered comparisons (NaN fails).
   const __m128 Sum = _mm_add_ps(RS, _mm_shuffle_ps(RS, RS, _MM_SHUFFLE(0, 1, 0, 1)));
@@ -598,6 +679,7 @@ inline bool TTriangleOctree::LineTriangleHit(const TLineTriangle &L, const TVect
   const __m128 Right = _mm_movelh_ps(_mm_set1_ps(LineInsideLower), _mm_unpacklo_ps(RS, Sum));
   const int Inside = int(_mm_movemask_ps(_mm_cmpge_ps(Left, Right)) == 15);
 #else
+  const TVector3 &Origin = Line.Start, &Direction = Line.Direction;
   const TVector4 &Plane = L.Plane;
   const Single K = Plane.X * Direction.X + Plane.Y * Direction.Y + Plane.Z * Direction.Z;
   const Single Param = -(Plane.X * Origin.X + Plane.Y * Origin.Y + Plane.Z * Origin.Z + Plane.W) / K;
@@ -678,9 +760,8 @@ PTriangle TTriangleOctree::LineLeaf(const std::int32_t *Begin, const std::int32_
     // is not counted as a new triangle test).
     TVector3 ThisIntersection;
     Single ThisDistance;
-    const bool Hit = Q.IsSegment
-                         ? LineTriangleHit<true>(L, Q.Start, Q.Direction, ThisIntersection, ThisDistance)
-                         : LineTriangleHit<false>(L, Q.Start, Q.Direction, ThisIntersection, ThisDistance);
+    const bool Hit = Q.IsSegment ? LineTriangleHit<true>(L, Q, ThisIntersection, ThisDistance)
+                                 : LineTriangleHit<false>(L, Q, ThisIntersection, ThisDistance);
     if ((Mailbox | 1u) != (Tested | 1u)) {
       CountTriangleTest();
       L.Mailbox = Tested | std::uint32_t(Hit);
@@ -738,18 +819,25 @@ TTriangleOctree::TFlatNode TTriangleOctree::MakeFlatNode(const TOctreeNode &Sour
 
 namespace {
 
-/* The box of child Index of a node of Box and Middle, as the node objects make it. */
-TBox3D ChildBox(const TBox3D &Box, const TVector3 &Middle, const TOctreeSubnodeIndex &Index)
+/* The box of child Flat of a node of Box and Middle, as the node objects make it: on each
+   axis the upper child's minimum and the lower child's maximum are the middle. */
+inline TOctreeBox4 ChildBox(const TOctreeBox4 &Box, const TOctreeFloats4 &Middle, Integer Flat)
 {
-  TBox3D Result = Box;
+  TOctreeBox4 Result = Box;
   for (Integer Axis = 0; Axis < 3; ++Axis)
-    Result.Data[Index[Axis] ? 0 : 1][Axis] = Middle[Axis];
+    (Flat & (4 >> Axis) ? Result.Min : Result.Max).Data[Axis] = Middle.Data[Axis];
   return Result;
+}
+
+TBox3D Box3DOf(const TOctreeBox4 &Box)
+{
+  return {{TVector3(Box.Min.Data[0], Box.Min.Data[1], Box.Min.Data[2]),
+           TVector3(Box.Max.Data[0], Box.Max.Data[1], Box.Max.Data[2])}};
 }
 
 } // namespace
 
-PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q, bool Root)
+PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q, bool Root)
 {
   if (Node.Extra & FlatLeafBit) {
     const std::int32_t *Items = FFlatItems.data() + Node.Link;
@@ -767,11 +855,16 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
       else
         __builtin_prefetch(&FFlatGroups[C.Link]);
     }
-  // TBox3D::Center, inline (a non-leaf node's box is never empty).
-  const TVector3 Middle((Box.Data[0].X + Box.Data[1].X) * 0.5f, (Box.Data[0].Y + Box.Data[1].Y) * 0.5f,
-                        (Box.Data[0].Z + Box.Data[1].Z) * 0.5f);
-  const TOctreeLineVisits Visits =
-      OctreeLineVisits(Box, Middle, Integer(Node.Extra), Q.Start, Q.Direction, Q.IsSegment, Q.SegmentEnd);
+  // TBox3D::Center, lane by lane (a non-leaf node's box is never empty; lane 3 stays 0).
+  TOctreeFloats4 Middle;
+#if defined(__SSE2__)
+  _mm_store_ps(Middle.Data, _mm_mul_ps(_mm_add_ps(_mm_load_ps(Box.Min.Data), _mm_load_ps(Box.Max.Data)),
+                                       _mm_set1_ps(0.5f)));
+#else
+  for (Integer Axis = 0; Axis < 4; ++Axis)
+    Middle.Data[Axis] = (Box.Min.Data[Axis] + Box.Max.Data[Axis]) * 0.5f;
+#endif
+  const TOctreeLineVisits Visits = OctreeLineVisits(Box, Middle, Integer(Node.Extra), Q.Line4);
   if (Visits.Count == 0)
     return nullptr;
   // The triangles of the leaves to visit start loading now too (each leaf's walk would
@@ -796,9 +889,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
   for (Integer Step = 0; Step < Visits.Count; ++Step) {
     const Integer Flat = Integer((Visits.Packed >> (4 * Step)) & 7);
     const TFlatNode &C = Group.Child[Flat];
-    auto Child = [&]() { return ChildBox(Box, Middle, {{bool(Flat & 4), bool(Flat & 2), bool(Flat & 1)}}); };
     if (!(C.Extra & FlatLeafBit))
-      Result = FlatLine(C, Child(), Q, false);
+      Result = FlatLine(C, ChildBox(Box, Middle, Flat), Q, false);
     else if (C.Extra != FlatLeafBit) {
       // A leaf: its test, without the walk's recursion (the triangles are on their way).
       const std::int32_t *Items = FFlatItems.data() + C.Link;
@@ -808,7 +900,8 @@ PTriangle TTriangleOctree::FlatLine(const TFlatNode &Node, const TBox3D &Box, TL
       Q.IntersectionDistance = 0;
       Result = nullptr;
     }
-    if (Result && (!Q.ReturnClosestIntersection || OctreeHitInsideChild(Child(), Q.Intersection)))
+    if (Result && (!Q.ReturnClosestIntersection ||
+                   OctreeHitInsideChild(Box3DOf(ChildBox(Box, Middle, Flat)), Q.Intersection)))
       return Result;
   }
   return Result;
@@ -819,7 +912,8 @@ PTriangle TTriangleOctree::RootLineQuery(TLineQuery &Q)
   MakeLineTriangles();
   if (!FFlatValid)
     MakeFlat();
-  return FlatLine(FFlatRoot, TOctree::TreeRoot()->Box(), Q, true);
+  const TBox3D &Box = TOctree::TreeRoot()->Box();
+  return FlatLine(FFlatRoot, TOctreeBox4{OctreeFloats4(Box.Data[0]), OctreeFloats4(Box.Data[1])}, Q, true);
 }
 
 std::string TTriangleOctree::ItemsStatistics() const

@@ -182,11 +182,11 @@ private:
   };
   static_assert(sizeof(TLineTriangle) == 64);
   static TLineTriangle MakeLineTriangle(const TTriangleGeometry &Geometry);
-  template <bool IsSegment>
-  static bool LineTriangleHit(const TLineTriangle &L, const TVector3 &Origin, const TVector3 &Direction,
-                              TVector3 &Intersection, Single &T);
   /* The segment (IsSegment) or ray query of a leaf over Items. */
   struct TLineQuery;
+  template <bool IsSegment>
+  static bool LineTriangleHit(const TLineTriangle &L, const TLineQuery &Line, TVector3 &Intersection,
+                              Single &T);
 
   /* The triangles recorded since BeginAddingTriangles put into the empty tree top down;
      false (the tree left empty) when adding them one by one might have met the
@@ -204,7 +204,7 @@ private:
   void MakeFlat();
   TFlatNode MakeFlatNode(const TOctreeNode &Source);
   /* The walk below Node (of Box); Root when Node is the root. */
-  PTriangle FlatLine(const TFlatNode &Node, const TBox3D &Box, TLineQuery &Q, bool Root);
+  PTriangle FlatLine(const TFlatNode &Node, const TOctreeBox4 &Box, TLineQuery &Q, bool Root);
   /* The items Begin..End (positions in Triangles()); their records are fetched already
      unless Prefetch. */
   PTriangle LineLeaf(const std::int32_t *Begin, const std::int32_t *End, bool Prefetch, TLineQuery &Q);

@@ -624,6 +624,17 @@ TEST(TriangleOctree, AddingAllAtOnceGivesTheSameTree)
                                TVector3(9, -9, 0.5f)));
   for (const TTriangle3 &T : Scattered)
     Futile.push_back(T);
+  // Triangles with a NaN or infinite coordinate among ordinary ones: their boxes compare
+  // false with every middle point. (They land in many leaves: a shallow tree keeps the
+  // duplication within the limit.)
+  std::vector<TTriangle3> NotFinite = Scattered;
+  const float NaN = std::numeric_limits<float>::quiet_NaN(),
+              Infinity = std::numeric_limits<float>::infinity();
+  for (std::size_t I = 0; I < 6; ++I) {
+    TTriangle3 T = Scattered[I * 50];
+    T.Data[I % 3].Data[(I + 1) % 3] = I % 2 ? NaN : (I % 4 ? Infinity : -Infinity);
+    NotFinite.insert(NotFinite.begin() + std::ptrdiff_t(I * 100 + 50), T);
+  }
 
   struct TCase {
     const char *Name;
@@ -634,7 +645,7 @@ TEST(TriangleOctree, AddingAllAtOnceGivesTheSameTree)
   for (const TCase &Case :
        {TCase{"height field", HeightField, {10, 8}, 0}, TCase{"height field, deep", HeightField, {11, 6}, 0},
         TCase{"scattered", Scattered, {6, 4}, 0}, TCase{"futile root", Futile, {6, 30}, 0},
-        TCase{"capacity 0", Scattered, {6, 0}, 0},
+        TCase{"capacity 0", Scattered, {6, 0}, 0}, TCase{"not finite", NotFinite, {2, 4}, 0},
         TCase{"into a tree holding items", Scattered, {6, 4}, 100}}) {
     const TBuilt OneByOne = Build(Case.Triangles, Case.Limits, 64, false, Case.Before);
     const TBuilt AtOnce = Build(Case.Triangles, Case.Limits, 64, true, Case.Before);
