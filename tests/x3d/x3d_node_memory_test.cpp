@@ -414,6 +414,19 @@ TEST(X3DNodeMemory, AlternativeNamesShared)
   EXPECT_EQ(G2->FdVisible->NameForVersion(0), "render");
   // The exposed events take the field's alternative names.
   EXPECT_EQ(G2->FdVisible->EventIn()->NameForVersion(0), "set_render");
+  // The change just made, of another set or for another version, gives its own set.
+  TSFBool Plain(nullptr, false, "visible", true);
+  Plain.AddAlternativeName("shown", 2);
+  EXPECT_EQ(Plain.NameForVersion(0), "visible");
+  EXPECT_EQ(Plain.NameForVersion(2), "shown");
+  TSFBool Later(nullptr, false, "visible", true);
+  Later.AddAlternativeName("shown", 3);
+  EXPECT_EQ(Later.NameForVersion(2), "visible");
+  EXPECT_EQ(Later.NameForVersion(3), "shown");
+  G2->FdVisible->AddAlternativeName("shown", 2);
+  EXPECT_NE(&G1->FdVisible->AlternativeNames(), &G2->FdVisible->AlternativeNames());
+  EXPECT_EQ(G2->FdVisible->NameForVersion(0), "render");
+  EXPECT_EQ(G2->FdVisible->NameForVersion(2), "shown");
   G1->FreeIfUnused();
   G2->FreeIfUnused();
 }
