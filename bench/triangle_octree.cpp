@@ -161,17 +161,16 @@ void IncoherentRays(int Size, std::vector<TVector3> &Origins, std::vector<TVecto
   }
 }
 
-void BM_RayIncoherent_Octree(benchmark::State &State)
+/* Times the incoherent rays of Size, one first-hit query each, against Tree. */
+void TimeIncoherentRays(benchmark::State &State, TTriangleOctree &Tree, int Size)
 {
-  const TMesh &M = Mesh(int(State.range(0)));
   std::vector<TVector3> Origins, Directions;
-  IncoherentRays(int(State.range(0)), Origins, Directions);
+  IncoherentRays(Size, Origins, Directions);
   std::size_t I = 0, Hits = 0;
   const Integer TestsBefore = TriangleTestsCounter;
   for (auto _ : State) {
     Single Distance;
-    Hits +=
-        M.Tree->RayCollision(Distance, Origins[I], Directions[I], true, nullptr, false, nullptr) != nullptr;
+    Hits += Tree.RayCollision(Distance, Origins[I], Directions[I], true, nullptr, false, nullptr) != nullptr;
     benchmark::DoNotOptimize(Distance);
     I = (I + 1) % Origins.size();
   }
@@ -179,6 +178,11 @@ void BM_RayIncoherent_Octree(benchmark::State &State)
   State.counters["tests_per_ray"] = double(TriangleTestsCounter - TestsBefore) / double(State.iterations());
   State.counters["rays_per_second"] =
       benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_RayIncoherent_Octree(benchmark::State &State)
+{
+  TimeIncoherentRays(State, *Mesh(int(State.range(0))).Tree, int(State.range(0)));
 }
 
 /* The same rays against a tree of other limits (MaxDepth, LeafCapacity): 10, 32 is a
@@ -193,20 +197,7 @@ void BM_RayIncoherent_OctreeLimits(benchmark::State &State)
   const auto Tree = BuildOctree(M.Triangles, M.Tree->TreeRoot()->Box(),
                                 TOctreeLimits{Integer(State.range(1)), Integer(State.range(2))});
   Tree->IsRayCollision(TVector3(0, 5, 0), TVector3(0, -1, 0), nullptr, false, nullptr);
-  std::vector<TVector3> Origins, Directions;
-  IncoherentRays(Size, Origins, Directions);
-  std::size_t I = 0, Hits = 0;
-  const Integer TestsBefore = TriangleTestsCounter;
-  for (auto _ : State) {
-    Single Distance;
-    Hits += Tree->RayCollision(Distance, Origins[I], Directions[I], true, nullptr, false, nullptr) != nullptr;
-    benchmark::DoNotOptimize(Distance);
-    I = (I + 1) % Origins.size();
-  }
-  State.counters["hits"] = double(Hits) / double(State.iterations());
-  State.counters["tests_per_ray"] = double(TriangleTestsCounter - TestsBefore) / double(State.iterations());
-  State.counters["rays_per_second"] =
-      benchmark::Counter(double(State.iterations()), benchmark::Counter::kIsRate);
+  TimeIncoherentRays(State, *Tree, Size);
   State.counters["leaves"] = double(Tree->TotalLeafNodes());
   State.counters["duplication"] = double(Tree->TotalItemsInLeafs()) / double(M.Triangles.size());
 }
