@@ -166,7 +166,6 @@ void TX3DRootNode::SaveToStream(TX3DWriter &Writer)
     Items.Add(Imports(I));
   for (Integer I = 0; I < ExportsCount(); ++I)
     Items.Add(Exports(I));
-  // Adding renumbers PositionOnList; the items keep their own numbers otherwise.
   Items.SaveToStream(Writer);
 }
 

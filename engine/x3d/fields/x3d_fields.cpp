@@ -134,7 +134,6 @@ std::unique_ptr<TX3DEvent> CreateFieldEvent(TX3DFieldClass Class, TX3DFileItem *
 
 void TX3DFileItemList::Add(TX3DFileItem *Item)
 {
-  Item->SetPositionOnList(Count());
   FItems.push_back(Item);
 }
 
@@ -148,9 +147,7 @@ void TX3DFileItemList::SaveToStream(TX3DWriter &Writer)
 void TX3DFileItemList::Sort()
 {
   std::stable_sort(FItems.begin(), FItems.end(), [](const TX3DFileItem *A, const TX3DFileItem *B) {
-    if (A->PositionInParent() != B->PositionInParent())
-      return A->PositionInParent() < B->PositionInParent();
-    return A->PositionOnList() < B->PositionOnList();
+    return A->PositionInParent() < B->PositionInParent();
   });
 }
 
@@ -158,7 +155,6 @@ void TX3DFileItemList::Sort()
 
 void TX3DOwnedFileItemList::Add(std::unique_ptr<TX3DFileItem> Item)
 {
-  Item->SetPositionOnList(Count());
   FItems.push_back(std::move(Item));
 }
 
@@ -560,12 +556,17 @@ TX3DFieldClass TX3DMultField::StaticClass()
   return &MultFieldClassInfo;
 }
 
+// The small members fill the bytes after the file item's, with no padding before a
+// field's value (64-bit targets).
+static_assert(sizeof(void *) != 8 || sizeof(TX3DField) == 40);
+
 TX3DField::TX3DField([[maybe_unused]] TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed,
                      TX3DName Name)
     : TX3DFieldOrEvent(ParentNode, Name)
 {
+  FFieldFlags = fExposedEventsLinked;
   if (Exposed)
-    FFlags |= fExposed; // no events to free: none are made yet
+    FFieldFlags |= fExposed; // no events to free: none are made yet
 }
 
 TX3DField::~TX3DField()

@@ -224,9 +224,6 @@ public:
   /* Position among the contents of the parent when read; -1 when unknown. */
   Integer PositionInParent() const { return FPositionInParent; }
   void SetPositionInParent(Integer Value) { FPositionInParent = Value; }
-  /* The count of the TX3DFileItemList just before the item was added to it. */
-  Integer PositionOnList() const { return FPositionOnList; }
-  void SetPositionOnList(Integer Value) { FPositionOnList = Value; }
 
   /* Writes the item in the writer's encoding. */
   virtual void SaveToStream(TX3DWriter &Writer) = 0;
@@ -244,11 +241,11 @@ public:
 
 private:
   Integer FPositionInParent = -1;
-  Integer FPositionOnList = 0;
+  // The 4 bytes after it are the derived classes' (fields place their small members there).
 };
 
 /* File items that others own, gathered for saving. SaveToStream writes them sorted
-   by PositionInParent (unknown first), ties by PositionOnList. */
+   by PositionInParent (unknown first), ties in the order they were added. */
 class TX3DFileItemList : public TObject {
   ZELMAR_CLASS_NAME(TX3DFileItemList)
 public:
@@ -256,13 +253,13 @@ public:
   TX3DFileItemList(const TX3DFileItemList &) = delete;
   TX3DFileItemList &operator=(const TX3DFileItemList &) = delete;
 
-  /* Sets Item's PositionOnList to the count, then appends it. */
+  /* Appends Item. */
   void Add(TX3DFileItem *Item);
   Integer Count() const { return static_cast<Integer>(FItems.size()); }
   TX3DFileItem *Items(Integer Index) const { return FItems.at(static_cast<size_t>(Index)); }
   /* Sorts the list, then writes every item in the new order. */
   void SaveToStream(TX3DWriter &Writer);
-  /* By PositionInParent (unknown first), ties by PositionOnList. */
+  /* By PositionInParent (unknown first), ties in the order they were added. */
   void Sort();
 
 private:
@@ -278,7 +275,7 @@ public:
   TX3DOwnedFileItemList(const TX3DOwnedFileItemList &) = delete;
   TX3DOwnedFileItemList &operator=(const TX3DOwnedFileItemList &) = delete;
 
-  /* Sets Item's PositionOnList to the count, then appends it. */
+  /* Appends Item. */
   void Add(std::unique_ptr<TX3DFileItem> Item);
   /* Removes the item at Index and gives it to the caller. */
   std::unique_ptr<TX3DFileItem> Extract(Integer Index);
@@ -360,13 +357,21 @@ protected:
 private:
   void SetAlternativeNameSlow(Integer Major, const std::string *InternedName);
 
+  // The small members come first: they fill the 4 bytes after the file item's, so
+  // that a field holds no padding before its value.
+  // The alternative names: an index into one table of shared name sets (0: none).
+  std::uint16_t FAlternativeNames = 0;
+  std::uint8_t FInBlock : 1 = 0; // the memory lies in a node's block (TX3DFieldBlock)
+
+protected:
+  // TX3DField's change kind (a TX3DChange) and flags, kept here for the same reason.
+  std::uint8_t FFieldChangeKind : 7 = chNone;
+  std::uint8_t FFieldFlags = 0;
+
+private:
   TX3DFileItem *FParentNode;
   const std::string *FName; // interned
   mutable std::unique_ptr<TExtras> FExtras;
-  // The alternative names: an index into one table of shared name sets (0: none).
-  // Small, so that the derived classes' first small members share its 8 bytes.
-  std::uint16_t FAlternativeNames = 0;
-  bool FInBlock = false; // the memory lies in a node's block (TX3DFieldBlock)
 };
 
 /* The weight and the affected fields of a value sent by a fading animation. */
@@ -461,10 +466,10 @@ public:
   // State -----------------------------------------------------------------------------
 
   /* What a change of this field means to the scene (chNone after creation). */
-  TX3DChange ChangeKind() const { return TX3DChange(FChangeKind); }
-  void SetChangeKind(TX3DChange Value) { FChangeKind = static_cast<std::uint8_t>(Value); }
+  TX3DChange ChangeKind() const { return TX3DChange(FFieldChangeKind); }
+  void SetChangeKind(TX3DChange Value) { FFieldChangeKind = static_cast<std::uint8_t>(Value) & 0x7F; }
   /* The change to report; ChangeKind. */
-  TX3DChange ExecuteChange() const { return TX3DChange(FChangeKind); }
+  TX3DChange ExecuteChange() const { return TX3DChange(FFieldChangeKind); }
   /* The value came from a prototype's interface through an IS clause (not written). */
   bool ValueFromIsClause() const { return Flag(fValueFromIsClause); }
   void SetValueFromIsClause(bool Value) { SetFlag(fValueFromIsClause, Value); }
@@ -566,7 +571,7 @@ protected:
   enum TDefaultState : std::uint8_t { dsNone, dsClass, dsOwned };
   TDefaultState DefaultState() const
   {
-    return TDefaultState((FFlags & fDefaultStateMask) >> fDefaultStateShift);
+    return TDefaultState((FFieldFlags & fDefaultStateMask) >> fDefaultStateShift);
   }
   template <class T> const T *DefaultFieldOf() const { return static_cast<const T *>(DefaultField()); }
   /* Makes the current value the default (AssignDefaultValueFromValue of the classes
@@ -584,7 +589,7 @@ protected:
   void CopyDefaultFrom(const TX3DField &Source);
   /* The node field classes mark their objects, so that a node tells them without a
      class search. */
-  void MarkNodeField(bool Multiple) { FFlags |= Multiple ? fMFNode : fSFNode; }
+  void MarkNodeField(bool Multiple) { FFieldFlags |= Multiple ? fMFNode : fSFNode; }
   /* The value of Value (a field this class can assign from) becomes an own default. */
   void SetOwnDefault(const TX3DField &Value);
 
@@ -616,15 +621,15 @@ private:
     fMFNode = 1 << 6,       // a TMFNode (or descendant)
     fDefaultStateMask = 3 << fDefaultStateShift
   };
-  bool Flag(std::uint8_t F) const { return (FFlags & F) != 0; }
-  void SetFlag(std::uint8_t F, bool Value) { FFlags = Value ? (FFlags | F) : (FFlags & ~F); }
+  bool Flag(std::uint8_t F) const { return (FFieldFlags & F) != 0; }
+  void SetFlag(std::uint8_t F, bool Value) { FFieldFlags = Value ? (FFieldFlags | F) : (FFieldFlags & ~F); }
   void SetDefaultState(TDefaultState Value)
   {
-    FFlags = static_cast<std::uint8_t>((FFlags & ~fDefaultStateMask) | (Value << fDefaultStateShift));
+    FFieldFlags =
+        static_cast<std::uint8_t>((FFieldFlags & ~fDefaultStateMask) | (Value << fDefaultStateShift));
   }
 
-  std::uint8_t FChangeKind = chNone; // a TX3DChange
-  std::uint8_t FFlags = fExposedEventsLinked;
+  // The change kind and the flags are the base's FFieldChangeKind and FFieldFlags.
   // The exposed events, the blending state and an own default live in the extras (TExtras).
 };
 

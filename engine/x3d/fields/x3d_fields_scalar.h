@@ -90,8 +90,8 @@ protected:
   TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
 private:
-  bool FMustBeNonnegative = false;
   Single FValue = 0;
+  bool FMustBeNonnegative = false;
   bool FAngle = false;
 };
 
