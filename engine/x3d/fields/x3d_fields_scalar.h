@@ -43,6 +43,7 @@ public:
 
 protected:
   TSFBool(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  bool AssignPlainValueDiffers(const TX3DField &Source) override;
 
 private:
   bool FValue = false;
@@ -88,6 +89,7 @@ public:
 
 protected:
   TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  bool AssignPlainValueDiffers(const TX3DField &Source) override;
 
 private:
   bool FMustBeNonnegative = false;
@@ -128,6 +130,7 @@ public:
 
 protected:
   TSFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  bool AssignPlainValueDiffers(const TX3DField &Source) override;
 
 private:
   Double FValue = 0;
@@ -175,6 +178,7 @@ public:
 
 protected:
   TSFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+  bool AssignPlainValueDiffers(const TX3DField &Source) override;
 
 private:
   bool FMustBeNonnegative = false;
