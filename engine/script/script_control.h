@@ -66,7 +66,8 @@ public:
   {
     if (Function.Parameters.Count() != Parameters.size()) [[unlikely]]
       RaiseParameterCount(Function, FunctionName, Parameters.size());
-    const std::span<TZelScriptValue *const> Bound = Function.Parameters.Items();
+    // As long as Parameters (checked): a caller's constant count unrolls the loops.
+    const std::span<TZelScriptValue *const> Bound = Function.Parameters.Items().first(Parameters.size());
     for (std::size_t i = 0; i < Parameters.size(); i++)
       static_cast<TZelScriptParameterValue *>(Bound[i])->SetValue(Parameters[i]);
     // The bindings are undone on every exit.

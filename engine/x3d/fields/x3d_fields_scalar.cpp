@@ -148,13 +148,10 @@ namespace {
 
 } // namespace
 
-void TSFFloat::SetValue(Single Value)
+void TSFFloat::SetNegativeValue(Single Value)
 {
-  if (FMustBeNonnegative && Value < 0) [[unlikely]] {
-    WarnNegativeFloat(*this, Value);
-    FValue = -Value;
-  } else
-    FValue = Value;
+  WarnNegativeFloat(*this, Value);
+  FValue = -Value;
 }
 
 void TSFFloat::SetMustBeNonnegative(bool Value)

@@ -57,7 +57,13 @@ public:
 
   Single Value() const { return FValue; }
   /* With MustBeNonnegative, a negative value is stored negated, with a warning. */
-  void SetValue(Single Value);
+  void SetValue(Single Value)
+  {
+    if (FMustBeNonnegative && Value < 0) [[unlikely]]
+      SetNegativeValue(Value);
+    else
+      FValue = Value;
+  }
   /* Stores Value as it is. */
   void SetValueDirect(Single Value) { FValue = Value; }
   bool MustBeNonnegative() const { return FMustBeNonnegative; }
@@ -92,6 +98,9 @@ protected:
   bool AssignPlainValueDiffers(const TX3DField &Source) override;
 
 private:
+  /* SetValue of a negative value to a field that must be non-negative. */
+  void SetNegativeValue(Single Value);
+
   bool FMustBeNonnegative = false;
   Single FValue = 0;
   bool FAngle = false;

@@ -138,6 +138,7 @@ void TScriptNode::CompileZelmarScript(const std::string &Text)
     // A run of the old program is on the stack (its events changed url): free it after.
     FRetiredPrograms.push_back(std::move(FProgram));
     FRetiredValueLists.push_back(std::move(FValueList));
+    FRetired = true;
   }
   for (TEventHandler &Handler : FEventHandlers)
     RetirePlan(std::move(Handler.Plan));
@@ -223,8 +224,10 @@ std::unique_ptr<TScriptNode::THandlerPlan> TScriptNode::MakePlan(const std::stri
 void TScriptNode::RetirePlan(std::unique_ptr<THandlerPlan> Plan)
 {
   // A run of the plan's function may be on the stack, its write-back still to come.
-  if (Plan && FRunDepth > 0)
+  if (Plan && FRunDepth > 0) {
     FRetiredPlans.push_back(std::move(Plan));
+    FRetired = true;
+  }
 }
 
 TScriptNode::TEventHandler &TScriptNode::AddEventHandler(const TX3DEvent &Event)
@@ -235,7 +238,8 @@ TScriptNode::TEventHandler &TScriptNode::AddEventHandler(const TX3DEvent &Event)
 
 [[gnu::always_inline]] inline void TScriptNode::EndRun()
 {
-  if (--FRunDepth == 0 && (!FRetiredPrograms.empty() || !FRetiredPlans.empty())) [[unlikely]] {
+  if (--FRunDepth == 0 && FRetired) [[unlikely]] {
+    FRetired = false;
     FRetiredPlans.clear();
     FRetiredPrograms.clear();
     FRetiredValueLists.clear();

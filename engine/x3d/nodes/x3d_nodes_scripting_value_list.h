@@ -68,7 +68,7 @@ public:
   {
     if (FInsideAfterExecute)
       FRunInside = true;
-    else
+    else if (!FCopiesPlanned || !FCopied.empty())
       CopyFromX3D();
   }
   /* Sends, pass after pass until none is assigned, every value the script assigned:
