@@ -61,8 +61,9 @@ public:
   TZelScriptUserFunction *FindFunction(std::string_view Name) const;
   /* Runs Function (one of Functions, found before) as ExecuteFunction does;
      FunctionName is the name it was called by, for the messages. */
-  static void ExecuteFunction(TZelScriptUserFunction &Function, std::string_view FunctionName,
-                              std::span<TZelScriptValue *const> Parameters)
+  [[gnu::always_inline]] static void ExecuteFunction(TZelScriptUserFunction &Function,
+                                                     std::string_view FunctionName,
+                                                     std::span<TZelScriptValue *const> Parameters)
   {
     if (Function.Parameters.Count() != Parameters.size()) [[unlikely]]
       RaiseParameterCount(Function, FunctionName, Parameters.size());
