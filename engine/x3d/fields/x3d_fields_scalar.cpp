@@ -96,7 +96,7 @@ void TSFBool::AssignValue(const TX3DField &Source)
 
 bool TSFBool::AssignPlainValueDiffers(const TX3DField &Source)
 {
-  if (typeid(Source) != typeid(*this)) [[unlikely]]
+  if (!SameFieldClass(*this, Source)) [[unlikely]]
     return TX3DField::AssignPlainValueDiffers(Source);
   const bool V = static_cast<const TSFBool &>(Source).FValue;
   const bool Differs = V != FValue;
@@ -221,7 +221,7 @@ void TSFFloat::AssignValue(const TX3DField &Source)
 
 bool TSFFloat::AssignPlainValueDiffers(const TX3DField &Source)
 {
-  if (typeid(Source) != typeid(*this)) [[unlikely]]
+  if (!SameFieldClass(*this, Source)) [[unlikely]]
     return TX3DField::AssignPlainValueDiffers(Source);
   const Single V = static_cast<const TSFFloat &>(Source).FValue;
   const bool Differs = !(V == FValue);
@@ -335,7 +335,7 @@ void TSFDouble::AssignValue(const TX3DField &Source)
 
 bool TSFDouble::AssignPlainValueDiffers(const TX3DField &Source)
 {
-  if (typeid(Source) != typeid(*this)) [[unlikely]]
+  if (!SameFieldClass(*this, Source)) [[unlikely]]
     return TX3DField::AssignPlainValueDiffers(Source);
   const Double V = static_cast<const TSFDouble &>(Source).FValue;
   const bool Differs = !(V == FValue);
@@ -477,7 +477,7 @@ void TSFLong::AssignValue(const TX3DField &Source)
 
 bool TSFLong::AssignPlainValueDiffers(const TX3DField &Source)
 {
-  if (typeid(Source) != typeid(*this)) [[unlikely]]
+  if (!SameFieldClass(*this, Source)) [[unlikely]]
     return TX3DField::AssignPlainValueDiffers(Source);
   const Integer V = static_cast<const TSFLong &>(Source).FValue;
   const bool Differs = V != FValue;

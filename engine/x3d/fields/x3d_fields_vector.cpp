@@ -91,7 +91,7 @@ template <class TVec> void TSFGenericVector<TVec>::AssignValue(const TX3DField &
 
 template <class TVec> bool TSFGenericVector<TVec>::AssignPlainValueDiffers(const TX3DField &Source)
 {
-  if (typeid(Source) != typeid(*this)) [[unlikely]]
+  if (!SameFieldClass(*this, Source)) [[unlikely]]
     return TX3DField::AssignPlainValueDiffers(Source);
   const TVec &V = static_cast<const TSFGenericVector &>(Source).FValue;
   bool Differs = false;
@@ -261,7 +261,7 @@ void TSFRotation::AssignValue(const TX3DField &Source)
 
 bool TSFRotation::AssignPlainValueDiffers(const TX3DField &Source)
 {
-  if (typeid(Source) != typeid(*this)) [[unlikely]]
+  if (!SameFieldClass(*this, Source)) [[unlikely]]
     return TX3DField::AssignPlainValueDiffers(Source);
   const auto &S = static_cast<const TSFRotation &>(Source);
   const bool Differs = !(FAxis.X == S.FAxis.X && FAxis.Y == S.FAxis.Y && FAxis.Z == S.FAxis.Z &&
