@@ -43,6 +43,7 @@ public:
 
 protected:
   TSFBool(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+
   bool AssignPlainValueDiffers(const TX3DField &Source) override;
 
 private:
@@ -95,6 +96,7 @@ public:
 
 protected:
   TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+
   bool AssignPlainValueDiffers(const TX3DField &Source) override;
 
 private:
@@ -139,6 +141,7 @@ public:
 
 protected:
   TSFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+
   bool AssignPlainValueDiffers(const TX3DField &Source) override;
 
 private:
@@ -187,6 +190,7 @@ public:
 
 protected:
   TSFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, std::string_view Name);
+
   bool AssignPlainValueDiffers(const TX3DField &Source) override;
 
 private:
