@@ -1,11 +1,9 @@
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
 
-#include <algorithm>
 #include <typeinfo>
 #include <utility>
 #include <unordered_set>
 
-#include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/base/stream_utils.h"
 #include "engine/files/download.h"
