@@ -1,8 +1,8 @@
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
 
 #include <typeinfo>
-#include <utility>
 #include <unordered_set>
+#include <utility>
 
 #include "engine/base/log.h"
 #include "engine/base/stream_utils.h"
