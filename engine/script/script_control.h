@@ -61,12 +61,14 @@ public:
   TZelScriptUserFunction *FindFunction(std::string_view Name) const;
   /* Runs Function (one of Functions, found before) as ExecuteFunction does;
      FunctionName is the name it was called by, for the messages. */
-  static void ExecuteFunction(TZelScriptUserFunction &Function, std::string_view FunctionName,
-                              std::span<TZelScriptValue *const> Parameters)
+  [[gnu::always_inline]] static void ExecuteFunction(TZelScriptUserFunction &Function,
+                                                     std::string_view FunctionName,
+                                                     std::span<TZelScriptValue *const> Parameters)
   {
     if (Function.Parameters.Count() != Parameters.size()) [[unlikely]]
       RaiseParameterCount(Function, FunctionName, Parameters.size());
-    const std::span<TZelScriptValue *const> Bound = Function.Parameters.Items();
+    // As long as Parameters (checked): a caller's constant count unrolls the loops.
+    const std::span<TZelScriptValue *const> Bound = Function.Parameters.Items().first(Parameters.size());
     for (std::size_t i = 0; i < Parameters.size(); i++)
       static_cast<TZelScriptParameterValue *>(Bound[i])->SetValue(Parameters[i]);
     // The bindings are undone on every exit.

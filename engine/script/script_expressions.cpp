@@ -1,5 +1,6 @@
 #include "engine/script/script_expressions.h"
 
+#include <algorithm>
 #include <bit>
 #include <chrono>
 #include <cmath>
@@ -25,7 +26,27 @@ struct TBudget {
 };
 constinit TBudget Budget;
 
+/* The loop and time budgets of the running execution. */
+Int64 MaxLoopIterations()
+{
+  const TZelmarLimits &L = Limits();
+  return detail::SceneScriptBudgetDepth > 0
+             ? std::min(L.ScriptMaxLoopIterations, L.SceneScriptMaxLoopIterations)
+             : L.ScriptMaxLoopIterations;
+}
+Double MaxExecuteSeconds()
+{
+  const TZelmarLimits &L = Limits();
+  return detail::SceneScriptBudgetDepth > 0
+             ? std::min(L.ScriptMaxExecuteSeconds, L.SceneScriptMaxEventSeconds)
+             : L.ScriptMaxExecuteSeconds;
+}
+
 } // namespace
+
+namespace detail {
+constinit int SceneScriptBudgetDepth = 0;
+} // namespace detail
 
 namespace detail {
 constinit TClassInfo ZelScriptExpressionClass("TZelScriptExpression", nullptr, nullptr,
@@ -69,19 +90,19 @@ TZelScriptBudgetScope::~TZelScriptBudgetScope()
 void ScriptLoopIteration()
 {
   const Int64 n = ++Budget.Iterations;
-  if (n > Limits().ScriptMaxLoopIterations)
+  if (n > MaxLoopIterations())
     throw EZelScriptLimitError(
-        Format("ZelmarScript execution exceeded %d loop iterations", {Limits().ScriptMaxLoopIterations}));
+        Format("ZelmarScript execution exceeded %d loop iterations", {MaxLoopIterations()}));
   // The clock is read only by executions that loop, and then every 1024 iterations.
   if ((n & 1023) == 1) {
     const auto Now = std::chrono::steady_clock::now();
     if (!Budget.Timed) {
       Budget.Timed = true;
       Budget.Deadline = Now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                  std::chrono::duration<double>(Limits().ScriptMaxExecuteSeconds));
+                                  std::chrono::duration<double>(MaxExecuteSeconds()));
     } else if (Now > Budget.Deadline)
-      throw EZelScriptLimitError("ZelmarScript execution exceeded " +
-                                 FloatToStrWithDot(Limits().ScriptMaxExecuteSeconds) + " seconds");
+      throw EZelScriptLimitError("ZelmarScript execution exceeded " + FloatToStrWithDot(MaxExecuteSeconds()) +
+                                 " seconds");
   }
 }
 

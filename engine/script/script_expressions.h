@@ -361,4 +361,21 @@ public:
   TZelScriptBudgetScope &operator=(const TZelScriptBudgetScope &) = delete;
 };
 
+namespace detail {
+/* The scene-script budget scopes alive. */
+extern constinit int SceneScriptBudgetDepth;
+} // namespace detail
+
+/* While one lives, the budget of the executions is the lower of the script budget
+   and the per-event budget of scene scripts of Limits() (SceneScriptMaxLoopIterations,
+   SceneScriptMaxEventSeconds). Limits() itself is unchanged; an execution that does
+   not loop never reads them. */
+class TZelScriptSceneBudgetScope {
+public:
+  TZelScriptSceneBudgetScope() { ++detail::SceneScriptBudgetDepth; }
+  ~TZelScriptSceneBudgetScope() { --detail::SceneScriptBudgetDepth; }
+  TZelScriptSceneBudgetScope(const TZelScriptSceneBudgetScope &) = delete;
+  TZelScriptSceneBudgetScope &operator=(const TZelScriptSceneBudgetScope &) = delete;
+};
+
 } // namespace zelmar

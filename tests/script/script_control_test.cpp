@@ -113,6 +113,37 @@ TEST(ScriptControl, BudgetEndsRunawayLoops)
             "EZelScriptLimitError: ZelmarScript string of 1024 bytes exceeds the limit of 1000 bytes");
 }
 
+TEST(ScriptControl, SceneBudgetIsTheLowerOfTheTwo)
+{
+  TLimitsGuard Guard;
+  TVariables V;
+  Limits().ScriptMaxLoopIterations = 1000;
+  Limits().SceneScriptMaxLoopIterations = 100;
+  {
+    TZelScriptSceneBudgetScope Scene;
+    EXPECT_EQ(EvalScript("while(true, 1)", V.Items),
+              "EZelScriptLimitError: ZelmarScript execution exceeded 100 loop iterations");
+    // The general budget is the lower one now; Limits() itself is unchanged.
+    Limits().SceneScriptMaxLoopIterations = 5000;
+    EXPECT_EQ(EvalScript("while(true, 1)", V.Items),
+              "EZelScriptLimitError: ZelmarScript execution exceeded 1000 loop iterations");
+    EXPECT_EQ(Limits().ScriptMaxLoopIterations, 1000);
+    Limits().SceneScriptMaxLoopIterations = 100;
+    Limits().ScriptMaxLoopIterations = std::numeric_limits<Int64>::max();
+    Limits().ScriptMaxExecuteSeconds = 10;
+    Limits().SceneScriptMaxEventSeconds = 0.05;
+    EXPECT_EQ(EvalScript("while(true, 1)", V.Items),
+              "EZelScriptLimitError: ZelmarScript execution exceeded 100 loop iterations");
+    Limits().SceneScriptMaxLoopIterations = std::numeric_limits<Int64>::max();
+    EXPECT_EQ(EvalScript("while(true, 1)", V.Items),
+              "EZelScriptLimitError: ZelmarScript execution exceeded 0.05 seconds");
+  }
+  // Outside the scope only the general budget counts.
+  Limits().ScriptMaxLoopIterations = 1000;
+  Limits().SceneScriptMaxLoopIterations = 100;
+  EXPECT_EQ(EvalScript("for(i, 1, 500, 0); i", V.Items), "integer 500");
+}
+
 TEST(ScriptPrograms, ExecuteFunction)
 {
   TZelScriptInteger Total(true, 0);

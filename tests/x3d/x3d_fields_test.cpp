@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "engine/base/streams.h"
+#include "engine/x3d/fields/x3d_fields_multiple.h"
 #include "engine/x3d/fields/x3d_fields_scalar.h"
+#include "engine/x3d/fields/x3d_fields_string.h"
+#include "engine/x3d/fields/x3d_fields_vector.h"
 #include "support/test_env.h"
 #include "support/log_capture.h"
 #include "x3d/x3d_test_nodes.h"
@@ -500,6 +503,76 @@ TEST(X3DFieldBase, SendInsideAndOutsideScene)
   EXPECT_EQ(F.Value(), 0.25f);
   EXPECT_TRUE(Heard.empty());
   EXPECT_EQ(Scene.Changes.size(), 1u);
+}
+
+namespace {
+
+/* An exposed field of class TField holding A receives B, then B again, then A in a
+   field of the class TOther, through its input event. */
+template <class TField, class TOther = TField, class TValue>
+void CheckExposedReceive(const TValue &A, const TValue &B)
+{
+  SCOPED_TRACE(X3DTypeOf(TField::StaticClass()));
+  TTestScene Scene;
+  TTestNode Node(&Scene);
+  TField F(&Node, true, "f", A);
+  int Heard = 0;
+  const TX3DField *Sent = nullptr;
+  test::TTestReceiver Listener;
+  Listener.Action = [&](TX3DEvent &, const TX3DField &Value, const TX3DTime &) {
+    ++Heard;
+    EXPECT_EQ(&Value, Sent); // passed on as it came
+  };
+  F.AddNotification(Listener.Receiver());
+  F.SetValueFromIsClause(true);
+  TField Carrier(&Node, false, "f", B);
+  Sent = &Carrier;
+  F.EventIn()->Send(Carrier, {1, 1});
+  EXPECT_EQ(ValueText(F, xeClassic), ValueText(Carrier, xeClassic));
+  EXPECT_FALSE(F.ValueFromIsClause());
+  EXPECT_EQ(Scene.Changes.size(), 1u);
+  // The same value is sent on, but the scene hears no change.
+  F.EventIn()->Send(Carrier, {1, 2});
+  EXPECT_EQ(Scene.Changes.size(), 1u);
+  EXPECT_EQ(Heard, 2);
+  // A value of a class derived from the field's (or the field's of a derived class).
+  TOther Derived(&Node, false, "f", A);
+  Sent = &Derived;
+  F.EventIn()->Send(Derived, {1, 3});
+  EXPECT_EQ(ValueText(F, xeClassic), ValueText(Derived, xeClassic));
+  EXPECT_EQ(Scene.Changes.size(), 2u);
+  EXPECT_EQ(Heard, 3);
+}
+
+} // namespace
+
+TEST(X3DFieldBase, ExposedFieldsReceiveEveryKindOfValue)
+{
+  CheckExposedReceive<TSFBool>(false, true);
+  CheckExposedReceive<TSFFloat>(0.5f, -2.0f);
+  CheckExposedReceive<TSFDouble, TSFTime>(0.5, 1e300);
+  CheckExposedReceive<TSFTime, TSFDouble>(1.0, 2.0);
+  CheckExposedReceive<TSFLong, TSFInt32>(3, -4);
+  CheckExposedReceive<TSFInt32, TSFLong>(3, 4);
+  CheckExposedReceive<TSFVec3f, TSFColor>(TVector3(1, 2, 3), TVector3(1, 2, 4));
+  CheckExposedReceive<TSFColor, TSFVec3f>(TVector3(0, 0, 1), TVector3(0, 1, 0));
+  CheckExposedReceive<TSFVec2d>(TVector2Double(1, 2), TVector2Double(-1, 2));
+  CheckExposedReceive<TSFVec4f, TSFColorRGBA>(TVector4(1, 2, 3, 4), TVector4(1, 2, 3, 5));
+  CheckExposedReceive<TSFRotation>(TVector4(0, 1, 0, 1), TVector4(0, 1, 0, 2));
+  CheckExposedReceive<TSFString>(std::string("a"), std::string("b"));
+}
+
+TEST(X3DFieldBase, ExposedFieldReceivingNaNHearsAChangeEveryTime)
+{
+  // NaN equals nothing, not even itself: each one is a change, as FastEqualsValue tells.
+  TTestScene Scene;
+  TTestNode Node(&Scene);
+  TSFFloat F(&Node, true, "f", 0);
+  const TSFFloat NaN(&Node, false, "f", std::numeric_limits<Single>::quiet_NaN());
+  F.EventIn()->Send(NaN, {1, 1});
+  F.EventIn()->Send(NaN, {1, 2});
+  EXPECT_TRUE(std::isnan(F.Value()));
+  EXPECT_EQ(Scene.Changes.size(), 2u);
 }
 
 // Animation blending ---------------------------------------------------------------------------

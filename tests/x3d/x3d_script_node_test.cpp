@@ -465,6 +465,123 @@ function speed(value, time)
   EXPECT_EQ(Log.CountWarnings("Error when executing ZelmarScript"), 1) << Log.WarningText();
 }
 
+TEST_F(ScriptTest, OutputAssignedOnlySometimesIsSentOnlyWhenAssigned)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  outputOnly SFFloat y
+  outputOnly SFFloat z
+  url "zelmarscript: function set_x(value, time) when(value > 1, y := value); z := value"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y, Z;
+  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
+  S.EventByName("z")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Z));
+  for (const Single X : {0.5f, 2.0f, 0.25f, 3.0f})
+    SendFloat("S", "set_x", X);
+  EXPECT_EQ(Y.Count, 2);
+  EXPECT_EQ(Y.Last, 3);
+  EXPECT_EQ(Z.Count, 4);
+  EXPECT_EQ(Z.Last, 3);
+}
+
+TEST_F(ScriptTest, ReplacedFunctionsReadAndWriteTheirOwnVariables)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_x
+  inputOutput SFFloat speed 0
+  initializeOnly SFFloat k 7
+  outputOnly SFFloat y
+  outputOnly SFFloat z
+  url "zelmarscript:
+function set_x(value, time) y := value
+function speed(value, time) y := value + 1
+function pace(value, time) z := value + k
+"
+})");
+  auto &S = Script("S");
+  TFloatRecorder Y, Z;
+  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
+  S.EventByName("z")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Z));
+  SendFloat("S", "set_x", 1);
+  SendFloat("S", "speed", 2);
+  EXPECT_EQ(Y.Count, 2);
+  EXPECT_EQ(Y.Last, 3);
+  // The renamed field calls another function, which reads k and writes z.
+  TX3DField *Speed = S.FieldByName("speed");
+  TSFFloat Pace(&S, true, "pace", 0);
+  Speed->Assign(&Pace);
+  SendFloat("S", "pace", 2);
+  EXPECT_EQ(Z.Count, 1);
+  EXPECT_EQ(Z.Last, 9);
+  EXPECT_EQ(Y.Count, 2);
+  // A new program: the same event's function now reads k and writes z.
+  TMFString NewUrl(&S, false, "url", {"zelmarscript: function set_x(value, time) z := value * k"});
+  S.FdUrl->EventIn()->Send(NewUrl, Scene.NextEventTime());
+  SendFloat("S", "set_x", 3);
+  EXPECT_EQ(Z.Count, 2);
+  EXPECT_EQ(Z.Last, 21);
+  EXPECT_EQ(Y.Count, 2);
+  EXPECT_TRUE(Log.Warnings().empty()) << Log.WarningText();
+}
+
+TEST_F(ScriptTest, RunInsideAWriteBackReadsTheFieldsAsTheRunOutsideFoundThem)
+{
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_a
+  inputOnly SFFloat set_b
+  inputOutput SFFloat k 1
+  outputOnly SFFloat y
+  outputOnly SFFloat z
+  url "zelmarscript:
+function set_a(value, time) y := value
+function set_b(value, time) z := value + k
+"
+}
+ROUTE S.y TO S.set_b)");
+  auto &S = Script("S");
+  TFloatRecorder Z;
+  S.EventByName("z")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Z));
+  // Changed without an event: set_a, which does not read k, still copies it for set_b,
+  // which runs inside set_a's write-back and copies nothing.
+  static_cast<TSFFloat *>(S.FieldByName("k"))->SetValue(5);
+  SendFloat("S", "set_a", 2);
+  EXPECT_EQ(Z.Count, 1);
+  EXPECT_EQ(Z.Last, 7);
+}
+
+TEST_F(ScriptTest, WhatAFailedRunAssignedIsNeverSentLater)
+{
+  TLogCapture Log;
+  Load(R"(DEF S Script {
+  inputOnly SFFloat set_a
+  inputOnly SFFloat set_b
+  inputOnly SFFloat set_c
+  outputOnly SFFloat y
+  outputOnly SFFloat w
+  outputOnly SFFloat z
+  url "zelmarscript:
+function set_a(value, time) y := value; w := 1 / (2 - value)
+function set_b(value, time) w := value
+function set_c(value, time) z := value
+"
+}
+ROUTE S.w TO S.set_c)");
+  auto &S = Script("S");
+  TFloatRecorder Y, Z;
+  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
+  S.EventByName("z")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Z));
+  SendFloat("S", "set_a", 2);
+  EXPECT_EQ(Log.CountWarnings("Error when executing ZelmarScript"), 1) << Log.WarningText();
+  // set_b's send of w runs set_c inside its write-back, whose next pass looks at every
+  // output: the y of the failed run is not among the assigned ones.
+  SendFloat("S", "set_b", 4);
+  EXPECT_EQ(Z.Count, 1);
+  EXPECT_EQ(Z.Last, 4);
+  EXPECT_EQ(Y.Count, 0);
+}
+
 // Safety of scene scripts -----------------------------------------------------------------------
 
 TEST_F(ScriptTest, EndlessLoopIsStoppedWithAWarningAndTheSceneGoesOn)

@@ -19,4 +19,12 @@ template <class T> const T *FieldOfClass(const T &Self, const TX3DField &Other)
   return dynamic_cast<const T *>(&Other);
 }
 
+/* Other is of exactly the class of Self, told by the identity of the classes' type
+   information alone (no name comparison): a false answer only costs the caller its
+   general path. */
+inline bool SameFieldClass(const TX3DField &Self, const TX3DField &Other)
+{
+  return &typeid(Other) == &typeid(Self);
+}
+
 } // namespace zelmar

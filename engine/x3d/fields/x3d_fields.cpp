@@ -787,6 +787,26 @@ void TX3DField::RemoveNotification(const TX3DEventReceive &Receiver)
 
 void TX3DField::ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
 {
+  // The receiver lives on EventIn, in the extras. Most values arrive unvetoed, without
+  // a partial send, at a field that is not blending: one typed compare and copy.
+  const TExtras *E = ExtrasIfMade();
+  const TExtras *ValueExtras = Value.ExtrasIfMade();
+  if (E && !E->OnIgnoreInput && !E->PartialReceived && !(ValueExtras && ValueExtras->PartialSend))
+      [[likely]] {
+    const bool Differs = AssignPlainValueDiffers(Value);
+    if (TX3DEvent *Out = E->EventOut.get()) // not made: nobody listens
+      Out->Send(Value, Time);
+    // A receiver of Out may have started blending here: then the blend reports the change.
+    const TPartialReceived *Received = E->PartialReceived.get();
+    if (Differs && !(Received && Received->PartialValue))
+      Changed();
+    return;
+  }
+  ExposedEventReceiveSlow(Event, Value, Time);
+}
+
+void TX3DField::ExposedEventReceiveSlow(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
+{
   if (const TExtras *E = ExtrasIfMade())
     if (E->OnIgnoreInput && E->OnIgnoreInput(*this, Event, Value, Time))
       return;
@@ -935,6 +955,13 @@ void TX3DField::AssignValue(const TX3DField &Source)
   }
   if (TExtras *E = ExtrasIfMade())
     E->PartialReceived.reset(); // a plain assignment ends the blending
+}
+
+bool TX3DField::AssignPlainValueDiffers(const TX3DField &Source)
+{
+  const bool Differs = !FastEqualsValue(Source);
+  AssignValue(Source);
+  return Differs;
 }
 
 // Out of line: the plain assignment above is on the path of every event.

@@ -604,10 +604,19 @@ protected:
     Send(*Temp);
   }
 
+  /* AssignValue of a value without a partial send to a field that is not blending,
+     answering whether the value differed (!FastEqualsValue before). The classes of
+     simple values compare and copy in this one call; a class overriding AssignValue
+     below one of them overrides this too. */
+  virtual bool AssignPlainValueDiffers(const TX3DField &Source);
+
 private:
   void StoreDefaultFromValueSlow();
   TX3DEvent *MakeExposedEvent(bool InEvent) const;
   void ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  /* ExposedEventReceive with a veto, a partial send or blending. */
+  [[gnu::noinline]] void ExposedEventReceiveSlow(TX3DEvent &Event, const TX3DField &Value,
+                                                 const TX3DTime &Time);
   TX3DEventReceive OwnReceiver() { return TX3DEventReceive::Method<&TX3DField::ExposedEventReceive>(this); }
   void AccumulatePartial(const TX3DField &Source);
 

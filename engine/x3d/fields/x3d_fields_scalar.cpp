@@ -94,6 +94,17 @@ void TSFBool::AssignValue(const TX3DField &Source)
   FValue = S->FValue;
 }
 
+bool TSFBool::AssignPlainValueDiffers(const TX3DField &Source)
+{
+  if (!SameFieldClass(*this, Source)) [[unlikely]]
+    return TX3DField::AssignPlainValueDiffers(Source);
+  const bool V = static_cast<const TSFBool &>(Source).FValue;
+  const bool Differs = V != FValue;
+  SetValueFromIsClause(false);
+  FValue = V;
+  return Differs;
+}
+
 void TSFBool::AssignDefaultValueFromValue()
 {
   StoreDefaultFromValue();
@@ -137,13 +148,10 @@ namespace {
 
 } // namespace
 
-void TSFFloat::SetValue(Single Value)
+void TSFFloat::SetNegativeValue(Single Value)
 {
-  if (FMustBeNonnegative && Value < 0) [[unlikely]] {
-    WarnNegativeFloat(*this, Value);
-    FValue = -Value;
-  } else
-    FValue = Value;
+  WarnNegativeFloat(*this, Value);
+  FValue = -Value;
 }
 
 void TSFFloat::SetMustBeNonnegative(bool Value)
@@ -209,6 +217,17 @@ void TSFFloat::AssignValue(const TX3DField &Source)
     AssignValueRaiseInvalidClass(Source);
   TX3DField::AssignValue(Source);
   SetValue(S->FValue);
+}
+
+bool TSFFloat::AssignPlainValueDiffers(const TX3DField &Source)
+{
+  if (!SameFieldClass(*this, Source)) [[unlikely]]
+    return TX3DField::AssignPlainValueDiffers(Source);
+  const Single V = static_cast<const TSFFloat &>(Source).FValue;
+  const bool Differs = !(V == FValue);
+  SetValueFromIsClause(false);
+  SetValue(V);
+  return Differs;
 }
 
 void TSFFloat::AssignDefaultValueFromValue()
@@ -312,6 +331,17 @@ void TSFDouble::AssignValue(const TX3DField &Source)
     AssignValueRaiseInvalidClass(Source);
   TX3DField::AssignValue(Source);
   FValue = S->FValue;
+}
+
+bool TSFDouble::AssignPlainValueDiffers(const TX3DField &Source)
+{
+  if (!SameFieldClass(*this, Source)) [[unlikely]]
+    return TX3DField::AssignPlainValueDiffers(Source);
+  const Double V = static_cast<const TSFDouble &>(Source).FValue;
+  const bool Differs = !(V == FValue);
+  SetValueFromIsClause(false);
+  FValue = V;
+  return Differs;
 }
 
 void TSFDouble::AssignDefaultValueFromValue()
@@ -443,6 +473,17 @@ void TSFLong::AssignValue(const TX3DField &Source)
     AssignValueRaiseInvalidClass(Source);
   TX3DField::AssignValue(Source);
   SetValue(S->FValue);
+}
+
+bool TSFLong::AssignPlainValueDiffers(const TX3DField &Source)
+{
+  if (!SameFieldClass(*this, Source)) [[unlikely]]
+    return TX3DField::AssignPlainValueDiffers(Source);
+  const Integer V = static_cast<const TSFLong &>(Source).FValue;
+  const bool Differs = V != FValue;
+  SetValueFromIsClause(false);
+  SetValue(V);
+  return Differs;
 }
 
 void TSFLong::AssignDefaultValueFromValue()

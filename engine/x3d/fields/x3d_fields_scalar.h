@@ -44,6 +44,8 @@ public:
 protected:
   TSFBool(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
+  bool AssignPlainValueDiffers(const TX3DField &Source) override;
+
 private:
   bool FValue = false;
 };
@@ -56,7 +58,13 @@ public:
 
   Single Value() const { return FValue; }
   /* With MustBeNonnegative, a negative value is stored negated, with a warning. */
-  void SetValue(Single Value);
+  void SetValue(Single Value)
+  {
+    if (FMustBeNonnegative && Value < 0) [[unlikely]]
+      SetNegativeValue(Value);
+    else
+      FValue = Value;
+  }
   /* Stores Value as it is. */
   void SetValueDirect(Single Value) { FValue = Value; }
   bool MustBeNonnegative() const { return FMustBeNonnegative; }
@@ -89,7 +97,12 @@ public:
 protected:
   TSFFloat(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
 
+  bool AssignPlainValueDiffers(const TX3DField &Source) override;
+
 private:
+  /* SetValue of a negative value to a field that must be non-negative. */
+  void SetNegativeValue(Single Value);
+
   Single FValue = 0;
   bool FMustBeNonnegative = false;
   bool FAngle = false;
@@ -128,6 +141,8 @@ public:
 
 protected:
   TSFDouble(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+
+  bool AssignPlainValueDiffers(const TX3DField &Source) override;
 
 private:
   Double FValue = 0;
@@ -175,6 +190,8 @@ public:
 
 protected:
   TSFLong(TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed, TX3DName Name);
+
+  bool AssignPlainValueDiffers(const TX3DField &Source) override;
 
 private:
   bool FMustBeNonnegative = false;

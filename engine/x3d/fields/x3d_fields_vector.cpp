@@ -89,6 +89,19 @@ template <class TVec> void TSFGenericVector<TVec>::AssignValue(const TX3DField &
   FValue = S->FValue;
 }
 
+template <class TVec> bool TSFGenericVector<TVec>::AssignPlainValueDiffers(const TX3DField &Source)
+{
+  if (!SameFieldClass(*this, Source)) [[unlikely]]
+    return TX3DField::AssignPlainValueDiffers(Source);
+  const TVec &V = static_cast<const TSFGenericVector &>(Source).FValue;
+  bool Differs = false;
+  for (Integer i = 0; i < TVec::Count; ++i)
+    Differs |= !(FValue[i] == V[i]);
+  this->SetValueFromIsClause(false);
+  FValue = V;
+  return Differs;
+}
+
 template <class TVec> void TSFGenericVector<TVec>::AssignDefaultValueFromValue()
 {
   StoreDefaultFromValue();
@@ -244,6 +257,19 @@ void TSFRotation::AssignValue(const TX3DField &Source)
   TX3DField::AssignValue(Source);
   FAxis = S->FAxis;
   FRotationRad = S->FRotationRad;
+}
+
+bool TSFRotation::AssignPlainValueDiffers(const TX3DField &Source)
+{
+  if (!SameFieldClass(*this, Source)) [[unlikely]]
+    return TX3DField::AssignPlainValueDiffers(Source);
+  const auto &S = static_cast<const TSFRotation &>(Source);
+  const bool Differs = !(FAxis.X == S.FAxis.X && FAxis.Y == S.FAxis.Y && FAxis.Z == S.FAxis.Z &&
+                         FRotationRad == S.FRotationRad);
+  SetValueFromIsClause(false);
+  FAxis = S.FAxis;
+  FRotationRad = S.FRotationRad;
+  return Differs;
 }
 
 void TSFRotation::AssignDefaultValueFromValue()

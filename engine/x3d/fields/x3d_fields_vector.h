@@ -54,6 +54,7 @@ protected:
       : TX3DSingleField(Class, ParentNode, Exposed, Name)
   {
   }
+  bool AssignPlainValueDiffers(const TX3DField &Source) override;
   /* The constructor taking the value: it is also the default. */
   void InitValue(const TVec &Value)
   {
@@ -150,6 +151,9 @@ public:
   bool CanAssignLerp() const override { return true; }
   using TX3DField::Send;
   void Send(const TVector4 &Value);
+
+protected:
+  bool AssignPlainValueDiffers(const TX3DField &Source) override;
 
 private:
   TVector3 FAxis{};

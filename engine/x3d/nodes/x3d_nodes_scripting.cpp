@@ -1,9 +1,9 @@
 #include "engine/x3d/nodes/x3d_nodes_scripting.h"
 
-#include <algorithm>
+#include <typeinfo>
 #include <unordered_set>
+#include <utility>
 
-#include "engine/base/limits.h"
 #include "engine/base/log.h"
 #include "engine/base/stream_utils.h"
 #include "engine/files/download.h"
@@ -28,30 +28,6 @@ bool IsRemoteUrl(const std::string &Url)
   return Protocol == "http" || Protocol == "https";
 }
 
-/* Lowers the script budgets of Limits() to the per-event budget of scene scripts for
-   its lifetime. */
-class TSceneScriptBudget {
-public:
-  TSceneScriptBudget()
-      : FLimits(Limits()), FIterations(FLimits.ScriptMaxLoopIterations),
-        FSeconds(FLimits.ScriptMaxExecuteSeconds)
-  {
-    FLimits.ScriptMaxLoopIterations = std::min(FIterations, FLimits.SceneScriptMaxLoopIterations);
-    FLimits.ScriptMaxExecuteSeconds = std::min(FSeconds, FLimits.SceneScriptMaxEventSeconds);
-  }
-  ~TSceneScriptBudget()
-  {
-    FLimits.ScriptMaxLoopIterations = FIterations;
-    FLimits.ScriptMaxExecuteSeconds = FSeconds;
-  }
-  TSceneScriptBudget(const TSceneScriptBudget &) = delete;
-  TSceneScriptBudget &operator=(const TSceneScriptBudget &) = delete;
-
-private:
-  TZelmarLimits &FLimits;
-  Int64 FIterations;
-  Double FSeconds;
-};
 } // namespace
 
 // TScriptNode ---------------------------------------------------------------------------------
@@ -160,7 +136,10 @@ void TScriptNode::CompileZelmarScript(const std::string &Text)
     // A run of the old program is on the stack (its events changed url): free it after.
     FRetiredPrograms.push_back(std::move(FProgram));
     FRetiredValueLists.push_back(std::move(FValueList));
+    FRetired = true;
   }
+  for (TEventHandler &Handler : FEventHandlers)
+    RetirePlan(std::move(Handler.Plan));
   FEventHandlers.clear();
   FProgram.reset();
   FValueList = std::make_unique<TZelScriptX3DValueList>();
@@ -171,6 +150,7 @@ void TScriptNode::CompileZelmarScript(const std::string &Text)
     if (Events(I)->InterfaceDeclaration() != nullptr && !Events(I)->InEvent())
       FValueList->Add(Events(I));
   FProgram = ParseProgram(Text, *FValueList);
+  FValueList->PlanCopies(*FProgram);
   FProgram->Environment().BaseUrl = BaseUrl();
   // Scene scripts are outside data: no reading of files or URLs.
   FProgram->Environment().AllowUrlAccess = false;
@@ -201,6 +181,22 @@ std::size_t TScriptNode::ReceivedSlotOf(TX3DFieldClass Class, const TX3DField &V
   return *Entry.Value;
 }
 
+// Inlined into the event receiver.
+[[gnu::always_inline]] inline TZelScriptValue &TScriptNode::ReceivedScriptValue(const TX3DField &Value,
+                                                                                TEventHandler &Handler)
+{
+  // Values of one class have one slot: known by their type after the first.
+  const std::type_info &Type = typeid(Value);
+  if (Handler.ReceivedType != &Type) [[unlikely]] {
+    Handler.ReceivedSlot = ReceivedSlotOf(Value.ClassType(), Value);
+    Handler.ReceivedType = &Type;
+  }
+  const TReceivedValue &Entry = FReceivedValues[Handler.ReceivedSlot];
+  Entry.From(*Entry.Value, Value);
+  Entry.Value->SetValueAssigned(false);
+  return *Entry.Value;
+}
+
 namespace {
 
 /* The function an event calls: an inputOutput field's is named after the field, not
@@ -213,16 +209,36 @@ const std::string &FunctionNameOf(const TX3DEvent &Event)
 
 } // namespace
 
+std::unique_ptr<TScriptNode::THandlerPlan> TScriptNode::MakePlan(const std::string &FunctionName)
+{
+  auto Plan = std::make_unique<THandlerPlan>();
+  Plan->Function = FProgram->FindFunction(FunctionName);
+  Plan->FunctionName = &FunctionName;
+  if (Plan->Function != nullptr && Plan->Function->Body != nullptr)
+    Plan->Referenced = FValueList->ReferencedBindings(*Plan->Function->Body);
+  return Plan;
+}
+
+void TScriptNode::RetirePlan(std::unique_ptr<THandlerPlan> Plan)
+{
+  // A run of the plan's function may be on the stack, its write-back still to come.
+  if (Plan && FRunDepth > 0) {
+    FRetiredPlans.push_back(std::move(Plan));
+    FRetired = true;
+  }
+}
+
 TScriptNode::TEventHandler &TScriptNode::AddEventHandler(const TX3DEvent &Event)
 {
-  const std::string &FunctionName = FunctionNameOf(Event);
-  FEventHandlers.push_back({&Event, FProgram->FindFunction(FunctionName), &FunctionName, NoReceivedSlot});
+  FEventHandlers.push_back({&Event, MakePlan(FunctionNameOf(Event)), NoReceivedSlot, nullptr});
   return FEventHandlers.back();
 }
 
 [[gnu::always_inline]] inline void TScriptNode::EndRun()
 {
-  if (--FRunDepth == 0 && !FRetiredPrograms.empty()) [[unlikely]] {
+  if (--FRunDepth == 0 && FRetired) [[unlikely]] {
+    FRetired = false;
+    FRetiredPlans.clear();
     FRetiredPrograms.clear();
     FRetiredValueLists.clear();
   }
@@ -230,13 +246,14 @@ TScriptNode::TEventHandler &TScriptNode::AddEventHandler(const TX3DEvent &Event)
 
 [[gnu::always_inline]] inline void
 TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Function,
-                             const std::string &FunctionName, TZelScriptValue *Received, const TX3DTime &Time)
+                             const std::string &FunctionName, TZelScriptValue *Received, const TX3DTime &Time,
+                             const THandlerPlan *Plan)
 {
   // The program and its values stay alive during the run even when a sent event
   // changes url (which compiles a new program): they are freed by EndRun.
   ++FRunDepth;
+  TZelScriptX3DValueList &Values = *FValueList;
   try {
-    TZelScriptX3DValueList &Values = *FValueList;
     TZelScriptValue *Parameters[2];
     std::size_t Count = 0;
     if (Received != nullptr)
@@ -248,16 +265,24 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
     Values.BeforeExecute();
     bool Failed = false;
     try {
-      TSceneScriptBudget Budget;
+      TZelScriptSceneBudgetScope Budget;
       TZelScriptProgram::ExecuteFunction(Function, FunctionName,
                                          std::span<TZelScriptValue *const>(Parameters, Count));
     } catch (const EZelScriptError &E) {
       WriteWarning("X3D", "Error when executing ZelmarScript: " + E.Message());
       Failed = true;
     }
-    if (!Failed)
-      Values.AfterExecute(Time);
+    if (!Failed) {
+      if (Plan != nullptr)
+        Values.AfterExecute(Time, Plan->Referenced);
+      else
+        Values.AfterExecute(Time);
+    } else if (!Values.InsideAfterExecute())
+      Values.ForgetAssigned();
   } catch (...) {
+    // What the runs assigned is not sent (a run inside a write-back: by the one outside).
+    if (!Values.InsideAfterExecute())
+      Values.ForgetAssigned();
     EndRun();
     throw;
   }
@@ -266,9 +291,10 @@ TScriptNode::RunZelmarScript(TX3DEventsEngine &S, TZelScriptUserFunction &Functi
 
 void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
 {
-  TX3DEventsEngine *S = Scene();
+  TX3DEventsEngine *S = TX3DNode::Scene();
   if (FInitialized && S != nullptr && FScriptType == TScriptType::stZelmarScript && FProgram && FValueList) {
-    // The function and the received value's slot are found at the first event.
+    // The plan of the event's function and the received value's slot are made at the
+    // first event.
     TEventHandler *Handler = nullptr;
     for (TEventHandler &H : FEventHandlers)
       if (H.Event == &Event) {
@@ -277,17 +303,15 @@ void TScriptNode::EventReceived(TX3DEvent &Event, const TX3DField &Value, const 
       }
     if (Handler == nullptr) [[unlikely]]
       Handler = &AddEventHandler(Event);
-    else if (Handler->FunctionName != &FunctionNameOf(Event)) [[unlikely]] {
+    else if (Handler->Plan->FunctionName != &FunctionNameOf(Event)) [[unlikely]] {
       // Renamed since (names are interned: the same name is the same string).
-      Handler->FunctionName = &FunctionNameOf(Event);
-      Handler->Function = FProgram->FindFunction(*Handler->FunctionName);
+      RetirePlan(std::exchange(Handler->Plan, MakePlan(FunctionNameOf(Event))));
     }
-    if (Handler->Function == nullptr)
+    const THandlerPlan &Plan = *Handler->Plan;
+    if (Plan.Function == nullptr)
       return; // a missing function is no error
-    TZelScriptUserFunction &Function = *Handler->Function;
-    const std::string &FunctionName = *Handler->FunctionName;
-    TZelScriptValue &Received = ReceivedScriptValue(Value, Handler->ReceivedSlot);
-    RunZelmarScript(*S, Function, FunctionName, &Received, Time);
+    TZelScriptValue &Received = ReceivedScriptValue(Value, *Handler);
+    RunZelmarScript(*S, *Plan.Function, *Plan.FunctionName, &Received, Time, &Plan);
     return;
   }
   ExecuteScript(FunctionNameOf(Event), &Value, Time);
@@ -326,7 +350,7 @@ void TScriptNode::ExecuteScript(const std::string &FunctionName, const TX3DField
     std::size_t Slot = NoReceivedSlot;
     Received = &ReceivedScriptValue(*ReceivedValue, Slot);
   }
-  RunZelmarScript(*S, *Function, FunctionName, Received, Time);
+  RunZelmarScript(*S, *Function, FunctionName, Received, Time, nullptr);
 }
 
 void TScriptNode::ResetLastEventTimes()

@@ -1,11 +1,14 @@
 #include "engine/x3d/nodes/x3d_nodes_scripting_value_list.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/base/format.h"
 #include "engine/base/log.h"
 #include "engine/images/images.h"
 #include "engine/script/script_arrays.h"
+#include "engine/script/script_control.h"
+#include "engine/script/script_functions.h"
 #include "engine/script/script_images.h"
 #include "engine/script/script_vectors.h"
 #include "engine/x3d/fields/x3d_events.h"
@@ -265,11 +268,62 @@ void TZelScriptX3DValueList::Add(TX3DFieldOrEvent *FieldOrEvent)
 
 void TZelScriptX3DValueList::CopyFromX3D()
 {
+  if (FCopiesPlanned) {
+    for (const std::uint32_t I : FCopied) {
+      const TBinding &Binding = FBindings[I];
+      Binding.From(*Binding.Value, *Binding.Field);
+      Binding.Value->SetValueAssigned(false);
+    }
+    return;
+  }
   for (const TBinding &Binding : FBindings) {
     if (Binding.Field != nullptr)
       Binding.From(*Binding.Value, *Binding.Field);
     Binding.Value->SetValueAssigned(false);
   }
+}
+
+void TZelScriptX3DValueList::ForgetAssigned()
+{
+  for (const TBinding &Binding : FBindings)
+    Binding.Value->SetValueAssigned(false);
+}
+
+std::vector<std::uint32_t> TZelScriptX3DValueList::ReferencedBindings(const TZelScriptExpression &Body) const
+{
+  // The values in the tree are its leaves (a user function calls no other one).
+  std::vector<const TZelScriptValue *> Leaves;
+  std::vector<const TZelScriptExpression *> Pending{&Body};
+  while (!Pending.empty()) {
+    const TZelScriptExpression *E = Pending.back();
+    Pending.pop_back();
+    if (const auto *Call = dynamic_cast<const TZelScriptFunction *>(E)) {
+      for (const TZelScriptExpression *Argument : Call->Arguments())
+        if (Argument != nullptr)
+          Pending.push_back(Argument);
+    } else if (const auto *Value = dynamic_cast<const TZelScriptValue *>(E))
+      Leaves.push_back(Value);
+  }
+  std::sort(Leaves.begin(), Leaves.end());
+  std::vector<std::uint32_t> Result;
+  for (std::size_t I = 0; I < FBindings.size(); ++I)
+    if (std::binary_search(Leaves.begin(), Leaves.end(), FBindings[I].Value))
+      Result.push_back(static_cast<std::uint32_t>(I));
+  return Result;
+}
+
+void TZelScriptX3DValueList::PlanCopies(const TZelScriptProgram &Program)
+{
+  std::vector<bool> Read(FBindings.size(), false);
+  for (const auto &Function : Program.Functions)
+    if (Function && Function->Body)
+      for (const std::uint32_t I : ReferencedBindings(*Function->Body))
+        Read[I] = true;
+  FCopied.clear();
+  for (std::size_t I = 0; I < FBindings.size(); ++I)
+    if (Read[I] && FBindings[I].Field != nullptr)
+      FCopied.push_back(static_cast<std::uint32_t>(I));
+  FCopiesPlanned = true;
 }
 
 namespace {
@@ -320,6 +374,28 @@ void TZelScriptX3DValueList::MakeCarrier(TBinding &Binding, TX3DFieldClass Class
   Value.SetValueAssigned(false);
 }
 
+bool TZelScriptX3DValueList::SendAssignedFrom(const TX3DTime &Time, std::size_t Start)
+{
+  bool Changed = false;
+  for (std::size_t I = Start; I < FBindings.size(); ++I) {
+    TBinding &Binding = FBindings[I];
+    if (Binding.Value->ValueAssigned()) {
+      Changed = true;
+      ValueToX3D(Binding, Time);
+    }
+  }
+  return Changed;
+}
+
+void TZelScriptX3DValueList::SendAssignedAgain(const TX3DTime &Time)
+{
+  bool Changed;
+  do {
+    FRunInside = false;
+    Changed = SendAssignedFrom(Time, 0);
+  } while (Changed && FRunInside);
+}
+
 void TZelScriptX3DValueList::SendAssigned(const TX3DTime &Time, std::size_t First)
 {
   FInsideAfterExecute = true;
@@ -329,20 +405,37 @@ void TZelScriptX3DValueList::SendAssigned(const TX3DTime &Time, std::size_t Firs
     // The run only assigns values: the bindings stay as they are. The first pass
     // starts at the first assigned binding (those before it were not assigned, and
     // only a run inside can assign them).
-    bool Changed;
-    std::size_t Start = First;
-    do {
-      Changed = false;
-      FRunInside = false;
-      for (std::size_t I = Start; I < FBindings.size(); ++I) {
-        TBinding &Binding = FBindings[I];
-        if (Binding.Value->ValueAssigned()) {
-          Changed = true;
-          ValueToX3D(Binding, Time);
+    FRunInside = false;
+    if (SendAssignedFrom(Time, First) && FRunInside)
+      SendAssignedAgain(Time);
+  } catch (...) {
+    FInsideAfterExecute = false;
+    throw;
+  }
+  FInsideAfterExecute = false;
+}
+
+void TZelScriptX3DValueList::SendAssignedReferenced(const TX3DTime &Time,
+                                                    std::span<const std::uint32_t> Referenced,
+                                                    std::size_t First)
+{
+  FInsideAfterExecute = true;
+  try {
+    // The first pass of SendAssigned, over the only bindings assigned until the script
+    // runs again inside it: from then on any binding may be, and the pass goes on
+    // over all of them.
+    FRunInside = false;
+    for (std::size_t P = First; P < Referenced.size(); ++P) {
+      TBinding &Binding = FBindings[Referenced[P]];
+      if (Binding.Value->ValueAssigned()) {
+        ValueToX3D(Binding, Time);
+        if (FRunInside) [[unlikely]] {
+          SendAssignedFrom(Time, Referenced[P] + std::size_t(1));
+          SendAssignedAgain(Time);
+          break;
         }
       }
-      Start = 0;
-    } while (Changed && FRunInside);
+    }
   } catch (...) {
     FInsideAfterExecute = false;
     throw;

@@ -3,7 +3,10 @@
 // of its ZelmarScript program: one script value per field or output event, copied in
 // before each run and sent back (fields set, events sent) after it. Main thread only.
 
+#include <cstdint>
 #include <memory>
+#include <span>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/script/script_expressions.h"
@@ -11,6 +14,8 @@
 #include "engine/x3d/fields/x3d_time.h"
 
 namespace zelmar {
+
+class TZelScriptProgram;
 
 /* How values of one X3D field class travel to and from script values (opaque). */
 struct TScriptFieldKind;
@@ -56,12 +61,14 @@ public:
   const TX3DTime &LastEventTimes(std::size_t Index) const { return FBindings[Index].LastEventTime; }
 
   /* Copies every bound field's value into its script value and clears every
-     ValueAssigned; nothing while AfterExecute runs. */
+     ValueAssigned; nothing while AfterExecute runs. After PlanCopies, only the fields
+     the program refers to are copied (no run reads the others), and every
+     ValueAssigned is clear outside the runs already (see ForgetAssigned). */
   void BeforeExecute()
   {
     if (FInsideAfterExecute)
       FRunInside = true;
-    else
+    else if (!FCopiesPlanned || !FCopied.empty())
       CopyFromX3D();
   }
   /* Sends, pass after pass until none is assigned, every value the script assigned:
@@ -78,6 +85,29 @@ public:
         return;
       }
   }
+  /* AfterExecute after a run of a function that refers only to the bindings
+     Referenced (ReferencedBindings): those are the ones it can have assigned. The
+     values are sent in the same order as by AfterExecute. */
+  void AfterExecute(const TX3DTime &Time, std::span<const std::uint32_t> Referenced)
+  {
+    if (FInsideAfterExecute)
+      return;
+    for (std::size_t P = 0; P < Referenced.size(); ++P)
+      if (FBindings[Referenced[P]].Value->ValueAssigned()) [[likely]] {
+        SendAssignedReferenced(Time, Referenced, P);
+        return;
+      }
+  }
+  /* Whether AfterExecute is running (a run now is one that its sends caused). */
+  bool InsideAfterExecute() const { return FInsideAfterExecute; }
+  /* Clears every ValueAssigned: after a run that failed outside AfterExecute, what
+     it assigned is never sent (BeforeExecute would clear it before the next run). */
+  void ForgetAssigned();
+  /* The indices of the bindings whose values Body refers to, ascending. */
+  std::vector<std::uint32_t> ReferencedBindings(const TZelScriptExpression &Body) const;
+  /* BeforeExecute copies from now on only the fields some function of Program (parsed
+     with this list's values) refers to. */
+  void PlanCopies(const TZelScriptProgram &Program);
   /* Every last-send time back to OldestX3DTime. */
   void ResetLastEventTimes();
 
@@ -101,6 +131,14 @@ private:
   void CopyFromX3D();
   /* The write-back passes; First is the first assigned binding. */
   void SendAssigned(const TX3DTime &Time, std::size_t First);
+  /* The same when only the bindings Referenced can be assigned; Referenced[First] is
+     the first assigned one. */
+  void SendAssignedReferenced(const TX3DTime &Time, std::span<const std::uint32_t> Referenced,
+                              std::size_t First);
+  /* The passes after a first one in which the script ran again. */
+  void SendAssignedAgain(const TX3DTime &Time);
+  /* The part of a pass from binding Start on. */
+  bool SendAssignedFrom(const TX3DTime &Time, std::size_t Start);
   /* The carrier of Binding's sends, of Class (none for an abstract class); kept out
      of the write-back loop. */
   [[gnu::cold, gnu::noinline]] void MakeCarrier(TBinding &Binding, TX3DFieldClass Class);
@@ -108,6 +146,9 @@ private:
   void ValueToX3D(TBinding &Binding, const TX3DTime &Time);
 
   std::vector<TBinding> FBindings;
+  /* After PlanCopies: the bindings of fields that BeforeExecute copies. */
+  std::vector<std::uint32_t> FCopied;
+  bool FCopiesPlanned = false;
   bool FInsideAfterExecute = false;
   /* Whether the script ran during the current write-back pass (only such a run can
      assign values again). */
