@@ -1,6 +1,7 @@
 #include "game/view_play_drawing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -354,16 +355,37 @@ void CanvasAtlasImage(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Si
 
 // Turned sprite atlas ----------------------------------------------------------
 
+namespace {
+
+/* The side of the blocks TSpriteCover counts in. */
+constexpr Integer CoverBlock = 4;
+/* The phases of a box's bottom-left pixel within its block, 0 .. 3 on each axis. */
+constexpr Integer CoverPhases = CoverBlock * CoverBlock;
+/* A row's column of no block. */
+constexpr Byte NoBlock = 255;
+
+} // namespace
+
 class TTurnedSpriteAtlas {
 public:
+  /* One row of a turn's blocks at one phase: the first and last block holding a
+     visible pixel, and a run of blocks whose every pixel is opaque (NoBlock: none). */
+  struct TBlockRow {
+    Byte VisibleFirst = NoBlock, VisibleLast = NoBlock;
+    Byte OpaqueFirst = NoBlock, OpaqueLast = NoBlock;
+  };
   struct TTurn {
     TVector2Integer Offset;   // of its bottom-left pixel from the sprite's middle
     TVector2Integer Position; // of its bottom-left pixel in the atlas
     TVector2Integer Size;     // empty when all of it is transparent
+    // Rows[FirstRow[P] .. FirstRow[P + 1]) its block rows at phase P, from the bottom;
+    // none when it is more than 254 blocks wide (it is then never left out).
+    std::array<Cardinal, CoverPhases + 1> FirstRow{};
   };
   Integer AngleCount = 1;
   std::vector<std::vector<TTurn>> Turns; // per image, per angle; empty when not packed
-  TVector2Integer White;                 // a white block of WhiteSize pixels
+  std::vector<TBlockRow> Rows;
+  TVector2Integer White; // a white block of WhiteSize pixels
   std::unique_ptr<TDrawableImage> Image;
 };
 
@@ -498,6 +520,60 @@ void OpaqueBox(const TTurnPicture &T, TVector2Integer &Min, TVector2Integer &Siz
   Size = TVector2Integer(MaxX - MinX + 1, MaxY - MinY + 1);
 }
 
+/* The block rows of a turn whose pixels are Picture's Min .. Min + Turn.Size, at every
+   phase. */
+void TurnBlockRows(const TTurnPicture &Picture, const TVector2Integer &Min, TTurnedSpriteAtlas::TTurn &Turn,
+                   std::vector<TTurnedSpriteAtlas::TBlockRow> &Rows)
+{
+  const Integer W = Turn.Size.X, H = Turn.Size.Y;
+  std::fill(Turn.FirstRow.begin(), Turn.FirstRow.end(), Cardinal(Rows.size()));
+  if ((W + 2 * CoverBlock) / CoverBlock >= NoBlock)
+    return;
+  // Per block: 0 transparent, 1 some pixel visible, 2 every pixel opaque.
+  std::vector<Byte> Kind;
+  for (Integer P = 0; P < CoverPhases; ++P) {
+    Turn.FirstRow[std::size_t(P)] = Cardinal(Rows.size());
+    const Integer PX = P % CoverBlock, PY = P / CoverBlock;
+    const Integer Columns = (PX + W + CoverBlock - 1) / CoverBlock,
+                  RowCount = (PY + H + CoverBlock - 1) / CoverBlock;
+    Kind.assign(std::size_t(Columns * RowCount), 0);
+    for (Integer BY = 0; BY < RowCount; ++BY)
+      for (Integer BX = 0; BX < Columns; ++BX) {
+        bool Visible = false, Opaque = true;
+        for (Integer Y = BY * CoverBlock - PY; Y < (BY + 1) * CoverBlock - PY; ++Y)
+          for (Integer X = BX * CoverBlock - PX; X < (BX + 1) * CoverBlock - PX; ++X) {
+            const Byte A = X >= 0 && Y >= 0 && X < W && Y < H
+                               ? Picture.Pixels[std::size_t((Min.Y + Y) * Picture.Side + Min.X + X)].W
+                               : 0;
+            Visible = Visible || A != 0;
+            Opaque = Opaque && A == 255;
+          }
+        Kind[std::size_t(BY * Columns + BX)] = Opaque ? 2 : Visible ? 1 : 0;
+      }
+    for (Integer BY = 0; BY < RowCount; ++BY) {
+      TTurnedSpriteAtlas::TBlockRow Row;
+      // The longest run of opaque blocks.
+      Integer RunStart = 0, BestLength = 0;
+      for (Integer BX = 0; BX < Columns; ++BX) {
+        const Byte K = Kind[std::size_t(BY * Columns + BX)];
+        if (K != 0) {
+          if (Row.VisibleFirst == NoBlock)
+            Row.VisibleFirst = Byte(BX);
+          Row.VisibleLast = Byte(BX);
+        }
+        if (K != 2)
+          RunStart = BX + 1;
+        else if (BX - RunStart + 1 > BestLength) {
+          BestLength = BX - RunStart + 1;
+          Row.OpaqueFirst = Byte(RunStart), Row.OpaqueLast = Byte(BX);
+        }
+      }
+      Rows.push_back(Row);
+    }
+  }
+  Turn.FirstRow[CoverPhases] = Cardinal(Rows.size());
+}
+
 } // namespace
 
 TTurnedSpriteAtlas *MakeTurnedSpriteAtlas(std::span<TDrawableImage *const> Images,
@@ -555,6 +631,7 @@ TTurnedSpriteAtlas *MakeTurnedSpriteAtlas(std::span<TDrawableImage *const> Image
       P.Turn->Position = Shelves.Place(Size.X + 1, Size.Y + 1);
       if (Shelves.Height() > MaxHeight)
         return nullptr;
+      TurnBlockRows(P.Picture, P.Min, *P.Turn, Atlas->Rows);
       Placed.push_back(std::move(P));
     }
   }
@@ -604,14 +681,14 @@ TVector4 Premultiplied(const TVector4 &C)
   return TVector4(C.X * C.W, C.Y * C.W, C.Z * C.W, C.W);
 }
 
-} // namespace
-
-void CanvasTurnedAtlasImage(TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX, Single CenterY,
-                            Single Rotation, const TVector4 &Color)
+/* The turn CanvasTurnedAtlasImage draws, null when nothing; Left, Bottom its box's
+   bottom-left pixel. */
+const TTurnedSpriteAtlas::TTurn *DrawnTurn(const TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX,
+                                           Single CenterY, Single Rotation, Integer &Left, Integer &Bottom)
 {
   if (!TurnedSpriteLoaded(Atlas, Index) || !std::isfinite(CenterX) || !std::isfinite(CenterY) ||
       std::abs(CenterX) > 1e7f || std::abs(CenterY) > 1e7f)
-    return;
+    return nullptr;
   // The nearest angle of the atlas, the turn counted in steps modulo a whole turn.
   const Single Steps =
       std::isfinite(Rotation) ? Rotation * Single(Atlas->AngleCount) / (2 * std::numbers::pi_v<Single>) : 0;
@@ -620,14 +697,125 @@ void CanvasTurnedAtlasImage(TTurnedSpriteAtlas *Atlas, Integer Index, Single Cen
   const Integer A = Integer(Turn < 0 ? Turn + Atlas->AngleCount : Turn) % Atlas->AngleCount;
   const TTurnedSpriteAtlas::TTurn &T = Atlas->Turns[std::size_t(Index)][std::size_t(A)];
   if (T.Size.X == 0)
+    return nullptr;
+  Left = Integer(std::nearbyint(CenterX)) + T.Offset.X;
+  Bottom = Integer(std::nearbyint(CenterY)) + T.Offset.Y;
+  return &T;
+}
+
+/* V modulo CoverBlock, 0 .. CoverBlock - 1, and the block it is in. */
+Integer BlockPhase(Integer V, Integer &Block)
+{
+  const Integer Phase = (V % CoverBlock + CoverBlock) % CoverBlock;
+  Block = (V - Phase) / CoverBlock;
+  return Phase;
+}
+
+} // namespace
+
+void TSpriteCover::Reset(Integer Width, Integer Height)
+{
+  FColumns = (std::max(Width, 0) + CoverBlock - 1) / CoverBlock;
+  FRows = (std::max(Height, 0) + CoverBlock - 1) / CoverBlock;
+  FWords = (FColumns + 63) / 64;
+  FBits.assign(std::size_t(FWords) * std::size_t(FRows), 0);
+}
+
+bool TSpriteCover::Covered(Integer Row, Integer First, Integer Last) const
+{
+  if (Row < 0 || Row >= FRows)
+    return true;
+  First = std::max(First, 0), Last = std::min(Last, FColumns - 1);
+  const QWord *Bits = &FBits[std::size_t(Row) * std::size_t(FWords)];
+  for (Integer C = First; C <= Last;) {
+    // The bits C .. (the end of its word or Last) all set.
+    const Integer Word = C / 64, From = C % 64, To = std::min(Last, Word * 64 + 63) % 64;
+    const QWord Mask = (To == 63 ? ~QWord(0) : (QWord(1) << (To + 1)) - 1) & ~((QWord(1) << From) - 1);
+    if ((Bits[Word] & Mask) != Mask)
+      return false;
+    C = Word * 64 + 64;
+  }
+  return true;
+}
+
+void TSpriteCover::Cover(Integer Row, Integer First, Integer Last)
+{
+  if (Row < 0 || Row >= FRows)
+    return;
+  First = std::max(First, 0), Last = std::min(Last, FColumns - 1);
+  QWord *Bits = &FBits[std::size_t(Row) * std::size_t(FWords)];
+  for (Integer C = First; C <= Last;) {
+    const Integer Word = C / 64, From = C % 64, To = std::min(Last, Word * 64 + 63) % 64;
+    Bits[Word] |= (To == 63 ? ~QWord(0) : (QWord(1) << (To + 1)) - 1) & ~((QWord(1) << From) - 1);
+    C = Word * 64 + 64;
+  }
+}
+
+TTurnedPart TurnedAtlasImageCover(const TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX,
+                                  Single CenterY, Single Rotation, const TVector4 &Color, TSpriteCover &Cover)
+{
+  TTurnedPart Part;
+  Integer Left, Bottom;
+  const TTurnedSpriteAtlas::TTurn *T = DrawnTurn(Atlas, Index, CenterX, CenterY, Rotation, Left, Bottom);
+  if (!T) {
+    Part.Shows = false;
+    return Part;
+  }
+  Integer Column, Row;
+  const Integer PX = BlockPhase(Left, Column), PY = BlockPhase(Bottom, Row);
+  const Integer P = PY * CoverBlock + PX;
+  const Cardinal First = T->FirstRow[std::size_t(P)], End = T->FirstRow[std::size_t(P) + 1];
+  if (First == End)
+    return Part; // too wide to count in blocks: all of it
+  // The rows and columns of the blocks that show.
+  Integer MinRow = NoBlock, MaxRow = -1, MinColumn = NoBlock, MaxColumn = -1;
+  for (Cardinal i = First; i < End; ++i) {
+    const TTurnedSpriteAtlas::TBlockRow &R = Atlas->Rows[i];
+    const Integer Y = Integer(i - First);
+    if (R.VisibleFirst == NoBlock || Cover.Covered(Row + Y, Column + R.VisibleFirst, Column + R.VisibleLast))
+      continue;
+    // The row shows: from its first to its last block not covered.
+    Integer A = R.VisibleFirst, B = R.VisibleLast;
+    while (Cover.Covered(Row + Y, Column + A, Column + A))
+      ++A;
+    while (Cover.Covered(Row + Y, Column + B, Column + B))
+      --B;
+    MinRow = std::min(MinRow, Y), MaxRow = std::max(MaxRow, Y);
+    MinColumn = std::min(MinColumn, A), MaxColumn = std::max(MaxColumn, B);
+  }
+  if (MaxRow < 0)
+    Part.Shows = false;
+  else {
+    Part.Left = std::max(0, MinColumn * CoverBlock - PX);
+    Part.Bottom = std::max(0, MinRow * CoverBlock - PY);
+    Part.Width = std::min(T->Size.X, (MaxColumn + 1) * CoverBlock - PX) - Part.Left;
+    Part.Height = std::min(T->Size.Y, (MaxRow + 1) * CoverBlock - PY) - Part.Bottom;
+  }
+  if (Color.W >= 1)
+    for (Cardinal i = First; i < End; ++i) {
+      const TTurnedSpriteAtlas::TBlockRow &R = Atlas->Rows[i];
+      if (R.OpaqueFirst != NoBlock)
+        Cover.Cover(Row + Integer(i - First), Column + R.OpaqueFirst, Column + R.OpaqueLast);
+    }
+  return Part;
+}
+
+void CanvasTurnedAtlasImage(TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX, Single CenterY,
+                            Single Rotation, const TVector4 &Color, const TTurnedPart &Part)
+{
+  Integer Left, Bottom;
+  const TTurnedSpriteAtlas::TTurn *T = DrawnTurn(Atlas, Index, CenterX, CenterY, Rotation, Left, Bottom);
+  if (!T || !Part.Shows)
+    return;
+  const Integer X = std::clamp(Part.Left, 0, T->Size.X), Y = std::clamp(Part.Bottom, 0, T->Size.Y);
+  const Integer W = Part.Width < 0 ? T->Size.X - X : std::min(Part.Width, T->Size.X - X);
+  const Integer H = Part.Height < 0 ? T->Size.Y - Y : std::min(Part.Height, T->Size.Y - Y);
+  if (W <= 0 || H <= 0)
     return;
   TDrawableImageQuad Q;
   Q.Color = Premultiplied(Color);
-  Q.ScreenRect =
-      FloatRectangle(std::nearbyint(CenterX) + Single(T.Offset.X),
-                     std::nearbyint(CenterY) + Single(T.Offset.Y), Single(T.Size.X), Single(T.Size.Y));
-  Q.ImageRect =
-      FloatRectangle(Single(T.Position.X), Single(T.Position.Y), Single(T.Size.X), Single(T.Size.Y));
+  Q.ScreenRect = FloatRectangle(Single(Left + X), Single(Bottom + Y), Single(W), Single(H));
+  Q.ImageRect = FloatRectangle(Single(T->Position.X + X), Single(T->Position.Y + Y), Single(W), Single(H));
   Atlas->Image->DrawQuads(std::span<const TDrawableImageQuad>(&Q, 1));
 }
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <numbers>
+#include <vector>
 
 #include "engine/base/format.h"
 #include "game/game_numbers.h"
@@ -537,18 +538,48 @@ void TViewPlay::RenderPlayfield()
     else if (M->Kind == mkMedic)
       OutlineCircle(M->X, M->Y, 110, TVector4(0.4f, 1, 0.5f, std::sin(4 * Game.GameTime) * 0.1f + 0.25f), 2);
   }
-  for (const auto &M : Game.Mice) {
+  const auto MouseTint = [](const TMouseObj &M) {
+    return M.StunTime > 0   ? TVector4(1, 1, 0.5f, 1)
+           : M.SlowTime > 0 ? TVector4(0.55f, 1, 0.55f, 1)
+                            : TVector4(1, 1, 1, 1);
+  };
+  const auto MouseRotation = [](const TMouseObj &M) { return M.Facing + 0.12f * std::sin(3 * M.Wobble); };
+  const auto ShotBall = [](const TShot &Shot) {
+    return Shot.Kind == wkYarn ? 0 : Shot.Kind == wkTuna ? 1 : -1;
+  };
+  // What of each mouse shows under the opaque pixels of the mice and shots drawn after
+  // it (a crowd hides most of itself): the hidden ones are left out, the others cut to
+  // the blocks that show. The pixels are the same.
+  std::vector<TTurnedPart> MouseParts(Game.Mice.size());
+  if (MouseTurnedAtlas) {
+    TSpriteCover Cover;
+    const TVector2Integer Viewport = CanvasViewportSize();
+    Cover.Reset(Viewport.X, Viewport.Y);
+    for (auto Shot = Game.Shots.rbegin(); Shot != Game.Shots.rend(); ++Shot)
+      if (const Integer Ball = ShotBall(**Shot); Ball >= 0 && TurnedSpriteLoaded(ShotTurnedAtlas, Ball)) {
+        const TVector2 P = CanvasToWindow((*Shot)->X, (*Shot)->Y);
+        TurnedAtlasImageCover(ShotTurnedAtlas, Ball, P.X, P.Y, 0, TVector4(1, 1, 1, 1), Cover);
+      }
+    for (std::size_t i = Game.Mice.size(); i-- > 0;) {
+      const TMouseObj &M = *Game.Mice[i];
+      if (!M.Alive || !TurnedSpriteLoaded(MouseTurnedAtlas, M.Kind))
+        continue;
+      const TVector2 P = CanvasToWindow(M.X, M.Y);
+      MouseParts[i] =
+          TurnedAtlasImageCover(MouseTurnedAtlas, M.Kind, P.X, P.Y, MouseRotation(M), MouseTint(M), Cover);
+    }
+  }
+  for (std::size_t i = 0; i < Game.Mice.size(); ++i) {
+    const auto &M = Game.Mice[i];
     if (!M->Alive)
       continue;
     const Single S = MouseInfos[M->Kind].Size;
-    const TVector4 Tint = M->StunTime > 0   ? TVector4(1, 1, 0.5f, 1)
-                          : M->SlowTime > 0 ? TVector4(0.55f, 1, 0.55f, 1)
-                                            : TVector4(1, 1, 1, 1);
-    const Single Rotation = M->Facing + 0.12f * std::sin(3 * M->Wobble);
+    const TVector4 Tint = MouseTint(*M);
+    const Single Rotation = MouseRotation(*M);
     const bool Turned = TurnedSpriteLoaded(MouseTurnedAtlas, M->Kind);
     if (Turned) {
       const TVector2 P = CanvasToWindow(M->X, M->Y);
-      CanvasTurnedAtlasImage(MouseTurnedAtlas, M->Kind, P.X, P.Y, Rotation, Tint);
+      CanvasTurnedAtlasImage(MouseTurnedAtlas, M->Kind, P.X, P.Y, Rotation, Tint, MouseParts[i]);
     } else
       DrawAtlasSprite(MouseAtlas, M->Kind, M->X, M->Y, S, S, Rotation, Tint);
     if (M->Health < M->MaxHealth) {
@@ -572,7 +603,7 @@ void TViewPlay::RenderPlayfield()
     // Small sprites: two triangles each, where a circle and its rim take a hundred;
     // made beforehand at their drawn size, they draw unscaled and with nearest reads.
     const TVector4 White(1, 1, 1, 1);
-    const Integer Ball = Shot->Kind == wkYarn ? 0 : Shot->Kind == wkTuna ? 1 : -1;
+    const Integer Ball = ShotBall(*Shot);
     if (Ball >= 0 && TurnedSpriteLoaded(ShotTurnedAtlas, Ball)) {
       const TVector2 P = CanvasToWindow(Shot->X, Shot->Y);
       CanvasTurnedAtlasImage(ShotTurnedAtlas, Ball, P.X, P.Y, 0, White);

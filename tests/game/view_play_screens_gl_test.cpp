@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <numbers>
@@ -402,6 +403,89 @@ TEST_F(ScreensGL, TurnedSpritesDrawAsTheImagesTurned)
   EXPECT_EQ(Difference(*Around, *Turned, Box).Mean, 0);
   FreeTurnedSpriteAtlas(Atlas);
   V->FreeImages();
+}
+
+// A crowd drawn with the mice that later opaque mice hide left out, and the others cut
+// to the blocks that show, gives every pixel of the whole crowd drawn: mice of every
+// kind at many turns and at every phase against the blocks, tinted, translucent (which
+// hide nothing) and over the window's edges.
+TEST_F(ScreensGL, HiddenMiceLeftOutKeepThePicture)
+{
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->LoadImages();
+  std::array<Single, MouseKindCount> Sizes;
+  for (Integer K = 0; K < MouseKindCount; ++K)
+    Sizes[std::size_t(K)] = MouseInfos[K].Size;
+  TTurnedSpriteAtlas *Atlas = MakeTurnedSpriteAtlas(V->MouseImages, Sizes, TViewPlay::SpriteTurnCount, 16384);
+  ASSERT_NE(Atlas, nullptr);
+  struct TCrowdMouse {
+    Integer Kind;
+    Single X, Y, Rotation;
+    TVector4 Tint;
+  };
+  std::vector<TCrowdMouse> Crowd;
+  const TVector4 Tints[] = {
+      {1, 1, 1, 1}, {1, 1, 0.5f, 1}, {1, 1, 1, 1}, {1, 1, 1, 0.6f}, {0.55f, 1, 0.55f, 1}};
+  for (Integer i = 0; i < 400; ++i)
+    Crowd.push_back({i % MouseKindCount, Single(-30 + (i * 37) % 400) + 0.25f * Single(i % 4),
+                     Single(-20 + (i * 53) % 200) + 0.25f * Single(i / 4 % 4),
+                     0.1f * Single(i % 63) + Single(i % 7 == 0 ? 1.5708f : 0), Tints[i % 5]});
+  std::vector<TTurnedPart> Parts(Crowd.size());
+  TSpriteCover Cover;
+  Cover.Reset(Integer(W), Integer(H));
+  for (std::size_t i = Crowd.size(); i-- > 0;) {
+    const TCrowdMouse &M = Crowd[i];
+    Parts[i] = TurnedAtlasImageCover(Atlas, M.Kind, M.X, M.Y, M.Rotation, M.Tint, Cover);
+  }
+  const auto Draw = [&](bool Cut) {
+    R.Clear({cbColor}, TVector4(0.2f, 0.5f, 0.3f, 1));
+    TDrawableImage::BatchingBegin();
+    for (std::size_t i = 0; i < Crowd.size(); ++i)
+      CanvasTurnedAtlasImage(Atlas, Crowd[i].Kind, Crowd[i].X, Crowd[i].Y, Crowd[i].Rotation, Crowd[i].Tint,
+                             Cut ? Parts[i] : TTurnedPart());
+    TDrawableImage::BatchingEnd();
+    return ReadScreen();
+  };
+  const std::unique_ptr<TRGBImage> All = Draw(false), Shown = Draw(true);
+  EXPECT_EQ(std::memcmp(All->Pixels(), Shown->Pixels(), std::size_t(W) * std::size_t(H) * 3), 0);
+  const auto LeftOut =
+      std::count_if(Parts.begin(), Parts.end(), [](const TTurnedPart &P) { return !P.Shows; });
+  const auto CutDown =
+      std::count_if(Parts.begin(), Parts.end(), [](const TTurnedPart &P) { return P.Shows && P.Width >= 0; });
+  EXPECT_GT(LeftOut, 20);
+  EXPECT_GT(CutDown, 100);
+  FreeTurnedSpriteAtlas(Atlas);
+  V->FreeImages();
+}
+
+// The cover's blocks: runs across 64-column words, rows and columns outside the
+// viewport (covered: nothing of them shows), a last column that is partly outside.
+TEST(SpriteCover, BlocksCoveredAndOutside)
+{
+  TSpriteCover Cover;
+  Cover.Reset(4 * 130 + 2, 4 * 3); // 131 columns, the last two pixels wide
+  EXPECT_FALSE(Cover.Covered(0, 0, 0));
+  EXPECT_TRUE(Cover.Covered(-1, 0, 200));
+  EXPECT_TRUE(Cover.Covered(3, 0, 200));
+  EXPECT_TRUE(Cover.Covered(1, 131, 300));
+  EXPECT_TRUE(Cover.Covered(1, -9, -1));
+  Cover.Cover(1, 60, 129);
+  EXPECT_TRUE(Cover.Covered(1, 60, 129));
+  EXPECT_TRUE(Cover.Covered(1, 63, 64));
+  EXPECT_FALSE(Cover.Covered(1, 59, 60));
+  EXPECT_FALSE(Cover.Covered(1, 129, 130));
+  EXPECT_FALSE(Cover.Covered(0, 60, 129));
+  EXPECT_FALSE(Cover.Covered(2, 64, 64));
+  Cover.Cover(1, 130, 500);
+  EXPECT_TRUE(Cover.Covered(1, 60, 400));
+  Cover.Cover(2, -5, 63);
+  EXPECT_TRUE(Cover.Covered(2, -100, 63));
+  EXPECT_FALSE(Cover.Covered(2, 0, 64));
+  Cover.Reset(4, 4);
+  EXPECT_FALSE(Cover.Covered(0, 0, 0));
 }
 
 // The turned mice and weapons are made at the first playfield frame; when the
