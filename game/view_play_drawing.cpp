@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -529,47 +530,57 @@ void TurnBlockRows(const TTurnPicture &Picture, const TVector2Integer &Min, TTur
   std::fill(Turn.FirstRow.begin(), Turn.FirstRow.end(), Cardinal(Rows.size()));
   if ((W + 2 * CoverBlock) / CoverBlock >= NoBlock)
     return;
-  // Per block: 0 transparent, 1 some pixel visible, 2 every pixel opaque.
-  std::vector<Byte> Kind;
+  const auto Alpha = [&](Integer X, Integer Y) {
+    return Picture.Pixels[std::size_t((Min.Y + Y) * Picture.Side + Min.X + X)].W;
+  };
+  // Per pixel row and block column at one horizontal phase: whether some pixel of the
+  // block's row is visible, whether all are opaque; then per block, over its rows.
+  std::vector<Byte> Visible, Opaque;
+  std::array<std::vector<TTurnedSpriteAtlas::TBlockRow>, CoverPhases> ByPhase;
+  for (Integer PX = 0; PX < CoverBlock; ++PX) {
+    const Integer Columns = (PX + W + CoverBlock - 1) / CoverBlock;
+    Visible.assign(std::size_t(Columns * H), 0);
+    Opaque.assign(std::size_t(Columns * H), 1);
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer BX = 0; BX < Columns; ++BX)
+        for (Integer X = BX * CoverBlock - PX; X < (BX + 1) * CoverBlock - PX; ++X) {
+          const Byte A = X >= 0 && X < W ? Alpha(X, Y) : 0;
+          Visible[std::size_t(Y * Columns + BX)] |= Byte(A != 0);
+          Opaque[std::size_t(Y * Columns + BX)] &= Byte(A == 255);
+        }
+    for (Integer PY = 0; PY < CoverBlock; ++PY) {
+      const Integer RowCount = (PY + H + CoverBlock - 1) / CoverBlock;
+      std::vector<TTurnedSpriteAtlas::TBlockRow> &Out = ByPhase[std::size_t(PY * CoverBlock + PX)];
+      for (Integer BY = 0; BY < RowCount; ++BY) {
+        TTurnedSpriteAtlas::TBlockRow Row;
+        // The longest run of opaque blocks.
+        Integer RunStart = 0, BestLength = 0;
+        for (Integer BX = 0; BX < Columns; ++BX) {
+          bool V = false, O = true;
+          for (Integer Y = BY * CoverBlock - PY; Y < (BY + 1) * CoverBlock - PY; ++Y) {
+            const bool Inside = Y >= 0 && Y < H;
+            V = V || (Inside && Visible[std::size_t(Y * Columns + BX)]);
+            O = O && Inside && Opaque[std::size_t(Y * Columns + BX)];
+          }
+          if (V) {
+            if (Row.VisibleFirst == NoBlock)
+              Row.VisibleFirst = Byte(BX);
+            Row.VisibleLast = Byte(BX);
+          }
+          if (!O)
+            RunStart = BX + 1;
+          else if (BX - RunStart + 1 > BestLength) {
+            BestLength = BX - RunStart + 1;
+            Row.OpaqueFirst = Byte(RunStart), Row.OpaqueLast = Byte(BX);
+          }
+        }
+        Out.push_back(Row);
+      }
+    }
+  }
   for (Integer P = 0; P < CoverPhases; ++P) {
     Turn.FirstRow[std::size_t(P)] = Cardinal(Rows.size());
-    const Integer PX = P % CoverBlock, PY = P / CoverBlock;
-    const Integer Columns = (PX + W + CoverBlock - 1) / CoverBlock,
-                  RowCount = (PY + H + CoverBlock - 1) / CoverBlock;
-    Kind.assign(std::size_t(Columns * RowCount), 0);
-    for (Integer BY = 0; BY < RowCount; ++BY)
-      for (Integer BX = 0; BX < Columns; ++BX) {
-        bool Visible = false, Opaque = true;
-        for (Integer Y = BY * CoverBlock - PY; Y < (BY + 1) * CoverBlock - PY; ++Y)
-          for (Integer X = BX * CoverBlock - PX; X < (BX + 1) * CoverBlock - PX; ++X) {
-            const Byte A = X >= 0 && Y >= 0 && X < W && Y < H
-                               ? Picture.Pixels[std::size_t((Min.Y + Y) * Picture.Side + Min.X + X)].W
-                               : 0;
-            Visible = Visible || A != 0;
-            Opaque = Opaque && A == 255;
-          }
-        Kind[std::size_t(BY * Columns + BX)] = Opaque ? 2 : Visible ? 1 : 0;
-      }
-    for (Integer BY = 0; BY < RowCount; ++BY) {
-      TTurnedSpriteAtlas::TBlockRow Row;
-      // The longest run of opaque blocks.
-      Integer RunStart = 0, BestLength = 0;
-      for (Integer BX = 0; BX < Columns; ++BX) {
-        const Byte K = Kind[std::size_t(BY * Columns + BX)];
-        if (K != 0) {
-          if (Row.VisibleFirst == NoBlock)
-            Row.VisibleFirst = Byte(BX);
-          Row.VisibleLast = Byte(BX);
-        }
-        if (K != 2)
-          RunStart = BX + 1;
-        else if (BX - RunStart + 1 > BestLength) {
-          BestLength = BX - RunStart + 1;
-          Row.OpaqueFirst = Byte(RunStart), Row.OpaqueLast = Byte(BX);
-        }
-      }
-      Rows.push_back(Row);
-    }
+    Rows.insert(Rows.end(), ByPhase[std::size_t(P)].begin(), ByPhase[std::size_t(P)].end());
   }
   Turn.FirstRow[CoverPhases] = Cardinal(Rows.size());
 }
@@ -738,6 +749,22 @@ bool TSpriteCover::Covered(Integer Row, Integer First, Integer Last) const
   return true;
 }
 
+QWord TSpriteCover::CoveredBits(Integer Row, Integer First) const
+{
+  if (Row < 0 || Row >= FRows)
+    return ~QWord(0);
+  const QWord *Bits = &FBits[std::size_t(Row) * std::size_t(FWords)];
+  // Word W of the row, columns outside the viewport all covered.
+  const auto Word = [&](Integer W) {
+    if (W < 0 || W >= FWords)
+      return ~QWord(0);
+    const Integer Inside = FColumns - W * 64;
+    return Inside >= 64 ? Bits[W] : Bits[W] | ~((QWord(1) << Inside) - 1);
+  };
+  const Integer Shift = ((First % 64) + 64) % 64, W = (First - Shift) / 64;
+  return Shift == 0 ? Word(W) : (Word(W) >> Shift) | (Word(W + 1) << (64 - Shift));
+}
+
 void TSpriteCover::Cover(Integer Row, Integer First, Integer Last)
 {
   if (Row < 0 || Row >= FRows)
@@ -750,6 +777,57 @@ void TSpriteCover::Cover(Integer Row, Integer First, Integer Last)
     C = Word * 64 + 64;
   }
 }
+
+namespace {
+
+/* What a rectangle of H x W blocks costs to draw, in blocks shaded: its blocks, those
+   along the diagonal that both triangles shade, and the set-up of two triangles. */
+Integer RectangleCost(Integer H, Integer W)
+{
+  return H * W + H + W + 12;
+}
+
+/* The lowest and highest bit of Mask (not 0). */
+void BitSpan(QWord Mask, Integer &Low, Integer &High)
+{
+  Low = std::countr_zero(Mask);
+  High = 63 - std::countl_zero(Mask);
+}
+
+/* Bands of Lines (masks of the blocks that show along each line), consecutive lines
+   joined while that costs less than a band of its own, at most MaxPieces: Band[i] is
+   lines First .. Last, blocks Low .. High. The cost is returned. */
+struct TBand {
+  Integer First, Last, Low, High;
+};
+Integer Bands(const QWord *Lines, Integer Count, TBand *Band, Integer &BandCount)
+{
+  BandCount = 0;
+  Integer Cost = 0;
+  for (Integer L = 0; L < Count; ++L) {
+    if (Lines[L] == 0)
+      continue;
+    Integer Low, High;
+    BitSpan(Lines[L], Low, High);
+    if (BandCount > 0) {
+      TBand &B = Band[BandCount - 1];
+      const Integer Joined =
+          RectangleCost(L - B.First + 1, std::max(High, B.High) - std::min(Low, B.Low) + 1);
+      const Integer Apart =
+          RectangleCost(B.Last - B.First + 1, B.High - B.Low + 1) + RectangleCost(1, High - Low + 1);
+      if (Joined <= Apart || BandCount == TTurnedPart::MaxPieces) {
+        Cost += Joined - RectangleCost(B.Last - B.First + 1, B.High - B.Low + 1);
+        B.Last = L, B.Low = std::min(Low, B.Low), B.High = std::max(High, B.High);
+        continue;
+      }
+    }
+    Band[BandCount++] = {L, L, Low, High};
+    Cost += RectangleCost(1, High - Low + 1);
+  }
+  return Cost;
+}
+
+} // namespace
 
 TTurnedPart TurnedAtlasImageCover(const TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX,
                                   Single CenterY, Single Rotation, const TVector4 &Color, TSpriteCover &Cover)
@@ -765,37 +843,53 @@ TTurnedPart TurnedAtlasImageCover(const TTurnedSpriteAtlas *Atlas, Integer Index
   const Integer PX = BlockPhase(Left, Column), PY = BlockPhase(Bottom, Row);
   const Integer P = PY * CoverBlock + PX;
   const Cardinal First = T->FirstRow[std::size_t(P)], End = T->FirstRow[std::size_t(P) + 1];
-  if (First == End)
-    return Part; // too wide to count in blocks: all of it
-  // The rows and columns of the blocks that show.
-  Integer MinRow = NoBlock, MaxRow = -1, MinColumn = NoBlock, MaxColumn = -1;
-  for (Cardinal i = First; i < End; ++i) {
-    const TTurnedSpriteAtlas::TBlockRow &R = Atlas->Rows[i];
-    const Integer Y = Integer(i - First);
-    if (R.VisibleFirst == NoBlock || Cover.Covered(Row + Y, Column + R.VisibleFirst, Column + R.VisibleLast))
+  const Integer RowCount = Integer(End - First);
+  constexpr Integer MaxLines = 64;
+  if (RowCount == 0 || RowCount > MaxLines || (T->Size.X + PX + CoverBlock - 1) / CoverBlock > MaxLines)
+    return Part; // not counted in blocks (or too large for the masks): all of it
+  // The blocks that show, by row and by column.
+  QWord Rows[MaxLines], Columns[MaxLines] = {};
+  Integer ColumnCount = 0;
+  for (Integer Y = 0; Y < RowCount; ++Y) {
+    const TTurnedSpriteAtlas::TBlockRow &R = Atlas->Rows[First + Cardinal(Y)];
+    Rows[Y] = 0;
+    if (R.VisibleFirst == NoBlock)
       continue;
-    // The row shows: from its first to its last block not covered.
-    Integer A = R.VisibleFirst, B = R.VisibleLast;
-    while (Cover.Covered(Row + Y, Column + A, Column + A))
-      ++A;
-    while (Cover.Covered(Row + Y, Column + B, Column + B))
-      --B;
-    MinRow = std::min(MinRow, Y), MaxRow = std::max(MaxRow, Y);
-    MinColumn = std::min(MinColumn, A), MaxColumn = std::max(MaxColumn, B);
+    const QWord Visible = (R.VisibleLast == 63 ? ~QWord(0) : (QWord(1) << (R.VisibleLast + 1)) - 1) &
+                          ~((QWord(1) << R.VisibleFirst) - 1);
+    Rows[Y] = Visible & ~Cover.CoveredBits(Row + Y, Column);
+    for (QWord M = Rows[Y]; M != 0; M &= M - 1)
+      Columns[std::countr_zero(M)] |= QWord(1) << Y;
+    ColumnCount = std::max(ColumnCount, Integer(R.VisibleLast) + 1);
   }
-  if (MaxRow < 0)
+  TBand ByRows[TTurnedPart::MaxPieces], ByColumns[TTurnedPart::MaxPieces];
+  Integer RowBands, ColumnBands;
+  const Integer RowCost = Bands(Rows, RowCount, ByRows, RowBands);
+  const Integer ColumnCost = Bands(Columns, ColumnCount, ByColumns, ColumnBands);
+  if (RowBands == 0)
     Part.Shows = false;
   else {
-    Part.Left = std::max(0, MinColumn * CoverBlock - PX);
-    Part.Bottom = std::max(0, MinRow * CoverBlock - PY);
-    Part.Width = std::min(T->Size.X, (MaxColumn + 1) * CoverBlock - PX) - Part.Left;
-    Part.Height = std::min(T->Size.Y, (MaxRow + 1) * CoverBlock - PY) - Part.Bottom;
+    // Pieces in pixels of the box, from bands of block rows or columns.
+    const bool AlongRows = RowCost <= ColumnCost;
+    const TBand *Band = AlongRows ? ByRows : ByColumns;
+    Part.PieceCount = AlongRows ? RowBands : ColumnBands;
+    for (Integer i = 0; i < Part.PieceCount; ++i) {
+      const Integer X0 = AlongRows ? Band[i].Low : Band[i].First,
+                    X1 = AlongRows ? Band[i].High : Band[i].Last;
+      const Integer Y0 = AlongRows ? Band[i].First : Band[i].Low,
+                    Y1 = AlongRows ? Band[i].Last : Band[i].High;
+      TTurnedPart::TPiece &Piece = Part.Pieces[i];
+      Piece.Left = std::max(0, X0 * CoverBlock - PX);
+      Piece.Bottom = std::max(0, Y0 * CoverBlock - PY);
+      Piece.Width = std::min(T->Size.X, (X1 + 1) * CoverBlock - PX) - Piece.Left;
+      Piece.Height = std::min(T->Size.Y, (Y1 + 1) * CoverBlock - PY) - Piece.Bottom;
+    }
   }
   if (Color.W >= 1)
-    for (Cardinal i = First; i < End; ++i) {
-      const TTurnedSpriteAtlas::TBlockRow &R = Atlas->Rows[i];
+    for (Integer Y = 0; Y < RowCount; ++Y) {
+      const TTurnedSpriteAtlas::TBlockRow &R = Atlas->Rows[First + Cardinal(Y)];
       if (R.OpaqueFirst != NoBlock)
-        Cover.Cover(Row + Integer(i - First), Column + R.OpaqueFirst, Column + R.OpaqueLast);
+        Cover.Cover(Row + Y, Column + R.OpaqueFirst, Column + R.OpaqueLast);
     }
   return Part;
 }
@@ -807,16 +901,23 @@ void CanvasTurnedAtlasImage(TTurnedSpriteAtlas *Atlas, Integer Index, Single Cen
   const TTurnedSpriteAtlas::TTurn *T = DrawnTurn(Atlas, Index, CenterX, CenterY, Rotation, Left, Bottom);
   if (!T || !Part.Shows)
     return;
-  const Integer X = std::clamp(Part.Left, 0, T->Size.X), Y = std::clamp(Part.Bottom, 0, T->Size.Y);
-  const Integer W = Part.Width < 0 ? T->Size.X - X : std::min(Part.Width, T->Size.X - X);
-  const Integer H = Part.Height < 0 ? T->Size.Y - Y : std::min(Part.Height, T->Size.Y - Y);
-  if (W <= 0 || H <= 0)
-    return;
-  TDrawableImageQuad Q;
-  Q.Color = Premultiplied(Color);
-  Q.ScreenRect = FloatRectangle(Single(Left + X), Single(Bottom + Y), Single(W), Single(H));
-  Q.ImageRect = FloatRectangle(Single(T->Position.X + X), Single(T->Position.Y + Y), Single(W), Single(H));
-  Atlas->Image->DrawQuads(std::span<const TDrawableImageQuad>(&Q, 1));
+  const TTurnedPart::TPiece Whole{0, 0, T->Size.X, T->Size.Y};
+  const Integer Count = Part.PieceCount > 0 ? std::min(Part.PieceCount, TTurnedPart::MaxPieces) : 1;
+  TDrawableImageQuad Quads[TTurnedPart::MaxPieces];
+  Integer Drawn = 0;
+  for (Integer i = 0; i < Count; ++i) {
+    const TTurnedPart::TPiece &Piece = Part.PieceCount > 0 ? Part.Pieces[i] : Whole;
+    const Integer X = std::clamp(Piece.Left, 0, T->Size.X), Y = std::clamp(Piece.Bottom, 0, T->Size.Y);
+    const Integer W = std::min(Piece.Width, T->Size.X - X), H = std::min(Piece.Height, T->Size.Y - Y);
+    if (W <= 0 || H <= 0)
+      continue;
+    TDrawableImageQuad &Q = Quads[Drawn++];
+    Q.Color = Premultiplied(Color);
+    Q.ScreenRect = FloatRectangle(Single(Left + X), Single(Bottom + Y), Single(W), Single(H));
+    Q.ImageRect = FloatRectangle(Single(T->Position.X + X), Single(T->Position.Y + Y), Single(W), Single(H));
+  }
+  if (Drawn > 0)
+    Atlas->Image->DrawQuads(std::span<const TDrawableImageQuad>(Quads, std::size_t(Drawn)));
 }
 
 void CanvasTurnedAtlasFill(TTurnedSpriteAtlas *Atlas, Single X, Single Y, Single Width, Single Height,

@@ -98,6 +98,8 @@ public:
   /* Whether every block of row Row (may be outside) from column First to Last is
      covered; blocks outside the viewport count as covered (nothing of them shows). */
   bool Covered(Integer Row, Integer First, Integer Last) const;
+  /* Bit i: whether block First + i of row Row is covered (or outside), i = 0 .. 63. */
+  QWord CoveredBits(Integer Row, Integer First) const;
   /* Blocks First .. Last of row Row covered (those outside the viewport are left). */
   void Cover(Integer Row, Integer First, Integer Last);
 
@@ -105,16 +107,21 @@ private:
   Integer FColumns = 0, FRows = 0, FWords = 0;
   std::vector<QWord> FBits; // per row, FWords words of 64 columns
 };
-/* The part of a turned image's box that is drawn; all of it by default. */
+/* The part of a turned image's box that is drawn: all of it, or rectangles of it. */
 struct TTurnedPart {
+  struct TPiece {
+    Integer Left, Bottom, Width, Height; // from the box's bottom-left pixel
+  };
+  static constexpr Integer MaxPieces = 4;
   bool Shows = true;
-  Integer Left = 0, Bottom = 0;    // from the box's bottom-left pixel
-  Integer Width = -1, Height = -1; // -1: to the box's right or top edge
+  Integer PieceCount = 0; // 0: the whole box
+  TPiece Pieces[MaxPieces];
 };
 /* What of image Index, drawn by CanvasTurnedAtlasImage with these parameters, Cover
-   does not hide: nothing when its visible pixels are all in covered blocks, else its
-   box cut to the rows and columns of blocks that show. Its opaque blocks are then
-   covered (when Color is opaque). */
+   does not hide: nothing when its visible pixels are all in covered blocks, else a few
+   rectangles of its box, of whole blocks, that hold every block that shows (bands of
+   rows or of columns, as fewer pixels and rectangles cost least). Its opaque blocks
+   are then covered (when Color is opaque). */
 TTurnedPart TurnedAtlasImageCover(const TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX,
                                   Single CenterY, Single Rotation, const TVector4 &Color,
                                   TSpriteCover &Cover);

@@ -406,7 +406,7 @@ TEST_F(ScreensGL, TurnedSpritesDrawAsTheImagesTurned)
 }
 
 // A crowd drawn with the mice that later opaque mice hide left out, and the others cut
-// to the blocks that show, gives every pixel of the whole crowd drawn: mice of every
+// to bands of the blocks that show, gives every pixel of the whole crowd drawn: mice of every
 // kind at many turns and at every phase against the blocks, tinted, translucent (which
 // hide nothing) and over the window's edges.
 TEST_F(ScreensGL, HiddenMiceLeftOutKeepThePicture)
@@ -453,10 +453,13 @@ TEST_F(ScreensGL, HiddenMiceLeftOutKeepThePicture)
   EXPECT_EQ(std::memcmp(All->Pixels(), Shown->Pixels(), std::size_t(W) * std::size_t(H) * 3), 0);
   const auto LeftOut =
       std::count_if(Parts.begin(), Parts.end(), [](const TTurnedPart &P) { return !P.Shows; });
-  const auto CutDown =
-      std::count_if(Parts.begin(), Parts.end(), [](const TTurnedPart &P) { return P.Shows && P.Width >= 0; });
+  const auto CutDown = std::count_if(Parts.begin(), Parts.end(),
+                                     [](const TTurnedPart &P) { return P.Shows && P.PieceCount > 0; });
+  const auto InBands = std::count_if(Parts.begin(), Parts.end(),
+                                     [](const TTurnedPart &P) { return P.Shows && P.PieceCount > 1; });
   EXPECT_GT(LeftOut, 20);
   EXPECT_GT(CutDown, 100);
+  EXPECT_GT(InBands, 20);
   FreeTurnedSpriteAtlas(Atlas);
   V->FreeImages();
 }
@@ -481,6 +484,11 @@ TEST(SpriteCover, BlocksCoveredAndOutside)
   EXPECT_FALSE(Cover.Covered(2, 64, 64));
   Cover.Cover(1, 130, 500);
   EXPECT_TRUE(Cover.Covered(1, 60, 400));
+  EXPECT_EQ(Cover.CoveredBits(1, 60), ~QWord(0));
+  EXPECT_EQ(Cover.CoveredBits(1, 0), ~QWord(0) << 60);
+  EXPECT_EQ(Cover.CoveredBits(0, 100), ~QWord(0) << 31); // columns 131 on are outside
+  EXPECT_EQ(Cover.CoveredBits(0, -3), QWord(7));
+  EXPECT_EQ(Cover.CoveredBits(5, 0), ~QWord(0));
   Cover.Cover(2, -5, 63);
   EXPECT_TRUE(Cover.Covered(2, -100, 63));
   EXPECT_FALSE(Cover.Covered(2, 0, 64));
