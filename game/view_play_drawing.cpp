@@ -829,6 +829,51 @@ Integer Bands(const QWord *Lines, Integer Count, TBand *Band, Integer &BandCount
 
 } // namespace
 
+void CanvasFillRectShown(Single X, Single Y, Single Width, Single Height, const TVector4 &Color,
+                         const TSpriteCover &Cover)
+{
+  // The pixels the rectangle fills: those whose middle is inside it.
+  constexpr Integer MaxLines = 64;
+  const Single Bound = 1e7f;
+  if (!(Color.W >= 1) || !(Width > 0 && Height > 0) || !(std::abs(X) < Bound && std::abs(Y) < Bound) ||
+      !(Width < Bound && Height < Bound)) {
+    CanvasFillRect(X, Y, Width, Height, Color);
+    return;
+  }
+  const Integer Left = Integer(std::ceil(X - 0.5f)), Right = Integer(std::ceil(X + Width - 0.5f)) - 1;
+  const Integer Bottom = Integer(std::ceil(Y - 0.5f)), Top = Integer(std::ceil(Y + Height - 0.5f)) - 1;
+  Integer Column, Row, LastColumn, LastRow;
+  BlockPhase(Left, Column), BlockPhase(Bottom, Row), BlockPhase(Right, LastColumn), BlockPhase(Top, LastRow);
+  const Integer Columns = LastColumn - Column + 1, Rows = LastRow - Row + 1;
+  if (Right < Left || Top < Bottom || Columns > MaxLines || Rows > MaxLines) {
+    CanvasFillRect(X, Y, Width, Height, Color);
+    return;
+  }
+  QWord ByRow[MaxLines], ByColumn[MaxLines] = {};
+  const QWord All = Columns == 64 ? ~QWord(0) : (QWord(1) << Columns) - 1;
+  for (Integer R = 0; R < Rows; ++R) {
+    ByRow[R] = All & ~Cover.CoveredBits(Row + R, Column);
+    for (QWord M = ByRow[R]; M != 0; M &= M - 1)
+      ByColumn[std::countr_zero(M)] |= QWord(1) << R;
+  }
+  TBand RowBands[TTurnedPart::MaxPieces], ColumnBands[TTurnedPart::MaxPieces];
+  Integer RowCount, ColumnCount;
+  const bool AlongRows =
+      Bands(ByRow, Rows, RowBands, RowCount) <= Bands(ByColumn, Columns, ColumnBands, ColumnCount);
+  const Integer Count = AlongRows ? RowCount : ColumnCount;
+  for (Integer i = 0; i < Count; ++i) {
+    const TBand &B = AlongRows ? RowBands[i] : ColumnBands[i];
+    const Integer C0 = Column + (AlongRows ? B.Low : B.First), C1 = Column + (AlongRows ? B.High : B.Last);
+    const Integer R0 = Row + (AlongRows ? B.First : B.Low), R1 = Row + (AlongRows ? B.Last : B.High);
+    // The rectangle's own edges where a band reaches them, block edges inside it.
+    const Single X0 = C0 == Column ? X : Single(C0 * CoverBlock),
+                 X1 = C1 == LastColumn ? X + Width : Single((C1 + 1) * CoverBlock);
+    const Single Y0 = R0 == Row ? Y : Single(R0 * CoverBlock),
+                 Y1 = R1 == LastRow ? Y + Height : Single((R1 + 1) * CoverBlock);
+    CanvasFillRect(X0, Y0, X1 - X0, Y1 - Y0, Color);
+  }
+}
+
 TTurnedPart TurnedAtlasImageCover(const TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX,
                                   Single CenterY, Single Rotation, const TVector4 &Color, TSpriteCover &Cover)
 {

@@ -107,6 +107,10 @@ private:
   Integer FColumns = 0, FRows = 0, FWords = 0;
   std::vector<QWord> FBits; // per row, FWords words of 64 columns
 };
+/* CanvasFillRect of an opaque Color, left out where Cover hides it (in bands of the
+   blocks that show); all of it for a translucent Color. */
+void CanvasFillRectShown(Single X, Single Y, Single Width, Single Height, const TVector4 &Color,
+                         const TSpriteCover &Cover);
 /* The part of a turned image's box that is drawn: all of it, or rectangles of it. */
 struct TTurnedPart {
   struct TPiece {

@@ -464,6 +464,67 @@ TEST_F(ScreensGL, HiddenMiceLeftOutKeepThePicture)
   V->FreeImages();
 }
 
+// An opaque fill left out where the cover hides it keeps every pixel of the blocks that
+// show, at whole and fractional edges; a hidden block gets nothing drawn, a translucent
+// fill all of it.
+TEST_F(ScreensGL, FillLeftOutUnderTheCover)
+{
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
+  TSpriteCover Cover;
+  Cover.Reset(Integer(W), Integer(H));
+  // A square of covered blocks, a covered stripe, a lone block.
+  for (Integer Row = 10; Row < 20; ++Row)
+    Cover.Cover(Row, 10, 19);
+  for (Integer Row = 25; Row < 28; ++Row)
+    Cover.Cover(Row, 0, 319);
+  Cover.Cover(34, 40, 40);
+  const TVector4 Opaque(0.8f, 0.6f, 0.3f, 1), Background(0.1f, 0.2f, 0.3f, 1);
+  // Whether some of a fill is hidden (a band of covered blocks at its side, or all of
+  // it), whether some shows.
+  struct TFill {
+    Single X, Y, Width, Height;
+    bool SomeHidden, SomeShown;
+  };
+  const TFill Fills[] = {{30.3f, 30.6f, 64, 64, false, true}, {44, 40, 20, 36, true, false},
+                         {0, 96, 200, 40.5f, true, true},     {150.5f, 130.2f, 20, 20, false, true},
+                         {-7.2f, 35, 17, 9, false, true},     {155, 134, 8, 8, false, true}};
+  const auto Same = [](const TVector3Byte &A, const TVector3Byte &B) {
+    return A.X == B.X && A.Y == B.Y && A.Z == B.Z;
+  };
+  R.Clear({cbColor}, Background);
+  const std::unique_ptr<TRGBImage> Empty = ReadScreen();
+  for (const TFill &F : Fills)
+    for (const TVector4 &Color : {Opaque, TVector4(0.8f, 0.6f, 0.3f, 0.5f)}) {
+      const auto Draw = [&](bool Shown) {
+        R.Clear({cbColor}, Background);
+        TDrawableImage::BatchingBegin();
+        if (Shown)
+          CanvasFillRectShown(F.X, F.Y, F.Width, F.Height, Color, Cover);
+        else
+          CanvasFillRect(F.X, F.Y, F.Width, F.Height, Color);
+        TDrawableImage::BatchingEnd();
+        return ReadScreen();
+      };
+      const std::unique_ptr<TRGBImage> All = Draw(false), Shown = Draw(true);
+      Integer Hidden = 0, Drawn = 0;
+      for (Integer Y = 0; Y < 200; ++Y)
+        for (Integer X = 0; X < 400; ++X) {
+          const std::size_t i = std::size_t(Y * W + X);
+          const TVector3Byte &S = Shown->Pixels()[i], &A = All->Pixels()[i], &E = Empty->Pixels()[i];
+          if (Cover.Covered(Y / 4, X / 4, X / 4) && Color.W >= 1) {
+            Hidden += !Same(S, A);
+            ASSERT_TRUE(Same(S, E) || Same(S, A)) << X << ", " << Y;
+          } else {
+            Drawn += !Same(A, E);
+            ASSERT_TRUE(Same(S, A)) << X << ", " << Y << " of " << F.X << ", " << F.Y;
+          }
+        }
+      EXPECT_EQ(Drawn > 0, F.SomeShown || Color.W < 1) << F.X << ", " << F.Y;
+      EXPECT_EQ(Hidden > 0, F.SomeHidden && Color.W >= 1) << F.X << ", " << F.Y;
+    }
+}
+
 // The cover's blocks: runs across 64-column words, rows and columns outside the
 // viewport (covered: nothing of them shows), a last column that is partly outside.
 TEST(SpriteCover, BlocksCoveredAndOutside)
