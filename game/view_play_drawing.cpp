@@ -795,7 +795,7 @@ void BitSpan(QWord Mask, Integer &Low, Integer &High)
 }
 
 /* Bands of Lines (masks of the blocks that show along each line), consecutive lines
-   joined while that costs less than a band of its own, at most MaxPieces: Band[i] is
+   joined while that costs less than a band of its own, at most MaxRects: Band[i] is
    lines First .. Last, blocks Low .. High. The cost is returned. */
 struct TBand {
   Integer First, Last, Low, High;
@@ -815,7 +815,7 @@ Integer Bands(const QWord *Lines, Integer Count, TBand *Band, Integer &BandCount
           RectangleCost(L - B.First + 1, std::max(High, B.High) - std::min(Low, B.Low) + 1);
       const Integer Apart =
           RectangleCost(B.Last - B.First + 1, B.High - B.Low + 1) + RectangleCost(1, High - Low + 1);
-      if (Joined <= Apart || BandCount == TTurnedPart::MaxPieces) {
+      if (Joined <= Apart || BandCount == TTurnedPart::MaxRects) {
         Cost += Joined - RectangleCost(B.Last - B.First + 1, B.High - B.Low + 1);
         B.Last = L, B.Low = std::min(Low, B.Low), B.High = std::max(High, B.High);
         continue;
@@ -856,7 +856,7 @@ void CanvasFillRectShown(Single X, Single Y, Single Width, Single Height, const 
     for (QWord M = ByRow[R]; M != 0; M &= M - 1)
       ByColumn[std::countr_zero(M)] |= QWord(1) << R;
   }
-  TBand RowBands[TTurnedPart::MaxPieces], ColumnBands[TTurnedPart::MaxPieces];
+  TBand RowBands[TTurnedPart::MaxRects], ColumnBands[TTurnedPart::MaxRects];
   Integer RowCount, ColumnCount;
   const bool AlongRows =
       Bands(ByRow, Rows, RowBands, RowCount) <= Bands(ByColumn, Columns, ColumnBands, ColumnCount);
@@ -907,27 +907,27 @@ TTurnedPart TurnedAtlasImageCover(const TTurnedSpriteAtlas *Atlas, Integer Index
       Columns[std::countr_zero(M)] |= QWord(1) << Y;
     ColumnCount = std::max(ColumnCount, Integer(R.VisibleLast) + 1);
   }
-  TBand ByRows[TTurnedPart::MaxPieces], ByColumns[TTurnedPart::MaxPieces];
+  TBand ByRows[TTurnedPart::MaxRects], ByColumns[TTurnedPart::MaxRects];
   Integer RowBands, ColumnBands;
   const Integer RowCost = Bands(Rows, RowCount, ByRows, RowBands);
   const Integer ColumnCost = Bands(Columns, ColumnCount, ByColumns, ColumnBands);
   if (RowBands == 0)
     Part.Shows = false;
   else {
-    // Pieces in pixels of the box, from bands of block rows or columns.
+    // Rectangles in pixels of the box, from bands of block rows or columns.
     const bool AlongRows = RowCost <= ColumnCost;
     const TBand *Band = AlongRows ? ByRows : ByColumns;
-    Part.PieceCount = AlongRows ? RowBands : ColumnBands;
-    for (Integer i = 0; i < Part.PieceCount; ++i) {
+    Part.RectCount = AlongRows ? RowBands : ColumnBands;
+    for (Integer i = 0; i < Part.RectCount; ++i) {
       const Integer X0 = AlongRows ? Band[i].Low : Band[i].First,
                     X1 = AlongRows ? Band[i].High : Band[i].Last;
       const Integer Y0 = AlongRows ? Band[i].First : Band[i].Low,
                     Y1 = AlongRows ? Band[i].Last : Band[i].High;
-      TTurnedPart::TPiece &Piece = Part.Pieces[i];
-      Piece.Left = std::max(0, X0 * CoverBlock - PX);
-      Piece.Bottom = std::max(0, Y0 * CoverBlock - PY);
-      Piece.Width = std::min(T->Size.X, (X1 + 1) * CoverBlock - PX) - Piece.Left;
-      Piece.Height = std::min(T->Size.Y, (Y1 + 1) * CoverBlock - PY) - Piece.Bottom;
+      TTurnedPart::TRect &Box = Part.Rects[i];
+      Box.Left = std::max(0, X0 * CoverBlock - PX);
+      Box.Bottom = std::max(0, Y0 * CoverBlock - PY);
+      Box.Width = std::min(T->Size.X, (X1 + 1) * CoverBlock - PX) - Box.Left;
+      Box.Height = std::min(T->Size.Y, (Y1 + 1) * CoverBlock - PY) - Box.Bottom;
     }
   }
   if (Color.W >= 1)
@@ -946,14 +946,14 @@ void CanvasTurnedAtlasImage(TTurnedSpriteAtlas *Atlas, Integer Index, Single Cen
   const TTurnedSpriteAtlas::TTurn *T = DrawnTurn(Atlas, Index, CenterX, CenterY, Rotation, Left, Bottom);
   if (!T || !Part.Shows)
     return;
-  const TTurnedPart::TPiece Whole{0, 0, T->Size.X, T->Size.Y};
-  const Integer Count = Part.PieceCount > 0 ? std::min(Part.PieceCount, TTurnedPart::MaxPieces) : 1;
-  TDrawableImageQuad Quads[TTurnedPart::MaxPieces];
+  const TTurnedPart::TRect Whole{0, 0, T->Size.X, T->Size.Y};
+  const Integer Count = Part.RectCount > 0 ? std::min(Part.RectCount, TTurnedPart::MaxRects) : 1;
+  TDrawableImageQuad Quads[TTurnedPart::MaxRects];
   Integer Drawn = 0;
   for (Integer i = 0; i < Count; ++i) {
-    const TTurnedPart::TPiece &Piece = Part.PieceCount > 0 ? Part.Pieces[i] : Whole;
-    const Integer X = std::clamp(Piece.Left, 0, T->Size.X), Y = std::clamp(Piece.Bottom, 0, T->Size.Y);
-    const Integer W = std::min(Piece.Width, T->Size.X - X), H = std::min(Piece.Height, T->Size.Y - Y);
+    const TTurnedPart::TRect &Box = Part.RectCount > 0 ? Part.Rects[i] : Whole;
+    const Integer X = std::clamp(Box.Left, 0, T->Size.X), Y = std::clamp(Box.Bottom, 0, T->Size.Y);
+    const Integer W = std::min(Box.Width, T->Size.X - X), H = std::min(Box.Height, T->Size.Y - Y);
     if (W <= 0 || H <= 0)
       continue;
     TDrawableImageQuad &Q = Quads[Drawn++];

@@ -113,13 +113,13 @@ void CanvasFillRectShown(Single X, Single Y, Single Width, Single Height, const 
                          const TSpriteCover &Cover);
 /* The part of a turned image's box that is drawn: all of it, or rectangles of it. */
 struct TTurnedPart {
-  struct TPiece {
+  struct TRect {
     Integer Left, Bottom, Width, Height; // from the box's bottom-left pixel
   };
-  static constexpr Integer MaxPieces = 4;
+  static constexpr Integer MaxRects = 4;
   bool Shows = true;
-  Integer PieceCount = 0; // 0: the whole box
-  TPiece Pieces[MaxPieces];
+  Integer RectCount = 0; // 0: the whole box
+  TRect Rects[MaxRects];
 };
 /* What of image Index, drawn by CanvasTurnedAtlasImage with these parameters, Cover
    does not hide: nothing when its visible pixels are all in covered blocks, else a few

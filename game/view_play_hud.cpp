@@ -94,7 +94,7 @@ void TViewPlay::RenderHud()
            TVector4(0.65f, 0.65f, 0.7f, 1));
 
   // Bottom bar and the weapon buttons. The buttons' opaque fills paint over most of the
-  // bar: it is drawn around them (a unit into each, so that no pixel between a piece and
+  // bar: it is drawn around them (a unit into each, so that no pixel between a strip and
   // a button is missed), the same pixels.
   const TVector2 Pointer = PointerOnCanvas();
   const Integer Count = OwnedWeaponCount();

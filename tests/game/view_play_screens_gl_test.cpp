@@ -454,9 +454,9 @@ TEST_F(ScreensGL, HiddenMiceLeftOutKeepThePicture)
   const auto LeftOut =
       std::count_if(Parts.begin(), Parts.end(), [](const TTurnedPart &P) { return !P.Shows; });
   const auto CutDown = std::count_if(Parts.begin(), Parts.end(),
-                                     [](const TTurnedPart &P) { return P.Shows && P.PieceCount > 0; });
+                                     [](const TTurnedPart &P) { return P.Shows && P.RectCount > 0; });
   const auto InBands = std::count_if(Parts.begin(), Parts.end(),
-                                     [](const TTurnedPart &P) { return P.Shows && P.PieceCount > 1; });
+                                     [](const TTurnedPart &P) { return P.Shows && P.RectCount > 1; });
   EXPECT_GT(LeftOut, 20);
   EXPECT_GT(CutDown, 100);
   EXPECT_GT(InBands, 20);
