@@ -16,6 +16,7 @@
 // the mice, so that their health bars are drawn too.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <ctime>
@@ -212,11 +213,20 @@ static void BM_PlayfieldFrame(benchmark::State &State)
   V->FloorLayerEnabled = State.range(1) != 0;
   const bool WasBatching = Primitive2DBatching();
   SetPrimitive2DBatching(Batching);
-  // One frame first, untimed: what the first frame of a level makes once (the mice
-  // turned beforehand, the programs) is not a frame's cost.
-  TDrawableImage::BatchingBegin();
-  V->RenderScreens();
-  TDrawableImage::BatchingEnd();
+  // Frames first, untimed, as the timed ones: what the first frames make once (the mice
+  // turned beforehand, the programs, llvmpipe's shader variants, which it still compiles
+  // in the third frame) is not a frame's cost. BENCH_GAME_WARMUP=N draws N of them
+  // (default 6): under callgrind one timed frame passes the minimum time.
+  const char *Warmup = std::getenv("BENCH_GAME_WARMUP");
+  const int WarmupFrames = Warmup && *Warmup ? std::clamp(std::atoi(Warmup), 1, 1000) : 6;
+  for (int i = 0; i < WarmupFrames; ++i) {
+    TDrawableImage::BatchingBegin();
+    V->RenderScreens();
+    TDrawableImage::BatchingEnd();
+    Byte Pixel[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, Pixel);
+    Window()->SwapBuffers();
+  }
   glFinish();
   DrawCalls = 0;
   timespec CpuStart, CpuEnd;

@@ -26,6 +26,7 @@ namespace zelmar::game {
 
 class TSpriteAtlas;
 class TTurnedSpriteAtlas;
+class TSpriteCover;
 
 struct TPropImage {
   std::string Key;
@@ -195,14 +196,15 @@ public:
   void RenderPlayfield();
   /* What FloorLayer holds, drawn on the window; without the cells of the floor's
      first colour when FloorByClear (RenderBackground cleared to it). */
-  void RenderFloor(bool FloorByClear);
+  /* Cover (may be null): what later sprites hide, of the path's cells, is left out. */
+  void RenderFloor(bool FloorByClear, const TSpriteCover *Cover = nullptr);
   /* Under the playfield: the window cleared, to the panel colour or (floor layer off)
      to the floor's first colour with the panel colour around the board, or around
      the canvas when HudDrawn (the HUD's bars are the rest). */
   void RenderBackground(bool HudDrawn);
   /* FloorLayer drawn (made again first when what it shows changed); RenderFloor
      where no image can be drawn into. */
-  void RenderFloorLayer();
+  void RenderFloorLayer(const TSpriteCover *Cover = nullptr);
   /* The top bar's score and tin: the score text and its size, where "Tin:" and the
      first pip go and the pips' spacing. */
   struct TTopBarLayout {

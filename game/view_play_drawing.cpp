@@ -1,6 +1,8 @@
 #include "game/view_play_drawing.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -354,16 +356,37 @@ void CanvasAtlasImage(TSpriteAtlas *Atlas, Integer Index, Single X, Single Y, Si
 
 // Turned sprite atlas ----------------------------------------------------------
 
+namespace {
+
+/* The side of the blocks TSpriteCover counts in. */
+constexpr Integer CoverBlock = 4;
+/* The phases of a box's bottom-left pixel within its block, 0 .. 3 on each axis. */
+constexpr Integer CoverPhases = CoverBlock * CoverBlock;
+/* A row's column of no block. */
+constexpr Byte NoBlock = 255;
+
+} // namespace
+
 class TTurnedSpriteAtlas {
 public:
+  /* One row of a turn's blocks at one phase: the first and last block holding a
+     visible pixel, and a run of blocks whose every pixel is opaque (NoBlock: none). */
+  struct TBlockRow {
+    Byte VisibleFirst = NoBlock, VisibleLast = NoBlock;
+    Byte OpaqueFirst = NoBlock, OpaqueLast = NoBlock;
+  };
   struct TTurn {
     TVector2Integer Offset;   // of its bottom-left pixel from the sprite's middle
     TVector2Integer Position; // of its bottom-left pixel in the atlas
     TVector2Integer Size;     // empty when all of it is transparent
+    // Rows[FirstRow[P] .. FirstRow[P + 1]) its block rows at phase P, from the bottom;
+    // none when it is more than 254 blocks wide (it is then never left out).
+    std::array<Cardinal, CoverPhases + 1> FirstRow{};
   };
   Integer AngleCount = 1;
   std::vector<std::vector<TTurn>> Turns; // per image, per angle; empty when not packed
-  TVector2Integer White;                 // a white block of WhiteSize pixels
+  std::vector<TBlockRow> Rows;
+  TVector2Integer White; // a white block of WhiteSize pixels
   std::unique_ptr<TDrawableImage> Image;
 };
 
@@ -498,6 +521,70 @@ void OpaqueBox(const TTurnPicture &T, TVector2Integer &Min, TVector2Integer &Siz
   Size = TVector2Integer(MaxX - MinX + 1, MaxY - MinY + 1);
 }
 
+/* The block rows of a turn whose pixels are Picture's Min .. Min + Turn.Size, at every
+   phase. */
+void TurnBlockRows(const TTurnPicture &Picture, const TVector2Integer &Min, TTurnedSpriteAtlas::TTurn &Turn,
+                   std::vector<TTurnedSpriteAtlas::TBlockRow> &Rows)
+{
+  const Integer W = Turn.Size.X, H = Turn.Size.Y;
+  std::fill(Turn.FirstRow.begin(), Turn.FirstRow.end(), Cardinal(Rows.size()));
+  if ((W + 2 * CoverBlock) / CoverBlock >= NoBlock)
+    return;
+  const auto Alpha = [&](Integer X, Integer Y) {
+    return Picture.Pixels[std::size_t((Min.Y + Y) * Picture.Side + Min.X + X)].W;
+  };
+  // Per pixel row and block column at one horizontal phase: whether some pixel of the
+  // block's row is visible, whether all are opaque; then per block, over its rows.
+  std::vector<Byte> Visible, Opaque;
+  std::array<std::vector<TTurnedSpriteAtlas::TBlockRow>, CoverPhases> ByPhase;
+  for (Integer PX = 0; PX < CoverBlock; ++PX) {
+    const Integer Columns = (PX + W + CoverBlock - 1) / CoverBlock;
+    Visible.assign(std::size_t(Columns * H), 0);
+    Opaque.assign(std::size_t(Columns * H), 1);
+    for (Integer Y = 0; Y < H; ++Y)
+      for (Integer BX = 0; BX < Columns; ++BX)
+        for (Integer X = BX * CoverBlock - PX; X < (BX + 1) * CoverBlock - PX; ++X) {
+          const Byte A = X >= 0 && X < W ? Alpha(X, Y) : 0;
+          Visible[std::size_t(Y * Columns + BX)] |= Byte(A != 0);
+          Opaque[std::size_t(Y * Columns + BX)] &= Byte(A == 255);
+        }
+    for (Integer PY = 0; PY < CoverBlock; ++PY) {
+      const Integer RowCount = (PY + H + CoverBlock - 1) / CoverBlock;
+      std::vector<TTurnedSpriteAtlas::TBlockRow> &Out = ByPhase[std::size_t(PY * CoverBlock + PX)];
+      for (Integer BY = 0; BY < RowCount; ++BY) {
+        TTurnedSpriteAtlas::TBlockRow Row;
+        // The longest run of opaque blocks.
+        Integer RunStart = 0, BestLength = 0;
+        for (Integer BX = 0; BX < Columns; ++BX) {
+          bool V = false, O = true;
+          for (Integer Y = BY * CoverBlock - PY; Y < (BY + 1) * CoverBlock - PY; ++Y) {
+            const bool Inside = Y >= 0 && Y < H;
+            V = V || (Inside && Visible[std::size_t(Y * Columns + BX)]);
+            O = O && Inside && Opaque[std::size_t(Y * Columns + BX)];
+          }
+          if (V) {
+            if (Row.VisibleFirst == NoBlock)
+              Row.VisibleFirst = Byte(BX);
+            Row.VisibleLast = Byte(BX);
+          }
+          if (!O)
+            RunStart = BX + 1;
+          else if (BX - RunStart + 1 > BestLength) {
+            BestLength = BX - RunStart + 1;
+            Row.OpaqueFirst = Byte(RunStart), Row.OpaqueLast = Byte(BX);
+          }
+        }
+        Out.push_back(Row);
+      }
+    }
+  }
+  for (Integer P = 0; P < CoverPhases; ++P) {
+    Turn.FirstRow[std::size_t(P)] = Cardinal(Rows.size());
+    Rows.insert(Rows.end(), ByPhase[std::size_t(P)].begin(), ByPhase[std::size_t(P)].end());
+  }
+  Turn.FirstRow[CoverPhases] = Cardinal(Rows.size());
+}
+
 } // namespace
 
 TTurnedSpriteAtlas *MakeTurnedSpriteAtlas(std::span<TDrawableImage *const> Images,
@@ -555,6 +642,7 @@ TTurnedSpriteAtlas *MakeTurnedSpriteAtlas(std::span<TDrawableImage *const> Image
       P.Turn->Position = Shelves.Place(Size.X + 1, Size.Y + 1);
       if (Shelves.Height() > MaxHeight)
         return nullptr;
+      TurnBlockRows(P.Picture, P.Min, *P.Turn, Atlas->Rows);
       Placed.push_back(std::move(P));
     }
   }
@@ -604,14 +692,14 @@ TVector4 Premultiplied(const TVector4 &C)
   return TVector4(C.X * C.W, C.Y * C.W, C.Z * C.W, C.W);
 }
 
-} // namespace
-
-void CanvasTurnedAtlasImage(TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX, Single CenterY,
-                            Single Rotation, const TVector4 &Color)
+/* The turn CanvasTurnedAtlasImage draws, null when nothing; Left, Bottom its box's
+   bottom-left pixel. */
+const TTurnedSpriteAtlas::TTurn *DrawnTurn(const TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX,
+                                           Single CenterY, Single Rotation, Integer &Left, Integer &Bottom)
 {
   if (!TurnedSpriteLoaded(Atlas, Index) || !std::isfinite(CenterX) || !std::isfinite(CenterY) ||
       std::abs(CenterX) > 1e7f || std::abs(CenterY) > 1e7f)
-    return;
+    return nullptr;
   // The nearest angle of the atlas, the turn counted in steps modulo a whole turn.
   const Single Steps =
       std::isfinite(Rotation) ? Rotation * Single(Atlas->AngleCount) / (2 * std::numbers::pi_v<Single>) : 0;
@@ -620,15 +708,261 @@ void CanvasTurnedAtlasImage(TTurnedSpriteAtlas *Atlas, Integer Index, Single Cen
   const Integer A = Integer(Turn < 0 ? Turn + Atlas->AngleCount : Turn) % Atlas->AngleCount;
   const TTurnedSpriteAtlas::TTurn &T = Atlas->Turns[std::size_t(Index)][std::size_t(A)];
   if (T.Size.X == 0)
+    return nullptr;
+  Left = Integer(std::nearbyint(CenterX)) + T.Offset.X;
+  Bottom = Integer(std::nearbyint(CenterY)) + T.Offset.Y;
+  return &T;
+}
+
+/* V modulo CoverBlock, 0 .. CoverBlock - 1, and the block it is in. */
+Integer BlockPhase(Integer V, Integer &Block)
+{
+  const Integer Phase = (V % CoverBlock + CoverBlock) % CoverBlock;
+  Block = (V - Phase) / CoverBlock;
+  return Phase;
+}
+
+} // namespace
+
+void TSpriteCover::Reset(Integer Width, Integer Height)
+{
+  FColumns = (std::max(Width, 0) + CoverBlock - 1) / CoverBlock;
+  FRows = (std::max(Height, 0) + CoverBlock - 1) / CoverBlock;
+  FWords = (FColumns + 63) / 64;
+  FBits.assign(std::size_t(FWords) * std::size_t(FRows), 0);
+}
+
+bool TSpriteCover::Covered(Integer Row, Integer First, Integer Last) const
+{
+  if (Row < 0 || Row >= FRows)
+    return true;
+  First = std::max(First, 0), Last = std::min(Last, FColumns - 1);
+  const QWord *Bits = &FBits[std::size_t(Row) * std::size_t(FWords)];
+  for (Integer C = First; C <= Last;) {
+    // The bits C .. (the end of its word or Last) all set.
+    const Integer Word = C / 64, From = C % 64, To = std::min(Last, Word * 64 + 63) % 64;
+    const QWord Mask = (To == 63 ? ~QWord(0) : (QWord(1) << (To + 1)) - 1) & ~((QWord(1) << From) - 1);
+    if ((Bits[Word] & Mask) != Mask)
+      return false;
+    C = Word * 64 + 64;
+  }
+  return true;
+}
+
+QWord TSpriteCover::CoveredBits(Integer Row, Integer First) const
+{
+  if (Row < 0 || Row >= FRows)
+    return ~QWord(0);
+  const QWord *Bits = &FBits[std::size_t(Row) * std::size_t(FWords)];
+  // Word W of the row, columns outside the viewport all covered.
+  const auto Word = [&](Integer W) {
+    if (W < 0 || W >= FWords)
+      return ~QWord(0);
+    const Integer Inside = FColumns - W * 64;
+    return Inside >= 64 ? Bits[W] : Bits[W] | ~((QWord(1) << Inside) - 1);
+  };
+  const Integer Shift = ((First % 64) + 64) % 64, W = (First - Shift) / 64;
+  return Shift == 0 ? Word(W) : (Word(W) >> Shift) | (Word(W + 1) << (64 - Shift));
+}
+
+void TSpriteCover::Cover(Integer Row, Integer First, Integer Last)
+{
+  if (Row < 0 || Row >= FRows)
     return;
-  TDrawableImageQuad Q;
-  Q.Color = Premultiplied(Color);
-  Q.ScreenRect =
-      FloatRectangle(std::nearbyint(CenterX) + Single(T.Offset.X),
-                     std::nearbyint(CenterY) + Single(T.Offset.Y), Single(T.Size.X), Single(T.Size.Y));
-  Q.ImageRect =
-      FloatRectangle(Single(T.Position.X), Single(T.Position.Y), Single(T.Size.X), Single(T.Size.Y));
-  Atlas->Image->DrawQuads(std::span<const TDrawableImageQuad>(&Q, 1));
+  First = std::max(First, 0), Last = std::min(Last, FColumns - 1);
+  QWord *Bits = &FBits[std::size_t(Row) * std::size_t(FWords)];
+  for (Integer C = First; C <= Last;) {
+    const Integer Word = C / 64, From = C % 64, To = std::min(Last, Word * 64 + 63) % 64;
+    Bits[Word] |= (To == 63 ? ~QWord(0) : (QWord(1) << (To + 1)) - 1) & ~((QWord(1) << From) - 1);
+    C = Word * 64 + 64;
+  }
+}
+
+namespace {
+
+/* What a rectangle of H x W blocks costs to draw, in blocks shaded: its blocks, those
+   along the diagonal that both triangles shade, and the set-up of two triangles. */
+Integer RectangleCost(Integer H, Integer W)
+{
+  return H * W + H + W + 12;
+}
+
+/* The lowest and highest bit of Mask (not 0). */
+void BitSpan(QWord Mask, Integer &Low, Integer &High)
+{
+  Low = std::countr_zero(Mask);
+  High = 63 - std::countl_zero(Mask);
+}
+
+/* Bands of Lines (masks of the blocks that show along each line), consecutive lines
+   joined while that costs less than a band of its own, at most MaxRects: Band[i] is
+   lines First .. Last, blocks Low .. High. The cost is returned. */
+struct TBand {
+  Integer First, Last, Low, High;
+};
+Integer Bands(const QWord *Lines, Integer Count, TBand *Band, Integer &BandCount)
+{
+  BandCount = 0;
+  Integer Cost = 0;
+  for (Integer L = 0; L < Count; ++L) {
+    if (Lines[L] == 0)
+      continue;
+    Integer Low, High;
+    BitSpan(Lines[L], Low, High);
+    if (BandCount > 0) {
+      TBand &B = Band[BandCount - 1];
+      const Integer Joined =
+          RectangleCost(L - B.First + 1, std::max(High, B.High) - std::min(Low, B.Low) + 1);
+      const Integer Apart =
+          RectangleCost(B.Last - B.First + 1, B.High - B.Low + 1) + RectangleCost(1, High - Low + 1);
+      if (Joined <= Apart || BandCount == TTurnedPart::MaxRects) {
+        Cost += Joined - RectangleCost(B.Last - B.First + 1, B.High - B.Low + 1);
+        B.Last = L, B.Low = std::min(Low, B.Low), B.High = std::max(High, B.High);
+        continue;
+      }
+    }
+    Band[BandCount++] = {L, L, Low, High};
+    Cost += RectangleCost(1, High - Low + 1);
+  }
+  return Cost;
+}
+
+} // namespace
+
+void CanvasFillRectShown(Single X, Single Y, Single Width, Single Height, const TVector4 &Color,
+                         const TSpriteCover &Cover)
+{
+  // The pixels the rectangle fills: those whose middle is inside it.
+  constexpr Integer MaxLines = 64;
+  const Single Bound = 1e7f;
+  if (!(Color.W >= 1) || !(Width > 0 && Height > 0) || !(std::abs(X) < Bound && std::abs(Y) < Bound) ||
+      !(Width < Bound && Height < Bound)) {
+    CanvasFillRect(X, Y, Width, Height, Color);
+    return;
+  }
+  const Integer Left = Integer(std::ceil(X - 0.5f)), Right = Integer(std::ceil(X + Width - 0.5f)) - 1;
+  const Integer Bottom = Integer(std::ceil(Y - 0.5f)), Top = Integer(std::ceil(Y + Height - 0.5f)) - 1;
+  Integer Column, Row, LastColumn, LastRow;
+  BlockPhase(Left, Column), BlockPhase(Bottom, Row), BlockPhase(Right, LastColumn), BlockPhase(Top, LastRow);
+  const Integer Columns = LastColumn - Column + 1, Rows = LastRow - Row + 1;
+  if (Right < Left || Top < Bottom || Columns > MaxLines || Rows > MaxLines) {
+    CanvasFillRect(X, Y, Width, Height, Color);
+    return;
+  }
+  QWord ByRow[MaxLines], ByColumn[MaxLines] = {};
+  const QWord All = Columns == 64 ? ~QWord(0) : (QWord(1) << Columns) - 1;
+  for (Integer R = 0; R < Rows; ++R) {
+    ByRow[R] = All & ~Cover.CoveredBits(Row + R, Column);
+    for (QWord M = ByRow[R]; M != 0; M &= M - 1)
+      ByColumn[std::countr_zero(M)] |= QWord(1) << R;
+  }
+  TBand RowBands[TTurnedPart::MaxRects], ColumnBands[TTurnedPart::MaxRects];
+  Integer RowCount, ColumnCount;
+  const bool AlongRows =
+      Bands(ByRow, Rows, RowBands, RowCount) <= Bands(ByColumn, Columns, ColumnBands, ColumnCount);
+  const Integer Count = AlongRows ? RowCount : ColumnCount;
+  for (Integer i = 0; i < Count; ++i) {
+    const TBand &B = AlongRows ? RowBands[i] : ColumnBands[i];
+    const Integer C0 = Column + (AlongRows ? B.Low : B.First), C1 = Column + (AlongRows ? B.High : B.Last);
+    const Integer R0 = Row + (AlongRows ? B.First : B.Low), R1 = Row + (AlongRows ? B.Last : B.High);
+    // The rectangle's own edges where a band reaches them, block edges inside it.
+    const Single X0 = C0 == Column ? X : Single(C0 * CoverBlock),
+                 X1 = C1 == LastColumn ? X + Width : Single((C1 + 1) * CoverBlock);
+    const Single Y0 = R0 == Row ? Y : Single(R0 * CoverBlock),
+                 Y1 = R1 == LastRow ? Y + Height : Single((R1 + 1) * CoverBlock);
+    CanvasFillRect(X0, Y0, X1 - X0, Y1 - Y0, Color);
+  }
+}
+
+TTurnedPart TurnedAtlasImageCover(const TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX,
+                                  Single CenterY, Single Rotation, const TVector4 &Color, TSpriteCover &Cover)
+{
+  TTurnedPart Part;
+  Integer Left, Bottom;
+  const TTurnedSpriteAtlas::TTurn *T = DrawnTurn(Atlas, Index, CenterX, CenterY, Rotation, Left, Bottom);
+  if (!T) {
+    Part.Shows = false;
+    return Part;
+  }
+  Integer Column, Row;
+  const Integer PX = BlockPhase(Left, Column), PY = BlockPhase(Bottom, Row);
+  const Integer P = PY * CoverBlock + PX;
+  const Cardinal First = T->FirstRow[std::size_t(P)], End = T->FirstRow[std::size_t(P) + 1];
+  const Integer RowCount = Integer(End - First);
+  constexpr Integer MaxLines = 64;
+  if (RowCount == 0 || RowCount > MaxLines || (T->Size.X + PX + CoverBlock - 1) / CoverBlock > MaxLines)
+    return Part; // not counted in blocks (or too large for the masks): all of it
+  // The blocks that show, by row and by column.
+  QWord Rows[MaxLines], Columns[MaxLines] = {};
+  Integer ColumnCount = 0;
+  for (Integer Y = 0; Y < RowCount; ++Y) {
+    const TTurnedSpriteAtlas::TBlockRow &R = Atlas->Rows[First + Cardinal(Y)];
+    Rows[Y] = 0;
+    if (R.VisibleFirst == NoBlock)
+      continue;
+    const QWord Visible = (R.VisibleLast == 63 ? ~QWord(0) : (QWord(1) << (R.VisibleLast + 1)) - 1) &
+                          ~((QWord(1) << R.VisibleFirst) - 1);
+    Rows[Y] = Visible & ~Cover.CoveredBits(Row + Y, Column);
+    for (QWord M = Rows[Y]; M != 0; M &= M - 1)
+      Columns[std::countr_zero(M)] |= QWord(1) << Y;
+    ColumnCount = std::max(ColumnCount, Integer(R.VisibleLast) + 1);
+  }
+  TBand ByRows[TTurnedPart::MaxRects], ByColumns[TTurnedPart::MaxRects];
+  Integer RowBands, ColumnBands;
+  const Integer RowCost = Bands(Rows, RowCount, ByRows, RowBands);
+  const Integer ColumnCost = Bands(Columns, ColumnCount, ByColumns, ColumnBands);
+  if (RowBands == 0)
+    Part.Shows = false;
+  else {
+    // Rectangles in pixels of the box, from bands of block rows or columns.
+    const bool AlongRows = RowCost <= ColumnCost;
+    const TBand *Band = AlongRows ? ByRows : ByColumns;
+    Part.RectCount = AlongRows ? RowBands : ColumnBands;
+    for (Integer i = 0; i < Part.RectCount; ++i) {
+      const Integer X0 = AlongRows ? Band[i].Low : Band[i].First,
+                    X1 = AlongRows ? Band[i].High : Band[i].Last;
+      const Integer Y0 = AlongRows ? Band[i].First : Band[i].Low,
+                    Y1 = AlongRows ? Band[i].Last : Band[i].High;
+      TTurnedPart::TRect &Box = Part.Rects[i];
+      Box.Left = std::max(0, X0 * CoverBlock - PX);
+      Box.Bottom = std::max(0, Y0 * CoverBlock - PY);
+      Box.Width = std::min(T->Size.X, (X1 + 1) * CoverBlock - PX) - Box.Left;
+      Box.Height = std::min(T->Size.Y, (Y1 + 1) * CoverBlock - PY) - Box.Bottom;
+    }
+  }
+  if (Color.W >= 1)
+    for (Integer Y = 0; Y < RowCount; ++Y) {
+      const TTurnedSpriteAtlas::TBlockRow &R = Atlas->Rows[First + Cardinal(Y)];
+      if (R.OpaqueFirst != NoBlock)
+        Cover.Cover(Row + Y, Column + R.OpaqueFirst, Column + R.OpaqueLast);
+    }
+  return Part;
+}
+
+void CanvasTurnedAtlasImage(TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX, Single CenterY,
+                            Single Rotation, const TVector4 &Color, const TTurnedPart &Part)
+{
+  Integer Left, Bottom;
+  const TTurnedSpriteAtlas::TTurn *T = DrawnTurn(Atlas, Index, CenterX, CenterY, Rotation, Left, Bottom);
+  if (!T || !Part.Shows)
+    return;
+  const TTurnedPart::TRect Whole{0, 0, T->Size.X, T->Size.Y};
+  const Integer Count = Part.RectCount > 0 ? std::min(Part.RectCount, TTurnedPart::MaxRects) : 1;
+  TDrawableImageQuad Quads[TTurnedPart::MaxRects];
+  Integer Drawn = 0;
+  for (Integer i = 0; i < Count; ++i) {
+    const TTurnedPart::TRect &Box = Part.RectCount > 0 ? Part.Rects[i] : Whole;
+    const Integer X = std::clamp(Box.Left, 0, T->Size.X), Y = std::clamp(Box.Bottom, 0, T->Size.Y);
+    const Integer W = std::min(Box.Width, T->Size.X - X), H = std::min(Box.Height, T->Size.Y - Y);
+    if (W <= 0 || H <= 0)
+      continue;
+    TDrawableImageQuad &Q = Quads[Drawn++];
+    Q.Color = Premultiplied(Color);
+    Q.ScreenRect = FloatRectangle(Single(Left + X), Single(Bottom + Y), Single(W), Single(H));
+    Q.ImageRect = FloatRectangle(Single(T->Position.X + X), Single(T->Position.Y + Y), Single(W), Single(H));
+  }
+  if (Drawn > 0)
+    Atlas->Image->DrawQuads(std::span<const TDrawableImageQuad>(Quads, std::size_t(Drawn)));
 }
 
 void CanvasTurnedAtlasFill(TTurnedSpriteAtlas *Atlas, Single X, Single Y, Single Width, Single Height,

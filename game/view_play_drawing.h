@@ -88,10 +88,51 @@ void FreeTurnedSpriteAtlas(TTurnedSpriteAtlas *&Atlas);
 bool TurnedSpriteLoaded(const TTurnedSpriteAtlas *Atlas, Integer Index);
 /* The texture's size, in pixels. */
 TVector2Integer TurnedAtlasSize(const TTurnedSpriteAtlas *Atlas);
+/* Which 4 x 4 blocks of the viewport (from its bottom-left corner) sprites drawn later
+   cover with opaque pixels: what a sprite draws there is painted over, so it may be
+   left out. Filled from the last draw to the first. */
+class TSpriteCover {
+public:
+  /* Nothing covered, for a viewport of Width x Height pixels. */
+  void Reset(Integer Width, Integer Height);
+  /* Whether every block of row Row (may be outside) from column First to Last is
+     covered; blocks outside the viewport count as covered (nothing of them shows). */
+  bool Covered(Integer Row, Integer First, Integer Last) const;
+  /* Bit i: whether block First + i of row Row is covered (or outside), i = 0 .. 63. */
+  QWord CoveredBits(Integer Row, Integer First) const;
+  /* Blocks First .. Last of row Row covered (those outside the viewport are left). */
+  void Cover(Integer Row, Integer First, Integer Last);
+
+private:
+  Integer FColumns = 0, FRows = 0, FWords = 0;
+  std::vector<QWord> FBits; // per row, FWords words of 64 columns
+};
+/* CanvasFillRect of an opaque Color, left out where Cover hides it (in bands of the
+   blocks that show); all of it for a translucent Color. */
+void CanvasFillRectShown(Single X, Single Y, Single Width, Single Height, const TVector4 &Color,
+                         const TSpriteCover &Cover);
+/* The part of a turned image's box that is drawn: all of it, or rectangles of it. */
+struct TTurnedPart {
+  struct TRect {
+    Integer Left, Bottom, Width, Height; // from the box's bottom-left pixel
+  };
+  static constexpr Integer MaxRects = 4;
+  bool Shows = true;
+  Integer RectCount = 0; // 0: the whole box
+  TRect Rects[MaxRects];
+};
+/* What of image Index, drawn by CanvasTurnedAtlasImage with these parameters, Cover
+   does not hide: nothing when its visible pixels are all in covered blocks, else a few
+   rectangles of its box, of whole blocks, that hold every block that shows (bands of
+   rows or of columns, as fewer pixels and rectangles cost least). Its opaque blocks
+   are then covered (when Color is opaque). */
+TTurnedPart TurnedAtlasImageCover(const TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX,
+                                  Single CenterY, Single Rotation, const TVector4 &Color,
+                                  TSpriteCover &Cover);
 /* Image Index turned by Rotation (radians) with its middle on the whole pixel nearest
-   to (CenterX, CenterY), multiplied by Color. */
+   to (CenterX, CenterY), multiplied by Color; only Part of its box. */
 void CanvasTurnedAtlasImage(TTurnedSpriteAtlas *Atlas, Integer Index, Single CenterX, Single CenterY,
-                            Single Rotation, const TVector4 &Color);
+                            Single Rotation, const TVector4 &Color, const TTurnedPart &Part = {});
 /* The rectangle filled with Color, as CanvasFillRect does, from the atlas. */
 void CanvasTurnedAtlasFill(TTurnedSpriteAtlas *Atlas, Single X, Single Y, Single Width, Single Height,
                            const TVector4 &Color);

@@ -93,10 +93,22 @@ void TViewPlay::RenderHud()
   DrawText("Click tower: upgrade | F speed | P pause | G guide | Esc menu", 840, 656, 14,
            TVector4(0.65f, 0.65f, 0.7f, 1));
 
-  // Bottom bar and the weapon buttons.
-  FillRect(0, 0, 1280, 72, ColorPanel);
+  // Bottom bar and the weapon buttons. The buttons' opaque fills paint over most of the
+  // bar: it is drawn around them (a unit into each, so that no pixel between a strip and
+  // a button is missed), the same pixels.
   const TVector2 Pointer = PointerOnCanvas();
   const Integer Count = OwnedWeaponCount();
+  FillRect(0, 0, 1280, 7, ColorPanel);
+  FillRect(0, 65, 1280, 7, ColorPanel);
+  Single GapLeft = 0;
+  for (Integer I = 0; I <= Count; ++I) {
+    const TFloatRectangle R = I < Count ? WeaponButtonRect(I) : WaveButtonRect();
+    if (R.Left > GapLeft)
+      FillRect(GapLeft, 6, R.Left + 1 - GapLeft, 60, ColorPanel);
+    GapLeft = std::max(GapLeft, R.Left + R.Width - 1);
+  }
+  if (GapLeft < 1280)
+    FillRect(GapLeft, 6, 1280 - GapLeft, 60, ColorPanel);
   Integer Hovered = -1;
   for (Integer I = 0; I < Count; ++I) {
     const TFloatRectangle R = WeaponButtonRect(I);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <numbers>
+#include <vector>
 
 #include "engine/base/format.h"
 #include "game/game_numbers.h"
@@ -346,7 +347,7 @@ void TViewPlay::DrawNeutralBox(Single X, Single Y, Single Width, Single Height)
   OutlineRect(X - Width / 2, Y - Height / 2, Width, Height, TVector4(0.3f, 0.3f, 0.33f, 1), 2);
 }
 
-void TViewPlay::RenderFloor(bool FloorByClear)
+void TViewPlay::RenderFloor(bool FloorByClear, const TSpriteCover *Cover)
 {
   const TGameModel &Game = Model();
   const TMapInfo &Info = MapInfoOf(Game.Map);
@@ -357,7 +358,12 @@ void TViewPlay::RenderFloor(bool FloorByClear)
         continue;
       const TVector4 &Color =
           Game.PathCells[Column][Row] ? Info.Color3 : ((Column + Row) % 2 == 1 ? Info.Color2 : Info.Color1);
-      FillRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Color);
+      if (Cover && Game.PathCells[Column][Row]) {
+        // Under the crowd: the blocks that show.
+        const TVector2 P = CanvasToWindow(64.0f * Column, 72 + 64.0f * (8 - Row));
+        CanvasFillRectShown(P.X, P.Y, 64 * ViewScale, 64 * ViewScale, Color, *Cover);
+      } else
+        FillRect(64.0f * Column, 72 + 64.0f * (8 - Row), 64, 64, Color);
     }
   for (Integer Column = 0; Column < BoardColumns; ++Column)
     for (Integer Row = 0; Row < BoardRows; ++Row)
@@ -373,7 +379,7 @@ void TViewPlay::RenderFloor(bool FloorByClear)
       DrawText("MOUSE HOLE", 6, Path.front().Y - 8, 16, TVector4(0.3f, 0.2f, 0.1f, 1));
 }
 
-void TViewPlay::RenderFloorLayer()
+void TViewPlay::RenderFloorLayer(const TSpriteCover *Cover)
 {
   const TGameModel &Game = Model();
   // The layer is as large as the window's viewport and drawn with it, so that its
@@ -385,7 +391,7 @@ void TViewPlay::RenderFloorLayer()
   const Single Height = std::min(Single(Window.Y), std::ceil(ViewOffsetY + 648 * ViewScale)) - Bottom;
   if (!FloorLayerEnabled || Window.X < 1 || Window.Y < 1 || Window.X > 8192 || Window.Y > 8192 ||
       !(Width >= 1 && Height >= 1) || !CanvasCanDrawIntoImage()) {
-    RenderFloor(FFloorByClear);
+    RenderFloor(FFloorByClear, Cover);
     return;
   }
   TFloorLayerKey Key;
@@ -444,7 +450,39 @@ void TViewPlay::RenderPlayfield()
 {
   const TGameModel &Game = Model();
   const TGameScreens &S = Screens();
-  RenderFloorLayer();
+  UpdateTurnedAtlases();
+  const auto MouseTint = [](const TMouseObj &M) {
+    return M.StunTime > 0   ? TVector4(1, 1, 0.5f, 1)
+           : M.SlowTime > 0 ? TVector4(0.55f, 1, 0.55f, 1)
+                            : TVector4(1, 1, 1, 1);
+  };
+  const auto MouseRotation = [](const TMouseObj &M) { return M.Facing + 0.12f * std::sin(3 * M.Wobble); };
+  const auto ShotBall = [](const TShot &Shot) {
+    return Shot.Kind == wkYarn ? 0 : Shot.Kind == wkTuna ? 1 : -1;
+  };
+  // What of each mouse shows under the opaque pixels of the mice and shots drawn after
+  // it (a crowd hides most of itself): the hidden ones are left out, the others cut to
+  // the blocks that show; so are the path's cells under them. The pixels are the same.
+  std::vector<TTurnedPart> MouseParts(Game.Mice.size());
+  TSpriteCover Cover;
+  if (MouseTurnedAtlas) {
+    const TVector2Integer Viewport = CanvasViewportSize();
+    Cover.Reset(Viewport.X, Viewport.Y);
+    for (auto Shot = Game.Shots.rbegin(); Shot != Game.Shots.rend(); ++Shot)
+      if (const Integer Ball = ShotBall(**Shot); Ball >= 0 && TurnedSpriteLoaded(ShotTurnedAtlas, Ball)) {
+        const TVector2 P = CanvasToWindow((*Shot)->X, (*Shot)->Y);
+        TurnedAtlasImageCover(ShotTurnedAtlas, Ball, P.X, P.Y, 0, TVector4(1, 1, 1, 1), Cover);
+      }
+    for (std::size_t i = Game.Mice.size(); i-- > 0;) {
+      const TMouseObj &M = *Game.Mice[i];
+      if (!M.Alive || !TurnedSpriteLoaded(MouseTurnedAtlas, M.Kind))
+        continue;
+      const TVector2 P = CanvasToWindow(M.X, M.Y);
+      MouseParts[i] =
+          TurnedAtlasImageCover(MouseTurnedAtlas, M.Kind, P.X, P.Y, MouseRotation(M), MouseTint(M), Cover);
+    }
+  }
+  RenderFloorLayer(MouseTurnedAtlas ? &Cover : nullptr);
 
   const TVector2 Tin = TinCenter(Game.Map);
   if (Game.TinShake > 0)
@@ -495,7 +533,6 @@ void TViewPlay::RenderPlayfield()
       OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 1, 1, 0.6f), 2);
   }
 
-  UpdateTurnedAtlases();
   for (const auto &T : Game.Towers) {
     if (T.get() == Game.SelectedTower && (Game.State == gsBuild || Game.State == gsWave)) {
       OutlineCircle(T->X, T->Y, Game.TowerRange(*T), TVector4(1, 0.9f, 0.4f, 0.7f), 2);
@@ -537,18 +574,17 @@ void TViewPlay::RenderPlayfield()
     else if (M->Kind == mkMedic)
       OutlineCircle(M->X, M->Y, 110, TVector4(0.4f, 1, 0.5f, std::sin(4 * Game.GameTime) * 0.1f + 0.25f), 2);
   }
-  for (const auto &M : Game.Mice) {
+  for (std::size_t i = 0; i < Game.Mice.size(); ++i) {
+    const auto &M = Game.Mice[i];
     if (!M->Alive)
       continue;
     const Single S = MouseInfos[M->Kind].Size;
-    const TVector4 Tint = M->StunTime > 0   ? TVector4(1, 1, 0.5f, 1)
-                          : M->SlowTime > 0 ? TVector4(0.55f, 1, 0.55f, 1)
-                                            : TVector4(1, 1, 1, 1);
-    const Single Rotation = M->Facing + 0.12f * std::sin(3 * M->Wobble);
+    const TVector4 Tint = MouseTint(*M);
+    const Single Rotation = MouseRotation(*M);
     const bool Turned = TurnedSpriteLoaded(MouseTurnedAtlas, M->Kind);
     if (Turned) {
       const TVector2 P = CanvasToWindow(M->X, M->Y);
-      CanvasTurnedAtlasImage(MouseTurnedAtlas, M->Kind, P.X, P.Y, Rotation, Tint);
+      CanvasTurnedAtlasImage(MouseTurnedAtlas, M->Kind, P.X, P.Y, Rotation, Tint, MouseParts[i]);
     } else
       DrawAtlasSprite(MouseAtlas, M->Kind, M->X, M->Y, S, S, Rotation, Tint);
     if (M->Health < M->MaxHealth) {
@@ -572,7 +608,7 @@ void TViewPlay::RenderPlayfield()
     // Small sprites: two triangles each, where a circle and its rim take a hundred;
     // made beforehand at their drawn size, they draw unscaled and with nearest reads.
     const TVector4 White(1, 1, 1, 1);
-    const Integer Ball = Shot->Kind == wkYarn ? 0 : Shot->Kind == wkTuna ? 1 : -1;
+    const Integer Ball = ShotBall(*Shot);
     if (Ball >= 0 && TurnedSpriteLoaded(ShotTurnedAtlas, Ball)) {
       const TVector2 P = CanvasToWindow(Shot->X, Shot->Y);
       CanvasTurnedAtlasImage(ShotTurnedAtlas, Ball, P.X, P.Y, 0, White);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <numbers>
@@ -402,6 +403,158 @@ TEST_F(ScreensGL, TurnedSpritesDrawAsTheImagesTurned)
   EXPECT_EQ(Difference(*Around, *Turned, Box).Mean, 0);
   FreeTurnedSpriteAtlas(Atlas);
   V->FreeImages();
+}
+
+// A crowd drawn with the mice that later opaque mice hide left out, and the others cut
+// to bands of the blocks that show, gives every pixel of the whole crowd drawn: mice of every
+// kind at many turns and at every phase against the blocks, tinted, translucent (which
+// hide nothing) and over the window's edges.
+TEST_F(ScreensGL, HiddenMiceLeftOutKeepThePicture)
+{
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
+  FreshConfig();
+  auto V = std::make_unique<TViewPlay>(nullptr);
+  V->LoadImages();
+  std::array<Single, MouseKindCount> Sizes;
+  for (Integer K = 0; K < MouseKindCount; ++K)
+    Sizes[std::size_t(K)] = MouseInfos[K].Size;
+  TTurnedSpriteAtlas *Atlas = MakeTurnedSpriteAtlas(V->MouseImages, Sizes, TViewPlay::SpriteTurnCount, 16384);
+  ASSERT_NE(Atlas, nullptr);
+  struct TCrowdMouse {
+    Integer Kind;
+    Single X, Y, Rotation;
+    TVector4 Tint;
+  };
+  std::vector<TCrowdMouse> Crowd;
+  const TVector4 Tints[] = {
+      {1, 1, 1, 1}, {1, 1, 0.5f, 1}, {1, 1, 1, 1}, {1, 1, 1, 0.6f}, {0.55f, 1, 0.55f, 1}};
+  for (Integer i = 0; i < 400; ++i)
+    Crowd.push_back({i % MouseKindCount, Single(-30 + (i * 37) % 400) + 0.25f * Single(i % 4),
+                     Single(-20 + (i * 53) % 200) + 0.25f * Single(i / 4 % 4),
+                     0.1f * Single(i % 63) + Single(i % 7 == 0 ? 1.5708f : 0), Tints[i % 5]});
+  std::vector<TTurnedPart> Parts(Crowd.size());
+  TSpriteCover Cover;
+  Cover.Reset(Integer(W), Integer(H));
+  for (std::size_t i = Crowd.size(); i-- > 0;) {
+    const TCrowdMouse &M = Crowd[i];
+    Parts[i] = TurnedAtlasImageCover(Atlas, M.Kind, M.X, M.Y, M.Rotation, M.Tint, Cover);
+  }
+  const auto Draw = [&](bool Cut) {
+    R.Clear({cbColor}, TVector4(0.2f, 0.5f, 0.3f, 1));
+    TDrawableImage::BatchingBegin();
+    for (std::size_t i = 0; i < Crowd.size(); ++i)
+      CanvasTurnedAtlasImage(Atlas, Crowd[i].Kind, Crowd[i].X, Crowd[i].Y, Crowd[i].Rotation, Crowd[i].Tint,
+                             Cut ? Parts[i] : TTurnedPart());
+    TDrawableImage::BatchingEnd();
+    return ReadScreen();
+  };
+  const std::unique_ptr<TRGBImage> All = Draw(false), Shown = Draw(true);
+  EXPECT_EQ(std::memcmp(All->Pixels(), Shown->Pixels(), std::size_t(W) * std::size_t(H) * 3), 0);
+  const auto LeftOut =
+      std::count_if(Parts.begin(), Parts.end(), [](const TTurnedPart &P) { return !P.Shows; });
+  const auto CutDown = std::count_if(Parts.begin(), Parts.end(),
+                                     [](const TTurnedPart &P) { return P.Shows && P.RectCount > 0; });
+  const auto InBands = std::count_if(Parts.begin(), Parts.end(),
+                                     [](const TTurnedPart &P) { return P.Shows && P.RectCount > 1; });
+  EXPECT_GT(LeftOut, 20);
+  EXPECT_GT(CutDown, 100);
+  EXPECT_GT(InBands, 20);
+  FreeTurnedSpriteAtlas(Atlas);
+  V->FreeImages();
+}
+
+// An opaque fill left out where the cover hides it keeps every pixel of the blocks that
+// show, at whole and fractional edges; a hidden block gets nothing drawn, a translucent
+// fill all of it.
+TEST_F(ScreensGL, FillLeftOutUnderTheCover)
+{
+  const TGameWindow Window;
+  TRenderContext &R = Window.R;
+  TSpriteCover Cover;
+  Cover.Reset(Integer(W), Integer(H));
+  // A square of covered blocks, a covered stripe, a lone block.
+  for (Integer Row = 10; Row < 20; ++Row)
+    Cover.Cover(Row, 10, 19);
+  for (Integer Row = 25; Row < 28; ++Row)
+    Cover.Cover(Row, 0, 319);
+  Cover.Cover(34, 40, 40);
+  const TVector4 Opaque(0.8f, 0.6f, 0.3f, 1), Background(0.1f, 0.2f, 0.3f, 1);
+  // Whether some of a fill is hidden (a band of covered blocks at its side, or all of
+  // it), whether some shows.
+  struct TFill {
+    Single X, Y, Width, Height;
+    bool SomeHidden, SomeShown;
+  };
+  const TFill Fills[] = {{30.3f, 30.6f, 64, 64, false, true}, {44, 40, 20, 36, true, false},
+                         {0, 96, 200, 40.5f, true, true},     {150.5f, 130.2f, 20, 20, false, true},
+                         {-7.2f, 35, 17, 9, false, true},     {155, 134, 8, 8, false, true}};
+  const auto Same = [](const TVector3Byte &A, const TVector3Byte &B) {
+    return A.X == B.X && A.Y == B.Y && A.Z == B.Z;
+  };
+  R.Clear({cbColor}, Background);
+  const std::unique_ptr<TRGBImage> Empty = ReadScreen();
+  for (const TFill &F : Fills)
+    for (const TVector4 &Color : {Opaque, TVector4(0.8f, 0.6f, 0.3f, 0.5f)}) {
+      const auto Draw = [&](bool Shown) {
+        R.Clear({cbColor}, Background);
+        TDrawableImage::BatchingBegin();
+        if (Shown)
+          CanvasFillRectShown(F.X, F.Y, F.Width, F.Height, Color, Cover);
+        else
+          CanvasFillRect(F.X, F.Y, F.Width, F.Height, Color);
+        TDrawableImage::BatchingEnd();
+        return ReadScreen();
+      };
+      const std::unique_ptr<TRGBImage> All = Draw(false), Shown = Draw(true);
+      Integer Hidden = 0, Drawn = 0;
+      for (Integer Y = 0; Y < 200; ++Y)
+        for (Integer X = 0; X < 400; ++X) {
+          const std::size_t i = std::size_t(Y * W + X);
+          const TVector3Byte &S = Shown->Pixels()[i], &A = All->Pixels()[i], &E = Empty->Pixels()[i];
+          if (Cover.Covered(Y / 4, X / 4, X / 4) && Color.W >= 1) {
+            Hidden += !Same(S, A);
+            ASSERT_TRUE(Same(S, E) || Same(S, A)) << X << ", " << Y;
+          } else {
+            Drawn += !Same(A, E);
+            ASSERT_TRUE(Same(S, A)) << X << ", " << Y << " of " << F.X << ", " << F.Y;
+          }
+        }
+      EXPECT_EQ(Drawn > 0, F.SomeShown || Color.W < 1) << F.X << ", " << F.Y;
+      EXPECT_EQ(Hidden > 0, F.SomeHidden && Color.W >= 1) << F.X << ", " << F.Y;
+    }
+}
+
+// The cover's blocks: runs across 64-column words, rows and columns outside the
+// viewport (covered: nothing of them shows), a last column that is partly outside.
+TEST(SpriteCover, BlocksCoveredAndOutside)
+{
+  TSpriteCover Cover;
+  Cover.Reset(4 * 130 + 2, 4 * 3); // 131 columns, the last two pixels wide
+  EXPECT_FALSE(Cover.Covered(0, 0, 0));
+  EXPECT_TRUE(Cover.Covered(-1, 0, 200));
+  EXPECT_TRUE(Cover.Covered(3, 0, 200));
+  EXPECT_TRUE(Cover.Covered(1, 131, 300));
+  EXPECT_TRUE(Cover.Covered(1, -9, -1));
+  Cover.Cover(1, 60, 129);
+  EXPECT_TRUE(Cover.Covered(1, 60, 129));
+  EXPECT_TRUE(Cover.Covered(1, 63, 64));
+  EXPECT_FALSE(Cover.Covered(1, 59, 60));
+  EXPECT_FALSE(Cover.Covered(1, 129, 130));
+  EXPECT_FALSE(Cover.Covered(0, 60, 129));
+  EXPECT_FALSE(Cover.Covered(2, 64, 64));
+  Cover.Cover(1, 130, 500);
+  EXPECT_TRUE(Cover.Covered(1, 60, 400));
+  EXPECT_EQ(Cover.CoveredBits(1, 60), ~QWord(0));
+  EXPECT_EQ(Cover.CoveredBits(1, 0), ~QWord(0) << 60);
+  EXPECT_EQ(Cover.CoveredBits(0, 100), ~QWord(0) << 31); // columns 131 on are outside
+  EXPECT_EQ(Cover.CoveredBits(0, -3), QWord(7));
+  EXPECT_EQ(Cover.CoveredBits(5, 0), ~QWord(0));
+  Cover.Cover(2, -5, 63);
+  EXPECT_TRUE(Cover.Covered(2, -100, 63));
+  EXPECT_FALSE(Cover.Covered(2, 0, 64));
+  Cover.Reset(4, 4);
+  EXPECT_FALSE(Cover.Covered(0, 0, 0));
 }
 
 // The turned mice and weapons are made at the first playfield frame; when the
