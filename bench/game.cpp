@@ -219,27 +219,24 @@ static void BM_PlayfieldFrame(benchmark::State &State)
   // (default 6): under callgrind one timed frame passes the minimum time.
   const char *Warmup = std::getenv("BENCH_GAME_WARMUP");
   const int WarmupFrames = Warmup && *Warmup ? std::clamp(std::atoi(Warmup), 1, 1000) : 6;
-  for (int i = 0; i < WarmupFrames; ++i) {
+  // A frame drawn whole: the read of one pixel waits for it, as a shown frame does.
+  const auto Frame = [&V] {
     TDrawableImage::BatchingBegin();
     V->RenderScreens();
     TDrawableImage::BatchingEnd();
     Byte Pixel[4];
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, Pixel);
     Window()->SwapBuffers();
-  }
+  };
+  for (int i = 0; i < WarmupFrames; ++i)
+    Frame();
   glFinish();
   DrawCalls = 0;
   timespec CpuStart, CpuEnd;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &CpuStart);
   CALLGRIND_ZERO_STATS;
-  for (auto _ : State) {
-    TDrawableImage::BatchingBegin();
-    V->RenderScreens();
-    TDrawableImage::BatchingEnd();
-    Byte Pixel[4];
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, Pixel);
-    Window()->SwapBuffers();
-  }
+  for (auto _ : State)
+    Frame();
   glFinish();
   CALLGRIND_DUMP_STATS_AT(("frames " + std::to_string(State.iterations())).c_str());
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &CpuEnd);
