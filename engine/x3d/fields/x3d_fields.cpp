@@ -559,6 +559,7 @@ TX3DFieldClass TX3DMultField::StaticClass()
 // The small members fill the bytes after the file item's, with no padding before a
 // field's value (64-bit targets).
 static_assert(sizeof(void *) != 8 || sizeof(TX3DField) == 40);
+static_assert(chShapeTreeVisible < 128, "a change kind is kept in 7 bits");
 
 TX3DField::TX3DField([[maybe_unused]] TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed,
                      TX3DName Name)
