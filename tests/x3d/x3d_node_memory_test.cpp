@@ -302,14 +302,14 @@ TEST(X3DNodeMemory, NamesShared)
 // Upper bounds: raise one only for a reason, and say it in the commit.
 TEST(X3DNodeMemory, FieldSizes)
 {
-  EXPECT_LE(sizeof(TX3DField), 48u);
+  EXPECT_LE(sizeof(TX3DField), 40u);
   // No default of their own: a node's fields share their class's.
   EXPECT_LE(sizeof(TSFBool), 48u);
-  EXPECT_LE(sizeof(TSFFloat), 56u);
-  EXPECT_LE(sizeof(TSFVec3f), 64u);
-  EXPECT_LE(sizeof(TSFRotation), 64u);
-  EXPECT_LE(sizeof(TSFString), 80u);
-  EXPECT_LE(sizeof(TSFStringEnum), 96u);
+  EXPECT_LE(sizeof(TSFFloat), 48u);
+  EXPECT_LE(sizeof(TSFVec3f), 56u);
+  EXPECT_LE(sizeof(TSFRotation), 56u);
+  EXPECT_LE(sizeof(TSFString), 72u);
+  EXPECT_LE(sizeof(TSFStringEnum), 88u);
   EXPECT_LE(sizeof(TSFNode), 96u);
   EXPECT_LE(sizeof(TMFNode), 112u);
   EXPECT_LE(sizeof(TX3DEvent), 160u);

@@ -263,6 +263,11 @@ struct TFloatRecorder {
     ++Count;
     Last = static_cast<const TSFFloat &>(Value).Value();
   }
+  /* Records what the event Name of Node sends from now on. */
+  void Listen(TX3DNode &Node, const std::string &Name)
+  {
+    Node.EventByName(Name)->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(this));
+  }
 };
 
 TEST_F(ScriptTest, EventsCallTheFunctionsOfTheCurrentProgram)
@@ -277,7 +282,7 @@ TEST_F(ScriptTest, EventsCallTheFunctionsOfTheCurrentProgram)
 ROUTE S.newUrl TO S.set_url)");
   auto &S = Script("S");
   TFloatRecorder Y;
-  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
+  Y.Listen(S, "y");
   const auto SetUrl = [&](const std::string &Url) {
     TMFString NewUrl(&S, false, "url", {Url});
     S.FdUrl->EventIn()->Send(NewUrl, Scene.NextEventTime());
@@ -322,7 +327,7 @@ function pace(value, time) y := 2
 })");
   auto &S = Script("S");
   TFloatRecorder Y;
-  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
+  Y.Listen(S, "y");
   TX3DField *Speed = S.FieldByName("speed");
   TSFFloat Value(&S, true, "pace", 5);
   Speed->EventIn()->Send(Value, Scene.NextEventTime());
@@ -349,7 +354,7 @@ function set_n(value, time) y := value + 0.25
 })");
   auto &S = Script("S");
   TFloatRecorder Y;
-  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
+  Y.Listen(S, "y");
   // The handler changes its input variable: the next event brings its own value again.
   SendFloat("S", "set_x", 3);
   EXPECT_EQ(Y.Last, 6);
@@ -397,7 +402,7 @@ function set_x(value, time)
   } ListRecorder{&Changed};
   S.FieldByName("exposed")->EventOut()->AddNotification(
       TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Exposed));
-  S.EventByName("unused")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Unused));
+  Unused.Listen(S, "unused");
   S.EventByName("changed")->AddNotification(TX3DEventReceive::Method<&TListRecorder::Receive>(&ListRecorder));
   SendFloat("S", "set_x", 4);
   SendFloat("S", "set_x", 5);
@@ -475,8 +480,8 @@ TEST_F(ScriptTest, OutputAssignedOnlySometimesIsSentOnlyWhenAssigned)
 })");
   auto &S = Script("S");
   TFloatRecorder Y, Z;
-  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
-  S.EventByName("z")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Z));
+  Y.Listen(S, "y");
+  Z.Listen(S, "z");
   for (const Single X : {0.5f, 2.0f, 0.25f, 3.0f})
     SendFloat("S", "set_x", X);
   EXPECT_EQ(Y.Count, 2);
@@ -502,8 +507,8 @@ function pace(value, time) z := value + k
 })");
   auto &S = Script("S");
   TFloatRecorder Y, Z;
-  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
-  S.EventByName("z")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Z));
+  Y.Listen(S, "y");
+  Z.Listen(S, "z");
   SendFloat("S", "set_x", 1);
   SendFloat("S", "speed", 2);
   EXPECT_EQ(Y.Count, 2);
@@ -542,7 +547,7 @@ function set_b(value, time) z := value + k
 ROUTE S.y TO S.set_b)");
   auto &S = Script("S");
   TFloatRecorder Z;
-  S.EventByName("z")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Z));
+  Z.Listen(S, "z");
   // Changed without an event: set_a, which does not read k, still copies it for set_b,
   // which runs inside set_a's write-back and copies nothing.
   static_cast<TSFFloat *>(S.FieldByName("k"))->SetValue(5);
@@ -570,8 +575,8 @@ function set_c(value, time) z := value
 ROUTE S.w TO S.set_c)");
   auto &S = Script("S");
   TFloatRecorder Y, Z;
-  S.EventByName("y")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Y));
-  S.EventByName("z")->AddNotification(TX3DEventReceive::Method<&TFloatRecorder::Receive>(&Z));
+  Y.Listen(S, "y");
+  Z.Listen(S, "z");
   SendFloat("S", "set_a", 2);
   EXPECT_EQ(Log.CountWarnings("Error when executing ZelmarScript"), 1) << Log.WarningText();
   // set_b's send of w runs set_c inside its write-back, whose next pass looks at every

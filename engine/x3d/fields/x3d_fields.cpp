@@ -173,9 +173,7 @@ struct TNameHash {
   size_t operator()(std::string_view S) const noexcept { return std::hash<std::string_view>{}(S); }
 };
 using TNamePool = std::unordered_set<std::string, TNameHash, std::equal_to<>>;
-} // namespace
 
-namespace {
 /* memcmp of N bytes equal to 0, inline for the short names of fields. */
 inline bool SameText(const char *A, const char *B, std::size_t N)
 {
@@ -195,9 +193,7 @@ inline bool SameText(const char *A, const char *B, std::size_t N)
   }
   return std::memcmp(A, B, N) == 0;
 }
-} // namespace
 
-namespace {
 // Never freed: a field may be destroyed after every finalisation (the names are few).
 TNamePool *NamePool = nullptr;
 // Every node made names its fields and events again, nearly always from the same string
@@ -222,7 +218,9 @@ const std::string &InternNameSlow(std::string_view Name, TRecentName &Slot)
   return *It;
 }
 
-inline const std::string &InternName(std::string_view Name)
+} // namespace
+
+const std::string &X3DInternName(std::string_view Name)
 {
   const std::size_t N = Name.size();
   const auto Address = reinterpret_cast<std::uintptr_t>(Name.data());
@@ -231,12 +229,6 @@ inline const std::string &InternName(std::string_view Name)
   if (Slot.Data == Name.data() && Slot.Size == N && SameText(Slot.Interned->data(), Name.data(), N))
     return *Slot.Interned;
   return InternNameSlow(Name, Slot);
-}
-} // namespace
-
-const std::string &X3DInternName(std::string_view Name)
-{
-  return InternName(Name);
 }
 
 // TX3DFieldOrEvent --------------------------------------------------------------------------
@@ -556,9 +548,6 @@ TX3DFieldClass TX3DMultField::StaticClass()
   return &MultFieldClassInfo;
 }
 
-// The small members fill the bytes after the file item's, with no padding before a
-// field's value (64-bit targets).
-static_assert(sizeof(void *) != 8 || sizeof(TX3DField) == 40);
 static_assert(chShapeTreeVisible < 128, "a change kind is kept in 7 bits");
 
 TX3DField::TX3DField([[maybe_unused]] TX3DFieldClass Class, TX3DFileItem *ParentNode, bool Exposed,
@@ -786,6 +775,16 @@ void TX3DField::RemoveNotification(const TX3DEventReceive &Receiver)
     Out->RemoveNotification(Receiver);
 }
 
+inline void TX3DField::PassOnReceived(bool Differs, const TX3DField &Value, const TX3DTime &Time)
+{
+  if (TX3DEvent *Out = EventOutIfMade()) // not made: nobody listens
+    Out->Send(Value, Time);
+  // A receiver of Out may have started blending here: then the blend reports the change.
+  const TPartialReceived *Received = PartialReceived();
+  if (Differs && !(Received && Received->PartialValue))
+    Changed();
+}
+
 void TX3DField::ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time)
 {
   // The receiver lives on EventIn, in the extras. Most values arrive unvetoed, without
@@ -794,13 +793,7 @@ void TX3DField::ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, co
   const TExtras *ValueExtras = Value.ExtrasIfMade();
   if (E && !E->OnIgnoreInput && !E->PartialReceived && !(ValueExtras && ValueExtras->PartialSend))
       [[likely]] {
-    const bool Differs = AssignPlainValueDiffers(Value);
-    if (TX3DEvent *Out = E->EventOut.get()) // not made: nobody listens
-      Out->Send(Value, Time);
-    // A receiver of Out may have started blending here: then the blend reports the change.
-    const TPartialReceived *Received = E->PartialReceived.get();
-    if (Differs && !(Received && Received->PartialValue))
-      Changed();
+    PassOnReceived(AssignPlainValueDiffers(Value), Value, Time);
     return;
   }
   ExposedEventReceiveSlow(Event, Value, Time);
@@ -815,11 +808,7 @@ void TX3DField::ExposedEventReceiveSlow(TX3DEvent &Event, const TX3DField &Value
     return;
   const bool Differs = !FastEqualsValue(Value);
   AssignValue(Value);
-  if (TX3DEvent *Out = EventOutIfMade()) // not made: nobody listens
-    Out->Send(Value, Time);
-  const TPartialReceived *Received = PartialReceived();
-  if (Differs && !(Received && Received->PartialValue))
-    Changed();
+  PassOnReceived(Differs, Value, Time);
 }
 
 // Reading -------------------------------------------------------------------------------------

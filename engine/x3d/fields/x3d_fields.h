@@ -614,6 +614,9 @@ private:
   void StoreDefaultFromValueSlow();
   TX3DEvent *MakeExposedEvent(bool InEvent) const;
   void ExposedEventReceive(TX3DEvent &Event, const TX3DField &Value, const TX3DTime &Time);
+  /* After Value was received: sends it on, and reports a change when it Differs
+     (unless a blend now reports it). */
+  void PassOnReceived(bool Differs, const TX3DField &Value, const TX3DTime &Time);
   /* ExposedEventReceive with a veto, a partial send or blending. */
   [[gnu::noinline]] void ExposedEventReceiveSlow(TX3DEvent &Event, const TX3DField &Value,
                                                  const TX3DTime &Time);
